@@ -1,0 +1,1 @@
+#include "platform/os/fake/manual_clock.h"
