@@ -1,0 +1,91 @@
+// A host window for tests: no screen, a message queue the test fills, and a
+// record of what the program did to the window.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/os/window.h"
+
+namespace os {
+
+class FakeWindow final : public HostWindow {
+ public:
+  bool Create(const WindowDesc& desc) override;
+  void Destroy() override;
+  bool IsOpen() const override { return open_; }
+
+  void Show(bool show) override { shown_ = show; }
+  bool SetFullScreen(bool fullScreen) override {
+    fullScreen_ = fullScreen;
+    return true;
+  }
+  bool IsFullScreen() const override { return fullScreen_; }
+  void SetClientSize(int width, int height) override { size_ = {width, height}; }
+  Point ClientSize() const override { return size_; }
+  void SetCaption(std::string_view utf8) override { desc_.caption = std::string(utf8); }
+  void Raise() override { ++raiseCount_; }
+
+  bool PeekMessage(Message& out) override;
+  bool WaitMessage(Message& out, std::uint32_t timeoutMs) override;
+  void PostMessage(const Message& message) override;
+
+  void ShowCursor(bool show) override { cursorShown_ = show; }
+  Point CursorPos() const override { return cursor_; }
+  void SetCursorPos(Point pos) override { cursor_ = pos; }
+  void KeyboardState(std::uint8_t out[256]) const override;
+  void Present(const void* pixels, int pitchBytes, PresentFormat format) override;
+
+  // What the test sees and sets.
+  void SetKeyDown(std::uint8_t vk, bool down) { keys_[vk] = down ? 0x80 : 0; }
+  const WindowDesc& desc() const { return desc_; }
+  bool shown() const { return shown_; }
+  bool cursorShown() const { return cursorShown_; }
+  int raiseCount() const { return raiseCount_; }
+  int presentCount() const { return presentCount_; }
+  const std::vector<std::uint8_t>& lastFrame() const { return lastFrame_; }
+  std::size_t waitingMessages() const;
+
+ private:
+  WindowDesc desc_;
+  bool open_ = false;
+  bool shown_ = false;
+  bool fullScreen_ = false;
+  bool cursorShown_ = true;
+  int raiseCount_ = 0;
+  int presentCount_ = 0;
+  Point size_{800, 600};
+  Point cursor_{};
+  std::array<std::uint8_t, 256> keys_{};
+  std::vector<std::uint8_t> lastFrame_;
+  mutable std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<Message> queue_;
+};
+
+// Answers message boxes from a script for the lifetime of the object, and
+// records every box shown. A box beyond the script gets the box's default.
+class ScriptedMessageBoxes {
+ public:
+  struct Shown {
+    std::string text;
+    std::string caption;
+    std::uint32_t flags;
+  };
+  explicit ScriptedMessageBoxes(std::vector<int> answers = {});
+  ~ScriptedMessageBoxes();
+  ScriptedMessageBoxes(const ScriptedMessageBoxes&) = delete;
+  ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
+
+  const std::vector<Shown>& shown() const { return shown_; }
+
+ private:
+  std::deque<int> answers_;
+  std::vector<Shown> shown_;
+};
+
+}  // namespace os

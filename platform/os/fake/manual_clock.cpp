@@ -1,1 +1,0 @@
-#include "platform/os/fake/manual_clock.h"

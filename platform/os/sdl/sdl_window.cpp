@@ -1,0 +1,361 @@
+// The host window over SDL2: a window, a renderer with a logical size equal to
+// the client size (so full screen scales the picture and pointer coordinates
+// stay in client units), and the translation of SDL events into messages.
+#include <SDL.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "platform/os/keys.h"
+#include "platform/os/sdl/key_table.h"
+#include "platform/os/window.h"
+
+namespace os {
+namespace {
+
+Uint32 PostedEventType() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
+Uint32 TextureFormat(PresentFormat format) {
+  switch (format) {
+    case PresentFormat::kRgb565: return SDL_PIXELFORMAT_RGB565;
+    case PresentFormat::kRgb555: return SDL_PIXELFORMAT_RGB555;
+    case PresentFormat::kXrgb8888: break;
+  }
+  return SDL_PIXELFORMAT_RGB888;  // 32-bit words 0x00RRGGBB
+}
+
+class SdlWindow final : public HostWindow {
+ public:
+  ~SdlWindow() override { Destroy(); }
+
+  bool Create(const WindowDesc& desc) override {
+    Destroy();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::fprintf(stderr, "video: %s\n", SDL_GetError());
+      return false;
+    }
+    videoUp_ = true;
+    width_ = desc.clientWidth > 0 ? desc.clientWidth : 800;
+    height_ = desc.clientHeight > 0 ? desc.clientHeight : 600;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!desc.visible) flags |= SDL_WINDOW_HIDDEN;
+    if (desc.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(desc.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
+                               height_, flags);
+    if (!window_) {
+      std::fprintf(stderr, "video: %s\n", SDL_GetError());
+      Destroy();
+      return false;
+    }
+    fullScreen_ = desc.fullScreen;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_) {
+      SDL_RenderSetLogicalSize(renderer_, width_, height_);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    }
+    PostedEventType();
+    keys_.fill(0);
+    return true;
+  }
+
+  void Destroy() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoUp_ = false;
+    pending_.clear();
+  }
+
+  bool IsOpen() const override { return window_ != nullptr; }
+
+  void Show(bool show) override {
+    if (!window_) return;
+    if (show) SDL_ShowWindow(window_);
+    else SDL_HideWindow(window_);
+  }
+
+  bool SetFullScreen(bool fullScreen) override {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    fullScreen_ = fullScreen;
+    if (!fullScreen) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return true;
+  }
+
+  bool IsFullScreen() const override { return fullScreen_; }
+
+  void SetClientSize(int width, int height) override {
+    if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
+    width_ = width;
+    height_ = height;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    if (!window_) return;
+    if (!fullScreen_) SDL_SetWindowSize(window_, width, height);
+    if (renderer_) SDL_RenderSetLogicalSize(renderer_, width, height);
+  }
+
+  Point ClientSize() const override { return {width_, height_}; }
+
+  void SetCaption(std::string_view utf8) override {
+    if (window_) SDL_SetWindowTitle(window_, std::string(utf8).c_str());
+  }
+
+  void Raise() override {
+    if (!window_) return;
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+  }
+
+  bool PeekMessage(Message& out) override {
+    if (TakePending(out)) return true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      Translate(event);
+      if (TakePending(out)) return true;
+    }
+    return false;
+  }
+
+  bool WaitMessage(Message& out, std::uint32_t timeoutMs) override {
+    if (TakePending(out)) return true;
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+      SDL_Event event;
+      int got;
+      if (timeoutMs == kWaitForever) {
+        got = SDL_WaitEvent(&event);
+      } else {
+        const Uint32 spent = SDL_GetTicks() - start;
+        if (spent >= timeoutMs) return false;
+        got = SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs - spent));
+      }
+      if (!got) {
+        if (timeoutMs == kWaitForever) return false;  // the event system failed
+        continue;
+      }
+      Translate(event);
+      if (TakePending(out)) return true;
+    }
+  }
+
+  void PostMessage(const Message& message) override {
+    SDL_Event event{};
+    event.type = PostedEventType();
+    event.user.code = static_cast<Sint32>(message.message);
+    event.user.data1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(message.wParam));
+    event.user.data2 = reinterpret_cast<void*>(static_cast<std::intptr_t>(message.lParam));
+    if (SDL_PushEvent(&event) != 1) {
+      // The event system is down (no window yet): keep it for the owner's thread.
+      std::lock_guard<std::mutex> lock(earlyMutex_);
+      early_.push_back(message);
+    }
+  }
+
+  void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+  Point CursorPos() const override {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    if (renderer_) {
+      float lx = 0, ly = 0;
+      SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
+      return {static_cast<int>(lx), static_cast<int>(ly)};
+    }
+    return {x, y};
+  }
+
+  void SetCursorPos(Point pos) override {
+    if (!window_) return;
+    int wx = pos.x, wy = pos.y;
+    if (renderer_) SDL_RenderLogicalToWindow(renderer_, static_cast<float>(pos.x), static_cast<float>(pos.y), &wx, &wy);
+    SDL_WarpMouseInWindow(window_, wx, wy);
+  }
+
+  void KeyboardState(std::uint8_t out[256]) const override { std::memcpy(out, keys_.data(), keys_.size()); }
+
+  void Present(const void* pixels, int pitchBytes, PresentFormat format) override {
+    if (!renderer_) return;
+    const Uint32 wanted = TextureFormat(format);
+    if (texture_ && textureFormat_ != wanted) {
+      SDL_DestroyTexture(texture_);
+      texture_ = nullptr;
+    }
+    if (!texture_) {
+      texture_ = SDL_CreateTexture(renderer_, wanted, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+      textureFormat_ = wanted;
+      if (!texture_) return;
+    }
+    SDL_RenderClear(renderer_);
+    if (pixels) {
+      SDL_UpdateTexture(texture_, nullptr, pixels, pitchBytes);
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_);
+  }
+
+ private:
+  bool TakePending(Message& out) {
+    {
+      std::lock_guard<std::mutex> lock(earlyMutex_);
+      while (!early_.empty()) {
+        pending_.push_back(early_.front());
+        early_.pop_front();
+      }
+    }
+    if (pending_.empty()) return false;
+    out = pending_.front();
+    pending_.pop_front();
+    return true;
+  }
+
+  void Push(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) {
+    pending_.push_back(Message{message, wParam, lParam});
+  }
+
+  std::uint64_t MouseFlags() const {
+    std::uint64_t flags = 0;
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    if (buttons & SDL_BUTTON_LMASK) flags |= kMkLButton;
+    if (buttons & SDL_BUTTON_RMASK) flags |= kMkRButton;
+    if (buttons & SDL_BUTTON_MMASK) flags |= kMkMButton;
+    if (keys_[kVkShift] & 0x80) flags |= kMkShift;
+    if (keys_[kVkControl] & 0x80) flags |= kMkControl;
+    return flags;
+  }
+
+  void SetKey(std::uint8_t vk, bool down) {
+    if (down) keys_[vk] |= 0x80;
+    else keys_[vk] &= 0x7F;
+  }
+
+  void TrackModifiers(SDL_Scancode code, bool down) {
+    switch (code) {
+      case SDL_SCANCODE_LSHIFT: SetKey(kVkLShift, down); break;
+      case SDL_SCANCODE_RSHIFT: SetKey(kVkRShift, down); break;
+      case SDL_SCANCODE_LCTRL: SetKey(kVkLControl, down); break;
+      case SDL_SCANCODE_RCTRL: SetKey(kVkRControl, down); break;
+      case SDL_SCANCODE_LALT: SetKey(kVkLMenu, down); break;
+      case SDL_SCANCODE_RALT: SetKey(kVkRMenu, down); break;
+      default: return;
+    }
+    SetKey(kVkShift, (keys_[kVkLShift] | keys_[kVkRShift]) & 0x80);
+    SetKey(kVkControl, (keys_[kVkLControl] | keys_[kVkRControl]) & 0x80);
+    SetKey(kVkMenu, (keys_[kVkLMenu] | keys_[kVkRMenu]) & 0x80);
+  }
+
+  void TranslateKey(const SDL_KeyboardEvent& key) {
+    const bool down = key.type == SDL_KEYDOWN;
+    const sdl::KeyCodes codes = sdl::TranslateScancode(key.keysym.scancode);
+    const bool wasDown = codes.vk && (keys_[codes.vk] & 0x80);
+    TrackModifiers(key.keysym.scancode, down);
+    if (codes.vk) SetKey(codes.vk, down);
+    if (!codes.vk) return;
+    const bool alt = (keys_[kVkMenu] & 0x80) != 0 || codes.vk == kVkMenu;
+    const std::uint32_t message =
+        down ? (alt ? kMsgSysKeyDown : kMsgKeyDown) : (alt ? kMsgSysKeyUp : kMsgKeyUp);
+    Push(message, codes.vk, PackKeyParam(codes.scan, codes.extended, down ? wasDown : true, !down));
+  }
+
+  void TranslateWindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+      case SDL_WINDOWEVENT_CLOSE: Push(kMsgClose, 0, 0); break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        Push(kMsgActivate, 1, 0);
+        Push(kMsgActivateApp, 1, 0);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        keys_.fill(0);
+        Push(kMsgActivate, 0, 0);
+        Push(kMsgActivateApp, 0, 0);
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED: Push(kMsgSize, kSizeMinimized, 0); break;
+      case SDL_WINDOWEVENT_MAXIMIZED: Push(kMsgSize, kSizeMaximized, PackPoint(width_, height_)); break;
+      case SDL_WINDOWEVENT_RESTORED: Push(kMsgSize, kSizeRestored, PackPoint(width_, height_)); break;
+      case SDL_WINDOWEVENT_EXPOSED: Push(kMsgPaint, 0, 0); break;
+      default: break;
+    }
+  }
+
+  void TranslateButton(const SDL_MouseButtonEvent& button) {
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    std::uint32_t message;
+    switch (button.button) {
+      case SDL_BUTTON_LEFT: message = down ? kMsgLButtonDown : kMsgLButtonUp; break;
+      case SDL_BUTTON_RIGHT: message = down ? kMsgRButtonDown : kMsgRButtonUp; break;
+      case SDL_BUTTON_MIDDLE: message = down ? kMsgMButtonDown : kMsgMButtonUp; break;
+      default: return;
+    }
+    Push(message, MouseFlags(), PackPoint(button.x, button.y));
+  }
+
+  void Translate(const SDL_Event& event) {
+    if (event.type == PostedEventType()) {
+      Push(static_cast<std::uint32_t>(event.user.code),
+           static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(event.user.data1)),
+           static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(event.user.data2)));
+      return;
+    }
+    switch (event.type) {
+      case SDL_QUIT: Push(kMsgClose, 0, 0); break;
+      case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: TranslateKey(event.key); break;
+      case SDL_TEXTINPUT: {
+        // One message per code point of the typed UTF-8 text.
+        const auto* p = reinterpret_cast<const unsigned char*>(event.text.text);
+        while (*p) {
+          std::uint32_t cp = *p;
+          int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+          if (extra) cp &= 0x3F >> extra;
+          ++p;
+          for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) cp = (cp << 6) | (*p & 0x3F);
+          if (extra == 0) Push(kMsgChar, cp, 1);
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION: Push(kMsgMouseMove, MouseFlags(), PackPoint(event.motion.x, event.motion.y)); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
+      case SDL_MOUSEWHEEL: {
+        int dy = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+        const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(dy * 120));
+        const Point at = CursorPos();
+        Push(kMsgMouseWheel, (static_cast<std::uint64_t>(delta) << 16) | MouseFlags(), PackPoint(at.x, at.y));
+        break;
+      }
+      default: break;
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  Uint32 textureFormat_ = 0;
+  bool videoUp_ = false;
+  bool fullScreen_ = false;
+  int width_ = 800;
+  int height_ = 600;
+  std::array<std::uint8_t, 256> keys_{};
+  std::deque<Message> pending_;
+  std::mutex earlyMutex_;
+  std::deque<Message> early_;
+};
+
+}  // namespace
+
+std::unique_ptr<HostWindow> CreateSdlWindow() { return std::make_unique<SdlWindow>(); }
+
+}  // namespace os

@@ -1,0 +1,176 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/os/fake/fake_window.h"
+#include "platform/os/keys.h"
+#include "platform/os/sdl/key_table.h"
+#include "platform/os/window.h"
+
+namespace {
+
+struct KeyRow {
+  SDL_Scancode code;
+  std::uint8_t vk;
+  std::uint8_t scan;
+  bool extended;
+};
+
+TEST(KeyTable, TranslatesPhysicalKeys) {
+  const KeyRow rows[] = {
+      {SDL_SCANCODE_A, 'A', 0x1E, false},          {SDL_SCANCODE_0, '0', 0x0B, false},
+      {SDL_SCANCODE_RETURN, os::kVkReturn, 0x1C, false}, {SDL_SCANCODE_KP_ENTER, os::kVkReturn, 0x1C, true},
+      {SDL_SCANCODE_UP, os::kVkUp, 0x48, true},     {SDL_SCANCODE_KP_8, os::kVkNumpad0 + 8, 0x48, false},
+      {SDL_SCANCODE_RCTRL, os::kVkControl, 0x1D, true}, {SDL_SCANCODE_F12, os::kVkF12, 0x58, false},
+      {SDL_SCANCODE_MINUS, os::kVkOemMinus, 0x0C, false}, {SDL_SCANCODE_NONUSBACKSLASH, os::kVkOem102, 0x56, false},
+  };
+  for (const KeyRow& row : rows) {
+    const auto keys = os::sdl::TranslateScancode(row.code);
+    EXPECT_EQ(keys.vk, row.vk) << SDL_GetScancodeName(row.code);
+    EXPECT_EQ(keys.scan, row.scan) << SDL_GetScancodeName(row.code);
+    EXPECT_EQ(keys.extended, row.extended) << SDL_GetScancodeName(row.code);
+  }
+  EXPECT_EQ(os::sdl::TranslateScancode(SDL_SCANCODE_UNKNOWN).vk, 0);
+  EXPECT_EQ(os::sdl::TranslateScancode(static_cast<SDL_Scancode>(-5)).vk, 0);
+}
+
+TEST(KeyParam, PacksScanCodeAndTransitions) {
+  const auto down = os::PackKeyParam(0x1E, false, false, false);
+  EXPECT_EQ(down, 0x001E0001);
+  EXPECT_EQ(os::KeyParamScanCode(down), 0x1E);
+  const auto up = static_cast<std::uint32_t>(os::PackKeyParam(0x48, true, true, true));
+  EXPECT_EQ(up, 0xC1480001u);
+}
+
+TEST(PointParam, RoundTripsNegativeCoordinates) {
+  const auto packed = os::PackPoint(-3, 599);
+  EXPECT_EQ(os::PointX(packed), -3);
+  EXPECT_EQ(os::PointY(packed), 599);
+}
+
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    window_ = os::CreateSdlWindow();
+    os::WindowDesc desc;
+    desc.caption = "test";
+    ASSERT_TRUE(window_->Create(desc));
+  }
+  void TearDown() override { window_->Destroy(); }
+
+  // Drains messages until one with the given number arrives.
+  bool WaitFor(std::uint32_t number, os::Message& out) {
+    for (int i = 0; i < 100; ++i) {
+      if (!window_->WaitMessage(out, 50)) continue;
+      if (out.message == number) return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<os::HostWindow> window_;
+};
+
+TEST_F(SdlWindowTest, HasTheRequestedClientSizeAndPresents) {
+  EXPECT_TRUE(window_->IsOpen());
+  EXPECT_EQ(window_->ClientSize().x, 800);
+  EXPECT_EQ(window_->ClientSize().y, 600);
+  std::vector<std::uint32_t> frame(800 * 600, 0x00FF8000);
+  window_->Present(frame.data(), 800 * 4, os::PresentFormat::kXrgb8888);
+  std::vector<std::uint16_t> frame16(800 * 600, 0xF800);
+  window_->Present(frame16.data(), 800 * 2, os::PresentFormat::kRgb565);
+}
+
+TEST_F(SdlWindowTest, MessagesPostedFromAnotherThreadArriveInOrder) {
+  std::thread poster([this] {
+    for (int i = 0; i < 3; ++i) window_->PostMessage({os::kMsgUser + i, static_cast<std::uint64_t>(i), -i});
+  });
+  poster.join();
+  for (int i = 0; i < 3; ++i) {
+    os::Message m;
+    ASSERT_TRUE(WaitFor(os::kMsgUser + i, m));
+    EXPECT_EQ(m.wParam, static_cast<std::uint64_t>(i));
+    EXPECT_EQ(m.lParam, -i);
+  }
+}
+
+TEST_F(SdlWindowTest, QuitBecomesCloseAndKeysCarryVirtualAndScanCodes) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  os::Message m;
+  ASSERT_TRUE(WaitFor(os::kMsgClose, m));
+
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.state = SDL_PRESSED;
+  key.key.keysym.scancode = SDL_SCANCODE_LEFT;
+  SDL_PushEvent(&key);
+  ASSERT_TRUE(WaitFor(os::kMsgKeyDown, m));
+  EXPECT_EQ(m.wParam, os::kVkLeft);
+  EXPECT_EQ(os::KeyParamScanCode(m.lParam), 0x4B);
+  std::uint8_t state[256];
+  window_->KeyboardState(state);
+  EXPECT_EQ(state[os::kVkLeft] & 0x80, 0x80);
+
+  key.type = SDL_KEYUP;
+  key.key.state = SDL_RELEASED;
+  SDL_PushEvent(&key);
+  ASSERT_TRUE(WaitFor(os::kMsgKeyUp, m));
+  EXPECT_NE(static_cast<std::uint32_t>(m.lParam) & 0x80000000u, 0u);
+  window_->KeyboardState(state);
+  EXPECT_EQ(state[os::kVkLeft] & 0x80, 0);
+}
+
+TEST_F(SdlWindowTest, AltTurnsKeysIntoSystemKeysAndTextBecomesCharacters) {
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_LALT;
+  SDL_PushEvent(&key);
+  key.key.keysym.scancode = SDL_SCANCODE_X;
+  SDL_PushEvent(&key);
+  os::Message m;
+  ASSERT_TRUE(WaitFor(os::kMsgSysKeyDown, m));
+  EXPECT_EQ(m.wParam, os::kVkMenu);
+  ASSERT_TRUE(WaitFor(os::kMsgSysKeyDown, m));
+  EXPECT_EQ(m.wParam, 'X');
+
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "a\xC3\xA9", sizeof text.text.text);  // "aé"
+  SDL_PushEvent(&text);
+  ASSERT_TRUE(WaitFor(os::kMsgChar, m));
+  EXPECT_EQ(m.wParam, 'a');
+  ASSERT_TRUE(WaitFor(os::kMsgChar, m));
+  EXPECT_EQ(m.wParam, 0xE9u);
+}
+
+TEST(MessageBox, ScriptAnswersAndRecordsBoxes) {
+  os::ScriptedMessageBoxes boxes({os::kIdYes});
+  EXPECT_EQ(os::ShowMessageBox(nullptr, "Quit?", "Zantri", os::kMbYesNo), os::kIdYes);
+  EXPECT_EQ(os::ShowMessageBox(nullptr, "Again?", "Zantri", os::kMbYesNo), os::kIdNo);
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].text, "Quit?");
+}
+
+TEST(MessageBox, WithoutADisplayAnswersTheDefault) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_EQ(os::ShowMessageBox(nullptr, "Fatal Error!", "Zantri", os::kMbOk | os::kMbIconError), os::kIdOk);
+  EXPECT_EQ(os::ShowMessageBox(nullptr, "Sure?", "Zantri", os::kMbOkCancel), os::kIdCancel);
+}
+
+TEST(FakeWindow, WaitReturnsAMessagePostedLaterFromAnotherThread) {
+  os::FakeWindow window;
+  window.Create({});
+  std::thread poster([&] { window.PostMessage({os::kMsgClose, 0, 0}); });
+  os::Message m;
+  EXPECT_TRUE(window.WaitMessage(m, os::HostWindow::kWaitForever));
+  EXPECT_EQ(m.message, os::kMsgClose);
+  poster.join();
+  EXPECT_FALSE(window.WaitMessage(m, 1));
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The host window: one top-level window with a client area of a fixed logical
+// size (800 x 600 for the game), its message stream, the pointer, and the
+// presentation of finished frames.
+//
+// Messages carry the numbers and parameter packing the rest of the program
+// was written against (close 16, key down 256 with the virtual-key code in
+// wParam and the scan code in bits 16-23 of lParam, mouse coordinates packed
+// as x | y << 16 in client coordinates, ...), so the platform library above
+// this seam never sees a host event type.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+// Message numbers.
+enum : std::uint32_t {
+  kMsgNull = 0x0000,
+  kMsgDestroy = 0x0002,
+  kMsgSize = 0x0005,        // wParam: kSizeRestored / kSizeMinimized / kSizeMaximized
+  kMsgActivate = 0x0006,    // wParam: 0 inactive, 1 active
+  kMsgPaint = 0x000F,
+  kMsgClose = 0x0010,
+  kMsgQuit = 0x0012,        // wParam: exit code
+  kMsgActivateApp = 0x001C, // wParam: non-zero when the application becomes active
+  kMsgNcDestroy = 0x0082,
+  kMsgKeyDown = 0x0100,
+  kMsgKeyUp = 0x0101,
+  kMsgChar = 0x0102,        // wParam: one UTF-32 code point typed
+  kMsgSysKeyDown = 0x0104,  // key down while Alt is held
+  kMsgSysKeyUp = 0x0105,
+  kMsgCommand = 0x0111,     // wParam low word: the menu command id
+  kMsgMouseMove = 0x0200,
+  kMsgLButtonDown = 0x0201,
+  kMsgLButtonUp = 0x0202,
+  kMsgRButtonDown = 0x0204,
+  kMsgRButtonUp = 0x0205,
+  kMsgMButtonDown = 0x0207,
+  kMsgMButtonUp = 0x0208,
+  kMsgMouseWheel = 0x020A,  // wParam high word: signed delta, 120 per notch
+  kMsgUser = 0x0400,
+};
+
+enum : std::uint32_t { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
+
+// Button flags in wParam of mouse messages.
+enum : std::uint32_t { kMkLButton = 0x0001, kMkRButton = 0x0002, kMkShift = 0x0004,
+                       kMkControl = 0x0008, kMkMButton = 0x0010 };
+
+struct Message {
+  std::uint32_t message = kMsgNull;
+  std::uint64_t wParam = 0;
+  std::int64_t lParam = 0;
+};
+
+inline std::int64_t PackPoint(int x, int y) {
+  return static_cast<std::int64_t>(static_cast<std::uint16_t>(x) |
+                                   (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
+}
+inline int PointX(std::int64_t lParam) { return static_cast<std::int16_t>(lParam & 0xFFFF); }
+inline int PointY(std::int64_t lParam) { return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF); }
+
+// lParam of a key message: repeat count 1, scan code in bits 16-23, the
+// extended-key flag in bit 24, the previous state in bit 30 (1 on auto-repeat
+// and on key up), the transition state in bit 31 (1 on key up).
+inline std::int64_t PackKeyParam(std::uint8_t scanCode, bool extended, bool wasDown, bool isUp) {
+  std::uint32_t v = 1u | (static_cast<std::uint32_t>(scanCode) << 16);
+  if (extended) v |= 1u << 24;
+  if (wasDown) v |= 1u << 30;
+  if (isUp) v |= 1u << 31;
+  return static_cast<std::int64_t>(v);
+}
+inline std::uint8_t KeyParamScanCode(std::int64_t lParam) { return static_cast<std::uint8_t>((lParam >> 16) & 0xFF); }
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+struct WindowDesc {
+  std::string caption;     // UTF-8
+  std::string className;   // kept for the program's own bookkeeping
+  int clientWidth = 800;
+  int clientHeight = 600;
+  bool fullScreen = false;
+  bool visible = true;
+};
+
+// Layout of the pixels handed to Present.
+enum class PresentFormat { kXrgb8888, kRgb565, kRgb555 };
+
+class HostWindow {
+ public:
+  virtual ~HostWindow() = default;
+
+  virtual bool Create(const WindowDesc& desc) = 0;  // false when the host cannot make it
+  virtual void Destroy() = 0;
+  virtual bool IsOpen() const = 0;
+
+  virtual void Show(bool show) = 0;
+  virtual bool SetFullScreen(bool fullScreen) = 0;
+  virtual bool IsFullScreen() const = 0;
+  virtual void SetClientSize(int width, int height) = 0;
+  virtual Point ClientSize() const = 0;
+  virtual void SetCaption(std::string_view utf8) = 0;
+  virtual void Raise() = 0;  // bring the window to the front
+
+  // Takes the next waiting message; false when none is waiting.
+  virtual bool PeekMessage(Message& out) = 0;
+  // Waits up to timeoutMs (or without limit when timeoutMs is kWaitForever)
+  // for the next message; false on time-out.
+  virtual bool WaitMessage(Message& out, std::uint32_t timeoutMs) = 0;
+  // Queues a message behind the waiting ones; safe from any thread.
+  virtual void PostMessage(const Message& message) = 0;
+
+  // The system pointer over the client area, in client coordinates.
+  virtual void ShowCursor(bool show) = 0;
+  virtual Point CursorPos() const = 0;
+  virtual void SetCursorPos(Point pos) = 0;
+  // The down state of every virtual key (bit 7 set when down), indexed by
+  // virtual-key code, as the last message taken left it.
+  virtual void KeyboardState(std::uint8_t out[256]) const = 0;
+
+  // Shows one finished frame of clientWidth x clientHeight pixels.
+  virtual void Present(const void* pixels, int pitchBytes, PresentFormat format) = 0;
+
+  static constexpr std::uint32_t kWaitForever = 0xFFFFFFFFu;
+};
+
+// The SDL2 window. Honours SDL_VIDEODRIVER (the tests use "dummy").
+std::unique_ptr<HostWindow> CreateSdlWindow();
+
+// Message boxes. Flags and answers use the usual numbers: button sets in the
+// low four bits (0 OK, 1 OK/Cancel, 4 Yes/No, 3 Yes/No/Cancel), icons in
+// bits 4-7 (0x10 error, 0x20 question, 0x30 warning, 0x40 information).
+enum : std::uint32_t { kMbOk = 0x0, kMbOkCancel = 0x1, kMbYesNoCancel = 0x3, kMbYesNo = 0x4,
+                       kMbIconError = 0x10, kMbIconQuestion = 0x20, kMbIconWarning = 0x30,
+                       kMbIconInformation = 0x40 };
+enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+
+// The answer of a box that cannot be shown: OK, Cancel, or No.
+inline int DefaultMessageBoxAnswer(std::uint32_t flags) {
+  switch (flags & 0xF) {
+    case kMbOkCancel:
+    case kMbYesNoCancel: return kIdCancel;
+    case kMbYesNo: return kIdNo;
+    default: return kIdOk;
+  }
+}
+
+// Shows a modal box over `parent` (may be null); returns the button chosen.
+// When no box can be shown (no display), the text goes to standard error and
+// the answer is the box's default: OK, Cancel, or No.
+int ShowMessageBox(HostWindow* parent, std::string_view text, std::string_view caption, std::uint32_t flags);
+
+// Tests answer message boxes from a script: while a handler is installed every
+// box goes to it instead of the screen. Passing an empty function removes it.
+using MessageBoxHandler = std::function<int(std::string_view text, std::string_view caption, std::uint32_t flags)>;
+void SetMessageBoxHandler(MessageBoxHandler handler);
+
+}  // namespace os
