@@ -1,138 +1,20 @@
 #include "platform/os/named_lock.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
-extern char** environ;
+#include "platform/os/fake/child_process.h"
 
 namespace {
 
-constexpr const char* kChildNameVar = "ZANTRI_TEST_LOCK_NAME";
-constexpr int kReportFd = 3;   // child writes its progress here
-constexpr int kCommandFd = 4;  // and reads commands from here
-
-// Each test gets a runtime folder of its own (the processes it starts inherit
-// it), removed with its lock files afterwards.
-class NamedLockTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(mkdtemp(folder_), nullptr);
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved_ = old;
-    setenv("XDG_RUNTIME_DIR", folder_, 1);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder_);
-    if (saved_) {
-      setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-  std::string Folder() const { return folder_; }
-
- private:
-  char folder_[32] = "/tmp/zantri-lock-test-XXXXXX";
-  std::optional<std::string> saved_;
-};
-
+constexpr const char* kChildTest = "NamedLockChild.DISABLED_Hold";
 const std::string kName = "zantri test\\lock";
-
-void Report(const char* line) {
-  const std::string text = std::string(line) + "\n";
-  (void)!write(kReportFd, text.data(), text.size());
-}
-
-// Another process of this test program that holds a named lock, reporting
-// over a pipe: "created" or "held" then "owned", then "ready"; the command
-// 'r' waits for a raise request; end of input releases and ends it.
-class LockHolderProcess {
- public:
-  explicit LockHolderProcess(const std::string& name) {
-    int report[2], command[2];
-    EXPECT_EQ(pipe2(report, O_CLOEXEC), 0);
-    EXPECT_EQ(pipe2(command, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, report[1], kReportFd);
-    posix_spawn_file_actions_adddup2(&actions, command[0], kCommandFd);
-    const std::string exe = os::ExecutablePath();
-    std::vector<std::string> args{exe, "--gtest_filter=NamedLockChild.DISABLED_Hold",
-                                  "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> env{std::string(kChildNameVar) + "=" + name};
-    for (char** var = environ; *var != nullptr; ++var) env.emplace_back(*var);
-    EXPECT_EQ(posix_spawn(&pid_, exe.c_str(), &actions, nullptr, Pointers(args).data(),
-                          Pointers(env).data()),
-              0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(report[1]);
-    close(command[0]);
-    fromChild_ = report[0];
-    toChild_ = command[1];
-  }
-
-  ~LockHolderProcess() {
-    CloseInput();
-    close(fromChild_);
-    if (pid_ > 0) Wait();
-  }
-
-  // The next reported line, or "timeout" after ten seconds.
-  std::string ReadLine() {
-    std::string line;
-    char c;
-    for (;;) {
-      pollfd p{fromChild_, POLLIN, 0};
-      if (poll(&p, 1, 10000) <= 0 || read(fromChild_, &c, 1) != 1) return line.empty() ? "timeout" : line;
-      if (c == '\n') return line;
-      line += c;
-    }
-  }
-
-  void Send(char command) { EXPECT_EQ(write(toChild_, &command, 1), 1); }
-
-  void CloseInput() {
-    if (toChild_ >= 0) close(toChild_);
-    toChild_ = -1;
-  }
-
-  void Kill() { kill(pid_, SIGKILL); }
-
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
-  }
-
-  int pid() const { return pid_; }
-
- private:
-  static std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (auto& s : strings) pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
-  }
-
-  pid_t pid_ = -1;
-  int fromChild_ = -1;
-  int toChild_ = -1;
-};
 
 bool WaitForRaiseRequest() {
   for (int i = 0; i < 5000; ++i) {
@@ -142,27 +24,35 @@ bool WaitForRaiseRequest() {
   return false;
 }
 
+// Another process that holds kName, reporting "created" or "held" then
+// "owned", then "ready"; the command 'r' waits for a raise request; the end
+// of the commands releases the lock and ends it.
+os::ChildProcess StartHolder() { return os::ChildProcess(kChildTest, {}); }
+
+class NamedLockTest : public ::testing::Test {
+ protected:
+  os::ScopedRuntimeFolder folder_;
+};
+
 }  // namespace
 
-// The other side of the two-process tests; runs only when spawned by them.
+// The other side of the two-process tests; runs only when they start it.
 TEST(NamedLockChild, DISABLED_Hold) {
-  const char* name = std::getenv(kChildNameVar);
-  ASSERT_NE(name, nullptr);
   os::NamedLock lock;
-  switch (lock.Create(name)) {
-    case os::NamedLockResult::kCreated: Report("created"); break;
+  switch (lock.Create(kName)) {
+    case os::NamedLockResult::kCreated: os::ReportToParent("created"); break;
     case os::NamedLockResult::kAlreadyHeld:
-      Report("held");
-      Report(lock.Wait() ? "owned" : "wait failed");
+      os::ReportToParent("held");
+      os::ReportToParent(lock.Wait() ? "owned" : "wait failed");
       break;
-    case os::NamedLockResult::kFailed: Report("failed"); return;
+    case os::NamedLockResult::kFailed: os::ReportToParent("failed"); return;
   }
   os::ListenForRaiseRequests();
   lock.RecordOwner();
-  Report("ready");
+  os::ReportToParent("ready");
   char command;
-  while (read(kCommandFd, &command, 1) == 1) {
-    if (command == 'r') Report(WaitForRaiseRequest() ? "raised" : "not raised");
+  while (os::NextParentCommand(command)) {
+    if (command == 'r') os::ReportToParent(WaitForRaiseRequest() ? "raised" : "not raised");
   }
 }
 
@@ -187,7 +77,7 @@ TEST_F(NamedLockTest, TwoProcessesTakeTurns) {
   os::NamedLock mine;
   ASSERT_EQ(mine.Create(kName), os::NamedLockResult::kCreated);
 
-  LockHolderProcess other(kName);
+  os::ChildProcess other = StartHolder();
   EXPECT_EQ(other.ReadLine(), "held");
   mine.Close();
   EXPECT_EQ(other.ReadLine(), "owned");
@@ -207,14 +97,14 @@ TEST_F(NamedLockTest, RecursiveWithinOneProcess) {
   EXPECT_TRUE(second.Wait());
   first.Close();
 
-  LockHolderProcess other(kName);
+  os::ChildProcess other = StartHolder();
   EXPECT_EQ(other.ReadLine(), "held");  // the second holder still owns it
   second.Close();
   EXPECT_EQ(other.ReadLine(), "owned");
 }
 
 TEST_F(NamedLockTest, DeadHolderReleasesIt) {
-  LockHolderProcess other(kName);
+  os::ChildProcess other = StartHolder();
   ASSERT_EQ(other.ReadLine(), "created");
   ASSERT_EQ(other.ReadLine(), "ready");
 
@@ -227,7 +117,7 @@ TEST_F(NamedLockTest, DeadHolderReleasesIt) {
 }
 
 TEST_F(NamedLockTest, RaiseRequestReachesTheRecordedHolder) {
-  LockHolderProcess other(kName);
+  os::ChildProcess other = StartHolder();
   ASSERT_EQ(other.ReadLine(), "created");
   ASSERT_EQ(other.ReadLine(), "ready");
 
@@ -235,7 +125,7 @@ TEST_F(NamedLockTest, RaiseRequestReachesTheRecordedHolder) {
   ASSERT_EQ(mine.Create(kName), os::NamedLockResult::kAlreadyHeld);
   const auto holder = mine.RecordedOwner();
   ASSERT_TRUE(holder.has_value());
-  EXPECT_EQ(*holder, other.pid());
+  EXPECT_EQ(*holder, other.Pid());
   EXPECT_TRUE(os::AskToRaise(*holder));
   other.Send('r');
   EXPECT_EQ(other.ReadLine(), "raised");
@@ -260,7 +150,7 @@ TEST_F(NamedLockTest, NewOwnerStartsWithoutARecord) {
 }
 
 TEST_F(NamedLockTest, FileThatCannotBeMadeIsAFailure) {
-  const std::string blocker = Folder() + "/" + os::LockFileName(kName);
+  const std::string blocker = folder_.Path() + "/" + os::LockFileName(kName);
   ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
 
   os::NamedLock lock;
