@@ -1,0 +1,75 @@
+// The program's persistent settings: typed values under key paths such as
+// "SOFTWARE\VELDAK\Zantri! Morvane\system", kept in one text file of the
+// user's configuration folder ($XDG_CONFIG_HOME/zantri/settings, or the file
+// that $ZANTRI_SETTINGS_FILE names).
+//
+// Results are the codes the program's callers test: kSettingsOk, kNotFound,
+// kMoreData (the buffer is too small; the needed size is still reported),
+// kAccessDenied (the file or its folder cannot be written) and
+// kInvalidParameter. Key paths and value names compare without case (ASCII)
+// and keep the spelling they were created with.
+//
+// Every call reads the file afresh, and every change rewrites it whole under
+// an advisory lock, through a new file renamed into place, so that running
+// copies of the program see each other's values and a failed write leaves the
+// old file as it was. A damaged or truncated file is read up to its first bad
+// line; the rest is ignored (and dropped by the next write).
+//
+// File format: text lines, each ended by a line feed; "#" starts a comment.
+//   key "<key path>"
+//   string "<name>" "<text>"
+//   binary "<name>" <hex digits, two per byte>
+//   dword "<name>" <decimal number>
+// Quoted texts escape "\" and '"' with a backslash, and every byte outside
+// printable ASCII as \xHH. Value lines belong to the key line above them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace os {
+
+inline constexpr long kSettingsOk = 0;
+inline constexpr long kSettingsNotFound = 2;
+inline constexpr long kSettingsAccessDenied = 5;
+inline constexpr long kSettingsInvalidParameter = 87;
+inline constexpr long kSettingsMoreData = 234;
+
+// Value types, numbered as the program's callers know them.
+enum class SettingType : std::uint32_t {
+  kString = 1,
+  kBinary = 3,
+  kDword = 4,
+};
+
+class SettingsStore {
+ public:
+  // The store at a host path; DefaultPath() when empty.
+  explicit SettingsStore(std::string hostFilePath = {});
+
+  // $ZANTRI_SETTINGS_FILE when set, else <config folder>/zantri/settings.
+  static std::string DefaultPath();
+  const std::string& path() const { return path_; }
+
+  // Creates the key (and its folder and file) when missing; kSettingsOk when it exists afterwards.
+  long CreateKey(std::string_view keyPath);
+  // kSettingsOk when the key exists, kSettingsNotFound otherwise.
+  long OpenKey(std::string_view keyPath);
+
+  // Reads a value. `type` may be null. With `data` null only the size is
+  // reported. *size holds the buffer size on entry and the value's size on
+  // return. A string comes back with one terminating zero byte counted in its size.
+  long QueryValue(std::string_view keyPath, std::string_view name, SettingType* type, void* data,
+                  std::uint32_t* size);
+  // Writes a value into an existing key. A string is the data up to its first
+  // zero byte; a number takes exactly 4 bytes (little-endian).
+  long SetValue(std::string_view keyPath, std::string_view name, SettingType type, const void* data,
+                std::uint32_t size);
+  long DeleteValue(std::string_view keyPath, std::string_view name);
+
+ private:
+  std::string path_;
+};
+
+}  // namespace os

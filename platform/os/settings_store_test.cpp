@@ -1,0 +1,188 @@
+#include "platform/os/settings_store.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/os/fake/temp_folder.h"
+
+namespace {
+
+constexpr const char* kKey = "SOFTWARE\\VELDAK\\Zantri! Morvane\\system";
+
+class SettingsStoreTest : public testing::Test {
+ protected:
+  SettingsStoreTest() { std::filesystem::create_directories(tmp_.Host("conf/zantri")); }
+  std::string ReadFile() const {
+    std::ifstream in(file_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void WriteFile(const std::string& content) const { std::ofstream(file_, std::ios::binary) << content; }
+
+  long SetString(const char* name, const std::string& text) {
+    return store_.SetValue(kKey, name, os::SettingType::kString, text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+  }
+  std::string QueryString(const char* name, long* result) {
+    char buffer[256] = {};
+    std::uint32_t size = sizeof(buffer);
+    *result = store_.QueryValue(kKey, name, nullptr, buffer, &size);
+    return std::string(buffer);
+  }
+
+  os::ScopedTempFolder tmp_;
+  std::string file_ = tmp_.Host("conf/zantri/settings");
+  os::SettingsStore store_{file_};
+};
+
+TEST_F(SettingsStoreTest, TypedValuesRoundTripThroughTheFile) {
+  EXPECT_EQ(store_.OpenKey(kKey), os::kSettingsNotFound);
+  ASSERT_EQ(store_.CreateKey(kKey), os::kSettingsOk);
+  EXPECT_EQ(store_.OpenKey(kKey), os::kSettingsOk);
+  const std::string odd = "Z:\\home\\\"q\"\n\x01\xE9";
+  EXPECT_EQ(SetString("CommonDir", odd), os::kSettingsOk);
+  const std::uint8_t identity[13] = {0, 1, 2, 0xFF, 0x80, 10, 13, 34, 92, 9, 8, 7, 6};
+  EXPECT_EQ(store_.SetValue(kKey, "flcrc", os::SettingType::kBinary, identity, 13), os::kSettingsOk);
+  const std::uint32_t port = 2573;
+  EXPECT_EQ(store_.SetValue(kKey, "PortNo", os::SettingType::kDword, &port, 4), os::kSettingsOk);
+
+  os::SettingsStore reopened(file_);
+  char text[256];
+  std::uint32_t size = sizeof(text);
+  os::SettingType type{};
+  ASSERT_EQ(reopened.QueryValue(kKey, "commondir", &type, text, &size), os::kSettingsOk);
+  EXPECT_EQ(type, os::SettingType::kString);
+  EXPECT_EQ(size, odd.size() + 1);
+  EXPECT_EQ(std::string(text), odd);
+
+  std::uint8_t bytes[13] = {};
+  size = sizeof(bytes);
+  ASSERT_EQ(reopened.QueryValue(kKey, "flcrc", &type, bytes, &size), os::kSettingsOk);
+  EXPECT_EQ(type, os::SettingType::kBinary);
+  EXPECT_EQ(std::memcmp(bytes, identity, 13), 0);
+
+  std::uint32_t number = 0;
+  size = 4;
+  ASSERT_EQ(reopened.QueryValue(kKey, "PortNo", &type, &number, &size), os::kSettingsOk);
+  EXPECT_EQ(number, 2573u);
+  EXPECT_NE(ReadFile().find("dword \"PortNo\" 2573\n"), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, MissingValuesAndKeys) {
+  long result = 0;
+  QueryString("HostName", &result);
+  EXPECT_EQ(result, os::kSettingsNotFound);
+  EXPECT_EQ(SetString("HostName", "x"), os::kSettingsNotFound);  // no key yet
+  ASSERT_EQ(store_.CreateKey(kKey), os::kSettingsOk);
+  QueryString("HostName", &result);
+  EXPECT_EQ(result, os::kSettingsNotFound);
+  EXPECT_EQ(SetString("HostName", "host"), os::kSettingsOk);
+  EXPECT_EQ(store_.DeleteValue(kKey, "HOSTNAME"), os::kSettingsOk);
+  EXPECT_EQ(store_.DeleteValue(kKey, "HostName"), os::kSettingsNotFound);
+  QueryString("HostName", &result);
+  EXPECT_EQ(result, os::kSettingsNotFound);
+}
+
+TEST_F(SettingsStoreTest, SmallBufferReportsMoreDataAndTheNeededSize) {
+  ASSERT_EQ(store_.CreateKey(kKey), os::kSettingsOk);
+  const std::string longest(255, 'd');
+  ASSERT_EQ(SetString("CommonDir", longest), os::kSettingsOk);
+  long result = 0;
+  EXPECT_EQ(QueryString("CommonDir", &result), longest);  // 255 characters fit 256 bytes
+  EXPECT_EQ(result, os::kSettingsOk);
+
+  ASSERT_EQ(SetString("CommonDir", longest + "d"), os::kSettingsOk);
+  char buffer[256] = {'u'};
+  std::uint32_t size = sizeof(buffer);
+  EXPECT_EQ(store_.QueryValue(kKey, "CommonDir", nullptr, buffer, &size), os::kSettingsMoreData);
+  EXPECT_EQ(size, 257u);
+  EXPECT_EQ(buffer[0], 'u');  // left unchanged
+  size = 0;
+  EXPECT_EQ(store_.QueryValue(kKey, "CommonDir", nullptr, nullptr, &size), os::kSettingsOk);
+  EXPECT_EQ(size, 257u);
+}
+
+TEST_F(SettingsStoreTest, RejectsBadArguments) {
+  ASSERT_EQ(store_.CreateKey(kKey), os::kSettingsOk);
+  const std::uint16_t small = 1;
+  EXPECT_EQ(store_.SetValue(kKey, "PortNo", os::SettingType::kDword, &small, 2), os::kSettingsInvalidParameter);
+  char one = 0;
+  EXPECT_EQ(store_.QueryValue(kKey, "PortNo", nullptr, &one, nullptr), os::kSettingsInvalidParameter);
+}
+
+TEST_F(SettingsStoreTest, DamagedFileIsReadUpToItsFirstBadLine) {
+  WriteFile(
+      "# comment\n"
+      "key \"A\"\n"
+      "string \"good\" \"yes\"\n"
+      "dword \"n\" 7\n"
+      "binary \"odd\" abc\n"  // odd number of digits: reading stops here
+      "string \"late\" \"no\"\n");
+  os::SettingsStore store(file_);
+  char text[8] = {};
+  std::uint32_t size = sizeof(text);
+  EXPECT_EQ(store.QueryValue("a", "good", nullptr, text, &size), os::kSettingsOk);
+  EXPECT_STREQ(text, "yes");
+  size = 4;
+  std::uint32_t n = 0;
+  EXPECT_EQ(store.QueryValue("A", "n", nullptr, &n, &size), os::kSettingsOk);
+  EXPECT_EQ(n, 7u);
+  EXPECT_EQ(store.QueryValue("A", "late", nullptr, nullptr, &size), os::kSettingsNotFound);
+
+  // A cut-off last line counts as damaged too.
+  WriteFile("key \"A\"\ndword \"n\" 2573\ndword \"m\" 25");
+  EXPECT_EQ(store.QueryValue("A", "n", nullptr, nullptr, &size), os::kSettingsOk);
+  EXPECT_EQ(store.QueryValue("A", "m", nullptr, nullptr, &size), os::kSettingsNotFound);
+
+  for (const char* junk : {"\"\n", "key\n", "key \"unterminated\n", "key \"A\" extra\n", "string \"x\" \"y\"\n",
+                           "key \"A\"\ndword \"n\" 99999999999\n", "key \"A\"\nstring \"s\" \"\\q\"\n",
+                           "key \"A\"\nstring \"s\" \"\\x4\"\n", "\xFF\xFE\x00garbage"}) {
+    WriteFile(junk);
+    EXPECT_EQ(store.QueryValue("A", "n", nullptr, nullptr, &size), os::kSettingsNotFound) << junk;
+  }
+  // Writing over a damaged file keeps what was valid.
+  WriteFile("key \"A\"\ndword \"n\" 5\nbroken\n");
+  const std::uint32_t value = 6;
+  EXPECT_EQ(store.SetValue("A", "m", os::SettingType::kDword, &value, 4), os::kSettingsOk);
+  EXPECT_EQ(ReadFile().find("broken"), std::string::npos);
+  EXPECT_EQ(store.QueryValue("A", "n", nullptr, nullptr, &size), os::kSettingsOk);
+}
+
+TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileIntact) {
+  ASSERT_EQ(store_.CreateKey(kKey), os::kSettingsOk);
+  ASSERT_EQ(SetString("PlayerName", "Ana"), os::kSettingsOk);
+  const std::string before = ReadFile();
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit limited = old;
+  limited.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const std::vector<std::uint8_t> big(4096, 0xAB);
+  const long result = store_.SetValue(kKey, "flcrc", os::SettingType::kBinary, big.data(), 4096);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(result, os::kSettingsAccessDenied);
+  EXPECT_EQ(ReadFile(), before);
+}
+
+TEST_F(SettingsStoreTest, UnwritableFolderDeniesAccess) {
+  std::ofstream(tmp_.Host("file")) << "x";
+  os::SettingsStore store(tmp_.Host("file/settings"));  // its folder is a file
+  EXPECT_EQ(store.CreateKey(kKey), os::kSettingsAccessDenied);
+  EXPECT_EQ(store.OpenKey(kKey), os::kSettingsNotFound);
+}
+
+TEST(SettingsStorePath, EnvironmentPointsTestsAtTheirOwnFile) {
+  setenv("ZANTRI_SETTINGS_FILE", "/tmp/some/settings", 1);
+  EXPECT_EQ(os::SettingsStore().path(), "/tmp/some/settings");
+  unsetenv("ZANTRI_SETTINGS_FILE");
+  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  EXPECT_EQ(os::SettingsStore::DefaultPath(), "/cfg/zantri/settings");
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
