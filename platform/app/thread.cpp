@@ -1,0 +1,54 @@
+#include "platform/app/thread.h"
+
+CThread::~CThread() { CThread::Join(); }
+
+void CThread::RunBody() {
+  OnStart();
+  Run();
+  OnEnd();
+}
+
+int CThread::Start() {
+  Join();
+  auto thread = std::make_unique<os::Thread>();
+  if (!thread->Start([this] { RunBody(); })) return 1;
+  thread_ = std::move(thread);
+  return 0;
+}
+
+int CThread::Join() {
+  RequestStop();
+  if (!thread_) return 0;
+  if (thread_->IsCurrent()) return 2;
+  const bool joined = thread_->Join();
+  thread_.reset();
+  return joined ? 0 : 1;
+}
+
+int CThread::RunInPlace() {
+  RunBody();
+  return 0;
+}
+
+void CThread::RequestStop() {
+  keepRunning_ = false;
+  if (hasStopEvent_) stopEvent_.Set();
+}
+
+int CThread::WaitStop(std::uint32_t ms) {
+  if (!hasStopEvent_) return -1;
+  return stopEvent_.Wait(ms) == os::WaitResult::kSignalled ? 1 : 0;
+}
+
+void CThread::OnStart() {
+  CThread::OnEnd();
+  stopEvent_.Reset();
+  hasStopEvent_ = true;
+  running_ = true;
+  keepRunning_ = true;
+}
+
+void CThread::OnEnd() {
+  hasStopEvent_ = false;
+  running_ = false;
+}
