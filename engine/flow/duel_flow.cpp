@@ -82,7 +82,6 @@ void duel_start(Duel& duel, int local_player, int first_player, u32 seed) {
   ScreenPort& screen = *duel.io.screen;
   rec.setup = DuelSetup{screen.duel_setup_mode(), screen.duel_version(), seed};
   rec.random.seed(seed);
-  rec.duel_mode = 0;
   rec.screen_commands = 0;
   rec.duel_mode = static_cast<u32>((first_player & 1) << 3 | (local_player & 1));
   rec.duel_mode |= duel_mode::cpu_bit(other(local_player));

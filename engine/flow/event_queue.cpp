@@ -129,12 +129,7 @@ int evt_pump(Duel& duel) {
     rec.net.flags |= net_flag::kEventAcknowledged;
     start_current(duel, ~(play_step::kStepMask | play_step::kCounterMask | play_step::kRunning));
     if (rec.is_lan()) {
-      const DuelEvent& e = q.current;
-      const u8 bytes[8] = {static_cast<u8>(e.code), static_cast<u8>(e.code >> 8),
-                           static_cast<u8>(e.param1), static_cast<u8>(e.param1 >> 8),
-                           static_cast<u8>(e.param2), static_cast<u8>(e.param2 >> 8),
-                           static_cast<u8>(e.param3), static_cast<u8>(e.param3 >> 8)};
-      net_send(duel, NET_EVENT, bytes);
+      net_send(duel, NET_EVENT, event_bytes(q.current));
       rec.net.flags &= ~net_flag::kEventAcknowledged;
     }
     set_pump_step(duel, 1);

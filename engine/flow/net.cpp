@@ -29,10 +29,6 @@ bool is_counted(u16 code) {
   }
 }
 
-DuelEvent read_event(std::span<const u8> p) {
-  return DuelEvent{read_u16(p, 0), read_u16(p, 2), read_u16(p, 4), read_u16(p, 6)};
-}
-
 int abort_link(Duel& duel) {
   net_send3(duel, NET_ABORT, 0, 0, 0);
   net_set_link_broken(duel);
@@ -126,7 +122,7 @@ int net_receive(Duel& duel) {
       return 1;
     case NET_EVENT:
       if (payload.size() < sizeof(DuelEvent)) return abort_link(duel);
-      evt_set_received(duel, read_event(payload));
+      evt_set_received(duel, event_from_bytes(payload));
       return 1;
     case NET_EVENT_DONE:
       net.flags |= net_flag::kEventAcknowledged;

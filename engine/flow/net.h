@@ -2,6 +2,7 @@
 // the receive step and the pending counter.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "engine/state/duel.h"
@@ -49,6 +50,19 @@ inline u16 read_u16(std::span<const u8> bytes, std::size_t at) {
 inline void write_u16(std::span<u8> bytes, std::size_t at, u16 v) {
   bytes[at] = static_cast<u8>(v & 0xFF);
   bytes[at + 1] = static_cast<u8>(v >> 8);
+}
+
+// The 8 bytes of an event, as the replay log and NET_EVENT carry them.
+inline std::array<u8, sizeof(DuelEvent)> event_bytes(const DuelEvent& e) {
+  std::array<u8, sizeof(DuelEvent)> bytes{};
+  write_u16(bytes, 0, e.code);
+  write_u16(bytes, 2, e.param1);
+  write_u16(bytes, 4, e.param2);
+  write_u16(bytes, 6, e.param3);
+  return bytes;
+}
+inline DuelEvent event_from_bytes(std::span<const u8> p) {
+  return DuelEvent{read_u16(p, 0), read_u16(p, 2), read_u16(p, 4), read_u16(p, 6)};
 }
 
 }  // namespace engine

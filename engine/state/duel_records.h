@@ -7,6 +7,7 @@
 #include "engine/state/duel_event.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/duel_state.h"
+#include "engine/state/flags.h"
 #include "engine/state/net_state.h"
 
 namespace engine {
@@ -64,11 +65,11 @@ struct DuelRecords {
 
   PlayerBlock& player(int p) { return state.players[p & 1]; }
   const PlayerBlock& player(int p) const { return state.players[p & 1]; }
-  int local_player() const { return duel_mode & 1; }
-  int turn_player() const { return state.turn_word & 1; }
-  bool is_replay() const { return duel_mode & (1u << 7); }
-  bool is_lan() const { return state.turn_word & (1u << 4); }
-  bool is_cpu(int p) const { return duel_mode & (1u << (1 + (p & 1))); }
+  int local_player() const { return duel_mode & duel_mode::kLocalPlayer; }
+  int turn_player() const { return state.turn_word & turn_word::kTurnPlayer; }
+  bool is_replay() const { return duel_mode & duel_mode::kReplay; }
+  bool is_lan() const { return state.turn_word & turn_word::kLanDuel; }
+  bool is_cpu(int p) const { return duel_mode & duel_mode::cpu_bit(p); }
 };
 
 }  // namespace engine
