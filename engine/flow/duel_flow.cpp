@@ -1,0 +1,300 @@
+#include "engine/flow/duel_flow.h"
+
+#include "engine/flow/event_codes.h"
+#include "engine/flow/event_queue.h"
+#include "engine/flow/flow_steps.h"
+#include "engine/flow/net.h"
+#include "engine/flow/rules_port.h"
+#include "engine/flow/screen_port.h"
+#include "engine/flow/shell_port.h"
+#include "engine/state/board_queries.h"
+#include "engine/state/deck.h"
+#include "engine/state/flags.h"
+
+namespace engine {
+
+namespace {
+
+const FlowSteps kNoSteps{};
+
+const FlowSteps& steps(const Duel& duel) { return duel.io.steps ? *duel.io.steps : kNoSteps; }
+
+u8 top_state(const Duel& duel) { return static_cast<u8>(duel.rec.state.flow_word >> 8); }
+u8 state_step(const Duel& duel) { return static_cast<u8>(duel.rec.state.phase_word >> 8); }
+void set_state_step(Duel& duel, u8 step) {
+  u16& w = duel.rec.state.phase_word;
+  w = static_cast<u16>((w & 0x00FF) | (step << 8));
+}
+
+// Advances the top-level state: its index rises, the step is cleared.
+void advance_top_state(Duel& duel) {
+  auto& s = duel.rec.state;
+  s.flow_word = static_cast<u16>(s.flow_word + 0x100);
+  s.phase_word &= 0x00FF;
+}
+
+using StateHandler = int (*)(Duel&);
+constexpr StateHandler kDuelStateTable[] = {duel_state_start, duel_state_running, duel_state_end, nullptr};
+
+int other(int player) { return (player & 1) ^ 1; }
+
+// The result bits 6-7 from the two sides' claims to a win.
+u16 decide(bool local_wins, bool opponent_wins) {
+  return static_cast<u16>((local_wins ? turn_word::kLocalWins : 0) | (opponent_wins ? turn_word::kOpponentWins : 0));
+}
+
+// Rewrites a loss-flag bit of both players from a test; the result when
+// either side has it.
+template <typename Test>
+bool special_win(Duel& duel, u8 flag, Test test, u16& result) {
+  const int local = duel.rec.local_player();
+  bool has[2];
+  for (int p : {local, other(local)}) {
+    PlayerBlock& pb = duel.rec.player(p);
+    has[p] = test(duel, p) != 0;
+    pb.loss_flags = static_cast<u8>(has[p] ? (pb.loss_flags | flag) : (pb.loss_flags & ~flag));
+  }
+  if (!has[0] && !has[1]) return false;
+  result = decide(has[local], has[other(local)]);
+  return true;
+}
+
+// The player who won by a special win: the local player when he has the
+// flag, otherwise the opponent.
+int special_winner(const Duel& duel, u8 flag) {
+  const int local = duel.rec.local_player();
+  return (duel.rec.player(local).loss_flags & flag) ? local : other(local);
+}
+
+bool either_has(const Duel& duel, u8 flag) {
+  return (duel.rec.player(0).loss_flags & flag) || (duel.rec.player(1).loss_flags & flag);
+}
+
+bool monster_slot_open(Duel& duel, int player, int zone) {
+  const auto open = steps(duel).monster_slot_open;
+  return open ? open(duel, player, zone) != 0 : true;
+}
+
+}  // namespace
+
+void duel_start(Duel& duel, int local_player, int first_player, u32 seed) {
+  auto& rec = duel.rec;
+  ScreenPort& screen = *duel.io.screen;
+  rec.setup = DuelSetup{screen.duel_setup_mode(), screen.duel_version(), seed};
+  rec.random.seed(seed);
+  rec.screen_commands = 0;
+  rec.duel_mode = static_cast<u32>((first_player & 1) << 3 | (local_player & 1));
+  rec.duel_mode |= duel_mode::cpu_bit(other(local_player));
+  if (rec.setup.version < kOldDuelVersion) {
+    rec.duel_mode &= ~duel_mode::cpu_bit(0);
+    rec.duel_mode |= duel_mode::cpu_bit(1);
+  }
+  switch (rec.setup.mode) {
+    case SETUP_LAN: rec.duel_mode &= ~duel_mode::kCpuBits; break;
+    case SETUP_REPLAY_FILE: case SETUP_REPLAY_5: case SETUP_TUTORIAL: rec.duel_mode |= duel_mode::kReplay; break;
+    case SETUP_TWO_CPU: rec.duel_mode |= duel_mode::kCpuBits; break;
+    default: break;
+  }
+  duel_init(duel);
+  if (rec.setup.mode == SETUP_REPLAY_FILE && duel.io.shell->is_shift_held()) rec.duel_mode ^= duel_mode::kLocalPlayer;
+}
+
+int duel_init(Duel& duel) {
+  auto& rec = duel.rec;
+  rec.state = DuelState{};
+  rec.screen_link = ScreenLink{};
+  rec.choice_list = ChoiceList{};
+  rec.ui_answer = 0;
+  rec.events = EventQueue{};
+  rec.fault = EngineFaultRecord{};
+  if (rec.setup.mode == SETUP_LAN) {
+    rec.state.turn_word |= turn_word::kLanDuel;
+  } else {
+    rec.net = NetDuelState{};
+  }
+  deck_load(duel, 0);
+  deck_load(duel, 1);
+  const int first = (rec.duel_mode & duel_mode::kFirstPlayer) ? 1 : 0;
+  deck_shuffle(duel, first, 8);
+  deck_shuffle(duel, other(first), 8);
+  rec.player(0).life_points = kStartingLifePoints;
+  rec.player(1).life_points = kStartingLifePoints;
+  return 1;
+}
+
+int duel_frame(Duel& duel) {
+  run_step(steps(duel).read_input, duel);
+  return duel_tick(duel);
+}
+
+int duel_tick(Duel& duel) {
+  auto& rec = duel.rec;
+  const StateHandler handler = top_state(duel) < DUEL_STATE_OVER ? kDuelStateTable[top_state(duel)] : nullptr;
+  if (!handler || rec.fault.kind != EngineFault::None) {
+    rec.duel_mode &= ~duel_mode::kReplay;
+    return 1;
+  }
+  if (rec.is_lan() && !net_receive(duel)) return 1;
+  if (!duel.io.screen->is_card_choice_busy()) run_step(steps(duel).screen_commands, duel);
+  if (!duel_run_move_request(duel) && !evt_pump(duel) && rec.fault.kind == EngineFault::None) {
+    if (handler(duel)) advance_top_state(duel);
+  }
+  u32 shut = 0;
+  for (int p = 0; p < 2; ++p)
+    for (int z = 0; z < kMonsterZoneCount; ++z)
+      if (!monster_slot_open(duel, p, z)) shut |= 1u << (5 * p + z);
+  duel.io.screen->set_field_flag(shut);
+  return 0;
+}
+
+int duel_get_result(const Duel& duel) {
+  return (duel.rec.state.turn_word & turn_word::kResultMask) >> turn_word::kResultShift;
+}
+
+const EngineFaultRecord& duel_get_fault(const Duel& duel) { return duel.rec.fault; }
+
+int duel_state_start(Duel& duel) {
+  auto& rec = duel.rec;
+  rec.state.field_state &= ~field_state::kDecided;
+  const int first = (rec.duel_mode & duel_mode::kFirstPlayer) ? 1 : 0;
+  rec.state.turn_word = static_cast<u16>((rec.state.turn_word & ~turn_word::kTurnPlayer) | first);
+  if (rec.is_replay()) {
+    rec.duel_mode &= ~duel_mode::kReplayExhausted;
+    duel_feed_replay(duel, false);
+    return 1;
+  }
+  if (rec.is_lan() && first != rec.local_player()) return 1;
+  if (state_step(duel) != 0) return 1;
+  evt_post(duel, event_code_word(EVT_DUEL_START, 0));
+  evt_post(duel, event_code_word(EVT_DUEL_OPENING, 0));
+  evt_post(duel, event_code_word(EVT_DRAW, first), 0, 5, 0);
+  evt_post(duel, event_code_word(EVT_DRAW, other(first)), 0, 5, 0);
+  set_state_step(duel, 1);
+  return 0;
+}
+
+int duel_state_running(Duel& duel) {
+  auto& rec = duel.rec;
+  if (rec.is_replay()) return (rec.duel_mode & duel_mode::kReplayExhausted) ? 1 : 0;
+  if ((rec.net.flags & net_flag::kEndExchanged) || (rec.state.field_state & field_state::kDecided)) return 1;
+  const FlowSteps& s = steps(duel);
+  for (DuelStep step : {s.run_dialog, s.req_process, s.summon_run, s.run_action_menu, s.chain_run,
+                        s.chain_collect_triggers}) {
+    if (run_step(step, duel)) return 0;
+  }
+  if (duel_check_win(duel)) return 1;
+  const int turn = rec.turn_player();
+  if (rec.is_cpu(turn)) {
+    duel.io.rules->phase_run_cpu(duel);
+  } else if (rec.is_lan() && turn != rec.local_player()) {
+    run_step(s.phase_run_remote, duel);
+  } else {
+    phase_run_human(duel);
+  }
+  return 0;
+}
+
+int duel_check_win(Duel& duel) {
+  auto& rec = duel.rec;
+  const int local = rec.local_player();
+  const int opponent = other(local);
+  if (rec.is_lan() && rec.turn_player() != local) return 0;
+  u16 result = 0;
+  const bool local_out = rec.player(local).loss_flags & loss_flag::kDeckedOut;
+  const bool opponent_out = rec.player(opponent).loss_flags & loss_flag::kDeckedOut;
+  if (local_out || opponent_out) {
+    result = decide(opponent_out, local_out);
+  } else if (!special_win(duel, loss_flag::kFivePieces, duel_has_ormath_pieces, result) &&
+             !special_win(duel, loss_flag::kLetterWin, duel_has_letter_win, result)) {
+    const int local_lp = rec.player(local).life_points;
+    const int opponent_lp = rec.player(opponent).life_points;
+    if (local_lp > 0 && opponent_lp > 0) return 0;
+    result = decide(local_lp >= opponent_lp, local_lp <= opponent_lp);
+  }
+  rec.state.turn_word = static_cast<u16>((rec.state.turn_word & ~turn_word::kResultMask) | result);
+  rec.state.field_state |= field_state::kDecided;
+  return 1;
+}
+
+int duel_has_ormath_pieces(const Duel& duel, int player) {
+  for (u16 number = 16; number <= 20; ++number)
+    if (hand_count_number(duel, player, number) == 0) return 0;
+  return 1;
+}
+
+int duel_has_letter_win(const Duel& duel, int player) {
+  if (zone_count_active_number(duel, player, 1528) == 0) return 0;
+  for (u16 number = 1541; number <= 1544; ++number)
+    if (zone_find_face_up_number(duel, player, number) < 0) return 0;
+  return 1;
+}
+
+int duel_state_end(Duel& duel) {
+  auto& rec = duel.rec;
+  if (rec.is_lan() && (rec.net.flags & net_flag::kEndExchanged)) return 1;
+  const int result = duel_get_result(duel);
+  switch (state_step(duel)) {
+    case 0:
+      if (either_has(duel, loss_flag::kFivePieces))
+        evt_post(duel, event_code_word(EVT_ORMATH_WIN, special_winner(duel, loss_flag::kFivePieces)));
+      if (either_has(duel, loss_flag::kLetterWin))
+        evt_post(duel, event_code_word(EVT_TESK_WIN, special_winner(duel, loss_flag::kLetterWin)));
+      duel.io.screen->record_round_result(result);
+      if (result != DUEL_RESULT_NONE)
+        evt_post(duel, event_code_word(EVT_DUEL_END, rec.local_player()), static_cast<u16>(result - 1));
+      set_state_step(duel, 1);
+      return 0;
+    case 1:
+      if (rec.events.count > 0) return 0;
+      if (!rec.is_lan()) return 1;
+      net_send3(duel, NET_DUEL_END, static_cast<u16>(result), 0, 0);
+      set_state_step(duel, 2);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void duel_feed_replay(Duel& duel, bool all) {
+  auto& rec = duel.rec;
+  if (!rec.is_replay()) return;
+  ShellPort& shell = *duel.io.shell;
+  do {
+    const auto record = shell.is_replay_at_end() ? std::nullopt : shell.replay_record();
+    if (!record) {
+      rec.duel_mode |= duel_mode::kReplayExhausted;
+      return;
+    }
+    evt_post_quiet(duel, record->code, record->param1, record->param2, record->param3);
+    shell.next_replay_record();
+  } while (all && rec.fault.kind == EngineFault::None);
+}
+
+int phase_run_human(Duel& duel) {
+  const auto table = steps(duel).human_phase_table;
+  u16& word = duel.rec.state.phase_word;
+  const std::size_t index = word & 0xFF;
+  if (index >= table.size() || !table[index]) return 1;
+  if (table[index](duel)) word = static_cast<u16>(index + 1);
+  return 0;
+}
+
+int duel_request_card_move(Duel& duel, u16 card_index, LocationWord from, LocationWord to) {
+  ScreenLink& link = duel.rec.screen_link;
+  link.move_request = 7;
+  link.move_card = card_index;
+  link.move_from = from;
+  link.move_to = to;
+  return 7;
+}
+
+void duel_request_card_swap(Duel& duel, LocationWord from, LocationWord to) {
+  ScreenLink& link = duel.rec.screen_link;
+  link.move_request = 13;
+  link.move_from = from;
+  link.move_to = to;
+}
+
+int duel_run_move_request(Duel& duel) { return duel.io.screen->run_card_request(duel) ? 1 : 0; }
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+// The engine's entry: the start of a duel, one tick per frame, the three
+// top-level duel states, the win check and the replay feed.
+#pragma once
+
+#include "engine/state/duel.h"
+
+namespace engine {
+
+enum DuelTopState : u8 {
+  DUEL_STATE_START = 0,
+  DUEL_STATE_RUNNING = 1,
+  DUEL_STATE_END = 2,
+  DUEL_STATE_OVER = 3,
+};
+
+// Called by the duel screen once before the first frame of a duel.
+void duel_start(Duel& duel, int local_player, int first_player, u32 seed);
+// Clears the duel's records, deals and shuffles both decks, sets the life
+// points; returns 1.
+int duel_init(Duel& duel);
+// One engine step per duel-screen frame; 1 when the duel is over.
+int duel_frame(Duel& duel);
+int duel_tick(Duel& duel);
+// 0 undecided, DUEL_RESULT_WIN, _LOSS or _DRAW from the local player's side.
+int duel_get_result(const Duel& duel);
+// The fault that ended the duel, EngineFault::None for an ordinary end.
+const EngineFaultRecord& duel_get_fault(const Duel& duel);
+
+int duel_state_start(Duel& duel);
+int duel_state_running(Duel& duel);
+int duel_state_end(Duel& duel);
+
+int duel_check_win(Duel& duel);
+int duel_has_ormath_pieces(const Duel& duel, int player);
+int duel_has_letter_win(const Duel& duel, int player);
+
+// Moves replay records into the event queue without logging them: one, or
+// all up to the end of the log.
+void duel_feed_replay(Duel& duel, bool all);
+
+int phase_run_human(Duel& duel);
+
+// Card moves: the request is written into ScreenLink for the screen to run.
+int duel_request_card_move(Duel& duel, u16 card_index, LocationWord from, LocationWord to);
+void duel_request_card_swap(Duel& duel, LocationWord from, LocationWord to);
+int duel_run_move_request(Duel& duel);
+
+// Half of x rounded up and down.
+constexpr int duel_half_up(int x) { return (5 * x + 5) / 10; }
+constexpr int duel_half_down(int x) { return (5 * x + 4) / 10; }
+
+}  // namespace engine

@@ -1,0 +1,237 @@
+#include "engine/flow/duel_flow.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/flow/duel_test_fixture.h"
+#include "engine/state/flags.h"
+
+namespace engine {
+namespace {
+
+using testing::DuelFixture;
+
+u8 top_state(const Duel& duel) { return static_cast<u8>(duel.rec.state.flow_word >> 8); }
+
+DuelEvent ev(u16 code, int player, u16 p1 = 0, u16 p2 = 0, u16 p3 = 0) {
+  return DuelEvent{event_code_word(code, player), p1, p2, p3};
+}
+
+class DuelFlowTest : public DuelFixture {};
+
+TEST_F(DuelFlowTest, SteppedFrameByFrameThroughStartRunningAndEnd) {
+  duel_start(duel(), 0, 1, 1234);
+  EXPECT_EQ(duel().rec.player(0).life_points, 8000);
+  EXPECT_EQ(duel().rec.player(1).deck_count, 40);
+
+  EXPECT_EQ(duel_frame(duel()), 0);  // the start state posts the opening
+  EXPECT_EQ(duel().rec.events.count, 4);
+  EXPECT_EQ(top_state(duel()), DUEL_STATE_START);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(duel_frame(duel()), 0);  // one event per frame
+  EXPECT_EQ(top_state(duel()), DUEL_STATE_RUNNING);
+  EXPECT_EQ(duel().rec.turn_player(), 1);
+
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(duel_frame(duel()), 0);  // nothing decides the duel
+  EXPECT_EQ(top_state(duel()), DUEL_STATE_RUNNING);
+
+  duel().rec.player(1).life_points = 0;
+  EXPECT_EQ(duel_frame(duel()), 0);
+  EXPECT_EQ(top_state(duel()), DUEL_STATE_END);
+  EXPECT_EQ(duel_get_result(duel()), DUEL_RESULT_WIN);
+  EXPECT_EQ(run_to_end(), 3);  // post the end, play it, report the end
+  EXPECT_EQ(top_state(duel()), DUEL_STATE_OVER);
+  EXPECT_EQ(duel_frame(duel()), 1);  // and every later frame
+
+  const std::vector<DuelEvent> expected{ev(EVT_DUEL_START, 0), ev(EVT_DUEL_OPENING, 0), ev(EVT_DRAW, 1, 0, 5),
+                                        ev(EVT_DRAW, 0, 0, 5), ev(EVT_DUEL_END, 0, 0)};
+  EXPECT_EQ(headless.shell.log, expected);
+  EXPECT_EQ(testing::played_events(), expected);
+  EXPECT_EQ(headless.screen.round_results, std::vector<int>{DUEL_RESULT_WIN});
+}
+
+TEST_F(DuelFlowTest, StartSetsTheDuelModeFromTheSetup) {
+  struct Case {
+    int local, first, mode;
+    u16 version;
+    bool shift;
+    u32 expected;
+  };
+  const Case cases[] = {
+      {0, 0, SETUP_SINGLE, 1100, false, 0x004},       // the opponent of the local player is the CPU
+      {1, 0, SETUP_MATCH, 1100, false, 0x003},
+      {1, 1, SETUP_SINGLE, 900, false, 0x00D},        // old duels: the CPU is always player 1
+      {0, 1, SETUP_LAN, 1100, false, 0x008},          // no CPU side
+      {0, 0, SETUP_REPLAY_FILE, 1100, false, 0x084},  // replay playback
+      {0, 0, SETUP_REPLAY_FILE, 1100, true, 0x085},   // watched from the other side
+      {0, 0, SETUP_TUTORIAL, 1100, true, 0x084},      // the swap is for replay files only
+      {0, 0, SETUP_TWO_CPU, 1100, false, 0x006},
+  };
+  for (const Case& c : cases) {
+    headless.screen.setup_mode = c.mode;
+    headless.screen.version = c.version;
+    headless.shell.shift_held = c.shift;
+    duel().rec.screen_commands = 0xFFFF;
+    duel_start(duel(), c.local, c.first, 1);
+    EXPECT_EQ(duel().rec.duel_mode, c.expected) << "mode " << c.mode << " local " << c.local;
+    EXPECT_EQ(duel().rec.screen_commands, 0u);
+    EXPECT_EQ(duel().rec.is_lan(), c.mode == SETUP_LAN);
+  }
+}
+
+TEST_F(DuelFlowTest, TwoDuelsWithOneSeedDealAlikeAndResetLeavesNothingBehind) {
+  duel_start(duel(), 0, 0, 99);
+  const auto first_deck = duel().rec.player(0).deck;
+  duel_frame(duel());
+  duel().reset();
+  EXPECT_EQ(duel().rec.events.count, 0);
+  EXPECT_EQ(duel().rec.decks[0].main_count, 0);
+
+  HeadlessDuel other(cards);
+  testing::fill_test_decks(other.duel);
+  duel_start(other.duel, 0, 0, 99);
+  EXPECT_EQ(other.duel.rec.player(0).deck, first_deck);
+}
+
+struct WinCase {
+  friend void PrintTo(const WinCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  bool local_decked, opponent_decked;
+  bool local_pieces, opponent_pieces;
+  bool local_letters, opponent_letters;
+  u16 local_lp, opponent_lp;
+  int expected;  // 0: undecided
+};
+
+class WinCheckTest : public DuelFixture, public ::testing::WithParamInterface<WinCase> {
+ protected:
+  void give_pieces(int player) {
+    PlayerBlock& pb = duel().rec.player(player);
+    for (u16 n = 16; n <= 20; ++n) pb.hand[pb.hand_count++] = make_card_word(index_of(n), player);
+  }
+  void give_letters(int player) {
+    PlayerBlock& pb = duel().rec.player(player);
+    const u16 numbers[] = {1528, 1541, 1542, 1543, 1544};
+    for (int i = 0; i < 5; ++i) {
+      pb.zones[5 + i].card = make_card_word(index_of(numbers[i]), player);
+      pb.zones[5 + i].state = zone_state::kFaceUp;
+    }
+  }
+};
+
+TEST_P(WinCheckTest, DecidesInItsOrder) {
+  const WinCase& c = GetParam();
+  duel_start(duel(), 1, 0, 5);  // the local player is 1, to see the result from his side
+  PlayerBlock& local = duel().rec.player(1);
+  PlayerBlock& opponent = duel().rec.player(0);
+  if (c.local_decked) local.loss_flags |= loss_flag::kDeckedOut;
+  if (c.opponent_decked) opponent.loss_flags |= loss_flag::kDeckedOut;
+  if (c.local_pieces) give_pieces(1);
+  if (c.opponent_pieces) give_pieces(0);
+  if (c.local_letters) give_letters(1);
+  if (c.opponent_letters) give_letters(0);
+  local.life_points = c.local_lp;
+  opponent.life_points = c.opponent_lp;
+
+  EXPECT_EQ(duel_check_win(duel()), c.expected != 0 ? 1 : 0);
+  EXPECT_EQ(duel_get_result(duel()), c.expected);
+  EXPECT_EQ((duel().rec.state.field_state & field_state::kDecided) != 0, c.expected != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, WinCheckTest,
+    ::testing::Values(
+        WinCase{"Undecided", false, false, false, false, false, false, 8000, 8000, 0},
+        WinCase{"OpponentDeckedOut", false, true, false, false, false, false, 8000, 8000, DUEL_RESULT_WIN},
+        WinCase{"LocalDeckedOut", true, false, false, false, false, false, 8000, 8000, DUEL_RESULT_LOSS},
+        WinCase{"BothDeckedOut", true, true, false, false, false, false, 8000, 8000, DUEL_RESULT_DRAW},
+        WinCase{"DeckOutBeforePieces", false, true, false, true, false, false, 8000, 8000, DUEL_RESULT_WIN},
+        WinCase{"PiecesAtZeroLifePoints", false, false, true, false, false, false, 0, 8000, DUEL_RESULT_WIN},
+        WinCase{"BothHoldPieces", false, false, true, true, false, false, 8000, 8000, DUEL_RESULT_DRAW},
+        WinCase{"PiecesBeforeLetters", false, false, false, true, true, false, 8000, 8000, DUEL_RESULT_LOSS},
+        WinCase{"LettersBeforeLifePoints", false, false, true, false, false, false, 8000, 0, DUEL_RESULT_WIN},
+        WinCase{"OpponentLetters", false, false, false, false, false, true, 8000, 8000, DUEL_RESULT_LOSS},
+        WinCase{"BothAtZero", false, false, false, false, false, false, 0, 0, DUEL_RESULT_DRAW},
+        WinCase{"OpponentAtZero", false, false, false, false, false, false, 100, 0, DUEL_RESULT_WIN},
+        WinCase{"LocalAtZero", false, false, false, false, false, false, 0, 100, DUEL_RESULT_LOSS}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DuelFlowTest, LettersCountOnlyWhileTheirCardIsInForce) {
+  duel_start(duel(), 0, 0, 5);
+  PlayerBlock& pb = duel().rec.player(0);
+  const u16 numbers[] = {1528, 1541, 1542, 1543, 1544};
+  for (int i = 0; i < 5; ++i) {
+    pb.zones[5 + i].card = make_card_word(index_of(numbers[i]), 0);
+    pb.zones[5 + i].state = zone_state::kFaceUp;
+  }
+  EXPECT_EQ(duel_has_letter_win(duel(), 0), 1);
+  pb.zones[5].zone_flags |= zone_flag::kNegated;
+  EXPECT_EQ(duel_has_letter_win(duel(), 0), 0);
+  pb.zones[5].zone_flags = 0;
+  pb.zones[9].state = 0;  // a letter face down
+  EXPECT_EQ(duel_has_letter_win(duel(), 0), 0);
+}
+
+TEST_F(DuelFlowTest, TheEndPostsTheSpecialWinForItsWinnerAndTheResultFromTheLocalSide) {
+  duel_start(duel(), 0, 0, 5);
+  for (int i = 0; i < 5; ++i) duel_frame(duel());
+  PlayerBlock& opponent = duel().rec.player(1);
+  for (u16 n = 16; n <= 20; ++n) opponent.hand[opponent.hand_count++] = make_card_word(index_of(n), 1);
+  run_to_end();
+  const std::vector<DuelEvent> tail(headless.shell.log.end() - 2, headless.shell.log.end());
+  EXPECT_EQ(tail, (std::vector<DuelEvent>{ev(EVT_ORMATH_WIN, 1), ev(EVT_DUEL_END, 0, 1)}));
+  EXPECT_EQ(duel_get_result(duel()), DUEL_RESULT_LOSS);
+}
+
+TEST_F(DuelFlowTest, AReplayOfTheLogPlaysTheSameLogAndPostsNothing) {
+  duel_start(duel(), 0, 0, 77);
+  for (int i = 0; i < 8; ++i) duel_frame(duel());
+  duel().rec.player(0).life_points = 0;
+  run_to_end();
+  const std::vector<DuelEvent> log = headless.shell.log;
+  ASSERT_EQ(testing::played_events(), log);
+
+  HeadlessDuel replay(cards);
+  replay.duel.io.handlers = &testing::recording_handlers();
+  replay.screen.setup_mode = SETUP_REPLAY_FILE;
+  replay.shell.replay = log;
+  testing::fill_test_decks(replay.duel);
+  testing::played_events().clear();
+  duel_start(replay.duel, 0, 0, 77);
+  int frames = 0;
+  while (!duel_frame(replay.duel) && ++frames < 100) {
+  }
+  EXPECT_EQ(testing::played_events(), log);
+  EXPECT_TRUE(replay.shell.log.empty());
+  EXPECT_TRUE(replay.duel.rec.duel_mode & duel_mode::kReplayExhausted);
+  EXPECT_FALSE(replay.duel.rec.is_replay());  // playback ends with the duel
+  EXPECT_EQ(duel_get_fault(replay.duel).kind, EngineFault::None);
+}
+
+int g_phase_calls[3];
+int phase_a(Duel&) { return ++g_phase_calls[0] >= 2; }
+int phase_b(Duel&) { return ++g_phase_calls[1] >= 1; }
+
+TEST_F(DuelFlowTest, TheHumanDriverRunsItsProceduresInTurnWithAFreshStep) {
+  const DuelStep table[] = {phase_a, phase_b};
+  FlowSteps steps;
+  steps.human_phase_table = table;
+  duel().io.steps = &steps;
+  g_phase_calls[0] = g_phase_calls[1] = 0;
+  duel().rec.state.phase_word = 0x0500;  // a step left from before
+  EXPECT_EQ(phase_run_human(duel()), 0);
+  EXPECT_EQ(duel().rec.state.phase_word, 0x0500);
+  EXPECT_EQ(phase_run_human(duel()), 0);
+  EXPECT_EQ(duel().rec.state.phase_word, 0x0001);
+  EXPECT_EQ(phase_run_human(duel()), 0);
+  EXPECT_EQ(duel().rec.state.phase_word, 0x0002);
+  EXPECT_EQ(phase_run_human(duel()), 1);  // past the table
+}
+
+TEST(DuelHalves, RoundUpAndDown) {
+  EXPECT_EQ(duel_half_up(1001), 501);
+  EXPECT_EQ(duel_half_down(1001), 500);
+  EXPECT_EQ(duel_half_up(1000), 500);
+  EXPECT_EQ(duel_half_down(0), 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,176 @@
+#include "engine/flow/event_queue.h"
+
+#include <algorithm>
+
+#include "engine/flow/duel_flow.h"
+#include "engine/flow/event_codes.h"
+#include "engine/flow/net.h"
+#include "engine/flow/screen_port.h"
+#include "engine/flow/shell_port.h"
+#include "engine/state/flags.h"
+
+namespace engine {
+
+namespace {
+
+// Codes whose param1 (or param2) carries a card: evt_post turns its card
+// index into the card number.
+bool converts_param1(u16 code) {
+  switch (code) {
+    case 100: case 101: case 102: case 103: case 104: case 106: case 107: case 125: case 126:
+    case 194: case 203: case 210: case 211: case 212: case 215: case 220: case 221: case 222:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool converts_param2(u16 code) {
+  return code == 113 || code == 119 || code == 165 || code == 166 || code == 170;
+}
+
+u16 index_to_number_bits(const Duel& duel, u16 param) {
+  const u16 number = duel.cards().index_to_number(param & card_word_bits::kIndexMask);
+  return static_cast<u16>((param & ~card_word_bits::kIndexMask) | (number & card_word_bits::kIndexMask));
+}
+
+// Appends to the queue; a full queue ends the duel with a fault rather than
+// dropping an event that the replay log keeps.
+void queue_append(Duel& duel, const DuelEvent& event) {
+  EventQueue& q = duel.rec.events;
+  if (q.count >= kEventQueueCapacity) {
+    duel_raise_fault(duel, EngineFault::QueueFull, event);
+    return;
+  }
+  q.events[q.count++] = event;
+}
+
+// The follower's step is the low byte of the network step word 1.
+u8 follower_step(const Duel& duel) { return static_cast<u8>(duel.rec.net.step_word1 & 0xFF); }
+void set_follower_step(Duel& duel, u8 step) {
+  duel.rec.net.step_word1 = static_cast<u16>((duel.rec.net.step_word1 & 0xFF00) | step);
+}
+
+// Starts the handler of the current event: steps cleared, running.
+void start_current(Duel& duel, u32 keep_mask) {
+  u32& step = duel.rec.events.play_step;
+  step = (step & keep_mask) | play_step::kRunning;
+}
+
+// Takes an event from outside into play; false (and the duel ended) when it
+// is not valid on the current board.
+bool accept_outside_event(Duel& duel, const DuelEvent& event) {
+  if (evt_is_valid(duel, event)) return true;
+  duel_raise_fault(duel, EngineFault::InvalidEvent, event);
+  play_step_finish(duel);
+  return false;
+}
+
+u8 pump_step(const Duel& duel) { return static_cast<u8>(duel.rec.state.event_pump >> 8); }
+void set_pump_step(Duel& duel, u8 step) {
+  u16& pump = duel.rec.state.event_pump;
+  pump = static_cast<u16>((pump & 0x00FF) | (step << 8));
+}
+
+}  // namespace
+
+void duel_raise_fault(Duel& duel, EngineFault kind, const DuelEvent& event) {
+  if (duel.rec.fault.kind != EngineFault::None) return;  // the first fault is the one reported
+  duel.rec.fault = EngineFaultRecord{kind, event};
+}
+
+void evt_post(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param3) {
+  if (duel.rec.is_replay()) return;
+  const u16 code = code_word & kEventCodeMask;
+  if (code == EVT_DECK_SHUFFLE) {
+    param1 = static_cast<u16>(duel.rec.random.draw());
+    param2 = 0;
+  }
+  if (converts_param1(code)) param1 = index_to_number_bits(duel, param1);
+  if (converts_param2(code)) param2 = index_to_number_bits(duel, param2);
+  const DuelEvent event{code_word, param1, param2, param3};
+  queue_append(duel, event);
+  duel.io.shell->append_replay_record(event);
+}
+
+void evt_post_quiet(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param3) {
+  queue_append(duel, DuelEvent{code_word, param1, param2, param3});
+}
+
+void evt_set_received(Duel& duel, const DuelEvent& event) {
+  duel.rec.net.received_event = event;
+  set_follower_step(duel, 0);
+  duel.rec.net.flags |= net_flag::kEventHeld;
+  duel.io.shell->append_replay_record(event);
+}
+
+void evt_dispatch(Duel& duel) {
+  duel.rec.screen_link.flags &= ~1u;
+  const u16 code = event_code(duel.rec.events.current);
+  const EventHandlerTable& table = duel.io.handlers ? *duel.io.handlers : default_event_handlers();
+  const EventHandler handler = code >= 1 && code <= kLastEventCode ? table.handler[code] : nullptr;
+  if (handler) {
+    handler(duel);
+  } else {
+    play_step_finish(duel);
+  }
+}
+
+int evt_pump(Duel& duel) {
+  auto& rec = duel.rec;
+  EventQueue& q = rec.events;
+  if (rec.is_lan() && (rec.net.flags & net_flag::kEventHeld)) return evt_follow(duel);
+
+  if (pump_step(duel) == 0) {
+    if (q.count == 0) return 0;
+    q.current = q.events[0];
+    --q.count;
+    std::copy(q.events.begin() + 1, q.events.begin() + 1 + q.count, q.events.begin());
+    rec.net.flags |= net_flag::kEventAcknowledged;
+    start_current(duel, ~(play_step::kStepMask | play_step::kCounterMask | play_step::kRunning));
+    if (rec.is_lan()) {
+      net_send(duel, NET_EVENT, event_bytes(q.current));
+      rec.net.flags &= ~net_flag::kEventAcknowledged;
+    }
+    set_pump_step(duel, 1);
+    if (rec.is_replay() && !accept_outside_event(duel, q.current)) return 1;
+  }
+  if (pump_step(duel) == 1) {
+    evt_dispatch(duel);
+    if (play_step_running(duel)) return 1;
+    set_pump_step(duel, 2);
+  }
+  if (!(rec.net.flags & net_flag::kEventAcknowledged)) return 1;
+  set_pump_step(duel, 0);
+  if (q.count > 0) return 1;
+  if (rec.is_replay()) {
+    duel_feed_replay(duel, false);
+    return 1;
+  }
+  return 0;
+}
+
+int evt_follow(Duel& duel) {
+  auto& rec = duel.rec;
+  if (follower_step(duel) == 0) {
+    rec.events.current = rec.net.received_event;
+    start_current(duel, ~(play_step::kStepMask | play_step::kRunning));
+    set_follower_step(duel, 1);
+    if (!accept_outside_event(duel, rec.events.current)) {
+      net_send3(duel, NET_ABORT, 0, 0, 0);
+      net_set_link_broken(duel);
+      rec.net.flags &= ~net_flag::kEventHeld;
+      return 1;
+    }
+  }
+  if (follower_step(duel) == 1) {
+    evt_dispatch(duel);
+    if (play_step_running(duel)) return 1;
+    set_follower_step(duel, 2);
+  }
+  net_send3(duel, NET_EVENT_DONE, 0, 0, 0);
+  rec.net.flags &= ~net_flag::kEventHeld;
+  return 1;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// The engine's own pending-work steps that the duel flow gives their turn
+// each tick. Each answers nonzero while it has work. An empty entry has none,
+// so the flow runs before the subsystems behind them exist; the engine's
+// assembly fills the table as they arrive.
+#pragma once
+
+#include <span>
+
+#include "engine/state/duel.h"
+
+namespace engine {
+
+using DuelStep = int (*)(Duel&);
+
+struct FlowSteps {
+  DuelStep read_input = nullptr;           // pointer and commands into ScreenLink
+  DuelStep screen_commands = nullptr;      // the screen-command step
+  DuelStep run_dialog = nullptr;
+  DuelStep req_process = nullptr;
+  DuelStep summon_run = nullptr;
+  DuelStep run_action_menu = nullptr;
+  DuelStep chain_run = nullptr;
+  DuelStep chain_collect_triggers = nullptr;
+  DuelStep phase_run_remote = nullptr;
+  // The human turn player's procedures, run one after the other.
+  std::span<const DuelStep> human_phase_table{};
+  // LAN messages the flow does not know itself: answers 1 when it handled
+  // the message in the receive buffer, 0 when the code is unknown.
+  DuelStep net_message = nullptr;
+  // Whether a monster zone of a player is open (not held shut by a card);
+  // empty: every zone is open.
+  int (*monster_slot_open)(Duel&, int player, int zone) = nullptr;
+};
+
+// Runs a step, treating an empty entry as one with no work.
+inline int run_step(DuelStep step, Duel& duel) { return step ? step(duel) : 0; }
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+// Neutral neighbours of the engine, so that a duel runs without a screen, a
+// shell, card rules or a network: every question is answered at once.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/flow/flow_steps.h"
+#include "engine/flow/lan_port.h"
+#include "engine/flow/rules_port.h"
+#include "engine/flow/screen_port.h"
+#include "engine/flow/shell_port.h"
+
+namespace engine {
+
+// A duel screen that shows nothing: every event it owns finishes at once and
+// card moves arrive at once.
+class HeadlessScreen : public ScreenPort {
+ public:
+  int setup_mode = SETUP_SINGLE;
+  u16 version = 1100;
+  u32 seed = 0;
+  std::vector<int> round_results;
+  u32 field_flag = 0;
+
+  int duel_setup_mode() const override { return setup_mode; }
+  u32 duel_seed() const override { return seed; }
+  void set_duel_seed(u32 s) override { seed = s; }
+  u16 duel_version() const override { return version; }
+  void record_round_result(int result) override { round_results.push_back(result); }
+
+  void play_event(Duel& duel) override;
+
+  bool any_duel_effect_alive() const override { return false; }
+  bool is_card_choice_busy() const override { return false; }
+  bool is_chain_marker_busy() const override { return false; }
+  bool is_phase_banner_busy() const override { return false; }
+
+  bool run_card_request(Duel& duel) override;
+  void refresh_deck_pile(int) override {}
+  void flash_pile_sprite(int, int) override {}
+  void set_field_zone_flash(int, int) override {}
+  void set_field_flag(u32 mask) override { field_flag = mask; }
+
+  void open_card_choice(Duel& duel, int player, int kind, int card_number, int value) override;
+
+  void play_sound_cue(int) override {}
+  void set_help_hint(int) override {}
+  void attack_effect_begin(int) override {}
+  void attack_effect_aim(int) override {}
+  void attack_effect_hold() override {}
+  void start_tribute_effect(int, int) override {}
+  void start_fusion_material_effect(int, int, int) override {}
+  void clear_tribute_fusion_effects() override {}
+
+  u16 hovered_sprite_card() const override { return 0; }
+  bool pointer_on_sprite() const override { return false; }
+  void hide_action_menu() override {}
+  void freeze_card_focus() override {}
+  int hit_test_board(int, int) const override { return -1; }
+  u32 card_screen_pos(int, int, int) const override { return 0; }
+  u32 zone_screen_pos(int, int, int) const override { return 0; }
+  int pick_phase_by_pointer(Duel&) override { return -1; }
+};
+
+// A shell that keeps the replay log in memory: posted events are appended to
+// `log`, and a replay is read from `replay` under a cursor.
+class MemoryShell : public ShellPort {
+ public:
+  std::vector<DuelEvent> log;
+  std::vector<DuelEvent> replay;
+  std::size_t cursor = 0;
+  bool shift_held = false;
+
+  void append_replay_record(const DuelEvent& event) override { log.push_back(event); }
+  std::optional<DuelEvent> replay_record() const override {
+    if (cursor >= replay.size()) return std::nullopt;
+    return replay[cursor];
+  }
+  void next_replay_record() override { ++cursor; }
+  bool is_replay_at_end() const override { return cursor >= replay.size(); }
+
+  bool is_shift_held() const override { return shift_held; }
+  void show_lan_quick_message(int, std::string_view) override {}
+  bool is_lan_balloon_shown(int) const override { return false; }
+  int language_index() const override { return 1; }
+  void glide_pointer_if_key_input(int, int) override {}
+  void bust_up_on_turn_cleanup(int) override {}
+  int card_copy_limit(u16) const override { return 3; }
+};
+
+// Card rules that know no card: no rule, cannot activate, no pick; the CPU
+// ends its turn procedures at once.
+class NoRules : public RulesPort {
+ public:
+  int phase_run_cpu(Duel&) override { return 1; }
+  int run_cost_step(Duel&, ChainLink&, ChainLink*) override { return 1; }
+  int run_target_step(Duel&, ChainLink&, ChainLink*) override { return 1; }
+  int run_resolve_step(Duel&, ChainLink&, ChainLink*) override { return 0; }
+  int can_activate_faceup(Duel&, ChainLink&, ChainLink*) override { return 0; }
+  int can_chain_trigger(Duel&, u32, int, int) override { return 0; }
+  int remote_response_ask(Duel&) override { return 1; }
+  void build_candidates(Duel&, int, int, int) override {}
+  int cpu_choose_candidate(Duel&, int, u16, int) override { return -1; }
+  int cpu_choose_candidates(Duel&, int, u16, int, int) override { return 0; }
+  int cpu_pick_hand_card(Duel&, int, bool, bool, bool) override { return -1; }
+  int cpu_pick_monster(Duel&, int, int, bool) override { return -1; }
+};
+
+// Two ends of an in-memory LAN session: what one end sends, the other
+// receives, in order.
+class LoopbackLan : public LanPort {
+ public:
+  // Makes a connected pair; the first end hosts.
+  static std::pair<std::unique_ptr<LoopbackLan>, std::unique_ptr<LoopbackLan>> make_pair();
+
+  bool send(std::span<const u8> payload) override;
+  std::size_t receive(std::span<u8> destination) override;
+  bool is_host() const override { return host_; }
+  bool both_players_present() const override { return shared_->present; }
+  void close() override { closed_ = true; }
+
+  // Drops the peer, as when it leaves the session.
+  void disconnect() { shared_->present = false; }
+  bool closed() const { return closed_; }
+  std::size_t queued() const { return inbox().size(); }
+
+ private:
+  struct Shared {
+    std::deque<std::vector<u8>> queues[2];
+    bool present = true;
+  };
+  LoopbackLan(std::shared_ptr<Shared> shared, int side) : shared_(std::move(shared)), side_(side), host_(side == 0) {}
+  std::deque<std::vector<u8>>& inbox() const { return shared_->queues[side_]; }
+
+  std::shared_ptr<Shared> shared_;
+  int side_;
+  bool host_;
+  bool closed_ = false;
+};
+
+// A duel wired to headless neighbours.
+struct HeadlessDuel {
+  explicit HeadlessDuel(const CardLookup& cards, const FlowSteps* steps = nullptr) {
+    duel.io = DuelServices{&cards, &screen, &shell, &rules, nullptr, steps};
+  }
+  HeadlessDuel(const HeadlessDuel&) = delete;
+  HeadlessDuel& operator=(const HeadlessDuel&) = delete;
+
+  HeadlessScreen screen;
+  MemoryShell shell;
+  NoRules rules;
+  Duel duel;
+};
+
+}  // namespace engine

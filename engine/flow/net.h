@@ -1,0 +1,68 @@
+// The engine's LAN messages that the event pump and the duel flow exchange,
+// the receive step and the pending counter.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "engine/state/duel.h"
+
+namespace engine {
+
+enum NetCode : u16 {
+  NET_ABORT = 0xEF00,
+  NET_NONE = 0xF000,
+  NET_DUEL_END = 0xF002,
+  NET_DUEL_END_ACK = 0xF003,
+  NET_DECK = 0xF004,
+  NET_SEED = 0xF005,
+  NET_MESSAGE = 0xF006,
+  NET_EVENT = 0xF041,
+  NET_EVENT_DONE = 0xF042,
+};
+
+// Sends {code, data} (data at most 254 bytes) to the peer, counting it.
+void net_send(Duel& duel, u16 code, std::span<const u8> data);
+// net_send with three u16 values.
+void net_send3(Duel& duel, u16 code, u16 a, u16 b, u16 c);
+// Raises (sending) or lowers the signed 4-bit pending counter for the codes
+// that are answered.
+void net_count_pending(Duel& duel, u16 code, bool sending);
+// The signed pending counter.
+int net_pending(const Duel& duel);
+
+// Takes at most one message from the peer and acts on it; 0 when the link
+// is broken, else 1.
+int net_receive(Duel& duel);
+
+// The code and payload of the message in the receive buffer.
+u16 net_received_code(const Duel& duel);
+std::span<const u8> net_received_payload(const Duel& duel);
+
+void net_reset(Duel& duel);
+void net_set_link_broken(Duel& duel);
+bool net_link_broken(const Duel& duel);
+
+// Little-endian helpers for message payloads.
+inline u16 read_u16(std::span<const u8> bytes, std::size_t at) {
+  return static_cast<u16>(bytes[at] | (bytes[at + 1] << 8));
+}
+inline void write_u16(std::span<u8> bytes, std::size_t at, u16 v) {
+  bytes[at] = static_cast<u8>(v & 0xFF);
+  bytes[at + 1] = static_cast<u8>(v >> 8);
+}
+
+// The 8 bytes of an event, as the replay log and NET_EVENT carry them.
+inline std::array<u8, sizeof(DuelEvent)> event_bytes(const DuelEvent& e) {
+  std::array<u8, sizeof(DuelEvent)> bytes{};
+  write_u16(bytes, 0, e.code);
+  write_u16(bytes, 2, e.param1);
+  write_u16(bytes, 4, e.param2);
+  write_u16(bytes, 6, e.param3);
+  return bytes;
+}
+inline DuelEvent event_from_bytes(std::span<const u8> p) {
+  return DuelEvent{read_u16(p, 0), read_u16(p, 2), read_u16(p, 4), read_u16(p, 6)};
+}
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+#include "engine/flow/net.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/flow/duel_test_fixture.h"
+#include "engine/state/flags.h"
+
+namespace engine {
+namespace {
+
+using testing::played_events;
+
+// Two engines joined by an in-memory session: the host plays player 0 and
+// goes first.
+class LanDuelTest : public ::testing::Test {
+ protected:
+  LanDuelTest() : cards(testing::make_test_cards()), host(cards), guest(cards) {
+    played_events().clear();
+    auto [a, b] = LoopbackLan::make_pair();
+    host_lan = std::move(a);
+    guest_lan = std::move(b);
+    wire(host, host_lan.get());
+    wire(guest, guest_lan.get());
+    duel_start(host.duel, 0, 0, 4242);
+    duel_start(guest.duel, 1, 0, 4242);
+  }
+  static void wire(HeadlessDuel& side, LoopbackLan* lan) {
+    side.duel.io.lan = lan;
+    side.duel.io.handlers = &testing::recording_handlers();
+    side.screen.setup_mode = SETUP_LAN;
+    testing::fill_test_decks(side.duel);
+  }
+  // Sends a raw message from the guest's end to the host.
+  void guest_sends(u16 code, std::vector<u8> payload) {
+    std::vector<u8> message{static_cast<u8>(code), static_cast<u8>(code >> 8)};
+    message.insert(message.end(), payload.begin(), payload.end());
+    guest_lan->send(message);
+  }
+
+  FakeCardLookup cards;
+  HeadlessDuel host, guest;
+  std::unique_ptr<LoopbackLan> host_lan, guest_lan;
+};
+
+TEST_F(LanDuelTest, BothSidesStartAlikeAndOnlyTheFirstPlayerPostsTheOpening) {
+  EXPECT_TRUE(host.duel.rec.is_lan());
+  EXPECT_EQ(host.duel.rec.duel_mode & duel_mode::kCpuBits, 0u);
+  EXPECT_EQ(host.duel.rec.player(0).deck, guest.duel.rec.player(0).deck);
+  duel_frame(guest.duel);
+  EXPECT_EQ(guest.duel.rec.events.count, 0);
+  duel_frame(host.duel);
+  EXPECT_EQ(host.duel.rec.events.count, 4);
+}
+
+TEST_F(LanDuelTest, TheLeaderPlaysItsNextEventOnlyAfterThePeerHasPlayedTheLast) {
+  duel_frame(host.duel);  // posts the opening
+  for (int i = 0; i < 3; ++i) duel_frame(host.duel);
+  ASSERT_EQ(played_events().size(), 1u);  // the first event, then waiting for the peer
+  EXPECT_EQ(host.duel.rec.events.count, 3);
+
+  for (int round = 0; round < 10; ++round) {
+    duel_frame(guest.duel);
+    duel_frame(host.duel);
+  }
+  const auto& sent = host.shell.log;
+  ASSERT_EQ(sent.size(), 4u);
+  std::vector<DuelEvent> both_in_turn;
+  for (const DuelEvent& e : sent) both_in_turn.insert(both_in_turn.end(), {e, e});
+  EXPECT_EQ(played_events(), both_in_turn);
+  EXPECT_EQ(guest.shell.log, sent);  // received events go into the guest's replay log
+  EXPECT_EQ(net_pending(host.duel), 0);
+}
+
+TEST_F(LanDuelTest, TheDecidingSideEndsTheDuelOnBothMachines) {
+  for (int round = 0; round < 8; ++round) {
+    duel_frame(host.duel);
+    duel_frame(guest.duel);
+  }
+  host.duel.rec.player(1).life_points = 0;
+  int host_over = 0, guest_over = 0;
+  for (int round = 0; round < 20 && !(host_over && guest_over); ++round) {
+    host_over = duel_frame(host.duel);
+    guest_over = duel_frame(guest.duel);
+  }
+  EXPECT_TRUE(host_over && guest_over);
+  EXPECT_EQ(duel_get_result(host.duel), DUEL_RESULT_WIN);
+  EXPECT_EQ(duel_get_result(guest.duel), DUEL_RESULT_LOSS);
+  EXPECT_EQ(guest.screen.round_results, std::vector<int>{DUEL_RESULT_LOSS});
+  EXPECT_EQ(host.shell.log.back(), (DuelEvent{event_code_word(EVT_DUEL_END, 0), 0, 0, 0}));
+  EXPECT_EQ(guest.shell.log.back(), host.shell.log.back());
+}
+
+TEST_F(LanDuelTest, TheDuelEndResultIsMirrored) {
+  struct Case {
+    u16 sent, expected;
+  };
+  for (const Case c : {Case{1, 2}, Case{2, 1}, Case{3, 3}, Case{0, 3}}) {
+    host.duel.rec.net.flags &= ~net_flag::kEndExchanged;
+    guest_sends(NET_DUEL_END, {static_cast<u8>(c.sent), 0, 0, 0, 0, 0});
+    EXPECT_EQ(net_receive(host.duel), 1);
+    EXPECT_EQ(duel_get_result(host.duel), c.expected) << "sent " << c.sent;
+    EXPECT_TRUE(host.duel.rec.net.flags & net_flag::kEndExchanged);
+  }
+  EXPECT_EQ(guest_lan->queued(), 4u);  // one acknowledgement each
+}
+
+TEST_F(LanDuelTest, AnUnknownMessageAbortsTheLinkOnBothSides) {
+  guest_sends(0xF0EE, {0, 0});
+  EXPECT_EQ(duel_frame(host.duel), 1);
+  EXPECT_TRUE(net_link_broken(host.duel));
+  EXPECT_EQ(duel_frame(guest.duel), 1);  // the abort arrives
+  EXPECT_TRUE(net_link_broken(guest.duel));
+}
+
+TEST_F(LanDuelTest, APeerThatLeavesEndsTheDuel) {
+  EXPECT_EQ(duel_frame(host.duel), 0);
+  host_lan->disconnect();
+  EXPECT_EQ(duel_frame(host.duel), 1);
+  EXPECT_TRUE(net_link_broken(host.duel));
+}
+
+TEST_F(LanDuelTest, AnInvalidEventFromThePeerIsNeverPlayed) {
+  guest_sends(NET_EVENT, {static_cast<u8>(EVT_CARD_FLIP), 0, 12, 0, 1, 0, 0, 0});  // zone 12
+  EXPECT_EQ(duel_frame(host.duel), 0);
+  EXPECT_EQ(duel_frame(host.duel), 1);
+  EXPECT_TRUE(played_events().empty());
+  EXPECT_EQ(duel_get_fault(host.duel).kind, EngineFault::InvalidEvent);
+  EXPECT_TRUE(net_link_broken(host.duel));
+}
+
+TEST_F(LanDuelTest, AShortEventMessageAbortsTheLink) {
+  guest_sends(NET_EVENT, {1, 0, 0});
+  EXPECT_EQ(net_receive(host.duel), 0);
+  EXPECT_TRUE(net_link_broken(host.duel));
+}
+
+TEST_F(LanDuelTest, ThePendingCounterWrapsWithinFourBits) {
+  for (int i = 0; i < 8; ++i) net_send3(host.duel, NET_EVENT_DONE, 0, 0, 0);
+  EXPECT_EQ(net_pending(host.duel), -8);
+  net_send3(host.duel, NET_MESSAGE, 1, 0, 0);  // not counted
+  EXPECT_EQ(net_pending(host.duel), -8);
+  net_count_pending(host.duel, NET_EVENT, false);
+  EXPECT_EQ(net_pending(host.duel), 7);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,43 @@
+// What the engine asks of the card rules and the CPU player. NoRules
+// (headless.h) knows no card: no rule, cannot activate, no pick.
+#pragma once
+
+#include "engine/state/chain_link.h"
+#include "engine/state/duel.h"
+
+namespace engine {
+
+class RulesPort {
+ public:
+  virtual ~RulesPort() = default;
+
+  // The CPU's turn driver: 0 while the turn goes on, 1 when its procedures
+  // are finished.
+  virtual int phase_run_cpu(Duel& duel) = 0;
+
+  // Slot steps of a chain link's card (`below` may be null): cost and target
+  // steps answer 0 while running, >0 done, <0 failed; the resolve step answers
+  // 0 while running.
+  virtual int run_cost_step(Duel& duel, ChainLink& link, ChainLink* below) = 0;
+  virtual int run_target_step(Duel& duel, ChainLink& link, ChainLink* below) = 0;
+  virtual int run_resolve_step(Duel& duel, ChainLink& link, ChainLink* below) = 0;
+  // Activation tests: 1 when the link may be activated.
+  virtual int can_activate_faceup(Duel& duel, ChainLink& link, ChainLink* below) = 0;
+  virtual int can_chain_trigger(Duel& duel, u32 trigger_word, int a, int b) = 0;
+  // The local answer to the LAN peer's response window; 1 when done.
+  virtual int remote_response_ask(Duel& duel) = 0;
+
+  // Candidates and CPU picks.
+  virtual void build_candidates(Duel& duel, int player, int card_number, int value) = 0;
+  // Sets the choice cursor; -1 when nothing is picked.
+  virtual int cpu_choose_candidate(Duel& duel, int player, u16 card_index, int value) = 0;
+  // The number of candidates picked.
+  virtual int cpu_choose_candidates(Duel& duel, int player, u16 card_index, int kind, int count) = 0;
+  // A hand index, or -1.
+  virtual int cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells,
+                                 bool spells_only) = 0;
+  // A zone ref, or -1.
+  virtual int cpu_pick_monster(Duel& duel, int player, int excluded, bool strict) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// One duel: all of its mutable records and the neighbours it talks to. Every
+// engine function takes the duel it works on; nothing lives in globals.
+#pragma once
+
+#include "engine/state/card_lookup.h"
+#include "engine/state/duel_records.h"
+
+namespace engine {
+
+class ScreenPort;
+class ShellPort;
+class RulesPort;
+class LanPort;
+struct FlowSteps;
+struct EventHandlerTable;
+
+// The neighbours of a duel, owned elsewhere. All must be set before the duel
+// starts, except `lan`, which only a LAN duel uses.
+struct DuelServices {
+  const CardLookup* cards = nullptr;
+  ScreenPort* screen = nullptr;
+  ShellPort* shell = nullptr;
+  RulesPort* rules = nullptr;
+  LanPort* lan = nullptr;
+  const FlowSteps* steps = nullptr;
+  // The playback handler of each event code; null: the engine's own table.
+  const EventHandlerTable* handlers = nullptr;
+};
+
+struct Duel {
+  DuelRecords rec;
+  DuelServices io;
+
+  const CardLookup& cards() const { return *io.cards; }
+  // Back to the state of a fresh process; the neighbours stay wired.
+  void reset() { rec = DuelRecords{}; }
+};
+
+}  // namespace engine

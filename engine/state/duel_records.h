@@ -1,0 +1,75 @@
+// Every mutable record of one duel, in one object: resetting it resets the
+// engine completely, and two duels never share anything.
+#pragma once
+
+#include <array>
+
+#include "engine/state/duel_event.h"
+#include "engine/state/duel_random.h"
+#include "engine/state/duel_state.h"
+#include "engine/state/flags.h"
+#include "engine/state/net_state.h"
+
+namespace engine {
+
+// The duel setup values the engine reads once at the start of a duel.
+struct DuelSetup {
+  int mode = 0;          // duel_setup_mode
+  u16 version = 0;       // the duel version word
+  u32 seed = 0;
+};
+
+enum DuelSetupMode : int {
+  SETUP_SINGLE = 0,
+  SETUP_MATCH = 1,
+  SETUP_MATCH_NEXT_ROUND = 2,
+  SETUP_LAN = 3,
+  SETUP_REPLAY_FILE = 4,
+  SETUP_REPLAY_5 = 5,
+  SETUP_TUTORIAL = 6,
+  SETUP_TWO_CPU = 7,
+};
+
+// Why the engine ended a duel on its own: the screen reports it to the user.
+enum class EngineFault : u8 {
+  None = 0,
+  QueueFull,        // a rule posted more events than the queue holds
+  InvalidEvent,     // an event from a replay log or a LAN peer failed validation
+};
+
+struct EngineFaultRecord {
+  EngineFault kind = EngineFault::None;
+  DuelEvent event{};  // the event that caused it
+};
+
+struct DuelRecords {
+  // Zeroed by duel_init.
+  DuelState state{};
+  ScreenLink screen_link{};
+  ChoiceList choice_list{};
+  u16 ui_answer = 0;
+  EventQueue events{};
+  // The records of the summon, the chain, the battle and the CPU player join
+  // here with their subsystems.
+
+  // Zeroed by duel_init outside a LAN duel only.
+  NetDuelState net{};
+
+  // Kept by duel_init.
+  u32 duel_mode = 0;
+  u32 screen_commands = 0;
+  std::array<DeckSlot, 2> decks{};
+  DuelSetup setup{};
+  DuelRandom random{};
+  EngineFaultRecord fault{};
+
+  PlayerBlock& player(int p) { return state.players[p & 1]; }
+  const PlayerBlock& player(int p) const { return state.players[p & 1]; }
+  int local_player() const { return duel_mode & duel_mode::kLocalPlayer; }
+  int turn_player() const { return state.turn_word & turn_word::kTurnPlayer; }
+  bool is_replay() const { return duel_mode & duel_mode::kReplay; }
+  bool is_lan() const { return state.turn_word & turn_word::kLanDuel; }
+  bool is_cpu(int p) const { return duel_mode & duel_mode::cpu_bit(p); }
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// A card lookup for tests: the test adds the card numbers it needs and gets
+// their card indexes (1, 2, 3 ... in the order added). As in the real
+// database, number n + 2000 is the second printing of n at the next index.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/state/card_lookup.h"
+
+namespace engine {
+
+class FakeCardLookup final : public CardLookup {
+ public:
+  // Adds a card; returns its index.
+  u16 add_card(u16 number, bool monster = true) {
+    numbers_.push_back(number);
+    const u16 index = static_cast<u16>(numbers_.size());
+    by_number_[number] = index;
+    if (!monster) non_monsters_.insert(index);
+    return index;
+  }
+  void set_text(u32 text_id, std::string text) { texts_[text_id] = std::move(text); }
+
+  u16 index_to_number(u16 index) const override {
+    return index >= 1 && index <= numbers_.size() ? numbers_[index - 1] : kNoCardNumber;
+  }
+  u16 number_to_index(u16 number) const override {
+    if (number >= 4000) return 0;
+    const auto it = by_number_.find(static_cast<u16>(number % 2000));
+    if (it == by_number_.end()) return 0;
+    return static_cast<u16>(it->second + (number >= 2000 ? 1 : 0));
+  }
+  bool is_monster(u16 index) const override {
+    return index_to_number(index) != kNoCardNumber && !non_monsters_.contains(index);
+  }
+  std::string_view dlg_text(u32 text_id) const override {
+    const auto it = texts_.find(text_id);
+    return it == texts_.end() ? std::string_view{} : std::string_view{it->second};
+  }
+
+ private:
+  std::vector<u16> numbers_;
+  std::map<u16, u16> by_number_;
+  std::set<u16> non_monsters_;
+  std::map<u32, std::string> texts_;
+};
+
+}  // namespace engine
