@@ -51,7 +51,7 @@ CardTable language_table(LanguageTable which, std::span<const std::uint8_t> byte
 
 }  // namespace
 
-CardDatabase::CardDatabase(CardFileReader reader) : reader_(reader) {}
+CardDatabase::CardDatabase(CardFileReader reader) : reader_(std::move(reader)) {}
 
 const CardTable& CardDatabase::Fixed(FixedTable which) {
   auto& slot = fixed_tables_[static_cast<std::size_t>(which)];

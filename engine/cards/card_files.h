@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,7 +40,7 @@ std::string card_language_table_path(LanguageTable table, int language);
 
 // Reads a whole data file (path relative to the data folder); nothing when
 // it cannot be read. Every table byte of the card database arrives here.
-using CardFileReader = std::optional<std::vector<std::uint8_t>> (*)(const std::string& path);
+using CardFileReader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& path)>;
 std::optional<std::vector<std::uint8_t>> card_read_data_file(const std::string& path);
 
 // The folder that card_read_data_file reads from (default: the current
