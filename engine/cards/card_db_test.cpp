@@ -49,7 +49,6 @@ class CardDbTest : public ::testing::Test {
     g_files[card_fixed_table_path(FixedTable::kPack)] = Bytes(CARD_INDEX_COUNT * 2);
 
     Bytes names(CARD_INDEX_COUNT * CARD_NAME_SIZE);
-    std::memcpy(&names[1 * CARD_NAME_SIZE], "Brass Warden", 12);
     std::memset(&names[2 * CARD_NAME_SIZE], 'x', CARD_NAME_SIZE);  // no NUL inside the record
     Bytes desc = {'A', 0, 'B', 'C'};  // the last text runs to the end of the blob
     Bytes indx;
@@ -58,7 +57,9 @@ class CardDbTest : public ::testing::Test {
     put32(indx, 3, 4);           // exactly at the end
     put32(indx, 4, 0xFFFFFFF0);  // far outside
     put32(indx, CARD_INDEX_COUNT - 1, 0);
-    for (const auto lang : {LANG_ENGLISH}) {
+    for (const auto lang : {LANG_JAPANESE, LANG_ENGLISH}) {
+      if (lang == LANG_JAPANESE) std::memcpy(&names[1 * CARD_NAME_SIZE], "Kana Warden!", 12);
+      if (lang == LANG_ENGLISH) std::memcpy(&names[1 * CARD_NAME_SIZE], "Brass Warden", 12);
       g_files[card_language_table_path(LanguageTable::kName, lang)] = names;
       g_files[card_language_table_path(LanguageTable::kIndx, lang)] = indx;
       g_files[card_language_table_path(LanguageTable::kDesc, lang)] = desc;
@@ -104,6 +105,15 @@ TEST_F(CardDbTest, TextsStayInsideTheirTables) {
   EXPECT_STREQ(db.Desc(CARD_INDEX_COUNT), "");
   EXPECT_STREQ(db.DlgText(4), "");
   EXPECT_STREQ(db.DlgText(CARD_INDEX_COUNT + 5), "");
+}
+
+TEST_F(CardDbTest, ChangingTheLanguageReplacesTheTexts) {
+  CardDatabase db(read_fake);
+  ASSERT_TRUE(db.LoadLanguage(LANG_ENGLISH));
+  EXPECT_STREQ(db.Name(1), "Brass Warden");
+  ASSERT_TRUE(db.LoadLanguage(LANG_JAPANESE));
+  EXPECT_EQ(db.language(), LANG_JAPANESE);
+  EXPECT_STREQ(db.Name(1), "Kana Warden!");
 }
 
 TEST_F(CardDbTest, MissingAndShortTablesAreReported) {
