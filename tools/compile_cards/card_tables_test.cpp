@@ -127,13 +127,15 @@ bool mentions(const std::vector<std::string>& lines, const std::string& text) {
   return false;
 }
 
+// A deliberate fault in the sources and the line that must report it.
+struct BrokenSource {
+  const char* what;
+  std::function<void(CardSources&)> edit;
+  const char* expected;
+};
+
 TEST(CardValidator, FailsOnABrokenCardList) {
-  struct Case {
-    const char* what;
-    std::function<void(CardSources&)> edit;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const BrokenSource cases[] = {
       {"a piece too strong", [](CardSources& s) { row_of(s, 17).props.atk = 1600; }, "card 17: the five pieces"},
       {"a flip monster as a spell",
        [](CardSources& s) { row_of(s, 640).props = CardProps{.type = CARD_TYPE_SPELL}; }, "card 640: flip-effect"},
@@ -146,19 +148,14 @@ TEST(CardValidator, FailsOnABrokenCardList) {
       {"a missing game text", [](CardSources& s) { s.texts[LANG_ENGLISH].erase(232); }, "game text 232 is missing"},
       {"a starter card out of the first edition", [](CardSources& s) { row_of(s, 3).packs = 4; }, "card 3: the starter deck"},
   };
-  for (const Case& c : cases) {
+  for (const BrokenSource& c : cases) {
     const auto problems = check_edited_sources(c.edit);
     EXPECT_TRUE(mentions(problems, c.expected)) << c.what;
   }
 }
 
 TEST(CardCompiler, RejectsBrokenSources) {
-  struct Case {
-    const char* what;
-    std::function<void(CardSources&)> edit;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const BrokenSource cases[] = {
       {"a second printing apart from its first",
        [](CardSources& s) { std::swap(s.cards[0].number, row_of(s, 2034).number); }, "must follow card"},
       {"a second printing that differs", [](CardSources& s) { row_of(s, 2014).props.atk += 10; }, "a second printing has"},
@@ -168,7 +165,7 @@ TEST(CardCompiler, RejectsBrokenSources) {
        "JPN card 1: name or text not representable"},
       {"a card too many", [](CardSources& s) { s.cards.push_back(s.cards.back()); }, "1116 cards, expected 1115"},
   };
-  for (const Case& c : cases) {
+  for (const BrokenSource& c : cases) {
     std::vector<std::string> errors;
     check_edited_sources(c.edit, &errors);
     EXPECT_TRUE(mentions(errors, c.expected)) << c.what;
