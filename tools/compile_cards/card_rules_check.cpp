@@ -102,6 +102,11 @@ const std::vector<Rule>& number_rules() {
        kMonster},
       {"tokens are monsters in no pack", {Span{1920, 1923}},
        [](const CardView& c) { return c.monster() && c.db.PackBits(c.index) == 0; }},
+      {"set traps of the response window and the standby phase", {1028, 1031, 1161},
+       [](const CardView& c) { return c.type() == CARD_TYPE_TRAP; }},
+      {"the spell set for the standby phase", {1064}, [](const CardView& c) { return c.type() == CARD_TYPE_SPELL; }},
+      {"the monster summoned without tribute from a single-card hand", {1250},
+       [](const CardView& c) { return c.monster() && card_prop::printed_level(c.prop()) >= 5; }},
       {"cards of a fixed kind are monsters", {Span{1910, 1912}}, kMonster},
       {"monsters named by the card effects", {
     1, 3, 4, 5, 6, 9, 12, 14, 15, 21, 23, 25, 29, 31, 35, 36, 37, 38, 39, 42, 51, 55, 56, 62, 64, 66,
