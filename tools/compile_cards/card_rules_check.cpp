@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <set>
 
 namespace {
@@ -350,12 +351,44 @@ class Checker {
       for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
         if (*db_.Name(i) == '\0') problems_.push_back(suffix + ": index " + std::to_string(i) + " has no name");
       }
+      CheckNamesAreUnique(suffix);
       for (int id : required_game_text_ids()) {
         if (*db_.DlgText(static_cast<unsigned>(id)) == '\0') {
           problems_.push_back(suffix + ": game text " + std::to_string(id) + " is missing");
         }
       }
     }
+  }
+
+  // Only cards that the rules treat as one (same-name pairs and second
+  // printings) share a name, and those share it in every language.
+  void CheckNamesAreUnique(const std::string& suffix) {
+    auto one_card = [](int a, int b) {
+      a %= CARD_SECOND_PRINTING;
+      b %= CARD_SECOND_PRINTING;
+      if (a == b) return true;
+      for (const auto& [x, y] : kSameName) {
+        if ((a == x && b == y) || (a == y && b == x)) return true;
+      }
+      return false;
+    };
+    std::map<std::string, int> first_with_name;
+    for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
+      const int number = db_.IndexToNumber(i);
+      const auto [it, fresh] = first_with_name.emplace(db_.Name(i), number);
+      if (!fresh && !one_card(it->second, number)) {
+        problems_.push_back(suffix + ": cards " + std::to_string(it->second) + " and " + std::to_string(number) +
+                            " share a name");
+      }
+    }
+    auto same_name = [&](int a, int b) {
+      const unsigned ia = db_.NumberToIndex(static_cast<unsigned>(a)), ib = db_.NumberToIndex(static_cast<unsigned>(b));
+      if (ia != 0 && ib != 0 && std::string(db_.Name(ia)) != db_.Name(ib)) {
+        problems_.push_back(suffix + ": cards " + std::to_string(a) + " and " + std::to_string(b) + " must share a name");
+      }
+    };
+    for (const auto& [a, b] : kSameName) same_name(a, b);
+    for (int n : kSecondPrintings) same_name(n - CARD_SECOND_PRINTING, n);
   }
 
   CardDatabase& db_;

@@ -146,6 +146,8 @@ TEST(CardValidator, FailsOnABrokenCardList) {
       {"a wrong attribute", [](CardSources& s) { row_of(s, 1516).props.attribute = 1; }, "card 1516: must have attribute 4"},
       {"a token in a pack", [](CardSources& s) { row_of(s, 1921).packs = 1; }, "card 1921: tokens"},
       {"a missing game text", [](CardSources& s) { s.texts[LANG_ENGLISH].erase(232); }, "game text 232 is missing"},
+      {"two cards with one name", [](CardSources& s) { row_of(s, 2).name = row_of(s, 1).name; }, "ENG: cards 1 and 2 share a name"},
+      {"a same-name pair apart", [](CardSources& s) { row_of(s, 1901).name = "Other"; }, "cards 57 and 1901 must share a name"},
       {"a starter card out of the first edition", [](CardSources& s) { row_of(s, 3).packs = 4; }, "card 3: the starter deck"},
   };
   for (const BrokenSource& c : cases) {
