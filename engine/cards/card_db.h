@@ -1,0 +1,78 @@
+// The card database: numbers, names, texts and printed properties of every
+// card, and the game text table, read from the ten table files under
+// "Vask/bin#/". Card indexes key the tables; card numbers are what rules,
+// events and files carry.
+//
+// Every accessor is bounds-checked: an index outside its table answers "no
+// card" (0, or the empty text), and a text offset outside its blob answers
+// the empty text. Texts are in the code page of the loaded language.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/cards/card_files.h"
+#include "engine/cards/card_prop.h"
+#include "engine/cards/card_table.h"
+
+class CardDatabase {
+ public:
+  explicit CardDatabase(CardFileReader reader = card_read_data_file);
+
+  // (Re)loads the six per-language tables; true when all of them were read.
+  bool LoadLanguage(int language);
+  int language() const { return language_; }
+
+  std::uint16_t IndexToNumber(unsigned index);
+  std::uint16_t NumberToIndex(unsigned number);
+  std::uint16_t PackBits(unsigned index);
+  std::uint16_t SortKey(unsigned index);
+  const char* Name(unsigned index);
+  const char* Desc(unsigned index);
+  const char* DlgText(unsigned text_id);
+  std::uint32_t Prop(unsigned index);
+
+  // Missing or short tables, one line each ("" when all are complete).
+  // Loads every language-independent table that is not loaded yet.
+  std::vector<std::string> CheckTables();
+
+ private:
+  const CardTable& Fixed(FixedTable table);
+  const CardTable& Lang(LanguageTable table) const { return language_tables_[static_cast<std::size_t>(table)]; }
+
+  CardFileReader reader_;
+  std::array<std::optional<CardTable>, 4> fixed_tables_;
+  std::array<CardTable, kLanguageTableCount> language_tables_;
+  int language_ = -1;
+};
+
+// The process-wide database used by the accessors below.
+CardDatabase& card_db();
+
+// (Re)loads the per-language tables (language index 0-5, LANG_*). Pointers
+// returned before must not be kept. False when a table could not be read.
+bool card_db_load_language(int language);
+// Missing or short tables, for the start-up report.
+std::vector<std::string> card_db_check_tables();
+
+std::uint16_t card_index_to_number(unsigned index);   // 0xFFFF above 1115
+std::uint16_t card_number_to_index(unsigned number);  // 0 for no such card
+std::uint16_t card_get_pack_bits(unsigned index);
+std::uint16_t card_get_sort_key(unsigned index);
+const char* card_get_name(unsigned index);
+const char* card_get_desc(unsigned index);
+const char* card_get_dlg_text(unsigned text_id);
+const char* card_get_type_name(int type);
+const char* card_get_attribute_name(int attribute);
+std::uint32_t card_get_prop(unsigned index);
+int card_get_type(unsigned index);
+int card_get_attribute(unsigned index);
+int card_is_monster(unsigned index);
+int card_get_level(unsigned index);
+int card_get_subtype(unsigned index);
+int card_get_kind(unsigned index);
+int card_get_atk(unsigned index);
+int card_get_def(unsigned index);

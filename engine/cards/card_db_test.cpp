@@ -1,0 +1,182 @@
+// The accessors over small tables made in memory: the fixed rules and the
+// bounds checks that keep short or damaged tables from being read outside.
+#include "engine/cards/card_db.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+std::map<std::string, Bytes> g_files;
+
+std::optional<Bytes> read_fake(const std::string& path) {
+  auto it = g_files.find(path);
+  if (it == g_files.end()) return std::nullopt;
+  return it->second;
+}
+
+void put16(Bytes& b, std::size_t i, std::uint16_t v) {
+  if (b.size() < (i + 1) * 2) b.resize((i + 1) * 2);
+  b[i * 2] = static_cast<std::uint8_t>(v);
+  b[i * 2 + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void put32(Bytes& b, std::size_t i, std::uint32_t v) {
+  if (b.size() < (i + 1) * 4) b.resize((i + 1) * 4);
+  for (int k = 0; k < 4; ++k) b[i * 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+
+// Cards: index 1 = number 34, index 2 = 2034, index 3 = 1910, index 4 = 57.
+class CardDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_files.clear();
+    Bytes id(CARD_INDEX_COUNT * 2), intid(CARD_NUMBER_COUNT * 2), prop(CARD_INDEX_COUNT * 4);
+    const std::uint16_t numbers[] = {0, 34, 2034, 1910, 57};
+    for (std::uint16_t i = 1; i < 5; ++i) {
+      put16(id, i, numbers[i]);
+      if (numbers[i] < 2000) put16(intid, numbers[i], i);
+    }
+    put32(prop, 1, card_prop::encode({.type = 3, .attribute = 2, .level = 4, .frame_kind = 0, .atk = 1800, .def = 1200}));
+    put32(prop, 3, card_prop::encode({.type = 5, .attribute = 1, .level = 7, .frame_kind = 0, .atk = 2560, .def = 100}));
+    put32(prop, 4, card_prop::encode({.type = CARD_TYPE_SPELL, .subtype = 6}));
+    g_files[card_fixed_table_path(FixedTable::kId)] = id;
+    g_files[card_fixed_table_path(FixedTable::kIntId)] = intid;
+    g_files[card_fixed_table_path(FixedTable::kProp)] = prop;
+    g_files[card_fixed_table_path(FixedTable::kPack)] = Bytes(CARD_INDEX_COUNT * 2);
+
+    Bytes names(CARD_INDEX_COUNT * CARD_NAME_SIZE);
+    std::memset(&names[2 * CARD_NAME_SIZE], 'x', CARD_NAME_SIZE);  // no NUL inside the record
+    Bytes desc = {'A', 0, 'B', 'C'};  // the last text runs to the end of the blob
+    Bytes indx;
+    put32(indx, 1, 0);
+    put32(indx, 2, 2);
+    put32(indx, 3, 4);           // exactly at the end
+    put32(indx, 4, 0xFFFFFFF0);  // far outside
+    put32(indx, CARD_INDEX_COUNT - 1, 0);
+    for (const auto lang : {LANG_JAPANESE, LANG_ENGLISH}) {
+      if (lang == LANG_JAPANESE) std::memcpy(&names[1 * CARD_NAME_SIZE], "Kana Warden!", 12);
+      if (lang == LANG_ENGLISH) std::memcpy(&names[1 * CARD_NAME_SIZE], "Brass Warden", 12);
+      g_files[card_language_table_path(LanguageTable::kName, lang)] = names;
+      g_files[card_language_table_path(LanguageTable::kIndx, lang)] = indx;
+      g_files[card_language_table_path(LanguageTable::kDesc, lang)] = desc;
+      g_files[card_language_table_path(LanguageTable::kSort, lang)] = Bytes(CARD_INDEX_COUNT * 2);
+      g_files[card_language_table_path(LanguageTable::kDlgIndx, lang)] = indx;
+      g_files[card_language_table_path(LanguageTable::kDlgText, lang)] = desc;
+    }
+  }
+};
+
+TEST_F(CardDbTest, NumbersAndIndexes) {
+  CardDatabase db(read_fake);
+  EXPECT_EQ(db.NumberToIndex(34), 1);
+  EXPECT_EQ(db.NumberToIndex(2034), 2);
+  EXPECT_EQ(db.NumberToIndex(4000), 0);
+  EXPECT_EQ(db.NumberToIndex(0xFFFFFFFFu), 0);
+  EXPECT_EQ(db.IndexToNumber(1115), 0);
+  EXPECT_EQ(db.IndexToNumber(1116), 0xFFFF);
+  // 57 has no second printing: 2057 is no card, not the card after 57.
+  EXPECT_EQ(db.NumberToIndex(2057), 0);
+  // A number without a first printing has no second one either.
+  EXPECT_EQ(db.NumberToIndex(2001), 0);
+}
+
+TEST_F(CardDbTest, PathsCarryTheLanguageSuffix) {
+  EXPECT_EQ(card_fixed_table_path(FixedTable::kIntId), "Vask/bin#/CARD_IntID.bin");
+  EXPECT_EQ(card_language_table_path(LanguageTable::kName, LANG_JAPANESE), "Vask/bin#/CARD_NameJPN.bin");
+  EXPECT_EQ(card_language_table_path(LanguageTable::kDlgText, LANG_SPANISH), "Vask/bin#/DLG_TextSPA.bin");
+  EXPECT_EQ(card_language_table_path(LanguageTable::kDesc, 6), "Vask/bin#/CARD_Desc.bin");
+}
+
+TEST_F(CardDbTest, TextsStayInsideTheirTables) {
+  CardDatabase db(read_fake);
+  ASSERT_TRUE(db.LoadLanguage(LANG_ENGLISH));
+  EXPECT_STREQ(db.Name(1), "Brass Warden");
+  EXPECT_EQ(std::strlen(db.Name(2)), static_cast<std::size_t>(CARD_NAME_SIZE - 1));
+  EXPECT_STREQ(db.Name(CARD_INDEX_COUNT), "");
+  EXPECT_STREQ(db.Name(0x10000u + 1u), "Brass Warden");  // index taken as 16 bits
+  EXPECT_STREQ(db.Desc(1), "A");
+  EXPECT_STREQ(db.Desc(2), "BC");
+  EXPECT_STREQ(db.Desc(3), "");
+  EXPECT_STREQ(db.Desc(4), "");
+  EXPECT_STREQ(db.Desc(CARD_INDEX_COUNT), "");
+  EXPECT_STREQ(db.DlgText(4), "");
+  EXPECT_STREQ(db.DlgText(CARD_INDEX_COUNT + 5), "");
+}
+
+TEST_F(CardDbTest, ChangingTheLanguageReplacesTheTexts) {
+  CardDatabase db(read_fake);
+  ASSERT_TRUE(db.LoadLanguage(LANG_ENGLISH));
+  EXPECT_STREQ(db.Name(1), "Brass Warden");
+  ASSERT_TRUE(db.LoadLanguage(LANG_JAPANESE));
+  EXPECT_EQ(db.language(), LANG_JAPANESE);
+  EXPECT_STREQ(db.Name(1), "Kana Warden!");
+}
+
+TEST_F(CardDbTest, MissingAndShortTablesAreReported) {
+  g_files.erase(card_fixed_table_path(FixedTable::kPack));
+  g_files[card_fixed_table_path(FixedTable::kProp)].resize(100);
+  g_files.erase(card_language_table_path(LanguageTable::kSort, LANG_GERMAN));
+  CardDatabase db(read_fake);
+  EXPECT_FALSE(db.LoadLanguage(LANG_GERMAN));
+  const auto problems = db.CheckTables();
+  ASSERT_FALSE(problems.empty());
+  EXPECT_EQ(problems[0], "Vask/bin#/CARD_Pack.bin: missing");
+  EXPECT_EQ(problems[1], "Vask/bin#/CARD_Prop.bin: 25 records, needs at least 1116");
+  // Reads past the end of a short table answer no card.
+  EXPECT_EQ(db.Prop(30), 0u);
+  EXPECT_EQ(db.PackBits(1), 0);
+  EXPECT_STREQ(db.Name(1), "");
+}
+
+TEST_F(CardDbTest, CompleteTablesReportNothing) {
+  CardDatabase db(read_fake);
+  ASSERT_TRUE(db.LoadLanguage(LANG_ENGLISH));
+  EXPECT_TRUE(db.CheckTables().empty());
+}
+
+TEST(CardPropRules, DerivedValues) {
+  using namespace card_prop;
+  const std::uint32_t spell = encode({.type = CARD_TYPE_SPELL, .attribute = 3, .level = 5, .subtype = 2});
+  EXPECT_EQ(printed_level(spell), 0);
+  EXPECT_EQ(printed_atk(spell), 0);
+  EXPECT_EQ(printed_def(spell), 0);
+  EXPECT_EQ(printed_attribute(spell), CARD_ATTR_SPELL);
+  EXPECT_EQ(printed_subtype(spell), CARD_SUBTYPE_FIELD);
+  EXPECT_EQ(kind(spell, 5), CARD_KIND_SPELL);
+  EXPECT_FALSE(is_monster(spell));
+
+  const std::uint32_t trap = encode({.type = CARD_TYPE_TRAP, .subtype = 1});
+  EXPECT_EQ(printed_attribute(trap), CARD_ATTR_TRAP);
+  EXPECT_EQ(kind(trap, 5), CARD_KIND_TRAP);
+
+  const std::uint32_t high = encode({.type = CARD_TYPE_HIGH, .level = 3, .frame_kind = 1, .atk = 100, .def = 100});
+  EXPECT_EQ(printed_level(high), 10);
+  EXPECT_EQ(printed_atk(high), 4000);
+  EXPECT_EQ(printed_def(high), 4000);
+  EXPECT_EQ(kind(high, 5), CARD_KIND_EFFECT);
+
+  const std::uint32_t other = encode({.type = CARD_TYPE_OTHER, .level = 3, .atk = 100});
+  EXPECT_EQ(kind(other, 5), CARD_KIND_OTHER);
+  EXPECT_EQ(printed_level(other), 0);
+
+  // ATK of 2560 and more uses bit 17, which a monster's subtype never reads.
+  const std::uint32_t big = encode({.type = 4, .attribute = 6, .level = 12, .frame_kind = 2, .atk = 5110, .def = 5110});
+  EXPECT_EQ(printed_atk(big), 5110);
+  EXPECT_EQ(printed_def(big), 5110);
+  EXPECT_EQ(printed_subtype(big), 0);
+  EXPECT_EQ(kind(big, 5), CARD_KIND_FUSION);
+  EXPECT_EQ(printed_attribute(big), 6);
+  EXPECT_EQ(printed_level(big), 12);
+
+  const std::uint32_t normal = encode({.type = 4, .frame_kind = 0});
+  EXPECT_EQ(kind(normal, 1910), CARD_KIND_RITUAL);
+  EXPECT_EQ(kind(normal, 1911), CARD_KIND_EFFECT);
+  EXPECT_EQ(kind(normal, 1912), CARD_KIND_EFFECT);
+  EXPECT_EQ(kind(normal, 1913), CARD_KIND_NORMAL);
+}
+
+}  // namespace

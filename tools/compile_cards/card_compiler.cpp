@@ -1,0 +1,244 @@
+#include "tools/compile_cards/card_compiler.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "tools/compile_cards/codepage.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put16(Bytes& b, std::size_t i, std::uint16_t v) {
+  b[i * 2] = static_cast<std::uint8_t>(v);
+  b[i * 2 + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void put32(Bytes& b, std::size_t i, std::uint32_t v) {
+  for (std::size_t k = 0; k < 4; ++k) b[i * 4 + k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+
+std::optional<std::string> read_text_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+CodePage code_page_of(int language) {
+  // Japanese tables need CP932; until the host layer encodes it they carry
+  // the English texts, which must then be plain ASCII.
+  return language == LANG_JAPANESE ? CodePage::kAscii : CodePage::kCp1252;
+}
+
+std::string row_where(const CardRow& row) { return "card " + std::to_string(row.number); }
+
+// Checks one row's own values; the game rules on the set are the validator's.
+void check_row(const CardRow& row, std::vector<std::string>& errors) {
+  const CardProps& p = row.props;
+  auto fail = [&](const std::string& what) { errors.push_back(row_where(row) + ": " + what); };
+  const bool monster = p.type <= CARD_TYPE_MONSTER_LAST;
+  for (int stat : {p.atk, p.def}) {
+    if (stat < 0 || stat > 5110 || stat % 10 != 0) fail("ATK and DEF must be multiples of 10 from 0 to 5110");
+  }
+  if (p.level < 0 || p.level > 15) fail("level must be 0 to 15");
+  if (monster && (p.attribute < 1 || p.attribute > 6)) fail("a monster needs an attribute");
+  if (!monster && (p.attribute != 0 || p.level != 0 || p.atk != 0 || p.def != 0)) {
+    fail("a spell or trap has no attribute, level, ATK or DEF");
+  }
+  if (row.name.empty()) fail("no name");
+}
+
+void check_index_space(const std::vector<CardRow>& cards, std::vector<std::string>& errors) {
+  if (cards.size() != CARD_INDEX_COUNT - 1) {
+    errors.push_back("cards.tsv: " + std::to_string(cards.size()) + " cards, expected " +
+                     std::to_string(CARD_INDEX_COUNT - 1));
+  }
+  std::set<int> seen;
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    const CardRow& row = cards[i];
+    if (row.index != static_cast<int>(i) + 1) {
+      errors.push_back(row_where(row) + ": index " + std::to_string(row.index) + " out of order, expected " +
+                       std::to_string(i + 1));
+    }
+    if (row.number <= 0 || row.number >= 2 * CARD_SECOND_PRINTING) {
+      errors.push_back(row_where(row) + ": numbers run from 1 to 3999");
+    } else if (!seen.insert(row.number).second) {
+      errors.push_back(row_where(row) + ": number given twice");
+    }
+    if (row.number >= CARD_SECOND_PRINTING) {
+      const CardRow* first = i > 0 ? &cards[i - 1] : nullptr;
+      if (!first || first->number != row.number - CARD_SECOND_PRINTING) {
+        errors.push_back(row_where(row) + ": a second printing must follow card " +
+                         std::to_string(row.number - CARD_SECOND_PRINTING) + " directly");
+      } else if (card_prop::encode(first->props) != card_prop::encode(row.props) || first->name != row.name ||
+                 first->text != row.text) {
+        errors.push_back(row_where(row) + ": a second printing has the name, text and properties of the first");
+      }
+    }
+    check_row(row, errors);
+  }
+}
+
+// The encoded name and text of a card in one language.
+struct Encoded {
+  std::string name;
+  std::string text;
+};
+
+std::vector<Encoded> encode_cards(const CardSources& s, int language, std::vector<std::string>& errors) {
+  const std::string lang(kLanguageSuffixes[static_cast<std::size_t>(language)]);
+  std::vector<Encoded> out;
+  for (const CardRow& row : s.cards) {
+    NameText nt{row.name, row.text};
+    const auto& translated = s.names[static_cast<std::size_t>(language)];
+    if (auto it = translated.find(row.number % CARD_SECOND_PRINTING); it != translated.end()) nt = it->second;
+    auto name = encode_utf8(nt.name, code_page_of(language));
+    auto text = encode_utf8(nt.text, code_page_of(language));
+    if (!name || !text) {
+      errors.push_back(lang + " " + row_where(row) + ": name or text not representable in the language's code page");
+    } else if (name->size() >= static_cast<std::size_t>(CARD_NAME_SIZE)) {
+      errors.push_back(lang + " " + row_where(row) + ": name longer than 63 bytes");
+    }
+    out.push_back({name.value_or(""), text.value_or("")});
+  }
+  return out;
+}
+
+std::string lower_ascii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+// Offsets (u32 per entry) into a blob of NUL-terminated texts; entry i
+// without a text points at the empty text at offset 0.
+void text_tables(const std::vector<std::optional<std::string>>& texts, Bytes& offsets, Bytes& blob) {
+  offsets.assign(texts.size() * 4, 0);
+  blob.assign(1, 0);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!texts[i] || texts[i]->empty()) continue;
+    put32(offsets, i, static_cast<std::uint32_t>(blob.size()));
+    blob.insert(blob.end(), texts[i]->begin(), texts[i]->end());
+    blob.push_back(0);
+  }
+}
+
+void language_tables(const CardSources& s, int language, CardTableFiles& files, std::vector<std::string>& errors) {
+  const auto encoded = encode_cards(s, language, errors);
+  const std::size_t n = CARD_INDEX_COUNT;
+
+  Bytes names(n * CARD_NAME_SIZE, 0);
+  std::vector<std::optional<std::string>> descs(n);
+  for (std::size_t i = 0; i < encoded.size() && i + 1 < n; ++i) {
+    const std::string& name = encoded[i].name;
+    std::copy_n(name.begin(), std::min(name.size(), static_cast<std::size_t>(CARD_NAME_SIZE - 1)),
+                names.begin() + static_cast<std::ptrdiff_t>((i + 1) * CARD_NAME_SIZE));
+    descs[i + 1] = encoded[i].text;
+  }
+  Bytes indx, desc;
+  text_tables(descs, indx, desc);
+
+  // Name order: case-blind byte order of the encoded names, then the number.
+  std::vector<std::size_t> order(std::min(encoded.size(), n - 1));
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto ka = lower_ascii(encoded[a].name), kb = lower_ascii(encoded[b].name);
+    return ka != kb ? ka < kb : s.cards[a].number < s.cards[b].number;
+  });
+  Bytes sort(n * 2, 0);
+  for (std::size_t rank = 0; rank < order.size(); ++rank) {
+    put16(sort, order[rank] + 1, static_cast<std::uint16_t>(rank + 1));
+  }
+
+  const auto& english = s.texts[LANG_ENGLISH];
+  const auto& own = s.texts[static_cast<std::size_t>(language)];
+  const int last_id = english.empty() ? 0 : english.rbegin()->first;
+  std::vector<std::optional<std::string>> dlg(static_cast<std::size_t>(last_id) + 1);
+  const std::string lang(kLanguageSuffixes[static_cast<std::size_t>(language)]);
+  for (const auto& [id, text] : english) {
+    const auto it = own.find(id);
+    dlg[static_cast<std::size_t>(id)] = encode_utf8(it != own.end() ? it->second : text, code_page_of(language));
+    if (!dlg[static_cast<std::size_t>(id)]) {
+      errors.push_back(lang + " text " + std::to_string(id) + ": not representable in the language's code page");
+    }
+  }
+  for (const auto& entry : own) {
+    if (!english.contains(entry.first)) {
+      errors.push_back(lang + " text " + std::to_string(entry.first) + ": has no English text");
+    }
+  }
+  Bytes dlg_indx, dlg_text;
+  text_tables(dlg, dlg_indx, dlg_text);
+
+  auto put = [&](LanguageTable t, Bytes bytes) { files[card_language_table_path(t, language)] = std::move(bytes); };
+  put(LanguageTable::kName, std::move(names));
+  put(LanguageTable::kIndx, std::move(indx));
+  put(LanguageTable::kDesc, std::move(desc));
+  put(LanguageTable::kSort, std::move(sort));
+  put(LanguageTable::kDlgIndx, std::move(dlg_indx));
+  put(LanguageTable::kDlgText, std::move(dlg_text));
+}
+
+}  // namespace
+
+CardSources read_card_sources(const std::filesystem::path& folder, std::vector<std::string>& errors) {
+  CardSources s;
+  if (auto content = read_text_file(folder / "cards.tsv")) {
+    s.cards = parse_card_rows(*content, "cards.tsv", errors);
+  } else {
+    errors.push_back((folder / "cards.tsv").string() + ": cannot be read");
+  }
+  for (int lang = 0; lang < LANG_COUNT; ++lang) {
+    const std::string suffix(kLanguageSuffixes[static_cast<std::size_t>(lang)]);
+    const std::string names_file = "cards_" + suffix + ".tsv", texts_file = "texts_" + suffix + ".tsv";
+    if (auto content = read_text_file(folder / names_file)) {
+      s.names[static_cast<std::size_t>(lang)] = parse_card_translations(*content, names_file, errors);
+    }
+    if (auto content = read_text_file(folder / texts_file)) {
+      s.texts[static_cast<std::size_t>(lang)] = parse_game_texts(*content, texts_file, errors);
+    } else if (lang == LANG_ENGLISH) {
+      errors.push_back((folder / texts_file).string() + ": cannot be read");
+    }
+  }
+  return s;
+}
+
+CardTableFiles compile_card_tables(const CardSources& s, std::vector<std::string>& errors) {
+  check_index_space(s.cards, errors);
+  CardTableFiles files;
+  Bytes id(CARD_INDEX_COUNT * 2, 0), intid(CARD_NUMBER_COUNT * 2, 0), pack(CARD_INDEX_COUNT * 2, 0),
+      prop(CARD_INDEX_COUNT * 4, 0);
+  for (std::size_t i = 0; i < s.cards.size() && i + 1 < CARD_INDEX_COUNT; ++i) {
+    const CardRow& row = s.cards[i];
+    const std::size_t index = i + 1;
+    put16(id, index, static_cast<std::uint16_t>(row.number));
+    if (row.number > 0 && row.number < CARD_NUMBER_COUNT) put16(intid, static_cast<std::size_t>(row.number), static_cast<std::uint16_t>(index));
+    put16(pack, index, row.packs);
+    put32(prop, index, card_prop::encode(row.props));
+  }
+  files[card_fixed_table_path(FixedTable::kId)] = std::move(id);
+  files[card_fixed_table_path(FixedTable::kIntId)] = std::move(intid);
+  files[card_fixed_table_path(FixedTable::kPack)] = std::move(pack);
+  files[card_fixed_table_path(FixedTable::kProp)] = std::move(prop);
+  for (int lang = 0; lang < LANG_COUNT; ++lang) language_tables(s, lang, files, errors);
+  return files;
+}
+
+bool write_card_tables(const std::filesystem::path& data_folder, const CardTableFiles& files,
+                       std::vector<std::string>& errors) {
+  for (const auto& [relative, bytes] : files) {
+    const auto path = data_folder / relative;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      errors.push_back(path.string() + ": cannot be written");
+      return false;
+    }
+  }
+  return true;
+}

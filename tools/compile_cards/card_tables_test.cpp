@@ -1,0 +1,207 @@
+// The card tables as the build compiles them from data/cards/, read through
+// the engine's accessors, and the compiler and validator on broken sources.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/cards/card_db.h"
+#include "tools/compile_cards/card_compiler.h"
+#include "tools/compile_cards/card_rules_check.h"
+#include "tools/compile_cards/codepage.h"
+
+namespace {
+
+const char* data_folder() {
+  const char* dir = std::getenv("ZANTRI_DATA_DIR");
+  return dir ? dir : ".";
+}
+
+class BuiltTables : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    card_set_data_folder(data_folder());
+    ASSERT_TRUE(card_db_load_language(LANG_ENGLISH));
+    ASSERT_TRUE(card_db_check_tables().empty());
+  }
+};
+
+TEST_F(BuiltTables, NumbersAndIndexes) {
+  EXPECT_EQ(card_number_to_index(2034), card_number_to_index(34) + 1);
+  EXPECT_EQ(card_index_to_number(card_number_to_index(2034)), 2034);
+  EXPECT_EQ(card_number_to_index(4000), 0);
+  EXPECT_EQ(card_index_to_number(1116), 0xFFFF);
+  EXPECT_EQ(card_index_to_number(0), 0);
+  // Card 57 has no second printing.
+  ASSERT_NE(card_number_to_index(57), 0);
+  EXPECT_EQ(card_number_to_index(2057), 0);
+  EXPECT_EQ(card_number_to_index(1999), 0);
+}
+
+TEST_F(BuiltTables, SpellsHaveNoMonsterValues) {
+  const unsigned field = card_number_to_index(329);
+  EXPECT_EQ(card_get_type(field), CARD_TYPE_SPELL);
+  EXPECT_EQ(card_get_subtype(field), CARD_SUBTYPE_FIELD);
+  EXPECT_EQ(card_get_level(field), 0);
+  EXPECT_EQ(card_get_atk(field), 0);
+  EXPECT_EQ(card_get_def(field), 0);
+  EXPECT_EQ(card_get_attribute(field), CARD_ATTR_SPELL);
+  EXPECT_EQ(card_get_kind(field), CARD_KIND_SPELL);
+  EXPECT_EQ(card_is_monster(field), 0);
+  const unsigned counter = card_number_to_index(1028);
+  EXPECT_EQ(card_get_attribute(counter), CARD_ATTR_TRAP);
+  EXPECT_EQ(card_get_kind(counter), CARD_KIND_TRAP);
+  EXPECT_EQ(card_get_subtype(counter), CARD_SUBTYPE_COUNTER);
+}
+
+TEST_F(BuiltTables, FixedKindsWinOverTheTable) {
+  for (unsigned n : {1910u, 1911u, 1912u}) {
+    const unsigned index = card_number_to_index(n);
+    ASSERT_NE(index, 0u);
+    EXPECT_EQ(card_prop::frame_kind(card_get_prop(index)), CARD_KIND_NORMAL) << n;
+  }
+  EXPECT_EQ(card_get_kind(card_number_to_index(1910)), CARD_KIND_RITUAL);
+  EXPECT_EQ(card_get_kind(card_number_to_index(1911)), CARD_KIND_EFFECT);
+  EXPECT_EQ(card_get_kind(card_number_to_index(1912)), CARD_KIND_EFFECT);
+}
+
+TEST_F(BuiltTables, NamesTextsAndGameTexts) {
+  EXPECT_STREQ(card_get_type_name(0), "");
+  EXPECT_STREQ(card_get_attribute_name(0), "");
+  EXPECT_STREQ(card_get_type_name(1), "Knight");
+  EXPECT_STREQ(card_get_attribute_name(6), "Gale");
+  EXPECT_STREQ(card_get_name(card_number_to_index(2034)), card_get_name(card_number_to_index(1210)));
+  EXPECT_STRNE(card_get_desc(card_number_to_index(16)), "");
+  EXPECT_STREQ(card_get_name(0), "");
+  EXPECT_STREQ(card_get_name(5000), "");
+  EXPECT_STREQ(card_get_desc(5000), "");
+  EXPECT_STREQ(card_get_dlg_text(0x1FFFF), "");
+  EXPECT_NE(std::strstr(card_get_dlg_text(232), "%s"), nullptr);
+  EXPECT_NE(std::strstr(card_get_dlg_text(232), "%d"), nullptr);
+}
+
+TEST_F(BuiltTables, SortKeysOrderTheNames) {
+  std::vector<unsigned> seen(CARD_INDEX_COUNT, 0);
+  for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
+    const unsigned key = card_get_sort_key(i);
+    ASSERT_GE(key, 1u);
+    ASSERT_LT(key, static_cast<unsigned>(CARD_INDEX_COUNT));
+    EXPECT_EQ(seen[key]++, 0u) << "key " << key << " given twice";
+  }
+}
+
+TEST_F(BuiltTables, PassTheRules) {
+  CardDatabase db;
+  const auto problems = check_card_rules(db);
+  for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+// Compiles the real sources after `edit` into memory and validates them.
+std::vector<std::string> check_edited_sources(const std::function<void(CardSources&)>& edit,
+                                              std::vector<std::string>* compile_errors = nullptr) {
+  std::vector<std::string> errors;
+  CardSources sources = read_card_sources(ZANTRI_CARD_SOURCES, errors);
+  EXPECT_TRUE(errors.empty());
+  edit(sources);
+  const CardTableFiles files = compile_card_tables(sources, errors);
+  if (compile_errors) *compile_errors = errors;
+  CardDatabase db([&files](const std::string& path) -> std::optional<std::vector<std::uint8_t>> {
+    const auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  });
+  return check_card_rules(db);
+}
+
+CardRow& row_of(CardSources& s, int number) {
+  for (CardRow& row : s.cards) {
+    if (row.number == number) return row;
+  }
+  throw std::runtime_error("no card " + std::to_string(number));
+}
+
+bool mentions(const std::vector<std::string>& lines, const std::string& text) {
+  for (const auto& l : lines) {
+    if (l.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A deliberate fault in the sources and the line that must report it.
+struct BrokenSource {
+  const char* what;
+  std::function<void(CardSources&)> edit;
+  const char* expected;
+};
+
+TEST(CardValidator, FailsOnABrokenCardList) {
+  const BrokenSource cases[] = {
+      {"a piece too strong", [](CardSources& s) { row_of(s, 17).props.atk = 1600; }, "card 17: the five pieces"},
+      {"a flip monster as a spell",
+       [](CardSources& s) { row_of(s, 640).props = CardProps{.type = CARD_TYPE_SPELL}; }, "card 640: flip-effect"},
+      {"an equip without subtype", [](CardSources& s) { row_of(s, 1540).props.subtype = 0; }, "card 1540: equip cards"},
+      {"a field spell as a trap", [](CardSources& s) { row_of(s, 1547).props.type = CARD_TYPE_TRAP; }, "card 1547: field"},
+      {"a fusion as a normal monster", [](CardSources& s) { row_of(s, 612).props.frame_kind = 0; }, "card 612: must be a fusion"},
+      {"a ritual spell without its subtype", [](CardSources& s) { row_of(s, 958).props.subtype = 0; }, "card 958: must be a ritual spell"},
+      {"a wrong attribute", [](CardSources& s) { row_of(s, 1516).props.attribute = 1; }, "card 1516: must have attribute 4"},
+      {"a token in a pack", [](CardSources& s) { row_of(s, 1921).packs = 1; }, "card 1921: tokens"},
+      {"a missing game text", [](CardSources& s) { s.texts[LANG_ENGLISH].erase(232); }, "game text 232 is missing"},
+      {"two cards with one name", [](CardSources& s) { row_of(s, 2).name = row_of(s, 1).name; }, "ENG: cards 1 and 2 share a name"},
+      {"a same-name pair apart", [](CardSources& s) { row_of(s, 1901).name = "Other"; }, "cards 57 and 1901 must share a name"},
+      {"a starter card out of the first edition", [](CardSources& s) { row_of(s, 3).packs = 4; }, "card 3: the starter deck"},
+  };
+  for (const BrokenSource& c : cases) {
+    const auto problems = check_edited_sources(c.edit);
+    EXPECT_TRUE(mentions(problems, c.expected)) << c.what;
+  }
+}
+
+TEST(CardCompiler, RejectsBrokenSources) {
+  const BrokenSource cases[] = {
+      {"a second printing apart from its first",
+       [](CardSources& s) { std::swap(s.cards[0].number, row_of(s, 2034).number); }, "must follow card"},
+      {"a second printing that differs", [](CardSources& s) { row_of(s, 2014).props.atk += 10; }, "a second printing has"},
+      {"an odd ATK", [](CardSources& s) { row_of(s, 1).props.atk = 1234; }, "multiples of 10"},
+      {"a name too long", [](CardSources& s) { row_of(s, 1).name = std::string(64, 'a'); }, "longer than 63 bytes"},
+      {"a name the Japanese placeholder cannot hold", [](CardSources& s) { row_of(s, 1).name = "Caf\xC3\xA9"; },
+       "JPN card 1: name or text not representable"},
+      {"a card too many", [](CardSources& s) { s.cards.push_back(s.cards.back()); }, "1116 cards, expected 1115"},
+  };
+  for (const BrokenSource& c : cases) {
+    std::vector<std::string> errors;
+    check_edited_sources(c.edit, &errors);
+    EXPECT_TRUE(mentions(errors, c.expected)) << c.what;
+  }
+}
+
+TEST(CardSourceParser, ReportsBadRows) {
+  std::vector<std::string> errors;
+  const auto rows = parse_card_rows(
+      "index\tnumber\ttype\tattr\tlevel\tkind\tsubtype\tatk\tdef\tpacks\tname\ttext\n"
+      "# a comment\n"
+      "1\t5\tknight\tgale\t4\tnormal\t-\t1000\t800\t0,2\tA\tB\n"
+      "2\t6\tdragon\tgale\t4\tnormal\t-\t1000\t800\t0\tA\tB\n"
+      "3\t7\tspell\t-\t0\tnormal\tfield\t0\t0\t0\tA\tB\n"
+      "4\t8\ttrap\t-\t0\t-\tcounter\t0\t0\t-\tA\n",
+      "cards.tsv", errors);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].packs, 0b101);
+  EXPECT_EQ(rows[0].props.attribute, 6);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0], "cards.tsv:4: unknown type 'dragon'");
+  EXPECT_EQ(errors[1], "cards.tsv:5: only monsters have a kind");
+  EXPECT_EQ(errors[2], "cards.tsv:6: 11 columns, expected 12");
+}
+
+TEST(CodePage, Encodes) {
+  EXPECT_EQ(encode_utf8("Caf\xC3\xA9", CodePage::kCp1252), std::optional<std::string>("Caf\xE9"));
+  EXPECT_EQ(encode_utf8("\xE2\x82\xAC", CodePage::kCp1252), std::optional<std::string>("\x80"));
+  EXPECT_EQ(encode_utf8("\xE2\x80\x94", CodePage::kCp1252), std::optional<std::string>("\x97"));
+  EXPECT_FALSE(encode_utf8("\xE6\x97\xA5", CodePage::kCp1252));  // not in CP1252
+  EXPECT_FALSE(encode_utf8("\xC3", CodePage::kCp1252));          // cut short
+  EXPECT_FALSE(encode_utf8("\xC0\xAF", CodePage::kCp1252));      // overlong
+  EXPECT_FALSE(encode_utf8("Caf\xC3\xA9", CodePage::kAscii));
+  EXPECT_EQ(encode_utf8("Plain", CodePage::kAscii), std::optional<std::string>("Plain"));
+}
+
+}  // namespace
