@@ -122,9 +122,11 @@ bool CLanSession::Send(const void* payload, int length) {
 }
 
 void CLanSession::BreakLink() {
-  linkBroken_ = true;
+  // Before a remote player has been reported there is no link to break.
   const os::NetPlayerId remote = playerIds_[1];
-  if (peer_ && remote != os::kNetAllPlayers) peer_->DropPlayer(remote);
+  if (remote == os::kNetAllPlayers) return;
+  linkBroken_ = true;
+  if (peer_) peer_->DropPlayer(remote);
 }
 
 bool CLanSession::PopReceived(std::vector<std::uint8_t>& payload) {

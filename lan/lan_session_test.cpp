@@ -152,11 +152,14 @@ TEST_F(LanSessionTest, SendGoesToEveryoneUntilTheRemotePlayerIsKnown) {
 }
 
 TEST_F(LanSessionTest, FailedSendReportsThePeerGone) {
-  JoinBoth();
   Record().sendSucceeds = false;
   const std::uint8_t payload[] = {1};
+  EXPECT_EQ(LanSend(payload, 1), 0);  // nobody there yet: nothing to break
+  JoinBoth();
+  EXPECT_EQ(LanBothPlayersPresent(), 1);
   EXPECT_EQ(LanSend(payload, 1), 0);
   EXPECT_EQ(LanBothPlayersPresent(), 0);
+  EXPECT_EQ(Record().dropped, std::vector<os::NetPlayerId>{9});
   EXPECT_EQ(LanSend(payload, -1), 0);
   EXPECT_EQ(LanSend(payload, 0x10000), 0);
 }

@@ -244,7 +244,9 @@ TEST_F(NetHostTest, FullSessionRefusesAThirdPlayer) {
   RawClient second(port_);
   second.Send(kFrameHello, EncodeHello(TestConfig("").application, u"Second"));
   EXPECT_EQ(second.NextFrameType(), kFrameRefuse);
-  EXPECT_EQ(host_.log(), (std::vector<std::string>{"created 1 local Keeper", "created 2 First"}));
+  const std::vector<std::string> expected = {"created 1 local Keeper", "created 2 First"};
+  EXPECT_TRUE(WaitFor([&] { return host_.log() == expected; }));
+  EXPECT_EQ(host_.log(), expected);
 }
 
 TEST_F(NetHostTest, MalformedFrameDropsTheLink) {
@@ -265,7 +267,7 @@ TEST_F(NetHostTest, SilentPeerIsDroppedAfterTheLinkTimeout) {
   RawClient client(port_);
   client.Send(kFrameHello, EncodeHello(TestConfig("").application, u"Joiner"));
   ASSERT_EQ(client.NextFrameType(), kFrameWelcome);
-  ASSERT_EQ(host_.present(), 2);
+  ASSERT_TRUE(WaitFor([&] { return host_.present() == 2; }));
   clock.Advance(os::NetConfig{}.heartbeatMs);
   EXPECT_EQ(client.NextFrameType(), kFramePing);  // the host keeps the link alive
   clock.Advance(os::NetConfig{}.linkTimeoutMs);

@@ -618,11 +618,19 @@ void PosixNetPeer::WriteLink(Link& link) {
     const ssize_t n = ::send(link.fd.get(), link.out.data() + link.outSent, link.out.size() - link.outSent,
                              MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
       CloseLink(link);
       return;
     }
     link.outSent += static_cast<std::size_t>(n);
+  }
+  if (link.outSent < link.out.size()) {
+    // A slow reader: drop what has gone out once it is the larger part.
+    if (link.outSent > link.out.size() / 2) {
+      link.out.erase(link.out.begin(), link.out.begin() + static_cast<std::ptrdiff_t>(link.outSent));
+      link.outSent = 0;
+    }
+    return;
   }
   link.out.clear();
   link.outSent = 0;
