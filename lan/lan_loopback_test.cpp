@@ -2,29 +2,19 @@
 // exchange messages through the real transport.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "lan/lan_session.h"
+#include "platform/os/fake/wait_for.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using os::WaitFor;
 
-// Polls a condition on real time (the network runs on its own), bounded.
-template <typename Condition>
-bool WaitFor(Condition condition, int timeoutMs = 5000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using Bytes = std::vector<std::uint8_t>;
 
 // Every test has its own application id, so tests running side by side on
 // the same ports never see each other's hosts.

@@ -16,22 +16,15 @@
 #include <vector>
 
 #include "platform/os/fake/manual_clock.h"
+#include "platform/os/fake/wait_for.h"
 #include "platform/os/posix/net_wire.h"
 
 namespace {
 
+using os::WaitFor;
+
 using Bytes = std::vector<std::uint8_t>;
 using namespace os::netwire;
-
-template <typename Condition>
-bool WaitFor(Condition condition, int timeoutMs = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
 
 // --- names and wire layouts ---
 
