@@ -1,0 +1,207 @@
+#include "lan/lan_session.h"
+
+#include <cstring>
+
+#include "lan/lan_text.h"
+
+CLanSession* g_LanSession = nullptr;
+
+namespace {
+
+void PutLe(std::uint8_t* out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t GetLe(const std::uint8_t* in, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+  return value;
+}
+
+}  // namespace
+
+CLanSession::CLanSession(LanConfig config) : config_(std::move(config)) { g_LanSession = this; }
+
+CLanSession::~CLanSession() {
+  CloseQuiet();
+  if (g_LanSession == this) g_LanSession = nullptr;
+}
+
+LanResult CLanSession::Open() {
+  Close();
+  playerCount_ = 0;
+  linkBroken_ = false;
+  for (auto& id : playerIds_) id = 0;
+  peer_ = config_.factory ? config_.factory(*this) : os::CreateNetPeer(config_.net, *this);
+  if (!peer_) return kLanFail;
+  auto helper = std::make_unique<CLanHelper>();
+  helper->SetPeer(peer_.get());
+  helper->SetMaxPlayers(kLanMaxPlayers);
+  std::lock_guard lock(helperLock_);
+  helper_ = std::move(helper);
+  return kLanOk;
+}
+
+LanResult CLanSession::Host(std::string_view playerName, std::uint32_t port) {
+  if (!helper_) return kLanFail;
+  isHost_ = true;
+  helper_->SetPlayerName(playerName);
+  helper_->SetPort(port);
+  const LanResult result = helper_->Host();
+  if (result == kLanOk) ReleaseHelper();
+  return result;
+}
+
+LanResult CLanSession::Search(std::string_view hostName, std::uint32_t port) {
+  if (!helper_) return kLanOk;
+  helper_->SetPort(port);
+  return helper_->Search(hostName);
+}
+
+LanResult CLanSession::CancelSearch() { return helper_ ? helper_->CancelSearch() : kLanOk; }
+
+const LanHostList* CLanSession::LockHostList() { return helper_ ? helper_->LockHostList() : nullptr; }
+
+void CLanSession::UnlockHostList() {
+  if (helper_) helper_->UnlockHostList();
+}
+
+LanResult CLanSession::Connect(std::string_view playerName, int entryId) {
+  if (!helper_) return kLanFail;
+  isHost_ = false;
+  helper_->SetPlayerName(playerName);
+  const LanResult result = helper_->Connect(entryId);
+  if (result == kLanOk) ReleaseHelper();
+  return result;
+}
+
+void CLanSession::ReleaseHelper() {
+  std::unique_ptr<CLanHelper> helper;
+  {
+    std::lock_guard lock(helperLock_);
+    helper = std::move(helper_);
+  }
+}
+
+LanResult CLanSession::Close() {
+  ReleaseHelper();
+  if (peer_) {
+    // The transport reports the players gone before Close returns; nothing
+    // arrives afterwards.
+    peer_->Close();
+    peer_.reset();
+  }
+  ClearQueue();
+  return kLanOk;
+}
+
+void CLanSession::ClearQueue() {
+  std::lock_guard lock(receiveLock_);
+  received_.clear();
+  receivedCount_ = 0;
+}
+
+std::string CLanSession::GetPlayerName(int index) const {
+  if (index < 0 || index > 1) return {};
+  std::lock_guard lock(namesLock_);
+  return playerNames_[static_cast<std::size_t>(index)];
+}
+
+bool CLanSession::Send(const void* payload, int length) {
+  if (length < 0 || static_cast<std::size_t>(length) > kLanMaxPayloadBytes || (length > 0 && !payload))
+    return false;
+  const auto n = static_cast<std::size_t>(length);
+  std::vector<std::uint8_t> packet(kLanPacketHeaderBytes + n);
+  packet[0] = kLanPacketTag;
+  PutLe(&packet[1], playerIds_[0], 4);
+  PutLe(&packet[5], static_cast<std::uint32_t>(n), 2);
+  if (n != 0) std::memcpy(&packet[kLanPacketHeaderBytes], payload, n);
+  if (peer_ && peer_->SendTo(playerIds_[1], packet.data(), packet.size())) return true;
+  BreakLink();
+  return false;
+}
+
+void CLanSession::BreakLink() {
+  // Before a remote player has been reported there is no link to break.
+  const os::NetPlayerId remote = playerIds_[1];
+  if (remote == os::kNetAllPlayers) return;
+  linkBroken_ = true;
+  if (peer_) peer_->DropPlayer(remote);
+}
+
+bool CLanSession::PopReceived(std::vector<std::uint8_t>& payload) {
+  if (receivedCount_.load() == 0) return false;
+  std::lock_guard lock(receiveLock_);
+  if (received_.empty()) return false;
+  payload = std::move(received_.front());
+  received_.pop_front();
+  --receivedCount_;
+  return true;
+}
+
+unsigned CLanSession::Receive(void* destination, unsigned capacity) {
+  std::vector<std::uint8_t> payload;
+  if (!PopReceived(payload)) return 0;
+  if (payload.size() > capacity) {
+    BreakLink();
+    return 0;
+  }
+  if (!payload.empty()) std::memcpy(destination, payload.data(), payload.size());
+  return static_cast<unsigned>(payload.size());
+}
+
+void CLanSession::OnPlayerCreated(os::NetPlayerId id, bool local, const std::u16string& name) {
+  char narrow[kLanPlayerNameBytes];
+  WideToAnsi(narrow, name.c_str(), kLanPlayerNameBytes);
+  const std::size_t slot = local ? 0 : 1;
+  {
+    std::lock_guard lock(namesLock_);
+    playerNames_[slot] = narrow;
+  }
+  playerIds_[slot] = id;
+  // After the name and id: whoever sees the new count sees both.
+  ++playerCount_;
+}
+
+void CLanSession::OnPlayerDestroyed(os::NetPlayerId) { --playerCount_; }
+
+void CLanSession::OnReceive(os::NetPlayerId, const std::uint8_t* data, std::size_t size) {
+  // The sender id is not looked at; the length must account for every byte.
+  if (size < kLanPacketHeaderBytes || data[0] != kLanPacketTag) return;
+  if (kLanPacketHeaderBytes + GetLe(&data[5], 2) != size) return;
+  bool overflow = false;
+  {
+    std::lock_guard lock(receiveLock_);
+    if (received_.size() >= kLanMaxQueuedPayloads) {
+      overflow = true;
+    } else {
+      received_.emplace_back(data + kLanPacketHeaderBytes, data + size);
+      ++receivedCount_;
+    }
+  }
+  if (overflow) BreakLink();
+}
+
+void CLanSession::OnHostAnswer(const os::NetHostAnswer& answer) {
+  std::lock_guard lock(helperLock_);
+  if (helper_) helper_->OnHostAnswer(answer);
+}
+
+void CLanSession::OnSearchDone() {
+  std::lock_guard lock(helperLock_);
+  if (helper_) helper_->OnSearchDone();
+}
+
+int LanSend(const void* payload, int length) { return g_LanSession && g_LanSession->Send(payload, length) ? 1 : 0; }
+
+unsigned LanReceive(void* destination, unsigned capacity) {
+  return g_LanSession ? g_LanSession->Receive(destination, capacity) : 0;
+}
+
+int LanIsHost() { return g_LanSession && g_LanSession->IsHost() ? 1 : 0; }
+
+int LanBothPlayersPresent() { return g_LanSession && g_LanSession->BothPlayersPresent() ? 1 : 0; }
+
+void LanClose() {
+  if (g_LanSession) g_LanSession->Close();
+}

@@ -1,0 +1,222 @@
+#include "lan/lan_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/os/fake/fake_net.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Packet(std::uint8_t tag, std::uint32_t sender, std::uint32_t lengthField, const Bytes& payload) {
+  Bytes packet = {tag,
+                  static_cast<std::uint8_t>(sender),
+                  static_cast<std::uint8_t>(sender >> 8),
+                  static_cast<std::uint8_t>(sender >> 16),
+                  static_cast<std::uint8_t>(sender >> 24),
+                  static_cast<std::uint8_t>(lengthField),
+                  static_cast<std::uint8_t>(lengthField >> 8)};
+  packet.insert(packet.end(), payload.begin(), payload.end());
+  return packet;
+}
+
+Bytes Packet(const Bytes& payload) { return Packet(2, 7, static_cast<std::uint32_t>(payload.size()), payload); }
+
+class LanSessionTest : public ::testing::Test {
+ protected:
+  LanSessionTest() : session_(LanConfig{LanConfig::DefaultNet(), fake_.Factory()}) {}
+
+  void SetUp() override { ASSERT_EQ(session_.Open(), kLanOk); }
+
+  os::NetEvents& Net() { return fake_.peer()->events(); }
+  void Deliver(const Bytes& packet) { Net().OnReceive(5, packet.data(), packet.size()); }
+  void JoinBoth() {
+    Net().OnPlayerCreated(1, true, u"Me");
+    Net().OnPlayerCreated(9, false, u"You");
+  }
+  os::FakeNetRecord& Record() { return fake_.record(); }
+
+  os::FakeNet fake_;
+  CLanSession session_;
+};
+
+TEST_F(LanSessionTest, ReceivedPacketsAreCheckedAgainstTheirSize) {
+  const Bytes abc = {'a', 'b', 'c'};
+  const Bytes big(0xFFFF, 0x5A);
+  struct Case {
+    const char* name;
+    Bytes packet;
+    std::optional<Bytes> delivered;
+  };
+  const Case cases[] = {
+      {"valid", Packet(abc), abc},
+      {"any sender id", Packet(2, 0xFFFFFFFF, 3, abc), abc},
+      {"length 0", Packet({}), Bytes{}},
+      {"length 65535", Packet(big), big},
+      {"wrong tag", Packet(1, 7, 3, abc), std::nullopt},
+      {"empty", Bytes{}, std::nullopt},
+      {"header cut short", Bytes{2, 7, 0, 0}, std::nullopt},
+      {"length over the bytes", Packet(2, 7, 4, abc), std::nullopt},
+      {"length under the bytes", Packet(2, 7, 2, abc), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Deliver(c.packet);
+    Bytes got;
+    const bool popped = session_.PopReceived(got);
+    ASSERT_EQ(popped, c.delivered.has_value());
+    if (popped) {
+      EXPECT_EQ(got, *c.delivered);
+    }
+    EXPECT_FALSE(session_.PopReceived(got));
+  }
+}
+
+TEST_F(LanSessionTest, ReceiveGivesPayloadsInOrderAndLeavesTheBufferAloneWhenEmpty) {
+  char buffer[8] = "unused";
+  EXPECT_EQ(LanReceive(buffer, sizeof buffer), 0u);
+  EXPECT_STREQ(buffer, "unused");
+  for (std::uint8_t i = 1; i <= 3; ++i) Deliver(Packet(Bytes(i, i)));
+  for (std::uint8_t i = 1; i <= 3; ++i) {
+    std::uint8_t out[8] = {};
+    ASSERT_EQ(LanReceive(out, sizeof out), i);
+    EXPECT_EQ(out[0], i);
+  }
+  EXPECT_EQ(LanReceive(buffer, sizeof buffer), 0u);
+}
+
+TEST_F(LanSessionTest, CloseDiscardsQueuedPayloads) {
+  Deliver(Packet({1, 2}));
+  LanClose();
+  std::uint8_t out[4];
+  EXPECT_EQ(LanReceive(out, sizeof out), 0u);
+  EXPECT_EQ(Record().closes, 1);
+}
+
+TEST_F(LanSessionTest, OversizedPayloadBreaksTheLinkInsteadOfOverrunning) {
+  JoinBoth();
+  ASSERT_EQ(LanBothPlayersPresent(), 1);
+  Deliver(Packet(Bytes(40, 0xEE)));
+  std::uint8_t out[33];
+  out[32] = 0x11;
+  EXPECT_EQ(LanReceive(out, 32), 0u);
+  EXPECT_EQ(out[32], 0x11);
+  EXPECT_EQ(LanBothPlayersPresent(), 0);
+  EXPECT_EQ(Record().dropped, std::vector<os::NetPlayerId>{9});
+}
+
+TEST_F(LanSessionTest, PlayerCountFollowsCreatedAndDestroyedPlayers) {
+  EXPECT_EQ(LanBothPlayersPresent(), 0);
+  Net().OnPlayerCreated(1, true, u"Me");
+  EXPECT_EQ(LanBothPlayersPresent(), 0);
+  Net().OnPlayerCreated(9, false, u"Rival");
+  EXPECT_EQ(LanBothPlayersPresent(), 1);
+  EXPECT_EQ(session_.GetPlayerName(0), "Me");
+  EXPECT_EQ(session_.GetPlayerName(1), "Rival");
+  Net().OnPlayerDestroyed(9);
+  EXPECT_EQ(LanBothPlayersPresent(), 0);
+  EXPECT_EQ(session_.GetPlayerName(1), "Rival");
+  Net().OnPlayerCreated(10, false, u"Next");
+  EXPECT_EQ(LanBothPlayersPresent(), 1);
+  Net().OnPlayerCreated(11, false, u"Third");
+  EXPECT_EQ(LanBothPlayersPresent(), 0);
+}
+
+TEST_F(LanSessionTest, LongRemoteNameIsCutToTheNameBuffer) {
+  Net().OnPlayerCreated(9, false, std::u16string(300, u'é'));
+  std::string expected;
+  for (int i = 0; i < 127; ++i) expected += "é";  // 254 bytes: no room for half of another
+  EXPECT_EQ(session_.GetPlayerName(1), expected);
+}
+
+TEST_F(LanSessionTest, SendGoesToEveryoneUntilTheRemotePlayerIsKnown) {
+  const std::uint8_t payload[] = {0xAB, 0xCD};
+  ASSERT_EQ(LanSend(payload, 2), 1);
+  Net().OnPlayerCreated(0x01020304, true, u"Me");
+  Net().OnPlayerCreated(9, false, u"You");
+  ASSERT_EQ(LanSend(payload, 2), 1);
+  ASSERT_EQ(LanSend(nullptr, 0), 1);
+
+  const auto& sent = Record().sent;
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].to, os::kNetAllPlayers);
+  EXPECT_EQ(sent[0].bytes, Packet(2, 0, 2, {0xAB, 0xCD}));
+  EXPECT_EQ(sent[1].to, 9u);
+  EXPECT_EQ(sent[1].bytes, Packet(2, 0x01020304, 2, {0xAB, 0xCD}));
+  EXPECT_EQ(sent[2].bytes, Packet(2, 0x01020304, 0, {}));
+}
+
+TEST_F(LanSessionTest, FailedSendReportsThePeerGone) {
+  Record().sendSucceeds = false;
+  const std::uint8_t payload[] = {1};
+  EXPECT_EQ(LanSend(payload, 1), 0);  // nobody there yet: nothing to break
+  JoinBoth();
+  EXPECT_EQ(LanBothPlayersPresent(), 1);
+  EXPECT_EQ(LanSend(payload, 1), 0);
+  EXPECT_EQ(LanBothPlayersPresent(), 0);
+  EXPECT_EQ(Record().dropped, std::vector<os::NetPlayerId>{9});
+  EXPECT_EQ(LanSend(payload, -1), 0);
+  EXPECT_EQ(LanSend(payload, 0x10000), 0);
+}
+
+TEST_F(LanSessionTest, FullReceiveQueueBreaksTheLink) {
+  JoinBoth();
+  for (std::size_t i = 0; i < kLanMaxQueuedPayloads; ++i) Deliver(Packet({1}));
+  EXPECT_EQ(LanBothPlayersPresent(), 1);
+  Deliver(Packet({2}));
+  EXPECT_EQ(LanBothPlayersPresent(), 0);
+  std::uint8_t out[4];
+  EXPECT_EQ(LanReceive(out, sizeof out), 1u);
+  EXPECT_EQ(out[0], 1);
+}
+
+TEST_F(LanSessionTest, OpenAgainStartsFromScratch) {
+  JoinBoth();
+  Deliver(Packet({1}));
+  ASSERT_EQ(session_.Open(), kLanOk);
+  EXPECT_EQ(Record().closes, 1);
+  EXPECT_EQ(Record().peersMade, 2);
+  EXPECT_EQ(session_.PlayerCount(), 0);
+  std::uint8_t out[4];
+  EXPECT_EQ(LanReceive(out, sizeof out), 0u);
+  EXPECT_NE(session_.LockHostList(), nullptr);
+  session_.UnlockHostList();
+}
+
+TEST_F(LanSessionTest, HostingReleasesTheHelper) {
+  ASSERT_EQ(session_.Host("Keeper", 4000), kLanOk);
+  EXPECT_EQ(LanIsHost(), 1);
+  EXPECT_EQ(Record().hostedName, u"Keeper");
+  EXPECT_EQ(Record().hostedPort, 4000);
+  EXPECT_EQ(Record().hostedMaxPlayers, 2u);
+  EXPECT_EQ(session_.LockHostList(), nullptr);
+  EXPECT_EQ(session_.Host("Keeper", 4000), kLanFail);
+}
+
+TEST_F(LanSessionTest, FailedHostKeepsTheHelperForAnotherTry) {
+  Record().hostResult = os::NetResult::kAddressInUse;
+  EXPECT_EQ(session_.Host("Keeper", 4000), kLanFail);
+  EXPECT_EQ(session_.Host("Keeper", 70000), kLanInvalidArg);
+  Record().hostResult = os::NetResult::kOk;
+  EXPECT_EQ(session_.Host("Keeper", 4000), kLanOk);
+}
+
+TEST(LanSessionClosed, HostAndConnectNeedAnOpenSession) {
+  os::FakeNet fake;
+  CLanSession session(LanConfig{LanConfig::DefaultNet(), fake.Factory()});
+  EXPECT_EQ(session.Host("A", 1), kLanFail);
+  EXPECT_EQ(LanIsHost(), 0);
+  EXPECT_EQ(session.Connect("A", 1), kLanFail);
+  EXPECT_EQ(session.Search("", 1), kLanOk);
+  EXPECT_EQ(session.LockHostList(), nullptr);
+  EXPECT_EQ(LanSend("x", 1), 0);
+  fake.record().makePeers = false;
+  EXPECT_EQ(session.Open(), kLanFail);
+}
+
+}  // namespace

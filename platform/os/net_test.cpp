@@ -1,0 +1,342 @@
+#include "platform/os/net.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/os/fake/manual_clock.h"
+#include "platform/os/fake/wait_for.h"
+#include "platform/os/posix/net_wire.h"
+
+namespace {
+
+using os::WaitFor;
+
+using Bytes = std::vector<std::uint8_t>;
+using namespace os::netwire;
+
+// --- names and wire layouts ---
+
+TEST(NetNames, SanitizedNamesAreBoundedAndPrintable) {
+  const struct {
+    std::u16string in;
+    std::u16string out;
+  } cases[] = {
+      {u"Ash", u"Ash"},
+      {u"A\tsh\r\n", u"Ash"},
+      {std::u16string(u"Ash\0hidden", 10), u"Ash"},
+      {u"A\u0085\u007Fsh", u"Ash"},
+      {std::u16string(400, u'x'), std::u16string(os::kNetNameMaxChars, u'x')},
+      {std::u16string(os::kNetNameMaxChars - 1, u'x') + u"\U0001F0CF", std::u16string(os::kNetNameMaxChars - 1, u'x')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os::SanitizeNetName(c.in), c.out);
+}
+
+TEST(NetWire, FramesAreTakenWholeAndBadSizesRefused) {
+  Bytes stream;
+  const Bytes body = {1, 2, 3};
+  AppendFrame(stream, kFrameData, body.data(), body.size());
+  AppendFrame(stream, kFramePing, nullptr, 0);
+  Frame frame;
+  std::size_t consumed = 0;
+  ASSERT_EQ(TakeFrame(stream.data(), stream.size(), frame, consumed), TakeResult::kFrame);
+  EXPECT_EQ(frame.type, kFrameData);
+  EXPECT_EQ(Bytes(frame.body, frame.body + frame.size), body);
+  ASSERT_EQ(TakeFrame(stream.data() + consumed, stream.size() - consumed, frame, consumed), TakeResult::kFrame);
+  EXPECT_EQ(frame.type, kFramePing);
+  EXPECT_EQ(frame.size, 0u);
+
+  EXPECT_EQ(TakeFrame(stream.data(), 6, frame, consumed), TakeResult::kIncomplete);
+  const Bytes zero = {0, 0, 0, 0, 4};
+  EXPECT_EQ(TakeFrame(zero.data(), zero.size(), frame, consumed), TakeResult::kMalformed);
+  const auto over = static_cast<std::uint32_t>(kMaxFrameBytes + 1);
+  const Bytes huge = {static_cast<std::uint8_t>(over), static_cast<std::uint8_t>(over >> 8),
+                      static_cast<std::uint8_t>(over >> 16), 0, kFrameData};
+  EXPECT_EQ(TakeFrame(huge.data(), huge.size(), frame, consumed), TakeResult::kMalformed);
+}
+
+TEST(NetWire, AnswersMustFitExactly) {
+  const os::NetGuid app = {1, 2, 3};
+  os::NetHostAnswer sent;
+  sent.instance = {9};
+  sent.sessionName = u"Keeper";
+  sent.currentPlayers = 1;
+  sent.maxPlayers = 2;
+  sent.port = 4000;
+  const Bytes bytes = EncodeAnswer(app, sent);
+  os::NetHostAnswer got;
+  ASSERT_TRUE(DecodeAnswer(bytes.data(), bytes.size(), app, got));
+  EXPECT_EQ(got.sessionName, u"Keeper");
+  EXPECT_EQ(got.instance, sent.instance);
+  EXPECT_EQ(got.port, 4000);
+
+  Bytes longer = bytes;
+  longer.push_back(0);
+  Bytes lying = bytes;
+  lying[bytes.size() - 2 * 6 - 2] = 200;  // name length beyond the datagram
+  const os::NetGuid other = {7};
+  EXPECT_FALSE(DecodeAnswer(bytes.data(), bytes.size() - 1, app, got));
+  EXPECT_FALSE(DecodeAnswer(longer.data(), longer.size(), app, got));
+  EXPECT_FALSE(DecodeAnswer(lying.data(), lying.size(), app, got));
+  EXPECT_FALSE(DecodeAnswer(bytes.data(), bytes.size(), other, got));
+  EXPECT_FALSE(DecodeAnswer(bytes.data(), 0, app, got));
+}
+
+// --- the peer on loopback ---
+
+class Recorder final : public os::NetEvents {
+ public:
+  void OnPlayerCreated(os::NetPlayerId id, bool local, const std::u16string& name) override {
+    std::lock_guard lock(mutex_);
+    ++present_;
+    log_.push_back("created " + std::to_string(id) + (local ? " local " : " ") + std::string(name.begin(), name.end()));
+  }
+  void OnPlayerDestroyed(os::NetPlayerId id) override {
+    std::lock_guard lock(mutex_);
+    --present_;
+    log_.push_back("destroyed " + std::to_string(id));
+  }
+  void OnReceive(os::NetPlayerId from, const std::uint8_t*, std::size_t size) override {
+    std::lock_guard lock(mutex_);
+    log_.push_back("receive " + std::to_string(from) + " " + std::to_string(size));
+  }
+  void OnHostAnswer(const os::NetHostAnswer& answer) override {
+    std::lock_guard lock(mutex_);
+    answers_.push_back(answer);
+  }
+  void OnSearchDone() override {
+    std::lock_guard lock(mutex_);
+    log_.push_back("search done");
+  }
+
+  int present() {
+    std::lock_guard lock(mutex_);
+    return present_;
+  }
+  std::vector<std::string> log() {
+    std::lock_guard lock(mutex_);
+    return log_;
+  }
+  std::vector<os::NetHostAnswer> answers() {
+    std::lock_guard lock(mutex_);
+    return answers_;
+  }
+
+ private:
+  std::mutex mutex_;
+  int present_ = 0;
+  std::vector<std::string> log_;
+  std::vector<os::NetHostAnswer> answers_;
+};
+
+os::NetConfig TestConfig(const char* bindAddress) {
+  static std::mt19937 random(std::random_device{}());
+  static const os::NetGuid app = [] {
+    os::NetGuid id{};
+    for (auto& b : id) b = static_cast<std::uint8_t>(random());
+    return id;
+  }();
+  os::NetConfig config;
+  config.application = app;
+  config.bindAddress = bindAddress;
+  config.broadcastAddress = "127.255.255.255";
+  config.searchRetryMs = 50;
+  return config;
+}
+
+std::uint16_t HostOnFreePort(os::NetPeer& peer, const char16_t* name) {
+  std::mt19937 random(std::random_device{}());
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const auto port = static_cast<std::uint16_t>(20000 + random() % 40000);
+    if (peer.Host(name, port, 2) == os::NetResult::kOk) return port;
+  }
+  return 0;
+}
+
+// A bare TCP client that speaks the frames by hand.
+class RawClient {
+ public:
+  explicit RawClient(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    timeval timeout{3, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(0x7F000002);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+  }
+  ~RawClient() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  void Send(std::uint8_t type, const Bytes& body) {
+    Bytes frame;
+    AppendFrame(frame, type, body.data(), body.size());
+    SendBytes(frame);
+  }
+  void SendBytes(const Bytes& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+  // The type of the next frame, or -1 once the host has closed the link.
+  int NextFrameType() {
+    std::uint8_t header[5];
+    if (!ReadExactly(header, sizeof header)) return -1;
+    const std::size_t size = header[0] | header[1] << 8 | header[2] << 16 | std::size_t(header[3]) << 24;
+    Bytes body(size - 1);
+    if (!ReadExactly(body.data(), body.size())) return -1;
+    return header[4];
+  }
+
+ private:
+  bool ReadExactly(std::uint8_t* out, std::size_t size) {
+    for (std::size_t got = 0; got < size;) {
+      const ssize_t n = ::recv(fd_, out + got, size - got, 0);
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  int fd_;
+  bool connected_ = false;
+};
+
+class NetHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    peer_ = os::CreateNetPeer(TestConfig("127.0.0.2"), host_);
+    ASSERT_TRUE(peer_);
+    port_ = HostOnFreePort(*peer_, u"Keeper");
+    ASSERT_NE(port_, 0);
+  }
+
+  Recorder host_;
+  std::unique_ptr<os::NetPeer> peer_;
+  std::uint16_t port_ = 0;
+};
+
+TEST_F(NetHostTest, OtherApplicationIsRefused) {
+  RawClient client(port_);
+  ASSERT_TRUE(client.connected());
+  client.Send(kFrameHello, EncodeHello(os::NetGuid{0xEE}, u"Stranger"));
+  EXPECT_EQ(client.NextFrameType(), kFrameRefuse);
+  EXPECT_EQ(client.NextFrameType(), -1);
+  EXPECT_EQ(host_.present(), 1);  // only the host's own player
+}
+
+TEST_F(NetHostTest, FullSessionRefusesAThirdPlayer) {
+  RawClient first(port_);
+  first.Send(kFrameHello, EncodeHello(TestConfig("").application, u"First"));
+  ASSERT_EQ(first.NextFrameType(), kFrameWelcome);
+  RawClient second(port_);
+  second.Send(kFrameHello, EncodeHello(TestConfig("").application, u"Second"));
+  EXPECT_EQ(second.NextFrameType(), kFrameRefuse);
+  const std::vector<std::string> expected = {"created 1 local Keeper", "created 2 First"};
+  EXPECT_TRUE(WaitFor([&] { return host_.log() == expected; }));
+  EXPECT_EQ(host_.log(), expected);
+}
+
+TEST_F(NetHostTest, MalformedFrameDropsTheLink) {
+  RawClient client(port_);
+  client.Send(kFrameHello, EncodeHello(TestConfig("").application, u"Joiner"));
+  ASSERT_EQ(client.NextFrameType(), kFrameWelcome);
+  client.Send(kFrameData, {1, 2, 3});
+  client.SendBytes({0, 0, 0, 0, kFrameData});
+  EXPECT_EQ(client.NextFrameType(), -1);
+  EXPECT_TRUE(WaitFor([&] { return host_.present() == 1; }));
+  EXPECT_EQ(host_.log(), (std::vector<std::string>{"created 1 local Keeper", "created 2 Joiner", "receive 2 3",
+                                                   "destroyed 2"}));
+}
+
+TEST_F(NetHostTest, SilentPeerIsDroppedAfterTheLinkTimeout) {
+  os::ManualClock clock(1000);
+  os::ScopedClock scope(clock);
+  RawClient client(port_);
+  client.Send(kFrameHello, EncodeHello(TestConfig("").application, u"Joiner"));
+  ASSERT_EQ(client.NextFrameType(), kFrameWelcome);
+  ASSERT_TRUE(WaitFor([&] { return host_.present() == 2; }));
+  clock.Advance(os::NetConfig{}.heartbeatMs);
+  EXPECT_EQ(client.NextFrameType(), kFramePing);  // the host keeps the link alive
+  clock.Advance(os::NetConfig{}.linkTimeoutMs);
+  EXPECT_TRUE(WaitFor([&] { return host_.present() == 1; }));
+}
+
+TEST_F(NetHostTest, HeartbeatsKeepAnIdleLinkAlive) {
+  os::ManualClock clock(1000);
+  os::ScopedClock scope(clock);
+  Recorder joiner;
+  auto peer = os::CreateNetPeer(TestConfig("127.0.0.1"), joiner);
+  os::NetHostAnswer host;
+  host.address = 0x7F000002;
+  host.port = port_;
+  ASSERT_EQ(peer->Connect(host, u"Joiner"), os::NetResult::kOk);
+  ASSERT_TRUE(WaitFor([&] { return joiner.present() == 2 && host_.present() == 2; }));
+  // Well past the link timeout, in steps far shorter than it.
+  for (int step = 0; step < 60; ++step) {
+    clock.Advance(200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(joiner.present(), 2);
+  EXPECT_EQ(host_.present(), 2);
+  peer->Close();
+  EXPECT_EQ(joiner.log().back(), "destroyed 2");
+  EXPECT_TRUE(WaitFor([&] { return host_.present() == 1; }));
+}
+
+TEST_F(NetHostTest, NothingIsReportedAfterClose) {
+  peer_->Close();
+  const auto log = host_.log();
+  EXPECT_EQ(log.back(), "destroyed 1");
+  RawClient client(port_);
+  EXPECT_FALSE(client.connected());
+  EXPECT_FALSE(peer_->SendTo(os::kNetAllPlayers, nullptr, 0));
+  EXPECT_EQ(host_.log(), log);
+}
+
+// --- destinations ---
+
+TEST(NetGuard, DestinationsOutsideLoopbackAreRefused) {
+  Recorder events;
+  os::NetConfig config = TestConfig("0.0.0.0");
+  config.broadcastAddress = "255.255.255.255";
+  auto peer = os::CreateNetPeer(config, events);
+  ASSERT_TRUE(peer);
+  EXPECT_EQ(peer->StartSearch("", 4000), os::NetResult::kDestinationRefused);
+  EXPECT_EQ(peer->StartSearch("192.0.2.1", 4000), os::NetResult::kDestinationRefused);
+  EXPECT_EQ(peer->StartSearch("host.invalid", 4000), os::NetResult::kInvalidArg);
+  os::NetHostAnswer remote;
+  remote.address = 0xC0000201;
+  remote.port = 4000;
+  EXPECT_EQ(peer->Connect(remote, u"Me"), os::NetResult::kDestinationRefused);
+  EXPECT_EQ(peer->StartSearch("127.0.0.9", 4000), os::NetResult::kOk);
+  peer->Close();
+  EXPECT_EQ(events.log(), std::vector<std::string>{"search done"});
+}
+
+TEST(NetSearch, AnswersCarryTheHostsAddressPortAndName) {
+  Recorder hostEvents;
+  Recorder searcherEvents;
+  auto host = os::CreateNetPeer(TestConfig("127.0.0.2"), hostEvents);
+  const std::uint16_t port = HostOnFreePort(*host, u"Keeper");
+  ASSERT_NE(port, 0);
+  auto searcher = os::CreateNetPeer(TestConfig("127.0.0.1"), searcherEvents);
+  ASSERT_EQ(searcher->StartSearch("", port), os::NetResult::kOk);
+  ASSERT_TRUE(WaitFor([&] { return searcherEvents.answers().size() >= 2; }));  // the query repeats
+  const auto answer = searcherEvents.answers()[0];
+  EXPECT_EQ(answer.address, 0x7F000002u);
+  EXPECT_EQ(answer.port, port);
+  EXPECT_EQ(answer.sessionName, u"Keeper");
+  EXPECT_EQ(answer.currentPlayers, 1u);
+  EXPECT_EQ(answer.maxPlayers, 2u);
+  searcher->CancelSearch();
+  EXPECT_TRUE(WaitFor([&] { return !searcherEvents.log().empty(); }));
+  EXPECT_EQ(searcherEvents.log(), std::vector<std::string>{"search done"});
+}
+
+}  // namespace
