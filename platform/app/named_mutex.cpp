@@ -1,5 +1,7 @@
 #include "platform/app/named_mutex.h"
 
+#include "platform/os/files.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -137,6 +137,8 @@ std::string TempFolder();
 // private to the user ($XDG_RUNTIME_DIR, or a folder of mode 0700 under /tmp
 // that is made on first use and checked to belong to the user).
 std::string HostConfigFolder();
+// The running program's file as a host path, empty when unknown.
+std::string HostExecutablePath();
 std::optional<std::string> HostRuntimeFolder();
 
 }  // namespace os

@@ -68,7 +68,4 @@ bool AskToRaise(int pid);
 // True once after each request that reached this process.
 bool TakeRaiseRequest();
 
-// The full path of the running program, empty when unknown.
-std::string ExecutablePath();
-
 }  // namespace os

@@ -1,5 +1,7 @@
 #include "platform/os/fake/child_process.h"
 
+#include "platform/os/files.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -43,7 +45,7 @@ ChildProcess::ChildProcess(std::string_view testName, const std::vector<std::str
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, report[1], kReportFd);
   posix_spawn_file_actions_adddup2(&actions, command[0], kCommandFd);
-  const std::string exe = ExecutablePath();
+  const std::string exe = HostExecutablePath();
   std::vector<std::string> args{exe, "--gtest_filter=" + std::string(testName),
                                 "--gtest_also_run_disabled_tests"};
   std::vector<std::string> env = environment;

@@ -437,12 +437,14 @@ std::optional<std::string> MakeTempFile(std::string_view folder, std::string_vie
 
 // ---- Places ---------------------------------------------------------------
 
-std::string ExecutablePath() {
+std::string HostExecutablePath() {
   char buffer[4096];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer));
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof(buffer)) return {};
-  return ToProgramPath(std::string_view(buffer, static_cast<std::size_t>(n))).value_or("");
+  return std::string(buffer, static_cast<std::size_t>(n));
 }
+
+std::string ExecutablePath() { return ToProgramPath(HostExecutablePath()).value_or(""); }
 
 std::string CurrentDirectory() {
   char buffer[4096];

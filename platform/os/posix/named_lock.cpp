@@ -1,5 +1,7 @@
 #include "platform/os/named_lock.h"
 
+#include "platform/os/files.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -114,11 +116,8 @@ std::string LockFileName(std::string_view name) {
 }
 
 std::string RuntimeFolder() {
-  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  if (xdg != nullptr && xdg[0] == '/' && IsPrivateFolder(xdg)) return xdg;
-  const std::string folder = "/tmp/zantri-" + std::to_string(getuid());
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  return IsPrivateFolder(folder) ? folder : std::string();
+  const auto folder = HostRuntimeFolder();
+  return folder && IsPrivateFolder(*folder) ? *folder : std::string();
 }
 
 NamedLockResult NamedLock::Create(std::string_view name) {
@@ -219,13 +218,12 @@ void ListenForRaiseRequests() {
 
 bool AskToRaise(int pid) {
   if (pid <= 1 || pid == getpid()) return false;
-  const std::string self = ExecutablePath();
+  const std::string self = HostExecutablePath();
   if (self.empty() || ReadLink("/proc/" + std::to_string(pid) + "/exe") != self) return false;
   return kill(pid, SIGUSR1) == 0;
 }
 
 bool TakeRaiseRequest() { return g_raiseRequested.exchange(false); }
 
-std::string ExecutablePath() { return ReadLink("/proc/self/exe"); }
 
 }  // namespace os
