@@ -1,10 +1,13 @@
-// Program entry: keeps the command line, builds the game's application and
-// runs it on this thread.
+// Program entry: keeps the command line, makes sure only one copy runs,
+// builds the game's application and runs it on this thread.
 #include "platform/app/application.h"
+#include "platform/app/named_mutex.h"
 #include "shell/game_app.h"
 
 int main(int argc, char** argv) {
   StoreWinMainArgs(argc, argv);
+  CSingleInstance guard;
+  if (!guard.IsFirst()) return 0;  // the running copy was asked to come to the front
   CGameApp app;
   return app.Execute();
 }

@@ -54,6 +54,9 @@ if [ "$mode" = xvfb ]; then
 else
   sleep 1
   kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
+  # A second copy hands over to the running one and ends at once.
+  timeout 10 "$game" -win >"$work/second.log" 2>&1 || fail "the second copy did not end cleanly"
+  kill -0 "$gpid" 2>/dev/null || fail "the running copy ended when a second one started"
 fi
 
 kill -TERM "$gpid"

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/os/clock.h"
+#include "platform/os/named_lock.h"
 
 namespace {
 
@@ -293,6 +294,8 @@ std::uint32_t CApplication::Pump() {
     }
   }
   RunFrameCallbacks();
+  // A second copy of the program asked this one to come to the front.
+  if (os::TakeRaiseRequest() && window_.handle()) window_.handle()->Raise();
   if (pauseWhenInactive_) {
     while (window_.isMinimized()) {
       if (!window_.WaitAndPumpOne(message, os::HostWindow::kWaitForever) || message.message == os::kMsgQuit) break;
