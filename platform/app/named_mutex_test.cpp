@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "platform/os/fake/child_process.h"
 
@@ -13,14 +11,6 @@ namespace {
 
 constexpr const char* kProgram = "C:\\Games\\Zantri\\zantri.exe";
 constexpr const char* kSaveMutex = "Fkowej! Hwfqxui!!";
-
-bool WaitForRaiseRequest() {
-  for (int i = 0; i < 5000; ++i) {
-    if (os::TakeRaiseRequest()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
 
 class NamedMutexTest : public ::testing::Test {
  protected:
@@ -38,7 +28,7 @@ TEST(SingleInstanceChild, DISABLED_Run) {
   os::ReportToParent(guard.IsFirst() ? "first" : "second");
   char command;
   while (os::NextParentCommand(command)) {
-    if (command == 'r') os::ReportToParent(WaitForRaiseRequest() ? "raised" : "not raised");
+    if (command == 'r') os::ReportToParent(os::WaitForRaiseRequest() ? "raised" : "not raised");
   }
 }
 

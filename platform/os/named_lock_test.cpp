@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "platform/os/fake/child_process.h"
 
@@ -15,14 +13,6 @@ namespace {
 
 constexpr const char* kChildTest = "NamedLockChild.DISABLED_Hold";
 const std::string kName = "zantri test\\lock";
-
-bool WaitForRaiseRequest() {
-  for (int i = 0; i < 5000; ++i) {
-    if (os::TakeRaiseRequest()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
 
 // Another process that holds kName, reporting "created" or "held" then
 // "owned", then "ready"; the command 'r' waits for a raise request; the end
@@ -52,7 +42,7 @@ TEST(NamedLockChild, DISABLED_Hold) {
   os::ReportToParent("ready");
   char command;
   while (os::NextParentCommand(command)) {
-    if (command == 'r') os::ReportToParent(WaitForRaiseRequest() ? "raised" : "not raised");
+    if (command == 'r') os::ReportToParent(os::WaitForRaiseRequest() ? "raised" : "not raised");
   }
 }
 

@@ -14,7 +14,8 @@ namespace os {
 // process.
 std::uint32_t CurrentThreadId();
 
-// One started thread at a time; the owner joins it (the destructor joins too).
+// One started thread at a time; the owner joins it (the destructor joins too,
+// unless it runs on the thread itself).
 class Thread {
  public:
   Thread() = default;

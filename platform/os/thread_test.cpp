@@ -86,3 +86,16 @@ TEST(RecursiveLock, SameThreadTakesItTwiceOthersWait) {
   other.Join();
   EXPECT_TRUE(otherGotIt.load());
 }
+
+TEST(Thread, MayDestroyItsOwnObject) {
+  auto* thread = new os::Thread;
+  os::Event done(os::Event::Mode::kManualReset);
+  os::Event started(os::Event::Mode::kManualReset);
+  ASSERT_TRUE(thread->Start([&] {
+    started.Wait();
+    delete thread;
+    done.Set();
+  }));
+  started.Set();
+  EXPECT_EQ(done.Wait(), os::WaitResult::kSignalled);
+}

@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/os/named_lock.h"
 
@@ -104,6 +106,14 @@ void ReportToParent(std::string_view line) {
 }
 
 bool NextParentCommand(char& command) { return read(kCommandFd, &command, 1) == 1; }
+
+bool WaitForRaiseRequest() {
+  for (int i = 0; i < 5000; ++i) {
+    if (TakeRaiseRequest()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
 
 ScopedRuntimeFolder::ScopedRuntimeFolder() {
   char path[] = "/tmp/zantri-test-run-XXXXXX";

@@ -37,6 +37,8 @@ class ChildProcess {
 // end of the commands).
 void ReportToParent(std::string_view line);
 bool NextParentCommand(char& command);
+// Polls TakeRaiseRequest for up to five seconds.
+bool WaitForRaiseRequest();
 
 // Gives a test a runtime folder of its own for lock files ($XDG_RUNTIME_DIR,
 // inherited by the processes it starts), removed afterwards.

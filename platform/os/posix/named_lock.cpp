@@ -59,12 +59,13 @@ bool FlockRetrying(int fd, int operation) {
   return true;
 }
 
-// Must be called with the table locked, when `owners` goes from 0 to 1: the
-// previous owner's record belongs to nobody now.
+// Counts one more owner (with the table locked). The first owner clears the
+// previous owner's record, which names nobody now; should that fail, the
+// stale record stays and AskToRaise still checks whoever it names.
 void TakeOwnership(LockFile& file) {
-  if (file.owners++ == 0 && ftruncate(file.fd, 0) != 0) {
-    // The stale record stays; AskToRaise checks whoever it names.
-  }
+  if (file.owners++ > 0) return;
+  const bool cleared = ftruncate(file.fd, 0) == 0;
+  static_cast<void>(cleared);
 }
 
 // Forgets the table entry once no holder is left (closing the file drops any

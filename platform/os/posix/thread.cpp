@@ -9,7 +9,15 @@ namespace os {
 
 std::uint32_t CurrentThreadId() { return static_cast<std::uint32_t>(gettid()); }
 
-Thread::~Thread() { Join(); }
+Thread::~Thread() {
+  // A thread that destroys its own object cannot wait for itself; it runs on
+  // unowned.
+  if (IsCurrent()) {
+    thread_.detach();
+  } else {
+    Join();
+  }
+}
 
 bool Thread::Start(std::function<void()> body) {
   if (thread_.joinable()) return false;
@@ -34,10 +42,9 @@ bool Thread::Join() {
 bool Thread::IsCurrent() const { return thread_.get_id() == std::this_thread::get_id(); }
 
 void Event::Set() {
-  {
-    std::lock_guard lock(mutex_);
-    set_ = true;
-  }
+  // Notifies under the lock: a waiter that wakes may destroy the event at once.
+  std::lock_guard lock(mutex_);
+  set_ = true;
   if (mode_ == Mode::kManualReset) {
     changed_.notify_all();
   } else {
