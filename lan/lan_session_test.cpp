@@ -198,6 +198,12 @@ TEST_F(LanSessionTest, HostingReleasesTheHelper) {
   EXPECT_EQ(session_.Host("Keeper", 4000), kLanFail);
 }
 
+TEST_F(LanSessionTest, LongLocalNameIsCutBeforeACharacter) {
+  std::string name = std::string(258, 'a') + "é";  // 260 bytes
+  ASSERT_EQ(session_.Host(name, 4000), kLanOk);
+  EXPECT_EQ(Record().hostedName, std::u16string(258, u'a'));
+}
+
 TEST_F(LanSessionTest, FailedHostKeepsTheHelperForAnotherTry) {
   Record().hostResult = os::NetResult::kAddressInUse;
   EXPECT_EQ(session_.Host("Keeper", 4000), kLanFail);
