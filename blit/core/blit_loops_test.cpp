@@ -106,3 +106,16 @@ TEST(WalkRect, VisitsTheClippedRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WalkBlit, EqualAxisInsideAStretchKeepsItsColumnsWhenClippedByOne) {
+  Bytes src(4, 2, true), dst(4, 4, false);
+  const Size size{4, 4};  // columns 1:1, rows doubled
+  const Rect clip{1, 0, 4, 4};
+  ASSERT_EQ((blit::RunBlit<Byte, Byte>(dst.view, src.view, 0, 0, nullptr, &size, &clip, kCopy)), 0);
+  EXPECT_EQ(dst.data[1], 1);
+  EXPECT_EQ(dst.data[3], 3);
+}
+
+}  // namespace

@@ -44,7 +44,9 @@ BlitAxisStep ClipScaled(Span& s, Span& d, const Span& k, std::int64_t sw, std::i
   std::int64_t error = -dw;
   if (k.lo > d.lo) {
     error += (k.lo - d.lo) * sw;
-    if (error > 0) {
+    // An axis of equal lengths clipped by one pixel lands exactly on 0 and
+    // must advance too, or the visible pixels would start one source pixel early.
+    if (error > 0 || (error == 0 && sw % dw == 0)) {
       const std::int64_t advance = error / dw + 1;
       s.lo += advance;
       error -= advance * dw;
