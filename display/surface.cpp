@@ -327,9 +327,7 @@ SurfaceView CSurface::View() const {
   return SurfaceView{m_pixels, m_format, GetColorKeyNative(), m_nativeClear};
 }
 
-int CSurface::RunTwoSurface(BlitOp op, CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
-                            const Rect* clip, std::int32_t value0, std::int32_t value1, std::int32_t value2,
-                            std::int32_t value3, const std::uint8_t* table) {
+int CSurface::WithLockedPair(CImage* src, const std::function<int(const SurfaceView&, const SurfaceView&)>& run) {
   if (Lock() != 0) return kBlitNoPixels;
   // A source of the other image family has no surface pixels to read.
   CSurface* source = src && src->GetKind() == IMAGE_KIND_SURFACE ? static_cast<CSurface*>(src) : nullptr;
@@ -337,23 +335,19 @@ int CSurface::RunTwoSurface(BlitOp op, CImage* src, int x, int y, const Rect* sr
     Unlock();
     return kBlitNoPixels;
   }
-  BlitArgs args;
-  args.dst = View();
-  args.src = source->View();
-  args.x = x;
-  args.y = y;
-  args.srcRect = srcRect;
-  args.dstSize = dstSize;
-  args.clip = clip;
-  args.values[0] = value0;
-  args.values[1] = value1;
-  args.values[2] = value2;
-  args.values[3] = value3;
-  args.table = table;
-  const int r = RunBlitOperation(op, args);
+  const int r = run(View(), source->View());
   source->Unlock();
   Unlock();
   return r;
+}
+
+int CSurface::RunTwoSurface(BlitOp op, CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                            const Rect* clip, std::int32_t value0, std::int32_t value1, std::int32_t value2,
+                            std::int32_t value3, const std::uint8_t* table) {
+  return WithLockedPair(src, [&](const SurfaceView& dst, const SurfaceView& source) {
+    const BlitArgs args{dst, source, x, y, srcRect, dstSize, clip, {value0, value1, value2, value3}, table};
+    return RunBlitOperation(op, args);
+  });
 }
 
 int CSurface::RunFill(FillOp op, const Rect* rect, std::int32_t value) {
@@ -365,24 +359,10 @@ int CSurface::RunFill(FillOp op, const Rect* rect, std::int32_t value) {
 
 int CSurface::RunPolygon(PolygonOp op, CImage* src, const Point* srcPoints, const Point* dstPoints,
                          const Rect* clip, int flag, int count) {
-  if (Lock() != 0) return kBlitNoPixels;
-  CSurface* source = src && src->GetKind() == IMAGE_KIND_SURFACE ? static_cast<CSurface*>(src) : nullptr;
-  if (source == nullptr || source->Lock() != 0) {
-    Unlock();
-    return kBlitNoPixels;
-  }
-  PolygonArgs args;
-  args.dst = View();
-  args.src = source->View();
-  args.srcPoints = srcPoints;
-  args.dstPoints = dstPoints;
-  args.count = count;
-  args.clip = clip;
-  args.flag = flag;
-  const int r = RunPolygonOperation(op, args);
-  source->Unlock();
-  Unlock();
-  return r;
+  return WithLockedPair(src, [&](const SurfaceView& dst, const SurfaceView& source) {
+    const PolygonArgs args{dst, source, srcPoints, dstPoints, count, clip, flag, 0};
+    return RunPolygonOperation(op, args);
+  });
 }
 
 int CSurface::Blt(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,6 +159,9 @@ class CSurface : public CImage {
   SurfaceView View() const;
 
  private:
+  // Locks this surface, then the source (which must be a surface), runs, and
+  // unlocks both; 1 when either cannot be locked.
+  int WithLockedPair(CImage* src, const std::function<int(const SurfaceView&, const SurfaceView&)>& run);
   int RunTwoSurface(BlitOp op, CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
                     const Rect* clip, std::int32_t value0 = 0, std::int32_t value1 = 0, std::int32_t value2 = 0,
                     std::int32_t value3 = 0, const std::uint8_t* table = nullptr);
