@@ -13,6 +13,7 @@ namespace {
 
 TEST(CreateImage, FollowsTheThreadsScreen) {
   EXPECT_EQ(CreateImage(), nullptr);
+  ScopedThreadContext context;
   CHeadlessDisplay display;
   ASSERT_EQ(display.SetMode(32, 32, PF_RGB565), 0);
   std::unique_ptr<CImage> image = CreateImage();
@@ -25,6 +26,7 @@ TEST(CreateImage, FollowsTheThreadsScreen) {
 
 TEST(Clone, CopiesPixelsWithoutAlpha) {
   blittest::InstallReferenceBlitters();
+  ScopedThreadContext context;
   CHeadlessDisplay display;
   ASSERT_EQ(display.SetMode(32, 32, PF_RGB565), 0);
   CSurface original;

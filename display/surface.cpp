@@ -46,7 +46,7 @@ bool IsKeyPixel(std::int32_t format, std::uint32_t native, std::uint32_t key) {
 }  // namespace
 
 std::int32_t ThreadPrimaryFormat() {
-  const CDisplay* display = GetThreadDisplay();
+  const CDisplay* display = CurrentDisplay();
   return display ? display->GetPrimaryFormat() : PF_NONE;
 }
 
@@ -98,7 +98,7 @@ int CSurface::CreateEx(int w, int h, bool alpha, bool displayFormat) {
   }
   if (primary == PF_PAL8 && !displayFormat) return CreateSoftware(w, h, PF_RGB555);
   m_displayFormat = displayFormat;
-  if (GetThreadDisplay() == nullptr) return 1;
+  if (CurrentDisplay() == nullptr) return 1;
   // The display's own format; on this host a heap buffer, always in system memory.
   if (!IsDisplayFormat(primary)) return 2;
   return CreateSoftware(w, h, primary);
@@ -115,7 +115,7 @@ int CSurface::Create(int w, int h, bool alpha) {
 int CSurface::CreatePrimary(int w, int h) {
   Release();
   ResetColorKey();
-  const CDisplay* display = GetThreadDisplay();
+  const CDisplay* display = CurrentDisplay();
   if (display == nullptr) return 1;
   if (w == 0 || h == 0) display->GetScreenSize(&w, &h);
   return CreateEx(w, h, false, true);
@@ -124,7 +124,7 @@ int CSurface::CreatePrimary(int w, int h) {
 int CSurface::CreateBackBuffer(const CSurface& primary) {
   Release();
   ResetColorKey();
-  if (GetThreadDisplay() == nullptr) return 1;
+  if (CurrentDisplay() == nullptr) return 1;
   return CreateEx(primary.m_width, primary.m_height, false, false);
 }
 

@@ -30,6 +30,7 @@ class SurfaceTest : public ::testing::Test {
   }
   void Mode(std::int32_t format) { ASSERT_EQ(display.SetMode(64, 48, format), 0); }
 
+  ScopedThreadContext context;
   CHeadlessDisplay display;
 };
 

@@ -69,6 +69,21 @@ void RegisterThreadApp(CApplication* app) {
   r.contexts.push_back(std::move(context));
 }
 
+ScopedThreadContext::ScopedThreadContext() {
+  Registry& r = TheRegistry();
+  ScopedLock hold(r.lock);
+  auto context = std::make_unique<ThreadContext>();
+  context->threadId = os::CurrentThreadId();
+  context_ = context.get();
+  r.contexts.push_back(std::move(context));
+}
+
+ScopedThreadContext::~ScopedThreadContext() {
+  Registry& r = TheRegistry();
+  ScopedLock hold(r.lock);
+  std::erase_if(r.contexts, [this](const auto& context) { return context.get() == context_; });
+}
+
 void UnregisterThreadApp(CApplication* app) {
   Registry& r = TheRegistry();
   ScopedLock hold(r.lock);
