@@ -70,6 +70,8 @@ void CImageTable::ClearSlots() {
 }
 
 int CLocalizedImageTable::Load(std::string_view listPath) {
+  // A refused reload keeps the folder that the kept entries belong to.
+  if (RefusesReload()) return kTableOk;
   listFolder_ = listPath;
   const int result =
       LoadWithLanguageLetter(listFolder_, [this](const std::string& path) { return CImageTable::Load(path); });

@@ -146,6 +146,10 @@ TEST_F(ImageTableTest, LocalizedListUsesTheLanguageLetterThenTheFallback) {
   EXPECT_EQ(french.GetListFolder(), "menu_e/");
   EXPECT_EQ(Loaded(french, 0), "menu_e/pic.bmp");
 
+  french.SetAllowReload(false);
+  EXPECT_EQ(french.Load("other/list.txt"), kTableOk);
+  EXPECT_EQ(french.GetListFolder(), "menu_e/");
+
   CLocalizedImageTable missing;
   EXPECT_EQ(missing.Load("none_?/list.txt"), kTableLoadFailed);
   EXPECT_EQ(missing.GetListFolder(), "none_e/");

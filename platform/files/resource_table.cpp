@@ -25,7 +25,7 @@ CResourceTable::CResourceTable() : indexMap_(new CSlotIndexMap) {}
 CResourceTable::~CResourceTable() = default;
 
 int CResourceTable::Load(std::string_view listPath) {
-  if (count_ > 0 && !allowReload_) return kTableOk;
+  if (RefusesReload()) return kTableOk;
   CFileStream stream;
   if (stream.OpenAndLoad(listPath) != kStreamOk) return kTableLoadFailed;
 
@@ -55,7 +55,7 @@ int CResourceTable::Load(std::string_view listPath) {
 }
 
 int CResourceTable::SetEntries(const ResourceListEntry* entries) {
-  if (count_ > 0 && !allowReload_) return 0;
+  if (RefusesReload()) return 0;
   entries_ = entries;
   int count = 0;
   if (entries != nullptr) {

@@ -96,6 +96,8 @@ class CResourceTable {
   virtual void Resize(int count);
 
   bool IsValidSlot(int slot) const { return slot >= 0 && slot < count_; }
+  // True when a load would be refused: the table has slots and reloading is off.
+  bool RefusesReload() const { return count_ > 0 && !allowReload_; }
   // The slot's entry name and number; "" and 0 outside the table.
   const char* GetName(int slot) const;
   std::int32_t GetValue(int slot) const;

@@ -41,7 +41,7 @@ int ParseQuotedColor(const char*& cursor, std::uint32_t& out);
 
 // The text up to the next blank or the end. A lead byte of the system code
 // page takes the following byte with it whatever its value; a lead byte at
-// the very end of the text ends the token.
+// the very end of the text stays in the token and ends it.
 std::string ReadToken(const char*& cursor);
 
 // Decimal text of the value, "-" in front of negative values.

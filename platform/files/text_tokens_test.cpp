@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 #include "platform/os/codepage.h"
@@ -59,24 +60,33 @@ TEST(TextTokens, ParseNumber) {
   }
 }
 
-TEST(TextTokens, ParseQuotedNumber) {
-  struct Case {
-    const char* text;
-    int result;
-    std::int32_t value;
-  };
-  const Case cases[] = {
-      {" \"+1\">", kTokenOk, 1}, {"\"-2\"", kTokenOk, -2}, {"\"12", kTokenMalformed, 12},
-      {"12\"", kTokenMalformed, 0}, {"\"\"", kTokenNoDigit, 0}, {"  ", kTokenEndOfText, 0},
-  };
-  for (const Case& c : cases) {
+template <class T>
+struct QuotedCase {
+  const char* text;
+  int result;
+  T value;
+};
+
+// Runs a quoted reader over a table of cases; the value is checked where the read succeeds.
+template <class T>
+void CheckQuoted(int (*parse)(const char*&, T&), std::initializer_list<QuotedCase<T>> cases) {
+  for (const QuotedCase<T>& c : cases) {
     const char* cursor = c.text;
-    std::int32_t value = 99;
-    EXPECT_EQ(ParseQuotedNumber(cursor, value), c.result) << c.text;
+    T value = 99;
+    EXPECT_EQ(parse(cursor, value), c.result) << c.text;
     if (c.result == kTokenOk) {
       EXPECT_EQ(value, c.value) << c.text;
     }
   }
+}
+
+TEST(TextTokens, ParseQuotedNumber) {
+  CheckQuoted<std::int32_t>(ParseQuotedNumber, {{" \"+1\">", kTokenOk, 1},
+                                                {"\"-2\"", kTokenOk, -2},
+                                                {"\"12", kTokenMalformed, 0},
+                                                {"12\"", kTokenMalformed, 0},
+                                                {"\"\"", kTokenNoDigit, 0},
+                                                {"  ", kTokenEndOfText, 0}});
   const char* cursor = "\"+1\">";
   std::int32_t value = 0;
   ASSERT_EQ(ParseQuotedNumber(cursor, value), kTokenOk);
@@ -84,25 +94,14 @@ TEST(TextTokens, ParseQuotedNumber) {
 }
 
 TEST(TextTokens, ParseQuotedColorStoresRedInTheLowByte) {
-  struct Case {
-    const char* text;
-    int result;
-    std::uint32_t value;
-  };
-  const Case cases[] = {
-      {"\"#FF8000\"", kTokenOk, 0x000080FFu}, {"\"#ff8000\"", kTokenOk, 0x000080FFu},
-      {"\"#123456\"", kTokenOk, 0x00563412u}, {"\"#F\"", kTokenOk, 0x000F0000u},
-      {"\"FF8000\"", kTokenMalformed, 0},     {"\"#FF8000", kTokenMalformed, 0},
-      {"\"#\"", kTokenNoDigit, 0},            {"", kTokenEndOfText, 0},
-  };
-  for (const Case& c : cases) {
-    const char* cursor = c.text;
-    std::uint32_t value = 99;
-    EXPECT_EQ(ParseQuotedColor(cursor, value), c.result) << c.text;
-    if (c.result == kTokenOk) {
-      EXPECT_EQ(value, c.value) << c.text;
-    }
-  }
+  CheckQuoted<std::uint32_t>(ParseQuotedColor, {{"\"#FF8000\"", kTokenOk, 0x000080FFu},
+                                                {"\"#ff8000\"", kTokenOk, 0x000080FFu},
+                                                {"\"#123456\"", kTokenOk, 0x00563412u},
+                                                {"\"#F\"", kTokenOk, 0x000F0000u},
+                                                {"\"FF8000\"", kTokenMalformed, 0},
+                                                {"\"#FF8000", kTokenMalformed, 0},
+                                                {"\"#\"", kTokenNoDigit, 0},
+                                                {"", kTokenEndOfText, 0}});
 }
 
 TEST(TextTokens, ReadTokenKeepsDoubleByteCharactersWhole) {
