@@ -13,6 +13,7 @@ constexpr std::uint32_t kRealTimeTickMs = 10;
 }  // namespace
 
 struct NullAudioOutput::RealTime {
+  std::uint32_t startMs = 0;
   Thread thread;
   Event stop{Event::Mode::kManualReset};
 };
@@ -27,6 +28,7 @@ bool NullAudioOutput::Start(AudioRender render) {
   render_ = std::move(render);
   if (pace_ == Pace::kByHand) return true;
   realTime_ = std::make_unique<RealTime>();
+  realTime_->startMs = TickCount();
   if (!realTime_->thread.Start([this] { RunRealTime(); })) {
     realTime_.reset();
     render_ = nullptr;
@@ -53,7 +55,7 @@ std::vector<std::int16_t> NullAudioOutput::Pump(std::size_t frames) {
 
 void NullAudioOutput::RunRealTime() {
   std::vector<std::int16_t> block(std::size_t{spec_.blockFrames} * spec_.channels);
-  const std::uint32_t startMs = TickCount();
+  const std::uint32_t startMs = realTime_->startMs;
   std::uint64_t framesDone = 0;
   while (realTime_->stop.Wait(kRealTimeTickMs) == WaitResult::kTimeout) {
     const std::uint64_t elapsedMs = static_cast<std::uint32_t>(TickCount() - startMs);
