@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "platform/os/fake/manual_clock.h"
 #include "platform/os/fake/wait_for.h"
@@ -39,7 +40,8 @@ TEST(NullAudioOutput, InRealTimeRendersWhatTheClockSaysHasPassed) {
 }
 
 TEST(SdlAudioOutput, PullsSamplesThroughTheCallback) {
-  // The tests run SDL with its dummy sound driver.
+  // SDL's dummy sound driver, unless the run chose another.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   auto output = CreateSdlAudioOutput(AudioSpec{});
   if (!output) GTEST_SKIP() << "no SDL sound driver";
   const AudioSpec spec = output->Spec();
