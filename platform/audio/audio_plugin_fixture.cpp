@@ -29,7 +29,7 @@ class FixtureReader final : public CAudioReader {
   std::int32_t BytesToMs(std::uint32_t bytes) override { return static_cast<std::int32_t>(bytes / 8); }
 
  private:
-  WAVEFORMATEX format_ = MakePcmFormat(8000, 1, 8);
+  alignas(4) WAVEFORMATEX format_ = MakePcmFormat(8000, 1, 8);
   bool loop_ = true;
 };
 

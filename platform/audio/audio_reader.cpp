@@ -197,6 +197,7 @@ class CAcmReader final : public CWaveSourceReader {
  private:
   std::uint32_t DeliverStaged(std::uint8_t* out, std::uint32_t count) {
     const std::uint32_t n = std::min(staged_, count);
+    if (n == 0) return 0;
     std::memcpy(out, staging_.data() + stagedOffset_, n);
     staged_ -= n;
     stagedOffset_ = staged_ == 0 ? 0 : stagedOffset_ + n;
@@ -216,7 +217,7 @@ class CAcmReader final : public CWaveSourceReader {
     return destinationLength;
   }
 
-  WAVEFORMATEX output_{};
+  alignas(4) WAVEFORMATEX output_{};
   std::unique_ptr<os::AudioCodecStream> codec_;
   std::vector<std::uint8_t> staging_;
   std::uint32_t staged_ = 0;

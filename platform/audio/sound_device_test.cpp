@@ -31,7 +31,7 @@ class CountingReader final : public CAudioReader {
   std::uint32_t MsToBytes(std::int32_t ms) override { return static_cast<std::uint32_t>(ms / 1000) * format_.avgBytesPerSec; }
   std::int32_t BytesToMs(std::uint32_t b) override { return static_cast<std::int32_t>(b * 1000ull / format_.avgBytesPerSec); }
 
-  WAVEFORMATEX format_ = MakePcmFormat(44100, 2, 16);
+  alignas(4) WAVEFORMATEX format_ = MakePcmFormat(44100, 2, 16);
   std::uint32_t next_ = 0;
   std::uint32_t available_ = 0;
   bool loop_ = true;

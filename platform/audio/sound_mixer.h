@@ -102,7 +102,7 @@ class CMixBuffer {
 
   const std::shared_ptr<MixerCore> core_;
   const std::shared_ptr<std::vector<std::uint8_t>> samples_;
-  const WAVEFORMATEX format_;
+  alignas(4) const WAVEFORMATEX format_;
   const std::uint32_t flags_;
   const std::uint32_t size_;
   std::uint64_t position_ = 0;  // frames, 32.32 fixed point

@@ -1,4 +1,7 @@
 // Wave format records as sound files store them (little-endian, packed).
+// Being packed, a record has no alignment of its own: declare members and
+// variables of these types alignas(4), and read records from files out of
+// heap blocks, so that their fields sit at aligned addresses.
 #pragma once
 
 #include <cstdint>

@@ -87,7 +87,7 @@ class CMp3Source final : public CWaveSource {
 
   bool open_ = false;
   std::unique_ptr<CByteSource> file_;
-  MPEGLAYER3WAVEFORMAT format_{};
+  alignas(4) MPEGLAYER3WAVEFORMAT format_{};
   std::uint32_t bytesRemaining_ = 0;
   std::uint32_t dataSize_ = 0;
   std::uint32_t dataStart_ = 0;
