@@ -66,7 +66,21 @@ class CWaveSourceReader : public CAudioReader {
     return format == nullptr ? 0 : MsOf(GetTotalBytes(), format->avgBytesPerSec);
   }
 
+  // The position in the source's data at the source's own rate.
+  std::int32_t GetPositionMs() override {
+    if (!source_) return 0;
+    return MsOf(static_cast<std::uint64_t>(std::max<std::int64_t>(source_->TellFromData(), 0)),
+                source_->GetFormat()->avgBytesPerSec);
+  }
+
  protected:
+  bool SeekSource(std::uint32_t sourceBytes) {
+    if (!source_) return false;
+    source_->RewindToData();
+    source_->SeekRelative(sourceBytes);
+    return true;
+  }
+
   std::unique_ptr<CWaveSource> source_;
   bool loop_ = true;
 };
@@ -93,17 +107,7 @@ class CPcmReader final : public CWaveSourceReader {
     return r + source_->Read(static_cast<std::uint8_t*>(destination) + r, count - r);
   }
 
-  std::int32_t GetPositionMs() override {
-    if (!source_) return 0;
-    return MsOf(static_cast<std::uint64_t>(std::max<std::int64_t>(source_->TellFromData(), 0)),
-                source_->GetFormat()->avgBytesPerSec);
-  }
-  bool Seek(std::uint32_t position) override {
-    if (!source_) return false;
-    source_->RewindToData();
-    source_->SeekRelative(position);
-    return true;
-  }
+  bool Seek(std::uint32_t position) override { return SeekSource(position); }
   const WAVEFORMATEX* GetFormat() override { return source_ ? source_->GetFormat() : nullptr; }
   std::uint32_t GetTotalBytes() override { return source_ ? source_->GetDataSize() : 0; }
 };
@@ -169,17 +173,9 @@ class CAcmReader final : public CWaveSourceReader {
     return total;
   }
 
-  std::int32_t GetPositionMs() override {
-    if (!source_) return 0;
-    return MsOf(static_cast<std::uint64_t>(std::max<std::int64_t>(source_->TellFromData(), 0)),
-                source_->GetFormat()->avgBytesPerSec);
-  }
   bool Seek(std::uint32_t position) override {
     if (!source_) return false;
-    const std::uint32_t sourceBytes = codec_->Size(position, os::CodecSize::kFromDestination).value_or(0);
-    source_->RewindToData();
-    source_->SeekRelative(sourceBytes);
-    return true;
+    return SeekSource(codec_->Size(position, os::CodecSize::kFromDestination).value_or(0));
   }
   const WAVEFORMATEX* GetFormat() override { return source_ ? &output_ : nullptr; }
   std::uint32_t GetTotalBytes() override {
