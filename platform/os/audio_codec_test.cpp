@@ -1,0 +1,80 @@
+#include "platform/os/audio_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace os {
+namespace {
+
+// MPEG-1 Layer III frames, 128 kbit/s at 44100 Hz, stereo, that decode to silence.
+constexpr std::uint32_t kFrameBytes = 417;
+constexpr std::uint32_t kPcmFrameBytes = 1152 * 4;
+
+std::vector<std::uint8_t> SilentFrames(int count) {
+  std::vector<std::uint8_t> out(kFrameBytes * static_cast<std::size_t>(count), 0);
+  for (int i = 0; i < count; ++i) {
+    std::uint8_t* frame = out.data() + kFrameBytes * static_cast<std::size_t>(i);
+    frame[0] = 0xFF;
+    frame[1] = 0xFB;
+    frame[2] = 0x90;
+  }
+  return out;
+}
+
+const CodecFormat kMp3{kWaveFormatMpegLayer3, 2, 44100, 16000, 1, 0, kFrameBytes};
+
+TEST(AudioCodec, SuggestsSixteenBitPcmForMpegOnly) {
+  const auto pcm = SuggestPcmFormat(kMp3);
+  ASSERT_TRUE(pcm);
+  EXPECT_EQ(pcm->formatTag, kWaveFormatPcm);
+  EXPECT_EQ(pcm->channels, 2);
+  EXPECT_EQ(pcm->samplesPerSec, 44100u);
+  EXPECT_EQ(pcm->bitsPerSample, 16);
+  EXPECT_EQ(pcm->blockAlign, 4);
+  EXPECT_EQ(pcm->avgBytesPerSec, 176400u);
+  CodecFormat other = kMp3;
+  other.formatTag = 2;
+  EXPECT_FALSE(SuggestPcmFormat(other));
+  other = kMp3;
+  other.frameBytes = 0;  // free format
+  EXPECT_FALSE(SuggestPcmFormat(other));
+  EXPECT_FALSE(OpenAudioCodecStream(kMp3, kMp3));
+}
+
+TEST(AudioCodec, SizesCountWholeFrames) {
+  auto stream = OpenAudioCodecStream(kMp3, *SuggestPcmFormat(kMp3));
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->Size(1, CodecSize::kFromSource), kPcmFrameBytes);
+  EXPECT_EQ(stream->Size(kFrameBytes * 3 + 1, CodecSize::kFromSource), 4 * kPcmFrameBytes);
+  EXPECT_EQ(stream->Size(kPcmFrameBytes - 1, CodecSize::kFromDestination), 0u);
+  EXPECT_EQ(stream->Size(kPcmFrameBytes * 2 + 5, CodecSize::kFromDestination), 2 * kFrameBytes);
+  CodecFormat lower = kMp3;
+  lower.samplesPerSec = 22050;
+  auto lowerStream = OpenAudioCodecStream(lower, *SuggestPcmFormat(lower));
+  ASSERT_TRUE(lowerStream);
+  EXPECT_EQ(lowerStream->Size(1, CodecSize::kFromSource), 576u * 4);
+}
+
+TEST(AudioCodec, DecodesAndKeepsWhatDoesNotFit) {
+  auto stream = OpenAudioCodecStream(kMp3, *SuggestPcmFormat(kMp3));
+  ASSERT_TRUE(stream);
+  const std::vector<std::uint8_t> frames = SilentFrames(6);
+  std::vector<std::uint8_t> out(kPcmFrameBytes * 8, 0xEE);
+  const auto first = stream->Convert(frames.data(), static_cast<std::uint32_t>(frames.size()), out.data(), 100);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->sourceUsed, frames.size());
+  EXPECT_EQ(first->outputUsed, 100u);
+  // The rest of the decoded frames come with the next call, without new input.
+  const auto rest = stream->Convert(nullptr, 0, out.data(), static_cast<std::uint32_t>(out.size()));
+  ASSERT_TRUE(rest);
+  EXPECT_GE(rest->outputUsed + 100, 5 * kPcmFrameBytes);
+  EXPECT_LE(rest->outputUsed + 100, 6 * kPcmFrameBytes);
+  for (std::uint32_t i = 0; i < rest->outputUsed; ++i) ASSERT_EQ(out[i], 0) << i;
+  const auto none = stream->Convert(nullptr, 0, out.data(), 100);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->outputUsed, 0u);
+}
+
+}  // namespace
+}  // namespace os
