@@ -27,11 +27,13 @@ function(zantri_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # Only one variable can pass through the discovery script's property list;
+  # tests that open SDL choose its dummy drivers themselves.
+  set(test_env "ZANTRI_DATA_DIR=${ZANTRI_DATA_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "ZANTRI_DATA_DIR=${ZANTRI_DATA_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${test_env}")
 endfunction()
 
 # zantri_bench(NAME SOURCES a.cpp ... LIBS lib ...): a Google Benchmark program
