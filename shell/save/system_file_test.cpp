@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/os/fake/child_process.h"
 #include "platform/os/fake/temp_folder.h"
@@ -318,10 +320,12 @@ TEST_F(TwoCopiesTest, TwoCopiesAddingUnderTheSaveMutexLoseNothing) {
 TEST_F(TwoCopiesTest, AKilledSaveLeavesTheOldOrTheNewImage) {
   ASSERT_EQ(SaveSystemFile(), 0);
   std::uint16_t lastSeen = 0;
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 16; ++round) {
     {
       os::ChildProcess copy("SystemFileChild.DISABLED_SaveUntilKilled", ChildEnvironment(0));
       ASSERT_EQ(copy.ReadLine(), "saving") << round;
+      // Spread the kills over the saves that follow.
+      std::this_thread::sleep_for(std::chrono::microseconds(250 * round));
       copy.Kill();
       copy.Wait();
     }
