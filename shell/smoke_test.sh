@@ -16,6 +16,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 if [ "$mode" = xvfb ]; then
   command -v Xvfb >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null || exit 77
   unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+  # The X and desktop-bus client libraries keep allocations until exit; in a
+  # sanitizer build the leak report is for our code, which the headless run checks.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   for n in $(seq 90 130); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &

@@ -1,16 +1,18 @@
 #include "engine/cards/card_files.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "platform/files/file_stream.h"
+#include "platform/os/files.h"
 
 namespace {
 
+// A host folder the tables are read from instead of the base directory (the
+// tools and tests name one; ZANTRI_DATA_DIR gives the default).
 std::string& data_folder() {
   static std::string folder = [] {
     const char* env = std::getenv("ZANTRI_DATA_DIR");
-    return std::string(env ? env : ".");
+    return std::string(env ? env : "");
   }();
   return folder;
 }
@@ -31,14 +33,16 @@ std::string card_language_table_path(LanguageTable table, int language) {
 
 void card_set_data_folder(std::string folder) { data_folder() = std::move(folder); }
 
+// Through the file stream, so the tables may also sit in an archive or be scrambled.
 std::optional<std::vector<std::uint8_t>> card_read_data_file(const std::string& path) {
-  std::ifstream in(std::filesystem::path(data_folder()) / path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
+  std::string programPath = path;
+  if (!data_folder().empty()) {
+    const auto folder = os::ToProgramPath(data_folder());
+    if (!folder) return std::nullopt;
+    programPath = *folder + "\\" + path;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return bytes;
+  CFileStream stream;
+  if (stream.OpenAndLoad(programPath) != 0) return std::nullopt;
+  const std::uint8_t* data = stream.GetData();
+  return std::vector<std::uint8_t>(data, data + stream.GetSize());
 }

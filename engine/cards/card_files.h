@@ -43,6 +43,6 @@ std::string card_language_table_path(LanguageTable table, int language);
 using CardFileReader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& path)>;
 std::optional<std::vector<std::uint8_t>> card_read_data_file(const std::string& path);
 
-// The folder that card_read_data_file reads from (default: the current
-// directory, or $ZANTRI_DATA_DIR when set).
+// A host folder that card_read_data_file reads from instead of the program's
+// base directory ($ZANTRI_DATA_DIR when set; empty: the base directory).
 void card_set_data_folder(std::string folder);

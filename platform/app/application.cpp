@@ -5,7 +5,9 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/files/paths.h"
 #include "platform/os/clock.h"
+#include "platform/os/files.h"
 #include "platform/os/named_lock.h"
 
 namespace {
@@ -65,6 +67,21 @@ void RegisterThreadApp(CApplication* app) {
   context->app = app;
   context->threadId = me;
   r.contexts.push_back(std::move(context));
+}
+
+ScopedThreadContext::ScopedThreadContext() {
+  Registry& r = TheRegistry();
+  ScopedLock hold(r.lock);
+  auto context = std::make_unique<ThreadContext>();
+  context->threadId = os::CurrentThreadId();
+  context_ = context.get();
+  r.contexts.push_back(std::move(context));
+}
+
+ScopedThreadContext::~ScopedThreadContext() {
+  Registry& r = TheRegistry();
+  ScopedLock hold(r.lock);
+  std::erase_if(r.contexts, [this](const auto& context) { return context.get() == context_; });
 }
 
 void UnregisterThreadApp(CApplication* app) {
@@ -178,6 +195,17 @@ CApplication* GetMainApp() { return g_MainApp; }
 
 void StoreWinMainArgs(int argc, char** argv) {
   g_commandLine.assign(argv, argv + argc);
+  // The base directory is the current one, except that a program started from
+  // its build folder reads the data tree the build wrote beside it.
+  std::string dataFolder = os::ExecutablePath();
+  if (RemoveLastPathComponent(dataFolder) == 0) {
+    dataFolder += "data";
+    if (os::FolderExists(dataFolder + "\\Vask")) {
+      SetBaseDirectory(dataFolder);
+      return;
+    }
+  }
+  SetBaseDirectoryFromCurrent();
 }
 
 const std::vector<std::string>& GetCommandLineArgs() { return g_commandLine; }

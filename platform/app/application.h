@@ -79,6 +79,20 @@ struct ThreadContext {
 };
 
 void RegisterThreadApp(CApplication* app);
+
+// A registry record for the calling thread without an application, for code
+// that runs without a window (tests, headless tools): displays and root
+// objects made meanwhile register with it.
+class ScopedThreadContext {
+ public:
+  ScopedThreadContext();
+  ~ScopedThreadContext();
+  ScopedThreadContext(const ScopedThreadContext&) = delete;
+  ScopedThreadContext& operator=(const ScopedThreadContext&) = delete;
+
+ private:
+  ThreadContext* context_;
+};
 void UnregisterThreadApp(CApplication* app);
 void SetThreadRoot(CThreadRoot* root);
 void ClearThreadRoot(CThreadRoot* root);

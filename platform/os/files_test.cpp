@@ -1,7 +1,5 @@
 #include "platform/os/files.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <optional>
 
 #include "platform/os/codepage.h"
+#include "platform/os/fake/file_size_limit.h"
 #include "platform/os/fake/temp_folder.h"
 
 namespace {
@@ -229,16 +228,12 @@ TEST(Files, AtomicWriteReplacesTheWholeFile) {
 TEST(Files, FailedAtomicWriteKeepsTheOldFile) {
   os::ScopedTempFolder tmp;
   WriteHostFile(tmp.Host("save.dat"), "old content");
-  // A file-size limit makes the write fail part-way, as a full disk would.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit limited = old;
-  limited.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   const std::vector<std::uint8_t> big(100000, 7);
-  const bool written = os::WriteFileAtomically(tmp.Program("save.dat"), big);
-  setrlimit(RLIMIT_FSIZE, &old);
+  bool written = true;
+  {
+    os::ScopedFileSizeLimit limit(4096);  // the write fails part-way, as on a full disk
+    written = os::WriteFileAtomically(tmp.Program("save.dat"), big);
+  }
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadHostFile(tmp.Host("save.dat")), "old content");
   EXPECT_EQ(os::ListFolder(tmp.programPath())->size(), 1u);

@@ -1,14 +1,12 @@
 #include "platform/os/settings_store.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/os/fake/file_size_limit.h"
 #include "platform/os/fake/temp_folder.h"
 
 namespace {
@@ -156,15 +154,12 @@ TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileIntact) {
   ASSERT_EQ(store_.CreateKey(kKey), os::kSettingsOk);
   ASSERT_EQ(SetString("PlayerName", "Ana"), os::kSettingsOk);
   const std::string before = ReadFile();
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit limited = old;
-  limited.rlim_cur = 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   const std::vector<std::uint8_t> big(4096, 0xAB);
-  const long result = store_.SetValue(kKey, "flcrc", os::SettingType::kBinary, big.data(), 4096);
-  setrlimit(RLIMIT_FSIZE, &old);
+  long result = 0;
+  {
+    os::ScopedFileSizeLimit limit(1024);
+    result = store_.SetValue(kKey, "flcrc", os::SettingType::kBinary, big.data(), 4096);
+  }
   EXPECT_EQ(result, os::kSettingsAccessDenied);
   EXPECT_EQ(ReadFile(), before);
 }

@@ -111,6 +111,8 @@ class HostWindow {
   virtual Point ClientSize() const = 0;
   virtual void SetCaption(std::string_view utf8) = 0;
   virtual void Raise() = 0;  // bring the window to the front
+  // True while the window is the active one (it has keyboard focus).
+  virtual bool HasFocus() const { return true; }
 
   // Takes the next waiting message; false when none is waiting.
   virtual bool PeekMessage(Message& out) = 0;

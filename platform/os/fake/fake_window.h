@@ -29,6 +29,7 @@ class FakeWindow final : public HostWindow {
   Point ClientSize() const override { return size_; }
   void SetCaption(std::string_view utf8) override { desc_.caption = std::string(utf8); }
   void Raise() override { ++raiseCount_; }
+  bool HasFocus() const override { return focused_; }
 
   bool PeekMessage(Message& out) override;
   bool WaitMessage(Message& out, std::uint32_t timeoutMs) override;
@@ -42,6 +43,7 @@ class FakeWindow final : public HostWindow {
 
   // What the test sees and sets.
   void SetKeyDown(std::uint8_t vk, bool down) { keys_[vk] = down ? 0x80 : 0; }
+  void SetFocused(bool focused) { focused_ = focused; }
   const WindowDesc& desc() const { return desc_; }
   bool shown() const { return shown_; }
   bool cursorShown() const { return cursorShown_; }
@@ -56,6 +58,7 @@ class FakeWindow final : public HostWindow {
   bool shown_ = false;
   bool fullScreen_ = false;
   bool cursorShown_ = true;
+  bool focused_ = true;
   int raiseCount_ = 0;
   int presentCount_ = 0;
   Point size_{800, 600};

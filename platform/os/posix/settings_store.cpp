@@ -312,6 +312,19 @@ bool Save(const std::string& path, const Document& doc) {
 
 bool ValidName(std::string_view name) { return name.size() <= kMaxNameBytes; }
 
+// Reload, change the values of an existing key, write back: all under the lock.
+template <typename Change>
+long ChangeKeyIn(const std::string& path, std::string_view keyPath, Change change) {
+  FileLock lock(path, true);
+  Document doc = Load(path);
+  Key* key = FindKey(doc, keyPath);
+  if (!key) return kSettingsNotFound;
+  if (!lock.held()) return kSettingsAccessDenied;
+  const long result = change(key->values);
+  if (result != kSettingsOk) return result;
+  return Save(path, doc) ? kSettingsOk : kSettingsAccessDenied;
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::string hostFilePath)
@@ -367,31 +380,25 @@ long SettingsStore::SetValue(std::string_view keyPath, std::string_view name, Se
   std::string bytes(static_cast<const char*>(data), size);
   if (type == SettingType::kString) bytes = bytes.substr(0, bytes.find('\0'));
   if (type == SettingType::kDword && size != 4) return kSettingsInvalidParameter;
-  FileLock lock(path_, true);
-  Document doc = Load(path_);
-  Key* key = FindKey(doc, keyPath);
-  if (!key) return kSettingsNotFound;
-  if (!lock.held()) return kSettingsAccessDenied;
-  auto it = FindNamed(key->values, name, &Value::name);
-  if (it != key->values.end()) {
-    it->type = type;
-    it->data = std::move(bytes);
-  } else {
-    key->values.push_back({std::string(name), type, std::move(bytes)});
-  }
-  return Save(path_, doc) ? kSettingsOk : kSettingsAccessDenied;
+  return ChangeKeyIn(path_, keyPath, [&](std::vector<Value>& values) {
+    auto it = FindNamed(values, name, &Value::name);
+    if (it != values.end()) {
+      it->type = type;
+      it->data = std::move(bytes);
+    } else {
+      values.push_back({std::string(name), type, std::move(bytes)});
+    }
+    return kSettingsOk;
+  });
 }
 
 long SettingsStore::DeleteValue(std::string_view keyPath, std::string_view name) {
-  FileLock lock(path_, true);
-  Document doc = Load(path_);
-  Key* key = FindKey(doc, keyPath);
-  if (!key) return kSettingsNotFound;
-  auto it = FindNamed(key->values, name, &Value::name);
-  if (it == key->values.end()) return kSettingsNotFound;
-  if (!lock.held()) return kSettingsAccessDenied;
-  key->values.erase(it);
-  return Save(path_, doc) ? kSettingsOk : kSettingsAccessDenied;
+  return ChangeKeyIn(path_, keyPath, [&](std::vector<Value>& values) {
+    auto it = FindNamed(values, name, &Value::name);
+    if (it == values.end()) return kSettingsNotFound;
+    values.erase(it);
+    return kSettingsOk;
+  });
 }
 
 }  // namespace os

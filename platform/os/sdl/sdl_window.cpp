@@ -112,6 +112,10 @@ class SdlWindow final : public HostWindow {
     if (window_) SDL_SetWindowTitle(window_, std::string(utf8).c_str());
   }
 
+  bool HasFocus() const override {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  }
+
   void Raise() override {
     if (!window_) return;
     SDL_RestoreWindow(window_);

@@ -1,0 +1,234 @@
+// Every blitter on full 800 x 600 frames, named OPERATION/DST_FORMAT/SRC_FORMAT
+// (single-surface operations OPERATION/DST_FORMAT), with its time per frame
+// and, as the counter "x_memcpy", its ratio to a memcpy of the destination
+// frame's bytes. The references run in the same program: memcpy/FORMAT and
+// memset/FORMAT over a frame of that format, and SDL/OPERATION/DST/SRC where
+// the system graphics library has the operation.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "blit/core/blend_tables.h"
+#include "blit/core/operations.h"
+#include "blit/core/pixel_format.h"
+#include "platform/os/sdl_blit.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+struct Frame {
+  std::int32_t format;
+  std::vector<std::uint8_t> bytes;
+  explicit Frame(std::int32_t f, std::uint32_t seed) : format(f), bytes(FrameBytes(f)) {
+    std::mt19937 random(seed);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+  }
+  static std::size_t FrameBytes(std::int32_t f) {
+    return static_cast<std::size_t>(kWidth) * kHeight * BytesPerPixel(f);
+  }
+  SurfaceView View(std::uint32_t key = 0) {
+    return SurfaceView{PixelBuffer{1, bytes.data(), kWidth * BytesPerPixel(format), Rect{0, 0, kWidth, kHeight}},
+                       format, key, 0};
+  }
+};
+
+// Seconds per frame of a memcpy of `bytes`, measured once.
+double MemcpySeconds(std::size_t bytes) {
+  std::vector<std::uint8_t> a(bytes, 1), b(bytes, 2);
+  double best = 1e9;
+  for (int i = 0; i < 20; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    std::memcpy(b.data(), a.data(), bytes);
+    benchmark::DoNotOptimize(b.data());
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+// Runs `frame` once per iteration and reports the ratio to memcpy.
+void RunFrames(benchmark::State& state, std::size_t dstBytes, const std::function<void()>& frame) {
+  const double reference = MemcpySeconds(dstBytes);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    frame();
+    benchmark::ClobberMemory();
+  }
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (state.iterations() > 0) state.counters["x_memcpy"] = elapsed / state.iterations() / reference;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dstBytes));
+}
+
+struct TwoSurfaceOperation {
+  const char* name;
+  BlitOp op;
+  std::int32_t value;
+  os::ForeignBlitKind foreign;
+  bool hasForeign;
+};
+
+constexpr TwoSurfaceOperation kTwoSurface[] = {
+    {"copy", BlitOp::Blt, 0, os::ForeignBlitKind::Copy, true},
+    {"keyed", BlitOp::BltKeyed, 0, os::ForeignBlitKind::Keyed, true},
+    {"blend", BlitOp::Blend, 128, os::ForeignBlitKind::Blend, true},
+    {"alpha", BlitOp::BlendSrcAlpha, 0, os::ForeignBlitKind::Alpha, true},
+    {"add", BlitOp::Add, 0, os::ForeignBlitKind::Add, true},
+    {"sub", BlitOp::Sub, 0, os::ForeignBlitKind::Copy, false},
+};
+
+struct FillOperation {
+  const char* name;
+  FillOp op;
+  std::int32_t value;
+};
+
+constexpr FillOperation kFills[] = {{"clear", FillOp::Clear, 0}, {"fade", FillOp::Fade, 128}};
+
+std::string Name(const char* op, std::int32_t dst, std::int32_t src = PF_NONE) {
+  std::string name = std::string(op) + "/" + PixelFormatName(dst);
+  if (src != PF_NONE) name += std::string("/") + PixelFormatName(src);
+  return name;
+}
+
+// The layout of a format as the system graphics library describes it, or
+// bitsPerPixel 0 when it has none.
+os::RawPixels Raw(Frame& f) {
+  os::RawPixels r;
+  r.bits = f.bytes.data();
+  r.width = kWidth;
+  r.height = kHeight;
+  r.pitch = kWidth * BytesPerPixel(f.format);
+  switch (f.format) {
+    case PF_RGB565: r.bitsPerPixel = 16, r.redMask = 0xF800, r.greenMask = 0x07E0, r.blueMask = 0x1F; break;
+    case PF_RGB555: r.bitsPerPixel = 16, r.redMask = 0x7C00, r.greenMask = 0x03E0, r.blueMask = 0x1F; break;
+    case PF_RGB888:
+    case PF_XRGB8888:
+    case PF_ARGB8888:
+      r.bitsPerPixel = BytesPerPixel(f.format) * 8, r.redMask = 0xFF0000, r.greenMask = 0xFF00, r.blueMask = 0xFF;
+      break;
+    case PF_BGR888:
+    case PF_XBGR8888:
+    case PF_ABGR8888:
+      r.bitsPerPixel = BytesPerPixel(f.format) * 8, r.redMask = 0xFF, r.greenMask = 0xFF00, r.blueMask = 0xFF0000;
+      break;
+    default: break;
+  }
+  if (f.format == PF_ARGB8888 || f.format == PF_ABGR8888) r.alphaMask = 0xFF000000;
+  return r;
+}
+
+void RegisterReferences() {
+  for (std::int32_t f : kPixelFormats) {
+    const std::size_t bytes = Frame::FrameBytes(f);
+    benchmark::RegisterBenchmark(Name("memcpy", f).c_str(), [bytes](benchmark::State& state) {
+      std::vector<std::uint8_t> a(bytes, 1), b(bytes, 2);
+      RunFrames(state, bytes, [&] { std::memcpy(b.data(), a.data(), bytes); });
+    });
+    benchmark::RegisterBenchmark(Name("memset", f).c_str(), [bytes](benchmark::State& state) {
+      std::vector<std::uint8_t> b(bytes, 2);
+      RunFrames(state, bytes, [&] { std::memset(b.data(), 0x5A, bytes); });
+    });
+  }
+}
+
+void RegisterTwoSurface() {
+  for (const TwoSurfaceOperation& o : kTwoSurface) {
+    for (std::int32_t d : kPixelFormats) {
+      for (std::int32_t s : kPixelFormats) {
+        // Ours, when a family answers for the pair.
+        if (GetBlitOperation(o.op) != nullptr) {
+          Frame dst(d, 1), src(s, 2);
+          BlitArgs probe;
+          probe.dst = dst.View();
+          probe.src = src.View();
+          probe.values[0] = o.value;
+          if (RunBlitOperation(o.op, probe) != kBlitUnsupported) {
+            benchmark::RegisterBenchmark(Name(o.name, d, s).c_str(), [o, d, s](benchmark::State& state) {
+              Frame dst(d, 1), src(s, 2);
+              BlitArgs args;
+              args.dst = dst.View();
+              args.src = src.View(ColorToNative(s, 0x00FF00FF));
+              args.values[0] = o.value;
+              RunFrames(state, dst.bytes.size(), [&] { RunBlitOperation(o.op, args); });
+            });
+          }
+        }
+        if (!o.hasForeign) continue;
+        Frame dst(d, 1), src(s, 2);
+        const os::RawPixels rd = Raw(dst), rs = Raw(src);
+        if (rd.bitsPerPixel == 0 || rs.bitsPerPixel == 0) continue;
+        const std::uint32_t value = o.op == BlitOp::BltKeyed ? static_cast<std::uint32_t>(ColorToNative(s, 0x00FF00FF))
+                                                            : static_cast<std::uint32_t>(o.value);
+        if (!os::MakeForeignBlit(o.foreign, rd, rs, value)) continue;
+        benchmark::RegisterBenchmark(("SDL/" + Name(o.name, d, s)).c_str(), [o, d, s, value](benchmark::State& state) {
+          Frame dst(d, 1), src(s, 2);
+          std::unique_ptr<os::ForeignBlit> blit = os::MakeForeignBlit(o.foreign, Raw(dst), Raw(src), value);
+          RunFrames(state, dst.bytes.size(), [&] { blit->Run(); });
+        });
+      }
+    }
+  }
+}
+
+void RegisterFills() {
+  for (const FillOperation& o : kFills) {
+    for (std::int32_t d : kPixelFormats) {
+      if (GetFillOperation(o.op) != nullptr) {
+        Frame dst(d, 1);
+        if (RunFillOperation(o.op, FillArgs{dst.View(), nullptr, o.value}) != kBlitUnsupported) {
+          benchmark::RegisterBenchmark(Name(o.name, d).c_str(), [o, d](benchmark::State& state) {
+            Frame dst(d, 1);
+            const FillArgs args{dst.View(), nullptr, o.value};
+            RunFrames(state, dst.bytes.size(), [&] { RunFillOperation(o.op, args); });
+          });
+        }
+      }
+      if (o.op != FillOp::Clear) continue;
+      Frame dst(d, 1);
+      const os::RawPixels rd = Raw(dst);
+      if (rd.bitsPerPixel == 0 || !os::MakeForeignBlit(os::ForeignBlitKind::Clear, rd, rd, 0)) continue;
+      benchmark::RegisterBenchmark(("SDL/" + Name(o.name, d)).c_str(), [d](benchmark::State& state) {
+        Frame dst(d, 1);
+        std::unique_ptr<os::ForeignBlit> blit = os::MakeForeignBlit(os::ForeignBlitKind::Clear, Raw(dst), Raw(dst), 0);
+        RunFrames(state, dst.bytes.size(), [&] { blit->Run(); });
+      });
+    }
+  }
+}
+
+// The polygon family: the whole source mapped onto the whole frame.
+void RegisterPolygon() {
+  if (GetPolygonOperation(PolygonOp::Polygon) == nullptr) return;
+  static const Point corners[4] = {{0, 0}, {kWidth, 0}, {kWidth, kHeight}, {0, kHeight}};
+  for (std::int32_t d : kPixelFormats) {
+    for (std::int32_t s : kPixelFormats) {
+      Frame dst(d, 1), src(s, 2);
+      PolygonArgs probe{dst.View(), src.View(), corners, corners, 4, nullptr, 0, 0};
+      if (RunPolygonOperation(PolygonOp::Polygon, probe) == kBlitUnsupported) continue;
+      benchmark::RegisterBenchmark(Name("polygon", d, s).c_str(), [d, s](benchmark::State& state) {
+        Frame dst(d, 1), src(s, 2);
+        const PolygonArgs args{dst.View(), src.View(), corners, corners, 4, nullptr, 0, 0};
+        RunFrames(state, dst.bytes.size(), [&] { RunPolygonOperation(PolygonOp::Polygon, args); });
+      });
+    }
+  }
+}
+
+const bool kRegistered = [] {
+  BuildBlendTables();
+  RegisterReferences();
+  RegisterTwoSurface();
+  RegisterFills();
+  RegisterPolygon();
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "blit/core/blit_setup.h"
+
+#include <algorithm>
+
+namespace {
+
+// One axis of a rectangle, computed in 64 bits so that no product or sum of
+// caller coordinates can overflow.
+struct Span {
+  std::int64_t lo;
+  std::int64_t hi;
+  bool Empty() const { return lo >= hi; }
+};
+
+// Cuts the source span to the source's bounds; the destination span moves by
+// the same amounts.
+void CutUnscaled(Span& s, Span& d, const Span& bounds) {
+  if (s.lo < bounds.lo) {
+    d.lo += bounds.lo - s.lo;
+    s.lo = bounds.lo;
+  }
+  if (s.hi > bounds.hi) {
+    d.hi -= s.hi - bounds.hi;
+    s.hi = bounds.hi;
+  }
+}
+
+// Unscaled: destination edges outside the clip move onto it and the source
+// edges on the same side move by the same amount.
+void ClipUnscaled(Span& s, Span& d, const Span& k) {
+  if (d.lo < k.lo) {
+    s.lo += k.lo - d.lo;
+    d.lo = k.lo;
+  }
+  if (d.hi > k.hi) {
+    s.hi -= d.hi - k.hi;
+    d.hi = k.hi;
+  }
+}
+
+// Scaled: the error start and the source's first pixel where the unclipped
+// stepping stands at the clip's first pixel; the far edge only shortens.
+BlitAxisStep ClipScaled(Span& s, Span& d, const Span& k, std::int64_t sw, std::int64_t dw) {
+  std::int64_t error = -dw;
+  if (k.lo > d.lo) {
+    error += (k.lo - d.lo) * sw;
+    // An axis of equal lengths clipped by one pixel lands exactly on 0 and
+    // must advance too, or the visible pixels would start one source pixel early.
+    if (error > 0 || (error == 0 && sw % dw == 0)) {
+      const std::int64_t advance = error / dw + 1;
+      s.lo += advance;
+      error -= advance * dw;
+    }
+    d.lo = k.lo;
+  }
+  d.hi = std::min(d.hi, k.hi);
+  const std::int64_t step = sw / dw;
+  return BlitAxisStep{static_cast<std::int32_t>(error - 1), static_cast<std::int32_t>(sw - dw * step),
+                      static_cast<std::int32_t>(dw), static_cast<std::int32_t>(step)};
+}
+
+Rect ToRect(const Span& h, const Span& v) {
+  return Rect{static_cast<std::int32_t>(h.lo), static_cast<std::int32_t>(v.lo), static_cast<std::int32_t>(h.hi),
+              static_cast<std::int32_t>(v.hi)};
+}
+
+}  // namespace
+
+int SetupBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std::int32_t y,
+              BlitSetup* out, const Rect* srcRect, const Size* dstSize, const Rect* clip) {
+  const Rect s0 = srcRect ? *srcRect : src.clip;
+  const std::int64_t sw = std::int64_t{s0.right} - s0.left;
+  const std::int64_t sh = std::int64_t{s0.bottom} - s0.top;
+  const std::int64_t dw = dstSize ? dstSize->width : sw;
+  const std::int64_t dh = dstSize ? dstSize->height : sh;
+
+  const Rect k = dst.ClipRect(clip);
+  const Span kx{k.left, k.right}, ky{k.top, k.bottom};
+  const Span boundsX{src.clip.left, src.clip.right}, boundsY{src.clip.top, src.clip.bottom};
+  Span sx{s0.left, s0.right}, sy{s0.top, s0.bottom};
+  Span dx{x, x + dw}, dy{y, y + dh};
+
+  out->clip = k;
+  if (dw == sw && dh == sh) {
+    out->unscaled = 1;
+    CutUnscaled(sx, dx, boundsX);
+    CutUnscaled(sy, dy, boundsY);
+    ClipUnscaled(sx, dx, kx);
+    ClipUnscaled(sy, dy, ky);
+    if (sx.Empty() || sy.Empty() || dx.Empty() || dy.Empty()) return 1;
+  } else {
+    out->unscaled = 0;
+    if (dw <= 0 || dh <= 0) return 1;
+    sx = Span{std::max(sx.lo, boundsX.lo), std::min(sx.hi, boundsX.hi)};
+    sy = Span{std::max(sy.lo, boundsY.lo), std::min(sy.hi, boundsY.hi)};
+    if (sx.Empty() || sy.Empty()) return 1;
+    out->x = ClipScaled(sx, dx, kx, sx.hi - sx.lo, dw);
+    out->y = ClipScaled(sy, dy, ky, sy.hi - sy.lo, dh);
+    if (sx.Empty() || sy.Empty() || dx.Empty() || dy.Empty()) return 1;
+  }
+  out->src = ToRect(sx, sy);
+  out->dst = ToRect(dx, dy);
+  return 0;
+}

@@ -1,0 +1,25 @@
+#include "blit/core/cpu_level.h"
+
+namespace {
+
+std::int32_t g_CpuLevel = CPU_LEVEL_UNKNOWN;
+
+std::int32_t ProbeCpuLevel() {
+#if defined(__x86_64__) || defined(__i386__)
+  // Every processor this builds for has the CPUID instruction.
+  __builtin_cpu_init();
+  if (!__builtin_cpu_supports("mmx")) return CPU_LEVEL_NO_MMX;
+  return __builtin_cpu_supports("cmov") ? CPU_LEVEL_MMX_CMOV : CPU_LEVEL_MMX;
+#else
+  return CPU_LEVEL_NO_CPUID;
+#endif
+}
+
+}  // namespace
+
+std::int32_t GetCpuLevel() {
+  if (g_CpuLevel == CPU_LEVEL_UNKNOWN) g_CpuLevel = ProbeCpuLevel();
+  return g_CpuLevel;
+}
+
+void ForceCpuLevelForTest(std::int32_t level) { g_CpuLevel = level; }

@@ -1,0 +1,20 @@
+// The processor level that chooses between the plain and the MMX variants of
+// the 32-bit image family.
+#pragma once
+
+#include <cstdint>
+
+enum CpuLevel : std::int32_t {
+  CPU_LEVEL_UNKNOWN = 0,  // not yet probed
+  CPU_LEVEL_NO_CPUID = 1,
+  CPU_LEVEL_NO_MMX = 2,
+  CPU_LEVEL_MMX = 3,
+  CPU_LEVEL_MMX_CMOV = 4,
+};
+
+// Probed once, then served from the cache.
+std::int32_t GetCpuLevel();
+
+// Tests force a level (for instance CPU_LEVEL_NO_MMX, so that both variants
+// run); CPU_LEVEL_UNKNOWN goes back to probing.
+void ForceCpuLevelForTest(std::int32_t level);

@@ -1,0 +1,26 @@
+// What surfaces need of the screen. The display registers with the platform's
+// per-thread registry; CurrentDisplay gives the calling thread's display.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/app/application.h"
+#include "platform/app/main_window.h"
+
+class CDisplay : public CDisplayBase {
+ public:
+  // The pixel format of the primary surface (PF_NONE before a mode is set).
+  virtual std::int32_t GetPrimaryFormat() const = 0;
+  virtual void GetScreenSize(int* w, int* h) const = 0;
+  int GetMenuBarHeight() const override { return CWindow::kMenuBarHeight; }
+};
+
+// The calling thread's display, or null (every registered display is a CDisplay).
+inline CDisplay* CurrentDisplay() { return static_cast<CDisplay*>(GetThreadDisplay()); }
+
+// What GetThreadRenderKind answers.
+enum RenderKind : std::int32_t {
+  RENDER_KIND_NONE = 0,
+  RENDER_KIND_CANVAS = 2,   // a 32-bit software canvas (none is ever registered)
+  RENDER_KIND_DISPLAY = 3,
+};

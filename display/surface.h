@@ -1,0 +1,197 @@
+// The image of the display's own pixel format (or the alpha format that goes
+// with it). On this host every surface is a heap buffer with a pitch; its
+// drawing operations lock the pixels and hand them, with the source's, to the
+// blitter families through the operation table of blit/core.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "blit/core/operations.h"
+#include "blit/core/pixel_buffer.h"
+#include "blit/core/pixel_format.h"
+#include "display/image.h"
+
+class CSurface : public CImage {
+ public:
+  CSurface();
+  ~CSurface() override;
+
+  // CImage
+  std::int32_t GetKind() const override { return IMAGE_KIND_SURFACE; }
+  int BltKeyed(CImage* src, int x, int y, const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+               const Rect* clip = nullptr) override;
+  int Blt(CImage* src, int x, int y, const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+          const Rect* clip = nullptr) override;
+  int BltAlphaKeyed(CImage* src, int x, int y, int alpha, const Rect* srcRect = nullptr,
+                    const Size* dstSize = nullptr, const Rect* clip = nullptr) override;
+  int BltWeightedKeyed(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights,
+                       const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+                       const Rect* clip = nullptr) override;
+  int BltAlpha(CImage* src, int x, int y, int alpha, const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+               const Rect* clip = nullptr) override;
+  int BltWeighted(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights,
+                  const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+                  const Rect* clip = nullptr) override;
+  int BltSrcAlphaOpacity(CImage* src, int x, int y, int opacity, const Rect* srcRect = nullptr,
+                         const Size* dstSize = nullptr, const Rect* clip = nullptr) override;
+  int BltSrcAlphaWeighted(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights,
+                          const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+                          const Rect* clip = nullptr) override;
+  int BltSrcAlpha(CImage* src, int x, int y, const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+                  const Rect* clip = nullptr) override;
+  int DrawSrcAlpha(CImage* src, int x, int y, int opacity) override;
+  int Mosaic(int step, const Rect* rect = nullptr) override;
+  int Invert(const Rect* rect = nullptr) override;
+  void GetSize(int* w, int* h) const override;
+  bool IsLoaded() const override { return !m_fileName.empty(); }
+  bool HasAlpha() const override { return m_hasAlpha; }
+  int Clear(const Rect* rect = nullptr) override;
+  int Load(const std::string& fileName, int flag) override;
+  int LoadPair(const std::string& first, const std::string& second) override;
+  void Release() override;
+  int SetColorKeyRgb(int r, int g, int b) override;
+  int SetColorKeyAt(int x, int y) override;
+  int Create(int w, int h, bool alpha) override;
+  int GetAlpha(int x, int y) override;
+
+  // Operations of the surface family. Weights and colours are 0x00RRGGBB and
+  // 0x00BBGGRR words as their blitters take them.
+  virtual int SetColorKey(ColorRef color);
+  virtual std::uint32_t GetColorKeyNative() const { return m_nativeKey; }
+  virtual int BlendKeyed(CImage* src, int x, int y, int alpha, const Rect* srcRect = nullptr,
+                         const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  virtual int Blend(CImage* src, int x, int y, int alpha, const Rect* srcRect = nullptr,
+                    const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  virtual int BlendWeightsKeyed(CImage* src, int x, int y, std::uint32_t srcWeight, std::uint32_t dstWeight,
+                                const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+                                const Rect* clip = nullptr);
+  virtual int BlendWeights(CImage* src, int x, int y, std::uint32_t srcWeight, std::uint32_t dstWeight,
+                           const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+                           const Rect* clip = nullptr);
+  virtual int BlendSrcAlphaOpacityAlias(CImage* src, int x, int y, int opacity, const Rect* srcRect = nullptr,
+                                        const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  virtual int BlendSrcAlpha(CImage* src, int x, int y, const Rect* srcRect = nullptr,
+                            const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  virtual int BlendSrcAlphaOpacity(CImage* src, int x, int y, int opacity, const Rect* srcRect = nullptr,
+                                   const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  virtual int AlphaRampRect(CImage* src, int lo, int hi, int alphaLo, int alphaHi, const Rect* rect);
+  virtual int AlphaRamp(CImage* src, int lo, int hi, int alphaLo, int alphaHi, int x, int y,
+                        const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+                        const Rect* clip = nullptr);
+  virtual int AddKeyed(CImage* src, int x, int y, const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+                       const Rect* clip = nullptr);
+  virtual int Add(CImage* src, int x, int y, const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+                  const Rect* clip = nullptr);
+  virtual int SubKeyed(CImage* src, int x, int y, const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+                       const Rect* clip = nullptr);
+  virtual int Sub(CImage* src, int x, int y, const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
+                  const Rect* clip = nullptr);
+  virtual int AddAlpha(CImage* src, int x, int y, int alpha, const Rect* srcRect = nullptr,
+                       const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  virtual int AddKeyedAlpha(CImage* src, int x, int y, int alpha, const Rect* srcRect = nullptr,
+                            const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  virtual int SubAlpha(CImage* src, int x, int y, int alpha, const Rect* srcRect = nullptr,
+                       const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  virtual int SubKeyedAlpha(CImage* src, int x, int y, int alpha, const Rect* srcRect = nullptr,
+                            const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  virtual int CopyColourKeepAlpha(CImage* src, int x, int y, const Rect* srcRect = nullptr,
+                                  const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  virtual int NullBlt(CImage* src, int x, int y, int value, const Rect* srcRect, const Size* dstSize,
+                      const Rect* clip);
+  virtual int BlendPattern(CImage* src, int x, int y, const std::uint8_t* pattern, const Rect* srcRect = nullptr,
+                           const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  virtual int AddFill(ColorRef color, const Rect* rect = nullptr);
+  virtual int SubFill(ColorRef color, const Rect* rect = nullptr);
+  // Rebuilds the surface after a display-mode change.
+  virtual int Restore();
+  // Runs after a restore that lost the pixels; 0.
+  virtual int OnRestored() { return 0; }
+  // Key by position (0, 0), native key 0.
+  virtual void ResetColorKey();
+  virtual int LoadFile(const std::string& fileName, int flag);
+  virtual int CreateEx(int w, int h, bool alpha, bool displayFormat);
+
+  // The screen's own surfaces (the display makes them): the primary at
+  // w x h (0: the screen size) in the display format, and a back buffer of
+  // the primary's size; each reports its creation's result.
+  int CreatePrimary(int w, int h);
+  int CreateBackBuffer(const CSurface& primary);
+
+  // Scales every colour channel of the rectangle by the level's low byte.
+  int Fade(int level, const Rect* rect = nullptr);
+  // Texture-maps the source polygon into the destination polygon.
+  int BltPolygon(CImage* src, const Point* srcPoints, const Point* dstPoints, const Rect* clip, int flag,
+                 int count);
+  int BltPolygonKeyed(CImage* src, const Point* srcPoints, const Point* dstPoints, const Rect* clip, int flag,
+                      int count);
+
+  // 0 when the pixel buffer may be used, 1 when not.
+  int Lock();
+  int Unlock();
+  // The colour of the pixel: -1 outside, 0 when the pixels cannot be locked.
+  ColorRef GetPixel(int x, int y);
+  std::int32_t ColorToNative(ColorRef color) const { return ::ColorToNative(m_format, color); }
+  // Repeats the key definition in force, so that a key by position follows new pixels.
+  void ApplyColorKey();
+  // 1 when the colour has no native form (the previous value stays).
+  int SetClearColor(ColorRef color);
+  std::uint32_t GetClearColorNative() const { return m_nativeClear; }
+  void SetSystemMemory(bool flag) { m_systemMemory = flag; }
+  // Zeroes the fourth byte of every XRGB8888 / XBGR8888 pixel.
+  void ClearPadByte();
+  // Restores every live surface: those loaded with the restore-first flag, then all.
+  static int RestoreAll();
+
+  std::int32_t GetFormat() const { return m_format; }
+  const PixelBuffer& GetPixelBuffer() const { return m_pixels; }
+  const std::string& GetFileName() const { return m_fileName; }
+  void SetKeepContents(bool keep) { m_keepContents = keep; }
+  void SetLoadAsAlpha(bool flag) { m_loadAsAlpha = flag; }
+  // Test hook: every Lock fails while set.
+  void SetLockFailsForTest(bool fails) { m_lockFailsForTest = fails; }
+
+ protected:
+  // A heap buffer of the given format; 1 for a format without a buffer layout.
+  int CreateSoftware(int w, int h, std::int32_t format);
+  SurfaceView View() const;
+
+ private:
+  // Locks this surface, then the source (which must be a surface), runs, and
+  // unlocks both; 1 when either cannot be locked.
+  int WithLockedPair(CImage* src, const std::function<int(const SurfaceView&, const SurfaceView&)>& run);
+  int RunTwoSurface(BlitOp op, CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                    const Rect* clip, std::int32_t value0 = 0, std::int32_t value1 = 0, std::int32_t value2 = 0,
+                    std::int32_t value3 = 0, const std::uint8_t* table = nullptr);
+  int RunFill(FillOp op, const Rect* rect, std::int32_t value);
+  int RunPolygon(PolygonOp op, CImage* src, const Point* srcPoints, const Point* dstPoints, const Rect* clip,
+                 int flag, int count);
+  bool FitsPrimary(std::int32_t primary) const;
+
+  std::vector<std::uint8_t> m_buffer;
+  PixelBuffer m_pixels;
+  bool m_eightBitCopy = false;
+  int m_width = 0;
+  int m_height = 0;
+  std::string m_fileName;
+  int m_restoreFirst = 0;
+  bool m_keyByPosition = true;
+  ColorRef m_keyColor = 0;
+  int m_keyX = 0;
+  int m_keyY = 0;
+  std::uint32_t m_nativeKey = 0;
+  bool m_systemMemory = true;
+  ColorRef m_clearColor = 0;
+  std::uint32_t m_nativeClear = 0;
+  std::int32_t m_format = PF_NONE;
+  bool m_hasAlpha = false;
+  bool m_loadAsAlpha = false;
+  bool m_keepContents = false;
+  bool m_displayFormat = false;
+  bool m_lockFailsForTest = false;
+};
+
+// The primary format of the calling thread's display, PF_NONE without one.
+std::int32_t ThreadPrimaryFormat();

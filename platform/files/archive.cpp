@@ -1,0 +1,177 @@
+#include "platform/files/archive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "platform/files/file_stream.h"
+#include "platform/files/lzss.h"
+#include "platform/files/paths.h"
+
+namespace {
+
+// The step round the circle of non-zero bytes.
+constexpr unsigned kNameStep = 107;
+
+// The largest output LZSS makes of n stored bytes: every flag byte brings
+// eight matches of two bytes and at most 18 bytes each.
+std::uint64_t LzssMaxOutput(std::uint64_t stored) { return (stored / 17 + 1) * 8 * kLzssMaxMatch; }
+
+std::uint32_t ReadU32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::mutex g_cacheMutex;
+// Every archive directory read so far, kept for the whole run.
+std::vector<std::shared_ptr<const ArchiveDirectory>> g_ArchiveCache;
+
+// The directory of an open archive: from the cache, or read and cached.
+std::shared_ptr<const ArchiveDirectory> LoadArchiveDirectory(os::File& file, const std::string& lowerPath) {
+  std::lock_guard lock(g_cacheMutex);
+  for (const auto& cached : g_ArchiveCache) {
+    if (cached->path == lowerPath) return cached;
+  }
+  auto directory = ReadArchiveIndex(file);
+  if (!directory) return nullptr;
+  directory->path = lowerPath;
+  auto shared = std::make_shared<const ArchiveDirectory>(std::move(*directory));
+  g_ArchiveCache.push_back(shared);
+  return shared;
+}
+
+// The archive of folder F ("D\" gives "D.dat"), its member the rest of N.
+int OpenFromArchives(os::File& file, const std::string& normalized, std::uint32_t* size,
+                     std::uint32_t* storedSize, std::uint32_t* offset) {
+  std::string folder = normalized;
+  while (true) {
+    if (RemoveLastPathComponent(folder) != 0) return kStreamNotFound;
+    std::string root = folder;
+    if (RemoveLastPathComponent(root) != 0) return kStreamNotFound;
+    std::string member = normalized.substr(folder.size());
+    std::string archivePath = folder.substr(0, folder.size() - 1) + ".dat";
+    if (file.Open(archivePath, os::FileMode::kRead) != os::FileStatus::kOk) continue;
+    LowerCasePath(archivePath);
+    const auto directory = LoadArchiveDirectory(file, archivePath);
+    LowerCasePath(member);
+    const ArchiveEntry* entry = directory ? FindArchiveEntry(*directory, member) : nullptr;
+    if (!entry || file.Seek(entry->offset, os::SeekFrom::kBegin) != entry->offset) {
+      file.Close();
+      continue;
+    }
+    *size = entry->size;
+    *storedSize = entry->storedSize;
+    *offset = entry->offset;
+    return kStreamOk;
+  }
+}
+
+}  // namespace
+
+std::uint8_t ArchiveNameByte(std::uint8_t stored) {
+  if (stored == 0) return 0;
+  return static_cast<std::uint8_t>((stored - 1 + kNameStep) % 255 + 1);
+}
+
+std::uint8_t ArchiveStoredNameByte(std::uint8_t plain) {
+  if (plain == 0) return 0;
+  return static_cast<std::uint8_t>((plain - 1 + 255 - kNameStep) % 255 + 1);
+}
+
+void ArchiveNameStep(std::span<char> name) {
+  for (char& c : name) {
+    if (c == 0) break;
+    c = static_cast<char>(ArchiveNameByte(static_cast<std::uint8_t>(c)));
+  }
+}
+
+std::optional<ArchiveDirectory> ParseArchiveIndex(std::span<const std::uint8_t> bytes, std::uint64_t fileSize) {
+  if (bytes.size() < kArchiveHeaderSize ||
+      std::memcmp(bytes.data(), ARCHIVE_SIGNATURE, sizeof(ARCHIVE_SIGNATURE)) != 0) {
+    return std::nullopt;
+  }
+  const std::uint64_t count = ReadU32(bytes.data() + 8);
+  const std::uint64_t indexEnd = kArchiveHeaderSize + count * kArchiveEntrySize;
+  if (indexEnd > bytes.size() || indexEnd > fileSize) return std::nullopt;
+  ArchiveDirectory directory;
+  directory.entries.reserve(count);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::uint8_t* record = bytes.data() + kArchiveHeaderSize + i * kArchiveEntrySize;
+    const auto* nameEnd = static_cast<const std::uint8_t*>(std::memchr(record, 0, kArchiveNameSize));
+    if (!nameEnd) return std::nullopt;
+    ArchiveEntry entry;
+    entry.name.assign(reinterpret_cast<const char*>(record), static_cast<std::size_t>(nameEnd - record));
+    ArchiveNameStep(entry.name);
+    entry.offset = ReadU32(record + 256);
+    entry.size = ReadU32(record + 260);
+    entry.storedSize = ReadU32(record + 264);
+    const bool packed = entry.size != entry.storedSize;
+    if (static_cast<std::uint64_t>(entry.offset) + entry.storedSize > fileSize ||
+        (packed && entry.size > LzssMaxOutput(entry.storedSize))) {
+      return std::nullopt;
+    }
+    directory.entries.push_back(std::move(entry));
+  }
+  return directory;
+}
+
+std::optional<ArchiveDirectory> ReadArchiveIndex(os::File& file) {
+  const auto fileSize = file.Size();
+  std::vector<std::uint8_t> bytes(kArchiveHeaderSize);
+  if (!fileSize || file.Read(bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
+  const std::uint64_t indexSize = kArchiveHeaderSize + std::uint64_t{ReadU32(bytes.data() + 8)} * kArchiveEntrySize;
+  if (std::memcmp(bytes.data(), ARCHIVE_SIGNATURE, sizeof(ARCHIVE_SIGNATURE)) != 0 || indexSize > *fileSize) {
+    return std::nullopt;
+  }
+  bytes.resize(indexSize);
+  const std::size_t rest = indexSize - kArchiveHeaderSize;
+  if (file.Read(bytes.data() + kArchiveHeaderSize, rest) != rest) return std::nullopt;
+  return ParseArchiveIndex(bytes, *fileSize);
+}
+
+const ArchiveEntry* FindArchiveEntry(const ArchiveDirectory& directory, std::string_view member) {
+  const auto& entries = directory.entries;
+  if (entries.empty()) return nullptr;
+  std::size_t lo = 0;
+  std::size_t hi = entries.size() - 1;
+  // Byte order: std::string compares its chars as unsigned.
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    const int order = std::string_view(entries[mid].name).compare(member);
+    if (order == 0) return &entries[mid];
+    if (order < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return entries[lo].name == member ? &entries[lo] : nullptr;
+}
+
+int OpenPathOrMember(CFileStream& stream, std::string_view path, std::string_view mode) {
+  if (path.empty()) return kStreamEmptyPath;
+  // Closed completely before the new path is stored, so that a temporary
+  // file of the old content is deleted and never a file of the new path.
+  stream.Close();
+  stream.Close();
+  stream.path_ = std::string(path);
+  os::FileMode fileMode;
+  if (!FileModeFromString(mode, &fileMode)) return kStreamNotFound;
+  os::File& file = stream.file_;
+  if (file.Open(path, fileMode) == os::FileStatus::kOk) {
+    const auto size = file.Size();
+    if (!size || *size > 0xFFFFFFFFu) {
+      file.Close();
+      return kStreamSizeError;
+    }
+    stream.size_ = stream.storedSize_ = static_cast<std::uint32_t>(*size);
+    stream.entryOffset_ = 0;
+    stream.fromArchive_ = false;
+    return kStreamOk;
+  }
+  const int result = OpenFromArchives(file, NormalizePath(path), &stream.size_, &stream.storedSize_,
+                                      &stream.entryOffset_);
+  stream.fromArchive_ = result == kStreamOk;
+  return result;
+}

@@ -1,0 +1,68 @@
+// Folder archives: a folder D may be replaced by the file D.dat beside it,
+// holding D's files as members, each stored plain or LZSS-packed.
+//
+// Layout (little-endian): the signature "BRUMZANT", the entry count (u32),
+// then one 268-byte entry per member sorted by name, then the member data.
+// An entry is the member's path below the folder (lower case, "\" between
+// components, 0-terminated in 256 bytes, every byte before the 0 stored
+// through ArchiveNameStep's inverse), its offset, size and stored size (u32
+// each); stored size differs from size exactly when the member is packed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/files.h"
+
+class CFileStream;
+
+inline constexpr char ARCHIVE_SIGNATURE[8] = {'B', 'R', 'U', 'M', 'Z', 'A', 'N', 'T'};
+inline constexpr std::size_t kArchiveHeaderSize = 12;
+inline constexpr std::size_t kArchiveEntrySize = 268;
+inline constexpr std::size_t kArchiveNameSize = 256;
+
+struct ArchiveEntry {
+  std::string name;  // plain name
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+  std::uint32_t storedSize = 0;
+};
+
+struct ArchiveDirectory {
+  std::string path;  // lower case
+  std::vector<ArchiveEntry> entries;
+};
+
+// Name bytes: stored -> plain (ArchiveNameStep) and plain -> stored. Both map
+// 0 to 0 and no other byte to 0: the non-zero bytes are turned round a circle
+// of 255 by a fixed step.
+std::uint8_t ArchiveNameByte(std::uint8_t stored);
+std::uint8_t ArchiveStoredNameByte(std::uint8_t plain);
+// In place, every byte up to the first 0 byte (or the end of the buffer).
+void ArchiveNameStep(std::span<char> name);
+
+// Reads an archive's header and entries from its first bytes. Nothing when
+// the signature is wrong, the count does not fit the file, a name has no 0
+// byte, or a member's stored bytes run past the end of the file (or a packed
+// member claims more than LZSS can make of its stored bytes).
+std::optional<ArchiveDirectory> ParseArchiveIndex(std::span<const std::uint8_t> bytes, std::uint64_t fileSize);
+
+// Reads and checks the index of an archive file opened at its start.
+std::optional<ArchiveDirectory> ReadArchiveIndex(os::File& file);
+
+// The binary search over the sorted entries: the entry of the lower-case
+// member name, or null.
+const ArchiveEntry* FindArchiveEntry(const ArchiveDirectory& directory, std::string_view member);
+
+// Opens a plain file or, when there is none, a member of the archive of its
+// folder or of a folder above it (the first found wins; the root is never
+// tried). Codes: 0 ok, -1 empty path, 1 not found, 2 size error. On success
+// the stream's file is positioned at the first byte of the content, and its
+// size, stored size and entry offset are set. Archives are opened read-only,
+// whatever the mode.
+int OpenPathOrMember(CFileStream& stream, std::string_view path, std::string_view mode);

@@ -1,0 +1,68 @@
+// Runs the linked fuzz target over the seeds and a bounded number of seeded
+// random and mutated inputs (the compiler here has no libFuzzer). The run
+// count comes from ZANTRI_FUZZ_RUNS (default 50000).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "platform/files/fuzz/fuzz_target.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t kInteresting[] = {0, 1, 0x7F, 0x80, 0xFF, 0x0F, 0xF0, '\\', '"', '\r', '\n'};
+
+Bytes Mutate(Bytes input, std::mt19937& random) {
+  const int edits = 1 + static_cast<int>(random() % 8);
+  for (int e = 0; e < edits; ++e) {
+    const std::size_t at = input.empty() ? 0 : random() % input.size();
+    switch (random() % 6) {
+      case 0:
+        if (!input.empty()) input[at] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+        break;
+      case 1:
+        if (!input.empty()) input[at] = kInteresting[random() % std::size(kInteresting)];
+        break;
+      case 2:
+        input.resize(at);
+        break;
+      case 3:
+        input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), 1 + random() % 16,
+                     static_cast<std::uint8_t>(random()));
+        break;
+      case 4:
+        if (input.size() > at + 4) {
+          for (int k = 0; k < 4; ++k) input[at + k] = static_cast<std::uint8_t>(random());  // a random u32
+        }
+        break;
+      default:
+        if (!input.empty()) input.erase(input.begin() + static_cast<std::ptrdiff_t>(at), input.begin() + static_cast<std::ptrdiff_t>(std::min(input.size(), at + 1 + random() % 32)));
+        break;
+    }
+  }
+  return input;
+}
+
+TEST(Fuzz, SeededInputsRunWithoutACrash) {
+  const char* runsText = std::getenv("ZANTRI_FUZZ_RUNS");
+  const long runs = runsText ? std::strtol(runsText, nullptr, 10) : 50000;
+  const std::vector<Bytes> seeds = FuzzSeeds();
+  for (const Bytes& seed : seeds) LLVMFuzzerTestOneInput(seed.data(), seed.size());
+  std::mt19937 random(20240601);
+  for (long run = 0; run < runs; ++run) {
+    Bytes input;
+    if (seeds.empty() || random() % 4 == 0) {
+      input.resize(random() % 2048);
+      for (auto& b : input) b = static_cast<std::uint8_t>(random());
+    } else {
+      input = Mutate(seeds[random() % seeds.size()], random);
+    }
+    LLVMFuzzerTestOneInput(input.data(), input.size());
+  }
+  SUCCEED() << runs << " inputs";
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "platform/files/lzss.h"
+
+#include <algorithm>
+#include <cstring>
+
+LzssDecoder::Result LzssDecoder::Decode(const std::uint8_t* input, std::size_t inputSize, std::uint8_t** output,
+                                        std::size_t outputSize, bool allocate) {
+  if (outputSize == 0) return kEmptyOutput;
+  if (allocate) *output = new std::uint8_t[outputSize];
+  std::uint8_t* out = *output;
+  ring_.fill(0);
+  std::size_t r = kLzssStartPosition;
+  std::size_t in = 0;
+  std::size_t written = 0;
+  unsigned flags = 0;
+  int flagsLeft = 0;
+  auto put = [&](std::uint8_t byte) {
+    out[written++] = byte;
+    ring_[r] = byte;
+    r = (r + 1) % kLzssRingSize;
+  };
+  while (written < outputSize) {
+    if (flagsLeft == 0) {
+      if (in >= inputSize) break;
+      flags = input[in++];
+      flagsLeft = 8;
+    }
+    const bool literal = flags & 1;
+    flags >>= 1;
+    --flagsLeft;
+    if (literal) {
+      if (in >= inputSize) break;
+      put(input[in++]);
+      continue;
+    }
+    if (in + 2 > inputSize) break;
+    const std::size_t b0 = input[in];
+    const std::size_t b1 = input[in + 1];
+    in += 2;
+    const std::size_t position = b0 | ((b1 & 0xF0) << 4);
+    const std::size_t length = (b1 & 0x0F) + kLzssMinMatch;
+    for (std::size_t i = 0; i < length && written < outputSize; ++i) put(ring_[(position + i) % kLzssRingSize]);
+  }
+  if (written == outputSize) return kDone;
+  std::memset(out + written, 0, outputSize - written);
+  return kInputEnded;
+}
+
+namespace {
+
+constexpr std::size_t kHashSize = 1 << 14;
+constexpr int kMaxChain = 256;
+
+std::size_t Hash3(const std::uint8_t* p) {
+  return ((static_cast<std::size_t>(p[0]) << 10) ^ (static_cast<std::size_t>(p[1]) << 5) ^ p[2]) & (kHashSize - 1);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> LzssEncode(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::uint8_t> out;
+  out.reserve(size + size / 8 + 1);
+  // Matches refer back at most one ring length into what was written; the
+  // ring position of input position p is (4078 + p) mod 4096.
+  std::vector<std::int64_t> head(kHashSize, -1);
+  std::vector<std::int64_t> previous(size, -1);
+  std::size_t flagIndex = 0;
+  int itemCount = 8;
+  auto startItem = [&](bool literal) {
+    if (itemCount == 8) {
+      flagIndex = out.size();
+      out.push_back(0);
+      itemCount = 0;
+    }
+    if (literal) out[flagIndex] |= static_cast<std::uint8_t>(1u << itemCount);
+    ++itemCount;
+  };
+  auto insert = [&](std::size_t p) {
+    if (p + kLzssMinMatch > size) return;
+    const std::size_t h = Hash3(data + p);
+    previous[p] = head[h];
+    head[h] = static_cast<std::int64_t>(p);
+  };
+  std::size_t p = 0;
+  while (p < size) {
+    std::size_t bestLength = 0;
+    std::size_t bestFrom = 0;
+    if (p + kLzssMinMatch <= size) {
+      const std::size_t limit = std::min(kLzssMaxMatch, size - p);
+      std::int64_t candidate = head[Hash3(data + p)];
+      for (int chain = 0; candidate >= 0 && chain < kMaxChain; ++chain, candidate = previous[candidate]) {
+        const auto from = static_cast<std::size_t>(candidate);
+        if (p - from > kLzssRingSize) break;
+        std::size_t length = 0;
+        while (length < limit && data[from + length] == data[p + length]) ++length;
+        if (length > bestLength) {
+          bestLength = length;
+          bestFrom = from;
+          if (length == limit) break;
+        }
+      }
+    }
+    if (bestLength >= kLzssMinMatch) {
+      startItem(false);
+      const std::size_t position = (kLzssStartPosition + bestFrom) % kLzssRingSize;
+      out.push_back(static_cast<std::uint8_t>(position & 0xFF));
+      out.push_back(static_cast<std::uint8_t>(((position >> 4) & 0xF0) | (bestLength - kLzssMinMatch)));
+      for (std::size_t i = 0; i < bestLength; ++i) insert(p + i);
+      p += bestLength;
+    } else {
+      startItem(true);
+      out.push_back(data[p]);
+      insert(p);
+      ++p;
+    }
+  }
+  return out;
+}

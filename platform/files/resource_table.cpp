@@ -1,0 +1,139 @@
+#include "platform/files/resource_table.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/files/file_stream.h"
+#include "platform/files/text_tokens.h"
+
+bool IsLayoutEntryLine(std::string_view line) { return !line.empty() && !line.starts_with("//"); }
+
+LayoutLine ParseLayoutLine(const char* line) {
+  LayoutLine parsed;
+  const char* cursor = line;
+  parsed.name = ReadToken(cursor);
+  const char* afterName = cursor;
+  parsed.hasNumber = ParseNumber(cursor, parsed.value) == kTokenOk;
+  parsed.rest = parsed.hasNumber ? cursor : afterName;
+  return parsed;
+}
+
+void CSlotIndexMap::Map(int& /*slot*/) {}
+
+CResourceTable::CResourceTable() : indexMap_(new CSlotIndexMap) {}
+
+CResourceTable::~CResourceTable() = default;
+
+int CResourceTable::Load(std::string_view listPath) {
+  if (RefusesReload()) return kTableOk;
+  CFileStream stream;
+  if (stream.OpenAndLoad(listPath) != kStreamOk) return kTableLoadFailed;
+
+  // Every line is checked before anything changes, so a bad file leaves the
+  // table as it was.
+  char line[kLayoutLineMax + 1];
+  std::vector<std::string> names;
+  std::vector<std::int32_t> values;
+  for (;;) {
+    const int read = stream.ReadLine(line, sizeof(line));
+    if (read == 1) break;
+    if (read != 0) return kTableLoadFailed;
+    if (!IsLayoutEntryLine(line)) continue;
+    LayoutLine parsed = ParseLayoutLine(line);
+    names.push_back(std::move(parsed.name));
+    values.push_back(parsed.value);
+  }
+
+  std::vector<ResourceListEntry> entries(names.size() + 1);
+  for (std::size_t i = 0; i < names.size(); ++i) entries[i] = {names[i].c_str(), values[i]};
+  // The old entries stay alive until the new ones are in place; moving the
+  // vectors keeps the name pointers valid.
+  std::vector<ResourceListEntry> oldEntries = std::exchange(loadedEntries_, std::move(entries));
+  std::vector<std::string> oldNames = std::exchange(loadedNames_, std::move(names));
+  SetEntries(loadedEntries_.data());
+  return kTableOk;
+}
+
+int CResourceTable::SetEntries(const ResourceListEntry* entries) {
+  if (RefusesReload()) return 0;
+  entries_ = entries;
+  int count = 0;
+  if (entries != nullptr) {
+    while (entries[count].name != nullptr && entries[count].name[0] != 0) ++count;
+  }
+  Resize(count);
+  for (int slot = 0; slot < count_; ++slot) {
+    ages_[Index(slot)] = 0;
+    levels_[Index(slot)] = entries_[slot].value;
+  }
+  return 0;
+}
+
+int CResourceTable::Acquire(int slot, std::int32_t level) {
+  if (!IsValidSlot(slot)) return kTableNoSuchSlot;
+  if (level != kKeepLevel) {
+    levels_[Index(slot)] = level;
+    ages_[Index(slot)] = 0;
+  }
+  if (active_[Index(slot)] != 0) return 0;
+  active_[Index(slot)] = 1;
+  return LoadSlot(slot);
+}
+
+void CResourceTable::Unload(int slot) {
+  if (!IsActive(slot)) return;
+  active_[Index(slot)] = 0;
+  ages_[Index(slot)] = 0;
+  UnloadSlot(slot);
+}
+
+void CResourceTable::UnloadRangeByLevel(int first, int end, std::int32_t level) {
+  for (int slot = std::max(first, 0); slot < std::min(end, count_); ++slot) {
+    if (levels_[Index(slot)] <= level) Unload(slot);
+  }
+}
+
+void CResourceTable::UnloadByLevel(std::int32_t level) { UnloadRangeByLevel(0, count_, level); }
+
+void CResourceTable::UnloadRangeByAge(int first, int end, std::int32_t age) {
+  for (int slot = std::max(first, 0); slot < std::min(end, count_); ++slot) {
+    if (ages_[Index(slot)] >= age) Unload(slot);
+  }
+}
+
+void CResourceTable::UnloadByAge(std::int32_t age) { UnloadRangeByAge(0, count_, age); }
+
+void CResourceTable::Tick() {
+  for (std::int32_t& age : ages_) {
+    if (age < kAllLevels) ++age;  // an age stops at the largest value rather than turning negative
+  }
+}
+
+int CResourceTable::GetCount() const { return count_; }
+
+void CResourceTable::SetIndexMap(const CLinkedPtr<CSlotIndexMap>& map) { indexMap_.Assign(map); }
+
+CLinkedPtr<CSlotIndexMap> CResourceTable::GetIndexMap() const { return indexMap_; }
+
+void CResourceTable::SetAllowReload(bool allow) { allowReload_ = allow; }
+
+void CResourceTable::Resize(int count) {
+  ClearSlots();
+  active_.clear();
+  levels_.clear();
+  ages_.clear();
+  count_ = std::max(count, 0);
+  if (count_ == 0) return;
+  active_.assign(Index(count_), 0);
+  levels_.assign(Index(count_), 0);
+  ages_.assign(Index(count_), 0);
+  ResizeSlots();
+}
+
+const char* CResourceTable::GetName(int slot) const { return IsValidSlot(slot) ? entries_[slot].name : ""; }
+
+std::int32_t CResourceTable::GetValue(int slot) const { return IsValidSlot(slot) ? entries_[slot].value : 0; }
+
+void CResourceTable::MapSlot(int& slot) const {
+  if (indexMap_) indexMap_->Map(slot);
+}

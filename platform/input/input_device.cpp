@@ -1,0 +1,132 @@
+#include "platform/input/input_device.h"
+
+#include <algorithm>
+
+bool CInputDevice::IsDown(int code) { return Current(code) != 0; }
+
+bool CInputDevice::IsPressed(int code) { return Current(code) != 0 && Previous(code) == 0; }
+
+std::uint8_t* CInputDevice::SwitchHalf() {
+  current_ ^= 1;
+  states_[current_].fill(0);
+  return states_[current_].data();
+}
+
+void CInputDevice::ClearStates() {
+  states_[0].fill(0);
+  states_[1].fill(0);
+}
+
+std::uint8_t CInputDevice::Current(int code) const {
+  return code >= 0 && code < 256 ? states_[current_][code] : 0;
+}
+
+std::uint8_t CInputDevice::Previous(int code) const {
+  return code >= 0 && code < 256 ? states_[current_ ^ 1][code] : 0;
+}
+
+CPadEnumeration::CPadEnumeration() {
+  if (os::HostInput* host = input_->host()) count_ = std::clamp(host->PadCount(), 0, kMaxPads);
+}
+
+CDIKeyboard::CDIKeyboard() { Open(); }
+
+int CDIKeyboard::Open() {
+  current_ = 0;
+  ClearStates();
+  open_ = input_->host() != nullptr;
+  return open_ ? 0 : 7;
+}
+
+int CDIKeyboard::Poll() {
+  if (!open_) return 1;
+  std::uint8_t* state = SwitchHalf();
+  return input_->host()->ReadKeyboard(state) ? 0 : 1;
+}
+
+bool CDIKeyboard::IsDown(int code) { return (Current(code) & 0x80) != 0; }
+
+bool CDIKeyboard::IsPressed(int code) { return (Current(code) & 0x80) != 0 && (Previous(code) & 0x80) == 0; }
+
+AxisThresholds ThirdsOf(os::AxisRange range) {
+  const std::int64_t min = range.min, max = range.max;
+  return {static_cast<std::int32_t>((max + 2 * min) / 3), static_cast<std::int32_t>((min + 2 * max) / 3)};
+}
+
+CHostJoystick::CHostJoystick(int kind, int buttonCount) : kind_(kind), buttonCount_(buttonCount) { Open(); }
+
+int CHostJoystick::SelectDevice(int kind) {
+  kind_ = kind;
+  return Open();
+}
+
+void CHostJoystick::SetButtonCount(int count) {
+  buttonCount_ = count;
+  Clear();
+}
+
+int CHostJoystick::Open() {
+  pad_.reset();
+  if (kind_ == kPadKindNone) return 2;
+  ClearStates();
+  int entry = -1;
+  if (kind_ == kPadKindFirst || kind_ == kPadKindSecond) entry = kind_;
+  else if (kind_ == kPadKindEither) entry = pads_->IsPresent(0) ? 0 : 1;
+  else if (kind_ >= kPadKindListed && kind_ < kPadKindNone) entry = kind_ - kPadKindListed;
+  if (!pads_->IsPresent(entry)) {
+    kind_ = kPadKindNone;
+    return 2;
+  }
+  os::HostInput* host = input_->host();
+  pad_ = host ? host->OpenPad(entry) : nullptr;
+  if (!pad_) return 2;
+  x_ = ThirdsOf(pad_->XRange());
+  y_ = ThirdsOf(pad_->YRange());
+  return 0;
+}
+
+int CHostJoystick::Poll() {
+  if (!pad_ && Open() != 0) return 1;
+  std::uint8_t* state = SwitchHalf();
+  os::PadReading reading;
+  if (!pad_->Read(reading)) {
+    pad_.reset();
+    return 1;
+  }
+  state[kPadUp] = reading.y < y_.low;
+  state[kPadDown] = reading.y > y_.high;
+  state[kPadLeft] = reading.x < x_.low;
+  state[kPadRight] = reading.x > x_.high;
+  const int buttons = std::clamp(buttonCount_, 0, 32);
+  for (int i = 0; i < buttons; ++i) state[kPadButton0 + i] = (reading.buttons >> i) & 1;
+  return 0;
+}
+
+int CPadInput::Poll() {
+  if (!joystick_) {
+    if (kind_ < kPadKindFirst || kind_ >= kPadKindNone) return -1;
+    joystick_ = std::make_unique<CHostJoystick>(kind_, buttonCount_);
+    if (!joystick_->IsOpen()) return -1;
+  }
+  return joystick_->Poll();
+}
+
+bool CPadInput::IsDown(int code) { return joystick_ && joystick_->IsDown(code); }
+
+bool CPadInput::IsPressed(int code) { return joystick_ && joystick_->IsPressed(code); }
+
+const std::uint8_t* CPadInput::GetState() { return joystick_ ? joystick_->GetState() : nullptr; }
+
+void CPadInput::Clear() {
+  if (joystick_) joystick_->Clear();
+}
+
+void CPadInput::SetButtonCount(int count) {
+  buttonCount_ = count;
+  if (joystick_) joystick_->SetButtonCount(count);
+}
+
+void CPadInput::SetDeviceKind(int kind) {
+  kind_ = kind;
+  joystick_.reset();
+}

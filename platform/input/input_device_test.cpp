@@ -1,0 +1,196 @@
+#include "platform/input/input_device.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/os/fake/fake_input.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  os::ScopedFakeInput input_;
+  os::FakeInputState& fake() { return input_.state; }
+};
+
+TEST(AxisThresholds, AreTheThirdsOfTheRange) {
+  const AxisThresholds unsignedRange = ThirdsOf({0, 65535});
+  EXPECT_EQ(unsignedRange.low, 21845);
+  EXPECT_EQ(unsignedRange.high, 43690);
+  const AxisThresholds signedRange = ThirdsOf({-32768, 32767});
+  EXPECT_EQ(signedRange.low, -10923);
+  EXPECT_EQ(signedRange.high, 10922);
+}
+
+TEST_F(DeviceTest, PadDirectionsFollowTheThresholds) {
+  os::FakePadState& pad = fake().AddPad();  // x and y 0 ... 65535
+  CPadInput input;
+  struct Case {
+    int x, y;
+    bool up, down, left, right;
+  };
+  const Case cases[] = {
+      {21844, 32767, false, false, true, false}, {21845, 32767, false, false, false, false},
+      {43690, 32767, false, false, false, false}, {43691, 32767, false, false, false, true},
+      {32767, 0, true, false, false, false}, {32767, 65535, false, true, false, false},
+      {0, 65535, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    pad.reading.x = c.x;
+    pad.reading.y = c.y;
+    ASSERT_EQ(input.Poll(), 0);
+    EXPECT_EQ(input.IsDown(kPadUp), c.up) << c.x << "," << c.y;
+    EXPECT_EQ(input.IsDown(kPadDown), c.down) << c.x << "," << c.y;
+    EXPECT_EQ(input.IsDown(kPadLeft), c.left) << c.x << "," << c.y;
+    EXPECT_EQ(input.IsDown(kPadRight), c.right) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(DeviceTest, PadReadsOnlyItsButtonCount) {
+  os::FakePadState& pad = fake().AddPad();
+  CPadInput input;
+  EXPECT_EQ(input.GetButtonCount(), 2);
+  input.SetButtonCount(15);
+  pad.reading.buttons = (1u << 0) | (1u << 14) | (1u << 15);
+  input.Poll();
+  EXPECT_TRUE(input.IsDown(kPadButton0));
+  EXPECT_TRUE(input.IsDown(kPadButton0 + 14));
+  EXPECT_FALSE(input.IsDown(kPadButton0 + 15)) << "button 15 is past the count";
+  EXPECT_FALSE(input.IsDown(-1));
+  EXPECT_FALSE(input.IsDown(256));
+}
+
+TEST_F(DeviceTest, KeyHeldForTenPollsIsPressedOnceAndDownTenTimes) {
+  CDIKeyboard keyboard;
+  fake().SetKey(28, true);
+  int pressed = 0, down = 0;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(keyboard.Poll(), 0);
+    pressed += keyboard.IsPressed(28);
+    down += keyboard.IsDown(28);
+  }
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(down, 10);
+  fake().SetKey(28, false);
+  keyboard.Poll();
+  fake().SetKey(28, true);
+  keyboard.Poll();
+  EXPECT_TRUE(keyboard.IsPressed(28)) << "pressed again after a release";
+}
+
+TEST_F(DeviceTest, KeyboardReadsZerosWithoutFocus) {
+  CDIKeyboard keyboard;
+  fake().SetKey(57, true);
+  fake().focused = false;
+  EXPECT_EQ(keyboard.Poll(), 1);
+  EXPECT_FALSE(keyboard.IsDown(57));
+  fake().focused = true;
+  EXPECT_EQ(keyboard.Poll(), 0);
+  EXPECT_TRUE(keyboard.IsPressed(57)) << "the key counts as newly down when focus returns";
+}
+
+TEST_F(DeviceTest, NoPadAnswersNotDown) {
+  CPadInput input;
+  EXPECT_EQ(input.Poll(), -1);
+  EXPECT_EQ(input.Poll(), 1) << "the joystick stays held and keeps trying";
+  EXPECT_FALSE(input.IsDown(kPadUp));
+  input.SetDeviceKind(kPadKindNone);
+  EXPECT_EQ(input.Poll(), -1);
+  EXPECT_EQ(input.GetState(), nullptr);
+}
+
+TEST_F(DeviceTest, ListedKindBeyondThePadsBecomesNone) {
+  fake().AddPad();
+  fake().AddPad();
+  CPadInput input;
+  input.SetDeviceKind(kPadKindListed + 2);  // kind 5: the third pad of two
+  EXPECT_EQ(input.Poll(), -1);
+  auto* joystick = static_cast<CHostJoystick*>(input.joystick());
+  ASSERT_NE(joystick, nullptr);
+  EXPECT_EQ(joystick->kind(), kPadKindNone);
+  fake().AddPad();
+  EXPECT_EQ(input.Poll(), 1) << "a pad attached later does not change the kind";
+  EXPECT_FALSE(joystick->IsOpen());
+}
+
+TEST_F(DeviceTest, KindsChooseThePad) {
+  os::FakePadState& first = fake().AddPad();
+  os::FakePadState& second = fake().AddPad();
+  first.reading.buttons = 1;
+  second.reading.buttons = 2;
+  struct Case {
+    int kind;
+    int button;  // the one button down
+  };
+  for (const Case c : {Case{kPadKindFirst, 0}, Case{kPadKindSecond, 1}, Case{kPadKindEither, 0},
+                       Case{kPadKindListed, 0}, Case{kPadKindListed + 1, 1}}) {
+    CPadInput input;
+    input.SetDeviceKind(c.kind);
+    ASSERT_EQ(input.Poll(), 0) << c.kind;
+    EXPECT_TRUE(input.IsDown(kPadButton0 + c.button)) << c.kind;
+  }
+  first.attached = false;
+  CPadInput either;
+  ASSERT_EQ(either.Poll(), 0);
+  EXPECT_TRUE(either.IsDown(kPadButton0 + 1)) << "kind 2 takes the second pad when the first is missing";
+}
+
+TEST_F(DeviceTest, AtMostSixteenPadsAreListed) {
+  for (int i = 0; i < 17; ++i) fake().AddPad();
+  CPadInput input;
+  input.Poll();
+  ASSERT_NE(CSharedRef<CPadEnumeration>::Existing(), nullptr);
+  EXPECT_EQ(CSharedRef<CPadEnumeration>::Existing()->count(), 16);
+  input.SetDeviceKind(kPadKindListed + 15);
+  EXPECT_EQ(input.Poll(), 0) << "the sixteenth pad";
+}
+
+TEST_F(DeviceTest, UnpluggedPadReadsZerosAndComesBack) {
+  os::FakePadState& pad = fake().AddPad();
+  pad.reading.buttons = 1;
+  CPadInput input;
+  ASSERT_EQ(input.Poll(), 0);
+  pad.attached = false;
+  EXPECT_EQ(input.Poll(), 1);
+  EXPECT_FALSE(input.IsDown(kPadButton0));
+  pad.attached = true;
+  EXPECT_EQ(input.Poll(), 0);
+  EXPECT_TRUE(input.IsDown(kPadButton0));
+}
+
+TEST_F(DeviceTest, SharedConnectionComesWithTheFirstClientAndGoesWithTheLast) {
+  fake().AddPad();
+  auto keyboard = std::make_unique<CDIKeyboard>();
+  EXPECT_EQ(fake().log, (Log{"connect"}));
+  EXPECT_EQ(CSharedRef<CDirectInput>::Clients(), 1);
+
+  auto pad = std::make_unique<CPadInput>();
+  EXPECT_EQ(CSharedRef<CDirectInput>::Clients(), 1) << "a pad makes no joystick before its first poll";
+  pad->Poll();
+  EXPECT_EQ(fake().log, (Log{"connect", "list pads", "open pad 0"}));
+  EXPECT_EQ(CSharedRef<CDirectInput>::Clients(), 3) << "keyboard, joystick and the pad list";
+  EXPECT_EQ(CSharedRef<CPadEnumeration>::Clients(), 1);
+
+  auto secondPad = std::make_unique<CPadInput>();
+  secondPad->Poll();
+  EXPECT_EQ(CSharedRef<CPadEnumeration>::Clients(), 2);
+  EXPECT_EQ(fake().log.size(), 4u) << "the pad list is made once";
+
+  keyboard.reset();
+  pad.reset();
+  EXPECT_EQ(fake().live, 1);
+  secondPad.reset();
+  EXPECT_EQ(fake().live, 0);
+  EXPECT_EQ(fake().log.back(), "disconnect");
+  EXPECT_EQ(CSharedRef<CDirectInput>::Existing(), nullptr);
+  EXPECT_EQ(CSharedRef<CPadEnumeration>::Existing(), nullptr);
+
+  CDIKeyboard again;
+  EXPECT_EQ(fake().live, 1) << "a new first client connects again";
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "platform/input/key_text_input.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/app/application.h"
+#include "platform/os/codepage.h"
+#include "platform/os/input_devices.h"
+#include "platform/os/keys.h"
+
+namespace {
+
+// One row per dead key, in bit order: the letters with an accented form and
+// those forms, then the spacing accent typed when nothing composes.
+struct DeadKeyRow {
+  std::string_view letters;
+  std::string_view forms;
+  std::uint8_t spacing;
+};
+
+constexpr DeadKeyRow kDeadKeyRows[] = {
+    {"AEIOUaeiou", "\xC2\xCA\xCE\xD4\xDB\xE2\xEA\xEE\xF4\xFB", 94},
+    {"AEIOUaeiou", "\xC0\xC8\xCC\xD2\xD9\xE0\xE8\xEC\xF2\xF9", 96},
+    {"AEIOUYaeiouy", "\xC1\xC9\xCD\xD3\xDA\xDD\xE1\xE9\xED\xF3\xFA\xFD", 180},
+    {"AEIOUaeiouy", "\xC4\xCB\xCF\xD6\xDC\xE4\xEB\xEF\xF6\xFC\xFF", 168},
+    {"ANOano", "\xC3\xD1\xD5\xE3\xF1\xF5", 126},
+};
+
+// The dead keys each layout has.
+std::uint32_t AcceptedDeadKeys(int language) {
+  switch (language) {
+    case os::kLayoutGerman: return kDeadCircumflex | kDeadGrave | kDeadAcute;
+    case os::kLayoutSpanish: return kDeadCircumflex | kDeadGrave | kDeadAcute | kDeadDiaeresis | kDeadTilde;
+    case os::kLayoutFrench: return kDeadCircumflex | kDeadGrave | kDeadDiaeresis | kDeadTilde;
+    default: return 0;
+  }
+}
+
+std::uint32_t DeadKeyBit(std::uint8_t c, bool shift) {
+  switch (c) {
+    case 94: return kDeadCircumflex;
+    case 96: return kDeadGrave;
+    case 126: return kDeadTilde;
+    case 168: return kDeadDiaeresis;
+    case 180: return kDeadAcute;
+    case 129: return shift ? kDeadDiaeresis : kDeadAcute;
+    default: return 0;
+  }
+}
+
+struct AltGrRow {
+  int language;
+  std::uint8_t c;
+  std::uint8_t scan;
+  std::uint8_t result;
+  std::uint8_t shiftedResult;  // 0: the same as result
+};
+
+constexpr AltGrRow kAltGrRows[] = {
+    {os::kLayoutGerman, 'A', 40, 0xC4, 0}, {os::kLayoutGerman, 'O', 39, 0xD6, 0},
+    {os::kLayoutGerman, 'U', 26, 0xDC, 0}, {os::kLayoutGerman, 'a', 40, 0xE4, 0},
+    {os::kLayoutGerman, 'o', 39, 0xF6, 0}, {os::kLayoutGerman, 's', 12, 0xDF, 0},
+    {os::kLayoutGerman, 'u', 26, 0xFC, 0}, {os::kLayoutGerman, 129, 41, 0xB0, 0},
+    {os::kLayoutSpanish, '!', 13, 0xA1, 0}, {os::kLayoutSpanish, '?', 13, 0xBF, 0},
+    {os::kLayoutSpanish, 'C', 43, 0xC7, 0}, {os::kLayoutSpanish, 'N', 39, 0xD1, 0},
+    {os::kLayoutSpanish, 'a', 41, 0xAA, 0}, {os::kLayoutSpanish, 'c', 43, 0xE7, 0},
+    {os::kLayoutSpanish, 'n', 39, 0xF1, 0}, {os::kLayoutSpanish, 'o', 41, 0xBA, 0},
+    {os::kLayoutFrench, 'a', 11, 0xE0, 0}, {os::kLayoutFrench, 'c', 10, 0xE7, 0},
+    {os::kLayoutFrench, 'e', 3, 0xE9, 0}, {os::kLayoutFrench, 'e', 8, 0xE8, 0},
+    {os::kLayoutFrench, 'u', 39, 0xF9, 0},
+    {os::kLayoutItalian, 'a', 40, 0xE0, 0}, {os::kLayoutItalian, 'c', 39, 0xE7, 0},
+    {os::kLayoutItalian, 'e', 26, 0xE8, 0xE9}, {os::kLayoutItalian, 'i', 13, 0xEC, 0},
+    {os::kLayoutItalian, 'o', 39, 0xF2, 0}, {os::kLayoutItalian, 'u', 43, 0xF9, 0},
+};
+
+bool IsAsciiLetter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Every byte from 192 up, by its offset from 192; 0 keeps the byte.
+constexpr char kFolded[] =
+    "AAAAAAACEEEEIIIIDNOOOOO\0OUUUUYPS"
+    "aaaaaaaceeeeiiiidnooooo\0ouuuuypy";
+static_assert(sizeof(kFolded) == 65);
+
+}  // namespace
+
+CKeyTextInput::CKeyTextInput() { AddWindowListener(this); }
+
+CKeyTextInput::~CKeyTextInput() { RemoveWindowListener(this); }
+
+std::int32_t CKeyTextInput::OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
+                                            std::int64_t /*lParam*/) {
+  if (message != os::kMsgKeyDown) return 0;
+  storedMessage_ = message;
+  storedKey_ = static_cast<std::uint32_t>(wParam & 0xFF);
+  if (window) window->KeyboardState(keyState_);
+  else std::memset(keyState_, 0, sizeof keyState_);
+  return 0;
+}
+
+std::uint8_t CKeyTextInput::ComposeAltGr(std::uint8_t c, std::uint8_t virtualKey, int language, bool shift) {
+  const std::uint8_t scan = os::ScanCodeOfVirtualKey(virtualKey);
+  if (language == 0) language = os::KeyboardLayoutLanguage();
+  for (const AltGrRow& row : kAltGrRows) {
+    if (row.language == language && row.c == c && row.scan == scan) {
+      return shift && row.shiftedResult ? row.shiftedResult : row.result;
+    }
+  }
+  return 0;
+}
+
+void CKeyTextInput::Update() {
+  if (storedKey_ == os::kVkShift || storedKey_ == os::kVkControl || storedKey_ == os::kVkMenu) {
+    const std::uint8_t down = (storedMessage_ == os::kMsgKeyDown || storedMessage_ == os::kMsgSysKeyDown) ? 1 : 0;
+    if (storedKey_ == os::kVkShift) shift_ = down;
+    else if (storedKey_ == os::kVkControl) ctrl_ = down;
+    else alt_ = down;
+    storedMessage_ = 0;
+    return;
+  }
+  if (storedMessage_ != os::kMsgKeyDown) {
+    state_ = kKeyTextNone;
+    return;
+  }
+  state_ = kKeyTextKey;
+  lastKey_ = storedKey_;
+  storedMessage_ = 0;
+
+  const int language = os::KeyboardLayoutLanguage();
+  const auto key = static_cast<std::uint8_t>(storedKey_);
+  const bool shiftHeld = (keyState_[os::kVkShift] & 0x80) != 0;
+  std::uint8_t c = os::TranslateKey(key, keyState_, language);
+  if (const std::uint8_t replacement = ComposeAltGr(c, key, language, shiftHeld)) c = replacement;
+  if (c < 32) return;
+
+  const std::uint32_t dead = DeadKeyBit(c, shiftHeld) & AcceptedDeadKeys(language);
+  std::u32string out(1, c);
+  if (dead != 0) {
+    if (pending_ != dead) {
+      pending_ = dead;  // an older dead key is dropped without output
+      return;
+    }
+    out.push_back(c);
+  } else if (pending_ != 0) {
+    const DeadKeyRow& row = kDeadKeyRows[LowestSetBit(pending_)];
+    const std::size_t at = IsAsciiLetter(c) ? row.letters.find(static_cast<char>(c)) : std::string_view::npos;
+    if (at != std::string_view::npos) {
+      out[0] = static_cast<std::uint8_t>(row.forms[at]);
+    } else {
+      out = {row.spacing, c};
+    }
+  }
+  const std::string encoded = os::EncodeFromUtf32(os::SystemCodePage(), out);
+  const std::size_t length = std::min<std::size_t>(encoded.size(), sizeof text_ - 1);
+  std::memcpy(text_, encoded.data(), length);
+  text_[length] = '\0';
+  state_ = kKeyTextReady;
+  pending_ = 0;
+}
+
+int LowestSetBit(std::uint32_t mask) {
+  int bit = 0;
+  while (bit < 31 && !(mask & (1u << bit))) ++bit;
+  return bit;
+}
+
+void FoldAccents(std::string& text) {
+  for (char& ch : text) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (byte >= 192 && kFolded[byte - 192] != '\0') ch = kFolded[byte - 192];
+  }
+}

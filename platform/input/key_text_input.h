@@ -1,0 +1,70 @@
+// Keyboard text entry: the last key pressed in a frame becomes text, with the
+// dead keys and keyboard-specific letters of German, Spanish, French and
+// Italian keyboards; and the accent folding of name searches.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/app/main_window.h"
+
+// Pending dead keys.
+enum : std::uint32_t {
+  kDeadCircumflex = 1,
+  kDeadGrave = 2,
+  kDeadAcute = 4,
+  kDeadDiaeresis = 8,
+  kDeadTilde = 16,
+};
+
+// What CKeyTextInput::Update found this frame.
+enum : std::uint32_t { kKeyTextNone = 0, kKeyTextKey = 1, kKeyTextReady = 2 };
+
+class CKeyTextInput : public CWindowListener {
+ public:
+  // Registers with the current application's window; the destructor unregisters.
+  CKeyTextInput();
+  ~CKeyTextInput() override;
+  CKeyTextInput(const CKeyTextInput&) = delete;
+  CKeyTextInput& operator=(const CKeyTextInput&) = delete;
+
+  // Keeps the last key-down message and the keyboard state at that moment.
+  // Never consumes a message.
+  std::int32_t OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
+                               std::int64_t lParam) override;
+  // Once per frame: turns the kept key into text.
+  void Update();
+
+  // The character a keyboard-specific key stands for: the character the
+  // key translation gave, the key (by its scan code) and the layout (0: the
+  // active one) select the replacement; 0 when there is none.
+  static std::uint8_t ComposeAltGr(std::uint8_t c, std::uint8_t virtualKey, int language, bool shift);
+
+  std::uint32_t state() const { return state_; }
+  // Up to two characters in the system code page.
+  const char* text() const { return text_; }
+  std::uint32_t pendingDeadKeys() const { return pending_; }
+  std::uint32_t lastVirtualKey() const { return lastKey_; }
+  bool alt() const { return alt_ != 0; }
+  bool ctrl() const { return ctrl_ != 0; }
+  bool shift() const { return shift_ != 0; }
+
+ private:
+  std::uint32_t storedMessage_ = 0;
+  std::uint32_t storedKey_ = 0;
+  std::uint8_t keyState_[256] = {};
+  char text_[4] = {};
+  std::uint32_t pending_ = 0;
+  std::uint32_t state_ = kKeyTextNone;
+  std::uint8_t alt_ = 0;
+  std::uint8_t ctrl_ = 0;
+  std::uint8_t shift_ = 0;
+  std::uint32_t lastKey_ = 0;
+};
+
+// The index of the lowest set bit of a non-zero mask.
+int LowestSetBit(std::uint32_t mask);
+
+// Replaces every accented Latin-1 letter by its plain letter (É → E, ñ → n,
+// ß → S, Ø → O); × and ÷ and every other byte stay.
+void FoldAccents(std::string& text);
