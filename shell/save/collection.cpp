@@ -10,11 +10,10 @@ using collection_word::kMainShift;
 using collection_word::kSideShift;
 
 const std::array<LimitListEntry, 38> g_LimitList = {{
-    {1106, 0}, {1071, 0}, {1081, 0}, {1027, 0}, {336, 0},  {671, 0},  {1154, 0},
-    {474, 1},  {47, 1},   {573, 1},  {751, 1},  {20, 1},   {17, 1},   {19, 1},   {16, 1},   {18, 1},   {1070, 1},
-    {1061, 1}, {1077, 1}, {1068, 1}, {1010, 1}, {1008, 1}, {1449, 1}, {1221, 1}, {968, 1},  {1065, 1}, {1160, 1},
-    {347, 1},  {335, 1},  {1450, 1}, {1056, 1}, {1150, 1}, {939, 1},  {1214, 1}, {1095, 1},
-    {1163, 2}, {590, 2},  {1157, 2},
+    {1106, 0}, {1071, 0}, {1081, 0}, {1027, 0}, {336, 0},  {671, 0},  {1154, 0}, {474, 1},  {47, 1},   {573, 1},
+    {751, 1},  {20, 1},   {17, 1},   {19, 1},   {16, 1},   {18, 1},   {1070, 1}, {1061, 1}, {1077, 1}, {1068, 1},
+    {1010, 1}, {1008, 1}, {1449, 1}, {1221, 1}, {968, 1},  {1065, 1}, {1160, 1}, {347, 1},  {335, 1},  {1450, 1},
+    {1056, 1}, {1150, 1}, {939, 1},  {1214, 1}, {1095, 1}, {1163, 2}, {590, 2},  {1157, 2},
 }};
 
 const std::array<SharedLimitGroup, 12> kSharedLimitGroups = {{
@@ -33,9 +32,9 @@ const std::array<SharedLimitGroup, 12> kSharedLimitGroups = {{
 }};
 
 const std::array<std::uint16_t, 42> kStarterMainDeck = {
-    528,  722,  531,  531,  1409, 77,   77,   760,  760,  800,  1503, 1502, 63,   63,
-    3,    3,    1339, 1345, 808,  1344, 1523, 573,  1115, 47,   1163, 601,  671,  1008,
-    1027, 1003, 1079, 1079, 1429, 1023, 1080, 1203, 1425, 969,  1029, 1095, 1214, 1147,
+    528,  722,  531,  531,  1409, 77,   77,   760,  760,  800, 1503, 1502, 63,   63,
+    3,    3,    1339, 1345, 808,  1344, 1523, 573,  1115, 47,  1163, 601,  671,  1008,
+    1027, 1003, 1079, 1079, 1429, 1023, 1080, 1203, 1425, 969, 1029, 1095, 1214, 1147,
 };
 const std::array<std::uint16_t, 1> kStarterExtraDeck = {812};
 
@@ -209,7 +208,8 @@ void ClearSavedDeck() {
 }
 
 int TrimDeckToCollection() {
-  for (std::uint16_t index = 0; index < kCollectionSize; ++index) SetWord(index, Word(index) & ~collection_word::kUsedMask);
+  for (std::uint16_t index = 0; index < kCollectionSize; ++index)
+    SetWord(index, Word(index) & ~collection_word::kUsedMask);
   DeckRecord& deck = g_DeckSlots[0];
   bool removed = TrimList(MainList(deck));
   removed = TrimList(ExtraList(deck)) || removed;
@@ -228,14 +228,16 @@ int CountCardInDeck(int slot, std::uint16_t index) {
   const DeckRecord& deck = g_DeckSlots[static_cast<std::size_t>(slot & 1)];
   const auto mainCount = std::min<std::size_t>(deck.main_count, deck.main.size());
   const auto extraCount = std::min<std::size_t>(deck.extra_count, deck.extra.size());
-  return static_cast<int>(std::count(deck.main.begin(), deck.main.begin() + static_cast<std::ptrdiff_t>(mainCount), index) +
-                          std::count(deck.extra.begin(), deck.extra.begin() + static_cast<std::ptrdiff_t>(extraCount), index));
+  return static_cast<int>(
+      std::count(deck.main.begin(), deck.main.begin() + static_cast<std::ptrdiff_t>(mainCount), index) +
+      std::count(deck.extra.begin(), deck.extra.begin() + static_cast<std::ptrdiff_t>(extraCount), index));
 }
 
 bool HasEarlierEditionCard() {
   for (std::uint16_t index = 1; index <= kLastCardIndex; ++index) {
     const std::uint16_t pack = g_cards->PackBits(index);
-    if (collection_word::owned(Word(index)) != 0 && (pack & GetOpponentMaskUpTo()) != 0 && (pack & GetOpponentBit()) == 0) {
+    if (collection_word::owned(Word(index)) != 0 && (pack & GetOpponentMaskUpTo()) != 0 &&
+        (pack & GetOpponentBit()) == 0) {
       return true;
     }
   }

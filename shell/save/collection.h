@@ -66,7 +66,7 @@ class CollectionCards {
   virtual ~CollectionCards() = default;
   virtual std::uint16_t NumberToIndex(std::uint16_t number) const = 0;  // 0 for no card
   virtual std::uint16_t IndexToNumber(std::uint16_t index) const = 0;
-  virtual std::uint16_t PackBits(std::uint16_t index) const = 0;      // edition bits
+  virtual std::uint16_t PackBits(std::uint16_t index) const = 0;  // edition bits
 };
 // Null restores the card database.
 void SetCollectionCards(const CollectionCards* cards);

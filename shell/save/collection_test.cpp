@@ -66,7 +66,9 @@ class CollectionTest : public ::testing::Test {
   static std::uint16_t Word(std::uint16_t index) { return g_SaveBlock.card_count(index); }
   static Cards Main() { return {g_DeckSlots[0].main.begin(), g_DeckSlots[0].main.begin() + g_DeckSlots[0].main_count}; }
   static Cards Side() { return {g_DeckSlots[0].side.begin(), g_DeckSlots[0].side.begin() + g_DeckSlots[0].side_count}; }
-  static Cards Extra() { return {g_DeckSlots[0].extra.begin(), g_DeckSlots[0].extra.begin() + g_DeckSlots[0].extra_count}; }
+  static Cards Extra() {
+    return {g_DeckSlots[0].extra.begin(), g_DeckSlots[0].extra.begin() + g_DeckSlots[0].extra_count};
+  }
   static void SetDeck(const Cards& main, const Cards& side, const Cards& extra) {
     DeckRecord& deck = g_DeckSlots[0];
     deck = {};
@@ -89,9 +91,9 @@ TEST_F(CollectionTest, CopyLimitsFromTheLimitList) {
   };
   const Case cases[] = {
       {1106, 0, 1}, {1106, 1, 0}, {671, 0, 1}, {671, 1, 0},  // forbidden: 1 unless strict
-      {474, 0, 1},  {1095, 1, 1},                           // one copy
-      {1163, 0, 2}, {1157, 1, 2},                           // two copies
-      {531, 0, 3},  {531, 1, 3},                            // not listed
+      {474, 0, 1},  {1095, 1, 1},                            // one copy
+      {1163, 0, 2}, {1157, 1, 2},                            // two copies
+      {531, 0, 3},  {531, 1, 3},                             // not listed
   };
   for (const Case& c : cases) {
     g_SaveBlock.strict_limits() = c.strict;
@@ -200,8 +202,8 @@ TEST_F(CollectionTest, Editions) {
     bool kept, earlier;
   };
   const DeckCase cases[] = {
-      {2, 0b001, true, true},  {2, 0b010, true, true},   {2, 0b100, true, false}, {2, 0b110, true, false},
-      {1, 0b100, false, false}, {1, 0b001, true, true},  {1, 0b011, true, false}, {0, 0b001, true, false},
+      {2, 0b001, true, true},   {2, 0b010, true, true},   {2, 0b100, true, false},   {2, 0b110, true, false},
+      {1, 0b100, false, false}, {1, 0b001, true, true},   {1, 0b011, true, false},   {0, 0b001, true, false},
       {0, 0b010, false, false}, {2, 0b000, false, false}, {2, 0b1000, false, false},
   };
   for (const DeckCase& c : cases) {
@@ -263,7 +265,9 @@ TEST_F(CollectionTest, TrimDeckToCollection) {
     // The used-copy fields count exactly what stayed.
     for (const auto& [number, copies] : c.owned) {
       const std::uint16_t index = cards_.Card(number);
-      const auto count = [&](const Cards& list) { return static_cast<int>(std::count(list.begin(), list.end(), index)); };
+      const auto count = [&](const Cards& list) {
+        return static_cast<int>(std::count(list.begin(), list.end(), index));
+      };
       EXPECT_EQ(main_used(Word(index)), count(Main())) << c.name << " " << number;
       EXPECT_EQ(side_used(Word(index)), count(Side())) << c.name << " " << number;
       EXPECT_EQ(extra_used(Word(index)), count(Extra())) << c.name << " " << number;

@@ -67,8 +67,9 @@ int CInstallIdentity::Load() {
       identity_ = identity;
       return kIdentityOk;
     }
-    failure_ = "The installation record \"flcrc\" in the game's settings is damaged. The game stops so that its "
-               "saved data is not replaced.";
+    failure_ =
+        "The installation record \"flcrc\" in the game's settings is damaged. The game stops so that its "
+        "saved data is not replaced.";
     return kIdentityDamaged;
   }
   failure_ = SettingsFailure("read", read);

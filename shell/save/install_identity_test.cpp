@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "platform/os/fake/temp_folder.h"
+#include "shell/save/unusable_settings.h"
 
 namespace {
 
@@ -84,9 +83,11 @@ TEST_F(InstallIdentityTest, ADamagedRecordStopsStartUpAndIsKept) {
   ASSERT_EQ(first.registry.ReadBinary("system", "flcrc", good), os::kSettingsOk);
   std::vector<std::uint8_t> flipped = good;
   flipped[6] ^= 0x10;
+  std::vector<std::uint8_t> longer = good;
+  longer.push_back(0);
 
   for (const Case& c : {Case{"flipped", flipped}, Case{"short", {good.begin(), good.begin() + 12}},
-                        Case{"long", [&] { auto l = good; l.push_back(0); return l; }()}, Case{"empty", {}}}) {
+                        Case{"long", longer}, Case{"empty", {}}}) {
     ASSERT_EQ(first.registry.WriteBinary("system", "flcrc", c.stored), os::kSettingsOk);
     Start again(settings_);
     EXPECT_EQ(again.identity.Load(), kIdentityDamaged) << c.name;
@@ -99,11 +100,7 @@ TEST_F(InstallIdentityTest, ADamagedRecordStopsStartUpAndIsKept) {
 }
 
 TEST_F(InstallIdentityTest, SettingsThatCannotBeUsedStopStartUp) {
-  const std::string blocker = folder_.Host("blocker");
-  std::FILE* file = std::fopen(blocker.c_str(), "w");
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
-  os::SettingsStore broken(blocker + "/settings");
+  os::SettingsStore broken(UnusableSettingsPath(folder_));
   Start start(broken);
   EXPECT_EQ(start.identity.Load(), kIdentitySettingsError);
   EXPECT_NE(start.identity.failure().find("settings"), std::string::npos);

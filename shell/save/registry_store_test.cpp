@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
-
 #include "platform/os/fake/temp_folder.h"
+#include "shell/save/unusable_settings.h"
 
 namespace {
 
@@ -70,7 +68,8 @@ TEST_F(RegistryStoreTest, AStringOf255CharactersFitsAndALongerOneIsRefused) {
     std::size_t length;
     long result;
   };
-  for (const Case c : {Case{255, os::kSettingsOk}, Case{256, os::kSettingsMoreData}, Case{1000, os::kSettingsMoreData}}) {
+  for (const Case c :
+       {Case{255, os::kSettingsOk}, Case{256, os::kSettingsMoreData}, Case{1000, os::kSettingsMoreData}}) {
     const std::string folder(c.length, 'd');
     ASSERT_EQ(registry_.WriteString("system", "CommonDir", folder), os::kSettingsOk);
     std::string text = "before";
@@ -96,12 +95,7 @@ TEST_F(RegistryStoreTest, ANumberOfAnotherSizeIsRefused) {
 }
 
 TEST_F(RegistryStoreTest, AKeyThatCannotBeMadeFailsEveryAccess) {
-  // The settings file's folder is a file, so nothing can be created.
-  const std::string blocker = folder_.Host("blocker");
-  std::FILE* file = std::fopen(blocker.c_str(), "w");
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
-  os::SettingsStore broken(blocker + "/settings");
+  os::SettingsStore broken(UnusableSettingsPath(folder_));
   RegistryStore registry(broken);
   std::string text = "keep";
   EXPECT_EQ(registry.WriteString("system", "HostName", "x"), os::kSettingsAccessDenied);

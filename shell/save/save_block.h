@@ -14,22 +14,22 @@
 #include "shell/save/le_bytes.h"
 
 namespace save_field {
-inline constexpr std::size_t kSoundVolume = 6;         // u16, volume x 16; 0 = sound off
-inline constexpr std::size_t kColourDepth = 8;         // u16, 16/24/32 full screen, 0 windowed
-inline constexpr std::size_t kCardsObtained = 10;      // u16, +1 per card copy added (wraps)
-inline constexpr std::size_t kCardCounts = 12;         // 2048 x u16 collection words
-inline constexpr std::size_t kRewardGauge = 4333;      // byte
-inline constexpr std::size_t kStrictLimits = 4334;     // byte
-inline constexpr std::size_t kLastResult = 4335;       // byte, 1 win, 2 otherwise
-inline constexpr std::size_t kResultStreak = 4336;     // byte
+inline constexpr std::size_t kSoundVolume = 6;             // u16, volume x 16; 0 = sound off
+inline constexpr std::size_t kColourDepth = 8;             // u16, 16/24/32 full screen, 0 windowed
+inline constexpr std::size_t kCardsObtained = 10;          // u16, +1 per card copy added (wraps)
+inline constexpr std::size_t kCardCounts = 12;             // 2048 x u16 collection words
+inline constexpr std::size_t kRewardGauge = 4333;          // byte
+inline constexpr std::size_t kStrictLimits = 4334;         // byte
+inline constexpr std::size_t kLastResult = 4335;           // byte, 1 win, 2 otherwise
+inline constexpr std::size_t kResultStreak = 4336;         // byte
 inline constexpr std::size_t kProgressInitialised = 4337;  // byte
-inline constexpr std::size_t kCpuLevelCopy = 4338;     // byte
-inline constexpr std::size_t kCpuLevel = 4339;         // byte
-inline constexpr std::size_t kFullMode = 4340;         // byte
-inline constexpr std::size_t kResultCounts = 4344;     // 3 x u32
-inline constexpr std::size_t kSignature = 4474;        // 8 bytes
-inline constexpr std::size_t kFormatVersion = 4482;    // u16
-inline constexpr std::size_t kChecksum = 4484;         // u16
+inline constexpr std::size_t kCpuLevelCopy = 4338;         // byte
+inline constexpr std::size_t kCpuLevel = 4339;             // byte
+inline constexpr std::size_t kFullMode = 4340;             // byte
+inline constexpr std::size_t kResultCounts = 4344;         // 3 x u32
+inline constexpr std::size_t kSignature = 4474;            // 8 bytes
+inline constexpr std::size_t kFormatVersion = 4482;        // u16
+inline constexpr std::size_t kChecksum = 4484;             // u16
 }  // namespace save_field
 
 inline constexpr std::size_t kSaveBlockSize = 4488;

@@ -23,14 +23,15 @@ TEST(SaveBlock, GoldenBytesOfAFreshSealedBlock) {
     std::vector<std::uint8_t> bytes;
   };
   const Run runs[] = {
-      {6, {0xFF, 0x00}},                                  // sound volume 255
-      {8, {0x10, 0x00}},                                  // colour depth 16
-      {4474, {'Z', 'A', 'N', 'T', 'R', 'I', '0', '1'}},   // signature
-      {4482, {0xA5, 0xFB}},                               // version 64421
-      {4484, {0x22, 0xF3}},                               // checksum
+      {6, {0xFF, 0x00}},                                 // sound volume 255
+      {8, {0x10, 0x00}},                                 // colour depth 16
+      {4474, {'Z', 'A', 'N', 'T', 'R', 'I', '0', '1'}},  // signature
+      {4482, {0xA5, 0xFB}},                              // version 64421
+      {4484, {0x22, 0xF3}},                              // checksum
   };
   std::vector<std::uint8_t> golden(kSaveBlockSize, 0);
-  for (const Run& run : runs) std::copy(run.bytes.begin(), run.bytes.end(), golden.begin() + static_cast<std::ptrdiff_t>(run.offset));
+  for (const Run& run : runs)
+    std::copy(run.bytes.begin(), run.bytes.end(), golden.begin() + static_cast<std::ptrdiff_t>(run.offset));
 
   const SaveBlock block = FreshSealedBlock();
   EXPECT_EQ(std::vector<std::uint8_t>(block.bytes.begin(), block.bytes.end()), golden);
@@ -94,7 +95,7 @@ TEST(SaveBlock, TheCpuLevelIsClampedIntoTheTablesRange) {
     int effective;
   };
   const Case cases[] = {
-      {1, 0, 1}, {7, 0, 7}, {0, 0, 1}, {8, 0, 7}, {0xFF, 0, 1}, {200, 0, 1},
+      {1, 0, 1}, {7, 0, 7}, {0, 0, 1},    {8, 0, 7}, {0xFF, 0, 1}, {200, 0, 1},
       {1, 1, 3}, {7, 1, 9}, {0xFF, 1, 3}, {9, 1, 9}, {3, 5, 5},
   };
   for (const Case& c : cases) {

@@ -11,9 +11,12 @@ constexpr int kMaxBackups = 100;
 int ReadSaveFile(std::string_view path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) {
   os::File file;
   switch (file.Open(path, os::FileMode::kRead)) {
-    case os::FileStatus::kOk: break;
-    case os::FileStatus::kNotFound: return kSaveFileNotFound;
-    default: return kSaveFileFailed;
+    case os::FileStatus::kOk:
+      break;
+    case os::FileStatus::kNotFound:
+      return kSaveFileNotFound;
+    default:
+      return kSaveFileFailed;
   }
   const auto size = file.Size();
   if (!size || *size > maxBytes) return kSaveFileFailed;

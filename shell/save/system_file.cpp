@@ -35,8 +35,8 @@ int SystemFile::Load(std::string_view path, bool checkStamp) {
   }
   const bool sizeFits = checkStamp ? file.size() == kSystemImageSize : file.size() >= kSystemImageSize;
   std::vector<std::uint8_t> plain(kSystemPlainSize);
-  if (!sizeFits || codec_.Decode(std::span(file).first(std::min(file.size(), kSystemImageSize)), plain) !=
-                       CDataCodec::kDecodeOk) {
+  if (!sizeFits ||
+      codec_.Decode(std::span(file).first(std::min(file.size(), kSystemImageSize)), plain) != CDataCodec::kDecodeOk) {
     lastLoad_ = SystemLoad::kDamaged;
     return kSystemImageRefused;
   }

@@ -17,8 +17,8 @@
 #include "shell/save/install_identity.h"
 #include "shell/save/save_block.h"
 
-inline constexpr std::size_t kSystemPlainSize = 8 + kSaveBlockSize;                          // 4,496
-inline constexpr std::size_t kSystemImageSize = CDataCodec::SealedSize(kSystemPlainSize);   // 5,062
+inline constexpr std::size_t kSystemPlainSize = 8 + kSaveBlockSize;                        // 4,496
+inline constexpr std::size_t kSystemImageSize = CDataCodec::SealedSize(kSystemPlainSize);  // 5,062
 inline constexpr std::string_view kSystemFileName = "\\system.dat";
 inline constexpr std::string_view kTrunkFileName = "\\trunk.vdt";
 // A trunk file's deck part starts right after the system image.

@@ -52,6 +52,16 @@ Bytes ReadAll(const std::string& path) {
   return bytes;
 }
 
+Bytes Extended(Bytes bytes, std::size_t zeros) {
+  bytes.insert(bytes.end(), zeros, 0);
+  return bytes;
+}
+
+Bytes Flipped(Bytes bytes, std::size_t at) {
+  bytes[at] ^= 4;
+  return bytes;
+}
+
 void WriteAll(const std::string& path, const Bytes& bytes) { ASSERT_EQ(WriteSaveFile(path, bytes), kSaveFileOk); }
 
 class SystemFileTest : public ::testing::Test {
@@ -131,8 +141,8 @@ TEST_F(SystemFileTest, BadFilesAreRefusedAndLeaveTheBlockAlone) {
       {"empty", {}, SystemLoad::kDamaged},
       {"short", Bytes(good.begin(), good.end() - 1), SystemLoad::kDamaged},
       {"half", Bytes(good.begin(), good.begin() + 2000), SystemLoad::kDamaged},
-      {"extended", [&] { Bytes b = good; b.push_back(0); return b; }(), SystemLoad::kDamaged},
-      {"flipped", [&] { Bytes b = good; b[3000] ^= 4; return b; }(), SystemLoad::kDamaged},
+      {"extended", Extended(good, 1), SystemLoad::kDamaged},
+      {"flipped", Flipped(good, 3000), SystemLoad::kDamaged},
       {"block check fails", invalidImage, SystemLoad::kInvalid},
       {"foreign", ForeignImage(2), SystemLoad::kForeign},
   };
@@ -213,7 +223,7 @@ TEST_F(SystemFileTest, TrunkFileSizes) {
   };
   const Case cases[] = {
       {"image alone", image, 0},
-      {"image and a deck", [&] { Bytes b = image; b.insert(b.end(), 14, 0); return b; }(), 0},
+      {"image and a deck", Extended(image, 14), 0},
       {"short", Bytes(image.begin(), image.end() - 1), 1},
       {"empty", {}, 1},
   };
@@ -292,7 +302,8 @@ TEST(SystemFileChild, DISABLED_SaveUntilKilled) {
 class TwoCopiesTest : public SystemFileTest {
  protected:
   std::vector<std::string> ChildEnvironment(int cardBase) const {
-    return {"ZANTRI_SETTINGS_FILE=" + folder_.Host("settings"), std::string(kFolderVariable) + "=" + folder_.programPath(),
+    return {"ZANTRI_SETTINGS_FILE=" + folder_.Host("settings"),
+            std::string(kFolderVariable) + "=" + folder_.programPath(),
             std::string(kCardBaseVariable) + "=" + std::to_string(cardBase)};
   }
 };
