@@ -83,8 +83,11 @@ long RegistryStore::ReadBinary(std::string_view subkey, std::string_view name, s
                                std::uint32_t* size) {
   std::string key;
   if (const long result = OpenKey(subkey, &key); result != os::kSettingsOk) return result;
+  // An empty buffer still counts as a buffer: the store would take a null one
+  // as a request for the size alone.
+  std::uint8_t none = 0;
   std::uint32_t got = static_cast<std::uint32_t>(data.size());
-  const long result = store_.QueryValue(key, name, nullptr, data.data(), &got);
+  const long result = store_.QueryValue(key, name, nullptr, data.empty() ? &none : data.data(), &got);
   if (result == os::kSettingsOk && size) *size = got;
   return result;
 }
