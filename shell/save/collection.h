@@ -1,0 +1,105 @@
+// The card collection and the deck rules around it: the collection word of
+// every card index in the save block, the copy limits, the card numbers that
+// share one limit, the editions the game accepts, the trim that brings the
+// saved deck (deck slot 0) back within the collection, and the starter deck.
+// Every operation works on g_SaveBlock and g_DeckSlots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "shell/save/deck_slots.h"
+#include "shell/save/save_block.h"
+
+// CollectionWord (u16 per card index): bits 0-7 copies owned, 8-9 copies in
+// the saved deck's main list, 10-11 in its side list, 12-13 in its extra
+// list, 14 seen (the card list shows owned cards without it as new), 15 zero.
+// The used-copy fields are a cache of deck slot 0, rebuilt by the trim.
+namespace collection_word {
+inline constexpr int kMainShift = 8;
+inline constexpr int kSideShift = 10;
+inline constexpr int kExtraShift = 12;
+inline constexpr std::uint16_t kOwnedMask = 0x00FF;
+inline constexpr std::uint16_t kUsedMask = 0x3F00;
+inline constexpr std::uint16_t kSeen = 1u << 14;
+inline constexpr int kMaxOwned = 255;
+
+constexpr int owned(std::uint16_t word) { return word & kOwnedMask; }
+constexpr int used(std::uint16_t word, int shift) { return (word >> shift) & 3; }
+constexpr int main_used(std::uint16_t word) { return used(word, kMainShift); }
+constexpr int side_used(std::uint16_t word) { return used(word, kSideShift); }
+constexpr int extra_used(std::uint16_t word) { return used(word, kExtraShift); }
+constexpr int total_used(std::uint16_t word) { return main_used(word) + side_used(word) + extra_used(word); }
+}  // namespace collection_word
+
+// Card indexes 1 to 1114 hold cards.
+inline constexpr std::uint16_t kLastCardIndex = 1114;
+
+struct LimitListEntry {
+  std::uint16_t card_number;
+  std::uint16_t max_copies;  // 0 forbidden (counts as 1 unless strict_limits)
+};
+inline constexpr int kUnlistedCopyLimit = 3;
+extern const std::array<LimitListEntry, 38> g_LimitList;
+
+// Deck lists, as bits.
+inline constexpr std::uint8_t kListMain = 1;
+inline constexpr std::uint8_t kListSide = 2;
+inline constexpr std::uint8_t kListExtra = 4;
+
+// Alternative printings of one card: the copies of every member count
+// against each member's own limit, in the lists named.
+struct SharedLimitGroup {
+  std::array<std::uint16_t, 3> numbers;
+  int count;
+  std::uint8_t lists;
+};
+extern const std::array<SharedLimitGroup, 12> kSharedLimitGroups;
+
+extern const std::array<std::uint16_t, 42> kStarterMainDeck;
+extern const std::array<std::uint16_t, 1> kStarterExtraDeck;
+
+// What the rules need to know of the cards. By default the card database
+// answers; tests install their own.
+class CollectionCards {
+ public:
+  virtual ~CollectionCards() = default;
+  virtual std::uint16_t NumberToIndex(std::uint16_t number) const = 0;  // 0 for no card
+  virtual std::uint16_t IndexToNumber(std::uint16_t index) const = 0;
+  virtual std::uint16_t PackBits(std::uint16_t index) const = 0;  // edition bits
+};
+// Null restores the card database.
+void SetCollectionCards(const CollectionCards* cards);
+
+// The opponent character of this edition (0-2), which is also the edition
+// of the current game.
+extern int g_OpponentCharacter;
+int GetOpponentCharacter();
+std::uint16_t GetOpponentBit();
+// The editions up to and including the current one: a deck may hold only
+// cards of these.
+std::uint16_t GetOpponentMaskUpTo();
+
+int GetCardCopyLimit(std::uint16_t index);
+// The copies used (the card's own in all lists, plus its partners' in the
+// group's lists) are below the card's limit.
+bool CanAddDeckCopy(std::uint16_t index);
+
+void AddOwnedCard(std::uint16_t index);
+void EnsureOwnedCount(std::uint16_t index, int count);
+
+void DeckAddMain(std::uint16_t index);
+void DeckAddSide(std::uint16_t index);
+void DeckAddExtra(std::uint16_t index);
+void ClearSavedDeck();
+// Rebuilds the used-copy fields from deck slot 0, removing every card the
+// collection or the rules do not allow; 1 when a card was removed, else 0.
+int TrimDeckToCollection();
+void SetupStarterDeck();
+// Copies of the card in the slot's main and extra lists.
+int CountCardInDeck(int slot, std::uint16_t index);
+bool HasEarlierEditionCard();
+
+void CountWin(int character);
+void CountLoss(int character);
+void CountDraw(int character);

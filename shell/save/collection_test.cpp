@@ -1,0 +1,366 @@
+#include "shell/save/collection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "engine/cards/card_db.h"
+
+namespace {
+
+using collection_word::extra_used;
+using collection_word::main_used;
+using collection_word::owned;
+using collection_word::side_used;
+using Cards = std::vector<std::uint16_t>;
+
+// Cards by number, given indexes in the order they are first asked for.
+class FakeCards final : public CollectionCards {
+ public:
+  std::uint16_t Card(std::uint16_t number, std::uint16_t pack = 1) {
+    auto [it, added] = indexes_.try_emplace(number, static_cast<std::uint16_t>(indexes_.size() + 1));
+    if (added) {
+      numbers_[it->second] = number;
+      packs_[it->second] = pack;
+    }
+    return it->second;
+  }
+  std::uint16_t NumberToIndex(std::uint16_t number) const override {
+    const auto it = indexes_.find(number);
+    return it == indexes_.end() ? 0 : it->second;
+  }
+  std::uint16_t IndexToNumber(std::uint16_t index) const override {
+    const auto it = numbers_.find(index);
+    return it == numbers_.end() ? 0xFFFF : it->second;
+  }
+  std::uint16_t PackBits(std::uint16_t index) const override {
+    const auto it = packs_.find(index);
+    return it == packs_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::map<std::uint16_t, std::uint16_t> indexes_, numbers_, packs_;
+};
+
+class CollectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSaveBlock();
+    g_DeckSlots = {};
+    g_OpponentCharacter = 2;
+    cards_ = FakeCards();
+    SetCollectionCards(&cards_);
+  }
+  void TearDown() override {
+    SetCollectionCards(nullptr);
+    g_OpponentCharacter = 2;
+  }
+
+  std::uint16_t Own(std::uint16_t number, int copies, std::uint16_t pack = 1) {
+    const std::uint16_t index = cards_.Card(number, pack);
+    EnsureOwnedCount(index, copies);
+    return index;
+  }
+  static std::uint16_t Word(std::uint16_t index) { return g_SaveBlock.card_count(index); }
+  static Cards Main() { return {g_DeckSlots[0].main.begin(), g_DeckSlots[0].main.begin() + g_DeckSlots[0].main_count}; }
+  static Cards Side() { return {g_DeckSlots[0].side.begin(), g_DeckSlots[0].side.begin() + g_DeckSlots[0].side_count}; }
+  static Cards Extra() {
+    return {g_DeckSlots[0].extra.begin(), g_DeckSlots[0].extra.begin() + g_DeckSlots[0].extra_count};
+  }
+  static void SetDeck(const Cards& main, const Cards& side, const Cards& extra) {
+    DeckRecord& deck = g_DeckSlots[0];
+    deck = {};
+    std::copy(main.begin(), main.end(), deck.main.begin());
+    std::copy(side.begin(), side.end(), deck.side.begin());
+    std::copy(extra.begin(), extra.end(), deck.extra.begin());
+    deck.main_count = static_cast<std::uint16_t>(main.size());
+    deck.side_count = static_cast<std::uint16_t>(side.size());
+    deck.extra_count = static_cast<std::uint16_t>(extra.size());
+  }
+
+  FakeCards cards_;
+};
+
+TEST_F(CollectionTest, CopyLimitsFromTheLimitList) {
+  struct Case {
+    std::uint16_t number;
+    std::uint8_t strict;
+    int limit;
+  };
+  const Case cases[] = {
+      {1106, 0, 1}, {1106, 1, 0}, {671, 0, 1}, {671, 1, 0},  // forbidden: 1 unless strict
+      {474, 0, 1},  {1095, 1, 1},                            // one copy
+      {1163, 0, 2}, {1157, 1, 2},                            // two copies
+      {531, 0, 3},  {531, 1, 3},                             // not listed
+  };
+  for (const Case& c : cases) {
+    g_SaveBlock.strict_limits() = c.strict;
+    EXPECT_EQ(GetCardCopyLimit(cards_.Card(c.number)), c.limit) << c.number << " strict " << int(c.strict);
+  }
+}
+
+// Copies already in the saved deck (card number, list, copies), then
+// whether one more copy of the tested card may be added.
+TEST_F(CollectionTest, SharedLimitGroups) {
+  struct Placed {
+    std::uint16_t number;
+    char list;  // 'm', 's', 'x'
+    int copies;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Placed> deck;
+    std::uint16_t tested;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"own copies", {{531, 'm', 2}}, 531, true},
+      {"own copies full", {{531, 'm', 2}, {531, 's', 1}}, 531, false},
+      {"three printings share", {{34, 'm', 2}, {1210, 'm', 1}}, 34, false},
+      {"three printings share, other", {{34, 'm', 2}, {1210, 'm', 1}}, 2034, false},
+      {"three printings, room left", {{34, 'm', 1}, {1210, 's', 1}}, 2034, true},
+      {"side counts", {{57, 's', 2}, {1901, 'm', 1}}, 57, false},
+      {"extra partners not in main", {{14, 'm', 3}}, 2014, true},
+      {"extra partners in extra", {{14, 'x', 3}}, 2014, false},
+      {"main group ignores extra", {{63, 'x', 3}}, 2063, true},
+      {"partner that is no card", {{2000, 'm', 2}}, 2000, true},
+      {"limited partner", {{1003, 'm', 1}, {1034, 'm', 1}}, 1034, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    for (const Placed& p : c.deck) {
+      const std::uint16_t index = Own(p.number, 3);
+      const int shift = p.list == 'm' ? 8 : p.list == 's' ? 10 : 12;
+      g_SaveBlock.set_card_count(index, static_cast<std::uint16_t>(Word(index) + (p.copies << shift)));
+    }
+    EXPECT_EQ(CanAddDeckCopy(Own(c.tested, 3)), c.allowed) << c.name;
+  }
+}
+
+TEST_F(CollectionTest, DeckAddStopsAtLimitsAndCapacities) {
+  const std::uint16_t viper = Own(34, 3), printing = Own(1210, 3);
+  DeckAddMain(viper);
+  DeckAddMain(viper);
+  DeckAddSide(printing);
+  DeckAddMain(printing);  // the group's third copy is used
+  EXPECT_EQ(Main(), (Cards{viper, viper}));
+  EXPECT_EQ(Side(), (Cards{printing}));
+  EXPECT_EQ(main_used(Word(viper)), 2);
+  EXPECT_EQ(side_used(Word(printing)), 1);
+
+  // The extra list counts only the card's own extra copies.
+  const std::uint16_t eel = Own(14, 3), eel2 = Own(2014, 3);
+  for (int i = 0; i < 3; ++i) DeckAddExtra(eel);
+  DeckAddExtra(eel);
+  DeckAddExtra(eel2);
+  EXPECT_EQ(Extra(), (Cards{eel, eel, eel, eel2}));
+
+  // Capacity of the main list.
+  SetUp();
+  for (std::uint16_t n = 100; n < 130; ++n) {
+    const std::uint16_t index = Own(n, 3);
+    for (int i = 0; i < 3; ++i) DeckAddMain(index);
+  }
+  EXPECT_EQ(g_DeckSlots[0].main_count, 80);
+}
+
+TEST_F(CollectionTest, OwnedCopiesStopAt255) {
+  const std::uint16_t index = Own(600, 254);
+  EXPECT_EQ(g_SaveBlock.cards_obtained(), 254);
+  AddOwnedCard(index);
+  EXPECT_EQ(owned(Word(index)), 255);
+  AddOwnedCard(index);
+  EXPECT_EQ(owned(Word(index)), 255);
+  EXPECT_EQ(g_SaveBlock.cards_obtained(), 255);
+  EXPECT_EQ(Word(index) & 0xFF00, 0);
+}
+
+TEST_F(CollectionTest, CardsObtainedWraps) {
+  g_SaveBlock.set_cards_obtained(0xFFFF);
+  AddOwnedCard(Own(600, 0));
+  EXPECT_EQ(g_SaveBlock.cards_obtained(), 0);
+}
+
+TEST_F(CollectionTest, Editions) {
+  struct Case {
+    int character;
+    std::uint16_t bit, mask;
+  };
+  for (const Case c : {Case{0, 1, 1}, Case{1, 2, 3}, Case{2, 4, 7}}) {
+    g_OpponentCharacter = c.character;
+    EXPECT_EQ(GetOpponentBit(), c.bit);
+    EXPECT_EQ(GetOpponentMaskUpTo(), c.mask);
+  }
+
+  // Which cards a deck of each edition keeps, and whether the collection
+  // counts as holding cards of an earlier edition.
+  struct DeckCase {
+    int character;
+    std::uint16_t pack;
+    bool kept, earlier;
+  };
+  const DeckCase cases[] = {
+      {2, 0b001, true, true},   {2, 0b010, true, true},   {2, 0b100, true, false},   {2, 0b110, true, false},
+      {1, 0b100, false, false}, {1, 0b001, true, true},   {1, 0b011, true, false},   {0, 0b001, true, false},
+      {0, 0b010, false, false}, {2, 0b000, false, false}, {2, 0b1000, false, false},
+  };
+  for (const DeckCase& c : cases) {
+    SetUp();
+    g_OpponentCharacter = c.character;
+    const std::uint16_t index = Own(700, 1, c.pack);
+    SetDeck({index}, {}, {});
+    EXPECT_EQ(TrimDeckToCollection(), c.kept ? 0 : 1) << c.character << "/" << c.pack;
+    EXPECT_EQ(HasEarlierEditionCard(), c.earlier) << c.character << "/" << c.pack;
+  }
+}
+
+TEST_F(CollectionTest, AnUnownedEarlierCardDoesNotCount) {
+  cards_.Card(700, 0b001);
+  EXPECT_FALSE(HasEarlierEditionCard());
+}
+
+// Deck lists before the trim (card numbers), owned copies, and the lists
+// after it.
+TEST_F(CollectionTest, TrimDeckToCollection) {
+  struct Case {
+    const char* name;
+    std::map<std::uint16_t, int> owned;
+    Cards main, side, extra;
+    Cards mainAfter, sideAfter, extraAfter;
+    std::uint8_t strict = 0;
+  };
+  const Case cases[] = {
+      {"all owned", {{500, 2}, {501, 1}}, {500, 500, 501}, {}, {}, {500, 500, 501}, {}, {}},
+      {"one copy short", {{500, 1}}, {500, 500}, {}, {}, {500}, {}, {}},
+      {"not owned, last moves in", {{500, 1}, {502, 1}}, {501, 500, 502}, {}, {}, {502, 500}, {}, {}},
+      {"last card refused too", {{500, 1}}, {501, 500, 503}, {}, {}, {500}, {}, {}},
+      {"main before side", {{474, 2}}, {474}, {474}, {}, {474}, {}, {}},
+      {"owned once, main and side", {{500, 1}}, {500}, {500}, {}, {500}, {500}, {}},
+      {"limit over lists", {{500, 3}}, {500, 500}, {500, 500}, {}, {500, 500}, {500}, {}},
+      {"extra before side", {{1163, 2}}, {}, {1163}, {1163, 1163}, {}, {}, {1163, 1163}},
+      {"group shares", {{34, 2}, {1210, 2}}, {34, 34, 1210, 1210}, {}, {}, {34, 34, 1210}, {}, {}},
+      {"extra group: main does not count", {{14, 3}, {2014, 1}}, {14, 14, 14}, {}, {2014}, {14, 14, 14}, {}, {2014}},
+      {"extra group: extra counts", {{14, 3}, {2014, 1}}, {}, {}, {14, 14, 14, 2014}, {}, {}, {14, 14, 14}},
+      {"forbidden counts as one", {{1106, 2}}, {1106, 1106}, {}, {}, {1106}, {}, {}},
+      {"forbidden under strict limits", {{1106, 2}, {500, 1}}, {1106, 500, 1106}, {}, {}, {500}, {}, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g_SaveBlock.strict_limits() = c.strict;
+    const auto indexes = [&](const Cards& numbers) {
+      Cards out;
+      for (std::uint16_t n : numbers) out.push_back(cards_.Card(n));
+      return out;
+    };
+    for (const auto& [number, copies] : c.owned) Own(number, copies);
+    SetDeck(indexes(c.main), indexes(c.side), indexes(c.extra));
+    const bool changed = c.main.size() != c.mainAfter.size() || c.side.size() != c.sideAfter.size() ||
+                         c.extra.size() != c.extraAfter.size();
+    EXPECT_EQ(TrimDeckToCollection(), changed ? 1 : 0) << c.name;
+    EXPECT_EQ(Main(), indexes(c.mainAfter)) << c.name;
+    EXPECT_EQ(Side(), indexes(c.sideAfter)) << c.name;
+    EXPECT_EQ(Extra(), indexes(c.extraAfter)) << c.name;
+    // The used-copy fields count exactly what stayed.
+    for (const auto& [number, copies] : c.owned) {
+      const std::uint16_t index = cards_.Card(number);
+      const auto count = [&](const Cards& list) {
+        return static_cast<int>(std::count(list.begin(), list.end(), index));
+      };
+      EXPECT_EQ(main_used(Word(index)), count(Main())) << c.name << " " << number;
+      EXPECT_EQ(side_used(Word(index)), count(Side())) << c.name << " " << number;
+      EXPECT_EQ(extra_used(Word(index)), count(Extra())) << c.name << " " << number;
+    }
+  }
+}
+
+TEST_F(CollectionTest, TrimClearsStaleUsedCountsAndSurvivesBadCounts) {
+  const std::uint16_t index = Own(500, 3);
+  g_SaveBlock.set_card_count(index, static_cast<std::uint16_t>(Word(index) | 0x3F00));
+  g_DeckSlots[0] = {};
+  g_DeckSlots[0].main_count = 500;  // beyond the list: only its 80 entries are looked at
+  EXPECT_EQ(TrimDeckToCollection(), 1);
+  EXPECT_EQ(Word(index) & collection_word::kUsedMask, 0);
+  EXPECT_EQ(g_DeckSlots[0].main_count, 0);
+}
+
+TEST_F(CollectionTest, ClearSavedDeck) {
+  const std::uint16_t index = Own(500, 3);
+  DeckAddMain(index);
+  DeckAddSide(index);
+  ClearSavedDeck();
+  EXPECT_EQ(Word(index), 3);
+  EXPECT_TRUE(Main().empty() && Side().empty() && Extra().empty());
+}
+
+TEST_F(CollectionTest, StarterDeckOnAnEmptyCollection) {
+  for (std::uint16_t number : kStarterMainDeck) cards_.Card(number);
+  for (std::uint16_t number : kStarterExtraDeck) cards_.Card(number);
+  SetupStarterDeck();
+  EXPECT_EQ(g_DeckSlots[0].main_count, 42);
+  EXPECT_EQ(g_DeckSlots[0].extra_count, 1);
+  EXPECT_EQ(g_DeckSlots[0].side_count, 0);
+  EXPECT_EQ(owned(Word(cards_.Card(531))), 2);
+  EXPECT_EQ(owned(Word(cards_.Card(528))), 1);
+  EXPECT_EQ(owned(Word(cards_.Card(812))), 1);
+  EXPECT_NE(Word(cards_.Card(722)) & collection_word::kSeen, 0);
+  EXPECT_EQ(Word(cards_.Card(722)) & collection_word::kUsedMask, 0);  // counted by the trim
+  EXPECT_EQ(CountCardInDeck(0, cards_.Card(77)), 2);
+  EXPECT_EQ(g_SaveBlock.cards_obtained(), 43);
+
+  // The trim then keeps everything the limits allow: all of it while
+  // forbidden cards count as one.
+  EXPECT_EQ(TrimDeckToCollection(), 0);
+  EXPECT_EQ(main_used(Word(cards_.Card(531))), 2);
+}
+
+TEST_F(CollectionTest, StarterDeckKeepsCopiesAlreadyOwned) {
+  for (std::uint16_t number : kStarterMainDeck) cards_.Card(number);
+  Own(531, 5);
+  SetupStarterDeck();
+  EXPECT_EQ(owned(Word(cards_.Card(531))), 5);
+}
+
+TEST_F(CollectionTest, StarterDeckUnderStrictLimitsLosesForbiddenCards) {
+  for (std::uint16_t number : kStarterMainDeck) cards_.Card(number);
+  cards_.Card(812);
+  g_SaveBlock.strict_limits() = 1;
+  SetupStarterDeck();
+  EXPECT_EQ(TrimDeckToCollection(), 1);
+  EXPECT_EQ(CountCardInDeck(0, cards_.Card(671)), 0);
+  EXPECT_EQ(CountCardInDeck(0, cards_.Card(1027)), 0);
+  EXPECT_EQ(g_DeckSlots[0].main_count, 40);
+}
+
+TEST_F(CollectionTest, DuelRecordsStopAtEachPartsMaximum) {
+  g_SaveBlock.set_result_counts(1, 2046u | (5u << 11) | (1022u << 22));
+  CountWin(1);
+  CountWin(1);
+  CountLoss(1);
+  CountDraw(1);
+  CountDraw(1);
+  const std::uint32_t record = g_SaveBlock.result_counts(1);
+  EXPECT_EQ(record & 2047, 2047u);
+  EXPECT_EQ((record >> 11) & 2047, 6u);
+  EXPECT_EQ(record >> 22, 1023u);
+  CountWin(3);  // no such character
+  CountLoss(-1);
+  EXPECT_EQ(g_SaveBlock.result_counts(0), 0u);
+  EXPECT_EQ(g_SaveBlock.result_counts(2), 0u);
+}
+
+// With the game's own card tables: the starter deck is complete and legal.
+TEST(CollectionWithCardDatabase, StarterDeckIsLegalInThisEdition) {
+  if (std::getenv("ZANTRI_DATA_DIR") == nullptr) GTEST_SKIP() << "no card tables";
+  ASSERT_NE(card_number_to_index(531), 0);
+  ResetSaveBlock();
+  g_DeckSlots = {};
+  SetupStarterDeck();
+  EXPECT_EQ(TrimDeckToCollection(), 0);
+  EXPECT_EQ(g_DeckSlots[0].main_count, 42);
+  EXPECT_EQ(g_DeckSlots[0].extra_count, 1);
+  EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(card_number_to_index(531))), 2);
+}
+
+}  // namespace

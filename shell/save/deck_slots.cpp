@@ -1,0 +1,3 @@
+#include "shell/save/deck_slots.h"
+
+std::array<DeckRecord, 2> g_DeckSlots{};

@@ -1,0 +1,123 @@
+// The system file "\system.dat" in the common data folder: the installation
+// stamp and the save block, sealed by the data codec. Several running copies
+// may share the file, so every change after start-up is a reload-modify-save
+// under the shared save mutex. A trunk file ("trunk.vdt") is another
+// installation's system image followed by a deck; loading one shows that
+// collection read-only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/app/named_mutex.h"
+#include "shell/save/data_codec.h"
+#include "shell/save/install_identity.h"
+#include "shell/save/save_block.h"
+
+inline constexpr std::size_t kSystemPlainSize = 8 + kSaveBlockSize;                        // 4,496
+inline constexpr std::size_t kSystemImageSize = CDataCodec::SealedSize(kSystemPlainSize);  // 5,062
+inline constexpr std::string_view kSystemFileName = "\\system.dat";
+inline constexpr std::string_view kTrunkFileName = "\\trunk.vdt";
+// A trunk file's deck part starts right after the system image.
+inline constexpr std::size_t kTrunkDeckOffset = kSystemImageSize;
+inline constexpr std::string_view kSaveMutexName = "Fkowej! Hwfqxui!!";
+
+// Result of a load that the image itself refused (as opposed to the file
+// layer's codes of save_files.h).
+inline constexpr int kSystemImageRefused = 1;
+
+// Why the last load did not take, in more detail than its result code.
+enum class SystemLoad {
+  kLoaded,
+  kMissing,     // no file
+  kUnreadable,  // the file exists but could not be read whole
+  kDamaged,     // wrong size, or the seal does not hold
+  kInvalid,     // the seal holds but the save block fails its own check
+  kForeign,     // another installation's image, with the stamp checked
+};
+
+class SystemFile {
+ public:
+  SystemFile(CDataCodec& codec, CInstallIdentity& identity, SaveBlock& block = g_SaveBlock)
+      : codec_(codec), identity_(identity), block_(block) {}
+
+  void SetPath(std::string path) { path_ = std::move(path); }
+  const std::string& path() const { return path_; }
+
+  // Stamp + save block, sealed, written over the file safely: 0 or the file
+  // layer's code.
+  int Save(std::string_view path);
+  // Reads the file and unseals it; with the stamp check on, only this
+  // installation's image of exactly 5,062 bytes is taken; with it off (trunk
+  // files) any stamp is, and a deck may follow the image. 0, 1 (refused) or
+  // the file layer's code; on any failure the save block stays as it was.
+  int Load(std::string_view path, bool checkStamp);
+  // 1 without writing while the foreign flag is set; else Save to the own
+  // path. When the own file was found unusable at the last load, it is first
+  // kept as a backup (and nothing is written when that copy fails).
+  int SaveOwn();
+  // Load of the own path with the stamp check; success clears the foreign
+  // flag. 0 or 1.
+  int LoadOwn();
+  // Load without the stamp check; success sets the foreign flag. 0 or 1.
+  int LoadForeign(std::string_view path);
+
+  bool load_failed() const { return loadFailed_; }
+  void set_load_failed(bool failed) { loadFailed_ = failed; }
+  bool foreign() const { return foreign_; }
+  SystemLoad last_load() const { return lastLoad_; }
+  // The backup made of an unusable own file, when one was made.
+  const std::optional<std::string>& backup_path() const { return backupPath_; }
+
+ private:
+  CDataCodec& codec_;
+  CInstallIdentity& identity_;
+  SaveBlock& block_;
+  bool loadFailed_ = false;
+  bool foreign_ = false;
+  std::string path_;
+  SystemLoad lastLoad_ = SystemLoad::kMissing;
+  bool ownFileUnusable_ = false;
+  std::optional<std::string> backupPath_;
+};
+
+// The process's system file, a member of the save archive.
+extern SystemFile* g_SystemFile;
+
+// SealSaveBlock, then SystemFile::SaveOwn. Non-zero when the save failed
+// (also when no system file is set up).
+int SaveSystemFile();
+int duel_save_system_file();
+// SystemFile::LoadOwn, then InitProgressOnce whatever the load returned.
+int ReloadSystemFile();
+bool IsSystemFileForeign();
+// Sets the CPU progress fields once (while progress_initialised is 0).
+void InitProgressOnce();
+// The trunk file's collection: SystemFile::LoadForeign of folder +
+// "\trunk.vdt". The trunk's deck (from kTrunkDeckOffset) is read by the save
+// archive.
+int LoadTrunkCollection(std::string_view folder);
+
+// Holds the shared save mutex for a scope (recursive within the process).
+// When the mutex cannot be made, the change goes ahead unguarded rather than
+// being lost.
+class SaveMutexLock {
+ public:
+  SaveMutexLock() { held_ = mutex_.Lock(kSaveMutexName) == 0; }
+  ~SaveMutexLock() { mutex_.Unlock(); }
+  SaveMutexLock(const SaveMutexLock&) = delete;
+  SaveMutexLock& operator=(const SaveMutexLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  CNamedMutex mutex_;
+  bool held_ = false;
+};
+
+// Every change of the save data after start-up: under the save mutex, reload
+// the system file (so another copy's changes are kept), apply the change to
+// g_SaveBlock, save. The save's result.
+int ReloadModifySave(const std::function<void(SaveBlock&)>& change);

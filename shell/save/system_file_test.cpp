@@ -1,0 +1,350 @@
+#include "shell/save/system_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/os/fake/child_process.h"
+#include "platform/os/fake/temp_folder.h"
+#include "platform/os/files.h"
+#include "shell/save/collection.h"
+#include "shell/save/save_files.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char* kFolderVariable = "ZANTRI_TEST_SAVE_FOLDER";
+constexpr const char* kCardBaseVariable = "ZANTRI_TEST_CARD_BASE";
+
+// One installation's save objects over a settings file and a common folder,
+// published through the globals as the game object does.
+struct Installation {
+  Installation(const std::string& settingsFile, const std::string& commonFolder)
+      : settings(settingsFile), registry(settings), identity(registry, codec), file(codec, identity) {
+    loaded = identity.Load();
+    file.SetPath(commonFolder + std::string(kSystemFileName));
+    g_SystemFile = &file;
+    g_InstallIdentity = &identity;
+    g_DataCodec = &codec;
+  }
+  ~Installation() {
+    g_SystemFile = nullptr;
+    g_InstallIdentity = nullptr;
+    g_DataCodec = nullptr;
+  }
+
+  os::SettingsStore settings;
+  RegistryStore registry;
+  CDataCodec codec;
+  CInstallIdentity identity;
+  SystemFile file;
+  int loaded = -1;
+};
+
+Bytes ReadAll(const std::string& path) {
+  Bytes bytes;
+  EXPECT_EQ(ReadSaveFile(path, 1 << 20, bytes), kSaveFileOk) << path;
+  return bytes;
+}
+
+Bytes Extended(Bytes bytes, std::size_t zeros) {
+  bytes.insert(bytes.end(), zeros, 0);
+  return bytes;
+}
+
+Bytes Flipped(Bytes bytes, std::size_t at) {
+  bytes[at] ^= 4;
+  return bytes;
+}
+
+void WriteAll(const std::string& path, const Bytes& bytes) { ASSERT_EQ(WriteSaveFile(path, bytes), kSaveFileOk); }
+
+class SystemFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    own_ = std::make_unique<Installation>(folder_.Host("settings"), folder_.programPath());
+    ASSERT_EQ(own_->loaded, kIdentityOk);
+    ResetSaveBlock();
+  }
+
+  // A system image sealed by another installation, with `cards` owned of card 5.
+  Bytes ForeignImage(int cards) {
+    const SaveBlock mine = g_SaveBlock;
+    Bytes image;
+    {
+      os::ScopedTempFolder other;
+      Installation theirs(other.Host("settings"), other.programPath());
+      ResetSaveBlock();
+      EnsureOwnedCount(5, cards);
+      EXPECT_EQ(SaveSystemFile(), 0);
+      image = ReadAll(theirs.file.path());
+    }
+    g_SaveBlock = mine;
+    g_SystemFile = &own_->file;
+    g_InstallIdentity = &own_->identity;
+    g_DataCodec = &own_->codec;
+    return image;
+  }
+
+  std::string Path() const { return own_->file.path(); }
+
+  os::ScopedRuntimeFolder locks_;
+  os::ScopedTempFolder folder_;
+  std::unique_ptr<Installation> own_;
+};
+
+TEST_F(SystemFileTest, SavedImageIsTheSealedStampAndBlock) {
+  SealSaveBlock();
+  ASSERT_EQ(own_->file.Save(Path()), 0);
+  const Bytes file = ReadAll(Path());
+  ASSERT_EQ(file.size(), 5062u);
+  Bytes plain(4496);
+  ASSERT_EQ(CDataCodec().Decode(file, plain), CDataCodec::kDecodeOk);
+  EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 8, own_->identity.identity().begin()));
+  EXPECT_TRUE(std::equal(plain.begin() + 8, plain.end(), g_SaveBlock.bytes.begin()));
+}
+
+TEST_F(SystemFileTest, SaveAndLoadRoundTrip) {
+  EnsureOwnedCount(7, 3);
+  g_SaveBlock.bytes[4400] = 0x5A;  // reserved bytes are carried
+  ASSERT_EQ(SaveSystemFile(), 0);
+  const SaveBlock saved = g_SaveBlock;
+  ResetSaveBlock();
+  EXPECT_EQ(own_->file.LoadOwn(), 0);
+  EXPECT_EQ(g_SaveBlock.bytes, saved.bytes);
+  EXPECT_EQ(own_->file.last_load(), SystemLoad::kLoaded);
+}
+
+TEST_F(SystemFileTest, BadFilesAreRefusedAndLeaveTheBlockAlone) {
+  ASSERT_EQ(SaveSystemFile(), 0);
+  const Bytes good = ReadAll(Path());
+  SaveBlock invalid = g_SaveBlock;
+  invalid.bytes[100] ^= 1;  // checksum no longer holds
+  Bytes invalidImage = good;
+  {
+    Bytes plain(good.size());
+    plain.assign(own_->identity.identity().begin(), own_->identity.identity().end());
+    plain.insert(plain.end(), invalid.bytes.begin(), invalid.bytes.end());
+    own_->codec.Encode(plain, invalidImage);
+  }
+  struct Case {
+    const char* name;
+    Bytes file;
+    SystemLoad outcome;
+  };
+  const Case cases[] = {
+      {"empty", {}, SystemLoad::kDamaged},
+      {"short", Bytes(good.begin(), good.end() - 1), SystemLoad::kDamaged},
+      {"half", Bytes(good.begin(), good.begin() + 2000), SystemLoad::kDamaged},
+      {"extended", Extended(good, 1), SystemLoad::kDamaged},
+      {"flipped", Flipped(good, 3000), SystemLoad::kDamaged},
+      {"block check fails", invalidImage, SystemLoad::kInvalid},
+      {"foreign", ForeignImage(2), SystemLoad::kForeign},
+  };
+  for (const Case& c : cases) {
+    WriteAll(Path(), c.file);
+    ResetSaveBlock();
+    g_SaveBlock.reward_gauge() = 77;
+    const SaveBlock before = g_SaveBlock;
+    EXPECT_EQ(own_->file.LoadOwn(), 1) << c.name;
+    EXPECT_EQ(own_->file.last_load(), c.outcome) << c.name;
+    EXPECT_EQ(g_SaveBlock.bytes, before.bytes) << c.name;
+  }
+  ASSERT_TRUE(os::DeleteFile(Path()));
+  EXPECT_EQ(own_->file.LoadOwn(), 1);
+  EXPECT_EQ(own_->file.last_load(), SystemLoad::kMissing);
+}
+
+TEST_F(SystemFileTest, AnUnusableOwnFileIsKeptAsABackupBeforeTheFirstSave) {
+  Bytes damaged = ForeignImage(1);  // another installation's, e.g. after the identity was lost
+  WriteAll(Path(), damaged);
+  EXPECT_EQ(own_->file.LoadOwn(), 1);
+  ResetSaveBlock();
+  ASSERT_EQ(SaveSystemFile(), 0);
+  ASSERT_TRUE(own_->file.backup_path().has_value());
+  EXPECT_EQ(*own_->file.backup_path(), Path() + ".bak");
+  EXPECT_EQ(ReadAll(Path() + ".bak"), damaged);
+  EXPECT_EQ(own_->file.LoadOwn(), 0);
+
+  // A second loss keeps the first backup and makes another.
+  WriteAll(Path(), Bytes(10, 1));
+  EXPECT_EQ(own_->file.LoadOwn(), 1);
+  ASSERT_EQ(SaveSystemFile(), 0);
+  EXPECT_EQ(*own_->file.backup_path(), Path() + ".2.bak");
+  EXPECT_EQ(ReadAll(Path() + ".bak"), damaged);
+}
+
+TEST_F(SystemFileTest, AMissingFileNeedsNoBackup) {
+  EXPECT_EQ(own_->file.LoadOwn(), 1);
+  ASSERT_EQ(SaveSystemFile(), 0);
+  EXPECT_FALSE(own_->file.backup_path().has_value());
+  EXPECT_FALSE(os::FileExists(Path() + ".bak"));
+}
+
+TEST_F(SystemFileTest, AFailedSaveIsReported) {
+  own_->file.SetPath(folder_.Program("no such folder\\system.dat"));
+  EXPECT_NE(SaveSystemFile(), 0);
+}
+
+TEST_F(SystemFileTest, TrunkShowsAnotherCollectionReadOnlyUntilTheReload) {
+  EnsureOwnedCount(9, 1);
+  ASSERT_EQ(SaveSystemFile(), 0);
+  const Bytes ownFile = ReadAll(Path());
+  const Bytes trunk = ForeignImage(4);
+  ASSERT_EQ(trunk.size(), 5062u);
+
+  ASSERT_TRUE(os::CreateFolder(folder_.Program("trunk")));
+  WriteAll(folder_.Host("trunk/trunk.vdt"), trunk);
+  EXPECT_EQ(own_->file.LoadOwn(), 0);
+  EXPECT_EQ(LoadTrunkCollection(folder_.Program("trunk")), 0);
+  EXPECT_TRUE(IsSystemFileForeign());
+  EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(5)), 4);
+
+  EXPECT_EQ(duel_save_system_file(), 1);
+  EXPECT_EQ(ReadAll(Path()), ownFile);
+
+  EXPECT_EQ(ReloadSystemFile(), 0);
+  EXPECT_FALSE(IsSystemFileForeign());
+  EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(9)), 1);
+  EXPECT_EQ(duel_save_system_file(), 0);
+}
+
+TEST_F(SystemFileTest, TrunkFileSizes) {
+  const Bytes image = ForeignImage(3);
+  struct Case {
+    const char* name;
+    Bytes file;
+    int result;
+  };
+  const Case cases[] = {
+      {"image alone", image, 0},
+      {"image and a deck", Extended(image, 14), 0},
+      {"short", Bytes(image.begin(), image.end() - 1), 1},
+      {"empty", {}, 1},
+  };
+  for (const Case& c : cases) {
+    WriteAll(folder_.Host("trunk.vdt"), c.file);
+    ResetSaveBlock();
+    EXPECT_EQ(LoadTrunkCollection(folder_.programPath()), c.result) << c.name;
+    EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(5)), c.result == 0 ? 3 : 0) << c.name;
+    ReloadSystemFile();
+  }
+}
+
+TEST_F(SystemFileTest, ReloadRunsTheProgressSetUpOnce) {
+  g_SaveBlock.full_mode() = 1;
+  ASSERT_EQ(SaveSystemFile(), 0);
+  EXPECT_EQ(ReloadSystemFile(), 0);
+  EXPECT_EQ(g_SaveBlock.progress_initialised(), 1);
+  EXPECT_EQ(g_SaveBlock.cpu_level(), 0xFF);  // 1 - 2 x the full mode at the time
+  EXPECT_EQ(g_SaveBlock.strict_limits(), 0);
+  g_SaveBlock.cpu_level() = 4;
+  InitProgressOnce();
+  EXPECT_EQ(g_SaveBlock.cpu_level(), 4);
+}
+
+TEST_F(SystemFileTest, AFailedReloadStillAppliesAndSavesTheChange) {
+  WriteAll(Path(), Bytes(5062, 0));
+  EnsureOwnedCount(12, 1);
+  EXPECT_EQ(ReloadModifySave([](SaveBlock&) { AddOwnedCard(12); }), 0);
+  EXPECT_EQ(own_->file.LoadOwn(), 0);
+  EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(12)), 2);
+}
+
+TEST_F(SystemFileTest, TheSaveMutexIsRecursiveWithinTheProcess) {
+  SaveMutexLock outer;
+  ASSERT_TRUE(outer.held());
+  EXPECT_EQ(ReloadModifySave([](SaveBlock&) { AddOwnedCard(3); }), 0);
+  EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(3)), 1);
+}
+
+// ---- Two running copies ----------------------------------------------------
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// A running copy: adds one copy each of 100 cards from the card base, each
+// in its own reload-modify-save, once told to go.
+TEST(SystemFileChild, DISABLED_AddCards) {
+  Installation copy(os::SettingsStore::DefaultPath(), Env(kFolderVariable));
+  if (copy.loaded != kIdentityOk) return os::ReportToParent("no identity");
+  const int base = std::atoi(Env(kCardBaseVariable).c_str());
+  os::ReportToParent("ready");
+  char command;
+  if (!os::NextParentCommand(command)) return;
+  int failures = 0;
+  for (int i = 0; i < 100; ++i) {
+    failures += ReloadModifySave([&](SaveBlock&) { AddOwnedCard(static_cast<std::uint16_t>(base + i)); }) != 0;
+  }
+  os::ReportToParent(failures == 0 ? "done" : "failed");
+}
+
+// A running copy that saves without end (its card count growing) until it
+// is killed.
+TEST(SystemFileChild, DISABLED_SaveUntilKilled) {
+  Installation copy(os::SettingsStore::DefaultPath(), Env(kFolderVariable));
+  if (copy.loaded != kIdentityOk || copy.file.LoadOwn() != 0) return os::ReportToParent("no start");
+  for (int i = 0; i < 200000; ++i) {
+    g_SaveBlock.set_cards_obtained(static_cast<std::uint16_t>(g_SaveBlock.cards_obtained() + 1));
+    g_SaveBlock.bytes[200 + i % 3000] ^= 0x5A;  // more of the image changes each time
+    if (SaveSystemFile() != 0) return os::ReportToParent("failed");
+    if (i == 2) os::ReportToParent("saving");
+  }
+}
+
+class TwoCopiesTest : public SystemFileTest {
+ protected:
+  std::vector<std::string> ChildEnvironment(int cardBase) const {
+    return {"ZANTRI_SETTINGS_FILE=" + folder_.Host("settings"),
+            std::string(kFolderVariable) + "=" + folder_.programPath(),
+            std::string(kCardBaseVariable) + "=" + std::to_string(cardBase)};
+  }
+};
+
+TEST_F(TwoCopiesTest, TwoCopiesAddingUnderTheSaveMutexLoseNothing) {
+  ASSERT_EQ(SaveSystemFile(), 0);  // the shared file, with progress set up
+  os::ChildProcess first("SystemFileChild.DISABLED_AddCards", ChildEnvironment(1));
+  os::ChildProcess second("SystemFileChild.DISABLED_AddCards", ChildEnvironment(101));
+  ASSERT_EQ(first.ReadLine(), "ready");
+  ASSERT_EQ(second.ReadLine(), "ready");
+  first.Send('g');
+  second.Send('g');
+  EXPECT_EQ(first.ReadLine(), "done");
+  EXPECT_EQ(second.ReadLine(), "done");
+  first.Wait();
+  second.Wait();
+
+  ASSERT_EQ(own_->file.LoadOwn(), 0);
+  EXPECT_EQ(g_SaveBlock.cards_obtained(), 200);
+  for (std::uint16_t index = 1; index <= 200; ++index) {
+    ASSERT_EQ(collection_word::owned(g_SaveBlock.card_count(index)), 1) << index;
+  }
+}
+
+TEST_F(TwoCopiesTest, AKilledSaveLeavesTheOldOrTheNewImage) {
+  ASSERT_EQ(SaveSystemFile(), 0);
+  std::uint16_t lastSeen = 0;
+  for (int round = 0; round < 16; ++round) {
+    {
+      os::ChildProcess copy("SystemFileChild.DISABLED_SaveUntilKilled", ChildEnvironment(0));
+      ASSERT_EQ(copy.ReadLine(), "saving") << round;
+      // Spread the kills over the saves that follow.
+      std::this_thread::sleep_for(std::chrono::microseconds(250 * round));
+      copy.Kill();
+      copy.Wait();
+    }
+    ASSERT_EQ(own_->file.LoadOwn(), 0) << "round " << round;
+    ASSERT_TRUE(IsSaveBlockValid());
+    EXPECT_GT(g_SaveBlock.cards_obtained(), lastSeen) << round;
+    lastSeen = g_SaveBlock.cards_obtained();
+  }
+}
+
+}  // namespace
