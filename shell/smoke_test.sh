@@ -19,18 +19,16 @@ if [ "$mode" = xvfb ]; then
   # The X and desktop-bus client libraries keep allocations until exit; in a
   # sanitizer build the leak report is for our code, which the headless run checks.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  for n in $(seq 90 130); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xpid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
-      xwininfo -root >/dev/null 2>&1 && break
-      sleep 0.1
-    done
-    xwininfo -root >/dev/null 2>&1 && break
-    kill "$xpid" 2>/dev/null; xpid=""
+  # Xvfb picks a free display itself and writes its number to fd 3.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xpid=$!
+  for _ in $(seq 300); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xpid" 2>/dev/null || { xpid=""; break; }
+    sleep 0.1
   done
+  [ -s "$work/display" ] || xpid=""
+  export DISPLAY=":$(tr -d '[:space:]' <"$work/display" 2>/dev/null)"
   [ -n "${xpid:-}" ] || fail "could not start Xvfb"
 else
   export SDL_VIDEODRIVER=dummy
@@ -42,7 +40,7 @@ gpid=$!
 if [ "$mode" = xvfb ]; then
   caption="Zantri! Vexen's Morvane MOD"
   found=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     if xwininfo -name "$caption" >"$work/info" 2>/dev/null; then found=1; break; fi
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
     sleep 0.1
