@@ -27,9 +27,6 @@ struct FlowSteps {
   // LAN messages the flow does not know itself: answers 1 when it handled
   // the message in the receive buffer, 0 when the code is unknown.
   DuelStep net_message = nullptr;
-  // Whether a monster zone of a player is open (not held shut by a card);
-  // empty: every zone is open.
-  int (*monster_slot_open)(Duel&, int player, int zone) = nullptr;
 };
 
 // Runs a step, treating an empty entry as one with no work.
