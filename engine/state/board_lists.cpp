@@ -169,7 +169,7 @@ void zone_return_to_deck(Duel& duel, int player, int zone) {
   const CardWord card = zone_record(duel, player, zone).card;
   if (is_fusion(duel, card)) {
     extra_append(duel, card_word_owner(card), card);
-  } else {
+  } else if (!card_is_token(duel, card)) {  // a token vanishes as it does on the way to a hand or pile
     deck_insert_top(duel, card_word_owner(card), card);
   }
   clear_zone_and_links(duel, player, zone);
@@ -244,7 +244,8 @@ int deck_take_at(Duel& duel, int player, int index, CardWord& out) {
 
 void deck_draw_to_hand(Duel& duel, int player) {
   CardWord card = 0;
-  if (deck_take_at(duel, player, 0, card)) hand_add(duel, player, card);
+  // A card the hand cannot take stays on top of the deck.
+  if (deck_take_at(duel, player, 0, card) && !hand_add(duel, player, card)) deck_insert_top(duel, player, card);
 }
 
 int deck_remove_card(Duel& duel, int player, CardWord card) {
