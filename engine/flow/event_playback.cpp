@@ -220,15 +220,21 @@ void play_zone_clear_card(Duel& duel) {
   finish(duel);
 }
 
-void play_grave_add(Duel& duel) {
-  grave_add(duel, carried_card(duel));
+// Events that change one list by the card they carry, in the call that
+// plays them.
+template <void (*Apply)(Duel&, CardWord)>
+void play_carried(Duel& duel) {
+  Apply(duel, carried_card(duel));
   finish(duel);
 }
-
-void play_removed_add(Duel& duel) {
-  removed_add(duel, carried_card(duel), 0);
-  finish(duel);
-}
+void apply_grave_add(Duel& d, CardWord c) { grave_add(d, c); }
+void apply_removed_add(Duel& d, CardWord c) { removed_add(d, c, 0); }
+void apply_deck_take(Duel& d, CardWord c) { deck_remove_card(d, player_of(d), c); }
+void apply_deck_put_bottom(Duel& d, CardWord c) { deck_append_bottom(d, card_word_owner(c), c); }
+void apply_hand_take(Duel& d, CardWord c) { hand_remove_card(d, player_of(d), c); }
+void apply_hand_add(Duel& d, CardWord c) { hand_add(d, player_of(d), c); }
+void apply_grave_take(Duel& d, CardWord c) { grave_remove_card(d, card_word_owner(c), c); }
+void apply_extra_take(Duel& d, CardWord c) { extra_remove_card(d, player_of(d), c); }
 
 void play_link_add(Duel& duel) {
   const DuelEvent& e = current(duel);
@@ -302,21 +308,10 @@ void play_chain_negate(Duel& duel) {
   finish(duel);
 }
 
-void play_deck_take(Duel& duel) {
-  deck_remove_card(duel, player_of(duel), carried_card(duel));
-  finish(duel);
-}
-
 void play_deck_put_top(Duel& duel) {
   const CardWord card = carried_card(duel);
   deck_insert_top(duel, card_word_owner(card), card);
   duel.io.screen->refresh_deck_pile(player_of(duel));
-  finish(duel);
-}
-
-void play_deck_put_bottom(Duel& duel) {
-  const CardWord card = carried_card(duel);
-  deck_append_bottom(duel, card_word_owner(card), card);
   finish(duel);
 }
 
@@ -330,27 +325,6 @@ void play_deck_card_to_top(Duel& duel) {
     if (card != 0 && deck_remove_card(duel, p, card)) deck_insert_top(duel, p, card);
   }
   duel.io.screen->refresh_deck_pile(p);
-  finish(duel);
-}
-
-void play_hand_take(Duel& duel) {
-  hand_remove_card(duel, player_of(duel), carried_card(duel));
-  finish(duel);
-}
-
-void play_hand_add(Duel& duel) {
-  hand_add(duel, player_of(duel), carried_card(duel));
-  finish(duel);
-}
-
-void play_grave_take(Duel& duel) {
-  const CardWord card = carried_card(duel);
-  grave_remove_card(duel, card_word_owner(card), card);
-  finish(duel);
-}
-
-void play_extra_take(Duel& duel) {
-  extra_remove_card(duel, player_of(duel), carried_card(duel));
   finish(duel);
 }
 
@@ -439,83 +413,92 @@ void play_mill(Duel& duel, bool always_removed) {
 void play_deck_top_to_grave(Duel& duel) { play_mill(duel, false); }
 void play_deck_top_remove(Duel& duel) { play_mill(duel, true); }
 
-void play_deck_to_hand(Duel& duel) {
-  const int p = player_of(duel);
-  switch (step(duel)) {
-    case 0: next(duel); return;
-    case 1: {
-      const CardWord card = carried_card(duel);
-      if (!deck_remove_card(duel, card_word_owner(card), card)) {
-        finish(duel);
-        return;
-      }
-      hand_add(duel, p, card);
-      const int count = duel.rec.player(p).hand_count;
-      request_move(duel, card, pile(p, LOC_DECK, 0, false), hand_word(duel, p, std::max(count - 1, 0)));
-      next(duel);
-      return;
-    }
-    default: finish(duel); return;
-  }
-}
+// The shape of most card moves between places: step 1 takes the card out
+// of its place (finishing without change when it is not there) and requests
+// the move, step 2 puts it into its new place, after the effects when asked.
+struct Transfer {
+  bool (*take)(Duel&, CardWord& card);
+  LocationWord (*from)(Duel&, CardWord card);
+  LocationWord (*to)(Duel&, CardWord card);
+  void (*put)(Duel&, CardWord card);
+  bool wait_for_effects = false;
+};
 
-void play_deck_to_zone(Duel& duel) {
-  const int p = player_of(duel);
-  const int zone = current(duel).param3 & 0xFF;
+void play_transfer(Duel& duel, const Transfer& t) {
   switch (step(duel)) {
     case 0: next(duel); return;
     case 1: {
-      const CardWord card = carried_card(duel);
-      if (zone > kFieldZone || !deck_remove_card(duel, p, card)) {
+      CardWord card = 0;
+      if (!t.take(duel, card)) {
         finish(duel);
         return;
       }
       animated(duel) = card;
-      request_move(duel, card, pile(p, LOC_DECK, 0, true),
-                   make_location_word(p, row_start(zone), zone - row_start(zone), false, true));
+      request_move(duel, card, t.from(duel, card), t.to(duel, card));
       next(duel);
       return;
     }
     default:
-      zone_place_monster(duel, p, zone, animated(duel), false, true);
+      if (t.wait_for_effects && effects_running(duel)) return;
+      t.put(duel, animated(duel));
       finish(duel);
       return;
   }
 }
 
-// Codes 103, 104 and 221: a card of the deck or extra deck to the graveyard
-// or the removed pile.
-void play_list_to_pile(Duel& duel, int from, bool to_removed) {
-  const int p = player_of(duel);
-  switch (step(duel)) {
-    case 0: next(duel); return;
-    case 1: {
-      const CardWord card = carried_card(duel);
-      const int taken = from == LOC_EXTRA_DECK ? extra_remove_card(duel, p, card) : deck_remove_card(duel, p, card);
-      if (!taken) {
-        finish(duel);
-        return;
-      }
-      animated(duel) = card;
-      request_move(duel, card, pile(p, from, 0, true), pile(p, to_removed ? LOC_REMOVED : LOC_GRAVEYARD, 1, true));
-      next(duel);
-      return;
-    }
-    default:
-      if (effects_running(duel)) return;
-      if (to_removed) {
-        removed_add(duel, animated(duel), 0);
-      } else {
-        grave_add(duel, animated(duel));
-      }
-      finish(duel);
-      return;
+bool to_removed_flag(Duel& duel) { return current(duel).param3 & 1; }
+void put_in_pile(Duel& duel, CardWord card, bool to_removed) {
+  if (to_removed) {
+    removed_add(duel, card, 0);
+  } else {
+    grave_add(duel, card);
   }
 }
+LocationWord from_deck_top_face_up(Duel& duel, CardWord) { return pile(player_of(duel), LOC_DECK, 0, true); }
+LocationWord from_grave_pile(Duel& duel, CardWord) { return pile(player_of(duel), LOC_GRAVEYARD, 1, true); }
 
-void play_deck_to_grave(Duel& duel) { play_list_to_pile(duel, LOC_DECK, current(duel).param3 & 1); }
-void play_deck_to_removed(Duel& duel) { play_list_to_pile(duel, LOC_DECK, true); }
-void play_extra_to_grave(Duel& duel) { play_list_to_pile(duel, LOC_EXTRA_DECK, current(duel).param3 & 1); }
+const Transfer kDeckToHand{
+    [](Duel& d, CardWord& c) {
+      c = carried_card(d);
+      if (!deck_remove_card(d, card_word_owner(c), c)) return false;
+      if (hand_add(d, player_of(d), c)) return true;
+      deck_insert_top(d, card_word_owner(c), c);  // a full hand leaves the card on the deck
+      return false;
+    },
+    [](Duel& d, CardWord) { return pile(player_of(d), LOC_DECK, 0, false); },
+    [](Duel& d, CardWord) { return hand_word(d, player_of(d), std::max(d.rec.player(player_of(d)).hand_count - 1, 0)); },
+    [](Duel&, CardWord) {}};
+
+const Transfer kDeckToZone{
+    [](Duel& d, CardWord& c) { c = carried_card(d); return (current(d).param3 & 0xFF) <= kFieldZone && deck_remove_card(d, player_of(d), c) != 0; },
+    from_deck_top_face_up,
+    [](Duel& d, CardWord) {
+      const int zone = current(d).param3 & 0xFF;
+      return make_location_word(player_of(d), row_start(zone), zone - row_start(zone), false, true);
+    },
+    [](Duel& d, CardWord c) { zone_place_monster(d, player_of(d), current(d).param3 & 0xFF, c, false, true); }};
+
+LocationWord to_pile_of_flag(Duel& d, CardWord) {
+  return pile(player_of(d), to_removed_flag(d) ? LOC_REMOVED : LOC_GRAVEYARD, 1, true);
+}
+void put_by_flag(Duel& d, CardWord c) { put_in_pile(d, c, to_removed_flag(d)); }
+
+const Transfer kDeckToPile{
+    [](Duel& d, CardWord& c) { c = carried_card(d); return deck_remove_card(d, player_of(d), c) != 0; },
+    from_deck_top_face_up, to_pile_of_flag, put_by_flag, true};
+
+const Transfer kExtraToPile{
+    [](Duel& d, CardWord& c) { c = carried_card(d); return extra_remove_card(d, player_of(d), c) != 0; },
+    [](Duel& d, CardWord) { return pile(player_of(d), LOC_EXTRA_DECK, 0, true); }, to_pile_of_flag, put_by_flag, true};
+
+void play_deck_to_hand(Duel& duel) { play_transfer(duel, kDeckToHand); }
+void play_deck_to_zone(Duel& duel) { play_transfer(duel, kDeckToZone); }
+void play_deck_to_grave(Duel& duel) { play_transfer(duel, kDeckToPile); }
+void play_deck_to_removed(Duel& duel) {
+  if (step(duel) == 0) current(duel).param3 = 1;
+  play_transfer(duel, kDeckToPile);
+}
+void play_extra_to_grave(Duel& duel) { play_transfer(duel, kExtraToPile); }
 
 void play_zone_to_removed(Duel& duel) {
   const DuelEvent& e = current(duel);
@@ -693,86 +676,71 @@ void play_zone_swap(Duel& duel) {
   }
 }
 
-// Codes 192, 193, 204 and 205: a hand card to the graveyard or the removed
-// pile, with the flags of param3.
-void play_hand_to_pile(Duel& duel, bool to_removed, u16 forced_flags) {
-  const DuelEvent& e = current(duel);
-  const int p = player_of(duel);
-  const u16 flags = forced_flags ? forced_flags : e.param3;
-  if (e.param2 == 0) {
+// A hand card taken out: the entry is emptied now and the hand compacted when
+// the card arrives.
+bool take_hand_entry(Duel& d, CardWord& c) {
+  const int p = player_of(d);
+  const int index = current(d).param1;
+  if (index >= d.rec.player(p).hand_count) return false;
+  c = d.rec.player(p).hand[index];
+  hand_clear_slot(d, p, index);
+  return true;
+}
+LocationWord from_hand_entry(Duel& d, CardWord) { return pile(player_of(d), LOC_HAND, current(d).param1, true); }
+
+// Codes 192 and 193 (204 and 205 with flag 0x20): param3 0x10 left to the
+// removed pile, 0x20 left to the graveyard, 1 the extra-cause mark.
+CardWord with_hand_flags(CardWord card, u16 flags, bool to_removed) {
+  if (to_removed && (flags & 0x10)) card = with_leave_cause(card, kLeftRemoved, kLeftToGrave);
+  if (flags & 0x20) card = with_leave_cause(card, kLeftToGrave, kLeftRemoved);
+  if (flags & 1) card |= kExtraCause;
+  return card;
+}
+
+const Transfer kHandToGrave{
+    take_hand_entry, from_hand_entry,
+    [](Duel&, CardWord c) { return pile(card_word_owner(c), LOC_GRAVEYARD, 1, true); },
+    [](Duel& d, CardWord c) {
+      hand_compact(d, player_of(d));
+      grave_add(d, with_hand_flags(c, current(d).param3, false));
+    }};
+
+const Transfer kHandToRemoved{
+    take_hand_entry, from_hand_entry,
+    [](Duel&, CardWord c) { return pile(card_word_owner(c), LOC_REMOVED, 1, true); },
+    [](Duel& d, CardWord c) {
+      hand_compact(d, player_of(d));
+      removed_add(d, with_hand_flags(c, current(d).param3, true), 0);
+    },
+    true};
+
+void play_hand_to_pile(Duel& duel, const Transfer& t, u16 forced_flags) {
+  if (current(duel).param2 == 0) {
     finish(duel);
     return;
   }
-  switch (step(duel)) {
-    case 0: next(duel); return;
-    case 1: {
-      const int index = e.param1;
-      if (index >= duel.rec.player(p).hand_count) {
-        finish(duel);
-        return;
-      }
-      const CardWord card = duel.rec.player(p).hand[index];
-      animated(duel) = card;
-      hand_clear_slot(duel, p, index);
-      request_move(duel, card, pile(p, LOC_HAND, index, true),
-                   pile(card_word_owner(card), to_removed ? LOC_REMOVED : LOC_GRAVEYARD, 1, true));
-      next(duel);
-      return;
-    }
-    default: {
-      if (to_removed && effects_running(duel)) return;
-      hand_compact(duel, p);
-      CardWord card = animated(duel);
-      if (to_removed && (flags & 0x10)) card = with_leave_cause(card, kLeftRemoved, kLeftToGrave);
-      if (flags & 0x20) card = with_leave_cause(card, kLeftToGrave, kLeftRemoved);
-      if (flags & 1) card |= kExtraCause;
-      if (to_removed) {
-        removed_add(duel, card, 0);
-      } else {
-        grave_add(duel, card);
-      }
-      finish(duel);
-      return;
-    }
-  }
+  if (forced_flags) current(duel).param3 = forced_flags;
+  play_transfer(duel, t);
 }
 
-void play_hand_to_grave(Duel& duel) { play_hand_to_pile(duel, false, 0); }
-void play_hand_to_grave_marked(Duel& duel) { play_hand_to_pile(duel, false, 0x20); }
-void play_hand_to_removed(Duel& duel) { play_hand_to_pile(duel, true, 0); }
-void play_hand_to_removed_marked(Duel& duel) { play_hand_to_pile(duel, true, 0x20); }
+void play_hand_to_grave(Duel& duel) { play_hand_to_pile(duel, kHandToGrave, 0); }
+void play_hand_to_grave_marked(Duel& duel) { play_hand_to_pile(duel, kHandToGrave, 0x20); }
+void play_hand_to_removed(Duel& duel) { play_hand_to_pile(duel, kHandToRemoved, 0); }
+void play_hand_to_removed_marked(Duel& duel) { play_hand_to_pile(duel, kHandToRemoved, 0x20); }
 
-void play_hand_to_deck(Duel& duel) {
-  const DuelEvent& e = current(duel);
-  const int p = player_of(duel);
-  const bool top = e.param2 != 0;
-  switch (step(duel)) {
-    case 0: next(duel); return;
-    case 1: {
-      if (e.param1 >= duel.rec.player(p).hand_count) {
-        finish(duel);
-        return;
-      }
-      const CardWord card = duel.rec.player(p).hand[e.param1];
-      animated(duel) = card;
-      hand_clear_slot(duel, p, e.param1);
-      request_move(duel, card, pile(p, LOC_HAND, e.param1, true), pile(card_word_owner(card), LOC_DECK, top ? 0 : 1, false));
-      next(duel);
-      return;
-    }
-    default: {
-      hand_compact(duel, p);
-      const CardWord card = animated(duel);
-      if (top) {
-        deck_insert_top(duel, card_word_owner(card), card);
+const Transfer kHandToDeck{
+    take_hand_entry, from_hand_entry,
+    [](Duel& d, CardWord c) { return pile(card_word_owner(c), LOC_DECK, current(d).param2 != 0 ? 0 : 1, false); },
+    [](Duel& d, CardWord c) {
+      hand_compact(d, player_of(d));
+      if (current(d).param2 != 0) {
+        deck_insert_top(d, card_word_owner(c), c);
       } else {
-        deck_append_bottom(duel, card_word_owner(card), card);
+        deck_append_bottom(d, card_word_owner(c), c);
       }
-      finish(duel);
-      return;
-    }
-  }
-}
+    }};
+
+void play_hand_to_deck(Duel& duel) { play_transfer(duel, kHandToDeck); }
 
 // One half of a hand exchange: `giver`'s hand entry goes to `taker`.
 bool hand_give(Duel& duel, int giver, int index, int taker) {
@@ -810,116 +778,63 @@ void play_hand_exchange(Duel& duel) {
   }
 }
 
-// Codes 208 and 209: the newest graveyard copy of a card number to the top or
-// bottom of the deck.
-void play_grave_to_deck(Duel& duel, bool top) {
-  const int p = player_of(duel);
-  switch (step(duel)) {
-    case 0: next(duel); return;
-    case 1: {
-      CardWord card = 0;
-      const u16 index = duel.cards().number_to_index(current(duel).param1);
-      if (index == 0 || !grave_find_card(duel, p, index, card)) {
-        finish(duel);
-        return;
-      }
-      grave_remove_card(duel, p, card);
-      animated(duel) = card;
-      request_move(duel, card, pile(p, LOC_GRAVEYARD, 1, true), pile(p, LOC_DECK, top ? 0 : 1, false));
-      next(duel);
-      return;
-    }
-    default: {
-      const CardWord card = card_word_clear_marks(animated(duel));
-      if (top) {
-        deck_insert_top(duel, p, card);
+// Codes 208 and 209: the newest graveyard copy of a card number (param1,
+// all 16 bits) to the top or bottom of the deck.
+bool take_grave_copy_of_number(Duel& d, CardWord& c) {
+  const u16 index = d.cards().number_to_index(current(d).param1);
+  return index != 0 && grave_find_card(d, player_of(d), index, c) && grave_remove_card(d, player_of(d), c);
+}
+
+const Transfer kGraveToDeckTop{
+    take_grave_copy_of_number, from_grave_pile,
+    [](Duel& d, CardWord) { return pile(player_of(d), LOC_DECK, 0, false); },
+    [](Duel& d, CardWord c) { deck_insert_top(d, player_of(d), card_word_clear_marks(c)); }};
+
+const Transfer kGraveToDeckBottom{
+    take_grave_copy_of_number, from_grave_pile,
+    [](Duel& d, CardWord) { return pile(player_of(d), LOC_DECK, 1, false); },
+    [](Duel& d, CardWord c) { deck_append_bottom(d, player_of(d), card_word_clear_marks(c)); }};
+
+bool take_carried_from_grave(Duel& d, CardWord& c) {
+  c = carried_card(d);
+  return grave_remove_card(d, player_of(d), c) != 0;
+}
+
+const Transfer kGraveToHand{
+    take_carried_from_grave, from_grave_pile,
+    [](Duel& d, CardWord c) {
+      const int owner = card_word_owner(c);
+      return is_fusion(d, c) ? pile(owner, LOC_EXTRA_DECK, 1, false)
+                             : hand_word(d, owner, d.rec.player(player_of(d)).hand_count);
+    },
+    [](Duel& d, CardWord c) {
+      c = card_word_clear_marks(c);
+      if (is_fusion(d, c)) {
+        extra_append(d, card_word_owner(c), c);
       } else {
-        deck_append_bottom(duel, p, card);
+        hand_add(d, player_of(d), c);
       }
-      finish(duel);
-      return;
-    }
-  }
-}
+    }};
 
-void play_grave_to_deck_top(Duel& duel) { play_grave_to_deck(duel, true); }
-void play_grave_to_deck_bottom(Duel& duel) { play_grave_to_deck(duel, false); }
+const Transfer kGraveToRemoved{
+    take_carried_from_grave, from_grave_pile,
+    [](Duel& d, CardWord) { return pile(player_of(d), LOC_REMOVED, 1, true); },
+    [](Duel& d, CardWord c) { removed_add(d, c, 0); }, true};
 
-void play_grave_to_hand(Duel& duel) {
-  const int p = player_of(duel);
-  switch (step(duel)) {
-    case 0: next(duel); return;
-    case 1: {
-      const CardWord card = carried_card(duel);
-      if (!grave_remove_card(duel, p, card)) {
-        finish(duel);
-        return;
-      }
-      animated(duel) = card;
-      const int owner = card_word_owner(card);
-      const LocationWord to = is_fusion(duel, card) ? pile(owner, LOC_EXTRA_DECK, 1, false)
-                                                    : hand_word(duel, owner, duel.rec.player(p).hand_count);
-      request_move(duel, card, pile(p, LOC_GRAVEYARD, 1, true), to);
-      next(duel);
-      return;
-    }
-    default: {
-      const CardWord card = card_word_clear_marks(carried_card(duel));
-      if (is_fusion(duel, card)) {
-        extra_append(duel, card_word_owner(card), card);
-      } else {
-        hand_add(duel, p, card);
-      }
-      finish(duel);
-      return;
-    }
-  }
-}
+const Transfer kRemovedToGrave{
+    [](Duel& d, CardWord& c) {
+      c = carried_card(d);
+      return removed_remove_card(d, card_word_owner(c), c) != 0;
+    },
+    [](Duel&, CardWord c) { return pile(card_word_owner(c), LOC_REMOVED, 1, true); },
+    [](Duel&, CardWord c) { return pile(card_word_owner(c), LOC_GRAVEYARD, 1, true); },
+    [](Duel& d, CardWord c) { grave_add(d, c); }};
 
-void play_grave_to_removed(Duel& duel) {
-  const int p = player_of(duel);
-  switch (step(duel)) {
-    case 0: next(duel); return;
-    case 1: {
-      const CardWord card = carried_card(duel);
-      if (!grave_remove_card(duel, p, card)) {
-        finish(duel);
-        return;
-      }
-      animated(duel) = card;
-      request_move(duel, card, pile(p, LOC_GRAVEYARD, 1, true), pile(p, LOC_REMOVED, 1, true));
-      next(duel);
-      return;
-    }
-    default:
-      if (effects_running(duel)) return;
-      removed_add(duel, animated(duel), 0);
-      finish(duel);
-      return;
-  }
-}
-
-void play_removed_to_grave(Duel& duel) {
-  switch (step(duel)) {
-    case 0: next(duel); return;
-    case 1: {
-      const CardWord card = carried_card(duel);
-      const int owner = card_word_owner(card);
-      if (!removed_remove_card(duel, owner, card)) {
-        finish(duel);
-        return;
-      }
-      animated(duel) = card;
-      request_move(duel, card, pile(owner, LOC_REMOVED, 1, true), pile(owner, LOC_GRAVEYARD, 1, true));
-      next(duel);
-      return;
-    }
-    default:
-      grave_add(duel, animated(duel));
-      finish(duel);
-      return;
-  }
-}
+void play_grave_to_deck_top(Duel& duel) { play_transfer(duel, kGraveToDeckTop); }
+void play_grave_to_deck_bottom(Duel& duel) { play_transfer(duel, kGraveToDeckBottom); }
+void play_grave_to_hand(Duel& duel) { play_transfer(duel, kGraveToHand); }
+void play_grave_to_removed(Duel& duel) { play_transfer(duel, kGraveToRemoved); }
+void play_removed_to_grave(Duel& duel) { play_transfer(duel, kRemovedToGrave); }
 
 void play_grave_top_to_deck(Duel& duel) {
   const int p = player_of(duel);
@@ -955,17 +870,17 @@ constexpr std::array<EventHandler, kLastEventCode + 1> build_engine_handlers() {
   t[EVT_DECK_TOP_TO_GRAVE] = play_deck_top_to_grave;
   t[EVT_DECK_TOP_REMOVE] = play_deck_top_remove;
   t[EVT_DECK_TO_HAND] = play_deck_to_hand;
-  t[EVT_DECK_TAKE] = play_deck_take;
+  t[EVT_DECK_TAKE] = play_carried<apply_deck_take>;
   t[EVT_DECK_TO_ZONE] = play_deck_to_zone;
   t[EVT_DECK_TO_GRAVE] = play_deck_to_grave;
   t[EVT_DECK_TO_REMOVED] = play_deck_to_removed;
   t[EVT_DECK_PUT_TOP] = play_deck_put_top;
-  t[EVT_DECK_PUT_BOTTOM] = play_deck_put_bottom;
+  t[EVT_DECK_PUT_BOTTOM] = play_carried<apply_deck_put_bottom>;
   t[EVT_DECK_CARD_TO_TOP] = play_deck_card_to_top;
   t[EVT_ZONE_CLEAR_CARD] = play_zone_clear_card;
   t[EVT_ZONE_TO_REMOVED] = play_zone_to_removed;
-  t[EVT_GRAVE_ADD] = play_grave_add;
-  t[EVT_REMOVED_ADD] = play_removed_add;
+  t[EVT_GRAVE_ADD] = play_carried<apply_grave_add>;
+  t[EVT_REMOVED_ADD] = play_carried<apply_removed_add>;
   t[EVT_ZONE_TO_HAND] = play_zone_to_hand;
   t[EVT_ZONE_TO_DECK] = play_zone_to_deck;
   t[EVT_ZONE_MOVE] = play_zone_move;
@@ -983,20 +898,20 @@ constexpr std::array<EventHandler, kLastEventCode + 1> build_engine_handlers() {
   t[EVT_CHAIN_NEGATE] = play_chain_negate;
   t[EVT_HAND_TO_GRAVE] = play_hand_to_grave;
   t[EVT_HAND_TO_REMOVED] = play_hand_to_removed;
-  t[EVT_HAND_TAKE] = play_hand_take;
+  t[EVT_HAND_TAKE] = play_carried<apply_hand_take>;
   t[EVT_HAND_TO_DECK] = play_hand_to_deck;
   t[EVT_HAND_EXCHANGE] = play_hand_exchange;
-  t[EVT_HAND_ADD] = play_hand_add;
+  t[EVT_HAND_ADD] = play_carried<apply_hand_add>;
   t[EVT_HAND_TO_GRAVE_MARKED] = play_hand_to_grave_marked;
   t[EVT_HAND_TO_REMOVED_MARKED] = play_hand_to_removed_marked;
   t[EVT_GRAVE_TO_DECK_TOP] = play_grave_to_deck_top;
   t[EVT_GRAVE_TO_DECK_BOTTOM] = play_grave_to_deck_bottom;
   t[EVT_GRAVE_TO_HAND] = play_grave_to_hand;
-  t[EVT_GRAVE_TAKE] = play_grave_take;
+  t[EVT_GRAVE_TAKE] = play_carried<apply_grave_take>;
   t[EVT_GRAVE_TO_REMOVED] = play_grave_to_removed;
   t[EVT_GRAVE_TOP_TO_DECK] = play_grave_top_to_deck;
-  t[EVT_GRAVE_PUT] = play_grave_add;
-  t[EVT_EXTRA_TAKE] = play_extra_take;
+  t[EVT_GRAVE_PUT] = play_carried<apply_grave_add>;
+  t[EVT_EXTRA_TAKE] = play_carried<apply_extra_take>;
   t[EVT_EXTRA_TO_GRAVE] = play_extra_to_grave;
   t[EVT_REMOVED_TO_GRAVE] = play_removed_to_grave;
   return t;
