@@ -70,11 +70,6 @@ bool either_has(const Duel& duel, u8 flag) {
   return (duel.rec.player(0).loss_flags & flag) || (duel.rec.player(1).loss_flags & flag);
 }
 
-bool monster_slot_open(Duel& duel, int player, int zone) {
-  const auto open = steps(duel).monster_slot_open;
-  return open ? open(duel, player, zone) != 0 : true;
-}
-
 }  // namespace
 
 void duel_start(Duel& duel, int local_player, int first_player, u32 seed) {
@@ -106,6 +101,7 @@ int duel_init(Duel& duel) {
   rec.choice_list = ChoiceList{};
   rec.ui_answer = 0;
   rec.events = EventQueue{};
+  rec.battle = BattleRecord{};
   rec.fault = EngineFaultRecord{};
   if (rec.setup.mode == SETUP_LAN) {
     rec.state.turn_word |= turn_word::kLanDuel;
@@ -139,11 +135,7 @@ int duel_tick(Duel& duel) {
   if (!duel_run_move_request(duel) && !evt_pump(duel) && rec.fault.kind == EngineFault::None) {
     if (handler(duel)) advance_top_state(duel);
   }
-  u32 shut = 0;
-  for (int p = 0; p < 2; ++p)
-    for (int z = 0; z < kMonsterZoneCount; ++z)
-      if (!monster_slot_open(duel, p, z)) shut |= 1u << (5 * p + z);
-  duel.io.screen->set_field_flag(shut);
+  duel.io.screen->set_field_flag(duel_closed_zone_mask(duel));
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // top-level duel states, the win check and the replay feed.
 #pragma once
 
+#include "engine/state/card_stats.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -44,9 +45,5 @@ int phase_run_human(Duel& duel);
 int duel_request_card_move(Duel& duel, u16 card_index, LocationWord from, LocationWord to);
 void duel_request_card_swap(Duel& duel, LocationWord from, LocationWord to);
 int duel_run_move_request(Duel& duel);
-
-// Half of x rounded up and down.
-constexpr int duel_half_up(int x) { return (5 * x + 5) / 10; }
-constexpr int duel_half_down(int x) { return (5 * x + 4) / 10; }
 
 }  // namespace engine

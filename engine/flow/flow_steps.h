@@ -27,9 +27,15 @@ struct FlowSteps {
   // LAN messages the flow does not know itself: answers 1 when it handled
   // the message in the receive buffer, 0 when the code is unknown.
   DuelStep net_message = nullptr;
-  // Whether a monster zone of a player is open (not held shut by a card);
-  // empty: every zone is open.
-  int (*monster_slot_open)(Duel&, int player, int zone) = nullptr;
+  // The battle's damage calculation without display (the stats of both
+  // sides, then the damage), replayed by the engine's battle events.
+  DuelStep battle_calc_stats = nullptr;
+  DuelStep battle_resolve_damage = nullptr;
+  // Rewrites the player's attack-ready mask as if no monster had attacked.
+  int (*battle_refresh_ready_mask)(Duel&, int player) = nullptr;
+  // Marks the chain link below the top negated (and sent to the graveyard
+  // when asked); nothing while the chain holds one link or none.
+  void (*chain_negate_below_top)(Duel&, bool to_grave) = nullptr;
 };
 
 // Runs a step, treating an empty entry as one with no work.

@@ -47,7 +47,8 @@ class HeadlessScreen : public ScreenPort {
   void open_card_choice(Duel& duel, int player, int kind, int card_number, int value) override;
 
   void play_sound_cue(int) override {}
-  void set_help_hint(int) override {}
+  std::vector<int> help_hints;
+  void set_help_hint(int hint_id) override { help_hints.push_back(hint_id); }
   void attack_effect_begin(int) override {}
   void attack_effect_aim(int) override {}
   void attack_effect_hold() override {}
@@ -144,7 +145,7 @@ class LoopbackLan : public LanPort {
 // A duel wired to headless neighbours.
 struct HeadlessDuel {
   explicit HeadlessDuel(const CardLookup& cards, const FlowSteps* steps = nullptr) {
-    duel.io = DuelServices{&cards, &screen, &shell, &rules, nullptr, steps};
+    duel.io = DuelServices{&cards, &screen, &shell, &rules, nullptr, &screen, steps};
   }
   HeadlessDuel(const HeadlessDuel&) = delete;
   HeadlessDuel& operator=(const HeadlessDuel&) = delete;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-class ScreenPort {
+class ScreenPort : public HelpHintSink {
  public:
   virtual ~ScreenPort() = default;
 
@@ -44,7 +44,6 @@ class ScreenPort {
 
   // Presentations.
   virtual void play_sound_cue(int cue) = 0;
-  virtual void set_help_hint(int hint_id) = 0;
   virtual void attack_effect_begin(int side) = 0;
   virtual void attack_effect_aim(int zone) = 0;
   virtual void attack_effect_hold() = 0;

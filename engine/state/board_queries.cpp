@@ -1,52 +1,510 @@
 #include "engine/state/board_queries.h"
 
+#include "engine/state/board_lists.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/card_stats.h"
 #include "engine/state/flags.h"
+#include "engine/state/zone_links.h"
 
 namespace engine {
 
 namespace {
 
-bool holds_number(const Duel& duel, CardWord card, u16 card_number) {
-  const u16 index = card_word_index(card);
-  return index != 0 && duel.cards().index_to_number(index) == card_number;
+constexpr int kSealCard = 1162;
+
+bool holds_number(const Duel& duel, const ZoneRecord& z, u16 number) {
+  const u16 index = card_word_index(z.card);
+  return index != 0 && card_number_of(duel, index) == number;
+}
+
+bool face_up(const ZoneRecord& z) { return card_word_index(z.card) != 0 && (z.state & zone_state::kFaceUp); }
+bool negated(const ZoneRecord& z) { return z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField); }
+bool destroying(const Duel& duel, int player, int zone) {
+  return (duel.rec.state.destroy_mask >> (zone + 16 * (player & 1))) & 1;
+}
+
+// The zones where copies of a card number are looked for: 0-4 for a
+// monster, 5-10 for any other card.
+struct ZoneRange {
+  int first, last;
+};
+ZoneRange zones_for_number(const Duel& duel, u16 card_number) {
+  const u16 index = duel.cards().number_to_index(card_number);
+  if (index != 0 && duel.cards().is_monster(index)) return {0, kMonsterZoneCount - 1};
+  return {LOC_SPELL_ZONE, kFieldZone};
+}
+
+template <typename Pred>
+int count_zones(const Duel& duel, int player, int first, int last, Pred pred) {
+  int count = 0;
+  for (int zone = first; zone <= last; ++zone) count += pred(zone_record(duel, player, zone), zone) ? 1 : 0;
+  return count;
+}
+
+template <typename Pred>
+int count_number(const Duel& duel, int player, u16 card_number, Pred pred) {
+  const ZoneRange r = zones_for_number(duel, card_number);
+  return count_zones(duel, player, r.first, r.last,
+                     [&](const ZoneRecord& z, int zone) { return holds_number(duel, z, card_number) && pred(z, zone); });
+}
+
+// A face-up card 1162 whose rules count.
+bool seal_card_at(const Duel& duel, const ZoneRecord& z) {
+  return face_up(z) && !negated(z) && card_number_of(duel, card_word_index(z.card)) == kSealCard;
+}
+
+bool held_by_battle_copy(const Duel& duel, int player, int zone) {
+  const BattleRecord& b = duel.rec.battle;
+  const bool attacker = card_word_index(b.attacker_copy.card) != 0 && b.attacker_player() == (player & 1) &&
+                        b.attacker_zone() == zone;
+  const bool defender = card_word_index(b.defender_copy.card) != 0 && b.defender_player() == (player & 1) &&
+                        b.defender_zone() == zone;
+  return attacker || defender;
+}
+
+// The battle copy that a (player, location) past the zones names.
+template <typename D>
+auto& battle_copy(D& duel, int player, int location) {
+  auto& b = duel.rec.battle;
+  if (b.attacker_player() == (player & 1) && b.attacker_zone() == location) return b.attacker_copy;
+  return b.defender_copy;
+}
+
+template <typename D>
+auto list_entry(D& duel, int player, int location, int index) -> decltype(&duel.rec.player(0).hand[0]) {
+  auto& pb = duel.rec.player(player);
+  if (index < 0) return nullptr;
+  switch (location) {
+    case LOC_HAND: return index < pb.hand_count ? &pb.hand[index] : nullptr;
+    case LOC_EXTRA_DECK: return index < pb.extra_deck_count ? &pb.extra_deck[index] : nullptr;
+    case LOC_DECK: return index < pb.deck_count ? &pb.deck[index] : nullptr;
+    case LOC_GRAVEYARD: return index < pb.graveyard_count ? &pb.graveyard[index] : nullptr;
+    case LOC_REMOVED: return index < pb.removed_count ? &pb.removed[index] : nullptr;
+    default: return nullptr;
+  }
+}
+
+template <typename D>
+auto zone_or_copy(D& duel, int player, int location, int index) -> decltype(&duel.rec.battle.attacker_copy) {
+  if (location < 0 || location > kFieldZone) return nullptr;
+  if (location_is_zone(location, index)) return &duel.rec.player(player).zones[location + index];
+  return &battle_copy(duel, player, location);
+}
+
+u32 finder_result(int player, int location, int index) {
+  return static_cast<u32>((player & 1) | (location << 8) | (static_cast<u32>(index & 0xFFFF) << 16));
+}
+
+void write_bit(u32& word, int bit, bool on) {
+  const u32 mask = 1u << (bit & 31);
+  word = on ? (word | mask) : (word & ~mask);
 }
 
 }  // namespace
 
-int hand_count_number(const Duel& duel, int player, u16 card_number) {
-  const PlayerBlock& pb = duel.rec.player(player);
-  int count = 0;
-  for (int i = 0; i < pb.hand_count; ++i) count += holds_number(duel, pb.hand[i], card_number);
-  return count;
+u32 duel_find_card_by_handle(const Duel& duel, CardHandle handle) {
+  const auto is_it = [&](CardWord w) { return card_word_index(w) != 0 && card_word_handle(w) == handle; };
+  for (int p = 0; p < 2; ++p)
+    for (int zone = 0; zone <= kFieldZone; ++zone)
+      if (is_it(zone_record(duel, p, zone).card)) return finder_result(p, zone, 0);
+  for (int p = 0; p < 2; ++p) {
+    for (int location : {LOC_GRAVEYARD, LOC_REMOVED, LOC_DECK, LOC_EXTRA_DECK}) {
+      for (int i = 0; i < loc_count(duel, p, location); ++i)
+        if (is_it(*loc_get_card_ptr(duel, p, location, i))) return finder_result(p, location, i);
+    }
+  }
+  for (int p = 0; p < 2; ++p) {
+    const int i = hand_find_handle(duel, p, handle);
+    if (i >= 0) return finder_result(p, LOC_HAND, i);
+  }
+  const BattleRecord& b = duel.rec.battle;
+  if (is_it(b.attacker_copy.card)) return finder_result(b.attacker_player(), b.attacker_zone(), 0xFFFF);
+  if (is_it(b.defender_copy.card)) return finder_result(b.defender_player(), b.defender_zone(), 0xFFFF);
+  return kCardNotFound;
+}
+
+u16 duel_card_index_by_handle(const Duel& duel, CardHandle handle) {
+  const u32 found = duel_find_card_by_handle(duel, handle);
+  if (found == kCardNotFound) return 0;
+  const int index = static_cast<int>(found >> 16);
+  return loc_get_card_index(duel, found & 0xFF, (found >> 8) & 0xFF, index == 0xFFFF ? 255 : index);
+}
+
+bool zone_card_active(const Duel& duel, int player, int zone) {
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  return face_up(z) && !negated(z) && !zone_card_is_sealed(duel, player, zone);
 }
 
 bool zone_card_in_force(const Duel& duel, int player, int zone) {
-  const ZoneRecord& z = duel.rec.player(player).zones[zone];
-  if (card_word_index(z.card) == 0 || !(z.state & zone_state::kFaceUp)) return false;
-  if (z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField)) return false;
-  if (zone < kMonsterZoneCount && (duel.rec.state.destroy_mask >> (zone + 16 * (player & 1))) & 1) return false;
-  return true;
+  if (zone < kMonsterZoneCount && destroying(duel, player, zone)) return false;
+  return zone_card_active(duel, player, zone);
+}
+
+int zone_count_active_number_except(const Duel& duel, int player, u16 card_number, int excluded) {
+  return count_number(duel, player, card_number,
+                      [&](const ZoneRecord&, int zone) { return zone != excluded && zone_card_in_force(duel, player, zone); });
 }
 
 int zone_count_active_number(const Duel& duel, int player, u16 card_number) {
-  const u16 index = duel.cards().number_to_index(card_number);
-  const bool monster = index != 0 && duel.cards().is_monster(index);
-  const int first = monster ? 0 : LOC_SPELL_ZONE;
-  const int last = monster ? kMonsterZoneCount - 1 : kFieldZone;
-  int count = 0;
-  for (int zone = first; zone <= last; ++zone) {
-    const ZoneRecord& z = duel.rec.player(player).zones[zone];
-    count += holds_number(duel, z.card, card_number) && zone_card_in_force(duel, player, zone);
-  }
-  return count;
+  return zone_count_active_number_except(duel, player, card_number, -1);
+}
+
+int duel_count_active_number(const Duel& duel, u16 card_number) {
+  return zone_count_active_number(duel, 1, card_number) + zone_count_active_number(duel, 0, card_number);
+}
+
+bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number) {
+  return holds_number(duel, zone_record(duel, player, zone), card_number) && zone_card_active(duel, player, zone);
+}
+
+int zone_count_face_up_number_except(const Duel& duel, int player, u16 card_number, int excluded) {
+  return count_number(duel, player, card_number, [&](const ZoneRecord& z, int zone) {
+    if (zone == excluded || !face_up(z)) return false;
+    return zone < kMonsterZoneCount || !(z.zone_flags & zone_flag::kNegated);
+  });
+}
+
+int zone_count_face_up_number(const Duel& duel, int player, u16 card_number) {
+  return zone_count_face_up_number_except(duel, player, card_number, -1);
+}
+
+int duel_count_face_up_number(const Duel& duel, u16 card_number) {
+  return zone_count_face_up_number(duel, 0, card_number) + zone_count_face_up_number(duel, 1, card_number);
+}
+
+int zone_count_active_number_below_counter(const Duel& duel, int player, u16 card_number, int limit) {
+  return count_zones(duel, player, LOC_SPELL_ZONE, kFieldZone, [&](const ZoneRecord& z, int zone) {
+    const int counter = (z.state & zone_state::kCounterMask) >> zone_state::kCounterShift;
+    return holds_number(duel, z, card_number) && zone_card_active(duel, player, zone) && counter < limit;
+  });
 }
 
 int zone_find_face_up_number(const Duel& duel, int player, u16 card_number) {
   for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
-    const ZoneRecord& z = duel.rec.player(player).zones[zone];
-    if (holds_number(duel, z.card, card_number) && (z.state & zone_state::kFaceUp)) return zone;
+    const ZoneRecord& z = zone_record(duel, player, zone);
+    if (holds_number(duel, z, card_number) && face_up(z)) return zone;
   }
   return -1;
+}
+
+bool duel_world_card_active(const Duel& duel, int player) { return zone_find_face_up_number(duel, player, 954) >= 0; }
+
+int zone_count_number(const Duel& duel, int player, u16 card_number) {
+  return count_zones(duel, player, 0, kFieldZone,
+                     [&](const ZoneRecord& z, int) { return holds_number(duel, z, card_number); });
+}
+
+int zone_count_face_up_number_in_position(const Duel& duel, int player, u16 card_number, bool defence) {
+  return count_zones(duel, player, 0, kMonsterZoneCount - 1, [&](const ZoneRecord& z, int) {
+    return holds_number(duel, z, card_number) && face_up(z) && ((z.state & zone_state::kDefence) != 0) == defence;
+  });
+}
+
+int zone_count_monsters(const Duel& duel, int player) {
+  return zone_count_monsters_filtered(duel, player, false, false);
+}
+
+int zone_count_monsters_filtered(const Duel& duel, int player, bool face_up_only, bool attack_only) {
+  return count_zones(duel, player, 0, kMonsterZoneCount - 1, [&](const ZoneRecord& z, int) {
+    if (card_word_index(z.card) == 0) return false;
+    if (face_up_only && !face_up(z)) return false;
+    return !attack_only || !(z.state & zone_state::kDefence);
+  });
+}
+
+int zone_count_monsters_of_type(const Duel& duel, int player, int type) {
+  return count_zones(duel, player, 0, kMonsterZoneCount - 1, [&](const ZoneRecord& z, int zone) {
+    return face_up(z) && zone_get_type(duel, player, zone) == type;
+  });
+}
+
+int zone_count_same_name_monsters(const Duel& duel, int player, int zone) {
+  const ZoneRecord& self = zone_record(duel, player, zone);
+  if (!face_up(self)) return 0;
+  const u16 index = card_word_index(self.card);
+  const auto same = [&](const ZoneRecord& z) { return face_up(z) && card_same_name(duel, index, card_word_index(z.card)); };
+  return count_zones(duel, player ^ 1, 0, kMonsterZoneCount - 1, [&](const ZoneRecord& z, int) { return same(z); }) +
+         count_zones(duel, player, 0, kMonsterZoneCount - 1,
+                     [&](const ZoneRecord& z, int other) { return other != zone && same(z); });
+}
+
+int zone_count_spell_trap_cards(const Duel& duel, int player, int mode, bool flip, bool with_field) {
+  return count_zones(duel, player, LOC_SPELL_ZONE, with_field ? kFieldZone : kFieldZone - 1,
+                     [&](const ZoneRecord& z, int) {
+                       if (card_word_index(z.card) == 0) return false;
+                       if (mode == 1) return flip || face_up(z);
+                       return !flip || !face_up(z);
+                     });
+}
+
+int zone_count_face_up_spells(const Duel& duel, int player) {
+  return count_zones(duel, player, LOC_SPELL_ZONE, kFieldZone - 1, [&](const ZoneRecord& z, int) {
+    return face_up(z) && card_type(duel, card_word_index(z.card)) == kTypeSpell;
+  });
+}
+
+namespace {
+bool ready_set_card(const Duel& duel, const ZoneRecord& z, u16 card_number) {
+  if (card_word_index(z.card) == 0 || (z.state & zone_state::kFaceUp)) return false;
+  if (!(z.state & zone_state::kReady) || (z.zone_flags & zone_flag::kNegatedField)) return false;
+  return card_number == 0 || holds_number(duel, z, card_number);
+}
+}  // namespace
+
+int zone_count_ready_set_cards(const Duel& duel, int player, u16 card_number) {
+  return count_zones(duel, player, 0, kFieldZone,
+                     [&](const ZoneRecord& z, int) { return ready_set_card(duel, z, card_number); });
+}
+
+int zone_find_ready_set_card(const Duel& duel, int player, u16 card_number) {
+  for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone)
+    if (card_number != 0 && ready_set_card(duel, zone_record(duel, player, zone), card_number)) return zone;
+  return -1;
+}
+
+int hand_count_number(const Duel& duel, int player, u16 card_number) {
+  const PlayerBlock& pb = duel.rec.player(player);
+  int count = 0;
+  for (int i = 0; i < pb.hand_count; ++i)
+    count += card_word_index(pb.hand[i]) != 0 && card_word_number(duel, pb.hand[i]) == card_number;
+  return count;
+}
+
+bool card_name_is_sealed(const Duel& duel, u16 card_index, int handle) {
+  if (handle == 0) return false;
+  for (int p = 0; p < 2; ++p) {
+    for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
+      const ZoneRecord& z = zone_record(duel, p, zone);
+      if (!seal_card_at(duel, z)) continue;
+      const u16 own_index = card_word_index(z.card);
+      bool exempt = false;
+      for (int i = 0; i < z.link_count && !exempt; ++i) {
+        const int kind = link_kind(z.link_info[i]);
+        if (kind == LINK_DECLARED_NAME) {
+          if (!card_same_name(duel, z.link_value[i], card_index)) exempt = true;
+          else if (handle == -1) return true;
+        } else if (kind == LINK_EXEMPTION && z.link_value[i] == own_index && link_param(z.link_info[i]) == handle) {
+          exempt = true;
+        }
+      }
+      if (!exempt) return true;
+    }
+  }
+  return false;
+}
+
+bool zone_card_is_sealed(const Duel& duel, int player, int zone) {
+  const CardWord card = zone_record(duel, player, zone).card;
+  return card_name_is_sealed(duel, card_word_index(card), card_word_handle(card));
+}
+
+int card_field_code(u16 card_number) {
+  if (card_number >= 329 && card_number <= 334) return card_number - 328;
+  if (card_number == 1069) return 7;
+  if (card_number >= 1125 && card_number <= 1130) return card_number - 1117;
+  if (card_number == 1547) return 14;
+  return 0;
+}
+
+bool duel_field_card_is(const Duel& duel, u16 card_number) {
+  return (duel.rec.state.field_state & field_state::kFieldCodeMask) == card_field_code(card_number);
+}
+
+bool zone_monster_slot_open(const Duel& duel, int player, int zone) {
+  const ZoneRecord& own = zone_record(duel, player, kPlayerRecordZone);
+  for (int i = 0; i < own.link_count; ++i) {
+    if (link_kind(own.link_info[i]) != LINK_HOLD || link_param(own.link_info[i]) != zone) continue;
+    const ZoneRef source = own.link_value[i];
+    if (zone_ref_zone(source) > kFieldZone) continue;
+    const ZoneRecord& holder = zone_record(duel, zone_ref_player(source), zone_ref_zone(source));
+    if (face_up(holder) && !negated(holder) && holds_number(duel, holder, 1320)) return false;
+  }
+  for (int p = 0; p < 2; ++p) {
+    const PlayerBlock& pb = duel.rec.player(p);
+    for (int i = 0; i < pb.removed_count; ++i) {
+      const u16 mark = pb.removed_marks[i];
+      if ((mark & 0xFF) == removed_mark::kKeepsZone && ((mark >> 8) & 1) == (player & 1) && ((mark >> 12) & 0xF) == zone)
+        return false;
+    }
+  }
+  return true;
+}
+
+bool zone_monster_slot_free(const Duel& duel, int player, int zone) {
+  return zone_is_empty(duel, player, zone) && zone_monster_slot_open(duel, player, zone);
+}
+
+int zone_count_free_monster_zones(const Duel& duel, int player) {
+  int count = 0;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) count += zone_monster_slot_free(duel, player, zone);
+  return count;
+}
+
+int zone_first_free_monster_zone(const Duel& duel, int player) {
+  if (duel.rec.state.duel_flags & duel_flag::kDamageStep) {
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+      if (zone_monster_slot_free(duel, player, zone) && !held_by_battle_copy(duel, player, zone)) return zone;
+  }
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+    if (zone_monster_slot_free(duel, player, zone)) return zone;
+  return -1;
+}
+
+int zone_first_free_spell_zone(const Duel& duel, int player) {
+  for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
+    if (zone_is_empty(duel, player, zone)) return zone;
+  return -1;
+}
+
+bool zone_has_room_for_spell(const Duel& duel, int player, u16 card_index) {
+  return card_printed(duel, card_index).subtype == kSubtypeField || zone_first_free_spell_zone(duel, player) >= 0;
+}
+
+u32 duel_closed_zone_mask(const Duel& duel) {
+  u32 mask = 0;
+  for (int p = 0; p < 2; ++p)
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+      if (!zone_monster_slot_open(duel, p, zone)) mask |= 1u << (5 * p + zone);
+  return mask;
+}
+
+bool zone_monster_is_protected(const Duel& duel, int player, int zone) {
+  if (zone >= kMonsterZoneCount) return false;
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  if (!face_up(z) || !(holds_number(duel, z, 1326) || holds_number(duel, z, 1329))) return false;
+  return duel_field_card_is(duel, 333) && !zone_card_is_sealed(duel, player, zone);
+}
+
+bool zone_is_targetable(const Duel& duel, int player, int location) {
+  const ZoneRecord& z = zone_record(duel, player, location);
+  if (card_word_index(z.card) == 0) return false;
+  if (location < kMonsterZoneCount && face_up(z) && duel_count_active_number(duel, 740) > 0 &&
+      zone_get_type(duel, player, location) == 1)
+    return false;
+  return true;
+}
+
+CardWord* loc_get_card_ptr(Duel& duel, int player, int location, int index) {
+  if (ZoneRecord* z = zone_or_copy(duel, player, location, index)) return &z->card;
+  return list_entry(duel, player, location, index);
+}
+
+const CardWord* loc_get_card_ptr(const Duel& duel, int player, int location, int index) {
+  if (const ZoneRecord* z = zone_or_copy(duel, player, location, index)) return &z->card;
+  return list_entry(duel, player, location, index);
+}
+
+u16 loc_get_card_index(const Duel& duel, int player, int location, int index) {
+  const CardWord* card = loc_get_card_ptr(duel, player, location, index);
+  return card ? card_word_index(*card) : 0;
+}
+
+ZoneRecord* loc_zone_record(Duel& duel, int player, int location, int index) {
+  return zone_or_copy(duel, player, location, index);
+}
+
+const ZoneRecord* loc_zone_record(const Duel& duel, int player, int location, int index) {
+  return zone_or_copy(duel, player, location, index);
+}
+
+bool loc_is_defence(const Duel& duel, int player, int location, int index) {
+  const ZoneRecord* z = zone_or_copy(duel, player, location, index);
+  return z && (z->state & zone_state::kDefence);
+}
+
+bool loc_is_visible(const Duel& duel, int player, int location, int index) {
+  const PlayerBlock& pb = duel.rec.player(player);
+  switch (location) {
+    case LOC_HAND: return (player & 1) == duel.rec.local_player() || player_hand_is_shown(duel, player);
+    case LOC_GRAVEYARD: return true;
+    case LOC_EXTRA_DECK: return false;
+    case LOC_DECK: {
+      const CardWord* card = loc_get_card_ptr(duel, player, location, index);
+      return card && player_find_reveal_link(duel, player, *card) != 0;
+    }
+    case LOC_REMOVED: {
+      if (index < 0 || index >= pb.removed_count) return false;
+      const u16 mark = pb.removed_marks[index];
+      if ((mark & 0xFF) == removed_mark::kKeepsZone) return (mark >> 9) & 1;
+      return (mark & 0xFF) != removed_mark::kFaceDown;
+    }
+    default: {
+      const ZoneRecord* z = zone_or_copy(duel, player, location, index);
+      return z && (z->state & zone_state::kFaceUp);
+    }
+  }
+}
+
+int loc_count(const Duel& duel, int player, int location) {
+  const PlayerBlock& pb = duel.rec.player(player);
+  switch (location) {
+    case LOC_HAND: return pb.hand_count;
+    case LOC_EXTRA_DECK: return pb.extra_deck_count;
+    case LOC_DECK: return pb.deck_count;
+    case LOC_GRAVEYARD: return pb.graveyard_count;
+    case LOC_REMOVED: return pb.removed_count;
+    default: return location >= 0 && location <= kFieldZone && !zone_is_empty(duel, player, location) ? 1 : 0;
+  }
+}
+
+void loc_remove_card(Duel& duel, int player, int location, int index) {
+  const CardWord* entry = loc_get_card_ptr(duel, player, location, index);
+  if (!entry) return;
+  const CardWord card = *entry;
+  switch (location) {
+    case LOC_HAND:
+      hand_clear_slot(duel, player, index);
+      hand_compact(duel, player);
+      return;
+    case LOC_EXTRA_DECK: extra_remove_card(duel, player, card); return;
+    case LOC_DECK: deck_remove_card(duel, player, card); return;
+    case LOC_GRAVEYARD:
+      grave_remove_card(duel, player, card);
+      duel_drop_seal_exemptions(duel, card);
+      return;
+    case LOC_REMOVED: removed_remove_card(duel, player, card); return;
+    default: break;
+  }
+  if (location_is_zone(location, index)) {
+    const int zone = location + index;
+    zone_remove_links_to_position(duel, player, zone);
+    zone_clear(duel, player, zone);
+    duel.rec.state.destroy_mask &= ~(1u << (zone + 16 * (player & 1)));
+  } else {
+    *loc_zone_record(duel, player, location, index) = ZoneRecord{};
+  }
+}
+
+void loc_put_card(Duel& duel, int player, int location, int argument, CardWord card) {
+  if (location < kMonsterZoneCount) {
+    zone_place_monster(duel, player, location, card, (argument >> 8) & 1, argument & 1);
+  } else if (location <= kFieldZone) {
+    zone_place_spell_trap(duel, player, location, card, argument & 1);
+  } else {
+    switch (location) {
+      case LOC_HAND: hand_add(duel, player, card); break;
+      case LOC_EXTRA_DECK: extra_append(duel, player, card); break;
+      case LOC_DECK:
+        if (argument != 0) deck_append_bottom(duel, player, card);
+        else deck_insert_top(duel, player, card);
+        break;
+      case LOC_GRAVEYARD: grave_add(duel, card); break;
+      case LOC_REMOVED: removed_add(duel, card, static_cast<u16>(argument)); break;
+      default: return;
+    }
+  }
+  if (card_word_owner(card) == (player & 1) && location != LOC_GRAVEYARD && location > kFieldZone)
+    duel_drop_seal_exemptions(duel, card);
+}
+
+void duel_write_flag(Duel& duel, int bit, bool on) { write_bit(duel.rec.state.duel_flags, bit, on); }
+
+void player_write_status_flag(Duel& duel, int player, int bit, bool on) {
+  write_bit(duel.rec.player(player).status_flags(), bit, on);
+}
+
+void zone_write_flag(Duel& duel, int player, int zone, int bit, bool on) {
+  write_bit(zone_record(duel, player, zone).zone_flags, bit, on);
 }
 
 }  // namespace engine

@@ -1,24 +1,93 @@
-// Counting and finding cards by card number on a player's board.
+// Searches and counts on the board: by card handle, the in-force counts, name
+// sealing, the field code, monster-zone availability, protection, and the
+// location dispatchers through which the engine reaches any place by a
+// location code. Player arguments use bit 0.
 #pragma once
 
 #include "engine/state/duel.h"
 
 namespace engine {
 
-// The number of hand cards of the player with the card number.
-int hand_count_number(const Duel& duel, int player, u16 card_number);
+// Finder result: bits 0-7 the player, 8-15 the location code, 16-31 the
+// index (0 for a zone, 0xFFFF for a battle copy); kNotFound when none.
+inline constexpr u32 kCardNotFound = 0x1000;
+u32 duel_find_card_by_handle(const Duel& duel, CardHandle handle);
+u16 duel_card_index_by_handle(const Duel& duel, CardHandle handle);
 
-// Whether the card in the player's zone counts as in force: face up, not
-// negated, and for a monster not on its way out. (Name sealing joins this
-// test with the zone link lists.)
+// The in-force rule of one zone: a card face up, zone flags 1 and 5 clear and
+// its name not sealed (`zone_card_active`); for a monster zone also not on
+// its way out (`zone_card_in_force`).
+bool zone_card_active(const Duel& duel, int player, int zone);
 bool zone_card_in_force(const Duel& duel, int player, int zone);
 
-// The copies of a card number in force on the player's side (monsters in
-// zones 0-4, every other card in zones 5-10).
+// Monsters are looked for in zones 0-4, every other card in zones 5-10,
+// chosen by the card number asked for; `excluded` is a zone left out (-1
+// none).
+int zone_count_active_number_except(const Duel& duel, int player, u16 card_number, int excluded);
 int zone_count_active_number(const Duel& duel, int player, u16 card_number);
-
-// The first of the player's zones 5-10 holding the card number face up; -1
-// when none does.
+int duel_count_active_number(const Duel& duel, u16 card_number);
+bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number);
+int zone_count_face_up_number_except(const Duel& duel, int player, u16 card_number, int excluded);
+int zone_count_face_up_number(const Duel& duel, int player, u16 card_number);
+int duel_count_face_up_number(const Duel& duel, u16 card_number);
+int zone_count_active_number_below_counter(const Duel& duel, int player, u16 card_number, int limit);
 int zone_find_face_up_number(const Duel& duel, int player, u16 card_number);
+bool duel_world_card_active(const Duel& duel, int player);
+int zone_count_number(const Duel& duel, int player, u16 card_number);
+int zone_count_face_up_number_in_position(const Duel& duel, int player, u16 card_number, bool defence);
+int zone_count_monsters(const Duel& duel, int player);
+int zone_count_monsters_filtered(const Duel& duel, int player, bool face_up_only, bool attack_only);
+int zone_count_monsters_of_type(const Duel& duel, int player, int type);
+int zone_count_same_name_monsters(const Duel& duel, int player, int zone);
+// Mode 1: face-up cards (every card with `flip`); mode 0: every card (only
+// face-down ones with `flip`); zones 5-9, 5-10 with the field zone.
+int zone_count_spell_trap_cards(const Duel& duel, int player, int mode, bool flip, bool with_field);
+int zone_count_face_up_spells(const Duel& duel, int player);
+int zone_count_ready_set_cards(const Duel& duel, int player, u16 card_number);
+int zone_find_ready_set_card(const Duel& duel, int player, u16 card_number);
+int hand_count_number(const Duel& duel, int player, u16 card_number);
+
+// Name sealing by card 1162: whether the card's name is sealed for the card
+// instance of `handle` (-1: any copy, exemptions not looked at; 0: never).
+bool card_name_is_sealed(const Duel& duel, u16 card_index, int handle);
+bool zone_card_is_sealed(const Duel& duel, int player, int zone);
+
+// Field codes: 0 for a card that is no field card.
+int card_field_code(u16 card_number);
+bool duel_field_card_is(const Duel& duel, u16 card_number);
+
+// Monster-zone availability.
+bool zone_monster_slot_open(const Duel& duel, int player, int zone);
+bool zone_monster_slot_free(const Duel& duel, int player, int zone);
+int zone_count_free_monster_zones(const Duel& duel, int player);
+int zone_first_free_monster_zone(const Duel& duel, int player);
+int zone_first_free_spell_zone(const Duel& duel, int player);
+bool zone_has_room_for_spell(const Duel& duel, int player, u16 card_index);
+// Bit 5 * player + zone for every monster zone held shut.
+u32 duel_closed_zone_mask(const Duel& duel);
+
+// Protection and targets.
+bool zone_monster_is_protected(const Duel& duel, int player, int zone);
+bool zone_is_targetable(const Duel& duel, int player, int location);
+
+// Location dispatchers: (player, location, index) for every place; a
+// location below 11 whose location + index passes 10 is a battle copy. List
+// indexes at or past the count answer no card (null).
+CardWord* loc_get_card_ptr(Duel& duel, int player, int location, int index);
+const CardWord* loc_get_card_ptr(const Duel& duel, int player, int location, int index);
+u16 loc_get_card_index(const Duel& duel, int player, int location, int index);
+bool loc_is_defence(const Duel& duel, int player, int location, int index);
+bool loc_is_visible(const Duel& duel, int player, int location, int index);
+int loc_count(const Duel& duel, int player, int location);
+void loc_remove_card(Duel& duel, int player, int location, int index);
+void loc_put_card(Duel& duel, int player, int location, int argument, CardWord card);
+// The zone record or battle copy of a location below 11; null for a list.
+ZoneRecord* loc_zone_record(Duel& duel, int player, int location, int index);
+const ZoneRecord* loc_zone_record(const Duel& duel, int player, int location, int index);
+
+// Flag writers (bit taken modulo 32).
+void duel_write_flag(Duel& duel, int bit, bool on);
+void player_write_status_flag(Duel& duel, int player, int bit, bool on);
+void zone_write_flag(Duel& duel, int player, int zone, int bit, bool on);
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // What the duel engine asks of the card database. The real database answers
-// through an adapter over its accessors; tests use FakeCardLookup.
+// through DatabaseCardLookup (card_db_lookup.h); tests use FakeCardLookup.
 #pragma once
 
 #include <string_view>
@@ -7,6 +7,26 @@
 #include "engine/state/card_word.h"
 
 namespace engine {
+
+// The printed properties of a card as the database answers them: spells,
+// traps and other non-monsters have no level, ATK, DEF or monster attribute.
+struct PrintedCard {
+  int type = 0;       // 1-20 monster types, 21 trap, 22 spell, 23, 24
+  int attribute = 0;  // 1-6 monsters, 8 spells, 9 traps
+  int level = 0;
+  int kind = 0;       // 0 normal, 1 effect, 2 fusion, 3 ritual, 7 spell, 8 trap, 9 other
+  int subtype = 0;    // spells and traps: 2 field, 3 equip, 5 quick-play ...
+  int atk = 0;
+  int def = 0;
+};
+
+inline constexpr int kTypeTrap = 21;
+inline constexpr int kTypeSpell = 22;
+inline constexpr int kKindEffect = 1;
+inline constexpr int kKindFusion = 2;
+inline constexpr int kKindRitual = 3;
+inline constexpr int kSubtypeField = 2;
+inline constexpr int kSubtypeQuickPlay = 5;
 
 class CardLookup {
  public:
@@ -17,6 +37,8 @@ class CardLookup {
   virtual u16 number_to_index(u16 number) const = 0;
   // Whether the card is a monster (types 1-20).
   virtual bool is_monster(u16 index) const = 0;
+  // The printed properties of a card index (all 0 for no card).
+  virtual PrintedCard printed(u16 index) const = 0;
   // The game text of a text id ("" when the id has none).
   virtual std::string_view dlg_text(u32 text_id) const = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/state/card_lookup.h"
 #include "engine/state/duel_records.h"
+#include "engine/state/help_hint.h"
 
 namespace engine {
 
@@ -22,6 +23,8 @@ struct DuelServices {
   ShellPort* shell = nullptr;
   RulesPort* rules = nullptr;
   LanPort* lan = nullptr;
+  // The help overlay of the duel screen; null: hints are not shown.
+  HelpHintSink* hints = nullptr;
   const FlowSteps* steps = nullptr;
   // The playback handler of each event code; null: the engine's own table.
   const EventHandlerTable* handlers = nullptr;

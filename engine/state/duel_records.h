@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "engine/state/battle_record.h"
 #include "engine/state/duel_event.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/duel_state.h"
@@ -49,8 +50,9 @@ struct DuelRecords {
   ChoiceList choice_list{};
   u16 ui_answer = 0;
   EventQueue events{};
-  // The records of the summon, the chain, the battle and the CPU player join
-  // here with their subsystems.
+  BattleRecord battle{};
+  // The records of the summon, the chain and the CPU player join here with
+  // their subsystems.
 
   // Zeroed by duel_init outside a LAN duel only.
   NetDuelState net{};

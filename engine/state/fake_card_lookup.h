@@ -4,7 +4,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,16 @@ namespace engine {
 
 class FakeCardLookup final : public CardLookup {
  public:
-  // Adds a card; returns its index.
+  // Adds a card; returns its index. A monster is a level-4 normal monster of
+  // type 1 and attribute 1 with 1000 ATK and DEF, any other card a spell.
   u16 add_card(u16 number, bool monster = true) {
+    return add_card(number, monster ? PrintedCard{1, 1, 4, 0, 0, 1000, 1000} : PrintedCard{kTypeSpell, 8, 0, 7, 0, 0, 0});
+  }
+  u16 add_card(u16 number, const PrintedCard& props) {
     numbers_.push_back(number);
+    props_.push_back(props);
     const u16 index = static_cast<u16>(numbers_.size());
     by_number_[number] = index;
-    if (!monster) non_monsters_.insert(index);
     return index;
   }
   void set_text(u32 text_id, std::string text) { texts_[text_id] = std::move(text); }
@@ -34,7 +37,11 @@ class FakeCardLookup final : public CardLookup {
     return static_cast<u16>(it->second + (number >= 2000 ? 1 : 0));
   }
   bool is_monster(u16 index) const override {
-    return index_to_number(index) != kNoCardNumber && !non_monsters_.contains(index);
+    const int type = printed(index).type;
+    return type >= 1 && type <= 20;
+  }
+  PrintedCard printed(u16 index) const override {
+    return index >= 1 && index <= props_.size() ? props_[index - 1] : PrintedCard{};
   }
   std::string_view dlg_text(u32 text_id) const override {
     const auto it = texts_.find(text_id);
@@ -44,7 +51,7 @@ class FakeCardLookup final : public CardLookup {
  private:
   std::vector<u16> numbers_;
   std::map<u16, u16> by_number_;
-  std::set<u16> non_monsters_;
+  std::vector<PrintedCard> props_;
   std::map<u32, std::string> texts_;
 };
 

@@ -1,0 +1,89 @@
+// The primitive operations on the board records: card words, placing and
+// clearing zones, and the hand, deck, extra deck, graveyard and removed pile.
+// They change the board at once and post nothing; event playback calls them.
+//
+// Player arguments use bit 0. Adds answer false when the card was dropped (no
+// card, a token, or a full list): a list is never written past its capacity.
+#pragma once
+
+#include "engine/state/duel.h"
+
+namespace engine {
+
+// Card words. Whether two card words name the same card: in duels of the old
+// version the card indexes decide, otherwise the whole words.
+bool card_words_match(const Duel& duel, CardWord a, CardWord b);
+// Clears the summon mark (bit 14) and bits 19-23.
+constexpr CardWord card_word_clear_marks(CardWord w) {
+  return w & ~(card_word_bits::kSummonMark | 0x1Fu << 19);
+}
+void zone_clear_card_marks(Duel& duel, int player, int zone);
+// The card numbers 1920-1923 never enter a hand or a pile.
+bool card_is_token(const Duel& duel, CardWord card);
+
+ZoneRecord& zone_record(Duel& duel, int player, int zone);
+const ZoneRecord& zone_record(const Duel& duel, int player, int zone);
+
+// Zones.
+void zone_place_monster(Duel& duel, int player, int zone, CardWord card, bool defence, bool face_up);
+void zone_place_spell_trap(Duel& duel, int player, int zone, CardWord card, bool face_up);
+bool zone_is_empty(const Duel& duel, int player, int zone);
+void zone_clear(Duel& duel, int player, int zone);
+void zone_to_grave(Duel& duel, int player, int zone);
+void zone_to_removed(Duel& duel, int player, int zone);
+void zone_send_to_pile(Duel& duel, int player, int zone, bool to_removed);
+// A fusion monster goes to its owner's extra deck, any other card to its
+// owner's hand (or deck top).
+void zone_return_to_hand(Duel& duel, int player, int zone);
+void zone_return_to_deck(Duel& duel, int player, int zone);
+
+// Hand.
+bool hand_add(Duel& duel, int player, CardWord card);
+void hand_clear_slot(Duel& duel, int player, int index);
+void hand_compact(Duel& duel, int player);
+int hand_remove_card(Duel& duel, int player, CardWord card);
+int hand_find_card(const Duel& duel, int player, CardWord card);
+int hand_find_handle(const Duel& duel, int player, CardHandle handle);
+int hand_find_number(const Duel& duel, int player, u16 card_number);
+int hand_find_spell(const Duel& duel, int player);
+bool player_hand_is_shown(const Duel& duel, int player);
+int hand_shuffle(Duel& duel, int player);
+
+// Deck and extra deck (deck entry 0 is the top).
+bool deck_insert_top(Duel& duel, int player, CardWord card);
+bool deck_append_bottom(Duel& duel, int player, CardWord card);
+bool extra_append(Duel& duel, int player, CardWord card);
+int deck_take_at(Duel& duel, int player, int index, CardWord& out);
+void deck_draw_to_hand(Duel& duel, int player);
+int deck_remove_card(Duel& duel, int player, CardWord card);
+int extra_remove_card(Duel& duel, int player, CardWord card);
+int deck_find_card(const Duel& duel, int player, u16 card_index, CardWord& out);
+int deck_count_number(const Duel& duel, int player, u16 card_number);
+
+// Graveyard (oldest first, the last entry is the top) and removed pile. The
+// adds go to the card's owner.
+bool grave_add(Duel& duel, CardWord card);
+bool removed_add(Duel& duel, CardWord card, u16 mark);
+int grave_remove_at(Duel& duel, int player, int index);
+int grave_take_card(Duel& duel, int player, int index, CardWord& out);
+int grave_remove_card(Duel& duel, int player, CardWord card);
+int grave_find_card(const Duel& duel, int player, u16 card_index, CardWord& out);
+int grave_position_of(const Duel& duel, int player, CardWord card);
+int grave_find_handle(const Duel& duel, int player, CardHandle handle);
+void grave_move_to_top(Duel& duel, int player, u16 card_index);
+void grave_move_handle_to_top(Duel& duel, int player, CardHandle handle);
+int grave_count_number(const Duel& duel, int player, u16 card_number);
+int grave_count_type(const Duel& duel, int player, int type);
+int grave_count_monsters(const Duel& duel, int player);
+int removed_remove_at(Duel& duel, int player, int index);
+int removed_remove_card(Duel& duel, int player, CardWord card);
+int removed_count_monsters(const Duel& duel, int player, bool count_hidden);
+
+// Card facts through the duel's card lookup.
+inline u16 card_number_of(const Duel& duel, u16 index) { return duel.cards().index_to_number(index); }
+inline u16 card_word_number(const Duel& duel, CardWord card) { return card_number_of(duel, card_word_index(card)); }
+inline PrintedCard card_printed(const Duel& duel, u16 index) { return duel.cards().printed(index); }
+inline int card_type(const Duel& duel, u16 index) { return card_printed(duel, index).type; }
+inline bool card_is_monster_type(int type) { return type >= 1 && type <= 20; }
+
+}  // namespace engine

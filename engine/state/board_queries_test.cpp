@@ -1,0 +1,184 @@
+// Searches, in-force counts, name sealing, zone availability and the
+// location dispatchers on real cards.
+#include "engine/state/board_queries.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/state/board_fixture.h"
+
+namespace engine {
+namespace {
+
+using testing::BoardTest;
+using testing::Face;
+using testing::Pos;
+
+constexpr u16 kGolem = 1;
+constexpr u16 kSeal = 1162;       // seals a declared card name
+constexpr u16 kShutter = 1320;    // holds a monster zone shut
+constexpr u16 kSpellGuard = 1180; // set spells are not ready at once
+constexpr u16 kContinuousSpell = 970;
+
+class BoardQueriesTest : public BoardTest {};
+
+struct SealCase {
+  const char* name;
+  bool negated;
+  int declared;     // number declared by a kind-9 link, 0 none
+  bool exempt;      // the asked card holds an exemption
+  int handle;       // 0, -1 or the card's own handle (1)
+  bool sealed;
+};
+
+TEST_F(BoardQueriesTest, NameSealing) {
+  const SealCase cases[] = {
+      {"handle 0 is never sealed", false, 0, false, 0, false},
+      {"no declaration seals every card", false, 0, false, 1, true},
+      {"an exemption frees the card", false, 0, true, 1, false},
+      {"the declared name is sealed", false, kGolem, false, 1, true},
+      {"any copy of the declared name", false, kGolem, true, -1, true},
+      {"another declared name frees the card", false, 2, false, 1, false},
+      {"a negated seal seals nothing", true, 0, false, 1, false},
+  };
+  for (const SealCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Duel d;
+    d.io.cards = &testing::real_cards();
+    testing::BoardBuilder b(d);
+    const CardWord golem = b.card(kGolem, 0);
+    ZoneRecord& seal = b.spell(1, 7, kSeal);
+    if (c.negated) seal.zone_flags |= zone_flag::kNegated;
+    if (c.declared) b.card_link(1, 7, static_cast<u16>(c.declared), LINK_DECLARED_NAME);
+    if (c.exempt) b.link(1, 7, card_word_index(seal.card), LINK_EXEMPTION, card_word_handle(golem));
+    const int handle = c.handle == 1 ? card_word_handle(golem) : c.handle;
+    EXPECT_EQ(card_name_is_sealed(d, card_word_index(golem), handle), c.sealed);
+  }
+}
+
+TEST_F(BoardQueriesTest, InForceCountsLookAtTheRightZonesAndTests) {
+  board.monster(0, 0, kGolem);
+  board.monster(0, 1, kGolem, Pos::Defence, Face::Down);
+  board.monster(1, 2, kGolem);
+  board.spell(0, 5, kContinuousSpell);
+  board.spell(0, 6, kContinuousSpell).zone_flags |= zone_flag::kNegated;
+  EXPECT_EQ(duel_count_active_number(duel, kGolem), 2);
+  EXPECT_EQ(zone_count_active_number(duel, 0, kContinuousSpell), 1);
+  EXPECT_EQ(zone_count_face_up_number(duel, 0, kContinuousSpell), 1);  // flag 1 counts for non-monsters
+  EXPECT_EQ(zone_count_number(duel, 0, kGolem), 2);
+
+  duel.rec.state.destroy_mask = 1u << 0;  // player 0's zone 0 is on its way out
+  EXPECT_EQ(zone_count_active_number(duel, 0, kGolem), 0);
+  EXPECT_TRUE(zone_is_active_number(duel, 0, 0, kGolem));
+  EXPECT_EQ(zone_count_active_number_except(duel, 1, kGolem, 2), 0);
+}
+
+TEST_F(BoardQueriesTest, SetSpellsAreReadyAtOnceUnlessTheGuardIsInForce) {
+  EXPECT_TRUE(board.spell(0, 5, kContinuousSpell, Face::Down).state & zone_state::kReady);
+  EXPECT_FALSE(board.spell(0, 6, kContinuousSpell, Face::Up).state & zone_state::kReady);
+  board.spell(1, 5, kSpellGuard);
+  EXPECT_FALSE(board.spell(0, 7, kContinuousSpell, Face::Down).state & zone_state::kReady);
+}
+
+TEST_F(BoardQueriesTest, ShutMonsterZones) {
+  // A removed card set aside with high byte 0x31 keeps player 1's zone 3 and is shown face down.
+  board.removed(0, kGolem, 0x3140);
+  EXPECT_FALSE(zone_monster_slot_open(duel, 1, 3));
+  EXPECT_TRUE(zone_monster_slot_open(duel, 0, 3));
+  EXPECT_FALSE(loc_is_visible(duel, 0, LOC_REMOVED, 0));
+
+  board.spell(0, 8, kShutter);
+  board.link(1, kPlayerRecordZone, make_zone_ref(0, 8), LINK_HOLD, /*zone=*/1);
+  EXPECT_FALSE(zone_monster_slot_open(duel, 1, 1));
+  EXPECT_EQ(duel_closed_zone_mask(duel), (1u << (5 + 1)) | (1u << (5 + 3)));
+  EXPECT_EQ(zone_first_free_monster_zone(duel, 1), 0);
+  zone_record(duel, 0, 8).zone_flags |= zone_flag::kNegatedField;
+  EXPECT_TRUE(zone_monster_slot_open(duel, 1, 1));
+}
+
+TEST_F(BoardQueriesTest, DamageStepKeepsTheZoneOfAMonsterInABattleCopy) {
+  for (int z = 1; z < 5; ++z) board.monster(0, z, kGolem);
+  BattleRecord& battle = duel.rec.battle;
+  battle.attacker_copy.card = board.card(kGolem, 0);
+  battle.flags = 0u << 0 | 0u << battle_flag::kAttackerZoneShift;  // player 0's zone 0 attacked
+  EXPECT_EQ(zone_first_free_monster_zone(duel, 0), 0);  // flag clear
+  duel.rec.state.duel_flags |= duel_flag::kDamageStep;
+  EXPECT_EQ(zone_first_free_monster_zone(duel, 0), 0);  // the only free zone
+  zone_clear(duel, 0, 3);
+  EXPECT_EQ(zone_first_free_monster_zone(duel, 0), 3);
+}
+
+TEST_F(BoardQueriesTest, HandleFinderSearchesInItsOrder) {
+  board.hand(0, {kGolem});
+  const CardWord in_hand = duel.rec.player(0).hand[0];
+  EXPECT_EQ(duel_find_card_by_handle(duel, card_word_handle(in_hand)), (0u | LOC_HAND << 8 | 0u << 16));
+  board.grave(1, {2, kGolem});
+  const CardWord in_grave = duel.rec.player(1).graveyard[1];
+  EXPECT_EQ(duel_find_card_by_handle(duel, card_word_handle(in_grave)), (1u | LOC_GRAVEYARD << 8 | 1u << 16));
+  EXPECT_EQ(duel_card_index_by_handle(duel, card_word_handle(in_grave)), index_of(kGolem));
+
+  duel.rec.battle.flags = 1u | 4u << battle_flag::kAttackerZoneShift;
+  duel.rec.battle.attacker_copy.card = board.card(3, 1);
+  const CardHandle copied = card_word_handle(duel.rec.battle.attacker_copy.card);
+  EXPECT_EQ(duel_find_card_by_handle(duel, copied), (1u | 4u << 8 | 0xFFFFu << 16));
+  EXPECT_EQ(duel_card_index_by_handle(duel, copied), index_of(3));
+  EXPECT_EQ(duel_find_card_by_handle(duel, 0xFE), kCardNotFound);
+}
+
+TEST_F(BoardQueriesTest, OneZoneHasSeveralLocationForms) {
+  board.spell(0, 8, kContinuousSpell);
+  board.spell(0, kFieldZone, 333);
+  EXPECT_EQ(loc_get_card_ptr(duel, 0, 5, 3), loc_get_card_ptr(duel, 0, 8, 0));
+  EXPECT_EQ(loc_get_card_ptr(duel, 0, 0, 8), loc_get_card_ptr(duel, 0, 8, 0));
+  for (auto [location, index] : {std::pair{10, 0}, {0, 10}, {5, 5}}) EXPECT_EQ(number_at(0, location, index), 333);
+  EXPECT_EQ(loc_count(duel, 0, 8), 1);
+  EXPECT_EQ(loc_get_card_index(duel, 0, LOC_HAND, 0), 0);  // past the count: no card
+}
+
+TEST_F(BoardQueriesTest, PutAndRemoveThroughTheDispatchers) {
+  loc_put_card(duel, 0, 2, 0x0100, board.card(kGolem, 0));
+  EXPECT_TRUE(loc_is_defence(duel, 0, 2, 0));
+  EXPECT_FALSE(loc_is_visible(duel, 0, 2, 0));
+  loc_put_card(duel, 0, LOC_DECK, 0, board.card(2, 0));
+  loc_put_card(duel, 0, LOC_DECK, 1, board.card(3, 0));
+  EXPECT_EQ(number_at(0, LOC_DECK, 0), 2);
+  EXPECT_EQ(number_at(0, LOC_DECK, 1), 3);
+  loc_put_card(duel, 0, LOC_REMOVED, removed_mark::kFaceDown, board.card(4, 0));
+  EXPECT_FALSE(loc_is_visible(duel, 0, LOC_REMOVED, 0));
+
+  duel.rec.state.destroy_mask = 1u << 2;
+  loc_remove_card(duel, 0, 0, 2);
+  EXPECT_TRUE(zone_is_empty(duel, 0, 2));
+  EXPECT_EQ(duel.rec.state.destroy_mask, 0u);
+  loc_remove_card(duel, 0, LOC_DECK, 0);
+  EXPECT_EQ(number_at(0, LOC_DECK, 0), 3);
+}
+
+TEST_F(BoardQueriesTest, FieldCodes) {
+  const std::pair<u16, int> cases[] = {{329, 1}, {334, 6}, {1069, 7}, {1125, 8}, {1130, 13}, {1547, 14}, {1, 0}, {328, 0}};
+  for (auto [number, code] : cases) EXPECT_EQ(card_field_code(number), code) << number;
+  board.field_code_of(333);
+  EXPECT_TRUE(duel_field_card_is(duel, 333));
+  EXPECT_FALSE(duel_field_card_is(duel, 332));
+}
+
+TEST_F(BoardQueriesTest, ProtectionNeedsTheFieldCodeAndAnUnsealedName) {
+  board.monster(0, 0, 1326);
+  EXPECT_FALSE(zone_monster_is_protected(duel, 0, 0));
+  board.field_code_of(333);
+  EXPECT_TRUE(zone_monster_is_protected(duel, 0, 0));
+  board.spell(1, 5, kSeal);
+  EXPECT_FALSE(zone_monster_is_protected(duel, 0, 0));
+}
+
+TEST_F(BoardQueriesTest, FlagWritersTakeTheBitModulo32) {
+  duel_write_flag(duel, 33, true);
+  EXPECT_EQ(duel.rec.state.duel_flags, 2u);
+  player_write_status_flag(duel, 3, 20, true);
+  EXPECT_TRUE(duel.rec.player(1).status_flags() & status_flag::kCannotNormalSummon);
+  zone_write_flag(duel, 0, 4, 18, true);
+  zone_write_flag(duel, 0, 4, 18, false);
+  EXPECT_EQ(zone_record(duel, 0, 4).zone_flags, 0u);
+}
+
+}  // namespace
+}  // namespace engine

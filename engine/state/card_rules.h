@@ -1,0 +1,63 @@
+// The exceptions particular cards make to the general rules: card-number
+// classes and the summon, tribute, position and attack permissions. Refusals
+// that the local player is told about go to the duel screen as help hints.
+#pragma once
+
+#include "engine/state/chain_link.h"
+#include "engine/state/duel.h"
+
+namespace engine {
+
+// Card-number classes (card indexes unless noted).
+bool card_number_same_name(u16 number_a, u16 number_b);
+bool card_same_name(const Duel& duel, u16 index_a, u16 index_b);
+bool card_is_world_bound(const Duel& duel, u16 index);
+bool card_has_flip_effect(const Duel& duel, u16 index, int mode);
+bool card_is_effect_monster(const Duel& duel, u16 index);
+bool card_is_special_summon_only(const Duel& duel, u16 index);
+bool card_is_fusion_monster(const Duel& duel, u16 index);
+bool card_is_equip_card(const Duel& duel, u16 index);
+bool card_in_list_a(const Duel& duel, u16 index);
+bool card_in_list_b(const Duel& duel, u16 index);
+bool card_in_list_c(const Duel& duel, u16 index);
+bool card_in_list_d(const Duel& duel, u16 index);
+bool card_is_substitute_material(const Duel& duel, u16 index);
+bool card_allowed_in_restricted_step(const Duel& duel, u16 index, int context);
+// `work5` is the fifth work byte of the link.
+bool chain_link_is_targeting(const Duel& duel, const ChainLink& link, int work5);
+
+// Play and summon permissions.
+bool card_play_blocked(const Duel& duel, u16 index);
+bool card_word_revival_allowed(const Duel& duel, CardWord card);
+bool card_summon_condition_met(const Duel& duel, int player, u16 index);
+bool duel_can_pay_summon_cost(const Duel& duel, int player, u16 index);
+bool duel_normal_summon_allowed(const Duel& duel, int player);
+bool duel_set_allowed(const Duel& duel, int player);
+bool duel_special_summon_allowed(const Duel& duel, int player);
+bool duel_opponent_allows_effect(const Duel& duel, int player);
+bool duel_activation_blocked(const Duel& duel, int player);
+
+// Tributes; `excluded` is a zone ref left out.
+bool zone_can_tribute(const Duel& duel, int player, int owner_side, int zone);
+bool zone_can_tribute_for_summon(const Duel& duel, int player, int owner_side, int zone);
+int zone_count_tributes(const Duel& duel, int player, ZoneRef excluded);
+int zone_count_summon_tributes(const Duel& duel, int player, ZoneRef excluded);
+
+// Battle position and attack.
+bool zone_can_change_position(Duel& duel, int player, int zone);
+bool zone_can_attack(Duel& duel, int player, int zone, bool full_check);
+bool zone_attack_allowed(Duel& duel, int player, int zone, bool full_check);
+bool duel_type_attack_locked(const Duel& duel, int type);
+bool zone_can_attack_target(const Duel& duel, int attacker_player, int attacker_zone, int target_player,
+                            int target_zone);
+bool zone_can_attack_directly(const Duel& duel, int player, int zone);
+bool zone_monster_attack_rule(const Duel& duel, int player, int zone);
+bool zone_has_world_bound_monster(const Duel& duel, int player);
+bool zone_monsters_of_attributes_3_to_5(const Duel& duel, int player);
+void zone_mark_attacked(Duel& duel, int player, int zone);
+
+// Shows a hint in the duel screen's help overlay when the player is the
+// local player.
+void duel_help_hint(Duel& duel, int player, int hint_id);
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+// Card-number classes and the permission predicates with their hints.
+#include "engine/state/card_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/state/board_fixture.h"
+#include "engine/state/board_queries.h"
+
+namespace engine {
+namespace {
+
+using testing::BoardTest;
+using testing::Face;
+using testing::Pos;
+
+constexpr u16 kGolem = 1;  // level 2, 650 ATK
+
+class CardRulesTest : public BoardTest {
+ protected:
+  std::vector<int>& shown() { return hints.hints; }
+};
+
+TEST_F(CardRulesTest, SameNameIsSymmetric) {
+  const struct {
+    u16 a, b;
+    bool same;
+  } cases[] = {{2034, 1210, true}, {1210, 2034, true}, {1003, 1034, true}, {1034, 1003, true},
+               {1901, 57, true},   {2001, 1, true},    {1, 2, false},      {34, 57, false}};
+  for (const auto& c : cases) EXPECT_EQ(card_number_same_name(c.a, c.b), c.same) << c.a << " " << c.b;
+  // Number 2003 names no card in this card set: no index, not the same card.
+  EXPECT_FALSE(card_same_name(duel, index_of(1003), duel.cards().number_to_index(2003)));
+  EXPECT_TRUE(card_same_name(duel, index_of(1003), index_of(1034)));
+}
+
+TEST_F(CardRulesTest, CardClasses) {
+  EXPECT_FALSE(card_has_flip_effect(duel, index_of(640), 1));
+  EXPECT_TRUE(card_has_flip_effect(duel, index_of(640), 0));
+  EXPECT_TRUE(card_is_fusion_monster(duel, index_of(1334)));
+  EXPECT_TRUE(card_is_special_summon_only(duel, index_of(1334)));
+  EXPECT_FALSE(card_is_special_summon_only(duel, index_of(kGolem)));
+  EXPECT_TRUE(card_is_effect_monster(duel, index_of(1334)));  // listed although a fusion monster
+  EXPECT_TRUE(card_is_equip_card(duel, index_of(1550)));
+  EXPECT_TRUE(card_allowed_in_restricted_step(duel, index_of(1140), 14));
+  EXPECT_FALSE(card_allowed_in_restricted_step(duel, index_of(1140), 13));
+}
+
+TEST_F(CardRulesTest, PlayBlockedByLinkOnPlayerZeroOnly) {
+  board.card_link(1, kPlayerRecordZone, 1312);
+  EXPECT_FALSE(card_play_blocked(duel, index_of(kGolem)));
+  board.card_link(0, kPlayerRecordZone, 1312);
+  EXPECT_TRUE(card_play_blocked(duel, index_of(kGolem)));
+  EXPECT_TRUE(card_play_blocked(duel, index_of(1541)));
+}
+
+TEST_F(CardRulesTest, PositionChangeRefusalsAndTheirHints) {
+  struct Case {
+    const char* name;
+    void (*setup)(testing::BoardBuilder&, Duel&);
+    bool allowed;
+    std::vector<int> hints;
+  };
+  const Case cases[] = {
+      {"free", [](testing::BoardBuilder&, Duel&) {}, true, {}},
+      {"placed this turn wins over a lock",
+       [](testing::BoardBuilder& b, Duel& d) {
+         zone_record(d, 0, 0).zone_flags |= zone_flag::kPlacedOrAttackedThisTurn;
+         b.card_link(0, kPlayerRecordZone, 970);
+       },
+       false, {HINT_PLACED_OR_ATTACKED}},
+      {"locked by a player link",
+       [](testing::BoardBuilder& b, Duel&) { b.card_link(0, kPlayerRecordZone, 970); }, false, {HINT_POSITION_LOCKED}},
+      {"locked by a card link", [](testing::BoardBuilder& b, Duel&) { b.card_link(0, 0, 1344); }, false,
+       {HINT_POSITION_LOCKED}},
+      {"sealed", [](testing::BoardBuilder& b, Duel&) { b.spell(1, 5, 1162); }, false, {HINT_NAME_SEALED}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Duel d;
+    testing::RecordingHints h;
+    d.io.cards = &testing::real_cards();
+    d.io.hints = &h;
+    testing::BoardBuilder b(d);
+    b.monster(0, 0, kGolem);
+    c.setup(b, d);
+    EXPECT_EQ(zone_can_change_position(d, 0, 0), c.allowed);
+    EXPECT_EQ(h.hints, c.hints);
+  }
+  EXPECT_FALSE(zone_can_change_position(duel, 0, 3));
+  EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(CardRulesTest, HintsGoOnlyToTheLocalPlayer) {
+  board.monster(1, 0, kGolem).zone_flags |= zone_flag::kPlacedOrAttackedThisTurn;
+  EXPECT_FALSE(zone_can_change_position(duel, 1, 0));
+  EXPECT_TRUE(shown().empty());
+  duel.rec.duel_mode |= duel_mode::kLocalPlayer;
+  EXPECT_FALSE(zone_can_change_position(duel, 1, 0));
+  EXPECT_EQ(shown(), std::vector<int>{HINT_PLACED_OR_ATTACKED});
+}
+
+TEST_F(CardRulesTest, AttackCosts) {
+  board.monster(0, 0, 744);
+  EXPECT_FALSE(zone_attack_allowed(duel, 0, 0, true));  // no monster to tribute: refused without a hint
+  EXPECT_TRUE(shown().empty());
+  board.monster(0, 1, kGolem);
+  EXPECT_TRUE(zone_attack_allowed(duel, 0, 0, true));
+
+  board.monster(0, 2, 550);
+  board.life(0, 1000);
+  EXPECT_FALSE(zone_attack_allowed(duel, 0, 2, true));
+  EXPECT_EQ(shown(), std::vector<int>{HINT_CANNOT_ATTACK});
+  board.life(0, 1001);
+  EXPECT_TRUE(zone_attack_allowed(duel, 0, 2, true));
+  EXPECT_TRUE(zone_attack_allowed(duel, 0, 2, false));
+}
+
+TEST_F(CardRulesTest, SecondAttackOfTheDoubleAttacker) {
+  board.monster(0, 3, 1336);
+  zone_mark_attacked(duel, 0, 3);
+  EXPECT_EQ(duel.rec.player(0).attacked_mask, 0);
+  EXPECT_TRUE(zone_can_attack(duel, 0, 3, true));
+  zone_mark_attacked(duel, 0, 3);
+  EXPECT_EQ(duel.rec.player(0).attacked_mask, 1 << 3);
+  EXPECT_FALSE(zone_can_attack(duel, 0, 3, true));
+}
+
+TEST_F(CardRulesTest, AttackerLimitedByCard1538OnlyThroughItsLink) {
+  board.monster(0, 0, kGolem);
+  board.monster(0, 1, 2);
+  board.spell(1, 5, 1538);
+  EXPECT_TRUE(zone_attack_allowed(duel, 0, 0, true));
+  EXPECT_TRUE(zone_attack_allowed(duel, 0, 1, true));
+  board.card_link(0, kPlayerRecordZone, 1538, LINK_LINGERING, card_word_handle(zone_record(duel, 0, 1).card));
+  EXPECT_FALSE(zone_attack_allowed(duel, 0, 0, true));
+  EXPECT_TRUE(zone_attack_allowed(duel, 0, 1, true));
+}
+
+TEST_F(CardRulesTest, AttackPositionAndFaceRules) {
+  board.monster(0, 0, kGolem, Pos::Defence);
+  board.monster(0, 1, kGolem, Pos::Attack, Face::Down);
+  board.monster(0, 2, 796, Pos::Defence);
+  EXPECT_FALSE(zone_can_attack(duel, 0, 0, true));
+  EXPECT_FALSE(zone_can_attack(duel, 0, 1, true));
+  EXPECT_TRUE(zone_can_attack(duel, 0, 2, true));
+  zone_record(duel, 0, 2).zone_flags |= zone_flag::kCannotAttack;
+  EXPECT_FALSE(zone_can_attack(duel, 0, 2, true));
+}
+
+TEST_F(CardRulesTest, TributesOfTheOpponentNeedItsLink) {
+  board.monster(0, 0, kGolem);
+  board.monster(1, 0, kGolem);
+  board.monster(1, 1, 1921);
+  EXPECT_EQ(zone_count_tributes(duel, 0, 0xFFFF), 1);
+  board.card_link(1, 0, 1220, LINK_LINGERING, /*player=*/0);
+  EXPECT_EQ(zone_count_tributes(duel, 0, 0xFFFF), 2);
+  EXPECT_EQ(zone_count_tributes(duel, 0, make_zone_ref(0, 0)), 1);
+  EXPECT_TRUE(zone_can_tribute(duel, 1, 1, 1));
+  EXPECT_FALSE(zone_can_tribute_for_summon(duel, 1, 1, 1));
+}
+
+TEST_F(CardRulesTest, SummonPermissions) {
+  EXPECT_TRUE(duel_normal_summon_allowed(duel, 0));
+  duel.rec.player(0).status_flags() |= status_flag::kCannotNormalSummon;
+  EXPECT_FALSE(duel_normal_summon_allowed(duel, 0));
+  EXPECT_TRUE(duel_set_allowed(duel, 0));
+  EXPECT_TRUE(duel_special_summon_allowed(duel, 0));
+  duel.rec.player(0).status_flags() |= status_flag::kCannotSpecialSummon;
+  EXPECT_FALSE(duel_special_summon_allowed(duel, 0));
+  EXPECT_TRUE(duel_special_summon_allowed(duel, 1));
+}
+
+TEST_F(CardRulesTest, DirectAttacks) {
+  board.monster(0, 0, kGolem);
+  EXPECT_TRUE(zone_can_attack_directly(duel, 0, 0));
+  board.monster(1, 4, 1326);
+  EXPECT_FALSE(zone_can_attack_directly(duel, 0, 0));
+  board.field_code_of(333);
+  EXPECT_TRUE(zone_can_attack_directly(duel, 0, 0));
+  EXPECT_FALSE(zone_can_attack_target(duel, 0, 0, 1, 4));
+}
+
+}  // namespace
+}  // namespace engine

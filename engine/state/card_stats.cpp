@@ -1,0 +1,524 @@
+#include "engine/state/card_stats.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "engine/state/board_lists.h"
+#include "engine/state/board_queries.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/flags.h"
+#include "engine/state/zone_links.h"
+
+namespace engine {
+
+namespace {
+
+bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }
+bool face_up(const ZoneRecord& z) { return occupied(z) && (z.state & zone_state::kFaceUp); }
+bool negated(const ZoneRecord& z) { return z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField); }
+int counter4(const ZoneRecord& z) { return (z.state & zone_state::kCounterMask) >> zone_state::kCounterShift; }
+const ZoneRecord& source_of(const Duel& duel, u16 value) {
+  return zone_record(duel, zone_ref_player(value), std::min(zone_ref_zone(value), kPlayerRecordZone));
+}
+
+// The field cards 329-334: +200 or -200 to ATK and DEF of a monster type.
+struct FieldTypeRow {
+  u16 card;
+  std::array<u8, 4> plus;
+  std::array<u8, 2> minus;
+};
+constexpr FieldTypeRow kFieldTypeBonus[] = {
+    {329, {10, 11, 12, 13}, {}}, {330, {2, 6, 9}, {}},  {331, {1, 16, 19}, {}},
+    {332, {12, 15}, {}},         {333, {5, 8, 14, 19}, {4, 7}}, {334, {3, 18}, {17}},
+};
+
+int field_type_bonus(u16 card, int type) {
+  for (const FieldTypeRow& row : kFieldTypeBonus) {
+    if (row.card != card || type == 0) continue;
+    if (std::ranges::find(row.plus, type) != row.plus.end()) return 200;
+    if (std::ranges::find(row.minus, type) != row.minus.end()) return -200;
+  }
+  return 0;
+}
+
+// The field cards 1125-1130 and the attribute each favours.
+constexpr std::pair<u16, u8> kFieldAttribute[] = {{1125, 5}, {1126, 3}, {1127, 4}, {1128, 6}, {1129, 1}, {1130, 2}};
+bool field_attribute_applies(u16 card, int attribute) {
+  return std::ranges::any_of(kFieldAttribute, [&](const auto& row) { return row.first == card && row.second == attribute; });
+}
+
+// The six attribute cards: the ATK change of each attribute 1-6.
+struct AttributeRow {
+  u16 card;
+  std::array<i16, 6> atk;
+};
+constexpr AttributeRow kAttributeAtkModifiers[] = {
+    {491, {500, -400, 0, 0, 0, 0}}, {627, {-400, 500, 0, 0, 0, 0}}, {523, {0, 0, 500, -400, 0, 0}},
+    {597, {0, 0, -400, 500, 0, 0}}, {526, {0, 0, 0, 0, 500, -400}}, {608, {0, 0, 0, 0, -400, 500}},
+};
+
+// The equip bonus table: a condition of a type, an attribute or monster
+// card numbers (0 none).
+struct EquipRow {
+  u16 card;
+  i16 atk, def;
+  u8 type = 0, attribute = 0;
+  std::array<u16, 3> monsters{};
+};
+constexpr EquipRow kEquipBonus[] = {
+    {300, 300, 300, 15},     {301, 400, -200, 0, 2},  {302, 300, 300, 3},      {303, 1000, 0},
+    {304, 300, 300, 10},     {305, 700, 0, 10},       {306, 400, -200, 0, 1},  {307, 300, 300, 11},
+    {308, 400, -200, 0, 3},  {309, 300, 300, 13},     {310, 500, 0},           {311, 300, 300, 17},
+    {312, 0, 800},           {313, 700, 700},         {314, 300, 300, 1},      {315, 300, 300, 19},
+    {316, 500, 0, 0, 0, {61, 62, 1249}},              {318, 300, 300, 12},     {320, 700, 0},
+    {321, 300, 300, 2},      {322, 300, 300, 18},     {323, 400, -200, 0, 5},  {324, 300, 300, 7},
+    {325, 300, 300, 9},      {326, 300, 300, 16},     {327, 300, 300, 14},     {650, 500, 0},
+    {653, 700, 0, 0, 4},     {657, 300, 300},         {667, 700, 0, 0, 1},     {1012, 400, -200, 0, 4},
+    {1013, 400, -200, 0, 6}, {1042, 500, 500},        {1058, -500, -500},      {1182, 700, 0, 15},
+    {1242, -500, 0},         {1420, 1000, -1000},     {1422, 800, 0, 15},      {1540, 300, 0, 0, 0, {1339}},
+};
+
+bool is_field_card(u16 n) { return card_field_code(n) != 0; }
+
+// The newest override of the monster's type among the cards on the board.
+struct TypeOverride {
+  int type;
+  int best_serial = 0;
+  int left_out;
+  void offer(int serial, int new_type) {
+    if (serial > best_serial && serial != left_out) {
+      best_serial = serial;
+      type = new_type;
+    }
+  }
+};
+
+class StatsComputation {
+ public:
+  StatsComputation(const Duel& duel, int player, int zone)
+      : duel_(duel), p_(player & 1), z_(zone), zone_(zone_record(duel, player, zone)),
+        number_(card_word_number(duel, zone_.card)), printed_(card_printed(duel, card_word_index(zone_.card))),
+        protected_(zone_monster_is_protected(duel, player, zone)) {}
+
+  CardStats run() {
+    CardStats s{};
+    s.card_index = static_cast<i16>(card_word_index(zone_.card));
+    if (s.card_index == 0 || z_ >= kMonsterZoneCount) return s;
+    s.type = static_cast<u8>(zone_get_type(duel_, p_, z_));
+    s.attribute = static_cast<u8>(zone_get_attribute(duel_, p_, z_));
+    atk_ = printed_.atk;
+    def_ = printed_.def;
+    if (face_up(zone_)) {
+      stats_ = s;
+      if (!zone_card_is_sealed(duel_, p_, z_)) own_rule();
+      type_bonuses();
+      field_bonus();
+      walk_links();
+      finish();
+    }
+    s.atk = atk_;
+    s.def = def_;
+    return s;
+  }
+
+ private:
+  int opponent() const { return p_ ^ 1; }
+  bool battle_phase() const {
+    return ((duel_.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift) == 3;
+  }
+  int both_face_up(u16 number) const { return duel_count_face_up_number(duel_, number); }
+  int both_of_type(int type) const {
+    return zone_count_monsters_of_type(duel_, 0, type) + zone_count_monsters_of_type(duel_, 1, type);
+  }
+
+  void own_rule() {
+    const bool use_flag = zone_.state & zone_state::kUseFlag;
+    const int hand = duel_.rec.player(p_).hand_count;
+    switch (number_) {
+      case 615:
+        if (use_flag) break;
+        if (const int i = zone_find_card_link(duel_, p_, z_, 615); i >= 0 && link_param(zone_.link_info[i]) == 1) {
+          atk_ = printed_.atk * 2;
+          def_ = printed_.def * 2;
+        } else {
+          atk_ = duel_half_up(printed_.atk);
+          def_ = duel_half_up(printed_.def);
+        }
+        break;
+      case 385: sa_ = sd_ = 300 * (both_face_up(1249) + both_face_up(61)); break;
+      case 234: sa_ = 100 * both_of_type(13); break;
+      case 11: sa_ = 500 * zone_count_face_up_number(duel_, p_, 553); break;
+      case 553: sa_ = 500 * zone_count_face_up_number(duel_, p_, 11); break;
+      case 98: sa_ = sd_ = 100 * (std::min(counter4(zone_), 4) + (use_flag ? 0 : 1)); break;
+      case 367: sa_ = 100 * grave_count_monsters(duel_, p_); break;
+      case 406: sa_ = 100 * both_of_type(7); break;
+      case 492: sa_ = 500 * zone_count_live_links(duel_, p_, z_); break;
+      case 515: sa_ = sd_ = 300 * hand; break;
+      case 1111: sa_ = sd_ = -400 * hand; break;
+      case 759: {
+        int count = 0;
+        for (int q = 0; q < 2; ++q)
+          for (u16 n : {34, 721, 1210, 2034}) count += grave_count_number(duel_, q, n);
+        sa_ = 300 * count;
+        break;
+      }
+      case 761: sa_ = 200 * both_of_type(10); break;
+      case 808:
+        sa_ = 500 * grave_count_type(duel_, opponent(), 1) + 500 * zone_count_monsters_of_type(duel_, opponent(), 1);
+        break;
+      case 1118: sa_ = zone_count_monsters(duel_, opponent()) > 0 ? -1000 : 0; break;
+      case 1254:
+        if (both_face_up(1530) == 0 && !use_flag) sa_ = sd_ = 500;
+        break;
+      case 1413: sa_ = -200 * zone_count_monsters(duel_, opponent()); break;
+      case 1516: sa_ = battle_phase() && duel_.rec.turn_player() == p_ ? 300 : 0; break;
+      case 1518: sa_ = battle_phase() && duel_.rec.turn_player() != p_ ? 300 : 0; break;
+      default: break;
+    }
+  }
+
+  void type_bonuses() {
+    if (stats_.type == 13) {
+      const int n = zone_count_face_up_number_in_position(duel_, p_, 1252, true);
+      sa_ += 500 * n;
+      sd_ += 500 * n;
+    }
+    if (!protected_ && stats_.attribute >= 1 && stats_.attribute <= 6) {
+      for (const AttributeRow& row : kAttributeAtkModifiers)
+        sa_ += row.atk[stats_.attribute - 1] * duel_count_active_number(duel_, row.card);
+      if (stats_.attribute == 3) sa_ -= 500 * duel_count_active_number(duel_, 1422);
+    }
+    if (duel_.rec.turn_player() == p_ && battle_phase()) sa_ -= 300 * zone_count_active_number(duel_, opponent(), 1515);
+    const int same = duel_same_name_bonus_count(duel_, p_, z_);
+    sa_ += 500 * same;
+    sd_ += 500 * same;
+  }
+
+  void field_bonus() {
+    if ((duel_.rec.state.duel_flags & duel_flag::kFieldBonusesOff) || protected_) return;
+    const int active_code = duel_.rec.state.field_state & field_state::kFieldCodeMask;
+    for (int q = 0; q < 2; ++q) {
+      const ZoneRecord& field = zone_record(duel_, q, kFieldZone);
+      if (!face_up(field) || (field.zone_flags & zone_flag::kNegatedField)) continue;
+      const u16 card = card_word_number(duel_, field.card);
+      if (card_field_code(card) != active_code) continue;
+      if (card >= 329 && card <= 334) {
+        fa_ = fd_ = field_type_bonus(card, stats_.type);
+      } else if (card == 1069) {
+        fd_ = (zone_.state & zone_state::kDefence) ? 500 : 0;
+      } else if (field_attribute_applies(card, stats_.attribute)) {
+        fa_ = 500;
+        fd_ = -400;
+      }
+      if (zone_find_link_to(duel_, p_, z_, q, kFieldZone) < 0) {
+        sa_ += fa_;
+        sd_ += fd_;
+        fa_ = fd_ = 0;
+      }
+      return;
+    }
+  }
+
+  void equip_link(u16 value) {
+    const ZoneRecord& equip = source_of(duel_, value);
+    const u16 equip_number = card_word_number(duel_, equip.card);
+    if (equip_link_applies(duel_, p_, z_, value, true)) {
+      const int side = zone_ref_player(value);
+      switch (equip_number) {
+        case 1046:
+          if (stats_.type != 7) ea_ -= 300 * counter4(equip);
+          break;
+        case 656: {
+          const int own = duel_.rec.player(side).life_points;
+          const int other = duel_.rec.player(side ^ 1).life_points;
+          if (own < other) atk_ = printed_.atk * 2;
+          else if (own > other) atk_ = duel_half_up(printed_.atk);
+          break;
+        }
+        case 962:
+          if (stats_.type == 7 && equip.counter == 1) ea_ += 700;
+          if (stats_.type == 7 && equip.counter == 2) ed_ += 700;
+          break;
+        case 1060: ea_ += 700 - 200 * counter4(equip); break;
+        case 1449: {
+          const int n = 800 * zone_count_monsters_filtered(duel_, side, true, false);
+          ea_ += n;
+          ed_ += n;
+          break;
+        }
+        case 1450: {
+          const int n = 500 * zone_count_spell_trap_cards(duel_, side, 0, false, true);
+          ea_ += n;
+          ed_ += n;
+          break;
+        }
+        case 1550:
+          if (zone_get_type_except(duel_, p_, z_, equip.placement_serial) == 15) {
+            ea_ += 500;
+            ed_ += 500;
+          }
+          break;
+        default: card_equip_bonus(duel_, stats_, card_word_index(equip.card), ea_, ed_); break;
+      }
+    }
+    if (number_ == 277 && equip_number == 71) {
+      atk_ = 0;
+      def_ = 2000;
+    }
+  }
+
+  void hold_link(u16 value) {
+    if (zone_ref_zone(value) > kFieldZone) return;
+    const ZoneRecord& source = source_of(duel_, value);
+    if (!occupied(source) || (source.zone_flags & zone_flag::kNegatedField) ||
+        zone_card_is_sealed(duel_, zone_ref_player(value), zone_ref_zone(value)))
+      return;
+    const u16 n = card_word_number(duel_, source.card);
+    if (is_field_card(n)) {
+      sa_ += fa_;
+      sd_ += fd_;
+      fa_ = fd_ = 0;
+    } else if (n == 82) {
+      if (stats_.type == 2) {
+        sa_ += 200;
+        sd_ += 200;
+      }
+    } else if (n == 1244) {
+      sa_ -= 700;
+    } else if (n == 1424) {
+      atk_ = 0;
+      sa_ = ea_ = la_ = 0;
+    }
+  }
+
+  void lingering_link(int kind, u16 value, int param) {
+    if (is_marker_value(value)) {
+      const int x = value & 0x1FFF;
+      switch (value & 0xE000) {
+        case 0x6000: {
+          const PrintedCard other = card_printed(duel_, static_cast<u16>(x));
+          atk_ = other.atk;
+          def_ = other.def;
+          break;
+        }
+        case 0x4000:
+          if (param == 0) {
+            atk_ = 5 * x;
+            sa_ = ea_ = la_ = 0;
+          } else {
+            atk_ += 5 * x;
+          }
+          break;
+        case 0x8000:
+          atk_ = 10 * x;
+          sa_ = ea_ = la_ = 0;
+          break;
+        default: break;
+      }
+      return;
+    }
+    switch (card_number_of(duel_, value)) {
+      case 1112: atk_ = printed_.atk * 2; break;
+      case 1016: ld_ += 500; break;
+      case 428: {
+        const int sum = atk_ + sa_ + la_ + ea_;
+        atk_ = param == 0 ? duel_half_up(sum) : sum * 2;
+        sa_ = la_ = ea_ = 0;
+        break;
+      }
+      case 98: sa_ += 100; sd_ += 100; break;
+      case 261: case 1075: la_ += 700; break;
+      case 1015: la_ += 500; break;
+      case 1076: ld_ += 700; break;
+      case 1082: ld_ -= 500; break;
+      case 1415: la_ -= 700; break;
+      case 1203: la_ += 100 * param; ld_ += 100 * param; break;
+      case 1204: la_ -= 100 * param; ld_ -= 100 * param; break;
+      case 1231: la_ -= 500; break;
+      case 1254: case 1255: case 1256:
+        if (kind == LINK_EXEMPTION) {
+          la_ -= 500;
+          ld_ -= 500;
+        }
+        break;
+      case 1513: la_ += 300 * param; break;
+      case 1523: la_ -= 200; break;
+      case 1534: la_ += 100 * param; break;
+      default: break;
+    }
+  }
+
+  void walk_links() {
+    for (int i = 0; i < zone_.link_count; ++i) {
+      const u16 value = zone_.link_value[i];
+      const u16 info = zone_.link_info[i];
+      switch (const int kind = link_kind(info)) {
+        case LINK_EQUIP: equip_link(value); break;
+        case LINK_HOLD: case LINK_CARD_HOLD_6: case LINK_CARD_HOLD_7: case LINK_MONSTER_HOLD: hold_link(value); break;
+        case LINK_LINGERING: case LINK_EXEMPTION: case LINK_LINGERING_COUNTDOWN:
+          lingering_link(kind, value, link_param(info));
+          break;
+        case LINK_ATTACHMENT: {
+          const ZoneRecord& source = source_of(duel_, value);
+          if (occupied(source) && !(source.zone_flags & zone_flag::kNegatedField) &&
+              !(duel_.rec.state.duel_flags & (duel_flag::kEquipLinksFrozen | duel_flag::kEquipLinksFrozenThisTurn)))
+            ea_ += 200;
+          break;
+        }
+        case LINK_PARTNER:
+          if (number_ == 730 || number_ == 1334) {
+            const ZoneRecord& source = source_of(duel_, value);
+            const PrintedCard partner = card_printed(duel_, card_word_index(source.card));
+            atk_ = face_up(source) ? partner.atk : 0;
+            def_ = face_up(source) ? partner.def : 0;
+            la_ = ld_ = 0;
+          }
+          break;
+        default: break;
+      }
+    }
+  }
+
+  void finish() {
+    if (zone_count_card_links(duel_, p_, z_, 967) % 2 == 1) std::swap(atk_, def_);
+    const int sign = (duel_.rec.state.duel_flags & duel_flag::kBonusesSubtracted) ? -1 : 1;
+    atk_ += sign * (sa_ + la_ + ea_);
+    def_ += sign * (sd_ + ld_ + ed_);
+    atk_ = std::max(atk_, 0);
+    def_ = std::max(def_, 0);
+    for (int n = zone_count_effective_links_from_number(duel_, p_, z_, 1099); n > 0; --n) atk_ = duel_half_up(atk_);
+  }
+
+  const Duel& duel_;
+  int p_, z_;
+  const ZoneRecord& zone_;
+  u16 number_;
+  PrintedCard printed_;
+  bool protected_;
+  CardStats stats_{};
+  int atk_ = 0, def_ = 0;
+  int sa_ = 0, sd_ = 0, ea_ = 0, ed_ = 0, la_ = 0, ld_ = 0, fa_ = 0, fd_ = 0;
+};
+
+}  // namespace
+
+void zone_compute_stats(const Duel& duel, int player, int zone, CardStats& out) {
+  out = StatsComputation(duel, player, zone).run();
+}
+
+CardStats zone_stats(const Duel& duel, int player, int zone) { return StatsComputation(duel, player, zone).run(); }
+int zone_get_atk(const Duel& duel, int player, int zone) { return zone_stats(duel, player, zone).atk; }
+int zone_get_def(const Duel& duel, int player, int zone) { return zone_stats(duel, player, zone).def; }
+int zone_get_type(const Duel& duel, int player, int zone) { return zone_get_type_except(duel, player, zone, -1); }
+
+int zone_get_type_except(const Duel& duel, int player, int zone, int left_out_serial) {
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  if (!occupied(z)) return 0;
+  TypeOverride result{card_type(duel, card_word_index(z.card)), 0, left_out_serial};
+  if (zone >= kMonsterZoneCount || !face_up(z)) return result.type;
+  for (int q = 0; q < 2; ++q) {
+    for (int m = 0; m < kMonsterZoneCount; ++m) {
+      const ZoneRecord& other = zone_record(duel, q, m);
+      if (!face_up(other) || card_word_number(duel, other.card) != 762) continue;
+      const int i = zone_find_card_link(duel, q, m, 762);
+      if (i >= 0 && link_param(other.link_info[i]) == (player & 1)) result.offer(other.placement_serial, 10);
+    }
+    for (int s = LOC_SPELL_ZONE; s < kFieldZone; ++s) {
+      const ZoneRecord& other = zone_record(duel, q, s);
+      if (!face_up(other) || negated(other) || card_word_number(duel, other.card) != 1145) continue;
+      if (other.counter != 0) result.offer(other.placement_serial, other.counter);
+    }
+  }
+  for (int i = 0; i < z.link_count; ++i) {
+    if (link_kind(z.link_info[i]) != LINK_EQUIP || !equip_link_applies(duel, player, zone, z.link_value[i], false)) continue;
+    const ZoneRecord& equip = source_of(duel, z.link_value[i]);
+    if (card_word_number(duel, equip.card) == 1550 && equip.placement_serial > result.best_serial &&
+        equip.placement_serial != left_out_serial)
+      result.type = 1;
+  }
+  return result.type;
+}
+
+int zone_get_attribute(const Duel& duel, int player, int zone) {
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  int attribute = card_printed(duel, card_word_index(z.card)).attribute;
+  if (zone >= kMonsterZoneCount || !face_up(z)) return attribute;
+  for (int i = 0; i < z.link_count; ++i) {
+    if (link_kind(z.link_info[i]) != LINK_EQUIP || !equip_link_applies(duel, player, zone, z.link_value[i], false)) continue;
+    const ZoneRecord& equip = source_of(duel, z.link_value[i]);
+    if (card_word_number(duel, equip.card) == 1448) attribute = equip.counter;
+  }
+  return attribute;
+}
+
+void card_equip_bonus(const Duel& duel, const CardStats& stats, u16 equip_index, int& atk_sum, int& def_sum) {
+  const u16 equip = card_number_of(duel, equip_index);
+  const u16 monster = card_number_of(duel, static_cast<u16>(stats.card_index));
+  for (const EquipRow& row : kEquipBonus) {
+    if (row.card != equip) continue;
+    if (row.type != 0 && row.type != stats.type) return;
+    if (row.attribute != 0 && row.attribute != stats.attribute) return;
+    if (row.monsters[0] != 0 && std::ranges::find(row.monsters, monster) == row.monsters.end()) return;
+    atk_sum += row.atk;
+    def_sum += row.def;
+    return;
+  }
+}
+
+namespace {
+// The first record (player 0's zones 0-10, then player 1's) holding a
+// position link to the zone, and the link's index there.
+struct Holder {
+  int player = -1, zone = -1, link = -1;
+};
+Holder find_holder(const Duel& duel, int player, int zone) {
+  if (zone_is_empty(duel, player, zone)) return {};
+  for (int q = 0; q < 2; ++q)
+    for (int z = 0; z <= kFieldZone; ++z)
+      if (const int i = zone_find_link_to(duel, q, z, player, zone); i >= 0) return {q, z, i};
+  return {};
+}
+}  // namespace
+
+int zone_find_link_holder(const Duel& duel, int player, int zone) {
+  const Holder h = find_holder(duel, player, zone);
+  return h.link < 0 ? -1 : make_zone_ref(h.player, h.zone);
+}
+
+int zone_holder_link_kind(const Duel& duel, int player, int zone) {
+  const Holder h = find_holder(duel, player, zone);
+  return h.link < 0 ? 0 : link_kind(zone_record(duel, h.player, h.zone).link_info[h.link]);
+}
+
+int duel_same_name_bonus_count(const Duel& duel, int player, int zone) {
+  return zone_count_same_name_monsters(duel, player, zone) > 0 ? duel_count_active_number(duel, 1178) : 0;
+}
+
+int zone_field_bonus_source(const Duel& duel, int player, int zone) {
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  if (zone >= kMonsterZoneCount || !face_up(z) || zone_monster_is_protected(duel, player, zone)) return -1;
+  const int type = zone_get_type(duel, player, zone);
+  const int attribute = zone_get_attribute(duel, player, zone);
+  for (int q = 0; q < 2; ++q) {
+    const ZoneRecord& field = zone_record(duel, q, kFieldZone);
+    if (!face_up(field) || (field.zone_flags & zone_flag::kNegatedField)) continue;
+    const u16 card = card_word_number(duel, field.card);
+    if (card >= 329 && card <= 334 && type >= 1 && type <= 20 && field_type_bonus(card, type) != 0) return q;
+    if (card == 1069 && (z.state & zone_state::kDefence)) return q;
+    if (attribute >= 1 && attribute <= 6 && field_attribute_applies(card, attribute)) return q;
+  }
+  return -1;
+}
+
+bool zone_attribute_card_applies(const Duel& duel, int player, int zone, int other_player, int other_zone) {
+  if (zone >= kMonsterZoneCount || other_zone >= kMonsterZoneCount) return false;
+  if (!face_up(zone_record(duel, player, zone)) || !face_up(zone_record(duel, other_player, other_zone))) return false;
+  const int attribute = zone_get_attribute(duel, player, zone);
+  if (attribute < 1 || attribute > 6) return false;
+  return std::ranges::any_of(kAttributeAtkModifiers, [&](const AttributeRow& row) {
+    return row.atk[attribute - 1] != 0 && zone_is_active_number(duel, other_player, other_zone, row.card);
+  });
+}
+
+}  // namespace engine

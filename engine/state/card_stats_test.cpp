@@ -1,0 +1,222 @@
+// Current type, attribute, ATK and DEF on boards of real cards. The monster
+// asked about stands in player 0's zone 0.
+#include "engine/state/card_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/state/board_fixture.h"
+#include "engine/state/board_queries.h"
+
+namespace engine {
+namespace {
+
+using testing::BoardBuilder;
+using testing::Face;
+using testing::Pos;
+
+constexpr u16 kGolem = 1;     // sorcerer (2), umbral (2), 650 / 700
+constexpr u16 kCrusher = 4;   // sorcerer (2), blaze (5), 1550 / 1350
+constexpr u16 kSylvan = 100;  // sylvan (12), umbral (2), 1500 / 1200
+constexpr u16 kInsect = 1326; // insect (14), terra (3), 1250 / 1050: protected under field 333
+
+struct StatsCase {
+  const char* name;
+  u16 monster;
+  std::function<void(BoardBuilder&, Duel&)> setup;
+  int type, attribute, atk, def;
+  Face face = Face::Up;
+  Pos pos = Pos::Attack;
+};
+
+void equip_spell(BoardBuilder& b, u16 equip, int zone = 5, int side = 0) {
+  b.spell(side, zone, equip);
+  b.equip(0, 0, side, zone);
+}
+
+class CardStatsTest : public ::testing::TestWithParam<StatsCase> {};
+
+TEST_P(CardStatsTest, ComputesTheCurrentValues) {
+  const StatsCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  Duel duel;
+  duel.io.cards = &testing::real_cards();
+  BoardBuilder board(duel);
+  board.monster(0, 0, c.monster, c.pos, c.face);
+  c.setup(board, duel);
+  const CardStats s = zone_stats(duel, 0, 0);
+  EXPECT_EQ(s.card_index, board.index_of(c.monster));
+  EXPECT_EQ(s.type, c.type);
+  EXPECT_EQ(s.attribute, c.attribute);
+  EXPECT_EQ(s.atk, c.atk);
+  EXPECT_EQ(s.def, c.def);
+}
+
+const StatsCase kCases[] = {
+    {"printed", kGolem, [](BoardBuilder&, Duel&) {}, 2, 2, 650, 700},
+    {"face down: nothing applies", kGolem,
+     [](BoardBuilder& b, Duel&) {
+       equip_spell(b, 303);
+       b.spell(0, kFieldZone, 330);
+       b.field_code_of(330);
+     },
+     2, 2, 650, 700, Face::Down},
+    {"equip 303", kGolem, [](BoardBuilder& b, Duel&) { equip_spell(b, 303); }, 2, 2, 1650, 700},
+    {"equip 303 with bonuses subtracted", kCrusher,
+     [](BoardBuilder& b, Duel& d) {
+       equip_spell(b, 303);
+       d.rec.state.duel_flags |= duel_flag::kBonusesSubtracted;
+     },
+     2, 5, 550, 1350},
+    {"a conditional equip that does not fit", kGolem, [](BoardBuilder& b, Duel&) { equip_spell(b, 300); }, 2, 2, 650,
+     700},
+    {"negated equip card", kGolem,
+     [](BoardBuilder& b, Duel& d) {
+       equip_spell(b, 303);
+       zone_record(d, 0, 5).zone_flags |= zone_flag::kNegatedField;
+     },
+     2, 2, 650, 700},
+    {"field card of the active code", kGolem,
+     [](BoardBuilder& b, Duel&) {
+       b.spell(1, kFieldZone, 330);
+       b.field_code_of(330);
+     },
+     2, 2, 850, 900},
+    {"field card whose code is not active", kGolem, [](BoardBuilder& b, Duel&) { b.spell(1, kFieldZone, 330); }, 2, 2,
+     650, 700},
+    {"only the first field card of the active code counts", kGolem,
+     [](BoardBuilder& b, Duel&) {
+       b.spell(0, kFieldZone, 331);  // no bonus for type 2, and found first
+       b.spell(1, kFieldZone, 331);
+       b.field_code_of(331);
+     },
+     2, 2, 650, 700},
+    {"field bonuses switched off", kGolem,
+     [](BoardBuilder& b, Duel& d) {
+       b.spell(1, kFieldZone, 330);
+       b.field_code_of(330);
+       d.rec.state.duel_flags |= duel_flag::kFieldBonusesOff;
+     },
+     2, 2, 650, 700},
+    {"field attribute card", kGolem,
+     [](BoardBuilder& b, Duel&) {
+       b.spell(0, kFieldZone, 1130);
+       b.field_code_of(1130);
+     },
+     2, 2, 1150, 300},
+    {"field bonus waits for the field card's hold", kGolem,
+     [](BoardBuilder& b, Duel&) {
+       b.spell(0, kFieldZone, 330);
+       b.field_code_of(330);
+       b.link(0, 0, make_zone_ref(0, kFieldZone), LINK_CARD_HOLD_7);
+     },
+     2, 2, 850, 900},
+    {"attribute card in force", kGolem, [](BoardBuilder& b, Duel&) { b.monster(1, 0, 491); }, 2, 2, 250, 700},
+    {"three swaps of card 967 exchange ATK and DEF", kGolem,
+     [](BoardBuilder& b, Duel&) {
+       for (int i = 0; i < 3; ++i) b.card_link(0, 0, 967);
+     },
+     2, 2, 700, 650},
+    {"two swaps cancel", kGolem,
+     [](BoardBuilder& b, Duel&) {
+       for (int i = 0; i < 2; ++i) b.card_link(0, 0, 967);
+     },
+     2, 2, 650, 700},
+    {"halving by 428 takes the bonuses so far", kSylvan,
+     [](BoardBuilder& b, Duel&) {
+       equip_spell(b, 310);
+       b.card_link(0, 0, 428, LINK_LINGERING, 0);
+     },
+     12, 2, 1000, 1200},
+    {"bonuses after 428 still add", kSylvan,
+     [](BoardBuilder& b, Duel&) {
+       equip_spell(b, 310);
+       b.card_link(0, 0, 428, LINK_LINGERING, 0);
+       b.card_link(0, 0, 1015);
+     },
+     12, 2, 1500, 1200},
+    {"ATK marker", kGolem, [](BoardBuilder& b, Duel&) { b.link(0, 0, 0x8000 | 123, LINK_LINGERING); }, 2, 2, 1230,
+     700},
+    {"stats never fall below 0", kGolem, [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1415); }, 2, 2, 0, 700},
+    {"halved by a hold of 1099", kGolem,
+     [](BoardBuilder& b, Duel&) {
+       b.spell(1, 6, 1099);
+       b.link(0, 0, make_zone_ref(1, 6), LINK_CARD_HOLD_6);
+     },
+     2, 2, 325, 700},
+    {"protected monster ignores a spell equip", kInsect,
+     [](BoardBuilder& b, Duel&) {
+       b.field_code_of(333);
+       equip_spell(b, 303);
+     },
+     14, 3, 1250, 1050},
+    {"protected monster takes a trap equip", kInsect,
+     [](BoardBuilder& b, Duel&) {
+       b.field_code_of(333);
+       equip_spell(b, 650);
+     },
+     14, 3, 1750, 1050},
+    {"card 762 names the player whose monsters become type 10", kGolem,
+     [](BoardBuilder& b, Duel&) {
+       b.monster(1, 0, 762);
+       b.card_link(1, 0, 762, 13, /*player=*/0);
+     },
+     10, 2, 650, 700},
+    {"a later 1145 wins with its counter", kGolem,
+     [](BoardBuilder& b, Duel&) {
+       b.monster(1, 0, 762);
+       b.card_link(1, 0, 762, 13, 0);
+       b.spell(1, 5, 1145).counter = 13;
+     },
+     13, 2, 650, 700},
+    {"a newer 1550 equip makes type 1", kGolem,
+     [](BoardBuilder& b, Duel&) {
+       b.monster(1, 0, 762);
+       b.card_link(1, 0, 762, 13, 0);
+       b.spell(1, 5, 1145).counter = 13;
+       equip_spell(b, 1550, 6);
+     },
+     1, 2, 650, 700},
+    {"1448 changes the attribute", kGolem,
+     [](BoardBuilder& b, Duel&) {
+       b.spell(0, 5, 1448).counter = 5;
+       b.equip(0, 0, 0, 5);
+     },
+     2, 5, 650, 700},
+    {"hand size rule of 515", 515, [](BoardBuilder& b, Duel&) { b.hand(0, {kGolem, kGolem}); }, 7, 6, 1600, 1850},
+    {"1118 weakens while the opponent has a monster", 1118, [](BoardBuilder& b, Duel&) { b.monster(1, 3, kGolem); }, 20,
+     6, 500, 1200},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boards, CardStatsTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<StatsCase>& info) { return "case" + std::to_string(info.index); });
+
+class CardStatsQueriesTest : public testing::BoardTest {};
+
+TEST_F(CardStatsQueriesTest, SpellZonesAndEmptyZonesGiveOnlyTheCard) {
+  board.spell(0, 5, 303);
+  const CardStats spell = zone_stats(duel, 0, 5);
+  EXPECT_EQ(spell.card_index, index_of(303));
+  EXPECT_EQ(spell.type, 0);
+  EXPECT_EQ(spell.atk, 0);
+  EXPECT_EQ(zone_stats(duel, 1, 3).card_index, 0);
+}
+
+TEST_F(CardStatsQueriesTest, LinkHolderAndMarks) {
+  board.monster(0, 0, kGolem);
+  board.spell(0, 5, 303);
+  board.equip(0, 0, 0, 5);
+  EXPECT_EQ(zone_find_link_holder(duel, 0, 5), make_zone_ref(0, 0));
+  EXPECT_EQ(zone_holder_link_kind(duel, 0, 5), LINK_EQUIP);
+  EXPECT_EQ(zone_find_link_holder(duel, 0, 6), -1);
+
+  board.spell(1, kFieldZone, 330);
+  EXPECT_EQ(zone_field_bonus_source(duel, 0, 0), 1);  // the active code is not looked at
+  board.monster(1, 2, 491);
+  EXPECT_TRUE(zone_attribute_card_applies(duel, 0, 0, 1, 2));
+  EXPECT_FALSE(zone_attribute_card_applies(duel, 1, 2, 1, 2));  // 491 itself is terra: no entry
+}
+
+}  // namespace
+}  // namespace engine
