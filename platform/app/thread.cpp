@@ -10,9 +10,13 @@ void CThread::RunBody() {
 
 int CThread::Start() {
   Join();
-  auto thread = std::make_unique<os::Thread>();
-  if (!thread->Start([this] { RunBody(); })) return 1;
-  thread_ = std::move(thread);
+  // The handle is in place before the body runs, so the body can tell it runs
+  // on its own thread.
+  thread_ = std::make_unique<os::Thread>();
+  if (!thread_->Start([this] { RunBody(); })) {
+    thread_.reset();
+    return 1;
+  }
   return 0;
 }
 

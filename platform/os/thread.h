@@ -2,9 +2,11 @@
 // never includes system thread headers itself.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -34,6 +36,8 @@ class Thread {
   bool IsCurrent() const;
 
  private:
+  // The body starts only once this holds the new thread, so the body sees
+  // its own handle (IsCurrent, Join from inside) without a race.
   std::thread thread_;
 };
 

@@ -21,11 +21,17 @@ Thread::~Thread() {
 
 bool Thread::Start(std::function<void()> body) {
   if (thread_.joinable()) return false;
+  auto ready = std::make_shared<std::atomic<bool>>(false);
   try {
-    thread_ = std::thread(std::move(body));
+    thread_ = std::thread([ready, body = std::move(body)] {
+      ready->wait(false);
+      body();
+    });
   } catch (const std::system_error&) {
     return false;
   }
+  ready->store(true);
+  ready->notify_one();
   return true;
 }
 
