@@ -43,12 +43,6 @@ void RemoveCardsIf(std::array<std::uint16_t, N>& list, std::uint16_t& count, Dro
   }
 }
 
-bool TransferStamp(ByteArchive& archive, InstallStamp& stamp) {
-  for (std::uint8_t& byte : stamp)
-    if (!archive.TransferByte(byte)) return false;
-  return true;
-}
-
 bool IsPlayableSize(const DeckRecord& deck) {
   return deck.main_count >= kMinMainCards && deck.main_count <= kMainCardCapacity &&
          deck.side_count <= kSideCardCapacity && deck.extra_count <= kExtraCardCapacity;
@@ -65,7 +59,7 @@ bool TransferDeckRecord(ByteArchive& archive, DeckRecord& deck, const engine::Ca
 int SaveArchive::TransferLocalDeck(bool allowForeign, const InstallStamp& ownStamp) {
   const bool writing = archive_.IsWriting();
   InstallStamp stamp = ownStamp;
-  if (!TransferStamp(archive_, stamp)) return ERR_TRUNCATED;
+  if (!TransferInstallStamp(archive_, stamp)) return ERR_TRUNCATED;
   if (!writing && !allowForeign && stamp != ownStamp) return ERR_STAMP_MISMATCH;
   DeckRecord deck = slots_[0];
   if (!TransferDeckRecord(archive_, deck, cards_)) return ERR_TRUNCATED;
@@ -76,7 +70,7 @@ int SaveArchive::TransferLocalDeck(bool allowForeign, const InstallStamp& ownSta
 
 int SaveArchive::TransferOpponentDeck(const InstallStamp& ownStamp) {
   InstallStamp stamp = ownStamp;  // read and ignored: opponent decks come from anywhere
-  if (!TransferStamp(archive_, stamp)) return ERR_TRUNCATED;
+  if (!TransferInstallStamp(archive_, stamp)) return ERR_TRUNCATED;
   DeckRecord deck = slots_[1];
   if (!TransferDeckRecord(archive_, deck, cards_)) return ERR_TRUNCATED;
   if (archive_.IsWriting()) return kSaveOk;

@@ -1,34 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "platform/files/file_stream.h"
-#include "platform/os/fake/temp_folder.h"
 #include "shell/save/save_test_fixture.h"
 
 namespace {
 
 using namespace save_test;
 
-class DeckFileTest : public ::testing::Test {
- protected:
-  DeckFileTest() : archive(cards, rules, slots) {}
-
-  Bytes FileBytes(const std::string& name) const {
-    Bytes bytes;
-    EXPECT_EQ(CFileStream().LoadToVector(tmp.Program(name), bytes), 0);
-    return bytes;
-  }
-  void PutFile(const std::string& name, const Bytes& bytes) const {
-    ASSERT_EQ(CFileStream().WriteVector(tmp.Program(name), bytes), 0);
-  }
-
-  os::ScopedTempFolder tmp;
-  TestCards cards;
-  FakeDeckRules rules;
-  DeckSlots slots{};
-  SaveArchive archive;
-};
+using DeckFileTest = SaveFileTest;
 
 const DeckRecord kSmallDeck = MakeDeck({kIndex34, kIndex2034, kIndex57}, {kIndex14}, {kIndex1210});
 const Bytes kSmallDeckFile =

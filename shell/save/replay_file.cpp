@@ -26,8 +26,7 @@ int SaveArchive::TransferReplay(bool allowForeign, const InstallStamp& ownStamp,
   if (magic != REPLAY_MAGIC) return ERR_BAD_MAGIC;
 
   InstallStamp stamp = ownStamp;
-  for (std::uint8_t& byte : stamp)
-    if (!archive_.TransferByte(byte)) return ERR_TRUNCATED;
+  if (!TransferInstallStamp(archive_, stamp)) return ERR_TRUNCATED;
   if (!writing && !allowForeign && stamp != ownStamp) return ERR_STAMP_MISMATCH;
 
   ReplayHeader start = header;

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "platform/files/file_stream.h"
-#include "platform/os/fake/temp_folder.h"
 #include "shell/save/save_test_fixture.h"
 
 namespace {
@@ -11,22 +7,7 @@ namespace {
 using namespace save_test;
 using engine::DuelEvent;
 
-class ReplayFileTest : public ::testing::Test {
- protected:
-  ReplayFileTest() : archive(cards, rules, slots) {}
-
-  Bytes FileBytes(const std::string& name) const {
-    Bytes bytes;
-    EXPECT_EQ(CFileStream().LoadToVector(tmp.Program(name), bytes), 0);
-    return bytes;
-  }
-
-  os::ScopedTempFolder tmp;
-  TestCards cards;
-  FakeDeckRules rules;
-  DeckSlots slots{};
-  SaveArchive archive;
-};
+using ReplayFileTest = SaveFileTest;
 
 const DeckRecord kRecorderDeck = MakeDeck({kIndex34, kIndex2034}, {kIndex14}, {});
 const DeckRecord kOtherDeck = MakeDeck({kIndex57}, {}, {kIndex1210});

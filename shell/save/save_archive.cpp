@@ -16,6 +16,12 @@ std::size_t RemainingBytes(const ByteArchive& archive) {
 
 }  // namespace
 
+bool TransferInstallStamp(ByteArchive& archive, InstallStamp& stamp) {
+  for (std::uint8_t& byte : stamp)
+    if (!archive.TransferByte(byte)) return false;
+  return true;
+}
+
 bool TransferReplayLog(ByteArchive& archive, std::vector<engine::DuelEvent>& log) {
   if (archive.IsWriting()) {
     auto count = static_cast<std::uint32_t>(log.size());

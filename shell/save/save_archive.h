@@ -35,6 +35,8 @@ inline constexpr int ERR_BAD_FIELD = 13;       // a field outside its values (si
 
 // The installation stamp that stands in front of the game's own files.
 using InstallStamp = std::array<std::uint8_t, 8>;
+// Writes or reads the 8 stamp bytes; false when the bytes end first.
+bool TransferInstallStamp(ByteArchive& archive, InstallStamp& stamp);
 
 // What the deck files ask of the card collection and the deck rules.
 class DeckRules {

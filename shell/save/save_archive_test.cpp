@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "engine/flow/duel_test_fixture.h"
 #include "engine/flow/event_codes.h"
-#include "platform/os/fake/temp_folder.h"
 #include "shell/save/save_archive_shell.h"
 #include "shell/save/save_test_fixture.h"
 
@@ -73,25 +74,8 @@ class ArchiveDuelTest : public engine::testing::DuelFixture {
   os::ScopedTempFolder tmp;
 };
 
-DeckRecord ToDeckRecord(const engine::DeckSlot& deck) {
-  DeckRecord record;
-  record.main_cards = deck.main;
-  record.side_cards = deck.side;
-  record.extra_cards = deck.extra;
-  record.main_count = deck.main_count;
-  record.side_count = deck.side_count;
-  record.extra_count = deck.extra_count;
-  return record;
-}
-
-void ToDeckSlot(const DeckRecord& record, engine::DeckSlot& deck) {
-  deck.main = record.main_cards;
-  deck.side = record.side_cards;
-  deck.extra = record.extra_cards;
-  deck.main_count = record.main_count;
-  deck.side_count = record.side_count;
-  deck.extra_count = record.extra_count;
-}
+// The duel's deck slots have the save files' deck layout.
+static_assert(sizeof(DeckRecord) == sizeof(engine::DeckSlot));
 
 TEST_F(ArchiveDuelTest, PostedEventsGoToTheArchiveAndAReplayFilePlaysThemAgain) {
   duel_start(duel(), 0, 1, 77);
@@ -103,7 +87,7 @@ TEST_F(ArchiveDuelTest, PostedEventsGoToTheArchiveAndAReplayFilePlaysThemAgain) 
   EXPECT_EQ(engine::testing::played_events(), log);
   EXPECT_TRUE(headless.shell.log.empty());  // nothing went past the archive
 
-  for (int side = 0; side < 2; ++side) slots[side] = ToDeckRecord(duel().rec.decks[side]);
+  for (int side = 0; side < 2; ++side) slots[side] = std::bit_cast<DeckRecord>(duel().rec.decks[side]);
   ASSERT_EQ(archive.WriteReplayFile(tmp.Program("duel.vdr"), kOwnStamp, ReplayHeader{REPLAY_VERSION, 0, 1, 77}), 0);
 
   // Another run of the program reads it and plays it.
@@ -119,7 +103,7 @@ TEST_F(ArchiveDuelTest, PostedEventsGoToTheArchiveAndAReplayFilePlaysThemAgain) 
   replay.duel.io.shell = &otherPort;
   replay.duel.io.handlers = &engine::testing::recording_handlers();
   replay.screen.setup_mode = engine::SETUP_REPLAY_FILE;
-  for (int side = 0; side < 2; ++side) ToDeckSlot(otherSlots[side], replay.duel.rec.decks[side]);
+  for (int side = 0; side < 2; ++side) replay.duel.rec.decks[side] = std::bit_cast<engine::DeckSlot>(otherSlots[side]);
   engine::testing::played_events().clear();
   engine::duel_start(replay.duel, static_cast<int>(start.local_side), static_cast<int>(start.first_player),
                      start.random_seed);

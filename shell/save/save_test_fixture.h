@@ -2,14 +2,19 @@
 // sets up, stamps, and golden bytes written field by field.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/state/card_lookup.h"
 #include "platform/files/byte_archive.h"
+#include "platform/files/file_stream.h"
+#include "platform/os/fake/temp_folder.h"
 #include "shell/save/save_archive.h"
 
 namespace save_test {
@@ -96,7 +101,7 @@ class Golden {
     for (std::uint16_t n : numbers) u16(n);
     return *this;
   }
-  operator Bytes() const { return out_; }  // NOLINT: golden bytes read like a value
+  operator Bytes() const { return out_; }
 
  private:
   Bytes out_;
@@ -117,5 +122,27 @@ inline DeckRecord MakeDeck(std::initializer_list<std::uint16_t> main, std::initi
   for (std::uint16_t i : side) deck.side_cards[deck.side_count++] = i;
   return deck;
 }
+
+// A save archive over test cards, test rules and deck slots of its own, and
+// a temporary folder for its files.
+class SaveFileTest : public ::testing::Test {
+ protected:
+  SaveFileTest() : archive(cards, rules, slots) {}
+
+  Bytes FileBytes(const std::string& name) const {
+    Bytes bytes;
+    EXPECT_EQ(CFileStream().LoadToVector(tmp.Program(name), bytes), 0);
+    return bytes;
+  }
+  void PutFile(const std::string& name, const Bytes& bytes) const {
+    ASSERT_EQ(CFileStream().WriteVector(tmp.Program(name), bytes), 0);
+  }
+
+  os::ScopedTempFolder tmp;
+  TestCards cards;
+  FakeDeckRules rules;
+  DeckSlots slots{};
+  SaveArchive archive;
+};
 
 }  // namespace save_test
