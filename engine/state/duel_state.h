@@ -144,12 +144,14 @@ static_assert(sizeof(ChoiceList) == 4 + 512 + 256 + 4);
 
 // One deck slot of card indexes (slot 0 the local player's deck).
 struct DeckSlot {
-  std::array<u16, 80> main;
-  std::array<u16, 15> side;
-  std::array<u16, 15> extra;
-  u16 main_count;
-  u16 side_count;
-  u16 extra_count;
+  std::array<u16, 80> main{};
+  std::array<u16, 15> side{};
+  std::array<u16, 15> extra{};
+  u16 main_count = 0;
+  u16 side_count = 0;
+  u16 extra_count = 0;
+
+  friend bool operator==(const DeckSlot&, const DeckSlot&) = default;
 };
 static_assert(sizeof(DeckSlot) == 226);
 

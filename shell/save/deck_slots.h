@@ -3,14 +3,8 @@
 // record: main, side and extra lists of card indexes with their counts.
 #pragma once
 
-#include <array>
+#include "shell/save/deck_record.h"
 
-#include "engine/state/duel_state.h"
-
-using DeckRecord = engine::DeckSlot;
-
-inline constexpr int kMainDeckCapacity = 80;
-inline constexpr int kSideDeckCapacity = 15;
-inline constexpr int kExtraDeckCapacity = 15;
-
-extern std::array<DeckRecord, 2> g_DeckSlots;
+inline constexpr int kMainDeckCapacity = static_cast<int>(kMainCardCapacity);
+inline constexpr int kSideDeckCapacity = static_cast<int>(kSideCardCapacity);
+inline constexpr int kExtraDeckCapacity = static_cast<int>(kExtraCardCapacity);

@@ -1,0 +1,107 @@
+// Deck records and deck files (".vdc"): the 8-byte installation stamp, then
+// the deck record's file form.
+#include <algorithm>
+
+#include "shell/save/save_archive.h"
+
+DeckSlots g_DeckSlots{};
+
+namespace {
+
+template <std::size_t N>
+bool TransferCardList(ByteArchive& archive, std::array<std::uint16_t, N>& list, std::uint16_t& count,
+                      const engine::CardLookup& cards) {
+  const bool writing = archive.IsWriting();
+  constexpr auto capacity = static_cast<std::uint16_t>(N);
+  std::uint16_t stored = writing ? std::min(count, capacity) : 0;
+  if (!archive.TransferWord(stored)) return false;
+  const std::uint16_t used = std::min(stored, capacity);
+  for (std::uint16_t i = 0; i < used; ++i) {
+    std::uint16_t number = writing ? cards.index_to_number(list[i]) : 0;
+    if (!archive.TransferWord(number)) return false;
+    if (!writing) list[i] = cards.number_to_index(number);
+  }
+  if (!writing) {
+    std::fill(list.begin() + used, list.end(), std::uint16_t{0});
+    count = used;
+  }
+  return true;
+}
+
+// Removes every card for which `drop` holds: the list's last card moves into
+// the freed place and is tested in turn.
+template <std::size_t N, class Drop>
+void RemoveCardsIf(std::array<std::uint16_t, N>& list, std::uint16_t& count, Drop drop) {
+  std::uint16_t i = 0;
+  while (i < count) {
+    if (drop(list[i])) {
+      list[i] = list[--count];
+      list[count] = 0;
+    } else {
+      ++i;
+    }
+  }
+}
+
+bool IsPlayableSize(const DeckRecord& deck) {
+  return deck.main_count >= kMinMainCards && deck.main_count <= kMainCardCapacity &&
+         deck.side_count <= kSideCardCapacity && deck.extra_count <= kExtraCardCapacity;
+}
+
+}  // namespace
+
+bool TransferDeckRecord(ByteArchive& archive, DeckRecord& deck, const engine::CardLookup& cards) {
+  return TransferCardList(archive, deck.main, deck.main_count, cards) &&
+         TransferCardList(archive, deck.extra, deck.extra_count, cards) &&
+         TransferCardList(archive, deck.side, deck.side_count, cards);
+}
+
+int SaveArchive::TransferLocalDeck(bool allowForeign, const InstallStamp& ownStamp) {
+  const bool writing = archive_.IsWriting();
+  InstallStamp stamp = ownStamp;
+  if (!TransferInstallStamp(archive_, stamp)) return ERR_TRUNCATED;
+  if (!writing && !allowForeign && stamp != ownStamp) return ERR_STAMP_MISMATCH;
+  DeckRecord deck = slots_[0];
+  if (!TransferDeckRecord(archive_, deck, cards_)) return ERR_TRUNCATED;
+  if (writing) return kSaveOk;
+  slots_[0] = deck;
+  return rules_.TrimDeckToCollection(slots_[0]) ? ERR_DECK_RULES : kSaveOk;
+}
+
+int SaveArchive::TransferOpponentDeck(const InstallStamp& ownStamp) {
+  InstallStamp stamp = ownStamp;  // read and ignored: opponent decks come from anywhere
+  if (!TransferInstallStamp(archive_, stamp)) return ERR_TRUNCATED;
+  DeckRecord deck = slots_[1];
+  if (!TransferDeckRecord(archive_, deck, cards_)) return ERR_TRUNCATED;
+  if (archive_.IsWriting()) return kSaveOk;
+  const auto noCard = [](std::uint16_t index) { return index == 0; };
+  const auto unplayable = [&](std::uint16_t index) { return index == 0 || rules_.GetCardCopyLimit(index) == 0; };
+  RemoveCardsIf(deck.main, deck.main_count, unplayable);
+  RemoveCardsIf(deck.extra, deck.extra_count, unplayable);
+  RemoveCardsIf(deck.side, deck.side_count, noCard);
+  slots_[1] = deck;
+  return kSaveOk;
+}
+
+int SaveArchive::WriteDeckFile(int kind, std::string_view path, const InstallStamp& ownStamp) {
+  return WriteFrame(path, [&] {
+    return kind == kLocalDeck ? TransferLocalDeck(false, ownStamp) : TransferOpponentDeck(ownStamp);
+  });
+}
+
+int SaveArchive::ReadDeckFile(int kind, std::string_view path, bool allowForeign, const InstallStamp& ownStamp) {
+  return ReadFrame(path, [&] {
+    return kind == kLocalDeck ? TransferLocalDeck(allowForeign, ownStamp) : TransferOpponentDeck(ownStamp);
+  });
+}
+
+int SaveArchive::LoadDeckFileChecked(std::string_view path, const InstallStamp& ownStamp) {
+  const int result = ReadDeckFile(kLocalDeck, path, false, ownStamp);
+  DeckRecord& deck = slots_[0];
+  if (result == kSaveOk) return IsPlayableSize(deck) ? kSaveOk : ERR_DECK_RULES;
+  if (result == ERR_DECK_RULES) return ERR_DECK_RULES;
+  rules_.SetupStarterDeck(deck);
+  rules_.TrimDeckToCollection(deck);
+  WriteDeckFile(kLocalDeck, path, ownStamp);  // a failed write still leaves a playable deck
+  return kSaveOk;
+}

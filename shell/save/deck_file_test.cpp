@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "shell/save/save_test_fixture.h"
+
+namespace {
+
+using namespace save_test;
+
+using DeckFileTest = SaveFileTest;
+
+const DeckRecord kSmallDeck = MakeDeck({kIndex34, kIndex2034, kIndex57}, {kIndex14}, {kIndex1210});
+const Bytes kSmallDeckFile =
+    Golden().stamp(kOwnStamp).cards({kNumber34, kNumber2034, kNumber57}).cards({kNumber14}).cards({kNumber1210});
+
+TEST_F(DeckFileTest, AnEmptyDeckIsTheStampAndThreeZeroCounts) {
+  ASSERT_EQ(archive.WriteDeckFile(SaveArchive::kLocalDeck, tmp.Program("deck.vdc"), kOwnStamp), 0);
+  const Bytes golden = Golden().stamp(kOwnStamp).bytes({0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(FileBytes("deck.vdc"), golden);
+  EXPECT_EQ(golden.size(), 14u);
+  EXPECT_TRUE(archive.Archive().GetBytes().empty());  // no image stays in memory
+}
+
+TEST_F(DeckFileTest, ASmallDeckIsWrittenMainExtraSideAsCardNumbersAndReadBack) {
+  for (const int kind : {SaveArchive::kLocalDeck, SaveArchive::kOpponentDeck}) {
+    SCOPED_TRACE(kind);
+    slots = {};
+    slots[kind] = kSmallDeck;
+    ASSERT_EQ(archive.WriteDeckFile(kind, tmp.Program("small.vdc"), kOwnStamp), 0);
+    EXPECT_EQ(FileBytes("small.vdc"), kSmallDeckFile);
+    EXPECT_EQ(slots[kind], kSmallDeck);  // writing changes nothing
+
+    slots[kind] = MakeDeck({kIndex57, kIndex57}, {}, {});
+    EXPECT_EQ(archive.ReadDeckFile(kind, tmp.Program("small.vdc"), false, kOwnStamp), 0);
+    EXPECT_EQ(slots[kind], kSmallDeck);
+    EXPECT_EQ(archive.LastResult(), 0);
+  }
+}
+
+TEST_F(DeckFileTest, ACountAboveCapacityIsCutAndTheNextWordIsTheFollowingCount) {
+  Golden file;
+  file.stamp(kOwnStamp).u16(81);
+  for (int i = 0; i < 80; ++i) file.u16(kNumber57);
+  file.u16(1).u16(kNumber14).u16(0);  // read as extra count 1, card 14, side count 0
+  LoadBytes(archive.Archive(), file);
+  ASSERT_EQ(archive.TransferLocalDeck(false, kOwnStamp), 0);
+  EXPECT_EQ(slots[0].main_count, 80);
+  EXPECT_EQ(slots[0].extra_count, 1);
+  EXPECT_EQ(slots[0].extra[0], kIndex14);
+  EXPECT_EQ(slots[0].side_count, 0);
+
+  // A deck that somehow holds more than a list's capacity is written cut.
+  slots[1] = MakeDeck({}, {}, {});
+  slots[1].extra_count = 16;
+  archive.Archive().Clear();
+  archive.TransferOpponentDeck(kOwnStamp);
+  EXPECT_EQ(archive.Archive().GetBytes().size(), 8u + 2 + 2 + 15 * 2 + 2);
+}
+
+TEST_F(DeckFileTest, AFileCutShortAtAnyByteIsRefusedAndLeavesTheSlotsAsTheyWere) {
+  const DeckSlots before = {MakeDeck({kIndex57}, {}, {}), MakeDeck({}, {kIndex14}, {})};
+  for (std::size_t size = 0; size < kSmallDeckFile.size(); ++size) {
+    SCOPED_TRACE(size);
+    const Bytes cut(kSmallDeckFile.begin(), kSmallDeckFile.begin() + static_cast<std::ptrdiff_t>(size));
+    slots = before;
+    LoadBytes(archive.Archive(), cut);
+    EXPECT_EQ(archive.TransferLocalDeck(true, kOwnStamp), ERR_TRUNCATED);
+    LoadBytes(archive.Archive(), cut);
+    EXPECT_EQ(archive.TransferOpponentDeck(kOwnStamp), ERR_TRUNCATED);
+    EXPECT_EQ(slots, before);
+  }
+  EXPECT_EQ(rules.trims, 0);
+}
+
+struct CorruptDeck {
+  const char* name;
+  Bytes file;
+  bool allowForeign;
+  int localResult;
+};
+
+TEST_F(DeckFileTest, CorruptLocalDeckFiles) {
+  const CorruptDeck cases[] = {
+      {"huge main count", Golden().stamp(kOwnStamp).u16(0xFFFF).u16(kNumber34).u16(kNumber34), false, ERR_TRUNCATED},
+      {"huge extra count", Golden().stamp(kOwnStamp).cards({kNumber34}).u16(0xFFFF).u16(kNumber14), false,
+       ERR_TRUNCATED},
+      {"huge side count", Golden().stamp(kOwnStamp).cards({}).cards({}).u16(0x8000), false, ERR_TRUNCATED},
+      {"foreign stamp", Golden().stamp(kForeignStamp).cards({kNumber34}).cards({}).cards({}), false,
+       ERR_STAMP_MISMATCH},
+      {"foreign stamp allowed", Golden().stamp(kForeignStamp).cards({kNumber34}).cards({}).cards({}), true, 0},
+      {"unknown card (trimmed)", Golden().stamp(kOwnStamp).cards({kUnknownNumber, kNumber34}).cards({}).cards({}),
+       false, ERR_DECK_RULES},
+  };
+  const DeckRecord before = MakeDeck({kIndex57}, {}, {});
+  for (const CorruptDeck& c : cases) {
+    SCOPED_TRACE(c.name);
+    slots[0] = before;
+    LoadBytes(archive.Archive(), c.file);
+    EXPECT_EQ(archive.TransferLocalDeck(c.allowForeign, kOwnStamp), c.localResult);
+    if (c.localResult == ERR_TRUNCATED || c.localResult == ERR_STAMP_MISMATCH) {
+      EXPECT_EQ(slots[0], before);
+    }
+  }
+}
+
+TEST_F(DeckFileTest, AnOpponentDeckLosesUnknownAndForbiddenCardsAndIgnoresTheStamp) {
+  // Three forbidden cards at the end of the main list: each one moved
+  // forward into a freed place is tested in turn.
+  const Bytes file = Golden()
+                         .stamp(kForeignStamp)
+                         .cards({kForbidden336, kNumber34, kUnknownNumber, kForbidden336, kForbidden336})
+                         .cards({kForbidden336, kNumber14})
+                         .cards({kUnknownNumber, kForbidden336, kNumber1210});
+  LoadBytes(archive.Archive(), file);
+  ASSERT_EQ(archive.TransferOpponentDeck(kOwnStamp), 0);
+  EXPECT_EQ(slots[1], MakeDeck({kIndex34}, {kIndex14}, {kIndex1210, kIndex336}));
+  EXPECT_EQ(rules.trims, 0);
+}
+
+TEST_F(DeckFileTest, OwnDeckChecks) {
+  const std::string path = tmp.Program("deck.vdc");
+  rules.starter = MakeDeck({kIndex34, kIndex57, kIndex1210}, {kIndex14}, {});
+  rules.not_owned = {kIndex1210};
+  const DeckRecord trimmedStarter = MakeDeck({kIndex34, kIndex57}, {kIndex14}, {});
+
+  // Missing: the trimmed starter deck, written back.
+  EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), 0);
+  EXPECT_EQ(slots[0], trimmedStarter);
+  EXPECT_EQ(FileBytes("deck.vdc"),
+            Bytes(Golden().stamp(kOwnStamp).cards({kNumber34, kNumber57}).cards({kNumber14}).cards({})));
+
+  // 39 main cards: read, kept, but not a playable deck.
+  DeckRecord small;
+  for (int i = 0; i < 39; ++i) small.main[small.main_count++] = kIndex57;
+  slots[0] = small;
+  ASSERT_EQ(archive.WriteDeckFile(SaveArchive::kLocalDeck, path, kOwnStamp), 0);
+  slots[0] = {};
+  EXPECT_EQ(archive.ReadDeckFile(SaveArchive::kLocalDeck, path, false, kOwnStamp), 0);
+  EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), ERR_DECK_RULES);
+  EXPECT_EQ(slots[0], small);
+
+  // 40 cards, one of them not owned: trimmed, kept, refused.
+  small.main[small.main_count++] = kIndex1210;
+  slots[0] = small;
+  archive.WriteDeckFile(SaveArchive::kLocalDeck, path, kOwnStamp);
+  EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), ERR_DECK_RULES);
+  EXPECT_EQ(slots[0].main_count, 39);
+
+  // 40 owned cards: fine.
+  small.main[39] = kIndex34;
+  slots[0] = small;
+  archive.WriteDeckFile(SaveArchive::kLocalDeck, path, kOwnStamp);
+  EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), 0);
+  EXPECT_EQ(slots[0], small);
+
+  // Another installation's file, or one cut short: the starter deck again.
+  for (const Bytes& file : {Bytes(Golden().stamp(kForeignStamp).cards({kNumber34}).cards({}).cards({})),
+                            Bytes(Golden().stamp(kOwnStamp).cards({kNumber34}))}) {
+    PutFile("deck.vdc", file);
+    EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), 0);
+    EXPECT_EQ(slots[0], trimmedStarter);
+    EXPECT_EQ(FileBytes("deck.vdc").size(), 8u + 6 + 2 * 3);
+  }
+}
+
+TEST_F(DeckFileTest, ImportingAnotherInstallationsDeckNeedsForeignFilesAllowed) {
+  PutFile("other.vdc", Golden().stamp(kForeignStamp).cards({kNumber34}).cards({}).cards({}));
+  EXPECT_EQ(archive.ReadDeckFile(SaveArchive::kLocalDeck, tmp.Program("other.vdc"), false, kOwnStamp),
+            ERR_STAMP_MISMATCH);
+  EXPECT_EQ(archive.LastResult(), ERR_STAMP_MISMATCH);
+  EXPECT_EQ(slots[0], DeckRecord{});
+  EXPECT_EQ(archive.ReadDeckFile(SaveArchive::kLocalDeck, tmp.Program("other.vdc"), true, kOwnStamp), 0);
+  EXPECT_EQ(slots[0], MakeDeck({kIndex34}, {}, {}));
+}
+
+TEST_F(DeckFileTest, AMissingFileGivesTheFileLayersCodeAndLeavesTheArchiveEmptyInWriteMode) {
+  const int result = archive.ReadDeckFile(SaveArchive::kOpponentDeck, tmp.Program("none.vdc"), false, kOwnStamp);
+  EXPECT_EQ(result, kStreamNotFound);
+  EXPECT_EQ(archive.LastResult(), kStreamNotFound);
+  EXPECT_TRUE(archive.Archive().GetBytes().empty());
+  EXPECT_TRUE(archive.Archive().IsWriting());
+}
+
+}  // namespace

@@ -1,3 +1,0 @@
-#include "shell/save/deck_slots.h"
-
-std::array<DeckRecord, 2> g_DeckSlots{};

@@ -1,0 +1,133 @@
+// The save archive: the one object through which the game writes and reads
+// its own files (deck files, replay files), and the replay log of the current
+// duel, to which the engine appends every event it posts or receives.
+//
+// Every file record has one transfer routine that serves both directions by
+// the byte archive's mode, so writer and reader agree on the layout. The
+// files come from outside: a reader checks every count against the bytes it
+// has, reads a record into a copy and changes the game's records only when
+// the whole record was read.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/state/card_lookup.h"
+#include "engine/state/duel_event.h"
+#include "platform/files/byte_archive.h"
+#include "shell/save/deck_record.h"
+#include "shell/save/replay_file.h"
+
+// Results of the deck and replay operations. Any other non-zero value is the
+// file layer's own code, passed through.
+inline constexpr int kSaveOk = 0;
+inline constexpr int ERR_BAD_MAGIC = 1;        // a replay's magic; from a replay write, any failure
+inline constexpr int ERR_NEWER_VERSION = 2;    // a replay of a later version
+inline constexpr int ERR_STAMP_MISMATCH = 10;  // another installation's file where only own files do
+inline constexpr int ERR_DECK_RULES = 11;      // the deck lost cards in the trim, or is too small
+inline constexpr int ERR_TRUNCATED = 12;       // the file ends before its counts say it should
+inline constexpr int ERR_BAD_FIELD = 13;       // a field outside its values (side, player, card)
+
+// The installation stamp that stands in front of the game's own files.
+using InstallStamp = std::array<std::uint8_t, 8>;
+// Writes or reads the 8 stamp bytes; false when the bytes end first.
+bool TransferInstallStamp(ByteArchive& archive, InstallStamp& stamp);
+
+// What the deck files ask of the card collection and the deck rules.
+class DeckRules {
+ public:
+  virtual ~DeckRules() = default;
+  // Brings the saved deck within the collection and the copy limits; true
+  // when it removed a card.
+  virtual bool TrimDeckToCollection(DeckRecord& deck) = 0;
+  virtual int GetCardCopyLimit(std::uint16_t cardIndex) const = 0;
+  // Puts the starter deck into `deck` (the collection gets its cards).
+  virtual void SetupStarterDeck(DeckRecord& deck) = 0;
+};
+
+// The replay log in its file form: u32 count, then each record's four u16.
+// Reading replaces the log; a count of 0, or one negative as a signed 32-bit
+// value, gives an empty log. False when the bytes end before the count says
+// (the log is then left as it was).
+bool TransferReplayLog(ByteArchive& archive, std::vector<engine::DuelEvent>& log);
+
+class SaveArchive {
+ public:
+  // Deck kinds of the deck files.
+  static constexpr int kLocalDeck = 0;
+  static constexpr int kOpponentDeck = 1;
+
+  SaveArchive(const engine::CardLookup& cards, DeckRules& rules, DeckSlots& slots = g_DeckSlots);
+  SaveArchive(const SaveArchive&) = delete;
+  SaveArchive& operator=(const SaveArchive&) = delete;
+
+  // Last result 0, playback off, byte archive cleared, replay log emptied.
+  void Reset();
+
+  // The replay log.
+  void AppendReplayRecord(const engine::DuelEvent& record);
+  // The record under the playback cursor; null at the end of the log.
+  const engine::DuelEvent* GetReplayRecord() const;
+  void NextReplayRecord();
+  void RewindReplay();
+  bool IsReplayAtEnd() const;
+  const std::vector<engine::DuelEvent>& ReplayLog() const { return log_; }
+
+  // Deck files: the installation stamp, then the deck record.
+  // Reading the local deck refuses another installation's stamp with
+  // ERR_STAMP_MISMATCH unless `allowForeign`, and trims the deck against the
+  // collection (ERR_DECK_RULES when that removed cards).
+  int TransferLocalDeck(bool allowForeign, const InstallStamp& ownStamp);
+  // Reading the opponent's deck ignores the stamp and drops the cards that
+  // name no card (from every list) and those whose copy limit is 0 (from the
+  // main and extra lists).
+  int TransferOpponentDeck(const InstallStamp& ownStamp);
+  int WriteDeckFile(int kind, std::string_view path, const InstallStamp& ownStamp);
+  // The result is also kept as the last result.
+  int ReadDeckFile(int kind, std::string_view path, bool allowForeign, const InstallStamp& ownStamp);
+  // Loads the player's own deck into slot 0: 0, or ERR_DECK_RULES for a deck
+  // that lost cards or holds fewer than 40 main cards (it stays in slot 0).
+  // A file that is missing, damaged or another installation's is replaced by
+  // the starter deck, trimmed and written back (0).
+  int LoadDeckFileChecked(std::string_view path, const InstallStamp& ownStamp);
+
+  // Replay files: the duel-start values, both decks (side 0 first) and the
+  // replay log. Reading fills `header`, the deck slots (the local side's
+  // deck into slot 0) and the log only when the whole file was read.
+  int TransferReplay(bool allowForeign, const InstallStamp& ownStamp, ReplayHeader& header);
+  // 0, ERR_BAD_MAGIC when the transfer failed (nothing is written), or the
+  // file layer's code. The log and its cursor stay as they are.
+  int WriteReplayFile(std::string_view path, const InstallStamp& ownStamp, const ReplayHeader& header);
+  // On success playback is on and the cursor stands on the first record.
+  int ReadReplayFile(std::string_view path, bool allowForeign, const InstallStamp& ownStamp, ReplayHeader& header);
+
+  ByteArchive& Archive() { return archive_; }
+  int LastResult() const { return lastResult_; }
+  // True after a replay file was read, until Reset.
+  bool IsPlayback() const { return playback_; }
+  // The folder of the last trunk file whose collection was accepted.
+  const std::string& TrunkFolder() const { return trunkFolder_; }
+  void SetTrunkFolder(std::string folder) { trunkFolder_ = std::move(folder); }
+
+  // The frames around a record's transfer routine. Write: clear, transfer,
+  // save unless the routine failed, clear. Read: load, transfer from the
+  // first byte, clear; the result is kept as the last result.
+  int WriteFrame(std::string_view path, const std::function<int()>& transfer);
+  int ReadFrame(std::string_view path, const std::function<int()>& transfer);
+
+ private:
+  const engine::CardLookup& cards_;
+  DeckRules& rules_;
+  DeckSlots& slots_;
+  std::vector<engine::DuelEvent> log_;
+  ByteArchive archive_;
+  std::size_t cursor_ = 0;
+  std::string trunkFolder_;
+  int lastResult_ = 0;
+  bool playback_ = false;
+};
