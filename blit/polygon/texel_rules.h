@@ -49,6 +49,9 @@ inline typename DstT::Word ConvertTexel(typename SrcT::Word w) {
     return w;
   } else if constexpr (DstT::kAlphaBits == 4 && SrcT::kAlphaBits == 0) {
     return static_cast<typename DstT::Word>(w) | typename DstT::Word{15} << 16;
+  } else if constexpr (requires { typename DstT::Colour16; typename SrcT::Colour16; }) {
+    // An alpha word onto its 16-bit companion: the channels as they are.
+    return static_cast<typename DstT::Word>(w & DstT::Colour16::kColourBits);
   } else {
     return DstT::Encode(SrcT::Decode(w));
   }
