@@ -1,5 +1,8 @@
 #include "blit/polygon/polygon_reference.h"
 
+#include <cmath>
+#include <numbers>
+#include <random>
 #include <vector>
 
 #include "blit/testbench/reference_ops.h"
@@ -189,6 +192,46 @@ bool ReferenceIsPair(std::int32_t dst, std::int32_t src) {
 
 bool ReferenceBlends(std::int32_t dst, std::int32_t src) {
   return ReferenceIsPair(dst, src) && dst != src && src >= PF_RGB565A4;
+}
+
+std::vector<RandomQuad> RandomQuads(std::uint32_t seed, int count, Rect area, Size source) {
+  std::mt19937 random(seed);
+  auto range = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  std::vector<RandomQuad> quads;
+  while (static_cast<int>(quads.size()) < count) {
+    RandomQuad q;
+    const int cx = range(area.left, area.right), cy = range(area.top, area.bottom);
+    const int radius = range(2, 40), turn = range(0, 359);
+    for (int i = 0; i < 4; ++i) {
+      const double a = (turn + i * 90 + range(-30, 30)) * std::numbers::pi / 180;
+      const double r = radius * (0.6 + 0.4 * range(0, 100) / 100.0);
+      q.dst.push_back({cx + static_cast<int>(r * std::cos(a)), cy + static_cast<int>(r * std::sin(a))});
+      q.src.push_back({range(0, source.width - 1), range(0, source.height - 1)});
+    }
+    int sign = 0;
+    bool convex = true;
+    for (int i = 0; i < 4 && convex; ++i) {
+      const Point &a = q.dst[i], &b = q.dst[(i + 1) % 4], &c = q.dst[(i + 2) % 4];
+      const int cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+      const int turnSign = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+      convex = turnSign != 0 && (sign == 0 || turnSign == sign);
+      sign = turnSign;
+    }
+    if (!convex) continue;
+    q.flag = range(0, 1) | range(0, 1) << 8;
+    quads.push_back(q);
+  }
+  return quads;
+}
+
+void ForEachTexel(const blit::PolygonShape& shape, const std::function<void(int x, int row, Point texel)>& fn) {
+  blit::ScanPolygon(shape, [&](const blit::PolygonSpan& s) {
+    std::int64_t u = s.uAcc, v = s.vAcc;
+    for (int x = s.start; x <= s.end; ++x, u += s.du, v += s.dv) {
+      fn(x, s.row,
+         Point{s.texelU + static_cast<int>(blit::WholeOf(u)), s.texelV + static_cast<int>(blit::WholeOf(v))});
+    }
+  });
 }
 
 int ReferencePolygon(const PolygonArgs& args, bool keyed) {

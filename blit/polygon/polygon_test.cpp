@@ -51,38 +51,20 @@ std::string PairName(std::int32_t d, std::int32_t s) {
   return std::string(PixelFormatName(d)) + "/" + PixelFormatName(s);
 }
 
-// Seeded strictly convex quads on a 48 x 40 destination (partly outside it),
-// source points inside a 20 x 16 source, clips null, inside, or beyond.
+// Seeded convex quads on a 48 x 40 destination (partly outside it), source
+// points inside a 20 x 16 source, clips null, inside, or beyond.
 std::vector<Call> RandomCalls(std::uint32_t seed, int count) {
   std::mt19937 random(seed);
   auto range = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   std::vector<Call> calls;
-  while (static_cast<int>(calls.size()) < count) {
-    Call c;
-    const int cx = range(-10, 58), cy = range(-10, 50), radius = range(2, 40), turn = range(0, 359);
-    for (int i = 0; i < 4; ++i) {
-      const double a = (turn + i * 90 + range(-30, 30)) * 3.14159265 / 180;
-      const double r = radius * (0.6 + 0.4 * range(0, 100) / 100.0);
-      c.dst.push_back({cx + static_cast<int>(r * std::cos(a)), cy + static_cast<int>(r * std::sin(a))});
-      c.src.push_back({range(0, 19), range(0, 15)});
-    }
-    int sign = 0;
-    bool convex = true;
-    for (int i = 0; i < 4 && convex; ++i) {
-      const Point &p = c.dst[i], &q = c.dst[(i + 1) % 4], &r = c.dst[(i + 2) % 4];
-      const int cross = (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x);
-      const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
-      convex = s != 0 && (sign == 0 || s == sign);
-      sign = s;
-    }
-    if (!convex) continue;
+  for (const polygontest::RandomQuad& q : polygontest::RandomQuads(seed, count, Rect{-10, -10, 58, 50}, Size{20, 16})) {
+    Call c{q.dst, q.src, std::nullopt, q.flag};
     switch (range(0, 3)) {
       case 0: break;
       case 1: c.clip = Rect{range(0, 20), range(0, 20), range(20, 48), range(20, 40)}; break;
       case 2: c.clip = Rect{range(-30, 10), range(-30, 10), range(30, 90), range(30, 90)}; break;
       default: c.clip = Rect{range(0, 47), range(0, 39), range(0, 48), range(0, 40)}; break;
     }
-    c.flag = range(0, 1) ? 0x100 * range(0, 1) + 1 : 0x100 * range(0, 1);
     calls.push_back(c);
   }
   return calls;

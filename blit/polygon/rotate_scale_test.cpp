@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blit/polygon/cos_table.h"
+#include "blit/polygon/polygon_reference.h"
 #include "blit/polygon/scan_convert.h"
 
 namespace {
@@ -35,13 +36,7 @@ using TexelRows = std::map<int, std::vector<std::pair<int, Point>>>;
 TexelRows Draw(const RotatedQuad& q) {
   TexelRows rows;
   const blit::PolygonShape shape{q.dst, q.src, 4, Rect{0, 0, 100, 100}, false};
-  blit::ScanPolygon(shape, [&](const blit::PolygonSpan& s) {
-    std::int64_t u = s.uAcc, v = s.vAcc;
-    for (int x = s.start; x <= s.end; ++x, u += s.du, v += s.dv) {
-      rows[s.row].push_back({x, Point{s.texelU + static_cast<int>(blit::WholeOf(u)),
-                                      s.texelV + static_cast<int>(blit::WholeOf(v))}});
-    }
-  });
+  polygontest::ForEachTexel(shape, [&](int x, int row, Point texel) { rows[row].push_back({x, texel}); });
   return rows;
 }
 

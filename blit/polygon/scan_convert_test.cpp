@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "blit/polygon/polygon_reference.h"
+
 namespace {
 
 using blit::PolygonShape;
@@ -20,17 +22,9 @@ using TexelMap = std::map<std::pair<int, int>, Point>;
 TexelMap Record(const std::vector<Point>& dst, const std::vector<Point>& src, int flag,
                 Rect clip = Rect{0, 0, 100, 100}) {
   TexelMap texels;
-  const PolygonShape shape{dst.data(), src.data(), static_cast<std::int32_t>(dst.size()), clip, flag != 0};
-  blit::ScanPolygon(shape, [&](const PolygonSpan& s) {
-    std::int64_t u = s.uAcc, v = s.vAcc;
-    for (int x = s.start; x <= s.end; ++x, u += s.du, v += s.dv) {
-      const bool fresh = texels
-                             .emplace(std::make_pair(x, s.row),
-                                      Point{s.texelU + static_cast<int>(blit::WholeOf(u)),
-                                            s.texelV + static_cast<int>(blit::WholeOf(v))})
-                             .second;
-      EXPECT_TRUE(fresh) << "pixel drawn twice";
-    }
+  const PolygonShape shape{dst.data(), src.data(), static_cast<std::int32_t>(dst.size()), clip, (flag & 0xFF) != 0};
+  polygontest::ForEachTexel(shape, [&](int x, int row, Point texel) {
+    EXPECT_TRUE(texels.emplace(std::make_pair(x, row), texel).second) << "pixel drawn twice";
   });
   return texels;
 }
@@ -147,43 +141,10 @@ TEST(ScanConvert, FarCoordinatesDoNotOverflow) {
   for (const auto& [pos, texel] : t) EXPECT_EQ(texel, (Point{499, 500}));
 }
 
-// Seeded convex quadrilaterals with texels, for the checks that compare two drawings.
-struct Quad {
-  std::vector<Point> dst, src;
-  int flag;
-};
-
-std::vector<Quad> RandomQuads(std::uint32_t seed, int count) {
-  std::mt19937 random(seed);
-  auto range = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  std::vector<Quad> quads;
-  while (static_cast<int>(quads.size()) < count) {
-    Quad q;
-    for (int i = 0; i < 4; ++i) {
-      q.dst.push_back({range(-20, 80), range(-20, 80)});
-      q.src.push_back({range(0, 31), range(0, 31)});
-    }
-    // Keep strictly convex outlines (every turn the same way).
-    int sign = 0;
-    bool convex = true;
-    for (int i = 0; i < 4 && convex; ++i) {
-      const Point &a = q.dst[i], &b = q.dst[(i + 1) % 4], &c = q.dst[(i + 2) % 4];
-      const int cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-      const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
-      convex = s != 0 && (sign == 0 || s == sign);
-      sign = s;
-    }
-    if (!convex) continue;
-    q.flag = range(0, 1);
-    quads.push_back(q);
-  }
-  return quads;
-}
-
 constexpr Rect kAround{-100, -100, 200, 200};
 
 TEST(ScanConvert, StartVertexAndWindingDoNotMatter) {
-  for (const Quad& q : RandomQuads(7, 100)) {
+  for (const polygontest::RandomQuad& q : polygontest::RandomQuads(7, 100, Rect{-20, -20, 80, 80}, Size{32, 32})) {
     const TexelMap base = Record(q.dst, q.src, q.flag, kAround);
     EXPECT_FALSE(base.empty());
     for (int start = 0; start < 4; ++start) {
@@ -202,7 +163,7 @@ TEST(ScanConvert, StartVertexAndWindingDoNotMatter) {
 
 TEST(ScanConvert, TopClipKeepsTheRowsBelow) {
   std::mt19937 random(11);
-  for (const Quad& q : RandomQuads(9, 200)) {
+  for (const polygontest::RandomQuad& q : polygontest::RandomQuads(9, 200, Rect{-20, -20, 80, 80}, Size{32, 32})) {
     const int top = std::uniform_int_distribution<int>(-5, 60)(random);
     const TexelMap whole = Record(q.dst, q.src, q.flag, kAround);
     TexelMap expected;
