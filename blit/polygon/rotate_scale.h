@@ -27,7 +27,8 @@ struct RotatedQuad {
 // The corners for drawing `srcRect` (w x h) with its top-left corner at
 // (x, y) before turning. The unturned corners (x, y) .. (x + e, y + f), with
 // e and f the scaled sides, are the centres of the outer pixels. False when
-// the scale or a scaled side is 0, or the rectangle is empty; an anchor
+// the scale or a scaled side is 0, the rectangle is empty, or a corner falls
+// outside the 32-bit range; an anchor
 // outside 0..4 turns about the top-left corner.
 bool RotateScaleQuad(const Rect& srcRect, std::int32_t x, std::int32_t y, std::int32_t angle, std::int32_t scale,
                      std::int32_t anchor, RotatedQuad* quad);

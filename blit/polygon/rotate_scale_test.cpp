@@ -112,6 +112,7 @@ TEST(RotateScale, NothingWhenTheScaleLeavesNoSide) {
   EXPECT_FALSE(RotateScaleQuad(Rect{0, 0, 0, 3}, 0, 0, 0, 0x10000, ROTATE_TOP_LEFT, &q));
   ASSERT_TRUE(RotateScaleQuad(Rect{0, 0, 3, 3}, 0, 0, 0, 0x8000, ROTATE_TOP_LEFT, &q));
   EXPECT_EQ(q.dst[2], (Point{2, 2}));  // 1.5 rounds up to 2
+  EXPECT_FALSE(RotateScaleQuad(Rect{0, 0, 4, 3}, 0x7FFFFFFE, 0, 0, 0x10000, ROTATE_CENTRE, &q));  // beyond 32 bits
 }
 
 }  // namespace
