@@ -13,11 +13,14 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "blit/core/blend_tables.h"
 #include "blit/core/operations.h"
 #include "blit/core/pixel_format.h"
+#include "blit/polygon/rotate_scale.h"
+#include "blit/polygon/scan_convert.h"
 #include "platform/os/sdl_blit.h"
 
 namespace {
@@ -204,31 +207,61 @@ void RegisterFills() {
   }
 }
 
-// The polygon family: the whole source mapped onto the whole frame.
+// The polygon family: the whole source mapped onto the whole frame upright
+// (polygon/DST/SRC) and turned about the frame's centre by about 28 degrees
+// (polygon/DST/SRC/rotated), with the time per drawn pixel as "s_per_pixel".
+struct PolygonQuad {
+  const char* suffix;
+  RotatedQuad quad;
+  std::int64_t pixels;
+};
+
+std::vector<PolygonQuad> PolygonQuads() {
+  std::vector<PolygonQuad> quads;
+  for (const auto& [suffix, angle] : {std::pair{"", 0}, std::pair{"/rotated", 40}}) {
+    PolygonQuad q{suffix, {}, 0};
+    RotateScaleQuad(Rect{0, 0, kWidth, kHeight}, 0, 0, angle, 0x10000, ROTATE_CENTRE, &q.quad);
+    const blit::PolygonShape shape{q.quad.dst, q.quad.src, 4, Rect{0, 0, kWidth, kHeight}, false};
+    blit::ScanPolygon(shape, [&](const blit::PolygonSpan& span) { q.pixels += span.end - span.start + 1; });
+    quads.push_back(q);
+  }
+  return quads;
+}
+
 void RegisterPolygon() {
   if (GetPolygonOperation(PolygonOp::Polygon) == nullptr) return;
-  static const Point corners[4] = {{0, 0}, {kWidth, 0}, {kWidth, kHeight}, {0, kHeight}};
+  static const std::vector<PolygonQuad> quads = PolygonQuads();
   for (std::int32_t d : kPixelFormats) {
     for (std::int32_t s : kPixelFormats) {
       Frame dst(d, 1), src(s, 2);
-      PolygonArgs probe{dst.View(), src.View(), corners, corners, 4, nullptr, 0, 0};
+      const PolygonArgs probe{dst.View(), src.View(), quads[0].quad.src, quads[0].quad.dst, 4, nullptr, 0, 0};
       if (RunPolygonOperation(PolygonOp::Polygon, probe) == kBlitUnsupported) continue;
-      benchmark::RegisterBenchmark(Name("polygon", d, s).c_str(), [d, s](benchmark::State& state) {
-        Frame dst(d, 1), src(s, 2);
-        const PolygonArgs args{dst.View(), src.View(), corners, corners, 4, nullptr, 0, 0};
-        RunFrames(state, dst.bytes.size(), [&] { RunPolygonOperation(PolygonOp::Polygon, args); });
-      });
+      for (const PolygonQuad& q : quads) {
+        benchmark::RegisterBenchmark((Name("polygon", d, s) + q.suffix).c_str(), [d, s, &q](benchmark::State& state) {
+          Frame dst(d, 1), src(s, 2);
+          const PolygonArgs args{dst.View(), src.View(), q.quad.src, q.quad.dst, 4, nullptr, 0, 0};
+          RunFrames(state, dst.bytes.size(), [&] { RunPolygonOperation(PolygonOp::Polygon, args); });
+          state.counters["s_per_pixel"] = benchmark::Counter(
+              static_cast<double>(q.pixels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        });
+      }
     }
   }
 }
 
-const bool kRegistered = [] {
+}  // namespace
+
+// Registers after static initialisation, once every family has entered its
+// operations into the table (their registrations may run after this file's).
+int main(int argc, char** argv) {
   BuildBlendTables();
   RegisterReferences();
   RegisterTwoSurface();
   RegisterFills();
   RegisterPolygon();
-  return true;
-}();
-
-}  // namespace
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
