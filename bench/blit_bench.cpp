@@ -82,6 +82,12 @@ constexpr TwoSurfaceOperation kTwoSurface[] = {
     {"alpha", BlitOp::BlendSrcAlpha, 0, os::ForeignBlitKind::Alpha, true},
     {"add", BlitOp::Add, 0, os::ForeignBlitKind::Add, true},
     {"sub", BlitOp::Sub, 0, os::ForeignBlitKind::Copy, false},
+    {"addkeyed", BlitOp::AddKeyed, 0, os::ForeignBlitKind::Copy, false},
+    {"subkeyed", BlitOp::SubKeyed, 0, os::ForeignBlitKind::Copy, false},
+    {"addalpha", BlitOp::AddAlpha, 128, os::ForeignBlitKind::Copy, false},
+    {"subalpha", BlitOp::SubAlpha, 128, os::ForeignBlitKind::Copy, false},
+    {"addkeyedalpha", BlitOp::AddKeyedAlpha, 128, os::ForeignBlitKind::Copy, false},
+    {"subkeyedalpha", BlitOp::SubKeyedAlpha, 128, os::ForeignBlitKind::Copy, false},
 };
 
 struct FillOperation {
@@ -222,13 +228,19 @@ void RegisterPolygon() {
   }
 }
 
-const bool kRegistered = [] {
+}  // namespace
+
+// Registration waits for main: the families enter their operations during
+// static initialisation, in an order that is not fixed.
+int main(int argc, char** argv) {
   BuildBlendTables();
   RegisterReferences();
   RegisterTwoSurface();
   RegisterFills();
   RegisterPolygon();
-  return true;
-}();
-
-}  // namespace
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
