@@ -49,14 +49,15 @@ struct PairRule {
   Combine combine;
   Weight plain;  // the plain and keyed copies
   Weight alpha;  // with a constant alpha (below 255)
+  bool pixelPairs = false;  // unkeyed 1:1 rows go two 16-bit pixels per 32-bit word
 };
 
 // Level16 and OwnAlpha4 leave bit 15 of an RGB555 colour 0, so the XOR of
 // Rgb555Bit15Xor keeps the destination's bit 15 there. Alpha8 and OwnAlpha8
 // leave the fourth byte 0, so Bytes4PadWraps keeps the destination's.
 constexpr PairRule kPairs[] = {
-    {PF_RGB565, PF_RGB565, Combine::Rgb565, Weight::Whole, Weight::Level16},
-    {PF_RGB555, PF_RGB555, Combine::Rgb555Bit15Xor, Weight::Whole, Weight::Level16},
+    {PF_RGB565, PF_RGB565, Combine::Rgb565, Weight::Whole, Weight::Level16, true},
+    {PF_RGB555, PF_RGB555, Combine::Rgb555Bit15Xor, Weight::Whole, Weight::Level16, true},
     {PF_RGB888, PF_RGB888, Combine::Bytes3, Weight::Whole, Weight::Alpha8},
     {PF_BGR888, PF_BGR888, Combine::Bytes3, Weight::Whole, Weight::Alpha8},
     {PF_XRGB8888, PF_XRGB8888, Combine::Bytes4PadWraps, Weight::Whole, Weight::Alpha8},
@@ -119,6 +120,16 @@ struct Weigher {
       }
     }
   }
+
+  // Two 16-bit pixels in one word, each weighted by itself.
+  std::uint32_t Pair(std::uint32_t s) const {
+    static_assert(W == Weight::Whole || W == Weight::Level16);
+    if constexpr (W == Weight::Whole) {
+      return s;
+    } else {
+      return std::uint32_t{levelRow[s & 0xFFFF]} | std::uint32_t{levelRow[s >> 16]} << 16;
+    }
+  }
 };
 
 template <bool Sub>
@@ -153,6 +164,45 @@ void CombineInto(std::uint8_t* d, std::uint32_t w) {
   }
 }
 
+// Two 16-bit destination pixels in one word, each exactly as CombineInto.
+template <Combine C, bool Sub>
+void CombinePairInto(std::uint8_t* d, std::uint32_t w) {
+  const std::uint32_t dw = LoadBytes<std::uint32_t>(d);
+  if constexpr (C == Combine::Rgb565) {
+    StoreBytes<4>(d, Sub ? SubSat565x2(dw, w) : AddSat565x2(dw, w));
+  } else {
+    static_assert(C == Combine::Rgb555Bit15Xor);
+    StoreBytes<4>(d, (Sub ? SubSat555Channelsx2(dw, w) : AddSat555Channelsx2(dw, w)) | ((dw ^ w) & 0x80008000u));
+  }
+}
+
+// The 1:1 rows of a 16-bit pair by destination words: a first single pixel
+// when the rectangle starts at an odd x, then blocks of four words, then
+// words, then a last single pixel.
+template <PairRule R, bool Sub, class Weigh, class Single>
+void WalkPixelPairs(const BlitSetup& setup, const PixelBuffer& dst, const PixelBuffer& src, const Weigh& weigh,
+                    Single& single) {
+  const std::int32_t height = setup.dst.Height();
+  std::uint8_t* drow = PixelAt<Rgb565>(dst, setup.dst.left, setup.dst.top);
+  const std::uint8_t* srow = PixelAt<Rgb565>(src, setup.src.left, setup.src.top);
+  const bool oddStart = (setup.dst.left & 1) != 0;
+  auto pair = [&weigh](std::uint8_t* d, const std::uint8_t* s) {
+    CombinePairInto<R.combine, Sub>(d, weigh.Pair(LoadBytes<std::uint32_t>(s)));
+  };
+  for (std::int32_t row = 0; row < height; ++row, drow += dst.pitch, srow += src.pitch) {
+    std::uint8_t* d = drow;
+    const std::uint8_t* s = srow;
+    std::int32_t n = setup.dst.Width();
+    if (oddStart) single(d, s), d += 2, s += 2, --n;
+    std::int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      for (int j = 0; j < 8; j += 2) pair(d + (i + j) * 2, s + (i + j) * 2);
+    }
+    for (; i + 2 <= n; i += 2) pair(d + i * 2, s + i * 2);
+    if (i < n) single(d + i * 2, s + i * 2);
+  }
+}
+
 // The one worker: the shape of every member, for one pair and one operation.
 template <PairRule R, Mode M>
 int RunPair(const BlitArgs& a) {
@@ -160,14 +210,23 @@ int RunPair(const BlitArgs& a) {
   using S = PixelTraits<R.src>;
   const Weigher<M.alpha ? R.alpha : R.plain, S> weigh(static_cast<std::uint32_t>(a.values[0]) & 0xFF);
   const std::uint32_t key = a.src.colorKey;
-  return RunBlit<D, S>(a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip,
-                       [weigh, key](std::uint8_t* d, const std::uint8_t* s) {
-                         const std::uint32_t sw = S::Load(s);
-                         if constexpr (M.keyed) {
-                           if (S::IsKey(sw, key)) return;
-                         }
-                         CombineInto<R.combine, M.sub, D>(d, weigh(sw));
-                       });
+  auto single = [weigh, key](std::uint8_t* d, const std::uint8_t* s) {
+    const std::uint32_t sw = S::Load(s);
+    if constexpr (M.keyed) {
+      if (S::IsKey(sw, key)) return;
+    }
+    CombineInto<R.combine, M.sub, D>(d, weigh(sw));
+  };
+  BlitSetup setup;
+  if (SetupBlit(a.dst.pixels, a.src.pixels, a.x, a.y, &setup, a.srcRect, a.dstSize, a.clip) != 0) return 1;
+  if constexpr (R.pixelPairs && !M.keyed) {
+    if (setup.unscaled) {
+      WalkPixelPairs<R, M.sub>(setup, a.dst.pixels, a.src.pixels, weigh, single);
+      return 0;
+    }
+  }
+  WalkBlit<D, S>(setup, a.dst.pixels, a.src.pixels, single);
+  return 0;
 }
 
 template <Mode M, std::size_t... I>
