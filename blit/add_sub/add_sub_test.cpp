@@ -51,6 +51,19 @@ std::vector<Pair> DrawnPairs() {
   return pairs;
 }
 
+BlitArgs ArgsFor(const SurfaceView& dst, const SurfaceView& src, const BlitCase& c, std::int32_t alpha) {
+  BlitArgs args;
+  args.dst = dst;
+  args.src = src;
+  args.x = c.x;
+  args.y = c.y;
+  args.srcRect = c.srcRect ? &*c.srcRect : nullptr;
+  args.dstSize = c.dstSize ? &*c.dstSize : nullptr;
+  args.clip = c.clip ? &*c.clip : nullptr;
+  args.values[0] = alpha;
+  return args;
+}
+
 BlitUnderTest Run(BlitOp op) {
   return [op](const BlitArgs& a) { return RunBlitOperation(op, a); };
 }
@@ -152,15 +165,8 @@ TEST_P(AddSubSweep, NegativePitch) {
     TestSurface actual(p.dst, 23, 13, 78), expected = actual;
     const PixelRule rule = ReferenceAddSub(p.dst, p.src, o.mode, 200, key);
     for (const BlitCase& c : SweepCases(5, 4, Size{19, 11}, Size{23, 13})) {
-      BlitArgs args;
-      args.dst = SurfaceView{flipped(actual), p.dst, 0, 0};
-      args.src = SurfaceView{flipped(src), p.src, key, 0};
-      args.x = c.x;
-      args.y = c.y;
-      args.srcRect = c.srcRect ? &*c.srcRect : nullptr;
-      args.dstSize = c.dstSize ? &*c.dstSize : nullptr;
-      args.clip = c.clip ? &*c.clip : nullptr;
-      args.values[0] = 200;
+      const BlitArgs args =
+          ArgsFor(SurfaceView{flipped(actual), p.dst, 0, 0}, SurfaceView{flipped(src), p.src, key, 0}, c, 200);
       EXPECT_EQ(RunBlitOperation(o.op, args), kBlitDone);
       ReferenceWalk(flipped(expected), expected.Bytes(), flipped(src), src.Bytes(), c.x, c.y, args.srcRect,
                     args.dstSize, args.clip, rule);
@@ -174,20 +180,11 @@ TEST_P(AddSubSweep, NegativePitch) {
 INSTANTIATE_TEST_SUITE_P(Operations, AddSubSweep, ::testing::ValuesIn(kOperations),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Runs `op` on copies of dst and returns the destination.
+// Runs `op` on a copy of dst and returns the copy.
 TestSurface After(BlitOp op, const TestSurface& dst, const TestSurface& src, const BlitCase& c, std::uint32_t key,
                   std::int32_t alpha) {
   TestSurface out = dst;
-  BlitArgs args;
-  args.dst = out.View();
-  args.src = src.View(key);
-  args.x = c.x;
-  args.y = c.y;
-  args.srcRect = c.srcRect ? &*c.srcRect : nullptr;
-  args.dstSize = c.dstSize ? &*c.dstSize : nullptr;
-  args.clip = c.clip ? &*c.clip : nullptr;
-  args.values[0] = alpha;
-  RunBlitOperation(op, args);
+  RunBlitOperation(op, ArgsFor(out.View(), src.View(key), c, alpha));
   return out;
 }
 

@@ -81,26 +81,14 @@ inline constexpr std::uint32_t SubSatLanes(std::uint32_t d, std::uint32_t s) {
   return diff & ~Fill(LaneBorrow(d, s, diff, L)) & (L.high | L.low);
 }
 
-inline constexpr std::uint32_t AddSat565(std::uint32_t d, std::uint32_t s) { return AddSatLanes<k565, Fill565>(d, s); }
-inline constexpr std::uint32_t SubSat565(std::uint32_t d, std::uint32_t s) { return SubSatLanes<k565, Fill565>(d, s); }
-inline constexpr std::uint32_t AddSat565x2(std::uint32_t d, std::uint32_t s) {
-  return AddSatLanes<k565x2, Fill565>(d, s);
-}
-inline constexpr std::uint32_t SubSat565x2(std::uint32_t d, std::uint32_t s) {
-  return SubSatLanes<k565x2, Fill565>(d, s);
-}
-inline constexpr std::uint32_t AddSat555Channels(std::uint32_t d, std::uint32_t s) {
-  return AddSatLanes<k555, Fill555>(d, s);
-}
-inline constexpr std::uint32_t SubSat555Channels(std::uint32_t d, std::uint32_t s) {
-  return SubSatLanes<k555, Fill555>(d, s);
-}
-inline constexpr std::uint32_t AddSat555Channelsx2(std::uint32_t d, std::uint32_t s) {
-  return AddSatLanes<k555x2, Fill555>(d, s);
-}
-inline constexpr std::uint32_t SubSat555Channelsx2(std::uint32_t d, std::uint32_t s) {
-  return SubSatLanes<k555x2, Fill555>(d, s);
-}
+inline constexpr auto AddSat565 = AddSatLanes<k565, Fill565>;
+inline constexpr auto SubSat565 = SubSatLanes<k565, Fill565>;
+inline constexpr auto AddSat565x2 = AddSatLanes<k565x2, Fill565>;
+inline constexpr auto SubSat565x2 = SubSatLanes<k565x2, Fill565>;
+inline constexpr auto AddSat555Channels = AddSatLanes<k555, Fill555>;
+inline constexpr auto SubSat555Channels = SubSatLanes<k555, Fill555>;
+inline constexpr auto AddSat555Channelsx2 = AddSatLanes<k555x2, Fill555>;
+inline constexpr auto SubSat555Channelsx2 = SubSatLanes<k555x2, Fill555>;
 
 // --- weighting through the blend tables ---------------------------------------
 
