@@ -341,13 +341,39 @@ TEST(AddSubExamples, SinglePixels) {
   }
 }
 
-TEST(AddSubExamples, ZeroDestinationSizeDrawsNothing) {
-  for (const Pair& p : DrawnPairs()) {
-    const TestSurface dst(p.dst, 23, 13, 5), src(p.src, 19, 11, 6);
-    const BlitCase c{0, 0, Rect{2, 2, 9, 5}, Size{0, 0}, {}};
-    EXPECT_EQ(After(BlitOp::Add, dst, src, c, 0, 0).FirstDifference(dst), "")
-        << PixelFormatName(p.dst) << "/" << PixelFormatName(p.src) << ": a 0 x 0 destination draws nothing";
+// Zero and negative destination sizes and a clip that leaves nothing draw
+// nothing and succeed.
+TEST(AddSubExamples, NothingLeftToDraw) {
+  const BlitCase cases[] = {
+      {0, 0, Rect{2, 2, 9, 5}, Size{0, 0}, {}},
+      {0, 0, {}, Size{-3, 4}, {}},
+      {0, 0, {}, Size{4, -1}, {}},
+      {3, 3, {}, {}, Rect{5, 5, 5, 9}},
+      {-19, 0, {}, {}, {}},
+  };
+  for (const Operation& o : kOperations) {
+    for (const Pair& p : DrawnPairs()) {
+      const TestSurface dst(p.dst, 23, 13, 5), src(p.src, 19, 11, 6);
+      for (const BlitCase& c : cases) {
+        TestSurface out = dst;
+        EXPECT_EQ(RunBlitOperation(o.op, ArgsFor(out.View(), src.View(), c, 100)), kBlitDone);
+        EXPECT_EQ(out.FirstDifference(dst), "")
+            << o.name << " " << PixelFormatName(p.dst) << "/" << PixelFormatName(p.src) << " " << c.Describe();
+      }
+    }
   }
+}
+
+TEST(AddSubExamples, ResultCodesOfThePairs) {
+  EXPECT_EQ(AddSubResult(PF_PAL8, PF_PAL8), kBlitDone);
+  EXPECT_EQ(AddSubResult(PF_UNRECOGNISED, PF_UNRECOGNISED), kBlitDone);
+  EXPECT_EQ(AddSubResult(9, 9), kBlitDone);
+  EXPECT_EQ(AddSubResult(PF_RGB565, PF_RGB555), kBlitUnsupported);
+  EXPECT_EQ(AddSubResult(PF_RGB565A4, PF_RGB565), kBlitUnsupported);
+  EXPECT_EQ(AddSubResult(PF_ARGB8888, PF_XRGB8888), kBlitUnsupported);
+  EXPECT_EQ(AddSubResult(PF_XRGB8888, PF_ABGR8888), kBlitUnsupported);
+  EXPECT_EQ(AddSubResult(PF_RGB888, PF_ARGB8888), kBlitDone);
+  EXPECT_EQ(DrawnPairs().size(), 16u);
 }
 
 }  // namespace
