@@ -85,6 +85,12 @@ constexpr TwoSurfaceOperation kTwoSurface[] = {
     {"alpha", BlitOp::BlendSrcAlpha, 0, os::ForeignBlitKind::Alpha, true},
     {"add", BlitOp::Add, 0, os::ForeignBlitKind::Add, true},
     {"sub", BlitOp::Sub, 0, os::ForeignBlitKind::Copy, false},
+    {"addkeyed", BlitOp::AddKeyed, 0, os::ForeignBlitKind::Copy, false},
+    {"subkeyed", BlitOp::SubKeyed, 0, os::ForeignBlitKind::Copy, false},
+    {"addalpha", BlitOp::AddAlpha, 128, os::ForeignBlitKind::Copy, false},
+    {"subalpha", BlitOp::SubAlpha, 128, os::ForeignBlitKind::Copy, false},
+    {"addkeyedalpha", BlitOp::AddKeyedAlpha, 128, os::ForeignBlitKind::Copy, false},
+    {"subkeyedalpha", BlitOp::SubKeyedAlpha, 128, os::ForeignBlitKind::Copy, false},
 };
 
 struct FillOperation {

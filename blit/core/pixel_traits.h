@@ -36,16 +36,31 @@ struct Rgba {
   friend constexpr bool operator==(const Rgba&, const Rgba&) = default;
 };
 
+// Little-endian host: byte 0 is the low byte. Three-byte pixels go as a
+// 16-bit and an 8-bit access, which compilers keep in registers (a 3-byte
+// memcpy into a word goes through memory and stalls).
 template <class Word, int N = sizeof(Word)>
 inline Word LoadBytes(const std::uint8_t* p) {
-  Word w = 0;
-  std::memcpy(&w, p, N);  // little-endian host: byte 0 is the low byte
-  return w;
+  if constexpr (N == 3) {
+    std::uint16_t low;
+    std::memcpy(&low, p, 2);
+    return static_cast<Word>(low | static_cast<std::uint32_t>(p[2]) << 16);
+  } else {
+    Word w = 0;
+    std::memcpy(&w, p, N);
+    return w;
+  }
 }
 
 template <int N, class Word>
 inline void StoreBytes(std::uint8_t* p, Word w) {
-  std::memcpy(p, &w, N);
+  if constexpr (N == 3) {
+    const auto low = static_cast<std::uint16_t>(w);
+    std::memcpy(p, &low, 2);
+    p[2] = static_cast<std::uint8_t>(w >> 16);
+  } else {
+    std::memcpy(p, &w, N);
+  }
 }
 
 // A 16-bit colour word: channel positions and widths.
