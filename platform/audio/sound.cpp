@@ -200,17 +200,9 @@ std::int32_t CSound::GetVolume() {
   return buffer_->GetVolume(&volume) == SoundResult::kOk ? volume : 0;
 }
 
-std::int32_t CSound::GetFrequency() {
-  if (!buffer_) return -1;
-  std::uint32_t hz = 0;
-  if (buffer_->GetFrequency(&hz) != SoundResult::kOk) return -2;
-  return static_cast<std::int32_t>(hz);
-}
+std::int32_t CSound::GetFrequency() { return QueryBufferFrequency(buffer_.get()); }
 
-int CSound::SetFrequency(std::uint32_t hz) {
-  if (!buffer_) return 1;
-  return IsSettableFrequency(hz) && buffer_->SetFrequency(hz) == SoundResult::kOk ? 0 : 2;
-}
+int CSound::SetFrequency(std::uint32_t hz) { return ChangeBufferFrequency(buffer_.get(), hz); }
 
 // ---- Bank -----------------------------------------------------------------------
 

@@ -237,17 +237,9 @@ std::int32_t CStreamPlayer::GetLength() { return reader_ ? reader_->GetLengthMs(
 
 const WAVEFORMATEX* CStreamPlayer::GetFormat() { return reader_ ? reader_->GetFormat() : nullptr; }
 
-std::int32_t CStreamPlayer::GetFrequency() {
-  if (!buffer_) return -1;
-  std::uint32_t hz = 0;
-  if (buffer_->GetFrequency(&hz) != SoundResult::kOk) return -2;
-  return static_cast<std::int32_t>(hz);
-}
+std::int32_t CStreamPlayer::GetFrequency() { return QueryBufferFrequency(buffer_.get()); }
 
-int CStreamPlayer::SetFrequency(std::uint32_t hz) {
-  if (!buffer_) return 1;
-  return IsSettableFrequency(hz) && buffer_->SetFrequency(hz) == SoundResult::kOk ? 0 : 2;
-}
+int CStreamPlayer::SetFrequency(std::uint32_t hz) { return ChangeBufferFrequency(buffer_.get(), hz); }
 
 std::int32_t CStreamPlayer::GetVolume() {
   if (!buffer_) return volume_;
@@ -305,6 +297,10 @@ int CStreamSound::Play() {
   if (paused_) return Resume();
   if (playing_) Stop();
   if (GetPosition() == GetLength()) player_->SetStartPosition(0);
+  return StartPlayer();
+}
+
+int CStreamSound::StartPlayer() {
   const bool started = player_->Play();
   playing_ = started;
   player_->SetVolume(volume_);
@@ -327,12 +323,7 @@ int CStreamSound::Resume() {
   if (playing_ || !paused_) return kMediaNotNow;
   player_->Stop();
   player_->SetStartPosition(pausedPosition_);
-  const bool started = player_->Play();
-  playing_ = started;
-  player_->SetVolume(volume_);
-  paused_ = false;
-  pausedPosition_ = 0;
-  return started ? 0 : 1;
+  return StartPlayer();
 }
 
 int CStreamSound::Stop() {

@@ -177,6 +177,9 @@ class CStreamSound : public CMediaPlayer {
   CStreamPlayerInterface* Player() const { return player_.get(); }
 
  private:
+  // Plays from the player's start position and clears the pause.
+  int StartPlayer();
+
   std::unique_ptr<CStreamPlayerInterface> player_;
   CLinkedPtr<CAudioReaderFactory> factory_;
   std::string name_;
