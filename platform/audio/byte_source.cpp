@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files/file_stream.h"
 #include "platform/os/files.h"
 
 namespace {
@@ -24,6 +25,25 @@ class HostFileSource final : public CByteSource {
 
  private:
   os::File file_;
+};
+
+// The program's file stream: a plain file or an archive member read as stored,
+// whose reads never pass the member's end.
+class FileStreamSource final : public CByteSource {
+ public:
+  bool Open(std::string_view name) { return stream_.Open(name, "rb") == kStreamOk; }
+
+  std::uint32_t Read(void* destination, std::uint32_t count) override { return stream_.Read(destination, count); }
+  bool Seek(std::int64_t distance) override { return stream_.Seek(distance) == 0; }
+  std::int64_t Tell() override { return stream_.Tell(); }
+  bool Rewind() override {
+    stream_.Rewind();
+    return true;
+  }
+  std::optional<std::uint64_t> Size() override { return stream_.GetSize(); }
+
+ private:
+  CFileStream stream_;
 };
 
 class MemorySource final : public CByteSource {
@@ -63,7 +83,11 @@ std::unique_ptr<CByteSource> OpenHostFileSource(std::string_view programPath) {
   return source;
 }
 
-std::unique_ptr<CByteSource> OpenWaveStream(std::string_view name) { return OpenHostFileSource(name); }
+std::unique_ptr<CByteSource> OpenWaveStream(std::string_view name) {
+  auto source = std::make_unique<FileStreamSource>();
+  if (!source->Open(name)) return nullptr;
+  return source;
+}
 
 std::unique_ptr<CByteSource> MakeMemorySource(std::vector<std::uint8_t> bytes) {
   return std::make_unique<MemorySource>(std::move(bytes));

@@ -24,8 +24,8 @@ class CByteSource {
 // A host file at a program path, read-only; null when it cannot be opened.
 std::unique_ptr<CByteSource> OpenHostFileSource(std::string_view programPath);
 
-// The file stream a RIFF sound is read through: today a host file; the
-// program's file stream (which also reaches archive members) plugs in here.
+// The file stream a RIFF sound is read through: a plain file, or a member of
+// a folder archive read as stored (reads end at the member's end).
 std::unique_ptr<CByteSource> OpenWaveStream(std::string_view name);
 
 std::unique_ptr<CByteSource> MakeMemorySource(std::vector<std::uint8_t> bytes);

@@ -33,6 +33,18 @@ std::int32_t VolumeToGain(std::int32_t volume) {
   return static_cast<std::int32_t>(std::lround(65536.0 * std::pow(10.0, volume / 2000.0)));
 }
 
+std::int32_t QueryBufferFrequency(const CMixBuffer* buffer) {
+  if (buffer == nullptr) return -1;
+  std::uint32_t hz = 0;
+  if (buffer->GetFrequency(&hz) != SoundResult::kOk) return -2;
+  return static_cast<std::int32_t>(hz);
+}
+
+int ChangeBufferFrequency(CMixBuffer* buffer, std::uint32_t hz) {
+  if (buffer == nullptr) return 1;
+  return IsSettableFrequency(hz) && buffer->SetFrequency(hz) == SoundResult::kOk ? 0 : 2;
+}
+
 // ---- Buffer -------------------------------------------------------------------
 
 CMixBuffer::CMixBuffer(std::shared_ptr<MixerCore> core, const SoundBufferDesc& desc,

@@ -141,6 +141,17 @@ class CSoundMixer {
   std::unique_ptr<os::AudioOutput> output_;
 };
 
+// A result as the small code the sound classes answer: 0 for kOk.
+inline int SoundResultCode(SoundResult result) { return static_cast<int>(result); }
+// Rates a buffer's frequency may be set to (0 restores the format's own).
+inline bool IsSettableFrequency(std::uint32_t hz) { return hz == 0 || (hz >= kFrequencyMin && hz <= kFrequencyMax); }
+
+// The frequency answers of the sound classes over a buffer (null: none):
+// Hz, -1 without a buffer, -2 when the query fails; and 0 set, 1 without a
+// buffer, 2 refused.
+std::int32_t QueryBufferFrequency(const CMixBuffer* buffer);
+int ChangeBufferFrequency(CMixBuffer* buffer, std::uint32_t hz);
+
 // The amplitude factor (16.16) of a volume in hundredths of a decibel:
 // 10^(volume / 2000), exactly 0 at -10000.
 std::int32_t VolumeToGain(std::int32_t volume);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/test_sound_files.h"
+#include "platform/files/fake/build_archive.h"
 #include "platform/os/fake/temp_folder.h"
 #include "platform/os/files.h"
 
@@ -231,4 +232,27 @@ TEST(OpenWaveSource, TriesRiffThenMp3) {
   EXPECT_EQ(mp3->GetFormat()->formatTag, 85);
   EXPECT_FALSE(OpenWaveSource(write("c.txt", Bytes(500, 'x'))));
   EXPECT_FALSE(OpenWaveSource(folder.Program("missing.wav")));
+}
+
+TEST(OpenWaveSource, RiffMembersOfArchivesOpenAndEndWithTheMember) {
+  os::ScopedTempFolder folder;
+  // The member's data chunk claims more than the member holds; the member
+  // after it must not be read as sound.
+  Bytes wav = Wav(kMono8, Ramp(40));
+  constexpr std::size_t kDataSizeAt = 12 + 8 + 16 + 4;  // RIFF header, "fmt " chunk, "data"
+  ASSERT_EQ(wav[kDataSizeAt], 40);
+  wav[kDataSizeAt] = 200;
+  const std::string member(wav.begin(), wav.end());
+  const Bytes mp3Bytes = SilentMp3Frames(2, false);
+  const std::string mp3(mp3Bytes.begin(), mp3Bytes.end());
+  ASSERT_TRUE(os::WriteFileAtomically(
+      folder.Program("sound.dat"),
+      test_archive::BuildArchive({{"a.wav", member}, {"b.mp3", mp3}, {"c.bin", std::string(300, 'z')}})));
+
+  auto riff = OpenWaveSource(folder.Program("sound\\a.wav"));
+  ASSERT_TRUE(riff);
+  EXPECT_EQ(riff->GetDataSize(), 40u);
+  EXPECT_EQ(ReadAll(*riff), Ramp(40));
+  // MP3 files must be real files.
+  EXPECT_FALSE(OpenWaveSource(folder.Program("sound\\b.mp3")));
 }
