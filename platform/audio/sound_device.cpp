@@ -170,7 +170,9 @@ SoundResult CDSoundBuffer::LockRegion(std::uint32_t offset, std::uint32_t bytes,
                                       std::uint32_t* length) {
   SoundResult result = buffer_->Lock(offset, bytes, region, length);
   if (result == SoundResult::kBufferLost) {
-    if (device_ != nullptr) device_->RestoreLostSounds();
+    // Streams write from their worker thread: restore only this buffer. The
+    // effects, which belong to the main thread, are restored there when the
+    // window becomes active again.
     buffer_->Restore();
     result = buffer_->Lock(offset, bytes, region, length);
   }

@@ -198,8 +198,10 @@ TEST_F(StreamBufferTest, ALostBufferIsRestoredAtTheNextWrite) {
   GetSoundDevice()->Mixer()->LoseAllBuffers();
   restores_ = 0;
   EXPECT_EQ(buffer_.Write(400), 400u);
-  EXPECT_EQ(restores_, 1);
   EXPECT_EQ(buffer_.Buffer()->GetStatus() & kStatusBufferLost, 0u);
+  // The stream's worker restores only its own buffer; the effects belong to
+  // the main thread and are restored when the window is active again.
+  EXPECT_EQ(restores_, 0);
 }
 
 TEST_F(StreamBufferTest, SeekStartsOverAtTheReadersPosition) {
