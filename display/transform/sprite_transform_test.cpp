@@ -32,6 +32,9 @@ TEST(SpriteCorners, WorkedExamples) {
        {{475, 280}, {574, 280}, {574, 319}, {475, 319}}},
       {"perspective edge-on", [](RotatedQuad* q) { return PerspectiveTurnQuad(100, 40, 525, 300, 128, q); },
        {{525, 260}, {524, 287}, {524, 313}, {525, 339}}},
+      // The width truncates (70.7 gives 70); the edge heights round (29.6 and 61.9).
+      {"perspective eighth turn", [](RotatedQuad* q) { return PerspectiveTurnQuad(100, 40, 525, 300, 64, q); },
+       {{490, 269}, {559, 285}, {559, 314}, {490, 330}}},
       {"perspective half turn mirrors", [](RotatedQuad* q) { return PerspectiveTurnQuad(100, 40, 525, 300, 256, q); },
        {{575, 280}, {474, 280}, {474, 319}, {575, 319}}},
       {"perspective angle 512 is 0", [](RotatedQuad* q) { return PerspectiveTurnQuad(100, 40, 525, 300, 512, q); },
