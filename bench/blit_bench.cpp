@@ -214,8 +214,9 @@ void RegisterFills() {
 }
 
 // The polygon family: the whole source mapped onto the whole frame upright
-// (polygon/DST/SRC) and turned about the frame's centre by about 28 degrees
-// (polygon/DST/SRC/rotated), with the time per drawn pixel as "s_per_pixel".
+// (polygon/DST/SRC, and the alpha quad at opacity 128 as quad_alpha/DST/SRC)
+// and turned about the frame's centre by about 28 degrees (.../rotated), with
+// the time per drawn pixel as "s_per_pixel".
 struct PolygonQuad {
   const char* suffix;
   RotatedQuad quad;
@@ -234,22 +235,36 @@ std::vector<PolygonQuad> PolygonQuads() {
   return quads;
 }
 
+// The polygon operations measured, with the opacity each is given.
+struct PolygonBench {
+  PolygonOp op;
+  const char* name;
+  std::int32_t alpha;
+};
+constexpr PolygonBench kPolygonBenches[] = {
+    {PolygonOp::Polygon, "polygon", 0},
+    {PolygonOp::QuadAlpha, "quad_alpha", 128},
+};
+
 void RegisterPolygon() {
-  if (GetPolygonOperation(PolygonOp::Polygon) == nullptr) return;
   static const std::vector<PolygonQuad> quads = PolygonQuads();
-  for (std::int32_t d : kPixelFormats) {
-    for (std::int32_t s : kPixelFormats) {
-      Frame dst(d, 1), src(s, 2);
-      const PolygonArgs probe{dst.View(), src.View(), quads[0].quad.src, quads[0].quad.dst, 4, nullptr, 0, 0};
-      if (RunPolygonOperation(PolygonOp::Polygon, probe) == kBlitUnsupported) continue;
-      for (const PolygonQuad& q : quads) {
-        benchmark::RegisterBenchmark((Name("polygon", d, s) + q.suffix).c_str(), [d, s, &q](benchmark::State& state) {
-          Frame dst(d, 1), src(s, 2);
-          const PolygonArgs args{dst.View(), src.View(), q.quad.src, q.quad.dst, 4, nullptr, 0, 0};
-          RunFrames(state, dst.bytes.size(), [&] { RunPolygonOperation(PolygonOp::Polygon, args); });
-          state.counters["s_per_pixel"] = benchmark::Counter(
-              static_cast<double>(q.pixels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-        });
+  for (const PolygonBench& b : kPolygonBenches) {
+    if (GetPolygonOperation(b.op) == nullptr) continue;
+    for (std::int32_t d : kPixelFormats) {
+      for (std::int32_t s : kPixelFormats) {
+        Frame dst(d, 1), src(s, 2);
+        const PolygonArgs probe{dst.View(), src.View(), quads[0].quad.src, quads[0].quad.dst, 4, nullptr, 0, b.alpha};
+        if (RunPolygonOperation(b.op, probe) == kBlitUnsupported) continue;
+        for (const PolygonQuad& q : quads) {
+          benchmark::RegisterBenchmark((Name(b.name, d, s) + q.suffix).c_str(), [d, s, &q, &b](benchmark::State& state) {
+            Frame dst(d, 1), src(s, 2);
+            const PolygonArgs args{dst.View(), src.View(), q.quad.src, q.quad.dst, 4, nullptr, 0, b.alpha};
+            RunFrames(state, dst.bytes.size(), [&] { RunPolygonOperation(b.op, args); });
+            state.counters["s_per_pixel"] = benchmark::Counter(static_cast<double>(q.pixels),
+                                                               benchmark::Counter::kIsIterationInvariantRate |
+                                                                   benchmark::Counter::kInvert);
+          });
+        }
       }
     }
   }

@@ -358,9 +358,9 @@ int CSurface::RunFill(FillOp op, const Rect* rect, std::int32_t value) {
 }
 
 int CSurface::RunPolygon(PolygonOp op, CImage* src, const Point* srcPoints, const Point* dstPoints,
-                         const Rect* clip, int flag, int count) {
+                         const Rect* clip, int flag, int count, int alpha) {
   return WithLockedPair(src, [&](const SurfaceView& dst, const SurfaceView& source) {
-    const PolygonArgs args{dst, source, srcPoints, dstPoints, count, clip, flag, 0};
+    const PolygonArgs args{dst, source, srcPoints, dstPoints, count, clip, flag, alpha};
     return RunPolygonOperation(op, args);
   });
 }
@@ -536,4 +536,9 @@ int CSurface::BltPolygon(CImage* src, const Point* srcPoints, const Point* dstPo
 int CSurface::BltPolygonKeyed(CImage* src, const Point* srcPoints, const Point* dstPoints, const Rect* clip,
                               int flag, int count) {
   return RunPolygon(PolygonOp::PolygonKeyed, src, srcPoints, dstPoints, clip, flag, count);
+}
+
+int CSurface::BltPolygonAlpha(CImage* src, int alpha, const Point* srcPoints, const Point* dstPoints,
+                              const Rect* clip, int flag, int count) {
+  return RunPolygon(PolygonOp::QuadAlpha, src, srcPoints, dstPoints, clip, flag, count, alpha);
 }

@@ -127,6 +127,10 @@ class CSurface : public CImage {
                  int count);
   int BltPolygonKeyed(CImage* src, const Point* srcPoints, const Point* dstPoints, const Rect* clip, int flag,
                       int count);
+  // Blends the texture-mapped source in with an opacity (low byte; 256 and
+  // above draws as BltPolygonKeyed), skipping texels of the source's key.
+  int BltPolygonAlpha(CImage* src, int alpha, const Point* srcPoints, const Point* dstPoints, const Rect* clip,
+                      int flag, int count);
 
   // 0 when the pixel buffer may be used, 1 when not.
   int Lock();
@@ -167,7 +171,7 @@ class CSurface : public CImage {
                     std::int32_t value3 = 0, const std::uint8_t* table = nullptr);
   int RunFill(FillOp op, const Rect* rect, std::int32_t value);
   int RunPolygon(PolygonOp op, CImage* src, const Point* srcPoints, const Point* dstPoints, const Rect* clip,
-                 int flag, int count);
+                 int flag, int count, int alpha = 0);
   bool FitsPrimary(std::int32_t primary) const;
 
   std::vector<std::uint8_t> m_buffer;

@@ -11,7 +11,7 @@ bool Inside(const Rect& r, const Point& p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-enum class Transparency { Opaque, Keyed };
+enum class Transparency { Opaque, Keyed, Alpha };
 
 int Draw(const PolygonArgs& args, Transparency transparency) {
   const std::int32_t dst = args.dst.format, src = args.src.format;
@@ -26,6 +26,9 @@ int Draw(const PolygonArgs& args, Transparency transparency) {
       const PixelBuffer& in = args.src.pixels;
       if (transparency == Transparency::Opaque) {
         ScanPolygon(shape, TexelSpanStep<D, S, OpaqueTexel<D, S>>{out, in, {}});
+      } else if (transparency == Transparency::Alpha) {
+        const QuadAlphaTexel<D, S> rule{args.src.colorKey, static_cast<std::uint32_t>(args.alpha) & 0xFF};
+        ScanPolygon(shape, TexelSpanStep<D, S, QuadAlphaTexel<D, S>>{out, in, rule});
       } else if constexpr (BlendsByTexelAlpha(D::kFormat, S::kFormat)) {
         ScanPolygon(shape, TexelSpanStep<D, S, AlphaTexel<D, S>>{out, in, {}});
       } else {
@@ -54,9 +57,14 @@ bool ShapeOfPolygonCall(const PolygonArgs& args, PolygonShape* shape) {
 int DrawPolygon(const PolygonArgs& args) { return Draw(args, Transparency::Opaque); }
 int DrawPolygonKeyed(const PolygonArgs& args) { return Draw(args, Transparency::Keyed); }
 
+int DrawQuadAlpha(const PolygonArgs& args) {
+  return Draw(args, args.alpha >= 256 ? Transparency::Keyed : Transparency::Alpha);
+}
+
 namespace {
 const BlitRegistration kPolygon(PolygonOp::Polygon, DrawPolygon);
 const BlitRegistration kPolygonKeyed(PolygonOp::PolygonKeyed, DrawPolygonKeyed);
+const BlitRegistration kQuadAlpha(PolygonOp::QuadAlpha, DrawQuadAlpha);
 }  // namespace
 
 }  // namespace blit

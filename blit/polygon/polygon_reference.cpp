@@ -12,6 +12,7 @@ namespace polygontest {
 namespace {
 
 using blittest::PixelRule;
+using blittest::Rgba;
 
 struct Edge {
   std::int32_t x0, y0, x1, y1;
@@ -55,6 +56,46 @@ PixelRule KeyedRule(std::int32_t dst, std::int32_t src, std::uint32_t key) {
   const std::uint32_t bits = blittest::KeyBits(src);
   return [copy, bits, key, src](std::uint8_t* d, const std::uint8_t* s) {
     if ((blittest::ReadRaw(src, s) & bits) != (key & bits)) copy(d, s);
+  };
+}
+
+// The alpha quad's rule, by destination: a 16-bit colour mixed at a level
+// (from its own format skipping texels equal to the pixel), a 4-bit alpha
+// pixel's colour as the weighted sum of the widened channels, and the bytes of
+// the 24- and 32-bit formats moved toward the texel's (pad 0, alpha 255). The
+// weight is the opacity A, scaled by the texel's alpha where it has one.
+PixelRule QuadAlphaRule(std::int32_t dst, std::int32_t src, std::uint32_t key, int A) {
+  const std::uint32_t bits = blittest::KeyBits(src);
+  return [=](std::uint8_t* d, const std::uint8_t* s) {
+    if ((blittest::ReadRaw(src, s) & bits) == (key & bits)) return;
+    const bool srcA4 = src == PF_RGB565A4 || src == PF_RGB555A4;
+    const bool srcA8 = src == PF_ARGB8888 || src == PF_ABGR8888;
+    if (dst == PF_RGB565 || dst == PF_RGB555) {
+      const bool is565 = dst == PF_RGB565;
+      const int dw = d[0] | d[1] << 8, sw = s[0] | s[1] << 8;
+      if (dst == src && dw == sw) return;
+      const int level = (srcA4 ? blittest::Mul(A, 16 * (s[2] & 15)) : A) >> 4;
+      int out = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int mask = (1 << Bits16(is565, c)) - 1, shift = Shift16(is565, c);
+        out |= (blittest::Level(dw >> shift & mask, 15 - level) + blittest::Level(sw >> shift & mask, level)) << shift;
+      }
+      d[0] = static_cast<std::uint8_t>(out), d[1] = static_cast<std::uint8_t>(out >> 8);
+    } else if (dst == PF_RGB565A4 || dst == PF_RGB555A4) {
+      const int e = srcA4 ? blittest::Mul(16 * (s[2] & 15), A) : A;
+      const Rgba sc = blittest::Decode(src, s), dc = blittest::Decode(dst, d);
+      auto mix = [e](int sv, int dv) { return static_cast<std::uint8_t>(blittest::Mul(e, sv) + blittest::MulInv(e, dv)); };
+      std::uint8_t out[4] = {d[0], d[1], d[2], d[3]};
+      blittest::Encode(dst, Rgba{mix(sc.r, dc.r), mix(sc.g, dc.g), mix(sc.b, dc.b), 0}, out);
+      d[0] = out[0], d[1] = out[1];  // the colour word only
+    } else {
+      const int e = srcA8 ? blittest::Mul(s[3], A) : A;
+      const Rgba sc = blittest::Decode(src, s);
+      Rgba dc = blittest::Decode(dst, d);
+      auto toward = [e](int dv, int sv) { return static_cast<std::uint8_t>(dv + blittest::MulSigned(e, sv - dv)); };
+      dc = Rgba{toward(dc.r, sc.r), toward(dc.g, sc.g), toward(dc.b, sc.b), 255};
+      blittest::Encode(dst, dc, d);
+    }
   };
 }
 
@@ -234,12 +275,17 @@ void ForEachTexel(const blit::PolygonShape& shape, const std::function<void(int 
   });
 }
 
-int ReferencePolygon(const PolygonArgs& args, bool keyed) {
+int ReferencePolygon(const PolygonArgs& args, PolygonMode mode) {
   const std::int32_t dst = args.dst.format, src = args.src.format;
+  if (mode == PolygonMode::Alpha && args.alpha >= 256) mode = PolygonMode::Keyed;
   if (!ReferenceIsPair(dst, src)) return dst == src ? kBlitDone : kBlitUnsupported;
   const Rect clip = args.dst.pixels.ClipRect(args.clip);
   PixelRule rule = blittest::ReferenceConvert(dst, src);
-  if (keyed) rule = ReferenceBlends(dst, src) ? BlendRule(dst, src) : KeyedRule(dst, src, args.src.colorKey);
+  if (mode == PolygonMode::Keyed) {
+    rule = ReferenceBlends(dst, src) ? BlendRule(dst, src) : KeyedRule(dst, src, args.src.colorKey);
+  } else if (mode == PolygonMode::Alpha) {
+    rule = QuadAlphaRule(dst, src, args.src.colorKey, args.alpha & 0xFF);
+  }
   Scan(args, clip, rule);
   return kBlitDone;
 }

@@ -14,9 +14,11 @@
 
 namespace polygontest {
 
-// Draws args as the opaque (keyed = false) or transparent polygon would;
-// the result the operation should answer.
-int ReferencePolygon(const PolygonArgs& args, bool keyed);
+enum class PolygonMode { Opaque, Keyed, Alpha };
+
+// Draws args as the opaque, transparent or translucent polygon (the alpha
+// quad, with opacity args.alpha) would; the result the operation should answer.
+int ReferencePolygon(const PolygonArgs& args, PolygonMode mode);
 
 // Whether the two formats form a pair, and whether its transparent form blends.
 bool ReferenceIsPair(std::int32_t dst, std::int32_t src);

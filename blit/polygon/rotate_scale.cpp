@@ -11,14 +11,29 @@ bool FitsInt32(std::int64_t v) {
 }
 }  // namespace
 
-std::int32_t MulDivRound(std::int32_t a, std::int32_t b, std::int32_t c) {
-  if (c == 0) return 0;
+namespace {
+// a * b / c rounded to the nearest integer, halves away from zero; false when
+// c is 0 or the quotient does not fit 32 bits.
+bool MulDivNearest(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t* out) {
+  if (c == 0) return false;
   const std::int64_t product = static_cast<std::int64_t>(a) * b;
-  const std::int64_t magnitude = (std::abs(product) + std::abs(static_cast<std::int64_t>(c)) / 2) /
-                                 std::abs(static_cast<std::int64_t>(c));
+  const std::int64_t divisor = std::abs(static_cast<std::int64_t>(c));
+  const std::int64_t magnitude = (std::abs(product) + divisor / 2) / divisor;
   const std::int64_t q = (product < 0) != (c < 0) ? -magnitude : magnitude;
-  if (!FitsInt32(q)) return 0;
-  return static_cast<std::int32_t>(q);
+  if (!FitsInt32(q)) return false;
+  *out = static_cast<std::int32_t>(q);
+  return true;
+}
+}  // namespace
+
+std::int32_t MulDivRound(std::int32_t a, std::int32_t b, std::int32_t c) {
+  std::int32_t q = 0;
+  return MulDivNearest(a, b, c, &q) ? q : 0;
+}
+
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
+  std::int32_t q = 0;
+  return MulDivNearest(a, b, c, &q) ? q : -1;
 }
 
 bool RotateScaleQuad(const Rect& srcRect, std::int32_t x, std::int32_t y, std::int32_t angle, std::int32_t scale,

@@ -18,6 +18,9 @@ enum RotateAnchor : std::int32_t {
 // a * b / c with a 64-bit product, rounded to the nearest integer, halves away
 // from zero; 0 when c is 0 or the quotient does not fit 32 bits.
 std::int32_t MulDivRound(std::int32_t a, std::int32_t b, std::int32_t c);
+// The same, but -1 when c is 0 or the quotient does not fit 32 bits (the
+// sprite front ends' arithmetic, whose divisors are never 0).
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
 
 struct RotatedQuad {
   Point src[4];  // texel corners, inclusive: top-left, top-right, bottom-right, bottom-left

@@ -30,6 +30,17 @@ TEST(MulDivRound, RoundsHalvesAwayFromZero) {
   EXPECT_EQ(MulDivRound(1, 1, 0), 0);
 }
 
+TEST(MulDiv, RoundsLikeMulDivRoundButAnswersMinusOneWhenItCannot) {
+  struct Case {
+    std::int32_t a, b, c, want;
+  };
+  const Case cases[] = {
+      {3, 0x8000, 65536, 2},  {-3, 0x8000, 65536, -2}, {3, 0x8000, -65536, -2}, {40, 65536, 98304, 27},
+      {40, 65536, 32768, 80}, {1, 1, 0, -1},            {0x7FFFFFFF, 4, 1, -1},   {-0x40000000, 4, 2, -2147483647 - 1},
+  };
+  for (const Case& k : cases) EXPECT_EQ(MulDiv(k.a, k.b, k.c), k.want) << k.a << " * " << k.b << " / " << k.c;
+}
+
 using TexelRows = std::map<int, std::vector<std::pair<int, Point>>>;
 
 // The polygon of the turned rectangle, each row's pixels with their texels.

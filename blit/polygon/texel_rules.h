@@ -10,6 +10,7 @@
 
 #include "blit/core/blend_tables.h"
 #include "blit/core/blit_loops.h"
+#include "blit/core/pixel_blends.h"
 #include "blit/core/pixel_buffer.h"
 #include "blit/core/pixel_format.h"
 #include "blit/core/pixel_traits.h"
@@ -72,34 +73,76 @@ struct KeyedTexel {
   }
 };
 
-template <class Layout>
-inline const std::uint16_t (&LevelTableOf())[16][65536] {
-  if constexpr (std::is_same_v<Layout, Layout565>) {
-    return g_Level565Table;
-  } else {
-    return g_Level555Table;
-  }
-}
-
 // Mixes the texel into the destination by the texel's alpha. 4-bit alpha:
-// each half scaled by its level (alpha bits above the low four ignored) and
-// the halves added, which never carries between channels. 8-bit alpha: each
-// colour byte moves toward the texel's by the signed blend table; a pad byte
-// becomes 0. Always rewrites the pixel.
+// the two colours mixed at the alpha's level (alpha bits above the low four
+// ignored). 8-bit alpha: each colour byte moves toward the texel's by the
+// alpha; a pad byte becomes 0. Always rewrites the pixel.
 template <class DstT, class SrcT>
 struct AlphaTexel {
   void operator()(std::uint8_t* d, typename SrcT::Word w) const {
     if constexpr (SrcT::kAlphaBits == 4) {
-      const auto& level = LevelTableOf<typename DstT::Colour16>();
-      const std::uint32_t a = SrcT::Alpha4(w);
-      DstT::Store(d, static_cast<typename DstT::Word>(level[15 - a][DstT::Load(d)] + level[a][SrcT::ColourWord(w)]));
+      DstT::Store(d, MixLevel16<typename DstT::Colour16>(DstT::Load(d), static_cast<std::uint16_t>(SrcT::ColourWord(w)),
+                                                         SrcT::Alpha4(w)));
     } else {
       const std::uint32_t a = SrcT::Alpha8(w);
       const Rgba s = SrcT::Decode(w);
       Rgba c = DstT::Decode(DstT::Load(d));
-      c.r = static_cast<std::uint8_t>(c.r + MulSigned(a, s.r - c.r));
-      c.g = static_cast<std::uint8_t>(c.g + MulSigned(a, s.g - c.g));
-      c.b = static_cast<std::uint8_t>(c.b + MulSigned(a, s.b - c.b));
+      c.r = MixByteToward(c.r, s.r, a);
+      c.g = MixByteToward(c.g, s.g, a);
+      c.b = MixByteToward(c.b, s.b, a);
+      DstT::Store(d, DstT::Encode(c));
+    }
+  }
+};
+
+// The alpha quad's texel: skipped when it is the source's key; otherwise
+// mixed in with the constant opacity, scaled by the texel's own alpha where
+// the source has one. By destination:
+// - RGB565 / RGB555: the colours mixed at level (weight >> 4); from the same
+//   format a texel equal to the pixel leaves it as it is.
+// - 4-bit alpha formats: each channel (widened to 8 bits) the weighted sum of
+//   texel and pixel; only the colour word is written, the alpha stays.
+// - 24- and 32-bit formats: each colour byte moves toward the texel's by the
+//   weight; a pad byte becomes 0, an alpha byte 255.
+template <class DstT, class SrcT>
+struct QuadAlphaTexel {
+  std::uint32_t key = 0;
+  std::uint32_t opacity = 0;  // 0..255
+
+  // The opacity scaled by the texel's alpha widened to 8 bits.
+  std::uint32_t Weight(typename SrcT::Word w) const {
+    if constexpr (SrcT::kAlphaBits == 4) {
+      return g_MulTable[SrcT::Alpha4(w) << 4][opacity];
+    } else if constexpr (SrcT::kAlphaBits == 8) {
+      return g_MulTable[SrcT::Alpha8(w)][opacity];
+    } else {
+      return opacity;
+    }
+  }
+
+  void operator()(std::uint8_t* d, typename SrcT::Word w) const {
+    if (SrcT::IsKey(w, key)) return;
+    const std::uint32_t weight = Weight(w);
+    const typename DstT::Word pixel = DstT::Load(d);
+    if constexpr (DstT::kBytes == 2) {
+      if constexpr (std::is_same_v<DstT, SrcT>) {
+        if (w == pixel) return;
+      }
+      DstT::Store(d, MixLevel16<typename DstT::Colour16>(pixel, static_cast<std::uint16_t>(SrcT::ColourWord(w)),
+                                                         weight >> 4));
+    } else if constexpr (DstT::kAlphaBits == 4) {
+      const Rgba s = SrcT::Decode(w);
+      const Rgba c = DstT::Decode(pixel);
+      const Rgba mixed{MixByteWeighted(c.r, s.r, weight), MixByteWeighted(c.g, s.g, weight),
+                       MixByteWeighted(c.b, s.b, weight)};
+      DstT::Store(d, (DstT::Encode(mixed) & 0xFFFFu) | (pixel & 0xFFFF0000u));
+    } else {
+      const Rgba s = SrcT::Decode(w);
+      Rgba c = DstT::Decode(pixel);
+      c.r = MixByteToward(c.r, s.r, weight);
+      c.g = MixByteToward(c.g, s.g, weight);
+      c.b = MixByteToward(c.b, s.b, weight);
+      c.a = 255;
       DstT::Store(d, DstT::Encode(c));
     }
   }
