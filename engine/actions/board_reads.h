@@ -6,11 +6,14 @@
 
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
 
 namespace engine {
 
 inline constexpr u16 kCardBanishingGraveyard = 1107;  // graveyard-bound cards go out of play
+inline constexpr u16 kWorldBreaker = 954;             // destroyed: every world-bound monster follows
+inline constexpr u16 kGraveyardAvenger = 1514;        // shows itself from the graveyard with a player link
 
 // The four token numbers never enter a pile, never count as sent to the
 // graveyard and leave no trigger behind.
@@ -32,6 +35,11 @@ inline bool record_defence(const ZoneRecord& z) { return z.state & zone_state::k
 inline bool zone_face_up(const Duel& duel, int player, int zone) {
   return record_face_up(zone_record(duel, player, zone));
 }
+inline bool face_up_world_bound(const Duel& duel, int player, int zone) {
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  return card_word_index(z.card) != 0 && record_face_up(z) && card_is_world_bound(duel, card_word_index(z.card)) &&
+         !zone_card_is_sealed(duel, player, zone);
+}
 inline bool card_is_spell(const Duel& duel, u16 card_index) {
   return card_index != 0 && card_type(duel, card_index) == kTypeSpell;
 }
@@ -51,5 +59,8 @@ namespace engine {
 // The count a list of the player will have once the card moves already posted
 // into it are played: a move posted after them lands behind them.
 int list_count_after_queue(const Duel& duel, int player, int location);
+// Card 1514 arriving in its owner's graveyard: its activation is shown there
+// and the player gets its kind-3 link naming the card (not while sealed).
+void show_graveyard_avenger(Duel& duel, int player, CardWord card);
 
 }  // namespace engine

@@ -20,13 +20,11 @@ constexpr int kSpellZoneLast = 9;
 constexpr int kLastZone = kFieldZone;
 
 // Cards whose leave from the field is followed by others.
-constexpr u16 kWorldBreaker = 954;         // destroyed: every world-bound monster follows
 constexpr u16 kBoundEquip = 1095;          // its monster follows it
 constexpr u16 kBoundOnDestroy = 1160;      // destroyed: its monster follows it
 constexpr u16 kSetLeader = 1528;           // holds 1528 and 1541-1544 together
 constexpr u16 kFieldWithGuests = 333;      // field card whose leave takes 1423 along
 constexpr u16 kFieldGuest = 1423;
-constexpr u16 kAvenger = 1514;             // destroyed by the other side: shows itself from the graveyard
 
 bool in_set_group(u16 number) { return number == kSetLeader || (number >= 1541 && number <= 1544); }
 
@@ -47,12 +45,6 @@ void for_sides(int first_player, int first, int last, Visit visit) {
     const int q = (first_player ^ s) & 1;
     for (int zone = first; zone <= last; ++zone) visit(q, zone);
   }
-}
-
-bool face_up_world_bound(const Duel& duel, int player, int zone) {
-  const ZoneRecord& z = zone_record(duel, player, zone);
-  return card_word_index(z.card) != 0 && record_face_up(z) && card_is_world_bound(duel, card_word_index(z.card)) &&
-         !zone_card_is_sealed(duel, player, zone);
 }
 
 bool face_up_guest(const Duel& duel, int player, int zone) {
@@ -81,6 +73,14 @@ bool holds_card(const Duel& duel, ZoneRef key) {
 bool is_attachment_kind(int kind) { return kind == LINK_EQUIP || kind == LINK_ATTACHMENT || kind == LINK_PARTNER; }
 
 }  // namespace
+
+void show_graveyard_avenger(Duel& duel, int player, CardWord card) {
+  const u16 index = card_word_index(card);
+  const CardHandle handle = card_word_handle(card);
+  if (card_name_is_sealed(duel, index, handle)) return;
+  evt_show_activation_at(duel, card_word_owner(card), LOC_GRAVEYARD, index, handle);
+  zone_add_player_link(duel, player, index, make_link_info(LINK_LINGERING, handle));
+}
 
 int list_count_after_queue(const Duel& duel, int player, int location) {
   int count = loc_count(duel, player, location);
@@ -317,12 +317,10 @@ void zone_queue_leave_effects(Duel& duel, LeaveWord leave, const ZoneRecord& z) 
     if (destroyed) queue_card_effect(duel, card, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, TRIG_LEFT_FIELD, player, leave);
     return;
   }
-  if (number == kAvenger) {
+  if (number == kGraveyardAvenger) {
     if (owner == player && leave_word_zone(leave) < kMonsterZoneCount && destroyed && to_grave &&
-        leave_word_cause_side(leave) != player && !card_name_is_sealed(duel, index, card_word_handle(card))) {
-      evt_show_activation_at(duel, owner, LOC_GRAVEYARD, index, card_word_handle(card));
-      zone_add_player_link(duel, player, index, make_link_info(LINK_LINGERING, card_word_handle(card)));
-    }
+        leave_word_cause_side(leave) != player)
+      show_graveyard_avenger(duel, player, card);
     return;
   }
   bool queue = false;
@@ -494,11 +492,7 @@ void battle_destroy_copy(Duel& duel, int player, int zone, const ZoneRecord& cop
                         (number_in(number, {461, 1116}) && !(copy.state & zone_state::kUseFlag));
     if (queues)
       queue_card_effect(duel, copy.card, kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_BATTLE_DESTROYED, owner, data);
-    if (number == kAvenger && owner == player && flag != 0 &&
-        !card_name_is_sealed(duel, index, card_word_handle(copy.card))) {
-      evt_show_activation_at(duel, owner, LOC_GRAVEYARD, index, card_word_handle(copy.card));
-      zone_add_player_link(duel, player, index, make_link_info(LINK_LINGERING, card_word_handle(copy.card)));
-    }
+    if (number == kGraveyardAvenger && owner == player && flag != 0) show_graveyard_avenger(duel, player, copy.card);
   }
   if (number == 1241)
     queue_card_effect(duel, copy.card, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, TRIG_BATTLE_DESTROYED, player, data);
