@@ -220,10 +220,11 @@ void loc_draw_cards(Duel& duel, int player, int count, bool reveal) {
     const CardWord card = pb.deck[i];
     const u16 index = card_word_index(card);
     const u16 number = card_number_of(duel, index);
-    const int reveal_link = number == kRevealedDraw ? player_find_reveal_link(duel, player, card) : -1;
-    if (reveal_link >= 0) {
+    // The link finders answer the link's position + 1, 0 when there is none.
+    const int reveal_link = number == kRevealedDraw ? player_find_reveal_link(duel, player, card) : 0;
+    if (reveal_link > 0) {
       if (!queue_card_effect(duel, card, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, TRIG_DRAWN, player, data))
-        zone_clear_link(duel, player, kPlayerRecordZone, reveal_link);
+        zone_clear_link(duel, player, kPlayerRecordZone, reveal_link - 1);
     } else if (reveal || forced) {
       evt_show_card_info(duel, player, index);
       post_hand_reveal(duel, player, card, hand_index);
@@ -310,7 +311,7 @@ void loc_discard_hand_card(Duel& duel, int player, int hand_index) {
   const CardWord card = list_card(duel, player, LOC_HAND, hand_index);
   if (card == 0) return;
   loc_discard_common(duel, player, hand_index, card, 0);
-  if (player_find_kind3_link(duel, player, card_word_handle(card)) >= 0) {
+  if (player_find_kind3_link(duel, player, card_word_handle(card)) > 0) {
     evt_show_card_effect(duel, player, duel.cards().number_to_index(kDiscardPenalty));
     duel_damage_lp(duel, player, 2000);
   }
