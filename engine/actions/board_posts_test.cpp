@@ -10,14 +10,11 @@
 namespace engine {
 namespace {
 
+using namespace testing::cards;
 using testing::ActionsTest;
 using testing::Trigger;
 using testing::WatcherCall;
 
-constexpr u16 kGolem = 1;
-constexpr u16 kEquip = 301;
-constexpr u16 kField = 333;
-constexpr u16 kProtected = 1326;
 
 using Posts = ActionsTest;
 

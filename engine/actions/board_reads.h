@@ -32,6 +32,16 @@ inline u16 zone_card_number(const Duel& duel, int player, int zone) {
 }
 inline bool record_face_up(const ZoneRecord& z) { return z.state & zone_state::kFaceUp; }
 inline bool record_defence(const ZoneRecord& z) { return z.state & zone_state::kDefence; }
+// Face up, not negated and effects not negated (zone flags 1 and 5 clear).
+inline bool record_live(const ZoneRecord& z) {
+  return record_face_up(z) && !(z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField));
+}
+// Links of kinds 1, 4 and 5 attach the keyed card to the holder.
+constexpr bool is_attachment_link(int kind) { return kind == 1 || kind == 4 || kind == 5; }
+// Whether a zone ref names a zone 0-10 holding a card.
+inline bool zone_ref_holds_card(const Duel& duel, ZoneRef ref) {
+  return zone_ref_zone(ref) <= kFieldZone && !zone_is_empty(duel, zone_ref_player(ref) & 1, zone_ref_zone(ref));
+}
 inline bool zone_face_up(const Duel& duel, int player, int zone) {
   return record_face_up(zone_record(duel, player, zone));
 }

@@ -9,19 +9,15 @@
 namespace engine {
 namespace {
 
+using namespace testing::cards;
 using testing::ActionsTest;
 using testing::Trigger;
 using testing::WatcherCall;
 using testing::queued_effects;
 
-constexpr u16 kGolem = 1;         // ATK 650
-constexpr u16 kSentinel = 2;      // ATK 1350
 constexpr u16 kGnasher = 478;     // ATK 2600, queues when it reaches the graveyard
 constexpr u16 kSpell = 462;
 constexpr u16 kProwler = 37;      // 2037 is its second printing
-constexpr u16 kFusion = 1334;
-constexpr u16 kField = 333;
-constexpr u16 kGraveBanisher = 1107;
 constexpr u16 kForcedReveal = 660;
 constexpr u16 kDiscardPenalty = 1091;
 

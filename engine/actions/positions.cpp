@@ -23,17 +23,13 @@ constexpr u16 kControlPaysDamage = 483;
 constexpr u16 kControlPaysLife = 546;
 constexpr u16 kEquipRuleMonster = 1351;   // refuses every attachment
 
-bool is_attachment_kind(int kind) { return kind == LINK_EQUIP || kind == LINK_ATTACHMENT || kind == LINK_PARTNER; }
-bool live(const ZoneRecord& z) {
-  return record_face_up(z) && !(z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField));
-}
 
 struct Place {
   int player;
   int zone;
 };
 Place place_of(ZoneRef ref) { return Place{zone_ref_player(ref) & 1, zone_ref_zone(ref)}; }
-bool holds_card(const Duel& duel, Place at) { return at.zone <= kFieldZone && !zone_is_empty(duel, at.player, at.zone); }
+bool holds_card(const Duel& duel, Place at) { return zone_ref_holds_card(duel, make_zone_ref(at.player, at.zone)); }
 
 CardPlaceWord place_word(const ZoneRecord& z, int player, int zone, bool defence, bool face_up) {
   return make_card_place_word(card_word_handle(z.card), player, zone, defence, face_up);
@@ -197,7 +193,7 @@ void zone_check_attachments(Duel& duel, int player, int zone) {
   for (int i = 0; i < links.link_count; ++i) {
     const int kind = link_kind(links.link_info[i]);
     const Place at = place_of(links.link_value[i]);
-    if (!is_attachment_kind(kind) || !holds_card(duel, at)) continue;
+    if (!is_attachment_link(kind) || !holds_card(duel, at)) continue;
     if (refuses_all) {
       destroy_for(duel, at, player, monster);
       continue;
@@ -223,8 +219,8 @@ void zone_release_face_down(Duel& duel, int player, int zone, int /*flag*/) {
     if (!holds_card(duel, at)) continue;
     const u16 number = zone_card_number(duel, at.player, at.zone);
     const bool held_by_keeper = (kind == LINK_HOLD || (kind >= 6 && kind <= 8)) && (number == 1244 || number == 1417) &&
-                                live(zone_record(duel, at.player, at.zone));
-    if (is_attachment_kind(kind) || held_by_keeper) destroy_for(duel, at, player, 0);
+                                record_live(zone_record(duel, at.player, at.zone));
+    if (is_attachment_link(kind) || held_by_keeper) destroy_for(duel, at, player, 0);
   }
   if (zone < kMonsterZoneCount) zone_unlink_monster(duel, player, zone);
 }
@@ -295,7 +291,7 @@ int zone_settle_control(Duel& duel, int player, int zone) {
       const Place at = place_of(value);
       if (equips_frozen || !holds_card(duel, at)) continue;
       const ZoneRecord& e = zone_record(duel, at.player, at.zone);
-      if (!live(e) || (protected_monster && card_type(duel, card_word_index(e.card)) != kTypeTrap)) continue;
+      if (!record_live(e) || (protected_monster && card_type(duel, card_word_index(e.card)) != kTypeTrap)) continue;
       const u16 number = zone_card_number(duel, at.player, at.zone);
       if (number == 1068 || number == kGraveyardAvenger) controller = at.player;
       if (number == kControlCounterEquip) controller = e.counter & 1;

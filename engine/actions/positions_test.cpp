@@ -9,16 +9,15 @@
 namespace engine {
 namespace {
 
+using namespace testing::cards;
 using testing::ActionsTest;
 using testing::Face;
 using testing::Pos;
 using testing::Trigger;
 using testing::queued_effects;
 
-constexpr u16 kGolem = 1;
 constexpr u16 kFlipper = 762;       // has a flip effect
 constexpr u16 kGuard = 119;         // queues when turned from attack to defence
-constexpr u16 kEquip = 301;         // its target rule is asked again
 constexpr u16 kControlEquip = 1068;
 constexpr u16 kControlPaysDamage = 483;
 constexpr u16 kFaceDownLock = 1151;

@@ -26,14 +26,21 @@ void set_count(TriggerList& list, int count) {
 
 }  // namespace
 
-void chain_begin_trigger_batch(Duel& duel) {
+namespace {
+
+// Opens (raises the depth) or closes (lowers it, never below 0) a batch.
+void step_trigger_batch(Duel& duel, bool open) {
   if (collection_closed(duel)) return;
   if (peer_turn(duel)) {
-    send_batch_request(duel, 1);
+    send_batch_request(duel, open ? 1 : 0);
     return;
   }
   TriggerList& list = duel.rec.triggers;
   const int depth = trigger_list_depth(list);
+  if (!open) {
+    if (depth > 0) list.header = static_cast<u16>((list.header & ~kDepthMask) | (depth - 1));
+    return;
+  }
   list.header = static_cast<u16>((list.header & ~kDepthMask) | ((depth + 1) & kDepthMask));
   if (depth == 0) {
     set_count(list, 0);
@@ -41,16 +48,10 @@ void chain_begin_trigger_batch(Duel& duel) {
   }
 }
 
-void chain_end_trigger_batch(Duel& duel) {
-  if (collection_closed(duel)) return;
-  if (peer_turn(duel)) {
-    send_batch_request(duel, 0);
-    return;
-  }
-  TriggerList& list = duel.rec.triggers;
-  const int depth = trigger_list_depth(list);
-  if (depth > 0) list.header = static_cast<u16>((list.header & ~kDepthMask) | (depth - 1));
-}
+}  // namespace
+
+void chain_begin_trigger_batch(Duel& duel) { step_trigger_batch(duel, true); }
+void chain_end_trigger_batch(Duel& duel) { step_trigger_batch(duel, false); }
 
 int chain_post_trigger(Duel& duel, int side, int code, u32 data) {
   if (peer_turn(duel)) {

@@ -28,11 +28,7 @@ constexpr u16 kFieldGuest = 1423;
 
 bool in_set_group(u16 number) { return number == kSetLeader || (number >= 1541 && number <= 1544); }
 
-// Face up, not negated and effects not negated (zone flags 1 and 5 clear).
-bool live(const ZoneRecord& z) {
-  return record_face_up(z) && !(z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField));
-}
-bool live_at(const Duel& duel, int player, int zone) { return live(zone_record(duel, player, zone)); }
+bool live_at(const Duel& duel, int player, int zone) { return record_live(zone_record(duel, player, zone)); }
 
 bool is_list_destination(int destination) { return destination >= LOC_HAND && destination <= LOC_REMOVED; }
 
@@ -65,12 +61,6 @@ bool holds_follower(const Duel& duel, ZoneRef key, bool destroy) {
   return (destroy && (number == 348 || number == kBoundEquip)) || number == 1244 || number == 1417;
 }
 
-bool holds_card(const Duel& duel, ZoneRef key) {
-  const int kz = zone_ref_zone(key);
-  return kz <= kLastZone && !zone_is_empty(duel, zone_ref_player(key) & 1, kz);
-}
-
-bool is_attachment_kind(int kind) { return kind == LINK_EQUIP || kind == LINK_ATTACHMENT || kind == LINK_PARTNER; }
 
 }  // namespace
 
@@ -136,8 +126,8 @@ void zone_mark_leaving(Duel& duel, int player, int zone, bool destroy, u16 sourc
       if (face_up_world_bound(duel, q, zz)) mark(q, zz);
     });
   }
-  if (number == kBoundEquip && live(z)) mark_holder(false);
-  if (number == kBoundOnDestroy && destroy && live(z)) mark_holder(true);
+  if (number == kBoundEquip && record_live(z)) mark_holder(false);
+  if (number == kBoundOnDestroy && destroy && record_live(z)) mark_holder(true);
   if (in_set_group(number) && zone >= LOC_SPELL_ZONE && zone <= kSpellZoneLast && record_face_up(z) &&
       zone_count_active_number(duel, player, kSetLeader) > 0) {
     for (int zz = LOC_SPELL_ZONE; zz <= kSpellZoneLast; ++zz)
@@ -157,7 +147,7 @@ void zone_mark_leaving(Duel& duel, int player, int zone, bool destroy, u16 sourc
   for (int i = 0; i < z.link_count; ++i) {
     const int kind = link_kind(z.link_info[i]);
     const ZoneRef key = z.link_value[i];
-    const bool follows = is_attachment_kind(kind)                             ? holds_card(duel, key)
+    const bool follows = is_attachment_link(kind)                             ? zone_ref_holds_card(duel, key)
                          : kind == LINK_HOLD || kind == 6 || kind == 7 ? holds_follower(duel, key, destroy)
                                                                               : false;
     if (follows) mark(zone_ref_player(key) & 1, zone_ref_zone(key));
@@ -266,7 +256,7 @@ void zone_send_dependents(Duel& duel, const ZoneRecord& z, int player, int zone,
     });
   }
   const bool still_there = zone <= kLastZone && zone_record(duel, player, zone).card == z.card;
-  if ((number == kBoundEquip || (number == kBoundOnDestroy && destroyed)) && still_there && live(z)) {
+  if ((number == kBoundEquip || (number == kBoundOnDestroy && destroyed)) && still_there && record_live(z)) {
     const int holder = zone_find_link_holder(duel, player, zone);
     if (holder >= 0) {
       const int hp = zone_ref_player(static_cast<ZoneRef>(holder)) & 1, hz = zone_ref_zone(static_cast<ZoneRef>(holder));
@@ -295,7 +285,7 @@ void zone_send_dependents(Duel& duel, const ZoneRecord& z, int player, int zone,
   for (int i = 0; i < z.link_count; ++i) {
     const int kind = link_kind(z.link_info[i]);
     const ZoneRef key = z.link_value[i];
-    const bool follows = is_attachment_kind(kind) ? holds_card(duel, key)
+    const bool follows = is_attachment_link(kind) ? zone_ref_holds_card(duel, key)
                          : (kind == LINK_HOLD || (kind >= 6 && kind <= 8)) ? holds_follower(duel, key, destroyed)
                                                                              : false;
     if (follows) send(zone_ref_player(key) & 1, zone_ref_zone(key), base, index);

@@ -11,6 +11,7 @@
 namespace engine {
 namespace {
 
+using namespace testing::cards;
 using testing::ActionsTest;
 using testing::Face;
 using testing::Pos;
@@ -18,17 +19,10 @@ using testing::Trigger;
 using testing::WatcherCall;
 using testing::queued_effects;
 
-constexpr u16 kGolem = 1;         // vanilla monster
-constexpr u16 kSentinel = 2;      // vanilla monster
-constexpr u16 kEquip = 301;       // equip spell
 constexpr u16 kEquip2 = 303;      // equip spell with a leave effect
-constexpr u16 kFusion = 1334;
 constexpr u16 kToken = 1920;
 constexpr u16 kWorldBound = 726;
-constexpr u16 kField = 333;
-constexpr u16 kProtected = 1326;  // protected while the field card is 333
 constexpr u16 kWorldBreaker = 954;
-constexpr u16 kGraveBanisher = 1107;
 constexpr u16 kSetLeader = 1528;
 
 using ZS = ActionsTest;
