@@ -36,6 +36,9 @@ struct FlowSteps {
   // Marks the chain link below the top negated (and sent to the graveyard
   // when asked); nothing while the chain holds one link or none.
   void (*chain_negate_below_top)(Duel&, bool to_grave) = nullptr;
+  // Queues a triggered effect (packed trigger word, card handle, data) on
+  // the pending list when the card's rules allow it; 1 when added.
+  int (*chain_add_triggered)(Duel&, u32 packed_word, CardHandle handle, u32 data) = nullptr;
 };
 
 // Runs a step, treating an empty entry as one with no work.

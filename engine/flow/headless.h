@@ -102,7 +102,15 @@ class NoRules : public RulesPort {
   int run_resolve_step(Duel&, ChainLink&, ChainLink*) override { return 0; }
   int can_activate_faceup(Duel&, ChainLink&, ChainLink*) override { return 0; }
   int can_chain_trigger(Duel&, u32, int, int) override { return 0; }
+  int equip_target_ok(Duel&, const ChainLink&, ZoneRef) override { return 1; }
   int remote_response_ask(Duel&) override { return 1; }
+  int refresh_negations(Duel&) override { return 0; }
+  void count_sent_to_grave(Duel&, int, int) override {}
+  void count_discards(Duel&, int, int) override {}
+  void on_discard(Duel&, int) override {}
+  void count_draws(Duel&, int) override {}
+  void count_lp_gains(Duel&, int) override {}
+  void hand_activation_toll(Duel&, int) override {}
   void build_candidates(Duel&, int, int, int) override {}
   int cpu_choose_candidate(Duel&, int, u16, int) override { return -1; }
   int cpu_choose_candidates(Duel&, int, u16, int, int) override { return 0; }

@@ -19,6 +19,8 @@ enum NetCode : u16 {
   NET_MESSAGE = 0xF006,
   NET_EVENT = 0xF041,
   NET_EVENT_DONE = 0xF042,
+  NET_TRIGGER = 0xF057,        // u16 side, u16 trigger code, u32 data
+  NET_TRIGGER_BATCH = 0xF058,  // u16 1 open, 0 close
 };
 
 // Sends {code, data} (data at most 254 bytes) to the peer, counting it.

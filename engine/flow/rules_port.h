@@ -24,8 +24,27 @@ class RulesPort {
   // Activation tests: 1 when the link may be activated.
   virtual int can_activate_faceup(Duel& duel, ChainLink& link, ChainLink* below) = 0;
   virtual int can_chain_trigger(Duel& duel, u32 trigger_word, int a, int b) = 0;
+  // The equip-target rule: 1 when the equip card of `equip` may stay on the
+  // monster at `target`.
+  virtual int equip_target_ok(Duel& duel, const ChainLink& equip, ZoneRef target) = 0;
   // The local answer to the LAN peer's response window; 1 when done.
   virtual int remote_response_ask(Duel& duel) = 0;
+
+  // Watchers the board operations call at the moment of their event.
+  // The negation refresh: 1 when any zone's negated flag changed.
+  virtual int refresh_negations(Duel& duel) = 0;
+  // `count` cards of `owner` went to the graveyard in a way that counts.
+  virtual void count_sent_to_grave(Duel& duel, int owner, int count) = 0;
+  // A card the player owns was discarded by the player.
+  virtual void count_discards(Duel& duel, int player, int count) = 0;
+  // The player discarded a card.
+  virtual void on_discard(Duel& duel, int player) = 0;
+  // The player drew (once per draw call).
+  virtual void count_draws(Duel& duel, int player) = 0;
+  // The player gained life points.
+  virtual void count_lp_gains(Duel& duel, int player) = 0;
+  // The player activates or plays a card from the hand.
+  virtual void hand_activation_toll(Duel& duel, int player) = 0;
 
   // Candidates and CPU picks.
   virtual void build_candidates(Duel& duel, int player, int card_number, int value) = 0;

@@ -10,6 +10,7 @@
 #include "engine/state/duel_state.h"
 #include "engine/state/flags.h"
 #include "engine/state/net_state.h"
+#include "engine/state/trigger_list.h"
 
 namespace engine {
 
@@ -51,6 +52,7 @@ struct DuelRecords {
   u16 ui_answer = 0;
   EventQueue events{};
   BattleRecord battle{};
+  TriggerList triggers{};
   // The records of the summon, the chain and the CPU player join here with
   // their subsystems.
 

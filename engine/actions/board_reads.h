@@ -1,0 +1,76 @@
+// Small reads of the board shared by the board operations.
+#pragma once
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "engine/state/board_lists.h"
+#include "engine/state/board_queries.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/flags.h"
+
+namespace engine {
+
+inline constexpr u16 kCardBanishingGraveyard = 1107;  // graveyard-bound cards go out of play
+inline constexpr u16 kWorldBreaker = 954;             // destroyed: every world-bound monster follows
+inline constexpr u16 kGraveyardAvenger = 1514;        // shows itself from the graveyard with a player link
+
+// The four token numbers never enter a pile, never count as sent to the
+// graveyard and leave no trigger behind.
+constexpr bool card_number_is_token(u16 number) { return number >= 1920 && number <= 1923; }
+
+inline bool number_in(u16 number, std::initializer_list<u16> numbers) {
+  return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+inline u16 zone_card_index(const Duel& duel, int player, int zone) {
+  return card_word_index(zone_record(duel, player, zone).card);
+}
+inline u16 zone_card_number(const Duel& duel, int player, int zone) {
+  const u16 index = zone_card_index(duel, player, zone);
+  return index == 0 ? 0 : card_number_of(duel, index);
+}
+inline bool record_face_up(const ZoneRecord& z) { return z.state & zone_state::kFaceUp; }
+inline bool record_defence(const ZoneRecord& z) { return z.state & zone_state::kDefence; }
+// Face up, not negated and effects not negated (zone flags 1 and 5 clear).
+inline bool record_live(const ZoneRecord& z) {
+  return record_face_up(z) && !(z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField));
+}
+// Links of kinds 1, 4 and 5 attach the keyed card to the holder.
+constexpr bool is_attachment_link(int kind) { return kind == 1 || kind == 4 || kind == 5; }
+// Whether a zone ref names a zone 0-10 holding a card.
+inline bool zone_ref_holds_card(const Duel& duel, ZoneRef ref) {
+  return zone_ref_zone(ref) <= kFieldZone && !zone_is_empty(duel, zone_ref_player(ref) & 1, zone_ref_zone(ref));
+}
+inline bool zone_face_up(const Duel& duel, int player, int zone) {
+  return record_face_up(zone_record(duel, player, zone));
+}
+inline bool face_up_world_bound(const Duel& duel, int player, int zone) {
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  return card_word_index(z.card) != 0 && record_face_up(z) && card_is_world_bound(duel, card_word_index(z.card)) &&
+         !zone_card_is_sealed(duel, player, zone);
+}
+inline bool card_is_spell(const Duel& duel, u16 card_index) {
+  return card_index != 0 && card_type(duel, card_index) == kTypeSpell;
+}
+// A spell source cannot touch a protected monster.
+inline bool spell_against_protected(const Duel& duel, u16 source_card, int player, int zone) {
+  return card_is_spell(duel, source_card) && zone_monster_is_protected(duel, player, zone);
+}
+inline bool graveyard_banishes(const Duel& duel) { return duel_count_active_number(duel, kCardBanishingGraveyard) > 0; }
+inline bool zone_leaving(const Duel& duel, int player, int zone) {
+  return duel.rec.state.destroy_mask & (1u << ((player & 1) * 16 + zone));
+}
+
+}  // namespace engine
+
+namespace engine {
+
+// The count a list of the player will have once the card moves already posted
+// into it are played: a move posted after them lands behind them.
+int list_count_after_queue(const Duel& duel, int player, int location);
+// Card 1514 arriving in its owner's graveyard: its activation is shown there
+// and the player gets its kind-3 link naming the card (not while sealed).
+void show_graveyard_avenger(Duel& duel, int player, CardWord card);
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+// Positions and faces, the set-monster shuffle, equips and control.
+#include "engine/actions/positions.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/actions/actions_fixture.h"
+#include "engine/state/zone_links.h"
+
+namespace engine {
+namespace {
+
+using namespace testing::cards;
+using testing::ActionsTest;
+using testing::Face;
+using testing::Pos;
+using testing::Trigger;
+using testing::queued_effects;
+
+constexpr u16 kFlipper = 762;       // has a flip effect
+constexpr u16 kGuard = 119;         // queues when turned from attack to defence
+constexpr u16 kControlEquip = 1068;
+constexpr u16 kControlPaysDamage = 483;
+constexpr u16 kFaceDownLock = 1151;
+
+using Positions = ActionsTest;
+
+TEST_F(Positions, PositionChangesRefuseEmptyAndNonMonsterZones) {
+  board.spell(0, 5, kEquip);
+  EXPECT_EQ(zone_change_position(duel, 0, 0, false, true, false), 0);
+  EXPECT_EQ(zone_change_position(duel, 0, 5, false, true, false), 0);
+  EXPECT_TRUE(posted().empty());
+}
+
+TEST_F(Positions, APositionChangePostsItsEventAndQueuesTheCardsThatReact) {
+  board.monster(0, 1, kGuard);
+  EXPECT_EQ(zone_change_position(duel, 0, 1, false, true, true), 1);
+  EXPECT_EQ(posted(), (std::vector<DuelEvent>{ev(EVT_POSITION_CHANGE, 0, 1, 0, 1), ev(EVT_ZONE_FLAG, 0, 1, 17, 1)}));
+  ASSERT_EQ(queued_effects().size(), 1u);
+  EXPECT_EQ(queued_effects()[0].word,
+            make_trigger_word(index_of(kGuard), 1, TRIGGER_FROM_ZONE, TRIG_POSITION_CHANGED, 0));
+  EXPECT_EQ(queued_effects()[0].data, make_card_place_word(handle_at(0, 1), 0, 1, true, true));
+}
+
+TEST_F(Positions, TurningAFaceUpMonsterOverPostsFaceDown) {
+  board.monster(1, 2, kGolem, Pos::Defence);
+  collect_triggers();
+  zone_change_position(duel, 1, 2, true, false, false);
+  EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_FACE_DOWN, make_card_place_word(handle_at(1, 2), 1, 2, false, false)}}));
+}
+
+TEST_F(Positions, FlippingFaceDownTriggersAndFlippingUpQueuesOnlyWhenAsked) {
+  board.monster(0, 0, kFlipper);
+  board.monster(0, 1, kFlipper, Pos::Defence, Face::Down);
+  board.monster(0, 2, kFlipper, Pos::Defence, Face::Down);
+  collect_triggers();
+  EXPECT_EQ(zone_flip(duel, 0, 0, true, 0), 1);
+  EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_FACE_DOWN, make_card_place_word(handle_at(0, 0), 0, 0, false, false)}}));
+  zone_flip(duel, 0, 1, false, 0);
+  EXPECT_TRUE(queued_effects().empty());
+  zone_flip(duel, 0, 2, true, 0);
+  ASSERT_EQ(queued_effects().size(), 1u);
+  EXPECT_EQ(queued_effects()[0].word, make_trigger_word(index_of(kFlipper), 2, TRIGGER_FROM_ZONE, TRIG_FLIPPED_UP, 0));
+  EXPECT_EQ(posted(EVT_CARD_FLIP), (std::vector<DuelEvent>{ev(EVT_CARD_FLIP, 0, 0, 0, 1), ev(EVT_CARD_FLIP, 0, 1, 1, 1),
+                                                           ev(EVT_CARD_FLIP, 0, 2, 1, 1)}));
+}
+
+TEST_F(Positions, TurningFaceDownFollowsPositionAndTheLock) {
+  board.monster(0, 0, kGolem);                          // attack: to defence, face down
+  board.monster(0, 1, kGolem, Pos::Defence);            // defence: flipped
+  board.monster(0, 2, kGolem, Pos::Defence, Face::Down);  // stays
+  for (int zone = 0; zone < 3; ++zone) zone_turn_face_down(duel, 0, zone, 0);
+  EXPECT_EQ(posted_codes(), (std::vector<u16>{EVT_POSITION_CHANGE, EVT_CARD_FLIP}));
+  EXPECT_EQ(posted()[0], ev(EVT_POSITION_CHANGE, 0, 0, 1, 0));
+
+  shell.log.clear();
+  board.spell(1, 5, kFaceDownLock);
+  zone_turn_face_down(duel, 0, 0, 0);
+  EXPECT_EQ(posted(), std::vector<DuelEvent>{ev(EVT_POSITION_CHANGE, 0, 0, 0, 0)});
+}
+
+TEST_F(Positions, AShuffleOfOneSetMonsterPostsNothingButRolls) {
+  board.monster(1, 0, kGolem, Pos::Defence, Face::Down);
+  board.monster(1, 1, kGolem, Pos::Defence);
+  const u32 before = duel.rec.random.x;
+  zone_shuffle_set_monsters(duel, 1, 0x1F);
+  EXPECT_NE(duel.rec.random.x, before);
+  EXPECT_TRUE(posted().empty());
+
+  board.monster(1, 3, kGolem, Pos::Defence, Face::Down);
+  DuelRandom copy = duel.rec.random;
+  const u32 r = static_cast<u32>(copy.draw());
+  zone_shuffle_set_monsters(duel, 1, 0x1F);
+  EXPECT_EQ(posted(), std::vector<DuelEvent>{ev(EVT_ZONE_SHUFFLE, 1, static_cast<u16>(r), 0, 0b1001)});
+}
+
+TEST_F(Positions, EquippingPostsTheTravelAndTheTrigger) {
+  board.monster(1, 0, kGolem);
+  ZoneRecord& counter_equip = board.spell(0, 5, 1258);
+  counter_equip.state |= 3 << zone_state::kCounterShift;
+  collect_triggers();
+  zone_equip(duel, 0, make_zone_ref(0, 5), make_zone_ref(1, 0));
+  EXPECT_EQ(posted(), (std::vector<DuelEvent>{ev(EVT_ZONE_COUNTER, 0, 5, 0, 0), ev(EVT_COUNTER_SET, 0, 5, 0, 0),
+                                              ev(EVT_ZONE_CARD_TRAVEL, 0, make_zone_ref(0, 5), make_zone_ref(1, 0), 1)}));
+  EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_EQUIPPED, 1u << 16 | make_zone_ref(0, 5)}}));
+}
+
+TEST_F(Positions, MovingAnEquipKeepsItsLinkKindAndLeavesTheOldHolder) {
+  board.monster(0, 0, kGolem);
+  board.monster(0, 1, kGolem);
+  board.spell(0, 5, kEquip);
+  board.link(0, 0, make_zone_ref(0, 5), LINK_ATTACHMENT);
+  zone_move_equip(duel, make_zone_ref(0, 5), make_zone_ref(0, 1));
+  EXPECT_EQ(posted_codes(), (std::vector<u16>{EVT_LINK_REMOVE, EVT_ZONE_CARD_TRAVEL}));
+  EXPECT_EQ(posted()[1].param3, LINK_ATTACHMENT);
+  pump();
+  EXPECT_EQ(zone_record(duel, 0, 0).link_count, 0);
+}
+
+TEST_F(Positions, AnEquipRefusedByItsTargetRuleIsDestroyed) {
+  board.monster(0, 0, kGolem);
+  board.spell(1, 6, kEquip);
+  board.equip(0, 0, 1, 6);
+  zone_check_attachments(duel, 0, 0);
+  EXPECT_TRUE(posted().empty());
+  rules.equip_ok = 0;
+  zone_check_attachments(duel, 0, 0);
+  EXPECT_EQ(posted(EVT_CARD_DESTROY), std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 1, 6, 1, send_flag::kDestroyed)});
+}
+
+TEST_F(Positions, AFaceDownMonsterReleasesItsAttachments) {
+  board.monster(0, 0, kGolem, Pos::Defence, Face::Down);
+  board.monster(1, 1, kGolem);
+  board.spell(0, 5, kEquip);
+  board.equip(0, 0, 0, 5);
+  board.link(1, 1, make_zone_ref(0, 0), LINK_HOLD);
+  zone_check_attachments(duel, 0, 0);
+  EXPECT_EQ(posted_codes(), (std::vector<u16>{EVT_CARD_DESTROY, EVT_LINK_REMOVE}));
+}
+
+TEST_F(Positions, AFaceDownMonsterWithAControlEquipGetsALingeringControlLink) {
+  board.monster(0, 0, kGolem, Pos::Defence, Face::Down, 1);
+  board.spell(0, 5, kControlEquip);
+  board.link(0, 0, make_zone_ref(1, 7), LINK_HOLD);
+  board.equip(0, 0, 0, 5);
+  EXPECT_EQ(zone_fix_control_links(duel, 0, 0), 1);
+  EXPECT_EQ(posted(), std::vector<DuelEvent>{ev(EVT_LINK_SET, 0, 1 << 8 | 0, index_of(kControlEquip),
+                                                make_link_info(LINK_CARD_PARAM, 0))});
+  pump();
+  const ZoneRecord& z = zone_record(duel, 0, 0);
+  EXPECT_EQ(link_kind(z.link_info[1]), LINK_CARD_PARAM);
+  EXPECT_EQ(z.link_value[1], index_of(kControlEquip));
+  EXPECT_EQ(zone_settle_control(duel, 0, 0), 0);  // the lingering link keeps it on player 0's side
+}
+
+TEST_F(Positions, AMonsterWhoseControllerChangedMovesOrIsDestroyed) {
+  board.monster(0, 0, kGolem).zone_flags |= zone_flag::kControlledByOpponentOfOwner;
+  board.monster(1, 0, kGolem);
+  const CardWord card = zone_record(duel, 0, 0).card;
+  EXPECT_EQ(zone_settle_control(duel, 0, 0), 1);
+  EXPECT_EQ(posted(), std::vector<DuelEvent>{ev(EVT_ZONE_MOVE, 0, make_zone_ref(0, 0), make_zone_ref(1, 1), 0)});
+  pump();
+  EXPECT_EQ(zone_record(duel, 1, 1).card, card);
+
+  shell.log.clear();
+  for (int zone = 2; zone < kMonsterZoneCount; ++zone) board.monster(1, zone, kGolem);
+  board.monster(0, 3, kGolem).zone_flags |= zone_flag::kControlledByOpponentOfOwner;
+  EXPECT_EQ(zone_settle_control(duel, 0, 3), 1);
+  EXPECT_EQ(posted(EVT_CARD_DESTROY), std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 0, 3, 1, send_flag::kDestroyed | send_flag::kOtherSide)});
+}
+
+TEST_F(Positions, TakingOverTheDamagingCardCostsItsNewControllerOnce) {
+  board.monster(0, 2, kControlPaysDamage).state |= zone_state::kUseFlag;
+  EXPECT_EQ(zone_move_card(duel, 0, make_zone_ref(0, 2), make_zone_ref(1, 4)), 1);
+  EXPECT_EQ(posted(), (std::vector<DuelEvent>{ev(EVT_ZONE_MOVE, 0, make_zone_ref(0, 2), make_zone_ref(1, 4), 0),
+                                              ev(EVT_ACTIVATE, 1, kControlPaysDamage, 4, 0), ev(EVT_LP_LOSS, 1, 2000, 0, 1),
+                                              ev(EVT_ZONE_USE_FLAG, 1, 4, 0, 0)}));
+  pump();
+  EXPECT_FALSE(zone_record(duel, 1, 4).state & zone_state::kUseFlag);
+  shell.log.clear();
+  zone_move_card(duel, 0, make_zone_ref(1, 4), make_zone_ref(0, 2));
+  EXPECT_TRUE(posted(EVT_LP_LOSS).empty());
+}
+
+TEST_F(Positions, SwapsNeedTwoCardsAndMovesAnEmptyDestination) {
+  board.monster(0, 0, kGolem);
+  board.monster(1, 0, kFlipper);
+  EXPECT_EQ(zone_move_card(duel, 0, make_zone_ref(0, 0), make_zone_ref(1, 0)), 0);
+  EXPECT_EQ(zone_swap_cards(duel, 0, make_zone_ref(0, 0), make_zone_ref(0, 1)), 0);
+  EXPECT_TRUE(posted().empty());
+  EXPECT_EQ(zone_swap_cards(duel, 0, make_zone_ref(0, 0), make_zone_ref(1, 0)), 1);
+  pump();
+  EXPECT_EQ(card_number_of(duel, index_at(0, 0)), kFlipper);
+  EXPECT_EQ(card_number_of(duel, index_at(1, 0)), kGolem);
+}
+
+}  // namespace
+}  // namespace engine

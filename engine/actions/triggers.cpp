@@ -1,0 +1,92 @@
+#include "engine/actions/triggers.h"
+
+#include <array>
+
+#include "engine/flow/flow_steps.h"
+#include "engine/flow/net.h"
+
+namespace engine {
+
+namespace {
+
+using namespace trigger_list_bits;
+
+bool peer_turn(const Duel& duel) { return duel.rec.is_lan() && duel.rec.turn_player() != duel.rec.local_player(); }
+bool collection_closed(const Duel& duel) { return duel.rec.triggers.header & kClosed; }
+
+void send_batch_request(Duel& duel, u16 open) {
+  std::array<u8, 2> payload{};
+  write_u16(payload, 0, open);
+  net_send(duel, NET_TRIGGER_BATCH, payload);
+}
+
+void set_count(TriggerList& list, int count) {
+  list.header = static_cast<u16>((list.header & ~kCountMask) | (count << kCountShift & kCountMask));
+}
+
+}  // namespace
+
+namespace {
+
+// Opens (raises the depth) or closes (lowers it, never below 0) a batch.
+void step_trigger_batch(Duel& duel, bool open) {
+  if (collection_closed(duel)) return;
+  if (peer_turn(duel)) {
+    send_batch_request(duel, open ? 1 : 0);
+    return;
+  }
+  TriggerList& list = duel.rec.triggers;
+  const int depth = trigger_list_depth(list);
+  if (!open) {
+    if (depth > 0) list.header = static_cast<u16>((list.header & ~kDepthMask) | (depth - 1));
+    return;
+  }
+  list.header = static_cast<u16>((list.header & ~kDepthMask) | ((depth + 1) & kDepthMask));
+  if (depth == 0) {
+    set_count(list, 0);
+    list.response_word &= ~response_bits::kWindowPending;
+  }
+}
+
+}  // namespace
+
+void chain_begin_trigger_batch(Duel& duel) { step_trigger_batch(duel, true); }
+void chain_end_trigger_batch(Duel& duel) { step_trigger_batch(duel, false); }
+
+int chain_post_trigger(Duel& duel, int side, int code, u32 data) {
+  if (peer_turn(duel)) {
+    std::array<u8, 8> payload{};
+    write_u16(payload, 0, static_cast<u16>(side));
+    write_u16(payload, 2, static_cast<u16>(code));
+    write_u16(payload, 4, static_cast<u16>(data & 0xFFFF));
+    write_u16(payload, 6, static_cast<u16>(data >> 16));
+    net_send(duel, NET_TRIGGER, payload);
+    return side;
+  }
+  TriggerList& list = duel.rec.triggers;
+  if (collection_closed(duel)) return side;
+  int count = trigger_list_depth(list) == 0 ? 0 : trigger_list_count(list);
+  if (count < kTriggerListCapacity) {  // a full list drops the trigger
+    list.types[count] = static_cast<u8>(code);
+    list.data[count] = data;
+    ++count;
+  }
+  set_count(list, count);
+  list.response_word = static_cast<u16>((list.response_word & ~response_bits::kSideMask) |
+                                        ((side & 3) << response_bits::kSideShift) | response_bits::kWindowPending);
+  return side;
+}
+
+void post_turn_trigger(Duel& duel, int code, u32 data) { chain_post_trigger(duel, duel.rec.turn_player(), code, data); }
+
+int chain_add_triggered(Duel& duel, PackedTriggerWord word, CardHandle handle, u32 data) {
+  const auto add = duel.io.steps ? duel.io.steps->chain_add_triggered : nullptr;
+  return add ? add(duel, word, handle, data) : 0;
+}
+
+int queue_card_effect(Duel& duel, CardWord card, int location, int source_kind, int code, int player, u32 data) {
+  return chain_add_triggered(duel, make_trigger_word(card_word_index(card), location, source_kind, code, player),
+                             card_word_handle(card), data);
+}
+
+}  // namespace engine

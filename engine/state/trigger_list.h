@@ -1,0 +1,40 @@
+// The chain's list of triggers posted since the last chain, with the word of
+// the response window that a posted trigger asks for. Trigger batches nest so
+// that one action collects all of its triggers into one list.
+#pragma once
+
+#include <array>
+
+#include "engine/state/card_word.h"
+
+namespace engine {
+
+inline constexpr int kTriggerListCapacity = 16;
+
+struct TriggerList {
+  u16 header;  // bits 0-7 batch depth, bits 8-14 entry count, bit 15 collection closed
+  std::array<u8, kTriggerListCapacity> types;
+  std::array<u32, kTriggerListCapacity> data;
+  // The response window: bits 11-12 the side asked, bit 13 a window is pending.
+  u16 response_word;
+};
+
+namespace trigger_list_bits {
+inline constexpr u16 kDepthMask = 0x00FF;
+inline constexpr int kCountShift = 8;
+inline constexpr u16 kCountMask = 0x7F00;
+inline constexpr u16 kClosed = 0x8000;
+}  // namespace trigger_list_bits
+
+namespace response_bits {
+inline constexpr int kSideShift = 11;
+inline constexpr u16 kSideMask = 0x3u << kSideShift;
+inline constexpr u16 kWindowPending = 1u << 13;
+}  // namespace response_bits
+
+constexpr int trigger_list_count(const TriggerList& t) {
+  return (t.header & trigger_list_bits::kCountMask) >> trigger_list_bits::kCountShift;
+}
+constexpr int trigger_list_depth(const TriggerList& t) { return t.header & trigger_list_bits::kDepthMask; }
+
+}  // namespace engine
