@@ -101,6 +101,7 @@ int duel_init(Duel& duel) {
   rec.choice_list = ChoiceList{};
   rec.ui_answer = 0;
   rec.events = EventQueue{};
+  rec.summon = SummonRecord{};
   rec.battle = BattleRecord{};
   rec.fault = EngineFaultRecord{};
   if (rec.setup.mode == SETUP_LAN) {

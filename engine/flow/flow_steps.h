@@ -39,6 +39,15 @@ struct FlowSteps {
   // Queues a triggered effect (packed trigger word, card handle, data) on
   // the pending list when the card's rules allow it; 1 when added.
   int (*chain_add_triggered)(Duel&, u32 packed_word, CardHandle handle, u32 data) = nullptr;
+  // The number of links of the chain being built or resolved.
+  int (*chain_length)(const Duel&) = nullptr;
+  // Sets the duel message (a text id) and requests a dialog of a kind with a
+  // value (kind 0: the message alone); the answer arrives in
+  // DuelRecords.ui_answer.
+  void (*prompt)(Duel&, u32 text_id, int dialog_kind, u32 value) = nullptr;
+  // The human's action menu of the card under the pointer; its attack action
+  // writes the attacker zone into the battle record and moves the battle on.
+  DuelStep run_pointer_menu = nullptr;
 };
 
 // Runs a step, treating an empty entry as one with no work.

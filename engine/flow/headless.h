@@ -116,6 +116,14 @@ class NoRules : public RulesPort {
   int cpu_choose_candidates(Duel&, int, u16, int, int) override { return 0; }
   int cpu_pick_hand_card(Duel&, int, bool, bool, bool) override { return -1; }
   int cpu_pick_monster(Duel&, int, int, bool) override { return -1; }
+  int can_activate_card(Duel&, ChainLink&, ChainLink*) override { return 0; }
+  int filter_linked_tribute(Duel&, const ChainLink&, ZoneRef) override { return 0; }
+  int aura_destroy_check(Duel&) override { return 0; }
+  void on_summon_gain_lp(Duel&, int, int) override {}
+  void show_trap_negation(Duel&) override {}
+  int cpu_choose_summon_position(Duel&, int, u16, bool, int) override { return 0; }
+  int cpu_choose_attacker(Duel&, int) override { return 0; }
+  int cpu_choose_attack_target(Duel&, int, int) override { return 0; }
 };
 
 // Two ends of an in-memory LAN session: what one end sends, the other

@@ -21,6 +21,8 @@ enum NetCode : u16 {
   NET_EVENT_DONE = 0xF042,
   NET_TRIGGER = 0xF057,        // u16 side, u16 trigger code, u32 data
   NET_TRIGGER_BATCH = 0xF058,  // u16 1 open, 0 close
+  NET_SUMMON = 0xF05A,         // the 20-byte SummonRecord
+  NET_SUMMON_DONE = 0xF05B,    // three zero words
 };
 
 // Sends {code, data} (data at most 254 bytes) to the peer, counting it.

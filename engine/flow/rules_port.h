@@ -57,6 +57,27 @@ class RulesPort {
                                  bool spells_only) = 0;
   // A zone ref, or -1.
   virtual int cpu_pick_monster(Duel& duel, int player, int excluded, bool strict) = 0;
+
+  // Summon and battle.
+  // The card test: 1 when the card of the link (in the hand or set in a zone)
+  // may be activated now.
+  virtual int can_activate_card(Duel& duel, ChainLink& link, ChainLink* below) = 0;
+  // The tribute filter of the monsters that take a linked tribute: 1 when
+  // the monster at `position` may be tributed for the link's card.
+  virtual int filter_linked_tribute(Duel& duel, const ChainLink& link, ZoneRef position) = 0;
+  // The monsters that lose their aura in battle; 1 when any was destroyed.
+  virtual int aura_destroy_check(Duel& duel) = 0;
+  // The life-point gains of the cards that watch summons.
+  virtual void on_summon_gain_lp(Duel& duel, int player, int zone) = 0;
+  // The traps turned off by a monster that negates them when summoned.
+  virtual void show_trap_negation(Duel& duel) = 0;
+  // The CPU's position for a summon: bit 0 defence; 0 face-up attack.
+  virtual int cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool face_up, int value) = 0;
+  // The CPU's attacker: 0 ends the battle, else the attacker zone in bits 4-6.
+  virtual int cpu_choose_attacker(Duel& duel, int player) = 0;
+  // The CPU's target for the attacker in `zone`: 0 gives up the attack,
+  // else bit 1 a direct attack or the target zone in bits 7-9.
+  virtual int cpu_choose_attack_target(Duel& duel, int player, int zone) = 0;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/state/duel_state.h"
 #include "engine/state/flags.h"
 #include "engine/state/net_state.h"
+#include "engine/state/summon_record.h"
 #include "engine/state/trigger_list.h"
 
 namespace engine {
@@ -53,8 +54,9 @@ struct DuelRecords {
   EventQueue events{};
   BattleRecord battle{};
   TriggerList triggers{};
-  // The records of the summon, the chain and the CPU player join here with
-  // their subsystems.
+  SummonRecord summon{};
+  // The records of the chain and the CPU player join here with their
+  // subsystems.
 
   // Zeroed by duel_init outside a LAN duel only.
   NetDuelState net{};

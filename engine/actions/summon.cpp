@@ -1,0 +1,819 @@
+#include "engine/actions/summon.h"
+
+#include <array>
+
+#include "engine/actions/board_posts.h"
+#include "engine/actions/board_reads.h"
+#include "engine/actions/list_moves.h"
+#include "engine/actions/player_input.h"
+#include "engine/actions/positions.h"
+#include "engine/actions/triggers.h"
+#include "engine/actions/zone_send.h"
+#include "engine/flow/event_codes.h"
+#include "engine/flow/event_queue.h"
+#include "engine/flow/flow_steps.h"
+#include "engine/flow/net.h"
+#include "engine/flow/rules_port.h"
+#include "engine/flow/screen_port.h"
+#include "engine/state/card_stats.h"
+#include "engine/state/zone_links.h"
+
+namespace engine {
+
+namespace {
+
+using namespace summon_target;
+using namespace summon_state;
+
+int other(int player) { return (player & 1) ^ 1; }
+bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }
+bool has_free_zone(const Duel& duel, int player) { return zone_first_free_monster_zone(duel, player) >= 0; }
+RulesPort& rules(Duel& duel) { return *duel.io.rules; }
+void post(Duel& duel, u16 code, int player, u16 p1, u16 p2 = 0, u16 p3 = 0) {
+  evt_post(duel, event_code_word(code, player), p1, p2, p3);
+}
+
+// ---- the pending record ---------------------------------------------------
+
+SummonRecord& pending(Duel& duel) { return duel.rec.summon; }
+int kind_of(const SummonRecord& s) { return (s.state & kKindMask) >> kKindShift; }
+int sub_step(const SummonRecord& s) { return (s.state & kSubStepMask) >> kSubStepShift; }
+void set_sub_step(SummonRecord& s, int step) {
+  s.state = static_cast<u16>((s.state & ~kSubStepMask) | ((step << kSubStepShift) & kSubStepMask));
+}
+void set_kind(SummonRecord& s, int kind) {
+  s.state = static_cast<u16>((s.state & ~kKindMask) | ((kind << kKindShift) & kKindMask));
+}
+int summoner(const SummonRecord& s) { return s.target & kPlayer; }
+int destination(const SummonRecord& s) { return (s.target >> kZoneShift) & 0x1F; }
+bool target_face_up(const SummonRecord& s) { return s.target & kFaceUp; }
+bool target_defence(const SummonRecord& s) { return s.target & kDefence; }
+int source_index(const SummonRecord& s) { return (s.target >> kSourceShift) & 0xFF; }
+u16 summoned_index(const SummonRecord& s) { return static_cast<u16>(s.card_index & card_word_bits::kIndexMask); }
+void set_summoned_index(SummonRecord& s, u16 index) {
+  s.card_index = (s.card_index & ~card_word_bits::kIndexMask) | (index & card_word_bits::kIndexMask);
+}
+
+bool tribute_chosen(const SummonRecord& s, int k) { return summon_tribute_chosen(s, k); }
+int tribute_zone(const SummonRecord& s, int k) { return summon_tribute_zone(s, k); }
+int tribute_player(const SummonRecord& s, int k) { return summon_tribute_player(s, k); }
+u32 tribute_bits_of_word(u32 word) {
+  u32 bits = 0;
+  for (int k = 0; k < 3; ++k) {
+    const u32 byte = (word >> (8 * k)) & 0xFF;
+    bits |= (byte & 7) << (kTributeZoneShift + 3 * k) | ((byte >> 4) & 1) << (kTributePlayerShift + k) |
+            ((byte >> 7) & 1) << (kTributeChosenShift + k);
+  }
+  return bits;
+}
+void store_tribute_word(SummonRecord& s, u32 word) {
+  if (word == 0) {
+    s.target &= ~kTributeChosenBits;
+  } else {
+    s.target = (s.target & ~kTributeBits) | tribute_bits_of_word(word);
+  }
+}
+int chosen_tribute_count(const SummonRecord& s, int upto) {
+  int n = 0;
+  for (int k = 0; k < upto; ++k) n += tribute_chosen(s, k) ? 1 : 0;
+  return n;
+}
+
+CardPlaceWord summoned_place(const Duel& duel, const SummonRecord& s) {
+  const ZoneRecord& z = zone_record(duel, summoner(s), destination(s));
+  return make_card_place_word(card_word_handle(z.card), summoner(s), destination(s), target_defence(s),
+                              target_face_up(s));
+}
+
+// ---- the checks -----------------------------------------------------------
+
+bool zone_holds_number(const Duel& duel, int player, int zone, u16 number) {
+  return !zone_is_empty(duel, player, zone) && zone_card_number(duel, player, zone) == number;
+}
+
+// The zone of an own monster of this number that may be tributed, or -1.
+int own_tributable(const Duel& duel, int player, u16 number) {
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+    if (zone_holds_number(duel, player, zone, number) && zone_can_tribute(duel, player, player, zone)) return zone;
+  return -1;
+}
+int opponent_face_up_tributable(const Duel& duel, int player, u16 number) {
+  const int opponent = other(player);
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+    if (zone_holds_number(duel, opponent, zone, number) && zone_face_up(duel, opponent, zone) &&
+        zone_can_tribute(duel, player, opponent, zone))
+      return zone;
+  return -1;
+}
+
+// Each card is at hand (in the hand when allowed, or as a tributable
+// monster), and either a zone is free or one of the own monsters among them
+// stands in an open slot.
+template <std::size_t N>
+bool materials_present(const Duel& duel, int player, const std::array<u16, N>& numbers, bool hand_counts) {
+  bool open_slot = has_free_zone(duel, player);
+  for (u16 number : numbers) {
+    const int own = own_tributable(duel, player, number);
+    if (own >= 0 && zone_monster_slot_open(duel, player, own)) open_slot = true;
+    const bool in_hand = hand_counts && hand_find_number(duel, player, number) >= 0;
+    if (own < 0 && !in_hand && opponent_face_up_tributable(duel, player, number) < 0) return false;
+  }
+  return open_slot;
+}
+
+ChainLink hand_link(const Duel& duel, int player, u16 card_index) {
+  ChainLink link{};
+  link.card = card_index;
+  link.source = static_cast<u16>((player & 1) | LOC_HAND << 1);
+  (void)duel;
+  return link;
+}
+
+bool linked_tribute_ok(Duel& duel, int player, u16 card_index, int side, int zone) {
+  if (zone_is_empty(duel, side, zone)) return false;
+  if (side != player ? !has_free_zone(duel, player)
+                     : !has_free_zone(duel, player) && !zone_monster_slot_open(duel, player, zone))
+    return false;
+  return rules(duel).filter_linked_tribute(duel, hand_link(duel, player, card_index), make_zone_ref(side, zone)) != 0;
+}
+
+bool any_linked_tribute(Duel& duel, int player, u16 card_index) {
+  for (int side : {player, other(player)})
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+      if (linked_tribute_ok(duel, player, card_index, side, zone)) return true;
+  return false;
+}
+
+// The level rule: hint refusal when too few tributes or no zone.
+bool level_rule_allows(Duel& duel, int player, int level, int tributes, bool any_tribute) {
+  if (level <= 4) {
+    if (has_free_zone(duel, player)) return true;
+    duel_help_hint(duel, player, HINT_NO_ZONE);
+    return false;
+  }
+  const int needed = level <= 6 ? 1 : 2;
+  if (tributes >= needed && summon_zone_available(duel, player, any_tribute)) return true;
+  duel_help_hint(duel, player, tributes < needed ? HINT_NO_TRIBUTE : HINT_NO_ZONE);
+  return false;
+}
+
+// A monster of the player counts for a graveyard summon: current type 3 for
+// card 1514, else the card's attribute.
+bool banish_candidate(const Duel& duel, int player, int zone, u16 number, u16 card_index) {
+  if (zone_is_empty(duel, player, zone)) return false;
+  if (number == 1514) return zone_get_type(duel, player, zone) == 3;
+  return zone_get_attribute(duel, player, zone) == card_printed(duel, card_index).attribute;
+}
+
+int count_banish_candidates(const Duel& duel, int player, u16 number, u16 card_index) {
+  int n = 0;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) n += banish_candidate(duel, player, zone, number, card_index);
+  return n;
+}
+
+bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
+  const int opponent = other(player);
+  switch (number) {
+    case 55: case 56: case 66:
+      return any_linked_tribute(duel, player, card_index);
+    case 373:
+      return !in_force(duel, 1418) && materials_present(duel, player, std::array<u16, 3>{370, 371, 372}, false);
+    case 378:
+      return has_free_zone(duel, player) && in_force(duel, 1243);
+    case 726: case 727: case 728: case 766:
+      return zone_count_face_up_number(duel, player, 954) > 0 &&
+             level_rule_allows(duel, player, card_printed(duel, card_index).level,
+                               zone_count_tributes(duel, player, kNoZoneRef), true);
+    case 845:
+      return !in_force(duel, 1418) && materials_present(duel, player, std::array<u16, 3>{737, 756, 800}, true);
+    case 1257: {
+      if (in_force(duel, 1418) || zone_count_tributes(duel, player, kNoZoneRef) < 2) return false;
+      for (int side : {player, opponent})
+        for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+          if ((zone_holds_number(duel, side, zone, 1410) || zone_holds_number(duel, side, zone, 1412)) &&
+              zone_can_tribute(duel, player, side, zone))
+            return true;
+      return false;
+    }
+    case 1350:
+      return has_free_zone(duel, player) && zone_count_monsters(duel, player) + 1 < zone_count_monsters(duel, opponent);
+    case 1514: case 1515: case 1516: case 1517: case 1518: case 1519: {
+      if (!duel_special_summon_allowed(duel, player) || !duel_opponent_allows_effect(duel, player)) return false;
+      const int n = summon_banish_count(number);
+      if (player_has_card_link(duel, player, 1551)) return count_banish_candidates(duel, player, number, card_index) >= n;
+      if (!has_free_zone(duel, player)) return false;
+      rules(duel).build_candidates(duel, player, number, 0);
+      return static_cast<int>(duel.rec.choice_list.count) >= n;
+    }
+    case 1520:
+      return has_free_zone(duel, player);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int summon_zone_available(const Duel& duel, int player, bool any_tribute) {
+  if (has_free_zone(duel, player)) return 1;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    const bool tributable = any_tribute ? zone_can_tribute(duel, player, player, zone)
+                                        : zone_can_tribute_for_summon(duel, player, player, zone);
+    if (tributable && zone_monster_slot_open(duel, player, zone)) return 1;
+  }
+  return 0;
+}
+
+int summon_banish_count(u16 card_number) {
+  if (card_number == 1514) return 3;
+  if (card_number == 1515) return 2;
+  return card_number >= 1516 && card_number <= 1519 ? 1 : 0;
+}
+
+bool card_summon_opens_window(const Duel& duel, u16 card_index) {
+  const u16 n = card_number_of(duel, card_index);
+  return number_in(n, {55, 56, 66, 373, 726, 727, 728, 766, 845, 1202, 1257, 1350}) || (n >= 1514 && n <= 1520);
+}
+
+int summon_check_normal(Duel& duel, int player, u16 card_index) {
+  if (card_index == 0 || !duel.cards().is_monster(card_index)) return 0;
+  if (card_name_is_sealed(duel, card_index, -1)) {
+    duel_help_hint(duel, player, HINT_NAME_SEALED);
+    return 0;
+  }
+  if (!duel_can_pay_summon_cost(duel, player, card_index)) {
+    duel_help_hint(duel, player, HINT_COST_UNPAID);
+    return 0;
+  }
+  if (card_is_special_summon_only(duel, card_index)) return 0;
+  int summon = summon_check::kSummon;
+  int set = summon_check::kSet;
+  if (!duel_normal_summon_allowed(duel, player)) {
+    summon = 0;
+    if (in_force(duel, 1151)) set = 0;
+    duel_help_hint(duel, player, HINT_SUMMONS_FORBIDDEN);
+  }
+  const int lone_card_bit =
+      card_number_of(duel, card_index) == 1250 && duel.rec.player(player).hand_count == 1 && has_free_zone(duel, player)
+          ? summon
+          : 0;
+  const int level = card_printed(duel, card_index).level;
+  const int tributes = level <= 4 ? 0 : zone_count_summon_tributes(duel, player, kNoZoneRef);
+  if (!level_rule_allows(duel, player, level, tributes, false)) return lone_card_bit;
+  return set | summon | lone_card_bit;
+}
+
+int summon_check_special(Duel& duel, int player, u16 card_index) {
+  if (card_index == 0) return 0;
+  const u16 number = card_number_of(duel, card_index);
+  if (number != 378 && card_name_is_sealed(duel, card_index, -1)) {
+    duel_help_hint(duel, player, HINT_NAME_SEALED);
+    return 0;
+  }
+  if (500 * duel_count_active_number(duel, 1078) >= duel.rec.player(player).life_points) {
+    duel_help_hint(duel, player, HINT_COST_UNPAID);
+    return 0;
+  }
+  if (!duel_special_summon_allowed(duel, player)) {
+    duel_help_hint(duel, player, HINT_SUMMONS_FORBIDDEN);
+    return 0;
+  }
+  return own_condition_met(duel, player, card_index, number) ? summon_check::kOwnCondition : 0;
+}
+
+// ---- starting ----------------------------------------------------------------
+
+namespace {
+
+// Writes the parts of the target that every start writes.
+void write_target(SummonRecord& s, int player, int zone, int source, bool face_up, bool defence) {
+  s.target = (s.target & kTributeBits) | static_cast<u32>(player & 1) | static_cast<u32>(zone & 0x1F) << kZoneShift |
+             static_cast<u32>(source & 0xFF) << kSourceShift | (face_up ? kFaceUp : 0) | (defence ? kDefence : 0);
+}
+
+void start_from_hand(Duel& duel, int kind, int player, int hand_index, int zone, u32 word, bool face_up,
+                     bool defence, u16 position) {
+  SummonRecord& s = pending(duel);
+  write_target(s, player, zone, hand_index, face_up, defence);
+  store_tribute_word(s, word);
+  const CardWord card = duel.rec.player(player).hand[hand_index & 0x7F];
+  if (kind == SUMMON_OWN_CONDITION) s.card = card;
+  set_summoned_index(s, card_word_index(card));
+  s.position = position;
+  set_kind(s, kind);
+  rules(duel).hand_activation_toll(duel, player);
+  summon_begin(duel);
+}
+
+int start_special(Duel& duel, int kind, int player, const CardWord& card, bool face_up, bool defence,
+                  u16 position_bits, int source_location, int source_index) {
+  const int zone = zone_first_free_monster_zone(duel, player);
+  if (zone < 0) return zone;
+  SummonRecord& s = pending(duel);
+  const int source =
+      source_location < 0 ? 0 : (source_location & 0xF) | (source_index & 0xF) << 4;
+  write_target(s, player, zone, source, face_up || in_force(duel, 1151), defence);
+  s.card = card;
+  set_summoned_index(s, card_word_index(card));
+  s.position = static_cast<u16>(position_bits + 4 + (source_location == LOC_GRAVEYARD ? 0x20 : 0));
+  set_kind(s, kind);
+  summon_begin(duel);
+  return zone;
+}
+
+}  // namespace
+
+void summon_start_normal(Duel& duel, int player, int hand_index, int zone, u32 tribute_word, bool face_up) {
+  if (zone < 0) return;
+  const bool shown = face_up || in_force(duel, 1151);
+  start_from_hand(duel, SUMMON_NORMAL, player, hand_index, zone, tribute_word, shown, !face_up, 2);
+}
+
+int summon_start_own(Duel& duel, int player, int hand_index, int zone, u32 tribute_word, bool attack) {
+  if (zone < 0) return zone;
+  start_from_hand(duel, SUMMON_OWN_CONDITION, player, hand_index, zone, tribute_word, true, !attack, 5);
+  return zone;
+}
+
+void summon_start_flip(Duel& duel, int player, int zone) {
+  SummonRecord& s = pending(duel);
+  write_target(s, player, zone, zone, true, false);
+  s.target &= ~kTributeChosenBits;
+  const u16 index = zone_card_index(duel, player, zone);
+  set_summoned_index(s, index);
+  s.position = card_is_world_bound(duel, index) ? 4 : 2;
+  set_kind(s, SUMMON_FLIP);
+  summon_begin(duel);
+}
+
+int summon_start_special(Duel& duel, int player, const CardWord& card, bool face_up, u16 position_bits,
+                         int source_location, int source_index) {
+  return start_special(duel, SUMMON_SPECIAL_ASK_POSITION, player, card, face_up, false, position_bits,
+                       source_location, source_index);
+}
+
+int summon_start_special_pos(Duel& duel, int player, const CardWord& card, bool face_up, bool defence,
+                             u16 position_bits, int source_location, int source_index) {
+  return start_special(duel, SUMMON_SPECIAL, player, card, face_up, defence, position_bits, source_location,
+                       source_index);
+}
+
+void summon_begin(Duel& duel) {
+  SummonRecord& s = pending(duel);
+  s.state = static_cast<u16>((s.state & (kKindMask | 0xF000)) | kPending);
+  s.work[0] &= 0x8000;
+  s.work[1] &= 0xFF00;
+  const int player = summoner(s);
+  if (target_face_up(s) || (s.position & 4)) duel_set_player_flag(duel, player, 16, true);
+  if (duel.rec.is_lan() && player != duel.rec.local_player()) {
+    s.state |= kHandedOver;
+    std::array<u8, sizeof(SummonRecord)> bytes{};
+    write_u16(bytes, 0, static_cast<u16>(s.target));
+    write_u16(bytes, 2, static_cast<u16>(s.target >> 16));
+    write_u16(bytes, 4, static_cast<u16>(s.card_index));
+    write_u16(bytes, 6, static_cast<u16>(s.card_index >> 16));
+    write_u16(bytes, 8, static_cast<u16>(s.card));
+    write_u16(bytes, 10, static_cast<u16>(s.card >> 16));
+    write_u16(bytes, 12, s.position);
+    write_u16(bytes, 14, s.state);
+    write_u16(bytes, 16, s.work[0]);
+    write_u16(bytes, 18, s.work[1]);
+    net_send(duel, NET_SUMMON, bytes);
+    duel.rec.net.flags &= ~net_flag::kSummonDone;
+  }
+}
+
+void summon_receive(Duel& duel) {
+  SummonRecord& s = pending(duel);
+  s.work = {};
+  s.state = static_cast<u16>((s.state & kKindMask) | kPending | kHandedOver);
+}
+
+int summon_net_message(Duel& duel) {
+  const u16 code = net_received_code(duel);
+  if (code == NET_SUMMON_DONE) {
+    duel.rec.net.flags |= net_flag::kSummonDone;
+    return 1;
+  }
+  if (code != NET_SUMMON) return 0;
+  const auto p = net_received_payload(duel);
+  if (p.size() < sizeof(SummonRecord)) return 1;  // a short record is dropped
+  SummonRecord& s = pending(duel);
+  s.target = read_u16(p, 0) | static_cast<u32>(read_u16(p, 2)) << 16;
+  s.card_index = read_u16(p, 4) | static_cast<u32>(read_u16(p, 6)) << 16;
+  s.card = read_u16(p, 8) | static_cast<u32>(read_u16(p, 10)) << 16;
+  s.position = read_u16(p, 12);
+  s.state = read_u16(p, 14);
+  s.work = {read_u16(p, 16), read_u16(p, 18)};
+  if (destination(s) >= kMonsterZoneCount) {  // a record from outside that names no monster zone
+    s.state = 0;
+    return 1;
+  }
+  summon_receive(duel);
+  return 1;
+}
+
+// ---- the kinds' procedures --------------------------------------------------
+
+namespace {
+
+constexpr int kWindowFirst = 3;
+constexpr int kWindowLast = 8;  // the sub-step after the window
+constexpr int kPositionAnswer = 120;
+constexpr std::array<u16, 2> kResponseSetCards = {1031, 1028};
+
+bool destination_holds_card(Duel& duel) {
+  const SummonRecord& s = pending(duel);
+  return !zone_is_empty(duel, summoner(s), destination(s));
+}
+
+u16 summoned_number(Duel& duel) { return card_number_of(duel, summoned_index(pending(duel))); }
+
+// Tribute marks, then the tributes.
+void take_tributes(Duel& duel) {
+  const SummonRecord s = pending(duel);
+  for (int k = 0; k < 3; ++k)
+    if (tribute_chosen(s, k)) post(duel, EVT_TRIBUTE_MARK, tribute_player(s, k), static_cast<u16>(tribute_zone(s, k)));
+  for (int k = 0; k < 3; ++k)
+    if (tribute_chosen(s, k)) zone_tribute_one(duel, tribute_player(s, k), tribute_zone(s, k));
+}
+
+void post_reaction(Duel& duel, int kind_value) {
+  const SummonRecord& s = pending(duel);
+  post(duel, EVT_REACTION_CARD, summoner(s), summoned_number(duel), 0, static_cast<u16>(kind_value));
+}
+
+void post_summoned(Duel& duel) {
+  const SummonRecord& s = pending(duel);
+  post(duel, EVT_SUMMONED, summoner(s), static_cast<u16>(destination(s)), s.position);
+}
+
+// The monster's effect queued from its zone.
+void queue_summoned_effect(Duel& duel, int code, u32 data) {
+  const SummonRecord& s = pending(duel);
+  const ZoneRecord& z = zone_record(duel, summoner(s), destination(s));
+  queue_card_effect(duel, z.card, destination(s), TRIGGER_FROM_ZONE, code, summoner(s), data);
+}
+
+bool summoned_live(Duel& duel) {
+  const SummonRecord& s = pending(duel);
+  return zone_face_up(duel, summoner(s), destination(s)) && !zone_card_is_sealed(duel, summoner(s), destination(s));
+}
+
+void after_normal_or_flip_summon(Duel& duel, int code, bool flip) {
+  const SummonRecord& s = pending(duel);
+  const int player = summoner(s);
+  const int zone = destination(s);
+  const u16 number = summoned_number(duel);
+  rules(duel).on_summon_gain_lp(duel, player, zone);
+  const bool live = summoned_live(duel);
+  const bool watches_summons = number_in(number, {499, 615, 1109, 1122, 1240, 1246, 1332});
+  if (flip ? (watches_summons || (number == 94 && (s.work[1] & 0xFF))) : (live && watches_summons)) {
+    const u32 data = summoned_place(duel, s) | (target_defence(s) ? 1u << 15 : 0u);
+    queue_summoned_effect(duel, code, data);
+  }
+  if (number == 796 && !record_defence(zone_record(duel, player, zone)))
+    zone_change_position_checked(duel, player, zone, false, true, 0);
+  if (!flip && live && number_in(number, {1118, 1413})) {
+    evt_show_activation(duel, player, summoned_index(s), zone);
+    zone_destroy_one_as(duel, player, zone, 0, summoned_index(s));
+  }
+}
+
+// The response window of sub-steps 3 to 7: the set cards of the list that
+// answer a summon, asked of the turn player first. 1 when it is over.
+int response_window(Duel& duel, int code) {
+  SummonRecord& s = pending(duel);
+  const auto chain_length = duel.io.steps ? duel.io.steps->chain_length : nullptr;
+  u16& work = s.work[0];
+  auto asked = [&] { return work & 0x7F; };
+  auto entry = [&] { return (work >> 7) & 0xFF; };
+  auto set_work = [&](int player, int index) {
+    work = static_cast<u16>((work & 0x8000) | (player & 0x7F) | (index & 0xFF) << 7);
+  };
+  switch (sub_step(s)) {
+    case 3:
+      if (chain_length && chain_length(duel) > 1) return 1;
+      if (!destination_holds_card(duel)) {
+        set_sub_step(s, 0x7F);
+        return 1;
+      }
+      duel.rec.triggers.header &= static_cast<u16>(~trigger_list_bits::kCountMask);
+      set_work(duel.rec.turn_player(), 0);
+      duel.rec.state.request.result[0] = 0;
+      set_sub_step(s, 4);
+      return 0;
+    case 4:
+      for (;;) {
+        const int player = asked();
+        for (int i = entry(); i < static_cast<int>(kResponseSetCards.size()); ++i) {
+          const u16 number = kResponseSetCards[i];
+          if (zone_count_ready_set_cards(duel, player, number) == 0) continue;
+          const int zone = zone_find_ready_set_card(duel, player, number);
+          if (zone < 0) continue;
+          const ZoneRecord& z = zone_record(duel, player, zone);
+          ChainLink link{};
+          link.card = card_word_index(z.card);
+          link.source = static_cast<u16>((player & 1) | zone << 1);
+          link.info = static_cast<u16>(card_word_handle(z.card) << 5);
+          if (!rules(duel).can_activate_card(duel, link, nullptr)) continue;
+          set_work(player, i);
+          post_yes_no(duel, player, number);
+          set_sub_step(s, 5);
+          return 0;
+        }
+        const int next = other(player);
+        if (next == duel.rec.turn_player()) return 1;
+        set_work(next, 0);
+      }
+    case 5:
+      if (request_answer(duel) == 1) {
+        set_sub_step(s, 6);
+      } else {
+        set_work(asked(), entry() + 1);
+        set_sub_step(s, 4);
+      }
+      return 0;
+    case 6: {
+      const int player = asked();
+      const int zone = zone_find_ready_set_card(duel, player, kResponseSetCards[entry() % kResponseSetCards.size()]);
+      if (zone >= 0) {
+        const ZoneRecord& z = zone_record(duel, player, zone);
+        post(duel, EVT_POSITION_SET, player, static_cast<u16>(zone));
+        chain_add_triggered(duel, make_trigger_word(card_word_index(z.card), zone, TRIGGER_FROM_ZONE, code, player),
+                            card_word_handle(z.card), summoned_place(duel, s));
+      }
+      set_sub_step(s, 7);
+      return 0;
+    }
+    default:
+      return duel.io.steps && run_step(duel.io.steps->chain_run, duel) ? 0 : 1;
+  }
+}
+
+// Runs the window while in its sub-steps; false when the caller goes on.
+bool in_window(Duel& duel, int code) {
+  SummonRecord& s = pending(duel);
+  if (sub_step(s) < kWindowFirst || sub_step(s) >= kWindowLast) return false;
+  if (response_window(duel, code) && sub_step(s) != 0x7F) set_sub_step(s, kWindowLast);
+  return true;
+}
+
+// Kinds 2 and 5: the position question; true once answered.
+bool ask_position(Duel& duel) {
+  SummonRecord& s = pending(duel);
+  const int player = summoner(s);
+  int answer;
+  if (duel.rec.is_cpu(player)) {
+    answer = rules(duel).cpu_choose_summon_position(duel, player, summoned_index(s), target_face_up(s), 0);
+  } else if (sub_step(s) != kPositionAnswer) {
+    ask_player(duel, 247, DLG_TWO_CARD_CHOICE, summoned_number(duel) + (target_face_up(s) ? 0u : 0x10000u));
+    set_sub_step(s, kPositionAnswer);
+    return false;
+  } else {
+    answer = player_answer(duel);
+  }
+  s.target = (s.target & ~kDefence) | ((answer & 1) ? kDefence : 0);
+  if (answer == 0) s.target |= kFaceUp;
+  return true;
+}
+
+int run_normal(Duel& duel) {
+  SummonRecord& s = pending(duel);
+  if (in_window(duel, TRIG_SUMMON_RESPONSE)) return sub_step(s) == 0x7F;
+  const int player = summoner(s);
+  const int zone = destination(s);
+  switch (sub_step(s)) {
+    case 0:
+    case 1:
+      if (target_face_up(s)) post_reaction(duel, chosen_tribute_count(s, 2));
+      take_tributes(duel);
+      post(duel, EVT_MONSTER_FROM_HAND_W, player, summoned_number(duel),
+           static_cast<u16>(zone << 8 | source_index(s)),
+           static_cast<u16>((target_defence(s) ? 0x100 : 0) | (target_face_up(s) ? 1 : 0)));
+      set_sub_step(s, 2);
+      return 0;
+    case 2:
+      if (!target_face_up(s)) {
+        set_sub_step(s, 9);
+        return 0;
+      }
+      post(duel, EVT_SUMMON, player, summoned_number(duel), static_cast<u16>(zone));
+      set_sub_step(s, kWindowFirst);
+      return 0;
+    case kWindowLast:
+      if (destination_holds_card(duel)) {
+        post_summoned(duel);
+        after_normal_or_flip_summon(duel, TRIG_NORMAL_SUMMONED, false);
+      }
+      set_sub_step(s, 9);
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+int run_flip(Duel& duel) {
+  SummonRecord& s = pending(duel);
+  if (in_window(duel, TRIG_FLIP_SUMMON_RESPONSE)) return sub_step(s) == 0x7F;
+  const int player = summoner(s);
+  const int zone = destination(s);
+  const u16 index = summoned_index(s);
+  switch (sub_step(s)) {
+    case 0: {
+      post_reaction(duel, 3);
+      const bool defence = record_defence(zone_record(duel, player, zone));
+      if (defence) {
+        post(duel, EVT_POSITION_CHANGE, player, static_cast<u16>(zone), 1, 1);
+      } else {
+        post(duel, EVT_CARD_FLIP, player, static_cast<u16>(zone), 1, 2);
+      }
+      s.work[1] = static_cast<u16>((s.work[1] & 0xFF00) | (defence ? 1 : 0));
+      set_sub_step(s, 1);
+      return 0;
+    }
+    case 1:
+      post(duel, EVT_SUMMON, player, summoned_number(duel), static_cast<u16>(zone),
+           card_is_world_bound(duel, index) ? 2 : 1);
+      set_sub_step(s, 2);
+      return 0;
+    case 2:
+      if (card_printed(duel, index).level <= 2 && in_force(duel, 686)) {
+        post(duel, EVT_EFFECT_SHOW, player, 686, 1);
+        const int side_flip = zone_count_active_number(duel, other(player), 686) > 0 ? 1 : 0;
+        zone_destroy_one_as(duel, player, zone, side_flip, index);
+        return 1;
+      }
+      set_sub_step(s, kWindowFirst);
+      return 0;
+    default: {
+      if (!destination_holds_card(duel)) return 1;
+      post_summoned(duel);
+      zone_set_flag(duel, player, zone, 17, true);
+      after_normal_or_flip_summon(duel, TRIG_FLIP_SUMMONED, true);
+      const ZoneRecord& z = zone_record(duel, player, zone);
+      const CardPlaceWord place = summoned_place(duel, s);
+      const PackedTriggerWord word = make_trigger_word(index, zone, TRIGGER_FROM_ZONE, TRIG_FLIP_SUMMONED, player);
+      if (card_has_flip_effect(duel, index, 0) &&
+          rules(duel).can_chain_trigger(duel, word, card_word_handle(z.card), place)) {
+        post(duel, EVT_REACTION_04, player, summoned_number(duel));
+        chain_add_triggered(duel, word, card_word_handle(z.card), place);
+      }
+      return 1;
+    }
+  }
+}
+
+void queue_special_summoned_effect(Duel& duel) {
+  const SummonRecord& s = pending(duel);
+  if (!destination_holds_card(duel)) return;
+  post_summoned(duel);
+  if (zone_face_up(duel, summoner(s), destination(s)) && number_in(summoned_number(duel), {1246, 1526}))
+    queue_summoned_effect(duel, TRIG_SPECIAL_SUMMONED, 0);
+}
+
+void post_summon_by_serial(Duel& duel) {
+  const SummonRecord& s = pending(duel);
+  post(duel, EVT_SPECIAL_SUMMON_BY_SERIAL, 0, static_cast<u16>(destination(s) << 8 | summoner(s)),
+       card_word_handle(s.card), static_cast<u16>((target_defence(s) ? 0x100 : 0) | (target_face_up(s) ? 1 : 0)));
+}
+
+int run_special(Duel& duel) {
+  SummonRecord& s = pending(duel);
+  const int player = summoner(s);
+  const int zone = destination(s);
+  switch (sub_step(s)) {
+    case 0:
+    case 1:
+    case 2:
+      if (target_face_up(s)) post_reaction(duel, 4);
+      set_sub_step(s, 3);
+      return 0;
+    case 3:
+      if (card_number_is_token(summoned_number(duel))) {
+        const int face = (target_face_up(s) ? 1 : 0) | (target_defence(s) ? 2 : 0);
+        post(duel, EVT_SPECIAL_SUMMON_NEW, player, static_cast<u16>(zone << 12 | face << 8),
+             static_cast<u16>(s.card), static_cast<u16>(s.card >> 16));
+      } else {
+        post_summon_by_serial(duel);
+      }
+      set_sub_step(s, 4);
+      return 0;
+    case 4:
+      queue_special_summoned_effect(duel);
+      set_sub_step(s, 5);
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+int run_own(Duel& duel) {
+  SummonRecord& s = pending(duel);
+  if (in_window(duel, TRIG_OWN_SUMMON_RESPONSE)) return sub_step(s) == 0x7F;
+  switch (sub_step(s)) {
+    case 0:
+      if (target_face_up(s)) post_reaction(duel, 5);
+      take_tributes(duel);
+      set_sub_step(s, 1);
+      return 0;
+    case 1:
+      post_summon_by_serial(duel);
+      set_sub_step(s, card_summon_opens_window(duel, summoned_index(s)) ? kWindowFirst : kWindowLast);
+      return 0;
+    default:
+      queue_special_summoned_effect(duel);
+      return 1;
+  }
+}
+
+int run_kind(Duel& duel) {
+  SummonRecord& s = pending(duel);
+  switch (kind_of(s)) {
+    case SUMMON_NORMAL: return run_normal(duel);
+    case SUMMON_NORMAL_ASK_POSITION:
+      if (sub_step(s) == 0 || sub_step(s) == kPositionAnswer) {
+        if (ask_position(duel)) set_sub_step(s, 1);
+        return 0;
+      }
+      return run_normal(duel);
+    case SUMMON_FLIP: return run_flip(duel);
+    case SUMMON_SPECIAL: return run_special(duel);
+    case SUMMON_SPECIAL_ASK_POSITION:
+      if (sub_step(s) == 0 || sub_step(s) == kPositionAnswer) {
+        if (ask_position(duel)) set_sub_step(s, 2);
+        return 0;
+      }
+      return run_special(duel);
+    case SUMMON_OWN_CONDITION: return run_own(duel);
+    default: return 1;
+  }
+}
+
+int summon_trigger_code(Duel& duel) {
+  const SummonRecord& s = pending(duel);
+  switch (kind_of(s)) {
+    case SUMMON_NORMAL:
+    case SUMMON_NORMAL_ASK_POSITION: return target_face_up(s) ? int{TRIG_NORMAL_SUMMONED} : int{TRIG_FACE_DOWN};
+    case SUMMON_FLIP:
+      return card_is_world_bound(duel, summoned_index(s)) ? TRIG_SPECIAL_SUMMONED : TRIG_FLIP_SUMMONED;
+    default: return TRIG_SPECIAL_SUMMONED;
+  }
+}
+
+// The end of every summon: the summon trigger and the rules of the cards
+// that watch a monster arrive.
+void finish_summon(Duel& duel) {
+  SummonRecord& s = pending(duel);
+  s.state &= ~kPending;
+  if (!destination_holds_card(duel)) return;
+  const int player = summoner(s);
+  const int zone = destination(s);
+  const int code = summon_trigger_code(duel);
+  const CardPlaceWord data = summoned_place(duel, s);
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  if (s.position & 0x20) {
+    const int owner = card_word_owner(z.card);
+    for (int spell = LOC_SPELL_ZONE; spell < kFieldZone; ++spell) {
+      if (!zone_holds_number(duel, owner, spell, 1429)) continue;
+      if (trigger_list_depth(duel.rec.triggers) > 0) {
+        post(duel, EVT_ZONE_COUNTER, owner, static_cast<u16>(spell), 1);
+      } else {
+        queue_card_effect(duel, zone_record(duel, owner, spell).card, spell, TRIGGER_FROM_ZONE, code, owner, data);
+      }
+    }
+  }
+  if (record_face_up(z)) {
+    const u16 index = card_word_index(z.card);
+    const bool sealed = zone_card_is_sealed(duel, player, zone);
+    if (!zone_monster_is_protected(duel, player, zone) && in_force(duel, 1552)) {
+      post(duel, EVT_EFFECT_SHOW, player, 1552, 1);
+      zone_set_flag(duel, player, zone, 18, true);
+    }
+    if (!sealed && card_is_world_bound(duel, index)) zone_set_flag(duel, player, zone, 18, true);
+    if (!sealed && card_number_of(duel, index) == 751) {
+      evt_show_activation(duel, player, index, zone);
+      rules(duel).show_trap_negation(duel);
+    }
+  }
+  post_turn_trigger(duel, code, data);
+}
+
+}  // namespace
+
+int summon_run(Duel& duel) {
+  SummonRecord& s = pending(duel);
+  if (!(s.state & kPending)) return 0;
+  const bool handed_over = s.state & kHandedOver;
+  const bool local = summoner(s) == duel.rec.local_player();
+  if (handed_over && !local) {
+    if (!(duel.rec.net.flags & net_flag::kSummonDone)) return 1;
+  } else if (!run_kind(duel)) {
+    return 1;
+  }
+  finish_summon(duel);
+  if (handed_over && local) net_send3(duel, NET_SUMMON_DONE, 0, 0, 0);
+  return 0;
+}
+
+}  // namespace engine

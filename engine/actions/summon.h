@@ -1,0 +1,78 @@
+// Summons: which summons a hand card allows now, the summon action that
+// takes the tributes or other materials of a summon chosen from the hand, and
+// the pending summon (DuelRecords.summon) that places the monster one step
+// per tick, opens the response window and posts the summon trigger.
+#pragma once
+
+#include "engine/actions/board_words.h"
+#include "engine/state/duel.h"
+
+namespace engine {
+
+inline constexpr ZoneRef kNoZoneRef = 0xFFFF;
+
+// Summon trigger codes.
+enum SummonTriggerCode : int {
+  TRIG_NORMAL_SUMMONED = 5,
+  TRIG_FLIP_SUMMONED = 6,
+  TRIG_SPECIAL_SUMMONED = 7,
+  TRIG_SUMMON_RESPONSE = 32,       // after a normal summon
+  TRIG_FLIP_SUMMON_RESPONSE = 33,  // after a flip summon
+  TRIG_OWN_SUMMON_RESPONSE = 34,   // after a summon by the monster's own condition
+};
+
+// The results of the checks.
+namespace summon_check {
+inline constexpr int kSummon = 1 << 0;
+inline constexpr int kSet = 1 << 4;
+inline constexpr int kOwnCondition = 0xC00;  // face up (action kind 10) and set (11)
+}  // namespace summon_check
+
+// Hints shown to the local player when a summon is refused.
+enum SummonHint : int {
+  HINT_NO_TRIBUTE = 0,
+  HINT_NO_ZONE = 11,
+  HINT_SUMMONS_FORBIDDEN = 17,
+  HINT_COST_UNPAID = 23,
+};
+
+// Checks.
+int summon_check_normal(Duel& duel, int player, u16 card_index);
+int summon_check_special(Duel& duel, int player, u16 card_index);
+// 1 when the player has a free monster zone or a monster of his own that he
+// may tribute standing in an open slot.
+int summon_zone_available(const Duel& duel, int player, bool any_tribute);
+// The monsters a graveyard summon removes from play, by card number.
+int summon_banish_count(u16 card_number);
+// Whether a summon by the monster's own condition opens the response window.
+bool card_summon_opens_window(const Duel& duel, u16 card_index);
+
+// The summon action. The acting player, the card, its hand index and the
+// action kind are read from the action words of DuelState; 1 when the action
+// is over with a summon started (or given up for want of a zone), 0 while it
+// runs or when it was cancelled (action_mask bit 1 cleared).
+int summon_action(Duel& duel, bool face_up, bool own_condition, bool uses_summon_right);
+
+// Starting a pending summon. The tribute word holds one byte per tribute:
+// bits 0-2 zone, bit 4 player, bit 7 chosen.
+void summon_start_normal(Duel& duel, int player, int hand_index, int zone, u32 tribute_word, bool face_up);
+// Returns the zone.
+int summon_start_own(Duel& duel, int player, int hand_index, int zone, u32 tribute_word, bool attack);
+void summon_start_flip(Duel& duel, int player, int zone);
+// The first free monster zone, or a negative value when none is free. With
+// source location -1 the source index is the destination zone.
+int summon_start_special(Duel& duel, int player, const CardWord& card, bool face_up, u16 position_bits,
+                         int source_location, int source_index);
+int summon_start_special_pos(Duel& duel, int player, const CardWord& card, bool face_up, bool defence,
+                             u16 position_bits, int source_location, int source_index);
+void summon_begin(Duel& duel);
+
+// The pending summon's step of the running state: 1 while it runs.
+int summon_run(Duel& duel);
+// The LAN peer handed its summon over: the record has been copied in.
+void summon_receive(Duel& duel);
+// The LAN messages of the summon (NET_SUMMON, NET_SUMMON_DONE): 1 when the
+// message in the receive buffer was one of them.
+int summon_net_message(Duel& duel);
+
+}  // namespace engine
