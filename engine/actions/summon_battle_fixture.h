@@ -1,0 +1,253 @@
+// Summons and battles on boards of real cards: a screen that applies the
+// board changes of the screen's event codes the summon and the battle post,
+// card rules whose CPU answers and activation tests a test sets, and drivers
+// that run a step machine to its end with every event played between two
+// steps, as the duel's tick does.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/actions/action_steps.h"
+#include "engine/actions/actions_fixture.h"
+#include "engine/actions/battle.h"
+#include "engine/actions/board_reads.h"
+#include "engine/actions/player_input.h"
+#include "engine/actions/summon.h"
+#include "engine/state/board_lists.h"
+
+namespace engine::testing {
+
+// Vanilla monsters of the real tables.
+namespace vanilla {
+inline constexpr u16 kLevel2 = 1;        // 650 / 700
+inline constexpr u16 kLevel4 = 5;        // 1350 / 1300
+inline constexpr u16 kLevel4b = 12;      // 1550 / 1100
+inline constexpr u16 kAtk1500 = 100;     // 1500 / 1200
+inline constexpr u16 kDef1000 = 27;      // 1100 / 1000
+inline constexpr u16 kLevel5 = 206;      // 1650 / 1850
+inline constexpr u16 kDef2000 = 13;      // level 6, 2050 / 2000
+inline constexpr u16 kAtk2000 = 59;      // level 6, 2000 / 1950, gale
+inline constexpr u16 kAtk2000b = 447;    // level 6, 2000 / 1850
+inline constexpr u16 kLevel7 = 9;        // 2500 / 2300
+inline constexpr u16 kAtk0 = 554;        // 0 / 50
+inline constexpr u16 kGale = 103;        // 1550 / 1450, attribute 6
+inline constexpr u16 kRadiant = 80;      // 1400 / 1400, attribute 1
+}  // namespace vanilla
+
+// Plays the screen's codes that change the board, as the duel screen does.
+class BoardScreen : public HeadlessScreen {
+ public:
+  bool pointer_sprite = false;
+
+  bool pointer_on_sprite() const override { return pointer_sprite; }
+  void play_event(Duel& duel) override;
+};
+
+inline void BoardScreen::play_event(Duel& duel) {
+  const DuelEvent& e = duel.rec.events.current;
+  const int p = event_player(e);
+  BattleRecord& b = duel.rec.battle;
+  switch (event_code(e)) {
+    case EVT_MONSTER_FROM_HAND_W: {
+      const int zone = e.param2 >> 8;
+      const CardWord card = duel.rec.player(p).hand[e.param2 & 0xFF];
+      hand_remove_card(duel, p, card);
+      zone_place_monster(duel, p, zone, card, e.param3 >> 8, e.param3 & 1);
+      break;
+    }
+    case EVT_SPECIAL_SUMMON_BY_SERIAL: {
+      const int to = e.param1 & 1;
+      const int zone = (e.param1 >> 8) & 0x1F;
+      const u32 found = duel_find_card_by_handle(duel, static_cast<CardHandle>(e.param2));
+      if (found == kCardNotFound) break;
+      const int from = found & 0xFF;
+      const int location = (found >> 8) & 0xFF;
+      const int index = static_cast<int>(found >> 16);
+      const CardWord card = *loc_get_card_ptr(duel, from, location, index);
+      loc_remove_card(duel, from, location, index);
+      zone_place_monster(duel, to, zone, card, e.param3 >> 8, e.param3 & 1);
+      break;
+    }
+    case EVT_LP_LOSS: {
+      u16& lp = duel.rec.player(p).life_points;
+      lp = static_cast<u16>(lp > e.param1 ? lp - e.param1 : 0);
+      break;
+    }
+    case EVT_BATTLE_LEAVE_ZONE: {
+      ZoneRecord& copy = e.param2 ? b.defender_copy : b.attacker_copy;
+      copy = zone_record(duel, p, e.param1 & 0xFF);
+      zone_clear(duel, p, e.param1 & 0xFF);
+      break;
+    }
+    case EVT_BATTLE_DESTROY: {
+      const bool attacker = p == b.attacker_player() && (e.param1 & 0xFF) == b.attacker_zone() &&
+                            card_word_index(b.attacker_copy.card) != 0;
+      ZoneRecord& copy = attacker ? b.attacker_copy : b.defender_copy;
+      grave_add(duel, copy.card);
+      copy = ZoneRecord{};
+      break;
+    }
+    case EVT_TRIBUTE:
+    case EVT_CARD_DESTROY:
+      zone_to_grave(duel, p, (e.param1 >> ((e.param1 & 0xFF) == 0xFF ? 8 : 0)) & 0xFF);
+      break;
+    case EVT_POSITION_CHANGE: {
+      ZoneRecord& z = zone_record(duel, p, e.param1 & 0xFF);
+      z.state ^= zone_state::kDefence;
+      if (e.param2) z.state |= zone_state::kFaceUp;
+      break;
+    }
+    case EVT_CARD_FLIP: {
+      ZoneRecord& z = zone_record(duel, p, e.param1 & 0xFF);
+      if (e.param3 != 256) z.state = static_cast<u16>(e.param2 ? z.state | zone_state::kFaceUp : z.state & ~zone_state::kFaceUp);
+      break;
+    }
+    default:
+      break;
+  }
+  play_step_finish(duel);
+}
+
+// CPU answers and activation tests set by the test.
+class SummonBattleRules : public RecordingRules {
+ public:
+  int activation_ok = 0;
+  int attacker_choice = 0;
+  int target_choice = 0;
+  int position_answer = 0;
+  std::vector<int> monster_picks;  // zone refs, in order; empty: the first own monster not excluded
+
+  int can_activate_card(Duel&, ChainLink&, ChainLink*) override { return activation_ok; }
+  int cpu_choose_attacker(Duel&, int) override { return std::exchange(attacker_choice, 0); }
+  int cpu_choose_attack_target(Duel&, int, int) override { return target_choice; }
+  int cpu_choose_summon_position(Duel&, int, u16, bool, int) override { return position_answer; }
+  int cpu_pick_monster(Duel& duel, int player, int excluded, bool) override {
+    if (!monster_picks.empty()) {
+      const int ref = monster_picks.front();
+      monster_picks.erase(monster_picks.begin());
+      return ref;
+    }
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+      if (!zone_is_empty(duel, player, zone) && make_zone_ref(player, zone) != excluded) return make_zone_ref(player, zone);
+    return -1;
+  }
+};
+
+struct Prompt {
+  u32 text;
+  int kind;
+  u32 value;
+  friend bool operator==(const Prompt&, const Prompt&) = default;
+};
+
+inline std::vector<Prompt>& prompts() {
+  static std::vector<Prompt> list;
+  return list;
+}
+inline int& chain_links() {
+  static int links = 0;
+  return links;
+}
+
+inline const FlowSteps& summon_battle_steps() {
+  static const FlowSteps steps = [] {
+    FlowSteps s = recording_steps();
+    fill_action_steps(s);
+    s.prompt = [](Duel&, u32 text, int kind, u32 value) { prompts().push_back({text, kind, value}); };
+    s.chain_length = [](const Duel&) { return chain_links(); };
+    return s;
+  }();
+  return steps;
+}
+
+class SummonBattleTest : public BoardTest {
+ protected:
+  SummonBattleTest() {
+    queued_effects().clear();
+    prompts().clear();
+    chain_links() = 0;
+    duel.io = DuelServices{&real_cards(), &screen, &shell, &rules, nullptr, &hints, &summon_battle_steps()};
+    duel.rec.state.turn_count = 3;
+    duel.rec.state.turn_word = static_cast<u16>(3 << turn_word::kPhaseShift);  // player 0's battle phase
+    duel.rec.duel_mode = duel_mode::cpu_bit(0) | duel_mode::cpu_bit(1);
+  }
+
+  // Plays every posted event.
+  void pump() {
+    for (int tick = 0; tick < 5000; ++tick) {
+      const int busy = evt_pump(duel);
+      duel_run_move_request(duel);
+      if (!busy && duel.rec.events.count == 0) return;
+    }
+    ADD_FAILURE() << "the events did not run out";
+  }
+
+  // The yes/no request, answered as the request step would.
+  void answer_requests() {
+    PlayerRequest& r = duel.rec.state.request;
+    if (!(r.state & 2)) return;
+    ++yes_no_asked;
+    r.result[0] = yes_no_answer;
+    r.state &= static_cast<u16>(~2u);
+  }
+
+  // Runs a step machine tick by tick until it reports its end; false when
+  // it did not end.
+  bool run_until(const std::function<bool()>& tick, int limit = 400) {
+    for (int i = 0; i < limit; ++i) {
+      pump();
+      answer_requests();
+      if (tick()) {
+        pump();
+        return true;
+      }
+    }
+    return false;
+  }
+  bool run_summon() {
+    return run_until([&] { return summon_run(duel) == 0; });
+  }
+  bool run_battle(int player = 0) {
+    return run_until([&] { return battle_run_step(duel, player) != 0; });
+  }
+  // Runs the battle up to (not into) the step.
+  bool run_battle_to(int step, int player = 0) {
+    return run_until([&] {
+      if (battle_step(duel) == step && battle_sub_step(duel) == 0) return true;
+      battle_run_step(duel, player);
+      return false;
+    });
+  }
+
+  // The CPU attacks from `zone` at `target` (5: directly) once, then ends.
+  void attack_once(int zone, int target) {
+    rules.attacker_choice = 1 | zone << 4;
+    rules.target_choice = target == 5 ? 2 : 1 | target << 7;
+  }
+
+  std::vector<DuelEvent> posted(u16 code) const {
+    std::vector<DuelEvent> out;
+    for (const DuelEvent& e : shell.log)
+      if (event_code(e) == code) out.push_back(e);
+    return out;
+  }
+  bool posted_any(u16 code) const { return !posted(code).empty(); }
+  // The triggers posted: the last one, or all of an open batch.
+  std::vector<Trigger> triggers() const {
+    std::vector<Trigger> out;
+    const TriggerList& list = duel.rec.triggers;
+    for (int i = 0; i < trigger_list_count(list); ++i) out.push_back({list.types[i], list.data[i]});
+    return out;
+  }
+  void collect_triggers() { chain_begin_trigger_batch(duel); }
+  u16 lp(int player) const { return duel.rec.player(player).life_points; }
+
+  BoardScreen screen;
+  MemoryShell shell;
+  SummonBattleRules rules;
+  u16 yes_no_answer = 0;
+  int yes_no_asked = 0;
+};
+
+}  // namespace engine::testing
