@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include "engine/actions/summon_battle_fixture.h"
+#include "engine/state/card_stats.h"
+#include "engine/state/duel_random.h"
+
+namespace engine::testing {
+namespace {
+
+using namespace vanilla;
+
+constexpr u16 kGaleHunter = 477;     // +1000 ATK against attribute 6
+constexpr u16 kCrab = 287;           // defends with half its DEF against attribute 1
+constexpr u16 kPiercer = 1341;       // deals the difference through a defence
+constexpr u16 kCoinCaller = 366;     // its attack costs a coin call
+constexpr u16 kHalver = 1099;        // halves the bonuses of the monster it holds
+constexpr u16 kSecondBattle = 582;   // its link on the player grants a second battle
+constexpr u16 kDamageStopper = 57;   // discarded from the hand to stop battle damage
+
+class BattleTest : public SummonBattleTest {
+ protected:
+  BattleSide& side(int player) { return duel.rec.battle.sides[player]; }
+  // Aims an attack of player 0's zone at player 1's zone (5: directly) for
+  // the damage calculation alone.
+  void aim(int attacker_zone, int defender_zone) {
+    duel.rec.battle.flags = 1u << 1 | static_cast<u32>(attacker_zone) << 8 | static_cast<u32>(defender_zone) << 11 |
+                            (defender_zone == 5 ? battle_flag::kDirectAttack : 0u);
+  }
+  void calc() {
+    battle_calc_stats(duel, false);
+    battle_resolve_damage(duel, false);
+  }
+  // One attack of the CPU turn player, then the end of the battle.
+  void attack(int zone, int target) {
+    attack_once(zone, target);
+    ASSERT_TRUE(run_battle());
+  }
+};
+
+TEST_F(BattleTest, AnAttackOnAStrongerDefenceCostsTheAttackerTheDifference) {
+  board.monster(0, 0, kAtk1500);
+  board.monster(1, 2, kDef2000, Pos::Defence);
+  attack(0, 2);
+
+  EXPECT_EQ(lp(0), 7500);
+  EXPECT_EQ(lp(1), 8000);
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), kAtk1500);
+  EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 2), kDef2000);
+  const auto declared = posted(EVT_ATTACK);
+  ASSERT_EQ(declared.size(), 1u);
+  EXPECT_EQ(declared[0], (DuelEvent{event_code_word(EVT_ATTACK, 0), 0, 2, 2}));
+  const auto damage = posted(EVT_BATTLE_DAMAGE);
+  ASSERT_EQ(damage.size(), 1u);
+  EXPECT_EQ(damage[0].param1, 500);
+  EXPECT_EQ(damage[0].param2, 0);
+  EXPECT_EQ(damage[0].param3, 4 | (1 << 8));  // side 0 takes damage, side 1 in defence
+  EXPECT_TRUE(duel.rec.player(0).attacked_mask & 1);
+  EXPECT_TRUE(duel.rec.player(0).status_flags() & status_flag::kCannotAttack);
+}
+
+struct Outcome {
+  const char* name;
+  u16 attacker;
+  u16 defender;
+  Pos position;
+  int lp0;
+  int lp1;
+  bool attacker_falls;
+  bool defender_falls;
+};
+
+class BattleOutcomeTest : public BattleTest, public ::testing::WithParamInterface<Outcome> {};
+
+TEST_P(BattleOutcomeTest, DamageAndDestructionFollowTheValues) {
+  const Outcome& o = GetParam();
+  board.monster(0, 1, o.attacker);
+  board.monster(1, 3, o.defender, o.position);
+  attack(1, 3);
+
+  EXPECT_EQ(lp(0), o.lp0);
+  EXPECT_EQ(lp(1), o.lp1);
+  EXPECT_EQ(zone_is_empty(duel, 0, 1), o.attacker_falls);
+  EXPECT_EQ(zone_is_empty(duel, 1, 3), o.defender_falls);
+  EXPECT_EQ(duel.rec.player(0).graveyard_count, o.attacker_falls ? 1 : 0);
+  EXPECT_EQ(duel.rec.player(1).graveyard_count, o.defender_falls ? 1 : 0);
+  EXPECT_EQ(card_word_index(duel.rec.battle.attacker_copy.card), 0);
+  EXPECT_EQ(card_word_index(duel.rec.battle.defender_copy.card), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Battles, BattleOutcomeTest,
+    ::testing::Values(Outcome{"equal_attack_2000", kAtk2000, kAtk2000b, Pos::Attack, 8000, 8000, true, true},
+                      Outcome{"equal_attack_0", kAtk0, kAtk0, Pos::Attack, 8000, 8000, false, false},
+                      Outcome{"through_defence_1000", kAtk2000, kDef1000, Pos::Defence, 8000, 8000, false, true},
+                      Outcome{"stronger_attacker", kAtk1500, kLevel4, Pos::Attack, 8000, 7850, false, true},
+                      Outcome{"stronger_defender", kLevel4, kAtk1500, Pos::Attack, 7850, 8000, true, false},
+                      Outcome{"piercing", kPiercer, kDef1000, Pos::Defence, 8000, 7800, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BattleTest, ADirectAttackDealsTheAttackersAtkAndPostsTheDamageTrigger) {
+  board.monster(0, 4, kAtk1500);
+  collect_triggers();
+  attack(4, 5);
+
+  EXPECT_EQ(lp(1), 6500);
+  EXPECT_EQ(posted(EVT_DIRECT_ATTACK).size(), 1u);
+  EXPECT_EQ(duel.rec.battle.defender_zone(), 5);
+  const u32 word = 1500 | 0u << 16 | 4u << 20 | 1u << 24 | 5u << 28;
+  const auto all = triggers();
+  EXPECT_NE(std::ranges::find(all, Trigger{TRIG_BATTLE_DAMAGE, word}), all.end());
+  EXPECT_NE(std::ranges::find(all, Trigger{TRIG_ATTACK_DECLARED, (make_zone_ref(1, 5) << 16u) | make_zone_ref(0, 4)}),
+            all.end());
+}
+
+TEST_F(BattleTest, BattleDamageNeverPassesTheLimit) {
+  board.monster(0, 0, kAtk1500);
+  aim(0, 5);
+  battle_calc_stats(duel, false);
+  side(0).atk = 70000;
+  battle_resolve_damage(duel, false);
+  EXPECT_EQ(side(1).damage, 65535u);
+}
+
+TEST_F(BattleTest, AFaceDownDefenderIsTurnedFaceUpAtTheDamageStep) {
+  board.monster(0, 0, kAtk2000);
+  board.monster(1, 1, kDef1000, Pos::Defence, Face::Down);
+  attack_once(0, 1);
+  ASSERT_TRUE(run_battle_to(7));
+  EXPECT_TRUE(zone_face_up(duel, 1, 1));
+  EXPECT_EQ((duel.rec.battle.flags >> 16) & 0xFFF, index_of(kDef1000));
+  EXPECT_EQ(posted(EVT_SHOW_CARD_INFO).size(), 1u);
+}
+
+TEST_F(BattleTest, TheCrabDefendsWithHalfItsDefenceAgainstARadiantAttacker) {
+  board.monster(0, 0, kRadiant);
+  board.monster(1, 0, kCrab, Pos::Defence);
+  aim(0, 0);
+  calc();
+  EXPECT_EQ(side(1).def, 1300u);
+  EXPECT_TRUE(side(1).flags & battle_side::kDestroyed);
+  EXPECT_EQ(side(0).damage + side(1).damage, 0u);
+}
+
+TEST_F(BattleTest, TwoHalvingLinksCutTheHuntersBonusToAQuarter) {
+  board.monster(0, 0, kGaleHunter);
+  board.monster(1, 0, kGale);
+  aim(0, 0);
+  calc();
+  EXPECT_EQ(side(0).atk, 3000u);
+
+  board.spell(1, 5, kHalver);
+  board.spell(1, 6, kHalver);
+  board.link(0, 0, make_zone_ref(1, 5), LINK_CARD_HOLD_6).link(0, 0, make_zone_ref(1, 6), LINK_CARD_HOLD_6);
+  const u32 stats_atk = static_cast<u32>(zone_get_atk(duel, 0, 0));  // the links change the stats too
+  calc();
+  EXPECT_EQ(side(0).atk, stats_atk + 250);
+
+  duel.rec.state.duel_flags |= duel_flag::kBonusesSubtracted;
+  const int subtracted = zone_get_atk(duel, 0, 0) - 250;
+  calc();
+  EXPECT_EQ(side(0).atk, static_cast<u32>(std::max(subtracted, 0)));
+}
+
+TEST_F(BattleTest, AWrongCoinCallCostsHalfTheLifePointsRoundedDown) {
+  board.monster(0, 0, kCoinCaller);
+  board.monster(1, 0, kLevel2);
+  board.life(0, 7999);
+  // A seed whose first roll is tails: the CPU calls heads.
+  u32 seed = 0;
+  for (;; ++seed) {
+    DuelRecords probe;
+    probe.setup.version = 1100;
+    probe.random.seed(seed);
+    if (duel_rand_below(probe, 2) == 1) break;
+  }
+  duel.rec.random.seed(seed);
+  attack_once(0, 0);
+  ASSERT_TRUE(run_battle_to(4));
+  const auto toss = posted(EVT_COIN_TOSS);
+  ASSERT_EQ(toss.size(), 1u);
+  EXPECT_EQ(toss[0].param1, 0);
+  EXPECT_EQ(toss[0].param2, 1);
+  EXPECT_EQ(lp(0), 4000);
+}
+
+TEST_F(BattleTest, NoAttackOnTheFirstTurnNorAfterTheBattle) {
+  board.monster(0, 0, kAtk1500);
+  EXPECT_EQ(battle_can_attack(duel, 0), 1);
+  duel.rec.state.turn_count = 0;
+  EXPECT_EQ(battle_can_attack(duel, 0), 0);
+  duel.rec.state.turn_count = 3;
+  ASSERT_TRUE(run_battle());
+  EXPECT_EQ(battle_can_attack(duel, 0), 0);
+}
+
+TEST_F(BattleTest, TheSecondBattleLinkRestartsTheBattleOnceAndIsGone) {
+  board.monster(0, 0, kAtk1500);
+  board.card_link(0, kPlayerRecordZone, kSecondBattle);
+  ASSERT_TRUE(run_battle());
+  EXPECT_EQ(posted(EVT_PHASE_BATTLE).size(), 2u);
+  EXPECT_FALSE(player_has_card_link(duel, 0, kSecondBattle));
+}
+
+TEST_F(BattleTest, TheDefenderDiscardsTheStopperToTakeNoDamage) {
+  board.monster(0, 0, kAtk2000);
+  board.monster(1, 0, kLevel4);
+  board.hand(1, {kLevel2, kDamageStopper});
+  rules.activation_ok = 1;
+  yes_no_answer = 1;
+  attack(0, 0);
+
+  EXPECT_EQ(yes_no_asked, 1);
+  EXPECT_EQ(duel.rec.state.request.args[0], kDamageStopper);
+  EXPECT_EQ(lp(1), 8000);
+  EXPECT_TRUE(zone_is_empty(duel, 1, 0));
+  EXPECT_EQ(posted(EVT_BATTLE_CLEAR).size(), 1u);
+  const auto discarded = posted(EVT_MOVE_BY_SERIAL);  // the screen moves the card
+  ASSERT_EQ(discarded.size(), 1u);
+  EXPECT_EQ(discarded[0].param1 >> 8, card_word_handle(duel.rec.player(1).hand[1]));
+}
+
+TEST_F(BattleTest, ADeclinedStopperLeavesTheDamage) {
+  board.monster(0, 0, kAtk2000);
+  board.monster(1, 0, kLevel4);
+  board.hand(1, {kDamageStopper});
+  rules.activation_ok = 1;
+  attack(0, 0);
+  EXPECT_EQ(lp(1), 8000 - 650);
+  EXPECT_FALSE(posted_any(EVT_MOVE_BY_SERIAL));
+}
+
+TEST_F(BattleTest, TheCpuWithoutATargetGivesTheAttackUpAndTheMonsterCountsAsHavingAttacked) {
+  board.monster(0, 0, kAtk1500);
+  board.monster(1, 0, kLevel4);
+  rules.attacker_choice = 1;
+  rules.target_choice = 0;
+  ASSERT_TRUE(run_battle());
+  EXPECT_TRUE(duel.rec.player(0).attacked_mask & 1);
+  EXPECT_FALSE(posted_any(EVT_ATTACK));
+  EXPECT_EQ(lp(1), 8000);
+}
+
+TEST_F(BattleTest, AnAttackerThatLeftBeforeTheDeclarationEndsItsAttack) {
+  board.monster(0, 0, kAtk1500);
+  board.monster(1, 0, kLevel2);
+  attack_once(0, 0);
+  ASSERT_TRUE(run_battle_to(5));
+  zone_clear(duel, 0, 0);
+  battle_run_step(duel, 0);  // note the targets
+  for (int i = 0; i < 3; ++i) battle_run_step(duel, 0);
+  EXPECT_EQ(battle_step(duel), 1);
+  EXPECT_EQ(lp(1), 8000);
+}
+
+TEST_F(BattleTest, ABattleStartedByAnEffectRunsTheDamageStepWithoutItsTriggers) {
+  board.monster(0, 2, kAtk1500);
+  board.monster(1, 1, kLevel2);
+  duel.rec.battle.flags = 1u << 1 | 2u << 8 | 1u << 11;
+  duel.rec.state.request.state = static_cast<u16>(2 | REQ_BATTLE << 3);
+  collect_triggers();
+  ASSERT_TRUE(run_until([&] { return battle_run_request(duel, 0, true) == 1; }));
+
+  EXPECT_EQ(battle_step(duel), 9);
+  EXPECT_EQ(lp(1), 8000 - 850);
+  EXPECT_TRUE(duel.rec.battle.flags & battle_flag::kByEffect);
+  for (const Trigger& t : triggers()) {
+    EXPECT_NE(t.code, TRIG_DAMAGE_STEP);
+    EXPECT_NE(t.code, TRIG_DAMAGE_CALC);
+  }
+  EXPECT_TRUE(duel.rec.player(0).attacked_mask & (1u << 2));
+}
+
+TEST_F(BattleTest, AHumanWhoEndsTheBattleForTheEndPhaseSetsTheTurnWord) {
+  duel.rec.duel_mode = 0;
+  board.monster(0, 0, kAtk1500);
+  battle_set_step(duel, 1, 10);
+  duel.rec.ui_answer = 1;
+  battle_run_step(duel, 0);
+  EXPECT_EQ(battle_step(duel), 12);
+  EXPECT_TRUE(duel.rec.state.phase_work & (1u << 15));
+
+  battle_set_step(duel, 1, 10);
+  duel.rec.ui_answer = 0;
+  battle_run_step(duel, 0);
+  EXPECT_EQ(battle_step(duel), 12);
+  EXPECT_FALSE(duel.rec.state.phase_work & (1u << 15));
+}
+
+TEST_F(BattleTest, AHumanPicksTheTargetWithThePointer) {
+  duel.rec.duel_mode = 0;
+  board.monster(0, 0, kAtk1500);
+  board.monster(1, 3, kLevel2);
+  battle_set_step(duel, 2, 0);
+  duel.rec.battle.flags = 0;
+  battle_run_step(duel, 0);
+  EXPECT_EQ(battle_sub_step(duel), 2);
+  battle_run_step(duel, 0);
+  battle_run_step(duel, 0);
+  EXPECT_EQ(battle_sub_step(duel), 3);
+  screen.pointer_sprite = true;
+  duel.rec.screen_link.pointer_player = 1;
+  duel.rec.screen_link.pointer_index = 3;
+  duel.rec.screen_commands = 1;
+  battle_run_step(duel, 0);
+  battle_run_step(duel, 0);
+  EXPECT_EQ(battle_step(duel), 3);
+  EXPECT_EQ(duel.rec.battle.defender_zone(), 3);
+  EXPECT_EQ(posted(EVT_ATTACK).size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine::testing
