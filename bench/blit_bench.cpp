@@ -222,13 +222,19 @@ void RegisterPolygon() {
   }
 }
 
-const bool kRegistered = [] {
+}  // namespace
+
+// The families enter their workers during static initialisation, in an order
+// the language leaves open, so the benchmarks are listed only once main runs.
+int main(int argc, char** argv) {
   BuildBlendTables();
   RegisterReferences();
   RegisterTwoSurface();
   RegisterFills();
   RegisterPolygon();
-  return true;
-}();
-
-}  // namespace
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

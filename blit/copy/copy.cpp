@@ -1,5 +1,7 @@
 #include "blit/copy/copy.h"
 
+#include <algorithm>
+
 #include "blit/copy/convert.h"
 #include "blit/core/format_table.h"
 
@@ -51,7 +53,26 @@ struct ClearFamily {
   template <class T>
   static int Run(const FillArgs& a) {
     const typename T::Word value = ClearWord<T>(a.dst.clearValue);
+    if constexpr (sizeof(typename T::Word) == T::kBytes && T::kAlphaBits != 4) {  // byte 3 of A4 stays
+      if (IsAligned<typename T::Word>(a.dst.pixels)) return FillWords<T>(a.dst.pixels, a.rect, value);
+    }
     WalkRect<T>(a.dst.pixels, a.rect, [value](std::uint8_t* d) { T::Store(d, value); });
+    return kBlitDone;
+  }
+
+ private:
+  template <class Word>
+  static bool IsAligned(const PixelBuffer& b) {
+    return reinterpret_cast<std::uintptr_t>(b.bits) % alignof(Word) == 0 && b.pitch % alignof(Word) == 0;
+  }
+  // Whole-word pixels on aligned rows: each row filled as an array of words.
+  template <class T>
+  static int FillWords(const PixelBuffer& b, const Rect* rect, typename T::Word value) {
+    const Rect r = b.ClipRect(rect);
+    if (r.IsEmpty()) return kBlitDone;
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+      std::fill_n(reinterpret_cast<typename T::Word*>(PixelAt<T>(b, r.left, y)), r.Width(), value);
+    }
     return kBlitDone;
   }
 };
