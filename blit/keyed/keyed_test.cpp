@@ -1,0 +1,136 @@
+#include "blit/keyed/keyed.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "blit/testbench/harness.h"
+#include "blit/testbench/reference_ops.h"
+
+namespace {
+
+using blittest::TestSurface;
+
+struct Pair {
+  std::int32_t dst;
+  std::int32_t src;
+};
+
+// The supported pairs, (destination, source).
+const std::vector<Pair> kKeyedPairs = {
+    {PF_RGB565, PF_RGB565},       {PF_RGB555, PF_RGB555},       {PF_RGB888, PF_RGB888},
+    {PF_BGR888, PF_BGR888},       {PF_XRGB8888, PF_XRGB8888},   {PF_XBGR8888, PF_XBGR8888},
+    {PF_RGB565A4, PF_RGB565A4},   {PF_RGB555A4, PF_RGB555A4},   {PF_ARGB8888, PF_ARGB8888},
+    {PF_ABGR8888, PF_ABGR8888},   {PF_RGB565, PF_RGB565A4},     {PF_RGB555, PF_RGB555A4},
+    {PF_RGB888, PF_ARGB8888},     {PF_BGR888, PF_ABGR8888},     {PF_XRGB8888, PF_ARGB8888},
+    {PF_XBGR8888, PF_ABGR8888},   {PF_RGB565A4, PF_RGB565},     {PF_RGB555A4, PF_RGB555},
+    {PF_ARGB8888, PF_RGB888},     {PF_ARGB8888, PF_BGR888},     {PF_ARGB8888, PF_XRGB8888},
+    {PF_ARGB8888, PF_XBGR8888},   {PF_ABGR8888, PF_RGB888},     {PF_ABGR8888, PF_BGR888},
+    {PF_ABGR8888, PF_XRGB8888},   {PF_ABGR8888, PF_XBGR8888},
+};
+
+bool IsKeyedPair(std::int32_t d, std::int32_t s) {
+  for (const Pair& p : kKeyedPairs) {
+    if (p.dst == d && p.src == s) return true;
+  }
+  return false;
+}
+
+// The source of a keyed sweep: seeded pixels, every third one given the key's
+// bits (its other bits kept) and every seventh one the key with its top byte
+// set, which only a key test of all 32 bits tells apart.
+TestSurface KeyedSource(std::int32_t format, std::uint32_t seed, std::uint32_t* key) {
+  TestSurface src(format, 19, 11, seed);
+  const std::uint32_t bits = blittest::KeyBits(format);
+  *key = src.Raw(4, 4) & bits & (BytesPerPixel(format) == 4 ? 0xFFFFFFu : 0xFFFFFFFFu);
+  for (int y = 0; y < src.Height(); ++y) {
+    for (int x = 0; x < src.Width(); ++x) {
+      const int i = y * src.Width() + x;
+      if (i % 3 == 0) src.SetRaw(x, y, (src.Raw(x, y) & ~bits) | *key);
+      if (i % 7 == 0 && BytesPerPixel(format) == 4) src.SetRaw(x, y, *key | 0x01000000u);
+    }
+  }
+  return src;
+}
+
+blittest::PixelRule KeyedRule(std::int32_t dst, std::int32_t src, std::uint32_t key) {
+  const blittest::PixelRule convert = blittest::ReferenceConvert(dst, src);
+  const std::uint32_t bits = blittest::KeyBits(src);
+  return [=](std::uint8_t* d, const std::uint8_t* s) {
+    if ((blittest::ReadRaw(src, s) & bits) != (key & bits)) convert(d, s);
+  };
+}
+
+class KeyedPair : public ::testing::TestWithParam<Pair> {};
+
+TEST_P(KeyedPair, SkipsTheKeyOverTheSweep) {
+  const Pair p = GetParam();
+  for (std::uint32_t seed : {1u, 2u}) {
+    std::uint32_t key = 0;
+    const TestSurface src = KeyedSource(p.src, seed * 2 + 2, &key);
+    const TestSurface dst(p.dst, 23, 13, seed * 2 + 1);
+    blittest::OperationExtras extras;
+    extras.srcKey = key;
+    for (const blittest::BlitCase& c : blittest::SweepCases(seed, 150, Size{19, 11}, Size{23, 13})) {
+      ASSERT_TRUE(blittest::MatchesReference(blit::KeyedBlt, KeyedRule(p.dst, p.src, key), dst, src, c, extras));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyed, KeyedPair, ::testing::ValuesIn(kKeyedPairs),
+                         [](const ::testing::TestParamInfo<Pair>& info) {
+                           return std::string(PixelFormatName(info.param.dst)) + "_from_" +
+                                  PixelFormatName(info.param.src);
+                         });
+
+TEST(Keyed, ResultOfEveryPair) {
+  EXPECT_TRUE(blittest::MatchesResultTable(blit::KeyedBlt, [](std::int32_t d, std::int32_t s) {
+    return IsKeyedPair(d, s) || d == s ? kBlitDone : kBlitUnsupported;
+  }));
+  EXPECT_EQ(GetBlitOperation(BlitOp::BltKeyed), &blit::KeyedBlt);
+}
+
+// One source pixel over one destination pixel; the destination afterwards.
+std::uint32_t KeyOne(std::int32_t dst, std::int32_t src, std::uint32_t srcRaw, std::uint32_t key,
+                     std::uint32_t dstRaw = 0xDDDDDDDD) {
+  TestSurface d(dst, 1, 1, 0), s(src, 1, 1, 0);
+  s.SetRaw(0, 0, srcRaw);
+  d.SetRaw(0, 0, dstRaw);
+  BlitArgs a;
+  a.dst = d.View();
+  a.src = s.View(key);
+  EXPECT_EQ(blit::KeyedBlt(a), kBlitDone);
+  return d.Raw(0, 0);
+}
+
+TEST(Keyed, KeyWidthPerFormat) {
+  // Alpha is never compared; a colour that is not the key is drawn opaque.
+  EXPECT_EQ(KeyOne(PF_RGB565, PF_RGB565A4, 0x00001234, 0x1234), 0xDDDDu);
+  EXPECT_EQ(KeyOne(PF_RGB565, PF_RGB565A4, 0x00001235, 0x1234), 0x1235u);
+  EXPECT_EQ(KeyOne(PF_ARGB8888, PF_ARGB8888, 0x00123456, 0x123456), 0xDDDDDDDDu);
+  EXPECT_EQ(KeyOne(PF_XRGB8888, PF_ARGB8888, 0x7F123457, 0x123456), 0x00123457u);
+  // The padded formats compare their top byte too.
+  EXPECT_EQ(KeyOne(PF_XRGB8888, PF_XRGB8888, 0x01123456, 0x123456), 0x01123456u);
+  EXPECT_EQ(KeyOne(PF_ARGB8888, PF_XBGR8888, 0x01123456, 0x123456), 0xFF563412u);
+  EXPECT_EQ(KeyOne(PF_ARGB8888, PF_XBGR8888, 0x00123456, 0x123456), 0xDDDDDDDDu);
+  // RGB555 includes bit 15 in the key test and keeps it towards RGB555A4.
+  EXPECT_EQ(KeyOne(PF_RGB555A4, PF_RGB555, 0x9234, 0x1234), 0xDD0F9234u);
+  EXPECT_EQ(KeyOne(PF_RGB555, PF_RGB555A4, 0x00059234, 0x1234), 0x1234u);
+  EXPECT_EQ(KeyOne(PF_ARGB8888, PF_BGR888, 0x010203, 0), 0xFF030201u);
+  EXPECT_EQ(KeyOne(PF_ABGR8888, PF_BGR888, 0x010203, 0), 0xFF010203u);
+}
+
+TEST(Keyed, RefusedPairLeavesTheDestination) {
+  TestSurface d(PF_RGB555, 5, 5, 1), s(PF_RGB565, 5, 5, 2);
+  const TestSurface before = d;
+  BlitArgs a;
+  a.dst = d.View();
+  a.src = s.View();
+  EXPECT_EQ(blit::KeyedBlt(a), kBlitUnsupported);
+  EXPECT_EQ(d.FirstDifference(before), "");
+}
+
+}  // namespace
