@@ -29,18 +29,45 @@ constexpr bool IsWordToAlphaWord() {
   }
 }
 
+// The conversion of one source pixel value into the destination's Word.
+template <class D, class S>
+inline typename D::Word ConvertWord(typename S::Word w) {
+  if constexpr (D::kFormat == S::kFormat) {
+    return w;  // byte 3 of the 4-bit-alpha formats is never stored
+  } else if constexpr (D::kFormat == PF_PAL8) {
+    static_assert(S::kFormat == PF_RGB555, "only RGB555 reaches an 8-bit screen");
+    return g_PaletteMap555[w & 0x7FFF];
+  } else if constexpr (IsWordToAlphaWord<D, S>()) {
+    return static_cast<typename D::Word>(w) | 15u << 16;  // the word as it is, bit 15 included
+  } else {
+    return D::Encode(S::Decode(w));
+  }
+}
+
+template <class T>
+concept HasByteChannels = requires { T::kRedShift; };
+
+// From a 3-byte layout to another layout of 8-bit channels a conversion only
+// moves bytes; moving them one by one beats assembling words.
+template <class D, class S>
+constexpr bool IsByteShuffle() {
+  if constexpr (HasByteChannels<D> && HasByteChannels<S>) {
+    return D::kFormat != S::kFormat && S::kBytes == 3;
+  } else {
+    return false;
+  }
+}
+
 // Rewrites the destination pixel as the conversion of the source pixel.
 template <class D, class S>
 inline void ConvertPixel(std::uint8_t* d, const std::uint8_t* s) {
-  if constexpr (D::kFormat == S::kFormat) {
-    D::Store(d, S::Load(s));  // byte 3 of the 4-bit-alpha formats is never stored
-  } else if constexpr (D::kFormat == PF_PAL8) {
-    static_assert(S::kFormat == PF_RGB555, "only RGB555 reaches an 8-bit screen");
-    *d = g_PaletteMap555[S::Load(s) & 0x7FFF];
-  } else if constexpr (IsWordToAlphaWord<D, S>()) {
-    D::Store(d, static_cast<typename D::Word>(S::Load(s)) | 15u << 16);  // the word as it is, bit 15 included
+  if constexpr (IsByteShuffle<D, S>()) {
+    d[D::kRedShift / 8] = s[S::kRedShift / 8];
+    d[1] = s[1];
+    d[D::kBlueShift / 8] = s[S::kBlueShift / 8];
+    if constexpr (D::kBytes == 4) d[3] = D::kAlphaBits == 8 ? 255 : 0;
   } else {
-    D::Store(d, D::Encode(S::Decode(S::Load(s))));
+    D::Store(d, ConvertWord<D, S>(S::Load(s)));
   }
 }
 
@@ -63,14 +90,49 @@ constexpr bool IsRowCopy() {
   return D::kFormat == S::kFormat && D::kAlphaBits != 4;
 }
 
-// Copies the rows of an unscaled set-up byte for byte.
-inline void CopyRows(const BlitSetup& setup, const PixelBuffer& dst, const PixelBuffer& src, int bytes) {
-  const std::size_t rowBytes = static_cast<std::size_t>(setup.dst.Width()) * bytes;
-  std::uint8_t* d = dst.Row(setup.dst.top) + static_cast<std::intptr_t>(setup.dst.left) * bytes;
-  const std::uint8_t* s = src.Row(setup.src.top) + static_cast<std::intptr_t>(setup.src.left) * bytes;
-  for (std::int32_t row = 0; row < setup.dst.Height(); ++row, d += dst.pitch, s += src.pitch) {
-    std::memmove(d, s, rowBytes);
+// Runs row(destination row, source row, width) over an unscaled set-up.
+template <class D, class S, class Row>
+inline void ForEachUnscaledRow(const BlitSetup& setup, const PixelBuffer& dst, const PixelBuffer& src, Row&& row) {
+  std::uint8_t* d = PixelAt<D>(dst, setup.dst.left, setup.dst.top);
+  const std::uint8_t* s = PixelAt<S>(src, setup.src.left, setup.src.top);
+  for (std::int32_t y = 0; y < setup.dst.Height(); ++y, d += dst.pitch, s += src.pitch) row(d, s, setup.dst.Width());
+}
+
+// Three-byte pixels move four at a time as three 32-bit words, so that no
+// pixel costs a partial store (or load).
+template <class T>
+inline void LoadFour(const std::uint8_t* s, typename T::Word (&w)[4]) {
+  if constexpr (T::kBytes == 3) {
+    std::uint32_t a, b, c;
+    std::memcpy(&a, s, 4), std::memcpy(&b, s + 4, 4), std::memcpy(&c, s + 8, 4);
+    w[0] = a & 0xFFFFFF, w[1] = (a >> 24 | b << 8) & 0xFFFFFF, w[2] = (b >> 16 | c << 16) & 0xFFFFFF, w[3] = c >> 8;
+  } else {
+    for (int j = 0; j < 4; ++j) w[j] = T::Load(s + j * T::kBytes);
   }
+}
+
+template <class T>
+inline void StoreFour(std::uint8_t* d, const typename T::Word (&w)[4]) {
+  if constexpr (T::kBytes == 3) {
+    const std::uint32_t a = w[0] | w[1] << 24, b = w[1] >> 8 | w[2] << 16, c = w[2] >> 16 | w[3] << 8;
+    std::memcpy(d, &a, 4), std::memcpy(d + 4, &b, 4), std::memcpy(d + 8, &c, 4);
+  } else {
+    for (int j = 0; j < 4; ++j) T::Store(d + j * T::kBytes, w[j]);
+  }
+}
+
+// One unscaled row converted four pixels at a time, then the rest.
+template <class D, class S>
+inline void ConvertRowByFours(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
+  std::int32_t i = 0;
+  for (; i + 4 <= width; i += 4, d += 4 * D::kBytes, s += 4 * S::kBytes) {
+    typename S::Word in[4];
+    typename D::Word out[4];
+    LoadFour<S>(s, in);
+    for (int j = 0; j < 4; ++j) out[j] = ConvertWord<D, S>(in[j]);
+    StoreFour<D>(d, out);
+  }
+  for (; i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
 }
 
 // A blit whose pixel operation is `op`, with unscaled equal layouts moved as
@@ -82,7 +144,9 @@ int RunConvertingBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32
   if (SetupBlit(dst, src, x, y, &setup, srcRect, dstSize, clip) != 0) return 1;
   if constexpr (IsRowCopy<D, S>()) {
     if (setup.unscaled) {
-      CopyRows(setup, dst, src, D::kBytes);
+      ForEachUnscaledRow<D, S>(setup, dst, src, [](std::uint8_t* d, const std::uint8_t* s, std::int32_t w) {
+        std::memmove(d, s, static_cast<std::size_t>(w) * D::kBytes);
+      });
       return 0;
     }
   }
@@ -94,8 +158,19 @@ int RunConvertingBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32
 template <class D, class S>
 int ConvertBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std::int32_t y,
                 const Rect* srcRect, const Size* dstSize, const Rect* clip) {
-  return RunConvertingBlit<D, S>(dst, src, x, y, srcRect, dstSize, clip,
-                                 [](std::uint8_t* d, const std::uint8_t* s) { ConvertPixel<D, S>(d, s); });
+  const auto pixel = [](std::uint8_t* d, const std::uint8_t* s) { ConvertPixel<D, S>(d, s); };
+  if constexpr (!IsRowCopy<D, S>() && !IsByteShuffle<D, S>() && (D::kBytes == 3 || S::kBytes == 3)) {
+    BlitSetup setup;
+    if (SetupBlit(dst, src, x, y, &setup, srcRect, dstSize, clip) != 0) return 1;
+    if (setup.unscaled) {
+      ForEachUnscaledRow<D, S>(setup, dst, src, ConvertRowByFours<D, S>);
+    } else {
+      WalkBlit<D, S>(setup, dst, src, pixel);
+    }
+    return 0;
+  } else {
+    return RunConvertingBlit<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel);
+  }
 }
 
 }  // namespace blit
