@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blit/testbench/harness.h"
+#include "blit/testbench/reference_blend.h"
 #include "blit/testbench/reference_ops.h"
 
 namespace {
@@ -39,43 +40,20 @@ bool IsKeyedPair(std::int32_t d, std::int32_t s) {
   return false;
 }
 
-// The source of a keyed sweep: seeded pixels, every third one given the key's
-// bits (its other bits kept) and every seventh one the key with its top byte
-// set, which only a key test of all 32 bits tells apart.
-TestSurface KeyedSource(std::int32_t format, std::uint32_t seed, std::uint32_t* key) {
-  TestSurface src(format, 19, 11, seed);
-  const std::uint32_t bits = blittest::KeyBits(format);
-  *key = src.Raw(4, 4) & bits & (BytesPerPixel(format) == 4 ? 0xFFFFFFu : 0xFFFFFFFFu);
-  for (int y = 0; y < src.Height(); ++y) {
-    for (int x = 0; x < src.Width(); ++x) {
-      const int i = y * src.Width() + x;
-      if (i % 3 == 0) src.SetRaw(x, y, (src.Raw(x, y) & ~bits) | *key);
-      if (i % 7 == 0 && BytesPerPixel(format) == 4) src.SetRaw(x, y, *key | 0x01000000u);
-    }
-  }
-  return src;
-}
-
-blittest::PixelRule KeyedRule(std::int32_t dst, std::int32_t src, std::uint32_t key) {
-  const blittest::PixelRule convert = blittest::ReferenceConvert(dst, src);
-  const std::uint32_t bits = blittest::KeyBits(src);
-  return [=](std::uint8_t* d, const std::uint8_t* s) {
-    if ((blittest::ReadRaw(src, s) & bits) != (key & bits)) convert(d, s);
-  };
-}
-
 class KeyedPair : public ::testing::TestWithParam<Pair> {};
 
 TEST_P(KeyedPair, SkipsTheKeyOverTheSweep) {
   const Pair p = GetParam();
   for (std::uint32_t seed : {1u, 2u}) {
     std::uint32_t key = 0;
-    const TestSurface src = KeyedSource(p.src, seed * 2 + 2, &key);
+    const TestSurface src = blittest::KeyedTestSource(p.src, seed * 2 + 2, &key);
     const TestSurface dst(p.dst, 23, 13, seed * 2 + 1);
     blittest::OperationExtras extras;
     extras.srcKey = key;
+    const blittest::PixelRule rule =
+        blittest::ReferenceKeyedRule(blittest::ReferenceConvert(p.dst, p.src), p.src, key);
     for (const blittest::BlitCase& c : blittest::SweepCases(seed, 150, Size{19, 11}, Size{23, 13})) {
-      ASSERT_TRUE(blittest::MatchesReference(blit::KeyedBlt, KeyedRule(p.dst, p.src, key), dst, src, c, extras));
+      ASSERT_TRUE(blittest::MatchesReference(blit::KeyedBlt, rule, dst, src, c, extras));
     }
   }
 }
