@@ -142,10 +142,7 @@ std::uint32_t ClearedValue(std::int32_t format, std::uint32_t c) {
 }
 
 TEST(Clear, FillsTheClippedRectangleInEveryFormat) {
-  const std::vector<std::optional<Rect>> rects = {
-      std::nullopt,       Rect{1, 1, 8, 4},      Rect{-3, -2, 4, 20}, Rect{3, 0, 20, 3},
-      Rect{30, 0, 40, 3}, Rect{-10, 0, -1, 3},   Rect{4, 4, 4, 9},    Rect{5, 2, 3, 4},
-      Rect{0, 12, 23, 30}, Rect{1, 0, 18, 13}};
+  const auto rects = blittest::FillRectCases(Size{23, 13});
   for (std::int32_t f : blittest::AllTestFormats()) {
     for (std::uint32_t c : {0u, 0x12345678u, 0xFFFFFFFFu}) {
       for (const auto& r : rects) {

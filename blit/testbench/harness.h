@@ -55,6 +55,11 @@ bool ReferenceWalk(const PixelBuffer& dst, int dstBytes, const PixelBuffer& src,
 // Applies `rule` to every pixel of the rectangle (null: all) cut to the buffer.
 bool ReferenceFill(const PixelBuffer& dst, int bytes, const Rect* rect, const FillRule& rule);
 
+// Rectangles for single-surface operations on a surface of the given size:
+// null, inside, over each edge, wholly outside on each side, empty, inverted,
+// and the row widths 1, 7, 8, 9 and 17 from odd left edges.
+std::vector<std::optional<Rect>> FillRectCases(Size surface);
+
 // One case: the operation and the reference on equal copies of `dst`, both
 // destinations compared byte by byte, and the operation's result against
 // `expectedResult` (-1: 0 or 1, as workers answer 1 when nothing is drawn).
