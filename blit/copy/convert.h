@@ -90,14 +90,6 @@ constexpr bool IsRowCopy() {
   return D::kFormat == S::kFormat && D::kAlphaBits != 4;
 }
 
-// Runs row(destination row, source row, width) over an unscaled set-up.
-template <class D, class S, class Row>
-inline void ForEachUnscaledRow(const BlitSetup& setup, const PixelBuffer& dst, const PixelBuffer& src, Row&& row) {
-  std::uint8_t* d = PixelAt<D>(dst, setup.dst.left, setup.dst.top);
-  const std::uint8_t* s = PixelAt<S>(src, setup.src.left, setup.src.top);
-  for (std::int32_t y = 0; y < setup.dst.Height(); ++y, d += dst.pitch, s += src.pitch) row(d, s, setup.dst.Width());
-}
-
 // Three-byte pixels move four at a time as three 32-bit words, so that no
 // pixel costs a partial store (or load).
 template <class T>
@@ -144,7 +136,7 @@ int RunConvertingBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32
   if (SetupBlit(dst, src, x, y, &setup, srcRect, dstSize, clip) != 0) return 1;
   if constexpr (IsRowCopy<D, S>()) {
     if (setup.unscaled) {
-      ForEachUnscaledRow<D, S>(setup, dst, src, [](std::uint8_t* d, const std::uint8_t* s, std::int32_t w) {
+      WalkUnscaledRows<D, S>(setup, dst, src, [](std::uint8_t* d, const std::uint8_t* s, std::int32_t w) {
         std::memmove(d, s, static_cast<std::size_t>(w) * D::kBytes);
       });
       return 0;
@@ -163,7 +155,7 @@ int ConvertBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, 
     BlitSetup setup;
     if (SetupBlit(dst, src, x, y, &setup, srcRect, dstSize, clip) != 0) return 1;
     if (setup.unscaled) {
-      ForEachUnscaledRow<D, S>(setup, dst, src, ConvertRowByFours<D, S>);
+      WalkUnscaledRows<D, S>(setup, dst, src, ConvertRowByFours<D, S>);
     } else {
       WalkBlit<D, S>(setup, dst, src, pixel);
     }
