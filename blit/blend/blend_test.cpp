@@ -92,18 +92,11 @@ TEST(Blend, ResultOfEveryPair) {
   EXPECT_EQ(GetBlitOperation(BlitOp::BlendKeyed), &blit::BlendKeyedBlt);
 }
 
-// One pixel blended; the destination's raw value afterwards.
 std::uint32_t BlendOne(std::int32_t dst, std::int32_t src, std::uint32_t dstRaw, std::uint32_t srcRaw, int alpha) {
   BuildBlendTables();
-  TestSurface d(dst, 1, 1, 0), s(src, 1, 1, 0);
-  d.SetRaw(0, 0, dstRaw);
-  s.SetRaw(0, 0, srcRaw);
-  BlitArgs a;
-  a.dst = d.View();
-  a.src = s.View();
-  a.values[0] = alpha;
-  EXPECT_EQ(blit::BlendBlt(a), kBlitDone);
-  return d.Raw(0, 0);
+  blittest::OperationExtras extras;
+  extras.values[0] = alpha;
+  return blittest::BlitOnePixel(blit::BlendBlt, dst, src, dstRaw, srcRaw, extras);
 }
 
 TEST(Blend, WorkedExamples) {

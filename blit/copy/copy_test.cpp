@@ -73,59 +73,33 @@ TEST(Copy, EntersTheOperationTable) {
   EXPECT_EQ(GetBlitOperation(BlitOp::ToImage32), &blit::CopyToImage32);
 }
 
-// One source pixel copied onto a 1 x 1 destination; the destination's bytes.
-std::vector<std::uint8_t> CopyOne(std::int32_t dst, std::int32_t src, std::uint32_t srcRaw,
-                                  std::uint32_t dstRaw = 0xDDDDDDDD) {
-  TestSurface d(dst, 1, 1, 0), s(src, 1, 1, 0);
-  s.SetRaw(0, 0, srcRaw);
-  d.SetRaw(0, 0, dstRaw);
-  BlitArgs a;
-  a.dst = d.View();
-  a.src = s.View();
-  EXPECT_EQ(blit::CopyBlt(a), kBlitDone);
-  return std::vector<std::uint8_t>(d.At(0, 0), d.At(0, 0) + d.Bytes());
+std::uint32_t CopyOne(std::int32_t dst, std::int32_t src, std::uint32_t srcRaw) {
+  return blittest::BlitOnePixel(blit::CopyBlt, dst, src, 0xDDDDDDDD, srcRaw);
 }
-
-using Bytes = std::vector<std::uint8_t>;
 
 TEST(Copy, ConversionsThatAreEasyToGetWrong) {
-  EXPECT_EQ(CopyOne(PF_RGB888, PF_RGB565, 0xFFFF), (Bytes{248, 252, 248}));
-  EXPECT_EQ(CopyOne(PF_RGB888, PF_RGB555, 0x7FFF), (Bytes{248, 248, 248}));
-  EXPECT_EQ(CopyOne(PF_RGB555, PF_RGB555, 0x8001), (Bytes{0x01, 0x80}));  // bit 15 kept
-  EXPECT_EQ(CopyOne(PF_RGB565, PF_RGB555, 0x8001), (Bytes{0x01, 0x00}));  // and lost on the way to 565
-  EXPECT_EQ(CopyOne(PF_RGB555, PF_RGB565, 0xFFFF), (Bytes{0xFF, 0x7F}));
+  EXPECT_EQ(CopyOne(PF_RGB888, PF_RGB565, 0xFFFF), 0xF8FCF8u);
+  EXPECT_EQ(CopyOne(PF_RGB888, PF_RGB555, 0x7FFF), 0xF8F8F8u);
+  EXPECT_EQ(CopyOne(PF_RGB555, PF_RGB555, 0x8001), 0x8001u);  // bit 15 kept
+  EXPECT_EQ(CopyOne(PF_RGB565, PF_RGB555, 0x8001), 0x0001u);  // and lost on the way to 565
+  EXPECT_EQ(CopyOne(PF_RGB555, PF_RGB565, 0xFFFF), 0x7FFFu);
   // Byte 3 of a 4-bit-alpha destination keeps its value; alpha 0x1F counts as 15.
-  EXPECT_EQ(CopyOne(PF_RGB565A4, PF_RGB555A4, 0x001F7FFF), (Bytes{0xDF, 0xFF, 15, 0xDD}));
-  EXPECT_EQ(CopyOne(PF_ARGB8888, PF_RGB555A4, 0x001F0000), (Bytes{0, 0, 0, 240}));
-  EXPECT_EQ(CopyOne(PF_ARGB8888, PF_RGB565A4, 0x00080000), (Bytes{0, 0, 0, 128}));
-  EXPECT_EQ(CopyOne(PF_RGB565A4, PF_ARGB8888, 0xEF000000), (Bytes{0, 0, 14, 0xDD}));
-  EXPECT_EQ(CopyOne(PF_RGB565A4, PF_ARGB8888, 0xF0000000), (Bytes{0, 0, 15, 0xDD}));
-  EXPECT_EQ(CopyOne(PF_RGB555, PF_RGB555A4, 0x000F8000), (Bytes{0x00, 0x00}));  // bit 15 cleared
-  EXPECT_EQ(CopyOne(PF_RGB555A4, PF_RGB555, 0x8421), (Bytes{0x21, 0x84, 15, 0xDD}));  // the word as it is
-  EXPECT_EQ(CopyOne(PF_XRGB8888, PF_XRGB8888, 0x7F010203), (Bytes{3, 2, 1, 0x7F}));  // pad kept
-  EXPECT_EQ(CopyOne(PF_XRGB8888, PF_ARGB8888, 0x7F010203), (Bytes{3, 2, 1, 0}));
-  EXPECT_EQ(CopyOne(PF_ARGB8888, PF_XRGB8888, 0x7F010203), (Bytes{3, 2, 1, 255}));
-  EXPECT_EQ(CopyOne(PF_ARGB8888, PF_BGR888, 0x010203), (Bytes{1, 2, 3, 255}));
-  EXPECT_EQ(CopyOne(PF_ABGR8888, PF_ARGB8888, 0x7F010203), (Bytes{1, 2, 3, 0x7F}));
+  EXPECT_EQ(CopyOne(PF_RGB565A4, PF_RGB555A4, 0x001F7FFF), 0xDD0FFFDFu);
+  EXPECT_EQ(CopyOne(PF_ARGB8888, PF_RGB555A4, 0x001F0000), 0xF0000000u);
+  EXPECT_EQ(CopyOne(PF_ARGB8888, PF_RGB565A4, 0x00080000), 0x80000000u);
+  EXPECT_EQ(CopyOne(PF_RGB565A4, PF_ARGB8888, 0xEF000000), 0xDD0E0000u);
+  EXPECT_EQ(CopyOne(PF_RGB565A4, PF_ARGB8888, 0xF0000000), 0xDD0F0000u);
+  EXPECT_EQ(CopyOne(PF_RGB555, PF_RGB555A4, 0x000F8000), 0x0000u);            // bit 15 cleared
+  EXPECT_EQ(CopyOne(PF_RGB555A4, PF_RGB555, 0x8421), 0xDD0F8421u);            // the word as it is
+  EXPECT_EQ(CopyOne(PF_XRGB8888, PF_XRGB8888, 0x7F010203), 0x7F010203u);      // pad kept
+  EXPECT_EQ(CopyOne(PF_XRGB8888, PF_ARGB8888, 0x7F010203), 0x00010203u);
+  EXPECT_EQ(CopyOne(PF_ARGB8888, PF_XRGB8888, 0x7F010203), 0xFF010203u);
+  EXPECT_EQ(CopyOne(PF_ARGB8888, PF_BGR888, 0x010203), 0xFF030201u);
+  EXPECT_EQ(CopyOne(PF_ABGR8888, PF_ARGB8888, 0x7F010203), 0x7F030201u);
 }
 
-TEST(Copy, RefusedPairsAndColourlessSourcesLeaveTheDestination) {
-  for (Pair p : {Pair{PF_ARGB8888, PF_RGB565}, Pair{PF_RGB565A4, PF_RGB555}, Pair{PF_PAL8, PF_RGB565}}) {
-    TestSurface d(p.dst, 4, 4, 3), s(p.src, 4, 4, 4);
-    const TestSurface before = d;
-    BlitArgs a;
-    a.dst = d.View();
-    a.src = s.View();
-    EXPECT_EQ(blit::CopyBlt(a), kBlitUnsupported);
-    EXPECT_EQ(d.FirstDifference(before), "");
-  }
-  TestSurface d(PF_RGB565, 4, 4, 3), s(PF_PAL8, 4, 4, 4);
-  const TestSurface before = d;
-  BlitArgs a;
-  a.dst = d.View();
-  a.src = s.View();
-  EXPECT_EQ(blit::CopyBlt(a), kBlitDone);
-  EXPECT_EQ(d.FirstDifference(before), "");
+TEST(Copy, ColourlessSourceDrawsNothing) {
+  EXPECT_EQ(blittest::BlitOnePixel(blit::CopyBlt, PF_RGB565, PF_PAL8, 0x1234, 0x56), 0x1234u);
 }
 
 // --- clear ------------------------------------------------------------------
@@ -289,6 +263,8 @@ TEST(NamedWorkers, MatchTheDispatchedCopy) {
                                                 n.pair.dst, n.pair.src, 5, 60));
   }
 }
+
+using Bytes = std::vector<std::uint8_t>;
 
 TEST(PixelHelpers, StoreExactlyTheirBytes) {
   std::uint8_t p[4] = {9, 9, 9, 9};

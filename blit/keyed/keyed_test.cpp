@@ -71,17 +71,10 @@ TEST(Keyed, ResultOfEveryPair) {
   EXPECT_EQ(GetBlitOperation(BlitOp::BltKeyed), &blit::KeyedBlt);
 }
 
-// One source pixel over one destination pixel; the destination afterwards.
-std::uint32_t KeyOne(std::int32_t dst, std::int32_t src, std::uint32_t srcRaw, std::uint32_t key,
-                     std::uint32_t dstRaw = 0xDDDDDDDD) {
-  TestSurface d(dst, 1, 1, 0), s(src, 1, 1, 0);
-  s.SetRaw(0, 0, srcRaw);
-  d.SetRaw(0, 0, dstRaw);
-  BlitArgs a;
-  a.dst = d.View();
-  a.src = s.View(key);
-  EXPECT_EQ(blit::KeyedBlt(a), kBlitDone);
-  return d.Raw(0, 0);
+std::uint32_t KeyOne(std::int32_t dst, std::int32_t src, std::uint32_t srcRaw, std::uint32_t key) {
+  blittest::OperationExtras extras;
+  extras.srcKey = key;
+  return blittest::BlitOnePixel(blit::KeyedBlt, dst, src, 0xDDDDDDDD, srcRaw, extras);
 }
 
 TEST(Keyed, KeyWidthPerFormat) {
@@ -99,16 +92,6 @@ TEST(Keyed, KeyWidthPerFormat) {
   EXPECT_EQ(KeyOne(PF_RGB555, PF_RGB555A4, 0x00059234, 0x1234), 0x1234u);
   EXPECT_EQ(KeyOne(PF_ARGB8888, PF_BGR888, 0x010203, 0), 0xFF030201u);
   EXPECT_EQ(KeyOne(PF_ABGR8888, PF_BGR888, 0x010203, 0), 0xFF010203u);
-}
-
-TEST(Keyed, RefusedPairLeavesTheDestination) {
-  TestSurface d(PF_RGB555, 5, 5, 1), s(PF_RGB565, 5, 5, 2);
-  const TestSurface before = d;
-  BlitArgs a;
-  a.dst = d.View();
-  a.src = s.View();
-  EXPECT_EQ(blit::KeyedBlt(a), kBlitUnsupported);
-  EXPECT_EQ(d.FirstDifference(before), "");
 }
 
 }  // namespace

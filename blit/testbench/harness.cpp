@@ -170,6 +170,17 @@ std::vector<std::optional<Rect>> FillRectCases(Size s) {
   return ::testing::AssertionSuccess();
 }
 
+std::uint32_t BlitOnePixel(const BlitUnderTest& run, std::int32_t dstFormat, std::int32_t srcFormat,
+                           std::uint32_t dstRaw, std::uint32_t srcRaw, const OperationExtras& extras,
+                           int expectedResult) {
+  TestSurface dst(dstFormat, 1, 1, 0), src(srcFormat, 1, 1, 0);
+  dst.SetRaw(0, 0, dstRaw);
+  src.SetRaw(0, 0, srcRaw);
+  EXPECT_EQ(run(ArgsFor(dst, src, BlitCase{}, extras)), expectedResult)
+      << PixelFormatName(dstFormat) << "/" << PixelFormatName(srcFormat);
+  return dst.Raw(0, 0);
+}
+
 ::testing::AssertionResult SweepAgainstReference(const BlitUnderTest& run, const PixelRule& rule,
                                                  std::int32_t dstFormat, std::int32_t srcFormat, std::uint32_t seed,
                                                  int count, const OperationExtras& extras) {

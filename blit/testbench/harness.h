@@ -67,6 +67,13 @@ std::vector<std::optional<Rect>> FillRectCases(Size surface);
                                             const TestSurface& src, const BlitCase& c,
                                             const OperationExtras& extras = {}, int expectedResult = -1);
 
+// A 1 x 1 source pixel over a 1 x 1 destination pixel: the destination's
+// value afterwards (its whole pixel, byte 3 included); the operation must
+// answer `expectedResult`.
+std::uint32_t BlitOnePixel(const BlitUnderTest& run, std::int32_t dstFormat, std::int32_t srcFormat,
+                           std::uint32_t dstRaw, std::uint32_t srcRaw, const OperationExtras& extras = {},
+                           int expectedResult = 0);
+
 // Every case of SweepCases(seed, count, ...) for one format pair, with seeded
 // pixels; stops at the first failure.
 ::testing::AssertionResult SweepAgainstReference(const BlitUnderTest& run, const PixelRule& rule,
