@@ -44,7 +44,7 @@ constexpr PairTable<BlitFn> kCopyWorkers = MakePairTable<CopyFamily>();
 template <class T>
 constexpr typename T::Word ClearWord(std::uint32_t c) {
   if constexpr (T::kAlphaBits == 4) return c & 0xFFFF;      // alpha 0
-  else if constexpr (T::kAlphaBits == 8) return c & 0xFFFFFF;  // alpha 0
+  else if constexpr (T::kAlphaBits == 8 || T::kBytes == 3) return c & 0xFFFFFF;  // alpha 0, or no byte 3
   else return static_cast<typename T::Word>(c);
 }
 
@@ -56,6 +56,7 @@ struct ClearFamily {
     if constexpr (sizeof(typename T::Word) == T::kBytes && T::kAlphaBits != 4) {  // byte 3 of A4 stays
       if (IsAligned<typename T::Word>(a.dst.pixels)) return FillWords<T>(a.dst.pixels, a.rect, value);
     }
+    if constexpr (T::kBytes == 3) return FillThreeByteRows<T>(a.dst.pixels, a.rect, value);
     WalkRect<T>(a.dst.pixels, a.rect, [value](std::uint8_t* d) { T::Store(d, value); });
     return kBlitDone;
   }
@@ -72,6 +73,20 @@ struct ClearFamily {
     if (r.IsEmpty()) return kBlitDone;
     for (std::int32_t y = r.top; y < r.bottom; ++y) {
       std::fill_n(reinterpret_cast<typename T::Word*>(PixelAt<T>(b, r.left, y)), r.Width(), value);
+    }
+    return kBlitDone;
+  }
+  // 3-byte pixels four at a time as three words, then the rest.
+  template <class T>
+  static int FillThreeByteRows(const PixelBuffer& b, const Rect* rect, typename T::Word value) {
+    const Rect r = b.ClipRect(rect);
+    if (r.IsEmpty()) return kBlitDone;
+    const typename T::Word four[4] = {value, value, value, value};
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+      std::uint8_t* d = PixelAt<T>(b, r.left, y);
+      std::int32_t i = 0;
+      for (; i + 4 <= r.Width(); i += 4, d += 12) StoreFour<T>(d, four);
+      for (; i < r.Width(); ++i, d += 3) T::Store(d, value);
     }
     return kBlitDone;
   }
