@@ -114,10 +114,8 @@ struct BlendKeyOp {
   std::uint32_t alpha = 0;
 };
 
-template <class L>
-inline void BlendPixelA4Keyed(const BlendKeyOp& op, std::uint8_t* d, const std::uint8_t* s) {
-  if (LoadWord16(s) != (op.key & 0xFFFF)) BlendPixelA4Alpha<L>(d, s, op.alpha);
-}
+// The keyed 4-bit-alpha blend onto the 16-bit companion is shared with the
+// polygons: BlendPixelA4Keyed / BlendPixel565A4Keyed in blit/core/pixel_blends.h.
 
 inline void BlendPixel24(std::uint8_t* d, const std::uint8_t* s, std::uint32_t alpha) {
   DifferenceBlend3(d, s, alpha);
@@ -186,8 +184,6 @@ inline constexpr auto BlendPixel565A4 = BlendPixelA4<Layout565>;
 inline constexpr auto BlendPixel555A4 = BlendPixelA4<Layout555>;
 inline constexpr auto BlendPixel565A4Alpha = BlendPixelA4Alpha<Layout565>;
 inline constexpr auto BlendPixel555A4Alpha = BlendPixelA4Alpha<Layout555>;
-inline constexpr auto BlendPixel565A4Keyed = BlendPixelA4Keyed<Layout565>;
-inline constexpr auto BlendPixel555A4Keyed = BlendPixelA4Keyed<Layout555>;
 inline constexpr auto BlendPixel565A4Expanded = BlendPixelA4Expanded<Layout565>;
 inline constexpr auto BlendPixel555A4Expanded = BlendPixelA4Expanded<Layout555>;
 inline constexpr auto BlendPixelOver565A4 = BlendPixelOverA4<Layout565>;

@@ -1,4 +1,5 @@
 #include "blit/blend/blend_pixels.h"
+#include "blit/core/pixel_blends.h"
 
 #include <gtest/gtest.h>
 
@@ -106,9 +107,9 @@ TEST_F(BlendArithmetic, KeyedPixelOperations) {
   blit::BlendPixelA8Keyed(blit::BlendKeyOp{0x090908, 255}, d, s);
   EXPECT_EQ(d[0], 9);
   std::uint8_t w[2] = {0, 0}, a4[4] = {0xFF, 0xFF, 15, 0};
-  blit::BlendPixel565A4Keyed(blit::BlendKeyOp{0xFFFF, 255}, w, a4);
+  blit::BlendPixel565A4Keyed(blit::BlendKeyedParams{0xFFFF, 255}, w, a4);
   EXPECT_EQ(Word(w), 0);
-  blit::BlendPixel565A4Keyed(blit::BlendKeyOp{0x0000, 255}, w, a4);
+  blit::BlendPixel565A4Keyed(blit::BlendKeyedParams{0x0000, 255}, w, a4);
   EXPECT_EQ(Word(w), 0xFFFF);
 }
 
