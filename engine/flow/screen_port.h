@@ -95,6 +95,7 @@ enum class Show : u8 {
   MessageDialog,        // a kind, b value, text
 };
 
+// `text` is valid only during the call that passes it.
 struct Presentation {
   Show kind;
   int player = 0;
