@@ -50,6 +50,14 @@ inline const FlowSteps& flow_steps(const Duel& duel) {
   return duel.io.steps ? *duel.io.steps : none;
 }
 
+// The last step of many handlers: finish once nothing is busy any more.
+inline void finish_when_effects_idle(Duel& duel) {
+  if (!effects_busy(duel)) finish(duel);
+}
+inline void finish_when_sprites_idle(Duel& duel) {
+  if (!sprites_busy(duel)) finish(duel);
+}
+
 inline CardWord& animated(Duel& duel) { return duel.rec.events.animated_card; }
 
 // Position words of card-move requests and presentations.

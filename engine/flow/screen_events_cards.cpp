@@ -51,6 +51,13 @@ void show_detail(const Duel& duel, u16 card) { show(duel, Presentation{.kind = S
 void animate(const Duel& duel, LocationWord at, int kind, int timer) {
   show(duel, Presentation{.kind = Show::AnimateSprite, .at = at, .a = kind, .b = timer});
 }
+// Without an activation shown on the board, the large card picture; the
+// card goes to the detail window either way.
+void show_picture_unless_shown(const Duel& duel, bool shown, u16 card) {
+  if (!shown) show(duel, Presentation{.kind = Show::CardPicture, .card = card});
+  show_detail(duel, card);
+}
+
 void reveal_reaction(const Duel& duel, int player, u16 number) {
   if (is_monster(duel, index_of(duel, number))) react(duel, Show::ReactCardRevealed, player, number);
 }
@@ -98,8 +105,7 @@ void play_card_put(Duel& duel) {
     }
     case 1: return next(duel);
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -154,8 +160,7 @@ void play_monster_from_hand_w(Duel& duel) {
       if (!face_up) effect_at(duel, Show::SetEffect, zone_pos(duel, p, zone));
       return next(duel);
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -212,8 +217,7 @@ void play_spell_from_hand_w(Duel& duel) {
       }
       return next(duel);
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -240,8 +244,7 @@ void play_summon(Duel& duel) {
       show_detail(duel, index_of(duel, e.param1));
       return next(duel);
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -278,8 +281,7 @@ void play_special_summon_by_serial(Duel& duel) {
       return next(duel);
     }
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -343,8 +345,7 @@ void play_special_summon_new(Duel& duel) {
       duel_request_card_appear(duel, card_word_index(zone_record(duel, p, zone).card), zone_pos(duel, p, zone));
       return next(duel);
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -386,13 +387,11 @@ void play_activate(Duel& duel) {
           shown = true;
         }
       }
-      if (!shown) show(duel, Presentation{.kind = Show::CardPicture, .card = card});
-      show_detail(duel, card);
+      show_picture_unless_shown(duel, shown, card);
       return next(duel);
     }
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -407,8 +406,7 @@ void play_card_reveal(Duel& duel) {
       show(duel, Presentation{.kind = Show::CardPicture, .card = index_of(duel, number)});
       return next(duel);
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -437,13 +435,11 @@ void play_effect_show(Duel& duel) {
           shown = true;
         }
       }
-      if (!shown) show(duel, Presentation{.kind = Show::CardPicture, .card = card});
-      show_detail(duel, card);
+      show_picture_unless_shown(duel, shown, card);
       return next(duel);
     }
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -469,7 +465,7 @@ void play_card_highlight(Duel& duel) {
     animate(duel, location == LOC_GRAVEYARD ? pile(p, LOC_GRAVEYARD, 1, true) : place_word(duel, p, location, index), kBlink, 256);
     return next(duel);
   }
-  if (!sprites_busy(duel)) finish(duel);
+  finish_when_sprites_idle(duel);
 }
 
 void play_hand_reveal(Duel& duel) {
@@ -484,7 +480,7 @@ void play_hand_reveal(Duel& duel) {
     return next(duel);
   }
   show(duel, Presentation{.kind = Show::FocusSprite, .at = at});
-  if (!sprites_busy(duel)) finish(duel);
+  finish_when_sprites_idle(duel);
 }
 
 void play_hand_roulette(Duel& duel) {
@@ -533,8 +529,7 @@ void play_card_destroy(Duel& duel) {
         react(duel, Show::ReactCardDestroyed, p, number_of(duel, card_word_index(animated(duel))));
       return next(duel);
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -565,8 +560,7 @@ void play_card_explode(Duel& duel) {
       react(duel, Show::ReactCardDestroyed, p, number_of(duel, static_cast<u16>(remembered)));
       return next(duel);
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -652,7 +646,7 @@ void play_move_by_serial(Duel& duel) {
   const CardHandle handle = static_cast<CardHandle>(e.param1 >> 8);
   const Destination to = destination_of(e.param2);
   if (step(duel) != 0) {
-    if (!sprites_busy(duel)) finish(duel);
+    finish_when_sprites_idle(duel);
     return;
   }
   if (sprites_busy(duel)) return;
@@ -762,7 +756,7 @@ void play_grave_top(Duel& duel) {
     if (grave_top_step(duel, owner, e.param1, handle)) show_detail(duel, index_of(duel, e.param1));
     return next(duel);
   }
-  if (!sprites_busy(duel)) finish(duel);
+  finish_when_sprites_idle(duel);
 }
 
 // Codes 132 and 178: a card picture flies to a zone, which then takes a link.
@@ -878,8 +872,7 @@ void play_position_set(Duel& duel) {
       react(duel, Show::ReactCardRevealed, p, number);
       return next(duel);
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -911,7 +904,7 @@ void play_pile_top_flip(Duel& duel) {
     }
     return next(duel);
   }
-  if (!sprites_busy(duel)) finish(duel);
+  finish_when_sprites_idle(duel);
 }
 
 void play_random_seed(Duel& duel) {
@@ -926,14 +919,14 @@ void play_random_seed(Duel& duel) {
     player_write_status_flag(duel, p, kHandShownBit, false);
     return next(duel);
   }
-  if (!sprites_busy(duel)) finish(duel);
+  finish_when_sprites_idle(duel);
 }
 
 void play_zone_shuffle(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel);
   if (step(duel) != 0) {
-    if (!sprites_busy(duel)) finish(duel);
+    finish_when_sprites_idle(duel);
     return;
   }
   std::array<int, kMonsterZoneCount> zones{};
@@ -970,7 +963,7 @@ void play_zone_count(Duel& duel, int animation, u16 (*new_state)(u16 state, u16 
   const DuelEvent& e = current(duel);
   const int p = player_of(duel), zone = e.param1;
   if (step(duel) != 0) {
-    if (!sprites_busy(duel)) finish(duel);
+    finish_when_sprites_idle(duel);
     return;
   }
   if (!is_board_zone(zone) || zone_is_empty(duel, p, zone)) return finish(duel);

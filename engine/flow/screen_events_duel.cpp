@@ -218,8 +218,7 @@ void play_battle_destroy(Duel& duel) {
       present(duel, Show::ReactCardDestroyed, player_of(duel), duel.cards().index_to_number(card_word_index(animated(duel))));
       return next(duel);
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -378,8 +377,7 @@ void play_fusion(Duel& duel) {
       return next(duel);
     }
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -436,8 +434,7 @@ void play_tesk_win(Duel& duel) {
       }
       return next(duel);
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 
@@ -469,8 +466,7 @@ void play_ormath_win(Duel& duel) {
       present(duel, Show::OrmathEffect);
       return next(duel);
     default:
-      if (!effects_busy(duel)) finish(duel);
-      return;
+      return finish_when_effects_idle(duel);
   }
 }
 

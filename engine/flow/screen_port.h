@@ -68,7 +68,7 @@ enum class Show : u8 {
   ShowCardDetail,       // card
   // Battle, phases, field, marks.
   AttackEffectEnd,
-  AttackEffectStrike,   // player the target side, a target zone (-1 direct)
+  AttackEffectStrike,   // player the target side (-1 the attacker's opponent), a target zone (-1 direct)
   AttackEffectResetAim,
   AttackEffectShowDamage,  // a damage of side 0, b of side 1, c flags 0 | flags 1 << 8
   PhaseIndicator,       // player, a phase (-1 none)
