@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/flow/card_requests.h"
+#include "engine/flow/event_codes.h"
 #include "engine/flow/handler_steps.h"
 #include "engine/flow/screen_events.h"
 #include "engine/state/deck.h"
@@ -1010,47 +1011,47 @@ void play_set_zone_flag(Duel& duel) {
 
 constexpr std::array<EventHandler, kLastEventCode + 1> build_table() {
   std::array<EventHandler, kLastEventCode + 1> t{};
-  t[8] = play_card_highlight;
-  t[12] = play_set_duel_flag;
-  t[13] = play_set_player_flag;
-  t[14] = play_set_zone_flag;
-  t[30] = play_effect_show;
-  t[31] = play_hand_reveal;
-  t[32] = play_pile_top_flip;
-  t[33] = play_hand_roulette;
-  t[96] = play_deck_shuffle;
-  t[110] = t[117] = t[118] = play_show_card_info;
-  t[111] = play_summon;
-  t[112] = play_special_summon_by_serial;
-  t[113] = play_special_summon_from_pile;
-  t[114] = play_activate;
-  t[115] = play_card_reveal;
-  t[119] = play_card_put;
-  t[121] = play_card_destroy;
-  t[122] = play_card_explode;
-  t[127] = play_position_change;
-  t[128] = play_card_flip;
-  t[132] = play_card_travel;
-  t[139] = play_counter_add;
-  t[142] = play_move_by_serial;
-  t[143] = play_move_from_slot;
-  t[144] = play_move_card;
-  t[145] = play_position_set;
-  t[149] = play_tribute;
-  t[151] = play_countdown_set;
-  t[165] = play_special_summon_new;
-  t[174] = play_zone_shuffle;
-  t[178] = play_zone_card_travel;
-  t[181] = play_zone_card_move;
-  t[196] = play_monster_from_hand;
-  t[206] = play_monster_from_hand_w;
-  t[197] = play_spell_from_hand;
-  t[207] = play_spell_from_hand_w;
-  t[198] = play_random_seed;
-  t[216] = play_grave_to_spell_zone;
-  t[223] = play_grave_top;
-  t[244] = play_place_card;
-  t[255] = play_card_change;
+  t[EVT_CARD_HIGHLIGHT] = play_card_highlight;
+  t[EVT_DUEL_FLAG] = play_set_duel_flag;
+  t[EVT_PLAYER_FLAG] = play_set_player_flag;
+  t[EVT_ZONE_FLAG] = play_set_zone_flag;
+  t[EVT_EFFECT_SHOW] = play_effect_show;
+  t[EVT_HAND_REVEAL] = play_hand_reveal;
+  t[EVT_PILE_TOP_FLIP] = play_pile_top_flip;
+  t[EVT_HAND_ROULETTE] = play_hand_roulette;
+  t[EVT_DECK_SHUFFLE] = play_deck_shuffle;
+  t[110] = t[EVT_SHOW_CARD_INFO] = t[118] = play_show_card_info;
+  t[EVT_SUMMON] = play_summon;
+  t[EVT_SPECIAL_SUMMON_BY_SERIAL] = play_special_summon_by_serial;
+  t[EVT_SPECIAL_SUMMON_FROM_PILE] = play_special_summon_from_pile;
+  t[EVT_ACTIVATE] = play_activate;
+  t[EVT_CARD_REVEAL] = play_card_reveal;
+  t[EVT_CARD_PUT] = play_card_put;
+  t[EVT_CARD_DESTROY] = play_card_destroy;
+  t[EVT_CARD_EXPLODE] = play_card_explode;
+  t[EVT_POSITION_CHANGE] = play_position_change;
+  t[EVT_CARD_FLIP] = play_card_flip;
+  t[EVT_CARD_TRAVEL] = play_card_travel;
+  t[EVT_COUNTER_ADD] = play_counter_add;
+  t[EVT_MOVE_BY_SERIAL] = play_move_by_serial;
+  t[EVT_MOVE_FROM_SLOT] = play_move_from_slot;
+  t[EVT_MOVE_CARD] = play_move_card;
+  t[EVT_POSITION_SET] = play_position_set;
+  t[EVT_TRIBUTE] = play_tribute;
+  t[EVT_COUNTDOWN_SET] = play_countdown_set;
+  t[EVT_SPECIAL_SUMMON_NEW] = play_special_summon_new;
+  t[EVT_ZONE_SHUFFLE] = play_zone_shuffle;
+  t[EVT_ZONE_CARD_TRAVEL] = play_zone_card_travel;
+  t[EVT_ZONE_CARD_MOVE] = play_zone_card_move;
+  t[EVT_MONSTER_FROM_HAND] = play_monster_from_hand;
+  t[EVT_MONSTER_FROM_HAND_W] = play_monster_from_hand_w;
+  t[EVT_SPELL_FROM_HAND] = play_spell_from_hand;
+  t[EVT_SPELL_FROM_HAND_W] = play_spell_from_hand_w;
+  t[EVT_RANDOM_SEED] = play_random_seed;
+  t[EVT_GRAVE_TO_SPELL_ZONE] = play_grave_to_spell_zone;
+  t[EVT_GRAVE_TOP] = play_grave_top;
+  t[EVT_PLACE_CARD] = play_place_card;
+  t[EVT_CARD_CHANGE] = play_card_change;
   return t;
 }
 

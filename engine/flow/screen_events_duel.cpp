@@ -281,12 +281,14 @@ void play_chain_resolve(Duel& duel) {
                   [&] { return screen_of(duel).is_chain_marker_busy(); });
 }
 
+constexpr int kNegatedFlagBit = 5;
+
 void play_negate(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel), zone = e.param1;
   if (effects_busy(duel)) return;
   if (step(duel) != 0 || zone > kFieldZone || zone_is_empty(duel, p, zone)) return finish(duel);
-  zone_write_flag(duel, p, zone, 5, e.param2 != 0);
+  zone_write_flag(duel, p, zone, kNegatedFlagBit, e.param2 != 0);
   if (e.param2 != 0 && e.param3 == 0)
     show(duel, Presentation{.kind = Show::NegateEffect, .at = place_word(duel, p, zone, 0)});
   next(duel);
@@ -643,6 +645,7 @@ void play_message(Duel& duel) {
 void play_choice_open(Duel& duel) {
   const DuelEvent& e = current(duel);
   if (step(duel) == 0) {
+    // Without a kind: text 170 asks to put cards back in order, any other one card.
     const int kind = e.param3 != 0 ? e.param3 : (e.param1 == 170 ? 11 : 6);
     open_card_choice(duel, player_of(duel), kind, e.param1, e.param2);
     return next(duel);
@@ -666,57 +669,57 @@ void play_choice_answer(Duel& duel) {
 
 constexpr std::array<EventHandler, kLastEventCode + 1> build_table() {
   std::array<EventHandler, kLastEventCode + 1> t{};
-  t[3] = play_turn_change;
-  t[4] = play_duel_end;
-  t[5] = play_ormath_win;
-  t[6] = play_tesk_win;
-  t[7] = play_reaction_02;
-  t[10] = play_chain_add;
-  t[11] = play_chain_resolve;
-  t[17] = play_field_change;
-  t[18] = t[19] = t[65] = t[116] = t[161] = t[250] = play_nothing;
-  t[20] = play_duel_start;
-  t[49] = play_battle_damage;
-  t[51] = play_attack;
-  t[52] = play_direct_attack;
-  t[60] = play_battle_leave_zone;
-  t[64] = play_surrender;
-  t[66] = play_lp_gain;
-  t[67] = play_lp_loss;
-  for (u16 code = 80; code <= 85; ++code) t[code] = play_phase_change;
-  t[86] = play_attack_aim_reset;
-  t[87] = play_tribute_mark;
-  t[88] = play_tribute_release;
-  t[89] = play_fusion_material_mark;
-  t[90] = play_fusion_material_release;
-  t[124] = play_battle_destroy;
-  t[173] = play_reaction_04;
-  t[177] = play_negate;
-  t[224] = play_coin_toss_1;
-  t[225] = play_coin_toss_3;
-  t[226] = t[227] = t[228] = play_dice_roll;
-  t[229] = play_tesk_letter;
-  t[230] = play_reaction_card;
-  t[232] = play_fusion_materials;
-  t[233] = play_fusion;
-  t[234] = play_battle_clear;
-  t[235] = play_tutorial_bustup_show;
-  t[236] = play_tutorial_bustup_hide;
-  t[237] = play_tutorial_text_show;
-  t[238] = play_tutorial_text_hide;
-  t[239] = play_tutorial_spotlight_show;
-  t[240] = play_tutorial_spotlight_hide;
-  t[241] = play_wait_frames;
-  t[242] = play_tutorial_expect;
-  t[243] = play_tutorial_expect_click;
-  t[245] = play_message;
-  t[246] = play_attack_aim;
-  t[247] = play_tutorial_wait;
-  t[248] = play_jump_if_answer;
-  t[249] = play_jump;
-  t[251] = play_choice_open;
-  t[252] = play_choice_answer;
-  t[256] = play_tutorial_set;
+  t[EVT_TURN_CHANGE] = play_turn_change;
+  t[EVT_DUEL_END] = play_duel_end;
+  t[EVT_ORMATH_WIN] = play_ormath_win;
+  t[EVT_TESK_WIN] = play_tesk_win;
+  t[EVT_REACTION_02] = play_reaction_02;
+  t[EVT_CHAIN_ADD] = play_chain_add;
+  t[EVT_CHAIN_RESOLVE] = play_chain_resolve;
+  t[EVT_FIELD_CHANGE] = play_field_change;
+  t[18] = t[19] = t[65] = t[116] = t[161] = t[EVT_LABEL] = play_nothing;
+  t[EVT_DUEL_START] = play_duel_start;
+  t[EVT_BATTLE_DAMAGE] = play_battle_damage;
+  t[EVT_ATTACK] = play_attack;
+  t[EVT_DIRECT_ATTACK] = play_direct_attack;
+  t[EVT_BATTLE_LEAVE_ZONE] = play_battle_leave_zone;
+  t[EVT_SURRENDER] = play_surrender;
+  t[EVT_LP_GAIN] = play_lp_gain;
+  t[EVT_LP_LOSS] = play_lp_loss;
+  for (u16 code = EVT_PHASE_DRAW; code <= EVT_PHASE_END; ++code) t[code] = play_phase_change;
+  t[EVT_ATTACK_AIM_RESET] = play_attack_aim_reset;
+  t[EVT_TRIBUTE_MARK] = play_tribute_mark;
+  t[EVT_TRIBUTE_RELEASE] = play_tribute_release;
+  t[EVT_FUSION_MATERIAL_MARK] = play_fusion_material_mark;
+  t[EVT_FUSION_MATERIAL_RELEASE] = play_fusion_material_release;
+  t[EVT_BATTLE_DESTROY] = play_battle_destroy;
+  t[EVT_REACTION_04] = play_reaction_04;
+  t[EVT_NEGATE] = play_negate;
+  t[EVT_COIN_TOSS] = play_coin_toss_1;
+  t[EVT_COIN_TOSS_3] = play_coin_toss_3;
+  t[EVT_DICE_ROLL_2] = t[EVT_DICE_ROLL_3] = t[EVT_DICE_ROLL] = play_dice_roll;
+  t[EVT_TESK_LETTER] = play_tesk_letter;
+  t[EVT_REACTION_CARD] = play_reaction_card;
+  t[EVT_FUSION_MATERIALS] = play_fusion_materials;
+  t[EVT_FUSION] = play_fusion;
+  t[EVT_BATTLE_CLEAR] = play_battle_clear;
+  t[EVT_TUTORIAL_BUSTUP_SHOW] = play_tutorial_bustup_show;
+  t[EVT_TUTORIAL_BUSTUP_HIDE] = play_tutorial_bustup_hide;
+  t[EVT_TUTORIAL_TEXT_SHOW] = play_tutorial_text_show;
+  t[EVT_TUTORIAL_TEXT_HIDE] = play_tutorial_text_hide;
+  t[EVT_TUTORIAL_SPOTLIGHT_SHOW] = play_tutorial_spotlight_show;
+  t[EVT_TUTORIAL_SPOTLIGHT_HIDE] = play_tutorial_spotlight_hide;
+  t[EVT_WAIT_FRAMES] = play_wait_frames;
+  t[EVT_TUTORIAL_EXPECT] = play_tutorial_expect;
+  t[EVT_TUTORIAL_EXPECT_CLICK] = play_tutorial_expect_click;
+  t[EVT_MESSAGE] = play_message;
+  t[EVT_ATTACK_AIM] = play_attack_aim;
+  t[EVT_TUTORIAL_WAIT] = play_tutorial_wait;
+  t[EVT_JUMP_IF_ANSWER] = play_jump_if_answer;
+  t[EVT_JUMP] = play_jump;
+  t[EVT_CHOICE_OPEN] = play_choice_open;
+  t[EVT_CHOICE_ANSWER] = play_choice_answer;
+  t[EVT_TUTORIAL_SET] = play_tutorial_set;
   return t;
 }
 

@@ -318,14 +318,14 @@ TEST_F(ScreenEvents, GraveTopBringsTheCardOfTheHandleToTheTop) {
 TEST_F(ScreenEvents, JumpFindsItsLabelOrStaysRewound) {
   shell.replay = {DuelEvent{EVT_LABEL, 4, 0, 0}, DuelEvent{EVT_DRAW, 0, 1, 0}, DuelEvent{EVT_LABEL, 9, 0, 0},
                   DuelEvent{EVT_LABEL, 4, 0, 0}};
-  play(249, 0, 4);
+  play(EVT_JUMP, 0, 4);
   EXPECT_EQ(shell.cursor, 3u);  // never the first record
-  play(249, 0, 5);
+  play(EVT_JUMP, 0, 5);
   EXPECT_EQ(shell.cursor, 0u);
   duel.rec.ui_answer = 2;
-  play(248, 0, 9, 3);
+  play(EVT_JUMP_IF_ANSWER, 0, 9, 3);
   EXPECT_EQ(shell.cursor, 0u);
-  play(248, 0, 9, 2);
+  play(EVT_JUMP_IF_ANSWER, 0, 9, 2);
   EXPECT_EQ(shell.cursor, 2u);
 }
 
@@ -350,15 +350,15 @@ TEST_F(ScreenEvents, ScriptedHumanChoiceAnswersWithTheCursor) {
     }
   } three;
   duel.io.rules = &three;
-  play(251, 0, 5, 0, 6);
+  play(EVT_CHOICE_OPEN, 0, 5, 0, 6);
   EXPECT_EQ(duel.rec.ui_answer, 1);
-  play(252, 0, 1, 1);
+  play(EVT_CHOICE_ANSWER, 0, 1, 1);
   EXPECT_EQ(duel.rec.ui_answer, card_number_of(duel, 2));
 }
 
 TEST_F(ScreenEvents, MessageClearsTheAnswerAndWaitsForTheDialog) {
   duel.rec.ui_answer = 7;
-  EXPECT_EQ(play(245, 0, 8, 12, 0x100).calls, 2);
+  EXPECT_EQ(play(EVT_MESSAGE, 0, 8, 12, 0x100).calls, 2);
   EXPECT_EQ(duel.rec.ui_answer, 0);
   EXPECT_EQ(duel.rec.state.request.args[0] & 1, 1);
   EXPECT_EQ(screen.last(Show::MessageDialog)->a, 8);
