@@ -15,11 +15,9 @@ using blittest::Mul;
 
 bool IsA4(std::int32_t f) { return f == PF_RGB565A4 || f == PF_RGB555A4; }
 
-std::uint32_t Word(const std::uint8_t* p) { return p[0] | p[1] << 8; }
-void SetWord(std::uint8_t* p, std::uint32_t w) {
-  p[0] = static_cast<std::uint8_t>(w);
-  p[1] = static_cast<std::uint8_t>(w >> 8);
-}
+// The colour word of a 16-bit pixel.
+std::uint32_t Word(const std::uint8_t* p) { return blittest::ReadRaw(PF_RGB565, p); }
+void SetWord(std::uint8_t* p, std::uint32_t w) { blittest::WriteRaw(PF_RGB565, w, p); }
 
 // The per-pixel alpha blend written from its rules, arithmetic computed directly.
 blittest::PixelRule ReferenceSrcAlpha(std::int32_t dst, std::int32_t src) {
@@ -35,7 +33,8 @@ blittest::PixelRule ReferenceSrcAlpha(std::int32_t dst, std::int32_t src) {
     } else if (dst == src) {
       const int sa = s[3], dc = Mul(d[3], 255 - sa), total = sa + dc;
       if (total == 0) return;
-      for (int i = 0; i < 3; ++i) d[i] = static_cast<std::uint8_t>(Mul(255 * sa / total, s[i]) + Mul(255 * dc / total, d[i]));
+      const int ws = 255 * sa / total, wd = 255 * dc / total;
+      for (int i = 0; i < 3; ++i) d[i] = static_cast<std::uint8_t>(Mul(ws, s[i]) + Mul(wd, d[i]));
       d[3] = 255;
     } else if (IsA4(src)) {
       const int level = s[2] & 15;
@@ -53,28 +52,13 @@ bool IsCompanion(std::int32_t dst, std::int32_t src) {
 }
 bool Served(std::int32_t dst, std::int32_t src) { return IsCompanion(dst, src) || (dst == src && IsAlphaFormat(src)); }
 
-struct Pair {
-  std::int32_t dst;
-  std::int32_t src;
-};
-
-std::vector<Pair> ServedPairs() {
-  std::vector<Pair> pairs;
-  for (std::int32_t d : kPixelFormats) {
-    for (std::int32_t s : kPixelFormats) {
-      if (Served(d, s)) pairs.push_back({d, s});
-    }
-  }
-  return pairs;
-}
-
-class SrcAlphaPair : public ::testing::TestWithParam<Pair> {
+class SrcAlphaPair : public ::testing::TestWithParam<blittest::FormatPair> {
  protected:
   static void SetUpTestSuite() { BuildBlendTables(); }
 };
 
 TEST_P(SrcAlphaPair, MatchesTheReference) {
-  const Pair p = GetParam();
+  const blittest::FormatPair p = GetParam();
   for (std::uint32_t seed : {1u, 2u, 3u}) {
     EXPECT_TRUE(blittest::SweepAgainstReference(blit::BlendSrcAlphaBlt, ReferenceSrcAlpha(p.dst, p.src), p.dst, p.src,
                                                 seed, 80));
@@ -82,7 +66,7 @@ TEST_P(SrcAlphaPair, MatchesTheReference) {
 }
 
 TEST_P(SrcAlphaPair, OpacityServesTheCompanionsAsTheConstantAlphaBlend) {
-  const Pair p = GetParam();
+  const blittest::FormatPair p = GetParam();
   if (!IsCompanion(p.dst, p.src)) return;
   for (int opacity : {0, 1, 16, 128, 254, 255, 256, 0x1FF}) {
     blittest::OperationExtras extras;
@@ -99,11 +83,8 @@ TEST_P(SrcAlphaPair, OpacityServesTheCompanionsAsTheConstantAlphaBlend) {
                                               p.src, 9, 30, full));
 }
 
-INSTANTIATE_TEST_SUITE_P(SrcAlpha, SrcAlphaPair, ::testing::ValuesIn(ServedPairs()),
-                         [](const ::testing::TestParamInfo<Pair>& info) {
-                           return std::string(PixelFormatName(info.param.dst)) + "_from_" +
-                                  PixelFormatName(info.param.src);
-                         });
+INSTANTIATE_TEST_SUITE_P(SrcAlpha, SrcAlphaPair, ::testing::ValuesIn(blittest::FormatPairsWhere(Served)),
+                         blittest::FormatPairName);
 
 class SrcAlpha : public ::testing::Test {
  protected:

@@ -82,28 +82,13 @@ Pattern Seeded(std::uint32_t seed) {
   return p;
 }
 
-struct Pair {
-  std::int32_t dst;
-  std::int32_t src;
-};
-
-std::vector<Pair> ServedPairs() {
-  std::vector<Pair> pairs;
-  for (std::int32_t d : kPixelFormats) {
-    for (std::int32_t s : kPixelFormats) {
-      if (Served(d, s)) pairs.push_back({d, s});
-    }
-  }
-  return pairs;
-}
-
-class PatternPair : public ::testing::TestWithParam<Pair> {
+class PatternPair : public ::testing::TestWithParam<blittest::FormatPair> {
  protected:
   static void SetUpTestSuite() { BuildBlendTables(); }
 };
 
 TEST_P(PatternPair, MatchesTheReference) {
-  const Pair p = GetParam();
+  const blittest::FormatPair p = GetParam();
   // Sources wider and taller than the tile, so that it repeats.
   const TestSurface src(p.src, 37, 21, 2), dst(p.dst, 41, 23, 3);
   for (const Pattern& pattern : {Seeded(1), Seeded(2), Checkerboard(), Filled(0), Filled(255)}) {
@@ -113,11 +98,8 @@ TEST_P(PatternPair, MatchesTheReference) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pattern, PatternPair, ::testing::ValuesIn(ServedPairs()),
-                         [](const ::testing::TestParamInfo<Pair>& info) {
-                           return std::string(PixelFormatName(info.param.dst)) + "_from_" +
-                                  PixelFormatName(info.param.src);
-                         });
+INSTANTIATE_TEST_SUITE_P(Pattern, PatternPair, ::testing::ValuesIn(blittest::FormatPairsWhere(Served)),
+                         blittest::FormatPairName);
 
 class PatternBlend : public ::testing::Test {
  protected:

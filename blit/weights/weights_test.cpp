@@ -17,11 +17,9 @@ bool IsA4(std::int32_t f) { return f == PF_RGB565A4 || f == PF_RGB555A4; }
 bool IsA8(std::int32_t f) { return f == PF_ARGB8888 || f == PF_ABGR8888; }
 bool IsWordFormat(std::int32_t f) { return f == PF_RGB565 || f == PF_RGB555; }
 
-std::uint32_t Word(const std::uint8_t* p) { return p[0] | p[1] << 8; }
-void SetWord(std::uint8_t* p, std::uint32_t w) {
-  p[0] = static_cast<std::uint8_t>(w);
-  p[1] = static_cast<std::uint8_t>(w >> 8);
-}
+// The colour word of a 16-bit pixel.
+std::uint32_t Word(const std::uint8_t* p) { return blittest::ReadRaw(PF_RGB565, p); }
+void SetWord(std::uint8_t* p, std::uint32_t w) { blittest::WriteRaw(PF_RGB565, w, p); }
 
 void Weigh3(std::uint8_t* d, const std::uint8_t* s, int ws, int wd) {
   for (int i = 0; i < 3; ++i) d[i] = static_cast<std::uint8_t>(Mul(ws, s[i]) + Mul(wd, d[i]));
@@ -39,7 +37,8 @@ blittest::PixelRule ReferenceWeights(std::int32_t dst, std::int32_t src, int wSr
       const blittest::Rgba sc = blittest::Decode(src, s), dc = blittest::Decode(dst, d);
       const int r = (Mul(ews, sc.r) + Mul(ewd, dc.r)) & 0xFF, g = (Mul(ews, sc.g) + Mul(ewd, dc.g)) & 0xFF,
                 b = (Mul(ews, sc.b) + Mul(ewd, dc.b)) & 0xFF;
-      SetWord(d, dst == PF_RGB565A4 ? (r >> 3) << 11 | (g >> 2) << 5 | b >> 3 : (r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+      const int word565 = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3, word555 = (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+      SetWord(d, dst == PF_RGB565A4 ? word565 : word555);
     } else if (dst == src && IsA8(dst)) {
       Weigh3(d, s, Mul(s[3], ws), Mul(d[3], wd));
       d[3] = 255;
@@ -61,21 +60,6 @@ bool Served(std::int32_t dst, std::int32_t src) {
   return dst != PF_PAL8 && IsAlphaFormat(src) && AlphaCompanion(dst) == src;
 }
 
-struct Pair {
-  std::int32_t dst;
-  std::int32_t src;
-};
-
-std::vector<Pair> ServedPairs() {
-  std::vector<Pair> pairs;
-  for (std::int32_t d : kPixelFormats) {
-    for (std::int32_t s : kPixelFormats) {
-      if (Served(d, s)) pairs.push_back({d, s});
-    }
-  }
-  return pairs;
-}
-
 struct WeightPair {
   int ws;
   int wd;
@@ -86,13 +70,13 @@ struct WeightPair {
 constexpr WeightPair kWeights[] = {{255, 0}, {0, 255}, {0, 0},     {128, 127}, {200, 16},  {100, 17},
                                    {255, 255}, {240, 64}, {0x1FF, 0}, {0x100, 0x1FF}, {-1, 3}};
 
-class WeightsPair : public ::testing::TestWithParam<Pair> {
+class WeightsPair : public ::testing::TestWithParam<blittest::FormatPair> {
  protected:
   static void SetUpTestSuite() { BuildBlendTables(); }
 };
 
 TEST_P(WeightsPair, MatchesTheReferenceForEveryWeightPair) {
-  const Pair p = GetParam();
+  const blittest::FormatPair p = GetParam();
   for (const WeightPair& w : kWeights) {
     blittest::OperationExtras extras;
     extras.values[0] = w.ws, extras.values[1] = w.wd;
@@ -104,7 +88,7 @@ TEST_P(WeightsPair, MatchesTheReferenceForEveryWeightPair) {
 }
 
 TEST_P(WeightsPair, KeyedSkipsTheKey) {
-  const Pair p = GetParam();
+  const blittest::FormatPair p = GetParam();
   std::uint32_t key = 0;
   const blittest::TestSurface src = blittest::KeyedTestSource(p.src, 5, &key);
   const blittest::TestSurface dst(p.dst, 23, 13, 6);
@@ -122,11 +106,8 @@ TEST_P(WeightsPair, KeyedSkipsTheKey) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Weights, WeightsPair, ::testing::ValuesIn(ServedPairs()),
-                         [](const ::testing::TestParamInfo<Pair>& info) {
-                           return std::string(PixelFormatName(info.param.dst)) + "_from_" +
-                                  PixelFormatName(info.param.src);
-                         });
+INSTANTIATE_TEST_SUITE_P(Weights, WeightsPair, ::testing::ValuesIn(blittest::FormatPairsWhere(Served)),
+                         blittest::FormatPairName);
 
 class Weights : public ::testing::Test {
  protected:
