@@ -734,10 +734,10 @@ int battle_step_destroy(Duel& duel, int player) {
   TriggerBatch batch(duel);
   const int across = battle_side_player(a) != battle_side_player(d) ? 1 : 0;
   if (attacker_fell)
-    battle_destroy_copy(duel, battle_side_player(a), battle_side_zone(a), b.attacker_copy, across,
+    battle_destroy_copy(duel, battle_side_player(a), battle_side_zone(a), 0, b.attacker_copy, across,
                         battle_leave_word(duel, a, b.attacker_copy, battle_side_player(d)));
   if (defender_fell)
-    battle_destroy_copy(duel, battle_side_player(d), battle_side_zone(d), b.defender_copy, across,
+    battle_destroy_copy(duel, battle_side_player(d), battle_side_zone(d), 1, b.defender_copy, across,
                         battle_leave_word(duel, d, b.defender_copy, battle_side_player(a)));
   for (const BattleSide* s : {&a, &d})
     if (holds_partner_mark(duel, *s)) zone_destroy_kind5_partners(duel, battle_side_player(*s), battle_side_zone(*s));

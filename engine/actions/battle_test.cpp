@@ -214,9 +214,8 @@ TEST_F(BattleTest, TheDefenderDiscardsTheStopperToTakeNoDamage) {
   EXPECT_EQ(lp(1), 8000);
   EXPECT_TRUE(zone_is_empty(duel, 1, 0));
   EXPECT_EQ(posted(EVT_BATTLE_CLEAR).size(), 1u);
-  const auto discarded = posted(EVT_MOVE_BY_SERIAL);  // the screen moves the card
-  ASSERT_EQ(discarded.size(), 1u);
-  EXPECT_EQ(discarded[0].param1 >> 8, card_word_handle(duel.rec.player(1).hand[1]));
+  EXPECT_EQ(duel.rec.player(1).hand_count, 1);
+  EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 0), kDamageStopper);  // before the battle's loser
 }
 
 TEST_F(BattleTest, ADeclinedStopperLeavesTheDamage) {
@@ -226,7 +225,7 @@ TEST_F(BattleTest, ADeclinedStopperLeavesTheDamage) {
   rules.activation_ok = 1;
   attack(0, 0);
   EXPECT_EQ(lp(1), 8000 - 650);
-  EXPECT_FALSE(posted_any(EVT_MOVE_BY_SERIAL));
+  EXPECT_EQ(duel.rec.player(1).hand_count, 1);
 }
 
 TEST_F(BattleTest, TheCpuWithoutATargetGivesTheAttackUpAndTheMonsterCountsAsHavingAttacked) {

@@ -10,6 +10,7 @@
 #include "engine/actions/summon.h"
 #include "engine/actions/triggers.h"
 #include "engine/actions/zone_send.h"
+#include "engine/flow/card_choice.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
 #include "engine/state/card_stats.h"
@@ -419,7 +420,7 @@ int run_step(const Action& a) {
       return 0;
     }
     case 51:
-      if (!a.cpu()) duel.io.screen->open_card_choice(duel, p, summon_banish_count(a.number()) + 6, a.number(), 0);
+      if (!a.cpu()) open_card_choice(duel, p, summon_banish_count(a.number()) + 6, a.number(), 0);
       a.set_counter(0);
       a.go(52);
       return 0;

@@ -1,8 +1,7 @@
-// Summons and battles on boards of real cards: a screen that applies the
-// board changes of the screen's event codes the summon and the battle post,
-// card rules whose CPU answers and activation tests a test sets, and drivers
-// that run a step machine to its end with every event played between two
-// steps, as the duel's tick does.
+// Summons and battles on boards of real cards: card rules whose CPU answers
+// and activation tests a test sets, and drivers that run a step machine to
+// its end with every event played between two steps, as the duel's tick
+// does.
 #pragma once
 
 #include <algorithm>
@@ -35,79 +34,12 @@ inline constexpr u16 kGale = 103;        // 1550 / 1450, attribute 6
 inline constexpr u16 kRadiant = 80;      // 1400 / 1400, attribute 1
 }  // namespace vanilla
 
-// Plays the screen's codes that change the board, as the duel screen does.
+// A screen whose pointer may rest on a card.
 class BoardScreen : public HeadlessScreen {
  public:
   bool pointer_sprite = false;
-
   bool pointer_on_sprite() const override { return pointer_sprite; }
-  void play_event(Duel& duel) override;
 };
-
-inline void BoardScreen::play_event(Duel& duel) {
-  const DuelEvent& e = duel.rec.events.current;
-  const int p = event_player(e);
-  BattleRecord& b = duel.rec.battle;
-  switch (event_code(e)) {
-    case EVT_MONSTER_FROM_HAND_W: {
-      const int zone = e.param2 >> 8;
-      const CardWord card = duel.rec.player(p).hand[e.param2 & 0xFF];
-      hand_remove_card(duel, p, card);
-      zone_place_monster(duel, p, zone, card, e.param3 >> 8, e.param3 & 1);
-      break;
-    }
-    case EVT_SPECIAL_SUMMON_BY_SERIAL: {
-      const int to = e.param1 & 1;
-      const int zone = (e.param1 >> 8) & 0x1F;
-      const u32 found = duel_find_card_by_handle(duel, static_cast<CardHandle>(e.param2));
-      if (found == kCardNotFound) break;
-      const int from = found & 0xFF;
-      const int location = (found >> 8) & 0xFF;
-      const int index = static_cast<int>(found >> 16);
-      const CardWord card = *loc_get_card_ptr(duel, from, location, index);
-      loc_remove_card(duel, from, location, index);
-      zone_place_monster(duel, to, zone, card, e.param3 >> 8, e.param3 & 1);
-      break;
-    }
-    case EVT_LP_LOSS: {
-      u16& lp = duel.rec.player(p).life_points;
-      lp = static_cast<u16>(lp > e.param1 ? lp - e.param1 : 0);
-      break;
-    }
-    case EVT_BATTLE_LEAVE_ZONE: {
-      ZoneRecord& copy = e.param2 ? b.defender_copy : b.attacker_copy;
-      copy = zone_record(duel, p, e.param1 & 0xFF);
-      zone_clear(duel, p, e.param1 & 0xFF);
-      break;
-    }
-    case EVT_BATTLE_DESTROY: {
-      const bool attacker = p == b.attacker_player() && (e.param1 & 0xFF) == b.attacker_zone() &&
-                            card_word_index(b.attacker_copy.card) != 0;
-      ZoneRecord& copy = attacker ? b.attacker_copy : b.defender_copy;
-      grave_add(duel, copy.card);
-      copy = ZoneRecord{};
-      break;
-    }
-    case EVT_TRIBUTE:
-    case EVT_CARD_DESTROY:
-      zone_to_grave(duel, p, (e.param1 >> ((e.param1 & 0xFF) == 0xFF ? 8 : 0)) & 0xFF);
-      break;
-    case EVT_POSITION_CHANGE: {
-      ZoneRecord& z = zone_record(duel, p, e.param1 & 0xFF);
-      z.state ^= zone_state::kDefence;
-      if (e.param2) z.state |= zone_state::kFaceUp;
-      break;
-    }
-    case EVT_CARD_FLIP: {
-      ZoneRecord& z = zone_record(duel, p, e.param1 & 0xFF);
-      if (e.param3 != 256) z.state = static_cast<u16>(e.param2 ? z.state | zone_state::kFaceUp : z.state & ~zone_state::kFaceUp);
-      break;
-    }
-    default:
-      break;
-  }
-  play_step_finish(duel);
-}
 
 // CPU answers and activation tests set by the test.
 class SummonBattleRules : public RecordingRules {
