@@ -383,6 +383,23 @@ void summon_begin(Duel& duel) {
   }
 }
 
+namespace {
+
+// A record from the peer must name a monster zone that its kind can use on
+// this board and a hand card that is there.
+bool received_record_fits(const Duel& duel, const SummonRecord& s) {
+  const int kind = kind_of(s);
+  const int zone = destination(s);
+  if (kind < SUMMON_NORMAL || kind > SUMMON_OWN_CONDITION || zone >= kMonsterZoneCount) return false;
+  const bool occupied = !zone_is_empty(duel, summoner(s), zone);
+  if (kind == SUMMON_FLIP) return occupied;
+  if (occupied) return false;
+  const bool from_hand = kind == SUMMON_NORMAL || kind == SUMMON_NORMAL_ASK_POSITION || kind == SUMMON_OWN_CONDITION;
+  return !from_hand || source_index(s) < duel.rec.player(summoner(s)).hand_count;
+}
+
+}  // namespace
+
 void summon_receive(Duel& duel) {
   SummonRecord& s = pending(duel);
   s.work = {};
@@ -397,18 +414,16 @@ int summon_net_message(Duel& duel) {
   }
   if (code != NET_SUMMON) return 0;
   const auto p = net_received_payload(duel);
-  if (p.size() < sizeof(SummonRecord)) return 1;  // a short record is dropped
-  SummonRecord& s = pending(duel);
+  if (p.size() < sizeof(SummonRecord)) return 0;
+  SummonRecord s{};
   s.target = read_u16(p, 0) | static_cast<u32>(read_u16(p, 2)) << 16;
   s.card_index = read_u16(p, 4) | static_cast<u32>(read_u16(p, 6)) << 16;
   s.card = read_u16(p, 8) | static_cast<u32>(read_u16(p, 10)) << 16;
   s.position = read_u16(p, 12);
   s.state = read_u16(p, 14);
   s.work = {read_u16(p, 16), read_u16(p, 18)};
-  if (destination(s) >= kMonsterZoneCount) {  // a record from outside that names no monster zone
-    s.state = 0;
-    return 1;
-  }
+  if (!received_record_fits(duel, s)) return 0;
+  pending(duel) = s;
   summon_receive(duel);
   return 1;
 }

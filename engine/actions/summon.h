@@ -72,7 +72,8 @@ int summon_run(Duel& duel);
 // The LAN peer handed its summon over: the record has been copied in.
 void summon_receive(Duel& duel);
 // The LAN messages of the summon (NET_SUMMON, NET_SUMMON_DONE): 1 when the
-// message in the receive buffer was one of them.
+// message in the receive buffer was one of them; 0 for another code and for
+// a summon record that does not fit this board (the flow drops the link).
 int summon_net_message(Duel& duel);
 
 }  // namespace engine

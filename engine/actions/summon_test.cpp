@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/summon_battle_fixture.h"
+#include "engine/flow/event_queue.h"
+#include "engine/flow/net.h"
 
 namespace engine::testing {
 namespace {
@@ -296,6 +298,73 @@ TEST_F(SummonTest, TheResponseWindowIsSkippedWhileTheChainHoldsTwoLinks) {
   ASSERT_TRUE(run_summon());
   EXPECT_EQ(yes_no_asked, 0);
   EXPECT_TRUE(posted_any(EVT_SUMMONED));
+}
+
+// Two machines of a LAN duel: the summon of the peer's player is handed over
+// whole, played there, and acknowledged.
+class LanSummonTest : public SummonTest {
+ protected:
+  LanSummonTest() {
+    auto [a, b] = LoopbackLan::make_pair();
+    lan_here = std::move(a);
+    lan_there = std::move(b);
+    duel.io.lan = lan_here.get();
+    peer.io = DuelServices{&real_cards(), &peer_screen, &peer_shell, &peer_rules, lan_there.get(), nullptr,
+                           &summon_battle_steps()};
+    for (Duel* d : {&duel, &peer}) {
+      d->rec.state.turn_word = turn_word::kLanDuel;
+      d->rec.duel_mode = 0;
+    }
+    peer.rec.duel_mode = duel_mode::kLocalPlayer;
+  }
+  // The same board on both machines.
+  void both(const std::function<void(BoardBuilder&)>& build) {
+    build(board);
+    BoardBuilder there(peer);
+    build(there);
+  }
+
+  Duel peer;
+  BoardScreen peer_screen;
+  MemoryShell peer_shell;
+  SummonBattleRules peer_rules;
+  std::unique_ptr<LoopbackLan> lan_here;
+  std::unique_ptr<LoopbackLan> lan_there;
+};
+
+TEST_F(LanSummonTest, ThePeersSummonIsPlayedThereAndAcknowledged) {
+  both([](BoardBuilder& b) { b.hand(1, {kLevel4}); });
+  summon_start_normal(duel, 1, 0, 2, 0, true);
+  EXPECT_EQ(summon_run(duel), 1);  // waits for the peer
+  EXPECT_EQ(lan_there->queued(), 1u);
+
+  ASSERT_EQ(net_receive(peer), 1);
+  const SummonRecord& there = peer.rec.summon;
+  EXPECT_EQ(there.target, duel.rec.summon.target);
+  EXPECT_EQ(there.card_index, duel.rec.summon.card_index);
+  EXPECT_EQ(there.state & (summon_state::kPending | summon_state::kHandedOver | summon_state::kKindMask),
+            summon_state::kPending | summon_state::kHandedOver | SUMMON_NORMAL << summon_state::kKindShift);
+  // The peer plays it (its events travel back through the event exchange,
+  // left out here) and acknowledges it at its end.
+  int ticks = 0;
+  while (summon_run(peer) && ++ticks < 100) peer.rec.events = EventQueue{};
+  EXPECT_LT(ticks, 100);
+  EXPECT_EQ(lan_here->queued(), 1u);
+
+  EXPECT_EQ(summon_run(duel), 1);
+  ASSERT_EQ(net_receive(duel), 1);
+  EXPECT_EQ(summon_run(duel), 0);
+  EXPECT_FALSE(pending());
+}
+
+TEST_F(LanSummonTest, ASummonRecordThatDoesNotFitTheBoardDropsTheLink) {
+  both([](BoardBuilder& b) {
+    b.hand(1, {kLevel4});
+    b.monster(1, 2, kLevel4b);
+  });
+  summon_start_normal(duel, 1, 0, 2, 0, true);  // onto an occupied zone
+  EXPECT_EQ(net_receive(peer), 0);
+  EXPECT_FALSE(peer.rec.summon.state & summon_state::kPending);
 }
 
 }  // namespace
