@@ -90,6 +90,30 @@ struct Trigger {
   friend bool operator==(const Trigger&, const Trigger&) = default;
 };
 
+// The triggers of the chain's list: the last posted, or all of an open batch.
+inline std::vector<Trigger> listed_triggers(const Duel& duel) {
+  std::vector<Trigger> out;
+  const TriggerList& list = duel.rec.triggers;
+  for (int i = 0; i < trigger_list_count(list); ++i) out.push_back({list.types[i], list.data[i]});
+  return out;
+}
+// The events of one code in a log.
+inline std::vector<DuelEvent> events_of(const std::vector<DuelEvent>& log, u16 code) {
+  std::vector<DuelEvent> out;
+  for (const DuelEvent& e : log)
+    if (event_code(e) == code) out.push_back(e);
+  return out;
+}
+// Plays every posted event.
+inline void pump_events(Duel& duel) {
+  for (int tick = 0; tick < 5000; ++tick) {
+    const int busy = evt_pump(duel);
+    duel_run_move_request(duel);
+    if (!busy && duel.rec.events.count == 0) return;
+  }
+  ADD_FAILURE() << "the events did not run out";
+}
+
 class ActionsTest : public BoardTest {
  protected:
   ActionsTest() {
@@ -99,21 +123,11 @@ class ActionsTest : public BoardTest {
 
   // Opens a trigger batch so that every trigger the operation posts is kept.
   void collect_triggers() { chain_begin_trigger_batch(duel); }
-  std::vector<Trigger> triggers() const {
-    std::vector<Trigger> out;
-    const TriggerList& list = duel.rec.triggers;
-    for (int i = 0; i < trigger_list_count(list); ++i) out.push_back({list.types[i], list.data[i]});
-    return out;
-  }
+  std::vector<Trigger> triggers() const { return listed_triggers(duel); }
 
   const std::vector<DuelEvent>& posted() const { return shell.log; }
   // The posted events of one code.
-  std::vector<DuelEvent> posted(u16 code) const {
-    std::vector<DuelEvent> out;
-    for (const DuelEvent& e : shell.log)
-      if (event_code(e) == code) out.push_back(e);
-    return out;
-  }
+  std::vector<DuelEvent> posted(u16 code) const { return events_of(shell.log, code); }
   std::vector<u16> posted_codes() const {
     std::vector<u16> out;
     for (const DuelEvent& e : shell.log) out.push_back(event_code(e));
@@ -123,15 +137,7 @@ class ActionsTest : public BoardTest {
     return DuelEvent{event_code_word(code, player), p1, p2, p3};
   }
 
-  // Plays every posted event.
-  void pump() {
-    for (int tick = 0; tick < 5000; ++tick) {
-      const int busy = evt_pump(duel);
-      duel_run_move_request(duel);
-      if (!busy && duel.rec.events.count == 0) return;
-    }
-    ADD_FAILURE() << "the events did not run out";
-  }
+  void pump() { pump_events(duel); }
 
   CardHandle handle_at(int player, int zone) const { return card_word_handle(zone_record(duel, player, zone).card); }
   u16 index_at(int player, int zone) const { return card_word_index(zone_record(duel, player, zone).card); }

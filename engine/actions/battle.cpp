@@ -139,11 +139,7 @@ int forced_targets(Duel& duel, int player, int& first) {
 
 int battle_step(const Duel& duel) { return duel.rec.state.turn_word >> turn_word::kBattleStepShift; }
 int battle_sub_step(const Duel& duel) { return duel.rec.state.flow_word & 0xFF; }
-void battle_set_step(Duel& duel, int step, int sub_step) {
-  DuelState& s = duel.rec.state;
-  s.turn_word = static_cast<u16>((s.turn_word & 0x00FF) | (step & 0xFF) << turn_word::kBattleStepShift);
-  set_sub_step(duel, sub_step);
-}
+void battle_set_step(Duel& duel, int step, int sub_step) { set_battle_step(duel.rec.state, step, sub_step); }
 
 void battle_refresh_ready_mask(Duel& duel, int player, bool ignore_attacked) {
   PlayerBlock& pb = duel.rec.player(player);

@@ -105,15 +105,7 @@ class SummonBattleTest : public BoardTest {
     duel.rec.duel_mode = duel_mode::cpu_bit(0) | duel_mode::cpu_bit(1);
   }
 
-  // Plays every posted event.
-  void pump() {
-    for (int tick = 0; tick < 5000; ++tick) {
-      const int busy = evt_pump(duel);
-      duel_run_move_request(duel);
-      if (!busy && duel.rec.events.count == 0) return;
-    }
-    ADD_FAILURE() << "the events did not run out";
-  }
+  void pump() { pump_events(duel); }
 
   // The yes/no request, answered as the request step would.
   void answer_requests() {
@@ -158,20 +150,10 @@ class SummonBattleTest : public BoardTest {
     rules.target_choice = target == 5 ? 2 : 1 | target << 7;
   }
 
-  std::vector<DuelEvent> posted(u16 code) const {
-    std::vector<DuelEvent> out;
-    for (const DuelEvent& e : shell.log)
-      if (event_code(e) == code) out.push_back(e);
-    return out;
-  }
+  std::vector<DuelEvent> posted(u16 code) const { return events_of(shell.log, code); }
   bool posted_any(u16 code) const { return !posted(code).empty(); }
   // The triggers posted: the last one, or all of an open batch.
-  std::vector<Trigger> triggers() const {
-    std::vector<Trigger> out;
-    const TriggerList& list = duel.rec.triggers;
-    for (int i = 0; i < trigger_list_count(list); ++i) out.push_back({list.types[i], list.data[i]});
-    return out;
-  }
+  std::vector<Trigger> triggers() const { return listed_triggers(duel); }
   void collect_triggers() { chain_begin_trigger_batch(duel); }
   u16 lp(int player) const { return duel.rec.player(player).life_points; }
 

@@ -47,11 +47,7 @@ void request_move(Duel& duel, CardWord card, LocationWord from, LocationWord to)
 // the battle words are the turn player's machine's.
 bool remote_turn(const Duel& duel) { return duel.rec.is_lan() && duel.rec.turn_player() != duel.rec.local_player(); }
 
-void set_battle_step(Duel& duel, int battle_step, int sub_step) {
-  DuelState& s = duel.rec.state;
-  s.turn_word = static_cast<u16>((s.turn_word & 0x00FF) | (battle_step << turn_word::kBattleStepShift));
-  s.flow_word = static_cast<u16>((s.flow_word & 0xFF00) | (sub_step & 0xFF));
-}
+void set_battle_step(Duel& duel, int battle_step, int sub_step) { set_battle_step(duel.rec.state, battle_step, sub_step); }
 
 CardWord with_leave_cause(CardWord card, u32 set, u32 clear) { return (card | set) & ~clear; }
 constexpr u32 kLeftRemoved = card_word_bits::kLeftRemoved;

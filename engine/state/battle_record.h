@@ -47,4 +47,11 @@ struct BattleRecord {
 static_assert(offsetof(BattleRecord, attacker_copy) == 36);
 static_assert(sizeof(BattleRecord) == 332);
 
+// The battle machine's step is the high byte of DuelState.turn_word, the
+// step's sub-step the low byte of DuelState.flow_word.
+inline void set_battle_step(DuelState& s, int step, int sub_step) {
+  s.turn_word = static_cast<u16>((s.turn_word & 0x00FF) | (step & 0xFF) << 8);
+  s.flow_word = static_cast<u16>((s.flow_word & 0xFF00) | (sub_step & 0xFF));
+}
+
 }  // namespace engine
