@@ -24,6 +24,29 @@ struct FlowSteps {
   DuelStep phase_run_remote = nullptr;
   // The human turn player's procedures, run one after the other.
   std::span<const DuelStep> human_phase_table{};
+  // The human's pointer and action menu, run each tick of his main phases.
+  DuelStep pointer_menu = nullptr;
+  // The battle machine: one step per call, 1 when the battle is over; an
+  // empty entry stands in with a battle phase that ends at once.
+  DuelStep battle_run_step = nullptr;
+  // Whether the player may enter the battle phase with an attack; an empty
+  // entry: never.
+  int (*battle_can_attack)(Duel&, int player) = nullptr;
+  // The battle a request asks for (one step per call, 1 when done); an empty
+  // entry ends the request at once.
+  DuelStep request_battle = nullptr;
+  // Queues an effect (packed trigger word, card handle) on the pending list
+  // without asking the card's rules.
+  void (*chain_queue_effect)(Duel&, u32 packed_word, CardHandle handle) = nullptr;
+  // Starts a special summon of `card` for the player into the first free
+  // monster zone (source location -1: `source_index` is the zone); negative
+  // when no monster zone is free.
+  int (*summon_start_special)(Duel&, int player, CardWord* card, bool face_up, int position_bits,
+                              int source_location, int source_index) = nullptr;
+  // The standby counters of the card rules: a card's own counter step, and
+  // the turn counters of the turn player.
+  void (*card_counter_step)(Duel&, int player, int zone) = nullptr;
+  void (*step_turn_counters)(Duel&, int player) = nullptr;
   // LAN messages the flow does not know itself: answers 1 when it handled
   // the message in the receive buffer, 0 when the code is unknown.
   DuelStep net_message = nullptr;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/flow/flow_steps.h"
@@ -45,6 +46,18 @@ class HeadlessScreen : public ScreenPort {
   void set_field_flag(u32 mask) override { field_flag = mask; }
 
   void open_card_choice(Duel& duel, int player, int kind, int card_number, int value) override;
+
+  // The dialogs opened, in order (the messages copied).
+  struct OpenedDialog {
+    int kind;
+    std::string message;
+    int value;
+    int second;
+  };
+  std::vector<OpenedDialog> dialogs;
+  void open_dialog(Duel&, const DialogRequest& request) override {
+    dialogs.push_back({request.kind, std::string(request.message), request.value, request.second});
+  }
 
   void play_sound_cue(int) override {}
   std::vector<int> help_hints;
@@ -116,6 +129,10 @@ class NoRules : public RulesPort {
   int cpu_choose_candidates(Duel&, int, u16, int, int) override { return 0; }
   int cpu_pick_hand_card(Duel&, int, bool, bool, bool) override { return -1; }
   int cpu_pick_monster(Duel&, int, int, bool) override { return -1; }
+  int cpu_pick_opponent_hand_card(Duel&, int) override { return -1; }
+  int cpu_board_balance(Duel&, int) override { return 0; }
+  bool cpu_owns_card(Duel&, int, u16) override { return false; }
+  int cpu_pick_strongest_monster(Duel&, int, int, int, bool, bool) override { return -1; }
 };
 
 // Two ends of an in-memory LAN session: what one end sends, the other

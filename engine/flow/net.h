@@ -21,6 +21,8 @@ enum NetCode : u16 {
   NET_EVENT_DONE = 0xF042,
   NET_TRIGGER = 0xF057,        // u16 side, u16 trigger code, u32 data
   NET_TRIGGER_BATCH = 0xF058,  // u16 1 open, 0 close
+  NET_REQUEST = 0xF0A1,        // u16 kind, the 8 argument words of the request
+  NET_REQUEST_ANSWER = 0xF0A2, // the 8 result words of the request
 };
 
 // Sends {code, data} (data at most 254 bytes) to the peer, counting it.

@@ -3,9 +3,22 @@
 // setup values. HeadlessScreen (headless.h) answers everything at once.
 #pragma once
 
+#include <string_view>
+
 #include "engine/state/duel.h"
 
 namespace engine {
+
+// A duel dialog the engine asks the screen to open with the current message.
+// The values are those the dialog of the kind takes: for the icon choice of
+// six, the count and the allowed mask; for the two-card choice, the card
+// index and its flag; for the card choice, its mode's value.
+struct DialogRequest {
+  int kind = 0;  // DLG_OK ... DLG_RITUAL
+  std::string_view message;
+  int value = 0;
+  int second = 0;
+};
 
 class ScreenPort : public HelpHintSink {
  public:
@@ -41,6 +54,11 @@ class ScreenPort : public HelpHintSink {
   // Card choices: opens the choice list of a kind for a player (the CPU's
   // pick or the card-choice window).
   virtual void open_card_choice(Duel& duel, int player, int kind, int card_number, int value) = 0;
+
+  // Makes the dialog the duel scene's current dialog; it reports itself busy
+  // through is_card_choice_busy and answers with duel_answer_request when it
+  // closes. A screen without dialogs closes them at once without an answer.
+  virtual void open_dialog(Duel&, const DialogRequest&) {}
 
   // Presentations.
   virtual void play_sound_cue(int cue) = 0;
