@@ -1,0 +1,190 @@
+#include "engine/flow/turn/phases.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/actions/board_posts.h"
+#include "engine/flow/turn/turn_test_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+// Vanilla monsters of the real tables.
+constexpr u16 kGolem = 1;
+constexpr u16 kSentinel = 2;
+
+void fill_vanilla_deck(const Duel& duel, DeckSlot& slot) {
+  slot.main_count = 40;
+  for (int i = 0; i < 40; ++i)
+    slot.main[static_cast<std::size_t>(i)] = duel.cards().number_to_index(i % 2 ? kGolem : kSentinel);
+}
+
+// The human picks the battle phase in main phase 1 and the end in main phase 2.
+int pick_battle_then_end(Duel& duel) {
+  const int phase = (duel.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift;
+  return phase == PHASE_MAIN1 ? PHASE_BATTLE : phase == PHASE_MAIN2 ? PHASE_END : -1;
+}
+
+class VanillaDuel : public TurnTest {
+ protected:
+  VanillaDuel() {
+    fill_vanilla_deck(duel, duel.rec.decks[0]);
+    fill_vanilla_deck(duel, duel.rec.decks[1]);
+    screen.phase_pick = pick_battle_then_end;
+    screen.discards.assign(200, 0);  // the human discards his first hand card
+  }
+  // The codes posted from the n-th EVT_TURN_START on, up to its turn change.
+  std::vector<u16> turn_codes(int n) const {
+    std::vector<u16> out;
+    int starts = 0;
+    for (u16 c : codes()) {
+      if (c == EVT_TURN_START) ++starts;
+      if (starts == n + 1) out.push_back(c);
+      if (starts == n + 1 && c == EVT_TURN_CHANGE) break;
+    }
+    return out;
+  }
+};
+
+TEST_F(VanillaDuel, RunsTurnsThroughEveryPhaseUntilADeckRunsOut) {
+  duel_start(duel, 0, 0, 77);  // the local human goes first, the CPU is player 1
+  ASSERT_TRUE(run([] { return false; }, 100000) || duel_get_result(duel) != DUEL_RESULT_NONE);
+
+  // The human draws first and runs out first: 35 cards after the opening hand.
+  EXPECT_EQ(duel_get_result(duel), DUEL_RESULT_LOSS);
+  EXPECT_TRUE(duel.rec.player(0).loss_flags & loss_flag::kDeckedOut);
+  EXPECT_EQ(duel.rec.state.turn_count, 70);
+
+  const std::vector<u16> human_turn = {EVT_TURN_START,    EVT_PHASE_DRAW,   EVT_DRAW,      EVT_PHASE_STANDBY,
+                                       EVT_PHASE_MAIN1,   EVT_PHASE_BATTLE, EVT_PHASE_MAIN2, EVT_PHASE_END,
+                                       EVT_TURN_END,      EVT_TURN_CHANGE};
+  const std::vector<u16> cpu_turn = {EVT_TURN_START, EVT_PHASE_DRAW, EVT_DRAW,     EVT_PHASE_STANDBY,
+                                     EVT_PHASE_MAIN1, EVT_PHASE_END, EVT_TURN_END, EVT_TURN_CHANGE};
+  EXPECT_EQ(turn_codes(0), human_turn);
+  EXPECT_EQ(turn_codes(1), cpu_turn);
+
+  // Every turn ends with at most six cards in the turn player's hand; both
+  // sides had to discard down to it.
+  ASSERT_EQ(screen.turn_changes.size(), 70u);
+  for (const auto& [player, hand] : screen.turn_changes) EXPECT_LE(hand, kHandLimit) << "player " << player;
+  EXPECT_GT(duel.rec.player(0).graveyard_count, 0);
+  EXPECT_GT(duel.rec.player(1).graveyard_count, 0);
+  EXPECT_EQ(duel.rec.player(0).graveyard_count + duel.rec.player(0).hand_count, 40);
+  // The human was asked for his discards through the card-list dialog.
+  EXPECT_TRUE(std::any_of(screen.dialogs.begin(), screen.dialogs.end(),
+                          [](const auto& d) { return d.kind == DLG_CARD_LIST; }));
+}
+
+TEST_F(VanillaDuel, TwoCpuSidesPlayTheSameTurns) {
+  screen.setup_mode = SETUP_TWO_CPU;
+  duel_start(duel, 0, 1, 5);
+  run([] { return false; }, 100000);
+  EXPECT_EQ(duel_get_result(duel), DUEL_RESULT_WIN);  // player 1 went first and decked out first
+  EXPECT_TRUE(screen.dialogs.empty());
+}
+
+// ---- single steps ------------------------------------------------------------------
+
+class PhaseStepTest : public TurnTest {
+ protected:
+  // Runs the turn player's steps until the phase word reaches a turn step.
+  bool run_to_step(int step) {
+    return run([&] { return (duel.rec.state.phase_word & 0xFF) >= step && (duel.rec.state.phase_word >> 8) == 0; });
+  }
+};
+
+TEST_F(PhaseStepTest, ASkippedTurnPostsItsStartAndNothingOfItsPhases) {
+  board.deck(0, {kGolem, kGolem}).hand(0, {kGolem});
+  duel_set_player_flag(duel, 0, turn_status::kTurnSkipped, true);
+  pump();
+  shell.log.clear();
+  turn_of(0, TURN_STEP_START);
+  ASSERT_TRUE(run_to_step(TURN_STEP_CHANGE));
+  EXPECT_EQ(codes(), (std::vector<u16>{EVT_TURN_START}));
+  EXPECT_EQ(duel.rec.player(0).hand_count, 1);
+}
+
+TEST_F(PhaseStepTest, SkipNextDrawSkipsOnlyTheDrawAndIsCleared) {
+  board.deck(0, {kGolem, kGolem});
+  duel_set_player_flag(duel, 0, turn_status::kSkipNextDraw, true);
+  pump();
+  shell.log.clear();
+  turn_of(0, TURN_STEP_DRAW);
+  ASSERT_TRUE(run_to_step(TURN_STEP_STANDBY));
+  EXPECT_TRUE(posted(EVT_PHASE_DRAW).empty());
+  EXPECT_EQ(duel.rec.player(0).hand_count, 0);
+  EXPECT_FALSE(duel.rec.player(0).status_flags() & (1u << turn_status::kSkipNextDraw));
+}
+
+TEST_F(PhaseStepTest, TheHandLimitAsksTheHumanToDiscardTheCardsOverSix) {
+  board.hand(0, {kGolem, kGolem, kSentinel, kGolem, kGolem, kGolem, kSentinel, kGolem});
+  turn_of(0, TURN_STEP_END);
+  screen.discards = {2, 0};
+  ASSERT_TRUE(run_to_step(TURN_STEP_CHANGE));
+  EXPECT_EQ(duel.rec.player(0).hand_count, 6);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kSentinel);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 1), kGolem);
+  ASSERT_FALSE(screen.dialogs.empty());
+  EXPECT_EQ(screen.dialogs.back().kind, DLG_CARD_LIST);
+  EXPECT_EQ(screen.dialogs.back().message, "Choose the cards to discard.");
+}
+
+TEST_F(PhaseStepTest, TheCpuDiscardsDownToSixAtOnce) {
+  make_cpu(1);
+  board.hand(1, {kGolem, kGolem, kSentinel, kGolem, kGolem, kGolem, kSentinel, kGolem, kGolem});
+  turn_of(1, TURN_STEP_END);
+  ASSERT_TRUE(run_to_step(TURN_STEP_CHANGE));
+  EXPECT_EQ(duel.rec.player(1).hand_count, 6);
+  EXPECT_EQ(duel.rec.player(1).graveyard_count, 3);
+  EXPECT_TRUE(screen.dialogs.empty());
+}
+
+TEST_F(PhaseStepTest, NoHandLimitWhileCard1427IsInForce) {
+  board.hand(0, {kGolem, kGolem, kGolem, kGolem, kGolem, kGolem, kGolem, kGolem});
+  board.spell(1, 5, 1427);
+  turn_of(0, TURN_STEP_END);
+  ASSERT_TRUE(run_to_step(TURN_STEP_CHANGE));
+  EXPECT_EQ(duel.rec.player(0).hand_count, 8);
+  EXPECT_TRUE(screen.dialogs.empty());
+}
+
+TEST_F(PhaseStepTest, TheEndCommandAsksWhetherToEndTheTurn) {
+  turn_of(0, TURN_STEP_MAIN);
+  ASSERT_TRUE(run([&] { return (duel.rec.state.phase_word >> 8) == 1; }));
+  screen.answers = {0, 1};  // no, then yes
+  for (int round = 0; round < 2; ++round) {
+    duel.rec.screen_commands = screen_command::kEscape;
+    duel_frame(duel);
+    duel.rec.screen_commands = 0;
+    run([&] { return screen.dialogs.size() == static_cast<std::size_t>(round + 1); });
+  }
+  ASSERT_TRUE(run_to_step(TURN_STEP_END));
+  ASSERT_EQ(screen.dialogs.size(), 2u);
+  EXPECT_EQ(screen.dialogs[0].kind, DLG_YES_NO);
+  EXPECT_EQ(screen.dialogs[0].message, "End your turn?");
+}
+
+int always_can_attack(Duel&, int) { return 1; }
+
+TEST_F(PhaseStepTest, WithAnAttackTheEndCommandOffersTheBattlePhase) {
+  FlowSteps steps = turn_steps();
+  steps.battle_can_attack = always_can_attack;
+  duel.io.steps = &steps;
+  turn_of(0, TURN_STEP_MAIN);
+  screen.answers = {0};  // the battle phase
+  ASSERT_TRUE(run([&] { return (duel.rec.state.phase_word >> 8) == 1; }));
+  duel.rec.screen_commands = screen_command::kCancel;
+  screen.phase_pick = [](Duel& d) {
+    return ((d.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift) == PHASE_MAIN2 ? PHASE_END : -1;
+  };
+  ASSERT_TRUE(run_to_step(TURN_STEP_END));
+  ASSERT_EQ(screen.dialogs.size(), 1u);
+  EXPECT_EQ(screen.dialogs[0].kind, DLG_CARD_CHOICE_VALUE);
+  EXPECT_EQ(screen.dialogs[0].value, 2);
+  EXPECT_EQ(screen.dialogs[0].message, "Go to the battle phase?");
+  EXPECT_EQ(codes(), (std::vector<u16>{EVT_PHASE_MAIN1, EVT_PHASE_BATTLE, EVT_PHASE_MAIN2}));
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -1,0 +1,75 @@
+#include "engine/flow/turn/simple_cpu.h"
+
+#include "engine/flow/event_codes.h"
+#include "engine/flow/event_queue.h"
+#include "engine/flow/turn/phase_helpers.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/card_stats.h"
+
+namespace engine {
+
+using namespace turn;
+
+int phase_main_cpu_simple(Duel& duel) {
+  const int player = duel.rec.turn_player();
+  if (turn_skipped(duel, player)) return 1;
+  if (sub_step(duel) != 0) return 1;
+  evt_post(duel, event_code_word(EVT_PHASE_MAIN1, player));
+  set_sub_step(duel, 1);
+  return 0;
+}
+
+int SimpleCpuRules::phase_run_cpu(Duel& duel) {
+  static constexpr CpuPhaseTable table = make_cpu_phase_table(phase_main_cpu_simple);
+  return phase_run_table(duel, table.entries);
+}
+
+int SimpleCpuRules::cpu_choose_candidate(Duel& duel, int, u16, int) {
+  ChoiceList& list = duel.rec.choice_list;
+  list.cursor = list.count > 0 ? 0 : 0xFFFF;
+  return list.count > 0 ? 0 : -1;
+}
+
+int SimpleCpuRules::cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells, bool spells_only) {
+  const PlayerBlock& pb = duel.rec.player(player);
+  for (int i = 0; i < pb.hand_count; ++i) {
+    const int type = card_type(duel, card_word_index(pb.hand[static_cast<std::size_t>(i)]));
+    if (monsters_only && !card_is_monster_type(type)) continue;
+    if (no_spells && type == kTypeSpell) continue;
+    if (spells_only && type != kTypeSpell) continue;
+    return i;
+  }
+  return -1;
+}
+
+int SimpleCpuRules::cpu_pick_monster(Duel& duel, int player, int excluded, bool) {
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    if (make_zone_ref(player, zone) == excluded || zone_is_empty(duel, player, zone)) continue;
+    if (zone_can_tribute(duel, player, player, zone)) return make_zone_ref(player, zone);
+  }
+  return -1;
+}
+
+bool SimpleCpuRules::cpu_owns_card(Duel& duel, int player, u16 card_number) {
+  return deck_count_number(duel, player, card_number) > 0 || hand_count_number(duel, player, card_number) > 0 ||
+         grave_count_number(duel, player, card_number) > 0;
+}
+
+int SimpleCpuRules::cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk,
+                                               bool by_def) {
+  int best = -1;
+  int best_value = -1;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    if (zone == excluded || zone_is_empty(duel, owner, zone)) continue;
+    if ((viewer & 1) != (owner & 1) && !zone_face_up(duel, owner, zone)) continue;
+    const CardStats stats = zone_stats(duel, owner, zone);
+    const int value = std::max(by_atk ? stats.atk : 0, by_def ? stats.def : 0);
+    if (value > best_value) {
+      best = zone;
+      best_value = value;
+    }
+  }
+  return best;
+}
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+// Duels for the turn and request tests on the real card tables: a scripted
+// human at the dialogs, the pointer and the phase indicator, and the simple
+// CPU decision source for the CPU side.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "engine/flow/duel_flow.h"
+#include "engine/flow/duel_message.h"
+#include "engine/flow/event_codes.h"
+#include "engine/flow/event_playback.h"
+#include "engine/flow/event_queue.h"
+#include "engine/flow/screen_commands.h"
+#include "engine/flow/turn/phases.h"
+#include "engine/flow/turn/requests.h"
+#include "engine/flow/turn/simple_cpu.h"
+#include "engine/state/board_fixture.h"
+
+namespace engine::testing {
+
+// The human of a test: answers each dialog with the next scripted answer (0
+// when none is left), discards the scripted hand cards while the card-list
+// dialog is open, and picks phases with `phase_pick`.
+//
+// The turn's board events that the duel screen plays (the turn change, the
+// displayed phase, life points) are applied here in place of the screen.
+class ScriptedScreen : public HeadlessScreen {
+ public:
+  std::deque<u16> answers;
+  std::deque<int> discards;  // hand indexes, in order
+  std::function<int(Duel&)> phase_pick;
+  bool on_sprite = false;
+  bool card_list_open = false;
+  std::vector<int> sound_cues;
+  // The turn player and his hand count at each turn change.
+  std::vector<std::pair<int, int>> turn_changes;
+
+  bool pointer_on_sprite() const override { return on_sprite; }
+  bool is_card_choice_busy() const override { return card_list_open; }
+  int pick_phase_by_pointer(Duel& duel) override { return phase_pick ? phase_pick(duel) : -1; }
+  void play_sound_cue(int cue) override { sound_cues.push_back(cue); }
+
+  void open_dialog(Duel& duel, const DialogRequest& request) override {
+    HeadlessScreen::open_dialog(duel, request);
+    if (request.kind == DLG_CARD_LIST) {
+      card_list_open = true;
+      return;
+    }
+    if (request.kind == DLG_OK) return;  // closed without an answer
+    u16 answer = 0;
+    if (!answers.empty()) {
+      answer = answers.front();
+      answers.pop_front();
+    }
+    duel_answer_request(duel, answer);
+  }
+
+  // One frame of the open card-list dialog, as the screen runs it.
+  void frame(Duel& duel) {
+    if (!card_list_open) return;
+    if (!discards.empty() && duel.rec.events.count == 0) {
+      point_at(duel, duel.rec.local_player(), LOC_HAND, discards.front());
+      duel.rec.screen_commands |= screen_command::kClick;
+    }
+    const int before = req_dialog_count(duel);
+    if (req_dialog_discard_step(duel)) card_list_open = false;
+    if (req_dialog_count(duel) != before) discards.pop_front();
+  }
+
+  void point_at(Duel& duel, int player, int location, int index) {
+    on_sprite = true;
+    ScreenLink& link = duel.rec.screen_link;
+    link.pointer_player = static_cast<u32>(player);
+    link.pointer_location = static_cast<u32>(location);
+    link.pointer_index = static_cast<u32>(index);
+  }
+
+  void play_event(Duel& duel) override {
+    const DuelEvent& e = duel.rec.events.current;
+    const u16 code = event_code(e);
+    DuelState& s = duel.rec.state;
+    if (code == EVT_TURN_CHANGE) {
+      turn_changes.emplace_back(duel.rec.turn_player(), duel.rec.player(duel.rec.turn_player()).hand_count);
+      ++s.turn_count;
+      s.turn_word = static_cast<u16>((s.turn_word ^ turn_word::kTurnPlayer) & ~turn_word::kPhaseMask);
+      s.turn_word |= PHASE_BETWEEN_TURNS << turn_word::kPhaseShift;
+      s.phase_word = 0;
+    } else if (code >= EVT_PHASE_DRAW && code <= EVT_PHASE_END) {
+      s.turn_word = static_cast<u16>((s.turn_word & ~turn_word::kPhaseMask) | (code - EVT_PHASE_DRAW) << turn_word::kPhaseShift);
+    } else if (code == EVT_LP_GAIN) {
+      duel_apply_lp_change(duel, event_player(e), e.param1);
+    } else if (code == EVT_LP_LOSS) {
+      duel_apply_lp_change(duel, event_player(e), -static_cast<int>(e.param1));
+    }
+    play_step_finish(duel);
+  }
+};
+
+inline const FlowSteps& turn_steps() {
+  static const FlowSteps steps = [] {
+    FlowSteps s;
+    fill_turn_steps(s);
+    return s;
+  }();
+  return steps;
+}
+
+class TurnTest : public BoardTest {
+ protected:
+  TurnTest() {
+    duel.io = DuelServices{&real_cards(), &screen, &shell, &rules, nullptr, &hints, &turn_steps()};
+    duel.rec.setup.version = 1100;
+  }
+
+  // Player 0 is the local human; the listed player is played by the CPU.
+  void make_cpu(int player) { duel.rec.duel_mode |= duel_mode::cpu_bit(player); }
+  // Starts the turn of a player at a turn step.
+  void turn_of(int player, int step, int turn_count = 1) {
+    duel.rec.state.turn_word = static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kTurnPlayer) | player);
+    duel.rec.state.phase_word = static_cast<u16>(step);
+    duel.rec.state.turn_count = static_cast<u16>(turn_count);
+    duel.rec.state.flow_word = DUEL_STATE_RUNNING << 8;
+  }
+
+  // Runs frames as the duel screen does; stops when `done` holds or the duel
+  // is over. False when the frames ran out.
+  bool run(const std::function<bool()>& done, int frames = 20000) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      screen.frame(duel);
+      const int over = duel_frame(duel);
+      duel.rec.screen_commands = 0;
+      if (over) return done();
+    }
+    return false;
+  }
+
+  // Runs the request step alone (and the events it posts) until it is done.
+  void run_request(int frames = 200) {
+    for (int i = 0; i < frames && (req_pending(duel) || screen.card_list_open); ++i) {
+      screen.frame(duel);
+      if (!duel_run_move_request(duel) && !evt_pump(duel)) {
+        if (!duel_run_dialog(duel)) req_process(duel);
+      }
+      duel.rec.screen_commands = 0;
+    }
+    pump();
+    EXPECT_FALSE(req_pending(duel)) << "the request did not end";
+  }
+  void pump() {
+    for (int tick = 0; tick < 5000; ++tick) {
+      const int busy = evt_pump(duel);
+      duel_run_move_request(duel);
+      if (!busy && duel.rec.events.count == 0) return;
+    }
+    ADD_FAILURE() << "the events did not run out";
+  }
+
+  std::vector<u16> codes() const {
+    std::vector<u16> out;
+    for (const DuelEvent& e : shell.log) out.push_back(event_code(e));
+    return out;
+  }
+  std::vector<DuelEvent> posted(u16 code) const {
+    std::vector<DuelEvent> out;
+    for (const DuelEvent& e : shell.log)
+      if (event_code(e) == code) out.push_back(e);
+    return out;
+  }
+  const PlayerRequest& request() const { return duel.rec.state.request; }
+
+  ScriptedScreen screen;
+  MemoryShell shell;
+  SimpleCpuRules rules;
+};
+
+}  // namespace engine::testing
