@@ -88,35 +88,35 @@ int duel_run_dialog(Duel& duel) {
   if (screen.is_card_choice_busy()) return 1;
   DuelMessage& message = duel.rec.message;
   if (!message.dialog_pending) return 0;
-  DialogRequest request;
-  request.message = message.text;
+  // The dialog of the kind with the values it takes: a = kind, b and c.
+  Presentation dialog{.kind = Show::MessageDialog, .text = message.text};
   const u32 value = message.dialog_value;
   switch (message.dialog_kind) {
     case DLG_OK: case DLG_CARD_CHOICE_VALUE: case DLG_ICON_CHOICE_20: case DLG_COIN_CALL: case DLG_CARD_LIST:
     case DLG_RITUAL:
-      request.kind = static_cast<int>(message.dialog_kind);
-      request.value = static_cast<int>(value);
+      dialog.a = static_cast<int>(message.dialog_kind);
+      dialog.b = static_cast<int>(value);
       break;
     case DLG_CARD_CHOICE:
-      request.kind = DLG_CARD_CHOICE;
-      request.value = -1;
+      dialog.a = DLG_CARD_CHOICE;
+      dialog.b = -1;
       break;
-    case DLG_ICON_CHOICE_6:
-      request.kind = DLG_ICON_CHOICE_6;
-      request.value = static_cast<int>(value & 0xFF);
-      request.second = static_cast<int>((value >> 8) & 0xFF);
+    case DLG_ICON_CHOICE_6:  // the count and the allowed mask
+      dialog.a = DLG_ICON_CHOICE_6;
+      dialog.b = static_cast<int>(value & 0xFF);
+      dialog.c = static_cast<int>((value >> 8) & 0xFF);
       break;
-    case DLG_TWO_CARD_CHOICE:
-      request.kind = DLG_TWO_CARD_CHOICE;
-      request.value = duel.cards().number_to_index(static_cast<u16>(value));
-      request.second = value < 0x10000 ? 1 : 0;
+    case DLG_TWO_CARD_CHOICE:  // the card index and its flag
+      dialog.a = DLG_TWO_CARD_CHOICE;
+      dialog.b = duel.cards().number_to_index(static_cast<u16>(value));
+      dialog.c = value < 0x10000 ? 1 : 0;
       break;
     default:
-      request.kind = DLG_YES_NO;
+      dialog.a = DLG_YES_NO;
       break;
   }
   message.dialog_pending = false;
-  screen.open_dialog(duel, request);
+  screen.present(dialog);
   return 1;
 }
 

@@ -35,7 +35,10 @@ void duel_set_dialog(Duel& duel, int kind, u32 value);
 // Shorthand for a message asked with a dialog kind.
 void duel_ask(Duel& duel, TextRef text, int kind, u32 value = 0);
 // The dialog step of the running state: 1 while a dialog is open or has just
-// been built.
+// been built. The dialog is presented as Show::MessageDialog with the kind in
+// `a` and the values the dialog of the kind takes in `b` and `c`: the card
+// choice -1 (mode 2) or the value (mode 3); the icon choice of six the count
+// and the allowed mask; the two-card choice the card index and its flag.
 int duel_run_dialog(Duel& duel);
 // The dialogs' and the screen choices' answer; the cursor goes back to the
 // pointer's place.

@@ -39,10 +39,10 @@ class CardLookup {
   virtual bool is_monster(u16 index) const = 0;
   // The printed properties of a card index (all 0 for no card).
   virtual PrintedCard printed(u16 index) const = 0;
-  // The card's name in the loaded language ("" for no card or no names).
-  virtual std::string_view card_name(u16) const { return {}; }
   // The game text of a text id ("" when the id has none).
   virtual std::string_view dlg_text(u32 text_id) const = 0;
+  // The card's name in the current language ("" for no card).
+  virtual std::string_view card_name(u16 /*index*/) const { return {}; }
 };
 
 inline constexpr u16 kNoCardNumber = 0xFFFF;

@@ -92,6 +92,18 @@ class PhaseStepTest : public TurnTest {
   bool run_to_step(int step) {
     return run([&] { return (duel.rec.state.phase_word & 0xFF) >= step && (duel.rec.state.phase_word >> 8) == 0; });
   }
+  // The human's main phase waits for his commands.
+  bool in_main_phase() const {
+    return (duel.rec.state.phase_word & 0xFF) == TURN_STEP_MAIN && (duel.rec.state.phase_word >> 8) == 1 &&
+           !screen.pending_answer && !duel.rec.message.dialog_pending && duel.rec.events.count == 0 &&
+           !play_step_running(duel);
+  }
+  void frame_with(u32 commands) {
+    duel.rec.screen_commands = commands;
+    screen.frame(duel);
+    duel_frame(duel);
+    duel.rec.screen_commands = 0;
+  }
 };
 
 TEST_F(PhaseStepTest, ASkippedTurnPostsItsStartAndNothingOfItsPhases) {
@@ -151,18 +163,16 @@ TEST_F(PhaseStepTest, NoHandLimitWhileCard1427IsInForce) {
 
 TEST_F(PhaseStepTest, TheEndCommandAsksWhetherToEndTheTurn) {
   turn_of(0, TURN_STEP_MAIN);
-  ASSERT_TRUE(run([&] { return (duel.rec.state.phase_word >> 8) == 1; }));
   screen.answers = {0, 1};  // no, then yes
   for (int round = 0; round < 2; ++round) {
-    duel.rec.screen_commands = screen_command::kEscape;
-    duel_frame(duel);
-    duel.rec.screen_commands = 0;
-    run([&] { return screen.dialogs.size() == static_cast<std::size_t>(round + 1); });
+    ASSERT_TRUE(run([&] { return in_main_phase(); }));
+    frame_with(screen_command::kEscape);
   }
   ASSERT_TRUE(run_to_step(TURN_STEP_END));
   ASSERT_EQ(screen.dialogs.size(), 2u);
   EXPECT_EQ(screen.dialogs[0].kind, DLG_YES_NO);
   EXPECT_EQ(screen.dialogs[0].message, "End your turn?");
+  EXPECT_EQ(codes(), (std::vector<u16>{EVT_PHASE_MAIN1}));
 }
 
 int always_can_attack(Duel&, int) { return 1; }
@@ -173,12 +183,12 @@ TEST_F(PhaseStepTest, WithAnAttackTheEndCommandOffersTheBattlePhase) {
   duel.io.steps = &steps;
   turn_of(0, TURN_STEP_MAIN);
   screen.answers = {0};  // the battle phase
-  ASSERT_TRUE(run([&] { return (duel.rec.state.phase_word >> 8) == 1; }));
-  duel.rec.screen_commands = screen_command::kCancel;
+  ASSERT_TRUE(run([&] { return in_main_phase(); }));
+  frame_with(screen_command::kCancel);
   screen.phase_pick = [](Duel& d) {
     return ((d.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift) == PHASE_MAIN2 ? PHASE_END : -1;
   };
-  ASSERT_TRUE(run_to_step(TURN_STEP_END));
+  ASSERT_TRUE(run_to_step(TURN_STEP_END)) << ::testing::PrintToString(codes());
   ASSERT_EQ(screen.dialogs.size(), 1u);
   EXPECT_EQ(screen.dialogs[0].kind, DLG_CARD_CHOICE_VALUE);
   EXPECT_EQ(screen.dialogs[0].value, 2);

@@ -7,6 +7,7 @@
 #include "engine/actions/board_posts.h"
 #include "engine/actions/list_moves.h"
 #include "engine/actions/zone_send.h"
+#include "engine/flow/card_choice.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
@@ -255,7 +256,7 @@ int handle_view_opponent_deck(Duel& duel, int player) {
       set_step(duel, 1);
       return 0;
     case 1:
-      duel.io.screen->open_card_choice(duel, opponent, 2, -1, LOC_DECK);
+      open_card_choice(duel, opponent, 2, -1, LOC_DECK);
       set_step(duel, 2);
       return 0;
     default:
@@ -381,9 +382,8 @@ int handle_declare_attributes(Duel& duel, int player) {
 
 // The choice-list entry under the cursor; null when the cursor is on none.
 const CardWord* cursor_entry(const Duel& duel) {
-  const ChoiceList& list = duel.rec.choice_list;
-  if (list.cursor >= list.count || list.cursor >= kChoiceCapacity) return nullptr;
-  return &list.entries[list.cursor];
+  const CardWord* entry = choice_cursor_entry(duel);
+  return card_word_index(*entry) != 0 ? entry : nullptr;
 }
 
 int handle_choose_card_id(Duel& duel, int player) {
@@ -400,7 +400,7 @@ int handle_choose_card_id(Duel& duel, int player) {
       set_step(duel, 1);
       return 0;
     case 1:
-      duel.io.screen->open_card_choice(duel, player, asking == 1081 ? 6 : 41, asking, asking == 1081 ? 1 : 0);
+      open_card_choice(duel, player, asking == 1081 ? 6 : 41, asking, asking == 1081 ? 1 : 0);
       set_step(duel, 2);
       return 0;
     default:
@@ -431,7 +431,7 @@ int handle_choose_candidate(Duel& duel, int player) {
       set_step(duel, 1);
       return 0;
     case 1:
-      duel.io.screen->open_card_choice(duel, player, 6, asking, r.args[1]);
+      open_card_choice(duel, player, 6, asking, r.args[1]);
       set_step(duel, 2);
       return 0;
     default:

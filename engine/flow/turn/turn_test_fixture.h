@@ -7,8 +7,11 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/cards/card_db.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
@@ -26,8 +29,6 @@ namespace engine::testing {
 // when none is left), discards the scripted hand cards while the card-list
 // dialog is open, and picks phases with `phase_pick`.
 //
-// The turn's board events that the duel screen plays (the turn change, the
-// displayed phase, life points) are applied here in place of the screen.
 class ScriptedScreen : public HeadlessScreen {
  public:
   std::deque<u16> answers;
@@ -38,29 +39,50 @@ class ScriptedScreen : public HeadlessScreen {
   std::vector<int> sound_cues;
   // The turn player and his hand count at each turn change.
   std::vector<std::pair<int, int>> turn_changes;
+  const Duel* duel = nullptr;
 
   bool pointer_on_sprite() const override { return on_sprite; }
   bool is_card_choice_busy() const override { return card_list_open; }
   int pick_phase_by_pointer(Duel& duel) override { return phase_pick ? phase_pick(duel) : -1; }
   void play_sound_cue(int cue) override { sound_cues.push_back(cue); }
 
-  void open_dialog(Duel& duel, const DialogRequest& request) override {
-    HeadlessScreen::open_dialog(duel, request);
-    if (request.kind == DLG_CARD_LIST) {
+  // The message dialogs presented, in order.
+  struct Dialog {
+    int kind;
+    std::string message;
+    int value;
+    int second;
+  };
+  std::vector<Dialog> dialogs;
+
+  void present(const Presentation& what) override {
+    if (what.kind == Show::PhaseIndicator && what.a == -1 && duel) {
+      const int ended = duel->rec.turn_player() ^ 1;  // the turn has already passed
+      turn_changes.emplace_back(ended, duel->rec.player(ended).hand_count);
+    }
+    if (what.kind != Show::MessageDialog) return;
+    dialogs.push_back({what.a, std::string(what.text), what.b, what.c});
+    if (what.a == DLG_CARD_LIST) {
       card_list_open = true;
       return;
     }
-    if (request.kind == DLG_OK) return;  // closed without an answer
+    if (what.a == DLG_OK) return;  // closed without an answer
     u16 answer = 0;
     if (!answers.empty()) {
       answer = answers.front();
       answers.pop_front();
     }
-    duel_answer_request(duel, answer);
+    pending_answer = answer;
   }
+  // The dialog closes with its answer in the frame after it opened.
+  std::optional<u16> pending_answer;
 
   // One frame of the open card-list dialog, as the screen runs it.
   void frame(Duel& duel) {
+    if (pending_answer) {
+      duel_answer_request(duel, *pending_answer);
+      pending_answer.reset();
+    }
     if (!card_list_open) return;
     if (!discards.empty() && duel.rec.events.count == 0) {
       point_at(duel, duel.rec.local_player(), LOC_HAND, discards.front());
@@ -79,25 +101,6 @@ class ScriptedScreen : public HeadlessScreen {
     link.pointer_index = static_cast<u32>(index);
   }
 
-  void play_event(Duel& duel) override {
-    const DuelEvent& e = duel.rec.events.current;
-    const u16 code = event_code(e);
-    DuelState& s = duel.rec.state;
-    if (code == EVT_TURN_CHANGE) {
-      turn_changes.emplace_back(duel.rec.turn_player(), duel.rec.player(duel.rec.turn_player()).hand_count);
-      ++s.turn_count;
-      s.turn_word = static_cast<u16>((s.turn_word ^ turn_word::kTurnPlayer) & ~turn_word::kPhaseMask);
-      s.turn_word |= PHASE_BETWEEN_TURNS << turn_word::kPhaseShift;
-      s.phase_word = 0;
-    } else if (code >= EVT_PHASE_DRAW && code <= EVT_PHASE_END) {
-      s.turn_word = static_cast<u16>((s.turn_word & ~turn_word::kPhaseMask) | (code - EVT_PHASE_DRAW) << turn_word::kPhaseShift);
-    } else if (code == EVT_LP_GAIN) {
-      duel_apply_lp_change(duel, event_player(e), e.param1);
-    } else if (code == EVT_LP_LOSS) {
-      duel_apply_lp_change(duel, event_player(e), -static_cast<int>(e.param1));
-    }
-    play_step_finish(duel);
-  }
 };
 
 inline const FlowSteps& turn_steps() {
@@ -114,6 +117,9 @@ class TurnTest : public BoardTest {
   TurnTest() {
     duel.io = DuelServices{&real_cards(), &screen, &shell, &rules, nullptr, &hints, &turn_steps()};
     duel.rec.setup.version = 1100;
+    screen.duel = &duel;
+    static const bool loaded = card_db_load_language(1);
+    EXPECT_TRUE(loaded);
   }
 
   // Player 0 is the local human; the listed player is played by the CPU.
