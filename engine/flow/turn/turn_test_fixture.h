@@ -35,6 +35,8 @@ class ScriptedScreen : public HeadlessScreen {
   std::deque<int> discards;  // hand indexes, in order
   std::function<int(Duel&)> phase_pick;
   bool on_sprite = false;
+  // Commands given in every frame (a held confirm).
+  u32 commands_each_frame = 0;
   bool card_list_open = false;
   std::vector<int> sound_cues;
   // The turn player and his hand count at each turn change.
@@ -83,6 +85,7 @@ class ScriptedScreen : public HeadlessScreen {
       duel_answer_request(duel, *pending_answer);
       pending_answer.reset();
     }
+    duel.rec.screen_commands |= commands_each_frame;
     if (!card_list_open) return;
     if (!discards.empty() && duel.rec.events.count == 0) {
       point_at(duel, duel.rec.local_player(), LOC_HAND, discards.front());
@@ -146,7 +149,8 @@ class TurnTest : public BoardTest {
   }
 
   // Runs the request step alone (and the events it posts) until it is done.
-  void run_request(int frames = 200) {
+  // `expect_done` false: the request may still wait afterwards.
+  void run_request(int frames = 200, bool expect_done = true) {
     for (int i = 0; i < frames && (req_pending(duel) || screen.card_list_open); ++i) {
       screen.frame(duel);
       if (!duel_run_move_request(duel) && !evt_pump(duel)) {
@@ -155,7 +159,9 @@ class TurnTest : public BoardTest {
       duel.rec.screen_commands = 0;
     }
     pump();
-    EXPECT_FALSE(req_pending(duel)) << "the request did not end";
+    if (expect_done) {
+      EXPECT_FALSE(req_pending(duel)) << "the request did not end";
+    }
   }
   void pump() {
     for (int tick = 0; tick < 5000; ++tick) {
