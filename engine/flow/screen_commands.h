@@ -14,6 +14,7 @@ inline constexpr u32 kClick = 1u << 9;
 inline constexpr u32 kCycle = 1u << 10;
 inline constexpr u32 kConfirmMask = kDecide | kClick;
 inline constexpr u32 kEndMask = kEscape | kCancel;
+inline constexpr u32 kCancelMask = kEscape | kCancel | kCycle;
 }  // namespace screen_command
 
 inline bool duel_end_pressed(const Duel& duel) { return duel.rec.screen_commands & screen_command::kEndMask; }
