@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/state/battle_record.h"
+#include "engine/state/chain_state.h"
 #include "engine/state/duel_event.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/duel_state.h"
@@ -53,6 +54,7 @@ struct DuelRecords {
   EventQueue events{};
   BattleRecord battle{};
   TriggerList triggers{};
+  ChainState chain{};
   // The records of the summon, the chain and the CPU player join here with
   // their subsystems.
 
