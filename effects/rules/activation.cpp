@@ -293,7 +293,7 @@ int eff_hand_has_cost_cards(const Duel& duel, int player, int count, u16 exclude
     const PrintedCard p = duel.cards().printed(index);
     if (monsters_only && !is_monster_type(p)) continue;
     if (is_spell(p) ? spells_locked : spells_only) continue;
-    if (player_find_reveal_link(duel, player, card) >= 0) continue;
+    if (player_find_reveal_link(duel, player, card) > 0) continue;  // position + 1
     ++fit;
   }
   return fit >= count ? 1 : 0;

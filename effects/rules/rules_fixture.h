@@ -145,7 +145,7 @@ class RulesTest : public BoardTest {
   // Runs the chain and its events as the duel flow would, until it is idle.
   void run_chain() {
     for (int tick = 0; tick < 5000; ++tick) {
-      if (evt_pump(duel) || duel.rec.events.count > 0) continue;
+      if (duel_run_move_request(duel) || evt_pump(duel) || duel.rec.events.count > 0) continue;
       if (chain_run(duel) || chain_collect_triggers(duel)) continue;
       return;
     }

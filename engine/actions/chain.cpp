@@ -667,7 +667,7 @@ void resolve_finish(Duel& duel, const ChainLink& top) {
     zone_set_flag(duel, player, link_location(top), kZoneFlagToGrave, true);
   if (top.info & chain_info::kDestroyInstead) return;
   if (link_from_zone(top) && link_source_kind(top) == SOURCE_CARD &&
-      player_find_kind3_link(duel, player, link_handle(top)) >= 0) {
+      player_find_kind3_link(duel, player, link_handle(top)) > 0) {
     evt_show_card_effect(duel, player, duel.cards().number_to_index(kLifeToll));
     duel_damage_lp(duel, player, kLifeTollAmount);
   }
@@ -690,13 +690,13 @@ void send_resolved_cards_to_grave(Duel& duel) {
 
 int chain_resolve(Duel& duel) {
   ChainState& c = chain(duel);
-  if (c.link_count == 0) {  // nothing left (never built): end resolution
+  int step = resolve_step(c);
+  if (c.link_count == 0 && step < RESOLVE_COLLECT) {  // nothing to resolve
     c.resolve_step = 0;
     return 1;
   }
-  ChainLink& top = c.links[c.link_count - 1];
+  ChainLink& top = c.links[std::max(c.link_count, u16{1}) - 1];
   ChainLink* below = top_below(c);
-  int step = resolve_step(c);
   switch (step) {
     case RESOLVE_START:
       clear_collected_triggers(duel);
