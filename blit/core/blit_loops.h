@@ -67,6 +67,15 @@ void WalkBlit(const BlitSetup& setup, const PixelBuffer& dst, const PixelBuffer&
   }
 }
 
+// Runs row(destination row, source row, width) over the rows of an unscaled
+// set-up, for workers that handle a whole row at once.
+template <class DstT, class SrcT, class Row>
+void WalkUnscaledRows(const BlitSetup& setup, const PixelBuffer& dst, const PixelBuffer& src, Row&& row) {
+  std::uint8_t* d = PixelAt<DstT>(dst, setup.dst.left, setup.dst.top);
+  const std::uint8_t* s = PixelAt<SrcT>(src, setup.src.left, setup.src.top);
+  for (std::int32_t y = 0; y < setup.dst.Height(); ++y, d += dst.pitch, s += src.pitch) row(d, s, setup.dst.Width());
+}
+
 // The worker shape: SetupBlit, then the walk. 1 when nothing was left to
 // draw (nothing written), else 0.
 template <class DstT, class SrcT, class Op>

@@ -42,12 +42,12 @@ struct Rgba {
 template <class Word, int N = sizeof(Word)>
 inline Word LoadBytes(const std::uint8_t* p) {
   if constexpr (N == 3) {
-    std::uint16_t low;
-    std::memcpy(&low, p, 2);
-    return static_cast<Word>(low | static_cast<std::uint32_t>(p[2]) << 16);
+    // Assembled in registers: a partial copy into a zeroed word would go
+    // through memory and stall the following whole-word read.
+    return static_cast<Word>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16);
   } else {
     Word w = 0;
-    std::memcpy(&w, p, N);
+    std::memcpy(&w, p, N);  // little-endian host: byte 0 is the low byte
     return w;
   }
 }

@@ -133,6 +133,23 @@ std::vector<BlitCase> SweepCases(std::uint32_t seed, int count, Size src, Size d
   return cases;
 }
 
+std::vector<std::optional<Rect>> FillRectCases(Size s) {
+  std::vector<std::optional<Rect>> rects = {
+      std::nullopt,
+      Rect{1, 1, s.width - 2, s.height - 1},
+      Rect{-3, -2, 4, s.height + 5},
+      Rect{3, 0, s.width + 4, 3},
+      Rect{s.width + 2, 0, s.width + 9, 3},
+      Rect{-10, 0, -1, 3},
+      Rect{0, -6, 4, -1},
+      Rect{0, s.height, 4, s.height + 4},
+      Rect{4, 4, 4, 9},
+      Rect{5, 2, 3, 4},
+  };
+  for (int w : {1, 7, 8, 9, 17}) rects.push_back(Rect{1, 2, 1 + w, 4});
+  return rects;
+}
+
 ::testing::AssertionResult MatchesReference(const BlitUnderTest& run, const PixelRule& rule, const TestSurface& dst,
                                             const TestSurface& src, const BlitCase& c, const OperationExtras& extras,
                                             int expectedResult) {
@@ -151,6 +168,17 @@ std::vector<BlitCase> SweepCases(std::uint32_t seed, int count, Size src, Size d
   }
   if (!source.FirstDifference(src).empty()) return ::testing::AssertionFailure() << where << ": source changed";
   return ::testing::AssertionSuccess();
+}
+
+std::uint32_t BlitOnePixel(const BlitUnderTest& run, std::int32_t dstFormat, std::int32_t srcFormat,
+                           std::uint32_t dstRaw, std::uint32_t srcRaw, const OperationExtras& extras,
+                           int expectedResult) {
+  TestSurface dst(dstFormat, 1, 1, 0), src(srcFormat, 1, 1, 0);
+  dst.SetRaw(0, 0, dstRaw);
+  src.SetRaw(0, 0, srcRaw);
+  EXPECT_EQ(run(ArgsFor(dst, src, BlitCase{}, extras)), expectedResult)
+      << PixelFormatName(dstFormat) << "/" << PixelFormatName(srcFormat);
+  return dst.Raw(0, 0);
 }
 
 ::testing::AssertionResult SweepAgainstReference(const BlitUnderTest& run, const PixelRule& rule,

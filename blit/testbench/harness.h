@@ -55,12 +55,24 @@ bool ReferenceWalk(const PixelBuffer& dst, int dstBytes, const PixelBuffer& src,
 // Applies `rule` to every pixel of the rectangle (null: all) cut to the buffer.
 bool ReferenceFill(const PixelBuffer& dst, int bytes, const Rect* rect, const FillRule& rule);
 
+// Rectangles for single-surface operations on a surface of the given size:
+// null, inside, over each edge, wholly outside on each side, empty, inverted,
+// and the row widths 1, 7, 8, 9 and 17 from odd left edges.
+std::vector<std::optional<Rect>> FillRectCases(Size surface);
+
 // One case: the operation and the reference on equal copies of `dst`, both
 // destinations compared byte by byte, and the operation's result against
 // `expectedResult` (-1: 0 or 1, as workers answer 1 when nothing is drawn).
 ::testing::AssertionResult MatchesReference(const BlitUnderTest& run, const PixelRule& rule, const TestSurface& dst,
                                             const TestSurface& src, const BlitCase& c,
                                             const OperationExtras& extras = {}, int expectedResult = -1);
+
+// A 1 x 1 source pixel over a 1 x 1 destination pixel: the destination's
+// value afterwards (its whole pixel, byte 3 included); the operation must
+// answer `expectedResult`.
+std::uint32_t BlitOnePixel(const BlitUnderTest& run, std::int32_t dstFormat, std::int32_t srcFormat,
+                           std::uint32_t dstRaw, std::uint32_t srcRaw, const OperationExtras& extras = {},
+                           int expectedResult = 0);
 
 // Every case of SweepCases(seed, count, ...) for one format pair, with seeded
 // pixels; stops at the first failure.

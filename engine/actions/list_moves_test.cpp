@@ -43,7 +43,8 @@ TEST_F(Lists, ForcedRevealSendsAStrongMonsterToTheGraveyardAndKeepsTheHandIndex)
                           ev(EVT_HAND_REVEAL, 0, kSentinel, 2, 0)}));
   EXPECT_EQ(triggers().back(), (Trigger{TRIG_DRAWN, 1u << 16}));
   pump();
-  EXPECT_EQ(duel.rec.player(0).hand_count, 4);  // the destroy presentation is the screen's
+  EXPECT_EQ(duel.rec.player(0).hand_count, 3);  // the strong monster went to the graveyard
+  EXPECT_EQ(duel.rec.player(0).graveyard_count, 1);
   EXPECT_EQ(duel.rec.player(0).deck_count, 0);
 }
 

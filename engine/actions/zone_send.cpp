@@ -462,20 +462,20 @@ int zone_banish_battle_copy(Duel& duel, const ChainLink& link, int which, SendFl
   return 1;
 }
 
-void battle_destroy_copy(Duel& duel, int player, int zone, const ZoneRecord& copy, int flag, u32 data) {
+void battle_destroy_copy(Duel& duel, int player, int zone, int side, const ZoneRecord& copy, int flag, u32 data) {
   player &= 1;
   const u16 index = card_word_index(copy.card);
-  if (index == 0 || zone >= kMonsterZoneCount) return;
+  if (index == 0 || zone >= kMonsterZoneCount || side < 0 || side > 1) return;
   const u16 number = card_number_of(duel, index);
   const u16 flagged = flag != 0 ? 1 : 0;
   const u16 code = event_code_word(EVT_BATTLE_DESTROY, player);
   const int owner = card_word_owner(copy.card);
   if (card_number_is_token(number)) {
-    evt_post(duel, code, static_cast<u16>(zone), 0, flagged);
+    evt_post(duel, code, static_cast<u16>(side), 0, flagged);
   } else if (graveyard_banishes(duel)) {
-    evt_post(duel, code, static_cast<u16>(zone), 1, flagged);
+    evt_post(duel, code, static_cast<u16>(side), 1, flagged);
   } else {
-    evt_post(duel, code, static_cast<u16>(zone), 0, flagged);
+    evt_post(duel, code, static_cast<u16>(side), 0, flagged);
     duel.io.rules->count_sent_to_grave(duel, owner, 1);
     const bool queues = number_in(number, {47, 303, 310, 312, 313, 320, 478, 573, 1042, 1044, 1108, 1110, 1114, 1115,
                                            1117, 1119, 1120, 1123, 1242, 1257, 1405}) ||

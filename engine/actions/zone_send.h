@@ -47,6 +47,9 @@ int zone_send_one_to_list(Duel& duel, const ChainLink& link, int player, int zon
 // Battle copies: `which` 0 the attacker, 1 the defender.
 int zone_destroy_battle_copy(Duel& duel, const ChainLink& link, int which);
 int zone_banish_battle_copy(Duel& duel, const ChainLink& link, int which, SendFlags flags);
-void battle_destroy_copy(Duel& duel, int player, int zone, const ZoneRecord& copy, int flag, u32 data);
+// A destroyed monster's battle copy goes to its graveyard: `zone` is where it
+// stood (its dependents are found there), `side` its battle side (0 the
+// attacker, 1 the defender), which the event carries.
+void battle_destroy_copy(Duel& duel, int player, int zone, int side, const ZoneRecord& copy, int flag, u32 data);
 
 }  // namespace engine

@@ -236,8 +236,8 @@ TEST_F(ZS, BattleDestroyedCopyPostsItsEventTriggerAndDependents) {
   board.equip(1, 2, 1, 6);
   const ZoneRecord copy = zone_record(duel, 1, 2);
   collect_triggers();
-  battle_destroy_copy(duel, 1, 2, copy, 1, 0xABCD);
-  EXPECT_EQ(posted(EVT_BATTLE_DESTROY), std::vector<DuelEvent>{ev(EVT_BATTLE_DESTROY, 1, 2, 0, 1)});
+  battle_destroy_copy(duel, 1, 2, 1, copy, 1, 0xABCD);  // the defender's copy
+  EXPECT_EQ(posted(EVT_BATTLE_DESTROY), std::vector<DuelEvent>{ev(EVT_BATTLE_DESTROY, 1, 1, 0, 1)});
   EXPECT_EQ(posted(EVT_CARD_DESTROY).size(), 1u);  // the equip card follows
   ASSERT_EQ(queued_effects().size(), 1u);
   EXPECT_EQ(queued_effects()[0].word,

@@ -104,6 +104,8 @@ int duel_init(Duel& duel) {
   rec.battle = BattleRecord{};
   rec.triggers = TriggerList{};
   rec.chain = ChainState{};
+  rec.life_point_changes = {};
+  rec.scratch = EventScratch{};
   rec.fault = EngineFaultRecord{};
   if (rec.setup.mode == SETUP_LAN) {
     rec.state.turn_word |= turn_word::kLanDuel;
@@ -272,23 +274,5 @@ int phase_run_human(Duel& duel) {
   if (table[index](duel)) word = static_cast<u16>(index + 1);
   return 0;
 }
-
-int duel_request_card_move(Duel& duel, u16 card_index, LocationWord from, LocationWord to) {
-  ScreenLink& link = duel.rec.screen_link;
-  link.move_request = 7;
-  link.move_card = card_index;
-  link.move_from = from;
-  link.move_to = to;
-  return 7;
-}
-
-void duel_request_card_swap(Duel& duel, LocationWord from, LocationWord to) {
-  ScreenLink& link = duel.rec.screen_link;
-  link.move_request = 13;
-  link.move_from = from;
-  link.move_to = to;
-}
-
-int duel_run_move_request(Duel& duel) { return duel.io.screen->run_card_request(duel) ? 1 : 0; }
 
 }  // namespace engine

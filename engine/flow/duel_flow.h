@@ -2,6 +2,7 @@
 // top-level duel states, the win check and the replay feed.
 #pragma once
 
+#include "engine/flow/card_requests.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel.h"
 
@@ -41,9 +42,5 @@ void duel_feed_replay(Duel& duel, bool all);
 
 int phase_run_human(Duel& duel);
 
-// Card moves: the request is written into ScreenLink for the screen to run.
-int duel_request_card_move(Duel& duel, u16 card_index, LocationWord from, LocationWord to);
-void duel_request_card_swap(Duel& duel, LocationWord from, LocationWord to);
-int duel_run_move_request(Duel& duel);
 
 }  // namespace engine

@@ -13,6 +13,8 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/flow_steps.h"
+#include "engine/flow/handler_steps.h"
+#include "engine/flow/screen_events.h"
 #include "engine/flow/screen_port.h"
 #include "engine/flow/shell_port.h"
 #include "engine/state/board_lists.h"
@@ -25,47 +27,12 @@ namespace engine {
 
 namespace {
 
-// ---- the step word and the current event -------------------------------
+using namespace handler;
 
-DuelEvent& current(Duel& duel) { return duel.rec.events.current; }
-int player_of(Duel& duel) { return event_player(current(duel)); }
-int step(const Duel& duel) { return duel.rec.events.play_step & play_step::kStepMask; }
-void set_step(Duel& duel, int s) {
-  u32& w = duel.rec.events.play_step;
-  w = (w & ~play_step::kStepMask) | (static_cast<u32>(s) & play_step::kStepMask);
-}
-void next(Duel& duel) { set_step(duel, step(duel) + 1); }
-void finish(Duel& duel) { play_step_finish(duel); }
-int counter(const Duel& duel) {
-  return static_cast<int>((duel.rec.events.play_step & play_step::kCounterMask) >> play_step::kCounterShift);
-}
-void set_counter(Duel& duel, int value) {
-  u32& w = duel.rec.events.play_step;
-  w = (w & ~play_step::kCounterMask) | ((static_cast<u32>(value) << play_step::kCounterShift) & play_step::kCounterMask);
-}
-bool effects_running(Duel& duel) { return duel.io.screen->any_duel_effect_alive(); }
-CardWord& animated(Duel& duel) { return duel.rec.events.animated_card; }
-
-const FlowSteps kNoSteps{};
-const FlowSteps& steps(const Duel& duel) { return duel.io.steps ? *duel.io.steps : kNoSteps; }
-
-// The card an event carries: the card number in bits 0-11 of the low half,
-// the rest of the card word as it was.
-CardWord carried(const Duel& duel, u16 low, u16 high) {
-  const u16 index = duel.cards().number_to_index(low & card_word_bits::kIndexMask);
-  return (static_cast<u32>(high) << 16) | (low & ~card_word_bits::kIndexMask) | index;
-}
 CardWord carried_card(Duel& duel) { return carried(duel, current(duel).param1, current(duel).param2); }
 
 // ---- location words of the move requests --------------------------------
 
-LocationWord pile(int player, int location, int index, bool face_up) {
-  return make_location_word(player, location, index, false, face_up);
-}
-// A zone as (player, 0, zone) with the card's position and face bits.
-LocationWord zone_word(const ZoneRecord& z, int player, int zone) {
-  return make_location_word(player, 0, zone, z.state & zone_state::kDefence, z.state & zone_state::kFaceUp);
-}
 // A hand entry, shown as the destination's visibility.
 LocationWord hand_word(const Duel& duel, int player, int index) {
   return make_location_word(player, LOC_HAND, index, false, loc_is_visible(duel, player, LOC_HAND, index));
@@ -149,8 +116,8 @@ void play_rule_flag(Duel& duel) {
 }
 
 void play_battle_calc(Duel& duel) {
-  run_step(steps(duel).battle_calc_stats, duel);
-  run_step(steps(duel).battle_resolve_damage, duel);
+  run_step(flow_steps(duel).battle_calc_stats, duel);
+  run_step(flow_steps(duel).battle_resolve_damage, duel);
   finish(duel);
 }
 
@@ -162,7 +129,7 @@ void play_attacks_reset(Duel& duel) {
     if (card_word_index(z.card) != 0 && card_word_number(duel, z.card) == 1336) z.state |= zone_state::kUseFlag;
   }
   duel.rec.player(p).attacked_mask = 0;
-  if (const auto refresh = steps(duel).battle_refresh_ready_mask) refresh(duel, p);
+  if (const auto refresh = flow_steps(duel).battle_refresh_ready_mask) refresh(duel, p);
   finish(duel);
 }
 
@@ -192,7 +159,7 @@ void play_battle_restart(Duel& duel) {
 }
 
 void play_battle_to_damage(Duel& duel) {
-  run_step(steps(duel).battle_calc_stats, duel);
+  run_step(flow_steps(duel).battle_calc_stats, duel);
   set_battle_step(duel, 9, 0);
   finish(duel);
 }
@@ -303,7 +270,7 @@ void play_zone_set_card(Duel& duel) {
 
 void play_chain_negate(Duel& duel) {
   if (!remote_turn(duel)) {
-    if (const auto negate = steps(duel).chain_negate_below_top) negate(duel, current(duel).param1 != 0);
+    if (const auto negate = flow_steps(duel).chain_negate_below_top) negate(duel, current(duel).param1 != 0);
   }
   finish(duel);
 }
@@ -394,7 +361,7 @@ void play_mill(Duel& duel, bool always_removed) {
       return;
     }
     default:
-      if (always_removed && effects_running(duel)) return;
+      if (always_removed && effects_busy(duel)) return;
       if (to_removed) {
         removed_add(duel, animated(duel), 0);
       } else {
@@ -439,7 +406,7 @@ void play_transfer(Duel& duel, const Transfer& t) {
       return;
     }
     default:
-      if (t.wait_for_effects && effects_running(duel)) return;
+      if (t.wait_for_effects && effects_busy(duel)) return;
       t.put(duel, animated(duel));
       finish(duel);
       return;
@@ -519,7 +486,7 @@ void play_zone_to_removed(Duel& duel) {
     next(duel);
     return;
   }
-  if (effects_running(duel)) return;
+  if (effects_busy(duel)) return;
   finish(duel);
 }
 
@@ -919,14 +886,12 @@ constexpr std::array<EventHandler, kLastEventCode + 1> build_engine_handlers() {
 
 constexpr std::array<EventHandler, kLastEventCode + 1> kEngineHandlers = build_engine_handlers();
 
-void play_on_screen(Duel& duel) { duel.io.screen->play_event(duel); }
-
 EventHandlerTable build_default_table() {
   EventHandlerTable table;
   for (u16 code = 1; code <= kLastEventCode; ++code) {
     switch (event_played_by(code)) {
       case EventPlayer::Engine: table.handler[code] = engine_event_handler(code); break;
-      case EventPlayer::Screen: table.handler[code] = play_on_screen; break;
+      case EventPlayer::Screen: table.handler[code] = screen_event_handler(code); break;
       case EventPlayer::None: break;
     }
   }

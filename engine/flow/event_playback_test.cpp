@@ -39,17 +39,16 @@ class RecordingScreen : public HeadlessScreen {
   int effect_frames = 0;  // frames an effect stays alive
 
   bool any_duel_effect_alive() const override { return effect_frames > 0; }
-  bool run_card_request(Duel& duel) override {
-    ScreenLink& link = duel.rec.screen_link;
-    if (link.move_request & 1) {
-      Move m{static_cast<u16>(link.move_card), link.move_from, link.move_to, static_cast<u16>((link.move_request >> 1) & 0x7F)};
-      if (m.kind == 6) {
-        m.from_index = loc_get_card_index(duel, location_word_player(m.from), location_word_location(m.from), location_word_index(m.from));
-        m.to_index = loc_get_card_index(duel, location_word_player(m.to), location_word_location(m.to), location_word_index(m.to));
-      }
-      moves.push_back(m);
+  // Records a request just posted.
+  void record_request(const Duel& duel) {
+    const ScreenLink& link = duel.rec.screen_link;
+    if (!card_request_pending(duel) || card_request_step(duel) != 0) return;
+    Move m{static_cast<u16>(link.move_card), link.move_from, link.move_to, static_cast<u16>(card_request_kind(duel))};
+    if (m.kind == CARD_REQUEST_SWAP) {
+      m.from_index = loc_get_card_index(duel, location_word_player(m.from), location_word_location(m.from), location_word_index(m.from));
+      m.to_index = loc_get_card_index(duel, location_word_player(m.to), location_word_location(m.to), location_word_index(m.to));
     }
-    return HeadlessScreen::run_card_request(duel);
+    moves.push_back(m);
   }
 };
 
@@ -66,7 +65,9 @@ class PlaybackTest : public ::testing::Test {
     for (int calls = 1; calls <= 500; ++calls) {
       if (screen.effect_frames > 0) --screen.effect_frames;
       evt_dispatch(duel);
-      duel_run_move_request(duel);
+      screen.record_request(duel);
+      while (duel_run_move_request(duel)) {
+      }
       if (!play_step_running(duel)) return calls;
     }
     ADD_FAILURE() << "event " << code << " did not finish";

@@ -2,22 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/flow/event_queue.h"
-
 namespace engine {
-
-void HeadlessScreen::play_event(Duel& duel) { play_step_finish(duel); }
-
-bool HeadlessScreen::run_card_request(Duel& duel) {
-  duel.rec.screen_link.move_request = 0;  // the card is there at once
-  return false;
-}
-
-void HeadlessScreen::open_card_choice(Duel& duel, int player, int kind, int, int) {
-  ChoiceList& list = duel.rec.choice_list;
-  list = ChoiceList{};
-  list.header = static_cast<u16>(kind * 2 | (player & 1));
-}
 
 std::pair<std::unique_ptr<LoopbackLan>, std::unique_ptr<LoopbackLan>> LoopbackLan::make_pair() {
   auto shared = std::make_shared<Shared>();

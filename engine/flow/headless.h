@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,8 +16,9 @@
 
 namespace engine {
 
-// A duel screen that shows nothing: every event it owns finishes at once and
-// card moves arrive at once.
+// A duel screen that shows nothing: no presentation is ever busy, so every
+// handler and card-move request runs through its steps without waiting. A
+// human side's card choices are answered by `decide_choice` (none: no pick).
 class HeadlessScreen : public ScreenPort {
  public:
   int setup_mode = SETUP_SINGLE;
@@ -24,6 +26,9 @@ class HeadlessScreen : public ScreenPort {
   u32 seed = 0;
   std::vector<int> round_results;
   u32 field_flag = 0;
+  // Marks the picks of a human side in the choice list (tags, cursor, the
+  // count of picks in ui_answer), as the card-choice window would.
+  std::function<void(Duel& duel, int player, int kind)> decide_choice;
 
   int duel_setup_mode() const override { return setup_mode; }
   u32 duel_seed() const override { return seed; }
@@ -31,20 +36,38 @@ class HeadlessScreen : public ScreenPort {
   u16 duel_version() const override { return version; }
   void record_round_result(int result) override { round_results.push_back(result); }
 
-  void play_event(Duel& duel) override;
+  void present(const Presentation&) override {}
 
   bool any_duel_effect_alive() const override { return false; }
+  bool any_task_alive() const override { return false; }
   bool is_card_choice_busy() const override { return false; }
+  bool is_dialog_alive() const override { return false; }
   bool is_chain_marker_busy() const override { return false; }
   bool is_phase_banner_busy() const override { return false; }
+  bool is_attack_effect_busy() const override { return false; }
+  bool is_field_view_busy() const override { return false; }
+  bool is_overlay_busy() const override { return false; }
+  bool is_tutorial_wait_pending() const override { return false; }
+  bool are_marks_busy() const override { return false; }
+  bool is_life_counter_busy(int) const override { return false; }
+  bool sprites_busy() const override { return false; }
+  bool card_sprites_busy() const override { return false; }
 
-  bool run_card_request(Duel& duel) override;
+  int sprite_card(LocationWord) const override { return -1; }
+  u16 grave_pile_card(int) const override { return 0; }
+  void move_sprite(LocationWord, LocationWord, bool) override {}
+  void remove_sprite(LocationWord) override {}
+  void swap_sprites(LocationWord, LocationWord) override {}
+
   void refresh_deck_pile(int) override {}
   void flash_pile_sprite(int, int) override {}
   void set_field_zone_flash(int, int) override {}
   void set_field_flag(u32 mask) override { field_flag = mask; }
 
-  void open_card_choice(Duel& duel, int player, int kind, int card_number, int value) override;
+  bool chain_marker_add(int, int, int) override { return true; }
+  void open_choice_window(Duel& duel, int player, int kind) override {
+    if (decide_choice) decide_choice(duel, player, kind);
+  }
 
   void play_sound_cue(int) override {}
   std::vector<int> help_hints;
@@ -57,6 +80,7 @@ class HeadlessScreen : public ScreenPort {
   void clear_tribute_fusion_effects() override {}
 
   u16 hovered_sprite_card() const override { return 0; }
+  int hovered_sprite_pos() const override { return -1; }
   bool pointer_on_sprite() const override { return false; }
   void hide_action_menu() override {}
   void freeze_card_focus() override {}
@@ -82,6 +106,7 @@ class MemoryShell : public ShellPort {
   }
   void next_replay_record() override { ++cursor; }
   bool is_replay_at_end() const override { return cursor >= replay.size(); }
+  void rewind_replay() override { cursor = 0; }
 
   bool is_shift_held() const override { return shift_held; }
   void show_lan_quick_message(int, std::string_view) override {}

@@ -84,7 +84,7 @@ class RulesPort {
   // Sets the choice cursor; -1 when nothing is picked.
   virtual int cpu_choose_candidate(Duel& duel, int player, u16 card_index, int value) = 0;
   // The number of candidates picked.
-  virtual int cpu_choose_candidates(Duel& duel, int player, u16 card_index, int kind, int count) = 0;
+  virtual int cpu_choose_candidates(Duel& duel, int player, u16 card_index, int value, int count) = 0;
   // A hand index, or -1.
   virtual int cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells,
                                  bool spells_only) = 0;

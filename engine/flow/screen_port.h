@@ -1,11 +1,110 @@
-// What the engine asks of the duel screen: its event handlers, the busy tests
-// it waits on, card moves, card choices, presentations, geometry and the duel
-// setup values. HeadlessScreen (headless.h) answers everything at once.
+// What the engine asks of the duel screen: the presentations of the events it
+// plays, the busy tests it waits on, the card sprites that card-move requests
+// drive, the card-choice window, geometry and the duel setup values.
+// HeadlessScreen (headless.h) presents nothing and is never busy.
+//
+// The engine changes every record itself; the screen only shows. Nothing the
+// screen answers may change the records, except through the engine calls
+// named in a comment (life points through lp_show_change, choices through
+// the choice list).
 #pragma once
+
+#include <string_view>
 
 #include "engine/state/duel.h"
 
 namespace engine {
+
+// A presentation the engine starts and does not wait on by itself (it waits
+// through the busy tests). The fields a kind reads are named beside it; `at`
+// and `to` are position words (LocationWord), `card` a card index.
+enum class Show : u8 {
+  // Effect tasks of the running-effect list.
+  SetEffect,            // at
+  SummonEffect,         // at
+  SpecialSummonEffect,  // at
+  ActivateEffect,       // at
+  CardPicture,          // card: the large card picture
+  BreakEffect,          // at, card
+  ExplosionEffect,      // at, card
+  ShuffleEffect,        // player
+  NegateEffect,         // at
+  FusionEffect,         // player, card, a b c the three materials
+  DiceEffect,           // at, a the result
+  CoinEffect,           // at, a result bits, b called side, c coin count
+  TeskEffect,           // at, a letter value, b mode (0 one letter, 1 the win)
+  CardTravelEffect,     // card, at (from), to
+  CardRiseEffect,       // player, card: the first hand sprite showing it rises
+  CurtainCloseEffect,
+  OrmathEffect,
+  DuelStartEffect,
+  AutoDuelBanner,
+  LanDuelBanner,
+  DuelEndEffect,        // a the result from the local side: 0 won, 1 lost, 2 draw
+  // Opponent reactions (player, card number in a, values b c).
+  ReactCardDestroyed,
+  ReactCardRevealed,
+  ReactSpellSet,
+  ReactSpellTrapPlayed,
+  ReactCardFlip,        // a the new face-up state
+  ReactPositionChange,
+  ReactLifePointChange, // a the signed amount
+  React02,
+  React04,              // a card number, b flag
+  ReactCard,            // a card number, b reaction type
+  ReactFusion,
+  ReactOrmathWin,
+  PlayDuelBgmByLead,
+  // Card sprites and piles.
+  PlaceSprite,          // card, at
+  AnimateSprite,        // at, a animation kind, b timer
+  RetargetSprite,       // at: the sprite of at's place turns to at's position and face
+  SpriteShowsCard,      // at, card
+  FocusSprite,          // at; a nonzero: freeze the focus
+  PileShuffle,          // player (deck)
+  PileArrive,           // player, card: the card slides onto the graveyard pile
+  PileTurnOver,         // player, a location
+  PileSortKey,          // player, a location, b sort key
+  ShowCardDetail,       // card
+  // Battle, phases, field, marks.
+  AttackEffectEnd,
+  AttackEffectStrike,   // player the target side (-1 the attacker's opponent), a target zone (-1 direct)
+  AttackEffectResetAim,
+  AttackEffectShowDamage,  // a damage of side 0, b of side 1, c flags 0 | flags 1 << 8
+  PhaseIndicator,       // player, a phase (-1 none)
+  FieldKind,            // a field kind
+  ChainMarkerResolve,   // player, a zone, b link
+  TributeRelease,       // player, a zone
+  FusionMaterialRelease,  // player, a zone, b value
+  // Life-point counters: what the engine's life-point record shows.
+  LifePointsChange,     // player, a amount, b zone (-1 none)
+  LifePointsSet,        // player, a value (at once)
+  LifePointsRoll,       // player, a the new total: the counter rolls to it
+  // The lesson overlay.
+  TutorialBustupShow,   // a side
+  TutorialBustupHide,
+  TutorialTextShow,     // a x, b y, c z, text, player flag
+  TutorialTextHide,
+  TutorialSpotRect,     // a centre x, b centre y, c half width, d half height
+  TutorialSpotPoint,    // a x, b y, c size
+  TutorialSpotlightHide,
+  TutorialExpect,       // a expected value, at expected position
+  TutorialWait,         // a the condition word
+  TutorialLessonMode,   // a mode
+  // A message dialog becomes the current dialog.
+  MessageDialog,        // a kind, b value, text
+};
+
+// `text` is valid only during the call that passes it.
+struct Presentation {
+  Show kind;
+  int player = 0;
+  LocationWord at = 0;
+  LocationWord to = 0;
+  u16 card = 0;
+  int a = 0, b = 0, c = 0, d = 0;
+  std::string_view text{};
+};
 
 class ScreenPort : public HelpHintSink {
  public:
@@ -18,31 +117,55 @@ class ScreenPort : public HelpHintSink {
   virtual u16 duel_version() const = 0;
   virtual void record_round_result(int result) = 0;
 
-  // Plays the current event of a code the screen owns, one step per call,
-  // under the handler contract of the event pump: clear play_step's running
-  // bit when done.
-  virtual void play_event(Duel& duel) = 0;
+  virtual void present(const Presentation& what) = 0;
 
-  // Busy tests.
+  // Busy tests. any_duel_effect_alive answers whether an effect of the
+  // running-effect list is busy: the duel-end effect and the banners stay
+  // in the list without ever being busy.
   virtual bool any_duel_effect_alive() const = 0;
+  // Whether any task of the running-effect list is still alive.
+  virtual bool any_task_alive() const = 0;
+  // The current dialog exists and is busy.
   virtual bool is_card_choice_busy() const = 0;
+  // The current dialog exists and is alive.
+  virtual bool is_dialog_alive() const = 0;
   virtual bool is_chain_marker_busy() const = 0;
   virtual bool is_phase_banner_busy() const = 0;
+  virtual bool is_attack_effect_busy() const = 0;
+  virtual bool is_field_view_busy() const = 0;
+  virtual bool is_overlay_busy() const = 0;
+  // The lesson overlay has not cleared its wait condition yet.
+  virtual bool is_tutorial_wait_pending() const = 0;
+  // The tribute and fusion-material marks.
+  virtual bool are_marks_busy() const = 0;
+  virtual bool is_life_counter_busy(int player) const = 0;
+  // Card sprites or pile sprites move or animate.
+  virtual bool sprites_busy() const = 0;
+  // Card sprites only (card-move requests do not wait for the piles).
+  virtual bool card_sprites_busy() const = 0;
 
-  // Runs one frame of the card-move request in ScreenLink; true while one is
-  // pending.
-  virtual bool run_card_request(Duel& duel) = 0;
+  // Card sprites: the card index a sprite at a place shows, -1 without a
+  // sprite there; the card the graveyard pile sprite shows.
+  virtual int sprite_card(LocationWord at) const = 0;
+  virtual u16 grave_pile_card(int player) const = 0;
+  // The steps of card-move requests.
+  virtual void move_sprite(LocationWord from, LocationWord to, bool at_once) = 0;
+  virtual void remove_sprite(LocationWord at) = 0;
+  virtual void swap_sprites(LocationWord a, LocationWord b) = 0;
+
   virtual void refresh_deck_pile(int player) = 0;
   virtual void flash_pile_sprite(int player, int location) = 0;
   virtual void set_field_zone_flash(int player, int zone) = 0;
   // Bit 5 * player + zone: the monster zones shown as shut.
   virtual void set_field_flag(u32 mask) = 0;
 
-  // Card choices: opens the choice list of a kind for a player (the CPU's
-  // pick or the card-choice window).
-  virtual void open_card_choice(Duel& duel, int player, int kind, int card_number, int value) = 0;
+  // The chain markers add a marker; false when they cannot.
+  virtual bool chain_marker_add(int player, int zone, int link) = 0;
 
-  // Presentations.
+  // Opens the card-choice window of a kind for a human side over the filled
+  // choice list; the window marks the picks in the list.
+  virtual void open_choice_window(Duel& duel, int player, int kind) = 0;
+
   virtual void play_sound_cue(int cue) = 0;
   virtual void attack_effect_begin(int side) = 0;
   virtual void attack_effect_aim(int zone) = 0;
@@ -52,7 +175,10 @@ class ScreenPort : public HelpHintSink {
   virtual void clear_tribute_fusion_effects() = 0;
 
   // Pointer and geometry.
+  // The card index the focused card sprite shows, 0 without one.
   virtual u16 hovered_sprite_card() const = 0;
+  // The position word of the focused card sprite, -1 without one.
+  virtual int hovered_sprite_pos() const = 0;
   virtual bool pointer_on_sprite() const = 0;
   virtual void hide_action_menu() = 0;
   virtual void freeze_card_focus() = 0;

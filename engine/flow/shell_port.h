@@ -20,6 +20,8 @@ class ShellPort {
   virtual std::optional<DuelEvent> replay_record() const = 0;
   virtual void next_replay_record() = 0;
   virtual bool is_replay_at_end() const = 0;
+  // Back to the first record of the replay log.
+  virtual void rewind_replay() = 0;
 
   virtual bool is_shift_held() const = 0;
   virtual void show_lan_quick_message(int side, std::string_view text) = 0;

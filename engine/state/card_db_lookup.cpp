@@ -19,4 +19,9 @@ PrintedCard DatabaseCardLookup::printed(u16 index) const {
 
 std::string_view DatabaseCardLookup::dlg_text(u32 text_id) const { return card_get_dlg_text(text_id); }
 
+std::string_view DatabaseCardLookup::card_name(u16 index) const {
+  const char* name = card_get_name(index);
+  return name ? std::string_view(name) : std::string_view{};
+}
+
 }  // namespace engine

@@ -12,6 +12,7 @@ class DatabaseCardLookup final : public CardLookup {
   bool is_monster(u16 index) const override;
   PrintedCard printed(u16 index) const override;
   std::string_view dlg_text(u32 text_id) const override;
+  std::string_view card_name(u16 index) const override;
 };
 
 }  // namespace engine

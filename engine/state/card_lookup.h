@@ -41,6 +41,8 @@ class CardLookup {
   virtual PrintedCard printed(u16 index) const = 0;
   // The game text of a text id ("" when the id has none).
   virtual std::string_view dlg_text(u32 text_id) const = 0;
+  // The card's name in the current language ("" for no card).
+  virtual std::string_view card_name(u16 /*index*/) const { return {}; }
 };
 
 inline constexpr u16 kNoCardNumber = 0xFFFF;

@@ -45,6 +45,21 @@ struct EngineFaultRecord {
   DuelEvent event{};  // the event that caused it
 };
 
+// A change of a player's life points that the life-point counter shows but
+// has not applied yet: held until the life-point event releases it.
+struct LifePointChange {
+  int pending = 0;  // signed amount
+  int zone = -1;    // the zone it pops up over, -1 none
+  bool hold = false;
+};
+
+// Values the event handlers keep between the steps of one event.
+struct EventScratch {
+  int remembered_card = 0;  // a card index: the exploding card, the first fusion material
+  int fusion_material_2 = 0;
+  int fusion_material_3 = 0;
+};
+
 struct DuelRecords {
   // Zeroed by duel_init.
   DuelState state{};
@@ -55,6 +70,8 @@ struct DuelRecords {
   BattleRecord battle{};
   TriggerList triggers{};
   ChainState chain{};
+  std::array<LifePointChange, 2> life_point_changes{};
+  EventScratch scratch{};
   // The records of the summon, the chain and the CPU player join here with
   // their subsystems.
 

@@ -15,6 +15,7 @@ class SaveArchiveShell final : public engine::ShellPort {
   std::optional<engine::DuelEvent> replay_record() const override;
   void next_replay_record() override { archive_.NextReplayRecord(); }
   bool is_replay_at_end() const override { return archive_.IsReplayAtEnd(); }
+  void rewind_replay() override { archive_.RewindReplay(); }
 
   bool is_shift_held() const override { return others_.is_shift_held(); }
   void show_lan_quick_message(int side, std::string_view text) override { others_.show_lan_quick_message(side, text); }

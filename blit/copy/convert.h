@@ -1,0 +1,168 @@
+// The per-pixel conversion of the format-converting copy and the worker that
+// walks it over a blit. Every conversion decodes the source into 8-bit
+// channels (shifted up, low bits 0) and encodes them by keeping the top bits;
+// equal layouts move unchanged. Header-only, so that every family that needs
+// a pair's conversion (keyed copies, polygons) instantiates it in its own loop.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "blit/core/blit_loops.h"
+#include "blit/core/palette_map.h"
+#include "blit/core/pixel_traits.h"
+
+namespace blit {
+
+template <class T>
+concept HasColour16 = requires { typename T::Colour16; };
+
+// A plain 16-bit format and the 4-bit-alpha format with the same colour word.
+template <class D, class S>
+constexpr bool IsWordToAlphaWord() {
+  if constexpr (HasColour16<D> && HasColour16<S>) {
+    return D::kAlphaBits == 4 && S::kAlphaBits == 0 && std::is_same_v<typename D::Colour16, typename S::Colour16>;
+  } else {
+    return false;
+  }
+}
+
+// The conversion of one source pixel value into the destination's Word.
+template <class D, class S>
+inline typename D::Word ConvertWord(typename S::Word w) {
+  if constexpr (D::kFormat == S::kFormat) {
+    return w;  // byte 3 of the 4-bit-alpha formats is never stored
+  } else if constexpr (D::kFormat == PF_PAL8) {
+    static_assert(S::kFormat == PF_RGB555, "only RGB555 reaches an 8-bit screen");
+    return g_PaletteMap555[w & 0x7FFF];
+  } else if constexpr (IsWordToAlphaWord<D, S>()) {
+    return static_cast<typename D::Word>(w) | 15u << 16;  // the word as it is, bit 15 included
+  } else {
+    return D::Encode(S::Decode(w));
+  }
+}
+
+template <class T>
+concept HasByteChannels = requires { T::kRedShift; };
+
+// From a 3-byte layout to another layout of 8-bit channels a conversion only
+// moves bytes; moving them one by one beats assembling words.
+template <class D, class S>
+constexpr bool IsByteShuffle() {
+  if constexpr (HasByteChannels<D> && HasByteChannels<S>) {
+    return D::kFormat != S::kFormat && S::kBytes == 3;
+  } else {
+    return false;
+  }
+}
+
+// Rewrites the destination pixel as the conversion of the source pixel.
+template <class D, class S>
+inline void ConvertPixel(std::uint8_t* d, const std::uint8_t* s) {
+  if constexpr (IsByteShuffle<D, S>()) {
+    d[D::kRedShift / 8] = s[S::kRedShift / 8];
+    d[1] = s[1];
+    d[D::kBlueShift / 8] = s[S::kBlueShift / 8];
+    if constexpr (D::kBytes == 4) d[3] = D::kAlphaBits == 8 ? 255 : 0;
+  } else {
+    D::Store(d, ConvertWord<D, S>(S::Load(s)));
+  }
+}
+
+// The named conversions other blitters call.
+inline constexpr auto ConvertPixel565To555 = ConvertPixel<Rgb555, Rgb565>;
+inline constexpr auto ConvertPixel565ToRgb888 = ConvertPixel<Rgb888, Rgb565>;
+inline constexpr auto ConvertPixel565ToBgr888 = ConvertPixel<Bgr888, Rgb565>;
+inline constexpr auto ConvertPixel565ToXrgb = ConvertPixel<Xrgb8888, Rgb565>;
+inline constexpr auto ConvertPixel565ToXbgr = ConvertPixel<Xbgr8888, Rgb565>;
+inline constexpr auto ConvertPixel555To565 = ConvertPixel<Rgb565, Rgb555>;
+inline constexpr auto ConvertPixel555ToRgb888 = ConvertPixel<Rgb888, Rgb555>;
+inline constexpr auto ConvertPixel555ToPal8 = ConvertPixel<Pal8Traits, Rgb555>;
+inline constexpr auto ConvertPixelArgbTo565 = ConvertPixel<Rgb565, Argb8888>;
+inline constexpr auto ConvertPixelArgbTo555 = ConvertPixel<Rgb555, Argb8888>;
+
+// Equal layouts whose rows can move as whole byte runs (not the 4-bit-alpha
+// formats, whose byte 3 must stay).
+template <class D, class S>
+constexpr bool IsRowCopy() {
+  return D::kFormat == S::kFormat && D::kAlphaBits != 4;
+}
+
+// Three-byte pixels move four at a time as three 32-bit words, so that no
+// pixel costs a partial store (or load).
+template <class T>
+inline void LoadFour(const std::uint8_t* s, typename T::Word (&w)[4]) {
+  if constexpr (T::kBytes == 3) {
+    std::uint32_t a, b, c;
+    std::memcpy(&a, s, 4), std::memcpy(&b, s + 4, 4), std::memcpy(&c, s + 8, 4);
+    w[0] = a & 0xFFFFFF, w[1] = (a >> 24 | b << 8) & 0xFFFFFF, w[2] = (b >> 16 | c << 16) & 0xFFFFFF, w[3] = c >> 8;
+  } else {
+    for (int j = 0; j < 4; ++j) w[j] = T::Load(s + j * T::kBytes);
+  }
+}
+
+template <class T>
+inline void StoreFour(std::uint8_t* d, const typename T::Word (&w)[4]) {
+  if constexpr (T::kBytes == 3) {
+    const std::uint32_t a = w[0] | w[1] << 24, b = w[1] >> 8 | w[2] << 16, c = w[2] >> 16 | w[3] << 8;
+    std::memcpy(d, &a, 4), std::memcpy(d + 4, &b, 4), std::memcpy(d + 8, &c, 4);
+  } else {
+    for (int j = 0; j < 4; ++j) T::Store(d + j * T::kBytes, w[j]);
+  }
+}
+
+// One unscaled row converted four pixels at a time, then the rest.
+template <class D, class S>
+inline void ConvertRowByFours(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
+  std::int32_t i = 0;
+  for (; i + 4 <= width; i += 4, d += 4 * D::kBytes, s += 4 * S::kBytes) {
+    typename S::Word in[4];
+    typename D::Word out[4];
+    LoadFour<S>(s, in);
+    for (int j = 0; j < 4; ++j) out[j] = ConvertWord<D, S>(in[j]);
+    StoreFour<D>(d, out);
+  }
+  for (; i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
+}
+
+// A blit whose pixel operation is `op`, with unscaled equal layouts moved as
+// rows. 1 when nothing was left to draw, else 0.
+template <class D, class S, class Op>
+int RunConvertingBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std::int32_t y,
+                      const Rect* srcRect, const Size* dstSize, const Rect* clip, Op&& op) {
+  BlitSetup setup;
+  if (SetupBlit(dst, src, x, y, &setup, srcRect, dstSize, clip) != 0) return 1;
+  if constexpr (IsRowCopy<D, S>()) {
+    if (setup.unscaled) {
+      WalkUnscaledRows<D, S>(setup, dst, src, [](std::uint8_t* d, const std::uint8_t* s, std::int32_t w) {
+        std::memmove(d, s, static_cast<std::size_t>(w) * D::kBytes);
+      });
+      return 0;
+    }
+  }
+  WalkBlit<D, S>(setup, dst, src, op);
+  return 0;
+}
+
+// The conversion worker of one format pair.
+template <class D, class S>
+int ConvertBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std::int32_t y,
+                const Rect* srcRect, const Size* dstSize, const Rect* clip) {
+  const auto pixel = [](std::uint8_t* d, const std::uint8_t* s) { ConvertPixel<D, S>(d, s); };
+  if constexpr (!IsRowCopy<D, S>() && !IsByteShuffle<D, S>() && (D::kBytes == 3 || S::kBytes == 3)) {
+    BlitSetup setup;
+    if (SetupBlit(dst, src, x, y, &setup, srcRect, dstSize, clip) != 0) return 1;
+    if (setup.unscaled) {
+      WalkUnscaledRows<D, S>(setup, dst, src, ConvertRowByFours<D, S>);
+    } else {
+      WalkBlit<D, S>(setup, dst, src, pixel);
+    }
+    return 0;
+  } else {
+    return RunConvertingBlit<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel);
+  }
+}
+
+}  // namespace blit

@@ -1,0 +1,295 @@
+#include "blit/copy/copy.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "blit/copy/convert.h"
+#include "blit/copy/pixel_helpers.h"
+#include "blit/core/palette_map.h"
+#include "blit/testbench/harness.h"
+#include "blit/testbench/reference_ops.h"
+
+namespace {
+
+using blittest::BlitCase;
+using blittest::TestSurface;
+
+struct Pair {
+  std::int32_t dst;
+  std::int32_t src;
+};
+
+std::string PairName(const ::testing::TestParamInfo<Pair>& info) {
+  return std::string(PixelFormatName(info.param.dst)) + "_from_" + PixelFormatName(info.param.src);
+}
+
+// A palette of a few greys and primaries, so that the 8-bit screen's map is not all zero.
+void BuildTestPalette() {
+  std::vector<PaletteEntry> palette;
+  for (int i = 0; i < 8; ++i) {
+    const auto v = static_cast<std::uint8_t>(i * 36);
+    palette.push_back({v, v, v});
+    palette.push_back({v, 0, 0});
+    palette.push_back({0, v, 0});
+    palette.push_back({0, 0, v});
+  }
+  BuildPaletteMap(palette);
+}
+
+std::vector<Pair> CopyPairs() {
+  std::vector<Pair> pairs;
+  for (std::int32_t d : kPixelFormats) {
+    for (std::int32_t s : kPixelFormats) {
+      if (blittest::ReferenceBltDraws(d, s)) pairs.push_back({d, s});
+    }
+  }
+  return pairs;
+}
+
+class CopyPair : public ::testing::TestWithParam<Pair> {
+ protected:
+  static void SetUpTestSuite() { BuildTestPalette(); }
+};
+
+TEST_P(CopyPair, MatchesTheReferenceOverTheSweep) {
+  const Pair p = GetParam();
+  EXPECT_TRUE(blittest::SweepAgainstReference(blit::CopyBlt, blittest::ReferenceConvert(p.dst, p.src), p.dst, p.src,
+                                              7, 150));
+}
+
+INSTANTIATE_TEST_SUITE_P(Blt, CopyPair, ::testing::ValuesIn(CopyPairs()), PairName);
+
+TEST(Copy, ResultOfEveryPair) {
+  EXPECT_TRUE(blittest::MatchesResultTable(blit::CopyBlt, blittest::ReferenceBltResult));
+}
+
+TEST(Copy, EntersTheOperationTable) {
+  EXPECT_EQ(GetBlitOperation(BlitOp::Blt), &blit::CopyBlt);
+  EXPECT_EQ(GetFillOperation(FillOp::Clear), &blit::ClearFill);
+  EXPECT_EQ(GetBlitOperation(BlitOp::FromImage32), &blit::CopyFromImage32);
+  EXPECT_EQ(GetBlitOperation(BlitOp::ToImage32), &blit::CopyToImage32);
+}
+
+std::uint32_t CopyOne(std::int32_t dst, std::int32_t src, std::uint32_t srcRaw) {
+  return blittest::BlitOnePixel(blit::CopyBlt, dst, src, 0xDDDDDDDD, srcRaw);
+}
+
+TEST(Copy, ConversionsThatAreEasyToGetWrong) {
+  EXPECT_EQ(CopyOne(PF_RGB888, PF_RGB565, 0xFFFF), 0xF8FCF8u);
+  EXPECT_EQ(CopyOne(PF_RGB888, PF_RGB555, 0x7FFF), 0xF8F8F8u);
+  EXPECT_EQ(CopyOne(PF_RGB555, PF_RGB555, 0x8001), 0x8001u);  // bit 15 kept
+  EXPECT_EQ(CopyOne(PF_RGB565, PF_RGB555, 0x8001), 0x0001u);  // and lost on the way to 565
+  EXPECT_EQ(CopyOne(PF_RGB555, PF_RGB565, 0xFFFF), 0x7FFFu);
+  // Byte 3 of a 4-bit-alpha destination keeps its value; alpha 0x1F counts as 15.
+  EXPECT_EQ(CopyOne(PF_RGB565A4, PF_RGB555A4, 0x001F7FFF), 0xDD0FFFDFu);
+  EXPECT_EQ(CopyOne(PF_ARGB8888, PF_RGB555A4, 0x001F0000), 0xF0000000u);
+  EXPECT_EQ(CopyOne(PF_ARGB8888, PF_RGB565A4, 0x00080000), 0x80000000u);
+  EXPECT_EQ(CopyOne(PF_RGB565A4, PF_ARGB8888, 0xEF000000), 0xDD0E0000u);
+  EXPECT_EQ(CopyOne(PF_RGB565A4, PF_ARGB8888, 0xF0000000), 0xDD0F0000u);
+  EXPECT_EQ(CopyOne(PF_RGB555, PF_RGB555A4, 0x000F8000), 0x0000u);            // bit 15 cleared
+  EXPECT_EQ(CopyOne(PF_RGB555A4, PF_RGB555, 0x8421), 0xDD0F8421u);            // the word as it is
+  EXPECT_EQ(CopyOne(PF_XRGB8888, PF_XRGB8888, 0x7F010203), 0x7F010203u);      // pad kept
+  EXPECT_EQ(CopyOne(PF_XRGB8888, PF_ARGB8888, 0x7F010203), 0x00010203u);
+  EXPECT_EQ(CopyOne(PF_ARGB8888, PF_XRGB8888, 0x7F010203), 0xFF010203u);
+  EXPECT_EQ(CopyOne(PF_ARGB8888, PF_BGR888, 0x010203), 0xFF030201u);
+  EXPECT_EQ(CopyOne(PF_ABGR8888, PF_ARGB8888, 0x7F010203), 0x7F030201u);
+}
+
+TEST(Copy, ColourlessSourceDrawsNothing) {
+  EXPECT_EQ(blittest::BlitOnePixel(blit::CopyBlt, PF_RGB565, PF_PAL8, 0x1234, 0x56), 0x1234u);
+}
+
+// --- clear ------------------------------------------------------------------
+
+// What the clear writes for a native value, written from the format table.
+std::uint32_t ClearedValue(std::int32_t format, std::uint32_t c) {
+  switch (format) {
+    case PF_RGB565A4:
+    case PF_RGB555A4: return c & 0xFFFF;
+    case PF_ARGB8888:
+    case PF_ABGR8888: return c & 0xFFFFFF;
+    default: return c;
+  }
+}
+
+TEST(Clear, FillsTheClippedRectangleInEveryFormat) {
+  const auto rects = blittest::FillRectCases(Size{23, 13});
+  for (std::int32_t f : blittest::AllTestFormats()) {
+    for (std::uint32_t c : {0u, 0x12345678u, 0xFFFFFFFFu}) {
+      for (const auto& r : rects) {
+        TestSurface actual(f, 23, 13, 5), expected = actual;
+        const Rect* rect = r ? &*r : nullptr;
+        EXPECT_EQ(blit::ClearFill(FillArgs{actual.View(0, c), rect, 0}), kBlitDone);
+        if (f != PF_PAL8 && f != PF_UNRECOGNISED) {
+          blittest::ReferenceFill(expected.Pixels(), expected.Bytes(), rect,
+                                  blittest::ReferenceClearPixel(f, ClearedValue(f, c)));
+        }
+        EXPECT_EQ(actual.FirstDifference(expected), "") << PixelFormatName(f) << " value " << c;
+        EXPECT_TRUE(actual.GuardsIntact());
+      }
+    }
+  }
+}
+
+TEST(Clear, AlphaFormatsClearToTransparent) {
+  TestSurface s(PF_RGB565A4, 3, 1, 9);
+  s.SetRaw(0, 0, 0xAB0F1234);
+  EXPECT_EQ(blit::ClearFill(FillArgs{s.View(0, 0x5678), nullptr, 0}), kBlitDone);
+  EXPECT_EQ(s.Raw(0, 0), 0xAB005678u);  // colour, alpha 0, byte 3 kept
+  TestSurface a(PF_ARGB8888, 3, 1, 9);
+  EXPECT_EQ(blit::ClearFill(FillArgs{a.View(0, 0), nullptr, 0}), kBlitDone);
+  EXPECT_EQ(a.Raw(2, 0), 0u);
+}
+
+// --- 32-bit images ------------------------------------------------------------
+
+// The image pixel drawn into a surface, from the Part's table.
+blittest::PixelRule FromImageRule(std::int32_t surface, std::int32_t image) {
+  return [surface, image](std::uint8_t* d, const std::uint8_t* s) {
+    if (surface == PF_XRGB8888) {
+      std::memcpy(d, s, 4);
+    } else {
+      blittest::Encode(surface, blittest::Decode(image, s), d);
+    }
+  };
+}
+
+// The surface pixel copied into an image.
+blittest::PixelRule ToImageRule(std::int32_t surface) {
+  return [surface](std::uint8_t* d, const std::uint8_t* s) {
+    if (surface == PF_XRGB8888) {
+      std::memcpy(d, s, 4);
+      return;
+    }
+    blittest::Rgba c = blittest::Decode(surface, s);
+    if (!IsAlphaFormat(surface)) c.a = 0;
+    blittest::Encode(PF_ARGB8888, c, d);
+  };
+}
+
+std::vector<Pair> ImagePairs() {
+  std::vector<Pair> pairs;
+  for (std::int32_t f : kPixelFormats) {
+    if (f == PF_PAL8) continue;
+    pairs.push_back({f, PF_ARGB8888});
+    pairs.push_back({f, PF_XRGB8888});
+  }
+  return pairs;
+}
+
+class FromImage : public ::testing::TestWithParam<Pair> {};
+
+TEST_P(FromImage, MatchesTheTableOverTheSweep) {
+  const Pair p = GetParam();
+  EXPECT_TRUE(blittest::SweepAgainstReference(blit::CopyFromImage32, FromImageRule(p.dst, p.src), p.dst, p.src, 3,
+                                              100));
+}
+
+INSTANTIATE_TEST_SUITE_P(Image32, FromImage, ::testing::ValuesIn(ImagePairs()), PairName);
+
+class ToImage : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(ToImage, MatchesTheTableOverTheSweep) {
+  EXPECT_TRUE(blittest::SweepAgainstReference(blit::CopyToImage32, ToImageRule(GetParam()), PF_ARGB8888,
+                                              GetParam(), 4, 100));
+}
+
+INSTANTIATE_TEST_SUITE_P(Image32, ToImage, ::testing::ValuesIn(std::vector<std::int32_t>(
+                                               std::begin(kPixelFormats) + 1, std::end(kPixelFormats))),
+                         [](const auto& info) { return std::string(PixelFormatName(info.param)); });
+
+TEST(Image32, ResultsForMissingPixelsAndFormatsWithoutConversion) {
+  TestSurface surface(PF_RGB565, 4, 4, 1), image(PF_ARGB8888, 4, 4, 2);
+  BlitArgs from;
+  from.dst = surface.View();
+  from.src = image.View();
+  from.src.pixels.valid = 0;
+  EXPECT_EQ(blit::CopyFromImage32(from), kBlitNoPixels);
+  BlitArgs to;
+  to.dst = image.View();
+  to.src = surface.View();
+  to.dst.pixels.valid = 0;
+  EXPECT_EQ(blit::CopyToImage32(to), kBlitNoPixels);
+
+  TestSurface pal(PF_PAL8, 4, 4, 1);
+  const TestSurface palBefore = pal, imageBefore = image;
+  from.dst = pal.View();
+  from.src = image.View();
+  EXPECT_EQ(blit::CopyFromImage32(from), kBlitDone);
+  to.dst = image.View();
+  to.src = pal.View();
+  EXPECT_EQ(blit::CopyToImage32(to), kBlitDone);
+  EXPECT_EQ(pal.FirstDifference(palBefore), "");
+  EXPECT_EQ(image.FirstDifference(imageBefore), "");
+}
+
+TEST(Image32, AlphaSurfaceSurvivesTheRoundTrip) {
+  TestSurface surface(PF_RGB565A4, 6, 3, 11), image(PF_ARGB8888, 6, 3, 0);
+  for (int x = 0; x < 6; ++x) surface.At(x, 0)[2] = static_cast<std::uint8_t>(x * 3);  // alphas 0 .. 15
+  TestSurface back = surface;
+  BlitArgs to;
+  to.dst = image.View();
+  to.src = surface.View();
+  EXPECT_EQ(blit::CopyToImage32(to), kBlitDone);
+  BlitArgs from;
+  from.dst = back.View();
+  from.src = image.View();
+  EXPECT_EQ(blit::CopyFromImage32(from), kBlitDone);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(back.Raw(x, y) & 0xFFFFFF, surface.Raw(x, y) & 0x0FFFFF);
+  }
+  EXPECT_EQ(image.At(5, 0)[3], 240);
+}
+
+// --- named workers and helpers ---------------------------------------------------
+
+TEST(NamedWorkers, MatchTheDispatchedCopy) {
+  struct Named {
+    int (*worker)(const PixelBuffer&, const PixelBuffer&, std::int32_t, std::int32_t, const Rect*, const Size*,
+                  const Rect*);
+    Pair pair;
+  };
+  for (const Named& n : {Named{blit::BltArgb8888To555A4, {PF_RGB555A4, PF_ARGB8888}},
+                         Named{blit::BltArgb8888ToAbgr8888, {PF_ABGR8888, PF_ARGB8888}},
+                         Named{blit::BltCopy32, {PF_ARGB8888, PF_ARGB8888}},
+                         Named{blit::BltCopy32, {PF_XBGR8888, PF_XBGR8888}}}) {
+    const auto run = [&n](const BlitArgs& a) {
+      return n.worker(a.src.pixels, a.dst.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip);
+    };
+    EXPECT_TRUE(blittest::SweepAgainstReference(run, blittest::ReferenceConvert(n.pair.dst, n.pair.src),
+                                                n.pair.dst, n.pair.src, 5, 60));
+  }
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(PixelHelpers, StoreExactlyTheirBytes) {
+  std::uint8_t p[4] = {9, 9, 9, 9};
+  blit::StorePixel565A4(p, blit::Pixel565A4{0x1234, 7});
+  EXPECT_EQ((Bytes(p, p + 4)), (Bytes{0x34, 0x12, 7, 9}));
+  blit::Pixel565A4 made;
+  blit::MakePixel565A4(made, p);
+  EXPECT_EQ(made.colour, 0x1234);
+  EXPECT_EQ(made.alpha, 15);
+  const std::uint8_t src[3] = {1, 2, 3};
+  std::uint8_t a[4] = {9, 9, 9, 9}, b[4] = {9, 9, 9, 9};
+  blit::CopyPixel24Desc(a, src);
+  blit::CopyPixel24Asc(b, src);
+  EXPECT_EQ((Bytes(a, a + 4)), (Bytes{1, 2, 3, 9}));
+  EXPECT_EQ((Bytes(b, b + 4)), (Bytes{1, 2, 3, 9}));
+  blit::StorePixel24Rev(a, 4, 5, 6);
+  EXPECT_EQ((Bytes(a, a + 4)), (Bytes{6, 5, 4, 9}));
+  blit::StorePixel24FromInt(a, 0xAA010203);
+  EXPECT_EQ((Bytes(a, a + 4)), (Bytes{3, 2, 1, 9}));
+  blit::StorePixelArgbOpaque(a, 1, 2, 3);
+  EXPECT_EQ((Bytes(a, a + 4)), (Bytes{3, 2, 1, 255}));
+  blit::StorePixelAbgrOpaque(a, 1, 2, 3);
+  EXPECT_EQ((Bytes(a, a + 4)), (Bytes{1, 2, 3, 255}));
+  blit::StorePixelXbgr(a, 1, 2, 3);
+  EXPECT_EQ((Bytes(a, a + 4)), (Bytes{1, 2, 3, 0}));
+}
+
+}  // namespace
