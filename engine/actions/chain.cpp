@@ -369,6 +369,48 @@ enum BuildStep : int {
   BUILD_COMPLETE = 15,
 };
 
+// The cost and target steps of building a link: the slot that runs them, the
+// bit of the link that records success, and the messages of a hand-over.
+struct LinkStep {
+  RuleSlot slot;
+  u16 ChainLink::*word;
+  u16 done_bit;
+  u16 state_code;
+  u32 result_flag;
+  int (RulesPort::*run)(Duel&, ChainLink&, ChainLink*);
+};
+constexpr LinkStep kCostStep{SLOT_COST,      &ChainLink::source,    chain_source::kCostPaid,
+                             NET_COST_STATE, net_flag::kCostResult, &RulesPort::run_cost_step};
+constexpr LinkStep kTargetStep{SLOT_SELECT_TARGET, &ChainLink::info,         chain_info::kTargetsChosen,
+                               NET_TARGET_STATE,   net_flag::kTargetResult, &RulesPort::run_target_step};
+
+// True when the step is already done or the card has no slot for it;
+// otherwise a remote link is handed to the peer.
+bool start_link_step(Duel& duel, int i, const LinkStep& s) {
+  ChainState& c = chain(duel);
+  ChainLink& link = c.links[i];
+  if ((link.*s.word & s.done_bit) || !has_slot(duel, link, s.slot)) {
+    link.*s.word |= s.done_bit;
+    return true;
+  }
+  if (chain_link_is_remote(duel, link)) chain_send_links(duel, s.state_code, link, below_of(c, i));
+  return false;
+}
+
+// One tick of the step; true once its result is in (here or from the peer).
+bool run_link_step(Duel& duel, int i, const LinkStep& s) {
+  ChainState& c = chain(duel);
+  ChainLink& link = c.links[i];
+  if (!chain_link_is_remote(duel, link)) {
+    const int r = (rules(duel).*s.run)(duel, link, below_of(c, i));
+    if (r != 0) {
+      link_set_bit(link.*s.word, s.done_bit, r > 0);
+      net_flags(duel) |= s.result_flag;
+    }
+  }
+  return net_flags(duel) & s.result_flag;
+}
+
 // The players are asked in turn: after a response the new top link is built.
 int ask_response(Duel& duel, int player, int answers_step, int next_step) {
   ChainState& c = chain(duel);
@@ -425,53 +467,19 @@ int chain_build_link(Duel& duel) {
       step = BUILD_COST;
       break;
     }
-    case BUILD_COST: {
-      ChainLink& link = c.links[i];
-      if (link_cost_paid(link) || !has_slot(duel, link, SLOT_COST)) {
-        link.source |= chain_source::kCostPaid;
-        step = BUILD_TARGET;
-        break;
-      }
-      if (chain_link_is_remote(duel, link)) chain_send_links(duel, NET_COST_STATE, link, below_of(c, i));
-      step = BUILD_COST_RUN;
+    case BUILD_COST:
+      step = start_link_step(duel, i, kCostStep) ? BUILD_TARGET : BUILD_COST_RUN;
       break;
-    }
-    case BUILD_COST_RUN: {
-      ChainLink& link = c.links[i];
-      if (!chain_link_is_remote(duel, link)) {
-        const int r = rules(duel).run_cost_step(duel, link, below_of(c, i));
-        if (r != 0) {
-          link_set_bit(link.source, chain_source::kCostPaid, r > 0);
-          net_flags(duel) |= net_flag::kCostResult;
-        }
-      }
-      if (net_flags(duel) & net_flag::kCostResult) step = link_cost_paid(c.links[i]) ? BUILD_TARGET : BUILD_KEEP;
+    case BUILD_COST_RUN:
+      if (run_link_step(duel, i, kCostStep)) step = link_cost_paid(c.links[i]) ? BUILD_TARGET : BUILD_KEEP;
       break;
-    }
-    case BUILD_TARGET: {
-      ChainLink& link = c.links[i];
+    case BUILD_TARGET:
       chain_set_activation_work(c, 0);
-      if ((link.info & chain_info::kTargetsChosen) || !has_slot(duel, link, SLOT_SELECT_TARGET)) {
-        link.info |= chain_info::kTargetsChosen;
-        step = BUILD_KEEP;
-        break;
-      }
-      if (chain_link_is_remote(duel, link)) chain_send_links(duel, NET_TARGET_STATE, link, below_of(c, i));
-      step = BUILD_TARGET_RUN;
+      step = start_link_step(duel, i, kTargetStep) ? BUILD_KEEP : BUILD_TARGET_RUN;
       break;
-    }
-    case BUILD_TARGET_RUN: {
-      ChainLink& link = c.links[i];
-      if (!chain_link_is_remote(duel, link)) {
-        const int r = rules(duel).run_target_step(duel, link, below_of(c, i));
-        if (r != 0) {
-          link_set_bit(link.info, chain_info::kTargetsChosen, r > 0);
-          net_flags(duel) |= net_flag::kTargetResult;
-        }
-      }
-      if (net_flags(duel) & net_flag::kTargetResult) step = BUILD_KEEP;
+    case BUILD_TARGET_RUN:
+      if (run_link_step(duel, i, kTargetStep)) step = BUILD_KEEP;
       break;
-    }
     case BUILD_KEEP: {
       const ChainLink& link = c.links[i];
       if (link_cost_paid(link) && (link.info & chain_info::kTargetsChosen)) {

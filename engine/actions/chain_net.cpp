@@ -145,48 +145,59 @@ int chain_net_message(Duel& duel) {
   }
 }
 
+namespace {
+
+// One tick of a step the turn player's machine handed over, on its step
+// byte: 0 prepares the machine, 1 runs it until `run` reports it finished, 2
+// sends the link (and the one below, when given) back and drops the flag.
+template <class Prepare, class Run>
+void run_handed_step(Duel& duel, u32 flag, u16& word, bool high_byte, Prepare prepare, Run run, u16 result_code,
+                     const ChainLink* below_sent) {
+  const int step = high_byte ? high(word) : low(word);
+  const auto next = [&](int s) { high_byte ? set_high(word, s) : set_low(word, s); };
+  if (step == 0) {
+    prepare();
+    next(1);
+  } else if (step == 1) {
+    if (run()) next(2);
+  } else {
+    chain_send_links(duel, result_code, duel.rec.net.remote_links[0], below_sent);
+    duel.rec.net.flags &= ~flag;
+  }
+}
+
+}  // namespace
+
 int chain_run_remote_steps(Duel& duel) {
   NetDuelState& net = duel.rec.net;
   ChainState& c = duel.rec.chain;
   RulesPort& rules = *duel.io.rules;
   ChainLink& link = net.remote_links[0];
+  ChainLink* below = remote_below(duel, true);
   if (net.flags & net_flag::kRemoteCost) {
-    switch (high(net.step_word1)) {
-      case 0:
-        chain_set_cost_step(c, 0);
-        c.activation_step = 0;
-        set_high(net.step_word1, 1);
-        break;
-      case 1:
-        if (const int r = rules.run_cost_step(duel, link, remote_below(duel, true))) {
-          link_set_bit(link.source, chain_source::kCostPaid, r > 0);
-          set_high(net.step_word1, 2);
-        }
-        break;
-      default:
-        chain_send_links(duel, NET_COST_RESULT, link, nullptr);
-        net.flags &= ~net_flag::kRemoteCost;
-        break;
-    }
+    run_handed_step(
+        duel, net_flag::kRemoteCost, net.step_word1, true,
+        [&] {
+          chain_set_cost_step(c, 0);
+          c.activation_step = 0;
+        },
+        [&] {
+          const int r = rules.run_cost_step(duel, link, below);
+          if (r != 0) link_set_bit(link.source, chain_source::kCostPaid, r > 0);
+          return r != 0;
+        },
+        NET_COST_RESULT, nullptr);
     return 1;
   }
   if (net.flags & net_flag::kRemoteTarget) {
-    switch (low(net.step_word2)) {
-      case 0:
-        c.activation_step = 0;
-        set_low(net.step_word2, 1);
-        break;
-      case 1:
-        if (const int r = rules.run_target_step(duel, link, remote_below(duel, true))) {
-          link_set_bit(link.info, chain_info::kTargetsChosen, r > 0);
-          set_low(net.step_word2, 2);
-        }
-        break;
-      default:
-        chain_send_links(duel, NET_TARGET_RESULT, link, nullptr);
-        net.flags &= ~net_flag::kRemoteTarget;
-        break;
-    }
+    run_handed_step(
+        duel, net_flag::kRemoteTarget, net.step_word2, false, [&] { c.activation_step = 0; },
+        [&] {
+          const int r = rules.run_target_step(duel, link, below);
+          if (r != 0) link_set_bit(link.info, chain_info::kTargetsChosen, r > 0);
+          return r != 0;
+        },
+        NET_TARGET_RESULT, nullptr);
     return 1;
   }
   if (net.flags & net_flag::kRemoteResponseAsk) {
@@ -194,23 +205,15 @@ int chain_run_remote_steps(Duel& duel) {
     return 1;
   }
   if (net.flags & net_flag::kRemoteResolve) {
-    ChainLink* below = remote_below(duel, net.remote_resolve & 1);
-    switch (high(net.step_word2)) {
-      case 0:
-        c.effect_step = kEffectStepStart;
-        set_high(net.step_word2, 1);
-        break;
-      case 1: {
-        const u16 next = static_cast<u16>(rules.run_resolve_step(duel, link, below)) & 0xFF;
-        c.effect_step = static_cast<u16>((c.effect_step & 0xFF00) | next);
-        if (next == 0) set_high(net.step_word2, 2);
-        break;
-      }
-      default:
-        chain_send_links(duel, NET_RESOLVE_RESULT, link, below);
-        net.flags &= ~net_flag::kRemoteResolve;
-        break;
-    }
+    ChainLink* resolve_below = remote_below(duel, net.remote_resolve & 1);
+    run_handed_step(
+        duel, net_flag::kRemoteResolve, net.step_word2, true, [&] { c.effect_step = kEffectStepStart; },
+        [&] {
+          const u16 next = static_cast<u16>(rules.run_resolve_step(duel, link, resolve_below)) & 0xFF;
+          c.effect_step = static_cast<u16>((c.effect_step & 0xFF00) | next);
+          return next == 0;
+        },
+        NET_RESOLVE_RESULT, resolve_below);
     return 1;
   }
   return 0;
