@@ -102,6 +102,8 @@ int duel_init(Duel& duel) {
   rec.ui_answer = 0;
   rec.events = EventQueue{};
   rec.battle = BattleRecord{};
+  rec.triggers = TriggerList{};
+  rec.chain = ChainState{};
   rec.life_point_changes = {};
   rec.scratch = EventScratch{};
   rec.fault = EngineFaultRecord{};

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/state/battle_record.h"
+#include "engine/state/chain_state.h"
 #include "engine/state/duel_event.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/duel_state.h"
@@ -68,6 +69,7 @@ struct DuelRecords {
   EventQueue events{};
   BattleRecord battle{};
   TriggerList triggers{};
+  ChainState chain{};
   std::array<LifePointChange, 2> life_point_changes{};
   EventScratch scratch{};
   // The records of the summon, the chain and the CPU player join here with
