@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -76,6 +77,7 @@ struct TwoSurfaceOperation {
   std::int32_t value;
   os::ForeignBlitKind foreign;
   bool hasForeign;
+  std::int32_t moreValues[3] = {0, 0, 0};  // values[1..3] of the operation
 };
 
 constexpr TwoSurfaceOperation kTwoSurface[] = {
@@ -83,6 +85,12 @@ constexpr TwoSurfaceOperation kTwoSurface[] = {
     {"keyed", BlitOp::BltKeyed, 0, os::ForeignBlitKind::Keyed, true},
     {"blend", BlitOp::Blend, 128, os::ForeignBlitKind::Blend, true},
     {"alpha", BlitOp::BlendSrcAlpha, 0, os::ForeignBlitKind::Alpha, true},
+    {"alpha_opacity", BlitOp::BlendSrcAlphaOpacity, 128, os::ForeignBlitKind::AlphaOpacity, true},
+    {"weights", BlitOp::BlendWeights, 128, os::ForeignBlitKind::Copy, false, {127}},
+    {"weightskeyed", BlitOp::BlendWeightsKeyed, 128, os::ForeignBlitKind::Copy, false, {127}},
+    {"pattern", BlitOp::BlendPattern, 0, os::ForeignBlitKind::Copy, false},
+    {"alpharamp", BlitOp::AlphaRamp, 0, os::ForeignBlitKind::Copy, false, {255, 0, 255}},
+    {"copycolour", BlitOp::CopyColourKeepAlpha, 0, os::ForeignBlitKind::Copy, false},
     {"add", BlitOp::Add, 0, os::ForeignBlitKind::Add, true},
     {"sub", BlitOp::Sub, 0, os::ForeignBlitKind::Copy, false},
     {"addkeyed", BlitOp::AddKeyed, 0, os::ForeignBlitKind::Copy, false},
@@ -99,7 +107,26 @@ struct FillOperation {
   std::int32_t value;
 };
 
-constexpr FillOperation kFills[] = {{"clear", FillOp::Clear, 0}, {"fade", FillOp::Fade, 128}};
+constexpr FillOperation kFills[] = {{"clear", FillOp::Clear, 0},       {"fade", FillOp::Fade, 128},
+                                    {"mosaic", FillOp::Mosaic, 8},      {"invert", FillOp::Invert, 0},
+                                    {"addfill", FillOp::AddFill, 0x204060}, {"subfill", FillOp::SubFill, 0x204060}};
+
+// A graded 16 x 16 weight tile for the pattern blend.
+const std::uint8_t* BenchPattern() {
+  static const auto pattern = [] {
+    std::array<std::uint8_t, 256> p{};
+    for (int i = 0; i < 256; ++i) p[i] = static_cast<std::uint8_t>(i * 37);
+    return p;
+  }();
+  return pattern.data();
+}
+
+// True when the operation answers 0 and changes the destination frame: only
+// pairs and formats that are drawn are measured.
+bool Draws(Frame& dst, const std::function<int()>& run) {
+  const std::vector<std::uint8_t> before = dst.bytes;
+  return run() == kBlitDone && dst.bytes != before;
+}
 
 std::string Name(const char* op, std::int32_t dst, std::int32_t src = PF_NONE) {
   std::string name = std::string(op) + "/" + PixelFormatName(dst);
@@ -148,6 +175,16 @@ void RegisterReferences() {
   }
 }
 
+BlitArgs ArgsOf(const TwoSurfaceOperation& o, const SurfaceView& dst, const SurfaceView& src) {
+  BlitArgs args;
+  args.dst = dst;
+  args.src = src;
+  args.values[0] = o.value;
+  std::copy(std::begin(o.moreValues), std::end(o.moreValues), args.values + 1);
+  args.table = BenchPattern();
+  return args;
+}
+
 void RegisterTwoSurface() {
   for (const TwoSurfaceOperation& o : kTwoSurface) {
     for (std::int32_t d : kPixelFormats) {
@@ -155,17 +192,11 @@ void RegisterTwoSurface() {
         // Ours, when a family answers for the pair.
         if (GetBlitOperation(o.op) != nullptr) {
           Frame dst(d, 1), src(s, 2);
-          BlitArgs probe;
-          probe.dst = dst.View();
-          probe.src = src.View();
-          probe.values[0] = o.value;
-          if (RunBlitOperation(o.op, probe) != kBlitUnsupported) {
+          const BlitArgs probe = ArgsOf(o, dst.View(), src.View(ColorToNative(s, 0x00FF00FF)));
+          if (Draws(dst, [&] { return RunBlitOperation(o.op, probe); })) {
             benchmark::RegisterBenchmark(Name(o.name, d, s).c_str(), [o, d, s](benchmark::State& state) {
               Frame dst(d, 1), src(s, 2);
-              BlitArgs args;
-              args.dst = dst.View();
-              args.src = src.View(ColorToNative(s, 0x00FF00FF));
-              args.values[0] = o.value;
+              const BlitArgs args = ArgsOf(o, dst.View(), src.View(ColorToNative(s, 0x00FF00FF)));
               RunFrames(state, dst.bytes.size(), [&] { RunBlitOperation(o.op, args); });
             });
           }
@@ -192,7 +223,7 @@ void RegisterFills() {
     for (std::int32_t d : kPixelFormats) {
       if (GetFillOperation(o.op) != nullptr) {
         Frame dst(d, 1);
-        if (RunFillOperation(o.op, FillArgs{dst.View(), nullptr, o.value}) != kBlitUnsupported) {
+        if (Draws(dst, [&] { return RunFillOperation(o.op, FillArgs{dst.View(), nullptr, o.value}); })) {
           benchmark::RegisterBenchmark(Name(o.name, d).c_str(), [o, d](benchmark::State& state) {
             Frame dst(d, 1);
             const FillArgs args{dst.View(), nullptr, o.value};

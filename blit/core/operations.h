@@ -31,7 +31,7 @@ enum class BlitOp {
   BltKeyed,
   Blend,                 // values[0]: alpha
   BlendKeyed,            // values[0]: alpha
-  BlendWeights,          // values[0]: source weight, values[1]: destination weight (0x00RRGGBB)
+  BlendWeights,          // values[0]: source weight, values[1]: destination weight (low 8 bits each)
   BlendWeightsKeyed,     // as BlendWeights
   BlendSrcAlpha,
   BlendSrcAlphaOpacity,  // values[0]: opacity

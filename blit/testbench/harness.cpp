@@ -198,6 +198,20 @@ std::vector<std::int32_t> AllTestFormats() {
   return formats;
 }
 
+std::vector<FormatPair> FormatPairsWhere(const std::function<bool(std::int32_t, std::int32_t)>& served) {
+  std::vector<FormatPair> pairs;
+  for (std::int32_t d : kPixelFormats) {
+    for (std::int32_t s : kPixelFormats) {
+      if (served(d, s)) pairs.push_back({d, s});
+    }
+  }
+  return pairs;
+}
+
+std::string FormatPairName(const ::testing::TestParamInfo<FormatPair>& info) {
+  return std::string(PixelFormatName(info.param.dst)) + "_from_" + PixelFormatName(info.param.src);
+}
+
 ::testing::AssertionResult MatchesResultTable(const BlitUnderTest& run,
                                               const std::function<int(std::int32_t, std::int32_t)>& expected,
                                               const OperationExtras& extras) {

@@ -91,4 +91,15 @@ std::uint32_t BlitOnePixel(const BlitUnderTest& run, std::int32_t dstFormat, std
 // All formats the result tables run over.
 std::vector<std::int32_t> AllTestFormats();
 
+// A (destination, source) pair of pixel formats, the parameter of tests that
+// run once per served pair.
+struct FormatPair {
+  std::int32_t dst;
+  std::int32_t src;
+};
+// Every pair of formats with a layout for which `served` holds.
+std::vector<FormatPair> FormatPairsWhere(const std::function<bool(std::int32_t dst, std::int32_t src)>& served);
+// "DST_from_SRC", the name of a pair's test instance.
+std::string FormatPairName(const ::testing::TestParamInfo<FormatPair>& info);
+
 }  // namespace blittest

@@ -102,9 +102,10 @@ int duel_init(Duel& duel) {
   rec.ui_answer = 0;
   rec.events = EventQueue{};
   rec.battle = BattleRecord{};
+  rec.triggers = TriggerList{};
+  rec.chain = ChainState{};
   rec.life_point_changes = {};
   rec.scratch = EventScratch{};
-  rec.triggers = TriggerList{};
   rec.request_counter = 0;
   rec.fault = EngineFaultRecord{};
   if (rec.setup.mode == SETUP_LAN) {

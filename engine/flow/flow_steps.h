@@ -35,9 +35,6 @@ struct FlowSteps {
   // The battle a request asks for (one step per call, 1 when done); an empty
   // entry ends the request at once.
   DuelStep request_battle = nullptr;
-  // Queues an effect (packed trigger word, card handle) on the pending list
-  // without asking the card's rules.
-  void (*chain_queue_effect)(Duel&, u32 packed_word, CardHandle handle) = nullptr;
   // Starts a special summon of `card` for the player into the first free
   // monster zone (source location -1: `source_index` is the zone); negative
   // when no monster zone is free.
@@ -59,6 +56,11 @@ struct FlowSteps {
   // Marks the chain link below the top negated (and sent to the graveyard
   // when asked); nothing while the chain holds one link or none.
   void (*chain_negate_below_top)(Duel&, bool to_grave) = nullptr;
+  // A local human's answer to a chain link (the yes/no question and the
+  // action menu over the cards that may respond): 0 while he decides, 1 when
+  // he chose a card (recorded in DuelState's chosen-action words as the CPU
+  // records its choice), -1 when he does not respond. Empty: no response.
+  int (*chain_ask_response)(Duel&, int player, const ChainLink& below) = nullptr;
   // Queues a triggered effect (packed trigger word, card handle, data) on
   // the pending list when the card's rules allow it; 1 when added.
   int (*chain_add_triggered)(Duel&, u32 packed_word, CardHandle handle, u32 data) = nullptr;

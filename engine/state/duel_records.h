@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/state/battle_record.h"
+#include "engine/state/chain_state.h"
 #include "engine/state/duel_event.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/duel_state.h"
@@ -78,6 +79,7 @@ struct DuelRecords {
   EventQueue events{};
   BattleRecord battle{};
   TriggerList triggers{};
+  ChainState chain{};
   std::array<LifePointChange, 2> life_point_changes{};
   EventScratch scratch{};
   // The counter of the multi-step request handlers (the low byte is used).

@@ -26,6 +26,7 @@ enum class ForeignBlitKind {
   Keyed,  // copy skipping the source's key value
   Blend,  // constant alpha
   Alpha,  // per-pixel alpha of the source
+  AlphaOpacity,  // per-pixel alpha of the source scaled by a constant opacity
   Add,    // saturating add
 };
 
@@ -37,7 +38,8 @@ class ForeignBlit {
 };
 
 // Null when the library has no such operation for these layouts. `value` is
-// the key (Keyed), the alpha (Blend) or the fill value (Clear).
+// the key (Keyed), the alpha (Blend), the opacity (AlphaOpacity) or the fill
+// value (Clear).
 std::unique_ptr<ForeignBlit> MakeForeignBlit(ForeignBlitKind kind, const RawPixels& dst, const RawPixels& src,
                                              std::uint32_t value);
 

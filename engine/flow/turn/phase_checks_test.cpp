@@ -169,30 +169,34 @@ class ActivatingRules : public SimpleCpuRules {
   int can_activate_faceup(Duel&, ChainLink&, ChainLink*) override { return 1; }
 };
 
-std::vector<u32>& queued_words() {
-  static std::vector<u32> words;
-  return words;
-}
-
 class QueueingCheckTest : public PhaseCheckTest {
  protected:
+  // The chain stays idle, so that the queued effects wait on its list.
   QueueingCheckTest() {
-    queued_words().clear();
-    steps = turn_steps();
-    steps.chain_queue_effect = [](Duel&, u32 word, CardHandle) { queued_words().push_back(word); };
-    duel.io.steps = &steps;
     duel.io.rules = &activating;
+    steps = turn_steps();
+    steps.chain_run = nullptr;
+    steps.chain_collect_triggers = nullptr;
+    duel.io.steps = &steps;
   }
-  FlowSteps steps;
+  // The effects queued on the chain's pending list: card index and place.
+  std::vector<std::pair<u16, int>> queued() const {
+    std::vector<std::pair<u16, int>> out;
+    const ChainState& chain = duel.rec.chain;
+    for (int i = 0; i < chain.pending_count; ++i) {
+      const ChainLink& link = chain.pending[static_cast<std::size_t>(i)];
+      out.emplace_back(link.card, (link.source >> 1) & 0x1F);
+    }
+    return out;
+  }
   ActivatingRules activating;
+  FlowSteps steps;
 };
 
 TEST_F(QueueingCheckTest, Card731QueuesItsEffectWithoutAQuestion) {
   board.monster(0, 3, 731);
   standby_of(0);
-  ASSERT_EQ(queued_words().size(), 1u);
-  EXPECT_EQ(queued_words()[0] & 0xFFF, index_of(731));
-  EXPECT_EQ((queued_words()[0] >> 16) & 0x1F, 3u);
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(731), 3}}));
   EXPECT_TRUE(screen.dialogs.empty());
 }
 
@@ -203,14 +207,13 @@ TEST_F(QueueingCheckTest, AHumanIsAskedBeforeCard579QueuesItsEffect) {
   standby_of(0);
   ASSERT_EQ(screen.dialogs.size(), 2u);
   EXPECT_EQ(screen.dialogs[0].message, "Use the effect of " + std::string(duel.cards().card_name(index_of(579))) + "?");
-  ASSERT_EQ(queued_words().size(), 1u);
-  EXPECT_EQ((queued_words()[0] >> 16) & 0x1F, 2u);
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(579), 2}}));
 }
 
 TEST_F(QueueingCheckTest, TheCpuIsNotAskedAboutCard579) {
   board.monster(1, 1, 579);
   standby_of(1);
-  EXPECT_TRUE(queued_words().empty());
+  EXPECT_TRUE(queued().empty());
   EXPECT_TRUE(screen.dialogs.empty());
 }
 
@@ -249,13 +252,10 @@ TEST_F(PhaseCheckTest, ASkippedTurnsEndPostsNothingOfItsOwn) {
 }
 
 TEST_F(QueueingCheckTest, EndChecksQueueCard552AndCard1421) {
-  const std::vector<u32>& queued = queued_words();
   board.monster(0, 2, 552);
   board.card_link(0, kPlayerRecordZone, 1421);
   end_of(0);
-  ASSERT_EQ(queued.size(), 2u);
-  EXPECT_EQ(queued[0] & 0xFFF, index_of(552));
-  EXPECT_EQ(queued[1] & 0xFFF, index_of(1421));
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(552), 2}, {index_of(1421), kTriggerNoPlace}}));
   EXPECT_FALSE(player_has_card_link(duel, 0, 1421));
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
+#include "engine/actions/chain.h"
 #include "engine/actions/zone_send.h"
 #include "engine/flow/flow_steps.h"
 #include "engine/flow/turn/phases.h"
@@ -59,14 +60,13 @@ inline int destroy_zone(Duel& duel, int player, int zone, u16 cause_number) {
 // Queues the effect of the card in a zone for the player.
 inline void queue_zone_effect(Duel& duel, int player, int zone, int code = 0) {
   const CardWord card = zone_record(duel, player, zone).card;
-  if (const auto queue = flow_steps(duel).chain_queue_effect)
-    queue(duel, make_trigger_word(card_word_index(card), zone, TRIGGER_FROM_ZONE, code, player), card_word_handle(card));
+  chain_queue_effect(duel, make_trigger_word(card_word_index(card), zone, TRIGGER_FROM_ZONE, code, player),
+                     card_word_handle(card));
 }
 // Queues the effect of a card that is not on the field.
 inline void queue_card_effect_at(Duel& duel, int player, CardWord card, int location) {
-  if (const auto queue = flow_steps(duel).chain_queue_effect)
-    queue(duel, make_trigger_word(card_word_index(card), location, TRIGGER_FROM_ELSEWHERE, 0, player),
-          card_word_handle(card));
+  chain_queue_effect(duel, make_trigger_word(card_word_index(card), location, TRIGGER_FROM_ELSEWHERE, 0, player),
+                     card_word_handle(card));
 }
 
 // Walks zones first..last of one player with the check counter (zones passed

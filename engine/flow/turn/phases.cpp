@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/actions/chain.h"
 #include "engine/actions/list_moves.h"
 #include "engine/actions/triggers.h"
 #include "engine/flow/duel_message.h"
@@ -551,7 +552,16 @@ void fill_turn_steps(FlowSteps& steps) {
   steps.run_dialog = duel_run_dialog;
   steps.req_process = req_process;
   steps.human_phase_table = human_phase_table();
-  steps.net_message = req_net_message;
+}
+
+namespace {
+int duel_net_message(Duel& duel) { return req_net_message(duel) || chain_net_message(duel) ? 1 : 0; }
+}  // namespace
+
+void fill_duel_steps(FlowSteps& steps) {
+  chain_fill_steps(steps);
+  fill_turn_steps(steps);
+  steps.net_message = duel_net_message;
 }
 
 }  // namespace engine

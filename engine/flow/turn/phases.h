@@ -88,8 +88,11 @@ struct EndPhaseTriggerCard {
 };
 std::span<const EndPhaseTriggerCard> end_phase_trigger_cards();
 
-// Fills the turn's steps into a flow table: the dialog and request steps,
-// the human's phase table and the request messages of a LAN duel.
+// Fills the turn's steps into a flow table: the dialog and request steps and
+// the human's phase table.
 void fill_turn_steps(FlowSteps& steps);
+// Fills every step that stands: the chain's and the turn's, and the LAN
+// messages of the requests and of the chain.
+void fill_duel_steps(FlowSteps& steps);
 
 }  // namespace engine

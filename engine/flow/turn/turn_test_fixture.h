@@ -109,7 +109,7 @@ class ScriptedScreen : public HeadlessScreen {
 inline const FlowSteps& turn_steps() {
   static const FlowSteps steps = [] {
     FlowSteps s;
-    fill_turn_steps(s);
+    fill_duel_steps(s);
     return s;
   }();
   return steps;

@@ -58,6 +58,10 @@ std::unique_ptr<ForeignBlit> MakeForeignBlit(ForeignBlitKind kind, const RawPixe
            SDL_SetSurfaceAlphaMod(s, static_cast<Uint8>(value)) == 0;
       break;
     case ForeignBlitKind::Alpha: ok = s->format->Amask != 0 && SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND) == 0; break;
+    case ForeignBlitKind::AlphaOpacity:
+      ok = s->format->Amask != 0 && SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND) == 0 &&
+           SDL_SetSurfaceAlphaMod(s, static_cast<Uint8>(value)) == 0;
+      break;
     case ForeignBlitKind::Add: ok = SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_ADD) == 0; break;
   }
   if (!ok) {
