@@ -448,7 +448,11 @@ int end_check_trigger_cards(Duel& duel, int player) {
   if (entry >= static_cast<int>(kEndPhaseTriggerCards.size())) return 1;
   const EndPhaseTriggerCard& t = kEndPhaseTriggerCards[static_cast<std::size_t>(entry)];
   const u16 index = index_of(duel, t.card_number);
-  const CardWord card = new_token(duel, player, t.card_number);
+  // The copy in the pile the effect is offered from, when there is one.
+  CardWord card = new_token(duel, player, t.card_number);
+  CardWord found = 0;
+  if (t.location == LOC_DECK ? deck_find_card(duel, player, index, found) : grave_find_card(duel, player, index, found))
+    card = found;
   const auto agree = [&](bool yes) {
     if (yes) {
       queue_card_effect_at(duel, player, card, t.location);
@@ -462,7 +466,7 @@ int end_check_trigger_cards(Duel& duel, int player) {
     return 0;
   }
   const u32 word = make_trigger_word(index, t.location, TRIGGER_FROM_ELSEWHERE, 0, player);
-  if (!duel.io.rules->can_chain_trigger(duel, word, 0, 0)) {
+  if (!duel.io.rules->can_chain_trigger(duel, word, card_word_handle(card), 0)) {
     set_check_counter(duel, (entry + 1) << 1);
     return 0;
   }

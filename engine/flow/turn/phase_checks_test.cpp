@@ -167,6 +167,11 @@ TEST_F(PhaseCheckTest, OpponentsCardsTakeAndGiveLifePoints) {
 class ActivatingRules : public SimpleCpuRules {
  public:
   int can_activate_faceup(Duel&, ChainLink&, ChainLink*) override { return 1; }
+  // The cards whose triggered effects may be added.
+  std::vector<u16> triggers;
+  int can_chain_trigger(Duel&, u32 word, int, int) override {
+    return std::find(triggers.begin(), triggers.end(), word & 0xFFF) != triggers.end();
+  }
 };
 
 class QueueingCheckTest : public PhaseCheckTest {
@@ -257,6 +262,28 @@ TEST_F(QueueingCheckTest, EndChecksQueueCard552AndCard1421) {
   end_of(0);
   EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(552), 2}, {index_of(1421), kTriggerNoPlace}}));
   EXPECT_FALSE(player_has_card_link(duel, 0, 1421));
+}
+
+TEST_F(QueueingCheckTest, EndPhaseTriggerCardsAskOnlyWhereTheirFlagSays) {
+  board.deck(0, {1054});
+  board.grave(0, {1430});
+  board.card_link(0, kPlayerRecordZone, 1054);
+  activating.triggers = {index_of(1054), index_of(1430)};
+  screen.answers = {0};  // refuses card 1054
+  end_of(0);
+  ASSERT_EQ(screen.dialogs.size(), 1u);
+  EXPECT_EQ(screen.dialogs[0].message, "Use the effect of " + std::string(duel.cards().card_name(index_of(1054))) + "?");
+  EXPECT_FALSE(player_has_card_link(duel, 0, 1054));
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(1430), LOC_GRAVEYARD}}));
+}
+
+TEST_F(QueueingCheckTest, TheCpuAgreesToEveryEndPhaseTriggerCard) {
+  board.deck(1, {1054});
+  board.grave(1, {1444});
+  activating.triggers = {index_of(1054), index_of(1444)};
+  end_of(1);
+  EXPECT_TRUE(screen.dialogs.empty());
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(1054), LOC_DECK}, {index_of(1444), LOC_GRAVEYARD}}));
 }
 
 }  // namespace
