@@ -90,6 +90,16 @@ struct Trigger {
   friend bool operator==(const Trigger&, const Trigger&) = default;
 };
 
+// Plays every posted event.
+inline void pump_events(Duel& duel) {
+  for (int tick = 0; tick < 5000; ++tick) {
+    const int busy = evt_pump(duel);
+    duel_run_move_request(duel);
+    if (!busy && duel.rec.events.count == 0) return;
+  }
+  ADD_FAILURE() << "the events did not run out";
+}
+
 class ActionsTest : public BoardTest {
  protected:
   ActionsTest() {
@@ -123,15 +133,7 @@ class ActionsTest : public BoardTest {
     return DuelEvent{event_code_word(code, player), p1, p2, p3};
   }
 
-  // Plays every posted event.
-  void pump() {
-    for (int tick = 0; tick < 5000; ++tick) {
-      const int busy = evt_pump(duel);
-      duel_run_move_request(duel);
-      if (!busy && duel.rec.events.count == 0) return;
-    }
-    ADD_FAILURE() << "the events did not run out";
-  }
+  void pump() { pump_events(duel); }
 
   CardHandle handle_at(int player, int zone) const { return card_word_handle(zone_record(duel, player, zone).card); }
   u16 index_at(int player, int zone) const { return card_word_index(zone_record(duel, player, zone).card); }

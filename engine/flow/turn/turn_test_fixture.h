@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/actions_fixture.h"
 #include "engine/cards/card_db.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/duel_message.h"
@@ -163,14 +164,7 @@ class TurnTest : public BoardTest {
       EXPECT_FALSE(req_pending(duel)) << "the request did not end";
     }
   }
-  void pump() {
-    for (int tick = 0; tick < 5000; ++tick) {
-      const int busy = evt_pump(duel);
-      duel_run_move_request(duel);
-      if (!busy && duel.rec.events.count == 0) return;
-    }
-    ADD_FAILURE() << "the events did not run out";
-  }
+  void pump() { pump_events(duel); }
 
   std::vector<u16> codes() const {
     std::vector<u16> out;
