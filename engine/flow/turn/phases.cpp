@@ -243,24 +243,28 @@ enum : int {
 };
 
 void enter_battle(Duel& duel) {
-  duel.rec.state.phase_work &= ~phase_work::kEndAfterBattle;
-  duel.rec.state.turn_word &= 0x00FF;  // the battle step
+  phase_battle_begin(duel);
   set_sub_step(duel, kMainBattle);
 }
 
+}  // namespace
+
+void phase_battle_begin(Duel& duel) {
+  duel.rec.state.phase_work &= ~phase_work::kEndAfterBattle;
+  duel.rec.state.turn_word &= 0x00FF;  // the battle step
+}
+
 // The battle machine, or a battle phase that ends at once while there is none.
-int run_battle(Duel& duel) {
+int phase_battle_run(Duel& duel) {
   if (const DuelStep battle = flow_steps(duel).battle_run_step) return battle(duel);
   post_phase(duel, EVT_PHASE_BATTLE);
   return 1;
 }
 
-bool can_attack(Duel& duel, int player) {
+bool phase_can_enter_battle(Duel& duel, int player) {
   const auto test = flow_steps(duel).battle_can_attack;
   return test && test(duel, player);
 }
-
-}  // namespace
 
 int phase_upkeep_cost(u16 card_number) {
   switch (card_number) {
@@ -426,7 +430,7 @@ int phase_main_human(Duel& duel) {
   }
   switch (s) {
     case kMainAskEnd:
-      if (can_attack(duel, player)) {
+      if (phase_can_enter_battle(duel, player)) {
         duel_ask(duel, TextId{229}, DLG_CARD_CHOICE_VALUE, 2);
         set_sub_step(duel, kMainBattleAnswer);
       } else {
@@ -448,7 +452,7 @@ int phase_main_human(Duel& duel) {
       }
       return 0;
     case kMainBattle:
-      if (!run_battle(duel)) return 0;
+      if (!phase_battle_run(duel)) return 0;
       if (duel.rec.state.phase_work & phase_work::kEndAfterBattle) return 1;
       post_phase(duel, EVT_PHASE_MAIN2);
       set_sub_step(duel, kMainPhase2);

@@ -71,6 +71,14 @@ constexpr CpuPhaseTable make_cpu_phase_table(DuelStep main_step) {
 // of the phase word's low byte and raises it when done; 1 at the empty entry.
 int phase_run_table(Duel& duel, std::span<const DuelStep> table);
 
+// The battle phase of a main step: whether the player may enter it with an
+// attack; its start (clears the battle step and the end-after-battle bit);
+// its machine, one step per call, 1 when the battle is over (a battle phase
+// that ends at once while the battle machine is not there).
+bool phase_can_enter_battle(Duel& duel, int player);
+void phase_battle_begin(Duel& duel);
+int phase_battle_run(Duel& duel);
+
 // The life points an upkeep card asks each standby phase; 0 for any other.
 int phase_upkeep_cost(u16 card_number);
 

@@ -51,12 +51,20 @@ int SimpleCpuRules::cpu_pick_monster(Duel& duel, int player, int excluded, bool)
 }
 
 bool SimpleCpuRules::cpu_owns_card(Duel& duel, int player, u16 card_number) {
-  return deck_count_number(duel, player, card_number) > 0 || hand_count_number(duel, player, card_number) > 0 ||
-         grave_count_number(duel, player, card_number) > 0;
+  return cpu_has_card(duel, player, card_number);
 }
 
 int SimpleCpuRules::cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk,
                                                bool by_def) {
+  return cpu_strongest_monster(duel, viewer, owner, excluded, by_atk, by_def);
+}
+
+bool cpu_has_card(const Duel& duel, int player, u16 card_number) {
+  return deck_count_number(duel, player, card_number) > 0 || hand_count_number(duel, player, card_number) > 0 ||
+         grave_count_number(duel, player, card_number) > 0;
+}
+
+int cpu_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) {
   int best = -1;
   int best_value = -1;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {

@@ -20,4 +20,11 @@ class SimpleCpuRules : public NoRules {
 // The CPU's main step of the simple source: main phase 1 is shown and ends.
 int phase_main_cpu_simple(Duel& duel);
 
+// Facts every CPU decision source answers alike.
+// Whether the player has the card in deck, hand or graveyard.
+bool cpu_has_card(const Duel& duel, int player, u16 card_number);
+// The owner's monster zone with the highest ATK (or DEF) as the viewer sees
+// it, the first of equals; -1 when none.
+int cpu_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def);
+
 }  // namespace engine
