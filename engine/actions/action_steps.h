@@ -5,9 +5,10 @@
 
 namespace engine {
 
-// Sets the pending summon's step, the quiet damage calculation that the
-// battle events replay, the attack-ready refresh and the summon's LAN
-// messages.
+// Sets the pending summon's step and the effects' special summon, the battle
+// machine of the turn player's battle phase with its attack test, the battle
+// a request asks for, the quiet damage calculation that the battle events
+// replay, and the attack-ready refresh.
 void fill_action_steps(FlowSteps& steps);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
+#include "engine/actions/chain.h"
 #include "engine/actions/list_moves.h"
 #include "engine/actions/player_input.h"
 #include "engine/actions/positions.h"
@@ -31,7 +32,6 @@ constexpr int kStepDamageStart = 6;
 constexpr int kStepAfterDamage = 9;
 constexpr int kStepCleanup = 12;
 constexpr int kDirectZone = 5;
-constexpr u16 kEndCommands = 0x102;
 constexpr int kHintTarget = 9;
 
 int other(int player) { return (player & 1) ^ 1; }
@@ -186,7 +186,7 @@ namespace {
 
 // Sub-step 10: the answer to "end the battle?".
 int end_battle_answer(Duel& duel, int player) {
-  const u16 answer = player_answer(duel);
+  const u16 answer = duel.rec.ui_answer;
   if (answer == 2) {
     set_sub_step(duel, 1);
     return 0;
@@ -204,7 +204,7 @@ int end_battle_answer(Duel& duel, int player) {
 }
 
 int human_choose_attacker(Duel& duel, int player) {
-  if (duel.io.steps && duel.io.steps->run_pointer_menu) duel.io.steps->run_pointer_menu(duel);
+  if (duel.io.steps) run_step(duel.io.steps->pointer_menu, duel);
   if (battle_sub_step(duel) != 1) return 0;
   const bool kept = player_has_card_link(duel, player, 582);
   if (!duel.io.screen->pointer_on_sprite()) {
@@ -215,8 +215,8 @@ int human_choose_attacker(Duel& duel, int player) {
       set_sub_step(duel, 10);
       return 0;
     }
-    if (phase < 0 && !(duel.rec.screen_commands & kEndCommands)) return 0;
-  } else if (!(duel.rec.screen_commands & kEndCommands)) {
+    if (phase < 0 && !duel_end_pressed(duel)) return 0;
+  } else if (!duel_end_pressed(duel)) {
     return 0;
   }
   ask_player(duel, kept ? 220 : 221, DLG_CARD_CHOICE_VALUE, 2);
@@ -294,7 +294,7 @@ int battle_step_declare(Duel& duel, int player) {
       return 0;
     }
     case 1:
-      if (player_answer(duel) == 1) direct_attack(duel);
+      if (duel.rec.ui_answer == 1) direct_attack(duel);
       else set_sub_step(duel, 2);
       return 0;
     case 2: {
@@ -324,7 +324,7 @@ int battle_step_declare(Duel& duel, int player) {
           zone_can_attack_target(duel, player, h, side, zone) && take_confirm(duel)) {
         set_defender_zone(duel, zone);
         set_sub_step(duel, 4);
-      } else if (cancel_pressed(duel)) {
+      } else if (duel_end_pressed(duel)) {
         duel.io.screen->play_sound_cue(2);
         battle_set_step(duel, kStepChooseAttacker, 0);
         if (b.flags & kReaimed) attack_done(duel, player, h);
@@ -394,7 +394,7 @@ int battle_step_attack_cost(Duel& duel, int player) {
     case 101:
       return battle_recheck_attack(duel, player) ? 0 : 1;
     default: {
-      const int call = player_answer(duel) & 1;
+      const int call = duel.rec.ui_answer & 1;
       const int roll = duel_rand_below(duel.rec, 2);
       post(duel, EVT_COIN_TOSS, player, static_cast<u16>(call), static_cast<u16>(roll), static_cast<u16>(h));
       if (roll != call) duel_lose_lp(duel, player, duel_half_down(duel.rec.player(player).life_points));
@@ -598,7 +598,7 @@ int battle_step_apply_damage(Duel& duel, int player) {
       set_sub_step(duel, 1);
       return 0;
     case 10:
-      post_yes_no(duel, defender, kHandDamageStoppers[0]);
+      req_yes_no(duel, defender, kHandDamageStoppers[0]);
       set_sub_step(duel, 11);
       return 0;
     case 11:
@@ -808,8 +808,7 @@ bool queue_kept_effect(Duel& duel) {
   const u16 index = index_of(duel, 1340);
   for (int p = 0; p < 2; ++p) {
     if (!player_has_card_link(duel, p, 1340)) continue;
-    if (chain_add_triggered(duel, make_trigger_word(index, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, 0, p), 0, 0))
-      return true;
+    if (chain_queue_effect(duel, make_trigger_word(index, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, 0, p), 0)) return true;
     zone_remove_player_links(duel, p, 1340, false);
     return true;
   }

@@ -255,7 +255,7 @@ TEST_F(BattleTest, ABattleStartedByAnEffectRunsTheDamageStepWithoutItsTriggers) 
   board.monster(0, 2, kAtk1500);
   board.monster(1, 1, kLevel2);
   duel.rec.battle.flags = 1u << 1 | 2u << 8 | 1u << 11;
-  duel.rec.state.request.state = static_cast<u16>(2 | REQ_BATTLE << 3);
+  duel.rec.state.request.state = static_cast<u16>(request_state::kPending | REQ_BATTLE << request_state::kKindShift);
   collect_triggers();
   ASSERT_TRUE(run_until([&] { return battle_run_request(duel, 0, true) == 1; }));
 

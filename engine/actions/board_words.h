@@ -80,7 +80,7 @@ constexpr PackedTriggerWord make_trigger_word(u16 card_index, int location, int 
 }
 
 // The player an effect's link acts for.
-constexpr int chain_link_player(const ChainLink& link) { return (link.source ^ (link.source >> 14)) & 1; }
+constexpr int chain_link_player(const ChainLink& link) { return link_acting_player(link); }
 // The link of an operation made on behalf of a side and a card (0: none).
 constexpr ChainLink source_link(int side, u16 card_index) {
   ChainLink link{};

@@ -1,41 +1,28 @@
-// How the summon and the battle ask the players: the duel message with a
-// dialog, the yes/no request, the pointer on the board and the screen's
-// confirm and cancel commands.
+// How the summon and the battle ask the players: a game text with a dialog,
+// and the board place under the pointer.
 #pragma once
 
+#include "engine/flow/duel_message.h"
+#include "engine/flow/player_requests.h"
+#include "engine/flow/screen_commands.h"
 #include "engine/state/duel.h"
 
 namespace engine {
 
-enum DialogKind : int {
-  DLG_OK = 0,
-  DLG_YES_NO = 1,
-  DLG_CARD_CHOICE_VALUE = 3,
-  DLG_TWO_CARD_CHOICE = 6,
-  DLG_COIN_CALL = 7,
-};
+// Sets the game text as the duel message with a dialog of the kind; the
+// answer arrives in DuelRecords.ui_answer.
+inline void ask_player(Duel& duel, u32 text_id, int dialog_kind, u32 value = 0) {
+  duel_ask(duel, TextId{text_id}, dialog_kind, value);
+}
+// The answer of the last yes/no request.
+inline u16 request_answer(const Duel& duel) { return duel.rec.state.request.result[0]; }
 
-inline constexpr int REQ_YES_NO = 13;
-inline constexpr int REQ_BATTLE = 14;
-
-// Sets the duel message and requests a dialog; the answer arrives in
-// DuelRecords.ui_answer.
-void ask_player(Duel& duel, u32 text_id, int dialog_kind, u32 value = 0);
-u16 player_answer(const Duel& duel);
-
-// Posts the yes/no request about a card to the player; the answer is
-// request_answer once the request step has run it.
-void post_yes_no(Duel& duel, int player, u16 card_number);
-u16 request_answer(const Duel& duel);
-
-// The monster zone under the pointer (any face and position): false when
-// the pointer rests on no monster.
+// The monster zone under the pointer when the pointer rests on a monster of
+// either side: false when it does not.
 bool pointed_monster(const Duel& duel, int& player, int& zone);
-// The hand card under the pointer: its index, or -1.
+// The index of the player's hand card under the pointer, or -1.
 int pointed_hand_card(const Duel& duel, int player);
-// Keeps the focused card highlighted and answers whether the confirm
-// command was given.
-bool take_confirm(Duel& duel);
-bool cancel_pressed(const Duel& duel);
+// The confirm command, with the focused card kept highlighted.
+inline bool take_confirm(Duel& duel) { return req_take_confirm(duel) != 0; }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
+#include "engine/actions/chain.h"
 #include "engine/actions/list_moves.h"
 #include "engine/actions/player_input.h"
 #include "engine/actions/positions.h"
@@ -499,7 +500,6 @@ void after_normal_or_flip_summon(Duel& duel, int code, bool flip) {
 // answer a summon, asked of the turn player first. 1 when it is over.
 int response_window(Duel& duel, int code) {
   SummonRecord& s = pending(duel);
-  const auto chain_length = duel.io.steps ? duel.io.steps->chain_length : nullptr;
   u16& work = s.work[0];
   auto asked = [&] { return work & 0x7F; };
   auto entry = [&] { return (work >> 7) & 0xFF; };
@@ -508,7 +508,7 @@ int response_window(Duel& duel, int code) {
   };
   switch (sub_step(s)) {
     case 3:
-      if (chain_length && chain_length(duel) > 1) return 1;
+      if (duel.rec.chain.link_count > 1) return 1;
       if (!destination_holds_card(duel)) {
         set_sub_step(s, 0x7F);
         return 1;
@@ -533,7 +533,7 @@ int response_window(Duel& duel, int code) {
           link.info = static_cast<u16>(card_word_handle(z.card) << 5);
           if (!rules(duel).can_activate_card(duel, link, nullptr)) continue;
           set_work(player, i);
-          post_yes_no(duel, player, number);
+          req_yes_no(duel, player, number);
           set_sub_step(s, 5);
           return 0;
         }
@@ -562,7 +562,7 @@ int response_window(Duel& duel, int code) {
       return 0;
     }
     default:
-      return duel.io.steps && run_step(duel.io.steps->chain_run, duel) ? 0 : 1;
+      return chain_run(duel) ? 0 : 1;
   }
 }
 
@@ -586,7 +586,7 @@ bool ask_position(Duel& duel) {
     set_sub_step(s, kPositionAnswer);
     return false;
   } else {
-    answer = player_answer(duel);
+    answer = duel.rec.ui_answer;
   }
   s.target = (s.target & ~kDefence) | ((answer & 1) ? kDefence : 0);
   if (answer == 0) s.target |= kFaceUp;

@@ -5,6 +5,7 @@
 
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
+#include "engine/actions/chain.h"
 #include "engine/actions/list_moves.h"
 #include "engine/actions/player_input.h"
 #include "engine/actions/summon.h"
@@ -107,7 +108,7 @@ bool pick_with_pointer(const Action& a, int k, Allowed allowed) {
 }
 
 bool cancel_command(const Action& a) {
-  if (!cancel_pressed(a.duel)) return false;
+  if (!duel_end_pressed(a.duel)) return false;
   a.duel.io.screen->clear_tribute_fusion_effects();
   return true;
 }
@@ -147,7 +148,8 @@ void queue_lone_card_offer(const Action& a, int zone) {
   if (duel.rec.choice_list.count == 0 || zone_first_free_monster_zone(duel, opponent) < 0 ||
       !duel_special_summon_allowed(duel, opponent))
     return;
-  chain_add_triggered(duel, make_trigger_word(a.card(), zone, TRIGGER_FROM_ZONE, 0, a.player()), 0, 0);
+  const CardWord card = duel.rec.player(a.player()).hand[a.hand_index() & 0x7F];
+  chain_queue_effect(duel, make_trigger_word(a.card(), zone, TRIGGER_FROM_ZONE, 0, a.player()), card_word_handle(card));
 }
 
 int start_by_level(const Action& a) {
@@ -293,7 +295,7 @@ int run_step(const Action& a) {
       a.go(2);
       return 0;
     case 2:
-      if (player_answer(duel) != 1) return a.cancel();
+      if (duel.rec.ui_answer != 1) return a.cancel();
       a.go(3);
       return 0;
     case 3:
@@ -319,7 +321,7 @@ int run_step(const Action& a) {
       a.go(11);
       return 0;
     case 11:
-      if (player_answer(duel) != 1) return a.cancel();
+      if (duel.rec.ui_answer != 1) return a.cancel();
       if (pick_with_pointer(a, 0, any_tribute)) a.go(15);
       else if (cancel_command(a)) a.go(10);
       return 0;
@@ -489,7 +491,7 @@ int run_step(const Action& a) {
       return 0;
     }
     case 91:
-      if (player_answer(duel) == 0) {
+      if (duel.rec.ui_answer == 0) {
         a.go(1);
         return 0;
       }

@@ -66,28 +66,11 @@ class SummonBattleRules : public RecordingRules {
   }
 };
 
-struct Prompt {
-  u32 text;
-  int kind;
-  u32 value;
-  friend bool operator==(const Prompt&, const Prompt&) = default;
-};
-
-inline std::vector<Prompt>& prompts() {
-  static std::vector<Prompt> list;
-  return list;
-}
-inline int& chain_links() {
-  static int links = 0;
-  return links;
-}
-
 inline const FlowSteps& summon_battle_steps() {
   static const FlowSteps steps = [] {
     FlowSteps s = recording_steps();
     fill_action_steps(s);
-    s.prompt = [](Duel&, u32 text, int kind, u32 value) { prompts().push_back({text, kind, value}); };
-    s.chain_length = [](const Duel&) { return chain_links(); };
+    s.net_message = summon_net_message;
     return s;
   }();
   return steps;
@@ -97,8 +80,6 @@ class SummonBattleTest : public BoardTest {
  protected:
   SummonBattleTest() {
     queued_effects().clear();
-    prompts().clear();
-    chain_links() = 0;
     duel.io = DuelServices{&real_cards(), &screen, &shell, &rules, nullptr, &hints, &summon_battle_steps()};
     duel.rec.state.turn_count = 3;
     duel.rec.state.turn_word = static_cast<u16>(3 << turn_word::kPhaseShift);  // player 0's battle phase
@@ -110,11 +91,13 @@ class SummonBattleTest : public BoardTest {
   // The yes/no request, answered as the request step would.
   void answer_requests() {
     PlayerRequest& r = duel.rec.state.request;
-    if (!(r.state & 2)) return;
+    if (!req_pending(duel)) return;
     ++yes_no_asked;
     r.result[0] = yes_no_answer;
-    r.state &= static_cast<u16>(~2u);
+    r.state &= static_cast<u16>(~request_state::kPending);
   }
+  // The dialog asked with the duel message: its kind, or -1 when none.
+  int asked_dialog() const { return duel.rec.message.dialog_pending ? static_cast<int>(duel.rec.message.dialog_kind) : -1; }
 
   // Runs a step machine tick by tick until it reports its end; false when
   // it did not end.

@@ -186,7 +186,8 @@ TEST_F(SummonTest, AHumanAnswersTheTributeQuestionAndPointsAtTheTribute) {
 
   EXPECT_EQ(summon_action(duel, true, false, true), 0);  // to the question
   EXPECT_EQ(summon_action(duel, true, false, true), 0);
-  EXPECT_EQ(prompts(), (std::vector<Prompt>{{1, DLG_YES_NO, 0}}));
+  EXPECT_EQ(asked_dialog(), DLG_YES_NO);
+  EXPECT_EQ(duel.rec.message.text, duel_build_message_text(duel, TextId{1}));
   duel.rec.ui_answer = 1;
   EXPECT_EQ(summon_action(duel, true, false, true), 0);  // waits for the pointer
   // The opponent's monster may not be tributed.
@@ -293,7 +294,7 @@ TEST_F(SummonTest, TheResponseWindowIsSkippedWhileTheChainHoldsTwoLinks) {
   board.spell(1, 6, kResponseTrap, Face::Down).state |= zone_state::kReady;
   board.hand(0, {kLevel4});
   rules.activation_ok = 1;
-  chain_links() = 2;
+  duel.rec.chain.link_count = 2;
   summon_start_normal(duel, 0, 0, 0, 0, true);
   ASSERT_TRUE(run_summon());
   EXPECT_EQ(yes_no_asked, 0);

@@ -103,8 +103,11 @@ int duel_init(Duel& duel) {
   rec.events = EventQueue{};
   rec.summon = SummonRecord{};
   rec.battle = BattleRecord{};
+  rec.triggers = TriggerList{};
+  rec.chain = ChainState{};
   rec.life_point_changes = {};
   rec.scratch = EventScratch{};
+  rec.request_counter = 0;
   rec.fault = EngineFaultRecord{};
   if (rec.setup.mode == SETUP_LAN) {
     rec.state.turn_word |= turn_word::kLanDuel;

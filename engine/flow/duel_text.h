@@ -22,6 +22,7 @@ class TextRef {
   TextRef() : value_(std::string_view{}) {}
   TextRef(TextId id) : value_(id) {}
   TextRef(std::string_view text) : value_(text) {}
+  TextRef(const std::string& text) : value_(std::string_view(text)) {}
   TextRef(const char* text) : value_(std::string_view(text ? text : "")) {}
 
   // The characters: the game text of an id (empty for an id out of range).

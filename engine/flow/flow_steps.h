@@ -24,6 +24,26 @@ struct FlowSteps {
   DuelStep phase_run_remote = nullptr;
   // The human turn player's procedures, run one after the other.
   std::span<const DuelStep> human_phase_table{};
+  // The human's pointer and action menu, run each tick of his main phases.
+  DuelStep pointer_menu = nullptr;
+  // The battle machine: one step per call, 1 when the battle is over; an
+  // empty entry stands in with a battle phase that ends at once.
+  DuelStep battle_run_step = nullptr;
+  // Whether the player may enter the battle phase with an attack; an empty
+  // entry: never.
+  int (*battle_can_attack)(Duel&, int player) = nullptr;
+  // The battle a request asks for (one step per call, 1 when done); an empty
+  // entry ends the request at once.
+  DuelStep request_battle = nullptr;
+  // Starts a special summon of `card` for the player into the first free
+  // monster zone (source location -1: `source_index` is the zone); negative
+  // when no monster zone is free.
+  int (*summon_start_special)(Duel&, int player, CardWord* card, bool face_up, int position_bits,
+                              int source_location, int source_index) = nullptr;
+  // The standby counters of the card rules: a card's own counter step, and
+  // the turn counters of the turn player.
+  void (*card_counter_step)(Duel&, int player, int zone) = nullptr;
+  void (*step_turn_counters)(Duel&, int player) = nullptr;
   // LAN messages the flow does not know itself: answers 1 when it handled
   // the message in the receive buffer, 0 when the code is unknown.
   DuelStep net_message = nullptr;
@@ -36,18 +56,14 @@ struct FlowSteps {
   // Marks the chain link below the top negated (and sent to the graveyard
   // when asked); nothing while the chain holds one link or none.
   void (*chain_negate_below_top)(Duel&, bool to_grave) = nullptr;
+  // A local human's answer to a chain link (the yes/no question and the
+  // action menu over the cards that may respond): 0 while he decides, 1 when
+  // he chose a card (recorded in DuelState's chosen-action words as the CPU
+  // records its choice), -1 when he does not respond. Empty: no response.
+  int (*chain_ask_response)(Duel&, int player, const ChainLink& below) = nullptr;
   // Queues a triggered effect (packed trigger word, card handle, data) on
   // the pending list when the card's rules allow it; 1 when added.
   int (*chain_add_triggered)(Duel&, u32 packed_word, CardHandle handle, u32 data) = nullptr;
-  // The number of links of the chain being built or resolved.
-  int (*chain_length)(const Duel&) = nullptr;
-  // Sets the duel message (a text id) and requests a dialog of a kind with a
-  // value (kind 0: the message alone); the answer arrives in
-  // DuelRecords.ui_answer.
-  void (*prompt)(Duel&, u32 text_id, int dialog_kind, u32 value) = nullptr;
-  // The human's action menu of the card under the pointer; its attack action
-  // writes the attacker zone into the battle record and moves the battle on.
-  DuelStep run_pointer_menu = nullptr;
 };
 
 // Runs a step, treating an empty entry as one with no work.

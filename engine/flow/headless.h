@@ -122,11 +122,20 @@ class MemoryShell : public ShellPort {
 class NoRules : public RulesPort {
  public:
   int phase_run_cpu(Duel&) override { return 1; }
+  int rule_slots(const Duel&, u16) override { return 0; }
   int run_cost_step(Duel&, ChainLink&, ChainLink*) override { return 1; }
   int run_target_step(Duel&, ChainLink&, ChainLink*) override { return 1; }
   int run_resolve_step(Duel&, ChainLink&, ChainLink*) override { return 0; }
   int can_activate_faceup(Duel&, ChainLink&, ChainLink*) override { return 0; }
   int can_chain_trigger(Duel&, u32, int, int) override { return 0; }
+  int check_activation_condition(Duel&, ChainLink&, ChainLink*, int) override { return 0; }
+  int player_can_respond(Duel&, ChainLink&, int) override { return 0; }
+  int negated_by_state(Duel&, int, int, u16) override { return 0; }
+  void step_turn_counters(Duel&, int) override {}
+  int run_trigger_checks(Duel&) override { return 0; }
+  int aura_destroy_check(Duel&) override { return 0; }
+  int response_window(Duel&) override { return 1; }
+  int cpu_respond_to_link(Duel&, int, ChainLink&) override { return 0; }
   int equip_target_ok(Duel&, const ChainLink&, ZoneRef) override { return 1; }
   int remote_response_ask(Duel&) override { return 1; }
   int refresh_negations(Duel&) override { return 0; }
@@ -141,9 +150,12 @@ class NoRules : public RulesPort {
   int cpu_choose_candidates(Duel&, int, u16, int, int) override { return 0; }
   int cpu_pick_hand_card(Duel&, int, bool, bool, bool) override { return -1; }
   int cpu_pick_monster(Duel&, int, int, bool) override { return -1; }
+  int cpu_pick_opponent_hand_card(Duel&, int) override { return -1; }
+  int cpu_board_balance(Duel&, int) override { return 0; }
+  bool cpu_owns_card(Duel&, int, u16) override { return false; }
+  int cpu_pick_strongest_monster(Duel&, int, int, int, bool, bool) override { return -1; }
   int can_activate_card(Duel&, ChainLink&, ChainLink*) override { return 0; }
   int filter_linked_tribute(Duel&, const ChainLink&, ZoneRef) override { return 0; }
-  int aura_destroy_check(Duel&) override { return 0; }
   void on_summon_gain_lp(Duel&, int, int) override {}
   void show_trap_negation(Duel&) override {}
   int cpu_choose_summon_position(Duel&, int, u16, bool, int) override { return 0; }

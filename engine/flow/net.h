@@ -19,10 +19,26 @@ enum NetCode : u16 {
   NET_MESSAGE = 0xF006,
   NET_EVENT = 0xF041,
   NET_EVENT_DONE = 0xF042,
-  NET_TRIGGER = 0xF057,        // u16 side, u16 trigger code, u32 data
-  NET_TRIGGER_BATCH = 0xF058,  // u16 1 open, 0 close
-  NET_SUMMON = 0xF05A,         // the 20-byte SummonRecord
-  NET_SUMMON_DONE = 0xF05B,    // three zero words
+  NET_RESPONSE_ASK = 0xF051,       // no payload
+  NET_PASS_ALT = 0xF052,           // no payload
+  NET_RESPONSE_LINK = 0xF053,      // ChainLink
+  NET_RESPONSE_CHOICE = 0xF054,    // ChainLink (the top link)
+  NET_RESPONSE_PASS = 0xF055,      // six zero bytes
+  NET_RESPONSE_LINK_ALT = 0xF056,  // ChainLink
+  NET_TRIGGER = 0xF057,            // u16 side, u16 trigger code, u32 data
+  NET_TRIGGER_BATCH = 0xF058,      // u16 1 open, 0 close
+  NET_TRIGGER_LIST = 0xF059,       // u8 count, then count x {u8 type, u32 data}
+  NET_RESOLVE_STATE = 0xF071,      // u16 link count, the top link, the link below when count >= 2
+  NET_CHAIN_ADD = 0xF072,          // u16 to chain, u32 packed word, u32 data, u16 handle
+  NET_RESOLVE_RESULT = 0xF073,     // the top link, the link below when present
+  NET_TARGET_STATE = 0xF081,       // the link being built, the link below when present
+  NET_TARGET_RESULT = 0xF082,      // the link
+  NET_COST_STATE = 0xF091,         // as NET_TARGET_STATE
+  NET_COST_RESULT = 0xF092,        // the link
+  NET_REQUEST = 0xF0A1,            // u16 kind, the 8 argument words of the request
+  NET_REQUEST_ANSWER = 0xF0A2,     // the 8 result words of the request
+  NET_SUMMON = 0xF05A,             // the 20-byte SummonRecord
+  NET_SUMMON_DONE = 0xF05B,        // three zero words
 };
 
 // Sends {code, data} (data at most 254 bytes) to the peer, counting it.

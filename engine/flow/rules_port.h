@@ -7,6 +7,16 @@
 
 namespace engine {
 
+// The five slots of a card's rule record.
+enum RuleSlot : int {
+  SLOT_RESOLVE = 1,
+  SLOT_TARGET_FILTER = 2,
+  SLOT_CONDITION = 3,
+  SLOT_COST = 4,
+  SLOT_SELECT_TARGET = 5,
+};
+constexpr int rule_slot_bit(RuleSlot slot) { return 1 << slot; }
+
 class RulesPort {
  public:
   virtual ~RulesPort() = default;
@@ -15,6 +25,10 @@ class RulesPort {
   // are finished.
   virtual int phase_run_cpu(Duel& duel) = 0;
 
+  // The slots of the card rule table the card fills: bit n for slot n
+  // (1 resolve, 2 target filter, 3 condition, 4 cost, 5 target selection);
+  // 0 for a card without rules.
+  virtual int rule_slots(const Duel& duel, u16 card_index) = 0;
   // Slot steps of a chain link's card (`below` may be null): cost and target
   // steps answer 0 while running, >0 done, <0 failed; the resolve step answers
   // 0 while running.
@@ -24,6 +38,25 @@ class RulesPort {
   // Activation tests: 1 when the link may be activated.
   virtual int can_activate_faceup(Duel& duel, ChainLink& link, ChainLink* below) = 0;
   virtual int can_chain_trigger(Duel& duel, u32 trigger_word, int a, int b) = 0;
+  // The card's own condition for the link (mode 1: activated from the hand);
+  // 1 when it may be activated.
+  virtual int check_activation_condition(Duel& duel, ChainLink& link, ChainLink* below, int mode) = 0;
+  // 1 when the player has a card that may answer `below`.
+  virtual int player_can_respond(Duel& duel, ChainLink& below, int player) = 0;
+  // 1 when the state of continuous negations negates the card at the place.
+  virtual int negated_by_state(Duel& duel, int player, int zone, u16 card_index) = 0;
+
+  // The chain's trigger collection, each tick: the turn counters, then the
+  // per-card trigger checks (1: one of them did something that must be played
+  // first), then the aura check (1 likewise).
+  virtual void step_turn_counters(Duel& duel, int player) = 0;
+  virtual int run_trigger_checks(Duel& duel) = 0;
+  virtual int aura_destroy_check(Duel& duel) = 0;
+  // The response window to the collected triggers; 1 when it is over.
+  virtual int response_window(Duel& duel) = 0;
+  // The CPU's answer to a chain link: 1 when it chose a card, recorded in
+  // the chosen-action words of DuelState; 0 for no response.
+  virtual int cpu_respond_to_link(Duel& duel, int player, ChainLink& link) = 0;
   // The equip-target rule: 1 when the equip card of `equip` may stay on the
   // monster at `target`.
   virtual int equip_target_ok(Duel& duel, const ChainLink& equip, ZoneRef target) = 0;
@@ -57,6 +90,16 @@ class RulesPort {
                                  bool spells_only) = 0;
   // A zone ref, or -1.
   virtual int cpu_pick_monster(Duel& duel, int player, int excluded, bool strict) = 0;
+  // An index into the opponent's hand, or -1.
+  virtual int cpu_pick_opponent_hand_card(Duel& duel, int player) = 0;
+  // 2 when the player's monsters are ahead, -2 when the opponent's are, else 0.
+  virtual int cpu_board_balance(Duel& duel, int player) = 0;
+  // Whether the player has the card in deck, hand or graveyard.
+  virtual bool cpu_owns_card(Duel& duel, int player, u16 card_number) = 0;
+  // The owner's monster zone with the highest ATK (or DEF) as the viewer sees
+  // it, the first of equals; -1 when none.
+  virtual int cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk,
+                                         bool by_def) = 0;
 
   // Summon and battle.
   // The card test: 1 when the card of the link (in the hand or set in a zone)
@@ -65,8 +108,6 @@ class RulesPort {
   // The tribute filter of the monsters that take a linked tribute: 1 when
   // the monster at `position` may be tributed for the link's card.
   virtual int filter_linked_tribute(Duel& duel, const ChainLink& link, ZoneRef position) = 0;
-  // The monsters that lose their aura in battle; 1 when any was destroyed.
-  virtual int aura_destroy_check(Duel& duel) = 0;
   // The life-point gains of the cards that watch summons.
   virtual void on_summon_gain_lp(Duel& duel, int player, int zone) = 0;
   // The traps turned off by a monster that negates them when summoned.

@@ -12,6 +12,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/handler_steps.h"
 #include "engine/flow/life_points.h"
+#include "engine/flow/screen_commands.h"
 #include "engine/flow/screen_events.h"
 #include "engine/flow/shell_port.h"
 #include "engine/state/zone_links.h"
@@ -547,8 +548,6 @@ void play_tutorial_expect(Duel& duel) {
   finish(duel);
 }
 
-constexpr u32 kConfirmInputs = 1u << 0 | 1u << 9;
-constexpr u32 kCancelInputs = 1u << 1 | 1u << 8 | 1u << 10;
 constexpr int kNoCardLocation = 16;
 
 void play_tutorial_expect_click(Duel& duel) {
@@ -564,7 +563,8 @@ void play_tutorial_expect_click(Duel& duel) {
     return;
   }
   const u32 input = duel.rec.screen_commands;
-  if (e.param1 == 0 || (e.param1 == 1 && (input & kConfirmInputs)) || (e.param1 > 1 && (input & kCancelInputs)))
+  if (e.param1 == 0 || (e.param1 == 1 && (input & screen_command::kConfirmMask)) ||
+      (e.param1 > 1 && (input & screen_command::kCancelMask)))
     finish(duel);
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/state/battle_record.h"
+#include "engine/state/chain_state.h"
 #include "engine/state/duel_event.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/duel_state.h"
@@ -14,6 +16,15 @@
 #include "engine/state/trigger_list.h"
 
 namespace engine {
+
+// The duel message and the dialog requested with it. The message text is
+// markup for the duel screen's text boxes.
+struct DuelMessage {
+  std::string text;
+  bool dialog_pending = false;
+  u32 dialog_kind = 0;
+  u32 dialog_value = 0;
+};
 
 // The duel setup values the engine reads once at the start of a duel.
 struct DuelSetup {
@@ -69,8 +80,11 @@ struct DuelRecords {
   EventQueue events{};
   BattleRecord battle{};
   TriggerList triggers{};
+  ChainState chain{};
   std::array<LifePointChange, 2> life_point_changes{};
   EventScratch scratch{};
+  // The counter of the multi-step request handlers (the low byte is used).
+  u16 request_counter = 0;
   SummonRecord summon{};
   // The records of the chain and the CPU player join here with their
   // subsystems.
@@ -85,6 +99,7 @@ struct DuelRecords {
   DuelSetup setup{};
   DuelRandom random{};
   EngineFaultRecord fault{};
+  DuelMessage message{};
 
   PlayerBlock& player(int p) { return state.players[p & 1]; }
   const PlayerBlock& player(int p) const { return state.players[p & 1]; }

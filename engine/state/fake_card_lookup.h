@@ -26,6 +26,7 @@ class FakeCardLookup final : public CardLookup {
     return index;
   }
   void set_text(u32 text_id, std::string text) { texts_[text_id] = std::move(text); }
+  void set_name(u16 index, std::string name) { names_[index] = std::move(name); }
 
   u16 index_to_number(u16 index) const override {
     return index >= 1 && index <= numbers_.size() ? numbers_[index - 1] : kNoCardNumber;
@@ -43,6 +44,10 @@ class FakeCardLookup final : public CardLookup {
   PrintedCard printed(u16 index) const override {
     return index >= 1 && index <= props_.size() ? props_[index - 1] : PrintedCard{};
   }
+  std::string_view card_name(u16 index) const override {
+    const auto it = names_.find(index);
+    return it == names_.end() ? std::string_view{} : std::string_view{it->second};
+  }
   std::string_view dlg_text(u32 text_id) const override {
     const auto it = texts_.find(text_id);
     return it == texts_.end() ? std::string_view{} : std::string_view{it->second};
@@ -53,6 +58,7 @@ class FakeCardLookup final : public CardLookup {
   std::map<u16, u16> by_number_;
   std::vector<PrintedCard> props_;
   std::map<u32, std::string> texts_;
+  std::map<u16, std::string> names_;
 };
 
 }  // namespace engine

@@ -20,7 +20,15 @@ inline constexpr u32 kEndExchanged = 1u << 5;
 inline constexpr u32 kSummonDone = 1u << 6;
 inline constexpr u32 kEventHeld = 1u << 7;
 inline constexpr u32 kEventAcknowledged = 1u << 8;
+inline constexpr u32 kRemoteResponseAsk = 1u << 9;   // answer the peer's response window here
+inline constexpr u32 kResponseAnswered = 1u << 10;   // the peer's response answer arrived
 inline constexpr u32 kRequestAnswer = 1u << 14;
+inline constexpr u32 kRemoteTarget = 1u << 15;       // a remote target step is to be run
+inline constexpr u32 kTargetResult = 1u << 16;
+inline constexpr u32 kRemoteCost = 1u << 17;         // a remote cost step is to be run
+inline constexpr u32 kCostResult = 1u << 18;
+inline constexpr u32 kRemoteResolve = 1u << 19;      // a remote resolve step is to be run
+inline constexpr u32 kResolveResult = 1u << 20;
 inline constexpr int kPendingShift = 21;  // signed 4-bit count, bits 21-24
 inline constexpr u32 kPendingMask = 0xFu << kPendingShift;
 }  // namespace net_flag

@@ -15,7 +15,9 @@ struct TriggerList {
   u16 header;  // bits 0-7 batch depth, bits 8-14 entry count, bit 15 collection closed
   std::array<u8, kTriggerListCapacity> types;
   std::array<u32, kTriggerListCapacity> data;
-  // The response window: bits 11-12 the side asked, bit 13 a window is pending.
+  // Bits 0-4 the chain's response step, bits 5-10 the response window's
+  // step, bits 11-12 the side asked, bit 13 a window is pending, bit 14 a
+  // response link has been added.
   u16 response_word;
 };
 
@@ -27,9 +29,13 @@ inline constexpr u16 kClosed = 0x8000;
 }  // namespace trigger_list_bits
 
 namespace response_bits {
+inline constexpr u16 kStepMask = 0x001F;
+inline constexpr int kWindowStepShift = 5;
+inline constexpr u16 kWindowStepMask = 0x3Fu << kWindowStepShift;
 inline constexpr int kSideShift = 11;
 inline constexpr u16 kSideMask = 0x3u << kSideShift;
 inline constexpr u16 kWindowPending = 1u << 13;
+inline constexpr u16 kResponseAdded = 1u << 14;
 }  // namespace response_bits
 
 constexpr int trigger_list_count(const TriggerList& t) {

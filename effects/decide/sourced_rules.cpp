@@ -1,0 +1,217 @@
+#include "effects/decide/sourced_rules.h"
+
+#include <algorithm>
+
+#include "effects/rules/activation.h"
+#include "engine/actions/list_moves.h"
+#include "engine/flow/event_codes.h"
+#include "engine/flow/event_queue.h"
+#include "engine/flow/turn/phase_helpers.h"
+#include "engine/flow/turn/simple_cpu.h"
+#include "engine/state/card_rules.h"
+
+namespace effects {
+
+using namespace engine;
+using namespace engine::turn;
+
+namespace {
+
+// The sub-steps of the main step (high byte of the phase word).
+enum MainStep : int {
+  kMainStart = 0,
+  kMainPhase1 = 1,
+  kMainBattle = 2,
+  kMainPhase2 = 3,
+  kMainQueueActivation = 4,
+};
+
+bool fits_hand_filter(int type, bool monsters_only, bool no_spells, bool spells_only) {
+  if (monsters_only && !card_is_monster_type(type)) return false;
+  if (no_spells && type == kTypeSpell) return false;
+  if (spells_only && type != kTypeSpell) return false;
+  return true;
+}
+
+int location_of_zone(int zone) { return zone < LOC_SPELL_ZONE ? LOC_MONSTER_ZONE : zone < kFieldZone ? LOC_SPELL_ZONE : LOC_FIELD_ZONE; }
+
+}  // namespace
+
+std::vector<MainAction> main_phase_actions(Duel& duel, int player, bool battle_offered) {
+  std::vector<MainAction> actions{{MainActionKind::End}};
+  if (battle_offered && phase_can_enter_battle(duel, player)) actions.push_back({MainActionKind::Battle});
+  const PlayerBlock& pb = duel.rec.player(player);
+  const bool spell_zone_free = zone_first_free_spell_zone(duel, player) >= 0;
+  for (int i = 0; i < pb.hand_count; ++i) {
+    const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
+    const PrintedCard printed = card_printed(duel, index);
+    if (printed.type != kTypeSpell && printed.type != kTypeTrap) continue;
+    const bool field_spell = printed.type == kTypeSpell && printed.subtype == kSubtypeField;
+    if (!spell_zone_free && !field_spell) continue;
+    if (printed.type == kTypeSpell && eff_can_activate_hand_at(duel, player, i, index))
+      actions.push_back({MainActionKind::ActivateSpell, i});
+    if (printed.type == kTypeTrap || !card_play_blocked(duel, index)) actions.push_back({MainActionKind::SetSpellTrap, i});
+  }
+  return actions;
+}
+
+std::vector<int> response_zones(Duel& duel, ChainLink& below, int player) {
+  std::vector<int> zones;
+  for (int zone = 0; zone < kFieldZone; ++zone) {
+    if (zone_is_empty(duel, player, zone)) continue;
+    if (eff_can_respond_with_zone_card(duel, below, player, player, zone)) zones.push_back(zone);
+  }
+  return zones;
+}
+
+int SourcedRules::phase_run_cpu(Duel& duel) {
+  u16& word = duel.rec.state.phase_word;
+  if ((word & 0xFF) == TURN_STEP_MAIN) {
+    if (main_step(duel)) word = TURN_STEP_MAIN + 1;
+    return 0;
+  }
+  static constexpr CpuPhaseTable table = make_cpu_phase_table(nullptr);
+  return phase_run_table(duel, table.entries);
+}
+
+int SourcedRules::main_step(Duel& duel) {
+  const int player = duel.rec.turn_player();
+  const int step = sub_step(duel);
+  switch (step) {
+    case kMainStart:
+      if (turn_skipped(duel, player)) return 1;
+      evt_post(duel, event_code_word(EVT_PHASE_MAIN1, player));
+      set_sub_step(duel, kMainPhase1);
+      return 0;
+    case kMainPhase1:
+    case kMainPhase2:
+      return choose_main_action(duel, player, step);
+    case kMainBattle:
+      if (!phase_battle_run(duel)) return 0;
+      if (duel.rec.state.phase_work & phase_work::kEndAfterBattle) return 1;
+      evt_post(duel, event_code_word(EVT_PHASE_MAIN2, player));
+      set_sub_step(duel, kMainPhase2);
+      return 0;
+    case kMainQueueActivation: {
+      // The card's event has been played: it stands in its zone.
+      const CardWord card = zone_record(duel, player, activating_zone_).card;
+      if (card != 0 && card_word_handle(card) == activating_handle_)
+        chain_queue_effect(duel, make_trigger_word(card_word_index(card), activating_zone_, 0, 0, player),
+                           activating_handle_);
+      set_sub_step(duel, resume_step_);
+      return 0;
+    }
+    default:
+      set_sub_step(duel, kMainPhase1);
+      return 0;
+  }
+}
+
+int SourcedRules::choose_main_action(Duel& duel, int player, int phase_step) {
+  const std::vector<MainAction> actions = main_phase_actions(duel, player, phase_step == kMainPhase1);
+  const MainAction action = actions[static_cast<std::size_t>(ask(Question::MainAction, player, actions.size()))];
+  switch (action.kind) {
+    case MainActionKind::End:
+      return 1;
+    case MainActionKind::Battle:
+      phase_battle_begin(duel);
+      set_sub_step(duel, kMainBattle);
+      return 0;
+    case MainActionKind::ActivateSpell: {
+      const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(action.hand_index)];
+      const int zone = loc_play_spell_from_hand(duel, player, action.hand_index, 1);
+      if (zone < 0) return 0;
+      activating_zone_ = zone;
+      activating_handle_ = card_word_handle(card);
+      resume_step_ = phase_step;
+      set_sub_step(duel, kMainQueueActivation);
+      return 0;
+    }
+    case MainActionKind::SetSpellTrap:
+      loc_play_spell_from_hand(duel, player, action.hand_index, 0);
+      return 0;
+  }
+  return 1;
+}
+
+int SourcedRules::cpu_respond_to_link(Duel& duel, int player, ChainLink& link) {
+  const std::vector<int> zones = response_zones(duel, link, player);
+  const int pick = ask(Question::ChainResponse, player, zones.size() + 1);
+  if (pick <= 0) return 0;
+  const int zone = zones[static_cast<std::size_t>(pick - 1)];
+  const CardWord card = zone_record(duel, player, zone).card;
+  const int location = location_of_zone(zone);
+  DuelState& s = duel.rec.state;
+  s.phase_work = (s.phase_work & 0xFFFF) | static_cast<u32>(card_word_index(card)) << 16;
+  s.action_choice[2] = static_cast<u16>((player & 1) << 8 | location << 9);
+  s.action_choice[3] = static_cast<u16>(zone - location);
+  s.event_pump = static_cast<u16>((s.event_pump & 0xFF00) | card_word_handle(card));
+  return 1;
+}
+
+int SourcedRules::build_choice_list(Duel& duel, int player, u16 card_index, int value) {
+  build_candidates(duel, player, duel.cards().index_to_number(card_index), value);
+  return std::min<int>(static_cast<int>(duel.rec.choice_list.count & 0xFFFF), kChoiceCapacity);
+}
+
+int SourcedRules::cpu_choose_candidate(Duel& duel, int player, u16 card_index, int value) {
+  const int count = build_choice_list(duel, player, card_index, value);
+  ChoiceList& list = duel.rec.choice_list;
+  const int pick = ask(Question::Candidate, player, static_cast<std::size_t>(count));
+  list.cursor = pick < 0 ? 0xFFFF : static_cast<u16>(pick);
+  return pick;
+}
+
+int SourcedRules::cpu_choose_candidates(Duel& duel, int player, u16 card_index, int value, int count) {
+  const int available = build_choice_list(duel, player, card_index, value);
+  ChoiceList& list = duel.rec.choice_list;
+  std::vector<int> open(static_cast<std::size_t>(available));
+  for (int i = 0; i < available; ++i) open[static_cast<std::size_t>(i)] = i;
+  const int picks = std::min(count, available);
+  list.cursor = 0xFFFF;
+  for (int k = 0; k < picks; ++k) {
+    const auto at = open.begin() + ask(Question::Candidate, player, open.size());
+    u16& tag = list.entry_tags[static_cast<std::size_t>(*at)];
+    tag = static_cast<u16>((tag & 0xFF) | (k + 1) << 8);
+    if (k == 0) list.cursor = static_cast<u16>(*at);
+    open.erase(at);
+  }
+  return picks;
+}
+
+int SourcedRules::cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells, bool spells_only) {
+  const PlayerBlock& pb = duel.rec.player(player);
+  std::vector<int> fitting;
+  for (int i = 0; i < pb.hand_count; ++i) {
+    const int type = card_type(duel, card_word_index(pb.hand[static_cast<std::size_t>(i)]));
+    if (fits_hand_filter(type, monsters_only, no_spells, spells_only)) fitting.push_back(i);
+  }
+  const int pick = ask(Question::HandCard, player, fitting.size());
+  return pick < 0 ? -1 : fitting[static_cast<std::size_t>(pick)];
+}
+
+int SourcedRules::cpu_pick_monster(Duel& duel, int player, int excluded, bool) {
+  std::vector<int> refs;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    const int ref = make_zone_ref(player, zone);
+    if (ref == excluded || zone_is_empty(duel, player, zone)) continue;
+    if (zone_can_tribute(duel, player, player, zone)) refs.push_back(ref);
+  }
+  const int pick = ask(Question::Monster, player, refs.size());
+  return pick < 0 ? -1 : refs[static_cast<std::size_t>(pick)];
+}
+
+int SourcedRules::cpu_pick_opponent_hand_card(Duel& duel, int player) {
+  return ask(Question::OpponentHandCard, player, duel.rec.player(other(player)).hand_count);
+}
+
+bool SourcedRules::cpu_owns_card(Duel& duel, int player, u16 card_number) {
+  return cpu_has_card(duel, player, card_number);
+}
+
+int SourcedRules::cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk,
+                                             bool by_def) {
+  return cpu_strongest_monster(duel, viewer, owner, excluded, by_atk, by_def);
+}
+
+}  // namespace effects

@@ -1,0 +1,73 @@
+// The card rules with each side's decisions taken by a decision source,
+// through the CPU hooks the CPU player uses: the turn player's main phases
+// (spells and traps from the hand, the battle phase, the end of the turn),
+// the answers to chain links and every pick a request asks of a side.
+// Both sides must be CPU sides (SETUP_TWO_CPU) for their questions to come
+// here; a human side keeps asking the screen.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "effects/decide/decision_source.h"
+#include "effects/rules/card_rules.h"
+
+namespace effects {
+
+using engine::u16;
+
+enum class MainActionKind : std::uint8_t {
+  End,            // ends the main phase (and with main phase 1 the turn's battle)
+  Battle,         // enters the battle phase (main phase 1, with an attack)
+  ActivateSpell,  // plays the hand spell face up and queues its activation
+  SetSpellTrap,   // sets the hand spell or trap
+};
+
+struct MainAction {
+  MainActionKind kind;
+  int hand_index = -1;
+  friend bool operator==(const MainAction&, const MainAction&) = default;
+};
+
+// What the player may do now in a main phase, in the order offered: the
+// end, the battle phase when `battle_offered` and an attack is possible,
+// then per hand card its activation and its set.
+std::vector<MainAction> main_phase_actions(Duel& duel, int player, bool battle_offered);
+
+// The zones of the player whose card may answer the link, by zone number.
+std::vector<int> response_zones(Duel& duel, engine::ChainLink& below, int player);
+
+class SourcedRules : public CardRules {
+ public:
+  SourcedRules(DecisionSource& side0, DecisionSource& side1, const RuleTable& table = card_rule_table())
+      : CardRules(table), sources_{&side0, &side1} {}
+
+  int phase_run_cpu(Duel& duel) override;
+  int cpu_respond_to_link(Duel& duel, int player, engine::ChainLink& link) override;
+  int cpu_choose_candidate(Duel& duel, int player, u16 card_index, int value) override;
+  int cpu_choose_candidates(Duel& duel, int player, u16 card_index, int value, int count) override;
+  int cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells, bool spells_only) override;
+  int cpu_pick_monster(Duel& duel, int player, int excluded, bool strict) override;
+  int cpu_pick_opponent_hand_card(Duel& duel, int player) override;
+  bool cpu_owns_card(Duel& duel, int player, u16 card_number) override;
+  int cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) override;
+
+ private:
+  int main_step(Duel& duel);
+  int choose_main_action(Duel& duel, int player, int phase_step);
+  // One of the options, -1 when there are none.
+  int ask(Question question, int player, std::size_t count) {
+    return count == 0 ? -1 : sources_[player & 1]->pick(question, player & 1, static_cast<int>(count));
+  }
+  // Builds the choice list for the card and returns its size.
+  int build_choice_list(Duel& duel, int player, u16 card_index, int value);
+
+  std::array<DecisionSource*, 2> sources_;
+  // The spell being activated from the hand: the zone it was played to and
+  // its handle, queued once its event has been played.
+  int activating_zone_ = -1;
+  engine::CardHandle activating_handle_ = 0;
+  int resume_step_ = 0;
+};
+
+}  // namespace effects

@@ -1,0 +1,309 @@
+#include "effects/rules/activation.h"
+
+#include <algorithm>
+
+#include "effects/rules/rule_slots.h"
+#include "engine/actions/board_reads.h"
+#include "engine/actions/board_words.h"
+#include "engine/actions/chain.h"
+#include "engine/state/card_stats.h"
+#include "engine/state/zone_links.h"
+
+namespace effects {
+
+using namespace engine;
+
+namespace {
+
+// Cards of the general rules.
+inline constexpr u16 kTrapNegator = 751;       // traps cannot be activated while in force
+inline constexpr u16 kFlipNegator = 1530;      // flip effects cannot be activated while in force
+inline constexpr u16 kSpellLock = 1180;        // spells cannot be played from the hand while in force
+inline constexpr u16 kHandToll = 1078;         // each copy in force: +500 for a card from the hand
+inline constexpr int kHandTollAmount = 500;
+inline constexpr u16 kCardLinkWarning = 1312;  // a link of it on player 0's record shows hint 20
+
+bool is_trap(const PrintedCard& p) { return p.type == kTypeTrap; }
+bool is_spell(const PrintedCard& p) { return p.type == kTypeSpell; }
+bool is_monster_type(const PrintedCard& p) { return p.type >= 1 && p.type <= 20; }
+
+u16 number_of(const Duel& duel, u16 index) { return index == 0 ? 0 : card_number_of(duel, index); }
+u16 link_index(const ChainLink& link) { return link.card & card_word_bits::kIndexMask; }
+
+// Hints go to the activating player, shown when he is the local player.
+void hint(Duel& duel, const ChainLink& link, int id) { duel_help_hint(duel, link_acting_player(link), id); }
+
+bool in_main_phase_of(const Duel& duel, int player) {
+  const int phase = (duel.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift;
+  return duel.rec.turn_player() == (player & 1) && (phase == 2 || phase == 4);
+}
+
+void warn_card_link(Duel& duel, const ChainLink& link) {
+  if (player_has_card_link(duel, 0, kCardLinkWarning)) hint(duel, link, HINT_BLOCKED_BY_CARD);
+}
+
+// Timing, then cost and condition, once per collected trigger (its type and
+// data written into the link), or once on the link as given.
+int check_per_trigger(Duel& duel, ChainLink& link, ChainLink* below) {
+  const TriggerList& list = duel.rec.triggers;
+  const int count = std::min(trigger_list_count(list), kTriggerListCapacity);
+  if (count == 0) return eff_check_timing(duel, link, below) && eff_check_cost_and_condition(duel, link, below);
+  for (int i = 0; i < count; ++i) {
+    link_set_trigger_type(link, list.types[i]);
+    link.data = list.data[i];
+    if (eff_check_timing(duel, link, below) && eff_check_cost_and_condition(duel, link, below)) return 1;
+  }
+  return 0;
+}
+
+// Fills the link for the card at a zone (the other source bits kept).
+void fill_zone_link(const Duel& duel, ChainLink& link, int activating_player, int zone_player, int zone) {
+  const CardWord card = zone_record(duel, zone_player, zone).card;
+  link.card = card_word_index(card);
+  link_set_location(link, zone_player, zone);
+  link_set_bit(link.source, chain_source::kOtherActs, (activating_player & 1) != (zone_player & 1));
+  link_set_handle(link, card_word_handle(card));
+}
+
+void fill_hand_link(const Duel& duel, ChainLink& link, int player, int hand_index) {
+  const CardWord* card = loc_get_card_ptr(duel, player, LOC_HAND, hand_index);
+  link.card = card ? card_word_index(*card) : 0;
+  link_set_location(link, player, LOC_HAND);
+  link_set_handle(link, card ? card_word_handle(*card) : 0);
+}
+
+int test_zone_card(Duel& duel, ChainLink& link, ChainLink* below, int activating_player, int zone_player, int zone) {
+  fill_zone_link(duel, link, activating_player, zone_player, zone);
+  return zone_face_up(duel, zone_player, zone) ? eff_can_activate_faceup(duel, link, below)
+                                               : eff_can_activate_card(duel, link, below);
+}
+
+// A fresh link answering the below link.
+ChainLink answering(const ChainLink& below) {
+  ChainLink link{};
+  link_set_trigger_type(link, link_trigger_type(below));
+  link.data = below.data;
+  return link;
+}
+
+// A fresh link of a card at a place of the player, activated by him.
+ChainLink placed_link(u16 card_index, int player, int location, CardHandle handle) {
+  ChainLink link{};
+  link.card = card_index;
+  link_set_location(link, player, location);
+  link_set_handle(link, handle);
+  return link;
+}
+
+}  // namespace
+
+int eff_spell_speed(const Duel& duel, u16 card_index) {
+  const PrintedCard p = duel.cards().printed(card_index);
+  if (is_trap(p)) return p.subtype == 1 ? 3 : 2;
+  if (is_spell(p)) return p.subtype == kSubtypeQuickPlay ? 2 : 1;
+  return number_in(number_of(duel, card_index), {57, 370, 371, 372, 1525, 1901}) ? 2 : 1;
+}
+
+int eff_life_point_cost(const Duel& duel, int player, u16 card_index) {
+  const u16 number = number_of(duel, card_index);
+  if (number_in(number, {401, 954, 1030, 1070, 1071, 1183})) return 1000;
+  if (number == 419) return 5000;
+  if (number == 505) return 3000;
+  if (number_in(number, {1017, 1161})) return 500;
+  if (number_in(number, {1028, 1212})) return duel_half_down(duel.rec.player(player).life_points);
+  if (number == 1160) return 800;
+  return 0;
+}
+
+int eff_location_in_chain(const Duel& duel, int player, int location) {
+  const ChainState& c = duel.rec.chain;
+  const auto from_here = [&](const ChainLink& link) {
+    if (link_location_player(link) != (player & 1) || link_location(link) != location) return false;
+    return location < LOC_SPELL_ZONE || location > kFieldZone || link_source_kind(link) == SOURCE_CARD;
+  };
+  const auto links = std::span(c.links).first(std::min<int>(c.link_count, kChainCapacity));
+  const auto pending = std::span(c.pending).first(std::min<int>(c.pending_count, kPendingCapacity));
+  return std::any_of(links.begin(), links.end(), from_here) || std::any_of(pending.begin(), pending.end(), from_here)
+             ? 1
+             : 0;
+}
+
+int eff_check_timing(Duel& duel, ChainLink& link, ChainLink* below) {
+  const u16 index = link_index(link);
+  const int speed = eff_spell_speed(duel, index);
+  if (below) {
+    if (speed < eff_spell_speed(duel, link_index(*below)) || speed < 2) return 0;
+    if (eff_location_in_chain(duel, link_location_player(link), link_location(link))) return 0;
+  } else if (speed == 1) {
+    const bool monster = duel.cards().is_monster(index);
+    if (link_trigger_type(link) != 0 && (!monster || link_location(link) == LOC_HAND)) {
+      hint(duel, link, HINT_WRONG_TIMING);
+      return 0;
+    }
+    if (!number_in(number_of(duel, index), {416, 579, 1064, 1161}) &&
+        !in_main_phase_of(duel, link_acting_player(link))) {
+      hint(duel, link, HINT_WRONG_TIMING);
+      return 0;
+    }
+  }
+  if ((duel.rec.state.duel_flags & duel_flag::kDamageStep) &&
+      !card_allowed_in_restricted_step(duel, index, link_trigger_type(link))) {
+    hint(duel, link, HINT_RESTRICTED_STEP);
+    return 0;
+  }
+  return 1;
+}
+
+int eff_check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) {
+  const u16 index = link_index(link);
+  const u16 number = number_of(duel, index);
+  if (!number_in(number, {81, 390}) && card_name_is_sealed(duel, index, link_handle(link))) {
+    hint(duel, link, HINT_SEALED);
+    return 0;
+  }
+  const PrintedCard p = duel.cards().printed(index);
+  if ((is_trap(p) && duel_count_active_number(duel, kTrapNegator) > 0) ||
+      (card_has_flip_effect(duel, index, -1) && duel_count_active_number(duel, kFlipNegator) > 0)) {
+    hint(duel, link, HINT_BLOCKED_BY_CARD);
+    return 0;
+  }
+  if (below && eff_spell_speed(duel, index) < eff_spell_speed(duel, link_index(*below))) return 0;
+  const bool from_hand = link_location(link) == LOC_HAND;
+  const int player = link_acting_player(link);
+  int cost = eff_life_point_cost(duel, player, index);
+  if (from_hand) cost += kHandTollAmount * duel_count_active_number(duel, kHandToll);
+  if (duel.rec.player(player).life_points <= cost) {
+    hint(duel, link, HINT_LIFE_POINTS);
+    return 0;
+  }
+  return eff_check_activation_condition(duel, link, below, from_hand ? 1 : 0);
+}
+
+int eff_can_activate_card(Duel& duel, ChainLink& link, ChainLink* below) {
+  const u16 index = link_index(link);
+  if (index == 0) return 0;
+  duel_help_hint(duel, link_location_player(link), HINT_OWN_CARD);
+  link_set_source_kind(link, SOURCE_CARD);
+  if (link_other_acts(link)) return 0;
+  const PrintedCard p = duel.cards().printed(index);
+  const bool monster = duel.cards().is_monster(index);
+  const int player = link_location_player(link);
+  const int location = link_location(link);
+  if (location != LOC_HAND) {
+    if (monster || location < LOC_SPELL_ZONE || location > kFieldZone) return 0;
+    const u16 state = zone_record(duel, player, location).state;
+    if ((state & zone_state::kFaceUp) || !(state & zone_state::kReady)) return 0;
+  } else if (!monster || !card_in_list_c(duel, index)) {
+    if (monster || !zone_has_room_for_spell(duel, player, index) || player != duel.rec.turn_player() ||
+        !is_spell(p) || duel_count_active_number(duel, kSpellLock) > 0)
+      return 0;
+  }
+  if (!monster) warn_card_link(duel, link);
+  return check_per_trigger(duel, link, below);
+}
+
+int eff_can_activate_faceup(Duel& duel, ChainLink& link, ChainLink* below) {
+  duel_help_hint(duel, link_location_player(link), HINT_OWN_CARD);
+  const u16 index = link_index(link);
+  if (index == 0) return 0;
+  link_set_source_kind(link, SOURCE_ON_FIELD);
+  const int player = link_location_player(link);
+  const int location = link_location(link);
+  if (location > kFieldZone || !zone_face_up(duel, player, location)) return 0;
+  if (!card_in_list_b(duel, index) || (link_other_acts(link) && !card_in_list_d(duel, index))) return 0;
+  if (duel.cards().is_monster(index)) {
+    if (location >= kMonsterZoneCount) return 0;
+  } else {
+    if (location < LOC_SPELL_ZONE) return 0;
+    warn_card_link(duel, link);
+  }
+  return check_per_trigger(duel, link, below);
+}
+
+int eff_can_activate_zone_card(Duel& duel, ChainLink& link, int activating_player, int zone_player, int zone) {
+  return test_zone_card(duel, link, nullptr, activating_player, zone_player, zone);
+}
+
+int eff_can_activate_hand_card(Duel& duel, ChainLink& link, int player, int hand_index) {
+  fill_hand_link(duel, link, player, hand_index);
+  return eff_can_activate_card(duel, link, nullptr);
+}
+
+int eff_can_respond_with_zone_card(Duel& duel, ChainLink& below, int activating_player, int zone_player, int zone) {
+  ChainLink link = answering(below);
+  return test_zone_card(duel, link, &below, activating_player, zone_player, zone);
+}
+
+int eff_can_respond_with_hand_card(Duel& duel, ChainLink& below, int player, int hand_index) {
+  ChainLink link = answering(below);
+  fill_hand_link(duel, link, player, hand_index);
+  return eff_can_activate_card(duel, link, &below);
+}
+
+int eff_can_activate_faceup_at(Duel& duel, int player, int zone, u16 card_index) {
+  ChainLink link = placed_link(card_index, player, zone, card_word_handle(zone_record(duel, player, zone).card));
+  return eff_can_activate_faceup(duel, link, nullptr);
+}
+
+int eff_can_activate_at(Duel& duel, int player, int zone, u16 card_index) {
+  ChainLink link = placed_link(card_index, player, zone, card_word_handle(zone_record(duel, player, zone).card));
+  return eff_can_activate_card(duel, link, nullptr);
+}
+
+int eff_can_activate_hand_at(Duel& duel, int player, int hand_index, u16 card_index) {
+  const CardWord* card = loc_get_card_ptr(duel, player, LOC_HAND, hand_index);
+  ChainLink link = placed_link(card_index, player, LOC_HAND, card ? card_word_handle(*card) : 0);
+  return eff_can_activate_card(duel, link, nullptr);
+}
+
+int eff_can_chain_trigger(Duel& duel, u32 packed_word, CardHandle handle, u32 data) {
+  ChainLink link = chain_link_from_word(packed_word, handle, data);
+  if (link_source_kind(link) == SOURCE_ON_FIELD && link_from_zone(link) &&
+      (zone_record(duel, link_location_player(link), link_location(link)).zone_flags & zone_flag::kNegatedField))
+    return 0;
+  return eff_check_cost_and_condition(duel, link, nullptr);
+}
+
+int eff_player_can_respond(Duel& duel, ChainLink& below, int player) {
+  for (int zone = 0; zone < kFieldZone; ++zone) {
+    if (zone_is_empty(duel, player, zone)) continue;
+    ChainLink link = answering(below);
+    if (test_zone_card(duel, link, &below, player, player, zone)) return 1;
+  }
+  if ((player & 1) != duel.rec.turn_player()) return 0;
+  for (int i = 0; i < duel.rec.player(player).hand_count; ++i)
+    if (eff_can_respond_with_hand_card(duel, below, player, i)) return 1;
+  return 0;
+}
+
+int eff_hand_has_cost_cards(const Duel& duel, int player, int count, u16 excluded_index, bool monsters_only,
+                            bool spells_only) {
+  const PlayerBlock& block = duel.rec.player(player);
+  const bool spells_locked = duel_count_active_number(duel, kSpellLock) > 0;
+  bool excluded_skipped = false;
+  int fit = 0;
+  for (int i = 0; i < block.hand_count && i < kHandCapacity; ++i) {
+    const CardWord card = block.hand[static_cast<std::size_t>(i)];
+    const u16 index = card_word_index(card);
+    if (index == 0) continue;
+    if (index == excluded_index && !excluded_skipped) {
+      excluded_skipped = true;
+      continue;
+    }
+    const PrintedCard p = duel.cards().printed(index);
+    if (monsters_only && !is_monster_type(p)) continue;
+    if (is_spell(p) ? spells_locked : spells_only) continue;
+    if (player_find_reveal_link(duel, player, card) > 0) continue;  // position + 1
+    ++fit;
+  }
+  return fit >= count ? 1 : 0;
+}
+
+int eff_can_retarget(Duel& duel, const ChainLink* link, int player, int zone) {
+  if (!link || zone_is_empty(duel, player, zone)) return 0;
+  const TargetWord first = link->targets[0];
+  if (target_word_player(first) == (player & 1) && target_word_zone(first) == zone) return 0;
+  return eff_target_ok(duel, link, player, zone);
+}
+
+}  // namespace effects

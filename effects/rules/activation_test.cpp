@@ -1,0 +1,259 @@
+#include "effects/rules/activation.h"
+
+#include "effects/rules/rules_fixture.h"
+#include "engine/actions/triggers.h"
+
+namespace effects::testing {
+namespace {
+
+TEST_F(RulesTest, SpellSpeedByKindAndCard) {
+  struct Case {
+    u16 number;
+    int speed;
+  };
+  // 1028 a trap of subtype 1, 1902 another trap, 1015 a quick-play spell,
+  // 198 a normal spell, 300 an equip spell, 57 a fast monster, 1 a monster.
+  for (const Case& c : {Case{1028, 3}, Case{1902, 2}, Case{1015, 2}, Case{198, 1}, Case{300, 1}, Case{57, 2},
+                        Case{1, 1}}) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(eff_spell_speed(duel, index_of(c.number)), c.speed);
+  }
+}
+
+TEST_F(RulesTest, LifePointCostByCard) {
+  struct Case {
+    u16 number;
+    u16 life_points;
+    int cost;
+  };
+  for (const Case& c : {Case{401, 8000, 1000}, Case{1183, 8000, 1000}, Case{419, 8000, 5000}, Case{505, 8000, 3000},
+                        Case{1017, 8000, 500}, Case{1028, 3001, duel_half_down(3001)}, Case{1212, 1, 0},
+                        Case{1160, 8000, 800}, Case{1, 8000, 0}}) {
+    SCOPED_TRACE(c.number);
+    board.life(0, c.life_points);
+    EXPECT_EQ(eff_life_point_cost(duel, 0, index_of(c.number)), c.cost);
+  }
+}
+
+// A face-up effect monster of player 0 in its own main phase.
+TEST_F(RulesTest, LifePointsMustExceedTheCost) {
+  struct Case {
+    u16 number;
+    u16 life_points;
+    int expected;
+  };
+  set_rules({{401, kResolve | kCondition}, {1028, kResolve | kCondition}});
+  board.monster(0, 0, 401);
+  board.spell(0, 5, 1028, Face::Down).state |= zone_state::kReady;
+  for (const Case& c : {Case{401, 1000, 0}, Case{401, 1001, 1}, Case{1028, 1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.number << " " << c.life_points);
+    hints.hints.clear();
+    board.life(0, c.life_points);
+    const int zone = c.number == 401 ? 0 : 5;
+    ChainLink link{};
+    EXPECT_EQ(eff_can_activate_zone_card(duel, link, 0, 0, zone), c.expected);
+    EXPECT_EQ(std::count(hints.hints.begin(), hints.hints.end(), HINT_LIFE_POINTS), c.expected ? 0 : 1);
+  }
+}
+
+TEST_F(RulesTest, EachCopyOfCard1078AddsToAHandCardsCost) {
+  set_rules({{198, kResolve}});
+  board.hand(0, {198});
+  board.spell(1, 5, 1078);
+  board.spell(1, 6, 1078);
+  board.life(0, 1000);
+  EXPECT_EQ(eff_can_activate_hand_at(duel, 0, 0, index_of(198)), 0);
+  board.life(0, 1001);
+  EXPECT_EQ(eff_can_activate_hand_at(duel, 0, 0, index_of(198)), 1);
+}
+
+TEST_F(RulesTest, WhereACardMayBeActivatedFrom) {
+  struct Case {
+    const char* what;
+    u16 number;
+    bool in_hand;
+    bool ready;  // a set card's state bit 10
+    int expected;
+  };
+  set_rules({{198, kResolve}, {1902, kResolve}, {57, kResolve}, {1, kResolve}});
+  for (const Case& c : {Case{"spell in hand", 198, true, false, 1}, Case{"trap in hand", 1902, true, false, 0},
+                        Case{"listed monster in hand", 57, true, false, 1},
+                        Case{"other monster in hand", 1, true, false, 0},
+                        Case{"set trap not ready", 1902, false, false, 0}, Case{"set trap ready", 1902, false, true, 1},
+                        Case{"set spell ready", 198, false, true, 1}}) {
+    SCOPED_TRACE(c.what);
+    duel.rec.state.players = {};
+    board.life(0, 8000);
+    int result = 0;
+    if (c.in_hand) {
+      board.hand(0, {c.number});
+      result = eff_can_activate_hand_at(duel, 0, 0, index_of(c.number));
+    } else {
+      ZoneRecord& z = board.spell(0, 5, c.number, Face::Down);
+      if (c.ready) z.state |= zone_state::kReady;
+      result = eff_can_activate_at(duel, 0, 5, index_of(c.number));
+    }
+    EXPECT_EQ(result, c.expected);
+  }
+}
+
+TEST_F(RulesTest, HandSpellsOnlyInTheirPlayersTurnAndNotUnderCard1180) {
+  set_rules({{198, kResolve}});
+  board.hand(1, {198});
+  board.life(1, 8000);
+  EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(198)), 0);  // player 0's turn
+  duel.rec.state.turn_word |= turn_word::kTurnPlayer;
+  EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(198)), 1);
+  board.spell(0, 5, 1180);
+  EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(198)), 0);
+}
+
+TEST_F(RulesTest, SpeedAnswersTheLinkBelow) {
+  struct Case {
+    u16 answering;
+    u16 below;
+    int expected;
+  };
+  set_rules({{1015, kResolve}, {198, kResolve}, {1902, kResolve}, {1028, kResolve}});
+  // A quick-play spell answers speed 2, a normal spell never; nothing below
+  // speed 3 answers a counter trap.
+  for (const Case& c : {Case{1015, 1902, 1}, Case{198, 1902, 0}, Case{198, 198, 0}, Case{1902, 1028, 0},
+                        Case{1028, 1902, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.answering << " on " << c.below);
+    ChainLink below{};
+    below.card = index_of(c.below);
+    ChainLink link{};
+    link.card = index_of(c.answering);
+    link_set_location(link, 0, 6);
+    EXPECT_EQ(eff_check_timing(duel, link, &below) && eff_check_cost_and_condition(duel, link, &below), c.expected);
+  }
+}
+
+TEST_F(RulesTest, SpeedOneOutsideTheMainPhaseOfItsPlayer) {
+  struct Case {
+    u16 number;
+    int turn_player;
+    int phase;
+    int expected;
+  };
+  for (const Case& c : {Case{1, 0, 2, 1}, Case{1, 0, 4, 1}, Case{1, 0, 3, 0}, Case{1, 1, 2, 0}, Case{416, 1, 2, 1},
+                        Case{579, 1, 5, 1}, Case{1064, 1, 2, 1}, Case{1161, 1, 2, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.number << " turn " << c.turn_player << " phase " << c.phase);
+    hints.hints.clear();
+    duel.rec.state.turn_word = static_cast<u16>(c.turn_player | c.phase << turn_word::kPhaseShift);
+    ChainLink link{};
+    link.card = index_of(c.number);
+    link_set_location(link, 0, 0);
+    EXPECT_EQ(eff_check_timing(duel, link, nullptr), c.expected);
+    EXPECT_EQ(hints.hints, c.expected ? std::vector<int>{} : std::vector<int>{HINT_WRONG_TIMING});
+  }
+}
+
+TEST_F(RulesTest, ASpeedOneCardDoesNotAnswerATrigger) {
+  ChainLink link{};
+  link.card = index_of(198);
+  link_set_location(link, 0, 5);
+  link_set_trigger_type(link, TRIG_DRAWN);
+  EXPECT_EQ(eff_check_timing(duel, link, nullptr), 0);
+  EXPECT_EQ(hints.hints, std::vector<int>{HINT_WRONG_TIMING});
+}
+
+TEST_F(RulesTest, APlaceActivatesOnceInAChainUnlessItsEarlierLinkWasAnEffect) {
+  struct Case {
+    int zone;
+    int earlier_kind;
+    int expected;
+  };
+  for (const Case& c : {Case{5, SOURCE_CARD, 1}, Case{5, SOURCE_ON_FIELD, 0}, Case{10, SOURCE_OFF_FIELD, 0},
+                        Case{2, SOURCE_ON_FIELD, 1}, Case{2, SOURCE_CARD, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.zone << " " << c.earlier_kind);
+    duel.rec.chain = ChainState{};
+    chain_add_link_record(duel, true, make_trigger_word(index_of(1), c.zone, c.earlier_kind, 0, 1), 0, 0);
+    EXPECT_EQ(eff_location_in_chain(duel, 1, c.zone), c.expected);
+    EXPECT_EQ(eff_location_in_chain(duel, 0, c.zone), 0);
+  }
+}
+
+TEST_F(RulesTest, SealedNamesAndNegatingCardsBlockActivation) {
+  set_rules({{1902, kResolve}, {39, kResolve}, {81, kResolve}});
+  struct Case {
+    u16 number;
+    u16 in_force;  // the card in player 1's field zone
+    int hint;
+  };
+  for (const Case& c : {Case{1902, 751, HINT_BLOCKED_BY_CARD}, Case{39, 1530, HINT_BLOCKED_BY_CARD}}) {
+    SCOPED_TRACE(c.number);
+    hints.hints.clear();
+    duel.rec.state.players = {};
+    board.life(0, 8000);
+    if (c.in_force == 751) {
+      board.monster(1, 0, 751);
+    } else {
+      board.spell(1, 5, c.in_force);
+    }
+    ChainLink link{};
+    link.card = index_of(c.number);
+    link_set_location(link, 0, 5);
+    EXPECT_EQ(eff_check_cost_and_condition(duel, link, nullptr), 0);
+    EXPECT_EQ(hints.hints, std::vector<int>{c.hint});
+  }
+}
+
+TEST_F(RulesTest, TriggeredEffectsOfNegatedZonesAreNotQueued) {
+  set_rules({{57, kResolve}});
+  board.monster(0, 2, 57);
+  const PackedTriggerWord word = word_at(0, 2, SOURCE_ON_FIELD, TRIG_DRAWN);
+  EXPECT_EQ(eff_can_chain_trigger(duel, word, handle_at(0, 2), 0), 1);
+  zone_record(duel, 0, 2).zone_flags |= zone_flag::kNegatedField;
+  EXPECT_EQ(eff_can_chain_trigger(duel, word, handle_at(0, 2), 0), 0);
+  EXPECT_EQ(eff_can_chain_trigger(duel, word_at(0, 2, SOURCE_OFF_FIELD, TRIG_DRAWN), handle_at(0, 2), 0), 1);
+}
+
+TEST_F(RulesTest, OnlyTheTurnPlayersHandIsAskedForAResponse) {
+  set_rules({{1015, kResolve}, {1902, kResolve}});
+  ChainLink below{};
+  below.card = index_of(1902);
+  board.hand(1, {1015});
+  EXPECT_EQ(eff_player_can_respond(duel, below, 1), 0);
+  board.hand(0, {1015});
+  EXPECT_EQ(eff_player_can_respond(duel, below, 0), 1);
+  board.spell(1, 6, 1902, Face::Down).state |= zone_state::kReady;
+  EXPECT_EQ(eff_player_can_respond(duel, below, 1), 1);
+}
+
+TEST_F(RulesTest, HandCostCards) {
+  struct Case {
+    int count;
+    u16 excluded;
+    bool monsters_only;
+    bool spells_only;
+    int expected;
+  };
+  board.hand(0, {1, 1, 198, 1902});
+  for (const Case& c : {Case{4, 0, false, false, 1}, Case{4, 1, false, false, 0}, Case{3, 1, false, false, 1},
+                        Case{2, 0, true, false, 1}, Case{2, 1, true, false, 0}, Case{1, 0, false, true, 1},
+                        Case{2, 0, false, true, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.count << " " << c.excluded << " " << c.monsters_only << c.spells_only);
+    const u16 excluded = c.excluded ? index_of(c.excluded) : 0;
+    EXPECT_EQ(eff_hand_has_cost_cards(duel, 0, c.count, excluded, c.monsters_only, c.spells_only), c.expected);
+  }
+  board.spell(1, 5, 1180);  // spells cannot pay while it is in force
+  EXPECT_EQ(eff_hand_has_cost_cards(duel, 0, 4, 0, false, false), 0);
+}
+
+TEST_F(RulesTest, RetargetingNeverPicksTheFirstTarget) {
+  set_rules({{2, kFilter}});
+  script().accepts[2] = {make_zone_ref(1, 0), make_zone_ref(1, 1)};
+  board.monster(1, 0, 1);
+  board.monster(1, 1, 1);
+  ChainLink link{};
+  link.card = index_of(2);
+  link.targets[0] = make_target_word(1, 0, handle_at(1, 0));
+  EXPECT_EQ(eff_can_retarget(duel, &link, 1, 0), 0);
+  EXPECT_EQ(eff_can_retarget(duel, &link, 1, 1), 1);
+  EXPECT_EQ(eff_can_retarget(duel, &link, 1, 2), 0);  // empty
+  EXPECT_EQ(eff_can_retarget(duel, nullptr, 1, 1), 0);
+}
+
+}  // namespace
+}  // namespace effects::testing

@@ -1,0 +1,349 @@
+// The chain on stand-in rule records: build, respond, resolve from the top,
+// the length limits and the triggers collected while it resolves.
+#include "engine/actions/chain.h"
+
+#include "effects/rules/rules_fixture.h"
+#include "engine/actions/board_reads.h"
+#include "engine/actions/triggers.h"
+#include "engine/flow/headless.h"
+#include "engine/flow/net.h"
+
+namespace effects::testing {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class ChainTest : public RulesTest {
+ protected:
+  // The places (zone << 1 | player) of the cards sent to the graveyard.
+  std::vector<int> sent_to_grave() const {
+    std::vector<int> places;
+    for (const DuelEvent& e : posted(EVT_MOVE_FROM_SLOT))
+      if (location_word_location(e.param2) == LOC_GRAVEYARD) places.push_back(e.param1 & 0xFF);
+    return places;
+  }
+  // Monsters with effects on player 0's field: card numbers 2, 15, 57.
+  void effect_monsters() {
+    set_rules({{2, kAllSlots}, {15, kResolve | kCost | kTarget}, {57, kResolve}});
+    board.monster(0, 0, 2);
+    board.monster(0, 1, 15);
+    board.monster(0, 2, 57);
+  }
+  // Player 1 is the CPU and answers with the set trap in its zone 5.
+  void cpu_with_set_trap(u16 trap) {
+    duel.rec.duel_mode |= duel_mode::cpu_bit(1);
+    board.spell(1, 5, trap, Face::Down).state |= zone_state::kReady;
+    rules.cpu_response = [this](Duel& d, int player, ChainLink&) {
+      if (player != 1 || !zone_record(d, 1, 5).card || zone_face_up(d, 1, 5)) return 0;
+      DuelState& s = d.rec.state;
+      s.phase_work = static_cast<u32>(card_word_index(zone_record(d, 1, 5).card)) << 16;
+      s.action_choice[2] = static_cast<u16>(1 << 8 | LOC_SPELL_ZONE << 9);
+      s.action_choice[3] = 0;
+      s.event_pump = handle_at(1, 5);
+      return 1;
+    };
+  }
+};
+
+TEST_F(ChainTest, LinksAreBuiltInOrderAndResolveLastFirst) {
+  effect_monsters();
+  queue(0, 1, SOURCE_ON_FIELD);
+  queue(0, 2, SOURCE_ON_FIELD);
+  run_chain();
+  EXPECT_EQ(script().calls, (Calls{"cost 15", "target 15", "resolve 57", "resolve 15"}));
+  EXPECT_EQ(duel.rec.chain.link_count, 0);
+  EXPECT_EQ(duel.rec.chain.resolve_step, 0);
+  EXPECT_EQ(posted(EVT_ACTIVATE).size(), 2u);
+  // Markers for a chain of two: added bottom first, resolved top first.
+  const auto added = posted(EVT_CHAIN_ADD);
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0].param1, 1);
+  EXPECT_EQ(added[0].param2, 1);
+  EXPECT_EQ(added[1].param1, 2);
+  EXPECT_EQ(added[1].param2, 2);
+  const auto resolved = posted(EVT_CHAIN_RESOLVE);
+  ASSERT_EQ(resolved.size(), 2u);
+  EXPECT_EQ(resolved[0].param2, 2);
+  EXPECT_EQ(resolved[1].param2, 1);
+}
+
+TEST_F(ChainTest, ChainOfOneLinkIsNotMarked) {
+  effect_monsters();
+  queue(0, 2, SOURCE_ON_FIELD);
+  run_chain();
+  EXPECT_EQ(script().calls, (Calls{"resolve 57"}));
+  EXPECT_TRUE(posted(EVT_CHAIN_ADD).empty());
+  EXPECT_TRUE(posted(EVT_CHAIN_RESOLVE).empty());
+}
+
+TEST_F(ChainTest, MachinesRunOncePerTickUntilTheyAnswer) {
+  effect_monsters();
+  script().cost[15] = {0, 0, 1};
+  script().target[15] = {0, 1};
+  script().resolve_ticks[15] = 3;
+  queue(0, 1, SOURCE_ON_FIELD);
+  run_chain();
+  EXPECT_EQ(script().ticks["cost 15"], 3);
+  EXPECT_EQ(script().ticks["target 15"], 2);
+  EXPECT_EQ(script().calls, (Calls{"cost 15", "target 15", "resolve 15"}));
+}
+
+TEST_F(ChainTest, UnpaidCostWithdrawsTheLinkWithoutTargeting) {
+  set_rules({{198, kAllSlots}, {57, kResolve}});
+  board.spell(0, 5, 198, Face::Down);
+  board.monster(0, 2, 57);
+  script().cost[198] = {-1};
+  queue(0, 5, SOURCE_CARD);
+  queue(0, 2, SOURCE_ON_FIELD);
+  EXPECT_TRUE(zone_record(duel, 0, 5).zone_flags & (1u << 1));  // marked while in the chain
+  run_chain();
+  EXPECT_EQ(script().calls, (Calls{"cost 198", "resolve 57"}));
+  EXPECT_FALSE(zone_record(duel, 0, 5).zone_flags & (1u << 1));
+  EXPECT_TRUE(posted(EVT_CHAIN_ADD).empty());  // one link was left
+}
+
+TEST_F(ChainTest, AbandonedTargetsWithdrawTheLink) {
+  effect_monsters();
+  script().target[15] = {0, -1};
+  queue(0, 1, SOURCE_ON_FIELD);
+  run_chain();
+  EXPECT_EQ(script().calls, (Calls{"cost 15", "target 15"}));
+}
+
+TEST_F(ChainTest, PaidCostIsNotAskedAgain) {
+  effect_monsters();
+  queue(0, 1, SOURCE_ON_FIELD);
+  duel.rec.chain.pending[0].source |= chain_source::kCostPaid;
+  run_chain();
+  EXPECT_EQ(script().calls, (Calls{"target 15", "resolve 15"}));
+}
+
+TEST_F(ChainTest, SixteenLinksFormTheChainAndTheRestWait) {
+  effect_monsters();
+  for (int i = 0; i < 17; ++i) queue(0, 2, SOURCE_ON_FIELD);
+  ASSERT_EQ(duel.rec.chain.pending_count, 17);
+  chain_run(duel);
+  EXPECT_EQ(duel.rec.chain.link_count, 16);
+  EXPECT_EQ(duel.rec.chain.pending_count, 1);
+}
+
+TEST_F(ChainTest, FullChainAsksNoOneForAResponse) {
+  effect_monsters();
+  cpu_with_set_trap(1902);
+  set_rules({{57, kResolve}, {1902, kResolve}});
+  for (int i = 0; i < 16; ++i) queue(0, 2, SOURCE_ON_FIELD);
+  run_chain();
+  EXPECT_TRUE(rules.asked.empty());
+  EXPECT_EQ(std::count(script().calls.begin(), script().calls.end(), "resolve 57"), 16);
+}
+
+TEST_F(ChainTest, FullListsRefuseFurtherAdds) {
+  effect_monsters();
+  for (int i = 0; i < kPendingCapacity; ++i) EXPECT_EQ(chain_queue_effect(duel, word_at(0, 2, 1), 0), 1);
+  EXPECT_EQ(chain_queue_effect(duel, word_at(0, 2, 1), 0), 0);
+  EXPECT_EQ(duel.rec.chain.pending_count, kPendingCapacity);
+  for (int i = 0; i < kChainCapacity; ++i) EXPECT_EQ(chain_add_link_record(duel, true, word_at(0, 2, 1), 0, 0), 1);
+  EXPECT_EQ(chain_add_link_record(duel, true, word_at(0, 2, 1), 0, 0), 0);
+  EXPECT_EQ(duel.rec.chain.link_count, kChainCapacity);
+  EXPECT_EQ(chain_queue_effect(duel, 0, 0), 0);  // no card
+}
+
+TEST_F(ChainTest, OpponentRespondsFirstAndHisLinkResolvesFirst) {
+  effect_monsters();
+  cpu_with_set_trap(1902);
+  set_rules({{57, kResolve}, {1902, kResolve}});
+  queue(0, 2, SOURCE_ON_FIELD);
+  run_chain();
+  ASSERT_FALSE(rules.asked.empty());
+  EXPECT_EQ(rules.asked.front(), 1);  // the other player than the top link's is asked first
+  EXPECT_EQ(script().calls, (Calls{"resolve 1902", "resolve 57"}));
+  ASSERT_EQ(posted(EVT_POSITION_SET).size(), 1u);  // the set trap is turned over
+  EXPECT_EQ(posted(EVT_CHAIN_ADD).size(), 2u);
+  // The trap goes to the graveyard after the chain.
+  EXPECT_EQ(sent_to_grave(), (std::vector<int>{5 << 1 | 1}));
+}
+
+TEST_F(ChainTest, ANormalSpellLeavesAfterTheChainAnEquipStays) {
+  set_rules({{198, kResolve}, {300, kResolve}});
+  board.spell(0, 5, 198, Face::Down);
+  board.spell(0, 6, 300, Face::Down);
+  queue(0, 5, SOURCE_CARD);
+  queue(0, 6, SOURCE_CARD);
+  run_chain();
+  EXPECT_EQ(script().calls, (Calls{"resolve 300", "resolve 198"}));
+  EXPECT_EQ(sent_to_grave(), (std::vector<int>{5 << 1}));
+}
+
+TEST_F(ChainTest, GoesToGraveByKindAndCard) {
+  struct Case {
+    u16 number;
+    int kind;
+    u16 info;
+    bool expected;
+  };
+  for (const Case& c : {Case{198, SOURCE_CARD, 0, true}, Case{1902, SOURCE_CARD, 0, true},
+                        Case{300, SOURCE_CARD, 0, false}, Case{347, SOURCE_CARD, 0, false},
+                        Case{198, SOURCE_OFF_FIELD, chain_info::kToGrave, false},
+                        Case{57, SOURCE_ON_FIELD, 0, false}, Case{57, SOURCE_ON_FIELD, chain_info::kToGrave, true}}) {
+    SCOPED_TRACE(c.number);
+    ChainLink link{};
+    link.card = index_of(c.number);
+    link_set_source_kind(link, c.kind);
+    link.info = c.info;
+    EXPECT_EQ(chain_goes_to_grave(duel, link), c.expected);
+  }
+}
+
+TEST_F(ChainTest, FlipEffectsAreNegatedWhileCard1530IsInForce) {
+  set_rules({{39, kResolve}, {57, kResolve}});
+  board.monster(0, 0, 39);
+  board.monster(0, 2, 57);
+  board.spell(1, 5, 1530);
+  queue(0, 0, SOURCE_ON_FIELD);
+  queue(0, 2, SOURCE_ON_FIELD);
+  run_chain();
+  EXPECT_EQ(script().calls, (Calls{"resolve 57"}));
+  ASSERT_EQ(posted(EVT_NEGATE).size(), 1u);
+  EXPECT_EQ(posted(EVT_NEGATE)[0].param1, 0);
+}
+
+TEST_F(ChainTest, EffectsTriggeredWhileResolvingFormTheNextChain) {
+  effect_monsters();
+  script().on_resolve[57] = [this](Duel& d, ChainLink&) {
+    post_turn_trigger(d, TRIG_DRAWN, 7);
+    chain_queue_effect(d, word_at(0, 0, SOURCE_ON_FIELD, TRIG_DRAWN), handle_at(0, 0));
+  };
+  queue(0, 2, SOURCE_ON_FIELD);
+  run_chain();
+  EXPECT_EQ(script().calls, (Calls{"resolve 57", "cost 2", "target 2", "resolve 2"}));
+  EXPECT_EQ(duel.rec.chain.pending_count, 0);
+  EXPECT_EQ(duel.rec.triggers.header & trigger_list_bits::kClosed, 0);
+}
+
+TEST_F(ChainTest, TriggeredEffectsAskTheirCondition) {
+  effect_monsters();
+  script().condition[2] = 0;
+  EXPECT_EQ(chain_queue_triggered(duel, word_at(0, 0, SOURCE_ON_FIELD), handle_at(0, 0), 5), 0);
+  script().condition[2] = 2;
+  EXPECT_EQ(chain_queue_triggered(duel, word_at(0, 0, SOURCE_ON_FIELD), handle_at(0, 0), 5), 1);
+  EXPECT_EQ(duel.rec.chain.pending[0].data, 5u);
+}
+
+TEST_F(ChainTest, TriggeredFromListTakesTheFirstTriggerItsConditionAccepts) {
+  effect_monsters();
+  chain_begin_trigger_batch(duel);
+  post_turn_trigger(duel, TRIG_DRAWN, 1);
+  post_turn_trigger(duel, TRIG_MILLED, 2);
+  script().condition[2] = 2;
+  EXPECT_EQ(chain_add_triggered_from_list(duel, word_at(0, 0, SOURCE_ON_FIELD), handle_at(0, 0), 0), 1);
+  const ChainLink& link = duel.rec.chain.pending[0];
+  EXPECT_EQ(link_trigger_type(link), TRIG_DRAWN);
+  EXPECT_EQ(link.data, 1u);
+}
+
+TEST_F(ChainTest, NegateBelowTopMarksTheLinkBelow) {
+  effect_monsters();
+  chain_add_link_record(duel, true, word_at(0, 1, 1), 0, 0);
+  chain_negate_below_top(duel, true);
+  EXPECT_EQ(duel.rec.chain.links[0].info, 0);  // one link: nothing
+  chain_add_link_record(duel, true, word_at(0, 2, 1), 0, 0);
+  chain_negate_below_top(duel, true);
+  EXPECT_EQ(duel.rec.chain.links[0].info, chain_info::kNegated | chain_info::kToGrave);
+  EXPECT_EQ(duel.rec.chain.links[1].info, 0);
+}
+
+TEST(ChainLinkCodec, PackedWordsAndBytesRoundTrip) {
+  const PackedTriggerWord word = make_trigger_word(0x123, 7, SOURCE_ON_FIELD, TRIG_DRAWN, 1) | 1u << 24;
+  const ChainLink link = chain_link_from_word(word, 0xAB, 0xDEADBEEF);
+  EXPECT_EQ(link_location(link), 7);
+  EXPECT_EQ(link_location_player(link), 1);
+  EXPECT_EQ(link_source_kind(link), SOURCE_ON_FIELD);
+  EXPECT_EQ(link_trigger_type(link), TRIG_DRAWN);
+  EXPECT_EQ(link_acting_player(link), 0);
+  EXPECT_EQ(link_handle(link), 0xAB);
+  EXPECT_EQ(chain_word_from_link(link), word);
+  const auto bytes = chain_link_bytes(link);
+  EXPECT_EQ(bytes[0], 0x23);
+  EXPECT_EQ(bytes[16], 0xEF);
+  const ChainLink back = chain_link_from_bytes(bytes);
+  EXPECT_EQ(chain_link_bytes(back), bytes);
+}
+
+TEST(ChainLinkCodec, ReceivedLinksKeepAtMostFiveTargets) {
+  ChainLink link{};
+  link.info = static_cast<u16>(7 << chain_info::kTargetCountShift);
+  EXPECT_EQ(link_target_count(chain_link_from_bytes(chain_link_bytes(link))), 5);
+}
+
+TEST(ChainLinkWorkWords, OneNumberingForAllThree) {
+  ChainLink link{};
+  link_work(link, 1) = 11;
+  link_work(link, work_word_from_link_word(4)) = 22;
+  link_work(link, work_word_from_byte_offset(14)) = 55;
+  EXPECT_EQ(link.targets[0], 11);
+  EXPECT_EQ(link.targets[1], 22);
+  EXPECT_EQ(link.targets[4], 55);
+  link_set_work_pair(link, 2, 0x12345678);
+  EXPECT_EQ(link_work_pair(link, 2), 0x12345678u);
+  EXPECT_EQ(link.targets[1], 0x5678);
+}
+
+// Two machines of a LAN duel on the turn of player 0 (the host's).
+class ChainLanTest : public ChainTest {
+ protected:
+  ChainLanTest() {
+    auto [a, b] = LoopbackLan::make_pair();
+    host = std::move(a);
+    peer_end = std::move(b);
+    duel.io.lan = host.get();
+    duel.rec.state.turn_word |= turn_word::kLanDuel;
+    steps.net_message = chain_net_message;
+    peer.io = DuelServices{&real_cards(), &peer_screen, &peer_shell, &rules, peer_end.get(), &hints, &steps};
+    peer.rec.duel_mode = 1;  // the peer is player 1
+    peer.rec.state.turn_word = duel.rec.state.turn_word;
+  }
+  Duel peer;
+  HeadlessScreen peer_screen;
+  MemoryShell peer_shell;
+  std::unique_ptr<LoopbackLan> host, peer_end;
+};
+
+TEST_F(ChainLanTest, EffectsQueuedOnThePeerReachTheTurnPlayersChain) {
+  effect_monsters();
+  EXPECT_EQ(chain_queue_effect(peer, word_at(0, 2, SOURCE_ON_FIELD), handle_at(0, 2)), 1);
+  EXPECT_EQ(peer.rec.chain.pending_count, 0);
+  EXPECT_EQ(chain_run(peer), 0);  // only the turn player's machine drives the chain
+  ASSERT_EQ(net_receive(duel), 1);
+  EXPECT_EQ(duel.rec.chain.pending_count, 1);
+  EXPECT_EQ(duel.rec.chain.pending[0].card, index_of(57));
+  EXPECT_EQ(link_handle(duel.rec.chain.pending[0]), handle_at(0, 2));
+}
+
+TEST_F(ChainLanTest, ShortChainMessagesBreakTheLink) {
+  const std::array<u8, 5> payload{0x59, 0xF0, 3, 1, 2};  // NET_TRIGGER_LIST promising three entries
+  peer_end->send(payload);
+  EXPECT_EQ(net_receive(duel), 0);
+  EXPECT_TRUE(net_link_broken(duel));
+}
+
+TEST_F(ChainLanTest, ThePeersCostStepRunsOnItsMachine) {
+  set_rules({{15, kResolve | kCost}});
+  board.monster(1, 1, 15);
+  peer.rec.state.players = duel.rec.state.players;
+  // Player 1's effect on the host's chain: its cost is paid on the peer.
+  chain_add_link_record(duel, true, word_at(1, 1, SOURCE_ON_FIELD), handle_at(1, 1), 0);
+  duel.rec.chain.build_step = static_cast<u16>(chain_build::kBuilding | 2 << chain_build::kStepShift);
+  chain_build_link(duel);  // hands the cost step over
+  chain_build_link(duel);  // waits
+  EXPECT_FALSE(link_cost_paid(duel.rec.chain.links[0]));
+  ASSERT_EQ(net_receive(peer), 1);
+  for (int i = 0; i < 4; ++i) chain_run_remote_steps(peer);
+  EXPECT_EQ(script().calls, (Calls{"cost 15"}));
+  ASSERT_EQ(net_receive(duel), 1);
+  chain_build_link(duel);
+  EXPECT_TRUE(link_cost_paid(duel.rec.chain.links[0]));
+  EXPECT_EQ((duel.rec.chain.build_step & chain_build::kStepMask) >> chain_build::kStepShift, 4);
+}
+
+}  // namespace
+}  // namespace effects::testing

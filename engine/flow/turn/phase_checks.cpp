@@ -1,0 +1,582 @@
+// The per-card rules of the standby and end phases, one check per rule, in
+// table order. Each check walks the places it watches with the check counter
+// and acts once per matching card.
+#include <array>
+#include <string>
+
+#include "engine/actions/list_moves.h"
+#include "engine/actions/positions.h"
+#include "engine/flow/duel_message.h"
+#include "engine/flow/event_codes.h"
+#include "engine/flow/event_queue.h"
+#include "engine/flow/rules_port.h"
+#include "engine/flow/turn/phase_helpers.h"
+#include "engine/flow/turn/requests.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/card_stats.h"
+#include "engine/state/zone_links.h"
+
+namespace engine {
+
+using namespace turn;
+
+namespace {
+
+constexpr int kFirstSpellZone = 5;
+constexpr int kLastSpellZone = 9;
+constexpr int kLastMonsterZone = 4;
+
+bool is_cpu(const Duel& duel, int player) { return duel.rec.is_cpu(player); }
+
+void show_picture(Duel& duel, int player, u16 card_number) {
+  evt_show_card_effect(duel, player, index_of(duel, card_number));
+}
+
+// Asks the human a yes/no question with a card's name in the text.
+void ask_named(Duel& duel, u32 text_id, u16 card_index) {
+  std::string text;
+  duel_text_format_s(duel.cards(), text, TextId{text_id}, duel.cards().card_name(card_index));
+  duel_ask(duel, text, DLG_YES_NO);
+}
+
+bool can_activate_at(Duel& duel, int player, int zone) {
+  ChainLink link{};
+  link.card = zone_card_index(duel, player, zone);
+  link.source = static_cast<u16>((player & 1) | zone << 1 | 1 << 12);
+  return duel.io.rules->can_activate_faceup(duel, link, nullptr) != 0;
+}
+
+bool attached_by_equip(const Duel& duel, int player, int zone) {
+  return zone_find_link_holder(duel, player, zone) >= 0 && zone_holder_link_kind(duel, player, zone) == LINK_EQUIP;
+}
+
+// A walk whose act may first ask: the counter holds the zone offset << 1 and
+// bit 0 while the question at that zone waits for its answer. `ask` puts the
+// question (false: no question, act at once); `answered` reads the answer.
+template <typename Match, typename Ask, typename Answered, typename Act>
+int walk_asking(Duel& duel, int first, int last, Match match, Ask ask, Answered answered, Act act) {
+  const int c = check_counter(duel);
+  if (c & 1) {
+    const int zone = first + (c >> 1);
+    if (answered()) act(zone);
+    set_check_counter(duel, ((c >> 1) + 1) << 1);
+    return 0;
+  }
+  for (int zone = first + (c >> 1); zone <= last; ++zone) {
+    if (!match(zone)) continue;
+    if (ask(zone)) {
+      set_check_counter(duel, ((zone - first) << 1) | 1);
+    } else {
+      act(zone);
+      set_check_counter(duel, (zone - first + 1) << 1);
+    }
+    return 0;
+  }
+  return 1;
+}
+
+// A walk of the monster or spell zones that shows the card and acts.
+template <typename Act>
+int show_and(Duel& duel, int player, int first, int last, u16 number, Act act) {
+  return walk_zones(duel, player, first, last, number, [&](int zone) {
+    show_zone(duel, player, zone);
+    act(zone);
+    return true;
+  });
+}
+
+// ---- standby checks ---------------------------------------------------------------
+
+// Calls `each` (link index, CardHandle in the link's parameter, turns left)
+// for the links of a kind that the card of the number made on the player's
+// record; stops when it answers true.
+template <typename Each>
+bool for_player_links(const Duel& duel, int player, int kind, u16 card_number, Each each) {
+  const ZoneRecord& rec = zone_record(duel, player, kPlayerRecordZone);
+  const u16 index = index_of(duel, card_number);
+  for (int i = 0; i < rec.link_count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const u16 info = rec.link_info[at];
+    if (link_kind(info) != kind || rec.link_value[at] != index || index == 0) continue;
+    if (each(i, static_cast<CardHandle>(link_param(info)), (info & link_info::kTurnsMask) >> link_info::kTurnsShift))
+      return true;
+  }
+  return false;
+}
+
+struct FoundCard {
+  int player = -1;
+  int location = -1;
+  int index = -1;
+};
+FoundCard find_by_handle(const Duel& duel, CardHandle handle) {
+  const u32 found = duel_find_card_by_handle(duel, handle);
+  if (found == kCardNotFound) return {};
+  return FoundCard{static_cast<int>(found & 0xFF), static_cast<int>((found >> 8) & 0xFF), static_cast<int>(found >> 16)};
+}
+
+int check_1319(Duel& duel, int player) {
+  const bool acted = for_player_links(duel, player, LINK_LINGERING, 1319, [&](int, CardHandle handle, int) {
+    const FoundCard f = find_by_handle(duel, handle);
+    if (f.location != LOC_REMOVED) return false;
+    const u16 mark = duel.rec.player(f.player).removed_marks[static_cast<std::size_t>(f.index)];
+    if (!(mark & removed_mark::kKeepsZone)) return false;
+    const int place = mark >> 8;
+    const int to_player = place & 1;
+    const int zone = (place >> 4) & 0xF;
+    show_picture(duel, player, 1319);
+    zone_place_from_loc(duel, f.player, LOC_REMOVED, handle, to_player, zone, place & 2, place & 4);
+    if (to_player != f.player) evt_post(duel, event_code_word(EVT_ZONE_FLAG, to_player), static_cast<u16>(zone), 0, 0);
+    evt_post(duel, event_code_word(EVT_ZONE_FLAG, to_player), static_cast<u16>(zone), 17, 0);
+    return true;
+  });
+  return acted ? 0 : 1;
+}
+
+int check_964(Duel& duel, int player) {
+  int hand_slot = list_count_after_queue(duel, player, LOC_HAND);
+  for_player_links(duel, player, LINK_LINGERING, 964, [&](int, CardHandle handle, int turns_left) {
+    const FoundCard f = find_by_handle(duel, handle);
+    if (turns_left != 0 || f.location != LOC_REMOVED) return false;
+    show_picture(duel, player, 964);
+    evt_post(duel, event_code_word(EVT_MOVE_BY_SERIAL, player), static_cast<u16>(f.player | LOC_REMOVED << 1 | handle << 8),
+             static_cast<u16>(player | LOC_HAND << 1 | hand_slot++ << 8), 0);
+    return false;
+  });
+  return 1;
+}
+
+int check_1113(Duel& duel, int player) {
+  return show_and(duel, player, 0, kLastMonsterZone, 1113, [&](int zone) {
+    if (zone_count_monsters(duel, player) != 1) return;
+    if (!(zone_record(duel, player, zone).state & zone_state::kDefence))
+      zone_change_position_checked(duel, player, zone, false, true, index_of(duel, 1113));
+    zone_set_flag(duel, player, zone, 17, true);
+  });
+}
+
+int gain_check(Duel& duel, int player, u16 number, int amount, int position) {
+  return walk_zones(duel, player, 0, kLastMonsterZone, number, [&](int zone) {
+    const bool defence = zone_record(duel, player, zone).state & zone_state::kDefence;
+    if (position >= 0 && defence != (position == 1)) return false;
+    show_zone(duel, player, zone);
+    duel_gain_lp(duel, player, amount);
+    return true;
+  });
+}
+int check_1437(Duel& duel, int player) { return gain_check(duel, player, 1437, 1000, 0); }
+int check_1438(Duel& duel, int player) { return gain_check(duel, player, 1438, 1000, 1); }
+int check_1441(Duel& duel, int player) { return gain_check(duel, player, 1441, 800, -1); }
+
+int check_1446(Duel& duel, int player) {
+  const PlayerBlock& pb = duel.rec.player(player);
+  const u16 index = index_of(duel, 1446);
+  for (int i = 0; i < pb.graveyard_count; ++i) {
+    const CardWord card = pb.graveyard[static_cast<std::size_t>(i)];
+    if (card_word_index(card) != index || card_name_is_sealed(duel, index, card_word_handle(card))) continue;
+    evt_show_activation_at(duel, player, LOC_GRAVEYARD, index, i);
+    duel_gain_lp(duel, player, 200);
+  }
+  return 1;
+}
+
+int check_1533(Duel& duel, int player) {
+  const int n = removed_count_monsters(duel, other(player), true);
+  return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, 1533, [&](int zone) {
+    if (n <= 0) return false;
+    show_zone(duel, player, zone);
+    duel_damage_lp(duel, other(player), 100 * n);
+    return true;
+  });
+}
+
+int holder_loses(Duel& duel, int player, u16 number) {
+  return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
+    const int holder = zone_find_link_holder(duel, player, zone);
+    if (holder < 0) return false;
+    show_zone(duel, player, zone);
+    duel_damage_lp(duel, zone_ref_player(static_cast<ZoneRef>(holder)), 500);
+    return true;
+  });
+}
+int check_1417(Duel& duel, int player) { return holder_loses(duel, player, 1417); }
+int check_1419(Duel& duel, int player) { return holder_loses(duel, player, 1419); }
+
+// A face-up monster effect a human may activate: asked, then queued.
+int ask_monster_effect(Duel& duel, int player, u16 number) {
+  if (is_cpu(duel, player)) return 1;
+  return walk_asking(
+      duel, 0, kLastMonsterZone,
+      [&](int zone) { return zone_is_active_number(duel, player, zone, number) && can_activate_at(duel, player, zone); },
+      [&](int zone) {
+        ask_named(duel, 250, zone_card_index(duel, player, zone));
+        return true;
+      },
+      [&] { return duel.rec.ui_answer != 0; }, [&](int zone) { queue_zone_effect(duel, player, zone); });
+}
+int check_579(Duel& duel, int player) { return ask_monster_effect(duel, player, 579); }
+int check_416(Duel& duel, int player) { return ask_monster_effect(duel, player, 416); }
+
+int die_level(const Duel& duel, int player, int zone) {
+  const int level = card_printed(duel, zone_card_index(duel, player, zone)).level;
+  return level > 6 ? 6 : level;
+}
+
+int check_1536(Duel& duel, int player) {
+  const auto face_up_monsters = [&] {
+    return zone_count_monsters_filtered(duel, 0, true, false) + zone_count_monsters_filtered(duel, 1, true, false);
+  };
+  for (int zone = kFirstSpellZone; zone <= kLastSpellZone; ++zone) {
+    if (!zone_is_active_number(duel, player, zone, 1536) || face_up_monsters() == 0) continue;
+    const int d = duel_rand_below(duel.rec, 6) + 1;
+    show_zone(duel, player, zone);
+    evt_post(duel, event_code_word(EVT_DICE_ROLL, player), static_cast<u16>(d), static_cast<u16>(zone));
+    for (int side : {0, 1})
+      for (int m = 0; m <= kLastMonsterZone; ++m)
+        if (!zone_is_empty(duel, side, m) && zone_face_up(duel, side, m) && !zone_leaving(duel, side, m) &&
+            die_level(duel, side, m) == d)
+          destroy_zone(duel, side, m, 1536);
+  }
+  return 1;
+}
+
+int check_731(Duel& duel, int player) {
+  return walk_zones(duel, player, 0, kLastMonsterZone, 731, [&](int zone) {
+    queue_zone_effect(duel, player, zone);
+    return true;
+  });
+}
+
+int check_474(Duel& duel, int player) {
+  const PlayerBlock& pb = duel.rec.player(player);
+  const u16 index = index_of(duel, 474);
+  int top = -1;
+  for (int i = pb.graveyard_count - 1; i >= 0 && top < 0; --i) {
+    const CardWord card = pb.graveyard[static_cast<std::size_t>(i)];
+    if (card_word_index(card) == index && !card_name_is_sealed(duel, index, card_word_handle(card))) top = i;
+  }
+  const bool asked = check_counter(duel) & 1;
+  if (top < 0) return 1;
+  if (!asked && !is_cpu(duel, player)) {
+    ask_named(duel, 208, index);
+    set_check_counter(duel, 1);
+    return 0;
+  }
+  if (asked && duel.rec.ui_answer == 0) return 1;
+  const CardWord card = pb.graveyard[static_cast<std::size_t>(top)];
+  evt_show_activation_at(duel, player, LOC_GRAVEYARD, index, top);
+  loc_grave_to_hand_shown(duel, player, card);
+  set_check_counter(duel, 0);
+  return 0;
+}
+
+int check_552(Duel& duel, int player) {
+  return show_and(duel, player, 0, kLastMonsterZone, 552, [&](int) { duel_damage_lp(duel, player, 300); });
+}
+
+int check_1311(Duel& duel, int player) {
+  return walk_both_sides(duel, player, kFirstSpellZone, kLastSpellZone, 1311, [&](int side, int zone) {
+    show_zone(duel, side, zone);
+    duel_damage_lp(duel, player, 500);
+    return true;
+  });
+}
+
+int check_1170(Duel& duel, int player) {
+  const int opponent = other(player);
+  return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, 1170, [&](int zone) {
+    if (!attached_by_equip(duel, opponent, zone)) return false;
+    const ZoneRef holder = static_cast<ZoneRef>(zone_find_link_holder(duel, opponent, zone));
+    show_zone(duel, opponent, zone);
+    duel_gain_lp(duel, opponent, duel_half_up(zone_get_atk(duel, zone_ref_player(holder) & 1, zone_ref_zone(holder))));
+    return true;
+  });
+}
+
+int check_735(Duel& duel, int player) {
+  const int opponent = other(player);
+  return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, 735, [&](int zone) {
+    const ZoneRecord& z = zone_record(duel, opponent, zone);
+    if (!attached_by_equip(duel, opponent, zone) || (z.state & zone_state::kCounterMask)) return false;
+    const ZoneRef holder = static_cast<ZoneRef>(zone_find_link_holder(duel, opponent, zone));
+    const int hp = zone_ref_player(holder) & 1;
+    const int hz = zone_ref_zone(holder);
+    show_zone(duel, opponent, zone);
+    if (zone_monster_is_protected(duel, hp, hz)) {
+      destroy_zone(duel, opponent, zone, 735);
+    } else {
+      const int atk = zone_get_atk(duel, hp, hz);
+      destroy_zone(duel, hp, hz, 735);
+      duel_damage_lp(duel, player, atk);
+    }
+    return true;
+  });
+}
+
+template <typename Act>
+int opponent_spell(Duel& duel, int player, u16 number, Act act) {
+  const int opponent = other(player);
+  return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
+    if (!act(true)) return false;
+    show_zone(duel, opponent, zone);
+    act(false);
+    return true;
+  });
+}
+int check_1302(Duel& duel, int player) {
+  return opponent_spell(duel, player, 1302, [&](bool test) { return test || (duel_damage_lp(duel, player, 500), true); });
+}
+int check_1068(Duel& duel, int player) {
+  return opponent_spell(duel, player, 1068, [&](bool test) { return test || (duel_gain_lp(duel, player, 1000), true); });
+}
+int check_1093(Duel& duel, int player) {
+  return opponent_spell(duel, player, 1093, [&](bool test) {
+    if (test) return hand_find_spell(duel, player) != -1;
+    duel_gain_lp(duel, player, 1000);
+    return true;
+  });
+}
+
+int check_1405(Duel& duel, int player) {
+  CardHandle linked = 0;
+  const bool due = for_player_links(duel, player, LINK_LINGERING, 1405, [&](int, CardHandle handle, int turns_left) {
+    linked = handle;
+    return turns_left == 0;
+  });
+  if (!due) return 1;
+  zone_remove_player_links(duel, player, 1405, true);
+  const FoundCard f = find_by_handle(duel, linked);
+  const auto summon = flow_steps(duel).summon_start_special;
+  if (!summon || !duel_special_summon_allowed(duel, player) || zone_count_free_monster_zones(duel, player) == 0 ||
+      f.location != LOC_GRAVEYARD || f.player != player)
+    return 1;
+  evt_show_activation_at(duel, player, LOC_GRAVEYARD, index_of(duel, 1405), f.index);
+  CardWord card = duel.rec.player(player).graveyard[static_cast<std::size_t>(f.index)];
+  summon(duel, player, &card, true, 0, LOC_GRAVEYARD, f.index);
+  return 1;
+}
+
+// A token card for the player.
+CardWord new_token(const Duel& duel, int player, u16 number) { return make_card_word(index_of(duel, number), player); }
+
+int check_1426(Duel& duel, int player) {
+  const auto summon = flow_steps(duel).summon_start_special;
+  return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, 1426, [&](int zone) {
+    if (!summon || !duel_special_summon_allowed(duel, player) || zone_count_free_monster_zones(duel, player) == 0)
+      return false;
+    show_zone(duel, player, zone);
+    CardWord token = new_token(duel, player, 1923);
+    summon(duel, player, &token, true, 0, -1, zone_first_free_monster_zone(duel, player));
+    return true;
+  });
+}
+
+int check_1161(Duel& duel, int player) {
+  const int opponent = other(player);
+  const u16 number = 1161;
+  return walk_asking(
+      duel, kFirstSpellZone, kLastSpellZone,
+      [&](int zone) { return zone_card_number(duel, opponent, zone) == number && can_activate_at(duel, opponent, zone); },
+      [&](int) {
+        req_yes_no(duel, opponent, number);
+        return true;
+      },
+      [&] { return duel.rec.state.request.result[0] != 0; },
+      [&](int zone) {
+        evt_post(duel, event_code_word(EVT_POSITION_SET, opponent), static_cast<u16>(zone));
+        queue_zone_effect(duel, opponent, zone);
+      });
+}
+
+int check_1064(Duel& duel, int player) {
+  const u16 number = 1064;
+  return walk_asking(
+      duel, kFirstSpellZone, kLastSpellZone,
+      [&](int zone) { return zone_card_number(duel, player, zone) == number && can_activate_at(duel, player, zone); },
+      [&](int zone) {
+        if (is_cpu(duel, player)) return false;
+        ask_named(duel, 250, zone_card_index(duel, player, zone));
+        return true;
+      },
+      [&] { return duel.rec.ui_answer != 0; },
+      [&](int zone) {
+        evt_post(duel, event_code_word(EVT_POSITION_SET, player), static_cast<u16>(zone));
+        queue_zone_effect(duel, player, zone);
+      });
+}
+
+int check_1517(Duel& duel, int player) {
+  const int opponent = other(player);
+  return walk_zones(duel, opponent, 0, kLastMonsterZone, 1517, [&](int zone) {
+    queue_zone_effect(duel, opponent, zone);
+    return true;
+  });
+}
+
+// ---- end checks ---------------------------------------------------------------------
+
+int end_check_552(Duel& duel, int player) {
+  return walk_zones(duel, player, 0, kLastMonsterZone, 552, [&](int zone) {
+    queue_zone_effect(duel, player, zone);
+    return true;
+  });
+}
+
+int end_check_22(Duel& duel, int player) {
+  return show_and(duel, player, 0, kLastMonsterZone, 22,
+                  [&](int zone) { zone_send_one_to_grave_as(duel, player, zone, 0, index_of(duel, 22)); });
+}
+
+int end_check_1421(Duel& duel, int player) {
+  if (!player_has_card_link(duel, player, 1421)) return 1;
+  queue_card_effect_at(duel, player, new_token(duel, player, 1421), kTriggerNoPlace);
+  zone_remove_player_links(duel, player, 1421, true);
+  return 1;
+}
+
+constexpr std::array<EndPhaseTriggerCard, 5> kEndPhaseTriggerCards = {{
+    {1054, LOC_DECK, 1},
+    {1430, LOC_GRAVEYARD, 0},
+    {1433, LOC_GRAVEYARD, 0},
+    {1439, LOC_GRAVEYARD, 0},
+    {1444, LOC_GRAVEYARD, 0},
+}};
+
+int end_check_trigger_cards(Duel& duel, int player) {
+  const int c = check_counter(duel);
+  const int entry = c >> 1;
+  if (entry >= static_cast<int>(kEndPhaseTriggerCards.size())) return 1;
+  const EndPhaseTriggerCard& t = kEndPhaseTriggerCards[static_cast<std::size_t>(entry)];
+  const u16 index = index_of(duel, t.card_number);
+  // The copy in the pile the effect is offered from, when there is one.
+  CardWord card = new_token(duel, player, t.card_number);
+  CardWord found = 0;
+  if (t.location == LOC_DECK ? deck_find_card(duel, player, index, found) : grave_find_card(duel, player, index, found))
+    card = found;
+  const auto agree = [&](bool yes) {
+    if (yes) {
+      queue_card_effect_at(duel, player, card, t.location);
+    } else {
+      zone_remove_player_links(duel, player, t.card_number, true);
+    }
+    set_check_counter(duel, (entry + 1) << 1);
+  };
+  if (c & 1) {
+    agree(duel.rec.ui_answer != 0);
+    return 0;
+  }
+  const u32 word = make_trigger_word(index, t.location, TRIGGER_FROM_ELSEWHERE, 0, player);
+  if (!duel.io.rules->can_chain_trigger(duel, word, card_word_handle(card), 0)) {
+    set_check_counter(duel, (entry + 1) << 1);
+    return 0;
+  }
+  if (t.ask && !is_cpu(duel, player)) {
+    ask_named(duel, 250, index);
+    set_check_counter(duel, c | 1);
+    return 0;
+  }
+  agree(true);
+  return 0;
+}
+
+int end_check_761(Duel& duel, int player) {
+  const auto summon = flow_steps(duel).summon_start_special;
+  for (int c = check_counter(duel); c < 10; ++c) {
+    const int side = c < 5 ? player : other(player);
+    const int zone = c % 5;
+    if (zone_is_empty(duel, side, zone) || !zone_has_card_link(duel, side, zone, 761)) continue;
+    if (!summon || zone_count_free_monster_zones(duel, side) == 0 || !duel_special_summon_allowed(duel, side)) continue;
+    show_zone(duel, side, zone);
+    CardWord token = new_token(duel, side, 1920);
+    summon(duel, side, &token, true, 0, -1, zone_first_free_monster_zone(duel, side));
+    zone_remove_card_links(duel, side, zone, 761, true);
+    set_check_counter(duel, c + 1);
+    return 0;
+  }
+  return 1;
+}
+
+int end_check_1322(Duel& duel, int player) {
+  if (check_counter(duel) != 0 || duel_count_active_number(duel, 1322) == 0) return 1;
+  set_check_counter(duel, 1);
+  ZoneMask targets = 0;
+  for (int side : {0, 1})
+    for (int zone = 0; zone <= kLastMonsterZone; ++zone) {
+      const ZoneRecord& z = zone_record(duel, side, zone);
+      if (card_word_index(z.card) != 0 && record_face_up(z) && (z.zone_flags & zone_flag::kSummonedWithoutFlag) &&
+          card_printed(duel, card_word_index(z.card)).level <= 3)
+        targets |= zone_mask_bit(side, zone);
+    }
+  if (targets == 0) return 1;
+  const int controller = zone_count_active_number(duel, other(player), 1322) > 0 ? other(player) : player;
+  evt_post(duel, event_code_word(EVT_EFFECT_SHOW, controller), 1322, 1);
+  zone_destroy_mask_as(duel, controller, index_of(duel, 1322), targets);
+  return 0;
+}
+
+int end_check_1528(Duel& duel, int player) {
+  const int opponent = other(player);
+  return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, 1528, [&](int zone) {
+    if (zone_first_free_spell_zone(duel, opponent) < 0) return false;
+    queue_zone_effect(duel, opponent, zone);
+    return true;
+  });
+}
+
+int end_check_1519(Duel& duel, int player) {
+  const int opponent = other(player);
+  return walk_zones(duel, opponent, 0, kLastMonsterZone, 1519, [&](int zone) {
+    queue_zone_effect(duel, opponent, zone);
+    return true;
+  });
+}
+
+int end_check_1514(Duel& duel, int player) {
+  for (int side : {player, other(player)}) {
+    for_player_links(duel, side, LINK_LINGERING, 1514, [&](int, CardHandle handle, int) {
+      const FoundCard f = find_by_handle(duel, handle);
+      if (f.location == LOC_GRAVEYARD)
+        queue_card_effect_at(duel, side, duel.rec.player(f.player).graveyard[static_cast<std::size_t>(f.index)],
+                             LOC_GRAVEYARD);
+      return false;
+    });
+    zone_remove_player_links(duel, side, 1514, true);
+  }
+  return 1;
+}
+
+int end_check_1091(Duel& duel, int player) {
+  for (int side : {player, other(player)}) {
+    for_player_links(duel, side, LINK_LINGERING, 1091, [&](int, CardHandle handle, int) {
+      const FoundCard f = find_by_handle(duel, handle);
+      if (f.location == LOC_HAND) {
+        show_picture(duel, f.player, 1091);
+        loc_discard_hand_card(duel, f.player, f.index);
+      } else if (f.location >= LOC_SPELL_ZONE && f.location <= kFieldZone && !zone_face_up(duel, f.player, f.location)) {
+        show_zone(duel, f.player, f.location);
+        zone_send_one_to_grave_as(duel, f.player, f.location, 0, index_of(duel, 1091));
+      }
+      return false;
+    });
+  }
+  return 1;
+}
+
+constexpr std::array<PhaseCheck, 27> kStandbyChecks = {
+    check_1319, check_964,  check_1113, check_1437, check_1438, check_1441, check_1446, check_1533, check_1417,
+    check_1419, check_579,  check_416,  check_1536, check_731,  check_474,  check_552,  check_1311, check_1170,
+    check_735,  check_1302, check_1068, check_1093, check_1405, check_1426, check_1161, check_1064, check_1517,
+};
+
+constexpr std::array<PhaseCheck, 10> kEndChecks = {
+    end_check_552,  end_check_22,   end_check_1421, end_check_trigger_cards, end_check_761,
+    end_check_1322, end_check_1528, end_check_1519, end_check_1514,          end_check_1091,
+};
+
+}  // namespace
+
+std::span<const PhaseCheck> standby_check_table() { return kStandbyChecks; }
+std::span<const PhaseCheck> end_check_table() { return kEndChecks; }
+std::span<const EndPhaseTriggerCard> end_phase_trigger_cards() { return kEndPhaseTriggerCards; }
+
+}  // namespace engine

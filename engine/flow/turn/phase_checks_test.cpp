@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/actions/board_posts.h"
+#include "engine/flow/turn/phases.h"
+#include "engine/flow/turn/turn_test_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr u16 kGolem = 1;     // level 2
+constexpr u16 kHighLevel = 82;  // level 8
+constexpr u16 kSentinel = 2;  // level 3
+
+class PhaseCheckTest : public TurnTest {
+ protected:
+  PhaseCheckTest() { make_cpu(1); }
+  bool run_to_step(int step) {
+    return run([&] { return (duel.rec.state.phase_word & 0xFF) >= step && (duel.rec.state.phase_word >> 8) == 0; });
+  }
+  // Runs the standby phase of a player.
+  void standby_of(int player) {
+    turn_of(player, TURN_STEP_STANDBY);
+    ASSERT_TRUE(run_to_step(TURN_STEP_MAIN));
+  }
+  void end_of(int player) {
+    turn_of(player, TURN_STEP_END);
+    ASSERT_TRUE(run_to_step(TURN_STEP_CHANGE));
+  }
+  int lp(int player) const { return duel.rec.player(player).life_points; }
+  std::vector<std::pair<u16, int>> lp_changes() const {
+    std::vector<std::pair<u16, int>> out;
+    for (const DuelEvent& e : shell.log)
+      if (event_code(e) == EVT_LP_GAIN || event_code(e) == EVT_LP_LOSS)
+        out.emplace_back(event_code(e), event_code(e) == EVT_LP_GAIN ? e.param1 : -static_cast<int>(e.param1));
+    return out;
+  }
+};
+
+// ---- upkeep ---------------------------------------------------------------------------
+
+TEST_F(PhaseCheckTest, TheCpuPaysCard1099OnlyAbove6000LifePoints) {
+  for (const auto& [points, pays] : {std::pair<u16, bool>{6000, false}, {6001, true}}) {
+    duel.rec.state = DuelState{};
+    shell.log.clear();
+    board.life(0, 8000).life(1, points).spell(1, 5, 1099);
+    standby_of(1);
+    EXPECT_EQ(lp(1), pays ? points - 2000 : points) << points;
+    EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), pays ? 1099 : 0) << points;
+  }
+}
+
+TEST_F(PhaseCheckTest, AHumanWhoCannotPayIsNotAsked) {
+  board.life(0, 2000).spell(0, 6, 1099);
+  standby_of(0);
+  EXPECT_TRUE(screen.dialogs.empty());
+  EXPECT_EQ(lp(0), 2000);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), 1099);
+}
+
+TEST_F(PhaseCheckTest, AHumanIsAskedForTheCostAndPays) {
+  board.life(0, 2001).spell(0, 6, 1099);
+  screen.answers = {1};
+  standby_of(0);
+  ASSERT_EQ(screen.dialogs.size(), 1u);
+  EXPECT_EQ(screen.dialogs[0].kind, DLG_YES_NO);
+  EXPECT_EQ(screen.dialogs[0].message,
+            "Pay the cost of " + std::string(duel.cards().card_name(index_of(1099))) + " (2000 life points)?");
+  EXPECT_EQ(lp(0), 1);
+  EXPECT_EQ(number_at(0, LOC_SPELL_ZONE, 1), 1099);
+}
+
+TEST_F(PhaseCheckTest, AHumanWhoRefusesLosesTheCard) {
+  board.spell(0, 5, 1424);
+  screen.answers = {0};
+  standby_of(0);
+  EXPECT_EQ(lp(0), 8000);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), 1424);
+}
+
+TEST_F(PhaseCheckTest, ATributeUpkeepWithoutAMonsterDestroysTheCardAndTheCpuRefusesIt) {
+  board.spell(0, 5, 1146);
+  board.spell(1, 5, 1431);
+  board.monster(1, 0, kGolem);
+  standby_of(0);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), 1146);
+  standby_of(1);
+  EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 0), 1431);
+  EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 0), kGolem);
+  EXPECT_TRUE(screen.dialogs.empty());
+}
+
+TEST_F(PhaseCheckTest, AHumanKeepsATributeUpkeepCardByTributingAMonster) {
+  board.spell(0, 5, 1146);
+  board.monster(0, 2, kSentinel);
+  screen.answers = {1};
+  screen.point_at(duel, 0, LOC_MONSTER_ZONE, 2);
+  screen.commands_each_frame = screen_command::kClick;
+  standby_of(0);
+  EXPECT_EQ(screen.dialogs.at(0).message,
+            "Keep " + std::string(duel.cards().card_name(index_of(1146))) + " on the field?");
+  EXPECT_EQ(number_at(0, LOC_SPELL_ZONE, 0), 1146);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kSentinel);
+}
+
+// ---- the standby checks ------------------------------------------------------------------
+
+TEST_F(PhaseCheckTest, StandbyChecksRunInTableOrder) {
+  board.monster(0, 0, 552);                       // index 15: loses 300
+  board.monster(0, 1, 1438, Pos::Defence);        // index 4: gains 1000
+  standby_of(0);
+  EXPECT_EQ(lp_changes(), (std::vector<std::pair<u16, int>>{{EVT_LP_GAIN, 1000}, {EVT_LP_LOSS, -300}}));
+  EXPECT_EQ(lp(0), 8700);
+  EXPECT_EQ(codes().front(), EVT_PHASE_STANDBY);
+}
+
+TEST_F(PhaseCheckTest, SkippedStandbyRulesStillCountTheCounters) {
+  board.monster(0, 1, 1438, Pos::Defence);
+  board.spell(0, 5, 1046);
+  duel_set_player_flag(duel, 0, turn_status::kSkipStandbyRules, true);
+  pump();
+  shell.log.clear();
+  standby_of(0);
+  EXPECT_EQ(codes(), (std::vector<u16>{EVT_COUNTER_ADD, EVT_PLAYER_FLAG}));
+  EXPECT_FALSE(duel.rec.player(0).status_flags() & (1u << turn_status::kSkipStandbyRules));
+}
+
+TEST_F(PhaseCheckTest, TheDieOfCard1536CountsHighLevelsAsSix) {
+  // Find a seed whose roll is 6: the level-8 monster goes, the level-3 stays.
+  for (u32 seed = 1; seed < 0xFFFF0000u; seed += 0x00F10000u) {
+    DuelRandom probe;
+    probe.seed(seed);
+    DuelRecords rec;
+    rec.random = probe;
+    rec.setup.version = 1100;
+    if (duel_rand_below(rec, 6) + 1 != 6) continue;
+    duel.rec.random.seed(seed);
+    board.spell(0, 5, 1536);
+    board.monster(1, 0, kHighLevel);
+    board.monster(0, 0, kSentinel);
+    standby_of(0);
+    const auto dice = posted(EVT_DICE_ROLL);
+    ASSERT_EQ(dice.size(), 1u);
+    EXPECT_EQ(dice[0].param1, 6);
+    EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 0), kHighLevel);
+    EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), kSentinel);
+    return;
+  }
+  FAIL() << "no seed rolls a 6";
+}
+
+TEST_F(PhaseCheckTest, OpponentsCardsTakeAndGiveLifePoints) {
+  board.spell(1, 5, 1302);  // the turn player loses 500
+  board.spell(1, 6, 1068);  // the turn player gains 1000
+  board.spell(1, 7, 1093);  // gains 1000 while he holds a spell
+  standby_of(0);
+  EXPECT_EQ(lp(0), 8500);
+  board.hand(0, {198});
+  shell.log.clear();
+  standby_of(0);
+  EXPECT_EQ(lp(0), 10000);
+}
+
+// Rules under which every face-up effect may be activated; the queued
+// effects are recorded.
+class ActivatingRules : public SimpleCpuRules {
+ public:
+  int can_activate_faceup(Duel&, ChainLink&, ChainLink*) override { return 1; }
+  // The cards whose triggered effects may be added.
+  std::vector<u16> triggers;
+  int can_chain_trigger(Duel&, u32 word, int, int) override {
+    return std::find(triggers.begin(), triggers.end(), word & 0xFFF) != triggers.end();
+  }
+};
+
+class QueueingCheckTest : public PhaseCheckTest {
+ protected:
+  // The chain stays idle, so that the queued effects wait on its list.
+  QueueingCheckTest() {
+    duel.io.rules = &activating;
+    steps = turn_steps();
+    steps.chain_run = nullptr;
+    steps.chain_collect_triggers = nullptr;
+    duel.io.steps = &steps;
+  }
+  // The effects queued on the chain's pending list: card index and place.
+  std::vector<std::pair<u16, int>> queued() const {
+    std::vector<std::pair<u16, int>> out;
+    const ChainState& chain = duel.rec.chain;
+    for (int i = 0; i < chain.pending_count; ++i) {
+      const ChainLink& link = chain.pending[static_cast<std::size_t>(i)];
+      out.emplace_back(link.card, (link.source >> 1) & 0x1F);
+    }
+    return out;
+  }
+  ActivatingRules activating;
+  FlowSteps steps;
+};
+
+TEST_F(QueueingCheckTest, Card731QueuesItsEffectWithoutAQuestion) {
+  board.monster(0, 3, 731);
+  standby_of(0);
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(731), 3}}));
+  EXPECT_TRUE(screen.dialogs.empty());
+}
+
+TEST_F(QueueingCheckTest, AHumanIsAskedBeforeCard579QueuesItsEffect) {
+  board.monster(0, 1, 579);
+  board.monster(0, 2, 579);
+  screen.answers = {0, 1};  // the first copy no, the second yes
+  standby_of(0);
+  ASSERT_EQ(screen.dialogs.size(), 2u);
+  EXPECT_EQ(screen.dialogs[0].message, "Use the effect of " + std::string(duel.cards().card_name(index_of(579))) + "?");
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(579), 2}}));
+}
+
+TEST_F(QueueingCheckTest, TheCpuIsNotAskedAboutCard579) {
+  board.monster(1, 1, 579);
+  standby_of(1);
+  EXPECT_TRUE(queued().empty());
+  EXPECT_TRUE(screen.dialogs.empty());
+}
+
+// ---- the end phase --------------------------------------------------------------------------
+
+TEST_F(PhaseCheckTest, TheOpponentsCounterCardsCountAndBreak) {
+  ZoneRecord& z = board.spell(1, 5, 347);
+  z.state = static_cast<u16>(z.state | 2 << zone_state::kCounterShift);
+  board.spell(1, 6, 1230);
+  end_of(0);
+  EXPECT_EQ(posted(EVT_COUNTER_ADD).size(), 2u);
+  EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 0), 347);
+  EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 1), 1230);
+}
+
+TEST_F(PhaseCheckTest, ACountdownAtOneDestroysTheMonster) {
+  ZoneRecord& z = board.monster(0, 0, kGolem);
+  z.state = static_cast<u16>(z.state | 1 << zone_state::kCountdownShift);
+  ZoneRecord& w = board.monster(0, 1, kSentinel);
+  w.state = static_cast<u16>(w.state | 3 << zone_state::kCountdownShift);
+  end_of(0);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kGolem);
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 1), kSentinel);
+  EXPECT_EQ(posted(EVT_COUNTDOWN_SET).size(), 2u);
+}
+
+TEST_F(PhaseCheckTest, ASkippedTurnsEndPostsNothingOfItsOwn) {
+  ZoneRecord& z = board.spell(1, 5, 347);
+  z.state = static_cast<u16>(z.state | 2 << zone_state::kCounterShift);
+  duel_set_player_flag(duel, 0, turn_status::kTurnSkipped, true);
+  pump();
+  shell.log.clear();
+  end_of(0);
+  EXPECT_EQ(codes(), (std::vector<u16>{EVT_COUNTER_ADD}));  // counted, not broken
+  EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), 347);
+}
+
+TEST_F(QueueingCheckTest, EndChecksQueueCard552AndCard1421) {
+  board.monster(0, 2, 552);
+  board.card_link(0, kPlayerRecordZone, 1421);
+  end_of(0);
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(552), 2}, {index_of(1421), kTriggerNoPlace}}));
+  EXPECT_FALSE(player_has_card_link(duel, 0, 1421));
+}
+
+TEST_F(QueueingCheckTest, EndPhaseTriggerCardsAskOnlyWhereTheirFlagSays) {
+  board.deck(0, {1054});
+  board.grave(0, {1430});
+  board.card_link(0, kPlayerRecordZone, 1054);
+  activating.triggers = {index_of(1054), index_of(1430)};
+  screen.answers = {0};  // refuses card 1054
+  end_of(0);
+  ASSERT_EQ(screen.dialogs.size(), 1u);
+  EXPECT_EQ(screen.dialogs[0].message, "Use the effect of " + std::string(duel.cards().card_name(index_of(1054))) + "?");
+  EXPECT_FALSE(player_has_card_link(duel, 0, 1054));
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(1430), LOC_GRAVEYARD}}));
+}
+
+TEST_F(QueueingCheckTest, TheCpuAgreesToEveryEndPhaseTriggerCard) {
+  board.deck(1, {1054});
+  board.grave(1, {1444});
+  activating.triggers = {index_of(1054), index_of(1444)};
+  end_of(1);
+  EXPECT_TRUE(screen.dialogs.empty());
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(1054), LOC_DECK}, {index_of(1444), LOC_GRAVEYARD}}));
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -1,0 +1,576 @@
+#include "engine/flow/turn/phases.h"
+
+#include <array>
+#include <string>
+
+#include "engine/actions/action_steps.h"
+#include "engine/actions/chain.h"
+#include "engine/actions/list_moves.h"
+#include "engine/actions/summon.h"
+#include "engine/actions/triggers.h"
+#include "engine/flow/duel_message.h"
+#include "engine/flow/event_codes.h"
+#include "engine/flow/event_queue.h"
+#include "engine/flow/rules_port.h"
+#include "engine/flow/screen_commands.h"
+#include "engine/flow/screen_port.h"
+#include "engine/flow/turn/phase_helpers.h"
+#include "engine/flow/turn/requests.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/card_stats.h"
+#include "engine/state/zone_links.h"
+
+namespace engine {
+
+using namespace turn;
+
+namespace {
+
+void post_phase(Duel& duel, u16 code) { evt_post(duel, event_code_word(code, duel.rec.turn_player())); }
+
+// Runs one check of a table per call; 1 once the last has finished.
+int run_checks(Duel& duel, std::span<const PhaseCheck> table, int player) {
+  const auto index = static_cast<std::size_t>(check_index(duel));
+  if (index >= table.size()) return 1;
+  if (table[index](duel, player)) {
+    set_check_counter(duel, 0);
+    set_check_index(duel, static_cast<int>(index) + 1);
+  }
+  return 0;
+}
+
+// ---- upkeep ------------------------------------------------------------------
+
+enum : int {
+  kUpkeepStart = 100,
+  kUpkeepWalk = 101,
+  kUpkeepAskCost = 110,
+  kUpkeepPayCost = 111,
+  kUpkeepAskTribute = 120,
+  kUpkeepTributeAnswer = 121,
+  kUpkeepChooseTribute = 122,
+  kStandbyCounters = 200,
+  kStandbyDone = 201,
+};
+
+bool pays_with_life_points(u16 number) { return phase_upkeep_cost(number) > 0; }
+bool pays_with_tribute(u16 number) { return number == 1146 || number == 1431; }
+
+// The upkeep card at the walk's zone.
+int upkeep_zone(const Duel& duel) { return check_counter(duel); }
+void walk_on(Duel& duel) {
+  set_check_counter(duel, check_counter(duel) + 1);
+  set_sub_step(duel, kUpkeepWalk);
+}
+void destroy_upkeep_card(Duel& duel, int player) {
+  const int zone = upkeep_zone(duel);
+  destroy_zone(duel, player, zone, zone_card_number(duel, player, zone));
+  walk_on(duel);
+}
+
+void upkeep_walk(Duel& duel, int player) {
+  for (int zone = check_counter(duel); zone <= 9; ++zone) {
+    const ZoneRecord& z = zone_record(duel, player, zone);
+    const u16 number = zone_card_number(duel, player, zone);
+    if (card_word_index(z.card) == 0 || !record_face_up(z)) continue;
+    set_check_counter(duel, zone);
+    if (pays_with_life_points(number)) {
+      if (phase_upkeep_cost(number) < duel.rec.player(player).life_points) {
+        set_sub_step(duel, kUpkeepAskCost);
+      } else {
+        destroy_upkeep_card(duel, player);
+      }
+      return;
+    }
+    if (pays_with_tribute(number)) {
+      if (zone_count_tributes(duel, player, make_zone_ref(player, zone)) > 0) {
+        set_sub_step(duel, kUpkeepAskTribute);
+      } else {
+        destroy_upkeep_card(duel, player);
+      }
+      return;
+    }
+  }
+  set_sub_step(duel, kStandbyCounters);
+}
+
+void ask_upkeep_cost(Duel& duel, int player) {
+  const int zone = upkeep_zone(duel);
+  const u16 number = zone_card_number(duel, player, zone);
+  const int cost = phase_upkeep_cost(number);
+  if (duel.rec.is_cpu(player)) {
+    bool pays = true;
+    if (number == 1099) pays = duel.rec.player(player).life_points > 6000;
+    if (number == 1154) pays = duel.io.rules->cpu_board_balance(duel, player) <= 0;
+    duel.rec.ui_answer = pays ? 1 : 0;
+  } else {
+    std::string named;
+    std::string text;
+    duel_text_format_s(duel.cards(), named, TextId{232}, duel.cards().card_name(zone_card_index(duel, player, zone)));
+    duel_text_format_d(duel.cards(), text, named, static_cast<u32>(cost));
+    duel_ask(duel, text, DLG_YES_NO);
+  }
+  show_zone(duel, player, zone);
+  set_sub_step(duel, kUpkeepPayCost);
+}
+
+void standby_counters(Duel& duel, int player) {
+  const FlowSteps& s = flow_steps(duel);
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+    if (zone_card_number(duel, player, zone) == 82 && zone_face_up(duel, player, zone) && s.card_counter_step)
+      s.card_counter_step(duel, player, zone);
+  if (s.step_turn_counters) s.step_turn_counters(duel, player);
+  for (int zone = 5; zone <= 9; ++zone) {
+    const u16 number = zone_card_number(duel, player, zone);
+    if ((number == 1046 || number == 1060) && zone_face_up(duel, player, zone))
+      evt_post(duel, event_code_word(EVT_COUNTER_ADD, player), static_cast<u16>(zone), 1);
+  }
+  const int opponent = other(player);
+  for (int zone = 5; zone <= 9; ++zone) {
+    if (zone_card_number(duel, opponent, zone) != 735 || !zone_face_up(duel, opponent, zone)) continue;
+    if (zone_holder_link_kind(duel, opponent, zone) == LINK_EQUIP)
+      evt_post(duel, event_code_word(EVT_COUNTER_ADD, opponent), static_cast<u16>(zone), 1);
+  }
+  duel_set_player_flag(duel, player, turn_status::kSkipStandbyRules, false);
+}
+
+// ---- the end step's fixed rules -------------------------------------------------
+
+enum : int {
+  kEndStart = 0,
+  kEnd615 = 2,
+  kEnd71 = 3,
+  kEnd347 = 4,
+  kEnd1548 = 5,
+  kEndCountdowns = 6,
+  kEndSkipCheck = 7,
+  kEndChecksStart = 10,
+  kEndChecks = 11,
+  kEndHandLimit = 100,
+  kEndDone = 101,
+};
+
+void end_615(Duel& duel, int player) {
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    if (zone_card_number(duel, player, zone) != 615 || !zone_face_up(duel, player, zone)) continue;
+    const ZoneRecord& z = zone_record(duel, player, zone);
+    const u16 index = index_of(duel, 615);
+    for (int i = 0; i < z.link_count; ++i) {
+      const u16 info = z.link_info[static_cast<std::size_t>(i)];
+      if (!is_card_link(link_kind(info)) || z.link_value[static_cast<std::size_t>(i)] != index) continue;
+      const int param = link_param(info);
+      if ((param & 1) || (param >> 1) >= duel.rec.state.turn_count) continue;
+      if (!zone_card_is_sealed(duel, player, zone)) show_zone(duel, player, zone);
+      evt_post(duel, event_code_word(EVT_LINK_SET, player), static_cast<u16>(zone | i << 8), 615, 267);
+    }
+  }
+}
+
+void end_71(Duel& duel, int player) {
+  if (duel.rec.state.duel_flags & ((1u << 16) | (1u << 4))) return;
+  for (int zone = 5; zone <= 9; ++zone) {
+    const ZoneRecord& z = zone_record(duel, player, zone);
+    if (zone_card_number(duel, player, zone) == 71 && record_face_up(z) && !(z.zone_flags & zone_flag::kNegatedField))
+      evt_post(duel, event_code_word(EVT_COUNTER_ADD, player), static_cast<u16>(zone), 1);
+  }
+}
+
+int card_counter(const ZoneRecord& z) { return (z.state & zone_state::kCounterMask) >> zone_state::kCounterShift; }
+
+void end_347(Duel& duel, int player, bool skipped) {
+  const int opponent = other(player);
+  for (int zone = 5; zone <= 9; ++zone) {
+    const u16 number = zone_card_number(duel, opponent, zone);
+    const ZoneRecord& z = zone_record(duel, opponent, zone);
+    if ((number != 347 && number != 1230) || !record_face_up(z)) continue;
+    const int counter = card_counter(z);
+    evt_post(duel, event_code_word(EVT_COUNTER_ADD, opponent), static_cast<u16>(zone), 1);
+    if (!skipped && counter == (number == 347 ? 2 : 1)) destroy_zone(duel, opponent, zone, number);
+  }
+}
+
+void end_1548(Duel& duel, int player, bool skipped) {
+  for (int side : {player, other(player)}) {
+    for (int zone = 5; zone <= 9; ++zone) {
+      const ZoneRecord& z = zone_record(duel, side, zone);
+      if (zone_card_number(duel, side, zone) != 1548 || !record_face_up(z)) continue;
+      const int holder = zone_find_link_holder(duel, side, zone);
+      if (holder < 0 || zone_ref_player(static_cast<ZoneRef>(holder)) != player) continue;
+      const int counter = card_counter(z);
+      evt_post(duel, event_code_word(EVT_COUNTER_ADD, side), static_cast<u16>(zone), 1);
+      if (skipped || (z.zone_flags & zone_flag::kNegatedField) || counter != 1) continue;
+      show_zone(duel, side, zone);
+      if (destroy_zone(duel, player, zone_ref_zone(static_cast<ZoneRef>(holder)), 1548))
+        zone_send_one_to_grave_as(duel, side, zone, 0, index_of(duel, 1548));
+    }
+  }
+}
+
+bool holds_marked_card_link(const ZoneRecord& z) {
+  for (int i = 0; i < z.link_count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (is_card_link(link_kind(z.link_info[at])) && (z.link_value[at] >> 13) == 4) return true;
+  }
+  return false;
+}
+
+void end_countdowns(Duel& duel, int player, bool skipped) {
+  for (int side : {player, other(player)}) {
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+      const ZoneRecord& z = zone_record(duel, side, zone);
+      if (card_word_index(z.card) == 0) continue;
+      bool marked = false;
+      const int countdown = (z.state & zone_state::kCountdownMask) >> zone_state::kCountdownShift;
+      if (side == player && countdown != 0) {
+        evt_post(duel, event_code_word(EVT_COUNTDOWN_SET, side), static_cast<u16>(zone), static_cast<u16>(countdown - 1));
+        marked = countdown == 1 && !skipped;
+      }
+      if (marked || zone_has_card_link(duel, side, zone, 1512) || zone_has_card_link(duel, side, zone, 1112) ||
+          (!zone_monster_is_protected(duel, side, zone) && holds_marked_card_link(z)))
+        zone_destroy_one_as(duel, side, zone, 0, 0);
+    }
+  }
+}
+
+// ---- the main phase ----------------------------------------------------------------
+
+enum : int {
+  kMainStart = 0,
+  kMainPhase1 = 1,
+  kMainAskEnd = 10,
+  kMainEndAnswer = 11,
+  kMainBattleAnswer = 20,
+  kMainBattle = 21,
+  kMainPhase2 = 22,
+};
+
+void enter_battle(Duel& duel) {
+  phase_battle_begin(duel);
+  set_sub_step(duel, kMainBattle);
+}
+
+}  // namespace
+
+void phase_battle_begin(Duel& duel) {
+  duel.rec.state.phase_work &= ~phase_work::kEndAfterBattle;
+  duel.rec.state.turn_word &= 0x00FF;  // the battle step
+}
+
+// The battle machine, or a battle phase that ends at once while there is none.
+int phase_battle_run(Duel& duel) {
+  if (const DuelStep battle = flow_steps(duel).battle_run_step) return battle(duel);
+  post_phase(duel, EVT_PHASE_BATTLE);
+  return 1;
+}
+
+bool phase_can_enter_battle(Duel& duel, int player) {
+  const auto test = flow_steps(duel).battle_can_attack;
+  return test && test(duel, player);
+}
+
+int phase_upkeep_cost(u16 card_number) {
+  switch (card_number) {
+    case 1099: return 2000;
+    case 1131: return 100;
+    case 1154: return 700;
+    case 1420: return 1000;
+    case 1424: return 500;
+    default: return 0;
+  }
+}
+
+int phase_turn_start(Duel& duel) {
+  const int player = duel.rec.turn_player();
+  if (sub_step(duel) == 0) {
+    post_phase(duel, EVT_TURN_START);
+    set_sub_step(duel, 1);
+    return 0;
+  }
+  if (player_has_card_link(duel, player, 1303)) duel_set_player_flag(duel, player, turn_status::kTurnSkipped, true);
+  return 1;
+}
+
+int phase_draw(Duel& duel) {
+  const int player = duel.rec.turn_player();
+  switch (sub_step(duel)) {
+    case 0:
+      if (status_has(duel, player, turn_status::kSkipNextDraw) || turn_skipped(duel, player)) {
+        duel_set_player_flag(duel, player, turn_status::kSkipNextDraw, false);
+        return 1;
+      }
+      post_phase(duel, EVT_PHASE_DRAW);
+      set_sub_step(duel, 1);
+      return 0;
+    case 1: {
+      const int link = player_find_card_link(duel, player, 1312);
+      if (link >= 0) {
+        const int param = link_param(zone_record(duel, player, kPlayerRecordZone).link_info[static_cast<std::size_t>(link)]);
+        if ((param & 1) == player && (param >> 1) <= duel.rec.state.turn_count) {
+          zone_remove_player_links(duel, 0, 1312, true);
+          zone_remove_player_links(duel, 1, 1312, true);
+          return 0;  // one more tick in this sub-step
+        }
+      }
+      set_sub_step(duel, 2);
+      return 0;
+    }
+    case 2:
+      loc_draw(duel, player, 1);
+      set_sub_step(duel, 3);
+      return 0;
+    case 3:
+      chain_post_trigger(duel, player, 1, 0);
+      set_sub_step(duel, 4);
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+int phase_standby(Duel& duel) {
+  const int player = duel.rec.turn_player();
+  const int s = sub_step(duel);
+  if (s > kStandbyCounters) return 1;
+  switch (s) {
+    case 0:
+      if (status_has(duel, player, turn_status::kSkipStandbyRules) || turn_skipped(duel, player)) {
+        set_sub_step(duel, kStandbyCounters);
+        return 0;
+      }
+      post_phase(duel, EVT_PHASE_STANDBY);
+      clear_check_state(duel);
+      set_sub_step(duel, 1);
+      return 0;
+    case 1:
+      if (run_checks(duel, standby_check_table(), player)) set_sub_step(duel, kUpkeepStart);
+      return 0;
+    case kUpkeepStart:
+      clear_check_state(duel);
+      set_sub_step(duel, kUpkeepWalk);
+      return 0;
+    case kUpkeepWalk:
+      upkeep_walk(duel, player);
+      return 0;
+    case kUpkeepAskCost:
+      ask_upkeep_cost(duel, player);
+      return 0;
+    case kUpkeepPayCost:
+      if (duel.rec.ui_answer != 0) {
+        duel_damage_lp(duel, player, phase_upkeep_cost(zone_card_number(duel, player, upkeep_zone(duel))));
+        walk_on(duel);
+      } else {
+        destroy_upkeep_card(duel, player);
+      }
+      return 0;
+    case kUpkeepAskTribute:
+      if (duel.rec.is_cpu(player)) {
+        duel.rec.ui_answer = 0;
+      } else {
+        std::string text;
+        duel_text_format_s(duel.cards(), text, TextId{233},
+                           duel.cards().card_name(zone_card_index(duel, player, upkeep_zone(duel))));
+        duel_ask(duel, text, DLG_YES_NO);
+      }
+      set_sub_step(duel, kUpkeepTributeAnswer);
+      return 0;
+    case kUpkeepTributeAnswer:
+      if (duel.rec.ui_answer != 0) {
+        set_sub_step(duel, kUpkeepChooseTribute);
+      } else {
+        destroy_upkeep_card(duel, player);
+      }
+      return 0;
+    case kUpkeepChooseTribute: {
+      if (duel_end_pressed(duel)) {
+        set_sub_step(duel, kUpkeepAskTribute);
+        return 0;
+      }
+      if (!req_pointer_on_target(duel, target_mask::kAllMonsters)) return 0;
+      const ScreenLink& link = duel.rec.screen_link;
+      const int owner = static_cast<int>(link.pointer_player & 1);
+      const int zone = static_cast<int>(link.pointer_index);
+      if ((owner == player && zone == upkeep_zone(duel)) || !zone_can_tribute(duel, player, owner, zone)) return 0;
+      if (!req_take_confirm(duel)) return 0;
+      zone_tribute_one(duel, owner, zone);
+      walk_on(duel);
+      return 0;
+    }
+    case kStandbyCounters:
+      standby_counters(duel, player);
+      set_sub_step(duel, kStandbyDone);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int phase_main_human(Duel& duel) {
+  const int player = duel.rec.turn_player();
+  const int s = sub_step(duel);
+  if (s == kMainStart) {
+    if (turn_skipped(duel, player)) return 1;
+    post_phase(duel, EVT_PHASE_MAIN1);
+    duel.rec.state.action_mask &= ~0x3;
+    set_sub_step(duel, kMainPhase1);
+    return 0;
+  }
+  if ((s >= kMainPhase1 && s < kMainAskEnd) || s >= kMainPhase2) {
+    if (const DuelStep menu = flow_steps(duel).pointer_menu) menu(duel);
+    if (duel_end_pressed(duel)) {
+      set_sub_step(duel, kMainAskEnd);
+      return 0;
+    }
+    const int picked = duel.io.screen->pick_phase_by_pointer(duel);
+    if (picked == PHASE_BATTLE) {
+      duel.io.screen->play_sound_cue(1);
+      enter_battle(duel);
+    } else if (picked == PHASE_END) {
+      duel.io.screen->play_sound_cue(1);
+      return 1;
+    }
+    return 0;
+  }
+  switch (s) {
+    case kMainAskEnd:
+      if (phase_can_enter_battle(duel, player)) {
+        duel_ask(duel, TextId{229}, DLG_CARD_CHOICE_VALUE, 2);
+        set_sub_step(duel, kMainBattleAnswer);
+      } else {
+        duel_ask(duel, TextId{230}, DLG_YES_NO);
+        set_sub_step(duel, kMainEndAnswer);
+      }
+      return 0;
+    case kMainEndAnswer:
+      if (duel.rec.ui_answer != 0) return 1;
+      set_sub_step(duel, kMainPhase1);
+      return 0;
+    case kMainBattleAnswer:
+      if (duel.rec.ui_answer == 0) {
+        enter_battle(duel);
+      } else if (duel.rec.ui_answer == 1) {
+        return 1;
+      } else {
+        set_sub_step(duel, kMainPhase1);
+      }
+      return 0;
+    case kMainBattle:
+      if (!phase_battle_run(duel)) return 0;
+      if (duel.rec.state.phase_work & phase_work::kEndAfterBattle) return 1;
+      post_phase(duel, EVT_PHASE_MAIN2);
+      set_sub_step(duel, kMainPhase2);
+      return 0;
+    default:
+      set_sub_step(duel, kMainPhase1);
+      return 0;
+  }
+}
+
+int phase_end(Duel& duel) {
+  const int player = duel.rec.turn_player();
+  const bool skipped = turn_skipped(duel, player);
+  switch (sub_step(duel)) {
+    case kEndStart:
+      if (!skipped) {
+        post_phase(duel, EVT_PHASE_END);
+        chain_post_trigger(duel, player, 3, 0);
+      }
+      clear_check_state(duel);
+      set_sub_step(duel, kEnd615);
+      return 0;
+    case kEnd615:
+      end_615(duel, player);
+      set_sub_step(duel, kEnd71);
+      return 0;
+    case kEnd71:
+      end_71(duel, player);
+      set_sub_step(duel, kEnd347);
+      return 0;
+    case kEnd347:
+      end_347(duel, player, skipped);
+      set_sub_step(duel, kEnd1548);
+      return 0;
+    case kEnd1548:
+      end_1548(duel, player, skipped);
+      set_sub_step(duel, kEndCountdowns);
+      return 0;
+    case kEndCountdowns:
+      end_countdowns(duel, player, skipped);
+      set_sub_step(duel, kEndSkipCheck);
+      return 0;
+    case kEndSkipCheck:
+      if (skipped) return 1;
+      set_sub_step(duel, kEndChecksStart);
+      return 0;
+    case kEndChecksStart:
+      clear_check_state(duel);
+      set_sub_step(duel, kEndChecks);
+      return 0;
+    case kEndChecks:
+      if (run_checks(duel, end_check_table(), player)) set_sub_step(duel, kEndHandLimit);
+      return 0;
+    case kEndHandLimit: {
+      const int hand = duel.rec.player(player).hand_count;
+      if (duel_count_active_number(duel, 1427) == 0 && hand > kHandLimit) {
+        if (!req_pending(duel)) req_discard(duel, player, hand - kHandLimit, false, false);
+        return 0;
+      }
+      set_sub_step(duel, kEndDone);
+      return 0;
+    }
+    default:
+      return sub_step(duel) > kEndHandLimit ? 1 : 0;
+  }
+}
+
+int phase_turn_change(Duel& duel) {
+  switch (sub_step(duel)) {
+    case 0:
+      post_phase(duel, EVT_TURN_END);
+      set_sub_step(duel, 1);
+      return 0;
+    case 1:
+      post_phase(duel, EVT_TURN_CHANGE);
+      set_sub_step(duel, 2);
+      return 0;
+    default:
+      return 0;  // the turn change's playback starts the next turn
+  }
+}
+
+std::span<const DuelStep> human_phase_table() {
+  static constexpr std::array<DuelStep, 7> table = {phase_turn_start, phase_draw, phase_standby, phase_main_human,
+                                                     phase_end, phase_turn_change, nullptr};
+  return table;
+}
+
+int phase_run_table(Duel& duel, std::span<const DuelStep> table) {
+  u16& word = duel.rec.state.phase_word;
+  const std::size_t index = word & 0xFF;
+  if (index >= table.size() || !table[index]) {
+    word &= 0xFF00;
+    return 1;
+  }
+  if (table[index](duel)) word = static_cast<u16>(index + 1);
+  return 0;
+}
+
+void fill_turn_steps(FlowSteps& steps) {
+  steps.run_dialog = duel_run_dialog;
+  steps.req_process = req_process;
+  steps.human_phase_table = human_phase_table();
+}
+
+namespace {
+int duel_net_message(Duel& duel) {
+  return req_net_message(duel) || chain_net_message(duel) || summon_net_message(duel) ? 1 : 0;
+}
+}  // namespace
+
+void fill_duel_steps(FlowSteps& steps) {
+  chain_fill_steps(steps);
+  fill_action_steps(steps);
+  fill_turn_steps(steps);
+  steps.net_message = duel_net_message;
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+// The turn: six turn steps run one after the other by the turn player's
+// driver (turn start, draw, standby, main, end, turn change). Each step is
+// called once per tick while the rules may run, keeps its sub-step in the
+// high byte of the phase word, posts the events of its phase and answers 1
+// when it is done. The standby and end steps also run the per-card phase
+// rules: tables of small check procedures, one per card rule.
+#pragma once
+
+#include <span>
+
+#include "engine/flow/flow_steps.h"
+#include "engine/state/duel.h"
+
+namespace engine {
+
+enum TurnStep : u8 {
+  TURN_STEP_START = 0,
+  TURN_STEP_DRAW = 1,
+  TURN_STEP_STANDBY = 2,
+  TURN_STEP_MAIN = 3,
+  TURN_STEP_END = 4,
+  TURN_STEP_CHANGE = 5,
+};
+
+// Displayed phases (turn word bits 1-3).
+enum DisplayedPhase : int {
+  PHASE_DRAW = 0,
+  PHASE_STANDBY = 1,
+  PHASE_MAIN1 = 2,
+  PHASE_BATTLE = 3,
+  PHASE_MAIN2 = 4,
+  PHASE_END = 5,
+  PHASE_BETWEEN_TURNS = 7,
+};
+
+// DuelState.phase_work, low half: the running check and its counter.
+namespace phase_work {
+inline constexpr u32 kCheckIndexMask = 0x00FF;
+inline constexpr int kCounterShift = 8;
+inline constexpr u32 kCounterMask = 0x7Fu << kCounterShift;
+inline constexpr u32 kEndAfterBattle = 1u << 15;
+}  // namespace phase_work
+
+// Player status bits of the turn.
+namespace turn_status {
+inline constexpr int kSkipNextDraw = 1;
+inline constexpr int kSkipStandbyRules = 2;
+inline constexpr int kTurnSkipped = 23;
+}  // namespace turn_status
+
+inline constexpr int kHandLimit = 6;
+
+// The turn steps.
+int phase_turn_start(Duel& duel);
+int phase_draw(Duel& duel);
+int phase_standby(Duel& duel);
+int phase_main_human(Duel& duel);
+int phase_end(Duel& duel);
+int phase_turn_change(Duel& duel);
+
+// The human's seven turn procedures (the seventh empty).
+std::span<const DuelStep> human_phase_table();
+// The CPU's: the same with its own main step.
+struct CpuPhaseTable {
+  DuelStep entries[7];
+};
+constexpr CpuPhaseTable make_cpu_phase_table(DuelStep main_step) {
+  return CpuPhaseTable{{phase_turn_start, phase_draw, phase_standby, main_step, phase_end, phase_turn_change, nullptr}};
+}
+// The CPU's driver over its table: clears nothing itself, runs the procedure
+// of the phase word's low byte and raises it when done; 1 at the empty entry.
+int phase_run_table(Duel& duel, std::span<const DuelStep> table);
+
+// The battle phase of a main step: whether the player may enter it with an
+// attack; its start (clears the battle step and the end-after-battle bit);
+// its machine, one step per call, 1 when the battle is over (a battle phase
+// that ends at once while the battle machine is not there).
+bool phase_can_enter_battle(Duel& duel, int player);
+void phase_battle_begin(Duel& duel);
+int phase_battle_run(Duel& duel);
+
+// The life points an upkeep card asks each standby phase; 0 for any other.
+int phase_upkeep_cost(u16 card_number);
+
+// A check procedure of the standby or end phase: 1 when it has nothing (more)
+// to do, 0 when it acted and wants to be called again.
+using PhaseCheck = int (*)(Duel&, int player);
+std::span<const PhaseCheck> standby_check_table();
+std::span<const PhaseCheck> end_check_table();
+
+// The end-phase cards whose effect is offered from a pile.
+struct EndPhaseTriggerCard {
+  u16 card_number;
+  u16 location;
+  u16 ask;
+};
+std::span<const EndPhaseTriggerCard> end_phase_trigger_cards();
+
+// Fills the turn's steps into a flow table: the dialog and request steps and
+// the human's phase table.
+void fill_turn_steps(FlowSteps& steps);
+// Fills every step that stands: the chain's and the turn's, and the LAN
+// messages of the requests and of the chain.
+void fill_duel_steps(FlowSteps& steps);
+
+}  // namespace engine

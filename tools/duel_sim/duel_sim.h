@@ -1,0 +1,75 @@
+// Whole duels headless: both sides answered by seeded random-legal sources,
+// the board checked after every event, and the replay of the event log
+// checked against the board digest of the live duel after every event.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/state/duel.h"
+
+namespace duel_sim {
+
+using engine::DeckSlot;
+using engine::DuelEvent;
+
+// Loads the card tables (ZANTRI_DATA_DIR or the data folder set before);
+// false when they cannot be read.
+bool load_cards();
+// The card database as the engine sees it.
+const engine::CardLookup& cards();
+
+// The built-in test deck: vanilla monsters and the spells and traps of the
+// card rule table, 40 cards, picked from the card database in index order.
+DeckSlot test_deck(const engine::CardLookup& cards);
+
+struct SimOptions {
+  std::uint32_t seed = 0;
+  DeckSlot decks[2];
+  // Ticks a duel may take before it counts as not ending.
+  int max_ticks = 200000;
+  // Ticks a request may stay unanswered.
+  int max_request_ticks = 2000;
+  bool check_invariants = true;
+  // Keeps the board digest after each event (for the replay check).
+  bool keep_digests = false;
+};
+
+struct DuelReport {
+  std::uint32_t seed = 0;
+  int result = 0;  // DUEL_RESULT_* from player 0's side
+  std::string reason;
+  int turns = 0;
+  std::size_t events = 0;  // events played
+  std::uint64_t digest = 0;
+  // Empty when the duel ended with every invariant kept.
+  std::string failure;
+  std::size_t failed_event = 0;  // the number of events played when it failed
+  std::vector<DuelEvent> log;
+  std::vector<std::uint64_t> digests;  // after event 1, 2, ...
+};
+
+DuelReport run_duel(const SimOptions& options);
+// Plays the report's event log as a replay: the failure (empty when every
+// board digest matched the live duel's), with the event number in `at`.
+std::string check_replay(const SimOptions& options, const DuelReport& live, std::size_t& at);
+
+// The digest of both players' boards: life points, counts, zones and lists.
+std::uint64_t board_digest(const engine::DuelRecords& rec);
+
+// The cards dealt at the start of a duel: the card index of each instance,
+// by handle (0 for none).
+struct DealtCards {
+  std::uint16_t index[256] = {};
+};
+DealtCards dealt_cards(const engine::DuelRecords& rec);
+// The board's invariants: every dealt card in exactly one place and
+// unchanged, counts within their lists, life points and zone records sound.
+// Empty when they hold, else what broke.
+std::string check_board(const engine::DuelRecords& rec, const DealtCards& dealt);
+
+// One line of the tool: seed, result, reason, turns, events, digest.
+std::string report_line(const DuelReport& report);
+
+}  // namespace duel_sim

@@ -1,0 +1,250 @@
+#include "tools/duel_sim/duel_sim.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "effects/decide/sourced_rules.h"
+#include "engine/flow/duel_flow.h"
+#include "engine/flow/event_codes.h"
+#include "engine/flow/headless.h"
+#include "engine/flow/turn/phases.h"
+
+namespace duel_sim {
+namespace {
+
+using namespace engine;
+
+class DuelSimTest : public ::testing::Test {
+ protected:
+  DuelSimTest() {
+    EXPECT_TRUE(load_cards());
+    options.decks[0] = options.decks[1] = test_deck(cards());
+  }
+  SimOptions options;
+};
+
+TEST_F(DuelSimTest, TheTestDeckHoldsFortyCardsWithSpellsAndTraps) {
+  const DeckSlot& deck = options.decks[0];
+  ASSERT_EQ(deck.main_count, 40);
+  int spells = 0, traps = 0;
+  for (int i = 0; i < deck.main_count; ++i) {
+    const int type = cards().printed(deck.main[static_cast<std::size_t>(i)]).type;
+    spells += type == kTypeSpell;
+    traps += type == kTypeTrap;
+  }
+  EXPECT_EQ(spells, 8);
+  EXPECT_EQ(traps, 8);
+}
+
+TEST_F(DuelSimTest, ADuelEndsWithTheInvariantsKeptAndItsReplayGivesTheSameBoards) {
+  options.seed = 3;
+  options.keep_digests = true;
+  const DuelReport report = run_duel(options);
+  EXPECT_EQ(report.failure, "");
+  EXPECT_NE(report.result, DUEL_RESULT_NONE);
+  EXPECT_EQ(report.reason, "deck-out");
+  EXPECT_GT(report.turns, 0);
+  EXPECT_EQ(report.events, report.log.size());
+  EXPECT_EQ(report.digests.size(), report.events);
+  std::size_t at = 0;
+  EXPECT_EQ(check_replay(options, report, at), "");
+  EXPECT_EQ(at, report.events);
+}
+
+TEST_F(DuelSimTest, ATamperedLogIsCaughtByTheReplayCheck) {
+  options.seed = 4;
+  options.keep_digests = true;
+  DuelReport report = run_duel(options);
+  ASSERT_EQ(report.failure, "");
+  // Drop a set spell's event: the replay's boards part from the live ones there.
+  std::size_t dropped = report.log.size();
+  for (std::size_t i = 0; i < report.log.size() && dropped == report.log.size(); ++i)
+    if ((report.log[i].code & 0x7FFF) == EVT_SPELL_FROM_HAND_W) dropped = i;
+  ASSERT_LT(dropped, report.log.size());
+  report.log.erase(report.log.begin() + static_cast<std::ptrdiff_t>(dropped));
+  std::size_t at = 0;
+  EXPECT_NE(check_replay(options, report, at), "");
+  EXPECT_EQ(at, dropped + 1);
+}
+
+TEST_F(DuelSimTest, ATickBoundTooSmallIsReportedAsADuelThatDidNotEnd) {
+  options.seed = 5;
+  options.max_ticks = 50;
+  const DuelReport report = run_duel(options);
+  EXPECT_EQ(report.failure, "no end within 50 ticks");
+  EXPECT_EQ(report.result, DUEL_RESULT_NONE);
+}
+
+TEST_F(DuelSimTest, TheReportLineNamesSeedResultReasonTurnsEventsAndDigest) {
+  DuelReport report;
+  report.seed = 12;
+  report.result = DUEL_RESULT_LOSS;
+  report.reason = "deck-out";
+  report.turns = 70;
+  report.events = 640;
+  report.digest = 0xABCDEF;
+  EXPECT_EQ(report_line(report), "seed=12 result=p1-wins reason=deck-out turns=70 events=640 digest=0000000000abcdef");
+}
+
+// ---- the board invariants ------------------------------------------------------------
+
+class BoardCheckTest : public DuelSimTest {
+ protected:
+  BoardCheckTest() : headless(cards()) {
+    duel().rec.setup.version = 1100;
+    duel().rec.decks[0] = duel().rec.decks[1] = options.decks[0];
+    duel_init(duel());
+    dealt = dealt_cards(duel().rec);
+  }
+  Duel& duel() { return headless.duel; }
+  PlayerBlock& player(int p) { return duel().rec.player(p); }
+  HeadlessDuel headless;
+  DealtCards dealt;
+};
+
+TEST_F(BoardCheckTest, AFreshBoardKeepsEveryInvariant) {
+  EXPECT_EQ(check_board(duel().rec, dealt), "");
+  int cards = 0;
+  for (std::uint16_t index : dealt.index) cards += index != 0;
+  EXPECT_EQ(cards, 80);
+}
+
+TEST_F(BoardCheckTest, EachBrokenBoardIsNamed) {
+  struct Case {
+    const char* name;
+    void (*breaks)(PlayerBlock& p0, PlayerBlock& p1);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"card copied into the hand",
+       [](PlayerBlock& p0, PlayerBlock&) { p0.hand[p0.hand_count++] = p0.deck[0]; },
+       "a card twice: deck of player 0 at 0"},  // the hand is read first
+      {"card lost from the deck",
+       [](PlayerBlock& p0, PlayerBlock&) { --p0.deck_count; },
+       "a card in no place: handle of player 0 at"},
+      {"card in a zone and in the deck",
+       [](PlayerBlock&, PlayerBlock& p1) { p1.zones[3].card = p1.deck[5]; },
+       "a card twice: zone of player 1 at 3"},
+      {"card turned into another",
+       [](PlayerBlock& p0, PlayerBlock&) { p0.deck[2] = (p0.deck[2] & ~0xFFFu) | ((p0.deck[2] & 0xFFFu) + 1); },
+       "a card changed: deck of player 0 at 2"},
+      {"empty entry inside the count",
+       [](PlayerBlock& p0, PlayerBlock&) { p0.graveyard_count = 1; },
+       "an empty entry inside the count: graveyard of player 0 at 0"},
+      {"count past the list",
+       [](PlayerBlock&, PlayerBlock& p1) { p1.extra_deck_count = 16; },
+       "count past its list: extra deck of player 1"},
+      {"life points wrapped below zero",
+       [](PlayerBlock&, PlayerBlock& p1) { p1.life_points = static_cast<u16>(-500); },
+       "life points below zero of player 1"},
+      {"zone links past their capacity",
+       [](PlayerBlock& p0, PlayerBlock&) { p0.zones[7].link_count = 33; },
+       "zone links past 32: zone of player 0 at 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DuelRecords saved = duel().rec;
+    c.breaks(player(0), player(1));
+    EXPECT_EQ(check_board(duel().rec, dealt).rfind(c.expected, 0), 0u) << check_board(duel().rec, dealt);
+    duel().rec = saved;
+  }
+}
+
+TEST_F(BoardCheckTest, StaleEntriesPastACountAreNotCards) {
+  player(0).deck_count = 39;
+  player(0).hand[0] = player(0).deck[39];
+  player(0).hand_count = 1;
+  EXPECT_EQ(check_board(duel().rec, dealt), "");
+}
+
+TEST_F(BoardCheckTest, TheDigestFollowsTheCountedCardsOnly) {
+  const std::uint64_t digest = board_digest(duel().rec);
+  player(1).hand[5] = player(1).deck[0];  // past the hand's count
+  EXPECT_EQ(board_digest(duel().rec), digest);
+  player(1).life_points = 7000;
+  EXPECT_NE(board_digest(duel().rec), digest);
+}
+
+// ---- golden event log ----------------------------------------------------------------
+
+std::string log_text(const std::vector<DuelEvent>& log) {
+  std::ostringstream out;
+  char line[40];
+  for (const DuelEvent& e : log) {
+    std::snprintf(line, sizeof line, "%04x %04x %04x %04x\n", e.code, e.param1, e.param2, e.param3);
+    out << line;
+  }
+  return out.str();
+}
+
+// Fixed decks and seed: the event log is the same bytes in every run. When
+// the engine's play changes on purpose, rewrite the file with
+// ZANTRI_UPDATE_GOLDEN=1.
+TEST_F(DuelSimTest, AFixedSeedAndFixedDecksGiveAByteIdenticalEventLog) {
+  options.seed = 2024;
+  const DuelReport first = run_duel(options);
+  const DuelReport second = run_duel(options);
+  ASSERT_EQ(first.failure, "");
+  ASSERT_EQ(first.log.size(), second.log.size());
+  EXPECT_EQ(std::memcmp(first.log.data(), second.log.data(), first.log.size() * sizeof(DuelEvent)), 0);
+
+  const std::string path = std::string(ZANTRI_GOLDEN_DIR) + "/seed2024.log";
+  const std::string text = log_text(first.log);
+  if (std::getenv("ZANTRI_UPDATE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  std::ostringstream golden;
+  golden << in.rdbuf();
+  EXPECT_TRUE(golden.str() == text) << "the event log of seed 2024 changed; " << path;
+}
+
+// ---- the random-legal side through the CPU hooks ------------------------------------
+
+TEST_F(DuelSimTest, AScriptedSideSetsItsSpellsAndTrapsAndEndsItsTurns) {
+  // Side 0 sets the first spell or trap offered whenever one is offered;
+  // side 1 always ends at once.
+  struct SetFirst : effects::DecisionSource {
+    int pick(effects::Question question, int, int count) override {
+      if (question == effects::Question::MainAction) ++main_questions;
+      return question == effects::Question::MainAction && count > 1 ? count - 1 : 0;
+    }
+    int main_questions = 0;
+  } setter;
+  effects::ScriptedSource ender;
+  HeadlessDuel headless(cards());
+  FlowSteps steps;
+  fill_duel_steps(steps);
+  effects::SourcedRules rules(setter, ender);
+  Duel& duel = headless.duel;
+  duel.io.rules = &rules;
+  duel.io.steps = &steps;
+  headless.screen.setup_mode = SETUP_TWO_CPU;
+  duel.rec.decks[0] = duel.rec.decks[1] = options.decks[0];
+  duel_start(duel, 0, 0, 9);
+  int frames = 0;
+  while (!duel_frame(duel) && ++frames < 100000) {
+  }
+  ASSERT_NE(duel_get_result(duel), DUEL_RESULT_NONE);
+  int sets[2] = {};
+  for (const DuelEvent& e : headless.shell.log)
+    if ((e.code & 0x7FFF) == EVT_SPELL_FROM_HAND_W) ++sets[e.code >> 15];
+  EXPECT_GE(sets[0], 5);  // the zones filled up
+  EXPECT_EQ(sets[1], 0);
+  EXPECT_GT(setter.main_questions, 0);
+  for (const auto& asked : ender.asked) {
+    EXPECT_EQ(asked.player, 1);
+    if (asked.question == effects::Question::MainAction) {
+      EXPECT_GE(asked.count, 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace duel_sim

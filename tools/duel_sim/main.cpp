@@ -1,0 +1,117 @@
+// duel_sim: runs whole duels headless, both sides random-legal from a seed.
+//
+//   duel_sim [--seed S] [--count N] [--replay] [--deck0 FILE.vdc] [--deck1 FILE.vdc]
+//            [--max-ticks T] [--data FOLDER]
+//
+// One line per duel: seed, result, reason, turns, events, board digest.
+// Exits 1 naming the seed and the event when an invariant breaks, a duel
+// does not end within the tick bound or (with --replay) the replay of its
+// event log leaves another board after some event; 2 for bad arguments.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/cards/card_files.h"
+#include "shell/save/save_archive.h"
+#include "tools/duel_sim/duel_sim.h"
+#include "tools/tool_paths.h"
+
+namespace {
+
+// Opponent decks ignore the collection: only cards that name no card or may
+// not be played are dropped.
+class OpenDeckRules final : public DeckRules {
+ public:
+  bool TrimDeckToCollection(DeckRecord&) override { return false; }
+  int GetCardCopyLimit(std::uint16_t) const override { return 3; }
+  void SetupStarterDeck(DeckRecord&) override {}
+};
+
+bool read_deck(const char* path, engine::DeckSlot& deck) {
+  const auto program_path = ProgramPathOfArgument(path);
+  if (!program_path) return false;
+  OpenDeckRules rules;
+  DeckSlots slots{};
+  SaveArchive archive(duel_sim::cards(), rules, slots);
+  if (archive.ReadDeckFile(SaveArchive::kOpponentDeck, *program_path, true, InstallStamp{}) != 0) return false;
+  deck = slots[SaveArchive::kOpponentDeck];
+  return deck.main_count > 0;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: duel_sim [--seed S] [--count N] [--replay] [--deck0 FILE.vdc] [--deck1 FILE.vdc]\n"
+               "                [--max-ticks T] [--data FOLDER]\n");
+  return 2;
+}
+
+bool parse_number(const char* text, unsigned long long& out) {
+  char* end = nullptr;
+  out = std::strtoull(text, &end, 10);
+  return end != text && *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned long long seed = 1, count = 1, max_ticks = 200000;
+  bool replay = false;
+  const char* deck_paths[2] = {nullptr, nullptr};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--replay") {
+      replay = true;
+    } else if (arg == "--seed" && has_value) {
+      if (!parse_number(argv[++i], seed) || seed > 0xFFFFFFFFull) return usage();
+    } else if (arg == "--count" && has_value) {
+      if (!parse_number(argv[++i], count)) return usage();
+    } else if (arg == "--max-ticks" && has_value) {
+      if (!parse_number(argv[++i], max_ticks) || max_ticks == 0 || max_ticks > 100000000ull) return usage();
+    } else if ((arg == "--deck0" || arg == "--deck1") && has_value) {
+      deck_paths[arg == "--deck1"] = argv[++i];
+    } else if (arg == "--data" && has_value) {
+      card_set_data_folder(argv[++i]);
+    } else {
+      return usage();
+    }
+  }
+  if (!duel_sim::load_cards()) {
+    std::fprintf(stderr, "duel_sim: the card tables cannot be read (set --data or ZANTRI_DATA_DIR)\n");
+    return 2;
+  }
+
+  duel_sim::SimOptions options;
+  options.max_ticks = static_cast<int>(max_ticks);
+  options.keep_digests = replay;
+  for (int side = 0; side < 2; ++side) {
+    if (!deck_paths[side]) {
+      options.decks[side] = duel_sim::test_deck(duel_sim::cards());
+    } else if (!read_deck(deck_paths[side], options.decks[side])) {
+      std::fprintf(stderr, "duel_sim: cannot read the deck file %s\n", deck_paths[side]);
+      return 2;
+    }
+  }
+
+  for (unsigned long long n = 0; n < count; ++n) {
+    options.seed = static_cast<std::uint32_t>(seed + n);
+    const duel_sim::DuelReport report = duel_sim::run_duel(options);
+    std::printf("%s\n", duel_sim::report_line(report).c_str());
+    std::fflush(stdout);
+    if (!report.failure.empty()) {
+      std::fprintf(stderr, "duel_sim: seed %u, event %zu: %s\n", options.seed, report.failed_event,
+                   report.failure.c_str());
+      return 1;
+    }
+    if (replay) {
+      std::size_t at = 0;
+      const std::string failure = duel_sim::check_replay(options, report, at);
+      if (!failure.empty()) {
+        std::fprintf(stderr, "duel_sim: seed %u, event %zu: %s\n", options.seed, at, failure.c_str());
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
