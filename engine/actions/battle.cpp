@@ -522,10 +522,11 @@ int battle_step_damage(Duel& duel, int player) {
   const int ap = b.attacker_player();
   switch (battle_sub_step(duel)) {
     case 0: {
-      const u16 side_cards[2] = {
-          ap == 0 ? zone_card_index(duel, 0, attacker_zone(duel)) : direct(duel) ? u16{0} : zone_card_index(duel, 0, defender_zone(duel)),
-          ap == 1 ? zone_card_index(duel, 1, attacker_zone(duel)) : direct(duel) ? u16{0} : zone_card_index(duel, 1, defender_zone(duel))};
-      post(duel, EVT_BATTLE_CALC, ap, side_cards[0], side_cards[1]);
+      const auto battler_card = [&](int p) -> u16 {
+        if (p == ap) return zone_card_index(duel, p, attacker_zone(duel));
+        return direct(duel) ? 0 : zone_card_index(duel, p, defender_zone(duel));
+      };
+      post(duel, EVT_BATTLE_CALC, ap, battler_card(0), battler_card(1));
       battle_calc_stats(duel, true);
       if (!(b.flags & kByEffect)) {
         const BattleSide& d = defender_side(duel);
