@@ -139,6 +139,16 @@ class ActionsTest : public BoardTest {
 
   void pump() { pump_events(duel); }
 
+  // The card numbers of a list (hand, deck, extra deck, graveyard, removed
+  // pile) in list order.
+  std::vector<u16> pile(int player, int location) const {
+    std::vector<u16> out;
+    for (int i = 0; i < loc_count(duel, player, location); ++i) out.push_back(number_at(player, location, i));
+    return out;
+  }
+  // The card number in a zone; 0 when empty.
+  u16 zone_number(int player, int zone) const { return number_at(player, zone, 0); }
+
   CardHandle handle_at(int player, int zone) const { return card_word_handle(zone_record(duel, player, zone).card); }
   u16 index_at(int player, int zone) const { return card_word_index(zone_record(duel, player, zone).card); }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/actions/actions_fixture.h"
 #include "engine/flow/net.h"
 #include "engine/state/zone_links.h"
@@ -27,6 +29,50 @@ TEST_F(Posts, LifePointAmountsAreClampedInTheEventAndTheTrigger) {
                                               ev(EVT_LP_LOSS, 0, 65535, 0, 0)}));
   EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_EFFECT_DAMAGE, 1u << 16 | 65535}, {TRIG_LP_GAIN, 65535}}));
   EXPECT_EQ(rules.calls, (std::vector<WatcherCall>{{"lp_gains", 0, 0}}));
+  pump();
+  EXPECT_EQ(duel.rec.player(1).life_points, 0);  // never below 0
+  EXPECT_EQ(duel.rec.player(0).life_points, 0);  // raised to 65535 at most, then lowered by 65535
+}
+
+// The life points after each operation, from 8000.
+struct LifePointCase {
+  const char* name;
+  int (*change)(Duel& duel, int player, int amount);
+  int amount;
+  u16 after;
+};
+
+const LifePointCase kLifePointCases[] = {
+    {"damage", [](Duel& d, int p, int a) { return duel_damage_lp(d, p, a); }, 1200, 6800},
+    {"lose", [](Duel& d, int p, int a) { return duel_lose_lp(d, p, a), 1; }, 500, 7500},
+    {"lose_shown", [](Duel& d, int p, int a) { return duel_lose_lp_shown(d, p, a), 1; }, 8000, 0},
+    {"lose_more_than_left", [](Duel& d, int p, int a) { return duel_lose_lp(d, p, a), 1; }, 9000, 0},
+    {"gain", [](Duel& d, int p, int a) { return duel_gain_lp(d, p, a), 1; }, 1500, 9500},
+    {"gain_past_the_top", [](Duel& d, int p, int a) { return duel_gain_lp(d, p, a), 1; }, 60000, 65535},
+    {"damage_zero", [](Duel& d, int p, int a) { return duel_damage_lp(d, p, a), 1; }, 0, 8000},
+};
+
+class LifePoints : public testing::ActionsTest, public ::testing::WithParamInterface<LifePointCase> {};
+
+TEST_P(LifePoints, ThePlayersLifePointsAfterTheEvent) {
+  const LifePointCase& c = GetParam();
+  c.change(duel, 1, c.amount);
+  pump();
+  EXPECT_EQ(duel.rec.player(1).life_points, c.after);
+  EXPECT_EQ(duel.rec.player(0).life_points, kStartingLifePoints);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LifePoints, ::testing::ValuesIn(kLifePointCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Posts, LifePointChangesOfBothPlayersAddUp) {
+  duel_damage_lp(duel, 0, 1000);
+  duel_gain_lp(duel, 1, 300);
+  duel_lose_lp(duel, 0, 2500);
+  duel_gain_lp(duel, 0, 200);
+  pump();
+  EXPECT_EQ(duel.rec.player(0).life_points, kStartingLifePoints - 1000 - 2500 + 200);
+  EXPECT_EQ(duel.rec.player(1).life_points, kStartingLifePoints + 300);
 }
 
 TEST_F(Posts, NoLifePointAmountPostsNothing) {
@@ -50,6 +96,19 @@ TEST_F(Posts, FlagSettersWriteAtOnceAndPostOnlyChanges) {
   EXPECT_TRUE(zone_record(duel, 1, 2).zone_flags & (1u << 17));
   EXPECT_EQ(posted(), (std::vector<DuelEvent>{ev(EVT_DUEL_FLAG, 0, 4, 1, 0), ev(EVT_PLAYER_FLAG, 1, 3, 1, 0),
                                               ev(EVT_ZONE_FLAG, 1, 2, 17, 1)}));
+  pump();  // playing the events writes the same bits again
+  EXPECT_TRUE(duel.rec.state.duel_flags & (1u << 4));
+  EXPECT_TRUE(duel.rec.player(1).status_flags() & (1u << 3));
+  EXPECT_TRUE(zone_record(duel, 1, 2).zone_flags & (1u << 17));
+
+  EXPECT_EQ(duel_set_flag(duel, 4, false), 1);
+  EXPECT_EQ(duel_set_player_flag(duel, 1, 3, false), 1);
+  EXPECT_EQ(zone_set_flag(duel, 1, 2, 17, false), 1);
+  EXPECT_FALSE(duel.rec.state.duel_flags & (1u << 4));  // cleared before the events are played
+  pump();
+  EXPECT_FALSE(duel.rec.state.duel_flags & (1u << 4));
+  EXPECT_FALSE(duel.rec.player(1).status_flags() & (1u << 3));
+  EXPECT_FALSE(zone_record(duel, 1, 2).zone_flags & (1u << 17));
 }
 
 TEST_F(Posts, LinksAreAddedAndRemovedWhenTheirEventsArePlayed) {
@@ -115,11 +174,57 @@ TEST_F(Posts, PresentationsCarryTheCardNumber) {
                                               ev(EVT_CARD_REVEAL, 0, kGolem, 1, 0), ev(EVT_SHOW_CARD_INFO, 1, kGolem, 1, 0)}));
 }
 
+TEST_F(Posts, AnActivationShownInTheGraveyardBringsTheCardToTheTop) {
+  board.grave(0, {kGolem, kSentinel, kGolem});
+  board.monster(0, 1, kSentinel);
+  const CardWord first = duel.rec.player(0).graveyard[0];
+  evt_show_activation_at(duel, 0, LOC_GRAVEYARD, card_word_index(first), card_word_handle(first));
+  evt_show_activation(duel, 0, index_of(kSentinel), 1);
+  evt_show_card_effect(duel, 0, index_of(kGolem));
+  evt_show_card_info(duel, 0, index_of(kGolem));
+  pump();
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kSentinel, kGolem, kGolem}));
+  EXPECT_EQ(duel.rec.player(0).graveyard[2], first);  // that copy, not the newer one
+  EXPECT_EQ(zone_number(0, 1), kSentinel);
+}
+
 TEST_F(Posts, TheReseedCarriesTheNextRoll) {
   DuelRandom copy = duel.rec.random;
   const u32 r = static_cast<u32>(copy.draw());
   duel_post_reseed(duel, 1);
   EXPECT_EQ(posted(), std::vector<DuelEvent>{ev(EVT_RANDOM_SEED, 1, static_cast<u16>(r), static_cast<u16>(r >> 16), 0)});
+  pump();
+  EXPECT_EQ(duel.rec.random.x, r);  // an empty hand takes no roll
+}
+
+TEST_F(Posts, TheReseedLeavesAShownHandAndClearsTheRevealMark) {
+  const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, kGraveBanisher};
+  board.hand(1, hand);
+  player_write_status_flag(duel, 1, 3, true);  // the hand is shown: no shuffle
+  player_write_status_flag(duel, 1, 4, true);  // a hand card was revealed
+  duel_post_reseed(duel, 1);
+  pump();
+  EXPECT_EQ(pile(1, LOC_HAND), std::vector<u16>(hand));
+  EXPECT_FALSE(duel.rec.player(1).status_flags() & (1u << 4));
+}
+
+TEST_F(Posts, TheReseedShufflesTheHandAlikeOnEveryCopy) {
+  const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, kGraveBanisher};
+  board.hand(1, hand);
+  Duel copy;
+  copy.io = duel.io;
+  testing::BoardBuilder(copy).hand(1, hand);
+  duel_post_reseed(duel, 1);
+  pump();
+  const DuelEvent logged = posted().back();
+  evt_post_quiet(copy, logged.code, logged.param1, logged.param2, logged.param3);
+  testing::pump_events(copy);
+  std::vector<u16> shuffled = pile(1, LOC_HAND), original(hand);
+  EXPECT_NE(shuffled, original);
+  for (int i = 0; i < copy.rec.player(1).hand_count; ++i) EXPECT_EQ(copy.rec.player(1).hand[i], duel.rec.player(1).hand[i]);
+  std::sort(shuffled.begin(), shuffled.end());
+  std::sort(original.begin(), original.end());
+  EXPECT_EQ(shuffled, original);
 }
 
 // ---- trigger batches ---------------------------------------------------------

@@ -11,6 +11,8 @@ namespace {
 
 using namespace testing::cards;
 using testing::ActionsTest;
+using testing::Face;
+using testing::Pos;
 using testing::Trigger;
 using testing::WatcherCall;
 using testing::queued_effects;
@@ -43,9 +45,9 @@ TEST_F(Lists, ForcedRevealSendsAStrongMonsterToTheGraveyardAndKeepsTheHandIndex)
                           ev(EVT_HAND_REVEAL, 0, kSentinel, 2, 0)}));
   EXPECT_EQ(triggers().back(), (Trigger{TRIG_DRAWN, 1u << 16}));
   pump();
-  EXPECT_EQ(duel.rec.player(0).hand_count, 3);  // the strong monster went to the graveyard
-  EXPECT_EQ(duel.rec.player(0).graveyard_count, 1);
-  EXPECT_EQ(duel.rec.player(0).deck_count, 0);
+  EXPECT_EQ(pile(0, LOC_HAND), (std::vector<u16>{kGolem, kGolem, kSentinel}));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kGnasher});  // the strong monster
+  EXPECT_TRUE(pile(0, LOC_DECK).empty());
 }
 
 TEST_F(Lists, ARevealedSpellIsDiscardedAndTheDrawTriggerLeftOut) {
@@ -59,6 +61,10 @@ TEST_F(Lists, ARevealedSpellIsDiscardedAndTheDrawTriggerLeftOut) {
   for (const Trigger& t : triggers()) EXPECT_NE(t.code, TRIG_DRAWN);
   EXPECT_EQ(triggers().back(), (Trigger{TRIG_DISCARDED, 1}));
   EXPECT_EQ(rules.calls.back(), (WatcherCall{"draws", 1, 0}));
+  pump();
+  EXPECT_EQ(pile(1, LOC_HAND), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kSpell});
+  EXPECT_TRUE(duel.rec.player(1).status_flags() & (1u << 4));  // revealed: the hand is reseeded later
 }
 
 TEST_F(Lists, MillingMoreThanTheDeckHoldsMillsTheDeck) {
@@ -72,7 +78,7 @@ TEST_F(Lists, MillingMoreThanTheDeckHoldsMillsTheDeck) {
   EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_MILLED, 0}}));
   EXPECT_EQ(rules.calls, (std::vector<WatcherCall>{{"sent", 0, 3}, {"sent", 1, 0}}));
   pump();
-  EXPECT_EQ(duel.rec.player(0).graveyard_count, 3);
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kGolem, kGnasher, kSentinel}));
 }
 
 TEST_F(Lists, MillingWhileTheGraveyardBanishesRemovesWithoutTriggers) {
@@ -97,6 +103,9 @@ TEST_F(Lists, DiscardingWhileTheGraveyardBanishesRemovesTheCard) {
                                                                    move_from(0, LOC_HAND, card_word_handle(card)),
                                                                    move_to(0, LOC_REMOVED, 0), 0)});
   EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_DISCARDED, 0}}));
+  pump();
+  EXPECT_EQ(pile(0, LOC_REMOVED), std::vector<u16>{kSentinel});
+  EXPECT_EQ(pile(0, LOC_HAND), std::vector<u16>{kGolem});
 }
 
 TEST_F(Lists, DiscardingCountsForTheWatchersAndTriggers) {
@@ -108,6 +117,9 @@ TEST_F(Lists, DiscardingCountsForTheWatchersAndTriggers) {
   EXPECT_EQ(rules.calls, (std::vector<WatcherCall>{{"sent", 0, 1}, {"discards", 0, 1}, {"on_discard", 0, 0}}));
   ASSERT_EQ(queued_effects().size(), 1u);
   EXPECT_EQ(queued_effects()[0].word >> 25 & 0x3F, static_cast<u32>(TRIG_SENT_TO_GRAVE));
+  pump();
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kGnasher});
+  EXPECT_TRUE(pile(0, LOC_HAND).empty());
 }
 
 TEST_F(Lists, DiscardingTheCardNamedByThePenaltyLinkCostsLifePoints) {
@@ -117,6 +129,9 @@ TEST_F(Lists, DiscardingTheCardNamedByThePenaltyLinkCostsLifePoints) {
   loc_discard_hand_card(duel, 0, 0);
   EXPECT_EQ(posted(EVT_CARD_REVEAL), std::vector<DuelEvent>{ev(EVT_CARD_REVEAL, 0, kDiscardPenalty, 1, 0)});
   EXPECT_EQ(posted(EVT_LP_LOSS), std::vector<DuelEvent>{ev(EVT_LP_LOSS, 0, 2000, 0, 1)});
+  pump();
+  EXPECT_EQ(duel.rec.player(0).life_points, kStartingLifePoints - 2000);
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kGolem});
 }
 
 TEST_F(Lists, SelectedCardsGoOnTopPickedFirstEndingOnTop) {
@@ -150,6 +165,11 @@ TEST_F(Lists, DeckSearchesMatchNumbersExactlyAndSetsMatchNames) {
   EXPECT_EQ(posted(), (std::vector<DuelEvent>{
                           ev(EVT_MOVE_BY_SERIAL, 0, move_from(0, LOC_DECK, first_printing), move_to(0, LOC_HAND, 1), 0),
                           ev(EVT_MOVE_CARD, 0, static_cast<u16>(LOC_DECK << 1 | second_printing << 8), 2 << 1, 1)}));
+  pump();
+  EXPECT_EQ(pile(0, LOC_HAND), (std::vector<u16>{kGolem, kProwler}));
+  EXPECT_EQ(pile(0, LOC_DECK), std::vector<u16>{kGolem});
+  EXPECT_EQ(zone_number(0, 2), 2037);
+  EXPECT_EQ(zone_record(duel, 0, 2).state & (zone_state::kFaceUp | zone_state::kDefence), zone_state::kFaceUp);
 }
 
 TEST_F(Lists, DeckCopiesGoToTheGraveyardTheFirstOrAll) {
@@ -160,6 +180,9 @@ TEST_F(Lists, DeckCopiesGoToTheGraveyardTheFirstOrAll) {
   ASSERT_EQ(moves.size(), 3u);
   EXPECT_EQ(moves[2].param1, move_from(0, LOC_DECK, card_word_handle(duel.rec.player(0).deck[2])));
   EXPECT_EQ(moves[2].param3, 1);
+  pump();  // the first copy is moved twice: the second move finds it gone and does nothing
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kProwler, 2037}));
+  EXPECT_EQ(pile(0, LOC_DECK), std::vector<u16>{kGolem});
 }
 
 TEST_F(Lists, GraveyardCardsReturnToTheHandOrTheExtraDeck) {
@@ -176,6 +199,10 @@ TEST_F(Lists, GraveyardCardsReturnToTheHandOrTheExtraDeck) {
                           ev(EVT_HAND_REVEAL, 1, kGolem, 0, 0),
                           ev(EVT_MOVE_BY_SERIAL, 0, move_from(0, LOC_GRAVEYARD, card_word_handle(fusion)),
                              move_to(0, LOC_EXTRA_DECK, 1), 0)}));
+  pump();
+  EXPECT_EQ(pile(0, LOC_HAND), (std::vector<u16>{kGolem, kGolem}));
+  EXPECT_EQ(pile(0, LOC_EXTRA_DECK), std::vector<u16>{kFusion});
+  EXPECT_TRUE(pile(0, LOC_GRAVEYARD).empty());
 }
 
 TEST_F(Lists, APlayedFieldSpellReplacesTheFieldSpellThere) {
@@ -185,6 +212,11 @@ TEST_F(Lists, APlayedFieldSpellReplacesTheFieldSpellThere) {
   EXPECT_EQ(posted(EVT_CARD_DESTROY).size(), 1u);
   EXPECT_EQ(posted().back(), ev(EVT_SPELL_FROM_HAND_W, 0, kField, kFieldZone << 8 | 1, 1));
   EXPECT_EQ(rules.calls.back(), (WatcherCall{"toll", 0, 0}));
+  pump();
+  EXPECT_EQ(zone_number(0, kFieldZone), kField);
+  EXPECT_NE(zone_record(duel, 0, kFieldZone).card, duel.rec.player(0).graveyard[0]);  // the new copy
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kField});
+  EXPECT_EQ(pile(0, LOC_HAND), std::vector<u16>{kGolem});
 }
 
 TEST_F(Lists, ASpellFromTheHandTakesTheFirstFreeSpellZone) {
@@ -192,23 +224,125 @@ TEST_F(Lists, ASpellFromTheHandTakesTheFirstFreeSpellZone) {
   board.hand(1, {kSpell});
   EXPECT_EQ(loc_play_spell_from_hand(duel, 1, 0, 0), 6);
   EXPECT_EQ(posted(), std::vector<DuelEvent>{ev(EVT_SPELL_FROM_HAND_W, 1, kSpell, 6 << 8 | 0, 0)});
+  pump();
+  EXPECT_EQ(zone_number(1, 6), kSpell);
+  EXPECT_FALSE(zone_record(duel, 1, 6).state & zone_state::kFaceUp);
+  EXPECT_TRUE(pile(1, LOC_HAND).empty());
 }
 
 TEST_F(Lists, HandAndGraveyardCardsGoToTheDeckAndTheRemovedPile) {
-  board.hand(0, {kGolem});
+  board.hand(0, {kGolem, kSentinel});
   board.grave(0, {kFusion, kGolem});
   board.removed(0, kSentinel);
-  const CardWord hand_card = duel.rec.player(0).hand[0];
+  const CardWord banished = duel.rec.player(0).hand[1];
   loc_hand_to_deck(duel, 0, 0, true);
   EXPECT_EQ(loc_grave_to_deck(duel, 0, card_word_handle(duel.rec.player(0).graveyard[0]), false), 1);
   EXPECT_LT(loc_grave_to_deck(duel, 0, 0x7F, false), 0);
-  loc_banish_hand_card(duel, 0, hand_card, 2);
+  loc_banish_hand_card(duel, 0, banished, 2);
   const auto moves = posted(EVT_MOVE_BY_SERIAL);
   ASSERT_EQ(moves.size(), 3u);
   EXPECT_EQ(moves[0].param2, move_to(0, LOC_DECK, 0));
   EXPECT_EQ(moves[1].param2, move_to(0, LOC_EXTRA_DECK, 1));
   EXPECT_EQ(moves[2].param2, move_to(0, LOC_REMOVED, 1));  // behind the removed card already there
   EXPECT_EQ(moves[2].param3, 2);
+  pump();
+  EXPECT_EQ(pile(0, LOC_DECK), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(0, LOC_EXTRA_DECK), std::vector<u16>{kFusion});
+  EXPECT_EQ(pile(0, LOC_REMOVED), (std::vector<u16>{kSentinel, kSentinel}));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kGolem});
+  EXPECT_TRUE(pile(0, LOC_HAND).empty());
+}
+
+// Every list move on one board, played to idle: the piles afterwards.
+struct Piles {
+  std::vector<u16> hand, deck, extra, grave, removed, opponent_hand;
+  friend bool operator==(const Piles&, const Piles&) = default;
+};
+
+void PrintTo(const Piles& p, std::ostream* os) {
+  const auto list = [os](const char* name, const std::vector<u16>& v) {
+    *os << name << "{";
+    for (u16 n : v) *os << n << " ";
+    *os << "} ";
+  };
+  list("hand", p.hand), list("deck", p.deck), list("extra", p.extra), list("grave", p.grave);
+  list("removed", p.removed), list("opponent_hand", p.opponent_hand);
+}
+
+struct ListMove {
+  const char* name;
+  void (*move)(Duel& duel);
+  Piles after;
+};
+
+const PlayerBlock& p0(const Duel& duel) { return duel.rec.player(0); }
+
+// The board: hand golem, sentinel; deck sentinel, golem, prowler (top first);
+// extra deck fusion; graveyard golem, fusion (oldest first).
+const ListMove kListMoves[] = {
+    {"hand_to_deck_top", [](Duel& d) { loc_hand_to_deck(d, 0, 1, true); },
+     {{kGolem}, {kSentinel, kSentinel, kGolem, kProwler}, {kFusion}, {kGolem, kFusion}, {}, {}}},
+    {"hand_to_deck_bottom", [](Duel& d) { loc_hand_to_deck(d, 0, 0, false); },
+     {{kSentinel}, {kSentinel, kGolem, kProwler, kGolem}, {kFusion}, {kGolem, kFusion}, {}, {}}},
+    {"grave_to_deck_top", [](Duel& d) { loc_grave_to_deck(d, 0, card_word_handle(p0(d).graveyard[0]), true); },
+     {{kGolem, kSentinel}, {kGolem, kSentinel, kGolem, kProwler}, {kFusion}, {kFusion}, {}, {}}},
+    {"grave_fusion_to_extra", [](Duel& d) { loc_grave_to_deck(d, 0, card_word_handle(p0(d).graveyard[1]), true); },
+     {{kGolem, kSentinel}, {kSentinel, kGolem, kProwler}, {kFusion, kFusion}, {kGolem}, {}, {}}},
+    {"grave_to_opponent_hand", [](Duel& d) { loc_grave_to_opponent_hand(d, source_link(0, 0), 0, p0(d).graveyard[0]); },
+     {{kGolem, kSentinel}, {kSentinel, kGolem, kProwler}, {kFusion}, {kFusion}, {}, {kGolem}}},
+    {"banish_hand_card", [](Duel& d) { loc_banish_hand_card(d, 0, p0(d).hand[1], 0); },
+     {{kGolem}, {kSentinel, kGolem, kProwler}, {kFusion}, {kGolem, kFusion}, {kSentinel}, {}}},
+    {"banish_grave_card", [](Duel& d) { loc_banish_grave_card(d, 0, p0(d).graveyard[0], 0); },
+     {{kGolem, kSentinel}, {kSentinel, kGolem, kProwler}, {kFusion}, {kFusion}, {kGolem}, {}}},
+    {"search_deck", [](Duel& d) { loc_search_deck_to_hand(d, 0, kProwler); },
+     {{kGolem, kSentinel, kProwler}, {kSentinel, kGolem}, {kFusion}, {kGolem, kFusion}, {}, {}}},
+    {"hand_card_to_grave", [](Duel& d) { loc_hand_card_to_grave(d, 0, 1, p0(d).hand[1], 1); },
+     {{kGolem}, {kSentinel, kGolem, kProwler}, {kFusion}, {kGolem, kFusion, kSentinel}, {}, {}}},
+    {"deck_card_to_grave", [](Duel& d) { loc_deck_card_to_grave(d, 0, 1, 0); },
+     {{kGolem, kSentinel}, {kSentinel, kProwler}, {kFusion}, {kGolem, kFusion, kGolem}, {}, {}}},
+    {"extra_card_to_grave", [](Duel& d) { loc_extra_card_to_grave(d, 0, 0, 0); },
+     {{kGolem, kSentinel}, {kSentinel, kGolem, kProwler}, {}, {kGolem, kFusion, kFusion}, {}, {}}},
+    {"discard", [](Duel& d) { loc_discard_hand_card(d, 0, 0); },
+     {{kSentinel}, {kSentinel, kGolem, kProwler}, {kFusion}, {kGolem, kFusion, kGolem}, {}, {}}},
+    {"deck_copies_to_removed", [](Duel& d) { loc_deck_copies_to_removed(d, 0, kProwler, true, 0); },
+     {{kGolem, kSentinel}, {kSentinel, kGolem}, {kFusion}, {kGolem, kFusion}, {kProwler}, {}}},
+    {"mill_two", [](Duel& d) { loc_mill(d, 0, 2, 0); },
+     {{kGolem, kSentinel}, {kProwler}, {kFusion}, {kGolem, kFusion, kSentinel, kGolem}, {}, {}}},
+    {"draw_two", [](Duel& d) { loc_draw(d, 0, 2); },
+     {{kGolem, kSentinel, kSentinel, kGolem}, {kProwler}, {kFusion}, {kGolem, kFusion}, {}, {}}},
+    {"draw_two_shown", [](Duel& d) { loc_draw_cards(d, 0, 2, true); },
+     {{kGolem, kSentinel, kSentinel, kGolem}, {kProwler}, {kFusion}, {kGolem, kFusion}, {}, {}}},
+};
+
+class ListMoves : public ActionsTest, public ::testing::WithParamInterface<ListMove> {};
+
+TEST_P(ListMoves, ThePilesAfterTheEventsArePlayed) {
+  board.hand(0, {kGolem, kSentinel});
+  board.deck(0, {kSentinel, kGolem, kProwler});
+  board.extra(0, {kFusion});
+  board.grave(0, {kGolem, kFusion});
+  GetParam().move(duel);
+  pump();
+  const Piles after{pile(0, LOC_HAND),      pile(0, LOC_DECK),    pile(0, LOC_EXTRA_DECK),
+                    pile(0, LOC_GRAVEYARD), pile(0, LOC_REMOVED), pile(1, LOC_HAND)};
+  EXPECT_EQ(after, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, ListMoves, ::testing::ValuesIn(kListMoves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Lists, TheWorldBreakerSentFromTheDeckDestroysTheFaceUpWorldBoundMonsters) {
+  constexpr u16 kWorldBound = 726, kWorldBreaker = 954;
+  board.deck(0, {kWorldBreaker});
+  board.monster(0, 0, kWorldBound);
+  board.monster(1, 1, kWorldBound);
+  board.monster(1, 2, kWorldBound, Pos::Defence, Face::Down);
+  loc_deck_card_to_grave(duel, 0, 0, 0);
+  pump();
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kWorldBreaker, kWorldBound}));
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kWorldBound});
+  EXPECT_EQ(zone_number(1, 2), kWorldBound);
+  EXPECT_TRUE(pile(0, LOC_DECK).empty());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/actions/actions_fixture.h"
 #include "engine/state/zone_links.h"
 
@@ -46,6 +48,10 @@ TEST_F(ZS, DestroyingAnEquippedMonsterTakesBothEquipsAlongInOneBatch) {
   for (const Trigger& t : triggers()) EXPECT_EQ(t.code, TRIG_LEFT_FIELD);
   EXPECT_EQ(trigger_list_depth(duel.rec.triggers), 1);  // the operation's own batch is closed
   EXPECT_EQ(rules.calls, (std::vector<WatcherCall>{{"refresh", 0, 0}, {"sent", 0, 1}, {"sent", 0, 1}, {"sent", 0, 1}}));
+  pump();
+  for (int zone : {0, 5, 6}) EXPECT_TRUE(zone_is_empty(duel, 0, zone)) << zone;
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kGolem, kEquip, kEquip}));
+  EXPECT_EQ(duel.rec.state.destroy_mask, 0u);
 }
 
 TEST_F(ZS, MaskResultHoldsTheCardsThatLeftWithTheirDependents) {
@@ -55,6 +61,9 @@ TEST_F(ZS, MaskResultHoldsTheCardsThatLeftWithTheirDependents) {
   board.monster(0, 1, kGolem);
   const ZoneMask left = zone_destroy_mask(duel, source_link(0, 0), zone_mask_bit(1, 2) | zone_mask_bit(0, 3));
   EXPECT_EQ(left, zone_mask_bit(1, 2) | zone_mask_bit(1, 7));
+  pump();
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), (std::vector<u16>{kSentinel, kEquip}));
+  EXPECT_EQ(zone_number(0, 1), kGolem);
 }
 
 TEST_F(ZS, DestroyingTheWorldBreakerDestroysEveryFaceUpWorldBoundMonster) {
@@ -68,6 +77,10 @@ TEST_F(ZS, DestroyingTheWorldBreakerDestroysEveryFaceUpWorldBoundMonster) {
   ASSERT_EQ(destroys.size(), 3u);
   EXPECT_EQ(destroys[1], ev(EVT_CARD_DESTROY, 0, 1, 1, send_flag::kDestroyed));
   EXPECT_EQ(destroys[2], ev(EVT_CARD_DESTROY, 1, 2, 1, send_flag::kDestroyed | send_flag::kOtherSide));
+  pump();
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kWorldBreaker, kWorldBound}));
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kWorldBound});
+  EXPECT_EQ(zone_number(1, 3), kWorldBound);  // face down: stays
 }
 
 TEST_F(ZS, ReturningTheWorldBreakerToTheHandTakesNothingAlong) {
@@ -76,6 +89,9 @@ TEST_F(ZS, ReturningTheWorldBreakerToTheHandTakesNothingAlong) {
   EXPECT_EQ(zone_return_one_to_hand(duel, source_link(0, 0), 0, 5), 1);
   EXPECT_EQ(duel.rec.state.destroy_mask, zone_mask_bit(0, 5));
   EXPECT_TRUE(posted(EVT_CARD_DESTROY).empty());
+  pump();
+  EXPECT_EQ(pile(0, LOC_HAND), std::vector<u16>{kWorldBreaker});
+  EXPECT_EQ(zone_number(1, 2), kWorldBound);
 }
 
 TEST_F(ZS, WhileTheGraveyardBanishesCardsGoOutOfPlayAndDoNotCount) {
@@ -90,6 +106,9 @@ TEST_F(ZS, WhileTheGraveyardBanishesCardsGoOutOfPlayAndDoNotCount) {
   EXPECT_EQ((move.param2 >> 1) & 0x1F, LOC_REMOVED);
   EXPECT_EQ(move.param3, 0);  // the out-of-play flag is above the low half
   for (const WatcherCall& c : rules.calls) EXPECT_STRNE(c.name, "sent");
+  pump();
+  EXPECT_EQ(pile(0, LOC_REMOVED), (std::vector<u16>{kGolem, kSentinel}));
+  EXPECT_TRUE(pile(0, LOC_GRAVEYARD).empty());
 }
 
 TEST_F(ZS, AFusionMonsterBoundForHandOrDeckGoesToTheExtraDeck) {
@@ -101,6 +120,10 @@ TEST_F(ZS, AFusionMonsterBoundForHandOrDeckGoesToTheExtraDeck) {
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(moves[0], ev(EVT_MOVE_FROM_SLOT, 0, 0 << 1 | 0, 1 << 8 | LOC_EXTRA_DECK << 1 | 0, 0));
   EXPECT_EQ(moves[1], ev(EVT_MOVE_FROM_SLOT, 0, 1 << 1 | 0, 1 << 8 | LOC_EXTRA_DECK << 1 | 0, 0));
+  pump();
+  EXPECT_EQ(pile(0, LOC_EXTRA_DECK), (std::vector<u16>{kFusion, kFusion}));
+  EXPECT_TRUE(pile(0, LOC_HAND).empty());
+  EXPECT_TRUE(pile(0, LOC_DECK).empty());
 }
 
 TEST_F(ZS, CardsReturnedToOneHandTakeTheNextHandIndexes) {
@@ -112,9 +135,12 @@ TEST_F(ZS, CardsReturnedToOneHandTakeTheNextHandIndexes) {
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(moves[0].param2, 2 << 8 | LOC_HAND << 1 | 1);  // to the owner's hand
   EXPECT_EQ(moves[1].param2, 3 << 8 | LOC_HAND << 1 | 1);
+  pump();
+  EXPECT_EQ(pile(1, LOC_HAND), (std::vector<u16>{kGolem, kGolem, kSentinel, kSentinel}));
 }
 
 TEST_F(ZS, AFieldSpellLeavingResetsTheFieldOnlyWithoutAnOpposingFieldSpell) {
+  board.field_code_of(kField);
   board.spell(0, kFieldZone, kField);
   board.spell(1, kFieldZone, kField);
   zone_destroy_one(duel, source_link(1, 0), 0, kFieldZone);
@@ -122,6 +148,19 @@ TEST_F(ZS, AFieldSpellLeavingResetsTheFieldOnlyWithoutAnOpposingFieldSpell) {
 
   zone_destroy_one(duel, source_link(0, 0), 1, kFieldZone);  // the other one is on its way out
   EXPECT_EQ(posted(EVT_FIELD_CHANGE), std::vector<DuelEvent>{ev(EVT_FIELD_CHANGE, 0, 0, 0, 0)});
+  pump();
+  EXPECT_EQ(duel.rec.state.field_state & field_state::kFieldCodeMask, 0);
+  for (int p = 0; p < 2; ++p) EXPECT_EQ(pile(p, LOC_GRAVEYARD), std::vector<u16>{kField});
+}
+
+TEST_F(ZS, TheFieldStaysWhileTheOpposingFieldSpellStays) {
+  board.field_code_of(kField);
+  board.spell(0, kFieldZone, kField);
+  board.spell(1, kFieldZone, kField);
+  zone_destroy_one(duel, source_link(1, 0), 0, kFieldZone);
+  pump();
+  EXPECT_EQ(duel.rec.state.field_state & field_state::kFieldCodeMask, card_field_code(kField));
+  EXPECT_EQ(zone_number(1, kFieldZone), kField);
 }
 
 TEST_F(ZS, TokensNeverTriggerNorCountAndVanishInsteadOfReachingAList) {
@@ -134,6 +173,10 @@ TEST_F(ZS, TokensNeverTriggerNorCountAndVanishInsteadOfReachingAList) {
             (std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 0, 0, 16, send_flag::kDestroyed), ev(EVT_CARD_DESTROY, 0, 1, 1, 0)}));
   EXPECT_TRUE(triggers().empty());
   for (const WatcherCall& c : rules.calls) EXPECT_STRNE(c.name, "sent");
+  pump();
+  EXPECT_TRUE(zone_is_empty(duel, 0, 0));
+  EXPECT_TRUE(zone_is_empty(duel, 0, 1));
+  for (int location : {LOC_HAND, LOC_GRAVEYARD, LOC_REMOVED}) EXPECT_EQ(loc_count(duel, 0, location), 0) << location;
 }
 
 TEST_F(ZS, RefusalsPostNothing) {
@@ -152,6 +195,9 @@ TEST_F(ZS, RefusalsPostNothing) {
   EXPECT_TRUE(posted().empty());
   EXPECT_EQ(zone_destroy_one(duel, source_link(0, index_of(kGolem)), 1, 0), 1);  // a monster source may
   EXPECT_EQ(zone_send_one_to_grave(duel, spell, 1, 1), 1);
+  pump();
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), (std::vector<u16>{kProtected, kGolem}));
+  EXPECT_EQ(zone_number(1, 2), kGolem);
 }
 
 TEST_F(ZS, LeaveEffectsAreQueuedWithTheGraveyardWordAndTheLeaveWord) {
@@ -169,6 +215,8 @@ TEST_F(ZS, LeaveEffectsAreQueuedWithTheGraveyardWordAndTheLeaveWord) {
   EXPECT_TRUE(q.data & leave_word::kDestroyed);
   EXPECT_TRUE(q.data & leave_word::kFaceUp);
   EXPECT_EQ(leave_word_cause_side(q.data), 0);  // the card's own side: the equip followed its monster
+  pump();
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kGolem, kEquip2}));
 }
 
 TEST_F(ZS, LeaveWordRecordsTheCauseSideAndTheExtraCause) {
@@ -207,6 +255,10 @@ TEST_F(ZS, TheSetLeaderTakesTheOtherLettersAlong) {
   board.spell(1, 8, 1543);
   const ZoneMask left = zone_destroy_one(duel, source_link(1, 0), 0, 6) ? duel.rec.state.destroy_mask : 0;
   EXPECT_EQ(left, zone_mask_bit(0, 6) | zone_mask_bit(0, 5));
+  pump();
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{1541, kSetLeader}));
+  EXPECT_EQ(zone_number(0, 7), 1542);
+  EXPECT_EQ(zone_number(1, 8), 1543);
 }
 
 TEST_F(ZS, TributeAndMarkedSendsUseTheirOwnEvents) {
@@ -217,6 +269,8 @@ TEST_F(ZS, TributeAndMarkedSendsUseTheirOwnEvents) {
   EXPECT_EQ(posted(EVT_TRIBUTE), std::vector<DuelEvent>{ev(EVT_TRIBUTE, 0, 0, 0, 0)});
   EXPECT_EQ(posted(EVT_MOVE_FROM_SLOT),
             std::vector<DuelEvent>{ev(EVT_MOVE_FROM_SLOT, 0, 1 << 1, 1 << 8 | LOC_GRAVEYARD << 1, send_flag::kMarked)});
+  pump();
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kGolem, kGolem}));
 }
 
 TEST_F(ZS, ACardReturnedToTheOpponentsDeckGoesToTheOtherPlayer) {
@@ -228,30 +282,189 @@ TEST_F(ZS, ACardReturnedToTheOpponentsDeckGoesToTheOtherPlayer) {
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(moves[0].param2, LOC_DECK << 1 | 1);
   EXPECT_EQ(moves[1].param2, LOC_DECK << 1 | 1);
+  pump();
+  EXPECT_EQ(pile(1, LOC_DECK), (std::vector<u16>{kGolem, kGolem}));
+  EXPECT_TRUE(pile(0, LOC_DECK).empty());
 }
 
-TEST_F(ZS, BattleDestroyedCopyPostsItsEventTriggerAndDependents) {
+// Every form of the pipeline on an equipped monster: the monster ends in the
+// pile its form names and the equip card follows it to the graveyard.
+struct SendForm {
+  const char* name;
+  int (*send)(Duel& duel, int player, int zone);
+  int receiver;
+  int location;
+};
+
+const SendForm kSendForms[] = {
+    {"destroy", [](Duel& d, int p, int z) { return zone_destroy_one(d, source_link(1, 0), p, z); }, 0, LOC_GRAVEYARD},
+    {"destroy_as", [](Duel& d, int p, int z) { return zone_destroy_one_as(d, p, z, 1, 0); }, 0, LOC_GRAVEYARD},
+    {"banish", [](Duel& d, int p, int z) { return zone_banish_one(d, source_link(1, 0), p, z, 0); }, 0, LOC_REMOVED},
+    {"banish_as", [](Duel& d, int p, int z) { return zone_banish_one_as(d, p, z, 0); }, 0, LOC_REMOVED},
+    {"to_hand", [](Duel& d, int p, int z) { return zone_return_one_to_hand(d, source_link(1, 0), p, z); }, 0, LOC_HAND},
+    {"to_hand_as", [](Duel& d, int p, int z) { return zone_return_one_to_hand_as(d, p, z, 1, 0); }, 0, LOC_HAND},
+    {"to_deck", [](Duel& d, int p, int z) { return zone_return_one_to_deck(d, source_link(1, 0), p, z); }, 0, LOC_DECK},
+    {"to_opponent_deck", [](Duel& d, int p, int z) { return zone_return_one_to_opponent_deck(d, source_link(1, 0), p, z); },
+     1, LOC_DECK},
+    {"to_grave", [](Duel& d, int p, int z) { return zone_send_one_to_grave(d, source_link(1, 0), p, z); }, 0, LOC_GRAVEYARD},
+    {"to_grave_as", [](Duel& d, int p, int z) { return zone_send_one_to_grave_as(d, p, z, 0, 0); }, 0, LOC_GRAVEYARD},
+    {"to_grave_marked", [](Duel& d, int p, int z) { return zone_send_one_to_grave_marked(d, p, z); }, 0, LOC_GRAVEYARD},
+    {"tribute", [](Duel& d, int p, int z) { return zone_tribute_one(d, p, z); }, 0, LOC_GRAVEYARD},
+    {"to_other_hand", [](Duel& d, int p, int z) { return zone_send_one_to_list(d, source_link(1, 0), p, z, 1, LOC_HAND); },
+     1, LOC_HAND},
+    // The piles belong to the owners: only a hand takes another player's card.
+    {"to_other_removed",
+     [](Duel& d, int p, int z) { return zone_send_one_to_list(d, source_link(1, 0), p, z, 1, LOC_REMOVED); }, 0,
+     LOC_REMOVED},
+};
+
+class SendForms : public ActionsTest, public ::testing::WithParamInterface<SendForm> {};
+
+TEST_P(SendForms, TheMonsterEndsInItsPileAndItsEquipInTheGraveyard) {
+  const SendForm& form = GetParam();
+  board.monster(0, 0, kSentinel, Pos::Defence);
+  board.spell(0, 5, kEquip);
+  board.equip(0, 0, 0, 5);
+  EXPECT_EQ(form.send(duel, 0, 0), 1);
+  pump();
+  EXPECT_TRUE(zone_is_empty(duel, 0, 0));
+  EXPECT_TRUE(zone_is_empty(duel, 0, 5));
+  EXPECT_EQ(pile(form.receiver, form.location).at(0), kSentinel);
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD).back(), kEquip);
+  EXPECT_EQ(duel.rec.state.destroy_mask, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SendForms, ::testing::ValuesIn(kSendForms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZS, WhileTheGraveyardBanishesTheDependentsGoOutOfPlayToo) {
+  board.monster(1, 0, kGraveBanisher);
+  board.monster(0, 0, kGolem);
+  board.spell(0, 5, kEquip);
+  board.equip(0, 0, 0, 5);
+  zone_destroy_one(duel, source_link(1, 0), 0, 0);
+  pump();
+  EXPECT_EQ(pile(0, LOC_REMOVED), (std::vector<u16>{kGolem, kEquip}));
+  EXPECT_TRUE(pile(0, LOC_GRAVEYARD).empty());
+}
+
+// A monster in zone 0 linked to a card in spell zone 5; one of the two
+// leaves, and the other follows it to the graveyard or stays.
+struct Follower {
+  const char* name;
+  u16 card;           // in spell zone 5
+  int kind;           // of the monster's link keyed to zone 5
+  int leaving_zone;   // 0 the monster, 5 the card
+  bool destroy;       // destroyed, else returned to the hand
+  bool follows;
+};
+
+const Follower kFollowers[] = {
+    {"equip_follows_its_monster", kEquip, LINK_EQUIP, 0, false, true},
+    {"attachment_follows_its_monster", kEquip, LINK_ATTACHMENT, 0, false, true},
+    {"partner_follows_its_monster", kEquip, LINK_PARTNER, 0, false, true},
+    {"bound_equip_takes_its_monster", 1095, LINK_EQUIP, 5, false, true},
+    {"bound_on_destroy_takes_its_monster", 1160, LINK_EQUIP, 5, true, true},
+    {"bound_on_destroy_returned_alone", 1160, LINK_EQUIP, 5, false, false},
+    {"held_348_follows_a_destroyed_holder", 348, LINK_HOLD, 0, true, true},
+    {"held_348_stays_when_the_holder_returns", 348, LINK_HOLD, 0, false, false},
+    {"held_1244_follows_always", 1244, LINK_HOLD, 0, false, true},
+    {"held_1417_follows_always", 1417, LINK_CARD_HOLD_6, 0, false, true},
+    {"held_by_kind_7", 1244, LINK_CARD_HOLD_7, 0, false, true},
+    {"held_by_kind_8", 1417, LINK_MONSTER_HOLD, 0, false, true},
+    {"plain_spell_held_stays", kEquip, LINK_HOLD, 0, true, false},
+};
+
+class Followers : public ActionsTest, public ::testing::WithParamInterface<Follower> {};
+
+TEST_P(Followers, TheLinkedCardFollowsOrStays) {
+  const Follower& f = GetParam();
+  board.monster(0, 0, kGolem);
+  board.spell(0, 5, f.card);
+  board.link(0, 0, make_zone_ref(0, 5), f.kind);
+  const ChainLink source = source_link(1, 0);
+  const int left = f.destroy ? zone_destroy_one(duel, source, 0, f.leaving_zone)
+                             : zone_return_one_to_hand(duel, source, 0, f.leaving_zone);
+  EXPECT_EQ(left, 1);
+  pump();
+  const int other = f.leaving_zone == 0 ? 5 : 0;
+  EXPECT_TRUE(zone_is_empty(duel, 0, f.leaving_zone));
+  EXPECT_EQ(zone_is_empty(duel, 0, other), f.follows);
+  const u16 other_number = other == 0 ? kGolem : f.card;
+  const std::vector<u16> grave = pile(0, LOC_GRAVEYARD);
+  EXPECT_EQ(std::count(grave.begin(), grave.end(), other_number), f.follows ? 1 : 0);
+  EXPECT_EQ(duel.rec.state.destroy_mask, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, Followers, ::testing::ValuesIn(kFollowers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZS, TheLeavingFieldCardTakesItsFaceUpGuestsOfBothSides) {
+  constexpr u16 kGuest = 1423;
+  board.field_code_of(kField);
+  board.spell(0, kFieldZone, kField);
+  board.spell(0, 5, kGuest);
+  board.spell(1, 6, kGuest);
+  board.spell(1, 7, kGuest, Face::Down);
+  board.spell(1, 8, kGuest).zone_flags |= zone_flag::kNegatedField;
+  const ZoneMask left = zone_destroy_mask(duel, source_link(1, 0), zone_mask_bit(0, kFieldZone));
+  EXPECT_EQ(left, zone_mask_bit(0, kFieldZone) | zone_mask_bit(0, 5) | zone_mask_bit(1, 6));
+  pump();
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kField, kGuest}));
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kGuest});
+  EXPECT_EQ(zone_number(1, 7), kGuest);
+  EXPECT_EQ(zone_number(1, 8), kGuest);
+  EXPECT_EQ(duel.rec.state.field_state & field_state::kFieldCodeMask, 0);
+}
+
+// A battle between player 0's zone 1 and player 1's zone 2, with both
+// monsters already taken out of their zones into the battle copies, as the
+// battle does before it destroys them.
+class BattleCopies : public ActionsTest {
+ protected:
+  void take_into_copies() {
+    duel.rec.battle.flags = battle_flag::kDefenderPlayer | 1u << battle_flag::kAttackerZoneShift |
+                            2u << battle_flag::kDefenderZoneShift;
+    evt_post(duel, event_code_word(EVT_BATTLE_LEAVE_ZONE, 0), 1, 0);
+    evt_post(duel, event_code_word(EVT_BATTLE_LEAVE_ZONE, 1), 2, 1);
+    pump();
+    shell.log.clear();
+  }
+};
+
+TEST_F(BattleCopies, ADestroyedCopyGoesToTheGraveyardAndTakesItsEquipAlong) {
   board.monster(1, 2, 47);
   board.spell(1, 6, kEquip);
   board.equip(1, 2, 1, 6);
-  const ZoneRecord copy = zone_record(duel, 1, 2);
+  take_into_copies();
   collect_triggers();
-  battle_destroy_copy(duel, 1, 2, 1, copy, 1, 0xABCD);  // the defender's copy
+  battle_destroy_copy(duel, 1, 2, 1, duel.rec.battle.defender_copy, 1, 0xABCD);
   EXPECT_EQ(posted(EVT_BATTLE_DESTROY), std::vector<DuelEvent>{ev(EVT_BATTLE_DESTROY, 1, 1, 0, 1)});
   EXPECT_EQ(posted(EVT_CARD_DESTROY).size(), 1u);  // the equip card follows
   ASSERT_EQ(queued_effects().size(), 1u);
   EXPECT_EQ(queued_effects()[0].word,
             make_trigger_word(index_of(47), kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_BATTLE_DESTROYED, 1));
   EXPECT_EQ(triggers().at(0), (Trigger{TRIG_BATTLE_DESTROYED, 0xABCD}));
+  pump();
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), (std::vector<u16>{47, kEquip}));
+  EXPECT_EQ(card_word_index(duel.rec.battle.defender_copy.card), 0);
+  EXPECT_TRUE(zone_is_empty(duel, 1, 6));
 }
 
-TEST_F(ZS, BattleCopyDestroyedByAnEffectPostsTheBattleForm) {
-  board.monster(1, 3, kGolem);
-  duel.rec.battle.defender_copy = zone_record(duel, 1, 3);
-  duel.rec.battle.flags = battle_flag::kDefenderPlayer | 3u << battle_flag::kDefenderZoneShift;
+TEST_F(BattleCopies, EffectsTakeTheCopiesToTheGraveyardOrOutOfPlay) {
+  board.monster(0, 1, kSentinel);
+  board.monster(1, 2, kGolem);
+  take_into_copies();
   EXPECT_EQ(zone_destroy_battle_copy(duel, source_link(0, 0), 1), 1);
-  EXPECT_EQ(posted(EVT_CARD_DESTROY), std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 1, 3 << 8 | 255, 1, 3)});
-  EXPECT_EQ(zone_destroy_battle_copy(duel, source_link(0, 0), 0), 0);  // no attacker copy
+  EXPECT_EQ(zone_banish_battle_copy(duel, source_link(1, 0), 0, 0), 1);
+  EXPECT_EQ(posted(), (std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 1, 2 << 8 | 255, 1, 3),
+                                              ev(EVT_MOVE_FROM_SLOT, 0, 0xFF00 | 1 << 1, 1 << 8 | LOC_REMOVED << 1, 1)}));
+  pump();
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(0, LOC_REMOVED), std::vector<u16>{kSentinel});
+  EXPECT_EQ(card_word_index(duel.rec.battle.attacker_copy.card), 0);
+  EXPECT_EQ(card_word_index(duel.rec.battle.defender_copy.card), 0);
+  EXPECT_EQ(zone_destroy_battle_copy(duel, source_link(0, 0), 0), 0);  // nothing left in the copy
 }
 
 }  // namespace
