@@ -450,6 +450,7 @@ int run_step(const Action& a) {
 
     // A tribute of card 1410 or 1412 and one more.
     case 80:
+      if (a.cpu()) return a.cancel();  // the CPU summons this card by its own choice of tributes
       ask_player(duel, 218, DLG_OK);
       a.go(81);
       return 0;
