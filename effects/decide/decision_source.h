@@ -19,6 +19,9 @@ enum class Question : std::uint8_t {
   Monster,           // a monster of the own field (tributes)
   OpponentHandCard,  // a card of the opponent's hand
   Candidate,         // an entry of the choice list
+  SummonPosition,    // 0 face-up attack, 1 defence
+  Attacker,          // option 0: end the battle
+  AttackTarget,      // option 0: give up the attack
 };
 
 class DecisionSource {

@@ -4,6 +4,7 @@
 
 #include "effects/rules/activation.h"
 #include "engine/actions/list_moves.h"
+#include "engine/actions/summon.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/turn/phase_helpers.h"
@@ -24,7 +25,12 @@ enum MainStep : int {
   kMainBattle = 2,
   kMainPhase2 = 3,
   kMainQueueActivation = 4,
+  kMainSummonAction = 5,
 };
+
+// The summon action's words in DuelState: running (bit 1) and its kind
+// (bits 3-6), 0 for a summon or set from the hand.
+constexpr u16 kActionRunning = 1u << 1;
 
 bool fits_hand_filter(int type, bool monsters_only, bool no_spells, bool spells_only) {
   if (monsters_only && !card_is_monster_type(type)) return false;
@@ -35,6 +41,17 @@ bool fits_hand_filter(int type, bool monsters_only, bool no_spells, bool spells_
 
 int location_of_zone(int zone) { return zone < LOC_SPELL_ZONE ? LOC_MONSTER_ZONE : zone < kFieldZone ? LOC_SPELL_ZONE : LOC_FIELD_ZONE; }
 
+// The summons and the set the hand monster allows now. A monster without
+// tributes needs a free zone; with tributes the check has counted them.
+void add_monster_actions(Duel& duel, int player, int hand_index, u16 card_index, std::vector<MainAction>& actions) {
+  const int allowed = summon_check_normal(duel, player, card_index);
+  const bool tributes = card_printed(duel, card_index).level > 4;
+  if (!tributes && zone_first_free_monster_zone(duel, player) < 0) return;
+  if (allowed & summon_check::kSummon)
+    actions.push_back({tributes ? MainActionKind::TributeSummon : MainActionKind::Summon, hand_index});
+  if (allowed & summon_check::kSet) actions.push_back({MainActionKind::SetMonster, hand_index});
+}
+
 }  // namespace
 
 std::vector<MainAction> main_phase_actions(Duel& duel, int player, bool battle_offered) {
@@ -42,6 +59,12 @@ std::vector<MainAction> main_phase_actions(Duel& duel, int player, bool battle_o
   if (battle_offered && phase_can_enter_battle(duel, player)) actions.push_back({MainActionKind::Battle});
   const PlayerBlock& pb = duel.rec.player(player);
   const bool spell_zone_free = zone_first_free_spell_zone(duel, player) >= 0;
+  if (!status_has(duel, player, turn_status::kNormalSummonUsed)) {
+    for (int i = 0; i < pb.hand_count; ++i) {
+      const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
+      if (duel.cards().is_monster(index)) add_monster_actions(duel, player, i, index, actions);
+    }
+  }
   for (int i = 0; i < pb.hand_count; ++i) {
     const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
     const PrintedCard printed = card_printed(duel, index);
@@ -101,6 +124,11 @@ int SourcedRules::main_step(Duel& duel) {
       set_sub_step(duel, resume_step_);
       return 0;
     }
+    case kMainSummonAction:
+      // Each call takes one step: the tributes, then the summon's start.
+      summon_action(duel, summon_face_up_, false, true);
+      if (!(duel.rec.state.action_mask & kActionRunning)) set_sub_step(duel, resume_step_);
+      return 0;
     default:
       set_sub_step(duel, kMainPhase1);
       return 0;
@@ -130,8 +158,24 @@ int SourcedRules::choose_main_action(Duel& duel, int player, int phase_step) {
     case MainActionKind::SetSpellTrap:
       loc_play_spell_from_hand(duel, player, action.hand_index, 0);
       return 0;
+    case MainActionKind::Summon:
+    case MainActionKind::TributeSummon:
+    case MainActionKind::SetMonster:
+      begin_summon_action(duel, player, action.hand_index, action.kind != MainActionKind::SetMonster, phase_step);
+      return 0;
   }
   return 1;
+}
+
+void SourcedRules::begin_summon_action(Duel& duel, int player, int hand_index, bool face_up, int phase_step) {
+  DuelState& s = duel.rec.state;
+  const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)];
+  s.phase_work = (s.phase_work & 0xFFFF) | static_cast<u32>(card_word_index(card)) << 16;
+  s.action_choice = {0, 0, static_cast<u16>((player & 1) << 8), static_cast<u16>(hand_index)};
+  s.action_mask = kActionRunning;
+  summon_face_up_ = face_up;
+  resume_step_ = phase_step;
+  set_sub_step(duel, kMainSummonAction);
 }
 
 int SourcedRules::cpu_respond_to_link(Duel& duel, int player, ChainLink& link) {
@@ -190,12 +234,17 @@ int SourcedRules::cpu_pick_hand_card(Duel& duel, int player, bool monsters_only,
   return pick < 0 ? -1 : fitting[static_cast<std::size_t>(pick)];
 }
 
-int SourcedRules::cpu_pick_monster(Duel& duel, int player, int excluded, bool) {
+int SourcedRules::cpu_pick_monster(Duel& duel, int player, int excluded, bool strict) {
+  // A summon's tribute (strict) must free a zone for the monster when none is free.
+  const bool zone_free = zone_first_free_monster_zone(duel, player) >= 0;
   std::vector<int> refs;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
     const int ref = make_zone_ref(player, zone);
     if (ref == excluded || zone_is_empty(duel, player, zone)) continue;
-    if (zone_can_tribute(duel, player, player, zone)) refs.push_back(ref);
+    const bool allowed = strict ? zone_can_tribute_for_summon(duel, player, player, zone) &&
+                                      (zone_free || zone_monster_slot_open(duel, player, zone))
+                                : zone_can_tribute(duel, player, player, zone);
+    if (allowed) refs.push_back(ref);
   }
   const int pick = ask(Question::Monster, player, refs.size());
   return pick < 0 ? -1 : refs[static_cast<std::size_t>(pick)];
@@ -212,6 +261,28 @@ bool SourcedRules::cpu_owns_card(Duel& duel, int player, u16 card_number) {
 int SourcedRules::cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk,
                                              bool by_def) {
   return cpu_strongest_monster(duel, viewer, owner, excluded, by_atk, by_def);
+}
+
+int SourcedRules::cpu_choose_summon_position(Duel&, int player, u16, bool, int) {
+  return ask(Question::SummonPosition, player, 2);
+}
+
+int SourcedRules::cpu_choose_attacker(Duel& duel, int player) {
+  const u16 ready = duel.rec.player(player).battle_word;
+  std::vector<int> zones;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+    if (ready & (1u << zone)) zones.push_back(zone);
+  const int pick = ask(Question::Attacker, player, zones.size() + 1);
+  return pick <= 0 ? 0 : 1 | zones[static_cast<std::size_t>(pick - 1)] << 4;
+}
+
+int SourcedRules::cpu_choose_attack_target(Duel& duel, int player, int zone) {
+  const int opponent = other(player);
+  std::vector<int> answers{0};  // giving up the attack
+  for (int target = 0; target < kMonsterZoneCount; ++target)
+    if (zone_can_attack_target(duel, player, zone, opponent, target)) answers.push_back(1 | target << 7);
+  if (zone_can_attack_directly(duel, player, zone)) answers.push_back(2);
+  return answers[static_cast<std::size_t>(ask(Question::AttackTarget, player, answers.size()))];
 }
 
 }  // namespace effects

@@ -1,7 +1,8 @@
 // The card rules with each side's decisions taken by a decision source,
 // through the CPU hooks the CPU player uses: the turn player's main phases
-// (spells and traps from the hand, the battle phase, the end of the turn),
-// the answers to chain links and every pick a request asks of a side.
+// (summons and sets, spells and traps from the hand, the battle phase, the
+// end of the turn), the attacks of the battle, the answers to chain links
+// and every pick a request or a summon asks of a side.
 // Both sides must be CPU sides (SETUP_TWO_CPU) for their questions to come
 // here; a human side keeps asking the screen.
 #pragma once
@@ -21,6 +22,9 @@ enum class MainActionKind : std::uint8_t {
   Battle,         // enters the battle phase (main phase 1, with an attack)
   ActivateSpell,  // plays the hand spell face up and queues its activation
   SetSpellTrap,   // sets the hand spell or trap
+  Summon,         // normal summons the hand monster (level 4 or less)
+  TributeSummon,  // normal summons the hand monster with tributes
+  SetMonster,     // sets the hand monster (with tributes from level 5 on)
 };
 
 struct MainAction {
@@ -31,7 +35,8 @@ struct MainAction {
 
 // What the player may do now in a main phase, in the order offered: the
 // end, the battle phase when `battle_offered` and an attack is possible,
-// then per hand card its activation and its set.
+// per hand monster its summon and its set while the turn's normal summon is
+// unused, then per hand spell or trap its activation and its set.
 std::vector<MainAction> main_phase_actions(Duel& duel, int player, bool battle_offered);
 
 // The zones of the player whose card may answer the link, by zone number.
@@ -51,10 +56,16 @@ class SourcedRules : public CardRules {
   int cpu_pick_opponent_hand_card(Duel& duel, int player) override;
   bool cpu_owns_card(Duel& duel, int player, u16 card_number) override;
   int cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) override;
+  int cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool face_up, int value) override;
+  int cpu_choose_attacker(Duel& duel, int player) override;
+  int cpu_choose_attack_target(Duel& duel, int player, int zone) override;
 
  private:
   int main_step(Duel& duel);
   int choose_main_action(Duel& duel, int player, int phase_step);
+  // Starts the summon action of the hand monster and returns to the phase
+  // step once it is over.
+  void begin_summon_action(Duel& duel, int player, int hand_index, bool face_up, int phase_step);
   // One of the options, -1 when there are none.
   int ask(Question question, int player, std::size_t count) {
     return count == 0 ? -1 : sources_[player & 1]->pick(question, player & 1, static_cast<int>(count));
@@ -68,6 +79,7 @@ class SourcedRules : public CardRules {
   int activating_zone_ = -1;
   engine::CardHandle activating_handle_ = 0;
   int resume_step_ = 0;
+  bool summon_face_up_ = false;
 };
 
 }  // namespace effects

@@ -149,6 +149,7 @@ TEST_F(SummonTest, ALevelFiveMonsterWithEveryZoneTakenTakesItsTributesZone) {
   const auto marks = posted(EVT_TRIBUTE_MARK);
   ASSERT_EQ(marks.size(), 1u);
   EXPECT_EQ(marks[0].param1, 3);
+  EXPECT_TRUE(evt_is_valid(duel, marks[0]));  // a replay takes it as posted
   EXPECT_EQ(posted(EVT_REACTION_CARD)[0].param3, 1);
   EXPECT_TRUE(duel.rec.player(0).status_flags() & (1u << 17));
 }

@@ -23,10 +23,16 @@ const CardLookup& cards() {
 }
 
 DeckSlot test_deck(const CardLookup& lookup) {
-  // 24 vanilla monsters of level 4 or less (not the five pieces of the
-  // special win), 8 spells and 8 traps of the card rule table.
-  constexpr std::size_t kMonsterKinds = 8, kRuledKinds = 4;
-  std::vector<u16> monsters, spells, traps;
+  // 24 vanilla monsters (not the five pieces of the special win): six kinds
+  // of level 4 or less, one of level 5 or 6 (one tribute) and one of level 7
+  // or more (two tributes); 8 spells and 8 traps of the card rule table.
+  struct MonsterBand {
+    int lowest_level, highest_level;
+    std::size_t kinds;
+  };
+  constexpr MonsterBand kBands[] = {{1, 4, 6}, {5, 6, 1}, {7, 12, 1}};
+  constexpr std::size_t kRuledKinds = 4;
+  std::vector<u16> bands[std::size(kBands)], spells, traps;
   const effects::RuleTable& rules = effects::card_rule_table();
   for (u16 index = 1; index <= card_word_bits::kIndexMask; ++index) {
     const u16 number = lookup.index_to_number(index);
@@ -35,7 +41,11 @@ DeckSlot test_deck(const CardLookup& lookup) {
     const bool ruled = rules.find_number(number) >= 0;
     if (lookup.is_monster(index)) {
       const bool piece = number >= 16 && number <= 20;
-      if (card.kind == 0 && card.level <= 4 && !piece && monsters.size() < kMonsterKinds) monsters.push_back(index);
+      if (card.kind != 0 || piece) continue;
+      for (std::size_t b = 0; b < std::size(kBands); ++b)
+        if (card.level >= kBands[b].lowest_level && card.level <= kBands[b].highest_level &&
+            bands[b].size() < kBands[b].kinds)
+          bands[b].push_back(index);
     } else if (card.type == kTypeSpell && ruled && spells.size() < kRuledKinds) {
       spells.push_back(index);
     } else if (card.type == kTypeTrap && ruled && traps.size() < kRuledKinds) {
@@ -47,7 +57,7 @@ DeckSlot test_deck(const CardLookup& lookup) {
     for (u16 index : kinds)
       for (int i = 0; i < copies; ++i) deck.main[deck.main_count++] = index;
   };
-  add(monsters, 3);
+  for (const std::vector<u16>& band : bands) add(band, 3);
   add(spells, 2);
   add(traps, 2);
   return deck;
@@ -95,10 +105,11 @@ struct SimDuel {
   void start(std::uint32_t seed) { duel_start(duel, 0, static_cast<int>(seed & 1), seed); }
 
   // Events played so far: fed into the queue minus those still waiting or playing.
-  std::size_t played() const {
-    const std::size_t fed = replay ? shell.cursor : shell.log.size();
+  std::size_t played() const { return fed() - waiting(); }
+  std::size_t fed() const { return replay ? shell.cursor : shell.log.size(); }
+  std::size_t waiting() const {
     const std::size_t busy = (duel.rec.state.event_pump >> 8) != 0 ? 1 : 0;
-    return fed - duel.rec.events.count - busy;
+    return duel.rec.events.count + busy;
   }
 
   bool replay = false;
@@ -139,6 +150,8 @@ std::string describe(const char* what, int player, int index = -1) {
 
 }  // namespace
 
+// The attack-ready mask (battle_word) is left out: the battle's queries
+// rewrite it whenever they ask, and it is worked out again before each use.
 std::uint64_t board_digest(const DuelRecords& rec) {
   Digest d;
   for (int p = 0; p < 2; ++p) {
@@ -150,7 +163,6 @@ std::uint64_t board_digest(const DuelRecords& rec) {
     d.add(pb.extra_deck_count);
     d.add(pb.removed_count);
     d.add(pb.loss_flags);
-    d.add(pb.battle_word);
     d.add(pb.attacked_mask);
     d.add(pb.zones);  // 144-byte records without padding
     d.list(pb.hand, pb.hand_count);
@@ -160,6 +172,8 @@ std::uint64_t board_digest(const DuelRecords& rec) {
     d.list(pb.removed, pb.removed_count);
     d.list(pb.removed_marks, pb.removed_count);
   }
+  d.add(rec.battle.attacker_copy);
+  d.add(rec.battle.defender_copy);
   return d.value;
 }
 
@@ -209,6 +223,11 @@ std::string check_board(const DuelRecords& rec, const DealtCards& dealt) {
     }
     if (pb.life_points >= 0x8000 && broken.empty()) broken = describe("life points below zero", p);
   }
+  // A monster destroyed in battle waits in its side's copy between leaving
+  // its zone and reaching its pile.
+  const BattleRecord& battle = rec.battle;
+  if (battle.attacker_copy.card != 0) place(battle.attacker_copy.card, "battle copy", battle.attacker_player(), 0);
+  if (battle.defender_copy.card != 0) place(battle.defender_copy.card, "battle copy", battle.defender_player(), 1);
   for (int handle = 0; handle < 256 && broken.empty(); ++handle) {
     if (dealt.index[handle] != 0 && seen[handle] == 0)
       broken = "a card in no place: " + describe("handle", handle & 1, handle >> 1);
@@ -245,7 +264,7 @@ DuelReport run_duel(const SimOptions& options) {
         break;
       }
     }
-    if (options.keep_digests) report.digests.resize(played, board_digest(sim.duel.rec));
+    if (options.keep_digests && sim.waiting() == 0) report.settled.push_back({played, board_digest(sim.duel.rec)});
   }
   const DuelRecords& rec = sim.duel.rec;
   if (report.failure.empty() && !over) fail("no end within " + std::to_string(options.max_ticks) + " ticks");
@@ -265,6 +284,7 @@ std::string check_replay(const SimOptions& options, const DuelReport& live, std:
   sim.shell.replay = live.log;
   sim.start(options.seed);
   std::size_t checked = 0;
+  auto next = live.settled.begin();
   at = 0;
   for (int tick = 0; tick < options.max_ticks; ++tick) {
     const bool over = duel_frame(sim.duel) != 0;
@@ -272,7 +292,8 @@ std::string check_replay(const SimOptions& options, const DuelReport& live, std:
     if (played != checked) {
       checked = played;
       at = played;
-      if (played >= 1 && played <= live.digests.size() && board_digest(sim.duel.rec) != live.digests[played - 1])
+      while (next != live.settled.end() && next->events < played) ++next;
+      if (next != live.settled.end() && next->events == played && board_digest(sim.duel.rec) != next->digest)
         return "the replay's board differs";
     }
     if (over) break;

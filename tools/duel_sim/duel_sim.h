@@ -32,8 +32,18 @@ struct SimOptions {
   // Ticks a request may stay unanswered.
   int max_request_ticks = 2000;
   bool check_invariants = true;
-  // Keeps the board digest after each event (for the replay check).
+  // Keeps the board digests of the settled points (for the replay check).
   bool keep_digests = false;
+};
+
+// The board after the first `events` events, at a point where every event
+// posted had been played. The engine writes some records (flags) when it
+// posts their event, so a board with events still waiting runs ahead of its
+// log; once they are played the replay's board must be the same.
+struct SettledBoard {
+  std::size_t events = 0;
+  std::uint64_t digest = 0;
+  friend bool operator==(const SettledBoard&, const SettledBoard&) = default;
 };
 
 struct DuelReport {
@@ -47,15 +57,17 @@ struct DuelReport {
   std::string failure;
   std::size_t failed_event = 0;  // the number of events played when it failed
   std::vector<DuelEvent> log;
-  std::vector<std::uint64_t> digests;  // after event 1, 2, ...
+  std::vector<SettledBoard> settled;  // in the order played
 };
 
 DuelReport run_duel(const SimOptions& options);
-// Plays the report's event log as a replay: the failure (empty when every
-// board digest matched the live duel's), with the event number in `at`.
+// Plays the report's event log as a replay: the failure (empty when the
+// board digest matched the live duel's at every settled point and at the
+// end), with the event number in `at`.
 std::string check_replay(const SimOptions& options, const DuelReport& live, std::size_t& at);
 
-// The digest of both players' boards: life points, counts, zones and lists.
+// The digest of both players' boards: life points, counts, zones, lists and
+// the battle's copies of destroyed monsters.
 std::uint64_t board_digest(const engine::DuelRecords& rec);
 
 // The cards dealt at the start of a duel: the card index of each instance,
@@ -64,8 +76,8 @@ struct DealtCards {
   std::uint16_t index[256] = {};
 };
 DealtCards dealt_cards(const engine::DuelRecords& rec);
-// The board's invariants: every dealt card in exactly one place and
-// unchanged, counts within their lists, life points and zone records sound.
+// The board's invariants: every dealt card in exactly one place (a battle
+// copy counts) and unchanged, counts within their lists, life points and zone records sound.
 // Empty when they hold, else what broke.
 std::string check_board(const engine::DuelRecords& rec, const DealtCards& dealt);
 

@@ -50,7 +50,8 @@ TEST_F(DuelSimTest, ADuelEndsWithTheInvariantsKeptAndItsReplayGivesTheSameBoards
   EXPECT_EQ(report.reason, "deck-out");
   EXPECT_GT(report.turns, 0);
   EXPECT_EQ(report.events, report.log.size());
-  EXPECT_EQ(report.digests.size(), report.events);
+  ASSERT_FALSE(report.settled.empty());
+  EXPECT_EQ(report.settled.back().events, report.events);
   std::size_t at = 0;
   EXPECT_EQ(check_replay(options, report, at), "");
   EXPECT_EQ(at, report.events);

@@ -45,6 +45,7 @@ inline constexpr u32 kEndAfterBattle = 1u << 15;
 namespace turn_status {
 inline constexpr int kSkipNextDraw = 1;
 inline constexpr int kSkipStandbyRules = 2;
+inline constexpr int kNormalSummonUsed = 17;
 inline constexpr int kTurnSkipped = 23;
 }  // namespace turn_status
 
