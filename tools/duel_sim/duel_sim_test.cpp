@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "effects/decide/sourced_rules.h"
@@ -208,10 +209,30 @@ TEST_F(DuelSimTest, AFixedSeedAndFixedDecksGiveAByteIdenticalEventLog) {
 
 // ---- the random-legal side through the CPU hooks ------------------------------------
 
+// A whole duel between two given sources on the test decks.
+struct SourcedDuel {
+  SourcedDuel(effects::DecisionSource& side0, effects::DecisionSource& side1, const DeckSlot& deck)
+      : headless(cards()), rules(side0, side1) {
+    fill_duel_steps(steps);
+    Duel& duel = headless.duel;
+    duel.io.rules = &rules;
+    duel.io.steps = &steps;
+    headless.screen.setup_mode = SETUP_TWO_CPU;
+    duel.rec.decks[0] = duel.rec.decks[1] = deck;
+    duel_start(duel, 0, 0, 9);
+    int frames = 0;
+    while (!duel_frame(duel) && ++frames < 100000) {
+    }
+  }
+  HeadlessDuel headless;
+  FlowSteps steps;
+  effects::SourcedRules rules;
+};
+
 TEST_F(DuelSimTest, AScriptedSideSetsItsSpellsAndTrapsAndEndsItsTurns) {
-  // Side 0 sets the first spell or trap offered whenever one is offered;
-  // side 1 always ends at once.
-  struct SetFirst : effects::DecisionSource {
+  // Side 0 takes the last main-phase option (a spell's or trap's set while
+  // one is offered); side 1 always ends at once.
+  struct SetLast : effects::DecisionSource {
     int pick(effects::Question question, int, int count) override {
       if (question == effects::Question::MainAction) ++main_questions;
       return question == effects::Question::MainAction && count > 1 ? count - 1 : 0;
@@ -219,22 +240,10 @@ TEST_F(DuelSimTest, AScriptedSideSetsItsSpellsAndTrapsAndEndsItsTurns) {
     int main_questions = 0;
   } setter;
   effects::ScriptedSource ender;
-  HeadlessDuel headless(cards());
-  FlowSteps steps;
-  fill_duel_steps(steps);
-  effects::SourcedRules rules(setter, ender);
-  Duel& duel = headless.duel;
-  duel.io.rules = &rules;
-  duel.io.steps = &steps;
-  headless.screen.setup_mode = SETUP_TWO_CPU;
-  duel.rec.decks[0] = duel.rec.decks[1] = options.decks[0];
-  duel_start(duel, 0, 0, 9);
-  int frames = 0;
-  while (!duel_frame(duel) && ++frames < 100000) {
-  }
-  ASSERT_NE(duel_get_result(duel), DUEL_RESULT_NONE);
+  SourcedDuel sim(setter, ender, options.decks[0]);
+  ASSERT_NE(duel_get_result(sim.headless.duel), DUEL_RESULT_NONE);
   int sets[2] = {};
-  for (const DuelEvent& e : headless.shell.log)
+  for (const DuelEvent& e : sim.headless.shell.log)
     if ((e.code & 0x7FFF) == EVT_SPELL_FROM_HAND_W) ++sets[e.code >> 15];
   EXPECT_GE(sets[0], 5);  // the zones filled up
   EXPECT_EQ(sets[1], 0);
@@ -245,6 +254,71 @@ TEST_F(DuelSimTest, AScriptedSideSetsItsSpellsAndTrapsAndEndsItsTurns) {
       EXPECT_GE(asked.count, 1);
     }
   }
+}
+
+TEST_F(DuelSimTest, ASideThatSummonsAndAttacksWinsByLifePoints) {
+  // Side 0 takes the first option after the end (the battle when it may
+  // attack, else its first summon) and attacks with its first ready monster;
+  // side 1 only ends its turns.
+  struct Attacker : effects::DecisionSource {
+    int pick(effects::Question question, int, int count) override {
+      ++asked[static_cast<int>(question)];
+      switch (question) {
+        case effects::Question::MainAction:
+        case effects::Question::Attacker: return count > 1 ? 1 : 0;
+        case effects::Question::AttackTarget: return count - 1;
+        default: return 0;
+      }
+    }
+    std::map<int, int> asked;
+  } attacker;
+  effects::ScriptedSource ender;
+  SourcedDuel sim(attacker, ender, options.decks[0]);
+  const DuelRecords& rec = sim.headless.duel.rec;
+  EXPECT_EQ(duel_get_result(sim.headless.duel), DUEL_RESULT_WIN);
+  EXPECT_EQ(rec.player(1).life_points, 0);
+  EXPECT_EQ(rec.player(0).life_points, 8000);
+  EXPECT_GT(attacker.asked[static_cast<int>(effects::Question::Attacker)], 0);
+  int summons = 0, direct_attacks = 0;
+  for (const DuelEvent& e : sim.headless.shell.log) {
+    summons += e.code == EVT_SUMMON;
+    direct_attacks += e.code == EVT_DIRECT_ATTACK;
+  }
+  EXPECT_GT(summons, 1);
+  EXPECT_GT(direct_attacks, 1);
+  for (const auto& asked : ender.asked) EXPECT_EQ(asked.player, 1);
+}
+
+TEST_F(DuelSimTest, TheMainPhaseOffersSummonsOnlyWhileTheNormalSummonIsUnused) {
+  HeadlessDuel headless(cards());
+  FlowSteps steps;
+  fill_duel_steps(steps);
+  Duel& duel = headless.duel;
+  duel.io.steps = &steps;
+  duel.rec.decks[0] = duel.rec.decks[1] = options.decks[0];
+  duel_init(duel);
+  // A hand of one level-4 monster and one level-7 monster, no monster on the field.
+  PlayerBlock& pb = duel.rec.player(0);
+  auto move_to_hand = [&](int min_level, int max_level) {
+    for (int i = 0; i < pb.deck_count; ++i) {
+      const int level = cards().printed(card_word_index(pb.deck[i])).level;
+      if (!cards().is_monster(card_word_index(pb.deck[i])) || level < min_level || level > max_level) continue;
+      pb.hand[pb.hand_count++] = pb.deck[i];
+      std::copy(pb.deck.begin() + i + 1, pb.deck.begin() + pb.deck_count, pb.deck.begin() + i);
+      --pb.deck_count;
+      return;
+    }
+    FAIL() << "no monster of level " << min_level;
+  };
+  move_to_hand(1, 4);
+  move_to_hand(7, 12);
+  using effects::MainActionKind;
+  const std::vector<effects::MainAction> offered = effects::main_phase_actions(duel, 0, true);
+  // The level-7 monster has no tributes: neither its summon nor its set.
+  EXPECT_EQ(offered, (std::vector<effects::MainAction>{
+                         {MainActionKind::End}, {MainActionKind::Summon, 0}, {MainActionKind::SetMonster, 0}}));
+  pb.status_flags() |= 1u << turn_status::kNormalSummonUsed;
+  EXPECT_EQ(effects::main_phase_actions(duel, 0, true), (std::vector<effects::MainAction>{{MainActionKind::End}}));
 }
 
 }  // namespace
