@@ -449,7 +449,11 @@ u16 summoned_number(Duel& duel) { return card_number_of(duel, summoned_index(pen
 void take_tributes(Duel& duel) {
   const SummonRecord s = pending(duel);
   for (int k = 0; k < 3; ++k)
-    if (tribute_chosen(s, k)) post(duel, EVT_TRIBUTE_MARK, tribute_player(s, k), static_cast<u16>(tribute_zone(s, k)));
+    if (tribute_chosen(s, k)) {
+      // The event carries the tribute's player and zone, as the event table defines it.
+      const int player = tribute_player(s, k);
+      post(duel, EVT_TRIBUTE_MARK, player, static_cast<u16>(player), static_cast<u16>(tribute_zone(s, k)));
+    }
   for (int k = 0; k < 3; ++k)
     if (tribute_chosen(s, k)) zone_tribute_one(duel, tribute_player(s, k), tribute_zone(s, k));
 }

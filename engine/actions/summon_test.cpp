@@ -148,7 +148,8 @@ TEST_F(SummonTest, ALevelFiveMonsterWithEveryZoneTakenTakesItsTributesZone) {
   EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kLevel4b);
   const auto marks = posted(EVT_TRIBUTE_MARK);
   ASSERT_EQ(marks.size(), 1u);
-  EXPECT_EQ(marks[0].param1, 3);
+  EXPECT_EQ(marks[0].param1, 0);  // the tribute's player
+  EXPECT_EQ(marks[0].param2, 3);  // and its zone
   EXPECT_TRUE(evt_is_valid(duel, marks[0]));  // a replay takes it as posted
   EXPECT_EQ(posted(EVT_REACTION_CARD)[0].param3, 1);
   EXPECT_TRUE(duel.rec.player(0).status_flags() & (1u << 17));

@@ -60,7 +60,7 @@ constexpr EventRule kRules[] = {
     {EVT_BATTLE_TO_END, P::Zone},
     {EVT_BATTLE_LEAVE_ZONE, P::Zone, P::Flag},
     {EVT_LINK_SET, P::LinkSlot},
-    {EVT_TRIBUTE_MARK, P::Zone},
+    {EVT_TRIBUTE_MARK, P::Player, P::Zone},
     {EVT_DECK_TO_HAND, P::CarriedCard},
     {EVT_DECK_TAKE, P::CarriedCard},
     {EVT_DECK_TO_ZONE, P::CarriedCard, P::Any, P::Zone},

@@ -331,7 +331,7 @@ bool marks_busy(const Duel& duel) { return screen_of(duel).are_marks_busy(); }
 // As posted: p1 the tribute's player, p2 its zone.
 void play_tribute_mark(Duel& duel) {
   const DuelEvent& e = current(duel);
-  if (is_monster_zone(e.param1)) screen_of(duel).start_tribute_effect(player_of(duel), e.param1);
+  if (is_monster_zone(e.param2)) screen_of(duel).start_tribute_effect(e.param1 & 1, e.param2);
   finish(duel);
 }
 

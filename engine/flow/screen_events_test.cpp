@@ -299,8 +299,8 @@ TEST_F(ScreenEvents, MoveFromSlotToTheHandAndAnOddSourceIndexIsRefused) {
   EXPECT_TRUE(pb(0).status_flags() & (1u << 4));
 }
 
-TEST_F(ScreenEvents, TributeMarkTakesTheEventsPlayerAndTheZoneAsPosted) {
-  play(EVT_TRIBUTE_MARK, 1, 4);
+TEST_F(ScreenEvents, TributeMarkTakesThePlayerAndZoneAsPosted) {
+  play(EVT_TRIBUTE_MARK, 0, 1, 4);
   ASSERT_EQ(screen.tributes.size(), 1u);
   EXPECT_EQ(screen.tributes[0], std::make_pair(1, 4));
 }
