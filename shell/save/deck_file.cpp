@@ -32,6 +32,7 @@ bool TransferCardList(ByteArchive& archive, std::array<std::uint16_t, N>& list, 
 // the freed place and is tested in turn.
 template <std::size_t N, class Drop>
 void RemoveCardsIf(std::array<std::uint16_t, N>& list, std::uint16_t& count, Drop drop) {
+  if (count > N) count = static_cast<std::uint16_t>(N);
   std::uint16_t i = 0;
   while (i < count) {
     if (drop(list[i])) {
