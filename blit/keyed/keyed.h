@@ -21,6 +21,27 @@ inline void KeyedPixel(std::uint32_t key, std::uint8_t* d, const std::uint8_t* s
   if (!S::IsKey(S::Load(s), key)) ConvertPixel<D, S>(d, s);
 }
 
+// One unscaled row: between layouts of 8-bit channels four pixels at a time
+// in SSE2 lanes (keyed lanes keep the destination's pixel), then the rest.
+template <class D, class S>
+inline void KeyedRow(std::uint32_t key, std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
+  std::int32_t i = 0;
+#if defined(__SSE2__)
+  if constexpr (AreByteChannelPair<D, S>()) {
+    for (; i + 4 <= width; i += 4, d += 4 * D::kBytes, s += 4 * S::kBytes) {
+      const __m128i source = LoadLanes<S>(s);
+      const __m128i keyed = KeyLanes<S>(source, key);
+      __m128i out = ConvertLanes<D, S>(source);
+      if (_mm_movemask_epi8(keyed) != 0) {
+        out = _mm_or_si128(_mm_and_si128(keyed, LoadLanes<D>(d)), _mm_andnot_si128(keyed, out));
+      }
+      StoreLanes<D>(d, out);
+    }
+  }
+#endif
+  for (; i < width; ++i, d += D::kBytes, s += S::kBytes) KeyedPixel<D, S>(key, d, s);
+}
+
 inline constexpr auto KeyedPixel565A4To565 = KeyedPixel<Rgb565, Rgb565A4>;
 inline constexpr auto KeyedPixel555A4To555 = KeyedPixel<Rgb555, Rgb555A4>;
 inline constexpr auto KeyedPixelArgbTo24 = KeyedPixel<Rgb888, Argb8888>;
