@@ -1,8 +1,9 @@
-// Four pixels of an 8-bit-channel format (RGB888, BGR888 and the 4-byte
-// layouts) held as the four 32-bit lanes of an SSE2 register: 3-byte pixels
-// widened with a zero top byte, 4-byte ones as they are. Rows of the copies
-// and keyed copies between such formats go four pixels at a time through
-// these; the per-pixel conversion stays the rule and finishes every row.
+// Conversions between layouts of 8-bit channels (RGB888, BGR888 and the
+// 4-byte layouts) four pixels at a time in SSE2 registers: every byte of the
+// result is a source byte at a fixed distance, so the result is a few
+// overlapping loads of the source, masked and merged. Rows of the copies and
+// keyed copies go through these; the per-pixel conversion stays the rule
+// and starts and finishes every row.
 #pragma once
 
 #include <concepts>
@@ -26,28 +27,64 @@ constexpr bool AreByteChannelPair() {
   return HasByteChannels<D> && HasByteChannels<S>;
 }
 
-#if defined(__SSE2__)
+// How a conversion between two such layouts builds four destination pixels
+// (12 or 16 bytes) from the source bytes: byte p of the result is byte p of
+// the source loaded at offset shifts[j] (where masks[j][p] is 0xFF), or the
+// constant byte fill[p] (alpha 255), or 0 (pad written by a conversion).
+struct GatherPlan {
+  int count = 0;
+  int shifts[16] = {};
+  std::uint8_t masks[16][16] = {};
+  std::uint8_t fill[16] = {};
+  int lowest = 0;   // the lowest shift (<= 0)
+  int highest = 0;  // the highest shift (>= 0)
+};
 
-inline constexpr bool kHaveByteLanes = true;
+template <class D, class S>
+constexpr GatherPlan MakeGatherPlan() {
+  GatherPlan plan;
+  for (int p = 0; p < 4 * D::kBytes; ++p) {
+    const int pixel = p / D::kBytes, byte = p % D::kBytes;
+    int from = -1;  // the source byte within its pixel
+    if (byte == D::kRedShift / 8) from = S::kRedShift / 8;
+    else if (byte == 1) from = 1;
+    else if (byte == D::kBlueShift / 8) from = S::kBlueShift / 8;
+    else if (D::kFormat == S::kFormat || (D::kAlphaBits == 8 && S::kAlphaBits == 8)) from = 3;
+    else if (D::kAlphaBits == 8) plan.fill[p] = 0xFF;
+    if (from < 0) continue;
+    const int shift = pixel * S::kBytes + from - p;
+    int j = 0;
+    while (j < plan.count && plan.shifts[j] != shift) ++j;
+    if (j == plan.count) plan.shifts[plan.count++] = shift;
+    plan.masks[j][p] = 0xFF;
+    plan.lowest = shift < plan.lowest ? shift : plan.lowest;
+    plan.highest = shift > plan.highest ? shift : plan.highest;
+  }
+  return plan;
+}
+
+template <class D, class S>
+inline constexpr GatherPlan kGatherPlan = MakeGatherPlan<D, S>();
+
+// The first source pixel of a row from which four can be gathered, and how
+// many source pixels must lie from the group's first to the row's end, so
+// that every 16-byte load stays inside the row.
+template <class D, class S>
+constexpr int FirstGatherPixel() {
+  return (-kGatherPlan<D, S>.lowest + S::kBytes - 1) / S::kBytes;
+}
+template <class D, class S>
+constexpr int GatherReach() {
+  return (kGatherPlan<D, S>.highest + 16 + S::kBytes - 1) / S::kBytes;
+}
+
+#if defined(__SSE2__)
 
 namespace lanes {
 
-// The low three bytes of lane i.
-inline __m128i LaneMask(int lane) {
-  auto m = [lane](int i) { return i == lane ? 0xFFFFFF : 0; };
-  return _mm_setr_epi32(m(0), m(1), m(2), m(3));
-}
+inline __m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-inline __m128i Set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
-
-// Exactly 12 bytes read or written: a row's last pixel may end its buffer.
-inline __m128i LoadTwelve(const std::uint8_t* p) {
-  std::uint32_t tail;
-  std::memcpy(&tail, p + 8, 4);
-  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                            _mm_cvtsi32_si128(static_cast<int>(tail)));
-}
-
+// Exactly 12 bytes written.
 inline void StoreTwelve(std::uint8_t* p, __m128i v) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
   const std::uint32_t tail = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
@@ -56,68 +93,52 @@ inline void StoreTwelve(std::uint8_t* p, __m128i v) {
 
 }  // namespace lanes
 
-// Pixel i of a 3-byte run sits at byte 3i; moving it up by i bytes puts it in lane i.
-template <class T>
-inline __m128i LoadLanes(const std::uint8_t* p) {
-  if constexpr (T::kBytes == 4) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  } else {
-    const __m128i x = lanes::LoadTwelve(p);
-    const __m128i lo = _mm_or_si128(_mm_and_si128(x, lanes::LaneMask(0)),
-                                    _mm_and_si128(_mm_slli_si128(x, 1), lanes::LaneMask(1)));
-    const __m128i hi = _mm_or_si128(_mm_and_si128(_mm_slli_si128(x, 2), lanes::LaneMask(2)),
-                                    _mm_and_si128(_mm_slli_si128(x, 3), lanes::LaneMask(3)));
-    return _mm_or_si128(lo, hi);
-  }
-}
-
-// The reverse: a 3-byte format keeps the low three bytes of each lane.
-template <class T>
-inline void StoreLanes(std::uint8_t* p, __m128i v) {
-  if constexpr (T::kBytes == 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-  } else {
-    const __m128i lo = _mm_or_si128(_mm_and_si128(v, lanes::LaneMask(0)),
-                                    _mm_srli_si128(_mm_and_si128(v, lanes::LaneMask(1)), 1));
-    const __m128i hi = _mm_or_si128(_mm_srli_si128(_mm_and_si128(v, lanes::LaneMask(2)), 2),
-                                    _mm_srli_si128(_mm_and_si128(v, lanes::LaneMask(3)), 3));
-    lanes::StoreTwelve(p, _mm_or_si128(lo, hi));
-  }
-}
-
-// ConvertWord<D, S> of each lane (S's lanes as LoadLanes<S> gives them; a
-// 3-byte D ignores the top byte).
+// Four source pixels at s converted and written at d (kGatherPlan<D, S>;
+// the loads reach from s + lowest to s + highest + 16).
 template <class D, class S>
-inline __m128i ConvertLanes(__m128i v) {
-  if constexpr (D::kFormat == S::kFormat) {
-    return v;
+inline void GatherFour(std::uint8_t* d, const std::uint8_t* s) {
+  constexpr const GatherPlan& plan = kGatherPlan<D, S>;
+  __m128i out = lanes::Load(plan.fill);
+  for (int j = 0; j < plan.count; ++j) {
+    out = _mm_or_si128(out, _mm_and_si128(lanes::Load(s + plan.shifts[j]), lanes::Load(plan.masks[j])));
+  }
+  if constexpr (D::kBytes == 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
   } else {
-    if constexpr (D::kRedShift != S::kRedShift) {
-      const __m128i red = _mm_and_si128(_mm_slli_epi32(v, 16), lanes::Set32(0x00FF0000));
-      const __m128i blue = _mm_and_si128(_mm_srli_epi32(v, 16), lanes::Set32(0x000000FF));
-      v = _mm_or_si128(_mm_and_si128(v, lanes::Set32(0xFF00FF00)), _mm_or_si128(red, blue));
-    }
-    if constexpr (D::kAlphaBits == 8 && S::kAlphaBits == 8) {
-      return v;
-    } else if constexpr (D::kAlphaBits == 8) {
-      return _mm_or_si128(v, lanes::Set32(0xFF000000));  // a 3-byte source's top byte is 0
-    } else if constexpr (D::kHasPad) {
-      return _mm_and_si128(v, lanes::Set32(0x00FFFFFF));
-    } else {
-      return v;
-    }
+    lanes::StoreTwelve(d, out);
   }
 }
 
-// All ones in the lanes whose source pixel is the key (in S's key bits).
+// The key repeated over 16 bytes in S's pixel layout, and the bits of the
+// byte positions a key test ignores (the alpha byte of 8888 formats).
 template <class S>
-inline __m128i KeyLanes(__m128i source, std::uint32_t key) {
-  return _mm_cmpeq_epi32(_mm_and_si128(source, lanes::Set32(S::kKeyMask)), lanes::Set32(key & S::kKeyMask));
+struct KeyBytes {
+  __m128i pattern;
+  std::uint32_t ignored = 0;
+  explicit KeyBytes(std::uint32_t key) {
+    std::uint8_t bytes[16];
+    for (int p = 0; p < 16; ++p) {
+      const int shift = 8 * (p % S::kBytes);
+      bytes[p] = static_cast<std::uint8_t>(key >> shift);
+      if (((S::kKeyMask >> shift) & 0xFF) == 0) ignored |= 1u << p;
+    }
+    pattern = lanes::Load(bytes);
+  }
+};
+
+template <class S>
+constexpr std::uint32_t kAllFourKeyed = 1u | 1u << S::kBytes | 1u << 2 * S::kBytes | 1u << 3 * S::kBytes;
+
+// Bit k * S::kBytes set for each of the four source pixels at s that is the
+// key (reads 16 bytes).
+template <class S>
+inline std::uint32_t KeyedPixelsOfFour(const std::uint8_t* s, const KeyBytes<S>& key) {
+  const std::uint32_t equal =
+      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lanes::Load(s), key.pattern))) | key.ignored;
+  std::uint32_t all = equal;
+  for (int j = 1; j < S::kBytes; ++j) all &= equal >> j;
+  return all & kAllFourKeyed<S>;
 }
-
-#else
-
-inline constexpr bool kHaveByteLanes = false;
 
 #endif
 

@@ -126,14 +126,13 @@ inline void ConvertRowByFours(std::uint8_t* d, const std::uint8_t* s, std::int32
 }
 
 // One unscaled row between two layouts of 8-bit channels, four pixels at a
-// time in SSE2 lanes where there are, then the rest.
+// time where the source bytes the gather loads lie inside the row.
 template <class D, class S>
 inline void ConvertRowByLanes(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
   std::int32_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 4 <= width; i += 4, d += 4 * D::kBytes, s += 4 * S::kBytes) {
-    StoreLanes<D>(d, ConvertLanes<D, S>(LoadLanes<S>(s)));
-  }
+  for (; i < FirstGatherPixel<D, S>() && i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
+  for (; i + GatherReach<D, S>() <= width; i += 4, d += 4 * D::kBytes, s += 4 * S::kBytes) GatherFour<D, S>(d, s);
 #endif
   for (; i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
 }

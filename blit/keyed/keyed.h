@@ -22,20 +22,21 @@ inline void KeyedPixel(std::uint32_t key, std::uint8_t* d, const std::uint8_t* s
 }
 
 // One unscaled row: between layouts of 8-bit channels four pixels at a time
-// in SSE2 lanes (keyed lanes keep the destination's pixel), then the rest.
+// where none or all of them are the key, pixel by pixel elsewhere.
 template <class D, class S>
 inline void KeyedRow(std::uint32_t key, std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
   std::int32_t i = 0;
 #if defined(__SSE2__)
   if constexpr (AreByteChannelPair<D, S>()) {
-    for (; i + 4 <= width; i += 4, d += 4 * D::kBytes, s += 4 * S::kBytes) {
-      const __m128i source = LoadLanes<S>(s);
-      const __m128i keyed = KeyLanes<S>(source, key);
-      __m128i out = ConvertLanes<D, S>(source);
-      if (_mm_movemask_epi8(keyed) != 0) {
-        out = _mm_or_si128(_mm_and_si128(keyed, LoadLanes<D>(d)), _mm_andnot_si128(keyed, out));
+    const KeyBytes<S> keyBytes(key);
+    for (; i < FirstGatherPixel<D, S>() && i < width; ++i, d += D::kBytes, s += S::kBytes) KeyedPixel<D, S>(key, d, s);
+    for (; i + GatherReach<D, S>() <= width; i += 4, d += 4 * D::kBytes, s += 4 * S::kBytes) {
+      const std::uint32_t keyed = KeyedPixelsOfFour<S>(s, keyBytes);
+      if (keyed == 0) {
+        GatherFour<D, S>(d, s);
+      } else if (keyed != kAllFourKeyed<S>) {
+        for (int k = 0; k < 4; ++k) KeyedPixel<D, S>(key, d + k * D::kBytes, s + k * S::kBytes);
       }
-      StoreLanes<D>(d, out);
     }
   }
 #endif
