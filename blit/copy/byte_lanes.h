@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -63,8 +64,21 @@ constexpr GatherPlan MakeGatherPlan() {
   return plan;
 }
 
+// Between a 3-byte and a 4-byte layout of opposite channel orders a direct
+// gather takes eight loads; four pixels are instead gathered in the source's
+// order into the destination's size (OrderOf), then red and blue swap places
+// in the register.
 template <class D, class S>
-inline constexpr GatherPlan kGatherPlan = MakeGatherPlan<D, S>();
+constexpr bool IsSwappedAfterGather() {
+  return D::kRedShift != S::kRedShift && D::kBytes != S::kBytes;
+}
+
+template <class D, class S>
+using GatherLayout = std::conditional_t<IsSwappedAfterGather<D, S>(),
+                                        Bytes8Traits<D::kFormat, D::kBytes, S::kRedShift / 8, D::kAlphaBits>, D>;
+
+template <class D, class S>
+inline constexpr GatherPlan kGatherPlan = MakeGatherPlan<GatherLayout<D, S>, S>();
 
 // The first source pixel of a row from which four can be gathered, and how
 // many source pixels must lie from the group's first to the row's end, so
@@ -91,6 +105,26 @@ inline void StoreTwelve(std::uint8_t* p, __m128i v) {
   std::memcpy(p + 8, &tail, 4);
 }
 
+// Red and blue swapped in each 32-bit lane (bytes 0 and 2), through the
+// 16-bit words of each lane swapped.
+inline __m128i SwapRedBlueInLanes(__m128i v) {
+  constexpr int kSwapPairs = 1 | 0 << 2 | 3 << 4 | 2 << 6;
+  const __m128i words = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, kSwapPairs), kSwapPairs);
+  return _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(static_cast<int>(0xFF00FF00u))),
+                      _mm_and_si128(words, _mm_set1_epi32(0x00FF00FF)));
+}
+
+// Red and blue swapped in each 3-byte pixel of the low 12 bytes.
+inline __m128i SwapRedBlueInTriples(__m128i v) {
+  const auto every3 = [](int from) {
+    std::uint8_t m[16] = {};
+    for (int p = from; p < 12; p += 3) m[p] = 0xFF;
+    return Load(m);
+  };
+  return _mm_or_si128(_mm_and_si128(v, every3(1)), _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), every3(2)),
+                                                                _mm_and_si128(_mm_srli_si128(v, 2), every3(0))));
+}
+
 }  // namespace lanes
 
 // Four source pixels at s converted and written at d (kGatherPlan<D, S>;
@@ -101,6 +135,9 @@ inline void GatherFour(std::uint8_t* d, const std::uint8_t* s) {
   __m128i out = lanes::Load(plan.fill);
   for (int j = 0; j < plan.count; ++j) {
     out = _mm_or_si128(out, _mm_and_si128(lanes::Load(s + plan.shifts[j]), lanes::Load(plan.masks[j])));
+  }
+  if constexpr (IsSwappedAfterGather<D, S>()) {
+    out = D::kBytes == 4 ? lanes::SwapRedBlueInLanes(out) : lanes::SwapRedBlueInTriples(out);
   }
   if constexpr (D::kBytes == 4) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
