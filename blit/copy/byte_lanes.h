@@ -1,9 +1,10 @@
 // Conversions between layouts of 8-bit channels (RGB888, BGR888 and the
-// 4-byte layouts) four pixels at a time in SSE2 registers: every byte of the
-// result is a source byte at a fixed distance, so the result is a few
-// overlapping loads of the source, masked and merged. Rows of the copies and
-// keyed copies go through these; the per-pixel conversion stays the rule
-// and starts and finishes every row.
+// 4-byte layouts) four pixels at a time in registers: every byte of the
+// result is a source byte at a fixed distance. With SSSE3 one byte shuffle
+// of the source does it; with SSE2 alone a few overlapping loads of the
+// source, masked and merged. Rows of the copies and keyed copies go through
+// these; the per-pixel conversion stays the rule and starts and finishes
+// every row.
 #pragma once
 
 #include <concepts>
@@ -13,6 +14,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 #include "blit/core/pixel_traits.h"
@@ -29,10 +31,13 @@ constexpr bool AreByteChannelPair() {
 }
 
 // How a conversion between two such layouts builds four destination pixels
-// (12 or 16 bytes) from the source bytes: byte p of the result is byte p of
-// the source loaded at offset shifts[j] (where masks[j][p] is 0xFF), or the
-// constant byte fill[p] (alpha 255), or 0 (pad written by a conversion).
+// (12 or 16 bytes) from the source bytes: byte p of the result is source
+// byte shuffle[p] (0x80: none), which is byte p of the source loaded at
+// offset shifts[j] where masks[j][p] is 0xFF; or the constant byte fill[p]
+// (alpha 255), or 0 (pad written by a conversion).
 struct GatherPlan {
+  std::uint8_t shuffle[16] = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                              0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
   int count = 0;
   int shifts[16] = {};
   std::uint8_t masks[16][16] = {};
@@ -53,6 +58,7 @@ constexpr GatherPlan MakeGatherPlan() {
     else if (D::kFormat == S::kFormat || (D::kAlphaBits == 8 && S::kAlphaBits == 8)) from = 3;
     else if (D::kAlphaBits == 8) plan.fill[p] = 0xFF;
     if (from < 0) continue;
+    plan.shuffle[p] = static_cast<std::uint8_t>(pixel * S::kBytes + from);
     const int shift = pixel * S::kBytes + from - p;
     int j = 0;
     while (j < plan.count && plan.shifts[j] != shift) ++j;
@@ -92,6 +98,16 @@ constexpr int GatherReach() {
   return (kGatherPlan<D, S>.highest + 16 + S::kBytes - 1) / S::kBytes;
 }
 
+// A row walked four pixels at a time by four(d, s) from pixel kFirst while
+// kReach source pixels remain, and pixel by pixel by pixel(d, s) elsewhere.
+template <class D, class S, int kFirst, int kReach, class Four, class Pixel>
+inline void WalkRowInFours(std::uint8_t* d, const std::uint8_t* s, std::int32_t width, Four&& four, Pixel&& pixel) {
+  std::int32_t i = 0;
+  for (; i < kFirst && i < width; ++i, d += D::kBytes, s += S::kBytes) pixel(d, s);
+  for (; i + kReach <= width; i += 4, d += 4 * D::kBytes, s += 4 * S::kBytes) four(d, s);
+  for (; i < width; ++i, d += D::kBytes, s += S::kBytes) pixel(d, s);
+}
+
 #if defined(__SSE2__)
 
 namespace lanes {
@@ -125,6 +141,15 @@ inline __m128i SwapRedBlueInTriples(__m128i v) {
                                                                 _mm_and_si128(_mm_srli_si128(v, 2), every3(0))));
 }
 
+template <class D>
+inline void StoreFour(std::uint8_t* d, __m128i pixels) {
+  if constexpr (D::kBytes == 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), pixels);
+  } else {
+    StoreTwelve(d, pixels);
+  }
+}
+
 }  // namespace lanes
 
 // Four source pixels at s converted and written at d (kGatherPlan<D, S>;
@@ -139,11 +164,24 @@ inline void GatherFour(std::uint8_t* d, const std::uint8_t* s) {
   if constexpr (IsSwappedAfterGather<D, S>()) {
     out = D::kBytes == 4 ? lanes::SwapRedBlueInLanes(out) : lanes::SwapRedBlueInTriples(out);
   }
-  if constexpr (D::kBytes == 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
-  } else {
-    lanes::StoreTwelve(d, out);
-  }
+  lanes::StoreFour<D>(d, out);
+}
+
+template <class D, class S>
+inline constexpr GatherPlan kShufflePlan = MakeGatherPlan<D, S>();
+
+// The same by one SSSE3 byte shuffle of the 16 bytes at s.
+template <class D, class S>
+[[gnu::target("ssse3")]] inline void ShuffleFour(std::uint8_t* d, const std::uint8_t* s) {
+  constexpr const GatherPlan& plan = kShufflePlan<D, S>;
+  const __m128i shuffled = _mm_shuffle_epi8(lanes::Load(s), lanes::Load(plan.shuffle));
+  lanes::StoreFour<D>(d, _mm_or_si128(shuffled, lanes::Load(plan.fill)));
+}
+
+// Source pixels from a group's first to the row's end that ShuffleFour needs.
+template <class S>
+constexpr int ShuffleReach() {
+  return (16 + S::kBytes - 1) / S::kBytes;
 }
 
 // The key repeated over 16 bytes in S's pixel layout, and the bits of the

@@ -12,6 +12,7 @@
 
 #include "blit/copy/byte_lanes.h"
 #include "blit/core/blit_loops.h"
+#include "blit/core/cpu_level.h"
 #include "blit/core/palette_map.h"
 #include "blit/core/pixel_traits.h"
 
@@ -126,15 +127,32 @@ inline void ConvertRowByFours(std::uint8_t* d, const std::uint8_t* s, std::int32
 }
 
 // One unscaled row between two layouts of 8-bit channels, four pixels at a
-// time where the source bytes the gather loads lie inside the row.
+// time where the source bytes the four need lie inside the row; by byte
+// shuffles where the processor has them.
 template <class D, class S>
 inline void ConvertRowByLanes(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
-  std::int32_t i = 0;
 #if defined(__SSE2__)
-  for (; i < FirstGatherPixel<D, S>() && i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
-  for (; i + GatherReach<D, S>() <= width; i += 4, d += 4 * D::kBytes, s += 4 * S::kBytes) GatherFour<D, S>(d, s);
+  WalkRowInFours<D, S, FirstGatherPixel<D, S>(), GatherReach<D, S>()>(d, s, width, GatherFour<D, S>,
+                                                                      ConvertPixel<D, S>);
+#else
+  WalkRowInFours<D, S, 0, 1 << 30>(d, s, width, ConvertPixel<D, S>, ConvertPixel<D, S>);
 #endif
-  for (; i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
+}
+
+#if defined(__SSE2__)
+template <class D, class S>
+[[gnu::target("ssse3"), gnu::flatten]] void ConvertRowByShuffles(std::uint8_t* d, const std::uint8_t* s,
+                                                                 std::int32_t width) {
+  WalkRowInFours<D, S, 0, ShuffleReach<S>()>(d, s, width, ShuffleFour<D, S>, ConvertPixel<D, S>);
+}
+#endif
+
+template <class D, class S>
+inline void (*ConvertRowOfBytes())(std::uint8_t*, const std::uint8_t*, std::int32_t) {
+#if defined(__SSE2__)
+  if (CpuHasByteShuffle()) return ConvertRowByShuffles<D, S>;
+#endif
+  return ConvertRowByLanes<D, S>;
 }
 
 template <class D, class S>
@@ -162,7 +180,7 @@ int ConvertBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, 
   if constexpr (IsRowCopy<D, S>()) {
     return RunConvertingBlit<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel);
   } else if constexpr (AreByteChannelPair<D, S>()) {
-    return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel, ConvertRowByLanes<D, S>);
+    return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel, ConvertRowOfBytes<D, S>());
   } else if constexpr (D::kBytes == 3 || S::kBytes == 3) {
     return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel, ConvertRowByFours<D, S>);
   } else {
