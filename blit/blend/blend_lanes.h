@@ -64,8 +64,9 @@ inline __m128i LevelBlendWords(__m128i d, __m128i s, __m128i sourceFactor, __m12
                                         ScaleChannel(d, shift, bits, destinationFactor)),
                           shift);
   };
-  const __m128i mixed = _mm_or_si128(_mm_or_si128(channel(L::kRedShift, L::kRedBits), channel(L::kGreenShift, L::kGreenBits)),
-                                     channel(0, L::kBlueBits));
+  const __m128i red = channel(L::kRedShift, L::kRedBits);
+  const __m128i green = channel(L::kGreenShift, L::kGreenBits);
+  const __m128i mixed = _mm_or_si128(_mm_or_si128(red, green), channel(0, L::kBlueBits));
   const __m128i same = _mm_cmpeq_epi16(d, s);
   return _mm_or_si128(_mm_and_si128(same, d), _mm_andnot_si128(same, mixed));
 }

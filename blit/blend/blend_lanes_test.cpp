@@ -39,11 +39,12 @@ TEST_F(BlendLaneTables, BytesMoveAsTheTableMovesThem) {
       for (int s0 = 0; s0 < 256; s0 += 16) {
         std::uint8_t src[16], out[16];
         for (int i = 0; i < 16; ++i) src[i] = static_cast<std::uint8_t>(s0 + i);
-        const __m128i moved = blit::lanes::MoveBytesToward(_mm_set1_epi8(static_cast<char>(d)),
-                                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), factor);
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i moved = blit::lanes::MoveBytesToward(_mm_set1_epi8(static_cast<char>(d)), source, factor);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), moved);
         for (int i = 0; i < 16; ++i) {
-          ASSERT_EQ(out[i], blit::MixByteToward(static_cast<std::uint8_t>(d), src[i], w)) << d << " " << +src[i] << " " << w;
+          ASSERT_EQ(out[i], blit::MixByteToward(static_cast<std::uint8_t>(d), src[i], w))
+              << d << " " << +src[i] << " " << w;
         }
       }
     }

@@ -72,7 +72,7 @@ constexpr GatherPlan MakeGatherPlan() {
 
 // Between a 3-byte and a 4-byte layout of opposite channel orders a direct
 // gather takes eight loads; four pixels are instead gathered in the source's
-// order into the destination's size (OrderOf), then red and blue swap places
+// order into the destination's size (GatherLayout), then red and blue swap places
 // in the register.
 template <class D, class S>
 constexpr bool IsSwappedAfterGather() {

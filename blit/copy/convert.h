@@ -135,7 +135,7 @@ inline void ConvertRowByLanes(std::uint8_t* d, const std::uint8_t* s, std::int32
   WalkRowInFours<D, S, FirstGatherPixel<D, S>(), GatherReach<D, S>()>(d, s, width, GatherFour<D, S>,
                                                                       ConvertPixel<D, S>);
 #else
-  WalkRowInFours<D, S, 0, 1 << 30>(d, s, width, ConvertPixel<D, S>, ConvertPixel<D, S>);
+  for (std::int32_t i = 0; i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
 #endif
 }
 

@@ -40,7 +40,8 @@ template <class D, class S>
                                                                const std::uint8_t* s, std::int32_t width) {
   const KeyBytes<S> keyBytes(key);
   WalkRowInFours<D, S, 0, ShuffleReach<S>()>(
-      d, s, width, [&](std::uint8_t* d4, const std::uint8_t* s4) { KeyedFour<D, S>(key, keyBytes, d4, s4, ShuffleFour<D, S>); },
+      d, s, width,
+      [&](std::uint8_t* d4, const std::uint8_t* s4) { KeyedFour<D, S>(key, keyBytes, d4, s4, ShuffleFour<D, S>); },
       [key](std::uint8_t* d1, const std::uint8_t* s1) { KeyedPixel<D, S>(key, d1, s1); });
 }
 #endif
@@ -56,11 +57,12 @@ inline void KeyedRow(std::uint32_t key, std::uint8_t* d, const std::uint8_t* s, 
     if (CpuHasByteShuffle()) return KeyedRowByShuffles<D, S>(key, d, s, width);
     const KeyBytes<S> keyBytes(key);
     return WalkRowInFours<D, S, FirstGatherPixel<D, S>(), GatherReach<D, S>()>(
-        d, s, width, [&](std::uint8_t* d4, const std::uint8_t* s4) { KeyedFour<D, S>(key, keyBytes, d4, s4, GatherFour<D, S>); },
+        d, s, width,
+        [&](std::uint8_t* d4, const std::uint8_t* s4) { KeyedFour<D, S>(key, keyBytes, d4, s4, GatherFour<D, S>); },
         pixel);
   }
 #endif
-  WalkRowInFours<D, S, 0, 1 << 30>(d, s, width, pixel, pixel);
+  for (std::int32_t i = 0; i < width; ++i, d += D::kBytes, s += S::kBytes) pixel(d, s);
 }
 
 inline constexpr auto KeyedPixel565A4To565 = KeyedPixel<Rgb565, Rgb565A4>;
