@@ -51,7 +51,7 @@ template <class D, class S>
 // processor has them), pixel by pixel elsewhere.
 template <class D, class S>
 inline void KeyedRow(std::uint32_t key, std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
-  const auto pixel = [key](std::uint8_t* d1, const std::uint8_t* s1) { KeyedPixel<D, S>(key, d1, s1); };
+  auto pixel = [key](std::uint8_t* d1, const std::uint8_t* s1) { KeyedPixel<D, S>(key, d1, s1); };
 #if defined(__SSE2__)
   if constexpr (AreByteChannelPair<D, S>()) {
     if (CpuHasByteShuffle()) return KeyedRowByShuffles<D, S>(key, d, s, width);
@@ -62,7 +62,7 @@ inline void KeyedRow(std::uint32_t key, std::uint8_t* d, const std::uint8_t* s, 
         pixel);
   }
 #endif
-  for (std::int32_t i = 0; i < width; ++i, d += D::kBytes, s += S::kBytes) pixel(d, s);
+  WalkRow<D, S>(d, s, width, pixel);
 }
 
 inline constexpr auto KeyedPixel565A4To565 = KeyedPixel<Rgb565, Rgb565A4>;
