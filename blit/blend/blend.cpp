@@ -32,10 +32,14 @@ struct BlendFamily {
   template <class D, class S>
   static int Run(const BlitArgs& a) {
     const std::uint32_t alpha = a.values[0] & 0xFF;
-    return RunBlitByRows<D, S>(
-        a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip,
-        [alpha](std::uint8_t* d, const std::uint8_t* s) { BlendPixel<D, S>(d, s, alpha); },
-        [alpha](std::uint8_t* d, const std::uint8_t* s, std::int32_t width) { BlendRow<D, S>(d, s, width, alpha); });
+    const auto pixel = [alpha](std::uint8_t* d, const std::uint8_t* s) { BlendPixel<D, S>(d, s, alpha); };
+    if constexpr (BlendLanePixels<D, S>() > 0) {
+      return RunBlitByRows<D, S>(
+          a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip, pixel,
+          [alpha](std::uint8_t* d, const std::uint8_t* s, std::int32_t width) { BlendRow<D, S>(d, s, width, alpha); });
+    } else {
+      return RunBlit<D, S>(a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip, pixel);
+    }
   }
 };
 

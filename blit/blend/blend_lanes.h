@@ -116,13 +116,12 @@ void BlendLanes(std::uint8_t* d, const std::uint8_t* s, std::uint32_t alpha);  /
 
 #endif
 
-// One unscaled row of the constant-alpha blend.
+// One unscaled row of the constant-alpha blend of a pair with a register form.
 template <class D, class S>
 inline void BlendRow(std::uint8_t* d, const std::uint8_t* s, std::int32_t width, std::uint32_t alpha) {
+  constexpr int kStep = BlendLanePixels<D, S>();
   std::int32_t i = 0;
-  if constexpr (constexpr int step = BlendLanePixels<D, S>(); step > 0) {
-    for (; i + step <= width; i += step, d += step * D::kBytes, s += step * S::kBytes) BlendLanes<D, S>(d, s, alpha);
-  }
+  for (; i + kStep <= width; i += kStep, d += kStep * D::kBytes, s += kStep * S::kBytes) BlendLanes<D, S>(d, s, alpha);
   for (; i < width; ++i, d += D::kBytes, s += S::kBytes) BlendPixel<D, S>(d, s, alpha);
 }
 
