@@ -1,6 +1,6 @@
 #include "blit/blend/blend.h"
 
-#include "blit/blend/blend_pixels.h"
+#include "blit/blend/blend_lanes.h"
 #include "blit/core/blit_loops.h"
 #include "blit/core/format_table.h"
 
@@ -32,8 +32,14 @@ struct BlendFamily {
   template <class D, class S>
   static int Run(const BlitArgs& a) {
     const std::uint32_t alpha = a.values[0] & 0xFF;
-    return RunBlit<D, S>(a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip,
-                         [alpha](std::uint8_t* d, const std::uint8_t* s) { BlendPixel<D, S>(d, s, alpha); });
+    const auto pixel = [alpha](std::uint8_t* d, const std::uint8_t* s) { BlendPixel<D, S>(d, s, alpha); };
+    if constexpr (BlendLanePixels<D, S>() > 0) {
+      return RunBlitByRows<D, S>(
+          a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip, pixel,
+          [alpha](std::uint8_t* d, const std::uint8_t* s, std::int32_t width) { BlendRow<D, S>(d, s, width, alpha); });
+    } else {
+      return RunBlit<D, S>(a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip, pixel);
+    }
   }
 };
 

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "blit/copy/byte_lanes.h"
 #include "blit/core/blit_loops.h"
+#include "blit/core/cpu_level.h"
 #include "blit/core/palette_map.h"
 #include "blit/core/pixel_traits.h"
 
@@ -44,14 +46,11 @@ inline typename D::Word ConvertWord(typename S::Word w) {
   }
 }
 
-template <class T>
-concept HasByteChannels = requires { T::kRedShift; };
-
 // From a 3-byte layout to another layout of 8-bit channels a conversion only
 // moves bytes; moving them one by one beats assembling words.
 template <class D, class S>
 constexpr bool IsByteShuffle() {
-  if constexpr (HasByteChannels<D> && HasByteChannels<S>) {
+  if constexpr (AreByteChannelPair<D, S>()) {
     return D::kFormat != S::kFormat && S::kBytes == 3;
   } else {
     return false;
@@ -127,23 +126,50 @@ inline void ConvertRowByFours(std::uint8_t* d, const std::uint8_t* s, std::int32
   for (; i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
 }
 
+// One unscaled row between two layouts of 8-bit channels, four pixels at a
+// time where the source bytes the four need lie inside the row; by byte
+// shuffles where the processor has them.
+template <class D, class S>
+inline void ConvertRowByLanes(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
+#if defined(__SSE2__)
+  WalkRowInFours<D, S, FirstGatherPixel<D, S>(), GatherReach<D, S>()>(d, s, width, GatherFour<D, S>,
+                                                                      ConvertPixel<D, S>);
+#else
+  for (std::int32_t i = 0; i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
+#endif
+}
+
+#if defined(__SSE2__)
+template <class D, class S>
+[[gnu::target("ssse3"), gnu::flatten]] void ConvertRowByShuffles(std::uint8_t* d, const std::uint8_t* s,
+                                                                 std::int32_t width) {
+  WalkRowInFours<D, S, 0, ShuffleReach<S>()>(d, s, width, ShuffleFour<D, S>, ConvertPixel<D, S>);
+}
+#endif
+
+template <class D, class S>
+inline void (*ConvertRowOfBytes())(std::uint8_t*, const std::uint8_t*, std::int32_t) {
+#if defined(__SSE2__)
+  if (CpuHasByteShuffle()) return ConvertRowByShuffles<D, S>;
+#endif
+  return ConvertRowByLanes<D, S>;
+}
+
+template <class D, class S>
+inline void MoveRow(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
+  std::memmove(d, s, static_cast<std::size_t>(width) * D::kBytes);
+}
+
 // A blit whose pixel operation is `op`, with unscaled equal layouts moved as
 // rows. 1 when nothing was left to draw, else 0.
 template <class D, class S, class Op>
 int RunConvertingBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std::int32_t y,
                       const Rect* srcRect, const Size* dstSize, const Rect* clip, Op&& op) {
-  BlitSetup setup;
-  if (SetupBlit(dst, src, x, y, &setup, srcRect, dstSize, clip) != 0) return 1;
   if constexpr (IsRowCopy<D, S>()) {
-    if (setup.unscaled) {
-      WalkUnscaledRows<D, S>(setup, dst, src, [](std::uint8_t* d, const std::uint8_t* s, std::int32_t w) {
-        std::memmove(d, s, static_cast<std::size_t>(w) * D::kBytes);
-      });
-      return 0;
-    }
+    return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, op, MoveRow<D, S>);
+  } else {
+    return RunBlit<D, S>(dst, src, x, y, srcRect, dstSize, clip, op);
   }
-  WalkBlit<D, S>(setup, dst, src, op);
-  return 0;
 }
 
 // The conversion worker of one format pair.
@@ -151,15 +177,12 @@ template <class D, class S>
 int ConvertBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std::int32_t y,
                 const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   const auto pixel = [](std::uint8_t* d, const std::uint8_t* s) { ConvertPixel<D, S>(d, s); };
-  if constexpr (!IsRowCopy<D, S>() && !IsByteShuffle<D, S>() && (D::kBytes == 3 || S::kBytes == 3)) {
-    BlitSetup setup;
-    if (SetupBlit(dst, src, x, y, &setup, srcRect, dstSize, clip) != 0) return 1;
-    if (setup.unscaled) {
-      WalkUnscaledRows<D, S>(setup, dst, src, ConvertRowByFours<D, S>);
-    } else {
-      WalkBlit<D, S>(setup, dst, src, pixel);
-    }
-    return 0;
+  if constexpr (IsRowCopy<D, S>()) {
+    return RunConvertingBlit<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel);
+  } else if constexpr (AreByteChannelPair<D, S>()) {
+    return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel, ConvertRowOfBytes<D, S>());
+  } else if constexpr (D::kBytes == 3 || S::kBytes == 3) {
+    return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel, ConvertRowByFours<D, S>);
   } else {
     return RunConvertingBlit<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel);
   }

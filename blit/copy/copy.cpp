@@ -1,6 +1,7 @@
 #include "blit/copy/copy.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "blit/copy/convert.h"
 #include "blit/core/format_table.h"
@@ -57,6 +58,17 @@ struct ClearFamily {
       if (IsAligned<typename T::Word>(a.dst.pixels)) return FillWords<T>(a.dst.pixels, a.rect, value);
     }
     if constexpr (T::kBytes == 3) return FillThreeByteRows<T>(a.dst.pixels, a.rect, value);
+    if constexpr (T::kAlphaBits == 4) {
+      // Whole words rewritten with their byte 3 as it was: a row of plain
+      // word stores instead of a two- and a one-byte store a pixel.
+      WalkRect<T>(a.dst.pixels, a.rect, [value](std::uint8_t* d) {
+        std::uint32_t w;
+        std::memcpy(&w, d, 4);
+        w = (w & 0xFF000000u) | value;
+        std::memcpy(d, &w, 4);
+      });
+      return kBlitDone;
+    }
     WalkRect<T>(a.dst.pixels, a.rect, [value](std::uint8_t* d) { T::Store(d, value); });
     return kBlitDone;
   }

@@ -8,6 +8,7 @@
 
 #include "blit/copy/convert.h"
 #include "blit/copy/pixel_helpers.h"
+#include "blit/core/cpu_level.h"
 #include "blit/core/palette_map.h"
 #include "blit/testbench/harness.h"
 #include "blit/testbench/reference_ops.h"
@@ -56,8 +57,13 @@ class CopyPair : public ::testing::TestWithParam<Pair> {
 
 TEST_P(CopyPair, MatchesTheReferenceOverTheSweep) {
   const Pair p = GetParam();
-  EXPECT_TRUE(blittest::SweepAgainstReference(blit::CopyBlt, blittest::ReferenceConvert(p.dst, p.src), p.dst, p.src,
-                                              7, 150));
+  for (bool plainRegisters : {false, true}) {
+    DisableByteShuffleForTest(plainRegisters);
+    EXPECT_TRUE(blittest::SweepAgainstReference(blit::CopyBlt, blittest::ReferenceConvert(p.dst, p.src), p.dst,
+                                                p.src, 7, 150))
+        << plainRegisters;
+  }
+  DisableByteShuffleForTest(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blt, CopyPair, ::testing::ValuesIn(CopyPairs()), PairName);

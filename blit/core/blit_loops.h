@@ -87,6 +87,22 @@ int RunBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std:
   return 0;
 }
 
+// The same, for workers with a whole-row form: row(destination row, source
+// row, width) runs over unscaled set-ups (clipped or not), op over stretched
+// ones. The two must give the same bytes.
+template <class DstT, class SrcT, class Op, class Row>
+int RunBlitByRows(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std::int32_t y,
+                  const Rect* srcRect, const Size* dstSize, const Rect* clip, Op&& op, Row&& row) {
+  BlitSetup setup;
+  if (SetupBlit(dst, src, x, y, &setup, srcRect, dstSize, clip) != 0) return 1;
+  if (setup.unscaled) {
+    WalkUnscaledRows<DstT, SrcT>(setup, dst, src, row);
+  } else {
+    WalkBlit<DstT, SrcT>(setup, dst, src, op);
+  }
+  return 0;
+}
+
 // Runs op(destination pixel) over a rectangle (null: the whole clip
 // rectangle) cut to the buffer's clip rectangle. 1 when that is empty, else 0.
 template <class T, class Op>

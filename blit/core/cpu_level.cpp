@@ -3,6 +3,7 @@
 namespace {
 
 std::int32_t g_CpuLevel = CPU_LEVEL_UNKNOWN;
+bool g_ByteShuffleDisabled = false;
 
 std::int32_t ProbeCpuLevel() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -23,3 +24,17 @@ std::int32_t GetCpuLevel() {
 }
 
 void ForceCpuLevelForTest(std::int32_t level) { g_CpuLevel = level; }
+
+bool CpuHasByteShuffle() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool present = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return present && !g_ByteShuffleDisabled;
+#else
+  return false;
+#endif
+}
+
+void DisableByteShuffleForTest(bool disabled) { g_ByteShuffleDisabled = disabled; }

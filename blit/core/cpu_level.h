@@ -18,3 +18,9 @@ std::int32_t GetCpuLevel();
 // Tests force a level (for instance CPU_LEVEL_NO_MMX, so that both variants
 // run); CPU_LEVEL_UNKNOWN goes back to probing.
 void ForceCpuLevelForTest(std::int32_t level);
+
+// Whether the processor has the SSSE3 byte shuffle, which the conversions
+// between 8-bit-channel layouts use when it is there. Probed once.
+bool CpuHasByteShuffle();
+// Tests turn it off (true) to run the plain SSE2 forms, and back (false).
+void DisableByteShuffleForTest(bool disabled);

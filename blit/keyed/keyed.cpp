@@ -30,8 +30,10 @@ struct KeyedFamily {
   template <class D, class S>
   static int Run(const BlitArgs& a) {
     const std::uint32_t key = a.src.colorKey;
-    return RunBlit<D, S>(a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip,
-                         [key](std::uint8_t* d, const std::uint8_t* s) { KeyedPixel<D, S>(key, d, s); });
+    return RunBlitByRows<D, S>(
+        a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip,
+        [key](std::uint8_t* d, const std::uint8_t* s) { KeyedPixel<D, S>(key, d, s); },
+        [key](std::uint8_t* d, const std::uint8_t* s, std::int32_t width) { KeyedRow<D, S>(key, d, s, width); });
   }
 };
 

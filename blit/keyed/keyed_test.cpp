@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "blit/core/cpu_level.h"
 #include "blit/testbench/harness.h"
 #include "blit/testbench/reference_blend.h"
 #include "blit/testbench/reference_ops.h"
@@ -42,20 +43,39 @@ bool IsKeyedPair(std::int32_t d, std::int32_t s) {
 
 class KeyedPair : public ::testing::TestWithParam<Pair> {};
 
-TEST_P(KeyedPair, SkipsTheKeyOverTheSweep) {
-  const Pair p = GetParam();
-  for (std::uint32_t seed : {1u, 2u}) {
-    std::uint32_t key = 0;
-    const TestSurface src = blittest::KeyedTestSource(p.src, seed * 2 + 2, &key);
-    const TestSurface dst(p.dst, 23, 13, seed * 2 + 1);
-    blittest::OperationExtras extras;
-    extras.srcKey = key;
-    const blittest::PixelRule rule =
-        blittest::ReferenceKeyedRule(blittest::ReferenceConvert(p.dst, p.src), p.src, key);
-    for (const blittest::BlitCase& c : blittest::SweepCases(seed, 150, Size{19, 11}, Size{23, 13})) {
-      ASSERT_TRUE(blittest::MatchesReference(blit::KeyedBlt, rule, dst, src, c, extras));
+// The keyed source of the sweeps with its pixels instead keyed in runs of
+// five along the rows, so that whole groups of pixels are the key or none is.
+TestSurface KeyRuns(std::int32_t format, std::uint32_t seed, std::uint32_t key) {
+  TestSurface src(format, 19, 11, seed);
+  const std::uint32_t bits = blittest::KeyBits(format);
+  for (int y = 0; y < src.Height(); ++y) {
+    for (int x = 0; x < src.Width(); ++x) {
+      if ((x / 5 + y) % 2 == 0) src.SetRaw(x, y, (src.Raw(x, y) & ~bits) | key);
     }
   }
+  return src;
+}
+
+TEST_P(KeyedPair, SkipsTheKeyOverTheSweep) {
+  const Pair p = GetParam();
+  for (bool plainRegisters : {false, true}) {
+    DisableByteShuffleForTest(plainRegisters);
+    for (std::uint32_t seed : {1u, 2u}) {
+      std::uint32_t key = 0;
+      const TestSurface scattered = blittest::KeyedTestSource(p.src, seed * 2 + 2, &key);
+      const TestSurface dst(p.dst, 23, 13, seed * 2 + 1);
+      blittest::OperationExtras extras;
+      extras.srcKey = key;
+      const blittest::PixelRule rule =
+          blittest::ReferenceKeyedRule(blittest::ReferenceConvert(p.dst, p.src), p.src, key);
+      for (const TestSurface& src : {scattered, KeyRuns(p.src, seed, key)}) {
+        for (const blittest::BlitCase& c : blittest::SweepCases(seed, 150, Size{19, 11}, Size{23, 13})) {
+          ASSERT_TRUE(blittest::MatchesReference(blit::KeyedBlt, rule, dst, src, c, extras)) << plainRegisters;
+        }
+      }
+    }
+  }
+  DisableByteShuffleForTest(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyed, KeyedPair, ::testing::ValuesIn(kKeyedPairs),
