@@ -54,8 +54,9 @@ AlphaRamp BuildAlphaRamp(std::int32_t low, std::int32_t high, std::int32_t alpha
   const std::int64_t lo = low, hi = high;
   for (std::int64_t i = 0; i <= std::min<std::int64_t>(lo, 255); ++i) ramp[i] = static_cast<std::uint8_t>(alphaLow);
   for (std::int64_t i = std::max<std::int64_t>(lo + 1, 0); i <= std::min<std::int64_t>(hi - 1, 255); ++i) {
-    const std::int64_t v = alphaLow + (std::int64_t{alphaHigh} - alphaLow) * (i - lo) / (hi - lo);
-    ramp[i] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(v, 0, 255));
+    // The product needs more than 64 bits at the ends of the 32-bit ranges.
+    const __int128 v = alphaLow + static_cast<__int128>(std::int64_t{alphaHigh} - alphaLow) * (i - lo) / (hi - lo);
+    ramp[i] = static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v));
   }
   for (std::int64_t i = std::max<std::int64_t>(hi, 0); i <= 255; ++i) ramp[i] = static_cast<std::uint8_t>(alphaHigh);
   return ramp;

@@ -15,7 +15,10 @@ using blittest::TestSurface;
 // The ramp entry written from the rules, last rule first.
 int ReferenceRampEntry(int i, std::int64_t lo, std::int64_t hi, std::int64_t aLo, std::int64_t aHi) {
   if (i >= std::max<std::int64_t>(hi, 0)) return static_cast<int>(aHi & 0xFF);
-  if (i > lo) return static_cast<int>(std::clamp<std::int64_t>(aLo + (aHi - aLo) * (i - lo) / (hi - lo), 0, 255));
+  if (i > lo) {
+    const __int128 v = aLo + static_cast<__int128>(aHi - aLo) * (i - lo) / (hi - lo);
+    return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v);
+  }
   return static_cast<int>(aLo & 0xFF);
 }
 
