@@ -79,6 +79,7 @@ const std::vector<Rule>& number_rules() {
         Span{741, 741}, Span{766, 766}, Span{845, 845}, Span{1202, 1202}, Span{1257, 1257}, Span{1514, 1519}},
        monster_of_kind(CARD_KIND_EFFECT)},
       {"effect monsters by number", {730, 812, 1241, 1334, 1526}, kMonster},
+      {"the monster the end phase sends to the graveyard", {22}, monster_of_kind(CARD_KIND_EFFECT)},
       {"equip cards", {Span{300, 316}, Span{318, 318}, Span{320, 327}, Span{651, 651}, Span{653, 653}, Span{656, 656},
                        Span{667, 667}, Span{962, 962}, Span{1012, 1013}, Span{1042, 1042}, Span{1046, 1047},
                        Span{1058, 1058}, Span{1060, 1060}, Span{1068, 1068}, Span{1182, 1182}, Span{1313, 1313},

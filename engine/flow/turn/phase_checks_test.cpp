@@ -245,6 +245,15 @@ TEST_F(PhaseCheckTest, ACountdownAtOneDestroysTheMonster) {
   EXPECT_EQ(posted(EVT_COUNTDOWN_SET).size(), 2u);
 }
 
+TEST_F(PhaseCheckTest, Card22LeavesTheTurnPlayersFieldForTheGraveyardAtTheEnd) {
+  board.monster(0, 3, 22);
+  board.monster(1, 1, 22);  // the opponent's copy stays until his own turn ends
+  end_of(0);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), 22);
+  EXPECT_TRUE(zone_is_empty(duel, 0, 3));
+  EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 1), 22);
+}
+
 TEST_F(PhaseCheckTest, ASkippedTurnsEndPostsNothingOfItsOwn) {
   ZoneRecord& z = board.spell(1, 5, 347);
   z.state = static_cast<u16>(z.state | 2 << zone_state::kCounterShift);
