@@ -60,7 +60,7 @@ void SetSoundOutputFactory(SoundOutputFactory factory) {
 }
 
 std::unique_ptr<os::AudioOutput> CreateDefaultSoundOutput() {
-  if (auto sdl = os::CreateSdlAudioOutput(os::AudioSpec{})) return sdl;
+  if (auto sdl = os::CreateSdlAudioOutput(os::AudioLayout{})) return sdl;
   return std::make_unique<os::NullAudioOutput>(os::NullAudioOutput::Pace::kRealTime);
 }
 

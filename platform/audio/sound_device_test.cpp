@@ -98,7 +98,7 @@ TEST_F(SoundDeviceTest, OpenResultsTellWhatFailed) {
     EXPECT_EQ(buffer.Create(4), nullptr);
   }
   SetSoundOutputFactory([] {
-    return std::make_unique<os::NullAudioOutput>(os::NullAudioOutput::Pace::kByHand, os::AudioSpec{0, 2, 256});
+    return std::make_unique<os::NullAudioOutput>(os::NullAudioOutput::Pace::kByHand, os::AudioLayout{0, 2, 256});
   });
   DeviceReference ref;
   EXPECT_EQ(g_SoundDeviceResult, 3);

@@ -7,7 +7,7 @@
 
 struct MixerCore {
   std::mutex mutex;
-  os::AudioSpec spec;
+  os::AudioLayout layout;
   std::vector<CMixBuffer*> buffers;
   std::vector<std::int32_t> mix;
 };
@@ -210,7 +210,7 @@ void CMixBuffer::MixInto(std::int32_t* mix, std::size_t frames, std::uint32_t ou
 
 CSoundMixer::CSoundMixer(std::unique_ptr<os::AudioOutput> output)
     : core_(std::make_shared<MixerCore>()), output_(std::move(output)) {
-  if (output_) core_->spec = output_->Spec();
+  if (output_) core_->layout = output_->Layout();
 }
 
 CSoundMixer::~CSoundMixer() {
@@ -218,11 +218,11 @@ CSoundMixer::~CSoundMixer() {
 }
 
 bool CSoundMixer::Start() {
-  if (!output_ || core_->spec.rate == 0 || (core_->spec.channels != 1 && core_->spec.channels != 2)) return false;
+  if (!output_ || core_->layout.rate == 0 || (core_->layout.channels != 1 && core_->layout.channels != 2)) return false;
   return output_->Start([this](std::int16_t* out, std::size_t frames) { Render(out, frames); });
 }
 
-os::AudioSpec CSoundMixer::OutputSpec() const { return core_->spec; }
+os::AudioLayout CSoundMixer::OutputLayout() const { return core_->layout; }
 
 SoundResult CSoundMixer::CreateBuffer(const SoundBufferDesc& desc, std::shared_ptr<CMixBuffer>* buffer) {
   if (buffer == nullptr) return SoundResult::kInvalidParam;
@@ -263,11 +263,11 @@ void CSoundMixer::LoseAllBuffers() {
 
 void CSoundMixer::Render(std::int16_t* out, std::size_t frames) {
   std::lock_guard lock(core_->mutex);
-  const os::AudioSpec& spec = core_->spec;
-  const std::size_t samples = frames * spec.channels;
+  const os::AudioLayout& layout = core_->layout;
+  const std::size_t samples = frames * layout.channels;
   core_->mix.assign(samples, 0);
   for (CMixBuffer* buffer : core_->buffers) {
-    if (buffer->playing_ && !buffer->lost_) buffer->MixInto(core_->mix.data(), frames, spec.rate, spec.channels);
+    if (buffer->playing_ && !buffer->lost_) buffer->MixInto(core_->mix.data(), frames, layout.rate, layout.channels);
   }
   for (std::size_t i = 0; i < samples; ++i) out[i] = Clamp16(core_->mix[i]);
 }

@@ -133,7 +133,7 @@ class CSoundMixer {
   // Mixes `frames` output frames of every playing buffer into `out`.
   void Render(std::int16_t* out, std::size_t frames);
 
-  os::AudioSpec OutputSpec() const;
+  os::AudioLayout OutputLayout() const;
   os::AudioOutput* output() const { return output_.get(); }
 
  private:

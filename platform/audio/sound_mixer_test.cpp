@@ -12,7 +12,7 @@ class MixerTest : public ::testing::Test {
  protected:
   MixerTest() {
     auto output = std::make_unique<os::NullAudioOutput>(os::NullAudioOutput::Pace::kByHand,
-                                                         os::AudioSpec{kOutRate, 2, 256});
+                                                         os::AudioLayout{kOutRate, 2, 256});
     output_ = output.get();
     mixer_ = std::make_unique<CSoundMixer>(std::move(output));
     EXPECT_TRUE(mixer_->Start());

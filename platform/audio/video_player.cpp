@@ -28,7 +28,7 @@ void SetVideoHost(VideoHost host) { Host() = std::move(host); }
 
 bool IsVideoStreamAvailable() { return g_videoStreamAvailable; }
 
-VideoDrawPlan PlanVideoDraw(const VideoDrawSpec& s) {
+VideoDrawPlan PlanVideoDraw(const VideoDrawRequest& s) {
   VideoDrawPlan plan;
   const std::int32_t w = s.videoWidth;
   const std::int32_t h = s.videoHeight;
@@ -202,7 +202,7 @@ CVideoImage* CVideoPlayer::GetFrameImage() {
   return frameImage_.get();
 }
 
-VideoDrawSpec CVideoPlayer::DrawSpec() const {
+VideoDrawRequest CVideoPlayer::DrawRequest() const {
   return {videoWidth_, videoHeight_, drawWidth_, drawHeight_, x_, y_, stretch_, keepAspect_ != 0, centre_ != 0};
 }
 
@@ -212,7 +212,7 @@ VideoDrawPlan CVideoPlayer::NextFrame() {
     Stop();
     return {};
   }
-  return PlanVideoDraw(DrawSpec());
+  return PlanVideoDraw(DrawRequest());
 }
 
 void CVideoPlayer::OnDisplay(CVideoDrawTarget& target) {

@@ -115,7 +115,7 @@ bool IsVideoStreamAvailable();
 
 // ---- Draw geometry --------------------------------------------------------------
 
-struct VideoDrawSpec {
+struct VideoDrawRequest {
   std::int32_t videoWidth = 0;
   std::int32_t videoHeight = 0;
   std::int32_t areaWidth = 0;
@@ -132,7 +132,7 @@ struct VideoDrawPlan {
   bool stretch = false;
   bool IsEmpty() const { return from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0; }
 };
-VideoDrawPlan PlanVideoDraw(const VideoDrawSpec& spec);
+VideoDrawPlan PlanVideoDraw(const VideoDrawRequest& request);
 
 // ---- Players --------------------------------------------------------------------
 
@@ -210,7 +210,7 @@ class CVideoPlayer final : public CVideoMediaPlayer {
   // buffer, or onto the software screen's image.
   void OnDisplay(CVideoDrawTarget& target);
   void OnScreen(CVideoDrawTarget& target);
-  VideoDrawSpec DrawSpec() const;
+  VideoDrawRequest DrawRequest() const;
 
  private:
   // The geometry of this frame, or an empty plan when nothing is drawn.

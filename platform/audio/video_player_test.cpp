@@ -10,7 +10,7 @@ namespace {
 
 struct GeometryCase {
   const char* what;
-  VideoDrawSpec spec;
+  VideoDrawRequest request;
   VideoRect from;
   VideoRect to;
 };
@@ -27,10 +27,10 @@ TEST(VideoGeometry, PlacesTheFrameInTheDrawArea) {
       {"clipped to a smaller area", {320, 240, 200, 300, 7, 8, false, false, true}, {0, 0, 200, 240}, {7, 8, 200, 240}},
   };
   for (const GeometryCase& c : cases) {
-    const VideoDrawPlan plan = PlanVideoDraw(c.spec);
+    const VideoDrawPlan plan = PlanVideoDraw(c.request);
     EXPECT_EQ(plan.from, c.from) << c.what;
     EXPECT_EQ(plan.to, c.to) << c.what;
-    EXPECT_EQ(plan.stretch, c.spec.stretch) << c.what;
+    EXPECT_EQ(plan.stretch, c.request.stretch) << c.what;
     EXPECT_FALSE(plan.IsEmpty()) << c.what;
   }
 }

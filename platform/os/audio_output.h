@@ -14,7 +14,7 @@
 
 namespace os {
 
-struct AudioSpec {
+struct AudioLayout {
   std::uint32_t rate = 44100;     // frames per second
   std::uint16_t channels = 2;     // 1 or 2
   std::uint16_t blockFrames = 1024;  // frames the device asks for at a time
@@ -31,13 +31,13 @@ class AudioOutput {
   // Stops pulling; when it returns, `render` is no longer running or called.
   virtual void Stop() = 0;
   // The format the render function must fill.
-  virtual AudioSpec Spec() const = 0;
+  virtual AudioLayout Layout() const = 0;
 };
 
 // The default sound device through SDL (honours SDL_AUDIODRIVER); null when
-// the host has no usable sound device. The spec it got may differ from the one
+// the host has no usable sound device. The layout it got may differ from the one
 // asked for.
-std::unique_ptr<AudioOutput> CreateSdlAudioOutput(const AudioSpec& wanted);
+std::unique_ptr<AudioOutput> CreateSdlAudioOutput(const AudioLayout& wanted);
 
 // An output without a device. In real time it renders as many frames as the
 // process clock (clock.h) says have passed, on a thread of its own; by hand it
@@ -45,14 +45,14 @@ std::unique_ptr<AudioOutput> CreateSdlAudioOutput(const AudioSpec& wanted);
 class NullAudioOutput final : public AudioOutput {
  public:
   enum class Pace { kRealTime, kByHand };
-  explicit NullAudioOutput(Pace pace, const AudioSpec& spec = AudioSpec{});
+  explicit NullAudioOutput(Pace pace, const AudioLayout& layout = AudioLayout{});
   ~NullAudioOutput() override;
   NullAudioOutput(const NullAudioOutput&) = delete;
   NullAudioOutput& operator=(const NullAudioOutput&) = delete;
 
   bool Start(AudioRender render) override;
   void Stop() override;
-  AudioSpec Spec() const override { return spec_; }
+  AudioLayout Layout() const override { return layout_; }
 
   // By hand: renders `frames` frames now and returns them (frames * channels
   // samples); nothing when the output is not started.
@@ -63,7 +63,7 @@ class NullAudioOutput final : public AudioOutput {
   void RunRealTime();
 
   const Pace pace_;
-  const AudioSpec spec_;
+  const AudioLayout layout_;
   AudioRender render_;
   std::unique_ptr<RealTime> realTime_;
 };

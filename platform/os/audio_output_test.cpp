@@ -12,7 +12,7 @@ namespace os {
 namespace {
 
 TEST(NullAudioOutput, ByHandRendersOnlyWhenPumped) {
-  NullAudioOutput output(NullAudioOutput::Pace::kByHand, AudioSpec{8000, 2, 64});
+  NullAudioOutput output(NullAudioOutput::Pace::kByHand, AudioLayout{8000, 2, 64});
   EXPECT_TRUE(output.Pump(4).empty());  // not started
   std::size_t asked = 0;
   ASSERT_TRUE(output.Start([&](std::int16_t* out, std::size_t frames) {
@@ -29,7 +29,7 @@ TEST(NullAudioOutput, ByHandRendersOnlyWhenPumped) {
 TEST(NullAudioOutput, InRealTimeRendersWhatTheClockSaysHasPassed) {
   ManualClock clock(1000);
   ScopedClock use(clock);
-  NullAudioOutput output(NullAudioOutput::Pace::kRealTime, AudioSpec{8000, 1, 256});
+  NullAudioOutput output(NullAudioOutput::Pace::kRealTime, AudioLayout{8000, 1, 256});
   std::atomic<std::size_t> rendered{0};
   ASSERT_TRUE(output.Start([&](std::int16_t*, std::size_t frames) { rendered += frames; }));
   clock.Advance(250);
@@ -42,11 +42,11 @@ TEST(NullAudioOutput, InRealTimeRendersWhatTheClockSaysHasPassed) {
 TEST(SdlAudioOutput, PullsSamplesThroughTheCallback) {
   // SDL's dummy sound driver, unless the run chose another.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  auto output = CreateSdlAudioOutput(AudioSpec{});
+  auto output = CreateSdlAudioOutput(AudioLayout{});
   if (!output) GTEST_SKIP() << "no SDL sound driver";
-  const AudioSpec spec = output->Spec();
-  EXPECT_GT(spec.rate, 0u);
-  EXPECT_TRUE(spec.channels == 1 || spec.channels == 2);
+  const AudioLayout layout = output->Layout();
+  EXPECT_GT(layout.rate, 0u);
+  EXPECT_TRUE(layout.channels == 1 || layout.channels == 2);
   std::atomic<std::size_t> rendered{0};
   ASSERT_TRUE(output->Start([&](std::int16_t*, std::size_t frames) { rendered += frames; }));
   EXPECT_TRUE(WaitFor([&] { return rendered.load() > 0; }));

@@ -18,13 +18,13 @@ struct NullAudioOutput::RealTime {
   Event stop{Event::Mode::kManualReset};
 };
 
-NullAudioOutput::NullAudioOutput(Pace pace, const AudioSpec& spec) : pace_(pace), spec_(spec) {}
+NullAudioOutput::NullAudioOutput(Pace pace, const AudioLayout& layout) : pace_(pace), layout_(layout) {}
 
 NullAudioOutput::~NullAudioOutput() { Stop(); }
 
 bool NullAudioOutput::Start(AudioRender render) {
   Stop();
-  if (!render || spec_.rate == 0 || spec_.channels == 0) return false;
+  if (!render || layout_.rate == 0 || layout_.channels == 0) return false;
   render_ = std::move(render);
   if (pace_ == Pace::kByHand) return true;
   realTime_ = std::make_unique<RealTime>();
@@ -48,20 +48,20 @@ void NullAudioOutput::Stop() {
 
 std::vector<std::int16_t> NullAudioOutput::Pump(std::size_t frames) {
   if (!render_ || pace_ != Pace::kByHand) return {};
-  std::vector<std::int16_t> out(frames * spec_.channels);
+  std::vector<std::int16_t> out(frames * layout_.channels);
   render_(out.data(), frames);
   return out;
 }
 
 void NullAudioOutput::RunRealTime() {
-  std::vector<std::int16_t> block(std::size_t{spec_.blockFrames} * spec_.channels);
+  std::vector<std::int16_t> block(std::size_t{layout_.blockFrames} * layout_.channels);
   const std::uint32_t startMs = realTime_->startMs;
   std::uint64_t framesDone = 0;
   while (realTime_->stop.Wait(kRealTimeTickMs) == WaitResult::kTimeout) {
     const std::uint64_t elapsedMs = static_cast<std::uint32_t>(TickCount() - startMs);
-    const std::uint64_t framesDue = elapsedMs * spec_.rate / 1000;
+    const std::uint64_t framesDue = elapsedMs * layout_.rate / 1000;
     while (framesDone < framesDue) {
-      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(framesDue - framesDone, spec_.blockFrames));
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(framesDue - framesDone, layout_.blockFrames));
       render_(block.data(), n);
       framesDone += n;
     }

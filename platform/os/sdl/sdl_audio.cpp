@@ -17,7 +17,7 @@ class SdlAudioOutput final : public AudioOutput {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  bool Open(const AudioSpec& wanted) {
+  bool Open(const AudioLayout& wanted) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       std::fprintf(stderr, "sound: %s\n", SDL_GetError());
       return false;
@@ -38,9 +38,9 @@ class SdlAudioOutput final : public AudioOutput {
       std::fprintf(stderr, "sound: %s\n", SDL_GetError());
       return false;
     }
-    spec_.rate = static_cast<std::uint32_t>(have.freq);
-    spec_.channels = have.channels;
-    spec_.blockFrames = have.samples;
+    layout_.rate = static_cast<std::uint32_t>(have.freq);
+    layout_.channels = have.channels;
+    layout_.blockFrames = have.samples;
     return true;
   }
 
@@ -62,12 +62,12 @@ class SdlAudioOutput final : public AudioOutput {
     SDL_UnlockAudioDevice(device_);
   }
 
-  AudioSpec Spec() const override { return spec_; }
+  AudioLayout Layout() const override { return layout_; }
 
  private:
   static void Callback(void* self, Uint8* stream, int length) {
     auto* output = static_cast<SdlAudioOutput*>(self);
-    const std::size_t frameBytes = sizeof(std::int16_t) * output->spec_.channels;
+    const std::size_t frameBytes = sizeof(std::int16_t) * output->layout_.channels;
     if (output->render_) {
       output->render_(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / frameBytes);
     } else {
@@ -76,13 +76,13 @@ class SdlAudioOutput final : public AudioOutput {
   }
 
   SDL_AudioDeviceID device_ = 0;
-  AudioSpec spec_;
+  AudioLayout layout_;
   AudioRender render_;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> CreateSdlAudioOutput(const AudioSpec& wanted) {
+std::unique_ptr<AudioOutput> CreateSdlAudioOutput(const AudioLayout& wanted) {
   auto output = std::make_unique<SdlAudioOutput>();
   if (!output->Open(wanted)) return nullptr;
   return output;
