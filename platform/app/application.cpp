@@ -14,7 +14,7 @@ namespace {
 
 // The registry of thread contexts and the running-application count share one lock.
 struct Registry {
-  os::RecursiveLock lock;
+  CCriticalSection lock;
   std::vector<std::unique_ptr<ThreadContext>> contexts;
   int runningApps = 0;
 };
@@ -23,12 +23,6 @@ Registry& TheRegistry() {
   static Registry registry;
   return registry;
 }
-
-struct ScopedLock {
-  explicit ScopedLock(os::RecursiveLock& lock) : lock_(lock) { lock_.Lock(); }
-  ~ScopedLock() { lock_.Unlock(); }
-  os::RecursiveLock& lock_;
-};
 
 std::atomic<CApplication*> g_MainApp{nullptr};
 std::atomic<bool> g_fullScreen{false};
@@ -55,7 +49,7 @@ ThreadContext* CallerContext() {
 
 void RegisterThreadApp(CApplication* app) {
   Registry& r = TheRegistry();
-  ScopedLock hold(r.lock);
+  CScopedLock hold(r.lock);
   const std::uint32_t me = os::CurrentThreadId();
   for (auto& context : r.contexts) {
     if (context->app == app) {
@@ -71,7 +65,7 @@ void RegisterThreadApp(CApplication* app) {
 
 ScopedThreadContext::ScopedThreadContext() {
   Registry& r = TheRegistry();
-  ScopedLock hold(r.lock);
+  CScopedLock hold(r.lock);
   auto context = std::make_unique<ThreadContext>();
   context->threadId = os::CurrentThreadId();
   context_ = context.get();
@@ -80,37 +74,37 @@ ScopedThreadContext::ScopedThreadContext() {
 
 ScopedThreadContext::~ScopedThreadContext() {
   Registry& r = TheRegistry();
-  ScopedLock hold(r.lock);
+  CScopedLock hold(r.lock);
   std::erase_if(r.contexts, [this](const auto& context) { return context.get() == context_; });
 }
 
 void UnregisterThreadApp(CApplication* app) {
   Registry& r = TheRegistry();
-  ScopedLock hold(r.lock);
+  CScopedLock hold(r.lock);
   std::erase_if(r.contexts, [app](const auto& context) { return context->app == app; });
 }
 
 void SetThreadRoot(CThreadRoot* root) {
-  ScopedLock hold(TheRegistry().lock);
+  CScopedLock hold(TheRegistry().lock);
   if (ThreadContext* context = CallerContext()) context->root = root;
 }
 
 void ClearThreadRoot(CThreadRoot* root) {
   Registry& r = TheRegistry();
-  ScopedLock hold(r.lock);
+  CScopedLock hold(r.lock);
   for (auto& context : r.contexts) {
     if (context->root == root) context->root = nullptr;
   }
 }
 
 void SetThreadDisplay(CDisplayBase* display) {
-  ScopedLock hold(TheRegistry().lock);
+  CScopedLock hold(TheRegistry().lock);
   if (ThreadContext* context = CallerContext()) context->display = display;
 }
 
 void ClearThreadDisplay(CDisplayBase* display) {
   Registry& r = TheRegistry();
-  ScopedLock hold(r.lock);
+  CScopedLock hold(r.lock);
   const std::uint32_t me = os::CurrentThreadId();
   for (auto& context : r.contexts) {
     if (context->threadId == me && context->display == display) context->display = nullptr;
@@ -118,25 +112,25 @@ void ClearThreadDisplay(CDisplayBase* display) {
 }
 
 CApplication* GetThreadApp() {
-  ScopedLock hold(TheRegistry().lock);
+  CScopedLock hold(TheRegistry().lock);
   const ThreadContext* context = CallerContext();
   return context ? context->app : nullptr;
 }
 
 CDisplayBase* GetThreadDisplay() {
-  ScopedLock hold(TheRegistry().lock);
+  CScopedLock hold(TheRegistry().lock);
   const ThreadContext* context = CallerContext();
   return context ? context->display : nullptr;
 }
 
 void* GetThreadCanvas() {
-  ScopedLock hold(TheRegistry().lock);
+  CScopedLock hold(TheRegistry().lock);
   const ThreadContext* context = CallerContext();
   return context ? context->canvas : nullptr;
 }
 
 CThreadRoot* GetThreadRoot() {
-  ScopedLock hold(TheRegistry().lock);
+  CScopedLock hold(TheRegistry().lock);
   const ThreadContext* context = CallerContext();
   return context ? context->root : nullptr;
 }
@@ -148,24 +142,24 @@ int GetThreadRenderKind() {
 }
 
 void IncRunningApps() {
-  ScopedLock hold(TheRegistry().lock);
+  CScopedLock hold(TheRegistry().lock);
   ++TheRegistry().runningApps;
 }
 
 void DecRunningApps() {
-  ScopedLock hold(TheRegistry().lock);
+  CScopedLock hold(TheRegistry().lock);
   --TheRegistry().runningApps;
 }
 
 int GetRunningApps() {
-  ScopedLock hold(TheRegistry().lock);
+  CScopedLock hold(TheRegistry().lock);
   return TheRegistry().runningApps;
 }
 
 void StopAllApps() {
   {
     Registry& r = TheRegistry();
-    ScopedLock hold(r.lock);
+    CScopedLock hold(r.lock);
     for (auto& context : r.contexts) {
       if (context->app) context->app->CThread::RequestStop();
     }

@@ -16,12 +16,6 @@ std::unique_ptr<os::HostWindow> MakeHostWindow() {
   return g_factory ? g_factory() : os::CreateSdlWindow();
 }
 
-struct ScopedLock {
-  explicit ScopedLock(os::RecursiveLock& lock) : lock_(lock) { lock_.Lock(); }
-  ~ScopedLock() { lock_.Unlock(); }
-  os::RecursiveLock& lock_;
-};
-
 }  // namespace
 
 void SetHostWindowFactory(HostWindowFactory factory) {
@@ -44,23 +38,23 @@ std::uint32_t MenuCommandForKey(std::uint8_t virtualKey, bool control, bool alt)
 }
 
 void CWindowListenerList::Add(CWindowListener* listener) {
-  ScopedLock hold(lock_);
+  CScopedLock hold(lock_);
   listeners_.push_back(listener);
 }
 
 void CWindowListenerList::Remove(CWindowListener* listener) {
-  ScopedLock hold(lock_);
+  CScopedLock hold(lock_);
   listeners_.remove(listener);
 }
 
 std::size_t CWindowListenerList::Count() const {
-  ScopedLock hold(lock_);
+  CScopedLock hold(lock_);
   return listeners_.size();
 }
 
 std::int64_t CWindowListenerList::Dispatch(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
                                            std::int64_t lParam) {
-  ScopedLock hold(lock_);
+  CScopedLock hold(lock_);
   // A listener may remove itself while it is called: walk a copy.
   const std::vector<CWindowListener*> snapshot(listeners_.begin(), listeners_.end());
   for (CWindowListener* listener : snapshot) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/os/thread.h"
+#include "platform/app/critical_section.h"
 #include "platform/os/window.h"
 
 // The window handle the rest of the program passes around.
@@ -46,7 +46,7 @@ class CWindowListenerList {
   std::size_t Count() const;
 
  private:
-  mutable os::RecursiveLock lock_;
+  mutable CCriticalSection lock_;
   std::list<CWindowListener*> listeners_;
 };
 
