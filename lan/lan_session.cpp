@@ -1,5 +1,7 @@
 #include "lan/lan_session.h"
 
+#include "platform/files/little_endian.h"
+
 #include <cstring>
 
 #include "lan/lan_text.h"
@@ -8,15 +10,6 @@ CLanSession* g_LanSession = nullptr;
 
 namespace {
 
-void PutLe(std::uint8_t* out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t GetLe(const std::uint8_t* in, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
-  return value;
-}
 
 }  // namespace
 
@@ -113,8 +106,8 @@ bool CLanSession::Send(const void* payload, int length) {
   const auto n = static_cast<std::size_t>(length);
   std::vector<std::uint8_t> packet(kLanPacketHeaderBytes + n);
   packet[0] = kLanPacketTag;
-  PutLe(&packet[1], playerIds_[0], 4);
-  PutLe(&packet[5], static_cast<std::uint32_t>(n), 2);
+  StoreLe32(&packet[1], playerIds_[0]);
+  StoreLe16(&packet[5], static_cast<std::uint16_t>(n));
   if (n != 0) std::memcpy(&packet[kLanPacketHeaderBytes], payload, n);
   if (peer_ && peer_->SendTo(playerIds_[1], packet.data(), packet.size())) return true;
   BreakLink();
@@ -168,7 +161,7 @@ void CLanSession::OnPlayerDestroyed(os::NetPlayerId) { --playerCount_; }
 void CLanSession::OnReceive(os::NetPlayerId, const std::uint8_t* data, std::size_t size) {
   // The sender id is not looked at; the length must account for every byte.
   if (size < kLanPacketHeaderBytes || data[0] != kLanPacketTag) return;
-  if (kLanPacketHeaderBytes + GetLe(&data[5], 2) != size) return;
+  if (kLanPacketHeaderBytes + LoadLe16(&data[5]) != size) return;
   bool overflow = false;
   {
     std::lock_guard lock(receiveLock_);

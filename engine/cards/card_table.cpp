@@ -1,5 +1,7 @@
 #include "engine/cards/card_table.h"
 
+#include "platform/files/little_endian.h"
+
 namespace {
 
 const char kEmptyText[] = "";
@@ -29,17 +31,14 @@ std::uint16_t CardTable::u16(std::size_t i) const {
   if (i >= count(2)) {
     return 0;
   }
-  const std::uint8_t* p = bytes_.data() + i * 2;
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+  return LoadLe16(bytes_.data() + i * 2);
 }
 
 std::uint32_t CardTable::u32(std::size_t i) const {
   if (i >= count(4)) {
     return 0;
   }
-  const std::uint8_t* p = bytes_.data() + i * 4;
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+  return LoadLe32(bytes_.data() + i * 4);
 }
 
 const char* CardTable::text_at(std::uint32_t offset) const {

@@ -1,5 +1,7 @@
 #include "platform/files/archive.h"
 
+#include "platform/files/little_endian.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -17,11 +19,6 @@ constexpr unsigned kNameStep = 107;
 // The largest output LZSS makes of n stored bytes: every flag byte brings
 // eight matches of two bytes and at most 18 bytes each.
 std::uint64_t LzssMaxOutput(std::uint64_t stored) { return (stored / 17 + 1) * 8 * kLzssMaxMatch; }
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 std::mutex g_cacheMutex;
 // Every archive directory read so far, kept for the whole run.
@@ -91,7 +88,7 @@ std::optional<ArchiveDirectory> ParseArchiveIndex(std::span<const std::uint8_t> 
       std::memcmp(bytes.data(), ARCHIVE_SIGNATURE, sizeof(ARCHIVE_SIGNATURE)) != 0) {
     return std::nullopt;
   }
-  const std::uint64_t count = ReadU32(bytes.data() + 8);
+  const std::uint64_t count = LoadLe32(bytes.data() + 8);
   const std::uint64_t indexEnd = kArchiveHeaderSize + count * kArchiveEntrySize;
   if (indexEnd > bytes.size() || indexEnd > fileSize) return std::nullopt;
   ArchiveDirectory directory;
@@ -103,9 +100,9 @@ std::optional<ArchiveDirectory> ParseArchiveIndex(std::span<const std::uint8_t> 
     ArchiveEntry entry;
     entry.name.assign(reinterpret_cast<const char*>(record), static_cast<std::size_t>(nameEnd - record));
     ArchiveNameStep(entry.name);
-    entry.offset = ReadU32(record + 256);
-    entry.size = ReadU32(record + 260);
-    entry.storedSize = ReadU32(record + 264);
+    entry.offset = LoadLe32(record + 256);
+    entry.size = LoadLe32(record + 260);
+    entry.storedSize = LoadLe32(record + 264);
     const bool packed = entry.size != entry.storedSize;
     if (static_cast<std::uint64_t>(entry.offset) + entry.storedSize > fileSize ||
         (packed && entry.size > LzssMaxOutput(entry.storedSize))) {
@@ -120,7 +117,7 @@ std::optional<ArchiveDirectory> ReadArchiveIndex(os::File& file) {
   const auto fileSize = file.Size();
   std::vector<std::uint8_t> bytes(kArchiveHeaderSize);
   if (!fileSize || file.Read(bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
-  const std::uint64_t indexSize = kArchiveHeaderSize + std::uint64_t{ReadU32(bytes.data() + 8)} * kArchiveEntrySize;
+  const std::uint64_t indexSize = kArchiveHeaderSize + std::uint64_t{LoadLe32(bytes.data() + 8)} * kArchiveEntrySize;
   if (std::memcmp(bytes.data(), ARCHIVE_SIGNATURE, sizeof(ARCHIVE_SIGNATURE)) != 0 || indexSize > *fileSize) {
     return std::nullopt;
   }

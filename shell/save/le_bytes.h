@@ -6,24 +6,24 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/files/little_endian.h"
+
 namespace save_bytes {
 
 inline std::uint16_t GetU16(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+  return LoadLe16(bytes.data() + offset);
 }
 
 inline std::uint32_t GetU32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) | (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
+  return LoadLe32(bytes.data() + offset);
 }
 
 inline void PutU16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
-  bytes[offset] = static_cast<std::uint8_t>(value);
-  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+  StoreLe16(bytes.data() + offset, value);
 }
 
 inline void PutU32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  StoreLe32(bytes.data() + offset, value);
 }
 
 }  // namespace save_bytes

@@ -1,5 +1,7 @@
 #include "tools/archive/archive_packer.h"
 
+#include "platform/files/little_endian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -44,7 +46,7 @@ bool Collect(const std::string& folder, const std::string& prefix, std::vector<P
 }
 
 void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  StoreLe32(&out[at], static_cast<std::uint32_t>(value));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/compile_cards/card_compiler.h"
 
+#include "platform/files/little_endian.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -11,14 +13,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put16(Bytes& b, std::size_t i, std::uint16_t v) {
-  b[i * 2] = static_cast<std::uint8_t>(v);
-  b[i * 2 + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void put32(Bytes& b, std::size_t i, std::uint32_t v) {
-  for (std::size_t k = 0; k < 4; ++k) b[i * 4 + k] = static_cast<std::uint8_t>(v >> (8 * k));
-}
+// Entry i of a table of 16- or 32-bit numbers.
+void put16(Bytes& b, std::size_t i, std::uint16_t v) { StoreLe16(&b[i * 2], v); }
+void put32(Bytes& b, std::size_t i, std::uint32_t v) { StoreLe32(&b[i * 4], v); }
 
 std::optional<std::string> read_text_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
