@@ -17,10 +17,3 @@ class CDisplay : public CDisplayBase {
 
 // The calling thread's display, or null (every registered display is a CDisplay).
 inline CDisplay* CurrentDisplay() { return static_cast<CDisplay*>(GetThreadDisplay()); }
-
-// What GetThreadRenderKind answers.
-enum RenderKind : std::int32_t {
-  RENDER_KIND_NONE = 0,
-  RENDER_KIND_CANVAS = 2,   // a 32-bit software canvas (none is ever registered)
-  RENDER_KIND_DISPLAY = 3,
-};

@@ -135,10 +135,10 @@ CThreadRoot* GetThreadRoot() {
   return context ? context->root : nullptr;
 }
 
-int GetThreadRenderKind() {
-  if (GetThreadCanvas()) return 2;
-  if (GetThreadDisplay()) return 3;
-  return 0;
+RenderKind GetThreadRenderKind() {
+  if (GetThreadCanvas()) return RENDER_KIND_CANVAS;
+  if (GetThreadDisplay()) return RENDER_KIND_DISPLAY;
+  return RENDER_KIND_NONE;
 }
 
 void IncRunningApps() {

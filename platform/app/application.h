@@ -102,8 +102,14 @@ CApplication* GetThreadApp();
 CDisplayBase* GetThreadDisplay();
 void* GetThreadCanvas();
 CThreadRoot* GetThreadRoot();
-// 2 with a canvas, 3 with a display, else 0.
-int GetThreadRenderKind();
+// What the calling thread draws into; the image factory chooses the kind of
+// surface by it.
+enum RenderKind : int {
+  RENDER_KIND_NONE = 0,
+  RENDER_KIND_CANVAS = 2,   // a 32-bit software canvas (none is ever registered)
+  RENDER_KIND_DISPLAY = 3,
+};
+RenderKind GetThreadRenderKind();
 void IncRunningApps();
 void DecRunningApps();
 int GetRunningApps();
