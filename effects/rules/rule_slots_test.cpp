@@ -80,5 +80,14 @@ TEST_F(SlotOperations, Card1201FaceUpOrElsewhereLetsTheEffectGoOn) {
   EXPECT_TRUE(shell.log.empty());
 }
 
+TEST_F(SlotOperations, BothPlayersPassTheResponseWindowForNow) {
+  TriggerList& t = duel.rec.triggers;
+  t.header = static_cast<u16>(2 | 3 << trigger_list_bits::kCountShift | trigger_list_bits::kClosed);
+  EXPECT_EQ(rules.response_window(duel), 1);
+  EXPECT_EQ(trigger_list_count(t), 0);
+  EXPECT_EQ(trigger_list_depth(t), 2);
+  EXPECT_TRUE(t.header & trigger_list_bits::kClosed);
+}
+
 }  // namespace
 }  // namespace effects::testing
