@@ -65,7 +65,12 @@ struct Drawn {
 
 class TransitionTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(display.SetMode(64, 48, PF_XRGB8888), 0); }
+  void SetUp() override {
+    ASSERT_EQ(display.SetMode(64, 48, PF_XRGB8888), 0);
+    // Building the tables reseeds the generator; done first, so that the
+    // seeds the tests set hold.
+    EnsureTransitionTables();
+  }
 
   // Draws effect `id` of a place-coded w x h picture at (x, y) of an empty
   // target (by default the picture's size), the generator seeded with 1.
