@@ -30,24 +30,16 @@ std::string FolderName(const std::string& folder) {
 bool ReadWords(const std::string& path, TemplateFields* fields, std::vector<std::string>* errors) {
   const auto text = ReadSourceFile(path, errors);
   if (!text) return false;
-  int number = 0;
-  std::size_t at = 0;
   bool ok = true;
-  while (at < text->size()) {
-    std::size_t end = text->find('\n', at);
-    if (end == std::string::npos) end = text->size();
-    std::string line = text->substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    const std::size_t tab = line.find('\t');
-    if (tab == std::string::npos || tab == 0) {
-      errors->push_back(path + ":" + std::to_string(number) + ": a word line is KEY, a tab, then the text");
+  for (const SourceLine& line : SourceLines(*text)) {
+    if (line.text.empty() || line.text[0] == '#') continue;
+    const std::size_t tab = line.text.find('\t');
+    if (tab == std::string_view::npos || tab == 0) {
+      errors->push_back(path + ":" + std::to_string(line.number) + ": a word line is KEY, a tab, then the text");
       ok = false;
       continue;
     }
-    fields->SetText("word." + line.substr(0, tab), line.substr(tab + 1));
+    fields->SetText("word." + std::string(line.text.substr(0, tab)), line.text.substr(tab + 1));
   }
   return ok;
 }

@@ -79,30 +79,22 @@ std::optional<std::vector<PartRow>> ReadTable(const std::string& path, const std
   if (!text) return std::nullopt;
   std::vector<std::string> header;
   std::vector<PartRow> rows;
-  int number = 0;
-  std::size_t at = 0;
   bool ok = true;
-  while (at < text->size()) {
-    std::size_t end = text->find('\n', at);
-    if (end == std::string::npos) end = text->size();
-    std::string line = text->substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cells = SplitTabs(line);
+  for (const SourceLine& line : SourceLines(*text)) {
+    if (line.text.empty() || line.text[0] == '#') continue;
+    std::vector<std::string> cells = SplitTabs(std::string(line.text));
     if (header.empty()) {
       header = std::move(cells);
       continue;
     }
     if (cells.size() != header.size()) {
-      errors->push_back(path + ":" + std::to_string(number) + ": " + std::to_string(cells.size()) + " cells, the header has " +
-                        std::to_string(header.size()));
+      errors->push_back(path + ":" + std::to_string(line.number) + ": " + std::to_string(cells.size()) +
+                        " cells, the header has " + std::to_string(header.size()));
       ok = false;
       continue;
     }
     PartRow row;
-    row.line = number;
+    row.line = line.number;
     row.key = cells[0];
     for (std::size_t i = 1; i < cells.size(); ++i) {
       row.fields.Set(prefix + header[i], cells[i]);

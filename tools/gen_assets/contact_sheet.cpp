@@ -52,30 +52,52 @@ bool LoadTable(GeneratedTable& table, const std::string& dataFolder, const std::
   return true;
 }
 
+// One card set's sheet entries in rows of `columns`, from `top`; the
+// height they take, or -1 when an entry does not load.
+int PlaceCards(RgbaImage* sheet, GeneratedTable& table, const std::string& script, int columns, int top,
+               std::vector<std::string>* errors) {
+  const DecodedPicture* back = table.Picture(0);
+  const int w = back->Image().width;
+  const int h = back->Image().height;
+  const std::vector<int> indexes = SheetIndexes();
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    const DecodedPicture* picture = table.Picture(indexes[i]);
+    if (picture == nullptr) {
+      errors->push_back(script + ": entry " + std::to_string(indexes[i]) + " does not load");
+      return -1;
+    }
+    const int column = static_cast<int>(i) % columns;
+    const int row = static_cast<int>(i) / columns;
+    if (sheet != nullptr) Place(*sheet, picture->Image(), kGap + column * (w + kGap), top + row * (h + kGap), false, false);
+  }
+  const int rows = (static_cast<int>(indexes.size()) + columns - 1) / columns;
+  return rows * (h + kGap);
+}
+
 }  // namespace
 
 bool WriteContactSheet(const std::string& dataFolder, const std::string& pngPath, std::vector<std::string>* errors) {
-  GeneratedTable large;
-  GeneratedTable small;
+  struct Set {
+    const char* script;
+    int columns;
+    GeneratedTable table;
+  };
+  Set sets[] = {{"Vask/card/list_card.txt", kLargeColumns, {}}, {"Vask/mini/list_card.txt", kSmallColumns, {}}};
   GeneratedTable check;
-  if (!LoadTable(large, dataFolder, "Vask/card/list_card.txt", errors) ||
-      !LoadTable(small, dataFolder, "Vask/mini/list_card.txt", errors) ||
-      !LoadTable(check, dataFolder, "Vask/y/check/check.txt", errors)) {
-    return false;
+  int width = 0;
+  int height = kGap;
+  for (Set& set : sets) {
+    if (!LoadTable(set.table, dataFolder, set.script, errors)) return false;
+    if (set.table.Picture(0) == nullptr) {
+      errors->push_back(std::string(set.script) + ": the card back does not load");
+      return false;
+    }
+    width = std::max(width, kGap + set.columns * (set.table.Picture(0)->Image().width + kGap));
+    const int taken = PlaceCards(nullptr, set.table, set.script, set.columns, 0, errors);
+    if (taken < 0) return false;
+    height += taken;
   }
-  const DecodedPicture* largeBack = large.Picture(0);
-  const DecodedPicture* smallBack = small.Picture(0);
-  if (largeBack == nullptr || smallBack == nullptr) {
-    errors->push_back("the card backs do not load");
-    return false;
-  }
-  const int lw = largeBack->Image().width;
-  const int lh = largeBack->Image().height;
-  const int sw = smallBack->Image().width;
-  const int sh = smallBack->Image().height;
-  const int largeRows = (kSheetCards + kLargeColumns - 1) / kLargeColumns;
-  const int smallRows = (kSheetCards + kSmallColumns - 1) / kSmallColumns;
-
+  if (!LoadTable(check, dataFolder, "Vask/y/check/check.txt", errors)) return false;
   int checkWidth = kGap;
   int checkHeight = 0;
   for (int slot = 0; slot < check.Count(); ++slot) {
@@ -84,34 +106,10 @@ bool WriteContactSheet(const std::string& dataFolder, const std::string& pngPath
       checkHeight = std::max(checkHeight, picture->Image().height);
     }
   }
-  const int width = std::max({kGap + kLargeColumns * (lw + kGap), kGap + kSmallColumns * (sw + kGap), checkWidth});
-  const int height = kGap + largeRows * (lh + kGap) + smallRows * (sh + kGap) + checkHeight + kGap;
-  RgbaImage sheet(width, height, kSheetBackground);
+  RgbaImage sheet(std::max(width, checkWidth), height + checkHeight + kGap, kSheetBackground);
 
-  const std::vector<int> indexes = SheetIndexes();
   int top = kGap;
-  for (std::size_t i = 0; i < indexes.size(); ++i) {
-    const DecodedPicture* picture = large.Picture(indexes[i]);
-    if (picture == nullptr) {
-      errors->push_back("Vask/card: entry " + std::to_string(indexes[i]) + " does not load");
-      return false;
-    }
-    const int column = static_cast<int>(i) % kLargeColumns;
-    const int row = static_cast<int>(i) / kLargeColumns;
-    Place(sheet, picture->Image(), kGap + column * (lw + kGap), top + row * (lh + kGap), false, false);
-  }
-  top += largeRows * (lh + kGap);
-  for (std::size_t i = 0; i < indexes.size(); ++i) {
-    const DecodedPicture* picture = small.Picture(indexes[i]);
-    if (picture == nullptr) {
-      errors->push_back("Vask/mini: entry " + std::to_string(indexes[i]) + " does not load");
-      return false;
-    }
-    const int column = static_cast<int>(i) % kSmallColumns;
-    const int row = static_cast<int>(i) / kSmallColumns;
-    Place(sheet, picture->Image(), kGap + column * (sw + kGap), top + row * (sh + kGap), false, false);
-  }
-  top += smallRows * (sh + kGap);
+  for (Set& set : sets) top += PlaceCards(&sheet, set.table, set.script, set.columns, top, errors);
   int left = kGap;
   for (int slot = 0; slot < check.Count(); ++slot) {
     const DecodedPicture* picture = check.Picture(slot);

@@ -23,6 +23,20 @@ std::vector<LintMessage> LintScriptInMemory(const std::vector<std::uint8_t>& scr
   return LintLayoutText(bytes, [&](const std::string& name) { return namesBeside.contains(name); });
 }
 
+std::vector<SourceLine> SourceLines(std::string_view text) {
+  std::vector<SourceLine> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back({static_cast<int>(lines.size()) + 1, line});
+    at = end + 1;
+  }
+  return lines;
+}
+
 std::optional<std::string> ReadSourceFile(const std::string& path, std::vector<std::string>* errors) {
   CFileStream stream;
   std::vector<std::uint8_t> bytes;

@@ -31,6 +31,14 @@ std::vector<std::uint8_t> LayoutScriptBytes(const std::vector<ScriptEntry>& entr
 std::vector<LintMessage> LintScriptInMemory(const std::vector<std::uint8_t>& script,
                                             const std::set<std::string>& namesBeside);
 
+// The lines of an authored text, numbered from 1, without their ends (LF or
+// CR LF); a last line without an end counts too.
+struct SourceLine {
+  int number = 0;
+  std::string_view text;
+};
+std::vector<SourceLine> SourceLines(std::string_view text);
+
 // A whole source file (program path); nothing and a message when unreadable.
 std::optional<std::string> ReadSourceFile(const std::string& path, std::vector<std::string>* errors);
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "tools/gen_assets/generated_files.h"
 #include "tools/layout/layout_lint.h"
 
 namespace {
@@ -55,20 +56,10 @@ std::optional<std::vector<SlotLine>> ParseSlots(std::string_view text, std::stri
   std::vector<SlotLine> slots;
   std::map<std::string, PictureKind> made;
   const std::size_t errorsBefore = errors->size();
-  int number = 0;
-  std::size_t at = 0;
-  while (at <= text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view raw = text.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    const std::vector<std::string> words = Words(raw);
-    if (words.empty() || words[0].rfind("//", 0) == 0) {
-      if (end == text.size()) break;
-      continue;
-    }
+  for (const SourceLine& source : SourceLines(text)) {
+    const int number = source.number;
+    const std::vector<std::string> words = Words(source.text);
+    if (words.empty() || words[0].rfind("//", 0) == 0) continue;
     auto fail = [&](const std::string& what) {
       errors->push_back(std::string(label) + ":" + std::to_string(number) + ": " + what);
     };
@@ -119,7 +110,6 @@ std::optional<std::vector<SlotLine>> ParseSlots(std::string_view text, std::stri
       }
     }
     slots.push_back(std::move(slot));
-    if (end == text.size()) break;
   }
   if (errors->size() != errorsBefore) return std::nullopt;
   return slots;
