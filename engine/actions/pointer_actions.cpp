@@ -24,7 +24,7 @@ constexpr u16 kSpellTrapLock = 1312;   // its link on a player: no spell or trap
 constexpr u16 kWorldKeystone = 954;    // lets world-bound monsters be flip summoned while face up
 constexpr u16 kStandbyMonsters[] = {416, 579};  // face-up monsters activated in the standby phase
 constexpr u16 kStandbySpell = 1064;    // a set spell activated in the standby phase
-constexpr int kSubtypeContinuous = 3;
+constexpr int kSubtypeEquip = 3;       // a set one shows the hint of its kind first
 
 constexpr PileEffect kPileEffects[] = {
     {1054, LOC_DECK}, {1430, LOC_GRAVEYARD}, {1433, LOC_GRAVEYARD}, {1439, LOC_GRAVEYARD}, {1444, LOC_GRAVEYARD},
@@ -141,7 +141,7 @@ u16 own_spell_actions(Duel& duel, u16 card, int player, int zone) {
   const PrintedCard printed = duel.cards().printed(card);
   const int phase = phase_of(duel);
   const bool own_turn = duel.rec.turn_player() == duel.rec.local_player();
-  if (printed.subtype == kSubtypeContinuous) hint(duel, HINT_CONTINUOUS_SPELL);
+  if (printed.subtype == kSubtypeEquip) hint(duel, HINT_CONTINUOUS_SPELL);
   const bool timing = printed.subtype == kSubtypeQuickPlay || (is_main_phase(phase) && own_turn) ||
                       (phase == PHASE_STANDBY && number_of(duel, card) == kStandbySpell);
   if (!timing) {

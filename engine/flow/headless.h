@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/flow/flow_steps.h"
@@ -109,6 +110,10 @@ class MemoryShell : public ShellPort {
   std::vector<DuelEvent> replay;
   std::size_t cursor = 0;
   bool shift_held = false;
+  // The quick messages shown in the LAN balloons (side, text), and whether
+  // each side's balloon is still shown.
+  std::vector<std::pair<int, std::string>> quick_messages;
+  bool balloon_shown[2] = {false, false};
 
   void append_replay_record(const DuelEvent& event) override { log.push_back(event); }
   std::optional<DuelEvent> replay_record() const override {
@@ -120,8 +125,8 @@ class MemoryShell : public ShellPort {
   void rewind_replay() override { cursor = 0; }
 
   bool is_shift_held() const override { return shift_held; }
-  void show_lan_quick_message(int, std::string_view) override {}
-  bool is_lan_balloon_shown(int) const override { return false; }
+  void show_lan_quick_message(int side, std::string_view text) override { quick_messages.emplace_back(side, text); }
+  bool is_lan_balloon_shown(int side) const override { return balloon_shown[side & 1]; }
   int language_index() const override { return 1; }
   void glide_pointer_if_key_input(int, int) override {}
   void bust_up_on_turn_cleanup(int) override {}
