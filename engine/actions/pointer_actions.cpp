@@ -116,11 +116,7 @@ u16 own_monster_actions(Duel& duel, u16 card, int player, int zone) {
 
 u16 own_trap_actions(Duel& duel, u16 card, int player, int zone) {
   const ZoneRecord& z = zone_record(duel, player, zone);
-  if (record_face_up(z)) {
-    if (!card_in_list_b(duel, card)) return 0;
-    hint(duel, HINT_EFFECT_TO_LOOK_AT);
-    return bit_if(act_can_activate_faceup_at(duel, player, zone, card, false), ACT_ACTIVATE);
-  }
+  if (record_face_up(z)) return bit_if(act_monster_effect_ready(duel, card, player, zone), ACT_ACTIVATE);
   hint(duel, HINT_EFFECT_TO_LOOK_AT);
   if (!(z.state & zone_state::kReady)) {
     hint(duel, HINT_TRAP_NOT_READY);
@@ -131,11 +127,7 @@ u16 own_trap_actions(Duel& duel, u16 card, int player, int zone) {
 
 u16 own_spell_actions(Duel& duel, u16 card, int player, int zone) {
   const ZoneRecord& z = zone_record(duel, player, zone);
-  if (record_face_up(z)) {
-    if (!card_in_list_b(duel, card)) return 0;
-    hint(duel, HINT_EFFECT_TO_LOOK_AT);
-    return bit_if(act_can_activate_faceup_at(duel, player, zone, card, false), ACT_ACTIVATE);
-  }
+  if (record_face_up(z)) return bit_if(act_monster_effect_ready(duel, card, player, zone), ACT_ACTIVATE);
   hint(duel, HINT_EFFECT_TO_LOOK_AT);
   if (!(z.state & zone_state::kReady)) return 0;
   const PrintedCard printed = duel.cards().printed(card);

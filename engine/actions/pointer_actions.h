@@ -39,6 +39,8 @@ int act_pointer_actions(Duel& duel);
 u16 act_actions_at(Duel& duel, u16 card_index);
 u16 act_hand_card_actions(Duel& duel, u16 card_index, int player, int hand_index);
 u16 act_monster_actions(Duel& duel, u16 card_index, int player, int zone);
+// Whether the effect of the player's own face-up card (a monster, or a
+// spell or trap in its zone) may be activated now.
 bool act_monster_effect_ready(Duel& duel, u16 card_index, int player, int zone);
 // `spell_zone` 0-4, or 5 for the field zone.
 u16 act_spell_trap_actions(Duel& duel, u16 card_index, int player, int spell_zone);
