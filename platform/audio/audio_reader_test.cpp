@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/audio/test_sound_files.h"
+#include "platform/files/fake/base_folder.h"
 #include "platform/os/fake/temp_folder.h"
 #include "platform/os/files.h"
 
@@ -176,6 +177,18 @@ TEST_F(AudioReaderTest, PluginsComeFirstAndRegisterOncePerPath) {
   auto wav = Open("m.wav", Wav(MakePcmFormat(8000, 1, 8), Ramp(10)));
   ASSERT_TRUE(wav);
   EXPECT_EQ(ReadBytes(*wav, 10), Ramp(10));
+}
+
+TEST(AudioPluginPaths, ARelativePluginPathIsUnderTheBaseDirectory) {
+  ScopedBaseFolder folders;
+  std::vector<std::uint8_t> library;
+  const auto fixture = os::ToProgramPath(AUDIO_PLUGIN_FIXTURE);
+  ASSERT_TRUE(fixture);
+  ASSERT_EQ(CFileStream().LoadToVector(*fixture, library), kStreamOk);
+  folders.Put("plugins/reader.so", std::string(library.begin(), library.end()));
+  CAudioPlugin plugin("plugins/reader.so");
+  EXPECT_EQ(plugin.path(), folders.data().Program("plugins\\reader.so"));
+  EXPECT_TRUE(plugin.IsLoaded());
 }
 
 TEST_F(AudioReaderTest, APluginThatDoesNotLoadIsSkipped) {
