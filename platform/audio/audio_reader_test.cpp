@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "platform/audio/test_sound_files.h"
 #include "platform/files/fake/base_folder.h"
 #include "platform/os/fake/temp_folder.h"
+#include "platform/os/fake/tone_mp3.h"
 #include "platform/os/files.h"
 
 using namespace test_sound;
@@ -129,6 +132,27 @@ TEST_F(AudioReaderTest, Mp3DecodesToSilenceAndNeverEnds) {
     EXPECT_EQ(more.size(), 4096u);
     EXPECT_TRUE(std::all_of(more.begin(), more.end(), [](std::uint8_t b) { return b == 0; }));
   }
+}
+
+TEST_F(AudioReaderTest, Mp3DecodesToTheSoundItHolds) {
+  constexpr int kLine = 80;
+  constexpr int kGain = 194;
+  auto reader = Open("tone.mp3", os::ToneMp3Frames(12, kLine, kGain));
+  ASSERT_TRUE(reader);
+  reader->SetLoop(false);
+  ASSERT_EQ(reader->GetFormat()->channels, 1);
+  const Bytes bytes = ReadBytes(*reader, reader->GetTotalBytes());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  // The first frame is cut by the data start and the next one starts the
+  // decoder up; the rest is the sine.
+  const std::size_t skip = 2 * os::kToneMp3SamplesPerFrame;
+  ASSERT_GT(samples.size(), skip + 4 * os::kToneMp3SamplesPerFrame);
+  const std::int16_t* steady = samples.data() + skip;
+  const std::size_t count = samples.size() - skip;
+  const double amplitude = os::ToneAmplitude(steady, count, os::ToneMp3Frequency(kLine), os::kToneMp3Rate);
+  EXPECT_NEAR(amplitude, os::ToneMp3Amplitude(kGain), os::ToneMp3Amplitude(kGain) * 0.05);
+  EXPECT_NEAR(os::RootMeanSquare(steady, count), amplitude / std::sqrt(2.0), amplitude * 0.02);
 }
 
 TEST_F(AudioReaderTest, Mp3ReaderDeliversStagedBytesFirst) {
