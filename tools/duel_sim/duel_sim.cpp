@@ -5,7 +5,7 @@
 
 #include "effects/decide/pointer_source.h"
 #include "effects/decide/sourced_rules.h"
-#include "effects/rules/card_rule_table.h"
+#include "effects/cards/card_rule_table.h"
 #include "engine/cards/card_db.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/headless.h"
