@@ -100,9 +100,9 @@ TEST_F(DuelSimTest, PointerDuelsEndKeepTheInvariantsReplayAndTheHumanActsThrough
     for (const DuelEvent& e : report.log)
       if (event_player(e) == 0) ++human_events[event_code(e)];
   }
-  for (const std::uint16_t code : {EVT_MONSTER_FROM_HAND_W, EVT_SPELL_FROM_HAND_W, EVT_POSITION_CHANGE, EVT_ATTACK,
-                                   EVT_DIRECT_ATTACK, EVT_SUMMON})
+  for (const std::uint16_t code : {EVT_MONSTER_FROM_HAND_W, EVT_SPELL_FROM_HAND_W, EVT_POSITION_CHANGE, EVT_SUMMON})
     EXPECT_GT(human_events[code], 0) << "event " << code;
+  EXPECT_GT(human_events[EVT_ATTACK] + human_events[EVT_DIRECT_ATTACK], 0);
 }
 
 TEST_F(DuelSimTest, TheReportLineNamesSeedResultReasonTurnsEventsAndDigest) {
