@@ -1,0 +1,37 @@
+// The numbers of the game's screens. Every screen of every part of the game
+// (shell, duel, deck construction, LAN) is made by the scene factory from one
+// of these ids, and scenes name each other only through them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+enum SceneId : std::int32_t {
+  SCENE_NONE = -1,  // no current scene
+  SCENE_TITLE = 0,
+  SCENE_MOVIE = 1,
+  SCENE_MAIN_MENU = 2,
+  SCENE_DUEL = 3,
+  SCENE_MATCH_END = 4,
+  SCENE_CARD_LIST = 5,
+  SCENE_BUSTUP = 6,
+  SCENE_JANKEN = 7,
+  SCENE_DECK_EDIT = 8,
+  SCENE_TUTORIAL = 9,
+  SCENE_DECK_SWAP = 10,
+  SCENE_LAN_CONNECT = 11,
+  SCENE_ENDING = 12,
+};
+
+inline constexpr int kSceneCount = 13;
+
+constexpr bool IsSceneId(int id) { return id >= 0 && id < kSceneCount; }
+
+// A readable name of each screen, for logs and for stand-in screens.
+inline constexpr std::array<std::string_view, kSceneCount> kSceneNames = {
+    "Title",     "Movie",    "Main menu", "Duel",        "Match end", "Card list", "Portrait", "Rock-paper-scissors",
+    "Deck edit", "Tutorial", "Deck swap", "LAN connect", "Ending",
+};
+
+constexpr std::string_view SceneName(int id) { return IsSceneId(id) ? kSceneNames[id] : "no scene"; }
