@@ -202,6 +202,13 @@ TEST_F(KeyTextTest, AModifierAfterATextFrameEndsTheText) {
   }
 }
 
+// A key by its set-1 scan code, as key messages carry it.
+struct HostKey {
+  std::uint8_t scan;
+  bool extended = false;
+};
+constexpr HostKey kQ{0x10}, kX{0x2D}, kY{0x15}, kLeftAlt{0x38}, kAltGr{0x38, true}, kCtrl{0x1D};
+
 // The same through the real host window (SDL under its dummy video driver):
 // key and text events as the keyboard and the input method send them.
 class HostKeyTextTest : public ::testing::Test {
@@ -219,7 +226,19 @@ class HostKeyTextTest : public ::testing::Test {
     text_.reset();
     UnregisterThreadApp(&app_);
   }
-  static void Key(std::uint8_t scan, bool extended, bool down) { ASSERT_TRUE(os::QueueHostKey(scan, extended, down)); }
+  // Holds the modifiers, presses the key while the input method types `text`,
+  // lets everything go; the text entry's text of the key's frame.
+  std::string TypeWith(const std::vector<HostKey>& held, HostKey key, const char* text) {
+    for (const HostKey& h : held) EXPECT_TRUE(os::QueueHostKey(h.scan, h.extended, true));
+    Frame();
+    EXPECT_TRUE(os::QueueHostKey(key.scan, key.extended, true));
+    os::QueueHostText(text);
+    const std::string typed = Frame();
+    EXPECT_TRUE(os::QueueHostKey(key.scan, key.extended, false));
+    for (const HostKey& h : held) EXPECT_TRUE(os::QueueHostKey(h.scan, h.extended, false));
+    Frame();
+    return typed;
+  }
   // One frame: the window's messages reach the listeners, then text entry.
   std::string Frame() {
     app_.Pump();
@@ -227,39 +246,16 @@ class HostKeyTextTest : public ::testing::Test {
     return text_->state() == kKeyTextReady ? std::string(text_->text()) : std::string();
   }
 
-  static constexpr std::uint8_t kScanQ = 0x10, kScanX = 0x2D, kScanY = 0x15, kScanAlt = 0x38, kScanCtrl = 0x1D;
   CApplication app_;
   std::unique_ptr<CKeyTextInput> text_;
 };
 
-TEST_F(HostKeyTextTest, AltGrCharactersAreTyped) {
-  // German AltGr+Q types @; the window reports right Alt and Q as plain keys.
-  Key(kScanAlt, true, true);
-  EXPECT_EQ(Frame(), "");
-  Key(kScanQ, false, true);
-  os::QueueHostText("@");
-  EXPECT_EQ(Frame(), "@");
-  Key(kScanQ, false, false);
-  Key(kScanAlt, true, false);
-  // Ctrl+Alt stands for AltGr: Ctrl+Alt+Q types @ as well.
-  Key(kScanCtrl, false, true);
-  Key(kScanAlt, false, true);
-  Frame();
-  Key(kScanQ, false, true);
-  os::QueueHostText("@");
-  EXPECT_EQ(Frame(), "@");
-  Key(kScanQ, false, false);
-  Key(kScanAlt, false, false);
-  Key(kScanCtrl, false, false);
-  // Left Alt alone makes a menu shortcut, which types nothing.
-  Key(kScanAlt, false, true);
-  Frame();
-  Key(kScanX, false, true);
-  os::QueueHostText("x");
-  EXPECT_EQ(Frame(), "");
-  Key(kScanX, false, false);
-  Key(kScanAlt, false, false);
-  Frame();
+TEST_F(HostKeyTextTest, AltGrCharactersAreTypedAndAltShortcutsAreNot) {
+  // German AltGr+Q types @, and Ctrl+Alt stands for AltGr; left Alt alone
+  // makes a menu shortcut, which types nothing.
+  EXPECT_EQ(TypeWith({kAltGr}, kQ, "@"), "@");
+  EXPECT_EQ(TypeWith({kCtrl, kLeftAlt}, kQ, "@"), "@");
+  EXPECT_EQ(TypeWith({kLeftAlt}, kX, "x"), "");
 }
 
 TEST_F(HostKeyTextTest, CharactersComeFromTheHostNotFromTheEnvironment) {
@@ -269,15 +265,8 @@ TEST_F(HostKeyTextTest, CharactersComeFromTheHostNotFromTheEnvironment) {
   const std::string oldLang = lang ? lang : "";
   setenv("XKB_DEFAULT_LAYOUT", "de", 1);
   setenv("LANG", "de_DE.UTF-8", 1);
-  Key(kScanY, false, true);
-  os::QueueHostText("y");
-  EXPECT_EQ(Frame(), "y");
-  Key(kScanY, false, false);
-  Key(kScanQ, false, true);
-  os::QueueHostText("Q");
-  EXPECT_EQ(Frame(), "Q");
-  Key(kScanQ, false, false);
-  Frame();
+  EXPECT_EQ(TypeWith({}, kY, "y"), "y");
+  EXPECT_EQ(TypeWith({}, kQ, "Q"), "Q");
   unsetenv("XKB_DEFAULT_LAYOUT");
   if (lang) setenv("LANG", oldLang.c_str(), 1);
   else unsetenv("LANG");
