@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "effects/decide/sourced_rules.h"
-#include "effects/rules/card_rule_table.h"
+#include "effects/cards/card_rule_table.h"
 #include "engine/cards/card_db.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/headless.h"

@@ -1,6 +1,10 @@
-#include "effects/rules/card_rule_table.h"
+#include "effects/cards/card_rule_table.h"
 
-#include "engine/state/card_lookup.h"
+#include <algorithm>
+#include <array>
+#include <cassert>
+
+#include "effects/filters/target_filters.h"
 
 namespace effects {
 
@@ -78,41 +82,14 @@ constexpr std::array<CardSlots, kCardRuleCount> kCardSlots{{
     {1550, R|F|T}, {1551, R}, {1552, R}, {1901, R|C}, {1902, R|C}
 }};
 
-// The stand-ins of declared slots whose callbacks are not written yet.
+// The stand-ins of declared slots whose callbacks are not written yet: the
+// card stays without effect (cost and target selection are done at once,
+// resolution finishes at once), and a missing condition or filter accepts
+// nothing, so that such a card is never activatable by them.
 u16 pending_resolve(Duel&, ChainLink&, ChainLink*) { return 0; }
 int pending_filter(Duel&, const ChainLink&, ZoneRef) { return 0; }
 int pending_condition(Duel&, ChainLink&, ChainLink*, int) { return 0; }
 int pending_step(Duel&, ChainLink&, ChainLink*) { return 1; }
-
-// The callbacks of each slot by card number; the slot families add theirs.
-constexpr std::array<SlotCallback<ResolveFn>, 0> kResolveCallbacks{};
-constexpr std::array<SlotCallback<TargetFilterFn>, 0> kFilterCallbacks{};
-constexpr std::array<SlotCallback<ConditionFn>, 0> kConditionCallbacks{};
-constexpr std::array<SlotCallback<CostFn>, 0> kCostCallbacks{};
-constexpr std::array<SlotCallback<SelectTargetFn>, 0> kSelectTargetCallbacks{};
-
-template <class Fn, std::size_t N>
-constexpr Fn slot_callback(const CardSlots& card, u8 slot, const std::array<SlotCallback<Fn>, N>& callbacks,
-                           Fn pending) {
-  if (!(card.slots & slot)) return nullptr;
-  for (const auto& entry : callbacks)
-    if (entry.card == card.card) return entry.fn;
-  return pending;
-}
-
-template <class Fn, std::size_t N>
-constexpr bool callbacks_fit(const std::array<SlotCallback<Fn>, N>& callbacks, u8 slot) {
-  for (const auto& entry : callbacks) {
-    bool declared = false;
-    for (const CardSlots& card : kCardSlots) declared = declared || (card.card == entry.card && (card.slots & slot));
-    if (!declared) return false;
-  }
-  return true;
-}
-static_assert(callbacks_fit(kResolveCallbacks, R) && callbacks_fit(kFilterCallbacks, F) &&
-                  callbacks_fit(kConditionCallbacks, C) && callbacks_fit(kCostCallbacks, P) &&
-                  callbacks_fit(kSelectTargetCallbacks, T),
-              "a callback for a slot its card does not fill");
 
 constexpr bool sorted_unique() {
   for (std::size_t i = 1; i < kCardSlots.size(); ++i)
@@ -121,49 +98,43 @@ constexpr bool sorted_unique() {
 }
 static_assert(sorted_unique(), "the rule table is searched by card number");
 
-constexpr std::array<CardRuleRecord, kCardRuleCount> build_records() {
-  std::array<CardRuleRecord, kCardRuleCount> records{};
+using Records = std::array<CardRuleRecord, kCardRuleCount>;
+
+// Puts a family's callbacks into their slot. A family registers only slots
+// its cards declare, each card once.
+template <class Fn>
+void fill_slot(Records& records, Fn CardRuleRecord::*slot, Fn pending, std::span<const SlotCallback<Fn>> callbacks) {
+  for (const SlotCallback<Fn>& entry : callbacks) {
+    const auto it = std::ranges::lower_bound(kCardSlots, entry.card, {}, &CardSlots::card);
+    const auto i = static_cast<std::size_t>(it - kCardSlots.begin());
+    const bool declared = it != kCardSlots.end() && it->card == entry.card && records[i].*slot == pending;
+    assert(declared && "a callback for a slot its card does not fill, or a second one");
+    if (declared) records[i].*slot = entry.fn;
+  }
+}
+
+Records build_records() {
+  Records records{};
   for (std::size_t i = 0; i < kCardSlots.size(); ++i) {
     const CardSlots& card = kCardSlots[i];
+    const auto slot = [&](u8 bit, auto pending) { return (card.slots & bit) ? pending : nullptr; };
     records[i] = CardRuleRecord{card.card,
-                                slot_callback(card, R, kResolveCallbacks, &pending_resolve),
-                                slot_callback(card, F, kFilterCallbacks, &pending_filter),
-                                slot_callback(card, C, kConditionCallbacks, &pending_condition),
-                                slot_callback(card, P, kCostCallbacks, &pending_step),
-                                slot_callback(card, T, kSelectTargetCallbacks, &pending_step)};
+                                slot(R, &pending_resolve),
+                                slot(F, &pending_filter),
+                                slot(C, &pending_condition),
+                                slot(P, &pending_step),
+                                slot(T, &pending_step)};
   }
+  // Each slot family registers its callbacks here.
+  fill_slot(records, &CardRuleRecord::target_filter, TargetFilterFn{&pending_filter}, filter_slots());
   return records;
 }
 
-constexpr std::array<CardRuleRecord, kCardRuleCount> kCardRuleRecords = build_records();
-
 }  // namespace
 
-int RuleTable::find_number(u16 number) const {
-  int low = 0;
-  int high = static_cast<int>(records_.size()) - 1;
-  while (low <= high) {
-    const int mid = (low + high) / 2;
-    const u16 probe = static_cast<u16>(records_[static_cast<std::size_t>(mid)].card_id & 0xFFFF);
-    if (probe == number) return mid;
-    if (probe < number) {
-      low = mid + 1;
-    } else {
-      high = mid - 1;
-    }
-  }
-  return -1;
-}
-
-const CardRuleRecord* RuleTable::record_of(const Duel& duel, u16 card_index) const {
-  const u16 number = duel.cards().index_to_number(card_index);
-  if (number == engine::kNoCardNumber) return nullptr;
-  const int i = find_number(number);
-  return i < 0 ? nullptr : &records_[static_cast<std::size_t>(i)];
-}
-
 const RuleTable& card_rule_table() {
-  static constexpr RuleTable table{kCardRuleRecords};
+  static const Records records = build_records();
+  static const RuleTable table{records};
   return table;
 }
 

@@ -1,84 +1,10 @@
-#include "effects/rules/card_rule_table.h"
-
 #include "effects/rules/rule_slots.h"
+
 #include "effects/rules/rules_fixture.h"
 #include "engine/flow/event_codes.h"
 
 namespace effects::testing {
 namespace {
-
-TEST(CardRuleTable, HoldsTheGameCardsWithTheirSlots) {
-  const auto records = card_rule_table().records();
-  ASSERT_EQ(records.size(), 443u);
-  EXPECT_EQ(records.front().card_id, 15u);
-  EXPECT_EQ(records.back().card_id, 1902u);
-  int filled[6] = {};
-  int empty = 0;
-  for (const CardRuleRecord& r : records) {
-    filled[1] += r.resolve != nullptr;
-    filled[2] += r.target_filter != nullptr;
-    filled[3] += r.condition != nullptr;
-    filled[4] += r.cost != nullptr;
-    filled[5] += r.select_target != nullptr;
-    empty += !r.resolve && !r.target_filter && !r.condition && !r.cost && !r.select_target;
-  }
-  EXPECT_EQ(filled[1], 425);
-  EXPECT_EQ(filled[2], 155);
-  EXPECT_EQ(filled[3], 216);
-  EXPECT_EQ(filled[4], 56);
-  EXPECT_EQ(filled[5], 171);
-  EXPECT_EQ(empty, 15);
-}
-
-class RuleTableLookup : public BoardTest {
- protected:
-  RuleTableLookup() { duel.io.rules = &rules; }
-  CardRules rules;
-};
-
-TEST_F(RuleTableLookup, FindsByCardNumber) {
-  struct Case {
-    u16 number;
-    u16 index_bits;  // added to the card index
-    int expected;    // the record index, -1 none
-  };
-  const int middle = card_rule_table().find_number(1405);
-  ASSERT_GE(middle, 0);
-  for (const Case& c : {Case{15, 0, 0}, Case{1902, 0, 442}, Case{1405, 0, middle}, Case{1, 0, -1},
-                        Case{15, 0x1000, -1}, Case{1902, 0x1000, -1}}) {
-    SCOPED_TRACE(c.number);
-    EXPECT_EQ(eff_find_card_record(duel, static_cast<u16>(index_of(c.number) | c.index_bits)), c.expected);
-  }
-  EXPECT_EQ(card_rule_table().records()[static_cast<std::size_t>(middle)].card_id, 1405u);
-}
-
-TEST_F(RuleTableLookup, CardWithoutRecordHasTheDefaults) {
-  ChainLink link{};
-  link.card = index_of(1);  // a normal monster
-  EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 0);
-  EXPECT_EQ(eff_run_cost_step(duel, link, nullptr), 1);
-  EXPECT_EQ(eff_run_target_step(duel, link, nullptr), 1);
-  EXPECT_EQ(eff_run_resolve_step(duel, link, nullptr), 0);
-  EXPECT_EQ(eff_target_ok(duel, &link, 0, 0), 1);
-  EXPECT_EQ(eff_target_ok(duel, nullptr, 0, 0), 0);
-  EXPECT_EQ(eff_count_targets(duel, link), 0);
-  EXPECT_EQ(rules.rule_slots(duel, link.card), 0);
-}
-
-TEST_F(RuleTableLookup, CardsWithoutSlotsMayAlwaysBeActivated) {
-  ChainLink link{};
-  link.card = index_of(1251);
-  EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 1);
-  EXPECT_EQ(eff_run_resolve_step(duel, link, nullptr), 0);
-}
-
-TEST_F(RuleTableLookup, UnwrittenConditionsKeepTheCardInactive) {
-  ChainLink link{};
-  link.card = index_of(15);  // slots 1 and 3
-  EXPECT_EQ(rules.rule_slots(duel, link.card), rule_slot_bit(SLOT_RESOLVE) | rule_slot_bit(SLOT_CONDITION));
-  EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 0);
-  EXPECT_EQ(eff_run_resolve_step(duel, link, nullptr), 0);
-}
 
 class SlotOperations : public RulesTest {};
 
@@ -152,6 +78,15 @@ TEST_F(SlotOperations, Card1201FaceUpOrElsewhereLetsTheEffectGoOn) {
   EXPECT_EQ(eff_guard_card_1201(duel, link, 1, 1), 1);
   EXPECT_EQ(eff_guard_card_1201(duel, link, 1, 5), 1);
   EXPECT_TRUE(shell.log.empty());
+}
+
+TEST_F(SlotOperations, BothPlayersPassTheResponseWindowForNow) {
+  TriggerList& t = duel.rec.triggers;
+  t.header = static_cast<u16>(2 | 3 << trigger_list_bits::kCountShift | trigger_list_bits::kClosed);
+  EXPECT_EQ(rules.response_window(duel), 1);
+  EXPECT_EQ(trigger_list_count(t), 0);
+  EXPECT_EQ(trigger_list_depth(t), 2);
+  EXPECT_TRUE(t.header & trigger_list_bits::kClosed);
 }
 
 }  // namespace

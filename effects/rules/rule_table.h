@@ -1,9 +1,10 @@
-// The card rule table: one record per card number that has rules, with up
-// to five slots. The engine reaches the slots only through the operations of
-// rule_slots.h, which apply the defaults for a missing record or slot.
+// The shape of a card rule table: one record per card number that has rules,
+// with up to five slots. The engine reaches the slots only through the
+// operations of rule_slots.h, which apply the defaults for a missing record or
+// slot. The game's table (effects/cards) is filled by the slot families, each
+// of which registers its callbacks as a list of SlotCallback.
 #pragma once
 
-#include <array>
 #include <span>
 
 #include "engine/state/chain_link.h"
@@ -39,8 +40,6 @@ struct CardRuleRecord {
   SelectTargetFn select_target;
 };
 
-inline constexpr int kCardRuleCount = 443;
-
 // A table of records sorted by ascending, unique card number.
 class RuleTable {
  public:
@@ -56,14 +55,7 @@ class RuleTable {
   std::span<const CardRuleRecord> records_;
 };
 
-// The 443 records of the game's cards.
-const RuleTable& card_rule_table();
-
-// A card's slot callbacks, by the slot's own callback list. The lists of the
-// slot families fill the table; a slot the table declares whose callback has
-// not been written yet holds a stand-in that leaves the card without effect
-// and never activatable (condition and filter answer 0, cost and target
-// selection are done at once, resolution finishes at once).
+// One callback of a slot family for one card number.
 template <class Fn>
 struct SlotCallback {
   u16 card;
