@@ -116,6 +116,7 @@ void CKeyTextInput::Update() {
     else if (storedKey_ == os::kVkControl) ctrl_ = down;
     else alt_ = down;
     storedMessage_ = 0;
+    state_ = kKeyTextNone;  // a modifier types nothing, and ends the text of an earlier frame
     return;
   }
   if (storedMessage_ != os::kMsgKeyDown) {

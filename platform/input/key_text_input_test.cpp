@@ -157,6 +157,20 @@ TEST_F(KeyTextTest, ModifierBytesLastOneUpdate) {
   EXPECT_FALSE(text().shift());
 }
 
+TEST_F(KeyTextTest, AModifierAfterATextFrameEndsTheText) {
+  os::SetKeyboardLayoutLanguage(os::kLayoutEnglish);
+  EXPECT_EQ(Type({'A'}), "a");
+  for (std::uint8_t modifier : {os::kVkShift, os::kVkControl, os::kVkMenu}) {
+    Send(os::kMsgKeyDown, modifier, 0);
+    text().Update();
+    EXPECT_EQ(text().state(), kKeyTextNone) << "modifier " << int(modifier);
+  }
+  for (int frame = 0; frame < 3; ++frame) {
+    text().Update();
+    EXPECT_EQ(text().state(), kKeyTextNone) << "frame " << frame << ": the letter came once";
+  }
+}
+
 TEST(LowestSetBit, FindsTheRowOfAPendingDeadKey) {
   EXPECT_EQ(LowestSetBit(kDeadCircumflex), 0);
   EXPECT_EQ(LowestSetBit(kDeadTilde | kDeadDiaeresis), 3);
