@@ -96,13 +96,16 @@ TEST(CardSetFiles, SameSourcesGiveTheSameBytes) {
   for (const char* setName : {"card", "mini"}) {
     const auto kit = CardArtKit::Load(ArtFolder(), setName, &errors);
     ASSERT_TRUE(kit) << errors.front();
-    const auto first = BuildCardSetFiles(*kit, sample, &errors);
-    const auto second = BuildCardSetFiles(*kit, sample, &errors);
-    ASSERT_TRUE(first && second) << errors.front();
-    ASSERT_EQ(first->size(), sample.size() + 2);  // the back and the list
-    for (std::size_t i = 0; i < first->size(); ++i) {
-      EXPECT_EQ((*first)[i].path, (*second)[i].path);
-      EXPECT_TRUE((*first)[i].bytes == (*second)[i].bytes) << setName << " " << (*first)[i].path;
+    std::vector<GeneratedFile> first;
+    std::vector<GeneratedFile> second;
+    ASSERT_TRUE(MakeCardSetFiles(*kit, sample, &errors, [&](GeneratedFile file) { first.push_back(std::move(file)); }))
+        << errors.front();
+    ASSERT_TRUE(MakeCardSetFiles(*kit, sample, &errors, [&](GeneratedFile file) { second.push_back(std::move(file)); }));
+    ASSERT_EQ(first.size(), sample.size() + 2);  // the back and the list
+    ASSERT_EQ(second.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      EXPECT_EQ(first[i].path, second[i].path);
+      EXPECT_TRUE(first[i].bytes == second[i].bytes) << setName << " " << first[i].path;
     }
   }
 }

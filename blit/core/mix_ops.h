@@ -1,7 +1,8 @@
-// Pixel blends that more than one blitter family uses, all through the blend
-// tables (BuildBlendTables must have run): 16-bit colours mixed at one of 16
-// levels, bytes moved toward a texel's by a weight, bytes mixed as a weighted
-// sum, and the keyed blend of a 4-bit-alpha pixel onto its 16-bit companion.
+// Mixing two pixels at a weight, for every blitter family that needs it (the
+// blends, the weighted blends, the polygons), all through the blend tables
+// (BuildBlendTables must have run): 16-bit colours mixed at one of 16 levels,
+// bytes moved toward a texel's by a weight, bytes mixed as a weighted sum, and
+// the keyed blend of a 4-bit-alpha pixel onto its 16-bit companion.
 #pragma once
 
 #include <cstdint>
@@ -12,21 +13,12 @@
 
 namespace blit {
 
-template <class Layout>
-inline const std::uint16_t (&LevelTableOf())[16][65536] {
-  if constexpr (std::is_same_v<Layout, Layout565>) {
-    return g_Level565Table;
-  } else {
-    return g_Level555Table;
-  }
-}
-
 // The colour words d and s of one layout mixed at level 0..15 (15 gives s):
 // each scaled by its level and the two added, which never carries between
 // channels. An RGB555 result has bit 15 clear.
 template <class Layout>
 inline std::uint16_t MixLevel16(std::uint16_t d, std::uint16_t s, std::uint32_t level) {
-  const auto& table = LevelTableOf<Layout>();
+  const auto& table = LevelTable<Layout>();
   return static_cast<std::uint16_t>(table[15 - level][d] + table[level][s]);
 }
 

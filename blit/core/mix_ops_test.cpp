@@ -1,4 +1,4 @@
-#include "blit/core/pixel_blends.h"
+#include "blit/core/mix_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-class PixelBlends : public ::testing::Test {
+class MixOps : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { BuildBlendTables(); }
 };
@@ -24,7 +24,7 @@ std::uint16_t Blend565A4Keyed(std::uint16_t pixel, std::uint16_t colour, int alp
   return static_cast<std::uint16_t>(dst[0] | dst[1] << 8);
 }
 
-TEST_F(PixelBlends, BlendPixel565A4Keyed) {
+TEST_F(MixOps, BlendPixel565A4Keyed) {
   const std::uint16_t white = Rgb565(31, 63, 31), black = 0;
   struct Case {
     const char* what;
@@ -45,7 +45,7 @@ TEST_F(PixelBlends, BlendPixel565A4Keyed) {
   for (const Case& c : cases) EXPECT_EQ(Blend565A4Keyed(c.pixel, c.colour, c.alpha, c.opacity), c.want) << c.what;
 }
 
-TEST_F(PixelBlends, ByteMixes) {
+TEST_F(MixOps, ByteMixes) {
   EXPECT_EQ(blit::MixByteToward(255, 0, 128), 127);
   EXPECT_EQ(blit::MixByteToward(0, 255, 128), 128);
   EXPECT_EQ(blit::MixByteToward(200, 100, 128), 150);
