@@ -220,6 +220,21 @@ TEST_F(ChainTest, EffectsTriggeredWhileResolvingFormTheNextChain) {
   EXPECT_EQ(duel.rec.triggers.header & trigger_list_bits::kClosed, 0);
 }
 
+// Until effects answer the window, both players pass it: the list empties,
+// so the draw phase's trigger does not keep a speed-1 spell from its main
+// phase.
+TEST_F(ChainTest, AWindowNobodyAnswersEmptiesTheTriggerList) {
+  set_rules({{198, kResolve}});
+  board.spell(0, 5, 198, Face::Down).state |= zone_state::kReady;
+  chain_post_trigger(duel, 0, 1, 0);
+  ASSERT_EQ(trigger_list_count(duel.rec.triggers), 1);
+  run_chain();
+  EXPECT_EQ(trigger_list_count(duel.rec.triggers), 0);
+  EXPECT_EQ(duel.rec.triggers.response_word & response_bits::kWindowPending, 0);
+  ChainLink link = chain_link_from_word(word_at(0, 5, SOURCE_CARD), handle_at(0, 5), 0);
+  EXPECT_EQ(rules.can_activate_card(duel, link, nullptr), 1);
+}
+
 TEST_F(ChainTest, TriggeredEffectsAskTheirCondition) {
   effect_monsters();
   script().condition[2] = 0;

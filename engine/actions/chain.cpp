@@ -69,11 +69,7 @@ bool response_added(const Duel& duel) { return duel.rec.triggers.response_word &
 
 // --- the trigger list ----------------------------------------------------
 
-void set_trigger_count(Duel& duel, int count) {
-  u16& h = duel.rec.triggers.header;
-  h = static_cast<u16>((h & ~trigger_list_bits::kCountMask) |
-                       (count << trigger_list_bits::kCountShift & trigger_list_bits::kCountMask));
-}
+void set_trigger_count(Duel& duel, int count) { trigger_list_set_count(duel.rec.triggers, count); }
 void set_trigger_list_closed(Duel& duel, bool closed) {
   link_set_bit(duel.rec.triggers.header, trigger_list_bits::kClosed, closed);
 }
