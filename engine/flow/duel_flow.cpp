@@ -151,6 +151,17 @@ int duel_get_result(const Duel& duel) {
 
 const EngineFaultRecord& duel_get_fault(const Duel& duel) { return duel.rec.fault; }
 
+const char* engine_fault_name(EngineFault kind) {
+  switch (kind) {
+    case EngineFault::None: return "no fault";
+    case EngineFault::QueueFull: return "the event queue overflowed";
+    case EngineFault::InvalidEvent: return "an event from outside failed its check";
+    case EngineFault::PostedInvalidEvent: return "an event posted outside its description";
+    case EngineFault::Stalled: return "a turn went on without the duel moving on";
+  }
+  return "an unknown fault";
+}
+
 int duel_state_start(Duel& duel) {
   auto& rec = duel.rec;
   rec.state.field_state &= ~field_state::kDecided;

@@ -27,6 +27,8 @@ int duel_tick(Duel& duel);
 int duel_get_result(const Duel& duel);
 // The fault that ended the duel, EngineFault::None for an ordinary end.
 const EngineFaultRecord& duel_get_fault(const Duel& duel);
+// What a fault is, in words for a report.
+const char* engine_fault_name(EngineFault kind);
 
 int duel_state_start(Duel& duel);
 int duel_state_running(Duel& duel);

@@ -57,11 +57,11 @@ void start_current(Duel& duel, u32 keep_mask) {
   step = (step & keep_mask) | play_step::kRunning;
 }
 
-// Takes an event from outside into play; false (and the duel ended) when it
-// is not valid on the current board.
-bool accept_outside_event(Duel& duel, const DuelEvent& event) {
+// Takes an event into play; false (and the duel ended with `fault`) when it
+// does not fit its code's description on the current board.
+bool accept_event(Duel& duel, const DuelEvent& event, EngineFault fault) {
   if (evt_is_valid(duel, event)) return true;
-  duel_raise_fault(duel, EngineFault::InvalidEvent, event);
+  duel_raise_fault(duel, fault, event);
   play_step_finish(duel);
   return false;
 }
@@ -133,7 +133,10 @@ int evt_pump(Duel& duel) {
       rec.net.flags &= ~net_flag::kEventAcknowledged;
     }
     set_pump_step(duel, 1);
-    if (rec.is_replay() && !accept_outside_event(duel, q.current)) return 1;
+    // The rules' own events are held to the description a replay and the
+    // peer are checked against.
+    const EngineFault fault = rec.is_replay() ? EngineFault::InvalidEvent : EngineFault::PostedInvalidEvent;
+    if (!accept_event(duel, q.current, fault)) return 1;
   }
   if (pump_step(duel) == 1) {
     evt_dispatch(duel);
@@ -156,7 +159,7 @@ int evt_follow(Duel& duel) {
     rec.events.current = rec.net.received_event;
     start_current(duel, ~(play_step::kStepMask | play_step::kRunning));
     set_follower_step(duel, 1);
-    if (!accept_outside_event(duel, rec.events.current)) {
+    if (!accept_event(duel, rec.events.current, EngineFault::InvalidEvent)) {
       net_send3(duel, NET_ABORT, 0, 0, 0);
       net_set_link_broken(duel);
       rec.net.flags &= ~net_flag::kEventHeld;

@@ -49,6 +49,8 @@ enum class EngineFault : u8 {
   None = 0,
   QueueFull,        // a rule posted more events than the queue holds
   InvalidEvent,     // an event from a replay log or a LAN peer failed validation
+  PostedInvalidEvent,  // the rules posted an event outside its code's description
+  Stalled,          // a turn went on posting events without the duel moving on
 };
 
 struct EngineFaultRecord {

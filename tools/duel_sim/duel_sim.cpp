@@ -120,6 +120,16 @@ struct SimDuel {
   Duel duel;
 };
 
+// The engine's fault in words, with the event that caused it.
+std::string fault_text(const Duel& duel) {
+  const EngineFaultRecord& f = duel_get_fault(duel);
+  char text[160];
+  std::snprintf(text, sizeof text, "the engine raised a fault: %s (event %u of player %d: %u %u %u)",
+                engine_fault_name(f.kind), event_code(f.event), event_player(f.event), f.event.param1,
+                f.event.param2, f.event.param3);
+  return text;
+}
+
 std::string end_reason(const DuelRecords& rec) {
   const u8 flags = rec.player(0).loss_flags | rec.player(1).loss_flags;
   if (flags & loss_flag::kFivePieces) return "five-pieces";
@@ -268,7 +278,7 @@ DuelReport run_duel(const SimOptions& options) {
   }
   const DuelRecords& rec = sim.duel.rec;
   if (report.failure.empty() && !over) fail("no end within " + std::to_string(options.max_ticks) + " ticks");
-  if (report.failure.empty() && duel_get_fault(sim.duel).kind != EngineFault::None) fail("the engine raised a fault");
+  if (report.failure.empty() && duel_get_fault(sim.duel).kind != EngineFault::None) fail(fault_text(sim.duel));
   if (report.failure.empty() && (rec.state.request.state & 2)) fail("a request left without an answer at the end");
   report.result = duel_get_result(sim.duel);
   report.reason = end_reason(rec);
@@ -299,7 +309,7 @@ std::string check_replay(const SimOptions& options, const DuelReport& live, std:
     if (over) break;
   }
   at = checked;
-  if (duel_get_fault(sim.duel).kind != EngineFault::None) return "the replay raised a fault";
+  if (duel_get_fault(sim.duel).kind != EngineFault::None) return "in the replay, " + fault_text(sim.duel);
   if (checked != live.log.size()) return "the replay played " + std::to_string(checked) + " of " +
                                          std::to_string(live.log.size()) + " events";
   if (board_digest(sim.duel.rec) != live.digest) return "the replay's final board differs";
