@@ -108,6 +108,7 @@ int duel_init(Duel& duel) {
   rec.life_point_changes = {};
   rec.scratch = EventScratch{};
   rec.request_counter = 0;
+  rec.stall = StallWatch{};
   rec.fault = EngineFaultRecord{};
   if (rec.setup.mode == SETUP_LAN) {
     rec.state.turn_word |= turn_word::kLanDuel;

@@ -66,6 +66,40 @@ bool accept_event(Duel& duel, const DuelEvent& event, EngineFault fault) {
   return false;
 }
 
+// What a player sees of the board, folded into one word: the turn and its
+// step, life points, the counts of every list, and each zone's card with its
+// position and face.
+u64 board_signature(const DuelRecords& rec) {
+  u64 h = 0xCBF29CE484222325ull;
+  const auto mix = [&h](u64 v) { h = (h ^ v) * 0x100000001B3ull; };
+  mix(rec.state.turn_count);
+  mix(rec.state.phase_word & 0xFF);
+  for (int p = 0; p < 2; ++p) {
+    const PlayerBlock& pb = rec.player(p);
+    mix(pb.life_points);
+    mix(static_cast<u64>(pb.hand_count) | static_cast<u64>(pb.deck_count) << 8 |
+        static_cast<u64>(pb.graveyard_count) << 16 | static_cast<u64>(pb.extra_deck_count) << 24 |
+        static_cast<u64>(pb.removed_count) << 32);
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const ZoneRecord& z = pb.zones[static_cast<std::size_t>(zone)];
+      mix(static_cast<u64>(z.card) << 16 | (z.state & (zone_state::kDefence | zone_state::kFaceUp)));
+    }
+  }
+  return h;
+}
+
+// Ends the duel when the rules keep posting while the board stays the same.
+void watch_for_stall(Duel& duel, const DuelEvent& event) {
+  StallWatch& watch = duel.rec.stall;
+  const u64 signature = board_signature(duel.rec);
+  if (signature != watch.signature) {
+    watch.signature = signature;
+    watch.unchanged_posts = 0;
+    return;
+  }
+  if (++watch.unchanged_posts > kMostPostsWithoutChange) duel_raise_fault(duel, EngineFault::Stalled, event);
+}
+
 u8 pump_step(const Duel& duel) { return static_cast<u8>(duel.rec.state.event_pump >> 8); }
 void set_pump_step(Duel& duel, u8 step) {
   u16& pump = duel.rec.state.event_pump;
@@ -91,6 +125,7 @@ void evt_post(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param3) {
   const DuelEvent event{code_word, param1, param2, param3};
   queue_append(duel, event);
   duel.io.shell->append_replay_record(event);
+  watch_for_stall(duel, event);
 }
 
 void evt_post_quiet(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param3) {

@@ -202,6 +202,26 @@ TEST_F(EventQueueTest, AnInvalidReplayEventEndsPlaybackWithAFaultBeforeAnyHandle
   EXPECT_FALSE(duel().rec.is_replay());
 }
 
+// Rules that go round in a circle keep posting while the board stays the
+// same: the duel ends with a fault instead of spinning.
+TEST_F(EventQueueTest, RulesThatPostWithoutChangingTheBoardEndTheDuel) {
+  const auto post_and_play = [&](u32 posts) {
+    for (u32 i = 0; i < posts && duel_get_fault(duel()).kind == EngineFault::None; ++i) {
+      evt_post(duel(), EVT_EFFECT_SHOW, testing::kFirstVanilla, 0, 0);
+      while (evt_pump(duel())) {
+      }
+    }
+  };
+  post_and_play(kMostPostsWithoutChange);
+  duel().rec.player(1).life_points -= 100;  // the board moves on: the count starts again
+  post_and_play(kMostPostsWithoutChange);
+  EXPECT_EQ(duel_get_fault(duel()).kind, EngineFault::None);
+  post_and_play(2);
+  EXPECT_EQ(duel_get_fault(duel()).kind, EngineFault::Stalled);
+  EXPECT_EQ(duel_get_fault(duel()).event, (DuelEvent{EVT_EFFECT_SHOW, testing::kFirstVanilla, 0, 0}));
+  EXPECT_EQ(duel_tick(duel()), 1);
+}
+
 TEST_F(EventQueueTest, AnEventTheRulesPostOutsideItsDescriptionEndsTheDuelWithAFault) {
   evt_post(duel(), EVT_EFFECT_SHOW, testing::kFirstVanilla, 0, 0);
   evt_post(duel(), EVT_DICE_ROLL, 7, 0, 0);
