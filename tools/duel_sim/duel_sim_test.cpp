@@ -141,9 +141,6 @@ TEST_F(BoardCheckTest, EachBrokenBoardIsNamed) {
       {"count past the list",
        [](PlayerBlock&, PlayerBlock& p1) { p1.extra_deck_count = 16; },
        "count past its list: extra deck of player 1"},
-      {"life points wrapped below zero",
-       [](PlayerBlock&, PlayerBlock& p1) { p1.life_points = static_cast<u16>(-500); },
-       "life points below zero of player 1"},
       {"zone links past their capacity",
        [](PlayerBlock& p0, PlayerBlock&) { p0.zones[7].link_count = 33; },
        "zone links past 32: zone of player 0 at 7"},
@@ -154,6 +151,14 @@ TEST_F(BoardCheckTest, EachBrokenBoardIsNamed) {
     c.breaks(player(0), player(1));
     EXPECT_EQ(check_board(duel().rec, dealt).rfind(c.expected, 0), 0u) << check_board(duel().rec, dealt);
     duel().rec = saved;
+  }
+}
+
+// Life points are a 16-bit count: gains may carry them to 65535.
+TEST_F(BoardCheckTest, LifePointsUpTo65535AreSound) {
+  for (u16 points : {u16{0}, u16{0x8000}, u16{0xFFFF}}) {
+    player(1).life_points = points;
+    EXPECT_EQ(check_board(duel().rec, dealt), "") << points;
   }
 }
 
@@ -170,6 +175,15 @@ TEST_F(BoardCheckTest, TheDigestFollowsTheCountedCardsOnly) {
   EXPECT_EQ(board_digest(duel().rec), digest);
   player(1).life_points = 7000;
   EXPECT_NE(board_digest(duel().rec), digest);
+}
+
+TEST_F(BoardCheckTest, TheDigestCoversTheDuelFlagsAndTheFieldCode) {
+  const std::uint64_t digest = board_digest(duel().rec);
+  duel().rec.state.duel_flags |= 1u << 17;
+  const std::uint64_t flagged = board_digest(duel().rec);
+  EXPECT_NE(flagged, digest);
+  duel().rec.state.field_state = 3;
+  EXPECT_NE(board_digest(duel().rec), flagged);
 }
 
 // ---- golden event log ----------------------------------------------------------------
