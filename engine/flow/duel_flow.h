@@ -35,6 +35,10 @@ int duel_state_running(Duel& duel);
 int duel_state_end(Duel& duel);
 
 int duel_check_win(Duel& duel);
+// A replay runs no win check of its own: when it plays the events that end
+// the duel, the board stands as it stood at the check, and the same decision
+// is taken on it (the special wins' loss flags and the result).
+void duel_replay_decision(Duel& duel);
 int duel_has_ormath_pieces(const Duel& duel, int player);
 int duel_has_letter_win(const Duel& duel, int player);
 

@@ -100,6 +100,8 @@ void watch_for_stall(Duel& duel, const DuelEvent& event) {
   if (++watch.unchanged_posts > kMostPostsWithoutChange) duel_raise_fault(duel, EngineFault::Stalled, event);
 }
 
+bool ends_the_duel(u16 code) { return code == EVT_ORMATH_WIN || code == EVT_TESK_WIN || code == EVT_DUEL_END; }
+
 u8 pump_step(const Duel& duel) { return static_cast<u8>(duel.rec.state.event_pump >> 8); }
 void set_pump_step(Duel& duel, u8 step) {
   u16& pump = duel.rec.state.event_pump;
@@ -172,6 +174,7 @@ int evt_pump(Duel& duel) {
     // peer are checked against.
     const EngineFault fault = rec.is_replay() ? EngineFault::InvalidEvent : EngineFault::PostedInvalidEvent;
     if (!accept_event(duel, q.current, fault)) return 1;
+    if (rec.is_replay() && ends_the_duel(event_code(q.current))) duel_replay_decision(duel);
   }
   if (pump_step(duel) == 1) {
     evt_dispatch(duel);

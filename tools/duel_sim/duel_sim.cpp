@@ -1,6 +1,7 @@
 #include "tools/duel_sim/duel_sim.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -70,6 +71,16 @@ DeckSlot test_deck(const CardLookup& lookup) {
 
 namespace {
 
+// The five pieces of the special win.
+constexpr std::array<u16, 5> kPieces = {16, 17, 18, 19, 20};
+
+bool holds_the_pieces(const CardLookup& lookup, const DeckSlot& deck) {
+  return std::all_of(kPieces.begin(), kPieces.end(), [&](u16 number) {
+    const u16 index = lookup.number_to_index(number);
+    return std::find(deck.main.begin(), deck.main.begin() + deck.main_count, index) != deck.main.begin() + deck.main_count;
+  });
+}
+
 // The copy limit of a card number, as the deck rules count it for a player
 // who has not turned the strict limits on (a forbidden card counts as one).
 int copy_limit(u16 number) {
@@ -112,6 +123,13 @@ DeckSlot random_deck(const CardLookup& lookup, std::uint32_t seed, int side) {
       list[count++] = index;
     }
   };
+  // One deck in eight builds on the five pieces of the special win.
+  if (std::uniform_int_distribution<int>(0, 7)(random) == 0) {
+    for (u16 number : kPieces) {
+      ++copies[limit_key(number)];
+      deck.main[deck.main_count++] = lookup.number_to_index(number);
+    }
+  }
   draw(main_pool, deck.main, deck.main_count, kMainCards);
   draw(fusion_pool, deck.extra, deck.extra_count, std::uniform_int_distribution<int>(0, kMostFusions)(random));
   return deck;
@@ -155,6 +173,9 @@ struct SimDuel {
     replay = setup_mode == SETUP_REPLAY_FILE;
     duel.rec.decks[0] = options.decks[0];
     duel.rec.decks[1] = options.decks[1];
+    // A side whose deck builds on the five pieces holds them once drawn.
+    for (int side = 0; side < 2; ++side)
+      if (holds_the_pieces(cards(), options.decks[side])) rules.keep_in_hand(side, {kPieces.begin(), kPieces.end()});
   }
   void start(std::uint32_t seed) { duel_start(duel, 0, static_cast<int>(seed & 1), seed); }
 
@@ -377,6 +398,7 @@ std::string check_replay(const SimOptions& options, const DuelReport& live, std:
   if (checked != live.log.size()) return "the replay played " + std::to_string(checked) + " of " +
                                          std::to_string(live.log.size()) + " events";
   if (board_digest(sim.duel.rec) != live.digest) return "the replay's final board differs";
+  if (duel_get_result(sim.duel) != live.result) return "the replay's result differs";
   return {};
 }
 
