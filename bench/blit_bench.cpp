@@ -1,9 +1,13 @@
 // Every blitter on full 800 x 600 frames, named OPERATION/DST_FORMAT/SRC_FORMAT
 // (single-surface operations OPERATION/DST_FORMAT), with its time per frame
-// and, as the counter "x_memcpy", its ratio to a memcpy of the destination
-// frame's bytes. The references run in the same program: memcpy/FORMAT and
-// memset/FORMAT over a frame of that format, and SDL/OPERATION/DST/SRC where
-// the system graphics library has the operation.
+// and its ratio to a memcpy of the destination frame's bytes, twice: the
+// counter "x_memcpy" against a frame that stays in the cache (as the blitter's
+// own frames do between iterations), "x_memcpy_cold" against frames that do
+// not fit in it. Only operations and format pairs that change the destination
+// are measured. The references run in the same program: memcpy/FORMAT (a
+// frame in the cache), memcpy_cold/FORMAT (a new frame each time, from a pool
+// far larger than the cache) and memset/FORMAT, and SDL/OPERATION/DST/SRC
+// where the system graphics library has the operation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -29,23 +34,35 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
+// Frames whose registration is only probed (does the operation draw?) are
+// small; what draws on a small frame draws on a large one.
+constexpr int kProbeWidth = 32;
+constexpr int kProbeHeight = 8;
+
 struct Frame {
   std::int32_t format;
+  int width;
+  int height;
   std::vector<std::uint8_t> bytes;
-  explicit Frame(std::int32_t f, std::uint32_t seed) : format(f), bytes(FrameBytes(f)) {
+  Frame(std::int32_t f, std::uint32_t seed, int w = kWidth, int h = kHeight)
+      : format(f), width(w), height(h), bytes(FrameBytes(f, w, h)) {
     std::mt19937 random(seed);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
   }
-  static std::size_t FrameBytes(std::int32_t f) {
-    return static_cast<std::size_t>(kWidth) * kHeight * BytesPerPixel(f);
+  static Frame Probe(std::int32_t f, std::uint32_t seed) { return Frame(f, seed, kProbeWidth, kProbeHeight); }
+  static std::size_t FrameBytes(std::int32_t f, int w = kWidth, int h = kHeight) {
+    return static_cast<std::size_t>(w) * h * BytesPerPixel(f);
   }
   SurfaceView View(std::uint32_t key = 0) {
-    return SurfaceView{PixelBuffer{1, bytes.data(), kWidth * BytesPerPixel(format), Rect{0, 0, kWidth, kHeight}},
+    return SurfaceView{PixelBuffer{1, bytes.data(), width * BytesPerPixel(format), Rect{0, 0, width, height}},
                        format, key, 0};
   }
 };
 
-// Seconds per frame of a memcpy of `bytes`, measured once.
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Seconds per frame of a memcpy of `bytes` between two frames that stay in
+// the cache: the best of 20.
 double MemcpySeconds(std::size_t bytes) {
   std::vector<std::uint8_t> a(bytes, 1), b(bytes, 2);
   double best = 1e9;
@@ -53,21 +70,66 @@ double MemcpySeconds(std::size_t bytes) {
     const auto start = std::chrono::steady_clock::now();
     std::memcpy(b.data(), a.data(), bytes);
     benchmark::DoNotOptimize(b.data());
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
   }
   return best;
 }
 
-// Runs `frame` once per iteration and reports the ratio to memcpy.
+// Frames enough to fill this many bytes on each side of a copy go round, so
+// that no frame is still in the cache when its turn comes again.
+constexpr std::size_t kColdPoolBytes = std::size_t{256} << 20;
+
+// A pool of source and destination frames far larger than the cache.
+struct ColdPool {
+  std::size_t frameBytes;
+  std::size_t frames;
+  std::vector<std::uint8_t> src, dst;
+  explicit ColdPool(std::size_t bytes)
+      : frameBytes(bytes), frames(std::max<std::size_t>(2, kColdPoolBytes / bytes)),
+        src(frames * bytes, 1), dst(frames * bytes, 2) {}
+  void Copy(std::size_t i) {
+    const std::size_t at = (i % frames) * frameBytes;
+    std::memcpy(dst.data() + at, src.data() + at, frameBytes);
+  }
+};
+
+// Seconds per frame of a memcpy of `bytes` from and to frames not in the
+// cache: the average over two rounds of the pool.
+double MemcpyColdSeconds(std::size_t bytes) {
+  ColdPool pool(bytes);
+  for (std::size_t i = 0; i < pool.frames; ++i) pool.Copy(i);  // every page touched once
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < 2 * pool.frames; ++i) pool.Copy(i);
+  benchmark::DoNotOptimize(pool.dst.data());
+  return Seconds(std::chrono::steady_clock::now() - start) / static_cast<double>(2 * pool.frames);
+}
+
+// Both baselines of a frame size, measured once.
+struct Baselines {
+  double hot;
+  double cold;
+};
+const Baselines& BaselinesOf(std::size_t bytes) {
+  static std::map<std::size_t, Baselines> measured;
+  auto found = measured.find(bytes);
+  if (found == measured.end()) found = measured.emplace(bytes, Baselines{MemcpySeconds(bytes), MemcpyColdSeconds(bytes)}).first;
+  return found->second;
+}
+
+// Runs `frame` once per iteration and reports the ratios to both memcpy baselines.
 void RunFrames(benchmark::State& state, std::size_t dstBytes, const std::function<void()>& frame) {
-  const double reference = MemcpySeconds(dstBytes);
+  const Baselines& reference = BaselinesOf(dstBytes);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     frame();
     benchmark::ClobberMemory();
   }
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (state.iterations() > 0) state.counters["x_memcpy"] = elapsed / state.iterations() / reference;
+  const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
+  if (state.iterations() > 0) {
+    const double perFrame = elapsed / static_cast<double>(state.iterations());
+    state.counters["x_memcpy"] = perFrame / reference.hot;
+    state.counters["x_memcpy_cold"] = perFrame / reference.cold;
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dstBytes));
 }
 
@@ -139,9 +201,9 @@ std::string Name(const char* op, std::int32_t dst, std::int32_t src = PF_NONE) {
 os::RawPixels Raw(Frame& f) {
   os::RawPixels r;
   r.bits = f.bytes.data();
-  r.width = kWidth;
-  r.height = kHeight;
-  r.pitch = kWidth * BytesPerPixel(f.format);
+  r.width = f.width;
+  r.height = f.height;
+  r.pitch = f.width * BytesPerPixel(f.format);
   switch (f.format) {
     case PF_RGB565: r.bitsPerPixel = 16, r.redMask = 0xF800, r.greenMask = 0x07E0, r.blueMask = 0x1F; break;
     case PF_RGB555: r.bitsPerPixel = 16, r.redMask = 0x7C00, r.greenMask = 0x03E0, r.blueMask = 0x1F; break;
@@ -168,6 +230,11 @@ void RegisterReferences() {
       std::vector<std::uint8_t> a(bytes, 1), b(bytes, 2);
       RunFrames(state, bytes, [&] { std::memcpy(b.data(), a.data(), bytes); });
     });
+    benchmark::RegisterBenchmark(Name("memcpy_cold", f).c_str(), [bytes](benchmark::State& state) {
+      ColdPool pool(bytes);
+      std::size_t next = 0;
+      RunFrames(state, bytes, [&] { pool.Copy(next++); });
+    });
     benchmark::RegisterBenchmark(Name("memset", f).c_str(), [bytes](benchmark::State& state) {
       std::vector<std::uint8_t> b(bytes, 2);
       RunFrames(state, bytes, [&] { std::memset(b.data(), 0x5A, bytes); });
@@ -191,7 +258,7 @@ void RegisterTwoSurface() {
       for (std::int32_t s : kPixelFormats) {
         // Ours, when a family answers for the pair.
         if (GetBlitOperation(o.op) != nullptr) {
-          Frame dst(d, 1), src(s, 2);
+          Frame dst = Frame::Probe(d, 1), src = Frame::Probe(s, 2);
           const BlitArgs probe = ArgsOf(o, dst.View(), src.View(ColorToNative(s, 0x00FF00FF)));
           if (Draws(dst, [&] { return RunBlitOperation(o.op, probe); })) {
             benchmark::RegisterBenchmark(Name(o.name, d, s).c_str(), [o, d, s](benchmark::State& state) {
@@ -202,7 +269,7 @@ void RegisterTwoSurface() {
           }
         }
         if (!o.hasForeign) continue;
-        Frame dst(d, 1), src(s, 2);
+        Frame dst = Frame::Probe(d, 1), src = Frame::Probe(s, 2);
         const os::RawPixels rd = Raw(dst), rs = Raw(src);
         if (rd.bitsPerPixel == 0 || rs.bitsPerPixel == 0) continue;
         const std::uint32_t value = o.op == BlitOp::BltKeyed ? static_cast<std::uint32_t>(ColorToNative(s, 0x00FF00FF))
@@ -222,7 +289,7 @@ void RegisterFills() {
   for (const FillOperation& o : kFills) {
     for (std::int32_t d : kPixelFormats) {
       if (GetFillOperation(o.op) != nullptr) {
-        Frame dst(d, 1);
+        Frame dst = Frame::Probe(d, 1);
         if (Draws(dst, [&] { return RunFillOperation(o.op, FillArgs{dst.View(), nullptr, o.value}); })) {
           benchmark::RegisterBenchmark(Name(o.name, d).c_str(), [o, d](benchmark::State& state) {
             Frame dst(d, 1);
@@ -232,7 +299,7 @@ void RegisterFills() {
         }
       }
       if (o.op != FillOp::Clear) continue;
-      Frame dst(d, 1);
+      Frame dst = Frame::Probe(d, 1);
       const os::RawPixels rd = Raw(dst);
       if (rd.bitsPerPixel == 0 || !os::MakeForeignBlit(os::ForeignBlitKind::Clear, rd, rd, 0)) continue;
       benchmark::RegisterBenchmark(("SDL/" + Name(o.name, d)).c_str(), [d](benchmark::State& state) {
@@ -254,12 +321,13 @@ struct PolygonQuad {
   std::int64_t pixels;
 };
 
-std::vector<PolygonQuad> PolygonQuads() {
+// The quads over a frame of the given size.
+std::vector<PolygonQuad> PolygonQuads(int width = kWidth, int height = kHeight) {
   std::vector<PolygonQuad> quads;
   for (const auto& [suffix, angle] : {std::pair{"", 0}, std::pair{"/rotated", 40}}) {
     PolygonQuad q{suffix, {}, 0};
-    RotateScaleQuad(Rect{0, 0, kWidth, kHeight}, 0, 0, angle, 0x10000, ROTATE_CENTRE, &q.quad);
-    const blit::PolygonShape shape{q.quad.dst, q.quad.src, 4, Rect{0, 0, kWidth, kHeight}, false};
+    RotateScaleQuad(Rect{0, 0, width, height}, 0, 0, angle, 0x10000, ROTATE_CENTRE, &q.quad);
+    const blit::PolygonShape shape{q.quad.dst, q.quad.src, 4, Rect{0, 0, width, height}, false};
     blit::ScanPolygon(shape, [&](const blit::PolygonSpan& span) { q.pixels += span.end - span.start + 1; });
     quads.push_back(q);
   }
@@ -279,13 +347,14 @@ constexpr PolygonBench kPolygonBenches[] = {
 
 void RegisterPolygon() {
   static const std::vector<PolygonQuad> quads = PolygonQuads();
+  const RotatedQuad probeQuad = PolygonQuads(kProbeWidth, kProbeHeight)[0].quad;
   for (const PolygonBench& b : kPolygonBenches) {
     if (GetPolygonOperation(b.op) == nullptr) continue;
     for (std::int32_t d : kPixelFormats) {
       for (std::int32_t s : kPixelFormats) {
-        Frame dst(d, 1), src(s, 2);
-        const PolygonArgs probe{dst.View(), src.View(), quads[0].quad.src, quads[0].quad.dst, 4, nullptr, 0, b.alpha};
-        if (RunPolygonOperation(b.op, probe) == kBlitUnsupported) continue;
+        Frame dst = Frame::Probe(d, 1), src = Frame::Probe(s, 2);
+        const PolygonArgs probe{dst.View(), src.View(), probeQuad.src, probeQuad.dst, 4, nullptr, 0, b.alpha};
+        if (!Draws(dst, [&] { return RunPolygonOperation(b.op, probe); })) continue;
         for (const PolygonQuad& q : quads) {
           benchmark::RegisterBenchmark((Name(b.name, d, s) + q.suffix).c_str(), [d, s, &q, &b](benchmark::State& state) {
             Frame dst(d, 1), src(s, 2);

@@ -9,6 +9,18 @@ function(zantri_add_subdirs)
   endforeach()
 endfunction()
 
+# zantri_whole_families(target): the blitter families enter their workers into
+# the operation table from static initialisers, so the aggregate `zantri_blit`
+# links them whole. A program that also reaches a family directly (for its
+# cosine table, say) would name it once whole and once plain, which CMake
+# refuses; this makes every such mention whole for the target.
+function(zantri_whole_families target)
+  get_property(families GLOBAL PROPERTY ZANTRI_BLIT_FAMILIES)
+  foreach(family ${families})
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${family} WHOLE_ARCHIVE)
+  endforeach()
+endfunction()
+
 # zantri_test(NAME SOURCES a.cpp ... LIBS lib ... [SLOW] [TIMEOUT s])
 # One GoogleTest executable; each test case becomes a CTest test labelled
 # `unit`, or `slow` for soaks and long sweeps.
@@ -19,6 +31,7 @@ function(zantri_test name)
   cmake_parse_arguments(T "SLOW" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  zantri_whole_families(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(label unit)
   if(T_SLOW)
@@ -45,6 +58,7 @@ function(zantri_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  zantri_whole_families(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

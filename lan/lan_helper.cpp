@@ -15,9 +15,7 @@ constexpr int kWideNameCapacity = static_cast<int>(kLanMaxNameBytes) + 1;
 // At most kLanMaxNameBytes, cut before a character rather than inside one.
 std::string BoundedName(std::string_view name) {
   name = name.substr(0, name.find('\0'));
-  std::size_t length = std::min(name.size(), kLanMaxNameBytes);
-  while (length < name.size() && length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
-  return std::string(name.substr(0, length));
+  return std::string(name.substr(0, WholeCharacterBytes(name, kLanMaxNameBytes)));
 }
 
 bool PortFits(std::uint32_t port) { return port <= 0xFFFF; }

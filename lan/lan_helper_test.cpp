@@ -131,7 +131,7 @@ TEST_F(LanHostListTest, ConnectingToAnExpiredEntryFails) {
 
 TEST_F(LanHostListTest, ConnectingToAListedHostHandsItsAddressToTheTransport) {
   Hear(Answer(1, u"Ash"));
-  ASSERT_EQ(session_.Connect("Mé", Rows().at(0).id), kLanOk);
+  ASSERT_EQ(session_.Connect("M\xE9", Rows().at(0).id), kLanOk);  // the Western page
   ASSERT_EQ(fake_.record().connects.size(), 1u);
   EXPECT_EQ(fake_.record().connects[0].instance, Answer(1, u"Ash").instance);
   EXPECT_EQ(fake_.record().connectName, u"Mé");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lan/lan_session.h"
+#include "platform/os/fake/scoped_code_page.h"
 #include "platform/os/fake/wait_for.h"
 
 namespace {
@@ -70,7 +71,8 @@ class LanLoopbackTest : public ::testing::Test {
         joiner_(LoopbackConfig(application_, "127.0.0.1")) {}
 
   // Searches, waits for the host named `hostName` and connects to it.
-  void Join(const std::string& searchFor, std::uint32_t port, const std::u16string& hostName) {
+  void Join(const std::string& searchFor, std::uint32_t port, const std::u16string& hostName,
+            const std::string& joinerName = "Joiner") {
     ASSERT_EQ(joiner_.Open(), kLanOk);
     ASSERT_EQ(joiner_.Search(searchFor, port), kLanOk);
     int id = 0;
@@ -79,7 +81,7 @@ class LanLoopbackTest : public ::testing::Test {
         if (host.name == hostName) id = host.id;
       return id != 0;
     }));
-    ASSERT_EQ(joiner_.Connect("Joiner", id), kLanOk);
+    ASSERT_EQ(joiner_.Connect(joinerName, id), kLanOk);
     ASSERT_TRUE(WaitFor([&] { return host_.BothPlayersPresent() && joiner_.BothPlayersPresent(); }));
   }
 
@@ -157,6 +159,32 @@ TEST_F(LanLoopbackTest, FindByHostNameAmongTwoHostsAndNoticeTheHostLeaving) {
 
   host_.Close();
   EXPECT_TRUE(WaitFor([&] { return !joiner_.BothPlayersPresent(); }));
+}
+
+TEST_F(LanLoopbackTest, NamesInTheSystemCodePageCrossTheSessionWhole) {
+  struct Case {
+    os::CodePage page;
+    std::string host;
+    std::u16string hostOnTheWire;
+    std::string joiner;
+  };
+  const Case cases[] = {
+      {os::CodePage::kWestern, "Jos\xE9", u"José", "Ren\xE9" "e \x80"},
+      {os::CodePage::kJapanese, "\x96\xBC\x91\x4F", u"名前", "\x83\x65\x83\x58\x83\x67\xB1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    os::ScopedCodePage page(c.page);
+    const std::uint32_t port = HostAll(random_, {&host_}, {c.host});
+    ASSERT_NE(port, 0u);
+    Join("", port, c.hostOnTheWire, c.joiner);
+    EXPECT_EQ(host_.GetPlayerName(0), c.host);
+    EXPECT_EQ(host_.GetPlayerName(1), c.joiner);
+    EXPECT_EQ(joiner_.GetPlayerName(0), c.joiner);
+    EXPECT_EQ(joiner_.GetPlayerName(1), c.host);
+    joiner_.Close();
+    host_.Close();
+  }
 }
 
 }  // namespace

@@ -1,17 +1,12 @@
 #include "lan/lan_session.h"
 
-#include "platform/files/little_endian.h"
-
+#include <algorithm>
 #include <cstring>
 
 #include "lan/lan_text.h"
+#include "platform/files/little_endian.h"
 
 CLanSession* g_LanSession = nullptr;
-
-namespace {
-
-
-}  // namespace
 
 CLanSession::CLanSession(LanConfig config) : config_(std::move(config)) { g_LanSession = this; }
 
@@ -23,7 +18,7 @@ CLanSession::~CLanSession() {
 LanResult CLanSession::Open() {
   Close();
   playerCount_ = 0;
-  linkBroken_ = false;
+  brokenPlayer_ = os::kNetAllPlayers;
   for (auto& id : playerIds_) id = 0;
   peer_ = config_.factory ? config_.factory(*this) : os::CreateNetPeer(config_.net, *this);
   if (!peer_) return kLanFail;
@@ -109,34 +104,42 @@ bool CLanSession::Send(const void* payload, int length) {
   StoreLe32(&packet[1], playerIds_[0]);
   StoreLe16(&packet[5], static_cast<std::uint16_t>(n));
   if (n != 0) std::memcpy(&packet[kLanPacketHeaderBytes], payload, n);
-  if (peer_ && peer_->SendTo(playerIds_[1], packet.data(), packet.size())) return true;
-  BreakLink();
+  const os::NetPlayerId remote = playerIds_[1];
+  if (peer_ && peer_->SendTo(remote, packet.data(), packet.size())) return true;
+  BreakLink(remote);
   return false;
 }
 
-void CLanSession::BreakLink() {
+void CLanSession::BreakLink(os::NetPlayerId player) {
   // Before a remote player has been reported there is no link to break.
-  const os::NetPlayerId remote = playerIds_[1];
-  if (remote == os::kNetAllPlayers) return;
-  linkBroken_ = true;
-  if (peer_) peer_->DropPlayer(remote);
+  if (player == os::kNetAllPlayers) return;
+  brokenPlayer_ = player;
+  if (peer_) peer_->DropPlayer(player);
 }
 
-bool CLanSession::PopReceived(std::vector<std::uint8_t>& payload) {
+bool CLanSession::PopReceived(Received& received) {
   if (receivedCount_.load() == 0) return false;
   std::lock_guard lock(receiveLock_);
   if (received_.empty()) return false;
-  payload = std::move(received_.front());
+  received = std::move(received_.front());
   received_.pop_front();
   --receivedCount_;
   return true;
 }
 
+bool CLanSession::PopReceived(std::vector<std::uint8_t>& payload) {
+  Received received;
+  if (!PopReceived(received)) return false;
+  payload = std::move(received.payload);
+  return true;
+}
+
 unsigned CLanSession::Receive(void* destination, unsigned capacity) {
-  std::vector<std::uint8_t> payload;
-  if (!PopReceived(payload)) return 0;
+  Received received;
+  if (!PopReceived(received)) return 0;
+  const std::vector<std::uint8_t>& payload = received.payload;
   if (payload.size() > capacity) {
-    BreakLink();
+    BreakLink(received.from);
     return 0;
   }
   if (!payload.empty()) std::memcpy(destination, payload.data(), payload.size());
@@ -151,6 +154,13 @@ void CLanSession::OnPlayerCreated(os::NetPlayerId id, bool local, const std::u16
     std::lock_guard lock(namesLock_);
     playerNames_[slot] = narrow;
   }
+  if (!local) {
+    // A new remote player starts a new conversation: what an earlier one
+    // left unread is not for this one.
+    std::lock_guard lock(receiveLock_);
+    std::erase_if(received_, [id](const Received& r) { return r.from != id; });
+    receivedCount_ = received_.size();
+  }
   playerIds_[slot] = id;
   // After the name and id: whoever sees the new count sees both.
   ++playerCount_;
@@ -158,8 +168,9 @@ void CLanSession::OnPlayerCreated(os::NetPlayerId id, bool local, const std::u16
 
 void CLanSession::OnPlayerDestroyed(os::NetPlayerId) { --playerCount_; }
 
-void CLanSession::OnReceive(os::NetPlayerId, const std::uint8_t* data, std::size_t size) {
-  // The sender id is not looked at; the length must account for every byte.
+void CLanSession::OnReceive(os::NetPlayerId from, const std::uint8_t* data, std::size_t size) {
+  // The sender id inside the packet is not looked at; the length must
+  // account for every byte.
   if (size < kLanPacketHeaderBytes || data[0] != kLanPacketTag) return;
   if (kLanPacketHeaderBytes + LoadLe16(&data[5]) != size) return;
   bool overflow = false;
@@ -168,11 +179,11 @@ void CLanSession::OnReceive(os::NetPlayerId, const std::uint8_t* data, std::size
     if (received_.size() >= kLanMaxQueuedPayloads) {
       overflow = true;
     } else {
-      received_.emplace_back(data + kLanPacketHeaderBytes, data + size);
+      received_.push_back(Received{from, std::vector<std::uint8_t>(data + kLanPacketHeaderBytes, data + size)});
       ++receivedCount_;
     }
   }
-  if (overflow) BreakLink();
+  if (overflow) BreakLink(from);
 }
 
 void CLanSession::OnHostAnswer(const os::NetHostAnswer& answer) {

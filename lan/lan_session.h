@@ -83,13 +83,17 @@ class CLanSession final : private os::NetEvents {
   bool PopReceived(std::vector<std::uint8_t>& payload);
   // The oldest payload copied into `destination`: its length, or 0 when none
   // is queued (the destination untouched). A payload longer than `capacity`
-  // is a protocol error: it is discarded and the link marked broken.
+  // is a protocol error: it is discarded and the link to its sender broken.
   unsigned Receive(void* destination, unsigned capacity);
 
   bool IsHost() const { return isHost_; }
   int PlayerCount() const { return playerCount_.load(); }
-  // Exactly two players counted and the link not broken.
-  bool BothPlayersPresent() const { return playerCount_.load() == 2 && !linkBroken_.load(); }
+  // Exactly two players counted and the link to the remote player not
+  // broken. A broken link is the remote player's: once that player has gone
+  // and another joins, both are present again.
+  bool BothPlayersPresent() const {
+    return playerCount_.load() == 2 && brokenPlayer_.load() != playerIds_[1].load();
+  }
 
  private:
   void OnPlayerCreated(os::NetPlayerId id, bool local, const std::u16string& name) override;
@@ -98,9 +102,18 @@ class CLanSession final : private os::NetEvents {
   void OnHostAnswer(const os::NetHostAnswer& answer) override;
   void OnSearchDone() override;
 
+  // One received payload and the player it came from.
+  struct Received {
+    os::NetPlayerId from;
+    std::vector<std::uint8_t> payload;
+  };
+
   void ReleaseHelper();
-  void BreakLink();
+  // Drops the player's link after a protocol error; the player stays counted
+  // until the transport reports it gone.
+  void BreakLink(os::NetPlayerId player);
   void ClearQueue();
+  bool PopReceived(Received& received);
 
   const LanConfig config_;
   std::unique_ptr<os::NetPeer> peer_;
@@ -109,13 +122,14 @@ class CLanSession final : private os::NetEvents {
   std::unique_ptr<CLanHelper> helper_;
   std::mutex helperLock_;
 
-  std::deque<std::vector<std::uint8_t>> received_;
+  std::deque<Received> received_;
   std::atomic<std::size_t> receivedCount_{0};
   mutable std::mutex receiveLock_;
 
   bool isHost_ = false;
   std::atomic<int> playerCount_{0};
-  std::atomic<bool> linkBroken_{false};
+  // The remote player whose link was broken; kNetAllPlayers for none.
+  std::atomic<os::NetPlayerId> brokenPlayer_{os::kNetAllPlayers};
   std::array<std::atomic<os::NetPlayerId>, 2> playerIds_{};
   std::array<std::string, 2> playerNames_;
   mutable std::mutex namesLock_;

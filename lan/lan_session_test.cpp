@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/os/fake/fake_net.h"
+#include "platform/os/fake/scoped_code_page.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ class LanSessionTest : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(session_.Open(), kLanOk); }
 
   os::NetEvents& Net() { return fake_.peer()->events(); }
-  void Deliver(const Bytes& packet) { Net().OnReceive(5, packet.data(), packet.size()); }
+  // A packet from the remote player of JoinBoth (or any player `from`).
+  void Deliver(const Bytes& packet, os::NetPlayerId from = 9) { Net().OnReceive(from, packet.data(), packet.size()); }
   void JoinBoth() {
     Net().OnPlayerCreated(1, true, u"Me");
     Net().OnPlayerCreated(9, false, u"You");
@@ -110,6 +113,56 @@ TEST_F(LanSessionTest, OversizedPayloadBreaksTheLinkInsteadOfOverrunning) {
   EXPECT_EQ(Record().dropped, std::vector<os::NetPlayerId>{9});
 }
 
+// A link broken by a protocol error belongs to that remote player: once the
+// transport reports the player gone, a new joiner makes both players present
+// again, and nothing the old player left unread reaches the new duel.
+TEST_F(LanSessionTest, ABrokenLinkIsRestoredWhenANewPlayerJoins) {
+  struct Case {
+    const char* name;
+    std::function<void()> breakIt;
+  };
+  const Case cases[] = {
+      {"payload too long",
+       [this] {
+         Deliver(Packet(Bytes(40, 0xEE)));
+         std::uint8_t out[32];
+         EXPECT_EQ(LanReceive(out, sizeof out), 0u);
+       }},
+      {"send failed",
+       [this] {
+         Record().sendSucceeds = false;
+         EXPECT_EQ(LanSend("x", 1), 0);
+         Record().sendSucceeds = true;
+       }},
+      {"queue overflow",
+       [this] {
+         for (std::size_t i = 0; i <= kLanMaxQueuedPayloads; ++i) Deliver(Packet({1}));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(session_.Open(), kLanOk);
+    Net().OnPlayerCreated(1, true, u"Me");
+    Net().OnPlayerCreated(9, false, u"Rude");
+    c.breakIt();
+    Deliver(Packet({0x99}));  // still queued when the player goes
+    EXPECT_EQ(LanBothPlayersPresent(), 0);
+    EXPECT_EQ(Record().dropped.back(), 9u);
+    Net().OnPlayerDestroyed(9);
+    EXPECT_EQ(LanBothPlayersPresent(), 0);
+
+    Net().OnPlayerCreated(10, false, u"Polite");
+    EXPECT_EQ(LanBothPlayersPresent(), 1);
+    std::uint8_t out[4];
+    EXPECT_EQ(LanReceive(out, sizeof out), 0u);  // the old player's leftovers are gone
+    Deliver(Packet({0x42}), 10);
+    ASSERT_EQ(LanReceive(out, sizeof out), 1u);
+    EXPECT_EQ(out[0], 0x42);
+    ASSERT_EQ(LanSend("y", 1), 1);
+    EXPECT_EQ(Record().sent.back().to, 10u);
+  }
+}
+
 TEST_F(LanSessionTest, PlayerCountFollowsCreatedAndDestroyedPlayers) {
   EXPECT_EQ(LanBothPlayersPresent(), 0);
   Net().OnPlayerCreated(1, true, u"Me");
@@ -127,10 +180,22 @@ TEST_F(LanSessionTest, PlayerCountFollowsCreatedAndDestroyedPlayers) {
   EXPECT_EQ(LanBothPlayersPresent(), 0);
 }
 
+TEST_F(LanSessionTest, RemoteNamesArriveInTheSystemCodePage) {
+  {
+    os::ScopedCodePage page(os::CodePage::kWestern);
+    Net().OnPlayerCreated(9, false, u"José");
+    EXPECT_EQ(session_.GetPlayerName(1), "Jos\xE9");
+  }
+  os::ScopedCodePage page(os::CodePage::kJapanese);
+  Net().OnPlayerCreated(9, false, u"名前");
+  EXPECT_EQ(session_.GetPlayerName(1), "\x96\xBC\x91\x4F");
+}
+
 TEST_F(LanSessionTest, LongRemoteNameIsCutToTheNameBuffer) {
-  Net().OnPlayerCreated(9, false, std::u16string(300, u'é'));
+  os::ScopedCodePage page(os::CodePage::kJapanese);
+  Net().OnPlayerCreated(9, false, std::u16string(300, u'名'));
   std::string expected;
-  for (int i = 0; i < 127; ++i) expected += "é";  // 254 bytes: no room for half of another
+  for (int i = 0; i < 127; ++i) expected += "\x96\xBC";  // 254 bytes: no room for half of another
   EXPECT_EQ(session_.GetPlayerName(1), expected);
 }
 
@@ -199,7 +264,8 @@ TEST_F(LanSessionTest, HostingReleasesTheHelper) {
 }
 
 TEST_F(LanSessionTest, LongLocalNameIsCutBeforeACharacter) {
-  std::string name = std::string(258, 'a') + "é";  // 260 bytes
+  os::ScopedCodePage page(os::CodePage::kJapanese);
+  std::string name = std::string(258, 'a') + "\x96\xBC";  // 260 bytes
   ASSERT_EQ(session_.Host(name, 4000), kLanOk);
   EXPECT_EQ(Record().hostedName, std::u16string(258, u'a'));
 }

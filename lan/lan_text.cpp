@@ -1,45 +1,22 @@
 #include "lan/lan_text.h"
 
-#include <cstddef>
+#include <string>
+
+#include "platform/os/codepage.h"
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Decodes one UTF-8 character at s (not at its terminator) and advances s.
-char32_t DecodeUtf8(const unsigned char*& s) {
-  const unsigned char lead = *s++;
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t c = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, c = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, c = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, c = lead & 0x07, least = 0x10000;
-  } else {
-    return kReplacement;
-  }
-  for (int i = 0; i < extra; ++i) {
-    if (!IsContinuation(*s)) return kReplacement;
-    c = (c << 6) | (*s++ & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return kReplacement;
-  return c;
-}
-
+// One character of a UTF-16 string (not at its terminator), advancing s. An
+// unpaired surrogate is a character no code page holds.
 char32_t DecodeUtf16(const char16_t*& s) {
   const char32_t first = *s++;
   if (first < 0xD800 || first >= 0xE000) return first;
-  if (first >= 0xDC00 || *s < 0xDC00 || *s >= 0xE000) return kReplacement;
+  if (first >= 0xDC00 || *s < 0xDC00 || *s >= 0xE000) return os::kReplacementChar;
   const char32_t second = *s++;
   return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
 }
 
+// The UTF-16 units of c: 1 or 2.
 int EncodeUtf16(char32_t c, char16_t* out) {
   if (c < 0x10000) {
     out[0] = static_cast<char16_t>(c);
@@ -51,41 +28,29 @@ int EncodeUtf16(char32_t c, char16_t* out) {
   return 2;
 }
 
-int EncodeUtf8(char32_t c, char* out) {
-  auto byte = [](char32_t v) { return static_cast<char>(static_cast<unsigned char>(v)); };
-  if (c < 0x80) {
-    out[0] = byte(c);
-    return 1;
+}  // namespace
+
+std::size_t WholeCharacterBytes(std::string_view text, std::size_t room) {
+  const os::CodePage page = os::SystemCodePage();
+  std::size_t used = 0;
+  while (used < text.size()) {
+    const bool pair = os::IsLeadByte(page, static_cast<std::uint8_t>(text[used])) && used + 1 < text.size();
+    const std::size_t next = used + (pair ? 2 : 1);
+    if (next > room) break;
+    used = next;
   }
-  if (c < 0x800) {
-    out[0] = byte(0xC0 | (c >> 6));
-    out[1] = byte(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = byte(0xE0 | (c >> 12));
-    out[1] = byte(0x80 | ((c >> 6) & 0x3F));
-    out[2] = byte(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = byte(0xF0 | (c >> 18));
-  out[1] = byte(0x80 | ((c >> 12) & 0x3F));
-  out[2] = byte(0x80 | ((c >> 6) & 0x3F));
-  out[3] = byte(0x80 | (c & 0x3F));
-  return 4;
+  return used;
 }
 
-// Shared walk: decode the source character by character, append each whole
-// encoded character that still leaves room for the terminator.
-template <typename Out, typename In, typename Decode, typename Encode>
-LanResult Convert(Out* destination, const In* source, int capacity, Decode decode, Encode encode) {
+LanResult AnsiToWide(char16_t* destination, const char* source, int capacity) {
   if (!destination || !source || capacity < 1) return kLanInvalidArg;
-  const std::size_t room = static_cast<std::size_t>(capacity) - 1;
+  const std::u32string text = os::DecodeToUtf32(os::SystemCodePage(), source);
+  const auto room = static_cast<std::size_t>(capacity) - 1;
   std::size_t used = 0;
   bool fitted = true;
-  while (*source != 0) {
-    Out units[4];
-    const auto n = static_cast<std::size_t>(encode(decode(source), units));
+  for (const char32_t c : text) {
+    char16_t units[2];
+    const auto n = static_cast<std::size_t>(EncodeUtf16(c, units));
     if (used + n > room) {
       fitted = false;
       break;
@@ -97,19 +62,15 @@ LanResult Convert(Out* destination, const In* source, int capacity, Decode decod
   return fitted ? kLanOk : kLanFail;
 }
 
-}  // namespace
-
-LanResult AnsiToWide(char16_t* destination, const char* source, int capacity) {
-  auto decode = [](const char*& s) {
-    auto u = reinterpret_cast<const unsigned char*>(s);
-    const char32_t c = DecodeUtf8(u);
-    s = reinterpret_cast<const char*>(u);
-    return c;
-  };
-  return Convert(destination, source, capacity, decode, EncodeUtf16);
-}
-
 LanResult WideToAnsi(char* destination, const char16_t* source, int capacity) {
-  auto decode = [](const char16_t*& s) { return DecodeUtf16(s); };
-  return Convert(destination, source, capacity, decode, EncodeUtf8);
+  if (!destination || !source || capacity < 1) return kLanInvalidArg;
+  std::u32string text;
+  while (*source != 0) text.push_back(DecodeUtf16(source));
+  // U+FFFD is in neither code page: an unpaired surrogate comes out as "?".
+  const std::string encoded = os::EncodeFromUtf32(os::SystemCodePage(), text);
+  const std::size_t used = WholeCharacterBytes(encoded, static_cast<std::size_t>(capacity) - 1);
+  encoded.copy(destination, used);
+  destination[used] = 0;
+  destination[capacity - 1] = 0;
+  return used == encoded.size() ? kLanOk : kLanFail;
 }

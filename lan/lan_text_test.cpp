@@ -4,14 +4,39 @@
 
 #include <string>
 
-TEST(LanText, RoundTripKeepsEveryCharacter) {
-  const char* samples[] = {"", "Ash", "Größe", "名前テスト", "a\xF0\x9F\x83\x8F" "b"};
-  for (const char* sample : samples) {
+#include "platform/os/codepage.h"
+#include "platform/os/fake/scoped_code_page.h"
+
+namespace {
+
+using os::ScopedCodePage;
+
+struct Sample {
+  os::CodePage page;
+  const char* narrow;
+  std::u16string wide;
+};
+
+// Names in each code page and as the transport carries them.
+const Sample kSamples[] = {
+    {os::CodePage::kWestern, "", u""},
+    {os::CodePage::kWestern, "Ash", u"Ash"},
+    {os::CodePage::kWestern, "Jos\xE9", u"José"},
+    {os::CodePage::kWestern, "Gr\xF6\xDF" "e \x80", u"Größe €"},
+    {os::CodePage::kJapanese, "\x96\xBC\x91\x4F", u"名前"},
+    {os::CodePage::kJapanese, "A\x83\x65\x83\x58\x83\x67\xB1", u"Aテストｱ"},
+};
+
+TEST(LanText, NamesConvertThroughTheSystemCodePageBothWays) {
+  for (const Sample& s : kSamples) {
+    SCOPED_TRACE(s.narrow);
+    ScopedCodePage page(s.page);
     char16_t wide[64];
     char narrow[64];
-    ASSERT_EQ(AnsiToWide(wide, sample, 64), kLanOk) << sample;
-    ASSERT_EQ(WideToAnsi(narrow, wide, 64), kLanOk) << sample;
-    EXPECT_STREQ(narrow, sample);
+    ASSERT_EQ(AnsiToWide(wide, s.narrow, 64), kLanOk);
+    EXPECT_EQ(std::u16string(wide), s.wide);
+    ASSERT_EQ(WideToAnsi(narrow, s.wide.c_str(), 64), kLanOk);
+    EXPECT_STREQ(narrow, s.narrow);
   }
 }
 
@@ -33,20 +58,40 @@ TEST(LanText, SourceThatDoesNotFitFailsAndStaysTerminated) {
   EXPECT_EQ(std::u16string(wide), u"abc");
   EXPECT_EQ(wide[3], 0);
 
-  // A character is never split: three bytes of room hold one "é" and no half.
+  // A double-byte character is never split: four bytes of room hold one
+  // and a half, so only one goes.
+  ScopedCodePage page(os::CodePage::kJapanese);
   char narrow[4];
-  EXPECT_EQ(WideToAnsi(narrow, u"éé", 4), kLanFail);
-  EXPECT_STREQ(narrow, "é");
+  EXPECT_EQ(WideToAnsi(narrow, u"名前", 4), kLanFail);
+  EXPECT_STREQ(narrow, "\x96\xBC");
+  EXPECT_EQ(narrow[3], 0);
   EXPECT_EQ(WideToAnsi(narrow, u"abc", 4), kLanOk);
   EXPECT_STREQ(narrow, "abc");
 }
 
-TEST(LanText, MalformedInputBecomesReplacementCharacter) {
+TEST(LanText, WhatTheCodePageCannotHoldIsReplaced) {
+  ScopedCodePage page(os::CodePage::kWestern);
   char16_t wide[8];
-  EXPECT_EQ(AnsiToWide(wide, "a\xC3(\xFF", 8), kLanOk);
-  EXPECT_EQ(std::u16string(wide), u"a\uFFFD(\uFFFD");
-  const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+  // 0x81 is undefined in the Western page.
+  EXPECT_EQ(AnsiToWide(wide, "a\x81" "b", 8), kLanOk);
+  EXPECT_EQ(std::u16string(wide), u"a\uFFFDb");
   char narrow[16];
+  EXPECT_EQ(WideToAnsi(narrow, u"a名b", 16), kLanOk);
+  EXPECT_STREQ(narrow, "a?b");
+  const char16_t lone[] = {u'a', 0xD800, u'b', 0};
   EXPECT_EQ(WideToAnsi(narrow, lone, 16), kLanOk);
-  EXPECT_STREQ(narrow, "a\xEF\xBF\xBD" "b");
+  EXPECT_STREQ(narrow, "a?b");
 }
+
+TEST(LanText, WholeCharactersOfAName) {
+  ScopedCodePage page(os::CodePage::kJapanese);
+  const std::string name = "a\x96\xBC\x91\x4F";  // "a名前"
+  EXPECT_EQ(WholeCharacterBytes(name, 5), 5u);
+  EXPECT_EQ(WholeCharacterBytes(name, 4), 3u);
+  EXPECT_EQ(WholeCharacterBytes(name, 2), 1u);
+  EXPECT_EQ(WholeCharacterBytes(name, 0), 0u);
+  // A lead byte cut off by the end of the text counts as one byte.
+  EXPECT_EQ(WholeCharacterBytes("a\x96", 9), 2u);
+}
+
+}  // namespace

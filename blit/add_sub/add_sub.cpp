@@ -81,15 +81,6 @@ struct Mode {
   bool alpha;
 };
 
-template <class L>
-const std::uint16_t (*LevelTable())[65536] {
-  if constexpr (L::kGreenBits == 6) {
-    return g_Level565Table;
-  } else {
-    return g_Level555Table;
-  }
-}
-
 // The weighting of one source format, with the table rows of one call.
 template <Weight W, class S>
 struct Weigher {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "blit/core/pixel_blends.h"
+#include "blit/core/mix_ops.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "blit/core/blend_tables.h"
+#include "blit/core/mix_ops.h"
 #include "blit/core/pixel_traits.h"
 
 namespace blit {
@@ -34,15 +35,6 @@ constexpr std::uint16_t PackColour(std::uint8_t r, std::uint8_t g, std::uint8_t 
   }
 }
 
-template <class L>
-inline const std::uint16_t (&LevelTable())[16][65536] {
-  if constexpr (std::is_same_v<L, Layout565>) {
-    return g_Level565Table;
-  } else {
-    return g_Level555Table;
-  }
-}
-
 // --- weights and levels ----------------------------------------------------------
 
 // A constant alpha alone, cut to 16 levels.
@@ -56,11 +48,11 @@ inline std::uint32_t WeightOf(std::uint32_t sourceAlpha, std::uint32_t alpha) {
 
 // --- the blend kinds ----------------------------------------------------------------
 
-// Level blend of two colour words; level 15 gives the source, 0 the destination.
+// Level blend of two colour words (low 16 bits); level 15 gives the source, 0
+// the destination.
 template <class L>
 inline std::uint16_t LevelBlend(std::uint32_t dst, std::uint32_t src, std::uint32_t level) {
-  const auto& t = LevelTable<L>();
-  return static_cast<std::uint16_t>(t[15 - level][dst & 0xFFFF] + t[level][src & 0xFFFF]);
+  return MixLevel16<L>(static_cast<std::uint16_t>(dst), static_cast<std::uint16_t>(src), level);
 }
 
 // Difference blend of bytes 0-2 towards the source by w / 255, rounded towards
@@ -115,7 +107,7 @@ struct BlendKeyOp {
 };
 
 // The keyed 4-bit-alpha blend onto the 16-bit companion is shared with the
-// polygons: BlendPixelA4Keyed / BlendPixel565A4Keyed in blit/core/pixel_blends.h.
+// polygons: BlendPixelA4Keyed / BlendPixel565A4Keyed in blit/core/mix_ops.h.
 
 inline void BlendPixel24(std::uint8_t* d, const std::uint8_t* s, std::uint32_t alpha) {
   DifferenceBlend3(d, s, alpha);

@@ -1,5 +1,5 @@
 #include "blit/blend/blend_pixels.h"
-#include "blit/core/pixel_blends.h"
+#include "blit/core/mix_ops.h"
 
 #include <gtest/gtest.h>
 

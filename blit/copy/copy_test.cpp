@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "blit/copy/convert.h"
-#include "blit/copy/pixel_helpers.h"
 #include "blit/core/cpu_level.h"
 #include "blit/core/palette_map.h"
 #include "blit/testbench/harness.h"
@@ -152,7 +151,8 @@ TEST(Clear, AlphaFormatsClearToTransparent) {
 
 // --- 32-bit images ------------------------------------------------------------
 
-// The image pixel drawn into a surface, from the Part's table.
+// The image pixel drawn into a surface: a PF_XRGB8888 surface takes the
+// image's four bytes whole, every other format the image's colour converted.
 blittest::PixelRule FromImageRule(std::int32_t surface, std::int32_t image) {
   return [surface, image](std::uint8_t* d, const std::uint8_t* s) {
     if (surface == PF_XRGB8888) {
@@ -268,34 +268,6 @@ TEST(NamedWorkers, MatchTheDispatchedCopy) {
     EXPECT_TRUE(blittest::SweepAgainstReference(run, blittest::ReferenceConvert(n.pair.dst, n.pair.src),
                                                 n.pair.dst, n.pair.src, 5, 60));
   }
-}
-
-using Bytes = std::vector<std::uint8_t>;
-
-TEST(PixelHelpers, StoreExactlyTheirBytes) {
-  std::uint8_t p[4] = {9, 9, 9, 9};
-  blit::StorePixel565A4(p, blit::Pixel565A4{0x1234, 7});
-  EXPECT_EQ((Bytes(p, p + 4)), (Bytes{0x34, 0x12, 7, 9}));
-  blit::Pixel565A4 made;
-  blit::MakePixel565A4(made, p);
-  EXPECT_EQ(made.colour, 0x1234);
-  EXPECT_EQ(made.alpha, 15);
-  const std::uint8_t src[3] = {1, 2, 3};
-  std::uint8_t a[4] = {9, 9, 9, 9}, b[4] = {9, 9, 9, 9};
-  blit::CopyPixel24Desc(a, src);
-  blit::CopyPixel24Asc(b, src);
-  EXPECT_EQ((Bytes(a, a + 4)), (Bytes{1, 2, 3, 9}));
-  EXPECT_EQ((Bytes(b, b + 4)), (Bytes{1, 2, 3, 9}));
-  blit::StorePixel24Rev(a, 4, 5, 6);
-  EXPECT_EQ((Bytes(a, a + 4)), (Bytes{6, 5, 4, 9}));
-  blit::StorePixel24FromInt(a, 0xAA010203);
-  EXPECT_EQ((Bytes(a, a + 4)), (Bytes{3, 2, 1, 9}));
-  blit::StorePixelArgbOpaque(a, 1, 2, 3);
-  EXPECT_EQ((Bytes(a, a + 4)), (Bytes{3, 2, 1, 255}));
-  blit::StorePixelAbgrOpaque(a, 1, 2, 3);
-  EXPECT_EQ((Bytes(a, a + 4)), (Bytes{1, 2, 3, 255}));
-  blit::StorePixelXbgr(a, 1, 2, 3);
-  EXPECT_EQ((Bytes(a, a + 4)), (Bytes{1, 2, 3, 0}));
 }
 
 }  // namespace

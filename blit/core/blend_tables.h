@@ -20,6 +20,17 @@ extern std::uint16_t g_Level555Table[16][65536];
 
 void BuildBlendTables();
 
+// The level table of a 16-bit colour layout (RGB565 when its green has 6 bits,
+// else RGB555).
+template <class Layout>
+inline const std::uint16_t (&LevelTable())[16][65536] {
+  if constexpr (Layout::kGreenBits == 6) {
+    return g_Level565Table;
+  } else {
+    return g_Level555Table;
+  }
+}
+
 // The signed table by difference: S[w][d] for d in -255..255.
 inline std::int8_t MulSigned(std::uint32_t weight, std::int32_t difference) {
   return g_MulSignedTable[weight][difference + 255];

@@ -10,7 +10,7 @@
 
 #include "blit/core/blend_tables.h"
 #include "blit/core/blit_loops.h"
-#include "blit/core/pixel_blends.h"
+#include "blit/core/mix_ops.h"
 #include "blit/core/pixel_buffer.h"
 #include "blit/core/pixel_format.h"
 #include "blit/core/pixel_traits.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "effects/decide/decision_source.h"
-#include "effects/rules/card_rules.h"
+#include "effects/cards/card_rules.h"
 
 namespace effects {
 

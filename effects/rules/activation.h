@@ -7,7 +7,7 @@
 // and the link they are handed.
 #pragma once
 
-#include "effects/rules/card_rule_table.h"
+#include "effects/rules/rule_table.h"
 
 namespace effects {
 

@@ -6,12 +6,12 @@
 // card 1201.
 #pragma once
 
-#include "effects/rules/card_rule_table.h"
+#include "effects/rules/rule_table.h"
 
 namespace effects {
 
-// The rule table of the duel's card rules (the game's table unless the duel
-// runs on CardRules built over another one).
+// The rule table of the duel's card rules; an empty table when the duel
+// runs on rules that keep no table.
 const RuleTable& duel_rule_table(const Duel& duel);
 const CardRuleRecord* eff_card_record(const Duel& duel, u16 card_index);
 

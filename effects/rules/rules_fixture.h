@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/rules/card_rules.h"
+#include "effects/rules/table_rules.h"
 #include "engine/actions/chain.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
@@ -102,15 +102,15 @@ inline CardRuleRecord stand_in_record(u16 number, int slots) {
 }
 
 // Stand-in rules whose CPU answers are set by the test.
-class StandInRules : public CardRules {
+class StandInRules : public TableRules {
  public:
-  using CardRules::CardRules;
+  using TableRules::TableRules;
   std::function<int(Duel&, int, ChainLink&)> cpu_response;
   std::vector<int> asked;  // the players asked whether they can respond
 
   int player_can_respond(Duel& duel, ChainLink& below, int player) override {
     asked.push_back(player);
-    return CardRules::player_can_respond(duel, below, player);
+    return TableRules::player_can_respond(duel, below, player);
   }
   int cpu_respond_to_link(Duel& duel, int player, ChainLink& link) override {
     return cpu_response ? cpu_response(duel, player, link) : 0;

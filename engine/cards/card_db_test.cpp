@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
+
+#include "engine/cards/card_files.h"
+#include "platform/files/fake/base_folder.h"
 
 namespace {
 
@@ -136,6 +140,19 @@ TEST_F(CardDbTest, CompleteTablesReportNothing) {
   CardDatabase db(read_fake);
   ASSERT_TRUE(db.LoadLanguage(LANG_ENGLISH));
   EXPECT_TRUE(db.CheckTables().empty());
+}
+
+TEST(CardFiles, TablesAreReadFromTheBaseDirectoryWhereverTheCurrentFolderIs) {
+  ScopedBaseFolder folders;
+  const std::string path = card_fixed_table_path(FixedTable::kId);
+  folders.Put(path, std::string("\x22\x00", 2));
+  folders.PutInCurrentFolder(path, "decoy");
+  card_set_data_folder("");
+  const auto bytes = card_read_data_file(path);
+  const char* env = std::getenv("ZANTRI_DATA_DIR");
+  card_set_data_folder(env ? env : "");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(*bytes, (Bytes{0x22, 0x00}));
 }
 
 TEST(CardPropRules, DerivedValues) {

@@ -26,7 +26,9 @@ inline constexpr int kKindEffect = 1;
 inline constexpr int kKindFusion = 2;
 inline constexpr int kKindRitual = 3;
 inline constexpr int kSubtypeField = 2;
+inline constexpr int kSubtypeEquip = 3;
 inline constexpr int kSubtypeQuickPlay = 5;
+inline constexpr int kSubtypeRitual = 6;
 
 class CardLookup {
  public:

@@ -244,6 +244,32 @@ TEST(Thread, WorkerLoopsUntilAskedToStop) {
   EXPECT_EQ(worker.Join(), 0) << "joining again has nothing to do";
 }
 
+TEST(Thread, JoinRightAfterStartEndsTheBody) {
+  // The stop request can come before the new thread has run a single
+  // instruction; the start must never undo it.
+  struct Worker : CThread {
+    ~Worker() override { Join(); }  // as every worker does: its body must not outlive it
+    std::atomic<int> bodies{0};
+    void Run() override {
+      ++bodies;
+      while (KeepRunning()) WaitStop(1000);
+    }
+  };
+  for (int round = 0; round < 300; ++round) {
+    Worker worker;
+    ASSERT_EQ(worker.Start(), 0);
+    EXPECT_TRUE(worker.IsRunning()) << "running from the moment Start returns";
+    EXPECT_TRUE(worker.KeepRunning());
+    ASSERT_EQ(worker.Join(), 0);
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_LE(worker.bodies, 1);
+  }
+  for (int round = 0; round < 300; ++round) {
+    Worker worker;
+    ASSERT_EQ(worker.Start(), 0);  // then the destructor joins
+  }
+}
+
 TEST(Thread, JoinFromTheThreadItselfDoesNotWait) {
   struct SelfJoiner : CThread {
     std::atomic<int> result{-1};

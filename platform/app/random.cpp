@@ -33,3 +33,14 @@ void Mt19937::Regenerate() {
     state_[i] = state_[(i + kOffset) % kWords] ^ (y >> 1) ^ ((y & 1u) ? 0x9908B0DFu : 0u);
   }
 }
+
+namespace {
+thread_local std::uint32_t t_shellRandState = 0;
+}  // namespace
+
+void ShellSrand(std::uint32_t seed) { t_shellRandState = seed; }
+
+int ShellRand() {
+  t_shellRandState = t_shellRandState * 214013u + 2531011u;
+  return static_cast<int>((t_shellRandState >> 16) & 0x7FFF);
+}

@@ -24,3 +24,13 @@ class Mt19937 {
 
 // The process-wide generator of the screens, seeded at start-up.
 extern Mt19937 g_Random;
+
+// The run-time generator of the shell's presentation: a 32-bit linear
+// congruential state per thread; each draw sets state = state * 214013 +
+// 2531011 and answers bits 16-30 (0..32767). The screen transitions, the
+// duel screen's event handlers and their jitter share one sequence of it. It
+// is neither the C library's rand (whose sequence differs from one library to
+// the next) nor the duel's own generator, so nothing drawn here can change a
+// duel or its replay.
+void ShellSrand(std::uint32_t seed);
+int ShellRand();

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -127,4 +128,31 @@ TEST(Mt19937, ReseedingRestartsTheSequence) {
   Mt19937 neverSeeded, seededDefault;
   seededDefault.Seed(Mt19937::kDefaultSeed);
   EXPECT_EQ(Draw(neverSeeded, 700), Draw(seededDefault, 700));
+}
+
+TEST(ShellRand, FollowsTheLinearCongruentialFormula) {
+  struct Case {
+    std::uint32_t seed;
+    std::vector<int> draws;
+  };
+  // state = state * 214013 + 2531011, answer (state >> 16) & 0x7FFF.
+  for (const Case& c : {Case{0, {38, 7719, 21238, 2437, 8855}}, Case{1, {41, 18467, 6334}},
+                        Case{0xFFFFFFFFu, {35, 29739, 3374}}}) {
+    ShellSrand(c.seed);
+    std::vector<int> draws;
+    for (std::size_t i = 0; i < c.draws.size(); ++i) draws.push_back(ShellRand());
+    EXPECT_EQ(draws, c.draws) << "seed " << c.seed;
+  }
+}
+
+TEST(ShellRand, EachThreadKeepsItsOwnState) {
+  ShellSrand(0);
+  EXPECT_EQ(ShellRand(), 38);
+  int other = -1;
+  std::thread([&] {
+    ShellSrand(1);
+    other = ShellRand();
+  }).join();
+  EXPECT_EQ(other, 41);
+  EXPECT_EQ(ShellRand(), 7719);  // the main thread's sequence goes on untouched
 }

@@ -2,6 +2,13 @@
 
 CThread::~CThread() { CThread::Join(); }
 
+void CThread::Prime() {
+  stopEvent_.Reset();
+  hasStopEvent_ = true;
+  running_ = true;
+  keepRunning_ = true;
+}
+
 void CThread::RunBody() {
   OnStart();
   Run();
@@ -10,11 +17,15 @@ void CThread::RunBody() {
 
 int CThread::Start() {
   Join();
+  // Running from the moment Start returns: a stop requested before the new
+  // thread gets going is kept, because nothing on that thread sets the flags.
+  Prime();
   // The handle is in place before the body runs, so the body can tell it runs
   // on its own thread.
   thread_ = std::make_unique<os::Thread>();
   if (!thread_->Start([this] { RunBody(); })) {
     thread_.reset();
+    OnEnd();
     return 1;
   }
   return 0;
@@ -30,6 +41,7 @@ int CThread::Join() {
 }
 
 int CThread::RunInPlace() {
+  Prime();
   RunBody();
   return 0;
 }
@@ -44,13 +56,7 @@ int CThread::WaitStop(std::uint32_t ms) {
   return stopEvent_.Wait(ms) == os::WaitResult::kSignalled ? 1 : 0;
 }
 
-void CThread::OnStart() {
-  CThread::OnEnd();
-  stopEvent_.Reset();
-  hasStopEvent_ = true;
-  running_ = true;
-  keepRunning_ = true;
-}
+void CThread::OnStart() {}
 
 void CThread::OnEnd() {
   hasStopEvent_ = false;

@@ -17,11 +17,13 @@ class CThread {
 
   // The thread body.
   virtual void Run() = 0;
-  // 0 started, 1 failed. Joins any earlier thread first.
+  // 0 started, 1 failed. Joins any earlier thread first. The running and
+  // keep-running flags and the stop event are set before it returns, so a
+  // Join or RequestStop right after it always ends the body.
   virtual int Start();
   // 0 joined or nothing to join, 1 the wait failed, 2 called on the thread itself.
   virtual int Join();
-  // Runs the body on the calling thread; 0.
+  // Runs the body on the calling thread (flags and stop event set first); 0.
   virtual int RunInPlace();
   virtual bool IsRunning() const { return running_; }
   virtual bool KeepRunning() const { return keepRunning_; }
@@ -33,10 +35,13 @@ class CThread {
   virtual int WaitStop(std::uint32_t ms);
 
  protected:
+  // First and last on the body's thread. The flags are already set when
+  // OnStart runs; OnEnd clears running and closes the stop event.
   virtual void OnStart();
   virtual void OnEnd();
 
  private:
+  void Prime();
   void RunBody();
 
   std::atomic<bool> running_{false};

@@ -7,8 +7,8 @@
 
 #include "platform/app/critical_section.h"
 #include "platform/audio/wave_source.h"
+#include "platform/files/paths.h"
 #include "platform/os/audio_codec.h"
-#include "platform/os/files.h"
 
 namespace {
 
@@ -23,10 +23,6 @@ struct PluginRegistry {
 PluginRegistry& Registry() {
   static PluginRegistry registry;
   return registry;
-}
-
-bool IsAbsoluteProgramPath(std::string_view path) {
-  return path.find(':') != std::string_view::npos || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
 }
 
 // ---- Shared arithmetic --------------------------------------------------------
@@ -234,7 +230,7 @@ AudioReaderPtr OpenWith(Make make, std::string_view name) {
 // ---- Plug-ins -----------------------------------------------------------------
 
 CAudioPlugin::CAudioPlugin(std::string_view path) {
-  path_ = IsAbsoluteProgramPath(path) ? std::string(path) : os::CurrentDirectory() + "\\" + std::string(path);
+  path_ = NormalizePath(path);
   library_.Load(path_);
 }
 

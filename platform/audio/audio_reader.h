@@ -52,7 +52,7 @@ using AudioPluginCreateInstance = void (*)(void** result, const char* interfaceN
 
 class CAudioPlugin {
  public:
-  // Loads the library; a relative path is taken from the current folder.
+  // Loads the library; a relative path names one under the base directory.
   explicit CAudioPlugin(std::string_view path);
   CAudioPlugin(const CAudioPlugin&) = delete;
   CAudioPlugin& operator=(const CAudioPlugin&) = delete;

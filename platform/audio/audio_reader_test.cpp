@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "platform/audio/test_sound_files.h"
+#include "platform/files/fake/base_folder.h"
 #include "platform/os/fake/temp_folder.h"
+#include "platform/os/fake/tone_mp3.h"
 #include "platform/os/files.h"
 
 using namespace test_sound;
@@ -130,6 +134,27 @@ TEST_F(AudioReaderTest, Mp3DecodesToSilenceAndNeverEnds) {
   }
 }
 
+TEST_F(AudioReaderTest, Mp3DecodesToTheSoundItHolds) {
+  constexpr int kLine = 80;
+  constexpr int kGain = 194;
+  auto reader = Open("tone.mp3", os::ToneMp3Frames(12, kLine, kGain));
+  ASSERT_TRUE(reader);
+  reader->SetLoop(false);
+  ASSERT_EQ(reader->GetFormat()->channels, 1);
+  const Bytes bytes = ReadBytes(*reader, reader->GetTotalBytes());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  // The first frame is cut by the data start and the next one starts the
+  // decoder up; the rest is the sine.
+  const std::size_t skip = 2 * os::kToneMp3SamplesPerFrame;
+  ASSERT_GT(samples.size(), skip + 4 * os::kToneMp3SamplesPerFrame);
+  const std::int16_t* steady = samples.data() + skip;
+  const std::size_t count = samples.size() - skip;
+  const double amplitude = os::ToneAmplitude(steady, count, os::ToneMp3Frequency(kLine), os::kToneMp3Rate);
+  EXPECT_NEAR(amplitude, os::ToneMp3Amplitude(kGain), os::ToneMp3Amplitude(kGain) * 0.05);
+  EXPECT_NEAR(os::RootMeanSquare(steady, count), amplitude / std::sqrt(2.0), amplitude * 0.02);
+}
+
 TEST_F(AudioReaderTest, Mp3ReaderDeliversStagedBytesFirst) {
   auto reader = Open("s.mp3", SilentMp3Frames(10, false));
   ASSERT_TRUE(reader);
@@ -176,6 +201,18 @@ TEST_F(AudioReaderTest, PluginsComeFirstAndRegisterOncePerPath) {
   auto wav = Open("m.wav", Wav(MakePcmFormat(8000, 1, 8), Ramp(10)));
   ASSERT_TRUE(wav);
   EXPECT_EQ(ReadBytes(*wav, 10), Ramp(10));
+}
+
+TEST(AudioPluginPaths, ARelativePluginPathIsUnderTheBaseDirectory) {
+  ScopedBaseFolder folders;
+  std::vector<std::uint8_t> library;
+  const auto fixture = os::ToProgramPath(AUDIO_PLUGIN_FIXTURE);
+  ASSERT_TRUE(fixture);
+  ASSERT_EQ(CFileStream().LoadToVector(*fixture, library), kStreamOk);
+  folders.Put("plugins/reader.so", std::string(library.begin(), library.end()));
+  CAudioPlugin plugin("plugins/reader.so");
+  EXPECT_EQ(plugin.path(), folders.data().Program("plugins\\reader.so"));
+  EXPECT_TRUE(plugin.IsLoaded());
 }
 
 TEST_F(AudioReaderTest, APluginThatDoesNotLoadIsSkipped) {

@@ -4,13 +4,17 @@
 #include <cstring>
 
 #include "platform/files/file_stream.h"
+#include "platform/files/paths.h"
 #include "platform/os/files.h"
 
 namespace {
 
 class HostFileSource final : public CByteSource {
  public:
-  bool Open(std::string_view path) { return file_.Open(path, os::FileMode::kRead) == os::FileStatus::kOk; }
+  // A relative path names a file under the base directory, as for every data file.
+  bool Open(std::string_view path) {
+    return file_.Open(NormalizePath(path), os::FileMode::kRead) == os::FileStatus::kOk;
+  }
 
   std::uint32_t Read(void* destination, std::uint32_t count) override {
     return static_cast<std::uint32_t>(file_.Read(destination, count));

@@ -21,7 +21,8 @@ class CByteSource {
   virtual std::optional<std::uint64_t> Size() = 0;
 };
 
-// A host file at a program path, read-only; null when it cannot be opened.
+// A host file at a program path (a relative one under the base directory),
+// read-only; null when it cannot be opened.
 std::unique_ptr<CByteSource> OpenHostFileSource(std::string_view programPath);
 
 // The file stream a RIFF sound is read through: a plain file, or a member of

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/test_sound_files.h"
+#include "platform/files/fake/base_folder.h"
 #include "platform/files/fake/build_archive.h"
 #include "platform/os/fake/temp_folder.h"
 #include "platform/os/files.h"
@@ -232,6 +233,21 @@ TEST(OpenWaveSource, TriesRiffThenMp3) {
   EXPECT_EQ(mp3->GetFormat()->formatTag, 85);
   EXPECT_FALSE(OpenWaveSource(write("c.txt", Bytes(500, 'x'))));
   EXPECT_FALSE(OpenWaveSource(folder.Program("missing.wav")));
+}
+
+TEST(OpenWaveSource, RelativeNamesAreSoundsUnderTheBaseDirectory) {
+  ScopedBaseFolder folders;
+  const Bytes wav = Wav(kMono8, Ramp(50));
+  const Bytes mp3 = SilentMp3Frames(2, false);
+  folders.Put("Vask/sound/a.wav", std::string(wav.begin(), wav.end()));
+  folders.Put("Vask/sound/b.mp3", std::string(mp3.begin(), mp3.end()));
+  folders.PutInCurrentFolder("Vask/sound/b.mp3", std::string(500, 'x'));
+  auto riff = OpenWaveSource("Vask/sound/a.wav");
+  ASSERT_TRUE(riff);
+  EXPECT_EQ(riff->GetFormat()->formatTag, 1);
+  auto music = OpenWaveSource("Vask/sound/b.mp3");
+  ASSERT_TRUE(music) << "an MP3 file is a real file under the base directory too";
+  EXPECT_EQ(music->GetFormat()->formatTag, 85);
 }
 
 TEST(OpenWaveSource, RiffMembersOfArchivesOpenAndEndWithTheMember) {

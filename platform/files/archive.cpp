@@ -152,11 +152,14 @@ int OpenPathOrMember(CFileStream& stream, std::string_view path, std::string_vie
   // file of the old content is deleted and never a file of the new path.
   stream.Close();
   stream.Close();
-  stream.path_ = std::string(path);
+  // The one place where a data path is resolved: a relative path names a file
+  // under the base directory, wherever the current folder is.
+  const std::string resolved = NormalizePath(path);
+  stream.path_ = resolved;
   os::FileMode fileMode;
   if (!FileModeFromString(mode, &fileMode)) return kStreamNotFound;
   os::File& file = stream.file_;
-  if (file.Open(path, fileMode) == os::FileStatus::kOk) {
+  if (file.Open(resolved, fileMode) == os::FileStatus::kOk) {
     const auto size = file.Size();
     if (!size || *size > 0xFFFFFFFFu) {
       file.Close();
@@ -167,7 +170,7 @@ int OpenPathOrMember(CFileStream& stream, std::string_view path, std::string_vie
     stream.fromArchive_ = false;
     return kStreamOk;
   }
-  const int result = OpenFromArchives(file, NormalizePath(path), &stream.size_, &stream.storedSize_,
+  const int result = OpenFromArchives(file, resolved, &stream.size_, &stream.storedSize_,
                                       &stream.entryOffset_);
   stream.fromArchive_ = result == kStreamOk;
   return result;

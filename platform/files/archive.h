@@ -61,7 +61,8 @@ const ArchiveEntry* FindArchiveEntry(const ArchiveDirectory& directory, std::str
 
 // Opens a plain file or, when there is none, a member of the archive of its
 // folder or of a folder above it (the first found wins; the root is never
-// tried). Codes: 0 ok, -1 empty path, 1 not found, 2 size error. On success
+// tried). The path is resolved with NormalizePath first, so a relative path
+// names a file under the base directory, never one of the current folder. Codes: 0 ok, -1 empty path, 1 not found, 2 size error. On success
 // the stream's file is positioned at the first byte of the content, and its
 // size, stored size and entry offset are set. Archives are opened read-only,
 // whatever the mode.

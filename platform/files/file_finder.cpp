@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/files/paths.h"
+
 namespace {
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -55,13 +57,13 @@ void CFileFinder::Close() {
 
 bool CFileFinder::FileExists(std::string_view path) {
   os::File file;
-  return file.Open(path, os::FileMode::kRead) == os::FileStatus::kOk;
+  return file.Open(NormalizePath(path), os::FileMode::kRead) == os::FileStatus::kOk;
 }
 
 bool CFileFinder::StartArchive(const std::string& fileName) {
   const std::string path = directory_ + "\\" + fileName;
   os::File file;
-  if (file.Open(path, os::FileMode::kRead) != os::FileStatus::kOk) return false;
+  if (file.Open(NormalizePath(path), os::FileMode::kRead) != os::FileStatus::kOk) return false;
   archive_ = ReadArchiveIndex(file);
   if (!archive_) return false;
   archiveMode_ = 2;
@@ -92,7 +94,7 @@ int CFileFinder::Next(std::string& name) {
     }
     if (archive_ && NextArchiveMember(name)) return 0;
     if (!search_) {
-      search_ = os::ListFolder(directory_.empty() ? "." : directory_);
+      search_ = os::ListFolder(NormalizePath(directory_));
       searchIndex_ = 0;
     }
     if (!search_ || searchIndex_ >= search_->size()) {

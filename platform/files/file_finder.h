@@ -25,7 +25,8 @@ class CFileFinder {
 
   // Restarts the listing with a new pattern ("*.*" at first).
   void SetPattern(std::string_view pattern);
-  // The folder to list; one trailing "\" or "/" is dropped.
+  // The folder to list; one trailing "\" or "/" is dropped. A relative folder
+  // is one under the base directory; the names listed keep its form.
   void SetDirectory(std::string_view directory);
   void SetRecurse(bool recurse) { recurse_ = recurse; }
   // Folders are matched and returned like files instead of being descended into.
@@ -33,7 +34,7 @@ class CFileFinder {
   // Members of "*.dat" folder archives are listed while recursing (on at first).
   void SetListArchives(bool on) { archiveMode_ = on ? 1 : 0; }
   void Close();
-  // True when the file opens for reading.
+  // True when the file (a relative path: under the base directory) opens for reading.
   static bool FileExists(std::string_view path);
   // 0 and the next full name (folder + "\" + name), or 1 at the end of the
   // listing (the search is then closed).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files/fake/base_folder.h"
 #include "platform/os/fake/temp_folder.h"
 #include "platform/os/files.h"
 
@@ -102,6 +103,22 @@ TEST_F(FinderTest, ListsArchiveMembersUnlessALooseFileExists) {
   finder.SetPattern("*.vdc");
   finder.SetListArchives(false);
   EXPECT_EQ(List(finder), (std::vector<std::string>{"pack\\loose.vdc"}));
+}
+
+TEST(FinderPaths, ARelativeFolderIsListedUnderTheBaseDirectory) {
+  ScopedBaseFolder folders;
+  folders.Put("decks/a.vdc", "x");
+  folders.Put("decks/b.vdc", "x");
+  folders.PutInCurrentFolder("decks/stray.vdc", "x");
+  CFileFinder finder;
+  finder.SetDirectory("decks");
+  finder.SetPattern("*.vdc");
+  std::vector<std::string> names;
+  std::string name;
+  while (finder.Next(name) == 0) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"decks\\a.vdc", "decks\\b.vdc"}));
+  EXPECT_TRUE(CFileFinder::FileExists("decks/a.vdc"));
+  EXPECT_FALSE(CFileFinder::FileExists("decks/stray.vdc"));
 }
 
 }  // namespace

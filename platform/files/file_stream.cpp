@@ -43,9 +43,7 @@ CFileStream::~CFileStream() {
   Close();  // a stream with an open file drops its content too
 }
 
-int CFileStream::Open(std::string_view path, std::string_view mode) {
-  return OpenPathOrMember(*this, NormalizePath(path), mode);
-}
+int CFileStream::Open(std::string_view path, std::string_view mode) { return OpenPathOrMember(*this, path, mode); }
 
 int CFileStream::WriteToPath(std::string_view path, const void* bytes, std::uint32_t count) {
   return WriteWhole(NormalizePath(path), AsBytes(bytes, count));
@@ -256,7 +254,7 @@ int CFileStream::LoadToVector(std::string_view path, std::vector<std::uint8_t>& 
 int CFileStream::WriteLines(std::string_view path, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line;
-  return WriteWhole(path, AsBytes(text.data(), text.size()));
+  return WriteWhole(NormalizePath(path), AsBytes(text.data(), text.size()));
 }
 
 int CFileStream::WriteVector(std::string_view path, const std::vector<std::uint8_t>& bytes) {

@@ -3,6 +3,10 @@
 // (scramble.h); loading undoes all of it. Game-side file classes derive from
 // it and keep its operations.
 //
+// Every path a stream opens, loads, writes or deletes goes through
+// NormalizePath (paths.h): a relative path names a file under the base
+// directory, wherever the current folder is.
+//
 // Result codes of the open and load operations (kStream...): 0 ok, -1 empty
 // path, 1 not found, 2 size error, 3 out of memory, 5 close error, 7 damaged
 // content (a packed member whose items end early).
@@ -30,7 +34,7 @@ class CFileStream {
   CFileStream(const CFileStream&) = delete;
   CFileStream& operator=(const CFileStream&) = delete;
 
-  // Opens the normalised path (a plain file or an archive member) with an
+  // Opens the path (a plain file or an archive member) with an
   // fopen-style mode ("r", "rb", "r+b", "w", "wb"; text and binary are alike).
   virtual int Open(std::string_view path, std::string_view mode);
   // Writes the bytes as the whole file (atomically): 0 ok, 2 write failed.
@@ -47,6 +51,7 @@ class CFileStream {
   virtual os::File* GetFile();
   // Loads the whole content, unpacked and unscrambled.
   virtual int OpenAndLoad(std::string_view path);
+  // The path last opened, as resolved against the base directory.
   virtual std::string GetPath() const;
   virtual std::string GetFileName() const;
   virtual std::string GetExtension() const;

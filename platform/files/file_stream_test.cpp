@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/files/archive.h"
+#include "platform/files/fake/base_folder.h"
+#include "platform/files/fake/build_archive.h"
 #include "platform/files/scramble.h"
 #include "platform/os/fake/temp_folder.h"
 #include "platform/os/files.h"
@@ -179,6 +181,32 @@ TEST_F(FileStreamTest, TempFileOfAnArchiveMemberIsDeletedWithTheStream) {
   EXPECT_TRUE(os::FileExists(path));
   CFileStream unnamed;
   EXPECT_EQ(unnamed.MakeTempFile(), 1);
+}
+
+TEST(FileStreamPaths, RelativePathsNameFilesUnderTheBaseDirectory) {
+  ScopedBaseFolder folders;
+  folders.Put("Vask/y/list.txt", "from the data folder");
+  folders.PutInCurrentFolder("Vask/y/list.txt", "from the current folder");
+  const auto archive = test_archive::BuildArchive({{"inner.txt", "packed member", true}});
+  folders.Put("Vask/pack.dat", std::string(archive.begin(), archive.end()));
+
+  for (const char* path : {"Vask/y/list.txt", "Vask\\y\\list.txt", "./Vask/y/list.txt"}) {
+    CFileStream stream;
+    ASSERT_EQ(stream.OpenAndLoad(path), kStreamOk) << path;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize()), "from the data folder")
+        << path;
+    EXPECT_EQ(stream.GetPath(), folders.data().Program("Vask\\y\\list.txt")) << "the path as resolved";
+  }
+  CFileStream opened;
+  ASSERT_EQ(opened.Open("Vask/y/list.txt", "rb"), kStreamOk);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_EQ(CFileStream().LoadToVector("Vask/pack/inner.txt", bytes), kStreamOk) << "an archive member";
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "packed member");
+
+  ASSERT_EQ(CFileStream().WriteLines("Vask/written.txt", {"a", "b"}), 0);
+  EXPECT_TRUE(os::FileExists(folders.data().Program("Vask\\written.txt")));
+  EXPECT_FALSE(os::FileExists("Vask/written.txt")) << "nothing written to the current folder";
+  EXPECT_EQ(CFileStream().DeleteFile("Vask/written.txt"), 0);
 }
 
 }  // namespace

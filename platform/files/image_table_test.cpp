@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/files/fake/base_folder.h"
 #include "platform/files/fake/fake_table_image.h"
 #include "platform/files/file_stream.h"
 #include "platform/files/paths.h"
@@ -16,32 +16,24 @@ namespace {
 
 class ImageTableTest : public testing::Test {
  protected:
-  // Relative plain paths resolve against the current folder, as at run time
-  // where it is the program's folder.
-  ImageTableTest() : oldFolder_(std::filesystem::current_path()) {
-    std::filesystem::current_path(tmp_.hostPath());
+  // Relative paths name files under the base directory, which here is not
+  // the current folder (as when the game is started from another folder).
+  ImageTableTest() {
     g_LanguageLetter = 'G';
     g_FallbackLanguageLetter = 'e';
   }
-  ~ImageTableTest() override { std::filesystem::current_path(oldFolder_); }
 
-  // Writes a file under the temporary folder; its content is its own name.
+  // Writes a file under the base directory; its content is its own name.
   void Put(const std::string& name, std::string content = {}) {
     if (content.empty()) content = name;
-    std::string folder = tmp_.Program(name);
-    RemoveLastPathComponent(folder);
-    ASSERT_TRUE(os::CreateFolder(folder));
-    EXPECT_EQ(CFileStream().WriteToPath(tmp_.Program(name), content.data(),
-                                        static_cast<std::uint32_t>(content.size())),
-              0);
+    folders_.Put(name, content);
   }
   std::string Loaded(CImageTable& table, int slot) {
     CTableImage* image = table.GetImage(slot);
     return image == nullptr ? "<none>" : AsFake(image)->content;
   }
 
-  os::ScopedTempFolder tmp_;
-  std::filesystem::path oldFolder_;
+  ScopedBaseFolder folders_;
   ScopedFakeImageFactory images_;
 };
 

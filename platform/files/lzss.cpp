@@ -61,9 +61,14 @@ std::vector<std::uint8_t> LzssEncode(const std::uint8_t* data, std::size_t size)
   std::vector<std::uint8_t> out;
   out.reserve(size + size / 8 + 1);
   // Matches refer back at most one ring length into what was written; the
-  // ring position of input position p is (4078 + p) mod 4096.
-  std::vector<std::int64_t> head(kHashSize, -1);
-  std::vector<std::int64_t> previous(size, -1);
+  // ring position of input position p is (4078 + p) mod 4096. The chain
+  // links live in a ring as well: a walk stops before it reaches a position
+  // more than a ring length back, whose link a newer position has replaced.
+  // Positions are 32-bit (no archive member reaches 4 GiB), which keeps the
+  // tables small enough to stay in the allocator's warm memory.
+  constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> head(kHashSize, kNone);
+  std::vector<std::uint32_t> previous(kLzssRingSize, kNone);
   std::size_t flagIndex = 0;
   int itemCount = 8;
   auto startItem = [&](bool literal) {
@@ -78,8 +83,8 @@ std::vector<std::uint8_t> LzssEncode(const std::uint8_t* data, std::size_t size)
   auto insert = [&](std::size_t p) {
     if (p + kLzssMinMatch > size) return;
     const std::size_t h = Hash3(data + p);
-    previous[p] = head[h];
-    head[h] = static_cast<std::int64_t>(p);
+    previous[p % kLzssRingSize] = head[h];
+    head[h] = static_cast<std::uint32_t>(p);
   };
   std::size_t p = 0;
   while (p < size) {
@@ -87,8 +92,9 @@ std::vector<std::uint8_t> LzssEncode(const std::uint8_t* data, std::size_t size)
     std::size_t bestFrom = 0;
     if (p + kLzssMinMatch <= size) {
       const std::size_t limit = std::min(kLzssMaxMatch, size - p);
-      std::int64_t candidate = head[Hash3(data + p)];
-      for (int chain = 0; candidate >= 0 && chain < kMaxChain; ++chain, candidate = previous[candidate]) {
+      std::uint32_t candidate = head[Hash3(data + p)];
+      for (int chain = 0; candidate != kNone && chain < kMaxChain;
+           ++chain, candidate = previous[candidate % kLzssRingSize]) {
         const auto from = static_cast<std::size_t>(candidate);
         if (p - from > kLzssRingSize) break;
         std::size_t length = 0;

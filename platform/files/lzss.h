@@ -31,5 +31,5 @@ class LzssDecoder {
   std::array<std::uint8_t, kLzssRingSize + kLzssMaxMatch - 1> ring_{};
 };
 
-// Packs bytes so that LzssDecoder gives them back.
+// Packs bytes (less than 4 GiB) so that LzssDecoder gives them back.
 std::vector<std::uint8_t> LzssEncode(const std::uint8_t* data, std::size_t size);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/fake/base_folder.h"
 #include "platform/files/file_stream.h"
 #include "platform/os/fake/temp_folder.h"
 
@@ -168,6 +169,14 @@ TEST_F(ResourceTableTest, UnloadByAgeDropsSlotsNotFetchedSince) {
   EXPECT_EQ(table.GetAge(0), 0);
   table.UnloadRangeByAge(0, 3, 0);
   EXPECT_EQ(table.unloads, (std::vector<int>{0, 2, 1}));
+}
+
+TEST(ResourceTablePaths, ALayoutScriptIsFoundUnderTheBaseDirectory) {
+  ScopedBaseFolder folders;
+  folders.Put("Vask/y/title/title.txt", "logo 1\r\n");
+  RecordingTable table;
+  ASSERT_EQ(table.Load("Vask/y/title/title.txt"), kTableOk);
+  EXPECT_EQ(table.GetCount(), 1);
 }
 
 TEST(ResourceTableIndexMap, DefaultMapIsSharedAndReplaceable) {

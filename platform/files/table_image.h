@@ -9,6 +9,10 @@
 #include <string_view>
 #include <utility>
 
+// The name a layout script gives a slot without a picture: loading it
+// succeeds and leaves the image as it is.
+inline constexpr std::string_view kEmptyPictureName = "#notdefined#";
+
 class CTableImage {
  public:
   virtual ~CTableImage() = default;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
+
+#include "platform/os/fake/tone_mp3.h"
 
 namespace os {
 namespace {
@@ -74,6 +77,30 @@ TEST(AudioCodec, DecodesAndKeepsWhatDoesNotFit) {
   const auto none = stream->Convert(nullptr, 0, out.data(), 100);
   ASSERT_TRUE(none);
   EXPECT_EQ(none->outputUsed, 0u);
+}
+
+TEST(AudioCodec, DecodesATone) {
+  const CodecFormat mono{kWaveFormatMpegLayer3, 1, kToneMp3Rate, 16000, 1, 0, kToneMp3FrameBytes};
+  constexpr int kFrames = 10;
+  constexpr int kGain = 198;
+  for (int line : {8, 44, 200}) {
+    auto stream = OpenAudioCodecStream(mono, *SuggestPcmFormat(mono));
+    ASSERT_TRUE(stream);
+    const std::vector<std::uint8_t> frames = ToneMp3Frames(kFrames, line, kGain);
+    std::vector<std::int16_t> pcm(kToneMp3SamplesPerFrame * kFrames, 0);
+    const auto converted = stream->Convert(frames.data(), static_cast<std::uint32_t>(frames.size()),
+                                           reinterpret_cast<std::uint8_t*>(pcm.data()),
+                                           static_cast<std::uint32_t>(pcm.size() * 2));
+    ASSERT_TRUE(converted);
+    ASSERT_GE(converted->outputUsed, (kFrames - 1) * kToneMp3SamplesPerFrame * 2);
+    // Past the decoder's first frames the output is the sine and nothing else:
+    // its amplitude at the tone is the expected one, and all the power is there.
+    const std::int16_t* steady = pcm.data() + 2 * kToneMp3SamplesPerFrame;
+    const std::size_t count = 6 * kToneMp3SamplesPerFrame;
+    const double amplitude = ToneAmplitude(steady, count, ToneMp3Frequency(line), kToneMp3Rate);
+    EXPECT_NEAR(amplitude, ToneMp3Amplitude(kGain), ToneMp3Amplitude(kGain) * 0.05) << "line " << line;
+    EXPECT_NEAR(RootMeanSquare(steady, count), amplitude / std::sqrt(2.0), amplitude * 0.02) << "line " << line;
+  }
 }
 
 }  // namespace

@@ -10,20 +10,14 @@
 
 #include "platform/os/codepage.h"
 #include "platform/os/fake/file_size_limit.h"
+#include "platform/os/fake/scoped_code_page.h"
 #include "platform/os/fake/temp_folder.h"
 
 namespace {
 
 using os::CodePage;
 
-class ScopedCodePage {
- public:
-  explicit ScopedCodePage(CodePage page) : old_(os::SystemCodePage()) { os::SetSystemCodePage(page); }
-  ~ScopedCodePage() { os::SetSystemCodePage(old_); }
-
- private:
-  CodePage old_;
-};
+using os::ScopedCodePage;
 
 struct MappingCase {
   CodePage page;

@@ -2,12 +2,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <random>
@@ -184,6 +186,16 @@ class RawClient {
     SendBytes(frame);
   }
   void SendBytes(const Bytes& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+  // True once the host has closed the link (within the time-out), false
+  // while it stays open.
+  bool ClosedByHost(int timeoutMs = 3000) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return false;
+    std::uint8_t byte;
+    const ssize_t n = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    // A host that closes with bytes of ours unread resets the link.
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  }
   // The type of the next frame, or -1 once the host has closed the link.
   int NextFrameType() {
     std::uint8_t header[5];
@@ -287,6 +299,54 @@ TEST_F(NetHostTest, HeartbeatsKeepAnIdleLinkAlive) {
   peer->Close();
   EXPECT_EQ(joiner.log().back(), "destroyed 2");
   EXPECT_TRUE(WaitFor([&] { return host_.present() == 1; }));
+}
+
+// Joiners that connect and say nothing (or only part of their hello) never
+// keep a real joiner out: when one too many waits, the oldest is dropped.
+TEST(NetHandshakes, WaitingConnectionsGiveWayToANewJoiner) {
+  os::ManualClock clock(1000);  // no handshake ever times out here
+  os::ScopedClock scope(clock);
+  enum Kind { kSilent, kSlow };
+  struct Case {
+    const char* name;
+    std::vector<Kind> waiting;  // in the order they connect
+    std::size_t dropped;        // how many of them, oldest first, give way
+  };
+  const Case cases[] = {
+      {"four silent", {kSilent, kSilent, kSilent, kSilent}, 1},
+      {"slow and silent", {kSlow, kSilent, kSlow, kSilent}, 1},
+      {"four slow", {kSlow, kSlow, kSlow, kSlow}, 1},
+      {"six silent", {kSilent, kSilent, kSilent, kSilent, kSilent, kSilent}, 3},
+      {"three silent", {kSilent, kSilent, kSilent}, 0},
+  };
+  const Bytes hello = [] {
+    Bytes frame;
+    const Bytes body = EncodeHello(TestConfig("").application, u"Slow");
+    AppendFrame(frame, kFrameHello, body.data(), body.size());
+    return frame;
+  }();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder host;
+    auto peer = os::CreateNetPeer(TestConfig("127.0.0.2"), host);
+    ASSERT_TRUE(peer);
+    const std::uint16_t port = HostOnFreePort(*peer, u"Keeper");
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (const Kind kind : c.waiting) {
+      waiting.push_back(std::make_unique<RawClient>(port));
+      ASSERT_TRUE(waiting.back()->connected());
+      if (kind == kSlow) waiting.back()->SendBytes(Bytes(hello.begin(), hello.begin() + 3));
+    }
+    RawClient joiner(port);
+    joiner.Send(kFrameHello, EncodeHello(TestConfig("").application, u"Joiner"));
+    ASSERT_EQ(joiner.NextFrameType(), kFrameWelcome);
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+      EXPECT_EQ(waiting[i]->ClosedByHost(i < c.dropped ? 3000 : 0), i < c.dropped) << i;
+    }
+    EXPECT_TRUE(WaitFor([&] { return host.present() == 2; }));
+    peer->Close();
+  }
 }
 
 TEST_F(NetHostTest, NothingIsReportedAfterClose) {

@@ -34,7 +34,7 @@ enum : std::uint32_t {
   kMsgKeyDown = 0x0100,
   kMsgKeyUp = 0x0101,
   kMsgChar = 0x0102,        // wParam: one UTF-32 code point typed
-  kMsgSysKeyDown = 0x0104,  // key down while Alt is held
+  kMsgSysKeyDown = 0x0104,  // key down while Alt is held without Ctrl or AltGr (right Alt)
   kMsgSysKeyUp = 0x0105,
   kMsgCommand = 0x0111,     // wParam low word: the menu command id
   kMsgMouseMove = 0x0200,

@@ -1,8 +1,12 @@
 // Deck records and deck files (".vdc"): the 8-byte installation stamp, then
 // the deck record's file form.
 #include <algorithm>
+#include <optional>
+#include <string>
 
+#include "platform/files/file_stream.h"
 #include "shell/save/save_archive.h"
+#include "shell/save/save_files.h"
 
 DeckSlots g_DeckSlots{};
 
@@ -42,6 +46,24 @@ void RemoveCardsIf(std::array<std::uint16_t, N>& list, std::uint16_t& count, Dro
       ++i;
     }
   }
+}
+
+// What the player reads when the own deck file could not be used: why, and
+// what became of the old file.
+std::string DeckReplacedMessage(int reason, std::string_view path, const std::optional<std::string>& backup) {
+  std::string text = "The saved deck \"" + std::string(path) + "\" ";
+  if (reason == ERR_STAMP_MISMATCH) {
+    text += "was made by another installation of the game";
+  } else if (reason == ERR_TRUNCATED || reason == ERR_BAD_FIELD || reason == kStreamDamaged) {
+    text += "is damaged";
+  } else {
+    text += "could not be read";
+  }
+  text += ", so the starter deck takes its place.";
+  if (!backup) return text + " The old file was left as it was.";
+  text += " The old file was kept as \"" + *backup + "\"";
+  if (reason == ERR_STAMP_MISMATCH) text += "; it can be imported again on the deck construction screen";
+  return text + ".";
 }
 
 bool IsPlayableSize(const DeckRecord& deck) {
@@ -103,6 +125,14 @@ int SaveArchive::LoadDeckFileChecked(std::string_view path, const InstallStamp& 
   if (result == ERR_DECK_RULES) return ERR_DECK_RULES;
   rules_.SetupStarterDeck(deck);
   rules_.TrimDeckToCollection(deck);
-  WriteDeckFile(kLocalDeck, path, ownStamp);  // a failed write still leaves a playable deck
+  // A failed write still leaves a playable deck in the slot.
+  if (result == kStreamNotFound) {
+    WriteDeckFile(kLocalDeck, path, ownStamp);
+    return kSaveOk;
+  }
+  // The player's own file is never overwritten without a copy of it.
+  const std::optional<std::string> backup = KeepBackupCopy(path);
+  if (backup) WriteDeckFile(kLocalDeck, path, ownStamp);
+  if (notice_) notice_(DeckReplacedMessage(result, path, backup));
   return kSaveOk;
 }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/os/fake/file_size_limit.h"
+#include "platform/os/files.h"
+
 #include "shell/save/save_test_fixture.h"
 
 namespace {
@@ -152,14 +159,84 @@ TEST_F(DeckFileTest, OwnDeckChecks) {
   EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), 0);
   EXPECT_EQ(slots[0], small);
 
-  // Another installation's file, or one cut short: the starter deck again.
-  for (const Bytes& file : {Bytes(Golden().stamp(kForeignStamp).cards({kNumber34}).cards({}).cards({})),
-                            Bytes(Golden().stamp(kOwnStamp).cards({kNumber34}))}) {
-    PutFile("deck.vdc", file);
+}
+
+// An own deck file that cannot be used gives way to the starter deck; the
+// player's file is kept beside it first, and the player is told. Only a
+// missing file is replaced silently.
+TEST_F(DeckFileTest, AnUnusableOwnDeckIsKeptAsABackupBeforeTheStarterDeckReplacesIt) {
+  const std::string path = tmp.Program("deck.vdc");
+  rules.starter = MakeDeck({kIndex34, kIndex57, kIndex1210}, {kIndex14}, {});
+  rules.not_owned = {kIndex1210};
+  const DeckRecord trimmedStarter = MakeDeck({kIndex34, kIndex57}, {kIndex14}, {});
+  const Bytes starterFile = Golden().stamp(kOwnStamp).cards({kNumber34, kNumber57}).cards({kNumber14}).cards({});
+  const Bytes own = Golden().stamp(kOwnStamp).cards({kNumber34, kNumber57}).cards({}).cards({kNumber14});
+
+  struct Case {
+    const char* name;
+    std::optional<Bytes> file;  // none: no file at all
+    const char* told;           // a piece of what the player reads; null: nothing
+  };
+  const Case cases[] = {
+      {"cut by one byte", Bytes(own.begin(), own.end() - 1), "is damaged"},
+      {"another installation's", Bytes(Golden().stamp(kForeignStamp).cards({kNumber34}).cards({}).cards({})),
+       "another installation"},
+      {"a count past the end of the file", Bytes(Golden().stamp(kOwnStamp).u16(40).u16(kNumber34)), "is damaged"},
+      {"missing", std::nullopt, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    os::DeleteFile(path);
+    os::DeleteFile(path + ".bak");
+    if (c.file) PutFile("deck.vdc", *c.file);
+    std::vector<std::string> told;
+    archive.SetPlayerNotice([&](std::string_view text) { told.emplace_back(text); });
+    slots[0] = {};
+
     EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), 0);
     EXPECT_EQ(slots[0], trimmedStarter);
-    EXPECT_EQ(FileBytes("deck.vdc").size(), 8u + 6 + 2 * 3);
+    EXPECT_EQ(FileBytes("deck.vdc"), starterFile);
+    if (!c.file) {
+      EXPECT_FALSE(os::FileExists(path + ".bak"));
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    EXPECT_EQ(FileBytes("deck.vdc.bak"), *c.file);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(path + ".bak"), std::string::npos) << told[0];
   }
+
+  // A second unusable file does not overwrite the first backup.
+  for (const std::ptrdiff_t cut : {1, 2}) {
+    PutFile("deck.vdc", Bytes(own.begin(), own.end() - cut));
+    EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), 0);
+  }
+  EXPECT_EQ(FileBytes("deck.vdc.bak"), Bytes(own.begin(), own.end() - 1));
+  EXPECT_EQ(FileBytes("deck.vdc.2.bak"), Bytes(own.begin(), own.end() - 2));
+}
+
+TEST_F(DeckFileTest, AnOwnDeckThatCannotBeKeptIsNotOverwritten) {
+  // Another installation's deck of 40 cards (94 bytes) on a disk with room
+  // for the starter deck's 20 bytes but not for a copy of the old file:
+  // without its backup the old file is not overwritten.
+  Golden other;
+  other.stamp(kForeignStamp).u16(40);
+  for (int i = 0; i < 40; ++i) other.u16(kNumber34);
+  other.cards({}).cards({});
+  const Bytes file = other;
+  PutFile("deck.vdc", file);
+  rules.starter = MakeDeck({kIndex34, kIndex57, kIndex1210}, {}, {});
+  std::vector<std::string> told;
+  archive.SetPlayerNotice([&](std::string_view text) { told.emplace_back(text); });
+  {
+    os::ScopedFileSizeLimit fullDisk(64);
+    EXPECT_EQ(archive.LoadDeckFileChecked(tmp.Program("deck.vdc"), kOwnStamp), 0);
+  }
+  EXPECT_EQ(slots[0], rules.starter);
+  EXPECT_EQ(FileBytes("deck.vdc"), file);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("left as it was"), std::string::npos) << told[0];
 }
 
 TEST_F(DeckFileTest, ImportingAnotherInstallationsDeckNeedsForeignFilesAllowed) {

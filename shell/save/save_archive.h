@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/state/card_lookup.h"
@@ -92,9 +93,19 @@ class SaveArchive {
   int ReadDeckFile(int kind, std::string_view path, bool allowForeign, const InstallStamp& ownStamp);
   // Loads the player's own deck into slot 0: 0, or ERR_DECK_RULES for a deck
   // that lost cards or holds fewer than 40 main cards (it stays in slot 0).
-  // A file that is missing, damaged or another installation's is replaced by
-  // the starter deck, trimmed and written back (0).
+  // Otherwise slot 0 gets the starter deck, trimmed (0). A missing file is
+  // then written with it at once. A file that is there but cannot be used
+  // (cut short, damaged, unreadable, another installation's) is first kept
+  // beside it as a backup and only then overwritten; when no backup can be
+  // made it is left as it was. Either way the player is told (see
+  // SetPlayerNotice).
   int LoadDeckFileChecked(std::string_view path, const InstallStamp& ownStamp);
+
+  // Where the texts go that the player must read about the save data (an own
+  // deck file that could not be used); the shell shows them in its message
+  // box. Without one they are dropped.
+  using PlayerNotice = std::function<void(std::string_view text)>;
+  void SetPlayerNotice(PlayerNotice notice) { notice_ = std::move(notice); }
 
   // Replay files: the duel-start values, both decks (side 0 first) and the
   // replay log. Reading fills `header`, the deck slots (the local side's
@@ -128,6 +139,7 @@ class SaveArchive {
   ByteArchive archive_;
   std::size_t cursor_ = 0;
   std::string trunkFolder_;
+  PlayerNotice notice_;
   int lastResult_ = 0;
   bool playback_ = false;
 };

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include "effects/fusion/fusion_tables.h"
+
 namespace {
 
 struct Span {
@@ -149,72 +151,6 @@ const std::vector<Rule>& number_rules() {
   return rules;
 }
 
-struct Fusion {
-  int monster;
-  std::vector<int> materials;
-};
-
-const std::vector<Fusion>& fusions() {
-  static const std::vector<Fusion> table = {
-    {14, {141, 292}},
-    {29, {23, 99}},
-    {36, {37, 38}},
-    {42, {159, 160}},
-    {68, {3, 15}},
-    {85, {4, 200}},
-    {91, {25, 90}},
-    {114, {1, 103}},
-    {132, {146, 209}},
-    {167, {156, 199}},
-    {188, {207, 281}},
-    {214, {23, 243}},
-    {216, {21, 81}},
-    {222, {386, 646}},
-    {229, {188, 250}},
-    {271, {12, 100}},
-    {293, {171, 295}},
-    {369, {411, 511}},
-    {379, {}},
-    {384, {94, 119}},
-    {388, {235, 279}},
-    {408, {556, 560}},
-    {426, {6, 602}},
-    {436, {438, 542}},
-    {441, {392, 602, 625}},
-    {457, {395, 536}},
-    {464, {537, 635}},
-    {466, {124, 465}},
-    {470, {148, 559}},
-    {472, {150, 290}},
-    {481, {569, 643}},
-    {486, {64, 566}},
-    {494, {573, 611}},
-    {507, {31, 416}},
-    {508, {31, 80}},
-    {520, {145, 580}},
-    {530, {73, 432}},
-    {532, {51, 479}},
-    {544, {9, 35}},
-    {563, {35, 96}},
-    {564, {473, 625, 645}},
-    {571, {634, 648}},
-    {593, {5, 619}},
-    {612, {424, 424}},
-    {616, {429, 549}},
-    {617, {233, 298}},
-    {638, {274, 444}},
-    {706, {161, 174}},
-    {712, {81, 711}},
-    {812, {3, 760}},
-    {1241, {746, 1240}},
-    {1334, {730, 1333}},
-    {1404, {1403, 1402}},
-    {1445, {1444, 1446}},
-    {1526, {1523, 1525}},
-  };
-  return table;
-}
-
 struct Ritual {
   int spell;
   int monster;
@@ -305,14 +241,17 @@ class Checker {
   }
 
   void CheckFusions() {
-    for (const Fusion& f : fusions()) {
-      if (auto c = Card(f.monster, "fusion monster"); c && !(c->monster() && c->kind() == CARD_KIND_FUSION)) {
-        Fail(f.monster, "must be a fusion monster");
+    const auto check = [&](int monster, std::initializer_list<int> materials) {
+      if (auto c = Card(monster, "fusion monster"); c && !(c->monster() && c->kind() == CARD_KIND_FUSION)) {
+        Fail(monster, "must be a fusion monster");
       }
-      for (int m : f.materials) {
+      for (int m : materials) {
+        if (m == 0) continue;  // a recipe that names no material
         if (auto c = Card(m, "fusion material"); c && !c->monster()) Fail(m, "fusion material must be a monster");
       }
-    }
+    };
+    for (const auto& r : effects::g_FusionTable2) check(r.fusion, {r.material1, r.material2});
+    for (const auto& r : effects::g_FusionTable3) check(r.fusion, {r.material1, r.material2, r.material3});
   }
 
   void CheckRituals() {

@@ -1,5 +1,6 @@
 // The soak: many seeds of whole duels between decks drawn at random from the
-// whole card set, each with its replay checked event by event.
+// whole card set, each with its replay checked event by event, between two
+// random-legal sides and with a human at the pointer.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -9,14 +10,13 @@
 namespace duel_sim {
 namespace {
 
-constexpr std::uint32_t kSeeds = 1000;
-
-TEST(DuelSimSoak, EverySeedEndsKeepsTheInvariantsAndReplaysToTheSameBoards) {
+void soak(bool pointer0, std::uint32_t seeds) {
   ASSERT_TRUE(load_cards());
   SimOptions options;
   options.keep_digests = true;
+  options.pointer0 = pointer0;
   RunSummary summary;
-  for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
+  for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
     options.seed = seed;
     for (int side = 0; side < 2; ++side) options.decks[side] = random_deck(cards(), seed, side);
     const DuelReport report = run_duel(options);
@@ -31,8 +31,14 @@ TEST(DuelSimSoak, EverySeedEndsKeepsTheInvariantsAndReplaysToTheSameBoards) {
   EXPECT_GT(summary.counts.activations, 0u);
   EXPECT_GT(summary.counts.chain_links, 0u);
   EXPECT_GT(summary.counts.special_summons, 0u);
-  EXPECT_GT(summary.by_reason[2], 0u);  // five pieces
+  // The sides that build on the five pieces keep them when random-legal.
+  if (!pointer0) EXPECT_GT(summary.by_reason[2], 0u);
 }
+
+TEST(DuelSimSoak, EverySeedEndsKeepsTheInvariantsAndReplaysToTheSameBoards) { soak(false, 1000); }
+
+// Player 0 played as a human through the pointer alone.
+TEST(DuelSimSoak, EveryPointerDuelEndsKeepsTheInvariantsAndReplaysToTheSameBoards) { soak(true, 100); }
 
 }  // namespace
 }  // namespace duel_sim

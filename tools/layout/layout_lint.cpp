@@ -7,6 +7,7 @@
 #include "platform/files/image_table.h"
 #include "platform/files/paths.h"
 #include "platform/files/resource_table.h"
+#include "platform/files/table_image.h"
 #include "platform/files/text_tokens.h"
 #include "platform/os/files.h"
 
@@ -43,6 +44,7 @@ void Add(std::vector<LintMessage>& messages, int line, bool error, std::string t
 
 void CheckNamedFile(std::vector<LintMessage>& messages, int line, const std::string& name,
                     const LintFileExists& exists) {
+  if (name == kEmptyPictureName) return;  // names no file
   std::string file = name;
   const std::size_t mark = file.find('?');
   if (mark != std::string::npos) file[mark] = g_FallbackLanguageLetter;

@@ -51,6 +51,7 @@ TEST(LayoutLint, Findings) {
        {{1, true}, {3, true}}},
       {"a missing picture", "missing.bmp 1\r\n", {{1, true}}},
       {"a \"?\" picture without its fallback file", "a_?.bmp\r\n", {{1, true}}},
+      {"the loader's empty entry names no file", "#notdefined#\r\n#notdefined# 5\r\n", {}},
   };
   for (const Case& c : cases) {
     const auto messages = LintLayoutText(c.script, exists);

@@ -1,22 +1,70 @@
-// Fuzz target: the scrambled "ZPK1" file form, loaded and made again.
+// Fuzz target: any file loaded through the file stream, scrambled ("ZPK1")
+// or not, and an untagged one made into the scrambled form with Scramble and
+// loaded back.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/files/file_stream.h"
 #include "platform/files/fuzz/fuzz_target.h"
 #include "platform/files/scramble.h"
+#include "platform/os/fake/temp_folder.h"
+#include "platform/os/files.h"
+
+namespace {
+
+// Plain host writes into a new file: the stream's own writes are made
+// durable, and rewriting a file in place can flush it on close, neither of
+// which a run of thousands of files needs.
+void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  os::DeleteFile(path);
+  os::File file;
+  if (file.Open(path, os::FileMode::kWrite) != os::FileStatus::kOk || !file.Write(data, size) || !file.Close()) {
+    std::abort();
+  }
+}
+
+// The loaded content is exactly `expected` and is followed by a 0 byte.
+void ExpectContent(const CFileStream& stream, const std::uint8_t* expected, std::size_t size) {
+  const std::uint8_t* data = stream.GetData();
+  if (data == nullptr || stream.GetSize() != size) std::abort();
+  if (size > 0 && std::memcmp(data, expected, size) != 0) std::abort();
+  if (data[size] != 0) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::uint8_t> block(data, data + size);
-  if (!HasScrambledTag(block.data(), block.size())) return 0;
-  UnscrambleBytes(block.data() + kScrambledTagSize, block.size() - kScrambledTagSize);
-  ScrambleBytes(block.data() + kScrambledTagSize, block.size() - kScrambledTagSize);
-  if (std::memcmp(block.data(), data, size) != 0) std::abort();
+  static const os::ScopedTempFolder folder;
+  static const std::string input = folder.Program("input.bin");
+  static const std::string again = folder.Program("again.bin");
+  WriteFile(input, data, size);
+
+  CFileStream stream;
+  if (stream.OpenAndLoad(input) != kStreamOk) std::abort();
+  if (HasScrambledTag(data, size)) {
+    std::string plain(data + kScrambledTagSize, data + size);
+    for (char& c : plain) c = static_cast<char>(UnscrambleByte(static_cast<std::uint8_t>(c)));
+    ExpectContent(stream, reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size());
+    if (stream.Scramble() != 1) std::abort();  // loaded from the scrambled form already
+    return 0;
+  }
+  ExpectContent(stream, data, size);
+  if (stream.Scramble() != 0) std::abort();
+  if (stream.GetSize() != size + kScrambledTagSize || !HasScrambledTag(stream.GetData(), stream.GetSize())) {
+    std::abort();
+  }
+  if (stream.Scramble() != 1) std::abort();
+  WriteFile(again, stream.GetData(), stream.GetSize());
+  CFileStream back;
+  if (back.OpenAndLoad(again) != kStreamOk) std::abort();
+  ExpectContent(back, data, size);
   return 0;
 }
 
 std::vector<std::vector<std::uint8_t>> FuzzSeeds() {
   std::vector<std::uint8_t> file = {'Z', 'P', 'K', '1'};
   for (char c : std::string("scrambled save data")) file.push_back(ScrambleByte(static_cast<std::uint8_t>(c)));
-  return {file, {'Z', 'P', 'K', '1'}};
+  const std::string plain = "plain layout line\r\n";
+  return {file, {'Z', 'P', 'K', '1'}, std::vector<std::uint8_t>(plain.begin(), plain.end()), {}};
 }

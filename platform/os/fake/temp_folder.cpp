@@ -1,7 +1,9 @@
 #include "platform/os/fake/temp_folder.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -20,6 +22,15 @@ ScopedTempFolder::ScopedTempFolder() {
 ScopedTempFolder::~ScopedTempFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(hostPath_, ignored);
+}
+
+ScopedCurrentFolder::ScopedCurrentFolder(const std::string& hostPath)
+    : previous_(std::filesystem::current_path().string()) {
+  if (::chdir(hostPath.c_str()) != 0) throw std::runtime_error("cannot change to " + hostPath);
+}
+
+ScopedCurrentFolder::~ScopedCurrentFolder() {
+  if (::chdir(previous_.c_str()) != 0) std::abort();
 }
 
 }  // namespace os

@@ -25,4 +25,17 @@ class ScopedTempFolder {
   std::string programPath_;
 };
 
+// Makes a host folder the process's current folder for the lifetime of a
+// scope, then returns to the one before.
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const std::string& hostPath);
+  ~ScopedCurrentFolder();
+  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 }  // namespace os

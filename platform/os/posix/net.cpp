@@ -38,6 +38,9 @@ namespace {
 using namespace netwire;
 
 constexpr int kPollSliceMs = 50;
+// Joiners that have connected but not yet said hello. When one more comes,
+// the oldest of them is dropped, so silent connections never lock out a
+// real joiner.
 constexpr std::size_t kMaxPendingHandshakes = 4;
 constexpr std::size_t kMaxQueuedOutBytes = 4u << 20;
 constexpr std::size_t kReadChunk = 64u << 10;
@@ -162,6 +165,7 @@ class PosixNetPeer final : public NetPeer {
   // Everything below runs on the network thread with the mutex held.
   void Service(const std::vector<pollfd>& fds, const std::vector<std::pair<Source, Link*>>& sources);
   void Accept();
+  void MakeRoomForHandshake();
   void AnswerQueries(const UniqueFd& socket);
   void ReadAnswers();
   void ReadLink(Link& link);
@@ -476,8 +480,8 @@ void PosixNetPeer::Accept() {
     UniqueFd fd(::accept4(listen_.get(), reinterpret_cast<sockaddr*>(&from), &length,
                           SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!fd) return;
-    const std::size_t handshakes = links_.size() - OpenLinks();
-    if (!Allowed(ntohl(from.sin_addr.s_addr)) || handshakes >= kMaxPendingHandshakes) continue;
+    if (!Allowed(ntohl(from.sin_addr.s_addr))) continue;
+    MakeRoomForHandshake();
     SetFlag(fd, IPPROTO_TCP, TCP_NODELAY);
     auto link = std::make_unique<Link>();
     link->fd = std::move(fd);
@@ -485,6 +489,13 @@ void PosixNetPeer::Accept() {
     link->since = link->lastReceive = link->lastSend = TickCount();
     links_.push_back(std::move(link));
   }
+}
+
+void PosixNetPeer::MakeRoomForHandshake() {
+  const auto waiting = [](const auto& link) { return link->state == LinkState::kAwaitHello; };
+  if (static_cast<std::size_t>(std::count_if(links_.begin(), links_.end(), waiting)) < kMaxPendingHandshakes) return;
+  // Links are kept in the order they came, so the first waiting one is the oldest.
+  CloseLink(**std::find_if(links_.begin(), links_.end(), waiting));
 }
 
 void PosixNetPeer::AnswerQueries(const UniqueFd& socket) {

@@ -62,6 +62,8 @@ class SdlWindow final : public HostWindow {
     }
     PostedEventType();
     keys_.fill(0);
+    // Typed text comes from the host's input method as text events (kMsgChar).
+    SDL_StartTextInput();
     return true;
   }
 
@@ -266,9 +268,15 @@ class SdlWindow final : public HostWindow {
     TrackModifiers(key.keysym.scancode, down);
     if (codes.vk) SetKey(codes.vk, down);
     if (!codes.vk) return;
+    // System keys are those pressed with Alt alone. Right Alt is AltGr on most
+    // keyboards and Ctrl+Alt stands for it: keys with either are plain keys,
+    // so that the characters typed with them reach text entry.
     const bool alt = (keys_[kVkMenu] & 0x80) != 0 || codes.vk == kVkMenu;
+    const bool altGr = (keys_[kVkRMenu] & 0x80) != 0 || key.keysym.scancode == SDL_SCANCODE_RALT;
+    const bool control = (keys_[kVkControl] & 0x80) != 0;
+    const bool system = alt && !altGr && !control;
     const std::uint32_t message =
-        down ? (alt ? kMsgSysKeyDown : kMsgKeyDown) : (alt ? kMsgSysKeyUp : kMsgKeyUp);
+        down ? (system ? kMsgSysKeyDown : kMsgKeyDown) : (system ? kMsgSysKeyUp : kMsgKeyUp);
     Push(message, codes.vk, PackKeyParam(codes.scan, codes.extended, down ? wasDown : true, !down));
   }
 

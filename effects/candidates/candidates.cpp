@@ -1,0 +1,376 @@
+#include "effects/candidates/candidates.h"
+
+#include <algorithm>
+#include <span>
+
+#include "effects/fusion/fusion.h"
+#include "engine/flow/card_choice.h"
+#include "engine/state/board_lists.h"
+#include "engine/state/board_queries.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/flags.h"
+#include "engine/state/zone_links.h"
+
+namespace effects {
+
+using namespace engine;
+
+namespace {
+
+enum class Pile : u8 { None, Hand, Deck, Graveyard, ExtraDeck, Removed };
+
+// A pile of the asking player or of his opponent.
+struct PileOf {
+  bool opponent = false;
+  Pile pile = Pile::None;
+};
+constexpr PileOf own(Pile pile) { return {false, pile}; }
+constexpr PileOf opponents(Pile pile) { return {true, pile}; }
+
+// How a rule fills the list.
+enum class Fill : u8 {
+  Piles,             // the cards of its piles, in order, that pass its pick
+  TopFive,           // the top five cards of its pile (all when fewer)
+  DeckOrRequested,   // kind 0: the whole deck; else the first card of the opponent's deck
+                     // for each of the five card indexes of the pending request
+  RequestedHand,     // the opponent's hand cards at the three indexes of the pending request
+  FusionMaterials,   // the graveyard cards that can stand for the materials of fusion `kind`
+};
+
+// What a card of the piles must be. "Returning": a monster that may return
+// to the field (a special-summon-only monster needs its summon mark).
+enum class Pick : u8 {
+  Any,
+  Numbers,                  // one of the rule's card numbers
+  Monster,
+  MonsterAtkAtMost,         // printed ATK at most `value`
+  MonsterDefAtMost,         // printed DEF at most `value`
+  SummonableAtkAtMost,      // printed ATK at most `value`, of `attribute` unless 0, summonable
+  NonEffectAtkAtMost,       // printed ATK at most `value`, not an effect monster
+  MonsterOfKind,            // a monster of kind `value` (3 ritual)
+  MonsterOfType,            // a monster of printed type `value`
+  SummonableOfTypeAtLevel,  // printed type `value`, level equal to the kind, summonable
+  MonsterWithMark,          // a monster whose card word has bit `value`
+  SpellWithMark,            // a spell whose card word has bit `value`
+  LeftToGraveyard,          // a card whose card word bits 19-20 hold 2
+  SameAttribute,            // a monster of the asking card's printed attribute
+  Trap,
+  Spell,
+  SpellOfSubtype,           // a spell of subtype `value`
+  NonMonsterButLetters,     // a card other than a monster and the letter cards 1541-1544
+  SameCard,                 // the asking card itself
+  Fusible,                  // a fusion monster the player can fusion summon now
+  Returning,
+  ReturningButHandle,       // returning, and not the instance whose handle is the kind
+  FaceUpRemovedMonster,     // a monster that does not lie face down in the removed pile
+};
+
+// Which removal passes a rule skips.
+enum Keep : u8 {
+  kKeepWorldBound = 1u << 0,  // world-bound cards stay though card 954 is not in force
+  kKeepShown = 1u << 1,       // deck cards shown by a card-762 reveal link stay
+};
+
+struct CandidateRule {
+  std::array<u16, 6> cards{};  // the asking card numbers; 0 ends the list
+  Fill fill = Fill::Piles;
+  std::array<PileOf, 2> piles{};
+  Pick pick = Pick::Any;
+  int value = 0;
+  int attribute = 0;
+  std::array<u16, 3> numbers{};
+  u8 keep = 0;
+};
+
+constexpr CandidateRule kCandidateRules[] = {
+    {.cards = {15}, .piles = {own(Pile::Hand), own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {1202}},
+    {.cards = {47}, .piles = {own(Pile::Deck)}, .pick = Pick::MonsterAtkAtMost, .value = 1500, .keep = kKeepWorldBound},
+    {.cards = {101}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Trap},
+    {.cards = {170}, .fill = Fill::TopFive, .piles = {own(Pile::Deck)}, .keep = kKeepWorldBound | kKeepShown},
+    {.cards = {317}, .piles = {own(Pile::Hand), own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {61, 62, 1249}},
+    {.cards = {401}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Numbers, .numbers = {1003, 1034}},
+    {.cards = {419, 505, 1512}, .piles = {own(Pile::ExtraDeck)}},
+    {.cards = {424}, .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {424}},
+    {.cards = {427}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Spell},
+    {.cards = {573}, .piles = {own(Pile::Deck)}, .pick = Pick::MonsterDefAtMost, .value = 1500, .keep = kKeepWorldBound},
+    {.cards = {945}, .piles = {own(Pile::Deck)}, .pick = Pick::NonMonsterButLetters},
+    {.cards = {1003, 1034, 1547}, .piles = {own(Pile::ExtraDeck)}, .pick = Pick::Fusible},
+    {.cards = {1008}, .piles = {own(Pile::Graveyard), opponents(Pile::Graveyard)}, .pick = Pick::Returning},
+    {.cards = {1011, 1511}, .piles = {opponents(Pile::Graveyard)}, .pick = Pick::Monster, .keep = kKeepWorldBound},
+    {.cards = {1018}, .fill = Fill::TopFive, .piles = {opponents(Pile::Deck)}, .keep = kKeepWorldBound | kKeepShown},
+    {.cards = {1024}, .piles = {opponents(Pile::Graveyard), own(Pile::Graveyard)}, .keep = kKeepWorldBound},
+    {.cards = {1040}, .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {1003, 1034}},
+    {.cards = {1054}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500},
+    {.cards = {1081}, .fill = Fill::DeckOrRequested, .keep = kKeepWorldBound},
+    {.cards = {1091}, .piles = {opponents(Pile::Graveyard)}, .pick = Pick::Spell},
+    {.cards = {1095, 1159, 1160, 1520}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Returning},
+    {.cards = {1108}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 5},
+    {.cards = {1110}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 4},
+    {.cards = {1117}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 1},
+    {.cards = {1119}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 3},
+    {.cards = {1120}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 6},
+    {.cards = {1123}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 2},
+    {.cards = {1109}, .piles = {own(Pile::Deck)}, .pick = Pick::MonsterOfKind, .value = kKindRitual},
+    {.cards = {1114, 1115, 1307}, .piles = {own(Pile::Deck)}, .pick = Pick::SameCard},
+    {.cards = {1116}, .piles = {own(Pile::Graveyard)}, .pick = Pick::ReturningButHandle},
+    {.cards = {1122}, .piles = {own(Pile::Deck)}, .pick = Pick::SpellOfSubtype, .value = kSubtypeRitual},
+    {.cards = {1147}, .piles = {own(Pile::Graveyard)}, .pick = Pick::NonEffectAtkAtMost, .value = 1500},
+    {.cards = {1202}, .piles = {own(Pile::Deck)}, .pick = Pick::Spell},
+    {.cards = {1212}, .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {34, 1210, 2034}},
+    {.cards = {1240}, .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {746}},
+    {.cards = {1241}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Numbers, .numbers = {746, 1240}},
+    {.cards = {1318}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableOfTypeAtLevel, .value = 10},
+    // A deck card a reveal link shows is taken out by the removal pass.
+    {.cards = {1328}, .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {762}},
+    {.cards = {1414}, .fill = Fill::RequestedHand, .keep = kKeepWorldBound},
+    {.cards = {1421, 1430, 1433, 1444}, .piles = {own(Pile::Graveyard)}, .pick = Pick::MonsterWithMark, .value = 21,
+     .keep = kKeepWorldBound},
+    {.cards = {1439}, .piles = {own(Pile::Graveyard)}, .pick = Pick::SpellWithMark, .value = 22},
+    {.cards = {1513, 1532}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Monster, .keep = kKeepWorldBound},
+    {.cards = {1514}, .piles = {own(Pile::Graveyard)}, .pick = Pick::MonsterOfType, .value = 3, .keep = kKeepWorldBound},
+    {.cards = {1515, 1516, 1517, 1518, 1519}, .piles = {own(Pile::Graveyard)}, .pick = Pick::SameAttribute,
+     .keep = kKeepWorldBound},
+    {.cards = {1524}, .piles = {own(Pile::Graveyard)}, .pick = Pick::LeftToGraveyard},
+    {.cards = {1546}, .fill = Fill::FusionMaterials},
+    {.cards = {1549}, .piles = {own(Pile::Removed)}, .pick = Pick::FaceUpRemovedMonster, .keep = kKeepWorldBound},
+};
+
+constexpr int opponent_of(int player) { return (player & 1) ^ 1; }
+
+const CandidateRule* rule_of(u16 number) {
+  if (number == 0) return nullptr;
+  for (const CandidateRule& rule : kCandidateRules)
+    if (std::ranges::find(rule.cards, number) != rule.cards.end()) return &rule;
+  return nullptr;
+}
+
+// The asking effect.
+struct Asking {
+  int player;
+  u16 number;
+  u16 index;
+  int kind;
+};
+
+// One pile of one player, read in its stored order.
+struct PileView {
+  std::span<const CardWord> cards;
+  u16 tag = 0;
+};
+
+PileView view(const Duel& duel, int player, Pile pile) {
+  const PlayerBlock& pb = duel.rec.player(player);
+  const auto first = [](const auto& list, int count) {
+    return std::span<const CardWord>(list.data(), std::min<std::size_t>(static_cast<std::size_t>(count), list.size()));
+  };
+  switch (pile) {
+    case Pile::Hand: return {first(pb.hand, pb.hand_count), CHOICE_PILE_HAND};
+    case Pile::Deck: return {first(pb.deck, pb.deck_count), CHOICE_PILE_DECK};
+    case Pile::Graveyard: return {first(pb.graveyard, pb.graveyard_count), CHOICE_PILE_GRAVEYARD};
+    case Pile::ExtraDeck: return {first(pb.extra_deck, pb.extra_deck_count), CHOICE_PILE_EXTRA_DECK};
+    case Pile::Removed: return {first(pb.removed, pb.removed_count), CHOICE_PILE_REMOVED};
+    case Pile::None: break;
+  }
+  return {};
+}
+
+void append(ChoiceList& list, CardWord card, u16 tag) {
+  const std::size_t at = std::min<u32>(list.count, kCandidateLimit);
+  list.entries[at] = card;
+  list.entry_tags[at] = tag;
+  if (list.count < kCandidateLimit) ++list.count;
+}
+
+template <class Drop>
+void remove_entries(ChoiceList& list, Drop drop) {
+  u32 kept = 0;
+  for (u32 i = 0; i < list.count; ++i) {
+    if (drop(list.entries[i], list.entry_tags[i])) continue;
+    list.entries[kept] = list.entries[i];
+    list.entry_tags[kept] = list.entry_tags[i];
+    ++kept;
+  }
+  list.count = kept;
+}
+
+bool passes(const Duel& duel, const CandidateRule& rule, const Asking& asking, int pile_player, Pile pile, int at,
+            CardWord card) {
+  const u16 index = card_word_index(card);
+  if (index == 0) return false;
+  const PrintedCard printed = card_printed(duel, index);
+  const bool monster = card_is_monster_type(printed.type);
+  const auto summonable = [&] { return card_summon_condition_met(duel, asking.player, index); };
+  const auto returning = [&] { return monster && card_word_revival_allowed(duel, card); };
+  switch (rule.pick) {
+    case Pick::Any: return true;
+    case Pick::Numbers: return std::ranges::find(rule.numbers, card_number_of(duel, index)) != rule.numbers.end();
+    case Pick::Monster: return monster;
+    case Pick::MonsterAtkAtMost: return monster && printed.atk <= rule.value;
+    case Pick::MonsterDefAtMost: return monster && printed.def <= rule.value;
+    case Pick::SummonableAtkAtMost:
+      return monster && printed.atk <= rule.value && (rule.attribute == 0 || printed.attribute == rule.attribute) &&
+             summonable();
+    case Pick::NonEffectAtkAtMost: return monster && printed.atk <= rule.value && !card_is_effect_monster(duel, index);
+    case Pick::MonsterOfKind: return monster && printed.kind == rule.value;
+    case Pick::MonsterOfType: return monster && printed.type == rule.value;
+    case Pick::SummonableOfTypeAtLevel:
+      return monster && printed.type == rule.value && printed.level == asking.kind && summonable();
+    case Pick::MonsterWithMark: return monster && (card >> rule.value & 1);
+    case Pick::SpellWithMark: return printed.type == kTypeSpell && (card >> rule.value & 1);
+    case Pick::LeftToGraveyard: return (card >> 19 & 3) == 2;
+    case Pick::SameAttribute: return monster && printed.attribute == card_printed(duel, asking.index).attribute;
+    case Pick::Trap: return printed.type == kTypeTrap;
+    case Pick::Spell: return printed.type == kTypeSpell;
+    case Pick::SpellOfSubtype: return printed.type == kTypeSpell && printed.subtype == rule.value;
+    case Pick::NonMonsterButLetters: {
+      const u16 number = card_number_of(duel, index);
+      return !monster && (number < 1541 || number > 1544);
+    }
+    case Pick::SameCard: return index == asking.index;
+    case Pick::Fusible: {
+      FusionPositions positions{};
+      return eff_fusion_possible(duel, asking.player, index, positions) != 0;
+    }
+    case Pick::Returning: return returning();
+    case Pick::ReturningButHandle: return returning() && card_word_handle(card) != asking.kind;
+    case Pick::FaceUpRemovedMonster:
+      return monster && pile == Pile::Removed &&
+             (duel.rec.player(pile_player).removed_marks[static_cast<std::size_t>(at)] & 0xFF) != removed_mark::kFaceDown;
+  }
+  return false;
+}
+
+void fill_piles(const Duel& duel, ChoiceList& list, const CandidateRule& rule, const Asking& asking) {
+  for (const PileOf& of : rule.piles) {
+    const int pile_player = of.opponent ? opponent_of(asking.player) : asking.player;
+    const PileView pile = view(duel, pile_player, of.pile);
+    for (std::size_t i = 0; i < pile.cards.size(); ++i)
+      if (passes(duel, rule, asking, pile_player, of.pile, static_cast<int>(i), pile.cards[i]))
+        append(list, pile.cards[i], pile.tag);
+  }
+}
+
+void fill_top_five(const Duel& duel, ChoiceList& list, const CandidateRule& rule, const Asking& asking) {
+  const PileOf& of = rule.piles[0];
+  const PileView pile = view(duel, of.opponent ? opponent_of(asking.player) : asking.player, of.pile);
+  for (std::size_t i = 0; i < std::min<std::size_t>(pile.cards.size(), 5); ++i) append(list, pile.cards[i], pile.tag);
+}
+
+// The pending request's values: args 1-7 after the asking card's index.
+std::span<const u16> request_values(const Duel& duel, std::size_t count) {
+  return std::span<const u16>(duel.rec.state.request.args).subspan(1, count);
+}
+
+void fill_deck_or_requested(const Duel& duel, ChoiceList& list, const Asking& asking) {
+  if (asking.kind == 0) {
+    const PileView deck = view(duel, asking.player, Pile::Deck);
+    for (CardWord card : deck.cards) append(list, card, deck.tag);
+    return;
+  }
+  const PileView deck = view(duel, opponent_of(asking.player), Pile::Deck);
+  for (u16 wanted : request_values(duel, 5)) {
+    if (wanted == 0) continue;
+    const auto it = std::ranges::find_if(deck.cards, [&](CardWord c) { return card_word_index(c) == wanted; });
+    if (it != deck.cards.end()) append(list, *it, deck.tag);
+  }
+}
+
+void fill_requested_hand(const Duel& duel, ChoiceList& list, const Asking& asking) {
+  const PileView hand = view(duel, opponent_of(asking.player), Pile::Hand);
+  for (u16 at : request_values(duel, 3))
+    if (at < hand.cards.size()) append(list, hand.cards[at], hand.tag);
+}
+
+// For each material of the fusion monster, last first: the first graveyard
+// card that may return, came from the field and bears the material's name;
+// where none does, one substitute material for the whole recipe.
+void fill_fusion_materials(const Duel& duel, ChoiceList& list, const Asking& asking) {
+  const u16 fusion = static_cast<u16>(asking.kind);
+  const PileView grave = view(duel, asking.player, Pile::Graveyard);
+  const auto listed = [&](CardWord card) {
+    return std::find(list.entries.begin(), list.entries.begin() + list.count, card) != list.entries.begin() + list.count;
+  };
+  const auto usable = [&](CardWord card) {
+    return card_word_index(card) != 0 && card_word_revival_allowed(duel, card) && (card >> 19 & 3) != 0 && !listed(card);
+  };
+  bool substitute_added = false;
+  for (int n = eff_fusion_material_count(duel, fusion) - 1; n >= 0; --n) {
+    const u16 material = eff_fusion_material(duel, fusion, n);
+    if (material == 0) continue;  // a recipe naming nothing takes no substitute either
+    const auto same = std::ranges::find_if(grave.cards, [&](CardWord card) {
+      return usable(card) && card_number_same_name(material, card_word_number(duel, card));
+    });
+    if (same != grave.cards.end()) {
+      append(list, *same, grave.tag);
+      continue;
+    }
+    if (substitute_added) continue;
+    const auto substitute = std::ranges::find_if(grave.cards, [&](CardWord card) {
+      return usable(card) && card_is_substitute_material(duel, card_word_index(card));
+    });
+    if (substitute != grave.cards.end()) {
+      append(list, *substitute, grave.tag);
+      substitute_added = true;
+    }
+  }
+}
+
+void fill_whole_pile(const Duel& duel, ChoiceList& list, int player, int kind) {
+  Pile pile = Pile::None;
+  switch (kind) {
+    case LOC_EXTRA_DECK: pile = Pile::ExtraDeck; break;
+    case LOC_DECK: pile = Pile::Deck; break;
+    case LOC_GRAVEYARD: pile = Pile::Graveyard; break;
+    case LOC_REMOVED: pile = Pile::Removed; break;
+    default: return;
+  }
+  const PileView view_of = view(duel, player, pile);
+  for (CardWord card : view_of.cards) append(list, card, view_of.tag);
+}
+
+}  // namespace
+
+int eff_build_candidates_into(const Duel& duel, ChoiceList& list, int player, u16 card_number, int kind) {
+  player &= 1;
+  list.count = 0;
+  list.entries.fill(0);
+  list.entry_tags.fill(0);
+  if (card_number == kWholePile) {
+    fill_whole_pile(duel, list, player, kind);
+    return static_cast<int>(list.count);
+  }
+  const CandidateRule* rule = rule_of(card_number);
+  if (!rule) return 0;
+  const Asking asking{player, card_number, duel.cards().number_to_index(card_number), kind};
+  switch (rule->fill) {
+    case Fill::Piles: fill_piles(duel, list, *rule, asking); break;
+    case Fill::TopFive: fill_top_five(duel, list, *rule, asking); break;
+    case Fill::DeckOrRequested: fill_deck_or_requested(duel, list, asking); break;
+    case Fill::RequestedHand: fill_requested_hand(duel, list, asking); break;
+    case Fill::FusionMaterials: fill_fusion_materials(duel, list, asking); break;
+  }
+  if (!(rule->keep & kKeepWorldBound) && !duel_world_card_active(duel, player))
+    remove_entries(list, [&](CardWord card, u16) { return card_is_world_bound(duel, card_word_index(card)); });
+  if (!(rule->keep & kKeepShown))
+    remove_entries(list, [&](CardWord card, u16 tag) {
+      return (tag & kChoicePileMask) == CHOICE_PILE_DECK && player_find_reveal_link(duel, player, card) != 0;
+    });
+  return static_cast<int>(list.count);
+}
+
+int eff_build_candidates(Duel& duel, int player, u16 card_number, int kind) {
+  return eff_build_candidates_into(duel, duel.rec.choice_list, player, card_number, kind);
+}
+
+int eff_count_candidates(const Duel& duel, int player, u16 card_number, int kind) {
+  ChoiceList scratch{};
+  return eff_build_candidates_into(duel, scratch, player, card_number, kind);
+}
+
+int eff_grave_revival_allowed(const Duel& duel, int player, int grave_index) {
+  const PlayerBlock& pb = duel.rec.player(player);
+  if (grave_index < 0 || grave_index >= pb.graveyard_count) return 0;
+  return card_word_revival_allowed(duel, pb.graveyard[static_cast<std::size_t>(grave_index)]) ? 1 : 0;
+}
+
+}  // namespace effects

@@ -1,0 +1,138 @@
+#include "effects/cards/card_rule_table.h"
+
+#include <map>
+
+#include "effects/candidates/candidates.h"
+#include "effects/cards/card_rules.h"
+#include "effects/filters/target_filters.h"
+#include "effects/rules/rule_slots.h"
+#include "engine/state/board_fixture.h"
+
+namespace effects::testing {
+namespace {
+
+using namespace engine;
+using namespace engine::testing;
+
+TEST(CardRuleTable, HoldsTheGameCardsWithTheirSlots) {
+  const auto records = card_rule_table().records();
+  ASSERT_EQ(records.size(), 443u);
+  EXPECT_EQ(records.front().card_id, 15u);
+  EXPECT_EQ(records.back().card_id, 1902u);
+  int filled[6] = {};
+  int empty = 0;
+  for (const CardRuleRecord& r : records) {
+    filled[1] += r.resolve != nullptr;
+    filled[2] += r.target_filter != nullptr;
+    filled[3] += r.condition != nullptr;
+    filled[4] += r.cost != nullptr;
+    filled[5] += r.select_target != nullptr;
+    empty += !r.resolve && !r.target_filter && !r.condition && !r.cost && !r.select_target;
+  }
+  EXPECT_EQ(filled[1], 425);
+  EXPECT_EQ(filled[2], 155);
+  EXPECT_EQ(filled[3], 216);
+  EXPECT_EQ(filled[4], 56);
+  EXPECT_EQ(filled[5], 171);
+  EXPECT_EQ(empty, 15);
+}
+
+TEST(CardRuleTable, EverySlot2HoldsItsFamilysFilter) {
+  std::map<u16, TargetFilterFn> filters;
+  for (const auto& entry : filter_slots()) filters[entry.card] = entry.fn;
+  int filled = 0;
+  for (const CardRuleRecord& r : card_rule_table().records()) {
+    if (!r.target_filter) continue;
+    ++filled;
+    const auto it = filters.find(static_cast<u16>(r.card_id));
+    ASSERT_NE(it, filters.end()) << "card " << r.card_id << " keeps a stand-in filter";
+    EXPECT_EQ(r.target_filter, it->second) << "card " << r.card_id;
+  }
+  EXPECT_EQ(filled, static_cast<int>(filters.size()));
+}
+
+class RuleTableLookup : public BoardTest {
+ protected:
+  RuleTableLookup() { duel.io.rules = &rules; }
+  CardRules rules;
+};
+
+TEST_F(RuleTableLookup, FindsByCardNumber) {
+  struct Case {
+    u16 number;
+    u16 index_bits;  // added to the card index
+    int expected;    // the record index, -1 none
+  };
+  const int middle = card_rule_table().find_number(1405);
+  ASSERT_GE(middle, 0);
+  for (const Case& c : {Case{15, 0, 0}, Case{1902, 0, 442}, Case{1405, 0, middle}, Case{1, 0, -1},
+                        Case{15, 0x1000, -1}, Case{1902, 0x1000, -1}}) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(eff_find_card_record(duel, static_cast<u16>(index_of(c.number) | c.index_bits)), c.expected);
+  }
+  EXPECT_EQ(card_rule_table().records()[static_cast<std::size_t>(middle)].card_id, 1405u);
+}
+
+TEST_F(RuleTableLookup, CardWithoutRecordHasTheDefaults) {
+  ChainLink link{};
+  link.card = index_of(1);  // a normal monster
+  EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 0);
+  EXPECT_EQ(eff_run_cost_step(duel, link, nullptr), 1);
+  EXPECT_EQ(eff_run_target_step(duel, link, nullptr), 1);
+  EXPECT_EQ(eff_run_resolve_step(duel, link, nullptr), 0);
+  EXPECT_EQ(eff_target_ok(duel, &link, 0, 0), 1);
+  EXPECT_EQ(eff_target_ok(duel, nullptr, 0, 0), 0);
+  EXPECT_EQ(eff_count_targets(duel, link), 0);
+  EXPECT_EQ(rules.rule_slots(duel, link.card), 0);
+}
+
+TEST_F(RuleTableLookup, CardsWithoutSlotsMayAlwaysBeActivated) {
+  ChainLink link{};
+  link.card = index_of(1251);
+  EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 1);
+  EXPECT_EQ(eff_run_resolve_step(duel, link, nullptr), 0);
+}
+
+TEST_F(RuleTableLookup, UnwrittenConditionsKeepTheCardInactive) {
+  ChainLink link{};
+  link.card = index_of(15);  // slots 1 and 3
+  EXPECT_EQ(rules.rule_slots(duel, link.card), rule_slot_bit(SLOT_RESOLVE) | rule_slot_bit(SLOT_CONDITION));
+  EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 0);
+  EXPECT_EQ(eff_run_resolve_step(duel, link, nullptr), 0);
+}
+
+// A running duel reaches the families through CardRules.
+TEST_F(RuleTableLookup, CardsWithoutConditionAreDecidedByTheirFilter) {
+  ChainLink link{};
+  link.card = index_of(319);  // slots 1, 2 and 5: a face-down or defence monster of the opponent
+  link_set_location(link, 0, LOC_HAND);
+  board.monster(1, 0, 1);
+  EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 1), 0);
+  board.monster(1, 1, 2, Pos::Defence, Face::Down);
+  EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 1), 1);
+  EXPECT_EQ(eff_count_targets(duel, link), 1);
+  EXPECT_EQ(eff_target_ok(duel, &link, 1, 1), 1);
+}
+
+TEST_F(RuleTableLookup, TheRulesPortAsksTheFamilies) {
+  board.monster(0, 0, 171);  // a serpent
+  board.spell(0, 5, 300);    // needs a serpent
+  ChainLink equip{};
+  equip.card = index_of(300);
+  link_set_location(equip, 0, 5);
+  EXPECT_EQ(rules.equip_target_ok(duel, equip, make_zone_ref(0, 0)), 1);
+  board.monster(0, 1, 1);
+  EXPECT_EQ(rules.equip_target_ok(duel, equip, make_zone_ref(0, 1)), 0);
+
+  board.grave(0, {1, 198});
+  rules.build_candidates(duel, 0, 1095, 0);
+  EXPECT_EQ(duel.rec.choice_list.count, 1u);
+
+  ChainLink summon{};
+  summon.card = index_of(55);
+  link_set_location(summon, 0, LOC_HAND);
+  EXPECT_EQ(rules.filter_linked_tribute(duel, summon, make_zone_ref(0, 0)), 0);
+}
+
+}  // namespace
+}  // namespace effects::testing

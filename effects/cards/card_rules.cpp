@@ -1,0 +1,20 @@
+#include "effects/cards/card_rules.h"
+
+#include "effects/candidates/candidates.h"
+#include "effects/filters/target_filters.h"
+
+namespace effects {
+
+int CardRules::equip_target_ok(Duel& duel, const ChainLink& equip, ZoneRef target) {
+  return eff_equip_target_ok(duel, equip, target);
+}
+
+void CardRules::build_candidates(Duel& duel, int player, int card_number, int value) {
+  eff_build_candidates(duel, player, static_cast<u16>(card_number), value);
+}
+
+int CardRules::filter_linked_tribute(Duel& duel, const ChainLink& link, ZoneRef position) {
+  return eff_filter_linked_tribute(duel, link, position);
+}
+
+}  // namespace effects

@@ -1,0 +1,115 @@
+#include "effects/filters/filters_fixture.h"
+
+namespace effects::testing {
+namespace {
+
+class EquipRule : public FilterTest {
+ protected:
+  EquipRule() {
+    board.monster(0, 0, 171);                          // serpent, umbral
+    board.monster(0, 1, 21);                           // machine, radiant
+    board.monster(0, 2, 61);
+    board.monster(0, 3, 93);                           // undead
+    board.monster(0, 4, 5, Pos::Defence, Face::Down);
+    board.monster(1, 0, 1);                            // sorcerer, umbral
+  }
+  // The equip card standing in player 0's zone, and its link.
+  ChainLink place_equip(u16 number, int zone = 5) {
+    zone_clear(duel, 0, zone);
+    board.spell(0, zone, number);
+    ChainLink link = link_of(number, zone);
+    link_set_handle(link, card_word_handle(zone_record(duel, 0, zone).card));
+    return link;
+  }
+  int ok(const ChainLink& equip, int player, int zone) {
+    return eff_equip_target_ok(duel, equip, make_zone_ref(player, zone));
+  }
+};
+
+TEST_F(EquipRule, EachEquipCardHasItsNeed) {
+  struct Case {
+    u16 equip;
+    int player, zone;
+    int ok;
+  };
+  for (const Case& c : {
+           Case{300, 0, 0, 1}, Case{300, 0, 1, 0},  // serpents
+           Case{301, 0, 0, 1}, Case{301, 0, 1, 0},  // umbral
+           Case{306, 0, 1, 1}, Case{306, 0, 0, 0},  // radiant
+           Case{316, 0, 2, 1}, Case{316, 0, 0, 0},  // cards 61, 62, 1249
+           Case{1046, 0, 0, 1}, Case{1046, 0, 3, 0},  // anything but undead
+           Case{650, 0, 0, 1}, Case{650, 1, 0, 0},  // the equip card's own side
+           Case{1068, 1, 0, 1}, Case{1068, 0, 0, 0},  // the other side
+           Case{303, 0, 0, 1}, Case{303, 1, 0, 1},  // any monster: face up, in a monster zone
+           Case{303, 0, 4, 0}, Case{303, 1, 1, 0}, Case{303, 0, 5, 0}, Case{303, 1, 11, 0},
+           Case{198, 0, 0, 0},                      // a card with no equip rule
+       }) {
+    SCOPED_TRACE(::testing::Message() << c.equip << " on " << c.player << "/" << c.zone);
+    const ChainLink equip = place_equip(c.equip);
+    EXPECT_EQ(ok(equip, c.player, c.zone), c.ok);
+    // The equip cards' filter adds only the target test.
+    if (c.equip != 198) EXPECT_EQ(ask(equip, make_zone_ref(c.player, c.zone)), c.ok);
+  }
+}
+
+TEST_F(EquipRule, OwnTypeChangeLeftOut) {
+  // Card 1550 needs a serpent and turns its monster into a knight (type 1).
+  const ChainLink changer = place_equip(1550);
+  board.equip(0, 0, 0, 5);
+  EXPECT_EQ(ok(changer, 0, 0), 1);
+  const ChainLink other = place_equip(300, 6);  // needs a serpent too
+  EXPECT_EQ(ok(other, 0, 0), 0);
+  EXPECT_EQ(ok(place_equip(314, 7), 0, 0), 1);  // needs a knight
+}
+
+TEST_F(EquipRule, Card71TakesOneFreeCard277OfItsSide) {
+  board.monster(0, 1, 277);
+  board.monster(1, 1, 277);
+  const ChainLink from_hand = link_of(71);
+  EXPECT_EQ(ok(from_hand, 0, 1), 1);
+  EXPECT_EQ(ok(from_hand, 1, 1), 0);
+  EXPECT_EQ(ok(from_hand, 0, 0), 0);
+  board.spell(0, 5, 71);
+  board.equip(0, 1, 0, 5);
+  EXPECT_EQ(ok(from_hand, 0, 1), 0);
+}
+
+TEST_F(EquipRule, PartnerHeldCardsTakeAnotherFreePartner) {
+  board.monster(0, 1, 1334);
+  board.monster(0, 2, 1334);
+  board.monster(1, 1, 1334);
+  board.spell(0, 5, 730);  // placed as an equip, held by the partner link of (0, 2)
+  board.link(0, 2, make_zone_ref(0, 5), LINK_PARTNER);
+  EXPECT_EQ(zone_can_equip_to(duel, 0, 5, 0, 1), 1);
+  EXPECT_EQ(zone_can_equip_to(duel, 0, 5, 0, 2), 0);  // holds a partner already
+  EXPECT_EQ(zone_can_equip_to(duel, 0, 5, 1, 1), 0);  // the other side
+  EXPECT_EQ(zone_can_equip_to(duel, 0, 5, 0, 0), 0);  // not a partner card
+  // Without the partner link the equip-target rule decides: 730 has none.
+  zone_record(duel, 0, 2).link_count = 0;
+  EXPECT_EQ(zone_can_equip_to(duel, 0, 5, 0, 1), 0);
+  EXPECT_EQ(zone_can_equip_to(duel, 0, 6, 0, 1), 0);  // an empty zone equips nothing
+  board.spell(0, 6, 303);
+  EXPECT_EQ(zone_can_equip_to(duel, 0, 6, 0, 1), 1);
+}
+
+TEST_F(EquipRule, Card1074MovesAnEquipToAnotherMonster) {
+  place_equip(300);  // serpents only
+  board.equip(0, 0, 0, 5);
+  const ChainLink mover = link_of(1074);
+  EXPECT_EQ(ask(mover, make_zone_ref(0, 5)), 0);  // its holder is the only serpent
+  board.monster(1, 2, 171);
+  EXPECT_EQ(ask(mover, make_zone_ref(0, 5)), 1);
+  // Still being activated and held by nobody: two serpents are needed, and
+  // there are two.
+  zone_record(duel, 0, 0).link_count = 0;
+  zone_record(duel, 0, 5).zone_flags |= 1u << 1;
+  EXPECT_EQ(ask(mover, make_zone_ref(0, 5)), 1);
+  zone_clear(duel, 1, 2);
+  EXPECT_EQ(ask(mover, make_zone_ref(0, 5)), 0);
+  // A card that does not stay attached is never moved.
+  board.spell(0, 6, 198);
+  EXPECT_EQ(ask(mover, make_zone_ref(0, 6)), 0);
+}
+
+}  // namespace
+}  // namespace effects::testing

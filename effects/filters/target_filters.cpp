@@ -1,0 +1,391 @@
+#include "effects/filters/target_filters.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "effects/candidates/candidates.h"
+#include "engine/actions/board_reads.h"
+#include "engine/actions/board_words.h"
+#include "engine/actions/summon.h"
+#include "engine/state/card_stats.h"
+#include "engine/state/zone_links.h"
+
+namespace effects {
+
+using namespace engine;
+
+namespace {
+
+enum class Zones : u8 {
+  Monsters,            // 0-4
+  SpellTraps,          // 5-9
+  SpellTrapsAndField,  // 5-10
+  Any,                 // 0-10
+};
+
+// Whose position: own and opponent's as seen from the link's location player.
+enum class Side : u8 { Either, Own, Opponent };
+
+// Tests of the card at the position, one bit each.
+enum Test : u32 {
+  kTargetable = 1u << 0,
+  kSpellShield = 1u << 1,      // a spell's effect never reaches a protected monster
+  kNotProtected = 1u << 2,     // no effect reaches a protected monster
+  kFaceUp = 1u << 3,
+  kFaceDown = 1u << 4,
+  kAttack = 1u << 5,
+  kDefence = 1u << 6,
+  kNotOwnPosition = 1u << 7,   // not the zone the link's own card stands in
+  kNotAttacker = 1u << 8,      // not the attacking monster of the link's attack data
+  kNotAttacked = 1u << 9,      // not the attacked monster of the link's attack data
+  kNoToken = 1u << 10,         // not one of the token numbers 1920-1923
+  kTrap = 1u << 11,
+  kNotTrap = 1u << 12,
+  kNotMonsterCard = 1u << 13,
+};
+
+// A card's own further test of the position (player, zone), which holds a card.
+using ExtraTest = bool (*)(const Duel& duel, const ChainLink& link, int player, int zone);
+
+struct FilterRule {
+  Zones zones = Zones::Monsters;
+  Side side = Side::Either;
+  u32 tests = 0;
+  int type = 0;               // the current type the monster must have; 0 any
+  int max_atk = -1;           // the highest current ATK it may have; -1 any
+  int level = 0;              // the printed level it must have; 0 any
+  ExtraTest extra = nullptr;
+};
+
+// The equip cards share one filter, the longest list.
+inline constexpr std::size_t kRowCardCapacity = 56;
+
+struct FilterRow {
+  std::array<u16, kRowCardCapacity> cards{};  // 0 ends the list
+  FilterRule rule;
+};
+
+// Zones 5-10: the card's own activation is on the chain.
+constexpr u32 kActivationInChain = 1u << 1;
+
+// The attack data the link answers: the attacking monster's zone ref in the
+// low half, the attacked monster's in the high half.
+ZoneRef attacker_of(const ChainLink& link) { return static_cast<ZoneRef>(link.data & 0xFFFF); }
+ZoneRef attacked_of(const ChainLink& link) { return static_cast<ZoneRef>(link.data >> 16); }
+
+int acting_player(const ChainLink& link) { return link_acting_player(link); }
+u16 number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }
+
+// A collected trigger of one of the types whose place word names the position
+// and whose position bits (13 defence, 14 face up) equal `position_bits`
+// under `position_mask`.
+bool trigger_names(const Duel& duel, int player, int zone, std::initializer_list<int> types, u32 position_mask,
+                   u32 position_bits) {
+  const TriggerList& t = duel.rec.triggers;
+  for (int i = 0; i < std::min(trigger_list_count(t), kTriggerListCapacity); ++i) {
+    const u32 data = t.data[static_cast<std::size_t>(i)];
+    if (std::ranges::find(types, t.types[static_cast<std::size_t>(i)]) == types.end()) continue;
+    if (static_cast<int>(data >> 8 & 1) == player && static_cast<int>(data >> 9 & 0xF) == zone &&
+        (data & position_mask) == position_bits)
+      return true;
+  }
+  return false;
+}
+
+bool just_summoned(const Duel& duel, const ChainLink&, int player, int zone) {
+  return trigger_names(duel, player, zone, {TRIG_NORMAL_SUMMONED, TRIG_FLIP_SUMMONED, TRIG_SPECIAL_SUMMONED}, 0, 0);
+}
+
+// Put face down in defence position by a special summon or a turn face down.
+bool just_set_face_down(const Duel& duel, const ChainLink&, int player, int zone) {
+  constexpr u32 kDefenceBit = 1u << 13, kFaceUpBit = 1u << 14;
+  return trigger_names(duel, player, zone, {TRIG_SPECIAL_SUMMONED, TRIG_FACE_DOWN}, kDefenceBit | kFaceUpBit,
+                       kDefenceBit);
+}
+
+bool has_live_link(const Duel& duel, const ChainLink&, int player, int zone) {
+  return zone_count_live_links(duel, player, zone) > 0;
+}
+
+bool summoned_with_flag(const Duel& duel, const ChainLink&, int player, int zone) {
+  return zone_record(duel, player, zone).zone_flags & zone_flag::kSummonedWithFlag;
+}
+
+// Card 1532's cost keeps the number of cards it banished in work word 2.
+bool level_is_banished_count(const Duel& duel, const ChainLink& link, int player, int zone) {
+  const u16 count = link_work(link, 2);
+  return count != 0 && card_printed(duel, zone_card_index(duel, player, zone)).level == count;
+}
+
+bool fusion_monster(const Duel& duel, const ChainLink&, int player, int zone) {
+  return card_is_fusion_monster(duel, zone_card_index(duel, player, zone));
+}
+
+bool card_21_or_type_19(const Duel& duel, const ChainLink&, int player, int zone) {
+  return number_at(duel, player, zone) == 21 || zone_get_type(duel, player, zone) == 19;
+}
+
+bool owned_by_its_player(const Duel& duel, const ChainLink&, int player, int zone) {
+  return card_word_owner(zone_record(duel, player, zone).card) == player;
+}
+
+// The attack of the link's attack data may still go on.
+bool attack_still_allowed(const Duel& duel, const ChainLink& link, int, int) {
+  const ZoneRef attacker = attacker_of(link), attacked = attacked_of(link);
+  return zone_can_attack_target(duel, zone_ref_player(attacker), zone_ref_zone(attacker), zone_ref_player(attacked),
+                                zone_ref_zone(attacked));
+}
+
+bool card_1405(const Duel& duel, const ChainLink&, int player, int zone) {
+  return number_at(duel, player, zone) == 1405;
+}
+
+bool not_face_up_trap(const Duel& duel, const ChainLink&, int player, int zone) {
+  return !(zone_face_up(duel, player, zone) && card_type(duel, zone_card_index(duel, player, zone)) == kTypeTrap);
+}
+
+// A face-up card must be a trap, a face-down one must not be a monster.
+bool face_up_trap_or_set_card(const Duel& duel, const ChainLink&, int player, int zone) {
+  const int type = card_type(duel, zone_card_index(duel, player, zone));
+  return zone_face_up(duel, player, zone) ? type == kTypeTrap : !card_is_monster_type(type);
+}
+
+// A card that stays on the field attached to a monster: a monster card, a
+// face-up equip spell or trap, or card 650, 657 or 1258 face up in zones 5-9
+// with zone flag 1 clear.
+bool lasting_card(const Duel& duel, int player, int zone) {
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  const PrintedCard printed = card_printed(duel, card_word_index(z.card));
+  if (card_is_monster_type(printed.type)) return true;
+  if (!record_face_up(z)) return false;
+  if ((printed.type == kTypeSpell || printed.type == kTypeTrap) && printed.subtype == kSubtypeEquip) return true;
+  const u16 number = card_number_of(duel, card_word_index(z.card));
+  return (number == 650 || number == 657 || number == 1258) && zone < kFieldZone &&
+         !(z.zone_flags & kActivationInChain);
+}
+
+// Card 1074 moves an equip card to another monster: the card must be lasting
+// and have a monster to go to other than its holder. One still being
+// activated that no monster holds yet needs two monsters it may equip, one
+// to aim at and one to move to.
+bool equip_may_move(const Duel& duel, const ChainLink&, int player, int zone) {
+  if (!lasting_card(duel, player, zone)) return false;
+  const int holder = zone_find_link_holder(duel, player, zone);
+  const bool activating = zone_record(duel, player, zone).zone_flags & kActivationInChain;
+  int allowed = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int monster = 0; monster < kMonsterZoneCount; ++monster)
+      if (make_zone_ref(side, monster) != holder) allowed += zone_can_equip_to(duel, player, zone, side, monster);
+  return allowed >= (activating && holder < 0 ? 2 : 1);
+}
+
+bool equip_target(const Duel& duel, const ChainLink& link, int player, int zone) {
+  return eff_equip_target_ok(duel, link, make_zone_ref(player, zone)) != 0;
+}
+
+bool linked_tribute(const Duel& duel, const ChainLink& link, int player, int zone) {
+  return eff_filter_linked_tribute(duel, link, make_zone_ref(player, zone)) != 0;
+}
+
+// The summoned monster finds a zone: the player has a free one, or the
+// tribute frees one of his own.
+bool zone_left_after_tribute(const Duel& duel, int tributing, int player, int zone) {
+  return zone_first_free_monster_zone(duel, tributing) >= 0 ||
+         (player == tributing && zone_monster_slot_open(duel, player, zone));
+}
+
+bool tribute_for_660(const Duel& duel, const ChainLink& link, int player, int zone) {
+  const int tributing = acting_player(link);
+  if (!zone_can_tribute(duel, tributing, player, zone)) return false;
+  if (player != tributing && !zone_face_up(duel, player, zone)) return false;
+  CardStats stats{};
+  zone_compute_stats(duel, player, zone, stats);
+  return stats.atk <= 1000 && stats.attribute == 2;
+}
+
+bool tribute_for_1232(const Duel& duel, const ChainLink& link, int player, int zone) {
+  const u16 number = number_at(duel, player, zone);
+  return zone_can_tribute(duel, acting_player(link), player, zone) && zone_face_up(duel, player, zone) &&
+         (number == 57 || number == 1901);
+}
+
+// Card 1318 tributes a monster to call one of the next level from the deck.
+bool tribute_for_1318(const Duel& duel, const ChainLink& link, int player, int zone) {
+  const int tributing = acting_player(link);
+  if (!zone_can_tribute(duel, tributing, player, zone) || !zone_left_after_tribute(duel, tributing, player, zone))
+    return false;
+  if (player != tributing && !zone_face_up(duel, player, zone)) return false;
+  const int level = card_printed(duel, zone_card_index(duel, player, zone)).level;
+  return level != 0 && eff_count_candidates(duel, tributing, 1318, level + 1) > 0;
+}
+
+constexpr FilterRow kFilterRows[] = {
+    // The opponent's monsters.
+    {{94, 119, 348, 640, 729, 730, 742, 1027, 1211, 1220, 1332, 1334},
+     {.side = Side::Opponent, .tests = kTargetable | kSpellShield}},
+    {{319}, {.side = Side::Opponent, .tests = kTargetable | kSpellShield | kDefence}},
+    {{336}, {.side = Side::Opponent, .tests = kSpellShield}},
+    {{685}, {.side = Side::Opponent, .tests = kFaceUp | kAttack}},
+    {{990, 1529}, {.side = Side::Opponent, .tests = kTargetable | kNotAttacker | kFaceUp}},
+    {{1001, 1177}, {.side = Side::Opponent, .tests = kFaceUp}},
+    {{1043}, {.side = Side::Opponent, .tests = kFaceUp | kTargetable | kSpellShield | kAttack}},
+    {{1243}, {.side = Side::Opponent, .tests = kTargetable | kNotAttacker}},
+    {{1244, 1246, 1517, 1519}, {.side = Side::Opponent, .tests = kTargetable | kFaceUp}},
+    {{1255}, {.side = Side::Opponent, .tests = kFaceUp, .type = 7}},
+    {{1325}, {.side = Side::Opponent, .tests = kFaceDown | kDefence | kTargetable, .extra = &just_set_face_down}},
+    {{1337}, {.side = Side::Opponent, .tests = kFaceDown | kDefence}},
+    {{1338}, {.side = Side::Opponent, .tests = kNotProtected | kFaceUp, .level = 4}},
+    // Monsters of either player.
+    {{335, 1425}, {.tests = kSpellShield}},
+    {{416}, {.tests = kFaceUp | kTargetable | kNotOwnPosition, .max_atk = 1000}},
+    {{499}, {.tests = kFaceUp | kTargetable, .type = 1}},
+    {{500, 540, 601, 1005, 1213, 1301}, {.tests = kTargetable}},
+    {{652}, {.tests = kNotProtected | kFaceUp, .type = 15}},
+    {{655}, {.tests = kNotProtected | kFaceUp, .extra = &has_live_link}},
+    {{659}, {.tests = kNotProtected | kFaceUp, .type = 7}},
+    {{661}, {.tests = kNotProtected | kFaceUp, .type = 10}},
+    {{662}, {.tests = kNotProtected | kFaceUp, .type = 6}},
+    {{663}, {.tests = kNotProtected | kFaceUp, .type = 8}},
+    {{1036}, {.tests = kNotProtected | kFaceUp, .type = 18}},
+    {{1037}, {.tests = kNotProtected | kFaceUp, .type = 3}},
+    {{684}, {.tests = kFaceDown | kDefence}},
+    {{939, 1015, 1016, 1075, 1076, 1082, 1330, 1451, 1527, 1534}, {.tests = kTargetable | kSpellShield | kFaceUp}},
+    {{969}, {.tests = kFaceUp | kTargetable, .max_atk = 2000, .extra = &just_summoned}},
+    {{1023}, {.tests = kTargetable | kSpellShield}},
+    {{1072}, {.tests = kNoToken | kTargetable | kSpellShield | kFaceUp}},
+    {{1157}, {.tests = kFaceDown}},
+    {{1181}, {.tests = kTargetable | kFaceUp}},
+    {{1510}, {.extra = &summoned_with_flag}},
+    {{1532}, {.tests = kFaceUp, .extra = &level_is_banished_count}},
+    {{1546}, {.tests = kFaceUp | kTargetable, .extra = &fusion_monster}},
+    // The player's own monsters.
+    {{945}, {.side = Side::Own, .tests = kTargetable | kNoToken}},
+    {{1248}, {.side = Side::Own, .tests = kFaceUp | kTargetable, .extra = &card_21_or_type_19}},
+    {{1314}, {.side = Side::Own, .tests = kFaceUp, .type = 7}},
+    {{1316}, {.side = Side::Own, .tests = kTargetable | kSpellShield, .extra = &owned_by_its_player}},
+    {{1317}, {.side = Side::Own, .tests = kTargetable | kNotAttacked, .extra = &attack_still_allowed}},
+    {{1319}, {.side = Side::Own, .tests = kTargetable | kSpellShield}},
+    {{1428}, {.side = Side::Own, .tests = kTargetable | kNotAttacked | kFaceUp, .extra = &card_1405}},
+    {{1522}, {.side = Side::Own, .tests = kTargetable | kNotAttacked}},
+    // Spell and trap zones.
+    {{83, 223}, {.zones = Zones::SpellTraps, .extra = &face_up_trap_or_set_card}},
+    {{468}, {.zones = Zones::SpellTrapsAndField, .extra = &not_face_up_trap}},
+    {{1009}, {.zones = Zones::SpellTrapsAndField, .tests = kNotOwnPosition, .extra = &not_face_up_trap}},
+    {{579}, {.zones = Zones::Any, .side = Side::Opponent, .tests = kFaceDown}},
+    {{585}, {.zones = Zones::SpellTrapsAndField, .tests = kFaceDown}},
+    {{1004}, {.zones = Zones::SpellTrapsAndField, .tests = kFaceUp | kTrap}},
+    {{1061, 1079, 1080, 1134, 1135, 1521}, {.zones = Zones::SpellTrapsAndField, .tests = kNotOwnPosition}},
+    {{1074}, {.zones = Zones::SpellTrapsAndField, .extra = &equip_may_move}},
+    {{1094, 1539}, {.zones = Zones::SpellTrapsAndField, .side = Side::Opponent}},
+    {{1158}, {.zones = Zones::SpellTrapsAndField, .tests = kNotOwnPosition | kFaceDown}},
+    {{1417}, {.zones = Zones::SpellTrapsAndField, .tests = kFaceUp | kNotTrap | kNotOwnPosition}},
+    {{1545}, {.zones = Zones::SpellTraps, .tests = kFaceDown | kNotMonsterCard | kNotOwnPosition}},
+    // Tributes.
+    {{55, 56, 66}, {.extra = &linked_tribute}},
+    {{660}, {.extra = &tribute_for_660}},
+    {{1232}, {.extra = &tribute_for_1232}},
+    {{1318}, {.extra = &tribute_for_1318}},
+    // Equip targets.
+    {{71,   300,  301,  302,  303,  304,  305,  306,  307,  308,  309,  310,  311,  312,  313,  314,
+      315,  316,  318,  320,  321,  322,  323,  324,  325,  326,  327,  650,  651,  653,  656,  657,
+      667,  962,  1012, 1013, 1042, 1046, 1047, 1058, 1060, 1068, 1182, 1242, 1257, 1313, 1419, 1420,
+      1422, 1448, 1449, 1450, 1514, 1540, 1548, 1550},
+     {.tests = kTargetable, .extra = &equip_target}},
+};
+
+bool in_zones(Zones zones, int zone) {
+  switch (zones) {
+    case Zones::Monsters: return zone < kMonsterZoneCount;
+    case Zones::SpellTraps: return zone >= LOC_SPELL_ZONE && zone < kFieldZone;
+    case Zones::SpellTrapsAndField: return zone >= LOC_SPELL_ZONE && zone <= kFieldZone;
+    case Zones::Any: return zone <= kFieldZone;
+  }
+  return false;
+}
+
+bool rule_passes(const Duel& duel, const ChainLink& link, ZoneRef position, const FilterRule& rule) {
+  const int player = zone_ref_player(position);
+  const int zone = zone_ref_zone(position);
+  if (player > 1 || zone > kFieldZone || !in_zones(rule.zones, zone)) return false;
+  const bool own = player == link_location_player(link);
+  if ((rule.side == Side::Own && !own) || (rule.side == Side::Opponent && own)) return false;
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  const u16 index = card_word_index(z.card);
+  if (index == 0) return false;
+  const auto needs = [&](u32 test) { return (rule.tests & test) != 0; };
+  const int type = card_type(duel, index);
+  if (needs(kFaceUp) && !record_face_up(z)) return false;
+  if (needs(kFaceDown) && record_face_up(z)) return false;
+  if (needs(kAttack) && record_defence(z)) return false;
+  if (needs(kDefence) && !record_defence(z)) return false;
+  if (needs(kNotOwnPosition) && own && zone == link_location(link)) return false;
+  if (needs(kNotAttacker) && position == attacker_of(link)) return false;
+  if (needs(kNotAttacked) && position == attacked_of(link)) return false;
+  if (needs(kNoToken) && card_number_is_token(card_number_of(duel, index))) return false;
+  if (needs(kTrap) && type != kTypeTrap) return false;
+  if (needs(kNotTrap) && type == kTypeTrap) return false;
+  if (needs(kNotMonsterCard) && card_is_monster_type(type)) return false;
+  if (needs(kNotProtected) && zone_monster_is_protected(duel, player, zone)) return false;
+  if (needs(kSpellShield) && spell_against_protected(duel, link.card, player, zone)) return false;
+  if (needs(kTargetable) && !zone_is_targetable(duel, player, zone)) return false;
+  if (rule.type != 0 && zone_get_type(duel, player, zone) != rule.type) return false;
+  if (rule.max_atk >= 0 && zone_get_atk(duel, player, zone) > rule.max_atk) return false;
+  if (rule.level != 0 && card_printed(duel, index).level != rule.level) return false;
+  return !rule.extra || rule.extra(duel, link, player, zone);
+}
+
+// One slot callback per row, reading that row.
+template <std::size_t Row>
+int row_filter(Duel& duel, const ChainLink& link, ZoneRef position) {
+  return rule_passes(duel, link, position, kFilterRows[Row].rule) ? 1 : 0;
+}
+
+template <std::size_t... Rows>
+constexpr std::array<TargetFilterFn, sizeof...(Rows)> row_filters(std::index_sequence<Rows...>) {
+  return {&row_filter<Rows>...};
+}
+
+// Card 71's counter, which a linked tribute must exceed, by summoned card.
+constexpr std::pair<u16, int> kLinkedTributeCounters[] = {{55, 1}, {56, 3}, {66, 5}};
+constexpr u16 kLinkedTributeMonster = 277;
+constexpr u16 kCounterCard = 71;
+
+}  // namespace
+
+std::span<const SlotCallback<TargetFilterFn>> filter_slots() {
+  static const std::vector<SlotCallback<TargetFilterFn>> slots = [] {
+    constexpr auto filters = row_filters(std::make_index_sequence<std::size(kFilterRows)>{});
+    std::vector<SlotCallback<TargetFilterFn>> list;
+    for (std::size_t row = 0; row < std::size(kFilterRows); ++row)
+      for (u16 card : kFilterRows[row].cards)
+        if (card != 0) list.push_back({card, filters[row]});
+    return list;
+  }();
+  return slots;
+}
+
+int eff_filter_linked_tribute(const Duel& duel, const ChainLink& link, ZoneRef position) {
+  const u16 summoned = card_number_of(duel, link.card);
+  const auto counter = std::ranges::find(kLinkedTributeCounters, summoned, &std::pair<u16, int>::first);
+  if (counter == std::end(kLinkedTributeCounters)) return 0;
+  const int player = zone_ref_player(position);
+  const int zone = zone_ref_zone(position);
+  if (player > 1 || zone >= kMonsterZoneCount || number_at(duel, player, zone) != kLinkedTributeMonster) return 0;
+  const int tributing = acting_player(link);
+  if (!zone_can_tribute(duel, tributing, player, zone) || !zone_left_after_tribute(duel, tributing, player, zone))
+    return 0;
+  const ZoneRecord& host = zone_record(duel, player, zone);
+  for (int i = 0; i < host.link_count; ++i) {
+    if (link_kind(host.link_info[static_cast<std::size_t>(i)]) != LINK_EQUIP) continue;
+    const ZoneRef equip = host.link_value[static_cast<std::size_t>(i)];
+    if (!zone_ref_holds_card(duel, equip)) continue;
+    const ZoneRecord& e = zone_record(duel, zone_ref_player(equip), zone_ref_zone(equip));
+    const int count = (e.state & zone_state::kCounterMask) >> zone_state::kCounterShift;
+    if (card_number_of(duel, card_word_index(e.card)) == kCounterCard && count > counter->second) return 1;
+  }
+  return 0;
+}
+
+}  // namespace effects

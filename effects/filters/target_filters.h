@@ -1,0 +1,35 @@
+// Slot 2 of the card rule table: whether the card at one board position is a
+// valid target or object of a card's effect. The engine asks one position at
+// a time (or counts them) through the slot operations; the same filters
+// guide the pointer and the CPU's choice during target selection. Filters
+// read the board and change nothing; a position that holds no card, or lies
+// past the field zone, never qualifies.
+//
+// Also the equip-target rule, shared by the stat calculation, the equip
+// operations and the equip cards' filter.
+#pragma once
+
+#include <span>
+
+#include "effects/rules/rule_table.h"
+
+namespace effects {
+
+// The filter of every card that fills slot 2, for the card rule table.
+std::span<const SlotCallback<TargetFilterFn>> filter_slots();
+
+// 1 when the equip card of the link (its card, the zone it stands in or its
+// hand, its handle) may be on the monster at the position: a face-up monster
+// that meets the equip card's own need (a type, an attribute, a card, a
+// side). The type change the equip card itself makes is left out.
+int eff_equip_target_ok(const Duel& duel, const ChainLink& equip, ZoneRef position);
+// Whether the card in the equip zone may be equipped to the monster in the
+// target zone: the equip-target rule, or for a card held by a partner link
+// (cards 730 and 1334 placed as equips) the partner rule.
+int zone_can_equip_to(const Duel& duel, int equip_player, int equip_zone, int target_player, int target_zone);
+// The tribute filter of cards 55, 56 and 66, also asked by the summon: card
+// 277 the link's player may tribute, equipped with a card 71 whose counter
+// has climbed high enough, with a zone left for the summoned monster.
+int eff_filter_linked_tribute(const Duel& duel, const ChainLink& link, ZoneRef position);
+
+}  // namespace effects

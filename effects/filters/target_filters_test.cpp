@@ -1,0 +1,226 @@
+#include "effects/filters/target_filters.h"
+
+#include <set>
+
+#include "effects/filters/filters_fixture.h"
+#include "engine/actions/board_words.h"
+#include "engine/actions/summon.h"
+#include "engine/state/trigger_list.h"
+
+namespace effects::testing {
+namespace {
+
+// Player 0 owns the links; player 1 is the opponent. Field spell 333 makes
+// card 1326 protected.
+class TargetFilters : public FilterTest {
+ protected:
+  TargetFilters() {
+    board.monster(0, 0, 1);                          // sorcerer, umbral, level 2, ATK 650
+    board.monster(0, 1, 21, Pos::Defence);           // machine, radiant, level 4
+    board.monster(0, 2, 1405);                       // machine, umbral, level 2, ATK 1000
+    board.monster(0, 3, 72, Pos::Attack, Face::Up, 1);  // pyre, level 1: the opponent's card
+    board.spell(0, 6, 1027, Face::Down);
+    board.monster(1, 0, 5);                          // wyrm, umbral, level 4, ATK 1350
+    board.monster(1, 1, 2, Pos::Defence, Face::Down);   // pyre, level 3
+    board.monster(1, 2, 1326);                       // protected while 333 is the field
+    board.monster(1, 3, 14, Pos::Defence);           // fusion monster
+    board.monster(1, 4, 93, Pos::Defence);           // undead, level 3
+    board.spell(1, 5, 348);                          // face-up continuous trap
+    board.spell(1, 6, 1027, Face::Down);
+    board.spell(1, 7, 954);                          // face-up continuous spell
+    board.spell(1, 10, 333);
+    board.field_code_of(333);
+  }
+
+  // Attack data: the attacking monster's zone ref low, the attacked one's high.
+  static std::function<void(ChainLink&)> attack(ZoneRef attacker, ZoneRef attacked) {
+    return [=](ChainLink& link) { link.data = attacker | static_cast<u32>(attacked) << 16; };
+  }
+  void collect_trigger(int type, u32 data) {
+    TriggerList& t = duel.rec.triggers;
+    const int n = trigger_list_count(t);
+    t.types[static_cast<std::size_t>(n)] = static_cast<u8>(type);
+    t.data[static_cast<std::size_t>(n)] = data;
+    t.header = static_cast<u16>((t.header & ~trigger_list_bits::kCountMask) | (n + 1) << trigger_list_bits::kCountShift);
+  }
+  u32 place_word(int player, int zone, bool defence, bool face_up) const {
+    return make_card_place_word(card_word_handle(zone_record(duel, player, zone).card), player, zone, defence, face_up);
+  }
+};
+
+TEST_F(TargetFilters, EveryCardHasOneFilter) {
+  std::set<u16> cards;
+  for (const auto& entry : filter_slots()) {
+    EXPECT_TRUE(cards.insert(entry.card).second) << "card " << entry.card << " twice";
+    EXPECT_NE(entry.fn, nullptr);
+  }
+  EXPECT_EQ(cards.size(), 155u);
+}
+
+TEST_F(TargetFilters, PositionsWithoutACardNeverQualify) {
+  for (const auto& entry : filter_slots()) {
+    SCOPED_TRACE(entry.card);
+    ChainLink link = link_of(entry.card);
+    link_work(link, 2) = 2;  // card 1532's count
+    for (int zone : {4, 8, 9}) EXPECT_EQ(entry.fn(duel, link, make_zone_ref(0, zone)), 0);
+    EXPECT_EQ(entry.fn(duel, link, make_zone_ref(1, 11)), 0);    // past the field zone
+    EXPECT_EQ(entry.fn(duel, link, static_cast<ZoneRef>(0x0002)), 0);  // no player 2
+    EXPECT_EQ(entry.fn(duel, link, static_cast<ZoneRef>(0x4001)), 0);  // zone 64
+  }
+}
+
+TEST_F(TargetFilters, OpponentsMonsters) {
+  expect_cases({
+      {319, 1, 1, 1}, {319, 1, 3, 1}, {319, 1, 0, 0}, {319, 0, 1, 0}, {319, 1, 5, 0},  // defence only
+      {1027, 1, 2, 0}, {1027, 1, 0, 1}, {94, 1, 2, 1}, {348, 1, 2, 1},                  // the spell shield
+      {336, 1, 2, 0}, {336, 1, 1, 1}, {336, 0, 0, 0},
+      {685, 1, 0, 1}, {685, 1, 3, 0}, {685, 1, 1, 0},                                   // face up, attack
+      {1043, 1, 0, 1}, {1043, 1, 2, 0}, {1043, 1, 3, 0},
+      {1001, 1, 3, 1}, {1001, 1, 1, 0},
+      {1244, 1, 0, 1}, {1244, 1, 1, 0},
+      {1255, 1, 4, 1}, {1255, 1, 0, 0},                                                 // undead
+      {1337, 1, 1, 1}, {1337, 1, 3, 0},
+      {1338, 1, 0, 1}, {1338, 1, 2, 0}, {1338, 1, 4, 0},                                // level 4, not protected
+  });
+}
+
+TEST_F(TargetFilters, AttackDataLeavesOutTheBattlingMonsters) {
+  const ZoneRef attacker = make_zone_ref(1, 0), attacked = make_zone_ref(0, 2);
+  expect_cases({{990, 1, 0, 0}, {990, 1, 3, 1}, {990, 1, 1, 0}, {1243, 1, 0, 0}, {1243, 1, 1, 1},
+                {1522, 0, 2, 0}, {1522, 0, 0, 1}, {1522, 1, 3, 0}, {1317, 0, 0, 1}, {1317, 0, 2, 0},
+                {1428, 0, 2, 0}},
+               attack(attacker, attacked));
+  // Card 1428 takes only card 1405, once it is not the attacked monster.
+  expect_cases({{1428, 0, 2, 1}, {1428, 0, 1, 0}}, attack(attacker, make_zone_ref(0, 0)));
+}
+
+TEST_F(TargetFilters, JustSummonedMonsters) {
+  collect_trigger(TRIG_NORMAL_SUMMONED, place_word(0, 0, false, true));
+  collect_trigger(TRIG_POSITION_CHANGED, place_word(0, 2, false, true));
+  expect_cases({{969, 0, 0, 1}, {969, 0, 2, 0}, {969, 1, 0, 0}});
+  collect_trigger(TRIG_SPECIAL_SUMMONED, place_word(1, 0, false, true));  // ATK 1350: within 2000
+  expect_cases({{969, 1, 0, 1}});
+
+  // Card 1325: a monster just put face down in defence position.
+  expect_cases({{1325, 1, 1, 0}});
+  collect_trigger(TRIG_SPECIAL_SUMMONED, place_word(1, 1, true, true));
+  expect_cases({{1325, 1, 1, 0}});
+  collect_trigger(TRIG_FACE_DOWN, place_word(1, 1, true, false));
+  expect_cases({{1325, 1, 1, 1}});
+}
+
+TEST_F(TargetFilters, MonstersOfEitherPlayer) {
+  board.equip(1, 0, 1, 7);  // card 954 holds the opponent's wyrm
+  expect_cases({
+      {1213, 1, 1, 1}, {1213, 0, 0, 1}, {1213, 1, 5, 0},
+      {661, 0, 3, 1}, {661, 1, 1, 0},                    // a face-up pyre
+      {655, 1, 0, 1}, {655, 1, 3, 0},                    // one live link
+      {684, 1, 1, 1}, {684, 1, 0, 0}, {684, 1, 3, 0},    // face down in defence position
+      {1157, 1, 1, 1}, {1157, 0, 0, 0},
+      {1546, 1, 3, 1}, {1546, 1, 0, 0},                  // a fusion monster
+      {1510, 1, 3, 0},
+  });
+  zone_record(duel, 1, 3).zone_flags |= zone_flag::kSummonedWithFlag;
+  expect_cases({{1510, 1, 3, 1}});
+}
+
+TEST_F(TargetFilters, AtkCeilingSkipsTheOwnPositionAndOtherZones) {
+  board.monster(0, 4, 416);
+  const auto from_own_zone = [](ChainLink& link) { link_set_location(link, 0, 4); };
+  // The current ATK counts: field 333 raises the machine's 1000 to 1200 and
+  // lowers the wyrm's 1350 to 1150. A face-up spell has no ATK to pass.
+  expect_cases({{416, 0, 0, 1}, {416, 0, 2, 0}, {416, 1, 0, 0}, {416, 1, 1, 0}, {416, 1, 7, 0}, {416, 0, 4, 0}},
+               from_own_zone);
+  board.field_code_of(0);
+  expect_cases({{416, 0, 2, 1}}, from_own_zone);
+}
+
+TEST_F(TargetFilters, LevelOfTheBanishedCount) {
+  const auto count = [](int n) { return [n](ChainLink& link) { link_work(link, 2) = static_cast<u16>(n); }; };
+  expect_cases({{1532, 0, 0, 0}, {1532, 0, 1, 0}}, count(0));
+  expect_cases({{1532, 0, 1, 1}, {1532, 1, 0, 1}, {1532, 0, 0, 0}, {1532, 1, 1, 0}}, count(4));
+}
+
+TEST_F(TargetFilters, OwnMonsters) {
+  board.monster(0, 4, 1920);  // a token
+  expect_cases({
+      {945, 0, 0, 1}, {945, 1, 0, 0}, {945, 0, 4, 0},  // never a token
+      {1072, 0, 4, 0}, {1072, 1, 0, 1},
+      {1316, 0, 0, 1}, {1316, 0, 3, 0},                // the opponent's card under control
+      {1248, 0, 1, 1}, {1248, 0, 0, 0},                // card 21
+      {1319, 0, 3, 1}, {1319, 1, 0, 0},
+  });
+}
+
+TEST_F(TargetFilters, SpellAndTrapZones) {
+  board.spell(0, 5, 1009);
+  expect_cases({
+      {83, 1, 5, 1}, {83, 1, 6, 1}, {83, 1, 7, 0}, {83, 1, 10, 0}, {83, 1, 1, 0},  // face-up trap or set card
+      {468, 1, 5, 0}, {468, 1, 7, 1}, {468, 1, 10, 1},
+      {579, 1, 1, 1}, {579, 1, 6, 1}, {579, 1, 5, 0}, {579, 0, 6, 0},              // the opponent's set cards
+      {585, 1, 6, 1}, {585, 0, 6, 1}, {585, 1, 1, 0},
+      {1004, 1, 5, 1}, {1004, 1, 7, 0},
+      {1094, 1, 5, 1}, {1094, 1, 10, 1}, {1094, 0, 6, 0},
+      {1417, 1, 7, 1}, {1417, 1, 10, 1}, {1417, 1, 5, 0}, {1417, 1, 6, 0},
+      {1545, 1, 6, 1}, {1545, 1, 7, 0}, {1545, 1, 10, 0},
+  });
+  // Never the zone the card itself stands in.
+  const auto from_zone_5 = [](ChainLink& link) { link_set_location(link, 0, 5); };
+  expect_cases({{1009, 0, 5, 0}, {1009, 1, 7, 1}, {1061, 0, 5, 0}, {1061, 0, 6, 1}}, from_zone_5);
+}
+
+class TributeFilters : public FilterTest {
+ protected:
+  TributeFilters() {
+    board.monster(0, 0, 277);
+    board.spell(0, 5, 71);  // card 71 placed as its equip
+    board.equip(0, 0, 0, 5);
+  }
+  void set_counter(int n) {
+    u16& state = zone_record(duel, 0, 5).state;
+    state = static_cast<u16>((state & ~zone_state::kCounterMask) | n << zone_state::kCounterShift);
+  }
+};
+
+TEST_F(TributeFilters, LinkedTributeNeedsTheCounterAboveTheCardsMark) {
+  struct Case {
+    int counter;
+    bool card55, card56, card66;
+  };
+  for (const Case& c : {Case{1, false, false, false}, Case{2, true, false, false}, Case{4, true, true, false},
+                        Case{5, true, true, false}, Case{6, true, true, true}}) {
+    SCOPED_TRACE(c.counter);
+    set_counter(c.counter);
+    expect_cases({{55, 0, 0, c.card55}, {56, 0, 0, c.card56}, {66, 0, 0, c.card66}});
+  }
+}
+
+TEST_F(TributeFilters, LinkedTributeNeedsCard277WithItsEquip) {
+  set_counter(6);
+  board.monster(0, 1, 277);  // no card 71 on this one
+  expect_cases({{66, 0, 1, 0}, {66, 0, 5, 0}});
+  // A full field still leaves the tribute's own zone.
+  for (int zone = 2; zone < kMonsterZoneCount; ++zone) board.monster(0, zone, 1);
+  expect_cases({{66, 0, 0, 1}});
+}
+
+TEST_F(TributeFilters, TributesByStatsAndName) {
+  board.monster(0, 1, 1405);                          // umbral, ATK 1000
+  board.monster(0, 2, 21);                            // radiant
+  board.monster(0, 3, 57);
+  board.monster(0, 4, 1901, Pos::Defence, Face::Down);
+  board.monster(1, 0, 1);                             // the opponent's: not his to tribute
+  expect_cases({{660, 0, 1, 1}, {660, 0, 2, 0}, {660, 1, 0, 0}, {660, 0, 3, 0},
+                {1232, 0, 3, 1}, {1232, 0, 4, 0}, {1232, 0, 1, 0}});
+}
+
+TEST_F(TributeFilters, Card1318NeedsAMonsterOfTheNextLevelInTheDeck) {
+  board.monster(0, 1, 1);  // level 2
+  board.monster(0, 2, 3);  // level 1
+  board.deck(0, {2});      // a pyre of level 3
+  expect_cases({{1318, 0, 1, 1}, {1318, 0, 2, 0}, {1318, 0, 5, 0}});
+  EXPECT_EQ(duel.rec.choice_list.count, 0u);  // the filter leaves the choice list alone
+}
+
+}  // namespace
+}  // namespace effects::testing

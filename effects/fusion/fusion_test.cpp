@@ -1,0 +1,137 @@
+#include "effects/fusion/fusion.h"
+
+#include "engine/state/board_fixture.h"
+
+namespace effects::testing {
+namespace {
+
+using namespace engine;
+using namespace engine::testing;
+
+class Fusion : public BoardTest {
+ protected:
+  int possible(u16 fusion, int player = 0) {
+    return eff_fusion_possible(duel, player, index_of(fusion), positions);
+  }
+  FusionPositions positions{};
+};
+
+constexpr u16 hand_at(int i) { return static_cast<u16>(kFusionHandPosition | i); }
+constexpr u16 zone_at(int z) { return static_cast<u16>(kFusionZonePosition | z); }
+
+TEST(FusionTables, RecipesByNumberAndSecondPrinting) {
+  EXPECT_EQ(fusion_recipe(14).count, 2);
+  EXPECT_EQ(fusion_recipe(14).materials, (std::array<u16, 3>{141, 292, 0}));
+  EXPECT_EQ(fusion_recipe(2014).materials, fusion_recipe(14).materials);
+  EXPECT_EQ(fusion_recipe(564).count, 3);
+  EXPECT_EQ(fusion_recipe(564).materials, (std::array<u16, 3>{473, 625, 645}));
+  EXPECT_EQ(fusion_recipe(141).count, 0);
+  EXPECT_TRUE(fusion_material_matches(37, 2037));
+  EXPECT_FALSE(fusion_material_matches(0, 0));
+  EXPECT_FALSE(fusion_material_matches(0, 2000));
+}
+
+// Every recipe of both tables can be fusion summoned with its materials on
+// the field (some are fusion monsters themselves), and not without them;
+// fusion 379 names no materials and never can.
+TEST_F(Fusion, EveryRecipeFromItsMaterials) {
+  const auto check = [&](u16 fusion, std::initializer_list<u16> materials) {
+    SCOPED_TRACE(fusion);
+    duel = Duel{};
+    duel.io.cards = &real_cards();
+    BoardBuilder fresh(duel);
+    EXPECT_EQ(possible(fusion), 0);
+    const int count = static_cast<int>(materials.size());
+    for (int n = 0; n < count; ++n) fresh.monster(0, n, std::data(materials)[n]);
+    EXPECT_EQ(eff_fusion_material_count(duel, index_of(fusion)), count);
+    EXPECT_EQ(possible(fusion), fusion == 379 ? 0 : 1);
+    if (fusion == 379) return;
+    // The default materials are the monsters in recipe order.
+    for (int n = 0; n < count; ++n) {
+      EXPECT_EQ(eff_fusion_material(duel, index_of(fusion), n), std::data(materials)[n]);
+      EXPECT_EQ(eff_fusion_card_at(duel, 0, positions[static_cast<std::size_t>(n)]),
+                index_of(std::data(materials)[n]));
+    }
+    EXPECT_EQ(possible(fusion, 1), 0);  // the other player holds nothing
+  };
+  for (const FusionRecord2& r : g_FusionTable2) check(r.fusion, {r.material1, r.material2});
+  for (const FusionRecord3& r : g_FusionTable3) {
+    if (r.material1 == 0) {
+      check(r.fusion, {108, 257, 268});  // substitutes cannot stand in for nothing
+    } else {
+      check(r.fusion, {r.material1, r.material2, r.material3});
+    }
+  }
+}
+
+TEST_F(Fusion, TwoCopiesOfOneMaterial) {
+  board.hand(0, {424});
+  EXPECT_EQ(possible(612), 0);
+  board.hand(0, {1, 424});
+  EXPECT_EQ(possible(612), 1);
+  EXPECT_EQ(positions, (FusionPositions{hand_at(0), hand_at(2), kNoFusionPosition}));
+}
+
+TEST_F(Fusion, SecondPrintingsServeAndFuse) {
+  board.hand(0, {2037, 38});
+  EXPECT_EQ(possible(36), 1);
+  board.extra(0, {2014});
+  EXPECT_EQ(eff_fusion_material_count(duel, index_of(2014)), 2);
+}
+
+TEST_F(Fusion, AtMostOneSubstitute) {
+  board.hand(0, {141, 108});
+  EXPECT_EQ(possible(14), 1);
+  EXPECT_EQ(positions[1], hand_at(1));
+  board.hand(0, {257});
+  EXPECT_EQ(eff_fusion_find_material(duel, 0, 292, hand_at(1), kNoFusionPosition), hand_at(2));
+  hand_clear_slot(duel, 0, 0);
+  hand_compact(duel, 0);
+  EXPECT_EQ(possible(14), 0);  // two substitutes
+}
+
+TEST_F(Fusion, FieldBeforeHandAndUsableMonstersOnly) {
+  board.hand(0, {141});
+  board.monster(0, 2, 141);
+  EXPECT_EQ(eff_fusion_find_material(duel, 0, 141, kNoFusionPosition, kNoFusionPosition), zone_at(2));
+  EXPECT_EQ(eff_fusion_find_material(duel, 0, 141, zone_at(2), kNoFusionPosition), hand_at(0));
+  EXPECT_EQ(eff_fusion_find_material(duel, 0, 141, zone_at(2), hand_at(0)), kNoFusionPosition);
+  EXPECT_EQ(eff_fusion_find_material(duel, 0, 0, kNoFusionPosition, kNoFusionPosition), kNoFusionPosition);
+  // A protected monster is passed over.
+  board.monster(0, 1, 1326);
+  board.hand(0, {1326});
+  board.spell(0, 10, 333);
+  board.field_code_of(333);
+  EXPECT_EQ(eff_fusion_find_material(duel, 0, 1326, kNoFusionPosition, kNoFusionPosition), hand_at(1));
+}
+
+TEST_F(Fusion, TheFusionNeedsAZone) {
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) board.monster(0, zone, 1);
+  board.hand(0, {141, 292});
+  EXPECT_EQ(possible(14), 0);
+  zone_clear(duel, 0, 3);
+  board.monster(0, 3, 141);  // a material leaving the field frees its zone
+  EXPECT_EQ(possible(14), 1);
+  EXPECT_EQ(positions[0], zone_at(3));
+}
+
+TEST_F(Fusion, OnlyFusionMonstersWithARecipe) {
+  board.hand(0, {141, 292});
+  EXPECT_EQ(possible(141), 0);
+  EXPECT_EQ(eff_fusion_material_count(duel, index_of(141)), 0);
+  EXPECT_EQ(eff_fusion_material(duel, index_of(14), 2), 0);
+  EXPECT_EQ(eff_fusion_material(duel, index_of(14), -1), 0);
+}
+
+TEST_F(Fusion, CardAtAPosition) {
+  board.hand(0, {141});
+  board.monster(0, 4, 292);
+  EXPECT_EQ(eff_fusion_card_at(duel, 0, hand_at(0)), index_of(141));
+  EXPECT_EQ(eff_fusion_card_at(duel, 0, zone_at(4)), index_of(292));
+  EXPECT_EQ(eff_fusion_card_at(duel, 0, hand_at(1)), 0);    // past the hand
+  EXPECT_EQ(eff_fusion_card_at(duel, 0, zone_at(5)), 0);    // not a monster zone
+  EXPECT_EQ(eff_fusion_card_at(duel, 0, kNoFusionPosition), 0);
+}
+
+}  // namespace
+}  // namespace effects::testing

@@ -1,0 +1,93 @@
+#include "effects/rules/rule_slots.h"
+
+#include "effects/rules/rules_fixture.h"
+#include "engine/flow/event_codes.h"
+
+namespace effects::testing {
+namespace {
+
+class SlotOperations : public RulesTest {};
+
+TEST_F(SlotOperations, ConditionAndFilterDecideTogether) {
+  struct Case {
+    int slots;
+    int condition;
+    bool filter_accepts;
+    int expected;
+  };
+  const ZoneRef somewhere = make_zone_ref(1, 3);
+  for (const Case& c : {Case{kResolve, 0, false, 1}, Case{kCondition, 1, false, 1}, Case{kCondition | kFilter, 1, false, 0},
+                        Case{kCondition | kFilter, 1, true, 1}, Case{kCondition | kFilter, 2, false, 1},
+                        Case{kCondition | kFilter, 0, true, 0}, Case{kFilter, 0, true, 1},
+                        Case{kFilter, 0, false, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.slots << " " << c.condition << " " << c.filter_accepts);
+    set_rules({{2, c.slots}});
+    script().condition[2] = c.condition;
+    script().accepts[2] = c.filter_accepts ? std::vector<ZoneRef>{somewhere} : std::vector<ZoneRef>{};
+    ChainLink link{};
+    link.card = index_of(2);
+    EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), c.expected);
+  }
+}
+
+TEST_F(SlotOperations, TargetCountsScanBothPlayers) {
+  set_rules({{2, kFilter}});
+  script().accepts[2] = {make_zone_ref(0, 0), make_zone_ref(0, 10), make_zone_ref(1, 4)};
+  ChainLink link{};
+  link.card = index_of(2);
+  EXPECT_EQ(eff_count_targets(duel, link), 3);
+  EXPECT_EQ(eff_count_targets_on(duel, link, 0), 2);
+  EXPECT_EQ(eff_count_targets_on(duel, link, 1), 1);
+  EXPECT_EQ(eff_target_ok(duel, &link, 1, 4), 1);
+  EXPECT_EQ(eff_target_ok(duel, &link, 1, 3), 0);
+}
+
+TEST_F(SlotOperations, LinkTargetsStayValidWhileTheSameCardStands) {
+  board.monster(1, 2, 1);
+  ChainLink link{};
+  link.targets[0] = make_target_word(1, 2, handle_at(1, 2));
+  link.targets[1] = make_target_word(1, 3, handle_at(1, 2));
+  link_set_target_count(link, 2);
+  ZoneRef ref = 0;
+  EXPECT_EQ(eff_link_target_valid(duel, link, 0, &ref), 1);
+  EXPECT_EQ(ref, make_zone_ref(1, 2));
+  EXPECT_EQ(eff_link_target_valid(duel, link, 1, nullptr), 0);  // empty zone
+  EXPECT_EQ(eff_link_target_valid(duel, link, 2, nullptr), 0);  // past the count
+  zone_record(duel, 1, 2).card = board.card(1, 1);                // replaced by another instance
+  EXPECT_EQ(eff_link_target_valid(duel, link, 0, nullptr), 0);
+}
+
+TEST_F(SlotOperations, Card1201FaceDownStopsTheEffect) {
+  board.spell(0, 5, 198);
+  board.monster(1, 0, 1201, Pos::Attack, Face::Down);
+  ChainLink link{};
+  link.card = index_of(198);
+  link_set_location(link, 0, 5);
+  EXPECT_EQ(eff_guard_card_1201(duel, link, 1, 0), 0);
+  EXPECT_EQ(link.info & 0xE, chain_info::kDestroyInstead | chain_info::kNegated | chain_info::kToGrave);
+  ASSERT_EQ(posted(EVT_NEGATE).size(), 1u);
+  EXPECT_EQ(posted(EVT_NEGATE)[0].param1, 5);
+  EXPECT_EQ(posted(EVT_ACTIVATE).size(), 1u);
+}
+
+TEST_F(SlotOperations, Card1201FaceUpOrElsewhereLetsTheEffectGoOn) {
+  board.monster(1, 0, 1201, Pos::Defence, Face::Up);
+  board.monster(1, 1, 1, Pos::Defence, Face::Down);
+  ChainLink link{};
+  EXPECT_EQ(eff_guard_card_1201(duel, link, 1, 0), 1);
+  EXPECT_EQ(eff_guard_card_1201(duel, link, 1, 1), 1);
+  EXPECT_EQ(eff_guard_card_1201(duel, link, 1, 5), 1);
+  EXPECT_TRUE(shell.log.empty());
+}
+
+TEST_F(SlotOperations, BothPlayersPassTheResponseWindowForNow) {
+  TriggerList& t = duel.rec.triggers;
+  t.header = static_cast<u16>(2 | 3 << trigger_list_bits::kCountShift | trigger_list_bits::kClosed);
+  EXPECT_EQ(rules.response_window(duel), 1);
+  EXPECT_EQ(trigger_list_count(t), 0);
+  EXPECT_EQ(trigger_list_depth(t), 2);
+  EXPECT_TRUE(t.header & trigger_list_bits::kClosed);
+}
+
+}  // namespace
+}  // namespace effects::testing

@@ -1,0 +1,30 @@
+#include "effects/rules/rule_table.h"
+
+#include "engine/state/card_lookup.h"
+
+namespace effects {
+
+int RuleTable::find_number(u16 number) const {
+  int low = 0;
+  int high = static_cast<int>(records_.size()) - 1;
+  while (low <= high) {
+    const int mid = (low + high) / 2;
+    const u16 probe = static_cast<u16>(records_[static_cast<std::size_t>(mid)].card_id & 0xFFFF);
+    if (probe == number) return mid;
+    if (probe < number) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return -1;
+}
+
+const CardRuleRecord* RuleTable::record_of(const Duel& duel, u16 card_index) const {
+  const u16 number = duel.cards().index_to_number(card_index);
+  if (number == engine::kNoCardNumber) return nullptr;
+  const int i = find_number(number);
+  return i < 0 ? nullptr : &records_[static_cast<std::size_t>(i)];
+}
+
+}  // namespace effects

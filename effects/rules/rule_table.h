@@ -1,0 +1,65 @@
+// The shape of a card rule table: one record per card number that has rules,
+// with up to five slots. The engine reaches the slots only through the
+// operations of rule_slots.h, which apply the defaults for a missing record or
+// slot. The game's table (effects/cards) is filled by the slot families, each
+// of which registers its callbacks as a list of SlotCallback.
+#pragma once
+
+#include <span>
+
+#include "engine/state/chain_link.h"
+#include "engine/state/duel.h"
+
+namespace effects {
+
+using engine::CardHandle;
+using engine::ChainLink;
+using engine::Duel;
+using engine::u16;
+using engine::u32;
+using engine::u8;
+using engine::ZoneRef;
+
+// Slot 1: the resolution step machine; the next step (low byte kept), 0 done.
+using ResolveFn = u16 (*)(Duel& duel, ChainLink& link, ChainLink* below);
+// Slot 2: whether the card at the position qualifies (nonzero).
+using TargetFilterFn = int (*)(Duel& duel, const ChainLink& link, ZoneRef position);
+// Slot 3: 0 cannot be activated; 1 can, when slot 2 accepts a position; 2 or
+// more can. Mode 1: activated from the hand.
+using ConditionFn = int (*)(Duel& duel, ChainLink& link, ChainLink* below, int mode);
+// Slots 4 and 5: 0 not finished, positive done, negative failed.
+using CostFn = int (*)(Duel& duel, ChainLink& link, ChainLink* below);
+using SelectTargetFn = int (*)(Duel& duel, ChainLink& link, ChainLink* below);
+
+struct CardRuleRecord {
+  u32 card_id;  // the card number; only its low 16 bits are searched
+  ResolveFn resolve;
+  TargetFilterFn target_filter;
+  ConditionFn condition;
+  CostFn cost;
+  SelectTargetFn select_target;
+};
+
+// A table of records sorted by ascending, unique card number.
+class RuleTable {
+ public:
+  constexpr explicit RuleTable(std::span<const CardRuleRecord> records) : records_(records) {}
+  // The record index of the card number, or -1 (binary search, unsigned).
+  int find_number(u16 number) const;
+  // The record of a card index (its number through the card database);
+  // null for a card without rules or an index with the owner bit set.
+  const CardRuleRecord* record_of(const Duel& duel, u16 card_index) const;
+  std::span<const CardRuleRecord> records() const { return records_; }
+
+ private:
+  std::span<const CardRuleRecord> records_;
+};
+
+// One callback of a slot family for one card number.
+template <class Fn>
+struct SlotCallback {
+  u16 card;
+  Fn fn;
+};
+
+}  // namespace effects

@@ -1,0 +1,56 @@
+#include "effects/rules/table_rules.h"
+
+#include "effects/rules/activation.h"
+#include "effects/rules/rule_slots.h"
+
+namespace effects {
+
+using engine::RuleSlot;
+
+const RuleTable& duel_rule_table(const Duel& duel) {
+  static constexpr RuleTable kNoTable{{}};
+  const auto* rules = dynamic_cast<const TableRules*>(duel.io.rules);
+  return rules ? rules->table() : kNoTable;
+}
+
+int TableRules::rule_slots(const Duel& duel, u16 card_index) {
+  const CardRuleRecord* r = table_.record_of(duel, card_index);
+  if (!r) return 0;
+  const auto bit = [](bool filled, RuleSlot slot) { return filled ? engine::rule_slot_bit(slot) : 0; };
+  return bit(r->resolve, engine::SLOT_RESOLVE) | bit(r->target_filter, engine::SLOT_TARGET_FILTER) |
+         bit(r->condition, engine::SLOT_CONDITION) | bit(r->cost, engine::SLOT_COST) |
+         bit(r->select_target, engine::SLOT_SELECT_TARGET);
+}
+
+int TableRules::run_cost_step(Duel& duel, ChainLink& link, ChainLink* below) {
+  return eff_run_cost_step(duel, link, below);
+}
+int TableRules::run_target_step(Duel& duel, ChainLink& link, ChainLink* below) {
+  return eff_run_target_step(duel, link, below);
+}
+int TableRules::run_resolve_step(Duel& duel, ChainLink& link, ChainLink* below) {
+  return eff_run_resolve_step(duel, link, below);
+}
+int TableRules::can_activate_faceup(Duel& duel, ChainLink& link, ChainLink* below) {
+  return eff_can_activate_faceup(duel, link, below);
+}
+int TableRules::can_activate_card(Duel& duel, ChainLink& link, ChainLink* below) {
+  return eff_can_activate_card(duel, link, below);
+}
+int TableRules::can_chain_trigger(Duel& duel, u32 trigger_word, int handle, int data) {
+  return eff_can_chain_trigger(duel, trigger_word, static_cast<CardHandle>(handle), static_cast<u32>(data));
+}
+int TableRules::check_activation_condition(Duel& duel, ChainLink& link, ChainLink* below, int mode) {
+  return eff_check_activation_condition(duel, link, below, mode);
+}
+int TableRules::player_can_respond(Duel& duel, ChainLink& below, int player) {
+  return eff_player_can_respond(duel, below, player);
+}
+
+int TableRules::response_window(Duel& duel) {
+  u16& header = duel.rec.triggers.header;
+  header = static_cast<u16>(header & ~engine::trigger_list_bits::kCountMask);
+  return 1;
+}
+
+}  // namespace effects

@@ -1,0 +1,51 @@
+#include "shell/core/stage.h"
+
+#include "display/surface.h"
+#include "shell/core/scene.h"
+#include "shell/core/scene_manager.h"
+
+std::uint32_t g_FrameCounter = 0;
+
+CStage::CStage() {
+  m_tween.SetRange(0, kTransitionEnd, kTransitionStep);
+  m_tween.Reset();
+}
+
+CImage* CStage::GetLayer(int index) {
+  if (index < 0 || index >= kStageLayerCount) return nullptr;
+  ImageHandle& layer = m_layers[static_cast<std::size_t>(index)];
+  if (!layer) {
+    std::unique_ptr<CImage> image = CreateImage();
+    if (!image) return nullptr;
+    if (image->GetKind() == IMAGE_KIND_SURFACE) static_cast<CSurface*>(image.get())->SetKeepContents(true);
+    if (image->Create(kStageWidth, kStageHeight, false) != 0) return nullptr;
+    layer = std::move(image);
+  }
+  return layer.get();
+}
+
+void CStage::RequestTransition(std::int32_t effectId, std::int32_t step, std::int32_t from, std::int32_t to) {
+  m_running = true;
+  m_capturePending = true;
+  m_effectId = effectId;
+  m_tween.SetRange(from, to, step);
+  m_tween.Reset();
+}
+
+void CStage::CaptureNewScreen(CImage* target) {
+  if (CImage* layer = GetLayer(kStageNewScreenLayer); layer != nullptr && target != nullptr) layer->Blt(target, 0, 0);
+  m_capturePending = false;
+}
+
+void CStage::StepTransition() {
+  m_tween.Tick();
+  if (m_tween.finished) m_running = false;
+}
+
+void ReplaceWithTransition(CScene& scene, CStage& stage, CImage* target, std::int32_t effectId, int nextId) {
+  if (CImage* layer = stage.GetLayer(kStageOldScreenLayer); layer != nullptr && target != nullptr) {
+    layer->Blt(target, 0, 0);
+  }
+  stage.RequestTransition(effectId, kTransitionStep, 0, kTransitionEnd);
+  if (CSceneManager* manager = scene.GetManager()) manager->Replace(nextId);
+}

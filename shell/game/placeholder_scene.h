@@ -1,0 +1,33 @@
+// The stand-in for every screen that is not built yet: a plain screen of its
+// own colour that names the missing screen, and leaves for the main menu when
+// the player asks to leave (a right click or Escape).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "blit/core/pixel_format.h"
+#include "display/image_factory.h"
+#include "shell/core/scene.h"
+
+class CPlaceholderScene : public CScene {
+ public:
+  explicit CPlaceholderScene(int id) : m_id(id) {}
+
+  void Enter() override;
+  void Process(CImage* target) override;
+  int Draw(CImage* target) override;
+
+  int GetId() const { return m_id; }
+
+ private:
+  int m_id;
+  ImageHandle m_picture;
+};
+
+// The colour of a stand-in screen (0x00BBGGRR), one per scene id.
+ColorRef PlaceholderColor(int id);
+
+// What tells the stand-ins that the player asks to leave. The game sets it to
+// its right click and Escape; without it a stand-in stays.
+void SetPlaceholderLeaveQuery(std::function<bool()> query);

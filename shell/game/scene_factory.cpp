@@ -1,0 +1,36 @@
+#include "shell/game/scene_factory.h"
+
+#include <array>
+
+#include "shell/core/scene_ids.h"
+#include "shell/game/placeholder_scene.h"
+
+namespace {
+
+std::unique_ptr<CScene> MakePlaceholder(int id) { return std::make_unique<CPlaceholderScene>(id); }
+
+// A screen's row changes from the placeholder to its own class when the
+// screen is built.
+constexpr std::array<SceneMaker, kSceneCount> kMakers = {
+    MakePlaceholder,  // SCENE_TITLE
+    MakePlaceholder,  // SCENE_MOVIE
+    MakePlaceholder,  // SCENE_MAIN_MENU
+    MakePlaceholder,  // SCENE_DUEL
+    MakePlaceholder,  // SCENE_MATCH_END
+    MakePlaceholder,  // SCENE_CARD_LIST
+    MakePlaceholder,  // SCENE_BUSTUP
+    MakePlaceholder,  // SCENE_JANKEN
+    MakePlaceholder,  // SCENE_DECK_EDIT
+    MakePlaceholder,  // SCENE_TUTORIAL
+    MakePlaceholder,  // SCENE_DECK_SWAP
+    MakePlaceholder,  // SCENE_LAN_CONNECT
+    MakePlaceholder,  // SCENE_ENDING
+};
+
+}  // namespace
+
+std::span<const SceneMaker> GameSceneMakers() { return kMakers; }
+
+std::unique_ptr<CSceneFactory> CreateGameSceneFactory(CGame* game) {
+  return std::make_unique<CSceneFactory>(game, GameSceneMakers());
+}

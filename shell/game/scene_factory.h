@@ -1,0 +1,15 @@
+// The game's scene factory: which class each scene id makes. Every screen of
+// every part of the game is named here; ids whose screen is not built yet
+// make a CPlaceholderScene.
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "shell/core/scene.h"
+
+// One maker per scene id, 0 .. kSceneCount - 1.
+std::span<const SceneMaker> GameSceneMakers();
+
+// The factory the game's scene manager owns.
+std::unique_ptr<CSceneFactory> CreateGameSceneFactory(CGame* game);

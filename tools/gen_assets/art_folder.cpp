@@ -1,0 +1,165 @@
+#include "tools/gen_assets/art_folder.h"
+
+#include <map>
+
+#include "platform/files/paths.h"
+#include "platform/os/files.h"
+#include "tools/gen_assets/picture_files.h"
+
+namespace {
+
+constexpr std::string_view kRecipe = "slots.txt";
+constexpr std::string_view kRecipeSuffix = ".slots.txt";
+constexpr std::string_view kWords = "words.tsv";
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string FolderName(const std::string& folder) {
+  std::string name = GetPathFileName(folder);
+  if (name.empty()) {
+    std::string trimmed = folder;
+    while (!trimmed.empty() && (trimmed.back() == '\\' || trimmed.back() == '/')) trimmed.pop_back();
+    name = GetPathFileName(trimmed);
+  }
+  return name;
+}
+
+// "KEY<TAB>text" lines as {{word.KEY}} fields.
+bool ReadWords(const std::string& path, TemplateFields* fields, std::vector<std::string>* errors) {
+  const auto text = ReadSourceFile(path, errors);
+  if (!text) return false;
+  bool ok = true;
+  for (const SourceLine& line : SourceLines(*text)) {
+    if (line.text.empty() || line.text[0] == '#') continue;
+    const std::size_t tab = line.text.find('\t');
+    if (tab == std::string_view::npos || tab == 0) {
+      errors->push_back(path + ":" + std::to_string(line.number) + ": a word line is KEY, a tab, then the text");
+      ok = false;
+      continue;
+    }
+    fields->SetText("word." + std::string(line.text.substr(0, tab)), line.text.substr(tab + 1));
+  }
+  return ok;
+}
+
+struct Recipe {
+  std::string file;    // the recipe's file name
+  std::string script;  // the script it makes
+};
+
+}  // namespace
+
+std::optional<RgbaImage> RenderSlotPicture(std::string_view svg, std::string_view label, int cells,
+                                           const TemplateFields& fields, std::string* error) {
+  RgbaImage strip;
+  for (int cell = 0; cell < cells; ++cell) {
+    TemplateFields cellFields = fields;
+    cellFields.SetNumber("cell", cell);
+    cellFields.SetNumber("cells", cells);
+    const auto image = RenderTemplate(svg, cellFields, label, error);
+    if (!image) return std::nullopt;
+    if (cell == 0) {
+      strip = RgbaImage(image->width * cells, image->height);
+    } else if (image->width * cells != strip.width || image->height != strip.height) {
+      *error = std::string(label) + ": cell " + std::to_string(cell) + " has another size than cell 0";
+      return std::nullopt;
+    }
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) strip.At(cell * image->width + x, y) = image->At(x, y);
+    }
+  }
+  return strip;
+}
+
+std::optional<std::vector<std::uint8_t>> EncodeSlotPicture(RgbaImage image, const SlotLine& slot,
+                                                           std::string_view label, std::string* error) {
+  switch (slot.kind) {
+    case PictureKind::kOpaque:
+      FlattenOpaque(image);
+      return EncodeBmp24(image);
+    case PictureKind::kKeyed:
+      if (!ApplyColorKey(image, slot.keyRgb, label, error)) return std::nullopt;
+      return EncodeBmp24(image);
+    case PictureKind::kAlpha:
+      return EncodeZga(image);
+    case PictureKind::kNone:
+      break;
+  }
+  *error = std::string(label) + ": no picture kind";
+  return std::nullopt;
+}
+
+std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& folder, std::vector<std::string>* errors) {
+  const auto entries = os::ListFolder(folder);
+  if (!entries) {
+    errors->push_back(folder + ": cannot be listed");
+    return std::nullopt;
+  }
+  const std::size_t errorsBefore = errors->size();
+  std::vector<Recipe> recipes;
+  TemplateFields words;
+  for (const os::FolderEntry& entry : *entries) {
+    if (entry.isFolder) continue;
+    if (entry.name == kRecipe) {
+      recipes.push_back({entry.name, FolderName(folder) + ".txt"});
+    } else if (EndsWith(entry.name, kRecipeSuffix)) {
+      recipes.push_back({entry.name, entry.name.substr(0, entry.name.size() - kRecipeSuffix.size()) + ".txt"});
+    } else if (entry.name == kWords) {
+      ReadWords(JoinProgramPath(folder, entry.name), &words, errors);
+    }
+  }
+  if (recipes.empty()) errors->push_back(folder + ": no slots.txt or NAME.slots.txt");
+
+  std::vector<GeneratedFile> files;
+  std::map<std::string, PictureKind> made;  // output name -> kind
+  for (const Recipe& recipe : recipes) {
+    const std::string recipePath = JoinProgramPath(folder, recipe.file);
+    const auto text = ReadSourceFile(recipePath, errors);
+    if (!text) continue;
+    const auto slots = ParseSlots(*text, recipePath, errors);
+    if (!slots) continue;
+    std::vector<ScriptEntry> script;
+    std::set<std::string> namesBeside;
+    for (const SlotLine& slot : *slots) {
+      script.push_back({slot.name, slot.number});
+      if (slot.kind == PictureKind::kNone) continue;
+      const std::string output = FallbackName(slot.name);
+      namesBeside.insert(output);
+      const auto previous = made.find(output);
+      if (previous != made.end()) {
+        if (previous->second != slot.kind) {
+          errors->push_back(recipePath + ":" + std::to_string(slot.line) + ": \"" + slot.name +
+                            "\" is made by another recipe of this folder with another kind");
+        }
+        continue;
+      }
+      made[output] = slot.kind;
+      std::string stem = output.substr(0, output.rfind('.'));
+      const std::string svgPath = JoinProgramPath(folder, stem + ".svg");
+      const auto svg = ReadSourceFile(svgPath, errors);
+      if (!svg) continue;
+      std::string error;
+      auto image = RenderSlotPicture(*svg, svgPath, slot.cells, words, &error);
+      std::optional<std::vector<std::uint8_t>> bytes;
+      if (image) bytes = EncodeSlotPicture(std::move(*image), slot, svgPath, &error);
+      if (!bytes) {
+        errors->push_back(error);
+        continue;
+      }
+      files.push_back({output, std::move(*bytes)});
+    }
+    for (const auto& [name, kind] : made) namesBeside.insert(name);
+    GeneratedFile scriptFile{recipe.script, LayoutScriptBytes(script)};
+    for (const LintMessage& message : LintScriptInMemory(scriptFile.bytes, namesBeside)) {
+      // Script line n is the recipe's n-th slot line.
+      const bool known = message.line >= 1 && message.line <= static_cast<int>(slots->size());
+      const int line = known ? (*slots)[static_cast<std::size_t>(message.line - 1)].line : 0;
+      errors->push_back(recipePath + ":" + std::to_string(line) + ": " + recipe.script + ": " + message.text);
+    }
+    files.push_back(std::move(scriptFile));
+  }
+  if (errors->size() != errorsBefore) return std::nullopt;
+  return files;
+}

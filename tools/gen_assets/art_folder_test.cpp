@@ -1,0 +1,122 @@
+#include "tools/gen_assets/art_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/os/fake/temp_folder.h"
+#include "tools/gen_assets/generated_pictures.h"
+#include "tools/gen_assets/picture_files.h"
+
+namespace {
+
+TEST(SlotRecipe, ReadsSlotsAndNamesTheLineOfEachFault) {
+  std::vector<std::string> errors;
+  const auto slots = ParseSlots(
+      "// the check screen\r\n\r\nback.bmp opaque\r\nicon.bmp 120045 keyed key=#00FF00\r\n#notdefined#\r\n"
+      "digits_?.zga -3 alpha cells=10\r\nback.bmp 7\r\n",
+      "slots.txt", &errors);
+  ASSERT_TRUE(slots) << errors.front();
+  ASSERT_EQ(slots->size(), 5u);
+  EXPECT_EQ((*slots)[0].line, 3);
+  EXPECT_EQ((*slots)[0].kind, PictureKind::kOpaque);
+  EXPECT_FALSE((*slots)[0].number);
+  EXPECT_EQ((*slots)[1].number, 120045);
+  EXPECT_EQ((*slots)[1].keyRgb, 0x00FF00u);
+  EXPECT_EQ((*slots)[2].name, "#notdefined#");
+  EXPECT_EQ((*slots)[3].number, -3);
+  EXPECT_EQ((*slots)[3].cells, 10);
+  EXPECT_EQ((*slots)[4].kind, PictureKind::kNone);  // made on line 3
+  EXPECT_EQ(FallbackName("digits_?.zga"), "digits_e.zga");
+
+  const std::pair<const char*, const char*> faults[] = {
+      {"a.bmp\n", "r.txt:1: \"a.bmp\" needs a kind"},
+      {"\na.bmp glossy\n", "r.txt:2: unknown kind \"glossy\""},
+      {"a.bmp 99999999999 opaque\n", "r.txt:1: \"99999999999\" is no 32-bit number"},
+      {"a.bmp alpha cells=0\n", "r.txt:1: cells= takes a count"},
+      {"a.bmp opaque key=#00FF00\n", "r.txt:1: key= belongs to keyed pictures"},
+      {"a.bmp keyed key=red\n", "r.txt:1: key= takes a colour"},
+      {"a.bmp opaque\na.bmp alpha\n", "r.txt:2: \"a.bmp\" is made on an earlier line"},
+      {"#notdefined# opaque\n", "r.txt:1: #notdefined# has no picture"},
+      {"sub/a.bmp opaque\n", "r.txt:1: a name is a file beside the script"},
+      {"a.bmp opaque shiny\n", "r.txt:1: unknown option \"shiny\""},
+  };
+  for (const auto& [text, expected] : faults) {
+    errors.clear();
+    EXPECT_FALSE(ParseSlots(text, "r.txt", &errors)) << text;
+    ASSERT_FALSE(errors.empty()) << text;
+    EXPECT_NE(errors.front().find(expected), std::string::npos) << errors.front();
+  }
+}
+
+class ArtFolderTest : public ::testing::Test {
+ protected:
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(folder_.Host(name), std::ios::binary) << text;
+  }
+  os::ScopedTempFolder folder_;
+};
+
+constexpr const char* kSquare = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="6">
+<rect width="8" height="6" fill="#{{word.colour}}"/></svg>)svg";
+constexpr const char* kBadge = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">
+<circle cx="4" cy="4" r="3" fill="#102030"/></svg>)svg";
+// A strip of three cells, each cell a little more opaque.
+constexpr const char* kStrip = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="2">
+<rect width="4" height="2" fill="#FFFFFF" fill-opacity="0.{{cell}}5"/></svg>)svg";
+
+TEST_F(ArtFolderTest, MakesTheScriptAndItsPictures) {
+  Write("slots.txt", "square.bmp 400300 opaque\n#notdefined#\nbadge.bmp keyed\nstrip_?.zga alpha cells=3\n");
+  Write("words.tsv", "colour\t40A0E0\n");
+  Write("square.svg", kSquare);
+  Write("badge.svg", kBadge);
+  Write("strip_e.svg", kStrip);
+  std::vector<std::string> errors;
+  const auto files = BuildArtFolder(folder_.programPath(), &errors);
+  ASSERT_TRUE(files) << errors.front();
+  std::map<std::string, std::vector<std::uint8_t>> byName;
+  for (const GeneratedFile& file : *files) byName[file.path] = file.bytes;
+  // The folder's name is random: the script is named after it.
+  const std::string folderName = folder_.programPath().substr(folder_.programPath().rfind('\\') + 1);
+  const std::string scriptName = folderName + ".txt";
+  ASSERT_TRUE(byName.contains(scriptName));
+  EXPECT_EQ(std::string(byName[scriptName].begin(), byName[scriptName].end()),
+            "square.bmp 400300\r\n#notdefined#\r\nbadge.bmp\r\nstrip_?.zga\r\n");
+
+  const auto square = DecodeBmp24(byName["square.bmp"]);
+  ASSERT_TRUE(square);
+  EXPECT_EQ(square->At(3, 3), Argb(255, 0x40, 0xA0, 0xE0));
+  const auto badge = DecodeBmp24(byName["badge.bmp"]);
+  ASSERT_TRUE(badge);
+  EXPECT_EQ(RgbOf(badge->At(0, 0)), kDefaultKeyRgb);
+  EXPECT_EQ(RgbOf(badge->At(4, 4)), 0x102030u);
+  const auto strip = DecodeZga(byName["strip_e.zga"]);
+  ASSERT_TRUE(strip);
+  ASSERT_EQ(strip->width, 12);
+  EXPECT_LT(AlphaOf(strip->At(1, 1)), AlphaOf(strip->At(5, 1)));
+  EXPECT_LT(AlphaOf(strip->At(5, 1)), AlphaOf(strip->At(9, 1)));
+
+  // Written out, the script loads through the platform's tables.
+  ASSERT_TRUE(WriteFilesBelow(folder_.Program("out"), *files, &errors));
+  GeneratedTable table;
+  ASSERT_EQ(table.Load(folder_.Program("out"), scriptName), 0);
+  ASSERT_EQ(table.Count(), 4);
+  EXPECT_EQ(table.Picture(0)->Image().width, 8);
+  EXPECT_EQ(table.Picture(1), nullptr);  // the empty entry
+  EXPECT_EQ(table.Picture(3)->Image().width, 12);
+}
+
+TEST_F(ArtFolderTest, ReportsEveryFaultWithItsFile) {
+  Write("slots.txt", "broken.bmp opaque\nmissing.bmp opaque\nstray.bmp keyed\n");
+  Write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">\n<rect>\n</svg>");
+  Write("stray.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect x=\"1\" width=\"3\" "
+                     "height=\"4\" fill=\"#FF00FF\"/></svg>");
+  std::vector<std::string> errors;
+  EXPECT_FALSE(BuildArtFolder(folder_.programPath(), &errors));
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].find("broken.svg:3: "), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("missing.svg: cannot be read"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[2].find("stray.svg: pixel (1, 0) has the key colour"), std::string::npos) << errors[2];
+}
+
+}  // namespace

@@ -1,0 +1,433 @@
+#include "tools/gen_assets/card_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/cards/card_db.h"
+#include "engine/cards/card_files.h"
+#include "engine/cards/card_prop.h"
+#include "platform/os/codepage.h"
+#include "platform/os/files.h"
+#include "tools/compile_cards/card_source.h"
+#include "tools/gen_assets/generated_files.h"
+
+namespace {
+
+constexpr std::string_view kPartsFolder = "card/parts";
+
+// The art window's own units (every set scales it into its window).
+constexpr double kArtWidth = 148;
+constexpr double kArtHeight = 112;
+
+// Salts of the card's random streams.
+enum Salt : std::uint64_t { kSaltPalette = 1, kSaltSky, kSaltRidges, kSaltFigure, kSaltScatter, kSaltPick, kSaltSpin };
+
+std::string KindKey(int kind) {
+  switch (kind) {
+    case CARD_KIND_NORMAL: return "normal";
+    case CARD_KIND_EFFECT: return "effect";
+    case CARD_KIND_FUSION: return "fusion";
+    case CARD_KIND_RITUAL: return "ritual";
+    case CARD_KIND_SPELL: return "spell";
+    case CARD_KIND_TRAP: return "trap";
+    default: return "other";
+  }
+}
+
+std::string TypeKey(int type) {
+  if (type >= 0 && type < static_cast<int>(kTypeKeywords.size())) return std::string(kTypeKeywords[type]);
+  return "other";
+}
+
+std::string AttributeKey(int attribute) {
+  if (attribute == CARD_ATTR_SPELL) return "spell";
+  if (attribute == CARD_ATTR_TRAP) return "trap";
+  if (attribute >= 1 && attribute < static_cast<int>(kAttributeKeywords.size())) {
+    return std::string(kAttributeKeywords[attribute]);
+  }
+  return "other";
+}
+
+std::string SubtypeKey(int subtype) {
+  if (subtype >= 1 && subtype < static_cast<int>(kSubtypeKeywords.size())) return std::string(kSubtypeKeywords[subtype]);
+  return "normal";
+}
+
+std::string FourDigits(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d", value);
+  return text;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> cells;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t tab = line.find('\t', at);
+    cells.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+    if (tab == std::string::npos) break;
+    at = tab + 1;
+  }
+  return cells;
+}
+
+// A parts table: header, then rows of as many cells.
+std::optional<std::vector<PartRow>> ReadTable(const std::string& path, const std::string& prefix,
+                                              std::vector<std::string>* errors) {
+  const auto text = ReadSourceFile(path, errors);
+  if (!text) return std::nullopt;
+  std::vector<std::string> header;
+  std::vector<PartRow> rows;
+  bool ok = true;
+  for (const SourceLine& line : SourceLines(*text)) {
+    if (line.text.empty() || line.text[0] == '#') continue;
+    std::vector<std::string> cells = SplitTabs(std::string(line.text));
+    if (header.empty()) {
+      header = std::move(cells);
+      continue;
+    }
+    if (cells.size() != header.size()) {
+      errors->push_back(path + ":" + std::to_string(line.number) + ": " + std::to_string(cells.size()) +
+                        " cells, the header has " + std::to_string(header.size()));
+      ok = false;
+      continue;
+    }
+    PartRow row;
+    row.line = line.number;
+    row.key = cells[0];
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+      row.fields.Set(prefix + header[i], cells[i]);
+      row.columns[header[i]] = cells[i];
+    }
+    rows.push_back(std::move(row));
+  }
+  if (header.empty()) {
+    errors->push_back(path + ": no header line");
+    ok = false;
+  }
+  if (!ok) return std::nullopt;
+  return rows;
+}
+
+// Every .svg below the folder, by path relative to `root` with "/".
+bool CollectFragments(const std::string& root, const std::string& relative,
+                      std::map<std::string, std::string, std::less<>>* paths, std::vector<std::string>* errors) {
+  const std::string folder = relative.empty() ? root : JoinProgramPath(root, relative);
+  const auto entries = os::ListFolder(folder);
+  if (!entries) {
+    errors->push_back(folder + ": cannot be listed");
+    return false;
+  }
+  for (const os::FolderEntry& entry : *entries) {
+    const std::string name = relative.empty() ? entry.name : relative + "/" + entry.name;
+    if (entry.isFolder) {
+      if (!CollectFragments(root, name, paths, errors)) return false;
+    } else if (name.size() > 4 && name.substr(name.size() - 4) == ".svg") {
+      (*paths)[name] = JoinProgramPath(root, name);
+    }
+  }
+  return true;
+}
+
+const PartRow* FindRow(const std::vector<PartRow>& rows, const std::string& key) {
+  for (const PartRow& row : rows) {
+    if (row.key == key) return &row;
+  }
+  return nullptr;
+}
+
+int NumberColumn(const PartRow& row, const std::string& column, int fallback) {
+  const auto it = row.columns.find(column);
+  if (it == row.columns.end()) return fallback;
+  return std::atoi(it->second.c_str());
+}
+
+}  // namespace
+
+std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolder, std::vector<std::string>* errors) {
+  const auto host = os::ToHostPath(dataFolder);
+  if (!host) {
+    errors->push_back(dataFolder + ": no host path");
+    return std::nullopt;
+  }
+  card_set_data_folder(*host);
+  const bool loaded = card_db_load_language(LANG_ENGLISH);
+  const std::vector<std::string> problems = card_db_check_tables();
+  if (!loaded || !problems.empty()) {
+    errors->push_back(dataFolder + ": the card tables cannot be read (build compile_cards first)");
+    for (const std::string& problem : problems) errors->push_back("  " + problem);
+    return std::nullopt;
+  }
+  std::vector<CardFacts> cards;
+  cards.reserve(CARD_INDEX_COUNT - 1);
+  for (int index = 1; index < CARD_INDEX_COUNT; ++index) {
+    const auto i = static_cast<unsigned>(index);
+    CardFacts card;
+    card.index = index;
+    card.number = card_index_to_number(i);
+    card.name = os::DecodeToUtf8(os::CodePage::kWestern, card_get_name(i));
+    const int type = card_get_type(i);
+    card.typeKey = TypeKey(type);
+    card.typeName = os::DecodeToUtf8(os::CodePage::kWestern, card_get_type_name(type));
+    card.attributeKey = AttributeKey(card_get_attribute(i));
+    card.kindKey = KindKey(card_get_kind(i));
+    card.subtypeKey = SubtypeKey(card_get_subtype(i));
+    card.monster = card_is_monster(i) != 0;
+    card.level = card_get_level(i);
+    card.atk = card_get_atk(i);
+    card.def = card_get_def(i);
+    cards.push_back(std::move(card));
+  }
+  return cards;
+}
+
+ArtRandom::ArtRandom(int cardNumber, std::uint64_t salt)
+    : state_(static_cast<std::uint64_t>(cardNumber) * 0x9E3779B97F4A7C15ull ^ salt * 0xD1B54A32D192ED03ull) {
+  Next();
+}
+
+std::uint64_t ArtRandom::Next() {
+  // SplitMix64.
+  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+double ArtRandom::Uniform(double lo, double hi) {
+  return lo + (hi - lo) * static_cast<double>(Next() >> 11) / static_cast<double>(1ull << 53);
+}
+
+std::string RidgePath(ArtRandom& random, double width, double height, double baseY, double amplitude) {
+  // Points from beyond the left edge to beyond the right one, joined by a
+  // Catmull-Rom spline as cubic curves; the first and last only steer.
+  constexpr int kPoints = 7;
+  constexpr double kMargin = 10;
+  std::vector<std::pair<double, double>> p;
+  for (int i = -1; i <= kPoints; ++i) {
+    const double x = -kMargin + (width + 2 * kMargin) * i / (kPoints - 1) + random.Uniform(-4, 4);
+    p.emplace_back(x, baseY + random.Uniform(-amplitude, amplitude));
+  }
+  std::string d = "M" + SvgNumber(p[1].first) + " " + SvgNumber(height + 1) + "L" + SvgNumber(p[1].first) + " " +
+                  SvgNumber(p[1].second);
+  for (std::size_t i = 1; i + 2 < p.size(); ++i) {
+    const auto& [x0, y0] = p[i - 1];
+    const auto& [x1, y1] = p[i];
+    const auto& [x2, y2] = p[i + 1];
+    const auto& [x3, y3] = p[i + 2];
+    d += "C" + SvgNumber(x1 + (x2 - x0) / 6) + " " + SvgNumber(y1 + (y2 - y0) / 6) + " " +
+         SvgNumber(x2 - (x3 - x1) / 6) + " " + SvgNumber(y2 - (y3 - y1) / 6) + " " + SvgNumber(x2) + " " +
+         SvgNumber(y2);
+  }
+  d += "L" + SvgNumber(p[p.size() - 2].first) + " " + SvgNumber(height + 1) + "Z";
+  return d;
+}
+
+std::optional<CardArtKit> CardArtKit::Load(const std::string& artFolder, const std::string& setName,
+                                           std::vector<std::string>* errors) {
+  CardArtKit kit;
+  const std::size_t errorsBefore = errors->size();
+  const std::string parts = JoinProgramPath(artFolder, kPartsFolder);
+  std::map<std::string, std::string, std::less<>> paths;
+  if (!CollectFragments(parts, "", &paths, errors)) return std::nullopt;
+  for (const auto& [name, path] : paths) {
+    if (auto text = ReadSourceFile(path, errors)) kit.parts_[name] = {path, std::move(*text)};
+  }
+  const std::pair<const char*, const char*> tables[] = {
+      {"kinds", "kind."}, {"attributes", "attr."}, {"subtypes", "subtype."}};
+  for (const auto& [table, prefix] : tables) {
+    if (auto rows = ReadTable(JoinProgramPath(parts, std::string(table) + ".tsv"), prefix, errors)) {
+      kit.tables_[table] = std::move(*rows);
+    }
+  }
+  const std::string set = JoinProgramPath(artFolder, setName);
+  for (auto [target, file] : {std::pair{&kit.card_, "card.svg"}, std::pair{&kit.back_, "back.svg"}}) {
+    target->label = JoinProgramPath(set, file);
+    if (auto text = ReadSourceFile(target->label, errors)) target->text = std::move(*text);
+  }
+  // Every fragment a kind names must exist.
+  for (const PartRow& row : kit.tables_["kinds"]) {
+    for (const char* column : {"art", "level_row", "stats"}) {
+      const auto it = row.columns.find(column);
+      if (it == row.columns.end() || kit.FindFragment(it->second) == nullptr) {
+        errors->push_back(JoinProgramPath(parts, "kinds.tsv") + ":" + std::to_string(row.line) + ": column " + column +
+                          " names no fragment of parts/");
+      }
+    }
+  }
+  if (errors->size() != errorsBefore) return std::nullopt;
+  return kit;
+}
+
+const CardArtKit::Fragment* CardArtKit::FindFragment(const std::string& relative) const {
+  const auto it = parts_.find(relative);
+  return it == parts_.end() ? nullptr : &it->second;
+}
+
+const CardArtKit::Fragment* CardArtKit::Pick(const std::string& folder, std::uint64_t seed) const {
+  const std::string prefix = folder + "/";
+  std::vector<const Fragment*> found;
+  for (auto it = parts_.lower_bound(prefix); it != parts_.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+    if (it->first.find('/', prefix.size()) == std::string::npos) found.push_back(&it->second);
+  }
+  if (found.empty()) return nullptr;
+  return found[seed % found.size()];
+}
+
+std::optional<std::string> CardArtKit::Fill(const Fragment& fragment, const TemplateFields& fields,
+                                            std::string* error) const {
+  return FillTemplate(fragment.text, fields, fragment.label, error);
+}
+
+std::optional<std::string> CardArtKit::Repeat(const Fragment& fragment, int count, const TemplateFields& fields,
+                                              std::string* error) const {
+  std::string rest;
+  for (int i = count - 1; i >= 0; --i) {
+    TemplateFields own = fields;
+    own.SetNumber("i", i);
+    own.Set("rest", rest);
+    auto filled = Fill(fragment, own, error);
+    if (!filled) return std::nullopt;
+    rest = std::move(*filled);
+  }
+  return rest;
+}
+
+std::optional<std::string> CardArtKit::FillNamed(const std::string& relative, const TemplateFields& fields,
+                                                 std::string* error) const {
+  const Fragment* fragment = FindFragment(relative);
+  if (fragment == nullptr) {
+    *error = "no fragment parts/" + relative;
+    return std::nullopt;
+  }
+  return Fill(*fragment, fields, error);
+}
+
+std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std::string* error) const {
+  const std::string which = "card " + std::to_string(card.number) + " (index " + std::to_string(card.index) + ")";
+  const PartRow* kind = FindRow(tables_.at("kinds"), card.kindKey);
+  const PartRow* subtype = FindRow(tables_.at("subtypes"), card.subtypeKey);
+  std::vector<const PartRow*> palettes;
+  for (const PartRow& row : tables_.at("attributes")) {
+    if (row.key == card.attributeKey) palettes.push_back(&row);
+  }
+  if (kind == nullptr || subtype == nullptr || palettes.empty()) {
+    *error = which + ": no row for kind \"" + card.kindKey + "\", subtype \"" + card.subtypeKey + "\" or attribute \"" +
+             card.attributeKey + "\" in the parts tables";
+    return std::nullopt;
+  }
+  const PartRow* palette = palettes[ArtRandom(card.number, kSaltPalette).Next() % palettes.size()];
+
+  TemplateFields f;
+  f.Merge(kind->fields);
+  f.Merge(subtype->fields);
+  f.Merge(palette->fields);
+  f.SetText("name", card.name);
+  f.SetText("number", FourDigits(card.number));
+  f.SetNumber("index", card.index);
+  f.SetNumber("level", card.level);
+  f.SetNumber("atk", card.atk);
+  f.SetNumber("def", card.def);
+  const std::string& kindLabel = kind->columns.at("label");
+  std::string typeLine;
+  if (card.monster) {
+    typeLine = card.typeName + " / " + kindLabel;
+  } else {
+    typeLine = kindLabel;
+    if (card.subtypeKey != "normal") typeLine += " / " + subtype->columns.at("label");
+  }
+  f.SetText("type_line", typeLine);
+  f.SetText("subtype_suffix", !card.monster && card.subtypeKey != "normal" ? " / " + subtype->columns.at("label") : "");
+
+  // The art window's placements.
+  ArtRandom sky(card.number, kSaltSky);
+  f.SetNumber("art.sun_x", sky.Uniform(18, kArtWidth - 18));
+  f.SetNumber("art.sun_y", sky.Uniform(14, 40));
+  const double sunRadius = sky.Uniform(9, 16);
+  f.SetNumber("art.sun_r", sunRadius);
+  f.SetNumber("art.halo_r", sunRadius * 2.4);
+  f.SetNumber("art.spin", sky.Uniform(0, 360));
+  ArtRandom ridges(card.number, kSaltRidges);
+  f.Set("art.ridge_far", RidgePath(ridges, kArtWidth, kArtHeight, 66, 12));
+  f.Set("art.ridge_near", RidgePath(ridges, kArtWidth, kArtHeight, 92, 6));
+  ArtRandom figure(card.number, kSaltFigure);
+  const double scale = figure.Uniform(0.78, 0.98);
+  const double flip = figure.Next() & 1 ? -1.0 : 1.0;
+  f.SetNumber("art.fig_x", kArtWidth / 2 + figure.Uniform(-12, 12));
+  f.SetNumber("art.fig_y", figure.Uniform(104, 110));
+  f.SetNumber("art.fig_sx", flip * scale);
+  f.SetNumber("art.fig_sy", scale);
+  f.SetNumber("art.fig_scale", scale);
+
+  // Fragments: creature or icon, scatter, stars, pips, emblem.
+  const std::uint64_t pick = ArtRandom(card.number, kSaltPick).Next();
+  const std::string figureFolder =
+      card.monster ? "types/" + card.typeKey : "icons/" + card.kindKey + "/" + card.subtypeKey;
+  const Fragment* figureFragment = Pick(figureFolder, pick);
+  // A subtype without icons of its own shows its kind's plain ones.
+  if (figureFragment == nullptr && !card.monster) figureFragment = Pick("icons/" + card.kindKey + "/normal", pick);
+  if (figureFragment == nullptr) {
+    *error = which + ": no fragment in parts/" + figureFolder + "/";
+    return std::nullopt;
+  }
+  auto figureText = Fill(*figureFragment, f, error);
+  if (!figureText) return std::nullopt;
+  f.Set("art.figure", std::move(*figureText));
+
+  std::string scatter;
+  const int scatterCount = NumberColumn(*palette, "scatter_count", 0);
+  if (scatterCount > 0) {
+    const std::string& scatterName = palette->columns.at("scatter");
+    const Fragment* particle = FindFragment("scatter/" + scatterName + ".svg");
+    if (particle == nullptr) {
+      *error = which + ": no fragment parts/scatter/" + scatterName + ".svg";
+      return std::nullopt;
+    }
+    ArtRandom spots(card.number, kSaltScatter);
+    for (int i = 0; i < scatterCount; ++i) {
+      TemplateFields own = f;
+      own.SetNumber("x", spots.Uniform(2, kArtWidth - 2));
+      own.SetNumber("y", spots.Uniform(2, kArtHeight - 10));
+      own.SetNumber("s", spots.Uniform(0.5, 1.2));
+      own.SetNumber("o", spots.Uniform(0.35, 0.9));
+      own.SetNumber("r", spots.Uniform(0, 360));
+      auto one = Fill(*particle, own, error);
+      if (!one) return std::nullopt;
+      scatter += *one;
+    }
+  }
+  f.Set("art.scatter", scatter);
+
+  for (const auto& [field, fragment] : {std::pair{"stars", "star.svg"}, std::pair{"pips", "pip.svg"}}) {
+    const Fragment* repeated = FindFragment(fragment);
+    if (repeated == nullptr) {
+      *error = "no fragment parts/" + std::string(fragment);
+      return std::nullopt;
+    }
+    auto text = Repeat(*repeated, card.monster ? card.level : 0, f, error);
+    if (!text) return std::nullopt;
+    f.Set(field, std::move(*text));
+  }
+  auto emblem = FillNamed("emblems/" + card.attributeKey + ".svg", f, error);
+  if (!emblem) return std::nullopt;
+  f.Set("emblem", std::move(*emblem));
+
+  // The kind's own fragments, which use everything above.
+  for (const char* column : {"art", "level_row", "stats"}) {
+    auto text = FillNamed(kind->columns.at(column), f, error);
+    if (!text) return std::nullopt;
+    f.Set(column, std::move(*text));
+  }
+  return f;
+}
+
+std::optional<RgbaImage> CardArtKit::RenderCard(const CardFacts& card, std::string* error) const {
+  const auto fields = CardFields(card, error);
+  if (!fields) return std::nullopt;
+  return RenderTemplate(card_.text, *fields, card_.label, error);
+}
+
+std::optional<RgbaImage> CardArtKit::RenderBack(std::string* error) const {
+  return RenderTemplate(back_.text, TemplateFields{}, back_.label, error);
+}

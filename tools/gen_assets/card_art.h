@@ -1,0 +1,118 @@
+// Card pictures drawn from templates filled with each card's printed facts,
+// as the compiled card tables give them: frame colours by kind, the name
+// bar, the attribute emblem, level stars, an art window (sky and ground by
+// attribute, a creature by type or an arcane icon by spell or trap subtype,
+// placed by a seed from the card number), the ATK/DEF bar and the text panel.
+//
+// Sources, below the data sources' art/ folder:
+//   card/parts/      shared by both sizes:
+//     kinds.tsv        a row per kind (normal, effect, fusion, ritual, spell,
+//                      trap, other): fields {{kind.COLUMN}}; its columns art,
+//                      level_row and stats name the fragments of that kind
+//     attributes.tsv   rows per attribute (radiant ... gale, spell, trap):
+//                      fields {{attr.COLUMN}}; several rows of one attribute
+//                      are variants, one picked per card; scatter names a
+//                      fragment of scatter/, scatter_count how many
+//     subtypes.tsv     a row per subtype (normal, counter, field, equip,
+//                      continuous, quick, ritual): fields {{subtype.COLUMN}}
+//     types/TYPE/*.svg       creatures (one picked per card), drawn about
+//                            (0, 0) at their feet, 100 high
+//     icons/KIND/SUBTYPE/*.svg  the arcane icons of spells and traps, the same way
+//     emblems/ATTRIBUTE.svg, star.svg, pip.svg, scatter/*.svg, and the
+//     fragments the kinds name
+//   SET/card.svg, SET/back.svg   the templates of one set (card, mini)
+//
+// A table's first line names its columns, the first being the key; "#"
+// lines are comments. Every fragment is a template filled with the card's
+// fields; a fragment repeated n times (star, pip) gets {{i}} and {{rest}},
+// the repetitions after it, so that it places them itself.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/gen_assets/rgba_image.h"
+#include "tools/gen_assets/svg_template.h"
+
+// What a card picture shows of one card.
+struct CardFacts {
+  int index = 0;
+  int number = 0;
+  std::string name;           // UTF-8
+  std::string typeKey;        // "avian" ... or "spell", "trap"
+  std::string typeName;       // the game's word for the type
+  std::string attributeKey;   // "radiant" ... "gale", "spell", "trap"
+  std::string kindKey;        // "normal", "effect", "fusion", "ritual", "spell", "trap", "other"
+  std::string subtypeKey;     // "normal", "counter", "field", "equip", "continuous", "quick", "ritual"
+  bool monster = false;
+  int level = 0;
+  int atk = 0;
+  int def = 0;
+};
+
+// Cards 1 .. 1115 from the compiled tables below the data folder (program
+// path), in English. Nothing and messages when the tables cannot be read.
+std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolder, std::vector<std::string>* errors);
+
+// One table of the parts: rows in file order.
+struct PartRow {
+  int line = 0;
+  std::string key;
+  TemplateFields fields;
+  std::map<std::string, std::string, std::less<>> columns;
+};
+
+class CardArtKit {
+ public:
+  // The parts and the templates of the set ("card" or "mini") below the art
+  // folder (program path). Nothing and messages for any missing or bad part.
+  static std::optional<CardArtKit> Load(const std::string& artFolder, const std::string& setName,
+                                        std::vector<std::string>* errors);
+
+  std::optional<RgbaImage> RenderCard(const CardFacts& card, std::string* error) const;
+  std::optional<RgbaImage> RenderBack(std::string* error) const;
+  // Every field the card's templates see.
+  std::optional<TemplateFields> CardFields(const CardFacts& card, std::string* error) const;
+
+ private:
+  struct Fragment {
+    std::string label;  // its path, for messages
+    std::string text;
+  };
+
+  const Fragment* FindFragment(const std::string& relative) const;
+  std::optional<std::string> Fill(const Fragment& fragment, const TemplateFields& fields, std::string* error) const;
+  std::optional<std::string> Repeat(const Fragment& fragment, int count, const TemplateFields& fields,
+                                    std::string* error) const;
+  std::optional<std::string> FillNamed(const std::string& relative, const TemplateFields& fields,
+                                       std::string* error) const;
+  // One of the fragments of a folder (sorted by name), picked by the seed.
+  const Fragment* Pick(const std::string& folder, std::uint64_t seed) const;
+
+  std::map<std::string, Fragment, std::less<>> parts_;  // by path below parts/, "/" separated
+  std::map<std::string, std::vector<PartRow>, std::less<>> tables_;
+  Fragment card_;
+  Fragment back_;
+};
+
+// The deterministic numbers of one card's art: a small generator seeded from
+// the card number and a salt per use, so that a change to one use leaves the
+// others as they were. Never the duel's generator.
+class ArtRandom {
+ public:
+  ArtRandom(int cardNumber, std::uint64_t salt);
+  std::uint64_t Next();
+  // Uniform in [lo, hi).
+  double Uniform(double lo, double hi);
+
+ private:
+  std::uint64_t state_;
+};
+
+// A closed hill line across the art window for the seed: a smooth curve
+// through points at about baseY (within +-amplitude), filled down to the
+// bottom edge; an SVG path.
+std::string RidgePath(ArtRandom& random, double width, double height, double baseY, double amplitude);

@@ -1,0 +1,83 @@
+#include "tools/gen_assets/card_set.h"
+
+#include <cstdio>
+
+#include "engine/cards/card_prop.h"
+#include "tools/archive/archive_packer.h"
+#include "tools/gen_assets/picture_files.h"
+
+std::string CardPictureName(int index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "c%04d.bmp", index);
+  return name;
+}
+
+bool MakeCardSetFiles(const CardArtKit& kit, const std::vector<CardFacts>& cards, std::vector<std::string>* errors,
+                      const std::function<void(GeneratedFile)>& add) {
+  std::string error;
+  auto back = kit.RenderBack(&error);
+  if (!back) {
+    errors->push_back(error);
+    return false;
+  }
+  std::vector<ScriptEntry> script;
+  std::set<std::string> names;
+  auto picture = [&](int index, RgbaImage image) {
+    FlattenOpaque(image);
+    const std::string name = CardPictureName(index);
+    script.push_back({name, std::nullopt});
+    names.insert(name);
+    add({name, EncodeBmp24(image)});
+  };
+  const int width = back->width;
+  const int height = back->height;
+  picture(0, std::move(*back));
+  const std::size_t errorsBefore = errors->size();
+  for (const CardFacts& card : cards) {
+    auto image = kit.RenderCard(card, &error);
+    if (!image) {
+      errors->push_back(error);
+      continue;
+    }
+    if (image->width != width || image->height != height) {
+      errors->push_back("card " + std::to_string(card.number) + ": drawn at " + std::to_string(image->width) + "x" +
+                        std::to_string(image->height) + ", the back at " + std::to_string(width) + "x" +
+                        std::to_string(height));
+      continue;
+    }
+    picture(card.index, std::move(*image));
+  }
+  if (errors->size() != errorsBefore) return false;
+  GeneratedFile list{kCardListName, LayoutScriptBytes(script)};
+  for (const LintMessage& message : LintScriptInMemory(list.bytes, names)) {
+    errors->push_back(std::string(kCardListName) + ":" + std::to_string(message.line) + ": " + message.text);
+  }
+  if (errors->size() != errorsBefore) return false;
+  add(std::move(list));
+  return true;
+}
+
+bool BuildCardSet(const std::string& artFolder, const std::string& setName, const std::string& dataFolder,
+                  std::vector<std::string>* errors) {
+  const auto cards = ReadCardFacts(dataFolder, errors);
+  if (!cards) return false;
+  if (cards->size() + 1 != static_cast<std::size_t>(CARD_INDEX_COUNT)) {
+    errors->push_back("the card tables hold " + std::to_string(cards->size() + 1) + " entries, not " +
+                      std::to_string(CARD_INDEX_COUNT));
+    return false;
+  }
+  const auto kit = CardArtKit::Load(artFolder, setName, errors);
+  if (!kit) return false;
+  // Each member is packed as soon as it is made.
+  ArchiveBuilder archive;
+  std::string error;
+  bool added = true;
+  const bool made = MakeCardSetFiles(*kit, *cards, errors, [&](GeneratedFile file) {
+    added = added && archive.Add(std::move(file.path), file.bytes, &error);
+  });
+  PackSummary summary;
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (made && added) bytes = archive.Finish(&summary, &error);
+  if (!error.empty()) errors->push_back(setName + ".dat: " + error);
+  return bytes && WriteFile(JoinProgramPath(dataFolder, "Vask/" + setName + ".dat"), *bytes, errors);
+}

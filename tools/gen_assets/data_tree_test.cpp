@@ -1,0 +1,113 @@
+// The built data tree: the card picture sets and the check screen as the
+// game's loaders find them, and the generator's determinism.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <set>
+
+#include "engine/cards/card_prop.h"
+#include "platform/files/file_stream.h"
+#include "tools/gen_assets/card_set.h"
+#include "tools/gen_assets/generated_pictures.h"
+#include "tools/gen_assets/picture_files.h"
+#include "tools/tool_paths.h"
+
+namespace {
+
+std::string DataFolder() {
+  const char* data = std::getenv("ZANTRI_DATA_DIR");
+  return ProgramPathOfArgument(data != nullptr ? data : "data").value_or("");
+}
+
+std::string ArtFolder() { return ProgramPathOfArgument(ZANTRI_ART_SOURCES).value_or(""); }
+
+std::uint64_t Hash(const std::vector<std::uint32_t>& pixels) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const std::uint32_t p : pixels) h = (h ^ p) * 1099511628211ull;
+  return h;
+}
+
+struct CardSetCase {
+  const char* name;
+  const char* script;
+  int width;
+  int height;
+};
+
+class CardSets : public ::testing::TestWithParam<CardSetCase> {};
+
+TEST_P(CardSets, HoldEveryCardIndexAsDistinctPicturesOfTheBacksSize) {
+  const CardSetCase& set = GetParam();
+  GeneratedTable table;
+  ASSERT_EQ(table.Load(DataFolder(), set.script), 0) << set.script << " below " << DataFolder();
+  ASSERT_EQ(table.Count(), CARD_INDEX_COUNT);
+  std::set<std::uint64_t> hashes;
+  for (int index = 0; index < CARD_INDEX_COUNT; ++index) {
+    EXPECT_EQ(table.Name(index), CardPictureName(index));
+    const DecodedPicture* picture = table.Picture(index);
+    ASSERT_NE(picture, nullptr) << "entry " << index;
+    ASSERT_EQ(picture->Image().width, set.width) << "entry " << index;
+    ASSERT_EQ(picture->Image().height, set.height) << "entry " << index;
+    hashes.insert(Hash(picture->Image().pixels));
+  }
+  EXPECT_EQ(hashes.size(), static_cast<std::size_t>(CARD_INDEX_COUNT));
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedTree, CardSets,
+                         ::testing::Values(CardSetCase{"large", "Vask/card/list_card.txt", 180, 262},
+                                           CardSetCase{"small", "Vask/mini/list_card.txt", 52, 76}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GeneratedTree, CardPicturesComeFromTheArchivesNotFromFolders) {
+  CFileStream stream;
+  const std::string member = DataFolder() + "\\Vask\\card\\c1115.bmp";
+  ASSERT_EQ(stream.OpenAndLoad(member), kStreamOk);
+  EXPECT_EQ(stream.GetSize(), kBmpHeaderSize + 180u * 3 * 262);
+  EXPECT_FALSE(os::FolderExists(DataFolder() + "\\Vask\\card"));
+  EXPECT_TRUE(os::FileExists(DataFolder() + "\\Vask\\card.dat"));
+  EXPECT_TRUE(os::FileExists(DataFolder() + "\\Vask\\mini.dat"));
+}
+
+TEST(GeneratedTree, CheckScreenHasBackdropKeyedEmblemAndGlow) {
+  GeneratedTable table;
+  ASSERT_EQ(table.Load(DataFolder(), "Vask/y/check/check.txt"), 0);
+  ASSERT_EQ(table.Count(), 3);
+  const DecodedPicture* backdrop = table.Picture(0);
+  const DecodedPicture* emblem = table.Picture(1);
+  const DecodedPicture* glow = table.Picture(2);
+  ASSERT_TRUE(backdrop && emblem && glow);
+  EXPECT_EQ(backdrop->Image().width, 800);
+  EXPECT_EQ(backdrop->Image().height, 600);
+  EXPECT_EQ(emblem->TopLeftRgb(), kDefaultKeyRgb);
+  std::set<std::uint32_t> alphas;
+  for (const std::uint32_t p : glow->Image().pixels) alphas.insert(AlphaOf(p));
+  EXPECT_TRUE(alphas.contains(0));
+  EXPECT_GT(alphas.size(), 64u);  // a soft glow, not a cut-out
+}
+
+TEST(CardSetFiles, SameSourcesGiveTheSameBytes) {
+  std::vector<std::string> errors;
+  const auto cards = ReadCardFacts(DataFolder(), &errors);
+  ASSERT_TRUE(cards) << errors.front();
+  // A spread of cards over every kind of frame.
+  std::vector<CardFacts> sample;
+  for (std::size_t i = 0; i < cards->size(); i += 97) sample.push_back((*cards)[i]);
+  for (const char* setName : {"card", "mini"}) {
+    const auto kit = CardArtKit::Load(ArtFolder(), setName, &errors);
+    ASSERT_TRUE(kit) << errors.front();
+    std::vector<GeneratedFile> first;
+    std::vector<GeneratedFile> second;
+    ASSERT_TRUE(MakeCardSetFiles(*kit, sample, &errors, [&](GeneratedFile file) { first.push_back(std::move(file)); }))
+        << errors.front();
+    ASSERT_TRUE(MakeCardSetFiles(*kit, sample, &errors, [&](GeneratedFile file) { second.push_back(std::move(file)); }));
+    ASSERT_EQ(first.size(), sample.size() + 2);  // the back and the list
+    ASSERT_EQ(second.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      EXPECT_EQ(first[i].path, second[i].path);
+      EXPECT_TRUE(first[i].bytes == second[i].bytes) << setName << " " << first[i].path;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// gen_assets GROUP SOURCE_ROOT OUT_DATA_FOLDER
+//   builds one group of the game's data from the authored sources (data/)
+//   into the data tree; the groups are listed by running it without
+//   arguments.
+// gen_assets --sheet OUT.png DATA_FOLDER
+//   writes the contact sheet of a built data tree.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/gen_assets/contact_sheet.h"
+#include "tools/gen_assets/groups.h"
+#include "tools/tool_paths.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: gen_assets GROUP SOURCE_ROOT OUT_DATA_FOLDER\n"
+               "       gen_assets --sheet OUT.png DATA_FOLDER\n"
+               "groups:\n");
+  for (const GroupKind& kind : GroupKinds()) {
+    std::fprintf(stderr, "  %.*s...  %.*s\n", static_cast<int>(kind.prefix.size()), kind.prefix.data(),
+                 static_cast<int>(kind.describes.size()), kind.describes.data());
+  }
+  return 2;
+}
+
+int Report(const char* what, bool ok, const std::vector<std::string>& errors) {
+  for (const std::string& error : errors) std::fprintf(stderr, "gen_assets: %s\n", error.c_str());
+  if (!ok) {
+    std::fprintf(stderr, "gen_assets: %s failed\n", what);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--sheet") {
+    const auto data = ProgramPathOfArgument(argv[3]);
+    if (!data) return Usage();
+    std::vector<std::string> errors;
+    const bool ok = WriteContactSheet(*data, argv[2], &errors);
+    if (ok) std::printf("gen_assets: contact sheet %s\n", argv[2]);
+    return Report("the contact sheet", ok, errors);
+  }
+  if (argc != 4 || argv[1][0] == '-') return Usage();
+  const auto source = ProgramPathOfArgument(argv[2]);
+  const auto data = ProgramPathOfArgument(argv[3]);
+  if (!source || !data) return Usage();
+  std::vector<std::string> errors;
+  const bool ok = BuildGroup(argv[1], {*source, *data}, &errors);
+  return Report(argv[1], ok, errors);
+}

@@ -1,0 +1,199 @@
+#include "tools/gen_assets/svg_template.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "tools/gen_assets/svg_render.h"
+
+namespace {
+
+constexpr std::string_view kOpen = "{{";
+constexpr std::string_view kClose = "}}";
+constexpr std::string_view kFit = "fit:";
+
+int LineAt(std::string_view text, std::size_t offset) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+std::string Located(std::string_view label, std::string_view text, std::size_t offset, const std::string& what) {
+  return std::string(label) + ":" + std::to_string(LineAt(text, offset)) + ": " + what;
+}
+
+bool IsFieldName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+  });
+}
+
+struct FitSlot {
+  std::string slot;  // "fit:ID:WIDTH"
+  std::string id;
+  double width = 0;
+};
+
+// "fit:ID:WIDTH" -> the slot; nothing when malformed.
+std::optional<FitSlot> ParseFit(std::string_view slot) {
+  slot.remove_prefix(kFit.size());
+  const std::size_t colon = slot.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  FitSlot fit{"fit:" + std::string(slot), std::string(slot.substr(0, colon)), 0};
+  const std::string_view width = slot.substr(colon + 1);
+  const auto [end, ec] = std::from_chars(width.data(), width.data() + width.size(), fit.width);
+  if (ec != std::errc() || end != width.data() + width.size() || fit.width <= 0) return std::nullopt;
+  return fit;
+}
+
+// Walks the slots of a template: for each, `visit` (offset, slot text) gives
+// the replacement or nothing (with the error set).
+template <class Visit>
+std::optional<std::string> Substitute(std::string_view text, std::string_view label, std::string* error,
+                                      Visit&& visit) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t open = text.find(kOpen, at);
+    if (open == std::string_view::npos) break;
+    const std::size_t close = text.find(kClose, open + kOpen.size());
+    const std::size_t lineEnd = text.find('\n', open);
+    if (close == std::string_view::npos || (lineEnd != std::string_view::npos && close > lineEnd)) {
+      *error = Located(label, text, open, "\"{{\" without \"}}\" on its line");
+      return std::nullopt;
+    }
+    out.append(text.substr(at, open - at));
+    const std::string_view slot = text.substr(open + kOpen.size(), close - open - kOpen.size());
+    std::optional<std::string> value = visit(open, slot);
+    if (!value) return std::nullopt;
+    std::replace(value->begin(), value->end(), '\n', ' ');
+    std::replace(value->begin(), value->end(), '\r', ' ');
+    out += *value;
+    at = close + kClose.size();
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
+std::optional<std::vector<FitSlot>> FitSlots(std::string_view text, std::string_view label, std::string* error) {
+  std::vector<FitSlot> slots;
+  const auto filled = Substitute(text, label, error, [&](std::size_t offset, std::string_view slot) -> std::optional<std::string> {
+    if (slot.substr(0, kFit.size()) != kFit) return std::string();
+    const auto fit = ParseFit(slot);
+    if (!fit) {
+      *error = Located(label, text, offset, "malformed {{" + std::string(slot) + "}}: use {{fit:ID:WIDTH}}");
+      return std::nullopt;
+    }
+    slots.push_back(*fit);
+    return std::string();
+  });
+  if (!filled) return std::nullopt;
+  return slots;
+}
+
+// The element with the id alone in a document of its own, so that measuring
+// it does not lay out the whole picture; the whole document when the element
+// cannot be cut out (its tag ends after a nested one of the same name).
+std::string MeasuringDocument(const std::string& filled, const std::string& id) {
+  const std::size_t at = filled.find("id=\"" + id + "\"");
+  const std::size_t open = at == std::string::npos ? std::string::npos : filled.rfind('<', at);
+  if (open == std::string::npos) return filled;
+  const std::size_t nameEnd = filled.find_first_of(" \t\r\n/>", open + 1);
+  const std::size_t tagEnd = filled.find('>', at);
+  if (nameEnd == std::string::npos || tagEnd == std::string::npos) return filled;
+  std::size_t end = tagEnd + 1;
+  if (filled[tagEnd - 1] != '/') {
+    const std::string close = "</" + filled.substr(open + 1, nameEnd - open - 1) + ">";
+    const std::size_t closeAt = filled.find(close, tagEnd);
+    const std::size_t nested = filled.find(filled.substr(open, nameEnd - open), tagEnd);
+    if (closeAt == std::string::npos || (nested != std::string::npos && nested < closeAt)) return filled;
+    end = closeAt + close.size();
+  }
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4096\" height=\"1024\">" +
+         filled.substr(open, end - open) + "</svg>";
+}
+
+}  // namespace
+
+void TemplateFields::SetText(std::string name, std::string_view text) { Set(std::move(name), XmlEscape(text)); }
+
+void TemplateFields::SetNumber(std::string name, double value) { Set(std::move(name), SvgNumber(value)); }
+
+const std::string* TemplateFields::Find(std::string_view name) const {
+  const auto it = values_.find(name);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+void TemplateFields::Merge(const TemplateFields& other) {
+  for (const auto& [name, value] : other.values_) values_[name] = value;
+}
+
+std::string XmlEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string SvgNumber(double value) {
+  if (!std::isfinite(value)) return "0";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.3f", value);
+  std::string text = buffer;
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+std::optional<std::string> FillTemplate(std::string_view text, const TemplateFields& fields, std::string_view label,
+                                        std::string* error, const FitScales& fits) {
+  return Substitute(text, label, error, [&](std::size_t offset, std::string_view slot) -> std::optional<std::string> {
+    if (slot.substr(0, kFit.size()) == kFit) {
+      const auto scale = fits.find(slot);
+      return scale == fits.end() ? std::string("1") : scale->second;
+    }
+    if (!IsFieldName(slot)) {
+      *error = Located(label, text, offset, "malformed slot {{" + std::string(slot) + "}}");
+      return std::nullopt;
+    }
+    const std::string* value = fields.Find(slot);
+    if (value == nullptr) {
+      *error = Located(label, text, offset, "unknown field {{" + std::string(slot) + "}}");
+      return std::nullopt;
+    }
+    return *value;
+  });
+}
+
+std::optional<RgbaImage> RenderTemplate(std::string_view text, const TemplateFields& fields, std::string_view label,
+                                        std::string* error) {
+  const auto fits = FitSlots(text, label, error);
+  if (!fits) return std::nullopt;
+  std::optional<std::string> filled = FillTemplate(text, fields, label, error);
+  if (!filled) return std::nullopt;
+  if (!fits->empty()) {
+    // Measured at scale 1, then filled again with the scale of each slot
+    // whose element is too wide (rounded down, so that it surely fits).
+    FitScales scales;
+    for (const FitSlot& fit : *fits) {
+      const auto width = MeasureInkWidth(MeasuringDocument(*filled, fit.id), fit.id, label, error);
+      if (!width) return std::nullopt;
+      if (*width > fit.width) scales[fit.slot] = SvgNumber(std::floor(fit.width / *width * 1000) / 1000);
+    }
+    if (!scales.empty()) {
+      filled = FillTemplate(text, fields, label, error, scales);
+      if (!filled) return std::nullopt;
+    }
+  }
+  return RenderSvg(*filled, label, error);
+}
