@@ -61,8 +61,9 @@ u16 chain_response_candidate(Duel& duel, ChainLink& below, int player, int locat
   }
 }
 
-int chain_ask_response(Duel& duel, int player, const ChainLink& below) {
-  (void)player;
+// The responding human is the local player, whom the question and the menu
+// are for.
+int chain_ask_response(Duel& duel, int /*player*/, const ChainLink& below) {
   switch (action_step(duel)) {
     case kAsk:
       ask_whether_to_respond(duel, below);
