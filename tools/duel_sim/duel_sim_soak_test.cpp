@@ -1,5 +1,5 @@
 // The soak: many seeds of whole duels, each with its replay checked event
-// by event.
+// by event, between two random-legal sides and with a human at the pointer.
 #include <gtest/gtest.h>
 
 #include "tools/duel_sim/duel_sim.h"
@@ -7,14 +7,13 @@
 namespace duel_sim {
 namespace {
 
-constexpr std::uint32_t kSeeds = 1000;
-
-TEST(DuelSimSoak, EverySeedEndsKeepsTheInvariantsAndReplaysToTheSameBoards) {
+void soak(bool pointer0, std::uint32_t seeds) {
   ASSERT_TRUE(load_cards());
   SimOptions options;
   options.decks[0] = options.decks[1] = test_deck(cards());
   options.keep_digests = true;
-  for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
+  options.pointer0 = pointer0;
+  for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
     options.seed = seed;
     const DuelReport report = run_duel(options);
     ASSERT_EQ(report.failure, "") << "seed " << seed << ", event " << report.failed_event;
@@ -22,6 +21,11 @@ TEST(DuelSimSoak, EverySeedEndsKeepsTheInvariantsAndReplaysToTheSameBoards) {
     ASSERT_EQ(check_replay(options, report, at), "") << "seed " << seed << ", event " << at;
   }
 }
+
+TEST(DuelSimSoak, EverySeedEndsKeepsTheInvariantsAndReplaysToTheSameBoards) { soak(false, 1000); }
+
+// Player 0 played as a human through the pointer alone.
+TEST(DuelSimSoak, EveryPointerDuelEndsKeepsTheInvariantsAndReplaysToTheSameBoards) { soak(true, 100); }
 
 }  // namespace
 }  // namespace duel_sim

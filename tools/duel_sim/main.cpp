@@ -1,6 +1,7 @@
-// duel_sim: runs whole duels headless, both sides random-legal from a seed.
+// duel_sim: runs whole duels headless, both sides random-legal from a seed,
+// or with --pointer0 player 0 played as a human through the pointer.
 //
-//   duel_sim [--seed S] [--count N] [--replay] [--deck0 FILE.vdc] [--deck1 FILE.vdc]
+//   duel_sim [--seed S] [--count N] [--replay] [--pointer0] [--deck0 FILE.vdc] [--deck1 FILE.vdc]
 //            [--max-ticks T] [--data FOLDER]
 //
 // One line per duel: seed, result, reason, turns, events, board digest.
@@ -41,7 +42,7 @@ bool read_deck(const char* path, engine::DeckSlot& deck) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: duel_sim [--seed S] [--count N] [--replay] [--deck0 FILE.vdc] [--deck1 FILE.vdc]\n"
+               "usage: duel_sim [--seed S] [--count N] [--replay] [--pointer0] [--deck0 FILE.vdc] [--deck1 FILE.vdc]\n"
                "                [--max-ticks T] [--data FOLDER]\n");
   return 2;
 }
@@ -57,12 +58,15 @@ bool parse_number(const char* text, unsigned long long& out) {
 int main(int argc, char** argv) {
   unsigned long long seed = 1, count = 1, max_ticks = 200000;
   bool replay = false;
+  bool pointer0 = false;
   const char* deck_paths[2] = {nullptr, nullptr};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--replay") {
       replay = true;
+    } else if (arg == "--pointer0") {
+      pointer0 = true;
     } else if (arg == "--seed" && has_value) {
       if (!parse_number(argv[++i], seed) || seed > 0xFFFFFFFFull) return usage();
     } else if (arg == "--count" && has_value) {
@@ -85,6 +89,7 @@ int main(int argc, char** argv) {
   duel_sim::SimOptions options;
   options.max_ticks = static_cast<int>(max_ticks);
   options.keep_digests = replay;
+  options.pointer0 = pointer0;
   for (int side = 0; side < 2; ++side) {
     if (!deck_paths[side]) {
       options.decks[side] = duel_sim::test_deck(duel_sim::cards());
