@@ -681,8 +681,8 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
 TEST(ConditionFamilies, AnswersToAChainLink) {
   const auto set_trap = [](Scene& s) { s.self(5, Pos::Attack, Face::Down); };
   expect_cases({
-      {689, "a trap of his aimed at", [&](Scene& s) { set_trap(s); s.board.spell(0, 6, 1303, Face::Down); s.answering(83, 1, 5).below_targets(0, 6); }, 1},
-      {689, "a spell of his aimed at", [&](Scene& s) { set_trap(s); s.board.spell(0, 6, 1027, Face::Down); s.answering(83, 1, 5).below_targets(0, 6); }, 0},
+      {689, "a trap of his aimed at", [&](Scene& s) { set_trap(s); s.board.spell(0, 6, 1303, Face::Down); s.answering(83, 1, 0, SOURCE_ON_FIELD).below_targets(0, 6); }, 1},
+      {689, "a spell of his aimed at", [&](Scene& s) { set_trap(s); s.board.spell(0, 6, 1027, Face::Down); s.answering(83, 1, 0, SOURCE_ON_FIELD).below_targets(0, 6); }, 0},
       {689, "a trap in his zones against card 671", [&](Scene& s) { set_trap(s); s.board.spell(0, 7, 1303, Face::Down); s.answering(671, 1, 5); }, 1},
       {689, "only itself against card 671", [&](Scene& s) { set_trap(s); s.answering(671, 1, 5); }, 0},
       {689, "no link", [&](Scene& s) { set_trap(s); }, 0},
