@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "platform/app/application.h"
 #include "platform/os/codepage.h"
@@ -37,7 +39,7 @@ std::uint32_t AcceptedDeadKeys(int language) {
   }
 }
 
-std::uint32_t DeadKeyBit(std::uint8_t c, bool shift) {
+std::uint32_t DeadKeyBit(char32_t c, bool shift) {
   switch (c) {
     case 94: return kDeadCircumflex;
     case 96: return kDeadGrave;
@@ -74,7 +76,7 @@ constexpr AltGrRow kAltGrRows[] = {
     {os::kLayoutItalian, 'o', 39, 0xF2, 0}, {os::kLayoutItalian, 'u', 43, 0xF9, 0},
 };
 
-bool IsAsciiLetter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Every byte from 192 up, by its offset from 192; 0 keeps the byte.
 constexpr char kFolded[] =
@@ -90,11 +92,31 @@ CKeyTextInput::~CKeyTextInput() { RemoveWindowListener(this); }
 
 std::int32_t CKeyTextInput::OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
                                             std::int64_t /*lParam*/) {
-  if (message != os::kMsgKeyDown) return 0;
-  storedMessage_ = message;
-  storedKey_ = static_cast<std::uint32_t>(wParam & 0xFF);
-  if (window) window->KeyboardState(keyState_);
-  else std::memset(keyState_, 0, sizeof keyState_);
+  switch (message) {
+    case os::kMsgKeyDown:
+      storedMessage_ = message;
+      storedKey_ = static_cast<std::uint32_t>(wParam & 0xFF);
+      if (window) window->KeyboardState(keyState_);
+      else std::memset(keyState_, 0, sizeof keyState_);
+      typedCount_ = 0;
+      takesText_ = true;
+      break;
+    case os::kMsgSysKeyDown:
+      takesText_ = false;  // what Alt with a key types is no text
+      break;
+    case os::kMsgChar:
+      if (!takesText_) break;
+      // Text the host's input method gives a frame after its key is still
+      // that key's.
+      if (storedMessage_ != os::kMsgKeyDown) {
+        storedMessage_ = os::kMsgKeyDown;
+        typedCount_ = 0;
+      }
+      if (typedCount_ < std::size(typed_)) typed_[typedCount_++] = static_cast<char32_t>(wParam);
+      break;
+    default:
+      break;
+  }
   return 0;
 }
 
@@ -127,15 +149,30 @@ void CKeyTextInput::Update() {
   lastKey_ = storedKey_;
   storedMessage_ = 0;
 
+  // The key's character is what the host typed for it, with the player's
+  // own layout, Shift, Caps Lock and AltGr; keys that type nothing (Enter,
+  // the cursor keys, Ctrl with a letter, a dead key the host composes into
+  // the next letter) give none.
+  const std::size_t typed = std::exchange(typedCount_, 0);
+  std::u32string out(typed_, typed);
+  if (typed != 1) {
+    if (typed == 0) return;
+    Finish(out);  // the host composed more than one character itself
+    return;
+  }
   const int language = os::KeyboardLayoutLanguage();
   const auto key = static_cast<std::uint8_t>(storedKey_);
   const bool shiftHeld = (keyState_[os::kVkShift] & 0x80) != 0;
-  std::uint8_t c = os::TranslateKey(key, keyState_, language);
-  if (const std::uint8_t replacement = ComposeAltGr(c, key, language, shiftHeld)) c = replacement;
+  char32_t c = out[0];
+  if (c <= 0xFF) {
+    if (const std::uint8_t replacement = ComposeAltGr(static_cast<std::uint8_t>(c), key, language, shiftHeld)) {
+      c = replacement;
+    }
+  }
   if (c < 32) return;
 
   const std::uint32_t dead = DeadKeyBit(c, shiftHeld) & AcceptedDeadKeys(language);
-  std::u32string out(1, c);
+  out.assign(1, c);
   if (dead != 0) {
     if (pending_ != dead) {
       pending_ = dead;  // an older dead key is dropped without output
@@ -151,6 +188,10 @@ void CKeyTextInput::Update() {
       out = {row.spacing, c};
     }
   }
+  Finish(out);
+}
+
+void CKeyTextInput::Finish(const std::u32string& out) {
   const std::string encoded = os::EncodeFromUtf32(os::SystemCodePage(), out);
   const std::size_t length = std::min<std::size_t>(encoded.size(), sizeof text_ - 1);
   std::memcpy(text_, encoded.data(), length);

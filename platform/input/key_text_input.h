@@ -1,6 +1,12 @@
 // Keyboard text entry: the last key pressed in a frame becomes text, with the
 // dead keys and keyboard-specific letters of German, Spanish, French and
 // Italian keyboards; and the accent folding of name searches.
+//
+// A key's character is the text the host typed for it (kMsgChar after its
+// key-down): the host applies the player's layout, Shift, Caps Lock and AltGr,
+// and composes its own dead keys, so a dead key types nothing and the next
+// key the accented letter. A spacing accent the host types is still held as a
+// dead key on the layouts that have one, as the accent key's character is.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +34,9 @@ class CKeyTextInput : public CWindowListener {
   CKeyTextInput(const CKeyTextInput&) = delete;
   CKeyTextInput& operator=(const CKeyTextInput&) = delete;
 
-  // Keeps the last key-down message and the keyboard state at that moment.
-  // Never consumes a message.
+  // Keeps the last key-down message, the keyboard state at that moment and
+  // the text the host typed for it (up to two characters; none after a
+  // system key). Never consumes a message.
   std::int32_t OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
                                std::int64_t lParam) override;
   // Once per frame: turns the kept key into text.
@@ -50,9 +57,15 @@ class CKeyTextInput : public CWindowListener {
   bool shift() const { return shift_ != 0; }
 
  private:
+  // Text is ready: `out` in the system code page, and no dead key pending.
+  void Finish(const std::u32string& out);
+
   std::uint32_t storedMessage_ = 0;
   std::uint32_t storedKey_ = 0;
   std::uint8_t keyState_[256] = {};
+  char32_t typed_[2] = {};
+  std::size_t typedCount_ = 0;
+  bool takesText_ = false;  // the last key-down was a plain one
   char text_[4] = {};
   std::uint32_t pending_ = 0;
   std::uint32_t state_ = kKeyTextNone;

@@ -1,16 +1,19 @@
 #include "platform/input/key_text_input.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/input/input_test_fixture.h"
+#include "platform/os/fake/host_key_events.h"
 #include "platform/os/input_devices.h"
 #include "platform/os/keys.h"
 
 namespace {
 
 struct Stroke {
-  std::uint8_t key;  // virtual-key code: the key's place on an English keyboard
+  std::uint8_t key;     // virtual-key code: the key's place on an English keyboard
+  std::u32string text;  // what the host typed for it (the player's layout)
   bool shift = false;
   bool altGr = false;
 };
@@ -22,8 +25,12 @@ class KeyTextTest : public InputTest {
     host_->SetKeyDown(os::kVkShift, stroke.shift);
     host_->SetKeyDown(os::kVkRMenu, stroke.altGr);
     Send(os::kMsgKeyDown, stroke.key, 0);
+    for (char32_t c : stroke.text) Send(os::kMsgChar, c, 1);
     host_->SetKeyDown(os::kVkShift, false);
     host_->SetKeyDown(os::kVkRMenu, false);
+    return Frame();
+  }
+  std::string Frame() {
     text().Update();
     return text().state() == kKeyTextReady ? std::string(text().text()) : std::string();
   }
@@ -47,39 +54,42 @@ struct Case {
   std::uint32_t pending;   // after the last stroke
 };
 
+// The spacing accents as a host that leaves dead keys to the program types them.
+constexpr char32_t kAcute = 0xB4, kDiaeresis = 0xA8;
+
 TEST_F(KeyTextTest, DeadKeysPerLayout) {
-  const Stroke frCircumflex{os::kVkOem4};
-  const Stroke frGrave{'7', false, true};
-  // On the French layout the key at the English Q types a.
-  const Stroke deAcute{os::kVkOemPlus};
-  const Stroke deGrave{os::kVkOemPlus, true};
-  const Stroke deCircumflex{os::kVkOem3};
-  const Stroke esAcute{os::kVkOem7};
-  const Stroke esDiaeresis{os::kVkOem7, true};
-  const Stroke esTilde{'4', false, true};
+  const Stroke frCircumflex{os::kVkOem4, U"^"};
+  const Stroke frGrave{'7', U"`", false, true};
+  const Stroke deAcute{os::kVkOemPlus, {kAcute}};
+  const Stroke deGrave{os::kVkOemPlus, U"`", true};
+  const Stroke deCircumflex{os::kVkOem3, U"^"};
+  const Stroke esAcute{os::kVkOem7, {kAcute}};
+  const Stroke esDiaeresis{os::kVkOem7, {kDiaeresis}, true};
+  const Stroke esTilde{'4', U"~", false, true};
   const Case cases[] = {
-      {"french circumflex e", os::kLayoutFrench, {frCircumflex, {'E'}}, "\xEA", 0},
-      {"french circumflex b", os::kLayoutFrench, {frCircumflex, {'B'}}, "^b", 0},
+      {"french circumflex e", os::kLayoutFrench, {frCircumflex, {'E', U"e"}}, "\xEA", 0},
+      {"french circumflex b", os::kLayoutFrench, {frCircumflex, {'B', U"b"}}, "^b", 0},
       {"french circumflex twice", os::kLayoutFrench, {frCircumflex, frCircumflex}, "^^", 0},
       {"french circumflex then grave", os::kLayoutFrench, {frCircumflex, frGrave}, "", kDeadGrave},
-      {"french grave after a dropped circumflex", os::kLayoutFrench, {frCircumflex, frGrave, {'Q'}}, "\xE0", 0},
-      {"french diaeresis", os::kLayoutFrench, {{os::kVkOem4, true}, {'I'}}, "\xEF", 0},
-      {"french tilde", os::kLayoutFrench, {{'2', false, true}, {'O', true}}, "\xD5", 0},
-      {"french e acute key", os::kLayoutFrench, {{'2'}}, "\xE9", 0},
-      {"german acute", os::kLayoutGerman, {deAcute, {'E'}}, "\xE9", 0},
-      {"german grave", os::kLayoutGerman, {deGrave, {'U', true}}, "\xD9", 0},
-      {"german circumflex", os::kLayoutGerman, {deCircumflex, {'O'}}, "\xF4", 0},
-      {"german sharp s", os::kLayoutGerman, {{os::kVkOemMinus}}, "\xDF", 0},
-      {"german z and y swap", os::kLayoutGerman, {{'Y'}}, "z", 0},
-      {"spanish acute y", os::kLayoutSpanish, {esAcute, {'Y'}}, "\xFD", 0},
-      {"spanish diaeresis", os::kLayoutSpanish, {esDiaeresis, {'U'}}, "\xFC", 0},
-      {"spanish tilde", os::kLayoutSpanish, {esTilde, {'N'}}, "\xF1", 0},
-      {"spanish tilde on a letter without one", os::kLayoutSpanish, {esTilde, {'E'}}, "~e", 0},
-      {"spanish digit after acute", os::kLayoutSpanish, {esAcute, {'1'}}, "\xB4" "1", 0},
-      {"italian has no dead keys", os::kLayoutItalian, {{os::kVkOemPlus, true}}, "^", 0},
-      {"italian e grave", os::kLayoutItalian, {{os::kVkOem4}}, "\xE8", 0},
-      {"english has no dead keys", os::kLayoutEnglish, {{os::kVkOem3}, {'E'}}, "e", 0},
-      {"english shifted letter", os::kLayoutEnglish, {{'Q', true}}, "Q", 0},
+      {"french grave after a dropped circumflex", os::kLayoutFrench, {frCircumflex, frGrave, {'Q', U"a"}}, "\xE0", 0},
+      {"french diaeresis", os::kLayoutFrench, {{os::kVkOem4, {kDiaeresis}, true}, {'I', U"i"}}, "\xEF", 0},
+      {"french tilde", os::kLayoutFrench, {{'2', U"~", false, true}, {'O', U"O", true}}, "\xD5", 0},
+      {"french e acute key", os::kLayoutFrench, {{'2', U"\u00E9"}}, "\xE9", 0},
+      {"a dead key the host composed", os::kLayoutFrench, {{os::kVkOem4, U""}, {'E', U"\u00EA"}}, "\xEA", 0},
+      {"german acute", os::kLayoutGerman, {deAcute, {'E', U"e"}}, "\xE9", 0},
+      {"german grave", os::kLayoutGerman, {deGrave, {'U', U"U", true}}, "\xD9", 0},
+      {"german circumflex", os::kLayoutGerman, {deCircumflex, {'O', U"o"}}, "\xF4", 0},
+      {"german AltGr at sign", os::kLayoutGerman, {{'Q', U"@", false, true}}, "@", 0},
+      {"spanish acute y", os::kLayoutSpanish, {esAcute, {'Y', U"y"}}, "\xFD", 0},
+      {"spanish diaeresis", os::kLayoutSpanish, {esDiaeresis, {'U', U"u"}}, "\xFC", 0},
+      {"spanish tilde", os::kLayoutSpanish, {esTilde, {'N', U"n"}}, "\xF1", 0},
+      {"spanish tilde on a letter without one", os::kLayoutSpanish, {esTilde, {'E', U"e"}}, "~e", 0},
+      {"spanish digit after acute", os::kLayoutSpanish, {esAcute, {'1', U"1"}}, "\xB4" "1", 0},
+      {"two characters the host typed at once", os::kLayoutSpanish, {{'B', U"~b"}}, "~b", 0},
+      {"italian has no dead keys", os::kLayoutItalian, {{os::kVkOemPlus, U"^", true}}, "^", 0},
+      {"italian e grave", os::kLayoutItalian, {{os::kVkOem4, U"\u00E8"}}, "\xE8", 0},
+      {"english has no dead keys", os::kLayoutEnglish, {{os::kVkOem3, U"`"}, {'E', U"e"}}, "e", 0},
+      {"english shifted letter", os::kLayoutEnglish, {{'Q', U"Q", true}}, "Q", 0},
   };
   for (const Case& c : cases) {
     os::SetKeyboardLayoutLanguage(c.language);
@@ -87,17 +97,15 @@ TEST_F(KeyTextTest, DeadKeysPerLayout) {
     for (const Stroke& stroke : c.strokes) last = Type(stroke);
     EXPECT_EQ(last, c.text) << c.name;
     EXPECT_EQ(text().pendingDeadKeys(), c.pending) << c.name;
-    while (text().pendingDeadKeys()) Type({'X'});
+    while (text().pendingDeadKeys()) Type({'X', U"x"});
   }
 }
 
 TEST_F(KeyTextTest, EnglishLayoutNeverKeepsADeadKey) {
   os::SetKeyboardLayoutLanguage(os::kLayoutEnglish);
-  for (int key = 0; key < 256; ++key) {
-    for (bool shift : {false, true}) {
-      Type({static_cast<std::uint8_t>(key), shift});
-      ASSERT_EQ(text().pendingDeadKeys(), 0u) << "key " << key;
-    }
+  for (char32_t c = 32; c < 256; ++c) {
+    Type({'A', std::u32string(1, c)});
+    ASSERT_EQ(text().pendingDeadKeys(), 0u) << "character " << static_cast<int>(c);
   }
 }
 
@@ -131,22 +139,45 @@ TEST_F(KeyTextTest, KeyboardSpecificCharacters) {
 
 TEST_F(KeyTextTest, ControlKeysMakeStateOneWithoutText) {
   for (std::uint8_t key : {os::kVkReturn, os::kVkBack, os::kVkEscape, os::kVkTab, os::kVkLeft, os::kVkF1}) {
-    EXPECT_EQ(Type({key}), "");
+    EXPECT_EQ(Type({key, U""}), "");
     EXPECT_EQ(text().state(), kKeyTextKey);
     EXPECT_EQ(text().lastVirtualKey(), key);
   }
-  host_->SetKeyDown(os::kVkControl, true);
-  EXPECT_EQ(Type({'A'}), "") << "Ctrl+A types a control code";
-  host_->SetKeyDown(os::kVkControl, false);
+  EXPECT_EQ(Type({'A', U"\x01"}), "") << "a control code the host typed is no text either";
+  EXPECT_EQ(text().state(), kKeyTextKey);
   text().Update();
   EXPECT_EQ(text().state(), kKeyTextNone) << "no key this frame";
 }
 
 TEST_F(KeyTextTest, OnlyTheLastKeyOfAFrameCounts) {
   Send(os::kMsgKeyDown, 'A', 0);
+  Send(os::kMsgChar, 'a', 1);
   Send(os::kMsgKeyDown, 'B', 0);
-  text().Update();
-  EXPECT_STREQ(text().text(), "b");
+  Send(os::kMsgChar, 'b', 1);
+  EXPECT_EQ(Frame(), "b");
+}
+
+TEST_F(KeyTextTest, TextIsWhatTheHostTypedNotWhatTheKeyIsCalled) {
+  // Whatever layout the environment names, the host's text is the character:
+  // the key at the English Y types z on a German keyboard, Caps Lock makes
+  // capitals, and Alt with a key (a menu shortcut) types nothing.
+  os::SetKeyboardLayoutLanguage(os::kLayoutGerman);
+  EXPECT_EQ(Type({'Y', U"z"}), "z");
+  EXPECT_EQ(Type({'A', U"A"}), "A");
+  Send(os::kMsgSysKeyDown, 'X', 0);
+  Send(os::kMsgChar, 'x', 1);
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(text().state(), kKeyTextNone);
+}
+
+TEST_F(KeyTextTest, TextTheHostSendsAFrameLateIsTheKeys) {
+  Send(os::kMsgKeyDown, 'K', 0);
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(text().state(), kKeyTextKey);
+  Send(os::kMsgChar, 'k', 1);
+  EXPECT_EQ(Frame(), "k");
+  EXPECT_EQ(text().lastVirtualKey(), 'K');
+  EXPECT_EQ(Frame(), "");
 }
 
 TEST_F(KeyTextTest, ModifierBytesLastOneUpdate) {
@@ -159,7 +190,7 @@ TEST_F(KeyTextTest, ModifierBytesLastOneUpdate) {
 
 TEST_F(KeyTextTest, AModifierAfterATextFrameEndsTheText) {
   os::SetKeyboardLayoutLanguage(os::kLayoutEnglish);
-  EXPECT_EQ(Type({'A'}), "a");
+  EXPECT_EQ(Type({'A', U"a"}), "a");
   for (std::uint8_t modifier : {os::kVkShift, os::kVkControl, os::kVkMenu}) {
     Send(os::kMsgKeyDown, modifier, 0);
     text().Update();
@@ -169,6 +200,76 @@ TEST_F(KeyTextTest, AModifierAfterATextFrameEndsTheText) {
     text().Update();
     EXPECT_EQ(text().state(), kKeyTextNone) << "frame " << frame << ": the letter came once";
   }
+}
+
+// A key by its set-1 scan code, as key messages carry it.
+struct HostKey {
+  std::uint8_t scan;
+  bool extended = false;
+};
+constexpr HostKey kQ{0x10}, kX{0x2D}, kY{0x15}, kLeftAlt{0x38}, kAltGr{0x38, true}, kCtrl{0x1D};
+
+// The same through the real host window (SDL under its dummy video driver):
+// key and text events as the keyboard and the input method send them.
+class HostKeyTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    WindowSettings settings;
+    settings.clientWidth = 800;
+    settings.clientHeight = 600;
+    ASSERT_EQ(app_.window().Create(settings, nullptr), 0);
+    RegisterThreadApp(&app_);
+    text_ = std::make_unique<CKeyTextInput>();
+  }
+  void TearDown() override {
+    text_.reset();
+    UnregisterThreadApp(&app_);
+  }
+  // Holds the modifiers, presses the key while the input method types `text`,
+  // lets everything go; the text entry's text of the key's frame.
+  std::string TypeWith(const std::vector<HostKey>& held, HostKey key, const char* text) {
+    for (const HostKey& h : held) EXPECT_TRUE(os::QueueHostKey(h.scan, h.extended, true));
+    Frame();
+    EXPECT_TRUE(os::QueueHostKey(key.scan, key.extended, true));
+    os::QueueHostText(text);
+    const std::string typed = Frame();
+    EXPECT_TRUE(os::QueueHostKey(key.scan, key.extended, false));
+    for (const HostKey& h : held) EXPECT_TRUE(os::QueueHostKey(h.scan, h.extended, false));
+    Frame();
+    return typed;
+  }
+  // One frame: the window's messages reach the listeners, then text entry.
+  std::string Frame() {
+    app_.Pump();
+    text_->Update();
+    return text_->state() == kKeyTextReady ? std::string(text_->text()) : std::string();
+  }
+
+  CApplication app_;
+  std::unique_ptr<CKeyTextInput> text_;
+};
+
+TEST_F(HostKeyTextTest, AltGrCharactersAreTypedAndAltShortcutsAreNot) {
+  // German AltGr+Q types @, and Ctrl+Alt stands for AltGr; left Alt alone
+  // makes a menu shortcut, which types nothing.
+  EXPECT_EQ(TypeWith({kAltGr}, kQ, "@"), "@");
+  EXPECT_EQ(TypeWith({kCtrl, kLeftAlt}, kQ, "@"), "@");
+  EXPECT_EQ(TypeWith({kLeftAlt}, kX, "x"), "");
+}
+
+TEST_F(HostKeyTextTest, CharactersComeFromTheHostNotFromTheEnvironment) {
+  // The environment names a German layout; the host's keyboard types y at
+  // the key between T and U, and capitals with Caps Lock on.
+  const char* lang = std::getenv("LANG");
+  const std::string oldLang = lang ? lang : "";
+  setenv("XKB_DEFAULT_LAYOUT", "de", 1);
+  setenv("LANG", "de_DE.UTF-8", 1);
+  EXPECT_EQ(TypeWith({}, kY, "y"), "y");
+  EXPECT_EQ(TypeWith({}, kQ, "Q"), "Q");
+  unsetenv("XKB_DEFAULT_LAYOUT");
+  if (lang) setenv("LANG", oldLang.c_str(), 1);
+  else unsetenv("LANG");
 }
 
 TEST(LowestSetBit, FindsTheRowOfAPendingDeadKey) {

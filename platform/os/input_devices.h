@@ -1,6 +1,5 @@
 // Keyboard and game-pad access for the input library: the down state of every
-// key by keyboard code, the attached game pads, and the keyboard layout with
-// the characters its keys type.
+// key by keyboard code, the attached game pads, and the keyboard layout.
 //
 // Keyboard codes are set-1 scan codes, with 128 added for the extended keys
 // (cursor keys, numeric-pad Enter, right Ctrl ...), so code 200 is cursor up
@@ -22,10 +21,10 @@ enum : int {
   kLayoutItalian = 16,
 };
 
-// The primary language of the active keyboard layout: the one set with
-// SetKeyboardLayoutLanguage, else taken from XKB_DEFAULT_LAYOUT or the
-// locale (LC_ALL, LC_CTYPE, LANG); English when none of them names a
-// supported layout.
+// The primary language of the keyboard layout the player types with: the
+// one set with SetKeyboardLayoutLanguage, else the one the host's keymap has
+// (English when it is none of the others, or before the window exists). The
+// characters typed come from the host's own text input (window.h, kMsgChar).
 int KeyboardLayoutLanguage();
 // Fixes the layout language (tests, settings); 0 returns to the host's.
 void SetKeyboardLayoutLanguage(int language);
@@ -33,13 +32,6 @@ void SetKeyboardLayoutLanguage(int language);
 // The scan code of the key with that virtual-key code, without the extended
 // flag; 0 when no key has it.
 std::uint8_t ScanCodeOfVirtualKey(std::uint8_t virtualKey);
-
-// The Latin-1 character the key types under the layout, with Shift, Ctrl,
-// Alt and AltGr (right Alt, or Ctrl with Alt) taken from the key state
-// (indexed by virtual-key code, bit 7 set while down). A dead key types its
-// spacing accent (^ ` ´ ¨ ~); Ctrl with a letter types its control code;
-// 0 when the key types nothing.
-std::uint8_t TranslateKey(std::uint8_t virtualKey, const std::uint8_t keyState[256], int language);
 
 struct AxisRange {
   std::int32_t min = 0;

@@ -34,7 +34,7 @@ enum : std::uint32_t {
   kMsgKeyDown = 0x0100,
   kMsgKeyUp = 0x0101,
   kMsgChar = 0x0102,        // wParam: one UTF-32 code point typed
-  kMsgSysKeyDown = 0x0104,  // key down while Alt is held
+  kMsgSysKeyDown = 0x0104,  // key down while Alt is held without Ctrl or AltGr (right Alt)
   kMsgSysKeyUp = 0x0105,
   kMsgCommand = 0x0111,     // wParam low word: the menu command id
   kMsgMouseMove = 0x0200,
@@ -122,7 +122,9 @@ class HostWindow {
   // Queues a message behind the waiting ones; safe from any thread.
   virtual void PostMessage(const Message& message) = 0;
 
-  // The system pointer over the client area, in client coordinates.
+  // The system pointer over the client area, in client coordinates. After
+  // SetCursorPos, CursorPos answers the position set until the player moves
+  // the pointer (a warp may be refused or rounded by the host).
   virtual void ShowCursor(bool show) = 0;
   virtual Point CursorPos() const = 0;
   virtual void SetCursorPos(Point pos) = 0;

@@ -23,11 +23,34 @@ struct PackSummary {
 // and a message when the folder or a file cannot be read.
 std::optional<std::vector<PackMember>> CollectFolder(const std::string& folder, std::string* error);
 
-// The archive bytes: names lower-cased and sorted in byte order, a member
-// LZSS-packed only when that makes it strictly smaller and its file name
-// matches none of the store-only patterns (wildcards, e.g. "*.wav"). Nothing
-// and a message for names that are too long or equal without case, or an
-// archive past 4 GiB.
+// An archive assembled one member at a time: each member is packed as it is
+// added and only its stored bytes are kept, so that a caller making large
+// members need not hold them all. Names are lower-cased and sorted in byte
+// order when the archive is finished; a member is LZSS-packed only when that
+// makes it strictly smaller and its file name matches none of the store-only
+// patterns (wildcards, e.g. "*.wav").
+class ArchiveBuilder {
+ public:
+  explicit ArchiveBuilder(std::vector<std::string> storePatterns = {});
+
+  // False and a message for an empty name or one of 256 bytes or more.
+  bool Add(std::string name, const std::vector<std::uint8_t>& content, std::string* error);
+  // The archive bytes; nothing and a message for names equal without case or
+  // an archive past 4 GiB.
+  std::optional<std::vector<std::uint8_t>> Finish(PackSummary* summary, std::string* error);
+
+ private:
+  struct Stored {
+    std::string name;
+    std::uint64_t size = 0;
+    std::vector<std::uint8_t> bytes;
+    bool packed = false;
+  };
+  std::vector<std::string> storePatterns_;
+  std::vector<Stored> members_;
+};
+
+// The archive of the members, as ArchiveBuilder makes it.
 std::optional<std::vector<std::uint8_t>> BuildArchive(std::vector<PackMember> members,
                                                       const std::vector<std::string>& storePatterns,
                                                       PackSummary* summary, std::string* error);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/cards/card_prop.h"
+#include "tools/archive/archive_packer.h"
 #include "tools/gen_assets/picture_files.h"
 
 std::string CardPictureName(int index) {
@@ -11,30 +12,28 @@ std::string CardPictureName(int index) {
   return name;
 }
 
-std::optional<std::vector<GeneratedFile>> BuildCardSetFiles(const CardArtKit& kit, const std::vector<CardFacts>& cards,
-                                                            std::vector<std::string>* errors,
-                                                            const std::function<void(int)>& progress) {
+bool MakeCardSetFiles(const CardArtKit& kit, const std::vector<CardFacts>& cards, std::vector<std::string>* errors,
+                      const std::function<void(GeneratedFile)>& add) {
   std::string error;
   auto back = kit.RenderBack(&error);
   if (!back) {
     errors->push_back(error);
-    return std::nullopt;
+    return false;
   }
-  std::vector<GeneratedFile> files;
   std::vector<ScriptEntry> script;
   std::set<std::string> names;
-  auto add = [&](int index, RgbaImage image) {
+  auto picture = [&](int index, RgbaImage image) {
     FlattenOpaque(image);
-    files.push_back({CardPictureName(index), EncodeBmp24(image)});
-    script.push_back({files.back().path, std::nullopt});
-    names.insert(files.back().path);
+    const std::string name = CardPictureName(index);
+    script.push_back({name, std::nullopt});
+    names.insert(name);
+    add({name, EncodeBmp24(image)});
   };
   const int width = back->width;
   const int height = back->height;
-  add(0, std::move(*back));
+  picture(0, std::move(*back));
   const std::size_t errorsBefore = errors->size();
   for (const CardFacts& card : cards) {
-    if (progress) progress(card.index);
     auto image = kit.RenderCard(card, &error);
     if (!image) {
       errors->push_back(error);
@@ -46,16 +45,16 @@ std::optional<std::vector<GeneratedFile>> BuildCardSetFiles(const CardArtKit& ki
                         std::to_string(height));
       continue;
     }
-    add(card.index, std::move(*image));
+    picture(card.index, std::move(*image));
   }
-  if (errors->size() != errorsBefore) return std::nullopt;
+  if (errors->size() != errorsBefore) return false;
   GeneratedFile list{kCardListName, LayoutScriptBytes(script)};
   for (const LintMessage& message : LintScriptInMemory(list.bytes, names)) {
     errors->push_back(std::string(kCardListName) + ":" + std::to_string(message.line) + ": " + message.text);
   }
-  if (errors->size() != errorsBefore) return std::nullopt;
-  files.push_back(std::move(list));
-  return files;
+  if (errors->size() != errorsBefore) return false;
+  add(std::move(list));
+  return true;
 }
 
 bool BuildCardSet(const std::string& artFolder, const std::string& setName, const std::string& dataFolder,
@@ -69,7 +68,16 @@ bool BuildCardSet(const std::string& artFolder, const std::string& setName, cons
   }
   const auto kit = CardArtKit::Load(artFolder, setName, errors);
   if (!kit) return false;
-  auto files = BuildCardSetFiles(*kit, *cards, errors);
-  if (!files) return false;
-  return WriteArchive(JoinProgramPath(dataFolder, "Vask/" + setName + ".dat"), std::move(*files), errors);
+  // Each member is packed as soon as it is made.
+  ArchiveBuilder archive;
+  std::string error;
+  bool added = true;
+  const bool made = MakeCardSetFiles(*kit, *cards, errors, [&](GeneratedFile file) {
+    added = added && archive.Add(std::move(file.path), file.bytes, &error);
+  });
+  PackSummary summary;
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (made && added) bytes = archive.Finish(&summary, &error);
+  if (!error.empty()) errors->push_back(setName + ".dat: " + error);
+  return bytes && WriteFile(JoinProgramPath(dataFolder, "Vask/" + setName + ".dat"), *bytes, errors);
 }

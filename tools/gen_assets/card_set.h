@@ -17,11 +17,11 @@ inline constexpr const char* kCardListName = "list_card.txt";
 // The picture file name of a card index: "c0042.bmp".
 std::string CardPictureName(int index);
 
-// The set's members: the list and every picture, in entry order, list last.
-// `progress` (may be empty) is told of each card as it is made.
-std::optional<std::vector<GeneratedFile>> BuildCardSetFiles(const CardArtKit& kit, const std::vector<CardFacts>& cards,
-                                                            std::vector<std::string>* errors,
-                                                            const std::function<void(int)>& progress = {});
+// Makes the set's members one by one and hands each to `add` as it is made:
+// the pictures in entry order, then the list. False when a picture or the
+// list has an error (all of them are reported).
+bool MakeCardSetFiles(const CardArtKit& kit, const std::vector<CardFacts>& cards, std::vector<std::string>* errors,
+                      const std::function<void(GeneratedFile)>& add);
 
 // The whole group: reads the card tables below the data folder, builds the
 // set from the art folder and writes Vask/SET.dat.

@@ -5,7 +5,6 @@
 #include "platform/files/file_stream.h"
 #include "platform/files/paths.h"
 #include "platform/os/files.h"
-#include "tools/archive/archive_packer.h"
 
 std::vector<std::uint8_t> LayoutScriptBytes(const std::vector<ScriptEntry>& entries) {
   std::string text;
@@ -55,30 +54,20 @@ std::string JoinProgramPath(std::string_view folder, std::string_view relative) 
   return path;
 }
 
-bool WriteFilesBelow(const std::string& folder, const std::vector<GeneratedFile>& files,
-                     std::vector<std::string>* errors) {
-  for (const GeneratedFile& file : files) {
-    const std::string path = JoinProgramPath(folder, file.path);
-    std::string parent = path;
-    RemoveLastPathComponent(parent);
-    if (!os::CreateFolder(parent) || !os::WriteFileAtomically(path, file.bytes)) {
-      errors->push_back(path + ": cannot be written");
-      return false;
-    }
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::vector<std::string>* errors) {
+  std::string parent = path;
+  RemoveLastPathComponent(parent);
+  if (!os::CreateFolder(parent) || !os::WriteFileAtomically(path, bytes)) {
+    errors->push_back(path + ": cannot be written");
+    return false;
   }
   return true;
 }
 
-bool WriteArchive(const std::string& archivePath, std::vector<GeneratedFile> files, std::vector<std::string>* errors) {
-  std::vector<PackMember> members;
-  members.reserve(files.size());
-  for (GeneratedFile& file : files) members.push_back({std::move(file.path), std::move(file.bytes)});
-  std::string error;
-  PackSummary summary;
-  const auto archive = BuildArchive(std::move(members), {}, &summary, &error);
-  if (!archive) {
-    errors->push_back(archivePath + ": " + error);
-    return false;
+bool WriteFilesBelow(const std::string& folder, const std::vector<GeneratedFile>& files,
+                     std::vector<std::string>* errors) {
+  for (const GeneratedFile& file : files) {
+    if (!WriteFile(JoinProgramPath(folder, file.path), file.bytes, errors)) return false;
   }
-  return WriteFilesBelow("", {{archivePath, *archive}}, errors);
+  return true;
 }

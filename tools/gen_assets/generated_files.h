@@ -47,9 +47,8 @@ std::optional<std::string> ReadSourceFile(const std::string& path, std::vector<s
 bool WriteFilesBelow(const std::string& folder, const std::vector<GeneratedFile>& files,
                      std::vector<std::string>* errors);
 
-// Packs the files (paths below the archive's folder) into the archive at the
-// program path: the folder D/ becomes D.dat.
-bool WriteArchive(const std::string& archivePath, std::vector<GeneratedFile> files, std::vector<std::string>* errors);
+// Writes one file (program path) whole, making the folders on the way.
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::vector<std::string>* errors);
 
 // "a/b" joined to a program folder with "\".
 std::string JoinProgramPath(std::string_view folder, std::string_view relative);

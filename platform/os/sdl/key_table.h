@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace os::sdl {
 
@@ -15,5 +16,11 @@ struct KeyCodes {
 };
 
 KeyCodes TranslateScancode(SDL_Scancode code);
+
+// The primary language of a keymap (the unshifted character of each key, as
+// SDL_GetKeyFromScancode gives it): German, French, Spanish or Italian when
+// keys only that layout has say so, else English.
+using KeyOfScancode = std::function<std::uint32_t(SDL_Scancode)>;
+int LayoutLanguageOfKeymap(const KeyOfScancode& keyOf);
 
 }  // namespace os::sdl

@@ -1,11 +1,26 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <map>
 
 #include "platform/os/input_devices.h"
 #include "platform/os/keys.h"
+#include "platform/os/sdl/key_table.h"
 
 namespace {
+
+// The unshifted character of a key on a US keyboard.
+std::uint32_t DefaultKey(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 'a' + (code - SDL_SCANCODE_A);
+  switch (code) {
+    case SDL_SCANCODE_MINUS: return '-';
+    case SDL_SCANCODE_SEMICOLON: return ';';
+    case SDL_SCANCODE_LEFTBRACKET: return '[';
+    default: return 0;
+  }
+}
 
 TEST(SdlInput, WithoutAFocusedWindowTheKeyboardReadsZeros) {
   auto input = os::CreateSdlInput();
@@ -25,20 +40,41 @@ TEST(KeyboardLayout, VirtualKeysMapToTheirScanCodes) {
   EXPECT_EQ(os::ScanCodeOfVirtualKey(0xFF), 0);
 }
 
-TEST(KeyboardLayout, ModifiersSelectTheCharacter) {
-  std::uint8_t state[256] = {};
-  EXPECT_EQ(os::TranslateKey('2', state, os::kLayoutEnglish), '2');
-  state[os::kVkShift] = 0x80;
-  EXPECT_EQ(os::TranslateKey('2', state, os::kLayoutEnglish), '@');
-  EXPECT_EQ(os::TranslateKey('2', state, os::kLayoutGerman), '"');
-  state[os::kVkShift] = 0;
-  state[os::kVkRMenu] = 0x80;
-  EXPECT_EQ(os::TranslateKey('Q', state, os::kLayoutGerman), '@');
-  EXPECT_EQ(os::TranslateKey('Q', state, os::kLayoutEnglish), 0);
-  state[os::kVkRMenu] = 0;
-  state[os::kVkControl] = 0x80;
-  EXPECT_EQ(os::TranslateKey('C', state, os::kLayoutEnglish), 3);
-  EXPECT_EQ(os::TranslateKey(os::kVkLeft, state, os::kLayoutEnglish), 0);
+TEST(KeyboardLayout, TheKeymapTellsTheLanguage) {
+  struct Case {
+    const char* what;
+    std::map<SDL_Scancode, std::uint32_t> differences;  // from the US keymap
+    int language;
+  };
+  const Case cases[] = {
+      {"US", {}, os::kLayoutEnglish},
+      {"UK", {{SDL_SCANCODE_GRAVE, '`'}, {SDL_SCANCODE_BACKSLASH, '#'}}, os::kLayoutEnglish},
+      {"German", {{SDL_SCANCODE_Y, 'z'}, {SDL_SCANCODE_Z, 'y'}, {SDL_SCANCODE_MINUS, 0xDF}}, os::kLayoutGerman},
+      {"Swiss German", {{SDL_SCANCODE_Y, 'z'}, {SDL_SCANCODE_MINUS, '\''}}, os::kLayoutEnglish},
+      {"French", {{SDL_SCANCODE_Q, 'a'}, {SDL_SCANCODE_A, 'q'}, {SDL_SCANCODE_SEMICOLON, 'm'}}, os::kLayoutFrench},
+      {"Spanish", {{SDL_SCANCODE_SEMICOLON, 0xF1}}, os::kLayoutSpanish},
+      {"Italian", {{SDL_SCANCODE_SEMICOLON, 0xF2}, {SDL_SCANCODE_LEFTBRACKET, 0xE8}}, os::kLayoutItalian},
+  };
+  for (const Case& c : cases) {
+    const auto keyOf = [&c](SDL_Scancode code) -> std::uint32_t {
+      const auto it = c.differences.find(code);
+      if (it != c.differences.end()) return it->second;
+      return DefaultKey(code);
+    };
+    EXPECT_EQ(os::sdl::LayoutLanguageOfKeymap(keyOf), c.language) << c.what;
+  }
+}
+
+TEST(KeyboardLayout, ComesFromTheHostKeymapNotTheEnvironment) {
+  // The player's locale and the layout named in the environment say German;
+  // the keyboard the window reads from (SDL's default keymap) is a US one.
+  setenv("XKB_DEFAULT_LAYOUT", "de", 1);
+  setenv("LANG", "de_DE.UTF-8", 1);
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  EXPECT_EQ(os::KeyboardLayoutLanguage(), os::kLayoutEnglish);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(KeyboardLayout, ASetLanguageWinsUntilCleared) {

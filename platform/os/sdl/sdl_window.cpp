@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -62,6 +63,8 @@ class SdlWindow final : public HostWindow {
     }
     PostedEventType();
     keys_.fill(0);
+    // Typed text comes from the host's input method as text events (kMsgChar).
+    SDL_StartTextInput();
     return true;
   }
 
@@ -170,6 +173,7 @@ class SdlWindow final : public HostWindow {
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
   Point CursorPos() const override {
+    if (warped_) return warpedTo_;
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     if (renderer_) {
@@ -185,6 +189,8 @@ class SdlWindow final : public HostWindow {
     int wx = pos.x, wy = pos.y;
     if (renderer_) SDL_RenderLogicalToWindow(renderer_, static_cast<float>(pos.x), static_cast<float>(pos.y), &wx, &wy);
     SDL_WarpMouseInWindow(window_, wx, wy);
+    warped_ = true;
+    warpedTo_ = pos;
   }
 
   void KeyboardState(std::uint8_t out[256]) const override { std::memcpy(out, keys_.data(), keys_.size()); }
@@ -266,9 +272,15 @@ class SdlWindow final : public HostWindow {
     TrackModifiers(key.keysym.scancode, down);
     if (codes.vk) SetKey(codes.vk, down);
     if (!codes.vk) return;
+    // System keys are those pressed with Alt alone. Right Alt is AltGr on most
+    // keyboards and Ctrl+Alt stands for it: keys with either are plain keys,
+    // so that the characters typed with them reach text entry.
     const bool alt = (keys_[kVkMenu] & 0x80) != 0 || codes.vk == kVkMenu;
+    const bool altGr = (keys_[kVkRMenu] & 0x80) != 0 || key.keysym.scancode == SDL_SCANCODE_RALT;
+    const bool control = (keys_[kVkControl] & 0x80) != 0;
+    const bool system = alt && !altGr && !control;
     const std::uint32_t message =
-        down ? (alt ? kMsgSysKeyDown : kMsgKeyDown) : (alt ? kMsgSysKeyUp : kMsgKeyUp);
+        down ? (system ? kMsgSysKeyDown : kMsgKeyDown) : (system ? kMsgSysKeyUp : kMsgKeyUp);
     Push(message, codes.vk, PackKeyParam(codes.scan, codes.extended, down ? wasDown : true, !down));
   }
 
@@ -329,11 +341,19 @@ class SdlWindow final : public HostWindow {
         }
         break;
       }
-      case SDL_MOUSEMOTION: Push(kMsgMouseMove, MouseFlags(), PackPoint(event.motion.x, event.motion.y)); break;
+      case SDL_MOUSEMOTION:
+        // The warp's own motion (rounded by the logical scaling) keeps the set
+        // position; the player's movement ends it.
+        if (warped_ && (std::abs(event.motion.x - warpedTo_.x) > 1 || std::abs(event.motion.y - warpedTo_.y) > 1)) {
+          warped_ = false;
+        }
+        Push(kMsgMouseMove, MouseFlags(), PackPoint(event.motion.x, event.motion.y));
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
       case SDL_MOUSEWHEEL: {
         int dy = event.wheel.y;
+        if (dy == 0) break;  // sideways scrolling: the game's lists scroll up and down only
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
         const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(dy * 120));
         const Point at = CursorPos();
@@ -353,6 +373,11 @@ class SdlWindow final : public HostWindow {
   int width_ = 800;
   int height_ = 600;
   std::array<std::uint8_t, 256> keys_{};
+  // Set by SetCursorPos: CursorPos answers the position set until the player
+  // moves the pointer, since the desktop may refuse a warp and the logical
+  // scaling rounds it, and the game compares what it reads with what it set.
+  bool warped_ = false;
+  Point warpedTo_{};
   std::deque<Message> pending_;
   std::mutex earlyMutex_;
   std::deque<Message> early_;
