@@ -1,0 +1,1 @@
+#include "effects/chain/chain_fixture.h"
