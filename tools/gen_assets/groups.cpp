@@ -3,6 +3,8 @@
 #include "tools/gen_assets/art_folder.h"
 #include "tools/gen_assets/card_set.h"
 #include "tools/gen_assets/generated_files.h"
+#include "tools/gen_assets/sound_effects.h"
+#include "tools/gen_assets/voice_lines.h"
 
 namespace {
 
@@ -13,7 +15,8 @@ bool IsPlainRelativePath(std::string_view path) {
     std::size_t end = path.find('/', at);
     if (end == std::string_view::npos) end = path.size();
     const std::string_view part = path.substr(at, end - at);
-    if (part.empty() || part == "." || part == ".." || part.find_first_of("\\:") != std::string_view::npos) return false;
+    if (part.empty() || part == "." || part == ".." || part.find_first_of("\\:") != std::string_view::npos)
+      return false;
     at = end + 1;
   }
   return true;
@@ -25,6 +28,14 @@ bool BuildArtGroup(std::string_view name, const GroupPaths& paths, std::vector<s
   return files && WriteFilesBelow(JoinProgramPath(paths.dataFolder, "Vask/" + relative), *files, errors);
 }
 
+bool BuildSoundGroup(std::string_view name, const GroupPaths& paths, std::vector<std::string>* errors) {
+  return BuildSoundEffectGroup(name, paths.sourceRoot, paths.dataFolder, errors);
+}
+
+bool BuildVoiceLinesGroup(std::string_view name, const GroupPaths& paths, std::vector<std::string>* errors) {
+  return BuildVoiceGroup(name, paths.sourceRoot, paths.dataFolder, errors);
+}
+
 bool BuildCardGroup(std::string_view name, const GroupPaths& paths, std::vector<std::string>* errors) {
   return BuildCardSet(JoinProgramPath(paths.sourceRoot, "art"), std::string(name), paths.dataFolder, errors);
 }
@@ -32,6 +43,9 @@ bool BuildCardGroup(std::string_view name, const GroupPaths& paths, std::vector<
 constexpr GroupKind kGroupKinds[] = {
     {"art/", "an art folder below data/art/: its layout scripts and pictures", BuildArtGroup},
     {"cards/", "a card picture set (card or mini) from data/art/ and the compiled card tables", BuildCardGroup},
+    {"sound/", "a group of sound effects: the recipes data/sound/effects/NAME.txt", BuildSoundGroup},
+    {"voice/", "a character's voice lines (Pell): data/sound/voices.tsv in the voice of data/sound/voice/",
+     BuildVoiceLinesGroup},
 };
 
 }  // namespace

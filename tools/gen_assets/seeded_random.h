@@ -1,0 +1,20 @@
+// The generator's deterministic numbers: a small SplitMix64 seeded from a
+// number of the thing being made (a card number, a recipe's seed) and a salt
+// per use, so that a change to one use leaves the others as they were. Never
+// the duel's generator.
+#pragma once
+
+#include <cstdint>
+
+class SeededRandom {
+ public:
+  SeededRandom(std::uint64_t seed, std::uint64_t salt);
+  std::uint64_t Next();
+  // Uniform in [lo, hi).
+  double Uniform(double lo, double hi);
+  // Uniform in [0, count); 0 when count is 0.
+  std::uint64_t Below(std::uint64_t count);
+
+ private:
+  std::uint64_t state_;
+};
