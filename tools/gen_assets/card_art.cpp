@@ -185,6 +185,7 @@ std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolde
     card.level = card_get_level(i);
     card.atk = card_get_atk(i);
     card.def = card_get_def(i);
+    card.packs = card_get_pack_bits(i);
     cards.push_back(std::move(card));
   }
   return cards;

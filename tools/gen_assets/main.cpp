@@ -7,11 +7,14 @@
 //   their lengths and levels.
 // gen_assets --sound-sheet OUT.png DATA_FOLDER
 //   draws the spectrogram of every sound of a built data tree.
+// gen_assets --deck-codes FULL_DECKS.tsv OUT.h
+//   writes the header of the full-mode deck codes (only when it changes).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/gen_assets/contact_sheet.h"
+#include "tools/gen_assets/cpu_decks.h"
 #include "tools/gen_assets/groups.h"
 #include "tools/gen_assets/sound_sheet.h"
 #include "tools/tool_paths.h"
@@ -23,6 +26,7 @@ int Usage() {
                "usage: gen_assets GROUP SOURCE_ROOT OUT_DATA_FOLDER\n"
                "       gen_assets --sheet OUT.png DATA_FOLDER\n"
                "       gen_assets --sound-sheet OUT.png DATA_FOLDER\n"
+               "       gen_assets --deck-codes FULL_DECKS.tsv OUT.h\n"
                "groups:\n");
   for (const GroupKind& kind : GroupKinds()) {
     std::fprintf(stderr, "  %.*s...  %.*s\n", static_cast<int>(kind.prefix.size()), kind.prefix.data(),
@@ -61,6 +65,13 @@ int main(int argc, char** argv) {
     const bool ok = sounds && WriteSoundSheet(*sounds, argv[2], &errors);
     if (ok) std::printf("%sgen_assets: sound sheet %s\n", SoundListing(*sounds).c_str(), argv[2]);
     return Report("the sound sheet", ok, errors);
+  }
+  if (argc == 4 && std::string(argv[1]) == "--deck-codes") {
+    const auto table = ProgramPathOfArgument(argv[2]);
+    const auto header = ProgramPathOfArgument(argv[3]);
+    if (!table || !header) return Usage();
+    std::vector<std::string> errors;
+    return Report("the deck codes", WriteFullDeckCodes(*table, *header, &errors), errors);
   }
   if (argc != 4 || argv[1][0] == '-') return Usage();
   const auto source = ProgramPathOfArgument(argv[2]);
