@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/actions/action_menu.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/positions.h"
@@ -26,13 +27,6 @@ inline constexpr int kLifeTollAmount = 2000;
 // Zone flag bits the chain keeps on a link's source zone.
 inline constexpr int kZoneFlagInChain = 1;
 inline constexpr int kZoneFlagToGrave = 2;
-
-// Action words of a chosen response (see the action menu).
-inline constexpr u16 kActionChosen = 1u << 1;
-inline constexpr u16 kActionExecute = 1u << 2;
-inline constexpr int kActionCodeShift = 3;
-inline constexpr u16 kActionCodeMask = 0xFu << kActionCodeShift;
-inline constexpr int kActionActivate = 3;
 
 ChainState& chain(Duel& duel) { return duel.rec.chain; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }
@@ -69,11 +63,7 @@ bool response_added(const Duel& duel) { return duel.rec.triggers.response_word &
 
 // --- the trigger list ----------------------------------------------------
 
-void set_trigger_count(Duel& duel, int count) {
-  u16& h = duel.rec.triggers.header;
-  h = static_cast<u16>((h & ~trigger_list_bits::kCountMask) |
-                       (count << trigger_list_bits::kCountShift & trigger_list_bits::kCountMask));
-}
+void set_trigger_count(Duel& duel, int count) { trigger_list_set_count(duel.rec.triggers, count); }
 void set_trigger_list_closed(Duel& duel, bool closed) {
   link_set_bit(duel.rec.triggers.header, trigger_list_bits::kClosed, closed);
 }
@@ -138,13 +128,6 @@ void send_trigger_list(Duel& duel) {
   net_send(duel, NET_TRIGGER_LIST, std::span<const u8>(payload.data(), 1 + 5 * static_cast<std::size_t>(count)));
 }
 
-void write_u32(std::span<u8> bytes, std::size_t at, u32 v) {
-  write_u16(bytes, at, static_cast<u16>(v & 0xFFFF));
-  write_u16(bytes, at + 2, static_cast<u16>(v >> 16));
-}
-u32 read_u32(std::span<const u8> bytes, std::size_t at) {
-  return read_u16(bytes, at) | static_cast<u32>(read_u16(bytes, at + 2)) << 16;
-}
 
 }  // namespace
 
@@ -154,7 +137,7 @@ void chain_send_links(Duel& duel, u16 code, const ChainLink& link, const ChainLi
   std::array<u8, 2 + 2 * kChainLinkBytes> payload{};
   std::size_t length = 0;
   if (count) {
-    write_u16(payload, 0, *count);
+    StoreLe16(payload, 0, *count);
     length = 2;
   }
   for (const ChainLink* l : {&link, below}) {
@@ -189,21 +172,21 @@ PackedTriggerWord chain_word_from_link(const ChainLink& link) {
 
 std::array<u8, kChainLinkBytes> chain_link_bytes(const ChainLink& link) {
   std::array<u8, kChainLinkBytes> b{};
-  write_u16(b, 0, link.card);
-  write_u16(b, 2, link.source);
-  write_u16(b, 4, link.info);
-  for (int i = 0; i < kChainTargetCapacity; ++i) write_u16(b, 6 + 2 * i, link.targets[i]);
-  write_u32(b, 16, link.data);
+  StoreLe16(b, 0, link.card);
+  StoreLe16(b, 2, link.source);
+  StoreLe16(b, 4, link.info);
+  for (int i = 0; i < kChainTargetCapacity; ++i) StoreLe16(b, 6 + 2 * i, link.targets[i]);
+  StoreLe32(b, 16, link.data);
   return b;
 }
 
 ChainLink chain_link_from_bytes(std::span<const u8> b) {
   ChainLink link{};
-  link.card = read_u16(b, 0);
-  link.source = read_u16(b, 2);
-  link.info = read_u16(b, 4);
-  for (int i = 0; i < kChainTargetCapacity; ++i) link.targets[i] = read_u16(b, 6 + 2 * i);
-  link.data = read_u32(b, 16);
+  link.card = LoadLe16(b, 0);
+  link.source = LoadLe16(b, 2);
+  link.info = LoadLe16(b, 4);
+  for (int i = 0; i < kChainTargetCapacity; ++i) link.targets[i] = LoadLe16(b, 6 + 2 * i);
+  link.data = LoadLe32(b, 16);
   // At most five target entries fit a link.
   if (link_target_count(link) > kChainTargetCapacity) link_set_target_count(link, kChainTargetCapacity);
   return link;
@@ -215,10 +198,10 @@ int chain_add_link_record(Duel& duel, bool to_chain, PackedTriggerWord word, Car
   if ((word & 0xFFFF) == 0) return 0;
   if (peer_turn(duel)) {
     std::array<u8, 12> payload{};
-    write_u16(payload, 0, to_chain ? 1 : 0);
-    write_u32(payload, 2, word);
-    write_u32(payload, 6, data);
-    write_u16(payload, 10, handle);
+    StoreLe16(payload, 0, to_chain ? 1 : 0);
+    StoreLe32(payload, 2, word);
+    StoreLe32(payload, 6, data);
+    StoreLe16(payload, 10, handle);
     net_send(duel, NET_CHAIN_ADD, payload);
     return 1;
   }
@@ -544,36 +527,22 @@ enum ResponseStep : int {
   RESPONSE_REMOTE_WAIT = 21,
 };
 
-// The chosen card of the chosen-action words of DuelState.
-struct ChosenCard {
-  u16 index;
-  int player;
-  int location;
-  int place_index;
-  CardHandle handle;
-};
-ChosenCard chosen_card(const Duel& duel) {
-  const DuelState& s = duel.rec.state;
-  return ChosenCard{static_cast<u16>((s.phase_work >> 16) & card_word_bits::kIndexMask), (s.action_choice[2] >> 8) & 1,
-                    s.action_choice[2] >> 9, s.action_choice[3] & 0xFF, static_cast<CardHandle>(s.event_pump & 0xFF)};
-}
-
 // Adds the chosen card's answer to `below`: a field card onto the chain, a
 // hand card through the action step, which plays it at once.
 void take_chosen_response(Duel& duel, ChainLink& below, int player) {
-  const ChosenCard chosen = chosen_card(duel);
-  if (location_is_zone(chosen.location, chosen.place_index)) {
-    const int zone = chosen.location + chosen.place_index;
+  const ChosenAction chosen = chosen_action(duel);
+  if (location_is_zone(chosen.location, chosen.index)) {
+    const int zone = chosen.location + chosen.index;
     const bool face_up = zone_face_up(duel, chosen.player, zone);
     if (!face_up) evt_post(duel, event_code_word(EVT_POSITION_SET, chosen.player), static_cast<u16>(zone));
     const PackedTriggerWord word =
-        make_trigger_word(chosen.index, zone, face_up ? SOURCE_ON_FIELD : SOURCE_CARD, 0, chosen.player) |
+        make_trigger_word(chosen.card, zone, face_up ? SOURCE_ON_FIELD : SOURCE_CARD, 0, chosen.player) |
         static_cast<u32>(chosen.player != (player & 1)) << 24;
     chain_add_response(duel, word, chosen.handle, below, 0);
   } else if (chosen.location == LOC_HAND) {
     u16& mask = duel.rec.state.action_mask;
-    mask = static_cast<u16>((mask & ~kActionCodeMask) | kActionChosen | kActionExecute |
-                            kActionActivate << kActionCodeShift);
+    mask = static_cast<u16>((mask & ~action_bits::kCodeMask) | action_bits::kChosen | action_bits::kExecute |
+                            ACT_ACTIVATE << action_bits::kCodeShift);
   }
   u16& w = duel.rec.triggers.response_word;
   w = static_cast<u16>((w | response_bits::kResponseAdded) & ~response_bits::kWindowPending);

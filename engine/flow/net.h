@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/state/duel.h"
+#include "platform/files/little_endian.h"
 
 namespace engine {
 
@@ -51,6 +52,12 @@ void net_count_pending(Duel& duel, u16 code, bool sending);
 // The signed pending counter.
 int net_pending(const Duel& duel);
 
+// The LAN quick messages 0-23: game texts 2500-2523, shown in a side's
+// balloon (0 local, 1 the peer); a number outside them is never shown.
+inline constexpr u32 kQuickMessageText = 2500;
+inline constexpr int kQuickMessageCount = 24;
+void net_show_quick_message(Duel& duel, int side, int n);
+
 // Takes at most one message from the peer and acts on it; 0 when the link
 // is broken, else 1.
 int net_receive(Duel& duel);
@@ -63,26 +70,18 @@ void net_reset(Duel& duel);
 void net_set_link_broken(Duel& duel);
 bool net_link_broken(const Duel& duel);
 
-// Little-endian helpers for message payloads.
-inline u16 read_u16(std::span<const u8> bytes, std::size_t at) {
-  return static_cast<u16>(bytes[at] | (bytes[at + 1] << 8));
-}
-inline void write_u16(std::span<u8> bytes, std::size_t at, u16 v) {
-  bytes[at] = static_cast<u8>(v & 0xFF);
-  bytes[at + 1] = static_cast<u8>(v >> 8);
-}
 
 // The 8 bytes of an event, as the replay log and NET_EVENT carry them.
 inline std::array<u8, sizeof(DuelEvent)> event_bytes(const DuelEvent& e) {
   std::array<u8, sizeof(DuelEvent)> bytes{};
-  write_u16(bytes, 0, e.code);
-  write_u16(bytes, 2, e.param1);
-  write_u16(bytes, 4, e.param2);
-  write_u16(bytes, 6, e.param3);
+  StoreLe16(bytes, 0, e.code);
+  StoreLe16(bytes, 2, e.param1);
+  StoreLe16(bytes, 4, e.param2);
+  StoreLe16(bytes, 6, e.param3);
   return bytes;
 }
 inline DuelEvent event_from_bytes(std::span<const u8> p) {
-  return DuelEvent{read_u16(p, 0), read_u16(p, 2), read_u16(p, 4), read_u16(p, 6)};
+  return DuelEvent{LoadLe16(p, 0), LoadLe16(p, 2), LoadLe16(p, 4), LoadLe16(p, 6)};
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/flow/field_cursor.h"
 #include "engine/flow/net.h"
 #include "engine/flow/screen_commands.h"
 #include "engine/flow/screen_port.h"
@@ -45,8 +46,8 @@ void req_forward(Duel& duel) {
   if (!duel.rec.is_lan() || req_player(duel) == duel.rec.local_player() || req_kind(duel) == REQ_DISCARD_RANDOM)
     return;
   std::array<u8, 18> payload{};
-  write_u16(payload, 0, static_cast<u16>(req_kind(duel)));
-  for (std::size_t i = 0; i < 8; ++i) write_u16(payload, 2 + 2 * i, request(duel).args[i]);
+  StoreLe16(payload, 0, static_cast<u16>(req_kind(duel)));
+  for (std::size_t i = 0; i < 8; ++i) StoreLe16(payload, 2 + 2 * i, request(duel).args[i]);
   net_send(duel, NET_REQUEST, payload);
   w |= request_state::kRemote;
   duel.rec.net.flags &= ~net_flag::kRequestAnswer;
@@ -128,7 +129,7 @@ bool req_location_matches(const Duel& duel, int player, int location, int index,
 
 bool req_pointer_on_target(const Duel& duel, u32 mask) {
   const ScreenLink& link = duel.rec.screen_link;
-  return duel.io.screen->pointer_on_sprite() &&
+  return ui_pointer_on_sprite(duel) &&
          req_location_matches(duel, static_cast<int>(link.pointer_player), static_cast<int>(link.pointer_location),
                               static_cast<int>(link.pointer_index), mask);
 }

@@ -47,4 +47,11 @@ std::string Utf32ToUtf8(std::u32string_view text);
 CodePage SystemCodePage();
 void SetSystemCodePage(CodePage page);
 
+// The code page of the game's texts (card and dialog texts, layout and menu
+// texts), which the text layer turns into characters: the page of the
+// language in use, set by the language selection; Western until then. File
+// names keep the system code page whatever the language.
+CodePage TextCodePage();
+void SetTextCodePage(CodePage page);
+
 }  // namespace os

@@ -22,17 +22,6 @@ enum TurnStep : u8 {
   TURN_STEP_CHANGE = 5,
 };
 
-// Displayed phases (turn word bits 1-3).
-enum DisplayedPhase : int {
-  PHASE_DRAW = 0,
-  PHASE_STANDBY = 1,
-  PHASE_MAIN1 = 2,
-  PHASE_BATTLE = 3,
-  PHASE_MAIN2 = 4,
-  PHASE_END = 5,
-  PHASE_BETWEEN_TURNS = 7,
-};
-
 // DuelState.phase_work, low half: the running check and its counter.
 namespace phase_work {
 inline constexpr u32 kCheckIndexMask = 0x00FF;
@@ -40,14 +29,6 @@ inline constexpr int kCounterShift = 8;
 inline constexpr u32 kCounterMask = 0x7Fu << kCounterShift;
 inline constexpr u32 kEndAfterBattle = 1u << 15;
 }  // namespace phase_work
-
-// Player status bits of the turn.
-namespace turn_status {
-inline constexpr int kSkipNextDraw = 1;
-inline constexpr int kSkipStandbyRules = 2;
-inline constexpr int kNormalSummonUsed = 17;
-inline constexpr int kTurnSkipped = 23;
-}  // namespace turn_status
 
 inline constexpr int kHandLimit = 6;
 
@@ -83,9 +64,13 @@ int phase_battle_run(Duel& duel);
 // The life points an upkeep card asks each standby phase; 0 for any other.
 int phase_upkeep_cost(u16 card_number);
 
-// A check procedure of the standby or end phase: 1 when it has nothing (more)
-// to do, 0 when it acted and wants to be called again.
-using PhaseCheck = int (*)(Duel&, int player);
+// A check of the standby or end phase: the card it watches and its
+// procedure, which answers 1 when it has nothing (more) to do, 0 when it
+// acted and wants to be called again.
+struct PhaseCheck {
+  u16 card_number;
+  int (*run)(Duel& duel, int player, u16 card_number);
+};
 std::span<const PhaseCheck> standby_check_table();
 std::span<const PhaseCheck> end_check_table();
 

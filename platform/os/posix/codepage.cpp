@@ -140,6 +140,7 @@ std::optional<std::u32string> Utf8Decode(std::string_view utf8, char32_t bad) {
 }
 
 std::atomic<CodePage> g_systemCodePage{CodePage::kWestern};
+std::atomic<CodePage> g_textCodePage{CodePage::kWestern};
 
 }  // namespace
 
@@ -201,5 +202,8 @@ std::string Utf32ToUtf8(std::u32string_view text) {
 
 CodePage SystemCodePage() { return g_systemCodePage.load(std::memory_order_relaxed); }
 void SetSystemCodePage(CodePage page) { g_systemCodePage.store(page, std::memory_order_relaxed); }
+
+CodePage TextCodePage() { return g_textCodePage.load(std::memory_order_relaxed); }
+void SetTextCodePage(CodePage page) { g_textCodePage.store(page, std::memory_order_relaxed); }
 
 }  // namespace os

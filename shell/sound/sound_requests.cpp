@@ -1,0 +1,414 @@
+#include "shell/sound/sound_requests.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/audio/sound.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/stream_player.h"
+#include "platform/files/file_stream.h"
+#include "platform/files/little_endian.h"
+
+namespace {
+
+constexpr std::uint32_t kEffectIndexMask = 0x00000FFF;
+constexpr std::uint32_t kStreamIndexMask = 0x0FFFFFFF;
+constexpr int kFullVolume = 127;
+constexpr int kRestartGuardFrames = 5;
+constexpr int kMinFadeFrames = 5;
+// A fade takes a sound down to this attenuation, then stops it; a sound
+// already below kStopAtOnceBelow is stopped without a fade.
+constexpr std::int32_t kFadeFloor = -5000;
+constexpr std::int32_t kStopAtOnceBelow = -4999;
+
+struct Fade {
+  int counter = 0;          // frames left; 0 when no fade runs
+  std::int32_t step = 0;    // attenuation per frame
+  bool Running() const { return counter != 0; }
+};
+
+// Starts fading a playing sound out over `frames` (at least 5): nothing when
+// it is not playing or already fades out sooner; a sound that is almost
+// silent already stops at once.
+void FadeOutPlayer(CMediaPlayer& player, Fade& fade, int frames) {
+  if (!player.IsPlaying()) return;
+  if (fade.Running() && fade.counter < frames + 1) return;
+  const std::int32_t attenuation = player.GetVolume();
+  if (attenuation < kStopAtOnceBelow) {
+    player.Stop();
+    fade = {};
+    return;
+  }
+  fade.counter = frames + 1;
+  fade.step = (-attenuation + kFadeFloor) / frames;
+}
+
+// One frame of a running fade; true when the fade ended with it.
+bool StepFade(CMediaPlayer& player, Fade& fade) {
+  if (!fade.Running()) return false;
+  player.SetVolume(std::clamp(player.GetVolume() + fade.step, kVolumeMin, kVolumeMax));
+  return --fade.counter == 0;
+}
+
+struct EffectSlot {
+  CSound* sound = nullptr;  // owned by the bank
+  int group = 1;
+  int baseVolume = kFullVolume;
+  int restartGuard = 0;  // frames before the effect may start again
+  Fade fade;
+  std::int32_t lengthMs = 0;
+};
+
+struct EffectBank {
+  std::vector<std::string> paths;
+  std::vector<ResourceListEntry> entries;  // over paths, ended by an empty entry
+  CSoundBank bank;
+  std::vector<EffectSlot> slots;
+  int master = kFullVolume;
+
+  std::int32_t Attenuation(const EffectSlot& slot) const {
+    return VolumeToAttenuation(master * slot.baseVolume / kFullVolume);
+  }
+};
+
+struct StreamSet {
+  std::vector<std::string> paths;
+  int master = kFullVolume;
+  int enabled = kFullVolume;  // 0 while the window is inactive
+  std::unique_ptr<CMediaPlayer> player;
+  std::uint32_t currentId = 0;
+  int group = 0;
+  std::uint32_t pendingId = 0;  // 0: none
+  Fade fade;
+
+  std::int32_t Attenuation(std::uint32_t id) const {
+    const SoundStreamRow& row = SoundStreamTable()[id & kStreamIndexMask];
+    return VolumeToAttenuation(row.baseVolume * master / kFullVolume * enabled / kFullVolume);
+  }
+  void DropPlayer() {
+    player.reset();
+    currentId = 0;
+    fade = {};
+  }
+};
+
+struct SoundSystem {
+  bool open = false;
+  std::string folder;
+  std::unique_ptr<CSound> deviceKeeper;  // holds the shared device while open
+  std::unique_ptr<EffectBank> effects;
+  std::unique_ptr<StreamSet> streams;
+  SoundRequestHook requestHook;
+  StreamPlayerFactory streamFactory;
+};
+
+// Never destroyed: the sounds it may still hold at exit must not outlive the
+// sound registry's own statics.
+SoundSystem& Sound() {
+  static SoundSystem* const system = new SoundSystem;
+  return *system;
+}
+
+template <typename T>
+SoundHandle HandleOf(const T& object) {
+  return reinterpret_cast<SoundHandle>(&object);
+}
+
+void Report(const char* what, const std::string& path) { std::fprintf(stderr, "sound: %s %s\n", path.c_str(), what); }
+
+bool FitsPathLimit(const std::string& path) {
+  if (path.size() <= kSoundPathMax) return true;
+  Report("is a path longer than 255 characters", path);
+  return false;
+}
+
+// The length of a RIFF/WAVE file in ms: the "data" chunk's size over the
+// "fmt " chunk's bytes per second. Nothing for a file that is not RIFF, lacks
+// either chunk, declares no byte rate or has a chunk running past its end.
+std::optional<std::int32_t> WaveLengthMs(const std::uint8_t* bytes, std::uint64_t size) {
+  if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0) return std::nullopt;
+  std::optional<std::uint32_t> bytesPerSecond;
+  std::optional<std::uint32_t> dataBytes;
+  std::uint64_t at = 12;
+  while ((!bytesPerSecond || !dataBytes) && at + 8 <= size) {
+    const std::uint8_t* header = bytes + at;
+    const std::uint32_t chunkSize = LoadLe32(header + 4);
+    const std::uint64_t body = at + 8;
+    if (body + chunkSize > size) return std::nullopt;
+    if (std::memcmp(header, "fmt ", 4) == 0) {
+      if (chunkSize < 12) return std::nullopt;
+      bytesPerSecond = LoadLe32(bytes + body + 8);
+    } else if (std::memcmp(header, "data", 4) == 0) {
+      dataBytes = chunkSize;
+    }
+    at = body + chunkSize + (chunkSize & 1);
+  }
+  if (!bytesPerSecond || !dataBytes || *bytesPerSecond == 0) return std::nullopt;
+  const std::uint64_t ms = std::uint64_t{*dataBytes} * 1000 / *bytesPerSecond;
+  return static_cast<std::int32_t>(std::min<std::uint64_t>(ms, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::unique_ptr<EffectBank> OpenEffectBank(const std::string& folder) {
+  auto effects = std::make_unique<EffectBank>();
+  const auto rows = SoundEffectTable();
+  for (const SoundEffectRow& row : rows) {
+    effects->paths.push_back(folder + row.file);
+    if (!FitsPathLimit(effects->paths.back())) return nullptr;
+  }
+  constexpr std::int32_t kEffectLevel = 16;
+  for (const std::string& path : effects->paths) effects->entries.push_back({path.c_str(), kEffectLevel});
+  effects->entries.push_back({});
+  effects->bank.SetEntries(effects->entries.data());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int slot = static_cast<int>(i);
+    CSound* sound = effects->bank.Acquire(slot, kKeepLevel) == 0 ? effects->bank.GetSound(slot) : nullptr;
+    if (sound == nullptr) {
+      Report("does not load", effects->paths[i]);
+      return nullptr;
+    }
+    EffectSlot& added = effects->slots.emplace_back();
+    added.sound = sound;
+    added.group = rows[i].group;
+    added.baseVolume = rows[i].baseVolume;
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    CFileStream file;
+    std::optional<std::int32_t> length;
+    if (file.OpenAndLoad(effects->paths[i]) == kStreamOk) length = WaveLengthMs(file.GetData(), file.GetSize());
+    if (!length) {
+      Report("is damaged", effects->paths[i]);
+      return nullptr;
+    }
+    effects->slots[i].lengthMs = *length;
+  }
+  return effects;
+}
+
+std::unique_ptr<StreamSet> OpenStreamSet(const std::string& folder) {
+  auto streams = std::make_unique<StreamSet>();
+  for (const SoundStreamRow& row : SoundStreamTable()) {
+    streams->paths.push_back(folder + std::string(row.file));
+    if (!FitsPathLimit(streams->paths.back())) return nullptr;
+  }
+  return streams;
+}
+
+bool FailOpening() {
+  CloseSound();
+  return false;
+}
+
+SoundHandle PlayEffect(EffectBank& effects, std::uint32_t index) {
+  if (index >= effects.slots.size()) return 0;
+  EffectSlot& slot = effects.slots[index];
+  if (slot.restartGuard != 0) return 0;
+  if (slot.sound->IsPlaying()) {
+    const bool endingFade = slot.fade.Running() && slot.fade.counter <= kMinFadeFrames;
+    slot.sound->Stop();
+    if (endingFade) {
+      slot.fade = {};
+      return 0;
+    }
+  }
+  slot.restartGuard = kRestartGuardFrames;
+  slot.fade = {};
+  const std::int32_t attenuation = effects.Attenuation(slot);
+  slot.sound->SetVolume(attenuation);
+  if (slot.sound->Play() != 0 || slot.sound->SetVolume(attenuation) != 0) return 0;
+  return HandleOf(slot);
+}
+
+SoundHandle RequestStream(StreamSet& streams, std::uint32_t index, int fadeFrames) {
+  if (index >= streams.paths.size()) return 0;
+  const std::uint32_t id = StreamRequest(static_cast<int>(index));
+  if (streams.player && streams.currentId == id && streams.player->IsPlaying()) return HandleOf(streams);
+  if (streams.player) FadeOutPlayer(*streams.player, streams.fade, fadeFrames);
+  streams.pendingId = id;
+  return HandleOf(streams);
+}
+
+std::unique_ptr<CMediaPlayer> MakeStreamPlayer() {
+  const StreamPlayerFactory& factory = Sound().streamFactory;
+  if (factory) return factory();
+  return std::make_unique<CStreamSound>();
+}
+
+// Opens, loops as the table says, starts silent, then plays at its volume; a
+// stream that fails any of it is dropped.
+void StartStream(StreamSet& streams, std::uint32_t id) {
+  streams.DropPlayer();
+  const std::uint32_t index = id & kStreamIndexMask;
+  const SoundStreamRow& row = SoundStreamTable()[index];
+  std::unique_ptr<CMediaPlayer> player = MakeStreamPlayer();
+  if (!player) return;
+  if (player->Open(streams.paths[index]) != 0) {
+    Report("does not open", streams.paths[index]);
+    return;
+  }
+  player->SetLoop(row.loops);
+  player->SetVolume(kVolumeMin);
+  if (player->Play() != 0 || player->SetVolume(streams.Attenuation(id)) != 0) {
+    Report("does not play", streams.paths[index]);
+    player->Stop();
+    return;
+  }
+  streams.player = std::move(player);
+  streams.currentId = id;
+  streams.group = row.group;
+}
+
+void UpdateEffects(EffectBank& effects) {
+  for (EffectSlot& slot : effects.slots) {
+    if (slot.restartGuard > 0) --slot.restartGuard;
+    if (StepFade(*slot.sound, slot.fade)) {
+      slot.sound->Stop();
+      slot.restartGuard = 0;
+      slot.fade = {};
+    }
+  }
+}
+
+void UpdateStreams(StreamSet& streams) {
+  if (streams.player && !streams.fade.Running() && !streams.player->IsPlaying()) {
+    streams.DropPlayer();  // a piece that does not loop has ended
+    return;
+  }
+  if (streams.pendingId != 0 && !streams.fade.Running()) {
+    StartStream(streams, streams.pendingId);
+    streams.pendingId = 0;
+  }
+  if (streams.player && StepFade(*streams.player, streams.fade)) {
+    streams.player->Stop();
+    streams.DropPlayer();
+  }
+}
+
+bool FadeOutGroup(int group, int frames) {
+  SoundSystem& sound = Sound();
+  if (!sound.open) return false;
+  frames = std::max(frames, kMinFadeFrames);
+  StreamSet& streams = *sound.streams;
+  if (streams.player && streams.group == group) FadeOutPlayer(*streams.player, streams.fade, frames);
+  for (EffectSlot& slot : sound.effects->slots) {
+    if (slot.group == group) FadeOutPlayer(*slot.sound, slot.fade, frames);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OpenSound(std::string_view folder) {
+  const CSound deviceHolder;  // the shared device exists for the whole call
+  SoundSystem& sound = Sound();
+  if (sound.open) return false;
+  std::string kept(folder);
+  if (!kept.empty() && (kept.back() == '/' || kept.back() == '\\')) kept.pop_back();
+  if (kept.empty() || !FitsPathLimit(kept)) return FailOpening();
+  if (g_SoundDeviceResult != 0) {
+    std::fprintf(stderr, "sound: no sound device (%d)\n", g_SoundDeviceResult.load());
+    return FailOpening();
+  }
+  sound.folder = kept;
+  sound.effects = OpenEffectBank(kept + "/Internal/");
+  if (!sound.effects) return FailOpening();
+  sound.streams = OpenStreamSet(kept + "/Stream/");
+  if (!sound.streams) return FailOpening();
+  sound.deviceKeeper = std::make_unique<CSound>();
+  sound.open = true;
+  return true;
+}
+
+bool CloseSound() {
+  SoundSystem& sound = Sound();
+  sound.deviceKeeper.reset();
+  sound.effects.reset();
+  sound.streams.reset();
+  sound.folder.clear();
+  sound.open = false;
+  return true;
+}
+
+bool IsSoundOpen() { return Sound().open; }
+
+bool UpdateSound() {
+  SoundSystem& sound = Sound();
+  if (!sound.open) return false;
+  UpdateEffects(*sound.effects);
+  UpdateStreams(*sound.streams);
+  return true;
+}
+
+SoundHandle PlaySound(std::uint32_t id, std::int32_t parameter) {
+  SoundSystem& sound = Sound();
+  if (sound.requestHook) sound.requestHook(id, parameter);
+  if (!sound.open) return 0;
+  switch (id & kSoundKindMask) {
+    case SOUND_KIND_EFFECT:
+      return PlayEffect(*sound.effects, id & kEffectIndexMask);
+    case SOUND_KIND_STREAM:
+      return RequestStream(*sound.streams, id & kStreamIndexMask, std::max(parameter, kMinFadeFrames));
+    default:
+      return 0;
+  }
+}
+
+bool SetSoundVolume(int level) {
+  SoundSystem& sound = Sound();
+  if (!sound.open || level < 0 || level >= kMasterVolumeLevels) return false;
+  const int master = MasterVolumeForLevel(level);
+  EffectBank& effects = *sound.effects;
+  effects.master = master;
+  for (EffectSlot& slot : effects.slots) slot.sound->SetVolume(effects.Attenuation(slot));
+  StreamSet& streams = *sound.streams;
+  streams.master = master;
+  if (streams.player) streams.player->SetVolume(streams.Attenuation(streams.currentId));
+  return true;
+}
+
+bool SetSoundEnabled(bool on) {
+  SoundSystem& sound = Sound();
+  if (!sound.open) return false;
+  StreamSet& streams = *sound.streams;
+  streams.enabled = on ? kFullVolume : 0;
+  if (streams.player) streams.player->SetVolume(streams.Attenuation(streams.currentId));
+  return true;
+}
+
+bool FadeOutSoundGroup1(int frames) { return FadeOutGroup(1, frames); }
+bool FadeOutSoundGroup2(int frames) { return FadeOutGroup(2, frames); }
+
+bool IsSoundDone(std::uint32_t id) {
+  SoundSystem& sound = Sound();
+  if (!sound.open) return true;
+  switch (id & kSoundKindMask) {
+    case SOUND_KIND_EFFECT: {
+      const std::uint32_t index = id & kEffectIndexMask;
+      const auto& slots = sound.effects->slots;
+      return index < slots.size() && !slots[index].sound->IsPlaying();
+    }
+    case SOUND_KIND_STREAM: {
+      StreamSet& streams = *sound.streams;
+      if ((id & kStreamIndexMask) >= streams.paths.size()) return false;
+      if (id == streams.pendingId) return false;
+      return !(streams.player && id == streams.currentId && streams.player->IsPlaying());
+    }
+    default:
+      return false;
+  }
+}
+
+int GetEffectLengthMs(std::uint32_t id) {
+  SoundSystem& sound = Sound();
+  if (!sound.open || (id & kSoundKindMask) != SOUND_KIND_EFFECT) return -1;
+  const std::uint32_t index = id & kEffectIndexMask;
+  const auto& slots = sound.effects->slots;
+  return index < slots.size() ? slots[index].lengthMs : 0;
+}
+
+void SetSoundRequestHook(SoundRequestHook hook) { Sound().requestHook = std::move(hook); }
+
+void SetStreamPlayerFactory(StreamPlayerFactory factory) { Sound().streamFactory = std::move(factory); }
