@@ -130,7 +130,7 @@ int net_receive(Duel& duel) {
       return 1;
     case NET_MESSAGE:
       if (payload.size() < 2) return abort_link(duel);
-      net_show_quick_message(duel, 1, read_u16(payload, 0));
+      net_show_quick_message(duel, 1, LoadLe16(payload, 0));
       return 1;
     default:
       if (run_step(duel.io.steps ? duel.io.steps->net_message : nullptr, duel)) return 1;
