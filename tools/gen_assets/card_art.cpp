@@ -25,20 +25,13 @@ enum Salt : std::uint64_t { kSaltPalette = 1, kSaltSky, kSaltRidges, kSaltFigure
 
 std::string KindKey(int kind) {
   switch (kind) {
-    case CARD_KIND_NORMAL:
-      return "normal";
-    case CARD_KIND_EFFECT:
-      return "effect";
-    case CARD_KIND_FUSION:
-      return "fusion";
-    case CARD_KIND_RITUAL:
-      return "ritual";
-    case CARD_KIND_SPELL:
-      return "spell";
-    case CARD_KIND_TRAP:
-      return "trap";
-    default:
-      return "other";
+    case CARD_KIND_NORMAL: return "normal";
+    case CARD_KIND_EFFECT: return "effect";
+    case CARD_KIND_FUSION: return "fusion";
+    case CARD_KIND_RITUAL: return "ritual";
+    case CARD_KIND_SPELL: return "spell";
+    case CARD_KIND_TRAP: return "trap";
+    default: return "other";
   }
 }
 
@@ -57,8 +50,7 @@ std::string AttributeKey(int attribute) {
 }
 
 std::string SubtypeKey(int subtype) {
-  if (subtype >= 1 && subtype < static_cast<int>(kSubtypeKeywords.size()))
-    return std::string(kSubtypeKeywords[subtype]);
+  if (subtype >= 1 && subtype < static_cast<int>(kSubtypeKeywords.size())) return std::string(kSubtypeKeywords[subtype]);
   return "normal";
 }
 

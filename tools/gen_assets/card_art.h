@@ -52,7 +52,7 @@ struct CardFacts {
   int level = 0;
   int atk = 0;
   int def = 0;
-  std::uint16_t packs = 0;    // edition bits; 0 for a card that is in no pack (tokens)
+  std::uint16_t packs = 0;  // edition bits; 0 for a card that is in no pack (tokens)
 };
 
 // Cards 1 .. 1115 from the compiled tables below the data folder (program

@@ -208,7 +208,8 @@ std::optional<std::vector<DeckRecipe>> ParseDeckRecipes(std::string_view text, s
     recipe.name = row.cells[0];
     if (table == DeckTable::kFull ? !IsFullCode(recipe.name) : !IsCpuName(recipe.name)) {
       fail(row.line, "\"" + recipe.name + "\": " +
-                         (table == DeckTable::kFull ? "a code is a digit and three capitals" : "a deck is CPU_ and three digits"));
+                         (table == DeckTable::kFull ? "a code is a digit and three capitals"
+                                                    : "a deck is CPU_ and three digits"));
     } else if (!names.insert(recipe.name).second) {
       fail(row.line, "\"" + recipe.name + "\" is named twice");
     }
@@ -233,7 +234,8 @@ std::optional<std::vector<DeckRecipe>> ParseDeckRecipes(std::string_view text, s
         if (entry.empty()) continue;
         const std::size_t times = entry.find('x');
         const auto number = ParseInteger(entry.substr(0, times));
-        const auto copies = times == std::string_view::npos ? std::optional<long long>(1) : ParseInteger(entry.substr(times + 1));
+        const auto copies =
+            times == std::string_view::npos ? std::optional<long long>(1) : ParseInteger(entry.substr(times + 1));
         if (!number || !copies || *number <= 0 || *copies < 1 || *copies > 3) {
           fail(row.line, "\"" + std::string(entry) + "\": a fixed card is a card number, with xN for N copies (1-3)");
           continue;
@@ -245,11 +247,12 @@ std::optional<std::vector<DeckRecipe>> ParseDeckRecipes(std::string_view text, s
   }
   if (table == DeckTable::kFull && ok) {
     for (int level = kLowestFullLevel; level <= kHighestFullLevel; ++level) {
-      const auto count = std::count_if(recipes.begin(), recipes.end(), [level](const DeckRecipe& r) { return r.level == level; });
+      const auto count =
+          std::count_if(recipes.begin(), recipes.end(), [level](const DeckRecipe& r) { return r.level == level; });
       const int wanted = kFullDecksPerLevel[level - kLowestFullLevel];
       if (count != wanted) {
-        fail(1, "level " + std::to_string(level) + " has " + std::to_string(count) + " decks, the duel setup picks among " +
-                    std::to_string(wanted));
+        fail(1, "level " + std::to_string(level) + " has " + std::to_string(count) +
+                    " decks, the duel setup picks among " + std::to_string(wanted));
       }
     }
   }
@@ -270,12 +273,14 @@ std::optional<std::vector<SupportCard>> ParseSupportCards(std::string_view text,
     const auto number = ParseInteger(row.cells[0]);
     const auto tier = ParseInteger(row.cells[1]);
     card.fits = row.cells[2];
-    const auto found = std::find_if(cards.begin(), cards.end(), [&](const CardFacts& c) { return number && c.number == *number; });
+    const auto found =
+        std::find_if(cards.begin(), cards.end(), [&](const CardFacts& c) { return number && c.number == *number; });
     std::string problem;
     if (found == cards.end()) {
       problem = "no card has the number " + std::string(row.cells[0]);
     } else if (found->name != row.cells[3]) {
-      problem = "card " + std::string(row.cells[0]) + " is \"" + found->name + "\", not \"" + std::string(row.cells[3]) + "\"";
+      problem = "card " + std::string(row.cells[0]) + " is \"" + found->name + "\", not \"" +
+                std::string(row.cells[3]) + "\"";
     } else if (found->monster || found->packs == 0) {
       problem = "\"" + found->name + "\" is no spell or trap of a pack";
     } else if (!tier || *tier < 1 || *tier > 3) {
@@ -354,7 +359,8 @@ std::optional<DeckLists> MakeDeck(const DeckRecipe& recipe, const std::vector<Ca
     if (card.tier <= shape.supportTier && fits) magic.push_back(&card);
   }
   for (std::size_t i = magic.size(); i > 1; --i) std::swap(magic[i - 1], magic[supportRandom.Below(i)]);
-  std::stable_sort(magic.begin(), magic.end(), [](const SupportCard* a, const SupportCard* b) { return a->tier > b->tier; });
+  std::stable_sort(magic.begin(), magic.end(),
+                   [](const SupportCard* a, const SupportCard* b) { return a->tier > b->tier; });
   for (const SupportCard* card : magic) {
     if (spellsAndTraps >= shape.spellsAndTraps) break;
     const int copies = card->tier == 1 ? 2 : 1 + static_cast<int>(supportRandom.Below(2));
@@ -374,8 +380,7 @@ std::optional<DeckLists> MakeDeck(const DeckRecipe& recipe, const std::vector<Ca
     deck.Add(*card, copyRandom.Uniform(0.0, 1.0) < shape.t * 0.5 ? 2 : 1);
   }
   const std::size_t lowKinds = (mainSize - std::min(mainSize, deck.MainSize())) / 2 + 4;
-  for (const CardFacts* card :
-       PickByStrength(ThemeCards(low, recipe, lowKinds), shape.t, lowKinds, lowRandom)) {
+  for (const CardFacts* card : PickByStrength(ThemeCards(low, recipe, lowKinds), shape.t, lowKinds, lowRandom)) {
     if (deck.MainSize() >= mainSize) break;
     const int copies = copyRandom.Uniform(0.0, 1.0) < 0.4 + 0.5 * shape.t ? 3 : 2;
     deck.Add(*card, std::min<int>(copies, static_cast<int>(mainSize - deck.MainSize())));
@@ -453,10 +458,12 @@ bool BuildDeckGroup(std::string_view name, const std::string& sourceRoot, const 
   bool ok = true;
   for (const DeckRecipe& recipe : *recipes) {
     for (const std::string& key : recipe.attributes) {
-      if (!attributes.contains(key)) errors->push_back(RecipeError(tablePath, recipe.line, "no attribute \"" + key + "\"")), ok = false;
+      if (!attributes.contains(key))
+        errors->push_back(RecipeError(tablePath, recipe.line, "no attribute \"" + key + "\"")), ok = false;
     }
     for (const std::string& key : recipe.types) {
-      if (!types.contains(key)) errors->push_back(RecipeError(tablePath, recipe.line, "no monster type \"" + key + "\"")), ok = false;
+      if (!types.contains(key))
+        errors->push_back(RecipeError(tablePath, recipe.line, "no monster type \"" + key + "\"")), ok = false;
     }
     std::string error;
     const auto lists = MakeDeck(recipe, *cards, *support, &error);
@@ -473,7 +480,8 @@ bool BuildDeckGroup(std::string_view name, const std::string& sourceRoot, const 
     deck.extra_count = static_cast<std::uint16_t>(lists->extra.size());
     SaveArchive archive(lookup, rules, slots);
     const std::string path = JoinProgramPath(dataFolder, std::string(kDeckFolder) + "/" + recipe.FileName(table));
-    if (!os::CreateFolder(JoinProgramPath(dataFolder, kDeckFolder)) || archive.WriteDeckFile(SaveArchive::kOpponentDeck, path, InstallStamp{}) != 0) {
+    if (!os::CreateFolder(JoinProgramPath(dataFolder, kDeckFolder)) ||
+        archive.WriteDeckFile(SaveArchive::kOpponentDeck, path, InstallStamp{}) != 0) {
       errors->push_back(path + ": cannot be written");
       ok = false;
     }

@@ -49,10 +49,12 @@ bool BuildMusicPieceGroup(std::string_view name, const GroupPaths& paths, std::v
 // "Region.dat" at the data root: its first byte holds the default
 // language's index in its upper four bits.
 bool BuildRegionGroup(std::string_view name, const GroupPaths& paths, std::vector<std::string>* errors) {
-  constexpr std::array<std::string_view, 6> kLanguages = {"Japanese", "English", "German", "French", "Italian", "Spanish"};
+  constexpr std::array<std::string_view, 6> kLanguages = {"Japanese", "English", "German",
+                                                          "French",   "Italian", "Spanish"};
   const auto found = std::find(kLanguages.begin(), kLanguages.end(), name);
   if (found == kLanguages.end()) {
-    errors->push_back("\"" + std::string(name) + "\" is no language: one of Japanese, English, German, French, Italian, Spanish");
+    errors->push_back("\"" + std::string(name) +
+                      "\" is no language: one of Japanese, English, German, French, Italian, Spanish");
     return false;
   }
   const auto index = static_cast<std::uint8_t>(found - kLanguages.begin());

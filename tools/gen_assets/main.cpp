@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     const auto data = ProgramPathOfArgument(argv[3]);
     if (!data) return Usage();
     std::vector<std::string> errors;
-    bool ok = WriteContactSheet(*data, argv[2], &errors);
+    const bool ok = WriteContactSheet(*data, argv[2], &errors);
     if (ok) std::printf("gen_assets: contact sheet %s\n", argv[2]);
     const auto sounds = ListSounds(*data, &errors);
     if (sounds) std::printf("%s", SoundListing(*sounds).c_str());

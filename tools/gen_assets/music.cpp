@@ -23,9 +23,31 @@ constexpr double kEndFadeSeconds = 0.05;
 constexpr int kBlock = 4096;
 
 constexpr std::array<std::pair<char, int>, 16> kDrumKeys{{
-    {'k', 36}, {'s', 38}, {'x', 37}, {'c', 39}, {'h', 42}, {'p', 44}, {'o', 46}, {'y', 51},
-    {'z', 49}, {'t', 45}, {'m', 47}, {'f', 50}, {'b', 54}, {'w', 76}, {'a', 70}, {'i', 81},
+    {'k', 36},
+    {'s', 38},
+    {'x', 37},
+    {'c', 39},
+    {'h', 42},
+    {'p', 44},
+    {'o', 46},
+    {'y', 51},
+    {'z', 49},
+    {'t', 45},
+    {'m', 47},
+    {'f', 50},
+    {'b', 54},
+    {'w', 76},
+    {'a', 70},
+    {'i', 81},
 }};
+
+// The note lengths, as parts of a whole note: plain ones and triplets.
+constexpr int kLengths[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96};
+
+std::optional<std::int64_t> LengthTicks(long long divisor) {
+  if (std::find(std::begin(kLengths), std::end(kLengths), divisor) == std::end(kLengths)) return std::nullopt;
+  return kTicksPerWhole / divisor;
+}
 
 // Semitones above C of the letters a-g.
 constexpr std::array<int, 7> kLetterSemitones = {9, 11, 0, 2, 4, 5, 7};
@@ -37,8 +59,8 @@ struct KeyFifths {
   int minor;
 };
 constexpr std::array<KeyFifths, 21> kKeys{{
-    {"C", 0, -3},  {"G", 1, -2},   {"D", 2, -1},   {"A", 3, 0},    {"E", 4, 1},  {"B", 5, 2},   {"F#", 6, 3},
-    {"C#", 7, 4},  {"F", -1, -4},  {"Bb", -2, -5}, {"Eb", -3, -6}, {"Ab", -4, -7}, {"Db", -5, 99}, {"Gb", -6, 99},
+    {"C", 0, -3},   {"G", 1, -2},  {"D", 2, -1},   {"A", 3, 0},    {"E", 4, 1},    {"B", 5, 2},    {"F#", 6, 3},
+    {"C#", 7, 4},   {"F", -1, -4}, {"Bb", -2, -5}, {"Eb", -3, -6}, {"Ab", -4, -7}, {"Db", -5, 99}, {"Gb", -6, 99},
     {"Cb", -7, 99}, {"G#", 99, 5}, {"D#", 99, 6},  {"A#", 99, 7},  {"Fb", 99, 99}, {"E#", 99, 99}, {"B#", 99, 99},
 }};
 
@@ -88,7 +110,8 @@ class TrackPlayer {
   std::int64_t Play() {
     Play(0, setup_.text.chars.size(), 0);
     if (time_ != barStart_ && piece_.loops) {
-      Fail(setup_.text.chars.size(), "the track ends inside bar " + std::to_string(bar_ + 1) + ": a loop lasts whole bars");
+      Fail(setup_.text.chars.size(),
+           "the track ends inside bar " + std::to_string(bar_ + 1) + ": a loop lasts whole bars");
     }
     return time_;
   }
@@ -96,8 +119,8 @@ class TrackPlayer {
 
  private:
   void Fail(std::size_t at, const std::string& text) {
-    const int line = setup_.text.lines.empty() ? setup_.track.line
-                                               : setup_.text.lines[std::min(at, setup_.text.lines.size() - 1)];
+    const int line =
+        setup_.text.lines.empty() ? setup_.track.line : setup_.text.lines[std::min(at, setup_.text.lines.size() - 1)];
     errors_->push_back(RecipeError(label_, line, "track " + setup_.track.name + ": " + text));
     ok_ = false;
   }
@@ -118,11 +141,12 @@ class TrackPlayer {
     if (IsDigit(At(i))) {
       const std::size_t at = i;
       const auto divisor = Number(i);
-      if (!divisor || *divisor < 1 || *divisor > 96 || kTicksPerWhole % *divisor != 0) {
+      const auto length = divisor ? LengthTicks(*divisor) : std::nullopt;
+      if (!length) {
         Fail(at, "a length is 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64 or 96");
         return std::nullopt;
       }
-      ticks = kTicksPerWhole / *divisor;
+      ticks = *length;
     }
     std::int64_t add = ticks;
     while (At(i) == '.') {
@@ -386,7 +410,8 @@ std::optional<MusicPiece> ParseMusic(std::string_view text, std::string_view lab
                 ? std::find_if(kTrackKeys.begin(), kTrackKeys.end(), [&](const TrackKey& k) { return k.key == key; })
                 : kTrackKeys.end();
         const auto n = entry != kTrackKeys.end() ? ParseInteger(value) : std::nullopt;
-        if (entry == kTrackKeys.end() || (setup.track.drums && (key == "program" || key == "octave" || key == "gate"))) {
+        if (entry == kTrackKeys.end() ||
+            (setup.track.drums && (key == "program" || key == "octave" || key == "gate"))) {
           fail(line.number, "\"" + std::string(line.words[w]) + "\" is no setting of a " + std::string(head) + " line");
           continue;
         }
@@ -404,8 +429,11 @@ std::optional<MusicPiece> ParseMusic(std::string_view text, std::string_view lab
         if (key == "velocity") setup.velocity = v;
         if (key == "gate") setup.gate = v;
         if (key == "length") {
-          if (kTicksPerWhole % v != 0) fail(line.number, "length " + std::to_string(v) + " is no note length");
-          else setup.length = kTicksPerWhole / v;
+          if (const auto ticks = LengthTicks(v)) {
+            setup.length = *ticks;
+          } else {
+            fail(line.number, "length " + std::to_string(v) + " is no note length");
+          }
         }
       }
       if (setup.track.drums) {
@@ -447,9 +475,10 @@ std::optional<MusicPiece> ParseMusic(std::string_view text, std::string_view lab
         piece.meterUnit = static_cast<int>(*unit);
       }
     } else if (head == "key") {
-      const auto found = line.words.size() == 3 ? std::find_if(kKeys.begin(), kKeys.end(),
-                                                               [&](const KeyFifths& k) { return k.tonic == line.words[1]; })
-                                                : kKeys.end();
+      const auto found =
+          line.words.size() == 3
+              ? std::find_if(kKeys.begin(), kKeys.end(), [&](const KeyFifths& k) { return k.tonic == line.words[1]; })
+              : kKeys.end();
       const bool minor = line.words.size() == 3 && line.words[2] == "minor";
       const bool major = line.words.size() == 3 && line.words[2] == "major";
       const int fifths = found == kKeys.end() ? 99 : minor ? found->minor : found->major;
@@ -496,8 +525,9 @@ std::optional<MusicPiece> ParseMusic(std::string_view text, std::string_view lab
   piece.length = *std::max_element(lengths.begin(), lengths.end());
   for (std::size_t t = 0; t < setups.size(); ++t) {
     if (piece.loops && lengths[t] != piece.length) {
-      fail(setups[t].track.line, "track " + setups[t].track.name + " lasts " + std::to_string(lengths[t] / piece.BarTicks()) +
-                                     " bars, the piece " + std::to_string(piece.length / piece.BarTicks()));
+      fail(setups[t].track.line, "track " + setups[t].track.name + " lasts " +
+                                     std::to_string(lengths[t] / piece.BarTicks()) + " bars, the piece " +
+                                     std::to_string(piece.length / piece.BarTicks()));
     }
   }
   if (piece.length == 0) fail(1, "the piece lasts no time");
@@ -583,9 +613,8 @@ std::optional<PcmSound> RenderMusic(const MusicPiece& piece, const std::string& 
   }
   // At one moment notes end before others start, so that a repeated key
   // sounds again.
-  std::stable_sort(events.begin(), events.end(), [](const MidiEvent& a, const MidiEvent& b) {
-    return a.at != b.at ? a.at < b.at : (!a.on && b.on);
-  });
+  std::stable_sort(events.begin(), events.end(),
+                   [](const MidiEvent& a, const MidiEvent& b) { return a.at != b.at ? a.at < b.at : (!a.on && b.on); });
   const auto tail = static_cast<std::int64_t>(piece.tailSeconds * kSoundRate);
   const std::int64_t total = piece.loops ? 2 * loopSamples : std::max(lastEnd, sampleOf(piece.length)) + tail;
   std::vector<float> left(static_cast<std::size_t>(total)), right(static_cast<std::size_t>(total));

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
+#include "platform/os/child_work.h"
 #include "platform/os/files.h"
 #include "tools/gen_assets/generated_files.h"
 #include "tools/gen_assets/recipe_text.h"
@@ -61,36 +63,64 @@ class Speaker {
       espeak_SetSynthCallback(TakeSpeech);
       speaker.initialised_ = true;
     }
+    // Setting a voice and the first text leave state behind: done once per
+    // voice, every line's child starts from the same state.
+    if (voiceHostPath == speaker.voice_) return &speaker;
     if (espeak_ng_SetVoiceByFile(voiceHostPath.c_str()) != ENS_OK) {
       *error = "the speech synthesizer does not take this voice";
       return nullptr;
     }
+    // The first text loads the voice's rules and dictionary: said once here,
+    // every line's child finds them loaded.
+    std::vector<std::int16_t> warmUp;
+    g_speech = &warmUp;
+    constexpr char kWarmUp[] = "Ready.";
+    std::srand(1);
+    espeak_ng_Synthesize(kWarmUp, sizeof kWarmUp, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    espeak_ng_Synchronize();
+    g_speech = nullptr;
+    speaker.voice_ = voiceHostPath;
     return &speaker;
   }
 
+  // The line as the synthesizer speaks it. The synthesizer carries state
+  // from one text to the next, so each line is spoken in a child process
+  // that starts from the same state: a line sounds the same whatever was
+  // said before it.
   std::optional<std::vector<std::int16_t>> Say(const VoiceLine& line, std::string* error) {
-    std::vector<std::int16_t> speech;
-    g_speech = &speech;
-    espeak_SetParameter(espeakRATE, line.mood->wordsPerMinute, 0);
-    espeak_SetParameter(espeakPITCH, line.mood->pitch, 0);
-    espeak_SetParameter(espeakRANGE, line.mood->range, 0);
-    // The synthesizer draws on the C library's generator (and seeds it from
-    // the clock when it starts): the same seed before each line gives the
-    // same speech from the same lines.
-    std::srand(static_cast<unsigned>(line.line));
-    const espeak_ng_STATUS status = espeak_ng_Synthesize(line.text.c_str(), line.text.size() + 1, 0, POS_CHARACTER, 0,
-                                                         espeakCHARS_UTF8, nullptr, nullptr);
-    const bool done = status == ENS_OK && espeak_ng_Synchronize() == ENS_OK;
-    g_speech = nullptr;
-    if (!done || speech.empty()) {
+    const auto bytes = os::RunInChildProcess([&line] {
+      std::vector<std::int16_t> speech;
+      g_speech = &speech;
+      espeak_SetParameter(espeakRATE, line.mood->wordsPerMinute, 0);
+      espeak_SetParameter(espeakPITCH, line.mood->pitch, 0);
+      espeak_SetParameter(espeakRANGE, line.mood->range, 0);
+      // The synthesizer draws on the C library's generator (and seeds it
+      // from the clock when it starts): seeded here, the same line gives the
+      // same speech.
+      std::srand(1);
+      const espeak_ng_STATUS status = espeak_ng_Synthesize(line.text.c_str(), line.text.size() + 1, 0, POS_CHARACTER, 0,
+                                                           espeakCHARS_UTF8, nullptr, nullptr);
+      const bool done = status == ENS_OK && espeak_ng_Synchronize() == ENS_OK;
+      g_speech = nullptr;
+      std::vector<std::uint8_t> out;
+      if (done) {
+        out.resize(speech.size() * sizeof(std::int16_t));
+        std::memcpy(out.data(), speech.data(), out.size());
+      }
+      return out;
+    });
+    if (!bytes || bytes->empty()) {
       *error = "the speech synthesizer says nothing";
       return std::nullopt;
     }
+    std::vector<std::int16_t> speech(bytes->size() / sizeof(std::int16_t));
+    std::memcpy(speech.data(), bytes->data(), speech.size() * sizeof(std::int16_t));
     return speech;
   }
 
  private:
   bool initialised_ = false;
+  std::string voice_;
 };
 
 // The synthesizer reads a voice file only from a path of at most 59
