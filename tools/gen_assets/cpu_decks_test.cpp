@@ -15,14 +15,12 @@
 #include "shell/save/collection.h"
 #include "shell/save/save_archive.h"
 #include "tools/duel_sim/duel_sim.h"
+#include "tools/gen_assets/test_data_tree.h"
 #include "tools/tool_paths.h"
 
 namespace {
 
-std::string DataFolder() {
-  const char* data = std::getenv("ZANTRI_DATA_DIR");
-  return ProgramPathOfArgument(data != nullptr ? data : "data").value_or("");
-}
+using test_data_tree::DataFolder;
 
 const std::vector<CardFacts>& Cards() {
   static const std::vector<CardFacts> cards = [] {

@@ -17,3 +17,9 @@ double SeededRandom::Uniform(double lo, double hi) {
 }
 
 std::uint64_t SeededRandom::Below(std::uint64_t count) { return count == 0 ? 0 : Next() % count; }
+
+std::uint64_t HashText(std::string_view text) {
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+  return hash;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 class SeededRandom {
  public:
@@ -18,3 +19,6 @@ class SeededRandom {
  private:
   std::uint64_t state_;
 };
+
+// The 64-bit FNV-1a hash of a text: a stable seed, or a name, made from it.
+std::uint64_t HashText(std::string_view text);

@@ -175,12 +175,6 @@ SynthLayer ParseLayer(const RecipeLine& line, LineParser& parser) {
   return layer;
 }
 
-std::uint64_t NameSeed(std::string_view name) {
-  std::uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-  return hash;
-}
-
 SoundRecipe ParseSoundLine(const RecipeLine& line, LineParser& parser) {
   SoundRecipe sound;
   sound.line = line.number;
@@ -192,7 +186,7 @@ SoundRecipe ParseSoundLine(const RecipeLine& line, LineParser& parser) {
   const bool plainName =
       sound.name.size() > 4 && sound.name.ends_with(".wav") && sound.name.find_first_of("/\\:") == std::string::npos;
   if (!plainName) parser.Fail("\"" + sound.name + "\": a file name ending in .wav");
-  sound.seed = NameSeed(sound.name);
+  sound.seed = HashText(sound.name);
   for (std::size_t i = 2; i < line.words.size(); ++i) {
     std::string_view key, value;
     if (!SplitKeyValue(line.words[i], &key, &value)) {

@@ -16,23 +16,15 @@
 #include "tools/gen_assets/groups.h"
 #include "tools/gen_assets/sound_folders.h"
 #include "tools/gen_assets/sound_sheet.h"
+#include "tools/gen_assets/test_data_tree.h"
 #include "tools/tool_paths.h"
 
 namespace {
 
-std::string DataFolder() {
-  const char* data = std::getenv("ZANTRI_DATA_DIR");
-  return ProgramPathOfArgument(data != nullptr ? data : "data").value_or("");
-}
+using test_data_tree::DataFolder;
+using test_data_tree::ReadBytes;
 
 std::string VoiceFolder() { return DataFolder() + "\\" + VoiceFolderOf(kEditionCharacter); }
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  CFileStream stream;
-  std::vector<std::uint8_t> bytes;
-  EXPECT_EQ(stream.LoadToVector(path, bytes), kStreamOk) << path;
-  return bytes;
-}
 
 using BuiltVoiceFolder = test_sound::VirtualAudioTest;
 

@@ -14,6 +14,7 @@
 #include "platform/os/files.h"
 #include "tools/gen_assets/generated_files.h"
 #include "tools/gen_assets/recipe_text.h"
+#include "tools/gen_assets/seeded_random.h"
 #include "tools/gen_assets/sound_folders.h"
 #include "tools/gen_assets/sound_synth.h"
 
@@ -129,10 +130,8 @@ class Speaker {
 // builds running side by side write the same bytes to the same name.
 std::optional<std::string> ShortVoicePath(const std::string& voiceText, std::string* error) {
   constexpr std::size_t kLongestVoicePath = 59;
-  std::uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a
-  for (char c : voiceText) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
   char name[48];
-  std::snprintf(name, sizeof name, "zantri_voice_%016llx.voice", static_cast<unsigned long long>(hash));
+  std::snprintf(name, sizeof name, "zantri_voice_%016llx.voice", static_cast<unsigned long long>(HashText(voiceText)));
   const std::string program = JoinProgramPath(os::TempFolder(), name);
   const auto host = os::ToHostPath(program);
   const bool usable = host && host->size() <= kLongestVoicePath &&

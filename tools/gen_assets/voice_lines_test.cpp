@@ -11,8 +11,11 @@
 #include "platform/os/files.h"
 #include "tools/gen_assets/generated_files.h"
 #include "tools/gen_assets/sound_analysis.h"
+#include "tools/gen_assets/test_data_tree.h"
 
 namespace {
+
+using test_data_tree::ReadBytes;
 
 constexpr const char* kMoods =
     "# moods\nmood\twords_per_minute\tpitch\trange\tgain_db\nbright\t170\t60\t70\t0\nlow\t140\t40\t30\t-2\n";
@@ -98,13 +101,6 @@ TEST(VoiceFinish, TrimsSilenceShortensLongPausesAndSetsTheLoudness) {
 void WriteText(const std::string& path, const std::string& text) {
   std::vector<std::string> errors;
   ASSERT_TRUE(WriteFile(path, std::vector<std::uint8_t>(text.begin(), text.end()), &errors)) << path;
-}
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  CFileStream stream;
-  std::vector<std::uint8_t> bytes;
-  EXPECT_EQ(stream.LoadToVector(path, bytes), kStreamOk) << path;
-  return bytes;
 }
 
 TEST(VoiceGroup, SpeaksEachLineTheSameWayEveryTime) {
