@@ -28,3 +28,21 @@ TEST(ChildWork, ReportsWorkThatDidNotFinish) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChildWork, RunsSeveralAtOnceAndGivesEachItsOwnBytes) {
+  std::vector<os::ChildWork> children(4);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    ASSERT_TRUE(children[i].Start([i] { return std::vector<std::uint8_t>(100000 + i, static_cast<std::uint8_t>(i)); }));
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const auto bytes = children[i].Finish();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), 100000 + i);
+    EXPECT_EQ(bytes->back(), static_cast<std::uint8_t>(i));
+  }
+  EXPECT_FALSE(children[0].Finish());  // finished already
+}
+
+}  // namespace

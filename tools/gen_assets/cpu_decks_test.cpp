@@ -105,8 +105,8 @@ DeckRecipe Recipe(int level, std::vector<std::string> attributes, std::vector<st
 TEST(DeckTables, ReadRowsAndRefuseBadOnes) {
   std::vector<std::string> errors;
   const std::string header = "deck\tlevel\tattributes\ttypes\tseed\tfixed\n";
-  const auto recipes =
-      ParseDeckRecipes(header + "# a comment\nCPU_001\t3\tblaze,aqua\t*\t12\t15x2 68\n", "cpu.tsv", DeckTable::kCpu, &errors);
+  const auto recipes = ParseDeckRecipes(header + "# a comment\nCPU_001\t3\tblaze,aqua\t*\t12\t15x2 68\n", "cpu.tsv",
+                                        DeckTable::kCpu, &errors);
   ASSERT_TRUE(recipes) << errors.front();
   const DeckRecipe& recipe = recipes->at(0);
   EXPECT_EQ(recipe.level, 3);
@@ -149,7 +149,8 @@ TEST(DeckTables, SupportRowsNameTheirCards) {
     const char* message;
   };
   const Case cases[] = {
-      {"1015\t1\t*\tHarvest of Somewhere\n", "s.tsv:2: card 1015 is \"Harvest of Mirecrest\", not \"Harvest of Somewhere\""},
+      {"1015\t1\t*\tHarvest of Somewhere\n",
+       "s.tsv:2: card 1015 is \"Harvest of Mirecrest\", not \"Harvest of Somewhere\""},
       {"1\t1\t*\tGolem of Corspire\n", "s.tsv:2: \"Golem of Corspire\" is no spell or trap of a pack"},
       {"1027\t3\t*\tChime of Mirecrest\n", "s.tsv:2: \"Chime of Mirecrest\" is forbidden"},
       {"1015\t4\t*\tHarvest of Mirecrest\n", "s.tsv:2: the tier is 1, 2 or 3"},
@@ -235,8 +236,8 @@ std::vector<std::string> BuiltDeckNames() {
   }
   for (int level = 0; level < static_cast<int>(kFullDeckCodes.size()); ++level) {
     for (int i = 0; i < kFullDeckCodeCounts[static_cast<std::size_t>(level)]; ++i) {
-      names.push_back("FUL_" + std::string(kFullDeckCodes[static_cast<std::size_t>(level)][static_cast<std::size_t>(i)]) +
-                      ".vdc");
+      names.push_back(
+          "FUL_" + std::string(kFullDeckCodes[static_cast<std::size_t>(level)][static_cast<std::size_t>(i)]) + ".vdc");
     }
   }
   return names;
@@ -264,9 +265,10 @@ TEST(BuiltDecks, EveryDeckOfTheDuelSetupReadsBackWithinTheRules) {
 
 TEST(BuiltDecks, DuelEachOtherToTheEndAndReplayTheSame) {
   ASSERT_TRUE(duel_sim::load_cards());
-  const std::pair<const char*, const char*> pairings[] = {
-      {"CPU_000.vdc", "CPU_004.vdc"}, {"CPU_013.vdc", "CPU_024.vdc"}, {"CPU_029.vdc", "FUL_9AFS.vdc"},
-      {"FUL_5TSK.vdc", "FUL_7UKA.vdc"}};
+  const std::pair<const char*, const char*> pairings[] = {{"CPU_000.vdc", "CPU_004.vdc"},
+                                                          {"CPU_013.vdc", "CPU_024.vdc"},
+                                                          {"CPU_029.vdc", "FUL_9AFS.vdc"},
+                                                          {"FUL_5TSK.vdc", "FUL_7UKA.vdc"}};
   std::uint32_t seed = 1;
   for (const auto& [first, second] : pairings) {
     duel_sim::SimOptions options;

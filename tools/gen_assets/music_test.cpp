@@ -33,13 +33,13 @@ TEST(MusicText, PlaysNotesInTheKeyWithTheirLengths) {
     std::int64_t start, length;
   };
   const Expected expected[] = {
-      {66, 0, kQuarter},                        // F#4 from the key
-      {65, kQuarter, kQuarter / 2},             // natural F4
-      {61, 3 * kQuarter / 2, kQuarter / 2},     // C#4
-      {63, 2 * kQuarter, 3 * kQuarter / 2},     // E-flat4, dotted
-      {71, 7 * kQuarter / 2, kQuarter / 4},     // B4
-      {73, 4 * kQuarter, 5 * kQuarter / 2},     // C#5 tied
-      {85, 13 * kQuarter / 2, kQuarter / 2},    // C#6
+      {66, 0, kQuarter},                      // F#4 from the key
+      {65, kQuarter, kQuarter / 2},           // natural F4
+      {61, 3 * kQuarter / 2, kQuarter / 2},   // C#4
+      {63, 2 * kQuarter, 3 * kQuarter / 2},   // E-flat4, dotted
+      {71, 7 * kQuarter / 2, kQuarter / 4},   // B4
+      {73, 4 * kQuarter, 5 * kQuarter / 2},   // C#5 tied
+      {85, 13 * kQuarter / 2, kQuarter / 2},  // C#6
   };
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const MusicNote& note = piece.notes[i];
@@ -62,9 +62,9 @@ TEST(MusicText, ChordsShareALengthAndRepeatsRepeat) {
     if (note.start == 0 && note.channel == 0) chord.push_back(note.key);
   }
   EXPECT_EQ(chord, (std::vector<int>{60, 64, 67, 72}));
-  EXPECT_EQ(piece.notes[4].key, 62);                    // the octave came back after the chord
+  EXPECT_EQ(piece.notes[4].key, 62);  // the octave came back after the chord
   EXPECT_EQ(piece.notes[4].start, 2 * kQuarter);
-  EXPECT_EQ(piece.notes[8].start, 3 * kQuarter);         // the second time round
+  EXPECT_EQ(piece.notes[8].start, 3 * kQuarter);  // the second time round
   EXPECT_EQ(drums, (std::vector<int>{36, 42, 42, 36, 42, 42, 36, 42, 42, 36, 42, 42}));
   EXPECT_EQ(piece.tracks[0].channel, 0);
   EXPECT_EQ(piece.tracks[1].channel, 9);
@@ -80,15 +80,19 @@ TEST(MusicText, ReportsEveryFaultWithItsLine) {
   const Case cases[] = {
       {"tempo 120\ntrack t program=1\n| c4 |\n", "m.txt:1: the piece needs a form line (loop, or end tail=SECONDS)"},
       {"form loop\ntrack t program=1\n| c4 c4 c4 | c1 |\n", "m.txt:3: track t: bar 1 lasts 17280 ticks, not 23040"},
-      {"form loop\ntrack t program=1\n| c1 | c2\n", "m.txt:3: track t: the track ends inside bar 2: a loop lasts whole bars"},
-      {"form loop\ntrack t program=1\n| c1 | c1 |\ntrack u program=2\n| c1 |\n", "m.txt:4: track u lasts 1 bars, the piece 2"},
+      {"form loop\ntrack t program=1\n| c1 | c2\n",
+       "m.txt:3: track t: the track ends inside bar 2: a loop lasts whole bars"},
+      {"form loop\ntrack t program=1\n| c1 | c1 |\ntrack u program=2\n| c1 |\n",
+       "m.txt:4: track u lasts 1 bars, the piece 2"},
       {"form loop\ntrack t\n| c1 |\n", "m.txt:2: a track needs program="},
       {"form loop\ntrack t program=129\n| c1 |\n", "m.txt:2: program needs a whole number from 1 to 128"},
       {"form loop\ndrums d program=1\n| k1 |\n", "m.txt:2: \"program=1\" is no setting of a drums line"},
       {"form loop\ndrums d\n| q1 |\n", "m.txt:3: track d: q needs a number from 10 to 100"},
       {"form loop\ndrums d\n| e1 |\n", "m.txt:3: track d: \"e\" is no drum letter"},
-      {"form loop\ntrack t program=1\n| c5 c5 c5 c5 c5 |\n", "m.txt:3: track t: a length is 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64 or 96"},
-      {"form loop\ntrack t program=1\n| (c4 e) |\n", "m.txt:3: track t: the notes of a chord take its length after \")\""},
+      {"form loop\ntrack t program=1\n| c5 c5 c5 c5 c5 |\n",
+       "m.txt:3: track t: a length is 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64 or 96"},
+      {"form loop\ntrack t program=1\n| (c4 e) |\n",
+       "m.txt:3: track t: the notes of a chord take its length after \")\""},
       {"form loop\ntrack t program=1\n| {c4}1 |\n", "m.txt:3: track t: \"}\" needs a count from 2 to 64"},
       {"form loop\ntrack t program=1\n| c1 | h1 |\n", "m.txt:3: track t: \"h\" is no note, rest or command"},
       {"key H major\nform loop\ntrack t program=1\n| c1 |\n", "m.txt:1: key needs a key such as D major or F# minor"},
@@ -161,8 +165,8 @@ TEST(MusicRender, EndingPiecesRingOutAndRestsStaySilent) {
   EXPECT_GT(sound->Seconds(), 2.5);
   EXPECT_LE(sound->Seconds(), 4.0 + 1e-9);
   EXPECT_EQ(sound->samples.back(), 0);  // faded to nothing
-  const auto silence = RenderMusic(Parse("tempo 240\nmeter 1/4\nform end tail=0\ntrack t program=1\n| r4 |\n"),
-                                   kSoundFontPath, &error);
+  const auto silence =
+      RenderMusic(Parse("tempo 240\nmeter 1/4\nform end tail=0\ntrack t program=1\n| r4 |\n"), kSoundFontPath, &error);
   ASSERT_TRUE(silence);
   EXPECT_NEAR(silence->Seconds(), 0.25, 0.001);
   EXPECT_TRUE(std::all_of(silence->samples.begin(), silence->samples.end(), [](std::int16_t s) { return s == 0; }));

@@ -91,7 +91,8 @@ TEST(SoundRecipes, ReportEveryFaultWithItsFileAndLine) {
       {"sound a.wav\nlayer repeat=3\n", "test.txt:2: repeat needs every="},
       {"sound a.wav\nlayer vibrato=6\n", "test.txt:2: vibrato=6: 2 numbers of 0 or more, separated by commas"},
       {"sound a.wav peak=0\nlayer\n", "test.txt:1: peak=0: a number from -40 to -0.5"},
-      {"sound a.wav echo=0.1,1.2,0.2\nlayer\n", "test.txt:1: echo=0.1,1.2,0.2: a delay from 0.005 to 1 s and a feedback below 0.95"},
+      {"sound a.wav echo=0.1,1.2,0.2\nlayer\n",
+       "test.txt:1: echo=0.1,1.2,0.2: a delay from 0.005 to 1 s and a feedback below 0.95"},
       {"sound a.ogg\nlayer\n", "test.txt:1: \"a.ogg\": a file name ending in .wav"},
       {"sound ../a.wav\nlayer\n", "test.txt:1: \"../a.wav\": a file name ending in .wav"},
       {"sound a.wav\nlayer\nsound a.wav\nlayer\n", "test.txt:3: \"a.wav\" is made on line 1 already"},
@@ -147,7 +148,8 @@ TEST(SoundSynth, EchoesRepeatTheSoundAfterItsDelay) {
   EXPECT_GT(wet.Seconds(), 0.4);
   // Silence between the sound and its first repeat.
   int quiet = 0;
-  for (std::size_t i = kSoundRate / 10; i < kSoundRate * 19 / 100; ++i) quiet = std::max(quiet, std::abs(wet.samples[i]));
+  for (std::size_t i = kSoundRate / 10; i < kSoundRate * 19 / 100; ++i)
+    quiet = std::max(quiet, std::abs(wet.samples[i]));
   EXPECT_LT(quiet, 40);
 }
 

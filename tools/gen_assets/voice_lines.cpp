@@ -35,6 +35,7 @@ constexpr Echo kRoom{0.045, 0.25, 0.09, 2800.0};
 constexpr double kRumbleHz = 90.0;
 constexpr double kHissHz = 7500.0;
 
+// The speech of the text being spoken, as the synthesizer hands it over.
 std::vector<std::int16_t>* g_speech = nullptr;
 
 int TakeSpeech(short* samples, int count, espeak_EVENT*) {
@@ -42,87 +43,91 @@ int TakeSpeech(short* samples, int count, espeak_EVENT*) {
   return 0;
 }
 
-// The synthesizer, set up once per process with one voice.
-class Speaker {
- public:
-  static Speaker* Open(const std::string& voiceHostPath, std::string* error) {
-    static Speaker speaker;
-    if (!speaker.initialised_) {
-      espeak_ng_InitializePath(nullptr);
-      espeak_ng_ERROR_CONTEXT context = nullptr;
-      if (espeak_ng_Initialize(&context) != ENS_OK ||
-          espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK) {
-        espeak_ng_ClearErrorContext(&context);
-        *error = "the speech synthesizer does not start (is espeak-ng-data installed?)";
-        return nullptr;
-      }
-      if (espeak_ng_GetSampleRate() != kSoundRate) {
-        *error = "the speech synthesizer speaks at " + std::to_string(espeak_ng_GetSampleRate()) + " Hz, not " +
-                 std::to_string(kSoundRate);
-        return nullptr;
-      }
-      espeak_SetSynthCallback(TakeSpeech);
-      speaker.initialised_ = true;
-    }
-    // Setting a voice and the first text leave state behind: done once per
-    // voice, every line's child starts from the same state.
-    if (voiceHostPath == speaker.voice_) return &speaker;
-    if (espeak_ng_SetVoiceByFile(voiceHostPath.c_str()) != ENS_OK) {
-      *error = "the speech synthesizer does not take this voice";
-      return nullptr;
-    }
-    // The first text loads the voice's rules and dictionary: said once here,
-    // every line's child finds them loaded.
-    std::vector<std::int16_t> warmUp;
-    g_speech = &warmUp;
-    constexpr char kWarmUp[] = "Ready.";
-    std::srand(1);
-    espeak_ng_Synthesize(kWarmUp, sizeof kWarmUp, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-    espeak_ng_Synchronize();
-    g_speech = nullptr;
-    speaker.voice_ = voiceHostPath;
-    return &speaker;
-  }
+std::vector<std::uint8_t> SpeechBytes(const std::vector<std::int16_t>& speech) {
+  std::vector<std::uint8_t> bytes(speech.size() * sizeof(std::int16_t));
+  std::memcpy(bytes.data(), speech.data(), bytes.size());
+  return bytes;
+}
 
-  // The line as the synthesizer speaks it. The synthesizer carries state
-  // from one text to the next, so each line is spoken in a child process
-  // that starts from the same state: a line sounds the same whatever was
-  // said before it.
-  std::optional<std::vector<std::int16_t>> Say(const VoiceLine& line, std::string* error) {
-    const auto bytes = os::RunInChildProcess([&line] {
-      std::vector<std::int16_t> speech;
-      g_speech = &speech;
+// Says a text and hands back its speech; empty when nothing was said.
+std::vector<std::int16_t> Say(const char* text, std::size_t size) {
+  std::vector<std::int16_t> speech;
+  g_speech = &speech;
+  // The synthesizer draws on the C library's generator (and seeds it from
+  // the clock when it starts): seeded here, the same text gives the same
+  // speech.
+  std::srand(1);
+  const espeak_ng_STATUS status =
+      espeak_ng_Synthesize(text, size, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+  const bool done = status == ENS_OK && espeak_ng_Synchronize() == ENS_OK;
+  g_speech = nullptr;
+  if (!done) speech.clear();
+  return speech;
+}
+
+// The speaker: a child process that starts the synthesizer with the voice
+// and says a first text (which loads the voice's rules and dictionary). The
+// synthesizer keeps state from one text to the next, and keeps a thread, so
+// each line is then said in a child of the speaker, a copy of it as it
+// stood after the first text: every line sounds the same whatever was said
+// before it. The speaker hands back one record per line, the length of its
+// speech in bytes and the speech; or a first record of length 0xFFFFFFFF
+// with the reason it could not speak.
+constexpr std::uint32_t kSpeakerFailed = 0xFFFFFFFF;
+// Lines said at a time, each in its own child.
+constexpr std::size_t kLinesAtOnce = 4;
+
+void AppendRecord(std::vector<std::uint8_t>& out, std::uint32_t length, const std::vector<std::uint8_t>& bytes) {
+  const auto* size = reinterpret_cast<const std::uint8_t*>(&length);
+  out.insert(out.end(), size, size + sizeof length);
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<std::uint8_t> SpeakLines(const std::string& voiceHostPath, const std::vector<VoiceLine>& lines) {
+  std::vector<std::uint8_t> out;
+  auto fail = [&out](const std::string& reason) {
+    AppendRecord(out, kSpeakerFailed, std::vector<std::uint8_t>(reason.begin(), reason.end()));
+    return out;
+  };
+  espeak_ng_InitializePath(nullptr);
+  espeak_ng_ERROR_CONTEXT context = nullptr;
+  if (espeak_ng_Initialize(&context) != ENS_OK ||
+      espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK) {
+    espeak_ng_ClearErrorContext(&context);
+    return fail("the speech synthesizer does not start (is espeak-ng-data installed?)");
+  }
+  if (espeak_ng_GetSampleRate() != kSoundRate) {
+    return fail("the speech synthesizer speaks at " + std::to_string(espeak_ng_GetSampleRate()) + " Hz, not " +
+                std::to_string(kSoundRate));
+  }
+  espeak_SetSynthCallback(TakeSpeech);
+  if (espeak_ng_SetVoiceByFile(voiceHostPath.c_str()) != ENS_OK) {
+    return fail("the speech synthesizer does not take this voice");
+  }
+  constexpr char kFirstText[] = "Ready.";
+  Say(kFirstText, sizeof kFirstText);
+  std::vector<os::ChildWork> children(lines.size());
+  auto collect = [&](std::size_t i) {
+    const auto bytes = children[i].Finish();
+    const std::vector<std::uint8_t> speech = bytes.value_or(std::vector<std::uint8_t>{});
+    AppendRecord(out, static_cast<std::uint32_t>(speech.size()), speech);
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i >= kLinesAtOnce) collect(i - kLinesAtOnce);
+    const VoiceLine& line = lines[i];
+    const bool started = children[i].Start([&line] {
       espeak_SetParameter(espeakRATE, line.mood->wordsPerMinute, 0);
       espeak_SetParameter(espeakPITCH, line.mood->pitch, 0);
       espeak_SetParameter(espeakRANGE, line.mood->range, 0);
-      // The synthesizer draws on the C library's generator (and seeds it
-      // from the clock when it starts): seeded here, the same line gives the
-      // same speech.
-      std::srand(1);
-      const espeak_ng_STATUS status = espeak_ng_Synthesize(line.text.c_str(), line.text.size() + 1, 0, POS_CHARACTER, 0,
-                                                           espeakCHARS_UTF8, nullptr, nullptr);
-      const bool done = status == ENS_OK && espeak_ng_Synchronize() == ENS_OK;
-      g_speech = nullptr;
-      std::vector<std::uint8_t> out;
-      if (done) {
-        out.resize(speech.size() * sizeof(std::int16_t));
-        std::memcpy(out.data(), speech.data(), out.size());
-      }
-      return out;
+      return SpeechBytes(Say(line.text.c_str(), line.text.size() + 1));
     });
-    if (!bytes || bytes->empty()) {
-      *error = "the speech synthesizer says nothing";
-      return std::nullopt;
-    }
-    std::vector<std::int16_t> speech(bytes->size() / sizeof(std::int16_t));
-    std::memcpy(speech.data(), bytes->data(), speech.size() * sizeof(std::int16_t));
-    return speech;
+    if (!started) return fail("no child process to speak in");
   }
-
- private:
-  bool initialised_ = false;
-  std::string voice_;
-};
+  for (std::size_t i = lines.size() > kLinesAtOnce ? lines.size() - kLinesAtOnce : 0; i < lines.size(); ++i) {
+    collect(i);
+  }
+  return out;
+}
 
 // The synthesizer reads a voice file only from a path of at most 59
 // characters, and only after turning it to lower case: the voice is copied
@@ -303,19 +308,46 @@ bool BuildVoiceGroup(std::string_view character, const std::string& sourceRoot, 
   if (!lines) return false;
   std::string error;
   const auto voiceHost = ShortVoicePath(*voiceText, &error);
-  Speaker* speaker = voiceHost ? Speaker::Open(*voiceHost, &error) : nullptr;
-  if (speaker == nullptr) {
+  if (!voiceHost) {
     errors->push_back(voicePath + ": " + error);
     return false;
   }
+  // The synthesizer never starts in this process: the speaker does the
+  // speaking.
+  const auto spoken = os::RunInChildProcess([&] { return SpeakLines(*voiceHost, *lines); });
+  if (!spoken) {
+    errors->push_back(voicePath + ": the speaker process did not finish");
+    return false;
+  }
   std::vector<GeneratedFile> files;
-  for (const VoiceLine& line : *lines) {
-    const auto speech = speaker->Say(line, &error);
-    if (!speech) {
-      errors->push_back(RecipeError(linesPath, line.line, error));
+  bool ok = true;
+  std::size_t at = 0;
+  for (std::size_t i = 0; at + sizeof(std::uint32_t) <= spoken->size(); ++i) {
+    std::uint32_t length = 0;
+    std::memcpy(&length, spoken->data() + at, sizeof length);
+    at += sizeof length;
+    if (length == kSpeakerFailed) {
+      errors->push_back(voicePath + ": " +
+                        std::string(spoken->begin() + static_cast<std::ptrdiff_t>(at), spoken->end()));
       return false;
     }
-    files.push_back({line.file, EncodeWav(FinishVoiceLine(*speech, line.mood->gainDb))});
+    if (i >= lines->size() || length > spoken->size() - at) break;
+    const VoiceLine& line = (*lines)[i];
+    std::vector<std::int16_t> speech(length / sizeof(std::int16_t));
+    std::memcpy(speech.data(), spoken->data() + at, speech.size() * sizeof(std::int16_t));
+    at += length;
+    if (speech.empty()) {
+      errors->push_back(RecipeError(linesPath, line.line, "the speech synthesizer says nothing"));
+      ok = false;
+      continue;
+    }
+    files.push_back({line.file, EncodeWav(FinishVoiceLine(speech, line.mood->gainDb))});
+  }
+  if (!ok) return false;
+  if (files.size() != lines->size()) {
+    errors->push_back(voicePath + ": the speaker said " + std::to_string(files.size()) + " of " +
+                      std::to_string(lines->size()) + " lines");
+    return false;
   }
   const std::string marker = "The English voice of " + std::string(character) + ".\r\n";
   return WriteFilesBelow(JoinProgramPath(dataFolder, EffectFolderOf(character)), files, errors) &&

@@ -34,8 +34,8 @@ TEST(VoiceTables, ReadMoodsAndLines) {
   EXPECT_EQ(moods[1].wordsPerMinute, 140);
   EXPECT_DOUBLE_EQ(moods[1].gainDb, -2.0);
   std::vector<std::string> errors;
-  const auto lines = ParseVoiceLines("file\tmood\tcue\ttext\nA_01.wav\tlow\tgreeting\tHello there!\n", "voices.tsv",
-                                     moods, &errors);
+  const auto lines =
+      ParseVoiceLines("file\tmood\tcue\ttext\nA_01.wav\tlow\tgreeting\tHello there!\n", "voices.tsv", moods, &errors);
   ASSERT_TRUE(lines);
   ASSERT_EQ(lines->size(), 1u);
   EXPECT_EQ((*lines)[0].mood, &moods[1]);
@@ -74,7 +74,8 @@ std::vector<std::int16_t> Bursts(const std::vector<std::pair<double, double>>& t
   std::vector<std::int16_t> speech(static_cast<std::size_t>(0.3 * kSoundRate), 0);
   for (const auto& [tone, pause] : toneAndPause) {
     for (int i = 0; i < static_cast<int>(tone * kSoundRate); ++i) {
-      speech.push_back(static_cast<std::int16_t>(level * 32767.0 * std::sin(2.0 * 3.14159265 * 300.0 * i / kSoundRate)));
+      speech.push_back(
+          static_cast<std::int16_t>(level * 32767.0 * std::sin(2.0 * 3.14159265 * 300.0 * i / kSoundRate)));
     }
     speech.resize(speech.size() + static_cast<std::size_t>(pause * kSoundRate), 0);
   }

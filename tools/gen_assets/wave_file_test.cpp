@@ -13,10 +13,9 @@ TEST(WaveFile, IsRiffWaveWithAPcmFormatAndTheSamples) {
   PcmSound sound;
   sound.channels = 2;
   sound.samples = {1, -2, 0x1234, -32767};
-  const Bytes expected = {
-      'R', 'I', 'F', 'F', 44, 0, 0, 0,  'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',  16,   0,    0,   0,   1,    0,
-      2,   0,   0x22, 0x56, 0, 0, 0x88, 0x58, 1, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 8, 0, 0, 0, 1, 0,
-      0xFE, 0xFF, 0x34, 0x12, 0x01, 0x80};
+  const Bytes expected = {'R', 'I', 'F', 'F', 44, 0, 0,    0,    'W', 'A', 'V',  'E',  'f',  'm',  't',  ' ', 16, 0,
+                          0,   0,   1,   0,   2,  0, 0x22, 0x56, 0,   0,   0x88, 0x58, 1,    0,    4,    0,   16, 0,
+                          'd', 'a', 't', 'a', 8,  0, 0,    0,    1,   0,   0xFE, 0xFF, 0x34, 0x12, 0x01, 0x80};
   EXPECT_EQ(EncodeWav(sound), expected);
   std::string error;
   const auto back = DecodeWav(expected, &error);
