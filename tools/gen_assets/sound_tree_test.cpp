@@ -11,7 +11,10 @@
 #include "platform/audio/test_audio_fixture.h"
 #include "platform/audio/wave_source.h"
 #include "platform/files/file_stream.h"
+#include "platform/files/paths.h"
 #include "platform/os/fake/temp_folder.h"
+#include "shell/language/language.h"
+#include "shell/save/save_block.h"
 #include "shell/sound/sound_requests.h"
 #include "tools/gen_assets/groups.h"
 #include "tools/gen_assets/sound_folders.h"
@@ -106,9 +109,20 @@ TEST(BuiltSounds, LoopSeamlesslyNeverClipAndAreAllDifferent) {
   EXPECT_NE(listing.find("38.40 s"), std::string::npos);
 }
 
-TEST(BuiltSounds, TheVoiceFolderIsMarkedAndTheRegionIsEnglish) {
-  EXPECT_FALSE(ReadBytes(VoiceFolder() + "\\" + kVoiceMarkerName).empty());
+TEST_F(BuiltVoiceFolder, IsTheOneTheGameFindsAndOpens) {
   EXPECT_EQ(ReadBytes(DataFolder() + "\\Region.dat"), (std::vector<std::uint8_t>{0x10}));
+  const std::string base = GetBaseDirectory();
+  SetBaseDirectory(DataFolder());
+  EXPECT_EQ(ReadRegionFile(), LANG_ENGLISH);
+  // Whatever the language, the probe finds the English voices by their marker.
+  for (int language : {LANG_ENGLISH, LANG_GERMAN, LANG_JAPANESE}) {
+    SetLanguageIndex(static_cast<std::uint16_t>(language));
+    EXPECT_EQ(FindVoiceFolder(), "Audio/Pell/English") << language;
+  }
+  EXPECT_TRUE(OpenVoiceSound());
+  CloseSound();
+  SetLanguageIndex(LANG_ENGLISH);
+  SetBaseDirectory(base);
 }
 
 TEST(BuiltSounds, TheSameSourcesMakeTheSameBytes) {
