@@ -193,7 +193,7 @@ int DeckCopyLimit(int number) {
 std::optional<std::vector<DeckRecipe>> ParseDeckRecipes(std::string_view text, std::string_view label, DeckTable table,
                                                         std::vector<std::string>* errors) {
   const std::string_view first = table == DeckTable::kFull ? "code" : "deck";
-  const auto rows = ReadTsv(text, label, {first, "level", "attributes", "types", "seed", "fixed"}, errors);
+  const auto rows = ReadTsv(text, label, {first, "level", "attributes", "types", "stars", "seed", "fixed"}, errors);
   if (!rows) return std::nullopt;
   std::vector<DeckRecipe> recipes;
   std::set<std::string> names;
@@ -223,14 +223,25 @@ std::optional<std::vector<DeckRecipe>> ParseDeckRecipes(std::string_view text, s
     }
     recipe.attributes = KeyList(row.cells[2]);
     recipe.types = KeyList(row.cells[3]);
-    const auto seed = ParseInteger(row.cells[4]);
+    if (row.cells[4] != "*") {
+      const auto range = SplitText(row.cells[4], '-');
+      const auto lowest = range.size() == 2 ? ParseInteger(range[0]) : std::nullopt;
+      const auto highest = range.size() == 2 ? ParseInteger(range[1]) : std::nullopt;
+      if (!lowest || !highest || *lowest < 1 || *highest > 12 || *lowest > *highest) {
+        fail(row.line, "\"" + std::string(row.cells[4]) + "\": the stars are * or a range such as 1-4");
+      } else {
+        recipe.lowestStars = static_cast<int>(*lowest);
+        recipe.highestStars = static_cast<int>(*highest);
+      }
+    }
+    const auto seed = ParseInteger(row.cells[5]);
     if (!seed || *seed < 0) {
       fail(row.line, "the seed is a whole number of 0 or more");
     } else {
       recipe.seed = static_cast<std::uint64_t>(*seed);
     }
-    if (row.cells[5] != "-") {
-      for (std::string_view entry : SplitText(row.cells[5], ' ')) {
+    if (row.cells[6] != "-") {
+      for (std::string_view entry : SplitText(row.cells[6], ' ')) {
         if (entry.empty()) continue;
         const std::size_t times = entry.find('x');
         const auto number = ParseInteger(entry.substr(0, times));
@@ -331,6 +342,8 @@ std::optional<DeckLists> MakeDeck(const DeckRecipe& recipe, const std::vector<Ca
     if (!usable) continue;
     if (card.kindKey == "fusion") {
       if (!FusionMaterials(card.number).empty()) fusions.push_back(&card);
+    } else if (card.level < recipe.lowestStars || card.level > recipe.highestStars) {
+      continue;
     } else if (card.kindKey == "normal" || card.kindKey == "effect") {
       (card.level >= 7 ? big : card.level >= 5 ? tribute : low).push_back(&card);
     }
@@ -342,10 +355,18 @@ std::optional<DeckLists> MakeDeck(const DeckRecipe& recipe, const std::vector<Ca
   const auto extra = PickByStrength(ThemeCards(fusions, recipe, static_cast<std::size_t>(shape.fusions)), shape.t,
                                     static_cast<std::size_t>(shape.fusions), fusionRandom);
   for (const CardFacts* card : extra) deck.Add(*card, 1);
+  std::vector<const CardFacts*> materials;
   if (recipe.level >= 5 && !extra.empty()) {
     for (int material : FusionMaterials(extra.front()->number)) {
-      if (const CardFacts* card = deck.Card(material); card != nullptr && card->packs != 0) deck.Add(*card, 1);
+      const CardFacts* card = deck.Card(material);
+      const bool fits = card != nullptr && card->packs != 0 && card->level >= recipe.lowestStars &&
+                        card->level <= recipe.highestStars;
+      if (fits) materials.push_back(card);
     }
+  }
+  // Only when all of them fit the deck's stars.
+  if (!materials.empty() && materials.size() == FusionMaterials(extra.front()->number).size()) {
+    for (const CardFacts* card : materials) deck.Add(*card, 1);
     if (const CardFacts* spell = deck.Card(kFusionSpell); spell != nullptr && deck.Copies(kFusionSpell) == 0) {
       spellsAndTraps += deck.Add(*spell, 2);
     }

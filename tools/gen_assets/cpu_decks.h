@@ -1,8 +1,8 @@
 // The computer's decks, made from rows of a deck table: the CPU decks of
 // data/decks/cpu_decks.tsv (Vask/y/file/CPU_NNN.vdc) and the full-mode decks
 // of data/decks/full_decks.tsv (Vask/y/file/FUL_CODE.vdc). A row names the
-// deck, its level (1-9), its theme (monster attributes and types, "*" for
-// any), a seed and fixed cards; the rest is picked from the compiled card
+// deck, its level (1-9), its theme (monster attributes, types and levels,
+// "*" for any), a seed and fixed cards; the rest is picked from the compiled card
 // tables: monsters of the theme, stronger and more of the big ones at higher
 // levels, spells and traps from data/decks/support.tsv (cards the computer
 // plays well, in three tiers of strength, some fitting only a type or an
@@ -29,6 +29,8 @@ struct DeckRecipe {
   int level = 1;
   std::vector<std::string> attributes;  // empty: any
   std::vector<std::string> types;       // empty: any
+  int lowestStars = 1;                  // the monsters' levels
+  int highestStars = 12;
   std::uint64_t seed = 0;
   std::vector<std::pair<int, int>> fixed;  // card number, copies
 

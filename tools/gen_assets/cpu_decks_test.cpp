@@ -104,14 +104,16 @@ DeckRecipe Recipe(int level, std::vector<std::string> attributes, std::vector<st
 
 TEST(DeckTables, ReadRowsAndRefuseBadOnes) {
   std::vector<std::string> errors;
-  const std::string header = "deck\tlevel\tattributes\ttypes\tseed\tfixed\n";
-  const auto recipes = ParseDeckRecipes(header + "# a comment\nCPU_001\t3\tblaze,aqua\t*\t12\t15x2 68\n", "cpu.tsv",
-                                        DeckTable::kCpu, &errors);
+  const std::string header = "deck\tlevel\tattributes\ttypes\tstars\tseed\tfixed\n";
+  const auto recipes = ParseDeckRecipes(header + "# a comment\nCPU_001\t3\tblaze,aqua\t*\t1-6\t12\t15x2 68\n",
+                                        "cpu.tsv", DeckTable::kCpu, &errors);
   ASSERT_TRUE(recipes) << errors.front();
   const DeckRecipe& recipe = recipes->at(0);
   EXPECT_EQ(recipe.level, 3);
   EXPECT_EQ(recipe.attributes, (std::vector<std::string>{"blaze", "aqua"}));
   EXPECT_TRUE(recipe.types.empty());
+  EXPECT_EQ(recipe.lowestStars, 1);
+  EXPECT_EQ(recipe.highestStars, 6);
   EXPECT_EQ(recipe.fixed, (std::vector<std::pair<int, int>>{{15, 2}, {68, 1}}));
   EXPECT_EQ(recipe.FileName(DeckTable::kCpu), "CPU_001.vdc");
   struct Case {
@@ -119,11 +121,13 @@ TEST(DeckTables, ReadRowsAndRefuseBadOnes) {
     const char* message;
   };
   const Case cases[] = {
-      {"CPU_01\t1\t*\t*\t1\t-\n", "cpu.tsv:2: \"CPU_01\": a deck is CPU_ and three digits"},
-      {"CPU_001\t8\t*\t*\t1\t-\n", "cpu.tsv:2: the level is 1 to 7"},
-      {"CPU_001\t1\t*\t*\t-1\t-\n", "cpu.tsv:2: the seed is a whole number of 0 or more"},
-      {"CPU_001\t1\t*\t*\t1\t15x4\n", "cpu.tsv:2: \"15x4\": a fixed card is a card number, with xN for N copies (1-3)"},
-      {"CPU_001\t1\t*\t*\t1\t-\nCPU_001\t1\t*\t*\t2\t-\n", "cpu.tsv:3: \"CPU_001\" is named twice"},
+      {"CPU_001\t1\t*\t*\t4-1\t1\t-\n", "cpu.tsv:2: \"4-1\": the stars are * or a range such as 1-4"},
+      {"CPU_01\t1\t*\t*\t*\t1\t-\n", "cpu.tsv:2: \"CPU_01\": a deck is CPU_ and three digits"},
+      {"CPU_001\t8\t*\t*\t*\t1\t-\n", "cpu.tsv:2: the level is 1 to 7"},
+      {"CPU_001\t1\t*\t*\t*\t-1\t-\n", "cpu.tsv:2: the seed is a whole number of 0 or more"},
+      {"CPU_001\t1\t*\t*\t*\t1\t15x4\n",
+       "cpu.tsv:2: \"15x4\": a fixed card is a card number, with xN for N copies (1-3)"},
+      {"CPU_001\t1\t*\t*\t*\t1\t-\nCPU_001\t1\t*\t*\t*\t2\t-\n", "cpu.tsv:3: \"CPU_001\" is named twice"},
   };
   for (const Case& c : cases) {
     errors.clear();
@@ -132,12 +136,12 @@ TEST(DeckTables, ReadRowsAndRefuseBadOnes) {
     EXPECT_EQ(errors.front(), c.message);
   }
   errors.clear();
-  EXPECT_FALSE(ParseDeckRecipes("code\tlevel\tattributes\ttypes\tseed\tfixed\n3ABC\t3\t*\t*\t1\t-\n", "full.tsv",
-                                DeckTable::kFull, &errors));
+  EXPECT_FALSE(ParseDeckRecipes("code\tlevel\tattributes\ttypes\tstars\tseed\tfixed\n3ABC\t3\t*\t*\t*\t1\t-\n",
+                                "full.tsv", DeckTable::kFull, &errors));
   EXPECT_EQ(errors.front(), "full.tsv:1: level 3 has 1 decks, the duel setup picks among 3");
   errors.clear();
-  EXPECT_FALSE(ParseDeckRecipes("code\tlevel\tattributes\ttypes\tseed\tfixed\n3abc\t3\t*\t*\t1\t-\n", "full.tsv",
-                                DeckTable::kFull, &errors));
+  EXPECT_FALSE(ParseDeckRecipes("code\tlevel\tattributes\ttypes\tstars\tseed\tfixed\n3abc\t3\t*\t*\t*\t1\t-\n",
+                                "full.tsv", DeckTable::kFull, &errors));
   EXPECT_EQ(errors.front(), "full.tsv:2: \"3abc\": a code is a digit and three capitals");
 }
 
@@ -198,6 +202,16 @@ TEST(DeckMaker, MakesDecksWithinTheRulesAndStrongerAtHigherLevels) {
       }
     }
     EXPECT_LT(strength.front() + 400.0, strength.back());
+  }
+  // A deck of small monsters has no others.
+  {
+    DeckRecipe small = Recipe(6, {}, {"insect", "beast"});
+    small.highestStars = 4;
+    std::string error;
+    const auto deck = MakeDeck(small, Cards(), Support(), &error);
+    ASSERT_TRUE(deck) << error;
+    EXPECT_EQ(BrokenRule(*deck), "");
+    for (std::uint16_t index : deck->main) EXPECT_LE(ByIndex(index).level, 4);
   }
   // Fixed cards are there, fusions in the extra deck; a level-5 deck with
   // fusions carries the first one's materials and the fusion spell.
