@@ -21,14 +21,14 @@ function(zantri_whole_families target)
   endforeach()
 endfunction()
 
-# zantri_test(NAME SOURCES a.cpp ... LIBS lib ... [SLOW] [TIMEOUT s])
+# zantri_test(NAME SOURCES a.cpp ... LIBS lib ... [SLOW] [TIMEOUT s] [PREFIX p])
 # One GoogleTest executable; each test case becomes a CTest test labelled
-# `unit`, or `slow` for soaks and long sweeps.
+# `unit`, or `slow` for soaks and long sweeps, its name led by PREFIX.
 function(zantri_test name)
   if(NOT ZANTRI_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "SLOW" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SLOW" "TIMEOUT;PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
   zantri_whole_families(${name})
@@ -45,6 +45,7 @@ function(zantri_test name)
   set(test_env "ZANTRI_DATA_DIR=${ZANTRI_DATA_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${T_PREFIX}"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${test_env}")
 endfunction()
@@ -73,7 +74,7 @@ function(zantri_fuzz name)
     add_dependencies(fuzz_targets ${name})
   elseif(ZANTRI_BUILD_TESTS)
     zantri_test(${name} SOURCES ${F_SOURCES} ${ZANTRI_FUZZ_DIR}/fuzz_driver_test.cpp LIBS ${F_LIBS}
-                SLOW TIMEOUT ${F_TIMEOUT})
+                SLOW TIMEOUT ${F_TIMEOUT} PREFIX "${name}.")
     target_compile_definitions(${name} PRIVATE ZANTRI_FUZZ_RUNS_DEFAULT=${F_RUNS})
   endif()
 endfunction()

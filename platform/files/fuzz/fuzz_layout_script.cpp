@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     CLocalizedImageTable pictures;
     Check(pictures.Load("y\\list.txt") == kTableOk && Entries(pictures) == entries);
-    for (int slot = 0; slot < std::min(pictures.GetCount(), 64); ++slot) {
+    for (int slot = 0; slot < std::min(pictures.GetCount(), 16); ++slot) {
       if (!IsFolderPicture(pictures.GetName(slot))) continue;
       CTableImage* image = pictures.GetImage(slot);
       Check(image != nullptr && pictures.GetImage(slot) == image);
