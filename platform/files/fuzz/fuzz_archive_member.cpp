@@ -11,6 +11,7 @@
 #include "platform/files/archive.h"
 #include "platform/files/file_stream.h"
 #include "platform/files/fuzz/archive_seeds.h"
+#include "platform/files/fuzz/fuzz_files.h"
 #include "platform/files/fuzz/fuzz_target.h"
 #include "platform/files/lzss.h"
 #include "platform/files/scramble.h"
@@ -92,19 +93,13 @@ void CheckOpened(const std::string& path, const std::uint8_t* data, const Archiv
   Check(stream.Close() == 0);
 }
 
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  os::DeleteFile(path);
-  os::File file;
-  Check(file.Open(path, os::FileMode::kWrite) == os::FileStatus::kOk && file.Write(data, size) && file.Close());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const os::ScopedTempFolder folder;
   static const std::string archive = folder.Program("pack.dat");
   static const std::string members = folder.Program("pack\\");
-  WriteFile(archive, data, size);
+  WriteFuzzFile(archive, data, size);
   ForgetArchiveDirectories();
 
   const auto directory = ParseArchiveIndex({data, size}, size);

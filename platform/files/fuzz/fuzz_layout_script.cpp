@@ -13,6 +13,7 @@
 #include "platform/files/fake/base_folder.h"
 #include "platform/files/fake/fake_table_image.h"
 #include "platform/files/file_stream.h"
+#include "platform/files/fuzz/fuzz_files.h"
 #include "platform/files/fuzz/fuzz_target.h"
 #include "platform/files/image_table.h"
 #include "platform/files/resource_table.h"
@@ -94,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.erase(0, kScrambledTagSize);
     UnscrambleBytes(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
   }
-  CFileStream().WriteToPath("y\\list.txt", data, static_cast<std::uint32_t>(size));
+  static const std::string script = folder.data().Program("y\\list.txt");
+  WriteFuzzFile(script, data, size);
 
   PlainTable table;
   table.SetEntries(kBefore);
