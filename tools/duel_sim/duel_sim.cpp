@@ -92,10 +92,11 @@ struct Digest {
   }
 };
 
-// A duel with both sides answered by seeded sources.
+// A duel with each side answered by a seeded source or the CPU player.
 struct SimDuel {
   explicit SimDuel(const SimOptions& options, int setup_mode)
-      : source0(options.seed * 2ull + 1), source1(options.seed * 2ull + 2), rules(source0, source1) {
+      : source0(options.seed * 2ull + 1), source1(options.seed * 2ull + 2),
+        rules(options.sides[0] == Side::Cpu ? nullptr : &source0, options.sides[1] == Side::Cpu ? nullptr : &source1) {
     duel.io = DuelServices{&cards(), &screen, &shell, &rules, nullptr, &screen, &sim_steps()};
     screen.setup_mode = setup_mode;
     replay = setup_mode == SETUP_REPLAY_FILE;

@@ -1,4 +1,5 @@
-// Whole duels headless: both sides answered by seeded random-legal sources,
+// Whole duels headless: each side answered by a seeded random-legal source
+// or played by the CPU player,
 // the board checked after every event, and the replay of the event log
 // checked against the board digest of the live duel after every event.
 #pragma once
@@ -24,8 +25,12 @@ const engine::CardLookup& cards();
 // card rule table, 40 cards, picked from the card database in index order.
 DeckSlot test_deck(const engine::CardLookup& cards);
 
+// Who plays a side: the seeded random-legal source or the CPU player.
+enum class Side : std::uint8_t { Random, Cpu };
+
 struct SimOptions {
   std::uint32_t seed = 0;
+  Side sides[2] = {Side::Random, Side::Random};
   DeckSlot decks[2];
   // Ticks a duel may take before it counts as not ending.
   int max_ticks = 200000;

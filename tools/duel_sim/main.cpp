@@ -1,9 +1,12 @@
-// duel_sim: runs whole duels headless, both sides random-legal from a seed.
+// duel_sim: runs whole duels headless, each side random-legal from a seed or
+// played by the CPU player.
 //
-//   duel_sim [--seed S] [--count N] [--replay] [--deck0 FILE.vdc] [--deck1 FILE.vdc]
-//            [--max-ticks T] [--data FOLDER]
+//   duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--deck0 FILE.vdc]
+//            [--deck1 FILE.vdc] [--max-ticks T] [--data FOLDER]
 //
-// One line per duel: seed, result, reason, turns, events, board digest.
+// A side is "random" (the default) or "cpu". One line per duel: seed,
+// result, reason, turns, events, board digest; after more than one duel a
+// last line with the wins of each side and the draws.
 // Exits 1 naming the seed and the event when an invariant breaks, a duel
 // does not end within the tick bound or (with --replay) the replay of its
 // event log leaves another board after some event; 2 for bad arguments.
@@ -11,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/cards/card_files.h"
+#include "engine/flow/duel_flow.h"
 #include "shell/save/save_archive.h"
 #include "tools/duel_sim/duel_sim.h"
 #include "tools/tool_paths.h"
@@ -41,8 +46,9 @@ bool read_deck(const char* path, engine::DeckSlot& deck) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: duel_sim [--seed S] [--count N] [--replay] [--deck0 FILE.vdc] [--deck1 FILE.vdc]\n"
-               "                [--max-ticks T] [--data FOLDER]\n");
+               "usage: duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--deck0 FILE.vdc]\n"
+               "                [--deck1 FILE.vdc] [--max-ticks T] [--data FOLDER]\n"
+               "       a side is random or cpu\n");
   return 2;
 }
 
@@ -52,17 +58,36 @@ bool parse_number(const char* text, unsigned long long& out) {
   return end != text && *end == '\0';
 }
 
+bool parse_side(std::string_view text, duel_sim::Side& side) {
+  if (text == "random") side = duel_sim::Side::Random;
+  else if (text == "cpu") side = duel_sim::Side::Cpu;
+  else return false;
+  return true;
+}
+
+// "A,B": the sides of players 0 and 1.
+bool parse_sides(std::string_view text, duel_sim::Side (&sides)[2]) {
+  const std::size_t comma = text.find(',');
+  return comma != std::string_view::npos && parse_side(text.substr(0, comma), sides[0]) &&
+         parse_side(text.substr(comma + 1), sides[1]);
+}
+
+const char* side_name(duel_sim::Side side) { return side == duel_sim::Side::Cpu ? "cpu" : "random"; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   unsigned long long seed = 1, count = 1, max_ticks = 200000;
   bool replay = false;
   const char* deck_paths[2] = {nullptr, nullptr};
+  duel_sim::Side sides[2] = {duel_sim::Side::Random, duel_sim::Side::Random};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--replay") {
       replay = true;
+    } else if (arg == "--sides" && has_value) {
+      if (!parse_sides(argv[++i], sides)) return usage();
     } else if (arg == "--seed" && has_value) {
       if (!parse_number(argv[++i], seed) || seed > 0xFFFFFFFFull) return usage();
     } else if (arg == "--count" && has_value) {
@@ -85,6 +110,8 @@ int main(int argc, char** argv) {
   duel_sim::SimOptions options;
   options.max_ticks = static_cast<int>(max_ticks);
   options.keep_digests = replay;
+  options.sides[0] = sides[0];
+  options.sides[1] = sides[1];
   for (int side = 0; side < 2; ++side) {
     if (!deck_paths[side]) {
       options.decks[side] = duel_sim::test_deck(duel_sim::cards());
@@ -94,9 +121,13 @@ int main(int argc, char** argv) {
     }
   }
 
+  unsigned long long wins[2] = {0, 0}, draws = 0;
   for (unsigned long long n = 0; n < count; ++n) {
     options.seed = static_cast<std::uint32_t>(seed + n);
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
+    if (report.result == engine::DUEL_RESULT_WIN) ++wins[0];
+    else if (report.result == engine::DUEL_RESULT_LOSS) ++wins[1];
+    else ++draws;
     std::printf("%s\n", duel_sim::report_line(report).c_str());
     std::fflush(stdout);
     if (!report.failure.empty()) {
@@ -112,6 +143,12 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+  }
+  if (count > 1) {
+    const double total = static_cast<double>(count);
+    std::printf("wins: p0 (%s) %llu = %.1f%%, p1 (%s) %llu = %.1f%%, no winner %llu, of %llu duels\n",
+                side_name(sides[0]), wins[0], 100.0 * static_cast<double>(wins[0]) / total, side_name(sides[1]),
+                wins[1], 100.0 * static_cast<double>(wins[1]) / total, draws, count);
   }
   return 0;
 }
