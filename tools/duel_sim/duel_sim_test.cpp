@@ -82,6 +82,25 @@ TEST_F(DuelSimTest, ATickBoundTooSmallIsReportedAsADuelThatDidNotEnd) {
   EXPECT_EQ(report.result, DUEL_RESULT_NONE);
 }
 
+TEST_F(DuelSimTest, ACpuSideEndsItsDuelsReplaysAndBeatsARandomSide) {
+  options.keep_digests = true;
+  for (int cpu = 0; cpu < 2; ++cpu) {
+    SCOPED_TRACE(::testing::Message() << "the CPU plays side " << cpu);
+    options.sides[cpu] = Side::Cpu;
+    options.sides[cpu ^ 1] = Side::Random;
+    int cpu_wins = 0;
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+      options.seed = seed;
+      const DuelReport report = run_duel(options);
+      ASSERT_EQ(report.failure, "") << "seed " << seed;
+      std::size_t at = 0;
+      ASSERT_EQ(check_replay(options, report, at), "") << "seed " << seed << ", event " << at;
+      cpu_wins += report.result == (cpu == 0 ? DUEL_RESULT_WIN : DUEL_RESULT_LOSS) ? 1 : 0;
+    }
+    EXPECT_GE(cpu_wins, 8);
+  }
+}
+
 TEST_F(DuelSimTest, TheReportLineNamesSeedResultReasonTurnsEventsAndDigest) {
   DuelReport report;
   report.seed = 12;
