@@ -36,13 +36,10 @@ TEST_F(Battle, EvaluateAttack) {
   };
   for (const AttackCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Duel fresh;
-    fresh.io = duel.io;
-    fresh.rec.duel_mode = duel.rec.duel_mode;
-    BoardBuilder b(fresh);
+    BoardBuilder b = fresh_board();
     b.monster(kCpu, 0, c.attacker);
     b.monster(kHuman, 0, c.target, c.pos, c.face);
-    const AttackPlan plan = cpu_evaluate_attack(fresh, kCpu, 0, 0);
+    const AttackPlan plan = cpu_evaluate_attack(duel, kCpu, 0, 0);
     EXPECT_EQ((plan.word & bits::kAttackerDestroyed) != 0, c.attacker_destroyed);
     EXPECT_EQ((plan.word & bits::kTargetDestroyed) != 0, c.target_destroyed);
     EXPECT_EQ((plan.word & bits::kWorth) != 0, c.worth);

@@ -36,9 +36,14 @@ class CpuTest : public BoardTest {
     duel.io.shell = &shell;
     duel.io.rules = &rules;
     duel.io.steps = &cpu_test_steps();
-    duel.rec.duel_mode |= duel_mode::cpu_bit(kCpu);
-    duel.rec.state.turn_count = 2;
-    duel.rec.state.turn_word = static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kTurnPlayer) | kCpu);
+    prepare_records();
+  }
+
+  // An empty board for the next case of a table, and its builder.
+  BoardBuilder fresh_board() {
+    duel.rec = DuelRecords{};
+    prepare_records();
+    return BoardBuilder(duel);
   }
 
   // The hand index of the first card of the number in the player's hand.
@@ -54,6 +59,12 @@ class CpuTest : public BoardTest {
     EXPECT_EQ(std::memcmp(&before.state, &duel.rec.state, sizeof(DuelState)), 0) << "the board changed";
     EXPECT_EQ(duel.rec.events.count, before.events) << "an event was posted";
     EXPECT_TRUE(shell.log.empty());
+  }
+
+  void prepare_records() {
+    duel.rec.duel_mode |= duel_mode::cpu_bit(kCpu);
+    duel.rec.state.turn_count = 2;
+    duel.rec.state.turn_word = static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kTurnPlayer) | kCpu);
   }
 
   HeadlessScreen screen;

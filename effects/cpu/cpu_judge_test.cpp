@@ -52,12 +52,10 @@ TEST_F(Judge, BoardBalance) {
   };
   for (const BalanceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Duel fresh;
-    fresh.io = duel.io;
-    BoardBuilder b(fresh);
+    BoardBuilder b = fresh_board();
     b.monster(kCpu, 0, c.own, c.own_face == Face::Up ? Pos::Attack : Pos::Defence, c.own_face);
     b.monster(kHuman, 0, c.theirs, c.their_face == Face::Up ? Pos::Attack : Pos::Defence, c.their_face);
-    EXPECT_EQ(cpu_board_balance(fresh, kCpu), c.balance);
+    EXPECT_EQ(cpu_board_balance(duel, kCpu), c.balance);
   }
 }
 
@@ -91,11 +89,9 @@ TEST_F(Judge, JudgePosition) {
   };
   for (const PositionCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Duel fresh;
-    fresh.io = duel.io;
-    BoardBuilder b(fresh);
+    BoardBuilder b = fresh_board();
     c.board(b);
-    EXPECT_EQ(cpu_judge_position(fresh, kCpu, c.atk, c.def), c.expected);
+    EXPECT_EQ(cpu_judge_position(duel, kCpu, c.atk, c.def), c.expected);
   }
 }
 
@@ -186,11 +182,9 @@ TEST_F(Judge, HoldBack) {
   };
   for (const HoldCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "card " << c.card << " mode " << c.mode);
-    Duel fresh;
-    fresh.io = duel.io;
-    BoardBuilder b(fresh);
+    BoardBuilder b = fresh_board();
     c.board(b);
-    EXPECT_EQ(cpu_hold_back_card(fresh, kCpu, c.mode, c.card), c.held);
+    EXPECT_EQ(cpu_hold_back_card(duel, kCpu, c.mode, c.card), c.held);
   }
 }
 
