@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "effects/rules/activation.h"
+#include "engine/actions/action_menu.h"
 #include "engine/actions/list_moves.h"
 #include "engine/actions/summon.h"
 #include "engine/flow/event_codes.h"
@@ -27,9 +28,6 @@ enum MainStep : int {
   kMainSummonAction = 5,
 };
 
-// The summon action's words in DuelState: running (bit 1) and its kind
-// (bits 3-6), 0 for a summon or set from the hand.
-constexpr u16 kActionRunning = 1u << 1;
 
 bool fits_hand_filter(int type, bool monsters_only, bool no_spells, bool spells_only) {
   if (monsters_only && !card_is_monster_type(type)) return false;
@@ -127,7 +125,7 @@ int SourcedRules::main_step(Duel& duel) {
     case kMainSummonAction:
       // Each call takes one step: the tributes, then the summon's start.
       summon_action(duel, summon_face_up_, false, true);
-      if (!(duel.rec.state.action_mask & kActionRunning)) set_sub_step(duel, resume_step_);
+      if (!(duel.rec.state.action_mask & action_bits::kChosen)) set_sub_step(duel, resume_step_);
       return 0;
     default:
       set_sub_step(duel, kMainPhase1);
@@ -172,7 +170,7 @@ void SourcedRules::begin_summon_action(Duel& duel, int player, int hand_index, b
   const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)];
   s.phase_work = (s.phase_work & 0xFFFF) | static_cast<u32>(card_word_index(card)) << 16;
   s.action_choice = {0, 0, static_cast<u16>((player & 1) << 8), static_cast<u16>(hand_index)};
-  s.action_mask = kActionRunning;
+  s.action_mask = action_bits::kChosen;
   summon_face_up_ = face_up;
   resume_step_ = phase_step;
   set_sub_step(duel, kMainSummonAction);
@@ -186,11 +184,7 @@ int SourcedRules::cpu_respond_to_link(Duel& duel, int player, ChainLink& link) {
   const int zone = zones[static_cast<std::size_t>(pick - 1)];
   const CardWord card = zone_record(duel, player, zone).card;
   const int location = location_of_zone(zone);
-  DuelState& s = duel.rec.state;
-  s.phase_work = (s.phase_work & 0xFFFF) | static_cast<u32>(card_word_index(card)) << 16;
-  s.action_choice[2] = static_cast<u16>((player & 1) << 8 | location << 9);
-  s.action_choice[3] = static_cast<u16>(zone - location);
-  s.event_pump = static_cast<u16>((s.event_pump & 0xFF00) | card_word_handle(card));
+  record_chosen_action(duel, {card_word_index(card), player & 1, location, zone - location, card_word_handle(card)});
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "effects/rules/rule_slots.h"
+#include "engine/actions/activation_links.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
 #include "engine/actions/chain.h"
@@ -56,43 +57,10 @@ int check_per_trigger(Duel& duel, ChainLink& link, ChainLink* below) {
   return 0;
 }
 
-// Fills the link for the card at a zone (the other source bits kept).
-void fill_zone_link(const Duel& duel, ChainLink& link, int activating_player, int zone_player, int zone) {
-  const CardWord card = zone_record(duel, zone_player, zone).card;
-  link.card = card_word_index(card);
-  link_set_location(link, zone_player, zone);
-  link_set_bit(link.source, chain_source::kOtherActs, (activating_player & 1) != (zone_player & 1));
-  link_set_handle(link, card_word_handle(card));
-}
-
-void fill_hand_link(const Duel& duel, ChainLink& link, int player, int hand_index) {
-  const CardWord* card = loc_get_card_ptr(duel, player, LOC_HAND, hand_index);
-  link.card = card ? card_word_index(*card) : 0;
-  link_set_location(link, player, LOC_HAND);
-  link_set_handle(link, card ? card_word_handle(*card) : 0);
-}
-
 int test_zone_card(Duel& duel, ChainLink& link, ChainLink* below, int activating_player, int zone_player, int zone) {
   fill_zone_link(duel, link, activating_player, zone_player, zone);
   return zone_face_up(duel, zone_player, zone) ? eff_can_activate_faceup(duel, link, below)
                                                : eff_can_activate_card(duel, link, below);
-}
-
-// A fresh link answering the below link.
-ChainLink answering(const ChainLink& below) {
-  ChainLink link{};
-  link_set_trigger_type(link, link_trigger_type(below));
-  link.data = below.data;
-  return link;
-}
-
-// A fresh link of a card at a place of the player, activated by him.
-ChainLink placed_link(u16 card_index, int player, int location, CardHandle handle) {
-  ChainLink link{};
-  link.card = card_index;
-  link_set_location(link, player, location);
-  link_set_handle(link, handle);
-  return link;
 }
 
 }  // namespace
@@ -230,12 +198,12 @@ int eff_can_activate_hand_card(Duel& duel, ChainLink& link, int player, int hand
 }
 
 int eff_can_respond_with_zone_card(Duel& duel, ChainLink& below, int activating_player, int zone_player, int zone) {
-  ChainLink link = answering(below);
+  ChainLink link = answering_link(below);
   return test_zone_card(duel, link, &below, activating_player, zone_player, zone);
 }
 
 int eff_can_respond_with_hand_card(Duel& duel, ChainLink& below, int player, int hand_index) {
-  ChainLink link = answering(below);
+  ChainLink link = answering_link(below);
   fill_hand_link(duel, link, player, hand_index);
   return eff_can_activate_card(duel, link, &below);
 }
@@ -267,7 +235,7 @@ int eff_can_chain_trigger(Duel& duel, u32 packed_word, CardHandle handle, u32 da
 int eff_player_can_respond(Duel& duel, ChainLink& below, int player) {
   for (int zone = 0; zone < kFieldZone; ++zone) {
     if (zone_is_empty(duel, player, zone)) continue;
-    ChainLink link = answering(below);
+    ChainLink link = answering_link(below);
     if (test_zone_card(duel, link, &below, player, player, zone)) return 1;
   }
   if ((player & 1) != duel.rec.turn_player()) return 0;

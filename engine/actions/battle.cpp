@@ -207,7 +207,7 @@ int human_choose_attacker(Duel& duel, int player) {
   if (duel.io.steps) run_step(duel.io.steps->pointer_menu, duel);
   if (battle_sub_step(duel) != 1) return 0;
   const bool kept = player_has_card_link(duel, player, 582);
-  if (!duel.io.screen->pointer_on_sprite()) {
+  if (!ui_pointer_on_sprite(duel)) {
     const int phase = duel.io.screen->pick_phase_by_pointer(duel);
     if (!kept && (phase == 4 || phase == 5)) {
       duel.io.screen->play_sound_cue(1);

@@ -296,9 +296,7 @@ TEST_F(BattleTest, AHumanPicksTheTargetWithThePointer) {
   battle_run_step(duel, 0);
   battle_run_step(duel, 0);
   EXPECT_EQ(battle_sub_step(duel), 3);
-  screen.pointer_sprite = true;
-  duel.rec.screen_link.pointer_player = 1;
-  duel.rec.screen_link.pointer_index = 3;
+  point_at(1, LOC_MONSTER_ZONE, 3);
   duel.rec.screen_commands = 1;
   battle_run_step(duel, 0);
   battle_run_step(duel, 0);

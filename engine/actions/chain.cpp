@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/actions/action_menu.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/positions.h"
@@ -26,13 +27,6 @@ inline constexpr int kLifeTollAmount = 2000;
 // Zone flag bits the chain keeps on a link's source zone.
 inline constexpr int kZoneFlagInChain = 1;
 inline constexpr int kZoneFlagToGrave = 2;
-
-// Action words of a chosen response (see the action menu).
-inline constexpr u16 kActionChosen = 1u << 1;
-inline constexpr u16 kActionExecute = 1u << 2;
-inline constexpr int kActionCodeShift = 3;
-inline constexpr u16 kActionCodeMask = 0xFu << kActionCodeShift;
-inline constexpr int kActionActivate = 3;
 
 ChainState& chain(Duel& duel) { return duel.rec.chain; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }
@@ -544,36 +538,22 @@ enum ResponseStep : int {
   RESPONSE_REMOTE_WAIT = 21,
 };
 
-// The chosen card of the chosen-action words of DuelState.
-struct ChosenCard {
-  u16 index;
-  int player;
-  int location;
-  int place_index;
-  CardHandle handle;
-};
-ChosenCard chosen_card(const Duel& duel) {
-  const DuelState& s = duel.rec.state;
-  return ChosenCard{static_cast<u16>((s.phase_work >> 16) & card_word_bits::kIndexMask), (s.action_choice[2] >> 8) & 1,
-                    s.action_choice[2] >> 9, s.action_choice[3] & 0xFF, static_cast<CardHandle>(s.event_pump & 0xFF)};
-}
-
 // Adds the chosen card's answer to `below`: a field card onto the chain, a
 // hand card through the action step, which plays it at once.
 void take_chosen_response(Duel& duel, ChainLink& below, int player) {
-  const ChosenCard chosen = chosen_card(duel);
-  if (location_is_zone(chosen.location, chosen.place_index)) {
-    const int zone = chosen.location + chosen.place_index;
+  const ChosenAction chosen = chosen_action(duel);
+  if (location_is_zone(chosen.location, chosen.index)) {
+    const int zone = chosen.location + chosen.index;
     const bool face_up = zone_face_up(duel, chosen.player, zone);
     if (!face_up) evt_post(duel, event_code_word(EVT_POSITION_SET, chosen.player), static_cast<u16>(zone));
     const PackedTriggerWord word =
-        make_trigger_word(chosen.index, zone, face_up ? SOURCE_ON_FIELD : SOURCE_CARD, 0, chosen.player) |
+        make_trigger_word(chosen.card, zone, face_up ? SOURCE_ON_FIELD : SOURCE_CARD, 0, chosen.player) |
         static_cast<u32>(chosen.player != (player & 1)) << 24;
     chain_add_response(duel, word, chosen.handle, below, 0);
   } else if (chosen.location == LOC_HAND) {
     u16& mask = duel.rec.state.action_mask;
-    mask = static_cast<u16>((mask & ~kActionCodeMask) | kActionChosen | kActionExecute |
-                            kActionActivate << kActionCodeShift);
+    mask = static_cast<u16>((mask & ~action_bits::kCodeMask) | action_bits::kChosen | action_bits::kExecute |
+                            ACT_ACTIVATE << action_bits::kCodeShift);
   }
   u16& w = duel.rec.triggers.response_word;
   w = static_cast<u16>((w | response_bits::kResponseAdded) & ~response_bits::kWindowPending);

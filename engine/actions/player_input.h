@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/flow/duel_message.h"
+#include "engine/flow/field_cursor.h"
 #include "engine/flow/player_requests.h"
 #include "engine/flow/screen_commands.h"
 #include "engine/state/duel.h"

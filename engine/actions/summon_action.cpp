@@ -24,7 +24,6 @@ namespace {
 
 using namespace summon_target;
 
-constexpr u16 kActionRunning = 1u << 1;
 constexpr std::array<u16, 3> kStageCards = {737, 756, 800};
 constexpr std::array<u16, 3> kTrioCards = {370, 371, 372};
 
@@ -60,11 +59,11 @@ struct Action {
   int free_zone() const { return zone_first_free_monster_zone(duel, player()); }
 
   int cancel() const {
-    st().action_mask &= static_cast<u16>(~kActionRunning);
+    st().action_mask &= static_cast<u16>(~action_bits::kChosen);
     return 0;
   }
   int done() const {
-    st().action_mask &= static_cast<u16>(~kActionRunning);
+    st().action_mask &= static_cast<u16>(~action_bits::kChosen);
     return 1;
   }
 

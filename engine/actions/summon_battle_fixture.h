@@ -34,12 +34,7 @@ inline constexpr u16 kGale = 103;        // 1550 / 1450, attribute 6
 inline constexpr u16 kRadiant = 80;      // 1400 / 1400, attribute 1
 }  // namespace vanilla
 
-// A screen whose pointer may rest on a card.
-class BoardScreen : public HeadlessScreen {
- public:
-  bool pointer_sprite = false;
-  bool pointer_on_sprite() const override { return pointer_sprite; }
-};
+using BoardScreen = HeadlessScreen;
 
 // CPU answers and activation tests set by the test.
 class SummonBattleRules : public RecordingRules {
@@ -87,6 +82,15 @@ class SummonBattleTest : public BoardTest {
   }
 
   void pump() { pump_events(duel); }
+  // The pointer rests on the card sprite of a place, as the input read
+  // leaves it.
+  void point_at(int player, int location, int index) {
+    ScreenLink& link = duel.rec.screen_link;
+    link.flags |= screen_link_flag::kPointerOnSprite;
+    link.pointer_player = static_cast<u32>(player);
+    link.pointer_location = static_cast<u32>(location);
+    link.pointer_index = static_cast<u32>(index);
+  }
 
   // The yes/no request, answered as the request step would.
   void answer_requests() {

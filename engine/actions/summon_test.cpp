@@ -193,14 +193,11 @@ TEST_F(SummonTest, AHumanAnswersTheTributeQuestionAndPointsAtTheTribute) {
   duel.rec.ui_answer = 1;
   EXPECT_EQ(summon_action(duel, true, false, true), 0);  // waits for the pointer
   // The opponent's monster may not be tributed.
-  screen.pointer_sprite = true;
-  duel.rec.screen_link.pointer_player = 1;
-  duel.rec.screen_link.pointer_index = 0;
+  point_at(1, LOC_MONSTER_ZONE, 0);
   duel.rec.screen_commands = 1;
   EXPECT_EQ(summon_action(duel, true, false, true), 0);
   EXPECT_FALSE(pending());
-  duel.rec.screen_link.pointer_player = 0;
-  duel.rec.screen_link.pointer_index = 1;
+  point_at(0, LOC_MONSTER_ZONE, 1);
   EXPECT_EQ(summon_action(duel, true, false, true), 0);
   EXPECT_EQ(summon_action(duel, true, false, true), 1);
   ASSERT_TRUE(run_summon());

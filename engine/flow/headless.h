@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/flow/flow_steps.h"
@@ -79,14 +80,25 @@ class HeadlessScreen : public ScreenPort {
   void start_fusion_material_effect(int, int, int) override {}
   void clear_tribute_fusion_effects() override {}
 
-  u16 hovered_sprite_card() const override { return 0; }
-  int hovered_sprite_pos() const override { return -1; }
-  bool pointer_on_sprite() const override { return false; }
-  void hide_action_menu() override {}
+  // The human: `input` is answered once per frame, and then its button edges
+  // and actions are cleared (the pointer and the focused sprite stay).
+  PlayerInput input;
+  // The shape on the pointer: an action code + 1, 0 hidden.
+  int action_icon = 0;
+  PlayerInput read_player_input() override;
+  void show_action_menu(int code) override { action_icon = code + 1; }
+  void hide_action_menu() override { action_icon = 0; }
+
+  // A plain board of 800 x 600: `lower_player`'s side below, the other side
+  // turned about the centre. Every card place has a sprite showing its card
+  // (the piles their top card); the board hit test finds zones and piles.
+  int lower_player = 0;
+  u16 hovered_sprite_card(const Duel& duel) const override;
   void freeze_card_focus() override {}
-  int hit_test_board(int, int) const override { return -1; }
-  u32 card_screen_pos(int, int, int) const override { return 0; }
-  u32 zone_screen_pos(int, int, int) const override { return 0; }
+  int hit_test_board(int x, int y) const override;
+  u32 card_screen_pos(int player, int location, int index) const override;
+  u32 zone_screen_pos(int player, int location, int index) const override;
+  u32 card_picture_size() const override;
   int pick_phase_by_pointer(Duel&) override { return -1; }
 };
 
@@ -98,6 +110,10 @@ class MemoryShell : public ShellPort {
   std::vector<DuelEvent> replay;
   std::size_t cursor = 0;
   bool shift_held = false;
+  // The quick messages shown in the LAN balloons (side, text), and whether
+  // each side's balloon is still shown.
+  std::vector<std::pair<int, std::string>> quick_messages;
+  bool balloon_shown[2] = {false, false};
 
   void append_replay_record(const DuelEvent& event) override { log.push_back(event); }
   std::optional<DuelEvent> replay_record() const override {
@@ -109,8 +125,8 @@ class MemoryShell : public ShellPort {
   void rewind_replay() override { cursor = 0; }
 
   bool is_shift_held() const override { return shift_held; }
-  void show_lan_quick_message(int, std::string_view) override {}
-  bool is_lan_balloon_shown(int) const override { return false; }
+  void show_lan_quick_message(int side, std::string_view text) override { quick_messages.emplace_back(side, text); }
+  bool is_lan_balloon_shown(int side) const override { return balloon_shown[side & 1]; }
   int language_index() const override { return 1; }
   void glide_pointer_if_key_input(int, int) override {}
   void bust_up_on_turn_cleanup(int) override {}

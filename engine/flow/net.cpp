@@ -7,6 +7,7 @@
 #include "engine/flow/flow_steps.h"
 #include "engine/flow/lan_port.h"
 #include "engine/flow/screen_port.h"
+#include "engine/flow/shell_port.h"
 #include "engine/state/flags.h"
 
 namespace engine {
@@ -127,10 +128,19 @@ int net_receive(Duel& duel) {
     case NET_EVENT_DONE:
       net.flags |= net_flag::kEventAcknowledged;
       return 1;
+    case NET_MESSAGE:
+      if (payload.size() < 2) return abort_link(duel);
+      net_show_quick_message(duel, 1, read_u16(payload, 0));
+      return 1;
     default:
       if (run_step(duel.io.steps ? duel.io.steps->net_message : nullptr, duel)) return 1;
       return abort_link(duel);
   }
+}
+
+void net_show_quick_message(Duel& duel, int side, int n) {
+  if (n < 0 || n >= kQuickMessageCount) return;
+  duel.io.shell->show_lan_quick_message(side, duel.cards().dlg_text(kQuickMessageText + static_cast<u32>(n)));
 }
 
 void net_reset(Duel& duel) {

@@ -51,6 +51,12 @@ void net_count_pending(Duel& duel, u16 code, bool sending);
 // The signed pending counter.
 int net_pending(const Duel& duel);
 
+// The LAN quick messages 0-23: game texts 2500-2523, shown in a side's
+// balloon (0 local, 1 the peer); a number outside them is never shown.
+inline constexpr u32 kQuickMessageText = 2500;
+inline constexpr int kQuickMessageCount = 24;
+void net_show_quick_message(Duel& duel, int side, int n);
+
 // Takes at most one message from the peer and acts on it; 0 when the link
 // is broken, else 1.
 int net_receive(Duel& duel);

@@ -134,6 +134,18 @@ TEST_F(LanDuelTest, AShortEventMessageAbortsTheLink) {
   EXPECT_TRUE(net_link_broken(host.duel));
 }
 
+TEST_F(LanDuelTest, APeersQuickMessageIsShownInItsBalloonAndANumberPastTheTextsIsNot) {
+  cards.set_text(2502, "Nice move!");
+  guest_sends(NET_MESSAGE, {2, 0, 0, 0, 0, 0});
+  guest_sends(NET_MESSAGE, {24, 0, 0, 0, 0, 0});
+  guest_sends(NET_MESSAGE, {0xFF, 0xFF, 0, 0, 0, 0});
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(net_receive(host.duel), 1);
+  EXPECT_EQ(host.shell.quick_messages, (std::vector<std::pair<int, std::string>>{{1, "Nice move!"}}));
+  EXPECT_FALSE(net_link_broken(host.duel));
+  guest_sends(NET_MESSAGE, {2});
+  EXPECT_EQ(net_receive(host.duel), 0);  // too short
+}
+
 TEST_F(LanDuelTest, ThePendingCounterWrapsWithinFourBits) {
   for (int i = 0; i < 8; ++i) net_send3(host.duel, NET_EVENT_DONE, 0, 0, 0);
   EXPECT_EQ(net_pending(host.duel), -8);

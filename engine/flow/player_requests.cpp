@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/flow/field_cursor.h"
 #include "engine/flow/net.h"
 #include "engine/flow/screen_commands.h"
 #include "engine/flow/screen_port.h"
@@ -128,7 +129,7 @@ bool req_location_matches(const Duel& duel, int player, int location, int index,
 
 bool req_pointer_on_target(const Duel& duel, u32 mask) {
   const ScreenLink& link = duel.rec.screen_link;
-  return duel.io.screen->pointer_on_sprite() &&
+  return ui_pointer_on_sprite(duel) &&
          req_location_matches(duel, static_cast<int>(link.pointer_player), static_cast<int>(link.pointer_location),
                               static_cast<int>(link.pointer_index), mask);
 }

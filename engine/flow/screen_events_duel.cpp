@@ -10,6 +10,7 @@
 #include "engine/flow/duel_setup.h"
 #include "engine/flow/duel_text.h"
 #include "engine/flow/event_codes.h"
+#include "engine/flow/field_cursor.h"
 #include "engine/flow/handler_steps.h"
 #include "engine/flow/life_points.h"
 #include "engine/flow/screen_commands.h"
@@ -552,7 +553,7 @@ constexpr int kNoCardLocation = 16;
 
 void play_tutorial_expect_click(Duel& duel) {
   const DuelEvent& e = current(duel);
-  const int focused = screen_of(duel).hovered_sprite_pos();
+  const int focused = ui_hovered_sprite_pos(duel);
   if (focused >= 0) {
     const LocationWord at = static_cast<LocationWord>(focused);
     if (location_word_player(at) != player_of(duel) || location_word_location(at) != e.param2 ||

@@ -174,19 +174,25 @@ class ScreenPort : public HelpHintSink {
   virtual void start_fusion_material_effect(int player, int location, int index) = 0;
   virtual void clear_tribute_fusion_effects() = 0;
 
-  // Pointer and geometry.
-  // The card index the focused card sprite shows, 0 without one.
-  virtual u16 hovered_sprite_card() const = 0;
-  // The position word of the focused card sprite, -1 without one.
-  virtual int hovered_sprite_pos() const = 0;
-  virtual bool pointer_on_sprite() const = 0;
+  // The human: the input of this frame (asked once per frame, by the input
+  // read), and the pointer's action icon.
+  virtual PlayerInput read_player_input() = 0;
+  // Shows the icon of an action code on the pointer (cursor shape code + 1).
+  virtual void show_action_menu(int code) = 0;
   virtual void hide_action_menu() = 0;
+
+  // Pointer and geometry.
+  // The card index the focused card sprite of the last input shows, 0
+  // without one.
+  virtual u16 hovered_sprite_card(const Duel& duel) const = 0;
   virtual void freeze_card_focus() = 0;
   // (code << 8) | player of the board place under a screen position, -1 outside.
   virtual int hit_test_board(int x, int y) const = 0;
   // x in the low half, y in the high half.
   virtual u32 card_screen_pos(int player, int location, int index) const = 0;
   virtual u32 zone_screen_pos(int player, int location, int index) const = 0;
+  // The small card picture: width in the low half, height in the high half.
+  virtual u32 card_picture_size() const = 0;
   // The phase picked on the phase indicator this frame, -1 without a click.
   virtual int pick_phase_by_pointer(Duel& duel) = 0;
 };

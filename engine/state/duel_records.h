@@ -13,6 +13,7 @@
 #include "engine/state/duel_state.h"
 #include "engine/state/flags.h"
 #include "engine/state/net_state.h"
+#include "engine/state/player_input.h"
 #include "engine/state/summon_record.h"
 #include "engine/state/trigger_list.h"
 
@@ -95,6 +96,8 @@ struct DuelRecords {
   // Kept by duel_init.
   u32 duel_mode = 0;
   u32 screen_commands = 0;
+  // The human's input of this frame, as the input read took it.
+  PlayerInput input{};
   std::array<DeckSlot, 2> decks{};
   DuelSetup setup{};
   DuelRandom random{};

@@ -42,6 +42,15 @@ inline constexpr u32 kSkipDrawThisTurn = 1u << 23;
 inline constexpr u32 kMonsterSentToGraveThisTurn = 1u << 24;
 }  // namespace status_flag
 
+// Player status bits of the turn, by number (for duel_set_player_flag).
+namespace turn_status {
+inline constexpr int kSkipNextDraw = 1;
+inline constexpr int kSkipStandbyRules = 2;
+inline constexpr int kNormalSummonUsed = 17;
+inline constexpr int kActedInMainPhase1 = 19;  // an action other than a look at a pile
+inline constexpr int kTurnSkipped = 23;
+}  // namespace turn_status
+
 // PlayerBlock.loss_flags
 namespace loss_flag {
 inline constexpr u8 kDeckedOut = 1u << 0;
@@ -80,6 +89,18 @@ inline constexpr u16 kOpponentWins = 1u << 7;
 inline constexpr int kBattleStepShift = 8;
 }  // namespace turn_word
 
+// Displayed phases (turn word bits 1-3).
+enum DisplayedPhase : int {
+  PHASE_DRAW = 0,
+  PHASE_STANDBY = 1,
+  PHASE_MAIN1 = 2,
+  PHASE_BATTLE = 3,
+  PHASE_MAIN2 = 4,
+  PHASE_END = 5,
+  PHASE_BETWEEN_TURNS = 7,
+};
+constexpr int turn_word_phase(u16 word) { return (word & turn_word::kPhaseMask) >> turn_word::kPhaseShift; }
+
 // Duel results (turn_word bits 6-7), from the local player's side.
 enum : int { DUEL_RESULT_NONE = 0, DUEL_RESULT_WIN = 1, DUEL_RESULT_LOSS = 2, DUEL_RESULT_DRAW = 3 };
 
@@ -93,6 +114,21 @@ inline constexpr u32 kSurrendered = 1u << 6;
 inline constexpr u32 kReplay = 1u << 7;
 inline constexpr u32 kReplayExhausted = 1u << 9;
 }  // namespace duel_mode
+
+// DuelState.action_mask: the action menu and the action chosen in it.
+namespace action_bits {
+inline constexpr u16 kMenuShown = 1u << 0;
+inline constexpr u16 kChosen = 1u << 1;   // chosen, and running until it ends
+inline constexpr u16 kExecute = 1u << 2;  // the action step is to run it
+inline constexpr int kCodeShift = 3;      // bits 3-6 the action code
+inline constexpr u16 kCodeMask = 0xFu << kCodeShift;
+}  // namespace action_bits
+
+// ScreenLink.flags
+namespace screen_link_flag {
+inline constexpr u16 kCommandsRead = 1u << 0;     // the screen-command step ran since the last event
+inline constexpr u16 kPointerOnSprite = 1u << 1;  // the pointer rests on a card sprite
+}  // namespace screen_link_flag
 
 // ZoneRecord link kinds (link_info bits 0-3).
 enum : u16 {

@@ -39,8 +39,10 @@ int CMouse::GetPosition(int* x, int* y) {
   return 0;
 }
 
+// The window's pointer, also for a per-frame mouse whose own GetPosition
+// answers the frame's sample: its update reads through here.
 int CMouse::GetState(int* x, int* y, int* mask) {
-  GetPosition(x, y);
+  CMouse::GetPosition(x, y);
   *mask = (rightDown_ ? kMouseRight : 0) | (leftDown_ ? kMouseLeft : 0);
   return 0;
 }

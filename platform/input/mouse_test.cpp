@@ -98,6 +98,21 @@ TEST_F(MouseTest, WindowedButtonHeldOutsideTheClientAreaReadsUpUnlessKept) {
   }
 }
 
+TEST_F(MouseTest, EachUpdateSamplesThePointerForTheFrame) {
+  CMouseInput mouse;
+  host_->SetCursorPos({250, 140});
+  mouse.Update();
+  host_->SetCursorPos({260, 150});  // moved after the sample
+  int x = 0, y = 0;
+  mouse.GetPosition(&x, &y);
+  EXPECT_EQ(x, 250);
+  EXPECT_EQ(y, 140);
+  mouse.Update();
+  mouse.GetPosition(&x, &y);
+  EXPECT_EQ(x, 260);
+  EXPECT_EQ(y, 150);
+}
+
 TEST_F(MouseTest, SetPositionMovesTheFramePositionAndThePointer) {
   CMouseInput mouse;
   mouse.SetPosition(120, 45);

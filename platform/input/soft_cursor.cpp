@@ -14,10 +14,17 @@ void CSoftCursor::SetImage(const CLinkedPtr<CCursorImage>& image, int hotX, int 
   systemCursorShown_ = 1;
   SetEnabled(true);
   image_.Assign(image);
+  int width = 0, height = 0;
+  if (image_.Get()) image_.Get()->GetSize(&width, &height);
+  SetShape(hotX, hotY, width, height);
+}
+
+void CSoftCursor::SetShape(int hotX, int hotY, int width, int height) {
+  SetEnabled(true);
   hotX_ = hotX;
   hotY_ = hotY;
-  width_ = height_ = 0;
-  if (image_.Get()) image_.Get()->GetSize(&width_, &height_);
+  width_ = width;
+  height_ = height;
 }
 
 void CSoftCursor::SetEnabled(bool enabled) {
@@ -37,20 +44,25 @@ void CSoftCursor::SetSystemCursorVisible(bool visible) {
 void CSoftCursor::OnPostDraw(CCursorImage* target) {
   if (!enabled_ || !window_) return;
   const os::Point pointer = window_->CursorPos();
+  int x = 0, y = 0;
+  if (PlaceCursor(pointer.x, pointer.y, &x, &y) && target && image_.Get()) target->DrawOpaque(image_.Get(), x, y);
+}
+
+bool CSoftCursor::PlaceCursor(int pointerX, int pointerY, int* x, int* y) {
   if (IsFullScreen()) {
     const CDisplayBase* display = GetThreadDisplay();
     const int menuBar = display ? display->GetMenuBarHeight() : 0;
-    if (pointer.y >= 0 && pointer.y < menuBar) {
+    if (pointerY >= 0 && pointerY < menuBar) {
       SetSystemCursorVisible(true);
-      return;
+      return false;
     }
-  } else if (pointer.y < 0 || !window_->HasFocus()) {
+  } else if (pointerY < 0 || !window_ || !window_->HasFocus()) {
     SetSystemCursorVisible(true);
-    return;
+    return false;
   }
   SetSystemCursorVisible(false);
-  const int x = pointer.x - hotX_;
-  const int y = pointer.y - hotY_;
-  lastRect_ = {x, y, x + width_, y + height_};
-  if (target && image_.Get()) target->DrawOpaque(image_.Get(), x, y);
+  *x = pointerX - hotX_;
+  *y = pointerY - hotY_;
+  lastRect_ = {*x, *y, *x + width_, *y + height_};
+  return true;
 }

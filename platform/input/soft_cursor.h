@@ -47,6 +47,15 @@ class CSoftCursor {
   const CursorRect& lastRect() const { return lastRect_; }
 
  protected:
+  // For a cursor that draws pictures of its own kind: the hot spot and size
+  // of the picture it will draw; enables the cursor.
+  void SetShape(int hotX, int hotY, int width, int height);
+  // Where the picture goes for a pointer at (pointerX, pointerY): false, with
+  // the system pointer shown, where the software one must not be drawn; else
+  // the system pointer is hidden, the picture's rectangle recorded, and its
+  // top-left corner stored in x, y.
+  bool PlaceCursor(int pointerX, int pointerY, int* x, int* y);
+
   int hotX_ = 0;
   int hotY_ = 0;
   std::uint8_t enabled_ = 0;

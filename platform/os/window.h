@@ -122,7 +122,9 @@ class HostWindow {
   // Queues a message behind the waiting ones; safe from any thread.
   virtual void PostMessage(const Message& message) = 0;
 
-  // The system pointer over the client area, in client coordinates.
+  // The system pointer over the client area, in client coordinates. After
+  // SetCursorPos, CursorPos answers the position set until the player moves
+  // the pointer (a warp may be refused or rounded by the host).
   virtual void ShowCursor(bool show) = 0;
   virtual Point CursorPos() const = 0;
   virtual void SetCursorPos(Point pos) = 0;

@@ -7,6 +7,8 @@
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
+#include "shell/input/game_input.h"
+#include "shell/input/game_mouse.h"
 
 namespace {
 
@@ -32,13 +34,22 @@ std::function<bool()>& LeaveQuery() {
   return query;
 }
 
+bool PlaceholderLeaveAsked() {
+  if (LeaveQuery()) return LeaveQuery()();
+  return (g_Mouse != nullptr && g_Mouse->RightPressed()) || (g_Input != nullptr && g_Input->IsPressed(kActionEscape));
+}
+
 }  // namespace
 
 ColorRef PlaceholderColor(int id) { return IsSceneId(id) ? kColors[static_cast<std::size_t>(id)] : 0; }
 
 void SetPlaceholderLeaveQuery(std::function<bool()> query) { LeaveQuery() = std::move(query); }
 
+
 void CPlaceholderScene::Enter() {
+  // The key or click that left the screen before does nothing here.
+  if (g_Input != nullptr) g_Input->Lock();
+  if (g_Mouse != nullptr) g_Mouse->Lock();
   std::unique_ptr<CImage> picture = CreateImage();
   if (!picture || picture->GetKind() != IMAGE_KIND_SURFACE) return;
   auto* surface = static_cast<CSurface*>(picture.get());
@@ -49,7 +60,7 @@ void CPlaceholderScene::Enter() {
 }
 
 void CPlaceholderScene::Process(CImage*) {
-  if (m_id == SCENE_MAIN_MENU || !LeaveQuery() || !LeaveQuery()()) return;
+  if (m_id == SCENE_MAIN_MENU || !PlaceholderLeaveAsked()) return;
   if (CSceneManager* manager = GetManager()) manager->Replace(SCENE_MAIN_MENU);
 }
 

@@ -28,6 +28,7 @@ class CPlaceholderScene : public CScene {
 // The colour of a stand-in screen (0x00BBGGRR), one per scene id.
 ColorRef PlaceholderColor(int id);
 
-// What tells the stand-ins that the player asks to leave. The game sets it to
-// its right click and Escape; without it a stand-in stays.
+// A stand-in leaves when the player right-clicks or presses Escape (read
+// through the game's mouse and controller, when they exist). Tests may
+// replace that question; an empty query puts the player's input back.
 void SetPlaceholderLeaveQuery(std::function<bool()> query);

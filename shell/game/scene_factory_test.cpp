@@ -8,9 +8,12 @@
 #include "blit/testbench/reference_ops.h"
 #include "display/headless_display.h"
 #include "display/surface.h"
+#include "platform/input/input_test_fixture.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/game/placeholder_scene.h"
+#include "shell/input/game_input.h"
+#include "shell/input/game_mouse.h"
 
 namespace {
 
@@ -77,12 +80,89 @@ TEST_F(PlaceholderTest, FillsTheScreenWithItsColourAndLeavesForTheMainMenuWhenAs
   EXPECT_EQ(manager.GetPendingCommand(), SCENE_COMMAND_NONE);
 }
 
-TEST_F(PlaceholderTest, WithoutALeaveQueryAStandInStays) {
+TEST_F(PlaceholderTest, WithoutTheGamesInputAStandInStays) {
   CSurface& screen = display.GetBackBuffer();
   manager.Replace(SCENE_ENDING);
   for (int i = 0; i < 3; ++i) manager.Frame(&screen);
   EXPECT_EQ(manager.GetCurrentId(), SCENE_ENDING);
   EXPECT_EQ(ScreenAt(10, 10), PlaceholderColor(SCENE_ENDING));
+}
+
+// The stand-ins over the game's own mouse and controller.
+class PlaceholderInputTest : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    blittest::InstallReferenceBlitters();
+    display_ = std::make_unique<CHeadlessDisplay>();
+    ASSERT_EQ(display_->SetMode(800, 600, PF_XRGB8888), 0);
+    mouse_ = std::make_unique<CGameMouse>();
+    controller_ = std::make_unique<CGameInput>();
+    g_Mouse = mouse_.get();
+    g_Input = controller_.get();
+  }
+  void TearDown() override {
+    g_Mouse = nullptr;
+    g_Input = nullptr;
+    manager_.reset();
+    controller_.reset();
+    mouse_.reset();
+    display_.reset();
+    SetBlitOperation(BlitOp::Blt, nullptr);
+    SetFillOperation(FillOp::Clear, nullptr);
+    InputTest::TearDown();
+  }
+  void Frame() {
+    controller_->Update();
+    mouse_->Update();
+    manager_->Frame(&display_->GetBackBuffer());
+  }
+
+  std::unique_ptr<CHeadlessDisplay> display_;
+  std::unique_ptr<CGameMouse> mouse_;
+  std::unique_ptr<CGameInput> controller_;
+  std::unique_ptr<CSceneManager> manager_ =
+      std::make_unique<CSceneManager>(CLinkedPtr<CSceneFactory>(CreateGameSceneFactory(nullptr).release()));
+};
+
+TEST_F(PlaceholderInputTest, EscapeOrARightClickLeavesForTheMainMenu) {
+  enum Input { kEscape, kRightClick, kLeftClick, kCancelOnly };
+  struct Case {
+    Input input;
+    bool leaves;
+  };
+  for (const Case& c : {Case{kEscape, true}, Case{kRightClick, true}, Case{kLeftClick, false},
+                        Case{kCancelOnly, false}}) {
+    manager_->Replace(SCENE_CARD_LIST);
+    Frame();
+    Frame();  // past the mouse's settle
+    ASSERT_EQ(manager_->GetCurrentId(), SCENE_CARD_LIST);
+    switch (c.input) {
+      case kEscape: input_.state.SetKey(1, true); break;
+      case kRightClick: Send(os::kMsgRButtonDown); break;
+      case kLeftClick: Send(os::kMsgLButtonDown); break;
+      case kCancelOnly: input_.state.SetKey(82, true); break;  // numeric-pad 0
+    }
+    Frame();
+    EXPECT_EQ(manager_->GetCurrentId(), c.leaves ? SCENE_MAIN_MENU : SCENE_CARD_LIST) << "input " << c.input;
+    input_.state.SetKey(1, false);
+    input_.state.SetKey(82, false);
+    Send(os::kMsgRButtonUp);
+    Send(os::kMsgLButtonUp);
+    Frame();
+  }
+}
+
+TEST_F(PlaceholderInputTest, TheKeyThatEnteredAStandInDoesNotLeaveIt) {
+  manager_->Replace(SCENE_CARD_LIST);
+  Frame();
+  Frame();
+  input_.state.SetKey(1, true);
+  controller_->Update();
+  mouse_->Update();
+  manager_->Replace(SCENE_DECK_EDIT);  // a screen leaves on the same Escape
+  manager_->Frame(&display_->GetBackBuffer());
+  EXPECT_EQ(manager_->GetCurrentId(), SCENE_DECK_EDIT);
 }
 
 }  // namespace

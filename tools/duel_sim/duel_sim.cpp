@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "effects/decide/pointer_source.h"
 #include "effects/decide/sourced_rules.h"
 #include "effects/cards/card_rule_table.h"
 #include "engine/cards/card_db.h"
@@ -92,11 +93,17 @@ struct Digest {
   }
 };
 
-// A duel with each side answered by a seeded source or the CPU player.
+// A duel with each side answered by a seeded source or the CPU player, or
+// player 0 played through the pointer by a seeded pointer source.
 struct SimDuel {
   explicit SimDuel(const SimOptions& options, int setup_mode)
-      : source0(options.seed * 2ull + 1), source1(options.seed * 2ull + 2),
-        rules(options.sides[0] == Side::Cpu ? nullptr : &source0, options.sides[1] == Side::Cpu ? nullptr : &source1) {
+      : source0(options.seed * 2ull + 1),
+        source1(options.seed * 2ull + 2),
+        rules(options.sides[0] == Side::Cpu ? nullptr : &source0, options.sides[1] == Side::Cpu ? nullptr : &source1),
+        pointer(options.seed * 2ull + 1, 0),
+        pointer_screen(pointer),
+        human(setup_mode == SETUP_SINGLE),
+        screen(human ? pointer_screen : headless) {
     duel.io = DuelServices{&cards(), &screen, &shell, &rules, nullptr, &screen, &sim_steps()};
     screen.setup_mode = setup_mode;
     replay = setup_mode == SETUP_REPLAY_FILE;
@@ -104,6 +111,10 @@ struct SimDuel {
     duel.rec.decks[1] = options.decks[1];
   }
   void start(std::uint32_t seed) { duel_start(duel, 0, static_cast<int>(seed & 1), seed); }
+  int frame() {
+    if (human) pointer_screen.frame(duel);
+    return duel_frame(duel);
+  }
 
   // Events played so far: fed into the queue minus those still waiting or playing.
   std::size_t played() const { return fed() - waiting(); }
@@ -114,10 +125,14 @@ struct SimDuel {
   }
 
   bool replay = false;
-  HeadlessScreen screen;
   MemoryShell shell;
   effects::RandomLegalSource source0, source1;
   effects::SourcedRules rules;
+  effects::PointerSource pointer;
+  effects::PointerScreen pointer_screen;
+  HeadlessScreen headless;
+  bool human;
+  HeadlessScreen& screen;
   Duel duel;
 };
 
@@ -237,7 +252,7 @@ std::string check_board(const DuelRecords& rec, const DealtCards& dealt) {
 }
 
 DuelReport run_duel(const SimOptions& options) {
-  SimDuel sim(options, SETUP_TWO_CPU);
+  SimDuel sim(options, options.pointer0 ? SETUP_SINGLE : SETUP_TWO_CPU);
   sim.start(options.seed);
   DuelReport report;
   report.seed = options.seed;
@@ -250,7 +265,7 @@ DuelReport run_duel(const SimOptions& options) {
     report.failed_event = sim.played();
   };
   for (int tick = 0; tick < options.max_ticks && !over; ++tick) {
-    over = duel_frame(sim.duel) != 0;
+    over = sim.frame() != 0;
     const std::size_t played = sim.played();
     request_ticks = (sim.duel.rec.state.request.state & 2) ? request_ticks + 1 : 0;
     if (request_ticks > options.max_request_ticks) {
@@ -288,7 +303,7 @@ std::string check_replay(const SimOptions& options, const DuelReport& live, std:
   auto next = live.settled.begin();
   at = 0;
   for (int tick = 0; tick < options.max_ticks; ++tick) {
-    const bool over = duel_frame(sim.duel) != 0;
+    const bool over = sim.frame() != 0;
     const std::size_t played = sim.played();
     if (played != checked) {
       checked = played;

@@ -1,6 +1,6 @@
 // Whole duels headless: each side answered by a seeded random-legal source
-// or played by the CPU player,
-// the board checked after every event, and the replay of the event log
+// or played by the CPU player (or player 0 played through the pointer), the
+// board checked after every event, and the replay of the event log
 // checked against the board digest of the live duel after every event.
 #pragma once
 
@@ -37,6 +37,9 @@ struct SimOptions {
   // Ticks a request may stay unanswered.
   int max_request_ticks = 2000;
   bool check_invariants = true;
+  // Player 0 is a human played through the pointer (PointerSource) against
+  // the random-legal CPU side.
+  bool pointer0 = false;
   // Keeps the board digests of the settled points (for the replay check).
   bool keep_digests = false;
 };

@@ -101,6 +101,29 @@ TEST_F(DuelSimTest, ACpuSideEndsItsDuelsReplaysAndBeatsARandomSide) {
   }
 }
 
+// A table of seeds where player 0 is a human played through the pointer
+// alone: every duel ends with the invariants kept and replays to the same
+// boards, and over the table the human summons, sets, flips, changes
+// positions and attacks by pointing and confirming.
+TEST_F(DuelSimTest, PointerDuelsEndKeepTheInvariantsReplayAndTheHumanActsThroughThePointer) {
+  options.pointer0 = true;
+  options.keep_digests = true;
+  std::map<std::uint16_t, int> human_events;
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    options.seed = seed;
+    const DuelReport report = run_duel(options);
+    ASSERT_EQ(report.failure, "") << "seed " << seed << ", event " << report.failed_event;
+    EXPECT_NE(report.result, DUEL_RESULT_NONE) << "seed " << seed;
+    std::size_t at = 0;
+    ASSERT_EQ(check_replay(options, report, at), "") << "seed " << seed << ", event " << at;
+    for (const DuelEvent& e : report.log)
+      if (event_player(e) == 0) ++human_events[event_code(e)];
+  }
+  for (const std::uint16_t code : {EVT_MONSTER_FROM_HAND_W, EVT_SPELL_FROM_HAND_W, EVT_POSITION_CHANGE, EVT_SUMMON})
+    EXPECT_GT(human_events[code], 0) << "event " << code;
+  EXPECT_GT(human_events[EVT_ATTACK] + human_events[EVT_DIRECT_ATTACK], 0);
+}
+
 TEST_F(DuelSimTest, TheReportLineNamesSeedResultReasonTurnsEventsAndDigest) {
   DuelReport report;
   report.seed = 12;

@@ -1,7 +1,8 @@
 // duel_sim: runs whole duels headless, each side random-legal from a seed or
-// played by the CPU player.
+// played by the CPU player, or with --pointer0 player 0 played as a human
+// through the pointer.
 //
-//   duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--deck0 FILE.vdc]
+//   duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0] [--deck0 FILE.vdc]
 //            [--deck1 FILE.vdc] [--max-ticks T] [--data FOLDER]
 //
 // A side is "random" (the default) or "cpu". One line per duel: seed,
@@ -46,7 +47,7 @@ bool read_deck(const char* path, engine::DeckSlot& deck) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--deck0 FILE.vdc]\n"
+               "usage: duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0] [--deck0 FILE.vdc]\n"
                "                [--deck1 FILE.vdc] [--max-ticks T] [--data FOLDER]\n"
                "       a side is random or cpu\n");
   return 2;
@@ -79,6 +80,7 @@ const char* side_name(duel_sim::Side side) { return side == duel_sim::Side::Cpu 
 int main(int argc, char** argv) {
   unsigned long long seed = 1, count = 1, max_ticks = 200000;
   bool replay = false;
+  bool pointer0 = false;
   const char* deck_paths[2] = {nullptr, nullptr};
   duel_sim::Side sides[2] = {duel_sim::Side::Random, duel_sim::Side::Random};
   for (int i = 1; i < argc; ++i) {
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
       replay = true;
     } else if (arg == "--sides" && has_value) {
       if (!parse_sides(argv[++i], sides)) return usage();
+    } else if (arg == "--pointer0") {
+      pointer0 = true;
     } else if (arg == "--seed" && has_value) {
       if (!parse_number(argv[++i], seed) || seed > 0xFFFFFFFFull) return usage();
     } else if (arg == "--count" && has_value) {
@@ -112,6 +116,7 @@ int main(int argc, char** argv) {
   options.keep_digests = replay;
   options.sides[0] = sides[0];
   options.sides[1] = sides[1];
+  options.pointer0 = pointer0;
   for (int side = 0; side < 2; ++side) {
     if (!deck_paths[side]) {
       options.decks[side] = duel_sim::test_deck(duel_sim::cards());

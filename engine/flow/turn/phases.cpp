@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/actions/action_menu.h"
 #include "engine/actions/action_steps.h"
 #include "engine/actions/chain.h"
 #include "engine/actions/list_moves.h"
@@ -569,6 +570,7 @@ int duel_net_message(Duel& duel) {
 void fill_duel_steps(FlowSteps& steps) {
   chain_fill_steps(steps);
   fill_action_steps(steps);
+  fill_pointer_steps(steps);
   fill_turn_steps(steps);
   steps.net_message = duel_net_message;
 }

@@ -22,17 +22,6 @@ enum TurnStep : u8 {
   TURN_STEP_CHANGE = 5,
 };
 
-// Displayed phases (turn word bits 1-3).
-enum DisplayedPhase : int {
-  PHASE_DRAW = 0,
-  PHASE_STANDBY = 1,
-  PHASE_MAIN1 = 2,
-  PHASE_BATTLE = 3,
-  PHASE_MAIN2 = 4,
-  PHASE_END = 5,
-  PHASE_BETWEEN_TURNS = 7,
-};
-
 // DuelState.phase_work, low half: the running check and its counter.
 namespace phase_work {
 inline constexpr u32 kCheckIndexMask = 0x00FF;
@@ -40,14 +29,6 @@ inline constexpr int kCounterShift = 8;
 inline constexpr u32 kCounterMask = 0x7Fu << kCounterShift;
 inline constexpr u32 kEndAfterBattle = 1u << 15;
 }  // namespace phase_work
-
-// Player status bits of the turn.
-namespace turn_status {
-inline constexpr int kSkipNextDraw = 1;
-inline constexpr int kSkipStandbyRules = 2;
-inline constexpr int kNormalSummonUsed = 17;
-inline constexpr int kTurnSkipped = 23;
-}  // namespace turn_status
 
 inline constexpr int kHandLimit = 6;
 

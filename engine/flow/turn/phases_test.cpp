@@ -123,10 +123,9 @@ class PhaseStepTest : public TurnTest {
            !play_step_running(duel);
   }
   void frame_with(u32 commands) {
-    duel.rec.screen_commands = commands;
+    screen.press(commands);
     screen.frame(duel);
     duel_frame(duel);
-    duel.rec.screen_commands = 0;
   }
 };
 

@@ -18,6 +18,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_playback.h"
 #include "engine/flow/event_queue.h"
+#include "engine/flow/field_cursor.h"
 #include "engine/flow/screen_commands.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/requests.h"
@@ -35,7 +36,6 @@ class ScriptedScreen : public HeadlessScreen {
   std::deque<u16> answers;
   std::deque<int> discards;  // hand indexes, in order
   std::function<int(Duel&)> phase_pick;
-  bool on_sprite = false;
   // Commands given in every frame (a held confirm).
   u32 commands_each_frame = 0;
   bool card_list_open = false;
@@ -44,7 +44,6 @@ class ScriptedScreen : public HeadlessScreen {
   std::vector<std::pair<int, int>> turn_changes;
   const Duel* duel = nullptr;
 
-  bool pointer_on_sprite() const override { return on_sprite; }
   bool is_card_choice_busy() const override { return card_list_open; }
   int pick_phase_by_pointer(Duel& duel) override { return phase_pick ? phase_pick(duel) : -1; }
   void play_sound_cue(int cue) override { sound_cues.push_back(cue); }
@@ -86,7 +85,7 @@ class ScriptedScreen : public HeadlessScreen {
       duel_answer_request(duel, *pending_answer);
       pending_answer.reset();
     }
-    duel.rec.screen_commands |= commands_each_frame;
+    press(commands_each_frame);
     if (!card_list_open) return;
     if (!discards.empty() && duel.rec.events.count == 0) {
       point_at(duel, duel.rec.local_player(), LOC_HAND, discards.front());
@@ -95,18 +94,27 @@ class ScriptedScreen : public HeadlessScreen {
     const int before = req_dialog_count(duel);
     if (req_dialog_discard_step(duel)) {
       card_list_open = false;
-      on_sprite = false;  // the pointer leaves the hand with the dialog
+      leave_sprite(duel);  // the pointer leaves the hand with the dialog
     }
     if (req_dialog_count(duel) != before) discards.pop_front();
   }
 
+  // The pointer rests on the card sprite of a place: in the input of the
+  // next frames, and at once for the steps run before the next read.
   void point_at(Duel& duel, int player, int location, int index) {
-    on_sprite = true;
+    input.focused = make_location_word(player, location, index);
     ScreenLink& link = duel.rec.screen_link;
+    link.flags |= screen_link_flag::kPointerOnSprite;
     link.pointer_player = static_cast<u32>(player);
     link.pointer_location = static_cast<u32>(location);
     link.pointer_index = static_cast<u32>(index);
   }
+  void leave_sprite(Duel& duel) {
+    input.focused = -1;
+    duel.rec.screen_link.flags &= static_cast<u16>(~screen_link_flag::kPointerOnSprite);
+  }
+  // The screen commands of the next frame's input.
+  void press(u32 commands) { input_press_commands(input, commands); }
 
 };
 
@@ -157,6 +165,7 @@ class TurnTest : public BoardTest {
   void run_request(int frames = 200, bool expect_done = true) {
     for (int i = 0; i < frames && (req_pending(duel) || screen.card_list_open); ++i) {
       screen.frame(duel);
+      duel_read_input(duel);
       if (!duel_run_move_request(duel) && !evt_pump(duel)) {
         if (!duel_run_dialog(duel)) req_process(duel);
       }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -172,6 +173,7 @@ class SdlWindow final : public HostWindow {
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
   Point CursorPos() const override {
+    if (warped_) return warpedTo_;
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     if (renderer_) {
@@ -187,6 +189,8 @@ class SdlWindow final : public HostWindow {
     int wx = pos.x, wy = pos.y;
     if (renderer_) SDL_RenderLogicalToWindow(renderer_, static_cast<float>(pos.x), static_cast<float>(pos.y), &wx, &wy);
     SDL_WarpMouseInWindow(window_, wx, wy);
+    warped_ = true;
+    warpedTo_ = pos;
   }
 
   void KeyboardState(std::uint8_t out[256]) const override { std::memcpy(out, keys_.data(), keys_.size()); }
@@ -337,11 +341,19 @@ class SdlWindow final : public HostWindow {
         }
         break;
       }
-      case SDL_MOUSEMOTION: Push(kMsgMouseMove, MouseFlags(), PackPoint(event.motion.x, event.motion.y)); break;
+      case SDL_MOUSEMOTION:
+        // The warp's own motion (rounded by the logical scaling) keeps the set
+        // position; the player's movement ends it.
+        if (warped_ && (std::abs(event.motion.x - warpedTo_.x) > 1 || std::abs(event.motion.y - warpedTo_.y) > 1)) {
+          warped_ = false;
+        }
+        Push(kMsgMouseMove, MouseFlags(), PackPoint(event.motion.x, event.motion.y));
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
       case SDL_MOUSEWHEEL: {
         int dy = event.wheel.y;
+        if (dy == 0) break;  // sideways scrolling: the game's lists scroll up and down only
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
         const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(dy * 120));
         const Point at = CursorPos();
@@ -361,6 +373,11 @@ class SdlWindow final : public HostWindow {
   int width_ = 800;
   int height_ = 600;
   std::array<std::uint8_t, 256> keys_{};
+  // Set by SetCursorPos: CursorPos answers the position set until the player
+  // moves the pointer, since the desktop may refuse a warp and the logical
+  // scaling rounds it, and the game compares what it reads with what it set.
+  bool warped_ = false;
+  Point warpedTo_{};
   std::deque<Message> pending_;
   std::mutex earlyMutex_;
   std::deque<Message> early_;

@@ -148,6 +148,44 @@ TEST_F(SdlWindowTest, AltTurnsKeysIntoSystemKeysAndTextBecomesCharacters) {
   EXPECT_EQ(m.wParam, 0xE9u);
 }
 
+TEST_F(SdlWindowTest, SidewaysScrollingPostsNoWheelMessage) {
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.x = 1;  // a touchpad scrolling sideways
+  SDL_PushEvent(&wheel);
+  wheel.wheel.x = 0;
+  wheel.wheel.y = -1;
+  SDL_PushEvent(&wheel);
+  os::Message m;
+  ASSERT_TRUE(WaitFor(os::kMsgMouseWheel, m));
+  EXPECT_EQ(static_cast<std::int16_t>((m.wParam >> 16) & 0xFFFF), -120) << "the sideways event left no message";
+}
+
+TEST_F(SdlWindowTest, ThePositionSetStaysUntilThePlayerMovesThePointer) {
+  SDL_Window* sdlWindow = SDL_GetWindowFromID(1);
+  ASSERT_NE(sdlWindow, nullptr);
+  window_->SetCursorPos({123, 45});
+  EXPECT_EQ(window_->CursorPos().x, 123);
+  EXPECT_EQ(window_->CursorPos().y, 45);
+
+  // The host lands one pixel off (its scaling rounds the warp).
+  SDL_WarpMouseInWindow(sdlWindow, 124, 45);
+  os::Message m;
+  while (WaitFor(os::kMsgMouseMove, m) && os::PointX(m.lParam) != 124) {
+  }
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  ASSERT_EQ(x, 124);
+  EXPECT_EQ(window_->CursorPos().x, 123) << "still where the game put it";
+
+  // The player moves the pointer: the host's own position counts again.
+  SDL_WarpMouseInWindow(sdlWindow, 300, 200);
+  while (WaitFor(os::kMsgMouseMove, m) && os::PointX(m.lParam) != 300) {
+  }
+  EXPECT_EQ(window_->CursorPos().x, 300);
+  EXPECT_EQ(window_->CursorPos().y, 200);
+}
+
 TEST_F(SdlWindowTest, AltGrAndCtrlAltKeysArePlainKeyDowns) {
   // Right Alt is AltGr on most keyboards (German @ is AltGr+Q); Ctrl+Alt
   // stands for it. Only Alt alone makes system keys.

@@ -1,0 +1,117 @@
+// A local human's answer to a chain link: the question whether he responds,
+// then the pointer menu over the cards that may answer the link.
+#include <string>
+
+#include "engine/actions/action_menu.h"
+#include "engine/actions/chain.h"
+#include "engine/actions/pointer_actions.h"
+#include "engine/flow/card_choice.h"
+#include "engine/flow/duel_message.h"
+#include "engine/flow/field_cursor.h"
+#include "engine/flow/flow_steps.h"
+#include "engine/flow/screen_commands.h"
+#include "engine/flow/screen_port.h"
+
+namespace engine {
+
+namespace {
+
+constexpr u32 kRespondToMonsterText = 7;
+constexpr u32 kRespondToSpellTrapText = 8;
+
+// The human's steps, kept as the running action's step: no action runs while
+// the chain asks for responses.
+enum HumanResponseStep : int {
+  kAsk = 0,
+  kAnswer = 1,
+  kPoint = 2,
+};
+
+void close_menu(Duel& duel) {
+  duel.rec.state.action_mask &=
+      static_cast<u16>(~(action_bits::kMenuShown | action_bits::kChosen | action_bits::kExecute));
+  set_menu_step(duel, 0);
+  duel_hide_action_menu(duel);
+}
+
+void ask_whether_to_respond(Duel& duel, const ChainLink& below) {
+  const u16 card = below.card & card_word_bits::kIndexMask;
+  const u32 text = duel.cards().is_monster(card) ? kRespondToMonsterText : kRespondToSpellTrapText;
+  std::string message;
+  duel_text_format_s(duel.cards(), message, TextId{text}, duel.cards().card_name(card));
+  duel_ask(duel, message, DLG_YES_NO);
+}
+
+}  // namespace
+
+u16 chain_response_candidate(Duel& duel, ChainLink& below, int player, int location, int index) {
+  const int responder = duel.rec.local_player();
+  switch (location) {
+    case LOC_MONSTER_ZONE: case LOC_SPELL_ZONE:
+      return act_can_respond_with_zone_card(duel, below, responder, player, location + index) ? action_bit(ACT_ACTIVATE)
+                                                                                              : 0;
+    case LOC_HAND:
+      // Only the responder's own hand cards answer for him.
+      if ((player & 1) != responder) return 0;
+      return act_can_respond_with_hand_card(duel, below, player, index) ? action_bit(ACT_ACTIVATE) : 0;
+    case LOC_EXTRA_DECK: case LOC_DECK: case LOC_GRAVEYARD: case LOC_REMOVED:
+      return act_pile_view_bit(duel, player, location);
+    default:
+      return 0;
+  }
+}
+
+// The responding human is the local player, whom the question and the menu
+// are for.
+int chain_ask_response(Duel& duel, int /*player*/, const ChainLink& below) {
+  switch (action_step(duel)) {
+    case kAsk:
+      ask_whether_to_respond(duel, below);
+      set_action_step(duel, kAnswer);
+      return 0;
+    case kAnswer:
+      if (duel.rec.ui_answer == 0) {
+        set_action_step(duel, kAsk);
+        return -1;
+      }
+      close_menu(duel);
+      duel.rec.state.action_choice[0] = 0;
+      set_action_step(duel, kPoint);
+      return 0;
+    default: {
+      ChainLink top = below;
+      const int chosen = act_pointer_menu_frame(duel, [&top](Duel& d, u16) {
+        const BoardPlace place = pointer_place(d);
+        return chain_response_candidate(d, top, place.player, place.location, place.index);
+      });
+      if (chosen > 0) {
+        // The menu cleared the step with the choice.
+        const ChosenAction card = chosen_action(duel);
+        if (action_code(duel) == ACT_VIEW_PILE) {
+          duel.rec.state.action_mask &= static_cast<u16>(~action_bits::kChosen);
+          duel.io.screen->flash_pile_sprite(card.player, card.location);
+          open_card_choice(duel, card.player, card.location - LOC_HAND, -1, card.location);
+          set_action_step(duel, kPoint);
+          return 0;
+        }
+        close_menu(duel);
+        return 1;
+      }
+      if (duel_end_pressed(duel)) {
+        close_menu(duel);
+        set_action_step(duel, kAsk);
+      }
+      return 0;
+    }
+  }
+}
+
+void fill_pointer_steps(FlowSteps& steps) {
+  steps.read_input = duel_read_input;
+  steps.screen_commands = duel_screen_commands;
+  steps.run_action_menu = duel_run_action_menu;
+  steps.pointer_menu = act_run_pointer_menu;
+  steps.chain_ask_response = chain_ask_response;
+}
+
+}  // namespace engine

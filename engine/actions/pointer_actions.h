@@ -1,0 +1,78 @@
+// The actions offered for the card under the human's pointer while he acts
+// in a main phase or the battle phase: which of the action codes the menu may
+// show for a hand card, a monster, a spell or trap and a pile, the help hints
+// that tell why one is missing, and the small action procedures the menu runs
+// for a flip summon, a position change, a spell or trap played from the hand
+// and an effect activated from a pile. The rules read the records and the
+// card rules only; the screen supplies the place and the card it shows.
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include "engine/actions/board_words.h"
+#include "engine/state/duel.h"
+
+namespace engine {
+
+// The pointer driver of the human's main phases and of his attacker choice:
+// 1 while the pointer rests on a card sprite. Recomputes the offered actions
+// when the pointer moved or none are offered, and runs the menu, which marks
+// a chosen action for the action step.
+int act_run_pointer_menu(Duel& duel);
+// What a pointer menu offers for the card the pointer's sprite shows.
+using PointerOffer = std::function<u16(Duel& duel, u16 card_index)>;
+// One frame of a pointer menu: -1 when the pointer rests on no card sprite
+// or the escape command is given (the menu closes), 1 when an action has
+// just been chosen, else 0. The offer is recomputed when the pointer moved
+// or nothing is offered.
+int act_pointer_menu_frame(Duel& duel, const PointerOffer& offer);
+// The offer for the pointer's place (a zone or hand card needs a card shown
+// by its sprite) becomes the offered set; 1 when it is not empty.
+int act_offer_at_pointer(Duel& duel, const PointerOffer& offer);
+// The offered set recomputed for the place under the pointer.
+void act_refresh_actions(Duel& duel);
+// Offers act_actions_at for the pointer's place; 1 when anything is offered.
+int act_pointer_actions(Duel& duel);
+// The action mask (bit per action code) of the pointer's place for the card
+// its sprite shows.
+u16 act_actions_at(Duel& duel, u16 card_index);
+u16 act_hand_card_actions(Duel& duel, u16 card_index, int player, int hand_index);
+u16 act_monster_actions(Duel& duel, u16 card_index, int player, int zone);
+// Whether the effect of the player's own face-up card (a monster, or a
+// spell or trap in its zone) may be activated now.
+bool act_monster_effect_ready(Duel& duel, u16 card_index, int player, int zone);
+// `spell_zone` 0-4, or 5 for the field zone.
+u16 act_spell_trap_actions(Duel& duel, u16 card_index, int player, int spell_zone);
+
+// Piles: the view bit for the graveyards, the removed piles and the local
+// player's own extra deck; the effects some cards activate from a pile.
+u16 act_pile_view_bit(const Duel& duel, int player, int location);
+struct PileEffect {
+  u16 card_number;
+  u16 location;
+};
+std::span<const PileEffect> act_pile_effects();
+// The packed word of the first pile effect of the location the card rules
+// let the player queue now, 0 when none.
+PackedTriggerWord act_find_pile_effect(Duel& duel, int player, int location);
+u16 act_pile_effect_bit(Duel& duel, int player, int location);
+
+// The action procedures; each ends the chosen action when it is done.
+void act_activate_from_pile(Duel& duel, int player, int location);
+void act_flip_summon(Duel& duel);
+// `code`: 5 to defence position, 6 to attack position.
+void act_change_position(Duel& duel, int code);
+// The hand spell or trap of the action, in three ticks: played (face up when
+// `activate`), its event played, then its activation queued (onto the chain
+// itself when `to_chain`). 1 when it was queued.
+int act_play_spell_trap(Duel& duel, bool activate, bool to_chain);
+
+// The activation tests of the card rules for a card at a place.
+int act_can_activate_at(Duel& duel, int player, int zone, u16 card_index);
+int act_can_activate_faceup_at(Duel& duel, int player, int zone, u16 card_index, bool by_other_player);
+int act_can_activate_hand_at(Duel& duel, int player, int hand_index, u16 card_index);
+int act_can_respond_with_zone_card(Duel& duel, ChainLink& below, int activating_player, int zone_player, int zone);
+int act_can_respond_with_hand_card(Duel& duel, ChainLink& below, int player, int hand_index);
+
+}  // namespace engine

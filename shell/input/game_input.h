@@ -1,0 +1,50 @@
+// The game's two controllers over the platform's action map. Every screen
+// asks g_Input for numbered actions (Escape 0, the cursor keys 1-4, decide 6,
+// cancel 20, shift 21, ...; the table lives with the action map), never for
+// keys. The text box of one-line entry reads its own editing controller.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/input/action_map.h"
+#include "platform/input/input_device.h"
+
+// The controller of every screen: the keyboard and the first pad under the
+// main binding table, and the frames since any action was last held.
+class CGameInput : public CActionMap {
+ public:
+  CGameInput();
+
+  // Once per frame, first of the main loop: clears the lock, polls both
+  // devices, and counts the frame as idle unless an action is held.
+  void Update();
+
+  // Frames since any action was last held: 0 in a frame with a bound key or
+  // button down. Compared with the mouse's count, it tells which device the
+  // player used last.
+  std::uint32_t GetIdleCounter() const { return m_idleCounter; }
+
+ private:
+  CDIKeyboard m_keyboard;
+  CPadInput m_pad;
+  std::uint32_t m_idleCounter = 0;
+};
+
+// The controller of one-line text entry: the editing table (letters, digits,
+// Backspace, Delete, Home, End, ...). Its text box updates it each frame.
+class CEditInput : public CActionMap {
+ public:
+  CEditInput();
+  void Update() { CActionMap::Update(); }
+
+ private:
+  CDIKeyboard m_keyboard;
+  CPadInput m_pad;
+};
+
+// The game object's controller; null outside its lifetime.
+extern CGameInput* g_Input;
+
+// Either shift key held, answered even while the controller is locked for
+// the frame (the lock is left as it was). False without a controller.
+bool IsShiftHeld();
