@@ -151,9 +151,10 @@ int main(int argc, char** argv) {
   }
   if (count > 1) {
     const double total = static_cast<double>(count);
-    std::printf("wins: p0 (%s) %llu = %.1f%%, p1 (%s) %llu = %.1f%%, no winner %llu, of %llu duels\n",
-                side_name(sides[0]), wins[0], 100.0 * static_cast<double>(wins[0]) / total, side_name(sides[1]),
-                wins[1], 100.0 * static_cast<double>(wins[1]) / total, draws, count);
+    const char* name0 = pointer0 ? "pointer" : side_name(sides[0]);
+    std::printf("wins: p0 (%s) %llu = %.1f%%, p1 (%s) %llu = %.1f%%, no winner %llu, of %llu duels\n", name0, wins[0],
+                100.0 * static_cast<double>(wins[0]) / total, side_name(sides[1]), wins[1],
+                100.0 * static_cast<double>(wins[1]) / total, draws, count);
   }
   return 0;
 }
