@@ -14,3 +14,15 @@ inline std::optional<std::string> ProgramPathOfArgument(const char* hostPath) {
   if (error) return std::nullopt;
   return os::ToProgramPath(absolute.lexically_normal().string());
 }
+
+// The build's data tree beside the running tool (the build puts the tools
+// at the top of its folder, next to data/), as a host path; nothing when the
+// tool's own path is unknown or no such folder is there.
+inline std::optional<std::string> DataFolderBesideTool() {
+  const std::string tool = os::HostExecutablePath();
+  if (tool.empty()) return std::nullopt;
+  std::error_code error;
+  const auto folder = std::filesystem::path(tool).parent_path() / "data";
+  if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
+  return folder.string();
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +11,11 @@
 #include "blit/polygon/cos_table.h"
 #include "display/headless_display.h"
 #include "display/surface.h"
+#include "platform/files/fake/base_folder.h"
+#include "platform/files/fake/fake_table_image.h"
+#include "platform/files/paths.h"
 #include "platform/files/table_image.h"
+#include "platform/os/files.h"
 #include "platform/input/input_test_fixture.h"
 #include "shell/cursor/click_pulse.h"
 #include "shell/input/game_input.h"
@@ -365,6 +371,31 @@ TEST_F(CursorLayerTest, PulseOpacityFollowsTheCosineOfHalfTheCounter) {
   EXPECT_FALSE(pulse.IsAlive());
   EXPECT_FALSE(pulse.IsBusy());
   EXPECT_EQ(pulse.GetSortKey(), 3840);
+}
+
+TEST(CursorLayout, TheLayerFindsTheGeneratedLayoutUnderTheGamesPath) {
+  const char* data = std::getenv("ZANTRI_DATA_DIR");
+  ASSERT_NE(data, nullptr) << "the tests run with the built data tree";
+  const auto folder = os::ToProgramPath(std::filesystem::absolute(data).lexically_normal().string());
+  ASSERT_TRUE(folder.has_value());
+  const std::string oldBase = GetBaseDirectory();
+  SetBaseDirectory(*folder);
+  ScopedFakeImageFactory pictures;
+  {
+    CCursorLayer layer;
+    ASSERT_EQ(layer.LoadImages(), 0);
+    CLocalizedImageTable& table = layer.GetImageTable();
+    ASSERT_EQ(table.GetCount(), 21);
+    EXPECT_STREQ(table.GetName(kCursorSlotPulse), "pulse.zga");
+    EXPECT_STREQ(table.GetName(CCursorLayer::SlotFor(kCursorOverrideRefusal, 0)), "refuse.zga");
+    EXPECT_EQ(table.GetValue(kCursorSlotPlain), 3002) << "the arrow's tip";
+  }
+  SetBaseDirectory(oldBase);
+  {
+    ScopedBaseFolder empty;
+    CCursorLayer layer;
+    EXPECT_EQ(layer.LoadImages(), 1) << "no layout below another folder";
+  }
 }
 
 }  // namespace

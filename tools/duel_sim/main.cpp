@@ -3,14 +3,22 @@
 // through the pointer.
 //
 //   duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0] [--deck0 FILE.vdc]
-//            [--deck1 FILE.vdc] [--max-ticks T] [--data FOLDER]
+//            [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER]
 //
-// A side is "random" (the default) or "cpu". One line per duel: seed,
-// result, reason, turns, events, board digest; after more than one duel a
-// last line with the wins of each side and the draws.
-// Exits 1 naming the seed and the event when an invariant breaks, a duel
-// does not end within the tick bound or (with --replay) the replay of its
-// event log leaves another board after some event; 2 for bad arguments.
+// A side is "random" (the default: random-legal from the seed) or "cpu"
+// (the CPU player). Each side plays a deck drawn at random from the whole
+// card set for each seed, unless a deck file is given for it or
+// --test-decks asks for the built-in test deck. The card tables are read
+// from --data, else $ZANTRI_DATA_DIR, else the data tree beside the program.
+//
+// One line per duel: seed, result, reason, turns, events, board digest; a
+// last line sums up the run: activations, chain links, special summons, the
+// ends by reason and the wins of each side, and after more than one duel a
+// line with each side's share of the wins. Exits 1 naming the seed and the
+// event when an invariant breaks, a duel does not end within the tick bound
+// or (with --replay) the replay of its event log leaves another board after
+// some event; 2 for bad arguments.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,9 +56,20 @@ bool read_deck(const char* path, engine::DeckSlot& deck) {
 int usage() {
   std::fprintf(stderr,
                "usage: duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0] [--deck0 FILE.vdc]\n"
-               "                [--deck1 FILE.vdc] [--max-ticks T] [--data FOLDER]\n"
+               "                [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER]\n"
                "       a side is random or cpu\n");
   return 2;
+}
+
+// The last events of a failed duel's log, to show where it went wrong.
+void print_log_tail(const std::vector<engine::DuelEvent>& log, std::size_t upto) {
+  constexpr std::size_t kShown = 24;
+  upto = std::min(upto, log.size());
+  for (std::size_t i = upto > kShown ? upto - kShown : 0; i < upto; ++i) {
+    const engine::DuelEvent& e = log[i];
+    std::fprintf(stderr, "  event %zu: code %u player %u params %u %u %u\n", i + 1, e.code & 0x0FFFu, e.code >> 15,
+                 e.param1, e.param2, e.param3);
+  }
 }
 
 bool parse_number(const char* text, unsigned long long& out) {
@@ -79,7 +98,7 @@ const char* side_name(duel_sim::Side side) { return side == duel_sim::Side::Cpu 
 
 int main(int argc, char** argv) {
   unsigned long long seed = 1, count = 1, max_ticks = 200000;
-  bool replay = false;
+  bool replay = false, test_decks = false, data_given = std::getenv("ZANTRI_DATA_DIR") != nullptr;
   bool pointer0 = false;
   const char* deck_paths[2] = {nullptr, nullptr};
   duel_sim::Side sides[2] = {duel_sim::Side::Random, duel_sim::Side::Random};
@@ -90,6 +109,8 @@ int main(int argc, char** argv) {
       replay = true;
     } else if (arg == "--sides" && has_value) {
       if (!parse_sides(argv[++i], sides)) return usage();
+    } else if (arg == "--test-decks") {
+      test_decks = true;
     } else if (arg == "--pointer0") {
       pointer0 = true;
     } else if (arg == "--seed" && has_value) {
@@ -102,9 +123,13 @@ int main(int argc, char** argv) {
       deck_paths[arg == "--deck1"] = argv[++i];
     } else if (arg == "--data" && has_value) {
       card_set_data_folder(argv[++i]);
+      data_given = true;
     } else {
       return usage();
     }
+  }
+  if (!data_given) {
+    if (const auto beside = DataFolderBesideTool()) card_set_data_folder(*beside);
   }
   if (!duel_sim::load_cards()) {
     std::fprintf(stderr, "duel_sim: the card tables cannot be read (set --data or ZANTRI_DATA_DIR)\n");
@@ -118,26 +143,26 @@ int main(int argc, char** argv) {
   options.sides[1] = sides[1];
   options.pointer0 = pointer0;
   for (int side = 0; side < 2; ++side) {
-    if (!deck_paths[side]) {
-      options.decks[side] = duel_sim::test_deck(duel_sim::cards());
-    } else if (!read_deck(deck_paths[side], options.decks[side])) {
+    if (deck_paths[side] && !read_deck(deck_paths[side], options.decks[side])) {
       std::fprintf(stderr, "duel_sim: cannot read the deck file %s\n", deck_paths[side]);
       return 2;
     }
+    if (!deck_paths[side] && test_decks) options.decks[side] = duel_sim::test_deck(duel_sim::cards());
   }
 
-  unsigned long long wins[2] = {0, 0}, draws = 0;
+  duel_sim::RunSummary summary;
   for (unsigned long long n = 0; n < count; ++n) {
     options.seed = static_cast<std::uint32_t>(seed + n);
+    for (int side = 0; side < 2; ++side)
+      if (!deck_paths[side] && !test_decks) options.decks[side] = duel_sim::random_deck(duel_sim::cards(), options.seed, side);
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
-    if (report.result == engine::DUEL_RESULT_WIN) ++wins[0];
-    else if (report.result == engine::DUEL_RESULT_LOSS) ++wins[1];
-    else ++draws;
+    summary.add(report);
     std::printf("%s\n", duel_sim::report_line(report).c_str());
     std::fflush(stdout);
     if (!report.failure.empty()) {
       std::fprintf(stderr, "duel_sim: seed %u, event %zu: %s\n", options.seed, report.failed_event,
                    report.failure.c_str());
+      print_log_tail(report.log, report.failed_event);
       return 1;
     }
     if (replay) {
@@ -145,16 +170,18 @@ int main(int argc, char** argv) {
       const std::string failure = duel_sim::check_replay(options, report, at);
       if (!failure.empty()) {
         std::fprintf(stderr, "duel_sim: seed %u, event %zu: %s\n", options.seed, at, failure.c_str());
+        print_log_tail(report.log, at);
         return 1;
       }
     }
   }
+  std::printf("%s\n", duel_sim::summary_line(summary).c_str());
   if (count > 1) {
     const double total = static_cast<double>(count);
     const char* name0 = pointer0 ? "pointer" : side_name(sides[0]);
-    std::printf("wins: p0 (%s) %llu = %.1f%%, p1 (%s) %llu = %.1f%%, no winner %llu, of %llu duels\n", name0, wins[0],
-                100.0 * static_cast<double>(wins[0]) / total, side_name(sides[1]), wins[1],
-                100.0 * static_cast<double>(wins[1]) / total, draws, count);
+    std::printf("wins: p0 (%s) %zu = %.1f%%, p1 (%s) %zu = %.1f%%, of %llu duels\n", name0, summary.wins[0],
+                100.0 * static_cast<double>(summary.wins[0]) / total, side_name(sides[1]), summary.wins[1],
+                100.0 * static_cast<double>(summary.wins[1]) / total, count);
   }
   return 0;
 }
