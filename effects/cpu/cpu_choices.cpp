@@ -42,21 +42,35 @@ bool is_monster(const Duel& duel, u16 index) { return card_is_monster_type(card_
 // ---- the hand --------------------------------------------------------------------
 
 int cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells, bool spells_only) {
-  // Card 1180 keeps spells in the hand as if `no_spells` were asked.
-  const bool keep_spells = no_spells || duel_count_active_number(duel, 1180) > 0;
-  const auto fits = [&](int i) {
-    const CardWord card = hand_card(duel, player, i);
-    const int type = card_type(duel, card_word_index(card));
+  // What the request allows, and within it what the CPU would rather give
+  // up: no card the opponent has been shown (card 762), no spell while card
+  // 1180 is in force. When only shown cards or such spells are allowed they
+  // go all the same: a request the CPU cannot answer (the hand limit) would
+  // be asked again for ever.
+  const bool no_spells_kept = duel_count_active_number(duel, 1180) > 0;
+  const auto allowed = [&](int i) {
+    const int type = card_type(duel, card_word_index(hand_card(duel, player, i)));
     if (monsters_only && !card_is_monster_type(type)) return false;
     if (spells_only && type != kTypeSpell) return false;
-    if (keep_spells && type == kTypeSpell) return false;
+    return !(no_spells && type == kTypeSpell);
+  };
+  const auto preferred = [&](int i) {
+    const CardWord card = hand_card(duel, player, i);
+    if (no_spells_kept && card_type(duel, card_word_index(card)) == kTypeSpell) return false;
     return player_find_reveal_link(duel, player, card) == 0;  // 1 + the link found, 0 none
   };
-  int fitting = 0;
-  for (int i = 0; i < hand_size(duel, player); ++i) fitting += fits(i) ? 1 : 0;
+  const auto count = [&](auto&& fits) {
+    int n = 0;
+    for (int i = 0; i < hand_size(duel, player); ++i) n += fits(i) ? 1 : 0;
+    return n;
+  };
+  const auto fits_best = [&](int i) { return allowed(i) && preferred(i); };
+  const bool any_preferred = count(fits_best) > 0;
+  const auto fits = [&](int i) { return allowed(i) && (!any_preferred || preferred(i)); };
+  const int fitting = count(fits);
   if (fitting == 0) return -1;
-  const int preferred = cpu_preferred_discard(duel, player);
-  if (preferred >= 0 && fits(preferred)) return preferred;
+  const int discard = cpu_preferred_discard(duel, player);
+  if (discard >= 0 && fits(discard)) return discard;
   int k = duel_rand_below(duel.rec, fitting);
   for (int i = 0; i < hand_size(duel, player); ++i)
     if (fits(i) && k-- == 0) return i;

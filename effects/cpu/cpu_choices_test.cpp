@@ -33,6 +33,13 @@ TEST_F(Choices, HandPicksNeverSpinAndTakeTheLeastValuable) {
   EXPECT_EQ(cpu_pick_hand_card(duel, kCpu, false, true, false), -1);
   EXPECT_EQ(std::memcmp(&before, &duel.rec.random, sizeof before), 0);
 
+  // Card 1180 keeps spells in the hand, unless nothing else may go.
+  board.spell(kHuman, 5, 1180);
+  EXPECT_EQ(cpu_pick_hand_card(duel, kCpu, false, false, false), 0);
+  board.hand(kCpu, {5});
+  EXPECT_EQ(cpu_pick_hand_card(duel, kCpu, false, false, false), 2);
+  zone_clear(duel, kHuman, 5);
+
   duel.rec.player(kCpu).hand_count = 0;
   board.hand(kCpu, {1024, 143, 37, 5, 1514});
   // Normal monsters first, the lowest ATK + DEF among them.
