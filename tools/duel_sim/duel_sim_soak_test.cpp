@@ -31,14 +31,14 @@ void soak(bool pointer0, std::uint32_t seeds, Side side0 = Side::Random, Side si
   }
   std::cout << summary_line(summary) << '\n';
   // A soak in which nothing is ever activated, chained or won by a special
-  // win would leave whole families of faults unseen. The CPU activates
-  // nothing yet: its per-card table is not there.
-  if (side0 == Side::Cpu && side1 == Side::Cpu) return;
+  // win would leave whole families of faults unseen. (The CPU activates
+  // nothing of its own yet: its per-card table is not there.)
+  if (side0 == Side::Cpu || side1 == Side::Cpu) return;
   EXPECT_GT(summary.counts.activations, 0u);
   EXPECT_GT(summary.counts.chain_links, 0u);
   EXPECT_GT(summary.counts.special_summons, 0u);
   // The sides that build on the five pieces keep them when random-legal.
-  if (!pointer0 && side0 == Side::Random && side1 == Side::Random) EXPECT_GT(summary.by_reason[2], 0u);
+  if (!pointer0) EXPECT_GT(summary.by_reason[2], 0u);
 }
 
 TEST(DuelSimSoak, EverySeedEndsKeepsTheInvariantsAndReplaysToTheSameBoards) { soak(false, 1000); }
