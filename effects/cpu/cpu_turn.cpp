@@ -46,10 +46,11 @@ int step_main1_banner(Duel& duel, int player) {
 // The activations of the per-card table: none yet.
 int step_nothing(Duel&, int) { return 1; }
 
-// The monsters the CPU turns to attack or defence, one zone per call.
+// The monsters the CPU turns to attack or defence, one act per call and at
+// most one per zone: an act the engine refuses is not tried again.
 int positions_pass(Duel& duel, int player, bool judged) {
   for (int zone = iterator(duel); zone < kMonsterZoneCount; ++zone) {
-    set_iterator(duel, zone);
+    set_iterator(duel, zone + 1);
     if (cpu_position_for_battle(duel, player, zone, judged)) return 0;
   }
   return 1;
@@ -90,7 +91,7 @@ int step_summons(Duel& duel, int player) {
       if (!cpu_can_afford_toll(duel, player) || !may_summon_or_set(duel, player)) return 1;
       const int i = cpu_choose_hand_monster(duel, player);
       if (i < 0 || cpu_choose_summon_position(duel, player, hand_index_card(duel, player, i), false, 0) != 0) return 1;
-      cpu_summon_hand_monster(duel, player, i, 0);
+      if (!cpu_summon_hand_monster(duel, player, i, 0)) return 1;
       set_sub(duel, 1);
       return 0;
     }
@@ -191,7 +192,7 @@ int cpu_summon_hand_monster(Duel& duel, int player, int hand_index, int position
   if (level >= 7) {
     const int t1 = cpu_pick_tribute_for(duel, player, kNoZone, card, false);
     const int t2 = t1 < 0 ? -1 : cpu_pick_tribute_for(duel, player, t1, card, false);
-    if (t2 < 0) return 1;
+    if (t2 < 0) return 0;
     if (own_open(t1)) zone = zone_ref_zone(static_cast<ZoneRef>(t1));
     else if ((zone_ref_player(static_cast<ZoneRef>(t2)) & 1) != (player & 1)) zone = free_zone;
     else if (own_open(t2)) zone = zone_ref_zone(static_cast<ZoneRef>(t2));
@@ -199,13 +200,13 @@ int cpu_summon_hand_monster(Duel& duel, int player, int hand_index, int position
     word = tribute_byte(t1) | tribute_byte(t2) << 8;
   } else if (level >= 5) {
     const int t1 = cpu_pick_tribute_for(duel, player, kNoZone, card, false);
-    if (t1 < 0) return 1;
+    if (t1 < 0) return 0;
     zone = own_open(t1) ? zone_ref_zone(static_cast<ZoneRef>(t1)) : free_zone;
     word = tribute_byte(t1);
   } else if (level >= 1) {
     zone = free_zone;
   }
-  if (zone < 0) return 1;
+  if (zone < 0) return 0;
   const bool face_up = position == 0 && duel_normal_summon_allowed(duel, player);
   summon_start_normal(duel, player, hand_index, zone, word, face_up);
   duel_set_player_flag(duel, player, turn_status::kNormalSummonUsed, true);

@@ -18,8 +18,8 @@ int cpu_phase_run(Duel& duel);
 int phase_main_cpu(Duel& duel);
 
 // Starts the normal summon (position 0) or set of the hand monster with the
-// tributes the CPU picks; 1 when the decision is done with (summoned, or
-// dropped for want of tributes or a zone).
+// tributes the CPU picks; 1 when it started, 0 when the decision is dropped
+// for want of tributes or a zone.
 int cpu_summon_hand_monster(Duel& duel, int player, int hand_index, int position);
 // Flips or turns the monster into the position the CPU wants for the battle
 // (`judged`: by its position judgement, else attack when it attacked in a

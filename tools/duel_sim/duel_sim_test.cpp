@@ -172,6 +172,26 @@ TEST_F(DuelSimTest, PointerDuelsEndKeepTheInvariantsReplayAndTheHumanActsThrough
   EXPECT_GT(human_events[EVT_ATTACK] + human_events[EVT_DIRECT_ATTACK], 0);
 }
 
+// The CPU's first turn of a duel: no summon before the battle (no battle is
+// possible), so no battle or main-phase-2 banner, and its summon comes after.
+TEST_F(DuelSimTest, OnTheFirstTurnTheCpuSummonsWithoutABattlePhase) {
+  options.sides[0] = options.sides[1] = Side::Cpu;
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    options.seed = seed;
+    const DuelReport report = run_duel(options);
+    ASSERT_EQ(report.failure, "");
+    std::map<std::uint16_t, int> first_turn;
+    for (const DuelEvent& e : report.log) {
+      if (event_code(e) == EVT_TURN_CHANGE) break;
+      ++first_turn[event_code(e)];
+    }
+    EXPECT_EQ(first_turn[EVT_PHASE_MAIN1], 1);
+    EXPECT_EQ(first_turn[EVT_PHASE_BATTLE] + first_turn[EVT_PHASE_MAIN2], 0);
+    EXPECT_EQ(first_turn[EVT_MONSTER_FROM_HAND_W], 1);
+  }
+}
+
 TEST_F(DuelSimTest, TheReportLineNamesSeedResultReasonTurnsEventsAndDigest) {
   DuelReport report;
   report.seed = 12;
