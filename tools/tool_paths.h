@@ -15,14 +15,17 @@ inline std::optional<std::string> ProgramPathOfArgument(const char* hostPath) {
   return os::ToProgramPath(absolute.lexically_normal().string());
 }
 
-// The build's data tree beside the running tool (the build puts the tools
-// at the top of its folder, next to data/), as a host path; nothing when the
-// tool's own path is unknown or no such folder is there.
+// The build's data tree beside the running tool, as a host path: the build
+// puts the tools at the top of its folder, next to data/, and the benchmarks
+// one folder down. Nothing when the tool's own path is unknown or no such
+// folder is there.
 inline std::optional<std::string> DataFolderBesideTool() {
   const std::string tool = os::HostExecutablePath();
   if (tool.empty()) return std::nullopt;
-  std::error_code error;
-  const auto folder = std::filesystem::path(tool).parent_path() / "data";
-  if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
-  return folder.string();
+  const std::filesystem::path folder = std::filesystem::path(tool).parent_path();
+  for (const std::filesystem::path& data : {folder / "data", folder.parent_path() / "data"}) {
+    std::error_code error;
+    if (std::filesystem::is_directory(data, error)) return data.string();
+  }
+  return std::nullopt;
 }

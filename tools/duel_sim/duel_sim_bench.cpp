@@ -1,11 +1,17 @@
 // Whole duels per second, headless, both sides random-legal on random decks.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
+#include "engine/cards/card_files.h"
 #include "tools/duel_sim/duel_sim.h"
+#include "tools/tool_paths.h"
 
 namespace {
 
 void WholeDuels(benchmark::State& state) {
+  if (!std::getenv("ZANTRI_DATA_DIR"))
+    if (const auto beside = DataFolderBesideTool()) card_set_data_folder(*beside);
   if (!duel_sim::load_cards()) {
     state.SkipWithError("the card tables cannot be read (ZANTRI_DATA_DIR)");
     return;
