@@ -165,13 +165,13 @@ struct Digest {
   }
 };
 
-// A duel with both sides answered by seeded sources, or player 0 played
-// through the pointer by a seeded pointer source.
+// A duel with each side answered by a seeded source or the CPU player, or
+// player 0 played through the pointer by a seeded pointer source.
 struct SimDuel {
   explicit SimDuel(const SimOptions& options, int setup_mode)
       : source0(options.seed * 2ull + 1),
         source1(options.seed * 2ull + 2),
-        rules(source0, source1),
+        rules(options.sides[0] == Side::Cpu ? nullptr : &source0, options.sides[1] == Side::Cpu ? nullptr : &source1),
         pointer(options.seed * 2ull + 1, 0),
         pointer_screen(pointer),
         human(setup_mode == SETUP_SINGLE || setup_mode == SETUP_LAN),
@@ -522,6 +522,8 @@ void RunSummary::add(const DuelReport& report) {
   counts.chain_links += report.counts.chain_links;
   counts.special_summons += report.counts.special_summons;
   if (report.result == DUEL_RESULT_DRAW) ++draws;
+  if (report.result == DUEL_RESULT_WIN) ++wins[0];
+  if (report.result == DUEL_RESULT_LOSS) ++wins[1];
   for (std::size_t i = 0; i < std::size(kReasons); ++i)
     if (report.reason == kReasons[i]) ++by_reason[i];
 }
@@ -534,6 +536,7 @@ std::string summary_line(const RunSummary& summary) {
   for (std::size_t i = 0; i < std::size(kReasons); ++i)
     line += std::string(" ") + kReasons[i] + "=" + std::to_string(summary.by_reason[i]);
   line += " draws=" + std::to_string(summary.draws);
+  line += " wins: p0=" + std::to_string(summary.wins[0]) + " p1=" + std::to_string(summary.wins[1]);
   return line;
 }
 

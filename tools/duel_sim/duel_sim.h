@@ -1,6 +1,6 @@
-// Whole duels headless: both sides answered by seeded random-legal sources
-// (or player 0 played through the pointer), the board checked after every
-// event, and the replay of the event log
+// Whole duels headless: each side answered by a seeded random-legal source
+// or played by the CPU player (or player 0 played through the pointer), the
+// board checked after every event, and the replay of the event log
 // checked against the board digest of the live duel after every event.
 #pragma once
 
@@ -31,8 +31,12 @@ DeckSlot test_deck(const engine::CardLookup& cards);
 // same seed and side give the same deck.
 DeckSlot random_deck(const engine::CardLookup& cards, std::uint32_t seed, int side);
 
+// Who plays a side: the seeded random-legal source or the CPU player.
+enum class Side : std::uint8_t { Random, Cpu };
+
 struct SimOptions {
   std::uint32_t seed = 0;
+  Side sides[2] = {Side::Random, Side::Random};
   DeckSlot decks[2];
   // Ticks a duel may take before it counts as not ending.
   int max_ticks = 200000;
@@ -130,13 +134,14 @@ std::string play_lan_messages(const SimOptions& options, const std::vector<std::
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);
 
-// The summary of a run: duels, activations, chain links, special summons and
-// the wins by reason.
+// The summary of a run: duels, activations, chain links, special summons, the
+// wins by reason and by player.
 struct RunSummary {
   std::size_t duels = 0;
   DuelCounts counts;
   std::size_t by_reason[5] = {};  // life-points, deck-out, five-pieces, letters, none
   std::size_t draws = 0;
+  std::size_t wins[2] = {};  // by player
   void add(const DuelReport& report);
 };
 std::string summary_line(const RunSummary& summary);
