@@ -198,6 +198,7 @@ int SourcedRules::cpu_respond_to_link(Duel& duel, int player, ChainLink& link) {
 }
 
 int SourcedRules::cpu_respond_free(Duel& duel, int player) {
+  if (!source(player)) return CpuRules::cpu_respond_free(duel, player);
   std::vector<ChosenAction> answers;
   eff_for_each_trigger_answer(duel, player, [&](const ChosenAction& a) {
     if (a.location != LOC_HAND || !kept(duel, player, a.index)) answers.push_back(a);
