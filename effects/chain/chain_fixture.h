@@ -63,17 +63,13 @@ class WindowRules : public StandInRules {
   }
 };
 
+// The pointer's steps, with the LAN messages of the chain and the peer's
+// side of a LAN duel.
 inline const FlowSteps& window_steps() {
-  static const DuelStep table[] = {test_pointer_phase};
   static const FlowSteps steps = [] {
-    FlowSteps s;
-    chain_fill_steps(s);
-    fill_action_steps(s);
-    fill_pointer_steps(s);
-    s.run_dialog = duel_run_dialog;
-    s.human_phase_table = table;
+    FlowSteps s = pointer_steps();
     s.net_message = chain_net_message;
-    s.phase_run_remote = chain_run_remote_steps;  // the peer's side of a LAN duel
+    s.phase_run_remote = chain_run_remote_steps;
     return s;
   }();
   return steps;
@@ -159,23 +155,20 @@ class WindowTest : public ::testing::Test {
     const int window = (duel.rec.triggers.response_word & response_bits::kWindowStepMask) >> response_bits::kWindowStepShift;
     return window == 10 || duel.rec.state.action_choice[1] >> 8 == 2;
   }
-  // The CPU answers the triggers with the set card at (1, zone).
-  void cpu_answers_with(int zone) {
-    rules.cpu_free = [zone](Duel& d, int player) {
-      const ZoneRecord& z = zone_record(d, player, zone);
-      if (player != 1 || card_word_index(z.card) == 0 || zone_face_up(d, player, zone)) return 0;
-      record_chosen_action(d, {card_word_index(z.card), 1, LOC_SPELL_ZONE, zone - LOC_SPELL_ZONE, card_word_handle(z.card)});
-      return 1;
-    };
+  // The CPU chooses its set card at (1, zone) while it is still set.
+  static int cpu_chooses_set_card(Duel& d, int player, int zone) {
+    const ZoneRecord& z = zone_record(d, player, zone);
+    if (player != 1 || card_word_index(z.card) == 0 || zone_face_up(d, player, zone)) return 0;
+    record_chosen_action(d, {card_word_index(z.card), 1, LOC_SPELL_ZONE, zone - LOC_SPELL_ZONE, card_word_handle(z.card)});
+    return 1;
   }
-  // The CPU answers a chain link with the set card at (1, zone).
+  // ... as its answer to the triggers.
+  void cpu_answers_with(int zone) {
+    rules.cpu_free = [zone](Duel& d, int player) { return cpu_chooses_set_card(d, player, zone); };
+  }
+  // ... as its answer to a chain link.
   void cpu_responds_with(int zone) {
-    rules.cpu_response = [zone](Duel& d, int player, ChainLink&) {
-      const ZoneRecord& z = zone_record(d, player, zone);
-      if (player != 1 || card_word_index(z.card) == 0 || zone_face_up(d, player, zone)) return 0;
-      record_chosen_action(d, {card_word_index(z.card), 1, LOC_SPELL_ZONE, zone - LOC_SPELL_ZONE, card_word_handle(z.card)});
-      return 1;
-    };
+    rules.cpu_response = [zone](Duel& d, int player, ChainLink&) { return cpu_chooses_set_card(d, player, zone); };
   }
   u16 index_of(u16 n) const { return board.index_of(n); }
   const std::vector<PointerScreen::Dialog>& dialogs() const { return seat.screen.dialogs; }
