@@ -74,14 +74,29 @@ class SdlWindowTest : public ::testing::Test {
   std::unique_ptr<os::HostWindow> window_;
 };
 
-TEST_F(SdlWindowTest, HasTheRequestedClientSizeAndPresents) {
+TEST_F(SdlWindowTest, HasTheRequestedClientSizeAndPresentsInEveryScreenLayout) {
   EXPECT_TRUE(window_->IsOpen());
   EXPECT_EQ(window_->ClientSize().x, 800);
   EXPECT_EQ(window_->ClientSize().y, 600);
-  std::vector<std::uint32_t> frame(800 * 600, 0x00FF8000);
-  window_->Present(frame.data(), 800 * 4, os::PresentFormat::kXrgb8888);
-  std::vector<std::uint16_t> frame16(800 * 600, 0xF800);
-  window_->Present(frame16.data(), 800 * 2, os::PresentFormat::kRgb565);
+  EXPECT_FALSE(window_->HasPresenter());
+  EXPECT_FALSE(window_->SetScreenFormat(os::PresentFormat::kXrgb8888, 800, 600)) << "no presenter yet";
+  ASSERT_TRUE(window_->OpenPresenter(true));
+  EXPECT_TRUE(window_->HasPresenter());
+  const os::PresentFormat layouts[] = {os::PresentFormat::kXrgb8888, os::PresentFormat::kRgb565,
+                                       os::PresentFormat::kRgb555,   os::PresentFormat::kRgb888,
+                                       os::PresentFormat::kBgr888,   os::PresentFormat::kXbgr8888};
+  for (const os::PresentFormat layout : layouts) {
+    ASSERT_TRUE(window_->SetScreenFormat(layout, 800, 600)) << static_cast<int>(layout);
+    const int bytes = os::PresentFormatBytes(layout);
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(800) * 10 * bytes, 0x5A);
+    window_->UploadRect({0, 0, 800, 10}, band.data(), 800 * bytes);
+    window_->UploadRect({-5, 595, 795, 605}, band.data(), 800 * bytes);  // cut to the picture
+    window_->FillRect({10, 10, 20, 20}, 0x00FF00FF);
+    window_->ShowScreen();
+  }
+  EXPECT_FALSE(window_->SetScreenFormat(os::PresentFormat::kIndex8, 800, 600)) << "no palette on this host";
+  window_->ClosePresenter();
+  EXPECT_FALSE(window_->HasPresenter());
 }
 
 TEST_F(SdlWindowTest, MessagesPostedFromAnotherThreadArriveInOrder) {
