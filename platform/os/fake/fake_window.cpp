@@ -69,6 +69,7 @@ bool FakeWindow::SetScreenFormat(PresentFormat format, int width, int height) {
   screen_.clear();
   screenSize_ = {};
   if (!presenterOpen_ || width <= 0 || height <= 0) return false;
+  if (std::find(refusedFormats_.begin(), refusedFormats_.end(), format) != refusedFormats_.end()) return false;
   screenFormat_ = format;
   screenSize_ = {width, height};
   screen_.assign(static_cast<std::size_t>(width) * height * PresentFormatBytes(format), 0);

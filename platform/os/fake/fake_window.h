@@ -62,6 +62,7 @@ class FakeWindow final : public HostWindow {
   // The presenter as a test sees and sets it.
   void SetRefuseFullScreen(bool refuse) { refuseFullScreen_ = refuse; }
   void SetRefusePresenter(bool refuse) { refusePresenter_ = refuse; }
+  void SetRefusedScreenFormats(std::vector<PresentFormat> formats) { refusedFormats_ = std::move(formats); }
   void SetDesktopFormat(PresentFormat format) { desktopFormat_ = format; }
   bool presenterSoftwareOnly() const { return softwareOnly_; }
   PresentFormat screenFormat() const { return screenFormat_; }
@@ -94,6 +95,7 @@ class FakeWindow final : public HostWindow {
   int raiseCount_ = 0;
   bool refuseFullScreen_ = false;
   bool refusePresenter_ = false;
+  std::vector<PresentFormat> refusedFormats_;
   bool presenterOpen_ = false;
   bool softwareOnly_ = false;
   PresentFormat desktopFormat_ = PresentFormat::kXrgb8888;
