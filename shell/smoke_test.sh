@@ -48,11 +48,24 @@ else
   export SDL_VIDEODRIVER=dummy
 fi
 
-# Checks a screenshot with the checker, keeping it as a PNG when asked.
-check_shot() {
-  local kind="$1" shot="$2" png=""
+# Takes screenshots until the checker accepts one, keeping the last as a PNG
+# when asked. On a busy machine the first frames, and in full screen the
+# switch, can take several seconds.
+check_shots() {
+  local kind="$1" png=""
   [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode.png"
-  "$check" "$kind" "$shot" $png || fail "the $kind does not show the check screen"
+  local target=(-root)
+  [ "$kind" = window ] && target=(-name "$caption")
+  for _ in $(seq 20); do
+    # A window not yet shown, or being resized, cannot be read: try again.
+    if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
+      "$check" "$kind" "$work/shot.xwd" $png 2>"$work/check.log" && return 0
+    fi
+    kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
+    sleep 1
+  done
+  cat "$work/check.log" >&2
+  fail "the $kind does not show the check screen"
 }
 
 if [ "$mode" = xvfb-full ]; then
@@ -71,15 +84,8 @@ if [ "$mode" != headless ]; then
     sleep 0.1
   done
   [ -n "$found" ] || fail "no window titled $caption"
-  # The first frames, and in full screen the switch, take their time.
-  sleep 2
-  if [ "$mode" = xvfb ]; then
-    xwd -silent -name "$caption" >"$work/shot.xwd" || fail "screenshot failed"
-    check_shot window "$work/shot.xwd"
-  else
-    xwd -silent -root >"$work/shot.xwd" || fail "screenshot failed"
-    check_shot fullscreen "$work/shot.xwd"
-  fi
+  sleep 1
+  if [ "$mode" = xvfb ]; then check_shots window; else check_shots fullscreen; fi
 else
   sleep 1
   kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
