@@ -16,7 +16,7 @@
 class DecodedPicture : public CTableImage {
  public:
   int Load(std::string_view fileName) override;
-  void SetColorKeyRgb(int, int, int) override {}
+  int SetColorKeyRgb(int, int, int) override { return 0; }
   int Create(int, int, int) override { return 1; }
 
   const RgbaImage& Image() const { return image_; }
