@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "display/headless_display.h"
@@ -197,6 +198,55 @@ TEST_F(TextImageTest, VerticalSmoothRenderIsTheUprightOneTurned) {
   }
   EXPECT_EQ(down.label.ShadowDx(), 2);
   EXPECT_EQ(down.label.ShadowDy(), 1);
+}
+
+// The installed fonts: every face index draws Latin and Japanese text inside
+// its box; plain renders hold the text colour and black only.
+TEST(TextImageFreeTypeTest, EveryFaceDrawsLatinAndJapanese) {
+  struct Case {
+    os::CodePage page;
+    const char* text;
+  };
+  const Case cases[] = {
+      {os::CodePage::kWestern, "Vexen's Morvane, 1234"},
+      {os::CodePage::kJapanese, "\x83\x4a\x81\x5b\x83\x68\x82\xf0\x88\xf8\x82\xad ABC"},
+  };
+  for (const Case& c : cases) {
+    os::ScopedTextCodePage page(c.page);
+    for (int face = 0; face <= 6; ++face) {
+      SCOPED_TRACE(std::string(c.text) + " face " + std::to_string(face));
+      CTextImage image;
+      image.label.SetText(c.text);
+      image.label.SetFace(face);
+      image.label.SetShadowColor(kNoColor);
+      image.label.SetTextColor(0x00FFFF);
+      ASSERT_EQ(image.RenderPlain(), 0);
+      int w = 0, h = 0;
+      image.GetSize(&w, &h);
+      EXPECT_GT(w, 20 * 5);
+      EXPECT_EQ(h, 16 + 3);
+      std::set<std::uint32_t> colours;
+      int ink = 0;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const std::uint32_t p = image.Surface().GetPixel(x, y) & 0xFFFFFF;
+          colours.insert(p);
+          ink += p != 0;
+        }
+      }
+      EXPECT_EQ(colours, (std::set<std::uint32_t>{0, 0xFFFF00}));
+      EXPECT_GT(ink, 100);
+
+      CTextImage smooth;
+      smooth.label = image.label;
+      ASSERT_EQ(smooth.RenderSmooth4(), 0);
+      std::set<std::uint32_t> alphas;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) alphas.insert(smooth.Surface().GetPixel(x, y) >> 24);
+      }
+      EXPECT_GT(alphas.size(), 8u);
+    }
+  }
 }
 
 class TextSurfaceTest : public TextImageTest {
