@@ -63,41 +63,25 @@ const char* const kFortyWords =
     "When this card is summoned draw one card then choose a monster your opponent controls and return it "
     "to the hand of its owner during the end phase destroy every spell card on the field and gain life for each";
 
-// One item is the whole text: 40 plain text images, one per word.
-void BM_FortyWordsPlain(benchmark::State& state) {
+// One item is the whole text: 40 text images, one per word, rendered plain
+// (argument 1, as the word-wrapping boxes do) or smooth at 2x (argument 2).
+void BM_FortyWords(benchmark::State& state) {
   std::vector<std::string> words;
   std::istringstream in(kFortyWords);
   for (std::string w; in >> w;) words.push_back(w);
-  CTextLabel label = CardLabel();
+  const bool smooth = state.range(0) == 2;
+  const CTextLabel label = CardLabel();
   for (auto _ : state) {
     for (const std::string& word : words) {
       CTextImage image;
       image.label = label;
       image.label.SetText(word);
-      benchmark::DoNotOptimize(image.RenderPlain());
+      benchmark::DoNotOptimize(smooth ? image.RenderSmooth2() : image.RenderPlain());
     }
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["words"] = static_cast<double>(words.size());
+  state.SetLabel(smooth ? "smooth 2x" : "plain");
 }
-BENCHMARK(BM_FortyWordsPlain)->Unit(benchmark::kMicrosecond);
-
-// The same through the smooth 2x render, for comparison.
-void BM_FortyWordsSmooth2(benchmark::State& state) {
-  std::vector<std::string> words;
-  std::istringstream in(kFortyWords);
-  for (std::string w; in >> w;) words.push_back(w);
-  CTextLabel label = CardLabel();
-  for (auto _ : state) {
-    for (const std::string& word : words) {
-      CTextImage image;
-      image.label = label;
-      image.label.SetText(word);
-      benchmark::DoNotOptimize(image.RenderSmooth2());
-    }
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_FortyWordsSmooth2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FortyWords)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
