@@ -46,8 +46,8 @@ NegationFlags flags_from_cards(const Duel& duel) {
 int eff_is_equip_card_at(const Duel& duel, int player, int zone, u16 card_index) {
   if (card_index == 0) return 0;
   const bool spell_zone = zone >= LOC_SPELL_ZONE && zone < kFieldZone;
-  if (duel.cards().is_monster(card_index)) return spell_zone ? 1 : 0;
-  if (duel.cards().printed(card_index).subtype == kSubtypeEquip) {
+  if (duel.facts().is_monster(card_index)) return spell_zone ? 1 : 0;
+  if (duel.facts().printed(card_index).subtype == kSubtypeEquip) {
     if (zone < LOC_SPELL_ZONE) return 0;
     return zone > kFieldZone || zone_face_up(duel, player, zone) ? 1 : 0;
   }
@@ -59,7 +59,7 @@ int eff_is_equip_card_at(const Duel& duel, int player, int zone, u16 card_index)
 }
 
 int eff_negated_by_state(const Duel& duel, int player, int zone, u16 card_index) {
-  const PrintedCard printed = duel.cards().printed(card_index);
+  const PrintedCard printed = duel.facts().printed(card_index);
   const bool trap = printed.type == kTypeTrap;
   const u16 number = number_of(duel, card_index);
   if (!trap && zone >= 0 && zone < kMonsterZoneCount)

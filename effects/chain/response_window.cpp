@@ -72,7 +72,7 @@ u16 number_of(const Duel& duel, u16 index) { return index == 0 ? 0 : card_number
 // spells and traps are (a monster's hand effect has its own procedures).
 bool played_from_hand(const Duel& duel, int player, int hand_index) {
   const u16 card = loc_get_card_index(duel, player, LOC_HAND, hand_index);
-  return card != 0 && !duel.cards().is_monster(card);
+  return card != 0 && !duel.facts().is_monster(card);
 }
 
 // --- the prompt -------------------------------------------------------------------------
@@ -166,7 +166,7 @@ void ask_about_triggers(Duel& duel) { duel_ask(duel, eff_response_prompt(duel), 
 int eff_card_fits_trigger(const Duel& duel, int player, u16 card_index, int code) {
   const u16 number = number_of(duel, card_index);
   const bool turn_player = (player & 1) == duel.rec.turn_player();
-  const bool monster = duel.cards().is_monster(card_index);
+  const bool monster = duel.facts().is_monster(card_index);
   switch (code) {
     case TRIG_DRAW_PHASE:
       return duel.rec.is_cpu(player) || (!turn_player && card_type(duel, card_index) == kTypeTrap);

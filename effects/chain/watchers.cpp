@@ -169,7 +169,7 @@ void eff_count_lp_gains_1434(Duel& duel, int player) {
 
 int eff_check_card_328(Duel& duel) {
   if (duel_count_active_number(duel, kPositionLock) == 0) return 0;
-  const u16 source = duel.cards().number_to_index(kPositionLock);
+  const u16 source = duel.facts().number_to_index(kPositionLock);
   ZoneMask locked = 0;
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
@@ -195,7 +195,7 @@ int eff_release_counters_1429(Duel& duel) { return release_counters(duel, kRelea
 
 int eff_check_card_1026(Duel& duel) {
   if (duel_count_active_number(duel, kRevivalLock) == 0) return 0;
-  const u16 source = duel.cards().number_to_index(kRevivalLock);
+  const u16 source = duel.facts().number_to_index(kRevivalLock);
   const auto in_force_for = [&](int player) { return zone_count_active_number(duel, player, kRevivalLock) > 0; };
   ZoneMask revived = 0;
   for (int player = 0; player < 2; ++player)
@@ -256,7 +256,7 @@ int eff_aura_destroy_check(Duel& duel) {
     }
   const int turn = duel.rec.turn_player();
   const int side = zone_count_active_number(duel, turn, kAura) > 0 ? turn : turn ^ 1;
-  const u16 source = duel.cards().number_to_index(kAura);
+  const u16 source = duel.facts().number_to_index(kAura);
   // Only what may be destroyed: a refused monster would be marked every tick.
   marked = zone_send_filter(duel, source_link(side, source), marked, true);
   if (marked == 0) return 0;

@@ -37,7 +37,7 @@ void close_menu(Duel& duel) {
 
 void chain_ask_about_link(Duel& duel, const ChainLink& below) {
   const u16 card = below.card & card_word_bits::kIndexMask;
-  const u32 text = duel.cards().is_monster(card) ? kRespondToMonsterText : kRespondToSpellTrapText;
+  const u32 text = duel.facts().is_monster(card) ? kRespondToMonsterText : kRespondToSpellTrapText;
   std::string message;
   duel_text_format_s(duel.cards(), message, TextId{text}, duel.cards().card_name(card));
   duel_ask(duel, message, DLG_YES_NO);
