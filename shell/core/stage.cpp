@@ -1,6 +1,5 @@
 #include "shell/core/stage.h"
 
-#include "display/surface.h"
 #include "shell/core/scene.h"
 #include "shell/core/scene_manager.h"
 
@@ -14,13 +13,7 @@ CStage::CStage() {
 CImage* CStage::GetLayer(int index) {
   if (index < 0 || index >= kStageLayerCount) return nullptr;
   ImageHandle& layer = m_layers[static_cast<std::size_t>(index)];
-  if (!layer) {
-    std::unique_ptr<CImage> image = CreateImage();
-    if (!image) return nullptr;
-    if (image->GetKind() == IMAGE_KIND_SURFACE) static_cast<CSurface*>(image.get())->SetKeepContents(true);
-    if (image->Create(kStageWidth, kStageHeight, false) != 0) return nullptr;
-    layer = std::move(image);
-  }
+  if (!layer) layer = MakeStageLayer();
   return layer.get();
 }
 

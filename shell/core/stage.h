@@ -18,8 +18,6 @@ class CScene;
 class CSceneManager;
 
 inline constexpr int kStageLayerCount = 4;
-inline constexpr int kStageWidth = 800;
-inline constexpr int kStageHeight = 600;
 inline constexpr int kStageOldScreenLayer = 1;
 inline constexpr int kStageNewScreenLayer = 2;
 
