@@ -48,11 +48,23 @@ else
   export SDL_VIDEODRIVER=dummy
 fi
 
-# Checks a screenshot with the checker, keeping it as a PNG when asked.
-check_shot() {
-  local kind="$1" shot="$2" png=""
+# Takes screenshots until the checker finds the check screen settled (it
+# fades in and wipes its cards in over its first seconds), keeping the last
+# one as a PNG when asked.
+check_shots() {
+  local kind="$1" png=""
   [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode.png"
-  "$check" "$kind" "$shot" $png || fail "the $kind does not show the check screen"
+  for _ in $(seq 30); do
+    if [ "$kind" = window ]; then
+      xwd -silent -name "$caption" >"$work/shot.xwd" || fail "screenshot failed"
+    else
+      xwd -silent -root >"$work/shot.xwd" || fail "screenshot failed"
+    fi
+    "$check" "$kind" "$work/shot.xwd" $png 2>"$work/check.log" && return 0
+    sleep 0.5
+  done
+  cat "$work/check.log" >&2
+  fail "the $kind does not show the check screen"
 }
 
 if [ "$mode" = xvfb-full ]; then
@@ -74,11 +86,9 @@ if [ "$mode" != headless ]; then
   # The first frames, and in full screen the switch, take their time.
   sleep 2
   if [ "$mode" = xvfb ]; then
-    xwd -silent -name "$caption" >"$work/shot.xwd" || fail "screenshot failed"
-    check_shot window "$work/shot.xwd"
+    check_shots window
   else
-    xwd -silent -root >"$work/shot.xwd" || fail "screenshot failed"
-    check_shot fullscreen "$work/shot.xwd"
+    check_shots fullscreen
   fi
 else
   sleep 1

@@ -89,6 +89,9 @@ Wide MinorSteps(Wide k, Wide major, Wide minor) {
   return -FloorDiv(major / 2 - k * minor, major);
 }
 
+// The soft wipe's front: (w + w / 4) x progress / 256.
+std::int64_t WipeFront(std::int64_t w, std::int64_t progress) { return ((w + w / 4) * progress) >> 8; }
+
 }  // namespace
 
 int BltBandReveal(CImage* dst, CImage* a, CImage* b, int x, int y, int progress) {
@@ -257,7 +260,7 @@ int BltWipeSoft(CImage* dst, CImage* src, int x, int y, int progress) {
   if (progress <= 0) return kBlitDone;
   const Extent size = SizeOf(*src);
   const std::int64_t w = size.w, edge = w / 4;
-  const std::int64_t front = ((w + edge) * progress) >> 8;
+  const std::int64_t front = WipeFront(w, progress);
 
   if (front - edge > 0) {
     const Rect solid{0, 0, static_cast<std::int32_t>(std::min(w, front - edge)), size.h};
@@ -270,4 +273,8 @@ int BltWipeSoft(CImage* dst, CImage* src, int x, int y, int progress) {
     dst->BltAlphaKeyed(src, static_cast<int>(x + i), y, alpha, &column);
   }
   return kBlitDone;
+}
+
+int SoftWipeFront(int width, int progress) {
+  return static_cast<int>(std::clamp<std::int64_t>(WipeFront(width, progress), kInt32Min, kInt32Max));
 }
