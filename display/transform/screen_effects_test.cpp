@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -283,7 +284,9 @@ TEST(ScreenEffectCalls, ThickLineMatchesThePointByPointWalk) {
     const int width = narrow(random);
     RecordingImage dst(100, 80), reference(100, 80);
     BltThickLine(&dst, &src, from, to, width);
-    if (width >= 2) ReferenceThickLine([&](const Rect& r) { reference.Blt(&src, 0, 0, nullptr, nullptr, &r); }, from, to, width);
+    if (width >= 2) {
+      ReferenceThickLine([&](const Rect& r) { reference.Blt(&src, 0, 0, nullptr, nullptr, &r); }, from, to, width);
+    }
     ExpectCalls(dst.calls, reference.calls);
     if (HasFailure()) {
       ADD_FAILURE() << "line " << from.x << "," << from.y << " - " << to.x << "," << to.y << " width " << width;
@@ -427,6 +430,9 @@ class ScreenEffectPixels : public ::testing::TestWithParam<PixelFormat> {
   ::testing::AssertionResult Shows(CSurface& s, int x, int y, ColorRef want) {
     return Near(s.GetPixel(x, y), want, Tolerance()) << " at " << std::dec << x << "," << y;
   }
+  void ExpectShown(CSurface& s, std::initializer_list<std::pair<int, int>> points, ColorRef want) {
+    for (const auto& [x, y] : points) EXPECT_TRUE(Shows(s, x, y, want));
+  }
 
   ScopedThreadContext context;
   CHeadlessDisplay display;
@@ -460,18 +466,12 @@ TEST_P(ScreenEffectPixels, DiscAndZoomedRectangle) {
   auto src = Filled(800, 600, kRed);
   auto dst = Filled(800, 600, kBlack);
   BltDisc(dst.get(), src.get(), 100, 100, 10, 256);
-  for (const auto& [x, y] : {std::pair{100, 100}, {96, 91}, {103, 91}, {90, 100}, {109, 100}, {100, 109}}) {
-    EXPECT_TRUE(Shows(*dst, x, y, kRed));
-  }
-  for (const auto& [x, y] : {std::pair{95, 91}, {104, 91}, {100, 90}, {89, 100}, {110, 100}, {100, 110}}) {
-    EXPECT_TRUE(Shows(*dst, x, y, kBlack));
-  }
+  ExpectShown(*dst, {{100, 100}, {96, 91}, {103, 91}, {90, 100}, {109, 100}, {100, 109}}, kRed);
+  ExpectShown(*dst, {{95, 91}, {104, 91}, {100, 90}, {89, 100}, {110, 100}, {100, 110}}, kBlack);
   // Zoom 0 covers the whole screen, corners included.
   dst = Filled(800, 600, kBlack);
   BltDisc(dst.get(), src.get(), 100, 100, 10, 0);
-  for (const auto& [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 300}}) {
-    EXPECT_TRUE(Shows(*dst, x, y, kRed));
-  }
+  ExpectShown(*dst, {{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 300}}, kRed);
 
   dst = Filled(800, 600, kBlack);
   BltZoomRect(dst.get(), src.get(), 100, 100, 50, 40, 128);
@@ -486,12 +486,8 @@ TEST_P(ScreenEffectPixels, ThickLine) {
   auto src = Filled(800, 600, kRed);
   auto dst = Filled(800, 600, kBlack);
   BltThickLine(dst.get(), src.get(), {20, 13}, {10, 10}, 4);
-  for (const auto& [x, y] : {std::pair{8, 10}, {12, 10}, {10, 11}, {16, 11}, {14, 12}, {19, 12}, {17, 13}, {21, 13}}) {
-    EXPECT_TRUE(Shows(*dst, x, y, kRed));
-  }
-  for (const auto& [x, y] : {std::pair{7, 10}, {13, 10}, {9, 11}, {17, 11}, {22, 13}, {15, 9}, {15, 14}}) {
-    EXPECT_TRUE(Shows(*dst, x, y, kBlack));
-  }
+  ExpectShown(*dst, {{8, 10}, {12, 10}, {10, 11}, {16, 11}, {14, 12}, {19, 12}, {17, 13}, {21, 13}}, kRed);
+  ExpectShown(*dst, {{7, 10}, {13, 10}, {9, 11}, {17, 11}, {22, 13}, {15, 9}, {15, 14}}, kBlack);
 }
 
 TEST_P(ScreenEffectPixels, SoftWipeKeepsTheKeyTransparent) {
