@@ -54,14 +54,15 @@ fi
 check_shots() {
   local kind="$1" png=""
   [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode.png"
-  for _ in $(seq 30); do
+  local until=$((SECONDS + 40))
+  while [ "$SECONDS" -lt "$until" ]; do
     if [ "$kind" = window ]; then
       xwd -silent -name "$caption" >"$work/shot.xwd" || fail "screenshot failed"
     else
       xwd -silent -root >"$work/shot.xwd" || fail "screenshot failed"
     fi
-    "$check" "$kind" "$work/shot.xwd" $png 2>"$work/check.log" && return 0
-    sleep 0.5
+    "$check" "$kind" "$work/shot.xwd" $png >"$work/check.log" 2>&1 && return 0
+    sleep 0.2
   done
   cat "$work/check.log" >&2
   fail "the $kind does not show the check screen"

@@ -11,10 +11,15 @@ CStage::CStage() {
 }
 
 CImage* CStage::GetLayer(int index) {
+  ImageHandle* layer = LayerHandle(index);
+  if (layer == nullptr) return nullptr;
+  if (!*layer) *layer = MakeStageLayer();
+  return layer->get();
+}
+
+ImageHandle* CStage::LayerHandle(int index) {
   if (index < 0 || index >= kStageLayerCount) return nullptr;
-  ImageHandle& layer = m_layers[static_cast<std::size_t>(index)];
-  if (!layer) layer = MakeStageLayer();
-  return layer.get();
+  return &m_layers[static_cast<std::size_t>(index)];
 }
 
 void CStage::RequestTransition(std::int32_t effectId, std::int32_t step, std::int32_t from, std::int32_t to) {
