@@ -10,9 +10,9 @@
 #include "display/surface.h"
 #include "display/table_picture.h"
 #include "display/testing/generated_data.h"
-#include "shell/game/check_screen.h"
-#include "platform/os/fake/fake_window.h"
+#include "platform/app/fake_host_windows.h"
 #include "platform/os/fake/manual_clock.h"
+#include "shell/game/check_screen.h"
 #include "shell/game/display_mode.h"
 
 namespace {
@@ -78,17 +78,7 @@ TEST(CommandLineDisplayDepth, TheSwitchTestedLastWins) {
 // generated data as its base directory.
 class GameAppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetHostWindowFactory([this] {
-      auto window = std::make_unique<os::FakeWindow>();
-      host_ = window.get();
-      return window;
-    });
-  }
-  void TearDown() override {
-    SetHostWindowFactory({});
-    SetFullScreenFlag(false);
-  }
+  os::FakeWindow* host() const { return hosts_.last(); }
 
   static std::uint32_t Xrgb(ColorRef c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
 
@@ -102,7 +92,7 @@ class GameAppTest : public ::testing::Test {
     ASSERT_EQ(check.LoadFromDataFolder("check/check.txt"), 0);
     auto* backdrop = dynamic_cast<CSurface*>(TablePicture(check, 0));
     ASSERT_NE(backdrop, nullptr);
-    const std::vector<std::uint32_t> shown = host_->LastFrameXrgb();
+    const std::vector<std::uint32_t> shown = host()->LastFrameXrgb();
     ASSERT_EQ(shown.size(), 800u * 600u);
     for (const auto& [x, y] : {std::pair{30, 250}, {60, 580}, {770, 300}, {400, 100}, {700, 500}}) {
       std::uint32_t want = 0;
@@ -114,22 +104,22 @@ class GameAppTest : public ::testing::Test {
   os::ManualClock clock_{1000};
   os::ScopedClock useClock_{clock_};
   picturetest::ScopedDataBaseDirectory base_;
-  os::FakeWindow* host_ = nullptr;
+  FakeHostWindows hosts_;
 };
 
 TEST_F(GameAppTest, PresentsTheCheckScreenOncePerFrameAtThirtyFramesASecond) {
   CGameApp app;
   app.SetFrameLimit(12);
   ASSERT_EQ(app.Execute(), 0);
-  ASSERT_NE(host_, nullptr);
-  EXPECT_EQ(host_->presentCount(), 12);
-  EXPECT_FALSE(host_->IsFullScreen());
-  EXPECT_EQ(host_->ClientSize().x, 800);
-  EXPECT_EQ(host_->ClientSize().y, 600);
-  EXPECT_TRUE(host_->presenterSoftwareOnly()) << "software drawing unless -h";
+  ASSERT_NE(host(), nullptr);
+  EXPECT_EQ(host()->presentCount(), 12);
+  EXPECT_FALSE(host()->IsFullScreen());
+  EXPECT_EQ(host()->ClientSize().x, 800);
+  EXPECT_EQ(host()->ClientSize().y, 600);
+  EXPECT_TRUE(host()->presenterSoftwareOnly()) << "software drawing unless -h";
   // Each frame starts 1000 / 30 ms (16.16 fixed point) after the one
   // before, in whole milliseconds that do not drift: 33, 33, 33, 34, ...
-  const std::vector<std::uint32_t>& times = host_->presentTimes();
+  const std::vector<std::uint32_t>& times = host()->presentTimes();
   ASSERT_EQ(times.size(), 12u);
   constexpr std::uint64_t kFrame = 65536000 / 30;
   for (std::size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[0], i * kFrame >> 16) << i;
@@ -156,7 +146,7 @@ TEST_F(GameAppTest, TheCheckScreenFadesInAndWipesItsCardsIn) {
   ASSERT_EQ(display.SetMode(800, 600, PF_XRGB8888), 0);
   CLocalizedImageTable cards;
   ASSERT_EQ(cards.Load("Vask/card/list_card.txt"), 0);
-  const std::vector<std::uint32_t> shown = host_->LastFrameXrgb();
+  const std::vector<std::uint32_t> shown = host()->LastFrameXrgb();
   for (int i = 0; i < check_layout::kCardCount; ++i) {
     auto* card = dynamic_cast<CSurface*>(TablePicture(cards, check_layout::kCardIndexes[i]));
     ASSERT_NE(card, nullptr);
@@ -182,16 +172,11 @@ TEST_F(GameAppTest, WindowCommandsChangeTheDisplayMode) {
     CGameApp app;
     app.SetFrameLimit(2);
     // The command waits in the queue for the first frame's pump.
-    SetHostWindowFactory([this, &step] {
-      auto window = std::make_unique<os::FakeWindow>();
-      window->PostMessage({os::kMsgCommand, step.command, 0});
-      host_ = window.get();
-      return window;
-    });
+    hosts_.Prepare([&step](os::FakeWindow& window) { window.PostMessage({os::kMsgCommand, step.command, 0}); });
     ASSERT_EQ(app.Execute(), 0);
-    EXPECT_EQ(host_->IsFullScreen(), step.fullScreen) << step.command;
-    EXPECT_EQ(host_->lastFormat(), step.format) << step.command;
-    EXPECT_EQ(host_->cursorShown(), !step.fullScreen) << step.command;
+    EXPECT_EQ(host()->IsFullScreen(), step.fullScreen) << step.command;
+    EXPECT_EQ(host()->lastFormat(), step.format) << step.command;
+    EXPECT_EQ(host()->cursorShown(), !step.fullScreen) << step.command;
   }
 }
 

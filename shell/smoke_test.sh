@@ -48,21 +48,22 @@ else
   export SDL_VIDEODRIVER=dummy
 fi
 
-# Takes screenshots until the checker finds the check screen settled (it
-# fades in and wipes its cards in over its first seconds), keeping the last
-# one as a PNG when asked.
+# Takes screenshots until the checker accepts one, keeping the last as a PNG
+# when asked. On a busy machine the first frames, and in full screen the
+# switch, can take several seconds; the check screen itself settles only
+# after its fade and its cards' wipes, some 80 frames.
 check_shots() {
   local kind="$1" png=""
   [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode.png"
-  local until=$((SECONDS + 40))
-  while [ "$SECONDS" -lt "$until" ]; do
-    if [ "$kind" = window ]; then
-      xwd -silent -name "$caption" >"$work/shot.xwd" || fail "screenshot failed"
-    else
-      xwd -silent -root >"$work/shot.xwd" || fail "screenshot failed"
+  local target=(-root)
+  [ "$kind" = window ] && target=(-name "$caption")
+  for _ in $(seq 20); do
+    # A window not yet shown, or being resized, cannot be read: try again.
+    if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
+      "$check" "$kind" "$work/shot.xwd" $png 2>"$work/check.log" && return 0
     fi
-    "$check" "$kind" "$work/shot.xwd" $png >"$work/check.log" 2>&1 && return 0
-    sleep 0.2
+    kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
+    sleep 1
   done
   cat "$work/check.log" >&2
   fail "the $kind does not show the check screen"
@@ -84,13 +85,8 @@ if [ "$mode" != headless ]; then
     sleep 0.1
   done
   [ -n "$found" ] || fail "no window titled $caption"
-  # The first frames, and in full screen the switch, take their time.
-  sleep 2
-  if [ "$mode" = xvfb ]; then
-    check_shots window
-  else
-    check_shots fullscreen
-  fi
+  sleep 1
+  if [ "$mode" = xvfb ]; then check_shots window; else check_shots fullscreen; fi
 else
   sleep 1
   kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
