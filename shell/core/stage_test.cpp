@@ -73,7 +73,8 @@ TEST_F(StageTest, ALayerMadeThroughItsHandleIsTheLayer) {
   ASSERT_TRUE(*handle);
   EXPECT_EQ(stage.GetLayer(1), handle->get());
   EXPECT_EQ(stage.LayerHandle(2)->get(), nullptr);
-  EXPECT_EQ(stage.GetLayer(2), stage.LayerHandle(2)->get());
+  CImage* const second = stage.GetLayer(2);
+  EXPECT_EQ(stage.LayerHandle(2)->get(), second);
   EXPECT_EQ(stage.LayerHandle(-1), nullptr);
   EXPECT_EQ(stage.LayerHandle(4), nullptr);
 }
