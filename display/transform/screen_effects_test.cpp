@@ -456,10 +456,9 @@ TEST_P(ScreenEffectPixels, BandReveal) {
   // A picture a smaller than b: only what a has is drawn from it.
   auto smallA = Filled(200, 300, kGreen), out = Filled(800, 600, kBlack);
   BltBandReveal(out.get(), smallA.get(), b.get(), 0, 0, 200);
-  EXPECT_TRUE(Shows(*out, 100, 200, kGreen));
-  EXPECT_TRUE(Shows(*out, 100, 400, kBlack));
-  EXPECT_TRUE(Shows(*out, 500, 200, kBlack));
-  EXPECT_TRUE(Shows(*out, 500, 50, kBlue));
+  ExpectShown(*out, {{100, 200}}, kGreen);
+  ExpectShown(*out, {{100, 400}, {500, 200}}, kBlack);
+  ExpectShown(*out, {{500, 50}}, kBlue);
 }
 
 TEST_P(ScreenEffectPixels, DiscAndZoomedRectangle) {
@@ -475,11 +474,8 @@ TEST_P(ScreenEffectPixels, DiscAndZoomedRectangle) {
 
   dst = Filled(800, 600, kBlack);
   BltZoomRect(dst.get(), src.get(), 100, 100, 50, 40, 128);
-  EXPECT_TRUE(Shows(*dst, 25, 30, kRed));
-  EXPECT_TRUE(Shows(*dst, 474, 369, kRed));
-  EXPECT_TRUE(Shows(*dst, 24, 30, kBlack));
-  EXPECT_TRUE(Shows(*dst, 475, 369, kBlack));
-  EXPECT_TRUE(Shows(*dst, 25, 370, kBlack));
+  ExpectShown(*dst, {{25, 30}, {474, 369}}, kRed);
+  ExpectShown(*dst, {{24, 30}, {475, 369}, {25, 370}}, kBlack);
 }
 
 TEST_P(ScreenEffectPixels, ThickLine) {
