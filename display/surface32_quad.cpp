@@ -41,6 +41,7 @@ struct Chain {
   int edge = 0;  // the current edge runs from path[edge] to path[edge + 1]
   std::int64_t x = 0, u = 0, v = 0;
   std::int64_t dx = 0, du = 0, dv = 0;
+  bool flat = false;  // the current edge lies on one row
 
   int Lower() const { return path[static_cast<std::size_t>(edge) + 1]; }
 
@@ -51,9 +52,19 @@ struct Chain {
     u = a.src.x * kOne;
     v = a.src.y * kOne;
     const std::int64_t h = std::int64_t{b.dst.y} - a.dst.y;
-    dx = h != 0 ? (std::int64_t{b.dst.x} - a.dst.x) * kOne / h : 0;
-    du = h != 0 ? (std::int64_t{b.src.x} - a.src.x) * kOne / h : 0;
-    dv = h != 0 ? (std::int64_t{b.src.y} - a.src.y) * kOne / h : 0;
+    flat = h == 0;
+    dx = flat ? 0 : (std::int64_t{b.dst.x} - a.dst.x) * kOne / h;
+    du = flat ? 0 : (std::int64_t{b.src.x} - a.src.x) * kOne / h;
+    dv = flat ? 0 : (std::int64_t{b.src.y} - a.src.y) * kOne / h;
+  }
+  // Along the next edge of the outline. Leaving a flat edge, which x never
+  // crossed, x starts at its far end: so a right chain whose first edge
+  // lies on the top row starts there.
+  void Next(const Corner* corners) {
+    const bool wasFlat = flat;
+    ++edge;
+    Begin(corners);
+    if (wasFlat) x = corners[path[static_cast<std::size_t>(edge)]].dst.x * kOne;
   }
   void Step() {
     x += dx;
@@ -113,9 +124,19 @@ void MapQuad32(const PixelBuffer& dst, const PixelBuffer& src, std::uint32_t key
   const int top = order[0];
   int leftCorner = kNeighbours[top][0], rightCorner = kNeighbours[top][1];
   const int opposite = kNeighbours[top][2];
+  // Of two corners on one point, the neighbour comes first.
+  auto at = [&](std::size_t i) -> const Point& { return corners[static_cast<std::size_t>(order[i])].dst; };
+  if (order[1] == opposite && at(1) == at(2)) std::swap(order[1], order[2]);
   const Point& v0 = corners[static_cast<std::size_t>(top)].dst;
-  const Point& n1 = corners[static_cast<std::size_t>(leftCorner)].dst;
-  const Point& n2 = corners[static_cast<std::size_t>(rightCorner)].dst;
+  // A neighbour on the top corner itself (a quad that is a triangle) gives
+  // no direction: the opposite corner, which follows it along the outline,
+  // gives it instead.
+  auto heading = [&](int corner) -> const Point& {
+    const Point& p = corners[static_cast<std::size_t>(corner)].dst;
+    return p == v0 ? corners[static_cast<std::size_t>(opposite)].dst : p;
+  };
+  const Point& n1 = heading(leftCorner);
+  const Point& n2 = heading(rightCorner);
   const std::int64_t turn = (std::int64_t{n1.y} - v0.y) * (std::int64_t{n2.x} - v0.x) -
                             (std::int64_t{n2.y} - v0.y) * (std::int64_t{n1.x} - v0.x);
   if (turn < 0) std::swap(leftCorner, rightCorner);
@@ -125,9 +146,7 @@ void MapQuad32(const PixelBuffer& dst, const PixelBuffer& src, std::uint32_t key
   Chain left, right;
   left.path = {top, leftCorner, opposite, rightCorner};
   right.path = {top, rightCorner, opposite, leftCorner};
-  const bool flatTop = corners[static_cast<std::size_t>(order[1])].dst.y == v0.y;
-  left.x = v0.x * kOne;
-  right.x = (flatTop ? corners[static_cast<std::size_t>(rightCorner)].dst.x : v0.x) * kOne;
+  left.x = right.x = v0.x * kOne;
   left.Begin(corners.data());
   right.Begin(corners.data());
 
@@ -149,10 +168,7 @@ void MapQuad32(const PixelBuffer& dst, const PixelBuffer& src, std::uint32_t key
     // A chain whose edge ends at this band's lower corner goes on along the
     // next edge of the outline.
     for (Chain* chain : {&left, &right}) {
-      if (chain->Lower() == order[band + 1] && chain->edge < 2) {
-        ++chain->edge;
-        chain->Begin(corners.data());
-      }
+      if (chain->Lower() == order[band + 1] && chain->edge < 2) chain->Next(corners.data());
     }
   }
 }
