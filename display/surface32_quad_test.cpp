@@ -40,8 +40,9 @@ struct Canvas {
   Rect Drawn() const {
     Rect r{w, h, 0, 0};
     for (int y = 0; y < h; ++y) {
+      const std::uint32_t* row = s.Row(y);
       for (int x = 0; x < w; ++x) {
-        if (At(x, y) == kBackground) continue;
+        if (row[x] == kBackground) continue;
         r = Rect{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
       }
     }
@@ -279,8 +280,17 @@ TEST(Surface32Quad, ConvexQuadsFillTheirOutline) {
       left += turn < 0, right += turn > 0;
     }
     if ((left != 0 && right != 0) || std::abs(orientation) < 200) continue;
-    for (int y = 0; y < 80; ++y) {
-      for (int x = 0; x < 80; ++x) {
+    // Nothing beyond the outline's box and a margin; inside, edge by edge.
+    Rect box{80, 80, 0, 0};
+    for (const Point& p : outline)
+      box = Rect{std::min(box.left, p.x - 3), std::min(box.top, p.y - 3), std::max(box.right, p.x + 4),
+                 std::max(box.bottom, p.y + 4)};
+    const Rect drawn = dst.Drawn();
+    ASSERT_TRUE(drawn.left >= box.left && drawn.top >= box.top && drawn.right <= box.right &&
+                drawn.bottom <= box.bottom)
+        << "quad " << n << " spilt far";
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, 80); ++y) {
+      for (int x = std::max(box.left, 0); x < std::min(box.right, 80); ++x) {
         // The least signed distance of the pixel's centre inside the edges.
         double least = 1e9;
         for (std::size_t i = 0; i < 4; ++i) {
