@@ -41,19 +41,26 @@ thread_local FactorTable t_brightness;
 thread_local FactorTable t_alphaScale;
 thread_local FactorTable t_scaledAlpha;
 
-// Runs f(pixel) over every pixel of the rectangle cut to the bounds: 0, or 1
-// without pixels.
+// Runs f(y, left, right) over every row of the rectangle cut to the bounds:
+// 0, or 1 without pixels.
 template <class F>
-int ForEachPixel(CSurface32& surface, const Rect* rect, F&& f) {
+int ForEachRow(const CSurface32& surface, const Rect* rect, F&& f) {
   const PixelBuffer& pixels = surface.GetPixelBuffer();
   if (!pixels.valid) return 1;
   const Rect r = pixels.ClipRect(rect);
   if (r.IsEmpty()) return 0;
-  for (std::int32_t y = r.top; y < r.bottom; ++y) {
-    std::uint32_t* row = surface.Row(y);
-    for (std::int32_t x = r.left; x < r.right; ++x) f(row[x]);
-  }
+  for (std::int32_t y = r.top; y < r.bottom; ++y) f(y, r.left, r.right);
   return 0;
+}
+
+// Runs f(pixel) over every pixel of the rectangle cut to the bounds: 0, or 1
+// without pixels.
+template <class F>
+int ForEachPixel(CSurface32& surface, const Rect* rect, F&& f) {
+  return ForEachRow(surface, rect, [&](std::int32_t y, std::int32_t left, std::int32_t right) {
+    std::uint32_t* row = surface.Row(y);
+    for (std::int32_t x = left; x < right; ++x) f(row[x]);
+  });
 }
 
 // As ForEachPixel, with the pixel of a source of the same size at the same
@@ -64,16 +71,11 @@ int ForEachPixelPair(CSurface32& surface, CImage* src, const Rect* rect, F&& f) 
   const CSurface32* source = SurfaceOf32(src);
   if (source == nullptr || !source->GetPixelBuffer().valid) return 1;
   if (!(source->GetPixelBuffer().clip == surface.GetPixelBuffer().clip)) return 1;
-  const PixelBuffer& pixels = surface.GetPixelBuffer();
-  if (!pixels.valid) return 1;
-  const Rect r = pixels.ClipRect(rect);
-  if (r.IsEmpty()) return 0;
-  for (std::int32_t y = r.top; y < r.bottom; ++y) {
+  return ForEachRow(surface, rect, [&](std::int32_t y, std::int32_t left, std::int32_t right) {
     std::uint32_t* row = surface.Row(y);
     const std::uint32_t* from = source->Row(y);
-    for (std::int32_t x = r.left; x < r.right; ++x) f(row[x], from[x]);
-  }
-  return 0;
+    for (std::int32_t x = left; x < right; ++x) f(row[x], from[x]);
+  });
 }
 
 // The alpha of every blue byte: alphaLo up to lo, alphaHi from hi, and
