@@ -12,6 +12,7 @@
 #include "display/testing/generated_data.h"
 #include "platform/app/fake_host_windows.h"
 #include "platform/os/fake/manual_clock.h"
+#include "shell/game/check_screen.h"
 #include "shell/game/display_mode.h"
 
 namespace {
@@ -79,6 +80,25 @@ class GameAppTest : public ::testing::Test {
  protected:
   os::FakeWindow* host() const { return hosts_.last(); }
 
+  // The last frame shows text in both labels' boxes: the English one was
+  // rendered before a mode change and drawn again after it.
+  void ExpectBothLabels(std::uint32_t command) {
+    const std::vector<std::uint32_t> shown = host()->LastFrameXrgb();
+    ASSERT_EQ(shown.size(), 800u * 600u);
+    ScopedThreadContext context;
+    CHeadlessDisplay display;
+    ASSERT_EQ(display.SetMode(800, 600, PF_XRGB8888), 0);
+    CCheckScreen screen;
+    ASSERT_EQ(screen.Load(), 0);
+    CLocalizedImageTable check;
+    ASSERT_EQ(check.LoadFromDataFolder("check/check.txt"), 0);
+    auto* backdrop = dynamic_cast<CSurface*>(TablePicture(check, 0));
+    ASSERT_NE(backdrop, nullptr);
+    auto at = [&shown](int x, int y) { return shown[static_cast<std::size_t>(y) * 800 + x]; };
+    EXPECT_TRUE(BoxHoldsText(screen.WesternLabelBox(), at, *backdrop)) << command;
+    EXPECT_TRUE(BoxHoldsText(screen.JapaneseLabelBox(), at, *backdrop)) << command;
+  }
+
   os::ManualClock clock_{1000};
   os::ScopedClock useClock_{clock_};
   picturetest::ScopedDataBaseDirectory base_;
@@ -112,7 +132,7 @@ TEST_F(GameAppTest, PresentsTheCheckScreenOncePerFrameAtThirtyFramesASecond) {
   ASSERT_NE(backdrop, nullptr);
   const std::vector<std::uint32_t> shown = host()->LastFrameXrgb();
   ASSERT_EQ(shown.size(), 800u * 600u);
-  for (const auto& p : {std::pair{30, 250}, std::pair{60, 580}, std::pair{770, 300}}) {
+  for (const auto& p : {std::pair{10, 250}, std::pair{60, 580}, std::pair{770, 300}}) {
     const ColorRef c = backdrop->GetPixel(p.first, p.second);
     const std::uint32_t want = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
     EXPECT_EQ(shown[static_cast<std::size_t>(p.second) * 800 + p.first], want) << p.first << "," << p.second;
@@ -139,6 +159,7 @@ TEST_F(GameAppTest, WindowCommandsChangeTheDisplayMode) {
     EXPECT_EQ(host()->IsFullScreen(), step.fullScreen) << step.command;
     EXPECT_EQ(host()->lastFormat(), step.format) << step.command;
     EXPECT_EQ(host()->cursorShown(), !step.fullScreen) << step.command;
+    ExpectBothLabels(step.command);
   }
 }
 
