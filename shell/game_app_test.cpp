@@ -94,11 +94,30 @@ class GameAppTest : public ::testing::Test {
     ASSERT_NE(backdrop, nullptr);
     const std::vector<std::uint32_t> shown = host()->LastFrameXrgb();
     ASSERT_EQ(shown.size(), 800u * 600u);
-    for (const auto& [x, y] : {std::pair{30, 250}, {60, 580}, {770, 300}, {400, 100}, {700, 500}}) {
+    for (const auto& [x, y] : {std::pair{10, 250}, {60, 580}, {770, 300}, {400, 100}, {700, 500}}) {
       std::uint32_t want = 0;
       for (int shift : {0, 8, 16}) want |= (Xrgb(backdrop->GetPixel(x, y)) >> shift & 0xFF) * level / 255 << shift;
       EXPECT_EQ(shown[static_cast<std::size_t>(y) * 800 + x], want) << x << "," << y << " at level " << level;
     }
+  }
+
+  // The last frame shows text in both labels' boxes: the English one was
+  // rendered before a mode change and drawn again after it.
+  void ExpectBothLabels(std::uint32_t command) {
+    const std::vector<std::uint32_t> shown = host()->LastFrameXrgb();
+    ASSERT_EQ(shown.size(), 800u * 600u);
+    ScopedThreadContext context;
+    CHeadlessDisplay display;
+    ASSERT_EQ(display.SetMode(800, 600, PF_XRGB8888), 0);
+    CCheckScreen screen;
+    ASSERT_EQ(screen.Load(), 0);
+    CLocalizedImageTable check;
+    ASSERT_EQ(check.LoadFromDataFolder("check/check.txt"), 0);
+    auto* backdrop = dynamic_cast<CSurface*>(TablePicture(check, 0));
+    ASSERT_NE(backdrop, nullptr);
+    auto at = [&shown](int x, int y) { return shown[static_cast<std::size_t>(y) * 800 + x]; };
+    EXPECT_TRUE(BoxHoldsText(screen.WesternLabelBox(), at, *backdrop)) << command;
+    EXPECT_TRUE(BoxHoldsText(screen.JapaneseLabelBox(), at, *backdrop)) << command;
   }
 
   os::ManualClock clock_{1000};
@@ -170,13 +189,15 @@ TEST_F(GameAppTest, WindowCommandsChangeTheDisplayMode) {
   };
   for (const auto& step : steps) {
     CGameApp app;
-    app.SetFrameLimit(2);
+    // The labels show once the backdrop has faded in.
+    app.SetFrameLimit(check_layout::kFadeFrames + 1);
     // The command waits in the queue for the first frame's pump.
     hosts_.Prepare([&step](os::FakeWindow& window) { window.PostMessage({os::kMsgCommand, step.command, 0}); });
     ASSERT_EQ(app.Execute(), 0);
     EXPECT_EQ(host()->IsFullScreen(), step.fullScreen) << step.command;
     EXPECT_EQ(host()->lastFormat(), step.format) << step.command;
     EXPECT_EQ(host()->cursorShown(), !step.fullScreen) << step.command;
+    ExpectBothLabels(step.command);
   }
 }
 
