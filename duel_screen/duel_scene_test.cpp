@@ -186,10 +186,11 @@ TEST_F(DuelSceneTest, TheBoardIsDrawnAtItsCornerAndTheMusicFollowsTheLead) {
 // seed and rules give the same event log and the same board; that log played
 // back through the screen gives the same board again.
 TEST_F(DuelSceneTest, AnAutomaticDuelEqualsDuelSimAndItsReplayGivesTheSameBoard) {
-  for (std::uint32_t seed : {1u, 2u, 7u, 40u}) {
+  for (std::uint32_t seed : {1u, 2u, 7u, 40u, 333u, 2024u}) {
     const duel_sim::SimOptions options = SimOptionsFor(seed);
     const duel_sim::DuelReport live = duel_sim::run_duel(options);
     ASSERT_TRUE(live.failure.empty()) << "seed " << seed << ": " << live.failure;
+    ASSERT_GT(live.log.size(), 100u) << "seed " << seed << " plays a whole duel";
     const Decks decks = {options.decks[0], options.decks[1]};
 
     CDuelScene& scene = harness.Start(SimSetup(engine::SETUP_TWO_CPU, seed), decks, SimRules(options));
