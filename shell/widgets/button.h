@@ -8,10 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/app/linked_ptr.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
-#include "shell/input/game_mouse.h"
+#include "shell/widgets/widget_placement.h"
 
 class CImage;
 
@@ -26,7 +25,7 @@ enum ButtonDrawMode : std::uint8_t {
   BUTTON_DRAW_OPAQUE = 1,
 };
 
-class CButton : public CTask {
+class CButton : public CTask, public CWidgetPlacement {
  public:
   // A screen task (group 1), enabled, taking the left button only.
   CButton();
@@ -46,29 +45,6 @@ class CButton : public CTask {
   // The point lies strictly inside part 0's rectangle at the position (the
   // offset is not added); stored as the hovered flag.
   bool HitTest(int x, int y);
-
-  virtual void SetPosition(int x, int y) {
-    m_x = x;
-    m_y = y;
-  }
-  virtual void GetPosition(int* x, int* y) const {
-    *x = m_x;
-    *y = m_y;
-  }
-  virtual void SetOffset(int dx, int dy) {
-    m_offsetX = dx;
-    m_offsetY = dy;
-  }
-  virtual void GetOffset(int* dx, int* dy) const {
-    *dx = m_offsetX;
-    *dy = m_offsetY;
-  }
-  virtual void SetPointerDevice(const CLinkedPtr<CGameMouse>& device) {
-    OnPointerDeviceChanging();
-    m_pointer = device;
-  }
-  virtual CLinkedPtr<CGameMouse> GetPointerDevice() const { return m_pointer; }
-  virtual void OnPointerDeviceChanging() {}
 
   // The picture of a part; null when it did not load.
   CImage* PartImage(int part);
@@ -96,11 +72,6 @@ class CButton : public CTask {
 
  private:
   CLocalizedImageTable m_images;
-  CLinkedPtr<CGameMouse> m_pointer;
-  std::int32_t m_x = 0;
-  std::int32_t m_offsetX = 0;
-  std::int32_t m_y = 0;
-  std::int32_t m_offsetY = 0;
   bool m_hovered = false;
   bool m_armed = false;
   bool m_clickedThisFrame = false;

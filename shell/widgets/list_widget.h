@@ -6,56 +6,17 @@
 
 #include <cstdint>
 
-#include "platform/app/linked_ptr.h"
-#include "shell/input/game_mouse.h"
+#include "shell/widgets/widget_placement.h"
 
 class CImage;
 
-class CLayoutButton {
+// A positioned widget that draws in two layers; not a task.
+class CLayoutButton : public CWidgetPlacement {
  public:
-  CLayoutButton() = default;
-  CLayoutButton(const CLayoutButton&) = delete;
-  CLayoutButton& operator=(const CLayoutButton&) = delete;
-  virtual ~CLayoutButton() = default;
-
-  // The anchor; the offset is added when the widget is drawn.
-  virtual void SetPosition(int x, int y) {
-    m_x = x;
-    m_y = y;
-  }
-  virtual void GetPosition(int* x, int* y) const {
-    *x = m_x;
-    *y = m_y;
-  }
-  virtual void SetOffset(int dx, int dy) {
-    m_offsetX = dx;
-    m_offsetY = dy;
-  }
-  virtual void GetOffset(int* dx, int* dy) const {
-    *dx = m_offsetX;
-    *dy = m_offsetY;
-  }
   // Both draw layers, their results or-ed.
   virtual int Draw(CImage* target) { return DrawLayerA(target) | DrawLayerB(target); }
   virtual int DrawLayerA(CImage* /*target*/) { return 0; }
   virtual int DrawLayerB(CImage* /*target*/) { return 0; }
-  // Calls OnPointerDeviceChanging, then shares the given handle (releasing the
-  // old one, which deletes an owned device when it was its last handle).
-  virtual void SetPointerDevice(const CLinkedPtr<CGameMouse>& device) {
-    OnPointerDeviceChanging();
-    m_pointer = device;
-  }
-  virtual CLinkedPtr<CGameMouse> GetPointerDevice() const { return m_pointer; }
-  virtual void OnPointerDeviceChanging() {}
-
- protected:
-  CGameMouse* Pointer() const { return m_pointer.Get(); }
-
-  CLinkedPtr<CGameMouse> m_pointer;
-  std::int32_t m_x = 0;
-  std::int32_t m_offsetX = 0;
-  std::int32_t m_y = 0;
-  std::int32_t m_offsetY = 0;
 };
 
 // Parts of a scroll bar, from its start to its end.
