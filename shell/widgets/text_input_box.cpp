@@ -156,7 +156,7 @@ void CTextInputBox::Draw(CImage* target) {
   if (target == nullptr) return;
   target->DrawOpaque(&m_image, m_left, m_top);
   if (!m_active) return;
-  if (m_blink < kBlinkShown) {
+  if (m_blink < kBlinkShown && m_bottom - 1 > m_top) {
     const int x = m_left + m_stops[static_cast<std::size_t>(m_caret)];
     const Rect caret{x, m_top, x + 1, m_bottom - 1};
     if (auto* surface = dynamic_cast<CSurface*>(target)) {
