@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/state/card_word.h"
+
 namespace duel_screen {
 
 struct ScreenPoint {
@@ -20,17 +22,15 @@ struct ScreenPoint {
   friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
-// Board locations as the engine numbers them.
-enum BoardLocation : int {
-  kMonsterZones = 0,   // 0-4
-  kSpellZones = 5,     // 5-9
-  kFieldZone = 10,
-  kHand = 11,
-  kExtraDeck = 12,
-  kDeck = 13,
-  kGraveyard = 14,
-  kRemovedPile = 15,
-};
+// Board locations are the engine's (LOC_MONSTER_ZONE .. LOC_REMOVED).
+inline constexpr int kMonsterZones = engine::LOC_MONSTER_ZONE;
+inline constexpr int kSpellZones = engine::LOC_SPELL_ZONE;
+inline constexpr int kFieldZone = engine::LOC_FIELD_ZONE;
+inline constexpr int kHand = engine::LOC_HAND;
+inline constexpr int kExtraDeck = engine::LOC_EXTRA_DECK;
+inline constexpr int kDeck = engine::LOC_DECK;
+inline constexpr int kGraveyard = engine::LOC_GRAVEYARD;
+inline constexpr int kRemovedPile = engine::LOC_REMOVED;
 
 // The fixed centre of a location (location + index already folded) on the
 // near (local) or the far half; the hand's is its anchor.
