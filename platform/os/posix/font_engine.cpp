@@ -413,9 +413,8 @@ std::unique_ptr<FontEngine> MakeFreeTypeFontEngine() { return std::make_unique<F
 
 FontEngine& CurrentFontEngine() {
   if (g_installed != nullptr) return *g_installed;
-  // Made on first use and never destroyed: fonts may be drawn from static
-  // destructors' time on.
-  static FontEngine* engine = MakeFreeTypeFontEngine().release();
+  // Made on first use, closed at exit.
+  static const std::unique_ptr<FontEngine> engine = MakeFreeTypeFontEngine();
   return *engine;
 }
 
