@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   CSurface& render = display.GetBackBuffer();
-  screen.Draw(render, 0);
+  screen.Draw(render, kSettledFrame);
 
   Checker checker;
   if (window) {

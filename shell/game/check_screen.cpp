@@ -7,6 +7,7 @@
 #include "blit/polygon/cos_table.h"
 #include "display/surface.h"
 #include "display/table_picture.h"
+#include "display/transform/screen_effects.h"
 #include "display/transform/sprite_transform.h"
 #include "platform/os/codepage.h"
 
@@ -128,6 +129,16 @@ void CCheckScreen::Draw(CSurface& target, std::uint32_t frame) {
     target.Clear();
     return;
   }
+  // The title's fade: the level steps every second frame, the upper half
+  // faded in one frame and the lower half in the next.
+  if (frame < kFadeFrames) {
+    const auto step = static_cast<int>(frame / 2);
+    DrawFadeHalves(&target, m_fadeShown, m_fadeWork, backdrop, step * 255 / 15, frame % 2 == 1);
+    return;
+  }
+  // The fade is over: its pictures are let go.
+  m_fadeShown.reset();
+  m_fadeWork.reset();
   target.Blt(backdrop, 0, 0);
 
   // The moon's glow breathes: its opacity swings between 160 and 255 over
@@ -140,21 +151,28 @@ void CCheckScreen::Draw(CSurface& target, std::uint32_t frame) {
   }
   if (CSurface* emblem = SurfaceAt(m_check, kSlotEmblem)) target.BltKeyed(emblem, kEmblemX, kEmblemY);
 
-  for (int i = 0; i < kCardCount; ++i) {
-    CSurface* card = SurfaceAt(m_cards, kCardIndexes[i]);
-    if (card == nullptr) continue;
-    int w = 0, h = 0;
-    card->GetSize(&w, &h);
-    const Rect shadow{kCardX[i] + kShadowOffset, kCardY + kShadowOffset, kCardX[i] + w + kShadowOffset,
-                      kCardY + h + kShadowOffset};
-    target.Fade(kShadowLevel, &shadow);
-    target.Blt(card, kCardX[i], kCardY);
-  }
-
+  DrawLargeCards(target, frame);
   const Rect western = WesternLabelBox();
   target.BltSrcAlpha(&m_western, western.left, western.top);
   DrawJapaneseLabel(target);
   DrawSmallCard(target, frame);
+}
+
+void CCheckScreen::DrawLargeCards(CSurface& target, std::uint32_t frame) {
+  for (int i = 0; i < kCardCount; ++i) {
+    CSurface* card = SurfaceAt(m_cards, kCardIndexes[i]);
+    const auto start = static_cast<std::uint32_t>(kFadeFrames + kWipeStagger * i);
+    if (card == nullptr || frame < start) continue;
+    const int progress = static_cast<int>(std::min<std::uint32_t>(frame - start, 256 / kWipeStep)) * kWipeStep;
+    int w = 0, h = 0;
+    card->GetSize(&w, &h);
+    // The shadow follows the wipe's front.
+    const int shown = std::min(w, SoftWipeFront(w, progress));
+    const Rect shadow{kCardX[i] + kShadowOffset, kCardY + kShadowOffset, kCardX[i] + shown + kShadowOffset,
+                      kCardY + h + kShadowOffset};
+    target.Fade(kShadowLevel, &shadow);
+    BltWipeSoft(&target, card, kCardX[i], kCardY, progress);
+  }
 }
 
 std::vector<Rect> CCheckScreen::MovingAreas() {
