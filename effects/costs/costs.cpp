@@ -505,7 +505,7 @@ int card_1532(Duel& duel, ChainLink& link, ChainLink* below) {
         open_card_choice(duel, player, 35, 1532, 0);
         return go(duel, 4);
       case 4:
-        if (eff_ui_answer(duel) == 0) return -1;
+        if (eff_ui_answer(duel) == 0 || eff_cancel_pressed(duel)) return -1;
         if (!targets_with(eff_ui_answer(duel), -1)) return go(duel, 3);
         set_counter(duel, 0);
         return go(duel, 5);
