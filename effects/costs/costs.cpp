@@ -30,7 +30,6 @@ using namespace engine;
 
 namespace {
 
-inline constexpr u16 kRedirectedLink = 1551;
 inline constexpr u16 kNoZoneRef = 0xFFFF;
 inline constexpr int kStandbyPhase = 1;
 inline constexpr int kMainPhase2 = 5;
@@ -444,20 +443,9 @@ void banish_picked(Duel& duel, ChainLink& link) {
     if (link_work(link, 3) & (1u << zone)) zone_banish_one(duel, link, player_of(link), zone, SendFlags{0});
   link_work(link, 3) = 0;
 }
-// The CPU's own monsters that go first: the weakest.
+// The CPU's own monsters that go first: the weakest not yet picked.
 int weakest_unpicked(const Duel& duel, const ChainLink& link) {
-  const int player = player_of(link);
-  int weakest = -1;
-  int lowest = 0;
-  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
-    if (zone_is_empty(duel, player, zone) || (link_work(link, 3) & (1u << zone))) continue;
-    const int atk = zone_get_atk(duel, player, zone);
-    if (weakest < 0 || atk < lowest) {
-      weakest = zone;
-      lowest = atk;
-    }
-  }
-  return weakest;
+  return cpu_weakest_monster(duel, player_of(link), link_work(link, 3));
 }
 
 // Card 1532: cards removed from play give the level its filter then asks

@@ -35,9 +35,7 @@ using namespace steps;
 
 namespace {
 
-inline constexpr u16 kRedirectedLink = 1551;
 inline constexpr int kNotMet = 263;
-inline constexpr int kGraveHighlight = 14;
 inline constexpr u16 kNoZoneRef = 0xFFFF;
 
 u16 index_of_number(const Duel& duel, u16 number) { return duel.cards().number_to_index(number); }
@@ -233,6 +231,15 @@ int two_picks(Duel& duel, ChainLink& link, ChainLink* below) {
   return run_picks(duel, link, kPicks);
 }
 
+// Step 0 of a human's first pick: with no zone passing the filter the
+// machine finishes without a target; otherwise the prompt.
+int prompt_first_pick(Duel& duel, ChainLink& link, u32 text) {
+  eff_clear_targets(link);
+  if (eff_count_targets(duel, link) == 0) return 1;
+  duel_set_message(duel, TextId{text});
+  return go(duel, 1);
+}
+
 int take_zone(Duel& duel, ChainLink& link, int player, int zone) {
   if (zone < 0) return 0;
   eff_pick_target(duel, link, player, zone);
@@ -386,10 +393,7 @@ int card_962(Duel& duel, ChainLink& link, ChainLink*) {
   }
   switch (step(duel)) {
     case 0:
-      eff_clear_targets(link);
-      if (eff_count_targets(duel, link) == 0) return 1;
-      duel_set_message(duel, TextId{101});
-      return go(duel, 1);
+      return prompt_first_pick(duel, link, 101);
     case 1: {
       const int r = pick_by_filter(duel, link, mask::kFaceUpMonster);
       if (r <= 0) return r;
@@ -460,10 +464,7 @@ int card_1074(Duel& duel, ChainLink& link, ChainLink*) {
   }
   switch (step(duel)) {
     case 0:
-      eff_clear_targets(link);
-      if (eff_count_targets(duel, link) == 0) return 1;
-      duel_set_message(duel, TextId{139});
-      return go(duel, 1);
+      return prompt_first_pick(duel, link, 139);
     case 1: {
       const int r = pick_by_filter(duel, link, mask::kAnything);
       if (r <= 0) return r;
@@ -819,18 +820,11 @@ int repeated_picks(Duel& duel, ChainLink& link, ChainLink*) {
     default: {
       // Own monsters instead of the list: the CPU takes its weakest.
       if (cpu) {
+        u32 taken = 0;
         for (int i = 0; i < Count; ++i) {
-          int weakest = -1;
-          int lowest = 0;
-          for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
-            if (zone_is_empty(duel, player, zone) || eff_has_target(link, player, zone)) continue;
-            const int atk = zone_get_atk(duel, player, zone);
-            if (weakest < 0 || atk < lowest) {
-              weakest = zone;
-              lowest = atk;
-            }
-          }
+          const int weakest = cpu_weakest_monster(duel, player, taken);
           if (weakest < 0) break;
+          taken |= 1u << weakest;
           eff_pick_target(duel, link, player, weakest);
         }
         return 1;

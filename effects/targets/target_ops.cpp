@@ -14,6 +14,7 @@
 #include "engine/flow/screen_port.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/card_rules.h"
+#include "engine/state/card_stats.h"
 
 namespace effects {
 
@@ -149,6 +150,20 @@ bool eff_pointed_zone(const Duel& duel, u32 pointer, int& player, int& zone) {
   player = static_cast<int>(s.pointer_player & 1);
   zone = static_cast<int>(s.pointer_location + s.pointer_index);
   return zone <= kFieldZone;
+}
+
+int cpu_weakest_monster(const Duel& duel, int player, u32 skipped_zones) {
+  int weakest = -1;
+  int lowest = 0;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    if (zone_is_empty(duel, player, zone) || (skipped_zones & (1u << zone))) continue;
+    const int atk = zone_get_atk(duel, player, zone);
+    if (weakest < 0 || atk < lowest) {
+      weakest = zone;
+      lowest = atk;
+    }
+  }
+  return weakest;
 }
 
 int eff_filter_ok(Duel& duel, const ChainLink& link, int player, int zone) {

@@ -15,6 +15,10 @@ namespace effects {
 
 using engine::TargetWord;
 
+// The card whose player link makes graveyard costs and picks take the
+// player's own monsters instead.
+inline constexpr u16 kRedirectedLink = 1551;
+
 // The player of the link (the player of its location).
 inline int eff_link_player(const ChainLink& link) { return engine::link_location_player(link); }
 // Whether a CPU side answers for the link's player.
@@ -83,6 +87,10 @@ int eff_pointer_step(Duel& duel, ChainLink& link, u32 pointer, Accept accept, in
 int eff_filter_ok(Duel& duel, const ChainLink& link, int player, int zone);
 
 bool eff_take_confirm(Duel& duel);
+
+// The CPU's monster that leaves the field first when it pays with its own
+// monsters: the lowest ATK, not in the mask of zones; -1 when none.
+int cpu_weakest_monster(const Duel& duel, int player, u32 skipped_zones);
 
 template <class Accept>
 int eff_pointer_step(Duel& duel, ChainLink& link, u32 pointer, Accept accept, int* picked_player, int* picked_zone,
