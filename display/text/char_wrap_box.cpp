@@ -146,5 +146,4 @@ void CCharWrapTextBox::RenderChar(const CMarkupState& state, int character, cons
 
 void CCharWrapTextBox::CreateSurface(int w, int h) {
   m_surface.Create(w, h, 0);
-  m_created = true;
 }

@@ -45,6 +45,8 @@ class CCharWrapLayout {
 
 class CCharWrapTextBox : public CTextBox {
  public:
+  // The output keeps its pixels through a change of display mode.
+  CCharWrapTextBox() { m_surface.SetKeepContents(true); }
   void SetState(const CMarkupState& state) override { m_layout.initial = state; }
   CSurface* GetSurface() override { return &m_surface; }
   void Layout() override;
@@ -67,5 +69,4 @@ class CCharWrapTextBox : public CTextBox {
   std::size_t m_revealNext = 0;
   bool m_revealing = false;
   CSurface m_surface;
-  bool m_created = false;
 };

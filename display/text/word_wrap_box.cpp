@@ -141,7 +141,6 @@ void CWordWrapTextBox::RenderRun(const Run& run) {
 
 void CWordWrapTextBox::CreateSurface(int w, int h) {
   m_surface.Create(w, h, 0);
-  m_created = true;
 }
 
 void CWordWrapTextBox::BlitPiece(const Piece& piece, int x, int y) {

@@ -51,6 +51,8 @@ class CWordWrapLayout : public CTextBox {
 
 class CWordWrapTextBox : public CWordWrapLayout {
  public:
+  // The output keeps its pixels through a change of display mode.
+  CWordWrapTextBox() { m_surface.SetKeepContents(true); }
   CSurface* GetSurface() override { return &m_surface; }
 
   // A picture placed in the output surface: drawn opaque or keyed.
@@ -75,7 +77,6 @@ class CWordWrapTextBox : public CWordWrapLayout {
 
  private:
   CSurface m_surface;
-  bool m_created = false;
 };
 
 // The size at which `label` (styled, at `size`) measures narrower than
