@@ -48,6 +48,17 @@ class RecordingCharBox : public CCharWrapTextBox {
   }
 };
 
+// One of the two boxes, for the cases they share.
+struct EitherBox {
+  explicit EitherBox(bool characters) : characters(characters) {}
+  CTextBox& Box() { return characters ? static_cast<CTextBox&>(chars) : words; }
+  std::vector<Drawn>& Record() { return characters ? chars.drawn : words.drawn; }
+
+  bool characters;
+  RecordingWordBox words;
+  RecordingCharBox chars;
+};
+
 std::vector<std::string> Texts(const std::vector<Drawn>& drawn) {
   std::vector<std::string> texts;
   for (const Drawn& d : drawn) texts.push_back(d.text);
@@ -335,10 +346,9 @@ TEST_F(TextBoxTest, RevealGoesWordByWord) {
 TEST_F(TextBoxTest, PagesEndAtARule) {
   for (bool characters : {false, true}) {
     SCOPED_TRACE(characters ? "character box" : "word box");
-    RecordingWordBox words;
-    RecordingCharBox chars;
-    CTextBox& box = characters ? static_cast<CTextBox&>(chars) : words;
-    auto& drawn = characters ? chars.drawn : words.drawn;
+    EitherBox either(characters);
+    CTextBox& box = either.Box();
+    auto& drawn = either.Record();
     LayOut(box, State("<B>one<HR>two <FONT size=\"-2\">x"));
     box.Reveal(-1);
     EXPECT_TRUE(box.IsComplete());
@@ -359,10 +369,9 @@ TEST_F(TextBoxTest, PagesEndAtARule) {
 TEST_F(TextBoxTest, MarkupErrorsAndFontFailuresEndThePageInStep) {
   for (bool characters : {false, true}) {
     SCOPED_TRACE(characters ? "character box" : "word box");
-    RecordingWordBox words;
-    RecordingCharBox chars;
-    CTextBox& box = characters ? static_cast<CTextBox&>(chars) : words;
-    auto& drawn = characters ? chars.drawn : words.drawn;
+    EitherBox either(characters);
+    CTextBox& box = either.Box();
+    auto& drawn = either.Record();
     LayOut(box, State("ab <FONT size=x>cd"));
     box.Reveal(-1);
     EXPECT_EQ(drawn.size(), box.GetRuns().Size());
