@@ -1,0 +1,66 @@
+#include "shell/game/title_scene.h"
+
+#include "display/surface.h"
+#include "display/table_picture.h"
+#include "shell/core/scene_ids.h"
+#include "shell/core/scene_manager.h"
+#include "shell/input/game_input.h"
+#include "shell/input/game_mouse.h"
+#include "shell/sound/sound_requests.h"
+
+namespace {
+
+constexpr int kMusicFadeFrames = 16;
+
+// The picture at the level: copied whole onto the target, then darkened.
+void DrawFaded(CImage* target, CImage* picture, int level) {
+  target->Blt(picture, 0, 0);
+  if (level >= 256) return;
+  if (target->GetKind() == IMAGE_KIND_SURFACE) static_cast<CSurface*>(target)->Fade(level);
+}
+
+}  // namespace
+
+CTitleScene::FadeStep CTitleScene::FadeAt(std::int32_t t) {
+  const bool odd = (t / 4) % 2 != 0;
+  if (t <= kFadeInEnd) return {(t / 8) * 255 / 15, odd};
+  if (t < kHoldEnd) return {256, true};
+  return {((kPictureEnd - t) / 4 / 2) * 255 / 15, odd};
+}
+
+void CTitleScene::Enter() {
+  // A key or click that left the screen before does nothing here.
+  if (g_Input != nullptr) g_Input->Lock();
+  if (g_Mouse != nullptr) g_Mouse->Lock();
+  m_timer = -kTimerStep;
+  m_pictureCounter = 0;
+  m_pictures.LoadFromDataFolder(kTitleLayout);
+  FadeOutSoundGroup2(kMusicFadeFrames);
+}
+
+int CTitleScene::Frame(CImage* target) {
+  const std::int32_t t = m_timer += kTimerStep;
+  if (t >= kPictureEnd) {
+    m_pictures.Unload(m_pictureCounter);
+    m_timer = 0;
+    ++m_pictureCounter;
+    if (target != nullptr) target->Clear();
+    if (m_pictureCounter >= kPictureCount) {
+      if (CSceneManager* manager = GetManager()) manager->Replace(SCENE_MAIN_MENU);
+    }
+    return 0;
+  }
+  if (t > kFadeInEnd && t < kHoldEnd && m_pictureCounter >= 1) {
+    const bool click = g_Mouse != nullptr && g_Mouse->LeftPressed();
+    const bool decide = g_Input != nullptr && g_Input->IsPressed(kActionDecide);
+    if (click || decide) m_timer = kSkipTimer;
+  }
+  CImage* picture = TablePicture(m_pictures, m_pictureCounter);
+  if (target == nullptr) return 1;
+  if (picture == nullptr) {
+    target->Clear();
+    return 1;
+  }
+  DrawFaded(target, picture, FadeAt(t).level);
+  return 0;
+}
