@@ -17,6 +17,7 @@
 #include "shell/game/testing/game_harness.h"
 #include "shell/save/save_block.h"
 #include "shell/save/system_file.h"
+#include "shell/sound/sound_requests.h"
 
 namespace {
 
@@ -260,6 +261,51 @@ TEST(GameLoop, TheCursorLayerDrawsThePointerOverEveryFrame) {
     }
   }
   EXPECT_TRUE(pointer) << "a light pointer over the title";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameSound, NoSoundAndVolumeZeroNeverOpenTheSoundSystem) {
+  GameHarness game;
+  bool open = true;
+  game.AfterFrame([&](CGame&, std::uint32_t frame) {
+    open = IsSoundOpen();
+    if (frame == 0) ReloadModifySave([](SaveBlock& block) { block.set_sound_volume(0); });
+  });
+  ASSERT_EQ(game.Run(2), 0);
+  EXPECT_FALSE(open) << "-nosound";
+  EXPECT_TRUE(game.Boxes().empty());
+  // With sound, but the volume the player set to 0.
+  game.WithSound();
+  open = true;
+  ASSERT_EQ(game.Run(2), 0);
+  EXPECT_FALSE(open) << "volume 0";
+  EXPECT_TRUE(game.Boxes().empty());
+}
+
+TEST(GameSound, DeactivationMutesTheMusicAndActivationRestoresItOncePerChange) {
+  GameHarness game;
+  game.WithSound();
+  bool open = false;
+  game.AfterFrame([&](CGame&, std::uint32_t frame) {
+    open = IsSoundOpen();
+    if (frame == 1) PlaySound(StreamRequest(0));
+  });
+  game.Activate(10, false);
+  game.Activate(12, false);  // again: no change
+  game.Activate(14, true);
+  game.Activate(16, true);
+  ASSERT_EQ(game.Run(20), 0);
+  ASSERT_TRUE(open) << "the voice folder of the data tree opens";
+  EXPECT_TRUE(game.Boxes().empty());
+  const std::vector<std::int32_t>& volumes = game.MusicVolumes();
+  ASSERT_GE(volumes.size(), 3u);
+  const std::int32_t playing = volumes[volumes.size() - 3];
+  EXPECT_GT(playing, -10000);
+  EXPECT_EQ(volumes[volumes.size() - 2], -10000) << "muted once";
+  EXPECT_EQ(volumes.back(), playing) << "restored once";
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include "display/surface.h"
 #include "display/table_picture.h"
+#include "display/transform/screen_effects.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
+#include "shell/core/stage.h"
+#include "shell/game/game.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 #include "shell/sound/sound_requests.h"
@@ -12,8 +15,9 @@ namespace {
 
 constexpr int kMusicFadeFrames = 16;
 
-// The picture at the level: copied whole onto the target, then darkened.
-void DrawFaded(CImage* target, CImage* picture, int level) {
+// Without the game's stage (a scene made on its own): the picture copied
+// whole onto the target, then darkened.
+void DrawFadedWhole(CImage* target, CImage* picture, int level) {
   target->Blt(picture, 0, 0);
   if (level >= 256) return;
   if (target->GetKind() == IMAGE_KIND_SURFACE) static_cast<CSurface*>(target)->Fade(level);
@@ -61,6 +65,13 @@ int CTitleScene::Frame(CImage* target) {
     target->Clear();
     return 1;
   }
-  DrawFaded(target, picture, FadeAt(t).level);
-  return 0;
+  const FadeStep step = FadeAt(t);
+  CStage* stage = GetGame() != nullptr ? GetGame()->GetStage() : nullptr;
+  if (stage == nullptr) {
+    DrawFadedWhole(target, picture, step.level);
+    return 0;
+  }
+  // Half a screen of fading per frame, in the stage's two cached layers.
+  return DrawFadeHalves(target, *stage->LayerHandle(kStageOldScreenLayer), *stage->LayerHandle(kStageNewScreenLayer),
+                        picture, step.level, step.secondHalf);
 }

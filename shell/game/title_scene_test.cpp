@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/image_factory.h"
 #include "display/surface.h"
 #include "display/table_picture.h"
 #include "shell/core/scene_ids.h"
@@ -91,6 +92,30 @@ TEST(TitleScene, ShowsThreePicturesOfFourSecondsThenTheMainMenu) {
   EXPECT_NE(held[1], held[2]);
   EXPECT_EQ(cleared, (std::vector<std::uint32_t>{kClearFrame[0], kClearFrame[1]}))
       << "the frame in which a picture ends shows a cleared screen";
+}
+
+TEST(TitleScene, FadesInByHalvesShowingTheLastWholeFadedPicture) {
+  // Frame 13 (t = 52) finishes the fade of level 102 begun in frame 12; frame
+  // 14 starts level 119 and still shows the level-102 picture.
+  GameHarness game;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;  // shown, expected
+  game.AfterFrame([&](CGame& g, std::uint32_t frame) {
+    if (frame != 13 && frame != 14) return;
+    CLocalizedImageTable table;
+    ASSERT_EQ(table.LoadFromDataFolder(kTitleLayout), 0);
+    std::unique_ptr<CImage> faded = CreateImage();
+    auto* surface = static_cast<CSurface*>(faded.get());
+    ASSERT_EQ(surface->Create(800, 600, false), 0);
+    surface->Blt(TablePicture(table, 0), 0, 0);
+    surface->Fade(CTitleScene::FadeAt(52).level);
+    for (const Probe& p : kProbes) {
+      seen.emplace_back(Xrgb(g.GetDisplay().GetBackBuffer().GetPixel(p.x, p.y)), Xrgb(surface->GetPixel(p.x, p.y)));
+    }
+  });
+  game.Run(15);
+  ASSERT_EQ(seen.size(), 2 * std::size(kProbes));
+  for (const auto& [shown, expected] : seen) EXPECT_EQ(shown, expected);
+  EXPECT_NE(seen[0].first, 0u);
 }
 
 TEST(TitleScene, ClicksAndTheDecideKeySkipOnlyTheHoldOfTheSecondAndThirdPictures) {

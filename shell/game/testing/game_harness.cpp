@@ -8,7 +8,10 @@
 
 #include "display/testing/generated_data.h"
 #include "platform/app/fake_host_windows.h"
+#include "platform/audio/media_player.h"
+#include "platform/audio/sound_device.h"
 #include "platform/files/paths.h"
+#include "platform/os/audio_output.h"
 #include "platform/os/files.h"
 #include "shell/core/scene_manager.h"
 #include "shell/game/command_line.h"
@@ -45,6 +48,46 @@ std::string MakeRoot() {
   if (mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
 }
+
+// A music player that plays nothing, always "playing", and records the
+// volumes it is given.
+class RecordingMusicPlayer final : public CMediaPlayer {
+ public:
+  explicit RecordingMusicPlayer(std::shared_ptr<std::vector<std::int32_t>> volumes) : volumes_(std::move(volumes)) {}
+  int Open(std::string_view) override { return 0; }
+  int Close() override { return 0; }
+  int Play() override {
+    playing_ = true;
+    return 0;
+  }
+  int Resume() override { return 0; }
+  int Stop() override {
+    playing_ = false;
+    return 0;
+  }
+  int Pause() override { return 0; }
+  bool IsPlaying() override { return playing_; }
+  bool IsLooping() override { return loop_; }
+  int SetLoop(bool loop) override {
+    loop_ = loop;
+    return 0;
+  }
+  std::int32_t GetPosition() override { return 0; }
+  int Seek(std::int32_t) override { return 0; }
+  std::int32_t GetLength() override { return 0; }
+  int SetVolume(std::int32_t volume) override {
+    volume_ = volume;
+    volumes_->push_back(volume);
+    return 0;
+  }
+  std::int32_t GetVolume() override { return volume_; }
+
+ private:
+  std::shared_ptr<std::vector<std::int32_t>> volumes_;
+  bool playing_ = false;
+  bool loop_ = false;
+  std::int32_t volume_ = 0;
+};
 
 // Mirrors the folder `from` into `to` with symbolic links, leaving out the
 // hidden paths (relative to `root`).
@@ -147,7 +190,7 @@ void GameHarness::AfterFrame(std::function<void(CGame&, std::uint32_t)> watch) {
 int GameHarness::Run(std::uint32_t frames) {
   // The command line: the program path, then the switches word by word.
   std::vector<std::string> words = {"zantri"};
-  std::istringstream split(switches_ + " -nosound");
+  std::istringstream split(sound_ ? switches_ : switches_ + " -nosound");
   for (std::string word; split >> word;) words.push_back(word);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -168,6 +211,12 @@ int GameHarness::Run(std::uint32_t frames) {
   if (startScene_ >= 0) start.emplace("ZANTRI_START_SCENE", std::to_string(startScene_));
   os::ScriptedMessageBoxes boxes(boxAnswers_);
   SetSoundRequestHook([this](std::uint32_t id, std::int32_t parameter) { sounds_.push_back({id, parameter}); });
+  if (sound_) {
+    SetSoundOutputFactory([]() -> std::unique_ptr<os::AudioOutput> {
+      return std::make_unique<os::NullAudioOutput>(os::NullAudioOutput::Pace::kByHand);
+    });
+    SetStreamPlayerFactory([volumes = musicVolumes_] { return std::make_unique<RecordingMusicPlayer>(volumes); });
+  }
 
   GameRunOptions options;
   options.pauseWhenInactive = false;
@@ -189,6 +238,10 @@ int GameHarness::Run(std::uint32_t frames) {
 
   SetGameRunOptions({});
   SetSoundRequestHook({});
+  if (sound_) {
+    SetStreamPlayerFactory({});
+    SetSoundOutputFactory(nullptr);
+  }
   boxes_ = boxes.shown();
   if (Window() != nullptr) lastScreen_ = Window()->LastFrameXrgb();
   StoreWinMainArgs(0, nullptr);

@@ -64,6 +64,12 @@ class GameHarness {
   // Watches the game after each presented frame.
   void AfterFrame(std::function<void(CGame&, std::uint32_t frame)> watch);
 
+  // Runs with sound: no "-nosound", the sound system on a silent output, and
+  // music played by recording players (see MusicVolumes).
+  void WithSound() { sound_ = true; }
+  // Every volume the game set on its music players, in order.
+  const std::vector<std::int32_t>& MusicVolumes() const { return *musicVolumes_; }
+
   // Answers the message boxes in order; a box beyond them gets its default.
   void AnswerBoxes(std::vector<int> answers) { boxAnswers_ = std::move(answers); }
 
@@ -115,6 +121,8 @@ class GameHarness {
   std::string settingsFile_;
   int startScene_ = -1;
   std::vector<std::string> hidden_;
+  bool sound_ = false;
+  std::shared_ptr<std::vector<std::int32_t>> musicVolumes_ = std::make_shared<std::vector<std::int32_t>>();
   std::multimap<std::uint32_t, std::function<void(GameHarness&)>> script_;
   std::function<void(CGame&, std::uint32_t)> watch_;
   std::vector<int> boxAnswers_;
