@@ -5,8 +5,8 @@
 #              first title picture with the game's pointer; clicks skip the
 #              second and third pictures; the main menu follows; Ctrl+Q and
 #              Yes end the game with status 0.
-#   xvfb-full: a virtual X server with a window manager; the game ("-16") must
-#              fill the screen with the first title picture scaled.
+#   xvfb-full: a virtual X server with a window manager; the game ("-16"),
+#              started at the main menu, must fill the screen with it scaled.
 # The two screen modes take the screenshot checker as third argument; with
 # ZANTRI_SCREENSHOT_DIR set, the screenshots are kept there as PNG files.
 # Exit 77 means the test was skipped (no Xvfb or window manager here).
@@ -59,20 +59,22 @@ check_shots() {
   [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode-$screen.png"
   local target=(-root)
   [ "$kind" = window ] && target=(-name "$caption")
-  for _ in $(seq 120); do
+  local end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do
     # A window not yet shown, or being resized, cannot be read: try again.
     if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
       "$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png >/dev/null 2>"$work/check.log" && return 0
     fi
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
-    sleep 0.25
+    sleep 0.1
   done
   cat "$work/check.log" >&2
   fail "the $kind does not show $screen"
 }
 
 if [ "$mode" = xvfb-full ]; then
-  "$game" -16 >"$work/game.log" 2>&1 &
+  # A still screen: the full-screen switch can take seconds on a busy machine.
+  ZANTRI_START_SCENE=2 "$game" -16 >"$work/game.log" 2>&1 &
 else
   "$game" -win >"$work/game.log" 2>&1 &
 fi
@@ -127,7 +129,7 @@ if [ "$mode" != headless ]; then
     xdotool mousemove $((bx + 63)) $((by + bh - 39)) click 1
     expect_clean_end
   fi
-  check_shots fullscreen title0
+  check_shots fullscreen menu
 else
   sleep 1
   kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
