@@ -144,7 +144,7 @@ TEST(GameStartUp, ADepthSwitchReachesTheSystemFileAtItsNextSave) {
 // for the transition as a leaving screen does and answers yes.
 TEST(GameLoop, AReplaceWithATransitionCapturesTheNewScreenAndDrawsSixteenFrames) {
   GameHarness game;
-  game.StartAt(SCENE_DUEL);
+  game.StartAt(SCENE_MATCH_END);
   std::uint32_t leaveFrame = 5;
   std::uint32_t frameNow = 0;
   SetPlaceholderLeaveQuery([&] {
@@ -180,7 +180,7 @@ TEST(GameLoop, AReplaceWithATransitionCapturesTheNewScreenAndDrawsSixteenFrames)
     EXPECT_EQ(s.running, i < 15) << i;
     EXPECT_EQ(s.progress, static_cast<int>(16 * (i + 1))) << "progress " << 16 * i << " was drawn in frame " << i;
   }
-  EXPECT_EQ(seen[leaveFrame - 1].screen, PlaceholderColor(SCENE_DUEL));
+  EXPECT_EQ(seen[leaveFrame - 1].screen, PlaceholderColor(SCENE_MATCH_END));
   EXPECT_EQ(seen[leaveFrame + 16].screen, PlaceholderColor(SCENE_MAIN_MENU)) << "the scene runs again on the 17th";
 }
 
