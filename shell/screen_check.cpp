@@ -5,7 +5,8 @@
 //   zantri_screen_check window|fullscreen SHOT.xwd SCREEN [--pointer X,Y] [OUT.png]
 //
 // SCREEN is title0, title1 or title2 (an opening picture, held at full
-// brightness) or menu (the main menu's stand-in).
+// brightness) or menu (the main menu's stand-in), or several of them between
+// commas: the first that matches is named on standard output.
 // window: the dump is the game's window, 800 x 600 in the desktop's 24-bit
 // colours; every point of a grid must equal the screen exactly.
 // fullscreen: the dump is the whole screen, which the game fills with its
@@ -243,26 +244,31 @@ int main(int argc, char** argv) {
   CHeadlessDisplay display;
   if (display.SetMode(kScreenWidth, kScreenHeight, window ? PF_XRGB8888 : PF_RGB565) != 0) return 2;
   picturetest::ScopedDataBaseDirectory base;
-  CSurface& render = display.GetBackBuffer();
-  if (DrawScreen(args[2], render) != 0) {
-    std::fprintf(stderr, "the screen %s cannot be drawn from %s\n", args[2].c_str(),
-                 picturetest::GeneratedDataFolder().c_str());
-    return 2;
-  }
-  Checker checker;
-  if (window) {
-    if (shot.width != kScreenWidth || shot.height != kScreenHeight) {
-      std::fprintf(stderr, "the window is %dx%d, not %dx%d\n", shot.width, shot.height, kScreenWidth, kScreenHeight);
-      return 1;
-    }
-    CheckWindow(shot, render, pointer, checker);
-  } else {
-    CheckFullScreen(shot, render, pointer, checker);
-  }
-  if (checker.failures > 0) {
-    std::fprintf(stderr, "%d point(s) differ from %s\n", checker.failures, args[2].c_str());
+  if (window && (shot.width != kScreenWidth || shot.height != kScreenHeight)) {
+    std::fprintf(stderr, "the window is %dx%d, not %dx%d\n", shot.width, shot.height, kScreenWidth, kScreenHeight);
     return 1;
   }
-  std::printf("ok: the %s shows %s\n", window ? "window" : "screen", args[2].c_str());
-  return 0;
+  CSurface& render = display.GetBackBuffer();
+  std::string screens = args[2] + ",";
+  for (std::size_t comma; (comma = screens.find(',')) != std::string::npos; screens.erase(0, comma + 1)) {
+    const std::string screen = screens.substr(0, comma);
+    if (DrawScreen(screen, render) != 0) {
+      std::fprintf(stderr, "the screen %s cannot be drawn from %s\n", screen.c_str(),
+                   picturetest::GeneratedDataFolder().c_str());
+      return 2;
+    }
+    Checker checker;
+    if (window) {
+      CheckWindow(shot, render, pointer, checker);
+    } else {
+      CheckFullScreen(shot, render, pointer, checker);
+    }
+    if (checker.failures > 0) {
+      std::fprintf(stderr, "%d point(s) differ from %s\n", checker.failures, screen.c_str());
+      continue;
+    }
+    std::printf("%s\n", screen.c_str());
+    return 0;
+  }
+  return 1;
 }

@@ -50,20 +50,22 @@ else
 fi
 
 # Takes screenshots until the checker finds the screen ($2: title0, title1,
-# title2, menu; further arguments go to the checker), keeping the last as a
-# PNG when asked. On a busy machine the first frames, and in full screen the
-# switch, can take several seconds; a title picture is held for 2 seconds.
+# title2, menu, or several between commas; further arguments go to the
+# checker), keeping the last as a PNG when asked; the screen found is in
+# $seen. On a busy machine the first frames, and in full screen the switch,
+# can take several seconds; a title picture is held for 2 seconds.
+seen=""
 check_shots() {
   local kind="$1" screen="$2" png=""
   shift 2
-  [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode-$screen.png"
+  [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode-${screen//,/-}.png"
   local target=(-root)
   [ "$kind" = window ] && target=(-name "$caption")
   local end=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$end" ]; do
     # A window not yet shown, or being resized, cannot be read: try again.
     if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
-      "$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png >/dev/null 2>"$work/check.log" && return 0
+      seen=$("$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png 2>"$work/check.log") && return 0
     fi
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
     sleep 0.1
@@ -108,12 +110,14 @@ if [ "$mode" != headless ]; then
     # The pointer over the window; the game draws its own there.
     xdotool mousemove --window "$wid" 420 520
     check_shots window title0 --pointer 420,520
-    # The second and third pictures are skipped by a click while they are held.
-    check_shots window title1 --pointer 420,520
-    xdotool click 1
-    check_shots window title2 --pointer 420,520
-    xdotool click 1
-    check_shots window menu --pointer 420,520
+    # The second and third pictures are skipped by a click while they are
+    # held (on a busy machine a hold can pass between two screenshots).
+    while check_shots window title1,title2,menu --pointer 420,520 && [ "$seen" != menu ]; do
+      xdotool click 1
+      last="$seen"
+      while check_shots window title1,title2,menu --pointer 420,520 && [ "$seen" = "$last" ]; do sleep 0.1; done
+      [ "$seen" = menu ] && break
+    done
     # Ctrl+Q asks; the box's Yes (left of its two buttons) ends the game.
     xdotool key --window "$wid" ctrl+q
     box=""

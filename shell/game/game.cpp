@@ -23,7 +23,6 @@
 
 CGame* g_Game = nullptr;
 SaveArchive* g_SaveArchive = nullptr;
-CKeyTextInput* g_KeyTextInput = nullptr;
 
 namespace {
 
