@@ -5,7 +5,6 @@
 
 #include "blit/polygon/cos_table.h"
 #include "display/image.h"
-#include "display/image_factory.h"
 #include "display/table_picture.h"
 #include "platform/app/application.h"
 #include "shell/core/scene_ids.h"
@@ -95,6 +94,15 @@ int CMainMenuScene::PulseStep(std::int32_t draws) {
   return kPulse[static_cast<std::size_t>((std::max(draws, 0) / 3) % static_cast<std::int32_t>(kPulse.size()))];
 }
 
+int CMainMenuScene::NewMarkLift(int v) {
+  BuildCosTable();
+  return CosOfAngle(v - 128) / 8192;
+}
+int CMainMenuScene::LostMarkDrop(int v) {
+  BuildCosTable();
+  return (65536 - CosOfAngle(v / 2)) / 4096;
+}
+
 void CMainMenuScene::Enter() {
   // The key or click that led here does nothing in this frame.
   if (g_Input != nullptr) g_Input->Lock();
@@ -106,7 +114,6 @@ void CMainMenuScene::Enter() {
   m_item = -1;
   m_title.LoadFromDataFolder(kTitleLayout);
   m_options.LoadFromDataFolder(kOptionLayout);
-  BuildCosTable();
   g_FrameCounter = 0;
   FadeOutSoundGroup2(kMusicFadeFrames);
 }
@@ -265,13 +272,13 @@ void CMainMenuScene::DrawCpuMarks(CImage* target) {
   };
   if (level > recorded) {
     // The newest mark hops in, blinking until the timer reaches 256.
-    const int lift = CosOfAngle(v - 128) / 8192;
+    const int lift = NewMarkLift(v);
     const int part = t < 256 ? kPartNewMark + blink : kPartCpuMark;
     DrawPart(target, part, x0 + steadyCount * spacing, y0 - lift, v);
     caption(kPartLevelUpCaption);
   } else if (level < recorded) {
     // The lost mark drops away and fades.
-    const int drop = (65536 - CosOfAngle(v / 2)) / 4096;
+    const int drop = LostMarkDrop(v);
     DrawPart(target, kPartLostMark + blink, x0 + steadyCount * spacing, y0 + drop, 256 - v);
     caption(kPartLevelDownCaption);
   }
@@ -435,23 +442,25 @@ int CMainMenuScene::Frame(CImage* target) {
   }
 }
 
-int CMainMenuScene::DrawStillMenu(CImage* target) {
-  if (target == nullptr) return 1;
+int CMainMenuScene::DrawStillMenu(CImage* target, int menu) {
+  if (target == nullptr || (menu != 1 && menu != 2)) return 1;
   CMainMenuScene scene;
   if (scene.m_title.LoadFromDataFolder(kTitleLayout) != 0) return 1;
-  scene.m_state = kStateMenu1;
+  scene.m_state = menu == 1 ? kStateMenu1 : kStateConfirm;  // menu 2's marks settled
+  scene.m_timer = 256;
   scene.DrawBackground(target, kFullAlpha);
-  scene.DrawMenu(target, -1, kFullAlpha);
+  scene.DrawMenu(target, -menu, kFullAlpha);
   return 0;
 }
 
-bool CMainMenuScene::StillMenuChangingArea(int* left, int* top, int* right, int* bottom) {
+bool CMainMenuScene::StillMenuChangingArea(int menu, int* left, int* top, int* right, int* bottom) {
   CMainMenuScene scene;
   if (scene.m_title.LoadFromDataFolder(kTitleLayout) != 0) return false;
+  const int part = menu == 2 ? kPartMenu2 : kPartMenu1;
   int w = 0, h = 0;
-  if (!PictureSize(scene.m_title, kPartMenu1, &w, &h)) return false;
-  *left = EntryX(scene.m_title, kPartMenu1);
-  *top = EntryY(scene.m_title, kPartMenu1);
+  if (!PictureSize(scene.m_title, part, &w, &h)) return false;
+  *left = EntryX(scene.m_title, part);
+  *top = EntryY(scene.m_title, part);
   *right = *left + w;
   *bottom = *top + h;
   return true;

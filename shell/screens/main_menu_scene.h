@@ -68,6 +68,10 @@ class CMainMenuScene : public CScene {
   std::int32_t GetItem() const { return m_item; }
   std::int32_t GetDrawCounter() const { return m_drawCounter; }
 
+  // How far the CPU level's newest mark is lifted, and the lost mark
+  // dropped, at level v (0-256) of their animation.
+  static int NewMarkLift(int v);
+  static int LostMarkDrop(int v);
   // The step of the highlight's pulse (0-3) after `draws` menu draws.
   static int PulseStep(std::int32_t draws);
   // Where the pointer glides for row `row` (0-4) of menu 1 or 2 (menu 2:
@@ -78,11 +82,13 @@ class CMainMenuScene : public CScene {
   // The item (-1 none) of a point; exposed for tests.
   std::int32_t ItemAt(int x, int y);
 
-  // Draws what the menu shows once the intro is over and nothing is
-  // hovered: the background in full and menu 1. For the screenshot checker.
-  static int DrawStillMenu(CImage* target);
-  // The rectangle of menu 1's picture (where highlight and pointer change).
-  static bool StillMenuChangingArea(int* left, int* top, int* right, int* bottom);
+  // Draws what menu 1 or 2 shows with nothing picked: the background in
+  // full and the menu (menu 2 with the CPU level of the save data). For the
+  // screenshot checker.
+  static int DrawStillMenu(CImage* target, int menu);
+  // The rectangle of that menu's picture, where the highlight and the
+  // pointer come and go.
+  static bool StillMenuChangingArea(int menu, int* left, int* top, int* right, int* bottom);
 
  private:
   void DrawBackground(CImage* target, std::int32_t level);
