@@ -18,7 +18,7 @@ mode="$1"
 game="$2"
 check="${3:-}"
 work="$(mktemp -d)"
-trap 'for p in ${wpid:-} ${xpid:-}; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'for p in ${gpid:-} ${wpid:-} ${xpid:-}; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -56,7 +56,9 @@ fi
 # title2, menu, menu2, or several between commas; further arguments go to the
 # checker), keeping the last as a PNG when asked; the screen found is in
 # $seen. On a busy machine the first frames, and in full screen the switch,
-# can take several seconds; a title picture is held for 2 seconds.
+# can take several seconds; a title picture is held for 2 seconds, so the game
+# is stopped while the checker looks at each screenshot: on a busy machine the
+# checks would otherwise let a whole picture pass unseen.
 seen=""
 check_shots() {
   local kind="$1" screen="$2" png=""
@@ -68,7 +70,11 @@ check_shots() {
   while [ "$SECONDS" -lt "$end" ]; do
     # A window not yet shown, or being resized, cannot be read: try again.
     if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
-      seen=$("$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png 2>"$work/check.log") && return 0
+      kill -STOP "$gpid" 2>/dev/null
+      seen=$("$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png 2>"$work/check.log")
+      local found=$?
+      kill -CONT "$gpid" 2>/dev/null
+      [ "$found" = 0 ] && return 0
     fi
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
     sleep 0.1
