@@ -394,25 +394,35 @@ u16 three_coins(Duel& duel, ChainLink& link, ChainLink*) {  // 742
   return kResolveDone;
 }
 
-u16 destroy_and_burn(Duel& duel, ChainLink& link, ChainLink*) {  // 939
-  constexpr int kEffectDamageTrigger = 16;
-  if (link_negated(link)) return kResolveDone;
+// Target 0 still there and face up.
+std::optional<ZoneAt> face_up_target(const Duel& duel, const ChainLink& link) {
   const auto t = valid_target(duel, link, 0);
-  if (!t || !zone_face_up(duel, t->player, t->zone)) return kResolveDone;
+  return t && zone_face_up(duel, t->player, t->zone) ? t : std::nullopt;
+}
+
+// Both players lose the destroyed monster's ATK: the opponent as effect
+// damage, P as a plain loss; the damage trigger names the target's player.
+u16 destroy_and_burn(Duel& duel, ChainLink& link, ChainLink*) {  // 939
+  if (link_negated(link)) return kResolveDone;
+  const auto t = face_up_target(duel, link);
+  if (!t) return kResolveDone;
   const int atk = zone_get_atk(duel, t->player, t->zone);
   TriggerBatch batch(duel);
   zone_destroy_one(duel, link, t->player, t->zone);
   duel_damage_lp(duel, link_opponent(link), atk);
-  chain_post_trigger(duel, duel.rec.turn_player(), kEffectDamageTrigger,
-                     static_cast<u32>(t->player) << 16 | static_cast<u32>(atk));
+  if (atk > 0) {
+    evt_post(duel, event_code_word(EVT_LP_LOSS, link_player(link)), static_cast<u16>(atk), 1, 0);
+    chain_post_trigger(duel, duel.rec.turn_player(), TRIG_EFFECT_DAMAGE,
+                       static_cast<u32>(t->player) << 16 | static_cast<u32>(atk));
+  }
   return kResolveDone;
 }
 
 u16 destroy_and_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 1451
   constexpr int kMarkFlag = 1;
   if (link_negated(link)) return kResolveDone;
-  const auto t = valid_target(duel, link, 0);
-  if (!t || !zone_face_up(duel, t->player, t->zone)) return kResolveDone;
+  const auto t = face_up_target(duel, link);
+  if (!t) return kResolveDone;
   zone_destroy_one(duel, link, t->player, t->zone);
   duel_set_player_flag(duel, link_player(link), kMarkFlag, true);
   return kResolveDone;

@@ -291,13 +291,14 @@ TEST_F(Steps, TriggerMonsterMachinesTestTheMonsterStillThere) {
   }
 }
 
-TEST_F(Steps, Card939DestroysAndDealsTheTargetsAtk) {
+TEST_F(Steps, Card939DestroysAndBothPlayersLoseTheTargetsAtk) {
   board.monster(kCpu, 2, kCrusher);
   board.spell(kHuman, 6, 939, Face::Down);
   ChainLink link = targeting(939, kHuman, 6, {{kCpu, 2}});
   resolve(939, link);
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 2));
   EXPECT_EQ(life(kCpu), 8000 - 1550);
+  EXPECT_EQ(life(kHuman), 8000 - 1550);
 }
 
 TEST_F(Steps, Card1319BanishesAndLeavesAReturnLink) {
