@@ -1,6 +1,7 @@
 #include "engine/state/card_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <utility>
 
@@ -184,17 +185,21 @@ bool duel_opponent_allows_effect(const Duel& duel, int player) {
 }
 
 bool duel_activation_blocked(const Duel& duel, int player) {
-  if (zone_count_active_number(duel, player ^ 1, 1093) > 0 || duel_count_active_number(duel, 1121) > 0) return true;
-  return (player & 1) == duel.rec.turn_player() && duel_count_active_number(duel, 1152) > 0;
+  return (duel_activation_blocked_players(duel) >> (player & 1)) & 1;
 }
 
 unsigned duel_activation_blocked_players(const Duel& duel) {
-  if (duel_count_active_number(duel, 1121) > 0) return 3;
+  // 1121 in force blocks both players, 1093 its owner's opponent, 1152 the
+  // turn player; each card is looked for once (the engine asks every step).
+  constexpr std::array<u16, 3> kBlockers = {1121, 1093, 1152};
+  std::array<u8, kBlockers.size()> sides{};
+  duel_sides_with_active_numbers(duel, kBlockers, sides);
+  if (sides[0] != 0) return 3;
   unsigned blocked = 0;
   for (int player = 0; player < 2; ++player)
-    if (zone_count_active_number(duel, player ^ 1, 1093) > 0) blocked |= 1u << player;
+    if ((sides[1] >> (player ^ 1)) & 1) blocked |= 1u << player;
   const int turn = duel.rec.turn_player();
-  if (!((blocked >> turn) & 1) && duel_count_active_number(duel, 1152) > 0) blocked |= 1u << turn;
+  if (sides[2] != 0) blocked |= 1u << turn;
   return blocked;
 }
 
