@@ -10,6 +10,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "blit/copy/byte_lanes.h"
 #include "blit/core/blit_loops.h"
 #include "blit/core/cpu_level.h"
@@ -160,6 +164,27 @@ inline void MoveRow(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) 
   std::memmove(d, s, static_cast<std::size_t>(width) * D::kBytes);
 }
 
+// An unscaled row of a 4-bit-alpha format onto itself: bytes 0-2 of every
+// pixel move, byte 3 stays; four pixels a step unless the row overlaps its
+// source from behind, where the pixels go one by one as before.
+template <class D, class S>
+inline void MoveRowKeepingByte3(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
+  std::int32_t i = 0;
+#if defined(__SSE2__)
+  const auto bytes = static_cast<std::uintptr_t>(width) * 4;
+  const auto at = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+  if (at <= from || at >= from + bytes) {
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= width; i += 4, d += 16, s += 16) {
+      auto* out = reinterpret_cast<__m128i*>(d);
+      const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(out), keep), _mm_andnot_si128(keep, in)));
+    }
+  }
+#endif
+  for (; i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
+}
+
 // A blit whose pixel operation is `op`, with unscaled equal layouts moved as
 // rows. 1 when nothing was left to draw, else 0.
 template <class D, class S, class Op>
@@ -179,6 +204,8 @@ int ConvertBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, 
   const auto pixel = [](std::uint8_t* d, const std::uint8_t* s) { ConvertPixel<D, S>(d, s); };
   if constexpr (IsRowCopy<D, S>()) {
     return RunConvertingBlit<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel);
+  } else if constexpr (D::kFormat == S::kFormat && D::kAlphaBits == 4) {
+    return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel, MoveRowKeepingByte3<D, S>);
   } else if constexpr (AreByteChannelPair<D, S>()) {
     return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel, ConvertRowOfBytes<D, S>());
   } else if constexpr (D::kBytes == 3 || S::kBytes == 3) {
