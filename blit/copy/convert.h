@@ -185,13 +185,38 @@ inline void MoveRowKeepingByte3(std::uint8_t* d, const std::uint8_t* s, std::int
   for (; i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
 }
 
+// The unscaled rows of equal layouts as byte runs: a single run when the rows
+// of both buffers follow one another without a gap and the two runs do not
+// overlap (a whole surface onto another), else one a row.
+template <class D, class S>
+void MoveRows(const BlitSetup& setup, const PixelBuffer& dst, const PixelBuffer& src) {
+  const auto rowBytes = static_cast<std::size_t>(setup.dst.Width()) * D::kBytes;
+  const std::size_t bytes = rowBytes * static_cast<std::size_t>(setup.dst.Height());
+  std::uint8_t* d = PixelAt<D>(dst, setup.dst.left, setup.dst.top);
+  const std::uint8_t* s = PixelAt<S>(src, setup.src.left, setup.src.top);
+  const auto at = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+  const bool gapless = static_cast<std::size_t>(dst.pitch) == rowBytes && static_cast<std::size_t>(src.pitch) == rowBytes;
+  if (gapless && (at + bytes <= from || from + bytes <= at)) {
+    std::memcpy(d, s, bytes);
+    return;
+  }
+  WalkUnscaledRows<D, S>(setup, dst, src, MoveRow<D, S>);
+}
+
 // A blit whose pixel operation is `op`, with unscaled equal layouts moved as
 // rows. 1 when nothing was left to draw, else 0.
 template <class D, class S, class Op>
 int RunConvertingBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std::int32_t y,
                       const Rect* srcRect, const Size* dstSize, const Rect* clip, Op&& op) {
   if constexpr (IsRowCopy<D, S>()) {
-    return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, op, MoveRow<D, S>);
+    BlitSetup setup;
+    if (SetupBlit(dst, src, x, y, &setup, srcRect, dstSize, clip) != 0) return 1;
+    if (setup.unscaled) {
+      MoveRows<D, S>(setup, dst, src);
+    } else {
+      WalkBlit<D, S>(setup, dst, src, op);
+    }
+    return 0;
   } else {
     return RunBlit<D, S>(dst, src, x, y, srcRect, dstSize, clip, op);
   }
