@@ -32,6 +32,10 @@ int chain_queue_effect(Duel& duel, PackedTriggerWord word, CardHandle handle);
 // Adds a triggered effect to the pending list when the card's rules allow
 // it (the FlowSteps entry behind chain_add_triggered); 1 when added.
 int chain_queue_triggered(Duel& duel, PackedTriggerWord word, CardHandle handle, u32 data);
+// Gives the link the type and data of the first collected trigger its
+// condition accepts (with no trigger collected: none, tested once); false
+// when it accepts none.
+bool chain_answer_first_trigger(Duel& duel, ChainLink& link, int mode);
 // Tries the effect against each collected trigger in order and adds it to
 // the pending list with the first that its condition accepts.
 int chain_add_triggered_from_list(Duel& duel, PackedTriggerWord word, CardHandle handle, int mode);
@@ -39,6 +43,9 @@ int chain_add_triggered_from_list(Duel& duel, PackedTriggerWord word, CardHandle
 int chain_add_response(Duel& duel, PackedTriggerWord word, CardHandle handle, ChainLink& below, int mode);
 // The same test; the link goes to the turn player's machine.
 int chain_send_response_link(Duel& duel, ChainLink& link, ChainLink* below, int mode);
+// The link of a response to `below` (its trigger type and data those of
+// `below`), as chain_add_response makes it.
+ChainLink chain_response_link(PackedTriggerWord word, CardHandle handle, const ChainLink& below);
 // A link received from the peer, onto the chain or the pending list.
 int chain_add_received_link(Duel& duel, bool to_chain, const ChainLink& link);
 
@@ -56,6 +63,10 @@ int chain_build_link(Duel& duel);
 // Asks `player` for a response to `below`; 1 when done (response word bit
 // 14 tells whether a link was added).
 int chain_response_step(Duel& duel, ChainLink& below, int player);
+// The packed word of the response the player chose (the chosen-action
+// words) when it is a card in a zone, which is turned face up first (its
+// event posted); none for another place.
+std::optional<PackedTriggerWord> chain_turn_up_chosen_response(Duel& duel, int player);
 int chain_resolve(Duel& duel);
 int chain_collect_triggers(Duel& duel);
 
@@ -67,6 +78,9 @@ int chain_run_remote_steps(Duel& duel);
 
 // The chain's entries of the flow's step table.
 void chain_fill_steps(FlowSteps& steps);
+
+// Sends the collected triggers to the peer (NET_TRIGGER_LIST).
+void chain_send_trigger_list(Duel& duel);
 
 // The 20 bytes of a link as LAN messages carry them.
 inline constexpr std::size_t kChainLinkBytes = 20;
