@@ -35,6 +35,14 @@ int count_zones(const Duel& duel, int player, int first, int last, Pred pred) {
 // What a copy of a card number must be to be counted.
 enum class Counted { InForce, FaceUp };
 
+// Whether the card of an occupied zone counts: in force, or face up (in a
+// spell zone also not negated by flag 1).
+bool is_counted(const Duel& duel, int player, int zone, Counted counted) {
+  if (counted == Counted::InForce) return zone_card_in_force(duel, player, zone);
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  return (z.state & zone_state::kFaceUp) && (zone < kMonsterZoneCount || !(z.zone_flags & zone_flag::kNegated));
+}
+
 // Copies of a card number on one side, the zone `excluded` left out:
 // monsters are looked for in zones 0-4, every other card in zones 5-10. A
 // plain walk of the records (the rules ask several numbers on every step).
@@ -50,13 +58,38 @@ int count_number(const Duel& duel, int player, u16 card_number, int excluded, Co
     const ZoneRecord& z = zones[static_cast<std::size_t>(zone)];
     const u16 held = card_word_index(z.card);
     if (held == 0 || facts.index_to_number(held) != card_number || zone == excluded) continue;
-    if (counted == Counted::InForce) {
-      count += zone_card_in_force(duel, player, zone) ? 1 : 0;
-    } else if (z.state & zone_state::kFaceUp) {
-      count += zone < kMonsterZoneCount || !(z.zone_flags & zone_flag::kNegated) ? 1 : 0;
-    }
+    count += is_counted(duel, player, zone, counted) ? 1 : 0;
   }
   return count;
+}
+
+// For each of several card numbers, the sides holding a copy that counts, in
+// one walk of both sides' zones (see duel_sides_with_active_numbers).
+void sides_with_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides, Counted counted) {
+  const CardFacts& facts = duel.facts();
+  std::fill(sides.begin(), sides.end(), u8{0});
+  const std::size_t count = std::min(numbers.size(), sides.size());
+  if (count == 0) return;
+  // Most cards on the board lie outside the span of the numbers asked.
+  const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count));
+  const unsigned low = *lowest, span = static_cast<unsigned>(*highest - *lowest);
+  for (int player = 0; player < 2; ++player) {
+    const auto& zones = duel.rec.player(player).zones;
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const u16 held = card_word_index(zones[static_cast<std::size_t>(zone)].card);
+      if (held == 0) continue;
+      const u16 number = facts.index_to_number(held);
+      if (number - low > span) continue;
+      for (std::size_t k = 0; k < count; ++k) {
+        if (number != numbers[k]) continue;
+        // A monster counts in zones 0-4, any other card in zones 5-10.
+        const u16 index = facts.number_to_index(number);
+        const bool monster = index != 0 && facts.is_monster(index);
+        if (monster == (zone < kMonsterZoneCount) && is_counted(duel, player, zone, counted))
+          sides[k] = static_cast<u8>(sides[k] | 1u << player);
+      }
+    }
+  }
 }
 
 // A face-up card 1162 whose rules count.
@@ -164,30 +197,11 @@ int duel_count_active_number(const Duel& duel, u16 card_number) {
 }
 
 void duel_sides_with_active_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides) {
-  const CardFacts& facts = duel.facts();
-  std::fill(sides.begin(), sides.end(), u8{0});
-  const std::size_t count = std::min(numbers.size(), sides.size());
-  if (count == 0) return;
-  // Most cards on the board lie outside the span of the numbers asked.
-  const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count));
-  const unsigned low = *lowest, span = static_cast<unsigned>(*highest - *lowest);
-  for (int player = 0; player < 2; ++player) {
-    const auto& zones = duel.rec.player(player).zones;
-    for (int zone = 0; zone <= kFieldZone; ++zone) {
-      const u16 held = card_word_index(zones[static_cast<std::size_t>(zone)].card);
-      if (held == 0) continue;
-      const u16 number = facts.index_to_number(held);
-      if (number - low > span) continue;
-      for (std::size_t k = 0; k < count; ++k) {
-        if (number != numbers[k]) continue;
-        // A monster counts in zones 0-4, any other card in zones 5-10.
-        const u16 index = facts.number_to_index(number);
-        const bool monster = index != 0 && facts.is_monster(index);
-        if (monster == (zone < kMonsterZoneCount) && zone_card_in_force(duel, player, zone))
-          sides[k] = static_cast<u8>(sides[k] | 1u << player);
-      }
-    }
-  }
+  sides_with_numbers(duel, numbers, sides, Counted::InForce);
+}
+
+void duel_sides_with_face_up_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides) {
+  sides_with_numbers(duel, numbers, sides, Counted::FaceUp);
 }
 
 bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
@@ -24,6 +25,28 @@ struct NumberRange {
 bool in(u16 number, std::initializer_list<NumberRange> list) {
   return std::ranges::any_of(list, [&](const NumberRange& r) { return number >= r.lo && number <= r.hi; });
 }
+
+// A fixed list of card numbers as one bit per number, for the lists the
+// rules ask on every step.
+class NumberSet {
+ public:
+  constexpr NumberSet(std::initializer_list<u16> numbers) {
+    for (const u16 n : numbers) bits_[n / 64] |= std::uint64_t{1} << (n % 64);
+  }
+  constexpr bool contains(u16 n) const { return n < kNumbers && ((bits_[n / 64] >> (n % 64)) & 1) != 0; }
+
+ private:
+  static constexpr unsigned kNumbers = 4000;
+  std::array<std::uint64_t, (kNumbers + 63) / 64> bits_{};
+};
+
+constexpr NumberSet kFlipEffectCards = {39,   82,   83,   101,  170,  223,  265,  427,  461,  468,
+                                        489,  500,  539,  540,  561,  582,  585,  590,  601,  610,
+                                        729,  731,  762,  1048, 1106, 1116, 1163, 1254, 1255, 1256,
+                                        1307, 1330, 1337, 1338, 1435, 1436, 1512, 1521, 1524};
+constexpr NumberSet kListB = {15,   81,   88,   261,  370,  371,  372,  390,  401,  416,  419,  428,
+                              505,  511,  579,  651,  730,  742,  845,  1017, 1112, 1161, 1324, 1334,
+                              1428, 1430, 1432, 1433, 1439, 1442, 1444, 1510, 1513, 1525, 1532, 1547};
 
 u16 lowered(u16 number) { return number >= 2000 ? static_cast<u16>(number - 2000) : number; }
 
@@ -79,9 +102,7 @@ bool card_is_world_bound(const Duel& duel, u16 index) { return in(card_number_of
 bool card_has_flip_effect(const Duel& duel, u16 index, int mode) {
   const u16 n = card_number_of(duel, index);
   if (n == 640) return mode != 1;
-  return in(n, {39,   82,   83,   101,  170,  223,  265,  427,  461,  468,  489,  500,  539,  540,
-                561,  582,  585,  590,  601,  610,  729,  731,  762,  1048, 1106, 1116, 1163, 1254,
-                1255, 1256, 1307, 1330, 1337, 1338, 1435, 1436, 1512, 1521, 1524});
+  return kFlipEffectCards.contains(n);
 }
 
 bool card_is_effect_monster(const Duel& duel, u16 index) {
@@ -107,9 +128,7 @@ bool card_in_list_a(const Duel& duel, u16 index) {
 }
 
 bool card_in_list_b(const Duel& duel, u16 index) {
-  return in(card_number_of(duel, index),
-            {15,   81,   88,   261,  370,  371,  372,  390,  401,  416,  419,  428,  505,  511,  579,  651,  730,  742,
-             845,  1017, 1112, 1161, 1324, 1334, 1428, 1430, 1432, 1433, 1439, 1442, 1444, 1510, 1513, 1525, 1532, 1547});
+  return kListB.contains(card_number_of(duel, index));
 }
 
 bool card_in_list_c(const Duel& duel, u16 index) { return in(card_number_of(duel, index), {57, 71, 424, 1901}); }
