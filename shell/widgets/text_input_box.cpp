@@ -26,14 +26,8 @@ std::vector<std::size_t> StartsOf(std::string_view text) {
   return starts;
 }
 
-// Places in the text where a non-space follows a space.
-int WordStarts(std::string_view text) {
-  int n = 0;
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    if (text[i - 1] == ' ' && text[i] != ' ') ++n;
-  }
-  return n;
-}
+// What a label's measure adds to the width of its characters.
+constexpr int kMeasureMargin = 4;
 
 }  // namespace
 
@@ -60,7 +54,7 @@ void CTextInputBox::SetText(std::string_view text) {
   label.SetShadowColor(kNoColor);
   label.SetTextColor(m_color);
 
-  // Each stop sits just inside the end of the characters before it.
+  // Each stop is where the next character starts: the gap between glyphs.
   const std::vector<std::size_t> kept = StartsOf(m_text);
   m_stops.assign(1, 0);
   for (std::size_t c = 1; c < kept.size(); ++c) {
@@ -68,7 +62,7 @@ void CTextInputBox::SetText(std::string_view text) {
     label.SetText(prefix);
     int w = 0, h = 0;
     label.Measure(w, h);
-    m_stops.push_back(std::max(0, w - WordStarts(prefix) - 5));
+    m_stops.push_back(std::max(0, w - kMeasureMargin));
   }
   m_caret = std::clamp(m_caret, 0, GetLength());
 
@@ -162,7 +156,7 @@ void CTextInputBox::Draw(CImage* target) {
   if (target == nullptr) return;
   target->DrawOpaque(&m_image, m_left, m_top);
   if (!m_active) return;
-  if (m_blink < kBlinkShown) {
+  if (m_blink < kBlinkShown && m_bottom - 1 > m_top) {
     const int x = m_left + m_stops[static_cast<std::size_t>(m_caret)];
     const Rect caret{x, m_top, x + 1, m_bottom - 1};
     if (auto* surface = dynamic_cast<CSurface*>(target)) {

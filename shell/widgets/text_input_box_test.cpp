@@ -63,15 +63,15 @@ TEST_F(TextInputBoxTest, ConstructionIsEmptyWhiteAndInactive) {
 }
 
 TEST_F(TextInputBoxTest, CaretStopsAndTheLabel) {
-  // Box glyphs at 14 pixels advance 7; a label measures its width + 4.
+  // Box glyphs at 14 pixels advance 7: each stop is where the next
+  // character starts.
   struct Case {
     std::string text;
     std::vector<int> stops;
   };
   const Case cases[] = {
-      {"ab", {0, 6, 13}},
-      {"a b", {0, 6, 13, 19}},  // a word start after a space counts one less
-      {"a  bc", {0, 6, 13, 20, 26, 33}},
+      {"ab", {0, 7, 14}},
+      {"a  bc", {0, 7, 14, 21, 28, 35}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -165,11 +165,11 @@ TEST_F(TextInputBoxTest, AHeldArrowMovesOnceThenEveryFrameAfterSixteen) {
 }
 
 TEST_F(TextInputBoxTest, SetCaretFromXTakesTheNearestStop) {
-  box->SetText("abcd");  // stops 0, 6, 13, 20, 27 from x 100
+  box->SetText("abcd");  // stops 0, 7, 14, 21, 28 from x 100
   struct Case {
     int x, caret;
   };
-  const Case cases[] = {{0, 0}, {99, 0}, {103, 0}, {104, 1}, {109, 1}, {110, 2}, {500, 4}, {127, 4}};
+  const Case cases[] = {{0, 0}, {99, 0}, {103, 0}, {104, 1}, {110, 1}, {111, 2}, {500, 4}, {128, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     box->SetCaretFromX(c.x);
@@ -182,7 +182,7 @@ TEST_F(TextInputBoxTest, TheCaretBlinksOnlyWhileActive) {
   box->SetText("ab");
   box->SetCaret(1);
   // Below the glyphs, which are 10 rows tall.
-  auto caretShown = [&] { return Pixel(100 + 6, 66) == kInk; };
+  auto caretShown = [&] { return Pixel(100 + 7, 66) == kInk; };
   std::vector<bool> shown;
   for (int i = 0; i < 33; ++i) {
     Step();
@@ -192,8 +192,8 @@ TEST_F(TextInputBoxTest, TheCaretBlinksOnlyWhileActive) {
   expected.insert(expected.end(), 16, false);
   expected.push_back(true);
   EXPECT_EQ(shown, expected);
-  EXPECT_EQ(Pixel(100 + 6, 68), kInk);
-  EXPECT_NE(Pixel(100 + 6, 69), kInk) << "to the bottom, less one";
+  EXPECT_EQ(Pixel(100 + 7, 68), kInk);
+  EXPECT_NE(Pixel(100 + 7, 69), kInk) << "to the bottom, less one";
   EXPECT_EQ(Pixel(100 + 2, 55), kInk) << "the text is drawn";
 
   box->SetActive(false);
@@ -215,6 +215,9 @@ TEST_F(TextInputBoxTest, ADoubleByteCharacterIsOneCharacter) {
   const std::string a = "\x82\xA0";  // hiragana a
   box->SetText("x" + a + "y");
   EXPECT_EQ(box->GetLength(), 3);
+  EXPECT_EQ(box->GetCaretStops(), (std::vector<int>{0, 7, 21, 28})) << "a full-width character is 14 wide";
+  box->SetCaretFromX(100 + 14);
+  EXPECT_EQ(box->GetCaret(), 1) << "of two stops as near, the first";
   box->SetCaret(2);
   Press(kBackspaceKey);
   EXPECT_EQ(box->GetText(), "xy");
