@@ -42,6 +42,8 @@ CDuelScene& DuelScreenHarness::Start(const engine::DuelSetupRecord& setup, const
 bool DuelScreenHarness::Step(bool draw) {
   if (!m_scene || m_scene->GetNextScene() >= 0) return false;
   m_scene->Frame(draw ? &BackBuffer() : nullptr);
+  // The main loop's sweep after the frame: dead tasks go.
+  SweepDeadTasks();
   return m_scene->GetNextScene() < 0;
 }
 
