@@ -24,6 +24,10 @@ int NoticeVariantOf(int kind) {
 
 }  // namespace
 
+CDeckPopupStack::~CDeckPopupStack() {
+  if (g_DeckPopupStack == this) g_DeckPopupStack = nullptr;
+}
+
 CPopup* CDeckPopupStack::Open(int kind, int x, int y) {
   CGameMouse* mouse = GetMouse();
   CPopup* popup = nullptr;

@@ -28,6 +28,8 @@ enum DeckPopupKind : int {
 class CDeckPopupStack {
  public:
   CDeckPopupStack() = default;
+  // Deletes the popups it still holds; g_DeckPopupStack no longer names it.
+  ~CDeckPopupStack();
   CDeckPopupStack(const CDeckPopupStack&) = delete;
   CDeckPopupStack& operator=(const CDeckPopupStack&) = delete;
 
