@@ -37,6 +37,13 @@ class ResolveTest : public MachineTest {
     queued_effects().clear();
   }
 
+  // A fresh board with nothing posted yet.
+  BoardBuilder fresh_board() {
+    shell.log.clear();
+    queued_effects().clear();
+    return MachineTest::fresh_board();
+  }
+
   // Plays every posted event, and a summon a machine started.
   void play_events() {
     for (int tick = 0; tick < 5000; ++tick) {
