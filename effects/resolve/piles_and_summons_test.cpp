@@ -304,6 +304,21 @@ TEST_F(Summons, Card1054ShufflesAfterItsSummonFromTheDeck) {
   EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
 }
 
+TEST_F(Summons, Card1017NormalSummonsFromTheHandThroughTheActionMenu) {
+  for (int player : {kHuman, kCpu}) {
+    fresh_board().hand(player, {kGolem});
+    board.monster(player, 0, 1017);
+    duel.rec.state.turn_word = static_cast<u16>(player | 2 << turn_word::kPhaseShift);
+    ChainLink link = link_of(1017, player, 0, SOURCE_ON_FIELD);
+    link_work(link, 1) = 1;
+    const Input hover{.point_player = player, .point_location = LOC_HAND, .point_index = 0};
+    // The prompt; the pointer on the hand card offers the summon; the confirm chooses it.
+    EXPECT_GT(resolve(1017, link, {wait(), hover, pick_hand(player, 0), wait()}), 0) << player;
+    EXPECT_EQ(zone_number(player, 1), kGolem) << player;
+    EXPECT_TRUE(face_up(player, 1)) << player;
+  }
+}
+
 // ---- the fusion summon ----------------------------------------------------------------------------
 
 // Every recipe, the first material in a monster zone and the others in the

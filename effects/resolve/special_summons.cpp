@@ -10,6 +10,7 @@
 #include "effects/fusion/fusion.h"
 #include "effects/resolve/resolve.h"
 #include "effects/resolve/resolve_ops.h"
+#include "engine/actions/action_menu.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/list_moves.h"
@@ -28,6 +29,7 @@
 #include "engine/state/board_queries.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/duel_random.h"
+#include "engine/state/flags.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
@@ -1120,6 +1122,67 @@ u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) { 
   }
 }
 
+// Card 1017: P normal summons a monster from his hand through the action
+// menu, as in his main phase. The CPU summons its first monster that needs
+// no tribute.
+u16 summon_from_hand_by_menu(Duel& duel, ChainLink& link, ChainLink* below) {  // 1017
+  constexpr u32 kSummonFromHand = 39;
+  if (link_negated(link) || !link_in_place(duel, link) || (duel.rec.state.duel_flags & 1) || link_work(link, 1) == 0)
+    return kResolveDone;
+  const int p = link_player(link);
+  DuelState& s = duel.rec.state;
+  const auto close_menu = [&] {
+    s.action_mask &= static_cast<u16>(~(action_bits::kMenuShown | action_bits::kChosen));
+    s.action_choice[0] = 0;
+    set_menu_step(duel, 0);
+    duel_hide_action_menu(duel);
+  };
+  switch (resolve_step(duel)) {
+    case 128:
+      // Its condition answers 2 only while a hand monster may be summoned now.
+      if (const CardRuleRecord* r = eff_card_record(duel, link.card); !r || !r->condition || r->condition(duel, link, below, 0) != 2)
+        return kResolveDone;
+      if (resolve_cpu(duel, p)) {
+        for (int i = 0; i < std::min<int>(duel.rec.player(p).hand_count, kHandCapacity); ++i) {
+          const u16 card = resolve_hand_card(duel, p, i);
+          if (card_printed(duel, card).level <= 4 && (summon_check_normal(duel, p, card) & summon_check::kSummon)) {
+            summon_start_normal(duel, p, i, first_free_zone(duel, p), 0, true);
+            return kResolveAfterEvents;
+          }
+        }
+        return kResolveDone;
+      }
+      eff_ask(duel, kSummonFromHand, DLG_OK);
+      close_menu();
+      return 126;
+    case 126: {
+      if (s.action_mask & action_bits::kChosen) {
+        const bool face_up = (s.action_mask & action_bits::kCodeMask) == 0;
+        if (!summon_action(duel, face_up, false, true)) return (s.action_mask & action_bits::kChosen) ? 126 : 128;
+        close_menu();
+        return kResolveDone;
+      }
+      if (eff_cancel_pressed(duel)) {
+        close_menu();
+        return kResolveStart;
+      }
+      const int index = resolve_pointed_hand_card(duel, target_mask::kHand);
+      if (index < 0) {
+        close_menu();
+        return 126;
+      }
+      if (req_pointer_moved(duel) || s.action_choice[0] == 0) {
+        const int allowed = summon_check_normal(duel, p, resolve_hand_card(duel, p, index));
+        s.action_choice[0] = static_cast<u16>(allowed & (summon_check::kSummon | summon_check::kSet));
+        set_menu_step(duel, 0);
+      }
+      req_update_action_menu(duel);
+      return 126;
+    }
+    default: return kResolveDone;
+  }
+}
+
 constexpr auto kSlots = std::to_array<ResolveSlot>({
     {81, &partner_from_deck},
     {317, &hand_or_deck_monster},
@@ -1131,6 +1194,7 @@ constexpr auto kSlots = std::to_array<ResolveSlot>({
     {950, &revive_trigger_card},
     {966, &two_of_type_from_hand},
     {1008, &revive_with_link},
+    {1017, &summon_from_hand_by_menu},
     {1054, &lasting_then_deck_monster},
     {1095, &revive_and_attach},
     {1106, &destroy_all_then_reveal_five},
