@@ -72,17 +72,6 @@ bool in_place_on_field(const Duel& duel, const ChainLink& link) {
 CardWord hand_word(const Duel& duel, int player, int index) {
   return duel.rec.player(player).hand[static_cast<std::size_t>(index)];
 }
-// A yes/no question to a given player: the CPU answers `cpu_answer`.
-void ask_player(Duel& duel, int player, u32 text_id, bool cpu_answer, u16 named_card = 0) {
-  if (resolve_cpu(duel, player)) {
-    duel.rec.ui_answer = cpu_answer ? 1 : 0;
-  } else if (named_card != 0) {
-    eff_ask_named(duel, text_id, named_card, DLG_YES_NO);
-  } else {
-    eff_ask(duel, text_id, DLG_YES_NO);
-  }
-}
-
 // ---- draws and plain deck operations ------------------------------------------------------
 
 enum class Who : u8 { Self, Opponent, TargetPlayer };
@@ -285,7 +274,7 @@ u16 discard_monsters_up_to_three(Duel& duel, ChainLink& link, ChainLink* below) 
     case 127:
       if (resolve_counter(duel) == 0 || eff_check_activation_condition(duel, link, below, 0) == 0)
         return kResolveDone;
-      ask_player(duel, t, kMayDiscardAgain, false);
+      resolve_ask_player_yes_no(duel, t, kMayDiscardAgain, false);
       return 126;
     case 126: return resolve_answered_yes(duel) ? 125 : kResolveDone;
     default: return kResolveDone;

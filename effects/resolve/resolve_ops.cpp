@@ -45,7 +45,10 @@ int zone_printed_type(const Duel& duel, int player, int zone) {
 bool resolve_cpu(const Duel& duel, int player) { return duel.rec.is_cpu(player); }
 
 void resolve_ask_yes_no(Duel& duel, const ChainLink& link, u32 text_id, bool cpu_answer, u16 named_card) {
-  if (resolve_cpu(duel, link_player(link))) {
+  resolve_ask_player_yes_no(duel, link_player(link), text_id, cpu_answer, named_card);
+}
+void resolve_ask_player_yes_no(Duel& duel, int player, u32 text_id, bool cpu_answer, u16 named_card) {
+  if (resolve_cpu(duel, player)) {
     duel.rec.ui_answer = cpu_answer ? 1 : 0;
   } else if (named_card != 0) {
     eff_ask_named(duel, text_id, named_card, DLG_YES_NO);

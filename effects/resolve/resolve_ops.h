@@ -85,6 +85,8 @@ bool resolve_cpu(const Duel& duel, int player);
 // the text (with the name of `named_card` for its "%s" when nonzero). The
 // next step reads resolve_answered_yes.
 void resolve_ask_yes_no(Duel& duel, const ChainLink& link, u32 text_id, bool cpu_answer, u16 named_card = 0);
+// The same question to another player than P.
+void resolve_ask_player_yes_no(Duel& duel, int player, u32 text_id, bool cpu_answer, u16 named_card = 0);
 bool resolve_answered_yes(const Duel& duel);
 
 // The coin call: the CPU calls at random, a human through the coin dialog.

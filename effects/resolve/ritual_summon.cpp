@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "effects/resolve/resolve.h"
 #include "effects/resolve/resolve_ops.h"
@@ -57,32 +58,22 @@ void tribute(Duel& duel, int player, int side, int location, int index) {
   }
 }
 
-// The first place the CPU tributes next: its hand, its monsters, then the
-// opponent's face-up monsters; false when nothing fits.
-bool cpu_tribute_next(Duel& duel, const ChainLink& link, int p) {
+// The first place that may give the next tribute: the player's hand, his
+// monsters, then the opponent's face-up monsters.
+struct TributePlace {
+  int side;
+  int location;
+  int index;
+};
+std::optional<TributePlace> next_tribute(const Duel& duel, const ChainLink& link, int p) {
   const RitualProgress now = progress(duel);
   for (int i = 0; i < std::min<int>(duel.rec.player(p).hand_count, kHandCapacity); ++i)
-    if (eff_ritual_tribute_fits(duel, link, p, LOC_HAND, i, now)) {
-      tribute(duel, p, p, LOC_HAND, i);
-      return true;
-    }
+    if (eff_ritual_tribute_fits(duel, link, p, LOC_HAND, i, now)) return TributePlace{p, LOC_HAND, i};
   for (int side : {p, p ^ 1})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-      if (eff_ritual_tribute_fits(duel, link, side, LOC_MONSTER_ZONE, zone, now)) {
-        tribute(duel, p, side, LOC_MONSTER_ZONE, zone);
-        return true;
-      }
-  return false;
-}
-
-bool anything_fits(const Duel& duel, const ChainLink& link, int p) {
-  const RitualProgress now = progress(duel);
-  for (int i = 0; i < std::min<int>(duel.rec.player(p).hand_count, kHandCapacity); ++i)
-    if (eff_ritual_tribute_fits(duel, link, p, LOC_HAND, i, now)) return true;
-  for (int side : {p, p ^ 1})
-    for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-      if (eff_ritual_tribute_fits(duel, link, side, LOC_MONSTER_ZONE, zone, now)) return true;
-  return false;
+      if (eff_ritual_tribute_fits(duel, link, side, LOC_MONSTER_ZONE, zone, now))
+        return TributePlace{side, LOC_MONSTER_ZONE, zone};
+  return std::nullopt;
 }
 
 // One tick of the human's pick for the link; true when the level is reached.
@@ -137,11 +128,15 @@ u16 eff_ritual_resolve(Duel& duel, ChainLink& link, ChainLink* below) {
     case 120:
       if (progress(duel).remaining == 0) return 100;
       // Nothing that fits while levels remain: the ritual fails, the chain goes on.
-      return cpu_tribute_next(duel, link, p) ? 120 : kResolveDone;
+      if (const auto next = next_tribute(duel, link, p)) {
+        tribute(duel, p, next->side, next->location, next->index);
+        return 120;
+      }
+      return kResolveDone;
     case 110:
       // The human's picks while no dialog takes them.
       if (progress(duel).remaining == 0) return 100;
-      if (!anything_fits(duel, link, p)) return kResolveDone;
+      if (!next_tribute(duel, link, p)) return kResolveDone;
       pick_tribute(duel, link);
       return 110;
     case 100: {
