@@ -86,6 +86,7 @@ CDuelScene::CDuelScene(DuelSceneParts parts)
 
 CDuelScene::~CDuelScene() {
   if (ActiveDuelCurtain() == &m_curtain) SetActiveDuelCurtain(nullptr);
+  m_hooks->Attach(nullptr);
   // The duel outlives the scene; it keeps no pointer into it.
   m_parts.duel->io = m_savedServices;
 }
@@ -95,6 +96,7 @@ void CDuelScene::Enter() {
   m_taskMask = 1;
   m_curtain.SetStage(m_parts.stage);
   SetActiveDuelCurtain(&m_curtain);
+  m_hooks->Attach(this);
   m_parts.setup->match.result = engine::MATCH_NONE;
   m_geometry.ResetHandsAndPiles();
   PlayBgmByLead();

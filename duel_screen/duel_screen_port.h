@@ -22,6 +22,9 @@ class DuelSceneHooks {
   // The lesson overlay waits for the player or shows a text.
   virtual bool IsOverlayBusy() const { return false; }
   virtual bool IsTutorialWaitPending() const { return false; }
+  // The scene on screen (from its Enter), null once it goes: the reactions
+  // reach its curtain, its running effects and its music through it.
+  virtual void Attach(CDuelScene* /*scene*/) {}
 };
 
 // The kinds the shell presents (reactions, lesson overlay).

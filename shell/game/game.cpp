@@ -134,6 +134,8 @@ bool CGameShellPort::is_shift_held() const { return IsShiftHeld(); }
 
 int CGameShellPort::language_index() const { return GetLanguageIndex(); }
 
+void CGameShellPort::bust_up_on_turn_cleanup(int player) { bust_up::BustUpOnTurnCleanup(player); }
+
 void CGameShellPort::glide_pointer_if_key_input(int x, int y) {
   if (g_CursorLayer != nullptr) g_CursorLayer->GlideIfKeyInput(x, y);
 }
@@ -351,6 +353,7 @@ duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
   parts.cards = &m_cards;
   parts.decks = &g_DeckSlots;
   parts.stage = &m_stage;
+  parts.hooks = &m_reactions;
   parts.closeLan = [] { LanClose(); };
   parts.escapePressed = [this] { return m_input.IsPressed(kActionEscape); };
   parts.anyInputHeld = [this] {

@@ -33,6 +33,7 @@
 #include "shell/save/save_archive.h"
 #include "shell/save/save_archive_shell.h"
 #include "shell/save/system_file.h"
+#include "shell/screens/bust_up/bust_up_scene.h"
 
 class CGame;
 class CSceneManager;
@@ -97,7 +98,7 @@ class CGameShellPort final : public engine::ShellPort {
   bool is_lan_balloon_shown(int) const override { return false; }
   int language_index() const override;
   void glide_pointer_if_key_input(int x, int y) override;
-  void bust_up_on_turn_cleanup(int) override {}
+  void bust_up_on_turn_cleanup(int player) override;
   int card_copy_limit(engine::u16 card_index) const override;
 };
 
@@ -204,6 +205,8 @@ class CGame : public CThreadRoot, public CWindowListener {
   SystemFile m_systemFile;
   CLanSession m_lanSession;
   CGameShellPort m_shellAnswers;
+  // The computer's character reacting to the duel.
+  bust_up::CBustUpHooks m_reactions;
   SaveArchiveShell m_duelShell;
   std::unique_ptr<engine::Duel> m_duel;
   engine::DuelSetupRecord m_duelSetup;

@@ -7,6 +7,7 @@
 #include "shell/game/movie_scene.h"
 #include "shell/game/placeholder_scene.h"
 #include "shell/game/title_scene.h"
+#include "shell/screens/bust_up/bust_up_scene.h"
 #include "shell/screens/ending_scene.h"
 #include "shell/screens/main_menu_scene.h"
 
@@ -28,7 +29,7 @@ std::array<SceneMaker, kSceneCount> g_makers = {
     duel_screen::MakeDuelScene,  // SCENE_DUEL
     MakePlaceholder,  // SCENE_MATCH_END
     MakePlaceholder,  // SCENE_CARD_LIST
-    MakePlaceholder,  // SCENE_BUSTUP
+    Make<CBustUpScene>,  // SCENE_BUSTUP
     MakePlaceholder,  // SCENE_JANKEN
     MakePlaceholder,  // SCENE_DECK_EDIT
     MakePlaceholder,  // SCENE_TUTORIAL
