@@ -1,6 +1,7 @@
 #include "shell/screens/bust_up/bust_up_tasks.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "blit/polygon/cos_table.h"
 #include "display/image.h"
@@ -46,6 +47,8 @@ int Height(CImage* image) {
 CPortraitTask::CPortraitTask(const PortraitContext& context, std::uint32_t group, const std::string& layout,
                              bool acquireAll)
     : CTask(group), m_context(context) {
+  // Keyed pictures are transparent where they hold magenta.
+  m_layout.SetColorKey(255, 0, 255);
   if (m_layout.LoadFromDataFolder(layout) != kTableOk || !acquireAll) return;
   for (int n = 0; n < m_layout.GetCount(); ++n) m_layout.Acquire(n, -1);
 }
