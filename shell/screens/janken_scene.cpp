@@ -217,11 +217,7 @@ std::int32_t CJankenScene::HandAt(std::int32_t position, int x) const { return (
 
 JankenInput CJankenScene::ReadInput() {
   JankenInput input;
-  if (g_CursorLayer != nullptr && g_CursorLayer->IsGliding()) {
-    g_CursorLayer->GetGlidePosition(&input.x, &input.y);
-  } else if (g_Mouse != nullptr) {
-    g_Mouse->GetPosition(&input.x, &input.y);
-  }
+  HoverPointerPosition(&input.x, &input.y);
   input.decide = (g_Input != nullptr && g_Input->IsPressed(kActionDecide)) || (g_Mouse != nullptr && g_Mouse->LeftPressed());
   if (g_Input != nullptr) {
     input.left = g_Input->IsPressed(kActionLeft);

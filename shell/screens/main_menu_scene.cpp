@@ -260,13 +260,7 @@ std::int32_t CMainMenuScene::ItemAt(int x, int y) {
 
 void CMainMenuScene::HoverItem() {
   int x = 0, y = 0;
-  if (g_CursorLayer != nullptr && g_CursorLayer->IsGliding()) {
-    g_CursorLayer->GetGlidePosition(&x, &y);
-  } else if (g_Mouse != nullptr) {
-    g_Mouse->GetPosition(&x, &y);
-  } else {
-    return;
-  }
+  if (!HoverPointerPosition(&x, &y)) return;
   const std::int32_t item = ItemAt(x, y);
   if (item != m_item) m_drawCounter = 0;
   m_item = item;
@@ -432,13 +426,7 @@ bool CMainMenuScene::OptionGlideTarget(std::int32_t item, int* x, int* y) {
 
 void CMainMenuScene::HoverOption() {
   int x = 0, y = 0;
-  if (g_CursorLayer != nullptr && g_CursorLayer->IsGliding()) {
-    g_CursorLayer->GetGlidePosition(&x, &y);
-  } else if (g_Mouse != nullptr) {
-    g_Mouse->GetPosition(&x, &y);
-  } else {
-    return;
-  }
+  if (!HoverPointerPosition(&x, &y)) return;
   const std::int32_t item = OptionAt(x, y);
   if (item != m_item) m_drawCounter = 0;
   m_item = item;
