@@ -120,14 +120,17 @@ std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& fold
       // language; any other name once, with the English words.
       const std::string fallback = FallbackName(slot.name);
       const std::string stem = slot.svg.empty() ? fallback.substr(0, fallback.rfind('.')) : slot.svg;
-      std::vector<std::pair<std::string, int>> outputs;  // name, language
+      // English first: a language whose picture comes out the same gets no
+      // file of its own, and the game falls back to the "e" one.
+      std::vector<std::pair<std::string, int>> outputs{{fallback, LANG_ENGLISH}};  // name, language
       if (languages != nullptr && slot.name.find('?') != std::string::npos) {
-        for (int language = 0; language < LANG_COUNT; ++language)
+        for (int language = 0; language < LANG_COUNT; ++language) {
+          if (language == LANG_ENGLISH) continue;
           outputs.emplace_back(LocalizedName(slot.name, kPictureLetters[static_cast<std::size_t>(language)]), language);
-      } else {
-        outputs.emplace_back(fallback, LANG_ENGLISH);
+        }
       }
       std::optional<std::string> svg;
+      std::optional<std::vector<std::uint8_t>> english;
       for (const auto& [output, language] : outputs) {
         namesBeside.insert(output);
         const auto previous = made.find(output);
@@ -156,6 +159,11 @@ std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& fold
         if (!bytes) {
           errors->push_back(error);
           break;
+        }
+        if (language == LANG_ENGLISH) {
+          english = *bytes;
+        } else if (bytes == english) {
+          continue;
         }
         files.push_back({output, std::move(*bytes)});
       }

@@ -27,7 +27,8 @@ std::optional<std::vector<std::uint8_t>> EncodeSlotPicture(RgbaImage image, cons
 // Every file of the art folder (program path), paths relative to its output
 // folder. Nothing when any recipe, picture or script has an error (all of
 // them are reported). With the languages' words, a picture named with "?" is
-// made in every language (language_words.h); without them only its fallback
-// file, and no picture sees {{word.KEY}} fields but the folder's own.
+// made in every language (language_words.h), except where it comes out as
+// the English one (the game then falls back to that); without them only its
+// fallback file, and no picture sees {{word.KEY}} fields but the folder's own.
 std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& folder, std::vector<std::string>* errors,
                                                          const LanguageWords* languages = nullptr);

@@ -168,6 +168,16 @@ TEST_F(ArtFolderTest, LocalizedPicturesAreMadeInEveryLanguage) {
   }
   EXPECT_EQ(byName.size(), 8u);  // the seven pictures and the script
 
+  // A language whose words draw the English picture gets no file of its own.
+  auto tables = ColourWordTables();
+  tables[LANG_FRENCH] = tables[LANG_ENGLISH];
+  const auto sameInFrench = ParseLanguageWords(tables, &errors);
+  ASSERT_TRUE(sameInFrench);
+  const auto fewer = BuildArtFolder(folder_.programPath(), &errors, &*sameInFrench);
+  ASSERT_TRUE(fewer);
+  for (const GeneratedFile& file : *fewer) EXPECT_NE(file.path, "sign_f.bmp");
+  EXPECT_EQ(fewer->size(), 7u);
+
   // Without the languages' words only the fallback picture is made, and the
   // drawing's word is unknown.
   errors.clear();
