@@ -9,6 +9,7 @@
 #include "shell/game/title_scene.h"
 #include "shell/screens/bust_up/bust_up_scene.h"
 #include "shell/screens/ending_scene.h"
+#include "shell/screens/janken_scene.h"
 #include "shell/screens/main_menu_scene.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::array<SceneMaker, kSceneCount> g_makers = {
     MakePlaceholder,  // SCENE_MATCH_END
     MakePlaceholder,  // SCENE_CARD_LIST
     Make<CBustUpScene>,  // SCENE_BUSTUP
-    MakePlaceholder,  // SCENE_JANKEN
+    Make<CJankenScene>,  // SCENE_JANKEN
     MakePlaceholder,  // SCENE_DECK_EDIT
     MakePlaceholder,  // SCENE_TUTORIAL
     MakePlaceholder,  // SCENE_DECK_SWAP
