@@ -328,10 +328,11 @@ TEST_F(MainMenuTest, DuelsAgainstTheCpuLeadThroughThePortraitToRockPaperScissors
     run.Click(kInMenu2, kRowX, RowY(c.row));
     int mode = -1;
     run.AfterFrame([&](CGame& g, std::uint32_t) { mode = g.GetDuelSetup().mode; });
-    run.Run(kInMenu2 + kBlink + 4);
+    // The portrait greets for some 160 frames (sound is closed), then hands
+    // over through its transition.
+    run.Run(kInMenu2 + kBlink + 240);
     const std::vector<int> changes = run.SceneChanges();
-    // The portrait goes straight on within its first frame.
-    EXPECT_EQ(changes, (std::vector<int>{SCENE_MAIN_MENU, SCENE_JANKEN})) << c.row;
+    EXPECT_EQ(changes, (std::vector<int>{SCENE_MAIN_MENU, SCENE_BUSTUP, SCENE_JANKEN})) << c.row;
     EXPECT_EQ(mode, c.mode);
     EXPECT_EQ(g_PortraitMode, kPortraitBeforeDuel);
     EXPECT_EQ(g_PortraitNextScene, SCENE_JANKEN);
