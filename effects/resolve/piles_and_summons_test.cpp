@@ -411,6 +411,22 @@ TEST_F(CpuPiles, RevivalsFromTheGraveyards) {
   EXPECT_EQ(zone_number(kHuman, 0), kGolem);
   EXPECT_EQ(zone_number(kCpu, 0), kSentinel);
 
+  // 1008: the chosen graveyard monster, only while it is still there.
+  for (bool still_there : {true, false}) {
+    fresh_board().grave(kCpu, {kRam});
+    both_cpu();
+    link = link_of(1008, kHuman, LOC_HAND);
+    const CardWord chosen = duel.rec.player(kCpu).graveyard[0];
+    eff_add_card_word_target(link, chosen);
+    if (!still_there) {
+      grave_remove_card(duel, kCpu, chosen);
+      hand_add(duel, kCpu, chosen);
+    }
+    EXPECT_GT(resolve(1008, link), 0);
+    EXPECT_EQ(zone_number(kHuman, 0), still_there ? kRam : 0);
+    EXPECT_EQ(pile(kCpu, LOC_HAND).size(), still_there ? 0u : 1u);
+  }
+
   // 762 from the hand: summoned in defence, linked, and P pays 1000.
   fresh_board().hand(kHuman, {kSpell, 762});
   both_cpu();

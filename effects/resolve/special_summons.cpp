@@ -435,7 +435,7 @@ u16 revive_with_link(Duel& duel, ChainLink& link, ChainLink* below) {  // 1008, 
     const int owner = card_word_owner(card);
     const int zone = first_free_zone(duel, p);
     set_resolve_counter(duel, zone < 0 ? 0xFF : zone);
-    if (zone >= 0 && duel_special_summon_allowed(duel, p) && grave_position_of(duel, owner, card) >= 0)
+    if (zone >= 0 && duel_special_summon_allowed(duel, p) && grave_position_of(duel, owner, card) > 0)
       summon(duel, p, card, kFromGrave, owner, true, 0);
     return linked ? 127 : kResolveAfterEvents;
   }
