@@ -1,6 +1,7 @@
 // Slot 1 of the card rule table: the resolve machines of the destruction,
-// banishing and returning family, the life-point family and the position and
-// flip family, built on the shared steps of resolve_ops.h.
+// banishing and returning family, the life-point family, the position and
+// flip family, the negation, chain and battle family and the lasting family
+// (equips, fields, links), built on the shared steps of resolve_ops.h.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,8 @@ namespace effects {
 std::span<const SlotCallback<ResolveFn>> destruction_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> life_point_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> position_resolve_slots();
+std::span<const SlotCallback<ResolveFn>> chain_battle_resolve_slots();
+std::span<const SlotCallback<ResolveFn>> lasting_resolve_slots();
 // Every family's machines, sorted by card.
 std::span<const SlotCallback<ResolveFn>> resolve_slots();
 
