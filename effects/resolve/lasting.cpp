@@ -676,7 +676,7 @@ u16 next_letter(Duel& duel, ChainLink& link, ChainLink*) {
     letter_event(0, z);
     return kResolveAfterEvents;
   }
-  const int count = zone_record(duel, p, z).counter & 0xF;
+  const int count = (zone_record(duel, p, z).state & zone_state::kCounterMask) >> zone_state::kCounterShift;
   const int f = zone_first_free_spell_zone(duel, p);
   if (count >= static_cast<int>(kLetters.size()) || f < 0) return kResolveDone;
   const u16 letter = kLetters[static_cast<std::size_t>(count)];
