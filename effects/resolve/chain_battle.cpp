@@ -37,10 +37,7 @@ inline constexpr int kTriggerSummonLast = 34;
 
 inline constexpr u16 kMarkAll = chain_info::kDestroyInstead | chain_info::kNegated | chain_info::kToGrave;
 inline constexpr u16 kMarkNegated = chain_info::kNegated;
-// Info bit 4 at resolution: set traps are spared by the link's look-and-destroy.
-inline constexpr u16 kSetTrapsSpared = 1u << 4;
 
-u16 number_of_link(const Duel& duel, const ChainLink& link) { return card_number_of(duel, link_card_index(link)); }
 
 void mark(ChainLink& below, u16 bits) { below.info |= bits; }
 void show_negated(Duel& duel, int player, int zone) {
@@ -83,7 +80,7 @@ bool counter_applies(const Duel& duel, const ChainLink& link, const ChainLink& b
   switch (row.needs) {
     case Needs::AnyBelow: return true;
     case Needs::OtherPlayersCard:
-      return number_of_link(duel, below) == row.below_card && link_player(below) != link_player(link);
+      return link_card_number(duel, below) == row.below_card && link_player(below) != link_player(link);
     case Needs::FlipEffectInPlace:
       return link_in_place(duel, link) && card_has_flip_effect(duel, link_card_index(below), -1);
   }
@@ -188,7 +185,7 @@ u16 spare_set_traps(Duel& duel, ChainLink& link, ChainLink* below) {
       resolve_unpeek(duel, player, zone);
     }
   };
-  const u16 number = number_of_link(duel, *below);
+  const u16 number = link_card_number(duel, *below);
   if (number_in(number, {83, 223, 1004, 1079, 1134, 1135, 1545})) {
     const ZoneRef t = eff_link_target(*below, 0);
     const int player = zone_ref_player(t) & 1, zone = zone_ref_zone(t);
@@ -245,6 +242,11 @@ struct Sweep {
   Matches matches;
   u16 rule_flag_event;
 };
+// The flag that keeps the negation in force, for P.
+u16 post_rule_flag(Duel& duel, const ChainLink& link, const Sweep& row) {
+  evt_post(duel, event_code_word(row.rule_flag_event, link_player(link)), 1);
+  return kResolveAfterEvents;
+}
 
 // The sweep of the cards in force: one zone per tick, the opponent's back
 // row, then P's without the card's own zone, then the rule flag.
@@ -277,7 +279,7 @@ u16 negation_sweep(Duel& duel, ChainLink& link, ChainLink*) {
       }
       set_resolve_counter(duel, pass + 1);
       return pass == 0 ? kRowStart : kFlag;
-    case kFlag: evt_post(duel, event_code_word(row.rule_flag_event, link_player(link)), 1); return kResolveAfterEvents;
+    case kFlag: return post_rule_flag(duel, link, row);
     default: return kResolveDone;
   }
 }
@@ -300,9 +302,7 @@ u16 turn_sweep(Duel& duel, ChainLink& link, ChainLink*) {
       for (int player : {link_opponent(link), link_player(link)})
         for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) sweep_one(duel, player, zone, row.matches);
       return kResolveStart - 1;
-    case kResolveStart - 1:
-      evt_post(duel, event_code_word(row.rule_flag_event, link_player(link)), 1);
-      return kResolveAfterEvents;
+    case kResolveStart - 1: return post_rule_flag(duel, link, row);
     default: return kResolveDone;
   }
 }
@@ -330,6 +330,13 @@ bool attacker_present(const Duel& duel, const Attack& a) {
 bool in_attack(const Duel& duel) {
   const u32 flags = duel.rec.state.duel_flags;
   return !(flags & duel_flag::kDamageStep) && (flags & duel_flag::kAttackDeclared);
+}
+
+// The step after a new attack was posted: the battle starts again.
+inline constexpr u16 kStartBattle = kResolveStart - 1;
+u16 start_battle(Duel& duel, int value) {
+  req_battle(duel, value);
+  return kResolveAfterEvents;
 }
 
 void post_attack(Duel& duel, int side, int zone, int target_player, int target_zone) {
@@ -379,10 +386,7 @@ u16 seize_attacker(Duel& duel, ChainLink& link, ChainLink*) {
 
 // Card 990: the target changes sides into the attack's way.
 u16 take_into_battle(Duel& duel, ChainLink& link, ChainLink* below) {
-  if (resolve_step(duel) == kResolveStart - 1) {
-    req_battle(duel, 1);
-    return kResolveAfterEvents;
-  }
+  if (resolve_step(duel) == kStartBattle) return start_battle(duel, 1);
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const int p = link_player(link);
   const auto t = valid_target(duel, link, 0);
@@ -397,43 +401,34 @@ u16 take_into_battle(Duel& duel, ChainLink& link, ChainLink* below) {
   const Attack a = attack_of(link);
   if (!zone_can_attack(duel, a.attacker_player, a.attacker_zone, false)) return kResolveAfterEvents;
   post_attack(duel, a.attacker_player, a.attacker_zone, p, e);
-  return kResolveStart - 1;
+  return kStartBattle;
 }
 
 // Cards 1243 and 1522: the attack turns on the target. The battle starts
 // again even when the link is negated after the redirect.
 u16 redirect_attack(Duel& duel, ChainLink& link, ChainLink*) {
-  if (resolve_step(duel) == kResolveStart - 1) {
-    req_battle(duel, 1);
-    return kResolveAfterEvents;
-  }
+  if (resolve_step(duel) == kStartBattle) return start_battle(duel, 1);
   if (resolve_step(duel) != kResolveStart || link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t) return kResolveDone;
   post_attack(duel, link_opponent(link), attack_of(link).attacker_zone, t->player, t->zone);
-  return kResolveStart - 1;
+  return kStartBattle;
 }
 
 u16 redirect_attack_1428(Duel& duel, ChainLink& link, ChainLink*) {
-  if (resolve_step(duel) == kResolveStart - 1) {
-    req_battle(duel, 1);
-    return kResolveAfterEvents;
-  }
+  if (resolve_step(duel) == kStartBattle) return start_battle(duel, 1);
   if (resolve_step(duel) != kResolveStart || link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!link_in_place(duel, link) || !in_attack(duel) || !t || !eff_target_ok(duel, &link, t->player, t->zone))
     return kResolveDone;
   const Attack a = attack_of(link);
   post_attack(duel, a.attacker_player, a.attacker_zone, t->player, t->zone);
-  return kResolveStart - 1;
+  return kStartBattle;
 }
 
 // Card 1529: the target attacks in the attacker's place.
 u16 attack_in_its_place(Duel& duel, ChainLink& link, ChainLink*) {
-  if (resolve_step(duel) == kResolveStart - 1) {
-    req_battle(duel, 0);
-    return kResolveAfterEvents;
-  }
+  if (resolve_step(duel) == kStartBattle) return start_battle(duel, 0);
   if (resolve_step(duel) != kResolveStart || link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!in_attack(duel) || !t || !zone_is_face_up(duel, t->player, t->zone)) return kResolveDone;
@@ -446,7 +441,7 @@ u16 attack_in_its_place(Duel& duel, ChainLink& link, ChainLink*) {
   } else {
     evt_post(duel, event_code_word(EVT_DIRECT_ATTACK, t->player), static_cast<u16>(t->zone), 1);
   }
-  return kResolveStart - 1;
+  return kStartBattle;
 }
 
 u16 destroy_attackers_side(Duel& duel, ChainLink& link, ChainLink*) {  // 1056
@@ -548,7 +543,7 @@ u16 toggle_below(Duel& duel, ChainLink& link, ChainLink* below) {  // 1247
 u16 redirect_either(Duel& duel, ChainLink& link, ChainLink* below) {  // 1317
   constexpr u16 kModeEffect = 1, kModeAttack = 2;
   const u16 mode = link_work(link, 2);
-  if (mode == kModeAttack && resolve_step(duel) == kResolveStart - 1) return redirect_attack(duel, link, below);
+  if (mode == kModeAttack && resolve_step(duel) == kStartBattle) return redirect_attack(duel, link, below);
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   if (mode == kModeEffect) {
     take_over_target(duel, link, below);

@@ -151,7 +151,7 @@ TEST_F(ChainBattle, Card689ShowsTheSetTrapPaysForItAndSparesIt) {
   ChainLink below = targeting(83, kCpu, 0, {{kHuman, 6}}, SOURCE_ON_FIELD);
   EXPECT_GT(resolve(689, link, {}, 40, &below), 0);
   EXPECT_FALSE(posted(EVT_CARD_FLIP).empty()) << "the trap is looked at";
-  EXPECT_TRUE(below.info & (1u << 4)) << "the look-and-destroy spares set traps";
+  EXPECT_TRUE(below.info & kSetTrapsSpared) << "the look-and-destroy spares set traps";
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 5)) << "card 689 is destroyed";
   EXPECT_EQ(zone_number(kHuman, 6), kSetTrap);
   EXPECT_FALSE(face_up(kHuman, 6));

@@ -31,9 +31,7 @@ namespace {
 
 inline constexpr u16 kOwnEffectHere = 1u << 1;  // zone flag bit 1: the card's own activation is on the chain
 
-ZoneRef own_ref(const ChainLink& link) { return make_zone_ref(link_player(link), link_zone(link)); }
 ZoneRef ref_of(ZoneAt at) { return make_zone_ref(at.player, at.zone); }
-u16 number_of_link(const Duel& duel, const ChainLink& link) { return card_number_of(duel, link_card_index(link)); }
 void to_grave_after(ChainLink& link) { link.info |= chain_info::kToGrave; }
 bool first_call(const Duel& duel) { return resolve_step(duel) == kResolveStart; }
 // A link info word for P: `for_player_one` when P is player 1, else `for_player_zero`.
@@ -62,8 +60,8 @@ u16 equip_machine(Duel& duel, ChainLink& link) {
     to_grave_after(link);
     return kResolveDone;
   }
-  zone_equip(duel, link_player(link), own_ref(link), ref_of(*t));
-  if (number_in(number_of_link(duel, link), {962, 1448}))
+  zone_equip(duel, link_player(link), link_zone_ref(link), ref_of(*t));
+  if (number_in(link_card_number(duel, link), {962, 1448}))
     evt_post(duel, event_code_word(EVT_ZONE_COUNTER, link_player(link)), static_cast<u16>(link_zone(link)),
              link_work(link, 2), 0);
   return kResolveAfterEvents;
@@ -99,7 +97,7 @@ u16 equip_to_opponents(Duel& duel, ChainLink& link, ChainLink*) {  // 1068, runs
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (t && t->player != link_player(link) && zone_is_face_up(duel, t->player, t->zone)) {
-    zone_equip(duel, link_player(link), own_ref(link), ref_of(*t));
+    zone_equip(duel, link_player(link), link_zone_ref(link), ref_of(*t));
     return kResolveAfterEvents;
   }
   to_grave_after(link);
@@ -128,7 +126,7 @@ u16 card_650(Duel& duel, ChainLink& link, ChainLink*) {
       const ZoneRef t = eff_link_target(link, 0);
       const int player = zone_ref_player(t) & 1, zone = zone_ref_zone(t);
       if (link_work(link, 3) != 1 && zone < kMonsterZoneCount && player == p && zone_is_face_up(duel, player, zone)) {
-        zone_equip(duel, p, own_ref(link), t);
+        zone_equip(duel, p, link_zone_ref(link), t);
         return kResolveAfterEvents;
       }
       to_grave_after(link);
@@ -267,10 +265,10 @@ u16 field_card(Duel& duel, ChainLink& link, ChainLink*) {
     zone_destroy_one(duel, link, opponent, kFieldZone);
   }
   for_face_up_monsters(duel, {0, 1}, [&](int player, int zone) {
-    zone_add_link(duel, p, own_ref(link), make_zone_ref(player, zone), make_link_info(8));
+    zone_add_link(duel, p, link_zone_ref(link), make_zone_ref(player, zone), make_link_info(8));
   });
   if (link_card_index(link) == former) return kResolveAfterEvents;
-  evt_post(duel, event_code_word(EVT_FIELD_CHANGE, p), static_cast<u16>(card_field_code(number_of_link(duel, link))), 1);
+  evt_post(duel, event_code_word(EVT_FIELD_CHANGE, p), static_cast<u16>(card_field_code(link_card_number(duel, link))), 1);
   if (former != 0 && card_number_of(duel, former) == kCountersSwept) {
     ZoneMask mask = 0;
     for (int player = 0; player < 2; ++player)
@@ -316,7 +314,7 @@ u16 hold_target(Duel& duel, ChainLink& link, ChainLink*) {
     return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || (row.filtered && !eff_target_ok(duel, &link, t->player, t->zone))) return kResolveDone;
-  zone_add_link(duel, link_player(link), own_ref(link), ref_of(*t), row.info);
+  zone_add_link(duel, link_player(link), link_zone_ref(link), ref_of(*t), row.info);
   return kResolveAfterEvents;
 }
 
@@ -369,7 +367,7 @@ template <std::size_t I>
 u16 mark_self(Duel& duel, ChainLink& link, ChainLink*) {
   const SelfMark& row = kSelfMarks[I];
   if (!first_call(duel) || (link_negated(link) && !row.runs_when_negated)) return kResolveDone;
-  zone_add_link(duel, link_player(link), link_card_index(link), own_ref(link), make_link_info(12));
+  zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link), make_link_info(12));
   if (row.clears_use_flag) resolve_clear_use_flag(duel, link);
   return kResolveAfterEvents;
 }
@@ -382,7 +380,7 @@ u16 hold_type_two(Duel& duel, ChainLink& link, ChainLink*) {  // 82
   resolve_clear_use_flag(duel, link);
   for_face_up_monsters(duel, {0, 1}, [&](int player, int zone) {
     if (zone_get_type(duel, player, zone) == kHeldType)
-      zone_add_link(duel, link_player(link), own_ref(link), make_zone_ref(player, zone), make_link_info(6));
+      zone_add_link(duel, link_player(link), link_zone_ref(link), make_zone_ref(player, zone), make_link_info(6));
   });
   return kResolveAfterEvents;
 }
@@ -394,7 +392,7 @@ u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 428
     case kCall: resolve_coin_call(duel, link); return kToss;
     case kToss: {
       const bool right = resolve_coin_toss(duel, link);
-      zone_add_link(duel, link_player(link), link_card_index(link), own_ref(link), right ? 268 : 12);
+      zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link), right ? 268 : 12);
       return kSpent;
     }
     case kSpent: resolve_clear_use_flag(duel, link); return kResolveAfterEvents;
@@ -406,7 +404,7 @@ u16 renew_own_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 552, runs when
   constexpr u16 kCard = 552;
   if (!first_call(duel) || !link_from_zone(link)) return kResolveDone;
   zone_remove_card_links(duel, link_player(link), link_zone(link), kCard, true);
-  zone_add_link(duel, link_player(link), duel.facts().number_to_index(kCard), own_ref(link), by_player(link, 269, 13));
+  zone_add_link(duel, link_player(link), duel.facts().number_to_index(kCard), link_zone_ref(link), by_player(link, 269, 13));
   return kResolveAfterEvents;
 }
 
@@ -431,7 +429,7 @@ u16 destroy_type_locks(Duel& duel, ChainLink& link, ChainLink*) {  // 582, runs 
 u16 mark_turn(Duel& duel, ChainLink& link, ChainLink*) {  // 615, runs when negated
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
   resolve_clear_use_flag(duel, link);
-  zone_add_link(duel, link_player(link), link_card_index(link), own_ref(link),
+  zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link),
                 static_cast<u16>((duel.rec.state.turn_count % 128) * 512 + 11));
   return kResolveAfterEvents;
 }
@@ -492,7 +490,7 @@ u16 copy_target_name(Duel& duel, ChainLink& link, ChainLink*) {  // 1246, runs w
   const auto t = valid_target(duel, link, 0);
   if (!t || !zone_is_face_up(duel, t->player, t->zone)) return kResolveDone;
   zone_add_link(duel, link_player(link), static_cast<u16>(zone_card_index(duel, t->player, t->zone) | 0x6000),
-                own_ref(link), 11);
+                link_zone_ref(link), 11);
   return kResolveAfterEvents;
 }
 
@@ -532,7 +530,7 @@ u16 seize_with_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1220
 
 u16 mark_count(Duel& duel, ChainLink& link, ChainLink*) {  // 1513, runs when negated
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
-  zone_add_link(duel, link_player(link), link_card_index(link), own_ref(link),
+  zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link),
                 static_cast<u16>(link_work(link, 1) << 8 | 0x1C));
   return kResolveAfterEvents;
 }
@@ -544,7 +542,7 @@ u16 hold_empty_zones(Duel& duel, ChainLink& link, ChainLink*) {  // 1320
     const ZoneRef t = eff_link_target(link, i);
     const int player = zone_ref_player(t) & 1, zone = zone_ref_zone(t);
     if (zone <= kFieldZone && !zone_occupied(duel, player, zone))
-      zone_add_player_link(duel, player, own_ref(link), static_cast<u16>(zone * 256 + 2));
+      zone_add_player_link(duel, player, link_zone_ref(link), static_cast<u16>(zone * 256 + 2));
   }
   return kResolveAfterEvents;
 }
@@ -614,9 +612,9 @@ u16 swap_with_target(Duel& duel, ChainLink& link, ChainLink*) {  // 640
   if (!t || t->player == p) return kResolveDone;
   zone_remove_card_links(duel, p, link_zone(link), kCard, true);
   zone_remove_card_links(duel, t->player, t->zone, kCard, true);
-  zone_add_link(duel, p, link_card_index(link), own_ref(link), static_cast<u16>(t->player * 256 + 13));
+  zone_add_link(duel, p, link_card_index(link), link_zone_ref(link), static_cast<u16>(t->player * 256 + 13));
   zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), static_cast<u16>(p * 256 | 13));
-  zone_swap_cards(duel, p, own_ref(link), ref_of(*t));
+  zone_swap_cards(duel, p, link_zone_ref(link), ref_of(*t));
   return kResolveAfterEvents;
 }
 
@@ -632,7 +630,7 @@ u16 capture_target(Duel& duel, ChainLink& link, ChainLink*) {
   const int f = zone_first_free_spell_zone(duel, p);
   if (link_in_place(duel, link) && zone_face_up(duel, p, link_zone(link)) && f >= 0) {
     zone_send_one_to_list(duel, link, t->player, t->zone, 1 - t->player, f);
-    zone_link_equip(duel, p, make_zone_ref(p, f), own_ref(link), kHeldKind);
+    zone_link_equip(duel, p, make_zone_ref(p, f), link_zone_ref(link), kHeldKind);
   } else {
     zone_send_one_to_grave(duel, link, t->player, t->zone);
   }

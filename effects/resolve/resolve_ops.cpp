@@ -6,11 +6,14 @@
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
+#include "engine/state/board_lists.h"
 #include "engine/state/duel_random.h"
 
 namespace effects {
 
 using namespace engine;
+
+u16 link_card_number(const Duel& duel, const ChainLink& link) { return card_number_of(duel, link_card_index(link)); }
 
 bool link_in_place(const Duel& duel, const ChainLink& link) {
   if (!link_from_zone(link)) return false;
