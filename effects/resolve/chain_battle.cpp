@@ -80,7 +80,7 @@ bool counter_applies(const Duel& duel, const ChainLink& link, const ChainLink& b
   switch (row.needs) {
     case Needs::AnyBelow: return true;
     case Needs::OtherPlayersCard:
-      return link_card_number(duel, below) == row.below_card && link_player(below) != link_player(link);
+      return eff_link_number(duel, below) == row.below_card && link_player(below) != link_player(link);
     case Needs::FlipEffectInPlace:
       return link_in_place(duel, link) && card_has_flip_effect(duel, link_card_index(below), -1);
   }
@@ -185,7 +185,7 @@ u16 spare_set_traps(Duel& duel, ChainLink& link, ChainLink* below) {
       resolve_unpeek(duel, player, zone);
     }
   };
-  const u16 number = link_card_number(duel, *below);
+  const u16 number = eff_link_number(duel, *below);
   if (number_in(number, {83, 223, 1004, 1079, 1134, 1135, 1545})) {
     const ZoneRef t = eff_link_target(*below, 0);
     const int player = zone_ref_player(t) & 1, zone = zone_ref_zone(t);

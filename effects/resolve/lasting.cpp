@@ -61,7 +61,7 @@ u16 equip_machine(Duel& duel, ChainLink& link) {
     return kResolveDone;
   }
   zone_equip(duel, link_player(link), link_zone_ref(link), ref_of(*t));
-  if (number_in(link_card_number(duel, link), {962, 1448}))
+  if (number_in(eff_link_number(duel, link), {962, 1448}))
     evt_post(duel, event_code_word(EVT_ZONE_COUNTER, link_player(link)), static_cast<u16>(link_zone(link)),
              link_work(link, 2), 0);
   return kResolveAfterEvents;
@@ -86,10 +86,9 @@ u16 equip_or_back_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 303, 31
 u16 equip_or_burn(Duel& duel, ChainLink& link, ChainLink*) {  // 310
   return equip_or_from_grave(duel, link, [](Duel& d, const ChainLink& l) { duel_damage_lp(d, link_opponent(l), 500); });
 }
-// Card 651's field effect (source kind 1) is a deck summon that comes with
-// the summon family; until then it does nothing.
-u16 equip_or_deck_summon(Duel& duel, ChainLink& link, ChainLink*) {
-  if (link_source_kind(link) == SOURCE_ON_FIELD) return kResolveDone;
+// Card 651's field effect (source kind 1) summons its partner from the deck.
+u16 equip_or_deck_summon(Duel& duel, ChainLink& link, ChainLink* below) {
+  if (link_source_kind(link) == SOURCE_ON_FIELD) return resolve_partner_from_deck(duel, link, below);
   return equip_machine(duel, link);
 }
 
@@ -268,7 +267,7 @@ u16 field_card(Duel& duel, ChainLink& link, ChainLink*) {
     zone_add_link(duel, p, link_zone_ref(link), make_zone_ref(player, zone), make_link_info(8));
   });
   if (link_card_index(link) == former) return kResolveAfterEvents;
-  evt_post(duel, event_code_word(EVT_FIELD_CHANGE, p), static_cast<u16>(card_field_code(link_card_number(duel, link))), 1);
+  evt_post(duel, event_code_word(EVT_FIELD_CHANGE, p), static_cast<u16>(card_field_code(eff_link_number(duel, link))), 1);
   if (former != 0 && card_number_of(duel, former) == kCountersSwept) {
     ZoneMask mask = 0;
     for (int player = 0; player < 2; ++player)
@@ -281,10 +280,9 @@ u16 field_card(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-// Card 1547's field effect (source kind 1) is a fusion summon that comes with
-// the fusion family; until then it does nothing.
+// Card 1547's field effect (source kind 1) is a fusion summon.
 u16 field_or_fusion(Duel& duel, ChainLink& link, ChainLink* below) {
-  if (link_source_kind(link) == SOURCE_ON_FIELD) return kResolveDone;
+  if (link_source_kind(link) == SOURCE_ON_FIELD) return resolve_fusion_summon(duel, link, below);
   return field_card(duel, link, below);
 }
 
