@@ -11,7 +11,8 @@
 #include "engine/cards/card_db.h"
 
 // One line per broken rule; empty when the tables are sound. Loads each
-// language in turn and leaves the last one loaded.
+// language in turn and leaves the last one loaded. Every language must hold
+// every game text of English, with its insert marks and well-formed markup.
 std::vector<std::string> check_card_rules(CardDatabase& db);
 
 // Every card number given (those that carry per-card rules) has a text of
@@ -19,6 +20,6 @@ std::vector<std::string> check_card_rules(CardDatabase& db);
 // its rule; one line per card that still has it. Leaves English loaded.
 std::vector<std::string> check_rule_texts(CardDatabase& db, std::span<const std::uint16_t> numbers);
 
-// Text ids the engine and the card effects show; each must have a text in
-// every language.
+// Text ids the engine, the card effects and the shell show; each must have a
+// text in every language.
 const std::vector<int>& required_game_text_ids();
