@@ -277,7 +277,7 @@ TEST_F(Posts, OnThePeersTurnBatchesAndTriggersGoToThePeer) {
   std::vector<u16> codes;
   for (int i = 0; i < 3; ++i) {
     peer->receive(buffer);
-    codes.push_back(read_u16(buffer, 0));
+    codes.push_back(LoadLe16(buffer, 0));
   }
   EXPECT_EQ(codes, (std::vector<u16>{NET_TRIGGER_BATCH, NET_TRIGGER, NET_TRIGGER_BATCH}));
 }

@@ -132,13 +132,6 @@ void send_trigger_list(Duel& duel) {
   net_send(duel, NET_TRIGGER_LIST, std::span<const u8>(payload.data(), 1 + 5 * static_cast<std::size_t>(count)));
 }
 
-void write_u32(std::span<u8> bytes, std::size_t at, u32 v) {
-  write_u16(bytes, at, static_cast<u16>(v & 0xFFFF));
-  write_u16(bytes, at + 2, static_cast<u16>(v >> 16));
-}
-u32 read_u32(std::span<const u8> bytes, std::size_t at) {
-  return read_u16(bytes, at) | static_cast<u32>(read_u16(bytes, at + 2)) << 16;
-}
 
 }  // namespace
 
@@ -148,7 +141,7 @@ void chain_send_links(Duel& duel, u16 code, const ChainLink& link, const ChainLi
   std::array<u8, 2 + 2 * kChainLinkBytes> payload{};
   std::size_t length = 0;
   if (count) {
-    write_u16(payload, 0, *count);
+    StoreLe16(payload, 0, *count);
     length = 2;
   }
   for (const ChainLink* l : {&link, below}) {
@@ -183,21 +176,21 @@ PackedTriggerWord chain_word_from_link(const ChainLink& link) {
 
 std::array<u8, kChainLinkBytes> chain_link_bytes(const ChainLink& link) {
   std::array<u8, kChainLinkBytes> b{};
-  write_u16(b, 0, link.card);
-  write_u16(b, 2, link.source);
-  write_u16(b, 4, link.info);
-  for (int i = 0; i < kChainTargetCapacity; ++i) write_u16(b, 6 + 2 * i, link.targets[i]);
-  write_u32(b, 16, link.data);
+  StoreLe16(b, 0, link.card);
+  StoreLe16(b, 2, link.source);
+  StoreLe16(b, 4, link.info);
+  for (int i = 0; i < kChainTargetCapacity; ++i) StoreLe16(b, 6 + 2 * i, link.targets[i]);
+  StoreLe32(b, 16, link.data);
   return b;
 }
 
 ChainLink chain_link_from_bytes(std::span<const u8> b) {
   ChainLink link{};
-  link.card = read_u16(b, 0);
-  link.source = read_u16(b, 2);
-  link.info = read_u16(b, 4);
-  for (int i = 0; i < kChainTargetCapacity; ++i) link.targets[i] = read_u16(b, 6 + 2 * i);
-  link.data = read_u32(b, 16);
+  link.card = LoadLe16(b, 0);
+  link.source = LoadLe16(b, 2);
+  link.info = LoadLe16(b, 4);
+  for (int i = 0; i < kChainTargetCapacity; ++i) link.targets[i] = LoadLe16(b, 6 + 2 * i);
+  link.data = LoadLe32(b, 16);
   // At most five target entries fit a link.
   if (link_target_count(link) > kChainTargetCapacity) link_set_target_count(link, kChainTargetCapacity);
   return link;
@@ -209,10 +202,10 @@ int chain_add_link_record(Duel& duel, bool to_chain, PackedTriggerWord word, Car
   if ((word & 0xFFFF) == 0) return 0;
   if (peer_turn(duel)) {
     std::array<u8, 12> payload{};
-    write_u16(payload, 0, to_chain ? 1 : 0);
-    write_u32(payload, 2, word);
-    write_u32(payload, 6, data);
-    write_u16(payload, 10, handle);
+    StoreLe16(payload, 0, to_chain ? 1 : 0);
+    StoreLe32(payload, 2, word);
+    StoreLe32(payload, 6, data);
+    StoreLe16(payload, 10, handle);
     net_send(duel, NET_CHAIN_ADD, payload);
     return 1;
   }

@@ -96,14 +96,14 @@ int chain_net_message(Duel& duel) {
     }
     case NET_CHAIN_ADD:
       if (payload.size() < 12) return 0;
-      chain_add_link_record(duel, read_u16(payload, 0) != 0,
-                            read_u16(payload, 2) | static_cast<u32>(read_u16(payload, 4)) << 16,
-                            static_cast<CardHandle>(read_u16(payload, 10)),
-                            read_u16(payload, 6) | static_cast<u32>(read_u16(payload, 8)) << 16);
+      chain_add_link_record(duel, LoadLe16(payload, 0) != 0,
+                            LoadLe16(payload, 2) | static_cast<u32>(LoadLe16(payload, 4)) << 16,
+                            static_cast<CardHandle>(LoadLe16(payload, 10)),
+                            LoadLe16(payload, 6) | static_cast<u32>(LoadLe16(payload, 8)) << 16);
       return 1;
     case NET_RESOLVE_STATE: {
       if (payload.size() < 2 + kChainLinkBytes) return 0;
-      const int count = std::min<int>(read_u16(payload, 0), kChainCapacity);
+      const int count = std::min<int>(LoadLe16(payload, 0), kChainCapacity);
       take_remote_links(duel, payload.subspan(2));
       const bool below = count >= 2 && payload.size() >= 2 + 2 * kChainLinkBytes;
       duel.rec.net.remote_resolve = static_cast<u16>((count & 0x7F) << 1 | (below ? 1 : 0));

@@ -369,16 +369,16 @@ void summon_begin(Duel& duel) {
   if (duel.rec.is_lan() && player != duel.rec.local_player()) {
     s.state |= kHandedOver;
     std::array<u8, sizeof(SummonRecord)> bytes{};
-    write_u16(bytes, 0, static_cast<u16>(s.target));
-    write_u16(bytes, 2, static_cast<u16>(s.target >> 16));
-    write_u16(bytes, 4, static_cast<u16>(s.card_index));
-    write_u16(bytes, 6, static_cast<u16>(s.card_index >> 16));
-    write_u16(bytes, 8, static_cast<u16>(s.card));
-    write_u16(bytes, 10, static_cast<u16>(s.card >> 16));
-    write_u16(bytes, 12, s.position);
-    write_u16(bytes, 14, s.state);
-    write_u16(bytes, 16, s.work[0]);
-    write_u16(bytes, 18, s.work[1]);
+    StoreLe16(bytes, 0, static_cast<u16>(s.target));
+    StoreLe16(bytes, 2, static_cast<u16>(s.target >> 16));
+    StoreLe16(bytes, 4, static_cast<u16>(s.card_index));
+    StoreLe16(bytes, 6, static_cast<u16>(s.card_index >> 16));
+    StoreLe16(bytes, 8, static_cast<u16>(s.card));
+    StoreLe16(bytes, 10, static_cast<u16>(s.card >> 16));
+    StoreLe16(bytes, 12, s.position);
+    StoreLe16(bytes, 14, s.state);
+    StoreLe16(bytes, 16, s.work[0]);
+    StoreLe16(bytes, 18, s.work[1]);
     net_send(duel, NET_SUMMON, bytes);
     duel.rec.net.flags &= ~net_flag::kSummonDone;
   }
@@ -417,12 +417,12 @@ int summon_net_message(Duel& duel) {
   const auto p = net_received_payload(duel);
   if (p.size() < sizeof(SummonRecord)) return 0;
   SummonRecord s{};
-  s.target = read_u16(p, 0) | static_cast<u32>(read_u16(p, 2)) << 16;
-  s.card_index = read_u16(p, 4) | static_cast<u32>(read_u16(p, 6)) << 16;
-  s.card = read_u16(p, 8) | static_cast<u32>(read_u16(p, 10)) << 16;
-  s.position = read_u16(p, 12);
-  s.state = read_u16(p, 14);
-  s.work = {read_u16(p, 16), read_u16(p, 18)};
+  s.target = LoadLe16(p, 0) | static_cast<u32>(LoadLe16(p, 2)) << 16;
+  s.card_index = LoadLe16(p, 4) | static_cast<u32>(LoadLe16(p, 6)) << 16;
+  s.card = LoadLe16(p, 8) | static_cast<u32>(LoadLe16(p, 10)) << 16;
+  s.position = LoadLe16(p, 12);
+  s.state = LoadLe16(p, 14);
+  s.work = {LoadLe16(p, 16), LoadLe16(p, 18)};
   if (!received_record_fits(duel, s)) return 0;
   pending(duel) = s;
   summon_receive(duel);

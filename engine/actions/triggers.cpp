@@ -16,7 +16,7 @@ bool collection_closed(const Duel& duel) { return duel.rec.triggers.header & kCl
 
 void send_batch_request(Duel& duel, u16 open) {
   std::array<u8, 2> payload{};
-  write_u16(payload, 0, open);
+  StoreLe16(payload, 0, open);
   net_send(duel, NET_TRIGGER_BATCH, payload);
 }
 
@@ -56,10 +56,10 @@ void chain_end_trigger_batch(Duel& duel) { step_trigger_batch(duel, false); }
 int chain_post_trigger(Duel& duel, int side, int code, u32 data) {
   if (peer_turn(duel)) {
     std::array<u8, 8> payload{};
-    write_u16(payload, 0, static_cast<u16>(side));
-    write_u16(payload, 2, static_cast<u16>(code));
-    write_u16(payload, 4, static_cast<u16>(data & 0xFFFF));
-    write_u16(payload, 6, static_cast<u16>(data >> 16));
+    StoreLe16(payload, 0, static_cast<u16>(side));
+    StoreLe16(payload, 2, static_cast<u16>(code));
+    StoreLe16(payload, 4, static_cast<u16>(data & 0xFFFF));
+    StoreLe16(payload, 6, static_cast<u16>(data >> 16));
     net_send(duel, NET_TRIGGER, payload);
     return side;
   }

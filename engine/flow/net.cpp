@@ -63,7 +63,7 @@ int net_pending(const Duel& duel) {
 void net_send(Duel& duel, u16 code, std::span<const u8> data) {
   std::array<u8, kNetMessageMax> message{};
   const std::size_t length = std::min<std::size_t>(data.size(), kNetMessageMax - 2);
-  write_u16(message, 0, code);
+  StoreLe16(message, 0, code);
   std::copy_n(data.begin(), length, message.begin() + 2);
   net_count_pending(duel, code, true);
   if (duel.io.lan) duel.io.lan->send(std::span<const u8>(message.data(), length + 2));
@@ -71,17 +71,17 @@ void net_send(Duel& duel, u16 code, std::span<const u8> data) {
 
 void net_send3(Duel& duel, u16 code, u16 a, u16 b, u16 c) {
   std::array<u8, 6> data{};
-  write_u16(data, 0, a);
-  write_u16(data, 2, b);
-  write_u16(data, 4, c);
+  StoreLe16(data, 0, a);
+  StoreLe16(data, 2, b);
+  StoreLe16(data, 4, c);
   net_send(duel, code, data);
 }
 
-u16 net_received_code(const Duel& duel) { return read_u16(duel.rec.net.receive_buffer, 0); }
+u16 net_received_code(const Duel& duel) { return LoadLe16(duel.rec.net.receive_buffer, 0); }
 
 std::span<const u8> net_received_payload(const Duel& duel) {
   const auto& buffer = duel.rec.net.receive_buffer;
-  const std::size_t length = read_u16(buffer, kLengthSlot);
+  const std::size_t length = LoadLe16(buffer, kLengthSlot);
   return std::span<const u8>(buffer.data() + 2, length >= 2 ? length - 2 : 0);
 }
 
@@ -93,7 +93,7 @@ int net_receive(Duel& duel) {
     return 1;
   }
   net.receive_buffer.fill(0);
-  write_u16(net.receive_buffer, 0, NET_NONE);
+  StoreLe16(net.receive_buffer, 0, NET_NONE);
   const std::size_t length = lan ? lan->receive(std::span<u8>(net.receive_buffer.data(), kNetMessageMax)) : 0;
   if (length == 0) {
     if (!lan || !lan->both_players_present() || net_link_broken(duel)) {
@@ -103,7 +103,7 @@ int net_receive(Duel& duel) {
     return 1;
   }
   if (length < 2 || length > kNetMessageMax) return abort_link(duel);  // not a message of ours
-  write_u16(net.receive_buffer, kLengthSlot, static_cast<u16>(length));
+  StoreLe16(net.receive_buffer, kLengthSlot, static_cast<u16>(length));
 
   const u16 code = net_received_code(duel);
   const auto payload = net_received_payload(duel);
@@ -116,7 +116,7 @@ int net_receive(Duel& duel) {
       return 0;
     case NET_DUEL_END:
       if (payload.size() < 2) return abort_link(duel);
-      on_duel_end(duel, read_u16(payload, 0));
+      on_duel_end(duel, LoadLe16(payload, 0));
       return 1;
     case NET_DUEL_END_ACK:
       net.flags |= net_flag::kEndExchanged;

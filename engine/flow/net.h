@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/state/duel.h"
+#include "platform/files/little_endian.h"
 
 namespace engine {
 
@@ -69,26 +70,18 @@ void net_reset(Duel& duel);
 void net_set_link_broken(Duel& duel);
 bool net_link_broken(const Duel& duel);
 
-// Little-endian helpers for message payloads.
-inline u16 read_u16(std::span<const u8> bytes, std::size_t at) {
-  return static_cast<u16>(bytes[at] | (bytes[at + 1] << 8));
-}
-inline void write_u16(std::span<u8> bytes, std::size_t at, u16 v) {
-  bytes[at] = static_cast<u8>(v & 0xFF);
-  bytes[at + 1] = static_cast<u8>(v >> 8);
-}
 
 // The 8 bytes of an event, as the replay log and NET_EVENT carry them.
 inline std::array<u8, sizeof(DuelEvent)> event_bytes(const DuelEvent& e) {
   std::array<u8, sizeof(DuelEvent)> bytes{};
-  write_u16(bytes, 0, e.code);
-  write_u16(bytes, 2, e.param1);
-  write_u16(bytes, 4, e.param2);
-  write_u16(bytes, 6, e.param3);
+  StoreLe16(bytes, 0, e.code);
+  StoreLe16(bytes, 2, e.param1);
+  StoreLe16(bytes, 4, e.param2);
+  StoreLe16(bytes, 6, e.param3);
   return bytes;
 }
 inline DuelEvent event_from_bytes(std::span<const u8> p) {
-  return DuelEvent{read_u16(p, 0), read_u16(p, 2), read_u16(p, 4), read_u16(p, 6)};
+  return DuelEvent{LoadLe16(p, 0), LoadLe16(p, 2), LoadLe16(p, 4), LoadLe16(p, 6)};
 }
 
 }  // namespace engine

@@ -46,8 +46,8 @@ void req_forward(Duel& duel) {
   if (!duel.rec.is_lan() || req_player(duel) == duel.rec.local_player() || req_kind(duel) == REQ_DISCARD_RANDOM)
     return;
   std::array<u8, 18> payload{};
-  write_u16(payload, 0, static_cast<u16>(req_kind(duel)));
-  for (std::size_t i = 0; i < 8; ++i) write_u16(payload, 2 + 2 * i, request(duel).args[i]);
+  StoreLe16(payload, 0, static_cast<u16>(req_kind(duel)));
+  for (std::size_t i = 0; i < 8; ++i) StoreLe16(payload, 2 + 2 * i, request(duel).args[i]);
   net_send(duel, NET_REQUEST, payload);
   w |= request_state::kRemote;
   duel.rec.net.flags &= ~net_flag::kRequestAnswer;

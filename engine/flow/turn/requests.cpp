@@ -500,7 +500,7 @@ int req_process(Duel& duel) {
   }
   if (remote && local) {
     std::array<u8, 16> payload{};
-    for (std::size_t i = 0; i < 8; ++i) write_u16(payload, 2 * i, r.result[i]);
+    for (std::size_t i = 0; i < 8; ++i) StoreLe16(payload, 2 * i, r.result[i]);
     net_send(duel, NET_REQUEST_ANSWER, payload);
   }
   r.state &= ~request_state::kPending;
@@ -529,8 +529,8 @@ int req_net_message(Duel& duel) {
     case NET_REQUEST: {
       if (payload.size() < 18) return 0;
       std::array<u16, 8> args{};
-      for (std::size_t i = 0; i < 8; ++i) args[i] = read_u16(payload, 2 + 2 * i);
-      const int kind = read_u16(payload, 0);
+      for (std::size_t i = 0; i < 8; ++i) args[i] = LoadLe16(payload, 2 + 2 * i);
+      const int kind = LoadLe16(payload, 0);
       if (kind < REQ_DISCARD || kind > REQ_BATTLE) return 0;
       req_post_values(duel, duel.rec.local_player(), kind, args);
       request(duel).state |= request_state::kRemote;
@@ -538,7 +538,7 @@ int req_net_message(Duel& duel) {
     }
     case NET_REQUEST_ANSWER:
       if (payload.size() < 16) return 0;
-      for (std::size_t i = 0; i < 8; ++i) request(duel).result[i] = read_u16(payload, 2 * i);
+      for (std::size_t i = 0; i < 8; ++i) request(duel).result[i] = LoadLe16(payload, 2 * i);
       duel.rec.net.flags |= net_flag::kRequestAnswer;
       return 1;
     default:
