@@ -337,7 +337,7 @@ TEST_F(ChainLanTest, ThePeersCostStepRunsOnItsMachine) {
   chain_build_link(duel);  // waits
   EXPECT_FALSE(link_cost_paid(duel.rec.chain.links[0]));
   ASSERT_EQ(net_receive(peer), 1);
-  for (int i = 0; i < 4; ++i) chain_run_remote_steps(peer);
+  for (int i = 0; i < 4; ++i) phase_run_remote(peer);
   EXPECT_EQ(script().calls, (Calls{"cost 15"}));
   ASSERT_EQ(net_receive(duel), 1);
   chain_build_link(duel);

@@ -117,9 +117,9 @@ class QuickMessageTest : public PointerTest {
     std::vector<int> out;
     std::array<u8, 16> buffer{};
     while (const std::size_t n = peer->receive(buffer)) {
-      EXPECT_EQ(n, 8u);
-      EXPECT_EQ(read_u16(buffer, 0), NET_MESSAGE);
-      out.push_back(read_u16(buffer, 2));
+      EXPECT_EQ(n, 4u);
+      EXPECT_EQ(LoadLe16(buffer, 0), NET_MESSAGE);
+      out.push_back(LoadLe16(buffer, 2));
     }
     return out;
   }

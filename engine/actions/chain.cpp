@@ -239,9 +239,14 @@ int chain_add_triggered_from_list(Duel& duel, PackedTriggerWord word, CardHandle
   return 0;
 }
 
-int chain_add_response(Duel& duel, PackedTriggerWord word, CardHandle handle, ChainLink& below, int mode) {
+ChainLink chain_response_link(PackedTriggerWord word, CardHandle handle, const ChainLink& below) {
   ChainLink link = chain_link_from_word(word, handle, 0);
   answer_like(link, below);
+  return link;
+}
+
+int chain_add_response(Duel& duel, PackedTriggerWord word, CardHandle handle, ChainLink& below, int mode) {
+  ChainLink link = chain_response_link(word, handle, below);
   if (!rules(duel).check_activation_condition(duel, link, &below, mode)) return 0;
   return chain_add_link_record(duel, true, chain_word_from_link(link), handle, link.data);
 }
@@ -535,14 +540,8 @@ enum ResponseStep : int {
 // hand card through the action step, which plays it at once.
 void take_chosen_response(Duel& duel, ChainLink& below, int player) {
   const ChosenAction chosen = chosen_action(duel);
-  if (location_is_zone(chosen.location, chosen.index)) {
-    const int zone = chosen.location + chosen.index;
-    const bool face_up = zone_face_up(duel, chosen.player, zone);
-    if (!face_up) evt_post(duel, event_code_word(EVT_POSITION_SET, chosen.player), static_cast<u16>(zone));
-    const PackedTriggerWord word =
-        make_trigger_word(chosen.card, zone, face_up ? SOURCE_ON_FIELD : SOURCE_CARD, 0, chosen.player) |
-        static_cast<u32>(chosen.player != (player & 1)) << 24;
-    chain_add_response(duel, word, chosen.handle, below, 0);
+  if (const auto word = chain_turn_up_chosen_response(duel, player)) {
+    chain_add_response(duel, *word, chosen.handle, below, 0);
   } else if (chosen.location == LOC_HAND) {
     u16& mask = duel.rec.state.action_mask;
     mask = static_cast<u16>((mask & ~action_bits::kCodeMask) | action_bits::kChosen | action_bits::kExecute |
@@ -553,6 +552,16 @@ void take_chosen_response(Duel& duel, ChainLink& below, int player) {
 }
 
 }  // namespace
+
+std::optional<PackedTriggerWord> chain_turn_up_chosen_response(Duel& duel, int player) {
+  const ChosenAction chosen = chosen_action(duel);
+  if (!location_is_zone(chosen.location, chosen.index)) return std::nullopt;
+  const int zone = chosen.location + chosen.index;
+  const bool face_up = zone_face_up(duel, chosen.player, zone);
+  if (!face_up) evt_post(duel, event_code_word(EVT_POSITION_SET, chosen.player), static_cast<u16>(zone));
+  return make_trigger_word(chosen.card, zone, face_up ? SOURCE_ON_FIELD : SOURCE_CARD, 0, chosen.player) |
+         static_cast<u32>(chosen.player != (player & 1)) << 24;
+}
 
 int chain_response_step(Duel& duel, ChainLink& below, int player) {
   switch (response_step(duel)) {
@@ -793,6 +802,7 @@ void chain_fill_steps(FlowSteps& steps) {
   steps.chain_collect_triggers = chain_collect_triggers;
   steps.chain_add_triggered = chain_queue_triggered;
   steps.chain_negate_below_top = chain_negate_below_top;
+  steps.phase_run_remote = phase_run_remote;
 }
 
 }  // namespace engine

@@ -39,6 +39,9 @@ int chain_add_triggered_from_list(Duel& duel, PackedTriggerWord word, CardHandle
 int chain_add_response(Duel& duel, PackedTriggerWord word, CardHandle handle, ChainLink& below, int mode);
 // The same test; the link goes to the turn player's machine.
 int chain_send_response_link(Duel& duel, ChainLink& link, ChainLink* below, int mode);
+// The link of a response to `below` (its trigger type and data those of
+// `below`), as chain_add_response makes it.
+ChainLink chain_response_link(PackedTriggerWord word, CardHandle handle, const ChainLink& below);
 // A link received from the peer, onto the chain or the pending list.
 int chain_add_received_link(Duel& duel, bool to_chain, const ChainLink& link);
 
@@ -56,14 +59,21 @@ int chain_build_link(Duel& duel);
 // Asks `player` for a response to `below`; 1 when done (response word bit
 // 14 tells whether a link was added).
 int chain_response_step(Duel& duel, ChainLink& below, int player);
+// The packed word of the response the player chose (the chosen-action
+// words) when it is a card in a zone, which is turned face up first (its
+// event posted); none for another place.
+std::optional<PackedTriggerWord> chain_turn_up_chosen_response(Duel& duel, int player);
 int chain_resolve(Duel& duel);
 int chain_collect_triggers(Duel& duel);
 
-// LAN: the chain's messages in the receive buffer (1 when handled, 0 for a
-// code that is not the chain's or a payload too short), and the steps the
-// peer's machine runs for the links handed to it (1 when it ran one).
+// LAN: the chain's messages in the receive buffer, whose length the receive
+// step has checked (1 when handled, 0 for a code that is not the chain's or
+// values that do not fit: a link naming no card or no place, a count past
+// its list), and the driver of the peer's turn on this machine: the cost,
+// target, response and resolve steps of the links handed over (1 when it ran
+// one).
 int chain_net_message(Duel& duel);
-int chain_run_remote_steps(Duel& duel);
+int phase_run_remote(Duel& duel);
 
 // The chain's entries of the flow's step table.
 void chain_fill_steps(FlowSteps& steps);

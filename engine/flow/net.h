@@ -1,5 +1,12 @@
-// The engine's LAN messages that the event pump and the duel flow exchange,
-// the receive step and the pending counter.
+// The engine's side of a LAN duel: the messages two engines exchange to keep
+// one duel in step, the receive step that checks and acts on each message
+// from the peer, the pending counter, and the start handshake that trades
+// the decks and the seed before the duel.
+//
+// A message is {u16 code, payload of at most 254 bytes}, little-endian, one
+// per packet of the LAN session. Every message from the peer is checked
+// against its code's layout (and its values against the board) before
+// anything acts on it; one that does not fit aborts the link.
 #pragma once
 
 #include <array>
@@ -42,6 +49,8 @@ enum NetCode : u16 {
   NET_SUMMON_DONE = 0xF05B,        // three zero words
 };
 
+inline constexpr std::size_t kNetPayloadMax = kNetMessageMax - 2;
+
 // Sends {code, data} (data at most 254 bytes) to the peer, counting it.
 void net_send(Duel& duel, u16 code, std::span<const u8> data);
 // net_send with three u16 values.
@@ -59,8 +68,28 @@ inline constexpr int kQuickMessageCount = 24;
 void net_show_quick_message(Duel& duel, int side, int n);
 
 // Takes at most one message from the peer and acts on it; 0 when the link
-// is broken, else 1.
+// is broken, else 1. A message whose code is unknown, whose payload does not
+// fit its code's layout or whose values do not fit the board is answered
+// with NET_ABORT and breaks the link.
 int net_receive(Duel& duel);
+// Whether a payload has the length its code's layout gives (false for an
+// unknown code).
+bool net_payload_fits(u16 code, std::span<const u8> payload);
+// Aborts the link: NET_ABORT to the peer, the link marked broken; 0.
+int net_abort(Duel& duel);
+
+// The start handshake, before the duel: each side sends its deck (deck slot
+// 0), the host then sends the seed (the duel seed of the screen's setup);
+// the peer's deck lands in deck slot 1. net_start_handshake is called each
+// frame after net_reset until it answers 1 (done, or the link broke).
+void net_send_deck(Duel& duel);
+void net_send_seed(Duel& duel);
+int net_start_handshake(Duel& duel);
+
+// For the duel screen: 0 while an event handler runs; otherwise 1 when the
+// peer has the turn, plus the pending counter (above 0: waiting for the
+// peer).
+int net_waiting_for_peer(const Duel& duel);
 
 // The code and payload of the message in the receive buffer.
 u16 net_received_code(const Duel& duel);

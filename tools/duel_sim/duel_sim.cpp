@@ -64,8 +64,6 @@ DeckSlot test_deck(const CardLookup& lookup) {
   return deck;
 }
 
-namespace {
-
 const FlowSteps& sim_steps() {
   static const FlowSteps steps = [] {
     FlowSteps s;
@@ -74,6 +72,8 @@ const FlowSteps& sim_steps() {
   }();
   return steps;
 }
+
+namespace {
 
 // FNV-1a over explicit fields, so that padding never counts.
 struct Digest {

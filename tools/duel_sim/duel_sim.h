@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/flow/flow_steps.h"
 #include "engine/state/duel.h"
 
 namespace duel_sim {
@@ -20,6 +21,9 @@ using engine::DuelEvent;
 bool load_cards();
 // The card database as the engine sees it.
 const engine::CardLookup& cards();
+
+// The engine's whole step table, as every simulated duel runs it.
+const engine::FlowSteps& sim_steps();
 
 // The built-in test deck: vanilla monsters and the spells and traps of the
 // card rule table, 40 cards, picked from the card database in index order.

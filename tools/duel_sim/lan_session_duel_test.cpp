@@ -1,0 +1,74 @@
+// LAN duels between two engines over real LAN sessions on the loopback
+// network: the transport, the session's framing and the engine's protocol
+// together.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+#include "lan/lan_direct.h"
+#include "lan/lan_engine_port.h"
+#include "tools/duel_sim/lan_duel.h"
+
+namespace duel_sim {
+namespace {
+
+LanConfig LoopbackConfig(const os::NetGuid& application, const char* bindAddress) {
+  LanConfig config;
+  config.net.application = application;
+  config.net.bindAddress = bindAddress;
+  config.net.broadcastAddress = "127.255.255.255";
+  config.net.searchRetryMs = 50;
+  return config;
+}
+
+// A host and a joiner on their own addresses of the loopback network, under
+// an application id of this test's own.
+class SessionPair {
+ public:
+  explicit SessionPair(std::mt19937& random) {
+    os::NetGuid application{};
+    for (auto& b : application) b = static_cast<std::uint8_t>(random());
+    host_.emplace(LoopbackConfig(application, "127.0.0.2"));
+    joiner_.emplace(LoopbackConfig(application, "127.0.0.1"));
+    for (int attempt = 0; attempt < 50 && port_ == 0; ++attempt) {
+      const std::uint32_t port = 20000 + random() % 40000;
+      if (HostLanSession(*host_, "Keeper", port)) port_ = port;
+    }
+  }
+  bool Connect() {
+    return port_ != 0 && JoinLanSession(*joiner_, "Joiner", "127.0.0.2", port_, 5000) &&
+           WaitForBothLanPlayers(*host_, 5000);
+  }
+  CLanSession& host() { return *host_; }
+  CLanSession& joiner() { return *joiner_; }
+
+ private:
+  std::optional<CLanSession> host_, joiner_;
+  std::uint32_t port_ = 0;
+};
+
+void PlaySeeds(std::uint32_t first, std::uint32_t count) {
+  ASSERT_TRUE(load_cards());
+  SimOptions options;
+  options.decks[0] = options.decks[1] = test_deck(cards());
+  options.keep_digests = true;
+  options.max_ticks = 20'000'000;
+  std::mt19937 random(std::random_device{}());
+  for (std::uint32_t seed = first; seed < first + count; ++seed) {
+    SCOPED_TRACE(seed);
+    options.seed = seed;
+    SessionPair sessions(random);
+    ASSERT_TRUE(sessions.Connect());
+    SessionLanPort host_port(sessions.host()), joiner_port(sessions.joiner());
+    const LanPairReport pair = run_lan_pair(options, host_port, joiner_port, [] { std::this_thread::yield(); });
+    ASSERT_EQ(pair.failure, "") << "host " << report_line(pair.host) << "\njoiner " << report_line(pair.joiner);
+    std::size_t at = 0;
+    EXPECT_EQ(check_replay(options, pair.joiner, at), "") << "at " << at;
+  }
+}
+
+TEST(LanSessionDuel, TwoEnginesOverRealSessionsPlayOneDuelAndStayEqual) { PlaySeeds(1, 5); }
+
+}  // namespace
+}  // namespace duel_sim
