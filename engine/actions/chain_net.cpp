@@ -56,18 +56,11 @@ void take_trigger_list(Duel& duel, std::span<const u8> payload, int count) {
                                  (count << trigger_list_bits::kCountShift));
 }
 
-bool names_card(const Duel& duel, u16 index) {
-  return index != 0 && index <= card_word_bits::kIndexMask &&
-         duel.cards().index_to_number(index) != kNoCardNumber;
-}
-
-bool is_link_place(int location) { return location <= LOC_REMOVED || location == chain_source::kNoLocation; }
-
 // A link from the peer: a card of the database, a place a link can have and
 // no more target entries than fit.
 bool link_fits(const Duel& duel, std::span<const u8> bytes) {
   const ChainLink link = chain_link_from_bytes(bytes);
-  return names_card(duel, LoadLe16(bytes, 0)) && is_link_place(link_location(link)) &&
+  return names_card_index(duel.cards(), LoadLe16(bytes, 0)) && is_link_place(link_location(link)) &&
          ((LoadLe16(bytes, 4) & chain_info::kTargetCountMask) >> chain_info::kTargetCountShift) <=
              kChainTargetCapacity;
 }
@@ -125,7 +118,7 @@ int chain_net_message(Duel& duel) {
       // The chain lives on the turn player's machine: on the peer's turn the
       // link would only go back.
       const bool peer_turn = duel.rec.turn_player() != duel.rec.local_player();
-      if (peer_turn || to_chain > 1 || handle > 0xFF || !names_card(duel, link.card) || !is_link_place(link_location(link)))
+      if (peer_turn || to_chain > 1 || handle > 0xFF || !names_card_index(duel.cards(), link.card) || !is_link_place(link_location(link)))
         return 0;
       chain_add_link_record(duel, to_chain != 0, word, static_cast<CardHandle>(handle), LoadLe32(payload, 6));
       return 1;

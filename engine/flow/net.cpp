@@ -92,10 +92,6 @@ void send_raw(Duel& duel, u16 code, std::size_t payload_length) {
   if (duel.io.lan) duel.io.lan->send(std::span<const u8>(buffer.data(), payload_length + 2));
 }
 
-bool names_card(const Duel& duel, u16 index) {
-  return index != 0 && index <= card_word_bits::kIndexMask && duel.cards().index_to_number(index) != kNoCardNumber;
-}
-
 // The peer's deck into deck slot 1: counts within the lists, every entry a
 // card of the database; false (nothing written) when it does not fit.
 bool take_peer_deck(Duel& duel, std::span<const u8> p) {
@@ -104,7 +100,7 @@ bool take_peer_deck(Duel& duel, std::span<const u8> p) {
   if (main_count > deck.main.size() || extra_count > deck.extra.size()) return false;
   for (std::size_t i = 0; i < main_count + extra_count; ++i) {
     const u16 index = LoadLe16(p, 2 + 2 * i);
-    if (!names_card(duel, index)) return false;
+    if (!names_card_index(duel.cards(), index)) return false;
     if (i < main_count) {
       deck.main[i] = index;
     } else {
@@ -272,7 +268,7 @@ void net_send_deck(Duel& duel) {
   u8 counts[2] = {0, 0};
   const auto add = [&](std::span<const u16> cards, u8& count) {
     for (const u16 index : cards) {
-      if (!names_card(duel, index)) continue;
+      if (!names_card_index(duel.cards(), index)) continue;
       StoreLe16(buffer, at, index);
       at += 2;
       ++count;
