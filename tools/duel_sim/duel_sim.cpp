@@ -136,15 +136,6 @@ struct SimDuel {
   Duel duel;
 };
 
-std::string end_reason(const DuelRecords& rec) {
-  const u8 flags = rec.player(0).loss_flags | rec.player(1).loss_flags;
-  if (flags & loss_flag::kFivePieces) return "five-pieces";
-  if (flags & loss_flag::kLetterWin) return "letters";
-  if (flags & loss_flag::kDeckedOut) return "deck-out";
-  if (rec.player(0).life_points == 0 || rec.player(1).life_points == 0) return "life-points";
-  return "none";
-}
-
 const char* result_name(int result) {
   switch (result) {
     case DUEL_RESULT_WIN: return "p0-wins";
@@ -165,6 +156,15 @@ std::string describe(const char* what, int player, int index = -1) {
 }
 
 }  // namespace
+
+std::string end_reason(const DuelRecords& rec) {
+  const u8 flags = rec.player(0).loss_flags | rec.player(1).loss_flags;
+  if (flags & loss_flag::kFivePieces) return "five-pieces";
+  if (flags & loss_flag::kLetterWin) return "letters";
+  if (flags & loss_flag::kDeckedOut) return "deck-out";
+  if (rec.player(0).life_points == 0 || rec.player(1).life_points == 0) return "life-points";
+  return "none";
+}
 
 // The attack-ready mask (battle_word) is left out: the battle's queries
 // rewrite it whenever they ask, and it is worked out again before each use.

@@ -89,6 +89,10 @@ DealtCards dealt_cards(const engine::DuelRecords& rec);
 // Empty when they hold, else what broke.
 std::string check_board(const engine::DuelRecords& rec, const DealtCards& dealt);
 
+// How the duel ended: "five-pieces", "letters", "deck-out", "life-points"
+// or "none".
+std::string end_reason(const engine::DuelRecords& rec);
+
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);
 

@@ -121,11 +121,12 @@ DuelReport LanMachine::report() const {
   report.failure = p.failure;
   report.failed_event = p.failed_event;
   const DuelRecords& rec = p.duel.rec;
-  if (report.failure.empty() && net_link_broken(p.duel)) report.failure = "the link broke";
+  if (report.failure.empty() && net_link_broken(p.duel)) report.failure = kLinkBroke;
   if (report.failure.empty() && duel_get_fault(p.duel).kind != EngineFault::None)
     report.failure = "the engine raised a fault";
   if (report.failure.empty() && !p.over) report.failure = "the duel did not end";
   report.result = result_of_player0(p.duel);
+  report.reason = end_reason(rec);
   report.turns = rec.state.turn_count;
   report.events = p.played();
   report.digest = board_digest(rec);

@@ -15,6 +15,9 @@
 
 namespace duel_sim {
 
+// The failure of a machine whose link to the peer broke.
+inline constexpr const char* kLinkBroke = "the link broke";
+
 // One machine of a LAN duel: the host is player 1 and the joiner player 0 (as
 // the duel setup numbers them), each plays its own deck of `options.decks`
 // (by player), the host makes the seed (`options.seed`) and the first player
