@@ -5,9 +5,13 @@
 #include <new>
 #include <unordered_set>
 
+#include "blit/copy/copy.h"
 #include "blit/core/blit_loops.h"
 #include "blit/core/pixel_traits.h"
 #include "display/display.h"
+#include "display/image32.h"
+#include "display/picture.h"
+#include "platform/files/file_stream.h"
 
 namespace {
 
@@ -15,14 +19,6 @@ namespace {
 std::unordered_set<CSurface*>& Registry() {
   static std::unordered_set<CSurface*> surfaces;
   return surfaces;
-}
-
-// The extension after the last ".", lower-cased.
-std::string LowerExtension(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext;
 }
 
 // The pixel at (x, y) read as its native value; PF_PAL8 reads its index.
@@ -60,6 +56,7 @@ CSurface::~CSurface() {
 // --- storage ---------------------------------------------------------------
 
 void CSurface::Release() {
+  m_dcLent = false;
   m_buffer.clear();
   m_buffer.shrink_to_fit();
   m_pixels = PixelBuffer{};
@@ -147,11 +144,60 @@ int CSurface::Load(const std::string& fileName, int flag) {
 }
 
 int CSurface::LoadFile(const std::string& fileName, int /*flag*/) {
-  if (fileName == "#notdefined#") return 0;
-  // Picture and "zga" decoding join here with the picture readers; until then
-  // no file can be opened.
-  if (LowerExtension(fileName) == "zga") return 1;
-  return 1;
+  if (fileName == kEmptyPictureName) return 0;
+  if (IsZgaFileName(fileName)) {
+    const int r = LoadZga(fileName);
+    if (r == 0) {
+      SetColorKeyAt(0, 0);
+      m_hasAlpha = true;
+    }
+    return r;
+  }
+  if (m_loadAsAlpha) return LoadThroughImage32(fileName, true);
+  if (ThreadPrimaryFormat() == PF_PAL8) return LoadThroughImage32(fileName, false);
+
+  // The picture points into the stream's data: it goes first.
+  CFileStream stream;
+  std::unique_ptr<CPicture> picture = g_PictureFactory->CreatePicture();
+  if (stream.OpenAndLoad(fileName) != kStreamOk) return 1;
+  if (picture->Load(stream) != 0) return 2;
+  int w = 0, h = 0;
+  if (picture->GetSize(&w, &h) != 0) return 3;
+  if (CreateEx(w, h, false, false) != 0) return 4;
+  CDrawContext* dc = GetDC();
+  if (dc == nullptr) return 5;
+  const int drawn = picture->Draw(*dc);
+  ReleaseDC(dc);
+  if (drawn != 0) return 6;
+  if (picture->Unload() != 0) return 7;
+  ClearPadByte();
+  m_hasAlpha = false;
+  ApplyColorKey();
+  return 0;
+}
+
+int CSurface::LoadThroughImage32(const std::string& fileName, bool alpha) {
+  CImage32 image;
+  image.Surface().SetUseDibSection(true);
+  if (const int r = image.Load(fileName, 0); r != 0) return r;
+  int w = 0, h = 0;
+  image.GetSize(&w, &h);
+  if (CreateEx(w, h, alpha, false) != 0) return 4;
+  TransferFromImage32(image, false, 0, 0, nullptr, nullptr, nullptr);
+  if (!alpha) m_eightBitCopy = true;
+  m_hasAlpha = alpha;
+  ApplyColorKey();
+  return 0;
+}
+
+int CSurface::LoadZga(const std::string& fileName) {
+  CImage32 image;
+  image.Surface().SetUseDibSection(true);
+  if (const int r = image.Load(fileName, 0); r != 0) return r;
+  int w = 0, h = 0;
+  image.GetSize(&w, &h);
+  if (CreateEx(w, h, true, false) != 0) return 4;
+  return TransferFromImage32(image, false, 0, 0, nullptr, nullptr, nullptr) == kBlitDone ? 0 : 1;
 }
 
 int CSurface::LoadPair(const std::string&, const std::string&) { return 1; }
@@ -203,6 +249,72 @@ void CSurface::ClearPadByte() {
   if (Lock() != 0) return;
   blit::WalkRect<blit::Xrgb8888>(m_pixels, nullptr, [](std::uint8_t* d) { d[3] = 0; });
   Unlock();
+}
+
+CDrawContext* CSurface::GetDC() {
+  if (m_dcLent || Lock() != 0) return nullptr;
+  m_dc = MakeDrawContext(m_pixels, m_format);
+  m_dcLent = true;
+  return &m_dc;
+}
+
+int CSurface::ReleaseDC(CDrawContext* dc) {
+  if (dc != &m_dc || !m_dcLent) return 1;
+  m_dcLent = false;
+  Unlock();
+  return 0;
+}
+
+// --- transfers with 32-bit images ------------------------------------------
+
+BlitArgs CSurface::Image32Args(const CImage32& image, bool toImage, int x, int y, const Rect* srcRect,
+                               const Size* dstSize, const Rect* clip) const {
+  // An image without alpha reads as opaque XRGB8888.
+  const SurfaceView picture{image.Surface().GetPixelBuffer(), image.HasAlpha() ? PF_ARGB8888 : PF_XRGB8888,
+                            image.Surface().GetColorKey(), 0};
+  BlitArgs args;
+  args.dst = toImage ? SurfaceView{picture.pixels, PF_ARGB8888, picture.colorKey, 0} : View();
+  args.src = toImage ? View() : picture;
+  args.x = x;
+  args.y = y;
+  args.srcRect = srcRect;
+  args.dstSize = dstSize;
+  args.clip = clip;
+  return args;
+}
+
+int CSurface::TransferFromImage32(const CImage32& src, bool throughTable, int x, int y, const Rect* srcRect,
+                                  const Size* dstSize, const Rect* clip) {
+  if (!src.Surface().GetPixelBuffer().valid || Lock() != 0) return kBlitNoPixels;
+  const BlitArgs args = Image32Args(src, false, x, y, srcRect, dstSize, clip);
+  const int r = throughTable ? RunBlitOperation(BlitOp::FromImage32, args) : blit::CopyFromImage32(args);
+  Unlock();
+  return r;
+}
+
+int CSurface::BltFromImage32(const CImage32& src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                             const Rect* clip) {
+  return TransferFromImage32(src, true, x, y, srcRect, dstSize, clip);
+}
+
+int CSurface::CopyToImage32(CImage32& target, int x, int y, const Rect* srcRect, const Size* dstSize,
+                            const Rect* clip) {
+  if (Lock() != 0) return kBlitNoPixels;
+  if (!target.Surface().GetPixelBuffer().valid) {
+    Unlock();
+    return kBlitNoPixels;
+  }
+  const int r = RunBlitOperation(BlitOp::ToImage32, Image32Args(target, true, x, y, srcRect, dstSize, clip));
+  Unlock();
+  return r;
+}
+
+// --- the software cursor's view ----------------------------------------------
+
+void CSurfaceCursorFace::GetSize(int* w, int* h) { static_cast<const CSurface*>(this)->GetSize(w, h); }
+
+void CSurfaceCursorFace::DrawOpaque(CCursorImage* source, int x, int y) {
+  if (auto* image = dynamic_cast<CImage*>(source)) static_cast<CSurface*>(this)->DrawOpaque(image, x, y);
 }
 
 // --- keys and clear colour -------------------------------------------------

@@ -2,6 +2,10 @@
 // with it). On this host every surface is a heap buffer with a pitch; its
 // drawing operations lock the pixels and hand them, with the source's, to the
 // blitter families through the operation table of blit/core.
+//
+// A surface is also what the platform's image tables hold in their slots
+// (CTableImage) and what the software cursor draws and draws onto
+// (CCursorImage).
 #pragma once
 
 #include <cstdint>
@@ -12,12 +16,30 @@
 #include "blit/core/operations.h"
 #include "blit/core/pixel_buffer.h"
 #include "blit/core/pixel_format.h"
+#include "display/draw_context.h"
 #include "display/image.h"
+#include "platform/files/table_image.h"
+#include "platform/input/soft_cursor.h"
 
-class CSurface : public CImage {
+class CImage32;
+
+// The software cursor's view of a surface. It stands apart so that its
+// DrawOpaque does not join the image's in a surface's overloads.
+class CSurfaceCursorFace : public CCursorImage {
+ public:
+  void GetSize(int* w, int* h) override;
+  // The source (a surface) drawn with CImage::DrawOpaque.
+  void DrawOpaque(CCursorImage* source, int x, int y) override;
+};
+
+class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
  public:
   CSurface();
   ~CSurface() override;
+  CSurface(const CSurface&) = delete;
+  CSurface& operator=(const CSurface&) = delete;
+
+  using CImage::DrawOpaque;
 
   // CImage
   std::int32_t GetKind() const override { return IMAGE_KIND_SURFACE; }
@@ -50,6 +72,9 @@ class CSurface : public CImage {
   bool HasAlpha() const override { return m_hasAlpha; }
   int Clear(const Rect* rect = nullptr) override;
   int Load(const std::string& fileName, int flag) override;
+  // CTableImage: a load with the flag 0, a creation with alpha for non-zero flags.
+  int Load(std::string_view fileName) override { return Load(std::string(fileName), 0); }
+  int Create(int w, int h, int flags) override { return Create(w, h, flags != 0); }
   int LoadPair(const std::string& first, const std::string& second) override;
   void Release() override;
   int SetColorKeyRgb(int r, int g, int b) override;
@@ -111,8 +136,37 @@ class CSurface : public CImage {
   virtual int OnRestored() { return 0; }
   // Key by position (0, 0), native key 0.
   virtual void ResetColorKey();
+  // Loads the pixels of a picture file, in five steps with their codes:
+  // the empty name loads nothing (0); a "zga" name (any case) becomes an
+  // alpha surface (LoadZga's codes); with the load-as-alpha flag, or on an
+  // 8-bit screen, the picture goes through a 32-bit image (its codes; 4 when
+  // no storage can be made); otherwise 1 not readable, 2 not a picture,
+  // 3 no size, 4 no storage, 5 no drawing context, 6 not drawn, 7 still
+  // referenced. A load that fails before the storage is made leaves the
+  // surface as it was. The key follows the top-left pixel.
   virtual int LoadFile(const std::string& fileName, int flag);
   virtual int CreateEx(int w, int h, bool alpha, bool displayFormat);
+
+  // A "zga" image in the alpha companion of the display's format: 0; 1 not
+  // readable or no pixels, 2 no bitmap of its size, 3 damaged data, 4 no
+  // storage.
+  int LoadZga(const std::string& fileName);
+
+  // A drawing context over the pixels, held until ReleaseDC; null without
+  // pixels or while one is lent.
+  CDrawContext* GetDC();
+  // 0 when the context was this surface's and is given back, else 1.
+  int ReleaseDC(CDrawContext* dc);
+
+  // Copies a 32-bit image into the surface, converting to its format (an
+  // image without alpha is taken as opaque): 0, also when the format has no
+  // conversion; 1 when the image has no pixels or the surface cannot be locked.
+  int BltFromImage32(const CImage32& src, int x, int y, const Rect* srcRect = nullptr,
+                     const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  // Copies the surface into a 32-bit image; x, y, the size and the clip refer
+  // to the image, the source rectangle to the surface. Codes as above.
+  int CopyToImage32(CImage32& target, int x, int y, const Rect* srcRect = nullptr,
+                    const Size* dstSize = nullptr, const Rect* clip = nullptr);
 
   // The screen's own surfaces (the display makes them): the primary at
   // w x h (0: the screen size) in the display format, and a back buffer of
@@ -163,6 +217,16 @@ class CSurface : public CImage {
   SurfaceView View() const;
 
  private:
+  // Steps 3 and 4 of LoadFile: the picture through a 32-bit image, copied in
+  // with or without alpha.
+  int LoadThroughImage32(const std::string& fileName, bool alpha);
+  // Copies a 32-bit image in through the operation table or, for loading,
+  // straight through the copy family's transfer.
+  int TransferFromImage32(const CImage32& src, bool throughTable, int x, int y, const Rect* srcRect,
+                          const Size* dstSize, const Rect* clip);
+  // The arguments of a transfer between this surface and a 32-bit image.
+  BlitArgs Image32Args(const CImage32& image, bool toImage, int x, int y, const Rect* srcRect,
+                       const Size* dstSize, const Rect* clip) const;
   // Locks this surface, then the source (which must be a surface), runs, and
   // unlocks both; 1 when either cannot be locked.
   int WithLockedPair(CImage* src, const std::function<int(const SurfaceView&, const SurfaceView&)>& run);
@@ -195,6 +259,8 @@ class CSurface : public CImage {
   bool m_keepContents = false;
   bool m_displayFormat = false;
   bool m_lockFailsForTest = false;
+  CDrawContext m_dc;
+  bool m_dcLent = false;
 };
 
 // The primary format of the calling thread's display, PF_NONE without one.

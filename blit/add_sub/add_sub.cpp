@@ -4,16 +4,21 @@
 // how its source colour is weighted and how the result meets the destination
 // pixel, including what happens to the bits that hold no channel. One worker
 // template runs every row over the shared loops, so each pair gets its own
-// loop with the pixel arithmetic inlined.
+// loop with the pixel arithmetic inlined. Unscaled rows go through registers
+// several pixels at a time, with the arithmetic computed instead of looked up
+// (add_sub_lanes.h, add_sub_words.inc: AVX2 where the processor has it); the
+// per-pixel rule finishes each row and draws every stretched blit.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <utility>
 
+#include "blit/add_sub/add_sub_lanes.h"
 #include "blit/core/blend_tables.h"
 #include "blit/core/blit_loops.h"
 #include "blit/core/channel_ops.h"
+#include "blit/core/cpu_level.h"
 #include "blit/core/operations.h"
 #include "blit/core/pixel_traits.h"
 
@@ -49,15 +54,14 @@ struct PairRule {
   Combine combine;
   Weight plain;  // the plain and keyed copies
   Weight alpha;  // with a constant alpha (below 255)
-  bool pixelPairs = false;  // unkeyed 1:1 rows go two 16-bit pixels per 32-bit word
 };
 
 // Level16 and OwnAlpha4 leave bit 15 of an RGB555 colour 0, so the XOR of
 // Rgb555Bit15Xor keeps the destination's bit 15 there. Alpha8 and OwnAlpha8
 // leave the fourth byte 0, so Bytes4PadWraps keeps the destination's.
 constexpr PairRule kPairs[] = {
-    {PF_RGB565, PF_RGB565, Combine::Rgb565, Weight::Whole, Weight::Level16, true},
-    {PF_RGB555, PF_RGB555, Combine::Rgb555Bit15Xor, Weight::Whole, Weight::Level16, true},
+    {PF_RGB565, PF_RGB565, Combine::Rgb565, Weight::Whole, Weight::Level16},
+    {PF_RGB555, PF_RGB555, Combine::Rgb555Bit15Xor, Weight::Whole, Weight::Level16},
     {PF_RGB888, PF_RGB888, Combine::Bytes3, Weight::Whole, Weight::Alpha8},
     {PF_BGR888, PF_BGR888, Combine::Bytes3, Weight::Whole, Weight::Alpha8},
     {PF_XRGB8888, PF_XRGB8888, Combine::Bytes4PadWraps, Weight::Whole, Weight::Alpha8},
@@ -111,16 +115,6 @@ struct Weigher {
       }
     }
   }
-
-  // Two 16-bit pixels in one word, each weighted by itself.
-  std::uint32_t Pair(std::uint32_t s) const {
-    static_assert(W == Weight::Whole || W == Weight::Level16);
-    if constexpr (W == Weight::Whole) {
-      return s;
-    } else {
-      return std::uint32_t{levelRow[s & 0xFFFF]} | std::uint32_t{levelRow[s >> 16]} << 16;
-    }
-  }
 };
 
 template <bool Sub>
@@ -155,44 +149,110 @@ void CombineInto(std::uint8_t* d, std::uint32_t w) {
   }
 }
 
-// Two 16-bit destination pixels in one word, each exactly as CombineInto.
-template <Combine C, bool Sub>
-void CombinePairInto(std::uint8_t* d, std::uint32_t w) {
-  const std::uint32_t dw = LoadBytes<std::uint32_t>(d);
-  if constexpr (C == Combine::Rgb565) {
-    StoreBytes<4>(d, Sub ? SubSat565x2(dw, w) : AddSat565x2(dw, w));
-  } else {
-    static_assert(C == Combine::Rgb555Bit15Xor);
-    StoreBytes<4>(d, (Sub ? SubSat555Channelsx2(dw, w) : AddSat555Channelsx2(dw, w)) | ((dw ^ w) & 0x80008000u));
-  }
-}
+#if defined(__SSE2__)
 
-// The 1:1 rows of a 16-bit pair by destination words: a first single pixel
-// when the rectangle starts at an odd x, then blocks of four words, then
-// words, then a last single pixel.
-template <PairRule R, bool Sub, class Weigh, class Single>
-void WalkPixelPairs(const BlitSetup& setup, const PixelBuffer& dst, const PixelBuffer& src, const Weigh& weigh,
-                    Single& single) {
-  const std::int32_t height = setup.dst.Height();
-  std::uint8_t* drow = PixelAt<Rgb565>(dst, setup.dst.left, setup.dst.top);
-  const std::uint8_t* srow = PixelAt<Rgb565>(src, setup.src.left, setup.src.top);
-  const bool oddStart = (setup.dst.left & 1) != 0;
-  auto pair = [&weigh](std::uint8_t* d, const std::uint8_t* s) {
-    CombinePairInto<R.combine, Sub>(d, weigh.Pair(LoadBytes<std::uint32_t>(s)));
-  };
-  for (std::int32_t row = 0; row < height; ++row, drow += dst.pitch, srow += src.pitch) {
-    std::uint8_t* d = drow;
-    const std::uint8_t* s = srow;
-    std::int32_t n = setup.dst.Width();
-    if (oddStart) single(d, s), d += 2, s += 2, --n;
-    std::int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      for (int j = 0; j < 8; j += 2) pair(d + (i + j) * 2, s + (i + j) * 2);
+// The rows of 16-bit colour words, once for each instruction set.
+namespace sse2 {
+using namespace add_sub_lanes::sse2;
+#include "blit/add_sub/add_sub_words.inc"
+}  // namespace sse2
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+using namespace add_sub_lanes::avx2;
+#include "blit/add_sub/add_sub_words.inc"
+}  // namespace avx2
+#pragma GCC pop_options
+
+// One step of a pair whose destination holds 8-bit channels (SSE2): the same
+// weights and combines as Weigher and CombineInto, on kPixels pixels.
+template <PairRule R, Mode M>
+struct BytesStep {
+  using D = PixelTraits<R.dst>;
+  using S = PixelTraits<R.src>;
+  static constexpr Weight kWeight = M.alpha ? R.alpha : R.plain;
+  // 3-byte destinations as plain bytes, sixteen pixels (three registers) a
+  // step, unless a keyed 3-byte source needs its pixels in lanes.
+  static constexpr bool kPackedBytes = D::kBytes == 3 && !(M.keyed && S::kBytes == 3);
+  static constexpr int kPixels = kPackedBytes ? 16 : 4;
+
+  __m128i factor;  // ByteScaleFactor of the constant alpha, in every word
+  __m128i key;     // the source's key bits, in every lane
+
+  BytesStep(std::uint32_t alpha, std::uint32_t sourceKey)
+      : factor(add_sub_lanes::Set16(ByteScaleFactor(alpha))), key(add_sub_lanes::Set32(sourceKey & S::kKeyMask)) {}
+
+  void operator()(std::uint8_t* d, const std::uint8_t* s) const {
+    if constexpr (kPackedBytes) {
+      PackedBytes(d, s);
+    } else {
+      Lanes(d, s);
     }
-    for (; i + 2 <= n; i += 2) pair(d + i * 2, s + i * 2);
-    if (i < n) single(d + i * 2, s + i * 2);
   }
-}
+
+ private:
+  // Sixteen 3-byte destination pixels as three registers of bytes, all of
+  // them colour channels. A 3-byte source is taken the same way; a 4-byte
+  // one is weighed four pixels a register and packed. A keyed pixel adds or
+  // subtracts nothing.
+  void PackedBytes(std::uint8_t* d, const std::uint8_t* s) const {
+    namespace l = add_sub_lanes;
+    __m128i w[3];
+    if constexpr (S::kBytes == 3) {
+      for (int i = 0; i < 3; ++i) {
+        w[i] = l::Load16(s + 16 * i);
+        if constexpr (kWeight == Weight::Alpha8) w[i] = l::ScaleBytesByConstant(w[i], factor);
+      }
+    } else {
+      __m128i lanes[4];
+      for (int i = 0; i < 4; ++i) {
+        const __m128i sv = l::Load16(s + 16 * i);
+        lanes[i] = Weigh(sv);
+        if constexpr (M.keyed) lanes[i] = _mm_andnot_si128(IsKey(sv), lanes[i]);
+      }
+      l::PackTriples16(lanes, w);
+    }
+    for (int i = 0; i < 3; ++i) {
+      const __m128i dv = l::Load16(d + 16 * i);
+      l::Store16(d + 16 * i, M.sub ? _mm_subs_epu8(dv, w[i]) : _mm_adds_epu8(dv, w[i]));
+    }
+  }
+
+  // The weighted source of four pixels in 32-bit lanes.
+  __m128i Weigh(__m128i sv) const {
+    namespace l = add_sub_lanes;
+    if constexpr (kWeight == Weight::OwnAlpha8) {
+      return l::ScaleByOwnAlpha(sv);
+    } else if constexpr (kWeight == Weight::Alpha8) {
+      return l::ScaleByConstant(sv, factor);
+    } else {
+      return sv;
+    }
+  }
+
+  // The lanes of four source pixels that hold the key.
+  __m128i IsKey(__m128i sv) const {
+    return _mm_cmpeq_epi32(_mm_and_si128(sv, add_sub_lanes::Set32(S::kKeyMask)), key);
+  }
+
+  // Four pixels in 32-bit lanes.
+  void Lanes(std::uint8_t* d, const std::uint8_t* s) const {
+    namespace l = add_sub_lanes;
+    const __m128i sv = S::kBytes == 3 ? l::LoadTriples4(s) : l::Load16(s);
+    const __m128i dv = D::kBytes == 3 ? l::LoadTriples4(d) : l::Load16(d);
+    __m128i out = l::SaturateBytes<M.sub>(dv, Weigh(sv));
+    if constexpr (R.combine == Combine::Bytes4Opaque) out = _mm_or_si128(out, l::Set32(0xFF000000u));
+    if constexpr (M.keyed) out = l::Select(IsKey(sv), dv, out);
+    if constexpr (D::kBytes == 3) {
+      l::StoreTriples4(d, out);
+    } else {
+      l::Store16(d, out);
+    }
+  }
+};
+
+#endif
 
 // The one worker: the shape of every member, for one pair and one operation.
 template <PairRule R, Mode M>
@@ -210,12 +270,21 @@ int RunPair(const BlitArgs& a) {
   };
   BlitSetup setup;
   if (SetupBlit(a.dst.pixels, a.src.pixels, a.x, a.y, &setup, a.srcRect, a.dstSize, a.clip) != 0) return 1;
-  if constexpr (R.pixelPairs && !M.keyed) {
-    if (setup.unscaled) {
-      WalkPixelPairs<R, M.sub>(setup, a.dst.pixels, a.src.pixels, weigh, single);
-      return 0;
+#if defined(__SSE2__)
+  if (setup.unscaled) {
+    const auto alpha = static_cast<std::uint32_t>(a.values[0]) & 0xFF;
+    if constexpr (D::kBytes == 2 || D::kAlphaBits == 4) {
+      if (CpuHasAvx2()) {
+        avx2::WalkRowsInSteps<D, S>(setup, a.dst.pixels, a.src.pixels, avx2::WordsStep<R, M>(alpha, key), single);
+      } else {
+        sse2::WalkRowsInSteps<D, S>(setup, a.dst.pixels, a.src.pixels, sse2::WordsStep<R, M>(alpha, key), single);
+      }
+    } else {
+      sse2::WalkRowsInSteps<D, S>(setup, a.dst.pixels, a.src.pixels, BytesStep<R, M>(alpha, key), single);
     }
+    return 0;
   }
+#endif
   WalkBlit<D, S>(setup, a.dst.pixels, a.src.pixels, single);
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "blit/add_sub/add_sub_reference.h"
 #include "blit/core/blend_tables.h"
+#include "blit/core/cpu_level.h"
 #include "blit/core/operations.h"
 #include "blit/testbench/harness.h"
 
@@ -112,15 +113,20 @@ TestSurface KeyedSource(std::int32_t format, std::uint32_t seed, std::uint32_t* 
 
 class AddSubSweep : public ::testing::TestWithParam<Operation> {};
 
+// With the widest registers the processor has, and with SSE2 alone.
 TEST_P(AddSubSweep, MatchesTheReferenceForEveryPairAndAlpha) {
   const Operation& o = GetParam();
-  for (const Pair& p : DrawnPairs()) {
-    if (!o.mode.alpha) {
-      EXPECT_TRUE(SweepOne(o, p, 0, 60));
-      continue;
+  for (const bool sse2Only : {false, true}) {
+    DisableAvx2ForTest(sse2Only);
+    for (const Pair& p : DrawnPairs()) {
+      if (!o.mode.alpha) {
+        EXPECT_TRUE(SweepOne(o, p, 0, 60)) << "SSE2 only: " << sse2Only;
+        continue;
+      }
+      for (std::int32_t alpha : kAlphas) EXPECT_TRUE(SweepOne(o, p, alpha, 20)) << "SSE2 only: " << sse2Only;
     }
-    for (std::int32_t alpha : kAlphas) EXPECT_TRUE(SweepOne(o, p, alpha, 20));
   }
+  DisableAvx2ForTest(false);
 }
 
 // Every pair of format codes 1 to 13, refusals and formats without a worker

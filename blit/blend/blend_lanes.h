@@ -16,10 +16,9 @@
 namespace blit {
 
 // The register forms divide by multiplying: floor(x * w / 255) for bytes x
-// and weights w < 255 is the high half of x * ByteScaleFactor(w), and
-// floor(c * level / 15) for channels c < 64 the high half of
-// 2c * LevelScaleFactor(level).
-constexpr std::uint32_t ByteScaleFactor(std::uint32_t w) { return (w * 65536 + 254) / 255; }
+// and weights w < 255 is the high half of x * ByteScaleFactor(w) (see the
+// blend tables), and floor(c * level / 15) for channels c < 64 the high half
+// of 2c * LevelScaleFactor(level).
 constexpr std::uint32_t LevelScaleFactor(std::uint32_t level) { return (level * 32768 + 14) / 15; }
 
 #if defined(__SSE2__)

@@ -12,8 +12,8 @@ namespace {
 TEST(BlendLanes, DividingFactorsAreExactOverTheirWholeRanges) {
   for (std::uint32_t w = 0; w < 255; ++w) {
     for (std::uint32_t x = 0; x < 256; ++x) {
-      ASSERT_LT(blit::ByteScaleFactor(w), 65536u);
-      ASSERT_EQ((x * blit::ByteScaleFactor(w)) >> 16, x * w / 255) << x << " " << w;
+      ASSERT_LT(ByteScaleFactor(w), 65536u);
+      ASSERT_EQ((x * ByteScaleFactor(w)) >> 16, x * w / 255) << x << " " << w;
     }
   }
   for (std::uint32_t level = 0; level < 16; ++level) {
@@ -34,7 +34,7 @@ class BlendLaneTables : public ::testing::Test {
 // Every destination byte, source byte and weight below 255 against the table blend.
 TEST_F(BlendLaneTables, BytesMoveAsTheTableMovesThem) {
   for (std::uint32_t w = 0; w < 255; ++w) {
-    const __m128i factor = blit::lanes::Set16(blit::ByteScaleFactor(w));
+    const __m128i factor = blit::lanes::Set16(ByteScaleFactor(w));
     for (int d = 0; d < 256; ++d) {
       for (int s0 = 0; s0 < 256; s0 += 16) {
         std::uint8_t src[16], out[16];

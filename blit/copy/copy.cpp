@@ -1,7 +1,12 @@
 #include "blit/copy/copy.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "blit/copy/convert.h"
 #include "blit/core/format_table.h"
@@ -49,44 +54,111 @@ constexpr typename T::Word ClearWord(std::uint32_t c) {
   else return static_cast<typename T::Word>(c);
 }
 
+// --- clear ------------------------------------------------------------------------
+
+// The 16 bytes of a run of pixels of `bytes` bytes each holding `value`.
+template <class Word>
+struct Pattern16 {
+  alignas(16) std::uint8_t bytes[16];
+  explicit Pattern16(Word value) {
+    for (std::size_t i = 0; i < 16; i += sizeof(Word)) std::memcpy(bytes + i, &value, sizeof(Word));
+  }
+};
+
+// `length` bytes at d, which starts a pixel of the pattern's word size and
+// lies on that size, filled with the pattern. The pattern repeats every word,
+// so a store at any later word boundary writes it unchanged: one unaligned
+// store for the start, aligned stores from the first 16-byte boundary on, and
+// one unaligned store that ends exactly at the end.
+inline void FillPattern(std::uint8_t* d, std::size_t length, const std::uint8_t (&pattern)[16]) {
+  if (length < 16) {
+    std::memcpy(d, pattern, length);
+    return;
+  }
+#if defined(__SSE2__)
+  const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
+  std::uint8_t* const end = d + length;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+  std::uint8_t* p = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(d) + 16) & ~std::uintptr_t{15});
+  for (; p + 64 <= end; p += 64) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+    _mm_store_si128(reinterpret_cast<__m128i*>(p + 16), v);
+    _mm_store_si128(reinterpret_cast<__m128i*>(p + 32), v);
+    _mm_store_si128(reinterpret_cast<__m128i*>(p + 48), v);
+  }
+  for (; p + 16 <= end; p += 16) _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 16), v);
+#else
+  std::size_t i = 0;
+  for (; i + 16 <= length; i += 16) std::memcpy(d + i, pattern, 16);
+  std::memcpy(d + i, pattern, length - i);
+#endif
+}
+
+// Whole 4-byte pixels of a 4-bit-alpha format: the colour word and the alpha
+// byte take the value, byte 3 of every pixel stays as it was.
+inline void FillKeepingByte3(std::uint8_t* d, std::size_t pixels, std::uint32_t value) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i put = _mm_set1_epi32(static_cast<int>(value & 0x00FFFFFFu));
+  for (; i + 4 <= pixels; i += 4) {
+    auto* p = reinterpret_cast<__m128i*>(d + 4 * i);
+    _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(p), keep), put));
+  }
+#endif
+  for (; i < pixels; ++i) {
+    std::uint32_t w;
+    std::memcpy(&w, d + 4 * i, 4);
+    w = (w & 0xFF000000u) | (value & 0x00FFFFFFu);
+    std::memcpy(d + 4 * i, &w, 4);
+  }
+}
+
+// The rows of a rectangle as runs of bytes: one run when the rows follow one
+// another without a gap (the rectangle spans the whole pitch), else one a row.
+template <class T, class Fill>
+int FillRows(const PixelBuffer& b, const Rect* rect, Fill fill) {
+  const Rect r = b.ClipRect(rect);
+  if (r.IsEmpty()) return kBlitDone;
+  const auto rowBytes = static_cast<std::size_t>(r.Width()) * T::kBytes;
+  std::uint8_t* row = PixelAt<T>(b, r.left, r.top);
+  if (static_cast<std::size_t>(b.pitch) == rowBytes) {
+    fill(row, rowBytes * static_cast<std::size_t>(r.Height()));
+    return kBlitDone;
+  }
+  for (std::int32_t y = r.top; y < r.bottom; ++y, row += b.pitch) fill(row, rowBytes);
+  return kBlitDone;
+}
+
 struct ClearFamily {
   static constexpr bool Accepts(std::int32_t f) { return f != PF_PAL8; }
   template <class T>
   static int Run(const FillArgs& a) {
     const typename T::Word value = ClearWord<T>(a.dst.clearValue);
-    if constexpr (sizeof(typename T::Word) == T::kBytes && T::kAlphaBits != 4) {  // byte 3 of A4 stays
-      if (IsAligned<typename T::Word>(a.dst.pixels)) return FillWords<T>(a.dst.pixels, a.rect, value);
-    }
-    if constexpr (T::kBytes == 3) return FillThreeByteRows<T>(a.dst.pixels, a.rect, value);
-    if constexpr (T::kAlphaBits == 4) {
-      // Whole words rewritten with their byte 3 as it was: a row of plain
-      // word stores instead of a two- and a one-byte store a pixel.
-      WalkRect<T>(a.dst.pixels, a.rect, [value](std::uint8_t* d) {
-        std::uint32_t w;
-        std::memcpy(&w, d, 4);
-        w = (w & 0xFF000000u) | value;
-        std::memcpy(d, &w, 4);
+    if constexpr (T::kBytes == 3) {
+      return FillThreeByteRows<T>(a.dst.pixels, a.rect, value);
+    } else if constexpr (T::kAlphaBits == 4) {
+      return FillRows<T>(a.dst.pixels, a.rect, [value](std::uint8_t* d, std::size_t bytes) {
+        FillKeepingByte3(d, bytes / 4, value);
       });
+    } else {
+      using Word = typename T::Word;
+      static_assert(sizeof(Word) == T::kBytes);
+      if (IsAligned<Word>(a.dst.pixels)) {
+        const Pattern16<Word> pattern(value);
+        return FillRows<T>(a.dst.pixels, a.rect,
+                           [&pattern](std::uint8_t* d, std::size_t bytes) { FillPattern(d, bytes, pattern.bytes); });
+      }
+      WalkRect<T>(a.dst.pixels, a.rect, [value](std::uint8_t* d) { T::Store(d, value); });
       return kBlitDone;
     }
-    WalkRect<T>(a.dst.pixels, a.rect, [value](std::uint8_t* d) { T::Store(d, value); });
-    return kBlitDone;
   }
 
  private:
   template <class Word>
   static bool IsAligned(const PixelBuffer& b) {
     return reinterpret_cast<std::uintptr_t>(b.bits) % alignof(Word) == 0 && b.pitch % alignof(Word) == 0;
-  }
-  // Whole-word pixels on aligned rows: each row filled as an array of words.
-  template <class T>
-  static int FillWords(const PixelBuffer& b, const Rect* rect, typename T::Word value) {
-    const Rect r = b.ClipRect(rect);
-    if (r.IsEmpty()) return kBlitDone;
-    for (std::int32_t y = r.top; y < r.bottom; ++y) {
-      std::fill_n(reinterpret_cast<typename T::Word*>(PixelAt<T>(b, r.left, y)), r.Width(), value);
-    }
-    return kBlitDone;
   }
   // 3-byte pixels four at a time as three words, then the rest.
   template <class T>

@@ -120,20 +120,25 @@ std::uint32_t ClearedValue(std::int32_t format, std::uint32_t c) {
   }
 }
 
+// With padded rows, and with rows that follow one another directly (a
+// rectangle as wide as the surface is then filled as one run).
 TEST(Clear, FillsTheClippedRectangleInEveryFormat) {
   const auto rects = blittest::FillRectCases(Size{23, 13});
   for (std::int32_t f : blittest::AllTestFormats()) {
-    for (std::uint32_t c : {0u, 0x12345678u, 0xFFFFFFFFu}) {
-      for (const auto& r : rects) {
-        TestSurface actual(f, 23, 13, 5), expected = actual;
-        const Rect* rect = r ? &*r : nullptr;
-        EXPECT_EQ(blit::ClearFill(FillArgs{actual.View(0, c), rect, 0}), kBlitDone);
-        if (f != PF_PAL8 && f != PF_UNRECOGNISED) {
-          blittest::ReferenceFill(expected.Pixels(), expected.Bytes(), rect,
-                                  blittest::ReferenceClearPixel(f, ClearedValue(f, c)));
+    for (const int padBytes : {12, 0}) {
+      for (std::uint32_t c : {0u, 0x12345678u, 0xFFFFFFFFu}) {
+        for (const auto& r : rects) {
+          TestSurface actual(f, 23, 13, 5, padBytes), expected = actual;
+          const Rect* rect = r ? &*r : nullptr;
+          EXPECT_EQ(blit::ClearFill(FillArgs{actual.View(0, c), rect, 0}), kBlitDone);
+          if (f != PF_PAL8 && f != PF_UNRECOGNISED) {
+            blittest::ReferenceFill(expected.Pixels(), expected.Bytes(), rect,
+                                    blittest::ReferenceClearPixel(f, ClearedValue(f, c)));
+          }
+          EXPECT_EQ(actual.FirstDifference(expected), "")
+              << PixelFormatName(f) << " value " << c << " row padding " << padBytes;
+          EXPECT_TRUE(actual.GuardsIntact());
         }
-        EXPECT_EQ(actual.FirstDifference(expected), "") << PixelFormatName(f) << " value " << c;
-        EXPECT_TRUE(actual.GuardsIntact());
       }
     }
   }

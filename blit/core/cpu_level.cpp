@@ -4,6 +4,7 @@ namespace {
 
 std::int32_t g_CpuLevel = CPU_LEVEL_UNKNOWN;
 bool g_ByteShuffleDisabled = false;
+bool g_Avx2Disabled = false;
 
 std::int32_t ProbeCpuLevel() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -38,3 +39,17 @@ bool CpuHasByteShuffle() {
 }
 
 void DisableByteShuffleForTest(bool disabled) { g_ByteShuffleDisabled = disabled; }
+
+bool CpuHasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool present = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return present && !g_Avx2Disabled;
+#else
+  return false;
+#endif
+}
+
+void DisableAvx2ForTest(bool disabled) { g_Avx2Disabled = disabled; }

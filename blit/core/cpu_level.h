@@ -24,3 +24,10 @@ void ForceCpuLevelForTest(std::int32_t level);
 bool CpuHasByteShuffle();
 // Tests turn it off (true) to run the plain SSE2 forms, and back (false).
 void DisableByteShuffleForTest(bool disabled);
+
+// Whether the processor has AVX2, whose 256-bit registers the additive and
+// subtractive copies use for rows of 16-bit colour words when it is there.
+// Probed once.
+bool CpuHasAvx2();
+// Tests turn it off (true) to run the SSE2 forms, and back (false).
+void DisableAvx2ForTest(bool disabled);

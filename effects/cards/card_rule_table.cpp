@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 
+#include "effects/conditions/conditions.h"
 #include "effects/filters/target_filters.h"
 
 namespace effects {
@@ -127,6 +128,7 @@ Records build_records() {
   }
   // Each slot family registers its callbacks here.
   fill_slot(records, &CardRuleRecord::target_filter, TargetFilterFn{&pending_filter}, filter_slots());
+  fill_slot(records, &CardRuleRecord::condition, ConditionFn{&pending_condition}, condition_slots());
   return records;
 }
 

@@ -4,6 +4,7 @@
 
 #include "effects/candidates/candidates.h"
 #include "effects/cards/card_rules.h"
+#include "effects/conditions/conditions.h"
 #include "effects/filters/target_filters.h"
 #include "effects/rules/rule_slots.h"
 #include "engine/state/board_fixture.h"
@@ -37,18 +38,29 @@ TEST(CardRuleTable, HoldsTheGameCardsWithTheirSlots) {
   EXPECT_EQ(empty, 15);
 }
 
-TEST(CardRuleTable, EverySlot2HoldsItsFamilysFilter) {
-  std::map<u16, TargetFilterFn> filters;
-  for (const auto& entry : filter_slots()) filters[entry.card] = entry.fn;
+// Every declared slot of a family's kind holds that family's callback: no
+// stand-in is left.
+template <class Fn>
+void expect_family_fills(std::span<const SlotCallback<Fn>> family, Fn CardRuleRecord::*slot) {
+  std::map<u16, Fn> callbacks;
+  for (const auto& entry : family) callbacks[entry.card] = entry.fn;
   int filled = 0;
   for (const CardRuleRecord& r : card_rule_table().records()) {
-    if (!r.target_filter) continue;
+    if (!(r.*slot)) continue;
     ++filled;
-    const auto it = filters.find(static_cast<u16>(r.card_id));
-    ASSERT_NE(it, filters.end()) << "card " << r.card_id << " keeps a stand-in filter";
-    EXPECT_EQ(r.target_filter, it->second) << "card " << r.card_id;
+    const auto it = callbacks.find(static_cast<u16>(r.card_id));
+    ASSERT_NE(it, callbacks.end()) << "card " << r.card_id << " keeps a stand-in";
+    EXPECT_EQ(r.*slot, it->second) << "card " << r.card_id;
   }
-  EXPECT_EQ(filled, static_cast<int>(filters.size()));
+  EXPECT_EQ(filled, static_cast<int>(callbacks.size()));
+}
+
+TEST(CardRuleTable, EverySlot2HoldsItsFamilysFilter) {
+  expect_family_fills(filter_slots(), &CardRuleRecord::target_filter);
+}
+
+TEST(CardRuleTable, EverySlot3HoldsItsFamilysCondition) {
+  expect_family_fills(condition_slots(), &CardRuleRecord::condition);
 }
 
 class RuleTableLookup : public BoardTest {
@@ -93,12 +105,29 @@ TEST_F(RuleTableLookup, CardsWithoutSlotsMayAlwaysBeActivated) {
   EXPECT_EQ(eff_run_resolve_step(duel, link, nullptr), 0);
 }
 
-TEST_F(RuleTableLookup, UnwrittenConditionsKeepTheCardInactive) {
+TEST_F(RuleTableLookup, ConditionsDecideFirst) {
   ChainLink link{};
-  link.card = index_of(15);  // slots 1 and 3
+  link.card = index_of(15);  // slots 1 and 3: once per turn, while the opponent has a monster
+  link_set_location(link, 0, 0);
+  board.monster(0, 0, 15);
   EXPECT_EQ(rules.rule_slots(duel, link.card), rule_slot_bit(SLOT_RESOLVE) | rule_slot_bit(SLOT_CONDITION));
   EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 0);
+  board.monster(1, 0, 1);
+  EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 1);
   EXPECT_EQ(eff_run_resolve_step(duel, link, nullptr), 0);
+}
+
+// A condition answering 1 leaves the decision to the filter.
+TEST_F(RuleTableLookup, ConditionOfOneAsksTheFilter) {
+  ChainLink link{};
+  link.card = index_of(1027);  // take a monster: the opponent has one, a zone is free; targets by filter
+  link_set_location(link, 0, LOC_HAND);
+  board.monster(1, 0, 1326);  // protected from spells while field 333 is in play
+  board.spell(1, 10, 333);
+  board.field_code_of(333);
+  EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 1), 0);
+  board.monster(1, 1, 1);
+  EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 1), 1);
 }
 
 // A running duel reaches the families through CardRules.

@@ -133,8 +133,16 @@ int SourcedRules::main_step(Duel& duel) {
   }
 }
 
+bool SourcedRules::kept(const Duel& duel, int player, int hand_index) const {
+  const std::vector<u16>& numbers = kept_[player & 1];
+  if (numbers.empty() || hand_index < 0) return false;
+  const u16 number = card_number_of(duel, card_word_index(duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)]));
+  return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
 int SourcedRules::choose_main_action(Duel& duel, int player, int phase_step) {
-  const std::vector<MainAction> actions = main_phase_actions(duel, player, phase_step == kMainPhase1);
+  std::vector<MainAction> actions = main_phase_actions(duel, player, phase_step == kMainPhase1);
+  std::erase_if(actions, [&](const MainAction& a) { return kept(duel, player, a.hand_index); });
   const MainAction action = actions[static_cast<std::size_t>(ask(Question::MainAction, player, actions.size()))];
   switch (action.kind) {
     case MainActionKind::End:
@@ -224,6 +232,9 @@ int SourcedRules::cpu_pick_hand_card(Duel& duel, int player, bool monsters_only,
     const int type = card_type(duel, card_word_index(pb.hand[static_cast<std::size_t>(i)]));
     if (fits_hand_filter(type, monsters_only, no_spells, spells_only)) fitting.push_back(i);
   }
+  std::vector<int> not_kept = fitting;
+  std::erase_if(not_kept, [&](int i) { return kept(duel, player, i); });
+  if (!not_kept.empty()) fitting = std::move(not_kept);
   const int pick = ask(Question::HandCard, player, fitting.size());
   return pick < 0 ? -1 : fitting[static_cast<std::size_t>(pick)];
 }

@@ -60,7 +60,13 @@ class SourcedRules : public CardRules {
   int cpu_choose_attacker(Duel& duel, int player) override;
   int cpu_choose_attack_target(Duel& duel, int player, int zone) override;
 
+  // Cards the side keeps in its hand: it never summons, sets or plays them,
+  // and discards them only when nothing else may go (a side building on the
+  // five pieces of the special win).
+  void keep_in_hand(int player, std::vector<u16> card_numbers) { kept_[player & 1] = std::move(card_numbers); }
+
  private:
+  bool kept(const Duel& duel, int player, int hand_index) const;
   int main_step(Duel& duel);
   int choose_main_action(Duel& duel, int player, int phase_step);
   // Starts the summon action of the hand monster and returns to the phase
@@ -74,6 +80,7 @@ class SourcedRules : public CardRules {
   int build_choice_list(Duel& duel, int player, u16 card_index, int value);
 
   std::array<DecisionSource*, 2> sources_;
+  std::array<std::vector<u16>, 2> kept_;
   // The spell being activated from the hand: the zone it was played to and
   // its handle, queued once its event has been played.
   int activating_zone_ = -1;

@@ -152,26 +152,12 @@ bool face_up_trap_or_set_card(const Duel& duel, const ChainLink&, int player, in
   return zone_face_up(duel, player, zone) ? type == kTypeTrap : !card_is_monster_type(type);
 }
 
-// A card that stays on the field attached to a monster: a monster card, a
-// face-up equip spell or trap, or card 650, 657 or 1258 face up in zones 5-9
-// with zone flag 1 clear.
-bool lasting_card(const Duel& duel, int player, int zone) {
-  const ZoneRecord& z = zone_record(duel, player, zone);
-  const PrintedCard printed = card_printed(duel, card_word_index(z.card));
-  if (card_is_monster_type(printed.type)) return true;
-  if (!record_face_up(z)) return false;
-  if ((printed.type == kTypeSpell || printed.type == kTypeTrap) && printed.subtype == kSubtypeEquip) return true;
-  const u16 number = card_number_of(duel, card_word_index(z.card));
-  return (number == 650 || number == 657 || number == 1258) && zone < kFieldZone &&
-         !(z.zone_flags & kActivationInChain);
-}
-
 // Card 1074 moves an equip card to another monster: the card must be lasting
 // and have a monster to go to other than its holder. One still being
 // activated that no monster holds yet needs two monsters it may equip, one
 // to aim at and one to move to.
 bool equip_may_move(const Duel& duel, const ChainLink&, int player, int zone) {
-  if (!lasting_card(duel, player, zone)) return false;
+  if (!eff_zone_holds_lasting_card(duel, player, zone)) return false;
   const int holder = zone_find_link_holder(duel, player, zone);
   const bool activating = zone_record(duel, player, zone).zone_flags & kActivationInChain;
   int allowed = 0;
@@ -364,6 +350,19 @@ std::span<const SlotCallback<TargetFilterFn>> filter_slots() {
     return list;
   }();
   return slots;
+}
+
+int eff_zone_holds_lasting_card(const Duel& duel, int player, int zone) {
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  const u16 index = card_word_index(z.card);
+  if (index == 0) return 0;
+  const PrintedCard printed = card_printed(duel, index);
+  if (card_is_monster_type(printed.type)) return 1;
+  if (!record_face_up(z)) return 0;
+  if ((printed.type == kTypeSpell || printed.type == kTypeTrap) && printed.subtype == kSubtypeEquip) return 1;
+  const u16 number = card_number_of(duel, index);
+  return (number == 650 || number == 657 || number == 1258) && zone < kFieldZone &&
+         !(z.zone_flags & kActivationInChain);
 }
 
 int eff_filter_linked_tribute(const Duel& duel, const ChainLink& link, ZoneRef position) {

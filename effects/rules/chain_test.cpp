@@ -67,6 +67,26 @@ TEST_F(ChainTest, LinksAreBuiltInOrderAndResolveLastFirst) {
   EXPECT_EQ(resolved[1].param2, 1);
 }
 
+// Links of cards in a pile or in no place are marked with their place; a
+// replay or the LAN peer takes every marker the chain posts.
+TEST_F(ChainTest, MarkersOfLinksOutsideTheZonesPassTheEventCheck) {
+  set_rules({{2, kResolve}, {15, kResolve}});
+  board.grave(0, {2});
+  const CardWord in_grave = duel.rec.player(0).graveyard[0];
+  chain_queue_effect(duel, make_trigger_word(card_word_index(in_grave), kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, 0, 0),
+                     card_word_handle(in_grave));
+  chain_queue_effect(duel, make_trigger_word(index_of(15), kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, 0, 1), 0);
+  run_chain();
+  EXPECT_EQ(duel_get_fault(duel).kind, EngineFault::None);
+  EXPECT_EQ(script().calls, (Calls{"resolve 15", "resolve 2"}));
+  const auto added = posted(EVT_CHAIN_ADD);
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0].param1, LOC_GRAVEYARD);
+  EXPECT_EQ(added[1].param1, kTriggerNoPlace);
+  for (u16 code : {EVT_CHAIN_ADD, EVT_CHAIN_RESOLVE, EVT_ACTIVATE})
+    for (const DuelEvent& e : posted(code)) EXPECT_TRUE(evt_is_valid(duel, e)) << "code " << code;
+}
+
 TEST_F(ChainTest, ChainOfOneLinkIsNotMarked) {
   effect_monsters();
   queue(0, 2, SOURCE_ON_FIELD);
@@ -218,6 +238,21 @@ TEST_F(ChainTest, EffectsTriggeredWhileResolvingFormTheNextChain) {
   EXPECT_EQ(script().calls, (Calls{"resolve 57", "cost 2", "target 2", "resolve 2"}));
   EXPECT_EQ(duel.rec.chain.pending_count, 0);
   EXPECT_EQ(duel.rec.triggers.header & trigger_list_bits::kClosed, 0);
+}
+
+// Until effects answer the window, both players pass it: the list empties,
+// so the draw phase's trigger does not keep a speed-1 spell from its main
+// phase.
+TEST_F(ChainTest, AWindowNobodyAnswersEmptiesTheTriggerList) {
+  set_rules({{198, kResolve}});
+  board.spell(0, 5, 198, Face::Down).state |= zone_state::kReady;
+  chain_post_trigger(duel, 0, 1, 0);
+  ASSERT_EQ(trigger_list_count(duel.rec.triggers), 1);
+  run_chain();
+  EXPECT_EQ(trigger_list_count(duel.rec.triggers), 0);
+  EXPECT_EQ(duel.rec.triggers.response_word & response_bits::kWindowPending, 0);
+  ChainLink link = chain_link_from_word(word_at(0, 5, SOURCE_CARD), handle_at(0, 5), 0);
+  EXPECT_EQ(rules.can_activate_card(duel, link, nullptr), 1);
 }
 
 TEST_F(ChainTest, TriggeredEffectsAskTheirCondition) {

@@ -803,17 +803,30 @@ bool bring_back_one(Duel& duel) {
   return done;
 }
 
-// Card 1340's kept links queue its effect one per tick; true while one was
-// queued.
-bool queue_kept_effect(Duel& duel) {
+// Card 1340's kept links: while a player's record holds one, its effect is
+// queued, one link per pass; a refused queueing drops the first link. The
+// effect takes the links it answers off the record; the pass after it made
+// sure of that (sub-step kKeptEffectRan + player), so that an effect that
+// leaves its link cannot bring the clean-up round again and again.
+constexpr int kCleanupKeptEffects = 4;
+constexpr int kKeptEffectRan = 40;
+
+// The sub-step after a pass: the same one while links remain to queue.
+int queue_kept_effect(Duel& duel, int sub) {
+  if (sub >= kKeptEffectRan) {
+    const int p = sub - kKeptEffectRan;
+    if (player_has_card_link(duel, p, 1340)) zone_remove_player_links(duel, p, 1340, false);
+    return kCleanupKeptEffects;
+  }
   const u16 index = index_of(duel, 1340);
   for (int p = 0; p < 2; ++p) {
     if (!player_has_card_link(duel, p, 1340)) continue;
-    if (chain_queue_effect(duel, make_trigger_word(index, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, 0, p), 0)) return true;
+    if (chain_queue_effect(duel, make_trigger_word(index, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, 0, p), 0))
+      return kKeptEffectRan + p;
     zone_remove_player_links(duel, p, 1340, false);
-    return true;
+    return sub;
   }
-  return false;
+  return sub + 1;
 }
 
 }  // namespace
@@ -845,9 +858,11 @@ int battle_step_cleanup(Duel& duel, int player) {
     case 3:
       if (bring_back_one(duel)) return 0;
       break;
-    case 4:
-      if (queue_kept_effect(duel)) return 0;
-      break;
+    case kCleanupKeptEffects:
+    case kKeptEffectRan:
+    case kKeptEffectRan + 1:
+      set_sub_step(duel, queue_kept_effect(duel, sub));
+      return 0;
     case 5:
       each_monster_zone(duel, [&](int p, int zone) {
         if (!zone_is_empty(duel, p, zone)) zone_remove_card_links(duel, p, zone, 990, true);

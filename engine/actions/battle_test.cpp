@@ -201,6 +201,23 @@ TEST_F(BattleTest, TheSecondBattleLinkRestartsTheBattleOnceAndIsGone) {
   EXPECT_FALSE(player_has_card_link(duel, 0, kSecondBattle));
 }
 
+// Card 1340's kept links queue its effect at the end of the battle, one link
+// per pass; an effect that leaves its link on the record loses it after it
+// ran, so the clean-up comes to its end.
+TEST_F(BattleTest, KeptEffectsThatLeaveTheirLinksDoNotHoldTheCleanUp) {
+  constexpr u16 kAvenger = 1340;
+  board.monster(0, 0, kAtk1500);
+  board.card_link(0, kPlayerRecordZone, kAvenger, LINK_LINGERING, 3);
+  board.card_link(0, kPlayerRecordZone, kAvenger, LINK_LINGERING, 5);
+  ASSERT_TRUE(run_battle());
+  EXPECT_FALSE(player_has_card_link(duel, 0, kAvenger));
+  ASSERT_EQ(duel.rec.chain.pending_count, 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(duel.rec.chain.pending[i].card, index_of(kAvenger));
+    EXPECT_EQ(link_location(duel.rec.chain.pending[i]), kTriggerNoPlace);
+  }
+}
+
 TEST_F(BattleTest, TheDefenderDiscardsTheStopperToTakeNoDamage) {
   board.monster(0, 0, kAtk2000);
   board.monster(1, 0, kLevel4);

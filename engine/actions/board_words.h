@@ -71,7 +71,7 @@ constexpr int leave_word_destination(LeaveWord w) { return (w >> leave_word::kDe
 // 21-22 source kind, 24 the acting player differs, 25-30 trigger code, 31 player.
 using PackedTriggerWord = u32;
 inline constexpr int kTriggerPlaceGrave = LOC_GRAVEYARD;
-inline constexpr int kTriggerNoPlace = 31;
+inline constexpr int kTriggerNoPlace = chain_source::kNoLocation;
 enum TriggerSourceKind : int { TRIGGER_FROM_ZONE = 1, TRIGGER_FROM_ELSEWHERE = 2 };
 constexpr PackedTriggerWord make_trigger_word(u16 card_index, int location, int source_kind, int code, int player) {
   return (card_index & card_word_bits::kIndexMask) | static_cast<u32>(location & 0x1F) << 16 |

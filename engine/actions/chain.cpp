@@ -63,11 +63,7 @@ bool response_added(const Duel& duel) { return duel.rec.triggers.response_word &
 
 // --- the trigger list ----------------------------------------------------
 
-void set_trigger_count(Duel& duel, int count) {
-  u16& h = duel.rec.triggers.header;
-  h = static_cast<u16>((h & ~trigger_list_bits::kCountMask) |
-                       (count << trigger_list_bits::kCountShift & trigger_list_bits::kCountMask));
-}
+void set_trigger_count(Duel& duel, int count) { trigger_list_set_count(duel.rec.triggers, count); }
 void set_trigger_list_closed(Duel& duel, bool closed) {
   link_set_bit(duel.rec.triggers.header, trigger_list_bits::kClosed, closed);
 }
@@ -207,12 +203,18 @@ int chain_add_link_record(Duel& duel, bool to_chain, PackedTriggerWord word, Car
     StoreLe32(payload, 6, data);
     StoreLe16(payload, 10, handle);
     net_send(duel, NET_CHAIN_ADD, payload);
+    // The zone is marked here, where the events are posted now; the turn
+    // player's machine only stores the link.
+    mark_source_zone(duel, chain_link_from_word(word, handle, data));
     return 1;
   }
-  const ChainLink link = chain_link_from_word(word, handle, data);
-  if (!store_link(duel, to_chain, link)) return 0;
-  mark_source_zone(duel, link);
+  if (!chain_store_link_record(duel, to_chain, word, handle, data)) return 0;
+  mark_source_zone(duel, chain_link_from_word(word, handle, data));
   return 1;
+}
+
+int chain_store_link_record(Duel& duel, bool to_chain, PackedTriggerWord word, CardHandle handle, u32 data) {
+  return store_link(duel, to_chain, chain_link_from_word(word, handle, data)) ? 1 : 0;
 }
 
 int chain_queue_effect(Duel& duel, PackedTriggerWord word, CardHandle handle) {

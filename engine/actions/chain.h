@@ -28,6 +28,9 @@ PackedTriggerWord chain_word_from_link(const ChainLink& link);
 // a word without card, or when the list is full; on the LAN peer's turn the
 // request goes to the turn player's machine. 1 when added or sent.
 int chain_add_link_record(Duel& duel, bool to_chain, PackedTriggerWord word, CardHandle handle, u32 data);
+// Stores the link only (the NET_CHAIN_ADD of the peer, who marked the zone);
+// 0 when the list is full.
+int chain_store_link_record(Duel& duel, bool to_chain, PackedTriggerWord word, CardHandle handle, u32 data);
 int chain_queue_effect(Duel& duel, PackedTriggerWord word, CardHandle handle);
 // Adds a triggered effect to the pending list when the card's rules allow
 // it (the FlowSteps entry behind chain_add_triggered); 1 when added.

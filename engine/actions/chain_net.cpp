@@ -120,7 +120,7 @@ int chain_net_message(Duel& duel) {
       const bool peer_turn = duel.rec.turn_player() != duel.rec.local_player();
       if (peer_turn || to_chain > 1 || handle > 0xFF || !names_card_index(duel.cards(), link.card) || !is_link_place(link_location(link)))
         return 0;
-      chain_add_link_record(duel, to_chain != 0, word, static_cast<CardHandle>(handle), LoadLe32(payload, 6));
+      chain_store_link_record(duel, to_chain != 0, word, static_cast<CardHandle>(handle), LoadLe32(payload, 6));
       return 1;
     }
     case NET_RESOLVE_STATE: {

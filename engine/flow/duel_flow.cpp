@@ -108,6 +108,7 @@ int duel_init(Duel& duel) {
   rec.life_point_changes = {};
   rec.scratch = EventScratch{};
   rec.request_counter = 0;
+  rec.stall = StallWatch{};
   rec.fault = EngineFaultRecord{};
   if (rec.setup.mode == SETUP_LAN) {
     rec.state.turn_word |= turn_word::kLanDuel;
@@ -151,6 +152,17 @@ int duel_get_result(const Duel& duel) {
 
 const EngineFaultRecord& duel_get_fault(const Duel& duel) { return duel.rec.fault; }
 
+const char* engine_fault_name(EngineFault kind) {
+  switch (kind) {
+    case EngineFault::None: return "no fault";
+    case EngineFault::QueueFull: return "the event queue overflowed";
+    case EngineFault::InvalidEvent: return "an event from outside failed its check";
+    case EngineFault::PostedInvalidEvent: return "an event posted outside its description";
+    case EngineFault::Stalled: return "a turn went on without the duel moving on";
+  }
+  return "an unknown fault";
+}
+
 int duel_state_start(Duel& duel) {
   auto& rec = duel.rec;
   rec.state.field_state &= ~field_state::kDecided;
@@ -192,12 +204,16 @@ int duel_state_running(Duel& duel) {
   return 0;
 }
 
-int duel_check_win(Duel& duel) {
+namespace {
+
+// The win check's decision on the board as it stands: rewrites the loss
+// flags of the special wins and gives the result bits; false while the duel
+// goes on.
+bool decide_on_board(Duel& duel, u16& result) {
   auto& rec = duel.rec;
   const int local = rec.local_player();
   const int opponent = other(local);
-  if (rec.is_lan() && rec.turn_player() != local) return 0;
-  u16 result = 0;
+  result = 0;
   const bool local_out = rec.player(local).loss_flags & loss_flag::kDeckedOut;
   const bool opponent_out = rec.player(opponent).loss_flags & loss_flag::kDeckedOut;
   if (local_out || opponent_out) {
@@ -206,12 +222,32 @@ int duel_check_win(Duel& duel) {
              !special_win(duel, loss_flag::kLetterWin, duel_has_letter_win, result)) {
     const int local_lp = rec.player(local).life_points;
     const int opponent_lp = rec.player(opponent).life_points;
-    if (local_lp > 0 && opponent_lp > 0) return 0;
+    if (local_lp > 0 && opponent_lp > 0) return false;
     result = decide(local_lp >= opponent_lp, local_lp <= opponent_lp);
   }
+  return true;
+}
+
+void set_decided(Duel& duel, u16 result) {
+  auto& rec = duel.rec;
   rec.state.turn_word = static_cast<u16>((rec.state.turn_word & ~turn_word::kResultMask) | result);
   rec.state.field_state |= field_state::kDecided;
+}
+
+}  // namespace
+
+int duel_check_win(Duel& duel) {
+  auto& rec = duel.rec;
+  if (rec.is_lan() && rec.turn_player() != rec.local_player()) return 0;
+  u16 result = 0;
+  if (!decide_on_board(duel, result)) return 0;
+  set_decided(duel, result);
   return 1;
+}
+
+void duel_replay_decision(Duel& duel) {
+  u16 result = 0;
+  if (decide_on_board(duel, result)) set_decided(duel, result);
 }
 
 int duel_has_ormath_pieces(const Duel& duel, int player) {

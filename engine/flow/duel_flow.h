@@ -27,12 +27,18 @@ int duel_tick(Duel& duel);
 int duel_get_result(const Duel& duel);
 // The fault that ended the duel, EngineFault::None for an ordinary end.
 const EngineFaultRecord& duel_get_fault(const Duel& duel);
+// What a fault is, in words for a report.
+const char* engine_fault_name(EngineFault kind);
 
 int duel_state_start(Duel& duel);
 int duel_state_running(Duel& duel);
 int duel_state_end(Duel& duel);
 
 int duel_check_win(Duel& duel);
+// A replay runs no win check of its own: when it plays the events that end
+// the duel, the board stands as it stood at the check, and the same decision
+// is taken on it (the special wins' loss flags and the result).
+void duel_replay_decision(Duel& duel);
 int duel_has_ormath_pieces(const Duel& duel, int player);
 int duel_has_letter_win(const Duel& duel, int player);
 

@@ -206,6 +206,25 @@ TEST_F(DuelFlowTest, AReplayOfTheLogPlaysTheSameLogAndPostsNothing) {
   EXPECT_EQ(duel_get_fault(replay.duel).kind, EngineFault::None);
 }
 
+// A replay runs no win check: the end of the log carries the decision, taken
+// again on the board the log has built.
+TEST_F(DuelFlowTest, AReplayReachesTheSpecialWinsFlagsAndResultWhenItPlaysTheEnd) {
+  HeadlessDuel replay(cards);
+  replay.screen.setup_mode = SETUP_REPLAY_FILE;
+  replay.shell.replay = {ev(EVT_ORMATH_WIN, 1), ev(EVT_DUEL_END, 0, 1)};
+  testing::fill_test_decks(replay.duel);
+  duel_start(replay.duel, 0, 0, 5);
+  PlayerBlock& opponent = replay.duel.rec.player(1);
+  for (u16 n = 16; n <= 20; ++n) opponent.hand[opponent.hand_count++] = make_card_word(index_of(n), 1);
+  int frames = 0;
+  while (!duel_frame(replay.duel) && ++frames < 100) {
+  }
+  EXPECT_EQ(duel_get_fault(replay.duel).kind, EngineFault::None);
+  EXPECT_TRUE(opponent.loss_flags & loss_flag::kFivePieces);
+  EXPECT_FALSE(replay.duel.rec.player(0).loss_flags & loss_flag::kFivePieces);
+  EXPECT_EQ(duel_get_result(replay.duel), DUEL_RESULT_LOSS);
+}
+
 int g_phase_calls[3];
 int phase_a(Duel&) { return ++g_phase_calls[0] >= 2; }
 int phase_b(Duel&) { return ++g_phase_calls[1] >= 1; }

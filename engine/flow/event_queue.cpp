@@ -57,13 +57,56 @@ void start_current(Duel& duel, u32 keep_mask) {
   step = (step & keep_mask) | play_step::kRunning;
 }
 
-// Takes an event from outside into play; false (and the duel ended) when it
-// is not valid on the current board.
-bool accept_outside_event(Duel& duel, const DuelEvent& event) {
+// Takes an event into play; false (and the duel ended with `fault`) when it
+// does not fit its code's description on the current board.
+bool accept_event(Duel& duel, const DuelEvent& event, EngineFault fault) {
   if (evt_is_valid(duel, event)) return true;
-  duel_raise_fault(duel, EngineFault::InvalidEvent, event);
+  duel_raise_fault(duel, fault, event);
   play_step_finish(duel);
   return false;
+}
+
+// What a player sees of the board, folded into one word: the turn and its
+// step, life points, the counts of every list, and each zone's card with its
+// position and face.
+u64 board_signature(const DuelRecords& rec) {
+  u64 h = 0xCBF29CE484222325ull;
+  const auto mix = [&h](u64 v) { h = (h ^ v) * 0x100000001B3ull; };
+  mix(rec.state.turn_count);
+  mix(rec.state.phase_word & 0xFF);
+  for (int p = 0; p < 2; ++p) {
+    const PlayerBlock& pb = rec.player(p);
+    mix(pb.life_points);
+    mix(static_cast<u64>(pb.hand_count) | static_cast<u64>(pb.deck_count) << 8 |
+        static_cast<u64>(pb.graveyard_count) << 16 | static_cast<u64>(pb.extra_deck_count) << 24 |
+        static_cast<u64>(pb.removed_count) << 32);
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const ZoneRecord& z = pb.zones[static_cast<std::size_t>(zone)];
+      mix(static_cast<u64>(z.card) << 16 | (z.state & (zone_state::kDefence | zone_state::kFaceUp)));
+    }
+  }
+  return h;
+}
+
+// Ends the duel when the rules keep posting while the board stays the same.
+void watch_for_stall(Duel& duel, const DuelEvent& event) {
+  StallWatch& watch = duel.rec.stall;
+  const u64 signature = board_signature(duel.rec);
+  if (signature != watch.signature) {
+    watch.signature = signature;
+    watch.unchanged_posts = 0;
+    return;
+  }
+  if (++watch.unchanged_posts > kMostPostsWithoutChange) duel_raise_fault(duel, EngineFault::Stalled, event);
+}
+
+bool ends_the_duel(u16 code) { return code == EVT_ORMATH_WIN || code == EVT_TESK_WIN || code == EVT_DUEL_END; }
+
+// Nothing left to play: in a LAN duel the messages that waited for this
+// machine's events go now.
+int pump_idle(Duel& duel) {
+  if (duel.rec.is_lan() && duel.rec.net.outbox_length > 0) net_flush_outbox(duel);
+  return 0;
 }
 
 u8 pump_step(const Duel& duel) { return static_cast<u8>(duel.rec.state.event_pump >> 8); }
@@ -91,6 +134,7 @@ void evt_post(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param3) {
   const DuelEvent event{code_word, param1, param2, param3};
   queue_append(duel, event);
   duel.io.shell->append_replay_record(event);
+  watch_for_stall(duel, event);
 }
 
 void evt_post_quiet(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param3) {
@@ -122,7 +166,7 @@ int evt_pump(Duel& duel) {
   if (rec.is_lan() && (rec.net.flags & net_flag::kEventHeld)) return evt_follow(duel);
 
   if (pump_step(duel) == 0) {
-    if (q.count == 0) return 0;
+    if (q.count == 0) return pump_idle(duel);
     q.current = q.events[0];
     --q.count;
     std::copy(q.events.begin() + 1, q.events.begin() + 1 + q.count, q.events.begin());
@@ -133,7 +177,11 @@ int evt_pump(Duel& duel) {
       rec.net.flags &= ~net_flag::kEventAcknowledged;
     }
     set_pump_step(duel, 1);
-    if (rec.is_replay() && !accept_outside_event(duel, q.current)) return 1;
+    // The rules' own events are held to the description a replay and the
+    // peer are checked against.
+    const EngineFault fault = rec.is_replay() ? EngineFault::InvalidEvent : EngineFault::PostedInvalidEvent;
+    if (!accept_event(duel, q.current, fault)) return 1;
+    if (rec.is_replay() && ends_the_duel(event_code(q.current))) duel_replay_decision(duel);
   }
   if (pump_step(duel) == 1) {
     evt_dispatch(duel);
@@ -147,7 +195,7 @@ int evt_pump(Duel& duel) {
     duel_feed_replay(duel, false);
     return 1;
   }
-  return 0;
+  return pump_idle(duel);
 }
 
 int evt_follow(Duel& duel) {
@@ -156,7 +204,7 @@ int evt_follow(Duel& duel) {
     rec.events.current = rec.net.received_event;
     start_current(duel, ~(play_step::kStepMask | play_step::kRunning));
     set_follower_step(duel, 1);
-    if (!accept_outside_event(duel, rec.events.current)) {
+    if (!accept_event(duel, rec.events.current, EngineFault::InvalidEvent)) {
       net_send3(duel, NET_ABORT, 0, 0, 0);
       net_set_link_broken(duel);
       rec.net.flags &= ~net_flag::kEventHeld;

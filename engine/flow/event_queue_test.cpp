@@ -72,14 +72,14 @@ TEST_F(EventQueueTest, AFullQueueEndsTheDuelWithAFaultAndTheLogKeepsEveryEvent) 
 }
 
 TEST_F(EventQueueTest, ThePumpPlaysInPostingOrderAndRetiresAQuickEventInTheSameCall) {
-  for (u16 i = 1; i <= 3; ++i) evt_post(duel(), EVT_EFFECT_SHOW, i);
+  for (u16 i = 1; i <= 3; ++i) evt_post(duel(), EVT_EFFECT_SHOW, static_cast<u16>(testing::kFirstVanilla + i));
   EXPECT_EQ(evt_pump(duel()), 1);  // more events wait
   EXPECT_EQ(duel().rec.events.count, 2);
   EXPECT_EQ(duel().rec.state.event_pump >> 8, 0);  // taken, played and retired
   EXPECT_EQ(evt_pump(duel()), 1);
   EXPECT_EQ(evt_pump(duel()), 0);
   ASSERT_EQ(played_events().size(), 3u);
-  for (u16 i = 0; i < 3; ++i) EXPECT_EQ(played_events()[i].param1, i + 1);
+  for (u16 i = 0; i < 3; ++i) EXPECT_EQ(played_events()[i].param1, testing::kFirstVanilla + i + 1);
   EXPECT_EQ(evt_pump(duel()), 0);  // idle
 }
 
@@ -161,6 +161,9 @@ TEST_F(EventQueueTest, EventsFromOutsideAreCheckedAgainstTheBoard) {
       {{EVT_CARD_FLIP, 10, 1, 0}, true},
       {{EVT_CARD_FLIP, 11, 1, 0}, false},
       {{EVT_CARD_DESTROY, 0x03FF, 1, 0}, true},                     // a battle copy
+      {{event_code_word(EVT_CARD_DESTROY, 1), 0x0B00, 1, 2}, true}, // player 1's hand card 0
+      {{event_code_word(EVT_CARD_DESTROY, 1), 0x0B01, 1, 2}, false},
+      {{event_code_word(EVT_CARD_DESTROY, 1), 0x0E00, 1, 2}, false},  // not from the graveyard
       {{EVT_ZONE_MOVE, 0x0401, 0x0B00, 0}, true},
       {{EVT_ZONE_MOVE, 0x0402, 0x0100, 0}, false},                  // player 2
       {{EVT_DUEL_FLAG, 31, 1, 0}, true},
@@ -170,6 +173,16 @@ TEST_F(EventQueueTest, EventsFromOutsideAreCheckedAgainstTheBoard) {
       {{EVT_FIELD_CHANGE, 15, 0, 0}, false},
       {{EVT_DICE_ROLL, 0, 3, 0}, false},
       {{EVT_MOVE_BY_SERIAL, 0x0520, 0x0017, 0}, false},             // location 16
+      // Chain links stand in a zone, a pile or no place (31).
+      {{EVT_CHAIN_ADD, LOC_GRAVEYARD, 1, 0}, true},
+      {{EVT_CHAIN_RESOLVE, 31, 16, 0}, true},
+      {{EVT_CHAIN_ADD, 16, 1, 0}, false},
+      {{EVT_CHAIN_ADD, 30, 1, 0}, false},
+      {{EVT_CHAIN_ADD, 3, 17, 0}, false},
+      {{EVT_NEGATE, 31, 1, 0}, true},
+      {{EVT_NEGATE, LOC_HAND, 2, 0}, false},
+      {{EVT_ACTIVATE, known, 0x051F, 0}, true},
+      {{EVT_ACTIVATE, known, 0x0510, 0}, false},
       {{300, 0xFFFF, 0xFFFF, 0xFFFF}, true},                         // reaches no handler
   };
   for (const Case& c : cases) EXPECT_EQ(evt_is_valid(duel(), c.event), c.valid) << "code " << event_code(c.event);
@@ -187,6 +200,38 @@ TEST_F(EventQueueTest, AnInvalidReplayEventEndsPlaybackWithAFaultBeforeAnyHandle
   EXPECT_EQ(played_events().size(), 1u);
   EXPECT_EQ(duel_tick(duel()), 1);
   EXPECT_FALSE(duel().rec.is_replay());
+}
+
+// Rules that go round in a circle keep posting while the board stays the
+// same: the duel ends with a fault instead of spinning.
+TEST_F(EventQueueTest, RulesThatPostWithoutChangingTheBoardEndTheDuel) {
+  const auto post_and_play = [&](u32 posts) {
+    for (u32 i = 0; i < posts && duel_get_fault(duel()).kind == EngineFault::None; ++i) {
+      evt_post(duel(), EVT_EFFECT_SHOW, testing::kFirstVanilla, 0, 0);
+      while (evt_pump(duel())) {
+      }
+    }
+  };
+  post_and_play(kMostPostsWithoutChange);
+  duel().rec.player(1).life_points -= 100;  // the board moves on: the count starts again
+  post_and_play(kMostPostsWithoutChange);
+  EXPECT_EQ(duel_get_fault(duel()).kind, EngineFault::None);
+  post_and_play(2);
+  EXPECT_EQ(duel_get_fault(duel()).kind, EngineFault::Stalled);
+  EXPECT_EQ(duel_get_fault(duel()).event, (DuelEvent{EVT_EFFECT_SHOW, testing::kFirstVanilla, 0, 0}));
+  EXPECT_EQ(duel_tick(duel()), 1);
+}
+
+TEST_F(EventQueueTest, AnEventTheRulesPostOutsideItsDescriptionEndsTheDuelWithAFault) {
+  evt_post(duel(), EVT_EFFECT_SHOW, testing::kFirstVanilla, 0, 0);
+  evt_post(duel(), EVT_DICE_ROLL, 7, 0, 0);
+  evt_post(duel(), EVT_DUEL_START);
+  while (evt_pump(duel()) && duel_get_fault(duel()).kind == EngineFault::None) {
+  }
+  EXPECT_EQ(duel_get_fault(duel()).kind, EngineFault::PostedInvalidEvent);
+  EXPECT_EQ(duel_get_fault(duel()).event, (DuelEvent{EVT_DICE_ROLL, 7, 0, 0}));
+  EXPECT_EQ(played_events().size(), 1u);
+  EXPECT_STREQ(engine_fault_name(duel_get_fault(duel()).kind), "an event posted outside its description");
 }
 
 }  // namespace

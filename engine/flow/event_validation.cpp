@@ -1,9 +1,13 @@
-// Checks of events that come from outside (a replay log or the LAN peer)
-// before any handler sees them.
+// The one description of what each event code's parameters may hold. The
+// pump checks every event against it before its handler runs: an event from
+// outside (a replay log or the LAN peer) that does not fit is refused, and
+// one the rules posted themselves ends the duel with a fault, so that the
+// rules can post nothing that a replay or a peer would refuse.
 #include <array>
 
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
+#include "engine/state/board_queries.h"
 
 namespace engine {
 
@@ -14,11 +18,15 @@ enum class Param : u8 {
   Zone,             // 0-10
   ZoneOrRecord,     // 0-11 (11 the player's own record)
   ZoneLowByte,      // low byte 0-11
-  ZoneOrBattle,     // a zone, or zone << 8 | 255 for a battle copy
+  DestroyedPlace,   // location << 8 | index: a zone (location 0, index the zone), a battle
+                    // copy (location the zone, index 255) or a card of the hand, extra deck
+                    // or deck (its location and index)
   ZoneRef,          // zone << 8 | player, zone 0-11
   LinkSlot,         // zone (low byte, 0-11) and link index (high byte, 0-31)
   Location,         // a location code 0-15
   LocationLowByte,  // low byte a location code
+  LinkPlace,        // the place of a chain link: a location code, or none (31)
+  LinkPlaceLowByte, // low byte the place of a chain link
   PackedLocation,   // bit 0 player, bits 1-7 a location code
   PackedZone,       // bit 0 player, bits 1-7 a zone
   ZoneHighNibble,   // bits 12-15 a zone
@@ -45,8 +53,8 @@ using P = Param;
 constexpr EventRule kRules[] = {
     {EVT_DUEL_END, P::Result},
     {EVT_CARD_HIGHLIGHT, P::Player, P::LocationLowByte},
-    {EVT_CHAIN_ADD, P::Zone, P::ChainNumber},
-    {EVT_CHAIN_RESOLVE, P::Zone, P::ChainNumber},
+    {EVT_CHAIN_ADD, P::LinkPlace, P::ChainNumber},
+    {EVT_CHAIN_RESOLVE, P::LinkPlace, P::ChainNumber},
     {EVT_DUEL_FLAG, P::BitNumber, P::Flag},
     {EVT_PLAYER_FLAG, P::BitNumber, P::Flag},
     {EVT_ZONE_FLAG, P::ZoneOrRecord, P::BitNumber, P::Flag},
@@ -71,13 +79,13 @@ constexpr EventRule kRules[] = {
     {110, P::CardNumber},
     {EVT_SUMMON, P::CardNumber, P::Zone},
     {EVT_SPECIAL_SUMMON_FROM_PILE, P::Any, P::CarriedCard},
-    {EVT_ACTIVATE, P::CardNumber, P::LocationLowByte},
+    {EVT_ACTIVATE, P::CardNumber, P::LinkPlaceLowByte},
     {EVT_CARD_REVEAL, P::CardNumber},
     {EVT_SHOW_CARD_INFO, P::CardNumber},
     {118, P::CardNumber},
     {EVT_CARD_PUT, P::Any, P::CarriedCard},
     {EVT_ZONE_CLEAR_CARD, P::Zone},
-    {EVT_CARD_DESTROY, P::ZoneOrBattle},
+    {EVT_CARD_DESTROY, P::DestroyedPlace},
     {EVT_CARD_EXPLODE, P::Zone},
     {EVT_ZONE_TO_REMOVED, P::Zone},
     {EVT_BATTLE_DESTROY, P::Flag},
@@ -106,7 +114,7 @@ constexpr EventRule kRules[] = {
     {EVT_SPECIAL_SUMMON_NEW, P::ZoneHighNibble, P::CarriedCard},
     {EVT_ZONE_SET_CARD, P::ZoneLowByte, P::CarriedCard},
     {EVT_ZONE_TO_GRAVE, P::Location},
-    {EVT_NEGATE, P::Zone},
+    {EVT_NEGATE, P::LinkPlace, P::Flag},
     {EVT_ZONE_CARD_TRAVEL, P::ZoneRef, P::ZoneRef},
     {EVT_ZONE_CARD_MOVE, P::Zone},
     {EVT_HAND_TO_GRAVE, P::HandIndex},
@@ -153,11 +161,15 @@ bool param_ok(const Duel& duel, int player, Param kind, u16 v) {
     case Param::Zone: return v <= kFieldZone;
     case Param::ZoneOrRecord: return v <= kPlayerRecordZone;
     case Param::ZoneLowByte: return lo <= kPlayerRecordZone;
-    case Param::ZoneOrBattle: return v <= kFieldZone || (lo == 0xFF && hi <= kFieldZone);
+    case Param::DestroyedPlace:
+      if (hi >= LOC_HAND && hi <= LOC_DECK) return lo < loc_count(duel, player, hi);
+      return v <= kFieldZone || (lo == 0xFF && hi <= kFieldZone);
     case Param::ZoneRef: return lo <= 1 && hi <= kPlayerRecordZone;
     case Param::LinkSlot: return lo <= kPlayerRecordZone && hi < kZoneLinkCapacity;
     case Param::Location: return v <= LOC_REMOVED;
     case Param::LocationLowByte: return lo <= LOC_REMOVED;
+    case Param::LinkPlace: return is_link_place(v);
+    case Param::LinkPlaceLowByte: return is_link_place(lo);
     case Param::PackedLocation: return ((v >> 1) & 0x7F) <= LOC_REMOVED;
     case Param::PackedZone: return ((v >> 1) & 0x7F) <= kFieldZone;
     case Param::ZoneHighNibble: return (v >> 12) <= kFieldZone;

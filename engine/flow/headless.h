@@ -150,7 +150,11 @@ class NoRules : public RulesPort {
   void step_turn_counters(Duel&, int) override {}
   int run_trigger_checks(Duel&) override { return 0; }
   int aura_destroy_check(Duel&) override { return 0; }
-  int response_window(Duel&) override { return 1; }
+  // Nobody answers: both players pass, which empties the trigger list.
+  int response_window(Duel& duel) override {
+    trigger_list_set_count(duel.rec.triggers, 0);
+    return 1;
+  }
   int cpu_respond_to_link(Duel&, int, ChainLink&) override { return 0; }
   int equip_target_ok(Duel&, const ChainLink&, ZoneRef) override { return 1; }
   int remote_response_ask(Duel&) override { return 1; }

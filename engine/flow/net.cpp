@@ -33,19 +33,23 @@ struct MessageKind {
   Layout layout;
   u8 size;       // Fixed only
   bool counted;  // part of the pending counter
+  // Sent at once rather than after this machine's events (see the outbox):
+  // the events themselves, their acknowledgement, the abort, the quick
+  // messages and the last word of a duel.
+  bool at_once = false;
 };
 
 constexpr std::size_t kLink = sizeof(ChainLink);
 constexpr MessageKind kMessages[] = {
-    {NET_ABORT, Layout::Fixed, 6, false},
+    {NET_ABORT, Layout::Fixed, 6, false, true},
     {NET_NONE, Layout::Fixed, 0, false},
     {NET_DUEL_END, Layout::Fixed, 6, true},
-    {NET_DUEL_END_ACK, Layout::Fixed, 6, true},
+    {NET_DUEL_END_ACK, Layout::Fixed, 6, true, true},
     {NET_DECK, Layout::Deck, 0, false},
     {NET_SEED, Layout::Fixed, 4, false},
-    {NET_MESSAGE, Layout::Fixed, 2, false},
-    {NET_EVENT, Layout::Fixed, sizeof(DuelEvent), true},
-    {NET_EVENT_DONE, Layout::Fixed, 6, true},
+    {NET_MESSAGE, Layout::Fixed, 2, false, true},
+    {NET_EVENT, Layout::Fixed, sizeof(DuelEvent), true, true},
+    {NET_EVENT_DONE, Layout::Fixed, 6, true, true},
     {NET_RESPONSE_ASK, Layout::Fixed, 0, true},
     {NET_PASS_ALT, Layout::Fixed, 0, true},
     {NET_RESPONSE_LINK, Layout::Fixed, kLink, true},
@@ -82,6 +86,24 @@ void on_duel_end(Duel& duel, u16 sender_result) {
                                          (result << turn_word::kResultShift));
   duel.io.screen->record_round_result(result);
   net_send3(duel, NET_DUEL_END_ACK, 0, 0, 0);
+}
+
+void send_counted(Duel& duel, std::span<const u8> message) {
+  net_count_pending(duel, LoadLe16(message, 0), true);
+  if (duel.io.lan) duel.io.lan->send(message);
+}
+
+// Keeps a message until this machine's events have been played; a full
+// outbox breaks the link rather than lose a message.
+void hold_message(Duel& duel, std::span<const u8> message) {
+  NetDuelState& net = duel.rec.net;
+  if (net.outbox_length + 2 + message.size() > net.outbox.size()) {
+    net_abort(duel);
+    return;
+  }
+  StoreLe16(net.outbox, net.outbox_length, static_cast<u16>(message.size()));
+  std::copy(message.begin(), message.end(), net.outbox.begin() + net.outbox_length + 2);
+  net.outbox_length = static_cast<u16>(net.outbox_length + 2 + message.size());
 }
 
 // Sends a message straight through the session, uncounted, from the send
@@ -205,8 +227,29 @@ void net_send(Duel& duel, u16 code, std::span<const u8> data) {
   const std::size_t length = std::min<std::size_t>(data.size(), kNetMessageMax - 2);
   StoreLe16(message, 0, code);
   std::copy_n(data.begin(), length, message.begin() + 2);
-  net_count_pending(duel, code, true);
-  if (duel.io.lan) duel.io.lan->send(std::span<const u8>(message.data(), length + 2));
+  const std::span<const u8> whole(message.data(), length + 2);
+  const MessageKind* kind = find_kind(code);
+  if (!(kind && kind->at_once) && net_events_outstanding(duel)) {
+    hold_message(duel, whole);
+    return;
+  }
+  send_counted(duel, whole);
+}
+
+bool net_events_outstanding(const Duel& duel) {
+  const auto& rec = duel.rec;
+  return rec.events.count > 0 || (rec.state.event_pump >> 8) != 0 || rec.net.outbox_length > 0;
+}
+
+void net_flush_outbox(Duel& duel) {
+  NetDuelState& net = duel.rec.net;
+  std::size_t at = 0;
+  while (at + 2 <= net.outbox_length) {
+    const std::size_t length = LoadLe16(net.outbox, at);
+    send_counted(duel, std::span<const u8>(net.outbox.data() + at + 2, length));
+    at += 2 + length;
+  }
+  net.outbox_length = 0;
 }
 
 void net_send3(Duel& duel, u16 code, u16 a, u16 b, u16 c) {

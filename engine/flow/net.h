@@ -52,7 +52,16 @@ enum NetCode : u16 {
 inline constexpr std::size_t kNetPayloadMax = kNetMessageMax - 2;
 
 // Sends {code, data} (data at most 254 bytes) to the peer, counting it.
+// Only one machine leads at a time: a message that hands the peer a step or
+// answers one waits in the outbox while events this machine posted are still
+// to be played on both machines, and goes, in order, once they have been.
 void net_send(Duel& duel, u16 code, std::span<const u8> data);
+// Whether events this machine posted are still queued, playing or waiting
+// for the peer's acknowledgement (or messages wait behind them).
+bool net_events_outstanding(const Duel& duel);
+// Sends the messages that waited for this machine's events (the event pump,
+// once it has nothing left to play).
+void net_flush_outbox(Duel& duel);
 // net_send with three u16 values.
 void net_send3(Duel& duel, u16 code, u16 a, u16 b, u16 c);
 // Raises (sending) or lowers the signed 4-bit pending counter for the codes

@@ -55,7 +55,11 @@ class BoardBuilder {
     return make_card_word(index_of(number), owner, serial++);
   }
 
+  // A monster in a monster zone; any other card there is a board no rule
+  // makes, and the test fails.
   ZoneRecord& monster(int player, int zone, u16 number, Pos pos = Pos::Attack, Face face = Face::Up, int owner = -1) {
+    EXPECT_TRUE(zone >= 0 && zone < kMonsterZoneCount) << "zone " << zone << " is no monster zone";
+    EXPECT_TRUE(duel_.cards().is_monster(index_of(number))) << "card " << number << " cannot stand in a monster zone";
     zone_place_monster(duel_, player, zone, card(number, owner < 0 ? player : owner), pos == Pos::Defence,
                        face == Face::Up);
     ZoneRecord& z = zone_record(duel_, player, zone);
@@ -63,7 +67,14 @@ class BoardBuilder {
     return z;
   }
 
+  // A card in a spell or trap zone (5-9) or the field zone (10): a field
+  // spell goes to the field zone and only there; a monster stands in a spell
+  // zone only as another monster's equip.
   ZoneRecord& spell(int player, int zone, u16 number, Face face = Face::Up, int owner = -1) {
+    const PrintedCard printed = duel_.cards().printed(index_of(number));
+    const bool field_spell = printed.type == kTypeSpell && printed.subtype == kSubtypeField;
+    EXPECT_TRUE(zone >= LOC_SPELL_ZONE && zone <= kFieldZone) << "zone " << zone << " is no spell or field zone";
+    EXPECT_EQ(field_spell, zone == kFieldZone) << "card " << number << " cannot stand in zone " << zone;
     zone_place_spell_trap(duel_, player, zone, card(number, owner < 0 ? player : owner), face == Face::Up);
     return zone_record(duel_, player, zone);
   }

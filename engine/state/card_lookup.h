@@ -27,6 +27,7 @@ inline constexpr int kKindFusion = 2;
 inline constexpr int kKindRitual = 3;
 inline constexpr int kSubtypeField = 2;
 inline constexpr int kSubtypeEquip = 3;
+inline constexpr int kSubtypeContinuous = 4;
 inline constexpr int kSubtypeQuickPlay = 5;
 inline constexpr int kSubtypeRitual = 6;
 

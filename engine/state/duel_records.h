@@ -50,12 +50,26 @@ enum class EngineFault : u8 {
   None = 0,
   QueueFull,        // a rule posted more events than the queue holds
   InvalidEvent,     // an event from a replay log or a LAN peer failed validation
+  PostedInvalidEvent,  // the rules posted an event outside its code's description
+  Stalled,          // a turn went on posting events without the duel moving on
 };
 
 struct EngineFaultRecord {
   EngineFault kind = EngineFault::None;
   DuelEvent event{};  // the event that caused it
 };
+
+// The watch that ends a duel whose rules go round in a circle: the board's
+// signature when the rules last posted, and how many posts in a row found
+// it unchanged.
+struct StallWatch {
+  u64 signature = 0;
+  u32 unchanged_posts = 0;
+};
+// Posts in a row that change nothing a player could see before the duel
+// counts as stalled; a whole chain of sixteen links with its markers posts
+// a few hundred.
+inline constexpr u32 kMostPostsWithoutChange = 2000;
 
 // A change of a player's life points that the life-point counter shows but
 // has not applied yet: held until the life-point event releases it.
@@ -87,6 +101,7 @@ struct DuelRecords {
   // The counter of the multi-step request handlers (the low byte is used).
   u16 request_counter = 0;
   SummonRecord summon{};
+  StallWatch stall{};
   // The records of the chain and the CPU player join here with their
   // subsystems.
 

@@ -45,5 +45,10 @@ constexpr int trigger_list_count(const TriggerList& t) {
   return (t.header & trigger_list_bits::kCountMask) >> trigger_list_bits::kCountShift;
 }
 constexpr int trigger_list_depth(const TriggerList& t) { return t.header & trigger_list_bits::kDepthMask; }
+// Sets the entry count; the depth and the closed bit stay.
+constexpr void trigger_list_set_count(TriggerList& t, int count) {
+  t.header = static_cast<u16>((t.header & ~trigger_list_bits::kCountMask) |
+                              (count << trigger_list_bits::kCountShift & trigger_list_bits::kCountMask));
+}
 
 }  // namespace engine

@@ -3,6 +3,39 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Walks the packed items in order: literal(byte) and match(ring position,
+// length) each answer whether to go on. The walk stops at the end of the
+// input, also inside an item.
+template <class Literal, class Match>
+void WalkLzssItems(const std::uint8_t* input, std::size_t inputSize, Literal&& literal, Match&& match) {
+  std::size_t in = 0;
+  unsigned flags = 0;
+  int flagsLeft = 0;
+  for (;;) {
+    if (flagsLeft == 0) {
+      if (in >= inputSize) return;
+      flags = input[in++];
+      flagsLeft = 8;
+    }
+    const bool isLiteral = flags & 1;
+    flags >>= 1;
+    --flagsLeft;
+    if (isLiteral) {
+      if (in >= inputSize || !literal(input[in++])) return;
+      continue;
+    }
+    if (in + 2 > inputSize) return;
+    const std::size_t b0 = input[in];
+    const std::size_t b1 = input[in + 1];
+    in += 2;
+    if (!match(b0 | ((b1 & 0xF0) << 4), (b1 & 0x0F) + kLzssMinMatch)) return;
+  }
+}
+
+}  // namespace
+
 LzssDecoder::Result LzssDecoder::Decode(const std::uint8_t* input, std::size_t inputSize, std::uint8_t** output,
                                         std::size_t outputSize, bool allocate) {
   if (outputSize == 0) return kEmptyOutput;
@@ -10,40 +43,40 @@ LzssDecoder::Result LzssDecoder::Decode(const std::uint8_t* input, std::size_t i
   std::uint8_t* out = *output;
   ring_.fill(0);
   std::size_t r = kLzssStartPosition;
-  std::size_t in = 0;
   std::size_t written = 0;
-  unsigned flags = 0;
-  int flagsLeft = 0;
   auto put = [&](std::uint8_t byte) {
     out[written++] = byte;
     ring_[r] = byte;
     r = (r + 1) % kLzssRingSize;
   };
-  while (written < outputSize) {
-    if (flagsLeft == 0) {
-      if (in >= inputSize) break;
-      flags = input[in++];
-      flagsLeft = 8;
-    }
-    const bool literal = flags & 1;
-    flags >>= 1;
-    --flagsLeft;
-    if (literal) {
-      if (in >= inputSize) break;
-      put(input[in++]);
-      continue;
-    }
-    if (in + 2 > inputSize) break;
-    const std::size_t b0 = input[in];
-    const std::size_t b1 = input[in + 1];
-    in += 2;
-    const std::size_t position = b0 | ((b1 & 0xF0) << 4);
-    const std::size_t length = (b1 & 0x0F) + kLzssMinMatch;
-    for (std::size_t i = 0; i < length && written < outputSize; ++i) put(ring_[(position + i) % kLzssRingSize]);
-  }
+  WalkLzssItems(
+      input, inputSize,
+      [&](std::uint8_t byte) {
+        put(byte);
+        return written < outputSize;
+      },
+      [&](std::size_t position, std::size_t length) {
+        for (std::size_t i = 0; i < length && written < outputSize; ++i) put(ring_[(position + i) % kLzssRingSize]);
+        return written < outputSize;
+      });
   if (written == outputSize) return kDone;
   std::memset(out + written, 0, outputSize - written);
   return kInputEnded;
+}
+
+std::uint64_t LzssUnpackedSize(const std::uint8_t* input, std::size_t inputSize) {
+  std::uint64_t total = 0;
+  WalkLzssItems(
+      input, inputSize,
+      [&](std::uint8_t) {
+        ++total;
+        return true;
+      },
+      [&](std::size_t, std::size_t length) {
+        total += length;
+        return true;
+      });
+  return total;
 }
 
 namespace {

@@ -31,5 +31,9 @@ class LzssDecoder {
   std::array<std::uint8_t, kLzssRingSize + kLzssMaxMatch - 1> ring_{};
 };
 
+// The number of bytes the packed items give when unpacked to their end (an
+// item cut short by the end of the input gives none), without unpacking.
+std::uint64_t LzssUnpackedSize(const std::uint8_t* input, std::size_t inputSize);
+
 // Packs bytes (less than 4 GiB) so that LzssDecoder gives them back.
 std::vector<std::uint8_t> LzssEncode(const std::uint8_t* data, std::size_t size);

@@ -55,6 +55,22 @@ TEST(Lzss, EmptyOutputAndEarlyEnd) {
   EXPECT_EQ(result, LzssDecoder::kInputEnded);
 }
 
+TEST(Lzss, UnpackedSizeCountsWholeItemsOnly) {
+  const std::uint8_t m0 = MatchLow(4078), m1 = MatchHigh(4078, 18);
+  struct Case {
+    Bytes packed;
+    std::uint64_t size;
+  } cases[] = {
+      {{}, 0},
+      {{0xFF}, 0},                  // a flag byte without items
+      {{0x01, 'z', m0, m1}, 19},    // a literal and a match of 18
+      {{0x01, 'z', m0}, 1},         // the match cut after its first byte
+      {{0xFF, 1, 2, 3}, 3},         // three of eight literals
+      {{0x00, m0, m1, m0, m1}, 36}, // a match longer than any output asked of it
+  };
+  for (const Case& c : cases) EXPECT_EQ(LzssUnpackedSize(c.packed.data(), c.packed.size()), c.size);
+}
+
 TEST(Lzss, AllocatesWhenAsked) {
   const Bytes packed = {0x03, 'h', 'i'};
   std::uint8_t* out = nullptr;
@@ -83,6 +99,7 @@ TEST(Lzss, EncoderRoundTrips) {
     LzssDecoder::Result result;
     EXPECT_EQ(Decode(packed, input.size(), &result), input);
     EXPECT_EQ(result, LzssDecoder::kDone);
+    EXPECT_EQ(LzssUnpackedSize(packed.data(), packed.size()), input.size());
   }
   EXPECT_LT(LzssEncode(text.data(), text.size()).size(), text.size() / 4);
 }

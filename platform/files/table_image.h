@@ -19,8 +19,9 @@ class CTableImage {
   // Loads a picture file through CFileStream: 0 loaded, non-zero failed. The
   // image keeps the name so that it can be loaded again after a mode change.
   virtual int Load(std::string_view fileName) = 0;
-  // The colour drawn as transparent.
-  virtual void SetColorKeyRgb(int red, int green, int blue) = 0;
+  // The colour drawn as transparent: 0, or non-zero when the image cannot
+  // represent it.
+  virtual int SetColorKeyRgb(int red, int green, int blue) = 0;
   // Allocates width x height pixels: 0 on success.
   virtual int Create(int width, int height, int flags) = 0;
 };

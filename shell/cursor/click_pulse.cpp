@@ -1,7 +1,7 @@
 #include "shell/cursor/click_pulse.h"
 
 #include "blit/polygon/cos_table.h"
-#include "shell/cursor/table_picture.h"
+#include "display/table_picture.h"
 
 CImageTableBase* g_ClickPulseImages = nullptr;
 

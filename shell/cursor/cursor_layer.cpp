@@ -2,8 +2,8 @@
 
 #include "blit/polygon/cos_table.h"
 #include "display/image.h"
+#include "display/table_picture.h"
 #include "shell/cursor/click_pulse.h"
-#include "shell/cursor/table_picture.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 

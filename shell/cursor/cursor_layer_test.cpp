@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "blit/polygon/cos_table.h"
 #include "display/headless_display.h"
 #include "display/surface.h"
+#include "platform/files/fake/base_folder.h"
+#include "platform/files/fake/fake_table_image.h"
+#include "platform/files/paths.h"
 #include "platform/files/table_image.h"
+#include "platform/os/files.h"
 #include "platform/input/input_test_fixture.h"
 #include "shell/cursor/click_pulse.h"
 #include "shell/input/game_input.h"
@@ -47,21 +54,12 @@ const ResourceListEntry* Layout() {
   return entries.data();
 }
 
-// The display's pictures are both table images and images; the test's are
-// made from their names instead of files.
-class TableSide : public CTableImage {
- public:
-  int Load(std::string_view name) override { return LoadPicture(std::string(name.substr(name.rfind('/') + 1))); }
-  void SetColorKeyRgb(int, int, int) override {}
-  int Create(int, int, int) override { return 1; }
-
+// The display's pictures are surfaces; the test's are made from their names
+// instead of read from files.
+class TestPicture : public CSurface {
  protected:
-  virtual int LoadPicture(const std::string& name) = 0;
-};
-
-class TestPicture : public CSurface, public TableSide {
- protected:
-  int LoadPicture(const std::string& name) override {
+  int LoadFile(const std::string& path, int) override {
+    const std::string name = path.substr(path.rfind('/') + 1);
     if (name == "pulse") {
       // Opaque white with alpha: the pulse fades by its opacity only.
       if (CSurface::Create(kPulseSize, kPulseSize, true) != 0 || Lock() != 0) return 1;
@@ -103,6 +101,8 @@ class CursorLayerTest : public InputTest {
     BuildCosTable();
     display_ = std::make_unique<CHeadlessDisplay>();
     ASSERT_EQ(display_->SetMode(800, 600, PF_XRGB8888), 0);
+    // In place of the display's own table images.
+    pictures_.emplace([] { return static_cast<CTableImage*>(new TestPicture); });
     mouse_ = std::make_unique<CGameMouse>();
     controller_ = std::make_unique<CGameInput>();
     layer_ = std::make_unique<CCursorLayer>();
@@ -121,6 +121,7 @@ class CursorLayerTest : public InputTest {
     layer_.reset();
     controller_.reset();
     mouse_.reset();
+    pictures_.reset();
     display_.reset();
     InputTest::TearDown();
   }
@@ -143,7 +144,7 @@ class CursorLayerTest : public InputTest {
   os::Point Pointer() const { return host_->CursorPos(); }
   ColorRef Pixel(int x, int y) { return display_->GetBackBuffer().GetPixel(x, y); }
 
-  ScopedTableImageFactory pictures_{[] { return static_cast<CTableImage*>(new TestPicture); }};
+  std::optional<ScopedTableImageFactory> pictures_;
   std::unique_ptr<CHeadlessDisplay> display_;
   std::unique_ptr<CGameMouse> mouse_;
   std::unique_ptr<CGameInput> controller_;
@@ -365,6 +366,31 @@ TEST_F(CursorLayerTest, PulseOpacityFollowsTheCosineOfHalfTheCounter) {
   EXPECT_FALSE(pulse.IsAlive());
   EXPECT_FALSE(pulse.IsBusy());
   EXPECT_EQ(pulse.GetSortKey(), 3840);
+}
+
+TEST(CursorLayout, TheLayerFindsTheGeneratedLayoutUnderTheGamesPath) {
+  const char* data = std::getenv("ZANTRI_DATA_DIR");
+  ASSERT_NE(data, nullptr) << "the tests run with the built data tree";
+  const auto folder = os::ToProgramPath(std::filesystem::absolute(data).lexically_normal().string());
+  ASSERT_TRUE(folder.has_value());
+  const std::string oldBase = GetBaseDirectory();
+  SetBaseDirectory(*folder);
+  ScopedFakeImageFactory pictures;
+  {
+    CCursorLayer layer;
+    ASSERT_EQ(layer.LoadImages(), 0);
+    CLocalizedImageTable& table = layer.GetImageTable();
+    ASSERT_EQ(table.GetCount(), 21);
+    EXPECT_STREQ(table.GetName(kCursorSlotPulse), "pulse.zga");
+    EXPECT_STREQ(table.GetName(CCursorLayer::SlotFor(kCursorOverrideRefusal, 0)), "refuse.zga");
+    EXPECT_EQ(table.GetValue(kCursorSlotPlain), 3002) << "the arrow's tip";
+  }
+  SetBaseDirectory(oldBase);
+  {
+    ScopedBaseFolder empty;
+    CCursorLayer layer;
+    EXPECT_EQ(layer.LoadImages(), 1) << "no layout below another folder";
+  }
 }
 
 }  // namespace

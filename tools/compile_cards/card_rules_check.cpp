@@ -1,5 +1,7 @@
 #include "tools/compile_cards/card_rules_check.h"
 
+#include "engine/cards/phase_watches.h"
+
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -176,6 +178,7 @@ class Checker {
         if (auto c = Card(n, rule.what); c && !rule.holds(*c)) Fail(n, rule.what);
       });
     }
+    CheckPhaseWatches();
     CheckFusions();
     CheckRituals();
     CheckSameNames();
@@ -217,6 +220,24 @@ class Checker {
     }
     if (db_.IndexToNumber(0) != 0) problems_.push_back("index 0 must be no card");
     if (cards != CARD_INDEX_COUNT - 1) problems_.push_back("the table holds " + std::to_string(cards) + " cards");
+  }
+
+  // Every card the standby and end checks watch exists and is of a kind that
+  // can stand where they look for it.
+  void CheckPhaseWatches() {
+    const auto check = [&](const auto& watches, const char* checks) {
+      for (const phase_watch::Watch& w : watches) {
+        if (w.number == 0) continue;
+        const std::string why = std::string("watched by the ") + checks + " checks";
+        const auto c = Card(w.number, why);
+        if (c && !phase_watch::place_takes(w.place, c->monster(), c->spell_or_trap())) {
+          Fail(w.number, why + " " + phase_watch::place_requirement(w.place));
+        }
+      }
+    };
+    check(phase_watch::kStandby, "standby");
+    check(phase_watch::kEnd, "end");
+    for (const phase_watch::PileTrigger& t : phase_watch::kEndPileTriggers) Card(t.card_number, "an end-phase trigger card");
   }
 
   void CheckFusions() {

@@ -149,6 +149,17 @@ TEST(CardValidator, FailsOnABrokenCardList) {
       {"two cards with one name", [](CardSources& s) { row_of(s, 2).name = row_of(s, 1).name; }, "ENG: cards 1 and 2 share a name"},
       {"a same-name pair apart", [](CardSources& s) { row_of(s, 1901).name = "Other"; }, "cards 57 and 1901 must share a name"},
       {"a starter card out of the first edition", [](CardSources& s) { row_of(s, 3).packs = 4; }, "card 3: the starter deck"},
+      {"a standby monster as a spell",
+       [](CardSources& s) { row_of(s, 1437).props = CardProps{.type = CARD_TYPE_SPELL}; },
+       "card 1437: watched by the standby checks in the monster zones"},
+      {"an end-phase monster as a trap",
+       [](CardSources& s) { row_of(s, 552).props = CardProps{.type = CARD_TYPE_TRAP}; },
+       "card 552: watched by the standby checks in the monster zones"},
+      {"a standby spell as a monster",
+       [](CardSources& s) { row_of(s, 1536).props = CardProps{.type = 3, .attribute = 1, .level = 4}; },
+       "card 1536: watched by the standby checks in the spell zones"},
+      {"a watched card missing", [](CardSources& s) { row_of(s, 1113).number = 1105; },
+       "card 1113: missing (watched by the standby checks)"},
   };
   for (const BrokenSource& c : cases) {
     const auto problems = check_edited_sources(c.edit);

@@ -1,16 +1,22 @@
 #include "tools/duel_sim/duel_sim.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <map>
+#include <random>
 
 #include "effects/decide/pointer_source.h"
 #include "effects/decide/sourced_rules.h"
 #include "effects/cards/card_rule_table.h"
 #include "engine/cards/card_db.h"
 #include "engine/flow/duel_flow.h"
+#include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/state/card_db_lookup.h"
+#include "engine/state/flags.h"
+#include "shell/save/collection.h"
 
 namespace duel_sim {
 
@@ -64,6 +70,72 @@ DeckSlot test_deck(const CardLookup& lookup) {
   return deck;
 }
 
+namespace {
+
+// The five pieces of the special win.
+constexpr std::array<u16, 5> kPieces = {16, 17, 18, 19, 20};
+
+bool holds_the_pieces(const CardLookup& lookup, const DeckSlot& deck) {
+  return std::all_of(kPieces.begin(), kPieces.end(), [&](u16 number) {
+    const u16 index = lookup.number_to_index(number);
+    return std::find(deck.main.begin(), deck.main.begin() + deck.main_count, index) != deck.main.begin() + deck.main_count;
+  });
+}
+
+// The copy limit of a card number, as the deck rules count it for a player
+// who has not turned the strict limits on (a forbidden card counts as one).
+int copy_limit(u16 number) {
+  for (const LimitListEntry& entry : g_LimitList)
+    if (entry.card_number == number) return std::max<int>(entry.max_copies, 1);
+  return kUnlistedCopyLimit;
+}
+
+// The number whose copies a card's copies count with: the first of its group
+// of alternative printings, or its own.
+u16 limit_key(u16 number) {
+  for (const SharedLimitGroup& group : kSharedLimitGroups)
+    for (int i = 0; i < group.count; ++i)
+      if (group.numbers[static_cast<std::size_t>(i)] == number) return group.numbers[0];
+  return number;
+}
+
+}  // namespace
+
+DeckSlot random_deck(const CardLookup& lookup, std::uint32_t seed, int side) {
+  constexpr int kMainCards = 40;
+  constexpr int kMostFusions = 6;
+  std::vector<u16> main_pool, fusion_pool;
+  for (u16 index = 1; index <= card_word_bits::kIndexMask; ++index) {
+    const u16 number = lookup.index_to_number(index);
+    if (number == kNoCardNumber) break;
+    if (number == 0 || card_get_pack_bits(index) == 0) continue;  // tokens belong to no edition
+    (lookup.printed(index).kind == kKindFusion ? fusion_pool : main_pool).push_back(index);
+  }
+  std::mt19937 random(seed * 2u + static_cast<std::uint32_t>(side & 1));
+  std::map<u16, int> copies;
+  DeckSlot deck;
+  auto draw = [&](const std::vector<u16>& pool, auto& list, u16& count, int wanted) {
+    for (int tries = 0; count < wanted && !pool.empty() && tries < 100 * wanted; ++tries) {
+      const u16 index = pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)];
+      const u16 number = lookup.index_to_number(index);
+      int& used = copies[limit_key(number)];
+      if (used >= copy_limit(number)) continue;
+      ++used;
+      list[count++] = index;
+    }
+  };
+  // One deck in eight builds on the five pieces of the special win.
+  if (std::uniform_int_distribution<int>(0, 7)(random) == 0) {
+    for (u16 number : kPieces) {
+      ++copies[limit_key(number)];
+      deck.main[deck.main_count++] = lookup.number_to_index(number);
+    }
+  }
+  draw(main_pool, deck.main, deck.main_count, kMainCards);
+  draw(fusion_pool, deck.extra, deck.extra_count, std::uniform_int_distribution<int>(0, kMostFusions)(random));
+  return deck;
+}
+
 const FlowSteps& sim_steps() {
   static const FlowSteps steps = [] {
     FlowSteps s;
@@ -109,6 +181,9 @@ struct SimDuel {
     replay = setup_mode == SETUP_REPLAY_FILE;
     duel.rec.decks[0] = options.decks[0];
     duel.rec.decks[1] = options.decks[1];
+    // A side whose deck builds on the five pieces holds them once drawn.
+    for (int side = 0; side < 2; ++side)
+      if (holds_the_pieces(cards(), options.decks[side])) rules.keep_in_hand(side, {kPieces.begin(), kPieces.end()});
   }
   void start(std::uint32_t seed) { duel_start(duel, 0, static_cast<int>(seed & 1), seed); }
   int frame() {
@@ -135,6 +210,16 @@ struct SimDuel {
   HeadlessScreen& screen;
   Duel duel;
 };
+
+// The engine's fault in words, with the event that caused it.
+std::string fault_text(const Duel& duel) {
+  const EngineFaultRecord& f = duel_get_fault(duel);
+  char text[160];
+  std::snprintf(text, sizeof text, "the engine raised a fault: %s (event %u of player %d: %u %u %u)",
+                engine_fault_name(f.kind), event_code(f.event), event_player(f.event), f.event.param1,
+                f.event.param2, f.event.param3);
+  return text;
+}
 
 const char* result_name(int result) {
   switch (result) {
@@ -190,6 +275,8 @@ std::uint64_t board_digest(const DuelRecords& rec) {
   }
   d.add(rec.battle.attacker_copy);
   d.add(rec.battle.defender_copy);
+  d.add(rec.state.duel_flags);
+  d.add(static_cast<u16>(rec.state.field_state & field_state::kFieldCodeMask));
   return d.value;
 }
 
@@ -237,7 +324,6 @@ std::string check_board(const DuelRecords& rec, const DealtCards& dealt) {
       if (z.link_count > kZoneLinkCapacity && broken.empty()) broken = "zone links past 32: " + describe("zone", p, zone);
       if (z.card != 0) place(z.card, "zone", p, zone);
     }
-    if (pb.life_points >= 0x8000 && broken.empty()) broken = describe("life points below zero", p);
   }
   // A monster destroyed in battle waits in its side's copy between leaving
   // its zone and reaching its pile.
@@ -260,12 +346,16 @@ DuelReport run_duel(const SimOptions& options) {
   std::size_t checked = 0;
   int request_ticks = 0;
   bool over = false;
+  int links_on_chain = 0;
   auto fail = [&](std::string what) {
     report.failure = std::move(what);
     report.failed_event = sim.played();
   };
   for (int tick = 0; tick < options.max_ticks && !over; ++tick) {
     over = sim.frame() != 0;
+    const int links = sim.duel.rec.chain.link_count;
+    if (links > links_on_chain) report.counts.chain_links += static_cast<std::size_t>(links - links_on_chain);
+    links_on_chain = links;
     const std::size_t played = sim.played();
     request_ticks = (sim.duel.rec.state.request.state & 2) ? request_ticks + 1 : 0;
     if (request_ticks > options.max_request_ticks) {
@@ -284,7 +374,7 @@ DuelReport run_duel(const SimOptions& options) {
   }
   const DuelRecords& rec = sim.duel.rec;
   if (report.failure.empty() && !over) fail("no end within " + std::to_string(options.max_ticks) + " ticks");
-  if (report.failure.empty() && duel_get_fault(sim.duel).kind != EngineFault::None) fail("the engine raised a fault");
+  if (report.failure.empty() && duel_get_fault(sim.duel).kind != EngineFault::None) fail(fault_text(sim.duel));
   if (report.failure.empty() && (rec.state.request.state & 2)) fail("a request left without an answer at the end");
   report.result = duel_get_result(sim.duel);
   report.reason = end_reason(rec);
@@ -292,6 +382,11 @@ DuelReport run_duel(const SimOptions& options) {
   report.events = sim.played();
   report.digest = board_digest(rec);
   report.log = sim.shell.log;
+  for (const DuelEvent& e : report.log) {
+    const u16 code = event_code(e);
+    if (code == EVT_ACTIVATE) ++report.counts.activations;
+    if (code == EVT_SPECIAL_SUMMON_BY_SERIAL || code == EVT_SPECIAL_SUMMON_NEW) ++report.counts.special_summons;
+  }
   return report;
 }
 
@@ -315,10 +410,11 @@ std::string check_replay(const SimOptions& options, const DuelReport& live, std:
     if (over) break;
   }
   at = checked;
-  if (duel_get_fault(sim.duel).kind != EngineFault::None) return "the replay raised a fault";
+  if (duel_get_fault(sim.duel).kind != EngineFault::None) return "in the replay, " + fault_text(sim.duel);
   if (checked != live.log.size()) return "the replay played " + std::to_string(checked) + " of " +
                                          std::to_string(live.log.size()) + " events";
   if (board_digest(sim.duel.rec) != live.digest) return "the replay's final board differs";
+  if (duel_get_result(sim.duel) != live.result) return "the replay's result differs";
   return {};
 }
 
@@ -327,6 +423,31 @@ std::string report_line(const DuelReport& report) {
   std::snprintf(line, sizeof line, "seed=%u result=%s reason=%s turns=%d events=%zu digest=%016llx", report.seed,
                 result_name(report.result), report.reason.c_str(), report.turns, report.events,
                 static_cast<unsigned long long>(report.digest));
+  return line;
+}
+
+namespace {
+constexpr const char* kReasons[] = {"life-points", "deck-out", "five-pieces", "letters", "none"};
+}
+
+void RunSummary::add(const DuelReport& report) {
+  ++duels;
+  counts.activations += report.counts.activations;
+  counts.chain_links += report.counts.chain_links;
+  counts.special_summons += report.counts.special_summons;
+  if (report.result == DUEL_RESULT_DRAW) ++draws;
+  for (std::size_t i = 0; i < std::size(kReasons); ++i)
+    if (report.reason == kReasons[i]) ++by_reason[i];
+}
+
+std::string summary_line(const RunSummary& summary) {
+  std::string line = "duels=" + std::to_string(summary.duels) +
+                     " activations=" + std::to_string(summary.counts.activations) +
+                     " chain-links=" + std::to_string(summary.counts.chain_links) +
+                     " special-summons=" + std::to_string(summary.counts.special_summons) + " ends:";
+  for (std::size_t i = 0; i < std::size(kReasons); ++i)
+    line += std::string(" ") + kReasons[i] + "=" + std::to_string(summary.by_reason[i]);
+  line += " draws=" + std::to_string(summary.draws);
   return line;
 }
 

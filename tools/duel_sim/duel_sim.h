@@ -29,6 +29,12 @@ const engine::FlowSteps& sim_steps();
 // card rule table, 40 cards, picked from the card database in index order.
 DeckSlot test_deck(const engine::CardLookup& cards);
 
+// A deck drawn at random from the whole card set within the deck rules: 40
+// main cards and up to 6 fusion monsters in the extra deck, every card of an
+// edition (tokens never), no more copies of a name than its copy limit. The
+// same seed and side give the same deck.
+DeckSlot random_deck(const engine::CardLookup& cards, std::uint32_t seed, int side);
+
 struct SimOptions {
   std::uint32_t seed = 0;
   DeckSlot decks[2];
@@ -54,6 +60,13 @@ struct SettledBoard {
   friend bool operator==(const SettledBoard&, const SettledBoard&) = default;
 };
 
+// What happened in a duel, counted for a run's summary.
+struct DuelCounts {
+  std::size_t activations = 0;      // activations shown (cards and effects)
+  std::size_t chain_links = 0;      // links put on a chain
+  std::size_t special_summons = 0;  // special summons of cards and of new cards
+};
+
 struct DuelReport {
   std::uint32_t seed = 0;
   int result = 0;  // DUEL_RESULT_* from player 0's side
@@ -66,6 +79,7 @@ struct DuelReport {
   std::size_t failed_event = 0;  // the number of events played when it failed
   std::vector<DuelEvent> log;
   std::vector<SettledBoard> settled;  // in the order played
+  DuelCounts counts;
 };
 
 DuelReport run_duel(const SimOptions& options);
@@ -74,8 +88,9 @@ DuelReport run_duel(const SimOptions& options);
 // end), with the event number in `at`.
 std::string check_replay(const SimOptions& options, const DuelReport& live, std::size_t& at);
 
-// The digest of both players' boards: life points, counts, zones, lists and
-// the battle's copies of destroyed monsters.
+// The digest of both players' boards: life points, counts, zones, lists,
+// loss flags, the battle's copies of destroyed monsters, the duel flags and
+// the field code.
 std::uint64_t board_digest(const engine::DuelRecords& rec);
 
 // The cards dealt at the start of a duel: the card index of each instance,
@@ -95,5 +110,16 @@ std::string end_reason(const engine::DuelRecords& rec);
 
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);
+
+// The summary of a run: duels, activations, chain links, special summons and
+// the wins by reason.
+struct RunSummary {
+  std::size_t duels = 0;
+  DuelCounts counts;
+  std::size_t by_reason[5] = {};  // life-points, deck-out, five-pieces, letters, none
+  std::size_t draws = 0;
+  void add(const DuelReport& report);
+};
+std::string summary_line(const RunSummary& summary);
 
 }  // namespace duel_sim

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "effects/decide/sourced_rules.h"
+#include "engine/cards/card_db.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
@@ -40,6 +41,53 @@ TEST_F(DuelSimTest, TheTestDeckHoldsFortyCardsWithSpellsAndTraps) {
   }
   EXPECT_EQ(spells, 8);
   EXPECT_EQ(traps, 8);
+}
+
+TEST_F(DuelSimTest, RandomDecksKeepTheDeckRulesAndFollowTheirSeed) {
+  std::map<u16, int> seen;
+  int piece_decks = 0;
+  for (std::uint32_t seed = 1; seed <= 64; ++seed) {
+    for (int side = 0; side < 2; ++side) {
+      const DeckSlot deck = random_deck(cards(), seed, side);
+      EXPECT_EQ(deck, random_deck(cards(), seed, side));
+      ASSERT_EQ(deck.main_count, 40);
+      EXPECT_LE(deck.extra_count, 6);
+      std::map<u16, int> copies;
+      for (int i = 0; i < deck.main_count; ++i) {
+        const u16 index = deck.main[static_cast<std::size_t>(i)];
+        EXPECT_NE(cards().printed(index).kind, kKindFusion);
+        EXPECT_NE(card_get_pack_bits(index), 0) << "a token in a deck";
+        ++copies[cards().index_to_number(index)];
+        ++seen[index];
+      }
+      for (int i = 0; i < deck.extra_count; ++i) {
+        const u16 index = deck.extra[static_cast<std::size_t>(i)];
+        EXPECT_EQ(cards().printed(index).kind, kKindFusion);
+        ++copies[cards().index_to_number(index)];
+      }
+      for (const auto& [number, count] : copies) EXPECT_LE(count, number >= 16 && number <= 20 ? 1 : 3) << number;
+      piece_decks += copies.count(16) && copies.count(17) && copies.count(18) && copies.count(19) && copies.count(20);
+    }
+  }
+  EXPECT_NE(random_deck(cards(), 1, 0), random_deck(cards(), 1, 1));
+  EXPECT_GT(seen.size(), 1000u);  // drawn from the whole set
+  EXPECT_GT(piece_decks, 0);
+}
+
+TEST_F(DuelSimTest, ARunSumsUpWhatItsDuelsDid) {
+  RunSummary summary;
+  DuelReport a, b;
+  a.reason = "five-pieces";
+  a.result = DUEL_RESULT_WIN;
+  a.counts = {5, 2, 1};
+  b.reason = "deck-out";
+  b.result = DUEL_RESULT_DRAW;
+  b.counts = {3, 0, 0};
+  summary.add(a);
+  summary.add(b);
+  EXPECT_EQ(summary_line(summary),
+            "duels=2 activations=8 chain-links=2 special-summons=1 ends: life-points=0 deck-out=1 five-pieces=1 "
+            "letters=0 none=0 draws=1");
 }
 
 TEST_F(DuelSimTest, ADuelEndsWithTheInvariantsKeptAndItsReplayGivesTheSameBoards) {
@@ -164,9 +212,6 @@ TEST_F(BoardCheckTest, EachBrokenBoardIsNamed) {
       {"count past the list",
        [](PlayerBlock&, PlayerBlock& p1) { p1.extra_deck_count = 16; },
        "count past its list: extra deck of player 1"},
-      {"life points wrapped below zero",
-       [](PlayerBlock&, PlayerBlock& p1) { p1.life_points = static_cast<u16>(-500); },
-       "life points below zero of player 1"},
       {"zone links past their capacity",
        [](PlayerBlock& p0, PlayerBlock&) { p0.zones[7].link_count = 33; },
        "zone links past 32: zone of player 0 at 7"},
@@ -177,6 +222,14 @@ TEST_F(BoardCheckTest, EachBrokenBoardIsNamed) {
     c.breaks(player(0), player(1));
     EXPECT_EQ(check_board(duel().rec, dealt).rfind(c.expected, 0), 0u) << check_board(duel().rec, dealt);
     duel().rec = saved;
+  }
+}
+
+// Life points are a 16-bit count: gains may carry them to 65535.
+TEST_F(BoardCheckTest, LifePointsUpTo65535AreSound) {
+  for (u16 points : {u16{0}, u16{0x8000}, u16{0xFFFF}}) {
+    player(1).life_points = points;
+    EXPECT_EQ(check_board(duel().rec, dealt), "") << points;
   }
 }
 
@@ -193,6 +246,15 @@ TEST_F(BoardCheckTest, TheDigestFollowsTheCountedCardsOnly) {
   EXPECT_EQ(board_digest(duel().rec), digest);
   player(1).life_points = 7000;
   EXPECT_NE(board_digest(duel().rec), digest);
+}
+
+TEST_F(BoardCheckTest, TheDigestCoversTheDuelFlagsAndTheFieldCode) {
+  const std::uint64_t digest = board_digest(duel().rec);
+  duel().rec.state.duel_flags |= 1u << 17;
+  const std::uint64_t flagged = board_digest(duel().rec);
+  EXPECT_NE(flagged, digest);
+  duel().rec.state.field_state = 3;
+  EXPECT_NE(board_digest(duel().rec), flagged);
 }
 
 // ---- golden event log ----------------------------------------------------------------
@@ -234,8 +296,10 @@ TEST_F(DuelSimTest, AFixedSeedAndFixedDecksGiveAByteIdenticalEventLog) {
 
 // A whole duel between two given sources on the test decks.
 struct SourcedDuel {
-  SourcedDuel(effects::DecisionSource& side0, effects::DecisionSource& side1, const DeckSlot& deck)
+  SourcedDuel(effects::DecisionSource& side0, effects::DecisionSource& side1, const DeckSlot& deck,
+              std::vector<u16> kept0 = {})
       : headless(cards()), rules(side0, side1) {
+    rules.keep_in_hand(0, std::move(kept0));
     fill_duel_steps(steps);
     Duel& duel = headless.duel;
     duel.io.rules = &rules;
@@ -310,6 +374,31 @@ TEST_F(DuelSimTest, ASideThatSummonsAndAttacksWinsByLifePoints) {
   EXPECT_GT(summons, 1);
   EXPECT_GT(direct_attacks, 1);
   for (const auto& asked : ender.asked) EXPECT_EQ(asked.player, 1);
+}
+
+TEST_F(DuelSimTest, ASideKeepsItsKeptCardsInHand) {
+  // Side 0 would summon and attack, but keeps every monster of its deck;
+  // side 1 only ends its turns. Nothing of side 0 comes out of its hand but
+  // by a discard at the hand limit, which leaves kept cards for last.
+  struct Attacker : effects::DecisionSource {
+    int pick(effects::Question question, int, int count) override {
+      return question == effects::Question::MainAction && count > 1 ? 1 : 0;
+    }
+  } attacker;
+  effects::ScriptedSource ender;
+  std::vector<u16> monsters;
+  const DeckSlot& deck = options.decks[0];
+  for (int i = 0; i < deck.main_count; ++i)
+    if (cards().is_monster(deck.main[static_cast<std::size_t>(i)]))
+      monsters.push_back(cards().index_to_number(deck.main[static_cast<std::size_t>(i)]));
+  SourcedDuel sim(attacker, ender, deck, monsters);
+  int summons = 0, spell_sets = 0;
+  for (const DuelEvent& e : sim.headless.shell.log) {
+    summons += e.code == EVT_SUMMON || e.code == EVT_MONSTER_FROM_HAND_W;
+    spell_sets += e.code == EVT_SPELL_FROM_HAND_W;
+  }
+  EXPECT_EQ(summons, 0);
+  EXPECT_GT(spell_sets, 0);  // what it does not keep, it plays
 }
 
 TEST_F(DuelSimTest, TheMainPhaseOffersSummonsOnlyWhileTheNormalSummonIsUnused) {

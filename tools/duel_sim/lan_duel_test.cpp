@@ -24,6 +24,8 @@ TEST_F(LanDuelTest, TwoEnginesOverTheInMemoryPairPlayOneDuelAndStayEqual) {
   for (std::uint32_t seed = 1; seed <= 50; ++seed) {
     SCOPED_TRACE(seed);
     options.seed = seed;
+    options.decks[0] = random_deck(cards(), seed, 0);
+    options.decks[1] = random_deck(cards(), seed, 1);
     auto [host_port, joiner_port] = LoopbackLan::make_pair();
     const LanPairReport pair = run_lan_pair(options, *host_port, *joiner_port);
     ASSERT_EQ(pair.failure, "") << "host " << report_line(pair.host) << "\njoiner " << report_line(pair.joiner);

@@ -2,12 +2,20 @@
 // or with --pointer0 player 0 played as a human through the pointer.
 //
 //   duel_sim [--seed S] [--count N] [--replay] [--pointer0] [--deck0 FILE.vdc] [--deck1 FILE.vdc]
-//            [--max-ticks T] [--data FOLDER]
+//            [--test-decks] [--max-ticks T] [--data FOLDER]
 //
-// One line per duel: seed, result, reason, turns, events, board digest.
-// Exits 1 naming the seed and the event when an invariant breaks, a duel
-// does not end within the tick bound or (with --replay) the replay of its
-// event log leaves another board after some event; 2 for bad arguments.
+// Each side plays a deck drawn at random from the whole card set for each
+// seed, unless a deck file is given for it or --test-decks asks for the
+// built-in test deck. The card tables are read from --data, else
+// $ZANTRI_DATA_DIR, else the data tree beside the program.
+//
+// One line per duel: seed, result, reason, turns, events, board digest; a
+// last line sums up the run: activations, chain links, special summons and
+// the ends by reason. Exits 1 naming the seed and the event when an
+// invariant breaks, a duel does not end within the tick bound or (with
+// --replay) the replay of its event log leaves another board after some
+// event; 2 for bad arguments.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,8 +51,19 @@ bool read_deck(const char* path, engine::DeckSlot& deck) {
 int usage() {
   std::fprintf(stderr,
                "usage: duel_sim [--seed S] [--count N] [--replay] [--pointer0] [--deck0 FILE.vdc] [--deck1 FILE.vdc]\n"
-               "                [--max-ticks T] [--data FOLDER]\n");
+               "                [--test-decks] [--max-ticks T] [--data FOLDER]\n");
   return 2;
+}
+
+// The last events of a failed duel's log, to show where it went wrong.
+void print_log_tail(const std::vector<engine::DuelEvent>& log, std::size_t upto) {
+  constexpr std::size_t kShown = 24;
+  upto = std::min(upto, log.size());
+  for (std::size_t i = upto > kShown ? upto - kShown : 0; i < upto; ++i) {
+    const engine::DuelEvent& e = log[i];
+    std::fprintf(stderr, "  event %zu: code %u player %u params %u %u %u\n", i + 1, e.code & 0x0FFFu, e.code >> 15,
+                 e.param1, e.param2, e.param3);
+  }
 }
 
 bool parse_number(const char* text, unsigned long long& out) {
@@ -57,7 +76,7 @@ bool parse_number(const char* text, unsigned long long& out) {
 
 int main(int argc, char** argv) {
   unsigned long long seed = 1, count = 1, max_ticks = 200000;
-  bool replay = false;
+  bool replay = false, test_decks = false, data_given = std::getenv("ZANTRI_DATA_DIR") != nullptr;
   bool pointer0 = false;
   const char* deck_paths[2] = {nullptr, nullptr};
   for (int i = 1; i < argc; ++i) {
@@ -65,6 +84,8 @@ int main(int argc, char** argv) {
     const bool has_value = i + 1 < argc;
     if (arg == "--replay") {
       replay = true;
+    } else if (arg == "--test-decks") {
+      test_decks = true;
     } else if (arg == "--pointer0") {
       pointer0 = true;
     } else if (arg == "--seed" && has_value) {
@@ -77,9 +98,13 @@ int main(int argc, char** argv) {
       deck_paths[arg == "--deck1"] = argv[++i];
     } else if (arg == "--data" && has_value) {
       card_set_data_folder(argv[++i]);
+      data_given = true;
     } else {
       return usage();
     }
+  }
+  if (!data_given) {
+    if (const auto beside = DataFolderBesideTool()) card_set_data_folder(*beside);
   }
   if (!duel_sim::load_cards()) {
     std::fprintf(stderr, "duel_sim: the card tables cannot be read (set --data or ZANTRI_DATA_DIR)\n");
@@ -91,22 +116,26 @@ int main(int argc, char** argv) {
   options.keep_digests = replay;
   options.pointer0 = pointer0;
   for (int side = 0; side < 2; ++side) {
-    if (!deck_paths[side]) {
-      options.decks[side] = duel_sim::test_deck(duel_sim::cards());
-    } else if (!read_deck(deck_paths[side], options.decks[side])) {
+    if (deck_paths[side] && !read_deck(deck_paths[side], options.decks[side])) {
       std::fprintf(stderr, "duel_sim: cannot read the deck file %s\n", deck_paths[side]);
       return 2;
     }
+    if (!deck_paths[side] && test_decks) options.decks[side] = duel_sim::test_deck(duel_sim::cards());
   }
 
+  duel_sim::RunSummary summary;
   for (unsigned long long n = 0; n < count; ++n) {
     options.seed = static_cast<std::uint32_t>(seed + n);
+    for (int side = 0; side < 2; ++side)
+      if (!deck_paths[side] && !test_decks) options.decks[side] = duel_sim::random_deck(duel_sim::cards(), options.seed, side);
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
+    summary.add(report);
     std::printf("%s\n", duel_sim::report_line(report).c_str());
     std::fflush(stdout);
     if (!report.failure.empty()) {
       std::fprintf(stderr, "duel_sim: seed %u, event %zu: %s\n", options.seed, report.failed_event,
                    report.failure.c_str());
+      print_log_tail(report.log, report.failed_event);
       return 1;
     }
     if (replay) {
@@ -114,9 +143,11 @@ int main(int argc, char** argv) {
       const std::string failure = duel_sim::check_replay(options, report, at);
       if (!failure.empty()) {
         std::fprintf(stderr, "duel_sim: seed %u, event %zu: %s\n", options.seed, at, failure.c_str());
+        print_log_tail(report.log, at);
         return 1;
       }
     }
   }
+  std::printf("%s\n", duel_sim::summary_line(summary).c_str());
   return 0;
 }

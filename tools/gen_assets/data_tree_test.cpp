@@ -2,6 +2,7 @@
 // game's loaders find them, and the generator's determinism.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -84,6 +85,37 @@ TEST(GeneratedTree, CheckScreenHasBackdropKeyedEmblemAndGlow) {
   for (const std::uint32_t p : glow->Image().pixels) alphas.insert(AlphaOf(p));
   EXPECT_TRUE(alphas.contains(0));
   EXPECT_GT(alphas.size(), 64u);  // a soft glow, not a cut-out
+}
+
+TEST(GeneratedTree, CursorLayoutHasThePulseAndAPointerForEverySlotWithItsHotSpotOnIt) {
+  GeneratedTable table;
+  ASSERT_EQ(table.Load(DataFolder(), "Vask/cursor/cursor_?.txt"), 0);
+  ASSERT_EQ(table.Count(), 21) << "the pulse, four button pointers and shapes 3 to 18";
+  std::set<std::uint64_t> hashes;
+  for (int slot = 0; slot < table.Count(); ++slot) {
+    const DecodedPicture* picture = table.Picture(slot);
+    ASSERT_NE(picture, nullptr) << "slot " << slot;
+    const RgbaImage& image = picture->Image();
+    hashes.insert(Hash(image.pixels));
+    std::set<std::uint32_t> alphas;
+    for (const std::uint32_t p : image.pixels) alphas.insert(AlphaOf(p));
+    EXPECT_TRUE(alphas.contains(0)) << "slot " << slot << " is not a cut-out over its surroundings";
+    EXPECT_GT(alphas.size(), 16u) << "slot " << slot << " has soft edges";
+    if (slot == 0) continue;
+    // The point that clicks lies on the picture's own ink.
+    const int hot = table.Value(slot);
+    const int x = hot / 1000, y = hot % 1000;
+    ASSERT_TRUE(x < image.width && y < image.height) << "slot " << slot;
+    int ink = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int px = x + dx, py = y + dy;
+        if (px >= 0 && py >= 0 && px < image.width && py < image.height) ink = std::max<int>(ink, AlphaOf(image.At(px, py)));
+      }
+    }
+    EXPECT_GE(ink, 128) << "slot " << slot << " hot spot " << x << "," << y;
+  }
+  EXPECT_EQ(hashes.size(), 21u) << "every shape is its own picture";
 }
 
 TEST(CardSetFiles, SameSourcesGiveTheSameBytes) {

@@ -16,7 +16,7 @@
 class DecodedPicture : public CTableImage {
  public:
   int Load(std::string_view fileName) override;
-  void SetColorKeyRgb(int, int, int) override {}
+  int SetColorKeyRgb(int, int, int) override { return 0; }
   int Create(int, int, int) override { return 1; }
 
   const RgbaImage& Image() const { return image_; }
@@ -37,6 +37,8 @@ class GeneratedTable {
   int Load(const std::string& dataFolder, const std::string& scriptPath);
   int Count() const { return table_.GetCount(); }
   const char* Name(int slot) const { return table_.GetName(slot); }
+  // The number after the slot's name (0 when none).
+  std::int32_t Value(int slot) const { return table_.GetValue(slot); }
   // The slot's picture, null when it did not load.
   const DecodedPicture* Picture(int slot);
 

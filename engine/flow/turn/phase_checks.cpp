@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/actions/list_moves.h"
+#include "engine/cards/phase_watches.h"
 #include "engine/actions/positions.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kFirstSpellZone = 5;
 constexpr int kLastSpellZone = 9;
 constexpr int kLastMonsterZone = 4;
+
+using CheckProc = int (*)(Duel&, int player, u16 card_number);
 
 bool is_cpu(const Duel& duel, int player) { return duel.rec.is_cpu(player); }
 
@@ -115,8 +118,8 @@ FoundCard find_by_handle(const Duel& duel, CardHandle handle) {
   return FoundCard{static_cast<int>(found & 0xFF), static_cast<int>((found >> 8) & 0xFF), static_cast<int>(found >> 16)};
 }
 
-int check_1319(Duel& duel, int player) {
-  const bool acted = for_player_links(duel, player, LINK_LINGERING, 1319, [&](int, CardHandle handle, int) {
+int removed_back_to_field(Duel& duel, int player, u16 number) {
+  const bool acted = for_player_links(duel, player, LINK_LINGERING, number, [&](int, CardHandle handle, int) {
     const FoundCard f = find_by_handle(duel, handle);
     if (f.location != LOC_REMOVED) return false;
     const u16 mark = duel.rec.player(f.player).removed_marks[static_cast<std::size_t>(f.index)];
@@ -124,7 +127,7 @@ int check_1319(Duel& duel, int player) {
     const int place = mark >> 8;
     const int to_player = place & 1;
     const int zone = (place >> 4) & 0xF;
-    show_picture(duel, player, 1319);
+    show_picture(duel, player, number);
     zone_place_from_loc(duel, f.player, LOC_REMOVED, handle, to_player, zone, place & 2, place & 4);
     if (to_player != f.player) evt_post(duel, event_code_word(EVT_ZONE_FLAG, to_player), static_cast<u16>(zone), 0, 0);
     evt_post(duel, event_code_word(EVT_ZONE_FLAG, to_player), static_cast<u16>(zone), 17, 0);
@@ -133,12 +136,12 @@ int check_1319(Duel& duel, int player) {
   return acted ? 0 : 1;
 }
 
-int check_964(Duel& duel, int player) {
+int removed_to_hand(Duel& duel, int player, u16 number) {
   int hand_slot = list_count_after_queue(duel, player, LOC_HAND);
-  for_player_links(duel, player, LINK_LINGERING, 964, [&](int, CardHandle handle, int turns_left) {
+  for_player_links(duel, player, LINK_LINGERING, number, [&](int, CardHandle handle, int turns_left) {
     const FoundCard f = find_by_handle(duel, handle);
     if (turns_left != 0 || f.location != LOC_REMOVED) return false;
-    show_picture(duel, player, 964);
+    show_picture(duel, player, number);
     evt_post(duel, event_code_word(EVT_MOVE_BY_SERIAL, player), static_cast<u16>(f.player | LOC_REMOVED << 1 | handle << 8),
              static_cast<u16>(player | LOC_HAND << 1 | hand_slot++ << 8), 0);
     return false;
@@ -146,11 +149,11 @@ int check_964(Duel& duel, int player) {
   return 1;
 }
 
-int check_1113(Duel& duel, int player) {
-  return show_and(duel, player, 0, kLastMonsterZone, 1113, [&](int zone) {
+int lone_monster_defends(Duel& duel, int player, u16 number) {
+  return show_and(duel, player, 0, kLastMonsterZone, number, [&](int zone) {
     if (zone_count_monsters(duel, player) != 1) return;
     if (!(zone_record(duel, player, zone).state & zone_state::kDefence))
-      zone_change_position_checked(duel, player, zone, false, true, index_of(duel, 1113));
+      zone_change_position_checked(duel, player, zone, false, true, index_of(duel, number));
     zone_set_flag(duel, player, zone, 17, true);
   });
 }
@@ -164,13 +167,13 @@ int gain_check(Duel& duel, int player, u16 number, int amount, int position) {
     return true;
   });
 }
-int check_1437(Duel& duel, int player) { return gain_check(duel, player, 1437, 1000, 0); }
-int check_1438(Duel& duel, int player) { return gain_check(duel, player, 1438, 1000, 1); }
-int check_1441(Duel& duel, int player) { return gain_check(duel, player, 1441, 800, -1); }
+int gains_1000_in_attack(Duel& duel, int player, u16 number) { return gain_check(duel, player, number, 1000, 0); }
+int gains_1000_in_defence(Duel& duel, int player, u16 number) { return gain_check(duel, player, number, 1000, 1); }
+int gains_800(Duel& duel, int player, u16 number) { return gain_check(duel, player, number, 800, -1); }
 
-int check_1446(Duel& duel, int player) {
+int graveyard_gains_200(Duel& duel, int player, u16 number) {
   const PlayerBlock& pb = duel.rec.player(player);
-  const u16 index = index_of(duel, 1446);
+  const u16 index = index_of(duel, number);
   for (int i = 0; i < pb.graveyard_count; ++i) {
     const CardWord card = pb.graveyard[static_cast<std::size_t>(i)];
     if (card_word_index(card) != index || card_name_is_sealed(duel, index, card_word_handle(card))) continue;
@@ -180,9 +183,9 @@ int check_1446(Duel& duel, int player) {
   return 1;
 }
 
-int check_1533(Duel& duel, int player) {
+int opponent_loses_per_removed_monster(Duel& duel, int player, u16 number) {
   const int n = removed_count_monsters(duel, other(player), true);
-  return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, 1533, [&](int zone) {
+  return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (n <= 0) return false;
     show_zone(duel, player, zone);
     duel_damage_lp(duel, other(player), 100 * n);
@@ -199,8 +202,6 @@ int holder_loses(Duel& duel, int player, u16 number) {
     return true;
   });
 }
-int check_1417(Duel& duel, int player) { return holder_loses(duel, player, 1417); }
-int check_1419(Duel& duel, int player) { return holder_loses(duel, player, 1419); }
 
 // A face-up monster effect a human may activate: asked, then queued.
 int ask_monster_effect(Duel& duel, int player, u16 number) {
@@ -214,20 +215,18 @@ int ask_monster_effect(Duel& duel, int player, u16 number) {
       },
       [&] { return duel.rec.ui_answer != 0; }, [&](int zone) { queue_zone_effect(duel, player, zone); });
 }
-int check_579(Duel& duel, int player) { return ask_monster_effect(duel, player, 579); }
-int check_416(Duel& duel, int player) { return ask_monster_effect(duel, player, 416); }
 
 int die_level(const Duel& duel, int player, int zone) {
   const int level = card_printed(duel, zone_card_index(duel, player, zone)).level;
   return level > 6 ? 6 : level;
 }
 
-int check_1536(Duel& duel, int player) {
+int die_destroys_its_level(Duel& duel, int player, u16 number) {
   const auto face_up_monsters = [&] {
     return zone_count_monsters_filtered(duel, 0, true, false) + zone_count_monsters_filtered(duel, 1, true, false);
   };
   for (int zone = kFirstSpellZone; zone <= kLastSpellZone; ++zone) {
-    if (!zone_is_active_number(duel, player, zone, 1536) || face_up_monsters() == 0) continue;
+    if (!zone_is_active_number(duel, player, zone, number) || face_up_monsters() == 0) continue;
     const int d = duel_rand_below(duel.rec, 6) + 1;
     show_zone(duel, player, zone);
     evt_post(duel, event_code_word(EVT_DICE_ROLL, player), static_cast<u16>(d), static_cast<u16>(zone));
@@ -235,21 +234,25 @@ int check_1536(Duel& duel, int player) {
       for (int m = 0; m <= kLastMonsterZone; ++m)
         if (!zone_is_empty(duel, side, m) && zone_face_up(duel, side, m) && !zone_leaving(duel, side, m) &&
             die_level(duel, side, m) == d)
-          destroy_zone(duel, side, m, 1536);
+          destroy_zone(duel, side, m, number);
   }
   return 1;
 }
 
-int check_731(Duel& duel, int player) {
-  return walk_zones(duel, player, 0, kLastMonsterZone, 731, [&](int zone) {
+// Every copy in the player's monster zones queues its effect for him.
+int queue_monster_effects(Duel& duel, int player, u16 number) {
+  return walk_zones(duel, player, 0, kLastMonsterZone, number, [&](int zone) {
     queue_zone_effect(duel, player, zone);
     return true;
   });
 }
+int queue_opponent_monster_effects(Duel& duel, int player, u16 number) {
+  return queue_monster_effects(duel, other(player), number);
+}
 
-int check_474(Duel& duel, int player) {
+int graveyard_back_to_hand(Duel& duel, int player, u16 number) {
   const PlayerBlock& pb = duel.rec.player(player);
-  const u16 index = index_of(duel, 474);
+  const u16 index = index_of(duel, number);
   int top = -1;
   for (int i = pb.graveyard_count - 1; i >= 0 && top < 0; --i) {
     const CardWord card = pb.graveyard[static_cast<std::size_t>(i)];
@@ -270,21 +273,21 @@ int check_474(Duel& duel, int player) {
   return 0;
 }
 
-int check_552(Duel& duel, int player) {
-  return show_and(duel, player, 0, kLastMonsterZone, 552, [&](int) { duel_damage_lp(duel, player, 300); });
+int loses_300(Duel& duel, int player, u16 number) {
+  return show_and(duel, player, 0, kLastMonsterZone, number, [&](int) { duel_damage_lp(duel, player, 300); });
 }
 
-int check_1311(Duel& duel, int player) {
-  return walk_both_sides(duel, player, kFirstSpellZone, kLastSpellZone, 1311, [&](int side, int zone) {
+int loses_500_for_either_side(Duel& duel, int player, u16 number) {
+  return walk_both_sides(duel, player, kFirstSpellZone, kLastSpellZone, number, [&](int side, int zone) {
     show_zone(duel, side, zone);
     duel_damage_lp(duel, player, 500);
     return true;
   });
 }
 
-int check_1170(Duel& duel, int player) {
+int opponent_equip_gains_half_atk(Duel& duel, int player, u16 number) {
   const int opponent = other(player);
-  return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, 1170, [&](int zone) {
+  return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (!attached_by_equip(duel, opponent, zone)) return false;
     const ZoneRef holder = static_cast<ZoneRef>(zone_find_link_holder(duel, opponent, zone));
     show_zone(duel, opponent, zone);
@@ -293,9 +296,9 @@ int check_1170(Duel& duel, int player) {
   });
 }
 
-int check_735(Duel& duel, int player) {
+int opponent_equip_destroys(Duel& duel, int player, u16 number) {
   const int opponent = other(player);
-  return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, 735, [&](int zone) {
+  return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     const ZoneRecord& z = zone_record(duel, opponent, zone);
     if (!attached_by_equip(duel, opponent, zone) || (z.state & zone_state::kCounterMask)) return false;
     const ZoneRef holder = static_cast<ZoneRef>(zone_find_link_holder(duel, opponent, zone));
@@ -303,10 +306,10 @@ int check_735(Duel& duel, int player) {
     const int hz = zone_ref_zone(holder);
     show_zone(duel, opponent, zone);
     if (zone_monster_is_protected(duel, hp, hz)) {
-      destroy_zone(duel, opponent, zone, 735);
+      destroy_zone(duel, opponent, zone, number);
     } else {
       const int atk = zone_get_atk(duel, hp, hz);
-      destroy_zone(duel, hp, hz, 735);
+      destroy_zone(duel, hp, hz, number);
       duel_damage_lp(duel, player, atk);
     }
     return true;
@@ -323,34 +326,34 @@ int opponent_spell(Duel& duel, int player, u16 number, Act act) {
     return true;
   });
 }
-int check_1302(Duel& duel, int player) {
-  return opponent_spell(duel, player, 1302, [&](bool test) { return test || (duel_damage_lp(duel, player, 500), true); });
+int opponents_card_costs_500(Duel& duel, int player, u16 number) {
+  return opponent_spell(duel, player, number, [&](bool test) { return test || (duel_damage_lp(duel, player, 500), true); });
 }
-int check_1068(Duel& duel, int player) {
-  return opponent_spell(duel, player, 1068, [&](bool test) { return test || (duel_gain_lp(duel, player, 1000), true); });
+int opponents_card_gives_1000(Duel& duel, int player, u16 number) {
+  return opponent_spell(duel, player, number, [&](bool test) { return test || (duel_gain_lp(duel, player, 1000), true); });
 }
-int check_1093(Duel& duel, int player) {
-  return opponent_spell(duel, player, 1093, [&](bool test) {
+int opponents_card_gives_1000_for_a_spell(Duel& duel, int player, u16 number) {
+  return opponent_spell(duel, player, number, [&](bool test) {
     if (test) return hand_find_spell(duel, player) != -1;
     duel_gain_lp(duel, player, 1000);
     return true;
   });
 }
 
-int check_1405(Duel& duel, int player) {
+int revives_the_linked_card(Duel& duel, int player, u16 number) {
   CardHandle linked = 0;
-  const bool due = for_player_links(duel, player, LINK_LINGERING, 1405, [&](int, CardHandle handle, int turns_left) {
+  const bool due = for_player_links(duel, player, LINK_LINGERING, number, [&](int, CardHandle handle, int turns_left) {
     linked = handle;
     return turns_left == 0;
   });
   if (!due) return 1;
-  zone_remove_player_links(duel, player, 1405, true);
+  zone_remove_player_links(duel, player, number, true);
   const FoundCard f = find_by_handle(duel, linked);
   const auto summon = flow_steps(duel).summon_start_special;
   if (!summon || !duel_special_summon_allowed(duel, player) || zone_count_free_monster_zones(duel, player) == 0 ||
       f.location != LOC_GRAVEYARD || f.player != player)
     return 1;
-  evt_show_activation_at(duel, player, LOC_GRAVEYARD, index_of(duel, 1405), f.index);
+  evt_show_activation_at(duel, player, LOC_GRAVEYARD, index_of(duel, number), f.index);
   CardWord card = duel.rec.player(player).graveyard[static_cast<std::size_t>(f.index)];
   summon(duel, player, &card, true, 0, LOC_GRAVEYARD, f.index);
   return 1;
@@ -359,9 +362,9 @@ int check_1405(Duel& duel, int player) {
 // A token card for the player.
 CardWord new_token(const Duel& duel, int player, u16 number) { return make_card_word(index_of(duel, number), player); }
 
-int check_1426(Duel& duel, int player) {
+int summons_a_token(Duel& duel, int player, u16 number) {
   const auto summon = flow_steps(duel).summon_start_special;
-  return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, 1426, [&](int zone) {
+  return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (!summon || !duel_special_summon_allowed(duel, player) || zone_count_free_monster_zones(duel, player) == 0)
       return false;
     show_zone(duel, player, zone);
@@ -371,9 +374,8 @@ int check_1426(Duel& duel, int player) {
   });
 }
 
-int check_1161(Duel& duel, int player) {
+int opponent_is_asked_for_set_card(Duel& duel, int player, u16 number) {
   const int opponent = other(player);
-  const u16 number = 1161;
   return walk_asking(
       duel, kFirstSpellZone, kLastSpellZone,
       [&](int zone) { return zone_card_number(duel, opponent, zone) == number && can_activate_at(duel, opponent, zone); },
@@ -388,8 +390,7 @@ int check_1161(Duel& duel, int player) {
       });
 }
 
-int check_1064(Duel& duel, int player) {
-  const u16 number = 1064;
+int asked_for_set_card(Duel& duel, int player, u16 number) {
   return walk_asking(
       duel, kFirstSpellZone, kLastSpellZone,
       [&](int zone) { return zone_card_number(duel, player, zone) == number && can_activate_at(duel, player, zone); },
@@ -405,48 +406,26 @@ int check_1064(Duel& duel, int player) {
       });
 }
 
-int check_1517(Duel& duel, int player) {
-  const int opponent = other(player);
-  return walk_zones(duel, opponent, 0, kLastMonsterZone, 1517, [&](int zone) {
-    queue_zone_effect(duel, opponent, zone);
-    return true;
-  });
-}
-
 // ---- end checks ---------------------------------------------------------------------
 
-int end_check_552(Duel& duel, int player) {
-  return walk_zones(duel, player, 0, kLastMonsterZone, 552, [&](int zone) {
-    queue_zone_effect(duel, player, zone);
-    return true;
-  });
+int sends_itself_to_grave(Duel& duel, int player, u16 number) {
+  return show_and(duel, player, 0, kLastMonsterZone, number,
+                  [&](int zone) { zone_send_one_to_grave_as(duel, player, zone, 0, index_of(duel, number)); });
 }
 
-int end_check_22(Duel& duel, int player) {
-  return show_and(duel, player, 0, kLastMonsterZone, 22,
-                  [&](int zone) { zone_send_one_to_grave_as(duel, player, zone, 0, index_of(duel, 22)); });
-}
-
-int end_check_1421(Duel& duel, int player) {
-  if (!player_has_card_link(duel, player, 1421)) return 1;
-  queue_card_effect_at(duel, player, new_token(duel, player, 1421), kTriggerNoPlace);
-  zone_remove_player_links(duel, player, 1421, true);
+int queues_the_linked_effect(Duel& duel, int player, u16 number) {
+  if (!player_has_card_link(duel, player, number)) return 1;
+  queue_card_effect_at(duel, player, new_token(duel, player, number), kTriggerNoPlace);
+  zone_remove_player_links(duel, player, number, true);
   return 1;
 }
 
-constexpr std::array<EndPhaseTriggerCard, 5> kEndPhaseTriggerCards = {{
-    {1054, LOC_DECK, 1},
-    {1430, LOC_GRAVEYARD, 0},
-    {1433, LOC_GRAVEYARD, 0},
-    {1439, LOC_GRAVEYARD, 0},
-    {1444, LOC_GRAVEYARD, 0},
-}};
-
-int end_check_trigger_cards(Duel& duel, int player) {
+int pile_triggers(Duel& duel, int player, u16) {
+  const auto cards = end_phase_trigger_cards();
   const int c = check_counter(duel);
   const int entry = c >> 1;
-  if (entry >= static_cast<int>(kEndPhaseTriggerCards.size())) return 1;
-  const EndPhaseTriggerCard& t = kEndPhaseTriggerCards[static_cast<std::size_t>(entry)];
+  if (entry >= static_cast<int>(cards.size())) return 1;
+  const EndPhaseTriggerCard& t = cards[static_cast<std::size_t>(entry)];
   const u16 index = index_of(duel, t.card_number);
   // The copy in the pile the effect is offered from, when there is one.
   CardWord card = new_token(duel, player, t.card_number);
@@ -479,25 +458,25 @@ int end_check_trigger_cards(Duel& duel, int player) {
   return 0;
 }
 
-int end_check_761(Duel& duel, int player) {
+int linked_monster_leaves_a_token(Duel& duel, int player, u16 number) {
   const auto summon = flow_steps(duel).summon_start_special;
   for (int c = check_counter(duel); c < 10; ++c) {
     const int side = c < 5 ? player : other(player);
     const int zone = c % 5;
-    if (zone_is_empty(duel, side, zone) || !zone_has_card_link(duel, side, zone, 761)) continue;
+    if (zone_is_empty(duel, side, zone) || !zone_has_card_link(duel, side, zone, number)) continue;
     if (!summon || zone_count_free_monster_zones(duel, side) == 0 || !duel_special_summon_allowed(duel, side)) continue;
     show_zone(duel, side, zone);
     CardWord token = new_token(duel, side, 1920);
     summon(duel, side, &token, true, 0, -1, zone_first_free_monster_zone(duel, side));
-    zone_remove_card_links(duel, side, zone, 761, true);
+    zone_remove_card_links(duel, side, zone, number, true);
     set_check_counter(duel, c + 1);
     return 0;
   }
   return 1;
 }
 
-int end_check_1322(Duel& duel, int player) {
-  if (check_counter(duel) != 0 || duel_count_active_number(duel, 1322) == 0) return 1;
+int destroys_low_levels_summoned_without(Duel& duel, int player, u16 number) {
+  if (check_counter(duel) != 0 || duel_count_active_number(duel, number) == 0) return 1;
   set_check_counter(duel, 1);
   ZoneMask targets = 0;
   for (int side : {0, 1})
@@ -508,53 +487,45 @@ int end_check_1322(Duel& duel, int player) {
         targets |= zone_mask_bit(side, zone);
     }
   if (targets == 0) return 1;
-  const int controller = zone_count_active_number(duel, other(player), 1322) > 0 ? other(player) : player;
-  evt_post(duel, event_code_word(EVT_EFFECT_SHOW, controller), 1322, 1);
-  zone_destroy_mask_as(duel, controller, index_of(duel, 1322), targets);
+  const int controller = zone_count_active_number(duel, other(player), number) > 0 ? other(player) : player;
+  evt_post(duel, event_code_word(EVT_EFFECT_SHOW, controller), number, 1);
+  zone_destroy_mask_as(duel, controller, index_of(duel, number), targets);
   return 0;
 }
 
-int end_check_1528(Duel& duel, int player) {
+int opponent_queues_with_a_free_zone(Duel& duel, int player, u16 number) {
   const int opponent = other(player);
-  return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, 1528, [&](int zone) {
+  return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (zone_first_free_spell_zone(duel, opponent) < 0) return false;
     queue_zone_effect(duel, opponent, zone);
     return true;
   });
 }
 
-int end_check_1519(Duel& duel, int player) {
-  const int opponent = other(player);
-  return walk_zones(duel, opponent, 0, kLastMonsterZone, 1519, [&](int zone) {
-    queue_zone_effect(duel, opponent, zone);
-    return true;
-  });
-}
-
-int end_check_1514(Duel& duel, int player) {
+int linked_graveyard_cards_queue(Duel& duel, int player, u16 number) {
   for (int side : {player, other(player)}) {
-    for_player_links(duel, side, LINK_LINGERING, 1514, [&](int, CardHandle handle, int) {
+    for_player_links(duel, side, LINK_LINGERING, number, [&](int, CardHandle handle, int) {
       const FoundCard f = find_by_handle(duel, handle);
       if (f.location == LOC_GRAVEYARD)
         queue_card_effect_at(duel, side, duel.rec.player(f.player).graveyard[static_cast<std::size_t>(f.index)],
                              LOC_GRAVEYARD);
       return false;
     });
-    zone_remove_player_links(duel, side, 1514, true);
+    zone_remove_player_links(duel, side, number, true);
   }
   return 1;
 }
 
-int end_check_1091(Duel& duel, int player) {
+int linked_cards_are_discarded(Duel& duel, int player, u16 number) {
   for (int side : {player, other(player)}) {
-    for_player_links(duel, side, LINK_LINGERING, 1091, [&](int, CardHandle handle, int) {
+    for_player_links(duel, side, LINK_LINGERING, number, [&](int, CardHandle handle, int) {
       const FoundCard f = find_by_handle(duel, handle);
       if (f.location == LOC_HAND) {
-        show_picture(duel, f.player, 1091);
+        show_picture(duel, f.player, number);
         loc_discard_hand_card(duel, f.player, f.index);
       } else if (f.location >= LOC_SPELL_ZONE && f.location <= kFieldZone && !zone_face_up(duel, f.player, f.location)) {
         show_zone(duel, f.player, f.location);
-        zone_send_one_to_grave_as(duel, f.player, f.location, 0, index_of(duel, 1091));
+        zone_send_one_to_grave_as(duel, f.player, f.location, 0, index_of(duel, number));
       }
       return false;
     });
@@ -562,16 +533,67 @@ int end_check_1091(Duel& duel, int player) {
   return 1;
 }
 
-constexpr std::array<PhaseCheck, 27> kStandbyChecks = {
-    check_1319, check_964,  check_1113, check_1437, check_1438, check_1441, check_1446, check_1533, check_1417,
-    check_1419, check_579,  check_416,  check_1536, check_731,  check_474,  check_552,  check_1311, check_1170,
-    check_735,  check_1302, check_1068, check_1093, check_1405, check_1426, check_1161, check_1064, check_1517,
+// The check of each watched card, in the order of the watch lists.
+constexpr CheckProc kStandbyProcs[] = {
+    removed_back_to_field,
+    removed_to_hand,
+    lone_monster_defends,
+    gains_1000_in_attack,
+    gains_1000_in_defence,
+    gains_800,
+    graveyard_gains_200,
+    opponent_loses_per_removed_monster,
+    holder_loses,
+    holder_loses,
+    ask_monster_effect,
+    ask_monster_effect,
+    die_destroys_its_level,
+    queue_monster_effects,
+    graveyard_back_to_hand,
+    loses_300,
+    loses_500_for_either_side,
+    opponent_equip_gains_half_atk,
+    opponent_equip_destroys,
+    opponents_card_costs_500,
+    opponents_card_gives_1000,
+    opponents_card_gives_1000_for_a_spell,
+    revives_the_linked_card,
+    summons_a_token,
+    opponent_is_asked_for_set_card,
+    asked_for_set_card,
+    queue_opponent_monster_effects,
 };
 
-constexpr std::array<PhaseCheck, 10> kEndChecks = {
-    end_check_552,  end_check_22,   end_check_1421, end_check_trigger_cards, end_check_761,
-    end_check_1322, end_check_1528, end_check_1519, end_check_1514,          end_check_1091,
+constexpr CheckProc kEndProcs[] = {
+    queue_monster_effects,
+    sends_itself_to_grave,
+    queues_the_linked_effect,
+    pile_triggers,
+    linked_monster_leaves_a_token,
+    destroys_low_levels_summoned_without,
+    opponent_queues_with_a_free_zone,
+    queue_opponent_monster_effects,
+    linked_graveyard_cards_queue,
+    linked_cards_are_discarded,
 };
+
+template <std::size_t N>
+constexpr std::array<PhaseCheck, N> zip(const std::array<phase_watch::Watch, N>& watches, const CheckProc (&procs)[N]) {
+  std::array<PhaseCheck, N> table{};
+  for (std::size_t i = 0; i < N; ++i) table[i] = PhaseCheck{watches[i].number, procs[i]};
+  return table;
+}
+constexpr auto kStandbyChecks = zip(phase_watch::kStandby, kStandbyProcs);
+constexpr auto kEndChecks = zip(phase_watch::kEnd, kEndProcs);
+
+constexpr std::array<EndPhaseTriggerCard, phase_watch::kEndPileTriggers.size()> kEndPhaseTriggerCards = [] {
+  std::array<EndPhaseTriggerCard, phase_watch::kEndPileTriggers.size()> cards{};
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    const phase_watch::PileTrigger& t = phase_watch::kEndPileTriggers[i];
+    cards[i] = EndPhaseTriggerCard{t.card_number, t.location, t.ask};
+  }
+  return cards;
+}();
 
 }  // namespace
 

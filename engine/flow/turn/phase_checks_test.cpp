@@ -115,6 +115,32 @@ TEST_F(PhaseCheckTest, StandbyChecksRunInTableOrder) {
   EXPECT_EQ(codes().front(), EVT_PHASE_STANDBY);
 }
 
+TEST_F(PhaseCheckTest, StandbyMonstersGainByTheirPosition) {
+  board.monster(0, 0, 1437);                 // index 3: gains 1000 in attack position
+  board.monster(0, 1, 1437, Pos::Defence);   // not in defence position
+  board.monster(0, 2, 1441, Pos::Defence);   // index 5: gains 800 in either
+  standby_of(0);
+  EXPECT_EQ(lp_changes(), (std::vector<std::pair<u16, int>>{{EVT_LP_GAIN, 1000}, {EVT_LP_GAIN, 800}}));
+  EXPECT_EQ(lp(0), 9800);
+}
+
+TEST_F(PhaseCheckTest, ALoneCard1113TurnsToDefenceAndIsMarked) {
+  board.monster(0, 3, 1113);
+  standby_of(0);
+  const ZoneRecord& z = zone_record(duel, 0, 3);
+  EXPECT_TRUE(z.state & zone_state::kDefence);
+  EXPECT_TRUE(z.zone_flags & zone_flag::kPlacedOrAttackedThisTurn);
+  EXPECT_EQ(posted(EVT_ACTIVATE).size(), 1u);
+}
+
+TEST_F(PhaseCheckTest, Card1113WithCompanyKeepsItsPosition) {
+  board.monster(0, 3, 1113);
+  board.monster(0, 0, kGolem);
+  standby_of(0);
+  EXPECT_FALSE(zone_record(duel, 0, 3).state & zone_state::kDefence);
+  EXPECT_FALSE(zone_record(duel, 0, 3).zone_flags & zone_flag::kPlacedOrAttackedThisTurn);
+}
+
 TEST_F(PhaseCheckTest, SkippedStandbyRulesStillCountTheCounters) {
   board.monster(0, 1, 1438, Pos::Defence);
   board.spell(0, 5, 1046);

@@ -33,7 +33,7 @@ void post_phase(Duel& duel, u16 code) { evt_post(duel, event_code_word(code, due
 int run_checks(Duel& duel, std::span<const PhaseCheck> table, int player) {
   const auto index = static_cast<std::size_t>(check_index(duel));
   if (index >= table.size()) return 1;
-  if (table[index](duel, player)) {
+  if (table[index].run(duel, player, table[index].card_number)) {
     set_check_counter(duel, 0);
     set_check_index(duel, static_cast<int>(index) + 1);
   }

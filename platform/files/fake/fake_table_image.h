@@ -32,11 +32,12 @@ class FakeTableImage : public CTableImage {
     }
     return result;
   }
-  void SetColorKeyRgb(int red, int green, int blue) override {
+  int SetColorKeyRgb(int red, int green, int blue) override {
     keySet = true;
     key[0] = red;
     key[1] = green;
     key[2] = blue;
+    return 0;
   }
   int Create(int w, int h, int) override {
     width = w;

@@ -1,0 +1,123 @@
+// Answers to a chain link: what the link below was activated from, by whom,
+// and what it is.
+#include "effects/conditions/condition_terms.h"
+
+#include "effects/rules/activation.h"
+#include "effects/rules/rule_slots.h"
+#include "engine/actions/board_reads.h"
+
+namespace effects::conditions {
+
+namespace {
+
+bool below_by_opponent(const Ask& a) { return a.below && link_acting_player(*a.below) == a.opponent(); }
+
+bool below_targets(const Ask& a) {
+  return a.below && chain_link_is_targeting(a.duel, *a.below, link_work(*a.below, 3) & 0xFF);
+}
+
+// The answer to the opponent's card activated itself from a zone.
+bool answers_opponents_card(const Ask& a) {
+  return !a.from_hand() && a.below_is_card_activation() && link_location_player(*a.below) == a.opponent();
+}
+
+bool below_is(const Ask& a, int type) { return a.below_printed().type == type; }
+
+// A trap other than this card at the position.
+bool other_trap_at(const Ask& a, ZoneRef position) {
+  const int p = zone_ref_player(position), zone = zone_ref_zone(position);
+  if (p > 1 || zone > kFieldZone || zone_is_empty(a.duel, p, zone)) return false;
+  if (p == a.player() && zone == a.location()) return false;
+  return card_type(a.duel, zone_card_index(a.duel, p, zone)) == kTypeTrap;
+}
+
+// Card 689 shields another trap from the opponent's card that would remove it.
+int shield_a_trap(const Ask& a) {
+  if (a.from_hand() || !below_by_opponent(a)) return kNo;
+  const u16 below = a.below_number();
+  const auto target_is_trap = [&](int i) { return other_trap_at(a, eff_link_target(*a.below, i)); };
+  if (number_in(below, {83, 223, 1004, 1079, 1134, 1135, 1545})) return target_is_trap(0) ? kIfTargets : kNo;
+  if (below == 585) return target_is_trap(0) || target_is_trap(1) ? kIfTargets : kNo;
+  if (number_in(below, {671, 1061, 1062, 1067}))
+    for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
+      if (other_trap_at(a, make_zone_ref(a.player(), zone))) return kIfTargets;
+  return kNo;
+}
+
+int negate_card(const Ask& a, const u16& card) {
+  return answers_opponents_card(a) && a.below_number() == card ? kIfTargets : kNo;
+}
+
+int negate_spell_for_discard(const Ask& a) {
+  return answers_opponents_card(a) && below_is(a, kTypeSpell) &&
+                 eff_hand_has_cost_cards(a.duel, a.player(), 1, 0, false, false)
+             ? kIfTargets
+             : kNo;
+}
+
+int negate_trap_for_life_points(const Ask& a) {
+  return answers_opponents_card(a) && below_is(a, kTypeTrap) && a.life(a.player()) > 1000 ? kIfTargets : kNo;
+}
+
+// Card 1073 moves the target of an opponent's spell.
+int move_spell_target(const Ask& a) {
+  if (a.from_hand() || !a.below || link_location(*a.below) < LOC_SPELL_ZONE ||
+      link_source_kind(*a.below) == SOURCE_OFF_FIELD || !below_targets(a) || !below_by_opponent(a) ||
+      !below_is(a, kTypeSpell))
+    return kNo;
+  for (int p = 0; p < 2; ++p)
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+      if (a.targetable(p, zone) && eff_can_retarget(a.duel, a.below, p, zone)) return kIfTargets;
+  return kNo;
+}
+
+// Card 1247 answers the hand cards of the first list while there is a hand
+// for them to act on.
+int negate_hand_card(const Ask& a) {
+  if (!answers_opponents_card(a) || !card_in_list_a(a.duel, a.below->card & card_word_bits::kIndexMask)) return kNo;
+  const u16 below = a.below_number();
+  if (number_in(below, {1014, 1070, 1071, 1077})) return a.block(a.player()).hand_count > 0 ? kIfTargets : kNo;
+  if (below == 1025) return a.block(a.opponent()).hand_count > 0 ? kIfTargets : kNo;
+  return kIfTargets;
+}
+
+int negate_spell(const Ask& a) { return answers_opponents_card(a) && below_is(a, kTypeSpell) ? kIfTargets : kNo; }
+
+// Card 1525, a monster, tributes itself against a spell in the opponent's turn.
+int tribute_against_spell(const Ask& a) {
+  return answers_opponents_card(a) && !a.own_turn() && below_by_opponent(a) && below_is(a, kTypeSpell) &&
+                 a.may_tribute_self()
+             ? kIfTargets
+             : kNo;
+}
+
+int negate_targeting_spell(const Ask& a) {
+  return answers_opponents_card(a) && below_is(a, kTypeSpell) && below_targets(a) ? kIfTargets : kNo;
+}
+
+constexpr ConditionRow<u16> kNegatedCardRows[] = {
+    {.cards = {1019}, .test = &negate_card, .values = 335},
+    {.cards = {1021}, .test = &negate_card, .values = 1008},
+    {.cards = {1022}, .test = &negate_card, .values = 336},
+    {.cards = {1062}, .test = &negate_card, .values = 671},
+};
+
+constexpr PlainRow kRows[] = {
+    {.cards = {689}, .test = &shield_a_trap},
+    {.cards = {1029}, .test = &negate_spell_for_discard},
+    {.cards = {1030}, .test = &negate_trap_for_life_points},
+    {.cards = {1073}, .test = &move_spell_target},
+    {.cards = {1247}, .test = &negate_hand_card},
+    {.cards = {1321}, .test = &negate_spell},
+    {.cards = {1525}, .test = &tribute_against_spell},
+    {.cards = {1531}, .test = &negate_targeting_spell},
+};
+
+}  // namespace
+
+void add_chain_conditions(std::vector<SlotCallback<ConditionFn>>& out) {
+  add_rows<kNegatedCardRows>(out);
+  add_rows<kRows>(out);
+}
+
+}  // namespace effects::conditions
