@@ -21,14 +21,14 @@ function(zantri_whole_families target)
   endforeach()
 endfunction()
 
-# zantri_test(NAME SOURCES a.cpp ... LIBS lib ... [SLOW] [TIMEOUT s])
+# zantri_test(NAME SOURCES a.cpp ... LIBS lib ... [SLOW] [TIMEOUT s] [PREFIX p])
 # One GoogleTest executable; each test case becomes a CTest test labelled
-# `unit`, or `slow` for soaks and long sweeps.
+# `unit`, or `slow` for soaks and long sweeps, its name led by PREFIX.
 function(zantri_test name)
   if(NOT ZANTRI_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "SLOW" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SLOW" "TIMEOUT;PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
   zantri_whole_families(${name})
@@ -45,8 +45,38 @@ function(zantri_test name)
   set(test_env "ZANTRI_DATA_DIR=${ZANTRI_DATA_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${T_PREFIX}"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${test_env}")
+endfunction()
+
+# zantri_fuzz(NAME SOURCES a.cpp ... LIBS lib ... [RUNS n] [TIMEOUT s])
+# A fuzz target: a file defining LLVMFuzzerTestOneInput and FuzzSeeds. With
+# ZANTRI_FUZZ (the `fuzz` preset) it is a coverage-guided libFuzzer program
+# in fuzz/ of the build folder that puts its seeds into the corpus folder it
+# is given; otherwise the seeded driver runs it as a `slow` test over its
+# seeds and RUNS (default 50000) mutated and random inputs.
+set(ZANTRI_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR}/../platform/files/fuzz)
+function(zantri_fuzz name)
+  cmake_parse_arguments(F "" "RUNS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_RUNS)
+    set(F_RUNS 50000)
+  endif()
+  if(NOT F_TIMEOUT)
+    set(F_TIMEOUT 300)
+  endif()
+  if(ZANTRI_FUZZ)
+    add_executable(${name} ${F_SOURCES} ${ZANTRI_FUZZ_DIR}/fuzz_seed_corpus.cpp)
+    target_link_libraries(${name} PRIVATE ${F_LIBS} GTest::gtest)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    zantri_whole_families(${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    add_dependencies(fuzz_targets ${name})
+  elseif(ZANTRI_BUILD_TESTS)
+    zantri_test(${name} SOURCES ${F_SOURCES} ${ZANTRI_FUZZ_DIR}/fuzz_driver_test.cpp LIBS ${F_LIBS}
+                SLOW TIMEOUT ${F_TIMEOUT} PREFIX "${name}.")
+    target_compile_definitions(${name} PRIVATE ZANTRI_FUZZ_RUNS_DEFAULT=${F_RUNS})
+  endif()
 endfunction()
 
 # zantri_bench(NAME SOURCES a.cpp ... LIBS lib ...): a Google Benchmark program

@@ -9,7 +9,6 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/turn/phase_helpers.h"
-#include "engine/flow/turn/simple_cpu.h"
 #include "engine/state/card_rules.h"
 
 namespace effects {
@@ -86,6 +85,7 @@ std::vector<int> response_zones(Duel& duel, ChainLink& below, int player) {
 }
 
 int SourcedRules::phase_run_cpu(Duel& duel) {
+  if (!source(duel.rec.turn_player())) return CpuRules::phase_run_cpu(duel);
   u16& word = duel.rec.state.phase_word;
   if ((word & 0xFF) == TURN_STEP_MAIN) {
     if (main_step(duel)) word = TURN_STEP_MAIN + 1;
@@ -185,6 +185,7 @@ void SourcedRules::begin_summon_action(Duel& duel, int player, int hand_index, b
 }
 
 int SourcedRules::cpu_respond_to_link(Duel& duel, int player, ChainLink& link) {
+  if (!source(player)) return CpuRules::cpu_respond_to_link(duel, player, link);
   const std::vector<int> zones = response_zones(duel, link, player);
   const int pick = ask(Question::ChainResponse, player, zones.size() + 1);
   if (pick <= 0) return 0;
@@ -201,6 +202,7 @@ int SourcedRules::build_choice_list(Duel& duel, int player, u16 card_index, int 
 }
 
 int SourcedRules::cpu_choose_candidate(Duel& duel, int player, u16 card_index, int value) {
+  if (!source(player)) return CpuRules::cpu_choose_candidate(duel, player, card_index, value);
   const int count = build_choice_list(duel, player, card_index, value);
   ChoiceList& list = duel.rec.choice_list;
   const int pick = ask(Question::Candidate, player, static_cast<std::size_t>(count));
@@ -209,6 +211,7 @@ int SourcedRules::cpu_choose_candidate(Duel& duel, int player, u16 card_index, i
 }
 
 int SourcedRules::cpu_choose_candidates(Duel& duel, int player, u16 card_index, int value, int count) {
+  if (!source(player)) return CpuRules::cpu_choose_candidates(duel, player, card_index, value, count);
   const int available = build_choice_list(duel, player, card_index, value);
   ChoiceList& list = duel.rec.choice_list;
   std::vector<int> open(static_cast<std::size_t>(available));
@@ -226,6 +229,7 @@ int SourcedRules::cpu_choose_candidates(Duel& duel, int player, u16 card_index, 
 }
 
 int SourcedRules::cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells, bool spells_only) {
+  if (!source(player)) return CpuRules::cpu_pick_hand_card(duel, player, monsters_only, no_spells, spells_only);
   const PlayerBlock& pb = duel.rec.player(player);
   std::vector<int> fitting;
   for (int i = 0; i < pb.hand_count; ++i) {
@@ -240,6 +244,7 @@ int SourcedRules::cpu_pick_hand_card(Duel& duel, int player, bool monsters_only,
 }
 
 int SourcedRules::cpu_pick_monster(Duel& duel, int player, int excluded, bool strict) {
+  if (!source(player)) return CpuRules::cpu_pick_monster(duel, player, excluded, strict);
   // A summon's tribute (strict) must free a zone for the monster when none is free.
   const bool zone_free = zone_first_free_monster_zone(duel, player) >= 0;
   std::vector<int> refs;
@@ -256,23 +261,17 @@ int SourcedRules::cpu_pick_monster(Duel& duel, int player, int excluded, bool st
 }
 
 int SourcedRules::cpu_pick_opponent_hand_card(Duel& duel, int player) {
+  if (!source(player)) return CpuRules::cpu_pick_opponent_hand_card(duel, player);
   return ask(Question::OpponentHandCard, player, duel.rec.player(other(player)).hand_count);
 }
 
-bool SourcedRules::cpu_owns_card(Duel& duel, int player, u16 card_number) {
-  return cpu_has_card(duel, player, card_number);
-}
-
-int SourcedRules::cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk,
-                                             bool by_def) {
-  return cpu_strongest_monster(duel, viewer, owner, excluded, by_atk, by_def);
-}
-
-int SourcedRules::cpu_choose_summon_position(Duel&, int player, u16, bool, int) {
+int SourcedRules::cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool forced, int fallback) {
+  if (!source(player)) return CpuRules::cpu_choose_summon_position(duel, player, card_index, forced, fallback);
   return ask(Question::SummonPosition, player, 2);
 }
 
 int SourcedRules::cpu_choose_attacker(Duel& duel, int player) {
+  if (!source(player)) return CpuRules::cpu_choose_attacker(duel, player);
   const u16 ready = duel.rec.player(player).battle_word;
   std::vector<int> zones;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
@@ -282,6 +281,7 @@ int SourcedRules::cpu_choose_attacker(Duel& duel, int player) {
 }
 
 int SourcedRules::cpu_choose_attack_target(Duel& duel, int player, int zone) {
+  if (!source(player)) return CpuRules::cpu_choose_attack_target(duel, player, zone);
   const int opponent = other(player);
   std::vector<int> answers{0};  // giving up the attack
   for (int target = 0; target < kMonsterZoneCount; ++target)

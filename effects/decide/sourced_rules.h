@@ -2,7 +2,8 @@
 // through the CPU hooks the CPU player uses: the turn player's main phases
 // (summons and sets, spells and traps from the hand, the battle phase, the
 // end of the turn), the attacks of the battle, the answers to chain links
-// and every pick a request or a summon asks of a side.
+// and every pick a request or a summon asks of a side. A side without a
+// source is played by the CPU player.
 // Both sides must be CPU sides (SETUP_TWO_CPU) for their questions to come
 // here; a human side keeps asking the screen.
 #pragma once
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "effects/decide/decision_source.h"
-#include "effects/cards/card_rules.h"
+#include "effects/cpu/cpu_rules.h"
 
 namespace effects {
 
@@ -42,10 +43,13 @@ std::vector<MainAction> main_phase_actions(Duel& duel, int player, bool battle_o
 // The zones of the player whose card may answer the link, by zone number.
 std::vector<int> response_zones(Duel& duel, engine::ChainLink& below, int player);
 
-class SourcedRules : public CardRules {
+class SourcedRules : public CpuRules {
  public:
+  // Null for a side the CPU player plays.
+  SourcedRules(DecisionSource* side0, DecisionSource* side1, const RuleTable& table = card_rule_table())
+      : CpuRules(table), sources_{side0, side1} {}
   SourcedRules(DecisionSource& side0, DecisionSource& side1, const RuleTable& table = card_rule_table())
-      : CardRules(table), sources_{&side0, &side1} {}
+      : SourcedRules(&side0, &side1, table) {}
 
   int phase_run_cpu(Duel& duel) override;
   int cpu_respond_to_link(Duel& duel, int player, engine::ChainLink& link) override;
@@ -54,8 +58,6 @@ class SourcedRules : public CardRules {
   int cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells, bool spells_only) override;
   int cpu_pick_monster(Duel& duel, int player, int excluded, bool strict) override;
   int cpu_pick_opponent_hand_card(Duel& duel, int player) override;
-  bool cpu_owns_card(Duel& duel, int player, u16 card_number) override;
-  int cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) override;
   int cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool face_up, int value) override;
   int cpu_choose_attacker(Duel& duel, int player) override;
   int cpu_choose_attack_target(Duel& duel, int player, int zone) override;
@@ -66,6 +68,7 @@ class SourcedRules : public CardRules {
   void keep_in_hand(int player, std::vector<u16> card_numbers) { kept_[player & 1] = std::move(card_numbers); }
 
  private:
+  DecisionSource* source(int player) const { return sources_[player & 1]; }
   bool kept(const Duel& duel, int player, int hand_index) const;
   int main_step(Duel& duel);
   int choose_main_action(Duel& duel, int player, int phase_step);

@@ -102,6 +102,7 @@ int duel_init(Duel& duel) {
   rec.ui_answer = 0;
   rec.events = EventQueue{};
   rec.summon = SummonRecord{};
+  rec.cpu = CpuWork{};
   rec.battle = BattleRecord{};
   rec.triggers = TriggerList{};
   rec.chain = ChainState{};

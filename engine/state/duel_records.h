@@ -7,6 +7,7 @@
 
 #include "engine/state/battle_record.h"
 #include "engine/state/chain_state.h"
+#include "engine/state/cpu_work.h"
 #include "engine/state/duel_event.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/duel_state.h"
@@ -102,8 +103,7 @@ struct DuelRecords {
   u16 request_counter = 0;
   SummonRecord summon{};
   StallWatch stall{};
-  // The records of the chain and the CPU player join here with their
-  // subsystems.
+  CpuWork cpu{};
 
   // Zeroed by duel_init outside a LAN duel only.
   NetDuelState net{};

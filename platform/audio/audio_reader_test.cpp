@@ -115,6 +115,19 @@ TEST_F(AudioReaderTest, Mp3OpensWithTheCodecReaderAsPcm) {
   EXPECT_GT(reader->BytesForSeconds(1), 176400u - kPcmFrameBytes);
 }
 
+TEST_F(AudioReaderTest, AWavClaimsNoMoreSoundThanItsFramesHold) {
+  // 58 KB whose record calls every data byte a frame: 267 MB of sound.
+  EXPECT_FALSE(Open("one-byte-frames.wav", MpegWav(1, Bytes(58000, 0))));
+  // The same file with real frames claims the sound of those frames.
+  auto reader = Open("frames.wav", MpegWav(kMp3FrameBytes, SilentMp3Frames(20, false)));
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->GetTotalBytes(), 20 * kPcmFrameBytes);
+  reader->SetLoop(false);
+  const Bytes all = ReadBytes(*reader, reader->GetTotalBytes());
+  EXPECT_EQ(all.size(), 20 * kPcmFrameBytes);
+  EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](std::uint8_t b) { return b == 0; }));
+}
+
 TEST_F(AudioReaderTest, Mp3DecodesToSilenceAndNeverEnds) {
   auto reader = Open("s.mp3", SilentMp3Frames(10, true));
   ASSERT_TRUE(reader);

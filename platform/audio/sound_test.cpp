@@ -69,6 +69,9 @@ TEST_F(SoundTest, AnEmptyNameUnloadsAndAMissingFileFails) {
   EXPECT_EQ(sound.GetName(), "");
   EXPECT_EQ(sound.Load(folder_.Program("missing.wav")), 1);
   EXPECT_EQ(sound.Buffer(), nullptr);
+  // A small file claiming hundreds of megabytes of sound is no sound at all.
+  EXPECT_EQ(sound.Load(WriteFile("one-byte-frames.wav", MpegWav(1, Bytes(58000, 0)))), 1);
+  EXPECT_EQ(sound.Buffer(), nullptr);
   EXPECT_EQ(sound.Play(), 1);
   EXPECT_EQ(sound.GetPosition(), -1);
   EXPECT_EQ(sound.Seek(0), -1);

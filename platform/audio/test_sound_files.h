@@ -86,6 +86,21 @@ inline Bytes SilentMp3Frames(int frames, bool mono) {
   return out;
 }
 
+// A RIFF/WAVE file of MPEG audio: the 30-byte record with its 12 extra bytes,
+// 44100 Hz stereo, frames of `blockSize` bytes.
+inline Bytes MpegWav(std::uint16_t blockSize, const Bytes& data) {
+  alignas(4) MPEGLAYER3WAVEFORMAT format{};
+  format.wfx = WAVEFORMATEX{kWaveFormatTagMpegLayer3, 2, 44100, 16000, 1, 0, 12};
+  format.id = 1;
+  format.flags = 2;
+  format.blockSize = blockSize;
+  format.framesPerBlock = 1;
+  format.codecDelay = 1393;
+  Bytes body(sizeof format);
+  std::memcpy(body.data(), &format, sizeof format);
+  return Riff({{"fmt ", body}, {"data", data}});
+}
+
 // An ID3v2 tag header of the given major version, with `body` bytes after it.
 inline Bytes Id3v2(std::uint8_t version, std::uint8_t flags, std::uint32_t body) {
   Bytes out = {'I', 'D', '3', version, 0, flags};

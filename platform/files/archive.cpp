@@ -38,6 +38,15 @@ std::shared_ptr<const ArchiveDirectory> LoadArchiveDirectory(os::File& file, con
   return shared;
 }
 
+}  // namespace
+
+void ForgetArchiveDirectories() {
+  std::lock_guard lock(g_cacheMutex);
+  g_ArchiveCache.clear();
+}
+
+namespace {
+
 // The archive of folder F ("D\" gives "D.dat"), its member the rest of N.
 int OpenFromArchives(os::File& file, const std::string& normalized, std::uint32_t* size,
                      std::uint32_t* storedSize, std::uint32_t* offset) {

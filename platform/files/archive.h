@@ -59,6 +59,10 @@ std::optional<ArchiveDirectory> ReadArchiveIndex(os::File& file);
 // member name, or null.
 const ArchiveEntry* FindArchiveEntry(const ArchiveDirectory& directory, std::string_view member);
 
+// Forgets every archive directory read so far: an archive rewritten in place
+// (by a test) is read again on its next use.
+void ForgetArchiveDirectories();
+
 // Opens a plain file or, when there is none, a member of the archive of its
 // folder or of a folder above it (the first found wins; the root is never
 // tried). The path is resolved with NormalizePath first, so a relative path

@@ -28,6 +28,9 @@ struct CodecFormat {
 };
 
 // The PCM format a source decodes to; nothing when no codec takes the source.
+// MPEG sources need one of MPEG's nine rates (8 to 48 kHz) and frames no
+// smaller than a real stream's at that rate (96 bytes at 48 kHz, 24 bytes at
+// 24 kHz).
 std::optional<CodecFormat> SuggestPcmFormat(const CodecFormat& source);
 
 enum class CodecSize {

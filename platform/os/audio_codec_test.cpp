@@ -45,6 +45,27 @@ TEST(AudioCodec, SuggestsSixteenBitPcmForMpegOnly) {
   EXPECT_FALSE(OpenAudioCodecStream(kMp3, kMp3));
 }
 
+TEST(AudioCodec, RefusesFramesSmallerThanARealStreamHas) {
+  // The smallest frame of each rate comes from its version's lowest bit rate.
+  const struct {
+    std::uint32_t rate;
+    std::uint16_t frameBytes;
+    bool usable;
+  } cases[] = {
+      {44100, 1, false},   {44100, 103, false}, {44100, 104, true},  {48000, 95, false},
+      {48000, 96, true},   {32000, 143, false}, {32000, 144, true},  {24000, 23, false},
+      {24000, 24, true},   {22050, 26, true},   {8000, 71, false},   {8000, 72, true},
+      {7999, 1000, false}, {31999, 1000, false}, {48001, 1000, false}, {0, 1000, false},
+  };
+  for (const auto& c : cases) {
+    CodecFormat source = kMp3;
+    source.samplesPerSec = c.rate;
+    source.frameBytes = c.frameBytes;
+    EXPECT_EQ(SuggestPcmFormat(source).has_value(), c.usable) << c.rate << " Hz, " << c.frameBytes << " bytes";
+    EXPECT_EQ(OpenAudioCodecStream(source, {kWaveFormatPcm, 2, c.rate, c.rate * 4, 4, 16, 0}) != nullptr, c.usable);
+  }
+}
+
 TEST(AudioCodec, SizesCountWholeFrames) {
   auto stream = OpenAudioCodecStream(kMp3, *SuggestPcmFormat(kMp3));
   ASSERT_TRUE(stream);

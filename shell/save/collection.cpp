@@ -203,8 +203,8 @@ void ClearSavedDeck() {
   for (std::uint16_t index = 0; index <= kLastCardIndex; ++index) {
     SetWord(index, Word(index) & ~collection_word::kUsedMask);
   }
-  DeckRecord& deck = g_DeckSlots[0];
-  deck.main_count = deck.side_count = deck.extra_count = 0;
+  // The whole record: a list keeps nothing past its count.
+  g_DeckSlots[0] = DeckRecord{};
 }
 
 int TrimDeckToCollection() {
@@ -219,7 +219,7 @@ int TrimDeckToCollection() {
 
 void SetupStarterDeck() {
   DeckRecord& deck = g_DeckSlots[0];
-  deck.main_count = deck.side_count = deck.extra_count = 0;
+  deck = DeckRecord{};
   for (std::uint16_t number : kStarterMainDeck) AddStarterCard(MainList(deck), number);
   for (std::uint16_t number : kStarterExtraDeck) AddStarterCard(ExtraList(deck), number);
 }

@@ -69,15 +69,19 @@ class CollectionTest : public ::testing::Test {
   static Cards Extra() {
     return {g_DeckSlots[0].extra.begin(), g_DeckSlots[0].extra.begin() + g_DeckSlots[0].extra_count};
   }
-  static void SetDeck(const Cards& main, const Cards& side, const Cards& extra) {
-    DeckRecord& deck = g_DeckSlots[0];
-    deck = {};
+  // A whole record: the lists, and zero past each count.
+  static DeckRecord Record(const Cards& main, const Cards& side, const Cards& extra) {
+    DeckRecord deck{};
     std::copy(main.begin(), main.end(), deck.main.begin());
     std::copy(side.begin(), side.end(), deck.side.begin());
     std::copy(extra.begin(), extra.end(), deck.extra.begin());
     deck.main_count = static_cast<std::uint16_t>(main.size());
     deck.side_count = static_cast<std::uint16_t>(side.size());
     deck.extra_count = static_cast<std::uint16_t>(extra.size());
+    return deck;
+  }
+  static void SetDeck(const Cards& main, const Cards& side, const Cards& extra) {
+    g_DeckSlots[0] = Record(main, side, extra);
   }
 
   FakeCards cards_;
@@ -291,7 +295,19 @@ TEST_F(CollectionTest, ClearSavedDeck) {
   DeckAddSide(index);
   ClearSavedDeck();
   EXPECT_EQ(Word(index), 3);
-  EXPECT_TRUE(Main().empty() && Side().empty() && Extra().empty());
+  EXPECT_EQ(g_DeckSlots[0], DeckRecord{});
+}
+
+// The starter deck replaces the whole record: nothing of the old lists stays
+// past the new counts.
+TEST_F(CollectionTest, StarterDeckLeavesNothingOfTheOldDeck) {
+  Cards main, extra;
+  for (std::uint16_t number : kStarterMainDeck) main.push_back(cards_.Card(number));
+  for (std::uint16_t number : kStarterExtraDeck) extra.push_back(cards_.Card(number));
+  const std::uint16_t other = Own(4000, 3);
+  SetDeck(Cards(80, other), {other}, Cards(15, other));
+  SetupStarterDeck();
+  EXPECT_EQ(g_DeckSlots[0], Record(main, {}, extra));
 }
 
 TEST_F(CollectionTest, StarterDeckOnAnEmptyCollection) {

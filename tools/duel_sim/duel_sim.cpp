@@ -165,16 +165,16 @@ struct Digest {
   }
 };
 
-// A duel with both sides answered by seeded sources, or player 0 played
-// through the pointer by a seeded pointer source.
+// A duel with each side answered by a seeded source or the CPU player, or
+// player 0 played through the pointer by a seeded pointer source.
 struct SimDuel {
   explicit SimDuel(const SimOptions& options, int setup_mode)
       : source0(options.seed * 2ull + 1),
         source1(options.seed * 2ull + 2),
-        rules(source0, source1),
+        rules(options.sides[0] == Side::Cpu ? nullptr : &source0, options.sides[1] == Side::Cpu ? nullptr : &source1),
         pointer(options.seed * 2ull + 1, 0),
         pointer_screen(pointer),
-        human(setup_mode == SETUP_SINGLE),
+        human(setup_mode == SETUP_SINGLE || setup_mode == SETUP_LAN),
         screen(human ? pointer_screen : headless) {
     duel.io = DuelServices{&cards(), &screen, &shell, &rules, nullptr, &screen, &sim_steps()};
     screen.setup_mode = setup_mode;
@@ -291,7 +291,29 @@ DealtCards dealt_cards(const DuelRecords& rec) {
   return dealt;
 }
 
+std::string check_board_bounds(const DuelRecords& rec) {
+  for (int p = 0; p < 2; ++p) {
+    const PlayerBlock& pb = rec.player(p);
+    const struct {
+      const char* where;
+      std::size_t count, capacity;
+    } lists[] = {{"hand", pb.hand_count, pb.hand.size()},
+                 {"deck", pb.deck_count, pb.deck.size()},
+                 {"extra deck", pb.extra_deck_count, pb.extra_deck.size()},
+                 {"graveyard", pb.graveyard_count, pb.graveyard.size()},
+                 {"removed pile", pb.removed_count, pb.removed.size()}};
+    for (const auto& list : lists)
+      if (list.count > list.capacity) return "count past its list: " + describe(list.where, p);
+    for (int zone = 0; zone <= kFieldZone; ++zone)
+      if (pb.zones[static_cast<std::size_t>(zone)].link_count > kZoneLinkCapacity)
+        return "zone links past 32: " + describe("zone", p, zone);
+  }
+  if (rec.events.count > rec.events.events.size()) return "events past the queue";
+  return {};
+}
+
 std::string check_board(const DuelRecords& rec, const DealtCards& dealt) {
+  if (std::string broken = check_board_bounds(rec); !broken.empty()) return broken;
   int seen[256] = {};
   std::string broken;
   auto place = [&](CardWord card, const char* where, int player, int index) {
@@ -301,10 +323,6 @@ std::string check_board(const DuelRecords& rec, const DealtCards& dealt) {
       broken = "a card changed: " + describe(where, player, index);
   };
   auto list = [&](const auto& entries, int count, const char* where, int player) {
-    if (count > static_cast<int>(entries.size())) {
-      if (broken.empty()) broken = "count past its list: " + describe(where, player);
-      return;
-    }
     // Entries past the count are left as they were: only the counted ones are cards.
     for (int i = 0; i < count; ++i) {
       const CardWord card = entries[static_cast<std::size_t>(i)];
@@ -321,7 +339,6 @@ std::string check_board(const DuelRecords& rec, const DealtCards& dealt) {
     list(pb.removed, pb.removed_count, "removed pile", p);
     for (int zone = 0; zone <= kFieldZone; ++zone) {
       const ZoneRecord& z = pb.zones[static_cast<std::size_t>(zone)];
-      if (z.link_count > kZoneLinkCapacity && broken.empty()) broken = "zone links past 32: " + describe("zone", p, zone);
       if (z.card != 0) place(z.card, "zone", p, zone);
     }
   }
@@ -418,6 +435,75 @@ std::string check_replay(const SimOptions& options, const DuelReport& live, std:
   return {};
 }
 
+namespace {
+
+// The peer of a LAN duel as a list of messages: one answers each message
+// the engine sent, and while the engine sends nothing (it waits for the
+// peer's turn) one arrives every few receives.
+class ScriptedLan final : public LanPort {
+ public:
+  explicit ScriptedLan(const std::vector<std::vector<std::uint8_t>>& messages) : messages_(messages) {}
+  bool send(std::span<const u8>) override {
+    ++sent_;
+    return true;
+  }
+  std::size_t receive(std::span<u8> destination) override {
+    constexpr int kQuietReceives = 8;
+    if (next_ >= messages_.size() || (sent_ <= next_ && ++quiet_ < kQuietReceives)) return 0;
+    quiet_ = 0;
+    const std::vector<std::uint8_t>& message = messages_[next_++];
+    std::copy_n(message.begin(), std::min(message.size(), destination.size()), destination.begin());
+    return message.size();
+  }
+  bool is_host() const override { return true; }
+  bool both_players_present() const override { return true; }
+  void close() override {}
+
+ private:
+  const std::vector<std::vector<std::uint8_t>>& messages_;
+  std::size_t next_ = 0;
+  std::size_t sent_ = 0;
+  int quiet_ = 0;
+};
+
+// Plays ticks until the duel ends, faults or runs out of ticks, checking the
+// board's bounds whenever an event was played.
+std::string play_checked(SimDuel& sim, int max_ticks) {
+  std::size_t checked = 0;
+  for (int tick = 0; tick < max_ticks; ++tick) {
+    const bool over = sim.frame() != 0;
+    if (const std::size_t played = sim.played(); played != checked) {
+      checked = played;
+      if (std::string broken = check_board_bounds(sim.duel.rec); !broken.empty()) return broken;
+    }
+    if (over || duel_get_fault(sim.duel).kind != EngineFault::None) break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string play_replay_log(const ReplayStart& start, const std::vector<DuelEvent>& log, int max_ticks) {
+  SimOptions options;
+  options.seed = start.seed;
+  options.decks[0] = start.decks[0];
+  options.decks[1] = start.decks[1];
+  SimDuel sim(options, SETUP_REPLAY_FILE);
+  sim.headless.version = start.version;
+  sim.shell.replay = log;
+  duel_start(sim.duel, start.local_player, start.first_player, start.seed);
+  return play_checked(sim, max_ticks);
+}
+
+std::string play_lan_messages(const SimOptions& options, const std::vector<std::vector<std::uint8_t>>& messages,
+                              int max_ticks) {
+  SimDuel sim(options, SETUP_LAN);
+  ScriptedLan lan(messages);
+  sim.duel.io.lan = &lan;
+  duel_start(sim.duel, 0, 0, options.seed);
+  return play_checked(sim, max_ticks);
+}
+
 std::string report_line(const DuelReport& report) {
   char line[200];
   std::snprintf(line, sizeof line, "seed=%u result=%s reason=%s turns=%d events=%zu digest=%016llx", report.seed,
@@ -436,6 +522,8 @@ void RunSummary::add(const DuelReport& report) {
   counts.chain_links += report.counts.chain_links;
   counts.special_summons += report.counts.special_summons;
   if (report.result == DUEL_RESULT_DRAW) ++draws;
+  if (report.result == DUEL_RESULT_WIN) ++wins[0];
+  if (report.result == DUEL_RESULT_LOSS) ++wins[1];
   for (std::size_t i = 0; i < std::size(kReasons); ++i)
     if (report.reason == kReasons[i]) ++by_reason[i];
 }
@@ -448,6 +536,7 @@ std::string summary_line(const RunSummary& summary) {
   for (std::size_t i = 0; i < std::size(kReasons); ++i)
     line += std::string(" ") + kReasons[i] + "=" + std::to_string(summary.by_reason[i]);
   line += " draws=" + std::to_string(summary.draws);
+  line += " wins: p0=" + std::to_string(summary.wins[0]) + " p1=" + std::to_string(summary.wins[1]);
   return line;
 }
 

@@ -1,6 +1,6 @@
-// Whole duels headless: both sides answered by seeded random-legal sources
-// (or player 0 played through the pointer), the board checked after every
-// event, and the replay of the event log
+// Whole duels headless: each side answered by a seeded random-legal source
+// or played by the CPU player (or player 0 played through the pointer), the
+// board checked after every event, and the replay of the event log
 // checked against the board digest of the live duel after every event.
 #pragma once
 
@@ -35,8 +35,12 @@ DeckSlot test_deck(const engine::CardLookup& cards);
 // same seed and side give the same deck.
 DeckSlot random_deck(const engine::CardLookup& cards, std::uint32_t seed, int side);
 
+// Who plays a side: the seeded random-legal source or the CPU player.
+enum class Side : std::uint8_t { Random, Cpu };
+
 struct SimOptions {
   std::uint32_t seed = 0;
+  Side sides[2] = {Side::Random, Side::Random};
   DeckSlot decks[2];
   // Ticks a duel may take before it counts as not ending.
   int max_ticks = 200000;
@@ -103,6 +107,33 @@ DealtCards dealt_cards(const engine::DuelRecords& rec);
 // copy counts) and unchanged, counts within their lists, life points and zone records sound.
 // Empty when they hold, else what broke.
 std::string check_board(const engine::DuelRecords& rec, const DealtCards& dealt);
+// The part of them that holds whatever the engine is fed: every count within
+// its list, zone links within their capacity, the event queue within its own.
+std::string check_board_bounds(const engine::DuelRecords& rec);
+
+// Outside input played through the engine, for the fuzz targets: the
+// board's bounds are checked after every event; the engine may refuse what it
+// is given (a fault ends the duel) but never overruns a list. (A crafted log
+// can still move cards where the rules would not.) Each answers the failure,
+// empty when every bound held.
+//
+// A replay as a replay file gives it: both decks, the duel-start values and
+// the event log, played for at most `max_ticks` ticks.
+struct ReplayStart {
+  DeckSlot decks[2];
+  int local_player = 0;
+  int first_player = 0;
+  std::uint32_t seed = 0;
+  std::uint16_t version = 1100;
+};
+std::string play_replay_log(const ReplayStart& start, const std::vector<DuelEvent>& log, int max_ticks);
+// A LAN duel of the options' decks and seed whose peer sends `messages`
+// (each a u16 code and its payload) in turn, one for each message the engine
+// sends and one every few ticks while it sends nothing, played for at most
+// `max_ticks` ticks; this machine hosts, and its player 0 is played through
+// the pointer.
+std::string play_lan_messages(const SimOptions& options, const std::vector<std::vector<std::uint8_t>>& messages,
+                              int max_ticks);
 
 // How the duel ended: "five-pieces", "letters", "deck-out", "life-points"
 // or "none".
@@ -111,13 +142,14 @@ std::string end_reason(const engine::DuelRecords& rec);
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);
 
-// The summary of a run: duels, activations, chain links, special summons and
-// the wins by reason.
+// The summary of a run: duels, activations, chain links, special summons, the
+// wins by reason and by player.
 struct RunSummary {
   std::size_t duels = 0;
   DuelCounts counts;
   std::size_t by_reason[5] = {};  // life-points, deck-out, five-pieces, letters, none
   std::size_t draws = 0;
+  std::size_t wins[2] = {};  // by player
   void add(const DuelReport& report);
 };
 std::string summary_line(const RunSummary& summary);

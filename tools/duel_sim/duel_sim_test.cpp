@@ -87,7 +87,7 @@ TEST_F(DuelSimTest, ARunSumsUpWhatItsDuelsDid) {
   summary.add(b);
   EXPECT_EQ(summary_line(summary),
             "duels=2 activations=8 chain-links=2 special-summons=1 ends: life-points=0 deck-out=1 five-pieces=1 "
-            "letters=0 none=0 draws=1");
+            "letters=0 none=0 draws=1 wins: p0=1 p1=0");
 }
 
 TEST_F(DuelSimTest, ADuelEndsWithTheInvariantsKeptAndItsReplayGivesTheSameBoards) {
@@ -130,6 +130,25 @@ TEST_F(DuelSimTest, ATickBoundTooSmallIsReportedAsADuelThatDidNotEnd) {
   EXPECT_EQ(report.result, DUEL_RESULT_NONE);
 }
 
+TEST_F(DuelSimTest, ACpuSideEndsItsDuelsReplaysAndBeatsARandomSide) {
+  options.keep_digests = true;
+  for (int cpu = 0; cpu < 2; ++cpu) {
+    SCOPED_TRACE(::testing::Message() << "the CPU plays side " << cpu);
+    options.sides[cpu] = Side::Cpu;
+    options.sides[cpu ^ 1] = Side::Random;
+    int cpu_wins = 0;
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+      options.seed = seed;
+      const DuelReport report = run_duel(options);
+      ASSERT_EQ(report.failure, "") << "seed " << seed;
+      std::size_t at = 0;
+      ASSERT_EQ(check_replay(options, report, at), "") << "seed " << seed << ", event " << at;
+      cpu_wins += report.result == (cpu == 0 ? DUEL_RESULT_WIN : DUEL_RESULT_LOSS) ? 1 : 0;
+    }
+    EXPECT_GE(cpu_wins, 8);
+  }
+}
+
 // A table of seeds where player 0 is a human played through the pointer
 // alone: every duel ends with the invariants kept and replays to the same
 // boards, and over the table the human summons, sets, flips, changes
@@ -151,6 +170,26 @@ TEST_F(DuelSimTest, PointerDuelsEndKeepTheInvariantsReplayAndTheHumanActsThrough
   for (const std::uint16_t code : {EVT_MONSTER_FROM_HAND_W, EVT_SPELL_FROM_HAND_W, EVT_POSITION_CHANGE, EVT_SUMMON})
     EXPECT_GT(human_events[code], 0) << "event " << code;
   EXPECT_GT(human_events[EVT_ATTACK] + human_events[EVT_DIRECT_ATTACK], 0);
+}
+
+// The CPU's first turn of a duel: no summon before the battle (no battle is
+// possible), so no battle or main-phase-2 banner, and its summon comes after.
+TEST_F(DuelSimTest, OnTheFirstTurnTheCpuSummonsWithoutABattlePhase) {
+  options.sides[0] = options.sides[1] = Side::Cpu;
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    options.seed = seed;
+    const DuelReport report = run_duel(options);
+    ASSERT_EQ(report.failure, "");
+    std::map<std::uint16_t, int> first_turn;
+    for (const DuelEvent& e : report.log) {
+      if (event_code(e) == EVT_TURN_CHANGE) break;
+      ++first_turn[event_code(e)];
+    }
+    EXPECT_EQ(first_turn[EVT_PHASE_MAIN1], 1);
+    EXPECT_EQ(first_turn[EVT_PHASE_BATTLE] + first_turn[EVT_PHASE_MAIN2], 0);
+    EXPECT_EQ(first_turn[EVT_MONSTER_FROM_HAND_W], 1);
+  }
 }
 
 TEST_F(DuelSimTest, TheReportLineNamesSeedResultReasonTurnsEventsAndDigest) {

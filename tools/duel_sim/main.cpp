@@ -1,27 +1,32 @@
-// duel_sim: runs whole duels headless, both sides random-legal from a seed,
-// or with --pointer0 player 0 played as a human through the pointer.
+// duel_sim: runs whole duels headless, each side random-legal from a seed or
+// played by the CPU player, or with --pointer0 player 0 played as a human
+// through the pointer.
 //
-//   duel_sim [--seed S] [--count N] [--replay] [--pointer0] [--deck0 FILE.vdc] [--deck1 FILE.vdc]
-//            [--test-decks] [--max-ticks T] [--data FOLDER]
+//   duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0] [--deck0 FILE.vdc]
+//            [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER]
 //
-// Each side plays a deck drawn at random from the whole card set for each
-// seed, unless a deck file is given for it or --test-decks asks for the
-// built-in test deck. The card tables are read from --data, else
-// $ZANTRI_DATA_DIR, else the data tree beside the program.
+// A side is "random" (the default: random-legal from the seed) or "cpu"
+// (the CPU player). Each side plays a deck drawn at random from the whole
+// card set for each seed, unless a deck file is given for it or
+// --test-decks asks for the built-in test deck. The card tables are read
+// from --data, else $ZANTRI_DATA_DIR, else the data tree beside the program.
 //
 // One line per duel: seed, result, reason, turns, events, board digest; a
-// last line sums up the run: activations, chain links, special summons and
-// the ends by reason. Exits 1 naming the seed and the event when an
-// invariant breaks, a duel does not end within the tick bound or (with
-// --replay) the replay of its event log leaves another board after some
-// event; 2 for bad arguments.
+// last line sums up the run: activations, chain links, special summons, the
+// ends by reason and the wins of each side, and after more than one duel a
+// line with each side's share of the wins. Exits 1 naming the seed and the
+// event when an invariant breaks, a duel does not end within the tick bound
+// or (with --replay) the replay of its event log leaves another board after
+// some event; 2 for bad arguments.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/cards/card_files.h"
+#include "engine/flow/duel_flow.h"
 #include "shell/save/save_archive.h"
 #include "tools/duel_sim/duel_sim.h"
 #include "tools/tool_paths.h"
@@ -50,8 +55,9 @@ bool read_deck(const char* path, engine::DeckSlot& deck) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: duel_sim [--seed S] [--count N] [--replay] [--pointer0] [--deck0 FILE.vdc] [--deck1 FILE.vdc]\n"
-               "                [--test-decks] [--max-ticks T] [--data FOLDER]\n");
+               "usage: duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0] [--deck0 FILE.vdc]\n"
+               "                [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER]\n"
+               "       a side is random or cpu\n");
   return 2;
 }
 
@@ -72,6 +78,22 @@ bool parse_number(const char* text, unsigned long long& out) {
   return end != text && *end == '\0';
 }
 
+bool parse_side(std::string_view text, duel_sim::Side& side) {
+  if (text == "random") side = duel_sim::Side::Random;
+  else if (text == "cpu") side = duel_sim::Side::Cpu;
+  else return false;
+  return true;
+}
+
+// "A,B": the sides of players 0 and 1.
+bool parse_sides(std::string_view text, duel_sim::Side (&sides)[2]) {
+  const std::size_t comma = text.find(',');
+  return comma != std::string_view::npos && parse_side(text.substr(0, comma), sides[0]) &&
+         parse_side(text.substr(comma + 1), sides[1]);
+}
+
+const char* side_name(duel_sim::Side side) { return side == duel_sim::Side::Cpu ? "cpu" : "random"; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,11 +101,14 @@ int main(int argc, char** argv) {
   bool replay = false, test_decks = false, data_given = std::getenv("ZANTRI_DATA_DIR") != nullptr;
   bool pointer0 = false;
   const char* deck_paths[2] = {nullptr, nullptr};
+  duel_sim::Side sides[2] = {duel_sim::Side::Random, duel_sim::Side::Random};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--replay") {
       replay = true;
+    } else if (arg == "--sides" && has_value) {
+      if (!parse_sides(argv[++i], sides)) return usage();
     } else if (arg == "--test-decks") {
       test_decks = true;
     } else if (arg == "--pointer0") {
@@ -114,6 +139,8 @@ int main(int argc, char** argv) {
   duel_sim::SimOptions options;
   options.max_ticks = static_cast<int>(max_ticks);
   options.keep_digests = replay;
+  options.sides[0] = sides[0];
+  options.sides[1] = sides[1];
   options.pointer0 = pointer0;
   for (int side = 0; side < 2; ++side) {
     if (deck_paths[side] && !read_deck(deck_paths[side], options.decks[side])) {
@@ -149,5 +176,12 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("%s\n", duel_sim::summary_line(summary).c_str());
+  if (count > 1) {
+    const double total = static_cast<double>(count);
+    const char* name0 = pointer0 ? "pointer" : side_name(sides[0]);
+    std::printf("wins: p0 (%s) %zu = %.1f%%, p1 (%s) %zu = %.1f%%, of %llu duels\n", name0, summary.wins[0],
+                100.0 * static_cast<double>(summary.wins[0]) / total, side_name(sides[1]), summary.wins[1],
+                100.0 * static_cast<double>(summary.wins[1]) / total, count);
+  }
   return 0;
 }

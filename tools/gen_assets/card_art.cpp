@@ -177,26 +177,10 @@ std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolde
     card.level = card_get_level(i);
     card.atk = card_get_atk(i);
     card.def = card_get_def(i);
+    card.packs = card_get_pack_bits(i);
     cards.push_back(std::move(card));
   }
   return cards;
-}
-
-ArtRandom::ArtRandom(int cardNumber, std::uint64_t salt)
-    : state_(static_cast<std::uint64_t>(cardNumber) * 0x9E3779B97F4A7C15ull ^ salt * 0xD1B54A32D192ED03ull) {
-  Next();
-}
-
-std::uint64_t ArtRandom::Next() {
-  // SplitMix64.
-  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-double ArtRandom::Uniform(double lo, double hi) {
-  return lo + (hi - lo) * static_cast<double>(Next() >> 11) / static_cast<double>(1ull << 53);
 }
 
 std::string RidgePath(ArtRandom& random, double width, double height, double baseY, double amplitude) {
@@ -317,7 +301,8 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
              card.attributeKey + "\" in the parts tables";
     return std::nullopt;
   }
-  const PartRow* palette = palettes[ArtRandom(card.number, kSaltPalette).Next() % palettes.size()];
+  const PartRow* palette =
+      palettes[ArtRandom(static_cast<std::uint64_t>(card.number), kSaltPalette).Next() % palettes.size()];
 
   TemplateFields f;
   f.Merge(kind->fields);
@@ -341,17 +326,17 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
   f.SetText("subtype_suffix", !card.monster && card.subtypeKey != "normal" ? " / " + subtype->columns.at("label") : "");
 
   // The art window's placements.
-  ArtRandom sky(card.number, kSaltSky);
+  ArtRandom sky(static_cast<std::uint64_t>(card.number), kSaltSky);
   f.SetNumber("art.sun_x", sky.Uniform(18, kArtWidth - 18));
   f.SetNumber("art.sun_y", sky.Uniform(14, 40));
   const double sunRadius = sky.Uniform(9, 16);
   f.SetNumber("art.sun_r", sunRadius);
   f.SetNumber("art.halo_r", sunRadius * 2.4);
   f.SetNumber("art.spin", sky.Uniform(0, 360));
-  ArtRandom ridges(card.number, kSaltRidges);
+  ArtRandom ridges(static_cast<std::uint64_t>(card.number), kSaltRidges);
   f.Set("art.ridge_far", RidgePath(ridges, kArtWidth, kArtHeight, 66, 12));
   f.Set("art.ridge_near", RidgePath(ridges, kArtWidth, kArtHeight, 92, 6));
-  ArtRandom figure(card.number, kSaltFigure);
+  ArtRandom figure(static_cast<std::uint64_t>(card.number), kSaltFigure);
   const double scale = figure.Uniform(0.78, 0.98);
   const double flip = figure.Next() & 1 ? -1.0 : 1.0;
   f.SetNumber("art.fig_x", kArtWidth / 2 + figure.Uniform(-12, 12));
@@ -361,7 +346,7 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
   f.SetNumber("art.fig_scale", scale);
 
   // Fragments: creature or icon, scatter, stars, pips, emblem.
-  const std::uint64_t pick = ArtRandom(card.number, kSaltPick).Next();
+  const std::uint64_t pick = ArtRandom(static_cast<std::uint64_t>(card.number), kSaltPick).Next();
   const std::string figureFolder =
       card.monster ? "types/" + card.typeKey : "icons/" + card.kindKey + "/" + card.subtypeKey;
   const Fragment* figureFragment = Pick(figureFolder, pick);
@@ -384,7 +369,7 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
       *error = which + ": no fragment parts/scatter/" + scatterName + ".svg";
       return std::nullopt;
     }
-    ArtRandom spots(card.number, kSaltScatter);
+    ArtRandom spots(static_cast<std::uint64_t>(card.number), kSaltScatter);
     for (int i = 0; i < scatterCount; ++i) {
       TemplateFields own = f;
       own.SetNumber("x", spots.Uniform(2, kArtWidth - 2));

@@ -35,22 +35,24 @@
 #include <vector>
 
 #include "tools/gen_assets/rgba_image.h"
+#include "tools/gen_assets/seeded_random.h"
 #include "tools/gen_assets/svg_template.h"
 
 // What a card picture shows of one card.
 struct CardFacts {
   int index = 0;
   int number = 0;
-  std::string name;           // UTF-8
-  std::string typeKey;        // "avian" ... or "spell", "trap"
-  std::string typeName;       // the game's word for the type
-  std::string attributeKey;   // "radiant" ... "gale", "spell", "trap"
-  std::string kindKey;        // "normal", "effect", "fusion", "ritual", "spell", "trap", "other"
-  std::string subtypeKey;     // "normal", "counter", "field", "equip", "continuous", "quick", "ritual"
+  std::string name;          // UTF-8
+  std::string typeKey;       // "avian" ... or "spell", "trap"
+  std::string typeName;      // the game's word for the type
+  std::string attributeKey;  // "radiant" ... "gale", "spell", "trap"
+  std::string kindKey;       // "normal", "effect", "fusion", "ritual", "spell", "trap", "other"
+  std::string subtypeKey;    // "normal", "counter", "field", "equip", "continuous", "quick", "ritual"
   bool monster = false;
   int level = 0;
   int atk = 0;
   int def = 0;
+  std::uint16_t packs = 0;  // edition bits; 0 for a card that is in no pack (tokens)
 };
 
 // Cards 1 .. 1115 from the compiled tables below the data folder (program
@@ -98,19 +100,9 @@ class CardArtKit {
   Fragment back_;
 };
 
-// The deterministic numbers of one card's art: a small generator seeded from
-// the card number and a salt per use, so that a change to one use leaves the
-// others as they were. Never the duel's generator.
-class ArtRandom {
- public:
-  ArtRandom(int cardNumber, std::uint64_t salt);
-  std::uint64_t Next();
-  // Uniform in [lo, hi).
-  double Uniform(double lo, double hi);
-
- private:
-  std::uint64_t state_;
-};
+// The deterministic numbers of one card's art: seeded from the card number
+// and a salt per use.
+using ArtRandom = SeededRandom;
 
 // A closed hill line across the art window for the seed: a smooth curve
 // through points at about baseY (within +-amplitude), filled down to the

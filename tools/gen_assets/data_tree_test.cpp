@@ -12,14 +12,12 @@
 #include "tools/gen_assets/card_set.h"
 #include "tools/gen_assets/generated_pictures.h"
 #include "tools/gen_assets/picture_files.h"
+#include "tools/gen_assets/test_data_tree.h"
 #include "tools/tool_paths.h"
 
 namespace {
 
-std::string DataFolder() {
-  const char* data = std::getenv("ZANTRI_DATA_DIR");
-  return ProgramPathOfArgument(data != nullptr ? data : "data").value_or("");
-}
+using test_data_tree::DataFolder;
 
 std::string ArtFolder() { return ProgramPathOfArgument(ZANTRI_ART_SOURCES).value_or(""); }
 

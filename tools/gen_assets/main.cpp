@@ -3,13 +3,20 @@
 //   into the data tree; the groups are listed by running it without
 //   arguments.
 // gen_assets --sheet OUT.png DATA_FOLDER
-//   writes the contact sheet of a built data tree.
+//   writes the contact sheet of a built data tree and lists its sounds with
+//   their lengths and levels.
+// gen_assets --sound-sheet OUT.png DATA_FOLDER
+//   draws the spectrogram of every sound of a built data tree.
+// gen_assets --deck-codes FULL_DECKS.tsv OUT.h
+//   writes the header of the full-mode deck codes (only when it changes).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/gen_assets/contact_sheet.h"
+#include "tools/gen_assets/cpu_decks.h"
 #include "tools/gen_assets/groups.h"
+#include "tools/gen_assets/sound_sheet.h"
 #include "tools/tool_paths.h"
 
 namespace {
@@ -18,6 +25,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: gen_assets GROUP SOURCE_ROOT OUT_DATA_FOLDER\n"
                "       gen_assets --sheet OUT.png DATA_FOLDER\n"
+               "       gen_assets --sound-sheet OUT.png DATA_FOLDER\n"
+               "       gen_assets --deck-codes FULL_DECKS.tsv OUT.h\n"
                "groups:\n");
   for (const GroupKind& kind : GroupKinds()) {
     std::fprintf(stderr, "  %.*s...  %.*s\n", static_cast<int>(kind.prefix.size()), kind.prefix.data(),
@@ -44,7 +53,25 @@ int main(int argc, char** argv) {
     std::vector<std::string> errors;
     const bool ok = WriteContactSheet(*data, argv[2], &errors);
     if (ok) std::printf("gen_assets: contact sheet %s\n", argv[2]);
-    return Report("the contact sheet", ok, errors);
+    const auto sounds = ListSounds(*data, &errors);
+    if (sounds) std::printf("%s", SoundListing(*sounds).c_str());
+    return Report("the contact sheet", ok && sounds, errors);
+  }
+  if (argc == 4 && std::string(argv[1]) == "--sound-sheet") {
+    const auto data = ProgramPathOfArgument(argv[3]);
+    if (!data) return Usage();
+    std::vector<std::string> errors;
+    const auto sounds = ListSounds(*data, &errors);
+    const bool ok = sounds && WriteSoundSheet(*sounds, argv[2], &errors);
+    if (ok) std::printf("%sgen_assets: sound sheet %s\n", SoundListing(*sounds).c_str(), argv[2]);
+    return Report("the sound sheet", ok, errors);
+  }
+  if (argc == 4 && std::string(argv[1]) == "--deck-codes") {
+    const auto table = ProgramPathOfArgument(argv[2]);
+    const auto header = ProgramPathOfArgument(argv[3]);
+    if (!table || !header) return Usage();
+    std::vector<std::string> errors;
+    return Report("the deck codes", WriteFullDeckCodes(*table, *header, &errors), errors);
   }
   if (argc != 4 || argv[1][0] == '-') return Usage();
   const auto source = ProgramPathOfArgument(argv[2]);

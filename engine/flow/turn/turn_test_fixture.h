@@ -22,7 +22,7 @@
 #include "engine/flow/screen_commands.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/requests.h"
-#include "engine/flow/turn/simple_cpu.h"
+#include "engine/flow/turn/simple_cpu_fixture.h"
 #include "engine/state/board_fixture.h"
 
 namespace engine::testing {

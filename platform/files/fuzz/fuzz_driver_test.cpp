@@ -1,6 +1,7 @@
 // Runs the linked fuzz target over the seeds and a bounded number of seeded
-// random and mutated inputs (the compiler here has no libFuzzer). The run
-// count comes from ZANTRI_FUZZ_RUNS (default 50000).
+// random and mutated inputs: the fuzz targets as tests of the ordinary build
+// (the `fuzz` preset makes coverage-guided programs of them instead). The
+// run count comes from ZANTRI_FUZZ_RUNS, else from the target's own default.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,10 @@
 #include <string>
 
 #include "platform/files/fuzz/fuzz_target.h"
+
+#ifndef ZANTRI_FUZZ_RUNS_DEFAULT
+#define ZANTRI_FUZZ_RUNS_DEFAULT 50000
+#endif
 
 namespace {
 
@@ -48,7 +53,7 @@ Bytes Mutate(Bytes input, std::mt19937& random) {
 
 TEST(Fuzz, SeededInputsRunWithoutACrash) {
   const char* runsText = std::getenv("ZANTRI_FUZZ_RUNS");
-  const long runs = runsText ? std::strtol(runsText, nullptr, 10) : 50000;
+  const long runs = runsText ? std::strtol(runsText, nullptr, 10) : ZANTRI_FUZZ_RUNS_DEFAULT;
   const std::vector<Bytes> seeds = FuzzSeeds();
   for (const Bytes& seed : seeds) LLVMFuzzerTestOneInput(seed.data(), seed.size());
   std::mt19937 random(20240601);

@@ -6,23 +6,13 @@
 #include <string>
 
 #include "platform/files/file_stream.h"
+#include "platform/files/fuzz/fuzz_files.h"
 #include "platform/files/fuzz/fuzz_target.h"
 #include "platform/files/scramble.h"
 #include "platform/os/fake/temp_folder.h"
 #include "platform/os/files.h"
 
 namespace {
-
-// Plain host writes into a new file: the stream's own writes are made
-// durable, and rewriting a file in place can flush it on close, neither of
-// which a run of thousands of files needs.
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  os::DeleteFile(path);
-  os::File file;
-  if (file.Open(path, os::FileMode::kWrite) != os::FileStatus::kOk || !file.Write(data, size) || !file.Close()) {
-    std::abort();
-  }
-}
 
 // The loaded content is exactly `expected` and is followed by a 0 byte.
 void ExpectContent(const CFileStream& stream, const std::uint8_t* expected, std::size_t size) {
@@ -38,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const os::ScopedTempFolder folder;
   static const std::string input = folder.Program("input.bin");
   static const std::string again = folder.Program("again.bin");
-  WriteFile(input, data, size);
+  WriteFuzzFile(input, data, size);
 
   CFileStream stream;
   if (stream.OpenAndLoad(input) != kStreamOk) std::abort();
@@ -55,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   if (stream.Scramble() != 1) std::abort();
-  WriteFile(again, stream.GetData(), stream.GetSize());
+  WriteFuzzFile(again, stream.GetData(), stream.GetSize());
   CFileStream back;
   if (back.OpenAndLoad(again) != kStreamOk) std::abort();
   ExpectContent(back, data, size);

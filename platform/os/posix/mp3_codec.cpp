@@ -1,11 +1,14 @@
 // MPEG audio decoding over libmpg123 in feed mode. Sizes are worked out per
 // frame: one frame of `frameBytes` source bytes gives 1152 samples per
-// channel (576 at the lower MPEG-2 rates), 16-bit.
+// channel (576 at the lower MPEG-2 rates), 16-bit. Frames are never smaller
+// than a real stream's, so the output claimed for a file stays within what
+// its bytes can hold: at most 96 PCM bytes per source byte.
 #include <mpg123.h>
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -15,6 +18,19 @@ namespace os {
 namespace {
 
 constexpr std::uint32_t kLowerRatesBelow = 32000;
+// The rates of MPEG audio (the lowest three those of the "2.5" extension).
+constexpr std::uint32_t kMpegRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+
+std::uint32_t SamplesPerFrame(const CodecFormat& source) { return source.samplesPerSec < kLowerRatesBelow ? 576 : 1152; }
+
+// The smallest frame a real stream at the source's rate has: one frame of
+// samples at the lowest bit rate (32 kbit/s for MPEG-1, 8 kbit/s at the lower
+// rates). A record claiming smaller frames would have every few data bytes
+// stand for a whole frame of sound.
+std::uint32_t SmallestFrameBytes(const CodecFormat& source) {
+  const std::uint64_t lowestBitRate = source.samplesPerSec < kLowerRatesBelow ? 8000 : 32000;
+  return static_cast<std::uint32_t>(SamplesPerFrame(source) * lowestBitRate / 8 / source.samplesPerSec);
+}
 
 bool InitLibrary() {
   static std::once_flag once;
@@ -25,13 +41,11 @@ bool InitLibrary() {
 
 bool IsUsableMpegSource(const CodecFormat& source) {
   return source.formatTag == kWaveFormatMpegLayer3 && (source.channels == 1 || source.channels == 2) &&
-         source.samplesPerSec != 0 && source.frameBytes != 0;
+         std::find(std::begin(kMpegRates), std::end(kMpegRates), source.samplesPerSec) != std::end(kMpegRates) &&
+         source.frameBytes >= SmallestFrameBytes(source);
 }
 
-std::uint32_t PcmBytesPerFrame(const CodecFormat& source) {
-  const std::uint32_t samples = source.samplesPerSec < kLowerRatesBelow ? 576 : 1152;
-  return samples * source.channels * 2;
-}
+std::uint32_t PcmBytesPerFrame(const CodecFormat& source) { return SamplesPerFrame(source) * source.channels * 2; }
 
 class Mp3CodecStream final : public AudioCodecStream {
  public:

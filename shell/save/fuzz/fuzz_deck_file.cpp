@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/files/fuzz/fuzz_target.h"
+#include "shell/save/fuzz/deck_seeds.h"
 #include "shell/save/save_test_fixture.h"
 
 namespace {
@@ -59,10 +60,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   return 0;
 }
 
-std::vector<std::vector<std::uint8_t>> FuzzSeeds() {
-  return {
-      Golden().stamp(kOwnStamp).cards({}).cards({}).cards({}),
-      Golden().stamp(kOwnStamp).cards({kNumber34, kNumber2034, kNumber57}).cards({kNumber14}).cards({kNumber1210}),
-      Golden().stamp(kForeignStamp).cards({kForbidden336, kNumber34, kUnknownNumber}).cards({kNumber14}).cards({}),
-  };
-}
+std::vector<std::vector<std::uint8_t>> FuzzSeeds() { return save_test::DeckFileSeeds(); }

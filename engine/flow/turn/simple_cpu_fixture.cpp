@@ -1,4 +1,4 @@
-#include "engine/flow/turn/simple_cpu.h"
+#include "engine/flow/turn/simple_cpu_fixture.h"
 
 #include "engine/actions/board_posts.h"
 #include "engine/actions/summon.h"
@@ -30,6 +30,27 @@ int strongest_summonable(Duel& duel, int player) {
     if (printed.atk > best_atk) {
       best = i;
       best_atk = printed.atk;
+    }
+  }
+  return best;
+}
+
+bool cpu_has_card(const Duel& duel, int player, u16 card_number) {
+  return deck_count_number(duel, player, card_number) > 0 || hand_count_number(duel, player, card_number) > 0 ||
+         grave_count_number(duel, player, card_number) > 0;
+}
+
+int cpu_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) {
+  int best = -1;
+  int best_value = -1;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    if (zone == excluded || zone_is_empty(duel, owner, zone)) continue;
+    if ((viewer & 1) != (owner & 1) && !zone_face_up(duel, owner, zone)) continue;
+    const CardStats stats = zone_stats(duel, owner, zone);
+    const int value = std::max(by_atk ? stats.atk : 0, by_def ? stats.def : 0);
+    if (value > best_value) {
+      best = zone;
+      best_value = value;
     }
   }
   return best;
@@ -124,27 +145,6 @@ bool SimpleCpuRules::cpu_owns_card(Duel& duel, int player, u16 card_number) {
 int SimpleCpuRules::cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk,
                                                bool by_def) {
   return cpu_strongest_monster(duel, viewer, owner, excluded, by_atk, by_def);
-}
-
-bool cpu_has_card(const Duel& duel, int player, u16 card_number) {
-  return deck_count_number(duel, player, card_number) > 0 || hand_count_number(duel, player, card_number) > 0 ||
-         grave_count_number(duel, player, card_number) > 0;
-}
-
-int cpu_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) {
-  int best = -1;
-  int best_value = -1;
-  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
-    if (zone == excluded || zone_is_empty(duel, owner, zone)) continue;
-    if ((viewer & 1) != (owner & 1) && !zone_face_up(duel, owner, zone)) continue;
-    const CardStats stats = zone_stats(duel, owner, zone);
-    const int value = std::max(by_atk ? stats.atk : 0, by_def ? stats.def : 0);
-    if (value > best_value) {
-      best = zone;
-      best_value = value;
-    }
-  }
-  return best;
 }
 
 }  // namespace engine

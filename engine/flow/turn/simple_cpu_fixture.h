@@ -1,7 +1,8 @@
-// A simple decision source for the CPU side until the CPU player stands: it
-// plays its turns through the phases with a main phase that summons its
-// strongest monster that needs no tribute and attacks what it can beat, and
-// answers every question at once with the first thing that fits.
+// A simple CPU side for the engine's own tests, which cannot link the CPU
+// player of the effects: it plays its turns through the phases with a main
+// phase that summons its strongest monster that needs no tribute and attacks
+// what it can beat, and answers every question at once with the first thing
+// that fits.
 #pragma once
 
 #include "engine/flow/headless.h"
@@ -23,12 +24,5 @@ class SimpleCpuRules : public NoRules {
 // The CPU's main step of the simple source: main phase 1 with one summon,
 // then the battle when a monster may attack.
 int phase_main_cpu_simple(Duel& duel);
-
-// Facts every CPU decision source answers alike.
-// Whether the player has the card in deck, hand or graveyard.
-bool cpu_has_card(const Duel& duel, int player, u16 card_number);
-// The owner's monster zone with the highest ATK (or DEF) as the viewer sees
-// it, the first of equals; -1 when none.
-int cpu_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def);
 
 }  // namespace engine

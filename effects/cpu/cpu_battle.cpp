@@ -1,0 +1,401 @@
+#include "effects/cpu/cpu_battle.h"
+
+#include <algorithm>
+#include <array>
+
+#include "effects/cpu/cpu_judge.h"
+#include "engine/actions/battle.h"
+#include "engine/actions/board_reads.h"
+#include "engine/actions/summon.h"
+#include "engine/state/board_lists.h"
+#include "engine/state/board_queries.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/zone_links.h"
+
+namespace effects {
+
+using namespace engine;
+namespace plan_bits = engine::attack_plan;
+
+namespace {
+
+constexpr int kSimulatedAttacks = 5;
+
+int opponent_of(int player) { return (player & 1) ^ 1; }
+bool occupied(const Duel& duel, int player, int zone) { return !zone_is_empty(duel, player, zone); }
+bool status_bit(const Duel& duel, int player, int bit) { return duel.rec.player(player).status_flags() & (1u << bit); }
+
+// Puts the board back as it was when the guard was made: the simulation
+// writes positions, zones, the attack masks and the plan into the live
+// records. Only the counts of the simulation stay.
+class BoardGuard {
+ public:
+  explicit BoardGuard(Duel& duel)
+      : duel_(duel), quiet_(duel), state_(duel.rec.state), plan_(duel.rec.cpu.attack_plan),
+        value_(duel.rec.cpu.attack_value) {}
+  ~BoardGuard() {
+    duel_.rec.state = state_;
+    duel_.rec.cpu.attack_plan = plan_;
+    duel_.rec.cpu.attack_value = value_;
+  }
+  BoardGuard(const BoardGuard&) = delete;
+  BoardGuard& operator=(const BoardGuard&) = delete;
+
+ private:
+  Duel& duel_;
+  QuietHints quiet_;
+  const DuelState state_;
+  const u16 plan_;
+  const int value_;
+};
+
+// Every monster of the player in defence that could attack this turn is
+// taken as in attack position: face-up ones that may change position, and
+// set ones without a flip effect while a flip summon is still possible.
+void raise_positions(Duel& duel, int player) {
+  const bool may_flip = cpu_may_normal_summon(duel, player);
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    if (!occupied(duel, player, zone)) continue;
+    ZoneRecord& z = zone_record(duel, player, zone);
+    if (!(z.state & zone_state::kDefence)) continue;
+    const bool up = z.state & zone_state::kFaceUp;
+    if ((up && zone_can_change_position(duel, player, zone)) ||
+        (!up && may_flip && !card_has_flip_effect(duel, card_word_index(z.card), 0)))
+      z.state = static_cast<u16>((z.state | zone_state::kFaceUp) & ~zone_state::kDefence);
+  }
+}
+
+// The planned attacks one after the other, each taking out what it
+// destroys; the total net damage.
+int run_attacks(Duel& duel, int player) {
+  CpuWork& work = duel.rec.cpu;
+  PlayerBlock& pb = duel.rec.player(player);
+  work.sim_counts &= static_cast<u16>(~0x3F);
+  pb.attacked_mask = 0;
+  int total = 0;
+  int own_lost = 0;
+  int their_lost = 0;
+  if (battle_can_attack(duel, player)) {
+    for (int n = 0; n < kSimulatedAttacks && cpu_plan_next_attack(duel, player); ++n) {
+      const u16 word = work.attack_plan;
+      const int attacker = plan_bits::attacker(word);
+      pb.attacked_mask |= static_cast<u16>(1u << attacker);
+      if (word & plan_bits::kAttackerDestroyed) {
+        zone_clear(duel, player, attacker);
+        ++own_lost;
+      }
+      if ((word & plan_bits::kTargetDestroyed) && !(word & plan_bits::kDirect)) {
+        zone_clear(duel, opponent_of(player), plan_bits::target(word));
+        ++their_lost;
+      }
+      total += work.attack_value;
+    }
+  }
+  work.sim_counts |= static_cast<u16>(std::min(own_lost, 7) << sim_counts::kOwnDestroyedShift |
+                                      std::min(their_lost, 7) << sim_counts::kOpponentDestroyedShift);
+  work.sim_attacked_mask = pb.attacked_mask;
+  return total;
+}
+
+int level_of(const Duel& duel, u16 card_index) { return card_printed(duel, card_index).level; }
+
+}  // namespace
+
+bool cpu_attack_is_safe(Duel& duel, int player, int zone, int target, bool careful) {
+  const QuietHints quiet(duel);
+  const int opponent = opponent_of(player);
+  const u16 number = zone_card_number(duel, player, zone);
+  const int atk = zone_get_atk(duel, player, zone);
+  const int their_lp = duel.rec.player(opponent).life_points;
+  if (number == 366 && careful && duel.rec.player(player).life_points > 4000 &&
+      !(zone_can_attack_directly(duel, player, zone) && atk >= their_lp))
+    return false;
+  if ((number == 744 || number == 761) && careful) {
+    bool weaker = false;
+    for (int z = 0; z < kMonsterZoneCount && !weaker; ++z)
+      weaker = z != zone && occupied(duel, player, z) && zone_get_atk(duel, player, z) < atk;
+    if (!weaker) return false;
+  }
+  if (target == kDirectTarget) {
+    if (atk >= their_lp || !zone_can_change_position(duel, player, zone)) return true;
+    if (atk < 300) return false;
+  } else {
+    if (number == 1344) {
+      if (!zone_face_up(duel, opponent, target)) return false;
+      const bool defence = zone_record(duel, opponent, target).state & zone_state::kDefence;
+      if (defence ? zone_get_def(duel, opponent, target) < 2000 : zone_get_atk(duel, opponent, target) < 1900)
+        return false;
+    }
+    if (zone_face_up(duel, opponent, target) && zone_card_number(duel, opponent, target) == 1522) {
+      for (int z = 0; z < kMonsterZoneCount; ++z)
+        if (occupied(duel, opponent, z) && !(zone_face_up(duel, opponent, z) && zone_card_number(duel, opponent, z) == 1522))
+          return false;
+    }
+    if (!zone_can_change_position(duel, player, zone)) return true;
+  }
+  return cpu_max_attacker_atk(duel, opponent, target == kDirectTarget ? kNoZone : target) < atk + 1000;
+}
+
+AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target) {
+  const int opponent = opponent_of(player);
+  CardStats a = cpu_stats_as_owner(duel, player, attacker);
+  CardStats t = cpu_stats_as_opponent(duel, opponent, target);
+  const bool defence = zone_record(duel, opponent, target).state & zone_state::kDefence;
+  const u16 a_number = zone_card_number(duel, player, attacker);
+  const u16 t_number = t.card_index > 0 ? card_number_of(duel, static_cast<u16>(t.card_index)) : 0;
+  if (a_number == 477 && t.type == 6) a.atk += 1000;
+  if (a_number == 1253 && t.type == 15) {
+    a.atk += 2000;
+    a.def += 2000;
+  }
+  if (t_number == 287 && a.type == 1) t.def = duel_half_up(t.def);
+  if (t_number == 1253 && a.type == 15) {
+    t.atk += 2000;
+    t.def += 2000;
+  }
+
+  int m = a.atk + zone_count_active_links_from_number(duel, player, attacker, 657) * duel_half_up(t.atk);
+  int l = defence ? t.def : t.atk;
+  u16 word = static_cast<u16>(target << plan_bits::kTargetShift | attacker << plan_bits::kAttackerShift);
+  if (m == l) {
+    if (!defence && m > 0) word |= plan_bits::kAttackerDestroyed | plan_bits::kTargetDestroyed;
+    m = l = 0;
+  } else if (l < m) {
+    m -= l;
+    word |= plan_bits::kTargetDestroyed;
+    if (defence) {
+      const auto piercing_from = [&](int side) {
+        return zone_count_side_links_from_number(duel, player, attacker, 1313, side) > 0 ||
+               zone_count_side_links_from_number(duel, player, attacker, 1540, side) > 0;
+      };
+      l = piercing_from(opponent) ? m : 0;
+      m = a_number == 1341 || piercing_from(player) ? m : 0;
+    } else {
+      l = 0;
+    }
+  } else {
+    l -= m;
+    if (!defence) word |= plan_bits::kAttackerDestroyed;
+    m = 0;
+  }
+  if (status_bit(duel, opponent, 22)) {
+    word &= static_cast<u16>(~plan_bits::kTargetDestroyed);
+    m = 0;
+  }
+  if (status_bit(duel, player, 22)) {
+    word &= static_cast<u16>(~plan_bits::kAttackerDestroyed);
+    l = 0;
+  }
+  if (duel_field_card_is(duel, 333)) {
+    if (zone_count_active_number(duel, opponent, 1423) > 0) m = 0;
+    if (zone_count_active_number(duel, player, 1423) > 0) l = 0;
+  }
+  if (a_number == 409 && t.attribute == 2) word |= plan_bits::kTargetDestroyed;
+  if (a_number == 1231) {
+    word &= static_cast<u16>(~plan_bits::kAttackerDestroyed);
+    m = defence ? 0 : 500;
+    l = 0;
+  }
+  if (a_number == 1251 && t.atk >= 1900) word &= static_cast<u16>(~plan_bits::kAttackerDestroyed);
+
+  const int value = m - l;
+  const bool destroys_safely = (word & plan_bits::kTargetDestroyed) && !(word & plan_bits::kAttackerDestroyed);
+  if (value > 0 || destroys_safely) word |= plan_bits::kWorth;
+  return AttackPlan{word, value};
+}
+
+bool cpu_best_attack_for(Duel& duel, int player, int attacker, bool careful, AttackPlan& plan) {
+  const QuietHints quiet(duel);
+  const int opponent = opponent_of(player);
+  if (zone_can_attack_directly(duel, player, attacker) || zone_monster_attack_rule(duel, player, attacker)) {
+    if (!cpu_attack_is_safe(duel, player, attacker, kDirectTarget, careful)) return false;
+    const int atk = zone_get_atk(duel, player, attacker);
+    plan.word = static_cast<u16>(plan_bits::kDirect | attacker << plan_bits::kAttackerShift | (atk > 0 ? plan_bits::kWorth : 0));
+    plan.value = atk;
+    return atk > 0;
+  }
+  plan.word &= static_cast<u16>(~(plan_bits::kDirect | plan_bits::kWorth));
+  plan.value = 0;
+  int planned_def = 0;
+  for (int target = 0; target < kMonsterZoneCount; ++target) {
+    if (!occupied(duel, opponent, target) || !zone_can_attack_target(duel, player, attacker, opponent, target) ||
+        !cpu_attack_is_safe(duel, player, attacker, target, careful))
+      continue;
+    const AttackPlan found = cpu_evaluate_attack(duel, player, attacker, target);
+    if (!(found.word & plan_bits::kWorth)) continue;
+    const int def = cpu_stats_as_opponent(duel, opponent, target).def;
+    const bool better = !(plan.word & plan_bits::kWorth) || found.value > plan.value ||
+                        (found.value == plan.value && (!zone_face_up(duel, opponent, target) || def > planned_def));
+    if (better) {
+      plan = found;
+      planned_def = def;
+    }
+  }
+  return plan.word & plan_bits::kWorth;
+}
+
+bool cpu_plan_next_attack(Duel& duel, int player) {
+  const QuietHints quiet(duel);
+  CpuWork& work = duel.rec.cpu;
+  work.attack_plan &= static_cast<u16>(
+      ~(plan_bits::kDirect | plan_bits::kValid | plan_bits::kAttackerDestroyed | plan_bits::kTargetDestroyed));
+  work.attack_value = 0;
+  struct Attacker {
+    int zone, weight, atk;
+  };
+  std::array<Attacker, kMonsterZoneCount> attackers{};
+  int count = 0;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    if (!occupied(duel, player, zone) || !zone_can_attack(duel, player, zone, true)) continue;
+    const u16 number = zone_card_number(duel, player, zone);
+    const int weight = number == 1523 ? 1 : number_in(number, {550, 744, 761}) ? 3 : 2;
+    attackers[static_cast<std::size_t>(count++)] = {zone, weight, zone_get_atk(duel, player, zone)};
+  }
+  std::stable_sort(attackers.begin(), attackers.begin() + count, [](const Attacker& x, const Attacker& y) {
+    return x.weight != y.weight ? x.weight < y.weight : x.atk < y.atk;
+  });
+  for (int i = 0; i < count; ++i) {
+    AttackPlan plan;
+    if (!cpu_best_attack_for(duel, player, attackers[static_cast<std::size_t>(i)].zone, true, plan)) continue;
+    work.attack_plan = static_cast<u16>(plan.word | plan_bits::kValid);
+    work.attack_value = plan.value;
+    return true;
+  }
+  return false;
+}
+
+bool cpu_choose_attack_target(Duel& duel, int player, int attacker) {
+  CpuWork& work = duel.rec.cpu;
+  AttackPlan plan;
+  const bool worth = cpu_best_attack_for(duel, player, attacker, false, plan);
+  work.attack_plan = static_cast<u16>(worth ? plan.word | plan_bits::kValid : plan.word & ~plan_bits::kValid);
+  work.attack_value = plan.value;
+  return worth;
+}
+
+int cpu_simulate_battle_phase(Duel& duel, int player) {
+  const BoardGuard guard(duel);
+  raise_positions(duel, player);
+  return run_attacks(duel, player);
+}
+
+int cpu_choose_summon(Duel& duel, int player, int mode) {
+  const int opponent = opponent_of(player);
+  int base = cpu_simulate_battle_phase(duel, player);
+  int base_kills = sim_counts::field(duel.rec.cpu.sim_counts, sim_counts::kOpponentDestroyedShift);
+  int best = -1;
+  const PlayerBlock& pb = duel.rec.player(player);
+  for (int i = 0; i < pb.hand_count; ++i) {
+    const CardWord card = pb.hand[static_cast<std::size_t>(i)];
+    const u16 index = card_word_index(card);
+    if (!duel.cards().is_monster(index) || !(summon_check_normal(duel, player, index) & summon_check::kSummon) ||
+        cpu_hold_back_card(duel, player, kHoldFromPlay, card_number_of(duel, index)) ||
+        cpu_prefers_face_down(duel, index))
+      continue;
+    const int level = level_of(duel, index);
+    int tributes[2] = {kNoZone, kNoZone};
+    if (level >= 5) {
+      if (mode == 0) continue;
+      tributes[0] = cpu_pick_tribute_for(duel, player, kNoZone, index, false);
+      if (tributes[0] < 0) continue;
+      if (level >= 7) {
+        tributes[1] = cpu_pick_tribute_for(duel, player, tributes[0], index, false);
+        if (tributes[1] < 0) continue;
+      }
+    } else if (mode == 1) {
+      continue;
+    }
+    int total = 0;
+    int zone = -1;
+    {
+      const BoardGuard guard(duel);
+      raise_positions(duel, player);
+      for (int ref : tributes)
+        if (ref >= 0) zone_clear(duel, zone_ref_player(static_cast<ZoneRef>(ref)) & 1, zone_ref_zone(static_cast<ZoneRef>(ref)));
+      zone = zone_first_free_monster_zone(duel, player);
+      if (zone >= 0) {
+        zone_place_monster(duel, player, zone, card, false, true);
+        total = run_attacks(duel, player);
+        u16& counts = duel.rec.cpu.sim_counts;
+        counts = static_cast<u16>((counts & 0x3F) |
+                                  std::min(zone_count_monsters(duel, player), 7) << sim_counts::kOwnMonstersShift |
+                                  std::min(zone_count_monsters(duel, opponent), 7) << sim_counts::kOpponentMonstersShift);
+      }
+    }
+    const CpuWork& work = duel.rec.cpu;
+    if (zone < 0 || card_printed(duel, index).atk < 900 || !(work.sim_attacked_mask & (1u << zone))) continue;
+    const int kills = sim_counts::field(work.sim_counts, sim_counts::kOpponentDestroyedShift);
+    const bool keeps_one = sim_counts::field(work.sim_counts, sim_counts::kOwnMonstersShift) > 0;
+    if (total > base || (total == base && kills > base_kills && keeps_one)) {
+      best = i;
+      base = total;
+      base_kills = kills;
+    }
+  }
+  return best;
+}
+
+int cpu_choose_hand_monster(Duel& duel, int player) {
+  const int opponent = opponent_of(player);
+  const PlayerBlock& pb = duel.rec.player(player);
+  const PlayerBlock& theirs = duel.rec.player(opponent);
+  const bool free_zone = zone_first_free_monster_zone(duel, player) >= 0;
+  const bool special = cpu_pick_special_tribute(duel, player, kNoZone, true) >= 0;
+  const auto playable = [&](int i) {
+    return i >= 0 && summon_check_normal(duel, player, card_word_index(pb.hand[static_cast<std::size_t>(i)])) != 0;
+  };
+  if (!special && free_zone) {
+    // Monsters whose flip effect the board calls for now.
+    struct Wanted {
+      std::initializer_list<u16> numbers;
+      bool when;
+    };
+    const bool opponent_monster = zone_count_monsters(duel, opponent) > 0;
+    const int ready_sets = zone_count_ready_set_cards(duel, opponent, 0);
+    const Wanted wanted[] = {
+        {{500, 540}, opponent_monster},
+        {{427}, grave_count_type(duel, player, kTypeSpell) > 0},
+        {{101}, grave_count_type(duel, player, kTypeTrap) > 0},
+        {{539, 590}, pb.hand_count < 3 || pb.hand_count + 2 < theirs.hand_count},
+        {{582}, zone_count_active_number(duel, opponent, 347) > 0},
+        {{39}, zone_count_active_number(duel, opponent, 328) > 0},
+        {{265}, zone_count_spell_trap_cards(duel, opponent, 0, false, true) > 1},
+        {{585}, ready_sets > 1},
+        {{223}, ready_sets >= 1},
+        {{1163, 1106}, cpu_board_balance(duel, player) < 0},
+    };
+    for (const Wanted& w : wanted) {
+      if (!w.when) continue;
+      for (u16 number : w.numbers)
+        if (const int i = hand_find_number(duel, player, number); playable(i)) return i;
+    }
+  }
+  const int seen_atk = cpu_side_max_stats(duel, opponent, false).atk;
+  int best_value = cpu_max_monster_value(duel, player, player, kNoZone, true, false);
+  int found = -1;
+  for (int i = 0; i < pb.hand_count; ++i) {
+    const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
+    if (!duel.cards().is_monster(index) || !playable(i) ||
+        cpu_hold_back_card(duel, player, kHoldFromPlay, card_number_of(duel, index)))
+      continue;
+    const PrintedCard printed = card_printed(duel, index);
+    const int value = std::max(printed.atk, printed.def);
+    const bool stronger = (best_value < value && value >= seen_atk) || (special && printed.level > 4);
+    if (stronger && (printed.level > 4 || free_zone) && cpu_has_tributes_for(duel, player, index, false)) {
+      best_value = value;
+      found = i;
+    }
+  }
+  if (found >= 0) return found;
+  if (!free_zone) return -1;
+  const int hold_mode = cpu_in_danger(duel, player) ? kHoldFromDiscard : kHoldFromPlay;
+  for (int i = 0; i < pb.hand_count; ++i) {
+    const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
+    if (duel.cards().is_monster(index) && level_of(duel, index) <= 4 && playable(i) &&
+        !cpu_hold_back_card(duel, player, hold_mode, card_number_of(duel, index)))
+      return i;
+  }
+  return -1;
+}
+
+}  // namespace effects

@@ -1,0 +1,48 @@
+// The CPU player's look ahead: each attack it could make judged from the
+// monsters' stats as it may see them, the order of its attacks, a whole
+// battle phase played out on the board records (and put back as it was)
+// and the normal summon that gives the best battle phase.
+#pragma once
+
+#include "engine/state/duel.h"
+
+namespace effects {
+
+using engine::Duel;
+using engine::u16;
+
+inline constexpr int kDirectTarget = 5;  // the target "zone" of a direct attack
+
+// An attack plan: the attack_plan word and its value.
+struct AttackPlan {
+  u16 word = 0;
+  int value = 0;
+};
+
+// Whether the attack from `zone` on `target` (0-4, or kDirectTarget) may be
+// made; `careful` keeps back monsters the opponent could strike back at.
+bool cpu_attack_is_safe(Duel& duel, int player, int zone, int target, bool careful);
+// The plan of one attack: who is destroyed, the net damage, and whether it
+// is worth making.
+AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target);
+// The best attack of the monster, into `plan`; true when one is worth making.
+bool cpu_best_attack_for(Duel& duel, int player, int attacker, bool careful, AttackPlan& plan);
+// The next attack of the battle into the duel's CPU record (the valid bit
+// set); false when no monster should attack.
+bool cpu_plan_next_attack(Duel& duel, int player);
+// The target of the attacker the battle asks for; false when no attack is
+// worth making (the valid bit of the record's plan follows).
+bool cpu_choose_attack_target(Duel& duel, int player, int attacker);
+
+// The total net damage of the attacks the player would make now, at most
+// five. The board is left as it was, byte for byte, and nothing is posted;
+// the record keeps the counts and the zones that attacked.
+int cpu_simulate_battle_phase(Duel& duel, int player);
+// The hand index of the monster whose normal summon gives the best battle
+// phase; -1 when none improves on summoning nothing. Mode 0: levels up to
+// 4; 1: monsters needing tributes; -1: both.
+int cpu_choose_summon(Duel& duel, int player, int mode);
+// The hand index of the monster to summon or set, or -1.
+int cpu_choose_hand_monster(Duel& duel, int player);
+
+}  // namespace effects

@@ -1,0 +1,156 @@
+#include "effects/cpu/cpu_battle.h"
+
+#include "effects/cpu/cpu_fixture.h"
+#include "effects/cpu/cpu_judge.h"
+
+namespace effects::testing {
+namespace {
+
+namespace bits = engine::attack_plan;
+
+using Battle = CpuTest;
+
+// The CPU's attacker (face-up attack in zone 0) against the opponent's
+// monster in zone 0: the plan's destroyed bits, worth bit and value.
+struct AttackCase {
+  const char* name;
+  u16 attacker;
+  u16 target;
+  Pos pos;
+  Face face;
+  bool attacker_destroyed, target_destroyed, worth;
+  int value;
+};
+
+TEST_F(Battle, EvaluateAttack) {
+  const AttackCase cases[] = {
+      {"stronger attacker", 23, 12, Pos::Attack, Face::Up, false, true, true, 150},
+      {"weaker attacker", 12, 23, Pos::Attack, Face::Up, true, false, false, -150},
+      {"equal: both go", 12, 12, Pos::Attack, Face::Up, true, true, false, 0},
+      {"defence beaten: no damage, worth it", 23, 40, Pos::Defence, Face::Up, false, true, true, 0},
+      {"defence holds: neither goes, not worth it", 12, 40, Pos::Defence, Face::Up, false, false, false, -50},
+      {"a set level-4 monster is taken as 1000", 23, 5, Pos::Defence, Face::Down, false, true, true, 0},
+      {"a set level-7 monster is taken as 1900", 23, 9, Pos::Defence, Face::Down, false, false, false, -200},
+      {"card 1231 never falls and deals 500", 1231, 143, Pos::Attack, Face::Up, false, false, true, 500},
+      {"card 1231 against defence deals nothing", 1231, 40, Pos::Defence, Face::Up, false, false, false, 0},
+  };
+  for (const AttackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardBuilder b = fresh_board();
+    b.monster(kCpu, 0, c.attacker);
+    b.monster(kHuman, 0, c.target, c.pos, c.face);
+    const AttackPlan plan = cpu_evaluate_attack(duel, kCpu, 0, 0);
+    EXPECT_EQ((plan.word & bits::kAttackerDestroyed) != 0, c.attacker_destroyed);
+    EXPECT_EQ((plan.word & bits::kTargetDestroyed) != 0, c.target_destroyed);
+    EXPECT_EQ((plan.word & bits::kWorth) != 0, c.worth);
+    EXPECT_EQ(plan.value, c.value);
+    EXPECT_EQ(bits::attacker(plan.word), 0);
+    EXPECT_EQ(bits::target(plan.word), 0);
+  }
+}
+
+TEST_F(Battle, StatusBit22KeepsASidesMonstersFromBeingDestroyed) {
+  board.monster(kCpu, 0, 23);
+  board.monster(kHuman, 0, 12);
+  board.monster(kHuman, 1, 143);
+  player_write_status_flag(duel, kHuman, 22, true);
+  AttackPlan plan = cpu_evaluate_attack(duel, kCpu, 0, 0);
+  EXPECT_FALSE(plan.word & bits::kTargetDestroyed);
+  EXPECT_EQ(plan.value, 0);
+  player_write_status_flag(duel, kCpu, 22, true);
+  plan = cpu_evaluate_attack(duel, kCpu, 0, 1);
+  EXPECT_FALSE(plan.word & bits::kAttackerDestroyed);
+  EXPECT_EQ(plan.value, 0);
+}
+
+TEST_F(Battle, PlansTheWeakestUsefulAttackerFirst) {
+  board.monster(kCpu, 0, 143);  // 2800
+  board.monster(kCpu, 1, 23);   // 1700
+  board.monster(kCpu, 2, 37);   // 950: nothing it could beat
+  board.monster(kHuman, 3, 12, Pos::Attack);   // 1550
+  board.monster(kHuman, 4, 40, Pos::Defence);  // 1200/1600
+  ASSERT_TRUE(cpu_plan_next_attack(duel, kCpu));
+  const CpuWork& work = duel.rec.cpu;
+  EXPECT_TRUE(work.attack_plan & bits::kValid);
+  EXPECT_EQ(bits::attacker(work.attack_plan), 1);
+  EXPECT_EQ(bits::target(work.attack_plan), 3);  // 150 damage beats destroying the wall for nothing
+  EXPECT_EQ(work.attack_value, 150);
+
+  // The battle's hooks answer with the plan word.
+  EXPECT_EQ(rules.cpu_choose_attacker(duel, kCpu), work.attack_plan);
+  const int target = rules.cpu_choose_attack_target(duel, kCpu, 0);
+  EXPECT_EQ((target >> bits::kTargetShift) & 7, 3);  // 1250 damage
+  EXPECT_EQ(rules.cpu_choose_attack_target(duel, kCpu, 2), 0);
+}
+
+TEST_F(Battle, DirectAttacksAndNoAttackAtAll) {
+  board.monster(kCpu, 0, 23);
+  EXPECT_TRUE(cpu_plan_next_attack(duel, kCpu));
+  EXPECT_TRUE(duel.rec.cpu.attack_plan & bits::kDirect);
+  EXPECT_EQ(duel.rec.cpu.attack_value, 1700);
+  EXPECT_EQ(cpu_simulate_battle_phase(duel, kCpu), 1700);
+
+  board.monster(kHuman, 0, 143);
+  EXPECT_FALSE(cpu_plan_next_attack(duel, kCpu));
+  EXPECT_EQ(rules.cpu_choose_attacker(duel, kCpu), 0);
+  EXPECT_EQ(cpu_simulate_battle_phase(duel, kCpu), 0);
+}
+
+TEST_F(Battle, TheSimulationLeavesTheBoardAsItWas) {
+  board.monster(kCpu, 0, 143);
+  board.monster(kCpu, 1, 23, Pos::Defence);
+  board.monster(kCpu, 2, 5, Pos::Defence, Face::Down);
+  board.monster(kHuman, 0, 12);
+  board.monster(kHuman, 1, 40, Pos::Defence);
+  board.monster(kHuman, 2, 27, Pos::Defence, Face::Down);
+  board.hand(kCpu, {9, 80, 37, 1024});
+  duel.rec.player(kCpu).attacked_mask = 0x10;
+  duel.rec.cpu.attack_plan = 0x1234;
+  const Snapshot before = snapshot();
+
+  const int total = cpu_simulate_battle_phase(duel, kCpu);
+  expect_unchanged(before);
+  EXPECT_EQ(duel.rec.cpu.attack_plan, 0x1234);
+  // Raised to attack, all three attack, the weakest first: the set monster
+  // (taken as 1000) falls to 5, 12 to 23 (150 damage), the wall to 143.
+  EXPECT_EQ(total, 150);
+  EXPECT_EQ(duel.rec.cpu.sim_attacked_mask, 0x7);
+  EXPECT_EQ(sim_counts::field(duel.rec.cpu.sim_counts, sim_counts::kOpponentDestroyedShift), 3);
+
+  cpu_choose_summon(duel, kCpu, -1);
+  cpu_choose_hand_monster(duel, kCpu);
+  expect_unchanged(before);
+}
+
+TEST_F(Battle, SummonChoice) {
+  board.monster(kHuman, 0, 23);  // 1700
+  board.hand(kCpu, {27, 12, 143, 39});
+  // Nothing gets past 1700 without a tribute: no summon improves the battle.
+  EXPECT_EQ(cpu_choose_summon(duel, kCpu, 0), -1);
+  // With one monster to give, the level-7 one needs two.
+  board.monster(kCpu, 0, 37);
+  EXPECT_EQ(cpu_choose_summon(duel, kCpu, -1), -1);
+  board.monster(kCpu, 1, 1514);
+  EXPECT_EQ(cpu_choose_summon(duel, kCpu, -1), 2);
+  EXPECT_EQ(cpu_choose_summon(duel, kCpu, 0), -1);
+  // Against an empty field every attacker deals damage: the strongest.
+  zone_clear(duel, kHuman, 0);
+  EXPECT_EQ(cpu_choose_summon(duel, kCpu, 0), 1);
+}
+
+TEST_F(Battle, HandMonsterChoice) {
+  board.monster(kHuman, 0, 23);  // 1700
+  board.hand(kCpu, {27, 12, 1024});
+  // None beats 1700: the first level-4 monster that may be summoned.
+  EXPECT_EQ(cpu_choose_hand_monster(duel, kCpu), 0);
+  board.hand(kCpu, {592});  // level 5, 1800: no tribute
+  EXPECT_EQ(cpu_choose_hand_monster(duel, kCpu), 0);
+  board.monster(kCpu, 0, 1514);
+  EXPECT_EQ(cpu_choose_hand_monster(duel, kCpu), 3);
+  // A flip monster the board calls for.
+  board.hand(kCpu, {500});
+  EXPECT_EQ(cpu_choose_hand_monster(duel, kCpu), 4);
+}
+
+}  // namespace
+}  // namespace effects::testing
