@@ -251,6 +251,11 @@ void duel_replay_decision(Duel& duel) {
   if (decide_on_board(duel, result)) set_decided(duel, result);
 }
 
+void duel_follow_decision(Duel& duel) {
+  u16 result = 0;
+  decide_on_board(duel, result);
+}
+
 int duel_has_ormath_pieces(const Duel& duel, int player) {
   for (u16 number = 16; number <= 20; ++number)
     if (hand_count_number(duel, player, number) == 0) return 0;

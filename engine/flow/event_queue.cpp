@@ -210,6 +210,7 @@ int evt_follow(Duel& duel) {
       rec.net.flags &= ~net_flag::kEventHeld;
       return 1;
     }
+    if (ends_the_duel(event_code(rec.events.current))) duel_follow_decision(duel);
   }
   if (follower_step(duel) == 1) {
     evt_dispatch(duel);

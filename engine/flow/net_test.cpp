@@ -156,6 +156,53 @@ TEST_F(LanDuelTest, TheScreenWaitsForThePeerOnItsTurnAndWhileAnswersAreOutstandi
   EXPECT_EQ(net_waiting_for_peer(host.duel), 0);
 }
 
+// The host's end of the session, keeping the code of every message it sends.
+struct RecordingLan : LanPort {
+  explicit RecordingLan(LanPort& inner) : inner(inner) {}
+  bool send(std::span<const u8> payload) override {
+    codes.push_back(LoadLe16(payload, 0));
+    return inner.send(payload);
+  }
+  std::size_t receive(std::span<u8> destination) override { return inner.receive(destination); }
+  bool is_host() const override { return inner.is_host(); }
+  bool both_players_present() const override { return inner.both_players_present(); }
+  void close() override { inner.close(); }
+  LanPort& inner;
+  std::vector<u16> codes;
+};
+
+TEST_F(LanDuelTest, AHandOverWaitsUntilTheEventsPostedBeforeItHaveBeenPlayedOnBothMachines) {
+  RecordingLan recording(*host_lan);
+  host.duel.io.lan = &recording;
+  duel_frame(host.duel);  // posts the opening: four events wait
+  const std::array<u8, 6> pass{};
+  net_send(host.duel, NET_RESPONSE_PASS, pass);
+  const std::array<u8, 2> message{3, 0};
+  net_send(host.duel, NET_MESSAGE, message);  // a quick message never waits
+  EXPECT_EQ(recording.codes, std::vector<u16>{NET_MESSAGE});
+  EXPECT_EQ(net_pending(host.duel), 0);  // a held message is counted once it goes
+
+  for (int round = 0; round < 20; ++round) {
+    duel_frame(host.duel);
+    duel_frame(guest.duel);
+  }
+  const std::vector<u16> expected{NET_MESSAGE, NET_EVENT, NET_EVENT, NET_EVENT, NET_EVENT, NET_RESPONSE_PASS};
+  EXPECT_EQ(recording.codes, expected);
+  EXPECT_EQ(host.duel.rec.net.outbox_length, 0u);
+  EXPECT_EQ(guest.shell.log, host.shell.log);
+}
+
+TEST_F(LanDuelTest, AnOutboxThatWouldOverflowAbortsTheLinkRatherThanLoseAMessage) {
+  duel_frame(host.duel);  // the opening's events wait
+  const std::array<u8, kNetPayloadMax> long_link{};
+  for (int i = 0; i < 8 && !net_link_broken(host.duel); ++i) net_send(host.duel, NET_RESOLVE_RESULT, long_link);
+  EXPECT_TRUE(net_link_broken(host.duel));
+  EXPECT_LE(host.duel.rec.net.outbox_length, host.duel.rec.net.outbox.size());
+  std::array<u8, 512> buffer{};
+  ASSERT_NE(guest_lan->receive(buffer), 0u);
+  EXPECT_EQ(LoadLe16(buffer, 0), NET_ABORT);  // the abort goes at once
+}
+
 TEST_F(LanDuelTest, ThePendingCounterWrapsWithinFourBits) {
   for (int i = 0; i < 8; ++i) net_send3(host.duel, NET_EVENT_DONE, 0, 0, 0);
   EXPECT_EQ(net_pending(host.duel), -8);

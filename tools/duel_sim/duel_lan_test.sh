@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Two duel_lan processes on the loopback network.
-#   duel:   they play one duel to its end and print the same line (seed,
-#           result, turns, events, board digest, event log digest).
+#   duel:   they play one duel to its end (the host's side the CPU player,
+#           the joiner's the random-legal source, random decks) and print
+#           the same line (seed, result, turns, events, board digest, event
+#           log digest).
 #   silent: the joiner freezes mid-duel (no heartbeats either); the host's
 #           link times out and its duel ends as a broken link.
 set -u
@@ -27,8 +29,8 @@ start_host() {
 
 case "$mode" in
   duel)
-    start_host --seed 7
-    "$tool" --join "$port" >"$work/joiner.out" 2>"$work/joiner.err"
+    start_host --seed 7 --side cpu --deck-seed 7
+    "$tool" --join "$port" --deck-seed 7 >"$work/joiner.out" 2>"$work/joiner.err"
     joiner_status=$?
     wait "$host"; host_status=$?
     [ "$host_status" -eq 0 ] || fail "host ended with $host_status"

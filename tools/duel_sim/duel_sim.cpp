@@ -101,6 +101,11 @@ u16 limit_key(u16 number) {
 
 }  // namespace
 
+std::vector<u16> kept_in_hand(const DeckSlot& deck) {
+  if (!holds_the_pieces(cards(), deck)) return {};
+  return {kPieces.begin(), kPieces.end()};
+}
+
 DeckSlot random_deck(const CardLookup& lookup, std::uint32_t seed, int side) {
   constexpr int kMainCards = 40;
   constexpr int kMostFusions = 6;
@@ -182,8 +187,7 @@ struct SimDuel {
     duel.rec.decks[0] = options.decks[0];
     duel.rec.decks[1] = options.decks[1];
     // A side whose deck builds on the five pieces holds them once drawn.
-    for (int side = 0; side < 2; ++side)
-      if (holds_the_pieces(cards(), options.decks[side])) rules.keep_in_hand(side, {kPieces.begin(), kPieces.end()});
+    for (int side = 0; side < 2; ++side) rules.keep_in_hand(side, kept_in_hand(options.decks[side]));
   }
   void start(std::uint32_t seed) { duel_start(duel, 0, static_cast<int>(seed & 1), seed); }
   int frame() {
@@ -211,16 +215,6 @@ struct SimDuel {
   Duel duel;
 };
 
-// The engine's fault in words, with the event that caused it.
-std::string fault_text(const Duel& duel) {
-  const EngineFaultRecord& f = duel_get_fault(duel);
-  char text[160];
-  std::snprintf(text, sizeof text, "the engine raised a fault: %s (event %u of player %d: %u %u %u)",
-                engine_fault_name(f.kind), event_code(f.event), event_player(f.event), f.event.param1,
-                f.event.param2, f.event.param3);
-  return text;
-}
-
 const char* result_name(int result) {
   switch (result) {
     case DUEL_RESULT_WIN: return "p0-wins";
@@ -241,6 +235,23 @@ std::string describe(const char* what, int player, int index = -1) {
 }
 
 }  // namespace
+
+std::string fault_text(const Duel& duel) {
+  const EngineFaultRecord& f = duel_get_fault(duel);
+  char text[160];
+  std::snprintf(text, sizeof text, "the engine raised a fault: %s (event %u of player %d: %u %u %u)",
+                engine_fault_name(f.kind), event_code(f.event), event_player(f.event), f.event.param1,
+                f.event.param2, f.event.param3);
+  return text;
+}
+
+void count_log(DuelReport& report) {
+  for (const DuelEvent& e : report.log) {
+    const u16 code = event_code(e);
+    if (code == EVT_ACTIVATE) ++report.counts.activations;
+    if (code == EVT_SPECIAL_SUMMON_BY_SERIAL || code == EVT_SPECIAL_SUMMON_NEW) ++report.counts.special_summons;
+  }
+}
 
 std::string end_reason(const DuelRecords& rec) {
   const u8 flags = rec.player(0).loss_flags | rec.player(1).loss_flags;
@@ -399,11 +410,7 @@ DuelReport run_duel(const SimOptions& options) {
   report.events = sim.played();
   report.digest = board_digest(rec);
   report.log = sim.shell.log;
-  for (const DuelEvent& e : report.log) {
-    const u16 code = event_code(e);
-    if (code == EVT_ACTIVATE) ++report.counts.activations;
-    if (code == EVT_SPECIAL_SUMMON_BY_SERIAL || code == EVT_SPECIAL_SUMMON_NEW) ++report.counts.special_summons;
-  }
+  count_log(report);
   return report;
 }
 

@@ -35,6 +35,10 @@ DeckSlot test_deck(const engine::CardLookup& cards);
 // same seed and side give the same deck.
 DeckSlot random_deck(const engine::CardLookup& cards, std::uint32_t seed, int side);
 
+// The card numbers a side playing this deck keeps in its hand: the five
+// pieces of the special win when the deck holds them all, else none.
+std::vector<std::uint16_t> kept_in_hand(const DeckSlot& deck);
+
 // Who plays a side: the seeded random-legal source or the CPU player.
 enum class Side : std::uint8_t { Random, Cpu };
 
@@ -138,6 +142,10 @@ std::string play_lan_messages(const SimOptions& options, const std::vector<std::
 // How the duel ended: "five-pieces", "letters", "deck-out", "life-points"
 // or "none".
 std::string end_reason(const engine::DuelRecords& rec);
+// The engine's fault in words, with the event that caused it.
+std::string fault_text(const engine::Duel& duel);
+// Counts the activations and special summons of the report's log.
+void count_log(DuelReport& report);
 
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);

@@ -64,6 +64,8 @@ struct LanMachine::Parts {
   bool over = false;
   int ticks = 0;
   std::size_t checked = 0;
+  int links_on_chain = 0;
+  std::size_t chain_links = 0;
   std::vector<SettledBoard> settled;
   std::string failure;
   std::size_t failed_event = 0;
@@ -81,11 +83,16 @@ void LanMachine::start() {
   const u32 seed = p.screen.duel_seed();
   p.sources[0].emplace(seed * 2ull + 1);
   p.sources[1].emplace(seed * 2ull + 2);
-  p.rules.emplace(*p.sources[0], *p.sources[1]);
+  // Only the local player's side is ever asked on this machine.
+  const auto source = [&](int player) -> effects::DecisionSource* {
+    return p.options.sides[player] == Side::Cpu ? nullptr : &*p.sources[player];
+  };
+  p.rules.emplace(source(0), source(1));
+  p.rules->keep_in_hand(p.local, kept_in_hand(p.options.decks[p.local]));
   p.duel.io.rules = &*p.rules;
   duel_start(p.duel, p.local, static_cast<int>(seed & 1), seed);
-  // The local player is the CPU stand-in; the peer's player is answered by
-  // the peer's machine.
+  // The local player is played by this machine's rules; the peer's player is
+  // answered by the peer's machine.
   p.duel.rec.duel_mode |= duel_mode::cpu_bit(p.local);
   p.dealt = dealt_cards(p.duel.rec);
   p.started = true;
@@ -96,6 +103,12 @@ bool LanMachine::frame() {
   if (p.over) return true;
   ++p.ticks;
   p.over = duel_frame(p.duel) != 0;
+  // The chain is kept on the turn player's machine: each machine counts the
+  // links of its own turns.
+  const int links = p.duel.rec.chain.link_count;
+  if (links > p.links_on_chain && p.duel.rec.turn_player() == p.local)
+    p.chain_links += static_cast<std::size_t>(links - p.links_on_chain);
+  p.links_on_chain = links;
   const std::size_t played = p.played();
   if (played != p.checked) {
     p.checked = played;
@@ -123,7 +136,7 @@ DuelReport LanMachine::report() const {
   const DuelRecords& rec = p.duel.rec;
   if (report.failure.empty() && net_link_broken(p.duel)) report.failure = kLinkBroke;
   if (report.failure.empty() && duel_get_fault(p.duel).kind != EngineFault::None)
-    report.failure = "the engine raised a fault";
+    report.failure = fault_text(p.duel);
   if (report.failure.empty() && !p.over) report.failure = "the duel did not end";
   report.result = result_of_player0(p.duel);
   report.reason = end_reason(rec);
@@ -132,6 +145,8 @@ DuelReport LanMachine::report() const {
   report.digest = board_digest(rec);
   report.log = p.shell.log;
   report.settled = p.settled;
+  count_log(report);
+  report.counts.chain_links = p.chain_links;
   return report;
 }
 

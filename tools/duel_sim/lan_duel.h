@@ -1,7 +1,7 @@
 // LAN duels headless: two engines, each on its own side of a LAN session,
-// play one duel. Each machine is its own local player, played by the CPU
-// stand-in (a seeded random-legal source); the other player's turn, steps and
-// questions travel over the session. Every machine checks its board after
+// play one duel. Each machine is its own local player, played as its side of
+// the options says (a seeded random-legal source or the CPU player); the
+// other player's turn, steps and questions travel over the session. Every machine checks its board after
 // each event and keeps its digests at the settled points, so that the two
 // machines can be compared event by event, and each log replayed.
 #pragma once
@@ -20,7 +20,7 @@ inline constexpr const char* kLinkBroke = "the link broke";
 
 // One machine of a LAN duel: the host is player 1 and the joiner player 0 (as
 // the duel setup numbers them), each plays its own deck of `options.decks`
-// (by player), the host makes the seed (`options.seed`) and the first player
+// (by player) as its side of `options.sides`, the host makes the seed (`options.seed`) and the first player
 // is the seed's low bit, as both machines learn it in the handshake.
 class LanMachine {
  public:

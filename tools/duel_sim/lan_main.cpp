@@ -1,16 +1,23 @@
 // duel_lan: one machine of a LAN duel between two processes on the loopback
 // network. Start the host, then the joiner, with the same port:
 //
-//   duel_lan --host PORT [--seed S] [--address A] [--frame-ms F] [--link-timeout-ms T]
-//   duel_lan --join PORT [--address A] [--frame-ms F] [--link-timeout-ms T]
+//   duel_lan --host PORT [--seed S] [--side random|cpu] [--deck-seed D] [--address A] [--frame-ms F]
+//            [--link-timeout-ms T]
+//   duel_lan --join PORT [--side random|cpu] [--deck-seed D] [--address A] [--frame-ms F]
+//            [--link-timeout-ms T]
 //
-// Each machine plays its own side with the CPU stand-in (player 1 the host,
-// player 0 the joiner), both the built-in test deck; the host makes the seed
+// Each machine plays its own player (player 1 the host, player 0 the joiner)
+// with the seeded random-legal source (the default) or the CPU player, and
+// the built-in test deck, or with --deck-seed the deck duel_sim draws for
+// that seed and player (the peer's deck arrives in the handshake); the host makes the seed
 // (`--seed`, else from the system's random source) and hands it over in the
 // handshake. Each prints one line: its role, then seed, result (from player
 // 0's side), turns, events, the board digest and the digest of the event
 // log; two machines that stayed in step print the same line after the role.
 // With --frame-ms each frame lasts at least that long, as in the game.
+//
+// The card tables are read from $ZANTRI_DATA_DIR, else the data tree beside
+// the program.
 //
 // Exit codes: 0 the duel ended, 1 an invariant broke or the duel did not
 // end, 2 bad arguments or no card tables, 3 the link broke (the peer left or
@@ -22,17 +29,21 @@
 #include <string>
 #include <thread>
 
+#include "engine/cards/card_files.h"
 #include "engine/flow/net.h"
 #include "lan/lan_direct.h"
 #include "lan/lan_engine_port.h"
 #include "tools/duel_sim/lan_duel.h"
+#include "tools/tool_paths.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: duel_lan --host PORT [--seed S] [--address A] [--frame-ms F] [--link-timeout-ms T]\n"
-               "       duel_lan --join PORT [--address A] [--frame-ms F] [--link-timeout-ms T]\n");
+               "usage: duel_lan --host PORT [--seed S] [--side random|cpu] [--deck-seed D] [--address A]\n"
+               "                [--frame-ms F] [--link-timeout-ms T]\n"
+               "       duel_lan --join PORT [--side random|cpu] [--deck-seed D] [--address A]\n"
+               "                [--frame-ms F] [--link-timeout-ms T]\n");
   return 2;
 }
 
@@ -45,7 +56,8 @@ bool parse_number(const char* text, unsigned long long limit, unsigned long long
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool host = false, join = false;
+  bool host = false, join = false, cpu = false, random_deck = false;
+  unsigned long long deck_seed = 0;
   unsigned long long port = 0, seed = std::random_device{}(), frame_ms = 0, link_timeout_ms = 10000;
   std::string address = "127.0.0.1";
   for (int i = 1; i < argc; ++i) {
@@ -56,6 +68,13 @@ int main(int argc, char** argv) {
       if (!parse_number(argv[++i], 65535, port) || port == 0) return usage();
     } else if (arg == "--seed" && has_value) {
       if (!parse_number(argv[++i], 0xFFFFFFFFull, seed)) return usage();
+    } else if (arg == "--side" && has_value) {
+      const std::string side = argv[++i];
+      if (side != "random" && side != "cpu") return usage();
+      cpu = side == "cpu";
+    } else if (arg == "--deck-seed" && has_value) {
+      if (!parse_number(argv[++i], 0xFFFFFFFFull, deck_seed)) return usage();
+      random_deck = true;
     } else if (arg == "--address" && has_value) {
       address = argv[++i];
     } else if (arg == "--frame-ms" && has_value) {
@@ -67,6 +86,9 @@ int main(int argc, char** argv) {
     }
   }
   if (host == join) return usage();
+  if (!std::getenv("ZANTRI_DATA_DIR")) {
+    if (const auto beside = DataFolderBesideTool()) card_set_data_folder(*beside);
+  }
   if (!duel_sim::load_cards()) {
     std::fprintf(stderr, "duel_lan: the card tables cannot be read (set ZANTRI_DATA_DIR)\n");
     return 2;
@@ -87,7 +109,10 @@ int main(int argc, char** argv) {
 
   duel_sim::SimOptions options;
   options.seed = static_cast<std::uint32_t>(seed);
-  options.decks[0] = options.decks[1] = duel_sim::test_deck(duel_sim::cards());
+  const int player = host ? 1 : 0;
+  options.decks[player] = random_deck ? duel_sim::random_deck(duel_sim::cards(), static_cast<std::uint32_t>(deck_seed), player)
+                                      : duel_sim::test_deck(duel_sim::cards());
+  options.sides[player] = cpu ? duel_sim::Side::Cpu : duel_sim::Side::Random;
   options.max_ticks = 100'000'000;
   SessionLanPort lan(session);
   auto next_frame = std::chrono::steady_clock::now();
