@@ -1,27 +1,22 @@
 #include "display/headless_display.h"
 
-#include "blit/core/blend_tables.h"
+namespace display_detail {
 
-CHeadlessDisplay::CHeadlessDisplay() {
-  SetThreadDisplay(this);
-  BuildBlendTables();
-  m_backBuffer.SetKeepContents(true);
+HeadlessWindow::HeadlessWindow() {
+  os::WindowDesc desc;
+  desc.caption = "headless";
+  desc.visible = false;
+  host.Create(desc);
 }
 
-CHeadlessDisplay::~CHeadlessDisplay() { ClearThreadDisplay(this); }
+}  // namespace display_detail
 
-void CHeadlessDisplay::GetScreenSize(int* w, int* h) const {
-  *w = m_width;
-  *h = m_height;
-}
+CHeadlessDisplay::CHeadlessDisplay() : CDisplay(&host) {}
 
 int CHeadlessDisplay::SetMode(int w, int h, std::int32_t format) {
   if (!IsDisplayFormat(format) || w <= 0 || h <= 0) return 1;
-  m_primary.Release();
-  m_format = format;
-  m_width = w;
-  m_height = h;
-  if (m_primary.CreatePrimary(w, h) != 0 || m_backBuffer.CreateBackBuffer(m_primary) != 0) return 2;
-  CSurface::RestoreAll();
-  return 0;
+  host.SetDesktopFormat(ScreenLayoutOf(format));
+  ReleaseMode();
+  const int set = SetMode(w, h, false, BytesPerPixel(format) * 8);
+  return FinishModeChange() == 0 && set == 0 ? 0 : 2;
 }

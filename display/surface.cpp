@@ -57,6 +57,7 @@ CSurface::~CSurface() {
 
 void CSurface::Release() {
   m_dcLent = false;
+  m_lostForTest = false;
   m_buffer.clear();
   m_buffer.shrink_to_fit();
   m_pixels = PixelBuffer{};

@@ -210,6 +210,10 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
   void SetLoadAsAlpha(bool flag) { m_loadAsAlpha = flag; }
   // Test hook: every Lock fails while set.
   void SetLockFailsForTest(bool fails) { m_lockFailsForTest = fails; }
+  // Whether the surface lost its pixels to the screen. Heap pixels are never
+  // lost on this host; a test marks a surface lost (until it is released).
+  bool IsLost() const { return m_lostForTest; }
+  void SetLostForTest(bool lost) { m_lostForTest = lost; }
 
  protected:
   // A heap buffer of the given format; 1 for a format without a buffer layout.
@@ -259,6 +263,7 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
   bool m_keepContents = false;
   bool m_displayFormat = false;
   bool m_lockFailsForTest = false;
+  bool m_lostForTest = false;
   CDrawContext m_dc;
   bool m_dcLent = false;
 };

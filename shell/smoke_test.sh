@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Starts the game, lets it run, closes it the way a desktop would, and checks
 # it ends cleanly.
-#   headless: SDL's dummy video driver.
-#   xvfb:     a virtual X server; also checks the window is 800 x 600 on screen.
-# Exit 77 means the test was skipped (no Xvfb on this machine).
+#   headless:  SDL's dummy video driver.
+#   xvfb:      a virtual X server; the window must be 800 x 600 on screen and
+#              show the check screen ("-win").
+#   xvfb-full: a virtual X server with a window manager; the game ("-16") must
+#              fill the screen with the check screen scaled.
+# The two screen modes take the screenshot checker as third argument; with
+# ZANTRI_SCREENSHOT_DIR set, the screenshots are kept there as PNG files.
+# Exit 77 means the test was skipped (no Xvfb or window manager here).
 set -u
 mode="$1"
 game="$2"
+check="${3:-}"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"; [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null' EXIT
+trap 'for p in ${wpid:-} ${xpid:-}; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-if [ "$mode" = xvfb ]; then
+if [ "$mode" != headless ]; then
   command -v Xvfb >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null || exit 77
+  [ "$mode" = xvfb ] || command -v evilwm >/dev/null || exit 77
   unset SDL_VIDEODRIVER WAYLAND_DISPLAY
   # The X and desktop-bus client libraries keep allocations until exit; in a
   # sanitizer build the leak report is for our code, which the headless run checks.
@@ -30,14 +37,45 @@ if [ "$mode" = xvfb ]; then
   [ -s "$work/display" ] || xpid=""
   export DISPLAY=":$(tr -d '[:space:]' <"$work/display" 2>/dev/null)"
   [ -n "${xpid:-}" ] || fail "could not start Xvfb"
+  if [ "$mode" = xvfb-full ]; then
+    # Full screen is the window manager's to grant.
+    evilwm -fn fixed >"$work/wm.log" 2>&1 &
+    wpid=$!
+    sleep 0.5
+    kill -0 "$wpid" 2>/dev/null || fail "the window manager did not start: $(cat "$work/wm.log")"
+  fi
 else
   export SDL_VIDEODRIVER=dummy
 fi
 
-"$game" -win >"$work/game.log" 2>&1 &
+# Takes screenshots until the checker accepts one, keeping the last as a PNG
+# when asked. On a busy machine the first frames, and in full screen the
+# switch, can take several seconds.
+check_shots() {
+  local kind="$1" png=""
+  [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode.png"
+  local target=(-root)
+  [ "$kind" = window ] && target=(-name "$caption")
+  for _ in $(seq 20); do
+    # A window not yet shown, or being resized, cannot be read: try again.
+    if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
+      "$check" "$kind" "$work/shot.xwd" $png 2>"$work/check.log" && return 0
+    fi
+    kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
+    sleep 1
+  done
+  cat "$work/check.log" >&2
+  fail "the $kind does not show the check screen"
+}
+
+if [ "$mode" = xvfb-full ]; then
+  "$game" -16 >"$work/game.log" 2>&1 &
+else
+  "$game" -win >"$work/game.log" 2>&1 &
+fi
 gpid=$!
 
-if [ "$mode" = xvfb ]; then
+if [ "$mode" != headless ]; then
   caption="Zantri! Vexen's Morvane MOD"
   found=""
   for _ in $(seq 300); do
@@ -46,12 +84,8 @@ if [ "$mode" = xvfb ]; then
     sleep 0.1
   done
   [ -n "$found" ] || fail "no window titled $caption"
-  sleep 0.5
-  xwd -silent -name "$caption" >"$work/shot.xwd" || fail "screenshot failed"
-  # XWD header: big-endian 32-bit words; width and height at bytes 16 and 20.
-  width=$(od -An -tu1 -j16 -N4 "$work/shot.xwd" | awk '{print $1*16777216+$2*65536+$3*256+$4}')
-  height=$(od -An -tu1 -j20 -N4 "$work/shot.xwd" | awk '{print $1*16777216+$2*65536+$3*256+$4}')
-  [ "$width" = 800 ] && [ "$height" = 600 ] || fail "window is ${width}x${height}, not 800x600"
+  sleep 1
+  if [ "$mode" = xvfb ]; then check_shots window; else check_shots fullscreen; fi
 else
   sleep 1
   kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"

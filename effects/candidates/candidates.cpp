@@ -341,7 +341,7 @@ int eff_build_candidates_into(const Duel& duel, ChoiceList& list, int player, u1
   }
   const CandidateRule* rule = rule_of(card_number);
   if (!rule) return 0;
-  const Asking asking{player, card_number, duel.cards().number_to_index(card_number), kind};
+  const Asking asking{player, card_number, duel.facts().number_to_index(card_number), kind};
   switch (rule->fill) {
     case Fill::Piles: fill_piles(duel, list, *rule, asking); break;
     case Fill::TopFive: fill_top_five(duel, list, *rule, asking); break;

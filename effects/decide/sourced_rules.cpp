@@ -59,7 +59,7 @@ std::vector<MainAction> main_phase_actions(Duel& duel, int player, bool battle_o
   if (!status_has(duel, player, turn_status::kNormalSummonUsed)) {
     for (int i = 0; i < pb.hand_count; ++i) {
       const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
-      if (duel.cards().is_monster(index)) add_monster_actions(duel, player, i, index, actions);
+      if (duel.facts().is_monster(index)) add_monster_actions(duel, player, i, index, actions);
     }
   }
   for (int i = 0; i < pb.hand_count; ++i) {
@@ -197,7 +197,7 @@ int SourcedRules::cpu_respond_to_link(Duel& duel, int player, ChainLink& link) {
 }
 
 int SourcedRules::build_choice_list(Duel& duel, int player, u16 card_index, int value) {
-  build_candidates(duel, player, duel.cards().index_to_number(card_index), value);
+  build_candidates(duel, player, duel.facts().index_to_number(card_index), value);
   return std::min<int>(static_cast<int>(duel.rec.choice_list.count & 0xFFFF), kChoiceCapacity);
 }
 

@@ -66,7 +66,7 @@ int test_zone_card(Duel& duel, ChainLink& link, ChainLink* below, int activating
 }  // namespace
 
 int eff_spell_speed(const Duel& duel, u16 card_index) {
-  const PrintedCard p = duel.cards().printed(card_index);
+  const PrintedCard p = duel.facts().printed(card_index);
   if (is_trap(p)) return p.subtype == 1 ? 3 : 2;
   if (is_spell(p)) return p.subtype == kSubtypeQuickPlay ? 2 : 1;
   return number_in(number_of(duel, card_index), {57, 370, 371, 372, 1525, 1901}) ? 2 : 1;
@@ -103,7 +103,7 @@ int eff_check_timing(Duel& duel, ChainLink& link, ChainLink* below) {
     if (speed < eff_spell_speed(duel, link_index(*below)) || speed < 2) return 0;
     if (eff_location_in_chain(duel, link_location_player(link), link_location(link))) return 0;
   } else if (speed == 1) {
-    const bool monster = duel.cards().is_monster(index);
+    const bool monster = duel.facts().is_monster(index);
     if (link_trigger_type(link) != 0 && (!monster || link_location(link) == LOC_HAND)) {
       hint(duel, link, HINT_WRONG_TIMING);
       return 0;
@@ -129,7 +129,7 @@ int eff_check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) 
     hint(duel, link, HINT_SEALED);
     return 0;
   }
-  const PrintedCard p = duel.cards().printed(index);
+  const PrintedCard p = duel.facts().printed(index);
   if ((is_trap(p) && duel_count_active_number(duel, kTrapNegator) > 0) ||
       (card_has_flip_effect(duel, index, -1) && duel_count_active_number(duel, kFlipNegator) > 0)) {
     hint(duel, link, HINT_BLOCKED_BY_CARD);
@@ -153,8 +153,8 @@ int eff_can_activate_card(Duel& duel, ChainLink& link, ChainLink* below) {
   duel_help_hint(duel, link_location_player(link), HINT_OWN_CARD);
   link_set_source_kind(link, SOURCE_CARD);
   if (link_other_acts(link)) return 0;
-  const PrintedCard p = duel.cards().printed(index);
-  const bool monster = duel.cards().is_monster(index);
+  const PrintedCard p = duel.facts().printed(index);
+  const bool monster = duel.facts().is_monster(index);
   const int player = link_location_player(link);
   const int location = link_location(link);
   if (location != LOC_HAND) {
@@ -179,7 +179,7 @@ int eff_can_activate_faceup(Duel& duel, ChainLink& link, ChainLink* below) {
   const int location = link_location(link);
   if (location > kFieldZone || !zone_face_up(duel, player, location)) return 0;
   if (!card_in_list_b(duel, index) || (link_other_acts(link) && !card_in_list_d(duel, index))) return 0;
-  if (duel.cards().is_monster(index)) {
+  if (duel.facts().is_monster(index)) {
     if (location >= kMonsterZoneCount) return 0;
   } else {
     if (location < LOC_SPELL_ZONE) return 0;
@@ -258,7 +258,7 @@ int eff_hand_has_cost_cards(const Duel& duel, int player, int count, u16 exclude
       excluded_skipped = true;
       continue;
     }
-    const PrintedCard p = duel.cards().printed(index);
+    const PrintedCard p = duel.facts().printed(index);
     if (monsters_only && !is_monster_type(p)) continue;
     if (is_spell(p) ? spells_locked : spells_only) continue;
     if (player_find_reveal_link(duel, player, card) > 0) continue;  // position + 1

@@ -21,7 +21,7 @@ int RuleTable::find_number(u16 number) const {
 }
 
 const CardRuleRecord* RuleTable::record_of(const Duel& duel, u16 card_index) const {
-  const u16 number = duel.cards().index_to_number(card_index);
+  const u16 number = duel.facts().index_to_number(card_index);
   if (number == engine::kNoCardNumber) return nullptr;
   const int i = find_number(number);
   return i < 0 ? nullptr : &records_[static_cast<std::size_t>(i)];

@@ -232,7 +232,7 @@ void execute_view_pile(Duel& duel) {
 // the monster played like a spell, and spells and traps.
 void activate_hand_card(Duel& duel, const ChosenAction& chosen) {
   const int player = chosen.player;
-  if (!duel.cards().is_monster(chosen.card)) {
+  if (!duel.facts().is_monster(chosen.card)) {
     act_play_spell_trap(duel, true, false);
     return;
   }
@@ -275,7 +275,7 @@ void execute_activate(Duel& duel) {
 }
 
 void execute_set(Duel& duel) {
-  const int type = duel.cards().printed(chosen_action(duel).card).type;
+  const int type = duel.facts().printed(chosen_action(duel).card).type;
   if (type == kTypeSpell || type == kTypeTrap) act_play_spell_trap(duel, false, false);
   else summon_action(duel, false, false, true);
 }

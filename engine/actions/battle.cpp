@@ -39,7 +39,7 @@ BattleRecord& rec(Duel& duel) { return duel.rec.battle; }
 void post(Duel& duel, u16 code, int player, u16 p1 = 0, u16 p2 = 0, u16 p3 = 0) {
   evt_post(duel, event_code_word(code, player), p1, p2, p3);
 }
-u16 index_of(const Duel& duel, u16 number) { return duel.cards().number_to_index(number); }
+u16 index_of(const Duel& duel, u16 number) { return duel.facts().number_to_index(number); }
 bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }
 
 void set_sub_step(Duel& duel, int sub) {
@@ -689,7 +689,7 @@ void winner_links(Duel& duel, const BattleSide& loser, const BattleSide& winner)
   const u16 number = side_number(duel, winner);
   if (winner_there && number == 761 && !side_sealed(duel, winner))
     zone_add_link(duel, wp, winner.card, side_ref(winner), make_link_info(LINK_LINGERING));
-  if (winner_there && number == 1327 && loser.card != 0 && duel.cards().is_monster(loser.card))
+  if (winner_there && number == 1327 && loser.card != 0 && duel.facts().is_monster(loser.card))
     zone_add_link(duel, wp, winner.card, side_ref(winner),
                   make_link_info(LINK_EXEMPTION, battle_side_handle(loser), wp));
   if (number == 1340)

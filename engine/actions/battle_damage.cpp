@@ -105,7 +105,7 @@ void partnered_survival(Duel& duel, BattleSide& s, bool show) {
   if (!unsealed_is(duel, s, 730) && !unsealed_is(duel, s, 1334)) return;
   s.flags &= ~kDestroyed;
   if (show) {
-    zone_add_link(duel, battle_side_player(s), duel.cards().number_to_index(730),
+    zone_add_link(duel, battle_side_player(s), duel.facts().number_to_index(730),
                   make_zone_ref(battle_side_player(s), battle_side_zone(s)), make_link_info(LINK_LINGERING));
   }
 }
@@ -141,7 +141,7 @@ void mark_facing_1182(Duel& duel, const BattleSide& s, const BattleSide& opposin
   if (zone_is_empty(duel, p, zone) || zone_get_type(duel, p, zone) != 1) return;
   if (zone_count_active_links_from_number(duel, battle_side_player(opposing), battle_side_zone(opposing), 1182) == 0)
     return;
-  zone_add_link(duel, p, duel.cards().number_to_index(1182), make_zone_ref(p, zone), make_link_info(LINK_LINGERING));
+  zone_add_link(duel, p, duel.facts().number_to_index(1182), make_zone_ref(p, zone), make_link_info(LINK_LINGERING));
 }
 
 // An active equip of this number on the attacker, from the given side.

@@ -59,7 +59,7 @@ int zone_remove_link_to(Duel& duel, int holder_player, int holder_zone, ZoneRef 
 
 int zone_remove_card_links(Duel& duel, int player, int zone, u16 card_number, bool all) {
   if (!zone_has_card_link(duel, player, zone, card_number)) return 0;
-  post(duel, EVT_LINK_REMOVE, player, duel.cards().number_to_index(card_number), make_zone_ref(player, zone),
+  post(duel, EVT_LINK_REMOVE, player, duel.facts().number_to_index(card_number), make_zone_ref(player, zone),
        all ? 0x0003 : 0x0103);
   return 1;
 }
@@ -75,7 +75,8 @@ void zone_clear_link(Duel& duel, int player, int zone, int link_index) {
 void zone_unlink_monster(Duel& duel, int player, int zone) {
   const ZoneRef key = make_zone_ref(player, zone);
   for (int holder = 0; holder < 2; ++holder)
-    for (int hz = 0; hz < kMonsterZoneCount; ++hz) zone_remove_link_to(duel, holder, hz, key, true);
+    for (int hz = 0; hz < kMonsterZoneCount; ++hz)
+      if (zone_record(duel, holder, hz).link_count != 0) zone_remove_link_to(duel, holder, hz, key, true);
 }
 
 void duel_lose_lp(Duel& duel, int player, int amount) {

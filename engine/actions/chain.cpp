@@ -297,7 +297,7 @@ bool chain_goes_to_grave(const Duel& duel, const ChainLink& link) {
   if (link_source_kind(link) == SOURCE_OFF_FIELD) return false;
   if (link.info & chain_info::kToGrave) return true;
   const u16 index = link.card & card_word_bits::kIndexMask;
-  const PrintedCard printed = duel.cards().printed(index);
+  const PrintedCard printed = duel.facts().printed(index);
   if (printed.type <= 20) return false;
   if (printed.subtype >= 2 && printed.subtype <= 4) return false;
   return !number_in(card_number_of(duel, index), {71, 347, 650, 657, 1230});
@@ -633,7 +633,7 @@ int resolve_negation(Duel& duel, ChainLink& top) {
   const int player = link_location_player(top);
   const int zone = link_location(top);
   const bool off_field = link_source_kind(top) == SOURCE_OFF_FIELD;
-  if (duel.cards().is_monster(index) && card_has_flip_effect(duel, index, -1)) {
+  if (duel.facts().is_monster(index) && card_has_flip_effect(duel, index, -1)) {
     if (duel_count_active_number(duel, kFlipNegator) > 0 || (top.info & chain_info::kNegated)) {
       post_negate(duel, top);
       return RESOLVE_CLEANUP;
@@ -660,7 +660,7 @@ void resolve_finish(Duel& duel, const ChainLink& top) {
   if (top.info & chain_info::kDestroyInstead) return;
   if (link_from_zone(top) && link_source_kind(top) == SOURCE_CARD &&
       player_find_kind3_link(duel, player, link_handle(top)) > 0) {
-    evt_show_card_effect(duel, player, duel.cards().number_to_index(kLifeToll));
+    evt_show_card_effect(duel, player, duel.facts().number_to_index(kLifeToll));
     duel_damage_lp(duel, player, kLifeTollAmount);
   }
 }
@@ -778,8 +778,9 @@ int chain_collect_triggers(Duel& duel) {
   const int turn = duel.rec.turn_player();
   constexpr int kHandShownBit = 3;
   constexpr int kHandWasShownBit = 4;
+  const unsigned blocked = duel_activation_blocked_players(duel);  // flags and posts below change no zone
   for (int player : {turn, turn ^ 1}) {
-    if (duel_activation_blocked(duel, player)) {
+    if ((blocked >> player) & 1) {
       duel_set_player_flag(duel, player, kHandShownBit, true);
       duel_set_player_flag(duel, player, kHandWasShownBit, true);
     } else {

@@ -36,7 +36,7 @@ void close_menu(Duel& duel) {
 
 void ask_whether_to_respond(Duel& duel, const ChainLink& below) {
   const u16 card = below.card & card_word_bits::kIndexMask;
-  const u32 text = duel.cards().is_monster(card) ? kRespondToMonsterText : kRespondToSpellTrapText;
+  const u32 text = duel.facts().is_monster(card) ? kRespondToMonsterText : kRespondToSpellTrapText;
   std::string message;
   duel_text_format_s(duel.cards(), message, TextId{text}, duel.cards().card_name(card));
   duel_ask(duel, message, DLG_YES_NO);

@@ -64,7 +64,7 @@ int grave_card_to_hand(Duel& duel, int player, CardWord card, int receiver, u16 
 // deck, the first only unless `all`; `visit` gets the location and the card.
 template <typename Visit>
 int for_deck_copies(const Duel& duel, int player, u16 card_number, bool all, Visit visit) {
-  const u16 wanted = duel.cards().number_to_index(card_number);
+  const u16 wanted = duel.facts().number_to_index(card_number);
   if (wanted == 0) return 0;
   int moved = 0;
   for (const int location : {LOC_DECK, LOC_EXTRA_DECK}) {
@@ -141,7 +141,7 @@ void zone_place_from_loc(Duel& duel, int player, int location, CardHandle handle
 }
 
 int zone_set_from_deck(Duel& duel, int player, u16 card_number, int zone) {
-  const u16 wanted = duel.cards().number_to_index(card_number);
+  const u16 wanted = duel.facts().number_to_index(card_number);
   const PlayerBlock& pb = duel.rec.player(player);
   for (int i = 0; i < pb.deck_count && wanted != 0; ++i) {
     if (!card_same_name(duel, wanted, card_word_index(pb.deck[i]))) continue;
@@ -208,7 +208,7 @@ void loc_draw_cards(Duel& duel, int player, int count, bool reveal) {
   player &= 1;
   const int opponent = player ^ 1;
   const bool forced = player_has_card_link(duel, player, kForcedReveal);
-  if (forced) evt_show_card_effect(duel, opponent, duel.cards().number_to_index(kForcedReveal));
+  if (forced) evt_show_card_effect(duel, opponent, duel.facts().number_to_index(kForcedReveal));
   const u32 data = static_cast<u32>(opponent) << 16 | static_cast<u32>(player);
   int hand_index = list_count_after_queue(duel, player, LOC_HAND);
   bool spell_discarded = false;
@@ -229,7 +229,7 @@ void loc_draw_cards(Duel& duel, int player, int count, bool reveal) {
       evt_show_card_info(duel, player, index);
       post_hand_reveal(duel, player, card, hand_index);
       const PrintedCard printed = card_printed(duel, index);
-      if (forced && duel.cards().is_monster(index) && printed.atk >= kForcedRevealAtk) {
+      if (forced && duel.facts().is_monster(index) && printed.atk >= kForcedRevealAtk) {
         loc_hand_card_to_grave(duel, player, hand_index, card, 1);
         continue;
       }
@@ -312,7 +312,7 @@ void loc_discard_hand_card(Duel& duel, int player, int hand_index) {
   if (card == 0) return;
   loc_discard_common(duel, player, hand_index, card, 0);
   if (player_find_kind3_link(duel, player, card_word_handle(card)) > 0) {
-    evt_show_card_effect(duel, player, duel.cards().number_to_index(kDiscardPenalty));
+    evt_show_card_effect(duel, player, duel.facts().number_to_index(kDiscardPenalty));
     duel_damage_lp(duel, player, 2000);
   }
 }

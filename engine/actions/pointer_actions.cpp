@@ -130,7 +130,7 @@ u16 own_spell_actions(Duel& duel, u16 card, int player, int zone) {
   if (record_face_up(z)) return bit_if(act_monster_effect_ready(duel, card, player, zone), ACT_ACTIVATE);
   hint(duel, HINT_EFFECT_TO_LOOK_AT);
   if (!(z.state & zone_state::kReady)) return 0;
-  const PrintedCard printed = duel.cards().printed(card);
+  const PrintedCard printed = duel.facts().printed(card);
   const int phase = phase_of(duel);
   const bool own_turn = duel.rec.turn_player() == duel.rec.local_player();
   if (printed.subtype == kSubtypeEquip) hint(duel, HINT_CONTINUOUS_SPELL);
@@ -221,8 +221,8 @@ u16 act_hand_card_actions(Duel& duel, u16 card, int player, int hand_index) {
     hint(duel, HINT_COST_UNPAID);
     return 0;
   }
-  const PrintedCard printed = duel.cards().printed(card);
-  const bool monster = duel.cards().is_monster(card);
+  const PrintedCard printed = duel.facts().printed(card);
+  const bool monster = duel.facts().is_monster(card);
   const bool trap = printed.type == kTypeTrap;
   const bool spell = printed.type == kTypeSpell;
   const bool room = zone_has_room_for_spell(duel, player, card);
@@ -272,7 +272,7 @@ u16 act_spell_trap_actions(Duel& duel, u16 card, int player, int spell_zone) {
   }
   u16 mask = 0;
   if (!is_local(duel, player)) mask = opponents_card_actions(duel, card, player, zone);
-  else if (duel.cards().printed(card).type == kTypeTrap) mask = own_trap_actions(duel, card, player, zone);
+  else if (duel.facts().printed(card).type == kTypeTrap) mask = own_trap_actions(duel, card, player, zone);
   else mask = own_spell_actions(duel, card, player, zone);
   if (player_has_card_link(duel, player, kSpellTrapLock)) mask &= ~action_bit(ACT_ACTIVATE);
   return mask;
@@ -291,7 +291,7 @@ std::span<const PileEffect> act_pile_effects() { return kPileEffects; }
 PackedTriggerWord act_find_pile_effect(Duel& duel, int player, int location) {
   for (const PileEffect& row : kPileEffects) {
     if (row.location != location) continue;
-    const u16 card = duel.cards().number_to_index(row.card_number);
+    const u16 card = duel.facts().number_to_index(row.card_number);
     const PackedTriggerWord word = make_trigger_word(card, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, 0, player);
     if (card != 0 && duel.io.rules->can_chain_trigger(duel, word, 0, 0)) return word;
   }

@@ -187,6 +187,7 @@ void zone_check_attachments(Duel& duel, int player, int zone) {
     zone_release_face_down(duel, player, zone, 0);
     return;
   }
+  if (z.link_count == 0) return;
   const u16 monster = card_word_index(z.card);
   const bool refuses_all = card_number_of(duel, monster) == kEquipRuleMonster && !zone_card_is_sealed(duel, player, zone);
   const ZoneRecord links = z;  // the sends below post only; the list stays as read
@@ -212,15 +213,18 @@ void zone_check_attachments(Duel& duel, int player, int zone) {
 
 void zone_release_face_down(Duel& duel, int player, int zone, int /*flag*/) {
   player &= 1;
-  const ZoneRecord links = zone_record(duel, player, zone);
-  for (int i = 0; i < links.link_count; ++i) {
-    const int kind = link_kind(links.link_info[i]);
-    const Place at = place_of(links.link_value[i]);
-    if (!holds_card(duel, at)) continue;
-    const u16 number = zone_card_number(duel, at.player, at.zone);
-    const bool held_by_keeper = (kind == LINK_HOLD || (kind >= 6 && kind <= 8)) && (number == 1244 || number == 1417) &&
-                                record_live(zone_record(duel, at.player, at.zone));
-    if (is_attachment_link(kind) || held_by_keeper) destroy_for(duel, at, player, 0);
+  if (zone_record(duel, player, zone).link_count > 0) {
+    const ZoneRecord links = zone_record(duel, player, zone);
+    for (int i = 0; i < links.link_count; ++i) {
+      const int kind = link_kind(links.link_info[i]);
+      const Place at = place_of(links.link_value[i]);
+      if (!holds_card(duel, at)) continue;
+      const u16 number = zone_card_number(duel, at.player, at.zone);
+      const bool held_by_keeper = (kind == LINK_HOLD || (kind >= 6 && kind <= 8)) &&
+                                  (number == 1244 || number == 1417) &&
+                                  record_live(zone_record(duel, at.player, at.zone));
+      if (is_attachment_link(kind) || held_by_keeper) destroy_for(duel, at, player, 0);
+    }
   }
   if (zone < kMonsterZoneCount) zone_unlink_monster(duel, player, zone);
 }
@@ -281,9 +285,11 @@ int zone_settle_control(Duel& duel, int player, int zone) {
   if (zone >= kMonsterZoneCount || zone_is_empty(duel, player, zone)) return 0;
   const ZoneRecord& z = zone_record(duel, player, zone);
   int controller = card_word_owner(z.card) ^ static_cast<int>(z.zone_flags & zone_flag::kControlledByOpponentOfOwner);
-  const bool protected_monster = zone_monster_is_protected(duel, player, zone);
+  // Only the walk over the links reads these two; most monsters have none.
+  const bool any_links = z.link_count > 0;
+  const bool protected_monster = any_links && zone_monster_is_protected(duel, player, zone);
   const bool equips_frozen = duel.rec.state.duel_flags & (duel_flag::kEquipLinksFrozen | duel_flag::kEquipLinksFrozenThisTurn);
-  const bool flip_links_off = duel_count_face_up_number(duel, kFlipNegator) > 0;
+  const bool flip_links_off = any_links && duel_count_face_up_number(duel, kFlipNegator) > 0;
   for (int i = 0; i < z.link_count; ++i) {
     const int kind = link_kind(z.link_info[i]);
     const u16 value = z.link_value[i];

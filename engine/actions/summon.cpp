@@ -237,7 +237,7 @@ bool card_summon_opens_window(const Duel& duel, u16 card_index) {
 }
 
 int summon_check_normal(Duel& duel, int player, u16 card_index) {
-  if (card_index == 0 || !duel.cards().is_monster(card_index)) return 0;
+  if (card_index == 0 || !duel.facts().is_monster(card_index)) return 0;
   if (card_name_is_sealed(duel, card_index, -1)) {
     duel_help_hint(duel, player, HINT_NAME_SEALED);
     return 0;

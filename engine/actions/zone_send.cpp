@@ -265,7 +265,7 @@ void zone_send_dependents(Duel& duel, const ZoneRecord& z, int player, int zone,
   }
   if (in_set_group(number) && zone >= LOC_SPELL_ZONE && zone <= kSpellZoneLast &&
       zone_count_active_number(duel, player, kSetLeader) > 0) {
-    const u16 leader = duel.cards().number_to_index(kSetLeader);
+    const u16 leader = duel.facts().number_to_index(kSetLeader);
     for (int zz = LOC_SPELL_ZONE; zz <= kSpellZoneLast; ++zz)
       if (zz != zone && face_up_set_member(duel, player, zz)) send(player, zz, base, leader);
   }
@@ -276,7 +276,7 @@ void zone_send_dependents(Duel& duel, const ZoneRecord& z, int player, int zone,
                                       !zone_leaving(duel, opponent, kFieldZone);
     if (!opponent_field_stays) evt_post(duel, EVT_FIELD_CHANGE, 0, 0, 0);
     if (number == kFieldWithGuests) {
-      const u16 guest = duel.cards().number_to_index(kFieldGuest);
+      const u16 guest = duel.facts().number_to_index(kFieldGuest);
       for_sides(player, LOC_SPELL_ZONE, kLastZone, [&](int q, int zz) {
         if (face_up_guest(duel, q, zz)) send(q, zz, base | side_bit(q), guest);
       });

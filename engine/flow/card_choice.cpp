@@ -44,7 +44,7 @@ void open_card_choice(Duel& duel, int player, int kind, int card_number, int val
   list = ChoiceList{};
   list.header = static_cast<u16>(kind << 1 | (player & 1));
   if (kind > kChoiceViewOnly && duel.rec.is_cpu(player)) {
-    const u16 card = duel.cards().number_to_index(static_cast<u16>(card_number));
+    const u16 card = duel.facts().number_to_index(static_cast<u16>(card_number));
     if (kind == 6) {
       duel.io.rules->cpu_choose_candidate(duel, player & 1, card, value);
     } else if (const int n = cpu_pick_count(kind)) {
@@ -97,7 +97,7 @@ u32 choice_display_flags(const Duel& duel, int index) {
   const CardWord entry = list_of(duel).entries[index];
   const u32 pile = list_of(duel).entry_tags[index] & kChoicePileMask;
   u32 flags = pile;
-  if (duel.cards().is_monster(card_word_index(entry)) && (pile == CHOICE_PILE_REMOVED || pile == CHOICE_PILE_GRAVEYARD)) {
+  if (duel.facts().is_monster(card_word_index(entry)) && (pile == CHOICE_PILE_REMOVED || pile == CHOICE_PILE_GRAVEYARD)) {
     if (!card_word_revival_allowed(duel, entry)) flags |= choice_flag::kNoRevival;
     const u32 left = (entry >> 19) & 3;
     if (left == 1) flags |= choice_flag::kLeftRemoved;

@@ -7,6 +7,7 @@
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
 #include "engine/flow/shell_port.h"
+#include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/deck.h"
 #include "engine/state/flags.h"
@@ -257,9 +258,15 @@ void duel_follow_decision(Duel& duel) {
 }
 
 int duel_has_ormath_pieces(const Duel& duel, int player) {
-  for (u16 number = 16; number <= 20; ++number)
-    if (hand_count_number(duel, player, number) == 0) return 0;
-  return 1;
+  // One walk of the hand for the five numbers 16-20 (the win check runs on every step).
+  const PlayerBlock& pb = duel.rec.player(player);
+  unsigned held = 0;
+  for (int i = 0; i < pb.hand_count; ++i) {
+    const u16 index = card_word_index(pb.hand[i]);
+    const u16 number = index != 0 ? card_number_of(duel, index) : 0;
+    if (number >= 16 && number <= 20) held |= 1u << (number - 16);
+  }
+  return held == 0x1F ? 1 : 0;
 }
 
 int duel_has_letter_win(const Duel& duel, int player) {

@@ -108,7 +108,7 @@ int duel_run_dialog(Duel& duel) {
       break;
     case DLG_TWO_CARD_CHOICE:  // the card index and its flag
       dialog.a = DLG_TWO_CARD_CHOICE;
-      dialog.b = duel.cards().number_to_index(static_cast<u16>(value));
+      dialog.b = duel.facts().number_to_index(static_cast<u16>(value));
       dialog.c = value < 0x10000 ? 1 : 0;
       break;
     default:

@@ -139,7 +139,7 @@ void play_battle_stop(Duel& duel) {
     duel.rec.player(0).battle_word = 0;
     duel.rec.player(1).battle_word = 0;
     if (current(duel).param1 != 0) {
-      const u16 index = duel.cards().number_to_index(582);
+      const u16 index = duel.facts().number_to_index(582);
       if (index != 0) zone_remove_card_link(duel, make_zone_ref(duel.rec.turn_player(), kPlayerRecordZone), index, true);
     }
     set_battle_step(duel, 12, 0);
@@ -744,7 +744,7 @@ void play_hand_exchange(Duel& duel) {
 // Codes 208 and 209: the newest graveyard copy of a card number (param1,
 // all 16 bits) to the top or bottom of the deck.
 bool take_grave_copy_of_number(Duel& d, CardWord& c) {
-  const u16 index = d.cards().number_to_index(current(d).param1);
+  const u16 index = d.facts().number_to_index(current(d).param1);
   return index != 0 && grave_find_card(d, player_of(d), index, c) && grave_remove_card(d, player_of(d), c);
 }
 

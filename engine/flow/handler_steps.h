@@ -96,7 +96,7 @@ inline void show(const Duel& duel, const Presentation& what) { duel.io.screen->p
 // The card an event carries: the card number in bits 0-11 of the low half,
 // the rest of the card word as it was.
 inline CardWord carried(const Duel& duel, u16 low, u16 high) {
-  const u16 index = duel.cards().number_to_index(low & card_word_bits::kIndexMask);
+  const u16 index = duel.facts().number_to_index(low & card_word_bits::kIndexMask);
   return (static_cast<u32>(high) << 16) | (low & ~card_word_bits::kIndexMask) | index;
 }
 

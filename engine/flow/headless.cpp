@@ -68,16 +68,22 @@ u32 HeadlessScreen::zone_screen_pos(int player, int location, int index) const {
 u32 HeadlessScreen::card_picture_size() const { return packed({kCardWidth, kCardHeight}); }
 
 int HeadlessScreen::hit_test_board(int x, int y) const {
+  if (last_hit_.x == x && last_hit_.y == y && last_hit_.lower_player == lower_player) return last_hit_.hit;
   constexpr std::array<int, 15> kCodes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15};
-  for (int player = 0; player < 2; ++player) {
+  int hit = -1;
+  for (int player = 0; player < 2 && hit < 0; ++player) {
     for (const int code : kCodes) {
-      const u32 pos = code <= kFieldZone ? card_screen_pos(player, 0, code) : card_screen_pos(player, code, 0);
+      const u32 pos = code <= kFieldZone ? HeadlessScreen::card_screen_pos(player, 0, code)
+                                         : HeadlessScreen::card_screen_pos(player, code, 0);
       if (std::abs(x - static_cast<int>(pos & 0xFFFF)) <= kCardWidth / 2 &&
-          std::abs(y - static_cast<int>(pos >> 16)) <= kCardHeight / 2)
-        return code << 8 | player;
+          std::abs(y - static_cast<int>(pos >> 16)) <= kCardHeight / 2) {
+        hit = code << 8 | player;
+        break;
+      }
     }
   }
-  return -1;
+  last_hit_ = {x, y, lower_player, hit};
+  return hit;
 }
 
 u16 HeadlessScreen::hovered_sprite_card(const Duel& duel) const {

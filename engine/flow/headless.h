@@ -100,6 +100,14 @@ class HeadlessScreen : public ScreenPort {
   u32 zone_screen_pos(int player, int location, int index) const override;
   u32 card_picture_size() const override;
   int pick_phase_by_pointer(Duel&) override { return -1; }
+
+ private:
+  // The board never changes shape: the last hit test's answer serves while
+  // the pointer and the lower side stay (the engine asks on every tick).
+  struct HitTest {
+    int x = -1, y = -1, lower_player = -1, hit = -1;
+  };
+  mutable HitTest last_hit_;
 };
 
 // A shell that keeps the replay log in memory: posted events are appended to

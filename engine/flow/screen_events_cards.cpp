@@ -33,9 +33,9 @@ bool is_board_zone(int zone) { return zone >= 0 && zone <= kFieldZone; }
 bool is_place(int location) { return location >= 0 && location <= LOC_REMOVED; }
 bool is_pile(int location) { return location >= LOC_EXTRA_DECK && location <= LOC_REMOVED; }
 
-u16 number_of(const Duel& duel, u16 index) { return duel.cards().index_to_number(index); }
-u16 index_of(const Duel& duel, u16 number) { return duel.cards().number_to_index(number & card_word_bits::kIndexMask); }
-bool is_monster(const Duel& duel, u16 index) { return duel.cards().is_monster(index); }
+u16 number_of(const Duel& duel, u16 index) { return duel.facts().index_to_number(index); }
+u16 index_of(const Duel& duel, u16 number) { return duel.facts().number_to_index(number & card_word_bits::kIndexMask); }
+bool is_monster(const Duel& duel, u16 index) { return duel.facts().is_monster(index); }
 
 LocationWord zone_pos(const Duel& duel, int player, int zone) { return place_word(duel, player, zone, 0); }
 LocationWord hand_pos(int player, int index, bool face_up) {
@@ -183,7 +183,7 @@ void play_spell_from_hand_w(Duel& duel) {
   int zone = named_zone <= 4 ? LOC_SPELL_ZONE + named_zone : named_zone;
   if (hand_entry_ok(duel, p, hand_index)) {
     const u16 index = card_word_index(duel.rec.player(p).hand[hand_index]);
-    const PrintedCard printed = duel.cards().printed(index);
+    const PrintedCard printed = duel.facts().printed(index);
     if (printed.type == kTypeSpell && printed.subtype == kSubtypeField) zone = kFieldZone;
   }
   const u16 number = e.param1;

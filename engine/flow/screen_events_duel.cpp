@@ -28,7 +28,7 @@ constexpr int kNoPhase = 7;
 constexpr int kBattlePhase = 3;
 
 ScreenPort& screen_of(const Duel& duel) { return *duel.io.screen; }
-u16 index_of(const Duel& duel, u16 number) { return duel.cards().number_to_index(number & card_word_bits::kIndexMask); }
+u16 index_of(const Duel& duel, u16 number) { return duel.facts().number_to_index(number & card_word_bits::kIndexMask); }
 bool is_monster_zone(int zone) { return zone >= 0 && zone < kMonsterZoneCount; }
 
 void present(const Duel& duel, Show kind, int player = 0, int a = 0, int b = 0, int c = 0) {
@@ -217,7 +217,7 @@ void play_battle_destroy(Duel& duel) {
       return next(duel);
     }
     case 3:
-      present(duel, Show::ReactCardDestroyed, player_of(duel), duel.cards().index_to_number(card_word_index(animated(duel))));
+      present(duel, Show::ReactCardDestroyed, player_of(duel), duel.facts().index_to_number(card_word_index(animated(duel))));
       return next(duel);
     default:
       return finish_when_effects_idle(duel);
@@ -661,7 +661,7 @@ void play_choice_answer(Duel& duel) {
   if (e.param1 == 1) {
     for (int i = 0; i < choice_count(duel); ++i) {
       if (choice_tag(duel, i) != e.param2) continue;
-      duel.rec.ui_answer = duel.cards().index_to_number(choice_card(duel, i));
+      duel.rec.ui_answer = duel.facts().index_to_number(choice_card(duel, i));
       break;
     }
   }

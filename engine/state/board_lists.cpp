@@ -98,9 +98,6 @@ bool card_is_token(const Duel& duel, CardWord card) {
   return number >= 1920 && number <= 1923;
 }
 
-ZoneRecord& zone_record(Duel& duel, int player, int zone) { return duel.rec.player(player).zones[zone]; }
-const ZoneRecord& zone_record(const Duel& duel, int player, int zone) { return duel.rec.player(player).zones[zone]; }
-
 namespace {
 
 ZoneRecord& place(Duel& duel, int player, int zone, CardWord card, u16 state) {
@@ -129,10 +126,6 @@ void zone_place_spell_trap(Duel& duel, int player, int zone, CardWord card, bool
   const PrintedCard printed = card_printed(duel, card_word_index(card));
   if (printed.type == kTypeSpell && printed.subtype != kSubtypeQuickPlay && duel_count_active_number(duel, 1180) == 0)
     z.state |= zone_state::kReady;
-}
-
-bool zone_is_empty(const Duel& duel, int player, int zone) {
-  return card_word_index(zone_record(duel, player, zone).card) == 0;
 }
 
 void zone_clear(Duel& duel, int player, int zone) { zone_record(duel, player, zone) = ZoneRecord{}; }

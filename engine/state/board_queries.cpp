@@ -23,17 +23,6 @@ bool destroying(const Duel& duel, int player, int zone) {
   return (duel.rec.state.destroy_mask >> (zone + 16 * (player & 1))) & 1;
 }
 
-// The zones where copies of a card number are looked for: 0-4 for a
-// monster, 5-10 for any other card.
-struct ZoneRange {
-  int first, last;
-};
-ZoneRange zones_for_number(const Duel& duel, u16 card_number) {
-  const u16 index = duel.cards().number_to_index(card_number);
-  if (index != 0 && duel.cards().is_monster(index)) return {0, kMonsterZoneCount - 1};
-  return {LOC_SPELL_ZONE, kFieldZone};
-}
-
 template <typename Pred>
 int count_zones(const Duel& duel, int player, int first, int last, Pred pred) {
   int count = 0;
@@ -41,11 +30,23 @@ int count_zones(const Duel& duel, int player, int first, int last, Pred pred) {
   return count;
 }
 
+// Copies of a card number passing `pred`: monsters are looked for in zones
+// 0-4, every other card in zones 5-10.
 template <typename Pred>
 int count_number(const Duel& duel, int player, u16 card_number, Pred pred) {
-  const ZoneRange r = zones_for_number(duel, card_number);
-  return count_zones(duel, player, r.first, r.last,
-                     [&](const ZoneRecord& z, int zone) { return holds_number(duel, z, card_number) && pred(z, zone); });
+  const CardFacts& facts = duel.facts();
+  const u16 index = facts.number_to_index(card_number);
+  const bool monster = index != 0 && facts.is_monster(index);
+  const int first = monster ? 0 : LOC_SPELL_ZONE;
+  const int last = monster ? kMonsterZoneCount - 1 : kFieldZone;
+  const auto& zones = duel.rec.player(player).zones;
+  int count = 0;
+  for (int zone = first; zone <= last; ++zone) {
+    const ZoneRecord& z = zones[static_cast<std::size_t>(zone)];
+    const u16 held = card_word_index(z.card);
+    if (held != 0 && facts.index_to_number(held) == card_number && pred(z, zone)) ++count;
+  }
+  return count;
 }
 
 // A face-up card 1162 whose rules count.
@@ -310,14 +311,20 @@ bool duel_field_card_is(const Duel& duel, u16 card_number) {
   return (duel.rec.state.field_state & field_state::kFieldCodeMask) == card_field_code(card_number);
 }
 
+namespace {
+// A hold link's source: card 1320 face up and not negated keeps the zone shut.
+bool holds_zone_shut(const Duel& duel, ZoneRef source) {
+  if (zone_ref_zone(source) > kFieldZone) return false;
+  const ZoneRecord& holder = zone_record(duel, zone_ref_player(source), zone_ref_zone(source));
+  return face_up(holder) && !negated(holder) && holds_number(duel, holder, 1320);
+}
+}  // namespace
+
 bool zone_monster_slot_open(const Duel& duel, int player, int zone) {
   const ZoneRecord& own = zone_record(duel, player, kPlayerRecordZone);
   for (int i = 0; i < own.link_count; ++i) {
     if (link_kind(own.link_info[i]) != LINK_HOLD || link_param(own.link_info[i]) != zone) continue;
-    const ZoneRef source = own.link_value[i];
-    if (zone_ref_zone(source) > kFieldZone) continue;
-    const ZoneRecord& holder = zone_record(duel, zone_ref_player(source), zone_ref_zone(source));
-    if (face_up(holder) && !negated(holder) && holds_number(duel, holder, 1320)) return false;
+    if (holds_zone_shut(duel, own.link_value[i])) return false;
   }
   for (int p = 0; p < 2; ++p) {
     const PlayerBlock& pb = duel.rec.player(p);
@@ -360,11 +367,26 @@ bool zone_has_room_for_spell(const Duel& duel, int player, u16 card_index) {
   return card_printed(duel, card_index).subtype == kSubtypeField || zone_first_free_spell_zone(duel, player) >= 0;
 }
 
+// The same test as zone_monster_slot_open for all ten zones in one walk of
+// the links and the removed piles (the engine builds the mask every step).
 u32 duel_closed_zone_mask(const Duel& duel) {
   u32 mask = 0;
-  for (int p = 0; p < 2; ++p)
-    for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-      if (!zone_monster_slot_open(duel, p, zone)) mask |= 1u << (5 * p + zone);
+  const auto close = [&mask](int player, int zone) {
+    if (zone >= 0 && zone < kMonsterZoneCount) mask |= 1u << (5 * (player & 1) + zone);
+  };
+  for (int p = 0; p < 2; ++p) {
+    const ZoneRecord& own = zone_record(duel, p, kPlayerRecordZone);
+    for (int i = 0; i < own.link_count; ++i)
+      if (link_kind(own.link_info[i]) == LINK_HOLD && holds_zone_shut(duel, own.link_value[i]))
+        close(p, link_param(own.link_info[i]));
+  }
+  for (int p = 0; p < 2; ++p) {
+    const PlayerBlock& pb = duel.rec.player(p);
+    for (int i = 0; i < pb.removed_count; ++i) {
+      const u16 mark = pb.removed_marks[i];
+      if ((mark & 0xFF) == removed_mark::kKeepsZone) close((mark >> 8) & 1, (mark >> 12) & 0xF);
+    }
+  }
   return mask;
 }
 

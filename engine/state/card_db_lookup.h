@@ -7,10 +7,9 @@ namespace engine {
 
 class DatabaseCardLookup final : public CardLookup {
  public:
-  u16 index_to_number(u16 index) const override;
-  u16 number_to_index(u16 number) const override;
-  bool is_monster(u16 index) const override;
-  PrintedCard printed(u16 index) const override;
+  // Built from the database's tables on the first call, then kept: the
+  // language-independent tables are read once per run.
+  const CardFacts& facts() const override;
   std::string_view dlg_text(u32 text_id) const override;
   std::string_view card_name(u16 index) const override;
 };

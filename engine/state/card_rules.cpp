@@ -188,6 +188,16 @@ bool duel_activation_blocked(const Duel& duel, int player) {
   return (player & 1) == duel.rec.turn_player() && duel_count_active_number(duel, 1152) > 0;
 }
 
+unsigned duel_activation_blocked_players(const Duel& duel) {
+  if (duel_count_active_number(duel, 1121) > 0) return 3;
+  unsigned blocked = 0;
+  for (int player = 0; player < 2; ++player)
+    if (zone_count_active_number(duel, player ^ 1, 1093) > 0) blocked |= 1u << player;
+  const int turn = duel.rec.turn_player();
+  if (!((blocked >> turn) & 1) && duel_count_active_number(duel, 1152) > 0) blocked |= 1u << turn;
+  return blocked;
+}
+
 bool zone_can_tribute(const Duel& duel, int player, int owner_side, int zone) {
   if (zone >= kMonsterZoneCount || !occupied(zone_at(duel, owner_side, zone))) return false;
   if (duel_count_active_number(duel, 1418) > 0) return false;

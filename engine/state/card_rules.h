@@ -36,6 +36,9 @@ bool duel_set_allowed(const Duel& duel, int player);
 bool duel_special_summon_allowed(const Duel& duel, int player);
 bool duel_opponent_allows_effect(const Duel& duel, int player);
 bool duel_activation_blocked(const Duel& duel, int player);
+// duel_activation_blocked of both players, bit 0 for player 0 and bit 1 for
+// player 1, with each card in force counted once.
+unsigned duel_activation_blocked_players(const Duel& duel);
 
 // Tributes; `excluded` is a zone ref left out.
 bool zone_can_tribute(const Duel& duel, int player, int owner_side, int zone);

@@ -17,7 +17,7 @@ u8 deal_list(const Duel& duel, int player, const std::array<u16, N>& slot_list, 
   int dealt = 0;
   for (int i = 0; i < limit; ++i) {
     const u16 index = slot_list[i];
-    if (index == 0 || index > card_word_bits::kIndexMask || duel.cards().index_to_number(index) == kNoCardNumber)
+    if (index == 0 || index > card_word_bits::kIndexMask || duel.facts().index_to_number(index) == kNoCardNumber)
       continue;
     list[dealt++] = make_card_word(index, player, with_serials ? serial % 128 : 0);
     if (with_serials) ++serial;
@@ -65,7 +65,7 @@ void deck_move_number_near_top(Duel& duel, int player, u16 card_number, int dept
   const int count = pb.deck_count;
   if (count == 0) return;
   for (int i = 0; i < count; ++i) {
-    if (duel.cards().index_to_number(card_word_index(pb.deck[i])) != card_number) continue;
+    if (duel.facts().index_to_number(card_word_index(pb.deck[i])) != card_number) continue;
     const int j = duel_rand_below(duel.rec, std::min(depth, count));
     std::swap(pb.deck[i], pb.deck[j]);
     return;

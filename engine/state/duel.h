@@ -35,8 +35,21 @@ struct Duel {
   DuelServices io;
 
   const CardLookup& cards() const { return *io.cards; }
+  // The card lookup's tables, resolved once for the lookup the duel is wired
+  // to: the rules read card numbers and properties through these.
+  const CardFacts& facts() const {
+    if (facts_of_ != io.cards) {
+      facts_ = &io.cards->facts();
+      facts_of_ = io.cards;
+    }
+    return *facts_;
+  }
   // Back to the state of a fresh process; the neighbours stay wired.
   void reset() { rec = DuelRecords{}; }
+
+ private:
+  mutable const CardLookup* facts_of_ = nullptr;
+  mutable const CardFacts* facts_ = nullptr;
 };
 
 }  // namespace engine

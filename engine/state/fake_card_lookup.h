@@ -5,7 +5,6 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 #include "engine/state/card_lookup.h"
 
@@ -19,31 +18,19 @@ class FakeCardLookup final : public CardLookup {
     return add_card(number, monster ? PrintedCard{1, 1, 4, 0, 0, 1000, 1000} : PrintedCard{kTypeSpell, 8, 0, 7, 0, 0, 0});
   }
   u16 add_card(u16 number, const PrintedCard& props) {
-    numbers_.push_back(number);
-    props_.push_back(props);
-    const u16 index = static_cast<u16>(numbers_.size());
-    by_number_[number] = index;
+    const u16 index = static_cast<u16>(++count_);
+    facts_.set_card(index, number, props);
+    facts_.set_monster(index, props.type >= 1 && props.type <= 20);
+    if (number < 2000) {
+      facts_.set_index(number, index);
+      facts_.set_index(static_cast<u16>(number + 2000), static_cast<u16>(index + 1));
+    }
     return index;
   }
   void set_text(u32 text_id, std::string text) { texts_[text_id] = std::move(text); }
   void set_name(u16 index, std::string name) { names_[index] = std::move(name); }
 
-  u16 index_to_number(u16 index) const override {
-    return index >= 1 && index <= numbers_.size() ? numbers_[index - 1] : kNoCardNumber;
-  }
-  u16 number_to_index(u16 number) const override {
-    if (number >= 4000) return 0;
-    const auto it = by_number_.find(static_cast<u16>(number % 2000));
-    if (it == by_number_.end()) return 0;
-    return static_cast<u16>(it->second + (number >= 2000 ? 1 : 0));
-  }
-  bool is_monster(u16 index) const override {
-    const int type = printed(index).type;
-    return type >= 1 && type <= 20;
-  }
-  PrintedCard printed(u16 index) const override {
-    return index >= 1 && index <= props_.size() ? props_[index - 1] : PrintedCard{};
-  }
+  const CardFacts& facts() const override { return facts_; }
   std::string_view card_name(u16 index) const override {
     const auto it = names_.find(index);
     return it == names_.end() ? std::string_view{} : std::string_view{it->second};
@@ -54,9 +41,8 @@ class FakeCardLookup final : public CardLookup {
   }
 
  private:
-  std::vector<u16> numbers_;
-  std::map<u16, u16> by_number_;
-  std::vector<PrintedCard> props_;
+  CardFacts facts_;
+  unsigned count_ = 0;
   std::map<u32, std::string> texts_;
   std::map<u16, std::string> names_;
 };

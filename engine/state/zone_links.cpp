@@ -81,7 +81,7 @@ bool card_link_of_number(const Duel& duel, u16 value, u16 info, u16 card_number)
 bool holds_link_kind(int kind) { return kind == 1 || kind == 2 || (kind >= 6 && kind <= 8); }
 
 bool spell_number(const Duel& duel, u16 card_number) {
-  return card_type(duel, duel.cards().number_to_index(card_number)) == kTypeSpell;
+  return card_type(duel, duel.facts().number_to_index(card_number)) == kTypeSpell;
 }
 
 constexpr u16 kUseFlagAfterPositionChange[] = {15,  98,  370, 371,  372,  428,  461,  579,
@@ -331,7 +331,7 @@ int player_find_card_link(const Duel& duel, int player, u16 card_number) {
 
 namespace {
 int find_player_link(const Duel& duel, int player, int kind, u16 card_number, int param) {
-  const u16 index = duel.cards().number_to_index(card_number);
+  const u16 index = duel.facts().number_to_index(card_number);
   return 1 + find_link(zone_record(duel, player, kPlayerRecordZone), [&](u16 value, u16 info) {
     return link_kind(info) == kind && index != 0 && value == index && link_param(info) == param;
   });

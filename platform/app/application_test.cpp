@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/os/fake/fake_window.h"
+#include "platform/app/fake_host_windows.h"
 #include "platform/os/keys.h"
 
 namespace {
@@ -14,18 +14,8 @@ namespace {
 // Every test's application gets a fresh fake host window the test can drive.
 class AppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetHostWindowFactory([this] {
-      auto window = std::make_unique<os::FakeWindow>();
-      host_ = window.get();
-      return window;
-    });
-  }
-  void TearDown() override {
-    SetHostWindowFactory({});
-    SetFullScreenFlag(false);
-  }
-  os::FakeWindow* host_ = nullptr;
+  os::FakeWindow* host() const { return hosts_.last(); }
+  FakeHostWindows hosts_;
 };
 
 struct RecordingListener : CWindowListener {
@@ -68,8 +58,8 @@ TEST_F(AppTest, FirstApplicationRunsItsWholeBodyOnTheCallingThread) {
   EXPECT_EQ(app.Execute(), 0);
   EXPECT_EQ(loopThread, os::CurrentThreadId());
   EXPECT_TRUE(registered);
-  EXPECT_EQ(host_->desc().caption, "Zantri! Vexen's Morvane MOD");
-  EXPECT_FALSE(host_->shown()) << "a window without a client size stays hidden";
+  EXPECT_EQ(host()->desc().caption, "Zantri! Vexen's Morvane MOD");
+  EXPECT_FALSE(host()->shown()) << "a window without a client size stays hidden";
   EXPECT_EQ(GetThreadApp(), nullptr) << "the body unregisters the application at its end";
   EXPECT_FALSE(app.inMainLoop());
 }
@@ -79,7 +69,7 @@ TEST_F(AppTest, CloseIsRefusedWhileVetoedButNotAfterClose) {
   app.veto = 1;
   int passes = 0;
   app.loop = [&](ScriptedApp& self) {
-    host_->PostMessage({os::kMsgClose, 0, 0});
+    host()->PostMessage({os::kMsgClose, 0, 0});
     EXPECT_NE(self.Pump(), 0u) << "a vetoed close keeps the application running";
     self.Close();
     while (self.Pump() && passes < 10) ++passes;
@@ -124,16 +114,16 @@ TEST_F(AppTest, PumpWaitsWhileMinimisedWhenAskedTo) {
   std::vector<std::uint32_t> seen;
   app.loop = [&](ScriptedApp& self) {
     self.setPauseWhenInactive(true);
-    host_->PostMessage({os::kMsgSize, os::kSizeMinimized, 0});
+    host()->PostMessage({os::kMsgSize, os::kSizeMinimized, 0});
     std::thread restorer([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      host_->PostMessage({os::kMsgUser, 0, 0});
-      host_->PostMessage({os::kMsgSize, os::kSizeRestored, 0});
+      host()->PostMessage({os::kMsgUser, 0, 0});
+      host()->PostMessage({os::kMsgSize, os::kSizeRestored, 0});
     });
     EXPECT_NE(self.Pump(), 0u);
     restorer.join();
     EXPECT_FALSE(self.window().isMinimized());
-    EXPECT_EQ(host_->waitingMessages(), 0u) << "the pump returned only once the window was restored";
+    EXPECT_EQ(host()->waitingMessages(), 0u) << "the pump returned only once the window was restored";
   };
   app.Execute();
 }
@@ -165,12 +155,12 @@ TEST_F(AppTest, ControlKeysBecomeMenuCommands) {
   listener.out = &commands;
   app.loop = [&](ScriptedApp& self) {
     AddWindowListener(&listener);
-    host_->SetKeyDown(os::kVkControl, true);
-    host_->PostMessage({os::kMsgKeyDown, 'Q', 0});
-    host_->PostMessage({os::kMsgKeyDown, '4', 0});
+    host()->SetKeyDown(os::kVkControl, true);
+    host()->PostMessage({os::kMsgKeyDown, 'Q', 0});
+    host()->PostMessage({os::kMsgKeyDown, '4', 0});
     self.Pump();
-    host_->SetKeyDown(os::kVkControl, false);
-    host_->PostMessage({os::kMsgKeyDown, 'Q', 0});
+    host()->SetKeyDown(os::kVkControl, false);
+    host()->PostMessage({os::kMsgKeyDown, 'Q', 0});
     self.Pump();
   };
   app.Execute();
@@ -183,15 +173,15 @@ TEST_F(AppTest, ScreenModeFollowsTheFullScreenFlagOnce) {
     self.window().SetClientSize(800, 600);
     SetFullScreenFlag(true);
     self.window().ApplyScreenMode();
-    EXPECT_TRUE(host_->IsFullScreen());
-    EXPECT_TRUE(host_->shown());
+    EXPECT_TRUE(host()->IsFullScreen());
+    EXPECT_TRUE(host()->shown());
     EXPECT_EQ(ImeState(), 2);
-    host_->Show(false);
+    host()->Show(false);
     self.window().ApplyScreenMode();
-    EXPECT_FALSE(host_->shown()) << "a second call in the same mode does nothing";
+    EXPECT_FALSE(host()->shown()) << "a second call in the same mode does nothing";
     SetFullScreenFlag(false);
     self.window().ApplyScreenMode();
-    EXPECT_FALSE(host_->IsFullScreen());
+    EXPECT_FALSE(host()->IsFullScreen());
     EXPECT_EQ(ImeState(), 1);
   };
   app.Execute();
@@ -202,13 +192,13 @@ TEST_F(AppTest, ShowingTheCursorInFullScreenWithoutADisplayKeepsItHidden) {
   app.loop = [&](ScriptedApp& self) {
     SetFullScreenFlag(true);
     self.window().HideSystemCursor(true);
-    EXPECT_FALSE(host_->cursorShown());
+    EXPECT_FALSE(host()->cursorShown());
     self.window().HideSystemCursor(false);
-    EXPECT_FALSE(host_->cursorShown());
+    EXPECT_FALSE(host()->cursorShown());
     SetFullScreenFlag(false);
     self.window().HideSystemCursor(true);
     self.window().HideSystemCursor(false);
-    EXPECT_TRUE(host_->cursorShown());
+    EXPECT_TRUE(host()->cursorShown());
   };
   app.Execute();
 }

@@ -1,6 +1,6 @@
 // The host window: one top-level window with a client area of a fixed logical
 // size (800 x 600 for the game), its message stream, the pointer, and the
-// presentation of finished frames.
+// presenter that shows finished frames.
 //
 // Messages carry the numbers and parameter packing the rest of the program
 // was written against (close 16, key down 256 with the virtual-key code in
@@ -93,8 +93,32 @@ struct WindowDesc {
   bool visible = true;
 };
 
-// Layout of the pixels handed to Present.
-enum class PresentFormat { kXrgb8888, kRgb565, kRgb555 };
+// Layouts of the screen picture. The 24-bit layouts are named by the value
+// of a pixel read as a little-endian number: kRgb888 lies in memory as blue,
+// green, red; kBgr888 as red, green, blue. kIndex8 holds palette indices,
+// which only a host with a palette shows (the SDL window has none).
+enum class PresentFormat { kXrgb8888, kRgb565, kRgb555, kRgb888, kBgr888, kXbgr8888, kIndex8 };
+
+constexpr int PresentFormatBytes(PresentFormat format) {
+  switch (format) {
+    case PresentFormat::kRgb565:
+    case PresentFormat::kRgb555: return 2;
+    case PresentFormat::kRgb888:
+    case PresentFormat::kBgr888: return 3;
+    case PresentFormat::kIndex8: return 1;
+    case PresentFormat::kXrgb8888:
+    case PresentFormat::kXbgr8888: break;
+  }
+  return 4;
+}
+
+// A rectangle of the screen picture, right and bottom exclusive.
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
 
 class HostWindow {
  public:
@@ -132,8 +156,31 @@ class HostWindow {
   // virtual-key code, as the last message taken left it.
   virtual void KeyboardState(std::uint8_t out[256]) const = 0;
 
-  // Shows one finished frame of clientWidth x clientHeight pixels.
-  virtual void Present(const void* pixels, int pitchBytes, PresentFormat format) = 0;
+  // The presenter. The client area shows the screen picture, scaled to fit
+  // the window in full screen; changing rectangles of it and showing it are
+  // separate steps, so a frame sends only what changed and shows once.
+  //
+  // Makes the presenter (software drawing only, or the host's accelerated
+  // drawing with software as the fall-back, and the other way round); false
+  // when the window cannot present at all. Showing never waits for the
+  // vertical blank.
+  virtual bool OpenPresenter(bool softwareOnly) = 0;
+  virtual void ClosePresenter() = 0;
+  virtual bool HasPresenter() const = 0;
+  // Makes the screen picture of width x height pixels in this layout (its
+  // contents black) and makes it the logical size of the client area; false,
+  // keeping no picture, when the presenter refuses the layout.
+  virtual bool SetScreenFormat(PresentFormat format, int width, int height) = 0;
+  // Replaces a rectangle of the screen picture with pixels in its layout;
+  // `pixels` is the rectangle's top-left pixel, rows `pitchBytes` apart.
+  // Rectangles reaching outside the picture are cut to it.
+  virtual void UploadRect(const ScreenRect& rect, const void* pixels, int pitchBytes) = 0;
+  // Fills a rectangle of the screen picture with one pixel value of its layout.
+  virtual void FillRect(const ScreenRect& rect, std::uint32_t value) = 0;
+  // Shows the screen picture.
+  virtual void ShowScreen() = 0;
+  // The layout of the desktop's pixels.
+  virtual PresentFormat DesktopFormat() const = 0;
 
   static constexpr std::uint32_t kWaitForever = 0xFFFFFFFFu;
 };

@@ -33,21 +33,20 @@ inline constexpr std::uint16_t kUnknownNumber = 999;
 // index always convert into each other.
 class TestCards final : public engine::CardLookup {
  public:
-  std::uint16_t index_to_number(std::uint16_t index) const override {
-    return index >= 1 && index <= kNumbers.size() ? kNumbers[index - 1u] : engine::kNoCardNumber;
+  TestCards() {
+    for (std::size_t i = 0; i < kNumbers.size(); ++i) {
+      const auto index = static_cast<std::uint16_t>(i + 1);
+      facts_.set_card(index, kNumbers[i], {});
+      facts_.set_index(kNumbers[i], index);
+    }
   }
-  std::uint16_t number_to_index(std::uint16_t number) const override {
-    for (std::size_t i = 0; i < kNumbers.size(); ++i)
-      if (kNumbers[i] == number) return static_cast<std::uint16_t>(i + 1);
-    return 0;
-  }
-  bool is_monster(std::uint16_t) const override { return true; }
-  engine::PrintedCard printed(std::uint16_t) const override { return {}; }
+  const engine::CardFacts& facts() const override { return facts_; }
   std::string_view dlg_text(std::uint32_t) const override { return {}; }
 
  private:
   static constexpr std::array<std::uint16_t, 6> kNumbers = {kNumber34,  kNumber2034,  kNumber57,
                                                             kNumber14, kNumber1210, kForbidden336};
+  engine::CardFacts facts_;
 };
 
 inline constexpr InstallStamp kOwnStamp = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};

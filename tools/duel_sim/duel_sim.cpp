@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -152,12 +154,23 @@ const FlowSteps& sim_steps() {
 
 namespace {
 
-// FNV-1a over explicit fields, so that padding never counts.
+// A 64-bit hash over explicit fields, so that padding never counts, taken a
+// word of eight bytes at a time (the replay check takes one at every
+// settled point of both duels): each step is a bijection of the state.
 struct Digest {
   std::uint64_t value = 0xCBF29CE484222325ull;
+  void word(std::uint64_t w) { value = (std::rotl(value, 5) ^ w) * 0x100000001B3ull; }
   void bytes(const void* data, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 0x100000001B3ull;
+    for (; size >= 8; p += 8, size -= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      word(w);
+    }
+    if (size == 0) return;
+    std::uint64_t tail = size;  // the length in the low byte, the bytes above it
+    for (std::size_t i = 0; i < size; ++i) tail |= std::uint64_t{p[i]} << (8 * (i + 1));
+    word(tail);
   }
   template <class T>
   void add(const T& v) {

@@ -1,4 +1,8 @@
-// Whole duels per second, headless, both sides random-legal on random decks.
+// Whole duels per second, headless, both sides random-legal: on the vanilla
+// test deck of the soak and on random decks from the whole card set, each
+// with and without the replay check (the log played again and its board
+// compared with the live duel's at every settled point). The board's
+// invariants are not checked here: the figure is the engine's.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +13,8 @@
 
 namespace {
 
+enum Decks { kTestDeck = 0, kRandomDecks = 1 };
+
 void WholeDuels(benchmark::State& state) {
   if (!std::getenv("ZANTRI_DATA_DIR"))
     if (const auto beside = DataFolderBesideTool()) card_set_data_folder(*beside);
@@ -16,21 +22,37 @@ void WholeDuels(benchmark::State& state) {
     state.SkipWithError("the card tables cannot be read (ZANTRI_DATA_DIR)");
     return;
   }
+  const bool random_decks = state.range(0) == kRandomDecks;
+  const bool replay = state.range(1) != 0;
   duel_sim::SimOptions options;
-  options.check_invariants = state.range(0) != 0;
+  options.check_invariants = false;
+  options.keep_digests = replay;
+  const engine::DeckSlot test_deck = duel_sim::test_deck(duel_sim::cards());
   std::uint32_t seed = 1;
   std::size_t events = 0;
   for (auto _ : state) {
     options.seed = seed++;
-    for (int side = 0; side < 2; ++side) options.decks[side] = duel_sim::random_deck(duel_sim::cards(), options.seed, side);
+    for (int side = 0; side < 2; ++side)
+      options.decks[side] = random_decks ? duel_sim::random_deck(duel_sim::cards(), options.seed, side) : test_deck;
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
     events += report.events;
+    if (replay) {
+      std::size_t at = 0;
+      if (const std::string failure = duel_sim::check_replay(options, report, at); !failure.empty()) {
+        state.SkipWithError(("seed " + std::to_string(options.seed) + ": " + failure).c_str());
+        return;
+      }
+    }
     benchmark::DoNotOptimize(report.digest);
   }
   state.counters["duels/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
 }
-// Argument: 1 with the board checked after every event, 0 without.
-BENCHMARK(WholeDuels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arguments: the decks (0 the soak's vanilla test deck, 1 random decks), and
+// 1 with the replay check, 0 without.
+BENCHMARK(WholeDuels)
+    ->ArgNames({"random_decks", "replay"})
+    ->ArgsProduct({{kTestDeck, kRandomDecks}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

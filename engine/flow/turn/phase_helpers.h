@@ -47,7 +47,7 @@ inline const FlowSteps& flow_steps(const Duel& duel) {
   return duel.io.steps ? *duel.io.steps : none;
 }
 
-inline u16 index_of(const Duel& duel, u16 card_number) { return duel.cards().number_to_index(card_number); }
+inline u16 index_of(const Duel& duel, u16 card_number) { return duel.facts().number_to_index(card_number); }
 
 // Shows the activation of the card in a zone.
 inline void show_zone(Duel& duel, int player, int zone) {

@@ -205,9 +205,9 @@ int handle_pick_opponent_hand(Duel& duel, int player) {
 bool pick_accepted(const Duel& duel, u16 asking_number, u16 picked_index) {
   switch (asking_number) {
     case 1077: return true;
-    case 1094: return !duel.cards().is_monster(picked_index) && !card_play_blocked(duel, picked_index);
+    case 1094: return !duel.facts().is_monster(picked_index) && !card_play_blocked(duel, picked_index);
     case 1149:
-      return duel.cards().is_monster(picked_index) && card_printed(duel, picked_index).level <= 4 &&
+      return duel.facts().is_monster(picked_index) && card_printed(duel, picked_index).level <= 4 &&
              !card_is_special_summon_only(duel, picked_index);
     default: return false;
   }
@@ -448,7 +448,7 @@ int handle_yes_no(Duel& duel, int player) {
     return 1;
   }
   if (step(duel) == 0) {
-    const u16 index = duel.cards().number_to_index(number);
+    const u16 index = duel.facts().number_to_index(number);
     switch (number) {
       case 57: set_message_named(duel, 227, index); break;
       case 1149: duel_set_message(duel, TextId{237}); break;

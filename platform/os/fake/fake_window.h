@@ -1,5 +1,6 @@
 // A host window for tests: no screen, a message queue the test fills, and a
-// record of what the program did to the window.
+// record of what the program did to the window. Its presenter keeps the
+// screen picture in memory and a copy of it at every show.
 #pragma once
 
 #include <array>
@@ -21,6 +22,7 @@ class FakeWindow final : public HostWindow {
 
   void Show(bool show) override { shown_ = show; }
   bool SetFullScreen(bool fullScreen) override {
+    if (fullScreen && refuseFullScreen_) return false;
     fullScreen_ = fullScreen;
     return true;
   }
@@ -39,7 +41,15 @@ class FakeWindow final : public HostWindow {
   Point CursorPos() const override { return cursor_; }
   void SetCursorPos(Point pos) override { cursor_ = pos; }
   void KeyboardState(std::uint8_t out[256]) const override;
-  void Present(const void* pixels, int pitchBytes, PresentFormat format) override;
+
+  bool OpenPresenter(bool softwareOnly) override;
+  void ClosePresenter() override { presenterOpen_ = false; }
+  bool HasPresenter() const override { return presenterOpen_; }
+  bool SetScreenFormat(PresentFormat format, int width, int height) override;
+  void UploadRect(const ScreenRect& rect, const void* pixels, int pitchBytes) override;
+  void FillRect(const ScreenRect& rect, std::uint32_t value) override;
+  void ShowScreen() override;
+  PresentFormat DesktopFormat() const override { return desktopFormat_; }
 
   // What the test sees and sets.
   void SetKeyDown(std::uint8_t vk, bool down) { keys_[vk] = down ? 0x80 : 0; }
@@ -48,8 +58,31 @@ class FakeWindow final : public HostWindow {
   bool shown() const { return shown_; }
   bool cursorShown() const { return cursorShown_; }
   int raiseCount() const { return raiseCount_; }
+
+  // The presenter as a test sees and sets it.
+  void SetRefuseFullScreen(bool refuse) { refuseFullScreen_ = refuse; }
+  void SetRefusePresenter(bool refuse) { refusePresenter_ = refuse; }
+  void SetRefusedScreenFormats(std::vector<PresentFormat> formats) { refusedFormats_ = std::move(formats); }
+  void SetDesktopFormat(PresentFormat format) { desktopFormat_ = format; }
+  bool presenterSoftwareOnly() const { return softwareOnly_; }
+  PresentFormat screenFormat() const { return screenFormat_; }
+  Point screenSize() const { return screenSize_; }
+  // Shows so far, and the clock (TickCount) at each.
   int presentCount() const { return presentCount_; }
+  const std::vector<std::uint32_t>& presentTimes() const { return presentTimes_; }
+  // Every rectangle uploaded or filled since the last ClearRecords, as cut to the picture.
+  const std::vector<ScreenRect>& uploads() const { return uploads_; }
+  const std::vector<ScreenRect>& fills() const { return fills_; }
+  void ClearRecords() {
+    uploads_.clear();
+    fills_.clear();
+  }
+  // The screen picture as last shown: its layout, its rows lastPitch() bytes
+  // apart, and the same as 0x00RRGGBB words (empty for palette indices).
   const std::vector<std::uint8_t>& lastFrame() const { return lastFrame_; }
+  PresentFormat lastFormat() const { return lastFormat_; }
+  int lastPitch() const { return lastPitch_; }
+  std::vector<std::uint32_t> LastFrameXrgb() const;
   std::size_t waitingMessages() const;
 
  private:
@@ -60,7 +93,21 @@ class FakeWindow final : public HostWindow {
   bool cursorShown_ = true;
   bool focused_ = true;
   int raiseCount_ = 0;
+  bool refuseFullScreen_ = false;
+  bool refusePresenter_ = false;
+  std::vector<PresentFormat> refusedFormats_;
+  bool presenterOpen_ = false;
+  bool softwareOnly_ = false;
+  PresentFormat desktopFormat_ = PresentFormat::kXrgb8888;
+  PresentFormat screenFormat_ = PresentFormat::kXrgb8888;
+  Point screenSize_{};
+  std::vector<std::uint8_t> screen_;
+  std::vector<ScreenRect> uploads_;
+  std::vector<ScreenRect> fills_;
   int presentCount_ = 0;
+  std::vector<std::uint32_t> presentTimes_;
+  PresentFormat lastFormat_ = PresentFormat::kXrgb8888;
+  int lastPitch_ = 0;
   Point size_{800, 600};
   Point cursor_{};
   std::array<std::uint8_t, 256> keys_{};

@@ -1,4 +1,4 @@
-// For tests: the system code page set for one scope and put back after it.
+// For tests: a code page set for one scope and put back after it.
 #pragma once
 
 #include "platform/os/codepage.h"
@@ -11,6 +11,18 @@ class ScopedCodePage {
   ~ScopedCodePage() { SetSystemCodePage(old_); }
   ScopedCodePage(const ScopedCodePage&) = delete;
   ScopedCodePage& operator=(const ScopedCodePage&) = delete;
+
+ private:
+  CodePage old_;
+};
+
+// The code page of the game's texts, set for one scope.
+class ScopedTextCodePage {
+ public:
+  explicit ScopedTextCodePage(CodePage page) : old_(TextCodePage()) { SetTextCodePage(page); }
+  ~ScopedTextCodePage() { SetTextCodePage(old_); }
+  ScopedTextCodePage(const ScopedTextCodePage&) = delete;
+  ScopedTextCodePage& operator=(const ScopedTextCodePage&) = delete;
 
  private:
   CodePage old_;

@@ -1,8 +1,11 @@
-// The host window over SDL2: a window, a renderer with a logical size equal to
-// the client size (so full screen scales the picture and pointer coordinates
-// stay in client units), and the translation of SDL events into messages.
+// The host window over SDL2: a window, and the translation of SDL events into
+// messages. Its presenter is a renderer with one streaming texture, the
+// screen picture, whose size is the renderer's logical size: full screen
+// scales the picture to the desktop and pointer coordinates stay in client
+// units.
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstdio>
@@ -24,11 +27,37 @@ Uint32 PostedEventType() {
 
 Uint32 TextureFormat(PresentFormat format) {
   switch (format) {
+    case PresentFormat::kXrgb8888: return SDL_PIXELFORMAT_RGB888;  // 32-bit words 0x00RRGGBB
+    case PresentFormat::kXbgr8888: return SDL_PIXELFORMAT_BGR888;  // 32-bit words 0x00BBGGRR
     case PresentFormat::kRgb565: return SDL_PIXELFORMAT_RGB565;
     case PresentFormat::kRgb555: return SDL_PIXELFORMAT_RGB555;
-    case PresentFormat::kXrgb8888: break;
+    case PresentFormat::kRgb888: return SDL_PIXELFORMAT_BGR24;     // bytes blue, green, red
+    case PresentFormat::kBgr888: return SDL_PIXELFORMAT_RGB24;     // bytes red, green, blue
+    case PresentFormat::kIndex8: break;
   }
-  return SDL_PIXELFORMAT_RGB888;  // 32-bit words 0x00RRGGBB
+  return SDL_PIXELFORMAT_UNKNOWN;
+}
+
+PresentFormat FormatOfDesktop(Uint32 format) {
+  switch (format) {
+    case SDL_PIXELFORMAT_RGB565: return PresentFormat::kRgb565;
+    case SDL_PIXELFORMAT_RGB555: return PresentFormat::kRgb555;
+    case SDL_PIXELFORMAT_BGR24: return PresentFormat::kRgb888;
+    case SDL_PIXELFORMAT_RGB24: return PresentFormat::kBgr888;
+    case SDL_PIXELFORMAT_BGR888:
+    case SDL_PIXELFORMAT_ABGR8888: return PresentFormat::kXbgr8888;
+    default: return PresentFormat::kXrgb8888;
+  }
+}
+
+// The part of `rect` inside a picture of width x height, as an SDL rectangle;
+// false when nothing is left.
+bool ClipToScreen(const ScreenRect& rect, int width, int height, SDL_Rect* out) {
+  const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+  const int right = std::min(rect.right, width), bottom = std::min(rect.bottom, height);
+  if (left >= right || top >= bottom) return false;
+  *out = SDL_Rect{left, top, right - left, bottom - top};
+  return true;
 }
 
 class SdlWindow final : public HostWindow {
@@ -55,12 +84,6 @@ class SdlWindow final : public HostWindow {
       return false;
     }
     fullScreen_ = desc.fullScreen;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_) {
-      SDL_RenderSetLogicalSize(renderer_, width_, height_);
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    }
     PostedEventType();
     keys_.fill(0);
     // Typed text comes from the host's input method as text events (kMsgChar).
@@ -69,11 +92,8 @@ class SdlWindow final : public HostWindow {
   }
 
   void Destroy() override {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    ClosePresenter();
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoUp_ = false;
@@ -102,11 +122,7 @@ class SdlWindow final : public HostWindow {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
     width_ = width;
     height_ = height;
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    if (!window_) return;
-    if (!fullScreen_) SDL_SetWindowSize(window_, width, height);
-    if (renderer_) SDL_RenderSetLogicalSize(renderer_, width, height);
+    if (window_ && !fullScreen_) SDL_SetWindowSize(window_, width, height);
   }
 
   Point ClientSize() const override { return {width_, height_}; }
@@ -195,24 +211,85 @@ class SdlWindow final : public HostWindow {
 
   void KeyboardState(std::uint8_t out[256]) const override { std::memcpy(out, keys_.data(), keys_.size()); }
 
-  void Present(const void* pixels, int pitchBytes, PresentFormat format) override {
+  bool OpenPresenter(bool softwareOnly) override {
+    ClosePresenter();
+    if (!window_) return false;
+    // Frames are paced by the game's own timer, never by the vertical blank.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    const Uint32 first = softwareOnly ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    const Uint32 second = softwareOnly ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    renderer_ = SDL_CreateRenderer(window_, -1, first);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, second);
+    if (!renderer_) {
+      std::fprintf(stderr, "video: no renderer: %s\n", SDL_GetError());
+      return false;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    return true;
+  }
+
+  void ClosePresenter() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+  }
+
+  bool HasPresenter() const override { return renderer_ != nullptr; }
+
+  bool SetScreenFormat(PresentFormat format, int width, int height) override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    const Uint32 sdlFormat = TextureFormat(format);
+    if (!renderer_ || sdlFormat == SDL_PIXELFORMAT_UNKNOWN || width <= 0 || height <= 0) return false;
+    texture_ = SDL_CreateTexture(renderer_, sdlFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture_) return false;
+    screenFormat_ = format;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    FillRect(ScreenRect{0, 0, width, height}, 0);
+    return true;
+  }
+
+  void UploadRect(const ScreenRect& rect, const void* pixels, int pitchBytes) override {
+    SDL_Rect area;
+    if (!texture_ || !pixels || !ClipToScreen(rect, screenWidth_, screenHeight_, &area)) return;
+    // The pixels given belong to the rectangle as asked: skip what was cut.
+    const auto* first = static_cast<const std::uint8_t*>(pixels) +
+                        static_cast<std::ptrdiff_t>(area.y - rect.top) * pitchBytes +
+                        static_cast<std::ptrdiff_t>(area.x - rect.left) * PresentFormatBytes(screenFormat_);
+    SDL_UpdateTexture(texture_, &area, first, pitchBytes);
+  }
+
+  void FillRect(const ScreenRect& rect, std::uint32_t value) override {
+    SDL_Rect area;
+    if (!texture_ || !ClipToScreen(rect, screenWidth_, screenHeight_, &area)) return;
+    void* bits = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &area, &bits, &pitch) != 0) return;
+    const int bytes = PresentFormatBytes(screenFormat_);
+    for (int y = 0; y < area.h; ++y) {
+      auto* p = static_cast<std::uint8_t*>(bits) + static_cast<std::ptrdiff_t>(y) * pitch;
+      for (int x = 0; x < area.w; ++x, p += bytes) {
+        for (int b = 0; b < bytes; ++b) p[b] = static_cast<std::uint8_t>(value >> (8 * b));
+      }
+    }
+    SDL_UnlockTexture(texture_);
+  }
+
+  void ShowScreen() override {
     if (!renderer_) return;
-    const Uint32 wanted = TextureFormat(format);
-    if (texture_ && textureFormat_ != wanted) {
-      SDL_DestroyTexture(texture_);
-      texture_ = nullptr;
-    }
-    if (!texture_) {
-      texture_ = SDL_CreateTexture(renderer_, wanted, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-      textureFormat_ = wanted;
-      if (!texture_) return;
-    }
     SDL_RenderClear(renderer_);
-    if (pixels) {
-      SDL_UpdateTexture(texture_, nullptr, pixels, pitchBytes);
-      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    }
+    if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+  }
+
+  PresentFormat DesktopFormat() const override {
+    SDL_DisplayMode mode{};
+    const int index = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+    if (SDL_GetDesktopDisplayMode(index, &mode) != 0) return PresentFormat::kXrgb8888;
+    return FormatOfDesktop(mode.format);
   }
 
  private:
@@ -325,6 +402,13 @@ class SdlWindow final : public HostWindow {
     }
     switch (event.type) {
       case SDL_QUIT: Push(kMsgClose, 0, 0); break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        // The renderer lost its textures: make the screen picture again and
+        // ask the owner to paint it.
+        if (texture_) SetScreenFormat(screenFormat_, screenWidth_, screenHeight_);
+        Push(kMsgPaint, 0, 0);
+        break;
       case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: TranslateKey(event.key); break;
@@ -367,7 +451,9 @@ class SdlWindow final : public HostWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  Uint32 textureFormat_ = 0;
+  PresentFormat screenFormat_ = PresentFormat::kXrgb8888;
+  int screenWidth_ = 0;
+  int screenHeight_ = 0;
   bool videoUp_ = false;
   bool fullScreen_ = false;
   int width_ = 800;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -74,14 +76,73 @@ class SdlWindowTest : public ::testing::Test {
   std::unique_ptr<os::HostWindow> window_;
 };
 
-TEST_F(SdlWindowTest, HasTheRequestedClientSizeAndPresents) {
+TEST_F(SdlWindowTest, HasTheRequestedClientSizeAndPresentsInEveryScreenLayout) {
   EXPECT_TRUE(window_->IsOpen());
   EXPECT_EQ(window_->ClientSize().x, 800);
   EXPECT_EQ(window_->ClientSize().y, 600);
-  std::vector<std::uint32_t> frame(800 * 600, 0x00FF8000);
-  window_->Present(frame.data(), 800 * 4, os::PresentFormat::kXrgb8888);
-  std::vector<std::uint16_t> frame16(800 * 600, 0xF800);
-  window_->Present(frame16.data(), 800 * 2, os::PresentFormat::kRgb565);
+  EXPECT_FALSE(window_->HasPresenter());
+  EXPECT_FALSE(window_->SetScreenFormat(os::PresentFormat::kXrgb8888, 800, 600)) << "no presenter yet";
+  ASSERT_TRUE(window_->OpenPresenter(true));
+  EXPECT_TRUE(window_->HasPresenter());
+  const os::PresentFormat layouts[] = {os::PresentFormat::kXrgb8888, os::PresentFormat::kRgb565,
+                                       os::PresentFormat::kRgb555,   os::PresentFormat::kRgb888,
+                                       os::PresentFormat::kBgr888,   os::PresentFormat::kXbgr8888};
+  for (const os::PresentFormat layout : layouts) {
+    ASSERT_TRUE(window_->SetScreenFormat(layout, 800, 600)) << static_cast<int>(layout);
+    const int bytes = os::PresentFormatBytes(layout);
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(800) * 10 * bytes, 0x5A);
+    window_->UploadRect({0, 0, 800, 10}, band.data(), 800 * bytes);
+    window_->UploadRect({-5, 595, 795, 605}, band.data(), 800 * bytes);  // cut to the picture
+    window_->FillRect({10, 10, 20, 20}, 0x00FF00FF);
+    window_->ShowScreen();
+  }
+  EXPECT_FALSE(window_->SetScreenFormat(os::PresentFormat::kIndex8, 800, 600)) << "no palette on this host";
+  window_->ClosePresenter();
+  EXPECT_FALSE(window_->HasPresenter());
+}
+
+// The colour a software presenter put on the window at (x, y), read from the
+// window's own surface, as 0x00RRGGBB.
+std::uint32_t ShownColour(int x, int y) {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 256 && window == nullptr; ++id) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    if (w && std::string(SDL_GetWindowTitle(w)) == "test") window = w;
+  }
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (surface == nullptr) return 0xFFFFFFFFu;
+  SDL_LockSurface(surface);
+  std::uint32_t pixel = 0;
+  const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch +
+                  x * surface->format->BytesPerPixel;
+  std::memcpy(&pixel, p, surface->format->BytesPerPixel);
+  SDL_UnlockSurface(surface);
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+  return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
+}
+
+TEST_F(SdlWindowTest, EveryScreenLayoutShowsItsColoursInTheirPlaces) {
+  ASSERT_TRUE(window_->OpenPresenter(true));
+  // Orange 0xF08010 in each layout, as the pixel's little-endian value.
+  const struct {
+    os::PresentFormat layout;
+    std::uint32_t orange;
+  } rows[] = {
+      {os::PresentFormat::kXrgb8888, 0xF08010}, {os::PresentFormat::kXbgr8888, 0x1080F0},
+      {os::PresentFormat::kRgb888, 0xF08010},   {os::PresentFormat::kBgr888, 0x1080F0},
+      {os::PresentFormat::kRgb565, 0xF402},     {os::PresentFormat::kRgb555, 0x7A02},
+  };
+  for (const auto& row : rows) {
+    ASSERT_TRUE(window_->SetScreenFormat(row.layout, 800, 600));
+    window_->FillRect({100, 50, 110, 60}, row.orange);
+    window_->ShowScreen();
+    const std::uint32_t shown = ShownColour(105, 55);
+    EXPECT_NEAR(static_cast<int>(shown >> 16), 0xF0, 8) << static_cast<int>(row.layout);
+    EXPECT_NEAR(static_cast<int>(shown >> 8 & 0xFF), 0x80, 8) << static_cast<int>(row.layout);
+    EXPECT_NEAR(static_cast<int>(shown & 0xFF), 0x10, 8) << static_cast<int>(row.layout);
+    EXPECT_EQ(ShownColour(5, 5), 0u) << "the new picture starts black";
+  }
 }
 
 TEST_F(SdlWindowTest, MessagesPostedFromAnotherThreadArriveInOrder) {

@@ -1,0 +1,75 @@
+#include "display/frame_hook.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "display/display.h"
+
+CHookList::~CHookList() {
+  for (CFrameHook* hook : hooks_) {
+    if (hook->list_ == this) hook->list_ = nullptr;
+  }
+}
+
+void HookListAdd(CHookList& list, CFrameHook* hook) {
+  list.hooks_.push_back(hook);
+  hook->list_ = &list;
+}
+
+void HookListRemove(CHookList& list, CFrameHook* hook) {
+  list.hooks_.remove(hook);
+  if (hook->list_ == &list) hook->list_ = nullptr;
+}
+
+namespace {
+
+// Calls `run` for every enabled hook in order. A hook may leave the list (or
+// another hook may) while the list runs: each is looked up again before it
+// is called.
+template <typename Run>
+void RunEnabled(std::list<CFrameHook*>& hooks, Run run) {
+  const std::vector<CFrameHook*> snapshot(hooks.begin(), hooks.end());
+  for (CFrameHook* hook : snapshot) {
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) continue;
+    if (hook->enabled) run(hook);
+  }
+}
+
+}  // namespace
+
+void RunDisplayHooks(CHookList& list, CDisplay* display) {
+  RunEnabled(list.hooks_, [display](CFrameHook* hook) { hook->OnDisplay(display); });
+}
+
+void RunDcHooks(CHookList& list, CDrawContext* dc) {
+  RunEnabled(list.hooks_, [dc](CFrameHook* hook) { hook->OnDc(dc); });
+}
+
+CFrameHook::CFrameHook(CHookList* list) {
+  if (list) HookListAdd(*list, this);
+}
+
+CFrameHook::~CFrameHook() {
+  if (list_) HookListRemove(*list_, this);
+}
+
+void CFrameHook::OnDc(CDrawContext* /*dc*/) {}
+
+void CFrameHook::OnCanvas(CImage* canvasImage) { Draw(canvasImage); }
+
+void CFrameHook::OnDisplay(CDisplay* display) { Draw(&display->GetBackBuffer()); }
+
+void CFrameHook::Draw(CImage* /*image*/) {}
+
+namespace {
+
+CHookList* ThreadDisplayList(CHookList& (CDisplay::*list)()) {
+  CDisplay* display = CurrentDisplay();
+  return display ? &(display->*list)() : nullptr;
+}
+
+}  // namespace
+
+CBeforePresentHook::CBeforePresentHook() : CFrameHook(ThreadDisplayList(&CDisplay::BeforePresentHooks)) {}
+CDcPresentHook::CDcPresentHook() : CFrameHook(ThreadDisplayList(&CDisplay::DcPresentHooks)) {}
+CAfterPresentHook::CAfterPresentHook() : CFrameHook(ThreadDisplayList(&CDisplay::AfterPresentHooks)) {}

@@ -1,0 +1,145 @@
+// The stand-in frame loop of the game's application over a fake host window
+// and a manual clock, and the display-mode changes it answers.
+#include "shell/game_app.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "display/headless_display.h"
+#include "display/surface.h"
+#include "display/table_picture.h"
+#include "display/testing/generated_data.h"
+#include "platform/app/fake_host_windows.h"
+#include "platform/os/fake/manual_clock.h"
+#include "shell/game/display_mode.h"
+
+namespace {
+
+TEST(SetDisplayMode, TakesTheFirstModeTheScreenAllowsFromTheAskedDepthUp) {
+  const struct {
+    int depth;
+    std::vector<os::PresentFormat> refused;
+    bool refuseFullScreen;
+    int ended;
+    PixelFormat format;
+  } cases[] = {
+      {16, {}, false, 16, PF_RGB565},
+      {7, {}, false, 16, PF_RGB565},
+      {16, {os::PresentFormat::kRgb565}, false, 24, PF_RGB888},
+      {16, {os::PresentFormat::kRgb565, os::PresentFormat::kRgb888}, false, 32, PF_XRGB8888},
+      {24, {os::PresentFormat::kRgb888}, false, 32, PF_XRGB8888},
+      {32, {}, false, 32, PF_XRGB8888},
+      {32, {}, true, 0, PF_XBGR8888},
+      {16, {os::PresentFormat::kRgb565, os::PresentFormat::kRgb888, os::PresentFormat::kXrgb8888}, false, 0,
+       PF_XBGR8888},
+      {0, {}, false, 0, PF_XBGR8888},
+  };
+  os::ManualClock clock;
+  os::ScopedClock useClock(clock);
+  ScopedThreadContext context;
+  for (const auto& c : cases) {
+    CHeadlessDisplay display;
+    display.Host().SetDesktopFormat(os::PresentFormat::kXbgr8888);
+    display.Host().SetRefusedScreenFormats(c.refused);
+    display.Host().SetRefuseFullScreen(c.refuseFullScreen);
+    EXPECT_EQ(SetDisplayMode(display, c.depth), c.ended) << "depth " << c.depth;
+    EXPECT_EQ(display.IsFullscreen(), c.ended != 0) << "depth " << c.depth;
+    EXPECT_EQ(display.GetPrimaryFormat(), c.format) << "depth " << c.depth;
+    int w = 0, h = 0;
+    display.GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+  }
+}
+
+TEST(CommandLineDisplayDepth, TheSwitchTestedLastWins) {
+  const struct {
+    std::vector<const char*> args;
+    int depth;
+  } cases[] = {
+      {{"zantri"}, -1},
+      {{"zantri", "-win"}, 0},
+      {{"zantri", "-16", "-win"}, 16},
+      {{"zantri", "-32", "-16", "-24"}, 32},
+      {{"zantri", "-24", "-nosound"}, 24},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv;
+    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    StoreWinMainArgs(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(CommandLineDisplayDepth(), c.depth) << c.args.size();
+  }
+  StoreWinMainArgs(0, nullptr);
+}
+
+// The game's application over a fake window, on a manual clock, with the
+// generated data as its base directory.
+class GameAppTest : public ::testing::Test {
+ protected:
+  os::FakeWindow* host() const { return hosts_.last(); }
+
+  os::ManualClock clock_{1000};
+  os::ScopedClock useClock_{clock_};
+  picturetest::ScopedDataBaseDirectory base_;
+  FakeHostWindows hosts_;
+};
+
+TEST_F(GameAppTest, PresentsTheCheckScreenOncePerFrameAtThirtyFramesASecond) {
+  CGameApp app;
+  app.SetFrameLimit(12);
+  ASSERT_EQ(app.Execute(), 0);
+  ASSERT_NE(host(), nullptr);
+  EXPECT_EQ(host()->presentCount(), 12);
+  EXPECT_FALSE(host()->IsFullScreen());
+  EXPECT_EQ(host()->ClientSize().x, 800);
+  EXPECT_EQ(host()->ClientSize().y, 600);
+  EXPECT_TRUE(host()->presenterSoftwareOnly()) << "software drawing unless -h";
+  // Each frame starts 1000 / 30 ms (16.16 fixed point) after the one
+  // before, in whole milliseconds that do not drift: 33, 33, 33, 34, ...
+  const std::vector<std::uint32_t>& times = host()->presentTimes();
+  ASSERT_EQ(times.size(), 12u);
+  constexpr std::uint64_t kFrame = 65536000 / 30;
+  for (std::size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[0], i * kFrame >> 16) << i;
+
+  // The frame is the check screen: the backdrop where nothing covers it.
+  ScopedThreadContext context;
+  CHeadlessDisplay display;
+  ASSERT_EQ(display.SetMode(800, 600, PF_XRGB8888), 0);
+  CLocalizedImageTable check;
+  ASSERT_EQ(check.LoadFromDataFolder("check/check.txt"), 0);
+  auto* backdrop = dynamic_cast<CSurface*>(TablePicture(check, 0));
+  ASSERT_NE(backdrop, nullptr);
+  const std::vector<std::uint32_t> shown = host()->LastFrameXrgb();
+  ASSERT_EQ(shown.size(), 800u * 600u);
+  for (const auto& p : {std::pair{30, 250}, std::pair{60, 580}, std::pair{770, 300}}) {
+    const ColorRef c = backdrop->GetPixel(p.first, p.second);
+    const std::uint32_t want = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    EXPECT_EQ(shown[static_cast<std::size_t>(p.second) * 800 + p.first], want) << p.first << "," << p.second;
+  }
+}
+
+TEST_F(GameAppTest, WindowCommandsChangeTheDisplayMode) {
+  const struct {
+    std::uint32_t command;
+    bool fullScreen;
+    os::PresentFormat format;
+  } steps[] = {
+      {kCmdFullScreen32, true, os::PresentFormat::kXrgb8888},
+      {kCmdFullScreen16, true, os::PresentFormat::kRgb565},
+      {kCmdFullScreen24, true, os::PresentFormat::kRgb888},
+      {kCmdWindowed, false, os::PresentFormat::kXrgb8888},
+  };
+  for (const auto& step : steps) {
+    CGameApp app;
+    app.SetFrameLimit(2);
+    // The command waits in the queue for the first frame's pump.
+    hosts_.Prepare([&step](os::FakeWindow& window) { window.PostMessage({os::kMsgCommand, step.command, 0}); });
+    ASSERT_EQ(app.Execute(), 0);
+    EXPECT_EQ(host()->IsFullScreen(), step.fullScreen) << step.command;
+    EXPECT_EQ(host()->lastFormat(), step.format) << step.command;
+    EXPECT_EQ(host()->cursorShown(), !step.fullScreen) << step.command;
+  }
+}
+
+}  // namespace
