@@ -258,7 +258,12 @@ std::string fault_text(const Duel& duel) {
   return text;
 }
 
-void count_log(DuelReport& report) {
+void report_the_end(DuelReport& report, const Duel& duel, std::size_t played, const std::vector<DuelEvent>& log) {
+  report.reason = end_reason(duel.rec);
+  report.turns = duel.rec.state.turn_count;
+  report.events = played;
+  report.digest = board_digest(duel.rec);
+  report.log = log;
   for (const DuelEvent& e : report.log) {
     const u16 code = event_code(e);
     if (code == EVT_ACTIVATE) ++report.counts.activations;
@@ -418,12 +423,7 @@ DuelReport run_duel(const SimOptions& options) {
   if (report.failure.empty() && duel_get_fault(sim.duel).kind != EngineFault::None) fail(fault_text(sim.duel));
   if (report.failure.empty() && (rec.state.request.state & 2)) fail("a request left without an answer at the end");
   report.result = duel_get_result(sim.duel);
-  report.reason = end_reason(rec);
-  report.turns = rec.state.turn_count;
-  report.events = sim.played();
-  report.digest = board_digest(rec);
-  report.log = sim.shell.log;
-  count_log(report);
+  report_the_end(report, sim.duel, sim.played(), sim.shell.log);
   return report;
 }
 

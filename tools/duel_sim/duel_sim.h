@@ -144,8 +144,10 @@ std::string play_lan_messages(const SimOptions& options, const std::vector<std::
 std::string end_reason(const engine::DuelRecords& rec);
 // The engine's fault in words, with the event that caused it.
 std::string fault_text(const engine::Duel& duel);
-// Counts the activations and special summons of the report's log.
-void count_log(DuelReport& report);
+// The end of a duel into its report: the reason, turns, the events played,
+// the board digest, the log and the activations and special summons in it.
+void report_the_end(DuelReport& report, const engine::Duel& duel, std::size_t played,
+                    const std::vector<DuelEvent>& log);
 
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);

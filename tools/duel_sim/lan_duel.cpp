@@ -133,19 +133,13 @@ DuelReport LanMachine::report() const {
   report.seed = p.screen.duel_seed();
   report.failure = p.failure;
   report.failed_event = p.failed_event;
-  const DuelRecords& rec = p.duel.rec;
   if (report.failure.empty() && net_link_broken(p.duel)) report.failure = kLinkBroke;
   if (report.failure.empty() && duel_get_fault(p.duel).kind != EngineFault::None)
     report.failure = fault_text(p.duel);
   if (report.failure.empty() && !p.over) report.failure = "the duel did not end";
   report.result = result_of_player0(p.duel);
-  report.reason = end_reason(rec);
-  report.turns = rec.state.turn_count;
-  report.events = p.played();
-  report.digest = board_digest(rec);
-  report.log = p.shell.log;
+  report_the_end(report, p.duel, p.played(), p.shell.log);
   report.settled = p.settled;
-  count_log(report);
   report.counts.chain_links = p.chain_links;
   return report;
 }

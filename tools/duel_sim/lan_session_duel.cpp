@@ -1,14 +1,15 @@
 // LAN duels between two engines over real LAN sessions on the loopback
 // network, for the tests: a host and a joiner session per duel, each on its
 // own address, under an application id of the run's own.
-#include <gtest/gtest.h>
+#include "tools/duel_sim/lan_session_duel.h"
 
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "lan/lan_direct.h"
 #include "lan/lan_engine_port.h"
-#include "tools/duel_sim/lan_session_duel.h"
+#include "tools/duel_sim/lan_seeds.h"
 
 namespace duel_sim {
 namespace {
@@ -51,27 +52,17 @@ class SessionPair {
 }  // namespace
 
 void play_over_sessions(Side side0, Side side1, std::uint32_t first, std::uint32_t count) {
-  ASSERT_TRUE(load_cards());
-  SimOptions options;
-  options.sides[0] = side0;
-  options.sides[1] = side1;
-  options.keep_digests = true;
-  options.max_ticks = 20'000'000;
   std::mt19937 random(std::random_device{}());
-  for (std::uint32_t seed = first; seed < first + count; ++seed) {
-    SCOPED_TRACE(seed);
-    options.seed = seed;
-    for (int side = 0; side < 2; ++side) options.decks[side] = random_deck(cards(), seed, side);
+  play_lan_seeds(side0, side1, first, count, [&](const SimOptions& options) {
     SessionPair sessions(random);
-    ASSERT_TRUE(sessions.Connect());
-    SessionLanPort host_port(sessions.host()), joiner_port(sessions.joiner());
-    const LanPairReport pair = run_lan_pair(options, host_port, joiner_port, [] { std::this_thread::yield(); });
-    ASSERT_EQ(pair.failure, "") << "host " << report_line(pair.host) << "\njoiner " << report_line(pair.joiner);
-    for (const DuelReport* machine : {&pair.host, &pair.joiner}) {
-      std::size_t at = 0;
-      EXPECT_EQ(check_replay(options, *machine, at), "") << "at " << at;
+    if (!sessions.Connect()) {
+      LanPairReport none;
+      none.failure = "no session on the loopback network";
+      return none;
     }
-  }
+    SessionLanPort host_port(sessions.host()), joiner_port(sessions.joiner());
+    return run_lan_pair(options, host_port, joiner_port, [] { std::this_thread::yield(); });
+  });
 }
 
 }  // namespace duel_sim
