@@ -52,6 +52,14 @@ template <bool Mirrored, class Op>
 void WalkBlit32(const Blit32Setup& s, const PixelBuffer& dst, const PixelBuffer& src, Op&& op) {
   const std::int32_t width = s.dst.Width();
   const std::int32_t height = s.dst.Height();
+  if (s.unscaled) {
+    for (std::int32_t row = 0; row < height; ++row) {
+      std::uint32_t* d = PixelAt(dst, s.dst.left, s.dst.top + row);
+      const std::uint32_t* p = PixelAt(src, Mirrored ? s.src.right - 1 : s.src.left, s.src.top + row);
+      for (std::int32_t i = 0; i < width; ++i) op(d + i, Mirrored ? p - i : p + i);
+    }
+    return;
+  }
   std::int32_t ey = s.y.error;
   std::int32_t sy = s.src.top;
   for (std::int32_t row = 0; row < height; ++row) {
@@ -62,10 +70,10 @@ void WalkBlit32(const Blit32Setup& s, const PixelBuffer& dst, const PixelBuffer&
     for (std::int32_t i = 0; i < width; ++i) {
       const std::int32_t column = Mirrored ? std::max(sx - 1, s.src.left) : sx;
       op(d + i, PixelAt(src, column, readRow));
-      const std::int32_t move = s.unscaled ? 1 : Advance(ex, s.x);
+      const std::int32_t move = Advance(ex, s.x);
       sx += Mirrored ? -move : move;
     }
-    sy += s.unscaled ? 1 : Advance(ey, s.y);
+    sy += Advance(ey, s.y);
   }
 }
 

@@ -1,8 +1,8 @@
 // The image of kind IMAGE_KIND_ARGB32: the image interface over an owned
 // 32-bit bitmap (CSurface32). Pictures decoded for conversion and all text
 // rendering go through it; a surface takes its pixels with
-// CSurface::BltFromImage32. Operations between two 32-bit images reach the
-// bitmap's blitters, which answer 1 until they are built.
+// CSurface::BltFromImage32. Operations between two 32-bit images and the
+// effects on one reach the bitmap's blitters.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "blit/core/cpu_level.h"
@@ -50,27 +52,100 @@ TEST(Image32, ChoosesTheBitmapVariantByTheProcessorLevel) {
   ForceCpuLevelForTest(CPU_LEVEL_UNKNOWN);
 }
 
-// Until the 32-bit blitters are built, every slot that reaches them answers 1.
-TEST(Image32, BlitterSlotsAnswerOneForNow) {
-  CImage32 a, b;
-  ASSERT_EQ(a.Create(2, 2, false), 0);
-  ASSERT_EQ(b.Create(2, 2, false), 0);
-  EXPECT_EQ(a.BltKeyed(&b, 0, 0), 1);
-  EXPECT_EQ(a.Blt(&b, 0, 0), 1);
-  EXPECT_EQ(a.BltAlphaKeyed(&b, 0, 0, 128), 1);
-  EXPECT_EQ(a.BltAlpha(&b, 0, 0, 128), 1);
-  EXPECT_EQ(a.BltSrcAlphaOpacity(&b, 0, 0, 128), 1);
-  EXPECT_EQ(a.BltSrcAlpha(&b, 0, 0), 1);
-  EXPECT_EQ(a.DrawSrcAlpha(&b, 0, 0, 255), 1);
-  EXPECT_EQ(a.Draw(&b, 0, 0, 128), 1);
-  EXPECT_EQ(a.DrawOpaque(&b, 0, 0), 1);
-  EXPECT_EQ(a.Mosaic(2), 1);
-  EXPECT_EQ(a.Invert(), 1);
-  EXPECT_EQ(a.AlphaRamp(&b, 0, 255, 0, 255, nullptr), 1);
-  EXPECT_EQ(a.ScaleAlpha(128, nullptr), 1);
-  EXPECT_EQ(a.CopyScaledAlpha(&b, 128, nullptr), 1);
-  EXPECT_EQ(a.ScaleBrightness(128, nullptr), 1);
-  EXPECT_EQ(a.InvertAlpha(nullptr), 1);
+// Each slot reaches its bitmap operation: the slot on one image gives the
+// pixels of the operation called directly on a twin, the constant-alpha
+// slots with their weight pairs (128: 0x7F7F7F and 0x808080; DrawSrcAlpha
+// at 255: 0 and 0xFFFFFF).
+TEST(Image32, SlotsReachTheirBitmapOperations) {
+  constexpr int kW = 9, kH = 7;
+  CImage32 source;
+  ASSERT_EQ(source.Create(kW, kH, false), 0);
+  std::mt19937 random(113);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) source.Surface().Row(y)[x] = static_cast<std::uint32_t>(random());
+  source.Surface().Row(2)[3] = 0x00123456;  // the key, skipped by the keyed forms
+  source.SetColorKeyRgb(0x12, 0x34, 0x56);
+  *source.Surface().AlphaFlag() = 1;
+  CImage* src = &source;
+  const Rect part{1, 1, 8, 6};
+  const Size grown{11, 9};
+
+  using Slot = std::function<int(CImage32&)>;
+  using Direct = std::function<int(CSurface32&)>;
+  struct Case {
+    const char* name;
+    Slot slot;
+    Direct direct;
+  };
+  const Case cases[] = {
+      {"BltKeyed", [&](CImage32& i) { return i.BltKeyed(src, 1, 2, &part, &grown); },
+       [&](CSurface32& s) { return s.CopyKeyed(src, 1, 2, &part, &grown, nullptr); }},
+      {"Blt", [&](CImage32& i) { return i.Blt(src, -2, 1); },
+       [&](CSurface32& s) { return s.Copy(src, -2, 1, nullptr, nullptr, nullptr); }},
+      {"BltAlphaKeyed", [&](CImage32& i) { return i.BltAlphaKeyed(src, 0, 0, 128); },
+       [&](CSurface32& s) { return s.WeightKeyed(src, 0, 0, 0x7F7F7F, 0x808080, nullptr, nullptr, nullptr); }},
+      {"BltWeightedKeyed", [&](CImage32& i) { return i.BltWeightedKeyed(src, 2, 0, 0x102030, 0xF0E0D0, &part); },
+       [&](CSurface32& s) { return s.WeightKeyed(src, 2, 0, 0x102030, 0xF0E0D0, &part, nullptr, nullptr); }},
+      {"BltAlpha", [&](CImage32& i) { return i.BltAlpha(src, 0, 0, 128); },
+       [&](CSurface32& s) { return s.Weight(src, 0, 0, 0x7F7F7F, 0x808080, nullptr, nullptr, nullptr); }},
+      {"BltWeighted", [&](CImage32& i) { return i.BltWeighted(src, 1, 1, 0x405060, 0x302010, nullptr, &grown); },
+       [&](CSurface32& s) { return s.Weight(src, 1, 1, 0x405060, 0x302010, nullptr, &grown, nullptr); }},
+      {"BltSrcAlphaOpacity", [&](CImage32& i) { return i.BltSrcAlphaOpacity(src, 0, 0, 128); },
+       [&](CSurface32& s) { return s.SrcAlphaWeighted(src, 0, 0, 0x7F7F7F, 0x808080, nullptr, nullptr, nullptr); }},
+      {"BltSrcAlphaWeighted", [&](CImage32& i) { return i.BltSrcAlphaWeighted(src, 0, 1, 0x0000FF, 0xFF0000); },
+       [&](CSurface32& s) { return s.SrcAlphaWeighted(src, 0, 1, 0x0000FF, 0xFF0000, nullptr, nullptr, nullptr); }},
+      {"BltSrcAlpha", [&](CImage32& i) { return i.BltSrcAlpha(src, 3, 2); },
+       [&](CSurface32& s) { return s.SrcAlpha(src, 3, 2, nullptr, nullptr, nullptr); }},
+      {"DrawSrcAlpha", [&](CImage32& i) { return i.DrawSrcAlpha(src, 1, 0, 255); },
+       [&](CSurface32& s) { return s.SrcAlphaWeighted(src, 1, 0, 0, 0xFFFFFF, nullptr, nullptr, nullptr); }},
+      {"Mosaic", [&](CImage32& i) { return i.Mosaic(3, &part); }, [&](CSurface32& s) { return s.Mosaic(3, &part); }},
+      {"Invert", [&](CImage32& i) { return i.Invert(&part); }, [&](CSurface32& s) { return s.InvertRgb(&part); }},
+      {"Draw", [&](CImage32& i) { return i.Draw(src, 0, 0, 100); },
+       [&](CSurface32& s) { return s.Draw(src, 0, 0, 100, nullptr, nullptr, nullptr); }},
+      {"DrawOpaque", [&](CImage32& i) { return i.DrawOpaque(src, 2, 2); },
+       [&](CSurface32& s) { return s.DrawOpaque(src, 2, 2, nullptr, nullptr, nullptr); }},
+      {"DrawAnchored", [&](CImage32& i) { return i.DrawAnchored(src, 5, 4, ANCHOR_CENTRE, 100); },
+       [&](CSurface32& s) { return s.Draw(src, 5 - kW / 2, 4 - kH / 2, 100, nullptr, nullptr, nullptr); }},
+      {"AlphaRamp", [&](CImage32& i) { return i.AlphaRamp(src, 40, 200, 10, 250, &part); },
+       [&](CSurface32& s) { return s.AlphaRamp(src, 40, 200, 10, 250, &part); }},
+      {"ScaleAlpha", [&](CImage32& i) { return i.ScaleAlpha(77, nullptr); },
+       [&](CSurface32& s) { return s.ScaleAlpha(77, nullptr); }},
+      {"CopyScaledAlpha", [&](CImage32& i) { return i.CopyScaledAlpha(src, 200, &part); },
+       [&](CSurface32& s) { return s.CopyScaledAlpha(src, 200, &part); }},
+      {"ScaleBrightness", [&](CImage32& i) { return i.ScaleBrightness(99, &part); },
+       [&](CSurface32& s) { return s.ScaleBrightness(99, &part); }},
+      {"InvertAlpha", [&](CImage32& i) { return i.InvertAlpha(nullptr); },
+       [&](CSurface32& s) { return s.InvertAlpha(nullptr); }},
+  };
+  for (const std::int32_t level : {CPU_LEVEL_NO_MMX, CPU_LEVEL_MMX}) {
+    ForceCpuLevelForTest(level);
+    for (const Case& c : cases) {
+      CImage32 viaSlot, direct;
+      ASSERT_EQ(viaSlot.Create(kW, kH, false), 0);
+      ASSERT_EQ(direct.Create(kW, kH, false), 0);
+      std::mt19937 fill(7);
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          const std::uint32_t p = static_cast<std::uint32_t>(fill());
+          viaSlot.Surface().Row(y)[x] = direct.Surface().Row(y)[x] = p;
+        }
+      }
+      EXPECT_EQ(c.slot(viaSlot), 0) << c.name;
+      EXPECT_EQ(c.direct(direct.Surface()), 0) << c.name;
+      bool changed = false;
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          ASSERT_EQ(viaSlot.Surface().GetPixel(x, y), direct.Surface().GetPixel(x, y))
+              << c.name << " at " << x << "," << y << " level " << level;
+        }
+      }
+      std::mt19937 again(7);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) changed |= direct.Surface().GetPixel(x, y) != static_cast<std::uint32_t>(again());
+      EXPECT_TRUE(changed) << c.name << " drew nothing";
+    }
+  }
+  ForceCpuLevelForTest(CPU_LEVEL_UNKNOWN);
 }
 
 TEST(Image32, SurfacesTakeItsPixelsAndGiveThemBack) {

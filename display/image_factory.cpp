@@ -19,3 +19,11 @@ ImageHandle Clone(CImage& image) {
   copy->Blt(&image, 0, 0);
   return ImageHandle(std::move(copy));
 }
+
+ImageHandle MakeStageLayer() {
+  std::unique_ptr<CImage> image = CreateImage();
+  if (!image) return nullptr;
+  if (image->GetKind() == IMAGE_KIND_SURFACE) static_cast<CSurface*>(image.get())->SetKeepContents(true);
+  if (image->Create(kStageWidth, kStageHeight, false) != 0) return nullptr;
+  return ImageHandle(std::move(image));
+}

@@ -22,9 +22,6 @@ constexpr std::size_t kZgaHeightAt = 8;
 constexpr std::size_t kZgaPackedAt = 12;
 constexpr std::size_t kZgaLengthAt = 16;
 
-// Result of the operations the 32-bit blitters will provide.
-constexpr int kNotOffered = 1;
-
 }  // namespace
 
 CSurface32::~CSurface32() { Free(); }
@@ -216,31 +213,7 @@ int CSurface32::ReadZga(const CFileStream& stream) {
   return 0;
 }
 
-// --- operations of the 32-bit blitters ---------------------------------------
-
-int CSurface32::CopyKeyed(CImage*, int, int, const Rect*, const Size*, const Rect*) { return kNotOffered; }
-int CSurface32::Copy(CImage*, int, int, const Rect*, const Size*, const Rect*) { return kNotOffered; }
-int CSurface32::WeightKeyed(CImage*, int, int, std::uint32_t, std::uint32_t, const Rect*, const Size*,
-                            const Rect*) {
-  return kNotOffered;
-}
-int CSurface32::Weight(CImage*, int, int, std::uint32_t, std::uint32_t, const Rect*, const Size*, const Rect*) {
-  return kNotOffered;
-}
-int CSurface32::SrcAlphaWeighted(CImage*, int, int, std::uint32_t, std::uint32_t, const Rect*, const Size*,
-                                 const Rect*) {
-  return kNotOffered;
-}
-int CSurface32::SrcAlpha(CImage*, int, int, const Rect*, const Size*, const Rect*) { return kNotOffered; }
-int CSurface32::Draw(CImage*, int, int, int, const Rect*, const Size*, const Rect*) { return kNotOffered; }
-int CSurface32::DrawOpaque(CImage*, int, int, const Rect*, const Size*, const Rect*) { return kNotOffered; }
-int CSurface32::AlphaRamp(CImage*, int, int, int, int, const Rect*) { return kNotOffered; }
-int CSurface32::CopyScaledAlpha(CImage*, int, const Rect*) { return kNotOffered; }
-int CSurface32::Mosaic(int, const Rect*) { return kNotOffered; }
-int CSurface32::InvertRgb(const Rect*) { return kNotOffered; }
-int CSurface32::ScaleBrightness(int, const Rect*) { return kNotOffered; }
-int CSurface32::ScaleAlpha(int, const Rect*) { return kNotOffered; }
-int CSurface32::InvertAlpha(const Rect*) { return kNotOffered; }
+// --- displacement ----------------------------------------------------------
 
 int CSurface32::DisplaceStub(CImage*, const DisplaceOffset* const*, int, int, const Rect*, const Rect*) { return 0; }
 

@@ -5,10 +5,12 @@
 // drawing context over its pixels when it is made for drawing (SetUseDibSection),
 // as text images are.
 //
-// The drawing operations between two 32-bit images come in a plain and an
-// MMX-level variant, CSurface32Plain and CSurface32Mmx, which the image
-// chooses by the processor level. Until their blitters are built every one
-// of them answers 1.
+// The drawing operations between two 32-bit images (and the colour add and
+// subtract) come in a plain and an MMX-level variant, CSurface32Plain and
+// CSurface32Mmx, which the image chooses by the processor level; both are
+// CSurface32Blitters over the policy of their formulas. Everything else is
+// shared. No two operations may run at once: the blit set-up lives in the
+// destination and some tables are kept between calls.
 #pragma once
 
 #include <cstdint>
@@ -40,27 +42,120 @@ class CSurface32 {
   // has no effect on this host.
   virtual int Load(const std::string& fileName, int paletteFlag);
 
-  // Operations of the 32-bit blitters; each answers 1 until they are built.
-  virtual int CopyKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip);
-  virtual int Copy(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip);
+  // --- drawing from another 32-bit image ---------------------------------
+  // Each takes a source image of kind IMAGE_KIND_ARGB32 placed at (x, y), a
+  // source rectangle (null: the whole source; cut to the source's bounds), a
+  // destination size (null or the rectangle's own size: no scaling) and a
+  // clip (null: the bounds; always cut to them). 0, also when nothing is
+  // drawn; 1 without pixels or without a 32-bit source. The keyed forms skip
+  // source pixels equal to the source's colour key (alpha byte 0 included).
+  // The plain and MMX-level variants implement them (see blit32_pixels.h for
+  // the formulas); the mirrored forms read the source from right to left.
+  virtual int CopyKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
+  virtual int Copy(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
+  virtual int AverageKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                           const Rect* clip) = 0;
+  virtual int Average(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
+  // The weight words are 0x00RRGGBB, one weight 0..255 per colour.
   virtual int WeightKeyed(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights,
-                          const Rect* srcRect, const Size* dstSize, const Rect* clip);
+                          const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
   virtual int Weight(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights,
-                     const Rect* srcRect, const Size* dstSize, const Rect* clip);
+                     const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
+  virtual int AddKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
+  virtual int Add(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
+  virtual int SubKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
+  virtual int Sub(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
+  virtual int CopyNoAlphaKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                               const Rect* clip) = 0;
+  virtual int CopyNoAlpha(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                          const Rect* clip) = 0;
   virtual int SrcAlphaWeighted(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights,
-                               const Rect* srcRect, const Size* dstSize, const Rect* clip);
-  virtual int SrcAlpha(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip);
-  // Opacity 0..256.
+                               const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
+  virtual int SrcAlpha(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
+  virtual int CopyKeepAlphaKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                                 const Rect* clip) = 0;
+  virtual int CopyKeepAlpha(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                            const Rect* clip) = 0;
+
+  virtual int CopyKeyedMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                                const Rect* clip) = 0;
+  virtual int CopyMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                           const Rect* clip) = 0;
+  virtual int AverageKeyedMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                                   const Rect* clip) = 0;
+  virtual int AverageMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                              const Rect* clip) = 0;
+  virtual int WeightKeyedMirrored(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights,
+                                  const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
+  virtual int WeightMirrored(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights,
+                             const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
+  virtual int AddKeyedMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                               const Rect* clip) = 0;
+  virtual int AddMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                          const Rect* clip) = 0;
+  virtual int SubKeyedMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                               const Rect* clip) = 0;
+  virtual int SubMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                          const Rect* clip) = 0;
+  virtual int CopyNoAlphaKeyedMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                                       const Rect* clip) = 0;
+  virtual int CopyNoAlphaMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                                  const Rect* clip) = 0;
+  virtual int SrcAlphaWeightedMirrored(CImage* src, int x, int y, std::uint32_t dstWeights,
+                                       std::uint32_t srcWeights, const Rect* srcRect, const Size* dstSize,
+                                       const Rect* clip) = 0;
+  virtual int SrcAlphaMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                               const Rect* clip) = 0;
+  virtual int CopyKeepAlphaKeyedMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                                         const Rect* clip) = 0;
+  virtual int CopyKeepAlphaMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                                    const Rect* clip) = 0;
+
+  // Opacity 0..256 (clamped): 0 draws nothing, 256 is DrawOpaque, anything
+  // between blends by it, through the source's alpha when it has alpha
+  // (SrcAlphaWeighted), else keyed (WeightKeyed).
   virtual int Draw(CImage* src, int x, int y, int opacity, const Rect* srcRect, const Size* dstSize,
                    const Rect* clip);
+  // SrcAlpha for a source with alpha, else CopyKeyed.
   virtual int DrawOpaque(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip);
+
+  // --- per-pixel alpha from another image of the same size -----------------
+  // Over the rectangle (null: all; cut to the bounds), each pixel keeps its
+  // colours and takes as alpha the ramp entry of the blue byte of the source
+  // pixel at the same place: aLo up to lo, aHi from hi, a straight line
+  // between. 0; 1 without pixels or for a source of another size.
   virtual int AlphaRamp(CImage* src, int lo, int hi, int alphaLo, int alphaHi, const Rect* rect);
+  // Each pixel becomes the source pixel at the same place with its alpha
+  // scaled by a / 256 (a clamped to 0..256). 0; 1 as AlphaRamp.
   virtual int CopyScaledAlpha(CImage* src, int a, const Rect* rect);
-  virtual int Mosaic(int step, const Rect* rect);
-  virtual int InvertRgb(const Rect* rect);
-  virtual int ScaleBrightness(int a, const Rect* rect);
-  virtual int ScaleAlpha(int a, const Rect* rect);
-  virtual int InvertAlpha(const Rect* rect);
+
+  // --- quads ----------------------------------------------------------------
+  // Corners are given top-left, top-right, bottom-left, bottom-right; each
+  // destination corner takes the source point of the same index. Direction
+  // 0 maps a source rectangle onto a destination quad (the right edge reaches
+  // the right corners' source points), 1 a source quad onto a destination
+  // rectangle. Quads with a corner beyond +-2047 draw nothing, and so do
+  // source reads outside the source's bounds. 0; 1 without pixels or source.
+  virtual int MapQuadKeyed(CImage* src, const Point* srcPoints, const Point* dstPoints, const Rect* clip,
+                           int direction);
+  // The source points are the rectangle's corner pixels (null: the whole
+  // source); direction 0.
+  virtual int MapRectToQuadKeyed(CImage* src, const Rect* srcRect, const Point* dstPoints, const Rect* clip);
+  // The destination points are the rectangle's corner pixels (null: the
+  // whole destination); direction 1.
+  virtual int MapQuadToRectKeyed(CImage* src, const Point* srcPoints, const Rect* dstRect, const Rect* clip);
+  virtual int MapQuad(CImage* src, const Point* srcPoints, const Point* dstPoints, const Rect* clip, int direction);
+  virtual int MapRectToQuad(CImage* src, const Rect* srcRect, const Point* dstPoints, const Rect* clip);
+  virtual int MapQuadToRect(CImage* src, const Point* srcPoints, const Rect* dstRect, const Rect* clip);
+  // The source rectangle (null: the whole source) scaled by scale / 65536,
+  // its top-left corner at (x, y), turned by angle (1/512 turns, positive
+  // counter-clockwise on the screen) about an anchor of the scaled rectangle
+  // (RotateAnchor: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right,
+  // 4 centre; others draw nothing), through MapRectToQuad(Keyed).
+  virtual int RotateScaleKeyed(CImage* src, const Rect* srcRect, int x, int y, int angle, int scale, int anchor,
+                               const Rect* clip);
+  virtual int RotateScale(CImage* src, const Rect* srcRect, int x, int y, int angle, int scale, int anchor,
+                          const Rect* clip);
 
   virtual bool HasAlpha() const { return hasAlpha_; }
   // The flag itself, through which the text renderer sets it.
@@ -76,6 +171,29 @@ class CSurface32 {
   // its map entry moves it to (Displace32): 0; 1 without pixels or source.
   virtual int Displace(CImage* src, const DisplaceOffset* const* map, int x, int y, const Rect* srcRect,
                        const Rect* clip);
+
+  // --- effects on a rectangle of this image ---------------------------------
+  // Rectangles are null (the whole image) or cut to the bounds. These answer
+  // 1 without pixels unless said otherwise.
+  // Add or Sub of the colour 0x00RRGGBB (as the source) to every pixel:
+  // 0; 1 for an inverted rectangle or nothing left.
+  virtual int AddColour(std::uint32_t colour, const Rect* rect) = 0;
+  virtual int SubColour(std::uint32_t colour, const Rect* rect) = 0;
+  // Each colour the weighted sum (4 centre, 1 each side, the missing side's
+  // weight on the other) of its 5-bit tops; the top row stays, the bottom
+  // row copies the blurred row above. 0; 1 nothing left, 2 narrower or lower
+  // than 4 pixels. Alpha bytes are kept.
+  virtual int Blur(const Rect* rect);
+  // Blocks of step x step pixels from the rectangle's top-left corner, each
+  // its top-left pixel: 0; -2 for a step below 1.
+  virtual int Mosaic(int step, const Rect* rect);
+  virtual int InvertRgb(const Rect* rect);
+  // Colours scaled by a / 256 (a clamped to 0..256), alpha 0.
+  virtual int ScaleBrightness(int a, const Rect* rect);
+  // Alpha scaled by a / 256 (a clamped to 0..256), colours kept; 256 returns
+  // at once.
+  virtual int ScaleAlpha(int a, const Rect* rect);
+  virtual int InvertAlpha(const Rect* rect);
 
   // w x h pixels, uninitialised: 0, or 1 for a size that is not positive or
   // no memory (the surface is then empty).
@@ -137,5 +255,81 @@ class CSurface32 {
   std::uint8_t hasAlpha_ = 0;
 };
 
-class CSurface32Plain : public CSurface32 {};
-class CSurface32Mmx : public CSurface32 {};
+namespace blit32 {
+struct PlainPolicy;
+struct MmxPolicy;
+}  // namespace blit32
+
+// The operations whose formulas differ between the variants, over the
+// policy that gives those formulas (blit32_pixels.h).
+template <class Policy>
+class CSurface32Blitters : public CSurface32 {
+ public:
+  int CopyKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int Copy(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int AverageKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int Average(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int WeightKeyed(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights, const Rect* srcRect,
+                  const Size* dstSize, const Rect* clip) override;
+  int Weight(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights, const Rect* srcRect,
+             const Size* dstSize, const Rect* clip) override;
+  int AddKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int Add(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int SubKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int Sub(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int CopyNoAlphaKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                       const Rect* clip) override;
+  int CopyNoAlpha(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int SrcAlphaWeighted(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights,
+                       const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int SrcAlpha(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int CopyKeepAlphaKeyed(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                         const Rect* clip) override;
+  int CopyKeepAlpha(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+
+  int CopyKeyedMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                        const Rect* clip) override;
+  int CopyMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int AverageKeyedMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                           const Rect* clip) override;
+  int AverageMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                      const Rect* clip) override;
+  int WeightKeyedMirrored(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights,
+                          const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int WeightMirrored(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights,
+                     const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int AddKeyedMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                       const Rect* clip) override;
+  int AddMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int SubKeyedMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                       const Rect* clip) override;
+  int SubMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int CopyNoAlphaKeyedMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                               const Rect* clip) override;
+  int CopyNoAlphaMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                          const Rect* clip) override;
+  int SrcAlphaWeightedMirrored(CImage* src, int x, int y, std::uint32_t dstWeights, std::uint32_t srcWeights,
+                               const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  int SrcAlphaMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                       const Rect* clip) override;
+  int CopyKeepAlphaKeyedMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                                 const Rect* clip) override;
+  int CopyKeepAlphaMirrored(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
+                            const Rect* clip) override;
+
+  int AddColour(std::uint32_t colour, const Rect* rect) override;
+  int SubColour(std::uint32_t colour, const Rect* rect) override;
+
+ private:
+  // Sets up the blit into setup_ and draws it with op.
+  template <bool Mirrored, bool Keyed, class Op>
+  int Blit(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize, const Rect* clip, const Op& op);
+  template <class Op>
+  int ApplyColour(std::uint32_t colour, const Rect* rect, const Op& op);
+};
+
+extern template class CSurface32Blitters<blit32::PlainPolicy>;
+extern template class CSurface32Blitters<blit32::MmxPolicy>;
+
+class CSurface32Plain final : public CSurface32Blitters<blit32::PlainPolicy> {};
+class CSurface32Mmx final : public CSurface32Blitters<blit32::MmxPolicy> {};

@@ -27,7 +27,7 @@ std::vector<std::uint32_t> Pixels(const CSurface32& s) {
 }
 
 TEST(Surface32, CreateMakesAlignedPackedRowsOrNothing) {
-  CSurface32 s;
+  CSurface32Plain s;
   EXPECT_EQ(s.Create(0, 5), 1);
   int w = -1, h = -1;
   s.GetSize(&w, &h);
@@ -49,7 +49,7 @@ TEST(Surface32, CreateMakesAlignedPackedRowsOrNothing) {
 }
 
 TEST(Surface32, FillClearsAndStaysInsideTheBounds) {
-  CSurface32 s;
+  CSurface32Plain s;
   ASSERT_EQ(s.Create(4, 3), 0);
   ASSERT_EQ(s.Fill(0xDEADBEEF, nullptr), 0);
   ASSERT_EQ(s.Fill(kDefaultFill, nullptr), 0);  // -1: the default fill colour, 0
@@ -66,7 +66,7 @@ TEST(Surface32, FillClearsAndStaysInsideTheBounds) {
 }
 
 TEST(Surface32, KeyAndAlphaReadings) {
-  CSurface32 s;
+  CSurface32Plain s;
   ASSERT_EQ(s.Create(3, 1), 0);
   s.Row(0)[0] = 0x00FF00FF;  // the key colour with alpha 0
   s.Row(0)[1] = 0x01FF00FF;  // the key colour with alpha 1
@@ -96,7 +96,7 @@ TEST(Surface32, KeyAndAlphaReadings) {
 }
 
 TEST(Surface32, DrawingContextOnlyForSurfacesMadeForDrawing) {
-  CSurface32 s;
+  CSurface32Plain s;
   ASSERT_EQ(s.Create(2, 2), 0);
   EXPECT_EQ(s.GetDC(), nullptr);
   s.SetUseDibSection(true);
@@ -122,7 +122,7 @@ class Surface32Load : public ::testing::Test {
 TEST_F(Surface32Load, ZgaInAnyCaseKeepsItsAlphaAndTakesItsTopLeftPixelAsKey) {
   const std::vector<std::uint32_t> pixels = {0x00FF00FF, 0x80FFFFFF, 0xFF102030, 0x01FF00FF};
   for (const bool packed : {false, true}) {
-    CSurface32 s;
+    CSurface32Plain s;
     ASSERT_EQ(s.Load(Write("Glow.ZGA", MakeZga(2, 2, pixels, packed)), 0), 0);
     EXPECT_TRUE(s.HasAlpha());
     EXPECT_TRUE(s.IsLoaded());
@@ -140,7 +140,7 @@ TEST_F(Surface32Load, PicturesLoadWithoutAlphaInEitherStorage) {
   const std::string bits32 = Write("c.bmp", MakeBmp(BmpFile{2, 2, 32, {}, colours}));
   for (const bool dib : {false, true}) {
     for (const std::string& path : {bits24, bits8, bits32}) {
-      CSurface32 s;
+      CSurface32Plain s;
       s.SetUseDibSection(dib);
       ASSERT_EQ(s.Load(path, 0), 0) << path << (dib ? " dib" : " heap");
       EXPECT_FALSE(s.HasAlpha());
@@ -155,7 +155,7 @@ TEST_F(Surface32Load, FailuresLeaveItEmptyAndNotLoaded) {
   const std::string text = Write("text.bmp", Bytes(80, 'x'));
   const std::string missing = folder.Program("missing.bmp");
   for (const bool dib : {false, true}) {
-    CSurface32 s;
+    CSurface32Plain s;
     s.SetUseDibSection(dib);
     ASSERT_EQ(s.Create(2, 2), 0);
     EXPECT_EQ(s.Load(missing, 0), 1);
@@ -195,7 +195,7 @@ TEST(Surface32, DisplaceCopiesThroughItsMap) {
   for (int i = 0; i < 6; ++i) source.Surface().Row(i / 3)[i % 3] = 0x10 + static_cast<std::uint32_t>(i);
   std::vector<DisplaceOffset> rows[2] = {std::vector<DisplaceOffset>(3), std::vector<DisplaceOffset>(3)};
   const DisplaceOffset* map[2] = {rows[0].data(), rows[1].data()};
-  CSurface32 target;
+  CSurface32Plain target;
   ASSERT_EQ(target.CreateCleared(3, 2), 0);
   EXPECT_EQ(target.DisplaceStub(&source, map, 0, 0, nullptr, nullptr), 0);
   EXPECT_EQ(Pixels(target), std::vector<std::uint32_t>(6, 0));

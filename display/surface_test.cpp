@@ -176,7 +176,8 @@ TEST_F(SurfaceTest, FamiliesNotBuiltAnswerUnsupported) {
   EXPECT_EQ(dst.Add(&src, 0, 0), 2);
   EXPECT_EQ(dst.BltKeyed(&src, 0, 0), 2);
   EXPECT_EQ(dst.Fade(128), 2);
-  EXPECT_EQ(dst.BltPolygon(&src, nullptr, nullptr, nullptr, 0, 0), 2);
+  // The polygon family always comes with the display: the 32-bit quads turn
+  // through its cosine table.
   EXPECT_EQ(dst.BltWeighted(&src, 0, 0, 0, 0), 1);  // not offered by surfaces
   EXPECT_EQ(dst.NullBlt(&src, 0, 0, 0, nullptr, nullptr, nullptr), 0);
 }

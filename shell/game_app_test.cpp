@@ -12,6 +12,7 @@
 #include "display/testing/generated_data.h"
 #include "platform/app/fake_host_windows.h"
 #include "platform/os/fake/manual_clock.h"
+#include "shell/game/check_screen.h"
 #include "shell/game/display_mode.h"
 
 namespace {
@@ -79,6 +80,46 @@ class GameAppTest : public ::testing::Test {
  protected:
   os::FakeWindow* host() const { return hosts_.last(); }
 
+  static std::uint32_t Xrgb(ColorRef c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+
+  // The last frame shows the backdrop faded to `level` (of 255) where
+  // nothing covers it.
+  void ExpectBackdropAt(int level) {
+    ScopedThreadContext context;
+    CHeadlessDisplay display;
+    ASSERT_EQ(display.SetMode(800, 600, PF_XRGB8888), 0);
+    CLocalizedImageTable check;
+    ASSERT_EQ(check.LoadFromDataFolder("check/check.txt"), 0);
+    auto* backdrop = dynamic_cast<CSurface*>(TablePicture(check, 0));
+    ASSERT_NE(backdrop, nullptr);
+    const std::vector<std::uint32_t> shown = host()->LastFrameXrgb();
+    ASSERT_EQ(shown.size(), 800u * 600u);
+    for (const auto& [x, y] : {std::pair{10, 250}, {60, 580}, {770, 300}, {400, 100}, {700, 500}}) {
+      std::uint32_t want = 0;
+      for (int shift : {0, 8, 16}) want |= (Xrgb(backdrop->GetPixel(x, y)) >> shift & 0xFF) * level / 255 << shift;
+      EXPECT_EQ(shown[static_cast<std::size_t>(y) * 800 + x], want) << x << "," << y << " at level " << level;
+    }
+  }
+
+  // The last frame shows text in both labels' boxes: the English one was
+  // rendered before a mode change and drawn again after it.
+  void ExpectBothLabels(std::uint32_t command) {
+    const std::vector<std::uint32_t> shown = host()->LastFrameXrgb();
+    ASSERT_EQ(shown.size(), 800u * 600u);
+    ScopedThreadContext context;
+    CHeadlessDisplay display;
+    ASSERT_EQ(display.SetMode(800, 600, PF_XRGB8888), 0);
+    CCheckScreen screen;
+    ASSERT_EQ(screen.Load(), 0);
+    CLocalizedImageTable check;
+    ASSERT_EQ(check.LoadFromDataFolder("check/check.txt"), 0);
+    auto* backdrop = dynamic_cast<CSurface*>(TablePicture(check, 0));
+    ASSERT_NE(backdrop, nullptr);
+    auto at = [&shown](int x, int y) { return shown[static_cast<std::size_t>(y) * 800 + x]; };
+    EXPECT_TRUE(BoxHoldsText(screen.WesternLabelBox(), at, *backdrop)) << command;
+    EXPECT_TRUE(BoxHoldsText(screen.JapaneseLabelBox(), at, *backdrop)) << command;
+  }
+
   os::ManualClock clock_{1000};
   os::ScopedClock useClock_{clock_};
   picturetest::ScopedDataBaseDirectory base_;
@@ -102,20 +143,36 @@ TEST_F(GameAppTest, PresentsTheCheckScreenOncePerFrameAtThirtyFramesASecond) {
   constexpr std::uint64_t kFrame = 65536000 / 30;
   for (std::size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[0], i * kFrame >> 16) << i;
 
-  // The frame is the check screen: the backdrop where nothing covers it.
+  // The frame is the check screen's fade, half way: the twelfth frame shows
+  // the backdrop at the sixth level, 5 x 17 = 85 of 255.
+  ExpectBackdropAt(85);
+}
+
+TEST_F(GameAppTest, TheCheckScreenFadesInAndWipesItsCardsIn) {
+  {
+    CGameApp app;
+    app.SetFrameLimit(2);
+    ASSERT_EQ(app.Execute(), 0);
+    ExpectBackdropAt(0);
+  }
+  CGameApp app;
+  app.SetFrameLimit(check_layout::kSettledFrame + 1);
+  ASSERT_EQ(app.Execute(), 0);
+  ExpectBackdropAt(255);
+  // Every large card stands whole, at its place.
   ScopedThreadContext context;
   CHeadlessDisplay display;
   ASSERT_EQ(display.SetMode(800, 600, PF_XRGB8888), 0);
-  CLocalizedImageTable check;
-  ASSERT_EQ(check.LoadFromDataFolder("check/check.txt"), 0);
-  auto* backdrop = dynamic_cast<CSurface*>(TablePicture(check, 0));
-  ASSERT_NE(backdrop, nullptr);
+  CLocalizedImageTable cards;
+  ASSERT_EQ(cards.Load("Vask/card/list_card.txt"), 0);
   const std::vector<std::uint32_t> shown = host()->LastFrameXrgb();
-  ASSERT_EQ(shown.size(), 800u * 600u);
-  for (const auto& p : {std::pair{30, 250}, std::pair{60, 580}, std::pair{770, 300}}) {
-    const ColorRef c = backdrop->GetPixel(p.first, p.second);
-    const std::uint32_t want = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-    EXPECT_EQ(shown[static_cast<std::size_t>(p.second) * 800 + p.first], want) << p.first << "," << p.second;
+  for (int i = 0; i < check_layout::kCardCount; ++i) {
+    auto* card = dynamic_cast<CSurface*>(TablePicture(cards, check_layout::kCardIndexes[i]));
+    ASSERT_NE(card, nullptr);
+    for (const auto& [x, y] : {std::pair{90, 20}, {10, 130}, {170, 130}, {90, 240}}) {
+      const std::size_t at = static_cast<std::size_t>(check_layout::kCardY + y) * 800 + check_layout::kCardX[i] + x;
+      EXPECT_EQ(shown[at], Xrgb(card->GetPixel(x, y))) << i << ": " << x << "," << y;
+    }
   }
 }
 
@@ -132,13 +189,15 @@ TEST_F(GameAppTest, WindowCommandsChangeTheDisplayMode) {
   };
   for (const auto& step : steps) {
     CGameApp app;
-    app.SetFrameLimit(2);
+    // The labels show once the backdrop has faded in.
+    app.SetFrameLimit(check_layout::kFadeFrames + 1);
     // The command waits in the queue for the first frame's pump.
     hosts_.Prepare([&step](os::FakeWindow& window) { window.PostMessage({os::kMsgCommand, step.command, 0}); });
     ASSERT_EQ(app.Execute(), 0);
     EXPECT_EQ(host()->IsFullScreen(), step.fullScreen) << step.command;
     EXPECT_EQ(host()->lastFormat(), step.format) << step.command;
     EXPECT_EQ(host()->cursorShown(), !step.fullScreen) << step.command;
+    ExpectBothLabels(step.command);
   }
 }
 

@@ -6,7 +6,8 @@
 // window: the dump is the game's window, 800 x 600 in the desktop's 24-bit
 // colours; at fixed points it must show the backdrop and the large cards
 // exactly, and every point of a grid outside the moving areas must equal the
-// check screen as the game's own code draws it.
+// check screen as the game's own code draws it; both labels' boxes must hold
+// text.
 // fullscreen: the dump is the whole screen, which the game fills with its
 // picture scaled to fit (16-bit colours); the same grid is compared where the
 // scaled pixels land, allowing for the colour depth and the scaling.
@@ -14,11 +15,13 @@
 // The data tree is the one the build wrote (ZANTRI_DATA_DIR). Exit status 0
 // when the screenshot matches, 1 when it does not, 2 for bad arguments or an
 // unreadable dump.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/headless_display.h"
@@ -139,7 +142,8 @@ void CheckWindow(const Shot& shot, CSurface& render, CCheckScreen& screen, CImag
   // stage and floor, and three points inside every large card.
   CImage* backdrop = TablePicture(check, 0);
   auto* backdropSurface = dynamic_cast<CSurface*>(backdrop);
-  const int backdropPoints[][2] = {{30, 250}, {60, 420}, {700, 240}, {770, 300}, {400, 590}, {760, 560}};
+  // (Beside the two labels, which stand over the sky.)
+  const int backdropPoints[][2] = {{10, 250}, {60, 420}, {790, 240}, {770, 300}, {400, 590}, {760, 560}};
   for (const auto& p : backdropPoints) {
     const std::uint32_t want = Xrgb(backdropSurface->GetPixel(p[0], p[1]));
     if (shot.At(p[0], p[1]) != want) checker.Fail("backdrop", p[0], p[1], shot.At(p[0], p[1]), want);
@@ -151,6 +155,16 @@ void CheckWindow(const Shot& shot, CSurface& render, CCheckScreen& screen, CImag
       const int x = kCardX[i] + p[0], y = kCardY + p[1];
       const std::uint32_t want = Xrgb(card->GetPixel(p[0], p[1]));
       if (shot.At(x, y) != want) checker.Fail("large card", x, y, shot.At(x, y), want);
+    }
+  }
+  // Text inside both labels' boxes.
+  const std::pair<const char*, Rect> labels[] = {{"English label", screen.WesternLabelBox()},
+                                                 {"Japanese label", screen.JapaneseLabelBox()}};
+  for (const auto& [name, box] : labels) {
+    if (!BoxHoldsText(box, [&shot](int x, int y) { return shot.At(x, y); }, *backdropSurface)) {
+      std::fprintf(stderr, "%s: no text in its %dx%d box at (%d, %d)\n", name, box.Width(), box.Height(),
+                   box.left, box.top);
+      ++checker.failures;
     }
   }
   const std::vector<Rect> moving = screen.MovingAreas();
@@ -227,7 +241,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   CSurface& render = display.GetBackBuffer();
-  screen.Draw(render, 0);
+  screen.Draw(render, kSettledFrame);
 
   Checker checker;
   if (window) {

@@ -50,7 +50,8 @@ fi
 
 # Takes screenshots until the checker accepts one, keeping the last as a PNG
 # when asked. On a busy machine the first frames, and in full screen the
-# switch, can take several seconds.
+# switch, can take several seconds; the check screen itself settles only
+# after its fade and its cards' wipes, some 80 frames.
 check_shots() {
   local kind="$1" png=""
   [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode.png"

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   picturetest::MemoryStream stream(data, size);
-  CSurface32 surface;
+  CSurface32Plain surface;
   const int result = surface.ReadZga(stream);
   if (result != 0 && result != 2 && result != 3) std::abort();
   int w = 0, h = 0;

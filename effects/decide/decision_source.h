@@ -15,6 +15,7 @@ namespace effects {
 enum class Question : std::uint8_t {
   MainAction,        // the turn player's next act in a main phase
   ChainResponse,     // option 0: no response
+  TriggerResponse,   // an answer to the collected triggers; option 0: none
   HandCard,          // a card of the own hand (discards)
   Monster,           // a monster of the own field (tributes)
   OpponentHandCard,  // a card of the opponent's hand

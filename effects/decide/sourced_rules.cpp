@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "effects/chain/response_window.h"
 #include "effects/rules/activation.h"
 #include "engine/actions/action_menu.h"
 #include "engine/actions/list_moves.h"
@@ -193,6 +194,19 @@ int SourcedRules::cpu_respond_to_link(Duel& duel, int player, ChainLink& link) {
   const CardWord card = zone_record(duel, player, zone).card;
   const int location = location_of_zone(zone);
   record_chosen_action(duel, {card_word_index(card), player & 1, location, zone - location, card_word_handle(card)});
+  return 1;
+}
+
+int SourcedRules::cpu_respond_free(Duel& duel, int player) {
+  if (!source(player)) return CpuRules::cpu_respond_free(duel, player);
+  std::vector<ChosenAction> answers;
+  eff_for_each_trigger_answer(duel, player, [&](const ChosenAction& a) {
+    if (a.location != LOC_HAND || !kept(duel, player, a.index)) answers.push_back(a);
+    return false;
+  });
+  const int pick = ask(Question::TriggerResponse, player, answers.size() + 1);
+  if (pick <= 0) return 0;
+  record_chosen_action(duel, answers[static_cast<std::size_t>(pick - 1)]);
   return 1;
 }
 

@@ -53,6 +53,7 @@ class SourcedRules : public CpuRules {
 
   int phase_run_cpu(Duel& duel) override;
   int cpu_respond_to_link(Duel& duel, int player, engine::ChainLink& link) override;
+  int cpu_respond_free(Duel& duel, int player) override;
   int cpu_choose_candidate(Duel& duel, int player, u16 card_index, int value) override;
   int cpu_choose_candidates(Duel& duel, int player, u16 card_index, int value, int count) override;
   int cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells, bool spells_only) override;

@@ -47,10 +47,4 @@ int TableRules::player_can_respond(Duel& duel, ChainLink& below, int player) {
   return eff_player_can_respond(duel, below, player);
 }
 
-int TableRules::response_window(Duel& duel) {
-  u16& header = duel.rec.triggers.header;
-  header = static_cast<u16>(header & ~engine::trigger_list_bits::kCountMask);
-  return 1;
-}
-
 }  // namespace effects

@@ -24,9 +24,6 @@ class TableRules : public engine::NoRules {
   int can_chain_trigger(Duel& duel, u32 trigger_word, int handle, int data) override;
   int check_activation_condition(Duel& duel, ChainLink& link, ChainLink* below, int mode) override;
   int player_can_respond(Duel& duel, ChainLink& below, int player) override;
-  // Until the response window asks the players, both pass at once: the
-  // collected triggers are done with, as when the window ends.
-  int response_window(Duel& duel) override;
 
  private:
   const RuleTable& table_;

@@ -233,13 +233,13 @@ void execute_view_pile(Duel& duel) {
 void activate_hand_card(Duel& duel, const ChosenAction& chosen) {
   const int player = chosen.player;
   if (!duel.facts().is_monster(chosen.card)) {
-    act_play_spell_trap(duel, true, false);
+    act_play_spell_trap(duel, true);
     return;
   }
   const u16 number = card_number_of(duel, chosen.card);
   if (number == kSpellLikeMonster) {
     if (action_step(duel) == 0) duel_set_player_flag(duel, player, turn_status::kNormalSummonUsed, true);
-    act_play_spell_trap(duel, true, false);
+    act_play_spell_trap(duel, true);
     return;
   }
   if (number == kHandEffectMonster) {
@@ -276,7 +276,7 @@ void execute_activate(Duel& duel) {
 
 void execute_set(Duel& duel) {
   const int type = duel.facts().printed(chosen_action(duel).card).type;
-  if (type == kTypeSpell || type == kTypeTrap) act_play_spell_trap(duel, false, false);
+  if (type == kTypeSpell || type == kTypeTrap) act_play_spell_trap(duel, false);
   else summon_action(duel, false, false, true);
 }
 

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
+#include "engine/actions/pointer_actions.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -77,6 +79,17 @@ void duel_hide_action_menu(Duel& duel);
 // The end, cancel or cycle command (bits 1, 8 or 10).
 bool duel_cancel_pressed(const Duel& duel);
 
+// One frame of a local human's answer to a question whether he responds:
+// `ask` puts the yes/no question; on yes the pointer menu offers `offer`
+// until he chooses a card (recorded as the chosen action; a look at a pile
+// opens it and goes on pointing) or gives the end command (back to the
+// question). `step` (0 at the start) is kept by the caller between frames.
+enum class HumanAnswer { Deciding, Declined, Chosen };
+HumanAnswer human_response_frame(Duel& duel, int& step, const std::function<void(Duel&)>& ask,
+                                 const PointerOffer& offer);
+// The question whether to respond to the link: text 8 for a spell or trap,
+// 7 for a monster, with the card's name.
+void chain_ask_about_link(Duel& duel, const ChainLink& below);
 // A local human's answer to a chain link: the yes/no question, then the menu
 // over the cards that may respond; 0 while he decides, 1 when he chose a
 // card (recorded as the chosen action), -1 when he does not respond.

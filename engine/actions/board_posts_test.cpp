@@ -245,7 +245,8 @@ TEST_F(Posts, OnlyTheOutermostBatchEmptiesTheTriggerList) {
   chain_end_trigger_batch(duel);
   EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_DRAWN, 3}, {TRIG_DISCARDED, 4}}));
   EXPECT_EQ(trigger_list_depth(duel.rec.triggers), 0);
-  EXPECT_EQ((duel.rec.triggers.response_word & response_bits::kSideMask) >> response_bits::kSideShift, 1);
+  // The posting side is asked first.
+  EXPECT_EQ(duel.rec.triggers.response_word & response_bits::kSideMask, response_bits::kSideMask);
   chain_end_trigger_batch(duel);  // an unbalanced end stays at depth 0
   EXPECT_EQ(trigger_list_depth(duel.rec.triggers), 0);
 }

@@ -27,6 +27,8 @@ inline constexpr SendFlags kOtherPlayer = 1u << 17;  // to the other player's li
 
 // Trigger codes of the chain's trigger checks.
 enum TriggerCode : int {
+  TRIG_DRAW_PHASE = 1,
+  TRIG_END_PHASE = 3,
   TRIG_FACE_DOWN = 8,
   TRIG_POSITION_CHANGED = 10,
   TRIG_FLIPPED_UP = 11,

@@ -113,9 +113,11 @@ void answer_like(ChainLink& link, const ChainLink& answered) {
   link.data = answered.data;
 }
 
-// --- LAN -----------------------------------------------------------------
+}  // namespace
 
-void send_trigger_list(Duel& duel) {
+// --- LAN and the codecs ------------------------------------------------------
+
+void chain_send_trigger_list(Duel& duel) {
   const TriggerList& list = duel.rec.triggers;
   const int count = std::min(trigger_list_count(list), kTriggerListCapacity);
   std::array<u8, 1 + 5 * kTriggerListCapacity> payload{};
@@ -128,10 +130,6 @@ void send_trigger_list(Duel& duel) {
   net_send(duel, NET_TRIGGER_LIST, std::span<const u8>(payload.data(), 1 + 5 * static_cast<std::size_t>(count)));
 }
 
-
-}  // namespace
-
-// --- codecs ----------------------------------------------------------------
 
 void chain_send_links(Duel& duel, u16 code, const ChainLink& link, const ChainLink* below, std::optional<u16> count) {
   std::array<u8, 2 + 2 * kChainLinkBytes> payload{};
@@ -226,19 +224,21 @@ int chain_queue_triggered(Duel& duel, PackedTriggerWord word, CardHandle handle,
   return chain_add_link_record(duel, false, word, handle, data);
 }
 
-int chain_add_triggered_from_list(Duel& duel, PackedTriggerWord word, CardHandle handle, int mode) {
+bool chain_answer_first_trigger(Duel& duel, ChainLink& link, int mode) {
   const TriggerList& list = duel.rec.triggers;
   const int count = std::min(trigger_list_count(list), kTriggerListCapacity);
-  const PackedTriggerWord untyped = word & ~(0x3Fu << 25);
   for (int i = 0; i < std::max(count, 1); ++i) {
-    const u32 type = count > 0 ? list.types[i] & 0x3F : 0;
-    const u32 data = count > 0 ? list.data[i] : 0;
-    const PackedTriggerWord typed = untyped | type << 25;
-    ChainLink link = chain_link_from_word(typed, handle, data);
-    if (rules(duel).check_activation_condition(duel, link, nullptr, mode))
-      return chain_add_link_record(duel, false, typed, handle, data);
+    link_set_trigger_type(link, count > 0 ? list.types[i] : 0);
+    link.data = count > 0 ? list.data[i] : 0;
+    if (rules(duel).check_activation_condition(duel, link, nullptr, mode)) return true;
   }
-  return 0;
+  return false;
+}
+
+int chain_add_triggered_from_list(Duel& duel, PackedTriggerWord word, CardHandle handle, int mode) {
+  ChainLink link = chain_link_from_word(word, handle, 0);
+  if (!chain_answer_first_trigger(duel, link, mode)) return 0;
+  return chain_add_link_record(duel, false, chain_word_from_link(link), handle, link.data);
 }
 
 ChainLink chain_response_link(PackedTriggerWord word, CardHandle handle, const ChainLink& below) {
@@ -444,7 +444,7 @@ int chain_build_link(Duel& duel) {
       set_trigger_list_closed(duel, true);
       i = 0;
       if (duel_check_win(duel)) break;
-      if (duel.rec.is_lan()) send_trigger_list(duel);
+      if (duel.rec.is_lan()) chain_send_trigger_list(duel);
       step = BUILD_SHOW;
       break;
     case BUILD_SHOW: {

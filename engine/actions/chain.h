@@ -35,6 +35,10 @@ int chain_queue_effect(Duel& duel, PackedTriggerWord word, CardHandle handle);
 // Adds a triggered effect to the pending list when the card's rules allow
 // it (the FlowSteps entry behind chain_add_triggered); 1 when added.
 int chain_queue_triggered(Duel& duel, PackedTriggerWord word, CardHandle handle, u32 data);
+// Gives the link the type and data of the first collected trigger its
+// condition accepts (with no trigger collected: none, tested once); false
+// when it accepts none.
+bool chain_answer_first_trigger(Duel& duel, ChainLink& link, int mode);
 // Tries the effect against each collected trigger in order and adds it to
 // the pending list with the first that its condition accepts.
 int chain_add_triggered_from_list(Duel& duel, PackedTriggerWord word, CardHandle handle, int mode);
@@ -80,6 +84,9 @@ int phase_run_remote(Duel& duel);
 
 // The chain's entries of the flow's step table.
 void chain_fill_steps(FlowSteps& steps);
+
+// Sends the collected triggers to the peer (NET_TRIGGER_LIST).
+void chain_send_trigger_list(Duel& duel);
 
 // The 20 bytes of a link as LAN messages carry them.
 inline constexpr std::size_t kChainLinkBytes = 20;

@@ -19,8 +19,7 @@ namespace {
 constexpr u32 kRespondToMonsterText = 7;
 constexpr u32 kRespondToSpellTrapText = 8;
 
-// The human's steps, kept as the running action's step: no action runs while
-// the chain asks for responses.
+// The steps of a human's answer.
 enum HumanResponseStep : int {
   kAsk = 0,
   kAnswer = 1,
@@ -34,15 +33,15 @@ void close_menu(Duel& duel) {
   duel_hide_action_menu(duel);
 }
 
-void ask_whether_to_respond(Duel& duel, const ChainLink& below) {
+}  // namespace
+
+void chain_ask_about_link(Duel& duel, const ChainLink& below) {
   const u16 card = below.card & card_word_bits::kIndexMask;
   const u32 text = duel.facts().is_monster(card) ? kRespondToMonsterText : kRespondToSpellTrapText;
   std::string message;
   duel_text_format_s(duel.cards(), message, TextId{text}, duel.cards().card_name(card));
   duel_ask(duel, message, DLG_YES_NO);
 }
-
-}  // namespace
 
 u16 chain_response_candidate(Duel& duel, ChainLink& below, int player, int location, int index) {
   const int responder = duel.rec.local_player();
@@ -61,49 +60,60 @@ u16 chain_response_candidate(Duel& duel, ChainLink& below, int player, int locat
   }
 }
 
-// The responding human is the local player, whom the question and the menu
-// are for.
-int chain_ask_response(Duel& duel, int /*player*/, const ChainLink& below) {
-  switch (action_step(duel)) {
+HumanAnswer human_response_frame(Duel& duel, int& step, const std::function<void(Duel&)>& ask,
+                                 const PointerOffer& offer) {
+  switch (step) {
     case kAsk:
-      ask_whether_to_respond(duel, below);
-      set_action_step(duel, kAnswer);
-      return 0;
+      ask(duel);
+      step = kAnswer;
+      return HumanAnswer::Deciding;
     case kAnswer:
       if (duel.rec.ui_answer == 0) {
-        set_action_step(duel, kAsk);
-        return -1;
+        step = kAsk;
+        return HumanAnswer::Declined;
       }
       close_menu(duel);
       duel.rec.state.action_choice[0] = 0;
-      set_action_step(duel, kPoint);
-      return 0;
+      step = kPoint;
+      return HumanAnswer::Deciding;
     default: {
-      ChainLink top = below;
-      const int chosen = act_pointer_menu_frame(duel, [&top](Duel& d, u16) {
-        const BoardPlace place = pointer_place(d);
-        return chain_response_candidate(d, top, place.player, place.location, place.index);
-      });
-      if (chosen > 0) {
-        // The menu cleared the step with the choice.
+      if (act_pointer_menu_frame(duel, offer) > 0) {
+        // The menu cleared the running action's step with the choice.
         const ChosenAction card = chosen_action(duel);
         if (action_code(duel) == ACT_VIEW_PILE) {
           duel.rec.state.action_mask &= static_cast<u16>(~action_bits::kChosen);
           duel.io.screen->flash_pile_sprite(card.player, card.location);
           open_card_choice(duel, card.player, card.location - LOC_HAND, -1, card.location);
-          set_action_step(duel, kPoint);
-          return 0;
+          step = kPoint;
+          return HumanAnswer::Deciding;
         }
         close_menu(duel);
-        return 1;
+        step = kAsk;
+        return HumanAnswer::Chosen;
       }
       if (duel_end_pressed(duel)) {
         close_menu(duel);
-        set_action_step(duel, kAsk);
+        step = kAsk;
       }
-      return 0;
+      return HumanAnswer::Deciding;
     }
   }
+}
+
+// The responding human is the local player, whom the question and the menu
+// are for. The steps are kept as the running action's step: no action runs
+// while the chain asks for responses.
+int chain_ask_response(Duel& duel, int /*player*/, const ChainLink& below) {
+  int step = action_step(duel);
+  ChainLink top = below;
+  const HumanAnswer answer = human_response_frame(
+      duel, step, [&below](Duel& d) { chain_ask_about_link(d, below); },
+      [&top](Duel& d, u16) {
+        const BoardPlace place = pointer_place(d);
+        return chain_response_candidate(d, top, place.player, place.location, place.index);
+      });
+  set_action_step(duel, step);
+  return answer == HumanAnswer::Chosen ? 1 : answer == HumanAnswer::Declined ? -1 : 0;
 }
 
 void fill_pointer_steps(FlowSteps& steps) {

@@ -322,7 +322,7 @@ void act_change_position(Duel& duel, int code) {
   action_end(duel);
 }
 
-int act_play_spell_trap(Duel& duel, bool activate, bool to_chain) {
+int act_play_spell_trap(Duel& duel, bool activate, PlayedActivation to) {
   const ChosenAction chosen = chosen_action(duel);
   u16& source = duel.rec.state.action_choice[3];
   switch (action_step(duel)) {
@@ -347,8 +347,11 @@ int act_play_spell_trap(Duel& duel, bool activate, bool to_chain) {
       // The card may have left the zone while its event played.
       if (card_word_index(card) == 0 || card_word_handle(card) != chosen.handle) return 0;
       const PackedTriggerWord word = make_trigger_word(card_word_index(card), zone, 0, 0, chosen.player);
-      return to_chain ? chain_add_link_record(duel, true, word, chosen.handle, 0)
-                      : chain_queue_effect(duel, word, chosen.handle);
+      switch (to) {
+        case PlayedActivation::OntoChain: return chain_add_link_record(duel, true, word, chosen.handle, 0);
+        case PlayedActivation::AnswersTriggers: return chain_add_triggered_from_list(duel, word, chosen.handle, 0);
+        default: return chain_queue_effect(duel, word, chosen.handle);
+      }
     }
   }
 }

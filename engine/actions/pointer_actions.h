@@ -63,10 +63,14 @@ void act_activate_from_pile(Duel& duel, int player, int location);
 void act_flip_summon(Duel& duel);
 // `code`: 5 to defence position, 6 to attack position.
 void act_change_position(Duel& duel, int code);
+// Where the activation of a spell or trap played from the hand goes: the
+// pending list, the chain itself, or the pending list as an answer to the
+// first collected trigger its condition accepts.
+enum class PlayedActivation { Pending, OntoChain, AnswersTriggers };
 // The hand spell or trap of the action, in three ticks: played (face up when
-// `activate`), its event played, then its activation queued (onto the chain
-// itself when `to_chain`). 1 when it was queued.
-int act_play_spell_trap(Duel& duel, bool activate, bool to_chain);
+// `activate`), its event played, then its activation added as `to`. 1 when
+// it was added.
+int act_play_spell_trap(Duel& duel, bool activate, PlayedActivation to = PlayedActivation::Pending);
 
 // The activation tests of the card rules for a card at a place.
 int act_can_activate_at(Duel& duel, int player, int zone, u16 card_index);

@@ -147,12 +147,12 @@ TEST_F(PointerTest, AHandSpellIsPlayedInThreeTicksAndItsActivationQueued) {
   const CardWord card = duel.rec.player(0).hand[0];
   record_chosen_action(duel, {card_word_index(card), 0, LOC_HAND, 0, card_word_handle(card)});
   duel.rec.state.action_mask |= action_bits::kChosen;
-  EXPECT_EQ(act_play_spell_trap(duel, true, false), 0);
+  EXPECT_EQ(act_play_spell_trap(duel, true), 0);
   EXPECT_EQ(posted(EVT_SPELL_FROM_HAND_W).size(), 1u);
   pump_events(duel);
-  EXPECT_EQ(act_play_spell_trap(duel, true, false), 0);
+  EXPECT_EQ(act_play_spell_trap(duel, true), 0);
   EXPECT_TRUE(duel.rec.state.action_mask & action_bits::kChosen);
-  EXPECT_EQ(act_play_spell_trap(duel, true, false), 1);
+  EXPECT_EQ(act_play_spell_trap(duel, true), 1);
   EXPECT_FALSE(duel.rec.state.action_mask & action_bits::kChosen);
   ASSERT_EQ(duel.rec.chain.pending_count, 1);
   const ChainLink& link = duel.rec.chain.pending[0];
@@ -166,12 +166,12 @@ TEST_F(PointerTest, ASpellThatLeftItsZoneBeforeItsActivationIsNotQueued) {
   board.hand(0, {kSpell});
   const CardWord card = duel.rec.player(0).hand[0];
   record_chosen_action(duel, {card_word_index(card), 0, LOC_HAND, 0, card_word_handle(card)});
-  act_play_spell_trap(duel, true, false);
+  act_play_spell_trap(duel, true);
   pump_events(duel);
   zone_clear(duel, 0, 5);
   board.spell(0, 5, kSpell);  // another copy stands there now
-  act_play_spell_trap(duel, true, false);
-  EXPECT_EQ(act_play_spell_trap(duel, true, false), 0);
+  act_play_spell_trap(duel, true);
+  EXPECT_EQ(act_play_spell_trap(duel, true), 0);
   EXPECT_EQ(duel.rec.chain.pending_count, 0);
 }
 

@@ -72,8 +72,10 @@ int chain_post_trigger(Duel& duel, int side, int code, u32 data) {
     ++count;
   }
   set_count(list, count);
+  // The posting side is asked first.
   list.response_word = static_cast<u16>((list.response_word & ~response_bits::kSideMask) |
-                                        ((side & 3) << response_bits::kSideShift) | response_bits::kWindowPending);
+                                        (side & 1) << response_bits::kAskedShift |
+                                        (side & 1) << response_bits::kFirstShift | response_bits::kWindowPending);
   return side;
 }
 

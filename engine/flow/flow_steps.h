@@ -40,10 +40,6 @@ struct FlowSteps {
   // when no monster zone is free.
   int (*summon_start_special)(Duel&, int player, CardWord* card, bool face_up, int position_bits,
                               int source_location, int source_index) = nullptr;
-  // The standby counters of the card rules: a card's own counter step, and
-  // the turn counters of the turn player.
-  void (*card_counter_step)(Duel&, int player, int zone) = nullptr;
-  void (*step_turn_counters)(Duel&, int player) = nullptr;
   // LAN messages the flow does not know itself: answers 1 when it handled
   // the message in the receive buffer, 0 when the code is unknown.
   DuelStep net_message = nullptr;

@@ -164,6 +164,7 @@ class NoRules : public RulesPort {
     return 1;
   }
   int cpu_respond_to_link(Duel&, int, ChainLink&) override { return 0; }
+  int cpu_respond_free(Duel&, int) override { return 0; }
   int equip_target_ok(Duel&, const ChainLink&, ZoneRef) override { return 1; }
   int remote_response_ask(Duel&) override { return 1; }
   int refresh_negations(Duel&) override { return 0; }
@@ -173,6 +174,7 @@ class NoRules : public RulesPort {
   void count_draws(Duel&, int) override {}
   void count_lp_gains(Duel&, int) override {}
   void hand_activation_toll(Duel&, int) override {}
+  void standby_counter(Duel&, int, int) override {}
   void build_candidates(Duel&, int, int, int) override {}
   int cpu_choose_candidate(Duel&, int, u16, int) override { return -1; }
   int cpu_choose_candidates(Duel&, int, u16, int, int) override { return 0; }

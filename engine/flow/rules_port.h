@@ -57,6 +57,8 @@ class RulesPort {
   // The CPU's answer to a chain link: 1 when it chose a card, recorded in
   // the chosen-action words of DuelState; 0 for no response.
   virtual int cpu_respond_to_link(Duel& duel, int player, ChainLink& link) = 0;
+  // The CPU's answer to the collected triggers, recorded the same way.
+  virtual int cpu_respond_free(Duel& duel, int player) = 0;
   // The equip-target rule: 1 when the equip card of `equip` may stay on the
   // monster at `target`.
   virtual int equip_target_ok(Duel& duel, const ChainLink& equip, ZoneRef target) = 0;
@@ -78,6 +80,9 @@ class RulesPort {
   virtual void count_lp_gains(Duel& duel, int player) = 0;
   // The player activates or plays a card from the hand.
   virtual void hand_activation_toll(Duel& duel, int player) = 0;
+  // The standby step of a face-up card that gains counters each standby
+  // phase of its player, in the turn player's monster zone.
+  virtual void standby_counter(Duel& duel, int player, int zone) = 0;
 
   // Candidates and CPU picks.
   virtual void build_candidates(Duel& duel, int player, int card_number, int value) = 0;

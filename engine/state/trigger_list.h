@@ -19,8 +19,8 @@ struct TriggerList {
   std::array<u8, kTriggerListCapacity> types;
   std::array<u32, kTriggerListCapacity> data;
   // Bits 0-4 the chain's response step, bits 5-10 the response window's
-  // step, bits 11-12 the side asked, bit 13 a window is pending, bit 14 a
-  // response link has been added.
+  // step, bit 11 the side asked, bit 12 the side that posted (asked first),
+  // bit 13 a window is pending, bit 14 a response link has been added.
   u16 response_word;
 };
 
@@ -35,8 +35,9 @@ namespace response_bits {
 inline constexpr u16 kStepMask = 0x001F;
 inline constexpr int kWindowStepShift = 5;
 inline constexpr u16 kWindowStepMask = 0x3Fu << kWindowStepShift;
-inline constexpr int kSideShift = 11;
-inline constexpr u16 kSideMask = 0x3u << kSideShift;
+inline constexpr int kAskedShift = 11;
+inline constexpr int kFirstShift = 12;
+inline constexpr u16 kSideMask = 0x3u << kAskedShift;
 inline constexpr u16 kWindowPending = 1u << 13;
 inline constexpr u16 kResponseAdded = 1u << 14;
 }  // namespace response_bits

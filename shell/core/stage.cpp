@@ -1,6 +1,5 @@
 #include "shell/core/stage.h"
 
-#include "display/surface.h"
 #include "shell/core/scene.h"
 #include "shell/core/scene_manager.h"
 
@@ -12,16 +11,15 @@ CStage::CStage() {
 }
 
 CImage* CStage::GetLayer(int index) {
+  ImageHandle* layer = LayerHandle(index);
+  if (layer == nullptr) return nullptr;
+  if (!*layer) *layer = MakeStageLayer();
+  return layer->get();
+}
+
+ImageHandle* CStage::LayerHandle(int index) {
   if (index < 0 || index >= kStageLayerCount) return nullptr;
-  ImageHandle& layer = m_layers[static_cast<std::size_t>(index)];
-  if (!layer) {
-    std::unique_ptr<CImage> image = CreateImage();
-    if (!image) return nullptr;
-    if (image->GetKind() == IMAGE_KIND_SURFACE) static_cast<CSurface*>(image.get())->SetKeepContents(true);
-    if (image->Create(kStageWidth, kStageHeight, false) != 0) return nullptr;
-    layer = std::move(image);
-  }
-  return layer.get();
+  return &m_layers[static_cast<std::size_t>(index)];
 }
 
 void CStage::RequestTransition(std::int32_t effectId, std::int32_t step, std::int32_t from, std::int32_t to) {

@@ -18,8 +18,6 @@ class CScene;
 class CSceneManager;
 
 inline constexpr int kStageLayerCount = 4;
-inline constexpr int kStageWidth = 800;
-inline constexpr int kStageHeight = 600;
 inline constexpr int kStageOldScreenLayer = 1;
 inline constexpr int kStageNewScreenLayer = 2;
 
@@ -39,6 +37,10 @@ class CStage {
   // calls give the same image. Null for another index or when no image can
   // be made (no screen on this thread).
   CImage* GetLayer(int index);
+  // The layer's handle, empty until the layer is made, for the effects that
+  // make a missing layer themselves (DrawFadeHalves works in layers 1 and
+  // 2); null for another index.
+  ImageHandle* LayerHandle(int index);
 
   // Starts a transition: running and capture pending, the effect kept, the
   // tween set to from..to by step and reset to its start.

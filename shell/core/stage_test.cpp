@@ -65,6 +65,20 @@ TEST_F(StageTest, LayersAreMadeOnceAt800By600WithoutAlpha) {
   EXPECT_EQ(stage.GetLayer(4), nullptr);
 }
 
+TEST_F(StageTest, ALayerMadeThroughItsHandleIsTheLayer) {
+  ImageHandle* handle = stage.LayerHandle(1);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_FALSE(*handle);
+  *handle = MakeStageLayer();  // as the fade by halves makes a missing layer
+  ASSERT_TRUE(*handle);
+  EXPECT_EQ(stage.GetLayer(1), handle->get());
+  EXPECT_EQ(stage.LayerHandle(2)->get(), nullptr);
+  CImage* const second = stage.GetLayer(2);
+  EXPECT_EQ(stage.LayerHandle(2)->get(), second);
+  EXPECT_EQ(stage.LayerHandle(-1), nullptr);
+  EXPECT_EQ(stage.LayerHandle(4), nullptr);
+}
+
 TEST_F(StageTest, LayersKeepTheirPixelsAcrossAFormatChange) {
   CImage* layer = stage.GetLayer(2);
   ASSERT_NE(layer, nullptr);

@@ -1,11 +1,15 @@
 #include "shell/game/check_screen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "blit/polygon/cos_table.h"
 #include "display/surface.h"
 #include "display/table_picture.h"
+#include "display/transform/screen_effects.h"
 #include "display/transform/sprite_transform.h"
+#include "platform/os/codepage.h"
 
 namespace {
 
@@ -18,7 +22,46 @@ constexpr int kShadowLevel = 110;  // of 255
 
 CSurface* SurfaceAt(CImageTableBase& table, int slot) { return dynamic_cast<CSurface*>(TablePicture(table, slot)); }
 
+// "Welcome!" and "Win the duel by the power of your cards." in code page
+// 932: a fixed sample until the Japanese texts are written.
+constexpr const char* kJapaneseSample =
+    "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x49\n"
+    "\x83\x4a\x81\x5b\x83\x68\x82\xcc\x97\xcd\x82\xc5\x8c\x88\x93\xac\x82\xc9\x8f\x9f\x82\xc4\x81\x42";
+
+// The text code page for one scope: the sample is Japanese whatever the
+// language in force.
+class TextCodePageScope {
+ public:
+  explicit TextCodePageScope(os::CodePage page) : old_(os::TextCodePage()) { os::SetTextCodePage(page); }
+  ~TextCodePageScope() { os::SetTextCodePage(old_); }
+  TextCodePageScope(const TextCodePageScope&) = delete;
+  TextCodePageScope& operator=(const TextCodePageScope&) = delete;
+
+ private:
+  os::CodePage old_;
+};
+
 }  // namespace
+
+bool BoxHoldsText(const Rect& box, const std::function<std::uint32_t(int x, int y)>& shownXrgb, CSurface& backdrop) {
+  if (box.Width() < 100 || box.Height() < 40) return false;
+  int w = 0, h = 0;
+  backdrop.GetSize(&w, &h);
+  int text = 0;
+  for (int y = std::max(box.top, 0); y < std::min(box.bottom, h); ++y) {
+    for (int x = std::max(box.left, 0); x < std::min(box.right, w); ++x) {
+      const ColorRef c = backdrop.GetPixel(x, y);
+      const std::uint32_t shown = shownXrgb(x, y);
+      const int channels[3][2] = {{static_cast<int>(c & 0xFF), static_cast<int>(shown >> 16 & 0xFF)},
+                                  {static_cast<int>(c >> 8 & 0xFF), static_cast<int>(shown >> 8 & 0xFF)},
+                                  {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(shown & 0xFF)}};
+      bool far = false;
+      for (const auto& ch : channels) far = far || std::abs(ch[0] - ch[1]) > 48;
+      text += far;
+    }
+  }
+  return text >= box.Width() * box.Height() / 12;
+}
 
 int CCheckScreen::Load() {
   BuildCosTable();
@@ -33,7 +76,51 @@ int CCheckScreen::Load() {
     if (SurfaceAt(m_cards, index) == nullptr) return 1;
   }
   m_smallCardCount = m_smallCards.GetCount();
+
+  // English lines in Arial's place, bold and anti-aliased, rendered once;
+  // the text surface renders them again after a display-mode change.
+  m_western.label.SetFace(1);
+  m_western.label.SetFontSize(21);
+  m_western.label.SetLinePitch(26);
+  m_western.label.SetWeight(700);
+  m_western.label.SetTextColor(MakeColorRef(255, 214, 96));
+  m_western.label.SetShadowColor(MakeColorRef(16, 10, 32));
+  m_western.label.SetText("Shuffle up, draw five.\nThe duel is about to begin!");
+  m_western.mode = TEXT_RENDER_SMOOTH4;
+  m_western.Render();
+  // Japanese lines in the Gothic face, drawn into every frame.
+  m_japanese.SetFace(2);
+  m_japanese.SetFontSize(21);
+  m_japanese.SetLinePitch(26);
+  m_japanese.SetQuality(3);
+  m_japanese.SetTextColor(MakeColorRef(236, 240, 255));
+  m_japanese.SetShadowColor(MakeColorRef(16, 10, 32));
+  m_japanese.SetText(kJapaneseSample);
   return m_smallCardCount > 1 ? 0 : 1;
+}
+
+Rect CCheckScreen::WesternLabelBox() const {
+  int w = 0, h = 0;
+  m_western.GetSize(&w, &h);
+  return Rect{kWesternLabelX, kLabelY, kWesternLabelX + w, kLabelY + h};
+}
+
+Rect CCheckScreen::JapaneseLabelBox() const {
+  TextCodePageScope japanese(os::CodePage::kJapanese);
+  int w = 0, h = 0;
+  if (m_japanese.Measure(w, h) != 0) return Rect{};
+  return Rect{kJapaneseLabelRight - w, kLabelY, kJapaneseLabelRight, kLabelY + h};
+}
+
+void CCheckScreen::DrawJapaneseLabel(CSurface& target) {
+  const Rect box = JapaneseLabelBox();
+  CDrawContext* dc = target.GetDC();
+  if (dc == nullptr) return;
+  {
+    TextCodePageScope japanese(os::CodePage::kJapanese);
+    m_japanese.Draw(dc, box.left, box.top);
+  }
+  target.ReleaseDC(dc);
 }
 
 void CCheckScreen::Draw(CSurface& target, std::uint32_t frame) {
@@ -42,6 +129,16 @@ void CCheckScreen::Draw(CSurface& target, std::uint32_t frame) {
     target.Clear();
     return;
   }
+  // The title's fade: the level steps every second frame, the upper half
+  // faded in one frame and the lower half in the next.
+  if (frame < kFadeFrames) {
+    const auto step = static_cast<int>(frame / 2);
+    DrawFadeHalves(&target, m_fadeShown, m_fadeWork, backdrop, step * 255 / 15, frame % 2 == 1);
+    return;
+  }
+  // The fade is over: its pictures are let go.
+  m_fadeShown.reset();
+  m_fadeWork.reset();
   target.Blt(backdrop, 0, 0);
 
   // The moon's glow breathes: its opacity swings between 160 and 255 over
@@ -54,18 +151,28 @@ void CCheckScreen::Draw(CSurface& target, std::uint32_t frame) {
   }
   if (CSurface* emblem = SurfaceAt(m_check, kSlotEmblem)) target.BltKeyed(emblem, kEmblemX, kEmblemY);
 
+  DrawLargeCards(target, frame);
+  const Rect western = WesternLabelBox();
+  target.BltSrcAlpha(&m_western, western.left, western.top);
+  DrawJapaneseLabel(target);
+  DrawSmallCard(target, frame);
+}
+
+void CCheckScreen::DrawLargeCards(CSurface& target, std::uint32_t frame) {
   for (int i = 0; i < kCardCount; ++i) {
     CSurface* card = SurfaceAt(m_cards, kCardIndexes[i]);
-    if (card == nullptr) continue;
+    const auto start = static_cast<std::uint32_t>(kFadeFrames + kWipeStagger * i);
+    if (card == nullptr || frame < start) continue;
+    const int progress = static_cast<int>(std::min<std::uint32_t>(frame - start, 256 / kWipeStep)) * kWipeStep;
     int w = 0, h = 0;
     card->GetSize(&w, &h);
-    const Rect shadow{kCardX[i] + kShadowOffset, kCardY + kShadowOffset, kCardX[i] + w + kShadowOffset,
+    // The shadow follows the wipe's front.
+    const int shown = std::min(w, SoftWipeFront(w, progress));
+    const Rect shadow{kCardX[i] + kShadowOffset, kCardY + kShadowOffset, kCardX[i] + shown + kShadowOffset,
                       kCardY + h + kShadowOffset};
     target.Fade(kShadowLevel, &shadow);
-    target.Blt(card, kCardX[i], kCardY);
+    BltWipeSoft(&target, card, kCardX[i], kCardY, progress);
   }
-
-  DrawSmallCard(target, frame);
 }
 
 std::vector<Rect> CCheckScreen::MovingAreas() {

@@ -282,7 +282,8 @@ std::string end_reason(const DuelRecords& rec) {
 
 // The attack-ready mask (battle_word) is left out: the battle's queries
 // rewrite it whenever they ask, and it is worked out again before each use.
-std::uint64_t board_digest(const DuelRecords& rec) {
+std::uint64_t board_digest(const DuelRecords& rec, Decision decision) {
+  const u8 special_wins = loss_flag::kFivePieces | loss_flag::kLetterWin;
   Digest d;
   for (int p = 0; p < 2; ++p) {
     const PlayerBlock& pb = rec.player(p);
@@ -292,7 +293,7 @@ std::uint64_t board_digest(const DuelRecords& rec) {
     d.add(pb.graveyard_count);
     d.add(pb.extra_deck_count);
     d.add(pb.removed_count);
-    d.add(pb.loss_flags);
+    d.add(static_cast<u8>(decision == Decision::Included ? pb.loss_flags : pb.loss_flags & ~special_wins));
     d.add(pb.attacked_mask);
     d.add(pb.zones);  // 144-byte records without padding
     d.list(pb.hand, pb.hand_count);
@@ -416,7 +417,7 @@ DuelReport run_duel(const SimOptions& options) {
         break;
       }
     }
-    if (options.keep_digests && sim.waiting() == 0) report.settled.push_back({played, board_digest(sim.duel.rec)});
+    if (options.keep_digests && sim.waiting() == 0) report.settled.push_back({played, board_digest(sim.duel.rec, Decision::Left)});
   }
   const DuelRecords& rec = sim.duel.rec;
   if (report.failure.empty() && !over) fail("no end within " + std::to_string(options.max_ticks) + " ticks");
@@ -441,7 +442,8 @@ std::string check_replay(const SimOptions& options, const DuelReport& live, std:
       checked = played;
       at = played;
       while (next != live.settled.end() && next->events < played) ++next;
-      if (next != live.settled.end() && next->events == played && board_digest(sim.duel.rec) != next->digest)
+      if (next != live.settled.end() && next->events == played &&
+          board_digest(sim.duel.rec, Decision::Left) != next->digest)
         return "the replay's board differs";
     }
     if (over) break;

@@ -98,8 +98,12 @@ std::string check_replay(const SimOptions& options, const DuelReport& live, std:
 
 // The digest of both players' boards: life points, counts, zones, lists,
 // loss flags, the battle's copies of destroyed monsters, the duel flags and
-// the field code.
-std::uint64_t board_digest(const engine::DuelRecords& rec);
+// the field code. The live win check writes the special wins' loss flags
+// the moment it decides, in the frame of the last event played, and a
+// replay writes them when it plays the end events: the digests taken
+// between leave them out (Decision::Left), the final one has them.
+enum class Decision { Included, Left };
+std::uint64_t board_digest(const engine::DuelRecords& rec, Decision decision = Decision::Included);
 
 // The cards dealt at the start of a duel: the card index of each instance,
 // by handle (0 for none).

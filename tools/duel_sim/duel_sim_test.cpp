@@ -296,6 +296,18 @@ TEST_F(BoardCheckTest, TheDigestCoversTheDuelFlagsAndTheFieldCode) {
   EXPECT_NE(board_digest(duel().rec), flagged);
 }
 
+// The live win check writes the special wins' flags before the end events
+// that make a replay write them: the digests between leave those out.
+TEST_F(BoardCheckTest, TheSettledDigestLeavesTheSpecialWinsOutAndNotTheDeckOut) {
+  const std::uint64_t settled = board_digest(duel().rec, Decision::Left);
+  const std::uint64_t full = board_digest(duel().rec);
+  player(1).loss_flags |= loss_flag::kFivePieces | loss_flag::kLetterWin;
+  EXPECT_EQ(board_digest(duel().rec, Decision::Left), settled);
+  EXPECT_NE(board_digest(duel().rec), full);
+  player(1).loss_flags |= loss_flag::kDeckedOut;
+  EXPECT_NE(board_digest(duel().rec, Decision::Left), settled);
+}
+
 // ---- golden event log ----------------------------------------------------------------
 
 std::string log_text(const std::vector<DuelEvent>& log) {

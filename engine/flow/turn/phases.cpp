@@ -116,11 +116,11 @@ void ask_upkeep_cost(Duel& duel, int player) {
 }
 
 void standby_counters(Duel& duel, int player) {
-  const FlowSteps& s = flow_steps(duel);
+  RulesPort& rules = *duel.io.rules;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-    if (zone_card_number(duel, player, zone) == 82 && zone_face_up(duel, player, zone) && s.card_counter_step)
-      s.card_counter_step(duel, player, zone);
-  if (s.step_turn_counters) s.step_turn_counters(duel, player);
+    if (zone_card_number(duel, player, zone) == 82 && zone_face_up(duel, player, zone))
+      rules.standby_counter(duel, player, zone);
+  rules.step_turn_counters(duel, player);
   for (int zone = 5; zone <= 9; ++zone) {
     const u16 number = zone_card_number(duel, player, zone);
     if ((number == 1046 || number == 1060) && zone_face_up(duel, player, zone))
@@ -320,7 +320,7 @@ int phase_draw(Duel& duel) {
       set_sub_step(duel, 3);
       return 0;
     case 3:
-      chain_post_trigger(duel, player, 1, 0);
+      chain_post_trigger(duel, player, TRIG_DRAW_PHASE, 0);
       set_sub_step(duel, 4);
       return 0;
     default:
@@ -473,7 +473,7 @@ int phase_end(Duel& duel) {
     case kEndStart:
       if (!skipped) {
         post_phase(duel, EVT_PHASE_END);
-        chain_post_trigger(duel, player, 3, 0);
+        chain_post_trigger(duel, player, TRIG_END_PHASE, 0);
       }
       clear_check_state(duel);
       set_sub_step(duel, kEnd615);

@@ -1,0 +1,129 @@
+#include "effects/chain/negation.h"
+
+#include "engine/actions/board_posts.h"
+#include "engine/actions/board_reads.h"
+#include "engine/state/zone_links.h"
+
+namespace effects {
+
+using namespace engine;
+
+namespace {
+
+inline constexpr u16 kTrapNegator = 751;         // in force: traps are negated, and nothing else
+inline constexpr u16 kTrapNegatorCard = 1033;    // face up: traps are negated, this card only under 751
+inline constexpr u16 kSpellNegator = 1154;       // face up: spells are negated
+inline constexpr u16 kEquipNegator = 1537;       // face up: equip cards are negated
+inline constexpr u16 kFlipNegator = 1530;        // face up: flip effects are negated
+inline constexpr u16 kNeverNegated = 1539;
+inline constexpr u16 kSealCard = 1162;
+inline constexpr u16 kRevealedDraw = 762;        // its reveal links name copies shown in a deck
+inline constexpr int kNegatedFlagBit = 5;        // zone flag of a card whose effects are negated
+
+bool duel_flag(const Duel& duel, int bit) { return duel.rec.state.duel_flags & (1u << bit); }
+
+u16 number_of(const Duel& duel, u16 index) { return index == 0 ? 0 : card_number_of(duel, index); }
+
+// The four negation flags as the cards in force ask for them.
+struct NegationFlags {
+  bool spells = false;
+  bool traps = false;
+  bool equips = false;
+  bool flip_effects = false;
+};
+
+NegationFlags flags_from_cards(const Duel& duel) {
+  if (duel_count_active_number(duel, kTrapNegator) > 0) return {.traps = true};
+  if (duel_flag(duel, negation_bit::kContinuousTrapsThisTurn)) return {};
+  if (duel_count_face_up_number(duel, kTrapNegatorCard) > 0) return {.traps = true};
+  return {.spells = duel_count_face_up_number(duel, kSpellNegator) > 0,
+          .equips = duel_count_face_up_number(duel, kEquipNegator) > 0,
+          .flip_effects = duel_count_face_up_number(duel, kFlipNegator) > 0};
+}
+
+}  // namespace
+
+int eff_is_equip_card_at(const Duel& duel, int player, int zone, u16 card_index) {
+  if (card_index == 0) return 0;
+  const bool spell_zone = zone >= LOC_SPELL_ZONE && zone < kFieldZone;
+  if (duel.facts().is_monster(card_index)) return spell_zone ? 1 : 0;
+  if (duel.facts().printed(card_index).subtype == kSubtypeEquip) {
+    if (zone < LOC_SPELL_ZONE) return 0;
+    return zone > kFieldZone || zone_face_up(duel, player, zone) ? 1 : 0;
+  }
+  if (number_in(number_of(duel, card_index), {650, 657, 1258}) && spell_zone) {
+    const ZoneRecord& z = zone_record(duel, player, zone);
+    return record_face_up(z) && !(z.zone_flags & zone_flag::kNegated) ? 1 : 0;
+  }
+  return 0;
+}
+
+int eff_negated_by_state(const Duel& duel, int player, int zone, u16 card_index) {
+  const PrintedCard printed = duel.facts().printed(card_index);
+  const bool trap = printed.type == kTypeTrap;
+  const u16 number = number_of(duel, card_index);
+  if (!trap && zone >= 0 && zone < kMonsterZoneCount)
+    return card_has_flip_effect(duel, card_index, -1) && duel_flag(duel, negation_bit::kFlipEffects) ? 1 : 0;
+  bool negated = duel_flag(duel, trap ? negation_bit::kTraps : negation_bit::kSpells);
+  const bool equip = printed.subtype == kSubtypeEquip || eff_is_equip_card_at(duel, player, zone, card_index);
+  if (equip && (duel_flag(duel, negation_bit::kEquips) || duel_flag(duel, negation_bit::kEquipsThisTurn)))
+    negated = true;
+  if (number == kTrapNegatorCard) negated = negated && duel_count_active_number(duel, kTrapNegator) > 0;
+  if (printed.subtype == kSubtypeField && duel_flag(duel, negation_bit::kFieldSpellsThisTurn)) negated = true;
+  if (printed.subtype == kSubtypeContinuous &&
+      duel_flag(duel, trap ? negation_bit::kContinuousTrapsThisTurn : negation_bit::kContinuousSpellsThisTurn))
+    negated = true;
+  if (number == kNeverNegated) negated = false;
+  return negated ? 1 : 0;
+}
+
+int eff_refresh_negations(Duel& duel) {
+  const NegationFlags flags = flags_from_cards(duel);
+  duel_set_flag(duel, negation_bit::kSpells, flags.spells);
+  duel_set_flag(duel, negation_bit::kTraps, flags.traps);
+  duel_set_flag(duel, negation_bit::kEquips, flags.equips);
+  duel_set_flag(duel, negation_bit::kFlipEffects, flags.flip_effects);
+  int changed = 0;
+  for (int player = 0; player < 2; ++player) {
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const ZoneRecord& z = zone_record(duel, player, zone);
+      const u16 index = card_word_index(z.card);
+      if (index == 0 || !record_face_up(z)) continue;
+      const bool negated = eff_negated_by_state(duel, player, zone, index);
+      const bool marked = z.zone_flags & zone_flag::kNegatedField;
+      if (negated == marked) continue;
+      zone_set_flag(duel, player, zone, kNegatedFlagBit, negated);
+      if (!negated) eff_refresh_card_1162(duel, player, zone);
+      changed = 1;
+    }
+  }
+  return changed;
+}
+
+void eff_refresh_card_1162(Duel& duel, int player, int zone) {
+  const ZoneRecord& seal = zone_record(duel, player, zone);
+  const u16 own = card_word_index(seal.card);
+  if (number_of(duel, own) != kSealCard) return;
+  zone_remove_card_links(duel, player, zone, kSealCard, true);
+  u16 declared = 0;
+  for (int i = 0; i < seal.link_count && declared == 0; ++i)
+    if (link_kind(seal.link_info[i]) == LINK_DECLARED_NAME) declared = seal.link_value[i];
+  if (declared == 0) return;
+  const ZoneRef seal_ref = make_zone_ref(player, zone);
+  const auto exempt = [&](int handle) { zone_add_link(duel, player, own, seal_ref, make_link_info(LINK_EXEMPTION, handle)); };
+  for (int p = 0; p < 2; ++p)
+    for (int z = 0; z <= kFieldZone; ++z) {
+      const CardWord card = zone_record(duel, p, z).card;
+      if (card_word_index(card) != 0 && card_same_name(duel, card_word_index(card), declared))
+        exempt(card_word_handle(card));
+    }
+  if (number_of(duel, declared) != kRevealedDraw) return;
+  for (int p = 0; p < 2; ++p) {
+    const ZoneRecord& record = zone_record(duel, p, kPlayerRecordZone);
+    for (int i = 0; i < record.link_count; ++i)
+      if (link_kind(record.link_info[i]) == LINK_CARD_PARAM && record.link_value[i] == declared)
+        exempt(link_param(record.link_info[i]));
+  }
+}
+
+}  // namespace effects

@@ -1,0 +1,41 @@
+// The continuous negation state: duel flags that say which kinds of cards
+// have their effects negated now, kept up to date from the cards in force,
+// and the negated flag of each face-up card that follows from them. Card
+// 1162's exemptions from its name seal are renewed when it stops being
+// negated.
+#pragma once
+
+#include "effects/rules/rule_table.h"
+
+namespace effects {
+
+// The bits of DuelState.duel_flags the negation state reads, by number (for
+// duel_set_flag). Bits 16-19 are set for the turn by card effects.
+namespace negation_bit {
+inline constexpr int kSpells = 2;
+inline constexpr int kTraps = 3;
+inline constexpr int kEquips = 4;
+inline constexpr int kFlipEffects = 5;
+inline constexpr int kEquipsThisTurn = 16;
+inline constexpr int kFieldSpellsThisTurn = 17;
+inline constexpr int kContinuousSpellsThisTurn = 18;
+inline constexpr int kContinuousTrapsThisTurn = 19;
+}  // namespace negation_bit
+
+// Whether the card works as an equip card at the place: a monster attached
+// in a spell zone, a face-up equip card, or a face-up card of the continuous
+// traps that attach themselves.
+int eff_is_equip_card_at(const Duel& duel, int player, int zone, u16 card_index);
+// Whether the negation state negates the card at the place.
+int eff_negated_by_state(const Duel& duel, int player, int zone, u16 card_index);
+// Writes the negation flags from the cards in force, then sets or clears
+// the negated flag (zone flag 5) of every face-up card; 1 when any card's
+// flag changed.
+int eff_refresh_negations(Duel& duel);
+// For card 1162 at the place (any other card: nothing): the cards of its
+// declared name already on the field, and the revealed copies card 762's
+// links name, are recorded as exempt from its seal, in place of the
+// exemptions it held.
+void eff_refresh_card_1162(Duel& duel, int player, int zone);
+
+}  // namespace effects

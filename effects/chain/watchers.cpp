@@ -1,0 +1,328 @@
+#include "effects/chain/watchers.h"
+
+#include <array>
+
+#include "engine/actions/board_posts.h"
+#include "engine/actions/board_reads.h"
+#include "engine/actions/positions.h"
+#include "engine/actions/summon.h"
+#include "engine/actions/triggers.h"
+#include "engine/actions/zone_send.h"
+#include "engine/flow/event_codes.h"
+#include "engine/flow/event_queue.h"
+#include "engine/state/card_stats.h"
+#include "engine/state/zone_links.h"
+
+namespace effects {
+
+using namespace engine;
+
+namespace {
+
+inline constexpr u16 kGraveCounter = 1306;     // counts the cards sent to the graveyard, per owner
+inline constexpr u16 kDiscardCounter = 1038;   // counts the opponent's discards of his own cards
+inline constexpr u16 kDiscardAnswer = 1142;    // answers its player's discards
+inline constexpr u16 kDrawCounter = 1305;      // counts its player's draws
+inline constexpr u16 kGainCounter = 1434;      // counts its player's life-point gains
+inline constexpr u16 kReviveCounter = 1429;    // pays out through its own effect
+inline constexpr u16 kPositionLock = 328;      // type-1 monsters stay in defence position
+inline constexpr u16 kRevivalLock = 1026;      // monsters revived by 1008 go back to the graveyard
+inline constexpr u16 kRevival = 1008;
+inline constexpr u16 kAura = 1124;             // monsters sharing a name are destroyed
+inline constexpr u16 kStandbyCounter = 82;     // a counter each standby phase, links to type-2 monsters
+inline constexpr u16 kTurnCounter = 98;        // counters of the turn while card 82 is face up
+inline constexpr u16 kSummonGain = 165;        // 500 life points for each other summon
+inline constexpr u16 kHandToll = 1078;         // 500 life points for each card from the hand
+inline constexpr int kMaxTurnCounters = 4;
+inline constexpr int kLinkedType = 2;          // the type card 82 raises
+inline constexpr int kLockedType = 1;          // the type card 328 keeps in defence
+inline constexpr int kDiscardedFlagBit = 4;    // card 1142: a discard this turn was answered
+
+void post(Duel& duel, u16 code, int player, u16 p1, u16 p2 = 0, u16 p3 = 0) {
+  evt_post(duel, event_code_word(code, player), p1, p2, p3);
+}
+void show_effect(Duel& duel, int player, u16 number) { post(duel, EVT_EFFECT_SHOW, player, number, 1); }
+void add_to_counter_word(Duel& duel, int player, int zone, int value) {
+  post(duel, EVT_ZONE_COUNTER, player, static_cast<u16>(zone), static_cast<u16>(value), 1);
+}
+void reset_counter_word(Duel& duel, int player, int zone) {
+  post(duel, EVT_ZONE_COUNTER, player, static_cast<u16>(zone), 0, 0);
+}
+void add_counter(Duel& duel, int player, int zone) { post(duel, EVT_COUNTER_ADD, player, static_cast<u16>(zone), 1); }
+int turn_counters(const ZoneRecord& z) { return (z.state & zone_state::kCounterMask) >> zone_state::kCounterShift; }
+void show_activation(Duel& duel, int player, int zone) {
+  evt_show_activation(duel, player, zone_card_index(duel, player, zone), zone);
+}
+
+std::array<int, 2> turn_player_first(const Duel& duel) {
+  const int turn = duel.rec.turn_player();
+  return {turn, turn ^ 1};
+}
+
+// Each zone first..last of the player holding card `number` live.
+template <class Fn>
+void for_live(Duel& duel, int player, int first, int last, u16 number, Fn fn) {
+  for (int zone = first; zone <= last; ++zone) {
+    const ZoneRecord& z = zone_record(duel, player, zone);
+    if (zone_card_number(duel, player, zone) == number && record_live(z)) fn(zone, z);
+  }
+}
+
+// --- the counter releases -------------------------------------------------------
+
+// A card whose counter word is paid out: the zones it is looked for in, its
+// payment for the count read before the reset, and whether a sealed name
+// keeps it from paying.
+struct CounterRelease {
+  u16 card;
+  int first_zone;
+  int last_zone;
+  bool seal_stops;
+  void (*pay)(Duel& duel, int player, int zone, u16 count);
+};
+
+void pay_1305(Duel& duel, int player, int, u16) { duel_gain_lp(duel, player, 500); }
+void pay_1038(Duel& duel, int player, int, u16 count) { duel_damage_lp(duel, player ^ 1, 500 * count); }
+void pay_1306(Duel& duel, int, int, u16 count) {
+  for (int p : turn_player_first(duel)) duel_damage_lp(duel, p, 300 * ((count >> (8 * p)) & 0xFF));
+}
+void pay_1434(Duel& duel, int player, int, u16 count) {
+  for (int i = 0; i < count; ++i) duel_damage_lp(duel, player ^ 1, 500);
+}
+void pay_1429(Duel& duel, int player, int zone, u16) {
+  queue_card_effect(duel, zone_record(duel, player, zone).card, zone, TRIGGER_FROM_ZONE, TRIG_NORMAL_SUMMONED, player,
+                    0);
+}
+
+constexpr CounterRelease kRelease1305{kDrawCounter, LOC_SPELL_ZONE, 9, false, pay_1305};
+constexpr CounterRelease kRelease1038{kDiscardCounter, LOC_SPELL_ZONE, 9, false, pay_1038};
+constexpr CounterRelease kRelease1306{kGraveCounter, LOC_SPELL_ZONE, 9, false, pay_1306};
+constexpr CounterRelease kRelease1434{kGainCounter, 0, kMonsterZoneCount - 1, true, pay_1434};
+constexpr CounterRelease kRelease1429{kReviveCounter, LOC_SPELL_ZONE, 9, false, pay_1429};
+
+// Every counter word of the card is reset, counted while live or not; only
+// a live card pays, once per card whatever the count.
+int release_counters(Duel& duel, const CounterRelease& r) {
+  int paid = 0;
+  for (int player : turn_player_first(duel)) {
+    for (int zone = r.first_zone; zone <= r.last_zone; ++zone) {
+      const ZoneRecord& z = zone_record(duel, player, zone);
+      if (zone_card_number(duel, player, zone) != r.card || z.counter == 0) continue;
+      const u16 count = z.counter;
+      reset_counter_word(duel, player, zone);
+      if (!record_live(z) || (r.seal_stops && zone_card_is_sealed(duel, player, zone))) continue;
+      show_activation(duel, player, zone);
+      r.pay(duel, player, zone, count);
+      paid = 1;
+    }
+  }
+  return paid;
+}
+
+}  // namespace
+
+// --- counting -----------------------------------------------------------------------
+
+void eff_count_sent_to_grave(Duel& duel, int owner, int count) {
+  if (count <= 0) return;
+  for (int player = 0; player < 2; ++player)
+    for_live(duel, player, LOC_SPELL_ZONE, 9, kGraveCounter, [&](int zone, const ZoneRecord&) {
+      add_to_counter_word(duel, player, zone, count << (8 * (owner & 1)));
+    });
+}
+
+void eff_count_discards_1038(Duel& duel, int player, int count) {
+  const int opponent = (player & 1) ^ 1;
+  for_live(duel, opponent, LOC_SPELL_ZONE, 9, kDiscardCounter,
+           [&](int zone, const ZoneRecord&) { add_to_counter_word(duel, opponent, zone, count); });
+}
+
+void eff_on_discard_1142(Duel& duel, int player) {
+  player &= 1;
+  if (zone_count_active_number(duel, player, kDiscardAnswer) == 0) return;
+  for_live(duel, player, LOC_SPELL_ZONE, kFieldZone, kDiscardAnswer, [&](int zone, const ZoneRecord& z) {
+    if (z.zone_flags & (1u << kDiscardedFlagBit)) {
+      add_to_counter_word(duel, player, zone, 1);
+      return;
+    }
+    zone_set_flag(duel, player, zone, kDiscardedFlagBit, true);
+    reset_counter_word(duel, player, zone);
+    queue_card_effect(duel, z.card, zone, TRIGGER_FROM_ZONE, TRIG_DISCARDED, player, static_cast<u32>(player));
+  });
+}
+
+void eff_count_draws_1305(Duel& duel, int player) {
+  player &= 1;
+  for_live(duel, player, LOC_SPELL_ZONE, 9, kDrawCounter,
+           [&](int zone, const ZoneRecord&) { add_to_counter_word(duel, player, zone, 1); });
+}
+
+void eff_count_lp_gains_1434(Duel& duel, int player) {
+  player &= 1;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+    if (zone_card_number(duel, player, zone) == kGainCounter && zone_face_up(duel, player, zone) &&
+        !zone_card_is_sealed(duel, player, zone))
+      add_to_counter_word(duel, player, zone, 1);
+}
+
+// --- paying -------------------------------------------------------------------------
+
+int eff_check_card_328(Duel& duel) {
+  if (duel_count_active_number(duel, kPositionLock) == 0) return 0;
+  const u16 source = duel.facts().number_to_index(kPositionLock);
+  ZoneMask locked = 0;
+  for (int player = 0; player < 2; ++player)
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+      const ZoneRecord& z = zone_record(duel, player, zone);
+      // A monster the spell cannot touch would be asked again every tick.
+      if (card_word_index(z.card) != 0 && record_face_up(z) && !record_defence(z) &&
+          zone_get_type(duel, player, zone) == kLockedType && !spell_against_protected(duel, source, player, zone))
+        locked |= zone_mask_bit(player, zone);
+    }
+  if (locked == 0) return 0;
+  show_effect(duel, duel.rec.turn_player() ^ 1, kPositionLock);
+  for (int player = 0; player < 2; ++player)
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+      if (zone_mask_has(locked, player, zone)) zone_change_position_checked(duel, player, zone, false, false, source);
+  return 1;
+}
+
+int eff_release_counters_1305(Duel& duel) { return release_counters(duel, kRelease1305); }
+int eff_release_counters_1038(Duel& duel) { return release_counters(duel, kRelease1038); }
+int eff_release_counters_1306(Duel& duel) { return release_counters(duel, kRelease1306); }
+int eff_release_counters_1434(Duel& duel) { return release_counters(duel, kRelease1434); }
+int eff_release_counters_1429(Duel& duel) { return release_counters(duel, kRelease1429); }
+
+int eff_check_card_1026(Duel& duel) {
+  if (duel_count_active_number(duel, kRevivalLock) == 0) return 0;
+  const u16 source = duel.facts().number_to_index(kRevivalLock);
+  const auto in_force_for = [&](int player) { return zone_count_active_number(duel, player, kRevivalLock) > 0; };
+  ZoneMask revived = 0;
+  for (int player = 0; player < 2; ++player)
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+      if (zone_has_card_link(duel, player, zone, kRevival)) revived |= zone_mask_bit(player, zone);
+  // Only what may be sent: a refused monster would be collected every tick.
+  ZoneMask sent = 0;
+  for (int player = 0; player < 2; ++player) {
+    const int side = in_force_for(player ^ 1) ? player ^ 1 : player;
+    sent |= zone_send_filter(duel, source_link(side, source), revived & (0xFFFFu << (16 * player)), false);
+  }
+  if (sent == 0) return 0;
+  show_effect(duel, duel.rec.turn_player(), kRevivalLock);
+  for (int player : turn_player_first(duel)) {
+    const int side_flip = in_force_for(player ^ 1) ? 1 : 0;
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+      if (zone_mask_has(sent, player, zone)) zone_send_one_to_grave_as(duel, player, zone, side_flip, source);
+  }
+  return 1;
+}
+
+int eff_run_trigger_checks(Duel& duel) {
+  static constexpr std::array<int (*)(Duel&), 7> kChecks = {
+      eff_check_card_328,        eff_release_counters_1305, eff_release_counters_1038, eff_release_counters_1306,
+      eff_release_counters_1434, eff_release_counters_1429, eff_check_card_1026};
+  for (const auto check : kChecks)
+    if (check(duel)) return 1;
+  return 0;
+}
+
+// --- the rest -----------------------------------------------------------------------
+
+int eff_aura_destroy_check(Duel& duel) {
+  int aura_player = -1;
+  int aura_zone = -1;
+  for (int player : turn_player_first(duel)) {
+    for (int zone = 0; zone < kMonsterZoneCount && aura_player < 0; ++zone)
+      if (zone_card_number(duel, player, zone) == kAura && zone_card_active(duel, player, zone)) {
+        aura_player = player;
+        aura_zone = zone;
+      }
+    if (aura_player >= 0) break;
+  }
+  if (aura_player < 0) return 0;
+  const ZoneRef aura = make_zone_ref(aura_player, aura_zone);
+  ZoneMask marked = 0;
+  for (int player = 0; player < 2; ++player)
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+      const ZoneRecord& z = zone_record(duel, player, zone);
+      if (card_word_index(z.card) == 0 || !record_face_up(z) ||
+          zone_count_active_links_from_number(duel, player, zone, kAura) > 0)
+        continue;
+      if (zone_count_same_name_monsters(duel, player, zone) > 0) {
+        marked |= zone_mask_bit(player, zone);
+      } else if (z.link_count < kZoneLinkCapacity) {
+        zone_add_link(duel, aura_player, aura, make_zone_ref(player, zone), make_link_info(LINK_MONSTER_HOLD));
+      }
+    }
+  const int turn = duel.rec.turn_player();
+  const int side = zone_count_active_number(duel, turn, kAura) > 0 ? turn : turn ^ 1;
+  const u16 source = duel.facts().number_to_index(kAura);
+  // Only what may be destroyed: a refused monster would be marked every tick.
+  marked = zone_send_filter(duel, source_link(side, source), marked, true);
+  if (marked == 0) return 0;
+  show_effect(duel, 0, kAura);
+  zone_destroy_mask_as(duel, side, source, marked);
+  return 1;
+}
+
+void eff_step_turn_counters(Duel& duel, int player) {
+  if (duel_count_face_up_number(duel, kStandbyCounter) == 0) return;
+  for (int p = 0; p < 2; ++p)
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+      const ZoneRecord& z = zone_record(duel, p, zone);
+      if (zone_card_number(duel, p, zone) != kTurnCounter || !record_face_up(z)) continue;
+      if (z.state & zone_state::kUseFlag) {
+        show_activation(duel, p, zone);
+        post(duel, EVT_ZONE_USE_FLAG, p, static_cast<u16>(zone), 0, 0);
+      }
+      if (p == player && turn_counters(z) < kMaxTurnCounters) {
+        show_activation(duel, p, zone);
+        add_counter(duel, p, zone);
+      }
+    }
+}
+
+void eff_standby_counter_82(Duel& duel, int player, int zone) {
+  player &= 1;
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  if ((z.state & zone_state::kUseFlag) || turn_counters(z) >= kMaxTurnCounters) return;
+  if (z.zone_flags & zone_flag::kNegatedField) {
+    add_counter(duel, player, zone);
+    return;
+  }
+  show_activation(duel, player, zone);
+  add_counter(duel, player, zone);
+  const ZoneRef key = make_zone_ref(player, zone);
+  for (int p = 0; p < 2; ++p)
+    for (int m = 0; m < kMonsterZoneCount; ++m)
+      if (!zone_is_empty(duel, p, m) && zone_face_up(duel, p, m) && zone_get_type(duel, p, m) == kLinkedType &&
+          zone_find_link_to(duel, p, m, player, zone) >= 0)
+        zone_add_link(duel, player, key, make_zone_ref(p, m), make_link_info(LINK_CARD_HOLD_6));
+}
+
+void eff_on_summon_gain_lp(Duel& duel, int player, int zone) {
+  for (int p : {player & 1, (player & 1) ^ 1})
+    for (int z = 0; z < kMonsterZoneCount; ++z) {
+      if ((p == (player & 1) && z == zone) || !zone_is_active_number(duel, p, z, kSummonGain)) continue;
+      show_activation(duel, p, z);
+      duel_gain_lp(duel, p, 500);
+    }
+}
+
+void eff_hand_activation_toll(Duel& duel, int player) {
+  const int copies = duel_count_active_number(duel, kHandToll);
+  if (copies == 0) return;
+  show_effect(duel, player & 1, kHandToll);
+  duel_lose_lp(duel, player & 1, 500 * copies);
+}
+
+void eff_show_trap_negation(Duel& duel) {
+  for (int player = 0; player < 2; ++player)
+    for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone) {
+      const ZoneRecord& z = zone_record(duel, player, zone);
+      if (card_word_index(z.card) != 0 && record_face_up(z) && card_type(duel, card_word_index(z.card)) == kTypeTrap)
+        post(duel, EVT_NEGATE, player, static_cast<u16>(zone), 1);
+    }
+}
+
+}  // namespace effects
