@@ -118,7 +118,7 @@ bool LanMachine::frame() {
         p.over = true;
       }
     }
-    if (p.waiting() == 0) p.settled.push_back({played, board_digest(p.duel.rec)});
+    if (p.waiting() == 0) p.settled.push_back({played, board_digest(p.duel.rec, Decision::Left)});
   }
   if (!p.over && p.ticks >= p.options.max_ticks) {
     p.fail("no end within " + std::to_string(p.options.max_ticks) + " ticks");
