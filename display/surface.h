@@ -196,6 +196,7 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
   void ApplyColorKey();
   // 1 when the colour has no native form (the previous value stays).
   int SetClearColor(ColorRef color);
+  ColorRef GetClearColor() const { return m_clearColor; }
   std::uint32_t GetClearColorNative() const { return m_nativeClear; }
   void SetSystemMemory(bool flag) { m_systemMemory = flag; }
   // Zeroes the fourth byte of every XRGB8888 / XBGR8888 pixel.

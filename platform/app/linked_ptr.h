@@ -134,6 +134,20 @@ class CLinkedBuffer : private LinkedRing {
   std::uint32_t size_ = 0;
 };
 
+// A vector of shared handles with one helper: PushOwned wraps a new object in
+// an owning handle of its own and appends it (the owner's running effects and
+// tasks are kept this way).
+template <class T>
+class CLinkedPtrVector : public std::vector<CLinkedPtr<T>> {
+ public:
+  // Takes ownership of `object` (null appends an empty handle); returns it.
+  template <class U>
+  U* PushOwned(U* object) {
+    this->push_back(CLinkedPtr<T>(object, object != nullptr));
+    return object;
+  }
+};
+
 // Single-owner array holder: frees the array when it owns it.
 template <class T>
 class COwnedArray {

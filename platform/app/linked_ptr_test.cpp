@@ -97,6 +97,24 @@ TEST(CLinkedPtr, SurvivesVectorGrowth) {
   EXPECT_EQ(deletes, 1);
 }
 
+TEST(CLinkedPtrVector, PushOwnedOwnsAndSharesWithCopies) {
+  int deletes = 0;
+  {
+    CLinkedPtrVector<Counted> owned;
+    Counted* first = owned.PushOwned(new Counted(deletes));
+    owned.PushOwned(new Counted(deletes));
+    owned.PushOwned<Counted>(nullptr);
+    ASSERT_EQ(owned.size(), 3u);
+    EXPECT_EQ(owned[0].Get(), first);
+    EXPECT_TRUE(owned[1].IsOwning());
+    EXPECT_FALSE(owned[2]);
+    CLinkedPtr<Counted> kept = owned[0];
+    owned.clear();
+    EXPECT_EQ(deletes, 1) << "the copy still holds the first";
+  }
+  EXPECT_EQ(deletes, 2);
+}
+
 TEST(CLinkedBuffer, LastHolderFreesAndEmptyHasSizeZero) {
   CLinkedBuffer empty;
   EXPECT_EQ(empty.Size(), 0u);

@@ -1,6 +1,7 @@
 #include "shell/input/game_input.h"
 
 CGameInput* g_Input = nullptr;
+CKeyTextInput* g_KeyTextInput = nullptr;
 
 CGameInput::CGameInput() { SetUpController(*this, MainControllerBindings(), m_keyboard, m_pad); }
 
@@ -16,6 +17,17 @@ void CGameInput::Update() {
 }
 
 CEditInput::CEditInput() { SetUpController(*this, EditControllerBindings(), m_keyboard, m_pad); }
+
+void CEditInput::Update() {
+  CActionMap::Update();
+  if (m_sincePress < UINT32_MAX) ++m_sincePress;
+  for (int action = 0; action < kActionCount; ++action) {
+    if (IsPressed(action)) {
+      m_sincePress = 0;
+      break;
+    }
+  }
+}
 
 bool IsShiftHeld() {
   if (g_Input == nullptr) return false;

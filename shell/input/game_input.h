@@ -30,17 +30,46 @@ class CGameInput : public CActionMap {
   std::uint32_t m_idleCounter = 0;
 };
 
+// Editing actions of the text box's controller.
+enum : int {
+  kEditActionLeft = 3,
+  kEditActionRight = 4,
+  kEditActionBackspace = 9,
+  kEditActionDelete = 10,
+  kEditActionHome = 11,
+  kEditActionEnd = 12,
+};
+
 // The controller of one-line text entry: the editing table (letters, digits,
-// Backspace, Delete, Home, End, ...). Its text box updates it each frame.
+// Backspace, Delete, Home, End, ...), and the frames since a key last went
+// down. Its text box updates it each frame.
 class CEditInput : public CActionMap {
  public:
+  // A held key repeats once more than this many frames have passed since
+  // the last key went down.
+  static constexpr std::uint32_t kRepeatDelay = 16;
+
   CEditInput();
-  void Update() { CActionMap::Update(); }
+  // Polls the devices; the count restarts at 0 in a frame where any bound
+  // key went down, and grows by one otherwise.
+  void Update();
+
+  std::uint32_t GetFramesSinceKeyPress() const { return m_sincePress; }
+  // The action went down this frame, or is held and repeating.
+  bool IsPressedOrRepeating(int action) const {
+    return IsPressed(action) || (IsHeld(action) && m_sincePress > kRepeatDelay);
+  }
 
  private:
   CDIKeyboard m_keyboard;
   CPadInput m_pad;
+  std::uint32_t m_sincePress = 0;
 };
+
+class CKeyTextInput;
+// The game object's keyboard text entry; null outside its lifetime. Its
+// update, once per frame in the main loop, turns the last key into text.
+extern CKeyTextInput* g_KeyTextInput;
 
 // The game object's controller; null outside its lifetime.
 extern CGameInput* g_Input;

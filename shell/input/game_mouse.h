@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/app/linked_ptr.h"
 #include "platform/input/mouse.h"
 
 class CGameMouse : public CMouseInput {
@@ -64,3 +65,5 @@ class CGameMouse : public CMouseInput {
 // The game object's mouse; null outside its lifetime.
 extern CGameMouse* g_Mouse;
 inline CGameMouse* GetMouse() { return g_Mouse; }
+// A handle on the game's mouse for the widgets; it never deletes the mouse.
+inline CLinkedPtr<CGameMouse> GameMouseHandle() { return CLinkedPtr<CGameMouse>(GetMouse(), false); }

@@ -1,0 +1,170 @@
+#include "shell/widgets/text_input_box.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "display/image.h"
+#include "display/surface.h"
+#include "platform/input/key_text_input.h"
+#include "platform/os/codepage.h"
+#include "shell/language/language.h"
+
+namespace {
+
+// Byte offsets of each character's start in the text, then its end. A lead
+// byte cut off by the end is a character of its own.
+std::vector<std::size_t> StartsOf(std::string_view text) {
+  const os::CodePage page = os::TextCodePage();
+  std::vector<std::size_t> starts;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    starts.push_back(at);
+    const bool pair = os::IsLeadByte(page, static_cast<std::uint8_t>(text[at])) && at + 1 < text.size();
+    at += pair ? 2 : 1;
+  }
+  starts.push_back(text.size());
+  return starts;
+}
+
+// What a label's measure adds to the width of its characters.
+constexpr int kMeasureMargin = 4;
+
+}  // namespace
+
+CTextInputBox::CTextInputBox() { SetText(""); }
+
+std::vector<std::size_t> CTextInputBox::CharacterStarts() const { return StartsOf(m_text); }
+
+bool CTextInputBox::IsRefused(std::string_view character) {
+  if (character.size() != 1) return character.empty();
+  const auto c = static_cast<unsigned char>(character[0]);
+  if (c < 0x20 || c == 0x7F) return true;
+  return std::string_view(" \"*/:<>?\\|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+void CTextInputBox::SetText(std::string_view text) {
+  const std::vector<std::size_t> starts = StartsOf(text);
+  const std::size_t characters = starts.size() - 1;
+  if (characters > static_cast<std::size_t>(kMaxCharacters)) text = text.substr(0, starts[kMaxCharacters]);
+  m_text = text;
+
+  CTextLabel& label = m_image.label;
+  label.SetFace(FontSizeForLanguage(0));
+  label.SetFontSize(kFontSize);
+  label.SetShadowColor(kNoColor);
+  label.SetTextColor(m_color);
+
+  // Each stop is where the next character starts: the gap between glyphs.
+  const std::vector<std::size_t> kept = StartsOf(m_text);
+  m_stops.assign(1, 0);
+  for (std::size_t c = 1; c < kept.size(); ++c) {
+    const std::string_view prefix = std::string_view(m_text).substr(0, kept[c]);
+    label.SetText(prefix);
+    int w = 0, h = 0;
+    label.Measure(w, h);
+    m_stops.push_back(std::max(0, w - kMeasureMargin));
+  }
+  m_caret = std::clamp(m_caret, 0, GetLength());
+
+  label.SetText(m_text);
+  m_image.RenderPlain();
+}
+
+void CTextInputBox::SetColor(ColorRef color) {
+  m_color = color;
+  SetText(std::string(m_text));
+}
+
+void CTextInputBox::SetCaret(int caret) { m_caret = std::clamp(caret, 0, GetLength()); }
+
+void CTextInputBox::InsertChar(std::string_view character, int index) {
+  const std::vector<std::size_t> starts = CharacterStarts();
+  const int length = static_cast<int>(starts.size()) - 1;
+  if (index == -1) index = length;
+  if (index < 0 || index > length || length >= kMaxCharacters || IsRefused(character)) return;
+  if (StartsOf(character).size() != 2) return;  // exactly one character
+  std::string text = m_text;
+  text.insert(starts[static_cast<std::size_t>(index)], character);
+  SetText(text);
+  SetCaret(m_caret + 1);
+}
+
+void CTextInputBox::DeleteChar(int index) {
+  const std::vector<std::size_t> starts = CharacterStarts();
+  if (index < 0 || index >= static_cast<int>(starts.size()) - 1) return;
+  const std::size_t at = starts[static_cast<std::size_t>(index)];
+  std::string text = m_text;
+  text.erase(at, starts[static_cast<std::size_t>(index) + 1] - at);
+  SetText(text);
+}
+
+void CTextInputBox::SetCaretFromX(int x) {
+  const int target = x - m_left;
+  int best = 0;
+  for (int i = 1; i < static_cast<int>(m_stops.size()); ++i) {
+    if (std::abs(m_stops[i] - target) < std::abs(m_stops[best] - target)) best = i;
+  }
+  m_caret = best;
+  m_blink = 0;
+}
+
+void CTextInputBox::TypeText(std::string_view typed) {
+  const std::vector<std::size_t> starts = StartsOf(typed);
+  for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
+    const std::string_view character = typed.substr(starts[c], starts[c + 1] - starts[c]);
+    // A refused character drops itself and everything typed after it.
+    if (IsRefused(character) || GetLength() >= kMaxCharacters) return;
+    InsertChar(character, m_caret);
+    m_blink = 0;
+  }
+}
+
+void CTextInputBox::Update() {
+  if (!m_active) return;
+  const int last = GetLength();
+  if (m_edit.IsPressedOrRepeating(kEditActionRight)) {
+    m_caret = std::min(m_caret + 1, last);
+    m_blink = 0;
+  }
+  if (m_edit.IsPressedOrRepeating(kEditActionLeft)) {
+    m_caret = std::max(m_caret - 1, 0);
+    m_blink = 0;
+  }
+  if (m_edit.IsPressed(kEditActionHome)) {
+    m_caret = 0;
+    m_blink = 0;
+  }
+  if (m_edit.IsPressed(kEditActionEnd)) {
+    m_caret = last;
+    m_blink = 0;
+  }
+  if (g_KeyTextInput != nullptr && g_KeyTextInput->state() == kKeyTextReady) TypeText(g_KeyTextInput->text());
+  if (m_edit.IsPressedOrRepeating(kEditActionDelete)) {
+    DeleteChar(m_caret);
+    m_blink = 0;
+  }
+  if (m_edit.IsPressedOrRepeating(kEditActionBackspace) && m_caret > 0) {
+    const int at = m_caret - 1;
+    DeleteChar(at);
+    m_caret = at;
+    m_blink = 0;
+  }
+}
+
+void CTextInputBox::Draw(CImage* target) {
+  m_edit.Update();
+  if (target == nullptr) return;
+  target->DrawOpaque(&m_image, m_left, m_top);
+  if (!m_active) return;
+  if (m_blink < kBlinkShown && m_bottom - 1 > m_top) {
+    const int x = m_left + m_stops[static_cast<std::size_t>(m_caret)];
+    const Rect caret{x, m_top, x + 1, m_bottom - 1};
+    if (auto* surface = dynamic_cast<CSurface*>(target)) {
+      const ColorRef before = surface->GetClearColor();
+      surface->SetClearColor(m_color);
+      surface->Clear(&caret);
+      surface->SetClearColor(before);
+    }
+  }
+  m_blink = (m_blink + kBlinkStep) & 255;
+}

@@ -1,0 +1,250 @@
+#include "shell/widgets/text_input_box.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/widgets/widget_test_fixture.h"
+
+namespace {
+
+// Keyboard codes of the editing keys.
+constexpr std::uint8_t kLeftKey = 203, kRightKey = 205, kHomeKey = 199, kEndKey = 207, kDeleteKey = 211,
+                       kBackspaceKey = 14;
+constexpr ColorRef kInk = 0x00F0E0D0;
+
+class TextInputBoxTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    box = std::make_unique<CTextInputBox>();
+    box->SetBounds(100, 50, 300, 70);
+    box->SetColor(kInk);
+    box->SetActive(true);
+  }
+  void TearDown() override {
+    box.reset();
+    WidgetTest::TearDown();
+  }
+  // One frame: the main loop's input, then the box's update and draw.
+  void Step() {
+    Frame();
+    box->Update();
+    box->Draw(&Back());
+  }
+  // The host types `text` for one key in this frame.
+  void Type(const std::u32string& text) {
+    Send(os::kMsgKeyDown, 'A', 0);
+    for (char32_t c : text) Send(os::kMsgChar, c, 1);
+    Step();
+  }
+  // Presses a key for one frame; the key is seen from the next frame on.
+  void Press(std::uint8_t key) {
+    Key(key, true);
+    Step();
+    Key(key, false);
+    Step();
+  }
+
+  std::unique_ptr<CTextInputBox> box;
+};
+
+TEST_F(TextInputBoxTest, ConstructionIsEmptyWhiteAndInactive) {
+  CTextInputBox fresh;
+  EXPECT_EQ(fresh.GetText(), "");
+  EXPECT_EQ(fresh.GetCaretStops(), std::vector<int>{0});
+  EXPECT_EQ(fresh.GetColor(), 0xFFFFFFu);
+  EXPECT_FALSE(fresh.IsActive());
+  int l = 0, t = 0, r = 0, b = 0;
+  fresh.GetBounds(&l, &t, &r, &b);
+  EXPECT_EQ(r, 800);
+  EXPECT_EQ(b, 600);
+}
+
+TEST_F(TextInputBoxTest, CaretStopsAndTheLabel) {
+  // Box glyphs at 14 pixels advance 7: each stop is where the next
+  // character starts.
+  struct Case {
+    std::string text;
+    std::vector<int> stops;
+  };
+  const Case cases[] = {
+      {"ab", {0, 7, 14}},
+      {"a  bc", {0, 7, 14, 21, 28, 35}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    box->SetText(c.text);
+    EXPECT_EQ(box->GetCaretStops(), c.stops);
+  }
+  const CTextLabel& label = box->GetTextImage().label;
+  EXPECT_EQ(label.Text(), "a  bc");
+  EXPECT_EQ(label.FontHeight(), 14);
+  EXPECT_EQ(label.TextColor(), kInk);
+  EXPECT_EQ(label.ShadowColor(), kNoColor);
+  EXPECT_EQ(label.FaceName(), FaceNameOfIndex(0));
+}
+
+TEST_F(TextInputBoxTest, TypedTextGoesInAtTheCaretUpToTwentyCharacters) {
+  Type(U"ab");
+  EXPECT_EQ(box->GetText(), "ab");
+  EXPECT_EQ(box->GetCaret(), 2);
+  Press(kHomeKey);
+  Type(U"c");
+  EXPECT_EQ(box->GetText(), "cab");
+  EXPECT_EQ(box->GetCaret(), 1);
+
+  box->SetText("abcdefghijklmnopqrs");  // 19
+  box->SetCaret(19);
+  Type(U"tu");
+  EXPECT_EQ(box->GetText(), "abcdefghijklmnopqrst") << "a pair typed at 19 keeps 20";
+  EXPECT_EQ(box->GetCaret(), 20);
+  Type(U"v");
+  EXPECT_EQ(box->GetLength(), 20);
+  box->SetText("abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(box->GetText(), "abcdefghijklmnopqrst") << "a longer text is cut";
+  EXPECT_EQ(box->GetCaret(), 20);
+}
+
+TEST_F(TextInputBoxTest, ARefusedCharacterDropsItselfAndWhatFollows) {
+  for (char32_t refused : std::u32string(U" \"*/:<>?\\|\x01\x1F\x7F")) {
+    SCOPED_TRACE(static_cast<int>(refused));
+    box->SetText("x");
+    box->SetCaret(1);
+    Type(std::u32string{refused, U'a'});
+    EXPECT_EQ(box->GetText(), "x");
+    Type(std::u32string{U'a', refused});
+    EXPECT_EQ(box->GetText(), "xa") << "what came before it stays";
+  }
+  box->InsertChar(":", -1);
+  box->InsertChar("\n", 0);
+  EXPECT_EQ(box->GetText(), "xa");
+}
+
+TEST_F(TextInputBoxTest, DeleteAndBackspaceAtTheEnds) {
+  box->SetText("abc");
+  box->SetCaret(0);
+  Press(kBackspaceKey);
+  EXPECT_EQ(box->GetText(), "abc");
+  EXPECT_EQ(box->GetCaret(), 0);
+  Press(kDeleteKey);
+  EXPECT_EQ(box->GetText(), "bc");
+  EXPECT_EQ(box->GetCaret(), 0);
+  Press(kEndKey);
+  EXPECT_EQ(box->GetCaret(), 2);
+  Press(kDeleteKey);
+  EXPECT_EQ(box->GetText(), "bc");
+  Press(kBackspaceKey);
+  EXPECT_EQ(box->GetText(), "b");
+  EXPECT_EQ(box->GetCaret(), 1);
+  box->DeleteChar(5);
+  box->DeleteChar(-1);
+  EXPECT_EQ(box->GetText(), "b");
+}
+
+TEST_F(TextInputBoxTest, AHeldArrowMovesOnceThenEveryFrameAfterSixteen) {
+  box->SetText("abcdefghijklmnopqrst");
+  box->SetCaret(20);
+  Key(kLeftKey, true);
+  Step();  // the controller sees the key at the end of this frame
+  std::vector<int> carets;
+  for (int i = 0; i < 20; ++i) {
+    Step();
+    carets.push_back(box->GetCaret());
+  }
+  Key(kLeftKey, false);
+  std::vector<int> expected(17, 19);
+  expected.insert(expected.end(), {18, 17, 16});
+  EXPECT_EQ(carets, expected);
+  // Right stops at the end.
+  Key(kRightKey, true);
+  for (int i = 0; i < 30; ++i) Step();
+  Key(kRightKey, false);
+  EXPECT_EQ(box->GetCaret(), 20);
+}
+
+TEST_F(TextInputBoxTest, SetCaretFromXTakesTheNearestStop) {
+  box->SetText("abcd");  // stops 0, 7, 14, 21, 28 from x 100
+  struct Case {
+    int x, caret;
+  };
+  const Case cases[] = {{0, 0}, {99, 0}, {103, 0}, {104, 1}, {110, 1}, {111, 2}, {500, 4}, {128, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    box->SetCaretFromX(c.x);
+    EXPECT_EQ(box->GetCaret(), c.caret);
+    EXPECT_EQ(box->GetBlink(), 0);
+  }
+}
+
+TEST_F(TextInputBoxTest, TheCaretBlinksOnlyWhileActive) {
+  box->SetText("ab");
+  box->SetCaret(1);
+  // Below the glyphs, which are 10 rows tall.
+  auto caretShown = [&] { return Pixel(100 + 7, 66) == kInk; };
+  std::vector<bool> shown;
+  for (int i = 0; i < 33; ++i) {
+    Step();
+    shown.push_back(caretShown());
+  }
+  std::vector<bool> expected(16, true);
+  expected.insert(expected.end(), 16, false);
+  expected.push_back(true);
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(Pixel(100 + 7, 68), kInk);
+  EXPECT_NE(Pixel(100 + 7, 69), kInk) << "to the bottom, less one";
+  EXPECT_EQ(Pixel(100 + 2, 55), kInk) << "the text is drawn";
+
+  box->SetActive(false);
+  for (int i = 0; i < 40; ++i) {
+    Step();
+    EXPECT_FALSE(caretShown());
+  }
+  EXPECT_EQ(Pixel(100 + 2, 55), kInk) << "the text is drawn";
+  Type(U"x");
+  Press(kHomeKey);
+  Press(kBackspaceKey);
+  EXPECT_EQ(box->GetText(), "ab");
+  EXPECT_EQ(box->GetCaret(), 1);
+}
+
+TEST_F(TextInputBoxTest, ADoubleByteCharacterIsOneCharacter) {
+  os::ScopedTextCodePage japanese(os::CodePage::kJapanese);
+  os::ScopedCodePage system(os::CodePage::kJapanese);
+  const std::string a = "\x82\xA0";  // hiragana a
+  box->SetText("x" + a + "y");
+  EXPECT_EQ(box->GetLength(), 3);
+  EXPECT_EQ(box->GetCaretStops(), (std::vector<int>{0, 7, 21, 28})) << "a full-width character is 14 wide";
+  box->SetCaretFromX(100 + 14);
+  EXPECT_EQ(box->GetCaret(), 1) << "of two stops as near, the first";
+  box->SetCaret(2);
+  Press(kBackspaceKey);
+  EXPECT_EQ(box->GetText(), "xy");
+  EXPECT_EQ(box->GetCaret(), 1);
+
+  box->SetText("abcdefghijklmnopqrs");
+  box->SetCaret(19);
+  Type(U"\u3042");
+  EXPECT_EQ(box->GetText(), "abcdefghijklmnopqrs" + a);
+  EXPECT_EQ(box->GetLength(), 20);
+  EXPECT_EQ(box->GetCaret(), 20);
+  Press(kLeftKey);
+  EXPECT_EQ(box->GetCaret(), 19);
+  Press(kDeleteKey);
+  EXPECT_EQ(box->GetText(), "abcdefghijklmnopqrs") << "the pair goes whole";
+
+  // A trail byte that reads as a backslash is not refused.
+  const std::string so = "\x83\x5C";
+  box->SetText("");
+  box->InsertChar(so, -1);
+  EXPECT_EQ(box->GetText(), so);
+  // Twenty pairs: 40 bytes, 20 characters.
+  std::string pairs;
+  for (int i = 0; i < 22; ++i) pairs += a;
+  box->SetText(pairs);
+  EXPECT_EQ(box->GetLength(), 20);
+  EXPECT_EQ(box->GetText().size(), 40u);
+}
+
+}  // namespace
