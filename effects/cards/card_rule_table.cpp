@@ -5,7 +5,9 @@
 #include <cassert>
 
 #include "effects/conditions/conditions.h"
+#include "effects/costs/costs.h"
 #include "effects/filters/target_filters.h"
+#include "effects/targets/targets.h"
 
 namespace effects {
 
@@ -129,6 +131,8 @@ Records build_records() {
   // Each slot family registers its callbacks here.
   fill_slot(records, &CardRuleRecord::target_filter, TargetFilterFn{&pending_filter}, filter_slots());
   fill_slot(records, &CardRuleRecord::condition, ConditionFn{&pending_condition}, condition_slots());
+  fill_slot(records, &CardRuleRecord::cost, CostFn{&pending_step}, cost_slots());
+  fill_slot(records, &CardRuleRecord::select_target, SelectTargetFn{&pending_step}, target_slots());
   return records;
 }
 

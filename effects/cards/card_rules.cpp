@@ -4,9 +4,17 @@
 #include "effects/chain/negation.h"
 #include "effects/chain/response_window.h"
 #include "effects/chain/watchers.h"
+#include "effects/costs/costs.h"
 #include "effects/filters/target_filters.h"
 
 namespace effects {
+
+int CardRules::run_target_step(Duel& duel, ChainLink& link, ChainLink* below) {
+  const int r = TableRules::run_target_step(duel, link, below);
+  if (r > 0) eff_pay_owed_cost(duel, link);
+  if (r < 0) link.info &= static_cast<u16>(~engine::chain_info::kCostOwed);
+  return r;
+}
 
 int CardRules::equip_target_ok(Duel& duel, const ChainLink& equip, ZoneRef target) {
   return eff_equip_target_ok(duel, equip, target);

@@ -39,6 +39,14 @@ int CpuRules::cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int 
   return effects::cpu_pick_strongest_monster(duel, viewer, owner, excluded, by_atk, by_def);
 }
 
+int CpuRules::cpu_max_monster_value(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) {
+  return effects::cpu_max_monster_value(duel, viewer, owner, excluded, by_atk, by_def);
+}
+
+int CpuRules::cpu_pick_equip_target(Duel& duel, const ChainLink& link, int player, int excluded, bool fallback) {
+  return effects::cpu_pick_equip_target(duel, link, player, excluded, fallback);
+}
+
 int CpuRules::cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool forced, int fallback) {
   return effects::cpu_choose_summon_position(duel, player, card_index, forced, fallback);
 }

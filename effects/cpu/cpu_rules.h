@@ -21,6 +21,8 @@ class CpuRules : public CardRules {
   int cpu_board_balance(Duel& duel, int player) override;
   bool cpu_owns_card(Duel& duel, int player, u16 card_number) override;
   int cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) override;
+  int cpu_max_monster_value(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) override;
+  int cpu_pick_equip_target(Duel& duel, const ChainLink& link, int player, int excluded, bool fallback) override;
   int cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool forced, int fallback) override;
   // The plan word of the next attack (the attacker in bits 4-6), 0 to end
   // the battle.

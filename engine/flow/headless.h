@@ -184,6 +184,8 @@ class NoRules : public RulesPort {
   int cpu_board_balance(Duel&, int) override { return 0; }
   bool cpu_owns_card(Duel&, int, u16) override { return false; }
   int cpu_pick_strongest_monster(Duel&, int, int, int, bool, bool) override { return -1; }
+  int cpu_max_monster_value(Duel&, int, int, int, bool, bool) override { return -1; }
+  int cpu_pick_equip_target(Duel&, const ChainLink&, int, int, bool) override { return -1; }
   int can_activate_card(Duel&, ChainLink&, ChainLink*) override { return 0; }
   int filter_linked_tribute(Duel&, const ChainLink&, ZoneRef) override { return 0; }
   void on_summon_gain_lp(Duel&, int, int) override {}

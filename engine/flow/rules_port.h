@@ -105,6 +105,13 @@ class RulesPort {
   // it, the first of equals; -1 when none.
   virtual int cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk,
                                          bool by_def) = 0;
+  // The highest such value (ATK, raised to DEF when asked and larger); -1
+  // when the owner has no monster.
+  virtual int cpu_max_monster_value(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) = 0;
+  // The player's monster the equip card of `link` should go to: the
+  // strongest that may attack; with `fallback` any face-up one the card
+  // accepts; -1 when none.
+  virtual int cpu_pick_equip_target(Duel& duel, const ChainLink& link, int player, int excluded, bool fallback) = 0;
 
   // Summon and battle.
   // The card test: 1 when the card of the link (in the hand or set in a zone)

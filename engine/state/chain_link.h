@@ -45,13 +45,16 @@ enum ChainSourceKind : int {
 };
 
 // ChainLink.info: bit 0 targets chosen, bit 1 destroyed instead of resolving,
-// bit 2 negated, bit 3 to the graveyard after resolving, bits 5-12 the card's
-// handle, bits 13-15 the number of target entries.
+// bit 2 negated, bit 3 to the graveyard after resolving, bit 4 the cost is
+// still owed (a human's cost paid once his targets are chosen, so that a
+// cancel leaves nothing paid), bits 5-12 the card's handle, bits 13-15 the
+// number of target entries.
 namespace chain_info {
 inline constexpr u16 kTargetsChosen = 1u << 0;
 inline constexpr u16 kDestroyInstead = 1u << 1;
 inline constexpr u16 kNegated = 1u << 2;
 inline constexpr u16 kToGrave = 1u << 3;
+inline constexpr u16 kCostOwed = 1u << 4;
 inline constexpr int kHandleShift = 5;
 inline constexpr u16 kHandleMask = 0xFFu << kHandleShift;
 inline constexpr int kTargetCountShift = 13;

@@ -51,6 +51,9 @@ TEST_F(FreeTypeTest, EveryFaceNameResolvesToItsFile) {
       {"Arial", 400, true, "LiberationSans-Italic.ttf"},
       {"Arial", 600, true, "LiberationSans-BoldItalic.ttf"},
       {kGothic, 300, false, "ipag.ttf"},
+      // The second byte of a double-byte character is not a letter: "S" (0x53)
+      // after a lead byte is not "s".
+      {"\x82\x6c\x82\x72\x20\x83\x73\x83\x56\x83\x62\x83\x4e", 300, false, "DejaVuSans.ttf"},
       {"@" + kGothic, 300, false, "ipag.ttf"},
       {kPGothic, 300, false, "ipagp.ttf"},
       {"MS Mincho", 300, false, "ipam.ttf"},

@@ -384,6 +384,20 @@ std::string check_board(const DuelRecords& rec, const DealtCards& dealt) {
   return broken;
 }
 
+namespace {
+
+// Whether chain building runs a link's cost or target machine (the steps
+// that wait for their answer).
+bool link_at_cost_or_target_step(const ChainState& c) {
+  constexpr int kCostRun = 3;
+  constexpr int kTargetRun = 5;
+  if (!(c.build_step & chain_build::kBuilding)) return false;
+  const int step = (c.build_step & chain_build::kStepMask) >> chain_build::kStepShift;
+  return step == kCostRun || step == kTargetRun;
+}
+
+}  // namespace
+
 DuelReport run_duel(const SimOptions& options) {
   SimDuel sim(options, options.pointer0 ? SETUP_SINGLE : SETUP_TWO_CPU);
   sim.start(options.seed);
@@ -392,6 +406,7 @@ DuelReport run_duel(const SimOptions& options) {
   const DealtCards dealt = dealt_cards(sim.duel.rec);
   std::size_t checked = 0;
   int request_ticks = 0;
+  int link_step_ticks = 0;
   bool over = false;
   int links_on_chain = 0;
   auto fail = [&](std::string what) {
@@ -407,6 +422,11 @@ DuelReport run_duel(const SimOptions& options) {
     request_ticks = (sim.duel.rec.state.request.state & 2) ? request_ticks + 1 : 0;
     if (request_ticks > options.max_request_ticks) {
       fail("a request left without an answer");
+      break;
+    }
+    link_step_ticks = link_at_cost_or_target_step(sim.duel.rec.chain) ? link_step_ticks + 1 : 0;
+    if (link_step_ticks > options.max_link_step_ticks) {
+      fail("a chain link waited at its cost or target step");
       break;
     }
     if (played == checked) continue;

@@ -50,6 +50,9 @@ struct SimOptions {
   int max_ticks = 200000;
   // Ticks a request may stay unanswered.
   int max_request_ticks = 2000;
+  // Ticks a chain link may spend at its cost or target step before the duel
+  // fails: a link must never wait for an answer that does not come.
+  int max_link_step_ticks = 2000;
   bool check_invariants = true;
   // Player 0 is a human played through the pointer (PointerSource) against
   // the random-legal CPU side.

@@ -23,6 +23,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/os/codepage.h"
+
 namespace os {
 
 namespace {
@@ -50,10 +52,18 @@ constexpr FaceAlias kFaceAliases[] = {
 constexpr const char* kDefaultFamily = "DejaVu Sans";
 constexpr const char* kFallbackFamilies[] = {"IPAGothic", "DejaVu Sans"};
 
-bool SameAsciiNoCase(std::string_view a, std::string_view b) {
+// Face names are equal when their bytes are, letters of the Western range
+// compared without regard to case; the second byte of a double-byte
+// character is compared as it stands.
+bool SameFaceName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (IsLeadByte(CodePage::kJapanese, static_cast<std::uint8_t>(a[i])) && i + 1 < a.size()) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      ++i;
+      continue;
+    }
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -61,7 +71,7 @@ bool SameAsciiNoCase(std::string_view a, std::string_view b) {
 
 const char* FamilyForFace(std::string_view face) {
   for (const FaceAlias& alias : kFaceAliases) {
-    if (SameAsciiNoCase(face, alias.face)) return alias.family;
+    if (SameFaceName(face, alias.face)) return alias.family;
   }
   return kDefaultFamily;
 }
@@ -112,7 +122,7 @@ class FontConfig {
     bool familyMatches = false;
     FcChar8* name = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-      if (SameAsciiNoCase(reinterpret_cast<const char*>(name), family)) familyMatches = true;
+      if (SameFaceName(reinterpret_cast<const char*>(name), family)) familyMatches = true;
     }
     FcChar8* file = nullptr;
     if (familyMatches && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
@@ -403,9 +413,8 @@ std::unique_ptr<FontEngine> MakeFreeTypeFontEngine() { return std::make_unique<F
 
 FontEngine& CurrentFontEngine() {
   if (g_installed != nullptr) return *g_installed;
-  // Made on first use and never destroyed: fonts may be drawn from static
-  // destructors' time on.
-  static FontEngine* engine = MakeFreeTypeFontEngine().release();
+  // Made on first use, closed at exit.
+  static const std::unique_ptr<FontEngine> engine = MakeFreeTypeFontEngine();
   return *engine;
 }
 

@@ -1,0 +1,173 @@
+#include "effects/targets/target_ops.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "effects/rules/rule_slots.h"
+#include "engine/actions/board_reads.h"
+#include "engine/flow/duel_message.h"
+#include "engine/flow/event_codes.h"
+#include "engine/flow/event_queue.h"
+#include "engine/flow/field_cursor.h"
+#include "engine/flow/screen_commands.h"
+#include "engine/flow/screen_port.h"
+#include "engine/state/board_lists.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/card_stats.h"
+
+namespace effects {
+
+using namespace engine;
+
+namespace {
+
+inline constexpr int kTargetHint = 9;
+inline constexpr int kPickSoundCue = 1;
+inline constexpr u32 kDefaultPrompt = 111;
+
+struct Prompt {
+  u16 card;
+  u16 text;
+};
+// The prompt of each card that has its own; every other card asks with the
+// default prompt.
+constexpr std::array kPrompts = std::to_array<Prompt>({
+    {83, 95},    {94, 97},    {119, 98},   {223, 95},   {319, 102},  {348, 100},  {468, 107},  {500, 109},
+    {540, 110},  {579, 112},  {640, 118},  {684, 122},  {729, 100},  {730, 99},   {742, 98},   {939, 123},
+    {990, 128},  {1004, 129}, {1009, 107}, {1015, 133}, {1016, 134}, {1023, 109}, {1027, 119}, {1043, 136},
+    {1068, 120}, {1072, 137}, {1075, 133}, {1076, 134}, {1079, 141}, {1082, 135}, {1094, 142}, {1134, 141},
+    {1135, 141}, {1157, 143}, {1158, 144}, {1211, 109}, {1220, 150}, {1244, 100}, {1246, 68},  {1301, 109},
+    {1316, 125}, {1319, 126}, {1332, 100}, {1334, 99},  {1337, 157}, {1417, 158}, {1451, 123}, {1514, 120},
+    {1517, 87},  {1519, 87},  {1529, 163}, {1534, 133}, {1539, 166}, {1545, 167}, {1546, 168},
+});
+static_assert(std::ranges::is_sorted(kPrompts, {}, &Prompt::card));
+
+std::string_view name_of_number(const Duel& duel, u16 number) {
+  return duel.cards().card_name(duel.cards().number_to_index(number));
+}
+
+}  // namespace
+
+bool eff_cpu_side(const Duel& duel, const ChainLink& link) { return duel.rec.is_cpu(eff_link_player(link)); }
+
+bool eff_cancel_pressed(const Duel& duel) {
+  return duel.rec.screen_commands & (screen_command::kEscape | screen_command::kCancel);
+}
+
+u16 eff_link_number(const Duel& duel, const ChainLink& link) {
+  return card_number_of(duel, link.card & card_word_bits::kIndexMask);
+}
+
+void eff_clear_targets(ChainLink& link) { link_set_target_count(link, 0); }
+
+TargetWord eff_zone_target_word(const Duel& duel, int player, int zone) {
+  return make_target_word(player, zone, card_word_handle(zone_record(duel, player & 1, zone).card));
+}
+
+int eff_add_target(ChainLink& link, TargetWord word) {
+  const int count = link_target_count(link);
+  if (count >= kChainTargetCapacity) return -1;
+  link.targets[static_cast<std::size_t>(count)] = word;
+  link_set_target_count(link, count + 1);
+  return count;
+}
+
+void eff_pick_target(Duel& duel, ChainLink& link, int player, int zone) {
+  const int link_player = eff_link_player(link);
+  if (link_player == duel.rec.local_player()) duel.io.screen->play_sound_cue(kPickSoundCue);
+  const int location = zone < LOC_SPELL_ZONE ? LOC_MONSTER_ZONE : zone < kFieldZone ? LOC_SPELL_ZONE : kFieldZone;
+  evt_post(duel, event_code_word(EVT_CARD_HIGHLIGHT, link_player), static_cast<u16>(player & 1),
+           static_cast<u16>(location | (zone - location) << 8), 0);
+  eff_add_target(link, eff_zone_target_word(duel, player, zone));
+}
+
+bool eff_take_confirm(Duel& duel) { return req_take_confirm(duel) != 0; }
+
+int eff_confirm_target(Duel& duel, ChainLink& link, int player, int zone) {
+  if (!eff_cpu_side(duel, link) && !eff_take_confirm(duel)) return 0;
+  eff_pick_target(duel, link, player, zone);
+  return 1;
+}
+
+bool eff_has_target(const ChainLink& link, int player, int zone) {
+  const ZoneRef wanted = make_zone_ref(player, zone);
+  for (int i = 0; i < link_target_count(link); ++i)
+    if (eff_link_target(link, i) == wanted) return true;
+  return false;
+}
+
+void eff_add_card_word_target(ChainLink& link, CardWord card) {
+  eff_add_target(link, static_cast<TargetWord>(card & 0xFFFF));
+  eff_add_target(link, static_cast<TargetWord>(card >> 16));
+}
+
+void eff_show_target_hint(Duel& duel) {
+  if (duel.rec.screen_link.pointer_location <= 11 && duel.io.hints) duel.io.hints->set_help_hint(kTargetHint);
+}
+
+void eff_ask(Duel& duel, u32 text_id, int dialog_kind) { duel_ask(duel, TextId{text_id}, dialog_kind); }
+
+void eff_ask_named(Duel& duel, u32 text_id, u16 card_number, int dialog_kind) {
+  std::string text;
+  duel_text_format_s(duel.cards(), text, TextId{text_id}, name_of_number(duel, card_number));
+  duel_ask(duel, text, dialog_kind);
+}
+
+void eff_show_target_prompt(Duel& duel, const ChainLink& link) {
+  const u16 number = eff_link_number(duel, link);
+  std::string text;
+  switch (number) {
+    case 499:
+      duel_text_format_s(duel.cards(), text, TextId{108}, duel.cards().dlg_text(501));
+      break;
+    case 1255:
+      duel_text_format_s(duel.cards(), text, TextId{152}, duel.cards().dlg_text(507));
+      break;
+    case 1428:
+      duel_text_format_s(duel.cards(), text, TextId{153}, name_of_number(duel, 1405));
+      break;
+    case 1248: {
+      std::string format;
+      duel_text_format_s(duel.cards(), format, TextId{151}, name_of_number(duel, 21));
+      duel_text_format_s(duel.cards(), text, format, duel.cards().dlg_text(519));
+      break;
+    }
+    default: {
+      const auto it = std::ranges::lower_bound(kPrompts, number, {}, &Prompt::card);
+      const u32 id = it != kPrompts.end() && it->card == number ? it->text : kDefaultPrompt;
+      duel_set_message(duel, TextId{id});
+      return;
+    }
+  }
+  duel_set_message(duel, text);
+}
+
+bool eff_pointed_zone(const Duel& duel, u32 pointer, int& player, int& zone) {
+  if (!req_pointer_on_target(duel, pointer)) return false;
+  const ScreenLink& s = duel.rec.screen_link;
+  if (s.pointer_location > static_cast<u32>(kFieldZone)) return false;
+  player = static_cast<int>(s.pointer_player & 1);
+  zone = static_cast<int>(s.pointer_location + s.pointer_index);
+  return zone <= kFieldZone;
+}
+
+int cpu_weakest_monster(const Duel& duel, int player, u32 skipped_zones) {
+  int weakest = -1;
+  int lowest = 0;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    if (zone_is_empty(duel, player, zone) || (skipped_zones & (1u << zone))) continue;
+    const int atk = zone_get_atk(duel, player, zone);
+    if (weakest < 0 || atk < lowest) {
+      weakest = zone;
+      lowest = atk;
+    }
+  }
+  return weakest;
+}
+
+int eff_filter_ok(Duel& duel, const ChainLink& link, int player, int zone) {
+  return eff_target_ok(duel, &link, player, zone);
+}
+
+}  // namespace effects
