@@ -5,10 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/flow/flow_steps.h"
+#include "engine/flow/rules_port.h"
 #include "engine/state/duel.h"
 
 namespace duel_sim {
@@ -22,9 +23,6 @@ bool load_cards();
 // The card database as the engine sees it.
 const engine::CardLookup& cards();
 
-// The engine's whole step table, as every simulated duel runs it.
-const engine::FlowSteps& sim_steps();
-
 // The built-in test deck: vanilla monsters and the spells and traps of the
 // card rule table, 40 cards, picked from the card database in index order.
 DeckSlot test_deck(const engine::CardLookup& cards);
@@ -34,10 +32,6 @@ DeckSlot test_deck(const engine::CardLookup& cards);
 // edition (tokens never), no more copies of a name than its copy limit. The
 // same seed and side give the same deck.
 DeckSlot random_deck(const engine::CardLookup& cards, std::uint32_t seed, int side);
-
-// The card numbers a side playing this deck keeps in its hand: the five
-// pieces of the special win when the deck holds them all, else none.
-std::vector<std::uint16_t> kept_in_hand(const DeckSlot& deck);
 
 // Who plays a side: the seeded random-legal source or the CPU player.
 enum class Side : std::uint8_t { Random, Cpu };
@@ -94,6 +88,11 @@ struct DuelReport {
 };
 
 DuelReport run_duel(const SimOptions& options);
+// The card rules of a duel of these options: each side's seeded source (or
+// the CPU player), the five pieces kept in hand by a deck built on them. A
+// duel hosted elsewhere (the duel screen) with these rules, decks and seed
+// plays as run_duel's.
+std::unique_ptr<engine::RulesPort> make_sim_rules(const SimOptions& options);
 // Plays the report's event log as a replay: the failure (empty when the
 // board digest matched the live duel's at every settled point and at the
 // end), with the event number in `at`.

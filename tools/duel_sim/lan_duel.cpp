@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 
-#include "effects/decide/sourced_rules.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/headless.h"
 #include "engine/flow/net.h"
+#include "engine/flow/turn/phases.h"
 
 namespace duel_sim {
 
@@ -26,7 +25,7 @@ int result_of_player0(const Duel& duel) {
 
 struct LanMachine::Parts {
   Parts(const SimOptions& o, LanPort& lan) : options(o) {
-    duel.io = DuelServices{&cards(), &screen, &shell, nullptr, &lan, &screen, &sim_steps()};
+    duel.io = DuelServices{&cards(), &screen, &shell, nullptr, &lan, &screen, &duel_flow_steps()};
     screen.setup_mode = SETUP_LAN;
     host = lan.is_host();
     local = host ? 1 : 0;
@@ -56,8 +55,7 @@ struct LanMachine::Parts {
   HeadlessScreen screen;
   MemoryShell shell;
   // Made once the seed is known: the local player's answers come from it.
-  std::optional<effects::RandomLegalSource> sources[2];
-  std::optional<effects::SourcedRules> rules;
+  std::unique_ptr<RulesPort> rules;
   Duel duel;
   DealtCards dealt;
   bool started = false;
@@ -81,15 +79,12 @@ bool LanMachine::handshake_frame() { return net_start_handshake(parts_->duel) !=
 void LanMachine::start() {
   Parts& p = *parts_;
   const u32 seed = p.screen.duel_seed();
-  p.sources[0].emplace(seed * 2ull + 1);
-  p.sources[1].emplace(seed * 2ull + 2);
-  // Only the local player's side is ever asked on this machine.
-  const auto source = [&](int player) -> effects::DecisionSource* {
-    return p.options.sides[player] == Side::Cpu ? nullptr : &*p.sources[player];
-  };
-  p.rules.emplace(source(0), source(1));
-  p.rules->keep_in_hand(p.local, kept_in_hand(p.options.decks[p.local]));
-  p.duel.io.rules = &*p.rules;
+  // The rules duel_sim gives a duel of this seed: only the local player's
+  // side is ever asked on this machine.
+  SimOptions options = p.options;
+  options.seed = seed;
+  p.rules = make_sim_rules(options);
+  p.duel.io.rules = p.rules.get();
   duel_start(p.duel, p.local, static_cast<int>(seed & 1), seed);
   // The local player is played by this machine's rules; the peer's player is
   // answered by the peer's machine.
