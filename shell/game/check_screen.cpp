@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "blit/polygon/cos_table.h"
 #include "display/surface.h"
 #include "display/table_picture.h"
 #include "display/transform/screen_effects.h"
+#include "display/text/char_wrap_box.h"
+#include "display/text/word_wrap_box.h"
 #include "display/transform/sprite_transform.h"
+#include "engine/cards/card_db.h"
 #include "platform/os/codepage.h"
 
 namespace {
@@ -27,6 +31,20 @@ CSurface* SurfaceAt(CImageTableBase& table, int slot) { return dynamic_cast<CSur
 constexpr const char* kJapaneseSample =
     "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x49\n"
     "\x83\x4a\x81\x5b\x83\x68\x82\xcc\x97\xcd\x82\xc5\x8c\x88\x93\xac\x82\xc9\x8f\x9f\x82\xc4\x81\x42";
+
+// The third card's text in Japanese, "Ritual monster. Brought out by the
+// Rite of the Grizzled Vigil." in code page 932, its first sentence bold: a
+// fixed sample until the Japanese card texts are written.
+constexpr const char* kJapaneseCardText =
+    "<B>"
+    "\x8b\x56\x8e\xae\x83\x82\x83\x93\x83\x58\x83\x5e\x81\x5b\x81\x42"
+    "</B>"
+    "\x81\x75\x8a\x44\x95\x45\x82\xcc\x96\xe9\x94\xd4\x82\xcc\x8b\x56\x81\x76\x82\xc5\x8c\xc4\x82\xd1"
+    "\x8f\x6f\x82\xb3\x82\xea\x82\xe9\x81\x42";
+
+// The ink of the card texts on the light panels (never black: the boxes
+// are drawn keyed on black).
+constexpr ColorRef kPanelInk = MakeColorRef(40, 26, 14);
 
 // The text code page for one scope: the sample is Japanese whatever the
 // language in force.
@@ -96,7 +114,52 @@ int CCheckScreen::Load() {
   m_japanese.SetTextColor(MakeColorRef(236, 240, 255));
   m_japanese.SetShadowColor(MakeColorRef(16, 10, 32));
   m_japanese.SetText(kJapaneseSample);
+  LoadCardTexts();
   return m_smallCardCount > 1 ? 0 : 1;
+}
+
+void CCheckScreen::LoadCardTexts() {
+  // The card texts in English until the language selection runs at start-up.
+  if (card_db().language() < 0) card_db_load_language(LANG_ENGLISH);
+  for (int i = 0; i < kCardCount; ++i) {
+    CardText& t = m_cardTexts[i];
+    t.japanese = i == kCardCount - 1;
+    t.text = t.japanese ? kJapaneseCardText : card_get_desc(static_cast<unsigned>(kCardIndexes[i]));
+    if (t.japanese) {
+      t.box = std::make_unique<CCharWrapTextBox>();
+    } else {
+      t.box = std::make_unique<CWordWrapTextBox>();
+    }
+    t.state = CMarkupState{};
+    t.state.gap = 0;
+    t.state.face = t.japanese ? 2 : 1;
+    t.state.lineSpacing = t.japanese ? 1 : 2;
+    t.state.SetBaseSize(t.japanese ? 12 : 11);
+    t.state.widthLimit = kPanelWidth;
+    t.state.color = kPanelInk;
+    t.state.SetText(t.text.c_str());
+    t.revealed = -1;
+  }
+}
+
+void CCheckScreen::DrawCardTexts(CSurface& target, std::uint32_t frame) {
+  for (int i = 0; i < kCardCount; ++i) {
+    CardText& t = m_cardTexts[i];
+    const auto start = static_cast<std::uint32_t>(kWipeEnd + kWipeStagger * i);
+    if (!t.box || frame < start) continue;
+    // Any frame can be drawn alone: a frame before the last one drawn lays
+    // the text out again.
+    const int wanted = frame >= static_cast<std::uint32_t>(kSettledFrame) ? INT32_MAX : static_cast<int>(frame - start) + 1;
+    TextCodePageScope page(t.japanese ? os::CodePage::kJapanese : os::CodePage::kWestern);
+    if (t.revealed < 0 || wanted < t.revealed) {
+      t.box->SetState(t.state);
+      t.box->Layout();
+      t.revealed = 0;
+    }
+    if (wanted > t.revealed && !t.box->IsComplete()) t.box->Reveal(wanted == INT32_MAX ? -1 : wanted - t.revealed);
+    t.revealed = wanted;
+    target.BltKeyed(t.box->GetSurface(), kCardX[i] + kPanelX, kCardY + kPanelY);
+  }
 }
 
 Rect CCheckScreen::WesternLabelBox() const {
@@ -152,6 +215,7 @@ void CCheckScreen::Draw(CSurface& target, std::uint32_t frame) {
   if (CSurface* emblem = SurfaceAt(m_check, kSlotEmblem)) target.BltKeyed(emblem, kEmblemX, kEmblemY);
 
   DrawLargeCards(target, frame);
+  DrawCardTexts(target, frame);
   const Rect western = WesternLabelBox();
   target.BltSrcAlpha(&m_western, western.left, western.top);
   DrawJapaneseLabel(target);

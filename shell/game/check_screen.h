@@ -5,20 +5,26 @@
 // card turning and zooming in a corner, a new card on every turn, and two
 // labels on either side of the moon: English lines in a Western face,
 // rendered smooth into a text surface, and Japanese sample lines in the
-// Gothic face, drawn straight into the frame. The pictures come from the
-// generated data:
+// Gothic face, drawn straight into the frame. Once a large card stands, its
+// text is revealed into its text panel a word (four characters) per frame:
+// the first two cards' texts from the card tables in the word-wrapping box,
+// the third card's in Japanese in the character-wrapping box. The pictures
+// come from the generated data:
 // "Vask/y/check/check.txt" (slots 0 backdrop, 1 emblem, 2 glow) and the two
 // card picture lists.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "blit/core/geometry.h"
 #include "display/image_factory.h"
 #include "display/text/text_image.h"
 #include "display/text/text_label.h"
+#include "display/text/text_markup.h"
 #include "platform/files/image_table.h"
 
 class CImage;
@@ -48,8 +54,17 @@ inline constexpr int kFadeFrames = 32;
 // fade, its progress rising by kWipeStep per frame up to 256.
 inline constexpr int kWipeStagger = 8;
 inline constexpr int kWipeStep = 8;
+// The text panel of a large card: where its text goes, from its top-left
+// corner.
+inline constexpr int kPanelX = 14;
+inline constexpr int kPanelY = 186;
+inline constexpr int kPanelWidth = 152;
+// A card's text is revealed from the frame its wipe ends, one unit a frame,
+// and stands whole kRevealFrames after the last card's wipe.
+inline constexpr int kWipeEnd = kFadeFrames + 256 / kWipeStep;
+inline constexpr int kRevealFrames = 24;
 // From this frame on only the moving areas change.
-inline constexpr int kSettledFrame = kFadeFrames + kWipeStagger * (kCardCount - 1) + 256 / kWipeStep;
+inline constexpr int kSettledFrame = kWipeEnd + kWipeStagger * (kCardCount - 1) + kRevealFrames;
 // The two labels between the emblem and the stage: the English one from its
 // left edge, the Japanese one up to its right edge.
 inline constexpr int kLabelY = 214;
@@ -82,6 +97,17 @@ class CCheckScreen {
   void DrawLargeCards(CSurface& target, std::uint32_t frame);
   void DrawSmallCard(CSurface& target, std::uint32_t frame);
   void DrawJapaneseLabel(CSurface& target);
+  void LoadCardTexts();
+  void DrawCardTexts(CSurface& target, std::uint32_t frame);
+
+  // A large card's text box and how many units it shows (-1: not laid out).
+  struct CardText {
+    std::unique_ptr<CTextBox> box;
+    std::string text;
+    CMarkupState state;
+    bool japanese = false;
+    int revealed = -1;
+  };
 
   CLocalizedImageTable m_check;
   CLocalizedImageTable m_cards;
@@ -89,6 +115,7 @@ class CCheckScreen {
   int m_smallCardCount = 0;
   CTextSurface m_western;
   CTextLabel m_japanese;
+  CardText m_cardTexts[check_layout::kCardCount];
   // The fade's two pictures: the last complete one and the one being faded.
   ImageHandle m_fadeShown;
   ImageHandle m_fadeWork;

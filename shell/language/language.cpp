@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "display/text/text_markup.h"
 #include "engine/cards/card_db.h"
 #include "platform/files/file_stream.h"
 #include "platform/files/image_table.h"
@@ -48,6 +49,7 @@ bool SelectLanguage(int language) {
   if (!loaded) std::fprintf(stderr, "language: the English texts do not load either\n");
   SetLanguageIndex(static_cast<std::uint16_t>(language));
   os::SetTextCodePage(TextCodePageForLanguage(language));
+  SetTextBoxFactory(language);
   g_FallbackLanguageLetter = 'e';
   g_LanguageLetter = kLanguageNames[static_cast<std::size_t>(language)][0];
   return loaded;

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "display/text/text_markup.h"
 #include "engine/cards/card_db.h"
 #include "platform/audio/sound_device.h"
 #include "platform/files/file_stream.h"
@@ -105,6 +106,10 @@ TEST_F(LanguageTest, SelectingALanguageSetsItsTextsCodePageAndLetters) {
     EXPECT_EQ(os::TextCodePage(), page);
     EXPECT_EQ(g_LanguageLetter, letter);
     EXPECT_EQ(g_FallbackLanguageLetter, 'e');
+    // Japanese texts wrap by character, in the Gothic face.
+    CLinkedPtr<CMarkupState> state;
+    CreateMarkupState(state);
+    EXPECT_EQ(state->face, language == LANG_JAPANESE ? 2 : 0);
   }
   // The system code page of file names stays as it was.
   EXPECT_EQ(os::SystemCodePage(), os::CodePage::kWestern);
@@ -119,6 +124,9 @@ TEST_F(LanguageTest, ALanguageWhoseTablesDoNotLoadGivesWayToEnglish) {
     EXPECT_EQ(card_db().language(), LANG_ENGLISH);
     EXPECT_EQ(g_LanguageLetter, 'E');
     EXPECT_EQ(os::TextCodePage(), os::CodePage::kWestern);
+    CLinkedPtr<CMarkupState> state;
+    CreateMarkupState(state);
+    EXPECT_EQ(state->face, 0);
   }
   card_set_data_folder(DataFolderWith("none", {}));
   EXPECT_FALSE(SelectLanguage(LANG_GERMAN));

@@ -140,14 +140,29 @@ DeckSlot random_deck(const CardLookup& lookup, std::uint32_t seed, int side) {
 
 namespace {
 
-const FlowSteps& sim_steps() {
-  static const FlowSteps steps = [] {
-    FlowSteps s;
-    fill_duel_steps(s);
-    return s;
-  }();
-  return steps;
-}
+// The seeded sources live before the rules that ask them.
+struct SimSources {
+  explicit SimSources(std::uint32_t seed) : source0(seed * 2ull + 1), source1(seed * 2ull + 2) {}
+  effects::RandomLegalSource source0, source1;
+};
+
+class SimRules final : private SimSources, public effects::SourcedRules {
+ public:
+  explicit SimRules(const SimOptions& options)
+      : SimSources(options.seed),
+        SourcedRules(options.sides[0] == Side::Cpu ? nullptr : &source0,
+                     options.sides[1] == Side::Cpu ? nullptr : &source1) {
+    // A side whose deck builds on the five pieces holds them once drawn.
+    for (int side = 0; side < 2; ++side)
+      if (holds_the_pieces(cards(), options.decks[side])) keep_in_hand(side, {kPieces.begin(), kPieces.end()});
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<RulesPort> make_sim_rules(const SimOptions& options) { return std::make_unique<SimRules>(options); }
+
+namespace {
 
 // A 64-bit hash over explicit fields, so that padding never counts, taken a
 // word of eight bytes at a time (the replay check takes one at every
@@ -182,21 +197,16 @@ struct Digest {
 // player 0 played through the pointer by a seeded pointer source.
 struct SimDuel {
   explicit SimDuel(const SimOptions& options, int setup_mode)
-      : source0(options.seed * 2ull + 1),
-        source1(options.seed * 2ull + 2),
-        rules(options.sides[0] == Side::Cpu ? nullptr : &source0, options.sides[1] == Side::Cpu ? nullptr : &source1),
+      : rules(make_sim_rules(options)),
         pointer(options.seed * 2ull + 1, 0),
         pointer_screen(pointer),
         human(setup_mode == SETUP_SINGLE || setup_mode == SETUP_LAN),
         screen(human ? pointer_screen : headless) {
-    duel.io = DuelServices{&cards(), &screen, &shell, &rules, nullptr, &screen, &sim_steps()};
+    duel.io = DuelServices{&cards(), &screen, &shell, rules.get(), nullptr, &screen, &duel_flow_steps()};
     screen.setup_mode = setup_mode;
     replay = setup_mode == SETUP_REPLAY_FILE;
     duel.rec.decks[0] = options.decks[0];
     duel.rec.decks[1] = options.decks[1];
-    // A side whose deck builds on the five pieces holds them once drawn.
-    for (int side = 0; side < 2; ++side)
-      if (holds_the_pieces(cards(), options.decks[side])) rules.keep_in_hand(side, {kPieces.begin(), kPieces.end()});
   }
   void start(std::uint32_t seed) { duel_start(duel, 0, static_cast<int>(seed & 1), seed); }
   int frame() {
@@ -214,8 +224,7 @@ struct SimDuel {
 
   bool replay = false;
   MemoryShell shell;
-  effects::RandomLegalSource source0, source1;
-  effects::SourcedRules rules;
+  std::unique_ptr<RulesPort> rules;
   effects::PointerSource pointer;
   effects::PointerScreen pointer_screen;
   HeadlessScreen headless;

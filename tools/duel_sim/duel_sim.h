@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/flow/rules_port.h"
 #include "engine/state/duel.h"
 
 namespace duel_sim {
@@ -86,6 +88,11 @@ struct DuelReport {
 };
 
 DuelReport run_duel(const SimOptions& options);
+// The card rules of a duel of these options: each side's seeded source (or
+// the CPU player), the five pieces kept in hand by a deck built on them. A
+// duel hosted elsewhere (the duel screen) with these rules, decks and seed
+// plays as run_duel's.
+std::unique_ptr<engine::RulesPort> make_sim_rules(const SimOptions& options);
 // Plays the report's event log as a replay: the failure (empty when the
 // board digest matched the live duel's at every settled point and at the
 // end), with the event number in `at`.

@@ -136,12 +136,18 @@ std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& fold
         continue;
       }
       made[output] = slot.kind;
-      std::string stem = output.substr(0, output.rfind('.'));
+      const std::string stem = slot.svg.empty() ? output.substr(0, output.rfind('.')) : slot.svg;
       const std::string svgPath = JoinProgramPath(folder, stem + ".svg");
       const auto svg = ReadSourceFile(svgPath, errors);
       if (!svg) continue;
+      TemplateFields fields = words;
+      if (!slot.with.empty() && fields.CopyPrefixed("word." + slot.with + ".", "this.") == 0) {
+        errors->push_back(recipePath + ":" + std::to_string(slot.line) + ": with=" + slot.with +
+                          " names no word of " + std::string(kWords));
+        continue;
+      }
       std::string error;
-      auto image = RenderSlotPicture(*svg, svgPath, slot.cells, words, &error);
+      auto image = RenderSlotPicture(*svg, svgPath, slot.cells, fields, &error);
       std::optional<std::vector<std::uint8_t>> bytes;
       if (image) bytes = EncodeSlotPicture(std::move(*image), slot, svgPath, &error);
       if (!bytes) {

@@ -40,6 +40,9 @@ TEST(SlotRecipe, ReadsSlotsAndNamesTheLineOfEachFault) {
       {"#notdefined# opaque\n", "r.txt:1: #notdefined# has no picture"},
       {"sub/a.bmp opaque\n", "r.txt:1: a name is a file beside the script"},
       {"a.bmp opaque shiny\n", "r.txt:1: unknown option \"shiny\""},
+      {"a.bmp opaque svg=sub/b\n", "r.txt:1: svg= names a drawing beside the recipe"},
+      {"a.bmp opaque svg=b.svg\n", "r.txt:1: svg= names a drawing beside the recipe"},
+      {"a.bmp opaque with=\n", "r.txt:1: with= names a prefix"},
   };
   for (const auto& [text, expected] : faults) {
     errors.clear();
@@ -104,6 +107,30 @@ TEST_F(ArtFolderTest, MakesTheScriptAndItsPictures) {
   EXPECT_EQ(table.Picture(0)->Image().width, 8);
   EXPECT_EQ(table.Picture(1), nullptr);  // the empty entry
   EXPECT_EQ(table.Picture(3)->Image().width, 12);
+}
+
+// One drawing, three pictures: each takes its own words as {{this.KEY}}.
+TEST_F(ArtFolderTest, OneDrawingServesPicturesOfTheirOwnWords) {
+  Write("slots.txt", "a.bmp opaque svg=tile with=k0\nb.bmp opaque svg=tile with=k1\nc.bmp opaque svg=tile with=k0\n");
+  Write("words.tsv", "k0.colour\t102030\nk1.colour\t405060\nk10.colour\t708090\n");
+  Write("tile.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">
+<rect width="4" height="4" fill="#{{this.colour}}"/></svg>)svg");
+  std::vector<std::string> errors;
+  const auto files = BuildArtFolder(folder_.programPath(), &errors);
+  ASSERT_TRUE(files) << errors.front();
+  std::map<std::string, std::vector<std::uint8_t>> byName;
+  for (const GeneratedFile& file : *files) byName[file.path] = file.bytes;
+  for (const auto& [name, rgb] : {std::pair{"a.bmp", 0x102030u}, {"b.bmp", 0x405060u}, {"c.bmp", 0x102030u}}) {
+    const auto picture = DecodeBmp24(byName[name]);
+    ASSERT_TRUE(picture) << name;
+    EXPECT_EQ(RgbOf(picture->At(1, 1)), rgb) << name << ": k1 is not k10's prefix";
+  }
+
+  Write("slots.txt", "a.bmp opaque svg=tile with=k7\n");
+  errors.clear();
+  EXPECT_FALSE(BuildArtFolder(folder_.programPath(), &errors));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("slots.txt:1: with=k7 names no word"), std::string::npos) << errors[0];
 }
 
 TEST_F(ArtFolderTest, ReportsEveryFaultWithItsFile) {

@@ -90,8 +90,15 @@ std::optional<std::vector<SlotLine>> ParseSlots(std::string_view text, std::stri
         if (!key) fail("key= takes a colour #RRGGBB");
         slot.keyRgb = key.value_or(slot.keyRgb);
         if (slot.kind != PictureKind::kKeyed) fail("key= belongs to keyed pictures");
+      } else if (option.rfind("svg=", 0) == 0) {
+        slot.svg = option.substr(4);
+        if (slot.svg.empty() || slot.svg.find_first_of("/\\:.") != std::string::npos)
+          fail("svg= names a drawing beside the recipe, without its .svg");
+      } else if (option.rfind("with=", 0) == 0) {
+        slot.with = option.substr(5);
+        if (slot.with.empty()) fail("with= names a prefix of the folder's words");
       } else {
-        fail("unknown option \"" + option + "\" (cells=N, key=#RRGGBB)");
+        fail("unknown option \"" + option + "\" (cells=N, key=#RRGGBB, svg=STEM, with=PREFIX)");
       }
     }
     const bool empty = slot.name == kEmptyPictureName;

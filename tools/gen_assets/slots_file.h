@@ -10,7 +10,10 @@
 // the script as it stands. KIND is opaque (24-bit bitmap), keyed (24-bit
 // bitmap, transparent parts in the key colour, #FF00FF unless key= names
 // another) or alpha (zga). cells=N makes a strip: the SVG drawn N times with
-// {{cell}} = 0 .. N-1, side by side from the left. "#notdefined#" is the
+// {{cell}} = 0 .. N-1, side by side from the left. svg=STEM draws the
+// picture from STEM.svg instead, so that one drawing serves many pictures;
+// with=PREFIX gives the folder's words PREFIX.KEY to it as {{this.KEY}} (a
+// prefix that names no word is an error). "#notdefined#" is the
 // loader's empty entry and has no kind; a NAME given again without a kind
 // names the picture made for its first line.
 #pragma once
@@ -32,6 +35,8 @@ struct SlotLine {
   PictureKind kind = PictureKind::kNone;  // kNone: no picture of its own
   int cells = 1;
   std::uint32_t keyRgb = 0xFF00FF;
+  std::string svg;   // the drawing's stem; empty: the name's own
+  std::string with;  // the words' prefix given as "this."; empty: none
 };
 
 inline constexpr char kFallbackLetter = 'e';

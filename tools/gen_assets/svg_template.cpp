@@ -125,6 +125,15 @@ const std::string* TemplateFields::Find(std::string_view name) const {
   return it == values_.end() ? nullptr : &it->second;
 }
 
+int TemplateFields::CopyPrefixed(std::string_view from, std::string_view to) {
+  std::vector<std::pair<std::string, std::string>> copies;
+  for (const auto& [name, value] : values_)
+    if (name.size() > from.size() && name.compare(0, from.size(), from) == 0)
+      copies.emplace_back(std::string(to) + name.substr(from.size()), value);
+  for (auto& [name, value] : copies) values_[std::move(name)] = std::move(value);
+  return static_cast<int>(copies.size());
+}
+
 void TemplateFields::Merge(const TemplateFields& other) {
   for (const auto& [name, value] : other.values_) values_[name] = value;
 }

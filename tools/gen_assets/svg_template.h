@@ -26,6 +26,9 @@ class TemplateFields {
   const std::string* Find(std::string_view name) const;
   // Adds every field of `other`, replacing fields of the same name.
   void Merge(const TemplateFields& other);
+  // Every field whose name starts with `from` once more under `to` in the
+  // place of that start; how many there were.
+  int CopyPrefixed(std::string_view from, std::string_view to);
 
  private:
   std::map<std::string, std::string, std::less<>> values_;

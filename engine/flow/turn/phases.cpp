@@ -575,4 +575,13 @@ void fill_duel_steps(FlowSteps& steps) {
   steps.net_message = duel_net_message;
 }
 
+const FlowSteps& duel_flow_steps() {
+  static const FlowSteps steps = [] {
+    FlowSteps s;
+    fill_duel_steps(s);
+    return s;
+  }();
+  return steps;
+}
+
 }  // namespace engine

@@ -88,5 +88,8 @@ void fill_turn_steps(FlowSteps& steps);
 // Fills every step that stands: the chain's and the turn's, and the LAN
 // messages of the requests and of the chain.
 void fill_duel_steps(FlowSteps& steps);
+// The engine's one assembly of every step that stands, filled once: what
+// every duel is wired to (the duel screen's and duel_sim's alike).
+const FlowSteps& duel_flow_steps();
 
 }  // namespace engine

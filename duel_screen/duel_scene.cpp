@@ -1,0 +1,198 @@
+#include "duel_screen/duel_scene.h"
+
+#include <algorithm>
+
+#include "display/image.h"
+#include "display/surface.h"
+#include "display/table_picture.h"
+#include "effects/cpu/cpu_rules.h"
+#include "engine/flow/duel_flow.h"
+#include "engine/flow/net.h"
+#include "engine/flow/turn/phases.h"
+#include "shell/core/scene_ids.h"
+#include "shell/core/scene_manager.h"
+#include "shell/core/stage.h"
+#include "shell/sound/sound_requests.h"
+
+namespace duel_screen {
+
+namespace {
+
+constexpr const char* kBoardList = "duel/field/field.txt";
+constexpr int kFieldKinds = 15;
+constexpr int kLeaveTransition = 42;
+constexpr int kLayerOldScreen = 1;
+constexpr int kLayerNewScreen = 2;
+constexpr int kHalfDark = 128;
+
+// The duel music follows the other side's life-point lead.
+constexpr int kLeadForTheme = 3000;
+enum : int {
+  kStreamDuel = 4,
+  kStreamMatch = 5,
+  kStreamLan = 6,
+  kStreamLocalAhead = 7,
+  kStreamOtherAhead = 8,
+};
+constexpr int kMusicParameter = 15;
+
+int BoardPicture(int kind) { return 2 * kind + 2; }
+
+std::function<DuelSceneParts()>& PartsSource() {
+  static std::function<DuelSceneParts()> source;
+  return source;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::RulesPort> MakeCpuRules(const engine::DuelSetupRecord&) {
+  return std::make_unique<effects::CpuRules>();
+}
+
+void SetDuelScenePartsSource(std::function<DuelSceneParts()> source) { PartsSource() = std::move(source); }
+
+std::unique_ptr<CScene> MakeDuelScene(int) {
+  if (!PartsSource()) return nullptr;
+  return std::make_unique<CDuelScene>(PartsSource()());
+}
+
+}  // namespace duel_screen
+
+using namespace duel_screen;
+
+CDuelScene::CDuelScene(DuelSceneParts parts)
+    : m_parts(std::move(parts)), m_hooks(m_parts.hooks ? m_parts.hooks : &m_nullHooks), m_port(*this) {
+  engine::Duel& duel = *m_parts.duel;
+  const engine::DuelSetupRecord& setup = *m_parts.setup;
+  m_rules = m_parts.rules ? m_parts.rules(setup) : MakeCpuRules(setup);
+  m_boards.LoadFromDataFolder(kBoardList);
+  m_geometry.SetLocalSide(setup.local_side);
+  m_geometry.SetLargeCardWidth(CCardPictures::LargeSize().width);
+
+  m_savedServices = duel.io;
+  duel.io.cards = m_parts.cards ? m_parts.cards : duel.io.cards;
+  duel.io.screen = &m_port;
+  duel.io.shell = m_parts.shell ? m_parts.shell : duel.io.shell;
+  duel.io.rules = m_rules.get();
+  duel.io.lan = m_parts.lan;
+  duel.io.hints = &m_port;
+  duel.io.steps = &engine::duel_flow_steps();
+  if (m_parts.decks != nullptr) {
+    duel.rec.decks[0] = (*m_parts.decks)[0];
+    duel.rec.decks[1] = (*m_parts.decks)[1];
+  }
+  engine::duel_start(duel, setup.local_side, setup.first_player, setup.seed);
+}
+
+CDuelScene::~CDuelScene() {
+  // The duel outlives the scene; it keeps no pointer into it.
+  m_parts.duel->io = m_savedServices;
+}
+
+void CDuelScene::Enter() {
+  if (m_parts.lockInput) m_parts.lockInput();
+  m_taskMask = 1;
+  m_parts.setup->match.result = engine::MATCH_NONE;
+  m_geometry.ResetHandsAndPiles();
+  PlayBgmByLead();
+}
+
+void CDuelScene::Reactivate(int) {
+  if (m_parts.lockInput) m_parts.lockInput();
+}
+
+int CDuelScene::Frame(CImage* target) {
+  if (m_left) return 0;
+  // The curtain is open until the curtain arrives: the engine ticks every frame.
+  m_over = engine::duel_frame(*m_parts.duel) != 0;
+  ++m_ticks;
+  m_geometry.UpdateHandLayout(-1, -1);
+  UpdateTasks(m_taskMask);
+  DrawBoard(target);
+  DrawTasks(target, m_taskMask);
+
+  const int mode = m_parts.setup->mode;
+  if (m_over) {
+    FinishDuel(target);
+  } else if (mode == engine::SETUP_REPLAY_FILE && m_parts.escapePressed && m_parts.escapePressed()) {
+    Leave(target, SCENE_MAIN_MENU, true);
+  } else if (engine::is_auto_duel(mode) && m_parts.anyInputHeld && m_parts.anyInputHeld()) {
+    Leave(target, SCENE_MAIN_MENU, true);
+  }
+  return 0;
+}
+
+void CDuelScene::Leave(CImage* target, int nextScene, bool fadeSound) {
+  m_left = true;
+  m_nextScene = nextScene;
+  if (m_parts.stage != nullptr) {
+    ReplaceWithTransition(*this, *m_parts.stage, target, kLeaveTransition, nextScene);
+  } else if (CSceneManager* manager = GetManager()) {
+    manager->Replace(nextScene);
+  }
+  if (fadeSound) FadeOutSoundGroup1(0);
+}
+
+void CDuelScene::FinishDuel(CImage* target) {
+  switch (m_parts.setup->mode) {
+    case engine::SETUP_LAN:
+      m_left = true;
+      m_nextScene = SCENE_MATCH_END;
+      if (engine::net_link_broken(*m_parts.duel) && m_parts.stage != nullptr && target != nullptr) {
+        // The match-end scene shows the last frame half darkened.
+        CImage* oldScreen = m_parts.stage->GetLayer(kLayerOldScreen);
+        CImage* newScreen = m_parts.stage->GetLayer(kLayerNewScreen);
+        if (oldScreen != nullptr) oldScreen->Blt(target, 0, 0);
+        if (newScreen != nullptr) {
+          newScreen->Blt(target, 0, 0);
+          if (auto* surface = dynamic_cast<CSurface*>(newScreen)) surface->Fade(kHalfDark);
+        }
+        m_parts.stage->RequestTransition(kLeaveTransition, 16, 0, 256);
+      }
+      if (m_parts.closeLan) m_parts.closeLan();
+      if (CSceneManager* manager = GetManager()) manager->Replace(SCENE_MATCH_END);
+      break;
+    case engine::SETUP_REPLAY_FILE:
+    case engine::SETUP_REPLAY_5:
+    case engine::SETUP_TWO_CPU: Leave(target, SCENE_MAIN_MENU, false); break;
+    case engine::SETUP_TUTORIAL: Leave(target, SCENE_TUTORIAL, false); break;
+    default:
+      m_left = true;
+      m_nextScene = SCENE_MATCH_END;
+      if (CSceneManager* manager = GetManager()) manager->Replace(SCENE_MATCH_END);
+      break;
+  }
+}
+
+void CDuelScene::PlayBgmByLead() {
+  const engine::DuelRecords& rec = m_parts.duel->rec;
+  const int local = rec.local_player();
+  const int lead = static_cast<int>(rec.player(1 - local).life_points) - static_cast<int>(rec.player(local).life_points);
+  int stream = kStreamDuel;
+  if (lead >= kLeadForTheme) {
+    stream = kStreamOtherAhead;
+  } else if (lead <= -kLeadForTheme) {
+    stream = kStreamLocalAhead;
+  } else if (m_parts.setup->mode == engine::SETUP_LAN) {
+    stream = kStreamLan;
+  } else if (m_parts.setup->mode == engine::SETUP_MATCH) {
+    stream = kStreamMatch;
+  }
+  m_bgmStream = StreamRequest(stream);
+  PlaySound(m_bgmStream, kMusicParameter);
+}
+
+void CDuelScene::SetFieldKind(int kind) {
+  kind = std::clamp(kind, 0, kFieldKinds - 1);
+  if (kind == m_fieldKind) return;
+  m_boards.Unload(BoardPicture(m_fieldKind));
+  m_fieldKind = kind;
+}
+
+void CDuelScene::DrawBoard(CImage* target) {
+  if (target == nullptr) return;
+  CImage* board = TablePicture(m_boards, BoardPicture(m_fieldKind));
+  // Left of the board lies the card detail panel's column.
+  target->Clear();
+  if (board != nullptr) target->Blt(board, kBoardX, kBoardY);
+}

@@ -1,0 +1,130 @@
+// The duel scene (SCENE_DUEL): the screen on which one duel is played. It runs
+// the game object's one engine Duel (prepared by SetupDuel), each frame one
+// engine tick between the pointer handling and the screen's tasks, and when
+// the engine reports the end it asks for the next scene by the setup mode.
+//
+// Every object of the duel screen is a member of the scene; nothing of it is
+// global, so tests may build many scenes.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "duel_screen/board_geometry.h"
+#include "duel_screen/card_pictures.h"
+#include "duel_screen/duel_screen_port.h"
+#include "engine/flow/duel_setup.h"
+#include "engine/flow/lan_port.h"
+#include "engine/flow/rules_port.h"
+#include "engine/flow/shell_port.h"
+#include "engine/state/duel.h"
+#include "platform/files/image_table.h"
+#include "shell/core/scene.h"
+#include "shell/core/task.h"
+
+class CStage;
+
+namespace duel_screen {
+
+// Makes the card rules of a duel: the CPU player by default; tests give
+// duel_sim's sources.
+using DuelRulesFactory = std::function<std::unique_ptr<engine::RulesPort>(const engine::DuelSetupRecord& setup)>;
+// The CPU player for every CPU side.
+std::unique_ptr<engine::RulesPort> MakeCpuRules(const engine::DuelSetupRecord& setup);
+
+// What the game object lends the scene for its life.
+struct DuelSceneParts {
+  engine::Duel* duel = nullptr;
+  engine::DuelSetupRecord* setup = nullptr;
+  engine::ShellPort* shell = nullptr;
+  const engine::CardLookup* cards = nullptr;
+  // The two decks of the duel: slot 0 the local side's.
+  const std::array<engine::DeckSlot, 2>* decks = nullptr;
+  // The peer of a LAN duel (mode 3); null otherwise.
+  engine::LanPort* lan = nullptr;
+  CStage* stage = nullptr;
+  DuelRulesFactory rules;  // empty: MakeCpuRules
+  DuelSceneHooks* hooks = nullptr;
+  // Closes the LAN connection at the end of a LAN duel.
+  std::function<void()> closeLan;
+  // The viewer's input of this frame: escape pressed (action 0), any action
+  // held, a mouse button went down. Empty: no input.
+  std::function<bool()> escapePressed;
+  std::function<bool()> anyInputHeld;
+  // Locks the action map and clears the mouse's pending clicks (Enter).
+  std::function<void()> lockInput;
+};
+
+// The scene factory's maker asks the game for the parts.
+void SetDuelScenePartsSource(std::function<DuelSceneParts()> source);
+std::unique_ptr<CScene> MakeDuelScene(int id);
+
+}  // namespace duel_screen
+
+class CDuelScene : public CScene {
+ public:
+  // Builds the members and starts the engine (duel_start) with the sides
+  // and the seed of the setup record.
+  explicit CDuelScene(duel_screen::DuelSceneParts parts);
+  ~CDuelScene() override;
+
+  int Frame(CImage* target) override;
+  void Enter() override;
+  void Reactivate(int leftId) override;
+
+  // The plain functions the engine reaches the screen through.
+  void AddDuelEffect(const CLinkedPtr<CTask>& task) { m_runningEffects.Add(task); }
+  bool AnyDuelEffectAlive() const { return m_runningEffects.AnyBusy(); }
+  bool AnyTaskAlive() const { return m_runningEffects.AnyAlive(); }
+  void SetDuelTaskMask(std::uint32_t mask) { m_taskMask = mask; }
+  std::uint32_t GetDuelTaskMask() const { return m_taskMask; }
+  void PlayBgmByLead();
+  // The board picture of a field kind is shown at once.
+  void SetFieldKind(int kind);
+  int GetFieldKind() const { return m_fieldKind; }
+
+  engine::Duel& GetDuel() { return *m_parts.duel; }
+  const engine::DuelSetupRecord& GetSetup() const { return *m_parts.setup; }
+  engine::DuelSetupRecord& GetSetup() { return *m_parts.setup; }
+  duel_screen::CBoardGeometry& GetGeometry() { return m_geometry; }
+  const duel_screen::CBoardGeometry& GetGeometry() const { return m_geometry; }
+  duel_screen::DuelScreenPort& GetScreenPort() { return m_port; }
+  duel_screen::DuelSceneHooks& GetHooks() { return *m_hooks; }
+  const duel_screen::DuelSceneHooks& GetHooks() const { return *m_hooks; }
+  // Whether the engine reported the end of the duel.
+  bool IsDuelOver() const { return m_over; }
+  // Engine ticks run so far (one per frame while the curtain is open).
+  int GetTickCount() const { return m_ticks; }
+  // The scene asked for after the duel or an early leave (SCENE_NONE before).
+  int GetNextScene() const { return m_nextScene; }
+  // The stream last asked for by PlayBgmByLead (0 none).
+  std::uint32_t GetBgmStream() const { return m_bgmStream; }
+
+  // The board picture's top-left corner.
+  static constexpr int kBoardX = 230;
+  static constexpr int kBoardY = 0;
+
+ private:
+  void DrawBoard(CImage* target);
+  void Leave(CImage* target, int nextScene, bool fadeSound);
+  void FinishDuel(CImage* target);
+
+  duel_screen::DuelSceneParts m_parts;
+  duel_screen::DuelSceneHooks m_nullHooks;
+  duel_screen::DuelSceneHooks* m_hooks;
+  duel_screen::CBoardGeometry m_geometry;
+  duel_screen::CCardPictures m_cardBack;
+  CLocalizedImageTable m_boards;
+  duel_screen::DuelScreenPort m_port;
+  std::unique_ptr<engine::RulesPort> m_rules;
+  engine::DuelServices m_savedServices{};
+  CTaskList m_runningEffects;
+  std::uint32_t m_taskMask = 1;
+  int m_fieldKind = 0;
+  int m_shownBoard = -1;
+  int m_ticks = 0;
+  bool m_over = false;
+  bool m_left = false;
+  int m_nextScene = -1;
+  std::uint32_t m_bgmStream = 0;
+};

@@ -1,0 +1,212 @@
+#include "duel_screen/duel_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "display/table_picture.h"
+#include "display/testing/golden_image.h"
+#include "duel_screen/testing/duel_screen_harness.h"
+#include "engine/flow/duel_flow.h"
+#include "shell/core/scene_ids.h"
+#include "shell/sound/sound_requests.h"
+#include "tools/duel_sim/duel_sim.h"
+
+namespace duel_screen {
+namespace {
+
+using engine::DeckSlot;
+using Decks = std::array<DeckSlot, 2>;
+
+// What duel_sim plays for a seed: random decks, random-legal sides.
+duel_sim::SimOptions SimOptionsFor(std::uint32_t seed) {
+  duel_sim::SimOptions options;
+  options.seed = seed;
+  options.decks[0] = duel_sim::random_deck(duel_sim::cards(), seed, 0);
+  options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
+  return options;
+}
+
+// duel_sim's duel-start values: local side 0, the first player by the seed.
+engine::DuelSetupRecord SimSetup(int mode, std::uint32_t seed) {
+  engine::DuelSetupRecord setup;
+  setup.mode = mode;
+  setup.version = 1100;
+  setup.local_side = 0;
+  setup.first_player = static_cast<int>(seed & 1);
+  setup.seed = seed;
+  return setup;
+}
+
+DuelRulesFactory SimRules(const duel_sim::SimOptions& options) {
+  return [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); };
+}
+
+// A deck too small to last: the first draw after the opening hand loses.
+Decks ShortDecks() {
+  Decks decks;
+  const DeckSlot full = duel_sim::test_deck(duel_sim::cards());
+  for (DeckSlot& deck : decks) {
+    deck = full;
+    deck.main_count = 6;
+  }
+  return decks;
+}
+
+class DuelSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(harness.Ready()) << "the built data tree or card tables are missing"; }
+  testing::DuelScreenHarness harness;
+};
+
+constexpr int kMostFrames = 200000;
+
+TEST_F(DuelSceneTest, TheEngineTicksOncePerFrame) {
+  CDuelScene& scene = harness.Start(SimSetup(engine::SETUP_TWO_CPU, 5), ShortDecks());
+  EXPECT_EQ(scene.GetTickCount(), 0) << "the constructor only starts the duel";
+  EXPECT_EQ(harness.Duel().rec.events.count + harness.Shell().log.size(), 0u);
+  std::size_t logged = 0;
+  for (int frame = 1; frame <= 20 && harness.Step(); ++frame) {
+    EXPECT_EQ(scene.GetTickCount(), frame);
+    EXPECT_GE(harness.Shell().log.size(), logged);
+    logged = harness.Shell().log.size();
+  }
+  EXPECT_GT(logged, 0u) << "the duel moved on";
+}
+
+TEST_F(DuelSceneTest, TheEndPicksTheNextSceneByTheSetupMode) {
+  // The other side begins; the local side (a human in modes 0 and 1) holds
+  // only its opening hand and loses at its first draw.
+  Decks decks = ShortDecks();
+  decks[0].main_count = 5;
+  auto setupOf = [](int mode) {
+    engine::DuelSetupRecord setup = SimSetup(mode, 8);
+    setup.first_player = 1;
+    return setup;
+  };
+  // The log of the duel of two CPU sides serves the replay modes.
+  harness.Start(setupOf(engine::SETUP_TWO_CPU), decks);
+  ASSERT_LT(harness.RunUntilLeft(kMostFrames, false), kMostFrames);
+  const std::vector<engine::DuelEvent> log = harness.Shell().log;
+  struct Case {
+    int mode;
+    int next;
+    bool transition;
+  };
+  const Case cases[] = {
+      {engine::SETUP_SINGLE, SCENE_MATCH_END, false},  {engine::SETUP_MATCH, SCENE_MATCH_END, false},
+      {engine::SETUP_REPLAY_FILE, SCENE_MAIN_MENU, true}, {engine::SETUP_REPLAY_5, SCENE_MAIN_MENU, true},
+      {engine::SETUP_TUTORIAL, SCENE_TUTORIAL, true},   {engine::SETUP_TWO_CPU, SCENE_MAIN_MENU, true},
+  };
+  for (const Case& c : cases) {
+    CDuelScene& scene = harness.Start(setupOf(c.mode), decks, {}, log);
+    CStage& stage = harness.Stage();
+    const int frames = harness.RunUntilLeft(kMostFrames, false);
+    ASSERT_LT(frames, kMostFrames) << "mode " << c.mode;
+    EXPECT_TRUE(scene.IsDuelOver()) << "mode " << c.mode;
+    EXPECT_EQ(scene.GetNextScene(), c.next) << "mode " << c.mode;
+    EXPECT_EQ(stage.IsRunning(), c.transition) << "mode " << c.mode;
+    EXPECT_FALSE(harness.Step()) << "no frame runs after the scene left";
+    EXPECT_EQ(scene.GetTickCount(), frames);
+  }
+}
+
+TEST_F(DuelSceneTest, TheViewerLeavesAReplayWithEscapeAndAnAutomaticDuelWithAnyInput) {
+  struct Case {
+    int mode;
+    bool escape, held;
+    int next;  // -1: stays
+  };
+  const Case cases[] = {
+      {engine::SETUP_REPLAY_FILE, true, false, SCENE_MAIN_MENU}, {engine::SETUP_REPLAY_FILE, false, true, -1},
+      {engine::SETUP_REPLAY_5, false, true, SCENE_MAIN_MENU},    {engine::SETUP_REPLAY_5, true, false, -1},
+      {engine::SETUP_TWO_CPU, false, true, SCENE_MAIN_MENU},     {engine::SETUP_SINGLE, true, true, -1},
+  };
+  for (const Case& c : cases) {
+    harness.escapePressed = false;
+    harness.inputHeld = false;
+    CDuelScene& scene = harness.Start(SimSetup(c.mode, 3), ShortDecks());
+    harness.Step();
+    harness.escapePressed = c.escape;
+    harness.inputHeld = c.held;
+    harness.sounds.clear();
+    harness.Step();
+    EXPECT_EQ(scene.GetNextScene(), c.next) << "mode " << c.mode;
+    if (c.next >= 0) {
+      EXPECT_TRUE(harness.Stage().IsRunning()) << "the last frame is the transition's old screen";
+    }
+  }
+  harness.escapePressed = harness.inputHeld = false;
+}
+
+TEST_F(DuelSceneTest, TheBoardIsDrawnAtItsCornerAndTheMusicFollowsTheLead) {
+  CDuelScene& scene = harness.Start(SimSetup(engine::SETUP_TWO_CPU, 11), ShortDecks());
+  EXPECT_EQ(scene.GetBgmStream(), StreamRequest(4)) << "even life points: the duel theme";
+  harness.Step();
+  CSurface& frame = harness.BackBuffer();
+  CLocalizedImageTable boards;
+  ASSERT_EQ(boards.LoadFromDataFolder("duel/field/field.txt"), 0);
+  ASSERT_EQ(boards.GetCount(), 31);
+  auto* board = dynamic_cast<CSurface*>(TablePicture(boards, 2));
+  ASSERT_NE(board, nullptr);
+  int w = 0, h = 0;
+  board->GetSize(&w, &h);
+  EXPECT_EQ(w, 570);
+  EXPECT_EQ(h, 600);
+  for (const auto& [x, y] : {std::pair{0, 0}, {100, 300}, {285, 17}, {569, 599}, {400, 250}})
+    EXPECT_EQ(frame.GetPixel(CDuelScene::kBoardX + x, CDuelScene::kBoardY + y), board->GetPixel(x, y)) << x << "," << y;
+
+  GoldenHashes goldens(ZANTRI_DUEL_SCENE_GOLDENS);
+  goldens.Check("plain_board_first_frame", frame);
+  scene.SetFieldKind(7);
+  harness.Step();
+  auto* field7 = dynamic_cast<CSurface*>(TablePicture(boards, 16));
+  ASSERT_NE(field7, nullptr);
+  EXPECT_EQ(frame.GetPixel(CDuelScene::kBoardX + 285, 300), field7->GetPixel(285, 300)) << "the field's board at once";
+  goldens.Check("field_7_board", frame);
+  EXPECT_TRUE(goldens.Finish().empty());
+
+  engine::DuelRecords& rec = harness.Duel().rec;
+  struct Lead {
+    int local, other, mode;
+    int stream;
+  };
+  const Lead leads[] = {
+      {8000, 8000, engine::SETUP_TWO_CPU, 4}, {8000, 8000, engine::SETUP_MATCH, 5}, {8000, 8000, engine::SETUP_LAN, 6},
+      {8000, 5000, engine::SETUP_MATCH, 7},   {5000, 8000, engine::SETUP_LAN, 8},   {5001, 8000, engine::SETUP_SINGLE, 4},
+  };
+  for (const Lead& l : leads) {
+    harness.Setup().mode = l.mode;
+    rec.player(rec.local_player()).life_points = static_cast<engine::u16>(l.local);
+    rec.player(1 - rec.local_player()).life_points = static_cast<engine::u16>(l.other);
+    scene.PlayBgmByLead();
+    EXPECT_EQ(scene.GetBgmStream(), StreamRequest(l.stream)) << l.local << " against " << l.other;
+  }
+}
+
+// The duel screen plays a duel exactly as duel_sim does: same decks, sides,
+// seed and rules give the same event log and the same board; that log played
+// back through the screen gives the same board again.
+TEST_F(DuelSceneTest, AnAutomaticDuelEqualsDuelSimAndItsReplayGivesTheSameBoard) {
+  for (std::uint32_t seed : {1u, 2u, 7u, 40u, 333u, 2024u}) {
+    const duel_sim::SimOptions options = SimOptionsFor(seed);
+    const duel_sim::DuelReport live = duel_sim::run_duel(options);
+    ASSERT_TRUE(live.failure.empty()) << "seed " << seed << ": " << live.failure;
+    ASSERT_GT(live.log.size(), 100u) << "seed " << seed << " plays a whole duel";
+    const Decks decks = {options.decks[0], options.decks[1]};
+
+    CDuelScene& scene = harness.Start(SimSetup(engine::SETUP_TWO_CPU, seed), decks, SimRules(options));
+    ASSERT_LT(harness.RunUntilLeft(kMostFrames, false), kMostFrames) << "seed " << seed;
+    EXPECT_EQ(scene.GetNextScene(), SCENE_MAIN_MENU);
+    EXPECT_EQ(harness.Shell().log, live.log) << "seed " << seed;
+    EXPECT_EQ(duel_sim::board_digest(harness.Duel().rec), live.digest) << "seed " << seed;
+    EXPECT_EQ(engine::duel_get_result(harness.Duel()), live.result) << "seed " << seed;
+
+    CDuelScene& replay = harness.Start(SimSetup(engine::SETUP_REPLAY_FILE, seed), decks, SimRules(options), live.log);
+    ASSERT_LT(harness.RunUntilLeft(kMostFrames, false), kMostFrames) << "seed " << seed;
+    EXPECT_EQ(replay.GetNextScene(), SCENE_MAIN_MENU);
+    EXPECT_EQ(duel_sim::board_digest(harness.Duel().rec), live.digest) << "replay of seed " << seed;
+    EXPECT_EQ(engine::duel_get_result(harness.Duel()), live.result) << "replay of seed " << seed;
+  }
+}
+
+}  // namespace
+}  // namespace duel_screen

@@ -1,0 +1,85 @@
+#include "duel_screen/duel_screen_port.h"
+
+#include "duel_screen/card_pictures.h"
+#include "duel_screen/duel_scene.h"
+
+namespace duel_screen {
+
+namespace {
+
+engine::u32 Packed(ScreenPoint p) {
+  return static_cast<engine::u32>(p.x & 0xFFFF) | static_cast<engine::u32>(p.y & 0xFFFF) << 16;
+}
+
+}  // namespace
+
+bool IsShellPresentation(engine::Show kind) {
+  using engine::Show;
+  switch (kind) {
+    case Show::ReactCardDestroyed:
+    case Show::ReactCardRevealed:
+    case Show::ReactSpellSet:
+    case Show::ReactSpellTrapPlayed:
+    case Show::ReactCardFlip:
+    case Show::ReactPositionChange:
+    case Show::ReactLifePointChange:
+    case Show::React02:
+    case Show::React04:
+    case Show::ReactCard:
+    case Show::ReactFusion:
+    case Show::ReactOrmathWin:
+    case Show::TutorialBustupShow:
+    case Show::TutorialBustupHide:
+    case Show::TutorialTextShow:
+    case Show::TutorialTextHide:
+    case Show::TutorialSpotRect:
+    case Show::TutorialSpotPoint:
+    case Show::TutorialSpotlightHide:
+    case Show::TutorialExpect:
+    case Show::TutorialWait:
+    case Show::TutorialLessonMode: return true;
+    default: return false;
+  }
+}
+
+int DuelScreenPort::duel_setup_mode() const { return m_scene.GetSetup().mode; }
+engine::u32 DuelScreenPort::duel_seed() const { return m_scene.GetSetup().seed; }
+void DuelScreenPort::set_duel_seed(engine::u32 seed) { m_scene.GetSetup().seed = seed; }
+engine::u16 DuelScreenPort::duel_version() const { return static_cast<engine::u16>(m_scene.GetSetup().version); }
+void DuelScreenPort::record_round_result(int result) { engine::update_match_record(m_scene.GetSetup(), result); }
+
+void DuelScreenPort::present(const engine::Presentation& what) {
+  using engine::Show;
+  if (IsShellPresentation(what.kind)) {
+    m_scene.GetHooks().Present(what);
+    return;
+  }
+  switch (what.kind) {
+    case Show::PlayDuelBgmByLead: m_scene.PlayBgmByLead(); break;
+    case Show::FieldKind: m_scene.SetFieldKind(what.a); break;
+    // Presenters still to come complete at once.
+    default: break;
+  }
+}
+
+bool DuelScreenPort::any_duel_effect_alive() const { return m_scene.AnyDuelEffectAlive(); }
+bool DuelScreenPort::any_task_alive() const { return m_scene.AnyTaskAlive(); }
+bool DuelScreenPort::is_overlay_busy() const { return m_scene.GetHooks().IsOverlayBusy(); }
+bool DuelScreenPort::is_tutorial_wait_pending() const { return m_scene.GetHooks().IsTutorialWaitPending(); }
+
+int DuelScreenPort::hit_test_board(int x, int y) const { return m_scene.GetGeometry().HitTestBoard(x, y); }
+
+engine::u32 DuelScreenPort::card_screen_pos(int player, int location, int index) const {
+  return Packed(m_scene.GetGeometry().GetCardScreenPos(player, location, index));
+}
+
+engine::u32 DuelScreenPort::zone_screen_pos(int player, int location, int index) const {
+  return Packed(m_scene.GetGeometry().GetZoneScreenPos(player, location, index));
+}
+
+engine::u32 DuelScreenPort::card_picture_size() const {
+  const CardPictureSize small = CCardPictures::SmallSize();
+  return static_cast<engine::u32>(small.width & 0xFFFF) | static_cast<engine::u32>(small.height & 0xFFFF) << 16;
+}
+
+}  // namespace duel_screen

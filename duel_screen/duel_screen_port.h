@@ -1,0 +1,56 @@
+// The duel screen's side of the engine: the engine's ScreenPort and help-hint
+// sink over one duel scene. Every presentation kind and port call goes to the
+// scene object that presents it; a kind whose presenter is not built yet
+// completes at once, as on the headless screen. Reactions, the lesson
+// overlay and the LAN balloons go to the shell through DuelSceneHooks.
+#pragma once
+
+#include "engine/flow/headless.h"
+
+class CDuelScene;
+
+namespace duel_screen {
+
+// What the shell shows for the duel screen: the opponent's reactions, the
+// lesson overlay and the LAN message balloons. The default shows nothing and
+// is never busy.
+class DuelSceneHooks {
+ public:
+  virtual ~DuelSceneHooks() = default;
+  // A reaction, lesson or balloon presentation; false when not the shell's.
+  virtual bool Present(const engine::Presentation& /*what*/) { return false; }
+  // The lesson overlay waits for the player or shows a text.
+  virtual bool IsOverlayBusy() const { return false; }
+  virtual bool IsTutorialWaitPending() const { return false; }
+};
+
+// The kinds the shell presents (reactions, lesson overlay).
+bool IsShellPresentation(engine::Show kind);
+
+class DuelScreenPort final : public engine::HeadlessScreen {
+ public:
+  explicit DuelScreenPort(CDuelScene& scene) : m_scene(scene) {}
+
+  int duel_setup_mode() const override;
+  engine::u32 duel_seed() const override;
+  void set_duel_seed(engine::u32 seed) override;
+  engine::u16 duel_version() const override;
+  void record_round_result(int result) override;
+
+  void present(const engine::Presentation& what) override;
+
+  bool any_duel_effect_alive() const override;
+  bool any_task_alive() const override;
+  bool is_overlay_busy() const override;
+  bool is_tutorial_wait_pending() const override;
+
+  int hit_test_board(int x, int y) const override;
+  engine::u32 card_screen_pos(int player, int location, int index) const override;
+  engine::u32 zone_screen_pos(int player, int location, int index) const override;
+  engine::u32 card_picture_size() const override;
+
+ private:
+  CDuelScene& m_scene;
+};
+
+}  // namespace duel_screen

@@ -1,0 +1,79 @@
+// The duel screen on the headless display (800x600, XRGB8888) over the built
+// data tree: one duel, its setup record and an in-memory replay log, fake
+// viewer input, a log of the sound requests, frame stepping and the FNV-1a
+// hash of the back buffer (golden files: ZANTRI_UPDATE_GOLDENS=1 rewrites
+// them, a mismatch writes the frame as a BMP).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "display/headless_display.h"
+#include "display/testing/generated_data.h"
+#include "display/testing/golden_image.h"
+#include "duel_screen/duel_scene.h"
+#include "engine/flow/headless.h"
+#include "engine/state/card_db_lookup.h"
+#include "platform/app/application.h"
+#include "shell/core/scene_manager.h"
+#include "shell/core/stage.h"
+
+namespace duel_screen::testing {
+
+class DuelScreenHarness {
+ public:
+  // The display, the data folder as base directory, the card tables loaded.
+  DuelScreenHarness();
+  ~DuelScreenHarness();
+  DuelScreenHarness(const DuelScreenHarness&) = delete;
+  DuelScreenHarness& operator=(const DuelScreenHarness&) = delete;
+
+  // False when the card tables or the built pictures are missing.
+  bool Ready() const { return m_ready; }
+
+  // A new scene over the harness's duel (the previous scene goes first);
+  // `replay` is the log a replay mode plays back.
+  CDuelScene& Start(const engine::DuelSetupRecord& setup, const std::array<engine::DeckSlot, 2>& decks,
+                    DuelRulesFactory rules = {}, std::vector<engine::DuelEvent> replay = {});
+  CDuelScene* Scene() { return m_scene.get(); }
+  void EndScene() { m_scene.reset(); }
+
+  // One frame of the scene into the back buffer (or, without drawing, into
+  // no target); false once the scene left.
+  bool Step(bool draw = true);
+  // Frames until the scene leaves or `maxFrames` ran; the frames run.
+  int RunUntilLeft(int maxFrames, bool draw = true);
+
+  CHeadlessDisplay& Display() { return m_display; }
+  CSurface& BackBuffer() { return m_display.GetBackBuffer(); }
+  std::uint64_t FrameHash() { return HashSurfaceColours(BackBuffer()); }
+
+  engine::Duel& Duel() { return *m_duel; }
+  engine::MemoryShell& Shell() { return m_shell; }
+  engine::DuelSetupRecord& Setup() { return m_setup; }
+  // The stage of the current scene (each Start makes a new one).
+  CStage& Stage() { return *m_stage; }
+
+  // The viewer's input of the next frames.
+  bool escapePressed = false;
+  bool inputHeld = false;
+  // Every sound request (id, parameter) since the harness was made.
+  std::vector<std::pair<std::uint32_t, std::int32_t>> sounds;
+
+ private:
+  ScopedThreadContext m_context;
+  CHeadlessDisplay m_display;
+  picturetest::ScopedDataBaseDirectory m_base;
+  engine::DatabaseCardLookup m_cards;
+  std::unique_ptr<engine::Duel> m_duel;
+  engine::DuelSetupRecord m_setup;
+  engine::MemoryShell m_shell;
+  std::array<engine::DeckSlot, 2> m_decks{};
+  std::unique_ptr<CStage> m_stage = std::make_unique<CStage>();
+  std::unique_ptr<CDuelScene> m_scene;
+  bool m_ready = false;
+};
+
+}  // namespace duel_screen::testing
