@@ -23,8 +23,6 @@ namespace blit::add_sub_lanes {
 
 // A level a (0-15) times this is the factor of ScaleByLevel.
 inline constexpr std::uint32_t kLevelFactor = 2185;
-// floor(p / 255) for p < 65536 is the high half of p times this, shifted down 7.
-inline constexpr std::uint32_t kDivideBy255 = 0x8081;
 
 #if defined(__SSE2__)
 

@@ -1,8 +1,10 @@
 #include "blit/blend/alpha_blend.h"
 
+#include "blit/blend/alpha_lanes.h"
 #include "blit/blend/blend.h"
 #include "blit/blend/blend_pixels.h"
 #include "blit/core/blit_loops.h"
+#include "blit/core/cpu_level.h"
 #include "blit/core/format_table.h"
 
 namespace blit {
@@ -25,12 +27,42 @@ inline void BlendSrcAlphaPixel(std::uint8_t* d, const std::uint8_t* s) {
   }
 }
 
+// The pairs of 4-byte pixels with an 8-bit source alpha ("over" of one
+// format, or onto the padded companion) go a register of pixels a step.
+template <class D, class S>
+constexpr bool HasSrcAlphaLanes() {
+#if defined(__SSE2__)
+  return D::kBytes == 4 && S::kAlphaBits == 8 && (D::kFormat == S::kFormat || D::kHasPad);
+#else
+  return false;
+#endif
+}
+
+// One unscaled row: whole steps in registers (AVX2 where the processor has
+// it), the per-pixel blend for the rest.
+template <class D, class S>
+void BlendSrcAlphaRow(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
+  std::int32_t i = 0;
+#if defined(__SSE2__)
+  constexpr bool kOver = D::kFormat == S::kFormat;
+  i = CpuHasAvx2() ? alpha_lanes::avx2::AlphaSteps<kOver>(d, s, width)
+                   : alpha_lanes::sse2::AlphaSteps<kOver>(d, s, width);
+  d += 4 * i, s += 4 * i;
+#endif
+  for (; i < width; ++i, d += D::kBytes, s += S::kBytes) BlendSrcAlphaPixel<D, S>(d, s);
+}
+
 struct SrcAlphaFamily {
   static constexpr bool Accepts(std::int32_t dst, std::int32_t src) { return IsAlphaBlendPair(dst, src); }
   template <class D, class S>
   static int Run(const BlitArgs& a) {
-    return RunBlit<D, S>(a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip,
-                         [](std::uint8_t* d, const std::uint8_t* s) { BlendSrcAlphaPixel<D, S>(d, s); });
+    const auto pixel = [](std::uint8_t* d, const std::uint8_t* s) { BlendSrcAlphaPixel<D, S>(d, s); };
+    if constexpr (HasSrcAlphaLanes<D, S>()) {
+      return RunBlitByRows<D, S>(a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip, pixel,
+                                 BlendSrcAlphaRow<D, S>);
+    } else {
+      return RunBlit<D, S>(a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip, pixel);
+    }
   }
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "blit/core/blend_tables.h"
+#include "blit/core/cpu_level.h"
 #include "blit/testbench/harness.h"
 #include "blit/testbench/reference_blend.h"
 
@@ -59,10 +60,15 @@ class SrcAlphaPair : public ::testing::TestWithParam<blittest::FormatPair> {
 
 TEST_P(SrcAlphaPair, MatchesTheReference) {
   const blittest::FormatPair p = GetParam();
-  for (std::uint32_t seed : {1u, 2u, 3u}) {
-    EXPECT_TRUE(blittest::SweepAgainstReference(blit::BlendSrcAlphaBlt, ReferenceSrcAlpha(p.dst, p.src), p.dst, p.src,
-                                                seed, 80));
+  for (const bool sse2Only : {false, true}) {
+    DisableAvx2ForTest(sse2Only);
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+      EXPECT_TRUE(blittest::SweepAgainstReference(blit::BlendSrcAlphaBlt, ReferenceSrcAlpha(p.dst, p.src), p.dst,
+                                                  p.src, seed, 80))
+          << (sse2Only ? "SSE2" : "AVX2 where the processor has it");
+    }
   }
+  DisableAvx2ForTest(false);
 }
 
 TEST_P(SrcAlphaPair, OpacityServesTheCompanionsAsTheConstantAlphaBlend) {
@@ -85,6 +91,32 @@ TEST_P(SrcAlphaPair, OpacityServesTheCompanionsAsTheConstantAlphaBlend) {
 
 INSTANTIATE_TEST_SUITE_P(SrcAlpha, SrcAlphaPair, ::testing::ValuesIn(blittest::FormatPairsWhere(Served)),
                          blittest::FormatPairName);
+
+// Every pair of alphas (source alpha across, destination alpha down) on a
+// whole 256 x 256 frame, the way the rows in registers run: byte 0 of the
+// source is the row and of the destination 0, so that every weight meets
+// every distance; the other bytes vary.
+TEST_P(SrcAlphaPair, EveryPairOfAlphasMatchesTheReference) {
+  const blittest::FormatPair p = GetParam();
+  if (BytesPerPixel(p.dst) != 4 || IsA4(p.src)) return;
+  blittest::TestSurface dst(p.dst, 256, 256, 0), src(p.src, 256, 256, 0);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      std::uint8_t* s = src.At(x, y);
+      std::uint8_t* d = dst.At(x, y);
+      s[0] = static_cast<std::uint8_t>(y), d[0] = 0;
+      s[1] = static_cast<std::uint8_t>(x * 37 + y * 11), d[1] = static_cast<std::uint8_t>(x * 13 + y * 101);
+      s[2] = static_cast<std::uint8_t>(x * 5 + y * 71), d[2] = static_cast<std::uint8_t>(255 - x - y);
+      s[3] = static_cast<std::uint8_t>(x), d[3] = static_cast<std::uint8_t>(y);
+    }
+  }
+  for (const bool sse2Only : {false, true}) {
+    DisableAvx2ForTest(sse2Only);
+    EXPECT_TRUE(blittest::MatchesReference(blit::BlendSrcAlphaBlt, ReferenceSrcAlpha(p.dst, p.src), dst, src, {}))
+        << (sse2Only ? "SSE2" : "AVX2 where the processor has it");
+  }
+  DisableAvx2ForTest(false);
+}
 
 class SrcAlpha : public ::testing::Test {
  protected:

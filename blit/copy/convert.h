@@ -10,6 +10,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "blit/copy/byte_lanes.h"
 #include "blit/core/blit_loops.h"
 #include "blit/core/cpu_level.h"
@@ -160,13 +164,59 @@ inline void MoveRow(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) 
   std::memmove(d, s, static_cast<std::size_t>(width) * D::kBytes);
 }
 
+// An unscaled row of a 4-bit-alpha format onto itself: bytes 0-2 of every
+// pixel move, byte 3 stays; four pixels a step unless the row overlaps its
+// source from behind, where the pixels go one by one as before.
+template <class D, class S>
+inline void MoveRowKeepingByte3(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
+  std::int32_t i = 0;
+#if defined(__SSE2__)
+  const auto bytes = static_cast<std::uintptr_t>(width) * 4;
+  const auto at = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+  if (at <= from || at >= from + bytes) {
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= width; i += 4, d += 16, s += 16) {
+      auto* out = reinterpret_cast<__m128i*>(d);
+      const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(out), keep), _mm_andnot_si128(keep, in)));
+    }
+  }
+#endif
+  for (; i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
+}
+
+// The unscaled rows of equal layouts as byte runs: a single run when the rows
+// of both buffers follow one another without a gap and the two runs do not
+// overlap (a whole surface onto another), else one a row.
+template <class D, class S>
+void MoveRows(const BlitSetup& setup, const PixelBuffer& dst, const PixelBuffer& src) {
+  const auto rowBytes = static_cast<std::size_t>(setup.dst.Width()) * D::kBytes;
+  const std::size_t bytes = rowBytes * static_cast<std::size_t>(setup.dst.Height());
+  std::uint8_t* d = PixelAt<D>(dst, setup.dst.left, setup.dst.top);
+  const std::uint8_t* s = PixelAt<S>(src, setup.src.left, setup.src.top);
+  const auto at = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+  const bool gapless = static_cast<std::size_t>(dst.pitch) == rowBytes && static_cast<std::size_t>(src.pitch) == rowBytes;
+  if (gapless && (at + bytes <= from || from + bytes <= at)) {
+    std::memcpy(d, s, bytes);
+    return;
+  }
+  WalkUnscaledRows<D, S>(setup, dst, src, MoveRow<D, S>);
+}
+
 // A blit whose pixel operation is `op`, with unscaled equal layouts moved as
 // rows. 1 when nothing was left to draw, else 0.
 template <class D, class S, class Op>
 int RunConvertingBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std::int32_t y,
                       const Rect* srcRect, const Size* dstSize, const Rect* clip, Op&& op) {
   if constexpr (IsRowCopy<D, S>()) {
-    return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, op, MoveRow<D, S>);
+    BlitSetup setup;
+    if (SetupBlit(dst, src, x, y, &setup, srcRect, dstSize, clip) != 0) return 1;
+    if (setup.unscaled) {
+      MoveRows<D, S>(setup, dst, src);
+    } else {
+      WalkBlit<D, S>(setup, dst, src, op);
+    }
+    return 0;
   } else {
     return RunBlit<D, S>(dst, src, x, y, srcRect, dstSize, clip, op);
   }
@@ -179,6 +229,8 @@ int ConvertBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, 
   const auto pixel = [](std::uint8_t* d, const std::uint8_t* s) { ConvertPixel<D, S>(d, s); };
   if constexpr (IsRowCopy<D, S>()) {
     return RunConvertingBlit<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel);
+  } else if constexpr (D::kFormat == S::kFormat && D::kAlphaBits == 4) {
+    return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel, MoveRowKeepingByte3<D, S>);
   } else if constexpr (AreByteChannelPair<D, S>()) {
     return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel, ConvertRowOfBytes<D, S>());
   } else if constexpr (D::kBytes == 3 || S::kBytes == 3) {

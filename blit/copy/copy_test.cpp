@@ -67,6 +67,38 @@ TEST_P(CopyPair, MatchesTheReferenceOverTheSweep) {
 
 INSTANTIATE_TEST_SUITE_P(Blt, CopyPair, ::testing::ValuesIn(CopyPairs()), PairName);
 
+// Surfaces whose rows follow one another directly: a whole surface moves as
+// one run, part of one row by row.
+TEST(Copy, SameFormatOntoRowsWithoutPadding) {
+  for (std::int32_t f : kPixelFormats) {
+    if (f == PF_PAL8) continue;
+    const TestSurface src(f, 19, 7, 3, 0), dst(f, 19, 7, 4, 0);
+    BlitCase part;
+    part.x = 2;
+    for (const BlitCase& c : {BlitCase{}, part}) {
+      EXPECT_TRUE(blittest::MatchesReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), dst, src, c))
+          << PixelFormatName(f) << " " << c.Describe();
+    }
+  }
+}
+
+// A surface copied onto itself one row down goes row by row from the top, as
+// it always has: every row ends up as the first.
+TEST(Copy, OntoItselfOneRowDownGoesRowByRow) {
+  TestSurface s(PF_XRGB8888, 5, 4, 9, 0);
+  std::vector<std::uint32_t> first;
+  for (int x = 0; x < 5; ++x) first.push_back(s.Raw(x, 0));
+  BlitArgs args;
+  args.dst = s.View();
+  args.src = s.View();
+  args.y = 1;
+  const Rect top{0, 0, 5, 3};
+  args.srcRect = &top;
+  EXPECT_EQ(blit::CopyBlt(args), kBlitDone);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(s.Raw(x, y), first[static_cast<std::size_t>(x)]) << x << "," << y;
+}
+
 TEST(Copy, ResultOfEveryPair) {
   EXPECT_TRUE(blittest::MatchesResultTable(blit::CopyBlt, blittest::ReferenceBltResult));
 }

@@ -34,6 +34,9 @@ inline const std::uint16_t (&LevelTable())[16][65536] {
 // The register form of a row of g_MulTable: floor(x * w / 255) for a byte x
 // and a weight w < 255 is the high half of x * ByteScaleFactor(w).
 constexpr std::uint32_t ByteScaleFactor(std::uint32_t w) { return (w * 65536 + 254) / 255; }
+// The register form of a table entry for any weight: floor(p / 255) for
+// p < 65536 is the high half of p times this, shifted down 7.
+inline constexpr std::uint32_t kDivideBy255 = 0x8081;
 
 // The signed table by difference: S[w][d] for d in -255..255.
 inline std::int8_t MulSigned(std::uint32_t weight, std::int32_t difference) {

@@ -7,6 +7,7 @@
 #include "effects/conditions/conditions.h"
 #include "effects/costs/costs.h"
 #include "effects/filters/target_filters.h"
+#include "effects/resolve/resolve.h"
 #include "effects/targets/targets.h"
 
 namespace effects {
@@ -129,6 +130,7 @@ Records build_records() {
                                 slot(T, &pending_step)};
   }
   // Each slot family registers its callbacks here.
+  fill_slot(records, &CardRuleRecord::resolve, ResolveFn{&pending_resolve}, resolve_slots());
   fill_slot(records, &CardRuleRecord::target_filter, TargetFilterFn{&pending_filter}, filter_slots());
   fill_slot(records, &CardRuleRecord::condition, ConditionFn{&pending_condition}, condition_slots());
   fill_slot(records, &CardRuleRecord::cost, CostFn{&pending_step}, cost_slots());

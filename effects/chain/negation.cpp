@@ -1,5 +1,7 @@
 #include "effects/chain/negation.h"
 
+#include <array>
+
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/state/zone_links.h"
@@ -35,10 +37,12 @@ struct NegationFlags {
 NegationFlags flags_from_cards(const Duel& duel) {
   if (duel_count_active_number(duel, kTrapNegator) > 0) return {.traps = true};
   if (duel_flag(duel, negation_bit::kContinuousTrapsThisTurn)) return {};
-  if (duel_count_face_up_number(duel, kTrapNegatorCard) > 0) return {.traps = true};
-  return {.spells = duel_count_face_up_number(duel, kSpellNegator) > 0,
-          .equips = duel_count_face_up_number(duel, kEquipNegator) > 0,
-          .flip_effects = duel_count_face_up_number(duel, kFlipNegator) > 0};
+  // The four face-up negators looked for in one walk (asked on every step).
+  constexpr std::array<u16, 4> kNegators = {kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
+  std::array<u8, kNegators.size()> sides{};
+  duel_sides_with_face_up_numbers(duel, kNegators, sides);
+  if (sides[0] != 0) return {.traps = true};
+  return {.spells = sides[1] != 0, .equips = sides[2] != 0, .flip_effects = sides[3] != 0};
 }
 
 }  // namespace
@@ -63,7 +67,7 @@ int eff_negated_by_state(const Duel& duel, int player, int zone, u16 card_index)
   const bool trap = printed.type == kTypeTrap;
   const u16 number = number_of(duel, card_index);
   if (!trap && zone >= 0 && zone < kMonsterZoneCount)
-    return card_has_flip_effect(duel, card_index, -1) && duel_flag(duel, negation_bit::kFlipEffects) ? 1 : 0;
+    return duel_flag(duel, negation_bit::kFlipEffects) && card_has_flip_effect(duel, card_index, -1) ? 1 : 0;
   bool negated = duel_flag(duel, trap ? negation_bit::kTraps : negation_bit::kSpells);
   const bool equip = printed.subtype == kSubtypeEquip || eff_is_equip_card_at(duel, player, zone, card_index);
   if (equip && (duel_flag(duel, negation_bit::kEquips) || duel_flag(duel, negation_bit::kEquipsThisTurn)))

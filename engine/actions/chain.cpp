@@ -799,11 +799,19 @@ int chain_collect_triggers(Duel& duel) {
       if (duel_set_player_flag(duel, player, kHandWasShownBit, false)) duel_post_reseed(duel, player);
     }
   }
+  // While no monster holds a link there is nothing to fix, release or check:
+  // only control is settled. The calls below post and do not change links.
+  bool monster_links = false;
+  for (int player = 0; player < 2 && !monster_links; ++player)
+    for (int zone = 0; zone < kMonsterZoneCount && !monster_links; ++zone)
+      monster_links = zone_record(duel, player, zone).link_count > 0;
   for (int player : {turn, turn ^ 1}) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       if (zone_is_empty(duel, player, zone)) continue;
-      if (!zone_face_up(duel, player, zone)) zone_fix_control_links(duel, player, zone);
-      zone_check_attachments(duel, player, zone);
+      if (monster_links) {
+        if (!zone_face_up(duel, player, zone)) zone_fix_control_links(duel, player, zone);
+        zone_check_attachments(duel, player, zone);
+      }
       if (zone_settle_control(duel, player, zone)) return 1;
     }
   }

@@ -255,6 +255,7 @@ void duel_replay_decision(Duel& duel) {
 int duel_has_ormath_pieces(const Duel& duel, int player) {
   // One walk of the hand for the five numbers 16-20 (the win check runs on every step).
   const PlayerBlock& pb = duel.rec.player(player);
+  if (pb.hand_count < 5) return 0;
   unsigned held = 0;
   for (int i = 0; i < pb.hand_count; ++i) {
     const u16 index = card_word_index(pb.hand[i]);

@@ -1,5 +1,7 @@
 #include "engine/state/board_queries.h"
 
+#include <algorithm>
+
 #include "engine/state/board_lists.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
@@ -30,10 +32,21 @@ int count_zones(const Duel& duel, int player, int first, int last, Pred pred) {
   return count;
 }
 
-// Copies of a card number passing `pred`: monsters are looked for in zones
-// 0-4, every other card in zones 5-10.
-template <typename Pred>
-int count_number(const Duel& duel, int player, u16 card_number, Pred pred) {
+// What a copy of a card number must be to be counted.
+enum class Counted { InForce, FaceUp };
+
+// Whether the card of an occupied zone counts: in force, or face up (in a
+// spell zone also not negated by flag 1).
+bool is_counted(const Duel& duel, int player, int zone, Counted counted) {
+  if (counted == Counted::InForce) return zone_card_in_force(duel, player, zone);
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  return (z.state & zone_state::kFaceUp) && (zone < kMonsterZoneCount || !(z.zone_flags & zone_flag::kNegated));
+}
+
+// Copies of a card number on one side, the zone `excluded` left out:
+// monsters are looked for in zones 0-4, every other card in zones 5-10. A
+// plain walk of the records (the rules ask several numbers on every step).
+int count_number(const Duel& duel, int player, u16 card_number, int excluded, Counted counted) {
   const CardFacts& facts = duel.facts();
   const u16 index = facts.number_to_index(card_number);
   const bool monster = index != 0 && facts.is_monster(index);
@@ -44,9 +57,39 @@ int count_number(const Duel& duel, int player, u16 card_number, Pred pred) {
   for (int zone = first; zone <= last; ++zone) {
     const ZoneRecord& z = zones[static_cast<std::size_t>(zone)];
     const u16 held = card_word_index(z.card);
-    if (held != 0 && facts.index_to_number(held) == card_number && pred(z, zone)) ++count;
+    if (held == 0 || facts.index_to_number(held) != card_number || zone == excluded) continue;
+    count += is_counted(duel, player, zone, counted) ? 1 : 0;
   }
   return count;
+}
+
+// For each of several card numbers, the sides holding a copy that counts, in
+// one walk of both sides' zones (see duel_sides_with_active_numbers).
+void sides_with_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides, Counted counted) {
+  const CardFacts& facts = duel.facts();
+  std::fill(sides.begin(), sides.end(), u8{0});
+  const std::size_t count = std::min(numbers.size(), sides.size());
+  if (count == 0) return;
+  // Most cards on the board lie outside the span of the numbers asked.
+  const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count));
+  const unsigned low = *lowest, span = static_cast<unsigned>(*highest - *lowest);
+  for (int player = 0; player < 2; ++player) {
+    const auto& zones = duel.rec.player(player).zones;
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const u16 held = card_word_index(zones[static_cast<std::size_t>(zone)].card);
+      if (held == 0) continue;
+      const u16 number = facts.index_to_number(held);
+      if (number - low > span) continue;
+      for (std::size_t k = 0; k < count; ++k) {
+        if (number != numbers[k]) continue;
+        // A monster counts in zones 0-4, any other card in zones 5-10.
+        const u16 index = facts.number_to_index(number);
+        const bool monster = index != 0 && facts.is_monster(index);
+        if (monster == (zone < kMonsterZoneCount) && is_counted(duel, player, zone, counted))
+          sides[k] = static_cast<u8>(sides[k] | 1u << player);
+      }
+    }
+  }
 }
 
 // A face-up card 1162 whose rules count.
@@ -142,16 +185,23 @@ bool zone_card_in_force(const Duel& duel, int player, int zone) {
 }
 
 int zone_count_active_number_except(const Duel& duel, int player, u16 card_number, int excluded) {
-  return count_number(duel, player, card_number,
-                      [&](const ZoneRecord&, int zone) { return zone != excluded && zone_card_in_force(duel, player, zone); });
+  return count_number(duel, player, card_number, excluded, Counted::InForce);
 }
 
 int zone_count_active_number(const Duel& duel, int player, u16 card_number) {
-  return zone_count_active_number_except(duel, player, card_number, -1);
+  return count_number(duel, player, card_number, -1, Counted::InForce);
 }
 
 int duel_count_active_number(const Duel& duel, u16 card_number) {
-  return zone_count_active_number(duel, 1, card_number) + zone_count_active_number(duel, 0, card_number);
+  return count_number(duel, 1, card_number, -1, Counted::InForce) + count_number(duel, 0, card_number, -1, Counted::InForce);
+}
+
+void duel_sides_with_active_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides) {
+  sides_with_numbers(duel, numbers, sides, Counted::InForce);
+}
+
+void duel_sides_with_face_up_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides) {
+  sides_with_numbers(duel, numbers, sides, Counted::FaceUp);
 }
 
 bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number) {
@@ -159,10 +209,7 @@ bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_numb
 }
 
 int zone_count_face_up_number_except(const Duel& duel, int player, u16 card_number, int excluded) {
-  return count_number(duel, player, card_number, [&](const ZoneRecord& z, int zone) {
-    if (zone == excluded || !face_up(z)) return false;
-    return zone < kMonsterZoneCount || !(z.zone_flags & zone_flag::kNegated);
-  });
+  return count_number(duel, player, card_number, excluded, Counted::FaceUp);
 }
 
 int zone_count_face_up_number(const Duel& duel, int player, u16 card_number) {
@@ -170,7 +217,7 @@ int zone_count_face_up_number(const Duel& duel, int player, u16 card_number) {
 }
 
 int duel_count_face_up_number(const Duel& duel, u16 card_number) {
-  return zone_count_face_up_number(duel, 0, card_number) + zone_count_face_up_number(duel, 1, card_number);
+  return count_number(duel, 0, card_number, -1, Counted::FaceUp) + count_number(duel, 1, card_number, -1, Counted::FaceUp);
 }
 
 int zone_count_active_number_below_counter(const Duel& duel, int player, u16 card_number, int limit) {

@@ -4,6 +4,8 @@
 // location code. Player arguments use bit 0.
 #pragma once
 
+#include <span>
+
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -26,6 +28,12 @@ bool zone_card_in_force(const Duel& duel, int player, int zone);
 int zone_count_active_number_except(const Duel& duel, int player, u16 card_number, int excluded);
 int zone_count_active_number(const Duel& duel, int player, u16 card_number);
 int duel_count_active_number(const Duel& duel, u16 card_number);
+// For each of several card numbers, the sides holding a copy in force as
+// zone_count_active_number counts them (bit 0 player 0, bit 1 player 1), in
+// one walk of both sides' zones: `sides` has one entry per number.
+void duel_sides_with_active_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides);
+// The same for face-up copies as zone_count_face_up_number counts them.
+void duel_sides_with_face_up_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides);
 bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number);
 int zone_count_face_up_number_except(const Duel& duel, int player, u16 card_number, int excluded);
 int zone_count_face_up_number(const Duel& duel, int player, u16 card_number);

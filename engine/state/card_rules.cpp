@@ -1,6 +1,8 @@
 #include "engine/state/card_rules.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
@@ -23,6 +25,28 @@ struct NumberRange {
 bool in(u16 number, std::initializer_list<NumberRange> list) {
   return std::ranges::any_of(list, [&](const NumberRange& r) { return number >= r.lo && number <= r.hi; });
 }
+
+// A fixed list of card numbers as one bit per number, for the lists the
+// rules ask on every step.
+class NumberSet {
+ public:
+  constexpr NumberSet(std::initializer_list<u16> numbers) {
+    for (const u16 n : numbers) bits_[n / 64] |= std::uint64_t{1} << (n % 64);
+  }
+  constexpr bool contains(u16 n) const { return n < kNumbers && ((bits_[n / 64] >> (n % 64)) & 1) != 0; }
+
+ private:
+  static constexpr unsigned kNumbers = 4000;
+  std::array<std::uint64_t, (kNumbers + 63) / 64> bits_{};
+};
+
+constexpr NumberSet kFlipEffectCards = {39,   82,   83,   101,  170,  223,  265,  427,  461,  468,
+                                        489,  500,  539,  540,  561,  582,  585,  590,  601,  610,
+                                        729,  731,  762,  1048, 1106, 1116, 1163, 1254, 1255, 1256,
+                                        1307, 1330, 1337, 1338, 1435, 1436, 1512, 1521, 1524};
+constexpr NumberSet kListB = {15,   81,   88,   261,  370,  371,  372,  390,  401,  416,  419,  428,
+                              505,  511,  579,  651,  730,  742,  845,  1017, 1112, 1161, 1324, 1334,
+                              1428, 1430, 1432, 1433, 1439, 1442, 1444, 1510, 1513, 1525, 1532, 1547};
 
 u16 lowered(u16 number) { return number >= 2000 ? static_cast<u16>(number - 2000) : number; }
 
@@ -78,9 +102,7 @@ bool card_is_world_bound(const Duel& duel, u16 index) { return in(card_number_of
 bool card_has_flip_effect(const Duel& duel, u16 index, int mode) {
   const u16 n = card_number_of(duel, index);
   if (n == 640) return mode != 1;
-  return in(n, {39,   82,   83,   101,  170,  223,  265,  427,  461,  468,  489,  500,  539,  540,
-                561,  582,  585,  590,  601,  610,  729,  731,  762,  1048, 1106, 1116, 1163, 1254,
-                1255, 1256, 1307, 1330, 1337, 1338, 1435, 1436, 1512, 1521, 1524});
+  return kFlipEffectCards.contains(n);
 }
 
 bool card_is_effect_monster(const Duel& duel, u16 index) {
@@ -106,9 +128,7 @@ bool card_in_list_a(const Duel& duel, u16 index) {
 }
 
 bool card_in_list_b(const Duel& duel, u16 index) {
-  return in(card_number_of(duel, index),
-            {15,   81,   88,   261,  370,  371,  372,  390,  401,  416,  419,  428,  505,  511,  579,  651,  730,  742,
-             845,  1017, 1112, 1161, 1324, 1334, 1428, 1430, 1432, 1433, 1439, 1442, 1444, 1510, 1513, 1525, 1532, 1547});
+  return kListB.contains(card_number_of(duel, index));
 }
 
 bool card_in_list_c(const Duel& duel, u16 index) { return in(card_number_of(duel, index), {57, 71, 424, 1901}); }
@@ -184,17 +204,21 @@ bool duel_opponent_allows_effect(const Duel& duel, int player) {
 }
 
 bool duel_activation_blocked(const Duel& duel, int player) {
-  if (zone_count_active_number(duel, player ^ 1, 1093) > 0 || duel_count_active_number(duel, 1121) > 0) return true;
-  return (player & 1) == duel.rec.turn_player() && duel_count_active_number(duel, 1152) > 0;
+  return (duel_activation_blocked_players(duel) >> (player & 1)) & 1;
 }
 
 unsigned duel_activation_blocked_players(const Duel& duel) {
-  if (duel_count_active_number(duel, 1121) > 0) return 3;
+  // 1121 in force blocks both players, 1093 its owner's opponent, 1152 the
+  // turn player; each card is looked for once (the engine asks every step).
+  constexpr std::array<u16, 3> kBlockers = {1121, 1093, 1152};
+  std::array<u8, kBlockers.size()> sides{};
+  duel_sides_with_active_numbers(duel, kBlockers, sides);
+  if (sides[0] != 0) return 3;
   unsigned blocked = 0;
   for (int player = 0; player < 2; ++player)
-    if (zone_count_active_number(duel, player ^ 1, 1093) > 0) blocked |= 1u << player;
+    if ((sides[1] >> (player ^ 1)) & 1) blocked |= 1u << player;
   const int turn = duel.rec.turn_player();
-  if (!((blocked >> turn) & 1) && duel_count_active_number(duel, 1152) > 0) blocked |= 1u << turn;
+  if (sides[2] != 0) blocked |= 1u << turn;
   return blocked;
 }
 

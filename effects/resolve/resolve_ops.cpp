@@ -1,0 +1,86 @@
+#include "effects/resolve/resolve_ops.h"
+
+#include "engine/actions/board_posts.h"
+#include "engine/actions/board_reads.h"
+#include "engine/actions/positions.h"
+#include "engine/flow/duel_message.h"
+#include "engine/flow/event_codes.h"
+#include "engine/flow/event_queue.h"
+#include "engine/state/duel_random.h"
+
+namespace effects {
+
+using namespace engine;
+
+bool link_in_place(const Duel& duel, const ChainLink& link) {
+  if (!link_from_zone(link)) return false;
+  return zone_card_index(duel, link_player(link), link_zone(link)) == link_card_index(link) &&
+         link_card_index(link) != 0;
+}
+
+std::optional<ZoneAt> valid_target(const Duel& duel, const ChainLink& link, int i) {
+  ZoneRef ref = 0;
+  if (!eff_link_target_valid(duel, link, i, &ref)) return std::nullopt;
+  return ZoneAt{zone_ref_player(ref) & 1, zone_ref_zone(ref)};
+}
+
+bool zone_occupied(const Duel& duel, int player, int zone) { return zone_card_index(duel, player, zone) != 0; }
+bool zone_is_face_up(const Duel& duel, int player, int zone) {
+  return zone_occupied(duel, player, zone) && zone_face_up(duel, player, zone);
+}
+bool zone_in_defence(const Duel& duel, int player, int zone) {
+  return zone_occupied(duel, player, zone) && record_defence(zone_record(duel, player, zone));
+}
+int zone_printed_type(const Duel& duel, int player, int zone) {
+  const u16 index = zone_card_index(duel, player, zone);
+  return index == 0 ? 0 : card_type(duel, index);
+}
+
+bool resolve_cpu(const Duel& duel, int player) { return duel.rec.is_cpu(player); }
+
+void resolve_ask_yes_no(Duel& duel, const ChainLink& link, u32 text_id, bool cpu_answer, u16 named_card) {
+  if (resolve_cpu(duel, link_player(link))) {
+    duel.rec.ui_answer = cpu_answer ? 1 : 0;
+  } else if (named_card != 0) {
+    eff_ask_named(duel, text_id, named_card, DLG_YES_NO);
+  } else {
+    eff_ask(duel, text_id, DLG_YES_NO);
+  }
+}
+bool resolve_answered_yes(const Duel& duel) { return duel.rec.ui_answer != 0; }
+
+namespace {
+constexpr u32 kCoinCallText = 56;
+}
+
+void resolve_coin_call(Duel& duel, const ChainLink& link) {
+  if (resolve_cpu(duel, link_player(link))) {
+    duel.rec.ui_answer = static_cast<u16>(duel_rand_below(duel.rec, 2));
+  } else {
+    eff_ask(duel, kCoinCallText, DLG_COIN_CALL);
+  }
+}
+
+bool resolve_coin_toss(Duel& duel, const ChainLink& link) {
+  const int result = duel_rand_below(duel.rec, 2);
+  const u16 called = duel.rec.ui_answer;
+  evt_post(duel, event_code_word(EVT_COIN_TOSS, link_player(link)), called, static_cast<u16>(result),
+           static_cast<u16>(link_zone(link)));
+  return result == called;
+}
+
+void resolve_peek(Duel& duel, int player, int zone, int event_player) {
+  zone_show_flip(duel, player, zone, 1);
+  evt_show_card_info(duel, player, zone_card_index(duel, player, zone));
+  resolve_wait(duel, event_player, 15);
+}
+void resolve_unpeek(Duel& duel, int player, int zone) { zone_show_flip(duel, player, zone, 0); }
+
+void resolve_clear_use_flag(Duel& duel, const ChainLink& link) {
+  evt_post(duel, event_code_word(EVT_ZONE_USE_FLAG, link_player(link)), static_cast<u16>(link_zone(link)), 0, 0);
+}
+void resolve_wait(Duel& duel, int player, int frames) {
+  evt_post(duel, event_code_word(EVT_WAIT_FRAMES, player), static_cast<u16>(frames), 0, 0);
+}
+
+}  // namespace effects

@@ -1,0 +1,105 @@
+// What every resolve machine shares: its step word and counters, the link's
+// terms (its player, zone, targets, whether it is negated or still in
+// place), the entry tests, and the building blocks that ask or show
+// something (a yes/no question, a coin call, a look at a set card).
+//
+// A resolve machine is called once per engine tick while the duel is idle
+// and answers the next step in the low byte; 0 ends it. A step that names
+// none of the machine's own steps (kResolveAfterEvents) makes the next call
+// answer 0, so the machine ends once everything it posted has been played.
+// Every step writes all it needs later into the step word, the flags word
+// or the link's work words before it returns.
+#pragma once
+
+#include <optional>
+
+#include "effects/rules/rule_slots.h"
+#include "effects/targets/target_ops.h"
+#include "engine/actions/board_words.h"
+#include "engine/state/chain_state.h"
+
+namespace effects {
+
+using engine::ZoneMask;
+
+inline constexpr u16 kResolveDone = 0;
+inline constexpr u16 kResolveStart = engine::kEffectStepStart;
+// Ends the machine one call later, after its events have been played.
+inline constexpr u16 kResolveAfterEvents = 1;
+
+// ---- the step word and the machine's counters --------------------------------------
+
+inline int resolve_step(const Duel& duel) { return engine::chain_effect_step(duel.rec.chain); }
+// The high byte of the step word: a counter or a saved index of the machine.
+inline int resolve_counter(const Duel& duel) { return duel.rec.chain.effect_step >> 8; }
+inline void set_resolve_counter(Duel& duel, int value) {
+  u16& word = duel.rec.chain.effect_step;
+  word = static_cast<u16>((word & 0x00FF) | (value & 0xFF) << 8);
+}
+// The low byte of the flags word (its high byte is the cost step).
+inline int resolve_flags(const Duel& duel) { return duel.rec.chain.effect_flags & 0xFF; }
+inline void set_resolve_flags(Duel& duel, int value) {
+  u16& word = duel.rec.chain.effect_flags;
+  word = static_cast<u16>((word & 0xFF00) | (value & 0xFF));
+}
+
+// ---- the link's terms ---------------------------------------------------------------
+
+// P, the link's player, and the opponent.
+inline int link_player(const ChainLink& link) { return eff_link_player(link); }
+inline int link_opponent(const ChainLink& link) { return 1 - eff_link_player(link); }
+// Z, the link's zone (or list code).
+inline int link_zone(const ChainLink& link) { return engine::link_location(link); }
+inline bool link_negated(const ChainLink& link) { return link.info & engine::chain_info::kNegated; }
+// The link's card index.
+inline u16 link_card_index(const ChainLink& link) { return link.card & engine::card_word_bits::kIndexMask; }
+// Zone Z of P still holds the link's card.
+bool link_in_place(const Duel& duel, const ChainLink& link);
+
+// A target entry that still names the card chosen for it. A target that left
+// the field, changed sides or was replaced by another card is no target: the
+// machine never acts on whatever card now stands in its zone.
+struct ZoneAt {
+  int player;
+  int zone;
+};
+std::optional<ZoneAt> valid_target(const Duel& duel, const ChainLink& link, int i);
+
+// ---- board reads the machines share ----------------------------------------------------
+
+bool zone_occupied(const Duel& duel, int player, int zone);
+bool zone_is_face_up(const Duel& duel, int player, int zone);
+bool zone_in_defence(const Duel& duel, int player, int zone);
+// The printed type of the zone's card (21 a trap, 22 a spell); 0 for none.
+int zone_printed_type(const Duel& duel, int player, int zone);
+inline bool zone_holds_trap(const Duel& duel, int player, int zone) {
+  return zone_printed_type(duel, player, zone) == engine::kTypeTrap;
+}
+// Monster zones 0-4 of the player as a zone mask.
+constexpr ZoneMask monster_zones_mask(int player) { return 0x1Fu << (16 * (player & 1)); }
+
+// ---- who answers, and the questions ------------------------------------------------
+
+bool resolve_cpu(const Duel& duel, int player);
+// A yes/no question to P: the CPU answers `cpu_answer` at once; a human gets
+// the text (with the name of `named_card` for its "%s" when nonzero). The
+// next step reads resolve_answered_yes.
+void resolve_ask_yes_no(Duel& duel, const ChainLink& link, u32 text_id, bool cpu_answer, u16 named_card = 0);
+bool resolve_answered_yes(const Duel& duel);
+
+// The coin call: the CPU calls at random, a human through the coin dialog.
+void resolve_coin_call(Duel& duel, const ChainLink& link);
+// The toss after the call: posts the coin event; true when the call was right.
+bool resolve_coin_toss(Duel& duel, const ChainLink& link);
+
+// A look at a set card: its face is shown, its card is shown, and the duel
+// waits 15 frames for `event_player`. resolve_unpeek turns the picture back.
+void resolve_peek(Duel& duel, int player, int zone, int event_player);
+void resolve_unpeek(Duel& duel, int player, int zone);
+
+// EVT_ZONE_USE_FLAG for P's zone Z: the card's once-per-turn use is spent.
+void resolve_clear_use_flag(Duel& duel, const ChainLink& link);
+// EVT_WAIT_FRAMES for the player.
+void resolve_wait(Duel& duel, int player, int frames);
+
+}  // namespace effects

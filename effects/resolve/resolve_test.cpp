@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "effects/cards/card_rule_table.h"
+#include "effects/resolve/resolve.h"
+#include "effects/resolve/resolve_fixture.h"
+#include "engine/state/board_lists.h"
+#include "engine/state/card_stats.h"
+#include "engine/state/trigger_list.h"
+#include "engine/state/zone_links.h"
+#include "engine/actions/triggers.h"
+
+namespace effects::testing {
+namespace {
+
+constexpr u16 kGolem = 1;       // umbral sorcerer, 650/700
+constexpr u16 kSentinel = 2;    // blaze pyre, 1350/800
+constexpr u16 kCrusher = 4;     // sorcerer, 1550/1350
+constexpr u16 kRam = 5;         // level 4, 1350/1300
+constexpr u16 kKnight = 16;     // a type-1 monster, 800/600
+constexpr u16 kFlipper = 500;   // a flip effect monster
+constexpr u16 kEffect = 94;     // an effect monster without flip effect
+constexpr u16 kTrap = 939;      // a normal trap
+constexpr u16 kSpell = 336;     // a normal spell
+constexpr u16 kTypeLock = 328;  // continuous spell: type-1 monsters keep defence position
+
+using Steps = ResolveTest;
+
+// ---- the shared discipline --------------------------------------------------------------
+
+TEST_F(Steps, NegatedLinksEndWithoutEffectExceptTheMachinesThatRunWhenNegated) {
+  struct Case {
+    u16 card;
+    bool acts;
+  };
+  for (const Case c : {Case{119, false}, Case{94, false}, Case{1539, true}, Case{1330, true}}) {
+    fresh_board();
+    board.monster(kCpu, 2, kSentinel);
+    ChainLink link = targeting(c.card, kHuman, LOC_HAND, {{kCpu, 2}});
+    link.info |= chain_info::kNegated;
+    EXPECT_EQ(resolve(c.card, link), 1) << c.card;
+    const bool changed = zone_number(kCpu, 2) != kSentinel || defence(kCpu, 2);
+    EXPECT_EQ(changed, c.acts) << c.card;
+  }
+}
+
+TEST_F(Steps, ALostTargetIsNeverReplacedByTheCardNowInItsZone) {
+  // The target left and another monster took its zone; another was taken by
+  // the other side; the third is still there.
+  board.monster(kCpu, 0, kSentinel);
+  board.monster(kCpu, 1, kGolem);
+  ChainLink replaced = targeting(119, kHuman, LOC_HAND, {{kCpu, 0}});
+  ChainLink moved = targeting(119, kHuman, LOC_HAND, {{kCpu, 1}});
+  zone_clear(duel, kCpu, 0);
+  board.monster(kCpu, 0, kCrusher);
+  const CardWord golem = zone_record(duel, kCpu, 1).card;
+  zone_clear(duel, kCpu, 1);
+  zone_place_monster(duel, kHuman, 1, golem, false, true);
+
+  EXPECT_EQ(resolve(119, replaced), 1);
+  EXPECT_EQ(resolve(119, moved), 1);
+  EXPECT_EQ(zone_number(kCpu, 0), kCrusher);
+  EXPECT_EQ(zone_number(kHuman, 1), kGolem);
+  EXPECT_TRUE(pile(kCpu, LOC_GRAVEYARD).empty());
+  EXPECT_TRUE(pile(kHuman, LOC_GRAVEYARD).empty());
+
+  ChainLink kept = targeting(119, kHuman, LOC_HAND, {{kCpu, 0}});
+  EXPECT_EQ(resolve(119, kept), 1);
+  EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<u16>{kCrusher});
+}
+
+TEST_F(Steps, AMachineThatPostsAndReturnsAStepEndsAfterItsEventsHavePlayed) {
+  board.monster(kCpu, 0, kSentinel);
+  board.monster(kCpu, 3, kGolem, Pos::Defence, Face::Down);
+  board.monster(kHuman, 0, kCrusher);
+  ChainLink link = link_of(336, kHuman, LOC_HAND);
+  duel.rec.chain.effect_step = kEffectStepStart;
+  EXPECT_EQ(record(336).resolve(duel, link, nullptr), kEffectStepStart - 1);
+  EXPECT_EQ(zone_number(kCpu, 0), kSentinel) << "the destruction is played as events";
+  play_events();
+  duel.rec.chain.effect_step = kEffectStepStart - 1;
+  EXPECT_EQ(record(336).resolve(duel, link, nullptr), 0);
+  EXPECT_TRUE(zone_is_empty(duel, kCpu, 0));
+  EXPECT_TRUE(zone_is_empty(duel, kCpu, 3));
+  EXPECT_EQ(zone_number(kHuman, 0), kCrusher);
+}
+
+TEST_F(Steps, TheCounterAndFlagsKeepTheLowBytesOfTheirWords) {
+  duel.rec.chain.effect_step = 0x0080;
+  duel.rec.chain.effect_flags = 0x4200;
+  set_resolve_counter(duel, 7);
+  set_resolve_flags(duel, 3);
+  EXPECT_EQ(resolve_step(duel), 128);
+  EXPECT_EQ(resolve_counter(duel), 7);
+  EXPECT_EQ(resolve_flags(duel), 3);
+  EXPECT_EQ(duel.rec.chain.effect_flags >> 8, 0x42) << "the cost step is left alone";
+}
+
+// ---- destruction, banishing, returning ------------------------------------------------------
+
+TEST_F(Steps, OneTargetRowsTestTheirCardBeforeActing) {
+  struct Case {
+    u16 card;
+    u16 target;
+    Face face;
+    int zone;
+    bool acts;
+    int destination;
+  };
+  const Case cases[] = {
+      {94, kSentinel, Face::Up, 1, true, LOC_HAND},
+      {119, kSentinel, Face::Up, 1, true, LOC_GRAVEYARD},
+      {499, kKnight, Face::Up, 1, true, LOC_GRAVEYARD},
+      {499, kSentinel, Face::Up, 1, false, 0},   // not type 1
+      {499, kKnight, Face::Down, 1, false, 0},   // face-down
+      {1004, kTrap, Face::Up, 6, true, LOC_GRAVEYARD},
+      {1004, kSpell, Face::Up, 6, false, 0},
+      {1004, kTrap, Face::Down, 6, false, 0},
+  };
+  for (const Case& c : cases) {
+    fresh_board();
+    if (c.zone < 5) {
+      board.monster(kCpu, c.zone, c.target, c.face == Face::Up ? Pos::Attack : Pos::Defence, c.face);
+    } else {
+      board.spell(kCpu, c.zone, c.target, c.face);
+    }
+    ChainLink link = targeting(c.card, kHuman, LOC_HAND, {{kCpu, c.zone}});
+    resolve(c.card, link);
+    EXPECT_EQ(zone_is_empty(duel, kCpu, c.zone), c.acts) << c.card << " on " << c.target;
+    if (c.acts) EXPECT_EQ(pile(kCpu, c.destination), std::vector<u16>{c.target}) << c.card;
+  }
+}
+
+TEST_F(Steps, ZoneSetsAreRelativeToTheLinksPlayer) {
+  struct Case {
+    u16 card;
+    int player;
+    std::vector<std::pair<int, int>> emptied;
+  };
+  const Case cases[] = {
+      {336, kHuman, {{kCpu, 0}}},
+      {336, kCpu, {{kHuman, 0}}},
+      {335, kHuman, {{kHuman, 0}, {kCpu, 0}}},
+      {671, kCpu, {{kHuman, 5}}},
+      {1061, kHuman, {{kHuman, 5}, {kCpu, 5}}},
+      {1067, kHuman, {{kHuman, 0}, {kHuman, 5}, {kCpu, 0}, {kCpu, 5}}},
+  };
+  for (const Case& c : cases) {
+    fresh_board();
+    for (int p = 0; p < 2; ++p) {
+      board.monster(p, 0, kGolem);
+      board.spell(p, 5, kSpell, Face::Down);
+    }
+    ChainLink link = link_of(c.card, c.player, LOC_HAND);
+    EXPECT_EQ(resolve(c.card, link), 2) << c.card;
+    for (int p = 0; p < 2; ++p)
+      for (int z : {0, 5}) {
+        const bool emptied = std::ranges::count(c.emptied, std::pair{p, z}) > 0;
+        EXPECT_EQ(zone_is_empty(duel, p, z), emptied) << c.card << " player " << p << " zone " << z;
+      }
+  }
+}
+
+TEST_F(Steps, CardReturningSpellsAndTrapsLeavesItsOwnZone) {
+  board.spell(kHuman, 5, 1080);
+  board.spell(kHuman, 6, kSpell, Face::Down);
+  board.spell(kCpu, 7, kTrap, Face::Down);
+  ChainLink link = link_of(1080, kHuman, 5);
+  resolve(1080, link);
+  EXPECT_EQ(zone_number(kHuman, 5), 1080);
+  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kSpell});
+  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kTrap});
+}
+
+TEST_F(Steps, SeveralTargetsActOnTheValidOnesOrOnNoneForCard1005) {
+  // 1005 with one of its three targets gone destroys nothing.
+  board.monster(kHuman, 0, kGolem);
+  board.monster(kHuman, 1, kRam);
+  board.monster(kCpu, 2, kSentinel);
+  ChainLink all_three = targeting(1005, kHuman, LOC_HAND, {{kHuman, 0}, {kHuman, 1}, {kCpu, 2}});
+  ChainLink one_lost = all_three;
+  zone_clear(duel, kHuman, 1);
+  resolve(1005, one_lost);
+  EXPECT_EQ(zone_number(kHuman, 0), kGolem);
+  EXPECT_EQ(zone_number(kCpu, 2), kSentinel);
+
+  board.monster(kHuman, 1, kRam);
+  ChainLink fresh = targeting(1005, kHuman, LOC_HAND, {{kHuman, 0}, {kHuman, 1}, {kCpu, 2}});
+  resolve(1005, fresh);
+  for (auto [p, z] : {std::pair{kHuman, 0}, {kHuman, 1}, {kCpu, 2}}) EXPECT_TRUE(zone_is_empty(duel, p, z));
+}
+
+TEST_F(Steps, Card585DestroysOnlyTheTargetsThatStillPassItsFilter) {
+  board.monster(kHuman, 0, 585);
+  board.spell(kCpu, 5, kSpell, Face::Down);
+  board.spell(kCpu, 6, kTrap, Face::Down);
+  ChainLink link = targeting(585, kHuman, 0, {{kCpu, 5}, {kCpu, 6}}, SOURCE_ON_FIELD);
+  zone_record(duel, kCpu, 6).state |= zone_state::kFaceUp;  // turned face up since
+  resolve(585, link);
+  EXPECT_TRUE(zone_is_empty(duel, kCpu, 5));
+  EXPECT_EQ(zone_number(kCpu, 6), kTrap);
+}
+
+TEST_F(Steps, PeeksDestroyOnlyWhatTheirRuleNames) {
+  struct Case {
+    u16 card;
+    u16 target;
+    Face face;
+    bool spared_mark;
+    bool destroyed;
+  };
+  const Case cases[] = {
+      {83, kTrap, Face::Down, false, true},   {83, kSpell, Face::Down, false, false},
+      {83, kTrap, Face::Up, false, true},     {83, kSpell, Face::Up, false, false},
+      {83, kTrap, Face::Down, true, false},  // marked by card 689: turned back, nothing destroyed
+      {223, kTrap, Face::Down, true, false},  {468, kTrap, Face::Down, false, false},
+      {468, kSpell, Face::Down, false, true}, {1009, kTrap, Face::Up, false, false},
+      {1009, kSpell, Face::Up, false, true},
+  };
+  for (const Case& c : cases) {
+    fresh_board();
+    shell.log.clear();
+    board.spell(kCpu, 7, c.target, c.face);
+    ChainLink link = targeting(c.card, kHuman, LOC_HAND, {{kCpu, 7}});
+    if (c.spared_mark) link.info |= 1u << 4;
+    resolve(c.card, link);
+    EXPECT_EQ(zone_is_empty(duel, kCpu, 7), c.destroyed) << c.card << " on " << c.target;
+    const auto flips = posted(EVT_CARD_FLIP);
+    if (c.face == Face::Down) {
+      ASSERT_FALSE(flips.empty()) << c.card;
+      EXPECT_EQ(flips.front().param2, 1) << "the look shows the face";
+      if (!c.destroyed) EXPECT_EQ(flips.back().param2, 0) << "a spared card is turned back";
+      if (!c.destroyed) EXPECT_FALSE(face_up(kCpu, 7));
+    } else {
+      EXPECT_TRUE(flips.empty()) << "a face-up card is judged without a look";
+    }
+  }
+}
+
+TEST_F(Steps, Card1337LooksOverThreeStepsAndDestroysOnlyAnEffectMonster) {
+  for (const u16 set : {kEffect, kGolem}) {
+    fresh_board();
+    board.monster(kCpu, 1, set, Pos::Defence, Face::Down);
+    ChainLink link = targeting(1337, kHuman, LOC_HAND, {{kCpu, 1}});
+    link.info |= chain_info::kNegated;  // it runs when negated
+    EXPECT_EQ(resolve(1337, link), 3);
+    EXPECT_EQ(zone_is_empty(duel, kCpu, 1), set == kEffect) << set;
+    if (set == kGolem) EXPECT_FALSE(face_up(kCpu, 1));
+  }
+}
+
+TEST_F(Steps, Card39WithoutAFaceUpTypeLockChangesNoPosition) {
+  board.monster(kHuman, 0, kKnight, Pos::Defence);
+  board.spell(kCpu, 6, kTypeLock, Face::Down);
+  ChainLink link = link_of(39, kHuman, 0, SOURCE_ON_FIELD);
+  EXPECT_EQ(resolve(39, link), 2);
+  EXPECT_TRUE(defence(kHuman, 0));
+  EXPECT_EQ(zone_number(kCpu, 6), kTypeLock);
+
+  zone_record(duel, kCpu, 6).state |= zone_state::kFaceUp;
+  ChainLink again = link_of(39, kHuman, 0, SOURCE_ON_FIELD);
+  EXPECT_EQ(resolve(39, again), 3);
+  EXPECT_TRUE(zone_is_empty(duel, kCpu, 6));
+  EXPECT_FALSE(defence(kHuman, 0)) << "the freed knight changes to attack position";
+}
+
+TEST_F(Steps, Card1248SetsItsFlagEvenWhenNegated) {
+  board.monster(kHuman, 0, kGolem);
+  ChainLink link = targeting(1248, kHuman, LOC_HAND, {{kHuman, 0}});
+  link.info |= chain_info::kNegated;
+  resolve(1248, link);
+  EXPECT_TRUE(duel.rec.player(kHuman).status_flags() & (1u << 18));
+}
+
+TEST_F(Steps, TriggerMonsterMachinesTestTheMonsterStillThere) {
+  struct Case {
+    u16 card;
+    u16 monster;
+    bool destroyed;
+  };
+  for (const Case c : {Case{680, kGolem, false}, Case{681, kKnight, false}, Case{1002, kSentinel, true},
+                       Case{1002, kKnight, false}}) {
+    fresh_board();
+    board.monster(kCpu, 3, c.monster);
+    const ZoneRecord& z = zone_record(duel, kCpu, 3);
+    ChainLink link = link_of(c.card, kHuman, LOC_HAND);
+    link.data = card_word_handle(z.card) | 1u << 8 | 3u << 9;
+    resolve(c.card, link);
+    EXPECT_EQ(zone_is_empty(duel, kCpu, 3), c.destroyed) << c.card << " on " << c.monster;
+  }
+}
+
+TEST_F(Steps, Card939DestroysAndBothPlayersLoseTheTargetsAtk) {
+  board.monster(kCpu, 2, kCrusher);
+  board.spell(kHuman, 6, 939, Face::Down);
+  ChainLink link = targeting(939, kHuman, 6, {{kCpu, 2}});
+  resolve(939, link);
+  EXPECT_TRUE(zone_is_empty(duel, kCpu, 2));
+  EXPECT_EQ(life(kCpu), 8000 - 1550);
+  EXPECT_EQ(life(kHuman), 8000 - 1550);
+}
+
+TEST_F(Steps, Card1319BanishesAndLeavesAReturnLink) {
+  board.monster(kHuman, 2, kCrusher);
+  const CardWord card = zone_record(duel, kHuman, 2).card;
+  ChainLink link = targeting(1319, kHuman, LOC_HAND, {{kHuman, 2}});
+  resolve(1319, link);
+  EXPECT_TRUE(zone_is_empty(duel, kHuman, 2));
+  EXPECT_EQ(pile(kHuman, LOC_REMOVED), std::vector<u16>{kCrusher});
+  EXPECT_TRUE(player_has_card_link(duel, kHuman, kCrusher));
+  (void)card;
+}
+
+// ---- life points ------------------------------------------------------------------------------
+
+TEST_F(Steps, AmountsGoToThePlayerTheRowNames) {
+  struct Case {
+    u16 card;
+    u16 work;  // work word 3: the chosen player or an amount
+    int human;
+    int cpu;
+  };
+  const Case cases[] = {
+      {342, kCpu, 8000, 7800},  {342, kHuman, 7800, 8000}, {337, kHuman, 8200, 8000}, {341, kCpu, 8000, 9000},
+      {1007, kCpu, 8000, 7700}, {88, 1234, 8000, 6766},    {489, 0, 8000, 7000},      {1432, 0, 8000, 6800},
+      {1039, kCpu, 8000, 7400},  // 200 per card in the chosen player's hand
+      {1032, 0, 8000, 7000},     // 500 per monster of the opponent
+  };
+  for (const Case& c : cases) {
+    fresh_board().hand(kCpu, {kGolem, kGolem, kGolem});
+    board.monster(kCpu, 0, kGolem);
+    board.monster(kCpu, 1, kSentinel);
+    ChainLink link = link_of(c.card, kHuman, LOC_HAND);
+    link.targets[0] = c.work;
+    resolve(c.card, link);
+    EXPECT_EQ(life(kHuman), c.human) << c.card;
+    EXPECT_EQ(life(kCpu), c.cpu) << c.card;
+  }
+}
+
+TEST_F(Steps, Card265AgainstAnEmptyBackRowPostsNothing) {
+  board.monster(kCpu, 0, kGolem);
+  ChainLink link = link_of(265, kHuman, 0, SOURCE_ON_FIELD);
+  resolve(265, link);
+  EXPECT_EQ(life(kCpu), 8000);
+  EXPECT_TRUE(posted(EVT_LP_LOSS).empty());
+}
+
+TEST_F(Steps, Card1140GivesOneGainPerCopyInTheGraveyard) {
+  fresh_board().grave(kHuman, {1140, 1140});
+  ChainLink link = link_of(1140, kHuman, 5);
+  resolve(1140, link);
+  const auto gains = posted(EVT_LP_GAIN);
+  ASSERT_EQ(gains.size(), 3u);
+  EXPECT_EQ(gains[0].param1, 1000);
+  EXPECT_EQ(gains[1].param1, 500);
+  EXPECT_EQ(gains[2].param1, 500);
+  EXPECT_EQ(life(kHuman), 10000);
+}
+
+TEST_F(Steps, Card731OutsideItsPlayersStandbyOnlyClearsItsUseFlag) {
+  board.monster(kHuman, 0, 731);
+  board.monster(kHuman, 1, kCrusher);
+  ChainLink link = link_of(731, kHuman, 0, SOURCE_ON_FIELD);
+  resolve(731, link);  // main phase 1
+  EXPECT_EQ(posted(EVT_ZONE_USE_FLAG).size(), 1u);
+  EXPECT_EQ(zone_number(kHuman, 1), kCrusher);
+
+  duel.rec.state.turn_word = static_cast<u16>(1 << turn_word::kPhaseShift);  // player 0's standby
+  ChainLink standby = link_of(731, kHuman, 0, SOURCE_ON_FIELD);
+  resolve(731, standby);
+  EXPECT_TRUE(zone_is_empty(duel, kHuman, 0));
+  EXPECT_TRUE(zone_is_empty(duel, kHuman, 1));
+  EXPECT_EQ(life(kCpu), 8000 - duel_half_up(300 + 1550));
+}
+
+TEST_F(Steps, Card461FromTheGraveyardCostsLifeWithoutADamageTrigger) {
+  chain_begin_trigger_batch(duel);
+  ChainLink off_field = link_of(461, kHuman, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
+  resolve(461, off_field);
+  EXPECT_EQ(life(kHuman), 3000);
+  EXPECT_EQ(trigger_list_count(duel.rec.triggers), 0);
+  ChainLink damage = link_of(342, kCpu, LOC_HAND);  // effect damage does trigger
+  resolve(342, damage);
+  EXPECT_EQ(life(kHuman), 2800);
+  EXPECT_GT(trigger_list_count(duel.rec.triggers), 0);
+  ChainLink flipped = link_of(461, kHuman, LOC_HAND, SOURCE_ON_FIELD);
+  resolve(461, flipped);
+  EXPECT_EQ(life(kHuman), 2800 + 3000);
+}
+
+// ---- positions and looks -------------------------------------------------------------------------
+
+TEST_F(Steps, Card319FlipsASetDefenceMonsterAndLeavesAnAttackerAlone) {
+  board.monster(kCpu, 0, kFlipper, Pos::Defence, Face::Down);
+  board.monster(kCpu, 1, kSentinel);
+  ChainLink set = targeting(319, kHuman, LOC_HAND, {{kCpu, 0}});
+  resolve(319, set);
+  EXPECT_TRUE(face_up(kCpu, 0));
+  EXPECT_FALSE(defence(kCpu, 0));
+  EXPECT_EQ(queued_effects().size(), 1u) << "its flip effect is queued";
+
+  ChainLink attacker = targeting(319, kHuman, LOC_HAND, {{kCpu, 1}});
+  shell.log.clear();
+  resolve(319, attacker);
+  EXPECT_FALSE(defence(kCpu, 1));
+  EXPECT_TRUE(shell.log.empty());
+}
+
+TEST_F(Steps, Card1177KeepsATypeOneDefenderWhileTheTypeLockIsInForce) {
+  board.spell(kHuman, 5, kTypeLock);
+  board.monster(kCpu, 0, kKnight, Pos::Defence);
+  board.monster(kCpu, 1, kSentinel, Pos::Defence);
+  board.monster(kCpu, 2, kGolem);
+  ChainLink link = link_of(1177, kHuman, LOC_HAND);
+  resolve(1177, link);
+  EXPECT_TRUE(defence(kCpu, 0));
+  EXPECT_FALSE(defence(kCpu, 1));
+  EXPECT_TRUE(defence(kCpu, 2));
+}
+
+TEST_F(Steps, Card1064MarksOnlyTheMonstersItReallyChanged) {
+  board.monster(kHuman, 0, kGolem);
+  board.monster(kCpu, 0, kSentinel, Pos::Defence, Face::Down);
+  board.spell(kCpu, 5, kSpell);  // a spell source may not touch a protected monster
+  ChainLink link = link_of(1064, kHuman, LOC_HAND);
+  resolve(1064, link);
+  EXPECT_TRUE(defence(kHuman, 0));
+  EXPECT_TRUE(face_up(kCpu, 0));
+  EXPECT_FALSE(defence(kCpu, 0));
+  for (int p = 0; p < 2; ++p) EXPECT_TRUE(zone_record(duel, p, 0).zone_flags & (1u << 17)) << p;
+  EXPECT_FALSE(zone_record(duel, kCpu, 1).zone_flags & (1u << 17));
+}
+
+TEST_F(Steps, LooksAtSetCardsChangeNothing) {
+  board.spell(kHuman, 5, kTrap, Face::Down);
+  board.spell(kCpu, 6, kSpell, Face::Down);
+  board.monster(kCpu, 1, kGolem, Pos::Defence, Face::Down);
+  ChainLink opponent_only = link_of(1183, kHuman, LOC_HAND);
+  resolve(1183, opponent_only);
+  std::set<std::pair<int, int>> shown;
+  for (const DuelEvent& e : posted(EVT_CARD_FLIP)) shown.insert({event_player(e), e.param1});
+  EXPECT_EQ(shown, (std::set<std::pair<int, int>>{{kCpu, 1}, {kCpu, 6}})) << "nothing on its own side";
+  EXPECT_FALSE(face_up(kCpu, 1));
+  EXPECT_FALSE(face_up(kCpu, 6));
+
+  // 579 against its own player's set card does nothing and keeps its use flag.
+  shell.log.clear();
+  board.monster(kHuman, 0, 579);
+  ChainLink own = targeting(579, kHuman, 0, {{kHuman, 5}}, SOURCE_ON_FIELD);
+  resolve(579, own);
+  EXPECT_TRUE(shell.log.empty());
+  ChainLink other = targeting(579, kHuman, 0, {{kCpu, 6}}, SOURCE_ON_FIELD);
+  resolve(579, other);
+  EXPECT_EQ(posted(EVT_ZONE_USE_FLAG).size(), 1u);
+  EXPECT_FALSE(face_up(kCpu, 6));
+}
+
+// ---- every machine --------------------------------------------------------------------------------
+
+TEST_F(Steps, EveryResolveMachineIsRegisteredOnceInItsCardsSlot) {
+  std::set<u16> seen;
+  for (const ResolveSlot& s : resolve_slots()) {
+    EXPECT_TRUE(seen.insert(s.card).second) << s.card << " twice";
+    EXPECT_EQ(record(s.card).resolve, s.fn) << s.card;
+  }
+  EXPECT_GE(seen.size(), 80u);
+}
+
+// Every machine ends, for either player, negated or not, on a board with
+// cards everywhere and its targets on every kind of card.
+TEST_F(Steps, EveryMachineEndsOnABusyBoard) {
+  for (const ResolveSlot& s : resolve_slots())
+    for (int player : {kHuman, kCpu})
+      for (bool negated : {false, true}) {
+        fresh_board().hand(kHuman, {kGolem, kSpell}).hand(kCpu, {kRam}).grave(kHuman, {s.card}).deck(kHuman, {kGolem});
+        board.monster(kHuman, 0, kFlipper, Pos::Defence, Face::Down);
+        board.monster(kHuman, 1, kKnight);
+        board.monster(kCpu, 0, kCrusher);
+        board.monster(kCpu, 1, kEffect, Pos::Defence, Face::Down);
+        board.spell(kHuman, 5, kTrap, Face::Down);
+        board.spell(kCpu, 6, kSpell, Face::Down);
+        board.spell(kCpu, 7, kTypeLock);
+        ChainLink link = targeting(s.card, player, LOC_HAND, {{1 - player, 0}, {1 - player, 1}, {player, 1}});
+        if (negated) link.info |= chain_info::kNegated;
+        EXPECT_GT(resolve(s.card, link, {}, 20), 0) << s.card << " player " << player << " negated " << negated;
+      }
+}
+
+}  // namespace
+}  // namespace effects::testing
