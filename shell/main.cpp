@@ -1,13 +1,17 @@
 // Program entry: keeps the command line, makes sure only one copy runs,
-// builds the game's application and runs it on this thread.
+// reads the switches, builds the game's application and runs it on this
+// thread.
 #include "platform/app/application.h"
 #include "platform/app/named_mutex.h"
-#include "shell/game_app.h"
+#include "shell/game/command_line.h"
+#include "shell/game/game_app.h"
 
 int main(int argc, char** argv) {
   StoreWinMainArgs(argc, argv);
   CSingleInstance guard;
   if (!guard.IsFirst()) return 0;  // the running copy was asked to come to the front
+  ReadCommandLineSwitches();
   CGameApp app;
-  return app.Execute();
+  app.Execute();
+  return 0;
 }

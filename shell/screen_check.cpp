@@ -1,38 +1,42 @@
-// Checks a screenshot of the running game (an X window dump) against the
-// check screen, and can write it as a PNG file for a person to look at.
+// Checks a screenshot of the running game (an X window dump) against one of
+// its screens as the game's own code draws it, and can write the screenshot
+// as a PNG file for a person to look at.
 //
-//   zantri_screen_check window|fullscreen SHOT.xwd [OUT.png]
+//   zantri_screen_check window|fullscreen SHOT.xwd SCREEN [--pointer X,Y] [OUT.png]
 //
+// SCREEN is title0, title1 or title2 (an opening picture, held at full
+// brightness) or menu (the main menu's stand-in), or several of them between
+// commas: the first that matches is named on standard output.
 // window: the dump is the game's window, 800 x 600 in the desktop's 24-bit
-// colours; at fixed points it must show the backdrop and the large cards
-// exactly, and every point of a grid outside the moving areas must equal the
-// check screen as the game's own code draws it; both labels' boxes must hold
-// text.
+// colours; every point of a grid must equal the screen exactly.
 // fullscreen: the dump is the whole screen, which the game fills with its
 // picture scaled to fit (16-bit colours); the same grid is compared where the
 // scaled pixels land, allowing for the colour depth and the scaling.
+// --pointer: the system pointer stands at (X, Y) of the picture; the grid
+// leaves out the pointer's corner there, and the game's own pointer must be
+// drawn in it (a window dump never shows the system pointer).
 //
 // The data tree is the one the build wrote (ZANTRI_DATA_DIR). Exit status 0
 // when the screenshot matches, 1 when it does not, 2 for bad arguments or an
 // unreadable dump.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "display/headless_display.h"
+#include "display/surface.h"
 #include "display/table_picture.h"
 #include "display/testing/generated_data.h"
-#include "shell/game/check_screen.h"
+#include "shell/core/scene_ids.h"
+#include "shell/game/placeholder_scene.h"
+#include "shell/game/title_scene.h"
 #include "tools/gen_assets/svg_render.h"
 
 namespace {
-
-using namespace check_layout;
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
@@ -119,11 +123,8 @@ int ChannelDistance(std::uint32_t a, std::uint32_t b) {
   return worst;
 }
 
-bool Inside(const std::vector<Rect>& areas, int x, int y) {
-  for (const Rect& r : areas) {
-    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-  }
-  return false;
+bool Inside(const std::optional<Rect>& area, int x, int y) {
+  return area && x >= area->left && x < area->right && y >= area->top && y < area->bottom;
 }
 
 struct Checker {
@@ -135,51 +136,34 @@ struct Checker {
   }
 };
 
-// The window: exact colours at the picture's own pixels.
-void CheckWindow(const Shot& shot, CSurface& render, CCheckScreen& screen, CImageTableBase& check,
-                 CImageTableBase& cards, Checker& checker) {
-  // Fixed points against the pictures themselves: the backdrop's sky,
-  // stage and floor, and three points inside every large card.
-  CImage* backdrop = TablePicture(check, 0);
-  auto* backdropSurface = dynamic_cast<CSurface*>(backdrop);
-  // (Beside the two labels, which stand over the sky.)
-  const int backdropPoints[][2] = {{10, 250}, {60, 420}, {790, 240}, {770, 300}, {400, 590}, {760, 560}};
-  for (const auto& p : backdropPoints) {
-    const std::uint32_t want = Xrgb(backdropSurface->GetPixel(p[0], p[1]));
-    if (shot.At(p[0], p[1]) != want) checker.Fail("backdrop", p[0], p[1], shot.At(p[0], p[1]), want);
-  }
-  for (int i = 0; i < kCardCount; ++i) {
-    auto* card = dynamic_cast<CSurface*>(TablePicture(cards, kCardIndexes[i]));
-    const int cardPoints[][2] = {{90, 20}, {90, 100}, {40, 240}};
-    for (const auto& p : cardPoints) {
-      const int x = kCardX[i] + p[0], y = kCardY + p[1];
-      const std::uint32_t want = Xrgb(card->GetPixel(p[0], p[1]));
-      if (shot.At(x, y) != want) checker.Fail("large card", x, y, shot.At(x, y), want);
-    }
-  }
-  // Text inside both labels' boxes.
-  const std::pair<const char*, Rect> labels[] = {{"English label", screen.WesternLabelBox()},
-                                                 {"Japanese label", screen.JapaneseLabelBox()}};
-  for (const auto& [name, box] : labels) {
-    if (!BoxHoldsText(box, [&shot](int x, int y) { return shot.At(x, y); }, *backdropSurface)) {
-      std::fprintf(stderr, "%s: no text in its %dx%d box at (%d, %d)\n", name, box.Width(), box.Height(),
-                   box.left, box.top);
-      ++checker.failures;
-    }
-  }
-  const std::vector<Rect> moving = screen.MovingAreas();
+// The window: exact colours on the grid; the game's pointer drawn where the
+// system pointer stands.
+void CheckWindow(const Shot& shot, CSurface& render, const std::optional<Rect>& pointer, Checker& checker) {
   for (int y = 1; y < kScreenHeight; y += kGridStep) {
     for (int x = 1; x < kScreenWidth; x += kGridStep) {
-      if (Inside(moving, x, y)) continue;
+      if (Inside(pointer, x, y)) continue;
       const std::uint32_t want = Xrgb(render.GetPixel(x, y));
-      if (shot.At(x, y) != want) checker.Fail("check screen", x, y, shot.At(x, y), want);
+      if (shot.At(x, y) != want) checker.Fail("screen", x, y, shot.At(x, y), want);
     }
+  }
+  if (!pointer) return;
+  int drawn = 0;
+  for (int y = pointer->top; y < pointer->bottom; ++y) {
+    for (int x = pointer->left; x < pointer->right; ++x) {
+      if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight && shot.At(x, y) != Xrgb(render.GetPixel(x, y))) {
+        ++drawn;
+      }
+    }
+  }
+  if (drawn < 40) {
+    std::fprintf(stderr, "no pointer drawn near (%d, %d): %d pixel(s) differ\n", pointer->left, pointer->top, drawn);
+    ++checker.failures;
   }
 }
 
 // Full screen: the picture scaled to fit the screen, centred. A screen pixel
 // shows one of the picture's pixels next to where it lands.
-void CheckFullScreen(const Shot& shot, CSurface& render, CCheckScreen& screen, Checker& checker) {
+void CheckFullScreen(const Shot& shot, CSurface& render, const std::optional<Rect>& pointer, Checker& checker) {
   const double scale = std::min(static_cast<double>(shot.width) / kScreenWidth,
                                 static_cast<double>(shot.height) / kScreenHeight);
   const double left = (shot.width - kScreenWidth * scale) / 2, top = (shot.height - kScreenHeight * scale) / 2;
@@ -188,11 +172,14 @@ void CheckFullScreen(const Shot& shot, CSurface& render, CCheckScreen& screen, C
                  shot.height, left, top);
     ++checker.failures;
   }
-  const std::vector<Rect> moving = screen.MovingAreas();
   constexpr int kTolerance = 12;  // 16-bit colours
+  // The host's scaling blends neighbouring pixels: at a sharp edge of the
+  // picture a point can land on a blend of pixels further apart.
+  constexpr int kEdgePoints = 4;
+  Checker points;
   for (int y = 2; y < kScreenHeight - 2; y += kGridStep) {
     for (int x = 2; x < kScreenWidth - 2; x += kGridStep) {
-      if (Inside(moving, x, y)) continue;
+      if (Inside(pointer, x, y)) continue;
       const int sx = static_cast<int>(left + (x + 0.5) * scale), sy = static_cast<int>(top + (y + 0.5) * scale);
       const std::uint32_t got = shot.At(sx, sy);
       int best = 256;
@@ -207,56 +194,81 @@ void CheckFullScreen(const Shot& shot, CSurface& render, CCheckScreen& screen, C
           }
         }
       }
-      if (best > kTolerance) checker.Fail("scaled check screen", sx, sy, got, nearest);
+      if (best > kTolerance) points.Fail("scaled screen", sx, sy, got, nearest);
     }
   }
+  if (points.failures > kEdgePoints) checker.failures += points.failures;
+}
+
+// Draws the named screen into the target: 0, or 1 when it cannot be drawn.
+int DrawScreen(const std::string& name, CSurface& target) {
+  if (name == "menu") {
+    CPlaceholderScene menu(SCENE_MAIN_MENU);
+    menu.Enter();
+    return menu.Draw(&target);
+  }
+  if (name.size() != 6 || name.rfind("title", 0) != 0 || name[5] < '0' || name[5] > '2') return 1;
+  CLocalizedImageTable title;
+  if (title.LoadFromDataFolder(kTitleLayout) != 0) return 1;
+  CImage* picture = TablePicture(title, name[5] - '0');
+  return picture != nullptr ? target.Blt(picture, 0, 0) : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || (std::string(argv[1]) != "window" && std::string(argv[1]) != "fullscreen")) {
-    std::fprintf(stderr, "usage: zantri_screen_check window|fullscreen SHOT.xwd [OUT.png]\n");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::optional<Rect> pointer;
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    int x = 0, y = 0;
+    if (args[i] == "--pointer" && std::sscanf(args[i + 1].c_str(), "%d,%d", &x, &y) == 2) {
+      // The pointer's picture hangs below and right of its hot spot.
+      pointer = Rect{x - 6, y - 6, x + 34, y + 40};
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      break;
+    }
+  }
+  if (args.size() < 3 || (args[0] != "window" && args[0] != "fullscreen")) {
+    std::fprintf(stderr, "usage: zantri_screen_check window|fullscreen SHOT.xwd SCREEN [--pointer X,Y] [OUT.png]\n");
     return 2;
   }
-  const bool window = std::string(argv[1]) == "window";
+  const bool window = args[0] == "window";
   Shot shot;
   std::string error;
-  if (!ReadXwd(argv[2], &shot, &error)) {
-    std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+  if (!ReadXwd(args[1], &shot, &error)) {
+    std::fprintf(stderr, "%s: %s\n", args[1].c_str(), error.c_str());
     return 2;
   }
-  if (argc > 3 && !WriteShotPng(shot, argv[3])) std::fprintf(stderr, "%s: cannot be written\n", argv[3]);
-
+  if (args.size() > 3 && !WriteShotPng(shot, args[3])) std::fprintf(stderr, "%s: cannot be written\n", args[3].c_str());
   ScopedThreadContext context;
   CHeadlessDisplay display;
   if (display.SetMode(kScreenWidth, kScreenHeight, window ? PF_XRGB8888 : PF_RGB565) != 0) return 2;
   picturetest::ScopedDataBaseDirectory base;
-  CCheckScreen screen;
-  CLocalizedImageTable check, cards;
-  if (screen.Load() != 0 || check.LoadFromDataFolder("check/check.txt") != 0 ||
-      cards.Load("Vask/card/list_card.txt") != 0) {
-    std::fprintf(stderr, "the check screen's pictures do not load from %s\n",
-                 picturetest::GeneratedDataFolder().c_str());
-    return 2;
-  }
-  CSurface& render = display.GetBackBuffer();
-  screen.Draw(render, kSettledFrame);
-
-  Checker checker;
-  if (window) {
-    if (shot.width != kScreenWidth || shot.height != kScreenHeight) {
-      std::fprintf(stderr, "the window is %dx%d, not %dx%d\n", shot.width, shot.height, kScreenWidth, kScreenHeight);
-      return 1;
-    }
-    CheckWindow(shot, render, screen, check, cards, checker);
-  } else {
-    CheckFullScreen(shot, render, screen, checker);
-  }
-  if (checker.failures > 0) {
-    std::fprintf(stderr, "%d point(s) differ\n", checker.failures);
+  if (window && (shot.width != kScreenWidth || shot.height != kScreenHeight)) {
+    std::fprintf(stderr, "the window is %dx%d, not %dx%d\n", shot.width, shot.height, kScreenWidth, kScreenHeight);
     return 1;
   }
-  std::printf("ok: the %s matches the check screen\n", window ? "window" : "screen");
-  return 0;
+  CSurface& render = display.GetBackBuffer();
+  std::string screens = args[2] + ",";
+  for (std::size_t comma; (comma = screens.find(',')) != std::string::npos; screens.erase(0, comma + 1)) {
+    const std::string screen = screens.substr(0, comma);
+    if (DrawScreen(screen, render) != 0) {
+      std::fprintf(stderr, "the screen %s cannot be drawn from %s\n", screen.c_str(),
+                   picturetest::GeneratedDataFolder().c_str());
+      return 2;
+    }
+    Checker checker;
+    if (window) {
+      CheckWindow(shot, render, pointer, checker);
+    } else {
+      CheckFullScreen(shot, render, pointer, checker);
+    }
+    if (checker.failures > 0) {
+      std::fprintf(stderr, "%d point(s) differ from %s\n", checker.failures, screen.c_str());
+      continue;
+    }
+    std::printf("%s\n", screen.c_str());
+    return 0;
+  }
+  return 1;
 }

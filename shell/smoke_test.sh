@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Starts the game, lets it run, closes it the way a desktop would, and checks
-# it ends cleanly.
-#   headless:  SDL's dummy video driver.
-#   xvfb:      a virtual X server; the window must be 800 x 600 on screen and
-#              show the check screen ("-win").
-#   xvfb-full: a virtual X server with a window manager; the game ("-16") must
-#              fill the screen with the check screen scaled.
+# Starts the game, lets it run, ends it, and checks it ends cleanly.
+#   headless:  SDL's dummy video driver; closed the way a desktop would.
+#   xvfb:      a virtual X server; the 800 x 600 window ("-win") must show the
+#              first title picture with the game's pointer; clicks skip the
+#              second and third pictures; the main menu follows; Ctrl+Q and
+#              Yes end the game with status 0.
+#   xvfb-full: a virtual X server with a window manager; the game ("-16"),
+#              started at the main menu, must fill the screen with it scaled.
 # The two screen modes take the screenshot checker as third argument; with
 # ZANTRI_SCREENSHOT_DIR set, the screenshots are kept there as PNG files.
 # Exit 77 means the test was skipped (no Xvfb or window manager here).
@@ -14,13 +15,13 @@ mode="$1"
 game="$2"
 check="${3:-}"
 work="$(mktemp -d)"
-trap 'for p in ${wpid:-} ${xpid:-}; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy
+trap 'for p in ${gpid:-} ${wpid:-} ${xpid:-}; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ "$mode" != headless ]; then
-  command -v Xvfb >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null || exit 77
+  for tool in Xvfb xwd xwininfo xdotool; do command -v "$tool" >/dev/null || exit 77; done
   [ "$mode" = xvfb ] || command -v evilwm >/dev/null || exit 77
   unset SDL_VIDEODRIVER WAYLAND_DISPLAY
   # The X and desktop-bus client libraries keep allocations until exit; in a
@@ -48,33 +49,58 @@ else
   export SDL_VIDEODRIVER=dummy
 fi
 
-# Takes screenshots until the checker accepts one, keeping the last as a PNG
-# when asked. On a busy machine the first frames, and in full screen the
-# switch, can take several seconds; the check screen itself settles only
-# after its fade and its cards' wipes, some 80 frames.
+# Takes screenshots until the checker finds the screen ($2: title0, title1,
+# title2, menu, or several between commas; further arguments go to the
+# checker), keeping the last as a PNG when asked; the screen found is in
+# $seen. On a busy machine the first frames, and in full screen the switch,
+# can take several seconds; a title picture is held for 2 seconds, so the game
+# is stopped while the checker looks at each screenshot: on a busy machine the
+# checks would otherwise let a whole picture pass unseen.
+seen=""
 check_shots() {
-  local kind="$1" png=""
-  [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode.png"
+  local kind="$1" screen="$2" png=""
+  shift 2
+  [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode-${screen//,/-}.png"
   local target=(-root)
   [ "$kind" = window ] && target=(-name "$caption")
-  for _ in $(seq 20); do
+  local end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do
     # A window not yet shown, or being resized, cannot be read: try again.
     if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
-      "$check" "$kind" "$work/shot.xwd" $png 2>"$work/check.log" && return 0
+      kill -STOP "$gpid" 2>/dev/null
+      seen=$("$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png 2>"$work/check.log")
+      local found=$?
+      kill -CONT "$gpid" 2>/dev/null
+      [ "$found" = 0 ] && return 0
     fi
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
-    sleep 1
+    sleep 0.1
   done
   cat "$work/check.log" >&2
-  fail "the $kind does not show the check screen"
+  fail "the $kind does not show $screen"
 }
 
 if [ "$mode" = xvfb-full ]; then
-  "$game" -16 >"$work/game.log" 2>&1 &
+  # A still screen: the full-screen switch can take seconds on a busy machine.
+  ZANTRI_START_SCENE=2 "$game" -16 >"$work/game.log" 2>&1 &
 else
   "$game" -win >"$work/game.log" 2>&1 &
 fi
 gpid=$!
+
+# Waits for the game to end by itself; fails unless it ends with status 0.
+expect_clean_end() {
+  for _ in $(seq 100); do
+    kill -0 "$gpid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$gpid" 2>/dev/null && { kill -KILL "$gpid"; fail "the game did not end: $(cat "$work/game.log")"; }
+  wait "$gpid"
+  local status=$?
+  [ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
+  echo "ok: $mode"
+  exit 0
+}
 
 if [ "$mode" != headless ]; then
   caption="Zantri! Vexen's Morvane MOD"
@@ -85,8 +111,35 @@ if [ "$mode" != headless ]; then
     sleep 0.1
   done
   [ -n "$found" ] || fail "no window titled $caption"
-  sleep 1
-  if [ "$mode" = xvfb ]; then check_shots window; else check_shots fullscreen; fi
+  if [ "$mode" = xvfb ]; then
+    wid=$(xdotool search --name "$caption" | head -1)
+    # The pointer over the window; the game draws its own there.
+    xdotool mousemove --window "$wid" 420 520
+    check_shots window title0 --pointer 420,520
+    # The second and third pictures are skipped by a click while they are
+    # held (on a busy machine a hold can pass between two screenshots).
+    while check_shots window title1,title2,menu --pointer 420,520 && [ "$seen" != menu ]; do
+      xdotool click 1
+      last="$seen"
+      while check_shots window title1,title2,menu --pointer 420,520 && [ "$seen" = "$last" ]; do sleep 0.1; done
+      [ "$seen" = menu ] && break
+    done
+    # Ctrl+Q asks; the box's Yes (left of its two buttons) ends the game.
+    xdotool key --window "$wid" ctrl+q
+    box=""
+    for _ in $(seq 100); do
+      if xwininfo -name "Quit Game" >"$work/box" 2>/dev/null; then box=1; break; fi
+      sleep 0.1
+    done
+    [ -n "$box" ] || fail "no quit box: $(cat "$work/game.log")"
+    bx=$(sed -n 's/.*Absolute upper-left X: *//p' "$work/box")
+    by=$(sed -n 's/.*Absolute upper-left Y: *//p' "$work/box")
+    bh=$(sed -n 's/.*Height: *//p' "$work/box")
+    sleep 0.5
+    xdotool mousemove $((bx + 63)) $((by + bh - 39)) click 1
+    expect_clean_end
+  fi
+  check_shots fullscreen menu
 else
   sleep 1
   kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
@@ -96,12 +149,4 @@ else
 fi
 
 kill -TERM "$gpid"
-for _ in $(seq 50); do
-  kill -0 "$gpid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$gpid" 2>/dev/null && { kill -KILL "$gpid"; fail "the game did not end after the close request"; }
-wait "$gpid"
-status=$?
-[ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
-echo "ok: $mode"
+expect_clean_end

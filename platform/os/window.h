@@ -190,10 +190,11 @@ std::unique_ptr<HostWindow> CreateSdlWindow();
 
 // Message boxes. Flags and answers use the usual numbers: button sets in the
 // low four bits (0 OK, 1 OK/Cancel, 4 Yes/No, 3 Yes/No/Cancel), icons in
-// bits 4-7 (0x10 error, 0x20 question, 0x30 warning, 0x40 information).
+// bits 4-7 (0x10 error, 0x20 question, 0x30 warning, 0x40 information);
+// kMbDefaultButton2 makes the second button the one Enter chooses.
 enum : std::uint32_t { kMbOk = 0x0, kMbOkCancel = 0x1, kMbYesNoCancel = 0x3, kMbYesNo = 0x4,
                        kMbIconError = 0x10, kMbIconQuestion = 0x20, kMbIconWarning = 0x30,
-                       kMbIconInformation = 0x40 };
+                       kMbIconInformation = 0x40, kMbDefaultButton2 = 0x100 };
 enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 
 // The answer of a box that cannot be shown: OK, Cancel, or No.

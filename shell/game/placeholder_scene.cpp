@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display/surface.h"
+#include "display/text/text_label.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -39,6 +40,31 @@ bool PlaceholderLeaveAsked() {
   return (g_Mouse != nullptr && g_Mouse->RightPressed()) || (g_Input != nullptr && g_Input->IsPressed(kActionEscape));
 }
 
+// The screen's name, large, and a line saying what the screen is.
+void WriteCaption(CSurface& surface, int id) {
+  CDrawContext* dc = surface.GetDC();
+  if (dc == nullptr) return;
+  CTextLabel label;
+  label.SetFaceName("Liberation Serif");
+  label.SetQualityValue(ANTIALIASED_QUALITY);
+  label.SetFontSize(44);
+  label.SetWeight(700);
+  label.SetTextColor(0xE8F4F8);
+  label.SetShadowColor(0x101010);
+  label.SetShadowOffset(2, 2);
+  label.SetText(SceneName(id));
+  label.Draw(dc, kCaptionX, kCaptionY);
+  label.SetFontSize(20);
+  label.SetWeight(400);
+  label.SetItalic(true);
+  label.SetTextColor(0xB8C8D0);
+  label.SetShadowOffset(1, 1);
+  label.SetText(id == SCENE_MAIN_MENU ? "This screen is still being built." :
+                "This screen is still being built. Right-click or Escape: main menu.");
+  label.Draw(dc, kCaptionX, kCaptionY + 58);
+  surface.ReleaseDC(dc);
+}
+
 }  // namespace
 
 ColorRef PlaceholderColor(int id) { return IsSceneId(id) ? kColors[static_cast<std::size_t>(id)] : 0; }
@@ -56,6 +82,7 @@ void CPlaceholderScene::Enter() {
   if (surface->Create(kStageWidth, kStageHeight, false) != 0) return;
   surface->SetClearColor(PlaceholderColor(m_id));
   surface->Clear();
+  WriteCaption(*surface, m_id);
   m_picture = std::move(picture);
 }
 

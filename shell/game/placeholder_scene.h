@@ -25,6 +25,11 @@ class CPlaceholderScene : public CScene {
   ImageHandle m_picture;
 };
 
+// Where a stand-in writes its caption: the screen's name and a line below it.
+inline constexpr int kCaptionX = 48;
+inline constexpr int kCaptionY = 40;
+inline constexpr int kCaptionBottom = 140;
+
 // The colour of a stand-in screen (0x00BBGGRR), one per scene id.
 ColorRef PlaceholderColor(int id);
 

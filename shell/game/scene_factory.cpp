@@ -3,17 +3,24 @@
 #include <array>
 
 #include "shell/core/scene_ids.h"
+#include "shell/game/movie_scene.h"
 #include "shell/game/placeholder_scene.h"
+#include "shell/game/title_scene.h"
 
 namespace {
 
 std::unique_ptr<CScene> MakePlaceholder(int id) { return std::make_unique<CPlaceholderScene>(id); }
 
+template <class Scene>
+std::unique_ptr<CScene> Make(int) {
+  return std::make_unique<Scene>();
+}
+
 // A screen's row changes from the placeholder to its own class when the
 // screen is built.
 constexpr std::array<SceneMaker, kSceneCount> kMakers = {
-    MakePlaceholder,  // SCENE_TITLE
-    MakePlaceholder,  // SCENE_MOVIE
+    Make<CTitleScene>,  // SCENE_TITLE
+    Make<CMovieScene>,  // SCENE_MOVIE
     MakePlaceholder,  // SCENE_MAIN_MENU
     MakePlaceholder,  // SCENE_DUEL
     MakePlaceholder,  // SCENE_MATCH_END

@@ -11,7 +11,9 @@
 #include "platform/input/input_test_fixture.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
+#include "shell/game/movie_scene.h"
 #include "shell/game/placeholder_scene.h"
+#include "shell/game/title_scene.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 
@@ -24,9 +26,15 @@ TEST(GameSceneFactory, EveryIdMakesItsClassWithTheGameAndNoManager) {
   for (int id = 0; id < kSceneCount; ++id) {
     std::unique_ptr<CScene> scene = factory->Create(id);
     ASSERT_NE(scene, nullptr) << id;
-    auto* placeholder = dynamic_cast<CPlaceholderScene*>(scene.get());
-    ASSERT_NE(placeholder, nullptr) << id;
-    EXPECT_EQ(placeholder->GetId(), id);
+    if (id == SCENE_TITLE) {
+      EXPECT_NE(dynamic_cast<CTitleScene*>(scene.get()), nullptr);
+    } else if (id == SCENE_MOVIE) {
+      EXPECT_NE(dynamic_cast<CMovieScene*>(scene.get()), nullptr);
+    } else {
+      auto* placeholder = dynamic_cast<CPlaceholderScene*>(scene.get());
+      ASSERT_NE(placeholder, nullptr) << id;
+      EXPECT_EQ(placeholder->GetId(), id);
+    }
     EXPECT_EQ(scene->GetGame(), game);
     EXPECT_EQ(scene->GetManager(), nullptr);
   }

@@ -54,8 +54,13 @@ int ShowMessageBox(HostWindow* /*parent*/, std::string_view text, std::string_vi
       add(kIdCancel, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
       break;
     case kMbYesNo:
-      add(kIdYes, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
-      add(kIdNo, "No", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+      if ((flags & kMbDefaultButton2) != 0) {
+        add(kIdYes, "Yes", 0);
+        add(kIdNo, "No", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+      } else {
+        add(kIdYes, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+        add(kIdNo, "No", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+      }
       break;
     default:
       add(kIdOk, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
@@ -67,10 +72,11 @@ int ShowMessageBox(HostWindow* /*parent*/, std::string_view text, std::string_vi
 
   const SDL_MessageBoxData data{kind, nullptr, captionCopy.c_str(), textCopy.c_str(), count, buttons, nullptr};
   int answer = 0;
-  if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) {
-    std::fprintf(stderr, "%s: %s\n", captionCopy.c_str(), textCopy.c_str());
+  if (SDL_ShowMessageBox(&data, &answer) != 0) {
+    std::fprintf(stderr, "%s: %s (no box: %s)\n", captionCopy.c_str(), textCopy.c_str(), SDL_GetError());
     return DefaultMessageBoxAnswer(flags);
   }
+  if (answer <= 0) return DefaultMessageBoxAnswer(flags);
   return answer;
 }
 

@@ -1,0 +1,37 @@
+// The command-line switches of the game. Each switch is looked for as a
+// plain, case-sensitive substring of the arguments after the program path
+// joined by spaces, so "-win" inside a longer word counts too. They are
+// tested in a fixed order and a later switch of the same kind wins: "-h"
+// over "-e", "-32" over "-24" over "-16" over "-win", "-Lspa" over "-Lita"
+// and so on back to "-Ljpn".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Set by ReadCommandLineSwitches, read by the game object's start-up.
+extern bool g_NoSound;                 // "-nosound": the sound system is never opened
+extern bool g_ShowFps;                 // "-fps": the frame-rate overlay (shift toggles it)
+extern std::int32_t g_TargetFps;       // 30, or 60 with "-speedy"
+extern std::int32_t g_DisplayDepth;    // -1 none, 0 "-win", 16, 24, 32
+extern std::int32_t g_LanguageSwitch;  // -1 none, 0 "-Ljpn" .. 5 "-Lspa"
+
+// What one reading of the switches gives; the globals take it.
+struct CommandLineSwitches {
+  bool emulationOnly = true;  // "-e" software drawing, "-h" the host's accelerated drawing
+  bool noSound = false;
+  bool showFps = false;
+  std::int32_t targetFps = 30;
+  std::int32_t displayDepth = -1;
+  std::int32_t languageSwitch = -1;
+};
+
+CommandLineSwitches ParseCommandLineSwitches(std::string_view commandLine);
+
+// The arguments after the program path, joined by single spaces.
+std::string JoinedCommandLine();
+
+// Parses the stored command line into the globals above and the display's
+// drawing choice ("-e" / "-h").
+void ReadCommandLineSwitches();
