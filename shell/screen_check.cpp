@@ -5,7 +5,8 @@
 //   zantri_screen_check window|fullscreen SHOT.xwd SCREEN [--pointer X,Y] [OUT.png]
 //
 // SCREEN is title0, title1 or title2 (an opening picture, held at full
-// brightness) or menu (the main menu's stand-in), or several of them between
+// brightness), menu or menu2 (the main menu's first or second menu, their
+// rows left out), or several of them between
 // commas: the first that matches is named on standard output.
 // window: the dump is the game's window, 800 x 600 in the desktop's 24-bit
 // colours; every point of a grid must equal the screen exactly.
@@ -32,8 +33,8 @@
 #include "display/table_picture.h"
 #include "display/testing/generated_data.h"
 #include "shell/core/scene_ids.h"
-#include "shell/game/placeholder_scene.h"
 #include "shell/game/title_scene.h"
+#include "shell/screens/main_menu_scene.h"
 #include "tools/gen_assets/svg_render.h"
 
 namespace {
@@ -201,11 +202,15 @@ void CheckFullScreen(const Shot& shot, CSurface& render, const std::optional<Rec
 }
 
 // Draws the named screen into the target: 0, or 1 when it cannot be drawn.
-int DrawScreen(const std::string& name, CSurface& target) {
-  if (name == "menu") {
-    CPlaceholderScene menu(SCENE_MAIN_MENU);
-    menu.Enter();
-    return menu.Draw(&target);
+int DrawScreen(const std::string& name, CSurface& target, std::optional<Rect>* changing) {
+  if (name == "menu" || name == "menu2") {
+    // The menu's rows light under the pointer, which the menu glides onto
+    // them: the menu's picture is left out of the comparison.
+    const int menu = name == "menu" ? 1 : 2;
+    Rect area;
+    if (!CMainMenuScene::StillMenuChangingArea(menu, &area.left, &area.top, &area.right, &area.bottom)) return 1;
+    *changing = area;
+    return CMainMenuScene::DrawStillMenu(&target, menu);
   }
   if (name.size() != 6 || name.rfind("title", 0) != 0 || name[5] < '0' || name[5] > '2') return 1;
   CLocalizedImageTable title;
@@ -252,16 +257,19 @@ int main(int argc, char** argv) {
   std::string screens = args[2] + ",";
   for (std::size_t comma; (comma = screens.find(',')) != std::string::npos; screens.erase(0, comma + 1)) {
     const std::string screen = screens.substr(0, comma);
-    if (DrawScreen(screen, render) != 0) {
+    std::optional<Rect> changing;
+    if (DrawScreen(screen, render, &changing) != 0) {
       std::fprintf(stderr, "the screen %s cannot be drawn from %s\n", screen.c_str(),
                    picturetest::GeneratedDataFolder().c_str());
       return 2;
     }
     Checker checker;
     if (window) {
-      CheckWindow(shot, render, pointer, checker);
+      // Where the menu changes, something must be drawn over its still
+      // picture (the lit row, the pointer).
+      CheckWindow(shot, render, changing ? changing : pointer, checker);
     } else {
-      CheckFullScreen(shot, render, pointer, checker);
+      CheckFullScreen(shot, render, changing ? changing : pointer, checker);
     }
     if (checker.failures > 0) {
       std::fprintf(stderr, "%d point(s) differ from %s\n", checker.failures, screen.c_str());

@@ -5,6 +5,9 @@
 #              first title picture with the game's pointer; clicks skip the
 #              second and third pictures; the main menu follows; Ctrl+Q and
 #              Yes end the game with status 0.
+#   xvfb-menu: a virtual X server; the game started at the main menu shows
+#              menu 1, a click on its first row menu 2, a right click menu 1
+#              again, and a click on its quit row ends the game with status 0.
 #   xvfb-full: a virtual X server with a window manager; the game ("-16"),
 #              started at the main menu, must fill the screen with it scaled.
 # The two screen modes take the screenshot checker as third argument; with
@@ -22,7 +25,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ "$mode" != headless ]; then
   for tool in Xvfb xwd xwininfo xdotool; do command -v "$tool" >/dev/null || exit 77; done
-  [ "$mode" = xvfb ] || command -v evilwm >/dev/null || exit 77
+  [ "$mode" != xvfb-full ] || command -v evilwm >/dev/null || exit 77
   unset SDL_VIDEODRIVER WAYLAND_DISPLAY
   # The X and desktop-bus client libraries keep allocations until exit; in a
   # sanitizer build the leak report is for our code, which the headless run checks.
@@ -50,7 +53,7 @@ else
 fi
 
 # Takes screenshots until the checker finds the screen ($2: title0, title1,
-# title2, menu, or several between commas; further arguments go to the
+# title2, menu, menu2, or several between commas; further arguments go to the
 # checker), keeping the last as a PNG when asked; the screen found is in
 # $seen. On a busy machine the first frames, and in full screen the switch,
 # can take several seconds; a title picture is held for 2 seconds, so the game
@@ -83,6 +86,8 @@ check_shots() {
 if [ "$mode" = xvfb-full ]; then
   # A still screen: the full-screen switch can take seconds on a busy machine.
   ZANTRI_START_SCENE=2 "$game" -16 >"$work/game.log" 2>&1 &
+elif [ "$mode" = xvfb-menu ]; then
+  ZANTRI_START_SCENE=2 "$game" -win >"$work/game.log" 2>&1 &
 else
   "$game" -win >"$work/game.log" 2>&1 &
 fi
@@ -137,6 +142,37 @@ if [ "$mode" != headless ]; then
     bh=$(sed -n 's/.*Height: *//p' "$work/box")
     sleep 0.5
     xdotool mousemove $((bx + 63)) $((by + bh - 39)) click 1
+    expect_clean_end
+  fi
+  if [ "$mode" = xvfb-menu ]; then
+    wid=$(xdotool search --name "$caption" | head -1)
+    # A press held a moment, as a hand clicks.
+    click() {
+      xdotool mousemove --window "$wid" "$1" "$2"
+      sleep 0.2
+      xdotool mousedown "$3"
+      sleep 0.1
+      xdotool mouseup "$3"
+    }
+    # Menu 1 (menu 2 covers more: its picture differs below menu 1's).
+    # Waits (a minute at most) until the screen is $1 of menu,menu2.
+    await_menu() {
+      local end=$((SECONDS + 60))
+      until check_shots window menu,menu2 && [ "$seen" = "$1" ]; do
+        [ "$SECONDS" -lt "$end" ] || fail "the window does not show $1"
+        sleep 0.1
+      done
+    }
+    check_shots window menu
+    click 400 260 1
+    await_menu menu2
+    sleep 0.5
+    check_shots window menu2
+    click 400 260 3
+    await_menu menu
+    sleep 0.5
+    # The quit row: the game ends after the row's blink.
+    click 400 460 1
     expect_clean_end
   fi
   check_shots fullscreen menu

@@ -281,6 +281,10 @@ void CGame::LoadSaveData() {
   SaveSystemFile();
 }
 
+int CGame::LoadOwnDeckChecked() {
+  return m_saveArchive.LoadDeckFileChecked(m_commonFolder + std::string(kOwnDeckName), m_identity.identity());
+}
+
 bool CGame::LoadCursorLayout() {
   if (m_cursorLayer.LoadImages() == 0) return true;
   ShowBox("Fatal Error!", os::kMbOk | os::kMbIconError);

@@ -145,6 +145,9 @@ class CGame : public CThreadRoot, public CWindowListener {
   CStage* GetStage() { return &m_stage; }
   RegistryStore* GetRegistry() { return &m_registry; }
   SaveArchive* GetSaveArchive() { return &m_saveArchive; }
+  // Loads the player's own deck file into slot 0 and checks it against the
+  // deck rules (SaveArchive::LoadDeckFileChecked): 0 when it can be played.
+  int LoadOwnDeckChecked();
   CMenuCommandListener& GetMenuCommands() { return m_menuCommands; }
   engine::ShellPort& GetShellPort() { return m_duelShell; }
   engine::Duel& GetDuel() { return *m_duel; }

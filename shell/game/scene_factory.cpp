@@ -6,6 +6,8 @@
 #include "shell/game/movie_scene.h"
 #include "shell/game/placeholder_scene.h"
 #include "shell/game/title_scene.h"
+#include "shell/screens/ending_scene.h"
+#include "shell/screens/main_menu_scene.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ std::unique_ptr<CScene> Make(int) {
 constexpr std::array<SceneMaker, kSceneCount> kMakers = {
     Make<CTitleScene>,  // SCENE_TITLE
     Make<CMovieScene>,  // SCENE_MOVIE
-    MakePlaceholder,  // SCENE_MAIN_MENU
+    Make<CMainMenuScene>,  // SCENE_MAIN_MENU
     MakePlaceholder,  // SCENE_DUEL
     MakePlaceholder,  // SCENE_MATCH_END
     MakePlaceholder,  // SCENE_CARD_LIST
@@ -31,7 +33,7 @@ constexpr std::array<SceneMaker, kSceneCount> kMakers = {
     MakePlaceholder,  // SCENE_TUTORIAL
     MakePlaceholder,  // SCENE_DECK_SWAP
     MakePlaceholder,  // SCENE_LAN_CONNECT
-    MakePlaceholder,  // SCENE_ENDING
+    Make<CEndingScene>,  // SCENE_ENDING
 };
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "shell/game/movie_scene.h"
 #include "shell/game/placeholder_scene.h"
 #include "shell/game/title_scene.h"
+#include "shell/screens/ending_scene.h"
+#include "shell/screens/main_menu_scene.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 
@@ -30,6 +32,10 @@ TEST(GameSceneFactory, EveryIdMakesItsClassWithTheGameAndNoManager) {
       EXPECT_NE(dynamic_cast<CTitleScene*>(scene.get()), nullptr);
     } else if (id == SCENE_MOVIE) {
       EXPECT_NE(dynamic_cast<CMovieScene*>(scene.get()), nullptr);
+    } else if (id == SCENE_MAIN_MENU) {
+      EXPECT_NE(dynamic_cast<CMainMenuScene*>(scene.get()), nullptr);
+    } else if (id == SCENE_ENDING) {
+      EXPECT_NE(dynamic_cast<CEndingScene*>(scene.get()), nullptr);
     } else {
       auto* placeholder = dynamic_cast<CPlaceholderScene*>(scene.get());
       ASSERT_NE(placeholder, nullptr) << id;
@@ -82,18 +88,18 @@ TEST_F(PlaceholderTest, FillsTheScreenWithItsColourAndLeavesForTheMainMenuWhenAs
   leave = true;
   manager.Frame(&screen);  // the main menu's first frame follows in the same frame
   EXPECT_EQ(manager.GetCurrentId(), SCENE_MAIN_MENU);
-  EXPECT_EQ(ScreenAt(400, 300), PlaceholderColor(SCENE_MAIN_MENU));
-  manager.Frame(&screen);  // the main menu's stand-in has nowhere further to go
+  EXPECT_NE(ScreenAt(400, 300), PlaceholderColor(SCENE_DECK_EDIT));
+  manager.Frame(&screen);  // the menu's intro runs on
   EXPECT_EQ(manager.GetCurrentId(), SCENE_MAIN_MENU);
   EXPECT_EQ(manager.GetPendingCommand(), SCENE_COMMAND_NONE);
 }
 
 TEST_F(PlaceholderTest, WithoutTheGamesInputAStandInStays) {
   CSurface& screen = display.GetBackBuffer();
-  manager.Replace(SCENE_ENDING);
+  manager.Replace(SCENE_TUTORIAL);
   for (int i = 0; i < 3; ++i) manager.Frame(&screen);
-  EXPECT_EQ(manager.GetCurrentId(), SCENE_ENDING);
-  EXPECT_EQ(ScreenAt(10, 10), PlaceholderColor(SCENE_ENDING));
+  EXPECT_EQ(manager.GetCurrentId(), SCENE_TUTORIAL);
+  EXPECT_EQ(ScreenAt(10, 10), PlaceholderColor(SCENE_TUTORIAL));
 }
 
 // The stand-ins over the game's own mouse and controller.

@@ -1,0 +1,117 @@
+// The main menu: the hub every screen returns to. A short intro (the
+// background with two panels sliding in, then the first menu fading in),
+// then three menus: menu 1 (duel, deck construction, card list, options,
+// quit), menu 2 (the duels against the CPU, replays, LAN) with the CPU
+// level's marks, and menu 3 (the two ways into a LAN duel). Menus cross-fade
+// into each other; a confirmed item blinks for 16 frames before it acts.
+//
+// The pictures and their positions come from "title/title.txt" (entries 5
+// to 36) and "title/option.txt"; an entry's number is a position
+// x * 1000 + y (a few numbers are sizes or spacings, named below).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/files/image_table.h"
+#include "shell/core/scene.h"
+
+class CImage;
+
+// The scene the deck construction screen returns to: SCENE_MAIN_MENU, or
+// SCENE_LAN_CONNECT when a LAN duel waits for a deck.
+extern int g_DeckEditReturnScene;
+
+inline constexpr const char* kOptionLayout = "title/option.txt";
+
+class CMainMenuScene : public CScene {
+ public:
+  // States of the scene.
+  enum : std::int32_t {
+    kStateIntro = 1,
+    kStateMenu1 = 2,
+    kStateMenu2 = 3,
+    kStateMenu3 = 4,
+    kStateFade12 = 5,  // menu 1 <-> menu 2
+    kStateFade23 = 6,  // menu 2 <-> menu 3
+    kStateFadeOptions = 7,
+    kStateOptions = 8,
+    kStateConfirm = 9,  // the chosen item blinks, then acts
+  };
+  // Items of the three menus (menu 1: 0-4, menu 2: 5-9, menu 3: 10-11).
+  enum : std::int32_t {
+    kItemDuelMenu = 0,
+    kItemDeckEdit = 1,
+    kItemCardList = 2,
+    kItemOptions = 3,
+    kItemQuit = 4,
+    kItemSingleDuel = 5,
+    kItemMatch = 6,
+    kItemClosed = 7,  // shown, never confirmed
+    kItemReplay = 8,
+    kItemLanMenu = 9,
+    kItemLanOwn = 10,
+    kItemLanImported = 11,
+  };
+  static constexpr std::int32_t kTimerStep = 4;
+  static constexpr std::int32_t kIntroMenuStart = 256;
+  static constexpr std::int32_t kIntroEnd = 316;
+  static constexpr std::int32_t kFadeEnd = 32;     // 8 frames
+  static constexpr std::int32_t kConfirmEnd = 64;  // 16 frames
+  static constexpr int kMaxCpuMarks = 9;
+
+  void Enter() override;
+  int Frame(CImage* target) override;
+
+  std::int32_t GetState() const { return m_state; }
+  std::int32_t GetTargetState() const { return m_targetState; }
+  std::int32_t GetTimer() const { return m_timer; }
+  std::int32_t GetItem() const { return m_item; }
+  std::int32_t GetDrawCounter() const { return m_drawCounter; }
+
+  // How far the CPU level's newest mark is lifted, and the lost mark
+  // dropped, at level v (0-256) of their animation.
+  static int NewMarkLift(int v);
+  static int LostMarkDrop(int v);
+  // The step of the highlight's pulse (0-3) after `draws` menu draws.
+  static int PulseStep(std::int32_t draws);
+  // Where the pointer glides for row `row` (0-4) of menu 1 or 2 (menu 2:
+  // `secondMenu`), and for button 0 or 1 of menu 3.
+  bool RowGlideTarget(bool secondMenu, int row, int* x, int* y);
+  bool ButtonGlideTarget(int button, int* x, int* y);
+
+  // The item (-1 none) of a point; exposed for tests.
+  std::int32_t ItemAt(int x, int y);
+
+  // Draws what menu 1 or 2 shows with nothing picked: the background in
+  // full and the menu (menu 2 with the CPU level of the save data). For the
+  // screenshot checker.
+  static int DrawStillMenu(CImage* target, int menu);
+  // The rectangle of that menu's picture, where the highlight and the
+  // pointer come and go.
+  static bool StillMenuChangingArea(int menu, int* left, int* top, int* right, int* bottom);
+
+ private:
+  void DrawBackground(CImage* target, std::int32_t level);
+  void DrawMenu(CImage* target, std::int32_t item, int alpha);
+  void DrawRowMenu(CImage* target, int base, std::int32_t item, std::int32_t firstItem, int alpha);
+  void DrawCpuMarks(CImage* target);
+  void DrawLanMenu(CImage* target, std::int32_t item, int alpha);
+  void DrawPart(CImage* target, int part, int x, int y, int alpha);
+  void DrawPartAtEntry(CImage* target, int part, int alpha);
+  void HoverItem();
+  void StepKeys();
+  void GlideToFirstItem(std::int32_t state);
+  void ChangeState(std::int32_t state, std::int32_t target = 0);
+  void Confirm();
+  void Dispatch(CImage* target);
+  void LeaveTo(CImage* target, std::int32_t effectId, int sceneId);
+  bool RowRegion(bool secondMenu, int* left, int* top, int* width, int* height);
+
+  std::int32_t m_state = kStateIntro;
+  std::int32_t m_targetState = 0;
+  std::int32_t m_timer = -kTimerStep;
+  std::int32_t m_drawCounter = 0;
+  std::int32_t m_item = -1;
+  CLocalizedImageTable m_title;
+  CLocalizedImageTable m_options;
+};

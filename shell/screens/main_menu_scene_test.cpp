@@ -1,0 +1,259 @@
+// The main menu in the whole game: the intro, picking rows with the pointer
+// and the keys, confirming, the cross-fades between the menus, the CPU
+// level's marks and the scenes the menu starts.
+#include "shell/screens/main_menu_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "shell/core/scene_ids.h"
+#include "shell/core/scene_manager.h"
+#include "shell/core/stage.h"
+#include "shell/game/game.h"
+#include "shell/game/testing/game_harness.h"
+#include "shell/save/save_block.h"
+#include "shell/save/system_file.h"
+#include "shell/sound/sound_requests.h"
+
+namespace {
+
+constexpr std::uint8_t kDown = 208;
+constexpr std::uint8_t kUp = 200;
+
+// The rows of menus 1 and 2: 50 pixels each from y 235, x 270-530.
+constexpr int kRowX = 400;
+constexpr int RowY(int row) { return 235 + 50 * row + 25; }
+
+// The menu's state, timer and item after each frame (state -1: another scene).
+struct Seen {
+  std::int32_t state;
+  std::int32_t timer;
+  std::int32_t item;
+};
+
+CMainMenuScene* Menu(CGame& g) { return dynamic_cast<CMainMenuScene*>(g.GetSceneManager()->GetCurrent()); }
+
+class MainMenuTest : public ::testing::Test {
+ protected:
+  MainMenuTest() {
+    game.StartAt(SCENE_MAIN_MENU);
+    game.AfterFrame([this](CGame& g, std::uint32_t frame) {
+      const CMainMenuScene* menu = Menu(g);
+      seen.push_back(menu ? Seen{menu->GetState(), menu->GetTimer(), menu->GetItem()} : Seen{-1, 0, 0});
+      transitionRunning.push_back(g.GetStage()->IsRunning());
+      if (watch) watch(g, frame);
+    });
+  }
+
+  // The first frame in which the menu is in `state`, from `from` on.
+  std::uint32_t FirstIn(std::int32_t state, std::uint32_t from = 0) const {
+    for (std::uint32_t f = from; f < seen.size(); ++f) {
+      if (seen[f].state == state) return f;
+    }
+    return 0xFFFFFFFF;
+  }
+  std::size_t CountSound(std::uint32_t id) const {
+    return static_cast<std::size_t>(std::count_if(game.Sounds().begin(), game.Sounds().end(),
+                                                  [id](const GameHarness::SoundRequest& s) { return s.id == id; }));
+  }
+
+  GameHarness game;
+  std::vector<Seen> seen;
+  std::vector<bool> transitionRunning;
+  std::function<void(CGame&, std::uint32_t)> watch;
+};
+
+// The intro takes 63 frames: the timer runs to 192 (48 frames), jumps to 256
+// and runs on to 316 (15 frames).
+constexpr std::uint32_t kMenuFrame = 63;
+// The pointer's glide to the first row takes 6 frames.
+constexpr std::uint32_t kSettled = kMenuFrame + 8;
+
+TEST_F(MainMenuTest, IntroReachesMenuOneAtTimer316AndGlidesToTheFirstRow) {
+  game.Run(kSettled + 2);
+  const std::uint32_t menu1 = FirstIn(CMainMenuScene::kStateMenu1);
+  ASSERT_LT(menu1, seen.size());
+  EXPECT_EQ(seen[menu1 - 1].state, CMainMenuScene::kStateIntro);
+  EXPECT_EQ(seen[menu1 - 1].timer, 312) << "the frame of timer 316 enters menu 1";
+  EXPECT_EQ(seen[menu1].timer, 0);
+  EXPECT_EQ(menu1, FirstIn(CMainMenuScene::kStateIntro) + kMenuFrame);
+  EXPECT_EQ(seen.back().item, CMainMenuScene::kItemDuelMenu) << "the pointer glided onto the first row";
+  EXPECT_EQ(CountSound(StreamRequest(1)), 1u) << "the menu music starts in the intro";
+  // The intro draws: the screen is no longer black, and it changes as the
+  // cards slide in.
+  EXPECT_NE(game.ScreenAt(400, 100), 0u);
+}
+
+TEST_F(MainMenuTest, ThePointerPicksRowsAndNothingOutsideThem) {
+  game.MoveMouse(kSettled, kRowX, RowY(3));
+  game.MoveMouse(kSettled + 2, kRowX, RowY(4));
+  game.MoveMouse(kSettled + 4, 100, 100);
+  game.Run(kSettled + 6);
+  EXPECT_EQ(seen[kSettled].item, CMainMenuScene::kItemOptions);
+  EXPECT_EQ(seen[kSettled + 2].item, CMainMenuScene::kItemQuit);
+  EXPECT_EQ(seen[kSettled + 4].item, -1);
+}
+
+TEST_F(MainMenuTest, KeysStepTheRowsButAClickBesideTheMenuMovesNothing) {
+  game.Key(kSettled, kDown);
+  game.Key(kSettled + 10, kDown);
+  game.Key(kSettled + 20, kUp);
+  // A click outside the rows: decide with nothing under the pointer, but the
+  // mouse was used last, so the pointer stays.
+  game.MoveMouse(kSettled + 30, 100, 100);
+  game.Click(kSettled + 32, 100, 100);
+  game.Run(kSettled + 42);
+  EXPECT_EQ(seen[kSettled + 9].item, CMainMenuScene::kItemDeckEdit);
+  EXPECT_EQ(seen[kSettled + 19].item, CMainMenuScene::kItemCardList);
+  EXPECT_EQ(seen[kSettled + 29].item, CMainMenuScene::kItemDeckEdit);
+  EXPECT_EQ(seen.back().item, -1);
+  EXPECT_EQ(seen.back().state, CMainMenuScene::kStateMenu1);
+}
+
+TEST_F(MainMenuTest, EscapeBlinksTheQuitRowForSixteenFramesAndEndsTheGame) {
+  game.Key(kSettled, GameHarness::kEscape);
+  const int result = game.Run(kSettled + 100);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(seen[kSettled].state, CMainMenuScene::kStateConfirm);
+  EXPECT_EQ(seen[kSettled].item, CMainMenuScene::kItemQuit);
+  EXPECT_EQ(CountSound(EffectRequest(1)), 1u) << "the decide sound";
+  EXPECT_LE(game.FramesRun(), kSettled + 16 + 3) << "the game ends after the 16-frame blink";
+  EXPECT_GE(game.FramesRun(), kSettled + 16);
+}
+
+// Frames of a confirmation (16) and a cross-fade (8).
+constexpr std::uint32_t kBlink = 16;
+constexpr std::uint32_t kFade = 8;
+
+TEST_F(MainMenuTest, MenusCrossFadeBothWaysAndTheClosedItemIsNeverConfirmed) {
+  // Menu 1, first row: menu 2.
+  const std::uint32_t toMenu2 = kSettled;
+  game.Click(toMenu2, kRowX, RowY(0));
+  // Menu 2 reached at toMenu2 + 16 + 8; its third row (item 7) lights but is
+  // not confirmed.
+  const std::uint32_t inMenu2 = toMenu2 + kBlink + kFade + 8;
+  game.Click(inMenu2, kRowX, RowY(2));
+  // Its last row: menu 3; then back twice with right clicks.
+  game.Click(inMenu2 + 4, kRowX, RowY(4));
+  const std::uint32_t inMenu3 = inMenu2 + 4 + kBlink + kFade + 8;
+  game.Click(inMenu3, 10, 10, true);
+  const std::uint32_t backInMenu2 = inMenu3 + kFade + 8;
+  game.Click(backInMenu2, 10, 10, true);
+  game.Run(backInMenu2 + kFade + 8);
+
+  EXPECT_EQ(seen[toMenu2].state, CMainMenuScene::kStateConfirm);
+  const std::uint32_t fade12 = FirstIn(CMainMenuScene::kStateFade12, toMenu2);
+  EXPECT_EQ(fade12, toMenu2 + kBlink);
+  EXPECT_EQ(FirstIn(CMainMenuScene::kStateMenu2, toMenu2), fade12 + kFade);
+  EXPECT_EQ(seen[fade12 + kFade + 7].item, CMainMenuScene::kItemSingleDuel) << "glided to menu 2's first row";
+
+  EXPECT_EQ(seen[inMenu2].state, CMainMenuScene::kStateMenu2) << "item 7 is not confirmed";
+  EXPECT_EQ(seen[inMenu2].item, CMainMenuScene::kItemClosed) << "but it is picked";
+
+  const std::uint32_t fade23 = FirstIn(CMainMenuScene::kStateFade23, inMenu2);
+  EXPECT_EQ(fade23, inMenu2 + 4 + kBlink);
+  EXPECT_EQ(seen[fade23].timer, 0) << "every change of state restarts the timer";
+  EXPECT_EQ(FirstIn(CMainMenuScene::kStateMenu3, inMenu2), fade23 + kFade);
+  EXPECT_EQ(seen[fade23 + kFade + 7].item, CMainMenuScene::kItemLanOwn) << "glided to the first button";
+
+  // Cancel: menu 3 -> menu 2 -> menu 1, each in 8 frames.
+  EXPECT_EQ(seen[inMenu3].state, CMainMenuScene::kStateFade23);
+  EXPECT_EQ(seen[inMenu3 + kFade].state, CMainMenuScene::kStateMenu2);
+  EXPECT_EQ(seen[backInMenu2].state, CMainMenuScene::kStateFade12);
+  EXPECT_EQ(seen[backInMenu2 + kFade].state, CMainMenuScene::kStateMenu1);
+  EXPECT_EQ(seen.back().item, CMainMenuScene::kItemDuelMenu);
+  EXPECT_EQ(CountSound(EffectRequest(2)), 2u) << "two cancels";
+  EXPECT_EQ(CountSound(EffectRequest(1)), 2u) << "two confirmations";
+}
+
+TEST_F(MainMenuTest, ItemsNotOpenYetAnswerWithTheCancelSoundAndStay) {
+  game.Click(kSettled, kRowX, RowY(3));  // options
+  game.Run(kSettled + 20);
+  EXPECT_EQ(seen[kSettled].state, CMainMenuScene::kStateMenu1);
+  EXPECT_EQ(seen.back().state, CMainMenuScene::kStateMenu1);
+  EXPECT_EQ(CountSound(EffectRequest(2)), 1u);
+  EXPECT_EQ(CountSound(EffectRequest(1)), 0u);
+}
+
+TEST(MainMenuMarks, TheNewMarkHopsAndTheLostMarkDrops) {
+  const struct {
+    int v;
+    int lift;
+    int drop;
+  } cases[] = {{0, 0, 0}, {64, 5, 1}, {128, 8, 4}, {192, 5, 9}, {256, 0, 16}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CMainMenuScene::NewMarkLift(c.v), c.lift) << "v " << c.v;
+    EXPECT_EQ(CMainMenuScene::LostMarkDrop(c.v), c.drop) << "v " << c.v;
+  }
+}
+
+TEST(MainMenuMarks, PulseFollowsItsTenStepsThreeDrawsEach) {
+  const int expected[] = {3, 3, 3, 3, 3, 2, 1, 0, 1, 2, 3};
+  for (int step = 0; step < 11; ++step) {
+    EXPECT_EQ(CMainMenuScene::PulseStep(step * 3), expected[step]);
+    EXPECT_EQ(CMainMenuScene::PulseStep(step * 3 + 2), expected[step]);
+  }
+}
+
+TEST_F(MainMenuTest, ConfirmingInMenuTwoRecordsTheCpuLevelShown) {
+  watch = [](CGame&, std::uint32_t frame) {
+    if (frame == 0) {
+      ReloadModifySave([](SaveBlock& block) {
+        block.cpu_level() = 3;
+        block.cpu_level_copy() = 1;
+      });
+    }
+  };
+  std::vector<int> copies;
+  game.Click(kSettled, kRowX, RowY(0));
+  const std::uint32_t inMenu2 = kSettled + kBlink + kFade + 8;
+  game.At(inMenu2 - 1, [&](GameHarness&) { copies.push_back(g_SaveBlock.cpu_level_copy()); });
+  game.Click(inMenu2, kRowX, RowY(4));
+  game.At(inMenu2 + 2, [&](GameHarness&) { copies.push_back(g_SaveBlock.cpu_level_copy()); });
+  game.Run(inMenu2 + 3);
+  EXPECT_EQ(copies, (std::vector<int>{1, 3}));
+  EXPECT_EQ(seen[inMenu2].state, CMainMenuScene::kStateConfirm);
+}
+
+TEST_F(MainMenuTest, DeckConstructionCardListAndLanReachTheirScenesThroughATransition) {
+  const struct {
+    std::vector<int> rows;  // clicked in turn (menu 1, then 2, then 3)
+    int scene;
+  } cases[] = {
+      {{1}, SCENE_DECK_EDIT},
+      {{2}, SCENE_CARD_LIST},
+      {{0, 4, -1}, SCENE_LAN_CONNECT},
+  };
+  for (const auto& c : cases) {
+    GameHarness run;
+    run.StartAt(SCENE_MAIN_MENU);
+    std::vector<int> scenes;
+    std::vector<bool> running;
+    run.AfterFrame([&](CGame& g, std::uint32_t) {
+      running.push_back(g.GetStage()->IsRunning());
+    });
+    std::uint32_t frame = kSettled;
+    for (const int row : c.rows) {
+      if (row >= 0) {
+        run.Click(frame, kRowX, RowY(row));
+      } else {
+        run.Click(frame, 190 + 16 + 96, 245 + 56 + 69);  // menu 3's first button
+      }
+      frame += kBlink + kFade + 8;
+    }
+    run.Run(frame + 20);
+    const std::vector<int>& all = run.Scenes();
+    const auto at = std::find(all.begin(), all.end(), c.scene);
+    ASSERT_NE(at, all.end()) << c.scene;
+    const std::size_t first = static_cast<std::size_t>(at - all.begin());
+    // The frame that captured the menu makes the new scene and draws the
+    // transition's first frame; the sixteenth ends it.
+    ASSERT_LT(first + 16, running.size());
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(running[first + i], i < 15) << c.scene << " frame " << i;
+    if (c.scene == SCENE_DECK_EDIT) EXPECT_EQ(g_DeckEditReturnScene, SCENE_MAIN_MENU);
+  }
+}
+
+}  // namespace
