@@ -111,7 +111,7 @@ TEST_F(TextImageTest, AFaceAlreadyVerticalIsNotPrefixedAgain) {
   image.SetVertical(true);
   ASSERT_EQ(image.RenderPlain(), 0);
   ASSERT_EQ(image.RenderSmooth2(), 0);
-  for (const os::FontSpec& spec : fonts.Opened()) EXPECT_EQ(spec.face, "@Arial");
+  for (const os::FontRequest& request : fonts.Opened()) EXPECT_EQ(request.face, "@Arial");
   EXPECT_EQ(image.label.FaceName(), "@Arial");
 }
 

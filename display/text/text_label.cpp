@@ -87,11 +87,11 @@ void CTextLabel::SetQuality(int index) {
   if (const int q = QualityOfIndex(index); q >= 0) m_quality = q;
 }
 
-os::FontSpec CTextLabel::Spec() const { return os::FontSpec{m_faceName, m_fontHeight, m_weight, m_italic}; }
+os::FontRequest CTextLabel::RequestedFont() const { return os::FontRequest{m_faceName, m_fontHeight, m_weight, m_italic}; }
 
 void CTextLabel::Draw(CDrawContext* dc, int x, int y) const {
   if (m_text.empty() || dc == nullptr) return;
-  std::shared_ptr<os::Font> font = os::CurrentFontEngine().Open(Spec());
+  std::shared_ptr<os::Font> font = os::CurrentFontEngine().Open(RequestedFont());
   if (font == nullptr) return;
   ColorRef background = m_backColor;
   if (m_shadowColor != kNoColor) {
@@ -105,7 +105,7 @@ void CTextLabel::Draw(CDrawContext* dc, int x, int y) const {
 void CTextLabel::DrawLines(CDrawContext* dc, int x, int y, std::string_view text, ColorRef color,
                            ColorRef background) const {
   if (dc == nullptr) return;
-  if (std::shared_ptr<os::Font> font = os::CurrentFontEngine().Open(Spec())) {
+  if (std::shared_ptr<os::Font> font = os::CurrentFontEngine().Open(RequestedFont())) {
     DrawLinesWith(*font, *dc, x, y, text, color, background);
   }
 }
@@ -137,7 +137,7 @@ void CTextLabel::DrawLinesWith(os::Font& font, const CDrawContext& dc, int x, in
 int CTextLabel::Measure(int& w, int& h) const {
   w = h = 0;
   if (m_text.empty()) return 1;
-  std::shared_ptr<os::Font> font = os::CurrentFontEngine().Open(Spec());
+  std::shared_ptr<os::Font> font = os::CurrentFontEngine().Open(RequestedFont());
   if (font == nullptr) return 1;
   const int slant = m_italic ? m_fontHeight / 4 : 0;
   int widest = 0;

@@ -17,7 +17,7 @@
 
 namespace os {
 class Font;
-struct FontSpec;
+struct FontRequest;
 }  // namespace os
 
 // Font qualities with their host values; only ANTIALIASED_QUALITY draws grey
@@ -104,7 +104,7 @@ class CTextLabel {
                  ColorRef background) const;
 
  private:
-  os::FontSpec Spec() const;
+  os::FontRequest RequestedFont() const;
   void DrawLinesWith(os::Font& font, const CDrawContext& dc, int x, int y, std::string_view text, ColorRef color,
                      ColorRef background) const;
 

@@ -22,7 +22,7 @@
 
 namespace os {
 
-struct FontSpec {
+struct FontRequest {
   std::string face;  // code page 932 bytes; a leading "@" means vertical
   // > 0: the cell height (ascent + descent) in pixels; < 0: the em height;
   // 0: the engine's default.
@@ -30,7 +30,7 @@ struct FontSpec {
   int weight = 400;  // 600 and above is bold
   bool italic = false;
 
-  friend bool operator==(const FontSpec&, const FontSpec&) = default;
+  friend bool operator==(const FontRequest&, const FontRequest&) = default;
 };
 
 // Pixel metrics of a sized font. Positions are rows below the cell's top.
@@ -77,7 +77,7 @@ class FontEngine {
  public:
   virtual ~FontEngine() = default;
   // The font, or null when no face can be found or sized.
-  virtual std::shared_ptr<Font> Open(const FontSpec& spec) = 0;
+  virtual std::shared_ptr<Font> Open(const FontRequest& request) = 0;
 };
 
 // The engine in use: the FreeType engine unless a test installed another.

@@ -8,6 +8,7 @@ bool g_ShowFps = false;
 std::int32_t g_TargetFps = 30;
 std::int32_t g_DisplayDepth = -1;
 std::int32_t g_LanguageSwitch = -1;
+DuelSwitch g_DuelSwitch;
 
 namespace {
 
@@ -45,6 +46,20 @@ CommandLineSwitches ParseCommandLineSwitches(std::string_view commandLine) {
   return switches;
 }
 
+DuelSwitch ParseDuelSwitch(const std::vector<std::string>& arguments) {
+  DuelSwitch duel;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "-duel") {
+      duel = {0, {}};
+    } else if (arguments[i] == "-autoduel") {
+      duel = {7, {}};
+    } else if (arguments[i] == "-replay" && i + 1 < arguments.size()) {
+      duel = {4, arguments[++i]};
+    }
+  }
+  return duel;
+}
+
 std::string JoinedCommandLine() {
   const std::vector<std::string>& args = GetCommandLineArgs();
   std::string line;
@@ -63,4 +78,6 @@ void ReadCommandLineSwitches() {
   g_TargetFps = s.targetFps;
   g_DisplayDepth = s.displayDepth;
   g_LanguageSwitch = s.languageSwitch;
+  const std::vector<std::string>& args = GetCommandLineArgs();
+  g_DuelSwitch = ParseDuelSwitch(args.empty() ? args : std::vector<std::string>(args.begin() + 1, args.end()));
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Set by ReadCommandLineSwitches, read by the game object's start-up.
 extern bool g_NoSound;                 // "-nosound": the sound system is never opened
@@ -28,6 +29,18 @@ struct CommandLineSwitches {
 };
 
 CommandLineSwitches ParseCommandLineSwitches(std::string_view commandLine);
+
+// A duel started straight from the command line, each switch a whole
+// argument (the last one wins): "-duel" a single duel against a CPU deck
+// (mode 0), "-autoduel" two CPU sides (mode 7), "-replay FILE" the replay file
+// played back (mode 4). Mode -1: none.
+struct DuelSwitch {
+  int mode = -1;
+  std::string path;
+  friend bool operator==(const DuelSwitch&, const DuelSwitch&) = default;
+};
+DuelSwitch ParseDuelSwitch(const std::vector<std::string>& arguments);
+extern DuelSwitch g_DuelSwitch;
 
 // The arguments after the program path, joined by single spaces.
 std::string JoinedCommandLine();

@@ -1,10 +1,14 @@
 #include "shell/game/game.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 #include "display/surface.h"
+#include "duel_screen/duel_setup.h"
+#include "engine/state/duel_random.h"
 #include "platform/app/random.h"
 #include "platform/files/paths.h"
 #include "platform/os/clock.h"
@@ -321,6 +325,62 @@ bool CGame::RunSceneOrTransition(CImage* target) {
   return false;
 }
 
+int CGame::SetupDuel(int mode, std::string_view path) {
+  duel_screen::DuelSetupContext context;
+  context.archive = &m_saveArchive;
+  context.slots = &g_DeckSlots;
+  context.setup = &m_duelSetup;
+  context.ownStamp = m_identity.identity();
+  context.ownDeckPath = m_commonFolder + std::string(kOwnDeckName);
+  context.systemFileForeign = IsSystemFileForeign();
+  context.lanHost = LanIsHost() != 0;
+  context.editionVersion = GetEditionVersion();
+  context.nowSeconds = static_cast<std::uint32_t>(std::time(nullptr));
+  context.randBelow = [this](int n) { return engine::duel_rand_below(m_duel->rec, n); };
+  context.cpuLevel = static_cast<std::int8_t>(g_SaveBlock.cpu_level());
+  context.fullMode = g_SaveBlock.full_mode();
+  context.random = &g_Random;
+  return duel_screen::SetupDuel(context, mode, path);
+}
+
+duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
+  duel_screen::DuelSceneParts parts;
+  parts.duel = m_duel.get();
+  parts.setup = &m_duelSetup;
+  parts.shell = &m_duelShell;
+  parts.cards = &m_cards;
+  parts.decks = &g_DeckSlots;
+  parts.stage = &m_stage;
+  parts.closeLan = [] { LanClose(); };
+  parts.escapePressed = [this] { return m_input.IsPressed(kActionEscape); };
+  parts.anyInputHeld = [this] {
+    bool left = false, right = false;
+    m_mouse.GetPressed(&left, &right);
+    return m_input.GetIdleCounter() == 0 || left || right;
+  };
+  parts.lockInput = [this] {
+    m_input.Lock();
+    m_mouse.Lock();
+  };
+  return parts;
+}
+
+int CGame::StartDuelFromSwitch() {
+  const DuelSwitch& duel = g_DuelSwitch;
+  if (duel.mode < 0) return -1;
+  std::string path = duel.path;
+  if (path.empty()) {
+    path = duel_screen::GetCpuDeckPath(static_cast<std::int8_t>(g_SaveBlock.cpu_level()), g_SaveBlock.full_mode(),
+                                       g_Random);
+  }
+  if (const int result = SetupDuel(duel.mode, path); result != 0) {
+    std::fprintf(stderr, "duel: \"%s\" cannot be set up (result %d); the title screen instead\n", path.c_str(),
+                 result);
+    return -1;
+  }
+  return SCENE_DUEL;
+}
+
 int CGame::Run() {
   // 1-5: the installation, the common folder and the save data.
   if (!LoadIdentity()) return 1;
@@ -346,6 +406,8 @@ int CGame::Run() {
     const long id = std::strtol(start, &end, 10);
     if (end != nullptr && *end == '\0' && IsSceneId(static_cast<int>(id))) firstScene = static_cast<int>(id);
   }
+  duel_screen::SetDuelScenePartsSource([this] { return MakeDuelSceneParts(); });
+  if (const int duel = StartDuelFromSwitch(); duel >= 0) firstScene = duel;
   manager.Replace(firstScene);
   m_stage.SetSceneManager(CLinkedPtr<CSceneManager>(&manager, false));
   m_sceneManager = &manager;
@@ -382,5 +444,6 @@ int CGame::Run() {
   m_frameTimer = nullptr;
   m_stage.SetSceneManager(CLinkedPtr<CSceneManager>());
   m_sceneManager = nullptr;
+  duel_screen::SetDuelScenePartsSource({});
   return 0;
 }

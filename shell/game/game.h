@@ -13,6 +13,7 @@
 #include "display/display.h"
 #include "display/frame_hook.h"
 #include "display/text/text_label.h"
+#include "duel_screen/duel_scene.h"
 #include "engine/flow/duel_setup.h"
 #include "engine/flow/shell_port.h"
 #include "engine/state/card_db_lookup.h"
@@ -135,6 +136,12 @@ class CGame : public CThreadRoot, public CWindowListener {
   std::int32_t OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
                                std::int64_t lParam) override;
 
+  // Prepares the next duel (the decks into the deck slots, the setup record)
+  // before the duel scene is made: 0, or the failing file operation's code.
+  int SetupDuel(int mode, std::string_view path);
+  // What the duel scene borrows from the game for its life.
+  duel_screen::DuelSceneParts MakeDuelSceneParts();
+
   // Depth 0 windowed, 16 (or any other value), 24, 32 full screen, falling
   // back to deeper modes and at last to the window.
   void SetDisplayMode(int depth);
@@ -174,6 +181,9 @@ class CGame : public CThreadRoot, public CWindowListener {
   void ShowBox(std::string_view text, std::uint32_t flags);
   // One frame's scene or transition; true when a scene exited.
   bool RunSceneOrTransition(CImage* target);
+  // The duel a command-line switch asks for, set up: SCENE_DUEL, or -1 for
+  // none (or one that cannot be set up).
+  int StartDuelFromSwitch();
 
   CApplication* m_app = nullptr;
   CDisplay m_display;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "duel_screen/duel_scene.h"
 #include "shell/core/scene_ids.h"
 #include "shell/game/movie_scene.h"
 #include "shell/game/placeholder_scene.h"
@@ -24,7 +25,7 @@ constexpr std::array<SceneMaker, kSceneCount> kMakers = {
     Make<CTitleScene>,  // SCENE_TITLE
     Make<CMovieScene>,  // SCENE_MOVIE
     Make<CMainMenuScene>,  // SCENE_MAIN_MENU
-    MakePlaceholder,  // SCENE_DUEL
+    duel_screen::MakeDuelScene,  // SCENE_DUEL
     MakePlaceholder,  // SCENE_MATCH_END
     MakePlaceholder,  // SCENE_CARD_LIST
     MakePlaceholder,  // SCENE_BUSTUP

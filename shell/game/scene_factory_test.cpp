@@ -8,6 +8,7 @@
 #include "blit/testbench/reference_ops.h"
 #include "display/headless_display.h"
 #include "display/surface.h"
+#include "duel_screen/duel_scene.h"
 #include "platform/input/input_test_fixture.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
@@ -26,6 +27,11 @@ TEST(GameSceneFactory, EveryIdMakesItsClassWithTheGameAndNoManager) {
   std::unique_ptr<CSceneFactory> factory = CreateGameSceneFactory(game);
   ASSERT_EQ(GameSceneMakers().size(), static_cast<std::size_t>(kSceneCount));
   for (int id = 0; id < kSceneCount; ++id) {
+    if (id == SCENE_DUEL) {
+      // The duel scene is made over the game's duel (the game lends it).
+      EXPECT_EQ(GameSceneMakers()[SCENE_DUEL], &duel_screen::MakeDuelScene);
+      continue;
+    }
     std::unique_ptr<CScene> scene = factory->Create(id);
     ASSERT_NE(scene, nullptr) << id;
     if (id == SCENE_TITLE) {

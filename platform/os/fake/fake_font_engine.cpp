@@ -9,9 +9,9 @@ namespace {
 
 class BoxFont final : public Font {
  public:
-  explicit BoxFont(const FontSpec& spec)
-      : bold_(spec.weight >= 600) {
-    const int h = spec.height > 0 ? spec.height : spec.height < 0 ? -spec.height : 16;
+  explicit BoxFont(const FontRequest& request)
+      : bold_(request.weight >= 600) {
+    const int h = request.height > 0 ? request.height : request.height < 0 ? -request.height : 16;
     metrics_.height = h;
     metrics_.ascent = h * 3 / 4;
     metrics_.descent = h - metrics_.ascent;
@@ -55,10 +55,10 @@ class BoxFont final : public Font {
 
 }  // namespace
 
-std::shared_ptr<Font> FakeFontEngine::Open(const FontSpec& spec) {
-  opened_.push_back(spec);
+std::shared_ptr<Font> FakeFontEngine::Open(const FontRequest& request) {
+  opened_.push_back(request);
   if (failing_) return nullptr;
-  return std::make_shared<BoxFont>(spec);
+  return std::make_shared<BoxFont>(request);
 }
 
 }  // namespace os

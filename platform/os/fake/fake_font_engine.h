@@ -20,15 +20,15 @@ namespace os {
 
 class FakeFontEngine final : public FontEngine {
  public:
-  std::shared_ptr<Font> Open(const FontSpec& spec) override;
+  std::shared_ptr<Font> Open(const FontRequest& request) override;
 
-  // Every spec opened, in order (failed opens too).
-  const std::vector<FontSpec>& Opened() const { return opened_; }
+  // Every request opened, in order (failed opens too).
+  const std::vector<FontRequest>& Opened() const { return opened_; }
   // While set, every open fails.
   void SetFailing(bool failing) { failing_ = failing; }
 
  private:
-  std::vector<FontSpec> opened_;
+  std::vector<FontRequest> opened_;
   bool failing_ = false;
 };
 

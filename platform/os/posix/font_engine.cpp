@@ -293,16 +293,16 @@ class FreeTypeEngine final : public FontEngine {
   FreeTypeEngine(const FreeTypeEngine&) = delete;
   FreeTypeEngine& operator=(const FreeTypeEngine&) = delete;
 
-  std::shared_ptr<Font> Open(const FontSpec& spec) override {
+  std::shared_ptr<Font> Open(const FontRequest& request) override {
     for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
-      if (it->first == spec) {
+      if (it->first == request) {
         fonts_.splice(fonts_.begin(), fonts_, it);
         return fonts_.front().second;
       }
     }
-    std::shared_ptr<Font> font = Make(spec);
+    std::shared_ptr<Font> font = Make(request);
     if (font == nullptr) return nullptr;
-    fonts_.emplace_front(spec, font);
+    fonts_.emplace_front(request, font);
     if (fonts_.size() > kFontCacheSize) fonts_.pop_back();
     return font;
   }
@@ -332,22 +332,22 @@ class FreeTypeEngine final : public FontEngine {
     return sized;
   }
 
-  std::shared_ptr<Font> Make(const FontSpec& spec) {
+  std::shared_ptr<Font> Make(const FontRequest& request) {
     if (library_ == nullptr) return nullptr;
-    std::string_view name = spec.face;
+    std::string_view name = request.face;
     const bool vertical = !name.empty() && name.front() == '@';
     if (vertical) name.remove_prefix(1);
-    const bool bold = spec.weight >= 600;
+    const bool bold = request.weight >= 600;
 
-    std::optional<FaceChoice> choice = fontconfig_.Find(FamilyForFace(name), bold, spec.italic);
-    if (!choice) choice = fontconfig_.Find(kDefaultFamily, bold, spec.italic);
+    std::optional<FaceChoice> choice = fontconfig_.Find(FamilyForFace(name), bold, request.italic);
+    if (!choice) choice = fontconfig_.Find(kDefaultFamily, bold, request.italic);
     if (!choice) return nullptr;
     FT_Face face = FaceOf(*choice);
     if (face == nullptr) return nullptr;
     // What the file itself lacks is synthesised (fontconfig may report the
     // style asked for on a file that does not have it).
     choice->embolden = bold && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
-    choice->slant = spec.italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
+    choice->slant = request.italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
 
     // Cell height -> em: the Windows ascent and descent make the cell.
     const CellUnits cell = CellUnitsOf(face);
@@ -355,13 +355,13 @@ class FreeTypeEngine final : public FontEngine {
     const double upem = face->units_per_EM;
     FontMetrics m;
     double em = 0;  // pixels
-    if (spec.height > 0) {
-      m.height = spec.height;
-      em = spec.height * upem / units;
-      m.ascent = RoundToInt(cell.ascent * spec.height / units);
+    if (request.height > 0) {
+      m.height = request.height;
+      em = request.height * upem / units;
+      m.ascent = RoundToInt(cell.ascent * request.height / units);
       m.descent = m.height - m.ascent;
     } else {
-      const int pixels = spec.height < 0 ? -spec.height : kDefaultCellHeight;
+      const int pixels = request.height < 0 ? -request.height : kDefaultCellHeight;
       em = pixels;
       m.ascent = RoundToInt(cell.ascent * em / upem);
       m.descent = RoundToInt(cell.descent * em / upem);
@@ -392,7 +392,7 @@ class FreeTypeEngine final : public FontEngine {
       if (fallbackFace == nullptr) continue;
       // The fallback takes the style the font asked for by synthesis.
       fallback->embolden = bold;
-      fallback->slant = spec.italic;
+      fallback->slant = request.italic;
       SizedFace sized = SizeFace(fallbackFace, *fallback, em26);
       if (sized.size != nullptr) faces.push_back(sized);
     }
@@ -402,7 +402,7 @@ class FreeTypeEngine final : public FontEngine {
   FT_Library library_ = nullptr;
   FontConfig fontconfig_;
   std::map<std::string, FT_Face> faces_;
-  std::list<std::pair<FontSpec, std::shared_ptr<Font>>> fonts_;
+  std::list<std::pair<FontRequest, std::shared_ptr<Font>>> fonts_;
 };
 
 FontEngine* g_installed = nullptr;
