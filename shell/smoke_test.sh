@@ -163,7 +163,23 @@ if [ "$mode" != headless ]; then
         sleep 0.1
       done
     }
+    # Menu 1 shows before its intro ends, and takes no click until then:
+    # then it glides the pointer onto its first row, (400, 284).
+    wx=$(sed -n 's/.*Absolute upper-left X: *//p' "$work/info")
+    wy=$(sed -n 's/.*Absolute upper-left Y: *//p' "$work/info")
+    await_pointer() {
+      local end=$((SECONDS + 60)) px=0 py=0
+      while :; do
+        read -r px py < <(xdotool getmouselocation 2>/dev/null | sed -n 's/^x:\(-\?[0-9]*\) y:\(-\?[0-9]*\) .*/\1 \2/p')
+        px=$((${px:-0} - wx - $1)) py=$((${py:-0} - wy - $2))
+        [ "$px" -ge -1 ] && [ "$px" -le 1 ] && [ "$py" -ge -1 ] && [ "$py" -le 1 ] && return 0
+        [ "$SECONDS" -lt "$end" ] || fail "the pointer did not glide to ($1, $2): it is $px, $py off"
+        kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
+        sleep 0.1
+      done
+    }
     check_shots window menu
+    await_pointer 400 284
     click 400 260 1
     await_menu menu2
     sleep 0.5
