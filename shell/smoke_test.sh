@@ -56,9 +56,10 @@ fi
 # title2, menu, menu2, or several between commas; further arguments go to the
 # checker), keeping the last as a PNG when asked; the screen found is in
 # $seen. On a busy machine the first frames, and in full screen the switch,
-# can take several seconds; a title picture is held for 2 seconds, so the game
-# is stopped while the checker looks at each screenshot: on a busy machine the
-# checks would otherwise let a whole picture pass unseen.
+# can take several seconds; a title picture is held for 2 seconds, so while
+# the checker looks for one the game is stopped: on a busy machine the checks
+# would otherwise let a whole picture pass unseen. The menus stay until they
+# are clicked, and the game runs on meanwhile (the menu's intro must go on).
 seen=""
 check_shots() {
   local kind="$1" screen="$2" png=""
@@ -70,7 +71,7 @@ check_shots() {
   while [ "$SECONDS" -lt "$end" ]; do
     # A window not yet shown, or being resized, cannot be read: try again.
     if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
-      kill -STOP "$gpid" 2>/dev/null
+      [[ "$screen" == *title* ]] && kill -STOP "$gpid" 2>/dev/null
       seen=$("$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png 2>"$work/check.log")
       local found=$?
       kill -CONT "$gpid" 2>/dev/null
