@@ -92,6 +92,7 @@ CDuelScene::~CDuelScene() {
 void CDuelScene::Enter() {
   if (m_parts.lockInput) m_parts.lockInput();
   m_taskMask = 1;
+  m_curtain.SetStage(m_parts.stage);
   m_parts.setup->match.result = engine::MATCH_NONE;
   m_geometry.ResetHandsAndPiles();
   PlayBgmByLead();
@@ -103,13 +104,20 @@ void CDuelScene::Reactivate(int) {
 
 int CDuelScene::Frame(CImage* target) {
   if (m_left) return 0;
-  // The curtain is open until the curtain arrives: the engine ticks every frame.
-  m_over = engine::duel_frame(*m_parts.duel) != 0;
-  ++m_ticks;
-  m_geometry.UpdateHandLayout(-1, -1);
-  UpdateTasks(m_taskMask);
-  DrawBoard(target);
-  DrawTasks(target, m_taskMask);
+  // While the curtain moves neither the engine nor any task runs; while it
+  // is closed only the presentations that closed it (group 2) run.
+  if (m_curtain.IsOpen()) {
+    RunEngineTick();
+    m_geometry.UpdateHandLayout(-1, -1);
+    UpdateTasks(m_taskMask);
+    DrawBoard(target);
+    DrawTasks(target, m_taskMask);
+  } else if (m_curtain.IsClosed()) {
+    RunEngineTick();
+    UpdateTasks(TASK_GROUP_OVERLAY);
+    DrawTasks(target, TASK_GROUP_OVERLAY);
+  }
+  m_curtain.Draw(target);
 
   const int mode = m_parts.setup->mode;
   if (m_over) {
@@ -120,6 +128,11 @@ int CDuelScene::Frame(CImage* target) {
     Leave(target, SCENE_MAIN_MENU, true);
   }
   return 0;
+}
+
+void CDuelScene::RunEngineTick() {
+  m_over = engine::duel_frame(*m_parts.duel) != 0;
+  ++m_ticks;
 }
 
 void CDuelScene::Leave(CImage* target, int nextScene, bool fadeSound) {

@@ -70,6 +70,8 @@ struct DuelCounts {
   std::size_t activations = 0;      // activations shown (cards and effects)
   std::size_t chain_links = 0;      // links put on a chain
   std::size_t special_summons = 0;  // special summons of cards and of new cards
+  std::size_t fusions = 0;          // fusion summons shown
+  std::size_t rituals = 0;          // ritual monsters special summoned
 };
 
 struct DuelReport {
@@ -151,9 +153,10 @@ std::string end_reason(const engine::DuelRecords& rec);
 // The engine's fault in words, with the event that caused it.
 std::string fault_text(const engine::Duel& duel);
 // The end of a duel into its report: the reason, turns, the events played,
-// the board digest, the log and the activations and special summons in it.
+// the board digest, the log and the activations, special summons, fusions
+// and ritual summons (of the dealt cards) in it.
 void report_the_end(DuelReport& report, const engine::Duel& duel, std::size_t played,
-                    const std::vector<DuelEvent>& log);
+                    const std::vector<DuelEvent>& log, const DealtCards& dealt);
 
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);

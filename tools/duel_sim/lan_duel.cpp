@@ -133,7 +133,7 @@ DuelReport LanMachine::report() const {
     report.failure = fault_text(p.duel);
   if (report.failure.empty() && !p.over) report.failure = "the duel did not end";
   report.result = result_of_player0(p.duel);
-  report_the_end(report, p.duel, p.played(), p.shell.log);
+  report_the_end(report, p.duel, p.played(), p.shell.log, p.dealt);
   report.settled = p.settled;
   report.counts.chain_links = p.chain_links;
   return report;
