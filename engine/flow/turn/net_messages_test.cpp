@@ -295,6 +295,18 @@ TEST_F(NetMessageTest, EachCodeAsTheProtocolSendsItIsTaken) {
   const Bytes good = link_bytes(link);
   const auto peer_turn = [](Duel& d) { d.rec.state.turn_word |= turn_word::kTurnPlayer; };
   const auto flag = [](u32 bit) { return [bit](const Duel& d) { return (d.rec.net.flags & bit) != 0; }; };
+  // A card choice lists deck cards by index (card 1081) or hand cards by
+  // position (card 1414): values that need not be any card's number.
+  const auto first_not_a_number = [&](u16 from, u16 to, bool index) {
+    for (u16 v = from; v < to; ++v) {
+      if (!names_card_number(duel.cards(), v) && (!index || names_card_index(duel.cards(), v))) return v;
+    }
+    return u16{0};
+  };
+  const u16 deck_card = first_not_a_number(1, 0x1000, true);
+  const u16 hand_position = first_not_a_number(1, kHandCapacity, false);
+  ASSERT_NE(deck_card, 0);
+  ASSERT_NE(hand_position, 0);
   const std::vector<Taken> cases = {
       {"none", NET_NONE, {}},
       {"duel end", NET_DUEL_END, words({DUEL_RESULT_WIN, 0, 0}), {},
@@ -336,6 +348,11 @@ TEST_F(NetMessageTest, EachCodeAsTheProtocolSendsItIsTaken) {
       {"cost state", NET_COST_STATE, concat({good, good}), peer_turn, flag(net_flag::kRemoteCost)},
       {"cost result", NET_COST_RESULT, good, {}, flag(net_flag::kCostResult)},
       {"request", NET_REQUEST, words({REQ_CHOOSE_CARD_ID, golem, kGolem, kSentinel, 0, 0, 0, 0, 0}), peer_turn,
+       [](const Duel& d) { return req_pending(d) && req_player(d) == 0; }},
+      {"request listing deck cards", NET_REQUEST, words({REQ_CHOOSE_CARD_ID, golem, golem, deck_card, 0, 0, 0, 0, 0}),
+       peer_turn, [](const Duel& d) { return req_pending(d) && req_player(d) == 0; }},
+      {"request listing hand positions", NET_REQUEST,
+       words({REQ_CHOOSE_CARD_ID, golem, hand_position, 0, 1, 0, 0, 0, 0}), peer_turn,
        [](const Duel& d) { return req_pending(d) && req_player(d) == 0; }},
       {"request answer", NET_REQUEST_ANSWER, words({1, 0, 0, 0, 0, 0, 0, 0}),
        [](Duel& d) { req_post(d, 1, REQ_YES_NO, 57, 0); }, flag(net_flag::kRequestAnswer)},

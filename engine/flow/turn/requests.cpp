@@ -543,9 +543,12 @@ bool request_fits(const Duel& duel, int kind, const std::array<u16, 8>& args) {
     case REQ_CHOOSE_CANDIDATE:
       return names_card_index(duel.cards(), args[0]);
     case REQ_CHOOSE_CARD_ID:
-      // The listed card numbers follow the asking card; unused entries are 0.
-      return names_card_index(duel.cards(), args[0]) && std::all_of(args.begin() + 1, args.end(), [&](u16 number) {
-               return number == 0 || names_card_number(duel.cards(), number);
+      // The listed values follow the asking card; unused entries are 0. The
+      // answering side only hands one of them back: card 1081 lists deck
+      // cards by index, card 1414 hand cards by position.
+      return names_card_index(duel.cards(), args[0]) && std::all_of(args.begin() + 1, args.end(), [&](u16 value) {
+               return value < kHandCapacity || names_card_index(duel.cards(), value) ||
+                      names_card_number(duel.cards(), value);
              });
     case REQ_YES_NO:
       return names_card_number(duel.cards(), args[0]) && (args[1] == 0 || names_card_index(duel.cards(), args[1]));
