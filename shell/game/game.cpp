@@ -343,6 +343,11 @@ int CGame::SetupDuel(int mode, std::string_view path) {
   return duel_screen::SetupDuel(context, mode, path);
 }
 
+std::string CGame::CpuDeckPath() {
+  return duel_screen::GetCpuDeckPath(static_cast<std::int8_t>(g_SaveBlock.cpu_level()), g_SaveBlock.full_mode(),
+                                     g_Random);
+}
+
 duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
   duel_screen::DuelSceneParts parts;
   parts.duel = m_duel.get();
@@ -369,10 +374,7 @@ int CGame::StartDuelFromSwitch() {
   const DuelSwitch& duel = g_DuelSwitch;
   if (duel.mode < 0) return -1;
   std::string path = duel.path;
-  if (path.empty()) {
-    path = duel_screen::GetCpuDeckPath(static_cast<std::int8_t>(g_SaveBlock.cpu_level()), g_SaveBlock.full_mode(),
-                                       g_Random);
-  }
+  if (path.empty()) path = CpuDeckPath();
   if (const int result = SetupDuel(duel.mode, path); result != 0) {
     std::fprintf(stderr, "duel: \"%s\" cannot be set up (result %d); the title screen instead\n", path.c_str(),
                  result);
