@@ -47,6 +47,11 @@ bool IsPointerOver(const CDeckCardSprite* sprite) { return sprite == g_HoveredSp
 
 CDeckCardSprite::CDeckCardSprite(int card, int row) : CTask(TASK_GROUP_SCREEN), m_pictures(card), m_row(row), m_card(card) {}
 
+CDeckCardSprite::~CDeckCardSprite() {
+  if (g_HoveredSprite == this) g_HoveredSprite = nullptr;
+  if (g_HeldSprite == this) g_HeldSprite = nullptr;
+}
+
 void CDeckCardSprite::SetCard(int card) {
   m_card = card;
   m_pictures.SetCard(card);

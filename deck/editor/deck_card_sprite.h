@@ -27,6 +27,8 @@ class CDeckCardSprite : public CTask {
 
   // Face up, unturned, full size, progress 0, no flip signal.
   CDeckCardSprite(int card, int row);
+  // No longer the hovered or the held sprite.
+  ~CDeckCardSprite() override;
 
   bool IsBusy() const override { return m_progress != kRest; }
   void Update() override;

@@ -156,6 +156,8 @@ class CDeckEditor {
   void RestampFirstSlots(DeckEntryList& list);
   void GiveRowSpritesTheirCards(int row);
 
+  // Keeps the card picture tables loaded while the rows are rebuilt.
+  duel_screen::CCardPictures m_pictureHolder;
   int m_focusArea = 0;
   std::array<int, kFocusAreas> m_areaCursors{};
   int m_cursorRow = -1;
