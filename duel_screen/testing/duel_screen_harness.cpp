@@ -34,6 +34,7 @@ CDuelScene& DuelScreenHarness::Start(const engine::DuelSetupRecord& setup, const
   parts.rules = std::move(rules);
   parts.escapePressed = [this] { return escapePressed; };
   parts.anyInputHeld = [this] { return inputHeld; };
+  parts.pointer = [this] { return pointer; };
   m_scene = std::make_unique<CDuelScene>(std::move(parts));
   m_scene->Enter();
   return *m_scene;
@@ -41,6 +42,7 @@ CDuelScene& DuelScreenHarness::Start(const engine::DuelSetupRecord& setup, const
 
 bool DuelScreenHarness::Step(bool draw) {
   if (!m_scene || m_scene->GetNextScene() >= 0) return false;
+  ++g_FrameCounter;
   m_scene->Frame(draw ? &BackBuffer() : nullptr);
   return m_scene->GetNextScene() < 0;
 }

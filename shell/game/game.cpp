@@ -362,6 +362,11 @@ duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
     m_input.Lock();
     m_mouse.Lock();
   };
+  parts.pointer = [this] {
+    duel_screen::ScreenPoint point;
+    m_mouse.GetPosition(&point.x, &point.y);
+    return point;
+  };
   return parts;
 }
 
