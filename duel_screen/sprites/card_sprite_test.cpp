@@ -136,7 +136,7 @@ TEST_F(CardSpriteTest, ChangedNumbersEaseAnEighthOfTheWayEachFrame) {
 TEST_F(CardSpriteTest, AMoveEasesTurnsAndScalesOverEightFrames) {
   board.hand(1, {kGolem});
   sprites->PlaceSprite(Index(kGolem), Word(1, 11, 0, false, true));
-  geometry.SetHandCount(1, 1);
+  geometry.InsertHandSlot(1);
   CCardSprite& sprite = *sprites->GetSprite(1, 11, 0);
   sprite.Update();
   sprite.SetPosition(Word(1, 0, 2, true, true));
