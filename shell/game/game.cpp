@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <utility>
 
 #include "display/surface.h"
@@ -374,6 +375,12 @@ int CGame::StartDuelFromSwitch() {
   const DuelSwitch& duel = g_DuelSwitch;
   if (duel.mode < 0) return -1;
   std::string path = duel.path;
+  if (!path.empty()) {
+    // The switch names a file of the host; the save archive reads program paths.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (!error) path = os::ToProgramPath(absolute.lexically_normal().string()).value_or(path);
+  }
   if (path.empty()) {
     path = duel_screen::GetCpuDeckPath(static_cast<std::int8_t>(g_SaveBlock.cpu_level()), g_SaveBlock.full_mode(),
                                        g_Random);
