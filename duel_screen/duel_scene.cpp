@@ -95,6 +95,7 @@ CDuelScene::~CDuelScene() {
 void CDuelScene::Enter() {
   if (m_parts.lockInput) m_parts.lockInput();
   m_taskMask = 1;
+  m_curtain.SetStage(m_parts.stage);
   m_parts.setup->match.result = engine::MATCH_NONE;
   m_pointerHold = 0;
   m_geometry.ResetHandsAndPiles();
@@ -108,18 +109,25 @@ void CDuelScene::Reactivate(int) {
 
 int CDuelScene::Frame(CImage* target) {
   if (m_left) return 0;
-  // The curtain is open until the curtain arrives: the engine ticks every frame.
-  TrackPointerFocus();
-  m_over = engine::duel_frame(*m_parts.duel) != 0;
-  ++m_ticks;
-  const CCardSprite* focused = m_sprites.View().focused;
-  const bool handFocus = focused != nullptr && WordLocation(focused->GetPosition()) == kHand;
-  m_geometry.UpdateHandLayout(handFocus ? WordPlayer(focused->GetPosition()) : -1,
-                              handFocus ? WordIndex(focused->GetPosition()) : -1);
-  UpdateTasks(m_taskMask);
-  m_sprites.Step();
-  DrawBoard(target);
-  DrawTasks(target, m_taskMask);
+  // While the curtain moves neither the engine nor any task runs; while it
+  // is closed only the presentations that closed it (group 2) run.
+  if (m_curtain.IsOpen()) {
+    TrackPointerFocus();
+    RunEngineTick();
+    const CCardSprite* focused = m_sprites.View().focused;
+    const bool handFocus = focused != nullptr && WordLocation(focused->GetPosition()) == kHand;
+    m_geometry.UpdateHandLayout(handFocus ? WordPlayer(focused->GetPosition()) : -1,
+                                handFocus ? WordIndex(focused->GetPosition()) : -1);
+    UpdateTasks(m_taskMask);
+    m_sprites.Step();
+    DrawBoard(target);
+    DrawTasks(target, m_taskMask);
+  } else if (m_curtain.IsClosed()) {
+    RunEngineTick();
+    UpdateTasks(TASK_GROUP_OVERLAY);
+    DrawTasks(target, TASK_GROUP_OVERLAY);
+  }
+  m_curtain.Draw(target);
 
   const int mode = m_parts.setup->mode;
   if (m_over) {
@@ -157,6 +165,11 @@ void CDuelScene::TrackPointerFocus() {
     m_pointerHold = 0;
   }
   m_lastPointer = pointer;
+}
+
+void CDuelScene::RunEngineTick() {
+  m_over = engine::duel_frame(*m_parts.duel) != 0;
+  ++m_ticks;
 }
 
 void CDuelScene::Leave(CImage* target, int nextScene, bool fadeSound) {

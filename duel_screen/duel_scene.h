@@ -14,6 +14,8 @@
 #include "duel_screen/card_pictures.h"
 #include "duel_screen/duel_screen_port.h"
 #include "duel_screen/sprites/card_sprite_manager.h"
+#include "duel_screen/effects/duel_curtain.h"
+#include "duel_screen/effects/effect_task.h"
 #include "engine/flow/duel_setup.h"
 #include "engine/flow/lan_port.h"
 #include "engine/flow/rules_port.h"
@@ -77,6 +79,12 @@ class CDuelScene : public CScene {
 
   // The plain functions the engine reaches the screen through.
   void AddDuelEffect(const CLinkedPtr<CTask>& task) { m_runningEffects.Add(task); }
+  // Hands a new effect task to the running-effect list, which owns it.
+  template <class T>
+  T* AddDuelEffect(T* task) {
+    return m_runningEffects.Add(task);
+  }
+  const CTaskList& GetRunningEffects() const { return m_runningEffects; }
   bool AnyDuelEffectAlive() const { return m_runningEffects.AnyBusy(); }
   bool AnyTaskAlive() const { return m_runningEffects.AnyAlive(); }
   void SetDuelTaskMask(std::uint32_t mask) { m_taskMask = mask; }
@@ -102,11 +110,16 @@ class CDuelScene : public CScene {
   duel_screen::DuelScreenPort& GetScreenPort() { return m_port; }
   duel_screen::CCardSpriteManager& GetSprites() { return m_sprites; }
   const duel_screen::CCardSpriteManager& GetSprites() const { return m_sprites; }
+  duel_screen::CDuelCurtain& GetCurtain() { return m_curtain; }
+  const duel_screen::CDuelCurtain& GetCurtain() const { return m_curtain; }
+  // What the effect tasks of this scene reach.
+  duel_screen::DuelEffectContext EffectContext() { return {&m_curtain, m_parts.stage, &m_geometry}; }
   duel_screen::DuelSceneHooks& GetHooks() { return *m_hooks; }
   const duel_screen::DuelSceneHooks& GetHooks() const { return *m_hooks; }
   // Whether the engine reported the end of the duel.
   bool IsDuelOver() const { return m_over; }
-  // Engine ticks run so far (one per frame while the curtain is open).
+  // Engine ticks run so far (one per frame while the curtain is at rest,
+  // open or closed).
   int GetTickCount() const { return m_ticks; }
   // The scene asked for after the duel or an early leave (SCENE_NONE before).
   int GetNextScene() const { return m_nextScene; }
@@ -118,6 +131,7 @@ class CDuelScene : public CScene {
   static constexpr int kBoardY = 0;
 
  private:
+  void RunEngineTick();
   void DrawBoard(CImage* target);
   void Leave(CImage* target, int nextScene, bool fadeSound);
   void FinishDuel(CImage* target);
@@ -125,6 +139,8 @@ class CDuelScene : public CScene {
   duel_screen::DuelSceneParts m_parts;
   duel_screen::DuelSceneHooks m_nullHooks;
   duel_screen::DuelSceneHooks* m_hooks;
+  // First built, last gone: the effect tasks reach it until they go.
+  duel_screen::CDuelCurtain m_curtain;
   duel_screen::CBoardGeometry m_geometry;
   duel_screen::CCardPictures m_cardBack;
   CLocalizedImageTable m_boards;

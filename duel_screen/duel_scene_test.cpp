@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "display/surface.h"
 #include "display/table_picture.h"
 #include "display/testing/golden_image.h"
+#include "duel_screen/effects/duel_start_end.h"
 #include "duel_screen/testing/duel_screen_harness.h"
 #include "engine/flow/duel_flow.h"
 #include "shell/core/scene_ids.h"
+#include "shell/core/stage.h"
 #include "shell/sound/sound_requests.h"
 #include "tools/duel_sim/duel_sim.h"
 
@@ -59,17 +62,23 @@ class DuelSceneTest : public ::testing::Test {
 
 constexpr int kMostFrames = 200000;
 
-TEST_F(DuelSceneTest, TheEngineTicksOncePerFrame) {
+TEST_F(DuelSceneTest, TheEngineTicksOnceInEveryFrameInWhichTheCurtainRests) {
   CDuelScene& scene = harness.Start(SimSetup(engine::SETUP_TWO_CPU, 5), ShortDecks());
   EXPECT_EQ(scene.GetTickCount(), 0) << "the constructor only starts the duel";
   EXPECT_EQ(harness.Duel().rec.events.count + harness.Shell().log.size(), 0u);
   std::size_t logged = 0;
-  for (int frame = 1; frame <= 20 && harness.Step(); ++frame) {
-    EXPECT_EQ(scene.GetTickCount(), frame);
+  int moving = 0;
+  for (int frame = 1; frame <= 120; ++frame) {
+    const int ticks = scene.GetTickCount();
+    if (!harness.Step()) break;
+    const bool rested = scene.GetTickCount() == ticks + 1;
+    EXPECT_TRUE(rested || scene.GetTickCount() == ticks) << "one tick at most";
+    if (!rested) ++moving;
     EXPECT_GE(harness.Shell().log.size(), logged);
     logged = harness.Shell().log.size();
   }
   EXPECT_GT(logged, 0u) << "the duel moved on";
+  EXPECT_GE(moving, 16) << "the start presentation closed and opened the curtain";
 }
 
 TEST_F(DuelSceneTest, TheEndPicksTheNextSceneByTheSetupMode) {
@@ -105,7 +114,7 @@ TEST_F(DuelSceneTest, TheEndPicksTheNextSceneByTheSetupMode) {
     EXPECT_EQ(scene.GetNextScene(), c.next) << "mode " << c.mode;
     EXPECT_EQ(stage.IsRunning(), c.transition) << "mode " << c.mode;
     EXPECT_FALSE(harness.Step()) << "no frame runs after the scene left";
-    EXPECT_EQ(scene.GetTickCount(), frames);
+    EXPECT_LE(scene.GetTickCount(), frames);
   }
 }
 
@@ -206,6 +215,74 @@ TEST_F(DuelSceneTest, AnAutomaticDuelEqualsDuelSimAndItsReplayGivesTheSameBoard)
     EXPECT_EQ(duel_sim::board_digest(harness.Duel().rec), live.digest) << "replay of seed " << seed;
     EXPECT_EQ(engine::duel_get_result(harness.Duel()), live.result) << "replay of seed " << seed;
   }
+}
+
+}  // namespace
+}  // namespace duel_screen
+
+namespace duel_screen {
+namespace {
+
+template <class Effect>
+Effect* RunningEffect(const CDuelScene& scene) {
+  const CTaskList& running = scene.GetRunningEffects();
+  for (std::size_t i = 0; i < running.Size(); ++i)
+    if (auto* effect = dynamic_cast<Effect*>(running[i]); effect != nullptr && effect->IsAlive()) return effect;
+  return nullptr;
+}
+
+// An automatic duel drawn frame by frame: the start picture over the
+// darkened board, the result picture at the end, and still duel_sim's duel.
+TEST_F(DuelSceneTest, AnAutomaticDuelOpensOnTheStartPictureAndEndsOnTheResult) {
+  constexpr std::uint32_t kSeed = 7;
+  const duel_sim::SimOptions options = SimOptionsFor(kSeed);
+  const duel_sim::DuelReport live = duel_sim::run_duel(options);
+  ASSERT_TRUE(live.failure.empty()) << live.failure;
+  CLocalizedImageTable boards, starts, ends;
+  ASSERT_EQ(boards.LoadFromDataFolder("duel/field/field.txt"), 0);
+  ASSERT_EQ(starts.LoadFromDataFolder("duel/effect/duelstart.txt"), 0);
+  ASSERT_EQ(ends.LoadFromDataFolder("duel/effect/duelend.txt"), 0);
+  CImage* startPicture = TablePicture(starts, 0);
+  ASSERT_NE(startPicture, nullptr);
+
+  CDuelScene& scene = harness.Start(SimSetup(engine::SETUP_TWO_CPU, kSeed), {options.decks[0], options.decks[1]},
+                                    SimRules(options));
+  CStage& stage = harness.Stage();
+  bool sawStart = false;
+  for (int frame = 0; frame < kMostFrames && harness.Step(); ++frame) {
+    const CDuelStartEffect* start = RunningEffect<CDuelStartEffect>(scene);
+    if (sawStart || start == nullptr || start->GetCounter() < 64 || start->GetCounter() > 256) continue;
+    sawStart = true;
+    // Layer 1 holds the board as the curtain found it, layer 2 the same at
+    // half brightness.
+    auto* board = dynamic_cast<CSurface*>(TablePicture(boards, 2));
+    auto* before = dynamic_cast<CSurface*>(stage.GetLayer(kStageOldScreenLayer));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(before->GetPixel(CDuelScene::kBoardX + 2, 300), board->GetPixel(2, 300));
+    testing::ScreenCopy darkened(before);
+    darkened.Surface().Fade(128);
+    EXPECT_EQ(HashSurfaceColours(dynamic_cast<CSurface&>(*stage.GetLayer(kStageNewScreenLayer))), darkened.Hash());
+    // The start picture whole at the centre over it.
+    int w = 0, h = 0;
+    startPicture->GetSize(&w, &h);
+    const Size size{w, h};
+    darkened.image->Draw(startPicture, 400 - w / 2, 300 - h / 2, 256, nullptr, &size);
+    EXPECT_EQ(harness.FrameHash(), darkened.Hash()) << "frame " << frame;
+  }
+  EXPECT_TRUE(sawStart);
+  EXPECT_EQ(scene.GetNextScene(), SCENE_MAIN_MENU);
+
+  // The last frame: the local side's result over the closed curtain.
+  const CDuelEndEffect* end = RunningEffect<CDuelEndEffect>(scene);
+  ASSERT_NE(end, nullptr);
+  EXPECT_FALSE(end->IsBusy());
+  EXPECT_EQ(end->GetResult(), live.result - 1) << "local side 0";
+  testing::ScreenCopy expected(stage.GetLayer(kStageNewScreenLayer));
+  expected.image->DrawAnchored(TablePicture(ends, end->GetResult()), 400, 300, ANCHOR_CENTRE, 255);
+  EXPECT_EQ(harness.FrameHash(), expected.Hash());
+
+  EXPECT_EQ(harness.Shell().log, live.log);
+  EXPECT_EQ(duel_sim::board_digest(harness.Duel().rec), live.digest);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "duel_screen/card_pictures.h"
 #include "duel_screen/duel_scene.h"
+#include "duel_screen/effects/duel_curtain.h"
+#include "duel_screen/effects/duel_start_end.h"
 
 namespace duel_screen {
 
@@ -65,6 +67,9 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     case Show::FocusSprite:
     case Show::PileArrive:
     case Show::PileSortKey: PresentSprite(what); break;
+    case Show::DuelStartEffect: m_scene.AddDuelEffect(new CDuelStartEffect(m_scene.EffectContext())); break;
+    case Show::DuelEndEffect: m_scene.AddDuelEffect(new CDuelEndEffect(m_scene.EffectContext(), what.a)); break;
+    case Show::CurtainCloseEffect: m_scene.AddDuelEffect(new CCurtainCloseEffect(m_scene.EffectContext())); break;
     // Presenters still to come complete at once.
     default: break;
   }
@@ -132,6 +137,7 @@ engine::u16 DuelScreenPort::hovered_sprite_card(const engine::Duel&) const {
 }
 
 void DuelScreenPort::freeze_card_focus() { m_scene.GetSprites().View().focusFrozen = true; }
+void DuelScreenPort::play_sound_cue(int cue) { PlayDuelSoundCue(cue); }
 
 bool DuelScreenPort::any_duel_effect_alive() const { return m_scene.AnyDuelEffectAlive(); }
 bool DuelScreenPort::any_task_alive() const { return m_scene.AnyTaskAlive(); }

@@ -38,6 +38,7 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   void record_round_result(int result) override;
 
   void present(const engine::Presentation& what) override;
+  void play_sound_cue(int cue) override;
 
   bool any_duel_effect_alive() const override;
   bool any_task_alive() const override;

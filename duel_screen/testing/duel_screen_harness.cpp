@@ -5,6 +5,10 @@
 
 namespace duel_screen::testing {
 
+ScreenCopy::ScreenCopy(CImage* from) : image(MakeStageLayer()) {
+  if (image && from != nullptr) image->Blt(from, 0, 0);
+}
+
 DuelScreenHarness::DuelScreenHarness() : m_duel(std::make_unique<engine::Duel>()) {
   m_ready = m_display.SetMode(800, 600, PF_XRGB8888) == 0 && !picturetest::GeneratedDataFolder().empty() &&
             ::card_db_load_language(1);
@@ -44,7 +48,58 @@ bool DuelScreenHarness::Step(bool draw) {
   if (!m_scene || m_scene->GetNextScene() >= 0) return false;
   ++g_FrameCounter;
   m_scene->Frame(draw ? &BackBuffer() : nullptr);
+  // The main loop's sweep after the frame: dead tasks go.
+  SweepDeadTasks();
   return m_scene->GetNextScene() < 0;
+}
+
+bool DuelScreenHarness::StageBoard(const std::array<engine::DeckSlot, 2>& decks, std::uint32_t seed) {
+  engine::DuelSetupRecord setup;
+  setup.mode = engine::SETUP_SINGLE;
+  setup.version = 1100;
+  setup.local_side = 0;
+  setup.first_player = 0;
+  setup.seed = seed;
+  CDuelScene& scene = Start(setup, decks);
+  constexpr int kMostFrames = 3000;
+  // The opening hands are dealt a card every few frames, with pauses.
+  constexpr int kQuietFrames = 60;
+  int quiet = 0;
+  std::size_t logged = 0, heard = sounds.size();
+  for (int frame = 0; frame < kMostFrames && quiet < kQuietFrames; ++frame) {
+    if (!Step()) return false;
+    const bool resting = scene.GetCurtain().IsOpen() && !scene.AnyDuelEffectAlive();
+    quiet = resting && m_shell.log.size() == logged && sounds.size() == heard ? quiet + 1 : 0;
+    logged = m_shell.log.size();
+    heard = sounds.size();
+  }
+  return quiet >= kQuietFrames;
+}
+
+EffectLifetime DuelScreenHarness::MeasureEffect(const std::function<CTask*(CDuelScene&)>& make, int maxFrames) {
+  EffectLifetime row;
+  if (!m_scene) return row;
+  CDuelScene& scene = *m_scene;
+  const std::size_t heard = sounds.size();
+  const CLinkedPtr<CTask> task(make(scene));
+  if (!task) return row;
+  scene.AddDuelEffect(task);
+  row.group = task->GetGroupMask();
+  row.sortKey = task->GetSortKey();
+  std::size_t logged = sounds.size();
+  for (std::size_t i = heard; i < logged; ++i) row.sounds.emplace_back(1, sounds[i].first);
+  row.framesAlive = -1;
+  for (int frame = 1; frame <= maxFrames; ++frame) {
+    Step();
+    for (; logged < sounds.size(); ++logged) row.sounds.emplace_back(frame, sounds[logged].first);
+    if (task->IsBusy()) row.framesBusy = frame;
+    const CDuelCurtain& curtain = scene.GetCurtain();
+    if (row.curtainClosed == 0 && curtain.IsClosed()) row.curtainClosed = frame;
+    if (row.curtainClosed != 0 && row.curtainOpen == 0 && curtain.IsOpen()) row.curtainOpen = frame;
+    if (row.framesAlive < 0 && !task->IsAlive()) row.framesAlive = frame - 1;
+    if (row.framesAlive >= 0 && curtain.IsOpen()) break;
+  }
+  return row;
 }
 
 int DuelScreenHarness::RunUntilLeft(int maxFrames, bool draw) {

@@ -3,14 +3,22 @@
 // viewer input, a log of the sound requests, frame stepping and the FNV-1a
 // hash of the back buffer (golden files: ZANTRI_UPDATE_GOLDENS=1 rewrites
 // them, a mismatch writes the frame as a BMP).
+//
+// For the effect tasks: StageBoard gives a board at rest, and MeasureEffect
+// runs one effect through the scene's running-effect list and answers its
+// lifetime row. A golden frame is FrameHash (through GoldenHashes) after a
+// number of frames of a staged board.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "display/headless_display.h"
+#include "display/image_factory.h"
 #include "display/testing/generated_data.h"
 #include "display/testing/golden_image.h"
 #include "duel_screen/duel_scene.h"
@@ -21,6 +29,34 @@
 #include "shell/core/stage.h"
 
 namespace duel_screen::testing {
+
+// An 800 x 600 copy of a screen-sized picture, to build an expected frame by
+// hand.
+struct ScreenCopy {
+  explicit ScreenCopy(CImage* from);
+  CSurface& Surface() { return dynamic_cast<CSurface&>(*image); }
+  std::uint64_t Hash() { return HashSurfaceColours(Surface()); }
+  ImageHandle image;
+};
+
+// How an effect task lives, counted in frames from the one in which it was
+// built (frame 1: built during that frame's engine tick, first updated in it
+// when its group runs).
+struct EffectLifetime {
+  std::uint32_t group = 0;
+  std::int32_t sortKey = 0;
+  // Frames that ended with the task busy, and alive (-1: still alive when
+  // the run stopped).
+  int framesBusy = 0;
+  int framesAlive = 0;
+  // The frames at whose end the curtain was first closed, and then open
+  // again (0: never).
+  int curtainClosed = 0;
+  int curtainOpen = 0;
+  // Every sound request, by frame (what the task's constructor asks for
+  // counts in frame 1).
+  std::vector<std::pair<int, std::uint32_t>> sounds;
+};
 
 class DuelScreenHarness {
  public:
@@ -39,6 +75,17 @@ class DuelScreenHarness {
                     DuelRulesFactory rules = {}, std::vector<engine::DuelEvent> replay = {});
   CDuelScene* Scene() { return m_scene.get(); }
   void EndScene() { m_scene.reset(); }
+
+  // A single duel on the given decks, the local side human and first,
+  // run until its start presentation is over, the curtain open and the
+  // engine waiting for the player's first move (nothing changes any more).
+  // False when it does not come to rest.
+  bool StageBoard(const std::array<engine::DeckSlot, 2>& decks, std::uint32_t seed = 1);
+
+  // Builds a task with `make` (as the engine's tick of the next frame
+  // would), hands it to the scene's running-effect list and runs frames until
+  // it has died and the curtain is open again, or `maxFrames` ran.
+  EffectLifetime MeasureEffect(const std::function<CTask*(CDuelScene&)>& make, int maxFrames);
 
   // One frame of the scene into the back buffer (or, without drawing, into
   // no target), counted on the shell's frame counter; false once the scene

@@ -21,7 +21,7 @@ std::unique_ptr<CScene> Make(int) {
 
 // A screen's row changes from the placeholder to its own class when the
 // screen is built.
-constexpr std::array<SceneMaker, kSceneCount> kMakers = {
+std::array<SceneMaker, kSceneCount> g_makers = {
     Make<CTitleScene>,  // SCENE_TITLE
     Make<CMovieScene>,  // SCENE_MOVIE
     Make<CMainMenuScene>,  // SCENE_MAIN_MENU
@@ -39,7 +39,11 @@ constexpr std::array<SceneMaker, kSceneCount> kMakers = {
 
 }  // namespace
 
-std::span<const SceneMaker> GameSceneMakers() { return kMakers; }
+std::span<const SceneMaker> GameSceneMakers() { return g_makers; }
+
+void ReplaceGameSceneMaker(int id, SceneMaker maker) {
+  if (IsSceneId(id) && maker != nullptr) g_makers[static_cast<std::size_t>(id)] = maker;
+}
 
 std::unique_ptr<CSceneFactory> CreateGameSceneFactory(CGame* game) {
   return std::make_unique<CSceneFactory>(game, GameSceneMakers());

@@ -1,0 +1,402 @@
+// The deck popups over the built pictures of "deck_c/", run as the deck
+// screens run them: the task registry updates and draws them, the stack drops
+// the closed ones after the update pass.
+#include "deck/deck_popups.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "deck/filter_popup.h"
+#include "deck/popup_stack.h"
+#include "display/testing/generated_data.h"
+#include "shell/sound/sound_requests.h"
+#include "shell/widgets/widget_test_fixture.h"
+
+namespace {
+
+constexpr std::uint8_t kEscape = 1;
+constexpr std::uint8_t kEnter = 28;
+constexpr std::uint8_t kUp = 200;
+constexpr std::uint8_t kDown = 208;
+constexpr std::uint8_t kLeft = 203;
+constexpr std::uint8_t kRight = 205;
+// Opening takes 11 updates of the counter and one more for the state.
+constexpr int kOpenFrames = 12;
+
+class DeckPopupTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    ASSERT_FALSE(picturetest::GeneratedDataFolder().empty());
+    SetSoundRequestHook([this](std::uint32_t id, std::int32_t) { sounds.push_back(id); });
+    MoveTo(700, 560);
+    Frame();
+  }
+  void TearDown() override {
+    SetSoundRequestHook(nullptr);
+    owned.clear();
+    WidgetTest::TearDown();
+  }
+
+  // One frame of a deck screen.
+  void Run(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      ++framesRun;
+      Frame();
+      UpdateTasks(TASK_GROUP_SCREEN);
+      DrawTasks(&Back(), TASK_GROUP_SCREEN);
+      stack.DropClosed();
+    }
+  }
+  void Press(std::uint8_t key) {
+    Key(key, true);
+    Run();
+    Key(key, false);
+  }
+  void Click(int x, int y) {
+    MoveTo(x, y);
+    Run();
+    Left(true);
+    Run();
+    Left(false);
+  }
+  void ClickButton(CDeckDialog& popup, std::size_t index) {
+    int x = 0, y = 0;
+    popup.GetButton(index).GetCentre(&x, &y);
+    Click(x, y);
+  }
+  static Size FrameSize(CPopup& popup) {
+    int w = 0, h = 0;
+    if (CImage* frame = popup.FrameImage()) frame->GetSize(&w, &h);
+    return Size{w, h};
+  }
+  template <class Popup, class... Args>
+  Popup* Make(Args... args) {
+    owned.push_back(std::make_unique<Popup>(args...));
+    return static_cast<Popup*>(owned.back().get());
+  }
+
+  picturetest::ScopedDataBaseDirectory data;
+  CDeckPopupStack stack;
+  std::vector<std::unique_ptr<CPopup>> owned;
+  std::vector<std::uint32_t> sounds;
+  int framesRun = 0;
+};
+
+// Every kind the stack opens: centred, opened, answered by a click on its
+// first button, closed and dropped in the same frame.
+TEST_F(DeckPopupTest, EveryKindOpensCentredAndAnswersAClick) {
+  const int kinds[] = {DECK_POPUP_DECK_ERROR,       DECK_POPUP_SWAP_DECK_ERROR, DECK_POPUP_FILTER,
+                       DECK_POPUP_SWAP_LIMIT,       DECK_POPUP_REPLAY_QUESTION, DECK_POPUP_BANNED_CARD,
+                       DECK_POPUP_BANNED_DECK};
+  for (const int kind : kinds) {
+    SCOPED_TRACE(kind);
+    auto* popup = dynamic_cast<CDeckDialog*>(stack.Open(kind, 400, 300));
+    ASSERT_NE(popup, nullptr);
+    const Size size = FrameSize(*popup);
+    ASSERT_GT(size.width, 0);
+    int x = 0, y = 0;
+    popup->GetPosition(&x, &y);
+    EXPECT_EQ(x, 400 - size.width / 2);
+    EXPECT_EQ(y, 300 - size.height / 2);
+    EXPECT_EQ(popup->GetSortKey(), kind == DECK_POPUP_FILTER ? kFilterPopupSortKey : kDeckPopupSortKey);
+    ASSERT_GE(popup->GetButtonCount(), 1u);
+    for (std::size_t i = 0; i < popup->GetButtonCount(); ++i) {
+      EXPECT_FALSE(popup->GetButton(i).IsAlive()) << "the popup runs its buttons";
+      EXPECT_TRUE(popup->GetButton(i).IsEnabled()) << "its layout loaded";
+    }
+    Run(kOpenFrames - 1);
+    EXPECT_EQ(popup->GetState(), POPUP_OPENING);
+    Run();
+    ASSERT_EQ(popup->GetState(), POPUP_OPEN);
+    // The pointer glided onto the first button.
+    int bx = 0, by = 0;
+    popup->GetButton(0).GetCentre(&bx, &by);
+    EXPECT_EQ(Pointer().x, bx);
+    EXPECT_EQ(Pointer().y, by);
+    sounds.clear();
+    ClickButton(*popup, 0);
+    Run();
+    EXPECT_EQ(popup->GetState(), POPUP_CLOSING_CHOICE);
+    EXPECT_EQ(popup->GetAnswer(), 0);
+    EXPECT_EQ(sounds, std::vector<std::uint32_t>{kPopupDecideSound});
+    Run(10);
+    EXPECT_EQ(stack.Size(), 1u);
+    Run();
+    EXPECT_TRUE(stack.IsEmpty()) << "dropped in the frame it closed";
+  }
+}
+
+TEST_F(DeckPopupTest, OtherKindsOpenNothing) {
+  for (const int kind : {0, 12, -1, int{DECK_POPUP_IMPORT}, int{DECK_POPUP_EXPORT}, int{DECK_POPUP_REPLAY_LOAD},
+                         int{DECK_POPUP_REPLAY_SAVE}}) {
+    EXPECT_EQ(stack.Open(kind, 400, 300), nullptr) << kind;
+  }
+  EXPECT_TRUE(stack.IsEmpty());
+}
+
+TEST_F(DeckPopupTest, TwoPopupsAreHeldUntilBothClose) {
+  CPopup* first = stack.Open(DECK_POPUP_BANNED_CARD, 400, 300);
+  CPopup* second = stack.Open(DECK_POPUP_BANNED_CARD, 400, 300);
+  Run(kOpenFrames);
+  ASSERT_EQ(first->GetState(), POPUP_OPEN);
+  ASSERT_EQ(second->GetState(), POPUP_OPEN);
+  // One OK at a time: the second, drawn last, is under the pointer too, but
+  // the first (made first, equal key) takes the click.
+  ClickButton(*dynamic_cast<CDeckDialog*>(first), 0);
+  Run(kOpenFrames);
+  ASSERT_EQ(stack.Size(), 1u);
+  EXPECT_EQ(stack[0], second);
+  ClickButton(*dynamic_cast<CDeckDialog*>(second), 0);
+  Run(kOpenFrames);
+  EXPECT_TRUE(stack.IsEmpty());
+}
+
+TEST_F(DeckPopupTest, TheConfirmPopupAnswersItsButtonOrACancel) {
+  struct Case {
+    int variant;
+    int button;  // -1: cancel with Escape; -2: with the right button
+    std::int32_t answer;
+    std::uint32_t sound;
+  };
+  const Case cases[] = {
+      {0, 0, 0, kPopupDecideSound}, {0, 1, 1, kPopupDecideSound},   {1, 0, 0, kPopupDecideSound},
+      {1, 1, 1, kPopupDecideSound}, {0, -1, -1, kPopupCancelSound}, {1, -2, -1, kPopupCancelSound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.variant) + "/" + std::to_string(c.button));
+    MoveTo(700, 560);
+    Run();
+    auto* popup = Make<CConfirmPopup>(c.variant, g_Mouse, 400, 300);
+    Run(kOpenFrames);
+    ASSERT_EQ(popup->GetState(), POPUP_OPEN);
+    sounds.clear();
+    if (c.button >= 0) {
+      ClickButton(*popup, static_cast<std::size_t>(c.button));
+    } else if (c.button == -1) {
+      Press(kEscape);
+    } else {
+      Right(true);
+      Run();
+      Right(false);
+    }
+    Run();
+    EXPECT_EQ(popup->GetState(), c.button >= 0 ? POPUP_CLOSING_CHOICE : POPUP_CLOSING_CANCEL);
+    EXPECT_EQ(popup->GetAnswer(), c.answer);
+    EXPECT_EQ(sounds, std::vector<std::uint32_t>{c.sound});
+    Run(kOpenFrames);
+    EXPECT_EQ(popup->GetState(), POPUP_CLOSED);
+    EXPECT_EQ(popup->GetPage(), 1);
+    EXPECT_FALSE(popup->IsAlive());
+    // The pointer went back to where it was when the popup was made.
+    EXPECT_EQ(Pointer().x, 700);
+    EXPECT_EQ(Pointer().y, 560);
+  }
+}
+
+TEST_F(DeckPopupTest, ACancelWhileOpeningDoesNothing) {
+  auto* popup = Make<CConfirmPopup>(0, g_Mouse, 400, 300);
+  Run(3);
+  Press(kEscape);
+  Right(true);
+  Run();
+  Right(false);
+  Run(kOpenFrames);
+  EXPECT_EQ(popup->GetState(), POPUP_OPEN);
+  EXPECT_EQ(popup->GetAnswer(), -1);
+  EXPECT_TRUE(sounds.empty());
+}
+
+// Both buttons under the pointer when the decide key goes down.
+class OverlappingConfirm : public CConfirmPopup {
+ public:
+  using CConfirmPopup::CConfirmPopup;
+  void Overlap() { m_offsets[1] = m_offsets[0]; }
+};
+
+TEST_F(DeckPopupTest, TwoButtonsClickedInOneFrameGiveTheLowerIndex) {
+  auto* popup = Make<OverlappingConfirm>(0, g_Mouse, 400, 300);
+  popup->Overlap();
+  Run(kOpenFrames);
+  int x = 0, y = 0;
+  popup->GetButton(0).GetCentre(&x, &y);
+  MoveTo(x, y);
+  Run();
+  Key(kEnter, true);
+  Run();
+  EXPECT_TRUE(popup->GetButton(0).IsClicked());
+  EXPECT_TRUE(popup->GetButton(1).IsClicked());
+  EXPECT_EQ(popup->GetAnswer(), 0);
+}
+
+TEST_F(DeckPopupTest, AClosedPopupDrawsNothing) {
+  auto* popup = Make<CNoticePopup>(g_Mouse, 0, 400, 300);
+  Run(kOpenFrames);
+  EXPECT_NE(Pixel(400, 300), kWidgetBackdrop) << "drawn while open";
+  ClickButton(*popup, 0);
+  Run(kOpenFrames);
+  ASSERT_EQ(popup->GetState(), POPUP_CLOSED);
+  Frame();
+  popup->Draw(&Back());
+  for (const auto& [x, y] : {std::pair{400, 300}, std::pair{300, 250}, std::pair{500, 350}}) {
+    EXPECT_EQ(Pixel(x, y), kWidgetBackdrop);
+  }
+}
+
+TEST_F(DeckPopupTest, TheArrowKeysGlideBetweenTheButtons) {
+  auto* popup = Make<CConfirmPopup>(1, g_Mouse, 400, 300);
+  Run(kOpenFrames + 6);
+  ASSERT_TRUE(popup->GetButton(0).IsHovered());
+  Press(kRight);
+  Run(6);
+  EXPECT_TRUE(popup->GetButton(1).IsHovered());
+  Press(kRight);
+  Run(6);
+  EXPECT_TRUE(popup->GetButton(0).IsHovered()) << "wraps";
+  Press(kLeft);
+  Run(6);
+  EXPECT_TRUE(popup->GetButton(1).IsHovered()) << "wraps back";
+}
+
+// --- the warning -------------------------------------------------------------
+
+std::string LongText() {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "The deck file could not be read. ";
+  return text;
+}
+
+TEST_F(DeckPopupTest, AShortWarningDoesNotScroll) {
+  auto* popup = Make<CWarningPopup>(g_Mouse, std::string("The deck file could not be read."), 400, 300);
+  EXPECT_LE(popup->GetTextHeight(), CWarningPopup::kTextHeight);
+  EXPECT_GT(popup->GetTextHeight(), 0);
+  EXPECT_FALSE(popup->IsScrolling());
+  Run(kOpenFrames);
+  for (const std::uint8_t key : {kUp, kDown, kLeft, kRight}) {
+    Key(key, true);
+    Run(5);
+    Key(key, false);
+    EXPECT_EQ(popup->GetScrollPos(), 0);
+  }
+}
+
+TEST_F(DeckPopupTest, ALongWarningScrollsOnePixelAFrameWithinItsRange) {
+  auto* popup = Make<CWarningPopup>(g_Mouse, LongText(), 400, 300);
+  const int end = popup->GetTextHeight() - CWarningPopup::kTextHeight;
+  ASSERT_GT(end, 30);
+  EXPECT_TRUE(popup->IsScrolling());
+  Run(kOpenFrames);
+  Key(kDown, true);
+  Run(10);
+  EXPECT_EQ(popup->GetScrollPos(), 10);
+  Run(end);
+  EXPECT_EQ(popup->GetScrollPos(), end) << "stops at the text's height less 97";
+  Key(kDown, false);
+  Key(kUp, true);
+  Run(3);
+  EXPECT_EQ(popup->GetScrollPos(), end - 3);
+  Run(end);
+  EXPECT_EQ(popup->GetScrollPos(), 0);
+  Key(kUp, false);
+  Key(kRight, true);
+  Run(2);
+  EXPECT_EQ(popup->GetScrollPos(), 2 * CWarningPopup::kPageStep) << "a page a frame";
+  Key(kRight, false);
+}
+
+TEST_F(DeckPopupTest, TheWarningShowsItsTextAndClosesWithOk) {
+  auto* popup = Make<CWarningPopup>(g_Mouse, LongText(), 400, 300);
+  Run(kOpenFrames);
+  int x = 0, y = 0;
+  popup->GetPosition(&x, &y);
+  // Some of the text's ink (the box glyphs of the test fonts) on the page.
+  int ink = 0;
+  for (int py = 0; py < CWarningPopup::kTextHeight; ++py) {
+    for (int px = 0; px < CWarningPopup::kTextWidth; ++px) {
+      if (Pixel(x + 40 + px, y + 48 + py) == ColorRef{0x101010}) ++ink;
+    }
+  }
+  EXPECT_GT(ink, 500);
+  ClickButton(*popup, 0);
+  Run();
+  EXPECT_FALSE(popup->GetButton(0).IsEnabled()) << "one click only";
+  Run(kOpenFrames);
+  EXPECT_EQ(popup->GetState(), POPUP_CLOSED);
+}
+
+// --- the sort popup ----------------------------------------------------------
+
+TEST_F(DeckPopupTest, TheSortPopupTakesAClickOrACancel) {
+  for (const int choice : {3, -1}) {
+    SCOPED_TRACE(choice);
+    MoveTo(700, 560);
+    Run();
+    auto* popup = Make<CFilterPopup>(g_Mouse, 400, 300);
+    const int madeAt = framesRun;
+    int steps = 0;
+    popup->SetFilterStep([&](CFilterPopup&) { ++steps; });
+    ASSERT_EQ(popup->GetButtonCount(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+      EXPECT_EQ(popup->GetButton(i).GetDrawMode(), BUTTON_DRAW_OPAQUE);
+      EXPECT_EQ(popup->GetButton(i).GetSortKey(), kFileSelectorSortKey);
+    }
+    Run(kOpenFrames);
+    ASSERT_EQ(popup->GetState(), POPUP_OPEN);
+    if (choice >= 0) {
+      ClickButton(*popup, static_cast<std::size_t>(choice));
+    } else {
+      Press(kEscape);
+    }
+    Run(kOpenFrames + 1);
+    EXPECT_EQ(popup->GetState(), POPUP_CLOSED);
+    EXPECT_EQ(popup->GetAnswer(), choice);
+    EXPECT_EQ(popup->GetPage(), 1) << "closed for good";
+    EXPECT_EQ(steps, framesRun - madeAt) << "the filter step runs every frame";
+    EXPECT_EQ(Pointer().x, 700);
+    EXPECT_EQ(Pointer().y, 560);
+    owned.clear();
+  }
+}
+
+TEST_F(DeckPopupTest, TheSortPopupsKeysWrap) {
+  auto* popup = Make<CFilterPopup>(g_Mouse, 400, 300);
+  Run(kOpenFrames + 1);
+  ASSERT_TRUE(popup->GetButton(0).IsHovered());
+  Press(kUp);
+  Run(6);
+  EXPECT_TRUE(popup->GetButton(5).IsHovered()) << "up from the first: the last";
+  Press(kDown);
+  Run(6);
+  EXPECT_TRUE(popup->GetButton(0).IsHovered()) << "down from the last: the first";
+  Press(kRight);
+  Run(6);
+  EXPECT_TRUE(popup->GetButton(1).IsHovered());
+}
+
+TEST_F(DeckPopupTest, DraggingTheSortPopupMovesItsButtons) {
+  auto* popup = Make<CFilterPopup>(g_Mouse, 400, 300);
+  Run(kOpenFrames);
+  int x = 0, y = 0;
+  popup->GetPosition(&x, &y);
+  MoveTo(x + 10, y + 10);  // the frame's corner, no button
+  Run();
+  Left(true);
+  Run();
+  Left(false);
+  MoveTo(x + 60, y + 30);
+  Run();
+  Left(false);
+  Run();
+  int nx = 0, ny = 0;
+  popup->GetPosition(&nx, &ny);
+  EXPECT_EQ(nx, x + 50);
+  EXPECT_EQ(ny, y + 20);
+  int bx = 0, by = 0;
+  popup->GetButton(0).GetPosition(&bx, &by);
+  EXPECT_EQ(bx, nx + 38);
+  EXPECT_EQ(by, ny + 23);
+}
+
+}  // namespace
