@@ -101,6 +101,14 @@ CImage* FramePicture(int entry) {
   return table != nullptr ? TablePicture(*table, entry) : nullptr;
 }
 
+// The counters' and countdowns' font; without the table, one that draws
+// nothing.
+CDigitFont CounterFont() {
+  CDigitFont font;
+  if (CNumberFontTable* fonts = Shared().fonts.get()) font.SetFromTable(fonts->Table(), kFontCounter);
+  return font;
+}
+
 CardPictureSize SurfaceSize(CImage* image) {
   CardPictureSize size;
   if (image != nullptr) image->GetSize(&size.width, &size.height);
@@ -488,43 +496,38 @@ void CCardSprite::DrawIcons(CImage* target, int zone, int side) {
     DrawStripCellCentred(target, kFrameAttributes, attribute - 1, attributeX, iconY);
 }
 
+int CCardSprite::BadgeRow(int side) const { return m_y + side * (CCardPictures::SmallSize().height / 2 - 5); }
+
 void CCardSprite::DrawCountdown(CImage* target, int zone, int side) {
-  const engine::ZoneRecord& record = engine::zone_record(*m_view.duel, WordPlayer(m_word), zone);
-  const int count = (record.state & engine::zone_state::kCountdownMask) >> engine::zone_state::kCountdownShift;
+  const int count = ZoneStateField(zone, engine::zone_state::kCountdownMask, engine::zone_state::kCountdownShift);
   const bool pulse = m_animation == kAnimCountdownPulse;
   if (count == 0 && !pulse) return;
-  const CardPictureSize small = CCardPictures::SmallSize();
-  const int right = m_x + small.width / 2 - 3;
-  const int row = m_y + side * (small.height / 2 - 5);
+  const int right = m_x + CCardPictures::SmallSize().width / 2 - 3;
+  const int row = BadgeRow(side);
   const int badge = pulse && m_timer < 256 ? m_timer / 64 : 0;
   DrawStripCellAt(target, kFrameCountdownBadge, badge, right - StripCellWidth(kFrameCountdownBadge) - 8, row);
-  if (CNumberFontTable* fonts = Shared().fonts.get()) {
-    CDigitFont font;
-    font.SetFromTable(fonts->Table(), kFontCounter);
-    font.DrawRight(target, right, row - font.GetHeight() / 2, count, false, 0);
-  }
+  const CDigitFont font = CounterFont();
+  font.DrawRight(target, right, row - font.GetHeight() / 2, count, false, 0);
   if (pulse && m_timer >= 256)
     DrawStripCellCentred(target, kFrameCountdownFlash, ((-m_timer) >> 4) & 7, right - 4, row);
 }
 
 void CCardSprite::DrawCounter(CImage* target, int zone, int side) {
-  const engine::ZoneRecord& record = engine::zone_record(*m_view.duel, WordPlayer(m_word), zone);
-  const int count = (record.state & engine::zone_state::kCounterMask) >> engine::zone_state::kCounterShift;
+  const int count = ZoneStateField(zone, engine::zone_state::kCounterMask, engine::zone_state::kCounterShift);
   const bool pulse = m_animation == kAnimCounterPulse;
   if (count == 0 && !pulse) return;
-  const CardPictureSize small = CCardPictures::SmallSize();
-  const int left = m_x - small.width / 2;
-  const int row = m_y + side * (small.height / 2 - 5);
+  const int left = m_x - CCardPictures::SmallSize().width / 2;
+  const int row = BadgeRow(side);
   const int badge = pulse && m_timer < 256 ? m_timer / 64 + 2 : static_cast<int>((g_FrameCounter / 16) % 3);
   DrawStripCellAt(target, kFrameCounterBadge, badge, left, row);
   const int numberX = left + StripCellWidth(kFrameCounterBadge) + 6;
-  if (CNumberFontTable* fonts = Shared().fonts.get()) {
-    CDigitFont font;
-    font.SetFromTable(fonts->Table(), kFontCounter);
-    font.DrawCentered(target, numberX, row, count, false, 0);
-  }
+  CounterFont().DrawCentered(target, numberX, row, count, false, 0);
   if (pulse && m_timer >= 256)
     DrawStripCellCentred(target, kFrameCounterFlash, ((-m_timer) >> 4) & 7, numberX, row);
+}
+
+int CCardSprite::ZoneStateField(int zone, engine::u16 mask, int shift) const {
+  return (engine::zone_record(*m_view.duel, WordPlayer(m_word), zone).state & mask) >> shift;
 }
 
 }  // namespace duel_screen

@@ -148,6 +148,11 @@ class CCardSprite : public CTask {
   void DrawIcons(CImage* target, int zone, int side);
   void DrawCountdown(CImage* target, int zone, int side);
   void DrawCounter(CImage* target, int zone, int side);
+  // The row of the counter and countdown badges, near the card's edge
+  // toward its side's player.
+  int BadgeRow(int side) const;
+  // A field of the zone's state bits.
+  int ZoneStateField(int zone, engine::u16 mask, int shift) const;
   void ResetShownStats();
 
  private:

@@ -178,25 +178,21 @@ void CCardSpriteManager::RetargetSprite(LocationWord word) {
   if (CLinkedPtr<CCardSprite>* slot = Slot(word); slot != nullptr && *slot) (*slot)->SetPosition(word);
 }
 
-void CCardSpriteManager::MoveSprite(LocationWord from, LocationWord to) {
-  if (!HasPlace(to)) return;
+CCardSprite* CCardSpriteManager::Relocate(LocationWord from, LocationWord to) {
+  if (!HasPlace(to)) return nullptr;
   CLinkedPtr<CCardSprite> sprite = TakeOut(from);
-  if (!sprite) return;
+  if (!sprite) return nullptr;
   CCardSprite* moving = sprite.Get();
   PutIn(std::move(sprite), to);
   moving->SetPosition(to);
   if (WordLocation(to) == kHand) ReindexHand();
+  return moving;
 }
 
+void CCardSpriteManager::MoveSprite(LocationWord from, LocationWord to) { Relocate(from, to); }
+
 void CCardSpriteManager::MoveSpriteAtOnce(LocationWord from, LocationWord to) {
-  if (!HasPlace(to)) return;
-  CLinkedPtr<CCardSprite> sprite = TakeOut(from);
-  if (!sprite) return;
-  CCardSprite* moving = sprite.Get();
-  PutIn(std::move(sprite), to);
-  moving->SetPosition(to);
-  if (WordLocation(to) == kHand) ReindexHand();
-  moving->SnapToPosition();
+  if (CCardSprite* moved = Relocate(from, to)) moved->SnapToPosition();
 }
 
 void CCardSpriteManager::SwapSprites(LocationWord a, LocationWord b) {

@@ -94,6 +94,9 @@ class CCardSpriteManager {
   // Puts a sprite in a place (a hand entry with a new hand slot).
   void PutIn(CLinkedPtr<CCardSprite> sprite, engine::LocationWord word);
   void InsertInHand(CLinkedPtr<CCardSprite> sprite, engine::LocationWord word);
+  // The sprite changes place and is told its new word; null when nothing
+  // moved.
+  CCardSprite* Relocate(engine::LocationWord from, engine::LocationWord to);
   template <class Visit>
   void ForEachCardSprite(Visit visit) const;
 
