@@ -18,6 +18,7 @@
 // Sort keys of the deck popups in the task registry.
 inline constexpr std::int32_t kFilterPopupSortKey = 3001;
 inline constexpr std::int32_t kFileSelectorSortKey = 3002;
+inline constexpr std::int32_t kFilterButtonSortKey = 3002;
 inline constexpr std::int32_t kDeckPopupSortKey = 3003;
 inline constexpr std::int32_t kDeckPopupButtonSortKey = 3004;
 

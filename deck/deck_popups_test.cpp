@@ -306,6 +306,28 @@ TEST_F(DeckPopupTest, ALongWarningScrollsOnePixelAFrameWithinItsRange) {
   Key(kRight, false);
 }
 
+TEST_F(DeckPopupTest, TheWarningsInvisibleBarTakesClicks) {
+  auto* popup = Make<CWarningPopup>(g_Mouse, LongText(), 400, 300);
+  Run(kOpenFrames);
+  int x = 0, y = 0;
+  popup->GetPosition(&x, &y);
+  const int barX = x + CWarningPopup::kScrollBarOffset.x + 8;
+  const int barY = y + CWarningPopup::kScrollBarOffset.y;
+  Click(barX, barY + 16 + 60);  // the track below the thumb: a page
+  Run();
+  EXPECT_EQ(popup->GetScrollPos(), CWarningPopup::kPageStep);
+  Click(barX, barY + 16 + 128 + 8);  // the lower arrow: a pixel
+  Run();
+  EXPECT_EQ(popup->GetScrollPos(), CWarningPopup::kPageStep + 1);
+  EXPECT_EQ(popup->GetState(), POPUP_OPEN);
+  MoveTo(barX + 40, barY + 40);
+  Run();
+  int nx = 0, ny = 0;
+  popup->GetPosition(&nx, &ny);
+  EXPECT_EQ(nx, x) << "the bar's press does not drag the popup";
+  EXPECT_EQ(ny, y);
+}
+
 TEST_F(DeckPopupTest, TheWarningShowsItsTextAndClosesWithOk) {
   auto* popup = Make<CWarningPopup>(g_Mouse, LongText(), 400, 300);
   Run(kOpenFrames);
@@ -340,7 +362,7 @@ TEST_F(DeckPopupTest, TheSortPopupTakesAClickOrACancel) {
     ASSERT_EQ(popup->GetButtonCount(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
       EXPECT_EQ(popup->GetButton(i).GetDrawMode(), BUTTON_DRAW_OPAQUE);
-      EXPECT_EQ(popup->GetButton(i).GetSortKey(), kFileSelectorSortKey);
+      EXPECT_EQ(popup->GetButton(i).GetSortKey(), kFilterButtonSortKey);
     }
     Run(kOpenFrames);
     ASSERT_EQ(popup->GetState(), POPUP_OPEN);

@@ -37,7 +37,7 @@ void CFilterPopup::BuildButtons() {
     layouts[i] = page.rows[i].layout;
     offsets[i] = page.rows[i].offset;
   }
-  CDeckDialog::BuildButtons(layouts.data(), offsets.data(), page.count, kFileSelectorSortKey);
+  CDeckDialog::BuildButtons(layouts.data(), offsets.data(), page.count, kFilterButtonSortKey);
   // The popup draws its buttons opaque over its frame.
   for (std::size_t i = 0; i < page.count; ++i) m_buttons[i]->SetDrawMode(BUTTON_DRAW_OPAQUE);
   m_answers[0] = -1;

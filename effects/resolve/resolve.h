@@ -1,6 +1,7 @@
-// Slot 1 of the card rule table: the resolve machines of the destruction,
-// banishing and returning family, the life-point family and the position and
-// flip family, built on the shared steps of resolve_ops.h.
+// Slot 1 of the card rule table: the resolve machines by family (destruction,
+// banishing and returning; life points; positions and flips; hand and deck;
+// special summons; the fusion and the ritual summon),
+// built on the shared steps of resolve_ops.h.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,10 @@ namespace effects {
 std::span<const SlotCallback<ResolveFn>> destruction_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> life_point_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> position_resolve_slots();
+std::span<const SlotCallback<ResolveFn>> hand_and_deck_resolve_slots();
+std::span<const SlotCallback<ResolveFn>> special_summon_resolve_slots();
+std::span<const SlotCallback<ResolveFn>> fusion_resolve_slots();
+std::span<const SlotCallback<ResolveFn>> ritual_resolve_slots();
 // Every family's machines, sorted by card.
 std::span<const SlotCallback<ResolveFn>> resolve_slots();
 

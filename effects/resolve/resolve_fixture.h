@@ -5,6 +5,7 @@
 
 #include "effects/resolve/resolve_ops.h"
 #include "effects/targets/machines_fixture.h"
+#include "engine/actions/summon.h"
 #include "engine/flow/card_requests.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/flow_steps.h"
@@ -36,12 +37,20 @@ class ResolveTest : public MachineTest {
     queued_effects().clear();
   }
 
-  // Plays every posted event.
+  // A fresh board with nothing posted yet.
+  BoardBuilder fresh_board() {
+    shell.log.clear();
+    queued_effects().clear();
+    return MachineTest::fresh_board();
+  }
+
+  // Plays every posted event, and a summon a machine started.
   void play_events() {
     for (int tick = 0; tick < 5000; ++tick) {
       const int busy = evt_pump(duel);
       duel_run_move_request(duel);
-      if (!busy && duel.rec.events.count == 0) return;
+      if (busy || duel.rec.events.count != 0) continue;
+      if (!summon_run(duel)) return;
     }
     ADD_FAILURE() << "the events did not run out";
   }

@@ -1,5 +1,11 @@
 #include "effects/resolve/resolve_ops.h"
 
+#include "effects/candidates/candidates.h"
+#include "engine/actions/list_moves.h"
+#include "engine/flow/card_choice.h"
+#include "engine/flow/player_requests.h"
+#include "engine/flow/rules_port.h"
+#include "engine/state/card_rules.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/positions.h"
@@ -39,7 +45,10 @@ int zone_printed_type(const Duel& duel, int player, int zone) {
 bool resolve_cpu(const Duel& duel, int player) { return duel.rec.is_cpu(player); }
 
 void resolve_ask_yes_no(Duel& duel, const ChainLink& link, u32 text_id, bool cpu_answer, u16 named_card) {
-  if (resolve_cpu(duel, link_player(link))) {
+  resolve_ask_player_yes_no(duel, link_player(link), text_id, cpu_answer, named_card);
+}
+void resolve_ask_player_yes_no(Duel& duel, int player, u32 text_id, bool cpu_answer, u16 named_card) {
+  if (resolve_cpu(duel, player)) {
     duel.rec.ui_answer = cpu_answer ? 1 : 0;
   } else if (named_card != 0) {
     eff_ask_named(duel, text_id, named_card, DLG_YES_NO);
@@ -81,6 +90,55 @@ void resolve_clear_use_flag(Duel& duel, const ChainLink& link) {
 }
 void resolve_wait(Duel& duel, int player, int frames) {
   evt_post(duel, event_code_word(EVT_WAIT_FRAMES, player), static_cast<u16>(frames), 0, 0);
+}
+
+// ---- piles, choices and summons ---------------------------------------------------------
+
+void resolve_post(Duel& duel, u16 code, int player, u16 param1, u16 param2, u16 param3) {
+  evt_post(duel, event_code_word(code, player & 1), param1, param2, param3);
+}
+
+void resolve_tell(Duel& duel, int player, u32 text_id) {
+  if (!resolve_cpu(duel, player)) eff_ask(duel, text_id, DLG_OK);
+}
+
+void resolve_shuffle_deck(Duel& duel, int player) { resolve_post(duel, EVT_DECK_SHUFFLE, player); }
+
+bool resolve_search_to_hand(Duel& duel, int player, u16 card_number, bool show_info) {
+  const int at = list_count_after_queue(duel, player, LOC_HAND);
+  if (!loc_search_deck_to_hand(duel, player, card_number)) return false;
+  if (show_info) evt_show_card_info(duel, player, duel.facts().number_to_index(card_number));
+  resolve_post(duel, EVT_HAND_REVEAL, player, card_number, static_cast<u16>(at));
+  return true;
+}
+
+bool resolve_may_special_summon(const Duel& duel, int player) {
+  return duel_special_summon_allowed(duel, player) && zone_count_free_monster_zones(duel, player) > 0;
+}
+
+int resolve_candidates(Duel& duel, int player, u16 card_number, int value) {
+  return eff_build_candidates(duel, player, card_number, value);
+}
+
+bool resolve_cpu_pick(Duel& duel, int player, u16 card_index, int value) {
+  return duel.io.rules->cpu_choose_candidate(duel, player, card_index, value) >= 0 &&
+         card_word_index(resolve_picked(duel)) != 0;
+}
+
+CardWord resolve_picked(const Duel& duel) { return *choice_cursor_entry(duel); }
+bool resolve_picked_from_deck(const Duel& duel) { return choice_cursor_pile(duel) == CHOICE_PILE_DECK; }
+
+int resolve_pointed_hand_card(const Duel& duel, u32 mask) {
+  if (!req_pointer_on_target(duel, mask)) return -1;
+  const ScreenLink& s = duel.rec.screen_link;
+  if (s.pointer_location != LOC_HAND) return -1;
+  return static_cast<int>(s.pointer_index);
+}
+
+u16 resolve_hand_card(const Duel& duel, int player, int index) {
+  const PlayerBlock& pb = duel.rec.player(player);
+  if (index < 0 || index >= pb.hand_count || index >= kHandCapacity) return 0;
+  return card_word_index(pb.hand[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace effects

@@ -85,6 +85,8 @@ bool resolve_cpu(const Duel& duel, int player);
 // the text (with the name of `named_card` for its "%s" when nonzero). The
 // next step reads resolve_answered_yes.
 void resolve_ask_yes_no(Duel& duel, const ChainLink& link, u32 text_id, bool cpu_answer, u16 named_card = 0);
+// The same question to another player than P.
+void resolve_ask_player_yes_no(Duel& duel, int player, u32 text_id, bool cpu_answer, u16 named_card = 0);
 bool resolve_answered_yes(const Duel& duel);
 
 // The coin call: the CPU calls at random, a human through the coin dialog.
@@ -101,5 +103,36 @@ void resolve_unpeek(Duel& duel, int player, int zone);
 void resolve_clear_use_flag(Duel& duel, const ChainLink& link);
 // EVT_WAIT_FRAMES for the player.
 void resolve_wait(Duel& duel, int player, int frames);
+
+// ---- piles, choices and summons ---------------------------------------------------------
+
+// Posts an event for the player.
+void resolve_post(Duel& duel, u16 code, int player, u16 param1 = 0, u16 param2 = 0, u16 param3 = 0);
+// A message to a human P (with an OK button); a CPU side is told nothing.
+void resolve_tell(Duel& duel, int player, u32 text_id);
+// The player's deck is shuffled (the seed travels in the event).
+void resolve_shuffle_deck(Duel& duel, int player);
+// The first copy of the card number from the top of the deck goes to the
+// hand and is shown there (with its card shown first when `show_info`);
+// false when the deck holds none.
+bool resolve_search_to_hand(Duel& duel, int player, u16 card_number, bool show_info = true);
+// The player may special summon now and has a free monster zone.
+bool resolve_may_special_summon(const Duel& duel, int player);
+
+// The effect's candidates for the player (the choice list is filled); their number.
+int resolve_candidates(Duel& duel, int player, u16 card_number, int value = 0);
+// The CPU's pick among the effect's candidates: the cursor is set; false
+// when it picked nothing.
+bool resolve_cpu_pick(Duel& duel, int player, u16 card_index, int value = 0);
+// The entry picked in the last choice (0 when none).
+engine::CardWord resolve_picked(const Duel& duel);
+// The picked entry came from the deck.
+bool resolve_picked_from_deck(const Duel& duel);
+
+// The player's hand card under the pointer when the mask accepts it; -1
+// otherwise.
+int resolve_pointed_hand_card(const Duel& duel, u32 mask);
+// The card index of the player's hand card; 0 past the hand.
+u16 resolve_hand_card(const Duel& duel, int player, int index);
 
 }  // namespace effects

@@ -484,6 +484,8 @@ TEST_F(Steps, EveryMachineEndsOnABusyBoard) {
         board.spell(kCpu, 7, kTypeLock);
         ChainLink link = targeting(s.card, player, LOC_HAND, {{1 - player, 0}, {1 - player, 1}, {player, 1}});
         if (negated) link.info |= chain_info::kNegated;
+        // A human's look at a hand card waits for his pick (tested on its own).
+        if (s.card == 1014 && player == kHuman && !negated) continue;
         EXPECT_GT(resolve(s.card, link, {}, 20), 0) << s.card << " player " << player << " negated " << negated;
       }
 }

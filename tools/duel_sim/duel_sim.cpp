@@ -446,6 +446,9 @@ DuelReport run_duel(const SimOptions& options) {
     const u16 code = event_code(e);
     if (code == EVT_ACTIVATE) ++report.counts.activations;
     if (code == EVT_SPECIAL_SUMMON_BY_SERIAL || code == EVT_SPECIAL_SUMMON_NEW) ++report.counts.special_summons;
+    if (code == EVT_FUSION) ++report.counts.fusions;
+    if (code == EVT_SPECIAL_SUMMON_BY_SERIAL && cards().printed(dealt.index[e.param2 & 0xFF]).kind == kKindRitual)
+      ++report.counts.rituals;
   }
   return report;
 }
@@ -565,6 +568,8 @@ void RunSummary::add(const DuelReport& report) {
   counts.activations += report.counts.activations;
   counts.chain_links += report.counts.chain_links;
   counts.special_summons += report.counts.special_summons;
+  counts.fusions += report.counts.fusions;
+  counts.rituals += report.counts.rituals;
   if (report.result == DUEL_RESULT_DRAW) ++draws;
   if (report.result == DUEL_RESULT_WIN) ++wins[0];
   if (report.result == DUEL_RESULT_LOSS) ++wins[1];
@@ -576,7 +581,9 @@ std::string summary_line(const RunSummary& summary) {
   std::string line = "duels=" + std::to_string(summary.duels) +
                      " activations=" + std::to_string(summary.counts.activations) +
                      " chain-links=" + std::to_string(summary.counts.chain_links) +
-                     " special-summons=" + std::to_string(summary.counts.special_summons) + " ends:";
+                     " special-summons=" + std::to_string(summary.counts.special_summons) +
+                     " fusions=" + std::to_string(summary.counts.fusions) +
+                     " rituals=" + std::to_string(summary.counts.rituals) + " ends:";
   for (std::size_t i = 0; i < std::size(kReasons); ++i)
     line += std::string(" ") + kReasons[i] + "=" + std::to_string(summary.by_reason[i]);
   line += " draws=" + std::to_string(summary.draws);

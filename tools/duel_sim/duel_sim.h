@@ -70,6 +70,8 @@ struct DuelCounts {
   std::size_t activations = 0;      // activations shown (cards and effects)
   std::size_t chain_links = 0;      // links put on a chain
   std::size_t special_summons = 0;  // special summons of cards and of new cards
+  std::size_t fusions = 0;          // fusion summons shown
+  std::size_t rituals = 0;          // ritual monsters special summoned
 };
 
 struct DuelReport {

@@ -86,7 +86,8 @@ TEST_F(DuelSimTest, ARunSumsUpWhatItsDuelsDid) {
   summary.add(a);
   summary.add(b);
   EXPECT_EQ(summary_line(summary),
-            "duels=2 activations=8 chain-links=2 special-summons=1 ends: life-points=0 deck-out=1 five-pieces=1 "
+            "duels=2 activations=8 chain-links=2 special-summons=1 fusions=0 rituals=0 ends: life-points=0 deck-out=1 "
+            "five-pieces=1 "
             "letters=0 none=0 draws=1 wins: p0=1 p1=0");
 }
 
@@ -147,6 +148,41 @@ TEST_F(DuelSimTest, ACpuSideEndsItsDuelsReplaysAndBeatsARandomSide) {
     }
     EXPECT_GE(cpu_wins, 8);
   }
+}
+
+// Decks of fusion and ritual spells with their monsters and materials: the
+// CPU, the random sides and a human at the pointer fusion and ritual summon
+// in whole duels, which end and replay.
+TEST_F(DuelSimTest, FusionAndRitualDecksSummonInWholeDuels) {
+  DeckSlot deck;
+  const auto add = [&](std::array<u16, DeckSlot{}.main.size()>& list, u16& count, u16 number, int copies) {
+    for (int i = 0; i < copies; ++i) list[count++] = cards().number_to_index(number);
+  };
+  for (u16 number : {1003, 1034, 958, 730, 3, 15, 1, 103, 424, 5}) add(deck.main, deck.main_count, number, 3);
+  for (u16 number : {672, 355, 670, 359, 2}) add(deck.main, deck.main_count, number, 2);
+  for (u16 number : {68, 114, 612}) deck.extra[deck.extra_count++] = cards().number_to_index(number);
+  ASSERT_EQ(deck.main_count, 40);
+  options.decks[0] = options.decks[1] = deck;
+  options.keep_digests = true;
+  DuelCounts total;
+  for (const auto& [sides, pointer] : {std::pair{std::array{Side::Cpu, Side::Random}, false},
+                                       std::pair{std::array{Side::Random, Side::Random}, false},
+                                       std::pair{std::array{Side::Random, Side::Random}, true}}) {
+    options.sides[0] = sides[0];
+    options.sides[1] = sides[1];
+    options.pointer0 = pointer;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      options.seed = seed;
+      const DuelReport report = run_duel(options);
+      ASSERT_EQ(report.failure, "") << "seed " << seed;
+      std::size_t at = 0;
+      ASSERT_EQ(check_replay(options, report, at), "") << "seed " << seed << ", event " << at;
+      total.fusions += report.counts.fusions;
+      total.rituals += report.counts.rituals;
+    }
+  }
+  EXPECT_GT(total.fusions, 0u);
+  EXPECT_GT(total.rituals, 0u);
 }
 
 // A table of seeds where player 0 is a human played through the pointer

@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "effects/fusion/fusion.h"
+#include "effects/resolve/resolve.h"
+#include "effects/resolve/resolve_fixture.h"
+#include "effects/resolve/ritual_summon.h"
+#include "effects/ritual/ritual.h"
+#include "engine/flow/player_requests.h"
+#include "engine/state/board_lists.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/flags.h"
+
+namespace effects::testing {
+namespace {
+
+constexpr u16 kGolem = 1;     // level 2, ATK 650
+constexpr u16 kSentinel = 2;  // blaze, level 3, ATK 1350
+constexpr u16 kCrusher = 4;   // level 6, ATK 1550
+constexpr u16 kRam = 5;       // level 4
+constexpr u16 kSpell = 336;   // a normal spell
+constexpr u16 kTrap = 939;    // a normal trap
+
+using Piles = ResolveTest;
+using Summons = ResolveTest;
+
+int count_of(const std::vector<u16>& pile, u16 number) {
+  return static_cast<int>(std::ranges::count(pile, number));
+}
+
+// ---- draws, searches and discards --------------------------------------------------------------------
+
+TEST_F(Piles, DrawsGoToTheirRowsPlayerAndAShortDeckLeavesTheLossToTheWinCheck) {
+  struct Case {
+    u16 card;
+    bool negated;
+    int drawer;  // -1: nobody draws
+    int count;
+  };
+  for (const Case c : {Case{219, true, kHuman, 1}, Case{462, false, kHuman, 2}, Case{522, false, kCpu, 2},
+                       Case{539, true, -1, 0}, Case{1141, false, -1, 0}}) {
+    fresh_board().deck(kHuman, {kGolem, kRam, kSpell}).deck(kCpu, {kGolem, kRam, kSpell});
+    ChainLink link = link_of(c.card, kHuman, LOC_HAND);
+    link_work(link, 1) = kCpu;  // the target player of 539
+    if (c.negated) link.info |= chain_info::kNegated;
+    EXPECT_GT(resolve(c.card, link), 0) << c.card;
+    for (int p : {kHuman, kCpu}) EXPECT_EQ(duel.rec.player(p).hand_count, p == c.drawer ? c.count : 0) << c.card;
+  }
+
+  // Two draws from a one-card deck: one card, and the empty deck is marked.
+  fresh_board().deck(kHuman, {kGolem});
+  ChainLink link = link_of(462, kHuman, LOC_HAND);
+  resolve(462, link);
+  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kGolem});
+  EXPECT_TRUE(duel.rec.player(kHuman).loss_flags & loss_flag::kDeckedOut);
+}
+
+TEST_F(Piles, ASearchTakesThePickedCardRevealsItAndShuffles) {
+  board.deck(kCpu, {kCrusher, kSentinel, kSpell});
+  ChainLink link = link_of(47, kCpu, LOC_HAND);
+  EXPECT_GT(resolve(47, link), 0);
+  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kSentinel}) << "the only monster of ATK 1500 or less";
+  EXPECT_EQ(pile(kCpu, LOC_DECK).size(), 2u);
+  ASSERT_EQ(posted(EVT_HAND_REVEAL).size(), 1u);
+  EXPECT_EQ(posted(EVT_HAND_REVEAL)[0].param1, kSentinel);
+  EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
+}
+
+TEST_F(Piles, ASearchWithoutCandidateTellsTheHumanShowsTheDeckAndStillShuffles) {
+  for (bool empty_deck : {false, true}) {
+    fresh_board();
+    if (!empty_deck) board.deck(kHuman, {kCrusher, kSpell});
+    ChainLink link = link_of(47, kHuman, LOC_HAND);
+    EXPECT_GT(resolve(47, link), 0);
+    EXPECT_TRUE(duel.rec.message.dialog_pending) << "message 21";
+    EXPECT_EQ(req_kind(duel), REQ_VIEW_OPPONENT_DECK);
+    EXPECT_EQ(req_player(duel), kCpu);
+    EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
+    EXPECT_TRUE(posted(EVT_HAND_REVEAL).empty());
+    EXPECT_EQ(duel.rec.player(kHuman).hand_count, 0);
+  }
+}
+
+TEST_F(Piles, Card424TakesTheSecondCopyOnlyAfterAYes) {
+  for (u16 yes : {u16{1}, u16{0}}) {
+    fresh_board().deck(kHuman, {424, kGolem, 424, 424});
+    ChainLink link = link_of(424, kHuman, LOC_HAND);
+    // The first copy comes at once; the question follows (its answer on the fourth tick).
+    EXPECT_GT(resolve(424, link, {wait(), wait(), wait(), answer(yes)}), 0);
+    EXPECT_EQ(count_of(pile(kHuman, LOC_HAND), 424), yes ? 2 : 1);
+    EXPECT_EQ(count_of(pile(kHuman, LOC_DECK), 424), yes ? 1 : 2) << "never a third copy";
+  }
+}
+
+TEST_F(Piles, DiscardingHandsThenDrawing) {
+  // 590 with empty hands goes straight to the draws: five each.
+  board.deck(kHuman, {kGolem, kGolem, kGolem, kGolem, kGolem, kRam}).deck(kCpu, {kRam, kRam, kRam, kRam, kRam, kGolem});
+  ChainLink link = link_of(590, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(590, link), 0);
+  EXPECT_EQ(duel.rec.player(kHuman).hand_count, 5);
+  EXPECT_EQ(duel.rec.player(kCpu).hand_count, 5);
+
+  // 1221: each player draws as many as he discarded.
+  fresh_board().hand(kHuman, {kSpell, kTrap}).hand(kCpu, {kGolem, kGolem, kGolem});
+  board.deck(kHuman, {kRam, kRam, kRam, kRam}).deck(kCpu, {kSentinel, kSentinel, kSentinel, kSentinel});
+  link = link_of(1221, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(1221, link), 0);
+  EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<u16>{kRam, kRam}));
+  EXPECT_EQ(pile(kCpu, LOC_HAND), (std::vector<u16>{kSentinel, kSentinel, kSentinel}));
+  EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD).size(), 2u);
+  EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD).size(), 3u);
+}
+
+TEST_F(Piles, Card1147ReturnsItsEntriesLastFirstOnePerCall) {
+  board.grave(kHuman, {kGolem, kSentinel, kRam});
+  ChainLink link = link_of(1147, kHuman, LOC_HAND);
+  const PlayerBlock& pb = duel.rec.player(kHuman);
+  for (int i = 0; i < 3; ++i) link.targets[static_cast<std::size_t>(i)] = card_word_handle(pb.graveyard[static_cast<std::size_t>(i)]);
+  link_set_target_count(link, 3);
+  EXPECT_EQ(resolve(1147, link), 4);
+  EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<u16>{kRam, kSentinel, kGolem}));
+}
+
+TEST_F(Piles, Card1316ShufflesTheOpponentsDeckWhenAHandCardWasHis) {
+  for (bool borrowed : {false, true}) {
+    fresh_board().hand(kHuman, {kGolem, kSpell}).deck(kHuman, {kRam, kRam, kRam});
+    board.monster(kCpu, 2, kSentinel);
+    if (borrowed) hand_add(duel, kHuman, make_card_word(index_of(kTrap), kCpu, 60));
+    ChainLink link = targeting(1316, kHuman, LOC_HAND, {{kCpu, 2}});
+    EXPECT_GT(resolve(1316, link), 0);
+    std::set<int> shuffled;
+    for (const DuelEvent& e : posted(EVT_DECK_SHUFFLE)) shuffled.insert(event_player(e));
+    EXPECT_EQ(shuffled, borrowed ? (std::set<int>{kHuman, kCpu}) : std::set<int>{kHuman});
+    EXPECT_EQ(duel.rec.player(kHuman).hand_count, borrowed ? 3 : 2) << "as many drawn as were shuffled in";
+    EXPECT_EQ(zone_number(kCpu, 2), 0);
+  }
+}
+
+TEST_F(Piles, AHumanLooksAtAnOpponentsHandCardHePoints) {
+  board.hand(kCpu, {kGolem, kRam});
+  ChainLink link = link_of(1014, kHuman, LOC_HAND);
+  link_work(link, 1) = kCpu;
+  EXPECT_GT(resolve(1014, link, {wait(), cancel(), wait(), pick_hand(kCpu, 1)}), 0);
+  ASSERT_EQ(posted(EVT_HAND_REVEAL).size(), 1u);
+  EXPECT_EQ(posted(EVT_HAND_REVEAL)[0].param1, kRam);
+  EXPECT_EQ(posted(EVT_HAND_REVEAL)[0].param2, 1);
+
+  // A CPU side looks at one at random and never waits.
+  fresh_board().hand(kHuman, {kGolem});
+  ChainLink cpu = link_of(1014, kCpu, LOC_HAND);
+  link_work(cpu, 1) = kHuman;
+  EXPECT_EQ(resolve(1014, cpu), 1);
+  EXPECT_EQ(posted(EVT_HAND_REVEAL).size(), 1u);
+}
+
+// ---- special summons --------------------------------------------------------------------------------
+
+TEST_F(Summons, FromTheDeckByAttributeThenShuffled) {
+  board.deck(kCpu, {kCrusher, kSentinel, kGolem});
+  ChainLink link = link_of(1108, kCpu, LOC_HAND);
+  EXPECT_GT(resolve(1108, link), 0);
+  EXPECT_EQ(zone_number(kCpu, 0), kSentinel) << "the blaze monster of ATK 1500 or less";
+  EXPECT_TRUE(face_up(kCpu, 0));
+  EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
+
+  // A human who says no summons nothing; no candidate: message, nothing.
+  fresh_board().deck(kHuman, {kSentinel});
+  link = link_of(1108, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(1108, link, {wait(), answer(0)}), 0);
+  EXPECT_EQ(zone_number(kHuman, 0), 0);
+  EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<u16>{kSentinel});
+}
+
+TEST_F(Summons, Card1114AsksAfterEverySummonAndStops) {
+  struct Case {
+    std::vector<u16> answers;
+    int zones_free;
+    int copies;
+    int summoned;
+  };
+  for (const Case& c : {Case{{1, 1, 0}, 5, 3, 2}, Case{{1, 1, 1, 1}, 5, 2, 2}, Case{{1, 1, 1}, 1, 3, 1},
+                        Case{{0}, 5, 3, 0}}) {
+    fresh_board().deck(kHuman, {kGolem});
+    for (int i = 0; i < c.copies; ++i) board.deck(kHuman, {1114});
+    for (int z = 0; z < 5 - c.zones_free; ++z) board.monster(kHuman, z, kRam);
+    ChainLink link = link_of(1114, kHuman, LOC_HAND);
+    std::vector<Input> inputs{wait(), wait()};
+    for (u16 a : c.answers) inputs.insert(inputs.end(), {answer(a), wait(), wait()});
+    EXPECT_GT(resolve(1114, link, inputs, 60), 0);
+    int on_field = 0;
+    for (int z = 0; z < 5; ++z) on_field += zone_number(kHuman, z) == 1114 ? 1 : 0;
+    EXPECT_EQ(on_field, c.summoned);
+    EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), c.summoned > 0 ? 1u : 0u) << "shuffled only when a copy was taken";
+    EXPECT_EQ(life(kCpu), 7500);
+  }
+}
+
+TEST_F(Summons, Card845NeedsAllThreeInTheGraveyard) {
+  for (bool all : {false, true}) {
+    fresh_board().grave(kCpu, {737, 756});
+    if (all) board.grave(kCpu, {800});
+    ChainLink link = link_of(845, kCpu, LOC_HAND);
+    EXPECT_GT(resolve(845, link), 0);
+    EXPECT_EQ(zone_count_monsters(duel, kCpu), all ? 3 : 0);
+    EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD).size(), all ? 0u : 2u);
+  }
+}
+
+TEST_F(Summons, NoFurtherSummonsAfter1212And1245EvenWhenNegated) {
+  for (u16 card : {u16{1212}, u16{1245}})
+    for (bool negated : {false, true}) {
+      fresh_board().deck(kCpu, {kGolem, 34});
+      ChainLink link = link_of(card, kCpu, LOC_HAND);
+      if (negated) link.info |= chain_info::kNegated;
+      EXPECT_GT(resolve(card, link), 0);
+      const u32 flags = duel.rec.player(kCpu).status_flags();
+      EXPECT_TRUE(flags & (1u << 20)) << card;
+      EXPECT_TRUE(flags & (1u << 21)) << card;
+      const int expected = negated ? 0 : card == 1245 ? 4 : 1;
+      EXPECT_EQ(zone_count_monsters(duel, kCpu), expected) << card << " negated " << negated;
+    }
+}
+
+TEST_F(Summons, TokensFillTheFreeZones) {
+  board.monster(kCpu, 1, kRam);
+  ChainLink link = link_of(1232, kCpu, LOC_HAND);
+  EXPECT_GT(resolve(1232, link), 0);
+  for (int z : {0, 2, 3, 4}) {
+    EXPECT_EQ(zone_number(kCpu, z), 1921);
+    EXPECT_TRUE(defence(kCpu, z));
+  }
+}
+
+TEST_F(Summons, Card1106DrawsWhatItCannotSummonAndSummonsSmallMonsters) {
+  // After every monster is destroyed each player turns over five cards: the
+  // human's spell and level-6 monster are drawn, his level-2 monster comes
+  // out; the CPU's only card, a level-4 monster, comes out.
+  board.deck(kHuman, {kSpell, kGolem, kCrusher}).deck(kCpu, {kRam});
+  board.monster(kHuman, 0, kSentinel);
+  for (int z = 0; z < 5; ++z) board.monster(kCpu, z, kSentinel);
+  ChainLink link = link_of(1106, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(1106, link, {}, 60), 0);
+  std::vector<u16> drawn = pile(kHuman, LOC_HAND);
+  std::ranges::sort(drawn);
+  EXPECT_EQ(drawn, (std::vector<u16>{kCrusher, kSpell}));
+  EXPECT_EQ(zone_number(kHuman, 0), kGolem);
+  EXPECT_EQ(zone_number(kCpu, 0), kRam);
+  EXPECT_EQ(zone_count_monsters(duel, kCpu), 1);
+  EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD).size(), 5u);
+}
+
+TEST_F(Summons, Card1149SummonsAtMostAsManyAsWereReturned) {
+  board.monster(kCpu, 0, kRam);
+  board.hand(kCpu, {kGolem, kSentinel, kGolem});
+  board.monster(kHuman, 0, kRam);
+  board.monster(kHuman, 1, kGolem);
+  board.hand(kHuman, {kCrusher});
+  duel.rec.duel_mode |= duel_mode::cpu_bit(kHuman);  // both answered by the CPU
+  ChainLink link = link_of(1149, kCpu, LOC_HAND);
+  duel.rec.state.request = {};
+  // The hand picks are requests the duel answers; answer them here in turn.
+  int calls = 0;
+  duel.rec.chain.effect_step = kEffectStepStart;
+  const auto machine = record(1149).resolve;
+  for (; calls < 80; ++calls) {
+    const u16 next = machine(duel, link, nullptr) & 0xFF;
+    duel.rec.chain.effect_step = static_cast<u16>((duel.rec.chain.effect_step & 0xFF00) | next);
+    play_events();
+    if (req_pending(duel)) {
+      const int a = req_player(duel);
+      if (req_kind(duel) == REQ_PICK_HAND_CARD) {
+        for (int i = 0; i < duel.rec.player(a).hand_count; ++i)
+          if (card_printed(duel, card_word_index(duel.rec.player(a).hand[static_cast<std::size_t>(i)])).level <= 4) {
+            duel.rec.state.request.result[0] = static_cast<u16>(i);
+            break;
+          }
+      }
+      duel.rec.state.request.state &= static_cast<u16>(~request_state::kPending);
+    }
+    if (next == 0) break;
+  }
+  EXPECT_LT(calls, 80);
+  EXPECT_EQ(zone_count_monsters(duel, kCpu), 1) << "one returned, one summoned";
+  EXPECT_EQ(zone_count_monsters(duel, kHuman), 2);
+}
+
+TEST_F(Summons, Card1163ReturnsTheMonstersAndSummonsThemFromTheDecks) {
+  board.monster(kHuman, 0, kRam);
+  board.monster(kHuman, 1, kRam);
+  board.monster(kCpu, 0, kGolem);
+  ChainLink link = link_of(1163, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(1163, link, {}, 60), 0);
+  // The returned monsters came back out (the decks held only them).
+  EXPECT_EQ(zone_count_monsters(duel, kHuman) + count_of(pile(kHuman, LOC_GRAVEYARD), kRam), 2);
+}
+
+TEST_F(Summons, Card1054ShufflesAfterItsSummonFromTheDeck) {
+  board.deck(kCpu, {kCrusher, kGolem});
+  ChainLink link = link_of(1054, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
+  EXPECT_GT(resolve(1054, link), 0);
+  EXPECT_EQ(zone_number(kCpu, 0), kGolem);
+  EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
+}
+
+TEST_F(Summons, Card1017NormalSummonsFromTheHandThroughTheActionMenu) {
+  for (int player : {kHuman, kCpu}) {
+    fresh_board().hand(player, {kGolem});
+    board.monster(player, 0, 1017);
+    duel.rec.state.turn_word = static_cast<u16>(player | 2 << turn_word::kPhaseShift);
+    ChainLink link = link_of(1017, player, 0, SOURCE_ON_FIELD);
+    link_work(link, 1) = 1;
+    const Input hover{.point_player = player, .point_location = LOC_HAND, .point_index = 0};
+    // The prompt; the pointer on the hand card offers the summon; the confirm chooses it.
+    EXPECT_GT(resolve(1017, link, {wait(), hover, pick_hand(player, 0), wait()}), 0) << player;
+    EXPECT_EQ(zone_number(player, 1), kGolem) << player;
+    EXPECT_TRUE(face_up(player, 1)) << player;
+  }
+}
+
+// ---- the fusion summon ----------------------------------------------------------------------------
+
+// Every recipe, the first material in a monster zone and the others in the
+// hand: the CPU takes its default materials, a human picks them (the hand
+// ones last first, so the hand closes up between them).
+TEST_F(Summons, EveryFusionRecipeFromZonesAndHand) {
+  const auto fuse = [&](u16 fusion, std::vector<u16> materials, int player) {
+    SCOPED_TRACE(::testing::Message() << "fusion " << fusion << " player " << player);
+    fresh_board().extra(player, {fusion}).hand(player, {kSpell});
+    // The first material (when a monster) and fusion monsters stand on the
+    // field, the others are in the hand.
+    std::vector<int> zones;
+    int in_hand = 0;
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+      const u16 m = index_of(materials[i]);
+      if ((i == 0 && duel.facts().is_monster(m)) || card_is_fusion_monster(duel, m)) {
+        const int zone = 2 + static_cast<int>(zones.size());
+        board.monster(player, zone, materials[i]);
+        zones.push_back(zone);
+      } else {
+        board.hand(player, {materials[i]});
+        ++in_hand;
+      }
+    }
+    ChainLink link = link_of(1003, player, LOC_HAND);
+    std::vector<Input> inputs;
+    if (player == kHuman) {
+      inputs = {wait(), wait(), wait()};  // the prompt, the list (entry 0 picked), the materials prompt
+      for (int i = in_hand; i >= 1; --i) inputs.push_back(pick_hand(kHuman, i));
+      for (int zone : zones) inputs.push_back(pick(kHuman, zone));
+    }
+    EXPECT_GT(resolve(1003, link, inputs, 40), 0);
+    EXPECT_EQ(zone_number(player, 0), fusion);
+    EXPECT_EQ(pile(player, LOC_GRAVEYARD).size(), materials.size());
+    EXPECT_EQ(pile(player, LOC_HAND), std::vector<u16>{kSpell});
+    ASSERT_EQ(posted(EVT_FUSION).size(), 1u);
+  };
+  for (const FusionRecord2& r : g_FusionTable2)
+    for (int player : {kHuman, kCpu}) fuse(r.fusion, {r.material1, r.material2}, player);
+  for (const FusionRecord3& r : g_FusionTable3)
+    if (r.material1 != 0)
+      for (int player : {kHuman, kCpu}) fuse(r.fusion, {r.material1, r.material2, r.material3}, player);
+}
+
+TEST_F(Summons, Card1547RemovesItsMaterialsFromPlay) {
+  board.extra(kCpu, {68}).hand(kCpu, {15});
+  board.monster(kCpu, 1, 3);
+  board.spell(kCpu, 10, 1547);
+  ChainLink link = link_of(1547, kCpu, 10, SOURCE_ON_FIELD);
+  EXPECT_GT(resolve(1547, link), 0);
+  EXPECT_EQ(zone_number(kCpu, 0), 68);
+  EXPECT_EQ(zone_number(kCpu, 1), 0);
+  EXPECT_TRUE(pile(kCpu, LOC_GRAVEYARD).empty());
+  EXPECT_EQ(duel.rec.player(kCpu).removed_count, 2);
+}
+
+TEST_F(Summons, AHumansFusionPicksRefuseWhatTheRecipeDoesNotNeed) {
+  // Fusion 68 of cards 3 and 15 with the field full: the first pick must free
+  // a zone (the hand card is refused) and a monster of no recipe is refused.
+  board.extra(kHuman, {68}).hand(kHuman, {15});
+  board.monster(kHuman, 0, 3);
+  for (int z = 1; z < 5; ++z) board.monster(kHuman, z, kRam);
+  ChainLink link = link_of(1003, kHuman, LOC_HAND);
+  const std::vector<Input> refused{wait(), wait(), wait(), pick_hand(kHuman, 0), pick(kHuman, 1), wait()};
+  EXPECT_EQ(resolve(1003, link, refused, 6), 0) << "still picking";
+  EXPECT_EQ(zone_number(kHuman, 0), 3);
+  EXPECT_GT(resolve(1003, link, {wait(), wait(), wait(), pick(kHuman, 0), pick_hand(kHuman, 0)}), 0);
+  EXPECT_EQ(zone_number(kHuman, 0), 68);
+  EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD), (std::vector<u16>{3, 15}));
+
+  // With a free zone: one substitute stands in, a second is refused.
+  fresh_board().extra(kHuman, {68}).hand(kHuman, {108, 257, 15});
+  board.monster(kHuman, 0, 3);
+  link = link_of(1003, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(1003, link, {wait(), wait(), wait(), pick_hand(kHuman, 0), pick_hand(kHuman, 1), pick(kHuman, 0)}), 0);
+  EXPECT_EQ(zone_number(kHuman, 0), 68);
+  EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD), (std::vector<u16>{108, 3}));
+  EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<u16>{257, 15}));
+}
+
+// ---- the ritual summon -----------------------------------------------------------------------------
+
+u16 ritual_monster_of(const RitualEntry e) { return ritual_monster(e); }
+
+TEST_F(Summons, EveryRitualWithExactTributesForCpuAndHuman) {
+  for (std::size_t i = 0; i < kRitualCount; ++i) {
+    const RitualEntry e = g_RitualTable[i];
+    const int level = ritual_level(e);
+    for (int player : {kHuman, kCpu}) {
+      SCOPED_TRACE(::testing::Message() << "ritual " << ritual_spell(e) << " player " << player);
+      // Level-2 and level-4 tributes: a level-6 monster on the field, or
+      // monsters that reach the level without a superfluous one.
+      fresh_board().hand(player, {ritual_monster_of(e)});
+      std::vector<Input> inputs{wait()};
+      int zone = 0;
+      for (int left = level; left > 0; left -= left >= 4 ? 4 : 2) {
+        board.monster(player, zone, left >= 4 ? kRam : kGolem);
+        inputs.push_back(pick(player, zone++));
+      }
+      board.monster(1 - player, 0, kCrusher);  // not the CPU's to take
+      ChainLink link = link_of(ritual_spell(e), player, LOC_HAND);
+      EXPECT_GT(resolve(ritual_spell(e), link, player == kHuman ? inputs : std::vector<Input>{}, 40), 0);
+      int summoned = 0;
+      for (int z = 0; z < 5; ++z) summoned += zone_number(player, z) == ritual_monster(e) ? 1 : 0;
+      EXPECT_EQ(summoned, 1);
+      EXPECT_EQ(zone_count_monsters(duel, player), 1) << "every tribute taken";
+      EXPECT_EQ(zone_number(1 - player, 0), kCrusher);
+    }
+  }
+}
+
+TEST_F(Summons, ASuperfluousRitualTributeIsRefused) {
+  // Ritual 670 (level 8): two level-4 monsters complete it; the level-2 one
+  // would be superfluous before or after a level-4 one.
+  board.hand(kHuman, {359});
+  board.monster(kHuman, 0, kRam);
+  board.monster(kHuman, 1, kRam);
+  board.monster(kHuman, 2, kGolem);
+  ChainLink link = link_of(670, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(670, link, {wait(), pick(kHuman, 2), pick(kHuman, 0), pick(kHuman, 2), pick(kHuman, 1)}), 0);
+  EXPECT_EQ(zone_number(kHuman, 2), kGolem);
+  EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), kRam), 2);
+  EXPECT_EQ(zone_number(kHuman, 0), 359);
+}
+
+TEST_F(Summons, ACpuRitualWithNothingLeftToTributeFailsCleanly) {
+  board.hand(kCpu, {730});
+  ChainLink link = link_of(958, kCpu, LOC_HAND);
+  // The level is still owed but nothing fits any more (the tributes left the
+  // board after the activation).
+  duel.rec.chain.effect_step = static_cast<u16>(1 << 8 | 120);
+  const u16 next = record(958).resolve(duel, link, nullptr);
+  EXPECT_EQ(next, 0);
+  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{730});
+  EXPECT_EQ(zone_count_monsters(duel, kCpu), 0);
+}
+
+}  // namespace
+}  // namespace effects::testing

@@ -1,0 +1,18 @@
+// The ritual summon: the resolution shared by the sixteen ritual spells and
+// the tribute pick the duel screen's ritual dialog calls once per frame.
+#pragma once
+
+#include "effects/rules/rule_table.h"
+
+namespace effects {
+
+// Slot 1 of the ritual spells.
+u16 eff_ritual_resolve(Duel& duel, ChainLink& link, ChainLink* below);
+// One frame of the human's tribute pick for the ritual being resolved: a
+// confirmed card under the pointer that may be tributed next is tributed.
+// 1 when the tributes reach the ritual's level.
+int eff_ritual_pick_tribute(Duel& duel);
+// The level the tributes still have to reach (for the dialog).
+int eff_ritual_remaining_level(const Duel& duel);
+
+}  // namespace effects
