@@ -217,7 +217,10 @@ void CCardSprite::Update() {
     m_previousWord = m_word;
     m_rotation = RestRotation(m_word);
     if (m_animation >= kAnimBlink && m_animation <= kAnimShuffle) {
+      const int before = m_timer;
       m_timer -= 16;
+      if (m_animation == kAnimShuffle && (before > kHalfTurn ? m_timer <= kHalfTurn : before == kHalfTurn))
+        TakeShuffledCard();
       if (m_timer <= 0) {
         m_animation = kAnimNone;
         m_timer = 0;
@@ -309,14 +312,15 @@ void CCardSprite::Draw(CImage* target) {
   }
 }
 
+void CCardSprite::TakeShuffledCard() {
+  if (WordLocation(m_word) != kHand || m_view.duel == nullptr) return;
+  // The hand was shuffled: at the height of the swing this place takes the
+  // card lying there now (a place past the hand keeps its card).
+  const engine::CardWord* card = engine::loc_get_card_ptr(*m_view.duel, WordPlayer(m_word), kHand, WordIndex(m_word));
+  if (card != nullptr) SetCard(engine::card_word_index(*card));
+}
+
 void CCardSprite::DrawShuffle(CImage* target) {
-  if (WordLocation(m_word) == kHand && m_timer == 256 && m_view.duel != nullptr) {
-    // The hand was shuffled: this place now shows the card lying there (a
-    // place past the hand keeps its card).
-    const engine::CardWord* card =
-        engine::loc_get_card_ptr(*m_view.duel, WordPlayer(m_word), kHand, WordIndex(m_word));
-    if (card != nullptr) SetCard(engine::card_word_index(*card));
-  }
   CSurface* picture = RestPicture();
   if (picture == nullptr) return;
   const CardPictureSize size = SurfaceSize(picture);

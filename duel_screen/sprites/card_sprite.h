@@ -143,6 +143,7 @@ class CCardSprite : public CTask {
   void DrawAtRest(CImage* target);
   void DrawMoving(CImage* target);
   void DrawShuffle(CImage* target);
+  void TakeShuffledCard();
   void DrawOverlays(CImage* target);
   void DrawStats(CImage* target, int zone, int side);
   void DrawIcons(CImage* target, int zone, int side);

@@ -151,5 +151,26 @@ TEST_F(CardSpriteTest, AMoveEasesTurnsAndScalesOverEightFrames) {
   EXPECT_EQ(sprite.GetY(), zone.y);
 }
 
+// A shuffled hand's cards swing out and back; at the height of the swing each
+// place takes the card the records now hold there (a place past the hand
+// keeps its card).
+TEST_F(CardSpriteTest, AShuffledHandTakesItsNewOrderAtTheHeightOfTheSwing) {
+  constexpr engine::u16 kSentinel = 2, kOracle = 3;
+  board.hand(0, {kSentinel, kGolem});
+  for (const engine::u16 number : {kGolem, kSentinel, kOracle}) {
+    sprites->PlaceSprite(Index(number), Word(0, kHand, sprites->GetHandCount(0), false, true));
+    geometry.InsertHandSlot(0);
+  }
+  for (int i = 0; i < 3; ++i) sprites->GetSprite(0, kHand, i)->SetAnimation(kAnimShuffle, 512);
+  for (int frame = 1; frame <= 32; ++frame) {
+    for (int i = 0; i < 3; ++i) sprites->GetSprite(0, kHand, i)->Update();
+    const bool swapped = frame >= 16;
+    EXPECT_EQ(sprites->GetSprite(0, kHand, 0)->GetCard(), Index(swapped ? kSentinel : kGolem)) << frame;
+    EXPECT_EQ(sprites->GetSprite(0, kHand, 1)->GetCard(), Index(swapped ? kGolem : kSentinel)) << frame;
+    EXPECT_EQ(sprites->GetSprite(0, kHand, 2)->GetCard(), Index(kOracle)) << "past the hand, frame " << frame;
+  }
+  EXPECT_FALSE(sprites->AnyCardSpriteBusy());
+}
+
 }  // namespace
 }  // namespace duel_screen
