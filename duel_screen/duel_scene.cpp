@@ -88,6 +88,7 @@ CDuelScene::CDuelScene(DuelSceneParts parts)
 }
 
 CDuelScene::~CDuelScene() {
+  if (ActiveDuelCurtain() == &m_curtain) SetActiveDuelCurtain(nullptr);
   // The duel outlives the scene; it keeps no pointer into it.
   m_parts.duel->io = m_savedServices;
 }
@@ -96,6 +97,7 @@ void CDuelScene::Enter() {
   if (m_parts.lockInput) m_parts.lockInput();
   m_taskMask = 1;
   m_curtain.SetStage(m_parts.stage);
+  SetActiveDuelCurtain(&m_curtain);
   m_parts.setup->match.result = engine::MATCH_NONE;
   m_pointerHold = 0;
   m_geometry.ResetHandsAndPiles();

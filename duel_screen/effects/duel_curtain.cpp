@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kHalfDark = 128;
 
+CDuelCurtain* g_activeCurtain = nullptr;
+
 bool IsInstant(int kind) { return kind == CURTAIN_INSTANT_DARK || kind == CURTAIN_INSTANT; }
 bool IsSpotlight(int kind) { return kind == CURTAIN_SPOT_DISC || kind == CURTAIN_SPOT_RECT; }
 bool Darkens(int kind) { return kind != CURTAIN_BAND && kind != CURTAIN_INSTANT && kind != CURTAIN_PICTURE; }
@@ -24,6 +26,9 @@ void Darken(CImage* picture) {
 }
 
 }  // namespace
+
+CDuelCurtain* ActiveDuelCurtain() { return g_activeCurtain; }
+void SetActiveDuelCurtain(CDuelCurtain* curtain) { g_activeCurtain = curtain; }
 
 bool CDuelCurtain::Close(int kind, int speed) {
   if (m_state != 0) return false;

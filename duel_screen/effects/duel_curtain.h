@@ -84,6 +84,12 @@ class CDuelCurtain {
   CImageTableBase* m_pictures = nullptr;
 };
 
+// The curtain of the duel scene on screen (null while none is): the
+// presentations that are not the duel screen's own (the opponent's
+// portraits, the lesson's spotlight) close and open it through this.
+CDuelCurtain* ActiveDuelCurtain();
+void SetActiveDuelCurtain(CDuelCurtain* curtain);
+
 // Closes the curtain (kind 0, when open) and keeps showing its closed
 // picture while it is closed; first among the group-2 tasks. Never busy, and
 // never ends by itself: it lives until the scene goes.

@@ -93,6 +93,12 @@ TEST_F(EffectTasksTest, ACurtainClosesAndOpensInNineFramesOrInOneWhenInstant) {
   }
 }
 
+TEST_F(EffectTasksTest, TheSceneOnScreenLendsItsCurtain) {
+  EXPECT_EQ(ActiveDuelCurtain(), &Scene().GetCurtain());
+  harness.EndScene();
+  EXPECT_EQ(ActiveDuelCurtain(), nullptr);
+}
+
 TEST_F(EffectTasksTest, ACloseAskedWhileTheCurtainIsClosingOrClosedChangesNothing) {
   CDuelCurtain curtain;
   curtain.SetStage(&harness.Stage());

@@ -1,6 +1,7 @@
 #include "duel_screen/testing/duel_screen_harness.h"
 
 #include "engine/cards/card_db.h"
+#include "platform/app/random.h"
 #include "shell/sound/sound_requests.h"
 
 namespace duel_screen::testing {
@@ -73,6 +74,9 @@ bool DuelScreenHarness::StageBoard(const std::array<engine::DeckSlot, 2>& decks,
     logged = m_shell.log.size();
     heard = sounds.size();
   }
+  // Presentation randomness repeats from here on.
+  g_Random.Seed(1);
+  ShellSrand(1);
   return quiet >= kQuietFrames;
 }
 

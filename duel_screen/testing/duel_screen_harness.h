@@ -78,8 +78,9 @@ class DuelScreenHarness {
 
   // A single duel on the given decks, the local side human and first,
   // run until its start presentation is over, the curtain open and the
-  // engine waiting for the player's first move (nothing changes any more).
-  // False when it does not come to rest.
+  // engine waiting for the player's first move (nothing changes any more);
+  // then seeds the presentation generators (g_Random and the shell's), so
+  // that golden frames repeat. False when it does not come to rest.
   bool StageBoard(const std::array<engine::DeckSlot, 2>& decks, std::uint32_t seed = 1);
 
   // Builds a task with `make` (as the engine's tick of the next frame

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/cards/card_db.h"
 #include "engine/flow/headless.h"
 #include "engine/state/fake_card_lookup.h"
 
@@ -78,6 +79,36 @@ TEST_F(MessageTest, JapaneseKeepsTheBytesOfADoubleByteCharacterWhole) {
   EXPECT_EQ(build(text), "\x81\x40" "1<BR><FONT color=\"#8cffd8\">");
   shell.language = 1;
   EXPECT_EQ(build(text), "\x81<FONT color=\"#ffffff\"><BR><FONT color=\"#8cffd8\">");
+}
+
+// The real Japanese game texts of the build (code page 932) come through
+// whole, "@" trail bytes (枚, 機) included.
+TEST_F(MessageTest, RealJapaneseTextsKeepTheirDoubleByteCharacters) {
+  CardDatabase japanese;
+  ASSERT_TRUE(japanese.LoadLanguage(LANG_JAPANESE));
+  shell.language = 0;
+  int texts = 0, atTrails = 0;
+  for (unsigned id = 1; id < 5000; ++id) {
+    const std::string text = japanese.DlgText(id);
+    if (text.empty()) continue;
+    ++texts;
+    std::string expected;
+    bool atTrail = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+      if (lead && i + 1 < text.size()) {
+        atTrail = atTrail || text[i + 1] == '@';
+        expected += text.substr(i++, 2);
+      } else {
+        expected += text[i] == '\n' ? std::string("<BR>") : std::string(1, text[i]);
+      }
+    }
+    EXPECT_EQ(build(text), expected) << "text " << id;
+    atTrails += atTrail;
+  }
+  EXPECT_GT(texts, 250);
+  EXPECT_GT(atTrails, 0) << "no text holds a character whose second byte is \"@\"";
 }
 
 TEST_F(MessageTest, SettingAMessageClearsTheAnswerAndAsksForAnOkDialog) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "tools/compile_cards/codepage.h"
+#include "tools/compile_cards/game_text_check.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ std::optional<std::string> read_text_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-CodePage code_page_of(int language) {
-  // Japanese tables need CP932; until the host layer encodes it they carry
-  // the English texts, which must then be plain ASCII.
-  return language == LANG_JAPANESE ? CodePage::kAscii : CodePage::kCp1252;
 }
 
 std::string row_where(const CardRow& row) { return "card " + std::to_string(row.number); }
@@ -91,10 +86,10 @@ std::vector<Encoded> encode_cards(const CardSources& s, int language, std::vecto
     NameText nt{row.name, row.text};
     const auto& translated = s.names[static_cast<std::size_t>(language)];
     if (auto it = translated.find(row.number % CARD_SECOND_PRINTING); it != translated.end()) nt = it->second;
-    auto name = encode_utf8(nt.name, code_page_of(language));
-    auto text = encode_utf8(nt.text, code_page_of(language));
+    auto name = encode_utf8(nt.name, table_code_page(language));
+    auto text = encode_utf8(nt.text, table_code_page(language));
     if (!name || !text) {
-      errors.push_back(lang + " " + row_where(row) + ": name or text not representable in the language's code page");
+      errors.push_back(lang + " " + row_where(row) + ": a character of the name or text that the language's code page cannot hold");
     } else if (name->size() >= static_cast<std::size_t>(CARD_NAME_SIZE)) {
       errors.push_back(lang + " " + row_where(row) + ": name longer than 63 bytes");
     }
@@ -150,21 +145,22 @@ void language_tables(const CardSources& s, int language, CardTableFiles& files, 
     put16(sort, order[rank] + 1, static_cast<std::uint16_t>(rank + 1));
   }
 
+  // Every language has every game text of English: a text missing from
+  // one fails the build instead of showing another language's.
   const auto& english = s.texts[LANG_ENGLISH];
   const auto& own = s.texts[static_cast<std::size_t>(language)];
+  const std::string lang(kLanguageSuffixes[static_cast<std::size_t>(language)]);
+  check_game_texts(english, own, lang, errors);
   const int last_id = english.empty() ? 0 : english.rbegin()->first;
   std::vector<std::optional<std::string>> dlg(static_cast<std::size_t>(last_id) + 1);
-  const std::string lang(kLanguageSuffixes[static_cast<std::size_t>(language)]);
-  for (const auto& [id, text] : english) {
-    const auto it = own.find(id);
-    dlg[static_cast<std::size_t>(id)] = encode_utf8(it != own.end() ? it->second : text, code_page_of(language));
-    if (!dlg[static_cast<std::size_t>(id)]) {
-      errors.push_back(lang + " text " + std::to_string(id) + ": not representable in the language's code page");
+  for (const auto& [id, text] : own) {
+    if (!english.contains(id)) {
+      errors.push_back(lang + " text " + std::to_string(id) + ": has no English text");
+      continue;
     }
-  }
-  for (const auto& entry : own) {
-    if (!english.contains(entry.first)) {
-      errors.push_back(lang + " text " + std::to_string(entry.first) + ": has no English text");
+    dlg[static_cast<std::size_t>(id)] = encode_utf8(text, table_code_page(language));
+    if (!dlg[static_cast<std::size_t>(id)]) {
+      errors.push_back(lang + " text " + std::to_string(id) + ": a character the language's code page cannot hold");
     }
   }
   Bytes dlg_indx, dlg_text;

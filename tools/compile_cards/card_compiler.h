@@ -24,7 +24,8 @@ using CardTableFiles = std::map<std::string, std::vector<std::uint8_t>>;
 // Reads cards.tsv and texts_ENG.tsv (required) and the translations that exist.
 CardSources read_card_sources(const std::filesystem::path& folder, std::vector<std::string>& errors);
 
-// The tables; a language without its own name or text uses the English one.
+// The tables; a card without a name and text of the language keeps the
+// English ones. Every language must have every game text of English.
 // Appends every problem of the sources to `errors`.
 CardTableFiles compile_card_tables(const CardSources& sources, std::vector<std::string>& errors);
 

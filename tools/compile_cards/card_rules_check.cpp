@@ -8,8 +8,14 @@
 #include <set>
 
 #include "effects/fusion/fusion_tables.h"
+#include "platform/os/codepage.h"
+#include "tools/compile_cards/codepage.h"
+#include "tools/compile_cards/game_text_check.h"
 
 namespace {
+
+// Text ids are below this bound (larger values are text pointers).
+constexpr int kGameTextIdLimit = 0x20000;
 
 struct Span {
   int first;
@@ -304,10 +310,23 @@ class Checker {
     if (!subtypes_seen[1].contains(CARD_SUBTYPE_QUICK_PLAY)) problems_.push_back("no quick-play spell");
   }
 
+  // The loaded language's game texts as UTF-8, by id.
+  std::map<int, std::string> GameTexts(int lang) {
+    std::map<int, std::string> texts;
+    for (int id = 0; id < kGameTextIdLimit; ++id) {
+      const char* text = db_.DlgText(static_cast<unsigned>(id));
+      if (*text != '\0') texts[id] = os::DecodeToUtf8(table_code_page(lang), text);
+    }
+    return texts;
+  }
+
   void CheckLanguages() {
+    std::map<int, std::string> english;
+    if (db_.LoadLanguage(LANG_ENGLISH)) english = GameTexts(LANG_ENGLISH);
     for (int lang = 0; lang < LANG_COUNT; ++lang) {
       const std::string suffix(kLanguageSuffixes[static_cast<std::size_t>(lang)]);
       if (!db_.LoadLanguage(lang)) problems_.push_back(suffix + ": a table is missing");
+      check_game_texts(english, GameTexts(lang), suffix, problems_);
       for (const std::string& line : db_.CheckTables()) problems_.push_back(line);
       for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
         if (*db_.Name(i) == '\0') problems_.push_back(suffix + ": index " + std::to_string(i) + " has no name");
@@ -375,6 +394,8 @@ const std::vector<int>& required_game_text_ids() {
     for (int id = 501; id <= 520; ++id) v.push_back(id);
     for (int id = 531; id <= 536; ++id) v.push_back(id);
     for (int id = 2500; id <= 2523; ++id) v.push_back(id);
+    for (int id = 4140; id <= 4142; ++id) v.push_back(id);
+    for (int id = 4190; id <= 4193; ++id) v.push_back(id);
     return v;
   }();
   return ids;

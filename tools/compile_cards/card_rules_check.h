@@ -9,9 +9,10 @@
 #include "engine/cards/card_db.h"
 
 // One line per broken rule; empty when the tables are sound. Loads each
-// language in turn and leaves the last one loaded.
+// language in turn and leaves the last one loaded. Every language must hold
+// every game text of English, with its insert marks and well-formed markup.
 std::vector<std::string> check_card_rules(CardDatabase& db);
 
-// Text ids the engine and the card effects show; each must have a text in
-// every language.
+// Text ids the engine, the card effects and the shell show; each must have a
+// text in every language.
 const std::vector<int>& required_game_text_ids();

@@ -9,6 +9,8 @@
 #include "tools/compile_cards/card_compiler.h"
 #include "tools/compile_cards/card_rules_check.h"
 #include "tools/compile_cards/codepage.h"
+#include "tools/compile_cards/game_text_check.h"
+#include "platform/os/codepage.h"
 
 namespace {
 
@@ -174,8 +176,13 @@ TEST(CardCompiler, RejectsBrokenSources) {
       {"a second printing that differs", [](CardSources& s) { row_of(s, 2014).props.atk += 10; }, "a second printing has"},
       {"an odd ATK", [](CardSources& s) { row_of(s, 1).props.atk = 1234; }, "multiples of 10"},
       {"a name too long", [](CardSources& s) { row_of(s, 1).name = std::string(64, 'a'); }, "longer than 63 bytes"},
-      {"a name the Japanese placeholder cannot hold", [](CardSources& s) { row_of(s, 1).name = "Caf\xC3\xA9"; },
-       "JPN card 1: name or text not representable"},
+      {"a German name the Western page cannot hold",
+       [](CardSources& s) { s.names[LANG_GERMAN][1] = {"\xE6\x97\xA5", "x"}; }, "GER card 1: a character"},
+      {"a Japanese text the Japanese page cannot hold",
+       [](CardSources& s) { s.texts[LANG_JAPANESE][1] = "\xF0\x9F\x98\x80"; },
+       "JPN text 1: a character the language's code page cannot hold"},
+      {"a translated text English lacks", [](CardSources& s) { s.texts[LANG_ITALIAN][9999] = "x"; },
+       "ITA text 9999: has no English text"},
       {"a card too many", [](CardSources& s) { s.cards.push_back(s.cards.back()); }, "1116 cards, expected 1115"},
   };
   for (const BrokenSource& c : cases) {
@@ -204,15 +211,104 @@ TEST(CardSourceParser, ReportsBadRows) {
   EXPECT_EQ(errors[2], "cards.tsv:6: 11 columns, expected 12");
 }
 
-TEST(CodePage, Encodes) {
-  EXPECT_EQ(encode_utf8("Caf\xC3\xA9", CodePage::kCp1252), std::optional<std::string>("Caf\xE9"));
-  EXPECT_EQ(encode_utf8("\xE2\x82\xAC", CodePage::kCp1252), std::optional<std::string>("\x80"));
-  EXPECT_EQ(encode_utf8("\xE2\x80\x94", CodePage::kCp1252), std::optional<std::string>("\x97"));
-  EXPECT_FALSE(encode_utf8("\xE6\x97\xA5", CodePage::kCp1252));  // not in CP1252
-  EXPECT_FALSE(encode_utf8("\xC3", CodePage::kCp1252));          // cut short
-  EXPECT_FALSE(encode_utf8("\xC0\xAF", CodePage::kCp1252));      // overlong
-  EXPECT_FALSE(encode_utf8("Caf\xC3\xA9", CodePage::kAscii));
-  EXPECT_EQ(encode_utf8("Plain", CodePage::kAscii), std::optional<std::string>("Plain"));
+TEST(CodePage, EncodesThroughTheHost) {
+  using os::CodePage;
+  EXPECT_EQ(encode_utf8("Caf\xC3\xA9", CodePage::kWestern), std::optional<std::string>("Caf\xE9"));
+  EXPECT_EQ(encode_utf8("\xE2\x82\xAC", CodePage::kWestern), std::optional<std::string>("\x80"));
+  EXPECT_EQ(encode_utf8("\xE2\x80\x94", CodePage::kWestern), std::optional<std::string>("\x97"));
+  EXPECT_FALSE(encode_utf8("\xE6\x97\xA5", CodePage::kWestern));  // not in the Western page
+  EXPECT_FALSE(encode_utf8("\xC3", CodePage::kWestern));          // cut short
+  EXPECT_FALSE(encode_utf8("\xC0\xAF", CodePage::kWestern));      // overlong
+  EXPECT_FALSE(encode_utf8(std::string_view("a\0b", 3), CodePage::kWestern));
+  // 日本 and a half-width katakana in the Japanese page; é and an emoji are not in it.
+  EXPECT_EQ(encode_utf8("\xE6\x97\xA5\xE6\x9C\xAC", CodePage::kJapanese), std::optional<std::string>("\x93\xFA\x96\x7B"));
+  EXPECT_EQ(encode_utf8("\xEF\xBD\xB1", CodePage::kJapanese), std::optional<std::string>("\xB1"));
+  EXPECT_EQ(encode_utf8("Plain %s", CodePage::kJapanese), std::optional<std::string>("Plain %s"));
+  EXPECT_FALSE(encode_utf8("Caf\xC3\xA9", CodePage::kJapanese));
+  EXPECT_FALSE(encode_utf8("\xF0\x9F\x98\x80", CodePage::kJapanese));
+}
+
+// Every Japanese game text of the sources comes back from the built CP932
+// tables, through the host's conversion, as it was written.
+TEST(JapaneseTexts, RoundTripThroughTheBuiltTables) {
+  std::vector<std::string> errors;
+  const CardSources sources = read_card_sources(ZANTRI_CARD_SOURCES, errors);
+  ASSERT_TRUE(errors.empty());
+  CardDatabase db;
+  ASSERT_TRUE(db.LoadLanguage(LANG_JAPANESE));
+  const auto& japanese = sources.texts[LANG_JAPANESE];
+  ASSERT_GE(japanese.size(), sources.texts[LANG_ENGLISH].size());
+  int double_byte = 0;
+  for (const auto& [id, text] : japanese) {
+    const std::string stored = db.DlgText(static_cast<unsigned>(id));
+    EXPECT_EQ(os::DecodeToUtf8(os::CodePage::kJapanese, stored), text) << "text " << id;
+    EXPECT_EQ(os::EncodeFromUtf8(os::CodePage::kJapanese, text), stored) << "text " << id;
+    if (!stored.empty() && os::IsLeadByte(os::CodePage::kJapanese, static_cast<std::uint8_t>(stored[0]))) ++double_byte;
+  }
+  EXPECT_GT(double_byte, 200);  // real Japanese, not English stand-ins
+}
+
+TEST(GameTextMarks, InsertMarksInOrder) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"Pay the cost of %s (%d life points)?", {"%s", "%d"}},
+      {"%d%%: %s", {"%d", "%s"}},
+      {"%3d and %-5s", {"%3d", "%-5s"}},
+      {"No marks.", {}},
+      {"A lone %", {"%"}},
+  };
+  for (const auto& [text, marks] : cases) EXPECT_EQ(insert_marks(text), marks) << text;
+}
+
+TEST(GameTextMarkup, WellFormedAndFaulty) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<B>Lesson 1</B><BR>Text", ""},
+      {"<b>lower case</b> and <font size=\"-1\" color=\"#FFAA00\">small</font></P><HR>", ""},
+      {"1 < 2 and <x> are characters", ""},
+      {"<FONT size=\"+1\"><B>nested</B></FONT>", ""},
+      {"<B>open", "a <B> is not closed"},
+      {"</B>", "a </B> closes no <B>"},
+      {"<FONT size=\"1\"><B>crossed</FONT></B>", "a </FONT> closes no <FONT>"},
+      {"<FONT size=1>", "malformed"},
+      {"<FONT colour=\"#FFFFFF\">", "malformed"},
+      {"<FONT color=\"#FFFFFF\"", "malformed"},
+      {"<FONT size=\"2\">", "a <FONT> is not closed"},
+  };
+  for (const auto& [text, fault] : cases) {
+    const std::string found = markup_fault(text);
+    if (*fault == '\0') {
+      EXPECT_EQ(found, "") << text;
+    } else {
+      EXPECT_NE(found.find(fault), std::string::npos) << text << " -> " << found;
+    }
+  }
+  std::string deep;
+  for (int i = 0; i < 33; ++i) deep += "<FONT size=\"1\">";
+  EXPECT_NE(markup_fault(deep).find("deeper than 32"), std::string::npos);
+}
+
+// Each language must give every game text of English, with its marks and
+// sound markup: the compiler refuses such sources, and the validator the
+// tables they would make.
+TEST(GameTexts, EveryLanguageNeedsEveryTextWithItsMarks) {
+  const BrokenSource cases[] = {
+      {"a German text left out", [](CardSources& s) { s.texts[LANG_GERMAN].erase(232); }, "GER text 232: missing"},
+      {"a Japanese shell text left out", [](CardSources& s) { s.texts[LANG_JAPANESE].erase(4141); },
+       "JPN text 4141: missing"},
+      {"French marks swapped",
+       [](CardSources& s) { s.texts[LANG_FRENCH][232] = "Payer %d points de vie pour %s ?"; },
+       "FRA text 232: its insert marks"},
+      {"an Italian mark lost", [](CardSources& s) { s.texts[LANG_ITALIAN][266] = "Calcolo dei danni: %d."; },
+       "ITA text 266: its insert marks"},
+      {"Spanish bold left open",
+       [](CardSources& s) { s.texts[LANG_SPANISH][4190] = "<B>Lecci\xC3\xB3n 1<BR>Texto"; },
+       "SPA text 4190: a <B> is not closed"},
+  };
+  for (const BrokenSource& c : cases) {
+    std::vector<std::string> errors;
+    const auto problems = check_edited_sources(c.edit, &errors);
+    EXPECT_TRUE(mentions(errors, c.expected)) << c.what << ": the compiler";
+    EXPECT_TRUE(mentions(problems, c.expected)) << c.what << ": the validator";
+  }
 }
 
 }  // namespace

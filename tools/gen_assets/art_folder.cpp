@@ -5,6 +5,7 @@
 #include "platform/files/paths.h"
 #include "platform/os/files.h"
 #include "tools/gen_assets/picture_files.h"
+#include "tools/gen_assets/language_words.h"
 
 namespace {
 
@@ -26,22 +27,11 @@ std::string FolderName(const std::string& folder) {
   return name;
 }
 
-// "KEY<TAB>text" lines as {{word.KEY}} fields.
-bool ReadWords(const std::string& path, TemplateFields* fields, std::vector<std::string>* errors) {
+// The folder's own words, "KEY<TAB>text" lines, as {{word.KEY}} fields.
+void ReadWords(const std::string& path, TemplateFields* fields, std::vector<std::string>* errors) {
   const auto text = ReadSourceFile(path, errors);
-  if (!text) return false;
-  bool ok = true;
-  for (const SourceLine& line : SourceLines(*text)) {
-    if (line.text.empty() || line.text[0] == '#') continue;
-    const std::size_t tab = line.text.find('\t');
-    if (tab == std::string_view::npos || tab == 0) {
-      errors->push_back(path + ":" + std::to_string(line.number) + ": a word line is KEY, a tab, then the text");
-      ok = false;
-      continue;
-    }
-    fields->SetText("word." + std::string(line.text.substr(0, tab)), line.text.substr(tab + 1));
-  }
-  return ok;
+  if (!text) return;
+  for (const auto& [key, value] : ParseWordLines(*text, path, errors)) fields->SetText("word." + key, value);
 }
 
 struct Recipe {
@@ -91,7 +81,8 @@ std::optional<std::vector<std::uint8_t>> EncodeSlotPicture(RgbaImage image, cons
   return std::nullopt;
 }
 
-std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& folder, std::vector<std::string>* errors) {
+std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& folder, std::vector<std::string>* errors,
+                                                         const LanguageWords* languages) {
   const auto entries = os::ListFolder(folder);
   if (!entries) {
     errors->push_back(folder + ": cannot be listed");
@@ -125,36 +116,57 @@ std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& fold
     for (const SlotLine& slot : *slots) {
       script.push_back({slot.name, slot.number});
       if (slot.kind == PictureKind::kNone) continue;
-      const std::string output = FallbackName(slot.name);
-      namesBeside.insert(output);
-      const auto previous = made.find(output);
-      if (previous != made.end()) {
-        if (previous->second != slot.kind) {
-          errors->push_back(recipePath + ":" + std::to_string(slot.line) + ": \"" + slot.name +
-                            "\" is made by another recipe of this folder with another kind");
+      // A localized name is drawn from its fallback file's drawing once per
+      // language; any other name once, with the English words.
+      const std::string fallback = FallbackName(slot.name);
+      const std::string stem = slot.svg.empty() ? fallback.substr(0, fallback.rfind('.')) : slot.svg;
+      // English first: a language whose picture comes out the same gets no
+      // file of its own, and the game falls back to the "e" one.
+      std::vector<std::pair<std::string, int>> outputs{{fallback, LANG_ENGLISH}};  // name, language
+      if (languages != nullptr && slot.name.find('?') != std::string::npos) {
+        for (int language = 0; language < LANG_COUNT; ++language) {
+          if (language == LANG_ENGLISH) continue;
+          outputs.emplace_back(LocalizedName(slot.name, kPictureLetters[static_cast<std::size_t>(language)]), language);
         }
-        continue;
       }
-      made[output] = slot.kind;
-      const std::string stem = slot.svg.empty() ? output.substr(0, output.rfind('.')) : slot.svg;
-      const std::string svgPath = JoinProgramPath(folder, stem + ".svg");
-      const auto svg = ReadSourceFile(svgPath, errors);
-      if (!svg) continue;
-      TemplateFields fields = words;
-      if (!slot.with.empty() && fields.CopyPrefixed("word." + slot.with + ".", "this.") == 0) {
-        errors->push_back(recipePath + ":" + std::to_string(slot.line) + ": with=" + slot.with +
-                          " names no word of " + std::string(kWords));
-        continue;
+      std::optional<std::string> svg;
+      std::optional<std::vector<std::uint8_t>> english;
+      for (const auto& [output, language] : outputs) {
+        namesBeside.insert(output);
+        const auto previous = made.find(output);
+        if (previous != made.end()) {
+          if (previous->second != slot.kind) {
+            errors->push_back(recipePath + ":" + std::to_string(slot.line) + ": \"" + slot.name +
+                              "\" is made by another recipe of this folder with another kind");
+          }
+          continue;
+        }
+        made[output] = slot.kind;
+        const std::string svgPath = JoinProgramPath(folder, stem + ".svg");
+        if (!svg) svg = ReadSourceFile(svgPath, errors);
+        if (!svg) break;
+        TemplateFields fields = words;
+        if (languages != nullptr) fields.Merge((*languages)[static_cast<std::size_t>(language)]);
+        if (!slot.with.empty() && fields.CopyPrefixed("word." + slot.with + ".", "this.") == 0) {
+          errors->push_back(recipePath + ":" + std::to_string(slot.line) + ": with=" + slot.with +
+                            " names no word of " + std::string(kWords));
+          break;
+        }
+        std::string error;
+        auto image = RenderSlotPicture(*svg, svgPath, slot.cells, fields, &error);
+        std::optional<std::vector<std::uint8_t>> bytes;
+        if (image) bytes = EncodeSlotPicture(std::move(*image), slot, svgPath, &error);
+        if (!bytes) {
+          errors->push_back(error);
+          break;
+        }
+        if (language == LANG_ENGLISH) {
+          english = *bytes;
+        } else if (bytes == english) {
+          continue;
+        }
+        files.push_back({output, std::move(*bytes)});
       }
-      std::string error;
-      auto image = RenderSlotPicture(*svg, svgPath, slot.cells, fields, &error);
-      std::optional<std::vector<std::uint8_t>> bytes;
-      if (image) bytes = EncodeSlotPicture(std::move(*image), slot, svgPath, &error);
-      if (!bytes) {
-        errors->push_back(error);
-        continue;
-      }
-      files.push_back({output, std::move(*bytes)});
     }
     for (const auto& [name, kind] : made) namesBeside.insert(name);
     GeneratedFile scriptFile{recipe.script, LayoutScriptBytes(script)};

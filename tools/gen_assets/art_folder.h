@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/gen_assets/generated_files.h"
+#include "tools/gen_assets/language_words.h"
 #include "tools/gen_assets/rgba_image.h"
 #include "tools/gen_assets/slots_file.h"
 #include "tools/gen_assets/svg_template.h"
@@ -25,5 +26,9 @@ std::optional<std::vector<std::uint8_t>> EncodeSlotPicture(RgbaImage image, cons
 
 // Every file of the art folder (program path), paths relative to its output
 // folder. Nothing when any recipe, picture or script has an error (all of
-// them are reported).
-std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& folder, std::vector<std::string>* errors);
+// them are reported). With the languages' words, a picture named with "?" is
+// made in every language (language_words.h), except where it comes out as
+// the English one (the game then falls back to that); without them only its
+// fallback file, and no picture sees {{word.KEY}} fields but the folder's own.
+std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& folder, std::vector<std::string>* errors,
+                                                         const LanguageWords* languages = nullptr);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <map>
 
 #include "platform/os/fake/temp_folder.h"
 #include "tools/gen_assets/generated_pictures.h"
+#include "tools/gen_assets/language_words.h"
+#include "tools/tool_paths.h"
 #include "tools/gen_assets/picture_files.h"
 
 namespace {
@@ -131,6 +135,89 @@ TEST_F(ArtFolderTest, OneDrawingServesPicturesOfTheirOwnWords) {
   EXPECT_FALSE(BuildArtFolder(folder_.programPath(), &errors));
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("slots.txt:1: with=k7 names no word"), std::string::npos) << errors[0];
+}
+
+// The six word tables: one colour word per language, and the same keys in all.
+std::array<std::string, LANG_COUNT> ColourWordTables() {
+  const char* colours[LANG_COUNT] = {"010101", "020202", "030303", "040404", "050505", "060606"};
+  std::array<std::string, LANG_COUNT> tables;
+  for (std::size_t i = 0; i < tables.size(); ++i) tables[i] = std::string("# a comment\nshade\t") + colours[i] + "\n";
+  return tables;
+}
+
+// A "?" picture is made in each language from its "e" drawing, filled with
+// that language's words; a picture without "?" once, in English.
+TEST_F(ArtFolderTest, LocalizedPicturesAreMadeInEveryLanguage) {
+  Write("slots.txt", "sign_?.bmp opaque\nplain.bmp opaque svg=sign_e\n");
+  Write("sign_e.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">
+<rect width="4" height="4" fill="#{{word.shade}}"/></svg>)svg");
+  std::vector<std::string> errors;
+  const auto languages = ParseLanguageWords(ColourWordTables(), &errors);
+  ASSERT_TRUE(languages) << errors.front();
+  const auto files = BuildArtFolder(folder_.programPath(), &errors, &*languages);
+  ASSERT_TRUE(files) << errors.front();
+  std::map<std::string, std::vector<std::uint8_t>> byName;
+  for (const GeneratedFile& file : *files) byName[file.path] = file.bytes;
+  const std::pair<const char*, std::uint32_t> expected[] = {
+      {"sign_j.bmp", 0x010101}, {"sign_e.bmp", 0x020202}, {"sign_g.bmp", 0x030303}, {"sign_f.bmp", 0x040404},
+      {"sign_i.bmp", 0x050505}, {"sign_s.bmp", 0x060606}, {"plain.bmp", 0x020202}};
+  for (const auto& [name, rgb] : expected) {
+    const auto picture = DecodeBmp24(byName[name]);
+    ASSERT_TRUE(picture) << name;
+    EXPECT_EQ(RgbOf(picture->At(1, 1)), rgb) << name;
+  }
+  EXPECT_EQ(byName.size(), 8u);  // the seven pictures and the script
+
+  // A language whose words draw the English picture gets no file of its own.
+  auto tables = ColourWordTables();
+  tables[LANG_FRENCH] = tables[LANG_ENGLISH];
+  const auto sameInFrench = ParseLanguageWords(tables, &errors);
+  ASSERT_TRUE(sameInFrench);
+  const auto fewer = BuildArtFolder(folder_.programPath(), &errors, &*sameInFrench);
+  ASSERT_TRUE(fewer);
+  for (const GeneratedFile& file : *fewer) EXPECT_NE(file.path, "sign_f.bmp");
+  EXPECT_EQ(fewer->size(), 7u);
+
+  // Without the languages' words only the fallback picture is made, and the
+  // drawing's word is unknown.
+  errors.clear();
+  EXPECT_FALSE(BuildArtFolder(folder_.programPath(), &errors));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("unknown field {{word.shade}}"), std::string::npos) << errors[0];
+}
+
+TEST(LanguageWords, EveryTableNamesTheSameKeys) {
+  std::vector<std::string> errors;
+  auto tables = ColourWordTables();
+  tables[LANG_GERMAN] += "extra\tnur hier\n";
+  tables[LANG_ITALIAN] = "shade\t050505\nshade\t050506\n";
+  tables[LANG_SPANISH] += "no tab here\n";
+  EXPECT_FALSE(ParseLanguageWords(tables, &errors));
+  const char* expected[] = {
+      "words_ITA.tsv: \"shade\" is given twice",
+      "words_SPA.tsv:3: a word line is KEY, a tab, then the text",
+      "words_JPN.tsv: \"extra\" is missing",
+      "words_ENG.tsv: \"extra\" is missing",
+      "words_FRA.tsv: \"extra\" is missing",
+  };
+  for (const char* line : expected) {
+    bool found = false;
+    for (const std::string& e : errors) found = found || e.find(line) != std::string::npos;
+    EXPECT_TRUE(found) << line;
+  }
+  EXPECT_EQ(errors.size(), 7u);  // GER has it; ITA and SPA miss it too
+}
+
+// The real tables under data/words/ agree, and hold Japanese for Japanese.
+TEST(LanguageWords, TheRealTablesAgree) {
+  std::vector<std::string> errors;
+  const std::string sources = ProgramPathOfArgument(ZANTRI_DATA_SOURCES).value_or("");
+  const auto languages = ReadLanguageWords(sources, &errors);
+  ASSERT_TRUE(languages) << errors.front();
+  const std::string* duel = (*languages)[LANG_JAPANESE].Find("word.title.duel");
+  ASSERT_NE(duel, nullptr);
+  EXPECT_EQ(*duel, "\xE3\x83\x87\xE3\x83\xA5\xE3\x82\xA8\xE3\x83\xAB");  // デュエル
+  EXPECT_EQ(*(*languages)[LANG_GERMAN].Find("word.title.duel"), "Duell");
 }
 
 TEST_F(ArtFolderTest, ReportsEveryFaultWithItsFile) {

@@ -8,6 +8,7 @@
 #include "tools/gen_assets/card_set.h"
 #include "tools/gen_assets/cpu_decks.h"
 #include "tools/gen_assets/generated_files.h"
+#include "tools/gen_assets/language_words.h"
 #include "tools/gen_assets/music.h"
 #include "tools/gen_assets/sound_effects.h"
 #include "tools/gen_assets/voice_lines.h"
@@ -30,7 +31,9 @@ bool IsPlainRelativePath(std::string_view path) {
 
 bool BuildArtGroup(std::string_view name, const GroupPaths& paths, std::vector<std::string>* errors) {
   const std::string relative(name);
-  const auto files = BuildArtFolder(JoinProgramPath(paths.sourceRoot, "art/" + relative), errors);
+  const auto languages = ReadLanguageWords(paths.sourceRoot, errors);
+  if (!languages) return false;
+  const auto files = BuildArtFolder(JoinProgramPath(paths.sourceRoot, "art/" + relative), errors, &*languages);
   return files && WriteFilesBelow(JoinProgramPath(paths.dataFolder, "Vask/" + relative), *files, errors);
 }
 

@@ -44,12 +44,14 @@ std::optional<std::uint32_t> ParseRgb(std::string_view text) {
 
 }  // namespace
 
-std::string FallbackName(std::string_view name) {
+std::string LocalizedName(std::string_view name, char letter) {
   std::string out(name);
   const std::size_t mark = out.find('?');
-  if (mark != std::string::npos) out[mark] = kFallbackLetter;
+  if (mark != std::string::npos) out[mark] = letter;
   return out;
 }
+
+std::string FallbackName(std::string_view name) { return LocalizedName(name, kFallbackLetter); }
 
 std::optional<std::vector<SlotLine>> ParseSlots(std::string_view text, std::string_view label,
                                                 std::vector<std::string>* errors) {

@@ -45,5 +45,7 @@ inline constexpr char kFallbackLetter = 'e';
 std::optional<std::vector<SlotLine>> ParseSlots(std::string_view text, std::string_view label,
                                                 std::vector<std::string>* errors);
 
+// The name with its "?" replaced by the letter.
+std::string LocalizedName(std::string_view name, char letter);
 // The name with its "?" replaced by the fallback letter.
 std::string FallbackName(std::string_view name);

@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kOpen = "{{";
 constexpr std::string_view kClose = "}}";
 constexpr std::string_view kFit = "fit:";
+constexpr std::string_view kCentre = "centre:";
 
 int LineAt(std::string_view text, std::size_t offset) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
@@ -29,13 +30,20 @@ bool IsFieldName(std::string_view name) {
 }
 
 struct FitSlot {
-  std::string slot;  // "fit:ID:WIDTH"
+  std::string slot;  // "fit:ID:WIDTH" or "centre:ID"
   std::string id;
-  double width = 0;
+  double width = 0;  // 0 for a centre slot
 };
 
-// "fit:ID:WIDTH" -> the slot; nothing when malformed.
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// "fit:ID:WIDTH" or "centre:ID" -> the slot; nothing when malformed.
 std::optional<FitSlot> ParseFit(std::string_view slot) {
+  if (StartsWith(slot, kCentre)) {
+    const std::string_view id = slot.substr(kCentre.size());
+    if (id.empty() || !IsFieldName(id)) return std::nullopt;
+    return FitSlot{std::string(slot), std::string(id), 0};
+  }
   slot.remove_prefix(kFit.size());
   const std::size_t colon = slot.rfind(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
@@ -79,10 +87,11 @@ std::optional<std::string> Substitute(std::string_view text, std::string_view la
 std::optional<std::vector<FitSlot>> FitSlots(std::string_view text, std::string_view label, std::string* error) {
   std::vector<FitSlot> slots;
   const auto filled = Substitute(text, label, error, [&](std::size_t offset, std::string_view slot) -> std::optional<std::string> {
-    if (slot.substr(0, kFit.size()) != kFit) return std::string();
+    if (!StartsWith(slot, kFit) && !StartsWith(slot, kCentre)) return std::string();
     const auto fit = ParseFit(slot);
     if (!fit) {
-      *error = Located(label, text, offset, "malformed {{" + std::string(slot) + "}}: use {{fit:ID:WIDTH}}");
+      *error = Located(label, text, offset,
+                       "malformed {{" + std::string(slot) + "}}: use {{fit:ID:WIDTH}} or {{centre:ID}}");
       return std::nullopt;
     }
     slots.push_back(*fit);
@@ -167,9 +176,10 @@ std::string SvgNumber(double value) {
 std::optional<std::string> FillTemplate(std::string_view text, const TemplateFields& fields, std::string_view label,
                                         std::string* error, const FitScales& fits) {
   return Substitute(text, label, error, [&](std::size_t offset, std::string_view slot) -> std::optional<std::string> {
-    if (slot.substr(0, kFit.size()) == kFit) {
-      const auto scale = fits.find(slot);
-      return scale == fits.end() ? std::string("1") : scale->second;
+    if (StartsWith(slot, kFit) || StartsWith(slot, kCentre)) {
+      const auto value = fits.find(slot);
+      if (value != fits.end()) return value->second;
+      return std::string(StartsWith(slot, kFit) ? "1" : "0");
     }
     if (!IsFieldName(slot)) {
       *error = Located(label, text, offset, "malformed slot {{" + std::string(slot) + "}}");
@@ -191,13 +201,18 @@ std::optional<RgbaImage> RenderTemplate(std::string_view text, const TemplateFie
   std::optional<std::string> filled = FillTemplate(text, fields, label, error);
   if (!filled) return std::nullopt;
   if (!fits->empty()) {
-    // Measured at scale 1, then filled again with the scale of each slot
-    // whose element is too wide (rounded down, so that it surely fits).
+    // Measured at scale 1 and x 0, then filled again with the scale of each
+    // fit slot whose element is too wide (rounded down, so that it surely
+    // fits) and the start of each centred element.
     FitScales scales;
     for (const FitSlot& fit : *fits) {
       const auto width = MeasureInkWidth(MeasuringDocument(*filled, fit.id), fit.id, label, error);
       if (!width) return std::nullopt;
-      if (*width > fit.width) scales[fit.slot] = SvgNumber(std::floor(fit.width / *width * 1000) / 1000);
+      if (fit.width == 0) {
+        scales[fit.slot] = SvgNumber(-*width / 2);
+      } else if (*width > fit.width) {
+        scales[fit.slot] = SvgNumber(std::floor(fit.width / *width * 1000) / 1000);
+      }
     }
     if (!scales.empty()) {
       filled = FillTemplate(text, fields, label, error, scales);

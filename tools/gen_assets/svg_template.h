@@ -2,8 +2,11 @@
 // data (card fields, a strip's cell index, words). A field name holds letters,
 // digits, "_" and "."; {{fit:ID:WIDTH}} is a horizontal scale that makes the
 // ink of element ID at most WIDTH pixels wide (1 when it already fits), for
-// names that must stay inside their bar. The element is measured on its own,
-// so its font is set on the element itself.
+// names that must stay inside their bar. {{centre:ID}} is minus half the ink
+// width of element ID: as the x of a start-anchored text, it centres the text
+// on its origin, also inside a fit's scale (the SVG renderer does not scale a
+// middle anchor's shift with its text). The element is measured on its own,
+// at x 0, so its font is set on the element itself.
 #pragma once
 
 #include <functional>
@@ -39,7 +42,8 @@ std::string XmlEscape(std::string_view text);
 // A number as SVG takes it: at most three decimals, no trailing zeros.
 std::string SvgNumber(double value);
 
-// Scales of fit slots by slot text ("fit:name:134"); a slot not listed is 1.
+// Values of fit and centre slots by slot text ("fit:name:134"); a fit slot
+// not listed is 1, a centre slot 0.
 using FitScales = std::map<std::string, std::string, std::less<>>;
 
 // Fills every {{field}} and fit slot. Nothing and "label:line: ..." for an

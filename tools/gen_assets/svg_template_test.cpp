@@ -114,6 +114,35 @@ TEST(SvgTemplate, FitSlotsSqueezeOnlyWhatIsTooWide) {
   EXPECT_GE(inkRight("A much longer title than fits"), 55);
 }
 
+// A centre slot centres a text on its origin, squeezed by a fit or not: the
+// ink lies evenly about x 100 for a short word and a long one.
+TEST(SvgTemplate, CentreSlotsCentreTextsInsideAFit) {
+  const char* text = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="30">
+<g transform="translate(100 22) scale({{fit:t:150}} 1)"><text id="t" x="{{centre:t}}" y="0" font-family="Liberation Sans" font-size="18" fill="#000000">{{word}}</text></g>
+</svg>)svg";
+  for (const char* word : {"Ox", "A much longer title than the hundred and fifty pixels"}) {
+    TemplateFields fields;
+    fields.SetText("word", word);
+    std::string error;
+    const auto image = RenderTemplate(text, fields, "centre.svg", &error);
+    ASSERT_TRUE(image) << error;
+    int left = image->width, right = -1;
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        if (AlphaOf(image->At(x, y)) > 0) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    }
+    EXPECT_NEAR(left + right, 200, 3) << word << ": " << left << ".." << right;
+    EXPECT_LE(right - left, 152) << word;
+  }
+  std::string error;
+  EXPECT_FALSE(RenderTemplate("<svg>\n<text x=\"{{centre:}}\"/>", {}, "a.svg", &error));
+  EXPECT_NE(error.find("a.svg:2: malformed {{centre:}}"), std::string::npos) << error;
+}
+
 TEST(SvgTemplate, TextIsEscapedAndNumbersAreShort) {
   EXPECT_EQ(XmlEscape("Tom & \"Jerry\" <3 'x'"), "Tom &amp; &quot;Jerry&quot; &lt;3 &apos;x&apos;");
   EXPECT_EQ(SvgNumber(2.0), "2");

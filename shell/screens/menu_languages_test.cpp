@@ -1,0 +1,133 @@
+// The whole game in other languages: the language switch of the command line
+// decides the game texts, the main menu's pictures, the text boxes and the
+// font sizes.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "display/text/text_markup.h"
+#include "engine/cards/card_db.h"
+#include "platform/files/image_table.h"
+#include "platform/os/codepage.h"
+#include "shell/core/scene_ids.h"
+#include "shell/game/game.h"
+#include "shell/game/testing/game_harness.h"
+#include "shell/language/language.h"
+#include "shell/save/save_block.h"
+
+namespace {
+
+// Menu 1 stands still with the pointer on its first row from this frame on.
+constexpr std::uint32_t kMenuSettled = 72;
+
+// The picture at the end of the intro of a run with these switches.
+std::vector<std::uint32_t> MenuOne(const std::string& switches, const std::string& hidden = "") {
+  GameHarness game(switches);
+  game.StartAt(SCENE_MAIN_MENU);
+  if (!hidden.empty()) game.HideData(hidden);
+  game.Run(kMenuSettled);
+  return game.Screen();
+}
+
+// The smallest rectangle holding every pixel where the pictures differ
+// (right and bottom exclusive); empty when they are equal.
+struct Box {
+  int left = 800, top = 600, right = 0, bottom = 0;
+  bool Empty() const { return right <= left; }
+};
+Box Difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  Box box;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x);
+      if (a[i] == b[i]) continue;
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1);
+      box.bottom = std::max(box.bottom, y + 1);
+    }
+  }
+  return box;
+}
+
+// "-Lger": German texts, and menu 1 drawn from its "g" pictures, which differ
+// from the English ones only where the words are: inside the menu's panel.
+TEST(MenuLanguages, GermanLoadsTheGPicturesAndGermanTexts) {
+  std::string endTurn, damage;
+  char letter = 0;
+  {
+    GameHarness game("-win -Lger");
+    game.StartAt(SCENE_MAIN_MENU);
+    game.AfterFrame([&](CGame&, std::uint32_t frame) {
+      if (frame != 1) return;
+      letter = g_LanguageLetter;
+      endTurn = card_get_dlg_text(230);
+      damage = card_get_dlg_text(185);
+    });
+    game.Run(2);
+  }
+  EXPECT_EQ(letter, 'G');
+  EXPECT_EQ(endTurn, "Deinen Spielzug beenden?");
+  EXPECT_EQ(damage, "Du erh\xE4ltst Kampfschaden.");  // code page 1252
+
+  const auto german = MenuOne("-win -Lger");
+  const auto english = MenuOne("-win -Leng");
+  const Box words = Difference(german, english);
+  ASSERT_FALSE(words.Empty()) << "the German menu shows the English pictures";
+  // Menu 1's panel: 280 x 270 at (260, 225).
+  EXPECT_GE(words.left, 260);
+  EXPECT_GE(words.top, 225);
+  EXPECT_LE(words.right, 540);
+  EXPECT_LE(words.bottom, 495);
+  // Without its "g" picture the panel falls back to the "e" one: the words
+  // change, and nothing else.
+  const Box fallback = Difference(MenuOne("-win -Lger", "Vask/y/title/menu1_g.zga"), german);
+  ASSERT_FALSE(fallback.Empty());
+  EXPECT_GE(fallback.left, 260);
+  EXPECT_LE(fallback.bottom, 495);
+}
+
+// "-Ljpn": Japanese texts in code page 932, the character-wrapping text box
+// and fonts two points larger.
+TEST(MenuLanguages, JapaneseWrapsByCharacterWithLargerFonts) {
+  bool checked = false;
+  GameHarness game("-win -Ljpn");
+  game.StartAt(SCENE_MAIN_MENU);
+  game.AfterFrame([&](CGame&, std::uint32_t frame) {
+    if (frame != 1) return;
+    checked = true;
+    EXPECT_EQ(GetLanguageIndex(), LANG_JAPANESE);
+    EXPECT_EQ(g_LanguageLetter, 'J');
+    EXPECT_EQ(FontSizeForLanguage(12), 14);
+    EXPECT_EQ(os::TextCodePage(), os::CodePage::kJapanese);
+    // ターンを終了しますか？
+    EXPECT_EQ(os::DecodeToUtf8(os::CodePage::kJapanese, card_get_dlg_text(230)),
+              "\xE3\x82\xBF\xE3\x83\xBC\xE3\x83\xB3\xE3\x82\x92\xE7\xB5\x82\xE4\xBA\x86\xE3\x81\x97\xE3\x81\xBE"
+              "\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F");
+
+    // A long text without a single space wraps between its characters.
+    const char* text = card_get_dlg_text(221);
+    CLinkedPtr<CMarkupState> state;
+    CreateMarkupState(state);
+    state->widthLimit = 160;
+    state->SetBaseSize(FontSizeForLanguage(14));
+    state->SetText(text);
+    CTextBoxRef box;
+    box.SetState(*state);
+    box.Layout();
+    std::set<int> rows;
+    std::size_t runs = 0;
+    for (const auto& run : const_cast<TextRuns&>(box.GetRuns())) {
+      rows.insert(run.pointer->top);
+      ++runs;
+    }
+    EXPECT_EQ(runs, os::DecodeToUtf32(os::CodePage::kJapanese, text).size()) << "one run per character";
+    EXPECT_GE(rows.size(), 3u);
+  });
+  game.Run(2);
+  EXPECT_TRUE(checked);
+}
+
+}  // namespace
