@@ -10,6 +10,9 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "deck/deck_dialog.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/text/text_image.h"
 #include "display/text/text_markup.h"
 #include "engine/cards/card_db.h"
 #include "platform/files/image_table.h"
@@ -125,6 +126,32 @@ TEST(MenuLanguages, JapaneseWrapsByCharacterWithLargerFonts) {
     }
     EXPECT_EQ(runs, os::DecodeToUtf32(os::CodePage::kJapanese, text).size()) << "one run per character";
     EXPECT_GE(rows.size(), 3u);
+
+    // The Japanese type name of type 1 through a text label in the Gothic
+    // face: three inked glyphs, each its own (no missing-glyph boxes).
+    const std::string name = card_get_type_name(1);
+    ASSERT_EQ(os::DecodeToUtf8(os::CodePage::kJapanese, name), "\xE9\xA8\x8E\xE5\xA3\xAB\xE6\x97\x8F");  // 騎士族
+    std::set<std::vector<std::uint32_t>> glyphs;
+    for (std::size_t i = 0; i + 1 < name.size(); i += 2) {
+      CTextImage image;
+      image.label.SetFace(2);
+      image.label.SetFontSize(FontSizeForLanguage(20));
+      image.label.SetText(name.substr(i, 2));
+      ASSERT_EQ(image.RenderPlain(), 0);
+      int w = 0, h = 0;
+      image.GetSize(&w, &h);
+      std::vector<std::uint32_t> pixels;
+      int ink = 0;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          pixels.push_back(image.Surface().GetPixel(x, y) & 0xFFFFFF);
+          ink += pixels.back() != 0;
+        }
+      }
+      EXPECT_GT(ink, 40) << "character " << i / 2;
+      glyphs.insert(pixels);
+    }
+    EXPECT_EQ(glyphs.size(), 3u);
   });
   game.Run(2);
   EXPECT_TRUE(checked);

@@ -310,12 +310,18 @@ class Checker {
     if (!subtypes_seen[1].contains(CARD_SUBTYPE_QUICK_PLAY)) problems_.push_back("no quick-play spell");
   }
 
-  // The loaded language's game texts as UTF-8, by id.
-  std::map<int, std::string> GameTexts(int lang) {
+  // The loaded language's game texts as UTF-8, by id: every id below the
+  // bound, or those of `ids` only.
+  std::map<int, std::string> GameTexts(int lang, const std::map<int, std::string>* ids = nullptr) {
     std::map<int, std::string> texts;
-    for (int id = 0; id < kGameTextIdLimit; ++id) {
+    auto read = [&](int id) {
       const char* text = db_.DlgText(static_cast<unsigned>(id));
       if (*text != '\0') texts[id] = os::DecodeToUtf8(table_code_page(lang), text);
+    };
+    if (ids != nullptr) {
+      for (const auto& entry : *ids) read(entry.first);
+    } else {
+      for (int id = 0; id < kGameTextIdLimit; ++id) read(id);
     }
     return texts;
   }
@@ -326,7 +332,7 @@ class Checker {
     for (int lang = 0; lang < LANG_COUNT; ++lang) {
       const std::string suffix(kLanguageSuffixes[static_cast<std::size_t>(lang)]);
       if (!db_.LoadLanguage(lang)) problems_.push_back(suffix + ": a table is missing");
-      check_game_texts(english, GameTexts(lang), suffix, problems_);
+      check_game_texts(english, GameTexts(lang, &english), suffix, problems_);
       for (const std::string& line : db_.CheckTables()) problems_.push_back(line);
       for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
         if (*db_.Name(i) == '\0') problems_.push_back(suffix + ": index " + std::to_string(i) + " has no name");
