@@ -21,8 +21,6 @@ namespace {
 constexpr const char* kBoardList = "duel/field/field.txt";
 constexpr int kFieldKinds = 15;
 constexpr int kLeaveTransition = 42;
-constexpr int kLayerOldScreen = 1;
-constexpr int kLayerNewScreen = 2;
 constexpr int kHalfDark = 128;
 
 // The duel music follows the other side's life-point lead.
@@ -190,16 +188,9 @@ void CDuelScene::FinishDuel(CImage* target) {
     case engine::SETUP_LAN:
       m_left = true;
       m_nextScene = SCENE_MATCH_END;
-      if (engine::net_link_broken(*m_parts.duel) && m_parts.stage != nullptr && target != nullptr) {
+      if (engine::net_link_broken(*m_parts.duel) && m_parts.stage != nullptr) {
         // The match-end scene shows the last frame half darkened.
-        CImage* oldScreen = m_parts.stage->GetLayer(kLayerOldScreen);
-        CImage* newScreen = m_parts.stage->GetLayer(kLayerNewScreen);
-        if (oldScreen != nullptr) oldScreen->Blt(target, 0, 0);
-        if (newScreen != nullptr) {
-          newScreen->Blt(target, 0, 0);
-          if (auto* surface = dynamic_cast<CSurface*>(newScreen)) surface->Fade(kHalfDark);
-        }
-        m_parts.stage->RequestTransition(kLeaveTransition, 16, 0, 256);
+        CaptureDarkenedScreen(*m_parts.stage, target, kHalfDark, kLeaveTransition);
       }
       if (m_parts.closeLan) m_parts.closeLan();
       if (CSceneManager* manager = GetManager()) manager->Replace(SCENE_MATCH_END);

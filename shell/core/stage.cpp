@@ -1,5 +1,6 @@
 #include "shell/core/stage.h"
 
+#include "display/surface.h"
 #include "shell/core/scene.h"
 #include "shell/core/scene_manager.h"
 
@@ -38,6 +39,16 @@ void CStage::CaptureNewScreen(CImage* target) {
 void CStage::StepTransition() {
   m_tween.Tick();
   if (m_tween.finished) m_running = false;
+}
+
+void CaptureDarkenedScreen(CStage& stage, CImage* target, int level, std::int32_t effectId) {
+  if (target == nullptr) return;
+  if (CImage* oldScreen = stage.GetLayer(kStageOldScreenLayer)) oldScreen->Blt(target, 0, 0);
+  if (CImage* newScreen = stage.GetLayer(kStageNewScreenLayer)) {
+    newScreen->Blt(target, 0, 0);
+    if (auto* surface = dynamic_cast<CSurface*>(newScreen)) surface->Fade(level);
+  }
+  stage.RequestTransition(effectId, kTransitionStep, 0, kTransitionEnd);
 }
 
 void ReplaceWithTransition(CScene& scene, CStage& stage, CImage* target, std::int32_t effectId, int nextId) {

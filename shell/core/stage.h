@@ -77,5 +77,10 @@ class CStage {
 // posted to the scene's manager.
 void ReplaceWithTransition(CScene& scene, CStage& stage, CImage* target, std::int32_t effectId, int nextId);
 
+// How a screen leaves when the LAN peer is lost: its picture into layers 1
+// and 2, layer 2 darkened to `level` / 256, and the transition requested (the
+// caller posts the next scene).
+void CaptureDarkenedScreen(CStage& stage, CImage* target, int level, std::int32_t effectId);
+
 // Frames since start-up, counted by the main loop; a few screens reset it.
 extern std::uint32_t g_FrameCounter;

@@ -92,6 +92,16 @@ void CCursorLayer::GlidePositionAt(std::int32_t value, int* x, int* y) const {
 
 void CCursorLayer::GetGlidePosition(int* x, int* y) const { GlidePositionAt(m_stepper.value, x, y); }
 
+bool HoverPointerPosition(int* x, int* y) {
+  if (g_CursorLayer != nullptr && g_CursorLayer->IsGliding()) {
+    g_CursorLayer->GetGlidePosition(x, y);
+    return true;
+  }
+  if (g_Mouse == nullptr) return false;
+  g_Mouse->GetPosition(x, y);
+  return true;
+}
+
 bool CCursorLayer::StepGlide(bool apply) {
   if (!m_windowActive || !m_gliding || g_Mouse == nullptr) return false;
   int x = 0, y = 0;

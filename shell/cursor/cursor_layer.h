@@ -109,6 +109,11 @@ class CCursorLayer : public CSoftCursor {
 // The game object's cursor layer; null outside its lifetime.
 extern CCursorLayer* g_CursorLayer;
 
+// Where the pointer stands for picking what lies under it: its glide position
+// while it glides (keys lead it there), else the mouse's. False without a
+// mouse.
+bool HoverPointerPosition(int* x, int* y);
+
 // Shape k of the screens, the tutorial and the engine (override k + 1).
 void ui_set_cursor_shape(int kind);
 // Back to the pointers of the buttons.

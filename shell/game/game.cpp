@@ -344,6 +344,11 @@ int CGame::SetupDuel(int mode, std::string_view path) {
   return duel_screen::SetupDuel(context, mode, path);
 }
 
+std::string CGame::CpuDeckPath() {
+  return duel_screen::GetCpuDeckPath(static_cast<std::int8_t>(g_SaveBlock.cpu_level()), g_SaveBlock.full_mode(),
+                                     g_Random);
+}
+
 duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
   duel_screen::DuelSceneParts parts;
   parts.duel = m_duel.get();
@@ -381,10 +386,7 @@ int CGame::StartDuelFromSwitch() {
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (!error) path = os::ToProgramPath(absolute.lexically_normal().string()).value_or(path);
   }
-  if (path.empty()) {
-    path = duel_screen::GetCpuDeckPath(static_cast<std::int8_t>(g_SaveBlock.cpu_level()), g_SaveBlock.full_mode(),
-                                       g_Random);
-  }
+  if (path.empty()) path = CpuDeckPath();
   if (const int result = SetupDuel(duel.mode, path); result != 0) {
     std::fprintf(stderr, "duel: \"%s\" cannot be set up (result %d); the title screen instead\n", path.c_str(),
                  result);

@@ -139,6 +139,9 @@ class CGame : public CThreadRoot, public CWindowListener {
   // Prepares the next duel (the decks into the deck slots, the setup record)
   // before the duel scene is made: 0, or the failing file operation's code.
   int SetupDuel(int mode, std::string_view path);
+  // The CPU deck of the player's CPU level and full mode, drawn with the
+  // shell's generator.
+  std::string CpuDeckPath();
   // What the duel scene borrows from the game for its life.
   duel_screen::DuelSceneParts MakeDuelSceneParts();
 

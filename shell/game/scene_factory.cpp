@@ -8,7 +8,9 @@
 #include "shell/game/placeholder_scene.h"
 #include "shell/game/title_scene.h"
 #include "shell/screens/ending_scene.h"
+#include "shell/screens/janken_scene.h"
 #include "shell/screens/main_menu_scene.h"
+#include "shell/screens/portrait_scene.h"
 
 namespace {
 
@@ -28,8 +30,8 @@ std::array<SceneMaker, kSceneCount> g_makers = {
     duel_screen::MakeDuelScene,  // SCENE_DUEL
     MakePlaceholder,  // SCENE_MATCH_END
     MakePlaceholder,  // SCENE_CARD_LIST
-    MakePlaceholder,  // SCENE_BUSTUP
-    MakePlaceholder,  // SCENE_JANKEN
+    Make<CPortraitScene>,  // SCENE_BUSTUP
+    Make<CJankenScene>,  // SCENE_JANKEN
     MakePlaceholder,  // SCENE_DECK_EDIT
     MakePlaceholder,  // SCENE_TUTORIAL
     MakePlaceholder,  // SCENE_DECK_SWAP

@@ -16,7 +16,9 @@
 #include "shell/game/placeholder_scene.h"
 #include "shell/game/title_scene.h"
 #include "shell/screens/ending_scene.h"
+#include "shell/screens/janken_scene.h"
 #include "shell/screens/main_menu_scene.h"
+#include "shell/screens/portrait_scene.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 
@@ -42,6 +44,10 @@ TEST(GameSceneFactory, EveryIdMakesItsClassWithTheGameAndNoManager) {
       EXPECT_NE(dynamic_cast<CMainMenuScene*>(scene.get()), nullptr);
     } else if (id == SCENE_ENDING) {
       EXPECT_NE(dynamic_cast<CEndingScene*>(scene.get()), nullptr);
+    } else if (id == SCENE_BUSTUP) {
+      EXPECT_NE(dynamic_cast<CPortraitScene*>(scene.get()), nullptr);
+    } else if (id == SCENE_JANKEN) {
+      EXPECT_NE(dynamic_cast<CJankenScene*>(scene.get()), nullptr);
     } else {
       auto* placeholder = dynamic_cast<CPlaceholderScene*>(scene.get());
       ASSERT_NE(placeholder, nullptr) << id;

@@ -15,8 +15,13 @@
 #include "shell/game/title_scene.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
+#include "duel_screen/duel_setup.h"
+#include "shell/game/command_line.h"
+#include "shell/language/language.h"
+#include "shell/save/collection.h"
 #include "shell/save/save_block.h"
 #include "shell/save/system_file.h"
+#include "shell/screens/portrait_scene.h"
 #include "shell/sound/sound_requests.h"
 
 int g_DeckEditReturnScene = SCENE_MAIN_MENU;
@@ -40,6 +45,23 @@ enum : int {
   kPartLanPanel = 34,
   kPartLanButton = 35,  // and 36
 };
+// Parts and entries of the option table.
+enum : int {
+  kOptionPanel = 0,
+  kOptionMarkWindow = 1,  // 1-8: the marks of the options 2-9
+  kOptionMarkFull = 2,
+  kOptionMark16 = 3,
+  kOptionMark24 = 4,
+  kOptionMark32 = 5,
+  kOptionMarkFullModeOn = 6,
+  kOptionMarkFullModeOff = 7,
+  kOptionMarkStrict = 8,
+  kSliderLeft = 10,   // the slider's pieces; the left arrow's place
+  kSliderRight = 11,  // the right arrow's place
+  kSliderSize = 12,   // thickness and arrow * 1000 + thumb
+};
+constexpr int kOptionMarks = 8;
+constexpr int kOptionHalfLit = 128;
 constexpr int kRows = 5;
 constexpr int kScreenWidth = 800;
 constexpr std::int32_t kFullAlpha = 256;
@@ -48,6 +70,8 @@ constexpr int kMusicFadeFrames = 16;
 // Transition effects of the scenes the menu starts.
 constexpr std::int32_t kEffectDeckEdit = 30;
 constexpr std::int32_t kEffectScreen = 32;
+// The volume the save block holds per slider level.
+constexpr int kVolumePerLevel = 16;
 
 constexpr std::uint32_t kDecideSound = EffectRequest(1);
 constexpr std::uint32_t kCancelSound = EffectRequest(2);
@@ -88,7 +112,69 @@ int ShownCpuLevel(std::uint8_t stored) {
   return std::clamp(level, 0, CMainMenuScene::kMaxCpuMarks);
 }
 
+// The option mark a picked item shows half lit, and the item a mark picks.
+int MarkOfOption(std::int32_t item) { return item - 1; }
+std::int32_t OptionOfMark(int mark) { return mark + 1; }
+
 }  // namespace
+
+void CVolumeSlider::Setup(CLocalizedImageTable& options) {
+  m_table = &options;
+  const int size = options.GetValue(kSliderSize);
+  const int arrow = size / 1000;
+  const int thumb = size % 1000;
+  const int track = EntryX(options, kSliderRight) - EntryX(options, kSliderLeft) - arrow;
+  m_rightX = EntryX(options, kSliderRight);
+  m_rightY = EntryY(options, kSliderRight);
+  SetBarGeometry(arrow, arrow, thumb, track);
+  SetRange(0, kLevels - 1);
+  SetPageStep(1);
+  SetHorizontal(true);
+  m_grabOffset = -1;
+  SetPosition(EntryX(options, kSliderLeft), EntryY(options, kSliderLeft));
+  SetOffset(0, 0);
+  // The thumb needs room to move.
+  SetBarEnabled(arrow > 0 && thumb > 0 && track > thumb);
+}
+
+void CVolumeSlider::ArrowCentre(int arrow, int* x, int* y) const {
+  int left = 0, top = 0;
+  GetPosition(&left, &top);
+  *x = (arrow == 0 ? left : m_rightX) + m_arrowLength / 2;
+  *y = (arrow == 0 ? top : m_rightY) + m_barWidth / 2;
+}
+
+int CVolumeSlider::ArrowAt(int x, int y) const {
+  if (!m_enabled) return -1;
+  int left = 0, top = 0;
+  GetPosition(&left, &top);
+  for (const int arrow : {0, 1}) {
+    const int ax = arrow == 0 ? left : m_rightX, ay = arrow == 0 ? top : m_rightY;
+    if (x >= ax && x < ax + m_arrowLength && y >= ay && y < ay + m_barWidth) return arrow;
+  }
+  return -1;
+}
+
+int CVolumeSlider::Draw(CImage* target) {
+  if (!m_enabled || target == nullptr || m_table == nullptr) return 0;
+  CImage* pieces = TablePicture(*m_table, kSliderLeft);
+  if (pieces == nullptr) return 1;
+  int left = 0, top = 0;
+  GetPosition(&left, &top);
+  const std::int32_t a = m_arrowLength;
+  const auto lit = [this](std::int32_t part) { return m_hitPart == part || m_pressedPart == part; };
+  if (lit(SCROLL_PART_FIRST_ARROW)) {
+    const Rect piece{0, 0, a, a};
+    target->DrawOpaque(pieces, left, top, &piece);
+  }
+  if (lit(SCROLL_PART_LAST_ARROW)) {
+    const Rect piece{a, 0, 2 * a, a};
+    target->DrawOpaque(pieces, m_rightX, m_rightY, &piece);
+  }
+  const Rect thumb{2 * a, 0, 2 * a + m_thumbLength, a};
+  target->DrawOpaque(pieces, left + a + GetThumbOffset(), top, &thumb);
+  return 0;
+}
 
 int CMainMenuScene::PulseStep(std::int32_t draws) {
   return kPulse[static_cast<std::size_t>((std::max(draws, 0) / 3) % static_cast<std::int32_t>(kPulse.size()))];
@@ -114,6 +200,9 @@ void CMainMenuScene::Enter() {
   m_item = -1;
   m_title.LoadFromDataFolder(kTitleLayout);
   m_options.LoadFromDataFolder(kOptionLayout);
+  m_slider.Setup(m_options);
+  m_slider.SetScrollPos(g_SaveBlock.sound_volume() / kVolumePerLevel);
+  m_leavingOptions = false;
   g_FrameCounter = 0;
   FadeOutSoundGroup2(kMusicFadeFrames);
 }
@@ -171,13 +260,7 @@ std::int32_t CMainMenuScene::ItemAt(int x, int y) {
 
 void CMainMenuScene::HoverItem() {
   int x = 0, y = 0;
-  if (g_CursorLayer != nullptr && g_CursorLayer->IsGliding()) {
-    g_CursorLayer->GetGlidePosition(&x, &y);
-  } else if (g_Mouse != nullptr) {
-    g_Mouse->GetPosition(&x, &y);
-  } else {
-    return;
-  }
+  if (!HoverPointerPosition(&x, &y)) return;
   const std::int32_t item = ItemAt(x, y);
   if (item != m_item) m_drawCounter = 0;
   m_item = item;
@@ -311,6 +394,199 @@ void CMainMenuScene::DrawMenu(CImage* target, std::int32_t item, int alpha) {
   }
 }
 
+std::int32_t CMainMenuScene::OptionAt(int x, int y) {
+  if (const int arrow = m_slider.ArrowAt(x, y); arrow >= 0) return kOptionVolumeDown + arrow;
+  for (int mark = 1; mark <= kOptionMarks; ++mark) {
+    const std::int32_t item = OptionOfMark(mark);
+    if (item == kOptionFullModeOn && !HasEarlierEditionCard()) continue;
+    CImage* picture = TablePicture(m_options, mark);
+    if (picture == nullptr) continue;
+    int w = 0, h = 0;
+    picture->GetSize(&w, &h);
+    const int left = EntryX(m_options, mark), top = EntryY(m_options, mark);
+    if (x >= left && x < left + w && y >= top && y < top + h) return item;
+  }
+  return -1;
+}
+
+bool CMainMenuScene::OptionGlideTarget(std::int32_t item, int* x, int* y) {
+  if (item == kOptionVolumeDown || item == kOptionVolumeUp) {
+    if (!m_slider.IsBarEnabled()) return false;
+    m_slider.ArrowCentre(item - kOptionVolumeDown, x, y);
+    return true;
+  }
+  const int mark = MarkOfOption(item);
+  if (mark < 1 || mark > kOptionMarks) return false;
+  int w = 0, h = 0;
+  if (!PictureSize(m_options, mark, &w, &h)) return false;
+  *x = EntryX(m_options, mark) + w / 2;
+  *y = EntryY(m_options, mark) + h / 2;
+  return true;
+}
+
+void CMainMenuScene::HoverOption() {
+  int x = 0, y = 0;
+  if (!HoverPointerPosition(&x, &y)) return;
+  const std::int32_t item = OptionAt(x, y);
+  if (item != m_item) m_drawCounter = 0;
+  m_item = item;
+}
+
+void CMainMenuScene::StepOptionKeys() {
+  const bool back = KeyPressed(kActionUp) || KeyPressed(kActionLeft);
+  const bool forward = KeyPressed(kActionDown) || KeyPressed(kActionRight);
+  if (!back && !forward) return;
+  std::int32_t item = m_item;
+  if (item < 0) {
+    item = back ? kOptionStrictLimits : kOptionVolumeDown;
+  } else {
+    const std::int32_t step = back ? -1 : 1;
+    item = std::clamp<std::int32_t>(item + step, kOptionVolumeDown, kOptionStrictLimits);
+    if (item == kOptionFullModeOn && !HasEarlierEditionCard()) item += step;
+  }
+  int x = 0, y = 0;
+  if (g_CursorLayer != nullptr && OptionGlideTarget(item, &x, &y)) g_CursorLayer->GlideIfKeyInput(x, y);
+}
+
+void CMainMenuScene::DrawOptionPart(CImage* target, int part, int alpha) {
+  CImage* picture = TablePicture(m_options, part);
+  if (picture == nullptr || alpha <= 0) return;
+  target->Draw(picture, EntryX(m_options, part), EntryY(m_options, part), std::min(alpha, kFullAlpha));
+}
+
+void CMainMenuScene::DrawOptions(CImage* target, std::int32_t item, int alpha) {
+  DrawOptionPart(target, kOptionPanel, alpha);
+  if (alpha < kFullAlpha) return;
+  // The current settings.
+  switch (g_DisplayDepth) {
+    case 0:
+      DrawOptionPart(target, kOptionMarkWindow, kFullAlpha);
+      break;
+    default:
+      DrawOptionPart(target, kOptionMarkFull, kFullAlpha);
+      DrawOptionPart(target, g_DisplayDepth == 32 ? kOptionMark32 : g_DisplayDepth == 24 ? kOptionMark24 : kOptionMark16,
+                     kFullAlpha);
+      break;
+  }
+  DrawOptionPart(target, g_SaveBlock.full_mode() != 0 ? kOptionMarkFullModeOn : kOptionMarkFullModeOff, kFullAlpha);
+  if (g_SaveBlock.strict_limits() != 0) DrawOptionPart(target, kOptionMarkStrict, kFullAlpha);
+  // The option under the pointer, half lit.
+  if (item >= kOptionWindow && item <= kOptionStrictLimits) DrawOptionPart(target, MarkOfOption(item), kOptionHalfLit);
+}
+
+void CMainMenuScene::ActOnOption() {
+  switch (m_item) {
+    case kOptionVolumeDown:
+    case kOptionVolumeUp:
+      m_slider.SetScrollPos(m_slider.GetScrollPos() + (m_item == kOptionVolumeUp ? 1 : -1));
+      break;
+    case kOptionWindow:
+    case kOptionFull16:
+    case kOptionFull16b:
+    case kOptionFull24:
+    case kOptionFull32: {
+      constexpr std::array<int, 5> kDepths = {0, 16, 16, 24, 32};
+      if (GetGame() != nullptr) GetGame()->SetDisplayMode(kDepths[static_cast<std::size_t>(m_item - kOptionWindow)]);
+      break;
+    }
+    case kOptionFullModeOn:
+    case kOptionFullModeOff:
+      g_SaveBlock.full_mode() = m_item == kOptionFullModeOn ? 1 : 0;
+      break;
+    case kOptionStrictLimits:
+      g_SaveBlock.strict_limits() = g_SaveBlock.strict_limits() != 0 ? 0 : 1;
+      break;
+    default:
+      break;
+  }
+}
+
+// Leaving the options: the settings are saved (the system file reloaded
+// first, so that what another copy of the game saved meanwhile is kept),
+// sound at volume 0 is closed, and a deck the new limits made unplayable
+// is sent to deck construction.
+void CMainMenuScene::LeaveOptions(CImage* target) {
+  const std::uint16_t volume = static_cast<std::uint16_t>(m_slider.GetScrollPos() * kVolumePerLevel);
+  const std::uint16_t depth = static_cast<std::uint16_t>(std::max(g_DisplayDepth, 0));
+  const std::uint8_t fullMode = g_SaveBlock.full_mode();
+  const std::uint8_t strict = g_SaveBlock.strict_limits();
+  ReloadModifySave([&](SaveBlock& block) {
+    block.set_sound_volume(volume);
+    block.set_colour_depth(depth);
+    block.full_mode() = fullMode;
+    block.strict_limits() = strict;
+  });
+  if (volume == 0) CloseSound();
+  m_leavingOptions = false;
+  if (GetGame() != nullptr && GetGame()->LoadOwnDeckChecked() != 0) {
+    g_DeckEditReturnScene = SCENE_MAIN_MENU;
+    LeaveTo(target, kEffectDeckEdit, SCENE_DECK_EDIT);
+    return;
+  }
+  ChangeState(kStateFadeOptions, kStateMenu1);
+}
+
+void CMainMenuScene::RunOptions(CImage* target) {
+  if (m_timer == kTimerStep) {
+    ReloadSystemFile();
+    m_slider.SetScrollPos(g_SaveBlock.sound_volume() / kVolumePerLevel);
+  }
+  const std::int32_t before = m_slider.GetScrollPos();
+  m_slider.UpdateScrollBar();
+  HoverOption();
+  StepOptionKeys();
+  DrawBackground(target, kFullAlpha);
+  DrawOptions(target, m_item, kFullAlpha);
+  m_slider.Draw(target);
+  if (Cancelled()) {
+    PlaySound(kCancelSound);
+    m_leavingOptions = true;
+  } else if (m_item >= 0 && Decided()) {
+    PlaySound(kDecideSound);
+    ActOnOption();
+  }
+  const std::int32_t level = m_slider.GetScrollPos();
+  if (level != before) {
+    if (g_SaveBlock.sound_volume() == 0) {
+      // Sound was off: it opens now, with the menu's music.
+      g_SaveBlock.set_sound_volume(1);
+      if (!g_NoSound && !IsSoundOpen()) OpenVoiceSound();
+      SetSoundVolume(0);
+      PlaySound(kMenuMusic);
+    }
+    SetSoundVolume(level);
+  }
+  if (m_leavingOptions) LeaveOptions(target);
+}
+
+// A duel against the CPU (mode 0 single, 1 match): the opponent's portrait
+// first, then rock-paper-scissors; an own deck that breaks the rules is sent
+// to deck construction.
+void CMainMenuScene::StartCpuDuel(CImage* target, int mode) {
+  CGame* game = GetGame();
+  const int result = game != nullptr ? game->SetupDuel(mode, game->CpuDeckPath()) : 1;
+  if (result != 0) {
+    g_DeckEditReturnScene = SCENE_MAIN_MENU;
+    LeaveTo(target, kEffectScreen, SCENE_DECK_EDIT);
+    return;
+  }
+  g_PortraitMode = kPortraitBeforeDuel;
+  g_PortraitNextScene = SCENE_JANKEN;
+  LeaveTo(target, kEffectScreen, SCENE_BUSTUP);
+}
+
+// Nobody touched mouse, keys or pads for 15 s: two CPU decks duel.
+bool CMainMenuScene::TryDemoDuel(CImage* target) {
+  if (g_Input == nullptr || g_Mouse == nullptr) return false;
+  if (g_Input->GetIdleCounter() <= kDemoIdleFrames || g_Mouse->GetIdleCounter() <= kDemoIdleFrames) return false;
+  if (m_timer < kDemoTimer) return false;
+  m_timer -= kDemoRetry;
+  CGame* game = GetGame();
+  if (game == nullptr || game->SetupDuel(engine::SETUP_TWO_CPU, game->CpuDeckPath()) != 0) return false;
+  LeaveTo(target, kEffectScreen, SCENE_DUEL);
+  return true;
+}
+
 void CMainMenuScene::LeaveTo(CImage* target, std::int32_t effectId, int sceneId) {
   CStage* stage = GetGame() != nullptr ? GetGame()->GetStage() : nullptr;
   if (stage != nullptr) {
@@ -327,7 +603,10 @@ void CMainMenuScene::Confirm() {
     case kItemDuelMenu:
     case kItemDeckEdit:
     case kItemCardList:
+    case kItemOptions:
     case kItemQuit:
+    case kItemSingleDuel:
+    case kItemMatch:
     case kItemLanMenu:
     case kItemLanOwn:
       PlaySound(kDecideSound);
@@ -350,6 +629,13 @@ void CMainMenuScene::Dispatch(CImage* target) {
       break;
     case kItemCardList:
       LeaveTo(target, kEffectScreen, SCENE_CARD_LIST);
+      break;
+    case kItemOptions:
+      ChangeState(kStateFadeOptions, kStateOptions);
+      break;
+    case kItemSingleDuel:
+    case kItemMatch:
+      StartCpuDuel(target, m_item == kItemSingleDuel ? engine::SETUP_SINGLE : engine::SETUP_MATCH);
       break;
     case kItemQuit:
       if (GetGame() != nullptr && GetGame()->GetApplication() != nullptr) GetGame()->GetApplication()->RequestStop();
@@ -398,6 +684,7 @@ int CMainMenuScene::Frame(CImage* target) {
       StepKeys();
       DrawBackground(target, kFullAlpha);
       DrawMenu(target, m_item >= 0 ? m_item : -(m_state - kStateMenu1 + 1), kFullAlpha);
+      if (m_state == kStateMenu1 && TryDemoDuel(target)) return 0;
       if (m_state == kStateMenu1 && KeyPressed(kActionEscape)) {
         m_item = kItemQuit;
         Confirm();
@@ -431,6 +718,25 @@ int CMainMenuScene::Frame(CImage* target) {
       }
       return 0;
     }
+    case kStateFadeOptions: {
+      const std::int32_t e = m_targetState == kStateOptions ? 8 * t : 8 * (kFadeEnd - t);
+      DrawBackground(target, kFullAlpha);
+      DrawMenu(target, -1, kFullAlpha - e);
+      DrawOptions(target, -1, e);
+      if (t >= kFadeEnd) {
+        const std::int32_t next = m_targetState;
+        ChangeState(next);
+        m_item = -1;
+        int x = 0, y = 0;
+        const bool found = next == kStateOptions ? OptionGlideTarget(kOptionStrictLimits, &x, &y)
+                                                 : RowGlideTarget(false, kItemOptions, &x, &y);
+        if (found && g_CursorLayer != nullptr) g_CursorLayer->GlideTo(x, y);
+      }
+      return 0;
+    }
+    case kStateOptions:
+      RunOptions(target);
+      return 0;
     case kStateConfirm:
       DrawBackground(target, kFullAlpha);
       DrawMenu(target, m_item, kFullAlpha);

@@ -14,6 +14,7 @@
 
 #include "platform/files/image_table.h"
 #include "shell/core/scene.h"
+#include "shell/widgets/list_widget.h"
 
 class CImage;
 
@@ -22,6 +23,34 @@ class CImage;
 extern int g_DeckEditReturnScene;
 
 inline constexpr const char* kOptionLayout = "title/option.txt";
+
+// The options screen's volume slider: a horizontal scroll bar whose position
+// is the volume level 0-15. Its geometry comes from entries 10-12 of the
+// option table: 10 the left arrow's place, 11 the right arrow's place, 12 the
+// size (thickness and arrow length * 1000 + thumb length); part 10 holds the
+// lit left arrow, the lit right arrow and the thumb side by side.
+class CVolumeSlider : public CListWidget {
+ public:
+  static constexpr std::int32_t kLevels = 16;
+
+  // Placed and enabled from the table; a layout whose track is not longer
+  // than the thumb leaves the slider disabled.
+  void Setup(CLocalizedImageTable& options);
+  // The lit arrow under the pointer or held, and the thumb.
+  int Draw(CImage* target) override;
+
+  std::int32_t GetArrowLength() const { return m_arrowLength; }
+  std::int32_t GetThickness() const { return m_barWidth; }
+  // The centre of the left (0) or right (1) arrow, for the pointer's glide.
+  void ArrowCentre(int arrow, int* x, int* y) const;
+  // The arrow (0 left, 1 right) at a screen point, or -1.
+  int ArrowAt(int x, int y) const;
+
+ private:
+  CLocalizedImageTable* m_table = nullptr;
+  int m_rightX = 0;
+  int m_rightY = 0;
+};
 
 class CMainMenuScene : public CScene {
  public:
@@ -52,12 +81,31 @@ class CMainMenuScene : public CScene {
     kItemLanOwn = 10,
     kItemLanImported = 11,
   };
+  // Items of the options screen.
+  enum : std::int32_t {
+    kOptionVolumeDown = 0,
+    kOptionVolumeUp = 1,
+    kOptionWindow = 2,
+    kOptionFull16 = 3,
+    kOptionFull16b = 4,
+    kOptionFull24 = 5,
+    kOptionFull32 = 6,
+    kOptionFullModeOn = 7,  // only with a card of an earlier edition
+    kOptionFullModeOff = 8,
+    kOptionStrictLimits = 9,
+  };
   static constexpr std::int32_t kTimerStep = 4;
   static constexpr std::int32_t kIntroMenuStart = 256;
   static constexpr std::int32_t kIntroEnd = 316;
   static constexpr std::int32_t kFadeEnd = 32;     // 8 frames
   static constexpr std::int32_t kConfirmEnd = 64;  // 16 frames
   static constexpr int kMaxCpuMarks = 9;
+  // The demonstration duel starts after this many frames without input (15 s)
+  // once the timer has reached kDemoTimer; a failed set-up tries again
+  // kDemoRetry / 4 frames later.
+  static constexpr std::uint32_t kDemoIdleFrames = 450;
+  static constexpr std::int32_t kDemoTimer = 1800;
+  static constexpr std::int32_t kDemoRetry = 1200;
 
   void Enter() override;
   int Frame(CImage* target) override;
@@ -81,6 +129,12 @@ class CMainMenuScene : public CScene {
 
   // The item (-1 none) of a point; exposed for tests.
   std::int32_t ItemAt(int x, int y);
+  // The options screen's item (-1 none) at a point: the slider's arrows give
+  // 0 and 1, the option marks 2-9 (7 only with an earlier edition's card).
+  std::int32_t OptionAt(int x, int y);
+  // Where the pointer glides for an options item.
+  bool OptionGlideTarget(std::int32_t item, int* x, int* y);
+  const CVolumeSlider& GetSlider() const { return m_slider; }
 
   // Draws what menu 1 or 2 shows with nothing picked: the background in
   // full and the menu (menu 2 with the CPU level of the save data). For the
@@ -96,6 +150,16 @@ class CMainMenuScene : public CScene {
   void DrawRowMenu(CImage* target, int base, std::int32_t item, std::int32_t firstItem, int alpha);
   void DrawCpuMarks(CImage* target);
   void DrawLanMenu(CImage* target, std::int32_t item, int alpha);
+  void DrawOptions(CImage* target, std::int32_t item, int alpha);
+  void DrawOptionPart(CImage* target, int part, int alpha);
+  void HoverOption();
+  void StepOptionKeys();
+  void RunOptions(CImage* target);
+  void ActOnOption();
+  void LeaveOptions(CImage* target);
+  void StartCpuDuel(CImage* target, int mode);
+  // True when the demonstration duel starts.
+  bool TryDemoDuel(CImage* target);
   void DrawPart(CImage* target, int part, int x, int y, int alpha);
   void DrawPartAtEntry(CImage* target, int part, int alpha);
   void HoverItem();
@@ -114,4 +178,6 @@ class CMainMenuScene : public CScene {
   std::int32_t m_item = -1;
   CLocalizedImageTable m_title;
   CLocalizedImageTable m_options;
+  CVolumeSlider m_slider;
+  bool m_leavingOptions = false;
 };

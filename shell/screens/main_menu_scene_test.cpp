@@ -13,7 +13,13 @@
 #include "shell/core/stage.h"
 #include "shell/game/game.h"
 #include "shell/game/testing/game_harness.h"
+#include "engine/flow/duel_setup.h"
+#include "shell/save/collection.h"
+#include "shell/save/deck_record.h"
+#include "shell/save/install_identity.h"
+#include "shell/save/save_archive.h"
 #include "shell/save/save_block.h"
+#include "shell/screens/portrait_scene.h"
 #include "shell/save/system_file.h"
 #include "shell/sound/sound_requests.h"
 
@@ -168,13 +174,208 @@ TEST_F(MainMenuTest, MenusCrossFadeBothWaysAndTheClosedItemIsNeverConfirmed) {
   EXPECT_EQ(CountSound(EffectRequest(1)), 2u) << "two confirmations";
 }
 
-TEST_F(MainMenuTest, ItemsNotOpenYetAnswerWithTheCancelSoundAndStay) {
-  game.Click(kSettled, kRowX, RowY(3));  // options
-  game.Run(kSettled + 20);
-  EXPECT_EQ(seen[kSettled].state, CMainMenuScene::kStateMenu1);
-  EXPECT_EQ(seen.back().state, CMainMenuScene::kStateMenu1);
+// Menu 1's options row: confirmed (16 frames), faded (8), then the pointer
+// glides to the last option.
+constexpr std::uint32_t kInOptions = kSettled + kBlink + kFade + 2;
+constexpr std::uint32_t kOptionsSettled = kInOptions + 8;
+// The slider's arrows (24 x 24 at (330, 175) and (594, 175)) and the option
+// marks' centres.
+constexpr int kLeftArrowX = 342, kRightArrowX = 606, kArrowY = 187;
+constexpr int kFullModeOnX = 375, kFullModeOnY = 337;
+
+// Writes the player's own deck file one card short of a playable deck.
+void WriteShortOwnDeck() {
+  CGame* game = g_Game;
+  ASSERT_EQ(game->LoadOwnDeckChecked(), 0);
+  g_DeckSlots[0].main_count = kMinMainCards - 1;
+  ASSERT_EQ(game->GetSaveArchive()->WriteDeckFile(SaveArchive::kLocalDeck, game->GetCommonFolder() + "\\deck.vdc",
+                                                  g_InstallIdentity->identity()),
+            0);
+}
+
+TEST_F(MainMenuTest, OptionsFadeInFromMenuOneAndBack) {
+  game.Click(kSettled, kRowX, RowY(3));
+  game.Click(kOptionsSettled + 2, 10, 10, true);
+  game.Run(kOptionsSettled + 2 + kFade + 10);
+  EXPECT_EQ(seen[kSettled].state, CMainMenuScene::kStateConfirm);
+  const std::uint32_t fade = FirstIn(CMainMenuScene::kStateFadeOptions);
+  EXPECT_EQ(fade, kSettled + kBlink);
+  EXPECT_EQ(FirstIn(CMainMenuScene::kStateOptions), fade + kFade);
+  EXPECT_EQ(seen[kOptionsSettled].item, CMainMenuScene::kOptionStrictLimits) << "glided to the last option";
+  // Cancel: the cancel sound, the fade back, the pointer on the options row.
+  const std::uint32_t back = FirstIn(CMainMenuScene::kStateFadeOptions, kOptionsSettled);
+  EXPECT_EQ(back, kOptionsSettled + 2);
+  EXPECT_EQ(FirstIn(CMainMenuScene::kStateMenu1, back), back + kFade);
+  EXPECT_EQ(seen.back().item, CMainMenuScene::kItemOptions);
   EXPECT_EQ(CountSound(EffectRequest(2)), 1u);
-  EXPECT_EQ(CountSound(EffectRequest(1)), 0u);
+}
+
+TEST_F(MainMenuTest, TheSliderSetsTheVolumeAndLeavingSavesItOpeningAndClosingSound) {
+  game.WithSound();
+  std::vector<int> saved;
+  std::vector<bool> open;
+  const auto record = [&](GameHarness&) {
+    ReloadSystemFile();
+    saved.push_back(g_SaveBlock.sound_volume());
+    open.push_back(IsSoundOpen());
+  };
+  game.Click(kSettled, kRowX, RowY(3));
+  // Level 1 in the file before the options read it.
+  game.At(kSettled + 4, [](GameHarness&) { ReloadModifySave([](SaveBlock& b) { b.set_sound_volume(16); }); });
+  game.Click(kOptionsSettled + 2, kLeftArrowX, kArrowY);  // level 0
+  game.Click(kOptionsSettled + 6, kLeftArrowX, kArrowY);  // stays 0
+  game.Click(kOptionsSettled + 10, 10, 10, true);          // leave
+  game.At(kOptionsSettled + 14, record);
+  // Back into the options: raising the volume from 0 opens sound.
+  const std::uint32_t again = kOptionsSettled + 10 + kFade + 8;
+  game.Click(again, kRowX, RowY(3));
+  const std::uint32_t againSettled = again + kBlink + kFade + 10;
+  game.At(againSettled, [&](GameHarness&) { open.push_back(IsSoundOpen()); });
+  std::size_t musicBefore = 0;
+  game.At(againSettled + 1, [&](GameHarness& h) {
+    musicBefore = static_cast<std::size_t>(std::count_if(h.Sounds().begin(), h.Sounds().end(), [](const auto& s) {
+      return s.id == StreamRequest(1);
+    }));
+  });
+  game.Click(againSettled + 2, kRightArrowX, kArrowY);  // level 1
+  game.At(againSettled + 4, [&](GameHarness&) { open.push_back(IsSoundOpen()); });
+  game.Click(againSettled + 6, 10, 10, true);
+  game.At(againSettled + 10, record);
+  game.Run(againSettled + 12);
+
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0], 0) << "left at level 0";
+  EXPECT_EQ(saved[1], 16) << "left at level 1";
+  ASSERT_EQ(open.size(), 4u);
+  EXPECT_FALSE(open[0]) << "leaving at volume 0 closes sound";
+  EXPECT_FALSE(open[1]);
+  EXPECT_TRUE(open[2]) << "raising the volume from 0 opens it";
+  EXPECT_TRUE(open[3]);
+  EXPECT_EQ(CountSound(StreamRequest(1)), musicBefore + 1) << "and starts the menu music";
+}
+
+TEST(MainMenuOptions, FullModeOnIsNeitherHoveredNorReachedByKeysWithoutAnEarlierEditionCard) {
+  const struct {
+    bool earlierCards;  // a fresh collection holds some
+    std::int32_t hovered, third;
+  } cases[] = {
+      {true, CMainMenuScene::kOptionFullModeOn, CMainMenuScene::kOptionFullModeOn},
+      {false, -1, CMainMenuScene::kOptionFull32},
+  };
+  for (const auto& c : cases) {
+    GameHarness run;
+    run.StartAt(SCENE_MAIN_MENU);
+    std::vector<std::int32_t> items;
+    run.AfterFrame([&](CGame& g, std::uint32_t) {
+      const CMainMenuScene* menu = Menu(g);
+      items.push_back(menu != nullptr ? menu->GetItem() : -9);
+    });
+    if (!c.earlierCards) {
+      // After the options have read the save data.
+      run.At(kOptionsSettled, [](GameHarness&) {
+        for (std::uint16_t index = 1; index <= kLastCardIndex; ++index) g_SaveBlock.set_card_count(index, 0);
+        EXPECT_FALSE(HasEarlierEditionCard());
+      });
+    }
+    run.Click(kSettled, kRowX, RowY(3));
+    run.MoveMouse(kOptionsSettled + 2, kFullModeOnX, kFullModeOnY);
+    run.MoveMouse(kOptionsSettled + 3, 10, 10);
+    run.Key(kOptionsSettled + 4, kUp);   // no item: the last option
+    run.Key(kOptionsSettled + 14, kUp);  // full mode off
+    run.Key(kOptionsSettled + 24, kUp);  // full mode on, or skipped to 32 bits
+    run.Key(kOptionsSettled + 34, kDown);
+    run.Run(kOptionsSettled + 44);
+    EXPECT_EQ(items[kOptionsSettled + 2], c.hovered) << c.earlierCards;
+    EXPECT_EQ(items[kOptionsSettled + 13], CMainMenuScene::kOptionStrictLimits);
+    EXPECT_EQ(items[kOptionsSettled + 23], CMainMenuScene::kOptionFullModeOff);
+    EXPECT_EQ(items[kOptionsSettled + 33], c.third) << c.earlierCards;
+    EXPECT_EQ(items[kOptionsSettled + 43], CMainMenuScene::kOptionFullModeOff);
+  }
+}
+
+TEST_F(MainMenuTest, OptionsToggleTheirSettingsAndLeavingWithAnUnplayableDeckOpensDeckConstruction) {
+  constexpr int kStrictX = 445, kStrictY = 387, kOffX = 475, kOffY = 337;
+  std::vector<int> strict;
+  game.Click(kSettled, kRowX, RowY(3));
+  game.Click(kOptionsSettled + 2, kStrictX, kStrictY);
+  game.At(kOptionsSettled + 4, [&](GameHarness&) { strict.push_back(g_SaveBlock.strict_limits()); });
+  game.Click(kOptionsSettled + 6, kStrictX, kStrictY);
+  game.At(kOptionsSettled + 8, [&](GameHarness&) { strict.push_back(g_SaveBlock.strict_limits()); });
+  game.Click(kOptionsSettled + 10, kOffX, kOffY);
+  game.At(kOptionsSettled + 12, [](GameHarness&) { WriteShortOwnDeck(); });
+  game.Click(kOptionsSettled + 14, 10, 10, true);
+  game.Run(kOptionsSettled + 40);
+  EXPECT_EQ(strict, (std::vector<int>{1, 0}));
+  EXPECT_EQ(CountSound(EffectRequest(1)), 1u + 3u) << "the options row, then three options";
+  const std::vector<int> changes = game.SceneChanges();
+  ASSERT_GE(changes.size(), 2u);
+  EXPECT_EQ(changes[1], SCENE_DECK_EDIT);
+  EXPECT_EQ(g_DeckEditReturnScene, SCENE_MAIN_MENU);
+}
+
+// Menu 2 after menu 1's first row: confirmed, faded, glided to its first row.
+constexpr std::uint32_t kInMenu2 = kSettled + kBlink + kFade + 8;
+
+TEST_F(MainMenuTest, DuelsAgainstTheCpuLeadThroughThePortraitToRockPaperScissors) {
+  const struct {
+    int row;
+    int mode;
+  } cases[] = {{0, engine::SETUP_SINGLE}, {1, engine::SETUP_MATCH}};
+  for (const auto& c : cases) {
+    GameHarness run;
+    run.StartAt(SCENE_MAIN_MENU);
+    run.Click(kSettled, kRowX, RowY(0));
+    run.Click(kInMenu2, kRowX, RowY(c.row));
+    int mode = -1;
+    run.AfterFrame([&](CGame& g, std::uint32_t) { mode = g.GetDuelSetup().mode; });
+    run.Run(kInMenu2 + kBlink + 4);
+    const std::vector<int> changes = run.SceneChanges();
+    // The portrait goes straight on within its first frame.
+    EXPECT_EQ(changes, (std::vector<int>{SCENE_MAIN_MENU, SCENE_JANKEN})) << c.row;
+    EXPECT_EQ(mode, c.mode);
+    EXPECT_EQ(g_PortraitMode, kPortraitBeforeDuel);
+    EXPECT_EQ(g_PortraitNextScene, SCENE_JANKEN);
+  }
+}
+
+TEST_F(MainMenuTest, AnOwnDeckBreakingTheRulesOpensDeckConstructionWhichReturnsToTheMenu) {
+  game.At(5, [](GameHarness&) { WriteShortOwnDeck(); });
+  game.Click(kSettled, kRowX, RowY(0));
+  game.Click(kInMenu2, kRowX, RowY(0));
+  game.Click(kInMenu2 + kBlink + 30, 10, 10, true);  // the deck screen's leave
+  game.Run(kInMenu2 + kBlink + 60);
+  EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_MAIN_MENU, SCENE_DECK_EDIT, SCENE_MAIN_MENU}));
+  EXPECT_EQ(g_DeckEditReturnScene, SCENE_MAIN_MENU);
+}
+
+TEST(MainMenuDemo, FifteenSecondsIdleStartTheDemonstrationDuelAndAMouseMovePostponesIt) {
+  const struct {
+    std::uint32_t moveAt;  // 0: no move
+    std::uint32_t earliest, latest;
+  } cases[] = {
+      // Menu 1 at frame 63: the timer reaches 1800 450 frames later, by when
+      // nothing has been touched for more than 450 frames.
+      {0, kMenuFrame + 449, kMenuFrame + 452},
+      // A move at 400 restarts the mouse's idle count.
+      {400, 851, 852},
+  };
+  for (const auto& c : cases) {
+    GameHarness run;
+    run.StartAt(SCENE_MAIN_MENU);
+    if (c.moveAt != 0) run.MoveMouse(c.moveAt, 100, 100);
+    int mode = -1;
+    std::uint32_t duelAt = 0;
+    run.AfterFrame([&](CGame& g, std::uint32_t frame) {
+      if (duelAt == 0 && g.GetSceneManager()->GetCurrentId() == SCENE_DUEL) {
+        duelAt = frame;
+        mode = g.GetDuelSetup().mode;
+      }
+    });
+    run.Run(c.latest + 2);
+    EXPECT_GE(duelAt, c.earliest) << c.moveAt;
+    EXPECT_LE(duelAt, c.latest) << c.moveAt;
+    EXPECT_EQ(mode, engine::SETUP_TWO_CPU);
+  }
 }
 
 TEST(MainMenuMarks, TheNewMarkHopsAndTheLostMarkDrops) {
