@@ -120,18 +120,21 @@ std::int32_t OptionOfMark(int mark) { return mark + 1; }
 
 void CVolumeSlider::Setup(CLocalizedImageTable& options) {
   m_table = &options;
-  const int size = options.GetValue(kSliderSize);
+  SetupFromNumbers(options.GetValue(kSliderLeft), options.GetValue(kSliderRight), options.GetValue(kSliderSize));
+}
+
+void CVolumeSlider::SetupFromNumbers(int leftPlace, int rightPlace, int size) {
   const int arrow = size / 1000;
   const int thumb = size % 1000;
-  const int track = EntryX(options, kSliderRight) - EntryX(options, kSliderLeft) - arrow;
-  m_rightX = EntryX(options, kSliderRight);
-  m_rightY = EntryY(options, kSliderRight);
+  const int track = rightPlace / 1000 - leftPlace / 1000 - arrow;
+  m_rightX = rightPlace / 1000;
+  m_rightY = rightPlace % 1000;
   SetBarGeometry(arrow, arrow, thumb, track);
   SetRange(0, kLevels - 1);
   SetPageStep(1);
   SetHorizontal(true);
   m_grabOffset = -1;
-  SetPosition(EntryX(options, kSliderLeft), EntryY(options, kSliderLeft));
+  SetPosition(leftPlace / 1000, leftPlace % 1000);
   SetOffset(0, 0);
   // The thumb needs room to move.
   SetBarEnabled(arrow > 0 && thumb > 0 && track > thumb);

@@ -36,11 +36,15 @@ class CVolumeSlider : public CListWidget {
   // Placed and enabled from the table; a layout whose track is not longer
   // than the thumb leaves the slider disabled.
   void Setup(CLocalizedImageTable& options);
+  // The same from the three numbers: the left and right arrows' places
+  // (x * 1000 + y) and the size (thickness and arrow * 1000 + thumb).
+  void SetupFromNumbers(int leftPlace, int rightPlace, int size);
   // The lit arrow under the pointer or held, and the thumb.
   int Draw(CImage* target) override;
 
   std::int32_t GetArrowLength() const { return m_arrowLength; }
   std::int32_t GetThickness() const { return m_barWidth; }
+  std::int32_t GetTrackLength() const { return m_trackLength; }
   // The centre of the left (0) or right (1) arrow, for the pointer's glide.
   void ArrowCentre(int arrow, int* x, int* y) const;
   // The arrow (0 left, 1 right) at a screen point, or -1.

@@ -378,6 +378,35 @@ TEST(MainMenuDemo, FifteenSecondsIdleStartTheDemonstrationDuelAndAMouseMovePostp
   }
 }
 
+TEST(VolumeSlider, TheLayoutPlacesTheSliderAndATrackNoLongerThanTheThumbLeavesItDisabled) {
+  const struct {
+    int left, right, size;
+    bool enabled;
+    int track;
+  } cases[] = {
+      {330175, 594175, 24014, true, 240},  // the game's layout
+      {330175, 368175, 24014, false, 14},  // track as long as the thumb
+      {330175, 360175, 24014, false, 6},
+      {330175, 594175, 24000, false, 240},  // no thumb
+      {330175, 594175, 14, false, 264},     // no arrows
+  };
+  for (const auto& c : cases) {
+    CVolumeSlider slider;
+    slider.SetupFromNumbers(c.left, c.right, c.size);
+    EXPECT_EQ(slider.IsBarEnabled(), c.enabled) << c.right << " " << c.size;
+    EXPECT_EQ(slider.GetTrackLength(), c.track);
+    if (!c.enabled) continue;
+    EXPECT_EQ(slider.GetMaximum(), 15);
+    int x = 0, y = 0;
+    slider.ArrowCentre(1, &x, &y);
+    EXPECT_EQ(x, 606);
+    EXPECT_EQ(y, 187);
+    EXPECT_EQ(slider.ArrowAt(330, 175), 0);
+    EXPECT_EQ(slider.ArrowAt(617, 198), 1);
+    EXPECT_EQ(slider.ArrowAt(354, 187), -1) << "the track";
+  }
+}
+
 TEST(MainMenuMarks, TheNewMarkHopsAndTheLostMarkDrops) {
   const struct {
     int v;
