@@ -11,6 +11,7 @@
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/card_rules.h"
+#include "engine/state/zone_links.h"
 #include "engine/state/flags.h"
 
 namespace effects::testing {
@@ -153,6 +154,65 @@ TEST_F(Piles, AHumanLooksAtAnOpponentsHandCardHePoints) {
   link_work(cpu, 1) = kHuman;
   EXPECT_EQ(resolve(1014, cpu), 1);
   EXPECT_EQ(posted(EVT_HAND_REVEAL).size(), 1u);
+}
+
+// Both sides played by the CPU, their requests answered as in a duel.
+class CpuPiles : public ResolveTest {
+ protected:
+  CpuPiles() { both_cpu(); }
+  void both_cpu() {
+    duel.rec.duel_mode |= duel_mode::cpu_bit(kHuman) | duel_mode::cpu_bit(kCpu);
+    run_requests = true;
+  }
+};
+
+TEST_F(CpuPiles, HandPicksExchangesAndBanishesThroughRequests) {
+  // 1205: each player takes one card of the other's hand.
+  board.hand(kHuman, {kGolem, kSpell}).hand(kCpu, {kTrap});
+  ChainLink link = link_of(1205, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(1205, link), 0);
+  EXPECT_EQ(count_of(pile(kHuman, LOC_HAND), kTrap), 1);
+  EXPECT_EQ(pile(kCpu, LOC_HAND).size(), 1u);
+  EXPECT_EQ(count_of(pile(kCpu, LOC_HAND), kTrap), 0);
+
+  // 964: a random card of the opponent's hand is removed from play and
+  // remembered on his record.
+  fresh_board().hand(kCpu, {kRam});
+  both_cpu();
+  link = link_of(964, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(964, link), 0);
+  EXPECT_TRUE(pile(kCpu, LOC_HAND).empty());
+  EXPECT_EQ(duel.rec.player(kCpu).removed_count, 1);
+  EXPECT_TRUE(player_has_card_link(duel, kCpu, 964));
+
+  // 1070 against the opponent: the card P picks is discarded.
+  fresh_board().hand(kCpu, {kRam, kGolem});
+  both_cpu();
+  link = link_of(1070, kHuman, LOC_HAND);
+  link_work(link, 1) = kCpu;
+  EXPECT_GT(resolve(1070, link), 0);
+  EXPECT_EQ(pile(kCpu, LOC_HAND).size(), 1u);
+  EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD).size(), 1u);
+
+  // 1077 on the own hand: the card goes into the deck, which is shuffled.
+  fresh_board().hand(kHuman, {kSpell}).deck(kHuman, {kRam});
+  both_cpu();
+  link = link_of(1077, kHuman, LOC_HAND);
+  link_work(link, 1) = kHuman;
+  EXPECT_GT(resolve(1077, link), 0);
+  EXPECT_TRUE(pile(kHuman, LOC_HAND).empty());
+  EXPECT_EQ(pile(kHuman, LOC_DECK).size(), 2u);
+  EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
+}
+
+TEST_F(CpuPiles, Card969SendsEveryCopyOfTheNamedCard) {
+  board.hand(kCpu, {kRam, kGolem, kRam}).deck(kCpu, {kRam, kSpell}).monster(kCpu, 0, kSentinel);
+  ChainLink link = targeting(969, kHuman, LOC_HAND, {{kCpu, 0}});
+  link_work(link, 2) = index_of(kRam);
+  EXPECT_GT(resolve(969, link), 0);
+  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(kCpu, LOC_DECK), std::vector<u16>{kSpell});
+  EXPECT_EQ(count_of(pile(kCpu, LOC_GRAVEYARD), kRam), 3);
 }
 
 // ---- special summons --------------------------------------------------------------------------------
@@ -317,6 +377,65 @@ TEST_F(Summons, Card1017NormalSummonsFromTheHandThroughTheActionMenu) {
     EXPECT_EQ(zone_number(player, 1), kGolem) << player;
     EXPECT_TRUE(face_up(player, 1)) << player;
   }
+}
+
+TEST_F(Summons, Card966SummonsUpToTwoKnightsTheSecondAfterAYes) {
+  for (u16 second : {u16{1}, u16{0}}) {
+    fresh_board().hand(kHuman, {69, kSpell, 73});
+    board.monster(kHuman, 0, 740);
+    ChainLink link = link_of(966, kHuman, LOC_HAND);
+    // The first pick is not asked for; a spell is refused; the second follows a yes.
+    const Input yes_and_pick{.answer = second, .point_player = kHuman, .point_location = LOC_HAND, .point_index = 1,
+                             .confirm = true};
+    EXPECT_GT(resolve(966, link, {wait(), pick_hand(kHuman, 1), pick_hand(kHuman, 0), wait(), wait(), yes_and_pick}), 0);
+    EXPECT_EQ(zone_number(kHuman, 1), 69);
+    EXPECT_EQ(zone_number(kHuman, 2), second ? 73 : 0);
+    EXPECT_EQ(pile(kHuman, LOC_HAND), second ? std::vector<u16>{kSpell} : (std::vector<u16>{kSpell, 73}));
+  }
+}
+
+TEST_F(CpuPiles, RevivalsFromTheGraveyards) {
+  // 1520: the opponent may bring back a monster of his graveyard.
+  board.grave(kCpu, {kRam});
+  ChainLink link = link_of(1520, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(1520, link), 0);
+  EXPECT_EQ(zone_number(kCpu, 0), kRam);
+
+  // 1116 from the graveyard: one monster for each player, the turn player first.
+  fresh_board().grave(kHuman, {kGolem}).grave(kCpu, {kSentinel});
+  both_cpu();
+  link = link_of(1116, kHuman, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
+  link_set_work_pair(link, 1, duel.rec.player(kHuman).graveyard[0]);
+  link_set_work_pair(link, 3, duel.rec.player(kCpu).graveyard[0]);
+  EXPECT_GT(resolve(1116, link), 0);
+  EXPECT_EQ(zone_number(kHuman, 0), kGolem);
+  EXPECT_EQ(zone_number(kCpu, 0), kSentinel);
+
+  // 1008: the chosen graveyard monster, only while it is still there.
+  for (bool still_there : {true, false}) {
+    fresh_board().grave(kCpu, {kRam});
+    both_cpu();
+    link = link_of(1008, kHuman, LOC_HAND);
+    const CardWord chosen = duel.rec.player(kCpu).graveyard[0];
+    eff_add_card_word_target(link, chosen);
+    if (!still_there) {
+      grave_remove_card(duel, kCpu, chosen);
+      hand_add(duel, kCpu, chosen);
+    }
+    EXPECT_GT(resolve(1008, link), 0);
+    EXPECT_EQ(zone_number(kHuman, 0), still_there ? kRam : 0);
+    EXPECT_EQ(pile(kCpu, LOC_HAND).size(), still_there ? 0u : 1u);
+  }
+
+  // 762 from the hand: summoned in defence, linked, and P pays 1000.
+  fresh_board().hand(kHuman, {kSpell, 762});
+  both_cpu();
+  link = link_of(762, kHuman, LOC_HAND, SOURCE_OFF_FIELD);
+  link_set_handle(link, card_word_handle(duel.rec.player(kHuman).hand[1]));
+  EXPECT_GT(resolve(762, link), 0);
+  EXPECT_EQ(zone_number(kHuman, 0), 762);
+  EXPECT_TRUE(defence(kHuman, 0));
+  EXPECT_EQ(life(kHuman), 7000);
 }
 
 // ---- the fusion summon ----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "engine/flow/card_requests.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/flow_steps.h"
+#include "engine/flow/turn/requests.h"
 
 namespace effects::testing {
 
@@ -37,6 +38,10 @@ class ResolveTest : public MachineTest {
     queued_effects().clear();
   }
 
+  // Requests a machine posts are answered as the duel answers them (set it
+  // only where every asked side is a CPU: a human's would wait).
+  bool run_requests = false;
+
   // A fresh board with nothing posted yet.
   BoardBuilder fresh_board() {
     shell.log.clear();
@@ -50,6 +55,7 @@ class ResolveTest : public MachineTest {
       const int busy = evt_pump(duel);
       duel_run_move_request(duel);
       if (busy || duel.rec.events.count != 0) continue;
+      if (run_requests && req_process(duel)) continue;
       if (!summon_run(duel)) return;
     }
     ADD_FAILURE() << "the events did not run out";

@@ -395,13 +395,13 @@ u16 two_of_type_from_hand(Duel& duel, ChainLink& link, ChainLink* below) {  // 9
           duel_text_format_s(duel.cards(), text, TextId{kSummonOfType}, duel.cards().dlg_text(kTypeOneName));
           duel_ask(duel, text, DLG_OK);
         }
-        duel.rec.ui_answer = 1;
       } else {
         resolve_ask_yes_no(duel, link, kSummonAnother, true);
       }
       return 126;
     case 126: {
-      if (!resolve_answered_yes(duel)) return 100;
+      // The first summon is not asked for (its message only tells).
+      if (resolve_counter(duel) > 0 && !resolve_answered_yes(duel)) return 100;
       int index = -1;
       if (resolve_cpu(duel, p)) {
         index = first_fitting_hand_card(duel, p, fits);
@@ -435,7 +435,7 @@ u16 revive_with_link(Duel& duel, ChainLink& link, ChainLink* below) {  // 1008, 
     const int owner = card_word_owner(card);
     const int zone = first_free_zone(duel, p);
     set_resolve_counter(duel, zone < 0 ? 0xFF : zone);
-    if (zone >= 0 && duel_special_summon_allowed(duel, p) && grave_position_of(duel, owner, card) >= 0)
+    if (zone >= 0 && duel_special_summon_allowed(duel, p) && grave_position_of(duel, owner, card) > 0)
       summon(duel, p, card, kFromGrave, owner, true, 0);
     return linked ? 127 : kResolveAfterEvents;
   }
