@@ -26,10 +26,6 @@ namespace {
 
 inline constexpr int kTypeLocked = 1;
 inline constexpr u16 kTypeLockCard = 328;
-// Info bit 4 at resolution: a counter card marked the link so that set traps
-// it looks at are spared. (The same bit marks a cost still owed while the
-// link is built; it is cleared before the link resolves.)
-inline constexpr u16 kSetTrapsSpared = 1u << 4;
 
 enum class Op : u8 { Destroy, ReturnToHand, SendToGrave };
 

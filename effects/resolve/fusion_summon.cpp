@@ -228,11 +228,12 @@ u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 1003, 1034, 154
 constexpr auto kSlots = std::to_array<ResolveSlot>({
     {1003, &fusion_summon},
     {1034, &fusion_summon},
-    {kBanishingFusion, &fusion_summon},
 });
 
 }  // namespace
 
 std::span<const SlotCallback<ResolveFn>> fusion_resolve_slots() { return kSlots; }
+
+u16 resolve_fusion_summon(Duel& duel, ChainLink& link, ChainLink* below) { return fusion_summon(duel, link, below); }
 
 }  // namespace effects

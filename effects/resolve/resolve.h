@@ -1,7 +1,8 @@
 // Slot 1 of the card rule table: the resolve machines by family (destruction,
 // banishing and returning; life points; positions and flips; hand and deck;
-// special summons; the fusion and the ritual summon),
-// built on the shared steps of resolve_ops.h.
+// special summons; the fusion and the ritual summon; negation, chain and
+// battle; equips, fields and lasting links), built on the shared steps of
+// resolve_ops.h.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +22,12 @@ std::span<const SlotCallback<ResolveFn>> hand_and_deck_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> special_summon_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> fusion_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> ritual_resolve_slots();
+std::span<const SlotCallback<ResolveFn>> chain_battle_resolve_slots();
+std::span<const SlotCallback<ResolveFn>> lasting_resolve_slots();
+// Machines one family lends another: the fusion summon (card 1547's field
+// effect) and the summon of a partner from the deck (card 651's).
+u16 resolve_fusion_summon(Duel& duel, ChainLink& link, ChainLink* below);
+u16 resolve_partner_from_deck(Duel& duel, ChainLink& link, ChainLink* below);
 // Every family's machines, sorted by card.
 std::span<const SlotCallback<ResolveFn>> resolve_slots();
 

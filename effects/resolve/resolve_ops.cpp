@@ -12,6 +12,7 @@
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
+#include "engine/state/board_lists.h"
 #include "engine/state/duel_random.h"
 
 namespace effects {

@@ -45,14 +45,21 @@ inline void set_resolve_flags(Duel& duel, int value) {
 
 // ---- the link's terms ---------------------------------------------------------------
 
+// Info bit 4 at resolution: a counter card (689) marked the link so that set
+// traps it looks at are spared. (The same bit marks a cost still owed while
+// the link is built; it is cleared before the link resolves.)
+inline constexpr u16 kSetTrapsSpared = 1u << 4;
+
 // P, the link's player, and the opponent.
 inline int link_player(const ChainLink& link) { return eff_link_player(link); }
 inline int link_opponent(const ChainLink& link) { return 1 - eff_link_player(link); }
 // Z, the link's zone (or list code).
 inline int link_zone(const ChainLink& link) { return engine::link_location(link); }
 inline bool link_negated(const ChainLink& link) { return link.info & engine::chain_info::kNegated; }
-// The link's card index.
+// The link's card index (its number is eff_link_number).
 inline u16 link_card_index(const ChainLink& link) { return link.card & engine::card_word_bits::kIndexMask; }
+// Z << 8 | P: the place of the link's card as a zone ref.
+inline ZoneRef link_zone_ref(const ChainLink& link) { return engine::make_zone_ref(link_player(link), link_zone(link)); }
 // Zone Z of P still holds the link's card.
 bool link_in_place(const Duel& duel, const ChainLink& link);
 

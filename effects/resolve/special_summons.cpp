@@ -297,10 +297,20 @@ u16 first_candidate_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {  
   }
 }
 
-u16 partner_from_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 81, 390
+// The card each of them brings out of the deck (card 651 through its field
+// effect).
+u16 deck_partner_of(u16 number) {
+  switch (number) {
+    case 81: return 741;
+    case 651: return 368;
+    default: return 391;
+  }
+}
+
+u16 partner_from_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 81, 390, 651
   if (link_negated(link)) return kResolveDone;
   const int a = link_acting_player(link);
-  const u16 partner = eff_link_number(duel, link) == 81 ? 741 : 391;
+  const u16 partner = deck_partner_of(eff_link_number(duel, link));
   switch (resolve_step(duel)) {
     case 128:
       return deck_count_number(duel, a, partner) > 0 && resolve_may_special_summon(duel, a) ? 127 : kResolveDone;
@@ -1228,5 +1238,9 @@ constexpr auto kSlots = std::to_array<ResolveSlot>({
 }  // namespace
 
 std::span<const SlotCallback<ResolveFn>> special_summon_resolve_slots() { return kSlots; }
+
+u16 resolve_partner_from_deck(Duel& duel, ChainLink& link, ChainLink* below) {
+  return partner_from_deck(duel, link, below);
+}
 
 }  // namespace effects

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "effects/fusion/fusion_tables.h"
 #include "platform/os/codepage.h"
@@ -408,3 +409,15 @@ const std::vector<int>& required_game_text_ids() {
 }
 
 std::vector<std::string> check_card_rules(CardDatabase& db) { return Checker(db).Run(); }
+
+std::vector<std::string> check_rule_texts(CardDatabase& db, std::span<const std::uint16_t> numbers) {
+  static constexpr std::string_view kPlaceholder = "Its rule is applied by the duel.";
+  std::vector<std::string> problems;
+  if (!db.LoadLanguage(LANG_ENGLISH)) return {"ENG: a table is missing"};
+  for (const std::uint16_t number : numbers) {
+    const unsigned index = db.NumberToIndex(number);
+    if (index != 0 && std::string_view(db.Desc(index)).find(kPlaceholder) != std::string_view::npos)
+      problems.push_back("card " + std::to_string(number) + " has rules but only the placeholder text");
+  }
+  return problems;
+}
