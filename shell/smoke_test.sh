@@ -56,9 +56,10 @@ fi
 # title2, menu, menu2, or several between commas; further arguments go to the
 # checker), keeping the last as a PNG when asked; the screen found is in
 # $seen. On a busy machine the first frames, and in full screen the switch,
-# can take several seconds; a title picture is held for 2 seconds, so the game
-# is stopped while the checker looks at each screenshot: on a busy machine the
-# checks would otherwise let a whole picture pass unseen.
+# can take several seconds; a title picture is held for 2 seconds, so while
+# the checker looks for one the game is stopped: on a busy machine the checks
+# would otherwise let a whole picture pass unseen. The menus stay until they
+# are clicked, and the game runs on meanwhile (the menu's intro must go on).
 seen=""
 check_shots() {
   local kind="$1" screen="$2" png=""
@@ -70,7 +71,7 @@ check_shots() {
   while [ "$SECONDS" -lt "$end" ]; do
     # A window not yet shown, or being resized, cannot be read: try again.
     if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
-      kill -STOP "$gpid" 2>/dev/null
+      [[ "$screen" == *title* ]] && kill -STOP "$gpid" 2>/dev/null
       seen=$("$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png 2>"$work/check.log")
       local found=$?
       kill -CONT "$gpid" 2>/dev/null
@@ -163,7 +164,23 @@ if [ "$mode" != headless ]; then
         sleep 0.1
       done
     }
+    # Menu 1 shows before its intro ends, and takes no click until then:
+    # then it glides the pointer onto its first row, (400, 284).
+    wx=$(sed -n 's/.*Absolute upper-left X: *//p' "$work/info")
+    wy=$(sed -n 's/.*Absolute upper-left Y: *//p' "$work/info")
+    await_pointer() {
+      local end=$((SECONDS + 60)) px=0 py=0
+      while :; do
+        read -r px py < <(xdotool getmouselocation 2>/dev/null | sed -n 's/^x:\(-\?[0-9]*\) y:\(-\?[0-9]*\) .*/\1 \2/p')
+        px=$((${px:-0} - wx - $1)) py=$((${py:-0} - wy - $2))
+        [ "$px" -ge -1 ] && [ "$px" -le 1 ] && [ "$py" -ge -1 ] && [ "$py" -le 1 ] && return 0
+        [ "$SECONDS" -lt "$end" ] || fail "the pointer did not glide to ($1, $2): it is $px, $py off"
+        kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
+        sleep 0.1
+      done
+    }
     check_shots window menu
+    await_pointer 400 284
     click 400 260 1
     await_menu menu2
     sleep 0.5

@@ -69,7 +69,7 @@ inline const FlowSteps& window_steps() {
   static const FlowSteps steps = [] {
     FlowSteps s = pointer_steps();
     s.net_message = chain_net_message;
-    s.phase_run_remote = chain_run_remote_steps;
+    s.phase_run_remote = phase_run_remote;
     return s;
   }();
   return steps;

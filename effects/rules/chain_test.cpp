@@ -3,6 +3,7 @@
 #include "engine/actions/chain.h"
 
 #include "effects/rules/rules_fixture.h"
+#include "engine/actions/action_menu.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/triggers.h"
 #include "engine/flow/headless.h"
@@ -129,6 +130,69 @@ TEST_F(ChainTest, AbandonedTargetsWithdrawTheLink) {
   run_chain();
   EXPECT_EQ(script().calls, (Calls{"cost 15", "target 15"}));
 }
+
+// A card that activates itself and whose link is dropped by a cancel (its
+// cost or its targets) goes back where the activation took it from: a spell
+// played from the hand to the hand, a set trap face down into its zone. The
+// events that put it back pass the check a replay and the LAN peer make.
+struct DroppedActivation {
+  const char* name;
+  u16 number;
+  bool set;         // set face down in spell zone 1, else in the hand
+  bool cost_fails;  // else its targets are abandoned
+};
+
+class DroppedActivationTest : public ChainTest, public ::testing::WithParamInterface<DroppedActivation> {};
+
+// 1015 a quick-play spell, 198 a normal spell, 1902 a trap.
+const DroppedActivation kDroppedActivations[] = {{"QuickPlayFromTheHandCostRefused", 1015, false, true},
+                                                 {"NormalSpellFromTheHandTargetsCancelled", 198, false, false},
+                                                 {"SetTrapCostRefused", 1902, true, true},
+                                                 {"SetTrapTargetsCancelled", 1902, true, false}};
+
+TEST_P(DroppedActivationTest, TheCardGoesBackWhereItCameFrom) {
+  const DroppedActivation& c = GetParam();
+  board.hand(0, {1, c.number});
+  set_rules({{c.number, kAllSlots}});
+  (c.cost_fails ? script().cost : script().target)[c.number] = {-1};
+  constexpr int kZone = LOC_SPELL_ZONE + 1;
+  if (c.set) board.spell(0, kZone, c.number, Face::Down).state |= zone_state::kReady;
+  const CardWord card = c.set ? zone_record(duel, 0, kZone).card : duel.rec.player(0).hand[1];
+  record_chosen_action(duel, {card_word_index(card), 0, c.set ? LOC_SPELL_ZONE : LOC_HAND, 1, card_word_handle(card)});
+  duel.rec.state.action_mask =
+      static_cast<u16>(action_bits::kChosen | action_bits::kExecute | ACT_ACTIVATE << action_bits::kCodeShift);
+  for (int tick = 0; tick < 100; ++tick) {  // the action, then the events it posted
+    if (duel_run_move_request(duel) || evt_pump(duel) || duel.rec.events.count > 0) continue;
+    if (!(duel.rec.state.action_mask & action_bits::kChosen)) break;
+    duel_run_action_menu(duel);
+  }
+  ASSERT_FALSE(duel.rec.state.action_mask & action_bits::kChosen);
+  ASSERT_EQ(duel.rec.chain.pending_count, 1) << "the activation was queued";
+  ASSERT_TRUE(zone_face_up(duel, 0, c.set ? kZone : LOC_SPELL_ZONE)) << "the card stands face up to be activated";
+  run_chain();
+
+  const std::string number = std::to_string(c.number);
+  const Calls expected = c.cost_fails ? Calls{"cost " + number} : Calls{"cost " + number, "target " + number};
+  EXPECT_EQ(script().calls, expected) << "nothing resolves";
+  EXPECT_EQ(duel.rec.chain.link_count, 0);
+  const PlayerBlock& pb = duel.rec.player(0);
+  EXPECT_EQ(pb.graveyard_count, 0) << "a dropped activation sends nothing to the graveyard";
+  if (c.set) {
+    const ZoneRecord& z = zone_record(duel, 0, kZone);
+    EXPECT_EQ(z.card, card) << "the trap stays in its zone";
+    EXPECT_FALSE(record_face_up(z)) << "face down again";
+    EXPECT_FALSE(z.zone_flags & (1u << 1)) << "no longer in the chain";
+    EXPECT_EQ(pb.hand_count, 2);
+  } else {
+    EXPECT_TRUE(zone_is_empty(duel, 0, LOC_SPELL_ZONE)) << "the spell left the field";
+    ASSERT_EQ(pb.hand_count, 2);
+    EXPECT_EQ(card_word_handle(pb.hand[1]), card_word_handle(card)) << "the spell is back in the hand";
+  }
+  for (const DuelEvent& e : shell.log) EXPECT_TRUE(evt_is_valid(duel, e)) << "code " << event_code(e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cancels, DroppedActivationTest, ::testing::ValuesIn(kDroppedActivations),
+                         [](const ::testing::TestParamInfo<DroppedActivation>& info) { return info.param.name; });
 
 TEST_F(ChainTest, PaidCostIsNotAskedAgain) {
   effect_monsters();
@@ -372,7 +436,7 @@ TEST_F(ChainLanTest, ThePeersCostStepRunsOnItsMachine) {
   chain_build_link(duel);  // waits
   EXPECT_FALSE(link_cost_paid(duel.rec.chain.links[0]));
   ASSERT_EQ(net_receive(peer), 1);
-  for (int i = 0; i < 4; ++i) chain_run_remote_steps(peer);
+  for (int i = 0; i < 4; ++i) phase_run_remote(peer);
   EXPECT_EQ(script().calls, (Calls{"cost 15"}));
   ASSERT_EQ(net_receive(duel), 1);
   chain_build_link(duel);

@@ -1,5 +1,6 @@
 #include "engine/actions/action_menu.h"
 
+#include <array>
 #include <bit>
 
 #include "engine/actions/board_posts.h"
@@ -165,7 +166,9 @@ void send_quick_message(Duel& duel) {
   const int n = std::countr_zero(keys) + (shell.is_shift_held() ? input_action::kFunctionKeys : 0);
   if (n >= kQuickMessageCount) return;
   net_show_quick_message(duel, 0, n);
-  net_send3(duel, NET_MESSAGE, static_cast<u16>(n), 0, 0);
+  std::array<u8, 2> payload{};
+  StoreLe16(payload, 0, static_cast<u16>(n));
+  net_send(duel, NET_MESSAGE, payload);
 }
 
 // --- the chosen action -------------------------------------------------------------------

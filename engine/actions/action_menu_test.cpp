@@ -117,7 +117,7 @@ class QuickMessageTest : public PointerTest {
     std::vector<int> out;
     std::array<u8, 16> buffer{};
     while (const std::size_t n = peer->receive(buffer)) {
-      EXPECT_EQ(n, 8u);
+      EXPECT_EQ(n, 4u);
       EXPECT_EQ(LoadLe16(buffer, 0), NET_MESSAGE);
       out.push_back(LoadLe16(buffer, 2));
     }

@@ -96,11 +96,27 @@ bool store_link(Duel& duel, bool to_chain, const ChainLink& link) {
   return true;
 }
 
+// A card activated itself (played from the hand, or a set card turned face
+// up) and its link was withdrawn: the card goes back where it came from, to
+// the hand or face down in its zone.
+void undo_card_activation(Duel& duel, const ChainLink& link) {
+  if (!link_from_zone(link) || link_source_kind(link) != SOURCE_CARD) return;
+  const int player = link_location_player(link);
+  const int zone = link_location(link);
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  if (card_word_index(z.card) == 0 || card_word_handle(z.card) != link_handle(link) || !record_face_up(z)) return;
+  if (z.zone_flags & zone_flag::kPlayedFromHand)
+    evt_post(duel, event_code_word(EVT_ZONE_TO_HAND, player), static_cast<u16>(zone));
+  else
+    evt_post(duel, event_code_word(EVT_CARD_FLIP, player), static_cast<u16>(zone));
+}
+
 void withdraw_link(Duel& duel, int index) {
   ChainState& c = chain(duel);
   const ChainLink link = c.links[index];
   if (link_from_zone(link))
     zone_set_flag(duel, link_location_player(link), link_location(link), kZoneFlagInChain, false);
+  undo_card_activation(duel, link);
   if (c.link_count == 1 && trigger_list_count(duel.rec.triggers) > 0)
     duel.rec.triggers.response_word |= response_bits::kWindowPending;
   std::copy(c.links.begin() + index + 1, c.links.begin() + c.link_count, c.links.begin() + index);
@@ -201,12 +217,18 @@ int chain_add_link_record(Duel& duel, bool to_chain, PackedTriggerWord word, Car
     StoreLe32(payload, 6, data);
     StoreLe16(payload, 10, handle);
     net_send(duel, NET_CHAIN_ADD, payload);
+    // The zone is marked here, where the events are posted now; the turn
+    // player's machine only stores the link.
+    mark_source_zone(duel, chain_link_from_word(word, handle, data));
     return 1;
   }
-  const ChainLink link = chain_link_from_word(word, handle, data);
-  if (!store_link(duel, to_chain, link)) return 0;
-  mark_source_zone(duel, link);
+  if (!chain_store_link_record(duel, to_chain, word, handle, data)) return 0;
+  mark_source_zone(duel, chain_link_from_word(word, handle, data));
   return 1;
+}
+
+int chain_store_link_record(Duel& duel, bool to_chain, PackedTriggerWord word, CardHandle handle, u32 data) {
+  return store_link(duel, to_chain, chain_link_from_word(word, handle, data)) ? 1 : 0;
 }
 
 int chain_queue_effect(Duel& duel, PackedTriggerWord word, CardHandle handle) {
@@ -807,6 +829,7 @@ void chain_fill_steps(FlowSteps& steps) {
   steps.chain_collect_triggers = chain_collect_triggers;
   steps.chain_add_triggered = chain_queue_triggered;
   steps.chain_negate_below_top = chain_negate_below_top;
+  steps.phase_run_remote = phase_run_remote;
 }
 
 }  // namespace engine

@@ -28,6 +28,9 @@ PackedTriggerWord chain_word_from_link(const ChainLink& link);
 // a word without card, or when the list is full; on the LAN peer's turn the
 // request goes to the turn player's machine. 1 when added or sent.
 int chain_add_link_record(Duel& duel, bool to_chain, PackedTriggerWord word, CardHandle handle, u32 data);
+// Stores the link only (the NET_CHAIN_ADD of the peer, who marked the zone);
+// 0 when the list is full.
+int chain_store_link_record(Duel& duel, bool to_chain, PackedTriggerWord word, CardHandle handle, u32 data);
 int chain_queue_effect(Duel& duel, PackedTriggerWord word, CardHandle handle);
 // Adds a triggered effect to the pending list when the card's rules allow
 // it (the FlowSteps entry behind chain_add_triggered); 1 when added.
@@ -70,11 +73,14 @@ std::optional<PackedTriggerWord> chain_turn_up_chosen_response(Duel& duel, int p
 int chain_resolve(Duel& duel);
 int chain_collect_triggers(Duel& duel);
 
-// LAN: the chain's messages in the receive buffer (1 when handled, 0 for a
-// code that is not the chain's or a payload too short), and the steps the
-// peer's machine runs for the links handed to it (1 when it ran one).
+// LAN: the chain's messages in the receive buffer, whose length the receive
+// step has checked (1 when handled, 0 for a code that is not the chain's or
+// values that do not fit: a link naming no card or no place, a count past
+// its list), and the driver of the peer's turn on this machine: the cost,
+// target, response and resolve steps of the links handed over (1 when it ran
+// one).
 int chain_net_message(Duel& duel);
-int chain_run_remote_steps(Duel& duel);
+int phase_run_remote(Duel& duel);
 
 // The chain's entries of the flow's step table.
 void chain_fill_steps(FlowSteps& steps);

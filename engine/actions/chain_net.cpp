@@ -3,6 +3,7 @@
 // the turn player's machine hands over.
 #include <algorithm>
 
+#include "engine/actions/action_menu.h"
 #include "engine/actions/chain.h"
 #include "engine/flow/net.h"
 #include "engine/flow/rules_port.h"
@@ -49,11 +50,26 @@ void take_trigger_list(Duel& duel, std::span<const u8> payload, int count) {
   for (int i = 0; i < count; ++i) {
     const std::size_t at = 1 + 5 * static_cast<std::size_t>(i);
     list.types[i] = payload[at];
-    list.data[i] = payload[at + 1] | static_cast<u32>(payload[at + 2]) << 8 | static_cast<u32>(payload[at + 3]) << 16 |
-                   static_cast<u32>(payload[at + 4]) << 24;
+    list.data[i] = LoadLe32(payload, at + 1);
   }
   list.header = static_cast<u16>((list.header & ~trigger_list_bits::kCountMask) |
                                  (count << trigger_list_bits::kCountShift));
+}
+
+// A link from the peer: a card of the database, a place a link can have and
+// no more target entries than fit.
+bool link_fits(const Duel& duel, std::span<const u8> bytes) {
+  const ChainLink link = chain_link_from_bytes(bytes);
+  return names_card_index(duel.cards(), LoadLe16(bytes, 0)) && is_link_place(link_location(link)) &&
+         ((LoadLe16(bytes, 4) & chain_info::kTargetCountMask) >> chain_info::kTargetCountShift) <=
+             kChainTargetCapacity;
+}
+
+// Every link of a payload of whole links.
+bool links_fit(const Duel& duel, std::span<const u8> payload) {
+  for (std::size_t at = 0; at + kChainLinkBytes <= payload.size(); at += kChainLinkBytes)
+    if (!link_fits(duel, payload.subspan(at, kChainLinkBytes))) return false;
+  return true;
 }
 
 }  // namespace
@@ -63,7 +79,6 @@ int chain_net_message(Duel& duel) {
   const auto payload = net_received_payload(duel);
   ChainState& c = duel.rec.chain;
   u32& flags = net_flags(duel);
-  const bool has_link = payload.size() >= kChainLinkBytes;
   switch (code) {
     case NET_RESPONSE_ASK:
       c.remote_answer &= 0xFF00;
@@ -75,70 +90,72 @@ int chain_net_message(Duel& duel) {
       return 1;
     case NET_RESPONSE_LINK:
     case NET_RESPONSE_LINK_ALT:
-      if (!has_link) return 0;
+      if (!links_fit(duel, payload)) return 0;
       chain_add_received_link(duel, code == NET_RESPONSE_LINK_ALT, chain_link_from_bytes(payload));
       duel.rec.triggers.response_word |= response_bits::kResponseAdded;
       flags |= net_flag::kResponseAnswered;
       return 1;
     case NET_RESPONSE_CHOICE:
-      if (!has_link) return 0;
+      if (!links_fit(duel, payload)) return 0;
       c.spare = chain_link_from_bytes(payload);
       c.remote_answer = static_cast<u16>((c.remote_answer & ~remote_answer_bits::kStepMask) |
                                          remote_answer_bits::kAnswersLink);
       flags |= net_flag::kRemoteResponseAsk;
       return 1;
     case NET_TRIGGER_LIST: {
-      if (payload.empty()) return 0;
-      const int count = std::min(payload[0] & 0x7F, kTriggerListCapacity);
-      if (payload.size() < 1 + 5 * static_cast<std::size_t>(count)) return 0;
+      const int count = payload[0] & 0x7F;
+      if (count > kTriggerListCapacity) return 0;
+      for (int i = 0; i < count; ++i)
+        if (!trigger_type_fits(payload[1 + 5 * static_cast<std::size_t>(i)])) return 0;
       take_trigger_list(duel, payload, count);
       return 1;
     }
-    case NET_CHAIN_ADD:
-      if (payload.size() < 12) return 0;
-      chain_add_link_record(duel, LoadLe16(payload, 0) != 0,
-                            LoadLe16(payload, 2) | static_cast<u32>(LoadLe16(payload, 4)) << 16,
-                            static_cast<CardHandle>(LoadLe16(payload, 10)),
-                            LoadLe16(payload, 6) | static_cast<u32>(LoadLe16(payload, 8)) << 16);
+    case NET_CHAIN_ADD: {
+      const u16 to_chain = LoadLe16(payload, 0);
+      const PackedTriggerWord word = LoadLe32(payload, 2);
+      const u16 handle = LoadLe16(payload, 10);
+      const ChainLink link = chain_link_from_word(word, 0, 0);
+      // The chain lives on the turn player's machine: on the peer's turn the
+      // link would only go back.
+      const bool peer_turn = duel.rec.turn_player() != duel.rec.local_player();
+      if (peer_turn || to_chain > 1 || handle > 0xFF || !names_card_index(duel.cards(), link.card) || !is_link_place(link_location(link)))
+        return 0;
+      chain_store_link_record(duel, to_chain != 0, word, static_cast<CardHandle>(handle), LoadLe32(payload, 6));
       return 1;
+    }
     case NET_RESOLVE_STATE: {
-      if (payload.size() < 2 + kChainLinkBytes) return 0;
-      const int count = std::min<int>(LoadLe16(payload, 0), kChainCapacity);
+      const int count = LoadLe16(payload, 0);
+      if (count < 1 || count > kChainCapacity || !links_fit(duel, payload.subspan(2))) return 0;
       take_remote_links(duel, payload.subspan(2));
-      const bool below = count >= 2 && payload.size() >= 2 + 2 * kChainLinkBytes;
-      duel.rec.net.remote_resolve = static_cast<u16>((count & 0x7F) << 1 | (below ? 1 : 0));
+      duel.rec.net.remote_resolve = static_cast<u16>(count << 1 | (count >= 2 ? 1 : 0));
       set_high(duel.rec.net.step_word2, 0);
       flags |= net_flag::kRemoteResolve;
       return 1;
     }
     case NET_RESOLVE_RESULT:
-      if (!has_link) return 0;
+      if (!links_fit(duel, payload)) return 0;
       if (c.link_count >= 1) c.links[c.link_count - 1] = chain_link_from_bytes(payload);
       if (c.link_count >= 2 && payload.size() >= 2 * kChainLinkBytes)
         c.links[c.link_count - 2] = chain_link_from_bytes(payload.subspan(kChainLinkBytes));
       flags |= net_flag::kResolveResult;
       return 1;
     case NET_TARGET_STATE:
-      if (!has_link) return 0;
-      take_remote_links(duel, payload);
-      set_low(duel.rec.net.step_word2, 0);
-      flags |= net_flag::kRemoteTarget;
-      return 1;
     case NET_COST_STATE:
-      if (!has_link) return 0;
+      if (!links_fit(duel, payload)) return 0;
       take_remote_links(duel, payload);
-      set_high(duel.rec.net.step_word1, 0);
-      flags |= net_flag::kRemoteCost;
+      if (code == NET_TARGET_STATE) {
+        set_low(duel.rec.net.step_word2, 0);
+        flags |= net_flag::kRemoteTarget;
+      } else {
+        set_high(duel.rec.net.step_word1, 0);
+        flags |= net_flag::kRemoteCost;
+      }
       return 1;
     case NET_TARGET_RESULT:
-      if (!has_link) return 0;
-      take_built_link(duel, payload);
-      flags |= net_flag::kTargetResult;
-      return 1;
     case NET_COST_RESULT:
-      if (!has_link) return 0;
+      if (!links_fit(duel, payload)) return 0;
       take_built_link(duel, payload);
-      flags |= net_flag::kCostResult;
+      flags |= code == NET_TARGET_RESULT ? net_flag::kTargetResult : net_flag::kCostResult;
       return 1;
     default:
       return 0;
@@ -166,9 +183,35 @@ void run_handed_step(Duel& duel, u32 flag, u16& word, bool high_byte, Prepare pr
   }
 }
 
+// A local CPU side answers the peer's question: to a chain link with the
+// card its CPU hook chooses (turned face up first; the link goes once that
+// event has been played), to the trigger list by passing. True when done.
+bool cpu_answers_peer(Duel& duel) {
+  ChainState& c = duel.rec.chain;
+  ChainLink& candidate = duel.rec.net.remote_links[0];
+  const int local = duel.rec.local_player();
+  const bool answers_link = c.remote_answer & remote_answer_bits::kAnswersLink;
+  const auto set_step = [&c](int step) {
+    c.remote_answer = static_cast<u16>((c.remote_answer & ~remote_answer_bits::kStepMask) | step);
+  };
+  if ((c.remote_answer & remote_answer_bits::kStepMask) == 0) {
+    if (answers_link && duel.io.rules->cpu_respond_to_link(duel, local, c.spare)) {
+      if (const auto word = chain_turn_up_chosen_response(duel, local)) {
+        candidate = chain_response_link(*word, chosen_action(duel).handle, c.spare);
+        set_step(1);
+        return false;
+      }
+    }
+  } else if (chain_send_response_link(duel, candidate, &c.spare, 0)) {
+    return true;
+  }
+  net_send3(duel, NET_RESPONSE_PASS, 0, 0, 0);
+  return true;
+}
+
 }  // namespace
 
-int chain_run_remote_steps(Duel& duel) {
+int phase_run_remote(Duel& duel) {
   NetDuelState& net = duel.rec.net;
   ChainState& c = duel.rec.chain;
   RulesPort& rules = *duel.io.rules;
@@ -201,7 +244,8 @@ int chain_run_remote_steps(Duel& duel) {
     return 1;
   }
   if (net.flags & net_flag::kRemoteResponseAsk) {
-    if (rules.remote_response_ask(duel)) net.flags &= ~net_flag::kRemoteResponseAsk;
+    const bool cpu = duel.rec.is_cpu(duel.rec.local_player());
+    if (cpu ? cpu_answers_peer(duel) : rules.remote_response_ask(duel)) net.flags &= ~net_flag::kRemoteResponseAsk;
     return 1;
   }
   if (net.flags & net_flag::kRemoteResolve) {

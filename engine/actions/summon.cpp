@@ -386,12 +386,13 @@ void summon_begin(Duel& duel) {
 
 namespace {
 
-// A record from the peer must name a monster zone that its kind can use on
-// this board and a hand card that is there.
+// A record from the peer must name a card of the database, a monster zone
+// that its kind can use on this board and a hand card that is there.
 bool received_record_fits(const Duel& duel, const SummonRecord& s) {
   const int kind = kind_of(s);
   const int zone = destination(s);
   if (kind < SUMMON_NORMAL || kind > SUMMON_OWN_CONDITION || zone >= kMonsterZoneCount) return false;
+  if (!names_card_index(duel.cards(), static_cast<u16>(s.card_index & card_word_bits::kIndexMask))) return false;
   const bool occupied = !zone_is_empty(duel, summoner(s), zone);
   if (kind == SUMMON_FLIP) return occupied;
   if (occupied) return false;

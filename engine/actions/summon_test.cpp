@@ -323,6 +323,12 @@ class LanSummonTest : public SummonTest {
     BoardBuilder there(peer);
     build(there);
   }
+  // The events this machine posted have been played on both machines (the
+  // event exchange is left out here): what waited behind them goes.
+  void play_out_events() {
+    duel.rec.events = EventQueue{};
+    net_flush_outbox(duel);
+  }
 
   Duel peer;
   BoardScreen peer_screen;
@@ -335,6 +341,8 @@ class LanSummonTest : public SummonTest {
 TEST_F(LanSummonTest, ThePeersSummonIsPlayedThereAndAcknowledged) {
   both([](BoardBuilder& b) { b.hand(1, {kLevel4}); });
   summon_start_normal(duel, 1, 0, 2, 0, true);
+  EXPECT_EQ(lan_there->queued(), 0u);  // behind the summon's first event
+  play_out_events();
   EXPECT_EQ(summon_run(duel), 1);  // waits for the peer
   EXPECT_EQ(lan_there->queued(), 1u);
 
@@ -363,6 +371,7 @@ TEST_F(LanSummonTest, ASummonRecordThatDoesNotFitTheBoardDropsTheLink) {
     b.monster(1, 2, kLevel4b);
   });
   summon_start_normal(duel, 1, 0, 2, 0, true);  // onto an occupied zone
+  play_out_events();
   EXPECT_EQ(net_receive(peer), 0);
   EXPECT_FALSE(peer.rec.summon.state & summon_state::kPending);
 }

@@ -79,6 +79,32 @@ int chain_post_trigger(Duel& duel, int side, int code, u32 data) {
   return side;
 }
 
+int trigger_net_message(Duel& duel) {
+  const auto payload = net_received_payload(duel);
+  const u16 code = net_received_code(duel);
+  if (code != NET_TRIGGER && code != NET_TRIGGER_BATCH) return 0;
+  // The triggers of the turn are collected on the turn player's machine: on
+  // the peer's turn a forwarded trigger would only go back.
+  if (peer_turn(duel)) return 0;
+  switch (code) {
+    case NET_TRIGGER: {
+      const u16 side = LoadLe16(payload, 0);
+      const u16 type = LoadLe16(payload, 2);
+      if (side > 1 || !trigger_type_fits(type)) return 0;
+      chain_post_trigger(duel, side, type, LoadLe32(payload, 4));
+      return 1;
+    }
+    case NET_TRIGGER_BATCH: {
+      const u16 open = LoadLe16(payload, 0);
+      if (open > 1) return 0;
+      step_trigger_batch(duel, open == 1);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
 void post_turn_trigger(Duel& duel, int code, u32 data) { chain_post_trigger(duel, duel.rec.turn_player(), code, data); }
 
 int chain_add_triggered(Duel& duel, PackedTriggerWord word, CardHandle handle, u32 data) {

@@ -25,6 +25,11 @@ int chain_add_triggered(Duel& duel, PackedTriggerWord word, CardHandle handle, u
 // Queues the effect of `card` (its index and handle) with a trigger word.
 int queue_card_effect(Duel& duel, CardWord card, int location, int source_kind, int code, int player, u32 data);
 
+// LAN: the peer's NET_TRIGGER and NET_TRIGGER_BATCH, posted here as the
+// peer's board operations asked (1 when handled, 0 for another code or a
+// side, type or batch value that does not fit).
+int trigger_net_message(Duel& duel);
+
 // Opens a trigger batch for the life of a scope.
 class TriggerBatch {
  public:

@@ -252,6 +252,11 @@ void duel_replay_decision(Duel& duel) {
   if (decide_on_board(duel, result)) set_decided(duel, result);
 }
 
+void duel_follow_decision(Duel& duel) {
+  u16 result = 0;
+  decide_on_board(duel, result);
+}
+
 int duel_has_ormath_pieces(const Duel& duel, int player) {
   // One walk of the hand for the five numbers 16-20 (the win check runs on every step).
   const PlayerBlock& pb = duel.rec.player(player);

@@ -39,6 +39,9 @@ int duel_check_win(Duel& duel);
 // the duel, the board stands as it stood at the check, and the same decision
 // is taken on it (the special wins' loss flags and the result).
 void duel_replay_decision(Duel& duel);
+// The machine that follows the LAN peer's end events takes the special wins'
+// loss flags the same way; its result comes with NET_DUEL_END.
+void duel_follow_decision(Duel& duel);
 int duel_has_ormath_pieces(const Duel& duel, int player);
 int duel_has_letter_win(const Duel& duel, int player);
 

@@ -33,6 +33,9 @@ int setup_duel(DuelSetupRecord& setup, int mode, const DuelSetupSources& sources
     case SETUP_LAN:
       reset_match(setup);
       live_duel(setup, sources.lan_host ? 1 : 0, sources);
+      // Two machines must not be able to guess each other's seed from the
+      // clock, nor start two duels on the same one.
+      setup.seed = sources.lan_host ? sources.random_seed : 0;
       return 0;
     case SETUP_REPLAY_FILE:
     case SETUP_REPLAY_5:

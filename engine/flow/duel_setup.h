@@ -44,6 +44,9 @@ struct ReplaySetup {
 struct DuelSetupSources {
   int edition_version = 0;  // 1100 + 100 x the opponent character
   u32 now_seconds = 0;      // the clock, for the seed of a live duel
+  // A number from the system's random source: the seed the host of a LAN
+  // duel makes (the joiner's comes from the host in the handshake).
+  u32 random_seed = 0;
   bool lan_host = false;
   std::optional<ReplaySetup> replay;  // the header read, modes 4 to 6
   // duel_rand_below: a number in 0..n-1 (mode 7); none: 0.

@@ -19,17 +19,22 @@ TEST(DuelSetup, ValuesOfEveryMode) {
     int mode_after;
     int local_side;
     bool host;
+    u32 seed;
   };
-  const Case cases[] = {{SETUP_SINGLE, SETUP_SINGLE, 1, false}, {SETUP_MATCH, SETUP_MATCH, 1, false},
-                        {SETUP_MATCH_NEXT_ROUND, SETUP_MATCH, 1, false}, {SETUP_LAN, SETUP_LAN, 1, true},
-                        {SETUP_LAN, SETUP_LAN, 0, false}};
+  // A LAN duel's seed is the host's draw from the system's random source,
+  // never the clock; the joiner waits for the host's.
+  const Case cases[] = {{SETUP_SINGLE, SETUP_SINGLE, 1, false, 777}, {SETUP_MATCH, SETUP_MATCH, 1, false, 777},
+                        {SETUP_MATCH_NEXT_ROUND, SETUP_MATCH, 1, false, 777}, {SETUP_LAN, SETUP_LAN, 1, true, 0x5EED},
+                        {SETUP_LAN, SETUP_LAN, 0, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     DuelSetupRecord setup;
-    EXPECT_EQ(setup_duel(setup, c.mode, live(777, c.host)), 0);
+    DuelSetupSources sources = live(777, c.host);
+    sources.random_seed = 0x5EED;
+    EXPECT_EQ(setup_duel(setup, c.mode, sources), 0);
     EXPECT_EQ(setup.mode, c.mode_after);
     EXPECT_EQ(setup.local_side, c.local_side);
-    EXPECT_EQ(setup.seed, 777u);
+    EXPECT_EQ(setup.seed, c.seed);
     EXPECT_EQ(setup.version, 1300);
   }
 }

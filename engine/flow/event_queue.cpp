@@ -102,6 +102,13 @@ void watch_for_stall(Duel& duel, const DuelEvent& event) {
 
 bool ends_the_duel(u16 code) { return code == EVT_ORMATH_WIN || code == EVT_TESK_WIN || code == EVT_DUEL_END; }
 
+// Nothing left to play: in a LAN duel the messages that waited for this
+// machine's events go now.
+int pump_idle(Duel& duel) {
+  if (duel.rec.is_lan() && duel.rec.net.outbox_length > 0) net_flush_outbox(duel);
+  return 0;
+}
+
 u8 pump_step(const Duel& duel) { return static_cast<u8>(duel.rec.state.event_pump >> 8); }
 void set_pump_step(Duel& duel, u8 step) {
   u16& pump = duel.rec.state.event_pump;
@@ -159,7 +166,7 @@ int evt_pump(Duel& duel) {
   if (rec.is_lan() && (rec.net.flags & net_flag::kEventHeld)) return evt_follow(duel);
 
   if (pump_step(duel) == 0) {
-    if (q.count == 0) return 0;
+    if (q.count == 0) return pump_idle(duel);
     q.current = q.events[0];
     --q.count;
     std::copy(q.events.begin() + 1, q.events.begin() + 1 + q.count, q.events.begin());
@@ -188,7 +195,7 @@ int evt_pump(Duel& duel) {
     duel_feed_replay(duel, false);
     return 1;
   }
-  return 0;
+  return pump_idle(duel);
 }
 
 int evt_follow(Duel& duel) {
@@ -203,6 +210,7 @@ int evt_follow(Duel& duel) {
       rec.net.flags &= ~net_flag::kEventHeld;
       return 1;
     }
+    if (ends_the_duel(event_code(rec.events.current))) duel_follow_decision(duel);
   }
   if (follower_step(duel) == 1) {
     evt_dispatch(duel);

@@ -152,7 +152,6 @@ constexpr std::array<const EventRule*, kLastEventCode + 1> build_index() {
 constexpr auto kRuleIndex = build_index();
 
 bool is_card(const Duel& duel, u16 number) { return duel.facts().number_to_index(number) != 0; }
-bool is_link_place(int v) { return v <= LOC_REMOVED || v == chain_source::kNoLocation; }
 
 bool param_ok(const Duel& duel, int player, Param kind, u16 v) {
   const int lo = v & 0xFF, hi = v >> 8;

@@ -208,6 +208,8 @@ class LoopbackLan : public LanPort {
   bool both_players_present() const override { return shared_->present; }
   void close() override { closed_ = true; }
 
+  // Which end hosts (the first of a pair, until set otherwise).
+  void set_host(bool host) { host_ = host; }
   // Drops the peer, as when it leaves the session.
   void disconnect() { shared_->present = false; }
   bool closed() const { return closed_; }

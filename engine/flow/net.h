@@ -1,5 +1,12 @@
-// The engine's LAN messages that the event pump and the duel flow exchange,
-// the receive step and the pending counter.
+// The engine's side of a LAN duel: the messages two engines exchange to keep
+// one duel in step, the receive step that checks and acts on each message
+// from the peer, the pending counter, and the start handshake that trades
+// the decks and the seed before the duel.
+//
+// A message is {u16 code, payload of at most 254 bytes}, little-endian, one
+// per packet of the LAN session. Every message from the peer is checked
+// against its code's layout (and its values against the board) before
+// anything acts on it; one that does not fit aborts the link.
 #pragma once
 
 #include <array>
@@ -42,8 +49,19 @@ enum NetCode : u16 {
   NET_SUMMON_DONE = 0xF05B,        // three zero words
 };
 
+inline constexpr std::size_t kNetPayloadMax = kNetMessageMax - 2;
+
 // Sends {code, data} (data at most 254 bytes) to the peer, counting it.
+// Only one machine leads at a time: a message that hands the peer a step or
+// answers one waits in the outbox while events this machine posted are still
+// to be played on both machines, and goes, in order, once they have been.
 void net_send(Duel& duel, u16 code, std::span<const u8> data);
+// Whether events this machine posted are still queued, playing or waiting
+// for the peer's acknowledgement (or messages wait behind them).
+bool net_events_outstanding(const Duel& duel);
+// Sends the messages that waited for this machine's events (the event pump,
+// once it has nothing left to play).
+void net_flush_outbox(Duel& duel);
 // net_send with three u16 values.
 void net_send3(Duel& duel, u16 code, u16 a, u16 b, u16 c);
 // Raises (sending) or lowers the signed 4-bit pending counter for the codes
@@ -59,8 +77,28 @@ inline constexpr int kQuickMessageCount = 24;
 void net_show_quick_message(Duel& duel, int side, int n);
 
 // Takes at most one message from the peer and acts on it; 0 when the link
-// is broken, else 1.
+// is broken, else 1. A message whose code is unknown, whose payload does not
+// fit its code's layout or whose values do not fit the board is answered
+// with NET_ABORT and breaks the link.
 int net_receive(Duel& duel);
+// Whether a payload has the length its code's layout gives (false for an
+// unknown code).
+bool net_payload_fits(u16 code, std::span<const u8> payload);
+// Aborts the link: NET_ABORT to the peer, the link marked broken; 0.
+int net_abort(Duel& duel);
+
+// The start handshake, before the duel: each side sends its deck (deck slot
+// 0), the host then sends the seed (the duel seed of the screen's setup);
+// the peer's deck lands in deck slot 1. net_start_handshake is called each
+// frame after net_reset until it answers 1 (done, or the link broke).
+void net_send_deck(Duel& duel);
+void net_send_seed(Duel& duel);
+int net_start_handshake(Duel& duel);
+
+// For the duel screen: 0 while an event handler runs; otherwise 1 when the
+// peer has the turn, plus the pending counter (above 0: waiting for the
+// peer).
+int net_waiting_for_peer(const Duel& duel);
 
 // The code and payload of the message in the receive buffer.
 u16 net_received_code(const Duel& duel);

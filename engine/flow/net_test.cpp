@@ -134,16 +134,73 @@ TEST_F(LanDuelTest, AShortEventMessageAbortsTheLink) {
   EXPECT_TRUE(net_link_broken(host.duel));
 }
 
-TEST_F(LanDuelTest, APeersQuickMessageIsShownInItsBalloonAndANumberPastTheTextsIsNot) {
+TEST_F(LanDuelTest, APeersQuickMessageIsShownInItsBalloonAndANumberPastTheTextsAbortsTheLink) {
   cards.set_text(2502, "Nice move!");
-  guest_sends(NET_MESSAGE, {2, 0, 0, 0, 0, 0});
-  guest_sends(NET_MESSAGE, {24, 0, 0, 0, 0, 0});
-  guest_sends(NET_MESSAGE, {0xFF, 0xFF, 0, 0, 0, 0});
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(net_receive(host.duel), 1);
+  guest_sends(NET_MESSAGE, {2, 0});
+  EXPECT_EQ(net_receive(host.duel), 1);
   EXPECT_EQ(host.shell.quick_messages, (std::vector<std::pair<int, std::string>>{{1, "Nice move!"}}));
-  EXPECT_FALSE(net_link_broken(host.duel));
-  guest_sends(NET_MESSAGE, {2});
-  EXPECT_EQ(net_receive(host.duel), 0);  // too short
+  guest_sends(NET_MESSAGE, {24, 0});
+  EXPECT_EQ(net_receive(host.duel), 0);
+  EXPECT_EQ(host.shell.quick_messages.size(), 1u);
+  EXPECT_TRUE(net_link_broken(host.duel));
+}
+
+TEST_F(LanDuelTest, TheScreenWaitsForThePeerOnItsTurnAndWhileAnswersAreOutstanding) {
+  EXPECT_EQ(net_waiting_for_peer(guest.duel), 1);  // the host goes first
+  EXPECT_EQ(net_waiting_for_peer(host.duel), 0);
+  duel_frame(host.duel);  // posts the opening
+  duel_frame(host.duel);  // sends and plays the first event
+  ASSERT_EQ(net_pending(host.duel), 1);
+  EXPECT_EQ(net_waiting_for_peer(host.duel), 1);
+  host.duel.rec.events.play_step |= play_step::kRunning;  // while a handler runs the screen does not wait
+  EXPECT_EQ(net_waiting_for_peer(host.duel), 0);
+}
+
+// The host's end of the session, keeping the code of every message it sends.
+struct RecordingLan : LanPort {
+  explicit RecordingLan(LanPort& inner) : inner(inner) {}
+  bool send(std::span<const u8> payload) override {
+    codes.push_back(LoadLe16(payload, 0));
+    return inner.send(payload);
+  }
+  std::size_t receive(std::span<u8> destination) override { return inner.receive(destination); }
+  bool is_host() const override { return inner.is_host(); }
+  bool both_players_present() const override { return inner.both_players_present(); }
+  void close() override { inner.close(); }
+  LanPort& inner;
+  std::vector<u16> codes;
+};
+
+TEST_F(LanDuelTest, AHandOverWaitsUntilTheEventsPostedBeforeItHaveBeenPlayedOnBothMachines) {
+  RecordingLan recording(*host_lan);
+  host.duel.io.lan = &recording;
+  duel_frame(host.duel);  // posts the opening: four events wait
+  const std::array<u8, 6> pass{};
+  net_send(host.duel, NET_RESPONSE_PASS, pass);
+  const std::array<u8, 2> message{3, 0};
+  net_send(host.duel, NET_MESSAGE, message);  // a quick message never waits
+  EXPECT_EQ(recording.codes, std::vector<u16>{NET_MESSAGE});
+  EXPECT_EQ(net_pending(host.duel), 0);  // a held message is counted once it goes
+
+  for (int round = 0; round < 20; ++round) {
+    duel_frame(host.duel);
+    duel_frame(guest.duel);
+  }
+  const std::vector<u16> expected{NET_MESSAGE, NET_EVENT, NET_EVENT, NET_EVENT, NET_EVENT, NET_RESPONSE_PASS};
+  EXPECT_EQ(recording.codes, expected);
+  EXPECT_EQ(host.duel.rec.net.outbox_length, 0u);
+  EXPECT_EQ(guest.shell.log, host.shell.log);
+}
+
+TEST_F(LanDuelTest, AnOutboxThatWouldOverflowAbortsTheLinkRatherThanLoseAMessage) {
+  duel_frame(host.duel);  // the opening's events wait
+  const std::array<u8, kNetPayloadMax> long_link{};
+  for (int i = 0; i < 8 && !net_link_broken(host.duel); ++i) net_send(host.duel, NET_RESOLVE_RESULT, long_link);
+  EXPECT_TRUE(net_link_broken(host.duel));
+  EXPECT_LE(host.duel.rec.net.outbox_length, host.duel.rec.net.outbox.size());
+  std::array<u8, 512> buffer{};
+  ASSERT_NE(guest_lan->receive(buffer), 0u);
+  EXPECT_EQ(LoadLe16(buffer, 0), NET_ABORT);  // the abort goes at once
 }
 
 TEST_F(LanDuelTest, ThePendingCounterWrapsWithinFourBits) {
@@ -153,6 +210,88 @@ TEST_F(LanDuelTest, ThePendingCounterWrapsWithinFourBits) {
   EXPECT_EQ(net_pending(host.duel), -8);
   net_count_pending(host.duel, NET_EVENT, false);
   EXPECT_EQ(net_pending(host.duel), 7);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Two machines before their duel, each with its own deck in slot 0.
+class HandshakeTest : public ::testing::Test {
+ protected:
+  HandshakeTest() : cards(testing::make_test_cards()), host(cards), guest(cards) {
+    auto [a, b] = LoopbackLan::make_pair();
+    host_lan = std::move(a);
+    guest_lan = std::move(b);
+    for (HeadlessDuel* side : {&host, &guest}) {
+      side->screen.setup_mode = SETUP_LAN;
+      net_reset(side->duel);
+    }
+    host.duel.io.lan = host_lan.get();
+    guest.duel.io.lan = guest_lan.get();
+    host.screen.seed = 0xC0FFEE;
+    host.duel.rec.decks[0] = deck(0, 20, 2);
+    guest.duel.rec.decks[0] = deck(20, 20, 0);
+  }
+  // `count` vanilla cards from the n-th, with `extra` of them again in the
+  // extra deck.
+  DeckSlot deck(u16 first, u16 count, u16 extra) const {
+    DeckSlot d;
+    for (u16 i = 0; i < count; ++i) d.main[i] = cards.number_to_index(static_cast<u16>(testing::kFirstVanilla + first + i));
+    for (u16 i = 0; i < extra; ++i) d.extra[i] = d.main[i];
+    d.main_count = count;
+    d.extra_count = extra;
+    return d;
+  }
+  static std::vector<u16> codes_waiting(LoopbackLan& end) {
+    std::vector<u16> codes;
+    std::array<u8, 512> buffer{};
+    while (end.receive(buffer) != 0) codes.push_back(LoadLe16(buffer, 0));
+    return codes;
+  }
+
+  FakeCardLookup cards;
+  HeadlessDuel host, guest;
+  std::unique_ptr<LoopbackLan> host_lan, guest_lan;
+};
+
+TEST_F(HandshakeTest, TheDecksCrossAndOnlyTheHostSendsTheSeedWhichTheJoinerWaitsFor) {
+  for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(net_start_handshake(guest.duel), 0);
+  int frames = 0;
+  for (bool done[2] = {false, false}; !(done[0] && done[1]) && frames < 20; ++frames) {
+    done[0] = done[0] || net_start_handshake(host.duel);
+    done[1] = done[1] || net_start_handshake(guest.duel);
+  }
+  EXPECT_LT(frames, 20);
+  EXPECT_FALSE(net_link_broken(host.duel) || net_link_broken(guest.duel));
+  EXPECT_EQ(host.duel.rec.decks[1], guest.duel.rec.decks[0]);
+  EXPECT_EQ(guest.duel.rec.decks[1], host.duel.rec.decks[0]);
+  EXPECT_EQ(guest.screen.seed, 0xC0FFEEu);
+  EXPECT_EQ(net_pending(host.duel), 0);  // neither message is counted
+  EXPECT_TRUE(codes_waiting(*guest_lan).empty());
+  EXPECT_TRUE(codes_waiting(*host_lan).empty());
+}
+
+TEST_F(HandshakeTest, OnlyCardsOfTheDatabaseTravelInTheDeck) {
+  DeckSlot& own = guest.duel.rec.decks[0];
+  own.main[3] = 0;
+  own.main[5] = 0xFFF;
+  net_send_deck(guest.duel);
+  EXPECT_EQ(net_receive(host.duel), 1);
+  DeckSlot expected = deck(20, 20, 0);
+  std::copy(expected.main.begin() + 6, expected.main.end(), expected.main.begin() + 5);
+  std::copy(expected.main.begin() + 4, expected.main.end(), expected.main.begin() + 3);
+  expected.main_count = 18;
+  expected.main[18] = expected.main[19] = 0;
+  EXPECT_EQ(host.duel.rec.decks[1], expected);
+}
+
+TEST_F(HandshakeTest, ABrokenLinkEndsTheHandshake) {
+  guest_lan->disconnect();
+  EXPECT_EQ(net_start_handshake(guest.duel), 1);
+  EXPECT_TRUE(net_link_broken(guest.duel));
 }
 
 }  // namespace

@@ -208,6 +208,7 @@ void play_spell_from_hand_w(Duel& duel) {
       duel_request_card_move(duel, card_word_index(animated(duel)), hand_pos(p, hand_index, was_visible || face_up),
                              place_word(duel, p, zone, 0));
       if (!quiet && face_up) zone_write_flag(duel, p, zone, kZoneFlagShownBit, true);
+      if (face_up) zone_record(duel, p, zone).zone_flags |= zone_flag::kPlayedFromHand;
       return next(duel);
     }
     case 2:
@@ -869,7 +870,7 @@ void play_position_set(Duel& duel) {
     case 2:
       z.state |= zone_state::kFaceUp;
       z.placement_serial = duel.rec.state.placement_counter++;
-      z.zone_flags |= kZoneFlagShown;
+      z.zone_flags = (z.zone_flags | kZoneFlagShown) & ~zone_flag::kPlayedFromHand;
       react(duel, Show::ReactCardRevealed, p, number);
       return next(duel);
     default:

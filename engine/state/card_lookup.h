@@ -40,4 +40,11 @@ class CardLookup {
   PrintedCard printed(u16 index) const { return facts().printed(index); }
 };
 
+// Whether a value from outside names a card: a card index (bits 0-11 and
+// nothing above) of the table, or a card number of a card.
+inline bool names_card_index(const CardLookup& cards, u16 index) {
+  return index != 0 && index <= 0xFFF && cards.index_to_number(index) != kNoCardNumber;
+}
+inline bool names_card_number(const CardLookup& cards, u16 number) { return cards.number_to_index(number) != 0; }
+
 }  // namespace engine

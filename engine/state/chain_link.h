@@ -80,6 +80,8 @@ constexpr bool link_other_acts(const ChainLink& l) { return l.source & chain_sou
 constexpr bool link_cost_paid(const ChainLink& l) { return l.source & chain_source::kCostPaid; }
 // The player who activates the link: the location's player, or the other one.
 constexpr int link_acting_player(const ChainLink& l) { return (l.source ^ (l.source >> 14)) & 1; }
+// Whether a location can be a link's place: a location code 0-15, or none.
+constexpr bool is_link_place(int location) { return location <= 15 || location == chain_source::kNoLocation; }
 // Whether the link comes from a zone 0-10.
 constexpr bool link_from_zone(const ChainLink& l) { return link_location(l) <= kFieldZone; }
 

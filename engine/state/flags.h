@@ -28,6 +28,9 @@ inline constexpr u32 kNegatedField = 1u << 5;
 inline constexpr u32 kSummonedWithoutFlag = 1u << 16;
 inline constexpr u32 kPlacedOrAttackedThisTurn = 1u << 17;
 inline constexpr u32 kCannotAttack = 1u << 18;
+// Played face up from the hand, not flipped from a set: an activation
+// withdrawn from the chain sends such a card back to the hand.
+inline constexpr u32 kPlayedFromHand = 1u << 19;
 inline constexpr u32 kPerTurnMask = 0xFFFF0000u;
 }  // namespace zone_flag
 

@@ -11,6 +11,7 @@
 namespace engine {
 
 inline constexpr int kNetMessageMax = 256;  // u16 code + at most 254 payload bytes
+inline constexpr std::size_t kNetOutboxBytes = 2048;
 
 namespace net_flag {
 inline constexpr u32 kHandshakeStepMask = 0x7;
@@ -42,6 +43,11 @@ struct NetDuelState {
   u16 step_word1;   // low byte the follower's step, high byte the remote cost step
   u16 step_word2;   // low byte the remote target step, high byte the remote resolve step
   u16 remote_resolve;
+  // Messages waiting for this machine's events: a message that hands the
+  // peer a step, or answers one, goes only once every event posted before
+  // it has been played on both machines. Each is {u16 length, message}.
+  std::array<u8, kNetOutboxBytes> outbox;
+  u16 outbox_length;
 };
 static_assert(offsetof(NetDuelState, flags) == 768);
 static_assert(offsetof(NetDuelState, remote_links) == 772);

@@ -10,6 +10,9 @@
 namespace engine {
 
 inline constexpr int kTriggerListCapacity = 16;
+// Trigger types are 1-31.
+inline constexpr int kLastTriggerType = 31;
+constexpr bool trigger_type_fits(int type) { return type >= 1 && type <= kLastTriggerType; }
 
 struct TriggerList {
   u16 header;  // bits 0-7 batch depth, bits 8-14 entry count, bit 15 collection closed

@@ -13,13 +13,40 @@ std::int32_t CMouse::OnWindowMessage(WindowHandle /*window*/, std::uint32_t mess
       leftDown_ = (wParam & os::kMkLButton) ? 1 : 0;
       rightDown_ = (wParam & os::kMkRButton) ? 1 : 0;
       break;
-    case os::kMsgLButtonDown: leftDown_ = 1; break;
-    case os::kMsgLButtonUp: leftDown_ = 0; break;
-    case os::kMsgRButtonDown: rightDown_ = 1; break;
-    case os::kMsgRButtonUp: rightDown_ = 0; break;
+    case os::kMsgLButtonDown: Press(leftDown_, leftChanges_); break;
+    case os::kMsgLButtonUp: Release(leftDown_, leftChanges_); break;
+    case os::kMsgRButtonDown: Press(rightDown_, rightChanges_); break;
+    case os::kMsgRButtonUp: Release(rightDown_, rightChanges_); break;
     default: break;
   }
   return 0;
+}
+
+void CMouse::Press(std::uint8_t& down, ButtonChanges& changes) {
+  down = 1;
+  changes.pressed = 1;
+  if (changes.released) changes.pressedAfterRelease = 1;
+}
+
+void CMouse::Release(std::uint8_t& down, ButtonChanges& changes) {
+  down = 0;
+  changes.released = 1;
+}
+
+std::uint8_t CMouse::SampleButton(bool before, std::uint8_t down, ButtonChanges& changes) {
+  if (before && changes.released) {
+    changes = {changes.pressedAfterRelease, 0, 0};
+    return 0;
+  }
+  const std::uint8_t sampled = (down || changes.pressed) ? 1 : 0;
+  changes = {};
+  return sampled;
+}
+
+int CMouse::SampleButtons(int beforeMask) {
+  const std::uint8_t right = SampleButton((beforeMask & kMouseRight) != 0, rightDown_, rightChanges_);
+  const std::uint8_t left = SampleButton((beforeMask & kMouseLeft) != 0, leftDown_, leftChanges_);
+  return (right ? kMouseRight : 0) | (left ? kMouseLeft : 0);
 }
 
 // The host reports the pointer relative to the client area, which in full
@@ -34,6 +61,8 @@ int CMouse::GetPosition(int* x, int* y) {
     if (pos.x < 0 || pos.y < 0 || pos.x >= size.x || pos.y >= size.y) {
       rightDown_ = 0;
       leftDown_ = 0;
+      rightChanges_ = {};
+      leftChanges_ = {};
     }
   }
   return 0;
@@ -48,10 +77,12 @@ int CMouse::GetState(int* x, int* y, int* mask) {
 }
 
 bool CMouse::PollClicks(bool* leftPressed, bool* rightPressed) {
-  *leftPressed = leftDown_ && !leftBefore_;
-  *rightPressed = rightDown_ && !rightBefore_;
-  leftBefore_ = leftDown_;
-  rightBefore_ = rightDown_;
+  const int mask = SampleButtons((leftBefore_ ? kMouseLeft : 0) | (rightBefore_ ? kMouseRight : 0));
+  const std::uint8_t left = (mask & kMouseLeft) ? 1 : 0, right = (mask & kMouseRight) ? 1 : 0;
+  *leftPressed = left && !leftBefore_;
+  *rightPressed = right && !rightBefore_;
+  leftBefore_ = left;
+  rightBefore_ = right;
   return *leftPressed;
 }
 
@@ -112,8 +143,9 @@ int CMouseInput::Update() {
   if (settle_ > 0) --settle_;
   rightBefore_ = frameRight_;
   leftBefore_ = frameLeft_;
-  int x = 0, y = 0, mask = 0;
-  CMouse::GetState(&x, &y, &mask);
+  int x = 0, y = 0, downNow = 0;
+  CMouse::GetState(&x, &y, &downNow);  // the pointer; the buttons are sampled with what happened since the last frame
+  const int mask = SampleButtons((rightBefore_ ? kMouseRight : 0) | (leftBefore_ ? kMouseLeft : 0));
   frameX_ = x;
   frameY_ = y;
   frameMask_ = mask;

@@ -1,6 +1,8 @@
 // The mouse: CMouse follows the buttons through the main window's messages;
 // CMouseInput samples it once per frame and answers the press and release
-// edges of that frame.
+// edges of that frame. A sample never loses a click: a press released before
+// the next sample (a quick tap, or a frame that came late) still reads down
+// in that sample, and a release pressed again before it reads up.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +31,9 @@ class CMouse : public CWindowListener {
   virtual bool IsLeftDown() const { return leftDown_ != 0; }
   // GetPosition and the button mask. Returns 0.
   virtual int GetState(int* x, int* y, int* mask);
-  // Buttons down now that were up at the previous poll; the poll then
-  // remembers the current buttons. Returns the left result.
+  // Buttons down now, or pressed since the previous poll, that were up at
+  // that poll; the poll then remembers the buttons it read. Returns the left
+  // result.
   virtual bool PollClicks(bool* leftPressed, bool* rightPressed);
   virtual int ResetClicks();
   // Moves the system pointer. Returns 0.
@@ -38,11 +41,28 @@ class CMouse : public CWindowListener {
   virtual void SetKeepButtonsOutside(bool keep) { keepButtonsOutside_ = keep ? 1 : 0; }
 
  protected:
+  // What a button's messages did since the last sample.
+  struct ButtonChanges {
+    std::uint8_t pressed = 0;
+    std::uint8_t released = 0;
+    std::uint8_t pressedAfterRelease = 0;
+  };
+  // The button mask for a sample that follows one that read `beforeMask`:
+  // the buttons down now, except that a button pressed since then reads down
+  // and one released since then reads up; a press that followed such a
+  // release waits for the next sample. Clears what it used.
+  int SampleButtons(int beforeMask);
+  static void Press(std::uint8_t& down, ButtonChanges& changes);
+  static void Release(std::uint8_t& down, ButtonChanges& changes);
+  static std::uint8_t SampleButton(bool before, std::uint8_t down, ButtonChanges& changes);
+
   std::uint8_t rightDown_ = 0;
   std::uint8_t leftDown_ = 0;
   std::uint8_t rightBefore_ = 0;
   std::uint8_t leftBefore_ = 0;
   std::int32_t keepButtonsOutside_ = 0;
+  ButtonChanges rightChanges_;
+  ButtonChanges leftChanges_;
 };
 
 class CMouseInput : public CMouse {
@@ -67,7 +87,7 @@ class CMouseInput : public CMouse {
   virtual bool PollReleases(bool* leftReleased, bool* rightReleased);
   virtual bool RightReleased() const;
   virtual bool LeftReleased() const;
-  // Once per frame: samples position and buttons.
+  // Once per frame: samples the position and the buttons (see SampleButtons).
   virtual int Update();
   virtual bool IsSettling() const { return settle_ != 0; }
 

@@ -1,5 +1,7 @@
 #include "platform/input/mouse.h"
 
+#include <vector>
+
 #include "platform/input/input_test_fixture.h"
 
 namespace {
@@ -63,6 +65,72 @@ TEST_F(MouseTest, SettlingHoldsBackEdgesButNotTheButtonState) {
   EXPECT_TRUE(mouse.LeftReleased());
   EXPECT_TRUE(mouse.PollReleases(&left, &right));
   EXPECT_FALSE(right);
+}
+
+// A frame that comes late sees all the messages since the one before: every
+// press still gives one press edge and every release one release edge.
+TEST_F(MouseTest, NoClickIsLostBetweenTwoFrames) {
+  enum Button { kLeft, kRight };
+  struct Step {
+    std::vector<std::uint32_t> messages;  // before the frame's update
+    bool down, pressed, released;
+  };
+  struct Case {
+    const char* name;
+    Button button;
+    std::vector<Step> steps;
+  };
+  constexpr std::uint32_t LD = os::kMsgLButtonDown, LU = os::kMsgLButtonUp;
+  constexpr std::uint32_t RD = os::kMsgRButtonDown, RU = os::kMsgRButtonUp;
+  const std::vector<Case> cases = {
+      {"a left click within one frame",
+       kLeft,
+       {{{LD, LU}, true, true, false}, {{}, false, false, true}, {{}, false, false, false}}},
+      {"a right click within one frame", kRight, {{{RD, RU}, true, true, false}, {{}, false, false, true}}},
+      {"a held button released and pressed again within one frame",
+       kLeft,
+       {{{LD}, true, true, false}, {{LU, LD}, false, false, true}, {{}, true, true, false}, {{}, true, false, false}}},
+      {"a click released and pressed again from up: one press, held",
+       kLeft,
+       {{{LD, LU, LD}, true, true, false}, {{}, true, false, false}, {{LU}, false, false, true}}},
+      {"a held button clicked twice within one frame",
+       kRight,
+       {{{RD}, true, true, false},
+        {{RU, RD, RU}, false, false, true},
+        {{}, true, true, false},
+        {{}, false, false, true}}},
+      {"a press and release in separate frames as before",
+       kLeft,
+       {{{LD}, true, true, false}, {{}, true, false, false}, {{LU}, false, false, true}, {{}, false, false, false}}},
+  };
+  for (const Case& c : cases) {
+    CMouseInput mouse;
+    mouse.Update();
+    mouse.Update();  // past the settle that follows construction
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      for (const std::uint32_t message : step.messages) Send(message);
+      mouse.Update();
+      const bool left = c.button == kLeft;
+      EXPECT_EQ(left ? mouse.IsLeftDown() : mouse.IsRightDown(), step.down) << c.name << ", frame " << i;
+      EXPECT_EQ(left ? mouse.LeftPressed() : mouse.RightPressed(), step.pressed) << c.name << ", frame " << i;
+      EXPECT_EQ(left ? mouse.LeftReleased() : mouse.RightReleased(), step.released) << c.name << ", frame " << i;
+      EXPECT_FALSE(left ? mouse.RightPressed() || mouse.RightReleased() : mouse.LeftPressed() || mouse.LeftReleased())
+          << c.name << ": the other button, frame " << i;
+    }
+  }
+}
+
+TEST_F(MouseTest, AClickBetweenTwoPollsIsOnePress) {
+  CMouse mouse;
+  Send(os::kMsgLButtonDown);
+  Send(os::kMsgLButtonUp);
+  bool left = false, right = false;
+  EXPECT_TRUE(mouse.PollClicks(&left, &right));
+  EXPECT_FALSE(right);
+  EXPECT_FALSE(mouse.PollClicks(&left, &right)) << "one press";
+  Send(os::kMsgLButtonDown);
+  EXPECT_TRUE(mouse.PollClicks(&left, &right)) << "the next click is pressed again";
 }
 
 TEST_F(MouseTest, MoveMessagesCarryBothButtons) {

@@ -174,6 +174,20 @@ TEST_F(MainMenuTest, MenusCrossFadeBothWaysAndTheClosedItemIsNeverConfirmed) {
   EXPECT_EQ(CountSound(EffectRequest(1)), 2u) << "two confirmations";
 }
 
+// The press and the release of a click can reach the game in one frame (a
+// quick tap, a frame that comes late on a busy machine): the click counts.
+TEST_F(MainMenuTest, AClickWithinOneFrameCountsLikeAnyOther) {
+  game.Tap(kSettled, kRowX, RowY(0));
+  const std::uint32_t inMenu2 = kSettled + kBlink + kFade + 8;
+  game.Tap(inMenu2, 10, 10, true);
+  game.Run(inMenu2 + kFade + 2);
+  EXPECT_EQ(seen[kSettled].state, CMainMenuScene::kStateConfirm);
+  EXPECT_EQ(seen[kSettled].item, CMainMenuScene::kItemDuelMenu);
+  EXPECT_EQ(seen[inMenu2 - 1].state, CMainMenuScene::kStateMenu2);
+  EXPECT_EQ(seen[inMenu2].state, CMainMenuScene::kStateFade12) << "the right tap goes back";
+  EXPECT_EQ(seen.back().state, CMainMenuScene::kStateMenu1);
+}
+
 // Menu 1's options row: confirmed (16 frames), faded (8), then the pointer
 // glides to the last option.
 constexpr std::uint32_t kInOptions = kSettled + kBlink + kFade + 2;

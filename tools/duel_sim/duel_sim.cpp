@@ -233,25 +233,6 @@ struct SimDuel {
   Duel duel;
 };
 
-// The engine's fault in words, with the event that caused it.
-std::string fault_text(const Duel& duel) {
-  const EngineFaultRecord& f = duel_get_fault(duel);
-  char text[160];
-  std::snprintf(text, sizeof text, "the engine raised a fault: %s (event %u of player %d: %u %u %u)",
-                engine_fault_name(f.kind), event_code(f.event), event_player(f.event), f.event.param1,
-                f.event.param2, f.event.param3);
-  return text;
-}
-
-std::string end_reason(const DuelRecords& rec) {
-  const u8 flags = rec.player(0).loss_flags | rec.player(1).loss_flags;
-  if (flags & loss_flag::kFivePieces) return "five-pieces";
-  if (flags & loss_flag::kLetterWin) return "letters";
-  if (flags & loss_flag::kDeckedOut) return "deck-out";
-  if (rec.player(0).life_points == 0 || rec.player(1).life_points == 0) return "life-points";
-  return "none";
-}
-
 const char* result_name(int result) {
   switch (result) {
     case DUEL_RESULT_WIN: return "p0-wins";
@@ -272,6 +253,41 @@ std::string describe(const char* what, int player, int index = -1) {
 }
 
 }  // namespace
+
+std::string fault_text(const Duel& duel) {
+  const EngineFaultRecord& f = duel_get_fault(duel);
+  char text[160];
+  std::snprintf(text, sizeof text, "the engine raised a fault: %s (event %u of player %d: %u %u %u)",
+                engine_fault_name(f.kind), event_code(f.event), event_player(f.event), f.event.param1,
+                f.event.param2, f.event.param3);
+  return text;
+}
+
+void report_the_end(DuelReport& report, const Duel& duel, std::size_t played, const std::vector<DuelEvent>& log,
+                    const DealtCards& dealt) {
+  report.reason = end_reason(duel.rec);
+  report.turns = duel.rec.state.turn_count;
+  report.events = played;
+  report.digest = board_digest(duel.rec);
+  report.log = log;
+  for (const DuelEvent& e : report.log) {
+    const u16 code = event_code(e);
+    if (code == EVT_ACTIVATE) ++report.counts.activations;
+    if (code == EVT_SPECIAL_SUMMON_BY_SERIAL || code == EVT_SPECIAL_SUMMON_NEW) ++report.counts.special_summons;
+    if (code == EVT_FUSION) ++report.counts.fusions;
+    if (code == EVT_SPECIAL_SUMMON_BY_SERIAL && cards().printed(dealt.index[e.param2 & 0xFF]).kind == kKindRitual)
+      ++report.counts.rituals;
+  }
+}
+
+std::string end_reason(const DuelRecords& rec) {
+  const u8 flags = rec.player(0).loss_flags | rec.player(1).loss_flags;
+  if (flags & loss_flag::kFivePieces) return "five-pieces";
+  if (flags & loss_flag::kLetterWin) return "letters";
+  if (flags & loss_flag::kDeckedOut) return "deck-out";
+  if (rec.player(0).life_points == 0 || rec.player(1).life_points == 0) return "life-points";
+  return "none";
+}
 
 // The attack-ready mask (battle_word) is left out: the battle's queries
 // rewrite it whenever they ask, and it is worked out again before each use.
@@ -437,19 +453,7 @@ DuelReport run_duel(const SimOptions& options) {
   if (report.failure.empty() && duel_get_fault(sim.duel).kind != EngineFault::None) fail(fault_text(sim.duel));
   if (report.failure.empty() && (rec.state.request.state & 2)) fail("a request left without an answer at the end");
   report.result = duel_get_result(sim.duel);
-  report.reason = end_reason(rec);
-  report.turns = rec.state.turn_count;
-  report.events = sim.played();
-  report.digest = board_digest(rec);
-  report.log = sim.shell.log;
-  for (const DuelEvent& e : report.log) {
-    const u16 code = event_code(e);
-    if (code == EVT_ACTIVATE) ++report.counts.activations;
-    if (code == EVT_SPECIAL_SUMMON_BY_SERIAL || code == EVT_SPECIAL_SUMMON_NEW) ++report.counts.special_summons;
-    if (code == EVT_FUSION) ++report.counts.fusions;
-    if (code == EVT_SPECIAL_SUMMON_BY_SERIAL && cards().printed(dealt.index[e.param2 & 0xFF]).kind == kKindRitual)
-      ++report.counts.rituals;
-  }
+  report_the_end(report, sim.duel, sim.played(), sim.shell.log, dealt);
   return report;
 }
 

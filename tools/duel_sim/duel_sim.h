@@ -147,6 +147,17 @@ std::string play_replay_log(const ReplayStart& start, const std::vector<DuelEven
 std::string play_lan_messages(const SimOptions& options, const std::vector<std::vector<std::uint8_t>>& messages,
                               int max_ticks);
 
+// How the duel ended: "five-pieces", "letters", "deck-out", "life-points"
+// or "none".
+std::string end_reason(const engine::DuelRecords& rec);
+// The engine's fault in words, with the event that caused it.
+std::string fault_text(const engine::Duel& duel);
+// The end of a duel into its report: the reason, turns, the events played,
+// the board digest, the log and the activations, special summons, fusions
+// and ritual summons (of the dealt cards) in it.
+void report_the_end(DuelReport& report, const engine::Duel& duel, std::size_t played,
+                    const std::vector<DuelEvent>& log, const DealtCards& dealt);
+
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);
 

@@ -2,7 +2,7 @@
 // played by the CPU player, or with --pointer0 player 0 played as a human
 // through the pointer.
 //
-//   duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0] [--deck0 FILE.vdc]
+//   duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0 | --lan] [--deck0 FILE.vdc]
 //            [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER] [--write-replay FILE.vdr]
 //
 // A side is "random" (the default: random-legal from the seed) or "cpu"
@@ -10,6 +10,12 @@
 // card set for each seed, unless a deck file is given for it or
 // --test-decks asks for the built-in test deck. The card tables are read
 // from --data, else $ZANTRI_DATA_DIR, else the data tree beside the program.
+//
+// With --lan each duel is a LAN duel between two engines joined by an
+// in-memory session: the host plays player 1, the joiner player 0, each its
+// side; both machines print their line (with the digest of the event log) and
+// must have played the same events to the same boards and results.
+// (duel_lan plays one machine of a LAN duel as its own process.)
 //
 // One line per duel: seed, result, reason, turns, events, board digest; a
 // last line sums up the run: activations, chain links, special summons, the
@@ -28,8 +34,10 @@
 
 #include "engine/cards/card_files.h"
 #include "engine/flow/duel_flow.h"
+#include "engine/flow/headless.h"
 #include "shell/save/save_archive.h"
 #include "tools/duel_sim/duel_sim.h"
+#include "tools/duel_sim/lan_duel.h"
 #include "tools/tool_paths.h"
 
 namespace {
@@ -72,7 +80,7 @@ bool write_replay(const char* path, const duel_sim::SimOptions& options, const d
 
 int usage() {
   std::fprintf(stderr,
-               "usage: duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0] [--deck0 FILE.vdc]\n"
+               "usage: duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0 | --lan] [--deck0 FILE.vdc]\n"
                "                [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER]\n"
                "                [--write-replay FILE.vdr]\n"
                "       a side is random or cpu\n");
@@ -112,12 +120,43 @@ bool parse_sides(std::string_view text, duel_sim::Side (&sides)[2]) {
 
 const char* side_name(duel_sim::Side side) { return side == duel_sim::Side::Cpu ? "cpu" : "random"; }
 
+// Both machines of a LAN duel over an in-memory session; false (after
+// saying why) when they part or fail.
+bool play_lan_duel(const duel_sim::SimOptions& options, bool replay, duel_sim::RunSummary& summary) {
+  auto [host_port, joiner_port] = engine::LoopbackLan::make_pair();
+  const duel_sim::LanPairReport pair = duel_sim::run_lan_pair(options, *host_port, *joiner_port);
+  duel_sim::DuelReport both = pair.host;
+  both.counts.chain_links += pair.joiner.counts.chain_links;
+  summary.add(both);
+  for (const auto& [name, report] : {std::pair{"host", &pair.host}, std::pair{"joiner", &pair.joiner}})
+    std::printf("%s %s log=%016llx\n", name, duel_sim::report_line(*report).c_str(),
+                static_cast<unsigned long long>(duel_sim::log_digest(*report)));
+  std::fflush(stdout);
+  if (!pair.failure.empty()) {
+    std::fprintf(stderr, "duel_sim: seed %u, LAN duel: %s\n", options.seed, pair.failure.c_str());
+    const duel_sim::DuelReport& failed = pair.joiner.failure.empty() ? pair.host : pair.joiner;
+    print_log_tail(failed.log, failed.failure.empty() ? failed.log.size() : failed.failed_event);
+    return false;
+  }
+  if (!replay) return true;
+  for (const duel_sim::DuelReport* report : {&pair.host, &pair.joiner}) {
+    std::size_t at = 0;
+    const std::string failure = duel_sim::check_replay(options, *report, at);
+    if (failure.empty()) continue;
+    std::fprintf(stderr, "duel_sim: seed %u, event %zu of the %s's log: %s\n", options.seed, at,
+                 report == &pair.host ? "host" : "joiner", failure.c_str());
+    print_log_tail(report->log, at);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   unsigned long long seed = 1, count = 1, max_ticks = 200000;
   bool replay = false, test_decks = false, data_given = std::getenv("ZANTRI_DATA_DIR") != nullptr;
-  bool pointer0 = false;
+  bool pointer0 = false, lan = false;
   const char* deck_paths[2] = {nullptr, nullptr};
   const char* replay_path = nullptr;
   duel_sim::Side sides[2] = {duel_sim::Side::Random, duel_sim::Side::Random};
@@ -132,6 +171,8 @@ int main(int argc, char** argv) {
       test_decks = true;
     } else if (arg == "--pointer0") {
       pointer0 = true;
+    } else if (arg == "--lan") {
+      lan = true;
     } else if (arg == "--seed" && has_value) {
       if (!parse_number(argv[++i], seed) || seed > 0xFFFFFFFFull) return usage();
     } else if (arg == "--count" && has_value) {
@@ -149,6 +190,7 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
+  if (pointer0 && lan) return usage();
   if (!data_given) {
     if (const auto beside = DataFolderBesideTool()) card_set_data_folder(*beside);
   }
@@ -159,7 +201,7 @@ int main(int argc, char** argv) {
 
   duel_sim::SimOptions options;
   options.max_ticks = static_cast<int>(max_ticks);
-  options.keep_digests = replay;
+  options.keep_digests = replay || lan;
   options.sides[0] = sides[0];
   options.sides[1] = sides[1];
   options.pointer0 = pointer0;
@@ -176,6 +218,10 @@ int main(int argc, char** argv) {
     options.seed = static_cast<std::uint32_t>(seed + n);
     for (int side = 0; side < 2; ++side)
       if (!deck_paths[side] && !test_decks) options.decks[side] = duel_sim::random_deck(duel_sim::cards(), options.seed, side);
+    if (lan) {
+      if (!play_lan_duel(options, replay, summary)) return 1;
+      continue;
+    }
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
     summary.add(report);
     std::printf("%s\n", duel_sim::report_line(report).c_str());

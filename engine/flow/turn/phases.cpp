@@ -563,7 +563,9 @@ void fill_turn_steps(FlowSteps& steps) {
 
 namespace {
 int duel_net_message(Duel& duel) {
-  return req_net_message(duel) || chain_net_message(duel) || summon_net_message(duel) ? 1 : 0;
+  return req_net_message(duel) || chain_net_message(duel) || summon_net_message(duel) || trigger_net_message(duel)
+             ? 1
+             : 0;
 }
 }  // namespace
 

@@ -523,22 +523,62 @@ int req_dialog_discard_step(Duel& duel) {
   return 0;
 }
 
+namespace {
+
+// A request the peer hands over: a kind that travels (the random discard
+// runs where it was posted, the battle belongs to the turn player) and the
+// cards its arguments name.
+bool request_fits(const Duel& duel, int kind, const std::array<u16, 8>& args) {
+  switch (kind) {
+    case REQ_DISCARD:
+    case REQ_DISCARD_FILTERED:
+    case REQ_RANDOM_HAND_CARD:
+    case REQ_PICK_OPPONENT_HAND:
+    case REQ_VIEW_OPPONENT_DECK:
+    case REQ_TRIBUTE:
+    case REQ_DECLARE_ATTRIBUTES:
+      return true;
+    case REQ_PICK_HAND_CARD:
+    case REQ_DECLARE_TYPE:
+    case REQ_CHOOSE_CANDIDATE:
+      return names_card_index(duel.cards(), args[0]);
+    case REQ_CHOOSE_CARD_ID:
+      // The listed values follow the asking card; unused entries are 0. The
+      // answering side only hands one of them back: card 1081 lists deck
+      // cards by index, card 1414 hand cards by position.
+      return names_card_index(duel.cards(), args[0]) && std::all_of(args.begin() + 1, args.end(), [&](u16 value) {
+               return value < kHandCapacity || names_card_index(duel.cards(), value) ||
+                      names_card_number(duel.cards(), value);
+             });
+    case REQ_YES_NO:
+      return names_card_number(duel.cards(), args[0]) && (args[1] == 0 || names_card_index(duel.cards(), args[1]));
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 int req_net_message(Duel& duel) {
   const auto payload = net_received_payload(duel);
+  PlayerRequest& r = request(duel);
   switch (net_received_code(duel)) {
     case NET_REQUEST: {
-      if (payload.size() < 18) return 0;
       std::array<u16, 8> args{};
       for (std::size_t i = 0; i < 8; ++i) args[i] = LoadLe16(payload, 2 + 2 * i);
       const int kind = LoadLe16(payload, 0);
-      if (kind < REQ_DISCARD || kind > REQ_BATTLE) return 0;
+      // One request at a time: a second one would overwrite the first.
+      if (req_pending(duel) || !request_fits(duel, kind, args)) return 0;
       req_post_values(duel, duel.rec.local_player(), kind, args);
-      request(duel).state |= request_state::kRemote;
+      r.state |= request_state::kRemote;
       return 1;
     }
     case NET_REQUEST_ANSWER:
-      if (payload.size() < 16) return 0;
-      for (std::size_t i = 0; i < 8; ++i) request(duel).result[i] = LoadLe16(payload, 2 * i);
+      // Only the answer to the request this machine handed over.
+      if (!req_pending(duel) || !(r.state & request_state::kRemote) || req_player(duel) == duel.rec.local_player() ||
+          (duel.rec.net.flags & net_flag::kRequestAnswer))
+        return 0;
+      for (std::size_t i = 0; i < 8; ++i) r.result[i] = LoadLe16(payload, 2 * i);
       duel.rec.net.flags |= net_flag::kRequestAnswer;
       return 1;
     default:

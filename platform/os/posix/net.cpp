@@ -689,6 +689,11 @@ void PosixNetPeer::EndSearch() {
 }
 
 void PosixNetPeer::ShutDown() {
+  // What was queued before Close still goes out, as far as the socket takes
+  // it at once: the last message of a conversation is often sent just before
+  // the close.
+  for (auto& link : links_)
+    if (link->state == LinkState::kOpen) WriteLink(*link);
   for (auto& link : links_) CloseLink(*link);
   links_.clear();
   if (searching_) EndSearch();

@@ -151,14 +151,30 @@ void GameHarness::At(std::uint32_t frame, std::function<void(GameHarness&)> acti
   script_.emplace(frame, std::move(action));
 }
 
+namespace {
+
+// A button's press (with the button's flag) or release at (x, y).
+os::Message ButtonMessage(bool right, bool down, int x, int y) {
+  const std::int64_t at = os::PackPoint(x, y);
+  if (down) return {right ? os::kMsgRButtonDown : os::kMsgLButtonDown, right ? os::kMkRButton : os::kMkLButton, at};
+  return {right ? os::kMsgRButtonUp : os::kMsgLButtonUp, 0, at};
+}
+
+}  // namespace
+
 void GameHarness::Click(std::uint32_t frame, int x, int y, bool right) {
   At(frame, [=](GameHarness& h) {
     h.Window()->SetCursorPos({x, y});
-    h.Window()->PostMessage({right ? os::kMsgRButtonDown : os::kMsgLButtonDown,
-                             right ? os::kMkRButton : os::kMkLButton, os::PackPoint(x, y)});
+    h.Window()->PostMessage(ButtonMessage(right, true, x, y));
   });
-  At(frame + 1, [=](GameHarness& h) {
-    h.Window()->PostMessage({right ? os::kMsgRButtonUp : os::kMsgLButtonUp, 0, os::PackPoint(x, y)});
+  At(frame + 1, [=](GameHarness& h) { h.Window()->PostMessage(ButtonMessage(right, false, x, y)); });
+}
+
+void GameHarness::Tap(std::uint32_t frame, int x, int y, bool right) {
+  At(frame, [=](GameHarness& h) {
+    h.Window()->SetCursorPos({x, y});
+    h.Window()->PostMessage(ButtonMessage(right, true, x, y));
+    h.Window()->PostMessage(ButtonMessage(right, false, x, y));
   });
 }
 

@@ -53,6 +53,9 @@ class GameHarness {
   void At(std::uint32_t frame, std::function<void(GameHarness&)> action);
   // A left (or right) press at (x, y) in `frame`, released in the next frame.
   void Click(std::uint32_t frame, int x, int y, bool right = false);
+  // A press at (x, y) and its release both in `frame`'s pump: a quick tap,
+  // or a click while a frame came late.
+  void Tap(std::uint32_t frame, int x, int y, bool right = false);
   // The pointer moves to (x, y) in `frame`.
   void MoveMouse(std::uint32_t frame, int x, int y);
   // The key is down during `frames` frames from `frame` on.

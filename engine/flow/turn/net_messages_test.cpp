@@ -1,0 +1,376 @@
+// Every LAN message the engine knows, as a well-behaved peer sends it and as
+// a hostile one might: the receive step takes the first and aborts the link
+// on the others without any record of the duel changing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "engine/actions/chain.h"
+#include "engine/flow/net.h"
+#include "engine/flow/turn/turn_test_fixture.h"
+#include "engine/state/summon_record.h"
+
+namespace engine::testing {
+namespace {
+
+using namespace cards;
+using Bytes = std::vector<u8>;
+
+Bytes words(std::initializer_list<u16> values) {
+  Bytes out;
+  for (const u16 v : values) out.insert(out.end(), {static_cast<u8>(v), static_cast<u8>(v >> 8)});
+  return out;
+}
+Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+// The bytes without their last `n`.
+Bytes cut(Bytes bytes, std::size_t n) {
+  bytes.resize(bytes.size() - n);
+  return bytes;
+}
+Bytes link_bytes(const ChainLink& link) {
+  const auto b = chain_link_bytes(link);
+  return Bytes(b.begin(), b.end());
+}
+Bytes trigger_list(int count, u8 type) {
+  Bytes out{static_cast<u8>(count)};
+  for (int i = 0; i < count; ++i) out.insert(out.end(), {type, 1, 0, 0, 0});
+  return out;
+}
+Bytes summon_bytes(int kind, int zone, u16 index, int hand_index) {
+  SummonRecord s{};
+  s.target = static_cast<u32>(zone) << summon_target::kZoneShift | static_cast<u32>(hand_index)
+                                                                      << summon_target::kSourceShift;
+  s.card_index = index;
+  s.state = static_cast<u16>(kind << summon_state::kKindShift);
+  Bytes out(sizeof s);
+  std::memcpy(out.data(), &s, sizeof s);  // the record's layout is its wire form
+  return out;
+}
+
+// The records a message could write into, as bytes.
+Bytes records_of(const Duel& duel) {
+  Bytes out;
+  const auto add = [&out](const auto& record) {
+    const auto* p = reinterpret_cast<const u8*>(&record);
+    out.insert(out.end(), p, p + sizeof record);
+  };
+  add(duel.rec.state.players);
+  add(duel.rec.state.request);
+  add(duel.rec.chain);
+  add(duel.rec.triggers);
+  add(duel.rec.summon);
+  add(duel.rec.events);
+  add(duel.rec.decks);
+  add(duel.rec.net.remote_links);
+  add(duel.rec.net.received_event);
+  return out;
+}
+
+// A LAN duel in its running state on player 0's machine (the local player),
+// his turn, with a board the messages can name.
+class NetMessageTest : public TurnTest {
+ protected:
+  NetMessageTest() {
+    auto [a, b] = LoopbackLan::make_pair();
+    lan = std::move(a);
+    peer = std::move(b);
+    duel.io.lan = lan.get();
+    duel.rec.state.turn_word |= turn_word::kLanDuel;
+    turn_of(0, 3);
+    board.monster(0, 0, kGolem);
+    board.hand(0, {kGolem, kSentinel}).hand(1, {kSentinel}).deck(1, {kGolem});
+    golem = index_of(kGolem);
+    link.card = golem;
+    link_set_location(link, 0, 0);
+    link_set_handle(link, 1);
+  }
+
+  void peer_sends(u16 code, const Bytes& payload) {
+    Bytes message = words({code});
+    message.insert(message.end(), payload.begin(), payload.end());
+    peer->send(message);
+  }
+  // The codes of the messages the peer has been sent.
+  std::vector<u16> sent_to_peer() {
+    std::vector<u16> codes;
+    std::array<u8, 512> buffer{};
+    while (peer->receive(buffer) != 0) codes.push_back(LoadLe16(buffer, 0));
+    return codes;
+  }
+
+  std::unique_ptr<LoopbackLan> lan, peer;
+  u16 golem = 0;
+  ChainLink link{};
+};
+
+struct Hostile {
+  const char* name;
+  u16 code;
+  Bytes payload;
+  // Brings the duel to the state in which the message would be taken.
+  std::function<void(Duel&)> setup = {};
+};
+
+TEST_F(NetMessageTest, AMessageThatDoesNotFitAbortsTheLinkAndChangesNothing) {
+  ChainLink no_card = link;
+  no_card.card = 0;
+  ChainLink past_table = link;
+  past_table.card = 0xFFF;
+  ChainLink no_place = link;
+  link_set_location(no_place, 0, 20);
+  ChainLink many_targets = link;
+  many_targets.info |= 6 << chain_info::kTargetCountShift;
+  const Bytes good = link_bytes(link);
+  const auto awaiting_answer = [](Duel& d) {
+    req_post(d, 1, REQ_YES_NO, 57, 0);  // handed to the peer
+  };
+  const auto holding_event = [](Duel& d) { d.rec.net.flags |= net_flag::kEventHeld; };
+  const auto peer_turn = [](Duel& d) { d.rec.state.turn_word |= turn_word::kTurnPlayer; };
+
+  const std::vector<Hostile> cases = {
+      // Not a message of ours.
+      {"unknown code", 0xF0EE, words({0, 0, 0})},
+      {"unknown code 0", 0x0000, {}},
+      {"unknown code F001", 0xF001, words({0, 0, 0})},
+      {"unknown code FFFF", 0xFFFF, {}},
+      {"an event code", 0x0041, words({0, 0, 0, 0})},
+      // Short and long, code by code.
+      {"duel end short", NET_DUEL_END, words({1, 0})},
+      {"duel end long", NET_DUEL_END, words({1, 0, 0, 0})},
+      {"duel end ack short", NET_DUEL_END_ACK, words({0, 0})},
+      {"duel end ack long", NET_DUEL_END_ACK, words({0, 0, 0, 0})},
+      {"deck short", NET_DECK, concat({{2, 0}, words({golem})})},
+      {"deck long", NET_DECK, concat({{1, 0}, words({golem, golem})})},
+      {"deck without counts", NET_DECK, {1}},
+      {"seed short", NET_SEED, words({1})},
+      {"seed long", NET_SEED, words({1, 2, 3})},
+      {"message short", NET_MESSAGE, {2}},
+      {"message long", NET_MESSAGE, words({2, 0, 0})},
+      {"event short", NET_EVENT, words({1, 0, 0})},
+      {"event long", NET_EVENT, words({1, 0, 0, 0, 0})},
+      {"event done short", NET_EVENT_DONE, {}},
+      {"event done long", NET_EVENT_DONE, words({0, 0, 0, 0})},
+      {"response ask long", NET_RESPONSE_ASK, {0}},
+      {"pass long", NET_PASS_ALT, words({0})},
+      {"response link short", NET_RESPONSE_LINK, cut(good, 1)},
+      {"response link long", NET_RESPONSE_LINK, concat({good, {0}})},
+      {"response choice short", NET_RESPONSE_CHOICE, cut(good, 2)},
+      {"response choice long", NET_RESPONSE_CHOICE, concat({good, good})},
+      {"response pass short", NET_RESPONSE_PASS, words({0})},
+      {"response pass long", NET_RESPONSE_PASS, words({0, 0, 0, 0})},
+      {"response link alt short", NET_RESPONSE_LINK_ALT, cut(good, 16)},
+      {"response link alt long", NET_RESPONSE_LINK_ALT, concat({good, words({0})})},
+      {"trigger short", NET_TRIGGER, words({0, 5, 0})},
+      {"trigger long", NET_TRIGGER, words({0, 5, 0, 0, 0})},
+      {"trigger batch short", NET_TRIGGER_BATCH, {1}},
+      {"trigger batch long", NET_TRIGGER_BATCH, words({1, 0})},
+      {"trigger list short", NET_TRIGGER_LIST, cut(trigger_list(2, 5), 1)},
+      {"trigger list long", NET_TRIGGER_LIST, concat({trigger_list(1, 5), {0}})},
+      {"trigger list empty", NET_TRIGGER_LIST, {}},
+      {"summon short", NET_SUMMON, Bytes(19)},
+      {"summon long", NET_SUMMON, Bytes(21)},
+      {"summon done short", NET_SUMMON_DONE, words({0, 0})},
+      {"summon done long", NET_SUMMON_DONE, words({0, 0, 0, 0})},
+      {"resolve state short", NET_RESOLVE_STATE, concat({words({2}), good})},
+      {"resolve state long", NET_RESOLVE_STATE, concat({words({1}), good, good})},
+      {"chain add short", NET_CHAIN_ADD, words({0, golem, 0, 0, 0})},
+      {"chain add long", NET_CHAIN_ADD, words({0, golem, 0, 0, 0, 1, 0})},
+      {"resolve result short", NET_RESOLVE_RESULT, cut(good, 1)},
+      {"resolve result between", NET_RESOLVE_RESULT, concat({good, {0}})},
+      {"resolve result long", NET_RESOLVE_RESULT, concat({good, good, good})},
+      {"target state short", NET_TARGET_STATE, Bytes(10)},
+      {"target state long", NET_TARGET_STATE, concat({good, good, {0}})},
+      {"target result short", NET_TARGET_RESULT, Bytes(19)},
+      {"target result long", NET_TARGET_RESULT, concat({good, good})},
+      {"cost state short", NET_COST_STATE, Bytes(39)},
+      {"cost state long", NET_COST_STATE, Bytes(41)},
+      {"cost result short", NET_COST_RESULT, Bytes(1)},
+      {"cost result long", NET_COST_RESULT, Bytes(21)},
+      {"request short", NET_REQUEST, words({REQ_YES_NO, 57, 0, 0, 0, 0, 0, 0})},
+      {"request long", NET_REQUEST, words({REQ_YES_NO, 57, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"request answer short", NET_REQUEST_ANSWER, words({1, 0, 0, 0, 0, 0, 0}), awaiting_answer},
+      {"request answer long", NET_REQUEST_ANSWER, words({1, 0, 0, 0, 0, 0, 0, 0, 0}), awaiting_answer},
+      // Values out of range, and counts past their lists.
+      {"duel end result 4", NET_DUEL_END, words({4, 0, 0})},
+      {"deck past the main deck", NET_DECK, concat({{81, 0}, words(std::initializer_list<u16>{}), Bytes(162, 1)})},
+      {"deck past the extra deck", NET_DECK, concat({{0, 16}, Bytes(32, 1)})},
+      {"deck card 0", NET_DECK, concat({{1, 0}, words({0})})},
+      {"deck card past the table", NET_DECK, concat({{1, 0}, words({0xFFF})})},
+      {"deck card past 12 bits", NET_DECK, concat({{1, 0}, words({static_cast<u16>(golem | 0x1000)})})},
+      {"a second deck", NET_DECK, concat({{1, 0}, words({golem})}),
+       [](Duel& d) { d.rec.net.flags |= net_flag::kPeerDeck; }},
+      {"a seed to the host", NET_SEED, words({1, 2})},
+      {"message 24", NET_MESSAGE, words({24})},
+      {"message FFFF", NET_MESSAGE, words({0xFFFF})},
+      {"an event over a held one", NET_EVENT, words({1, 0, 0, 0}), holding_event},
+      {"response link naming no card", NET_RESPONSE_LINK, link_bytes(no_card)},
+      {"response link past the table", NET_RESPONSE_LINK, link_bytes(past_table)},
+      {"response link alt at no place", NET_RESPONSE_LINK_ALT, link_bytes(no_place)},
+      {"response choice with 6 targets", NET_RESPONSE_CHOICE, link_bytes(many_targets)},
+      {"trigger side 2", NET_TRIGGER, words({2, 5, 0, 0})},
+      {"trigger type 0", NET_TRIGGER, words({0, 0, 0, 0})},
+      {"trigger type 32", NET_TRIGGER, words({0, 32, 0, 0})},
+      {"trigger on the peer's turn", NET_TRIGGER, words({1, 5, 0, 0}), peer_turn},
+      {"trigger batch 2", NET_TRIGGER_BATCH, words({2})},
+      {"trigger batch on the peer's turn", NET_TRIGGER_BATCH, words({1}), peer_turn},
+      {"trigger list past its capacity", NET_TRIGGER_LIST, trigger_list(17, 5)},
+      {"trigger list type 0", NET_TRIGGER_LIST, trigger_list(2, 0)},
+      {"summon kind 7", NET_SUMMON, summon_bytes(7, 1, golem, 0)},
+      {"summon into zone 5", NET_SUMMON, summon_bytes(SUMMON_NORMAL, 5, golem, 0)},
+      {"summon into a taken zone", NET_SUMMON, summon_bytes(SUMMON_NORMAL, 0, golem, 0)},
+      {"summon from past the hand", NET_SUMMON, summon_bytes(SUMMON_NORMAL, 1, golem, 2)},
+      {"summon of no card", NET_SUMMON, summon_bytes(SUMMON_NORMAL, 1, 0, 0)},
+      {"resolve state count 0", NET_RESOLVE_STATE, concat({words({0}), good})},
+      {"resolve state count 17", NET_RESOLVE_STATE, concat({words({17}), good, good})},
+      {"resolve state naming no card", NET_RESOLVE_STATE, concat({words({2}), good, link_bytes(no_card)})},
+      {"chain add to-chain 2", NET_CHAIN_ADD, words({2, golem, 0, 0, 0, 1})},
+      {"chain add of no card", NET_CHAIN_ADD, words({0, 0, 0, 0, 0, 1})},
+      {"chain add at no place", NET_CHAIN_ADD, words({0, golem, 20, 0, 0, 1})},
+      {"chain add handle 256", NET_CHAIN_ADD, words({0, golem, 0, 0, 0, 256})},
+      {"chain add on the peer's turn", NET_CHAIN_ADD, words({0, golem, 0, 0, 0, 1}), peer_turn},
+      {"resolve result naming no card", NET_RESOLVE_RESULT, link_bytes(past_table)},
+      {"target state at no place", NET_TARGET_STATE, concat({good, link_bytes(no_place)})},
+      {"target result naming no card", NET_TARGET_RESULT, link_bytes(no_card)},
+      {"cost state naming no card", NET_COST_STATE, link_bytes(no_card)},
+      {"cost result with 7 targets", NET_COST_RESULT,
+       link_bytes([&] {
+         ChainLink l = link;
+         l.info |= chain_info::kTargetCountMask;
+         return l;
+       }())},
+      {"request kind 0", NET_REQUEST, words({0, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"request kind 15", NET_REQUEST, words({15, 1, 0, 0, 0, 0, 0, 0, 0})},
+      {"request random discard", NET_REQUEST, words({REQ_DISCARD_RANDOM, 0, 1, 0, 0, 0, 0, 0, 0})},
+      {"request battle", NET_REQUEST, words({REQ_BATTLE, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"request yes/no of no card", NET_REQUEST, words({REQ_YES_NO, 0xFFFF, 0, 0, 0, 0, 0, 0, 0})},
+      {"request naming no card", NET_REQUEST, words({REQ_DECLARE_TYPE, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"request listing no card", NET_REQUEST, words({REQ_CHOOSE_CARD_ID, golem, 1, 0xFFFF, 0, 0, 0, 0, 0})},
+      {"request over a pending one", NET_REQUEST, words({REQ_YES_NO, 57, 0, 0, 0, 0, 0, 0, 0}), awaiting_answer},
+      {"answer to no request", NET_REQUEST_ANSWER, words({1, 0, 0, 0, 0, 0, 0, 0})},
+      {"answer twice", NET_REQUEST_ANSWER, words({1, 0, 0, 0, 0, 0, 0, 0}),
+       [&](Duel& d) {
+         awaiting_answer(d);
+         d.rec.net.flags |= net_flag::kRequestAnswer;
+       }},
+  };
+  const Duel fresh = duel;
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.name);
+    duel.rec = fresh.rec;
+    sent_to_peer();
+    if (c.setup) c.setup(duel);
+    sent_to_peer();  // what the setup sent
+    const Bytes before = records_of(duel);
+    peer_sends(c.code, c.payload);
+    EXPECT_EQ(net_receive(duel), 0);
+    EXPECT_TRUE(net_link_broken(duel));
+    EXPECT_EQ(records_of(duel), before) << "a record changed";
+    EXPECT_EQ(sent_to_peer(), std::vector<u16>{NET_ABORT});
+  }
+}
+
+TEST_F(NetMessageTest, AMessageLongerThanAnyOrShorterThanItsCodeAbortsTheLink) {
+  for (const Bytes& message : {Bytes{0x41}, Bytes(257, 0)}) {
+    duel.rec.state.turn_word &= static_cast<u16>(~turn_word::kLanBroken);
+    peer->send(message);
+    EXPECT_EQ(net_receive(duel), 0);
+    EXPECT_TRUE(net_link_broken(duel));
+  }
+}
+
+TEST_F(NetMessageTest, EachCodeAsTheProtocolSendsItIsTaken) {
+  struct Taken {
+    const char* name;
+    u16 code;
+    Bytes payload;
+    std::function<void(Duel&)> setup = {};
+    std::function<bool(const Duel&)> done = {};
+  };
+  const Bytes good = link_bytes(link);
+  const auto peer_turn = [](Duel& d) { d.rec.state.turn_word |= turn_word::kTurnPlayer; };
+  const auto flag = [](u32 bit) { return [bit](const Duel& d) { return (d.rec.net.flags & bit) != 0; }; };
+  // A card choice lists deck cards by index (card 1081) or hand cards by
+  // position (card 1414): values that need not be any card's number.
+  const auto first_not_a_number = [&](u16 from, u16 to, bool index) {
+    for (u16 v = from; v < to; ++v) {
+      if (!names_card_number(duel.cards(), v) && (!index || names_card_index(duel.cards(), v))) return v;
+    }
+    return u16{0};
+  };
+  const u16 deck_card = first_not_a_number(1, 0x1000, true);
+  const u16 hand_position = first_not_a_number(1, kHandCapacity, false);
+  ASSERT_NE(deck_card, 0);
+  ASSERT_NE(hand_position, 0);
+  const std::vector<Taken> cases = {
+      {"none", NET_NONE, {}},
+      {"duel end", NET_DUEL_END, words({DUEL_RESULT_WIN, 0, 0}), {},
+       [](const Duel& d) { return duel_get_result(d) == DUEL_RESULT_LOSS; }},
+      {"duel end ack", NET_DUEL_END_ACK, words({0, 0, 0}), {}, flag(net_flag::kEndExchanged)},
+      {"deck", NET_DECK, concat({{2, 1}, words({golem, golem, index_of(kFusion)})}), {},
+       [this](const Duel& d) {
+         return d.rec.decks[1].main_count == 2 && d.rec.decks[1].extra_count == 1 &&
+                d.rec.decks[1].extra[0] == index_of(kFusion);
+       }},
+      {"seed", NET_SEED, words({0x5678, 0x1234}), [this](Duel&) { lan->set_host(false); },
+       [this](const Duel&) { return screen.duel_seed() == 0x12345678u; }},
+      {"message", NET_MESSAGE, words({23})},
+      {"event", NET_EVENT, words({EVT_DRAW, 1, 0, 0}), {}, flag(net_flag::kEventHeld)},
+      {"event done", NET_EVENT_DONE, words({0, 0, 0}), {}, flag(net_flag::kEventAcknowledged)},
+      {"response ask", NET_RESPONSE_ASK, {}, peer_turn, flag(net_flag::kRemoteResponseAsk)},
+      {"pass", NET_PASS_ALT, {}, {}, flag(net_flag::kResponseAnswered)},
+      {"response link", NET_RESPONSE_LINK, good, {}, [](const Duel& d) { return d.rec.chain.pending_count == 1; }},
+      {"response choice", NET_RESPONSE_CHOICE, good, peer_turn, flag(net_flag::kRemoteResponseAsk)},
+      {"response pass", NET_RESPONSE_PASS, words({0, 0, 0}), {}, flag(net_flag::kResponseAnswered)},
+      {"response link alt", NET_RESPONSE_LINK_ALT, good, {},
+       [](const Duel& d) { return d.rec.chain.link_count == 1; }},
+      {"trigger", NET_TRIGGER, words({1, TRIG_DRAWN, 1, 0}), {},
+       [](const Duel& d) { return trigger_list_count(d.rec.triggers) == 1 && d.rec.triggers.types[0] == TRIG_DRAWN; }},
+      {"trigger batch", NET_TRIGGER_BATCH, words({1}), {},
+       [](const Duel& d) { return trigger_list_depth(d.rec.triggers) == 1; }},
+      {"trigger list", NET_TRIGGER_LIST, trigger_list(16, TRIG_LEFT_FIELD), peer_turn,
+       [](const Duel& d) { return trigger_list_count(d.rec.triggers) == 16; }},
+      {"summon", NET_SUMMON, summon_bytes(SUMMON_NORMAL, 1, golem, 0), {},
+       [](const Duel& d) { return (d.rec.summon.state & summon_state::kHandedOver) != 0; }},
+      {"summon done", NET_SUMMON_DONE, words({0, 0, 0}), {}, flag(net_flag::kSummonDone)},
+      {"resolve state", NET_RESOLVE_STATE, concat({words({2}), good, good}), peer_turn,
+       flag(net_flag::kRemoteResolve)},
+      {"chain add", NET_CHAIN_ADD, words({1, golem, 0, 0, 0, 1}), {},
+       [](const Duel& d) { return d.rec.chain.link_count == 1; }},
+      {"resolve result", NET_RESOLVE_RESULT, concat({good, good}), {}, flag(net_flag::kResolveResult)},
+      {"target state", NET_TARGET_STATE, good, peer_turn, flag(net_flag::kRemoteTarget)},
+      {"target result", NET_TARGET_RESULT, good, {}, flag(net_flag::kTargetResult)},
+      {"cost state", NET_COST_STATE, concat({good, good}), peer_turn, flag(net_flag::kRemoteCost)},
+      {"cost result", NET_COST_RESULT, good, {}, flag(net_flag::kCostResult)},
+      {"request", NET_REQUEST, words({REQ_CHOOSE_CARD_ID, golem, kGolem, kSentinel, 0, 0, 0, 0, 0}), peer_turn,
+       [](const Duel& d) { return req_pending(d) && req_player(d) == 0; }},
+      {"request listing deck cards", NET_REQUEST, words({REQ_CHOOSE_CARD_ID, golem, golem, deck_card, 0, 0, 0, 0, 0}),
+       peer_turn, [](const Duel& d) { return req_pending(d) && req_player(d) == 0; }},
+      {"request listing hand positions", NET_REQUEST,
+       words({REQ_CHOOSE_CARD_ID, golem, hand_position, 0, 1, 0, 0, 0, 0}), peer_turn,
+       [](const Duel& d) { return req_pending(d) && req_player(d) == 0; }},
+      {"request answer", NET_REQUEST_ANSWER, words({1, 0, 0, 0, 0, 0, 0, 0}),
+       [](Duel& d) { req_post(d, 1, REQ_YES_NO, 57, 0); }, flag(net_flag::kRequestAnswer)},
+  };
+  const Duel fresh = duel;
+  for (const Taken& c : cases) {
+    SCOPED_TRACE(c.name);
+    duel.rec = fresh.rec;
+    lan->set_host(true);
+    if (c.setup) c.setup(duel);
+    peer_sends(c.code, c.payload);
+    EXPECT_EQ(net_receive(duel), 1);
+    EXPECT_FALSE(net_link_broken(duel));
+    if (c.done) {
+      EXPECT_TRUE(c.done(duel));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing

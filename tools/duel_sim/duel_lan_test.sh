@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Two duel_lan processes on the loopback network.
+#   duel:   they play one duel to its end (the host's side the CPU player,
+#           the joiner's the random-legal source, random decks) and print
+#           the same line (seed, result, turns, events, board digest, event
+#           log digest).
+#   silent: the joiner freezes mid-duel (no heartbeats either); the host's
+#           link times out and its duel ends as a broken link.
+set -u
+mode="$1"
+tool="$2"
+work="$(mktemp -d)"
+trap 'kill -CONT "${joiner:-}" 2>/dev/null; kill "${host:-}" "${joiner:-}" 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; for f in "$work"/*.out "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2; exit 1; }
+
+# Hosts on a free port: a host that cannot host ends at once with 4.
+start_host() {
+  for _ in $(seq 20); do
+    port=$(( 20000 + RANDOM % 40000 ))
+    "$tool" --host "$port" "$@" >"$work/host.out" 2>"$work/host.err" &
+    host=$!
+    sleep 0.2
+    if kill -0 "$host" 2>/dev/null; then return 0; fi
+    wait "$host"; [ $? -eq 4 ] || fail "the host did not start"
+  done
+  fail "no free port"
+}
+
+case "$mode" in
+  duel)
+    start_host --seed 7 --side cpu --deck-seed 7
+    "$tool" --join "$port" --deck-seed 7 >"$work/joiner.out" 2>"$work/joiner.err"
+    joiner_status=$?
+    wait "$host"; host_status=$?
+    [ "$host_status" -eq 0 ] || fail "host ended with $host_status"
+    [ "$joiner_status" -eq 0 ] || fail "joiner ended with $joiner_status"
+    cat "$work/host.out" "$work/joiner.out"
+    host_line="$(sed 's/^host //' "$work/host.out")"
+    joiner_line="$(sed 's/^joiner //' "$work/joiner.out")"
+    [ -n "$host_line" ] || fail "the host printed nothing"
+    [ "$host_line" = "$joiner_line" ] || fail "the two machines differ"
+    case "$host_line" in seed=7\ *) ;; *) fail "the joiner did not play the host's seed" ;; esac
+    ;;
+  silent)
+    start_host --seed 11 --frame-ms 2 --link-timeout-ms 1000
+    "$tool" --join "$port" --frame-ms 2 --link-timeout-ms 1000 >"$work/joiner.out" 2>"$work/joiner.err" &
+    joiner=$!
+    sleep 1
+    kill -0 "$host" 2>/dev/null || fail "the duel ended before the joiner froze"
+    kill -STOP "$joiner"
+    # The link timeout is 1 s: the host gives up well within 10 s.
+    for _ in $(seq 100); do kill -0 "$host" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$host" 2>/dev/null && fail "the host still waits for a silent peer"
+    wait "$host"; host_status=$?
+    [ "$host_status" -eq 3 ] || fail "the host ended with $host_status, not as a broken link"
+    grep -q "the link broke" "$work/host.err" || fail "the host did not report the broken link"
+    ;;
+  *) fail "unknown mode $mode" ;;
+esac
+exit 0
