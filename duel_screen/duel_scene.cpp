@@ -59,7 +59,10 @@ std::unique_ptr<CScene> MakeDuelScene(int) {
 using namespace duel_screen;
 
 CDuelScene::CDuelScene(DuelSceneParts parts)
-    : m_parts(std::move(parts)), m_hooks(m_parts.hooks ? m_parts.hooks : &m_nullHooks), m_port(*this) {
+    : m_parts(std::move(parts)),
+      m_hooks(m_parts.hooks ? m_parts.hooks : &m_nullHooks),
+      m_sprites(*m_parts.duel, m_geometry),
+      m_port(*this) {
   engine::Duel& duel = *m_parts.duel;
   const engine::DuelSetupRecord& setup = *m_parts.setup;
   m_rules = m_parts.rules ? m_parts.rules(setup) : MakeCpuRules(setup);
@@ -96,7 +99,9 @@ void CDuelScene::Enter() {
   SetActiveDuelCurtain(&m_curtain);
   m_hooks->Attach(this);
   m_parts.setup->match.result = engine::MATCH_NONE;
+  m_pointerHold = 0;
   m_geometry.ResetHandsAndPiles();
+  m_sprites.RefreshPiles();
   PlayBgmByLead();
 }
 
@@ -109,9 +114,14 @@ int CDuelScene::Frame(CImage* target) {
   // While the curtain moves neither the engine nor any task runs; while it
   // is closed only the presentations that closed it (group 2) run.
   if (m_curtain.IsOpen()) {
+    TrackPointerFocus();
     RunEngineTick();
-    m_geometry.UpdateHandLayout(-1, -1);
+    const CCardSprite* focused = m_sprites.View().focused;
+    const bool handFocus = focused != nullptr && WordLocation(focused->GetPosition()) == kHand;
+    m_geometry.UpdateHandLayout(handFocus ? WordPlayer(focused->GetPosition()) : -1,
+                                handFocus ? WordIndex(focused->GetPosition()) : -1);
     UpdateTasks(m_taskMask);
+    m_sprites.Step();
     DrawBoard(target);
     DrawTasks(target, m_taskMask);
   } else if (m_curtain.IsClosed()) {
@@ -130,6 +140,33 @@ int CDuelScene::Frame(CImage* target) {
     Leave(target, SCENE_MAIN_MENU, true);
   }
   return 0;
+}
+
+void CDuelScene::TrackPointerFocus() {
+  SpriteView& view = m_sprites.View();
+  view.focused = nullptr;
+  view.focusFrozen = false;
+  engine::PlayerInput& input = m_port.input;
+  input.focused = -1;
+  if (!m_parts.pointer) return;
+  const ScreenPoint pointer = m_parts.pointer();
+  input.x = pointer.x;
+  input.y = pointer.y;
+  m_sprites.PickSpriteAt(pointer.x, pointer.y);
+  const CCardSprite* sprite = view.focused;
+  if (sprite == nullptr) return;
+  const engine::LocationWord word = sprite->GetPosition();
+  input.focused = word;
+  if (pointer == m_lastPointer) {
+    if (m_pointerHold++ == 3) {
+      const bool hidden = (WordPlayer(word) != m_geometry.GetLocalSide() || WordLocation(word) == kDeck) &&
+                          !WordFaceUp(word);
+      ShowCardDetail(hidden ? 0 : sprite->GetCard());
+    }
+  } else {
+    m_pointerHold = 0;
+  }
+  m_lastPointer = pointer;
 }
 
 void CDuelScene::RunEngineTick() {

@@ -13,6 +13,7 @@
 #include "duel_screen/board_geometry.h"
 #include "duel_screen/card_pictures.h"
 #include "duel_screen/duel_screen_port.h"
+#include "duel_screen/sprites/card_sprite_manager.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/effect_task.h"
 #include "engine/flow/duel_setup.h"
@@ -55,6 +56,8 @@ struct DuelSceneParts {
   std::function<bool()> anyInputHeld;
   // Locks the action map and clears the mouse's pending clicks (Enter).
   std::function<void()> lockInput;
+  // The pointer on the screen. Empty: no pointer (nothing gets the focus).
+  std::function<ScreenPoint()> pointer;
 };
 
 // The scene factory's maker asks the game for the parts.
@@ -91,12 +94,22 @@ class CDuelScene : public CScene {
   void SetFieldKind(int kind);
   int GetFieldKind() const { return m_fieldKind; }
 
+  // The focus follows the pointer; after four still frames over a card the
+  // card detail window shows it (the back for hidden cards).
+  void TrackPointerFocus();
+  // The card the detail window is asked to show (-1 none yet); the window
+  // itself is still to come.
+  void ShowCardDetail(int card) { m_detailCard = card; }
+  int GetDetailCard() const { return m_detailCard; }
+
   engine::Duel& GetDuel() { return *m_parts.duel; }
   const engine::DuelSetupRecord& GetSetup() const { return *m_parts.setup; }
   engine::DuelSetupRecord& GetSetup() { return *m_parts.setup; }
   duel_screen::CBoardGeometry& GetGeometry() { return m_geometry; }
   const duel_screen::CBoardGeometry& GetGeometry() const { return m_geometry; }
   duel_screen::DuelScreenPort& GetScreenPort() { return m_port; }
+  duel_screen::CCardSpriteManager& GetSprites() { return m_sprites; }
+  const duel_screen::CCardSpriteManager& GetSprites() const { return m_sprites; }
   duel_screen::CDuelCurtain& GetCurtain() { return m_curtain; }
   const duel_screen::CDuelCurtain& GetCurtain() const { return m_curtain; }
   // What the effect tasks of this scene reach.
@@ -131,6 +144,7 @@ class CDuelScene : public CScene {
   duel_screen::CBoardGeometry m_geometry;
   duel_screen::CCardPictures m_cardBack;
   CLocalizedImageTable m_boards;
+  duel_screen::CCardSpriteManager m_sprites;
   duel_screen::DuelScreenPort m_port;
   std::unique_ptr<engine::RulesPort> m_rules;
   engine::DuelServices m_savedServices{};
@@ -143,4 +157,7 @@ class CDuelScene : public CScene {
   bool m_left = false;
   int m_nextScene = -1;
   std::uint32_t m_bgmStream = 0;
+  duel_screen::ScreenPoint m_lastPointer{-1, -1};
+  int m_pointerHold = 0;
+  int m_detailCard = -1;
 };

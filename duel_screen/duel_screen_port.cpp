@@ -59,6 +59,14 @@ void DuelScreenPort::present(const engine::Presentation& what) {
   switch (what.kind) {
     case Show::PlayDuelBgmByLead: m_scene.PlayBgmByLead(); break;
     case Show::FieldKind: m_scene.SetFieldKind(what.a); break;
+    case Show::ShowCardDetail: m_scene.ShowCardDetail(what.card); break;
+    case Show::PlaceSprite:
+    case Show::AnimateSprite:
+    case Show::RetargetSprite:
+    case Show::SpriteShowsCard:
+    case Show::FocusSprite:
+    case Show::PileArrive:
+    case Show::PileSortKey: PresentSprite(what); break;
     case Show::DuelStartEffect: m_scene.AddDuelEffect(new CDuelStartEffect(m_scene.EffectContext())); break;
     case Show::DuelEndEffect: m_scene.AddDuelEffect(new CDuelEndEffect(m_scene.EffectContext(), what.a)); break;
     case Show::CurtainCloseEffect: m_scene.AddDuelEffect(new CCurtainCloseEffect(m_scene.EffectContext())); break;
@@ -67,6 +75,68 @@ void DuelScreenPort::present(const engine::Presentation& what) {
   }
 }
 
+void DuelScreenPort::PresentSprite(const engine::Presentation& what) {
+  using engine::Show;
+  CCardSpriteManager& sprites = m_scene.GetSprites();
+  const int location = WordLocation(what.at);
+  // The sprite of a place, or the pile sprite of a pile.
+  CCardSprite* sprite = sprites.GetSprite(what.at);
+  if (sprite == nullptr) sprite = sprites.GetPileSprite(WordPlayer(what.at), location);
+  switch (what.kind) {
+    case Show::PlaceSprite: sprites.PlaceSprite(what.card, what.at); break;
+    case Show::AnimateSprite:
+      if (sprite != nullptr) sprite->SetAnimation(what.a, what.b);
+      break;
+    case Show::RetargetSprite: sprites.RetargetSprite(what.at); break;
+    case Show::SpriteShowsCard:
+      if (sprite != nullptr) sprite->SetCard(what.card);
+      break;
+    case Show::FocusSprite:
+      sprites.View().focused = sprite;
+      if (what.a != 0) sprites.View().focusFrozen = true;
+      break;
+    case Show::PileArrive:
+      // The pile shows the card at once; its slide comes with the pile effects.
+      if (CPileSprite* pile = sprites.GetPileSprite(what.player, kGraveyard)) pile->SetCard(what.card);
+      break;
+    case Show::PileSortKey:
+      if (CPileSprite* pile = sprites.GetPileSprite(what.player, what.a)) pile->SetSortKey(what.b);
+      break;
+    default: break;
+  }
+}
+
+bool DuelScreenPort::sprites_busy() const { return m_scene.GetSprites().IsBusy(); }
+bool DuelScreenPort::card_sprites_busy() const { return m_scene.GetSprites().AnyCardSpriteBusy(); }
+
+int DuelScreenPort::sprite_card(engine::LocationWord at) const {
+  const CCardSprite* sprite = m_scene.GetSprites().GetSprite(at);
+  return sprite != nullptr ? sprite->GetCard() : -1;
+}
+
+engine::u16 DuelScreenPort::grave_pile_card(int player) const {
+  const CPileSprite* pile = m_scene.GetSprites().GetPileSprite(player, kGraveyard);
+  return pile != nullptr ? static_cast<engine::u16>(pile->GetCard()) : 0;
+}
+
+void DuelScreenPort::move_sprite(engine::LocationWord from, engine::LocationWord to, bool at_once) {
+  if (at_once) {
+    m_scene.GetSprites().MoveSpriteAtOnce(from, to);
+  } else {
+    m_scene.GetSprites().MoveSprite(from, to);
+  }
+}
+
+void DuelScreenPort::remove_sprite(engine::LocationWord at) { m_scene.GetSprites().RemoveSprite(at); }
+void DuelScreenPort::swap_sprites(engine::LocationWord a, engine::LocationWord b) { m_scene.GetSprites().SwapSprites(a, b); }
+void DuelScreenPort::refresh_deck_pile(int player) { m_scene.GetSprites().RefreshPile(player, kDeck); }
+
+engine::u16 DuelScreenPort::hovered_sprite_card(const engine::Duel&) const {
+  const CCardSprite* sprite = m_scene.GetSprites().View().focused;
+  return sprite != nullptr ? static_cast<engine::u16>(sprite->GetCard()) : 0;
+}
+
+void DuelScreenPort::freeze_card_focus() { m_scene.GetSprites().View().focusFrozen = true; }
 void DuelScreenPort::play_sound_cue(int cue) { PlayDuelSoundCue(cue); }
 
 bool DuelScreenPort::any_duel_effect_alive() const { return m_scene.AnyDuelEffectAlive(); }

@@ -48,12 +48,25 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   bool is_overlay_busy() const override;
   bool is_tutorial_wait_pending() const override;
 
+  bool sprites_busy() const override;
+  bool card_sprites_busy() const override;
+  int sprite_card(engine::LocationWord at) const override;
+  engine::u16 grave_pile_card(int player) const override;
+  void move_sprite(engine::LocationWord from, engine::LocationWord to, bool at_once) override;
+  void remove_sprite(engine::LocationWord at) override;
+  void swap_sprites(engine::LocationWord a, engine::LocationWord b) override;
+  void refresh_deck_pile(int player) override;
+  engine::u16 hovered_sprite_card(const engine::Duel& duel) const override;
+  void freeze_card_focus() override;
+
   int hit_test_board(int x, int y) const override;
   engine::u32 card_screen_pos(int player, int location, int index) const override;
   engine::u32 zone_screen_pos(int player, int location, int index) const override;
   engine::u32 card_picture_size() const override;
 
  private:
+  void PresentSprite(const engine::Presentation& what);
+
   CDuelScene& m_scene;
 };
 

@@ -2,7 +2,7 @@
 // a preview of the deck screens' popups and number labels, for looking at
 // them in the real window before the deck screens exist.
 //
-//   zantri_deck_preview [-win ...] [--from N]
+//   zantri_deck_preview [-win ...] [--from N] [--editor]
 //
 // The game starts on the preview. Each popup of the list below opens in turn,
 // centred on the screen, once the one before it is answered (its buttons, a
@@ -10,6 +10,16 @@
 // starts with popup N. Under the popups a small panel shows the number
 // labels over the number font (the sort-key label is a button: click it) and
 // the rubber band's dashes creep around the panel.
+//
+// --editor shows the deck editor's rows instead: the wallpaper, a deck and
+// the trunk of a demonstration collection (every card of the first edition
+// owned twice; the player's own save data is put back when the preview
+// ends), the held card's pulsing frame (click a card), the marked frame, the
+// new-card markers on the trunk slots, a right click opens the sort popup
+// (the cards glide from their old slots to their new ones), typed letters
+// find cards of the main row, and Space sends the deck spiralling to the row
+// centres and back.
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,6 +27,7 @@
 #include <vector>
 
 #include "deck/deck_popups.h"
+#include "deck/editor/deck_editor.h"
 #include "deck/filter_popup.h"
 #include "deck/marker_sprites.h"
 #include "deck/number_label.h"
@@ -32,6 +43,11 @@
 #include "shell/game/game_app.h"
 #include "shell/game/scene_factory.h"
 #include "shell/input/game_mouse.h"
+#include "platform/input/key_text_input.h"
+#include "shell/input/game_input.h"
+#include "shell/save/collection.h"
+#include "shell/save/deck_record.h"
+#include "shell/save/save_block.h"
 
 namespace {
 
@@ -158,13 +174,180 @@ class CDeckPreviewScene : public CScene {
   int m_frame = 0;
 };
 
-std::unique_ptr<CScene> MakePreviewScene(int) { return std::make_unique<CDeckPreviewScene>(); }
+bool g_editorPreview = false;
+
+// The deck editor's rows over a demonstration collection.
+class CEditorPreviewScene : public CScene {
+ public:
+  ~CEditorPreviewScene() override {
+    for (auto& marker : m_markers) marker.reset();
+    m_editor.reset();
+    if (g_DeckPopupStack == &m_stack) g_DeckPopupStack = nullptr;
+    g_SaveBlock = m_savedBlock;
+    g_DeckSlots = m_savedDecks;
+    g_OpponentCharacter = m_savedCharacter;
+  }
+
+  void Enter() override {
+    g_DeckPopupStack = &m_stack;
+    m_savedBlock = g_SaveBlock;
+    m_savedDecks = g_DeckSlots;
+    m_savedCharacter = g_OpponentCharacter;
+    g_OpponentCharacter = 0;
+    DeckRecord& deck = g_DeckSlots[0];
+    deck = {};
+    int unseen = 0;
+    for (unsigned card = 1; card <= kLastCardIndex; ++card) {
+      if ((card_get_pack_bits(card) & 1) == 0) continue;
+      // Most cards seen; a few new ones carry the marker.
+      const bool seen = ++unseen % 7 != 0;
+      std::uint16_t word = static_cast<std::uint16_t>(2 | (seen ? collection_word::kSeen : 0));
+      if (deck.main_count < 44 && card % 5 == 0) {
+        deck.main[deck.main_count++] = static_cast<std::uint16_t>(card);
+        word = static_cast<std::uint16_t>(word | 1 << collection_word::kMainShift);
+      } else if (deck.side_count < 8 && card % 13 == 1) {
+        deck.side[deck.side_count++] = static_cast<std::uint16_t>(card);
+        word = static_cast<std::uint16_t>(word | 1 << collection_word::kSideShift);
+      } else if (deck.extra_count < 4 && card_get_kind(card) == 2) {
+        deck.extra[deck.extra_count++] = static_cast<std::uint16_t>(card);
+        word = static_cast<std::uint16_t>(word | 1 << collection_word::kExtraShift);
+      }
+      g_SaveBlock.set_card_count(card, word);
+    }
+    m_backdrop.LoadFromDataFolder("title/title.txt");
+    m_editor = std::make_unique<CDeckEditor>();
+    m_editor->InitLists(EDIT_MODE_BUILD, true);
+    g_TrunkScrollPos = 0;
+    m_editor->SetFocusArea(1);
+    m_editor->SetCursorRow(DECK_ROW_MAIN);
+    const DeckSpriteList& main = m_editor->GetRow(DECK_ROW_MAIN).sprites;
+    if (main.size() > 12) main[12]->SetMark(1);
+    if (main.size() > 5) g_HeldSprite = main[5].Get();
+  }
+
+  void Process(CImage* /*target*/) override {
+    CDeckEditor& editor = *m_editor;
+    int x = 0, y = 0;
+    GetMouse()->GetPosition(&x, &y);
+    if (g_HeldSprite == nullptr || !GetMouse()->IsLeftDown()) g_HoveredSprite = nullptr;
+    CDeckCardSprite* hit = nullptr;
+    for (int row = 0; row < kDeckRowCount; ++row) {
+      for (const auto& sprite : editor.GetRow(row).sprites) {
+        if (sprite->IsAlive() && sprite->HitTest(x, y)) hit = sprite.Get();
+      }
+    }
+    if (hit != nullptr) {
+      g_HoveredSprite = hit;
+      g_DeckHoverHighlight = true;
+    }
+    if (m_stack.IsEmpty()) {
+      if (GetMouse()->LeftPressed() && hit != nullptr) g_HeldSprite = hit;
+      if (GetMouse()->RightPressed()) {
+        editor.AttachFilterPopup(static_cast<CFilterPopup*>(m_stack.Open(DECK_POPUP_FILTER, 400, 300)));
+      }
+      if (g_KeyTextInput != nullptr && g_KeyTextInput->state() == 2) {
+        if (g_KeyTextInput->text()[0] == ' ') {
+          Gather();
+        } else {
+          editor.SearchNext(g_KeyTextInput->text());
+        }
+      }
+    }
+    for (int row = 0; row < kDeckRowCount; ++row) editor.GetSearch(row).StepFrame();
+    g_DeckSpritesBusy = false;
+    UpdateTasks(TASK_GROUP_SCREEN);
+    m_stack.DropClosed();
+    editor.SweepFlyAways();
+    if (m_gathering && !g_DeckSpritesBusy) {
+      m_gathering = false;
+      for (int row = DECK_ROW_MAIN; row <= DECK_ROW_EXTRA; ++row) {
+        for (const auto& sprite : editor.GetRow(row).sprites) {
+          sprite->SetRotation(0);
+          sprite->SetScale(CDeckCardSprite::kUnitScale);
+        }
+        editor.LayoutRow(row, true, false);
+        for (const auto& sprite : editor.GetRow(row).sprites) {
+          sprite->SetPosition(RowCentreX(), RowCentreY(row));
+          sprite->StartOvershoot();
+        }
+      }
+    }
+    PlaceMarkers();
+  }
+
+  int Draw(CImage* target) override {
+    if (CImage* back = TablePicture(m_backdrop, kBackdropSlot)) target->Blt(back, 0, 0);
+    auto* surface = dynamic_cast<CSurface*>(target);
+    if (surface != nullptr) {
+      Rect left{0, 0, 217, 600};
+      surface->SubFill(0x00909090, &left);
+      Rect trunk{684, 0, 800, 600};
+      surface->SubFill(0x00C0C0C0, &trunk);
+    }
+    if (CImage* wallpaper = TablePicture(m_editor->Images(), 0)) {
+      const Rect source{0, 0, 467, 600};
+      target->Blt(wallpaper, 217, 0, &source);
+    }
+    DrawTasks(target, TASK_GROUP_SCREEN);
+    return 0;
+  }
+
+ private:
+  static constexpr int kBackdropSlot = 5;
+  static int RowCentreX() { return (g_TrunkSlide + 408) / 2 + 262; }
+  static int RowCentreY(int row) { return row == DECK_ROW_MAIN ? 201 : row == DECK_ROW_SIDE ? 462 : 565; }
+
+  void Gather() {
+    for (int row = DECK_ROW_MAIN; row <= DECK_ROW_EXTRA; ++row) {
+      for (const auto& sprite : m_editor->GetRow(row).sprites) sprite->Spiral(RowCentreX(), RowCentreY(row), 2048);
+    }
+    m_gathering = true;
+  }
+
+  // The new-card marker on each trunk slot whose card is not seen yet.
+  void PlaceMarkers() {
+    const DeckEntryList& shown = m_editor->GetRow(DECK_ROW_TRUNK).shown;
+    for (int slot = 0; slot < CDeckEditor::kTrunkSlots; ++slot) {
+      auto& marker = m_markers[static_cast<std::size_t>(slot)];
+      const bool unseen = slot < static_cast<int>(shown.size()) &&
+                          (g_SaveBlock.card_count(static_cast<std::size_t>(shown[static_cast<std::size_t>(slot)]->card)) &
+                           collection_word::kSeen) == 0;
+      if (!unseen) {
+        marker.reset();
+        continue;
+      }
+      if (!marker) {
+        marker = std::make_unique<CStripSprite>();
+        marker->SetImageTable(&m_editor->Images());
+        marker->Setup(19, 5, 5, 4, 0, 0);
+        marker->SetSortKey(2101);
+        marker->SetSlotIndex(slot);
+      }
+      marker->SetPosition(688 + g_TrunkSlide, 55 * (slot + 1));
+    }
+  }
+
+  CDeckPopupStack m_stack;
+  std::unique_ptr<CDeckEditor> m_editor;
+  std::array<std::unique_ptr<CStripSprite>, CDeckEditor::kTrunkSlots> m_markers;
+  CLocalizedImageTable m_backdrop;
+  SaveBlock m_savedBlock;
+  DeckSlots m_savedDecks{};
+  int m_savedCharacter = 0;
+  bool m_gathering = false;
+};
+
+std::unique_ptr<CScene> MakePreviewScene(int) {
+  if (g_editorPreview) return std::make_unique<CEditorPreviewScene>();
+  return std::make_unique<CDeckPreviewScene>();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--from") == 0) g_firstItem = std::atoi(argv[i + 1]);
+  for (int i = 1; i < argc; ++i) {
+    if (i + 1 < argc && std::strcmp(argv[i], "--from") == 0) g_firstItem = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--editor") == 0) g_editorPreview = true;
   }
   StoreWinMainArgs(argc, argv);
   ReadCommandLineSwitches();

@@ -39,6 +39,7 @@ CDuelScene& DuelScreenHarness::Start(const engine::DuelSetupRecord& setup, const
   parts.rules = std::move(rules);
   parts.escapePressed = [this] { return escapePressed; };
   parts.anyInputHeld = [this] { return inputHeld; };
+  parts.pointer = [this] { return pointer; };
   m_scene = std::make_unique<CDuelScene>(std::move(parts));
   m_scene->Enter();
   return *m_scene;
@@ -46,6 +47,7 @@ CDuelScene& DuelScreenHarness::Start(const engine::DuelSetupRecord& setup, const
 
 bool DuelScreenHarness::Step(bool draw) {
   if (!m_scene || m_scene->GetNextScene() >= 0) return false;
+  ++g_FrameCounter;
   m_scene->Frame(draw ? &BackBuffer() : nullptr);
   // The main loop's sweep after the frame: dead tasks go.
   SweepDeadTasks();

@@ -89,7 +89,8 @@ class DuelScreenHarness {
   EffectLifetime MeasureEffect(const std::function<CTask*(CDuelScene&)>& make, int maxFrames);
 
   // One frame of the scene into the back buffer (or, without drawing, into
-  // no target); false once the scene left.
+  // no target), counted on the shell's frame counter; false once the scene
+  // left.
   bool Step(bool draw = true);
   // Frames until the scene leaves or `maxFrames` ran; the frames run.
   int RunUntilLeft(int maxFrames, bool draw = true);
@@ -104,7 +105,9 @@ class DuelScreenHarness {
   // The stage of the current scene (each Start makes a new one).
   CStage& Stage() { return *m_stage; }
 
-  // The viewer's input of the next frames.
+  // The viewer's input of the next frames; the pointer (-1, -1: off the
+  // screen).
+  ScreenPoint pointer{-1, -1};
   bool escapePressed = false;
   bool inputHeld = false;
   // Every sound request (id, parameter) since the harness was made.

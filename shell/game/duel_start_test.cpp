@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <random>
 
 #include "display/surface.h"
 #include "duel_screen/duel_scene.h"
 #include "shell/core/scene_ids.h"
 #include "shell/game/command_line.h"
 #include "shell/game/game.h"
+#include "engine/state/card_db_lookup.h"
+#include "platform/os/files.h"
 #include "shell/game/testing/game_harness.h"
+#include "shell/save/save_archive.h"
 
 namespace {
 
@@ -56,6 +61,33 @@ TEST(DuelStart, AReplayThatCannotBeReadStartsAtTheTitle) {
   game.Run(3);
   ASSERT_FALSE(game.SceneChanges().empty());
   EXPECT_EQ(game.SceneChanges().front(), SCENE_TITLE);
+}
+
+// A replay file named by its host path, as a player types it, is read.
+TEST(DuelStart, AReplayFileNamedOnTheHostPlaysInTheDuelScene) {
+  struct OpenRules final : DeckRules {
+    bool TrimDeckToCollection(DeckRecord&) override { return false; }
+    int GetCardCopyLimit(std::uint16_t) const override { return 3; }
+    void SetupStarterDeck(DeckRecord&) override {}
+  } rules;
+  DeckSlots decks{};
+  for (DeckRecord& deck : decks) {
+    deck.main_count = 40;
+    for (std::size_t i = 0; i < 40; ++i) deck.main[i] = static_cast<std::uint16_t>(1 + i % 20);
+  }
+  const engine::DatabaseCardLookup cards;
+  SaveArchive archive(cards, rules, decks);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("zantri-replay-" + std::to_string(std::random_device{}()) + ".vdr");
+  const auto programPath = os::ToProgramPath(file.string());
+  ASSERT_TRUE(programPath.has_value());
+  ASSERT_EQ(archive.WriteReplayFile(*programPath, InstallStamp{}, ReplayHeader{}), 0);
+
+  GameHarness game("-win -replay " + file.string());
+  game.Run(3);
+  std::filesystem::remove(file);
+  ASSERT_FALSE(game.SceneChanges().empty());
+  EXPECT_EQ(game.SceneChanges().front(), SCENE_DUEL);
 }
 
 }  // namespace

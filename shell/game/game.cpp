@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <utility>
 
 #include "display/surface.h"
@@ -370,6 +371,11 @@ duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
     m_input.Lock();
     m_mouse.Lock();
   };
+  parts.pointer = [this] {
+    duel_screen::ScreenPoint point;
+    m_mouse.GetPosition(&point.x, &point.y);
+    return point;
+  };
   return parts;
 }
 
@@ -377,6 +383,12 @@ int CGame::StartDuelFromSwitch() {
   const DuelSwitch& duel = g_DuelSwitch;
   if (duel.mode < 0) return -1;
   std::string path = duel.path;
+  if (!path.empty()) {
+    // The switch names a file of the host; the save archive reads program paths.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (!error) path = os::ToProgramPath(absolute.lexically_normal().string()).value_or(path);
+  }
   if (path.empty()) path = CpuDeckPath();
   if (const int result = SetupDuel(duel.mode, path); result != 0) {
     std::fprintf(stderr, "duel: \"%s\" cannot be set up (result %d); the title screen instead\n", path.c_str(),

@@ -3,7 +3,7 @@
 // through the pointer.
 //
 //   duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0 | --lan] [--deck0 FILE.vdc]
-//            [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER]
+//            [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER] [--write-replay FILE.vdr]
 //
 // A side is "random" (the default: random-legal from the seed) or "cpu"
 // (the CPU player). Each side plays a deck drawn at random from the whole
@@ -23,7 +23,8 @@
 // line with each side's share of the wins. Exits 1 naming the seed and the
 // event when an invariant breaks, a duel does not end within the tick bound
 // or (with --replay) the replay of its event log leaves another board after
-// some event; 2 for bad arguments.
+// some event; 2 for bad arguments. --write-replay saves the first duel as a
+// replay file the game plays back (zantri -replay FILE.vdr).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -61,10 +62,27 @@ bool read_deck(const char* path, engine::DeckSlot& deck) {
   return deck.main_count > 0;
 }
 
+// The duel as a replay file: duel_sim's start values (local side 0, the
+// first player by the seed), both decks and the event log.
+bool write_replay(const char* path, const duel_sim::SimOptions& options, const duel_sim::DuelReport& report) {
+  const auto program_path = ProgramPathOfArgument(path);
+  if (!program_path) return false;
+  OpenDeckRules rules;
+  DeckSlots slots{options.decks[0], options.decks[1]};
+  SaveArchive archive(duel_sim::cards(), rules, slots);
+  for (const engine::DuelEvent& event : report.log) archive.AppendReplayRecord(event);
+  ReplayHeader header;
+  header.local_side = 0;
+  header.first_player = options.seed & 1;
+  header.random_seed = options.seed;
+  return archive.WriteReplayFile(*program_path, InstallStamp{}, header) == 0;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0 | --lan] [--deck0 FILE.vdc]\n"
                "                [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER]\n"
+               "                [--write-replay FILE.vdr]\n"
                "       a side is random or cpu\n");
   return 2;
 }
@@ -140,6 +158,7 @@ int main(int argc, char** argv) {
   bool replay = false, test_decks = false, data_given = std::getenv("ZANTRI_DATA_DIR") != nullptr;
   bool pointer0 = false, lan = false;
   const char* deck_paths[2] = {nullptr, nullptr};
+  const char* replay_path = nullptr;
   duel_sim::Side sides[2] = {duel_sim::Side::Random, duel_sim::Side::Random};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -162,6 +181,8 @@ int main(int argc, char** argv) {
       if (!parse_number(argv[++i], max_ticks) || max_ticks == 0 || max_ticks > 100000000ull) return usage();
     } else if ((arg == "--deck0" || arg == "--deck1") && has_value) {
       deck_paths[arg == "--deck1"] = argv[++i];
+    } else if (arg == "--write-replay" && has_value) {
+      replay_path = argv[++i];
     } else if (arg == "--data" && has_value) {
       card_set_data_folder(argv[++i]);
       data_given = true;
@@ -210,6 +231,10 @@ int main(int argc, char** argv) {
                    report.failure.c_str());
       print_log_tail(report.log, report.failed_event);
       return 1;
+    }
+    if (replay_path != nullptr && n == 0 && !write_replay(replay_path, options, report)) {
+      std::fprintf(stderr, "duel_sim: cannot write the replay file %s\n", replay_path);
+      return 2;
     }
     if (replay) {
       std::size_t at = 0;

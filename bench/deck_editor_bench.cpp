@@ -1,0 +1,40 @@
+// The deck editor's rows built with their default sorts: every card of the
+// tables owned, a 40-card deck and a full side deck in slot 0.
+#include <benchmark/benchmark.h>
+
+#include "deck/editor/deck_editor.h"
+#include "display/headless_display.h"
+#include "display/testing/generated_data.h"
+#include "engine/cards/card_db.h"
+#include "shell/save/collection.h"
+#include "shell/save/deck_record.h"
+#include "shell/save/save_block.h"
+
+namespace {
+
+void BM_InitListsAllCardsOwned(benchmark::State& state) {
+  ScopedThreadContext context;
+  CHeadlessDisplay display;
+  display.SetMode(800, 600, PF_XRGB8888);
+  picturetest::ScopedDataBaseDirectory base;
+  if (!card_db_load_language(LANG_ENGLISH)) {
+    state.SkipWithError("no card tables (set ZANTRI_DATA_DIR to a built data tree)");
+    return;
+  }
+  ResetSaveBlock();
+  g_OpponentCharacter = 2;  // every edition
+  for (std::size_t card = 1; card <= kLastCardIndex; ++card) g_SaveBlock.set_card_count(card, 3);
+  DeckRecord& deck = g_DeckSlots[0];
+  deck = {};
+  for (std::uint16_t i = 0; i < 40; ++i) deck.main[deck.main_count++] = static_cast<std::uint16_t>(1 + i * 27);
+  for (std::uint16_t i = 0; i < 15; ++i) deck.side[deck.side_count++] = static_cast<std::uint16_t>(5 + i * 61);
+  CDeckEditor editor;
+  for (auto _ : state) {
+    editor.InitLists(EDIT_MODE_BUILD, true);
+    benchmark::DoNotOptimize(editor.GetRow(DECK_ROW_TRUNK).shown.size());
+  }
+  state.SetItemsProcessed(state.iterations() * kLastCardIndex);
+}
+BENCHMARK(BM_InitListsAllCardsOwned)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "deck/editor/deck_lists.h"
+
+#include "deck/editor/deck_card_sprite.h"
+#include "engine/cards/card_db.h"
+#include "platform/input/key_text_input.h"
+
+std::uint16_t SortKeyValue(int key, int card) {
+  const auto index = static_cast<unsigned>(card);
+  switch (key) {
+    case SORT_NAME: return card_get_sort_key(index);
+    case SORT_ATK: return static_cast<std::uint16_t>(card_get_atk(index));
+    case SORT_DEF: return static_cast<std::uint16_t>(card_get_def(index));
+    case SORT_TYPE: return static_cast<std::uint16_t>(card_get_type(index));
+    case SORT_ATTRIBUTE: return static_cast<std::uint16_t>(card_get_attribute(index));
+    case SORT_LEVEL: return static_cast<std::uint16_t>(card_get_level(index));
+    case SORT_KIND: return static_cast<std::uint16_t>(card_get_kind(index));
+    case SORT_SUBTYPE: return static_cast<std::uint16_t>(card_get_subtype(index));
+    default: return 0;
+  }
+}
+
+namespace {
+
+template <int Key>
+int Ascending(const DeckListEntry& a, const DeckListEntry& b) {
+  return int{SortKeyValue(Key, a.card)} - int{SortKeyValue(Key, b.card)};
+}
+template <int Key>
+int Descending(const DeckListEntry& a, const DeckListEntry& b) {
+  return int{SortKeyValue(Key, b.card)} - int{SortKeyValue(Key, a.card)};
+}
+
+constexpr SortComparator kComparators[] = {
+    nullptr,
+    Ascending<SORT_NAME>,
+    Descending<SORT_ATK>,
+    Descending<SORT_DEF>,
+    Ascending<SORT_TYPE>,
+    Ascending<SORT_ATTRIBUTE>,
+    Descending<SORT_LEVEL>,
+    Ascending<SORT_KIND>,
+    Ascending<SORT_SUBTYPE>,
+};
+
+}  // namespace
+
+SortComparator GetSortComparator(int key) {
+  if (key < SORT_NAME || key > SORT_SUBTYPE) return nullptr;
+  return kComparators[key];
+}
+
+void CardNameSearch::SearchSprites(const DeckSpriteList* sprites) {
+  Clear();
+  m_entryMode = 0;
+  m_sprites = sprites;
+  m_entries = nullptr;
+}
+
+void CardNameSearch::SearchEntries(const DeckEntryList* entries) {
+  Clear();
+  m_entryMode = 1;
+  m_entries = entries;
+  m_sprites = nullptr;
+}
+
+void CardNameSearch::Clear() {
+  m_query.clear();
+  m_frames = 0;
+}
+
+void CardNameSearch::StepFrame() {
+  m_frames = (m_frames + 1) % 256;
+  if (m_frames > kExtendFrames) m_query.clear();
+}
+
+int CardNameSearch::ItemCount() const {
+  if (m_entryMode == 0) return m_sprites != nullptr ? static_cast<int>(m_sprites->size()) : 0;
+  return m_entries != nullptr ? static_cast<int>(m_entries->size()) : 0;
+}
+
+int CardNameSearch::CardAt(int item) const {
+  if (item < 0 || item >= ItemCount()) return 0;
+  const auto i = static_cast<std::size_t>(item);
+  if (m_entryMode == 0) return (*m_sprites)[i] ? (*m_sprites)[i]->GetCard() : 0;
+  return (*m_entries)[i] ? (*m_entries)[i]->card : 0;
+}
+
+std::string CardNameSearch::FoldName(std::string_view name) {
+  std::string folded(name);
+  FoldAccents(folded);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+int CardNameSearch::Find(std::string_view text, int start) {
+  if (text.empty()) return -1;
+  // The typed letters are folded before they are compared with the query,
+  // so the same letter typed twice in either case starts the query again.
+  const std::string typed = FoldName(text);
+  const bool extend = !m_query.empty() && m_query.back() != typed.back() && m_frames < kExtendFrames &&
+                      m_query.size() + typed.size() <= kMaxQuery;
+  if (extend) {
+    m_query += typed;
+  } else {
+    m_query = typed.substr(0, kMaxQuery);
+  }
+  m_frames = 0;
+
+  const int count = ItemCount();
+  if (count == 0) return -1;
+  if (start < 0 || start >= count) start = 0;
+  auto matches = [this](int item) {
+    const std::string name = FoldName(card_get_name(static_cast<unsigned>(CardAt(item))));
+    return name.compare(0, m_query.size(), m_query) == 0;
+  };
+  for (int i = start; i < count; ++i) {
+    if (matches(i)) return i;
+  }
+  if (start != 0) {
+    for (int i = 0; i < start - 1; ++i) {
+      if (matches(i)) return i;
+    }
+  }
+  return -1;
+}

@@ -1,0 +1,85 @@
+// For the deck editor's tests: the widget fixture's headless screen, pointer
+// and cursor layer over the built data tree (card tables and pictures), with
+// a fresh save block and deck slot 0, edition 0 current.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "deck/editor/deck_editor.h"
+#include "display/testing/generated_data.h"
+#include "engine/cards/card_db.h"
+#include "platform/app/random.h"
+#include "shell/save/collection.h"
+#include "shell/save/deck_record.h"
+#include "shell/save/save_block.h"
+#include "shell/widgets/widget_test_fixture.h"
+
+class DeckEditorTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    ASSERT_FALSE(picturetest::GeneratedDataFolder().empty()) << "the built data tree is missing";
+    ASSERT_TRUE(::card_db_load_language(LANG_ENGLISH));
+    ResetSaveBlock();
+    g_DeckSlots = {};
+    g_OpponentCharacter = 0;
+    g_TrunkSlide = 0;
+    g_TrunkScrollPos = -1;
+    g_TrunkPanel = nullptr;
+    g_DeckDragArmed = false;
+    g_Random.Seed(70);
+  }
+  void TearDown() override {
+    editor.reset();
+    ResetSaveBlock();
+    g_DeckSlots = {};
+    WidgetTest::TearDown();
+  }
+
+  static bool InEdition0(int card) { return (card_get_pack_bits(static_cast<unsigned>(card)) & 1) != 0; }
+  static int Kind(int card) { return card_get_kind(static_cast<unsigned>(card)); }
+  static int Atk(int card) { return card_get_atk(static_cast<unsigned>(card)); }
+  static int NameKey(int card) { return card_get_sort_key(static_cast<unsigned>(card)); }
+
+  // The first `count` cards of a kind in edition 0, from index `from` on.
+  static std::vector<int> CardsOfKind(int kind, std::size_t count, int from = 1) {
+    std::vector<int> cards;
+    for (int card = from; card <= kLastCardIndex && cards.size() < count; ++card) {
+      if (Kind(card) == kind && InEdition0(card)) cards.push_back(card);
+    }
+    return cards;
+  }
+  static void Own(int card, int owned, int inMain = 0) {
+    g_SaveBlock.set_card_count(static_cast<std::size_t>(card),
+                               static_cast<std::uint16_t>(owned | inMain << collection_word::kMainShift));
+  }
+  static void AddToMain(int card) {
+    DeckRecord& deck = g_DeckSlots[0];
+    deck.main[deck.main_count++] = static_cast<std::uint16_t>(card);
+  }
+  static void AddToSide(int card) {
+    DeckRecord& deck = g_DeckSlots[0];
+    deck.side[deck.side_count++] = static_cast<std::uint16_t>(card);
+  }
+
+  CDeckEditor& Editor() {
+    if (!editor) editor = std::make_unique<CDeckEditor>();
+    return *editor;
+  }
+  std::vector<int> SpriteCards(int row) {
+    std::vector<int> cards;
+    for (const auto& sprite : Editor().GetRow(row).sprites) cards.push_back(sprite->GetCard());
+    return cards;
+  }
+  static std::vector<int> EntryCards(const DeckEntryList& list) {
+    std::vector<int> cards;
+    for (const auto& entry : list) cards.push_back(entry->card);
+    return cards;
+  }
+
+  picturetest::ScopedDataBaseDirectory data;
+  std::unique_ptr<CDeckEditor> editor;
+};

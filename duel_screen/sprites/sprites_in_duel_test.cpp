@@ -1,0 +1,160 @@
+// The card sprites follow whole duels: whenever the screen has settled (no
+// event queued or half played, no card-move request pending, no sprite
+// moving), every zone sprite shows its zone's card with its position and
+// face, the hands' sprites show the hands in order, and the piles count what
+// the records hold.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "duel_screen/testing/duel_screen_harness.h"
+#include "engine/flow/card_requests.h"
+#include "engine/flow/event_queue.h"
+#include "engine/state/board_lists.h"
+#include "engine/state/board_queries.h"
+#include "engine/state/flags.h"
+#include "tools/duel_sim/duel_sim.h"
+
+namespace duel_screen {
+namespace {
+
+using engine::DeckSlot;
+
+// What the sprites show that differs from the records, "" when nothing.
+std::string Mismatch(const CCardSpriteManager& sprites, const engine::Duel& duel) {
+  std::ostringstream out;
+  for (int player = 0; player < 2; ++player) {
+    for (int zone = 0; zone <= engine::kFieldZone; ++zone) {
+      const engine::ZoneRecord& record = engine::zone_record(duel, player, zone);
+      const int card = engine::card_word_index(record.card);
+      const CCardSprite* sprite = sprites.GetSprite(player, zone, 0);
+      if (card == 0) {
+        if (sprite != nullptr) out << "p" << player << " zone " << zone << ": a sprite over an empty zone; ";
+        continue;
+      }
+      if (sprite == nullptr) {
+        out << "p" << player << " zone " << zone << ": no sprite for card " << card << "; ";
+        continue;
+      }
+      const engine::LocationWord word = sprite->GetPosition();
+      const bool defence = record.state & engine::zone_state::kDefence;
+      const bool faceUp = record.state & engine::zone_state::kFaceUp;
+      if (sprite->GetCard() != card || WordDefence(word) != defence || WordFaceUp(word) != faceUp)
+        out << "p" << player << " zone " << zone << ": sprite card " << sprite->GetCard() << " def "
+            << WordDefence(word) << " up " << WordFaceUp(word) << ", record card " << card << " def " << defence
+            << " up " << faceUp << "; ";
+    }
+    const int hand = engine::loc_count(duel, player, engine::LOC_HAND);
+    if (sprites.GetHandCount(player) != hand)
+      out << "p" << player << " hand: " << sprites.GetHandCount(player) << " sprites, " << hand << " cards; ";
+    for (int i = 0; i < std::min(hand, sprites.GetHandCount(player)); ++i) {
+      const int card = engine::loc_get_card_index(duel, player, engine::LOC_HAND, i);
+      const CCardSprite* sprite = sprites.GetSprite(player, engine::LOC_HAND, i);
+      if (sprite->GetCard() != card || WordIndex(sprite->GetPosition()) != i)
+        out << "p" << player << " hand " << i << ": sprite card " << sprite->GetCard() << ", record " << card << "; ";
+    }
+    for (int location : {kExtraDeck, kDeck, kGraveyard, kRemovedPile}) {
+      const int count = engine::loc_count(duel, player, location);
+      if (sprites.GetPileSprite(player, location)->GetCount() != count)
+        out << "p" << player << " pile " << location << ": " << sprites.GetPileSprite(player, location)->GetCount()
+            << " shown, " << count << " held; ";
+    }
+  }
+  return out.str();
+}
+
+TEST(SpritesInDuelTest, AtEverySettledFrameTheSpritesShowTheRecords) {
+  testing::DuelScreenHarness harness;
+  ASSERT_TRUE(harness.Ready()) << "the built data tree or card tables are missing";
+  for (std::uint32_t seed : {3u, 17u, 40u, 2024u}) {
+    duel_sim::SimOptions options;
+    options.seed = seed;
+    options.decks[0] = duel_sim::random_deck(duel_sim::cards(), seed, 0);
+    options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
+    engine::DuelSetupRecord setup;
+    setup.mode = engine::SETUP_TWO_CPU;
+    setup.version = 1100;
+    setup.local_side = static_cast<int>(seed >> 1 & 1);
+    setup.first_player = static_cast<int>(seed & 1);
+    setup.seed = seed;
+    CDuelScene& scene = harness.Start(setup, {options.decks[0], options.decks[1]},
+                                      [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); });
+    int settled = 0, frames = 0;
+    while (harness.Step(false) && frames++ < 200000) {
+      // Settled: no event waiting or half played (a card shown face up for a
+      // moment stays so until the event that turns it back), no card on its
+      // way.
+      if (engine::play_step_running(harness.Duel()) || harness.Duel().rec.events.count != 0 ||
+          engine::card_request_pending(harness.Duel()) ||
+          scene.GetSprites().IsBusy())
+        continue;
+      ++settled;
+      const std::string mismatch = Mismatch(scene.GetSprites(), harness.Duel());
+      ASSERT_EQ(mismatch, "") << "seed " << seed << ", frame " << frames;
+    }
+    EXPECT_GT(settled, 100) << "seed " << seed;
+  }
+}
+
+}  // namespace
+}  // namespace duel_screen
+
+namespace duel_screen {
+namespace {
+
+// The card detail window is asked for a card on the fourth frame the pointer
+// rests on its sprite: the back for the other side's face-down cards and
+// the deck, the face of the local side's own face-down cards.
+TEST(PointerFocusTest, TheFourthStillFrameShowsTheCardOrItsBack) {
+  testing::DuelScreenHarness harness;
+  ASSERT_TRUE(harness.Ready()) << "the built data tree or card tables are missing";
+  engine::DuelSetupRecord setup;
+  setup.mode = engine::SETUP_TWO_CPU;
+  setup.version = 1100;
+  const DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
+  CDuelScene& scene = harness.Start(setup, {deck, deck});
+  CCardSpriteManager& sprites = scene.GetSprites();
+  const CBoardGeometry& geometry = scene.GetGeometry();
+  struct Place {
+    engine::LocationWord word;
+    int card;
+    int shown;
+  };
+  const Place places[] = {
+      {engine::make_location_word(0, 0, 0, false, false), 11, 11},  // own, face down
+      {engine::make_location_word(1, 0, 1, false, false), 12, 0},   // the other side's, face down
+      {engine::make_location_word(1, 5, 2, false, true), 13, 13},   // the other side's, face up
+  };
+  for (const Place& p : places) sprites.PlaceSprite(p.card, p.word);
+  CPileSprite& deckPile = *sprites.GetPileSprite(0, kDeck);
+  deckPile.SetCount(20);
+  deckPile.SetCard(14);
+
+  auto rest = [&](ScreenPoint at, int shown, const char* what) {
+    harness.pointer = at;
+    scene.ShowCardDetail(-1);
+    for (int frame = 1; frame <= 6; ++frame) {
+      scene.TrackPointerFocus();
+      ASSERT_NE(sprites.View().focused, nullptr) << what;
+      EXPECT_EQ(scene.GetScreenPort().input.focused, sprites.View().focused->GetPosition()) << what;
+      // The first frame on a new place moves the pointer; the fourth still
+      // one after it shows the card, once per stop.
+      const int expected = frame < 5 ? -1 : frame == 5 ? shown : -2;
+      EXPECT_EQ(scene.GetDetailCard(), expected) << what << ", frame " << frame;
+      if (frame == 5) scene.ShowCardDetail(-2);
+    }
+  };
+  for (const Place& p : places) {
+    const ScreenPoint at = geometry.GetZoneScreenPos(WordPlayer(p.word), WordLocation(p.word), WordIndex(p.word));
+    rest(at, p.shown, "zone");
+  }
+  rest(geometry.GetZoneScreenPos(0, kDeck, 0), 0, "deck");
+
+  harness.pointer = {0, 0};
+  scene.TrackPointerFocus();
+  EXPECT_EQ(sprites.View().focused, nullptr);
+  EXPECT_EQ(scene.GetScreenPort().input.focused, -1);
+}
+
+}  // namespace
+}  // namespace duel_screen
