@@ -160,10 +160,6 @@ TEST_F(Piles, AHumanLooksAtAnOpponentsHandCardHePoints) {
 class CpuPiles : public ResolveTest {
  protected:
   CpuPiles() { both_cpu(); }
-  void both_cpu() {
-    duel.rec.duel_mode |= duel_mode::cpu_bit(kHuman) | duel_mode::cpu_bit(kCpu);
-    run_requests = true;
-  }
 };
 
 TEST_F(CpuPiles, HandPicksExchangesAndBanishesThroughRequests) {

@@ -41,6 +41,11 @@ class ResolveTest : public MachineTest {
   // Requests a machine posts are answered as the duel answers them (set it
   // only where every asked side is a CPU: a human's would wait).
   bool run_requests = false;
+  // Both sides played by the CPU, their requests answered as in a duel.
+  void both_cpu() {
+    duel.rec.duel_mode |= duel_mode::cpu_bit(kHuman) | duel_mode::cpu_bit(kCpu);
+    run_requests = true;
+  }
 
   // A fresh board with nothing posted yet.
   BoardBuilder fresh_board() {
