@@ -168,25 +168,34 @@ TEST_F(Removals, Card684FlipsThenDestroysOrSetsAgainByDef) {
 }
 
 TEST_F(Removals, Card1545JudgesTheSetCardThenGoesBackIntoTheDeck) {
-  enum class Then { Destroyed, SetAgain };
+  constexpr u16 kReadyTrap = 1032;  // may be activated at any time once set a turn
+  enum class Then { Activated, Destroyed, SetAgain };
   struct Case {
     u16 target;
     bool spared_mark;
     Then then;
   };
   const Case cases[] = {
+      {kReadyTrap, false, Then::Activated},
       {kTrap, false, Then::Destroyed},   // a trap that cannot be activated now
       {kSpell, false, Then::SetAgain},   // not a trap
       {kTrap, true, Then::SetAgain},     // card 689 spared the set traps
+      {kReadyTrap, true, Then::SetAgain},
   };
   for (const Case& c : cases) {
     fresh_board().deck(kHuman, {kRam});
     board.spell(kHuman, 5, 1545);
-    board.spell(kCpu, 7, c.target, Face::Down);
+    board.spell(kCpu, 7, c.target, Face::Down).state |= zone_state::kReady;
     ChainLink link = targeting(1545, kHuman, 5, {{kCpu, 7}});
     if (c.spared_mark) link.info |= kSetTrapsSpared;
     EXPECT_GT(resolve(1545, link), 0);
-    if (c.then == Then::Destroyed) {
+    EXPECT_EQ(duel.rec.chain.pending_count, c.then == Then::Activated ? 1 : 0) << c.target;
+    if (c.then == Then::Activated) {
+      EXPECT_EQ(zone_number(kCpu, 7), c.target);
+      EXPECT_TRUE(face_up(kCpu, 7));
+      EXPECT_EQ(duel.rec.chain.pending[0].card, index_of(c.target));
+      EXPECT_EQ(link_location_player(duel.rec.chain.pending[0]), kCpu);
+    } else if (c.then == Then::Destroyed) {
       EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<u16>{c.target});
     } else {
       EXPECT_EQ(zone_number(kCpu, 7), c.target);
