@@ -27,10 +27,6 @@ constexpr u16 kTrap = 939;    // a normal trap
 using Piles = ResolveTest;
 using Summons = ResolveTest;
 
-int count_of(const std::vector<u16>& pile, u16 number) {
-  return static_cast<int>(std::ranges::count(pile, number));
-}
-
 // ---- draws, searches and discards --------------------------------------------------------------------
 
 TEST_F(Piles, DrawsGoToTheirRowsPlayerAndAShortDeckLeavesTheLossToTheWinCheck) {

@@ -29,10 +29,6 @@ constexpr u16 kSpell = 336;     // a normal spell
 
 using Removals = ResolveTest;
 
-int count_of(const std::vector<u16>& pile, u16 number) {
-  return static_cast<int>(std::ranges::count(pile, number));
-}
-
 // ---- the highest or lowest ATK ---------------------------------------------------------------
 
 TEST_F(Removals, TheHighestOrLowestAtkIsDestroyedAndATieIsPickedByAHuman) {

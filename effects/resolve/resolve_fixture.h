@@ -3,6 +3,9 @@
 // next call. Player 0 is the local human, player 1 a CPU side.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include "effects/resolve/resolve_ops.h"
 #include "effects/targets/machines_fixture.h"
 #include "engine/actions/summon.h"
@@ -12,6 +15,11 @@
 #include "engine/flow/turn/requests.h"
 
 namespace effects::testing {
+
+// How many cards of the number a pile holds.
+inline int count_of(const std::vector<u16>& pile, u16 number) {
+  return static_cast<int>(std::ranges::count(pile, number));
+}
 
 // The effects the board operations queue (a flip effect, a position
 // change), in order.
