@@ -259,14 +259,15 @@ class CEditorPreviewScene : public CScene {
     CDeckEditor& editor = *m_editor;
     int x = 0, y = 0;
     GetMouse()->GetPosition(&x, &y);
-    if (g_HeldSprite == nullptr || !GetMouse()->IsLeftDown()) g_HoveredSprite = nullptr;
+    // While cards are dragged, the card taken stays the hovered one.
+    if (!g_DeckDragArmed && (g_HeldSprite == nullptr || !GetMouse()->IsLeftDown())) g_HoveredSprite = nullptr;
     CDeckCardSprite* hit = nullptr;
     for (int row = 0; row < kDeckRowCount; ++row) {
       for (const auto& sprite : editor.GetRow(row).sprites) {
         if (sprite->IsAlive() && sprite->HitTest(x, y)) hit = sprite.Get();
       }
     }
-    if (hit != nullptr) {
+    if (hit != nullptr && !g_DeckDragArmed) {
       g_HoveredSprite = hit;
       g_DeckHoverHighlight = true;
     }
