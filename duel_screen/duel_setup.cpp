@@ -32,6 +32,7 @@ engine::DuelSetupSources LiveSources(const DuelSetupContext& c) {
   sources.edition_version = c.editionVersion;
   sources.now_seconds = c.nowSeconds;
   sources.lan_host = c.lanHost;
+  sources.random_seed = c.lanSeed;
   sources.rand_below = c.randBelow;
   return sources;
 }
@@ -109,6 +110,8 @@ std::string GetCpuDeckPath(int cpuLevel, int fullMode, Mt19937& random) {
   std::snprintf(name, sizeof name, "CPU_%03d.vdc", number);
   return std::string(kDeckFolder) + name;
 }
+
+LanPlayerNames g_LanPlayerNames;
 
 std::string GetLanPlayerName(const LanPlayerNames& names, int index) {
   if (index != 0 && index != 1) return {};

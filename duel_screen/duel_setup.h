@@ -29,6 +29,8 @@ struct DuelSetupContext {
   // yet reloaded): the LAN duel keeps the deck already in slot 0.
   bool systemFileForeign = false;
   bool lanHost = false;
+  // The host's seed of a LAN duel, from the system's random source.
+  std::uint32_t lanSeed = 0;
   int editionVersion = 0;
   std::uint32_t nowSeconds = 0;
   // The duel's generator (mode 7's sides): a number in 0..n-1.
@@ -54,5 +56,7 @@ std::string GetCpuDeckPath(int cpuLevel, int fullMode, Mt19937& random);
 using LanPlayerNames = std::array<std::string, 2>;
 // The name, or "" for an empty one or an index other than 0 and 1.
 std::string GetLanPlayerName(const LanPlayerNames& names, int index);
+// The names of the LAN duel being started or played.
+extern LanPlayerNames g_LanPlayerNames;
 
 }  // namespace duel_screen

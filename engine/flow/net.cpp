@@ -331,6 +331,9 @@ void net_send_seed(Duel& duel) {
 
 int net_start_handshake(Duel& duel) {
   u32& flags = duel.rec.net.flags;
+  // Once done, nothing more is read: the peer's next messages (the
+  // rock-paper-scissors scene's) are not the handshake's to take.
+  if ((flags & net_flag::kHandshakeStepMask) >= 3) return 1;
   if (!net_receive(duel)) return 1;
   const u32 step = flags & net_flag::kHandshakeStepMask;
   const auto next = [&flags](u32 s) { flags = (flags & ~net_flag::kHandshakeStepMask) | s; };

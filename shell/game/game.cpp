@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <utility>
 
 #include "display/surface.h"
@@ -27,7 +28,6 @@
 #include "shell/save/save_files.h"
 
 CGame* g_Game = nullptr;
-SaveArchive* g_SaveArchive = nullptr;
 
 namespace {
 
@@ -337,6 +337,7 @@ int CGame::SetupDuel(int mode, std::string_view path) {
   context.ownDeckPath = m_commonFolder + std::string(kOwnDeckName);
   context.systemFileForeign = IsSystemFileForeign();
   context.lanHost = LanIsHost() != 0;
+  context.lanSeed = std::random_device{}();
   context.editionVersion = GetEditionVersion();
   context.nowSeconds = static_cast<std::uint32_t>(std::time(nullptr));
   context.randBelow = [this](int n) { return engine::duel_rand_below(m_duel->rec, n); };
@@ -344,6 +345,19 @@ int CGame::SetupDuel(int mode, std::string_view path) {
   context.fullMode = g_SaveBlock.full_mode();
   context.random = &g_Random;
   return duel_screen::SetupDuel(context, mode, path);
+}
+
+LanConnectParts CGame::MakeLanConnectParts() {
+  LanConnectParts parts;
+  parts.duel = m_duel.get();
+  parts.setup = &m_duelSetup;
+  parts.stage = &m_stage;
+  parts.setupLanDuel = [this] { return SetupDuel(engine::SETUP_LAN, ""); };
+  parts.showMessage = [this](std::string_view text) {
+    ShowBox(text, os::kMbOk);
+    if (m_app != nullptr) m_app->window().HideSystemCursor(true);
+  };
+  return parts;
 }
 
 std::string CGame::CpuDeckPath() {
@@ -360,6 +374,7 @@ duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
   parts.decks = &g_DeckSlots;
   parts.stage = &m_stage;
   parts.hooks = &m_reactions;
+  if (engine::is_lan_duel(m_duelSetup.mode)) parts.lan = &m_lanPort;
   parts.closeLan = [] { LanClose(); };
   parts.escapePressed = [this] { return m_input.IsPressed(kActionEscape); };
   parts.anyInputHeld = [this] {
@@ -425,6 +440,7 @@ int CGame::Run() {
     if (end != nullptr && *end == '\0' && IsSceneId(static_cast<int>(id))) firstScene = static_cast<int>(id);
   }
   duel_screen::SetDuelScenePartsSource([this] { return MakeDuelSceneParts(); });
+  SetLanConnectPartsSource([this] { return MakeLanConnectParts(); });
   if (const int duel = StartDuelFromSwitch(); duel >= 0) firstScene = duel;
   manager.Replace(firstScene);
   m_stage.SetSceneManager(CLinkedPtr<CSceneManager>(&manager, false));
@@ -463,5 +479,6 @@ int CGame::Run() {
   m_stage.SetSceneManager(CLinkedPtr<CSceneManager>());
   m_sceneManager = nullptr;
   duel_screen::SetDuelScenePartsSource({});
+  SetLanConnectPartsSource({});
   return 0;
 }

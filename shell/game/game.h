@@ -18,6 +18,8 @@
 #include "engine/flow/shell_port.h"
 #include "engine/state/card_db_lookup.h"
 #include "engine/state/duel.h"
+#include "lan/connect/lan_connect_scene.h"
+#include "lan/lan_engine_port.h"
 #include "lan/lan_session.h"
 #include "platform/app/application.h"
 #include "platform/app/frame_timer.h"
@@ -145,6 +147,8 @@ class CGame : public CThreadRoot, public CWindowListener {
   std::string CpuDeckPath();
   // What the duel scene borrows from the game for its life.
   duel_screen::DuelSceneParts MakeDuelSceneParts();
+  // What the LAN connect scene borrows from the game.
+  LanConnectParts MakeLanConnectParts();
 
   // Depth 0 windowed, 16 (or any other value), 24, 32 full screen, falling
   // back to deeper modes and at last to the window.
@@ -207,6 +211,8 @@ class CGame : public CThreadRoot, public CWindowListener {
   SaveArchive m_saveArchive;
   SystemFile m_systemFile;
   CLanSession m_lanSession;
+  // The engine's peer of a LAN duel.
+  SessionLanPort m_lanPort{m_lanSession};
   CGameShellPort m_shellAnswers;
   // The computer's character reacting to the duel.
   bust_up::CBustUpHooks m_reactions;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "duel_screen/duel_scene.h"
+#include "lan/connect/lan_connect_scene.h"
 #include "shell/core/scene_ids.h"
 #include "shell/game/movie_scene.h"
 #include "shell/game/placeholder_scene.h"
@@ -35,7 +36,7 @@ std::array<SceneMaker, kSceneCount> g_makers = {
     MakePlaceholder,  // SCENE_DECK_EDIT
     MakePlaceholder,  // SCENE_TUTORIAL
     MakePlaceholder,  // SCENE_DECK_SWAP
-    MakePlaceholder,  // SCENE_LAN_CONNECT
+    MakeLanConnectScene,  // SCENE_LAN_CONNECT
     Make<CEndingScene>,  // SCENE_ENDING
 };
 

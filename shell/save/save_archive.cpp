@@ -42,6 +42,8 @@ bool TransferReplayLog(ByteArchive& archive, std::vector<engine::DuelEvent>& log
   return true;
 }
 
+SaveArchive* g_SaveArchive = nullptr;
+
 SaveArchive::SaveArchive(const engine::CardLookup& cards, DeckRules& rules, DeckSlots& slots)
     : cards_(cards), rules_(rules), slots_(slots) {}
 

@@ -143,3 +143,6 @@ class SaveArchive {
   int lastResult_ = 0;
   bool playback_ = false;
 };
+
+// The game object's archive; null outside its lifetime.
+extern SaveArchive* g_SaveArchive;

@@ -1,0 +1,591 @@
+#include "lan/connect/lan_connect_scene.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "blit/polygon/cos_table.h"
+#include "display/image.h"
+#include "display/surface.h"
+#include "display/table_picture.h"
+#include "duel_screen/duel_setup.h"
+#include "engine/flow/duel_setup.h"
+#include "engine/flow/headless.h"
+#include "engine/flow/net.h"
+#include "engine/state/duel.h"
+#include "lan/lan_engine_port.h"
+#include "lan/lan_session.h"
+#include "lan/lan_text.h"
+#include "shell/core/scene_ids.h"
+#include "shell/core/scene_manager.h"
+#include "shell/core/stage.h"
+#include "shell/cursor/cursor_layer.h"
+#include "shell/input/game_input.h"
+#include "shell/input/game_mouse.h"
+#include "shell/language/language.h"
+#include "shell/save/deck_record.h"
+#include "shell/save/registry_store.h"
+#include "shell/save/save_archive.h"
+#include "shell/save/system_file.h"
+#include "shell/sound/sound_requests.h"
+
+namespace {
+
+enum : int {
+  kSlotBackground = 0,
+  kSlotPanel = 1,
+  kSlotNameCaption = 3,
+  kSlotNameBoxCorner = 4,
+  kSlotNameBoxSize = 5,
+  kSlotConfirm = 6,
+  kSlotFirstRest = 7,
+  kSlotChoiceCaption = 8,
+  kSlotHostButton = 9,
+  kSlotJoinButton = 10,
+  kSlotSecondRest = 11,
+  kSlotWaiting = 12,
+  kSlotNoHost = 13,
+  kSlotRow = 14,
+};
+
+enum : int { kItemNameBox = 0, kItemConfirm = 1, kItemHost = 2, kItemJoin = 3, kItemFirstRow = 4 };
+
+// Rows of the confirm strip where each of its five bands starts, and its end.
+constexpr std::array<int, 6> kConfirmBands = {0, 36, 64, 88, 108, 149};
+
+constexpr std::uint32_t kMoveSound = EffectRequest(0);
+constexpr std::uint32_t kConfirmSound = EffectRequest(1);
+constexpr std::uint32_t kCancelSound = EffectRequest(2);
+constexpr std::uint32_t kMusic = StreamRequest(3);
+constexpr std::int32_t kMusicFade = 15;
+
+constexpr std::int32_t kLeaveEffect = 32;
+constexpr int kMatchEndDarkness = 128;
+constexpr ColorRef kNameColour = 255;  // 0x00BBGGRR: red
+
+// Host row labels.
+constexpr int kRowFace = 1;
+constexpr ColorRef kRowColour = 255;
+constexpr int kRowWeight = 700;
+constexpr int kRowFontSize = 18;
+// Bytes of a host's name in the program's code page, the terminator included.
+constexpr int kRowNameBytes = 260;
+
+constexpr const char* kOpenFailedText =
+    "The network could not be opened, so a LAN duel cannot start on this computer.";
+
+std::function<LanConnectParts()>& PartsSource() {
+  static std::function<LanConnectParts()> source;
+  return source;
+}
+
+int PointX(std::int32_t value) { return value / 1000; }
+int PointY(std::int32_t value) { return value % 1000; }
+
+bool Inside(int px, int py, int left, int top, int w, int h) {
+  return px >= left && px < left + w && py >= top && py < top + h;
+}
+
+bool ConfirmPressed() {
+  return (g_Mouse != nullptr && g_Mouse->LeftPressed()) || (g_Input != nullptr && g_Input->IsPressed(kActionDecide));
+}
+bool CancelPressed() {
+  return (g_Mouse != nullptr && g_Mouse->RightPressed()) || (g_Input != nullptr && g_Input->IsPressed(kActionCancel));
+}
+bool KeyPressed(int action) { return g_Input != nullptr && g_Input->IsPressed(action); }
+
+// The host's name of a list entry in the program's code page; empty when it
+// has none.
+std::string EntryName(const LanHostEntry& entry) {
+  std::array<char, kRowNameBytes> name{};
+  const std::u16string& wide = entry.answer.sessionName;
+  if (wide.empty()) return {};
+  WideToAnsi(name.data(), wide.c_str(), kRowNameBytes);
+  return std::string(name.data());
+}
+
+}  // namespace
+
+// ---- Settings ----------------------------------------------------------------------
+
+LanSettings LoadLanSettings(RegistryStore& registry) {
+  LanSettings settings;
+  settings.playerName = DefaultPlayerName();
+  if (std::string name; registry.ReadString(kRegistrySystemKey, kRegPlayerName, name) == os::kSettingsOk) {
+    settings.playerName = std::move(name);
+  }
+  settings.hostName = std::string(kDefaultHostName);
+  if (std::string host; registry.ReadString(kRegistrySystemKey, kRegHostName, host) == os::kSettingsOk) {
+    settings.hostName = std::move(host);
+  }
+  std::uint32_t port = kDefaultPortNo;
+  if (registry.ReadDword(kRegistrySystemKey, kRegPortNo, port) != os::kSettingsOk || port < 1 || port > 65535) {
+    port = kDefaultPortNo;
+  }
+  settings.port = port;
+  return settings;
+}
+
+void SaveLanSettings(RegistryStore& registry, const LanSettings& settings) {
+  registry.WriteString(kRegistrySystemKey, kRegPlayerName, settings.playerName);
+  registry.WriteString(kRegistrySystemKey, kRegHostName, settings.hostName);
+  registry.WriteDword(kRegistrySystemKey, kRegPortNo, settings.port);
+}
+
+void SetLanConnectPartsSource(std::function<LanConnectParts()> source) { PartsSource() = std::move(source); }
+
+std::unique_ptr<CScene> MakeLanConnectScene(int) {
+  return std::make_unique<CLanConnectScene>(PartsSource() ? PartsSource()() : LanConnectParts{});
+}
+
+// ---- The scene -----------------------------------------------------------------------
+
+CLanConnectScene::CLanConnectScene(LanConnectParts parts) : m_parts(std::move(parts)) {}
+CLanConnectScene::~CLanConnectScene() = default;
+
+int CLanConnectScene::EasedOffset(int a, int b, int i) {
+  BuildCosTable();
+  const std::int64_t weight = 65536 - static_cast<std::int64_t>(CosOfAngle((8 * i) % 512));
+  return static_cast<int>((weight * (a - b)) >> 17) - a;
+}
+
+int CLanConnectScene::ConfirmBand(int state, int counter) {
+  if (state <= kNameEntry) return 4;
+  if (state == kSlideIn) return 3 - std::min(counter / 2, 3);
+  return 0;
+}
+
+int CLanConnectScene::SlotX(int slot) const { return PointX(m_layout.GetValue(slot)); }
+int CLanConnectScene::SlotY(int slot) const { return PointY(m_layout.GetValue(slot)); }
+
+void CLanConnectScene::ImageSize(int slot, int* w, int* h) const {
+  *w = 0;
+  *h = 0;
+  if (CImage* image = TablePicture(const_cast<CLocalizedImageTable&>(m_layout), slot)) image->GetSize(w, h);
+}
+
+void CLanConnectScene::RowGeometry(int* left, int* top, int* w, int* h) const {
+  ImageSize(kSlotRow, w, h);
+  *left = SlotX(kSlotPanel) + SlotX(kSlotRow);
+  *top = SlotY(kSlotRow) + m_panelOffset;
+}
+
+void CLanConnectScene::Enter() {
+  if (g_Input != nullptr) g_Input->Lock();
+  if (g_Mouse != nullptr) g_Mouse->Lock();
+  m_layout.LoadFromDataFolder(kLanConnectLayout);
+  m_state = kStart;
+  m_direction = 0;
+  m_counter = 0;
+  m_selectedRow = -1;
+  m_choice = -1;
+  m_nextScene = -1;
+  m_panelOffset = -m_layout.GetValue(kSlotPanel) % 1000;
+  if (g_Registry != nullptr) {
+    m_settings = LoadLanSettings(*g_Registry);
+  } else {
+    m_settings = LanSettings{DefaultPlayerName(), std::string(kDefaultHostName), kDefaultPortNo};
+  }
+  if (IsSystemFileForeign() && g_SaveArchive != nullptr) {
+    const std::string& trunk = g_SaveArchive->TrunkFolder();
+    if (const auto slash = trunk.rfind('/'); slash != std::string::npos) m_settings.playerName = trunk.substr(slash + 1);
+  }
+  const std::int32_t corner = m_layout.GetValue(kSlotNameBoxCorner);
+  const std::int32_t farCorner = corner + m_layout.GetValue(kSlotNameBoxSize);
+  m_nameBox.SetBounds(PointX(corner), PointY(corner), PointX(farCorner), PointY(farCorner));
+  m_nameBox.SetColor(kNameColour);
+  m_nameBox.SetText(m_settings.playerName);
+  PlaySound(kMusic, kMusicFade);
+}
+
+bool CLanConnectScene::ItemPoint(int item, int* x, int* y) const {
+  int w = 0, h = 0;
+  switch (item) {
+    case kItemNameBox: {
+      const std::int32_t farCorner = m_layout.GetValue(kSlotNameBoxCorner) + m_layout.GetValue(kSlotNameBoxSize);
+      *x = PointX(farCorner);
+      *y = PointY(farCorner);
+      return true;
+    }
+    case kItemConfirm:
+      ImageSize(kSlotConfirm, &w, &h);
+      *x = SlotX(kSlotConfirm) + w / 2;
+      *y = SlotY(kSlotConfirm) + h / 2;
+      return true;
+    case kItemHost:
+    case kItemJoin: {
+      const int slot = item == kItemHost ? kSlotHostButton : kSlotJoinButton;
+      ImageSize(slot, &w, &h);
+      *x = PointX(m_layout.GetValue(kSlotPanel) + m_layout.GetValue(slot)) + w / 2;
+      *y = SlotY(slot) + m_panelOffset + h / 2;
+      return true;
+    }
+    default:
+      break;
+  }
+  const int row = item - kItemFirstRow;
+  if (row < 0 || row >= static_cast<int>(m_rows.size())) return false;
+  int left = 0, top = 0;
+  RowGeometry(&left, &top, &w, &h);
+  *x = left + w / 2;
+  *y = top + row * h + h / 2;
+  return true;
+}
+
+void CLanConnectScene::GlideToItem(int item) {
+  int x = 0, y = 0;
+  if (g_CursorLayer != nullptr && ItemPoint(item, &x, &y)) g_CursorLayer->GlideIfKeyInput(x, y);
+}
+
+void CLanConnectScene::Step() {
+  int px = -1, py = -1;
+  if (g_Mouse != nullptr) g_Mouse->GetPosition(&px, &py);
+  switch (m_state) {
+    case kStart:
+      m_state = kNameEntry;
+      m_direction = 0;
+      m_counter = 0;
+      m_nameBox.SetActive(true);
+      m_nameBox.SetCaret(m_nameBox.GetLength());
+      GlideToItem(kItemNameBox);
+      break;
+    case kNameEntry:
+      StepNameEntry(px, py);
+      break;
+    case kSlideIn:
+      m_panelOffset = EasedOffset(SlotY(kSlotPanel), SlotY(kSlotFirstRest), m_counter);
+      if (++m_counter >= kSlideFrames) {
+        m_state = kHostOrJoin;
+        m_counter = 0;
+        m_direction = 0;
+      }
+      break;
+    case kHostOrJoin:
+      StepHostOrJoin(px, py);
+      break;
+    case kSlide: {
+      const int first = SlotY(kSlotFirstRest), second = SlotY(kSlotSecondRest);
+      m_panelOffset = m_direction == 0 ? EasedOffset(first, second, m_counter) : EasedOffset(second, first, m_counter);
+      if (++m_counter >= kSlideFrames) {
+        m_state = m_direction == 0 ? kOpenRole : kHostOrJoin;
+        m_direction = 0;
+        m_counter = 0;
+      }
+      break;
+    }
+    case kOpenRole:
+      StepOpenRole();
+      break;
+    case kHostList:
+      StepHostList(px, py);
+      break;
+    case kConnected:
+      StepConnected();
+      break;
+    case kLinkFailed:
+      if (g_LanSession != nullptr) g_LanSession->Close();
+      m_nextScene = SCENE_MATCH_END;
+      break;
+    default:
+      break;
+  }
+}
+
+void CLanConnectScene::StepNameEntry(int px, int py) {
+  m_nameBox.Update();
+  if (KeyPressed(kActionUp)) {
+    GlideToItem(kItemNameBox);
+  } else if (KeyPressed(kActionDown)) {
+    GlideToItem(kItemConfirm);
+  }
+  int left = 0, top = 0, right = 0, bottom = 0;
+  m_nameBox.GetBounds(&left, &top, &right, &bottom);
+  if (g_Mouse != nullptr && g_Mouse->LeftPressed() && px >= left && px < right && py >= top && py < bottom) {
+    m_nameBox.SetCaretFromX(px);
+  }
+  int w = 0, h = 0;
+  ImageSize(kSlotConfirm, &w, &h);
+  const bool clicked = g_Mouse != nullptr && g_Mouse->LeftPressed() &&
+                       Inside(px, py, SlotX(kSlotConfirm), SlotY(kSlotConfirm), w, h);
+  if ((clicked || KeyPressed(kActionDecide)) && !m_nameBox.GetText().empty()) {
+    m_settings.playerName = m_nameBox.GetText();
+    m_nameBox.SetActive(false);
+    m_state = kSlideIn;
+    m_counter = 0;
+    PlaySound(kConfirmSound);
+  }
+  if (CancelPressed()) {
+    m_nextScene = SCENE_MAIN_MENU;
+    PlaySound(kCancelSound);
+  }
+}
+
+void CLanConnectScene::StepHostOrJoin(int px, int py) {
+  if (m_counter == 0) {
+    m_counter = 1;
+    if (g_LanSession == nullptr || g_LanSession->Open() != kLanOk) {
+      if (m_parts.showMessage) m_parts.showMessage(kOpenFailedText);
+      m_nextScene = SCENE_MAIN_MENU;
+      return;
+    }
+    GlideToItem(kItemHost);
+  }
+  if (KeyPressed(kActionLeft)) {
+    GlideToItem(kItemHost);
+    PlaySound(kMoveSound);
+  } else if (KeyPressed(kActionRight)) {
+    GlideToItem(kItemJoin);
+    PlaySound(kMoveSound);
+  }
+  m_choice = -1;
+  for (int i = 0; i < 2; ++i) {
+    const int slot = kSlotHostButton + i;
+    int w = 0, h = 0;
+    ImageSize(slot, &w, &h);
+    if (!Inside(px, py, SlotX(kSlotFirstRest) + SlotX(slot), SlotY(slot) + m_panelOffset, w, h)) continue;
+    m_choice = i == 0 ? 1 : 0;
+    if (ConfirmPressed()) {
+      m_state = kSlide;
+      m_direction = 0;
+      m_counter = 0;
+      PlaySound(kConfirmSound);
+    }
+  }
+  if (CancelPressed()) {
+    // The session stays open; the next Open closes it.
+    m_nextScene = SCENE_MAIN_MENU;
+    PlaySound(kCancelSound);
+  }
+}
+
+void CLanConnectScene::SlideBack() {
+  m_state = kSlide;
+  m_direction = -1;
+  m_counter = 0;
+}
+
+void CLanConnectScene::StepOpenRole() {
+  LanResult result = 1;
+  if (g_LanSession != nullptr) {
+    result = m_choice != 0 ? g_LanSession->Host(m_settings.playerName, m_settings.port)
+                           : g_LanSession->Search(m_settings.hostName, m_settings.port);
+  }
+  m_direction = 0;
+  m_counter = 0;
+  if (result != kLanOk) {
+    SlideBack();
+  } else {
+    m_state = m_choice != 0 ? kConnected : kHostList;
+  }
+}
+
+void CLanConnectScene::ForgetRows() {
+  for (auto& row : m_rows) row->id = 0;
+}
+
+void CLanConnectScene::RefreshRows() {
+  if (g_LanSession == nullptr) return;
+  const LanHostList* list = g_LanSession->LockHostList();
+  if (list != nullptr) {
+    std::size_t n = 0;
+    for (const LanHostEntry& entry : *list) {
+      if (n == m_rows.size()) m_rows.PushOwned(new LanHostRow);
+      LanHostRow& row = *m_rows[n];
+      row.id = entry.valid ? entry.id : 0;
+      if (entry.valid) {
+        std::string name = EntryName(entry);
+        if (name != row.name) {
+          row.name = std::move(name);
+          row.label.Release();
+          row.label.label.SetFace(FontSizeForLanguage(kRowFace));
+          row.label.label.SetTextColor(kRowColour);
+          row.label.label.SetShadowColor(-1);
+          row.label.label.SetWeight(kRowWeight);
+          row.label.label.SetFontSize(kRowFontSize);
+          row.label.label.SetText(row.name);
+          row.label.RenderPlain();
+        }
+      }
+      ++n;
+    }
+  }
+  g_LanSession->UnlockHostList();
+}
+
+void CLanConnectScene::StepHostList(int px, int py) {
+  if (m_counter == 0) {
+    // Rows of an earlier search name hosts that may be gone.
+    ForgetRows();
+    GlideToItem(kItemFirstRow);
+    ++m_counter;
+  }
+  RefreshRows();
+  if (CancelPressed()) {
+    if (g_LanSession != nullptr) {
+      g_LanSession->CancelSearch();
+      g_LanSession->Close();
+    }
+    PlaySound(kCancelSound);
+    SlideBack();
+    return;
+  }
+  m_selectedRow = -1;
+  int left = 0, top = 0, w = 0, h = 0;
+  RowGeometry(&left, &top, &w, &h);
+  if (h > 0 && px >= left && px < left + w) {
+    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+      const int y = top + i * h;
+      if (m_rows[static_cast<std::size_t>(i)]->id != 0 && py >= y && py < y + h) {
+        m_selectedRow = i;
+        break;
+      }
+    }
+  }
+  if (m_selectedRow + 1 < static_cast<int>(m_rows.size()) && KeyPressed(kActionDown)) {
+    GlideToItem(m_selectedRow + 5);
+    PlaySound(kMoveSound);
+  } else if (m_selectedRow - 1 >= 0 && KeyPressed(kActionUp)) {
+    GlideToItem(m_selectedRow + 3);
+    PlaySound(kMoveSound);
+  }
+  if (m_selectedRow >= 0 && ConfirmPressed() && g_LanSession != nullptr &&
+      g_LanSession->Connect(m_settings.playerName, m_rows[static_cast<std::size_t>(m_selectedRow)]->id) == kLanOk) {
+    m_state = kConnected;
+    m_counter = 0;
+    PlaySound(kConfirmSound);
+  }
+}
+
+bool CLanConnectScene::HandshakeStep() {
+  engine::Duel& duel = *m_parts.duel;
+  const engine::DuelServices saved = duel.io;
+  SessionLanPort port(*g_LanSession);
+  engine::HeadlessScreen screen;
+  screen.seed = m_parts.setup != nullptr ? m_parts.setup->seed : 0;
+  duel.io.lan = &port;
+  duel.io.screen = &screen;
+  const bool done = engine::net_start_handshake(duel) != 0;
+  if (m_parts.setup != nullptr) m_parts.setup->seed = screen.seed;
+  duel.io = saved;
+  return done;
+}
+
+void CLanConnectScene::StepConnected() {
+  switch (m_counter) {
+    case 0:
+      if (m_parts.duel != nullptr) engine::net_reset(*m_parts.duel);
+      m_counter = 1;
+      break;
+    case 1:
+      if (CancelPressed()) {
+        if (g_LanSession != nullptr) g_LanSession->Close();
+        PlaySound(kCancelSound);
+        SlideBack();
+      } else if (LanBothPlayersPresent() == 1) {
+        m_counter = 2;
+      }
+      break;
+    case 2:
+      duel_screen::g_LanPlayerNames[0] = m_settings.playerName;
+      duel_screen::g_LanPlayerNames[1] = g_LanSession != nullptr ? g_LanSession->GetPlayerName(1) : std::string();
+      if (m_parts.setupLanDuel) m_parts.setupLanDuel();
+      if (m_parts.duel != nullptr) m_parts.duel->rec.decks[0] = g_DeckSlots[0];
+      m_counter = 3;
+      break;
+    case 3:
+      if (m_parts.duel == nullptr || g_LanSession == nullptr || HandshakeStep()) {
+        m_counter = 4;
+        if (m_parts.duel == nullptr || g_LanSession == nullptr || engine::net_link_broken(*m_parts.duel)) {
+          if (g_LanSession != nullptr) g_LanSession->Close();
+          m_state = kLinkFailed;
+          m_counter = 0;
+          m_direction = 0;
+        } else {
+          g_DeckSlots[1] = m_parts.duel->rec.decks[1];
+        }
+      }
+      break;
+    default:
+      m_nextScene = SCENE_JANKEN;
+      break;
+  }
+}
+
+// ---- Drawing -------------------------------------------------------------------------
+
+void CLanConnectScene::DrawScreen(CImage* target) {
+  auto picture = [this](int slot) { return TablePicture(m_layout, slot); };
+  if (CImage* background = picture(kSlotBackground)) target->Blt(background, 0, 0);
+  if (CImage* panel = picture(kSlotPanel)) target->Blt(panel, SlotX(kSlotPanel), m_panelOffset);
+  m_nameBox.Draw(target);
+  if (CImage* strip = picture(kSlotConfirm)) {
+    const int band = ConfirmBand(m_state, m_counter);
+    const Rect source{0, kConfirmBands[static_cast<std::size_t>(band)], 0,
+                      kConfirmBands[static_cast<std::size_t>(band) + 1]};
+    int w = 0, h = 0;
+    strip->GetSize(&w, &h);
+    const Rect bandRect{0, source.top, w, std::min(source.bottom, h)};
+    if (bandRect.bottom > bandRect.top) {
+      target->BltKeyed(strip, SlotX(kSlotConfirm), SlotY(kSlotConfirm) + bandRect.top, &bandRect);
+    }
+  }
+  if (m_choice != -1) {
+    const int slot = m_choice == 1 ? kSlotHostButton : kSlotJoinButton;
+    if (CImage* lit = picture(slot)) target->Blt(lit, SlotX(kSlotPanel) + SlotX(slot), SlotY(slot) + m_panelOffset);
+  }
+  if (m_state >= kOpenRole) {
+    if (m_choice != 0) {
+      if (m_state == kConnected) {
+        if (CImage* waiting = picture(kSlotWaiting)) target->BltKeyed(waiting, SlotX(kSlotWaiting), SlotY(kSlotWaiting));
+      }
+    } else {
+      bool drawn = false;
+      int left = 0, top = 0, w = 0, h = 0;
+      RowGeometry(&left, &top, &w, &h);
+      CImage* highlight = picture(kSlotRow);
+      const bool lit = m_state == kHostList || (g_FrameCounter & 2) != 0;
+      for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+        LanHostRow& row = *m_rows[static_cast<std::size_t>(i)];
+        if (row.id == 0) continue;
+        const int y = top + i * h;
+        if (i == m_selectedRow && lit && highlight != nullptr) target->DrawOpaque(highlight, left, y);
+        target->DrawAnchored(&row.label, left + w / 2, y + h / 2, ANCHOR_CENTRE, 256);
+        drawn = true;
+      }
+      if (!drawn) {
+        if (CImage* none = picture(kSlotNoHost)) target->BltKeyed(none, SlotX(kSlotNoHost), SlotY(kSlotNoHost));
+      }
+    }
+  }
+  if (m_state == kNameEntry) {
+    if (CImage* caption = picture(kSlotNameCaption)) target->Blt(caption, SlotX(kSlotNameCaption), SlotY(kSlotNameCaption));
+  } else if (m_state == kHostOrJoin) {
+    if (CImage* caption = picture(kSlotChoiceCaption)) {
+      target->Blt(caption, SlotX(kSlotChoiceCaption), SlotY(kSlotChoiceCaption));
+    }
+  }
+}
+
+void CLanConnectScene::Leave(CImage* target) {
+  CStage* stage = m_parts.stage;
+  if (stage != nullptr && m_nextScene == SCENE_MATCH_END) {
+    CaptureDarkenedScreen(*stage, target, kMatchEndDarkness, kLeaveEffect);
+    if (CSceneManager* manager = GetManager()) manager->Replace(m_nextScene);
+  } else if (stage != nullptr) {
+    ReplaceWithTransition(*this, *stage, target, kLeaveEffect, m_nextScene);
+  } else if (CSceneManager* manager = GetManager()) {
+    manager->Replace(m_nextScene);
+  }
+  if (!IsSystemFileForeign() && g_Registry != nullptr) SaveLanSettings(*g_Registry, m_settings);
+  ReloadSystemFile();
+}
+
+int CLanConnectScene::Frame(CImage* target) {
+  if (target == nullptr) return 1;
+  Step();
+  DrawScreen(target);
+  if (m_nextScene != -1) {
+    Leave(target);
+  }
+  return 0;
+}

@@ -1,0 +1,155 @@
+// The LAN connect screen (SCENE_LAN_CONNECT): the player confirms a name,
+// chooses to host a duel or to join one, sees the hosts found on the network
+// and picks one, waits for the second player; then the two programs exchange
+// their decks and the duel's seed, and the screen hands over to
+// rock-paper-scissors. Cancelling returns to the main menu.
+//
+// The screen is a panel that slides down from the top: at first hidden (name
+// entry), then its host/join part, then its host-list part. The pictures and
+// every position come from "lan_duel/connect.txt"; a slot's number is a point
+// (x * 1000 + y) or a size (w * 1000 + h):
+//   0 background            1 panel (x: left edge; y: hidden offset)
+//   3 name-entry caption     4 name box corner, 5 name box size
+//   6 confirm strip (five bands)   7 x: button hit base; y: first resting offset
+//   8 host/join caption      9, 10 lit host and join buttons (inside the panel)
+//   11 y: second resting offset    12 the host's waiting notice
+//   13 "no host" notice      14 selected host row (its height is the row pitch)
+//
+// It also owns the three LAN settings of the "system" key: the player name,
+// the host name searched for (empty: the local network) and the port.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "display/text/text_image.h"
+#include "platform/app/linked_ptr.h"
+#include "platform/files/image_table.h"
+#include "shell/core/scene.h"
+#include "shell/widgets/text_input_box.h"
+
+namespace engine {
+struct Duel;
+struct DuelSetupRecord;
+}  // namespace engine
+class CStage;
+class RegistryStore;
+
+inline constexpr const char* kLanConnectLayout = "lan_duel/connect.txt";
+
+// The three settings; a port outside 1-65535 reads as the default.
+struct LanSettings {
+  std::string playerName;
+  std::string hostName;
+  std::uint32_t port = 0;
+};
+LanSettings LoadLanSettings(RegistryStore& registry);
+void SaveLanSettings(RegistryStore& registry, const LanSettings& settings);
+
+// What the screen borrows from the game: the engine's one duel and its
+// set-up record (the start exchange runs on them), the stage for the leave,
+// the LAN duel set-up, and the message box over the main window.
+struct LanConnectParts {
+  engine::Duel* duel = nullptr;
+  engine::DuelSetupRecord* setup = nullptr;
+  CStage* stage = nullptr;
+  // The game's duel set-up of a LAN duel: 0, or the failing file code.
+  std::function<int()> setupLanDuel;
+  // Shows a message box with an OK button over the main window.
+  std::function<void(std::string_view text)> showMessage;
+};
+// The scene factory's maker asks the game for the parts.
+void SetLanConnectPartsSource(std::function<LanConnectParts()> source);
+std::unique_ptr<CScene> MakeLanConnectScene(int id);
+
+// One row of the host list: the host list entry it shows (0: nothing) and the
+// host's name with its label.
+struct LanHostRow {
+  int id = 0;
+  std::string name;
+  CTextSurface label;
+};
+
+class CLanConnectScene : public CScene {
+ public:
+  enum State : int {
+    kStart = 0,
+    kNameEntry = 1,
+    kSlideIn = 2,
+    kHostOrJoin = 3,
+    kSlide = 4,
+    kOpenRole = 5,
+    kHostList = 6,
+    kConnected = 7,
+    kLinkFailed = 8,
+  };
+  static constexpr int kSlideFrames = 32;
+  static constexpr int kDefaultPort = 2573;
+
+  explicit CLanConnectScene(LanConnectParts parts);
+  ~CLanConnectScene() override;
+
+  void Enter() override;
+  int Frame(CImage* target) override;
+  // One frame of the state machine.
+  void Step();
+  // Glides the pointer (only after key input) to an item: 0 the name box,
+  // 1 the confirm strip, 2 host, 3 join, 4 + n host row n.
+  void GlideToItem(int item);
+
+  // The panel offset on frame i (0-31) of a slide from y a to y b.
+  static int EasedOffset(int a, int b, int i);
+  // The band of the confirm strip drawn in a state at a counter.
+  static int ConfirmBand(int state, int counter);
+
+  int GetState() const { return m_state; }
+  int GetCounter() const { return m_counter; }
+  int GetDirection() const { return m_direction; }
+  int GetPanelOffset() const { return m_panelOffset; }
+  int GetSelectedRow() const { return m_selectedRow; }
+  int GetChoice() const { return m_choice; }
+  int GetNextScene() const { return m_nextScene; }
+  const std::string& GetPlayerName() const { return m_settings.playerName; }
+  const LanSettings& GetSettings() const { return m_settings; }
+  const CLinkedPtrVector<LanHostRow>& GetRows() const { return m_rows; }
+  CTextInputBox& GetNameBox() { return m_nameBox; }
+  // Where an item's glide goes; false for no such item.
+  bool ItemPoint(int item, int* x, int* y) const;
+
+ private:
+  int SlotX(int slot) const;
+  int SlotY(int slot) const;
+  void ImageSize(int slot, int* w, int* h) const;
+  // Screen rectangle of the first host row (its width and height) and the
+  // panel's x base.
+  void RowGeometry(int* left, int* top, int* w, int* h) const;
+
+  void StepNameEntry(int px, int py);
+  void StepHostOrJoin(int px, int py);
+  void StepOpenRole();
+  void StepHostList(int px, int py);
+  void StepConnected();
+  void SlideBack();
+  void RefreshRows();
+  void ForgetRows();
+  bool HandshakeStep();
+
+  void DrawScreen(CImage* target);
+  void Leave(CImage* target);
+
+  LanConnectParts m_parts;
+  CLocalizedImageTable m_layout;
+  int m_state = kStart;
+  int m_direction = 0;
+  int m_counter = 0;
+  LanSettings m_settings;
+  int m_panelOffset = 0;
+  int m_selectedRow = -1;
+  int m_choice = -1;
+  int m_nextScene = -1;
+  CTextInputBox m_nameBox;
+  CLinkedPtrVector<LanHostRow> m_rows;
+};
