@@ -374,9 +374,14 @@ void CLanConnectScene::StepOpenRole() {
   m_counter = 0;
   if (result != kLanOk) {
     SlideBack();
-  } else {
-    m_state = m_choice != 0 ? kConnected : kHostList;
+    return;
   }
+  if (m_choice == 0) {
+    // Rows of an earlier search name hosts that may be gone: they stay in
+    // place but show nothing until this search finds hosts again.
+    ForgetRows();
+  }
+  m_state = m_choice != 0 ? kConnected : kHostList;
 }
 
 void CLanConnectScene::ForgetRows() {
@@ -414,8 +419,6 @@ void CLanConnectScene::RefreshRows() {
 
 void CLanConnectScene::StepHostList(int px, int py) {
   if (m_counter == 0) {
-    // Rows of an earlier search name hosts that may be gone.
-    ForgetRows();
     GlideToItem(kItemFirstRow);
     ++m_counter;
   }
