@@ -288,6 +288,22 @@ TEST_F(HandshakeTest, OnlyCardsOfTheDatabaseTravelInTheDeck) {
   EXPECT_EQ(host.duel.rec.decks[1], expected);
 }
 
+TEST_F(HandshakeTest, AFinishedHandshakeLeavesThePeersNextMessagesUnread) {
+  bool done[2] = {false, false};
+  for (int frames = 0; !(done[0] && done[1]) && frames < 20; ++frames) {
+    done[0] = done[0] || net_start_handshake(host.duel);
+    done[1] = done[1] || net_start_handshake(guest.duel);
+  }
+  ASSERT_TRUE(done[0] && done[1]);
+  // The host's next scene speaks first (rock-paper-scissors: code, no
+  // payload) while the guest is still asked whether the handshake is done.
+  const std::array<u8, 2> ready = {0x64, 0xFC};
+  host_lan->send(ready);
+  EXPECT_EQ(net_start_handshake(guest.duel), 1);
+  EXPECT_FALSE(net_link_broken(guest.duel));
+  EXPECT_EQ(codes_waiting(*guest_lan), std::vector<u16>{0xFC64});
+}
+
 TEST_F(HandshakeTest, ABrokenLinkEndsTheHandshake) {
   guest_lan->disconnect();
   EXPECT_EQ(net_start_handshake(guest.duel), 1);
