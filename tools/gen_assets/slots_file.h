@@ -13,7 +13,9 @@
 // {{cell}} = 0 .. N-1, side by side from the left. svg=STEM draws the
 // picture from STEM.svg instead, so that one drawing serves many pictures;
 // with=PREFIX gives the folder's words PREFIX.KEY to it as {{this.KEY}} (a
-// prefix that names no word is an error). "#notdefined#" is the
+// prefix that names no word is an error). KIND script makes no picture:
+// NAME is another layout script of the same folder (made by its own recipe),
+// which the game opens by that name. "#notdefined#" is the
 // loader's empty entry and has no kind; a NAME given again without a kind
 // names the picture made for its first line.
 #pragma once
@@ -33,6 +35,7 @@ struct SlotLine {
   std::string name;
   std::optional<std::int32_t> number;
   PictureKind kind = PictureKind::kNone;  // kNone: no picture of its own
+  bool script = false;                    // NAME is a layout script of the folder
   int cells = 1;
   std::uint32_t keyRgb = 0xFF00FF;
   std::string svg;   // the drawing's stem; empty: the name's own
