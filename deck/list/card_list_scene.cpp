@@ -218,8 +218,9 @@ void CCardListScene::Enter() {
   PlaySound(kMusic, kMusicParameter);
 }
 
-void CCardListScene::BuildList() {
-  EditionList list = BuildEditionList(m_set != 0 ? GetOpponentMaskUpTo() : GetOpponentBit());
+void CCardListScene::BuildList() { UseList(BuildEditionList(m_set != 0 ? GetOpponentMaskUpTo() : GetOpponentBit())); }
+
+void CCardListScene::UseList(EditionList list) {
   m_list = std::move(list.cards);
   m_owned = list.owned;
   m_count = static_cast<int>(m_list.size());

@@ -172,6 +172,8 @@ class CCardListScene : public CScene {
   int CardAt(int page, int cell) const;
 
   void BuildList();
+  // Shows this list from now on (BuildList's last step).
+  void UseList(card_list::EditionList list);
   void SetPage(int page, bool forward);
   void TrackPointer();
   void HandleKeys();
