@@ -90,9 +90,13 @@ void CCardInfoPanel::Draw(CImage* target) {
   DrawContents(target);
 }
 
+// Index 0 is no card (the card back): it has no status line, whatever its
+// table entry says.
+static bool HasStatusLine(int card) { return card > 0 && card_is_monster(static_cast<unsigned>(card)) != 0; }
+
 int CCardInfoPanel::AvailableHeight() const {
   const int avail = m_bottom - m_top;
-  return m_shown > 0 && card_is_monster(static_cast<unsigned>(m_shown)) ? avail - (m_lineHeight + 1) : avail;
+  return HasStatusLine(m_shown) ? avail - (m_lineHeight + 1) : avail;
 }
 
 int CCardInfoPanel::GetTextHeight() {
@@ -127,7 +131,7 @@ void CCardInfoPanel::BuildText() {
   m_shown = m_requested;
   const auto card = static_cast<unsigned>(m_shown);
   const bool japanese = IsLanguageJapanese();
-  const bool monster = card_is_monster(card) != 0;
+  const bool monster = HasStatusLine(m_shown);
   if (monster) {
     m_stats.label.SetShadowColor(kNoColor);
     m_stats.label.SetFace(japanese ? 2 : 0);
@@ -163,7 +167,7 @@ void CCardInfoPanel::DrawContents(CImage* target) {
   if (target == nullptr) return;
   if (m_scrollBar != nullptr) m_scrollBar->Draw(target);
   const auto card = static_cast<unsigned>(std::max(m_shown, 0));
-  if (m_shown >= 0 && card_is_monster(card) != 0) {
+  if (HasStatusLine(m_shown)) {
     const int line = m_lineHeight;
     DrawStatusBack(target, m_bottom - line - 1);
     int w = 0, h = 0;
