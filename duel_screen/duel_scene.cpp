@@ -156,6 +156,7 @@ void CDuelScene::TrackPointerFocus() {
   input.x = pointer.x;
   input.y = pointer.y;
   if (m_pointerTaken) return;
+  if (m_parts.humanInput) m_parts.humanInput(input);
   m_sprites.PickSpriteAt(pointer.x, pointer.y);
   const CCardSprite* sprite = view.focused;
   if (sprite == nullptr) return;

@@ -60,6 +60,10 @@ struct DuelSceneParts {
   std::function<void()> lockInput;
   // The pointer on the screen. Empty: no pointer (nothing gets the focus).
   std::function<ScreenPoint()> pointer;
+  // The human's button edges and input actions of this frame and the
+  // keyboard flag, for the engine's read of the human (not asked while a
+  // window takes the pointer). Empty: none.
+  std::function<void(engine::PlayerInput&)> humanInput;
 };
 
 // The scene factory's maker asks the game for the parts.
