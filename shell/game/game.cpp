@@ -388,6 +388,7 @@ duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
     }
     input.keyboard_mode = m_input.GetIdleCounter() < m_mouse.GetIdleCounter();
   };
+  parts.leftPressed = [this] { return m_mouse.LeftPressed(); };
   return parts;
 }
 
