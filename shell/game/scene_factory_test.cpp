@@ -10,6 +10,7 @@
 #include "display/surface.h"
 #include "deck/list/card_list_scene.h"
 #include "duel_screen/duel_scene.h"
+#include "lan/connect/lan_connect_scene.h"
 #include "platform/input/input_test_fixture.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
@@ -49,6 +50,8 @@ TEST(GameSceneFactory, EveryIdMakesItsClassWithTheGameAndNoManager) {
       EXPECT_NE(dynamic_cast<CBustUpScene*>(scene.get()), nullptr);
     } else if (id == SCENE_JANKEN) {
       EXPECT_NE(dynamic_cast<CJankenScene*>(scene.get()), nullptr);
+    } else if (id == SCENE_LAN_CONNECT) {
+      EXPECT_NE(dynamic_cast<CLanConnectScene*>(scene.get()), nullptr);
     } else if (id == SCENE_CARD_LIST) {
       EXPECT_NE(dynamic_cast<CCardListScene*>(scene.get()), nullptr);
     } else {
