@@ -14,11 +14,11 @@ namespace duel_screen {
 enum ExclusionPicture : int {
   kExclusionGlow = 0,
   kExclusionBar = 1,
-  kExclusionBurst = 2, // 2-7: six frames
+  kExclusionBurst = 2,  // 2-7: six frames
 };
 
 class CExclusionEffect : public CDuelEffectTask {
-public:
+ public:
   static constexpr int kSortKey = 288;
   static constexpr int kFirstStep = 64;
   static constexpr int kStep = 8;
@@ -26,19 +26,18 @@ public:
   static constexpr int kSound = 36;
 
   // The card shown is `card` when the pile's word is face up, else the back.
-  CExclusionEffect(const DuelEffectContext &context, int card,
-                   std::uint16_t word);
+  CExclusionEffect(const DuelEffectContext& context, int card, std::uint16_t word);
 
   // Every draw steps the counter by 8 first (also a draw without a target);
   // at 256 the effect ends.
-  void Draw(CImage *target) override;
+  void Draw(CImage* target) override;
   int GetShownCard() const { return m_card.GetCard(); }
 
-private:
-  void DrawBars(CImage *target);
-  void DrawScaled(CImage *target, CImage *picture, int scale, int alpha);
+ private:
+  void DrawBars(CImage* target);
+  void DrawScaled(CImage* target, CImage* picture, int scale, int alpha);
 
   CCardPictures m_card;
 };
 
-} // namespace duel_screen
+}  // namespace duel_screen

@@ -26,7 +26,7 @@ namespace duel_screen {
 // and closes, starting when the board's wipe ends. It lives 80 frames (48
 // for kind 0, which has no picture).
 class CFieldChangeEffect : public CTask {
-public:
+ public:
   static constexpr int kSortKey = 3840;
   static constexpr int kStep = 8;
   static constexpr int kOpenFrom = 384;
@@ -35,22 +35,22 @@ public:
   static constexpr int kCentreY = 300;
 
   // Asleep until Start.
-  explicit CFieldChangeEffect(CImageTableBase &boards);
+  explicit CFieldChangeEffect(CImageTableBase& boards);
   // Step 0, alive, for the kind.
   void Start(int kind);
   void Update() override;
-  void Draw(CImage *target) override;
+  void Draw(CImage* target) override;
   int GetStep() const { return m_t; }
   int GetKind() const { return m_kind; }
 
-private:
-  CImageTableBase &m_boards;
+ private:
+  CImageTableBase& m_boards;
   int m_t = 0;
   int m_kind = 0;
 };
 
 class CDuelField : public CTask {
-public:
+ public:
   static constexpr int kSortKey = -256;
   static constexpr int kBoardX = 230;
   static constexpr int kBoardY = 0;
@@ -68,12 +68,12 @@ public:
   static ScreenPoint FieldWipePoint(int step);
 
   // Loads the board pictures and the zone pictures; shows kind 0.
-  explicit CDuelField(const CBoardGeometry &geometry);
+  explicit CDuelField(const CBoardGeometry& geometry);
 
   // The field is busy while its change effect runs.
   bool IsBusy() const override { return m_change.IsAlive(); }
   void Update() override;
-  void Draw(CImage *target) override;
+  void Draw(CImage* target) override;
 
   // A new target kind starts the wipe and the change effect and plays its
   // sound; the kind already targeted, or one without a board picture,
@@ -90,24 +90,22 @@ public:
   int GetTargetKind() const { return m_targetKind; }
   int GetChangeTimer() const { return m_timer; }
   // The glow counter of zone j = 5 x player + zone (0 off, 1-7).
-  int GetGlowCounter(int j) const {
-    return static_cast<int>((m_glow >> (3 * j)) & 7);
-  }
+  int GetGlowCounter(int j) const { return static_cast<int>((m_glow >> (3 * j)) & 7); }
   int GetFlashMarker() const { return m_flash; }
   bool HasWorkingCopy() const { return m_work != nullptr; }
-  const CFieldChangeEffect &GetChangeEffect() const { return m_change; }
-  CFieldChangeEffect &GetChangeEffect() { return m_change; }
+  const CFieldChangeEffect& GetChangeEffect() const { return m_change; }
+  CFieldChangeEffect& GetChangeEffect() { return m_change; }
 
-private:
-  CImage *BoardPicture(int kind);
+ private:
+  CImage* BoardPicture(int kind);
   // The wipe's frame: the working copy made on the first one, one stroke of
   // the new board copied into it; false when no copy can be made.
-  bool Wipe(CImage *target);
+  bool Wipe(CImage* target);
   void Swap();
-  void DrawGlows(CImage *target);
-  void DrawFlash(CImage *target);
+  void DrawGlows(CImage* target);
+  void DrawFlash(CImage* target);
 
-  const CBoardGeometry &m_geometry;
+  const CBoardGeometry& m_geometry;
   CLocalizedImageTable m_boards;
   CLocalizedImageTable m_zones;
   CFieldChangeEffect m_change;
@@ -119,4 +117,4 @@ private:
   std::uint32_t m_glow = 0;
 };
 
-} // namespace duel_screen
+}  // namespace duel_screen

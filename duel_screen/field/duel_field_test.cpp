@@ -16,32 +16,29 @@ namespace duel_screen {
 namespace {
 
 class DuelFieldTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(harness.Ready()) << "the built data tree is missing";
     geometry.SetLocalSide(0);
     field = std::make_unique<CDuelField>(geometry);
     ASSERT_EQ(boards.LoadFromDataFolder("duel/field/field.txt"), 0);
     harness.sounds.clear();
+    g_FrameCounter = 0;
   }
   // One frame as the scene runs it; drawn when asked.
   void Frame(bool draw = true) {
     ++g_FrameCounter;
     UpdateTasks(TASK_GROUP_SCREEN);
-    if (draw)
-      Buffer().Clear();
+    if (draw) Buffer().Clear();
     DrawTasks(draw ? &Buffer() : nullptr, TASK_GROUP_SCREEN);
   }
-  CSurface &Buffer() { return harness.BackBuffer(); }
-  CSurface *Board(int kind) {
-    return dynamic_cast<CSurface *>(TablePicture(boards, 2 * kind + 2));
-  }
+  CSurface& Buffer() { return harness.BackBuffer(); }
+  CSurface* Board(int kind) { return dynamic_cast<CSurface*>(TablePicture(boards, 2 * kind + 2)); }
   // Whether the screen at the board point (x, y) shows that kind's board.
   bool Shows(int kind, int x, int y) {
-    CSurface *board = Board(kind);
+    CSurface* board = Board(kind);
     return board != nullptr &&
-           Buffer().GetPixel(CDuelField::kBoardX + x,
-                             CDuelField::kBoardY + y) == board->GetPixel(x, y);
+           Buffer().GetPixel(CDuelField::kBoardX + x, CDuelField::kBoardY + y) == board->GetPixel(x, y);
   }
 
   testing::DuelScreenHarness harness;
@@ -51,29 +48,23 @@ protected:
 };
 
 TEST_F(DuelFieldTest, TheWipeZigzagsFromTheTopLeftCornerToTheBottomRight) {
-  const std::pair<int, ScreenPoint> points[] = {
-      {-1, {65, 72}},  {0, {115, 72}},   {1, {65, 72}},    {2, {165, 72}},
-      {3, {65, 122}},  {16, {515, 72}},  {17, {65, 472}},  {18, {515, 122}},
-      {19, {65, 522}}, {20, {515, 172}}, {21, {115, 522}}, {34, {515, 522}},
-      {35, {465, 522}}};
-  for (const auto &[step, point] : points)
-    EXPECT_EQ(CDuelField::FieldWipePoint(step), point) << "step " << step;
+  const std::pair<int, ScreenPoint> points[] = {{-1, {65, 72}},  {0, {115, 72}},   {1, {65, 72}},    {2, {165, 72}},
+                                                {3, {65, 122}},  {16, {515, 72}},  {17, {65, 472}},  {18, {515, 122}},
+                                                {19, {65, 522}}, {20, {515, 172}}, {21, {115, 522}}, {34, {515, 522}},
+                                                {35, {465, 522}}};
+  for (const auto& [step, point] : points) EXPECT_EQ(CDuelField::FieldWipePoint(step), point) << "step " << step;
 }
 
-TEST_F(DuelFieldTest,
-       ANewKindWipesInItsBoardWhileTheChangeEffectKeepsTheFieldBusy) {
+TEST_F(DuelFieldTest, ANewKindWipesInItsBoardWhileTheChangeEffectKeepsTheFieldBusy) {
   Frame();
   EXPECT_TRUE(Shows(0, 10, 10));
   EXPECT_TRUE(Shows(0, 560, 590));
   field->SetFieldKind(4);
-  EXPECT_EQ(harness.sounds,
-            (std::vector<std::pair<std::uint32_t, std::int32_t>>{
-                {EffectRequest(18), 0}}));
+  EXPECT_EQ(harness.sounds, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{EffectRequest(18), 0}}));
   EXPECT_TRUE(field->IsBusy());
   int busy = 0, wiping = 0;
   bool topLeftFirst = false;
-  for (int frame = 1; frame <= 100 && (field->IsBusy() || frame < 50);
-       ++frame) {
+  for (int frame = 1; frame <= 100 && (field->IsBusy() || frame < 50); ++frame) {
     Frame();
     busy += field->IsBusy() ? 1 : 0;
     if (field->GetChangeTimer() > 0) {
@@ -82,8 +73,7 @@ TEST_F(DuelFieldTest,
     }
     // Half way through the wipe (step 18) the strokes have swept the top-left
     // (step 9 ran from (315, 72) to (65, 272)), not the bottom-right.
-    if (frame == 24)
-      topLeftFirst = Shows(4, 190, 172) && Shows(0, 500, 500);
+    if (frame == 24) topLeftFirst = Shows(4, 190, 172) && Shows(0, 500, 500);
   }
   EXPECT_TRUE(topLeftFirst);
   EXPECT_EQ(wiping, 47) << "timer 8 to 376, then the swap";
@@ -108,8 +98,7 @@ TEST_F(DuelFieldTest,
 
 TEST_F(DuelFieldTest, KindZeroWipesToThePlainBoardWithoutAPicture) {
   field->SetFieldKind(3);
-  for (int frame = 0; frame < 80; ++frame)
-    Frame(false);
+  for (int frame = 0; frame < 80; ++frame) Frame(false);
   ASSERT_FALSE(field->IsBusy());
   field->SetFieldKind(0);
   int busy = 0;
@@ -117,8 +106,7 @@ TEST_F(DuelFieldTest, KindZeroWipesToThePlainBoardWithoutAPicture) {
     Frame();
     busy += field->IsBusy() ? 1 : 0;
     // While its effect would show, the plain board's centre is only board.
-    if (frame == 55)
-      EXPECT_TRUE(Shows(0, 295, 300));
+    if (frame == 55) EXPECT_TRUE(Shows(0, 295, 300));
   }
   EXPECT_EQ(busy, 48) << "the wipe's 48 frames; no picture to open";
   EXPECT_EQ(field->GetShownKind(), 0);
@@ -128,8 +116,7 @@ TEST_F(DuelFieldTest, KindZeroWipesToThePlainBoardWithoutAPicture) {
 // the same working copy; frames run without a screen put the board up at once.
 TEST_F(DuelFieldTest, ASecondChangeRestartsTheWipeOnTheSameCopy) {
   field->SetFieldKind(2);
-  for (int frame = 0; frame < 20; ++frame)
-    Frame();
+  for (int frame = 0; frame < 20; ++frame) Frame();
   field->SetFieldKind(5);
   EXPECT_EQ(field->GetChangeTimer(), 0);
   EXPECT_EQ(field->GetShownKind(), 0);
@@ -137,8 +124,7 @@ TEST_F(DuelFieldTest, ASecondChangeRestartsTheWipeOnTheSameCopy) {
   EXPECT_EQ(field->GetChangeTimer(), 8);
   EXPECT_TRUE(Shows(2, 190, 172)) << "kind 2's strokes stay on the copy";
   EXPECT_TRUE(Shows(5, 100, 72)) << "the new first stroke is kind 5's";
-  for (int frame = 0; frame < 47; ++frame)
-    Frame();
+  for (int frame = 0; frame < 47; ++frame) Frame();
   EXPECT_EQ(field->GetShownKind(), 5);
   EXPECT_TRUE(Shows(5, 190, 172));
 
@@ -167,22 +153,17 @@ TEST_F(DuelFieldTest, HeldZonesGlowAndAFlashShowsOnlyTheLastZoneAskedFor) {
   field->SetFieldFlag(1u << 2 | 1u << 9);
   EXPECT_EQ(field->GetGlowCounter(2), 1) << "held again: from the first frame";
   EXPECT_EQ(field->GetGlowCounter(9), 7);
-  for (int j : {0, 1, 3, 4, 5, 6, 7, 8})
-    EXPECT_EQ(field->GetGlowCounter(j), 0) << j;
+  for (int j : {0, 1, 3, 4, 5, 6, 7, 8}) EXPECT_EQ(field->GetGlowCounter(j), 0) << j;
 
   field->SetFieldFlag(0);
   Frame();
-  const ScreenPoint first = geometry.GetZoneScreenPosRaised(0, 1),
-                    second = geometry.GetZoneScreenPosRaised(1, 3);
+  const ScreenPoint first = geometry.GetZoneScreenPosRaised(0, 1), second = geometry.GetZoneScreenPosRaised(1, 3);
   auto inkAround = [&](ScreenPoint p) {
-    CSurface *board = Board(0);
+    CSurface* board = Board(0);
     int changed = 0;
     for (int y = p.y - 50; y < p.y + 50; ++y)
       for (int x = p.x - 50; x < p.x + 50; ++x)
-        changed += Buffer().GetPixel(x, y) !=
-                           board->GetPixel(x - CDuelField::kBoardX, y)
-                       ? 1
-                       : 0;
+        changed += Buffer().GetPixel(x, y) != board->GetPixel(x - CDuelField::kBoardX, y) ? 1 : 0;
     return changed;
   };
   field->SetFieldZoneFlash(0, 1);
@@ -200,24 +181,20 @@ TEST_F(DuelFieldTest, GoldenFrames) {
   field->SetFieldFlag(1u << 1 | 1u << 7);
   field->SetFieldKind(9);
   // Wipe steps 9 and 27: timers 96 and 288.
-  while (field->GetChangeTimer() < 96)
-    Frame();
+  while (field->GetChangeTimer() < 96) Frame();
   goldens.Check("wipe_step_9", Buffer());
-  while (field->GetChangeTimer() < 288)
-    Frame();
+  while (field->GetChangeTimer() < 288) Frame();
   goldens.Check("wipe_step_27", Buffer());
   // The change picture open: 64 past the wipe's end.
-  while (field->GetChangeEffect().GetStep() < 440)
-    Frame(false);
+  while (field->GetChangeEffect().GetStep() < 440) Frame(false);
   Frame();
   goldens.Check("change_picture_open", Buffer());
-  while (field->IsBusy())
-    Frame(false);
+  while (field->IsBusy()) Frame(false);
   field->SetFieldZoneFlash(0, 2);
   Frame();
   goldens.Check("zone_flash_and_glows", Buffer());
   EXPECT_TRUE(goldens.Finish().empty());
 }
 
-} // namespace
-} // namespace duel_screen
+}  // namespace
+}  // namespace duel_screen

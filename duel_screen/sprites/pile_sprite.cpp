@@ -14,7 +14,7 @@ namespace duel_screen {
 
 namespace {
 
-constexpr const char *kPileList = "duel/card/deck.txt";
+constexpr const char* kPileList = "duel/card/deck.txt";
 constexpr int kScreenMiddle = 400;
 constexpr int kSideEdgeAlpha = 128;
 constexpr int kShuffleStep = 8;
@@ -36,27 +36,26 @@ struct SharedPileTable {
   int holders = 0;
 };
 
-SharedPileTable &Shared() {
+SharedPileTable& Shared() {
   static SharedPileTable shared;
   return shared;
 }
 
-CImage *PileImage(int entry) {
-  CLocalizedImageTable *table = Shared().table.get();
+CImage* PileImage(int entry) {
+  CLocalizedImageTable* table = Shared().table.get();
   return table != nullptr ? TablePicture(*table, entry) : nullptr;
 }
 
-void SizeOf(CImage *image, int *w, int *h) {
+void SizeOf(CImage* image, int* w, int* h) {
   *w = *h = 0;
-  if (image != nullptr)
-    image->GetSize(w, h);
+  if (image != nullptr) image->GetSize(w, h);
 }
 
-} // namespace
+}  // namespace
 
-CPileSprite::CPileSprite(const SpriteView &view, CBoardGeometry *geometry)
+CPileSprite::CPileSprite(const SpriteView& view, CBoardGeometry* geometry)
     : CCardSprite(view, 0), m_geometry(geometry) {
-  SharedPileTable &shared = Shared();
+  SharedPileTable& shared = Shared();
   if (shared.holders++ == 0) {
     shared.table = std::make_unique<CLocalizedImageTable>();
     shared.table->SetColorKey(255, 0, 255);
@@ -66,13 +65,10 @@ CPileSprite::CPileSprite(const SpriteView &view, CBoardGeometry *geometry)
 }
 
 CPileSprite::~CPileSprite() {
-  if (--Shared().holders == 0)
-    Shared().table.reset();
+  if (--Shared().holders == 0) Shared().table.reset();
 }
 
-CLocalizedImageTable *CPileSprite::PictureTable() {
-  return Shared().table.get();
-}
+CLocalizedImageTable* CPileSprite::PictureTable() { return Shared().table.get(); }
 
 void CPileSprite::SetPile(int player, int location) {
   SetAlive(true);
@@ -88,14 +84,10 @@ void CPileSprite::Settle(int count) {
   const int player = GetPlayer(), location = GetLocation();
   const int top = location == kDeck ? 0 : std::max(m_count - 1, 0);
   engine::LocationWord word = WithIndex(GetPosition(), top);
-  if (const engine::Duel *duel = View().duel) {
-    const int recordTop =
-        location == kDeck ? 0 : engine::loc_count(*duel, player, location) - 1;
-    const bool faceUp =
-        recordTop >= 0 &&
-        engine::loc_is_visible(*duel, player, location, recordTop);
-    word = static_cast<engine::LocationWord>(faceUp ? word | kFaceBit
-                                                    : word & ~kFaceBit);
+  if (const engine::Duel* duel = View().duel) {
+    const int recordTop = location == kDeck ? 0 : engine::loc_count(*duel, player, location) - 1;
+    const bool faceUp = recordTop >= 0 && engine::loc_is_visible(*duel, player, location, recordTop);
+    word = static_cast<engine::LocationWord>(faceUp ? word | kFaceBit : word & ~kFaceBit);
   }
   SetPosition(word);
   SnapToPosition();
@@ -104,8 +96,7 @@ void CPileSprite::Settle(int count) {
 void CPileSprite::SetCount(int count) { Settle(count); }
 
 void CPileSprite::Push(int card, bool setCard) {
-  if (setCard)
-    SetCard(card);
+  if (setCard) SetCard(card);
   Settle(m_count + 1);
 }
 
@@ -125,8 +116,7 @@ void CPileSprite::StartTurnOver() {
 }
 
 int CPileSprite::GetDrawnHeight() const {
-  if (GetAnimation() != kAnimPileShuffle)
-    return m_count;
+  if (GetAnimation() != kAnimPileShuffle) return m_count;
   const int t = GetAnimationTimer();
   int left = 0;
   if (t < kShuffleSunk) {
@@ -138,39 +128,37 @@ int CPileSprite::GetDrawnHeight() const {
 }
 
 ScreenPoint CPileSprite::PilePoint() const {
-  if (View().geometry == nullptr)
-    return {};
+  if (View().geometry == nullptr) return {};
   return View().geometry->GetZoneScreenPos(GetPlayer(), GetLocation(), 0);
 }
 
 void CPileSprite::Update() {
   CCardSprite::Update();
-  if (m_geometry != nullptr)
-    m_geometry->SetPileHeight(GetPlayer(), GetLocation(), Thickness(m_count));
+  if (m_geometry != nullptr) m_geometry->SetPileHeight(GetPlayer(), GetLocation(), Thickness(m_count));
   const int timer = GetAnimationTimer();
   switch (GetAnimation()) {
-  case kAnimPileShuffle:
-    CountDown(kShuffleStep);
-    break;
-  case kAnimPileArrive:
-    SetSortKey(kArrivingSortKey);
-    if (timer + kSlideStep < kSlideEnd) {
-      SetAnimation(kAnimPileArrive, timer + kSlideStep);
+    case kAnimPileShuffle:
+      CountDown(kShuffleStep);
       break;
-    }
-    SetAnimation(kAnimNone, 0);
-    SetCard(m_arriving);
-    SetSortKey(kRestingSortKey);
-    break;
-  case kAnimPileTurnOver:
-    SetAnimation(timer + kSlideStep < kSlideEnd ? kAnimPileTurnOver : kAnimNone,
-                 timer + kSlideStep < kSlideEnd ? timer + kSlideStep : 0);
-    break;
-  case kAnimPileFlash:
-    CountDown(1);
-    break;
-  default:
-    break;
+    case kAnimPileArrive:
+      SetSortKey(kArrivingSortKey);
+      if (timer + kSlideStep < kSlideEnd) {
+        SetAnimation(kAnimPileArrive, timer + kSlideStep);
+        break;
+      }
+      SetAnimation(kAnimNone, 0);
+      SetCard(m_arriving);
+      SetSortKey(kRestingSortKey);
+      break;
+    case kAnimPileTurnOver:
+      SetAnimation(timer + kSlideStep < kSlideEnd ? kAnimPileTurnOver : kAnimNone,
+                   timer + kSlideStep < kSlideEnd ? timer + kSlideStep : 0);
+      break;
+    case kAnimPileFlash:
+      CountDown(1);
+      break;
+    default:
+      break;
   }
 }
 
@@ -179,15 +167,14 @@ void CPileSprite::CountDown(int step) {
   SetAnimation(timer <= 0 ? kAnimNone : GetAnimation(), std::max(timer, 0));
 }
 
-void CPileSprite::DrawStack(CImage *target, int height) {
+void CPileSprite::DrawStack(CImage* target, int height) {
   const ScreenPoint p = PilePoint();
   const CardPictureSize card = CCardPictures::SmallSize();
   const int t = Thickness(height);
   const int m = kMaxThickness - t;
   const int x0 = p.x - card.width / 2, y0 = p.y - card.height / 2;
-  CImage *edge = PileImage(kPileSideEdge);
-  CImage *plate =
-      PileImage(GetLocation() == kGraveyard ? kPileGravePlate : kPileDeckPlate);
+  CImage* edge = PileImage(kPileSideEdge);
+  CImage* plate = PileImage(GetLocation() == kGraveyard ? kPileGravePlate : kPileDeckPlate);
   int w1 = 0, h1 = 0, wp = 0, hp = 0;
   SizeOf(edge, &w1, &h1);
   SizeOf(plate, &wp, &hp);
@@ -196,104 +183,84 @@ void CPileSprite::DrawStack(CImage *target, int height) {
   if (x0 <= kScreenMiddle) {
     const Rect edgePart{0, 0, w1 - m, h1 - m};
     const Rect platePart{wp / 2, 0, wp - m, hp - m};
-    if (edge != nullptr)
-      target->BltAlphaKeyed(edge, x0, y0, kSideEdgeAlpha, &edgePart);
-    if (plate != nullptr)
-      target->BltKeyed(plate, x0 - t, y0 - t, &platePart);
+    if (edge != nullptr) target->BltAlphaKeyed(edge, x0, y0, kSideEdgeAlpha, &edgePart);
+    if (plate != nullptr) target->BltKeyed(plate, x0 - t, y0 - t, &platePart);
   } else {
     const Rect edgePart{0, h1 - m - 2 * t, w1 - m, h1 - m};
     const Rect platePart{m, 0, wp / 2, hp - m};
-    if (edge != nullptr)
-      target->BltAlphaKeyed(edge, x0, y0 + h1 - m - 2 * t, kSideEdgeAlpha,
-                            &edgePart);
-    if (plate != nullptr)
-      target->BltKeyed(plate, x0, y0 - t, &platePart);
+    if (edge != nullptr) target->BltAlphaKeyed(edge, x0, y0 + h1 - m - 2 * t, kSideEdgeAlpha, &edgePart);
+    if (plate != nullptr) target->BltKeyed(plate, x0, y0 - t, &platePart);
   }
   StandAt(p.x < kScreenMiddle ? p.x - t : p.x + t, p.y - t);
 }
 
-void CPileSprite::DrawSwingingCard(CImage *target) {
+void CPileSprite::DrawSwingingCard(CImage* target) {
   const int timer = GetAnimationTimer();
   const CardPictureSize card = CCardPictures::SmallSize();
   const bool far = GetPlayer() != View().LocalSide();
-  CSurface *picture = m_under.GetSmall(far ? 180 : 0);
-  if (picture == nullptr)
-    return;
+  CSurface* picture = m_under.GetSmall(far ? 180 : 0);
+  if (picture == nullptr) return;
   const ScreenPoint p = PilePoint();
   const bool left = p.x <= kScreenMiddle;
-  const int a = card.width * (timer < kSlideTurn ? timer : kSlideEnd - timer) /
-                kSlideTurn;
+  const int a = card.width * (timer < kSlideTurn ? timer : kSlideEnd - timer) / kSlideTurn;
   // Toward the screen's centre: right and down from a pile on the left half,
   // left and up from one on the right.
   const int x = GetX() + (left ? a : -a), y = GetY() + (left ? a / 4 : -a / 4);
   target->Blt(picture, x - card.width / 2, y - card.height / 2);
 }
 
-void CPileSprite::Draw(CImage *target) {
-  if (target == nullptr || !IsVisible())
-    return;
+void CPileSprite::Draw(CImage* target) {
+  if (target == nullptr || !IsVisible()) return;
   const int height = GetDrawnHeight();
-  if (height <= 0)
-    return;
+  if (height <= 0) return;
   DrawStack(target, height);
   const int animation = GetAnimation();
   const CardPictureSize card = CCardPictures::SmallSize();
   const bool far = GetPlayer() != View().LocalSide();
-  if (animation == kAnimPileArrive && GetAnimationTimer() < kSlideTurn)
-    DrawSwingingCard(target);
+  if (animation == kAnimPileArrive && GetAnimationTimer() < kSlideTurn) DrawSwingingCard(target);
   if (animation == kAnimPileTurnOver && m_count > 1) {
-    if (CSurface *back = m_under.GetSmall(far ? 180 : 0))
+    if (CSurface* back = m_under.GetSmall(far ? 180 : 0))
       target->Blt(back, GetX() - card.width / 2, GetY() - card.height / 2);
   }
   if (animation == kAnimPileShuffle) {
     // Shuffled cards are shown face down.
     m_under.SetCard(0);
-    if (CSurface *back = m_under.GetSmall(far ? 180 : 0))
+    if (CSurface* back = m_under.GetSmall(far ? 180 : 0))
       target->Blt(back, GetX() - card.width / 2, GetY() - card.height / 2);
   } else {
     CCardSprite::Draw(target);
   }
-  if (animation == kAnimPileArrive && GetAnimationTimer() >= kSlideTurn)
-    DrawSwingingCard(target);
-  if (animation == kAnimPileFlash && (GetAnimationTimer() & 2) != 0 &&
-      GetProgress() == kAtRest) {
-    CSurface *picture = RestPicture();
-    auto *surface = dynamic_cast<CSurface *>(target);
+  if (animation == kAnimPileArrive && GetAnimationTimer() >= kSlideTurn) DrawSwingingCard(target);
+  if (animation == kAnimPileFlash && (GetAnimationTimer() & 2) != 0 && GetProgress() == kAtRest) {
+    CSurface* picture = RestPicture();
+    auto* surface = dynamic_cast<CSurface*>(target);
     if (picture != nullptr && surface != nullptr)
-      surface->AddAlpha(picture, GetX() - card.width / 2,
-                        GetY() - card.height / 2, kFlashBrightening);
+      surface->AddAlpha(picture, GetX() - card.width / 2, GetY() - card.height / 2, kFlashBrightening);
   }
   if (GetLocation() == kDeck || GetLocation() == kGraveyard) {
-    CNumberFontTable *fonts = NumberFonts();
-    if (fonts == nullptr)
-      return;
+    CNumberFontTable* fonts = NumberFonts();
+    if (fonts == nullptr) return;
     CDigitFont font;
     font.SetFromTable(fonts->Table(), kFontPile);
     const ScreenPoint p = PilePoint();
-    font.DrawRight(target, p.x + kCountSpacing,
-                   p.y - card.height / 2 + card.height, height, false,
-                   kCountSpacing);
+    font.DrawRight(target, p.x + kCountSpacing, p.y - card.height / 2 + card.height, height, false, kCountSpacing);
   }
 }
 
 bool CPileSprite::HitTest(int x, int y) const {
-  if (m_count <= 0)
-    return false;
+  if (m_count <= 0) return false;
   const ScreenPoint p = PilePoint();
   const CardPictureSize card = CCardPictures::SmallSize();
   const int t = Thickness(m_count);
   const int left = p.x - card.width / 2 - (p.x <= kScreenMiddle ? t : 0);
   const int right = p.x + card.width / 2 + (p.x <= kScreenMiddle ? 0 : t);
-  return x >= left && x < right && y >= p.y - card.height / 2 - t &&
-         y < p.y + card.height / 2;
+  return x >= left && x < right && y >= p.y - card.height / 2 - t && y < p.y + card.height / 2;
 }
 
 // ---- the removed cards
 // -------------------------------------------------------
 
-CRemovedPileSprite::CRemovedPileSprite(const SpriteView &view,
-                                       CBoardGeometry *geometry)
-    : CPileSprite(view, geometry) {
+CRemovedPileSprite::CRemovedPileSprite(const SpriteView& view, CBoardGeometry* geometry) : CPileSprite(view, geometry) {
   SetSortKey(kSortKey);
 }
 
@@ -309,26 +276,24 @@ void CRemovedPileSprite::Push(int card, bool setCard) {
 
 void CRemovedPileSprite::Update() {
   // The icon never moves: a turn of its word takes no frames.
-  if (GetProgress() != kAtRest)
-    SnapToPosition();
+  if (GetProgress() != kAtRest) SnapToPosition();
   switch (GetAnimation()) {
-  case kAnimBlink:
-    CountDown(kBlinkStep);
-    break;
-  case kAnimPileFlash:
-    CountDown(1);
-    break;
-  default:
-    SetAnimation(kAnimNone, 0);
-    break;
+    case kAnimBlink:
+      CountDown(kBlinkStep);
+      break;
+    case kAnimPileFlash:
+      CountDown(1);
+      break;
+    default:
+      SetAnimation(kAnimNone, 0);
+      break;
   }
 }
 
-CImage *CRemovedPileSprite::Icon(int entry, int *left, int *top) const {
-  CLocalizedImageTable *table = PictureTable();
-  CImage *icon = PileImage(entry);
-  if (icon == nullptr || table == nullptr)
-    return nullptr;
+CImage* CRemovedPileSprite::Icon(int entry, int* left, int* top) const {
+  CLocalizedImageTable* table = PictureTable();
+  CImage* icon = PileImage(entry);
+  if (icon == nullptr || table == nullptr) return nullptr;
   const int value = table->GetValue(entry);
   int w = 0, h = 0;
   SizeOf(icon, &w, &h);
@@ -340,21 +305,17 @@ CImage *CRemovedPileSprite::Icon(int entry, int *left, int *top) const {
   return icon;
 }
 
-void CRemovedPileSprite::Draw(CImage *target) {
-  if (target == nullptr || !IsVisible() || GetCount() <= 0)
-    return;
+void CRemovedPileSprite::Draw(CImage* target) {
+  if (target == nullptr || !IsVisible() || GetCount() <= 0) return;
   const bool near = GetPlayer() == View().LocalSide();
   const int timer = GetAnimationTimer();
-  const bool blinkLit = GetAnimation() == kAnimBlink &&
-                        timer < kBlinkLitBelow && ((timer / 16) & 1) != 0;
+  const bool blinkLit = GetAnimation() == kAnimBlink && timer < kBlinkLitBelow && ((timer / 16) & 1) != 0;
   const bool flashLit = GetAnimation() == kAnimPileFlash && (timer & 2) != 0;
   const bool frozen = View().focused == this && View().focusFrozen;
-  const int entry = (near ? kPileRemovedNear : kPileRemovedFar) +
-                    (blinkLit || flashLit || frozen ? 1 : 0);
+  const int entry = (near ? kPileRemovedNear : kPileRemovedFar) + (blinkLit || flashLit || frozen ? 1 : 0);
   int left = 0, top = 0;
-  if (CImage *icon = Icon(entry, &left, &top))
-    target->BltKeyed(icon, left, top);
-  if (CNumberFontTable *fonts = NumberFonts()) {
+  if (CImage* icon = Icon(entry, &left, &top)) target->BltKeyed(icon, left, top);
+  if (CNumberFontTable* fonts = NumberFonts()) {
     CDigitFont font;
     font.SetFromTable(fonts->Table(), kFontPile);
     const ScreenPoint p = PilePoint();
@@ -363,19 +324,16 @@ void CRemovedPileSprite::Draw(CImage *target) {
 }
 
 bool CRemovedPileSprite::HitTest(int x, int y) const {
-  if (GetCount() <= 0)
-    return false;
+  if (GetCount() <= 0) return false;
   // The other side's pile is tested on its lit icon.
   const bool near = GetPlayer() == View().LocalSide();
   int left = 0, top = 0;
-  CImage *icon =
-      Icon(near ? kPileRemovedNear : kPileRemovedFar + 1, &left, &top);
-  if (icon == nullptr)
-    return false;
+  CImage* icon = Icon(near ? kPileRemovedNear : kPileRemovedFar + 1, &left, &top);
+  if (icon == nullptr) return false;
   int w = 0, h = 0;
   SizeOf(icon, &w, &h);
   const int ix = x - left, iy = y - top;
   return ix >= 0 && iy >= 0 && ix < w && iy < h && icon->GetAlpha(ix, iy) != 0;
 }
 
-} // namespace duel_screen
+}  // namespace duel_screen

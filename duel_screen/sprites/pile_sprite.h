@@ -31,28 +31,25 @@ enum PileAnimation : int {
 
 // The pile pictures' table, "duel/card/deck.txt".
 enum PilePicture : int {
-  kPileDeckPlate =
-      0, // deck and extra-deck stack: two halves, right for a pile on the left
+  kPileDeckPlate = 0,  // deck and extra-deck stack: two halves, right for a pile on the left
   kPileSideEdge = 1,
   kPileGravePlate = 2,
-  kPileRemovedNear = 3, // + 1 lit
-  kPileRemovedFar = 5,  // + 1 lit
+  kPileRemovedNear = 3,  // + 1 lit
+  kPileRemovedFar = 5,   // + 1 lit
 };
 
 class CPileSprite : public CCardSprite {
-public:
+ public:
   static constexpr int kMaxThickness = 10;
   static constexpr int kArrivingSortKey = 272;
   static constexpr int kFlashFrames = 8;
 
   // The drawn stack thickness of a pile of `count` cards (0-10 pixels).
-  static constexpr int Thickness(int count) {
-    return count < 40 ? (count - 1) / 4 : kMaxThickness;
-  }
+  static constexpr int Thickness(int count) { return count < 40 ? (count - 1) / 4 : kMaxThickness; }
 
   // Asleep (not drawn, not updated) until SetPile binds it to its pile; it
   // publishes its stack height into `geometry`.
-  CPileSprite(const SpriteView &view, CBoardGeometry *geometry);
+  CPileSprite(const SpriteView& view, CBoardGeometry* geometry);
   ~CPileSprite() override;
 
   // Wakes the sprite at its pile, empty, standing at the pile's place.
@@ -82,15 +79,15 @@ public:
   int GetDrawnHeight() const;
 
   void Update() override;
-  void Draw(CImage *target) override;
+  void Draw(CImage* target) override;
   // An empty pile takes no clicks; else the card's place widened by the
   // stack's edge on the side it rises to.
   bool HitTest(int x, int y) const override;
 
   // The pile pictures (null while no pile sprite exists).
-  static CLocalizedImageTable *PictureTable();
+  static CLocalizedImageTable* PictureTable();
 
-protected:
+ protected:
   // The pile's point (its index 0 on the board) and the small card size.
   ScreenPoint PilePoint() const;
   // The word's face from the records' top card (the deck's first entry,
@@ -99,11 +96,11 @@ protected:
   // The animation's timer falls by `step`; at 0 or below it ends.
   void CountDown(int step);
 
-  CBoardGeometry *m_geometry;
+  CBoardGeometry* m_geometry;
 
-private:
-  void DrawStack(CImage *target, int height);
-  void DrawSwingingCard(CImage *target);
+ private:
+  void DrawStack(CImage* target, int height);
+  void DrawSwingingCard(CImage* target);
 
   int m_count = 0;
   int m_arriving = 0;
@@ -114,27 +111,27 @@ private:
 // The removed cards: an icon by side, lit while it blinks or while it holds
 // the frozen focus, with the count at its centre.
 class CRemovedPileSprite : public CPileSprite {
-public:
+ public:
   static constexpr int kSortKey = 255;
   // Hands a new effect to the scene's running-effect list, which owns it.
-  using EffectSink = std::function<void(CTask *)>;
+  using EffectSink = std::function<void(CTask*)>;
 
-  CRemovedPileSprite(const SpriteView &view, CBoardGeometry *geometry);
+  CRemovedPileSprite(const SpriteView& view, CBoardGeometry* geometry);
 
   void SetEffectSink(EffectSink sink) { m_sink = std::move(sink); }
   // The card joins the pile, its banishing effect starts (the engine waits
   // for it) and the icon blinks.
   void Push(int card, bool setCard) override;
   void Update() override;
-  void Draw(CImage *target) override;
+  void Draw(CImage* target) override;
   // The icon's opaque pixels; an empty pile takes no clicks.
   bool HitTest(int x, int y) const override;
 
-private:
+ private:
   // The icon entry of the side (lit + 1) and its top-left corner.
-  CImage *Icon(int entry, int *left, int *top) const;
+  CImage* Icon(int entry, int* left, int* top) const;
 
   EffectSink m_sink;
 };
 
-} // namespace duel_screen
+}  // namespace duel_screen

@@ -21,18 +21,17 @@ using testing::Word;
 constexpr engine::u16 kGolem = 1, kSentinel = 2, kOracle = 3, kCrusher = 4;
 
 class PileSpriteTest : public testing::SpriteTest {
-protected:
+ protected:
   void SetUp() override {
     testing::SpriteTest::SetUp();
-    sprites->SetEffectSink([this](CTask *effect) { effects.Add(effect); });
+    sprites->SetEffectSink([this](CTask* effect) { effects.Add(effect); });
+    g_FrameCounter = 0;
   }
   void TearDown() override {
     effects.Clear();
     testing::SpriteTest::TearDown();
   }
-  CPileSprite &Pile(int player, int location) {
-    return *sprites->GetPileSprite(player, location);
-  }
+  CPileSprite& Pile(int player, int location) { return *sprites->GetPileSprite(player, location); }
   // One frame as the scene runs it: tasks updated, the manager stepped, and
   // with `draw` the board's tasks drawn on a cleared buffer.
   void Frame(bool draw = false) {
@@ -40,8 +39,7 @@ protected:
     geometry.UpdateHandLayout(-1, -1);
     UpdateTasks(TASK_GROUP_SCREEN);
     sprites->Step();
-    if (draw)
-      Buffer().Clear();
+    if (draw) Buffer().Clear();
     DrawTasks(draw ? &Buffer() : nullptr, TASK_GROUP_SCREEN);
     SweepDeadTasks();
   }
@@ -53,8 +51,7 @@ protected:
         board.deck(player, {number});
         board.grave(player, {i % 3 == 0 ? kOracle : number});
         board.removed(player, kCrusher);
-        if (i < engine::kExtraDeckCapacity)
-          board.extra(player, {kOracle});
+        if (i < engine::kExtraDeckCapacity) board.extra(player, {kOracle});
       }
     }
     sprites->RefreshPiles();
@@ -64,10 +61,8 @@ protected:
 };
 
 TEST_F(PileSpriteTest, TheStackThickensOnePixelPerFourCardsUpToTen) {
-  const std::pair<int, int> table[] = {{0, 0},  {1, 0},  {4, 0},   {5, 1},
-                                       {20, 4}, {39, 9}, {40, 10}, {80, 10}};
-  for (const auto &[count, thickness] : table)
-    EXPECT_EQ(CPileSprite::Thickness(count), thickness) << count;
+  const std::pair<int, int> table[] = {{0, 0}, {1, 0}, {4, 0}, {5, 1}, {20, 4}, {39, 9}, {40, 10}, {80, 10}};
+  for (const auto& [count, thickness] : table) EXPECT_EQ(CPileSprite::Thickness(count), thickness) << count;
 
   // Every update publishes the thickness, so a card lands on the stack's top
   // (a pile's own place follows in its next update).
@@ -78,23 +73,20 @@ TEST_F(PileSpriteTest, TheStackThickensOnePixelPerFourCardsUpToTen) {
   EXPECT_EQ(geometry.GetPileHeight(1, kGraveyard), 9);
   EXPECT_EQ(geometry.GetPileHeight(0, kExtraDeck), 3) << "15 extra cards";
   const ScreenPoint point = geometry.GetZoneScreenPos(0, kDeck, 0);
-  EXPECT_EQ(Pile(0, kDeck).GetX(), point.x + 9)
-      << "the near deck lies on the right half: its top rises right";
+  EXPECT_EQ(Pile(0, kDeck).GetX(), point.x + 9) << "the near deck lies on the right half: its top rises right";
   EXPECT_EQ(Pile(0, kDeck).GetY(), point.y - 9);
   const ScreenPoint farDeck = geometry.GetZoneScreenPos(1, kDeck, 0);
-  EXPECT_EQ(Pile(1, kDeck).GetX(), farDeck.x - 9)
-      << "the far deck lies on the left half";
+  EXPECT_EQ(Pile(1, kDeck).GetX(), farDeck.x - 9) << "the far deck lies on the left half";
   board.deck(0, {kGolem});
   Pile(0, kDeck).Push(Index(kGolem), false);
   Frame();
   EXPECT_EQ(geometry.GetPileHeight(0, kDeck), 10);
 }
 
-TEST_F(PileSpriteTest,
-       APushKeepsTheDeckTopAtIndexZeroAndMakesANewGraveyardCardTheTop) {
+TEST_F(PileSpriteTest, APushKeepsTheDeckTopAtIndexZeroAndMakesANewGraveyardCardTheTop) {
   FillPiles(3);
-  CPileSprite &deck = Pile(0, kDeck);
-  CPileSprite &grave = Pile(0, kGraveyard);
+  CPileSprite& deck = Pile(0, kDeck);
+  CPileSprite& grave = Pile(0, kGraveyard);
   EXPECT_EQ(WordIndex(deck.GetPosition()), 0);
   EXPECT_EQ(WordIndex(grave.GetPosition()), 2);
   EXPECT_FALSE(WordFaceUp(deck.GetPosition())) << "the deck lies face down";
@@ -104,24 +96,21 @@ TEST_F(PileSpriteTest,
   deck.Push(Index(kCrusher), false);
   EXPECT_EQ(deck.GetCount(), 4);
   EXPECT_EQ(WordIndex(deck.GetPosition()), 0);
-  EXPECT_EQ(deck.GetCard(), Index(kGolem))
-      << "a card put under the top leaves the top shown";
+  EXPECT_EQ(deck.GetCard(), Index(kGolem)) << "a card put under the top leaves the top shown";
 
   board.grave(0, {kCrusher});
   grave.Push(Index(kCrusher), true);
   EXPECT_EQ(grave.GetCount(), 4);
-  EXPECT_EQ(WordIndex(grave.GetPosition()), 3)
-      << "the new card, at the old count, is the top";
+  EXPECT_EQ(WordIndex(grave.GetPosition()), 3) << "the new card, at the old count, is the top";
   EXPECT_EQ(grave.GetCard(), Index(kCrusher));
 
   grave.Pop();
   EXPECT_EQ(WordIndex(grave.GetPosition()), 2);
-  CPileSprite &extra = Pile(1, kExtraDeck);
-  for (int i = 0; i < 5; ++i)
-    extra.Pop();
+  CPileSprite& extra = Pile(1, kExtraDeck);
+  for (int i = 0; i < 5; ++i) extra.Pop();
   EXPECT_EQ(extra.GetCount(), 0) << "a pop on an empty pile leaves it empty";
-  EXPECT_FALSE(extra.HitTest(geometry.GetZoneScreenPos(1, kExtraDeck, 0).x,
-                             geometry.GetZoneScreenPos(1, kExtraDeck, 0).y));
+  EXPECT_FALSE(
+      extra.HitTest(geometry.GetZoneScreenPos(1, kExtraDeck, 0).x, geometry.GetZoneScreenPos(1, kExtraDeck, 0).y));
 }
 
 // The stack's edge takes clicks on the side it rises to: left of the card for
@@ -133,35 +122,30 @@ TEST_F(PileSpriteTest, TheStackEdgeTakesClicksOnTheSideItRisesTo) {
     int player, location;
     bool leftHalf;
   };
-  const Case cases[] = {{0, kExtraDeck, true},  {0, kDeck, false},
-                        {0, kGraveyard, false}, {1, kExtraDeck, false},
-                        {1, kDeck, true},       {1, kGraveyard, true}};
-  for (const Case &c : cases) {
-    const CPileSprite &pile = Pile(c.player, c.location);
+  const Case cases[] = {{0, kExtraDeck, true},  {0, kDeck, false}, {0, kGraveyard, false},
+                        {1, kExtraDeck, false}, {1, kDeck, true},  {1, kGraveyard, true}};
+  for (const Case& c : cases) {
+    const CPileSprite& pile = Pile(c.player, c.location);
     const int t = CPileSprite::Thickness(pile.GetCount());
     const ScreenPoint p = geometry.GetZoneScreenPos(c.player, c.location, 0);
-    const int left = p.x - card.width / 2, right = p.x + card.width / 2,
-              top = p.y - card.height / 2;
+    const int left = p.x - card.width / 2, right = p.x + card.width / 2, top = p.y - card.height / 2;
     const int y = p.y;
-    SCOPED_TRACE(::testing::Message() << "player " << c.player << " location "
-                                      << c.location << " thickness " << t);
+    SCOPED_TRACE(::testing::Message() << "player " << c.player << " location " << c.location << " thickness " << t);
     EXPECT_EQ(pile.HitTest(left - t, y), c.leftHalf);
     EXPECT_FALSE(pile.HitTest(left - t - 1, y));
     EXPECT_EQ(pile.HitTest(right + t - 1, y), !c.leftHalf);
     EXPECT_FALSE(pile.HitTest(right + t, y));
     EXPECT_TRUE(pile.HitTest(left, y));
-    EXPECT_FALSE(pile.HitTest(right, y) && c.leftHalf)
-        << "the card's right edge is outside on the left half";
+    EXPECT_FALSE(pile.HitTest(right, y) && c.leftHalf) << "the card's right edge is outside on the left half";
     EXPECT_TRUE(pile.HitTest(p.x, top - t)) << "the stack's top edge";
     EXPECT_FALSE(pile.HitTest(p.x, top - t - 1));
-    EXPECT_FALSE(pile.HitTest(p.x, p.y + card.height / 2))
-        << "the bottom edge is outside";
+    EXPECT_FALSE(pile.HitTest(p.x, p.y + card.height / 2)) << "the bottom edge is outside";
   }
 }
 
 TEST_F(PileSpriteTest, AShuffleSinksTheStackHidesItAndRebuildsIt) {
   FillPiles(20);
-  CPileSprite &deck = Pile(0, kDeck);
+  CPileSprite& deck = Pile(0, kDeck);
   deck.StartShuffle();
   std::vector<int> heights;
   while (deck.IsBusy() && heights.size() < 60) {
@@ -180,7 +164,7 @@ TEST_F(PileSpriteTest, AShuffleSinksTheStackHidesItAndRebuildsIt) {
 
 TEST_F(PileSpriteTest, AnArrivingCardSwingsOutAndBecomesTheTop) {
   FillPiles(5);
-  CPileSprite &grave = Pile(1, kGraveyard);
+  CPileSprite& grave = Pile(1, kGraveyard);
   const int before = grave.GetCard();
   grave.StartArrive(Index(kCrusher));
   int frames = 0;
@@ -199,7 +183,7 @@ TEST_F(PileSpriteTest, AnArrivingCardSwingsOutAndBecomesTheTop) {
 
 TEST_F(PileSpriteTest, TheTopCardTurnsOverAboveTheCardBelowIt) {
   FillPiles(5);
-  CPileSprite &deck = Pile(0, kDeck);
+  CPileSprite& deck = Pile(0, kDeck);
   deck.StartTurnOver();
   EXPECT_TRUE(WordFaceUp(deck.GetPosition()));
   int frames = 0;
@@ -219,13 +203,11 @@ TEST_F(PileSpriteTest, TheTopCardTurnsOverAboveTheCardBelowIt) {
   EXPECT_EQ(frames, CPileSprite::kFlashFrames);
 }
 
-TEST_F(PileSpriteTest,
-       TheRemovedCardsAreAnIconWithItsCountThatTakesClicksOnItsPixels) {
-  CPileSprite &removed = Pile(0, kRemovedPile);
+TEST_F(PileSpriteTest, TheRemovedCardsAreAnIconWithItsCountThatTakesClicksOnItsPixels) {
+  CPileSprite& removed = Pile(0, kRemovedPile);
   const ScreenPoint p = geometry.GetZoneScreenPos(0, kRemovedPile, 0);
   Frame(true);
-  EXPECT_EQ(InkIn(p.x - 20, p.y - 20, p.x + 20, p.y + 20), 0)
-      << "an empty pile draws nothing";
+  EXPECT_EQ(InkIn(p.x - 20, p.y - 20, p.x + 20, p.y + 20), 0) << "an empty pile draws nothing";
   EXPECT_FALSE(removed.HitTest(p.x, p.y)) << "and takes no clicks";
 
   board.removed(0, kGolem);
@@ -233,8 +215,7 @@ TEST_F(PileSpriteTest,
   ASSERT_EQ(effects.Size(), 1u) << "every push starts the banishing effect";
   EXPECT_EQ(removed.GetAnimation(), kAnimBlink);
   EXPECT_TRUE(removed.HitTest(p.x, p.y));
-  EXPECT_FALSE(removed.HitTest(p.x - 15, p.y - 15))
-      << "the icon's transparent corner";
+  EXPECT_FALSE(removed.HitTest(p.x - 15, p.y - 15)) << "the icon's transparent corner";
   EXPECT_FALSE(removed.HitTest(p.x + 40, p.y));
   int frames = 0;
   while (removed.IsBusy() && frames < 60) {
@@ -253,20 +234,17 @@ TEST_F(PileSpriteTest,
 
 // The banishing effect: 24 frames, the card shown for the first seven (its
 // back when it went face down), sound effect 36 when it starts.
-TEST_F(PileSpriteTest,
-       TheBanishingEffectShowsTheCardOrItsBackAndEndsAfter24Frames) {
+TEST_F(PileSpriteTest, TheBanishingEffectShowsTheCardOrItsBackAndEndsAfter24Frames) {
   harness.sounds.clear();
   board.removed(0, kGolem);
   Pile(0, kRemovedPile).Push(Index(kGolem), true);
   board.removed(1, kSentinel, engine::removed_mark::kFaceDown);
   Pile(1, kRemovedPile).Push(Index(kSentinel), true);
   const std::pair<std::uint32_t, std::int32_t> sound{EffectRequest(36), 0};
-  EXPECT_EQ(
-      harness.sounds,
-      (std::vector<std::pair<std::uint32_t, std::int32_t>>{sound, sound}));
+  EXPECT_EQ(harness.sounds, (std::vector<std::pair<std::uint32_t, std::int32_t>>{sound, sound}));
   ASSERT_EQ(effects.Size(), 2u);
-  auto *faceUp = dynamic_cast<CExclusionEffect *>(effects[0]);
-  auto *faceDown = dynamic_cast<CExclusionEffect *>(effects[1]);
+  auto* faceUp = dynamic_cast<CExclusionEffect*>(effects[0]);
+  auto* faceDown = dynamic_cast<CExclusionEffect*>(effects[1]);
   ASSERT_TRUE(faceUp != nullptr && faceDown != nullptr);
   EXPECT_EQ(faceUp->GetShownCard(), Index(kGolem));
   EXPECT_EQ(faceDown->GetShownCard(), 0) << "a face-down card shows its back";
@@ -282,23 +260,21 @@ TEST_F(PileSpriteTest,
       // its own colours show; in the eighth it is gone.
       const CardPictureSize card = CCardPictures::SmallSize();
       CCardPictures golem(Index(kGolem));
-      CSurface *picture = golem.GetSmall(0);
+      CSurface* picture = golem.GetSmall(0);
       ASSERT_NE(picture, nullptr);
       const int x = p.x - card.width / 2 + 2, y = p.y - card.height / 2 + 2;
-      EXPECT_EQ(Buffer().GetPixel(x, y) == picture->GetPixel(2, 2), frames == 1)
-          << "frame " << frames;
+      EXPECT_EQ(Buffer().GetPixel(x, y) == picture->GetPixel(2, 2), frames == 1) << "frame " << frames;
     }
   }
   EXPECT_EQ(frames, 24);
 }
 
 TEST_F(PileSpriteTest, GoldenFrames) {
-  GoldenHashes goldens(ZANTRI_SPRITE_GOLDENS);
+  GoldenHashes goldens(ZANTRI_PILE_GOLDENS);
   for (int count : {1, 5, 20, 40}) {
     for (int player = 0; player < 2; ++player) {
-      engine::PlayerBlock &block = duel.rec.player(player);
-      block.deck_count = block.extra_deck_count = block.graveyard_count =
-          block.removed_count = 0;
+      engine::PlayerBlock& block = duel.rec.player(player);
+      block.deck_count = block.extra_deck_count = block.graveyard_count = block.removed_count = 0;
     }
     FillPiles(count);
     Frame();
@@ -306,7 +282,7 @@ TEST_F(PileSpriteTest, GoldenFrames) {
     goldens.Check("piles_" + std::to_string(count), Buffer());
   }
   // The graveyard's arrival, half way out and on its way back over the top.
-  CPileSprite &grave = Pile(0, kGraveyard);
+  CPileSprite& grave = Pile(0, kGraveyard);
   grave.StartArrive(Index(kCrusher));
   grave.SetAnimation(kAnimPileArrive, 32);
   Frame(true);
@@ -317,12 +293,11 @@ TEST_F(PileSpriteTest, GoldenFrames) {
   Frame();
   Frame();
   Pile(1, kDeck).StartShuffle();
-  for (int i = 0; i < 3; ++i)
-    Frame();
+  for (int i = 0; i < 3; ++i) Frame();
   Frame(true);
   goldens.Check("far_deck_mid_shuffle", Buffer());
   EXPECT_TRUE(goldens.Finish().empty());
 }
 
-} // namespace
-} // namespace duel_screen
+}  // namespace
+}  // namespace duel_screen
