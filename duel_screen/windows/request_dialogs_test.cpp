@@ -286,8 +286,15 @@ TEST_F(SceneDialogTest, AYesNoMessageTakesTheClickedButtonsAnswer) {
             1);
 }
 
+TEST_F(SceneDialogTest, AMessageIsAnsweredWithItsOkButton) {
+  EXPECT_EQ(AnswerMessage(0, 185, [](CDuelComponent& d) -> const CDialogButton& {
+              return dynamic_cast<COkDialog&>(d).GetButton();
+            }),
+            1);
+}
+
 TEST_F(SceneDialogTest, AnOptionMessageTakesTheClickedRow) {
-  EXPECT_EQ(AnswerMessage(3, 169, [](CDuelComponent& d) -> const CDialogButton& {
+  EXPECT_EQ(AnswerMessage(3, 229, [](CDuelComponent& d) -> const CDialogButton& {
               return dynamic_cast<COptionDialog&>(d).GetRow(1);
             }),
             1);
