@@ -714,7 +714,9 @@ TEST_F(DeckRulesTest, RandomMovesKeepTheRowsTheCountersAndTheCollectionInStep) {
     for (int row = MAIN; row <= EXTRA; ++row) {
       for (const auto& sprite : Editor().GetRow(row).sprites) ++totals[sprite->GetCard()];
     }
-    if (mode == EDIT_MODE_BUILD) EXPECT_EQ(totals, ownedCopies);
+    if (mode == EDIT_MODE_BUILD) {
+      EXPECT_EQ(totals, ownedCopies);
+    }
 
     const auto check = [&](int step) {
       SCOPED_TRACE(step);
