@@ -55,8 +55,7 @@ CSetEffect::CSetEffect(const DuelEffectContext& context, int cardIndex, std::uin
 }
 
 void CSetEffect::Update() {
-  m_t += kStep;
-  if (m_t > kEnd) Kill();
+  Advance(kStep, kEnd);
 }
 
 void CSetEffect::Draw(CImage* target) {
@@ -98,8 +97,7 @@ CSummonEffect::CSummonEffect(const DuelEffectContext& context, int cardIndex, st
 }
 
 void CSummonEffect::Update() {
-  m_t += kStep;
-  if (m_t > kEnd) Kill();
+  Advance(kStep, kEnd);
 }
 
 void CSummonEffect::Draw(CImage* target) {
@@ -157,8 +155,7 @@ CSpecialSummonEffect::CSpecialSummonEffect(const DuelEffectContext& context, int
 }
 
 void CSpecialSummonEffect::Update() {
-  m_t += kStep;
-  if (m_t > kEnd) Kill();
+  Advance(kStep, kEnd);
 }
 
 void CSpecialSummonEffect::Draw(CImage* target) {
@@ -200,8 +197,7 @@ CActivateEffect::CActivateEffect(const DuelEffectContext& context, int cardIndex
 
 void CActivateEffect::Update() {
   if (m_t == 0) PlaySound(EffectRequest(kSound), 0);
-  m_t += kStep;
-  if (m_t > m_end) Kill();
+  Advance(kStep, m_end);
 }
 
 void CActivateEffect::Draw(CImage* target) {

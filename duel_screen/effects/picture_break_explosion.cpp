@@ -58,8 +58,8 @@ CBreakEffect::CBreakEffect(const DuelEffectContext& context, int cardIndex, std:
 }
 
 void CBreakEffect::Update() {
-  m_t += kStep;
-  if (m_t >= kEnd) Kill();
+  // Alive while t < 256.
+  Advance(kStep, kEnd - 1);
 }
 
 void CBreakEffect::Draw(CImage* target) {
