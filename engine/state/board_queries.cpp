@@ -204,6 +204,26 @@ void duel_sides_with_face_up_numbers(const Duel& duel, std::span<const u16> numb
   sides_with_numbers(duel, numbers, sides, Counted::FaceUp);
 }
 
+u32 duel_numbers_held(const Duel& duel, std::span<const u16> numbers) {
+  const CardFacts& facts = duel.facts();
+  const std::size_t count = std::min<std::size_t>(numbers.size(), 32);
+  // A card whose number's low six bits match none asked is passed at once.
+  std::uint64_t low_bits = 0;
+  for (std::size_t k = 0; k < count; ++k) low_bits |= std::uint64_t{1} << (numbers[k] & 63);
+  u32 held = 0;
+  for (int player = 0; player < 2; ++player) {
+    const auto& zones = duel.rec.player(player).zones;
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const u16 index = card_word_index(zones[static_cast<std::size_t>(zone)].card);
+      if (index == 0) continue;
+      const u16 number = facts.index_to_number(index);
+      if (!((low_bits >> (number & 63)) & 1)) continue;
+      for (std::size_t k = 0; k < count; ++k) held |= static_cast<u32>(number == numbers[k]) << k;
+    }
+  }
+  return held;
+}
+
 bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number) {
   return holds_number(duel, zone_record(duel, player, zone), card_number) && zone_card_active(duel, player, zone);
 }
