@@ -235,6 +235,7 @@ int eff_run_trigger_checks(Duel& duel) {
 // --- the rest -----------------------------------------------------------------------
 
 int eff_aura_destroy_check(Duel& duel) {
+  if (duel_numbers_held(duel, std::array{kAura}) == 0) return 0;
   int aura_player = -1;
   int aura_zone = -1;
   for (int player : turn_player_first(duel)) {
