@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/actions/chain.h"
+#include "engine/actions/summon.h"
 #include "engine/flow/net.h"
 #include "engine/flow/turn/turn_test_fixture.h"
 #include "engine/state/summon_record.h"
@@ -272,6 +273,107 @@ TEST_F(NetMessageTest, AMessageThatDoesNotFitAbortsTheLinkAndChangesNothing) {
     EXPECT_TRUE(net_link_broken(duel));
     EXPECT_EQ(records_of(duel), before) << "a record changed";
     EXPECT_EQ(sent_to_peer(), std::vector<u16>{NET_ABORT});
+  }
+}
+
+// The answer to a request this machine handed over comes from outside: a
+// value the answering side could not have given for the request aborts the
+// link with the request as it was; the values it could have given pass.
+TEST_F(NetMessageTest, AnAnswerIsTakenOnlyWhenItFitsTheRequestItAnswers) {
+  board.hand(1, {kField}).monster(1, 2, kSentinel);  // the peer: hand Sentinel, Field
+  const u16 sentinel = index_of(kSentinel);
+  const u16 field = index_of(kField);
+  const auto index_of_number = [this](u16 number) { return duel.facts().number_to_index(number); };
+  const auto posted = [](int kind, u16 arg, u16 value = 0) {
+    return [=](Duel& d) { req_post(d, 1, kind, arg, value); };
+  };
+  const auto listing = [this](std::vector<u16> values) {
+    return [this, values](Duel& d) { req_choose_card_id(d, 1, golem, values); };
+  };
+  const auto with_our_hand_empty = [](std::function<void(Duel&)> post) {
+    return [post](Duel& d) {
+      d.rec.player(0).hand_count = 0;
+      post(d);
+    };
+  };
+  const auto answer = [](u16 first, u16 second = 0) { return words({first, second, 0, 0, 0, 0, 0, 0}); };
+  const u16 peer_sentinel = make_zone_ref(1, 2);
+  const u16 accepts_any = index_of_number(1077);
+  const u16 wants_a_non_monster = index_of_number(1094);
+  const u16 wants_a_low_monster = index_of_number(1149);
+  const u16 asks_attributes = 1 | 0b000110 << 8;  // one of the second and third
+  struct Answer {
+    const char* name;
+    std::function<void(Duel&)> post;
+    Bytes payload;
+    bool fits;
+  };
+  const std::vector<Answer> cases = {
+      {"random hand card", posted(REQ_RANDOM_HAND_CARD, 0, 0), answer(1), true},
+      {"random hand card past the hand", posted(REQ_RANDOM_HAND_CARD, 0, 0), answer(2), false},
+      {"random banish answers nothing", posted(REQ_RANDOM_HAND_CARD, 0, 1), answer(0x7777), true},
+      {"pick from our hand", posted(REQ_PICK_OPPONENT_HAND, 0), answer(1), true},
+      {"pick past our hand", posted(REQ_PICK_OPPONENT_HAND, 0), answer(2), false},
+      {"pick FFFF of our hand", posted(REQ_PICK_OPPONENT_HAND, 0), answer(0xFFFF), false},
+      {"pick from our empty hand", with_our_hand_empty(posted(REQ_PICK_OPPONENT_HAND, 0)), answer(0x1234), true},
+      {"own hand pick", posted(REQ_PICK_HAND_CARD, wants_a_non_monster), answer(1), true},
+      {"own hand pick of none", posted(REQ_PICK_HAND_CARD, wants_a_low_monster), answer(0), true},
+      {"own hand pick the card refuses", posted(REQ_PICK_HAND_CARD, wants_a_low_monster), answer(1), false},
+      {"own hand pick past the hand", posted(REQ_PICK_HAND_CARD, accepts_any), answer(2), false},
+      {"tribute", posted(REQ_TRIBUTE, kNoZoneRef, 0), answer(peer_sentinel), true},
+      {"tribute of none", posted(REQ_TRIBUTE, kNoZoneRef, 0), answer(kNoZoneRef), true},
+      {"tribute of an empty zone", posted(REQ_TRIBUTE, kNoZoneRef, 0), answer(make_zone_ref(1, 3)), false},
+      {"tribute of our monster", posted(REQ_TRIBUTE, kNoZoneRef, 0), answer(make_zone_ref(0, 0)), false},
+      {"tribute of the excluded zone", posted(REQ_TRIBUTE, peer_sentinel, 0), answer(peer_sentinel), false},
+      {"tribute on side 2", posted(REQ_TRIBUTE, kNoZoneRef, 0), answer(0x0202), false},  // zone 2, side 2
+      {"tribute of a spell zone", posted(REQ_TRIBUTE, kNoZoneRef, 1), answer(make_zone_ref(1, 5)), false},
+      {"tribute already made", posted(REQ_TRIBUTE, kNoZoneRef, 1), answer(make_zone_ref(1, 3)), true},
+      {"declared type", posted(REQ_DECLARE_TYPE, golem), answer(19), true},
+      {"declared no type", posted(REQ_DECLARE_TYPE, golem), answer(0xFFFF), true},
+      {"declared type 20", posted(REQ_DECLARE_TYPE, golem), answer(20), false},
+      {"declared type FFFE", posted(REQ_DECLARE_TYPE, golem), answer(0xFFFE), false},
+      {"declared attribute", posted(REQ_DECLARE_ATTRIBUTES, asks_attributes), answer(0b000100), true},
+      {"declared no attribute", posted(REQ_DECLARE_ATTRIBUTES, asks_attributes), answer(0), true},
+      {"declared two attributes of one", posted(REQ_DECLARE_ATTRIBUTES, asks_attributes), answer(0b000110), false},
+      {"declared an attribute not allowed", posted(REQ_DECLARE_ATTRIBUTES, asks_attributes), answer(0b000001), false},
+      {"declared attribute bit 8", posted(REQ_DECLARE_ATTRIBUTES, asks_attributes), answer(0x100), false},
+      {"chosen listed card", listing({golem, sentinel}), answer(sentinel), true},
+      {"chosen nothing", listing({golem, sentinel}), answer(0), true},
+      {"chosen card not listed", listing({golem, sentinel}), answer(field), false},
+      {"chosen listed position", listing({1, 1, 1}), answer(1), true},
+      {"chosen card at a listed position", listing({1, 1, 1}), answer(sentinel), true},
+      {"chosen card of no listed position", listing({1, 1, 1}), answer(field), false},
+      {"chosen FFFF", listing({golem}), answer(0xFFFF), false},
+      {"candidate", posted(REQ_CHOOSE_CANDIDATE, golem, 0), answer(sentinel, 0x0001), true},
+      {"no candidate", posted(REQ_CHOOSE_CANDIDATE, golem, 0), answer(0, 0), true},
+      {"candidate of card 0", posted(REQ_CHOOSE_CANDIDATE, golem, 0), answer(0, 0x0001), false},
+      {"candidate past the table", posted(REQ_CHOOSE_CANDIDATE, golem, 0), answer(0x0FFF), false},
+      {"yes", posted(REQ_YES_NO, 57), answer(1), true},
+      {"no", posted(REQ_YES_NO, 57), answer(0), true},
+      {"yes/no 2", posted(REQ_YES_NO, 57), answer(2), false},
+      {"discard answers nothing", posted(REQ_DISCARD, 1, 0), answer(0xBEEF, 0xBEEF), true},
+  };
+  const Duel fresh = duel;
+  for (const Answer& c : cases) {
+    SCOPED_TRACE(c.name);
+    duel.rec = fresh.rec;
+    sent_to_peer();
+    c.post(duel);
+    ASSERT_EQ(sent_to_peer(), std::vector<u16>{NET_REQUEST});
+    const Bytes before = records_of(duel);
+    peer_sends(NET_REQUEST_ANSWER, c.payload);
+    if (c.fits) {
+      EXPECT_EQ(net_receive(duel), 1);
+      EXPECT_FALSE(net_link_broken(duel));
+      EXPECT_TRUE(duel.rec.net.flags & net_flag::kRequestAnswer);
+      EXPECT_EQ(duel.rec.state.request.result[0], LoadLe16(c.payload, 0));
+      EXPECT_EQ(duel.rec.state.request.result[1], LoadLe16(c.payload, 2));
+    } else {
+      EXPECT_EQ(net_receive(duel), 0);
+      EXPECT_TRUE(net_link_broken(duel));
+      EXPECT_EQ(records_of(duel), before) << "a record changed";
+      EXPECT_EQ(sent_to_peer(), std::vector<u16>{NET_ABORT});
+    }
   }
 }
 

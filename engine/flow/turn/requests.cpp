@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string>
 
 #include "engine/actions/board_posts.h"
 #include "engine/actions/list_moves.h"
+#include "engine/actions/summon.h"
 #include "engine/actions/zone_send.h"
 #include "engine/flow/card_choice.h"
 #include "engine/flow/duel_message.h"
@@ -269,6 +271,7 @@ int handle_tribute(Duel& duel, int player) {
   const ZoneRef excluded = r.args[0];
   switch (step(duel)) {
     case 0:
+      answer(duel, kNoZoneRef);  // until a monster is picked
       if (zone_count_tributes(duel, player, excluded) == 0) return 1;
       set_counter(duel, r.args[1]);
       set_step(duel, 1);
@@ -403,17 +406,20 @@ int handle_choose_card_id(Duel& duel, int player) {
       open_card_choice(duel, player, asking == 1081 ? 6 : 41, asking, asking == 1081 ? 1 : 0);
       set_step(duel, 2);
       return 0;
-    default:
-      if (const CardWord* entry = cursor_entry(duel)) answer(duel, static_cast<u16>(*entry & card_word_bits::kIndexMask));
+    default: {
+      const CardWord* entry = cursor_entry(duel);
+      answer(duel, entry ? static_cast<u16>(*entry & card_word_bits::kIndexMask) : 0);
       return 1;
+    }
   }
 }
 
+// The entry under the cursor as two words; none, 0 and 0.
 void answer_cursor_entry(Duel& duel) {
-  if (const CardWord* entry = cursor_entry(duel)) {
-    request(duel).result[0] = static_cast<u16>(*entry & 0xFFFF);
-    request(duel).result[1] = static_cast<u16>(*entry >> 16);
-  }
+  const CardWord* entry = cursor_entry(duel);
+  const CardWord word = entry ? *entry : 0;
+  request(duel).result[0] = static_cast<u16>(word & 0xFFFF);
+  request(duel).result[1] = static_cast<u16>(word >> 16);
 }
 
 int handle_choose_candidate(Duel& duel, int player) {
@@ -557,6 +563,66 @@ bool request_fits(const Duel& duel, int kind, const std::array<u16, 8>& args) {
   }
 }
 
+// The answer to a request this machine handed over: each value one the
+// answering side could have given for the request and the board as they
+// stand. A side that finds nothing to pick in a hand leaves the value as it
+// was on its machine, unknown here: an empty hand takes any value (the
+// rules that read it test it against the hand).
+constexpr u16 kDeclarableTypes = 20;  // the monster types, 1 to 20, answered less 1
+
+bool answer_fits(const Duel& duel, const std::array<u16, 8>& result) {
+  const PlayerRequest& r = duel.rec.state.request;
+  const int player = req_player(duel);  // the answering side
+  const u16 value = result[0];
+  const auto hand_index_fits = [&](int owner) {
+    const int count = duel.rec.player(owner).hand_count;
+    return count == 0 || value < count;
+  };
+  switch (req_kind(duel)) {
+    case REQ_RANDOM_HAND_CARD:
+      return r.args[1] != 0 || hand_index_fits(player);  // a count banishes and answers nothing
+    case REQ_PICK_OPPONENT_HAND:
+      return hand_index_fits(other(player));
+    case REQ_PICK_HAND_CARD: {
+      const PlayerBlock& pb = duel.rec.player(player);
+      return value == 0 || (value < pb.hand_count &&
+                            pick_accepted(duel, number_of(duel, r.args[0]), card_word_index(pb.hand[value])));
+    }
+    case REQ_TRIBUTE: {
+      if (value == kNoZoneRef) return true;
+      const int owner = zone_ref_player(value);
+      const int zone = zone_ref_zone(value);
+      if (owner > 1 || zone >= kMonsterZoneCount || value == r.args[0]) return false;
+      // With a count the picks are tributed, and gone by now; without one the
+      // pick stays on the field for the asking card.
+      return r.args[1] != 0 || zone_can_tribute(duel, player, owner, zone);
+    }
+    case REQ_DECLARE_TYPE:
+      return value < kDeclarableTypes || value == 0xFFFF;  // a monster type less 1, or none
+    case REQ_DECLARE_ATTRIBUTES: {
+      const unsigned allowed = r.args[0] >> 8;
+      return (value & ~allowed) == 0 && std::popcount(value) <= (r.args[0] & 0xFF);
+    }
+    case REQ_CHOOSE_CARD_ID: {
+      // One of the listed values, or the card at a listed position of this
+      // machine's hand (the choice window answers with the card).
+      if (value == 0) return true;
+      const PlayerBlock& own = duel.rec.player(other(player));
+      return std::any_of(r.args.begin() + 1, r.args.end(), [&](u16 listed) {
+        return value == listed || (listed < own.hand_count && value == card_word_index(own.hand[listed]));
+      });
+    }
+    case REQ_CHOOSE_CANDIDATE: {
+      const CardWord word = result[0] | static_cast<CardWord>(result[1]) << 16;
+      return word == 0 || names_card_index(duel.cards(), card_word_index(word));
+    }
+    case REQ_YES_NO:
+      return value <= 1;
+    default:
+      return true;  // the discards and the deck view answer nothing
+  }
+}
+
 }  // namespace
 
 int req_net_message(Duel& duel) {
@@ -573,14 +639,18 @@ int req_net_message(Duel& duel) {
       r.state |= request_state::kRemote;
       return 1;
     }
-    case NET_REQUEST_ANSWER:
+    case NET_REQUEST_ANSWER: {
       // Only the answer to the request this machine handed over.
       if (!req_pending(duel) || !(r.state & request_state::kRemote) || req_player(duel) == duel.rec.local_player() ||
           (duel.rec.net.flags & net_flag::kRequestAnswer))
         return 0;
-      for (std::size_t i = 0; i < 8; ++i) r.result[i] = LoadLe16(payload, 2 * i);
+      std::array<u16, 8> result{};
+      for (std::size_t i = 0; i < 8; ++i) result[i] = LoadLe16(payload, 2 * i);
+      if (!answer_fits(duel, result)) return 0;
+      r.result = result;
       duel.rec.net.flags |= net_flag::kRequestAnswer;
       return 1;
+    }
     default:
       return 0;
   }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
+#include <vector>
 
 #include "engine/actions/board_posts.h"
 #include "engine/flow/card_choice.h"
@@ -294,6 +296,32 @@ TEST_F(RequestTest, CandidatesAreChosenForTheirCardsOnly) {
   EXPECT_EQ(answer(), card & 0xFFFF);
   EXPECT_EQ(request().result[1], card >> 16);
   EXPECT_EQ(screen.dialogs.at(0).message, duel.cards().dlg_text(239));
+}
+
+// A request that finds nothing to pick still answers, with its "none": the
+// value then never is one left from an earlier request (which a LAN peer
+// could not check).
+TEST_F(RequestTest, ARequestWithNothingToPickAnswersNone) {
+  struct Case {
+    const char* name;
+    std::function<void()> post;
+    std::array<u16, 2> none;
+  };
+  screen.decide_choice = [](Duel& d, int, int) { set_choice_cursor(d, 0); };
+  const std::vector<Case> cases = {
+      {"a tribute with no monster", [&] { req_tribute(duel, 1, 0xFFFF, 0); }, {0xFFFF, 0x5678}},
+      {"a card id from an empty list", [&] { req_choose_card_id(duel, 0, index_of(1081), std::array<u16, 1>{16}); },
+       {0, 0x5678}},
+      {"a candidate from an empty list", [&] { req_choose_candidate(duel, 0, index_of(1159), 3); }, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    duel.rec.state.request.result = {0x1234, 0x5678};
+    c.post();
+    run_request();
+    EXPECT_EQ(request().result[0], c.none[0]);
+    EXPECT_EQ(request().result[1], c.none[1]);
+  }
 }
 
 // ---- yes or no -------------------------------------------------------------------------------
