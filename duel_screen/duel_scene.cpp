@@ -62,6 +62,7 @@ CDuelScene::CDuelScene(DuelSceneParts parts)
     : m_parts(std::move(parts)),
       m_hooks(m_parts.hooks ? m_parts.hooks : &m_nullHooks),
       m_sprites(*m_parts.duel, m_geometry),
+      m_status(m_geometry, *m_parts.setup),
       m_port(*this) {
   engine::Duel& duel = *m_parts.duel;
   const engine::DuelSetupRecord& setup = *m_parts.setup;
@@ -102,6 +103,7 @@ void CDuelScene::Enter() {
   m_pointerHold = 0;
   m_geometry.ResetHandsAndPiles();
   m_sprites.RefreshPiles();
+  m_status.ShowLifePoints(*m_parts.duel);
   PlayBgmByLead();
 }
 
@@ -167,6 +169,12 @@ void CDuelScene::TrackPointerFocus() {
     m_pointerHold = 0;
   }
   m_lastPointer = pointer;
+}
+
+int CDuelScene::PickPhaseByPointer(engine::Duel& duel) {
+  const ScreenPoint pointer = m_parts.pointer ? m_parts.pointer() : ScreenPoint{-1, -1};
+  const bool pressed = m_parts.leftPressed && m_parts.leftPressed();
+  return m_status.Indicator().PickPhaseByPointer(duel, pointer, pressed);
 }
 
 void CDuelScene::RunEngineTick() {

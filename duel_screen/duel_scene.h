@@ -16,6 +16,7 @@
 #include "duel_screen/sprites/card_sprite_manager.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/effect_task.h"
+#include "duel_screen/status/duel_status.h"
 #include "engine/flow/duel_setup.h"
 #include "engine/flow/lan_port.h"
 #include "engine/flow/rules_port.h"
@@ -58,6 +59,8 @@ struct DuelSceneParts {
   std::function<void()> lockInput;
   // The pointer on the screen. Empty: no pointer (nothing gets the focus).
   std::function<ScreenPoint()> pointer;
+  // The left mouse button went down this frame. Empty: never.
+  std::function<bool()> leftPressed;
 };
 
 // The scene factory's maker asks the game for the parts.
@@ -110,6 +113,11 @@ class CDuelScene : public CScene {
   duel_screen::DuelScreenPort& GetScreenPort() { return m_port; }
   duel_screen::CCardSpriteManager& GetSprites() { return m_sprites; }
   const duel_screen::CCardSpriteManager& GetSprites() const { return m_sprites; }
+  // The life-point counters and the phase indicator.
+  duel_screen::CDuelStatus& GetStatus() { return m_status; }
+  const duel_screen::CDuelStatus& GetStatus() const { return m_status; }
+  // The phase button the player clicked this frame (-1 none).
+  int PickPhaseByPointer(engine::Duel& duel);
   duel_screen::CDuelCurtain& GetCurtain() { return m_curtain; }
   const duel_screen::CDuelCurtain& GetCurtain() const { return m_curtain; }
   // What the effect tasks of this scene reach.
@@ -145,6 +153,7 @@ class CDuelScene : public CScene {
   duel_screen::CCardPictures m_cardBack;
   CLocalizedImageTable m_boards;
   duel_screen::CCardSpriteManager m_sprites;
+  duel_screen::CDuelStatus m_status;
   duel_screen::DuelScreenPort m_port;
   std::unique_ptr<engine::RulesPort> m_rules;
   engine::DuelServices m_savedServices{};

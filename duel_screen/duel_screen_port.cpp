@@ -56,6 +56,7 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     m_scene.GetHooks().Present(what);
     return;
   }
+  if (m_scene.GetStatus().Present(what)) return;
   switch (what.kind) {
     case Show::PlayDuelBgmByLead: m_scene.PlayBgmByLead(); break;
     case Show::FieldKind: m_scene.SetFieldKind(what.a); break;
@@ -142,6 +143,9 @@ void DuelScreenPort::play_sound_cue(int cue) { PlayDuelSoundCue(cue); }
 bool DuelScreenPort::any_duel_effect_alive() const { return m_scene.AnyDuelEffectAlive(); }
 bool DuelScreenPort::any_task_alive() const { return m_scene.AnyTaskAlive(); }
 bool DuelScreenPort::is_overlay_busy() const { return m_scene.GetHooks().IsOverlayBusy(); }
+bool DuelScreenPort::is_phase_banner_busy() const { return m_scene.GetStatus().IsPhaseBannerBusy(); }
+bool DuelScreenPort::is_life_counter_busy(int player) const { return m_scene.GetStatus().IsLifeCounterBusy(player); }
+int DuelScreenPort::pick_phase_by_pointer(engine::Duel& duel) { return m_scene.PickPhaseByPointer(duel); }
 bool DuelScreenPort::is_tutorial_wait_pending() const { return m_scene.GetHooks().IsTutorialWaitPending(); }
 
 int DuelScreenPort::hit_test_board(int x, int y) const { return m_scene.GetGeometry().HitTestBoard(x, y); }

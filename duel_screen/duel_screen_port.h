@@ -46,6 +46,9 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   bool any_duel_effect_alive() const override;
   bool any_task_alive() const override;
   bool is_overlay_busy() const override;
+  bool is_phase_banner_busy() const override;
+  bool is_life_counter_busy(int player) const override;
+  int pick_phase_by_pointer(engine::Duel& duel) override;
   bool is_tutorial_wait_pending() const override;
 
   bool sprites_busy() const override;

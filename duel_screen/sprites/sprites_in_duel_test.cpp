@@ -67,18 +67,7 @@ TEST(SpritesInDuelTest, AtEverySettledFrameTheSpritesShowTheRecords) {
   testing::DuelScreenHarness harness;
   ASSERT_TRUE(harness.Ready()) << "the built data tree or card tables are missing";
   for (std::uint32_t seed : {3u, 17u, 40u, 2024u}) {
-    duel_sim::SimOptions options;
-    options.seed = seed;
-    options.decks[0] = duel_sim::random_deck(duel_sim::cards(), seed, 0);
-    options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
-    engine::DuelSetupRecord setup;
-    setup.mode = engine::SETUP_TWO_CPU;
-    setup.version = 1100;
-    setup.local_side = static_cast<int>(seed >> 1 & 1);
-    setup.first_player = static_cast<int>(seed & 1);
-    setup.seed = seed;
-    CDuelScene& scene = harness.Start(setup, {options.decks[0], options.decks[1]},
-                                      [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); });
+    CDuelScene& scene = harness.StartSimDuel(seed);
     int settled = 0, frames = 0;
     while (harness.Step(false) && frames++ < 200000) {
       // Settled: no event waiting or half played (a card shown face up for a

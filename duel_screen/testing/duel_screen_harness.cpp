@@ -3,6 +3,7 @@
 #include "engine/cards/card_db.h"
 #include "platform/app/random.h"
 #include "shell/sound/sound_requests.h"
+#include "tools/duel_sim/duel_sim.h"
 
 namespace duel_screen::testing {
 
@@ -19,6 +20,21 @@ DuelScreenHarness::DuelScreenHarness() : m_duel(std::make_unique<engine::Duel>()
 DuelScreenHarness::~DuelScreenHarness() {
   m_scene.reset();
   SetSoundRequestHook({});
+}
+
+CDuelScene& DuelScreenHarness::StartSimDuel(std::uint32_t seed) {
+  duel_sim::SimOptions options;
+  options.seed = seed;
+  options.decks[0] = duel_sim::random_deck(duel_sim::cards(), seed, 0);
+  options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
+  engine::DuelSetupRecord setup;
+  setup.mode = engine::SETUP_TWO_CPU;
+  setup.version = 1100;
+  setup.local_side = static_cast<int>(seed >> 1 & 1);
+  setup.first_player = static_cast<int>(seed & 1);
+  setup.seed = seed;
+  return Start(setup, {options.decks[0], options.decks[1]},
+               [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); });
 }
 
 CDuelScene& DuelScreenHarness::Start(const engine::DuelSetupRecord& setup, const std::array<engine::DeckSlot, 2>& decks,
@@ -40,6 +56,7 @@ CDuelScene& DuelScreenHarness::Start(const engine::DuelSetupRecord& setup, const
   parts.escapePressed = [this] { return escapePressed; };
   parts.anyInputHeld = [this] { return inputHeld; };
   parts.pointer = [this] { return pointer; };
+  parts.leftPressed = [this] { return leftPressed; };
   m_scene = std::make_unique<CDuelScene>(std::move(parts));
   m_scene->Enter();
   return *m_scene;

@@ -73,6 +73,9 @@ class DuelScreenHarness {
   // `replay` is the log a replay mode plays back.
   CDuelScene& Start(const engine::DuelSetupRecord& setup, const std::array<engine::DeckSlot, 2>& decks,
                     DuelRulesFactory rules = {}, std::vector<engine::DuelEvent> replay = {});
+  // An automatic duel (mode 7) of duel_sim's random decks and rules for the
+  // seed; its low bits choose the first player and the local side.
+  CDuelScene& StartSimDuel(std::uint32_t seed);
   CDuelScene* Scene() { return m_scene.get(); }
   void EndScene() { m_scene.reset(); }
 
@@ -108,6 +111,8 @@ class DuelScreenHarness {
   // The viewer's input of the next frames; the pointer (-1, -1: off the
   // screen).
   ScreenPoint pointer{-1, -1};
+  // The left button went down in the next frames.
+  bool leftPressed = false;
   bool escapePressed = false;
   bool inputHeld = false;
   // Every sound request (id, parameter) since the harness was made.

@@ -376,6 +376,7 @@ duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
     m_mouse.GetPosition(&point.x, &point.y);
     return point;
   };
+  parts.leftPressed = [this] { return m_mouse.LeftPressed(); };
   return parts;
 }
 

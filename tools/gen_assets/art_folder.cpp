@@ -147,11 +147,21 @@ std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& fold
         if (!svg) break;
         TemplateFields fields = words;
         if (languages != nullptr) fields.Merge((*languages)[static_cast<std::size_t>(language)]);
-        if (!slot.with.empty() && fields.CopyPrefixed("word." + slot.with + ".", "this.") == 0) {
-          errors->push_back(recipePath + ":" + std::to_string(slot.line) + ": with=" + slot.with +
-                            " names no word of " + std::string(kWords));
-          break;
+        // with=A+B: A's words, then B's over them.
+        bool wordsMissing = false;
+        for (std::size_t start = 0; !slot.with.empty() && start <= slot.with.size();) {
+          std::size_t end = slot.with.find('+', start);
+          if (end == std::string::npos) end = slot.with.size();
+          const std::string prefix = slot.with.substr(start, end - start);
+          if (fields.CopyPrefixed("word." + prefix + ".", "this.") == 0) {
+            errors->push_back(recipePath + ":" + std::to_string(slot.line) + ": with=" + prefix +
+                              " names no word of " + std::string(kWords));
+            wordsMissing = true;
+            break;
+          }
+          start = end + 1;
         }
+        if (wordsMissing) break;
         std::string error;
         auto image = RenderSlotPicture(*svg, svgPath, slot.cells, fields, &error);
         std::optional<std::vector<std::uint8_t>> bytes;

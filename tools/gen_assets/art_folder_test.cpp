@@ -130,6 +130,24 @@ TEST_F(ArtFolderTest, OneDrawingServesPicturesOfTheirOwnWords) {
     EXPECT_EQ(RgbOf(picture->At(1, 1)), rgb) << name << ": k1 is not k10's prefix";
   }
 
+  // Several prefixes: the later one's words replace the earlier one's.
+  Write("slots.txt", "a.bmp opaque svg=tile with=k0+k1\nb.bmp opaque svg=tile with=k1+k0\n");
+  errors.clear();
+  const auto layered = BuildArtFolder(folder_.programPath(), &errors);
+  ASSERT_TRUE(layered) << errors.front();
+  for (const GeneratedFile& file : *layered) byName[file.path] = file.bytes;
+  for (const auto& [name, rgb] : {std::pair{"a.bmp", 0x405060u}, {"b.bmp", 0x102030u}}) {
+    const auto picture = DecodeBmp24(byName[name]);
+    ASSERT_TRUE(picture) << name;
+    EXPECT_EQ(RgbOf(picture->At(1, 1)), rgb) << name;
+  }
+
+  Write("slots.txt", "a.bmp opaque svg=tile with=k0+k7\n");
+  errors.clear();
+  EXPECT_FALSE(BuildArtFolder(folder_.programPath(), &errors));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("slots.txt:1: with=k7 names no word"), std::string::npos) << errors[0];
+
   Write("slots.txt", "a.bmp opaque svg=tile with=k7\n");
   errors.clear();
   EXPECT_FALSE(BuildArtFolder(folder_.programPath(), &errors));

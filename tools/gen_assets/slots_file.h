@@ -13,7 +13,9 @@
 // {{cell}} = 0 .. N-1, side by side from the left. svg=STEM draws the
 // picture from STEM.svg instead, so that one drawing serves many pictures;
 // with=PREFIX gives the folder's words PREFIX.KEY to it as {{this.KEY}} (a
-// prefix that names no word is an error). "#notdefined#" is the
+// prefix that names no word is an error); with=A+B gives A's words and then
+// B's, which replace A's of the same key (a frame of an animation: the
+// caption's words and the frame's own). "#notdefined#" is the
 // loader's empty entry and has no kind; a NAME given again without a kind
 // names the picture made for its first line.
 #pragma once

@@ -1,0 +1,223 @@
+// The phase banner and the phase indicator: their counts, sounds and busy
+// spans, the phase picked by the pointer, and golden frames over the built
+// pictures.
+#include "duel_screen/status/phase_indicator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "display/surface.h"
+#include "display/testing/golden_image.h"
+#include "duel_screen/testing/duel_screen_harness.h"
+#include "engine/state/board_fixture.h"
+#include "shell/sound/sound_requests.h"
+
+namespace duel_screen {
+namespace {
+
+constexpr std::uint32_t kSwitchSound = EffectRequest(5);
+constexpr std::uint32_t kBattleSound = EffectRequest(17);
+constexpr engine::u16 kGolem = 1;
+
+class PhaseIndicatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(harness.Ready()) << "the built data tree or card tables are missing";
+    duel.io.cards = &engine::testing::real_cards();
+    indicator = std::make_unique<CPhaseIndicator>(0, 0);
+    harness.sounds.clear();
+  }
+  void TearDown() override { indicator.reset(); }
+
+  // Updates (the banner after the indicator, as their sort keys order them)
+  // until the indicator rests; how many frames that took (at most 500).
+  int FramesBusy() {
+    int frames = 0;
+    while (indicator->IsBusy() && frames < 500) {
+      Step();
+      ++frames;
+    }
+    return frames;
+  }
+  void Step() {
+    indicator->Update();
+    indicator->Banner().Update();
+  }
+  int BannerFrames() {
+    int frames = 0;
+    while (indicator->Banner().IsBusy() && frames < 500) {
+      indicator->Banner().Update();
+      ++frames;
+    }
+    return frames;
+  }
+  std::vector<std::uint32_t> Sounds() const {
+    std::vector<std::uint32_t> ids;
+    for (const auto& [id, parameter] : harness.sounds) ids.push_back(id);
+    return ids;
+  }
+  CSurface& Buffer() { return harness.BackBuffer(); }
+  std::uint64_t DrawIndicator() {
+    Buffer().Clear();
+    indicator->Draw(&Buffer());
+    return HashSurfaceColours(Buffer());
+  }
+  // The centre of a phase button.
+  ScreenPoint Button(int phase) const { return {202 + 14, 130 + 56 * phase + 28}; }
+
+  testing::DuelScreenHarness harness;
+  engine::Duel duel;
+  engine::testing::BoardBuilder board{duel};
+  std::unique_ptr<CPhaseIndicator> indicator;
+};
+
+// The same player's next phase: its name, no switch and no switch sound; the
+// engine waits 16 frames (the battle phase 24: its clash runs at half speed),
+// the banner 32 (40).
+TEST_F(PhaseIndicatorTest, APhaseOfTheSamePlayerRunsNoSwitch) {
+  struct Case {
+    int phase;
+    int busy, banner;
+    std::vector<std::uint32_t> sounds;
+  };
+  const Case cases[] = {{0, 16, 32, {}}, {2, 16, 32, {}}, {3, 24, 40, {kBattleSound}}, {5, 16, 32, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("phase " + std::to_string(c.phase));
+    harness.sounds.clear();
+    indicator->ShowPhase(0, c.phase);
+    EXPECT_EQ(indicator->GetSwitchCounter(), CPhaseIndicator::kSwitchEnd);
+    EXPECT_EQ(indicator->Banner().GetPhase(), c.phase);
+    EXPECT_EQ(Sounds(), c.sounds);
+    EXPECT_EQ(FramesBusy(), c.busy);
+    EXPECT_EQ(BannerFrames() + c.busy, c.banner);
+  }
+}
+
+// The turn passes: the switch sound, the turn-change banner (48 frames) and
+// the buttons turning over (64 frames); a stored phase's name follows, and
+// the engine waits through it.
+TEST_F(PhaseIndicatorTest, TheTurnChangeSwitchesTheButtonsAndThenShowsAStoredPhase) {
+  indicator->ShowPhase(1, -1);
+  EXPECT_EQ(Sounds(), std::vector<std::uint32_t>{kSwitchSound});
+  EXPECT_EQ(indicator->GetPlayer(), 1);
+  EXPECT_EQ(indicator->Banner().GetPhase(), CPhaseNameBanner::kTurnChange);
+  EXPECT_EQ(FramesBusy(), 64);
+  EXPECT_EQ(indicator->Banner().GetPhase(), -1) << "the turn change lasts 48 frames";
+  EXPECT_EQ(indicator->GetPhase(), -1);
+
+  indicator->ShowPhase(0, 2);
+  int frames = 0;
+  for (; frames < 64; ++frames) {
+    EXPECT_TRUE(indicator->IsBusy());
+    Step();
+  }
+  EXPECT_EQ(indicator->Banner().GetPhase(), 2) << "main 1 follows the switch";
+  EXPECT_EQ(FramesBusy(), 16);
+}
+
+// A phase outside 0-5 (a replay can hold one) shows no banner and lights no
+// button.
+TEST_F(PhaseIndicatorTest, APhaseOutsideTheTurnShowsNothing) {
+  const std::uint64_t unlit = DrawIndicator();
+  for (const int phase : {6, 7, -3}) {
+    indicator->ShowPhase(0, phase);
+    EXPECT_FALSE(indicator->Banner().IsBusy());
+    FramesBusy();
+    EXPECT_EQ(DrawIndicator(), unlit) << "phase " << phase;
+  }
+  indicator->ShowPhase(0, 4);
+  FramesBusy();
+  EXPECT_NE(DrawIndicator(), unlit);
+}
+
+TEST_F(PhaseIndicatorTest, ThePointerPicksALegalLaterPhase) {
+  struct Case {
+    const char* name;
+    int phase;
+    int button;
+    bool canAttack;
+    bool pressed;
+    int answer, hover;
+  };
+  const Case cases[] = {
+      {"end during the draw phase", 0, 5, false, true, 5, 5},
+      {"battle in main 1 without an attack", 2, 3, false, true, -1, -1},
+      {"battle in main 1 with an attack", 2, 3, true, true, 3, 3},
+      {"main 2 from battle", 3, 4, true, true, 4, 4},
+      {"main 2 from main 1", 2, 4, true, true, -1, -1},
+      {"the current phase", 2, 2, true, true, -1, -1},
+      {"a hover without a click", 0, 5, false, false, -1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Duel d;
+    engine::testing::BoardBuilder b{d};
+    d.io.cards = &engine::testing::real_cards();
+    d.rec.state.turn_count = 2;
+    if (c.canAttack) b.monster(0, 0, kGolem);
+    indicator->ShowPhase(0, c.phase);
+    FramesBusy();
+    EXPECT_EQ(indicator->PickPhaseByPointer(d, Button(c.button), c.pressed), c.answer);
+    EXPECT_EQ(indicator->GetHover(), c.hover);
+    DrawIndicator();
+    EXPECT_EQ(indicator->GetHover(), -1) << "the draw clears the hover";
+  }
+  // The hit box: 29 pixels from x 202, 3-56 below each button's top.
+  indicator->ShowPhase(0, 0);
+  FramesBusy();
+  for (const auto& [point, answer] : {std::pair{ScreenPoint{202, 413}, 5}, {ScreenPoint{230, 466}, 5},
+                                      {ScreenPoint{201, 440}, -1}, {ScreenPoint{231, 440}, -1},
+                                      {ScreenPoint{215, 412}, -1}, {ScreenPoint{215, 467}, -1}})
+    EXPECT_EQ(indicator->PickPhaseByPointer(duel, point, true), answer) << point.x << ", " << point.y;
+  // Any click while busy.
+  indicator->ShowPhase(0, 1);
+  EXPECT_EQ(indicator->PickPhaseByPointer(duel, Button(5), true), -1);
+  EXPECT_EQ(indicator->GetHover(), -1);
+  FramesBusy();
+  indicator->ShowPhase(1, 0);
+  for (int i = 0; i < 70; ++i) Step();
+  EXPECT_TRUE(indicator->IsBusy());
+  EXPECT_EQ(indicator->PickPhaseByPointer(duel, Button(5), true), -1);
+}
+
+TEST_F(PhaseIndicatorTest, GoldenFrames) {
+  GoldenHashes goldens(ZANTRI_PHASE_GOLDENS);
+  CPhaseNameBanner& banner = indicator->Banner();
+  auto drawBanner = [&](int counter) {
+    banner.SetCounter(counter);
+    Buffer().Clear();
+    banner.Draw(&Buffer());
+  };
+  for (const auto& [player, phase] : {std::pair{0, 2}, {1, 3}}) {
+    banner.ShowPhase(player, phase);
+    for (const int c : {32, 96, 200}) {
+      drawBanner(c);
+      goldens.Check("banner_p" + std::to_string(player) + "_phase" + std::to_string(phase) + "_at_" + std::to_string(c),
+                    Buffer());
+    }
+  }
+  for (const int player : {0, 1}) {
+    banner.ShowTurnChange(player);
+    for (const int c : {40, 300, 360}) {
+      drawBanner(c);
+      goldens.Check("turn_change_to_p" + std::to_string(player) + "_at_" + std::to_string(c), Buffer());
+    }
+  }
+  indicator->ShowPhase(0, 2);
+  indicator->SetCounters(300, CPhaseIndicator::kSwitchEnd);
+  DrawIndicator();
+  goldens.Check("indicator_main1_lit", Buffer());
+  indicator->PickPhaseByPointer(duel, Button(5), false);
+  DrawIndicator();
+  goldens.Check("indicator_end_hovered", Buffer());
+  indicator->ShowPhase(1, -1);
+  indicator->SetCounters(300, 160);
+  DrawIndicator();
+  goldens.Check("indicator_mid_switch", Buffer());
+  for (const std::string& failure : goldens.Finish()) ADD_FAILURE() << failure;
+}
+
+}  // namespace
+}  // namespace duel_screen
