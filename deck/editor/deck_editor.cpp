@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "deck/filter_popup.h"
+#include "deck/swap_count_panel.h"
 #include "engine/cards/card_db.h"
 #include "shell/cursor/cursor_layer.h"
 #include "shell/save/collection.h"
@@ -12,6 +13,7 @@
 int g_TrunkSlide = 0;
 int g_TrunkScrollPos = -1;
 TrunkPanelScroll* g_TrunkPanel = nullptr;
+bool g_TrunkRowsStale = false;
 CDeckEditor* g_DeckEditor = nullptr;
 CDeckCardSprite* g_HoveredSprite = nullptr;
 CDeckCardSprite* g_HeldSprite = nullptr;
@@ -22,6 +24,11 @@ bool g_DeckHoverHighlight = false;
 namespace {
 
 constexpr const char* kImageTable = "deck_c/kabegami.txt";
+constexpr const char* kNumberFont = "deck_c/font.txt";
+// Where each composition counter stands, in the column of the wallpaper.
+constexpr Point kCounterPositions[CDeckEditor::kCounters] = {
+    {226, 78}, {226, 125}, {226, 172}, {226, 219}, {226, 266}, {226, 353}, {226, 459}, {226, 565},
+};
 
 // The slot grid of each deck row: its rectangle, lines of slots, slots per
 // line, and the cards it holds before the columns overlap.
@@ -54,6 +61,14 @@ CDeckEditor::CDeckEditor() {
   g_DeckEditor = this;
   g_HeldSprite = nullptr;
   m_images.LoadFromDataFolder(kImageTable);
+  // The labels share one number font.
+  LoadNumberFont(m_counterLabels[0], kNumberFont);
+  for (int counter = 0; counter < kCounters; ++counter) {
+    CNumberLabel& label = CounterLabel(counter);
+    label.SetPosition(kCounterPositions[counter].x, kCounterPositions[counter].y);
+    SetCounterPicture(counter);
+  }
+  UpdateCounterLabels();
 }
 
 CDeckEditor::~CDeckEditor() {
@@ -80,6 +95,9 @@ void CDeckEditor::InitLists(int mode, bool sortTrunk) {
     row.full.clear();
   }
   m_sortKeys.fill(SORT_NONE);
+  m_counterValues.fill(0);
+  for (int counter = 0; counter < kCounters; ++counter) SetCounterPicture(counter);
+  if (mode == EDIT_MODE_SWAP) m_swapPanel.Attach(new CSwapCountPanel());
 
   const DeckRecord& deck = g_DeckSlots[0];
   for (int row = 0; row < rowCount; ++row) {
@@ -149,6 +167,7 @@ void CDeckEditor::AddTrunkEntry(int row, int card, int copies) {
 }
 
 void CDeckEditor::UpdateCopies(int card, int row, int delta) {
+  UpdateCounter(card, row, delta);
   if (delta > 0) AddCopy(card, row, delta);
   if (delta < 0) RemoveCopy(card, row, -delta);
 }

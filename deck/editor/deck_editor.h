@@ -1,8 +1,10 @@
 // The deck editor shared by the deck construction screen (build mode) and
 // the swap screen between the duels of a match (swap mode): the rows of card
 // sprites and card entries built from deck slot 0 and the collection, their
-// sorts, the trunk's kind filter, the type-ahead name search, and the slot
-// layout of the card sprites.
+// sorts, the trunk's kind filter, the type-ahead name search, the slot
+// layout of the card sprites, and the deck rules: which copies may move
+// between the rows, the composition counters, the undo history of the moves,
+// and the commit of the rows into deck slot 0.
 #pragma once
 
 #include <array>
@@ -11,9 +13,13 @@
 
 #include "deck/editor/deck_card_sprite.h"
 #include "deck/editor/deck_lists.h"
+#include "deck/editor/undo_ring.h"
+#include "deck/number_label.h"
+#include "platform/app/linked_ptr.h"
 #include "platform/files/image_table.h"
 
 class CFilterPopup;
+class CSwapCountPanel;
 
 // The trunk list panel as the editor sees it: the name search scrolls the
 // list through it so that a found card shows.
@@ -31,6 +37,9 @@ extern int g_TrunkSlide;
 extern int g_TrunkScrollPos;
 // The trunk list panel, when one exists.
 extern TrunkPanelScroll* g_TrunkPanel;
+// Set by the editor when copies moved to or from the trunk: the trunk list
+// panel fills its ten slot sprites again from the shown entries and clears it.
+extern bool g_TrunkRowsStale;
 
 class CDeckEditor;
 // The editor of the screen shown, set by its constructor.
@@ -58,6 +67,26 @@ class CDeckEditor {
   static constexpr int kTrunkPickKey = 2003;
   static constexpr int kTrunkSlotKey = 2004;
   static constexpr int kFlyAwayKey = 3000;
+  // Where copies sent to the trunk fly, off the right edge of the screen.
+  static constexpr int kFlyAwayX = 900;
+  static constexpr int kFlyAwayY = 300;
+
+  // The composition counters.
+  enum Counter : int {
+    COUNTER_NORMAL = 0,  // normal monsters of the main row
+    COUNTER_EFFECT = 1,  // effect monsters of the main row
+    COUNTER_SPELL = 2,   // spells of the main row
+    COUNTER_TRAP = 3,    // traps of the main row
+    COUNTER_RITUAL = 4,  // ritual monsters of the main row
+    COUNTER_MAIN = 5,    // every card of the main row
+    COUNTER_SIDE = 6,    // every card of the side row
+    COUNTER_EXTRA = 7,   // the extra row, and the fusion monsters of the main row
+  };
+  static constexpr int kCounters = 8;
+  // The counters' font images: in the rules, and out of them.
+  static constexpr int kCounterImage = 0;
+  static constexpr int kCounterWarningImage = 1;
+  static constexpr int kCounterCellWidth = 9;
 
   struct Row {
     DeckSpriteList sprites;
@@ -83,7 +112,7 @@ class CDeckEditor {
   void RemoveCardSprite(CDeckCardSprite* sprite, int row);
   void AddTrunkEntry(int row, int card, int copies);
 
-  // One copy entering (+) or leaving (-) a row: its entry.
+  // One copy entering (+) or leaving (-) a row: the counters, then its entry.
   void UpdateCopies(int card, int row, int delta);
   void AddCopy(int card, int row, int delta);
   void RemoveCopy(int card, int row, int delta);
@@ -131,6 +160,62 @@ class CDeckEditor {
   // Lets go of the fly-away sprites that have arrived.
   void SweepFlyAways();
 
+  // ---- The deck rules and the moves.
+  // The row can take `count` more copies in the current mode (the trunk
+  // always can, no row never).
+  bool HasRoom(int row, int count) const;
+  // The copies of the card and of its partners in the deck rows are below
+  // its copy limit.
+  bool IsWithinCopyLimit(int card) const;
+  // A copy of the card may go from one row to the other: not within a row;
+  // from the trunk only within the copy limit; fusion monsters only to the
+  // extra row or the trunk, every other card anywhere but the extra row.
+  bool CanMoveCard(int card, int from, int to) const;
+  // Copies of the card in a deck row; for the trunk, the available copies
+  // of the slot that shows it (0 when none does).
+  int CountCopiesInRow(int row, int card) const;
+  // Swap mode: whether `count` copies may enter the row without taking the
+  // swap count past its limits (the notice of the swap limit when not; the
+  // warned flag is then set), and if so the count takes them. 0 in build
+  // mode and for the trunk.
+  int ApplySwapBalance(int to, int count, int* warned);
+  // Moves every marked or hovered copy of the source row that may move to
+  // the row `to`, when the row has room for them all (and in swap mode the
+  // swap count allows them); the move is remembered for undo. A banned card
+  // of the selection shows its notice. `dragged`: the copies were dragged by
+  // the pointer; `keepHeld`: the held sprite stays held.
+  void MoveSelection(int to, bool dragged, int* warned, bool keepHeld);
+  // One copy from row to row.
+  void MoveSprite(int from, CDeckCardSprite* sprite, int to, bool dragged);
+  // One copy entering (+) or leaving (-) a row: the composition counters, and
+  // the picture of their labels (the warning red when out of the rules).
+  void UpdateCounter(int card, int row, int delta);
+  // Once a frame: the labels show the counters.
+  void UpdateCounterLabels();
+  // Undoes the move at the undo cursor, or redoes the next one. The rules
+  // are not tested again.
+  void UndoRedo(bool redo);
+  // 1 when the rows may not be kept as the deck: in build mode a main row
+  // of fewer than 40 or more than 80 copies, a side or extra row of more
+  // than 15; in swap mode a swap count other than 0.
+  int BreaksRules() const;
+  // Writes the three deck rows, in their shown order, into deck slot 0 and
+  // the collection's deck bits. Returns how many copies the save data
+  // refused (0 for rows that the editor's rules allow).
+  int CommitDeck();
+  // The row under a screen point: the trunk right of x 680 (with the trunk
+  // panel's slide), -1 left of the rows.
+  int RowAt(int x, int y) const;
+
+  // The row of the last press: where MoveSelection takes its copies from.
+  int GetSourceRow() const { return m_sourceRow; }
+  void SetSourceRow(int row) { m_sourceRow = row; }
+  int GetCounter(int counter) const { return m_counterValues[static_cast<std::size_t>(counter)]; }
+  CNumberLabel& CounterLabel(int counter) { return m_counterLabels[static_cast<std::size_t>(counter)]; }
+  UndoRing& Undo() { return m_undo; }
+  // Swap mode's count of the moves; null in build mode.
+  CSwapCountPanel* GetSwapPanel() const { return m_swapPanel.Get(); }
+
   Row& GetRow(int row) { return m_rows[static_cast<std::size_t>(row & 3)]; }
   const Row& GetRow(int row) const { return m_rows[static_cast<std::size_t>(row & 3)]; }
   DeckEntryList& EntryList(int row, int list);
@@ -153,6 +238,17 @@ class CDeckEditor {
 
  private:
   int TrunkEntryIndex(const DeckEntryList& list, int card) const;
+  // The trunk's available copies of the card.
+  int AvailableCopies(int card) const;
+  // Whether the swap count may take `count` copies entering the row (shows
+  // the limit notice when it may not), and the count taking them.
+  bool TestSwapBalance(int to, int count, int* warned);
+  void AddSwapBalance(int to, int count);
+  // The copy may leave its row: a deck copy always, a trunk slot only while
+  // it shows a card with an available copy.
+  bool MayLeave(const CDeckCardSprite& sprite, int from) const;
+  bool IsInRows(const CDeckCardSprite* sprite) const;
+  void SetCounterPicture(int counter);
   void RestampFirstSlots(DeckEntryList& list);
   void GiveRowSpritesTheirCards(int row);
 
@@ -170,6 +266,11 @@ class CDeckEditor {
   std::array<std::array<int, 4>, kDeckRowCount> m_rowOffsets{};
   int m_mode = EDIT_MODE_BUILD;
   std::array<CardNameSearch, kDeckRowCount> m_searches;
+  int m_sourceRow = -1;
+  std::array<CNumberLabel, kCounters> m_counterLabels;
+  std::array<int, kCounters> m_counterValues{};
   CFilterPopup* m_filterPopup = nullptr;
+  CLinkedPtr<CSwapCountPanel> m_swapPanel;
+  UndoRing m_undo;
   DeckSpriteList m_flyAways;
 };

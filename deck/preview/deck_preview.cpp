@@ -2,7 +2,7 @@
 // a preview of the deck screens' popups and number labels, for looking at
 // them in the real window before the deck screens exist.
 //
-//   zantri_deck_preview [-win ...] [--from N] [--editor]
+//   zantri_deck_preview [-win ...] [--from N] [--editor [--swap]]
 //
 // The game starts on the preview. Each popup of the list below opens in turn,
 // centred on the screen, once the one before it is answered (its buttons, a
@@ -18,7 +18,14 @@
 // new-card markers on the trunk slots, a right click opens the sort popup
 // (the cards glide from their old slots to their new ones), typed letters
 // find cards of the main row, and Space sends the deck spiralling to the row
-// centres and back.
+// centres and back. Cards move between the rows by the deck rules: drag a
+// card (or the cards marked with Ctrl+click) onto another row; the pointer
+// shows the refusal while the rows under it would refuse them. Ctrl+Z undoes
+// a move, Ctrl+Y redoes it; the counters on the left follow. A forbidden card
+// (with strict limits, as the preview sets them) shows its notice.
+// --swap opens the editor as the swap screen between two duels: no trunk,
+// the main row may hold 95 cards, and the swap count refuses a move past 15
+// with its notice.
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +46,7 @@
 #include "platform/app/application.h"
 #include "platform/files/image_table.h"
 #include "shell/core/scene_ids.h"
+#include "shell/cursor/cursor_layer.h"
 #include "shell/game/command_line.h"
 #include "shell/game/game_app.h"
 #include "shell/game/scene_factory.h"
@@ -175,6 +183,14 @@ class CDeckPreviewScene : public CScene {
 };
 
 bool g_editorPreview = false;
+bool g_swapPreview = false;
+
+// Keyboard scan codes of the undo keys.
+constexpr int kScanZ = 0x2C;
+constexpr int kScanY = 0x15;
+// Actions of the game input: shift and control held.
+constexpr int kActionShift = 21;
+constexpr int kActionControl = 22;
 
 // The deck editor's rows over a demonstration collection.
 class CEditorPreviewScene : public CScene {
@@ -183,6 +199,7 @@ class CEditorPreviewScene : public CScene {
     for (auto& marker : m_markers) marker.reset();
     m_editor.reset();
     if (g_DeckPopupStack == &m_stack) g_DeckPopupStack = nullptr;
+    ui_reset_cursor_shape();
     g_SaveBlock = m_savedBlock;
     g_DeckSlots = m_savedDecks;
     g_OpponentCharacter = m_savedCharacter;
@@ -214,10 +231,23 @@ class CEditorPreviewScene : public CScene {
       }
       g_SaveBlock.set_card_count(card, word);
     }
+    // Forbidden cards are refused, one of them already in the side row.
+    g_SaveBlock.strict_limits() = 1;
+    for (const LimitListEntry& entry : g_LimitList) {
+      const std::uint16_t card = card_number_to_index(entry.card_number);
+      if (entry.max_copies != 0 || card == 0 || (card_get_pack_bits(card) & 1) == 0) continue;
+      if (deck.side_count < 15 && collection_word::total_used(g_SaveBlock.card_count(card)) == 0) {
+        deck.side[deck.side_count++] = card;
+        g_SaveBlock.set_card_count(card, static_cast<std::uint16_t>(g_SaveBlock.card_count(card) |
+                                                                    1 << collection_word::kSideShift));
+      }
+      break;
+    }
     m_backdrop.LoadFromDataFolder("title/title.txt");
     m_editor = std::make_unique<CDeckEditor>();
-    m_editor->InitLists(EDIT_MODE_BUILD, true);
+    m_editor->InitLists(g_swapPreview ? EDIT_MODE_SWAP : EDIT_MODE_BUILD, true);
     g_TrunkScrollPos = 0;
+    FillTrunkSlots();
     m_editor->SetFocusArea(1);
     m_editor->SetCursorRow(DECK_ROW_MAIN);
     const DeckSpriteList& main = m_editor->GetRow(DECK_ROW_MAIN).sprites;
@@ -229,19 +259,20 @@ class CEditorPreviewScene : public CScene {
     CDeckEditor& editor = *m_editor;
     int x = 0, y = 0;
     GetMouse()->GetPosition(&x, &y);
-    if (g_HeldSprite == nullptr || !GetMouse()->IsLeftDown()) g_HoveredSprite = nullptr;
+    // While cards are dragged, the card taken stays the hovered one.
+    if (!g_DeckDragArmed && (g_HeldSprite == nullptr || !GetMouse()->IsLeftDown())) g_HoveredSprite = nullptr;
     CDeckCardSprite* hit = nullptr;
     for (int row = 0; row < kDeckRowCount; ++row) {
       for (const auto& sprite : editor.GetRow(row).sprites) {
         if (sprite->IsAlive() && sprite->HitTest(x, y)) hit = sprite.Get();
       }
     }
-    if (hit != nullptr) {
+    if (hit != nullptr && !g_DeckDragArmed) {
       g_HoveredSprite = hit;
       g_DeckHoverHighlight = true;
     }
     if (m_stack.IsEmpty()) {
-      if (GetMouse()->LeftPressed() && hit != nullptr) g_HeldSprite = hit;
+      MoveByPointer(hit, x, y);
       if (GetMouse()->RightPressed()) {
         editor.AttachFilterPopup(static_cast<CFilterPopup*>(m_stack.Open(DECK_POPUP_FILTER, 400, 300)));
       }
@@ -254,6 +285,8 @@ class CEditorPreviewScene : public CScene {
       }
     }
     for (int row = 0; row < kDeckRowCount; ++row) editor.GetSearch(row).StepFrame();
+    if (g_TrunkRowsStale) FillTrunkSlots();
+    editor.UpdateCounterLabels();
     g_DeckSpritesBusy = false;
     UpdateTasks(TASK_GROUP_SCREEN);
     m_stack.DropClosed();
@@ -288,6 +321,13 @@ class CEditorPreviewScene : public CScene {
       const Rect source{0, 0, 467, 600};
       target->Blt(wallpaper, 217, 0, &source);
     }
+    // The swap screen's right edge, where the construction screen has its trunk.
+    CImage* edge = g_swapPreview ? TablePicture(m_editor->Images(), 18) : nullptr;
+    if (edge != nullptr) {
+      int w = 0, h = 0;
+      edge->GetSize(&w, &h);
+      target->Blt(edge, 800 - w, 0);
+    }
     DrawTasks(target, TASK_GROUP_SCREEN);
     return 0;
   }
@@ -302,6 +342,62 @@ class CEditorPreviewScene : public CScene {
       for (const auto& sprite : m_editor->GetRow(row).sprites) sprite->Spiral(RowCentreX(), RowCentreY(row), 2048);
     }
     m_gathering = true;
+  }
+
+  // A press takes the card under the pointer (Ctrl+click marks it instead);
+  // the release over another row moves what was taken there. Ctrl+Z and
+  // Ctrl+Y undo and redo.
+  void MoveByPointer(CDeckCardSprite* hit, int x, int y) {
+    CDeckEditor& editor = *m_editor;
+    const bool control = g_Input != nullptr && g_Input->IsHeld(kActionControl);
+    const bool shift = g_Input != nullptr && g_Input->IsHeld(kActionShift);
+    if (GetMouse()->LeftPressed() && hit != nullptr) {
+      if (control) {
+        hit->SetMark(hit->GetMark() != 0 ? 0 : 1);
+      } else {
+        g_HeldSprite = hit;
+        editor.SetSourceRow(hit->GetRow());
+        g_DeckDragArmed = !hit->IsTrunkSlot() || hit->GetCopies() > 0;
+        m_dragRow = hit->GetRow();
+      }
+    }
+    const int row = editor.RowAt(x, y);
+    if (g_DeckDragArmed && row != m_dragRow) {
+      m_dragRow = row;
+      if (CDeckCardSprite* held = g_HeldSprite) {
+        const int from = editor.GetSourceRow();
+        const bool refused = row != from && (!editor.HasRoom(row, 1) || !editor.CanMoveCard(held->GetCard(), from, row) ||
+                                            (editor.GetMode() == EDIT_MODE_SWAP && !IsDeckRow(row)));
+        if (g_CursorLayer != nullptr) g_CursorLayer->SetShapeOverride(refused ? kCursorOverrideRefusal : 0);
+      }
+    }
+    if (GetMouse()->LeftReleased()) {
+      if (g_DeckDragArmed && row >= 0 && row != editor.GetSourceRow()) {
+        int warned = 0;
+        editor.MoveSelection(row, true, &warned, shift);
+      }
+      g_DeckDragArmed = false;
+      g_HeldSprite = nullptr;
+      ui_reset_cursor_shape();
+    }
+    if (control && g_Input->GetDevice(0) != nullptr) {
+      if (g_Input->GetDevice(0)->IsPressed(kScanZ)) editor.UndoRedo(shift);
+      else if (g_Input->GetDevice(0)->IsPressed(kScanY)) editor.UndoRedo(true);
+    }
+  }
+
+  // What the trunk list panel does: the ten slots show the first shown
+  // entries with their available copies.
+  void FillTrunkSlots() {
+    const DeckEntryList& shown = m_editor->GetRow(DECK_ROW_TRUNK).shown;
+    const DeckSpriteList& slots = m_editor->GetRow(DECK_ROW_TRUNK).sprites;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      slots[i]->SetAlive(i < shown.size());
+      if (i >= shown.size()) continue;
+      slots[i]->SetCard(shown[i]->card);
+      slots[i]->SetCopies(shown[i]->copies);
+    }
+    g_TrunkRowsStale = false;
   }
 
   // The new-card marker on each trunk slot whose card is not seen yet.
@@ -335,6 +431,7 @@ class CEditorPreviewScene : public CScene {
   DeckSlots m_savedDecks{};
   int m_savedCharacter = 0;
   bool m_gathering = false;
+  int m_dragRow = -1;
 };
 
 std::unique_ptr<CScene> MakePreviewScene(int) {
@@ -348,6 +445,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (i + 1 < argc && std::strcmp(argv[i], "--from") == 0) g_firstItem = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--editor") == 0) g_editorPreview = true;
+    if (std::strcmp(argv[i], "--swap") == 0) g_editorPreview = g_swapPreview = true;
   }
   StoreWinMainArgs(argc, argv);
   ReadCommandLineSwitches();

@@ -73,20 +73,6 @@ int UsedInLists(std::uint16_t word, std::uint8_t lists) {
          ((lists & kListExtra) ? collection_word::extra_used(word) : 0);
 }
 
-int PartnerCopiesUsed(std::uint16_t index) {
-  const std::uint16_t number = g_cards->IndexToNumber(index);
-  const SharedLimitGroup* group = GroupOf(number);
-  if (!group) return 0;
-  int copies = 0;
-  for (int i = 0; i < group->count; ++i) {
-    const std::uint16_t partner = group->numbers[static_cast<std::size_t>(i)];
-    if (partner == number) continue;
-    const std::uint16_t partnerIndex = g_cards->NumberToIndex(partner);
-    if (partnerIndex != 0 && partnerIndex != index) copies += UsedInLists(Word(partnerIndex), group->lists);
-  }
-  return copies;
-}
-
 bool InCurrentEditions(std::uint16_t index) { return (g_cards->PackBits(index) & GetOpponentMaskUpTo()) != 0; }
 
 // One list of deck slot 0 as the operations see it.
@@ -169,8 +155,23 @@ int GetCardCopyLimit(std::uint16_t index) {
   return kUnlistedCopyLimit;
 }
 
+int CopiesAgainstLimit(std::uint16_t index, const DeckListCopies& copiesIn) {
+  int copies = copiesIn(index, kListMain | kListSide | kListExtra);
+  const std::uint16_t number = g_cards->IndexToNumber(index);
+  const SharedLimitGroup* group = GroupOf(number);
+  if (!group) return copies;
+  for (int i = 0; i < group->count; ++i) {
+    const std::uint16_t partner = group->numbers[static_cast<std::size_t>(i)];
+    if (partner == number) continue;
+    const std::uint16_t partnerIndex = g_cards->NumberToIndex(partner);
+    if (partnerIndex != 0 && partnerIndex != index) copies += copiesIn(partnerIndex, group->lists);
+  }
+  return copies;
+}
+
 bool CanAddDeckCopy(std::uint16_t index) {
-  return collection_word::total_used(Word(index)) + PartnerCopiesUsed(index) < GetCardCopyLimit(index);
+  const auto savedCopies = [](std::uint16_t card, std::uint8_t lists) { return UsedInLists(Word(card), lists); };
+  return CopiesAgainstLimit(index, savedCopies) < GetCardCopyLimit(index);
 }
 
 void AddOwnedCard(std::uint16_t index) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "shell/save/deck_slots.h"
 #include "shell/save/save_block.h"
@@ -81,8 +82,14 @@ std::uint16_t GetOpponentBit();
 std::uint16_t GetOpponentMaskUpTo();
 
 int GetCardCopyLimit(std::uint16_t index);
-// The copies used (the card's own in all lists, plus its partners' in the
-// group's lists) are below the card's limit.
+// How many copies of a card a deck holds in the lists named (kListMain |
+// kListSide | kListExtra).
+using DeckListCopies = std::function<int(std::uint16_t index, std::uint8_t lists)>;
+// The copies that count against the card's limit: its own in every list,
+// plus its partners' in the lists its group names.
+int CopiesAgainstLimit(std::uint16_t index, const DeckListCopies& copiesIn);
+// The copies used in the saved deck (the collection words) are below the
+// card's limit.
 bool CanAddDeckCopy(std::uint16_t index);
 
 void AddOwnedCard(std::uint16_t index);
