@@ -1,17 +1,30 @@
 // The machines that take cards off the field: destroy, banish, return them to
 // the hand or the deck, or send them to the graveyard.
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <string>
 
+#include "effects/chain/watchers.h"
+#include "effects/rules/activation.h"
 #include "effects/resolve/resolve.h"
 #include "effects/resolve/resolve_ops.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
+#include "engine/actions/player_input.h"
+#include "engine/actions/chain.h"
+#include "engine/actions/list_moves.h"
 #include "engine/actions/positions.h"
+#include "engine/actions/summon.h"
 #include "engine/actions/triggers.h"
 #include "engine/actions/zone_send.h"
+#include "engine/cards/card_prop.h"
+#include "engine/flow/card_choice.h"
+#include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/player_requests.h"
+#include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
@@ -136,10 +149,18 @@ u16 own_other_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 1526, runs
   return kResolveDone;
 }
 
+// The link's card, still in its zone, goes back into its owner's deck, which
+// is shuffled.
+void send_self_to_deck(Duel& duel, const ChainLink& link) {
+  if (!link_in_place(duel, link)) return;
+  const int owner = card_word_owner(zone_record(duel, link_player(link), link_zone(link)).card);
+  zone_return_one_to_deck(duel, link, link_player(link), link_zone(link));
+  resolve_post(duel, EVT_DECK_SHUFFLE, owner, 1);
+}
+
 u16 self_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 1258
   if (link_negated(link)) return kResolveDone;
-  zone_return_one_to_deck(duel, link, link_player(link), link_zone(link));
-  evt_post(duel, event_code_word(EVT_DECK_SHUFFLE, link_player(link)), 1);
+  send_self_to_deck(duel, link);
   return kResolveDone;
 }
 
@@ -424,20 +445,447 @@ u16 destroy_and_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 1451
   return kResolveDone;
 }
 
-// ---- banishing ------------------------------------------------------------------------------
+// ---- the strongest or the weakest, and a human's pick --------------------------------------
 
-u16 banish_until_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 1319
-  constexpr SendFlags kReturnsLater = 64;
-  constexpr u16 kReturnLink = 35;  // kind 3, two turns
+enum Text : u32 {
+  kPickMonsterFor = 19,  // "Select a monster for %s."
+  kSetFromHand = 45,
+  kTributeToSummon = 57,  // two names: the tribute and the summoned monster
+  kPickSpellFromDeck = 60,
+  kPickToDestroy = 98,
+  kPickFaceUp = 109,
+  kWasChosen = 264,
+};
+
+constexpr u32 kOtherFaceUpMonster = pointer_mask(0, 0xE0);
+
+// One tick of a human's pick of the monster to destroy among those `accept`
+// takes: the confirmed one is highlighted and destroyed and the machine ends;
+// a cancel goes back to the prompt step; otherwise the pick step waits.
+template <class Accept>
+u16 pick_and_destroy(Duel& duel, ChainLink& link, u32 pointer, Accept accept, u16 prompt_step, u16 pick_step) {
+  int player = 0;
+  int zone = 0;
+  const int r = eff_pointer_step(duel, link, pointer, accept, &player, &zone, false);
+  if (r < 0) return prompt_step;
+  if (r == 0) return pick_step;
+  resolve_highlight(duel, link_player(link), player, zone);
+  zone_destroy_one(duel, link, player, zone);
+  return kResolveDone;
+}
+
+// The opponent's monsters the card's own filter accepts, at their highest
+// (or lowest) current ATK: that ATK, the first zone holding it and how many
+// monsters share it.
+struct Extreme {
+  int atk = 0;
+  int zone = -1;
+  int count = 0;
+};
+Extreme extreme_atk(Duel& duel, ChainLink& link, bool highest) {
+  Extreme e;
+  const int o = link_opponent(link);
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    if (!zone_occupied(duel, o, zone) || !eff_target_ok(duel, &link, o, zone)) continue;
+    const int atk = zone_get_atk(duel, o, zone);
+    if (e.count == 0 || (highest ? atk > e.atk : atk < e.atk)) {
+      e = {atk, zone, 1};
+    } else if (atk == e.atk) {
+      ++e.count;
+    }
+  }
+  return e;
+}
+
+// 685 the highest ATK, 1001 the lowest: that monster is destroyed. On a tie
+// the CPU destroys the first; a human picks one of the tied monsters.
+template <bool Highest>
+u16 destroy_extreme_atk(Duel& duel, ChainLink& link, ChainLink*) {
+  if (link_negated(link)) return kResolveDone;
+  const int p = link_player(link);
+  const int o = link_opponent(link);
+  const Extreme e = extreme_atk(duel, link, Highest);
+  if (e.count == 0) return kResolveDone;
+  if (e.count == 1 || resolve_cpu(duel, p)) {
+    zone_destroy_one(duel, link, o, e.zone);
+    return kResolveDone;
+  }
+  if (resolve_step(duel) == kResolveStart) {
+    resolve_tell(duel, p, kPickToDestroy);
+    return kResolveStart - 1;
+  }
+  return pick_and_destroy(
+      duel, link, kOtherFaceUpMonster,
+      [&](int player, int zone) {
+        return player == o && eff_target_ok(duel, &link, player, zone) && zone_get_atk(duel, player, zone) == e.atk;
+      },
+      kResolveStart, kResolveStart - 1);
+}
+
+// A face-up monster whose level is the count of the cost: the CPU takes the
+// first (the opponent's before its own), a human points at one.
+u16 destroy_monster_of_cost_level(Duel& duel, ChainLink& link, ChainLink*) {  // 1532
+  if (link_negated(link) || !link_in_place(duel, link) || link_work(link, 1) == 0) return kResolveDone;
+  const int p = link_player(link);
+  const auto passes = [&](int player, int zone) {
+    return zone_occupied(duel, player, zone) && eff_target_ok(duel, &link, player, zone) != 0;
+  };
+  if (resolve_step(duel) != kResolveStart)
+    return pick_and_destroy(duel, link, mask::kFaceUpMonster, passes, kResolveStart, kResolveStart - 1);
+  if (eff_count_targets(duel, link) == 0) return kResolveDone;
+  if (!resolve_cpu(duel, p)) {
+    resolve_tell(duel, p, kPickFaceUp);
+    return kResolveStart - 1;
+  }
+  for (int player : {link_opponent(link), p})
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+      if (passes(player, zone)) {
+        resolve_highlight(duel, p, player, zone);
+        zone_destroy_one(duel, link, player, zone);
+        return kResolveDone;
+      }
+  return kResolveDone;
+}
+
+// ---- scans of the field and the hand ----------------------------------------------------
+
+// The opponent's monsters of 1500 ATK or more are destroyed (set ones are
+// looked at and judged by their printed ATK), then his hand is shown one
+// card per call and such monsters in it go to the graveyard; last, a lasting
+// link on his record shows what he draws.
+u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 660
+  constexpr int kStrong = 1500;
+  constexpr u16 kDrawWatchOnOwnTurn = 0x53;    // kind 3, five turns
+  constexpr u16 kDrawWatchOnOtherTurn = 0x43;  // kind 3, four turns
+  if (link_negated(link)) return kResolveDone;
+  const int p = link_player(link);
+  const int o = link_opponent(link);
+  switch (resolve_step(duel)) {
+    case kResolveStart:
+      for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+        if (!zone_occupied(duel, o, zone)) continue;
+        resolve_highlight(duel, p, o, zone);
+        if (zone_face_up(duel, o, zone)) {
+          if (zone_get_atk(duel, o, zone) >= kStrong) zone_destroy_one(duel, link, o, zone);
+          continue;
+        }
+        const u16 index = zone_card_index(duel, o, zone);
+        zone_show_flip(duel, o, zone, 1);
+        evt_show_card_info(duel, o, index);
+        resolve_wait(duel, p, 30);
+        if (card_printed(duel, index).atk >= kStrong) {
+          zone_destroy_one(duel, link, o, zone);
+        } else {
+          resolve_unpeek(duel, o, zone);
+        }
+      }
+      set_resolve_counter(duel, 0);
+      return kResolveStart - 1;
+    case kResolveStart - 1: {
+      // A card sent from the hand leaves the index where it is: the next
+      // card has taken its place.
+      const int at = resolve_counter(duel);
+      if (at >= duel.rec.player(o).hand_count) return kResolveStart - 2;
+      const CardWord card = duel.rec.player(o).hand[static_cast<std::size_t>(at)];
+      const u16 index = card_word_index(card);
+      evt_show_card_info(duel, o, index);
+      resolve_post(duel, EVT_HAND_REVEAL, o, card_number_of(duel, index), static_cast<u16>(at));
+      if (duel.facts().is_monster(index) && card_printed(duel, index).atk >= kStrong) {
+        loc_hand_card_to_grave(duel, o, at, card, 1);
+      } else {
+        set_resolve_counter(duel, at + 1);
+      }
+      return kResolveStart - 1;
+    }
+    case kResolveStart - 2:
+      zone_add_player_link(duel, o, link_card_index(link),
+                           duel.rec.turn_player() == p ? kDrawWatchOnOwnTurn : kDrawWatchOnOtherTurn);
+      return kResolveDone;
+    default: return kResolveDone;
+  }
+}
+
+// ---- flips, then judged -----------------------------------------------------------------
+
+// The monster's own effect runs at once on a link made for it where it
+// stands (cards 461 and 1116 flipped by card 684).
+void run_own_effect_now(Duel& duel, int player, int zone) {
+  const CardWord card = zone_record(duel, player, zone).card;
+  ChainLink own{};
+  own.card = card_word_index(card);
+  link_set_location(own, player, zone);
+  link_set_source_kind(own, SOURCE_ON_FIELD);
+  link_set_handle(own, card_word_handle(card));
+  own.data = card_word_handle(card);
+  eff_run_cost_step(duel, own, nullptr);
+  eff_run_target_step(duel, own, nullptr);
+  eff_run_resolve_step(duel, own, nullptr);
+}
+
+// A set defence-position monster is flipped face up (its flip effect
+// applies), then destroyed when its DEF is 2000 or less, else set again.
+u16 flip_then_destroy_weak(Duel& duel, ChainLink& link, ChainLink*) {  // 684
+  constexpr int kMostDef = 2000;
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
-  if (!t || !eff_guard_card_1201(duel, link, t->player, t->zone)) return kResolveDone;
-  const CardWord card = zone_record(duel, t->player, t->zone).card;
-  if (!zone_banish_one(duel, link, t->player, t->zone, kReturnsLater)) return kResolveDone;
-  if (!card_number_is_token(card_number_of(duel, card_word_index(card))))
-    zone_add_player_link(duel, link_player(link), card_word_index(card),
-                         static_cast<u16>(card_word_handle(card) << 8 | kReturnLink));
-  return kResolveDone;
+  if (!t) return kResolveDone;
+  switch (resolve_step(duel)) {
+    case kResolveStart: {
+      if (zone_face_up(duel, t->player, t->zone) || !zone_in_defence(duel, t->player, t->zone)) return kResolveDone;
+      const u16 number = zone_card_number(duel, t->player, t->zone);
+      const bool runs_own_effect = number == 461 || number == 1116;
+      if (!zone_flip_by(duel, link, t->player, t->zone, !runs_own_effect)) return kResolveDone;
+      if (runs_own_effect) run_own_effect_now(duel, t->player, t->zone);
+      return kResolveStart - 1;
+    }
+    case kResolveStart - 1:
+      evt_show_card_info(duel, t->player, zone_card_index(duel, t->player, t->zone));
+      resolve_wait(duel, link_player(link), 15);
+      eff_step_turn_counters(duel, -1);
+      return kResolveStart - 2;
+    case kResolveStart - 2:
+      if (zone_get_def(duel, t->player, t->zone) <= kMostDef) {
+        zone_destroy_one(duel, link, t->player, t->zone);
+      } else if (zone_face_up(duel, t->player, t->zone)) {
+        zone_flip_by(duel, link, t->player, t->zone, false);
+      }
+      return kResolveAfterEvents;
+    default: return kResolveDone;
+  }
+}
+
+// A set spell or trap is turned face up and looked at: a trap that could be
+// activated now is activated, any other trap destroyed, anything else (or a
+// trap spared by card 689) set again. Then the card itself goes back into
+// the deck. The look and the decision take a call each, so that the card is
+// face up when it is judged.
+u16 look_at_set_card_then_return(Duel& duel, ChainLink& link, ChainLink*) {  // 1545
+  constexpr int kJudge = kResolveStart - 1;
+  constexpr int kBackToDeck = kResolveStart - 2;
+  constexpr int kActivatable = 1;
+  if (link_negated(link)) return kResolveDone;
+  const auto t = valid_target(duel, link, 0);
+  switch (resolve_step(duel)) {
+    case kResolveStart: {
+      if (!t || zone_face_up(duel, t->player, t->zone)) return kBackToDeck;
+      const u16 index = zone_card_index(duel, t->player, t->zone);
+      // Asked while it is still set: whether it could be activated now.
+      set_resolve_flags(duel, eff_can_activate_at(duel, t->player, t->zone, index) ? kActivatable : 0);
+      if (!zone_flip_by(duel, link, t->player, t->zone, false)) return kBackToDeck;
+      evt_show_card_info(duel, t->player, index);
+      resolve_wait(duel, link_player(link), 15);
+      return kJudge;
+    }
+    case kJudge:
+      if (t && zone_face_up(duel, t->player, t->zone)) {
+        const CardWord card = zone_record(duel, t->player, t->zone).card;
+        if (!zone_holds_trap(duel, t->player, t->zone) || (link.info & kSetTrapsSpared)) {
+          zone_flip_by(duel, link, t->player, t->zone, false);
+        } else if (resolve_flags(duel) == kActivatable) {
+          evt_show_activation(duel, t->player, card_word_index(card), t->zone);
+          chain_queue_effect(duel, make_trigger_word(card_word_index(card), t->zone, SOURCE_CARD, 0, t->player),
+                             card_word_handle(card));
+        } else {
+          zone_destroy_one(duel, link, t->player, t->zone);
+        }
+      }
+      return kBackToDeck;
+    case kBackToDeck:
+      send_self_to_deck(duel, link);
+      return kResolveAfterEvents;
+    default: return kResolveDone;
+  }
+}
+
+// ---- destroy, then something more -----------------------------------------------------------
+
+// The player may set a spell or trap from the hand: a zone is free and the
+// hand holds one that may be played.
+bool may_set_from_hand(const Duel& duel, int player) {
+  if (zone_first_free_spell_zone(duel, player) < 0) return false;
+  const PlayerBlock& pb = duel.rec.player(player);
+  for (int i = 0; i < pb.hand_count; ++i) {
+    const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
+    if (!duel.facts().is_monster(index) && !card_play_blocked(duel, index)) return true;
+  }
+  return false;
+}
+
+// Destroys its target, then the player may set a spell or trap from the
+// hand (the CPU declines).
+u16 destroy_then_set_from_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1094
+  if (link_negated(link)) return kResolveDone;
+  const int p = link_player(link);
+  switch (resolve_step(duel)) {
+    case kResolveStart:
+      if (const auto t = valid_target(duel, link, 0)) zone_destroy_one(duel, link, t->player, t->zone);
+      return kResolveStart - 1;
+    case kResolveStart - 1:
+      if (!may_set_from_hand(duel, p)) return kResolveDone;
+      resolve_ask_yes_no(duel, link, kSetFromHand, false);
+      return kResolveStart - 2;
+    case kResolveStart - 2:
+      if (!resolve_answered_yes(duel)) return kResolveDone;
+      req_pick_hand_card(duel, p, link_card_index(link));
+      return kResolveStart - 3;
+    case kResolveStart - 3: {
+      const int at = request_answer(duel);
+      const u16 index = resolve_hand_card(duel, p, at);
+      if (index != 0 && !duel.facts().is_monster(index) && !card_play_blocked(duel, index) && may_set_from_hand(duel, p))
+        loc_play_spell_from_hand(duel, p, at, 0);
+      return kResolveAfterEvents;
+    }
+    default: return kResolveDone;
+  }
+}
+
+// P declares two attributes, the opponent chooses one of them, and every
+// face-up monster of that attribute is destroyed.
+u16 destroy_declared_attribute(Duel& duel, ChainLink& link, ChainLink*) {  // 1097
+  constexpr u8 kEveryAttribute = 0xFF;
+  if (link_negated(link)) return kResolveDone;
+  const int p = link_player(link);
+  const int o = link_opponent(link);
+  switch (resolve_step(duel)) {
+    case kResolveStart:
+      req_declare_attributes(duel, p, 2, kEveryAttribute);
+      return kResolveStart - 1;
+    case kResolveStart - 1: {
+      const u16 declared = request_answer(duel);
+      if (declared == 0) return kResolveDone;
+      req_declare_attributes(duel, o, 1, static_cast<u8>(declared));
+      return kResolveStart - 2;
+    }
+    case kResolveStart - 2: {
+      const u16 chosen = request_answer(duel) & 0x3F;
+      if (chosen == 0) return kResolveDone;
+      const int attribute = std::countr_zero(chosen) + 1;
+      set_resolve_flags(duel, attribute);
+      if (!resolve_cpu(duel, p)) {
+        std::string text;
+        duel_text_format_s(duel.cards(), text, TextId{kWasChosen},
+                           duel.cards().dlg_text(static_cast<u32>(TEXT_ATTRIBUTE_NAME_BASE + attribute)));
+        duel_ask(duel, text, DLG_OK);
+      }
+      return kResolveStart - 3;
+    }
+    case kResolveStart - 3: {
+      const int attribute = resolve_flags(duel);
+      zone_destroy_mask(duel, link, scan_monsters({o, p}, [&](int player, int zone) {
+                          return zone_is_face_up(duel, player, zone) && zone_get_attribute(duel, player, zone) == attribute;
+                        }));
+      return kResolveDone;
+    }
+    default: return kResolveDone;
+  }
+}
+
+// ---- a coin, and a summon that may follow ----------------------------------------------------
+
+// A text with two card names for its two "%s".
+std::string text_with_two_names(const Duel& duel, u32 text_id, u16 first_number, u16 second_number) {
+  std::string once;
+  std::string twice;
+  duel_text_format_s(duel.cards(), once, TextId{text_id}, duel.cards().card_name(duel.facts().number_to_index(first_number)));
+  duel_text_format_s(duel.cards(), twice, once, duel.cards().card_name(duel.facts().number_to_index(second_number)));
+  return twice;
+}
+
+// A coin call. Right: the opponent's monsters are destroyed, and with a
+// face-up card 34 on P's field a human may tribute it to special summon card
+// 1202 from the hand or the deck and then take a spell from the deck. Wrong:
+// P's monsters are destroyed and P takes half their ATK as damage.
+u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 15
+  constexpr u16 kViper = 34;
+  constexpr u16 kTroll = 1202;
+  constexpr u16 kNoTributes = 1418;
+  constexpr std::array<u16, 3> kViperPrintings{34, 1210, 2034};
+  enum : u16 {
+    kToss = kResolveStart - 1,
+    kAsk = 120,
+    kAnswered = 119,
+    kPickTribute = 109,
+    kPickTroll = 100,
+    kSummonTroll = 99,
+    kSpells = 97,
+    kPickSpell = 96,
+    kTakeSpell = 95,
+    kEnd = 10,
+  };
+  if (link_negated(link)) return kResolveDone;
+  const int p = link_player(link);
+  const int o = link_opponent(link);
+  switch (resolve_step(duel)) {
+    case kResolveStart:
+      if (link_from_zone(link)) resolve_clear_use_flag(duel, link);
+      resolve_coin_call(duel, link);
+      return kToss;
+    case kToss: {
+      if (!resolve_coin_toss(duel, link)) {
+        int total = 0;
+        for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+          if (zone_occupied(duel, p, zone)) total += zone_get_atk(duel, p, zone);
+        zone_destroy_mask(duel, link, monster_zones_mask(p));
+        duel_damage_lp(duel, p, duel_half_down(total));
+        return kEnd;
+      }
+      zone_destroy_mask(duel, link, monster_zones_mask(o));
+      const bool viper = std::ranges::any_of(kViperPrintings, [&](u16 n) { return zone_count_active_number(duel, p, n) > 0; });
+      const bool may_summon = resolve_may_special_summon(duel, p) && resolve_candidates(duel, p, 15) > 0 &&
+                              duel_count_active_number(duel, kNoTributes) == 0 && viper;
+      return may_summon ? kAsk : kEnd;
+    }
+    case kAsk:
+      if (resolve_cpu(duel, p)) {
+        duel.rec.ui_answer = 0;
+      } else {
+        duel_ask(duel, text_with_two_names(duel, kTributeToSummon, kViper, kTroll), DLG_YES_NO);
+      }
+      return kAnswered;
+    case kAnswered:
+      if (!resolve_answered_yes(duel)) return kEnd;
+      eff_ask_named(duel, kPickMonsterFor, kTroll, DLG_OK);
+      return kPickTribute;
+    case kPickTribute: {
+      const u16 viper_index = duel.facts().number_to_index(kViper);
+      int player = 0;
+      int zone = 0;
+      const int r = eff_pointer_step(
+          duel, link, mask::kAnyMonster,
+          [&](int pl, int z) {
+            return zone_can_tribute(duel, p, pl, z) && (pl == p || zone_face_up(duel, pl, z)) &&
+                   card_same_name(duel, zone_card_index(duel, pl, z), viper_index);
+          },
+          &player, &zone, false);
+      if (r < 0) return kAnswered;
+      if (r == 0) return kPickTribute;
+      zone_tribute_one(duel, player, zone);
+      return kPickTroll;
+    }
+    case kPickTroll: open_card_choice(duel, p, 6, 15, 0); return kSummonTroll;
+    case kSummonTroll: {
+      const CardWord card = resolve_picked(duel);
+      if (card_word_index(card) == 0) return kSpells;
+      if (resolve_picked_from_deck(duel)) {
+        summon_start_special(duel, p, card, true, 1, LOC_DECK, p);
+      } else if (const int at = hand_find_card(duel, p, card); at >= 0) {
+        summon_start_special(duel, p, card, true, 1, LOC_HAND, at);
+      }
+      return kSpells;
+    }
+    case kSpells:
+      if (resolve_candidates(duel, p, kTroll) == 0) return kEnd;
+      resolve_tell(duel, p, kPickSpellFromDeck);
+      return kPickSpell;
+    case kPickSpell: open_card_choice(duel, p, 6, kTroll, 0); return kTakeSpell;
+    case kTakeSpell: {
+      const CardWord card = resolve_picked(duel);
+      if (card_word_index(card) != 0) resolve_search_to_hand(duel, p, card_word_number(duel, card));
+      resolve_shuffle_deck(duel, p);
+      return kEnd;
+    }
+    default: return kResolveDone;
+  }
 }
 
 constexpr auto kOneTargetSlots =
@@ -449,6 +897,7 @@ constexpr auto kTriggerMonsterSlots = row_slots<kTriggerMonsterRows.size()>(
     kTriggerMonsterRows, [](auto i) { return &destroy_trigger_monster<decltype(i)::value>; });
 
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
+    {15, &coin_destroy_then_summon},
     {39, &destroy_type_lock},
     {83, &destroy_traps},
     {223, &destroy_traps},
@@ -456,25 +905,32 @@ constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
     {652, &destroy_filtered<false>},
     {655, &destroy_filtered<false>},
     {659, &destroy_filtered<false>},
+    {660, &strip_strong_monsters},
     {661, &destroy_filtered<false>},
     {662, &destroy_filtered<false>},
     {663, &destroy_filtered<false>},
+    {684, &flip_then_destroy_weak},
+    {685, &destroy_extreme_atk<true>},
     {742, &three_coins},
     {939, &destroy_and_burn},
+    {1001, &destroy_extreme_atk<false>},
     {1009, &destroy_all_but_traps},
     {1026, &send_linked_monsters},
     {1036, &destroy_filtered<false>},
     {1037, &destroy_filtered<false>},
     {1059, &opponent_tributes_one},
+    {1094, &destroy_then_set_from_hand},
+    {1097, &destroy_declared_attribute},
     {1248, &destroy_by_target_atk},
     {1258, &self_to_deck},
     {1311, &both_field_zones},
-    {1319, &banish_until_end_phase},
     {1337, &look_then_destroy_effect_monster},
     {1338, &destroy_level_four},
     {1451, &destroy_and_mark},
     {1510, &destroy_filtered<true>},
     {1526, &own_other_monsters},
+    {1532, &destroy_monster_of_cost_level},
+    {1545, &look_at_set_card_then_return},
 });
 
 constexpr auto kSlots = join_slots(kOneTargetSlots, kZoneSetSlots, kSeveralSlots, kTriggerMonsterSlots, kOtherSlots);

@@ -27,10 +27,6 @@ constexpr u16 kTrap = 939;    // a normal trap
 using Piles = ResolveTest;
 using Summons = ResolveTest;
 
-int count_of(const std::vector<u16>& pile, u16 number) {
-  return static_cast<int>(std::ranges::count(pile, number));
-}
-
 // ---- draws, searches and discards --------------------------------------------------------------------
 
 TEST_F(Piles, DrawsGoToTheirRowsPlayerAndAShortDeckLeavesTheLossToTheWinCheck) {
@@ -160,10 +156,6 @@ TEST_F(Piles, AHumanLooksAtAnOpponentsHandCardHePoints) {
 class CpuPiles : public ResolveTest {
  protected:
   CpuPiles() { both_cpu(); }
-  void both_cpu() {
-    duel.rec.duel_mode |= duel_mode::cpu_bit(kHuman) | duel_mode::cpu_bit(kCpu);
-    run_requests = true;
-  }
 };
 
 TEST_F(CpuPiles, HandPicksExchangesAndBanishesThroughRequests) {

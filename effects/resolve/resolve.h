@@ -1,5 +1,5 @@
-// Slot 1 of the card rule table: the resolve machines by family (destruction,
-// banishing and returning; life points; positions and flips; hand and deck;
+// Slot 1 of the card rule table: the resolve machines by family (destruction
+// and returning; banishing; life points; positions and flips; hand and deck;
 // special summons; the fusion and the ritual summon; negation, chain and
 // battle; equips, fields and lasting links), built on the shared steps of
 // resolve_ops.h.
@@ -16,6 +16,7 @@
 namespace effects {
 
 std::span<const SlotCallback<ResolveFn>> destruction_resolve_slots();
+std::span<const SlotCallback<ResolveFn>> banish_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> life_point_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> position_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> hand_and_deck_resolve_slots();

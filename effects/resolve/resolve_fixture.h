@@ -3,6 +3,9 @@
 // next call. Player 0 is the local human, player 1 a CPU side.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include "effects/resolve/resolve_ops.h"
 #include "effects/targets/machines_fixture.h"
 #include "engine/actions/summon.h"
@@ -12,6 +15,11 @@
 #include "engine/flow/turn/requests.h"
 
 namespace effects::testing {
+
+// How many cards of the number a pile holds.
+inline int count_of(const std::vector<u16>& pile, u16 number) {
+  return static_cast<int>(std::ranges::count(pile, number));
+}
 
 // The effects the board operations queue (a flip effect, a position
 // change), in order.
@@ -41,6 +49,11 @@ class ResolveTest : public MachineTest {
   // Requests a machine posts are answered as the duel answers them (set it
   // only where every asked side is a CPU: a human's would wait).
   bool run_requests = false;
+  // Both sides played by the CPU, their requests answered as in a duel.
+  void both_cpu() {
+    duel.rec.duel_mode |= duel_mode::cpu_bit(kHuman) | duel_mode::cpu_bit(kCpu);
+    run_requests = true;
+  }
 
   // A fresh board with nothing posted yet.
   BoardBuilder fresh_board() {

@@ -13,6 +13,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/board_queries.h"
 #include "engine/state/duel_random.h"
 
 namespace effects {
@@ -86,6 +87,10 @@ void resolve_peek(Duel& duel, int player, int zone, int event_player) {
 }
 void resolve_unpeek(Duel& duel, int player, int zone) { zone_show_flip(duel, player, zone, 0); }
 
+void resolve_highlight(Duel& duel, int event_player, int player, int zone) {
+  resolve_post(duel, EVT_CARD_HIGHLIGHT, event_player, static_cast<u16>(player & 1), static_cast<u16>(zone << 8));
+}
+
 void resolve_clear_use_flag(Duel& duel, const ChainLink& link) {
   evt_post(duel, event_code_word(EVT_ZONE_USE_FLAG, link_player(link)), static_cast<u16>(link_zone(link)), 0, 0);
 }
@@ -128,6 +133,16 @@ bool resolve_cpu_pick(Duel& duel, int player, u16 card_index, int value) {
 
 CardWord resolve_picked(const Duel& duel) { return *choice_cursor_entry(duel); }
 bool resolve_picked_from_deck(const Duel& duel) { return choice_cursor_pile(duel) == CHOICE_PILE_DECK; }
+
+std::optional<GraveCard> resolve_grave_card(const Duel& duel, CardHandle handle) {
+  const u32 found = duel_find_card_by_handle(duel, handle);
+  if (found == kCardNotFound || ((found >> 8) & 0xFF) != LOC_GRAVEYARD) return std::nullopt;
+  const int holder = static_cast<int>(found & 1);
+  const int at = static_cast<int>(found >> 16);
+  const PlayerBlock& pb = duel.rec.player(holder);
+  if (at >= pb.graveyard_count) return std::nullopt;
+  return GraveCard{holder, pb.graveyard[static_cast<std::size_t>(at)]};
+}
 
 int resolve_pointed_hand_card(const Duel& duel, u32 mask) {
   if (!req_pointer_on_target(duel, mask)) return -1;

@@ -106,6 +106,10 @@ bool resolve_coin_toss(Duel& duel, const ChainLink& link);
 void resolve_peek(Duel& duel, int player, int zone, int event_player);
 void resolve_unpeek(Duel& duel, int player, int zone);
 
+// EVT_CARD_HIGHLIGHT for `event_player`: the card in the player's zone is
+// the one the effect acts on.
+void resolve_highlight(Duel& duel, int event_player, int player, int zone);
+
 // EVT_ZONE_USE_FLAG for P's zone Z: the card's once-per-turn use is spent.
 void resolve_clear_use_flag(Duel& duel, const ChainLink& link);
 // EVT_WAIT_FRAMES for the player.
@@ -135,6 +139,14 @@ bool resolve_cpu_pick(Duel& duel, int player, u16 card_index, int value = 0);
 engine::CardWord resolve_picked(const Duel& duel);
 // The picked entry came from the deck.
 bool resolve_picked_from_deck(const Duel& duel);
+
+// A card in a graveyard found by its handle: the player whose graveyard holds
+// it and the card.
+struct GraveCard {
+  int holder;
+  engine::CardWord card;
+};
+std::optional<GraveCard> resolve_grave_card(const Duel& duel, engine::CardHandle handle);
 
 // The player's hand card under the pointer when the mask accepts it; -1
 // otherwise.

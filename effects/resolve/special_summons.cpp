@@ -494,14 +494,10 @@ u16 revive_and_attach(Duel& duel, ChainLink& link, ChainLink*) {  // 1095, 1160
 u16 revive_trigger_card(Duel& duel, ChainLink& link, ChainLink*) {  // 950
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const u32 data = link.data & 0xFFFF;
-  const u32 found = duel_find_card_by_handle(duel, static_cast<CardHandle>(data & 0xFF));
-  if (found == kCardNotFound || ((found >> 8) & 0xFF) != LOC_GRAVEYARD) return kResolveDone;
+  const auto found = resolve_grave_card(duel, static_cast<CardHandle>(data & 0xFF));
   const int player = (data >> 8) & 1;
-  const int holder = static_cast<int>(found & 1);
-  const int at = static_cast<int>(found >> 16);
-  if (!resolve_may_special_summon(duel, player) || at >= duel.rec.player(holder).graveyard_count) return kResolveDone;
-  summon_pos(duel, player, duel.rec.player(holder).graveyard[static_cast<std::size_t>(at)], kFromGrave, holder, true,
-             (data >> 13) & 1, 0);
+  if (!found || !resolve_may_special_summon(duel, player)) return kResolveDone;
+  summon_pos(duel, player, found->card, kFromGrave, found->holder, true, (data >> 13) & 1, 0);
   return kResolveAfterEvents;
 }
 
@@ -509,12 +505,9 @@ u16 revive_handle(Duel& duel, ChainLink& link, ChainLink*) {  // 1340, runs when
   const int p = link_player(link);
   if (resolve_step(duel) != kResolveStart || link_target_count(link) != 1 || !resolve_may_special_summon(duel, p))
     return kResolveDone;
-  const u32 found = duel_find_card_by_handle(duel, static_cast<CardHandle>(link_work(link, 1) & 0xFF));
-  if (found == kCardNotFound || ((found >> 8) & 0xFF) != LOC_GRAVEYARD) return kResolveDone;
-  const int holder = static_cast<int>(found & 1);
-  const int at = static_cast<int>(found >> 16);
-  if (at >= duel.rec.player(holder).graveyard_count) return kResolveDone;
-  summon(duel, p, duel.rec.player(holder).graveyard[static_cast<std::size_t>(at)], kFromGrave, holder, true, 0);
+  const auto found = resolve_grave_card(duel, static_cast<CardHandle>(link_work(link, 1) & 0xFF));
+  if (!found) return kResolveDone;
+  summon(duel, p, found->card, kFromGrave, found->holder, true, 0);
   return kResolveAfterEvents;
 }
 
@@ -708,7 +701,7 @@ u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {  // 945
       for (int k = 0; k < kMonsterZoneCount; ++k) {
         const int zone = (start + k) % kMonsterZoneCount;
         if (!accepted(p, zone)) continue;
-        resolve_post(duel, EVT_CARD_HIGHLIGHT, p, static_cast<u16>(p), static_cast<u16>(zone << 8));
+        resolve_highlight(duel, p, p, zone);
         link_work(link, 1) = ref_of(p, zone);
         return 124;
       }
@@ -719,7 +712,7 @@ u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {  // 945
       int player = 0;
       int zone = 0;
       if (!eff_pointed_zone(duel, mask::kOwnMonster, player, zone) || !accepted(player, zone) || !eff_take_confirm(duel)) return 127;
-      resolve_post(duel, EVT_CARD_HIGHLIGHT, p, static_cast<u16>(player), static_cast<u16>(zone << 8));
+      resolve_highlight(duel, p, player, zone);
       link_work(link, 1) = ref_of(player, zone);
       return 126;
     }

@@ -97,7 +97,7 @@ TEST_F(DuelSimTest, ADuelEndsWithTheInvariantsKeptAndItsReplayGivesTheSameBoards
   const DuelReport report = run_duel(options);
   EXPECT_EQ(report.failure, "");
   EXPECT_NE(report.result, DUEL_RESULT_NONE);
-  EXPECT_EQ(report.reason, "deck-out");
+  EXPECT_EQ(report.reason, "life-points");
   EXPECT_GT(report.turns, 0);
   EXPECT_EQ(report.events, report.log.size());
   ASSERT_FALSE(report.settled.empty());
