@@ -6,7 +6,9 @@
 #include "display/surface.h"
 #include "display/table_picture.h"
 #include "effects/cpu/cpu_rules.h"
+#include "duel_screen/windows/request_dialogs.h"
 #include "engine/flow/duel_flow.h"
+#include "engine/flow/duel_message.h"
 #include "engine/flow/net.h"
 #include "engine/flow/turn/phases.h"
 #include "shell/core/scene_ids.h"
@@ -116,6 +118,7 @@ int CDuelScene::Frame(CImage* target) {
   // While the curtain moves neither the engine nor any task runs; while it
   // is closed only the presentations that closed it (group 2) run.
   if (m_curtain.IsOpen()) {
+    m_pointerTaken = DialogTakesPointer();
     TrackPointerFocus();
     RunEngineTick();
     const CCardSprite* focused = m_sprites.View().focused;
@@ -154,6 +157,8 @@ void CDuelScene::TrackPointerFocus() {
   const ScreenPoint pointer = m_parts.pointer();
   input.x = pointer.x;
   input.y = pointer.y;
+  if (m_pointerTaken) return;
+  if (m_parts.humanInput) m_parts.humanInput(input);
   m_sprites.PickSpriteAt(pointer.x, pointer.y);
   const CCardSprite* sprite = view.focused;
   if (sprite == nullptr) return;
@@ -169,6 +174,17 @@ void CDuelScene::TrackPointerFocus() {
     m_pointerHold = 0;
   }
   m_lastPointer = pointer;
+}
+
+void CDuelScene::OpenDialog(int kind, int value, std::string_view text) {
+  engine::Duel* duel = m_parts.duel;
+  const DialogAnswer answer = [duel](int result) { engine::duel_answer_request(*duel, static_cast<engine::u16>(result)); };
+  m_dialog.Attach(MakeRequestDialog(kind, text, value, answer));
+}
+
+bool CDuelScene::DialogTakesPointer() {
+  if (m_dialog && !m_dialog->IsAlive()) m_dialog.Reset();
+  return m_dialog && m_dialog->Drag();
 }
 
 int CDuelScene::PickPhaseByPointer(engine::Duel& duel) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "duel_screen/board_geometry.h"
 #include "duel_screen/card_pictures.h"
@@ -16,6 +17,7 @@
 #include "duel_screen/sprites/card_sprite_manager.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/effect_task.h"
+#include "duel_screen/windows/duel_component.h"
 #include "duel_screen/status/duel_status.h"
 #include "engine/flow/duel_setup.h"
 #include "engine/flow/lan_port.h"
@@ -59,6 +61,10 @@ struct DuelSceneParts {
   std::function<void()> lockInput;
   // The pointer on the screen. Empty: no pointer (nothing gets the focus).
   std::function<ScreenPoint()> pointer;
+  // The human's button edges and input actions of this frame and the
+  // keyboard flag, for the engine's read of the human (not asked while a
+  // window takes the pointer). Empty: none.
+  std::function<void(engine::PlayerInput&)> humanInput;
   // The left mouse button went down this frame. Empty: never.
   std::function<bool()> leftPressed;
 };
@@ -105,6 +111,14 @@ class CDuelScene : public CScene {
   void ShowCardDetail(int card) { m_detailCard = card; }
   int GetDetailCard() const { return m_detailCard; }
 
+  // The current dialog: the window over the board that answers the engine's
+  // pending request (at most one). The engine's message of a dialog kind
+  // builds it; it is dropped once dead.
+  void OpenDialog(int kind, int value, std::string_view text);
+  duel_screen::CDuelComponent* GetCurrentDialog() const { return m_dialog.Get(); }
+  bool IsDialogAlive() const { return m_dialog && m_dialog->IsAlive(); }
+  bool IsDialogBusy() const { return m_dialog && m_dialog->IsBusy(); }
+
   engine::Duel& GetDuel() { return *m_parts.duel; }
   const engine::DuelSetupRecord& GetSetup() const { return *m_parts.setup; }
   engine::DuelSetupRecord& GetSetup() { return *m_parts.setup; }
@@ -140,6 +154,8 @@ class CDuelScene : public CScene {
 
  private:
   void RunEngineTick();
+  // Drops a dead dialog, then lets the current one take the pointer.
+  bool DialogTakesPointer();
   void DrawBoard(CImage* target);
   void Leave(CImage* target, int nextScene, bool fadeSound);
   void FinishDuel(CImage* target);
@@ -169,4 +185,7 @@ class CDuelScene : public CScene {
   duel_screen::ScreenPoint m_lastPointer{-1, -1};
   int m_pointerHold = 0;
   int m_detailCard = -1;
+  CLinkedPtr<duel_screen::CDuelComponent> m_dialog;
+  // The current dialog took the pointer this frame: no card sprite is picked.
+  bool m_pointerTaken = false;
 };

@@ -70,6 +70,7 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     case Show::PileSortKey: PresentSprite(what); break;
     case Show::DuelStartEffect: m_scene.AddDuelEffect(new CDuelStartEffect(m_scene.EffectContext())); break;
     case Show::DuelEndEffect: m_scene.AddDuelEffect(new CDuelEndEffect(m_scene.EffectContext(), what.a)); break;
+    case Show::MessageDialog: m_scene.OpenDialog(what.a, what.b, what.text); break;
     case Show::CurtainCloseEffect: m_scene.AddDuelEffect(new CCurtainCloseEffect(m_scene.EffectContext())); break;
     // Presenters still to come complete at once.
     default: break;
@@ -142,6 +143,8 @@ void DuelScreenPort::play_sound_cue(int cue) { PlayDuelSoundCue(cue); }
 
 bool DuelScreenPort::any_duel_effect_alive() const { return m_scene.AnyDuelEffectAlive(); }
 bool DuelScreenPort::any_task_alive() const { return m_scene.AnyTaskAlive(); }
+bool DuelScreenPort::is_card_choice_busy() const { return m_scene.IsDialogBusy(); }
+bool DuelScreenPort::is_dialog_alive() const { return m_scene.IsDialogAlive(); }
 bool DuelScreenPort::is_overlay_busy() const { return m_scene.GetHooks().IsOverlayBusy(); }
 bool DuelScreenPort::is_phase_banner_busy() const { return m_scene.GetStatus().IsPhaseBannerBusy(); }
 bool DuelScreenPort::is_life_counter_busy(int player) const { return m_scene.GetStatus().IsLifeCounterBusy(player); }

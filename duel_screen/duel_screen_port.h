@@ -45,6 +45,8 @@ class DuelScreenPort final : public engine::HeadlessScreen {
 
   bool any_duel_effect_alive() const override;
   bool any_task_alive() const override;
+  bool is_card_choice_busy() const override;
+  bool is_dialog_alive() const override;
   bool is_overlay_busy() const override;
   bool is_phase_banner_busy() const override;
   bool is_life_counter_busy(int player) const override;

@@ -376,6 +376,18 @@ duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
     m_mouse.GetPosition(&point.x, &point.y);
     return point;
   };
+  parts.humanInput = [this](engine::PlayerInput& input) {
+    namespace button = engine::pointer_button;
+    input.buttons = static_cast<engine::u8>((m_mouse.LeftPressed() ? button::kLeftPressed : 0) |
+                                            (m_mouse.LeftReleased() ? button::kLeftReleased : 0) |
+                                            (m_mouse.RightPressed() ? button::kRightPressed : 0) |
+                                            (m_mouse.RightReleased() ? button::kRightReleased : 0));
+    input.actions = 0;
+    for (int action = 0; action < 32; ++action) {
+      if (m_input.IsPressed(action)) input.actions |= engine::input_action::bit(action);
+    }
+    input.keyboard_mode = m_input.GetIdleCounter() < m_mouse.GetIdleCounter();
+  };
   parts.leftPressed = [this] { return m_mouse.LeftPressed(); };
   return parts;
 }

@@ -108,8 +108,11 @@ TEST(MenuLanguages, JapaneseWrapsByCharacterWithLargerFonts) {
               "\xE3\x82\xBF\xE3\x83\xBC\xE3\x83\xB3\xE3\x82\x92\xE7\xB5\x82\xE4\xBA\x86\xE3\x81\x97\xE3\x81\xBE"
               "\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F");
 
-    // A long text without a single space wraps between its characters.
+    // A long text without a single space wraps between its characters (its
+    // line breaks are no characters).
     const char* text = card_get_dlg_text(221);
+    std::string characters = text;
+    for (std::size_t at; (at = characters.find("<BR>")) != std::string::npos;) characters.erase(at, 4);
     CLinkedPtr<CMarkupState> state;
     CreateMarkupState(state);
     state->widthLimit = 160;
@@ -124,7 +127,7 @@ TEST(MenuLanguages, JapaneseWrapsByCharacterWithLargerFonts) {
       rows.insert(run.pointer->top);
       ++runs;
     }
-    EXPECT_EQ(runs, os::DecodeToUtf32(os::CodePage::kJapanese, text).size()) << "one run per character";
+    EXPECT_EQ(runs, os::DecodeToUtf32(os::CodePage::kJapanese, characters).size()) << "one run per character";
     EXPECT_GE(rows.size(), 3u);
 
     // The Japanese type name of type 1 through a text label in the Gothic

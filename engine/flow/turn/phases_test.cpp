@@ -216,7 +216,8 @@ TEST_F(PhaseStepTest, WithAnAttackTheEndCommandOffersTheBattlePhase) {
   ASSERT_EQ(screen.dialogs.size(), 1u);
   EXPECT_EQ(screen.dialogs[0].kind, DLG_CARD_CHOICE_VALUE);
   EXPECT_EQ(screen.dialogs[0].value, 2);
-  EXPECT_EQ(screen.dialogs[0].message, "Go to the battle phase?");
+  EXPECT_EQ(screen.dialogs[0].message,
+            "Go to the battle phase?<BR>Enter the battle phase<BR>End your turn<BR>Stay in the main phase");
   EXPECT_EQ(codes(), (std::vector<u16>{EVT_PHASE_MAIN1, EVT_ATTACKS_RESET, EVT_PHASE_BATTLE, EVT_ATTACK_AIM_RESET,
                                        EVT_PLAYER_FLAG, EVT_PHASE_MAIN2}));
 }

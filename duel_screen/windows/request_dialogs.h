@@ -1,0 +1,94 @@
+// The request dialogs of this screen that take their answer from buttons:
+// the message dialog (OK), the yes/no question and the option choice of two
+// or three rows. Each takes the mouse and the keys (the cursor keys glide the
+// pointer onto a button, so keys and mouse share one hover logic; decide
+// presses what the pointer rests on), waits for its button's press flash and
+// closes with its answer.
+//
+// Holding the right button skips questions: a yes/no dialog built while it is
+// held answers 0 at once and is never shown, as does an option dialog that
+// has a default (with the default).
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "duel_screen/windows/dialog_button.h"
+#include "duel_screen/windows/duel_dialog.h"
+
+namespace duel_screen {
+
+// A message with one OK button; answers 1.
+class COkDialog : public CDuelDialog {
+ public:
+  COkDialog(std::string_view text, DialogAnswer answer);
+
+  void Update() override;
+  void Draw(CImage* target) override;
+  bool IsDone() const override { return !m_button.IsFlashing(); }
+  void OnPointer(CGameMouse& mouse) override;
+  void OnShown() override;
+
+  CDialogButton& GetButton() { return m_button; }
+
+ private:
+  CDialogButton m_button{DIALOG_BUTTON_OK};
+};
+
+// A question answered yes (1) or no (0); a right click or cancel answers no.
+class CYesNoDialog : public CDuelDialog {
+ public:
+  CYesNoDialog(std::string_view text, DialogAnswer answer);
+
+  void Update() override;
+  void Draw(CImage* target) override;
+  bool IsDone() const override { return !m_yes.IsFlashing() && !m_no.IsFlashing(); }
+  void OnPointer(CGameMouse& mouse) override;
+  void OnShown() override;
+
+  CDialogButton& GetYes() { return m_yes; }
+  CDialogButton& GetNo() { return m_no; }
+
+ private:
+  CDialogButton m_yes{DIALOG_BUTTON_YES};
+  CDialogButton m_no{DIALOG_BUTTON_NO};
+};
+
+// A choice among the last `rows` lines of the message, answered with the
+// row's index. With a default (0 or more) a right click or cancel answers it;
+// without one they do nothing.
+class COptionDialog : public CDuelDialog {
+ public:
+  // Rows between them.
+  static constexpr int kRowPitch = 23;
+
+  COptionDialog(std::string_view text, int rows, int defaultAnswer, DialogAnswer answer);
+
+  void Update() override;
+  void Draw(CImage* target) override;
+  bool IsDone() const override;
+  void OnPointer(CGameMouse& mouse) override;
+  void OnShown() override;
+
+  int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+  CDialogButton& GetRow(int row) { return *m_rows[static_cast<std::size_t>(row)]; }
+  int GetCursor() const { return m_cursor; }
+  int GetDefault() const { return m_default; }
+
+ private:
+  void GlideToRow(int row, bool keysOnly);
+
+  int m_default;
+  int m_cursor = 0;
+  std::vector<std::unique_ptr<CDialogButton>> m_rows;
+};
+
+// The dialog of an engine message of a dialog kind: 0 OK, 1 yes/no, 2 two
+// options, 3 three options with `value` the default (negative: none), any
+// kind not listed yes/no. Kinds 4 to 9 have no dialog here yet: they answer
+// 0 at once and give null. A dialog skipped by the held right button is
+// built dead (already answered).
+CDuelDialog* MakeRequestDialog(int kind, std::string_view text, int value, const DialogAnswer& answer);
+
+}  // namespace duel_screen
