@@ -41,6 +41,9 @@ TEST_F(GeneratedPictures, EveryLooseLayoutScriptLoadsAllItsPictures) {
     ASSERT_EQ(table.Load(script), 0) << script;
     for (int slot = 0; slot < table.GetCount(); ++slot) {
       if (table.GetName(slot) == kEmptyPictureName) continue;
+      // An entry naming another layout script is no picture.
+      const std::string name = table.GetName(slot);
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) continue;
       if (Picture(table, script, slot) != nullptr) ++loaded;
     }
   }

@@ -71,6 +71,11 @@ class CCursorLayer : public CSoftCursor {
   bool IsGliding() const { return m_gliding; }
   // Where the glide has put the pointer at its current step.
   void GetGlidePosition(int* x, int* y) const;
+  // Where the glide ends.
+  void GetGlideDestination(int* x, int* y) const {
+    *x = m_startX + m_distanceX;
+    *y = m_startY + m_distanceY;
+  }
   const LinearStepper& GetGlideStepper() const { return m_stepper; }
   void SetPositionCheck(bool on) { m_positionCheck = on; }
 

@@ -2,8 +2,11 @@
 
 #include <array>
 
+#include "deck/list/card_list_scene.h"
 #include "duel_screen/duel_scene.h"
 #include "shell/core/scene_ids.h"
+#include "shell/core/scene_manager.h"
+#include "shell/game/game.h"
 #include "shell/game/movie_scene.h"
 #include "shell/game/placeholder_scene.h"
 #include "shell/game/title_scene.h"
@@ -15,6 +18,12 @@
 namespace {
 
 std::unique_ptr<CScene> MakePlaceholder(int id) { return std::make_unique<CPlaceholderScene>(id); }
+
+std::unique_ptr<CScene> MakeCardList(int) {
+  auto scene = std::make_unique<CCardListScene>();
+  if (g_Game != nullptr) scene->SetStage(g_Game->GetStage());
+  return scene;
+}
 
 template <class Scene>
 std::unique_ptr<CScene> Make(int) {
@@ -29,7 +38,7 @@ std::array<SceneMaker, kSceneCount> g_makers = {
     Make<CMainMenuScene>,  // SCENE_MAIN_MENU
     duel_screen::MakeDuelScene,  // SCENE_DUEL
     MakePlaceholder,  // SCENE_MATCH_END
-    MakePlaceholder,  // SCENE_CARD_LIST
+    MakeCardList,  // SCENE_CARD_LIST
     Make<CBustUpScene>,  // SCENE_BUSTUP
     Make<CJankenScene>,  // SCENE_JANKEN
     MakePlaceholder,  // SCENE_DECK_EDIT

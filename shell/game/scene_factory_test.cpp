@@ -8,6 +8,7 @@
 #include "blit/testbench/reference_ops.h"
 #include "display/headless_display.h"
 #include "display/surface.h"
+#include "deck/list/card_list_scene.h"
 #include "duel_screen/duel_scene.h"
 #include "platform/input/input_test_fixture.h"
 #include "shell/core/scene_ids.h"
@@ -48,6 +49,8 @@ TEST(GameSceneFactory, EveryIdMakesItsClassWithTheGameAndNoManager) {
       EXPECT_NE(dynamic_cast<CBustUpScene*>(scene.get()), nullptr);
     } else if (id == SCENE_JANKEN) {
       EXPECT_NE(dynamic_cast<CJankenScene*>(scene.get()), nullptr);
+    } else if (id == SCENE_CARD_LIST) {
+      EXPECT_NE(dynamic_cast<CCardListScene*>(scene.get()), nullptr);
     } else {
       auto* placeholder = dynamic_cast<CPlaceholderScene*>(scene.get());
       ASSERT_NE(placeholder, nullptr) << id;
@@ -159,10 +162,10 @@ TEST_F(PlaceholderInputTest, EscapeOrARightClickLeavesForTheMainMenu) {
   };
   for (const Case& c : {Case{kEscape, true}, Case{kRightClick, true}, Case{kLeftClick, false},
                         Case{kCancelOnly, false}}) {
-    manager_->Replace(SCENE_CARD_LIST);
+    manager_->Replace(SCENE_TUTORIAL);
     Frame();
     Frame();  // past the mouse's settle
-    ASSERT_EQ(manager_->GetCurrentId(), SCENE_CARD_LIST);
+    ASSERT_EQ(manager_->GetCurrentId(), SCENE_TUTORIAL);
     switch (c.input) {
       case kEscape: input_.state.SetKey(1, true); break;
       case kRightClick: Send(os::kMsgRButtonDown); break;
@@ -170,7 +173,7 @@ TEST_F(PlaceholderInputTest, EscapeOrARightClickLeavesForTheMainMenu) {
       case kCancelOnly: input_.state.SetKey(82, true); break;  // numeric-pad 0
     }
     Frame();
-    EXPECT_EQ(manager_->GetCurrentId(), c.leaves ? SCENE_MAIN_MENU : SCENE_CARD_LIST) << "input " << c.input;
+    EXPECT_EQ(manager_->GetCurrentId(), c.leaves ? SCENE_MAIN_MENU : SCENE_TUTORIAL) << "input " << c.input;
     input_.state.SetKey(1, false);
     input_.state.SetKey(82, false);
     Send(os::kMsgRButtonUp);
@@ -180,7 +183,7 @@ TEST_F(PlaceholderInputTest, EscapeOrARightClickLeavesForTheMainMenu) {
 }
 
 TEST_F(PlaceholderInputTest, TheKeyThatEnteredAStandInDoesNotLeaveIt) {
-  manager_->Replace(SCENE_CARD_LIST);
+  manager_->Replace(SCENE_TUTORIAL);
   Frame();
   Frame();
   input_.state.SetKey(1, true);

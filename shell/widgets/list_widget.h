@@ -63,6 +63,7 @@ class CListWidget : public CLayoutButton {
   void SetRange(std::int32_t minimum, std::int32_t maximum);
   void SetScrollPos(std::int32_t position);
   void SetPageStep(std::int32_t step) { m_pageStep = step; }
+  std::int32_t GetPageStep() const { return m_pageStep; }
   void SetHorizontal(bool horizontal) { m_horizontal = horizontal; }
   void SetBarGeometry(std::int32_t barWidth, std::int32_t arrowLength, std::int32_t thumbLength,
                       std::int32_t trackLength);
@@ -70,6 +71,11 @@ class CListWidget : public CLayoutButton {
   std::int32_t GetHitPart() const { return m_hitPart; }
   std::int32_t GetPressedPart() const { return m_pressedPart; }
   std::int32_t GetCapturedPart() const { return m_capturedPart; }
+  // Lets go of a held part (the bar was switched on or off under it).
+  void ResetPressedPart() {
+    m_pressedPart = m_capturedPart = SCROLL_PART_NONE;
+    m_repeatCounter = 0;
+  }
   // The thumb's distance from the start of the track, for drawing.
   std::int32_t GetThumbOffset() const;
   std::int32_t GetMinimum() const { return m_minimum; }

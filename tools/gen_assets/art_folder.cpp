@@ -179,6 +179,7 @@ std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& fold
       }
     }
     for (const auto& [name, kind] : made) namesBeside.insert(name);
+    for (const Recipe& other : recipes) namesBeside.insert(other.script);
     GeneratedFile scriptFile{recipe.script, LayoutScriptBytes(script)};
     for (const LintMessage& message : LintScriptInMemory(scriptFile.bytes, namesBeside)) {
       // Script line n is the recipe's n-th slot line.

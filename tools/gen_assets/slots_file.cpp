@@ -75,9 +75,12 @@ std::optional<std::vector<SlotLine>> ParseSlots(std::string_view text, std::stri
       if (!slot.number) fail("\"" + words[w] + "\" is no 32-bit number");
       ++w;
     }
-    if (w < words.size()) {
+    if (w < words.size() && words[w] == "script") {
+      slot.script = true;
+      ++w;
+    } else if (w < words.size()) {
       const auto kind = ParseKind(words[w]);
-      if (!kind) fail("unknown kind \"" + words[w] + "\" (opaque, keyed or alpha)");
+      if (!kind) fail("unknown kind \"" + words[w] + "\" (opaque, keyed, alpha or script)");
       slot.kind = kind.value_or(PictureKind::kNone);
       ++w;
     }
@@ -108,7 +111,11 @@ std::optional<std::vector<SlotLine>> ParseSlots(std::string_view text, std::stri
     if (!empty && slot.name.size() > 200) fail("the name is longer than 200 characters");
     if (!empty && slot.name.find_first_of("/\\:") != std::string::npos) fail("a name is a file beside the script");
     if (!empty && slot.name.find('?') != slot.name.rfind('?')) fail("a name holds at most one \"?\"");
-    if (!empty) {
+    if (slot.script) {
+      if (empty || slot.name.size() < 5 || slot.name.substr(slot.name.size() - 4) != ".txt")
+        fail("a script entry names a layout script (NAME.txt) of the folder");
+      if (slot.cells != 1 || !slot.svg.empty() || !slot.with.empty()) fail("a script entry has no picture options");
+    } else if (!empty) {
       const auto previous = made.find(slot.name);
       if (slot.kind == PictureKind::kNone && previous == made.end()) {
         fail("\"" + slot.name + "\" needs a kind (opaque, keyed or alpha) on its first line");

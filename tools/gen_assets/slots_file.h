@@ -15,7 +15,9 @@
 // with=PREFIX gives the folder's words PREFIX.KEY to it as {{this.KEY}} (a
 // prefix that names no word is an error); with=A+B gives A's words and then
 // B's, which replace A's of the same key (a frame of an animation: the
-// caption's words and the frame's own). "#notdefined#" is the
+// caption's words and the frame's own). KIND script makes no
+// picture: NAME is another layout script of the same folder (made by its own
+// recipe), which the game opens by that name. "#notdefined#" is the
 // loader's empty entry and has no kind; a NAME given again without a kind
 // names the picture made for its first line.
 #pragma once
@@ -35,6 +37,7 @@ struct SlotLine {
   std::string name;
   std::optional<std::int32_t> number;
   PictureKind kind = PictureKind::kNone;  // kNone: no picture of its own
+  bool script = false;                    // NAME is a layout script of the folder
   int cells = 1;
   std::uint32_t keyRgb = 0xFF00FF;
   std::string svg;   // the drawing's stem; empty: the name's own
