@@ -47,6 +47,8 @@ TEST(SlotRecipe, ReadsSlotsAndNamesTheLineOfEachFault) {
       {"a.bmp opaque svg=sub/b\n", "r.txt:1: svg= names a drawing beside the recipe"},
       {"a.bmp opaque svg=b.svg\n", "r.txt:1: svg= names a drawing beside the recipe"},
       {"a.bmp opaque with=\n", "r.txt:1: with= names a prefix"},
+      {"a.bmp 5 script\n", "r.txt:1: a script entry names a layout script"},
+      {"bar.txt 5 script cells=2\n", "r.txt:1: a script entry has no picture options"},
   };
   for (const auto& [text, expected] : faults) {
     errors.clear();
@@ -111,6 +113,25 @@ TEST_F(ArtFolderTest, MakesTheScriptAndItsPictures) {
   EXPECT_EQ(table.Picture(0)->Image().width, 8);
   EXPECT_EQ(table.Picture(1), nullptr);  // the empty entry
   EXPECT_EQ(table.Picture(3)->Image().width, 12);
+}
+
+// An entry may name another script the folder makes: no picture, and the
+// lint finds it beside the script.
+TEST_F(ArtFolderTest, AnEntryMayNameAnotherScriptOfTheFolder) {
+  Write("main.slots.txt", "badge.bmp keyed\nbar.txt 208290 script\n");
+  Write("bar.slots.txt", "square.bmp 161624264 opaque\n");
+  Write("words.tsv", "colour\t40A0E0\n");
+  Write("square.svg", kSquare);
+  Write("badge.svg", kBadge);
+  std::vector<std::string> errors;
+  const auto files = BuildArtFolder(folder_.programPath(), &errors);
+  ASSERT_TRUE(files) << errors.front();
+  std::map<std::string, std::vector<std::uint8_t>> byName;
+  for (const GeneratedFile& file : *files) byName[file.path] = file.bytes;
+  ASSERT_TRUE(byName.contains("main.txt"));
+  EXPECT_EQ(std::string(byName["main.txt"].begin(), byName["main.txt"].end()), "badge.bmp\r\nbar.txt 208290\r\n");
+  EXPECT_TRUE(byName.contains("bar.txt"));
+  EXPECT_FALSE(byName.contains("bar.bmp"));
 }
 
 // One drawing, three pictures: each takes its own words as {{this.KEY}}.
