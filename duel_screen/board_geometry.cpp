@@ -86,16 +86,29 @@ void CBoardGeometry::ResetHandsAndPiles() {
   m_pileHeights = {};
 }
 
+ScreenPoint CBoardGeometry::GetHandAnchor(int player) const {
+  ScreenPoint anchor = FixedBoardPoint(IsNear(player), kHand);
+  if (IsNear(player)) {
+    // A hand card is half a large card high; its centre stands high enough
+    // for its last row to be the screen's last.
+    const int cardHeight = m_largeHeight / 2;
+    anchor.y = kScreenHeight - (cardHeight - cardHeight / 2);
+  }
+  return anchor;
+}
+
 ScreenPoint CBoardGeometry::GetZoneScreenPos(int player, int location, int index) const {
   if (location + index <= kFieldZone && location >= 0 && index >= 0) {
     location += index;
     index = 0;
   }
-  const ScreenPoint fixed = FixedBoardPoint(IsNear(player), location);
-  if (location != kHand) return fixed;
-  const Hand& hand = m_hands[player & 1];
-  if (index < 0 || index >= hand.count || index >= static_cast<int>(hand.slots.size())) return fixed;
-  return {hand.slots[static_cast<std::size_t>(index)].x, fixed.y};
+  if (location == kHand) {
+    const ScreenPoint anchor = GetHandAnchor(player);
+    const Hand& hand = m_hands[player & 1];
+    if (index < 0 || index >= hand.count || index >= static_cast<int>(hand.slots.size())) return anchor;
+    return {hand.slots[static_cast<std::size_t>(index)].x, anchor.y};
+  }
+  return FixedBoardPoint(IsNear(player), location);
 }
 
 ScreenPoint CBoardGeometry::GetCardScreenPos(int player, int location, int index) const {
@@ -104,7 +117,7 @@ ScreenPoint CBoardGeometry::GetCardScreenPos(int player, int location, int index
     const Hand& hand = m_hands[player & 1];
     if (index >= 0 && index < hand.count && index < static_cast<int>(hand.slots.size()))
       return hand.slots[static_cast<std::size_t>(index)];
-    return FixedBoardPoint(nearSide, kHand);
+    return GetHandAnchor(player);
   }
   const bool shifted = (location == kExtraDeck && index != 0) || (location == kDeck && index == 0) ||
                        (location == kGraveyard && index != 0);
@@ -132,7 +145,7 @@ void CBoardGeometry::SetHandCount(int player, int count) {
 
 ScreenPoint CBoardGeometry::GetHandSlotPos(int player, int slot) const {
   const Hand& hand = m_hands[player & 1];
-  const ScreenPoint anchor = FixedBoardPoint(IsNear(player), kHand);
+  const ScreenPoint anchor = GetHandAnchor(player);
   const int c = hand.spread;
   const int n = hand.count;
   const int offset = n > 1 ? c * slot / (n - 1) : 0;
@@ -142,7 +155,7 @@ ScreenPoint CBoardGeometry::GetHandSlotPos(int player, int slot) const {
 
 ScreenPoint CBoardGeometry::GetHandSlotPoint(int player, int slot) const {
   const Hand& hand = m_hands[player & 1];
-  if (slot < 0 || slot >= static_cast<int>(hand.slots.size())) return FixedBoardPoint(IsNear(player), kHand);
+  if (slot < 0 || slot >= static_cast<int>(hand.slots.size())) return GetHandAnchor(player);
   return hand.slots[static_cast<std::size_t>(slot)];
 }
 

@@ -42,16 +42,26 @@ int HitTestBoard(int localSide, int x, int y);
 
 class CBoardGeometry {
  public:
-  // The hand's largest spread between its first and last slot centre.
-  static constexpr int kHandSpreadCap = 512;
+  // The widest a hand gets, its outer cards' halves included: its cards stay
+  // between the near extra deck (right edge 310) and deck (left edge 734),
+  // which they would hide now that they stand whole on the screen.
+  static constexpr int kHandSpreadCap = 416;
   // How far a focused hand card is lifted toward the board centre.
   static constexpr int kFocusLift = 32;
 
   void SetLocalSide(int side) { m_localSide = side & 1; }
   int GetLocalSide() const { return m_localSide; }
-  // The width of a large card picture (a hand card is drawn at half of it).
-  void SetLargeCardWidth(int width) { m_largeWidth = width; }
+  // The size of a large card picture (a hand card is drawn at half of it).
+  // The near hand rests with its cards' bottom edge on the screen's, so the
+  // player sees every card of it whole.
+  void SetLargeCardSize(int width, int height) {
+    m_largeWidth = width;
+    m_largeHeight = height;
+  }
   int GetLargeCardWidth() const { return m_largeWidth; }
+  // The hand's anchor: the centre of a one-card hand's card before the
+  // one-card offset.
+  ScreenPoint GetHandAnchor(int player) const;
 
   // The duel scene's Enter: both hands emptied, pile heights 0; the spreads
   // keep their values until the next SetHandCount.
@@ -93,6 +103,7 @@ class CBoardGeometry {
 
   int m_localSide = 0;
   int m_largeWidth = 0;
+  int m_largeHeight = 0;
   std::array<Hand, 2> m_hands{};
   std::array<std::array<int, 3>, 2> m_pileHeights{};
 };

@@ -6,11 +6,14 @@ namespace duel_screen {
 namespace {
 
 constexpr int kLargeWidth = 180;  // the built large card pictures
+constexpr int kLargeHeight = 262;
+// A hand card is 131 pixels high: centred at 534 it covers rows 469-599.
+constexpr int kNearHandY = 534;
 
 CBoardGeometry Geometry(int localSide) {
   CBoardGeometry g;
   g.SetLocalSide(localSide);
-  g.SetLargeCardWidth(kLargeWidth);
+  g.SetLargeCardSize(kLargeWidth, kLargeHeight);
   return g;
 }
 
@@ -78,7 +81,7 @@ TEST(BoardGeometry, ZoneAndCardPointsFollowTheTable) {
   const PointCase zones[] = {
       {0, 3, 2, {369, 460}, "location 3 index 2 is zone 5"},
       {1, 0, 10, {766, 236}, "location 0 index 10 is the far field zone"},
-      {0, kHand, 0, {525, 600}, "no hand card: the anchor"},
+      {0, kHand, 0, {525, kNearHandY}, "no hand card: the anchor"},
       {1, kHand, 5, {525, 0}, "far anchor"},
       {0, 20, 0, {525, 300}, "any other location"},
       {0, kDeck, 0, {760, 460}, "the zone point of the deck is unshifted"},
@@ -105,12 +108,12 @@ TEST(BoardGeometry, HandsSpreadWithinTheCapAndEaseTowardTheirSlots) {
   g.InsertHandSlot(0);
   g.InsertHandSlot(1);
   EXPECT_EQ(g.GetHandSpread(0), 8);
-  EXPECT_EQ(g.GetHandSlotPos(0, 0), (ScreenPoint{521, 600})) << "one card rests 4 pixels left of the anchor";
+  EXPECT_EQ(g.GetHandSlotPos(0, 0), (ScreenPoint{521, kNearHandY})) << "one card rests 4 pixels left of the anchor";
   EXPECT_EQ(g.GetHandSlotPos(1, 0), (ScreenPoint{529, 0})) << "and 4 right on the far side";
   for (int i = 0; i < 30; ++i) g.InsertHandSlot(0);
-  EXPECT_EQ(g.GetHandSpread(0), 512 - kLargeWidth / 2);
-  EXPECT_EQ(g.GetHandSlotPos(0, 0).x, 525 - (512 - 90) / 2);
-  EXPECT_EQ(g.GetHandSlotPos(0, 30).x, 525 - 211 + 422);
+  EXPECT_EQ(g.GetHandSpread(0), 416 - kLargeWidth / 2);
+  EXPECT_EQ(g.GetHandSlotPos(0, 0).x, 525 - (416 - 90) / 2);
+  EXPECT_EQ(g.GetHandSlotPos(0, 30).x, 525 - 163 + 326);
 
   CBoardGeometry h = Geometry(0);
   for (int i = 0; i < 3; ++i) h.InsertHandSlot(0);
@@ -126,20 +129,57 @@ TEST(BoardGeometry, HandsSpreadWithinTheCapAndEaseTowardTheirSlots) {
   }
   EXPECT_LE(std::abs(p.x - rest.x), 3);
   EXPECT_EQ(h.GetCardScreenPos(0, kHand, 0), p);
-  EXPECT_EQ(h.GetZoneScreenPos(0, kHand, 0), (ScreenPoint{p.x, 600}));
+  EXPECT_EQ(h.GetZoneScreenPos(0, kHand, 0), (ScreenPoint{p.x, kNearHandY}));
   // The focused card lifts 32 pixels toward the centre.
   for (int frame = 0; frame < 40; ++frame) h.UpdateHandLayout(0, 1);
-  EXPECT_GE(h.GetHandSlotPoint(0, 1).y, 600 - 32);
-  EXPECT_LE(h.GetHandSlotPoint(0, 1).y, 600 - 29);
-  EXPECT_EQ(h.GetHandSlotPoint(0, 2).y, 600);
+  EXPECT_GE(h.GetHandSlotPoint(0, 1).y, kNearHandY - 32);
+  EXPECT_LE(h.GetHandSlotPoint(0, 1).y, kNearHandY - 29);
+  EXPECT_EQ(h.GetHandSlotPoint(0, 2).y, kNearHandY);
 
   h.RemoveHandSlot(0, 1);
   EXPECT_EQ(h.GetHandCount(0), 2);
   h.RemoveHandSlot(0, 7);
   EXPECT_EQ(h.GetHandCount(0), 2) << "a slot outside the hand changes nothing";
-  EXPECT_EQ(h.GetCardScreenPos(0, kHand, 2), (ScreenPoint{525, 600})) << "past the count: the anchor";
+  EXPECT_EQ(h.GetCardScreenPos(0, kHand, 2), (ScreenPoint{525, kNearHandY})) << "past the count: the anchor";
   h.ResetHandsAndPiles();
   EXPECT_EQ(h.GetHandCount(0), 0);
+}
+
+// The local player sees every card of the hand whole: for hands of 1 to 12
+// cards, resting or with any one card lifted by the focus, each card's
+// half-size picture lies inside the 800 x 600 window, clear of the extra deck
+// and the deck beside it. The far hand keeps its anchor on the top edge (its
+// backs show half).
+TEST(BoardGeometry, TheLocalHandLiesWhollyInsideTheWindow) {
+  struct Size2 {
+    int w, h;
+  };
+  for (const Size2 large : {Size2{180, 262}, Size2{180, 285}, Size2{179, 263}}) {
+    for (int count = 1; count <= 12; ++count) {
+      for (int focus = -1; focus < count; ++focus) {
+        CBoardGeometry g;
+        g.SetLocalSide(1);
+        g.SetLargeCardSize(large.w, large.h);
+        for (int i = 0; i < count; ++i) g.InsertHandSlot(1);
+        for (int frame = 0; frame < 60; ++frame) g.UpdateHandLayout(focus >= 0 ? 1 : -1, focus);
+        const int w = large.w / 2, h = large.h / 2;
+        for (int i = 0; i < count; ++i) {
+          const ScreenPoint p = g.GetCardScreenPos(1, kHand, i);
+          // Drawn with its top-left corner at the centre less half the size.
+          const int left = p.x - w / 2, top = p.y - h / 2;
+          // Between the near extra deck and the near deck.
+          EXPECT_GE(left, 284 + 26);
+          EXPECT_LE(left + w, 760 - 26);
+          EXPECT_GE(top, 0);
+          EXPECT_LE(top + h, 600) << large.h << " high, " << count << " cards, card " << i << " focus " << focus;
+          if (focus < 0) EXPECT_EQ(top + h, 600) << "the resting hand stands on the bottom edge";
+        }
+      }
+    }
+  }
+  CBoardGeometry far = Geometry(0);
+  far.InsertHandSlot(1);
+  EXPECT_EQ(far.GetHandSlotPos(1, 0).y, 0);
 }
 
 }  // namespace

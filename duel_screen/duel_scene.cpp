@@ -20,8 +20,6 @@ namespace duel_screen {
 
 namespace {
 
-constexpr const char* kBoardList = "duel/field/field.txt";
-constexpr int kFieldKinds = 15;
 constexpr int kLeaveTransition = 42;
 constexpr int kHalfDark = 128;
 
@@ -35,8 +33,6 @@ enum : int {
   kStreamOtherAhead = 8,
 };
 constexpr int kMusicParameter = 15;
-
-int BoardPicture(int kind) { return 2 * kind + 2; }
 
 std::function<DuelSceneParts()>& PartsSource() {
   static std::function<DuelSceneParts()> source;
@@ -63,15 +59,16 @@ using namespace duel_screen;
 CDuelScene::CDuelScene(DuelSceneParts parts)
     : m_parts(std::move(parts)),
       m_hooks(m_parts.hooks ? m_parts.hooks : &m_nullHooks),
+      m_field(m_geometry),
       m_sprites(*m_parts.duel, m_geometry),
       m_status(m_geometry, *m_parts.setup),
       m_port(*this) {
   engine::Duel& duel = *m_parts.duel;
   const engine::DuelSetupRecord& setup = *m_parts.setup;
   m_rules = m_parts.rules ? m_parts.rules(setup) : MakeCpuRules(setup);
-  m_boards.LoadFromDataFolder(kBoardList);
+  m_sprites.SetEffectSink([this](CTask* effect) { m_runningEffects.Add(effect); });
   m_geometry.SetLocalSide(setup.local_side);
-  m_geometry.SetLargeCardWidth(CCardPictures::LargeSize().width);
+  m_geometry.SetLargeCardSize(CCardPictures::LargeSize().width, CCardPictures::LargeSize().height);
 
   m_savedServices = duel.io;
   duel.io.cards = m_parts.cards ? m_parts.cards : duel.io.cards;
@@ -251,17 +248,10 @@ void CDuelScene::PlayBgmByLead() {
   PlaySound(m_bgmStream, kMusicParameter);
 }
 
-void CDuelScene::SetFieldKind(int kind) {
-  kind = std::clamp(kind, 0, kFieldKinds - 1);
-  if (kind == m_fieldKind) return;
-  m_boards.Unload(BoardPicture(m_fieldKind));
-  m_fieldKind = kind;
-}
+void CDuelScene::SetFieldKind(int kind) { m_field.SetFieldKind(kind); }
 
 void CDuelScene::DrawBoard(CImage* target) {
-  if (target == nullptr) return;
-  CImage* board = TablePicture(m_boards, BoardPicture(m_fieldKind));
-  // Left of the board lies the card detail panel's column.
-  target->Clear();
-  if (board != nullptr) target->Blt(board, kBoardX, kBoardY);
+  // Left of the board lies the card detail panel's column; the board itself
+  // is the field's, the first of the tasks drawn.
+  if (target != nullptr) target->Clear();
 }

@@ -17,6 +17,7 @@
 #include "duel_screen/sprites/card_sprite_manager.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/effect_task.h"
+#include "duel_screen/field/duel_field.h"
 #include "duel_screen/windows/duel_component.h"
 #include "duel_screen/status/duel_status.h"
 #include "engine/flow/duel_setup.h"
@@ -99,9 +100,11 @@ class CDuelScene : public CScene {
   void SetDuelTaskMask(std::uint32_t mask) { m_taskMask = mask; }
   std::uint32_t GetDuelTaskMask() const { return m_taskMask; }
   void PlayBgmByLead();
-  // The board picture of a field kind is shown at once.
+  // The board wipes into the field kind's board.
   void SetFieldKind(int kind);
-  int GetFieldKind() const { return m_fieldKind; }
+  int GetFieldKind() const { return m_field.GetTargetKind(); }
+  duel_screen::CDuelField& GetField() { return m_field; }
+  const duel_screen::CDuelField& GetField() const { return m_field; }
 
   // The focus follows the pointer; after four still frames over a card the
   // card detail window shows it (the back for hidden cards).
@@ -167,7 +170,7 @@ class CDuelScene : public CScene {
   duel_screen::CDuelCurtain m_curtain;
   duel_screen::CBoardGeometry m_geometry;
   duel_screen::CCardPictures m_cardBack;
-  CLocalizedImageTable m_boards;
+  duel_screen::CDuelField m_field;
   duel_screen::CCardSpriteManager m_sprites;
   duel_screen::CDuelStatus m_status;
   duel_screen::DuelScreenPort m_port;
@@ -175,8 +178,6 @@ class CDuelScene : public CScene {
   engine::DuelServices m_savedServices{};
   CTaskList m_runningEffects;
   std::uint32_t m_taskMask = 1;
-  int m_fieldKind = 0;
-  int m_shownBoard = -1;
   int m_ticks = 0;
   bool m_over = false;
   bool m_left = false;

@@ -166,10 +166,13 @@ TEST_F(DuelSceneTest, TheBoardIsDrawnAtItsCornerAndTheMusicFollowsTheLead) {
   GoldenHashes goldens(ZANTRI_DUEL_SCENE_GOLDENS);
   goldens.Check("plain_board_first_frame", frame);
   scene.SetFieldKind(7);
-  harness.Step();
+  int frames = 0;
+  for (; scene.GetField().IsBusy() && frames < 400; ++frames) harness.Step();
+  EXPECT_GE(frames, 80) << "the change keeps the field busy (longer while the start closes the curtain)";
+  EXPECT_LT(frames, 400);
   auto* field7 = dynamic_cast<CSurface*>(TablePicture(boards, 16));
   ASSERT_NE(field7, nullptr);
-  EXPECT_EQ(frame.GetPixel(CDuelScene::kBoardX + 285, 300), field7->GetPixel(285, 300)) << "the field's board at once";
+  EXPECT_EQ(frame.GetPixel(CDuelScene::kBoardX + 285, 300), field7->GetPixel(285, 300)) << "the field's board";
   goldens.Check("field_7_board", frame);
   EXPECT_TRUE(goldens.Finish().empty());
 

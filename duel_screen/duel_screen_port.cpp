@@ -67,6 +67,8 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     case Show::SpriteShowsCard:
     case Show::FocusSprite:
     case Show::PileArrive:
+    case Show::PileShuffle:
+    case Show::PileTurnOver:
     case Show::PileSortKey: PresentSprite(what); break;
     case Show::DuelStartEffect: m_scene.AddDuelEffect(new CDuelStartEffect(m_scene.EffectContext())); break;
     case Show::DuelEndEffect: m_scene.AddDuelEffect(new CDuelEndEffect(m_scene.EffectContext(), what.a)); break;
@@ -98,8 +100,13 @@ void DuelScreenPort::PresentSprite(const engine::Presentation& what) {
       if (what.a != 0) sprites.View().focusFrozen = true;
       break;
     case Show::PileArrive:
-      // The pile shows the card at once; its slide comes with the pile effects.
-      if (CPileSprite* pile = sprites.GetPileSprite(what.player, kGraveyard)) pile->SetCard(what.card);
+      if (CPileSprite* pile = sprites.GetPileSprite(what.player, kGraveyard)) pile->StartArrive(what.card);
+      break;
+    case Show::PileShuffle:
+      if (CPileSprite* pile = sprites.GetPileSprite(what.player, kDeck)) pile->StartShuffle();
+      break;
+    case Show::PileTurnOver:
+      if (CPileSprite* pile = sprites.GetPileSprite(what.player, what.a)) pile->StartTurnOver();
       break;
     case Show::PileSortKey:
       if (CPileSprite* pile = sprites.GetPileSprite(what.player, what.a)) pile->SetSortKey(what.b);
@@ -137,6 +144,14 @@ engine::u16 DuelScreenPort::hovered_sprite_card(const engine::Duel&) const {
   const CCardSprite* sprite = m_scene.GetSprites().View().focused;
   return sprite != nullptr ? static_cast<engine::u16>(sprite->GetCard()) : 0;
 }
+
+void DuelScreenPort::flash_pile_sprite(int player, int location) {
+  if (CPileSprite* pile = m_scene.GetSprites().GetPileSprite(player, location)) pile->StartFlash();
+}
+
+bool DuelScreenPort::is_field_view_busy() const { return m_scene.GetField().IsBusy(); }
+void DuelScreenPort::set_field_zone_flash(int player, int zone) { m_scene.GetField().SetFieldZoneFlash(player, zone); }
+void DuelScreenPort::set_field_flag(engine::u32 mask) { m_scene.GetField().SetFieldFlag(mask); }
 
 void DuelScreenPort::freeze_card_focus() { m_scene.GetSprites().View().focusFrozen = true; }
 void DuelScreenPort::play_sound_cue(int cue) { PlayDuelSoundCue(cue); }

@@ -61,6 +61,10 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   void remove_sprite(engine::LocationWord at) override;
   void swap_sprites(engine::LocationWord a, engine::LocationWord b) override;
   void refresh_deck_pile(int player) override;
+  void flash_pile_sprite(int player, int location) override;
+  bool is_field_view_busy() const override;
+  void set_field_zone_flash(int player, int zone) override;
+  void set_field_flag(engine::u32 mask) override;
   engine::u16 hovered_sprite_card(const engine::Duel& duel) const override;
   void freeze_card_focus() override;
 

@@ -134,10 +134,13 @@ class CCardSprite : public CTask {
 
   // The shared tables (made by the first sprite, released with the last).
   static CLocalizedImageTable* FrameTable();
+  static CNumberFontTable* NumberFonts();
   static int SharedHolderCount();
 
  protected:
   const SpriteView& View() const { return m_view; }
+  // The sprite is drawn at (x, y) from now on (a pile's top on its stack).
+  void StandAt(int x, int y) { m_x = x, m_y = y; }
   // The picture for a face value: the card's own or the back.
   CCardPictures& PicturesFor(int face);
   void DrawAtRest(CImage* target);

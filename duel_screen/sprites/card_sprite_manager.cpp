@@ -33,7 +33,12 @@ CCardSpriteManager::CCardSpriteManager(const engine::Duel& duel, CBoardGeometry&
   m_view.geometry = &geometry;
   for (int player = 0; player < 2; ++player) {
     for (int location : kPileLocations) {
-      auto pile = std::make_unique<CPileSprite>(m_view);
+      std::unique_ptr<CPileSprite> pile;
+      if (location == kRemovedPile) {
+        pile = std::make_unique<CRemovedPileSprite>(m_view, &geometry);
+      } else {
+        pile = std::make_unique<CPileSprite>(m_view, &geometry);
+      }
       pile->SetPile(player, location);
       m_halves[player].piles[static_cast<std::size_t>(location - kExtraDeck)] = std::move(pile);
     }
@@ -249,11 +254,13 @@ void CCardSpriteManager::PickSpriteAt(int x, int y) {
     }
     return false;
   };
+  // The hand's cards lie over the lower edge of the spell row: they come
+  // first, the last drawn first.
+  if (yy < kScreenHeight) {
+    for (auto it = half.hand.rbegin(); it != half.hand.rend(); ++it)
+      if (pick(it->Get())) return;
+  }
   if (yy >= deckY + cardHeight / 2) {
-    if (yy < kScreenHeight) {
-      for (auto it = half.hand.rbegin(); it != half.hand.rend(); ++it)
-        if (pick(it->Get())) return;
-    }
     pick(GetPileSprite(side, kDeck));
     pick(GetPileSprite(side, kExtraDeck));
     return;
@@ -265,6 +272,11 @@ void CCardSpriteManager::PickSpriteAt(int x, int y) {
   pick(GetPileSprite(side, kGraveyard));
   for (const auto& slot : half.zones)
     if (pick(slot.Get())) return;
+}
+
+void CCardSpriteManager::SetEffectSink(const CRemovedPileSprite::EffectSink& sink) {
+  for (int player = 0; player < 2; ++player)
+    static_cast<CRemovedPileSprite*>(GetPileSprite(player, kRemovedPile))->SetEffectSink(sink);
 }
 
 void CCardSpriteManager::RefreshPile(int player, int location) {

@@ -68,6 +68,9 @@ class CCardSpriteManager {
   void ReindexHand();
   // The focus (View().focused) becomes the sprite under (x, y), if any.
   void PickSpriteAt(int x, int y);
+  // Where the removed piles hand their banishing effects (the scene's
+  // running-effect list); without one they play none.
+  void SetEffectSink(const CRemovedPileSprite::EffectSink& sink);
   // Every pile's count and top card as the records hold them.
   void RefreshPiles();
   void RefreshPile(int player, int location);

@@ -55,9 +55,11 @@ std::string Mismatch(const CCardSpriteManager& sprites, const engine::Duel& duel
     }
     for (int location : {kExtraDeck, kDeck, kGraveyard, kRemovedPile}) {
       const int count = engine::loc_count(duel, player, location);
-      if (sprites.GetPileSprite(player, location)->GetCount() != count)
-        out << "p" << player << " pile " << location << ": " << sprites.GetPileSprite(player, location)->GetCount()
-            << " shown, " << count << " held; ";
+      const int top = count == 0 ? 0 : engine::loc_get_card_index(duel, player, location, location == kDeck ? 0 : count - 1);
+      const CPileSprite& pile = *sprites.GetPileSprite(player, location);
+      if (pile.GetCount() != count || pile.GetCard() != top)
+        out << "p" << player << " pile " << location << ": " << pile.GetCount() << " shown with card " << pile.GetCard()
+            << " on top, " << count << " held with card " << top << "; ";
     }
   }
   return out.str();
