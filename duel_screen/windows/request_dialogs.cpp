@@ -22,9 +22,14 @@ void GlideIfKeyInput(const CDialogButton& button) {
   if (g_CursorLayer != nullptr) g_CursorLayer->GlideIfKeyInput(button.PointX(), button.PointY());
 }
 
+// A right button held to skip questions: held longer than a click. The
+// right click that ends a phase asks its question a tick or two later, with
+// the button still down; that click must not answer it.
+constexpr std::uint32_t kSkipHoldFrames = 8;
+
 bool RightButtonHeld() {
   const CGameMouse* mouse = GetMouse();
-  return mouse != nullptr && mouse->IsRightDown();
+  return mouse != nullptr && mouse->IsRightDown() && mouse->GetRightHeldFrames() > kSkipHoldFrames;
 }
 
 // A right release or the cancel action: consumed, the mouse locked.

@@ -6,8 +6,8 @@
 // closes with its answer.
 //
 // Holding the right button skips questions: a yes/no dialog built while it is
-// held answers 0 at once and is never shown, as does an option dialog that
-// has a default (with the default).
+// held (longer than a click) answers 0 at once and is never shown, as does an
+// option dialog that has a default (with the default).
 #pragma once
 
 #include <memory>

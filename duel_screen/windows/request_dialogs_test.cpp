@@ -119,7 +119,7 @@ TEST_F(RequestDialogTest, ARightClickOrCancelAnswersNo) {
 
 TEST_F(RequestDialogTest, AHeldRightButtonSkipsQuestionsThatAllowIt) {
   Right(true);
-  Frame();
+  for (int i = 0; i < 9; ++i) Frame();
   struct Case {
     int kind, value;
     bool skipped;
@@ -134,6 +134,19 @@ TEST_F(RequestDialogTest, AHeldRightButtonSkipsQuestionsThatAllowIt) {
     if (c.skipped) EXPECT_EQ(answers, std::vector<int>{c.answer}) << "answered as it is built";
     if (!c.skipped) EXPECT_TRUE(answers.empty()) << "kind " << c.kind;
   }
+}
+
+TEST_F(RequestDialogTest, TheRightClickThatAskedTheQuestionDoesNotAnswerIt) {
+  // The click ends the phase in the engine's tick; the question is built a
+  // tick or two later while the button is still down.
+  Right(true);
+  for (int i = 0; i < 3; ++i) Frame();
+  CYesNoDialog dialog("End your turn?", Recorder());
+  EXPECT_TRUE(dialog.IsAlive());
+  Right(false);
+  Tick(dialog);
+  Open(dialog);
+  EXPECT_TRUE(answers.empty()) << "the release before the dialog was shown answers nothing";
 }
 
 TEST_F(RequestDialogTest, KindsFourToNineAnswerZeroAtOnce) {
@@ -273,8 +286,15 @@ TEST_F(SceneDialogTest, AYesNoMessageTakesTheClickedButtonsAnswer) {
             1);
 }
 
+TEST_F(SceneDialogTest, AMessageIsAnsweredWithItsOkButton) {
+  EXPECT_EQ(AnswerMessage(0, 185, [](CDuelComponent& d) -> const CDialogButton& {
+              return dynamic_cast<COkDialog&>(d).GetButton();
+            }),
+            1);
+}
+
 TEST_F(SceneDialogTest, AnOptionMessageTakesTheClickedRow) {
-  EXPECT_EQ(AnswerMessage(3, 169, [](CDuelComponent& d) -> const CDialogButton& {
+  EXPECT_EQ(AnswerMessage(3, 229, [](CDuelComponent& d) -> const CDialogButton& {
               return dynamic_cast<COptionDialog&>(d).GetRow(1);
             }),
             1);

@@ -44,5 +44,6 @@ int CGameMouse::Update() {
   const std::int32_t x = frameX_, y = frameY_, mask = frameMask_;
   CMouseInput::Update();
   if (frameX_ != x || frameY_ != y || frameMask_ != mask) m_idleCounter = 0;
+  m_rightHeldFrames = IsRightDown() ? m_rightHeldFrames + 1 : 0;
   return 0;
 }

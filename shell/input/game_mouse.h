@@ -53,6 +53,8 @@ class CGameMouse : public CMouseInput {
 
   // Frames since the pointer last moved or a button last changed.
   std::uint32_t GetIdleCounter() const { return m_idleCounter; }
+  // Updates the right button has been down for, 0 while it is up.
+  std::uint32_t GetRightHeldFrames() const { return m_rightHeldFrames; }
 
  private:
   bool m_locked = false;
@@ -60,6 +62,7 @@ class CGameMouse : public CMouseInput {
   std::int32_t m_wheelBefore = 0;
   std::int32_t m_wheelSteps = 0;
   std::uint32_t m_idleCounter = 0;
+  std::uint32_t m_rightHeldFrames = 0;
 };
 
 // The game object's mouse; null outside its lifetime.

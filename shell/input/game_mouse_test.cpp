@@ -133,6 +133,25 @@ TEST_F(GameMouseTest, IdleCounterCountsFramesSinceThePlayerLastUsedTheMouse) {
   EXPECT_EQ(y, 200);
 }
 
+TEST_F(GameMouseTest, TheRightButtonsHoldIsCountedInUpdates) {
+  EXPECT_EQ(mouse_->GetRightHeldFrames(), 0u);
+  Send(os::kMsgRButtonDown);
+  for (std::uint32_t i = 1; i <= 3; ++i) {
+    mouse_->Update();
+    EXPECT_EQ(mouse_->GetRightHeldFrames(), i);
+  }
+  Send(os::kMsgRButtonUp);
+  mouse_->Update();
+  EXPECT_EQ(mouse_->GetRightHeldFrames(), 0u);
+  // A quick click between two updates still counts as held in one.
+  Send(os::kMsgRButtonDown);
+  Send(os::kMsgRButtonUp);
+  mouse_->Update();
+  EXPECT_EQ(mouse_->GetRightHeldFrames(), 1u);
+  mouse_->Update();
+  EXPECT_EQ(mouse_->GetRightHeldFrames(), 0u);
+}
+
 TEST_F(GameMouseTest, AButtonHeldOutsideTheWindowStaysHeld) {
   Send(os::kMsgLButtonDown);
   mouse_->Update();
