@@ -41,7 +41,9 @@ TEST(SwapCountPanel, TheCountStaysWithinItsLimitsAndTurnsItsPicturesOnASignChang
     EXPECT_EQ(panel.OldSurface(), 1 - surface);
     EXPECT_EQ(panel.SurfacePicture(panel.NewSurface()), step.in);
     EXPECT_EQ(panel.SurfacePicture(panel.OldSurface()), step.out);
-    if (step.turned) EXPECT_EQ(panel.GetSlide(), 0);
+    if (step.turned) {
+      EXPECT_EQ(panel.GetSlide(), 0);
+    }
   }
 }
 

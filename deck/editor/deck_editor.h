@@ -162,7 +162,7 @@ class CDeckEditor {
 
   // ---- The deck rules and the moves.
   // The row can take `count` more copies in the current mode (the trunk
-  // always can, no row never).
+  // always can; -1, no row, never).
   bool HasRoom(int row, int count) const;
   // The copies of the card and of its partners in the deck rows are below
   // its copy limit.
@@ -200,8 +200,10 @@ class CDeckEditor {
   // than 15; in swap mode a swap count other than 0.
   int BreaksRules() const;
   // Writes the three deck rows, in their shown order, into deck slot 0 and
-  // the collection's deck bits. Returns how many copies the save data
-  // refused (0 for rows that the editor's rules allow).
+  // the collection's deck bits, keeping what a later load of the deck would
+  // keep. Returns how many copies the saved deck refused: past a list's size
+  // or a copy limit, or more copies in one list than are owned (0 for rows
+  // built from the collection under the editor's rules).
   int CommitDeck();
   // The row under a screen point: the trunk right of x 680 (with the trunk
   // panel's slide), -1 left of the rows.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -663,8 +664,10 @@ bool SameDeck(const DeckRecord& a, const DeckRecord& b) {
 TEST_F(DeckRulesTest, RandomMovesKeepTheRowsTheCountersAndTheCollectionInStep) {
   const engine::DatabaseCardLookup lookup;
   CollectionRules rules;
-  for (const unsigned seed : {1u, 2u, 3u}) {
+  // Three runs of the construction screen, one of the swap screen.
+  for (const unsigned seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(seed);
+    const int mode = seed == 4 ? EDIT_MODE_SWAP : EDIT_MODE_BUILD;
     std::mt19937 rng(seed);
     const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     ResetSaveBlock();
@@ -704,7 +707,16 @@ TEST_F(DeckRulesTest, RandomMovesKeepTheRowsTheCountersAndTheCollectionInStep) {
     ASSERT_GT(deck.main_count, 20);
     // As a deck file's import does.
     Editor().Undo().Clear();
-    Editor().InitLists(EDIT_MODE_BUILD, false);
+    Editor().InitLists(mode, false);
+    // Every copy the rows and the trunk hold now stays in them.
+    std::map<int, int> totals;
+    for (const int card : owned) totals[card] = Available(card);
+    for (int row = MAIN; row <= EXTRA; ++row) {
+      for (const auto& sprite : Editor().GetRow(row).sprites) ++totals[sprite->GetCard()];
+    }
+    if (mode == EDIT_MODE_BUILD) {
+      EXPECT_EQ(totals, ownedCopies);
+    }
 
     const auto check = [&](int step) {
       SCOPED_TRACE(step);
@@ -742,10 +754,14 @@ TEST_F(DeckRulesTest, RandomMovesKeepTheRowsTheCountersAndTheCollectionInStep) {
       for (int c = 0; c < CDeckEditor::kCounters; ++c) {
         EXPECT_EQ(Editor().GetCounter(c), counters[static_cast<std::size_t>(c)]) << "counter " << c;
       }
-      // Every owned copy is in the deck rows or available in the trunk.
-      for (const auto& [card, n] : ownedCopies) EXPECT_EQ(inRows[card] + Available(card), n) << "card " << card;
+      // Every copy is in the deck rows or available in the trunk.
+      for (const auto& [card, n] : totals) EXPECT_EQ(inRows[card] + Available(card), n) << "card " << card;
+      if (mode == EDIT_MODE_SWAP) {
+        EXPECT_LE(std::abs(Balance()), CSwapCountPanel::kLimit);
+        EXPECT_EQ(Editor().BreaksRules(), Balance() != 0 ? 1 : 0);
+      }
       for (const auto& [card, n] : inRows) {
-        EXPECT_TRUE(ownedCopies.contains(card)) << card;
+        EXPECT_TRUE(totals.contains(card)) << card;
         const auto copiesInRows = [this](std::uint16_t index, std::uint8_t lists) {
           int copies = 0;
           if (lists & kListMain) copies += Editor().CountCopiesInRow(MAIN, index);
@@ -761,13 +777,18 @@ TEST_F(DeckRulesTest, RandomMovesKeepTheRowsTheCountersAndTheCollectionInStep) {
     for (int step = 0; step < 300; ++step) {
       const int action = pick(10);
       if (action < 6) {
-        const int from = pick(4);
+        const int from = pick(mode == EDIT_MODE_SWAP ? 3 : 4);
         if (from == TRUNK) {
           const auto shown = static_cast<int>(Editor().GetRow(TRUNK).shown.size());
           ShowTrunkFrom(pick(std::max(1, shown - 9)));
           g_HoveredSprite = Editor().GetRow(TRUNK).sprites[static_cast<std::size_t>(pick(10))].Get();
         } else {
-          for (const auto& sprite : Editor().GetRow(from).sprites) sprite->SetMark(pick(3) == 0 ? 1 : 0);
+          // The swap count allows only small moves.
+          const int oneIn = mode == EDIT_MODE_SWAP ? 10 : 3;
+          const DeckSpriteList& sprites = Editor().GetRow(from).sprites;
+          for (const auto& sprite : sprites) sprite->SetMark(pick(oneIn) == 0 ? 1 : 0);
+          // The copy under the pointer is taken too.
+          if (!sprites.empty()) g_HoveredSprite = sprites[static_cast<std::size_t>(pick(static_cast<int>(sprites.size())))].Get();
         }
         Move(from, pick(4), pick(2) == 0);
         Unmark();
@@ -778,10 +799,16 @@ TEST_F(DeckRulesTest, RandomMovesKeepTheRowsTheCountersAndTheCollectionInStep) {
       if (HasFatalFailure() || HasFailure()) break;
     }
 
-    // Most moves went through, and nothing was shown but banned cards.
-    EXPECT_GT(std::count(sounds.begin(), sounds.end(), kMoveSound), 40);
-    for (const int notice : Notices()) EXPECT_EQ(notice, kBannedNotice);
+    // Most moves went through, and nothing was shown but banned cards (and
+    // the swap limit).
+    EXPECT_GT(std::count(sounds.begin(), sounds.end(), kMoveSound), mode == EDIT_MODE_SWAP ? 20 : 40);
+    for (const int notice : Notices()) {
+      EXPECT_TRUE(notice == kBannedNotice || (mode == EDIT_MODE_SWAP && notice == kSwapLimitNotice)) << notice;
+    }
     sounds.clear();
+    stack = std::make_unique<CDeckPopupStack>();
+    g_DeckPopupStack = stack.get();
+    if (mode == EDIT_MODE_SWAP) continue;
     ASSERT_EQ(Editor().CommitDeck(), 0);
     const DeckRecord committed = g_DeckSlots[0];
     std::vector<std::uint16_t> words;
