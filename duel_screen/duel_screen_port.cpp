@@ -1,7 +1,10 @@
 #include "duel_screen/duel_screen_port.h"
 
+#include <algorithm>
+
 #include "duel_screen/card_pictures.h"
 #include "duel_screen/duel_scene.h"
+#include "duel_screen/effects/card_effects.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/duel_start_end.h"
 
@@ -57,6 +60,12 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     return;
   }
   if (m_scene.GetStatus().Present(what)) return;
+  if (IsCardEffect(what.kind)) {
+    const int card = what.card != 0 ? what.card : std::max(sprite_card(what.at), 0);
+    m_scene.AddDuelEffect(MakeCardEffect(m_scene.EffectContext(), what, card));
+    ++m_cardEffectsBuilt[static_cast<int>(what.kind)];
+    return;
+  }
   switch (what.kind) {
     case Show::PlayDuelBgmByLead: m_scene.PlayBgmByLead(); break;
     case Show::FieldKind: m_scene.SetFieldKind(what.a); break;

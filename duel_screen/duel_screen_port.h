@@ -5,6 +5,8 @@
 // overlay and the LAN balloons go to the shell through DuelSceneHooks.
 #pragma once
 
+#include <array>
+
 #include "engine/flow/headless.h"
 
 class CDuelScene;
@@ -73,10 +75,14 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   engine::u32 zone_screen_pos(int player, int location, int index) const override;
   engine::u32 card_picture_size() const override;
 
+  // How many card effect tasks (set ... explosion) the port built for the kind.
+  int CardEffectsBuilt(engine::Show kind) const { return m_cardEffectsBuilt[static_cast<int>(kind)]; }
+
  private:
   void PresentSprite(const engine::Presentation& what);
 
   CDuelScene& m_scene;
+  std::array<int, 256> m_cardEffectsBuilt{};
 };
 
 }  // namespace duel_screen

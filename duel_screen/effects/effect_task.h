@@ -77,6 +77,11 @@ class CDuelEffectTask : public CTask {
   void DrawClosedPicture(CImage* target);
   // Sets the centre and turn index from a position word.
   void PlaceAt(std::uint16_t word);
+  // One update of a counter that lives while it is at most `end`.
+  void Advance(std::int32_t step, std::int32_t end) {
+    m_t += step;
+    if (m_t > end) Kill();
+  }
 
   DuelEffectContext m_context;
   std::int32_t m_t = 0;
