@@ -35,6 +35,9 @@ struct NegationFlags {
 };
 
 NegationFlags flags_from_cards(const Duel& duel) {
+  // Mostly none of the five negators is on the board: one walk tells.
+  constexpr std::array<u16, 5> kAnyNegator = {kTrapNegator, kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
+  if (duel_numbers_held(duel, kAnyNegator) == 0) return {};
   if (duel_count_active_number(duel, kTrapNegator) > 0) return {.traps = true};
   if (duel_flag(duel, negation_bit::kContinuousTrapsThisTurn)) return {};
   // The four face-up negators looked for in one walk (asked on every step).
@@ -63,6 +66,12 @@ int eff_is_equip_card_at(const Duel& duel, int player, int zone, u16 card_index)
 }
 
 int eff_negated_by_state(const Duel& duel, int player, int zone, u16 card_index) {
+  // Without any of the negation flags nothing is negated (the usual board).
+  constexpr u32 kAnyNegation = 1u << negation_bit::kSpells | 1u << negation_bit::kTraps | 1u << negation_bit::kEquips |
+                               1u << negation_bit::kFlipEffects | 1u << negation_bit::kEquipsThisTurn |
+                               1u << negation_bit::kFieldSpellsThisTurn | 1u << negation_bit::kContinuousSpellsThisTurn |
+                               1u << negation_bit::kContinuousTrapsThisTurn;
+  if (!(duel.rec.state.duel_flags & kAnyNegation)) return 0;
   const PrintedCard printed = duel.facts().printed(card_index);
   const bool trap = printed.type == kTypeTrap;
   const u16 number = number_of(duel, card_index);

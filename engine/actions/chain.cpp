@@ -786,6 +786,9 @@ int chain_resolve(Duel& duel) {
 
 int chain_collect_triggers(Duel& duel) {
   if (peer_turn(duel)) return 0;
+  // Every check below posts, or returns at once when it acts: no card comes
+  // into a zone while the census lasts.
+  const BoardCensusScope census(duel);
   RulesPort& r = rules(duel);
   if (r.refresh_negations(duel)) return 1;
   r.step_turn_counters(duel, -1);

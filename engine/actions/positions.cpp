@@ -285,11 +285,18 @@ int zone_settle_control(Duel& duel, int player, int zone) {
   if (zone >= kMonsterZoneCount || zone_is_empty(duel, player, zone)) return 0;
   const ZoneRecord& z = zone_record(duel, player, zone);
   int controller = card_word_owner(z.card) ^ static_cast<int>(z.zone_flags & zone_flag::kControlledByOpponentOfOwner);
-  // Only the walk over the links reads these two; most monsters have none.
-  const bool any_links = z.link_count > 0;
-  const bool protected_monster = any_links && zone_monster_is_protected(duel, player, zone);
+  // The walk over the links only reads: these two are asked once, when a
+  // link first needs them (most monsters have no links).
+  int protected_monster = -1, flip_links_off = -1;
+  const auto is_protected = [&] {
+    if (protected_monster < 0) protected_monster = zone_monster_is_protected(duel, player, zone) ? 1 : 0;
+    return protected_monster == 1;
+  };
+  const auto flip_links_are_off = [&] {
+    if (flip_links_off < 0) flip_links_off = duel_count_face_up_number(duel, kFlipNegator) > 0 ? 1 : 0;
+    return flip_links_off == 1;
+  };
   const bool equips_frozen = duel.rec.state.duel_flags & (duel_flag::kEquipLinksFrozen | duel_flag::kEquipLinksFrozenThisTurn);
-  const bool flip_links_off = any_links && duel_count_face_up_number(duel, kFlipNegator) > 0;
   for (int i = 0; i < z.link_count; ++i) {
     const int kind = link_kind(z.link_info[i]);
     const u16 value = z.link_value[i];
@@ -297,14 +304,15 @@ int zone_settle_control(Duel& duel, int player, int zone) {
       const Place at = place_of(value);
       if (equips_frozen || !holds_card(duel, at)) continue;
       const ZoneRecord& e = zone_record(duel, at.player, at.zone);
-      if (!record_live(e) || (protected_monster && card_type(duel, card_word_index(e.card)) != kTypeTrap)) continue;
       const u16 number = zone_card_number(duel, at.player, at.zone);
+      if (number != 1068 && number != kGraveyardAvenger && number != kControlCounterEquip) continue;
+      if (!record_live(e) || (card_type(duel, card_word_index(e.card)) != kTypeTrap && is_protected())) continue;
       if (number == 1068 || number == kGraveyardAvenger) controller = at.player;
       if (number == kControlCounterEquip) controller = e.counter & 1;
     } else if (kind == LINK_LINGERING || kind == LINK_CARD_PARAM) {
       if (is_marker_value(value) || value == 0 || !controlling_link_card(card_number_of(duel, value))) continue;
-      if (protected_monster && card_is_spell(duel, value)) continue;
-      if (flip_links_off && card_has_flip_effect(duel, value, 0)) continue;
+      if (card_is_spell(duel, value) && is_protected()) continue;
+      if (card_has_flip_effect(duel, value, 0) && flip_links_are_off()) continue;
       controller = link_param(z.link_info[i]) & 1;
     }
   }

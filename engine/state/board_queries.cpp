@@ -1,6 +1,7 @@
 #include "engine/state/board_queries.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/state/board_lists.h"
 #include "engine/state/card_rules.h"
@@ -32,6 +33,22 @@ int count_zones(const Duel& duel, int player, int first, int last, Pred pred) {
   return count;
 }
 
+[[maybe_unused]] bool zones_hold_number(const Duel& duel, u16 number) {
+  for (int player = 0; player < 2; ++player)
+    for (int zone = 0; zone <= kFieldZone; ++zone)
+      if (holds_number(duel, zone_record(duel, player, zone), number)) return true;
+  return false;
+}
+
+// False when the census of the scope shows that no zone holds the number
+// (outside a scope: true, the records are to be walked).
+bool may_hold(const Duel& duel, u16 number) {
+  if (!duel.census) return true;
+  const bool held = duel.census->holds(number);
+  assert(held || !zones_hold_number(duel, number));  // a card came into a zone during the scope
+  return held;
+}
+
 // What a copy of a card number must be to be counted.
 enum class Counted { InForce, FaceUp };
 
@@ -47,6 +64,7 @@ bool is_counted(const Duel& duel, int player, int zone, Counted counted) {
 // monsters are looked for in zones 0-4, every other card in zones 5-10. A
 // plain walk of the records (the rules ask several numbers on every step).
 int count_number(const Duel& duel, int player, u16 card_number, int excluded, Counted counted) {
+  if (!may_hold(duel, card_number)) return 0;
   const CardFacts& facts = duel.facts();
   const u16 index = facts.number_to_index(card_number);
   const bool monster = index != 0 && facts.is_monster(index);
@@ -69,7 +87,9 @@ void sides_with_numbers(const Duel& duel, std::span<const u16> numbers, std::spa
   const CardFacts& facts = duel.facts();
   std::fill(sides.begin(), sides.end(), u8{0});
   const std::size_t count = std::min(numbers.size(), sides.size());
-  if (count == 0) return;
+  if (std::none_of(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count),
+                   [&](u16 number) { return may_hold(duel, number); }))
+    return;
   // Most cards on the board lie outside the span of the numbers asked.
   const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count));
   const unsigned low = *lowest, span = static_cast<unsigned>(*highest - *lowest);
@@ -202,6 +222,42 @@ void duel_sides_with_active_numbers(const Duel& duel, std::span<const u16> numbe
 
 void duel_sides_with_face_up_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides) {
   sides_with_numbers(duel, numbers, sides, Counted::FaceUp);
+}
+
+BoardCensusScope::BoardCensusScope(Duel& duel) : duel_(duel), outer_(duel.census) {
+  const CardFacts& facts = duel.facts();
+  for (int player = 0; player < 2; ++player) {
+    const auto& zones = duel.rec.player(player).zones;
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const u16 index = card_word_index(zones[static_cast<std::size_t>(zone)].card);
+      const u16 number = index == 0 ? kNoCardNumber : facts.index_to_number(index);
+      if (number < CardFacts::kNumberSlots) census_.numbers[number / 64] |= std::uint64_t{1} << (number % 64);
+    }
+  }
+  duel.census = &census_;
+}
+
+u32 duel_numbers_held(const Duel& duel, std::span<const u16> numbers) {
+  const CardFacts& facts = duel.facts();
+  const std::size_t count = std::min<std::size_t>(numbers.size(), 32);
+  if (std::none_of(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count),
+                   [&](u16 number) { return may_hold(duel, number); }))
+    return 0;
+  // A card whose number's low six bits match none asked is passed at once.
+  std::uint64_t low_bits = 0;
+  for (std::size_t k = 0; k < count; ++k) low_bits |= std::uint64_t{1} << (numbers[k] & 63);
+  u32 held = 0;
+  for (int player = 0; player < 2; ++player) {
+    const auto& zones = duel.rec.player(player).zones;
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const u16 index = card_word_index(zones[static_cast<std::size_t>(zone)].card);
+      if (index == 0) continue;
+      const u16 number = facts.index_to_number(index);
+      if (!((low_bits >> (number & 63)) & 1)) continue;
+      for (std::size_t k = 0; k < count; ++k) held |= static_cast<u32>(number == numbers[k]) << k;
+    }
+  }
+  return held;
 }
 
 bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number) {

@@ -4,11 +4,41 @@
 // location code. Player arguments use bit 0.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <span>
 
 #include "engine/state/duel.h"
 
 namespace engine {
+
+// The card numbers held in zones 0-10 of both sides, as a bit set: the rules
+// ask on every step whether one of a few dozen cards lies on the board, and
+// mostly none does. While a BoardCensusScope lasts, the counts and searches
+// by card number below answer "none" for a number the census lacks without
+// walking the zones; any other answer still comes from the records. A scope
+// is only for a stretch of code that puts no card into a zone (a card that
+// leaves is harmless: its number is then looked up in the records).
+struct BoardCensus {
+  // True for a number held, and for any number past the table.
+  std::array<std::uint64_t, (CardFacts::kNumberSlots + 63) / 64> numbers{};
+  bool holds(u16 number) const {
+    return number >= CardFacts::kNumberSlots || ((numbers[number / 64] >> (number % 64)) & 1);
+  }
+};
+
+class BoardCensusScope {
+ public:
+  explicit BoardCensusScope(Duel& duel);
+  ~BoardCensusScope() { duel_.census = outer_; }
+  BoardCensusScope(const BoardCensusScope&) = delete;
+  BoardCensusScope& operator=(const BoardCensusScope&) = delete;
+
+ private:
+  Duel& duel_;
+  const BoardCensus* outer_;
+  BoardCensus census_;
+};
 
 // Finder result: bits 0-7 the player, 8-15 the location code, 16-31 the
 // index (0 for a zone, 0xFFFF for a battle copy); kNotFound when none.
@@ -34,6 +64,11 @@ int duel_count_active_number(const Duel& duel, u16 card_number);
 void duel_sides_with_active_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides);
 // The same for face-up copies as zone_count_face_up_number counts them.
 void duel_sides_with_face_up_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides);
+// Which of up to 32 card numbers some zone 0-10 of either side holds, face
+// up or down, in force or not: bit k for numbers[k], in one walk. A rule that
+// looks for its card before anything else is skipped when the card is not
+// on the board at all.
+u32 duel_numbers_held(const Duel& duel, std::span<const u16> numbers);
 bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number);
 int zone_count_face_up_number_except(const Duel& duel, int player, u16 card_number, int excluded);
 int zone_count_face_up_number(const Duel& duel, int player, u16 card_number);

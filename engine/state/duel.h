@@ -14,6 +14,7 @@ class RulesPort;
 class LanPort;
 struct FlowSteps;
 struct EventHandlerTable;
+struct BoardCensus;
 
 // The neighbours of a duel, owned elsewhere. All must be set before the duel
 // starts, except `lan`, which only a LAN duel uses.
@@ -46,6 +47,10 @@ struct Duel {
   }
   // Back to the state of a fresh process; the neighbours stay wired.
   void reset() { rec = DuelRecords{}; }
+
+  // Set only while a BoardCensusScope lasts (board_queries.h): the card
+  // numbers the zones held when it began. Not part of the duel's state.
+  const BoardCensus* census = nullptr;
 
  private:
   mutable const CardLookup* facts_of_ = nullptr;

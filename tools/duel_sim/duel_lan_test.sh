@@ -46,6 +46,11 @@ case "$mode" in
     start_host --seed 11 --frame-ms 2 --link-timeout-ms 1000
     "$tool" --join "$port" --frame-ms 2 --link-timeout-ms 1000 >"$work/joiner.out" 2>"$work/joiner.err" &
     joiner=$!
+    # Freeze the joiner only once the duel is under way: on a busy machine the
+    # joiner may take seconds to start, and a host still waiting for its peer
+    # to arrive is not the case tested here.
+    for _ in $(seq 300); do grep -q "connected" "$work/joiner.err" && break; sleep 0.1; done
+    grep -q "connected" "$work/joiner.err" || fail "the joiner did not connect"
     sleep 1
     kill -0 "$host" 2>/dev/null || fail "the duel ended before the joiner froze"
     kill -STOP "$joiner"

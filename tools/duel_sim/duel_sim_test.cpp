@@ -379,6 +379,55 @@ TEST_F(DuelSimTest, AFixedSeedAndFixedDecksGiveAByteIdenticalEventLog) {
   EXPECT_TRUE(golden.str() == text) << "the event log of seed 2024 changed; " << path;
 }
 
+// The engine's play over a spread of duels, pinned by a hash of each event
+// log: the test deck and random decks from the whole card set, random-legal
+// and CPU sides. Work on the engine's speed must leave every line as it is;
+// when the play changes on purpose, rewrite the file with
+// ZANTRI_UPDATE_GOLDEN=1.
+TEST_F(DuelSimTest, FixedSeedsGiveTheEventLogsPinnedByTheirHashes) {
+  const auto fnv = [](const std::string& text) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : text) hash = (hash ^ c) * 0x100000001b3ull;
+    return hash;
+  };
+  struct Case {
+    const char* name;
+    bool random_decks;
+    Side sides[2];
+    std::uint32_t seeds;
+  };
+  const Case cases[] = {
+      {"test-deck random,random", false, {Side::Random, Side::Random}, 8},
+      {"test-deck cpu,random", false, {Side::Cpu, Side::Random}, 2},
+      {"random-decks random,random", true, {Side::Random, Side::Random}, 12},
+      {"random-decks cpu,random", true, {Side::Cpu, Side::Random}, 3},
+      {"random-decks random,cpu", true, {Side::Random, Side::Cpu}, 3},
+  };
+  std::ostringstream lines;
+  for (const Case& c : cases) {
+    options.sides[0] = c.sides[0];
+    options.sides[1] = c.sides[1];
+    for (std::uint32_t seed = 1; seed <= c.seeds; ++seed) {
+      options.seed = seed;
+      for (int side = 0; side < 2; ++side)
+        options.decks[side] = c.random_decks ? random_deck(cards(), seed, side) : test_deck(cards());
+      const DuelReport report = run_duel(options);
+      ASSERT_EQ(report.failure, "") << c.name << " seed " << seed;
+      char line[96];
+      std::snprintf(line, sizeof line, "%s seed=%u events=%zu log=%016llx\n", c.name, seed, report.log.size(),
+                    static_cast<unsigned long long>(fnv(log_text(report.log))));
+      lines << line;
+    }
+  }
+  const std::string path = std::string(ZANTRI_GOLDEN_DIR) + "/log_hashes.txt";
+  if (std::getenv("ZANTRI_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << lines.str();
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  std::ostringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(golden.str(), lines.str()) << "an event log of a fixed seed changed; " << path;
+}
+
 // ---- the random-legal side through the CPU hooks ------------------------------------
 
 // A whole duel between two given sources on the test decks.

@@ -106,6 +106,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "duel_lan: no session on port %u\n", p);
     return 4;
   }
+  // Said as soon as both machines are in one session, so that a caller can
+  // wait for the duel rather than for a fixed time.
+  std::fprintf(stderr, "duel_lan: connected\n");
+  std::fflush(stderr);
 
   duel_sim::SimOptions options;
   options.seed = static_cast<std::uint32_t>(seed);
