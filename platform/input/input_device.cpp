@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/app/application.h"
+#include "platform/os/window.h"
+
 bool CInputDevice::IsDown(int code) { return Current(code) != 0; }
 
 bool CInputDevice::IsPressed(int code) { return Current(code) != 0 && Previous(code) == 0; }
@@ -29,7 +32,23 @@ CPadEnumeration::CPadEnumeration() {
   if (os::HostInput* host = input_->host()) count_ = std::clamp(host->PadCount(), 0, kMaxPads);
 }
 
-CDIKeyboard::CDIKeyboard() { Open(); }
+CDIKeyboard::CDIKeyboard() {
+  Open();
+  AddWindowListener(this);
+}
+
+CDIKeyboard::~CDIKeyboard() { RemoveWindowListener(this); }
+
+std::int32_t CDIKeyboard::OnWindowMessage(WindowHandle /*window*/, std::uint32_t message, std::uint64_t /*wParam*/,
+                                          std::int64_t lParam) {
+  const bool down = message == os::kMsgKeyDown || message == os::kMsgSysKeyDown;
+  const bool up = message == os::kMsgKeyUp || message == os::kMsgSysKeyUp;
+  if (!down && !up) return 0;
+  PressMemory& key = changes_[os::KeyParamScanCode(lParam) | (os::KeyParamExtended(lParam) ? 0x80 : 0)];
+  if (down) key.Press();
+  else key.Release();
+  return 0;
+}
 
 int CDIKeyboard::Open() {
   current_ = 0;
@@ -41,7 +60,16 @@ int CDIKeyboard::Open() {
 int CDIKeyboard::Poll() {
   if (!open_) return 1;
   std::uint8_t* state = SwitchHalf();
-  return input_->host()->ReadKeyboard(state) ? 0 : 1;
+  if (!input_->host()->ReadKeyboard(state)) {
+    changes_.fill({});
+    return 1;
+  }
+  for (int code = 0; code < 256; ++code) {
+    const bool before = (Previous(code) & 0x80) != 0;
+    const bool sampled = changes_[static_cast<std::size_t>(code)].Sample(before, (state[code] & 0x80) != 0);
+    state[code] = static_cast<std::uint8_t>(sampled ? state[code] | 0x80 : state[code] & 0x7F);
+  }
+  return 0;
 }
 
 bool CDIKeyboard::IsDown(int code) { return (Current(code) & 0x80) != 0; }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/app/main_window.h"
+#include "platform/input/press_memory.h"
 #include "platform/os/input_devices.h"
 
 enum : int { kPadUp = 0, kPadDown = 1, kPadLeft = 2, kPadRight = 3, kPadButton0 = 4 };
@@ -101,21 +103,32 @@ class CPadEnumeration {
   int count_ = 0;
 };
 
-class CDIKeyboard : public CInputDevice {
+// The keyboard, polled once per frame. It also follows the key messages of
+// the application's window between polls, so that a poll never loses a key:
+// a key pressed and released since the previous poll reads down in this poll
+// and up in the next (see PressMemory).
+class CDIKeyboard : public CInputDevice, public CWindowListener {
  public:
+  // Registers with the current application's window, if any; the destructor
+  // unregisters.
   CDIKeyboard();
+  ~CDIKeyboard() override;
   // 0, or 7 when there is no keyboard connection.
   int Open();
   // 0, or 1 with an all-zero state when the keyboard cannot be read (the
-  // window lacks focus).
+  // window lacks focus; the keys pressed since the last poll are dropped).
   int Poll() override;
   // Bit 7 of the key's byte.
   bool IsDown(int code) override;
   bool IsPressed(int code) override;
+  // Notes key presses and releases; never consumes a message.
+  std::int32_t OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
+                               std::int64_t lParam) override;
 
  private:
   CSharedRef<CDirectInput> input_;
   bool open_ = false;
+  std::array<PressMemory, 256> changes_{};  // by keyboard code, since the last poll
 };
 
 struct AxisThresholds {

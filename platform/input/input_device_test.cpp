@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/input_test_fixture.h"
 #include "platform/os/fake/fake_input.h"
+#include "platform/os/window.h"
 
 namespace {
 
@@ -91,6 +93,78 @@ TEST_F(DeviceTest, KeyboardReadsZerosWithoutFocus) {
   fake().focused = true;
   EXPECT_EQ(keyboard.Poll(), 0);
   EXPECT_TRUE(keyboard.IsPressed(57)) << "the key counts as newly down when focus returns";
+}
+
+// The keyboard is polled once per frame; the window's key messages between
+// two polls make sure no key is lost: every press gives one press edge.
+using KeyboardTest = InputTest;
+
+TEST_F(KeyboardTest, NoKeyIsLostBetweenTwoPolls) {
+  constexpr std::uint8_t kEnter = 28, kCursorUp = 200;  // 200: scan code 0x48, extended
+  enum Event { kDown, kUp };
+  struct Poll {
+    std::vector<Event> events;  // key messages before the poll; the key's polled state follows them
+    bool down, pressed;
+  };
+  struct Case {
+    const char* name;
+    std::uint8_t code;
+    std::vector<Poll> polls;
+  };
+  const std::vector<Case> cases = {
+      {"a tap within one frame", kEnter, {{{kDown, kUp}, true, true}, {{}, false, false}, {{}, false, false}}},
+      {"an extended key tapped within one frame", kCursorUp, {{{kDown, kUp}, true, true}, {{}, false, false}}},
+      {"a held key released and pressed again within one frame",
+       kEnter,
+       {{{kDown}, true, true}, {{kUp, kDown}, false, false}, {{}, true, true}, {{}, true, false}}},
+      {"a tap pressed again from up: one press, held",
+       kEnter,
+       {{{kDown, kUp, kDown}, true, true}, {{}, true, false}, {{kUp}, false, false}}},
+      {"a held key tapped twice within one frame",
+       kEnter,
+       {{{kDown}, true, true}, {{kUp, kDown, kUp}, false, false}, {{}, true, true}, {{}, false, false}}},
+      {"a press and release in separate frames as before",
+       kEnter,
+       {{{kDown}, true, true}, {{}, true, false}, {{kUp}, false, false}, {{}, false, false}}},
+      {"auto-repeat while held: one press", kEnter, {{{kDown}, true, true}, {{kDown, kDown}, true, false}}},
+  };
+  for (const Case& c : cases) {
+    CDIKeyboard keyboard;
+    bool held = false;
+    for (std::size_t i = 0; i < c.polls.size(); ++i) {
+      for (const Event e : c.polls[i].events) {
+        const bool extended = (c.code & 0x80) != 0;
+        const auto scan = static_cast<std::uint8_t>(c.code & 0x7F);
+        Send(e == kDown ? os::kMsgKeyDown : os::kMsgKeyUp, 0, os::PackKeyParam(scan, extended, held, e == kUp));
+        held = e == kDown;
+        input_.state.SetKey(c.code, held);
+      }
+      ASSERT_EQ(keyboard.Poll(), 0);
+      EXPECT_EQ(keyboard.IsDown(c.code), c.polls[i].down) << c.name << ", poll " << i;
+      EXPECT_EQ(keyboard.IsPressed(c.code), c.polls[i].pressed) << c.name << ", poll " << i;
+    }
+  }
+}
+
+TEST_F(KeyboardTest, KeysPressedWhileTheKeyboardCannotBeReadAreDropped) {
+  CDIKeyboard keyboard;
+  Send(os::kMsgKeyDown, 0, os::PackKeyParam(28, false, false, false));
+  Send(os::kMsgKeyUp, 0, os::PackKeyParam(28, false, true, true));
+  input_.state.focused = false;
+  EXPECT_EQ(keyboard.Poll(), 1);
+  input_.state.focused = true;
+  EXPECT_EQ(keyboard.Poll(), 0);
+  EXPECT_FALSE(keyboard.IsDown(28));
+}
+
+TEST_F(KeyboardTest, KeyboardLeavesTheListenersWithItsLife) {
+  const std::size_t before = app_.window().listeners().Count();
+  {
+    CDIKeyboard keyboard;
+    EXPECT_EQ(app_.window().listeners().Count(), before + 1);
+  }
+  EXPECT_EQ(app_.window().listeners().Count(), before);
+  Send(os::kMsgKeyDown, 0, os::PackKeyParam(28, false, false, false));  // reaches no keyboard
 }
 
 TEST_F(DeviceTest, NoPadAnswersNotDown) {

@@ -22,30 +22,19 @@ std::int32_t CMouse::OnWindowMessage(WindowHandle /*window*/, std::uint32_t mess
   return 0;
 }
 
-void CMouse::Press(std::uint8_t& down, ButtonChanges& changes) {
+void CMouse::Press(std::uint8_t& down, PressMemory& changes) {
   down = 1;
-  changes.pressed = 1;
-  if (changes.released) changes.pressedAfterRelease = 1;
+  changes.Press();
 }
 
-void CMouse::Release(std::uint8_t& down, ButtonChanges& changes) {
+void CMouse::Release(std::uint8_t& down, PressMemory& changes) {
   down = 0;
-  changes.released = 1;
-}
-
-std::uint8_t CMouse::SampleButton(bool before, std::uint8_t down, ButtonChanges& changes) {
-  if (before && changes.released) {
-    changes = {changes.pressedAfterRelease, 0, 0};
-    return 0;
-  }
-  const std::uint8_t sampled = (down || changes.pressed) ? 1 : 0;
-  changes = {};
-  return sampled;
+  changes.Release();
 }
 
 int CMouse::SampleButtons(int beforeMask) {
-  const std::uint8_t right = SampleButton((beforeMask & kMouseRight) != 0, rightDown_, rightChanges_);
-  const std::uint8_t left = SampleButton((beforeMask & kMouseLeft) != 0, leftDown_, leftChanges_);
+  const bool right = rightChanges_.Sample((beforeMask & kMouseRight) != 0, rightDown_ != 0);
+  const bool left = leftChanges_.Sample((beforeMask & kMouseLeft) != 0, leftDown_ != 0);
   return (right ? kMouseRight : 0) | (left ? kMouseLeft : 0);
 }
 

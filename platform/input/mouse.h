@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/app/main_window.h"
+#include "platform/input/press_memory.h"
 
 // Button mask bits.
 enum : int { kMouseRight = 1, kMouseLeft = 2 };
@@ -41,28 +42,19 @@ class CMouse : public CWindowListener {
   virtual void SetKeepButtonsOutside(bool keep) { keepButtonsOutside_ = keep ? 1 : 0; }
 
  protected:
-  // What a button's messages did since the last sample.
-  struct ButtonChanges {
-    std::uint8_t pressed = 0;
-    std::uint8_t released = 0;
-    std::uint8_t pressedAfterRelease = 0;
-  };
   // The button mask for a sample that follows one that read `beforeMask`:
-  // the buttons down now, except that a button pressed since then reads down
-  // and one released since then reads up; a press that followed such a
-  // release waits for the next sample. Clears what it used.
+  // each button sampled with what its messages did since then (PressMemory).
   int SampleButtons(int beforeMask);
-  static void Press(std::uint8_t& down, ButtonChanges& changes);
-  static void Release(std::uint8_t& down, ButtonChanges& changes);
-  static std::uint8_t SampleButton(bool before, std::uint8_t down, ButtonChanges& changes);
+  static void Press(std::uint8_t& down, PressMemory& changes);
+  static void Release(std::uint8_t& down, PressMemory& changes);
 
   std::uint8_t rightDown_ = 0;
   std::uint8_t leftDown_ = 0;
   std::uint8_t rightBefore_ = 0;
   std::uint8_t leftBefore_ = 0;
   std::int32_t keepButtonsOutside_ = 0;
-  ButtonChanges rightChanges_;
-  ButtonChanges leftChanges_;
+  PressMemory rightChanges_;
+  PressMemory leftChanges_;
 };
 
 class CMouseInput : public CMouse {

@@ -78,6 +78,7 @@ inline std::int64_t PackKeyParam(std::uint8_t scanCode, bool extended, bool wasD
   return static_cast<std::int64_t>(v);
 }
 inline std::uint8_t KeyParamScanCode(std::int64_t lParam) { return static_cast<std::uint8_t>((lParam >> 16) & 0xFF); }
+inline bool KeyParamExtended(std::int64_t lParam) { return ((lParam >> 24) & 1) != 0; }
 
 struct Point {
   int x = 0;

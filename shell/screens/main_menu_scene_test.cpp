@@ -118,6 +118,17 @@ TEST_F(MainMenuTest, KeysStepTheRowsButAClickBesideTheMenuMovesNothing) {
   EXPECT_EQ(seen.back().state, CMainMenuScene::kStateMenu1);
 }
 
+// A key pressed and released within one frame counts like a held one.
+TEST_F(MainMenuTest, AKeyTappedWithinOneFrameCountsLikeAnyOther) {
+  game.KeyTap(kSettled, kDown);
+  game.KeyTap(kSettled + 10, kDown);
+  game.KeyTap(kSettled + 20, kUp);
+  game.Run(kSettled + 30);
+  EXPECT_EQ(seen[kSettled + 9].item, CMainMenuScene::kItemDeckEdit);
+  EXPECT_EQ(seen[kSettled + 19].item, CMainMenuScene::kItemCardList);
+  EXPECT_EQ(seen[kSettled + 29].item, CMainMenuScene::kItemDeckEdit);
+}
+
 TEST_F(MainMenuTest, EscapeBlinksTheQuitRowForSixteenFramesAndEndsTheGame) {
   game.Key(kSettled, GameHarness::kEscape);
   const int result = game.Run(kSettled + 100);

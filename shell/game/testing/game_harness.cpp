@@ -190,6 +190,16 @@ void GameHarness::Key(std::uint32_t frame, std::uint8_t code, std::uint32_t fram
   At(frame + frames, [code](GameHarness& h) { h.Keyboard().SetKey(code, false); });
 }
 
+void GameHarness::KeyTap(std::uint32_t frame, std::uint8_t code) {
+  At(frame, [code](GameHarness& h) {
+    const auto scan = static_cast<std::uint8_t>(code & 0x7F);
+    const bool extended = (code & 0x80) != 0;
+    // No virtual key: the tap stands for no window command and types no text.
+    h.Window()->PostMessage({os::kMsgKeyDown, 0, os::PackKeyParam(scan, extended, false, false)});
+    h.Window()->PostMessage({os::kMsgKeyUp, 0, os::PackKeyParam(scan, extended, true, true)});
+  });
+}
+
 void GameHarness::Command(std::uint32_t frame, std::uint32_t command) {
   At(frame, [command](GameHarness& h) { h.Window()->PostMessage({os::kMsgCommand, command, 0}); });
 }

@@ -60,6 +60,10 @@ class GameHarness {
   void MoveMouse(std::uint32_t frame, int x, int y);
   // The key is down during `frames` frames from `frame` on.
   void Key(std::uint32_t frame, std::uint8_t code, std::uint32_t frames = 1);
+  // The key's press and release messages both in `frame`'s pump, the key up
+  // when the frame polls the keyboard: a quick tap, or a key pressed while a
+  // frame came late.
+  void KeyTap(std::uint32_t frame, std::uint8_t code);
   // A window command (40001 quit, ...) posted in `frame`.
   void Command(std::uint32_t frame, std::uint32_t command);
   // The window loses (false) or gets (true) the focus in `frame`.

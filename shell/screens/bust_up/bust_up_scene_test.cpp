@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
+#include "duel_screen/duel_scene.h"
 #include "shell/core/scene_ids.h"
+#include "shell/game/game.h"
 #include "shell/game/testing/game_harness.h"
+#include "shell/screens/bust_up/bust_up_tasks.h"
 
 namespace {
 
@@ -40,6 +46,52 @@ TEST(BustUpScene, ANextSceneThatIsThePortraitItselfGoesToTheMainMenu) {
   game.Run(260);
   EXPECT_EQ(game.Scenes().back(), SCENE_MAIN_MENU);
   g_PortraitNextScene = SCENE_MAIN_MENU;
+}
+
+// In a duel of two CPU sides the computer's character (the side that is not
+// the local player's) reacts to the board; while a modal reaction lives, the
+// engine neither steps its flow nor plays an event.
+TEST(BustUpReactions, AModalReactionHoldsTheDuelUntilItEnds) {
+  GameHarness game("-win -autoduel");
+  int reactions = 0, heldFrames = 0, movedWhileHeld = 0, framesAfterOne = 0;
+  std::set<std::uint32_t> portraitColours;
+  bool wasHeld = false;
+  engine::u16 flow = 0, pump = 0;
+  std::uint32_t events = 0;
+  game.AfterFrame([&](CGame& g, std::uint32_t) {
+    bool held = false;
+    if (CDuelScene* scene = bust_up::ReactionScene()) {
+      const CTaskList& running = scene->GetRunningEffects();
+      for (std::size_t i = 0; i < running.Size(); ++i) {
+        held = held || (dynamic_cast<bust_up::CReactionPortrait*>(running[i]) != nullptr && running[i]->IsBusy());
+      }
+    }
+    const engine::Duel& duel = g.GetDuel();
+    if (held && wasHeld) {
+      ++heldFrames;
+      movedWhileHeld += duel.rec.state.flow_word != flow || duel.rec.state.event_pump != pump ||
+                        duel.rec.events.count != events;
+      if (heldFrames == 16) {
+        // Mid-reaction: her portrait stands in its frame at (480, 170).
+        const std::vector<std::uint32_t> screen = game.Window()->LastFrameXrgb();
+        for (int y = 200; y < 440 && screen.size() >= 800u * 600u; y += 4) {
+          for (int x = 520; x < 740; x += 4) portraitColours.insert(screen[static_cast<std::size_t>(y) * 800 + x]);
+        }
+      }
+    }
+    reactions += held && !wasHeld;
+    if (reactions > 0 && !held) ++framesAfterOne;
+    wasHeld = held;
+    flow = duel.rec.state.flow_word;
+    pump = duel.rec.state.event_pump;
+    events = duel.rec.events.count;
+  });
+  game.Run(6000);
+  EXPECT_GT(reactions, 0) << "no modal reaction in the duel";
+  EXPECT_GE(heldFrames, 30 * reactions) << "a reaction lives 32 frames while sound is closed";
+  EXPECT_EQ(movedWhileHeld, 0);
+  EXPECT_GT(framesAfterOne, 0) << "the duel goes on after a reaction";
+  EXPECT_GE(portraitColours.size(), 20u) << "the reaction's portrait shows her, not a flat square";
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "display/headless_display.h"
 #include "display/surface.h"
+#include "display/table_picture.h"
+#include "display/testing/golden_image.h"
 #include "display/testing/generated_data.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "platform/app/random.h"
@@ -153,6 +158,112 @@ TEST_F(BustUpTasksTest, AMissingLayoutKeepsTheCountsAndDrawsNothing) {
   EXPECT_EQ(RunToEnd(missing), 32);
   CVoiceOnlyTask voice(0x10000036, 0x10000037);
   EXPECT_EQ(RunToEnd(voice), 2);  // the second voice, then the end
+}
+
+// Each part kind at chosen counters (and frame counters, for the kinds that
+// follow them), drawn alone over a plain frame; the portrait's square is kept
+// as a small picture and compared with its golden.
+TEST_F(BustUpTasksTest, EachPartKindMatchesItsGoldens) {
+  struct Part {
+    int kind;
+    const char* layout;
+    int kindSlot;  // 5 part A, 8 part B
+    std::vector<int> counters;
+    std::vector<int> frameCounters = {0};
+  };
+  const std::vector<Part> parts = {
+      {1, "bust_up/reaction01.txt", 5, {64}, {2, 4}},      // the mouth open, then half
+      {2, "bust_up/reaction02.txt", 5, {64}, {2, 4, 8}},   // as 1, quiet while g & 24
+      {3, "bust_up/reaction04.txt", 8, {120, 128, 160, 256}},
+      {4, "bust_up/reaction01.txt", 8, {120, 128}},
+      {5, "bust_up/reaction02.txt", 8, {64, 192}},
+      {6, "bust_up/reaction06.txt", 5, {128, 400, 512}},
+      {7, "bust_up/reaction10.txt", 8, {40, 64, 112, 256}},
+      {8, "bust_up/reaction05.txt", 8, {128, 160, 256}},
+      {9, "bust_up/reaction05.txt", 5, {64}, {2, 4, 8}},
+      {10, "bust_up/reaction13.txt", 8, {128, 160, 256}},
+      {11, "bust_up/reaction07.txt", 8, {0, 64, 128}},
+      {12, "bust_up/reaction12.txt", 8, {0, 24, 48}},
+      {13, "bust_up/reaction08.txt", 8, {64, 128, 256}},
+  };
+  GoldenHashes goldens(ZANTRI_BUST_UP_GOLDENS);
+  std::unique_ptr<CImage> square = CreateImage();
+  ASSERT_NE(square, nullptr);
+  ASSERT_EQ(square->Create(300, 300, false), 0);
+  auto* small = dynamic_cast<CSurface*>(square.get());
+  ASSERT_NE(small, nullptr);
+  const std::uint32_t savedFrameCounter = g_FrameCounter;
+  for (const Part& part : parts) {
+    CReactionPortrait reaction(Context(), part.layout, 0x10000048, 0, false);
+    ASSERT_EQ(reaction.Layout().GetValue(part.kindSlot) % 1000, part.kind) << part.layout;
+    const int x = reaction.Layout().GetValue(0) / 1000, y = reaction.Layout().GetValue(0) % 1000;
+    for (const int c : part.counters) {
+      for (const int g : part.frameCounters) {
+        g_FrameCounter = static_cast<std::uint32_t>(g);
+        reaction.SetCounter(c);
+        Frame().Clear();
+        reaction.DrawPart(&Frame(), part.kindSlot, part.kindSlot + 1, reaction.VoiceFrames());
+        const Rect area{x, y, x + 300, y + 300};
+        small->Blt(&Frame(), 0, 0, &area);
+        std::string name = "kind_" + std::to_string(part.kind) + "_c" + std::to_string(c);
+        if (part.frameCounters.size() > 1) name += "_g" + std::to_string(g);
+        goldens.Check(name, *small);
+      }
+    }
+  }
+  g_FrameCounter = savedFrameCounter;
+  const std::vector<std::string> failures = goldens.Finish();
+  EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+}
+
+// The summon caption is wiped in from c = 256 and stands whole from c = 320:
+// drawing the caption keyed once more over the frame then changes nothing.
+TEST_F(BustUpTasksTest, TheSummonCaptionIsWholeAtCount320) {
+  for (const int variant : {1, 2}) {
+    CSummonPortrait summon(Context(), variant);
+    CImage* caption = TablePicture(summon.Layout(), 7);
+    ASSERT_NE(caption, nullptr);
+    int w = 0, h = 0;
+    caption->GetSize(&w, &h);
+    const auto wholeAt = [&](int c) {
+      summon.SetCounter(c);
+      Frame().Clear();
+      summon.Draw(&Frame());
+      const std::uint64_t drawn = HashSurfaceColours(Frame());
+      Frame().BltKeyed(caption, 400 - w / 2, 592 - h);
+      return HashSurfaceColours(Frame()) == drawn;
+    };
+    EXPECT_FALSE(wholeAt(256)) << variant;
+    EXPECT_FALSE(wholeAt(300)) << variant;
+    EXPECT_TRUE(wholeAt(320)) << variant;
+    EXPECT_TRUE(wholeAt(356)) << variant;
+  }
+}
+
+// Every picture of every portrait layout shows something: a drawing whose
+// styles hide it whole comes out as one flat colour.
+TEST_F(BustUpTasksTest, EveryPortraitPictureShowsADrawing) {
+  const char* layouts[] = {"start", "win", "lose", "draw", "summon", "summon2", "reaction01", "reaction02",
+                           "reaction04", "reaction05", "reaction06", "reaction07", "reaction08", "reaction10",
+                           "reaction12", "reaction13"};
+  for (const char* name : layouts) {
+    CLocalizedImageTable layout;
+    ASSERT_EQ(layout.LoadFromDataFolder(std::string("bust_up/") + name + ".txt"), 0) << name;
+    int pictures = 0;
+    for (int slot = 0; slot < layout.GetCount(); ++slot) {
+      auto* picture = dynamic_cast<CSurface*>(TablePicture(layout, slot));
+      if (picture == nullptr) continue;
+      ++pictures;
+      int w = 0, h = 0;
+      picture->GetSize(&w, &h);
+      std::set<ColorRef> colours;
+      for (int y = 0; y < h; y += std::max(1, h / 24)) {
+        for (int x = 0; x < w; x += std::max(1, w / 24)) colours.insert(picture->GetPixel(x, y));
+      }
+      EXPECT_GE(colours.size(), 3u) << name << " slot " << slot << " is one flat colour";
+    }
+    EXPECT_GT(pictures, 0) << name;
+  }
 }
 
 }  // namespace
