@@ -40,6 +40,10 @@ CPopup* CDeckPopupStack::Open(int kind, int x, int y) {
   }
   // The file selectors (import, export, replay load and save) join here
   // when the file selector is built.
+  return Push(popup);
+}
+
+CPopup* CDeckPopupStack::Push(CPopup* popup) {
   if (popup == nullptr) return nullptr;
   return m_popups.PushOwned(popup);
 }

@@ -37,6 +37,9 @@ class CDeckPopupStack {
   // its pointer device; the stack owns it. Null for a kind that opens
   // nothing (the file selectors' kinds until the file selector is built).
   CPopup* Open(int kind, int x, int y);
+  // Holds a popup made by the screen (a warning with its own text) like
+  // the ones opened by kind; the stack owns it. Returns it.
+  CPopup* Push(CPopup* popup);
   // Deletes every popup that has closed; the others keep their order. Once
   // per frame, after the task update pass: an owner reads a popup's answer
   // before this call.

@@ -14,6 +14,12 @@ int g_TrunkSlide = 0;
 int g_TrunkScrollPos = -1;
 TrunkPanelScroll* g_TrunkPanel = nullptr;
 bool g_TrunkRowsStale = false;
+bool g_TrunkListChanged = false;
+int g_TrunkFindSelection = -1;
+int g_NewMarkerCountdown = -1;
+int g_NewMarkerFrame = 0;
+int g_NewMarkerPhase = 0;
+DeckScreen* g_DeckScreen = nullptr;
 CDeckEditor* g_DeckEditor = nullptr;
 CDeckCardSprite* g_HoveredSprite = nullptr;
 CDeckCardSprite* g_HeldSprite = nullptr;
@@ -89,6 +95,9 @@ void CDeckEditor::InitLists(int mode, bool sortTrunk) {
   g_HoveredSprite = nullptr;
   g_HeldSprite = nullptr;
   g_DeckHoverHighlight = false;
+  g_DeckDragArmed = false;
+  m_anchorIndex = m_anchorCard = m_anchorRow = -1;
+  m_stickyHold = false;
   for (Row& row : m_rows) {
     row.sprites.clear();
     row.shown.clear();

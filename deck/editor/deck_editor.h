@@ -14,6 +14,7 @@
 #include "deck/editor/deck_card_sprite.h"
 #include "deck/editor/deck_lists.h"
 #include "deck/editor/undo_ring.h"
+#include "deck/marker_sprites.h"
 #include "deck/number_label.h"
 #include "platform/app/linked_ptr.h"
 #include "platform/files/image_table.h"
@@ -21,14 +22,48 @@
 class CFilterPopup;
 class CSwapCountPanel;
 
-// The trunk list panel as the editor sees it: the name search scrolls the
-// list through it so that a found card shows.
+// The trunk list panel as the editor sees it: the name search and the keys
+// scroll the list through it so that a card shows, and the keys reach its
+// window button (which slides it open or closed) and its kind tabs.
 class TrunkPanelScroll {
  public:
+  static constexpr int kKindTabs = 7;
+
   virtual ~TrunkPanelScroll() = default;
   // Makes `first` the first visible shown entry.
   virtual void ScrollTo(int first) = 0;
+  // The list scrolls (more shown entries than slots); the last first entry.
+  virtual bool CanScroll() const { return false; }
+  virtual int MaxScroll() const { return 0; }
+  // Slides the panel open or closed.
+  virtual void ToggleSlide() {}
+  // Where the keys glide the pointer: the window button, a kind tab (0-6).
+  // False when the panel has none.
+  virtual bool WindowButtonCentre(int* /*x*/, int* /*y*/) { return false; }
+  virtual bool KindTabCentre(int /*tab*/, int* /*x*/, int* /*y*/) { return false; }
+  // Shows the entries of the kind chosen now again (after the rows were
+  // rebuilt).
+  virtual void ReapplyFilter() {}
 };
+
+// The screen that owns the editor (construction or swap), as the editor
+// reaches it: its buttons for the keys, its card detail, and the pointer's
+// rest count that shows the hovered card.
+class DeckScreen {
+ public:
+  static constexpr int kKeyButtons = 3;
+
+  virtual ~DeckScreen() = default;
+  // The centre of button 0-2 of the keys (construction screen: save, load,
+  // back); false when it has none.
+  virtual bool KeyButtonCentre(int index, int* x, int* y) = 0;
+  // Shows the card in the card detail.
+  virtual void ShowCardDetail(int card) = 0;
+  // Holds back the next automatic detail update: the keys moved the pointer.
+  virtual void HoldDetailUpdate() = 0;
+};
+// The screen shown, set by the screen.
+extern DeckScreen* g_DeckScreen;
 
 // The trunk list panel's slide offset (0 closed .. -100 open; 0 in swap
 // mode) and its first visible entry (-1 before it has one); the panel writes
@@ -40,6 +75,17 @@ extern TrunkPanelScroll* g_TrunkPanel;
 // Set by the editor when copies moved to or from the trunk: the trunk list
 // panel fills its ten slot sprites again from the shown entries and clears it.
 extern bool g_TrunkRowsStale;
+// Set when the trunk's entries were built again: the panel shows them anew.
+extern bool g_TrunkListChanged;
+// The trunk entry the name search found (-1 none).
+extern int g_TrunkFindSelection;
+
+// The new-card markers blink in step: the countdown, frame and blink phase
+// of the markers shown, published each frame (the countdown -1 until a
+// marker was shown; never reset).
+extern int g_NewMarkerCountdown;
+extern int g_NewMarkerFrame;
+extern int g_NewMarkerPhase;
 
 class CDeckEditor;
 // The editor of the screen shown, set by its constructor.
@@ -209,6 +255,45 @@ class CDeckEditor {
   // panel's slide), -1 left of the rows.
   int RowAt(int x, int y) const;
 
+  // ---- Input.
+  // Once a frame while the screen shows no popup: the mouse, keys and pad
+  // select, drag, move, undo and navigate; then the counters, new-card
+  // markers, rubber band and replacement animation move on. Returns 0.
+  virtual int HandleInput();
+  // Unmarks every sprite.
+  void ClearSelection();
+  // The keyboard cursor and range selections start from this sprite.
+  void SetCursor(int index, int row);
+  int GetAnchorIndex() const { return m_anchorIndex; }
+  int GetAnchorRow() const { return m_anchorRow; }
+  // The keys and pad move the focus between the screen's areas and the
+  // cursor within them.
+  void NavigateByKeys();
+  void NextFocusArea();
+  void PrevFocusArea();
+  // The deck replacement animations: 1 gathers the deck into the rows'
+  // centres and bursts the new deck out; 10 flips every card face down and
+  // the new deck face up. 0 when idle.
+  void StartReplaceAnimation(int state) {
+    m_replaceState = state;
+    m_replaceCounter = 0;
+  }
+  int GetReplaceState() const { return m_replaceState; }
+  void StepReplaceAnimation();
+  // The blinking marker of a trunk slot whose card was never clicked.
+  void ShowNewMarker(int slot);
+  void HideNewMarker(int slot);
+  void PlaceNewMarkers();
+  CStripSprite* NewMarker(int slot) const { return m_newMarkers[static_cast<std::size_t>(slot)].Get(); }
+  // The rubber band: 0 idle, 1 start asked, 2 dragging, 3 end asked, 4
+  // ended with cards marked.
+  int GetBandState() const { return m_band.state; }
+  const CLinePanel& BandPanel() const { return m_band.panel; }
+  bool IsStickyHold() const { return m_stickyHold; }
+  int GetLastRow() const { return m_lastRow; }
+  int GetDragRow() const { return m_dragRow; }
+  int GetPressIndex() const { return m_pressIndex; }
+
   // The row of the last press: where MoveSelection takes its copies from.
   int GetSourceRow() const { return m_sourceRow; }
   void SetSourceRow(int row) { m_sourceRow = row; }
@@ -253,6 +338,21 @@ class CDeckEditor {
   void SetCounterPicture(int counter);
   void RestampFirstSlots(DeckEntryList& list);
   void GiveRowSpritesTheirCards(int row);
+  // HandleInput's steps.
+  void PressSprite(CDeckCardSprite* hit, int hitRow, int hitIndex, bool shift, bool control);
+  void PressEmpty(int row, bool control);
+  void MoveByDecide(CDeckCardSprite* hit, int hitRow, int hitIndex, bool shift);
+  void ShowDragFeedback(int row);
+  void UpdateNewMarkers();
+  void UpdateBand(int x, int y, bool control);
+  bool AnyMarked() const;
+  bool DeckRowsEmpty() const;
+  // The focus moves on from area 1 while the deck rows are empty.
+  void SkipEmptyDeckArea(int step);
+  void NavigateDeckCards(bool up, bool down, bool left, bool right, bool shift, bool entered);
+  void NavigateTrunk(bool up, bool down, bool left, bool right, bool pageUp, bool pageDown, bool entered);
+  // The rows rebuilt from deck slot 0 by a replacement animation.
+  void RebuildForReplace();
 
   // Keeps the card picture tables loaded while the rows are rebuilt.
   duel_screen::CCardPictures m_pictureHolder;
@@ -275,4 +375,26 @@ class CDeckEditor {
   CLinkedPtr<CSwapCountPanel> m_swapPanel;
   UndoRing m_undo;
   DeckSpriteList m_flyAways;
+
+  // The input's state.
+  int m_anchorIndex = -1;
+  int m_anchorCard = -1;
+  int m_anchorRow = -1;
+  int m_replaceState = 0;
+  int m_replaceCounter = 0;
+  int m_repeatCount = 0;
+  int m_pressIndex = -1;
+  int m_dragRow = -1;
+  int m_lastRow = -1;
+  bool m_stickyHold = false;
+  int m_warned = 0;
+  std::array<CLinkedPtr<CStripSprite>, kTrunkSlots> m_newMarkers;
+  struct RubberBand {
+    int state = 0;
+    CLinePanel panel;
+    int startX = 0;
+    int startY = 0;
+    int columns = 0;
+  };
+  RubberBand m_band;
 };

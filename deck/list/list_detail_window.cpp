@@ -5,6 +5,7 @@
 #include "display/image.h"
 #include "display/surface.h"
 #include "display/table_picture.h"
+#include "platform/files/table_image.h"
 #include "shell/input/game_mouse.h"
 
 namespace {
@@ -32,8 +33,8 @@ DetailBarGeometry UnpackDetailBarGeometry(std::int32_t v) {
 
 // --- CDetailScrollList ---------------------------------------------------------
 
-void CDetailScrollList::Setup(std::string_view layoutName) {
-  m_images.LoadFromDataFolder(std::string(kBarFolder) + std::string(layoutName));
+void CDetailScrollList::Setup(std::string_view layout) {
+  m_images.LoadFromDataFolder(std::string(layout));
   const DetailBarGeometry g = UnpackDetailBarGeometry(m_images.GetValue(kTrack));
   SetBarGeometry(g.barWidth, g.arrowLength, g.thumbLength, g.trackLength);
   SetPageStep(kPageStep);
@@ -105,11 +106,14 @@ std::int32_t CDetailScrollList::HitTestScrollBar() {
 
 // --- CListDetailWindow ---------------------------------------------------------
 
-CListDetailWindow::CListDetailWindow() {
-  m_images.LoadFromDataFolder(kDetailLayout);
+CListDetailWindow::CListDetailWindow() : CListDetailWindow(kDetailLayout, {}) {}
+
+CListDetailWindow::CListDetailWindow(std::string_view layout, std::string_view barLayout) {
+  m_images.LoadFromDataFolder(std::string(layout));
   m_images.Acquire(kFrame, -1);
   const char* barName = m_images.GetName(kBar);
-  m_bar.Setup(barName != nullptr ? barName : "");
+  const bool named = barName != nullptr && std::string_view(barName) != kEmptyPictureName;
+  m_bar.Setup(named ? std::string(kBarFolder) + barName : std::string(barLayout));
   int bx = 0, by = 0;
   Unpack(m_images.GetValue(kBar), &bx, &by);
   m_bar.SetPosition(bx, by);

@@ -35,9 +35,9 @@ class CDetailScrollList : public CListWidget {
 
   enum Picture : int { kTrack = 0, kThumb = 1, kFirstArrow = 4, kLastArrow = 7 };
 
-  // Loads "Vask/y/list/" + name, takes the geometry from its entry 0; page
-  // step 19; vertical.
-  void Setup(std::string_view layoutName);
+  // Loads "Vask/y/" + the layout (a path under it), takes the geometry from
+  // its entry 0; page step 19; vertical.
+  void Setup(std::string_view layout);
   int Draw(CImage* target) override;
   std::int32_t HitTestScrollBar() override;
 
@@ -59,6 +59,9 @@ class CListDetailWindow : public duel_screen::CCardInfoPanel {
   enum Entry : int { kFrame = 0, kTextCorner1 = 1, kTextCorner2 = 2, kStatsPlate = 3, kBar = 4 };
 
   CListDetailWindow();
+  // The same window on another frame layout of the same entries, with the
+  // bar of `barLayout` (a path under "Vask/y/") when its entry 4 names none.
+  CListDetailWindow(std::string_view layout, std::string_view barLayout);
 
   // The panel's update; when the requested card is not the one shown, its
   // large picture is painted into the frame at once.

@@ -28,6 +28,11 @@ inline constexpr int kSceneCount = 13;
 
 constexpr bool IsSceneId(int id) { return id >= 0 && id < kSceneCount; }
 
+// The scene the deck construction screen returns to, written by the screen
+// that opens it: SCENE_MAIN_MENU, or SCENE_LAN_CONNECT when a LAN duel waits
+// for a deck.
+extern int g_DeckEditReturnScene;
+
 // A readable name of each screen, for logs and for stand-in screens.
 inline constexpr std::array<std::string_view, kSceneCount> kSceneNames = {
     "Title",     "Movie",    "Main menu", "Duel",        "Match end", "Card list", "Portrait", "Rock-paper-scissors",

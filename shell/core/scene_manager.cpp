@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+int g_DeckEditReturnScene = SCENE_MAIN_MENU;
+
 CSceneManager::CSceneManager(const CLinkedPtr<CSceneFactory>& factory) : m_factory(factory) {}
 
 CSceneManager::~CSceneManager() {

@@ -292,6 +292,11 @@ int CGame::LoadOwnDeckChecked() {
   return m_saveArchive.LoadDeckFileChecked(m_commonFolder + std::string(kOwnDeckName), m_identity.identity());
 }
 
+int CGame::WriteOwnDeck() {
+  return m_saveArchive.WriteDeckFile(SaveArchive::kLocalDeck, m_commonFolder + std::string(kOwnDeckName),
+                                     m_identity.identity());
+}
+
 bool CGame::LoadCursorLayout() {
   if (m_cursorLayer.LoadImages() == 0) return true;
   ShowBox("Fatal Error!", os::kMbOk | os::kMbIconError);

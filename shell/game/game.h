@@ -163,6 +163,9 @@ class CGame : public CThreadRoot, public CWindowListener {
   // Loads the player's own deck file into slot 0 and checks it against the
   // deck rules (SaveArchive::LoadDeckFileChecked): 0 when it can be played.
   int LoadOwnDeckChecked();
+  // Writes deck slot 0 as the player's own deck file: 0, or the file
+  // layer's code.
+  int WriteOwnDeck();
   CMenuCommandListener& GetMenuCommands() { return m_menuCommands; }
   engine::ShellPort& GetShellPort() { return m_duelShell; }
   engine::Duel& GetDuel() { return *m_duel; }

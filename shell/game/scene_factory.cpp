@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "deck/deck_edit_scene.h"
 #include "deck/list/card_list_scene.h"
 #include "duel_screen/duel_scene.h"
 #include "lan/connect/lan_connect_scene.h"
@@ -26,6 +27,16 @@ std::unique_ptr<CScene> MakeCardList(int) {
   return scene;
 }
 
+std::unique_ptr<CScene> MakeDeckEdit(int) {
+  auto scene = std::make_unique<CDeckEditScene>();
+  if (g_Game != nullptr) {
+    CGame* game = g_Game;
+    scene->SetStage(game->GetStage());
+    scene->SetOwnDeckFile({[game] { return game->LoadOwnDeckChecked(); }, [game] { return game->WriteOwnDeck(); }});
+  }
+  return scene;
+}
+
 template <class Scene>
 std::unique_ptr<CScene> Make(int) {
   return std::make_unique<Scene>();
@@ -42,7 +53,7 @@ std::array<SceneMaker, kSceneCount> g_makers = {
     MakeCardList,  // SCENE_CARD_LIST
     Make<CBustUpScene>,  // SCENE_BUSTUP
     Make<CJankenScene>,  // SCENE_JANKEN
-    MakePlaceholder,  // SCENE_DECK_EDIT
+    MakeDeckEdit,  // SCENE_DECK_EDIT
     MakePlaceholder,  // SCENE_TUTORIAL
     MakePlaceholder,  // SCENE_DECK_SWAP
     MakeLanConnectScene,  // SCENE_LAN_CONNECT

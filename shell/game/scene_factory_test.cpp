@@ -8,6 +8,7 @@
 #include "blit/testbench/reference_ops.h"
 #include "display/headless_display.h"
 #include "display/surface.h"
+#include "deck/deck_edit_scene.h"
 #include "deck/list/card_list_scene.h"
 #include "duel_screen/duel_scene.h"
 #include "lan/connect/lan_connect_scene.h"
@@ -54,6 +55,8 @@ TEST(GameSceneFactory, EveryIdMakesItsClassWithTheGameAndNoManager) {
       EXPECT_NE(dynamic_cast<CLanConnectScene*>(scene.get()), nullptr);
     } else if (id == SCENE_CARD_LIST) {
       EXPECT_NE(dynamic_cast<CCardListScene*>(scene.get()), nullptr);
+    } else if (id == SCENE_DECK_EDIT) {
+      EXPECT_NE(dynamic_cast<CDeckEditScene*>(scene.get()), nullptr);
     } else {
       auto* placeholder = dynamic_cast<CPlaceholderScene*>(scene.get());
       ASSERT_NE(placeholder, nullptr) << id;
@@ -95,18 +98,18 @@ TEST_F(PlaceholderTest, FillsTheScreenWithItsColourAndLeavesForTheMainMenuWhenAs
   SetPlaceholderLeaveQuery([&] { return leave; });
   CSurface& screen = display.GetBackBuffer();
 
-  manager.Replace(SCENE_DECK_EDIT);
+  manager.Replace(SCENE_MATCH_END);
   EXPECT_EQ(manager.Frame(&screen), 0);
-  EXPECT_EQ(manager.GetCurrentId(), SCENE_DECK_EDIT);
-  EXPECT_EQ(ScreenAt(0, 0), PlaceholderColor(SCENE_DECK_EDIT));
-  EXPECT_EQ(ScreenAt(799, 599), PlaceholderColor(SCENE_DECK_EDIT));
+  EXPECT_EQ(manager.GetCurrentId(), SCENE_MATCH_END);
+  EXPECT_EQ(ScreenAt(0, 0), PlaceholderColor(SCENE_MATCH_END));
+  EXPECT_EQ(ScreenAt(799, 599), PlaceholderColor(SCENE_MATCH_END));
   manager.Frame(&screen);
-  EXPECT_EQ(manager.GetCurrentId(), SCENE_DECK_EDIT);  // stays until asked
+  EXPECT_EQ(manager.GetCurrentId(), SCENE_MATCH_END);  // stays until asked
 
   leave = true;
   manager.Frame(&screen);  // the main menu's first frame follows in the same frame
   EXPECT_EQ(manager.GetCurrentId(), SCENE_MAIN_MENU);
-  EXPECT_NE(ScreenAt(400, 300), PlaceholderColor(SCENE_DECK_EDIT));
+  EXPECT_NE(ScreenAt(400, 300), PlaceholderColor(SCENE_MATCH_END));
   manager.Frame(&screen);  // the menu's intro runs on
   EXPECT_EQ(manager.GetCurrentId(), SCENE_MAIN_MENU);
   EXPECT_EQ(manager.GetPendingCommand(), SCENE_COMMAND_NONE);

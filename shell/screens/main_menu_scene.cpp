@@ -24,8 +24,6 @@
 #include "shell/screens/bust_up/bust_up_scene.h"
 #include "shell/sound/sound_requests.h"
 
-int g_DeckEditReturnScene = SCENE_MAIN_MENU;
-
 namespace {
 
 // Parts of the title table.

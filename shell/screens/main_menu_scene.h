@@ -14,13 +14,10 @@
 
 #include "platform/files/image_table.h"
 #include "shell/core/scene.h"
+#include "shell/core/scene_ids.h"
 #include "shell/widgets/list_widget.h"
 
 class CImage;
-
-// The scene the deck construction screen returns to: SCENE_MAIN_MENU, or
-// SCENE_LAN_CONNECT when a LAN duel waits for a deck.
-extern int g_DeckEditReturnScene;
 
 inline constexpr const char* kOptionLayout = "title/option.txt";
 

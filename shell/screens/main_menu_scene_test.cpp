@@ -1,6 +1,7 @@
 // The main menu in the whole game: the intro, picking rows with the pointer
 // and the keys, confirming, the cross-fades between the menus, the CPU
 // level's marks and the scenes the menu starts.
+#include "deck/deck_edit_scene.h"
 #include "shell/screens/main_menu_scene.h"
 
 #include <gtest/gtest.h>
@@ -364,13 +365,19 @@ TEST_F(MainMenuTest, DuelsAgainstTheCpuLeadThroughThePortraitToRockPaperScissors
   }
 }
 
-TEST_F(MainMenuTest, AnOwnDeckBreakingTheRulesOpensDeckConstructionWhichReturnsToTheMenu) {
+TEST_F(MainMenuTest, AnOwnDeckBreakingTheRulesOpensDeckConstructionOnTheTrimmedDeckWithItsNotice) {
   game.At(5, [](GameHarness&) { WriteShortOwnDeck(); });
   game.Click(kSettled, kRowX, RowY(0));
   game.Click(kInMenu2, kRowX, RowY(0));
-  game.Click(kInMenu2 + kBlink + 30, 10, 10, true);  // the deck screen's leave
+  std::size_t notices = 0;
+  game.At(kInMenu2 + kBlink + 30, [&notices](GameHarness&) {
+    if (g_DeckEditScene != nullptr) notices = g_DeckEditScene->Popups().Size();
+  });
   game.Run(kInMenu2 + kBlink + 60);
-  EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_MAIN_MENU, SCENE_DECK_EDIT, SCENE_MAIN_MENU}));
+  // The deck construction opens on the trimmed deck with its notice; it is
+  // left only with a deck that keeps the rules.
+  EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_MAIN_MENU, SCENE_DECK_EDIT}));
+  EXPECT_EQ(notices, 1u);
   EXPECT_EQ(g_DeckEditReturnScene, SCENE_MAIN_MENU);
 }
 

@@ -1,0 +1,265 @@
+#include "deck/deck_edit_scene.h"
+
+#include <algorithm>
+
+#include "deck/deck_popups.h"
+#include "deck/list/card_list_scene.h"
+#include "display/image.h"
+#include "display/table_picture.h"
+#include "engine/cards/card_db.h"
+#include "shell/core/scene_ids.h"
+#include "shell/core/scene_manager.h"
+#include "shell/core/stage.h"
+#include "shell/core/task.h"
+#include "shell/cursor/cursor_layer.h"
+#include "shell/input/game_input.h"
+#include "shell/input/game_mouse.h"
+#include "shell/save/collection.h"
+#include "shell/save/system_file.h"
+#include "shell/sound/sound_requests.h"
+
+CDeckEditScene* g_DeckEditScene = nullptr;
+
+namespace {
+
+constexpr const char* kWallpaper = "deck_c/kabegami.txt";
+// The card detail on the left: the card list's detail window on the deck
+// screen's frame, whose text scrolls with the wheel and the page keys (it
+// has no scroll bar of its own).
+constexpr const char* kDetailLayout = "deck_c/deck_detail.txt";
+constexpr const char* kDetailBar = "";
+constexpr const char* kBackLayout = "deck_c/btn_back.txt";
+constexpr const char* kSaveLayout = "deck_c/btn_Save.txt";
+constexpr const char* kLoadLayout = "deck_c/btn_Load.txt";
+
+constexpr std::uint32_t kDecideSound = 0x10000001;
+constexpr std::uint32_t kErrorSound = 0x10000003;
+constexpr std::uint32_t kMusic = 0x20000003;
+constexpr std::int32_t kMusicParameter = 15;
+constexpr std::int32_t kLeaveEffect = 19;
+constexpr int kPopupX = 400;
+constexpr int kPopupY = 300;
+
+// Game pad buttons 9 and 11: the export and import file selectors.
+constexpr int kActionExport = 28;
+constexpr int kActionImport = 30;
+
+// The wallpaper stands right of the detail, up to the trunk panel.
+constexpr int kWallpaperX = 217;
+constexpr int kWallpaperWidth = 467;
+// The pointer rests this many frames before the hovered card is shown.
+constexpr int kRestFrames = 3;
+
+// The wheel scrolls the trunk with the pointer over the rows and the trunk.
+constexpr Rect kWheelArea{223, 51, 775, 557};
+
+}  // namespace
+
+// --- CTrunkSlotFill --------------------------------------------------------------
+
+CTrunkSlotFill::CTrunkSlotFill(CDeckEditor& editor) : m_editor(editor) { g_TrunkPanel = this; }
+
+CTrunkSlotFill::~CTrunkSlotFill() {
+  if (g_TrunkPanel == this) g_TrunkPanel = nullptr;
+}
+
+bool CTrunkSlotFill::CanScroll() const {
+  return static_cast<int>(m_editor.GetRow(DECK_ROW_TRUNK).shown.size()) > kSlots;
+}
+
+int CTrunkSlotFill::MaxScroll() const {
+  return std::max(0, static_cast<int>(m_editor.GetRow(DECK_ROW_TRUNK).shown.size()) - kSlots);
+}
+
+void CTrunkSlotFill::ScrollTo(int first) {
+  g_TrunkScrollPos = std::clamp(first, 0, MaxScroll());
+  Fill();
+}
+
+void CTrunkSlotFill::Fill() {
+  const CDeckEditor::Row& trunk = m_editor.GetRow(DECK_ROW_TRUNK);
+  g_TrunkScrollPos = std::clamp(g_TrunkScrollPos, 0, MaxScroll());
+  for (std::size_t i = 0; i < trunk.sprites.size(); ++i) {
+    const std::size_t entry = static_cast<std::size_t>(g_TrunkScrollPos) + i;
+    CDeckCardSprite& slot = *trunk.sprites[i];
+    const bool shown = entry < trunk.shown.size();
+    slot.SetAlive(shown);
+    if (!shown) continue;
+    slot.SetCard(trunk.shown[entry]->card);
+    slot.SetCopies(trunk.shown[entry]->copies);
+  }
+  g_TrunkRowsStale = false;
+  g_TrunkListChanged = false;
+}
+
+void CTrunkSlotFill::Update() {
+  if (g_Mouse != nullptr) {
+    int x = 0, y = 0;
+    g_Mouse->GetPosition(&x, &y);
+    const int wheel = g_Mouse->GetWheelDelta();
+    const bool still = !g_DeckSpritesBusy && m_editor.GetReplaceState() == 0 && g_HeldSprite == nullptr;
+    if (wheel != 0 && still && CanScroll() && x > kWheelArea.left && x < kWheelArea.right && y > kWheelArea.top &&
+        y < kWheelArea.bottom) {
+      ScrollTo(g_TrunkScrollPos + (wheel > 0 ? -1 : 1));
+      g_Mouse->ConsumeWheel();
+    }
+  }
+  if (g_TrunkRowsStale || g_TrunkListChanged) Fill();
+}
+
+// --- CDeckEditScene --------------------------------------------------------------
+
+CDeckEditScene::CDeckEditScene() : m_detail(kDetailLayout, kDetailBar), m_trunk(m_editor) {
+  g_DeckScreen = this;
+}
+
+CDeckEditScene::~CDeckEditScene() {
+  if (g_DeckEditScene == this) g_DeckEditScene = nullptr;
+  if (g_DeckScreen == this) g_DeckScreen = nullptr;
+  if (g_CursorLayer != nullptr && g_CursorLayer->GetShapeOverride() == kCursorOverrideRefusal) {
+    g_CursorLayer->SetShapeOverride(0);
+  }
+}
+
+void CDeckEditScene::Enter() {
+  g_DeckEditScene = this;
+  g_DeckScreen = this;
+  g_DeckPopupStack = &m_popups;
+  if (g_Input != nullptr) g_Input->Lock();
+  if (g_Mouse != nullptr) g_Mouse->Lock();
+  m_wallpaper.LoadFromDataFolder(kWallpaper);
+  const CLinkedPtr<CGameMouse> mouse = GameMouseHandle();
+  m_back.Setup(kBackLayout, mouse);
+  m_save.Setup(kSaveLayout, mouse);
+  m_load.Setup(kLoadLayout, mouse);
+
+  m_entryError = false;
+  if (!IsSystemFileForeign()) {
+    ReloadSystemFile();
+    m_entryError = m_file.load && m_file.load() > 0;
+  }
+  m_editor.InitLists(EDIT_MODE_BUILD, true);
+  g_TrunkSlide = 0;
+  g_TrunkScrollPos = 0;
+  m_trunk.Fill();
+  m_stillCount = 0;
+  if (g_Mouse != nullptr) g_Mouse->GetPosition(&m_lastX, &m_lastY);
+  PlaySound(kMusic, kMusicParameter);
+}
+
+int CDeckEditScene::GetHoveredCardToShow() {
+  bool anySprites = false;
+  for (int row = 0; row < kDeckRowCount; ++row) anySprites = anySprites || !m_editor.GetRow(row).sprites.empty();
+  if (!anySprites || g_HoveredSprite == nullptr) return -1;
+  const int card = g_HoveredSprite->GetCard();
+  return card != m_detail.GetRequestedCard() ? card : -1;
+}
+
+bool CDeckEditScene::KeyButtonCentre(int index, int* x, int* y) {
+  CButton* const buttons[] = {&m_save, &m_load, &m_back};
+  if (index < 0 || index >= kKeyButtons) return false;
+  CButton& button = *buttons[index];
+  int w = 0, h = 0;
+  button.GetSize(&w, &h);
+  if (w <= 0 || h <= 0) return false;
+  button.GetCentre(x, y);
+  return true;
+}
+
+void CDeckEditScene::ShowCardDetail(int card) {
+  if (card >= 1 && card <= kLastCardIndex) m_detail.SetCard(card);
+}
+
+int CDeckEditScene::Frame(CImage* target) {
+  // 1-2. The hovered card shows in the detail once the pointer rests.
+  int x = 0, y = 0;
+  if (g_Mouse != nullptr) g_Mouse->GetPosition(&x, &y);
+  if (m_editor.GetReplaceState() == 0 && x == m_lastX && y == m_lastY) {
+    const int before = m_stillCount++;
+    if (before == kRestFrames && g_HoveredSprite != nullptr) {
+      const int card = GetHoveredCardToShow();
+      if (card >= 1 && card <= kLastCardIndex && g_HoveredSprite->IsAlive()) m_detail.SetCard(card);
+    }
+  } else {
+    m_stillCount = 0;
+  }
+  m_lastX = x;
+  m_lastY = y;
+
+  // 3. The editor and the buttons take input while no popup is open.
+  CButton* const buttons[] = {&m_back, &m_save, &m_load};
+  if (!m_popups.IsEmpty()) {
+    for (CButton* button : buttons) button->SetEnabled(false);
+  } else {
+    m_editor.HandleInput();
+    const bool pressedExport = g_Input != nullptr && g_Input->IsPressed(kActionExport);
+    const bool pressedImport = g_Input != nullptr && g_Input->IsPressed(kActionImport);
+    if (m_save.IsClicked() || pressedExport) {
+      m_popups.Open(DECK_POPUP_EXPORT, kPopupX, kPopupY);
+      PlaySound(kDecideSound, 0);
+    } else if (m_load.IsClicked() || pressedImport) {
+      m_popups.Open(DECK_POPUP_IMPORT, kPopupX, kPopupY);
+      PlaySound(kDecideSound, 0);
+    }
+    if (!g_DeckSpritesBusy && m_editor.GetReplaceState() == 0) {
+      for (CButton* button : buttons) button->SetEnabled(true);
+    }
+  }
+
+  // 4-7.
+  m_trunk.Update();
+  UpdateTasks(TASK_GROUP_SCREEN);
+  m_editor.PlaceNewMarkers();
+  m_popups.DropClosed();
+
+  // 8-9.
+  if (CImage* wallpaper = TablePicture(m_wallpaper, 0); wallpaper != nullptr && target != nullptr) {
+    const Rect source{0, 0, kWallpaperWidth + g_TrunkSlide, 600};
+    target->Blt(wallpaper, kWallpaperX, 0, &source);
+  }
+  DrawTasks(target, TASK_GROUP_SCREEN);
+
+  // 10. Back.
+  if (m_back.IsClicked() && m_popups.IsEmpty() && Leave(target)) return 0;
+
+  // 11. A saved deck that broke the deck rules was trimmed on entry.
+  if (m_entryError) {
+    m_entryError = false;
+    m_popups.Open(DECK_POPUP_BANNED_DECK, kPopupX, kPopupY);
+  }
+  return 0;
+}
+
+bool CDeckEditScene::Leave(CImage* target) {
+  const auto refuse = [this] {
+    m_popups.Open(DECK_POPUP_DECK_ERROR, kPopupX, kPopupY);
+    PlaySound(kErrorSound, 0);
+  };
+  if (m_editor.BreaksRules() != 0) {
+    refuse();
+    return false;
+  }
+  if (m_editor.CommitDeck() != 0) {
+    // The saved deck refused copies: the rows show what it kept.
+    refuse();
+    m_editor.InitLists(EDIT_MODE_BUILD, true);
+    m_trunk.Fill();
+    return false;
+  }
+  if (!IsSystemFileForeign()) {
+    SaveSeenMarks();
+    if (m_file.write && m_file.write() != 0) {
+      // Nothing is lost: the deck stays on the screen and in memory.
+      m_popups.Push(new CWarningPopup(GetMouse(), card_get_dlg_text(kDeckFileNotWritten), kPopupX, kPopupY));
+      PlaySound(kErrorSound, 0);
+      return false;
+    }
+  }
+  if (m_stage != nullptr) {
+    ReplaceWithTransition(*this, *m_stage, target, kLeaveEffect, g_DeckEditReturnScene);
+  } else if (GetManager() != nullptr) {
+    GetManager()->Replace(g_DeckEditReturnScene);
+  }
+  PlaySound(kDecideSound, 0);
+  return true;
+}

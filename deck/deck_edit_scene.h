@@ -1,0 +1,115 @@
+// The deck construction screen: the player's own deck (main, side and extra
+// rows) built against the trunk of owned cards, with the card detail on the
+// left, the composition counters and three buttons (back, save, load).
+// Entering reloads the system file and the own deck file "deck.vdc" (unless
+// a trunk file's collection is in use); leaving by the back button checks the
+// deck against the deck rules, stores it, writes "deck.vdc" and the seen
+// marks, and returns to the scene that opened the screen.
+//
+// Until the trunk list panel exists the screen fills the ten trunk slots
+// itself (the keys and the wheel scroll them); the panel stays closed.
+#pragma once
+
+#include <functional>
+
+#include "deck/editor/deck_editor.h"
+#include "deck/list/list_detail_window.h"
+#include "deck/popup_stack.h"
+#include "duel_screen/card_pictures.h"
+#include "platform/files/image_table.h"
+#include "shell/core/scene.h"
+#include "shell/widgets/button.h"
+
+class CImage;
+class CStage;
+
+// The own deck file as the game object reads and writes it (through its save
+// archive and installation stamp); 0 on success.
+struct OwnDeckFile {
+  // SaveArchive::LoadDeckFileChecked on "deck.vdc": 11 when the deck broke
+  // the deck rules and was trimmed.
+  std::function<int()> load;
+  // SaveArchive::WriteDeckFile, kind 0, "deck.vdc".
+  std::function<int()> write;
+};
+
+// The ten trunk slots over the trunk's shown entries, scrolled by the keys
+// and the wheel: what the trunk list panel will do.
+class CTrunkSlotFill : public TrunkPanelScroll {
+ public:
+  static constexpr int kSlots = CDeckEditor::kTrunkSlots;
+
+  explicit CTrunkSlotFill(CDeckEditor& editor);
+  ~CTrunkSlotFill() override;
+
+  void ScrollTo(int first) override;
+  bool CanScroll() const override;
+  int MaxScroll() const override;
+
+  // Once a frame: the wheel over the rows scrolls the list; the slots are
+  // filled again when their entries or copies changed.
+  void Update();
+  // The slots show the shown entries from the first visible one on.
+  void Fill();
+
+ private:
+  CDeckEditor& m_editor;
+};
+
+class CDeckEditScene : public CScene, public DeckScreen {
+ public:
+  static constexpr int kDeckFileNotWritten = 4143;
+
+  CDeckEditScene();
+  ~CDeckEditScene() override;
+
+  // The stage whose transition the scene leaves with (the game's); without
+  // one it leaves at once.
+  void SetStage(CStage* stage) { m_stage = stage; }
+  void SetOwnDeckFile(OwnDeckFile file) { m_file = std::move(file); }
+
+  void Enter() override;
+  int Frame(CImage* target) override;
+  // The card the detail should show now (the hovered sprite's, when it is
+  // not the one shown), or -1.
+  int GetHoveredCardToShow();
+
+  // DeckScreen: the keys' buttons are save, load, back.
+  bool KeyButtonCentre(int index, int* x, int* y) override;
+  void ShowCardDetail(int card) override;
+  void HoldDetailUpdate() override { m_stillCount = -6; }
+
+  CDeckEditor& Editor() { return m_editor; }
+  CListDetailWindow& Detail() { return m_detail; }
+  CDeckPopupStack& Popups() { return m_popups; }
+  CButton& BackButton() { return m_back; }
+  CButton& SaveButton() { return m_save; }
+  CButton& LoadButton() { return m_load; }
+  CTrunkSlotFill& TrunkSlots() { return m_trunk; }
+  int GetStillCount() const { return m_stillCount; }
+  bool HasEntryError() const { return m_entryError; }
+
+ private:
+  // The back button: the deck is checked, kept and written; true when the
+  // scene leaves.
+  bool Leave(CImage* target);
+
+  CStage* m_stage = nullptr;
+  OwnDeckFile m_file;
+  CLocalizedImageTable m_wallpaper;
+  duel_screen::CCardPictures m_pictures;
+  CListDetailWindow m_detail;
+  CDeckEditor m_editor;
+  CTrunkSlotFill m_trunk;
+  CButton m_back;
+  CButton m_save;
+  CButton m_load;
+  CDeckPopupStack m_popups;
+  int m_stillCount = 0;
+  int m_lastX = -1;
+  int m_lastY = -1;
+  bool m_entryError = false;
+};
+
+// The construction screen shown (set on entering it), null otherwise.
+extern CDeckEditScene* g_DeckEditScene;
