@@ -1,7 +1,11 @@
 // The deck editor's rows built with their default sorts: every card of the
-// tables owned, a 40-card deck and a full side deck in slot 0.
+// tables owned, a 40-card deck and a full side deck in slot 0. And one frame
+// of the deck construction screen (its update and draw) with full rows.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "deck/deck_edit_scene.h"
 #include "deck/editor/deck_editor.h"
 #include "display/headless_display.h"
 #include "display/testing/generated_data.h"
@@ -36,5 +40,42 @@ void BM_InitListsAllCardsOwned(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLastCardIndex);
 }
 BENCHMARK(BM_InitListsAllCardsOwned)->Unit(benchmark::kMillisecond);
+
+// 80 main, 15 side and 15 extra cards, the ten trunk slots filled, nothing
+// moving: what every frame of a full deck costs.
+void BM_DeckEditSceneFrameFullRows(benchmark::State& state) {
+  ScopedThreadContext context;
+  CHeadlessDisplay display;
+  display.SetMode(800, 600, PF_XRGB8888);
+  picturetest::ScopedDataBaseDirectory base;
+  if (!card_db_load_language(LANG_ENGLISH)) {
+    state.SkipWithError("no card tables (set ZANTRI_DATA_DIR to a built data tree)");
+    return;
+  }
+  ResetSaveBlock();
+  g_OpponentCharacter = 2;
+  for (std::size_t card = 1; card <= kLastCardIndex; ++card) g_SaveBlock.set_card_count(card, 3);
+  DeckRecord& deck = g_DeckSlots[0];
+  deck = {};
+  std::vector<std::uint16_t> monsters, fusions;
+  for (unsigned card = 1; card <= kLastCardIndex; ++card) {
+    (card_get_kind(card) == 2 ? fusions : monsters).push_back(static_cast<std::uint16_t>(card));
+  }
+  for (std::size_t i = 0; i < 80; ++i) deck.main[deck.main_count++] = monsters[i / 2];
+  for (std::size_t i = 0; i < 15; ++i) deck.side[deck.side_count++] = monsters[100 + i];
+  for (std::size_t i = 0; i < 15; ++i) deck.extra[deck.extra_count++] = fusions[i % fusions.size()];
+  CDeckEditScene scene;
+  scene.Enter();
+  CSurface& target = display.GetBackBuffer();
+  scene.Frame(&target);  // the pictures load
+  for (auto _ : state) {
+    scene.Frame(&target);
+    benchmark::ClobberMemory();
+  }
+  state.counters["cards"] = static_cast<double>(scene.Editor().GetRow(DECK_ROW_MAIN).sprites.size() +
+                                                scene.Editor().GetRow(DECK_ROW_SIDE).sprites.size() +
+                                                scene.Editor().GetRow(DECK_ROW_EXTRA).sprites.size());
+}
+BENCHMARK(BM_DeckEditSceneFrameFullRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -194,13 +194,14 @@ int CDeckEditScene::Frame(CImage* target) {
     m_editor.HandleInput();
     const bool pressedExport = g_Input != nullptr && g_Input->IsPressed(kActionExport);
     const bool pressedImport = g_Input != nullptr && g_Input->IsPressed(kActionImport);
+    // The file selectors; until they exist nothing opens and nothing sounds.
+    CPopup* selector = nullptr;
     if (m_save.IsClicked() || pressedExport) {
-      m_popups.Open(DECK_POPUP_EXPORT, kPopupX, kPopupY);
-      PlaySound(kDecideSound, 0);
+      selector = m_popups.Open(DECK_POPUP_EXPORT, kPopupX, kPopupY);
     } else if (m_load.IsClicked() || pressedImport) {
-      m_popups.Open(DECK_POPUP_IMPORT, kPopupX, kPopupY);
-      PlaySound(kDecideSound, 0);
+      selector = m_popups.Open(DECK_POPUP_IMPORT, kPopupX, kPopupY);
     }
+    if (selector != nullptr) PlaySound(kDecideSound, 0);
     if (!g_DeckSpritesBusy && m_editor.GetReplaceState() == 0) {
       for (CButton* button : buttons) button->SetEnabled(true);
     }

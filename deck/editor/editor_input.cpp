@@ -382,6 +382,10 @@ void CDeckEditor::MoveByDecide(CDeckCardSprite* hit, int hitRow, int hitIndex, b
   if (to < 0) return;
   m_sourceRow = hitRow;
   m_pressIndex = hitIndex;
+  // The card under the pointer goes with the marked ones, also while
+  // another card is held (which keeps the hovered one from following the
+  // pointer).
+  g_HoveredSprite = hit;
   if (!(hitRow == DECK_ROW_TRUNK && hit->GetCopies() == 0)) MoveSelection(to, g_DeckDragArmed, &m_warned, shift);
   ClearSelection();
 }

@@ -1,0 +1,743 @@
+// The deck construction screen on the headless display with scripted mouse
+// and keys: the editor's selections, drags, key moves, undo and navigation,
+// and the screen's entry notice, leaving, and failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "deck/deck_edit_scene.h"
+#include "deck/deck_popups.h"
+#include "deck/editor/editor_test_fixture.h"
+#include "deck/filter_popup.h"
+#include "shell/core/stage.h"
+#include "shell/sound/sound_requests.h"
+
+namespace {
+
+// Keyboard codes.
+constexpr std::uint8_t kShift = 42;
+constexpr std::uint8_t kControl = 29;
+constexpr std::uint8_t kEnter = 28;
+constexpr std::uint8_t kTab = 15;
+constexpr std::uint8_t kUp = 200;
+constexpr std::uint8_t kDown = 208;
+constexpr std::uint8_t kLeft = 203;
+constexpr std::uint8_t kKeyA = 30;
+constexpr std::uint8_t kKeyZ = 44;
+constexpr std::uint8_t kKeyY = 21;
+
+constexpr std::uint32_t kErrorSound = 0x10000003;
+
+class DeckSceneTest : public DeckEditorTest {
+ public:
+  // The walks of the case tables call these.
+  void SetUp() override {
+    DeckEditorTest::SetUp();
+    SetSoundRequestHook([this](std::uint32_t id, std::int32_t) { sounds.push_back(id); });
+    // Normal monsters that three copies of may stand in a deck, and that
+    // share their limit with no other printing.
+    const auto shared = [](int card) {
+      const auto number = static_cast<std::uint16_t>(card_index_to_number(static_cast<unsigned>(card)));
+      return std::any_of(kSharedLimitGroups.begin(), kSharedLimitGroups.end(), [number](const SharedLimitGroup& g) {
+        return std::find(g.numbers.begin(), g.numbers.begin() + g.count, number) != g.numbers.begin() + g.count;
+      });
+    };
+    for (int card : CardsOfKind(0, 200)) {
+      if (normals.size() < 60 && GetCardCopyLimit(static_cast<std::uint16_t>(card)) >= 3 && !shared(card)) {
+        normals.push_back(card);
+      }
+    }
+    spells = CardsOfKind(7, 5);
+    ASSERT_EQ(normals.size(), 60u);
+    ASSERT_EQ(spells.size(), 5u);
+  }
+  void TearDown() override {
+    scene.reset();
+    SetSoundRequestHook(nullptr);
+    if (g_CursorLayer != nullptr) g_CursorLayer->SetShapeOverride(0);
+    DeckEditorTest::TearDown();
+  }
+
+  // A deck of `main` normal monsters (each owned three times, so the trunk
+  // keeps copies) and `side` more in the side row; five spells in the
+  // trunk. Every fourth normal monster and the spells were never looked at.
+  void Collection(int main, int side = 0) {
+    for (int i = 0; i < main; ++i) {
+      const int card = normals[static_cast<std::size_t>(i % 40)];
+      if (i < 40) {
+        Own(card, 3, 1);
+      } else {
+        g_SaveBlock.set_card_count(static_cast<std::size_t>(card),
+                                   static_cast<std::uint16_t>(g_SaveBlock.card_count(static_cast<std::size_t>(card)) +
+                                                              (1 << collection_word::kMainShift)));
+      }
+      AddToMain(card);
+    }
+    for (int i = 0; i < side; ++i) {
+      const int card = normals[static_cast<std::size_t>(40 + i)];
+      g_SaveBlock.set_card_count(static_cast<std::size_t>(card),
+                                 static_cast<std::uint16_t>(2 | 1 << collection_word::kSideShift));
+      AddToSide(card);
+    }
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+      if (i % 4 != 0) Seen(normals[i]);
+    }
+    for (int card : spells) Own(card, 3);
+  }
+  static void Seen(int card) {
+    const auto i = static_cast<std::size_t>(card);
+    g_SaveBlock.set_card_count(i, static_cast<std::uint16_t>(g_SaveBlock.card_count(i) | collection_word::kSeen));
+  }
+  static bool IsSeen(int card) {
+    return (g_SaveBlock.card_count(static_cast<std::size_t>(card)) & collection_word::kSeen) != 0;
+  }
+
+  void Open(int loadResult = 0, int writeResult = 0) {
+    scene = std::make_unique<CDeckEditScene>();
+    scene->SetOwnDeckFile({[this, loadResult] {
+                             ++loads;
+                             return loadResult;
+                           },
+                           [this, writeResult] {
+                             ++writes;
+                             return writeResult;
+                           }});
+    scene->Enter();
+  }
+  CDeckEditor& Ed() { return scene->Editor(); }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      Frame();
+      scene->Frame(&Back());
+    }
+  }
+  // Until every card rests.
+  void Settle() {
+    for (int i = 0; i < 80; ++i) {
+      Step();
+      bool busy = false;
+      for (int row = 0; row < kDeckRowCount; ++row) {
+        for (const auto& sprite : Ed().GetRow(row).sprites) busy = busy || sprite->IsBusy();
+      }
+      for (const auto& sprite : Ed().FlyAways()) busy = busy || sprite->IsBusy();
+      if (!busy && Ed().GetReplaceState() == 0) return;
+    }
+    FAIL() << "the cards did not come to rest";
+  }
+  CDeckCardSprite& SpriteAt(int row, int index) {
+    return *Ed().GetRow(row).sprites[static_cast<std::size_t>(index)];
+  }
+  // The trunk slot showing the card (-1 none).
+  int SlotOf(int card) {
+    const DeckSpriteList& slots = Ed().GetRow(DECK_ROW_TRUNK).sprites;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      if (slots[i]->IsAlive() && slots[i]->GetCard() == card) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // The first shown trunk slot whose card is not yet seen, after `after`.
+  int UnseenSlot(int after = -1) {
+    for (int slot = after + 1; slot < CDeckEditor::kTrunkSlots; ++slot) {
+      const CDeckCardSprite& sprite = SpriteAt(DECK_ROW_TRUNK, slot);
+      if (sprite.IsAlive() && !IsSeen(sprite.GetCard())) return slot;
+    }
+    return -1;
+  }
+  void PointAt(int row, int index) {
+    const CDeckCardSprite& sprite = SpriteAt(row, index);
+    MoveTo(sprite.X(), sprite.Y());
+    Step();
+  }
+  void ClickAt(int x, int y, std::initializer_list<std::uint8_t> held = {}) {
+    for (std::uint8_t key : held) Key(key, true);
+    MoveTo(x, y);
+    Step();
+    Left(true);
+    Step();
+    Left(false);
+    Step();
+    for (std::uint8_t key : held) Key(key, false);
+    Step();
+  }
+  void ClickCard(int row, int index, std::initializer_list<std::uint8_t> held = {}) {
+    const CDeckCardSprite& sprite = SpriteAt(row, index);
+    ClickAt(sprite.X(), sprite.Y(), held);
+  }
+  void Drag(int row, int index, int x, int y, const std::function<void()>& overTarget = {}) {
+    PointAt(row, index);
+    Left(true);
+    Step();
+    MoveTo(x, y);
+    Step(2);
+    if (overTarget) overTarget();
+    Left(false);
+    Step();
+  }
+  void Press(std::uint8_t key, std::initializer_list<std::uint8_t> held = {}) {
+    for (std::uint8_t k : held) Key(k, true);
+    Step();
+    Key(key, true);
+    Step();
+    Key(key, false);
+    for (std::uint8_t k : held) Key(k, false);
+    Step();
+  }
+  std::vector<int> Marked(int row) {
+    std::vector<int> marked;
+    const DeckSpriteList& sprites = Ed().GetRow(row).sprites;
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+      if (sprites[i]->GetMark() != 0) marked.push_back(static_cast<int>(i));
+    }
+    return marked;
+  }
+  std::size_t RowSize(int row) { return Ed().GetRow(row).sprites.size(); }
+  int Available(int card) {
+    for (const auto& entry : Ed().GetRow(DECK_ROW_TRUNK).full) {
+      if (entry->card == card) return entry->copies;
+    }
+    return 0;
+  }
+  const CNoticePopup* Notice() {
+    CDeckPopupStack& popups = scene->Popups();
+    return popups.Size() == 1 ? dynamic_cast<const CNoticePopup*>(popups[0]) : nullptr;
+  }
+  std::size_t CountSound(std::uint32_t id) const { return static_cast<std::size_t>(std::count(sounds.begin(), sounds.end(), id)); }
+
+  std::vector<int> normals;
+  std::vector<int> spells;
+  std::vector<std::uint32_t> sounds;
+  int loads = 0;
+  int writes = 0;
+  std::unique_ptr<CDeckEditScene> scene;
+};
+
+// ---- Selections ---------------------------------------------------------------
+
+TEST_F(DeckSceneTest, ClicksWithShiftControlAndCtrlAMarkAsTheModifiersSay) {
+  struct Case {
+    const char* name;
+    std::function<void(DeckSceneTest&)> walk;
+    std::vector<int> marked;  // of the main row
+  };
+  const Case cases[] = {
+      {"click, then shift-click marks the range",
+       [](DeckSceneTest& t) {
+         t.ClickCard(DECK_ROW_MAIN, 2);
+         t.ClickCard(DECK_ROW_MAIN, 6, {kShift});
+       },
+       {2, 3, 4, 5, 6}},
+      {"shift-click backward from the anchor",
+       [](DeckSceneTest& t) {
+         t.ClickCard(DECK_ROW_MAIN, 12);
+         t.ClickCard(DECK_ROW_MAIN, 9, {kShift});
+       },
+       {9, 10, 11, 12}},
+      {"ctrl-click toggles single cards",
+       [](DeckSceneTest& t) {
+         t.ClickCard(DECK_ROW_MAIN, 1);
+         t.ClickCard(DECK_ROW_MAIN, 5, {kControl});
+         t.ClickCard(DECK_ROW_MAIN, 7, {kControl});
+         t.ClickCard(DECK_ROW_MAIN, 5, {kControl});
+       },
+       {1, 7}},
+      {"Ctrl+A while holding marks the row",
+       [](DeckSceneTest& t) {
+         t.ClickCard(DECK_ROW_MAIN, 3);
+         t.Press(kKeyA, {kControl});
+       },
+       [] {
+         std::vector<int> all(40);
+         for (int i = 0; i < 40; ++i) all[static_cast<std::size_t>(i)] = i;
+         return all;
+       }()},
+      {"a press left of the rows neither selects nor starts a band",
+       [](DeckSceneTest& t) {
+         t.ClickCard(DECK_ROW_MAIN, 4, {kControl});
+         t.ClickAt(100, 300);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSaveBlock();
+    g_DeckSlots = {};
+    Collection(40);
+    Open();
+    Step();
+    c.walk(*this);
+    EXPECT_EQ(Marked(DECK_ROW_MAIN), c.marked);
+    EXPECT_EQ(g_HeldSprite, nullptr);
+    EXPECT_EQ(Ed().GetBandState(), 0);
+    scene.reset();
+  }
+}
+
+TEST_F(DeckSceneTest, AClickHoldsTheCardUntilItIsClickedAgainAndShowsItInTheDetail) {
+  Collection(40);
+  Open();
+  Step();
+  ClickCard(DECK_ROW_MAIN, 8);
+  EXPECT_EQ(g_HeldSprite, &SpriteAt(DECK_ROW_MAIN, 8));
+  EXPECT_TRUE(Ed().IsStickyHold());
+  EXPECT_EQ(scene->Detail().GetRequestedCard(), SpriteAt(DECK_ROW_MAIN, 8).GetCard());
+  EXPECT_EQ(Ed().GetFocusArea(), 1);
+  EXPECT_EQ(Ed().GetAreaCursor(1), 8);
+  ClickCard(DECK_ROW_MAIN, 8);
+  EXPECT_EQ(g_HeldSprite, nullptr);
+}
+
+TEST_F(DeckSceneTest, TheRubberBandMarksTheCardsItCrossesInTheRowItStartedIn) {
+  Collection(40);
+  Open();
+  Step();
+  // From the empty felt below the main row's cards up over cards 10-12 of
+  // its last line.
+  const CDeckCardSprite& a = SpriteAt(DECK_ROW_MAIN, 31);
+  const CDeckCardSprite& b = SpriteAt(DECK_ROW_MAIN, 33);
+  MoveTo(a.X(), 385);
+  Step();
+  Left(true);
+  Step();
+  EXPECT_EQ(Ed().GetBandState(), 2);
+  MoveTo(b.X(), b.Y());
+  Step(2);
+  EXPECT_TRUE(Ed().BandPanel().IsAlive());
+  Left(false);
+  Step();
+  EXPECT_EQ(Marked(DECK_ROW_MAIN), (std::vector<int>{31, 32, 33}));
+  EXPECT_EQ(Ed().GetBandState(), 4);
+  EXPECT_FALSE(Ed().BandPanel().IsAlive());
+}
+
+// ---- Moves ---------------------------------------------------------------------
+
+TEST_F(DeckSceneTest, DragsDecideMovesAndUndoMoveCopiesByTheRules) {
+  struct Case {
+    const char* name;
+    int side;  // side row cards at the start
+    std::function<void(DeckSceneTest&)> walk;
+    std::size_t main, sideAfter;
+    std::size_t undos;  // moves remembered
+  };
+  const Case cases[] = {
+      {"a marked group dragged main to side moves", 0,
+       [](DeckSceneTest& t) {
+         t.ClickCard(DECK_ROW_MAIN, 0);
+         t.ClickCard(DECK_ROW_MAIN, 2, {kControl});
+         t.ClickCard(DECK_ROW_MAIN, 4, {kControl});
+         t.Settle();
+         t.Drag(DECK_ROW_MAIN, 2, 400, 450);
+         t.Settle();
+       },
+       37, 3, 1},
+      {"too little room moves none and shows the refusal over the side row", 14,
+       [](DeckSceneTest& t) {
+         t.ClickCard(DECK_ROW_MAIN, 0);
+         t.ClickCard(DECK_ROW_MAIN, 2, {kControl});
+         t.Settle();
+         t.Drag(DECK_ROW_MAIN, 2, 400, 450, [&t] {
+           EXPECT_EQ(g_CursorLayer->GetShapeOverride(), kCursorOverrideRefusal);
+           EXPECT_EQ(t.Ed().GetDragRow(), DECK_ROW_SIDE);
+         });
+         EXPECT_EQ(g_CursorLayer->GetShapeOverride(), 0);
+         t.Settle();
+       },
+       40, 14, 0},
+      {"a drop on the source row does nothing", 0,
+       [](DeckSceneTest& t) {
+         t.Drag(DECK_ROW_MAIN, 0, 600, 300, [] { EXPECT_EQ(g_CursorLayer->GetShapeOverride(), 0); });
+         t.Settle();
+       },
+       40, 0, 0},
+      {"decide and down send a deck card to the trunk", 0,
+       [](DeckSceneTest& t) {
+         const int card = t.SpriteAt(DECK_ROW_MAIN, 5).GetCard();
+         const int before = t.Available(card);
+         t.PointAt(DECK_ROW_MAIN, 5);
+         t.Press(kDown, {kEnter});
+         EXPECT_EQ(t.Available(card), before + 1);
+         t.Settle();
+       },
+       39, 0, 1},
+      {"decide and down send the card under the pointer while a trunk card is held", 0,
+       [](DeckSceneTest& t) {
+         t.ClickCard(DECK_ROW_TRUNK, 0);
+         ASSERT_NE(g_HeldSprite, nullptr);
+         t.PointAt(DECK_ROW_MAIN, 5);
+         t.Press(kDown, {kEnter});
+         t.Settle();
+       },
+       39, 0, 1},
+      {"decide and left add one trunk copy to the main row", 0,
+       [](DeckSceneTest& t) {
+         const int card = t.SpriteAt(DECK_ROW_TRUNK, 0).GetCard();
+         const int before = t.Available(card);
+         t.PointAt(DECK_ROW_TRUNK, 0);
+         t.Press(kLeft, {kEnter});
+         EXPECT_EQ(t.Available(card), before - 1);
+         t.Settle();
+       },
+       41, 0, 1},
+      {"a trunk card dragged into the side row", 0,
+       [](DeckSceneTest& t) {
+         const int card = t.SpriteAt(DECK_ROW_TRUNK, 0).GetCard();
+         const int before = t.Available(card);
+         t.Drag(DECK_ROW_TRUNK, 0, 400, 450);
+         EXPECT_EQ(t.Available(card), before - 1);
+         t.Settle();
+       },
+       40, 1, 1},
+      {"Ctrl+Z restores a move and Ctrl+Y redoes it", 0,
+       [](DeckSceneTest& t) {
+         t.Drag(DECK_ROW_MAIN, 1, 400, 450);
+         t.Settle();
+         EXPECT_EQ(t.RowSize(DECK_ROW_SIDE), 1u);
+         t.Press(kKeyZ, {kControl});
+         t.Settle();
+         EXPECT_EQ(t.RowSize(DECK_ROW_SIDE), 0u);
+         EXPECT_EQ(t.RowSize(DECK_ROW_MAIN), 40u);
+         t.Press(kKeyY, {kControl});
+         t.Settle();
+       },
+       39, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSaveBlock();
+    g_DeckSlots = {};
+    Collection(40, c.side);
+    Open();
+    Step();
+    c.walk(*this);
+    EXPECT_EQ(RowSize(DECK_ROW_MAIN), c.main);
+    EXPECT_EQ(RowSize(DECK_ROW_SIDE), c.sideAfter);
+    EXPECT_EQ(Ed().Undo().Back() != nullptr, c.undos > 0);
+    EXPECT_EQ(Ed().GetCounter(CDeckEditor::COUNTER_MAIN), static_cast<int>(c.main));
+    scene.reset();
+  }
+}
+
+TEST_F(DeckSceneTest, PressesWaitWhileCardsMoveButReleasesDoNot) {
+  Collection(40);
+  Open();
+  Step();
+  Drag(DECK_ROW_MAIN, 0, 400, 450);
+  // The rows glide to their new slots: a press now takes nothing.
+  ASSERT_TRUE(SpriteAt(DECK_ROW_MAIN, 0).IsBusy());
+  const CDeckCardSprite& moving = SpriteAt(DECK_ROW_MAIN, 30);
+  MoveTo(moving.TargetX(), moving.TargetY());
+  Left(true);
+  Step();
+  EXPECT_EQ(g_HeldSprite, nullptr);
+  EXPECT_FALSE(g_DeckDragArmed);
+  Left(false);
+  Step();
+  Settle();
+  EXPECT_EQ(RowSize(DECK_ROW_SIDE), 1u);
+}
+
+TEST_F(DeckSceneTest, TheRightButtonOpensTheSortPopupOrOnlyLetsGoOfTheHeldCard) {
+  Collection(40);
+  Open();
+  Step();
+  ClickCard(DECK_ROW_MAIN, 3);
+  ASSERT_NE(g_HeldSprite, nullptr);
+  Right(true);
+  Step();
+  Right(false);
+  Step();
+  EXPECT_EQ(g_HeldSprite, nullptr);
+  EXPECT_TRUE(scene->Popups().IsEmpty());
+
+  Right(true);
+  Step();
+  Right(false);
+  Step();
+  ASSERT_EQ(scene->Popups().Size(), 1u);
+  EXPECT_NE(dynamic_cast<CFilterPopup*>(scene->Popups()[0]), nullptr);
+  EXPECT_EQ(Ed().GetFilterPopup(), scene->Popups()[0]);
+  EXPECT_FALSE(scene->BackButton().IsEnabled());
+}
+
+// ---- Markers -------------------------------------------------------------------
+
+TEST_F(DeckSceneTest, ANeverClickedTrunkCardBlinksUntilClickedAndMarkersBlinkInStep) {
+  Collection(40);
+  Open();
+  Step();
+  const int first = UnseenSlot();
+  const int second = UnseenSlot(first);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  const int firstCard = SpriteAt(DECK_ROW_TRUNK, first).GetCard();
+  ASSERT_NE(Ed().NewMarker(first), nullptr);
+  ASSERT_NE(Ed().NewMarker(second), nullptr);
+  EXPECT_EQ(Ed().NewMarker(first)->GetSortKey(), 2101);
+  // Seen cards carry none.
+  for (int slot = 0; slot < CDeckEditor::kTrunkSlots; ++slot) {
+    const CDeckCardSprite& sprite = SpriteAt(DECK_ROW_TRUNK, slot);
+    if (!sprite.IsAlive()) continue;
+    EXPECT_EQ(Ed().NewMarker(slot) != nullptr, !IsSeen(sprite.GetCard())) << slot;
+  }
+  Step(7);
+  EXPECT_EQ(Ed().NewMarker(first)->GetFrame(), Ed().NewMarker(second)->GetFrame());
+  EXPECT_EQ(Ed().NewMarker(first)->GetBlinkPhase(), Ed().NewMarker(second)->GetBlinkPhase());
+  EXPECT_NE(g_NewMarkerCountdown, -1);
+
+  ClickCard(DECK_ROW_TRUNK, first);
+  EXPECT_TRUE(IsSeen(firstCard));
+  EXPECT_EQ(Ed().NewMarker(first), nullptr);
+  EXPECT_NE(Ed().NewMarker(second), nullptr);
+}
+
+// ---- Keys and pad --------------------------------------------------------------
+
+TEST_F(DeckSceneTest, TabWalksTheAreasAndSkipsTheKindTabsWhileThePanelIsClosed) {
+  struct Case {
+    int slide;
+    bool emptyDeck;
+    std::vector<int> areas;  // after each Tab from area 0
+  };
+  const Case cases[] = {
+      {0, false, {1, 2, 3, 0, 1}},
+      {-100, false, {1, 2, 3, 4, 0}},
+      {0, true, {2, 3, 0, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slide);
+    ResetSaveBlock();
+    g_DeckSlots = {};
+    if (!c.emptyDeck) Collection(40);
+    for (int card : spells) Own(card, 3);
+    Open();
+    Step();
+    g_TrunkSlide = c.slide;
+    Ed().SetFocusArea(0);
+    std::vector<int> areas;
+    for (std::size_t i = 0; i < c.areas.size(); ++i) {
+      Press(kTab);
+      areas.push_back(Ed().GetFocusArea());
+    }
+    EXPECT_EQ(areas, c.areas);
+    // Shift+Tab walks back.
+    Press(kTab, {kShift});
+    EXPECT_EQ(Ed().GetFocusArea(), c.areas[c.areas.size() - 2]);
+    g_TrunkSlide = 0;
+    scene.reset();
+  }
+}
+
+TEST_F(DeckSceneTest, WithEveryDeckRowEmptyThePadsNextAreaPassesTheDeckCards) {
+  for (int card : spells) Own(card, 3);
+  Open();
+  Step();
+  Ed().SetFocusArea(0);
+  Ed().NextFocusArea();
+  EXPECT_EQ(Ed().GetFocusArea(), 2);
+  Ed().PrevFocusArea();
+  EXPECT_EQ(Ed().GetFocusArea(), 0);
+}
+
+TEST_F(DeckSceneTest, TheKeysMoveTheCursorAndGlideThePointerThere) {
+  Collection(40);
+  Open();
+  Step();
+  // Area 0: the buttons save, load, back.
+  Ed().SetFocusArea(3);
+  Press(kTab);
+  ASSERT_EQ(Ed().GetFocusArea(), 0);
+  Step(8);
+  int x = 0, y = 0;
+  scene->SaveButton().GetCentre(&x, &y);
+  EXPECT_EQ(Pointer().x, x);
+  EXPECT_EQ(Pointer().y, y);
+  Press(kUp);
+  Step(8);
+  scene->BackButton().GetCentre(&x, &y);
+  EXPECT_EQ(Pointer().x, x);
+  // Area 1: down a line, to the card's lower left corner.
+  Press(kTab);
+  Step(8);
+  Press(kDown);
+  Step(8);
+  EXPECT_EQ(Ed().GetCursorRow(), DECK_ROW_MAIN);
+  EXPECT_EQ(Ed().GetAreaCursor(1), 10);
+  const CDeckCardSprite& card = SpriteAt(DECK_ROW_MAIN, 10);
+  const auto size = duel_screen::CCardPictures::SmallSize();
+  EXPECT_EQ(Pointer().x, card.X() + 2 - size.width / 2);
+  EXPECT_EQ(Pointer().y, card.Y() + size.height / 2 - 2);
+  // Area 2: the trunk slots; the detail waits after the glide.
+  Press(kTab);
+  EXPECT_EQ(Ed().GetFocusArea(), 2);
+  Press(kDown);
+  EXPECT_EQ(Ed().GetAreaCursor(2), 1);
+  Step(8);
+  EXPECT_EQ(Pointer().x, 711);
+  EXPECT_EQ(Pointer().y, 68 + 55);
+}
+
+TEST_F(DeckSceneTest, DownPastTheLastSlotScrollsTheTrunk) {
+  Collection(40);
+  Open();
+  Step();
+  const int shown = static_cast<int>(Ed().GetRow(DECK_ROW_TRUNK).shown.size());
+  ASSERT_GT(shown, CDeckEditor::kTrunkSlots);
+  Ed().SetFocusArea(2);
+  Ed().SetAreaCursor(2, 9);
+  const int card10 = Ed().GetRow(DECK_ROW_TRUNK).shown[10]->card;
+  Press(kDown);
+  EXPECT_EQ(g_TrunkScrollPos, 1);
+  EXPECT_EQ(Ed().GetAreaCursor(2), 9);
+  EXPECT_EQ(SpriteAt(DECK_ROW_TRUNK, 9).GetCard(), card10);
+}
+
+// ---- The screen ------------------------------------------------------------------
+
+TEST_F(DeckSceneTest, ADeckFileOverItsLimitsShowsTheBannedDeckNoticeOnceInTheFirstFrame) {
+  Collection(40);
+  Open(11);
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(scene->Popups().IsEmpty());
+  Step();
+  ASSERT_NE(Notice(), nullptr);
+  EXPECT_EQ(Notice()->GetVariant(), 5);
+  // Closed with Escape, it does not come back.
+  Step(14);
+  Key(1, true);
+  Step();
+  Key(1, false);
+  Step(30);
+  EXPECT_TRUE(scene->Popups().IsEmpty());
+  Step(5);
+  EXPECT_TRUE(scene->Popups().IsEmpty());
+}
+
+TEST_F(DeckSceneTest, BackLeavesOnlyWithADeckThatKeepsTheRules) {
+  struct Case {
+    int main;  // in the deck file
+    bool addOne;  // a trunk copy added to the main row
+    int writeResult;
+    bool leaves;
+    int writes;
+    const char* popup;  // "deck error", "warning" or none
+  };
+  const Case cases[] = {
+      {39, false, 0, false, 0, "deck error"},
+      {80, true, 0, false, 0, "deck error"},
+      {40, false, 0, true, 1, ""},
+      {80, false, 0, true, 1, ""},
+      {40, false, 5, false, 1, "warning"},
+  };
+  for (const Case& c : cases) {
+    const int main = c.main + (c.addOne ? 1 : 0);
+    SCOPED_TRACE(main);
+    ResetSaveBlock();
+    g_DeckSlots = {};
+    sounds.clear();
+    writes = 0;
+    Collection(c.main);
+    CStage stage;
+    Open(0, c.writeResult);
+    scene->SetStage(&stage);
+    Step();
+    if (c.addOne) {
+      // The moves never fill the main row past 80; a row built otherwise
+      // still may not be kept.
+      Ed().AddCardSprite(spells[0], DECK_ROW_MAIN, +1);
+      Ed().RelayoutRow(DECK_ROW_MAIN);
+      Settle();
+    }
+    int x = 0, y = 0;
+    scene->BackButton().GetCentre(&x, &y);
+    ClickAt(x, y);
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(stage.IsRunning(), c.leaves);
+    if (c.leaves) EXPECT_EQ(stage.GetEffectId(), 19);
+    const std::string popup = c.popup;
+    if (popup == "deck error") {
+      ASSERT_NE(Notice(), nullptr);
+      EXPECT_EQ(Notice()->GetVariant(), 1);
+      EXPECT_EQ(CountSound(kErrorSound), 1u);
+    } else if (popup == "warning") {
+      ASSERT_EQ(scene->Popups().Size(), 1u);
+      EXPECT_NE(dynamic_cast<const CWarningPopup*>(scene->Popups()[0]), nullptr);
+    } else {
+      EXPECT_TRUE(scene->Popups().IsEmpty());
+    }
+    // The rows stay as they were, and what was kept is deck slot 0.
+    EXPECT_EQ(RowSize(DECK_ROW_MAIN), static_cast<std::size_t>(main));
+    if (c.writes > 0) EXPECT_EQ(g_DeckSlots[0].main_count, main);
+    scene.reset();
+  }
+}
+
+TEST_F(DeckSceneTest, TheGatherAndFlipAnimationsRebuildTheRowsAndEndFaceUpAtRest) {
+  for (int start : {1, 10}) {
+    SCOPED_TRACE(start);
+    ResetSaveBlock();
+    g_DeckSlots = {};
+    Collection(40);
+    Open();
+    Step();
+    // A file dialog loaded another deck into slot 0: the first 20 normal
+    // monsters twice each.
+    g_DeckSlots[0].main_count = 0;
+    for (int i = 0; i < 40; ++i) AddToMain(normals[static_cast<std::size_t>(i % 20)]);
+    Ed().StartReplaceAnimation(start);
+    int frames = 0;
+    bool sawHalfFlip = false;
+    bool sawSpiral = false;
+    while (Ed().GetReplaceState() != 0 && frames < 400) {
+      Step();
+      ++frames;
+      for (const auto& sprite : Ed().GetRow(DECK_ROW_MAIN).sprites) {
+        sawHalfFlip = sawHalfFlip || sprite->GetMotion() == CDeckCardSprite::kHalfFlipReached;
+        sawSpiral = sawSpiral || sprite->GetMotion() == CDeckCardSprite::kSpiral;
+      }
+    }
+    ASSERT_EQ(Ed().GetReplaceState(), 0);
+    EXPECT_EQ(start == 10, sawHalfFlip);
+    EXPECT_EQ(start == 1, sawSpiral);
+    Settle();
+    std::vector<int> cards;
+    for (const auto& sprite : Ed().GetRow(DECK_ROW_MAIN).sprites) {
+      cards.push_back(sprite->GetCard());
+      EXPECT_FALSE(sprite->IsBusy());
+      EXPECT_EQ(sprite->GetFace() & CDeckCardSprite::kFaceUp, CDeckCardSprite::kFaceUp);
+      EXPECT_EQ(sprite->GetScale(), CDeckCardSprite::kUnitScale);
+      EXPECT_EQ(sprite->X(), sprite->TargetX());
+    }
+    std::sort(cards.begin(), cards.end());
+    std::vector<int> expected;
+    for (int i = 0; i < 40; ++i) expected.push_back(normals[static_cast<std::size_t>(i % 20)]);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(cards, expected);
+    scene.reset();
+  }
+}
+
+TEST_F(DeckSceneTest, TheRestingPointerShowsTheHoveredCardOnTheFourthStillFrame) {
+  Collection(40);
+  Open();
+  Step();
+  const CDeckCardSprite& sprite = SpriteAt(DECK_ROW_MAIN, 6);
+  MoveTo(sprite.X(), sprite.Y());
+  Step();  // the move
+  Step(3);
+  EXPECT_NE(scene->Detail().GetRequestedCard(), sprite.GetCard());
+  Step();
+  EXPECT_EQ(scene->Detail().GetRequestedCard(), sprite.GetCard());
+  // One pixel further starts the count again.
+  const int other = SpriteAt(DECK_ROW_MAIN, 7).GetCard();
+  const CDeckCardSprite& next = SpriteAt(DECK_ROW_MAIN, 7);
+  MoveTo(next.X(), next.Y());
+  Step(4);
+  EXPECT_NE(scene->Detail().GetRequestedCard(), other);
+  Step();
+  EXPECT_EQ(scene->Detail().GetRequestedCard(), other);
+}
+
+}  // namespace
