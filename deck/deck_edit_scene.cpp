@@ -47,11 +47,14 @@ constexpr int kActionImport = 30;
 // The wallpaper stands right of the detail, up to the trunk panel.
 constexpr int kWallpaperX = 217;
 constexpr int kWallpaperWidth = 467;
+// Until the trunk list panel paints its column, the swap screen's plain
+// right edge stands behind the trunk slots.
+constexpr int kTrunkBackdrop = 18;
 // The pointer rests this many frames before the hovered card is shown.
 constexpr int kRestFrames = 3;
 
 // The wheel scrolls the trunk with the pointer over the rows and the trunk.
-constexpr Rect kWheelArea{223, 51, 775, 557};
+constexpr Rect kWheelArea{222, 50, 775, 557};
 
 }  // namespace
 
@@ -217,6 +220,9 @@ int CDeckEditScene::Frame(CImage* target) {
   if (CImage* wallpaper = TablePicture(m_wallpaper, 0); wallpaper != nullptr && target != nullptr) {
     const Rect source{0, 0, kWallpaperWidth + g_TrunkSlide, 600};
     target->Blt(wallpaper, kWallpaperX, 0, &source);
+  }
+  if (CImage* backdrop = TablePicture(m_wallpaper, kTrunkBackdrop); backdrop != nullptr && target != nullptr) {
+    target->Blt(backdrop, kWallpaperX + kWallpaperWidth + g_TrunkSlide, 0);
   }
   DrawTasks(target, TASK_GROUP_SCREEN);
 
