@@ -248,6 +248,33 @@ TEST(JapaneseTexts, RoundTripThroughTheBuiltTables) {
   EXPECT_GT(double_byte, 200);  // real Japanese, not English stand-ins
 }
 
+// Every card of the set reads in Japanese: its name and text come back from
+// the built CP932 tables as cards_JPN.tsv wrote them (a second printing with
+// the row of its first), each begins with a double-byte character, and the
+// name's record ends inside its 64 bytes.
+TEST(JapaneseCards, EveryCardRoundTripsThroughTheBuiltTables) {
+  std::vector<std::string> errors;
+  const CardSources sources = read_card_sources(ZANTRI_CARD_SOURCES, errors);
+  ASSERT_TRUE(errors.empty());
+  CardDatabase db;
+  ASSERT_TRUE(db.LoadLanguage(LANG_JAPANESE));
+  const auto& japanese = sources.names[LANG_JAPANESE];
+  const auto lead = [](const std::string& s) {
+    return !s.empty() && os::IsLeadByte(os::CodePage::kJapanese, static_cast<std::uint8_t>(s[0]));
+  };
+  for (std::size_t i = 0; i < sources.cards.size(); ++i) {
+    const CardRow& card = sources.cards[i];
+    const auto row = japanese.find(card.number % CARD_SECOND_PRINTING);
+    ASSERT_NE(row, japanese.end()) << "card " << card.number << " has no Japanese row";
+    const unsigned index = static_cast<unsigned>(i + 1);
+    const std::string name = db.Name(index), text = db.Desc(index);
+    EXPECT_LT(strnlen(db.Name(index), CARD_NAME_SIZE), static_cast<std::size_t>(CARD_NAME_SIZE)) << card.number;
+    EXPECT_EQ(os::DecodeToUtf8(os::CodePage::kJapanese, name), row->second.name) << "card " << card.number;
+    EXPECT_EQ(os::DecodeToUtf8(os::CodePage::kJapanese, text), row->second.text) << "card " << card.number;
+    EXPECT_TRUE(lead(name) && lead(text)) << "card " << card.number << " is not in Japanese";
+  }
+}
+
 TEST(GameTextMarks, InsertMarksInOrder) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {"Pay the cost of %s (%d life points)?", {"%s", "%d"}},
