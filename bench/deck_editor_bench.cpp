@@ -16,20 +16,31 @@
 
 namespace {
 
-void BM_InitListsAllCardsOwned(benchmark::State& state) {
+// The headless screen over the built data tree, every card of every edition
+// owned three times, deck slot 0 empty.
+struct DeckBench {
+  explicit DeckBench(benchmark::State& state) {
+    display.SetMode(800, 600, PF_XRGB8888);
+    ready = card_db_load_language(LANG_ENGLISH);
+    if (!ready) {
+      state.SkipWithError("no card tables (set ZANTRI_DATA_DIR to a built data tree)");
+      return;
+    }
+    ResetSaveBlock();
+    g_OpponentCharacter = 2;  // every edition
+    for (std::size_t card = 1; card <= kLastCardIndex; ++card) g_SaveBlock.set_card_count(card, 3);
+    g_DeckSlots[0] = {};
+  }
   ScopedThreadContext context;
   CHeadlessDisplay display;
-  display.SetMode(800, 600, PF_XRGB8888);
   picturetest::ScopedDataBaseDirectory base;
-  if (!card_db_load_language(LANG_ENGLISH)) {
-    state.SkipWithError("no card tables (set ZANTRI_DATA_DIR to a built data tree)");
-    return;
-  }
-  ResetSaveBlock();
-  g_OpponentCharacter = 2;  // every edition
-  for (std::size_t card = 1; card <= kLastCardIndex; ++card) g_SaveBlock.set_card_count(card, 3);
+  bool ready = false;
+};
+
+void BM_InitListsAllCardsOwned(benchmark::State& state) {
+  DeckBench bench(state);
+  if (!bench.ready) return;
   DeckRecord& deck = g_DeckSlots[0];
-  deck = {};
   for (std::uint16_t i = 0; i < 40; ++i) deck.main[deck.main_count++] = static_cast<std::uint16_t>(1 + i * 27);
   for (std::uint16_t i = 0; i < 15; ++i) deck.side[deck.side_count++] = static_cast<std::uint16_t>(5 + i * 61);
   CDeckEditor editor;
@@ -44,19 +55,9 @@ BENCHMARK(BM_InitListsAllCardsOwned)->Unit(benchmark::kMillisecond);
 // 80 main, 15 side and 15 extra cards, the ten trunk slots filled, nothing
 // moving: what every frame of a full deck costs.
 void BM_DeckEditSceneFrameFullRows(benchmark::State& state) {
-  ScopedThreadContext context;
-  CHeadlessDisplay display;
-  display.SetMode(800, 600, PF_XRGB8888);
-  picturetest::ScopedDataBaseDirectory base;
-  if (!card_db_load_language(LANG_ENGLISH)) {
-    state.SkipWithError("no card tables (set ZANTRI_DATA_DIR to a built data tree)");
-    return;
-  }
-  ResetSaveBlock();
-  g_OpponentCharacter = 2;
-  for (std::size_t card = 1; card <= kLastCardIndex; ++card) g_SaveBlock.set_card_count(card, 3);
+  DeckBench bench(state);
+  if (!bench.ready) return;
   DeckRecord& deck = g_DeckSlots[0];
-  deck = {};
   std::vector<std::uint16_t> monsters, fusions;
   for (unsigned card = 1; card <= kLastCardIndex; ++card) {
     (card_get_kind(card) == 2 ? fusions : monsters).push_back(static_cast<std::uint16_t>(card));
@@ -66,7 +67,7 @@ void BM_DeckEditSceneFrameFullRows(benchmark::State& state) {
   for (std::size_t i = 0; i < 15; ++i) deck.extra[deck.extra_count++] = fusions[i % fusions.size()];
   CDeckEditScene scene;
   scene.Enter();
-  CSurface& target = display.GetBackBuffer();
+  CSurface& target = bench.display.GetBackBuffer();
   scene.Frame(&target);  // the pictures load
   for (auto _ : state) {
     scene.Frame(&target);

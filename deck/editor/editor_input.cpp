@@ -88,6 +88,29 @@ int IndexIn(const DeckSpriteList& sprites, const CDeckCardSprite* sprite) {
   return -1;
 }
 
+// The flip animations' wave: the k-th card of every line of the main row
+// and of the side and extra rows, counted from the start of each or, with
+// `fromLast`, from its end. False when no row has a k-th card.
+bool ForWaveCards(CDeckEditor& editor, int k, bool fromLast, void (*each)(CDeckCardSprite&)) {
+  bool any = false;
+  const auto visit = [&](const DeckSpriteList& sprites, std::size_t first, std::size_t length) {
+    if (static_cast<std::size_t>(k) >= length) return;
+    const std::size_t offset = fromLast ? length - 1 - static_cast<std::size_t>(k) : static_cast<std::size_t>(k);
+    each(*sprites[first + offset]);
+    any = true;
+  };
+  const auto columns = static_cast<std::size_t>(std::max(1, editor.GetColumns()));
+  const DeckSpriteList& main = editor.GetRow(DECK_ROW_MAIN).sprites;
+  for (std::size_t start = 0; start < main.size(); start += columns) {
+    visit(main, start, std::min(columns, main.size() - start));
+  }
+  for (int row : {DECK_ROW_SIDE, DECK_ROW_EXTRA}) {
+    const DeckSpriteList& sprites = editor.GetRow(row).sprites;
+    visit(sprites, 0, sprites.size());
+  }
+  return any;
+}
+
 bool IsRow(int row) { return row >= DECK_ROW_MAIN && row <= DECK_ROW_TRUNK; }
 
 bool IsSelected(const CDeckCardSprite& sprite) { return sprite.GetMark() != 0 || &sprite == g_HoveredSprite; }
@@ -763,33 +786,20 @@ void CDeckEditor::StepReplaceAnimation() {
       m_replaceCounter = -1;
       m_replaceState = 11;
       break;
-    case 11: {
+    case 11:
       // Every second frame the next card of each line turns edge-on.
       if (++m_replaceCounter % 2 != 0) break;
-      const int k = m_replaceCounter / 2;
-      bool any = false;
-      const auto turnAway = [&any](CDeckCardSprite& sprite) {
-        sprite.SetTarget(sprite.X(), sprite.Y());
-        sprite.SetStart(sprite.X(), sprite.Y());
-        sprite.SetFaceTarget(static_cast<std::uint16_t>(sprite.GetFaceTarget() & ~CDeckCardSprite::kFaceUp));
-        sprite.SetMotion(CDeckCardSprite::kGlide);
-        sprite.SetProgress(0);
-        sprite.SetFlipSignal(128);
-        any = true;
-      };
-      const int columns = std::max(1, m_columns);
-      const DeckSpriteList& main = GetRow(DECK_ROW_MAIN).sprites;
-      for (std::size_t line = 0; k < columns && line * static_cast<std::size_t>(columns) < main.size(); ++line) {
-        const std::size_t i = line * static_cast<std::size_t>(columns) + static_cast<std::size_t>(k);
-        if (i < main.size()) turnAway(*main[i]);
+      if (!ForWaveCards(*this, m_replaceCounter / 2, false, [](CDeckCardSprite& sprite) {
+            sprite.SetTarget(sprite.X(), sprite.Y());
+            sprite.SetStart(sprite.X(), sprite.Y());
+            sprite.SetFaceTarget(static_cast<std::uint16_t>(sprite.GetFaceTarget() & ~CDeckCardSprite::kFaceUp));
+            sprite.SetMotion(CDeckCardSprite::kGlide);
+            sprite.SetProgress(0);
+            sprite.SetFlipSignal(128);
+          })) {
+        m_replaceState = 12;
       }
-      for (int r : {DECK_ROW_SIDE, DECK_ROW_EXTRA}) {
-        const DeckSpriteList& sprites = GetRow(r).sprites;
-        if (static_cast<std::size_t>(k) < sprites.size()) turnAway(*sprites[static_cast<std::size_t>(k)]);
-      }
-      if (!any) m_replaceState = 12;
       break;
-    }
     case 12: {
       bool waiting = true;
       deckSprites([&waiting](CDeckCardSprite& sprite, int) {
@@ -811,30 +821,16 @@ void CDeckEditor::StepReplaceAnimation() {
       m_replaceCounter = -1;
       m_replaceState = 14;
       break;
-    case 14: {
+    case 14:
       // Every second frame the next column turns face up, the last first.
       if (++m_replaceCounter % 2 != 0) break;
-      const int k = m_replaceCounter / 2;
-      bool any = false;
-      const auto resume = [&any](CDeckCardSprite& sprite) {
-        sprite.SetMotion(CDeckCardSprite::kGlide);
-        sprite.SetProgress(128);
-        any = true;
-      };
-      const int columns = std::max(1, m_columns);
-      const DeckSpriteList& main = GetRow(DECK_ROW_MAIN).sprites;
-      for (std::size_t line = 0; k < columns && line * static_cast<std::size_t>(columns) < main.size(); ++line) {
-        const std::size_t lineStart = line * static_cast<std::size_t>(columns);
-        const std::size_t lineLength = std::min(main.size() - lineStart, static_cast<std::size_t>(columns));
-        if (static_cast<std::size_t>(k) < lineLength) resume(*main[lineStart + lineLength - 1 - static_cast<std::size_t>(k)]);
+      if (!ForWaveCards(*this, m_replaceCounter / 2, true, [](CDeckCardSprite& sprite) {
+            sprite.SetMotion(CDeckCardSprite::kGlide);
+            sprite.SetProgress(128);
+          })) {
+        m_replaceState = 15;
       }
-      for (int r : {DECK_ROW_SIDE, DECK_ROW_EXTRA}) {
-        const DeckSpriteList& sprites = GetRow(r).sprites;
-        if (static_cast<std::size_t>(k) < sprites.size()) resume(*sprites[sprites.size() - 1 - static_cast<std::size_t>(k)]);
-      }
-      if (!any) m_replaceState = 15;
       break;
-    }
     case 15:
       if (!anyBusy()) m_replaceState = 0;
       break;
