@@ -243,6 +243,18 @@ TEST_F(DeckSceneTest, ClicksWithShiftControlAndCtrlAMarkAsTheModifiersSay) {
          t.ClickCard(DECK_ROW_MAIN, 5, {kControl});
        },
        {1, 7}},
+      {"ctrl-clicks mark from the first click on, and in another row start there",
+       [](DeckSceneTest& t) {
+         t.ClickCard(DECK_ROW_MAIN, 5, {kControl});
+         t.ClickCard(DECK_ROW_MAIN, 6, {kControl});
+         EXPECT_EQ(t.Marked(DECK_ROW_MAIN), (std::vector<int>{5, 6}));
+         t.Settle();
+         t.Drag(DECK_ROW_MAIN, 0, 400, 450);
+         t.Settle();
+         t.ClickCard(DECK_ROW_SIDE, 0, {kControl});
+         EXPECT_EQ(t.Marked(DECK_ROW_SIDE), (std::vector<int>{0}));
+       },
+       {}},
       {"Ctrl+A while holding marks the row",
        [](DeckSceneTest& t) {
          t.ClickCard(DECK_ROW_MAIN, 3);

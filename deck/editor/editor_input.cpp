@@ -305,8 +305,9 @@ int CDeckEditor::HandleInput() {
 void CDeckEditor::PressSprite(CDeckCardSprite* hit, int hitRow, int hitIndex, bool shift, bool control) {
   MarkSeen(hit->GetCard());
   if (hitRow != m_lastRow) ClearSelection();
-  const int lastRow = m_lastRow;
-  if (!control) m_lastRow = hitRow;
+  // A control click in another row starts marking there (the marks of the
+  // old row were just cleared); in the same row it leaves the row as it is.
+  if (!control || IsDeckRow(hitRow)) m_lastRow = hitRow;
   const bool wasArmed = g_DeckDragArmed;
   const bool trunk = hitRow == DECK_ROW_TRUNK;
   if ((IsDeckRow(hitRow) && !shift && !control) || (trunk && hit->GetCopies() > 0 && !shift)) g_DeckDragArmed = true;
@@ -347,7 +348,7 @@ void CDeckEditor::PressSprite(CDeckCardSprite* hit, int hitRow, int hitIndex, bo
       markHeldAndLetGo();
     }
   } else if (control && IsDeckRow(hitRow)) {
-    if (hitRow == lastRow && !wasArmed) {
+    if (!wasArmed) {
       markHeldAndLetGo();
       hit->SetMark(hit->GetMark() != 0 ? 0 : 1);
       g_DeckDragArmed = false;
