@@ -17,6 +17,7 @@
 // text of the language (cards_<LANG>.tsv), and a card left out fails the
 // build. A language joins this list when its tables are complete.
 inline constexpr auto kCompleteCardLanguages = std::to_array<int>({
+    LANG_JAPANESE,
     LANG_ITALIAN,
     LANG_SPANISH,
 });

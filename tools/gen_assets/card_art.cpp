@@ -323,11 +323,8 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
   f.SetNumber("level", card.level);
   f.SetNumber("atk", card.atk);
   f.SetNumber("def", card.def);
-  // The words of the kind and subtype in the language, also for fragments
-  // that print them on their own (the spell and trap header).
   const std::string& kindLabel = Label(*kind);
-  f.SetText("kind.label", kindLabel);
-  f.SetText("subtype.label", Label(*subtype));
+  f.SetText("kind.label", kindLabel);  // the level row of spells and traps names the kind too
   std::string typeLine;
   if (card.monster) {
     typeLine = card.typeName + " / " + kindLabel;

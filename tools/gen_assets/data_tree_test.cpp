@@ -162,7 +162,6 @@ TEST(CardSetFiles, KindAndSubtypeWordsComeInTheLanguage) {
   const auto fields = kit->CardFields(spell, &error);
   ASSERT_TRUE(fields) << error;
   EXPECT_EQ(*fields->Find("kind.label"), "Carta Magia");
-  EXPECT_EQ(*fields->Find("subtype.label"), "Continua");
   EXPECT_EQ(*fields->Find("type_line"), "Carta Magia / Continua");
 }
 
