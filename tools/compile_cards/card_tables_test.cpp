@@ -382,6 +382,23 @@ TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
          for (int n = 2; n < CARD_SECOND_PRINTING; ++n) s.names[LANG_FRENCH][n] = {"Carte " + std::to_string(n), "Texte."};
        },
        "FRA card 1"},
+      // Italian and Spanish are complete and quote names in «».
+      {"an Italian card left out", [](CardSources& s) { s.names[LANG_ITALIAN].erase(1); }, "ITA card 1"},
+      {"a Spanish card left out", [](CardSources& s) { s.names[LANG_SPANISH].erase(1107); }, "SPA card 1107"},
+      {"a Spanish material quoted by its English name",
+       [](CardSources& s) {
+         s.names[LANG_SPANISH][14].text = "Monstruo de fusi\xC3\xB3n. \xC2\xABMoss Wasp\xC2\xBB + \xC2\xAB" +
+                                          s.names[LANG_SPANISH][292].name + "\xC2\xBB";
+       },
+       "SPA card 14: the English text names \"Moss Wasp\""},
+      {"an Italian material in English quote marks",
+       [](CardSources& s) {
+         s.names[LANG_ITALIAN][14].text = "Mostro fusione. \"" + s.names[LANG_ITALIAN][141].name + "\" + \"" +
+                                          s.names[LANG_ITALIAN][292].name + "\"";
+       },
+       "ITA card 14: the English text names \"Moss Wasp\""},
+      {"Italian bold left open", [](CardSources& s) { s.names[LANG_ITALIAN][1].text.insert(0, "<B>"); },
+       "ITA card 1: a <B> is not closed"},
   };
   for (const BrokenSource& c : cases) {
     std::vector<std::string> errors;
@@ -418,6 +435,9 @@ TEST(CardTranslations, TheCompilerRefusesRowsOfNoCardAndLongNames) {
          s.names[LANG_FRENCH].clear();
        },
        "FRA card 1: no name and text in cards_FRA.tsv"},
+      {"a Spanish name of 64 bytes in the Western page (its n with tilde is one byte there)",
+       [](CardSources& s) { s.names[LANG_SPANISH][1].name = std::string(40, 'a') + "\xC3\xB1" + std::string(23, 'a'); },
+       "SPA card 1: the name"},
       {"a Japanese card left out", [](CardSources& s) { s.names[LANG_JAPANESE].erase(2); },
        "JPN card 2: no name and text in cards_JPN.tsv"},
   };
@@ -449,43 +469,6 @@ TEST(CardTranslations, AcceptNamesQuotedInTheLanguagesOwnMarks) {
       &errors);
   for (const auto& e : errors) ADD_FAILURE() << e;
   for (const auto& p : problems) ADD_FAILURE() << p;
-}
-
-// Italian and Spanish translate every card: the real tables with a card left
-// out, a fusion material quoted by its English name or bold left open fail
-// in the compiler and the validator, naming the card.
-TEST(CardTranslations, ItalianAndSpanishTablesAreWholeAndKeepTheirQuotes) {
-  const BrokenSource cases[] = {
-      {"an Italian card left out", [](CardSources& s) { s.names[LANG_ITALIAN].erase(1); }, "ITA card 1"},
-      {"a Spanish card left out", [](CardSources& s) { s.names[LANG_SPANISH].erase(1107); }, "SPA card 1107"},
-      {"a Spanish material quoted by its English name",
-       [](CardSources& s) {
-         s.names[LANG_SPANISH][14].text = "Monstruo de fusi\xC3\xB3n. \xC2\xABMoss Wasp\xC2\xBB + \xC2\xAB" +
-                                          s.names[LANG_SPANISH][292].name + "\xC2\xBB";
-       },
-       "SPA card 14: the English text names \"Moss Wasp\""},
-      {"an Italian material in English quote marks",
-       [](CardSources& s) {
-         s.names[LANG_ITALIAN][14].text = "Mostro fusione. \"" + s.names[LANG_ITALIAN][141].name + "\" + \"" +
-                                          s.names[LANG_ITALIAN][292].name + "\"";
-       },
-       "ITA card 14: the English text names \"Moss Wasp\""},
-      {"Italian bold left open", [](CardSources& s) { s.names[LANG_ITALIAN][1].text.insert(0, "<B>"); },
-       "ITA card 1: a <B> is not closed"},
-  };
-  for (const BrokenSource& c : cases) {
-    std::vector<std::string> errors;
-    const auto problems = check_edited_sources(c.edit, &errors);
-    EXPECT_TRUE(mentions(errors, c.expected)) << c.what << ": the compiler";
-    const std::string validator_line = std::string(c.expected).replace(3, 0, ":");
-    EXPECT_TRUE(mentions(problems, validator_line)) << c.what << ": the validator";
-  }
-  // 64 bytes in the Western page (the \xF1 is one byte there).
-  std::vector<std::string> errors;
-  check_edited_sources(
-      [](CardSources& s) { s.names[LANG_SPANISH][1].name = std::string(40, 'a') + "\xC3\xB1" + std::string(23, 'a'); },
-      &errors);
-  EXPECT_TRUE(mentions(errors, "SPA card 1: the name")) << "a Spanish name of 64 bytes";
 }
 
 TEST(CardTranslations, QuotedPassagesDropTheSpacesInsideTheirMarks) {
