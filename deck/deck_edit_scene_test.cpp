@@ -265,12 +265,12 @@ TEST_F(DeckSceneTest, ClicksWithShiftControlAndCtrlAMarkAsTheModifiersSay) {
          for (int i = 0; i < 40; ++i) all[static_cast<std::size_t>(i)] = i;
          return all;
        }()},
-      {"a press left of the rows neither selects nor starts a band",
+      {"a press left of the rows neither selects, clears nor starts a band",
        [](DeckSceneTest& t) {
          t.ClickCard(DECK_ROW_MAIN, 4, {kControl});
          t.ClickAt(100, 300);
        },
-       {}},
+       {4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
