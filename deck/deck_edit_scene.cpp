@@ -117,6 +117,9 @@ CDeckEditScene::CDeckEditScene() : m_detail(kDetailLayout, kDetailBar), m_trunk(
 }
 
 CDeckEditScene::~CDeckEditScene() {
+  // The popups go before the editor: it must not reach back into its sort
+  // popup (the game may close with the popup open).
+  m_editor.AttachFilterPopup(nullptr);
   if (g_DeckEditScene == this) g_DeckEditScene = nullptr;
   if (g_DeckScreen == this) g_DeckScreen = nullptr;
   if (g_CursorLayer != nullptr && g_CursorLayer->GetShapeOverride() == kCursorOverrideRefusal) {
