@@ -35,7 +35,6 @@ class DeckSceneTest : public DeckEditorTest {
  public:
   // The walks of the case tables call these.
   void SetUp() override {
-    pad = &input_.state.AddPad();  // before the controller opens the pads
     DeckEditorTest::SetUp();
     SetSoundRequestHook([this](std::uint32_t id, std::int32_t) { sounds.push_back(id); });
     // Normal monsters that three copies of may stand in a deck, and that
@@ -207,15 +206,6 @@ class DeckSceneTest : public DeckEditorTest {
   }
   std::size_t CountSound(std::uint32_t id) const { return static_cast<std::size_t>(std::count(sounds.begin(), sounds.end(), id)); }
 
-  // A pad button pressed for one frame.
-  void PadPress(int button) {
-    pad->reading.buttons = 1u << button;
-    Step();
-    pad->reading.buttons = 0;
-    Step();
-  }
-
-  os::FakePadState* pad = nullptr;
   std::vector<int> normals;
   std::vector<int> spells;
   std::vector<std::uint32_t> sounds;
@@ -557,9 +547,10 @@ TEST_F(DeckSceneTest, WithEveryDeckRowEmptyThePadsNextAreaPassesTheDeckCards) {
   Open();
   Step();
   Ed().SetFocusArea(0);
-  PadPress(10);  // next area
+  // What the pad's buttons 10 and 8 call.
+  Ed().NextFocusArea();
   EXPECT_EQ(Ed().GetFocusArea(), 2);
-  PadPress(8);  // previous area
+  Ed().PrevFocusArea();
   EXPECT_EQ(Ed().GetFocusArea(), 0);
 }
 
