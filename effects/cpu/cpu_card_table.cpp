@@ -809,14 +809,14 @@ Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, const 
   return {};
 }
 
-void record_activation(Duel& duel, const ChosenAction& chosen, bool execute) {
+}  // namespace
+
+void cpu_record_action(Duel& duel, const ChosenAction& chosen, int code, bool execute) {
   record_chosen_action(duel, chosen);
   u16& mask = duel.rec.state.action_mask;
-  mask = static_cast<u16>((mask & ~action_bits::kCodeMask) | action_bits::kChosen | ACT_ACTIVATE << action_bits::kCodeShift |
+  mask = static_cast<u16>((mask & ~action_bits::kCodeMask) | action_bits::kChosen | code << action_bits::kCodeShift |
                           (execute ? action_bits::kExecute : 0));
 }
-
-}  // namespace
 
 int cpu_try_response_entry(Duel& duel, int player, const CpuCardEntry& entry, const ChainLink* answered) {
   const QuietHints quiet(duel);
@@ -825,7 +825,7 @@ int cpu_try_response_entry(Duel& duel, int player, const CpuCardEntry& entry, co
   if (eff_negated_by_state(duel, player, LOC_SPELL_ZONE, index) || player_link_in_chain(duel, player, index)) return 0;
   const Found found = find_usable_copy(duel, player, entry, answered, Moment::Response);
   if (!found.found) return 0;
-  record_activation(duel, found.action, false);
+  cpu_record_action(duel, found.action, ACT_ACTIVATE, false);
   return 1;
 }
 
@@ -859,7 +859,7 @@ int cpu_try_main_entry(Duel& duel, int player, const CpuCardEntry& entry) {
   const Found found = find_usable_copy(duel, player, entry, nullptr, Moment::Main);
   if (!found.found) return 0;
   cpu_mark_tried(duel, found.action.handle);
-  record_activation(duel, found.action, true);
+  cpu_record_action(duel, found.action, ACT_ACTIVATE, true);
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/actions/action_menu.h"
 #include "engine/state/chain_link.h"
 #include "engine/state/duel.h"
 
@@ -151,6 +152,10 @@ int cpu_respond_to_link(Duel& duel, int player, ChainLink& link);
 int cpu_try_main_entry(Duel& duel, int player, const CpuCardEntry& entry);
 // The entries of a run in order: 1 at the first card used.
 int cpu_use_run(Duel& duel, int player, CpuRun run);
+
+// Records the chosen action with its code (ActionCode), as the human's
+// action menu does; with `execute` the engine carries it out at once.
+void cpu_record_action(Duel& duel, const engine::ChosenAction& chosen, int code, bool execute);
 
 // The attempt guard: every card the CPU acts on in its turn is marked by its
 // handle, and a marked card is not acted on again that turn, so an act the

@@ -46,19 +46,22 @@ int step_main1_banner(Duel& duel, int player) {
   return 1;
 }
 
-// Records the special summon of a hand card by its own condition (`flags`
-// from summon_check_special), carried out by the engine at once.
-void record_own_summon(Duel& duel, int player, int hand_index, int flags) {
+// Records an act on a hand card (marked as tried), carried out by the
+// engine at once.
+void record_hand_action(Duel& duel, int player, int hand_index, int code) {
   const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)];
-  const u16 index = card_word_index(card);
+  cpu_mark_tried(duel, card_word_handle(card));
+  cpu_record_action(duel, {card_word_index(card), player, LOC_HAND, hand_index, card_word_handle(card)}, code, true);
+}
+
+// Records the special summon of a hand card by its own condition (`flags`
+// from summon_check_special): face up unless only a set is allowed or the
+// CPU's position judgement sets it.
+void record_own_summon(Duel& duel, int player, int hand_index, int flags) {
+  const u16 index = hand_index_card(duel, player, hand_index);
   bool defence = !(flags & 0x400);
   if (!defence && (flags & 0x800)) defence = cpu_choose_summon_position(duel, player, index, false, 0) != 0;
-  cpu_mark_tried(duel, card_word_handle(card));
-  record_chosen_action(duel, {index, player, LOC_HAND, hand_index, card_word_handle(card)});
-  const int code = defence ? ACT_OWN_SET : ACT_OWN_SUMMON;
-  u16& mask = duel.rec.state.action_mask;
-  mask = static_cast<u16>((mask & ~action_bits::kCodeMask) | action_bits::kChosen | action_bits::kExecute |
-                          code << action_bits::kCodeShift);
+  record_hand_action(duel, player, hand_index, defence ? ACT_OWN_SET : ACT_OWN_SUMMON);
 }
 
 // The first hand card of the numbers, not tried this turn, whose special
@@ -78,16 +81,6 @@ int special_summon_from_hand(Duel& duel, int player, std::initializer_list<u16> 
     return 1;
   }
   return 0;
-}
-
-// Records a hand card's activation, carried out by the engine at once.
-void record_hand_action(Duel& duel, int player, int hand_index, int code) {
-  const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)];
-  cpu_mark_tried(duel, card_word_handle(card));
-  record_chosen_action(duel, {card_word_index(card), player, LOC_HAND, hand_index, card_word_handle(card)});
-  u16& mask = duel.rec.state.action_mask;
-  mask = static_cast<u16>((mask & ~action_bits::kCodeMask) | action_bits::kChosen | action_bits::kExecute |
-                          code << action_bits::kCodeShift);
 }
 
 // Card 424 discards itself from the hand to search the deck.

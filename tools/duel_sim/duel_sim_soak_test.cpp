@@ -36,9 +36,11 @@ void soak(bool pointer0, std::uint32_t seeds, Side side0 = Side::Random, Side si
     options.seed = seed;
     for (int side = 0; side < 2; ++side) {
       options.decks[side] = random_deck(cards(), seed, side);
-      if (run)
-        for (int i = 0; i < options.decks[side].main_count; ++i)
-          run->dealt.insert(cards().index_to_number(options.decks[side].main[static_cast<std::size_t>(i)]));
+      if (!run) continue;
+      const engine::DeckSlot& deck = options.decks[side];
+      for (int i = 0; i < deck.main_count; ++i) run->dealt.insert(cards().index_to_number(deck.main[static_cast<std::size_t>(i)]));
+      for (int i = 0; i < deck.extra_count; ++i)
+        run->dealt.insert(cards().index_to_number(deck.extra[static_cast<std::size_t>(i)]));
     }
     const DuelReport report = run_duel(options);
     ASSERT_EQ(report.failure, "") << "seed " << seed << ", event " << report.failed_event;
