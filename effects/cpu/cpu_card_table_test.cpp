@@ -4,11 +4,13 @@
 #include <set>
 
 #include "effects/cards/card_rule_table.h"
+#include "effects/chain/negation.h"
 #include "effects/cpu/cpu_fixture.h"
 #include "effects/cpu/cpu_turn.h"
 #include "engine/actions/action_menu.h"
 #include "engine/actions/activation_links.h"
 #include "engine/actions/battle.h"
+#include "engine/actions/board_words.h"
 
 namespace effects::testing {
 namespace {
@@ -202,14 +204,35 @@ TEST_F(CardTable, AnAlwaysCardIsUsedOnceItsTestsPassAndNotTriedAgainThatTurn) {
   EXPECT_EQ(duel.rec.state.action_mask, 0);
 }
 
-TEST_F(CardTable, AResponseSkipsACardOfThePlayerAlreadyInTheChainAndItsOwnSpellLinks) {
-  board.spell(kCpu, 5, 1010, Face::Down);
+// The continuous trap 1045 (run 1, always), set and ready, in the window of
+// the draw phase's trigger: the CPU answers with it, unless a link of its
+// own with the card is already in the chain, or the traps are negated by
+// card 751 in force; nor does it answer its own spell's link.
+TEST_F(CardTable, AResponseSkipsACardAlreadyInTheChainANegatedKindAndItsOwnSpellLinks) {
+  ZoneRecord& set = board.spell(kCpu, 5, 1045, Face::Down);
+  set.state |= zone_state::kReady;
+  set.zone_flags &= ~zone_flag::kPlacedOrAttackedThisTurn;
+  duel.rec.triggers.types[0] = TRIG_DRAW_PHASE;
+  trigger_list_set_count(duel.rec.triggers, 1);
+  const CpuCardEntry entry{1045, J::Always};
+  ASSERT_EQ(cpu_try_response_entry(duel, kCpu, entry, nullptr), 1);
+  EXPECT_EQ(chosen_action(duel).location, LOC_SPELL_ZONE);
+  EXPECT_EQ(chosen_action(duel).index, 0);
+  EXPECT_EQ(action_code(duel), ACT_ACTIVATE);
+  EXPECT_FALSE(duel.rec.state.action_mask & action_bits::kExecute) << "the chain takes a response itself";
+
+  ChainState& chain = duel.rec.chain;
+  chain.links[0] = placed_link(board.index_of(1045), kCpu, 6, 0);
+  chain.link_count = 1;
+  EXPECT_EQ(cpu_try_response_entry(duel, kCpu, entry, nullptr), 0);
+  chain.link_count = 0;
+
+  board.monster(kHuman, 0, 751);
+  eff_refresh_negations(duel);
+  EXPECT_EQ(cpu_try_response_entry(duel, kCpu, entry, nullptr), 0);
+
   ChainLink own = placed_link(board.index_of(336), kCpu, 6, 0);
   EXPECT_EQ(cpu_respond_to_link(duel, kCpu, own), 0);
-  ChainState& chain = duel.rec.chain;
-  chain.links[0] = placed_link(board.index_of(1010), kCpu, 6, 0);
-  chain.link_count = 1;
-  EXPECT_EQ(cpu_try_response_entry(duel, kCpu, {1010, J::Always}, nullptr), 0);
 }
 
 // The last step sets traps and quick-play spells: never a trap the
