@@ -20,6 +20,7 @@
 #include "shell/screens/ending_scene.h"
 #include "shell/screens/janken_scene.h"
 #include "shell/screens/main_menu_scene.h"
+#include "shell/screens/tutorial/tutorial_scene.h"
 #include "shell/screens/bust_up/bust_up_scene.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
@@ -54,6 +55,8 @@ TEST(GameSceneFactory, EveryIdMakesItsClassWithTheGameAndNoManager) {
       EXPECT_NE(dynamic_cast<CLanConnectScene*>(scene.get()), nullptr);
     } else if (id == SCENE_CARD_LIST) {
       EXPECT_NE(dynamic_cast<CCardListScene*>(scene.get()), nullptr);
+    } else if (id == SCENE_TUTORIAL) {
+      EXPECT_NE(dynamic_cast<CTutorialScene*>(scene.get()), nullptr);
     } else {
       auto* placeholder = dynamic_cast<CPlaceholderScene*>(scene.get());
       ASSERT_NE(placeholder, nullptr) << id;

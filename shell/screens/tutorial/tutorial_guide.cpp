@@ -11,6 +11,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/screen_commands.h"
 #include "platform/app/random.h"
+#include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
 #include "shell/cursor/cursor_layer.h"
 

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "duel_screen/duel_scene.h"
 #include "engine/cards/card_db.h"
+#include "engine/flow/duel_flow.h"
+#include "engine/flow/event_codes.h"
+#include "engine/flow/event_queue.h"
+#include "shell/cursor/cursor_layer.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/game/game.h"
@@ -106,6 +111,99 @@ TEST_F(TutorialSceneTest, TheBackItemReturnsToTheMainMenu) {
   game.Click(30, 700, 550);
   game.Run(60);
   EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_TUTORIAL, SCENE_MAIN_MENU}));
+}
+
+// ---- the lessons, played through by a pupil that clicks what the guide asks ----
+
+namespace lesson_walk {
+
+struct Walk {
+  std::vector<int> scenes;
+  bool faulted = false;
+  int clicksOnCards = 0;
+  int textsClicked = 0;
+  // The screen's pixel below the lesson picture's drawing while the picture
+  // shows with the curtain open, and while the spotlight's curtain is closed.
+  std::uint32_t pictureOpen = 0, pictureClosed = 0;
+};
+
+// Each frame the pupil looks at the lesson's current event: a text that waits
+// gets a click on the popup, a card the guide asks for gets the pointer and
+// a click once it has the focus.
+void Pupil(GameHarness& h, std::uint32_t frame, Walk& walk) {
+  CSceneManager* manager = g_Game != nullptr ? g_Game->GetSceneManager() : nullptr;
+  auto* duel = manager != nullptr ? dynamic_cast<CDuelScene*>(manager->GetCurrent()) : nullptr;
+  if (duel == nullptr || frame % 4 != 0) return;
+  const engine::Duel& d = duel->GetDuel();
+  if (!engine::play_step_running(d)) return;
+  const engine::DuelEvent& e = d.rec.events.current;
+  const engine::u16 code = engine::event_code(e);
+  if (code == engine::EVT_TUTORIAL_TEXT_SHOW && e.param3 == 0) {
+    h.Click(frame + 1, 790, 300);
+    ++walk.textsClicked;
+  } else if (code == engine::EVT_TUTORIAL_EXPECT_CLICK) {
+    const engine::u32 at = duel->GetScreenPort().card_screen_pos(engine::event_player(e), e.param2, e.param3);
+    const int x = static_cast<int>(at & 0xFFFF), y = static_cast<int>(at >> 16);
+    const duel_screen::CCardSprite* focused = duel->GetSprites().View().focused;
+    if (focused != nullptr && duel_screen::WordLocation(focused->GetPosition()) == e.param2 &&
+        duel_screen::WordIndex(focused->GetPosition()) == e.param3) {
+      h.Click(frame + 1, x, y);
+      ++walk.clicksOnCards;
+    } else {
+      h.MoveMouse(frame + 1, x, y);
+    }
+  }
+}
+
+Walk PlayLesson(int lesson) {
+  GameHarness game;
+  game.StartAt(SCENE_TUTORIAL);
+  Walk walk;
+  // Each lesson is back in the menu after about 1100-1250 frames.
+  constexpr std::uint32_t kFrames = 1800;
+  game.MoveMouse(3, kLessonX[lesson], kLessonY[lesson]);
+  game.Click(80, kLessonX[lesson], kLessonY[lesson]);
+  for (std::uint32_t f = 100; f < kFrames; ++f) game.At(f, [&walk, f](GameHarness& h) { Pupil(h, f, walk); });
+  game.AfterFrame([&walk, &game](CGame& g, std::uint32_t) {
+    CSceneManager* manager = g.GetSceneManager();
+    if (auto* duel = dynamic_cast<CDuelScene*>(manager->GetCurrent())) {
+      walk.faulted |= engine::duel_get_fault(duel->GetDuel()).kind != engine::EngineFault::None;
+      if (duel->GetDuelTaskMask() == TASK_GROUP_TUTORIAL) {
+        const std::uint32_t pixel = game.Window()->LastFrameXrgb()[470 * 800 + 560];
+        if (duel->GetCurtain().IsOpen()) walk.pictureOpen = pixel;
+        if (duel->GetCurtain().IsClosed()) walk.pictureClosed = pixel;
+      }
+    }
+    if (walk.scenes.empty() || walk.scenes.back() != manager->GetCurrentId()) walk.scenes.push_back(manager->GetCurrentId());
+  });
+  game.Run(kFrames);
+  return walk;
+}
+
+}  // namespace lesson_walk
+
+TEST(TutorialLessons, EveryLessonPlaysToItsEndWithThePupilClickingWhatTheGuideAsksAndReturnsToTheMenu) {
+  for (int lesson = 0; lesson < 4; ++lesson) {
+    const lesson_walk::Walk walk = lesson_walk::PlayLesson(lesson);
+    EXPECT_EQ(walk.scenes, (std::vector<int>{SCENE_TUTORIAL, SCENE_DUEL, SCENE_TUTORIAL})) << "lesson " << lesson + 1;
+    EXPECT_FALSE(walk.faulted) << "lesson " << lesson + 1 << ": the replay validates";
+    EXPECT_GE(walk.clicksOnCards, 2) << "lesson " << lesson + 1;
+    EXPECT_GE(walk.textsClicked, 3) << "lesson " << lesson + 1;
+    if (lesson != 2) {
+      EXPECT_NE(walk.pictureOpen, 0u) << "lesson " << lesson + 1 << " shows a lesson picture";
+    }
+  }
+}
+
+// Lesson 4 puts the spotlight over its picture: while the curtain is closed
+// the darkened screen shows, not the picture.
+TEST(TutorialLessons, TheLessonPictureGivesWayToTheSpotlightsCurtain) {
+  const lesson_walk::Walk walk = lesson_walk::PlayLesson(3);
+  ASSERT_NE(walk.pictureOpen, 0u);
+  ASSERT_NE(walk.pictureClosed, 0u) << "the spotlight closed the curtain over the picture";
+  for (int shift : {0, 8, 16}) {
+    EXPECT_LT(walk.pictureClosed >> shift & 0xFF, walk.pictureOpen >> shift & 0xFF) << "channel at bit " << shift;
+  }
 }
 
 }  // namespace
