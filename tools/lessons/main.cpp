@@ -19,17 +19,10 @@
 #include "engine/state/card_db_lookup.h"
 #include "shell/save/save_archive.h"
 #include "tools/lessons/lesson_script.h"
+#include "tools/open_deck_rules.h"
 #include "tools/tool_paths.h"
 
 namespace {
-
-// The decks go into the replay as they stand.
-class OpenDeckRules final : public DeckRules {
- public:
-  bool TrimDeckToCollection(DeckRecord&) override { return false; }
-  int GetCardCopyLimit(std::uint16_t) const override { return 3; }
-  void SetupStarterDeck(DeckRecord&) override {}
-};
 
 int usage() {
   std::fprintf(stderr, "usage: build_lesson SCRIPT OUT.vdr [--data FOLDER] [--list]\n");

@@ -32,11 +32,6 @@ constexpr int kFirstLessonArrow = 4;
 constexpr std::uint32_t kGuideParts = TASK_GROUP_POINTER;
 constexpr std::uint32_t kOverlayGroups = TASK_GROUP_SCREEN | TASK_GROUP_OVERLAY | TASK_GROUP_TUTORIAL;
 
-void PictureSize(CImage* image, int* w, int* h) {
-  *w = *h = 0;
-  if (image != nullptr) image->GetSize(w, h);
-}
-
 }  // namespace
 
 // ---- the portrait ---------------------------------------------------------------------------
@@ -75,9 +70,7 @@ int CTutorialBustUp::MouthFrame(int mouth) {
 }
 
 int CTutorialBustUp::BodyX() const {
-  CImage* body = TablePicture(const_cast<CLocalizedImageTable&>(m_parts), kPartBody);
-  int w = 0, h = 0;
-  PictureSize(body, &w, &h);
+  const int w = PictureSize(TablePicture(const_cast<CLocalizedImageTable&>(m_parts), kPartBody)).width;
   const int x = m_parts.GetValue(kPartBody) / 1000;
   const std::int64_t away = 65536 - CosOfAngle(m_slide / 2 - 128);
   if (x + w / 2 > kScreenHalf) return x + static_cast<int>(away * (kScreenWidth - x) / 65536);
@@ -98,10 +91,9 @@ void CTutorialBustUp::Draw(CImage* target) {
   if (const int eyes = EyePart(m_blink); eyes != 0) drawAtOffset(eyes, nullptr);
   if (!m_talking) return;
   if (const int frame = MouthFrame(m_mouth); frame != 0) {
-    int w = 0, h = 0;
-    PictureSize(TablePicture(m_parts, kPartMouth), &w, &h);
-    const int cell = w / kMouthFrames;
-    const Rect part{(frame - 1) * cell, 0, frame * cell, h};
+    const Size strip = PictureSize(TablePicture(m_parts, kPartMouth));
+    const int cell = strip.width / kMouthFrames;
+    const Rect part{(frame - 1) * cell, 0, frame * cell, strip.height};
     drawAtOffset(kPartMouth, &part);
   }
 }

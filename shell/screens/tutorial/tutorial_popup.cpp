@@ -29,16 +29,8 @@ constexpr int kSideArrowRise = 32;
 // Arrows reach this far into the frame.
 constexpr int kArrowOverlap = 2;
 
-int Width(CImage* image) {
-  int w = 0, h = 0;
-  if (image != nullptr) image->GetSize(&w, &h);
-  return w;
-}
-int Height(CImage* image) {
-  int w = 0, h = 0;
-  if (image != nullptr) image->GetSize(&w, &h);
-  return h;
-}
+int Width(CImage* image) { return PictureSize(image).width; }
+int Height(CImage* image) { return PictureSize(image).height; }
 
 }  // namespace
 

@@ -31,11 +31,6 @@ constexpr std::uint32_t kUnableSound = EffectRequest(3);
 bool KeyPressed(int action) { return g_Input != nullptr && g_Input->IsPressed(action); }
 bool Decided() { return KeyPressed(kActionDecide) || (g_Mouse != nullptr && g_Mouse->LeftPressed()); }
 
-void PictureSize(CImage* image, int* w, int* h) {
-  *w = *h = 0;
-  if (image != nullptr) image->GetSize(w, h);
-}
-
 }  // namespace
 
 std::string CTutorialScene::LessonPath(int item) {
@@ -58,10 +53,9 @@ void CTutorialScene::Enter() {
 int CTutorialScene::ItemAt(int x, int y) {
   for (int item = 0; item <= m_lessons; ++item) {
     const int part = m_lessons + 1 + item;
-    int w = 0, h = 0;
-    PictureSize(TablePicture(m_menu, part), &w, &h);
+    const Size size = PictureSize(TablePicture(m_menu, part));
     const int left = m_menu.GetValue(part) / 1000, top = m_menu.GetValue(part) % 1000;
-    if (x >= left && x < left + w && y >= top && y < top + h) return item;
+    if (x >= left && x < left + size.width && y >= top && y < top + size.height) return item;
   }
   return -1;
 }
