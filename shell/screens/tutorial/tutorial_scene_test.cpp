@@ -107,6 +107,16 @@ TEST_F(TutorialSceneTest, ALessonIsNotChosenWhileItsExplanationIsStillRevealing)
   EXPECT_EQ(CountSound(EffectRequest(3)), 0u) << "nothing was tried";
 }
 
+TEST_F(TutorialSceneTest, ALessonWhoseFileDoesNotLoadKeepsTheMenu) {
+  game.HideData("Vask/y/file/tutorial1.vdr");
+  game.MoveMouse(3, kLessonX[0], kLessonY[0]);
+  game.Click(90, kLessonX[0], kLessonY[0]);
+  game.Run(120);
+  EXPECT_FALSE(seen[89].popupBusy);
+  EXPECT_EQ(game.SceneChanges(), std::vector<int>{SCENE_TUTORIAL});
+  EXPECT_EQ(CountSound(EffectRequest(3)), 1u) << "the unable sound";
+}
+
 TEST_F(TutorialSceneTest, TheBackItemReturnsToTheMainMenu) {
   game.Click(30, 700, 550);
   game.Run(60);

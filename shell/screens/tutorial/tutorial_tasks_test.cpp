@@ -9,6 +9,7 @@
 
 #include "display/testing/generated_data.h"
 #include "display/text/text_markup.h"
+#include "engine/state/card_word.h"
 #include "platform/app/random.h"
 #include "shell/screens/tutorial/lan_balloons.h"
 #include "shell/screens/tutorial/tutorial_guide.h"
@@ -143,6 +144,14 @@ TEST_F(TutorialTasksTest, TheGuideBlinksAndTalksThroughItsFrames) {
   }
   EXPECT_GT(blinks, 60);
   EXPECT_LT(blinks, 150);
+}
+
+TEST(TutorialOverlay, TheWaitMasksBitIsIndexPlusLocationPlusSixteenForPlayerOne) {
+  using engine::make_location_word;
+  EXPECT_EQ(CTutorialOverlay::WaitBit(make_location_word(1, 0, 2)), 18) << "monster zone 2 of player 1";
+  EXPECT_EQ(CTutorialOverlay::WaitBit(make_location_word(0, 5, 3)), 8) << "spell row, index 3";
+  EXPECT_EQ(CTutorialOverlay::WaitBit(make_location_word(0, 11, 5)), 16) << "hand card 5";
+  EXPECT_EQ(CTutorialOverlay::WaitBit(make_location_word(1, 11, 8)), -1) << "past the mask's 32 bits";
 }
 
 TEST_F(TutorialTasksTest, OutsideALanDuelNoBalloonShows) {
