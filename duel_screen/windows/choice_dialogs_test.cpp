@@ -12,6 +12,13 @@
 #include "duel_screen/windows/prompt_dialogs.h"
 #include "duel_screen/windows/request_dialogs.h"
 #include "engine/cards/card_db.h"
+#include "engine/actions/action_menu.h"
+#include "engine/actions/list_moves.h"
+#include "engine/flow/player_requests.h"
+#include "engine/flow/turn/phases.h"
+#include "engine/flow/turn/requests.h"
+#include "engine/state/board_lists.h"
+#include "tools/duel_sim/duel_sim.h"
 
 namespace duel_screen {
 namespace {
@@ -330,6 +337,131 @@ TEST_F(ChoiceDialogTest, GoldenFrames) {
     record(ritual, "ritual", {525, 150}, {525, 150});
   }
   for (const std::string& failure : goldens.Finish()) ADD_FAILURE() << failure;
+}
+
+
+// ---- the discard prompt through the scene --------------------------------------------------------
+
+class ScenePromptTest : public ChoiceDialogTest {
+ protected:
+  void SetUp() override {
+    ChoiceDialogTest::SetUp();
+    harness->humanInput = [this](engine::PlayerInput& input) {
+      namespace button = engine::pointer_button;
+      input.buttons = static_cast<engine::u8>((mouse->LeftPressed() ? button::kLeftPressed : 0) |
+                                              (mouse->LeftReleased() ? button::kLeftReleased : 0));
+    };
+  }
+  // A frame of the main loop with the scene, the harness's pointer the
+  // fake mouse's.
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      Frame();
+      int x = 0, y = 0;
+      mouse->GetPosition(&x, &y);
+      harness->pointer = {x, y};
+      harness->Step();
+    }
+  }
+  // A click on the local hand's card at `index` as its sprite stands now.
+  void ClickHandCard(int index) {
+    const CCardSprite* sprite = harness->Scene()->GetSprites().GetSprite(0, kHand, index);
+    ASSERT_NE(sprite, nullptr) << index;
+    MoveTo(sprite->GetX(), sprite->GetY());
+    Step(3);
+    Left(true);
+    Step();
+    Left(false);
+    Step();
+  }
+};
+
+TEST_F(ScenePromptTest, TheHumanDiscardsByClickingHandCards) {
+  const engine::DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
+  ASSERT_TRUE(harness->StageBoard({deck, deck}));
+  CDuelScene& scene = *harness->Scene();
+  engine::Duel& duel = harness->Duel();
+  const engine::PlayerBlock& human = duel.rec.player(0);
+  const int handBefore = human.hand_count;
+  ASSERT_GE(handBefore, 3);
+  const int graveBefore = human.graveyard_count;
+  // A card's rule asks the human to discard two cards.
+  engine::req_discard(duel, 0, 2, false, false);
+  for (int i = 0; i < 10 && scene.GetCurrentDialog() == nullptr; ++i) Step();
+  auto* prompt = dynamic_cast<CCardListDialog*>(scene.GetCurrentDialog());
+  ASSERT_NE(prompt, nullptr) << "the discard request opened the discard prompt";
+  Step(20);
+  EXPECT_TRUE(prompt->IsShown());
+  EXPECT_FALSE(scene.IsDialogBusy()) << "the board keeps the clicks";
+  EXPECT_EQ(engine::req_dialog_count(duel), 2);
+
+  // The hand's last card, then its first.
+  std::vector<int> discarded;
+  for (const int index : {handBefore - 1, 0}) {
+    discarded.push_back(engine::card_word_index(human.hand[static_cast<std::size_t>(index)]));
+    const int hand = human.hand_count;
+    ClickHandCard(index);
+    for (int i = 0; i < 120 && human.hand_count == hand; ++i) Step();
+    EXPECT_EQ(human.hand_count, hand - 1) << "the clicked card went";
+    Step(40);  // the sprites settle
+  }
+  for (int i = 0; i < 120 && scene.GetCurrentDialog() != nullptr; ++i) Step();
+  EXPECT_EQ(scene.GetCurrentDialog(), nullptr) << "the prompt closed once both were discarded";
+  EXPECT_EQ(human.hand_count, handBefore - 2);
+  ASSERT_EQ(human.graveyard_count, graveBefore + 2);
+  for (std::size_t k = 0; k < discarded.size(); ++k) {
+    EXPECT_EQ(engine::card_word_index(human.graveyard[static_cast<std::size_t>(graveBefore) + k]), discarded[k]) << k;
+  }
+  EXPECT_EQ(engine::req_dialog_count(duel), 0);
+}
+
+TEST_F(ScenePromptTest, OverTheHandLimitTheHumanDiscardsDownToSix) {
+  const engine::DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
+  ASSERT_TRUE(harness->StageBoard({deck, deck}));
+  CDuelScene& scene = *harness->Scene();
+  engine::Duel& duel = harness->Duel();
+  const engine::PlayerBlock& human = duel.rec.player(0);
+  // A card's rule draws the human two more cards: eight in the hand.
+  const int target = engine::kHandLimit + 2;
+  engine::loc_draw(duel, 0, target - human.hand_count);
+  for (int i = 0; i < 200 && human.hand_count < target; ++i) Step();
+  ASSERT_EQ(human.hand_count, target);
+  Step(60);
+  // The end phase, picked on the phase indicator.
+  constexpr ScreenPoint kEndButton{216, 438};
+  MoveTo(kEndButton.x, kEndButton.y);
+  Step(2);
+  harness->leftPressed = true;
+  Step();
+  harness->leftPressed = false;
+  for (int i = 0; i < 300 && scene.GetCurrentDialog() == nullptr; ++i) Step();
+  CDuelComponent* prompt = scene.GetCurrentDialog();
+  ASSERT_NE(dynamic_cast<CCardListDialog*>(prompt), nullptr) << "the end phase asked for the discards";
+  Step(20);
+  for (int k = 0; k < 2; ++k) {
+    const int hand = human.hand_count;
+    ClickHandCard(0);
+    for (int i = 0; i < 120 && human.hand_count == hand; ++i) Step();
+    ASSERT_EQ(human.hand_count, hand - 1) << k;
+    EXPECT_EQ(scene.GetCurrentDialog(), k == 0 ? prompt : scene.GetCurrentDialog()) << "one prompt for the request";
+    Step(40);
+  }
+  // The prompt closes, the turn goes to the CPU with six cards in the hand.
+  for (int i = 0; i < 600 && duel.rec.turn_player() == 0; ++i) Step();
+  EXPECT_EQ(duel.rec.turn_player(), 1);
+  EXPECT_EQ(human.hand_count, engine::kHandLimit);
+}
+
+TEST_F(ScenePromptTest, TheActionMenuIsThePointersShape) {
+  const engine::DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
+  ASSERT_TRUE(harness->StageBoard({deck, deck}));
+  engine::ScreenPort& port = harness->Scene()->GetScreenPort();
+  port.show_action_menu(engine::ACT_SUMMON);
+  EXPECT_EQ(CCursorLayer::SlotFor(layer->GetShapeOverride(), 0), 21);
+  port.show_action_menu(engine::ACT_OWN_SET);
+  EXPECT_EQ(CCursorLayer::SlotFor(layer->GetShapeOverride(), 0), 32);
+  port.hide_action_menu();
+  EXPECT_EQ(layer->GetShapeOverride(), 0);
 }
 
 }  // namespace
