@@ -28,6 +28,14 @@ ScreenPoint PointerOf(CGameMouse& mouse) {
   return p;
 }
 
+// A left press or decide picks the item under the pointer; the press is
+// consumed.
+bool PickPressed(CGameMouse& mouse) {
+  if (!mouse.LeftPressed() && !ActionPressed(kActionDecide)) return false;
+  mouse.Lock();
+  return true;
+}
+
 bool Inside(const Rect& r, ScreenPoint p) { return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom; }
 
 // Cell `cell` of a strip whose number is its cell count; a strip with fewer
@@ -110,8 +118,7 @@ void CTwoCardChoiceDialog::OnPointer(CGameMouse& mouse) {
     m_view.focused = &card;
     m_view.focusFrozen = true;
     if (m_showCard) m_showCard(WordFaceUp(card.GetPosition()) ? card.GetCard() : 0);
-    if (mouse.LeftPressed() || ActionPressed(kActionDecide)) {
-      mouse.Lock();
+    if (PickPressed(mouse)) {
       card.SetAnimation(kAnimBlink, CCardSprite::kAtRest);
       Answer(i);
     }
@@ -169,10 +176,7 @@ void CCoinCallDialog::OnPointer(CGameMouse& mouse) {
     if (strip == nullptr || !Inside(onScreen, p)) continue;
     if (strip->GetAlpha(source.left + p.x - onScreen.left, source.top + p.y - onScreen.top) == 0) continue;
     m_hovered = i;
-    if (mouse.LeftPressed() || ActionPressed(kActionDecide)) {
-      mouse.Lock();
-      Answer(i);
-    }
+    if (PickPressed(mouse)) Answer(i);
     return;
   }
 }
@@ -227,10 +231,7 @@ void CIconChoiceDialog::OnPointer(CGameMouse& mouse) {
     const ScreenPoint c = IconCorner(i);
     if (!Inside(Rect{c.x, c.y, c.x + kIconPitch, c.y + kIconPitch}, p)) continue;
     m_hovered = i;
-    if (mouse.LeftPressed() || ActionPressed(kActionDecide)) {
-      mouse.Lock();
-      Pick(i);
-    }
+    if (PickPressed(mouse)) Pick(i);
     return;
   }
 }
