@@ -117,7 +117,9 @@ class CDuelScene : public CScene {
   // The current dialog: the window over the board that answers the engine's
   // pending request (at most one). The engine's message of a dialog kind
   // builds it; it is dropped once dead.
-  void OpenDialog(int kind, int value, std::string_view text);
+  // `value` and `second` are the kind's values (the engine's message gives
+  // them).
+  void OpenDialog(int kind, int value, int second, std::string_view text);
   duel_screen::CDuelComponent* GetCurrentDialog() const { return m_dialog.Get(); }
   bool IsDialogAlive() const { return m_dialog && m_dialog->IsAlive(); }
   bool IsDialogBusy() const { return m_dialog && m_dialog->IsBusy(); }

@@ -7,6 +7,7 @@
 #include "duel_screen/effects/card_effects.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/duel_start_end.h"
+#include "shell/cursor/cursor_layer.h"
 
 namespace duel_screen {
 
@@ -81,7 +82,7 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     case Show::PileSortKey: PresentSprite(what); break;
     case Show::DuelStartEffect: m_scene.AddDuelEffect(new CDuelStartEffect(m_scene.EffectContext())); break;
     case Show::DuelEndEffect: m_scene.AddDuelEffect(new CDuelEndEffect(m_scene.EffectContext(), what.a)); break;
-    case Show::MessageDialog: m_scene.OpenDialog(what.a, what.b, what.text); break;
+    case Show::MessageDialog: m_scene.OpenDialog(what.a, what.b, what.c, what.text); break;
     case Show::CurtainCloseEffect: m_scene.AddDuelEffect(new CCurtainCloseEffect(m_scene.EffectContext())); break;
     // Presenters still to come complete at once.
     default: break;
@@ -122,6 +123,20 @@ void DuelScreenPort::PresentSprite(const engine::Presentation& what) {
       break;
     default: break;
   }
+}
+
+void DuelScreenPort::show_action_menu(int code) {
+  HeadlessScreen::show_action_menu(code);
+  if (code >= 0 && code < kCursorActionShapes) {
+    ui_set_cursor_shape(kCursorShapeAction + code);
+  } else {
+    ui_reset_cursor_shape();
+  }
+}
+
+void DuelScreenPort::hide_action_menu() {
+  HeadlessScreen::hide_action_menu();
+  ui_reset_cursor_shape();
 }
 
 bool DuelScreenPort::sprites_busy() const { return m_scene.GetSprites().IsBusy(); }

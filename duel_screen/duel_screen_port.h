@@ -67,6 +67,9 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   bool is_field_view_busy() const override;
   void set_field_zone_flash(int player, int zone) override;
   void set_field_flag(engine::u32 mask) override;
+  // The action menu's icon is the pointer's shape.
+  void show_action_menu(int code) override;
+  void hide_action_menu() override;
   engine::u16 hovered_sprite_card(const engine::Duel& duel) const override;
   void freeze_card_focus() override;
 

@@ -122,7 +122,7 @@ TEST(GeneratedTree, CheckScreenHasBackdropKeyedEmblemAndGlow) {
 TEST(GeneratedTree, CursorLayoutHasThePulseAndAPointerForEverySlotWithItsHotSpotOnIt) {
   GeneratedTable table;
   ASSERT_EQ(table.Load(DataFolder(), "Vask/cursor/cursor_?.txt"), 0);
-  ASSERT_EQ(table.Count(), 21) << "the pulse, four button pointers and shapes 3 to 18";
+  ASSERT_EQ(table.Count(), 33) << "the pulse, four button pointers, shapes 3 to 18 and the twelve action pointers";
   std::set<std::uint64_t> hashes;
   for (int slot = 0; slot < table.Count(); ++slot) {
     const DecodedPicture* picture = table.Picture(slot);
@@ -147,7 +147,7 @@ TEST(GeneratedTree, CursorLayoutHasThePulseAndAPointerForEverySlotWithItsHotSpot
     }
     EXPECT_GE(ink, 128) << "slot " << slot << " hot spot " << x << "," << y;
   }
-  EXPECT_EQ(hashes.size(), 21u) << "every shape is its own picture";
+  EXPECT_EQ(hashes.size(), 33u) << "every shape is its own picture";
 }
 
 // Every word of a card's type line and of the spell and trap header comes in
