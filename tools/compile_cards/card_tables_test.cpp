@@ -453,15 +453,11 @@ TEST(CardTranslations, AcceptNamesQuotedInTheLanguagesOwnMarks) {
         // 63 characters of two UTF-8 bytes: 63 bytes in the Western page.
         std::string name;
         for (int i = 0; i < 63; ++i) name += "\xC3\xA4";
-<<<<<<< HEAD
         s.names[LANG_GERMAN][2] = {name, "Es schaut."};  // a card no text names
-=======
-        s.names[LANG_GERMAN][1] = {name, "Es schaut."};
         // 31 kanji: 62 bytes in the Japanese page, 93 in UTF-8.
         std::string kanji;
         for (int i = 0; i < 31; ++i) kanji += "\xE7\x8E\x8B";
         s.names[LANG_JAPANESE][2].name = kanji;  // a card no text quotes
->>>>>>> main
         s.names[LANG_FRENCH][141] = {"Gu\xC3\xAApe des mousses", "Bourdonne."};
         s.names[LANG_FRENCH][292] = {"Bricoleur de Hollowwyn", "Bricole."};
         s.names[LANG_FRENCH][14] = {"Anguille-lanterne",
