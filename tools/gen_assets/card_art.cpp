@@ -317,9 +317,6 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
   f.Merge(kind->fields);
   f.Merge(subtype->fields);
   f.Merge(palette->fields);
-  // The words of the kit's language in the fields of the words' columns.
-  f.SetText("kind.label", Label(*kind));
-  f.SetText("subtype.label", Label(*subtype));
   f.SetText("name", card.name);
   f.SetText("number", FourDigits(card.number));
   f.SetNumber("index", card.index);
