@@ -8,6 +8,10 @@ namespace duel_screen {
 namespace {
 
 constexpr const char* kLargeList = "Vask/card/list_card.txt";
+// The large pictures carry the card's name and type words: each language
+// but English has its own set, and the English one stands in for a language
+// without one.
+constexpr const char* kLocalizedLargeList = "Vask/card_?/list_card.txt";
 constexpr const char* kSmallList = "Vask/mini/list_card.txt";
 constexpr std::int32_t kHalfScale = 32768;
 
@@ -65,7 +69,7 @@ CCardPictures::CCardPictures() {
   if (shared.holders++ == 0) {
     shared.large = std::make_unique<CLocalizedImageTable>();
     shared.small = std::make_unique<CLocalizedImageTable>();
-    shared.large->Load(kLargeList);
+    if (shared.large->Load(kLocalizedLargeList) != 0) shared.large->Load(kLargeList);
     shared.small->Load(kSmallList);
     shared.largeSize = MeasureBack(*shared.large);
     shared.smallSize = MeasureBack(*shared.small);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <set>
 
+#include "tools/compile_cards/card_text_check.h"
 #include "tools/compile_cards/codepage.h"
 #include "tools/compile_cards/game_text_check.h"
 
@@ -79,19 +80,65 @@ struct Encoded {
   std::string text;
 };
 
+// English names by card, and the language's name of each (English where the
+// language has none), for the quoted names of the texts.
+CardNameMap translated_names(const CardSources& s, int language) {
+  CardNameMap names;
+  const auto& translated = s.names[static_cast<std::size_t>(language)];
+  for (const CardRow& row : s.cards) {
+    const auto it = translated.find(row.number % CARD_SECOND_PRINTING);
+    names.emplace(row.name, it != translated.end() ? it->second.name : row.name);
+  }
+  return names;
+}
+
+// The rows of a translation: each names a card of the set by its first
+// printing's number, and its name and text keep what the English text holds.
+void check_translations(const CardSources& s, int language, std::vector<std::string>& errors) {
+  const std::string lang(kLanguageSuffixes[static_cast<std::size_t>(language)]);
+  std::map<int, const CardRow*> english;
+  for (const CardRow& row : s.cards) english.emplace(row.number, &row);
+  const CardNameMap names = translated_names(s, language);
+  for (const auto& [number, nt] : s.names[static_cast<std::size_t>(language)]) {
+    const std::string where = lang + " card " + std::to_string(number) + ": ";
+    const auto it = english.find(number);
+    if (it == english.end() || number >= CARD_SECOND_PRINTING) {
+      errors.push_back(where + "no card of cards.tsv has this number (a second printing takes its first's row)");
+      continue;
+    }
+    if (nt.name.empty() || nt.text.empty()) errors.push_back(where + "an empty name or text");
+    if (const std::string fault = card_text_fault(it->second->text, nt.text, language, names); !fault.empty()) {
+      errors.push_back(where + fault);
+    }
+  }
+}
+
 std::vector<Encoded> encode_cards(const CardSources& s, int language, std::vector<std::string>& errors) {
   const std::string lang(kLanguageSuffixes[static_cast<std::size_t>(language)]);
+  const bool complete = s.complete_languages.contains(language);
+  check_translations(s, language, errors);
   std::vector<Encoded> out;
   for (const CardRow& row : s.cards) {
     NameText nt{row.name, row.text};
     const auto& translated = s.names[static_cast<std::size_t>(language)];
-    if (auto it = translated.find(row.number % CARD_SECOND_PRINTING); it != translated.end()) nt = it->second;
+    if (auto it = translated.find(row.number % CARD_SECOND_PRINTING); it != translated.end()) {
+      nt = it->second;
+    } else if (complete && language != LANG_ENGLISH) {
+      // A complete language shows no English: the card is left empty.
+      if (row.number < CARD_SECOND_PRINTING) {
+        errors.push_back(lang + " " + row_where(row) + ": no name and text in cards_" + lang +
+                         ".tsv (every card of the language must be translated)");
+      }
+      out.push_back({});
+      continue;
+    }
     auto name = encode_utf8(nt.name, table_code_page(language));
     auto text = encode_utf8(nt.text, table_code_page(language));
     if (!name || !text) {
       errors.push_back(lang + " " + row_where(row) + ": a character of the name or text that the language's code page cannot hold");
     } else if (name->size() >= static_cast<std::size_t>(CARD_NAME_SIZE)) {
-      errors.push_back(lang + " " + row_where(row) + ": name longer than 63 bytes");
+      errors.push_back(lang + " " + row_where(row) + ": the name \"" + nt.name + "\" is longer than 63 bytes (" +
+                       std::to_string(name->size()) + " in the language's code page)");
     }
     out.push_back({name.value_or(""), text.value_or("")});
   }
@@ -179,6 +226,7 @@ void language_tables(const CardSources& s, int language, CardTableFiles& files, 
 
 CardSources read_card_sources(const std::filesystem::path& folder, std::vector<std::string>& errors) {
   CardSources s;
+  s.complete_languages.insert(kCompleteCardLanguages.begin(), kCompleteCardLanguages.end());
   if (auto content = read_text_file(folder / "cards.tsv")) {
     s.cards = parse_card_rows(*content, "cards.tsv", errors);
   } else {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct CardSources {
   std::vector<CardRow> cards;                              // cards.tsv, English
   std::array<std::map<int, NameText>, LANG_COUNT> names;   // cards_<LANG>.tsv, by card number
   std::array<std::map<int, std::string>, LANG_COUNT> texts;  // texts_<LANG>.tsv, by text id
+  std::set<int> complete_languages;  // every card must be translated (kCompleteCardLanguages)
 };
 
 // Table files by path relative to the data folder ("Vask/bin#/...").
@@ -25,7 +27,9 @@ using CardTableFiles = std::map<std::string, std::vector<std::uint8_t>>;
 CardSources read_card_sources(const std::filesystem::path& folder, std::vector<std::string>& errors);
 
 // The tables; a card without a name and text of the language keeps the
-// English ones. Every language must have every game text of English.
+// English ones, except in a complete language, where it is an error (and the
+// card is left empty). Every language must have every game text of English;
+// a translated card keeps its English text's marks, markup and quoted names.
 // Appends every problem of the sources to `errors`.
 CardTableFiles compile_card_tables(const CardSources& sources, std::vector<std::string>& errors);
 

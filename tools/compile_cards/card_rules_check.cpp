@@ -10,6 +10,7 @@
 
 #include "effects/fusion/fusion_tables.h"
 #include "platform/os/codepage.h"
+#include "tools/compile_cards/card_text_check.h"
 #include "tools/compile_cards/codepage.h"
 #include "tools/compile_cards/game_text_check.h"
 
@@ -327,18 +328,57 @@ class Checker {
     return texts;
   }
 
+  struct CardWords {
+    std::vector<std::string> names;  // by card index, UTF-8
+    std::vector<std::string> texts;
+  };
+
+  CardWords LoadedCardWords(int lang) {
+    CardWords words;
+    for (unsigned i = 0; i < CARD_INDEX_COUNT; ++i) {
+      words.names.push_back(os::DecodeToUtf8(table_code_page(lang), db_.Name(i)));
+      words.texts.push_back(os::DecodeToUtf8(table_code_page(lang), db_.Desc(i)));
+    }
+    return words;
+  }
+
+  // Every card of the loaded language has a text, and a translated one keeps
+  // what its English text holds (insert marks, markup, the cards it names in
+  // quotes).
+  void CheckCardTexts(int lang, const std::string& suffix, const CardWords& english) {
+    const CardWords own = LoadedCardWords(lang);
+    CardNameMap names;
+    for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) names.emplace(english.names[i], own.names[i]);
+    for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
+      const std::string where = suffix + ": card " + std::to_string(db_.IndexToNumber(i));
+      if (own.texts[i].empty()) {
+        problems_.push_back(where + " has no text");
+      } else if (own.texts[i] == english.texts[i]) {
+        continue;  // the English text of a card the language does not translate yet
+      } else if (const std::string fault = card_text_fault(english.texts[i], own.texts[i], lang, names);
+                 !fault.empty()) {
+        problems_.push_back(where + ": " + fault);
+      }
+    }
+  }
+
   void CheckLanguages() {
     std::map<int, std::string> english;
-    if (db_.LoadLanguage(LANG_ENGLISH)) english = GameTexts(LANG_ENGLISH);
+    CardWords english_cards;
+    if (db_.LoadLanguage(LANG_ENGLISH)) {
+      english = GameTexts(LANG_ENGLISH);
+      english_cards = LoadedCardWords(LANG_ENGLISH);
+    }
     for (int lang = 0; lang < LANG_COUNT; ++lang) {
       const std::string suffix(kLanguageSuffixes[static_cast<std::size_t>(lang)]);
       if (!db_.LoadLanguage(lang)) problems_.push_back(suffix + ": a table is missing");
       check_game_texts(english, GameTexts(lang, &english), suffix, problems_);
       for (const std::string& line : db_.CheckTables()) problems_.push_back(line);
       for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
-        if (*db_.Name(i) == '\0') problems_.push_back(suffix + ": index " + std::to_string(i) + " has no name");
+        if (*db_.Name(i) == '\0') problems_.push_back(suffix + ": card " + std::to_string(db_.IndexToNumber(i)) + " has no name");
       }
       CheckNamesAreUnique(suffix);
+      if (!english_cards.names.empty()) CheckCardTexts(lang, suffix, english_cards);
       for (int id : required_game_text_ids()) {
         if (*db_.DlgText(static_cast<unsigned>(id)) == '\0') {
           problems_.push_back(suffix + ": game text " + std::to_string(id) + " is missing");

@@ -8,6 +8,7 @@
 #include "engine/cards/card_db.h"
 #include "tools/compile_cards/card_compiler.h"
 #include "tools/compile_cards/card_rules_check.h"
+#include "tools/compile_cards/card_text_check.h"
 #include "tools/compile_cards/codepage.h"
 #include "tools/compile_cards/game_text_check.h"
 #include "platform/os/codepage.h"
@@ -309,6 +310,108 @@ TEST(GameTexts, EveryLanguageNeedsEveryTextWithItsMarks) {
     EXPECT_TRUE(mentions(errors, c.expected)) << c.what << ": the compiler";
     EXPECT_TRUE(mentions(problems, c.expected)) << c.what << ": the validator";
   }
+}
+
+// A German row for card 14 ("Fusion monster. "Moss Wasp" + "Hollowwyn
+// Tinker"") and its two materials.
+void translate_fusion(CardSources& s, const std::string& text) {
+  s.names[LANG_GERMAN][141] = {"Mooswespe", "Summt."};
+  s.names[LANG_GERMAN][292] = {"Hohlwyn-T\xC3\xBC""ftler", "T\xC3\xBC""ftelt."};
+  s.names[LANG_GERMAN][14] = {"Laternenaal", text};
+}
+
+// Translated cards keep what their English texts hold and a complete
+// language translates every card: the compiler refuses such rows, and the
+// validator the tables they would make.
+TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
+  const BrokenSource cases[] = {
+      {"a material quoted by its English name",
+       [](CardSources& s) {
+         translate_fusion(s, "Fusionsmonster. \xE2\x80\x9EMoss Wasp\xE2\x80\x9C + \xE2\x80\x9EHohlwyn-T\xC3\xBC""ftler\xE2\x80\x9C");
+       },
+       "GER card 14: the English text names \"Moss Wasp\""},
+      {"a material in English quote marks",
+       [](CardSources& s) { translate_fusion(s, "Fusionsmonster. \"Mooswespe\" + \"Hohlwyn-T\xC3\xBC""ftler\""); },
+       "GER card 14: the English text names \"Moss Wasp\""},
+      {"a material left out",
+       [](CardSources& s) { translate_fusion(s, "Fusionsmonster. \xE2\x80\x9EMooswespe\xE2\x80\x9C"); },
+       "GER card 14: the English text names \"Hollowwyn Tinker\""},
+      {"bold left open",
+       [](CardSources& s) {
+         translate_fusion(s, "<B>Fusionsmonster. \xE2\x80\x9EMooswespe\xE2\x80\x9C + \xE2\x80\x9EHohlwyn-T\xC3\xBC""ftler\xE2\x80\x9C");
+       },
+       "GER card 14: a <B> is not closed"},
+      {"an insert mark added", [](CardSources& s) { s.names[LANG_FRENCH][1] = {"Golem", "%s vous regarde."}; },
+       "FRA card 1: its insert marks"},
+      {"a card left out of a complete language",
+       [](CardSources& s) {
+         s.complete_languages.insert(LANG_FRENCH);
+         for (int n = 2; n < CARD_SECOND_PRINTING; ++n) s.names[LANG_FRENCH][n] = {"Carte " + std::to_string(n), "Texte."};
+       },
+       "FRA card 1"},
+  };
+  for (const BrokenSource& c : cases) {
+    std::vector<std::string> errors;
+    const auto problems = check_edited_sources(c.edit, &errors);
+    EXPECT_TRUE(mentions(errors, c.expected)) << c.what << ": the compiler";
+    const std::string validator_line = std::string(c.expected).replace(3, 0, ":");
+    EXPECT_TRUE(mentions(problems, validator_line)) << c.what << ": the validator";
+  }
+}
+
+TEST(CardTranslations, TheCompilerRefusesRowsOfNoCardAndLongNames) {
+  const BrokenSource cases[] = {
+      {"a row for a second printing", [](CardSources& s) { s.names[LANG_GERMAN][2014] = {"Laternenaal", "x"}; },
+       "GER card 2014: no card of cards.tsv"},
+      {"a row for no card", [](CardSources& s) { s.names[LANG_FRENCH][1999] = {"Rien", "x"}; },
+       "FRA card 1999: no card of cards.tsv"},
+      {"a name of 64 bytes in the Western page",
+       [](CardSources& s) {
+         std::string name;
+         for (int i = 0; i < 64; ++i) name += "\xC3\xA4";
+         s.names[LANG_GERMAN][1] = {name, "x"};
+       },
+       "GER card 1: the name"},
+      {"a card left out of a complete language",
+       [](CardSources& s) {
+         s.complete_languages.insert(LANG_FRENCH);
+         s.names[LANG_FRENCH].clear();
+       },
+       "FRA card 1: no name and text in cards_FRA.tsv"},
+  };
+  for (const BrokenSource& c : cases) {
+    std::vector<std::string> errors;
+    check_edited_sources(c.edit, &errors);
+    EXPECT_TRUE(mentions(errors, c.expected)) << c.what;
+  }
+}
+
+TEST(CardTranslations, AcceptNamesQuotedInTheLanguagesOwnMarks) {
+  std::vector<std::string> errors;
+  const auto problems = check_edited_sources(
+      [](CardSources& s) {
+        translate_fusion(s, "Fusionsmonster. \xE2\x80\x9EMooswespe\xE2\x80\x9C + \xE2\x80\x9EHohlwyn-T\xC3\xBC""ftler\xE2\x80\x9C");
+        // 63 characters of two UTF-8 bytes: 63 bytes in the Western page.
+        std::string name;
+        for (int i = 0; i < 63; ++i) name += "\xC3\xA4";
+        s.names[LANG_GERMAN][1] = {name, "Es schaut."};
+        s.names[LANG_FRENCH][141] = {"Gu\xC3\xAApe des mousses", "Bourdonne."};
+        s.names[LANG_FRENCH][14] = {"Anguille-lanterne",
+                                    "Monstre de fusion. \xC2\xAB\xC2\xA0Gu\xC3\xAApe des mousses\xC2\xA0\xC2\xBB + "
+                                    "\xC2\xAB Hollowwyn Tinker \xC2\xBB"};
+      },
+      &errors);
+  for (const auto& e : errors) ADD_FAILURE() << e;
+  for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+TEST(CardTranslations, QuotedPassagesDropTheSpacesInsideTheirMarks) {
+  EXPECT_EQ(quoted_passages("\"A\" + \"B C\"", card_quote_marks(LANG_ENGLISH)), (std::vector<std::string>{"A", "B C"}));
+  EXPECT_EQ(quoted_passages("\xC2\xAB\xC2\xA0Nom\xC2\xA0\xC2\xBB et \xC2\xAB x", card_quote_marks(LANG_FRENCH)),
+            (std::vector<std::string>{"Nom"}));
+  EXPECT_EQ(quoted_passages("\xE3\x80\x8C\xE5\x90\x8D\xE3\x80\x8D", card_quote_marks(LANG_JAPANESE)),
+            (std::vector<std::string>{"\xE5\x90\x8D"}));
+  EXPECT_TRUE(quoted_passages("no quotes", card_quote_marks(LANG_GERMAN)).empty());
 }
 
 }  // namespace

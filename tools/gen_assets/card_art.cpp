@@ -10,6 +10,7 @@
 #include "platform/os/codepage.h"
 #include "platform/os/files.h"
 #include "tools/compile_cards/card_source.h"
+#include "tools/compile_cards/codepage.h"
 #include "tools/gen_assets/generated_files.h"
 
 namespace {
@@ -145,14 +146,15 @@ int NumberColumn(const PartRow& row, const std::string& column, int fallback) {
 
 }  // namespace
 
-std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolder, std::vector<std::string>* errors) {
+std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolder, std::vector<std::string>* errors,
+                                                    int language) {
   const auto host = os::ToHostPath(dataFolder);
   if (!host) {
     errors->push_back(dataFolder + ": no host path");
     return std::nullopt;
   }
   card_set_data_folder(*host);
-  const bool loaded = card_db_load_language(LANG_ENGLISH);
+  const bool loaded = card_db_load_language(language);
   const std::vector<std::string> problems = card_db_check_tables();
   if (!loaded || !problems.empty()) {
     errors->push_back(dataFolder + ": the card tables cannot be read (build compile_cards first)");
@@ -166,10 +168,10 @@ std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolde
     CardFacts card;
     card.index = index;
     card.number = card_index_to_number(i);
-    card.name = os::DecodeToUtf8(os::CodePage::kWestern, card_get_name(i));
+    card.name = os::DecodeToUtf8(table_code_page(language), card_get_name(i));
     const int type = card_get_type(i);
     card.typeKey = TypeKey(type);
-    card.typeName = os::DecodeToUtf8(os::CodePage::kWestern, card_get_type_name(type));
+    card.typeName = os::DecodeToUtf8(table_code_page(language), card_get_type_name(type));
     card.attributeKey = AttributeKey(card_get_attribute(i));
     card.kindKey = KindKey(card_get_kind(i));
     card.subtypeKey = SubtypeKey(card_get_subtype(i));
@@ -209,8 +211,9 @@ std::string RidgePath(ArtRandom& random, double width, double height, double bas
 }
 
 std::optional<CardArtKit> CardArtKit::Load(const std::string& artFolder, const std::string& setName,
-                                           std::vector<std::string>* errors) {
+                                           std::vector<std::string>* errors, int language) {
   CardArtKit kit;
+  kit.language_ = language;
   const std::size_t errorsBefore = errors->size();
   const std::string parts = JoinProgramPath(artFolder, kPartsFolder);
   std::map<std::string, std::string, std::less<>> paths;
@@ -242,6 +245,12 @@ std::optional<CardArtKit> CardArtKit::Load(const std::string& artFolder, const s
   }
   if (errors->size() != errorsBefore) return std::nullopt;
   return kit;
+}
+
+const std::string& CardArtKit::Label(const PartRow& row) const {
+  const std::string suffix(kLanguageSuffixes[static_cast<std::size_t>(language_)]);
+  const auto own = row.columns.find("label_" + suffix);
+  return own != row.columns.end() ? own->second : row.columns.at("label");
 }
 
 const CardArtKit::Fragment* CardArtKit::FindFragment(const std::string& relative) const {
@@ -314,16 +323,16 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
   f.SetNumber("level", card.level);
   f.SetNumber("atk", card.atk);
   f.SetNumber("def", card.def);
-  const std::string& kindLabel = kind->columns.at("label");
+  const std::string& kindLabel = Label(*kind);
   std::string typeLine;
   if (card.monster) {
     typeLine = card.typeName + " / " + kindLabel;
   } else {
     typeLine = kindLabel;
-    if (card.subtypeKey != "normal") typeLine += " / " + subtype->columns.at("label");
+    if (card.subtypeKey != "normal") typeLine += " / " + Label(*subtype);
   }
   f.SetText("type_line", typeLine);
-  f.SetText("subtype_suffix", !card.monster && card.subtypeKey != "normal" ? " / " + subtype->columns.at("label") : "");
+  f.SetText("subtype_suffix", !card.monster && card.subtypeKey != "normal" ? " / " + Label(*subtype) : "");
 
   // The art window's placements.
   ArtRandom sky(static_cast<std::uint64_t>(card.number), kSaltSky);
@@ -410,7 +419,12 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
 std::optional<RgbaImage> CardArtKit::RenderCard(const CardFacts& card, std::string* error) const {
   const auto fields = CardFields(card, error);
   if (!fields) return std::nullopt;
-  return RenderTemplate(card_.text, *fields, card_.label, error);
+  auto image = RenderTemplate(card_.text, *fields, card_.label, error);
+  if (!image) {
+    *error = std::string(kLanguageSuffixes[static_cast<std::size_t>(language_)]) + " card " +
+             std::to_string(card.number) + " \"" + card.name + "\": " + *error;
+  }
+  return image;
 }
 
 std::optional<RgbaImage> CardArtKit::RenderBack(std::string* error) const {

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cards/card_files.h"
 #include "tools/gen_assets/rgba_image.h"
 #include "tools/gen_assets/seeded_random.h"
 #include "tools/gen_assets/svg_template.h"
@@ -56,8 +57,10 @@ struct CardFacts {
 };
 
 // Cards 1 .. 1115 from the compiled tables below the data folder (program
-// path), in English. Nothing and messages when the tables cannot be read.
-std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolder, std::vector<std::string>* errors);
+// path), with their names and type words in the language (index 0-5,
+// English unless given). Nothing and messages when the tables cannot be read.
+std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolder, std::vector<std::string>* errors,
+                                                    int language = LANG_ENGLISH);
 
 // One table of the parts: rows in file order.
 struct PartRow {
@@ -70,9 +73,12 @@ struct PartRow {
 class CardArtKit {
  public:
   // The parts and the templates of the set ("card" or "mini") below the art
-  // folder (program path). Nothing and messages for any missing or bad part.
+  // folder (program path), with the kind and subtype words of the language
+  // (the parts tables' label_<LANG> columns; label is English and stands in
+  // for a language without its column). Nothing and messages for any
+  // missing or bad part.
   static std::optional<CardArtKit> Load(const std::string& artFolder, const std::string& setName,
-                                        std::vector<std::string>* errors);
+                                        std::vector<std::string>* errors, int language = LANG_ENGLISH);
 
   std::optional<RgbaImage> RenderCard(const CardFacts& card, std::string* error) const;
   std::optional<RgbaImage> RenderBack(std::string* error) const;
@@ -94,10 +100,14 @@ class CardArtKit {
   // One of the fragments of a folder (sorted by name), picked by the seed.
   const Fragment* Pick(const std::string& folder, std::uint64_t seed) const;
 
+  // The kind or subtype word of a parts table's row in the kit's language.
+  const std::string& Label(const PartRow& row) const;
+
   std::map<std::string, Fragment, std::less<>> parts_;  // by path below parts/, "/" separated
   std::map<std::string, std::vector<PartRow>, std::less<>> tables_;
   Fragment card_;
   Fragment back_;
+  int language_ = LANG_ENGLISH;
 };
 
 // The deterministic numbers of one card's art: seeded from the card number

@@ -1,9 +1,11 @@
 #include "tools/gen_assets/card_set.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/cards/card_prop.h"
 #include "tools/archive/archive_packer.h"
+#include "tools/gen_assets/language_words.h"
 #include "tools/gen_assets/picture_files.h"
 
 std::string CardPictureName(int index) {
@@ -57,16 +59,31 @@ bool MakeCardSetFiles(const CardArtKit& kit, const std::vector<CardFacts>& cards
   return true;
 }
 
-bool BuildCardSet(const std::string& artFolder, const std::string& setName, const std::string& dataFolder,
+std::optional<CardSetLanguage> ParseCardSetGroup(std::string_view group) {
+  const std::size_t underscore = group.rfind('_');
+  if (underscore == std::string_view::npos) return CardSetLanguage{std::string(group), LANG_ENGLISH};
+  if (underscore + 2 != group.size() || underscore == 0) return std::nullopt;
+  const auto letter = std::find(kPictureLetters.begin(), kPictureLetters.end(), group.back());
+  if (letter == kPictureLetters.end() || *letter == kPictureLetters[LANG_ENGLISH]) return std::nullopt;
+  return CardSetLanguage{std::string(group.substr(0, underscore)), static_cast<int>(letter - kPictureLetters.begin())};
+}
+
+bool BuildCardSet(const std::string& artFolder, const std::string& group, const std::string& dataFolder,
                   std::vector<std::string>* errors) {
-  const auto cards = ReadCardFacts(dataFolder, errors);
+  const auto parsed = ParseCardSetGroup(group);
+  if (!parsed) {
+    errors->push_back("\"" + group + "\": a card set is SET or SET_L, L the picture letter of a language other than English");
+    return false;
+  }
+  const std::string& setName = parsed->set;
+  const auto cards = ReadCardFacts(dataFolder, errors, parsed->language);
   if (!cards) return false;
   if (cards->size() + 1 != static_cast<std::size_t>(CARD_INDEX_COUNT)) {
     errors->push_back("the card tables hold " + std::to_string(cards->size() + 1) + " entries, not " +
                       std::to_string(CARD_INDEX_COUNT));
     return false;
   }
-  const auto kit = CardArtKit::Load(artFolder, setName, errors);
+  const auto kit = CardArtKit::Load(artFolder, setName, errors, parsed->language);
   if (!kit) return false;
   // Each member is packed as soon as it is made.
   ArchiveBuilder archive;
@@ -78,6 +95,6 @@ bool BuildCardSet(const std::string& artFolder, const std::string& setName, cons
   PackSummary summary;
   std::optional<std::vector<std::uint8_t>> bytes;
   if (made && added) bytes = archive.Finish(&summary, &error);
-  if (!error.empty()) errors->push_back(setName + ".dat: " + error);
-  return bytes && WriteFile(JoinProgramPath(dataFolder, "Vask/" + setName + ".dat"), *bytes, errors);
+  if (!error.empty()) errors->push_back(group + ".dat: " + error);
+  return bytes && WriteFile(JoinProgramPath(dataFolder, "Vask/" + group + ".dat"), *bytes, errors);
 }

@@ -55,8 +55,42 @@ TEST_P(CardSets, HoldEveryCardIndexAsDistinctPicturesOfTheBacksSize) {
 
 INSTANTIATE_TEST_SUITE_P(GeneratedTree, CardSets,
                          ::testing::Values(CardSetCase{"large", "Vask/card/list_card.txt", 180, 262},
-                                           CardSetCase{"small", "Vask/mini/list_card.txt", 52, 76}),
+                                           CardSetCase{"small", "Vask/mini/list_card.txt", 52, 76},
+                                           CardSetCase{"large_german", "Vask/card_g/list_card.txt", 180, 262},
+                                           CardSetCase{"large_french", "Vask/card_f/list_card.txt", 180, 262}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The large pictures carry the name and the type words: each language's set
+// differs from the English one in the name bar and the type line, and only
+// there.
+TEST(GeneratedTree, LanguageCardSetsDifferFromEnglishInTheirWordsOnly) {
+  GeneratedTable english, german;
+  ASSERT_EQ(english.Load(DataFolder(), "Vask/card/list_card.txt"), 0);
+  ASSERT_EQ(german.Load(DataFolder(), "Vask/card_g/list_card.txt"), 0);
+  for (int index : {1, 14, 600, 1115}) {
+    const RgbaImage& e = english.Picture(index)->Image();
+    const RgbaImage& g = german.Picture(index)->Image();
+    int top = g.height, bottom = -1;
+    for (int y = 0; y < g.height; ++y) {
+      for (int x = 0; x < g.width; ++x) {
+        if (e.At(x, y) != g.At(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    EXPECT_GE(bottom, 0) << "card index " << index << " is the English picture";
+    EXPECT_GE(top, 8) << "card index " << index;       // the name bar starts at y 8
+    EXPECT_LE(bottom, 200) << "card index " << index;  // the type line ends above the text panel
+  }
+  EXPECT_EQ(english.Picture(0)->Image().pixels, german.Picture(0)->Image().pixels);  // the back has no words
+}
+
+TEST(CardSetGroups, NameASetAndALanguageOtherThanEnglish) {
+  EXPECT_EQ(ParseCardSetGroup("card")->set, "card");
+  EXPECT_EQ(ParseCardSetGroup("card")->language, LANG_ENGLISH);
+  EXPECT_EQ(ParseCardSetGroup("card_g")->set, "card");
+  EXPECT_EQ(ParseCardSetGroup("card_g")->language, LANG_GERMAN);
+  EXPECT_EQ(ParseCardSetGroup("card_j")->language, LANG_JAPANESE);
+  for (const char* bad : {"card_e", "card_x", "card_", "card_gg", "_g"}) EXPECT_FALSE(ParseCardSetGroup(bad)) << bad;
+}
 
 TEST(GeneratedTree, CardPicturesComeFromTheArchivesNotFromFolders) {
   CFileStream stream;

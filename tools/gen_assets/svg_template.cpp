@@ -30,10 +30,16 @@ bool IsFieldName(std::string_view name) {
 }
 
 struct FitSlot {
-  std::string slot;  // "fit:ID:WIDTH" or "centre:ID"
+  std::string slot;  // "fit:ID:WIDTH", "fit:ID:WIDTH:LEAST" or "centre:ID"
   std::string id;
   double width = 0;  // 0 for a centre slot
+  double least = 0;  // the narrowest scale allowed; 0 for any
 };
+
+bool ParseNumber(std::string_view text, double& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -44,13 +50,17 @@ std::optional<FitSlot> ParseFit(std::string_view slot) {
     if (id.empty() || !IsFieldName(id)) return std::nullopt;
     return FitSlot{std::string(slot), std::string(id), 0};
   }
+  FitSlot fit{std::string(slot), "", 0, 0};
   slot.remove_prefix(kFit.size());
-  const std::size_t colon = slot.rfind(':');
+  const std::size_t colon = slot.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  FitSlot fit{"fit:" + std::string(slot), std::string(slot.substr(0, colon)), 0};
-  const std::string_view width = slot.substr(colon + 1);
-  const auto [end, ec] = std::from_chars(width.data(), width.data() + width.size(), fit.width);
-  if (ec != std::errc() || end != width.data() + width.size() || fit.width <= 0) return std::nullopt;
+  fit.id = std::string(slot.substr(0, colon));
+  std::string_view width = slot.substr(colon + 1);
+  if (const std::size_t second = width.find(':'); second != std::string_view::npos) {
+    if (!ParseNumber(width.substr(second + 1), fit.least) || fit.least <= 0 || fit.least > 1) return std::nullopt;
+    width = width.substr(0, second);
+  }
+  if (!IsFieldName(fit.id) || !ParseNumber(width, fit.width) || fit.width <= 0) return std::nullopt;
   return fit;
 }
 
@@ -91,7 +101,8 @@ std::optional<std::vector<FitSlot>> FitSlots(std::string_view text, std::string_
     const auto fit = ParseFit(slot);
     if (!fit) {
       *error = Located(label, text, offset,
-                       "malformed {{" + std::string(slot) + "}}: use {{fit:ID:WIDTH}} or {{centre:ID}}");
+                       "malformed {{" + std::string(slot) +
+                           "}}: use {{fit:ID:WIDTH}}, {{fit:ID:WIDTH:LEAST}} or {{centre:ID}}");
       return std::nullopt;
     }
     slots.push_back(*fit);
@@ -211,7 +222,14 @@ std::optional<RgbaImage> RenderTemplate(std::string_view text, const TemplateFie
       if (fit.width == 0) {
         scales[fit.slot] = SvgNumber(-*width / 2);
       } else if (*width > fit.width) {
-        scales[fit.slot] = SvgNumber(std::floor(fit.width / *width * 1000) / 1000);
+        const double scale = std::floor(fit.width / *width * 1000) / 1000;
+        if (scale < fit.least) {
+          *error = std::string(label) + ": " + fit.id + " is " + SvgNumber(*width) + " px wide and does not fit its " +
+                   SvgNumber(fit.width) + " px unless squeezed to " + SvgNumber(scale) + ", below the least " +
+                   SvgNumber(fit.least);
+          return std::nullopt;
+        }
+        scales[fit.slot] = SvgNumber(scale);
       }
     }
     if (!scales.empty()) {

@@ -72,6 +72,8 @@ TEST(SvgTemplate, MessagesNameFileAndLine) {
       {"<svg>\n<rect fill=\"{{colour}}\"/>\n</svg>", "a.svg:2: unknown field {{colour}}"},
       {"<svg>\n\n<rect fill=\"{{colour\"/>\n</svg>", "a.svg:3: \"{{\" without \"}}\""},
       {"<svg>\n<g transform=\"scale({{fit:name}} 1)\"/>", "a.svg:2: malformed {{fit:name}}"},
+      {"<svg>\n<g transform=\"scale({{fit:name:130:0}} 1)\"/>", "a.svg:2: malformed {{fit:name:130:0}}"},
+      {"<svg>\n<g transform=\"scale({{fit:name:130:1.5}} 1)\"/>", "a.svg:2: malformed {{fit:name:130:1.5}}"},
       {"<svg>{{bad name}}</svg>", "a.svg:1: malformed slot {{bad name}}"},
   };
   for (const Case& c : cases) {
@@ -112,6 +114,25 @@ TEST(SvgTemplate, FitSlotsSqueezeOnlyWhatIsTooWide) {
   EXPECT_LT(inkRight("Ox"), 30);                        // short words keep their size
   EXPECT_LE(inkRight("A much longer title than fits"), 61);  // long ones are squeezed into 60 pixels
   EXPECT_GE(inkRight("A much longer title than fits"), 55);
+}
+
+// A fit slot with a least scale refuses a text that would be squeezed more,
+// naming the element: a name too long for its bar fails the build.
+TEST(SvgTemplate, FitSlotsRefuseToSqueezeBelowTheirLeast) {
+  const char* text = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="20">
+<g transform="scale({{fit:t:60:0.5}} 1)"><text id="t" x="0" y="15" font-family="Liberation Sans" font-size="14" fill="#000000">{{word}}</text></g>
+</svg>)svg";
+  auto render = [&](const std::string& word, std::string* error) {
+    TemplateFields fields;
+    fields.SetText("word", word);
+    return RenderTemplate(text, fields, "least.svg", error).has_value();
+  };
+  std::string error;
+  EXPECT_TRUE(render("Ox", &error)) << error;
+  EXPECT_TRUE(render("Eighty px", &error)) << error;  // squeezed, above half its width
+  EXPECT_FALSE(render("A much longer title than fits", &error));
+  EXPECT_NE(error.find("least.svg: t is "), std::string::npos) << error;
+  EXPECT_NE(error.find("below the least 0.5"), std::string::npos) << error;
 }
 
 // A centre slot centres a text on its origin, squeezed by a fit or not: the
