@@ -1,11 +1,8 @@
 #include "duel_screen/effects/chain_markers.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "display/image.h"
-#include "display/table_picture.h"
-#include "platform/files/image_table.h"
 #include "shell/sound/sound_requests.h"
 
 namespace duel_screen {
@@ -20,47 +17,18 @@ constexpr int kStep = 4;
 constexpr int kRingRise = 16;
 constexpr int kDigitsDrop = 22;
 
-struct SharedChainTable {
-  std::unique_ptr<CLocalizedImageTable> table;
-  int holders = 0;
-};
-
-SharedChainTable& Shared() {
-  static SharedChainTable shared;
-  return shared;
-}
-
-CImage* ChainPicture(int n) {
-  CLocalizedImageTable* table = Shared().table.get();
-  return table != nullptr ? TablePicture(*table, n) : nullptr;
-}
-
 }  // namespace
 
 CChainMarker::CChainMarker(const CBoardGeometry& geometry, int player, int zone, int link)
     : CTask(TASK_GROUP_SCREEN),
       m_geometry(geometry),
       m_link(link),
-      m_word(static_cast<std::uint16_t>((zone & 0x1F) << 1 | (player & 1) | 0x8000)) {
+      m_word(static_cast<std::uint16_t>((zone & 0x1F) << 1 | (player & 1) | 0x8000)),
+      m_pictures(kChainList, {.acquireAll = true}) {
   SetSortKey(kSortKeyBase + link);
-  SharedChainTable& shared = Shared();
-  if (shared.holders++ == 0) {
-    shared.table = std::make_unique<CLocalizedImageTable>();
-    if (shared.table->LoadFromDataFolder(kChainList) == kTableOk) {
-      for (int n = 0; n < shared.table->GetCount(); ++n) shared.table->Acquire(n, -1);
-    }
-  }
 }
 
-CChainMarker::~CChainMarker() {
-  SharedChainTable& shared = Shared();
-  if (--shared.holders == 0) {
-    shared.table->UnloadByLevel(kAllLevels);
-    shared.table.reset();
-  }
-}
-
-int CChainMarker::TableHolders() { return Shared().holders; }
+int CChainMarker::TableHolders() { return CSharedLayoutHold::Holders(kChainList); }
 
 bool CChainMarker::IsBusy() const { return IsAlive() && (m_leaving || m_t != kRest); }
 
@@ -86,7 +54,7 @@ void CChainMarker::Draw(CImage* target) {
 }
 
 void CChainMarker::DrawRing(CImage& target, int frame, ScreenPoint at) {
-  CImage* ring = ChainPicture(frame);
+  CImage* ring = m_pictures.Picture(frame);
   if (ring == nullptr) return;
   int w = 0, h = 0;
   ring->GetSize(&w, &h);
@@ -94,7 +62,7 @@ void CChainMarker::DrawRing(CImage& target, int frame, ScreenPoint at) {
 }
 
 void CChainMarker::DrawDigits(CImage& target, ScreenPoint at, int scale16, int alpha) {
-  CImage* digits = ChainPicture(kDigitsPicture);
+  CImage* digits = m_pictures.Picture(kDigitsPicture);
   if (digits == nullptr || alpha <= 0) return;
   int w = 0, h = 0;
   digits->GetSize(&w, &h);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "duel_screen/board_geometry.h"
+#include "duel_screen/shared_layout.h"
 #include "shell/core/task.h"
 
 namespace duel_screen {
@@ -27,7 +28,6 @@ class CChainMarker : public CTask {
   // A marker of the link over the zone (location = zone, index 0) of the
   // player.
   CChainMarker(const CBoardGeometry& geometry, int player, int zone, int link);
-  ~CChainMarker() override;
 
   // Arriving or leaving.
   bool IsBusy() const override;
@@ -56,6 +56,7 @@ class CChainMarker : public CTask {
   int m_link = 0;
   bool m_leaving = false;
   std::uint16_t m_word = 0;
+  CSharedLayoutHold m_pictures;
 };
 
 class CChainMarkers : public CTaskList {
