@@ -249,6 +249,33 @@ TEST(JapaneseTexts, RoundTripThroughTheBuiltTables) {
   EXPECT_GT(double_byte, 200);  // real Japanese, not English stand-ins
 }
 
+// Every card of the set reads in Japanese: its name and text come back from
+// the built CP932 tables as cards_JPN.tsv wrote them (a second printing with
+// the row of its first), each begins with a double-byte character, and the
+// name's record ends inside its 64 bytes.
+TEST(JapaneseCards, EveryCardRoundTripsThroughTheBuiltTables) {
+  std::vector<std::string> errors;
+  const CardSources sources = read_card_sources(ZANTRI_CARD_SOURCES, errors);
+  ASSERT_TRUE(errors.empty());
+  CardDatabase db;
+  ASSERT_TRUE(db.LoadLanguage(LANG_JAPANESE));
+  const auto& japanese = sources.names[LANG_JAPANESE];
+  const auto lead = [](const std::string& s) {
+    return !s.empty() && os::IsLeadByte(os::CodePage::kJapanese, static_cast<std::uint8_t>(s[0]));
+  };
+  for (std::size_t i = 0; i < sources.cards.size(); ++i) {
+    const CardRow& card = sources.cards[i];
+    const auto row = japanese.find(card.number % CARD_SECOND_PRINTING);
+    ASSERT_NE(row, japanese.end()) << "card " << card.number << " has no Japanese row";
+    const unsigned index = static_cast<unsigned>(i + 1);
+    const std::string name = db.Name(index), text = db.Desc(index);
+    EXPECT_LT(strnlen(db.Name(index), CARD_NAME_SIZE), static_cast<std::size_t>(CARD_NAME_SIZE)) << card.number;
+    EXPECT_EQ(os::DecodeToUtf8(os::CodePage::kJapanese, name), row->second.name) << "card " << card.number;
+    EXPECT_EQ(os::DecodeToUtf8(os::CodePage::kJapanese, text), row->second.text) << "card " << card.number;
+    EXPECT_TRUE(lead(name) && lead(text)) << "card " << card.number << " is not in Japanese";
+  }
+}
+
 TEST(GameTextMarks, InsertMarksInOrder) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {"Pay the cost of %s (%d life points)?", {"%s", "%d"}},
@@ -343,6 +370,12 @@ TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
        "GER card 14: a <B> is not closed"},
       {"an insert mark added", [](CardSources& s) { s.names[LANG_FRENCH][1] = {"Golem", "%s vous regarde."}; },
        "FRA card 1: its insert marks"},
+      {"a Japanese material quoted in English marks",
+       [](CardSources& s) {
+         std::string& text = s.names[LANG_JAPANESE][14].text;
+         text.replace(text.find("\xE3\x80\x8C"), 3, "\"").replace(text.find("\xE3\x80\x8D"), 3, "\"");
+       },
+       "JPN card 14: the English text names \"Moss Wasp\""},
       {"a card left out of a complete language",
        [](CardSources& s) {
          s.complete_languages.insert(LANG_FRENCH);
@@ -372,12 +405,21 @@ TEST(CardTranslations, TheCompilerRefusesRowsOfNoCardAndLongNames) {
          s.names[LANG_GERMAN][1] = {name, "x"};
        },
        "GER card 1: the name"},
+      {"a name of 32 kanji: 64 bytes in the Japanese page",
+       [](CardSources& s) {
+         std::string name;
+         for (int i = 0; i < 32; ++i) name += "\xE7\x8E\x8B";  // 王
+         s.names[LANG_JAPANESE][1].name = name;
+       },
+       "JPN card 1: the name"},
       {"a card left out of a complete language",
        [](CardSources& s) {
          s.complete_languages.insert(LANG_FRENCH);
          s.names[LANG_FRENCH].clear();
        },
        "FRA card 1: no name and text in cards_FRA.tsv"},
+      {"a Japanese card left out", [](CardSources& s) { s.names[LANG_JAPANESE].erase(2); },
+       "JPN card 2: no name and text in cards_JPN.tsv"},
   };
   for (const BrokenSource& c : cases) {
     std::vector<std::string> errors;
@@ -395,6 +437,10 @@ TEST(CardTranslations, AcceptNamesQuotedInTheLanguagesOwnMarks) {
         std::string name;
         for (int i = 0; i < 63; ++i) name += "\xC3\xA4";
         s.names[LANG_GERMAN][1] = {name, "Es schaut."};
+        // 31 kanji: 62 bytes in the Japanese page, 93 in UTF-8.
+        std::string kanji;
+        for (int i = 0; i < 31; ++i) kanji += "\xE7\x8E\x8B";
+        s.names[LANG_JAPANESE][2].name = kanji;  // a card no text quotes
         s.names[LANG_FRENCH][141] = {"Gu\xC3\xAApe des mousses", "Bourdonne."};
         s.names[LANG_FRENCH][14] = {"Anguille-lanterne",
                                     "Monstre de fusion. \xC2\xAB\xC2\xA0Gu\xC3\xAApe des mousses\xC2\xA0\xC2\xBB + "

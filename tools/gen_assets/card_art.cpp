@@ -324,6 +324,7 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
   f.SetNumber("atk", card.atk);
   f.SetNumber("def", card.def);
   const std::string& kindLabel = Label(*kind);
+  f.SetText("kind.label", kindLabel);  // the level row of spells and traps names the kind too
   std::string typeLine;
   if (card.monster) {
     typeLine = card.typeName + " / " + kindLabel;
