@@ -69,6 +69,11 @@ class BattleMarksTest : public testing::SpriteTest {
     return *attack;
   }
   DuelEffectContext Context() { return {nullptr, nullptr, &geometry}; }
+  // The attack layout's arrow, as the effect draws it.
+  CSurface* Arrow() {
+    if (attackPictures.GetCount() == 0) attackPictures.LoadFromDataFolder("duel/effect/attack.txt");
+    return dynamic_cast<CSurface*>(TablePicture(attackPictures, 0));
+  }
   // Updates while busy (at most `most`); the updates that ended busy.
   template <class Task>
   static int BusyUpdates(Task& task, int most = 400) {
@@ -96,6 +101,7 @@ class BattleMarksTest : public testing::SpriteTest {
   std::unique_ptr<CDuelStatus> status;
   std::unique_ptr<CAttackEffect> attack;
   ScreenPoint pointer{-1, -1};
+  CLocalizedImageTable attackPictures;
 };
 
 // --- the arrow's angle -------------------------------------------------------------
@@ -285,9 +291,7 @@ TEST_F(BattleMarksTest, ADefenderThatTakesNothingGetsTheShineAndNoNumber) {
 
 TEST_F(BattleMarksTest, ReadyMarkersStandOverMonstersThatMayAttackAndTurnOnTheFarSide) {
   StageMonsters();
-  CLocalizedImageTable pictures;
-  ASSERT_EQ(pictures.LoadFromDataFolder("duel/effect/attack.txt"), 0);
-  auto* arrow = dynamic_cast<CSurface*>(TablePicture(pictures, 0));
+  CSurface* arrow = Arrow();
   ASSERT_NE(arrow, nullptr);
   CAttackEffect& effect = MakeAttack();
   const auto expected = [&](int side, std::initializer_list<int> zones, int rotation) {
@@ -328,9 +332,7 @@ TEST_F(BattleMarksTest, ReadyMarkersStandOverMonstersThatMayAttackAndTurnOnTheFa
 
 TEST_F(BattleMarksTest, TheHeldArrowTurnsTowardThePointerInEightFrames) {
   StageMonsters();
-  CLocalizedImageTable pictures;
-  ASSERT_EQ(pictures.LoadFromDataFolder("duel/effect/attack.txt"), 0);
-  auto* arrow = dynamic_cast<CSurface*>(TablePicture(pictures, 0));
+  CSurface* arrow = Arrow();
   ASSERT_NE(arrow, nullptr);
   CAttackEffect& effect = MakeAttack();
   const ScreenPoint p = geometry.GetCardScreenPos(0, 0, 2);
