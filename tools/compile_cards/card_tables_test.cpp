@@ -382,6 +382,23 @@ TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
          for (int n = 2; n < CARD_SECOND_PRINTING; ++n) s.names[LANG_FRENCH][n] = {"Carte " + std::to_string(n), "Texte."};
        },
        "FRA card 1"},
+      // Italian and Spanish are complete and quote names in «».
+      {"an Italian card left out", [](CardSources& s) { s.names[LANG_ITALIAN].erase(1); }, "ITA card 1"},
+      {"a Spanish card left out", [](CardSources& s) { s.names[LANG_SPANISH].erase(1107); }, "SPA card 1107"},
+      {"a Spanish material quoted by its English name",
+       [](CardSources& s) {
+         s.names[LANG_SPANISH][14].text = "Monstruo de fusi\xC3\xB3n. \xC2\xABMoss Wasp\xC2\xBB + \xC2\xAB" +
+                                          s.names[LANG_SPANISH][292].name + "\xC2\xBB";
+       },
+       "SPA card 14: the English text names \"Moss Wasp\""},
+      {"an Italian material in English quote marks",
+       [](CardSources& s) {
+         s.names[LANG_ITALIAN][14].text = "Mostro fusione. \"" + s.names[LANG_ITALIAN][141].name + "\" + \"" +
+                                          s.names[LANG_ITALIAN][292].name + "\"";
+       },
+       "ITA card 14: the English text names \"Moss Wasp\""},
+      {"Italian bold left open", [](CardSources& s) { s.names[LANG_ITALIAN][1].text.insert(0, "<B>"); },
+       "ITA card 1: a <B> is not closed"},
   };
   for (const BrokenSource& c : cases) {
     std::vector<std::string> errors;
@@ -418,6 +435,9 @@ TEST(CardTranslations, TheCompilerRefusesRowsOfNoCardAndLongNames) {
          s.names[LANG_FRENCH].clear();
        },
        "FRA card 1: no name and text in cards_FRA.tsv"},
+      {"a Spanish name of 64 bytes in the Western page (its n with tilde is one byte there)",
+       [](CardSources& s) { s.names[LANG_SPANISH][1].name = std::string(40, 'a') + "\xC3\xB1" + std::string(23, 'a'); },
+       "SPA card 1: the name"},
       {"a Japanese card left out", [](CardSources& s) { s.names[LANG_JAPANESE].erase(2); },
        "JPN card 2: no name and text in cards_JPN.tsv"},
   };

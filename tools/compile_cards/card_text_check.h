@@ -16,7 +16,11 @@
 // The languages whose card tables must be whole: every card has a name and a
 // text of the language (cards_<LANG>.tsv), and a card left out fails the
 // build. A language joins this list when its tables are complete.
-inline constexpr std::array<int, 1> kCompleteCardLanguages = {LANG_JAPANESE};
+inline constexpr auto kCompleteCardLanguages = std::to_array<int>({
+    LANG_JAPANESE,
+    LANG_ITALIAN,
+    LANG_SPANISH,
+});
 
 // The marks that quote a card's name in a card text of the language (UTF-8).
 // Spaces and no-break spaces just inside them belong to the quote, not the

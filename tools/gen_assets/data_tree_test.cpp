@@ -150,6 +150,21 @@ TEST(GeneratedTree, CursorLayoutHasThePulseAndAPointerForEverySlotWithItsHotSpot
   EXPECT_EQ(hashes.size(), 21u) << "every shape is its own picture";
 }
 
+// Every word of a card's type line and of the spell and trap header comes in
+// the card's language.
+TEST(CardSetFiles, KindAndSubtypeWordsComeInTheLanguage) {
+  std::vector<std::string> errors;
+  const auto kit = CardArtKit::Load(ArtFolder(), "card", &errors, LANG_ITALIAN);
+  ASSERT_TRUE(kit) << errors.front();
+  CardFacts spell{.index = 1, .number = 1, .name = "Affare Selvaggio", .typeKey = "spell", .attributeKey = "spell",
+                  .kindKey = "spell", .subtypeKey = "continuous"};
+  std::string error;
+  const auto fields = kit->CardFields(spell, &error);
+  ASSERT_TRUE(fields) << error;
+  EXPECT_EQ(*fields->Find("kind.label"), "Carta Magia");
+  EXPECT_EQ(*fields->Find("type_line"), "Carta Magia / Continua");
+}
+
 TEST(CardSetFiles, SameSourcesGiveTheSameBytes) {
   std::vector<std::string> errors;
   const auto cards = ReadCardFacts(DataFolder(), &errors);
