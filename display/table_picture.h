@@ -13,3 +13,10 @@ inline CImage* TablePicture(CImageTableBase& table, int slot) {
   image->GetSize(&w, &h);
   return w > 0 && h > 0 ? image : nullptr;
 }
+
+// A picture's size; {0, 0} for none.
+inline Size PictureSize(CImage* image) {
+  Size size;
+  if (image != nullptr) image->GetSize(&size.width, &size.height);
+  return size;
+}

@@ -26,6 +26,7 @@
 #include "shell/sound/sound_requests.h"
 #include "shell/transitions/transition.h"
 #include "shell/save/save_files.h"
+#include "shell/screens/tutorial/lan_balloons.h"
 
 CGame* g_Game = nullptr;
 
@@ -136,6 +137,10 @@ bool CGameShellPort::is_shift_held() const { return IsShiftHeld(); }
 int CGameShellPort::language_index() const { return GetLanguageIndex(); }
 
 void CGameShellPort::bust_up_on_turn_cleanup(int player) { bust_up::BustUpOnTurnCleanup(player); }
+
+void CGameShellPort::show_lan_quick_message(int side, std::string_view text) { ShowLanQuickMessage(side, text); }
+
+bool CGameShellPort::is_lan_balloon_shown(int side) const { return IsLanBalloonShown(side); }
 
 void CGameShellPort::glide_pointer_if_key_input(int x, int y) {
   if (g_CursorLayer != nullptr) g_CursorLayer->GlideIfKeyInput(x, y);
@@ -373,7 +378,7 @@ duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
   parts.cards = &m_cards;
   parts.decks = &g_DeckSlots;
   parts.stage = &m_stage;
-  parts.hooks = &m_reactions;
+  parts.hooks = &m_duelHooks;
   if (engine::is_lan_duel(m_duelSetup.mode)) parts.lan = &m_lanPort;
   parts.closeLan = [] { LanClose(); };
   parts.escapePressed = [this] { return m_input.IsPressed(kActionEscape); };

@@ -35,7 +35,7 @@
 #include "shell/save/save_archive.h"
 #include "shell/save/save_archive_shell.h"
 #include "shell/save/system_file.h"
-#include "shell/screens/bust_up/bust_up_scene.h"
+#include "shell/screens/duel_hooks.h"
 
 class CGame;
 class CSceneManager;
@@ -86,8 +86,7 @@ class CFpsOverlay : public CDcPresentHook {
 
 // What the engine asks of the shell, answered by the game: shift, language,
 // pointer glide and copy limits; the replay log goes to the save archive.
-// The LAN balloons and the opponent's turn-end reaction belong to their
-// screens; until those exist nothing is shown.
+// The LAN balloons and the opponent's turn-end reaction go to their screens.
 class CGameShellPort final : public engine::ShellPort {
  public:
   void append_replay_record(const engine::DuelEvent&) override {}
@@ -96,8 +95,8 @@ class CGameShellPort final : public engine::ShellPort {
   bool is_replay_at_end() const override { return true; }
   void rewind_replay() override {}
   bool is_shift_held() const override;
-  void show_lan_quick_message(int, std::string_view) override {}
-  bool is_lan_balloon_shown(int) const override { return false; }
+  void show_lan_quick_message(int side, std::string_view text) override;
+  bool is_lan_balloon_shown(int side) const override;
   int language_index() const override;
   void glide_pointer_if_key_input(int x, int y) override;
   void bust_up_on_turn_cleanup(int player) override;
@@ -214,8 +213,9 @@ class CGame : public CThreadRoot, public CWindowListener {
   // The engine's peer of a LAN duel.
   SessionLanPort m_lanPort{m_lanSession};
   CGameShellPort m_shellAnswers;
-  // The computer's character reacting to the duel.
-  bust_up::CBustUpHooks m_reactions;
+  // The computer's character reacting to the duel, the lesson's guide and
+  // the LAN balloons.
+  CShellDuelHooks m_duelHooks;
   SaveArchiveShell m_duelShell;
   std::unique_ptr<engine::Duel> m_duel;
   engine::DuelSetupRecord m_duelSetup;

@@ -15,6 +15,7 @@
 #include "shell/screens/ending_scene.h"
 #include "shell/screens/janken_scene.h"
 #include "shell/screens/main_menu_scene.h"
+#include "shell/screens/tutorial/tutorial_scene.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::array<SceneMaker, kSceneCount> g_makers = {
     Make<CBustUpScene>,  // SCENE_BUSTUP
     Make<CJankenScene>,  // SCENE_JANKEN
     MakePlaceholder,  // SCENE_DECK_EDIT
-    MakePlaceholder,  // SCENE_TUTORIAL
+    Make<CTutorialScene>,  // SCENE_TUTORIAL
     MakePlaceholder,  // SCENE_DECK_SWAP
     MakeLanConnectScene,  // SCENE_LAN_CONNECT
     Make<CEndingScene>,  // SCENE_ENDING

@@ -20,6 +20,7 @@
 #include "shell/screens/ending_scene.h"
 #include "shell/screens/janken_scene.h"
 #include "shell/screens/main_menu_scene.h"
+#include "shell/screens/tutorial/tutorial_scene.h"
 #include "shell/screens/bust_up/bust_up_scene.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
@@ -54,6 +55,8 @@ TEST(GameSceneFactory, EveryIdMakesItsClassWithTheGameAndNoManager) {
       EXPECT_NE(dynamic_cast<CLanConnectScene*>(scene.get()), nullptr);
     } else if (id == SCENE_CARD_LIST) {
       EXPECT_NE(dynamic_cast<CCardListScene*>(scene.get()), nullptr);
+    } else if (id == SCENE_TUTORIAL) {
+      EXPECT_NE(dynamic_cast<CTutorialScene*>(scene.get()), nullptr);
     } else {
       auto* placeholder = dynamic_cast<CPlaceholderScene*>(scene.get());
       ASSERT_NE(placeholder, nullptr) << id;
@@ -114,10 +117,10 @@ TEST_F(PlaceholderTest, FillsTheScreenWithItsColourAndLeavesForTheMainMenuWhenAs
 
 TEST_F(PlaceholderTest, WithoutTheGamesInputAStandInStays) {
   CSurface& screen = display.GetBackBuffer();
-  manager.Replace(SCENE_TUTORIAL);
+  manager.Replace(SCENE_MATCH_END);
   for (int i = 0; i < 3; ++i) manager.Frame(&screen);
-  EXPECT_EQ(manager.GetCurrentId(), SCENE_TUTORIAL);
-  EXPECT_EQ(ScreenAt(10, 10), PlaceholderColor(SCENE_TUTORIAL));
+  EXPECT_EQ(manager.GetCurrentId(), SCENE_MATCH_END);
+  EXPECT_EQ(ScreenAt(10, 10), PlaceholderColor(SCENE_MATCH_END));
 }
 
 // The stand-ins over the game's own mouse and controller.
@@ -165,10 +168,10 @@ TEST_F(PlaceholderInputTest, EscapeOrARightClickLeavesForTheMainMenu) {
   };
   for (const Case& c : {Case{kEscape, true}, Case{kRightClick, true}, Case{kLeftClick, false},
                         Case{kCancelOnly, false}}) {
-    manager_->Replace(SCENE_TUTORIAL);
+    manager_->Replace(SCENE_MATCH_END);
     Frame();
     Frame();  // past the mouse's settle
-    ASSERT_EQ(manager_->GetCurrentId(), SCENE_TUTORIAL);
+    ASSERT_EQ(manager_->GetCurrentId(), SCENE_MATCH_END);
     switch (c.input) {
       case kEscape: input_.state.SetKey(1, true); break;
       case kRightClick: Send(os::kMsgRButtonDown); break;
@@ -176,7 +179,7 @@ TEST_F(PlaceholderInputTest, EscapeOrARightClickLeavesForTheMainMenu) {
       case kCancelOnly: input_.state.SetKey(82, true); break;  // numeric-pad 0
     }
     Frame();
-    EXPECT_EQ(manager_->GetCurrentId(), c.leaves ? SCENE_MAIN_MENU : SCENE_TUTORIAL) << "input " << c.input;
+    EXPECT_EQ(manager_->GetCurrentId(), c.leaves ? SCENE_MAIN_MENU : SCENE_MATCH_END) << "input " << c.input;
     input_.state.SetKey(1, false);
     input_.state.SetKey(82, false);
     Send(os::kMsgRButtonUp);
@@ -186,7 +189,7 @@ TEST_F(PlaceholderInputTest, EscapeOrARightClickLeavesForTheMainMenu) {
 }
 
 TEST_F(PlaceholderInputTest, TheKeyThatEnteredAStandInDoesNotLeaveIt) {
-  manager_->Replace(SCENE_TUTORIAL);
+  manager_->Replace(SCENE_MATCH_END);
   Frame();
   Frame();
   input_.state.SetKey(1, true);

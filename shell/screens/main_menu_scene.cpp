@@ -610,6 +610,7 @@ void CMainMenuScene::Confirm() {
     case kItemQuit:
     case kItemSingleDuel:
     case kItemMatch:
+    case kItemTutorial:
     case kItemLanMenu:
     case kItemLanOwn:
       PlaySound(kDecideSound);
@@ -639,6 +640,9 @@ void CMainMenuScene::Dispatch(CImage* target) {
     case kItemSingleDuel:
     case kItemMatch:
       StartCpuDuel(target, m_item == kItemSingleDuel ? engine::SETUP_SINGLE : engine::SETUP_MATCH);
+      break;
+    case kItemTutorial:
+      LeaveTo(target, kEffectScreen, SCENE_TUTORIAL);
       break;
     case kItemQuit:
       if (GetGame() != nullptr && GetGame()->GetApplication() != nullptr) GetGame()->GetApplication()->RequestStop();
@@ -699,7 +703,7 @@ int CMainMenuScene::Frame(CImage* target) {
         else ChangeState(kStateFade23, kStateMenu2);
         return 0;
       }
-      if (m_item < 0 || m_item == kItemClosed || !Decided()) return 0;
+      if (m_item < 0 || !Decided()) return 0;
       const bool wasMenu2 = m_state == kStateMenu2;
       Confirm();
       if (wasMenu2 && m_state == kStateConfirm && g_SaveBlock.cpu_level() != g_SaveBlock.cpu_level_copy()) {

@@ -1,7 +1,7 @@
 // The main menu: the hub every screen returns to. A short intro (the
 // background with two panels sliding in, then the first menu fading in),
 // then three menus: menu 1 (duel, deck construction, card list, options,
-// quit), menu 2 (the duels against the CPU, replays, LAN) with the CPU
+// quit), menu 2 (the duels against the CPU, the tutorial, replays, LAN) with the CPU
 // level's marks, and menu 3 (the two ways into a LAN duel). Menus cross-fade
 // into each other; a confirmed item blinks for 16 frames before it acts.
 //
@@ -79,7 +79,7 @@ class CMainMenuScene : public CScene {
     kItemQuit = 4,
     kItemSingleDuel = 5,
     kItemMatch = 6,
-    kItemClosed = 7,  // shown, never confirmed
+    kItemTutorial = 7,
     kItemReplay = 8,
     kItemLanMenu = 9,
     kItemLanOwn = 10,

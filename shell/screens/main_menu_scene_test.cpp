@@ -144,14 +144,14 @@ TEST_F(MainMenuTest, EscapeBlinksTheQuitRowForSixteenFramesAndEndsTheGame) {
 constexpr std::uint32_t kBlink = 16;
 constexpr std::uint32_t kFade = 8;
 
-TEST_F(MainMenuTest, MenusCrossFadeBothWaysAndTheClosedItemIsNeverConfirmed) {
+TEST_F(MainMenuTest, MenusCrossFadeBothWays) {
   // Menu 1, first row: menu 2.
   const std::uint32_t toMenu2 = kSettled;
   game.Click(toMenu2, kRowX, RowY(0));
-  // Menu 2 reached at toMenu2 + 16 + 8; its third row (item 7) lights but is
-  // not confirmed.
+  // Menu 2 reached at toMenu2 + 16 + 8; the pointer over its third row
+  // (item 7) lights it.
   const std::uint32_t inMenu2 = toMenu2 + kBlink + kFade + 8;
-  game.Click(inMenu2, kRowX, RowY(2));
+  game.MoveMouse(inMenu2, kRowX, RowY(2));
   // Its last row: menu 3; then back twice with right clicks.
   game.Click(inMenu2 + 4, kRowX, RowY(4));
   const std::uint32_t inMenu3 = inMenu2 + 4 + kBlink + kFade + 8;
@@ -166,8 +166,8 @@ TEST_F(MainMenuTest, MenusCrossFadeBothWaysAndTheClosedItemIsNeverConfirmed) {
   EXPECT_EQ(FirstIn(CMainMenuScene::kStateMenu2, toMenu2), fade12 + kFade);
   EXPECT_EQ(seen[fade12 + kFade + 7].item, CMainMenuScene::kItemSingleDuel) << "glided to menu 2's first row";
 
-  EXPECT_EQ(seen[inMenu2].state, CMainMenuScene::kStateMenu2) << "item 7 is not confirmed";
-  EXPECT_EQ(seen[inMenu2].item, CMainMenuScene::kItemClosed) << "but it is picked";
+  EXPECT_EQ(seen[inMenu2].state, CMainMenuScene::kStateMenu2);
+  EXPECT_EQ(seen[inMenu2].item, CMainMenuScene::kItemTutorial);
 
   const std::uint32_t fade23 = FirstIn(CMainMenuScene::kStateFade23, inMenu2);
   EXPECT_EQ(fade23, inMenu2 + 4 + kBlink);
@@ -473,7 +473,7 @@ TEST_F(MainMenuTest, ConfirmingInMenuTwoRecordsTheCpuLevelShown) {
   EXPECT_EQ(seen[inMenu2].state, CMainMenuScene::kStateConfirm);
 }
 
-TEST_F(MainMenuTest, DeckConstructionCardListAndLanReachTheirScenesThroughATransition) {
+TEST_F(MainMenuTest, DeckConstructionCardListLanAndTheTutorialReachTheirScenesThroughATransition) {
   const struct {
     std::vector<int> rows;  // clicked in turn (menu 1, then 2, then 3)
     int scene;
@@ -481,6 +481,7 @@ TEST_F(MainMenuTest, DeckConstructionCardListAndLanReachTheirScenesThroughATrans
       {{1}, SCENE_DECK_EDIT},
       {{2}, SCENE_CARD_LIST},
       {{0, 4, -1}, SCENE_LAN_CONNECT},
+      {{0, 2}, SCENE_TUTORIAL},
   };
   for (const auto& c : cases) {
     GameHarness run;

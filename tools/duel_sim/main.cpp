@@ -42,18 +42,10 @@
 #include "shell/save/save_archive.h"
 #include "tools/duel_sim/duel_sim.h"
 #include "tools/duel_sim/lan_duel.h"
+#include "tools/open_deck_rules.h"
 #include "tools/tool_paths.h"
 
 namespace {
-
-// Opponent decks ignore the collection: only cards that name no card or may
-// not be played are dropped.
-class OpenDeckRules final : public DeckRules {
- public:
-  bool TrimDeckToCollection(DeckRecord&) override { return false; }
-  int GetCardCopyLimit(std::uint16_t) const override { return 3; }
-  void SetupStarterDeck(DeckRecord&) override {}
-};
 
 bool read_deck(const char* path, engine::DeckSlot& deck) {
   const auto program_path = ProgramPathOfArgument(path);

@@ -28,17 +28,8 @@ std::int32_t Cos(std::int32_t angle) {
 // the second and the first picture again; 0 none.
 int CycleSlot(int step, int first) { return step == 2 ? first + 1 : first; }
 
-int Width(CImage* image) {
-  int w = 0, h = 0;
-  if (image != nullptr) image->GetSize(&w, &h);
-  return w;
-}
-
-int Height(CImage* image) {
-  int w = 0, h = 0;
-  if (image != nullptr) image->GetSize(&w, &h);
-  return h;
-}
+int Width(CImage* image) { return PictureSize(image).width; }
+int Height(CImage* image) { return PictureSize(image).height; }
 
 }  // namespace
 
