@@ -64,6 +64,9 @@ CDuelScene::CDuelScene(DuelSceneParts parts)
       m_field(m_geometry),
       m_sprites(*m_parts.duel, m_geometry),
       m_status(m_geometry, *m_parts.setup),
+      m_attack(EffectContext(), {m_parts.duel, &m_sprites, &m_geometry, &m_status, m_parts.pointer}),
+      m_marks(EffectContext(), m_sprites, *m_parts.duel),
+      m_chainMarkers(m_geometry),
       m_port(*this) {
   engine::Duel& duel = *m_parts.duel;
   const engine::DuelSetupRecord& setup = *m_parts.setup;

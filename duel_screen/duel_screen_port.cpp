@@ -60,7 +60,7 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     m_scene.GetHooks().Present(what);
     return;
   }
-  if (m_scene.GetStatus().Present(what)) return;
+  if (m_scene.GetStatus().Present(what) || PresentMarks(what)) return;
   if (IsCardEffect(what.kind)) {
     const int card = what.card != 0 ? what.card : std::max(sprite_card(what.at), 0);
     m_scene.AddDuelEffect(MakeCardEffect(m_scene.EffectContext(), what, card));
@@ -88,6 +88,44 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     default: break;
   }
 }
+
+bool DuelScreenPort::PresentMarks(const engine::Presentation& what) {
+  using engine::Show;
+  CAttackEffect& attack = m_scene.GetAttackEffect();
+  switch (what.kind) {
+    case Show::AttackEffectEnd: attack.End(); return true;
+    case Show::AttackEffectStrike: attack.Strike(what.player, what.a); return true;
+    case Show::AttackEffectResetAim: attack.ResetAim(); return true;
+    case Show::AttackEffectShowDamage:
+      // The battle record's result bytes: player 0's low, player 1's high.
+      attack.ShowDamage(what.a, what.b, what.c & 0xFF, (what.c >> 8) & 0xFF);
+      return true;
+    case Show::ChainMarkerResolve: m_scene.GetChainMarkers().RemoveChainMarker(what.player, what.a, what.b); return true;
+    case Show::TributeRelease: m_scene.GetTributeFusionEffects().ReleaseTributeEffect(what.player, what.a); return true;
+    case Show::FusionMaterialRelease:
+      m_scene.GetTributeFusionEffects().ReleaseFusionMaterialEffect(what.player, what.a, what.b);
+      return true;
+    default: return false;
+  }
+}
+
+bool DuelScreenPort::is_attack_effect_busy() const { return m_scene.GetAttackEffect().IsBusy(); }
+bool DuelScreenPort::is_chain_marker_busy() const { return m_scene.GetChainMarkers().IsChainMarkerBusy(); }
+bool DuelScreenPort::are_marks_busy() const { return m_scene.GetTributeFusionEffects().IsTributeFusionBusy(); }
+
+bool DuelScreenPort::chain_marker_add(int player, int zone, int link) {
+  return m_scene.GetChainMarkers().AddChainMarker(player, zone, link);
+}
+void DuelScreenPort::attack_effect_begin(int side) { m_scene.GetAttackEffect().Begin(side); }
+void DuelScreenPort::attack_effect_aim(int zone) { m_scene.GetAttackEffect().Aim(zone); }
+void DuelScreenPort::attack_effect_hold() { m_scene.GetAttackEffect().Hold(); }
+void DuelScreenPort::start_tribute_effect(int player, int zone) {
+  m_scene.GetTributeFusionEffects().StartTributeEffect(player, zone);
+}
+void DuelScreenPort::start_fusion_material_effect(int player, int location, int index) {
+  m_scene.GetTributeFusionEffects().StartFusionMaterialEffect(player, location, index);
+}
+void DuelScreenPort::clear_tribute_fusion_effects() { m_scene.GetTributeFusionEffects().ClearTributeFusionEffects(); }
 
 void DuelScreenPort::PresentSprite(const engine::Presentation& what) {
   using engine::Show;
