@@ -1,6 +1,7 @@
 #include "effects/cpu/cpu_rules.h"
 
 #include "effects/cpu/cpu_battle.h"
+#include "effects/cpu/cpu_card_table.h"
 #include "effects/cpu/cpu_choices.h"
 #include "effects/cpu/cpu_judge.h"
 #include "effects/cpu/cpu_turn.h"
@@ -8,6 +9,12 @@
 namespace effects {
 
 int CpuRules::phase_run_cpu(Duel& duel) { return cpu_phase_run(duel); }
+
+int CpuRules::cpu_respond_to_link(Duel& duel, int player, ChainLink& link) {
+  return effects::cpu_respond_to_link(duel, player, link);
+}
+
+int CpuRules::cpu_respond_free(Duel& duel, int player) { return effects::cpu_respond_free(duel, player); }
 
 int CpuRules::cpu_choose_candidate(Duel& duel, int player, u16 card_index, int value) {
   return effects::cpu_choose_candidate(duel, player, card_index, value);

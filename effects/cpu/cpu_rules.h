@@ -1,7 +1,6 @@
 // The card rules with the CPU player answering for the CPU sides: its turn,
-// its attacks and every pick a request, a summon or a card choice asks of it.
-// Its answers to chain links come with the per-card table; until then it
-// lets every link pass.
+// its attacks, its answers to the collected triggers and to chain links, and
+// every pick a request, a summon or a card choice asks of it.
 #pragma once
 
 #include "effects/cards/card_rules.h"
@@ -13,6 +12,8 @@ class CpuRules : public CardRules {
   explicit CpuRules(const RuleTable& table = card_rule_table()) : CardRules(table) {}
 
   int phase_run_cpu(Duel& duel) override;
+  int cpu_respond_to_link(Duel& duel, int player, ChainLink& link) override;
+  int cpu_respond_free(Duel& duel, int player) override;
   int cpu_choose_candidate(Duel& duel, int player, u16 card_index, int value) override;
   int cpu_choose_candidates(Duel& duel, int player, u16 card_index, int value, int count) override;
   int cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells, bool spells_only) override;

@@ -2,8 +2,11 @@
 
 #include <array>
 
+#include "effects/candidates/candidates.h"
 #include "effects/cpu/cpu_battle.h"
+#include "effects/cpu/cpu_card_table.h"
 #include "effects/cpu/cpu_judge.h"
+#include "engine/actions/action_menu.h"
 #include "engine/actions/positions.h"
 #include "engine/actions/summon.h"
 #include "engine/flow/event_codes.h"
@@ -43,17 +46,107 @@ int step_main1_banner(Duel& duel, int player) {
   return 1;
 }
 
-// The activations of the per-card table: none yet.
-int step_nothing(Duel&, int) { return 1; }
+// Records an act on a hand card (marked as tried), carried out by the
+// engine at once.
+void record_hand_action(Duel& duel, int player, int hand_index, int code) {
+  const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)];
+  cpu_mark_tried(duel, card_word_handle(card));
+  cpu_record_action(duel, {card_word_index(card), player, LOC_HAND, hand_index, card_word_handle(card)}, code, true);
+}
 
-// The monsters the CPU turns to attack or defence, one act per call and at
-// most one per zone: an act the engine refuses is not tried again.
-int positions_pass(Duel& duel, int player, bool judged) {
-  for (int zone = iterator(duel); zone < kMonsterZoneCount; ++zone) {
-    set_iterator(duel, zone + 1);
-    if (cpu_position_for_battle(duel, player, zone, judged)) return 0;
+// Records the special summon of a hand card by its own condition (`flags`
+// from summon_check_special): face up unless only a set is allowed or the
+// CPU's position judgement sets it.
+void record_own_summon(Duel& duel, int player, int hand_index, int flags) {
+  const u16 index = hand_index_card(duel, player, hand_index);
+  bool defence = !(flags & 0x400);
+  if (!defence && (flags & 0x800)) defence = cpu_choose_summon_position(duel, player, index, false, 0) != 0;
+  record_hand_action(duel, player, hand_index, defence ? ACT_OWN_SET : ACT_OWN_SUMMON);
+}
+
+// The first hand card of the numbers, not tried this turn, whose special
+// summon its own condition allows (and `also` accepts): recorded; 1 then.
+template <class Also>
+int special_summon_from_hand(Duel& duel, int player, std::initializer_list<u16> numbers, Also also) {
+  const PlayerBlock& block = duel.rec.player(player);
+  const QuietHints quiet(duel);
+  for (int i = 0; i < block.hand_count; ++i) {
+    const CardWord card = block.hand[static_cast<std::size_t>(i)];
+    const u16 index = card_word_index(card);
+    if (!number_in(card_number_of(duel, index), numbers) || cpu_tried(duel, card_word_handle(card)) || !also(index))
+      continue;
+    const int flags = summon_check_special(duel, player, index);
+    if (!(flags & summon_check::kOwnCondition)) continue;
+    record_own_summon(duel, player, i, flags);
+    return 1;
   }
-  return 1;
+  return 0;
+}
+
+// Card 424 discards itself from the hand to search the deck.
+constexpr u16 kHandSearcher = 424;
+
+int step_activations(Duel& duel, int player) {
+  switch (sub(duel)) {
+    case 0:
+      if (cpu_use_run(duel, player, CpuRun::Activations)) return 0;
+      set_sub(duel, 1);
+      return 0;
+    case 1: {
+      set_sub(duel, 2);
+      const int at = hand_find_number(duel, player, kHandSearcher);
+      if (at < 0) return 0;
+      const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(at)];
+      if (cpu_tried(duel, card_word_handle(card)) || !duel_can_pay_summon_cost(duel, player, card_word_index(card)) ||
+          eff_count_candidates(duel, player, kHandSearcher, 0) == 0)
+        return 0;
+      record_hand_action(duel, player, at, ACT_ACTIVATE);
+      set_sub(duel, 0);
+      return 0;
+    }
+    default: {
+      const int opponent = other(player);
+      if (special_summon_from_hand(duel, player, {378, 845, 1350, 1514, 1515, 1516, 1517, 1518, 1519, 1520},
+                                   [&](u16 index) {
+                                     return card_number_of(duel, index) != 1520 || grave_count_monsters(duel, opponent) == 0;
+                                   }))
+        return 0;
+      return 1;
+    }
+  }
+}
+
+// The flips and position changes of a main step: the per-card ones, then
+// the monsters the CPU turns to attack or defence, one act per call and at
+// most one per zone (an act the engine refuses is not tried again), and
+// before the battle the per-card ones once more.
+int positions_step(Duel& duel, int player, bool judged) {
+  switch (sub(duel)) {
+    case 0:
+      if (cpu_flip_and_position(duel, player)) return 0;
+      set_iterator(duel, 0);
+      set_sub(duel, 1);
+      return 0;
+    case 1:
+      for (int zone = iterator(duel); zone < kMonsterZoneCount; ++zone) {
+        set_iterator(duel, zone + 1);
+        if (cpu_position_for_battle(duel, player, zone, judged)) return 0;
+      }
+      set_sub(duel, judged ? 3 : 2);
+      return 0;
+    case 2:
+      if (cpu_flip_and_position(duel, player)) return 0;
+      set_sub(duel, 3);
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+// Starts the summon of the chosen hand monster; false when the decision is
+// to be made again (a tribute was flipped instead).
+bool summon_or_decide_again(Duel& duel, int player, int hand_index, int position) {
+  return cpu_summon_hand_monster(duel, player, hand_index, position) != HandSummon::FlippedInstead;
 }
 
 int step_summons(Duel& duel, int player) {
@@ -78,27 +171,36 @@ int step_summons(Duel& duel, int player) {
         chosen = cpu_choose_summon(duel, player, 1);
         if (chosen < 0) chosen = cpu_choose_summon(duel, player, -1);
       }
-      if (chosen >= 0) cpu_summon_hand_monster(duel, player, chosen, 0);
+      if (chosen >= 0 && !summon_or_decide_again(duel, player, chosen, 0)) return 0;
       set_sub(duel, 1);
       return 0;
     }
     case 1:
       if (cpu_simulate_battle_phase(duel, player) != 0) return 1;
       set_iterator(duel, 0);
-      set_sub(duel, 4);
+      set_sub(duel, 2);
+      return 0;
+    case 2:
+      set_sub(duel, cpu_flip_and_position(duel, player) ? 0 : 3);
+      return 0;
+    case 3:
+      set_sub(duel, cpu_use_spells_traps(duel, player) ? 0 : 4);
       return 0;
     default: {
       if (!cpu_can_afford_toll(duel, player) || !may_summon_or_set(duel, player)) return 1;
       const int i = cpu_choose_hand_monster(duel, player);
       if (i < 0 || cpu_choose_summon_position(duel, player, hand_index_card(duel, player, i), false, 0) != 0) return 1;
-      if (!cpu_summon_hand_monster(duel, player, i, 0)) return 1;
-      set_sub(duel, 1);
-      return 0;
+      switch (cpu_summon_hand_monster(duel, player, i, 0)) {
+        case HandSummon::Started: set_sub(duel, 1); return 0;
+        case HandSummon::FlippedInstead: return 0;
+        case HandSummon::Dropped: return 1;
+      }
+      return 1;
     }
   }
 }
 
-int step_battle_positions(Duel& duel, int player) { return positions_pass(duel, player, false); }
+int step_battle_positions(Duel& duel, int player) { return positions_step(duel, player, false); }
 
 int step_battle(Duel& duel, int player) {
   switch (sub(duel)) {
@@ -114,6 +216,7 @@ int step_battle(Duel& duel, int player) {
         duel.rec.cpu = saved;
       }
       if (!attacks) return 1;
+      if (cpu_battle_preparation(duel, player)) return 0;
       phase_battle_begin(duel);
       set_sub(duel, 1);
       return 0;
@@ -138,18 +241,61 @@ int step_main2_summon(Duel& duel, int player) {
     const int i = cpu_choose_hand_monster(duel, player);
     if (i >= 0) {
       const int position = cpu_choose_summon_position(duel, player, hand_index_card(duel, player, i), false, 0);
-      cpu_summon_hand_monster(duel, player, i, position);
+      if (!summon_or_decide_again(duel, player, i, position)) return 0;
     }
   }
   set_sub(duel, 1);
   return 0;
 }
 
-int step_main2_positions(Duel& duel, int player) { return positions_pass(duel, player, true); }
+int step_main2_positions(Duel& duel, int player) { return positions_step(duel, player, true); }
+
+// Cards set from the hand at the end of the turn: traps, quick-play spells
+// (any spell while card 1180 keeps spells from being played), and card 310
+// whoever owns it.
+bool worth_setting(Duel& duel, int player, CardWord card) {
+  const u16 index = card_word_index(card);
+  const u16 number = card_number_of(duel, index);
+  if (!duel_can_pay_summon_cost(duel, player, index) || !cpu_spell_zone_ok(duel, player, index) ||
+      card_play_blocked(duel, index))
+    return false;
+  if (number == 310) return true;
+  if (number == 1179 || card_word_owner(card) != (player & 1)) return false;
+  const PrintedCard& p = card_printed(duel, index);
+  return p.type == kTypeTrap ||
+         (p.type == kTypeSpell && (p.subtype == kSubtypeQuickPlay || duel_count_active_number(duel, 1180) > 0));
+}
+
+int step_last(Duel& duel, int player) {
+  switch (sub(duel)) {
+    case 0:
+      if (cpu_use_run(duel, player, CpuRun::Last)) return 0;
+      set_sub(duel, 1);
+      return 0;
+    case 1: {
+      const PlayerBlock& block = duel.rec.player(player);
+      const QuietHints quiet(duel);
+      for (int i = iterator(duel); i < block.hand_count; ++i) {
+        const CardWord card = block.hand[static_cast<std::size_t>(i)];
+        if (cpu_tried(duel, card_word_handle(card)) || !worth_setting(duel, player, card)) continue;
+        set_iterator(duel, i);
+        record_hand_action(duel, player, i, ACT_SET);
+        return 0;
+      }
+      set_sub(duel, 2);
+      return 0;
+    }
+    default:
+      if (special_summon_from_hand(duel, player, {726, 727, 728, 766},
+                                   [&](u16 index) { return cpu_has_tributes_for(duel, player, index, true); }))
+        return 0;
+      return 1;
+  }
+}
 
 constexpr std::array<MainStep, 8> kMainSteps = {
-    step_main1_banner, step_nothing,      step_summons,         step_battle_positions,
-    step_battle,       step_main2_summon, step_main2_positions, step_nothing,
+    step_main1_banner, step_activations,  step_summons,         step_battle_positions,
+    step_battle,       step_main2_summon, step_main2_positions, step_last,
 };
 
 // The tribute word's byte for a zone ref: zone, player, chosen.
@@ -179,38 +325,147 @@ int cpu_phase_run(Duel& duel) {
   return phase_run_table(duel, table.entries);
 }
 
-int cpu_summon_hand_monster(Duel& duel, int player, int hand_index, int position) {
+namespace {
+
+// The tribute is one of the player's own face-down monsters worth flipping:
+// it is flip summoned instead.
+bool flip_instead(Duel& duel, int player, int ref) {
+  const ZoneRef r = static_cast<ZoneRef>(ref);
+  if ((zone_ref_player(r) & 1) != (player & 1) || !cpu_should_flip(duel, zone_ref_zone(r))) return false;
+  cpu_mark_tried(duel, card_word_handle(zone_record(duel, player, zone_ref_zone(r)).card));
+  summon_start_flip(duel, player, zone_ref_zone(r));
+  return true;
+}
+
+}  // namespace
+
+HandSummon cpu_summon_hand_monster(Duel& duel, int player, int hand_index, int position) {
   const u16 card = hand_index_card(duel, player, hand_index);
   const int level = card_printed(duel, card).level;
   const auto own_open = [&](int ref) {
     const ZoneRef r = static_cast<ZoneRef>(ref);
     return (zone_ref_player(r) & 1) == (player & 1) && zone_monster_slot_open(duel, player, zone_ref_zone(r));
   };
+  const auto theirs = [&](int ref) { return (zone_ref_player(static_cast<ZoneRef>(ref)) & 1) != (player & 1); };
   const int free_zone = zone_first_free_monster_zone(duel, player);
   int zone = -1;
   u32 word = 0;
   if (level >= 7) {
     const int t1 = cpu_pick_tribute_for(duel, player, kNoZone, card, false);
     const int t2 = t1 < 0 ? -1 : cpu_pick_tribute_for(duel, player, t1, card, false);
-    if (t2 < 0) return 0;
+    if (t2 < 0) return HandSummon::Dropped;
+    if (flip_instead(duel, player, t1) || flip_instead(duel, player, t2)) return HandSummon::FlippedInstead;
     if (own_open(t1)) zone = zone_ref_zone(static_cast<ZoneRef>(t1));
-    else if ((zone_ref_player(static_cast<ZoneRef>(t2)) & 1) != (player & 1)) zone = free_zone;
+    else if (theirs(t2)) zone = free_zone;
     else if (own_open(t2)) zone = zone_ref_zone(static_cast<ZoneRef>(t2));
     else zone = free_zone;
     word = tribute_byte(t1) | tribute_byte(t2) << 8;
   } else if (level >= 5) {
     const int t1 = cpu_pick_tribute_for(duel, player, kNoZone, card, false);
-    if (t1 < 0) return 0;
-    zone = own_open(t1) ? zone_ref_zone(static_cast<ZoneRef>(t1)) : free_zone;
+    if (t1 < 0) return HandSummon::Dropped;
+    if (flip_instead(duel, player, t1)) return HandSummon::FlippedInstead;
+    zone = theirs(t1) ? free_zone : own_open(t1) ? zone_ref_zone(static_cast<ZoneRef>(t1)) : free_zone;
     word = tribute_byte(t1);
   } else if (level >= 1) {
     zone = free_zone;
   }
-  if (zone < 0) return 0;
+  if (zone < 0) return HandSummon::Dropped;
   const bool face_up = position == 0 && duel_normal_summon_allowed(duel, player);
   summon_start_normal(duel, player, hand_index, zone, word, face_up);
   duel_set_player_flag(duel, player, turn_status::kNormalSummonUsed, true);
-  return 1;
+  return HandSummon::Started;
+}
+
+int cpu_use_spells_traps(Duel& duel, int player) { return cpu_use_run(duel, player, CpuRun::SpellsTraps); }
+
+int cpu_battle_preparation(Duel& duel, int player) { return cpu_use_run(duel, player, CpuRun::Battle); }
+
+namespace {
+
+bool foe_has_ready_set_card_or_face_up_spell(const Duel& duel, int opponent) {
+  for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
+    const ZoneRecord& z = zone_record(duel, opponent, zone);
+    if (z.card == 0) continue;
+    if (z.state & zone_state::kFaceUp ? card_type(duel, card_word_index(z.card)) == kTypeSpell
+                                      : (z.state & zone_state::kReady) != 0)
+      return true;
+  }
+  return false;
+}
+
+int back_row_cards(const Duel& duel, int player) {
+  int n = 0;
+  for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) n += !zone_is_empty(duel, player, zone);
+  return n;
+}
+
+// Whether the flip summon of the set monster is worth making now, by its
+// number; `hand_limit` is the hand size card 590 flips below, and `others`
+// the answer for any other monster.
+int flip_by_number(Duel& duel, int player, u16 number, int hand_limit, int others) {
+  const int opponent = other(player);
+  switch (number) {
+    case 83: case 223: return foe_has_ready_set_card_or_face_up_spell(duel, opponent);
+    case 500: case 540: case 601: case 640: return zone_count_monsters(duel, opponent) > 0;
+    case 585: return back_row_cards(duel, opponent) >= 2;
+    case 590: return duel.rec.player(player).hand_count < hand_limit;
+    case 1106: case 1163: return cpu_board_balance(duel, player) < 0;
+    default: return others;
+  }
+}
+
+}  // namespace
+
+int cpu_flip_and_position(Duel& duel, int player) {
+  if (cpu_use_run(duel, player, CpuRun::Flips)) return 1;
+  const QuietHints quiet(duel);
+  const int opponent = other(player);
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    const ZoneRecord& z = zone_record(duel, player, zone);
+    if (z.card == 0 || cpu_tried(duel, card_word_handle(z.card)) || !zone_can_change_position(duel, player, zone))
+      continue;
+    const u16 number = card_word_number(duel, z.card);
+    bool act = false;
+    bool flip = false;
+    if (!(z.state & zone_state::kFaceUp)) {
+      if (!cpu_may_normal_summon(duel, player)) continue;
+      flip = true;
+      switch (number) {
+        case 561: case 762: act = true; break;
+        case 1255: case 1338:
+          for (int o = 0; o < kMonsterZoneCount && !act; ++o)
+            act = !zone_is_empty(duel, opponent, o) && zone_face_up(duel, opponent, o) &&
+                  (number == 1255 ? zone_stats(duel, opponent, o).type == 7
+                                  : card_printed(duel, zone_card_index(duel, opponent, o)).level == 4);
+          break;
+        case 585: case 1521: act = back_row_cards(duel, opponent) > 1; break;
+        case 590: act = duel.rec.player(player).hand_count < 5; break;
+        default: act = flip_by_number(duel, player, number, 5, 0) != 0; break;
+      }
+    } else if (zone_count_monsters(duel, opponent) > 0) {
+      const bool defence = z.state & zone_state::kDefence;
+      act = (number == 94 && defence) || (number == 119 && !defence);
+    }
+    if (!act) continue;
+    cpu_mark_tried(duel, card_word_handle(z.card));
+    if (flip) {
+      summon_start_flip(duel, player, zone);
+      return 1;
+    }
+    if (zone_change_position(duel, player, zone, false, true, true)) return 1;
+  }
+  return 0;
+}
+
+int cpu_should_flip(Duel& duel, int zone) {
+  const int player = duel.rec.turn_player();
+  if (zone < 0 || zone >= kMonsterZoneCount || zone_is_empty(duel, player, zone)) return 0;
+  const QuietHints quiet(duel);
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  if (!zone_can_change_position(duel, player, zone) || !cpu_may_normal_summon(duel, player) ||
+      (z.state & zone_state::kFaceUp) || !card_has_flip_effect(duel, card_word_index(z.card), 0))
+    return 0;
+  return flip_by_number(duel, player, card_word_number(duel, z.card), 6, 1);
 }
 
 int cpu_position_for_battle(Duel& duel, int player, int zone, bool judged) {

@@ -1,8 +1,7 @@
 // The CPU player's turn: the six turn procedures with the CPU's own main
 // phase, whose steps decide one act at a time (a summon, a flip or a change
-// of position, the attacks of the battle) and are called again once the
-// engine has carried it out. The steps that take cards from the per-card
-// table (activations, spells and traps, sets) find nothing to do yet.
+// of position, an activation from its per-card table, the attacks of the
+// battle, a set) and are called again once the engine has carried it out.
 #pragma once
 
 #include "engine/state/duel.h"
@@ -18,9 +17,22 @@ int cpu_phase_run(Duel& duel);
 int phase_main_cpu(Duel& duel);
 
 // Starts the normal summon (position 0) or set of the hand monster with the
-// tributes the CPU picks; 1 when it started, 0 when the decision is dropped
-// for want of tributes or a zone.
-int cpu_summon_hand_monster(Duel& duel, int player, int hand_index, int position);
+// tributes the CPU picks. A tribute that is one of the player's own set
+// monsters worth flipping is flip summoned instead, and the decision is made
+// again; without tributes or a zone the decision is dropped.
+enum class HandSummon { Started, Dropped, FlippedInstead };
+HandSummon cpu_summon_hand_monster(Duel& duel, int player, int hand_index, int position);
+
+// The spells and traps of the summon step, and the card used just before
+// the battle: 1 when one was used.
+int cpu_use_spells_traps(Duel& duel, int player);
+int cpu_battle_preparation(Duel& duel, int player);
+// The flips and position changes by card: the table's run for them, then
+// the set monsters worth flip summoning and two monsters that change their
+// position against monsters; 1 when one act was started.
+int cpu_flip_and_position(Duel& duel, int player);
+// Whether the turn player's set monster at the zone is worth flip summoning.
+int cpu_should_flip(Duel& duel, int zone);
 // Flips or turns the monster into the position the CPU wants for the battle
 // (`judged`: by its position judgement, else attack when it attacked in a
 // fresh simulation); 1 when it acted.

@@ -1,8 +1,10 @@
 // The CPU player's working record: where its main phase stands, a card kept
 // between a judgement and the choice that follows it, the attack it plans
-// and what its last simulated battle phase found. Cleared whole when a CPU
-// turn begins.
+// and what its last simulated battle phase found, and the cards it acted on
+// this turn. Cleared whole when a CPU turn begins.
 #pragma once
+
+#include <array>
 
 #include "engine/state/card_word.h"
 
@@ -40,6 +42,9 @@ struct CpuWork {
   int attack_value;     // the plan's net damage (the ATK for a direct attack)
   u16 sim_counts;       // sim_counts fields
   u16 sim_attacked_mask;
+  // The cards acted on this turn, one bit per card handle: an act the
+  // engine refuses is not tried again on the same card.
+  std::array<u8, 32> tried;
 };
 
 }  // namespace engine

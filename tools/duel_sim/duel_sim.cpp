@@ -151,16 +151,52 @@ class SimRules final : private SimSources, public effects::SourcedRules {
   explicit SimRules(const SimOptions& options)
       : SimSources(options.seed),
         SourcedRules(options.sides[0] == Side::Cpu ? nullptr : &source0,
-                     options.sides[1] == Side::Cpu ? nullptr : &source1) {
+                     options.sides[1] == Side::Cpu ? nullptr : &source1),
+        coverage_(options.coverage) {
     // A side whose deck builds on the five pieces holds them once drawn.
     for (int side = 0; side < 2; ++side)
       if (holds_the_pieces(cards(), options.decks[side])) keep_in_hand(side, {kPieces.begin(), kPieces.end()});
   }
+
+  int check_activation_condition(Duel& duel, ChainLink& link, ChainLink* below, int mode) override {
+    const int answer = SourcedRules::check_activation_condition(duel, link, below, mode);
+    if (answer > 0) count(duel, link, &SlotCounts::conditions);
+    return answer;
+  }
+  int run_cost_step(Duel& duel, ChainLink& link, ChainLink* below) override {
+    const int answer = SourcedRules::run_cost_step(duel, link, below);
+    if (answer > 0) count(duel, link, &SlotCounts::costs);
+    return answer;
+  }
+  int run_target_step(Duel& duel, ChainLink& link, ChainLink* below) override {
+    const int answer = SourcedRules::run_target_step(duel, link, below);
+    if (answer > 0) count(duel, link, &SlotCounts::targets);
+    return answer;
+  }
+  int run_resolve_step(Duel& duel, ChainLink& link, ChainLink* below) override {
+    constexpr int kResolveStart = 128;
+    if (chain_effect_step(duel.rec.chain) == kResolveStart) count(duel, link, &SlotCounts::resolutions);
+    return SourcedRules::run_resolve_step(duel, link, below);
+  }
+
+ private:
+  void count(const Duel& duel, const ChainLink& link, std::size_t SlotCounts::*slot) {
+    if (!coverage_) return;
+    const u16 number = duel.facts().index_to_number(link.card & card_word_bits::kIndexMask);
+    if (effects::card_rule_table().find_number(number) >= 0) ++(coverage_->cards[number].*slot);
+  }
+
+  SlotCoverage* coverage_;
 };
 
 }  // namespace
 
 std::unique_ptr<RulesPort> make_sim_rules(const SimOptions& options) { return std::make_unique<SimRules>(options); }
+
+int pointer_player(const SimOptions& options) {
+  if (options.pointer0 || options.sides[0] == Side::Pointer) return 0;
+  return options.sides[1] == Side::Pointer ? 1 : -1;
+}
 
 namespace {
 
@@ -198,7 +234,8 @@ struct Digest {
 struct SimDuel {
   explicit SimDuel(const SimOptions& options, int setup_mode)
       : rules(make_sim_rules(options)),
-        pointer(options.seed * 2ull + 1, 0),
+        local(std::max(pointer_player(options), 0)),
+        pointer(options.seed * 2ull + 1, local),
         pointer_screen(pointer),
         human(setup_mode == SETUP_SINGLE || setup_mode == SETUP_LAN),
         screen(human ? pointer_screen : headless) {
@@ -208,7 +245,13 @@ struct SimDuel {
     duel.rec.decks[0] = options.decks[0];
     duel.rec.decks[1] = options.decks[1];
   }
-  void start(std::uint32_t seed) { duel_start(duel, 0, static_cast<int>(seed & 1), seed); }
+  void start(std::uint32_t seed) { duel_start(duel, local, static_cast<int>(seed & 1), seed); }
+  // The result from player 0's side (the engine gives it from the local player's).
+  int result() const {
+    const int r = duel_get_result(duel);
+    if (local == 0 || (r != DUEL_RESULT_WIN && r != DUEL_RESULT_LOSS)) return r;
+    return r == DUEL_RESULT_WIN ? DUEL_RESULT_LOSS : DUEL_RESULT_WIN;
+  }
   int frame() {
     if (human) pointer_screen.frame(duel);
     return duel_frame(duel);
@@ -225,6 +268,7 @@ struct SimDuel {
   bool replay = false;
   MemoryShell shell;
   std::unique_ptr<RulesPort> rules;
+  int local;  // the local player: the one at the pointer
   effects::PointerSource pointer;
   effects::PointerScreen pointer_screen;
   HeadlessScreen headless;
@@ -408,7 +452,7 @@ bool link_at_cost_or_target_step(const ChainState& c) {
 }  // namespace
 
 DuelReport run_duel(const SimOptions& options) {
-  SimDuel sim(options, options.pointer0 ? SETUP_SINGLE : SETUP_TWO_CPU);
+  SimDuel sim(options, pointer_player(options) >= 0 ? SETUP_SINGLE : SETUP_TWO_CPU);
   sim.start(options.seed);
   DuelReport report;
   report.seed = options.seed;
@@ -452,12 +496,14 @@ DuelReport run_duel(const SimOptions& options) {
   if (report.failure.empty() && !over) fail("no end within " + std::to_string(options.max_ticks) + " ticks");
   if (report.failure.empty() && duel_get_fault(sim.duel).kind != EngineFault::None) fail(fault_text(sim.duel));
   if (report.failure.empty() && (rec.state.request.state & 2)) fail("a request left without an answer at the end");
-  report.result = duel_get_result(sim.duel);
+  report.result = sim.result();
   report_the_end(report, sim.duel, sim.played(), sim.shell.log, dealt);
   return report;
 }
 
-std::string check_replay(const SimOptions& options, const DuelReport& live, std::size_t& at) {
+std::string check_replay(const SimOptions& live_options, const DuelReport& live, std::size_t& at) {
+  SimOptions options = live_options;
+  options.coverage = nullptr;
   SimDuel sim(options, SETUP_REPLAY_FILE);
   sim.shell.replay = live.log;
   sim.start(options.seed);
@@ -482,7 +528,7 @@ std::string check_replay(const SimOptions& options, const DuelReport& live, std:
   if (checked != live.log.size()) return "the replay played " + std::to_string(checked) + " of " +
                                          std::to_string(live.log.size()) + " events";
   if (board_digest(sim.duel.rec) != live.digest) return "the replay's final board differs";
-  if (duel_get_result(sim.duel) != live.result) return "the replay's result differs";
+  if (sim.result() != live.result) return "the replay's result differs";
   return {};
 }
 
@@ -593,6 +639,47 @@ std::string summary_line(const RunSummary& summary) {
   line += " draws=" + std::to_string(summary.draws);
   line += " wins: p0=" + std::to_string(summary.wins[0]) + " p1=" + std::to_string(summary.wins[1]);
   return line;
+}
+
+}  // namespace duel_sim
+
+namespace duel_sim {
+
+namespace {
+
+std::string slot_count(bool has_slot, std::size_t count) { return has_slot ? std::to_string(count) : "-"; }
+
+}  // namespace
+
+std::vector<u16> unresolved_records(const SlotCoverage& coverage) {
+  std::vector<u16> never;
+  for (const effects::CardRuleRecord& record : effects::card_rule_table().records()) {
+    const u16 number = static_cast<u16>(record.card_id & 0xFFFF);
+    const auto it = coverage.cards.find(number);
+    if (record.resolve && (it == coverage.cards.end() || it->second.resolutions == 0)) never.push_back(number);
+  }
+  return never;
+}
+
+std::string coverage_report(const SlotCoverage& coverage) {
+  std::string text;
+  std::size_t with_resolve = 0;
+  for (const effects::CardRuleRecord& record : effects::card_rule_table().records()) {
+    const u16 number = static_cast<u16>(record.card_id & 0xFFFF);
+    const auto it = coverage.cards.find(number);
+    const SlotCounts counts = it == coverage.cards.end() ? SlotCounts{} : it->second;
+    with_resolve += record.resolve != nullptr;
+    text += "card=" + std::to_string(number) + " condition=" + slot_count(record.condition, counts.conditions) +
+            " cost=" + slot_count(record.cost, counts.costs) +
+            " target=" + slot_count(record.select_target, counts.targets) +
+            " resolve=" + slot_count(record.resolve, counts.resolutions) + "\n";
+  }
+  const std::vector<u16> never = unresolved_records(coverage);
+  text += "resolved: " + std::to_string(with_resolve - never.size()) + " of " + std::to_string(with_resolve) +
+          " records with a resolve slot; never:";
+  for (u16 number : never) text += " " + std::to_string(number);
+  text += "\n";
+  return text;
 }
 
 }  // namespace duel_sim

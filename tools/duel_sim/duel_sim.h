@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +34,27 @@ DeckSlot test_deck(const engine::CardLookup& cards);
 // same seed and side give the same deck.
 DeckSlot random_deck(const engine::CardLookup& cards, std::uint32_t seed, int side);
 
-// Who plays a side: the seeded random-legal source or the CPU player.
-enum class Side : std::uint8_t { Random, Cpu };
+// Who plays a side: the seeded random-legal source, the CPU player, or a
+// human played through the pointer (PointerSource; one side at most).
+enum class Side : std::uint8_t { Random, Cpu, Pointer };
+
+// How often the slots of each record of the card rule table ran over a run:
+// conditions that allowed an activation, costs and target choices that
+// finished, and resolutions begun.
+struct SlotCounts {
+  std::size_t conditions = 0;
+  std::size_t costs = 0;
+  std::size_t targets = 0;
+  std::size_t resolutions = 0;
+};
+struct SlotCoverage {
+  std::map<engine::u16, SlotCounts> cards;  // by card number
+};
+// The report: a line per record with its slots' counts (a slot the record
+// lacks shows "-"), then the records with a resolve slot that never resolved.
+std::string coverage_report(const SlotCoverage& coverage);
+// The card numbers of the records with a resolve slot that never resolved.
+std::vector<engine::u16> unresolved_records(const SlotCoverage& coverage);
 
 struct SimOptions {
   std::uint32_t seed = 0;
@@ -48,9 +68,11 @@ struct SimOptions {
   // fails: a link must never wait for an answer that does not come.
   int max_link_step_ticks = 2000;
   bool check_invariants = true;
-  // Player 0 is a human played through the pointer (PointerSource) against
-  // the random-legal CPU side.
+  // Player 0 is a human played through the pointer (PointerSource), as a
+  // side of Side::Pointer.
   bool pointer0 = false;
+  // Counts the slots run by the live duel (not by its replay) when given.
+  SlotCoverage* coverage = nullptr;
   // Keeps the board digests of the settled points (for the replay check).
   bool keep_digests = false;
 };
@@ -88,6 +110,9 @@ struct DuelReport {
   std::vector<SettledBoard> settled;  // in the order played
   DuelCounts counts;
 };
+
+// The player a human plays through the pointer, -1 for none.
+int pointer_player(const SimOptions& options);
 
 DuelReport run_duel(const SimOptions& options);
 // The card rules of a duel of these options: each side's seeded source (or

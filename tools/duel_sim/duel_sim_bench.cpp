@@ -1,11 +1,13 @@
-// Whole duels per second, headless, both sides random-legal: on the vanilla
-// test deck of the soak and on random decks from the whole card set, each
-// with and without the replay check (the log played again and its board
-// compared with the live duel's at every settled point). The board's
-// invariants are not checked here: the figure is the engine's.
+// Whole duels per second, headless, both sides random-legal or both played
+// by the CPU player: on the vanilla test deck of the soak and on random decks
+// from the whole card set, each with and without the replay check (the log
+// played again and its board compared with the live duel's at every settled
+// point). The board's invariants are not checked here: the figure is the
+// engine's (and the CPU's).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/cards/card_files.h"
 #include "tools/duel_sim/duel_sim.h"
@@ -24,7 +26,9 @@ void WholeDuels(benchmark::State& state) {
   }
   const bool random_decks = state.range(0) == kRandomDecks;
   const bool replay = state.range(1) != 0;
+  const duel_sim::Side side = state.range(2) != 0 ? duel_sim::Side::Cpu : duel_sim::Side::Random;
   duel_sim::SimOptions options;
+  options.sides[0] = options.sides[1] = side;
   options.check_invariants = false;
   options.keep_digests = replay;
   const engine::DeckSlot test_deck = duel_sim::test_deck(duel_sim::cards());
@@ -48,11 +52,49 @@ void WholeDuels(benchmark::State& state) {
   state.counters["duels/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
 }
-// Arguments: the decks (0 the soak's vanilla test deck, 1 random decks), and
-// 1 with the replay check, 0 without.
+// Arguments: the decks (0 the soak's vanilla test deck, 1 random decks), 1
+// with the replay check, 0 without, and 1 for two CPU sides, 0 for two
+// random-legal ones.
 BENCHMARK(WholeDuels)
-    ->ArgNames({"random_decks", "replay"})
-    ->ArgsProduct({{kTestDeck, kRandomDecks}, {0, 1}})
+    ->ArgNames({"random_decks", "replay", "cpu"})
+    ->ArgsProduct({{kTestDeck, kRandomDecks}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The CPU's soak at full length: 10,000 seeds on random decks, half CPU
+// against CPU and half CPU against a random-legal side, each duel with its
+// invariants checked after every event and its replay checked (the test
+// suite plays the first thousand). Stops at the first duel that fails.
+void CpuSoak(benchmark::State& state) {
+  if (!std::getenv("ZANTRI_DATA_DIR"))
+    if (const auto beside = DataFolderBesideTool()) card_set_data_folder(*beside);
+  if (!duel_sim::load_cards()) {
+    state.SkipWithError("the card tables cannot be read (ZANTRI_DATA_DIR)");
+    return;
+  }
+  constexpr std::uint32_t kSeeds = 10000;
+  std::size_t duels = 0;
+  for (auto _ : state) {
+    duel_sim::SimOptions options;
+    options.keep_digests = true;
+    for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
+      options.seed = seed;
+      options.sides[0] = duel_sim::Side::Cpu;
+      options.sides[1] = seed % 2 == 0 ? duel_sim::Side::Cpu : duel_sim::Side::Random;
+      for (int side = 0; side < 2; ++side) options.decks[side] = duel_sim::random_deck(duel_sim::cards(), seed, side);
+      const duel_sim::DuelReport report = duel_sim::run_duel(options);
+      std::size_t at = 0;
+      std::string failure = report.failure;
+      if (failure.empty()) failure = duel_sim::check_replay(options, report, at);
+      if (!failure.empty()) {
+        state.SkipWithError(("seed " + std::to_string(seed) + ": " + failure).c_str());
+        return;
+      }
+      ++duels;
+    }
+  }
+  state.counters["duels"] = static_cast<double>(duels);
+  state.counters["duels/s"] = benchmark::Counter(static_cast<double>(duels), benchmark::Counter::kIsRate);
+}
+BENCHMARK(CpuSoak)->Iterations(1)->Unit(benchmark::kSecond);

@@ -208,6 +208,40 @@ TEST_F(DuelSimTest, PointerDuelsEndKeepTheInvariantsReplayAndTheHumanActsThrough
   EXPECT_GT(human_events[EVT_ATTACK] + human_events[EVT_DIRECT_ATTACK], 0);
 }
 
+// The human at the pointer as player 1 against the CPU as player 0, on
+// random decks: the duels end and replay, the result reads from player 0's
+// side, the human acts through the pointer, the CPU activates cards of its
+// own table, and the run counts the rule slots that ran.
+TEST_F(DuelSimTest, APointerSideOfPlayer1PlaysTheCpuAndTheRunCountsTheSlotsThatRan) {
+  options.sides[0] = Side::Cpu;
+  options.sides[1] = Side::Pointer;
+  options.keep_digests = true;
+  SlotCoverage coverage;
+  options.coverage = &coverage;
+  ASSERT_EQ(pointer_player(options), 1);
+  std::map<std::uint16_t, int> events[2];
+  int cpu_wins = 0;
+  for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+    options.seed = seed;
+    for (int side = 0; side < 2; ++side) options.decks[side] = random_deck(cards(), seed, side);
+    const DuelReport report = run_duel(options);
+    ASSERT_EQ(report.failure, "") << "seed " << seed << ", event " << report.failed_event;
+    std::size_t at = 0;
+    ASSERT_EQ(check_replay(options, report, at), "") << "seed " << seed << ", event " << at;
+    cpu_wins += report.result == DUEL_RESULT_WIN;
+    for (const DuelEvent& e : report.log) ++events[event_player(e)][event_code(e)];
+  }
+  EXPECT_GE(cpu_wins, 8);
+  EXPECT_GT(events[1][EVT_MONSTER_FROM_HAND_W], 0);
+  EXPECT_GT(events[0][EVT_ACTIVATE], 0);
+  std::size_t resolutions = 0;
+  for (const auto& [number, counts] : coverage.cards) resolutions += counts.resolutions;
+  EXPECT_GT(resolutions, 0u);
+  const std::string report = coverage_report(coverage);
+  EXPECT_NE(report.find("card=1010 condition="), std::string::npos);
+  EXPECT_NE(report.find("records with a resolve slot; never:"), std::string::npos);
+}
+
 // The CPU's first turn of a duel: no summon before the battle (no battle is
 // possible), so no battle or main-phase-2 banner, and its summon comes after.
 TEST_F(DuelSimTest, OnTheFirstTurnTheCpuSummonsWithoutABattlePhase) {

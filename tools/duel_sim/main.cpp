@@ -4,9 +4,11 @@
 //
 //   duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0 | --lan] [--deck0 FILE.vdc]
 //            [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER] [--write-replay FILE.vdr]
+//            [--coverage]
 //
-// A side is "random" (the default: random-legal from the seed) or "cpu"
-// (the CPU player). Each side plays a deck drawn at random from the whole
+// A side is "random" (the default: random-legal from the seed), "cpu"
+// (the CPU player) or "pointer" (a human played through the pointer alone;
+// one side at most, --pointer0 is "pointer" for player 0). Each side plays a deck drawn at random from the whole
 // card set for each seed, unless a deck file is given for it or
 // --test-decks asks for the built-in test deck. The card tables are read
 // from --data, else $ZANTRI_DATA_DIR, else the data tree beside the program.
@@ -23,7 +25,9 @@
 // line with each side's share of the wins. Exits 1 naming the seed and the
 // event when an invariant breaks, a duel does not end within the tick bound
 // or (with --replay) the replay of its event log leaves another board after
-// some event; 2 for bad arguments. --write-replay saves the first duel as a
+// some event; 2 for bad arguments. --coverage adds, before the summary, a
+// line per record of the card rule table with how often its slots ran over
+// the run, and the records whose resolution never ran. --write-replay saves the first duel as a
 // replay file the game plays back (zantri -replay FILE.vdr).
 #include <algorithm>
 #include <cstdio>
@@ -82,8 +86,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0 | --lan] [--deck0 FILE.vdc]\n"
                "                [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER]\n"
-               "                [--write-replay FILE.vdr]\n"
-               "       a side is random or cpu\n");
+               "                [--write-replay FILE.vdr] [--coverage]\n"
+               "       a side is random, cpu or pointer (one side at most)\n");
   return 2;
 }
 
@@ -104,21 +108,26 @@ bool parse_number(const char* text, unsigned long long& out) {
   return end != text && *end == '\0';
 }
 
+constexpr const char* kSideNames[] = {"random", "cpu", "pointer"};
+
 bool parse_side(std::string_view text, duel_sim::Side& side) {
-  if (text == "random") side = duel_sim::Side::Random;
-  else if (text == "cpu") side = duel_sim::Side::Cpu;
-  else return false;
-  return true;
+  for (std::size_t i = 0; i < std::size(kSideNames); ++i)
+    if (text == kSideNames[i]) {
+      side = static_cast<duel_sim::Side>(i);
+      return true;
+    }
+  return false;
 }
 
-// "A,B": the sides of players 0 and 1.
+// "A,B": the sides of players 0 and 1; one of them at most at the pointer.
 bool parse_sides(std::string_view text, duel_sim::Side (&sides)[2]) {
   const std::size_t comma = text.find(',');
   return comma != std::string_view::npos && parse_side(text.substr(0, comma), sides[0]) &&
-         parse_side(text.substr(comma + 1), sides[1]);
+         parse_side(text.substr(comma + 1), sides[1]) &&
+         !(sides[0] == duel_sim::Side::Pointer && sides[1] == duel_sim::Side::Pointer);
 }
 
-const char* side_name(duel_sim::Side side) { return side == duel_sim::Side::Cpu ? "cpu" : "random"; }
+const char* side_name(duel_sim::Side side) { return kSideNames[static_cast<std::size_t>(side)]; }
 
 // Both machines of a LAN duel over an in-memory session; false (after
 // saying why) when they part or fail.
@@ -156,7 +165,7 @@ bool play_lan_duel(const duel_sim::SimOptions& options, bool replay, duel_sim::R
 int main(int argc, char** argv) {
   unsigned long long seed = 1, count = 1, max_ticks = 200000;
   bool replay = false, test_decks = false, data_given = std::getenv("ZANTRI_DATA_DIR") != nullptr;
-  bool pointer0 = false, lan = false;
+  bool pointer0 = false, lan = false, coverage = false;
   const char* deck_paths[2] = {nullptr, nullptr};
   const char* replay_path = nullptr;
   duel_sim::Side sides[2] = {duel_sim::Side::Random, duel_sim::Side::Random};
@@ -167,6 +176,8 @@ int main(int argc, char** argv) {
       replay = true;
     } else if (arg == "--sides" && has_value) {
       if (!parse_sides(argv[++i], sides)) return usage();
+    } else if (arg == "--coverage") {
+      coverage = true;
     } else if (arg == "--test-decks") {
       test_decks = true;
     } else if (arg == "--pointer0") {
@@ -190,7 +201,9 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (pointer0 && lan) return usage();
+  const bool pointer_side = sides[0] == duel_sim::Side::Pointer || sides[1] == duel_sim::Side::Pointer;
+  if ((pointer0 || pointer_side) && lan) return usage();
+  if (pointer0 && sides[1] == duel_sim::Side::Pointer) return usage();
   if (!data_given) {
     if (const auto beside = DataFolderBesideTool()) card_set_data_folder(*beside);
   }
@@ -205,6 +218,8 @@ int main(int argc, char** argv) {
   options.sides[0] = sides[0];
   options.sides[1] = sides[1];
   options.pointer0 = pointer0;
+  duel_sim::SlotCoverage slot_coverage;
+  if (coverage) options.coverage = &slot_coverage;
   for (int side = 0; side < 2; ++side) {
     if (deck_paths[side] && !read_deck(deck_paths[side], options.decks[side])) {
       std::fprintf(stderr, "duel_sim: cannot read the deck file %s\n", deck_paths[side]);
@@ -246,6 +261,7 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (coverage) std::printf("%s", duel_sim::coverage_report(slot_coverage).c_str());
   std::printf("%s\n", duel_sim::summary_line(summary).c_str());
   if (count > 1) {
     const double total = static_cast<double>(count);

@@ -1,0 +1,274 @@
+#include "effects/cpu/cpu_card_table.h"
+
+#include <algorithm>
+#include <set>
+
+#include "effects/cards/card_rule_table.h"
+#include "effects/chain/negation.h"
+#include "effects/cpu/cpu_fixture.h"
+#include "effects/cpu/cpu_turn.h"
+#include "engine/actions/action_menu.h"
+#include "engine/actions/activation_links.h"
+#include "engine/actions/battle.h"
+#include "engine/actions/board_words.h"
+
+namespace effects::testing {
+namespace {
+
+using J = Judgement;
+using CardTable = CpuTest;
+
+u16 count_of(std::span<const CpuCardEntry> run, u16 number) {
+  return static_cast<u16>(std::count_if(run.begin(), run.end(), [&](const CpuCardEntry& e) { return e.number == number; }));
+}
+
+TEST_F(CardTable, SevenRunsOf283CardsThatTheRulesKnow) {
+  EXPECT_EQ(cpu_card_table().size(), 283u);
+  const std::pair<CpuRun, std::size_t> sizes[] = {{CpuRun::Respond, 76}, {CpuRun::AnswerLink, 24},
+                                                 {CpuRun::Activations, 31}, {CpuRun::SpellsTraps, 114},
+                                                 {CpuRun::Battle, 1}, {CpuRun::Flips, 15}, {CpuRun::Last, 22}};
+  std::size_t start = 0;
+  for (const auto& [run, size] : sizes) {
+    const std::span<const CpuCardEntry> entries = cpu_card_run(run);
+    EXPECT_EQ(entries.size(), size);
+    EXPECT_EQ(entries.data(), cpu_card_table().data() + start);
+    start += size;
+  }
+  // Card 1033 twice in the second run: first for traps only, then for anything.
+  const auto answers = cpu_card_run(CpuRun::AnswerLink);
+  EXPECT_EQ(count_of(answers, 1033), 2);
+  const auto first = std::find_if(answers.begin(), answers.end(), [](const CpuCardEntry& e) { return e.number == 1033; });
+  EXPECT_EQ(first->judgement, J::TrapThenNegate);
+  EXPECT_EQ(std::find_if(first + 1, answers.end(), [](const CpuCardEntry& e) { return e.number == 1033; })->judgement,
+            J::Negate);
+  // Every card is in the card database and has rules of its own, except
+  // card 1168, a spell the card rules give nothing to do.
+  for (const CpuCardEntry& entry : cpu_card_table()) {
+    EXPECT_NE(duel.cards().number_to_index(entry.number), 0) << entry.number;
+    if (entry.number != 1168) EXPECT_GE(card_rule_table().find_number(entry.number), 0) << entry.number;
+  }
+}
+
+// The candidate link of a card the CPU holds at a zone (or in its hand).
+ChainLink candidate_at(Duel& duel, int player, int location) {
+  const CardWord card = location == LOC_HAND ? duel.rec.player(player).hand[0] : zone_record(duel, player, location).card;
+  return placed_link(card_word_index(card), player, location, card_word_handle(card));
+}
+
+struct BoardCase {
+  const char* name;
+  Judgement judgement;
+  void (*build)(BoardBuilder&);
+  bool use;
+};
+
+// Judgements read from the board, for a spell of the CPU in zone 5.
+TEST_F(CardTable, JudgementsReadTheBoardAsTheirLabelsSay) {
+  const BoardCase cases[] = {
+      {"always", J::Always, [](BoardBuilder&) {}, true},
+      {"the opponent has a monster", J::FoeHasMonster, [](BoardBuilder& b) { b.monster(kHuman, 0, 12); }, true},
+      {"the opponent has none", J::FoeHasMonster, [](BoardBuilder& b) { b.monster(kCpu, 0, 12); }, false},
+      {"fewer monsters", J::FewerMonsters,
+       [](BoardBuilder& b) { b.monster(kHuman, 0, 12), b.monster(kHuman, 1, 23), b.monster(kCpu, 0, 143); }, true},
+      {"as many monsters", J::FewerMonsters, [](BoardBuilder& b) { b.monster(kHuman, 0, 12), b.monster(kCpu, 0, 143); },
+       false},
+      {"a single copy", J::SingleCopy, [](BoardBuilder&) {}, true},
+      {"another copy on the field", J::SingleCopy, [](BoardBuilder& b) { b.spell(kCpu, 6, 1010); }, false},
+      {"two attributes face up", J::TwoAttributes,
+       [](BoardBuilder& b) { b.monster(kHuman, 0, 12), b.monster(kHuman, 1, 23); }, true},
+      {"a set monster shows no attribute", J::TwoAttributes,
+       [](BoardBuilder& b) { b.monster(kHuman, 0, 12), b.monster(kHuman, 1, 23, Pos::Defence, Face::Down); }, false},
+      {"more than one card in the back row", J::FoeSpells,
+       [](BoardBuilder& b) { b.spell(kHuman, 5, 1010), b.spell(kHuman, 6, 1010, Face::Down); }, true},
+      {"one card in the back row", J::FoeSpells, [](BoardBuilder& b) { b.spell(kHuman, 5, 1010); }, false},
+      {"a face-up spell", J::FoeFaceUpSpell, [](BoardBuilder& b) { b.spell(kHuman, 5, 1010); }, true},
+      {"only a set one", J::FoeFaceUpSpell, [](BoardBuilder& b) { b.spell(kHuman, 5, 1010, Face::Down); }, false},
+      {"an empty field zone", J::FieldEmpty, [](BoardBuilder&) {}, true},
+      {"a field spell", J::FieldEmpty, [](BoardBuilder& b) { b.spell(kCpu, kFieldZone, 329); }, false},
+      {"life points close", J::LpClose, [](BoardBuilder& b) { b.life(kHuman, 8400); }, true},
+      {"the opponent 500 ahead", J::LpClose, [](BoardBuilder& b) { b.life(kHuman, 8500); }, false},
+      {"an opponent of 1800", J::Foe1800, [](BoardBuilder& b) { b.monster(kHuman, 0, 592); }, true},
+      {"of 1700", J::Foe1800, [](BoardBuilder& b) { b.monster(kHuman, 0, 23); }, false},
+      {"a swing: his 1700 finishes 1700 life points", J::LpSwing,
+       [](BoardBuilder& b) { b.monster(kHuman, 0, 23), b.life(kHuman, 1700); }, true},
+      {"no swing on an empty field", J::LpSwing, [](BoardBuilder&) {}, false},
+  };
+  for (const BoardCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardBuilder b = fresh_board();
+    b.spell(kCpu, 5, 1010);
+    c.build(b);
+    const auto before = snapshot();
+    EXPECT_EQ(cpu_judge_entry(duel, {1010, c.judgement}, candidate_at(duel, kCpu, 5), nullptr), c.use);
+    expect_unchanged(before);
+  }
+}
+
+// The links being answered: the opponent's spell 336 (no card of the
+// negate lists), the life-point spells 337 (a gain) and 342 (damage), the
+// field spell 329.
+TEST_F(CardTable, LinkRulesAnswerTheOpponentsLinksAsTheirKindSays) {
+  struct LinkCase {
+    const char* name;
+    Judgement judgement;
+    u16 answered;
+    int answered_player;
+    int life;
+    bool use;
+  };
+  const LinkCase cases[] = {
+      {"1033 first: a spell is no trap", J::TrapThenNegate, 336, kHuman, 8000, false},
+      {"1033 again: any card", J::Negate, 336, kHuman, 8000, true},
+      {"1154: a spell", J::SpellThenNegate, 336, kHuman, 8000, true},
+      {"never a life-point gain", J::Negate, 337, kHuman, 8000, false},
+      {"damage only when it hurts", J::Negate, 342, kHuman, 8000, false},
+      {"damage at 1000 life points", J::Negate, 342, kHuman, 1000, true},
+      {"the own link", J::Negate, 336, kCpu, 8000, false},
+      {"field continuous spell", J::SubtypeRule, 329, kHuman, 8000, true},
+      {"normal spell", J::SubtypeRule, 336, kHuman, 8000, false},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardBuilder b = fresh_board();
+    b.spell(kCpu, 5, 1010, Face::Down);
+    b.life(kCpu, static_cast<u16>(c.life));
+    ChainLink answered = placed_link(b.index_of(c.answered), c.answered_player, 6, 0);
+    EXPECT_EQ(cpu_judge_entry(duel, {1033, c.judgement}, candidate_at(duel, kCpu, 5), &answered), c.use);
+  }
+}
+
+// The protect rule: a link aimed at the CPU's own card is answered by it,
+// whoever's link it is; a link aimed elsewhere is not.
+TEST_F(CardTable, TheProtectRuleAnswersALinkAimedAtTheCardItself) {
+  board.spell(kCpu, 7, 1203, Face::Down);
+  board.spell(kCpu, 8, 1010, Face::Down);
+  const ChainLink candidate = candidate_at(duel, kCpu, 7);
+  for (const auto& [target_zone, mass, use] : {std::tuple{7, false, true}, std::tuple{8, false, false},
+                                               std::tuple{8, true, true}}) {
+    ChainLink answered = placed_link(board.index_of(mass ? 671 : 83), kHuman, 5, 0);
+    answered.targets[0] = make_target_word(kCpu, target_zone, 0);
+    link_set_target_count(answered, 1);
+    EXPECT_EQ(cpu_judge_entry(duel, {1203, J::Protect}, candidate, &answered), use) << target_zone << mass;
+  }
+}
+
+// Card 1091's recovery looks only at the entries of the fourth run before
+// its own: 1010 comes before it, the field spell 329 after it.
+TEST_F(CardTable, TheRecoveryJudgementOfCard1091LooksOnlyBeforeItsOwnEntry) {
+  const auto run = cpu_card_run(CpuRun::SpellsTraps);
+  const auto at = [&](u16 number) {
+    return std::find_if(run.begin(), run.end(), [&](const CpuCardEntry& e) { return e.number == number; }) - run.begin();
+  };
+  ASSERT_LT(at(1010), at(1091));
+  ASSERT_GT(at(329), at(1091));
+  board.hand(kCpu, {1091});
+  board.grave(kHuman, {329});
+  const ChainLink candidate = candidate_at(duel, kCpu, LOC_HAND);
+  EXPECT_FALSE(cpu_judge_entry(duel, {1091, J::RecoverSpell}, candidate, nullptr));
+  board.grave(kHuman, {1010});
+  EXPECT_TRUE(cpu_judge_entry(duel, {1091, J::RecoverSpell}, candidate, nullptr));
+  EXPECT_EQ(duel.rec.cpu.remembered_card, board.index_of(1010));
+  // Not at 2000 life points or below.
+  duel.rec.cpu.remembered_card = 0;
+  board.life(kCpu, 2000);
+  EXPECT_FALSE(cpu_judge_entry(duel, {1091, J::RecoverSpell}, candidate, nullptr));
+}
+
+// The CPU in its main phase 1 (turn 2): an "always" card of a main run is
+// recorded for the engine at the first moment its tests pass, and the
+// attempt guard keeps it from being chosen again this turn.
+TEST_F(CardTable, AnAlwaysCardIsUsedOnceItsTestsPassAndNotTriedAgainThatTurn) {
+  duel.rec.state.turn_word =
+      static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kPhaseMask) | 2 << turn_word::kPhaseShift);
+  board.hand(kCpu, {345});
+  const CpuCardEntry entry{345, J::Always};
+  ASSERT_EQ(cpu_try_main_entry(duel, kCpu, entry), 1);
+  const ChosenAction chosen = chosen_action(duel);
+  EXPECT_EQ(chosen.card, board.index_of(345));
+  EXPECT_EQ(chosen.location, LOC_HAND);
+  EXPECT_EQ(action_code(duel), ACT_ACTIVATE);
+  EXPECT_TRUE(duel.rec.state.action_mask & action_bits::kExecute);
+  EXPECT_TRUE(cpu_tried(duel, chosen.handle));
+  duel.rec.state.action_mask = 0;
+  EXPECT_EQ(cpu_try_main_entry(duel, kCpu, entry), 0);
+  // A new turn of the CPU clears the guard.
+  duel.rec.cpu = CpuWork{};
+  EXPECT_EQ(cpu_try_main_entry(duel, kCpu, entry), 1);
+  // No spell zone free: the tests fail and nothing is recorded.
+  BoardBuilder b = fresh_board();
+  b.hand(kCpu, {345});
+  for (int zone = 5; zone < 10; ++zone) b.spell(kCpu, zone, 1010, Face::Down);
+  duel.rec.state.turn_word =
+      static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kPhaseMask) | 2 << turn_word::kPhaseShift);
+  EXPECT_EQ(cpu_try_main_entry(duel, kCpu, entry), 0);
+  EXPECT_EQ(duel.rec.state.action_mask, 0);
+}
+
+// The continuous trap 1045 (run 1, always), set and ready, in the window of
+// the draw phase's trigger: the CPU answers with it, unless a link of its
+// own with the card is already in the chain, or the traps are negated by
+// card 751 in force; nor does it answer its own spell's link.
+TEST_F(CardTable, AResponseSkipsACardAlreadyInTheChainANegatedKindAndItsOwnSpellLinks) {
+  ZoneRecord& set = board.spell(kCpu, 5, 1045, Face::Down);
+  set.state |= zone_state::kReady;
+  set.zone_flags &= ~zone_flag::kPlacedOrAttackedThisTurn;
+  duel.rec.triggers.types[0] = TRIG_DRAW_PHASE;
+  trigger_list_set_count(duel.rec.triggers, 1);
+  const CpuCardEntry entry{1045, J::Always};
+  ASSERT_EQ(cpu_try_response_entry(duel, kCpu, entry, nullptr), 1);
+  EXPECT_EQ(chosen_action(duel).location, LOC_SPELL_ZONE);
+  EXPECT_EQ(chosen_action(duel).index, 0);
+  EXPECT_EQ(action_code(duel), ACT_ACTIVATE);
+  EXPECT_FALSE(duel.rec.state.action_mask & action_bits::kExecute) << "the chain takes a response itself";
+
+  ChainState& chain = duel.rec.chain;
+  chain.links[0] = placed_link(board.index_of(1045), kCpu, 6, 0);
+  chain.link_count = 1;
+  EXPECT_EQ(cpu_try_response_entry(duel, kCpu, entry, nullptr), 0);
+  chain.link_count = 0;
+
+  board.monster(kHuman, 0, 751);
+  eff_refresh_negations(duel);
+  EXPECT_EQ(cpu_try_response_entry(duel, kCpu, entry, nullptr), 0);
+
+  ChainLink own = placed_link(board.index_of(336), kCpu, 6, 0);
+  EXPECT_EQ(cpu_respond_to_link(duel, kCpu, own), 0);
+}
+
+// The last step sets traps and quick-play spells: never a trap the
+// opponent owns (taken by an effect), card 310 whoever owns it.
+TEST_F(CardTable, TheLastStepSetsOwnTrapsAndCard310WhoeverOwnsIt) {
+  duel.rec.state.turn_word =
+      static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kPhaseMask) | 4 << turn_word::kPhaseShift);
+  ASSERT_TRUE(hand_add(duel, kCpu, board.card(680, kHuman)));
+  ASSERT_TRUE(hand_add(duel, kCpu, board.card(310, kHuman)));
+  duel.rec.cpu.step = 7;
+  duel.rec.cpu.substep = 1;
+  EXPECT_EQ(phase_main_cpu(duel), 0);
+  ASSERT_TRUE(duel.rec.state.action_mask & action_bits::kExecute);
+  EXPECT_EQ(action_code(duel), ACT_SET);
+  EXPECT_EQ(chosen_action(duel).index, 1);
+  EXPECT_EQ(chosen_action(duel).card, board.index_of(310));
+  // Tried once: the next pass finds nothing more to set.
+  duel.rec.state.action_mask = 0;
+  EXPECT_EQ(phase_main_cpu(duel), 0);
+  EXPECT_EQ(duel.rec.state.action_mask, 0);
+}
+
+// A tribute that is one of the CPU's own set flip monsters is flip summoned
+// instead, and the summon is decided again.
+TEST_F(CardTable, ASetFlipMonsterAsTributeIsFlippedInstead) {
+  board.monster(kCpu, 0, 500, Pos::Defence, Face::Down);
+  board.monster(kHuman, 0, 12);
+  board.hand(kCpu, {1101});  // level 5, 2050: one tribute weaker than itself
+  ASSERT_EQ(cpu_should_flip(duel, 0), 1);
+  EXPECT_EQ(cpu_summon_hand_monster(duel, kCpu, 0, 0), HandSummon::FlippedInstead);
+  EXPECT_FALSE(duel.rec.player(kCpu).status_flags() & (1u << turn_status::kNormalSummonUsed));
+  // Without an opponent's monster card 500 is not worth flipping: tributed.
+  zone_clear(duel, kHuman, 0);
+  duel.rec.cpu = CpuWork{};
+  EXPECT_EQ(cpu_should_flip(duel, 0), 0);
+}
+
+}  // namespace
+}  // namespace effects::testing
