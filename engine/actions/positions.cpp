@@ -284,7 +284,7 @@ namespace {
 
 // The side whose control the links of the monster in (player, zone) give it,
 // starting from `controller`, the side without them.
-int controller_by_links(const Duel& duel, int player, int zone, int controller) {
+[[gnu::noinline]] int controller_by_links(const Duel& duel, int player, int zone, int controller) {
   const ZoneRecord& z = zone_record(duel, player, zone);
   // The walk over the links only reads: these two are asked once, when a
   // link first needs them (most monsters have no links).
