@@ -759,7 +759,7 @@ struct Found {
 
 // The first copy of the entry's card in an activatable place whose
 // activation tests and judgement agree.
-Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, const ChainLink* answered, Moment moment) {
+Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, ChainLink* answered, Moment moment) {
   player &= 1;
   const u16 index = duel.facts().number_to_index(entry.number);
   if (index == 0 || index == kNoCardNumber) return {};
@@ -770,7 +770,6 @@ Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, const 
     if (!main && !answered && !eff_card_fits_trigger(duel, player, index, link_trigger_type(link))) return false;
     return cpu_judge_entry(duel, entry, link, answered);
   };
-  ChainLink* below = const_cast<ChainLink*>(answered);
   const PlayerBlock& block = duel.rec.player(player);
   if (duel.facts().is_monster(index)) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
@@ -780,7 +779,7 @@ Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, const 
       ChainLink link = fresh();
       fill_zone_link(duel, link, player, player, zone);
       if (main) link_set_source_kind(link, SOURCE_ON_FIELD);
-      if (eff_can_activate_faceup(duel, link, below) && judged(link))
+      if (eff_can_activate_faceup(duel, link, answered) && judged(link))
         return {{index, player, LOC_MONSTER_ZONE, zone, card_word_handle(z.card)}, true};
     }
     return {};
@@ -791,8 +790,8 @@ Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, const 
     ChainLink link = fresh();
     fill_zone_link(duel, link, player, player, zone);
     const bool ok = main ? eff_can_activate_zone_card(duel, link, player, player, zone)
-                    : (z.state & zone_state::kFaceUp) ? eff_can_activate_faceup(duel, link, below)
-                                                      : eff_can_activate_card(duel, link, below);
+                    : (z.state & zone_state::kFaceUp) ? eff_can_activate_faceup(duel, link, answered)
+                                                      : eff_can_activate_card(duel, link, answered);
     if (ok && judged(link)) {
       const int location = zone == kFieldZone ? LOC_FIELD_ZONE : LOC_SPELL_ZONE;
       return {{index, player, location, zone - location, card_word_handle(z.card)}, true};
@@ -803,7 +802,7 @@ Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, const 
     if (card_word_index(card) != index || !usable(card_word_handle(card))) continue;
     ChainLink link = fresh();
     const int ok = main ? eff_can_activate_hand_card(duel, link, player, i)
-                        : (fill_hand_link(duel, link, player, i), eff_can_activate_card(duel, link, below));
+                        : (fill_hand_link(duel, link, player, i), eff_can_activate_card(duel, link, answered));
     if (ok && judged(link)) return {{index, player, LOC_HAND, i, card_word_handle(card)}, true};
   }
   return {};
@@ -818,7 +817,7 @@ void cpu_record_action(Duel& duel, const ChosenAction& chosen, int code, bool ex
                           (execute ? action_bits::kExecute : 0));
 }
 
-int cpu_try_response_entry(Duel& duel, int player, const CpuCardEntry& entry, const ChainLink* answered) {
+int cpu_try_response_entry(Duel& duel, int player, const CpuCardEntry& entry, ChainLink* answered) {
   const QuietHints quiet(duel);
   const u16 index = duel.facts().number_to_index(entry.number);
   if (index == 0 || index == kNoCardNumber) return 0;

@@ -140,7 +140,7 @@ bool cpu_judge_entry(Duel& duel, const CpuCardEntry& entry, const ChainLink& can
 
 // Tries the entry as an answer in the chain's response window or to the
 // link `answered`: 1 when the card was chosen (recorded as the chosen action).
-int cpu_try_response_entry(Duel& duel, int player, const CpuCardEntry& entry, const ChainLink* answered);
+int cpu_try_response_entry(Duel& duel, int player, const CpuCardEntry& entry, ChainLink* answered);
 // The CPU's answer to the collected triggers: 1 when a card was chosen.
 int cpu_respond_free(Duel& duel, int player);
 // The CPU's answer to a chain link: 1 when a card was chosen.

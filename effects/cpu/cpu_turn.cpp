@@ -58,9 +58,10 @@ void record_hand_action(Duel& duel, int player, int hand_index, int code) {
 // from summon_check_special): face up unless only a set is allowed or the
 // CPU's position judgement sets it.
 void record_own_summon(Duel& duel, int player, int hand_index, int flags) {
+  constexpr int kFaceUpAllowed = 0x400, kSetAllowed = 0x800;  // the halves of summon_check::kOwnCondition
   const u16 index = hand_index_card(duel, player, hand_index);
-  bool defence = !(flags & 0x400);
-  if (!defence && (flags & 0x800)) defence = cpu_choose_summon_position(duel, player, index, false, 0) != 0;
+  bool defence = !(flags & kFaceUpAllowed);
+  if (!defence && (flags & kSetAllowed)) defence = cpu_choose_summon_position(duel, player, index, false, 0) != 0;
   record_hand_action(duel, player, hand_index, defence ? ACT_OWN_SET : ACT_OWN_SUMMON);
 }
 
