@@ -6,11 +6,13 @@
 #include "display/surface.h"
 #include "display/table_picture.h"
 #include "effects/cpu/cpu_rules.h"
+#include "effects/resolve/ritual_summon.h"
 #include "duel_screen/windows/request_dialogs.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/net.h"
 #include "engine/flow/turn/phases.h"
+#include "engine/flow/turn/requests.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -62,6 +64,9 @@ CDuelScene::CDuelScene(DuelSceneParts parts)
       m_field(m_geometry),
       m_sprites(*m_parts.duel, m_geometry),
       m_status(m_geometry, *m_parts.setup),
+      m_attack(EffectContext(), {m_parts.duel, &m_sprites, &m_geometry, &m_status, m_parts.pointer}),
+      m_marks(EffectContext(), m_sprites, *m_parts.duel),
+      m_chainMarkers(m_geometry),
       m_port(*this) {
   engine::Duel& duel = *m_parts.duel;
   const engine::DuelSetupRecord& setup = *m_parts.setup;
@@ -146,10 +151,13 @@ int CDuelScene::Frame(CImage* target) {
 
 void CDuelScene::TrackPointerFocus() {
   SpriteView& view = m_sprites.View();
-  view.focused = nullptr;
-  view.focusFrozen = false;
   engine::PlayerInput& input = m_port.input;
   input.focused = -1;
+  // A window that took the pointer keeps the focus it gave.
+  if (!m_pointerTaken) {
+    view.focused = nullptr;
+    view.focusFrozen = false;
+  }
   if (!m_parts.pointer) return;
   const ScreenPoint pointer = m_parts.pointer();
   input.x = pointer.x;
@@ -173,13 +181,26 @@ void CDuelScene::TrackPointerFocus() {
   m_lastPointer = pointer;
 }
 
-void CDuelScene::OpenDialog(int kind, int value, std::string_view text) {
+void CDuelScene::OpenDialog(int kind, int value, int second, std::string_view text) {
   engine::Duel* duel = m_parts.duel;
   const DialogAnswer answer = [duel](int result) { engine::duel_answer_request(*duel, static_cast<engine::u16>(result)); };
-  m_dialog.Attach(MakeRequestDialog(kind, text, value, answer));
+  DialogServices services;
+  services.sprites = &m_sprites.View();
+  services.showCard = [this](int card) { ShowCardDetail(card); };
+  services.spritesBusy = [this] { return m_sprites.IsBusy(); };
+  services.discardStep = [duel] { return engine::req_dialog_discard_step(*duel); };
+  services.discardCount = [duel] { return engine::req_dialog_count(*duel); };
+  services.ritualStep = [duel] { return effects::eff_ritual_pick_tribute(*duel); };
+  services.ritualRemaining = [duel] { return effects::eff_ritual_remaining_level(*duel); };
+  const DialogRequest request{.kind = kind, .value = value, .second = second, .text = text};
+  m_dialog.Attach(MakeRequestDialog(request, services, answer));
 }
 
 bool CDuelScene::DialogTakesPointer() {
+  // The focus of the last frame goes: a dialog's card may be gone with it.
+  SpriteView& view = m_sprites.View();
+  view.focused = nullptr;
+  view.focusFrozen = false;
   if (m_dialog && !m_dialog->IsAlive()) m_dialog.Reset();
   return m_dialog && m_dialog->Drag();
 }

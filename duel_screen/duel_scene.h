@@ -15,7 +15,10 @@
 #include "duel_screen/card_pictures.h"
 #include "duel_screen/duel_screen_port.h"
 #include "duel_screen/sprites/card_sprite_manager.h"
+#include "duel_screen/effects/attack_effect.h"
+#include "duel_screen/effects/chain_markers.h"
 #include "duel_screen/effects/duel_curtain.h"
+#include "duel_screen/effects/tribute_fusion_marks.h"
 #include "duel_screen/effects/effect_task.h"
 #include "duel_screen/field/duel_field.h"
 #include "duel_screen/windows/duel_component.h"
@@ -117,7 +120,9 @@ class CDuelScene : public CScene {
   // The current dialog: the window over the board that answers the engine's
   // pending request (at most one). The engine's message of a dialog kind
   // builds it; it is dropped once dead.
-  void OpenDialog(int kind, int value, std::string_view text);
+  // `value` and `second` are the kind's values (the engine's message gives
+  // them).
+  void OpenDialog(int kind, int value, int second, std::string_view text);
   duel_screen::CDuelComponent* GetCurrentDialog() const { return m_dialog.Get(); }
   bool IsDialogAlive() const { return m_dialog && m_dialog->IsAlive(); }
   bool IsDialogBusy() const { return m_dialog && m_dialog->IsBusy(); }
@@ -135,6 +140,13 @@ class CDuelScene : public CScene {
   const duel_screen::CDuelStatus& GetStatus() const { return m_status; }
   // The phase button the player clicked this frame (-1 none).
   int PickPhaseByPointer(engine::Duel& duel);
+  // The battle, the chain links and the tribute and fusion-material marks.
+  duel_screen::CAttackEffect& GetAttackEffect() { return m_attack; }
+  const duel_screen::CAttackEffect& GetAttackEffect() const { return m_attack; }
+  duel_screen::CTributeFusionEffects& GetTributeFusionEffects() { return m_marks; }
+  const duel_screen::CTributeFusionEffects& GetTributeFusionEffects() const { return m_marks; }
+  duel_screen::CChainMarkers& GetChainMarkers() { return m_chainMarkers; }
+  const duel_screen::CChainMarkers& GetChainMarkers() const { return m_chainMarkers; }
   duel_screen::CDuelCurtain& GetCurtain() { return m_curtain; }
   const duel_screen::CDuelCurtain& GetCurtain() const { return m_curtain; }
   // What the effect tasks of this scene reach.
@@ -173,6 +185,9 @@ class CDuelScene : public CScene {
   duel_screen::CDuelField m_field;
   duel_screen::CCardSpriteManager m_sprites;
   duel_screen::CDuelStatus m_status;
+  duel_screen::CAttackEffect m_attack;
+  duel_screen::CTributeFusionEffects m_marks;
+  duel_screen::CChainMarkers m_chainMarkers;
   duel_screen::DuelScreenPort m_port;
   std::unique_ptr<engine::RulesPort> m_rules;
   engine::DuelServices m_savedServices{};

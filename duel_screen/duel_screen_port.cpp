@@ -7,6 +7,7 @@
 #include "duel_screen/effects/card_effects.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/duel_start_end.h"
+#include "shell/cursor/cursor_layer.h"
 
 namespace duel_screen {
 
@@ -59,7 +60,7 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     m_scene.GetHooks().Present(what);
     return;
   }
-  if (m_scene.GetStatus().Present(what)) return;
+  if (m_scene.GetStatus().Present(what) || PresentMarks(what)) return;
   if (IsCardEffect(what.kind)) {
     const int card = what.card != 0 ? what.card : std::max(sprite_card(what.at), 0);
     m_scene.AddDuelEffect(MakeCardEffect(m_scene.EffectContext(), what, card));
@@ -81,12 +82,50 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     case Show::PileSortKey: PresentSprite(what); break;
     case Show::DuelStartEffect: m_scene.AddDuelEffect(new CDuelStartEffect(m_scene.EffectContext())); break;
     case Show::DuelEndEffect: m_scene.AddDuelEffect(new CDuelEndEffect(m_scene.EffectContext(), what.a)); break;
-    case Show::MessageDialog: m_scene.OpenDialog(what.a, what.b, what.text); break;
+    case Show::MessageDialog: m_scene.OpenDialog(what.a, what.b, what.c, what.text); break;
     case Show::CurtainCloseEffect: m_scene.AddDuelEffect(new CCurtainCloseEffect(m_scene.EffectContext())); break;
     // Presenters still to come complete at once.
     default: break;
   }
 }
+
+bool DuelScreenPort::PresentMarks(const engine::Presentation& what) {
+  using engine::Show;
+  CAttackEffect& attack = m_scene.GetAttackEffect();
+  switch (what.kind) {
+    case Show::AttackEffectEnd: attack.End(); return true;
+    case Show::AttackEffectStrike: attack.Strike(what.player, what.a); return true;
+    case Show::AttackEffectResetAim: attack.ResetAim(); return true;
+    case Show::AttackEffectShowDamage:
+      // The battle record's result bytes: player 0's low, player 1's high.
+      attack.ShowDamage(what.a, what.b, what.c & 0xFF, (what.c >> 8) & 0xFF);
+      return true;
+    case Show::ChainMarkerResolve: m_scene.GetChainMarkers().RemoveChainMarker(what.player, what.a, what.b); return true;
+    case Show::TributeRelease: m_scene.GetTributeFusionEffects().ReleaseTributeEffect(what.player, what.a); return true;
+    case Show::FusionMaterialRelease:
+      m_scene.GetTributeFusionEffects().ReleaseFusionMaterialEffect(what.player, what.a, what.b);
+      return true;
+    default: return false;
+  }
+}
+
+bool DuelScreenPort::is_attack_effect_busy() const { return m_scene.GetAttackEffect().IsBusy(); }
+bool DuelScreenPort::is_chain_marker_busy() const { return m_scene.GetChainMarkers().IsChainMarkerBusy(); }
+bool DuelScreenPort::are_marks_busy() const { return m_scene.GetTributeFusionEffects().IsTributeFusionBusy(); }
+
+bool DuelScreenPort::chain_marker_add(int player, int zone, int link) {
+  return m_scene.GetChainMarkers().AddChainMarker(player, zone, link);
+}
+void DuelScreenPort::attack_effect_begin(int side) { m_scene.GetAttackEffect().Begin(side); }
+void DuelScreenPort::attack_effect_aim(int zone) { m_scene.GetAttackEffect().Aim(zone); }
+void DuelScreenPort::attack_effect_hold() { m_scene.GetAttackEffect().Hold(); }
+void DuelScreenPort::start_tribute_effect(int player, int zone) {
+  m_scene.GetTributeFusionEffects().StartTributeEffect(player, zone);
+}
+void DuelScreenPort::start_fusion_material_effect(int player, int location, int index) {
+  m_scene.GetTributeFusionEffects().StartFusionMaterialEffect(player, location, index);
+}
+void DuelScreenPort::clear_tribute_fusion_effects() { m_scene.GetTributeFusionEffects().ClearTributeFusionEffects(); }
 
 void DuelScreenPort::PresentSprite(const engine::Presentation& what) {
   using engine::Show;
@@ -122,6 +161,20 @@ void DuelScreenPort::PresentSprite(const engine::Presentation& what) {
       break;
     default: break;
   }
+}
+
+void DuelScreenPort::show_action_menu(int code) {
+  HeadlessScreen::show_action_menu(code);
+  if (code >= 0 && code < kCursorActionShapes) {
+    ui_set_cursor_shape(kCursorShapeAction + code);
+  } else {
+    ui_reset_cursor_shape();
+  }
+}
+
+void DuelScreenPort::hide_action_menu() {
+  HeadlessScreen::hide_action_menu();
+  ui_reset_cursor_shape();
 }
 
 bool DuelScreenPort::sprites_busy() const { return m_scene.GetSprites().IsBusy(); }

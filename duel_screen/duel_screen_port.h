@@ -52,6 +52,9 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   bool is_overlay_busy() const override;
   bool is_phase_banner_busy() const override;
   bool is_life_counter_busy(int player) const override;
+  bool is_attack_effect_busy() const override;
+  bool is_chain_marker_busy() const override;
+  bool are_marks_busy() const override;
   int pick_phase_by_pointer(engine::Duel& duel) override;
   bool is_tutorial_wait_pending() const override;
 
@@ -67,7 +70,18 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   bool is_field_view_busy() const override;
   void set_field_zone_flash(int player, int zone) override;
   void set_field_flag(engine::u32 mask) override;
+  // The action menu's icon is the pointer's shape.
+  void show_action_menu(int code) override;
+  void hide_action_menu() override;
   engine::u16 hovered_sprite_card(const engine::Duel& duel) const override;
+
+  bool chain_marker_add(int player, int zone, int link) override;
+  void attack_effect_begin(int side) override;
+  void attack_effect_aim(int zone) override;
+  void attack_effect_hold() override;
+  void start_tribute_effect(int player, int zone) override;
+  void start_fusion_material_effect(int player, int location, int index) override;
+  void clear_tribute_fusion_effects() override;
   void freeze_card_focus() override;
 
   int hit_test_board(int x, int y) const override;
@@ -80,6 +94,8 @@ class DuelScreenPort final : public engine::HeadlessScreen {
 
  private:
   void PresentSprite(const engine::Presentation& what);
+  // The battle, chain and mark presentations; false for other kinds.
+  bool PresentMarks(const engine::Presentation& what);
 
   CDuelScene& m_scene;
   std::array<int, 256> m_cardEffectsBuilt{};

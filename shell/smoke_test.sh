@@ -23,6 +23,20 @@ export XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$wo
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Every wait below polls with a deadline in seconds of wall time, not a count
+# of tries: on an idle machine it ends as soon as the awaited thing happens,
+# and on a machine loaded many times over (each try itself slow) it still
+# waits long enough. $1 is the limit; the rest is the command to try.
+LIMIT=120
+wait_until() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
 if [ "$mode" != headless ]; then
   for tool in Xvfb xwd xwininfo xdotool; do command -v "$tool" >/dev/null || exit 77; done
   [ "$mode" != xvfb-full ] || command -v evilwm >/dev/null || exit 77
@@ -33,11 +47,8 @@ if [ "$mode" != headless ]; then
   # Xvfb picks a free display itself and writes its number to fd 3.
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xpid=$!
-  for _ in $(seq 300); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xpid" 2>/dev/null || { xpid=""; break; }
-    sleep 0.1
-  done
+  xvfb_ready() { [ -s "$work/display" ] || ! kill -0 "$xpid" 2>/dev/null; }
+  wait_until "$LIMIT" xvfb_ready
   [ -s "$work/display" ] || xpid=""
   export DISPLAY=":$(tr -d '[:space:]' <"$work/display" 2>/dev/null)"
   [ -n "${xpid:-}" ] || fail "could not start Xvfb"
@@ -67,7 +78,7 @@ check_shots() {
   [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode-${screen//,/-}.png"
   local target=(-root)
   [ "$kind" = window ] && target=(-name "$caption")
-  local end=$((SECONDS + 60))
+  local end=$((SECONDS + LIMIT))
   while [ "$SECONDS" -lt "$end" ]; do
     # A window not yet shown, or being resized, cannot be read: try again.
     if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
@@ -96,10 +107,8 @@ gpid=$!
 
 # Waits for the game to end by itself; fails unless it ends with status 0.
 expect_clean_end() {
-  for _ in $(seq 100); do
-    kill -0 "$gpid" 2>/dev/null || break
-    sleep 0.1
-  done
+  game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
+  wait_until "$LIMIT" game_gone
   kill -0 "$gpid" 2>/dev/null && { kill -KILL "$gpid"; fail "the game did not end: $(cat "$work/game.log")"; }
   wait "$gpid"
   local status=$?
@@ -110,13 +119,13 @@ expect_clean_end() {
 
 if [ "$mode" != headless ]; then
   caption="Zantri! Vexen's Morvane MOD"
-  found=""
-  for _ in $(seq 300); do
-    if xwininfo -name "$caption" >"$work/info" 2>/dev/null; then found=1; break; fi
+  # The first window can take long on a loaded machine (the data is read and
+  # the display set up first).
+  window_shown() {
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
-    sleep 0.1
-  done
-  [ -n "$found" ] || fail "no window titled $caption"
+    xwininfo -name "$caption" >"$work/info" 2>/dev/null
+  }
+  wait_until "$LIMIT" window_shown || fail "no window titled $caption after $LIMIT seconds"
   if [ "$mode" = xvfb ]; then
     wid=$(xdotool search --name "$caption" | head -1)
     # The pointer over the window; the game draws its own there.
@@ -132,12 +141,8 @@ if [ "$mode" != headless ]; then
     done
     # Ctrl+Q asks; the box's Yes (left of its two buttons) ends the game.
     xdotool key --window "$wid" ctrl+q
-    box=""
-    for _ in $(seq 100); do
-      if xwininfo -name "Quit Game" >"$work/box" 2>/dev/null; then box=1; break; fi
-      sleep 0.1
-    done
-    [ -n "$box" ] || fail "no quit box: $(cat "$work/game.log")"
+    quit_box_shown() { xwininfo -name "Quit Game" >"$work/box" 2>/dev/null; }
+    wait_until "$LIMIT" quit_box_shown || fail "no quit box: $(cat "$work/game.log")"
     bx=$(sed -n 's/.*Absolute upper-left X: *//p' "$work/box")
     by=$(sed -n 's/.*Absolute upper-left Y: *//p' "$work/box")
     bh=$(sed -n 's/.*Height: *//p' "$work/box")
@@ -156,9 +161,9 @@ if [ "$mode" != headless ]; then
       xdotool mouseup "$3"
     }
     # Menu 1 (menu 2 covers more: its picture differs below menu 1's).
-    # Waits (a minute at most) until the screen is $1 of menu,menu2.
+    # Waits (LIMIT seconds at most) until the screen is $1 of menu,menu2.
     await_menu() {
-      local end=$((SECONDS + 60))
+      local end=$((SECONDS + LIMIT))
       until check_shots window menu,menu2 && [ "$seen" = "$1" ]; do
         [ "$SECONDS" -lt "$end" ] || fail "the window does not show $1"
         sleep 0.1
@@ -169,7 +174,7 @@ if [ "$mode" != headless ]; then
     wx=$(sed -n 's/.*Absolute upper-left X: *//p' "$work/info")
     wy=$(sed -n 's/.*Absolute upper-left Y: *//p' "$work/info")
     await_pointer() {
-      local end=$((SECONDS + 60)) px=0 py=0
+      local end=$((SECONDS + LIMIT)) px=0 py=0
       while :; do
         read -r px py < <(xdotool getmouselocation 2>/dev/null | sed -n 's/^x:\(-\?[0-9]*\) y:\(-\?[0-9]*\) .*/\1 \2/p')
         px=$((${px:-0} - wx - $1)) py=$((${py:-0} - wy - $2))
@@ -197,7 +202,7 @@ else
   sleep 1
   kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
   # A second copy hands over to the running one and ends at once.
-  timeout 10 "$game" -win >"$work/second.log" 2>&1 || fail "the second copy did not end cleanly"
+  timeout "$LIMIT" "$game" -win >"$work/second.log" 2>&1 || fail "the second copy did not end cleanly"
   kill -0 "$gpid" 2>/dev/null || fail "the running copy ended when a second one started"
 fi
 

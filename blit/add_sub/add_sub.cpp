@@ -181,7 +181,7 @@ struct BytesStep {
   __m128i key;     // the source's key bits, in every lane
 
   BytesStep(std::uint32_t alpha, std::uint32_t sourceKey)
-      : factor(add_sub_lanes::Set16(ByteScaleFactor(alpha))), key(add_sub_lanes::Set32(sourceKey & S::kKeyMask)) {}
+      : factor(add_sub_lanes::sse2::Set16(ByteScaleFactor(alpha))), key(add_sub_lanes::sse2::Set32(sourceKey & S::kKeyMask)) {}
 
   void operator()(std::uint8_t* d, const std::uint8_t* s) const {
     if constexpr (kPackedBytes) {
@@ -197,31 +197,31 @@ struct BytesStep {
   // one is weighed four pixels a register and packed. A keyed pixel adds or
   // subtracts nothing.
   void PackedBytes(std::uint8_t* d, const std::uint8_t* s) const {
-    namespace l = add_sub_lanes;
+    namespace l = add_sub_lanes::sse2;
     __m128i w[3];
     if constexpr (S::kBytes == 3) {
       for (int i = 0; i < 3; ++i) {
-        w[i] = l::Load16(s + 16 * i);
+        w[i] = l::Load(s + 16 * i);
         if constexpr (kWeight == Weight::Alpha8) w[i] = l::ScaleBytesByConstant(w[i], factor);
       }
     } else {
       __m128i lanes[4];
       for (int i = 0; i < 4; ++i) {
-        const __m128i sv = l::Load16(s + 16 * i);
+        const __m128i sv = l::Load(s + 16 * i);
         lanes[i] = Weigh(sv);
         if constexpr (M.keyed) lanes[i] = _mm_andnot_si128(IsKey(sv), lanes[i]);
       }
       l::PackTriples16(lanes, w);
     }
     for (int i = 0; i < 3; ++i) {
-      const __m128i dv = l::Load16(d + 16 * i);
-      l::Store16(d + 16 * i, M.sub ? _mm_subs_epu8(dv, w[i]) : _mm_adds_epu8(dv, w[i]));
+      const __m128i dv = l::Load(d + 16 * i);
+      l::Store(d + 16 * i, M.sub ? _mm_subs_epu8(dv, w[i]) : _mm_adds_epu8(dv, w[i]));
     }
   }
 
   // The weighted source of four pixels in 32-bit lanes.
   __m128i Weigh(__m128i sv) const {
-    namespace l = add_sub_lanes;
+    namespace l = add_sub_lanes::sse2;
     if constexpr (kWeight == Weight::OwnAlpha8) {
       return l::ScaleByOwnAlpha(sv);
     } else if constexpr (kWeight == Weight::Alpha8) {
@@ -233,21 +233,21 @@ struct BytesStep {
 
   // The lanes of four source pixels that hold the key.
   __m128i IsKey(__m128i sv) const {
-    return _mm_cmpeq_epi32(_mm_and_si128(sv, add_sub_lanes::Set32(S::kKeyMask)), key);
+    return _mm_cmpeq_epi32(_mm_and_si128(sv, add_sub_lanes::sse2::Set32(S::kKeyMask)), key);
   }
 
   // Four pixels in 32-bit lanes.
   void Lanes(std::uint8_t* d, const std::uint8_t* s) const {
-    namespace l = add_sub_lanes;
-    const __m128i sv = S::kBytes == 3 ? l::LoadTriples4(s) : l::Load16(s);
-    const __m128i dv = D::kBytes == 3 ? l::LoadTriples4(d) : l::Load16(d);
+    namespace l = add_sub_lanes::sse2;
+    const __m128i sv = S::kBytes == 3 ? l::LoadTriples4(s) : l::Load(s);
+    const __m128i dv = D::kBytes == 3 ? l::LoadTriples4(d) : l::Load(d);
     __m128i out = l::SaturateBytes<M.sub>(dv, Weigh(sv));
     if constexpr (R.combine == Combine::Bytes4Opaque) out = _mm_or_si128(out, l::Set32(0xFF000000u));
     if constexpr (M.keyed) out = l::Select(IsKey(sv), dv, out);
     if constexpr (D::kBytes == 3) {
       l::StoreTriples4(d, out);
     } else {
-      l::Store16(d, out);
+      l::Store(d, out);
     }
   }
 };

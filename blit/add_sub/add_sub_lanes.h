@@ -1,7 +1,9 @@
 // Register building blocks of the additive and subtractive copies' unscaled
-// rows: 16-bit colour words a register at a time (SSE2 eight, AVX2 sixteen;
-// the kernel over them is add_sub_words.inc), pixels of 8-bit channels four
-// at a time in 32-bit lanes, and rows of 3-byte pixels as plain bytes (SSE2).
+// rows, over the shared register operations (blit/core/simd_lanes.h): 16-bit
+// colour words a register at a time (SSE2 eight, AVX2 sixteen; the kernel
+// over them is add_sub_words.inc), and, in SSE2 alone, pixels of 8-bit
+// channels four at a time in 32-bit lanes and rows of 3-byte pixels as plain
+// bytes.
 // Every weight is computed exactly as the blend tables hold it, with
 // multiplications in 16-bit lanes instead of look-ups:
 //   floor(c * a / 15)  = high half of 2c * (a * 2185)   for c < 64, a <= 15
@@ -13,11 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 #include "blit/core/blend_tables.h"
+#include "blit/core/simd_lanes.h"
 
 namespace blit::add_sub_lanes {
 
@@ -26,15 +25,6 @@ inline constexpr std::uint32_t kLevelFactor = 2185;
 
 #if defined(__SSE2__)
 
-inline __m128i Set16(std::uint32_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
-inline __m128i Set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
-inline __m128i Load16(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store16(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-// Where the mask is set, a; elsewhere b.
-inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
-  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
-
 // --- 16-bit colour words: the operations of add_sub_words.inc, per instruction set ---
 // A register holds kWords words. Pixels of 4 bytes (the 4-bit-alpha formats)
 // hold their colour word in bytes 0-1 and their alpha in the low nibble of
@@ -42,97 +32,29 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
 
 namespace sse2 {
 
-using Reg = __m128i;
+using namespace simd_lanes::sse2;
 inline constexpr int kWords = 8;
 
-inline Reg Set16(std::uint32_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
-inline Reg And(Reg a, Reg b) { return _mm_and_si128(a, b); }
-inline Reg Or(Reg a, Reg b) { return _mm_or_si128(a, b); }
-inline Reg Xor(Reg a, Reg b) { return _mm_xor_si128(a, b); }
-inline Reg Select(Reg mask, Reg a, Reg b) { return Or(And(mask, a), _mm_andnot_si128(mask, b)); }
-inline Reg ShiftLeft(Reg a, int n) { return _mm_slli_epi16(a, n); }
-inline Reg ShiftRight(Reg a, int n) { return _mm_srli_epi16(a, n); }
-inline Reg MulLow(Reg a, Reg b) { return _mm_mullo_epi16(a, b); }
-inline Reg MulHigh(Reg a, Reg b) { return _mm_mulhi_epu16(a, b); }
-inline Reg AddSaturated(Reg a, Reg b) { return _mm_adds_epu16(a, b); }
-inline Reg SubSaturated(Reg a, Reg b) { return _mm_subs_epu16(a, b); }
-inline Reg Equal(Reg a, Reg b) { return _mm_cmpeq_epi16(a, b); }
-
 // kWords 2-byte pixels.
-inline Reg LoadWords(const std::uint8_t* p) { return Load16(p); }
-inline void StoreWords(std::uint8_t* p, Reg v) { Store16(p, v); }
+inline Reg LoadWords(const std::uint8_t* p) { return Load(p); }
+inline void StoreWords(std::uint8_t* p, Reg v) { Store(p, v); }
 // The colour words of kWords 4-byte pixels.
 // The low 16 bits of each 32-bit lane, sign-extended so that packs keeps them whole.
 inline Reg SignedLowWords(Reg v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); }
 inline Reg LowWordsOf(const std::uint8_t* p) {
-  return _mm_packs_epi32(SignedLowWords(Load16(p)), SignedLowWords(Load16(p + 16)));
+  return Packs32(SignedLowWords(Load(p)), SignedLowWords(Load(p + 16)));
 }
 // Their 4-bit alphas.
 inline Reg Alpha4Of(const std::uint8_t* p) {
-  const __m128i nibble = Set32(15);
-  return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(Load16(p), 16), nibble),
-                         _mm_and_si128(_mm_srli_epi32(Load16(p + 16), 16), nibble));
+  const Reg nibble = Set32(15);
+  return Packs32(And(ShiftRight32(Load(p), 16), nibble), And(ShiftRight32(Load(p + 16), 16), nibble));
 }
 // Colour words written into kWords 4-byte pixels; bytes 2 and 3 stay.
 inline void StoreLowWordsOf(std::uint8_t* p, Reg words) {
-  const __m128i keep = Set32(0xFFFF0000u);
-  const __m128i zero = _mm_setzero_si128();
-  Store16(p, _mm_or_si128(_mm_and_si128(Load16(p), keep), _mm_unpacklo_epi16(words, zero)));
-  Store16(p + 16, _mm_or_si128(_mm_and_si128(Load16(p + 16), keep), _mm_unpackhi_epi16(words, zero)));
+  const Reg keep = Set32(0xFFFF0000u);
+  Store(p, Or(And(Load(p), keep), UnpackLo16(words, Zero())));
+  Store(p + 16, Or(And(Load(p + 16), keep), UnpackHi16(words, Zero())));
 }
-
-}  // namespace sse2
-
-#pragma GCC push_options
-#pragma GCC target("avx2")
-
-namespace avx2 {
-
-using Reg = __m256i;
-inline constexpr int kWords = 16;
-
-inline Reg Load32(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-inline void Store32(std::uint8_t* p, Reg v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-// The packs and unpacks work within each 128-bit half; this puts the 64-bit
-// quarters 1 and 2 in each other's place, which undoes (or prepares) that.
-inline Reg SwapMiddleQuarters(Reg v) { return _mm256_permute4x64_epi64(v, 0 | 2 << 2 | 1 << 4 | 3 << 6); }
-
-inline Reg Set16(std::uint32_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
-inline Reg And(Reg a, Reg b) { return _mm256_and_si256(a, b); }
-inline Reg Or(Reg a, Reg b) { return _mm256_or_si256(a, b); }
-inline Reg Xor(Reg a, Reg b) { return _mm256_xor_si256(a, b); }
-inline Reg Select(Reg mask, Reg a, Reg b) { return Or(And(mask, a), _mm256_andnot_si256(mask, b)); }
-inline Reg ShiftLeft(Reg a, int n) { return _mm256_slli_epi16(a, n); }
-inline Reg ShiftRight(Reg a, int n) { return _mm256_srli_epi16(a, n); }
-inline Reg MulLow(Reg a, Reg b) { return _mm256_mullo_epi16(a, b); }
-inline Reg MulHigh(Reg a, Reg b) { return _mm256_mulhi_epu16(a, b); }
-inline Reg AddSaturated(Reg a, Reg b) { return _mm256_adds_epu16(a, b); }
-inline Reg SubSaturated(Reg a, Reg b) { return _mm256_subs_epu16(a, b); }
-inline Reg Equal(Reg a, Reg b) { return _mm256_cmpeq_epi16(a, b); }
-
-inline Reg LoadWords(const std::uint8_t* p) { return Load32(p); }
-inline void StoreWords(std::uint8_t* p, Reg v) { Store32(p, v); }
-// The low 16 bits of each 32-bit lane, sign-extended so that packs keeps them whole.
-inline Reg SignedLowWords(Reg v) { return _mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16); }
-inline Reg LowWordsOf(const std::uint8_t* p) {
-  return SwapMiddleQuarters(_mm256_packs_epi32(SignedLowWords(Load32(p)), SignedLowWords(Load32(p + 32))));
-}
-inline Reg Alpha4Of(const std::uint8_t* p) {
-  const __m256i nibble = _mm256_set1_epi32(15);
-  return SwapMiddleQuarters(_mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(Load32(p), 16), nibble),
-                                               _mm256_and_si256(_mm256_srli_epi32(Load32(p + 32), 16), nibble)));
-}
-inline void StoreLowWordsOf(std::uint8_t* p, Reg words) {
-  const __m256i keep = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i ordered = SwapMiddleQuarters(words);
-  Store32(p, _mm256_or_si256(_mm256_and_si256(Load32(p), keep), _mm256_unpacklo_epi16(ordered, zero)));
-  Store32(p + 32, _mm256_or_si256(_mm256_and_si256(Load32(p + 32), keep), _mm256_unpackhi_epi16(ordered, zero)));
-}
-
-}  // namespace avx2
-
-#pragma GCC pop_options
 
 // --- pixels of 8-bit channels, four at a time in 32-bit lanes -----------------------
 
@@ -212,6 +134,42 @@ inline __m128i SaturateBytes(__m128i d, __m128i w) {
   const __m128i wrapped = Sub ? _mm_sub_epi8(d, w) : _mm_add_epi8(d, w);
   return Select(Set32(0x00FFFFFF), saturated, wrapped);
 }
+
+}  // namespace sse2
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace avx2 {
+
+using namespace simd_lanes::avx2;
+inline constexpr int kWords = 16;
+
+// The packs and unpacks work within each 128-bit half; this puts the 64-bit
+// quarters 1 and 2 in each other's place, which undoes (or prepares) that.
+inline Reg SwapMiddleQuarters(Reg v) { return _mm256_permute4x64_epi64(v, 0 | 2 << 2 | 1 << 4 | 3 << 6); }
+
+inline Reg LoadWords(const std::uint8_t* p) { return Load(p); }
+inline void StoreWords(std::uint8_t* p, Reg v) { Store(p, v); }
+// The low 16 bits of each 32-bit lane, sign-extended so that packs keeps them whole.
+inline Reg SignedLowWords(Reg v) { return _mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16); }
+inline Reg LowWordsOf(const std::uint8_t* p) {
+  return SwapMiddleQuarters(Packs32(SignedLowWords(Load(p)), SignedLowWords(Load(p + 32))));
+}
+inline Reg Alpha4Of(const std::uint8_t* p) {
+  const Reg nibble = Set32(15);
+  return SwapMiddleQuarters(Packs32(And(ShiftRight32(Load(p), 16), nibble), And(ShiftRight32(Load(p + 32), 16), nibble)));
+}
+inline void StoreLowWordsOf(std::uint8_t* p, Reg words) {
+  const Reg keep = Set32(0xFFFF0000u);
+  const Reg ordered = SwapMiddleQuarters(words);
+  Store(p, Or(And(Load(p), keep), UnpackLo16(ordered, Zero())));
+  Store(p + 32, Or(And(Load(p + 32), keep), UnpackHi16(ordered, Zero())));
+}
+
+}  // namespace avx2
+
+#pragma GCC pop_options
 
 #endif
 

@@ -41,6 +41,29 @@ std::vector<TextureBand> WrappedTextureBands(int offset, int height, int h0) {
   return bands;
 }
 
+SparkRing MakeSparkRing(ScreenPoint centre) {
+  SparkRing sparks{};
+  for (int k = 0; k < kRingSparks; ++k) {
+    const std::int32_t r = 16 + static_cast<std::int32_t>(g_Random.Next() & 31);
+    sparks[k] = {centre.x + (r * Cos(64 * k) >> 16), centre.y + (r * Cos(64 * k - 128) >> 16)};
+  }
+  return sparks;
+}
+
+void DrawRisingSparks(CSurface& surface, const SparkRing& sparks, int t, CImage* frame0, CImage* frame1, int weight) {
+  if (frame0 == nullptr) return;
+  int w = 0, h = 0;
+  frame0->GetSize(&w, &h);
+  for (int k = 0; k < kRingSparks; ++k) {
+    const int d = t - 16 * k;
+    if (d < 0) continue;
+    const int step = d / 8;
+    CImage* frame = (step & 1) != 0 ? frame1 : frame0;
+    if (frame == nullptr) continue;
+    surface.AddKeyedAlpha(frame, sparks[k].x - w / 2, sparks[k].y - step * step / 16 - h / 2, weight);
+  }
+}
+
 // --- set ---------------------------------------------------------------------------
 
 CSetEffect::CSetEffect(const DuelEffectContext& context, int cardIndex, std::uint16_t word)
@@ -48,10 +71,7 @@ CSetEffect::CSetEffect(const DuelEffectContext& context, int cardIndex, std::uin
       m_monster(IsMonsterCard(cardIndex)) {
   PlaceAt(word);
   m_pictures.SetCard(engine::location_word_face_up(word) ? cardIndex : 0);
-  for (int k = 0; k < kSparks; ++k) {
-    const std::int32_t r = 16 + static_cast<std::int32_t>(g_Random.Next() & 31);
-    m_sparks[k] = {m_centre.x + (r * Cos(64 * k) >> 16), m_centre.y + (r * Cos(64 * k - 128) >> 16)};
-  }
+  m_sparks = MakeSparkRing(m_centre);
 }
 
 void CSetEffect::Update() {
@@ -73,18 +93,7 @@ void CSetEffect::Draw(CImage* target) {
     BltRotoZoomAlpha(surface, glyph, m_centre.x, m_centre.y, -(Cos(m_t / 2) >> 8), scale, scale, alpha);
   }
   const int firstFrame = m_monster ? 2 : 4;
-  CImage* spark = Picture(firstFrame);
-  if (spark == nullptr) return;
-  int w = 0, h = 0;
-  spark->GetSize(&w, &h);
-  for (int k = 0; k < kSparks; ++k) {
-    const int d = m_t - 16 * k;
-    if (d < 0) continue;
-    const int step = d / 8;
-    CImage* frame = Picture(firstFrame + (step & 1));
-    if (frame == nullptr) continue;
-    surface->AddKeyedAlpha(frame, m_sparks[k].x - w / 2, m_sparks[k].y - step * step / 16 - h / 2, alpha);
-  }
+  DrawRisingSparks(*surface, m_sparks, m_t, Picture(firstFrame), Picture(firstFrame + 1), alpha);
 }
 
 // --- summon ------------------------------------------------------------------------

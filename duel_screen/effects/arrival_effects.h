@@ -44,6 +44,16 @@ struct TextureBand {
 };
 std::vector<TextureBand> WrappedTextureBands(int offset, int height, int h0);
 
+// Eight sparks around a card: spark k at the angle 64 k and the radius
+// 16 + (g_Random's next draw & 31) from the centre (eight draws).
+inline constexpr int kRingSparks = 8;
+using SparkRing = std::array<ScreenPoint, kRingSparks>;
+SparkRing MakeSparkRing(ScreenPoint centre);
+// The sparks rising: spark k, d = t - 16 k steps after it started (none while
+// d < 0), alternates its two frames every 8 steps and rises by (d / 8)^2 / 16
+// pixels; added with key and the weight. Frames of one size.
+void DrawRisingSparks(CSurface& surface, const SparkRing& sparks, int t, CImage* frame0, CImage* frame1, int weight);
+
 class CSetEffect : public CDuelEffectTask {
  public:
   // "duel/effect/set.txt": 0 the monster glyph, 1 the other cards' glyph, 2-3
@@ -55,14 +65,14 @@ class CSetEffect : public CDuelEffectTask {
 
   static constexpr std::int32_t kStep = 12;
   static constexpr std::int32_t kEnd = 256;
-  static constexpr int kSparks = 8;
+  static constexpr int kSparks = kRingSparks;
 
-  const std::array<ScreenPoint, kSparks>& GetSparks() const { return m_sparks; }
+  const SparkRing& GetSparks() const { return m_sparks; }
 
  private:
   bool m_monster = false;
   CCardPictures m_pictures;
-  std::array<ScreenPoint, kSparks> m_sparks{};
+  SparkRing m_sparks{};
 };
 
 class CSummonEffect : public CDuelEffectTask {

@@ -205,6 +205,16 @@ void CCardSprite::SnapToPosition() {
   m_face = WordFaceUp(m_word) ? kFaceUp : 0;
 }
 
+void CCardSprite::RestAt(LocationWord word, int x, int y) {
+  m_word = m_previousWord = word;
+  m_hold = true;
+  m_x = m_startX = m_targetX = x;
+  m_y = m_startY = m_targetY = y;
+  m_rotation = RestRotation(word);
+  m_progress = kAtRest;
+  m_face = WordFaceUp(word) ? kFaceUp : 0;
+}
+
 void CCardSprite::Update() {
   if (!m_hold && m_view.geometry != nullptr) {
     const ScreenPoint target =

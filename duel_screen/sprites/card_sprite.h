@@ -104,6 +104,9 @@ class CCardSprite : public CTask {
   void SnapToPosition();
   // The word changes without a move (a hand renumbered, a pile's top index).
   void ReplacePosition(engine::LocationWord word);
+  // Rests at a point of the screen that is no board place (a dialog's card),
+  // turned and faced as the word says, and is held there.
+  void RestAt(engine::LocationWord word, int x, int y);
 
   void SetAnimation(int kind, int timer) {
     m_animation = kind;

@@ -104,6 +104,12 @@ void CCardSpriteManager::ForEachCardSprite(Visit visit) const {
   }
 }
 
+bool CCardSpriteManager::HoldsSprite(const CCardSprite* sprite) const {
+  bool held = false;
+  ForEachCardSprite([&](const CCardSprite& each) { held = held || &each == sprite; });
+  return sprite != nullptr && held;
+}
+
 bool CCardSpriteManager::AnyCardSpriteBusy() const {
   bool busy = false;
   ForEachCardSprite([&](const CCardSprite& sprite) { busy = busy || sprite.IsBusy(); });

@@ -16,34 +16,11 @@ constexpr int kOpaque = 256;
 // A number has at most 10 digits and a sign.
 constexpr int kMostCharacters = 11;
 
-struct SharedFonts {
-  std::unique_ptr<CLocalizedImageTable> table;
-  int holders = 0;
-};
-
-SharedFonts& Shared() {
-  static SharedFonts shared;
-  return shared;
-}
-
 }  // namespace
 
-CNumberFontTable::CNumberFontTable() {
-  SharedFonts& shared = Shared();
-  if (shared.holders++ == 0) {
-    shared.table = std::make_unique<CLocalizedImageTable>();
-    shared.table->SetColorKey(255, 0, 255);
-    shared.table->LoadFromDataFolder(kNumberFontList);
-  }
-}
+CNumberFontTable::CNumberFontTable() : m_hold(kNumberFontList, {.magentaKey = true}) {}
 
-CNumberFontTable::~CNumberFontTable() {
-  SharedFonts& shared = Shared();
-  if (--shared.holders == 0) shared.table.reset();
-}
-
-CLocalizedImageTable& CNumberFontTable::Table() { return *Shared().table; }
-int CNumberFontTable::HolderCount() { return Shared().holders; }
+int CNumberFontTable::HolderCount() { return CSharedLayoutHold::Holders(kNumberFontList); }
 
 void CDigitFont::Set(CImage* strip, int cells) {
   m_strip = strip;

@@ -5,6 +5,7 @@
 // entry's number is its cell count.
 #pragma once
 
+#include "duel_screen/shared_layout.h"
 #include "platform/files/image_table.h"
 
 class CImage;
@@ -27,12 +28,12 @@ enum NumberFont : int {
 class CNumberFontTable {
  public:
   CNumberFontTable();
-  ~CNumberFontTable();
-  CNumberFontTable(const CNumberFontTable&) = delete;
-  CNumberFontTable& operator=(const CNumberFontTable&) = delete;
 
-  CLocalizedImageTable& Table();
+  CLocalizedImageTable& Table() { return m_hold.Table(); }
   static int HolderCount();
+
+ private:
+  CSharedLayoutHold m_hold;
 };
 
 class CDigitFont {

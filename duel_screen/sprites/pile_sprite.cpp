@@ -31,18 +31,8 @@ constexpr int kBlinkLitBelow = 128;
 constexpr int kFlashBrightening = 96;
 constexpr std::uint16_t kFaceBit = 1u << 15;
 
-struct SharedPileTable {
-  std::unique_ptr<CLocalizedImageTable> table;
-  int holders = 0;
-};
-
-SharedPileTable& Shared() {
-  static SharedPileTable shared;
-  return shared;
-}
-
 CImage* PileImage(int entry) {
-  CLocalizedImageTable* table = Shared().table.get();
+  CLocalizedImageTable* table = CSharedLayoutHold::Find(kPileList);
   return table != nullptr ? TablePicture(*table, entry) : nullptr;
 }
 
@@ -54,21 +44,13 @@ void SizeOf(CImage* image, int* w, int* h) {
 }  // namespace
 
 CPileSprite::CPileSprite(const SpriteView& view, CBoardGeometry* geometry)
-    : CCardSprite(view, 0), m_geometry(geometry) {
-  SharedPileTable& shared = Shared();
-  if (shared.holders++ == 0) {
-    shared.table = std::make_unique<CLocalizedImageTable>();
-    shared.table->SetColorKey(255, 0, 255);
-    shared.table->LoadFromDataFolder(kPileList);
-  }
+    : CCardSprite(view, 0), m_pictures(kPileList, {.magentaKey = true}), m_geometry(geometry) {
   SetAlive(false);
 }
 
-CPileSprite::~CPileSprite() {
-  if (--Shared().holders == 0) Shared().table.reset();
-}
+CPileSprite::~CPileSprite() = default;
 
-CLocalizedImageTable* CPileSprite::PictureTable() { return Shared().table.get(); }
+CLocalizedImageTable* CPileSprite::PictureTable() { return CSharedLayoutHold::Find(kPileList); }
 
 void CPileSprite::SetPile(int player, int location) {
   SetAlive(true);

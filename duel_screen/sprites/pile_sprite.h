@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "duel_screen/board_geometry.h"
+#include "duel_screen/shared_layout.h"
 #include "duel_screen/sprites/card_sprite.h"
 
 namespace duel_screen {
@@ -96,6 +97,8 @@ class CPileSprite : public CCardSprite {
   // The animation's timer falls by `step`; at 0 or below it ends.
   void CountDown(int step);
 
+  // The piles' pictures, "duel/card/deck.txt", shared by every pile.
+  CSharedLayoutHold m_pictures;
   CBoardGeometry* m_geometry;
 
  private:

@@ -7,11 +7,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/surface.h"
 #include "display/testing/golden_image.h"
 #include "duel_screen/testing/duel_screen_harness.h"
 #include "engine/state/board_fixture.h"
+#include "platform/files/image_table.h"
 #include "shell/sound/sound_requests.h"
 
 namespace duel_screen {
@@ -180,6 +182,40 @@ TEST_F(PhaseIndicatorTest, ThePointerPicksALegalLaterPhase) {
   for (int i = 0; i < 70; ++i) Step();
   EXPECT_TRUE(indicator->IsBusy());
   EXPECT_EQ(indicator->PickPhaseByPointer(duel, Button(5), true), -1);
+}
+
+// The banner's words follow the game's language: under "G" and "J" a phase
+// name, the battle caption and a turn caption are that language's pictures,
+// not the English ones.
+TEST_F(PhaseIndicatorTest, TheBannerSpeaksTheGameLanguage) {
+  auto frames = [&](char letter) {
+    const char kept = g_LanguageLetter;
+    g_LanguageLetter = letter;
+    CPhaseIndicator local(0, 0);
+    CPhaseNameBanner& banner = local.Banner();
+    std::vector<std::uint64_t> hashes;
+    for (const int shown : {0, 3, -1}) {
+      if (shown >= 0) {
+        banner.ShowPhase(shown == 3 ? 1 : 0, shown);
+        banner.SetCounter(200);
+      } else {
+        banner.ShowTurnChange(1);
+        banner.SetCounter(300);
+      }
+      Buffer().Clear();
+      banner.Draw(&Buffer());
+      hashes.push_back(HashSurfaceColours(Buffer()));
+    }
+    g_LanguageLetter = kept;
+    return hashes;
+  };
+  const std::vector<std::uint64_t> english = frames('E');
+  for (const char letter : {'G', 'J'}) {
+    const std::vector<std::uint64_t> local = frames(letter);
+    for (std::size_t i = 0; i < english.size(); ++i) {
+      EXPECT_NE(local[i], english[i]) << letter << " picture " << i << " is the English one";
+    }
+  }
 }
 
 TEST_F(PhaseIndicatorTest, GoldenFrames) {

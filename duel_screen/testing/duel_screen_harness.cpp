@@ -57,6 +57,9 @@ CDuelScene& DuelScreenHarness::Start(const engine::DuelSetupRecord& setup, const
   parts.anyInputHeld = [this] { return inputHeld; };
   parts.pointer = [this] { return pointer; };
   parts.leftPressed = [this] { return leftPressed; };
+  parts.humanInput = [this](engine::PlayerInput& input) {
+    if (humanInput) humanInput(input);
+  };
   m_scene = std::make_unique<CDuelScene>(std::move(parts));
   m_scene->Enter();
   return *m_scene;

@@ -113,6 +113,8 @@ class DuelScreenHarness {
   ScreenPoint pointer{-1, -1};
   // The left button went down in the next frames.
   bool leftPressed = false;
+  // The human's buttons and actions of a frame (empty: none).
+  std::function<void(engine::PlayerInput&)> humanInput;
   bool escapePressed = false;
   bool inputHeld = false;
   // Every sound request (id, parameter) since the harness was made.

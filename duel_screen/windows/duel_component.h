@@ -61,6 +61,12 @@ class CDuelComponent : public CTask {
   // Answers the engine with the result at once, then fades out. Acts once:
   // a later call would answer a later request, so it does nothing.
   void Close(int result);
+  // Answers at once and is never shown (a skipped question, a request with
+  // nothing to ask).
+  void CloseUnshown(int result) {
+    Close(result);
+    SetAlive(false);
+  }
 
   int GetResult() const { return m_result; }
   int GetFade() const { return m_fade; }

@@ -37,20 +37,25 @@ void CDuelDialog::Init(std::string_view text, bool buttonRow) {
   SetSize(0, 0);
   m_message.assign(text);
   m_message += "<HR>";
-  CreateMarkupState(m_state);
-  CMarkupState& state = *m_state;
-  state.SetText(m_message.c_str());
-  state.face = GetLanguageIndex() == LANG_JAPANESE ? kJapaneseTextFace : kTextFace;
-  state.widthLimit = m_width - kTextMargin;
-  state.bold = true;
-  state.SetBaseSize(kTextBaseSize);
-  state.lineHeight = kTextLineHeight;
-  m_textBox.SetState(state);
-  m_textBox.Layout();
+  LayOutText(m_textBox, m_state, m_message.c_str(), m_width - kTextMargin);
   m_textWidth = m_textHeight = 0;
   if (CSurface* surface = m_textBox.GetSurface()) surface->GetSize(&m_textWidth, &m_textHeight);
   SetSize(m_textWidth, m_textHeight + kTextPadding);
   m_fade = kFadeStart;
+}
+
+void CDuelDialog::LayOutText(CTextBoxRef& box, CLinkedPtr<CMarkupState>& state, const char* text, int widthLimit,
+                             ColorRef colour) {
+  CreateMarkupState(state);
+  state->SetText(text);
+  state->face = GetLanguageIndex() == LANG_JAPANESE ? kJapaneseTextFace : kTextFace;
+  state->widthLimit = widthLimit;
+  state->bold = true;
+  state->SetBaseSize(kTextBaseSize);
+  state->lineHeight = kTextLineHeight;
+  if (colour != kNoColor) state->color = colour;
+  box.SetState(*state);
+  box.Layout();
 }
 
 int CDuelDialog::FrameBodyWidth() const {

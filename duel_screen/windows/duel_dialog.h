@@ -74,6 +74,10 @@ class CDuelDialog : public CDuelComponent {
 
  protected:
   int Top() const { return m_centreY - m_height / 2; }
+  // Lays out a text in the dialogs' face and size (a colour other than
+  // kNoColor replaces the text's first colour); `text` must outlive the box.
+  static void LayOutText(CTextBoxRef& box, CLinkedPtr<CMarkupState>& state, const char* text, int widthLimit,
+                         ColorRef colour = kNoColor);
 
   std::string m_message;
   int m_buttonRow = 0;

@@ -2,25 +2,19 @@
 
 #include <algorithm>
 
-#include "platform/input/action_map.h"
-#include "shell/cursor/cursor_layer.h"
-#include "shell/input/game_input.h"
+#include "duel_screen/windows/choice_dialogs.h"
+#include "duel_screen/windows/dialog_input.h"
+#include "duel_screen/windows/prompt_dialogs.h"
 #include "shell/input/game_mouse.h"
 
 namespace duel_screen {
 
 namespace {
 
-bool ActionPressed(int action) { return g_Input != nullptr && g_Input->IsPressed(action); }
-
 // The pointer glides onto a button: at once when a dialog is shown, and on
 // cursor keys unless the mouse was used more recently.
-void GlideTo(const CDialogButton& button) {
-  if (g_CursorLayer != nullptr) g_CursorLayer->GlideTo(button.PointX(), button.PointY());
-}
-void GlideIfKeyInput(const CDialogButton& button) {
-  if (g_CursorLayer != nullptr) g_CursorLayer->GlideIfKeyInput(button.PointX(), button.PointY());
-}
+void GlideTo(const CDialogButton& button) { GlidePointerTo(button.PointX(), button.PointY()); }
+void GlideIfKeyInput(const CDialogButton& button) { GlidePointerIfKeyInput(button.PointX(), button.PointY()); }
 
 // A right button held to skip questions: held longer than a click. The
 // right click that ends a phase asks its question a tick or two later, with
@@ -37,12 +31,6 @@ bool CancelTaken(CGameMouse& mouse) {
   if (!mouse.RightReleased() && !ActionPressed(kActionCancel)) return false;
   mouse.Lock();
   return true;
-}
-
-// Built skipped: answered at once and never shown.
-void Skip(CDuelComponent& dialog, int answer) {
-  dialog.Close(answer);
-  dialog.SetAlive(false);
 }
 
 void Follow(CDialogButton& button, const CDuelComponent& dialog) {
@@ -85,7 +73,7 @@ CYesNoDialog::CYesNoDialog(std::string_view text, DialogAnswer answer) : CDuelDi
     Follow(*button, *this);
     button->SetOffset(0, m_height / 2);
   }
-  if (RightButtonHeld()) Skip(*this, 0);
+  if (RightButtonHeld()) CloseUnshown(0);
 }
 
 void CYesNoDialog::OnShown() { GlideTo(m_yes); }
@@ -133,7 +121,7 @@ COptionDialog::COptionDialog(std::string_view text, int rows, int defaultAnswer,
     Follow(*row, *this);
     row->SetOffset(0, m_textHeight + kRowPitch * (i - rows) - m_height / 2 + kRowDrop);
   }
-  if (m_default >= 0 && RightButtonHeld()) Skip(*this, m_default);
+  if (m_default >= 0 && RightButtonHeld()) CloseUnshown(m_default);
 }
 
 bool COptionDialog::IsDone() const {
@@ -195,20 +183,38 @@ void COptionDialog::Draw(CImage* target) {
 
 // ---- the bridge's maker --------------------------------------------------------------------------
 
-CDuelDialog* MakeRequestDialog(int kind, std::string_view text, int value, const DialogAnswer& answer) {
-  enum : int { kOk = 0, kYesNo = 1, kTwoOptions = 2, kThreeOptions = 3, kFirstLater = 4, kLastLater = 9 };
-  switch (kind) {
+CDuelDialog* MakeRequestDialog(const DialogRequest& request, const DialogServices& services,
+                               const DialogAnswer& answer) {
+  enum : int {
+    kOk = 0,
+    kYesNo = 1,
+    kTwoOptions = 2,
+    kThreeOptions = 3,
+    kMonsterType = 4,
+    kAttributes = 5,
+    kPosition = 6,
+    kCoinCall = 7,
+    kDiscard = 8,
+    kRitual = 9,
+  };
+  const std::string_view text = request.text;
+  switch (request.kind) {
     case kOk: return new COkDialog(text, answer);
     case kYesNo: return new CYesNoDialog(text, answer);
     case kTwoOptions: return new COptionDialog(text, 2, -1, answer);
-    case kThreeOptions: return new COptionDialog(text, 3, value, answer);
-    default: break;
+    case kThreeOptions: return new COptionDialog(text, 3, request.value, answer);
+    case kMonsterType: return new CIconChoice20Dialog(text, answer);
+    case kAttributes: return new CIconChoice6Dialog(text, request.value, request.second, answer);
+    case kPosition: return new CTwoCardChoiceDialog(text, request.value, request.second != 0, services, answer);
+    case kCoinCall: return new CCoinCallDialog(text, answer);
+    case kDiscard: return new CCardListDialog(text, services, answer);
+    case kRitual: return new CRitualDialog(text, request.value, services, answer);
+    default: return new CYesNoDialog(text, answer);
   }
-  if (kind >= kFirstLater && kind <= kLastLater) {
-    if (answer) answer(0);
-    return nullptr;
-  }
-  return new CYesNoDialog(text, answer);
+}
+
+CDuelDialog* MakeRequestDialog(int kind, std::string_view text, int value, const DialogAnswer& answer) {
+  return MakeRequestDialog(DialogRequest{.kind = kind, .value = value, .second = 0, .text = text}, DialogServices{}, answer);
 }
 
 }  // namespace duel_screen

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "duel_screen/windows/dialog_button.h"
+#include "duel_screen/windows/dialog_services.h"
 #include "duel_screen/windows/duel_dialog.h"
 
 namespace duel_screen {
@@ -84,11 +85,27 @@ class COptionDialog : public CDuelDialog {
   std::vector<std::unique_ptr<CDialogButton>> m_rows;
 };
 
+// What the engine's message asks: its dialog kind, the kind's values and
+// the text.
+struct DialogRequest {
+  int kind = 0;
+  // Kind 3: the default (negative none); 5: the picks needed; 6: the card
+  // index; 9: the ritual's level.
+  int value = 0;
+  // Kind 5: the mask of the attributes that may be picked; 6: nonzero when
+  // the defence card shows its face.
+  int second = 0;
+  std::string_view text;
+};
+
 // The dialog of an engine message of a dialog kind: 0 OK, 1 yes/no, 2 two
-// options, 3 three options with `value` the default (negative: none), any
-// kind not listed yes/no. Kinds 4 to 9 have no dialog here yet: they answer
-// 0 at once and give null. A dialog skipped by the held right button is
-// built dead (already answered).
+// options, 3 three options, 4 a monster type, 5 attributes, 6 the summoned
+// monster's position, 7 the coin call, 8 the discard prompt, 9 the ritual
+// prompt, any kind not listed yes/no. A dialog skipped by the held right
+// button, or with nothing to ask, is built dead (already answered).
+CDuelDialog* MakeRequestDialog(const DialogRequest& request, const DialogServices& services,
+                               const DialogAnswer& answer);
+// The same without the scene's services.
 CDuelDialog* MakeRequestDialog(int kind, std::string_view text, int value, const DialogAnswer& answer);
 
 }  // namespace duel_screen

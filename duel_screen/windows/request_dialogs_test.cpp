@@ -11,6 +11,8 @@
 #include "engine/flow/event_queue.h"
 #include "tools/duel_sim/duel_sim.h"
 
+#include <typeinfo>
+
 namespace duel_screen {
 namespace {
 
@@ -149,12 +151,22 @@ TEST_F(RequestDialogTest, TheRightClickThatAskedTheQuestionDoesNotAnswerIt) {
   EXPECT_TRUE(answers.empty()) << "the release before the dialog was shown answers nothing";
 }
 
-TEST_F(RequestDialogTest, KindsFourToNineAnswerZeroAtOnce) {
-  for (int kind = 4; kind <= 9; ++kind) {
-    answers.clear();
-    EXPECT_EQ(MakeRequestDialog(kind, "", 0, Recorder()), nullptr);
-    EXPECT_EQ(answers, std::vector<int>{0}) << kind;
+TEST_F(RequestDialogTest, EveryKindBuildsItsDialog) {
+  struct Case {
+    int kind;
+    const char* type;
+  };
+  for (const Case c : {Case{0, "COkDialog"}, Case{1, "CYesNoDialog"}, Case{2, "COptionDialog"},
+                       Case{3, "COptionDialog"}, Case{4, "CIconChoice20Dialog"}, Case{5, "CIconChoice6Dialog"},
+                       Case{6, "CTwoCardChoiceDialog"}, Case{7, "CCoinCallDialog"}, Case{8, "CCardListDialog"},
+                       Case{9, "CRitualDialog"}, Case{12, "CYesNoDialog"}}) {
+    const DialogRequest request{.kind = c.kind, .value = 1, .second = 1, .text = "?"};
+    std::unique_ptr<CDuelDialog> dialog(MakeRequestDialog(request, {}, Recorder()));
+    ASSERT_NE(dialog, nullptr) << c.kind;
+    EXPECT_NE(std::string(typeid(*dialog).name()).find(c.type), std::string::npos) << c.kind;
+    EXPECT_TRUE(dialog->IsAlive()) << c.kind;
   }
+  EXPECT_TRUE(answers.empty());
 }
 
 TEST_F(RequestDialogTest, OptionsWithoutADefaultIgnoreRightClicksAndCancel) {

@@ -48,6 +48,16 @@ NegationFlags flags_from_cards(const Duel& duel) {
   return {.spells = sides[1] != 0, .equips = sides[2] != 0, .flip_effects = sides[3] != 0};
 }
 
+// Without any of the negation flags nothing is negated by state (the usual
+// board).
+bool any_negation(const Duel& duel) {
+  constexpr u32 kAnyNegation = 1u << negation_bit::kSpells | 1u << negation_bit::kTraps | 1u << negation_bit::kEquips |
+                               1u << negation_bit::kFlipEffects | 1u << negation_bit::kEquipsThisTurn |
+                               1u << negation_bit::kFieldSpellsThisTurn | 1u << negation_bit::kContinuousSpellsThisTurn |
+                               1u << negation_bit::kContinuousTrapsThisTurn;
+  return duel.rec.state.duel_flags & kAnyNegation;
+}
+
 }  // namespace
 
 int eff_is_equip_card_at(const Duel& duel, int player, int zone, u16 card_index) {
@@ -66,12 +76,7 @@ int eff_is_equip_card_at(const Duel& duel, int player, int zone, u16 card_index)
 }
 
 int eff_negated_by_state(const Duel& duel, int player, int zone, u16 card_index) {
-  // Without any of the negation flags nothing is negated (the usual board).
-  constexpr u32 kAnyNegation = 1u << negation_bit::kSpells | 1u << negation_bit::kTraps | 1u << negation_bit::kEquips |
-                               1u << negation_bit::kFlipEffects | 1u << negation_bit::kEquipsThisTurn |
-                               1u << negation_bit::kFieldSpellsThisTurn | 1u << negation_bit::kContinuousSpellsThisTurn |
-                               1u << negation_bit::kContinuousTrapsThisTurn;
-  if (!(duel.rec.state.duel_flags & kAnyNegation)) return 0;
+  if (!any_negation(duel)) return 0;
   const PrintedCard printed = duel.facts().printed(card_index);
   const bool trap = printed.type == kTypeTrap;
   const u16 number = number_of(duel, card_index);
@@ -96,10 +101,13 @@ int eff_refresh_negations(Duel& duel) {
   duel_set_flag(duel, negation_bit::kTraps, flags.traps);
   duel_set_flag(duel, negation_bit::kEquips, flags.equips);
   duel_set_flag(duel, negation_bit::kFlipEffects, flags.flip_effects);
+  // Without negation only the cards still marked negated have to change.
+  const bool negation = any_negation(duel);
   int changed = 0;
   for (int player = 0; player < 2; ++player) {
     for (int zone = 0; zone <= kFieldZone; ++zone) {
       const ZoneRecord& z = zone_record(duel, player, zone);
+      if (!negation && !(z.zone_flags & zone_flag::kNegatedField)) continue;
       const u16 index = card_word_index(z.card);
       if (index == 0 || !record_face_up(z)) continue;
       const bool negated = eff_negated_by_state(duel, player, zone, index);

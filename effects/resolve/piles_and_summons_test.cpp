@@ -567,5 +567,23 @@ TEST_F(Summons, ACpuRitualWithNothingLeftToTributeFailsCleanly) {
   EXPECT_EQ(zone_count_monsters(duel, kCpu), 0);
 }
 
+TEST_F(Summons, TheRitualPromptClosesOnceNothingLeftCanPay) {
+  // Ritual 670 (level 8) with two level-4 monsters: the human's prompt waits
+  // while they may be offered, and closes once one has left the field (the
+  // other can no longer pay the level).
+  board.hand(kHuman, {359});
+  board.monster(kHuman, 0, kRam);
+  board.monster(kHuman, 1, kRam);
+  ChainLink link = link_of(670, kHuman, LOC_HAND);
+  duel.rec.chain.links[0] = link;
+  duel.rec.chain.link_count = 1;
+  duel.rec.chain.effect_step = static_cast<u16>(1 << 8 | 128);
+  EXPECT_EQ(record(670).resolve(duel, link, nullptr), 110) << "the human is asked";
+  EXPECT_EQ(eff_ritual_pick_tribute(duel), 0);
+  loc_remove_card(duel, kHuman, LOC_MONSTER_ZONE, 0);
+  EXPECT_EQ(eff_ritual_pick_tribute(duel), 1);
+  EXPECT_EQ(eff_ritual_remaining_level(duel), 8) << "nothing was paid";
+}
+
 }  // namespace
 }  // namespace effects::testing

@@ -103,7 +103,10 @@ const ChainLink* resolving_link(const Duel& duel) {
 
 int eff_ritual_pick_tribute(Duel& duel) {
   const ChainLink* link = resolving_link(duel);
-  return link && pick_tribute(duel, *link) ? 1 : 0;
+  if (!link || pick_tribute(duel, *link)) return 1;
+  // Nothing left can pay the rest: the prompt closes and the machine ends
+  // the ritual (a prompt that waited would hold the duel).
+  return duel.rec.events.count == 0 && !next_tribute(duel, *link, link_player(*link)) ? 1 : 0;
 }
 
 int eff_ritual_remaining_level(const Duel& duel) { return progress(duel).remaining; }

@@ -10,7 +10,8 @@ namespace effects {
 u16 eff_ritual_resolve(Duel& duel, ChainLink& link, ChainLink* below);
 // One frame of the human's tribute pick for the ritual being resolved: a
 // confirmed card under the pointer that may be tributed next is tributed.
-// 1 when the tributes reach the ritual's level.
+// 1 when the tributes reach the ritual's level, when nothing left may pay
+// the rest, or without a ritual being resolved.
 int eff_ritual_pick_tribute(Duel& duel);
 // The level the tributes still have to reach (for the dialog).
 int eff_ritual_remaining_level(const Duel& duel);

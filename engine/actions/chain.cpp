@@ -784,6 +784,30 @@ int chain_resolve(Duel& duel) {
   return 1;
 }
 
+namespace {
+
+// Bit 5 * player + zone for every monster that holds a link or that a
+// position link held by a monster points at.
+unsigned monsters_with_links(const Duel& duel) {
+  unsigned mask = 0;
+  for (int holder = 0; holder < 2; ++holder)
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+      const ZoneRecord& z = zone_record(duel, holder, zone);
+      if (z.link_count == 0) continue;
+      mask |= 1u << (holder * kMonsterZoneCount + zone);
+      for (int i = 0; i < z.link_count; ++i) {
+        const u16 value = z.link_value[i];
+        const int target_zone = zone_ref_zone(value);
+        if (is_position_link(link_kind(z.link_info[i])) && zone_ref_player(value) < 2 &&
+            target_zone < kMonsterZoneCount)
+          mask |= 1u << (zone_ref_player(value) * kMonsterZoneCount + target_zone);
+      }
+    }
+  return mask;
+}
+
+}  // namespace
+
 int chain_collect_triggers(Duel& duel) {
   if (peer_turn(duel)) return 0;
   // Every check below posts, or returns at once when it acts: no card comes
@@ -808,16 +832,14 @@ int chain_collect_triggers(Duel& duel) {
       if (duel_set_player_flag(duel, player, kHandWasShownBit, false)) duel_post_reseed(duel, player);
     }
   }
-  // While no monster holds a link there is nothing to fix, release or check:
-  // only control is settled. The calls below post and do not change links.
-  bool monster_links = false;
-  for (int player = 0; player < 2 && !monster_links; ++player)
-    for (int zone = 0; zone < kMonsterZoneCount && !monster_links; ++zone)
-      monster_links = zone_record(duel, player, zone).link_count > 0;
+  // A monster that holds no link and that no monster's link points at has
+  // nothing to fix, release or check: only its control is settled. The calls
+  // below post and do not change links, so the mask stays true.
+  const unsigned linked = monsters_with_links(duel);
   for (int player : {turn, turn ^ 1}) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       if (zone_is_empty(duel, player, zone)) continue;
-      if (monster_links) {
+      if ((linked >> (player * kMonsterZoneCount + zone)) & 1) {
         if (!zone_face_up(duel, player, zone)) zone_fix_control_links(duel, player, zone);
         zone_check_attachments(duel, player, zone);
       }

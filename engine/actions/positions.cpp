@@ -280,11 +280,12 @@ void zone_apply_control_change(Duel& duel, ZoneRef from, ZoneRef to) {
   evt_post(duel, event_code_word(EVT_ZONE_USE_FLAG, t.player), static_cast<u16>(t.zone), 0, 0);
 }
 
-int zone_settle_control(Duel& duel, int player, int zone) {
-  player &= 1;
-  if (zone >= kMonsterZoneCount || zone_is_empty(duel, player, zone)) return 0;
+namespace {
+
+// The side whose control the links of the monster in (player, zone) give it,
+// starting from `controller`, the side without them.
+[[gnu::noinline]] int controller_by_links(const Duel& duel, int player, int zone, int controller) {
   const ZoneRecord& z = zone_record(duel, player, zone);
-  int controller = card_word_owner(z.card) ^ static_cast<int>(z.zone_flags & zone_flag::kControlledByOpponentOfOwner);
   // The walk over the links only reads: these two are asked once, when a
   // link first needs them (most monsters have no links).
   int protected_monster = -1, flip_links_off = -1;
@@ -316,6 +317,18 @@ int zone_settle_control(Duel& duel, int player, int zone) {
       controller = link_param(z.link_info[i]) & 1;
     }
   }
+  return controller;
+}
+
+}  // namespace
+
+int zone_settle_control(Duel& duel, int player, int zone) {
+  player &= 1;
+  if (zone >= kMonsterZoneCount || zone_is_empty(duel, player, zone)) return 0;
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  int controller = card_word_owner(z.card) ^ static_cast<int>(z.zone_flags & zone_flag::kControlledByOpponentOfOwner);
+  // Most monsters hold no link.
+  if (z.link_count > 0) controller = controller_by_links(duel, player, zone, controller);
   if (controller == player) return 0;
   const int free_zone = zone_first_free_monster_zone(duel, controller);
   if (free_zone >= 0) {

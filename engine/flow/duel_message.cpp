@@ -85,7 +85,10 @@ void duel_ask(Duel& duel, TextRef text, int kind, u32 value) {
 
 int duel_run_dialog(Duel& duel) {
   ScreenPort& screen = *duel.io.screen;
-  if (screen.is_card_choice_busy()) return 1;
+  // A dialog that lives holds the pending work, also the prompts that are
+  // never busy (their steps run while the board takes the clicks): a new
+  // request waits for it.
+  if (screen.is_card_choice_busy() || screen.is_dialog_alive()) return 1;
   DuelMessage& message = duel.rec.message;
   if (!message.dialog_pending) return 0;
   // The dialog of the kind with the values it takes: a = kind, b and c.

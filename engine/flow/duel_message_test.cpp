@@ -23,12 +23,14 @@ class DialogScreen : public HeadlessScreen {
   std::optional<Presentation> dialog;
   std::string text;
   bool busy = false;
+  bool alive = false;
   void present(const Presentation& what) override {
     if (what.kind != Show::MessageDialog) return;
     dialog = what;
     text = std::string(what.text);
   }
   bool is_card_choice_busy() const override { return busy; }
+  bool is_dialog_alive() const override { return alive || busy; }
 };
 
 class MessageTest : public ::testing::Test {
@@ -158,6 +160,18 @@ TEST_F(MessageTest, ABusyDialogHoldsTheRulesAndTheNextDialog) {
   EXPECT_EQ(duel_run_dialog(duel), 1);
   EXPECT_FALSE(screen.dialog);
   screen.busy = false;
+  EXPECT_EQ(duel_run_dialog(duel), 1);
+  EXPECT_EQ(screen.text, "later");
+}
+
+TEST_F(MessageTest, APromptThatLivesWithoutBeingBusyHoldsTheNextDialogToo) {
+  // The discard and ritual prompts leave the board the clicks (not busy)
+  // but the request they drive waits for them.
+  screen.alive = true;
+  duel_set_message(duel, "later");
+  EXPECT_EQ(duel_run_dialog(duel), 1);
+  EXPECT_FALSE(screen.dialog);
+  screen.alive = false;
   EXPECT_EQ(duel_run_dialog(duel), 1);
   EXPECT_EQ(screen.text, "later");
 }

@@ -186,7 +186,7 @@ class StatsComputation {
     }
     if (!protected_ && stats_.attribute >= 1 && stats_.attribute <= 6) {
       for (const AttributeRow& row : kAttributeAtkModifiers)
-        sa_ += row.atk[stats_.attribute - 1] * duel_count_active_number(duel_, row.card);
+        if (const int atk = row.atk[stats_.attribute - 1]; atk != 0) sa_ += atk * duel_count_active_number(duel_, row.card);
       if (stats_.attribute == 3) sa_ -= 500 * duel_count_active_number(duel_, 1422);
     }
     if (duel_.rec.turn_player() == p_ && battle_phase()) sa_ -= 300 * zone_count_active_number(duel_, opponent(), 1515);

@@ -46,6 +46,9 @@ enum : int {
   kSlotWaiting = 12,
   kSlotNoHost = 13,
   kSlotRow = 14,
+  kSlotMoreAbove = 15,
+  kSlotMoreBelow = 16,
+  kSlotVisibleRows = 17,
 };
 
 enum : int { kItemNameBox = 0, kItemConfirm = 1, kItemHost = 2, kItemJoin = 3, kItemFirstRow = 4 };
@@ -170,6 +173,27 @@ void CLanConnectScene::RowGeometry(int* left, int* top, int* w, int* h) const {
   *top = SlotY(kSlotRow) + m_panelOffset;
 }
 
+int CLanConnectScene::VisibleRows() const {
+  const int count = m_layout.GetValue(kSlotVisibleRows);
+  return count > 0 ? count : 1;
+}
+
+int CLanConnectScene::RowCount() const { return static_cast<int>(m_rows.size()); }
+
+void CLanConnectScene::ScrollTo(int row) {
+  const int visible = VisibleRows();
+  if (row < m_firstRow) m_firstRow = row;
+  if (row >= m_firstRow + visible) m_firstRow = row - visible + 1;
+  m_firstRow = std::clamp(m_firstRow, 0, std::max(RowCount() - visible, 0));
+}
+
+int CLanConnectScene::NextHostRow(int from, int step) const {
+  for (int i = from + step; i >= 0 && i < RowCount(); i += step) {
+    if (m_rows[static_cast<std::size_t>(i)]->id != 0) return i;
+  }
+  return -1;
+}
+
 void CLanConnectScene::Enter() {
   if (g_Input != nullptr) g_Input->Lock();
   if (g_Mouse != nullptr) g_Mouse->Lock();
@@ -178,6 +202,7 @@ void CLanConnectScene::Enter() {
   m_direction = 0;
   m_counter = 0;
   m_selectedRow = -1;
+  m_firstRow = 0;
   m_choice = -1;
   m_nextScene = -1;
   m_panelOffset = -m_layout.GetValue(kSlotPanel) % 1000;
@@ -224,15 +249,17 @@ bool CLanConnectScene::ItemPoint(int item, int* x, int* y) const {
       break;
   }
   const int row = item - kItemFirstRow;
-  if (row < 0 || row >= static_cast<int>(m_rows.size())) return false;
+  if (row < m_firstRow || row >= std::min(RowCount(), m_firstRow + VisibleRows())) return false;
   int left = 0, top = 0;
   RowGeometry(&left, &top, &w, &h);
   *x = left + w / 2;
-  *y = top + row * h + h / 2;
+  *y = top + (row - m_firstRow) * h + h / 2;
   return true;
 }
 
 void CLanConnectScene::GlideToItem(int item) {
+  // A host row out of the list's view scrolls into it first.
+  if (item >= kItemFirstRow && item - kItemFirstRow < RowCount()) ScrollTo(item - kItemFirstRow);
   int x = 0, y = 0;
   if (g_CursorLayer != nullptr && ItemPoint(item, &x, &y)) g_CursorLayer->GlideIfKeyInput(x, y);
 }
@@ -419,10 +446,16 @@ void CLanConnectScene::RefreshRows() {
 
 void CLanConnectScene::StepHostList(int px, int py) {
   if (m_counter == 0) {
-    GlideToItem(kItemFirstRow);
+    m_firstRow = 0;
     ++m_counter;
   }
   RefreshRows();
+  // The pointer goes to the first row as soon as the list has one: at once
+  // over the rows of an earlier search, else when the first host answers.
+  if (m_counter == 1 && RowCount() > 0) {
+    GlideToItem(kItemFirstRow + std::max(NextHostRow(-1, 1), 0));
+    ++m_counter;
+  }
   if (CancelPressed()) {
     if (g_LanSession != nullptr) {
       g_LanSession->CancelSearch();
@@ -432,24 +465,26 @@ void CLanConnectScene::StepHostList(int px, int py) {
     SlideBack();
     return;
   }
-  m_selectedRow = -1;
-  int left = 0, top = 0, w = 0, h = 0;
-  RowGeometry(&left, &top, &w, &h);
-  if (h > 0 && px >= left && px < left + w) {
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
-      const int y = top + i * h;
-      if (m_rows[static_cast<std::size_t>(i)]->id != 0 && py >= y && py < y + h) {
-        m_selectedRow = i;
-        break;
-      }
-    }
+  // The wheel scrolls the list when it holds more hosts than it shows.
+  if (g_Mouse != nullptr && g_Mouse->GetWheelDelta() != 0) {
+    m_firstRow = std::clamp(m_firstRow - g_Mouse->GetWheelDelta(), 0, std::max(RowCount() - VisibleRows(), 0));
+    g_Mouse->ConsumeWheel();
   }
-  if (m_selectedRow + 1 < static_cast<int>(m_rows.size()) && KeyPressed(kActionDown)) {
-    GlideToItem(m_selectedRow + 5);
-    PlaySound(kMoveSound);
-  } else if (m_selectedRow - 1 >= 0 && KeyPressed(kActionUp)) {
-    GlideToItem(m_selectedRow + 3);
-    PlaySound(kMoveSound);
+  m_selectedRow = RowAt(px, py);
+  // Keys step from host to host, over rows left empty by hosts gone; with no
+  // row picked, down goes to the first host (or the first row's place).
+  if (KeyPressed(kActionDown)) {
+    int next = NextHostRow(m_selectedRow, 1);
+    if (next < 0 && m_selectedRow < 0 && RowCount() > 0) next = 0;
+    if (next >= 0) {
+      GlideToItem(kItemFirstRow + next);
+      PlaySound(kMoveSound);
+    }
+  } else if (KeyPressed(kActionUp) && m_selectedRow >= 0) {
+    if (const int previous = NextHostRow(m_selectedRow, -1); previous >= 0) {
+      GlideToItem(kItemFirstRow + previous);
+      PlaySound(kMoveSound);
+    }
   }
   if (m_selectedRow >= 0 && ConfirmPressed() && g_LanSession != nullptr &&
       g_LanSession->Connect(m_settings.playerName, m_rows[static_cast<std::size_t>(m_selectedRow)]->id) == kLanOk) {
@@ -457,6 +492,15 @@ void CLanConnectScene::StepHostList(int px, int py) {
     m_counter = 0;
     PlaySound(kConfirmSound);
   }
+}
+
+int CLanConnectScene::RowAt(int px, int py) const {
+  int left = 0, top = 0, w = 0, h = 0;
+  RowGeometry(&left, &top, &w, &h);
+  if (h <= 0 || px < left || px >= left + w || py < top) return -1;
+  const int row = m_firstRow + (py - top) / h;
+  if (row >= std::min(RowCount(), m_firstRow + VisibleRows())) return -1;
+  return m_rows[static_cast<std::size_t>(row)]->id != 0 ? row : -1;
 }
 
 bool CLanConnectScene::HandshakeStep() {
@@ -547,17 +591,27 @@ void CLanConnectScene::DrawScreen(CImage* target) {
       RowGeometry(&left, &top, &w, &h);
       CImage* highlight = picture(kSlotRow);
       const bool lit = m_state == kHostList || (g_FrameCounter & 2) != 0;
-      for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+      const int end = std::min(RowCount(), m_firstRow + VisibleRows());
+      for (int i = m_firstRow; i < end; ++i) {
         LanHostRow& row = *m_rows[static_cast<std::size_t>(i)];
         if (row.id == 0) continue;
-        const int y = top + i * h;
+        const int y = top + (i - m_firstRow) * h;
         if (i == m_selectedRow && lit && highlight != nullptr) target->DrawOpaque(highlight, left, y);
         target->DrawAnchored(&row.label, left + w / 2, y + h / 2, ANCHOR_CENTRE, 256);
         drawn = true;
       }
-      if (!drawn) {
+      if (!drawn && !AnyHostOutOfView()) {
         if (CImage* none = picture(kSlotNoHost)) target->BltKeyed(none, SlotX(kSlotNoHost), SlotY(kSlotNoHost));
       }
+      // Marks above and below the list while hosts lie beyond its view.
+      const auto mark = [&](int slot, bool shown) {
+        CImage* arrow = picture(slot);
+        if (shown && arrow != nullptr) {
+          target->DrawOpaque(arrow, SlotX(kSlotPanel) + SlotX(slot), SlotY(slot) + m_panelOffset);
+        }
+      };
+      mark(kSlotMoreAbove, NextHostRow(m_firstRow, -1) >= 0);
+      mark(kSlotMoreBelow, NextHostRow(end - 1, 1) >= 0);
     }
   }
   if (m_state == kNameEntry) {
@@ -567,6 +621,11 @@ void CLanConnectScene::DrawScreen(CImage* target) {
       target->Blt(caption, SlotX(kSlotChoiceCaption), SlotY(kSlotChoiceCaption));
     }
   }
+}
+
+bool CLanConnectScene::AnyHostOutOfView() const {
+  const int end = std::min(RowCount(), m_firstRow + VisibleRows());
+  return NextHostRow(m_firstRow, -1) >= 0 || NextHostRow(end - 1, 1) >= 0;
 }
 
 void CLanConnectScene::Leave(CImage* target) {

@@ -14,6 +14,11 @@
 //   8 host/join caption      9, 10 lit host and join buttons (inside the panel)
 //   11 y: second resting offset    12 the host's waiting notice
 //   13 "no host" notice      14 selected host row (its height is the row pitch)
+//   15, 16 marks above and below the list while it holds hosts out of view
+//   (inside the panel)       17 the number of rows the list shows
+//
+// The list shows that many rows at a time; when more hosts answer, it
+// scrolls: the keys bring the row they move to into view, the wheel scrolls.
 //
 // It also owns the three LAN settings of the "system" key: the player name,
 // the host name searched for (empty: the local network) and the port.
@@ -110,6 +115,8 @@ class CLanConnectScene : public CScene {
   int GetDirection() const { return m_direction; }
   int GetPanelOffset() const { return m_panelOffset; }
   int GetSelectedRow() const { return m_selectedRow; }
+  // The first host row in the list's view.
+  int GetFirstRow() const { return m_firstRow; }
   int GetChoice() const { return m_choice; }
   int GetNextScene() const { return m_nextScene; }
   const std::string& GetPlayerName() const { return m_settings.playerName; }
@@ -126,6 +133,16 @@ class CLanConnectScene : public CScene {
   // Screen rectangle of the first host row (its width and height) and the
   // panel's x base.
   void RowGeometry(int* left, int* top, int* w, int* h) const;
+  int VisibleRows() const;
+  int RowCount() const;
+  // Scrolls the list so that the row is in view.
+  void ScrollTo(int row);
+  // The next row after `from` in steps of `step` (1 down, -1 up) that shows a
+  // host; -1 for none.
+  int NextHostRow(int from, int step) const;
+  // The row in view under the point that shows a host; -1 for none.
+  int RowAt(int px, int py) const;
+  bool AnyHostOutOfView() const;
 
   void StepNameEntry(int px, int py);
   void StepHostOrJoin(int px, int py);
@@ -148,6 +165,7 @@ class CLanConnectScene : public CScene {
   LanSettings m_settings;
   int m_panelOffset = 0;
   int m_selectedRow = -1;
+  int m_firstRow = 0;
   int m_choice = -1;
   int m_nextScene = -1;
   CTextInputBox m_nameBox;

@@ -32,6 +32,11 @@ constexpr int kConfirmX = 150, kConfirmY = 292;      // the OK button
 constexpr int kHostX = 426, kJoinX = 658, kButtonY = 375;  // the buttons at rest
 constexpr int kRowX = 542, kFirstRowY = 124;          // the first host row at rest
 constexpr int kRowPitch = 40;
+constexpr int kVisibleRows = 7;
+// A point of the mark over the list's top edge and one over its bottom edge.
+constexpr int kMarkX = 542, kMoreAboveY = 93, kMoreBelowY = 397;
+// Keyboard codes of the cursor keys (extended) and of Backspace.
+constexpr std::uint8_t kKeyUp = 200, kKeyDown = 208, kKeyRight = 205, kBackspace = 14;
 // A point of the "no host" notice's plain fill, and its colour.
 constexpr int kNoticeX = 542, kNoticeY = 322;
 constexpr ColorRef kNoticeFill = 0x481023;  // #231048
@@ -305,6 +310,113 @@ TEST_F(LanConnectTest, TheJoinerSeesHostsComeAndGoAndConnectsToOne) {
   ASSERT_EQ(fake.record().connects.size(), 2u) << "the refused one, then Dov";
   EXPECT_EQ(fake.record().connects.back().sessionName, u"Dov");
   EXPECT_EQ(fake.record().connectName, u"Ayla");
+}
+
+// Nine hosts answer: the names of a list longer than its view.
+const char16_t* const kNineHosts[] = {u"Cara", u"Dov", u"Eda", u"Finn", u"Gus", u"Hana", u"Ivo", u"Jun", u"Kit"};
+
+// The whole screen from the keys alone: the name is edited and confirmed,
+// "Join" chosen, the list stepped down past its seventh row (it scrolls) and
+// the ninth host joined.
+TEST_F(LanConnectTest, TheKeysAloneEditTheNameJoinAndPickAHostBelowTheListsView) {
+  game.Key(3, kBackspace);
+  // One letter a frame: its key, then the character the host typed for it.
+  const auto type = [](char letter) {
+    return [letter](GameHarness& h) {
+      h.Window()->PostMessage({os::kMsgKeyDown, static_cast<std::uint64_t>(letter - 'a' + 'A'), 0});
+      h.Window()->PostMessage({os::kMsgChar, static_cast<std::uint64_t>(letter), 1});
+    };
+  };
+  game.At(5, type('r'));
+  game.At(6, type('o'));
+  game.Key(8, GameHarness::kReturn);
+  game.Key(kChoiceFrame, kKeyRight);
+  game.Key(kChoiceFrame + 10, GameHarness::kReturn);
+  game.At(kRoleFrame + 5, [this](GameHarness&) {
+    std::uint8_t instance = 1;
+    for (const char16_t* name : kNineHosts) Net().OnHostAnswer(HostAnswer(instance++, name));
+  });
+  // The pointer is led to the first host when it answers; then down eight
+  // times, ten frames apart.
+  const std::uint32_t firstDown = kRoleFrame + 15;
+  for (std::uint32_t i = 0; i < 8; ++i) game.Key(firstDown + 10 * i, kKeyDown);
+  const std::uint32_t picked = firstDown + 80;
+  game.Key(picked, GameHarness::kReturn);
+  std::vector<int> firstRows;
+  std::vector<int> pointerY;
+  std::uint32_t markAboveBefore = 0, markAboveAfter = 0, markBelowBefore = 0, markBelowAfter = 0;
+  onFrame = [&](CGame& g, std::uint32_t frame, CLanConnectScene* scene) {
+    firstRows.push_back(scene != nullptr ? scene->GetFirstRow() : -1);
+    int x = 0, y = 0;
+    if (g_Mouse != nullptr) g_Mouse->GetPosition(&x, &y);
+    pointerY.push_back(y);
+    auto& screen = g.GetDisplay().GetBackBuffer();
+    if (frame == firstDown + 5) {
+      markAboveBefore = screen.GetPixel(kMarkX, kMoreAboveY);
+      markBelowBefore = screen.GetPixel(kMarkX, kMoreBelowY);
+    }
+    if (frame == picked - 1) {
+      markAboveAfter = screen.GetPixel(kMarkX, kMoreAboveY);
+      markBelowAfter = screen.GetPixel(kMarkX, kMoreBelowY);
+    }
+  };
+  game.Run(picked + 5);
+
+  const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
+  EXPECT_EQ(states[at(9)], State::kSlideIn) << "Return confirms the edited name";
+  EXPECT_EQ(choices[at(kChoiceFrame + 9)], 0) << "Right leads the pointer to Join";
+  ASSERT_EQ(rowIds[at(firstDown)].size(), 9u);
+  EXPECT_EQ(selected[at(firstDown - 1)], 0) << "the first host, before any key";
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(selected[at(firstDown + 10 * i + 9)], static_cast<int>(i + 1)) << "after down " << i + 1;
+  }
+  EXPECT_EQ(firstRows[at(firstDown + 50 + 9)], 0) << "the seventh row is still in view";
+  EXPECT_EQ(firstRows[at(firstDown + 60 + 9)], 1) << "the eighth scrolls the list by one";
+  EXPECT_EQ(firstRows[at(picked - 1)], 2);
+  for (std::uint32_t f = firstDown; f < picked; ++f) {
+    EXPECT_LT(pointerY[at(f)], kFirstRowY - kRowPitch / 2 + kVisibleRows * kRowPitch) << "the pointer stays on the list, " << f;
+  }
+  EXPECT_NE(markAboveBefore, markAboveAfter) << "the mark above shows once rows are out of view above";
+  EXPECT_NE(markBelowBefore, markBelowAfter) << "the mark below goes once the last host is in view";
+  EXPECT_EQ(states[at(picked)], State::kConnected);
+  ASSERT_FALSE(fake.record().connects.empty());
+  EXPECT_EQ(fake.record().connects.back().sessionName, u"Kit");
+  EXPECT_EQ(fake.record().connectName, u"Aylro");
+}
+
+// A mouse player scrolls the long list with the wheel and clicks a row in view.
+TEST_F(LanConnectTest, TheWheelScrollsALongListAndAClickPicksTheRowShown) {
+  game.Click(3, kConfirmX, kConfirmY);
+  game.Click(kChoiceFrame, kJoinX, kButtonY);
+  game.At(kRoleFrame + 5, [this](GameHarness&) {
+    std::uint8_t instance = 1;
+    for (const char16_t* name : kNineHosts) Net().OnHostAnswer(HostAnswer(instance++, name));
+  });
+  game.MoveMouse(kRoleFrame + 10, kRowX, kFirstRowY);
+  const auto wheel = [](int notches) {
+    return [notches](GameHarness& h) {
+      const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(120 * notches));
+      h.Window()->PostMessage({os::kMsgMouseWheel, static_cast<std::uint64_t>(delta) << 16, 0});
+    };
+  };
+  // Toward the player: down the list; three notches stop at its end.
+  game.At(kRoleFrame + 12, wheel(-1));
+  game.At(kRoleFrame + 14, wheel(-1));
+  game.At(kRoleFrame + 16, wheel(-1));
+  game.At(kRoleFrame + 18, wheel(1));
+  game.Click(kRoleFrame + 20, kRowX, kFirstRowY + kRowPitch);
+  std::vector<int> firstRows;
+  onFrame = [&](CGame&, std::uint32_t, CLanConnectScene* scene) {
+    firstRows.push_back(scene != nullptr ? scene->GetFirstRow() : -1);
+  };
+  game.Run(kRoleFrame + 24);
+  const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
+  EXPECT_EQ(firstRows[at(kRoleFrame + 12)], 1);
+  EXPECT_EQ(selected[at(kRoleFrame + 12)], 1) << "the row under the pointer is the one shown there";
+  EXPECT_EQ(firstRows[at(kRoleFrame + 16)], 2) << "no further than the last row";
+  EXPECT_EQ(firstRows[at(kRoleFrame + 18)], 1);
+  ASSERT_FALSE(fake.record().connects.empty());
+  EXPECT_EQ(fake.record().connects.back().sessionName, u"Eda") << "the second row shown is the third host";
 }
 
 TEST_F(LanConnectTest, ANewSearchNeverShowsTheHostsOfTheLastOne) {

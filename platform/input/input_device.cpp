@@ -39,8 +39,13 @@ CDIKeyboard::CDIKeyboard() {
 
 CDIKeyboard::~CDIKeyboard() { RemoveWindowListener(this); }
 
-std::int32_t CDIKeyboard::OnWindowMessage(WindowHandle /*window*/, std::uint32_t message, std::uint64_t /*wParam*/,
+std::int32_t CDIKeyboard::OnWindowMessage(WindowHandle /*window*/, std::uint32_t message, std::uint64_t wParam,
                                           std::int64_t lParam) {
+  if (message == os::kMsgActivate && wParam == 0) {
+    // Keys pressed before the focus left never count when it returns.
+    changes_.fill({});
+    return 0;
+  }
   const bool down = message == os::kMsgKeyDown || message == os::kMsgSysKeyDown;
   const bool up = message == os::kMsgKeyUp || message == os::kMsgSysKeyUp;
   if (!down && !up) return 0;
@@ -60,10 +65,7 @@ int CDIKeyboard::Open() {
 int CDIKeyboard::Poll() {
   if (!open_) return 1;
   std::uint8_t* state = SwitchHalf();
-  if (!input_->host()->ReadKeyboard(state)) {
-    changes_.fill({});
-    return 1;
-  }
+  if (!input_->host()->ReadKeyboard(state)) return 1;
   for (int code = 0; code < 256; ++code) {
     const bool before = (Previous(code) & 0x80) != 0;
     const bool sampled = changes_[static_cast<std::size_t>(code)].Sample(before, (state[code] & 0x80) != 0);

@@ -107,6 +107,11 @@ class CPadEnumeration {
 // the application's window between polls, so that a poll never loses a key:
 // a key pressed and released since the previous poll reads down in this poll
 // and up in the next (see PressMemory).
+//
+// The keys noted are forgotten when the window loses the focus, not when a
+// poll cannot read the keyboard: the host can hand the window its first keys
+// a moment before it lets the keyboard be read (its focus confirmed late),
+// and those keys count at the first poll that reads it.
 class CDIKeyboard : public CInputDevice, public CWindowListener {
  public:
   // Registers with the current application's window, if any; the destructor
@@ -116,12 +121,14 @@ class CDIKeyboard : public CInputDevice, public CWindowListener {
   // 0, or 7 when there is no keyboard connection.
   int Open();
   // 0, or 1 with an all-zero state when the keyboard cannot be read (the
-  // window lacks focus; the keys pressed since the last poll are dropped).
+  // window lacks focus; the keys noted since the last poll wait for the next
+  // poll that reads it).
   int Poll() override;
   // Bit 7 of the key's byte.
   bool IsDown(int code) override;
   bool IsPressed(int code) override;
-  // Notes key presses and releases; never consumes a message.
+  // Notes key presses and releases, and forgets them when the window loses
+  // the focus; never consumes a message.
   std::int32_t OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
                                std::int64_t lParam) override;
 

@@ -146,15 +146,47 @@ TEST_F(KeyboardTest, NoKeyIsLostBetweenTwoPolls) {
   }
 }
 
-TEST_F(KeyboardTest, KeysPressedWhileTheKeyboardCannotBeReadAreDropped) {
+TEST_F(KeyboardTest, KeysPressedBeforeTheFocusLeftAreDropped) {
   CDIKeyboard keyboard;
   Send(os::kMsgKeyDown, 0, os::PackKeyParam(28, false, false, false));
   Send(os::kMsgKeyUp, 0, os::PackKeyParam(28, false, true, true));
+  Send(os::kMsgActivate, 0);
   input_.state.focused = false;
   EXPECT_EQ(keyboard.Poll(), 1);
   input_.state.focused = true;
+  Send(os::kMsgActivate, 1);
   EXPECT_EQ(keyboard.Poll(), 0);
   EXPECT_FALSE(keyboard.IsDown(28));
+}
+
+// The window gets the focus and its first keys before the host lets the
+// keyboard be read: the keys count at the first poll that reads it, once
+// each.
+TEST_F(KeyboardTest, KeysThatComeBeforeTheKeyboardCanBeReadCountAtTheFirstReadingPoll) {
+  constexpr std::uint8_t kEnter = 28;
+  struct Case {
+    const char* name;
+    bool heldWhenReadable;  // still down at the first poll that reads the keyboard
+  };
+  for (const Case c : {Case{"a tap", false}, Case{"a hold", true}}) {
+    CDIKeyboard keyboard;
+    Send(os::kMsgActivate, 0);
+    input_.state.focused = false;
+    ASSERT_EQ(keyboard.Poll(), 1) << c.name;
+    Send(os::kMsgActivate, 1);
+    Send(os::kMsgKeyDown, 0, os::PackKeyParam(kEnter, false, false, false));
+    if (!c.heldWhenReadable) Send(os::kMsgKeyUp, 0, os::PackKeyParam(kEnter, false, true, true));
+    ASSERT_EQ(keyboard.Poll(), 1) << c.name << ": the host cannot read the keyboard yet";
+    EXPECT_FALSE(keyboard.IsDown(kEnter)) << c.name;
+    input_.state.focused = true;
+    input_.state.SetKey(kEnter, c.heldWhenReadable);
+    ASSERT_EQ(keyboard.Poll(), 0) << c.name;
+    EXPECT_TRUE(keyboard.IsPressed(kEnter)) << c.name;
+    ASSERT_EQ(keyboard.Poll(), 0) << c.name;
+    EXPECT_FALSE(keyboard.IsPressed(kEnter)) << c.name << ": once";
+    EXPECT_EQ(keyboard.IsDown(kEnter), c.heldWhenReadable) << c.name;
+    input_.state.SetKey(kEnter, false);
+  }
 }
 
 TEST_F(KeyboardTest, KeyboardLeavesTheListenersWithItsLife) {

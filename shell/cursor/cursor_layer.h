@@ -29,6 +29,11 @@ enum : int { kCursorSlotPulse = 0, kCursorSlotPlain = 1 };
 // refusal pointer of slot 15.
 inline constexpr int kCursorOverrideRefusal = 13;
 
+// The shapes of the duel's action menu: shape kCursorShapeAction + k shows
+// the pointer of action code k (0 summon ... 11 own set), slots 21 to 32.
+inline constexpr int kCursorShapeAction = 18;
+inline constexpr int kCursorActionShapes = 12;
+
 class CCursorLayer : public CSoftCursor {
  public:
   // The glide's stepper runs 0 to 128 (a quarter turn) in this many frames.

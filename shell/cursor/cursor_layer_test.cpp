@@ -380,9 +380,12 @@ TEST(CursorLayout, TheLayerFindsTheGeneratedLayoutUnderTheGamesPath) {
     CCursorLayer layer;
     ASSERT_EQ(layer.LoadImages(), 0);
     CLocalizedImageTable& table = layer.GetImageTable();
-    ASSERT_EQ(table.GetCount(), 21);
+    ASSERT_EQ(table.GetCount(), 21 + kCursorActionShapes);
     EXPECT_STREQ(table.GetName(kCursorSlotPulse), "pulse.zga");
     EXPECT_STREQ(table.GetName(CCursorLayer::SlotFor(kCursorOverrideRefusal, 0)), "refuse.zga");
+    // ui_set_cursor_shape stores shape k as k + 1.
+    EXPECT_STREQ(table.GetName(CCursorLayer::SlotFor(kCursorShapeAction + 1, 0)), "act_summon.zga");
+    EXPECT_STREQ(table.GetName(CCursorLayer::SlotFor(kCursorShapeAction + kCursorActionShapes, 0)), "act_own_set.zga");
     EXPECT_EQ(table.GetValue(kCursorSlotPlain), 3002) << "the arrow's tip";
   }
   SetBaseDirectory(oldBase);

@@ -130,6 +130,22 @@ TEST_F(MainMenuTest, AKeyTappedWithinOneFrameCountsLikeAnyOther) {
   EXPECT_EQ(seen[kSettled + 29].item, CMainMenuScene::kItemDeckEdit);
 }
 
+// The window gets the focus back and the player taps a key at once: the host
+// hands the key over before it lets the keyboard be read. The tap still moves
+// the row.
+TEST_F(MainMenuTest, AKeyTappedAsTheFocusReturnsCounts) {
+  game.Activate(kSettled, false);
+  game.At(kSettled, [](GameHarness& h) { h.Keyboard().focused = false; });
+  game.Activate(kSettled + 10, true);
+  game.KeyTap(kSettled + 10, kDown);
+  game.At(kSettled + 12, [](GameHarness& h) { h.Keyboard().focused = true; });
+  game.KeyTap(kSettled + 22, kDown);
+  game.Run(kSettled + 32);
+  EXPECT_EQ(seen[kSettled + 9].item, CMainMenuScene::kItemDuelMenu);
+  EXPECT_EQ(seen[kSettled + 21].item, CMainMenuScene::kItemDeckEdit) << "the first key after the focus";
+  EXPECT_EQ(seen[kSettled + 31].item, CMainMenuScene::kItemCardList);
+}
+
 TEST_F(MainMenuTest, EscapeBlinksTheQuitRowForSixteenFramesAndEndsTheGame) {
   game.Key(kSettled, GameHarness::kEscape);
   const int result = game.Run(kSettled + 100);

@@ -93,6 +93,23 @@ TEST_F(BuiltTables, SortKeysOrderTheNames) {
   }
 }
 
+// German and French give every card a name and text of their own, stored in
+// the Western code page, with the cards a text names quoted in the language's
+// marks.
+TEST_F(BuiltTables, GermanAndFrenchCardsReadInTheirOwnWords) {
+  const unsigned eel = card_number_to_index(14);
+  ASSERT_TRUE(card_db_load_language(LANG_GERMAN));
+  EXPECT_STREQ(card_get_name(eel), "Laternenaal");
+  EXPECT_STREQ(card_get_desc(eel), "Fusionsmonster. \x84Mooswespe\x93 + \x84Hollowwyn-T\xFC" "ftler\x93");
+  EXPECT_STREQ(card_get_name(card_number_to_index(2014)), "Laternenaal");
+  ASSERT_TRUE(card_db_load_language(LANG_FRENCH));
+  EXPECT_STREQ(card_get_name(eel), "Anguille \xE0 lanterne");
+  EXPECT_STREQ(card_get_desc(eel),
+               "Monstre de fusion. \xAB\xA0Gu\xEApe des mousses\xA0\xBB + \xAB\xA0" "Bricoleur de Hollowwyn\xA0\xBB");
+  ASSERT_TRUE(card_db_load_language(LANG_ENGLISH));
+  EXPECT_STREQ(card_get_name(eel), "Lantern Eel");
+}
+
 TEST_F(BuiltTables, PassTheRules) {
   CardDatabase db;
   const auto problems = check_card_rules(db);
@@ -379,7 +396,7 @@ TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
       {"a card left out of a complete language",
        [](CardSources& s) {
          s.complete_languages.insert(LANG_FRENCH);
-         for (int n = 2; n < CARD_SECOND_PRINTING; ++n) s.names[LANG_FRENCH][n] = {"Carte " + std::to_string(n), "Texte."};
+         s.names[LANG_FRENCH].erase(1);
        },
        "FRA card 1"},
       // Italian and Spanish are complete and quote names in «».
@@ -456,15 +473,16 @@ TEST(CardTranslations, AcceptNamesQuotedInTheLanguagesOwnMarks) {
         // 63 characters of two UTF-8 bytes: 63 bytes in the Western page.
         std::string name;
         for (int i = 0; i < 63; ++i) name += "\xC3\xA4";
-        s.names[LANG_GERMAN][1] = {name, "Es schaut."};
+        s.names[LANG_GERMAN][2] = {name, "Es schaut."};  // a card no text names
         // 31 kanji: 62 bytes in the Japanese page, 93 in UTF-8.
         std::string kanji;
         for (int i = 0; i < 31; ++i) kanji += "\xE7\x8E\x8B";
         s.names[LANG_JAPANESE][2].name = kanji;  // a card no text quotes
         s.names[LANG_FRENCH][141] = {"Gu\xC3\xAApe des mousses", "Bourdonne."};
+        s.names[LANG_FRENCH][292] = {"Bricoleur de Hollowwyn", "Bricole."};
         s.names[LANG_FRENCH][14] = {"Anguille-lanterne",
                                     "Monstre de fusion. \xC2\xAB\xC2\xA0Gu\xC3\xAApe des mousses\xC2\xA0\xC2\xBB + "
-                                    "\xC2\xAB Hollowwyn Tinker \xC2\xBB"};
+                                    "\xC2\xAB Bricoleur de Hollowwyn \xC2\xBB"};
       },
       &errors);
   for (const auto& e : errors) ADD_FAILURE() << e;

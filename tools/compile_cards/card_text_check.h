@@ -18,6 +18,8 @@
 // build. A language joins this list when its tables are complete.
 inline constexpr auto kCompleteCardLanguages = std::to_array<int>({
     LANG_JAPANESE,
+    LANG_GERMAN,
+    LANG_FRENCH,
     LANG_ITALIAN,
     LANG_SPANISH,
 });

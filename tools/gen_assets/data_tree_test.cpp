@@ -122,7 +122,7 @@ TEST(GeneratedTree, CheckScreenHasBackdropKeyedEmblemAndGlow) {
 TEST(GeneratedTree, CursorLayoutHasThePulseAndAPointerForEverySlotWithItsHotSpotOnIt) {
   GeneratedTable table;
   ASSERT_EQ(table.Load(DataFolder(), "Vask/cursor/cursor_?.txt"), 0);
-  ASSERT_EQ(table.Count(), 21) << "the pulse, four button pointers and shapes 3 to 18";
+  ASSERT_EQ(table.Count(), 33) << "the pulse, four button pointers, shapes 3 to 18 and the twelve action pointers";
   std::set<std::uint64_t> hashes;
   for (int slot = 0; slot < table.Count(); ++slot) {
     const DecodedPicture* picture = table.Picture(slot);
@@ -147,7 +147,25 @@ TEST(GeneratedTree, CursorLayoutHasThePulseAndAPointerForEverySlotWithItsHotSpot
     }
     EXPECT_GE(ink, 128) << "slot " << slot << " hot spot " << x << "," << y;
   }
-  EXPECT_EQ(hashes.size(), 21u) << "every shape is its own picture";
+  EXPECT_EQ(hashes.size(), 33u) << "every shape is its own picture";
+}
+
+// A name too wide for the name bar fails the set, naming the language and
+// the card.
+TEST(CardSetFiles, ANameTooLongForItsBarFailsNamingTheCard) {
+  std::vector<std::string> errors;
+  const auto cards = ReadCardFacts(DataFolder(), &errors, LANG_GERMAN);
+  ASSERT_TRUE(cards) << errors.front();
+  const auto kit = CardArtKit::Load(ArtFolder(), "card", &errors, LANG_GERMAN);
+  ASSERT_TRUE(kit) << errors.front();
+  std::vector<CardFacts> sample = {(*cards)[0], (*cards)[1]};
+  EXPECT_TRUE(MakeCardSetFiles(*kit, sample, &errors, [](GeneratedFile) {})) << errors.front();
+  sample[1].name = "Eisenbeschlagener Zerfleischer von Hollowspire";
+  EXPECT_FALSE(MakeCardSetFiles(*kit, sample, &errors, [](GeneratedFile) {}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("GER card " + std::to_string(sample[1].number) + " \"Eisenbeschlagener"), std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[0].find("below the least 0.6"), std::string::npos) << errors[0];
 }
 
 // Every word of a card's type line and of the spell and trap header comes in

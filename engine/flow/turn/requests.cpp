@@ -519,8 +519,18 @@ int req_dialog_discard_step(Duel& duel) {
   if (duel.rec.events.count > 0 || play_step_running(duel)) return 0;
   const int local = duel.rec.local_player();
   if (hand_empty(duel, local) || counter(duel) == 0) return 1;
-  if (!req_pointer_on_target(duel, target_mask::kHand)) return 0;
   const u16 filter = request(duel).args[1];
+  // A hand without a card that fits counts as one discard: the prompt
+  // cannot wait for a click that can never come.
+  const PlayerBlock& pb = duel.rec.player(local);
+  bool fits = false;
+  for (int i = 0; i < std::min<int>(pb.hand_count, kHandCapacity) && !fits; ++i)
+    fits = passes_discard_filter(duel, card_word_index(pb.hand[static_cast<std::size_t>(i)]), filter);
+  if (!fits) {
+    set_counter(duel, counter(duel) - 1);
+    return 0;
+  }
+  if (!req_pointer_on_target(duel, target_mask::kHand)) return 0;
   const int index = static_cast<int>(duel.rec.screen_link.pointer_index);
   const u16 card = card_word_index(duel.rec.player(local).hand[static_cast<std::size_t>(index)]);
   if (!passes_discard_filter(duel, card, filter) || !req_take_confirm(duel)) return 0;

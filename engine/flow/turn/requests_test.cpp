@@ -98,6 +98,20 @@ TEST_F(RequestTest, TheDialogsDiscardStepKeepsToTheFilters) {
   EXPECT_EQ(req_dialog_discard_step(duel), 1);  // the count is reached
 }
 
+TEST_F(RequestTest, AHandWithoutAFittingCardCountsAsOneDiscard) {
+  // Two spells to discard from a hand of monsters: nothing can ever be
+  // clicked, so each step counts one discard and the prompt closes.
+  board.hand(0, {kGolem, kSentinel});
+  req_discard_filtered(duel, 0, 2, false, true);
+  duel.rec.request_counter = 2;
+  EXPECT_EQ(req_dialog_discard_step(duel), 0);
+  EXPECT_EQ(req_dialog_count(duel), 1);
+  EXPECT_EQ(req_dialog_discard_step(duel), 0);
+  EXPECT_EQ(req_dialog_discard_step(duel), 1);
+  EXPECT_EQ(hand(0), 2);
+  EXPECT_TRUE(shell.log.empty());
+}
+
 TEST_F(RequestTest, RandomDiscardsPostedTwiceMakeOneRequestAndEndWhenTheHandEmpties) {
   board.hand(1, {kGolem, kSentinel, kSpell});
   req_discard_random(duel, 1, 1, 2);
