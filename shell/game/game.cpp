@@ -384,6 +384,7 @@ duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
   parts.decks = &g_DeckSlots;
   parts.stage = &m_stage;
   parts.hooks = &m_duelHooks;
+  parts.rules = RunOptions().duelRules;
   if (engine::is_lan_duel(m_duelSetup.mode)) parts.lan = &m_lanPort;
   parts.closeLan = [] { LanClose(); };
   parts.escapePressed = [this] { return m_input.IsPressed(kActionEscape); };

@@ -120,6 +120,8 @@ struct GameRunOptions {
   std::function<bool(CGame& game, std::uint32_t frame)> beforeFrame;
   // Called after each presented frame.
   std::function<void(CGame& game, std::uint32_t frame)> afterFrame;
+  // The card rules of every duel scene of the run (empty: the CPU player).
+  duel_screen::DuelRulesFactory duelRules;
 };
 void SetGameRunOptions(GameRunOptions options);
 

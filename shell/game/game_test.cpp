@@ -144,7 +144,7 @@ TEST(GameStartUp, ADepthSwitchReachesTheSystemFileAtItsNextSave) {
 // for the transition as a leaving screen does and answers yes.
 TEST(GameLoop, AReplaceWithATransitionCapturesTheNewScreenAndDrawsSixteenFrames) {
   GameHarness game;
-  game.StartAt(SCENE_MATCH_END);
+  game.StartAt(SCENE_DECK_SWAP);
   std::uint32_t leaveFrame = 5;
   std::uint32_t frameNow = 0;
   SetPlaceholderLeaveQuery([&] {
@@ -175,14 +175,14 @@ TEST(GameLoop, AReplaceWithATransitionCapturesTheNewScreenAndDrawsSixteenFrames)
   // transition frame (progress 0) presented.
   EXPECT_EQ(game.Scenes()[leaveFrame], SCENE_MAIN_MENU);
   // The main menu's intro shows its backdrop there.
-  EXPECT_NE(seen[leaveFrame].layer2 & 0xFFFFFF, PlaceholderColor(SCENE_MATCH_END));
+  EXPECT_NE(seen[leaveFrame].layer2 & 0xFFFFFF, PlaceholderColor(SCENE_DECK_SWAP));
   EXPECT_NE(seen[leaveFrame].layer2 & 0xFFFFFF, 0u);
   for (std::uint32_t i = 0; i < 16; ++i) {
     const Seen& s = seen[leaveFrame + i];
     EXPECT_EQ(s.running, i < 15) << i;
     EXPECT_EQ(s.progress, static_cast<int>(16 * (i + 1))) << "progress " << 16 * i << " was drawn in frame " << i;
   }
-  EXPECT_EQ(seen[leaveFrame - 1].screen, PlaceholderColor(SCENE_MATCH_END));
+  EXPECT_EQ(seen[leaveFrame - 1].screen, PlaceholderColor(SCENE_DECK_SWAP));
   EXPECT_EQ(seen[leaveFrame + 16].screen, seen[leaveFrame].layer2 & 0xFFFFFF) << "the scene runs again on the 17th";
 }
 

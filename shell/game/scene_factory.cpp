@@ -16,6 +16,7 @@
 #include "shell/screens/ending_scene.h"
 #include "shell/screens/janken_scene.h"
 #include "shell/screens/main_menu_scene.h"
+#include "shell/screens/match_end/match_end_scene.h"
 #include "shell/screens/tutorial/tutorial_scene.h"
 
 namespace {
@@ -50,7 +51,7 @@ std::array<SceneMaker, kSceneCount> g_makers = {
     Make<CMovieScene>,  // SCENE_MOVIE
     Make<CMainMenuScene>,  // SCENE_MAIN_MENU
     duel_screen::MakeDuelScene,  // SCENE_DUEL
-    MakePlaceholder,  // SCENE_MATCH_END
+    Make<CMatchEndScene>,  // SCENE_MATCH_END
     MakeCardList,  // SCENE_CARD_LIST
     Make<CBustUpScene>,  // SCENE_BUSTUP
     Make<CJankenScene>,  // SCENE_JANKEN

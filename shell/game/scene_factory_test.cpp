@@ -101,18 +101,18 @@ TEST_F(PlaceholderTest, FillsTheScreenWithItsColourAndLeavesForTheMainMenuWhenAs
   SetPlaceholderLeaveQuery([&] { return leave; });
   CSurface& screen = display.GetBackBuffer();
 
-  manager.Replace(SCENE_MATCH_END);
+  manager.Replace(SCENE_DECK_SWAP);
   EXPECT_EQ(manager.Frame(&screen), 0);
-  EXPECT_EQ(manager.GetCurrentId(), SCENE_MATCH_END);
-  EXPECT_EQ(ScreenAt(0, 0), PlaceholderColor(SCENE_MATCH_END));
-  EXPECT_EQ(ScreenAt(799, 599), PlaceholderColor(SCENE_MATCH_END));
+  EXPECT_EQ(manager.GetCurrentId(), SCENE_DECK_SWAP);
+  EXPECT_EQ(ScreenAt(0, 0), PlaceholderColor(SCENE_DECK_SWAP));
+  EXPECT_EQ(ScreenAt(799, 599), PlaceholderColor(SCENE_DECK_SWAP));
   manager.Frame(&screen);
-  EXPECT_EQ(manager.GetCurrentId(), SCENE_MATCH_END);  // stays until asked
+  EXPECT_EQ(manager.GetCurrentId(), SCENE_DECK_SWAP);  // stays until asked
 
   leave = true;
   manager.Frame(&screen);  // the main menu's first frame follows in the same frame
   EXPECT_EQ(manager.GetCurrentId(), SCENE_MAIN_MENU);
-  EXPECT_NE(ScreenAt(400, 300), PlaceholderColor(SCENE_MATCH_END));
+  EXPECT_NE(ScreenAt(400, 300), PlaceholderColor(SCENE_DECK_SWAP));
   manager.Frame(&screen);  // the menu's intro runs on
   EXPECT_EQ(manager.GetCurrentId(), SCENE_MAIN_MENU);
   EXPECT_EQ(manager.GetPendingCommand(), SCENE_COMMAND_NONE);
@@ -120,10 +120,10 @@ TEST_F(PlaceholderTest, FillsTheScreenWithItsColourAndLeavesForTheMainMenuWhenAs
 
 TEST_F(PlaceholderTest, WithoutTheGamesInputAStandInStays) {
   CSurface& screen = display.GetBackBuffer();
-  manager.Replace(SCENE_MATCH_END);
+  manager.Replace(SCENE_DECK_SWAP);
   for (int i = 0; i < 3; ++i) manager.Frame(&screen);
-  EXPECT_EQ(manager.GetCurrentId(), SCENE_MATCH_END);
-  EXPECT_EQ(ScreenAt(10, 10), PlaceholderColor(SCENE_MATCH_END));
+  EXPECT_EQ(manager.GetCurrentId(), SCENE_DECK_SWAP);
+  EXPECT_EQ(ScreenAt(10, 10), PlaceholderColor(SCENE_DECK_SWAP));
 }
 
 // The stand-ins over the game's own mouse and controller.
@@ -171,10 +171,10 @@ TEST_F(PlaceholderInputTest, EscapeOrARightClickLeavesForTheMainMenu) {
   };
   for (const Case& c : {Case{kEscape, true}, Case{kRightClick, true}, Case{kLeftClick, false},
                         Case{kCancelOnly, false}}) {
-    manager_->Replace(SCENE_MATCH_END);
+    manager_->Replace(SCENE_DECK_SWAP);
     Frame();
     Frame();  // past the mouse's settle
-    ASSERT_EQ(manager_->GetCurrentId(), SCENE_MATCH_END);
+    ASSERT_EQ(manager_->GetCurrentId(), SCENE_DECK_SWAP);
     switch (c.input) {
       case kEscape: input_.state.SetKey(1, true); break;
       case kRightClick: Send(os::kMsgRButtonDown); break;
@@ -182,7 +182,7 @@ TEST_F(PlaceholderInputTest, EscapeOrARightClickLeavesForTheMainMenu) {
       case kCancelOnly: input_.state.SetKey(82, true); break;  // numeric-pad 0
     }
     Frame();
-    EXPECT_EQ(manager_->GetCurrentId(), c.leaves ? SCENE_MAIN_MENU : SCENE_MATCH_END) << "input " << c.input;
+    EXPECT_EQ(manager_->GetCurrentId(), c.leaves ? SCENE_MAIN_MENU : SCENE_DECK_SWAP) << "input " << c.input;
     input_.state.SetKey(1, false);
     input_.state.SetKey(82, false);
     Send(os::kMsgRButtonUp);
@@ -192,7 +192,7 @@ TEST_F(PlaceholderInputTest, EscapeOrARightClickLeavesForTheMainMenu) {
 }
 
 TEST_F(PlaceholderInputTest, TheKeyThatEnteredAStandInDoesNotLeaveIt) {
-  manager_->Replace(SCENE_MATCH_END);
+  manager_->Replace(SCENE_DECK_SWAP);
   Frame();
   Frame();
   input_.state.SetKey(1, true);

@@ -117,6 +117,19 @@ class SaveArchive {
   // On success playback is on and the cursor stands on the first record.
   int ReadReplayFile(std::string_view path, bool allowForeign, const InstallStamp& ownStamp, ReplayHeader& header);
 
+  // Trunk files: another installation's system image, then an installation
+  // stamp and a deck record. LoadTrunk takes the folder's "trunk.vdt": the
+  // save block gets the trunk's collection read-only (the system file's
+  // foreign flag), the folder is remembered and the deck lands in slot 0
+  // (its result is the last result). The collection's result: 0, or 1 when
+  // it was refused (the save block stays as it was and nothing is written).
+  int LoadTrunk(std::string_view folder, const InstallStamp& ownStamp);
+  // The deck part of a trunk file, read in the read frame: a file that ends
+  // with its image leaves slot 0 with empty lists; otherwise the deck after
+  // the image, trimmed against the collection in memory (ERR_DECK_RULES
+  // when cards went).
+  int ReadTrunkDeck(std::string_view path, const InstallStamp& ownStamp);
+
   ByteArchive& Archive() { return archive_; }
   int LastResult() const { return lastResult_; }
   // True after a replay file was read, until Reset.
@@ -146,3 +159,7 @@ class SaveArchive {
 
 // The game object's archive; null outside its lifetime.
 extern SaveArchive* g_SaveArchive;
+
+// The main menu's way to a trunk: SaveArchive::LoadTrunk of the game's archive
+// with the installation's stamp; 1 without them.
+int LoadTrunkFromFolder(std::string_view folder);

@@ -13,6 +13,7 @@
 #include "platform/os/files.h"
 #include "shell/save/collection.h"
 #include "shell/save/save_files.h"
+#include "shell/save/save_test_fixture.h"
 
 namespace {
 
@@ -234,6 +235,102 @@ TEST_F(SystemFileTest, TrunkFileSizes) {
     EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(5)), c.result == 0 ? 3 : 0) << c.name;
     ReloadSystemFile();
   }
+}
+
+// Trunk files through the save archive: the collection read-only, the deck
+// after the image into slot 0, trimmed against the trunk's collection.
+class TrunkTest : public SystemFileTest {
+ protected:
+  // Trims the cards the collection in memory does not own.
+  struct OwnedCardRules final : DeckRules {
+    bool TrimDeckToCollection(DeckRecord& deck) override {
+      const std::uint16_t before = deck.main_count;
+      std::uint16_t kept = 0;
+      for (std::uint16_t i = 0; i < deck.main_count; ++i)
+        if (collection_word::owned(g_SaveBlock.card_count(deck.main[i])) > 0) deck.main[kept++] = deck.main[i];
+      deck.main_count = kept;
+      return kept != before;
+    }
+    int GetCardCopyLimit(std::uint16_t) const override { return 3; }
+    void SetupStarterDeck(DeckRecord&) override {}
+  };
+
+  // The bytes of a deck file of main cards (card indexes of save_test's cards).
+  Bytes DeckPart(std::initializer_list<std::uint16_t> main) {
+    DeckSlots slots{};
+    for (std::uint16_t index : main) slots[0].main[slots[0].main_count++] = index;
+    SaveArchive writer(cards_, rules_, slots);
+    EXPECT_EQ(writer.WriteDeckFile(SaveArchive::kLocalDeck, folder_.Program("deck.vdc"), save_test::kForeignStamp), 0);
+    return ReadAll(folder_.Host("deck.vdc"));
+  }
+
+  void WriteTrunk(const Bytes& image, const Bytes& deck) {
+    os::CreateFolder(folder_.Program("trunk"));
+    Bytes file = image;
+    file.insert(file.end(), deck.begin(), deck.end());
+    WriteAll(folder_.Host("trunk/trunk.vdt"), file);
+  }
+
+  save_test::TestCards cards_;
+  OwnedCardRules rules_;
+  DeckSlots slots_{};
+  SaveArchive archive_{cards_, rules_, slots_};
+};
+
+TEST_F(TrunkTest, ATrunkGivesItsCollectionAndItsDeckTrimmedToIt) {
+  // Card 5 (owned 2 in the trunk) stays, card 3 (not owned there) goes.
+  WriteTrunk(ForeignImage(2), DeckPart({5, 3, 5}));
+  slots_[0].main_count = 1;
+  slots_[0].main[0] = 4;
+  EXPECT_EQ(archive_.LoadTrunk(folder_.Program("trunk"), own_->identity.identity()), 0);
+  EXPECT_TRUE(IsSystemFileForeign());
+  EXPECT_EQ(archive_.TrunkFolder(), folder_.Program("trunk"));
+  EXPECT_EQ(archive_.LastResult(), ERR_DECK_RULES);
+  ASSERT_EQ(slots_[0].main_count, 2);
+  EXPECT_EQ(slots_[0].main[0], 5);
+  EXPECT_EQ(slots_[0].main[1], 5);
+  EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(5)), 2);
+}
+
+TEST_F(TrunkTest, ATrunkOfTheImageAloneEmptiesTheDeckLists) {
+  WriteTrunk(ForeignImage(1), {});
+  slots_[0].main_count = 3;
+  slots_[0].side_count = 1;
+  slots_[0].extra_count = 2;
+  EXPECT_EQ(archive_.LoadTrunk(folder_.Program("trunk"), own_->identity.identity()), 0);
+  EXPECT_EQ(archive_.LastResult(), 0);
+  EXPECT_EQ(slots_[0].main_count + slots_[0].side_count + slots_[0].extra_count, 0);
+}
+
+TEST_F(TrunkTest, ARefusedTrunkKeepsTheOwnCollectionAndWritesNothing) {
+  EnsureOwnedCount(9, 1);
+  ASSERT_EQ(SaveSystemFile(), 0);
+  const Bytes ownFile = ReadAll(Path());
+  Bytes damaged = ForeignImage(4);
+  damaged[100] ^= 0x10;
+  WriteTrunk(damaged, DeckPart({5}));
+  const SaveBlock before = g_SaveBlock;
+  slots_[0].main_count = 1;
+  slots_[0].main[0] = 4;
+  EXPECT_EQ(archive_.LoadTrunk(folder_.Program("trunk"), own_->identity.identity()), 1);
+  EXPECT_FALSE(IsSystemFileForeign());
+  EXPECT_EQ(g_SaveBlock.bytes, before.bytes);
+  EXPECT_TRUE(archive_.TrunkFolder().empty());
+  EXPECT_EQ(slots_[0].main_count, 1);
+  EXPECT_EQ(ReadAll(Path()), ownFile);
+  // No folder at all is refused the same way.
+  EXPECT_EQ(archive_.LoadTrunk(folder_.Program("none"), own_->identity.identity()), 1);
+  EXPECT_FALSE(IsSystemFileForeign());
+}
+
+TEST_F(TrunkTest, LoadTrunkFromFolderUsesTheGamesArchiveAndStamp) {
+  WriteTrunk(ForeignImage(3), DeckPart({5}));
+  EXPECT_EQ(LoadTrunkFromFolder(folder_.Program("trunk")), 1) << "no archive published";
+  g_SaveArchive = &archive_;
+  EXPECT_EQ(LoadTrunkFromFolder(folder_.Program("trunk")), 0);
+  g_SaveArchive = nullptr;
+  EXPECT_EQ(slots_[0].main_count, 1);
+  EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(5)), 3);
 }
 
 TEST_F(SystemFileTest, ReloadRunsTheProgressSetUpOnce) {

@@ -257,6 +257,7 @@ int GameHarness::Run(std::uint32_t frames) {
     scenes_.push_back(game.GetSceneManager() ? game.GetSceneManager()->GetCurrentId() : -1);
     if (watch_) watch_(game, frame);
   };
+  options.duelRules = duelRules_;
   SetGameRunOptions(std::move(options));
 
   CGameApp app;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "duel_screen/duel_scene.h"
 #include "platform/os/fake/fake_input.h"
 #include "platform/os/fake/fake_window.h"
 #include "platform/os/fake/manual_clock.h"
@@ -76,6 +77,9 @@ class GameHarness {
   void WithSound() { sound_ = true; }
   // Every volume the game set on its music players, in order.
   const std::vector<std::int32_t>& MusicVolumes() const { return *musicVolumes_; }
+
+  // The card rules of the run's duels (none: the CPU player).
+  void SetDuelRules(duel_screen::DuelRulesFactory rules) { duelRules_ = std::move(rules); }
 
   // Answers the message boxes in order; a box beyond them gets its default.
   void AnswerBoxes(std::vector<int> answers) { boxAnswers_ = std::move(answers); }
@@ -133,6 +137,7 @@ class GameHarness {
   std::multimap<std::uint32_t, std::function<void(GameHarness&)>> script_;
   std::function<void(CGame&, std::uint32_t)> watch_;
   std::vector<int> boxAnswers_;
+  duel_screen::DuelRulesFactory duelRules_;
   std::vector<int> scenes_;
   std::vector<SoundRequest> sounds_;
   std::vector<os::ScriptedMessageBoxes::Shown> boxes_;

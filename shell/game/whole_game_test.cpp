@@ -1,0 +1,180 @@
+// The whole game from the title to the result and back, frame-locked on the
+// test harness with input scripted by what is on the screen: the title
+// (clicks), the main menu (duel menu, single duel), the opponent's greeting,
+// rock-paper-scissors (a hand, a choice), the duel with both sides played by
+// duel_sim's random-legal rules through the duel scene's rules injection, the
+// match end (no replay), the result portrait and the main menu, left by
+// Escape.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/flow/duel_flow.h"
+#include "engine/state/flags.h"
+#include "shell/core/scene_ids.h"
+#include "shell/core/scene_manager.h"
+#include "shell/core/stage.h"
+#include "shell/game/game.h"
+#include "shell/game/testing/game_harness.h"
+#include "shell/save/collection.h"
+#include "shell/save/save_block.h"
+#include "shell/save/system_file.h"
+#include "shell/screens/janken_scene.h"
+#include "shell/screens/main_menu_scene.h"
+#include "shell/screens/match_end/match_end_scene.h"
+#include "shell/sound/sound_requests.h"
+#include "tools/duel_sim/duel_sim.h"
+
+namespace {
+
+constexpr int kRowX = 400;
+constexpr int RowY(int row) { return 235 + 50 * row + 25; }
+constexpr int kBandX = 400, kBandY = 450;  // the player's reel
+constexpr int kUpperChoiceY = 150;         // "I begin"
+
+struct Walk {
+  std::vector<int> scenes;
+  // Each screen transition: its effect and the frames it drew.
+  struct Transition {
+    std::int32_t effect;
+    int frames;
+  };
+  std::vector<Transition> transitions;
+  int duelResult = -1;
+  SaveBlock saved{};  // the system file after the match end
+  std::vector<GameHarness::SoundRequest> sounds;
+  std::uint32_t frames = 0;
+};
+
+template <class Scene>
+Scene* Current(CGame& g) {
+  return dynamic_cast<Scene*>(g.GetSceneManager()->GetCurrent());
+}
+
+Walk PlayWholeGame(std::uint32_t seed) {
+  GameHarness game;
+  duel_sim::SimOptions options;
+  options.seed = seed;
+  game.SetDuelRules([options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); });
+
+  Walk walk;
+  bool menu1Clicked = false, menu2Clicked = false, leaving = false, seeded = false, cpuSides = false;
+  bool answered = false, recorded = false;
+  std::uint32_t pickClick = 0;
+  bool chose = false;
+  bool wasRunning = false;
+  game.AfterFrame([&](CGame& g, std::uint32_t frame) {
+    CStage& stage = *g.GetStage();
+    // A transition drew in this frame while the stage ran at its start or
+    // finished during it.
+    const bool running = stage.IsRunning();
+    if (running || wasRunning) {
+      if (!wasRunning || walk.transitions.empty()) walk.transitions.push_back({stage.GetEffectId(), 0});
+      ++walk.transitions.back().frames;
+    }
+    wasRunning = running;
+    if (running) return;
+
+    const int id = g.GetSceneManager()->GetCurrentId();
+    switch (id) {
+      case SCENE_TITLE:
+        if (frame % 20 == 10) game.Click(frame + 1, 400, 300);
+        break;
+      case SCENE_MAIN_MENU: {
+        CMainMenuScene* menu = Current<CMainMenuScene>(g);
+        if (menu == nullptr || menu->GetTimer() < 32) break;
+        if (menu->GetState() == CMainMenuScene::kStateMenu1 && !menu1Clicked) {
+          menu1Clicked = true;
+          game.Click(frame + 1, kRowX, RowY(0));
+        } else if (menu->GetState() == CMainMenuScene::kStateMenu2 && !menu2Clicked) {
+          menu2Clicked = true;
+          game.Click(frame + 1, kRowX, RowY(0));
+        } else if (menu->GetState() == CMainMenuScene::kStateMenu1 && recorded && !leaving) {
+          leaving = true;
+          game.Key(frame + 1, GameHarness::kEscape);
+        }
+        break;
+      }
+      case SCENE_JANKEN: {
+        if (!seeded) {
+          seeded = true;
+          g.GetDuelSetup().seed = seed;
+        }
+        CJankenScene* janken = Current<CJankenScene>(g);
+        if (janken == nullptr) break;
+        if (janken->GetState() == CJankenScene::kPick && frame > pickClick + 60) {
+          pickClick = frame;
+          game.Click(frame + 1, kBandX, kBandY);
+        } else if (janken->GetState() == CJankenScene::kChooseFirst && !chose) {
+          chose = true;
+          game.Click(frame + 1, 400, kUpperChoiceY);
+        }
+        break;
+      }
+      case SCENE_DUEL:
+        if (!cpuSides) {
+          // The local side too is played by the rules' random-legal source.
+          cpuSides = true;
+          g.GetDuel().rec.duel_mode |= engine::duel_mode::kCpuBits;
+        }
+        walk.duelResult = engine::duel_get_result(g.GetDuel());
+        break;
+      case SCENE_MATCH_END: {
+        CMatchEndScene* end = Current<CMatchEndScene>(g);
+        CConfirmPopup* question = end != nullptr ? end->GetQuestion() : nullptr;
+        if (question != nullptr && !answered && question->GetState() == POPUP_OPEN) {
+          answered = true;
+          int x = 0, y = 0;
+          question->GetButton(1).GetCentre(&x, &y);
+          game.Click(frame + 1, x, y);
+        }
+        break;
+      }
+      case SCENE_BUSTUP:
+        if (answered && !recorded) {
+          recorded = true;
+          const SaveBlock kept = g_SaveBlock;
+          ReloadSystemFile();
+          walk.saved = g_SaveBlock;
+          g_SaveBlock = kept;
+        }
+        break;
+      default: break;
+    }
+  });
+  game.Run(60000);
+  walk.scenes = game.SceneChanges();
+  walk.sounds = game.Sounds();
+  walk.frames = game.FramesRun();
+  return walk;
+}
+
+bool Requested(const Walk& walk, std::uint32_t id) {
+  return std::any_of(walk.sounds.begin(), walk.sounds.end(),
+                     [id](const GameHarness::SoundRequest& s) { return s.id == id; });
+}
+
+void ExpectWholeGame(const Walk& walk, int result) {
+  EXPECT_EQ(walk.scenes, (std::vector<int>{SCENE_TITLE, SCENE_MAIN_MENU, SCENE_BUSTUP, SCENE_JANKEN, SCENE_DUEL,
+                                           SCENE_MATCH_END, SCENE_BUSTUP, SCENE_MAIN_MENU}));
+  EXPECT_EQ(walk.duelResult, result);
+  ASSERT_FALSE(walk.transitions.empty());
+  for (const Walk::Transition& t : walk.transitions) EXPECT_EQ(t.frames, 16) << "effect " << t.effect;
+  EXPECT_TRUE(std::any_of(walk.transitions.begin(), walk.transitions.end(),
+                          [](const Walk::Transition& t) { return t.effect == CMatchEndScene::kLeaveEffect; }));
+  EXPECT_TRUE(Requested(walk, StreamRequest(1))) << "the menu music";
+  EXPECT_TRUE(Requested(walk, EffectRequest(1))) << "the decide sound";
+  EXPECT_TRUE(Requested(walk, StreamRequest(2))) << "rock-paper-scissors";
+  EXPECT_TRUE(Requested(walk, StreamRequest(result == engine::DUEL_RESULT_WIN ? 9 : 10))) << "the result's stream";
+  const std::uint32_t counts = walk.saved.result_counts(static_cast<std::size_t>(GetOpponentCharacter()));
+  EXPECT_EQ(counts, result == engine::DUEL_RESULT_WIN ? 1u : 1u << 11) << "recorded in system.dat";
+  EXPECT_EQ(walk.saved.last_result(), result == engine::DUEL_RESULT_WIN ? 1 : 2);
+}
+
+TEST(WholeGame, FromTheTitleToADuelLostAndBack) { ExpectWholeGame(PlayWholeGame(1), engine::DUEL_RESULT_LOSS); }
+
+TEST(WholeGame, FromTheTitleToADuelWonAndBack) { ExpectWholeGame(PlayWholeGame(2), engine::DUEL_RESULT_WIN); }
+
+}  // namespace

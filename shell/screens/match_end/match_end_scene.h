@@ -1,0 +1,89 @@
+// The match-end scene (SCENE_MATCH_END): follows every single duel, every
+// duel of a match and every LAN duel. Over the duel's last picture (the
+// closed curtain in stage layer 2) it records the result in the save data,
+// offers to save the replay, shows the marks of a match, hands out the card
+// rewards after a win, and leads on: to the result portrait, the deck swap
+// between the duels of a match, the ending, or the main menu.
+//
+// The finished duel is read from the game object's duel and setup record:
+// the duel scene is gone by now.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "shell/core/scene.h"
+#include "shell/core/task.h"
+#include "shell/save/duel_record.h"
+#include "shell/screens/match_end/match_end_tasks.h"
+
+class CConfirmPopup;
+class CWarningPopup;
+
+namespace engine {
+struct Duel;
+struct DuelSetupRecord;
+}  // namespace engine
+
+class CMatchEndScene : public CScene {
+ public:
+  enum : std::int32_t {
+    kStateStart = 0,
+    kStateRecord = 1,
+    kStateQuestion = 2,   // save the replay?
+    kStateSelector = 3,   // the replay's file name
+    kStateWarning = 4,    // the replay could not be written
+    kStateMatch = 5,      // the match overlay
+    kStateRewards = 6,
+    kStateLinkBroken = 7,
+    kStateLeave = 8,
+  };
+  static constexpr std::int32_t kLeaveEffect = 42;
+  static constexpr int kQuestionX = 400;
+  static constexpr int kQuestionY = 460;
+  static constexpr int kPopupX = 400;
+  static constexpr int kPopupY = 300;
+  static constexpr int kReplayQuestion = 1;  // the confirm popup's variant
+  static constexpr unsigned kReplayNotWrittenText = 4140;
+  static constexpr int kReplaySaveMode = 4;
+
+  CMatchEndScene();
+  ~CMatchEndScene() override;
+
+  void Enter() override;
+  int Frame(CImage* target) override;
+
+  std::int32_t GetState() const { return m_state; }
+  std::int32_t GetCount() const { return m_count; }
+  const DuelRecordOutcome& GetRecordOutcome() const { return m_outcome; }
+  match_end::CResultImageTask* GetResultImage() const { return m_resultImage.get(); }
+  const CTaskList& GetTasks() const { return m_tasks; }
+  CConfirmPopup* GetQuestion() const { return m_question.get(); }
+  CWarningPopup* GetWarning() const { return m_warning.get(); }
+
+ private:
+  void RunState(CImage* target);
+  void ChangeState(std::int32_t state);
+  void RunQuestion();
+  void RunSelector();
+  void RunWarning();
+  void RunMatch();
+  void RunRewards();
+  void Leave(CImage* target);
+  // The next screen by the setup mode.
+  int NextScene();
+  bool Surrendered() const;
+  bool LinkBroken() const;
+
+  engine::Duel* m_duel = nullptr;
+  engine::DuelSetupRecord* m_setup = nullptr;
+  CTaskList m_tasks;
+  std::unique_ptr<match_end::CResultImageTask> m_resultImage;
+  std::unique_ptr<CConfirmPopup> m_question;
+  std::unique_ptr<CWarningPopup> m_warning;
+  std::int32_t m_state = kStateStart;
+  std::int32_t m_count = 0;
+  int m_rewardStep = 0;
+  DuelRecordOutcome m_outcome;
+  bool m_left = false;
+};

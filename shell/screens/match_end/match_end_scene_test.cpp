@@ -1,0 +1,268 @@
+// The match-end scene in the whole game: the finished duel is set up in the
+// game object's duel and setup record before the scene's first frame, the
+// player answers the popups and clicks through the overlay.
+#include "shell/screens/match_end/match_end_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "deck/deck_popups.h"
+#include "engine/flow/duel_setup.h"
+#include "engine/state/flags.h"
+#include "shell/core/scene_ids.h"
+#include "shell/core/scene_manager.h"
+#include "shell/core/stage.h"
+#include "shell/game/game.h"
+#include "shell/game/testing/game_harness.h"
+#include "shell/save/save_block.h"
+#include "shell/save/system_file.h"
+#include "shell/screens/bust_up/bust_up_scene.h"
+
+namespace {
+
+using match_end::CMatchOverlayTask;
+using match_end::CResultImageTask;
+
+CMatchEndScene* Scene(CGame& game) {
+  CSceneManager* manager = game.GetSceneManager();
+  return manager != nullptr ? dynamic_cast<CMatchEndScene*>(manager->GetCurrent()) : nullptr;
+}
+
+CMatchOverlayTask* Overlay(CMatchEndScene& scene) {
+  for (std::size_t i = 0; i < scene.GetTasks().Size(); ++i) {
+    if (auto* overlay = dynamic_cast<CMatchOverlayTask*>(scene.GetTasks()[i])) return overlay;
+  }
+  return nullptr;
+}
+
+struct FinishedDuel {
+  int mode = engine::SETUP_SINGLE;
+  engine::MatchRecord match{};
+  int result = engine::DUEL_RESULT_WIN;
+  bool surrendered = false;
+  bool linkBroken = false;
+  // The CPU level saved before the duel.
+  int cpuLevel = 1;
+};
+
+// What a run saw.
+struct Seen {
+  std::vector<int> states;
+  bool questionAsked = false;
+  int resultSlot = -1;
+  int maxOverlayPhase = -1;
+  bool overlayMade = false;
+  int leaveEffect = -1;
+  int portraitMode = -1;
+  int portraitNext = -1;
+  SaveBlock saved{};  // the system file once the scene has left
+};
+
+// Sets the duel up, answers the replay question (`saveReplay`: yes, else no
+// by a right click, the cancel) and clicks through the overlay.
+Seen Play(GameHarness& game, const FinishedDuel& duel, bool saveReplay = false, std::uint32_t frames = 400) {
+  game.StartAt(SCENE_MATCH_END);
+  game.At(0, [duel](GameHarness&) {
+    CGame& g = *g_Game;
+    engine::DuelSetupRecord& setup = g.GetDuelSetup();
+    setup.mode = duel.mode;
+    setup.match = duel.match;
+    engine::DuelRecords& rec = g.GetDuel().rec;
+    rec.state.turn_word = static_cast<engine::u16>(duel.result << engine::turn_word::kResultShift);
+    if (duel.linkBroken) rec.state.turn_word |= engine::turn_word::kLanBroken;
+    if (duel.surrendered) rec.duel_mode |= engine::duel_mode::kSurrendered;
+    g_SaveBlock.progress_initialised() = 1;
+    g_SaveBlock.cpu_level() = static_cast<std::uint8_t>(duel.cpuLevel);
+    g_SaveBlock.last_result() = 0;
+    g_SaveBlock.result_streak() = 0;
+    SaveSystemFile();
+  });
+  Seen seen;
+  bool answered = false;
+  std::uint32_t lastClick = 0;
+  game.AfterFrame([&](CGame& g, std::uint32_t frame) {
+    CMatchEndScene* scene = Scene(g);
+    if (scene == nullptr) {
+      if (seen.leaveEffect < 0 && !seen.states.empty()) {
+        seen.leaveEffect = g.GetStage()->GetEffectId();
+        seen.portraitMode = g_PortraitMode;
+        seen.portraitNext = g_PortraitNextScene;
+        const SaveBlock kept = g_SaveBlock;
+        ReloadSystemFile();
+        seen.saved = g_SaveBlock;
+        g_SaveBlock = kept;
+      }
+      return;
+    }
+    seen.states.push_back(scene->GetState());
+    if (CResultImageTask* image = scene->GetResultImage()) seen.resultSlot = image->GetSlot();
+    if (CConfirmPopup* question = scene->GetQuestion()) {
+      seen.questionAsked = true;
+      if (!answered && question->GetState() == POPUP_OPEN) {
+        answered = true;
+        int x = 0, y = 0;
+        question->GetButton(0).GetCentre(&x, &y);
+        if (saveReplay) {
+          game.Click(frame + 1, x, y);
+        } else {
+          game.Click(frame + 1, x, y, true);
+        }
+      }
+    }
+    if (CMatchOverlayTask* overlay = Overlay(*scene)) {
+      seen.overlayMade = true;
+      seen.maxOverlayPhase = std::max(seen.maxOverlayPhase, overlay->GetPhase());
+      const bool waiting = (overlay->GetPhase() == CMatchOverlayTask::kPhaseMarks &&
+                            overlay->GetCounter() >= CMatchOverlayTask::kPhaseFrames) ||
+                           overlay->GetPhase() == CMatchOverlayTask::kPhaseStand;
+      if (waiting && frame > lastClick + 2) {
+        lastClick = frame;
+        game.Click(frame + 1, 400, 300);
+      }
+    }
+    if (scene->GetState() == CMatchEndScene::kStateLinkBroken && frame > lastClick + 2) {
+      lastClick = frame;
+      game.Click(frame + 1, 400, 300);
+    }
+  });
+  game.Run(frames);
+  return seen;
+}
+
+bool Visited(const Seen& seen, int state) {
+  return std::find(seen.states.begin(), seen.states.end(), state) != seen.states.end();
+}
+
+class MatchEndTest : public ::testing::Test {
+ protected:
+  Seen Play(const FinishedDuel& duel, bool saveReplay = false, std::uint32_t frames = 400) {
+    return ::Play(game_, duel, saveReplay, frames);
+  }
+  GameHarness game_;
+};
+
+TEST_F(MatchEndTest, AWonSingleDuelIsRecordedAndLeadsToTheResultPortrait) {
+  FinishedDuel duel;
+  duel.match = {engine::MATCH_WON, {engine::MATCH_WON, 0, 0}, 1};
+  const Seen seen = Play(duel);
+  const std::vector<int> scenes = game_.SceneChanges();
+  ASSERT_GE(scenes.size(), 2u);
+  EXPECT_EQ(scenes[0], SCENE_MATCH_END);
+  EXPECT_EQ(scenes[1], SCENE_BUSTUP);
+  EXPECT_TRUE(seen.questionAsked);
+  EXPECT_FALSE(seen.overlayMade) << "a single duel has no match overlay";
+  EXPECT_TRUE(Visited(seen, CMatchEndScene::kStateRewards));
+  EXPECT_EQ(seen.resultSlot, CResultImageTask::kSlotWon);
+  EXPECT_EQ(seen.leaveEffect, CMatchEndScene::kLeaveEffect);
+  EXPECT_EQ(seen.portraitMode, kPortraitAfterMatch);
+  EXPECT_EQ(seen.portraitNext, SCENE_MAIN_MENU);
+  EXPECT_EQ(seen.saved.result_counts(0), 1u) << "one win for the opponent character";
+  EXPECT_EQ(seen.saved.last_result(), 1);
+  EXPECT_EQ(seen.saved.result_streak(), 1);
+}
+
+TEST_F(MatchEndTest, AnUndecidedMatchShowsItsMarksAndLeadsToTheDeckSwap) {
+  FinishedDuel duel;
+  duel.mode = engine::SETUP_MATCH;
+  duel.match = {engine::MATCH_NONE, {engine::MATCH_WON, 0, 0}, 1};
+  const Seen seen = Play(duel);
+  const std::vector<int> scenes = game_.SceneChanges();
+  ASSERT_GE(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1], SCENE_DECK_SWAP);
+  EXPECT_TRUE(seen.overlayMade);
+  EXPECT_EQ(seen.maxOverlayPhase, CMatchOverlayTask::kPhaseMarks) << "no match result yet";
+  EXPECT_EQ(seen.saved.cpu_level(), 1) << "the level moves only in a decided match";
+  EXPECT_EQ(seen.saved.result_counts(0), 1u);
+}
+
+TEST(MatchEnd, ADecidedMatchPresentsItsResultAndAWonOneFadesOut) {
+  struct Case {
+    engine::MatchRecord match;
+    int result;
+    int lastPhase;
+    int slot;
+  };
+  const Case cases[] = {
+      {{engine::MATCH_WON, {engine::MATCH_WON, engine::MATCH_WON, 0}, 2}, engine::DUEL_RESULT_WIN,
+       CMatchOverlayTask::kPhaseFadeOut, CResultImageTask::kSlotWon},
+      {{engine::MATCH_LOST, {engine::MATCH_WON, engine::MATCH_LOST, engine::MATCH_LOST}, 3}, engine::DUEL_RESULT_LOSS,
+       CMatchOverlayTask::kPhaseStand, CResultImageTask::kSlotLost},
+  };
+  for (const Case& c : cases) {
+    FinishedDuel duel;
+    duel.mode = engine::SETUP_MATCH;
+    duel.match = c.match;
+    duel.result = c.result;
+    GameHarness game;
+    const Seen seen = ::Play(game, duel);
+    const std::vector<int> scenes = game.SceneChanges();
+    ASSERT_GE(scenes.size(), 2u) << c.result;
+    EXPECT_EQ(scenes[1], SCENE_BUSTUP) << c.result;
+    EXPECT_EQ(seen.maxOverlayPhase, c.lastPhase) << c.result;
+    EXPECT_EQ(seen.resultSlot, c.slot) << c.result;
+    EXPECT_EQ(seen.portraitMode, kPortraitAfterMatch);
+  }
+}
+
+TEST_F(MatchEndTest, ASurrenderSkipsTheQuestionAndTheRewardsAndOnlyEndsAWinStreak) {
+  FinishedDuel duel;
+  duel.match = {engine::MATCH_LOST, {engine::MATCH_LOST, 0, 0}, 1};
+  duel.result = engine::DUEL_RESULT_LOSS;
+  duel.surrendered = true;
+  const Seen seen = Play(duel, false, 40);
+  EXPECT_FALSE(seen.questionAsked);
+  EXPECT_FALSE(Visited(seen, CMatchEndScene::kStateQuestion));
+  const std::vector<int> scenes = game_.SceneChanges();
+  ASSERT_GE(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1], SCENE_BUSTUP);
+  EXPECT_EQ(seen.saved.result_counts(0), 0u) << "a surrender is not counted";
+}
+
+TEST_F(MatchEndTest, AMatchWonWithTheCpuAtItsTopLevelLeadsToTheEnding) {
+  FinishedDuel duel;
+  duel.match = {engine::MATCH_WON, {engine::MATCH_WON, 0, 0}, 1};
+  duel.cpuLevel = 7;
+  const Seen seen = Play(duel);
+  EXPECT_EQ(seen.portraitNext, SCENE_ENDING);
+  EXPECT_EQ(seen.saved.cpu_level(), 7);
+}
+
+TEST_F(MatchEndTest, ABrokenLanLinkShowsItsPictureRecordsNothingAndLeadsToTheMainMenu) {
+  FinishedDuel duel;
+  duel.mode = engine::SETUP_LAN;
+  duel.match = {engine::MATCH_NONE, {engine::MATCH_LOST, 0, 0}, 1};
+  duel.linkBroken = true;
+  const Seen seen = Play(duel, false, 60);
+  EXPECT_EQ(seen.resultSlot, CResultImageTask::kSlotLinkBroken);
+  EXPECT_TRUE(Visited(seen, CMatchEndScene::kStateLinkBroken));
+  EXPECT_FALSE(Visited(seen, CMatchEndScene::kStateRecord));
+  EXPECT_FALSE(seen.questionAsked);
+  const std::vector<int> scenes = game_.SceneChanges();
+  ASSERT_GE(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1], SCENE_MAIN_MENU);
+  EXPECT_EQ(seen.saved.result_counts(0), 0u);
+  EXPECT_EQ(seen.saved.last_result(), 0);
+}
+
+// The overlay's geometry from the layout's numbers.
+TEST(MatchOverlay, MarkPointsStepsAndOffsets) {
+  const auto layout = match_end::MatchMarkLayout::FromNumbers(7, 100, 116, 5120, 3003);
+  EXPECT_EQ(layout.anchor, ANCHOR_TOP_LEFT) << "an unknown anchor is the top-left corner";
+  EXPECT_EQ(layout.PointOf(0), (Point{100, 116}));
+  EXPECT_EQ(layout.PointOf(2), (Point{340, 126}));
+  EXPECT_EQ(layout.offset, (Point{-3, 3}));
+  EXPECT_EQ(match_end::MatchMarkLayout::FromNumbers(0, 0, 0, 0, 0).anchor, ANCHOR_CENTRE);
+  EXPECT_EQ(match_end::MatchMarkLayout::FromNumbers(4, 0, 0, 0, 0).anchor, ANCHOR_BOTTOM_RIGHT);
+}
+
+TEST(MatchOverlay, TheResultSlotOfADuel) {
+  EXPECT_EQ(CResultImageTask::SlotOf(engine::MATCH_WON, false), CResultImageTask::kSlotWon);
+  EXPECT_EQ(CResultImageTask::SlotOf(engine::MATCH_LOST, false), CResultImageTask::kSlotLost);
+  EXPECT_EQ(CResultImageTask::SlotOf(engine::MATCH_DRAW, false), CResultImageTask::kSlotDraw);
+  EXPECT_EQ(CResultImageTask::SlotOf(engine::MATCH_WON, true), CResultImageTask::kSlotLinkBroken);
+}
+
+}  // namespace
