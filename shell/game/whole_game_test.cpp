@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "deck/deck_popups.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/state/flags.h"
 #include "shell/core/scene_ids.h"
@@ -156,7 +157,7 @@ bool Requested(const Walk& walk, std::uint32_t id) {
                      [id](const GameHarness::SoundRequest& s) { return s.id == id; });
 }
 
-void ExpectWholeGame(const Walk& walk, int result) {
+void ExpectWholeGame(Walk walk, int result) {
   EXPECT_EQ(walk.scenes, (std::vector<int>{SCENE_TITLE, SCENE_MAIN_MENU, SCENE_BUSTUP, SCENE_JANKEN, SCENE_DUEL,
                                            SCENE_MATCH_END, SCENE_BUSTUP, SCENE_MAIN_MENU}));
   EXPECT_EQ(walk.duelResult, result);

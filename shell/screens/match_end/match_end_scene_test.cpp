@@ -17,6 +17,7 @@
 #include "shell/core/stage.h"
 #include "shell/game/game.h"
 #include "shell/game/testing/game_harness.h"
+#include "shell/save/collection.h"
 #include "shell/save/save_block.h"
 #include "shell/save/system_file.h"
 #include "shell/screens/bust_up/bust_up_scene.h"
@@ -25,6 +26,8 @@ namespace {
 
 using match_end::CMatchOverlayTask;
 using match_end::CResultImageTask;
+
+std::size_t Character() { return static_cast<std::size_t>(GetOpponentCharacter()); }
 
 CMatchEndScene* Scene(CGame& game) {
   CSceneManager* manager = game.GetSceneManager();
@@ -147,7 +150,7 @@ class MatchEndTest : public ::testing::Test {
 TEST_F(MatchEndTest, AWonSingleDuelIsRecordedAndLeadsToTheResultPortrait) {
   FinishedDuel duel;
   duel.match = {engine::MATCH_WON, {engine::MATCH_WON, 0, 0}, 1};
-  const Seen seen = Play(duel);
+  Seen seen = Play(duel);
   const std::vector<int> scenes = game_.SceneChanges();
   ASSERT_GE(scenes.size(), 2u);
   EXPECT_EQ(scenes[0], SCENE_MATCH_END);
@@ -159,7 +162,7 @@ TEST_F(MatchEndTest, AWonSingleDuelIsRecordedAndLeadsToTheResultPortrait) {
   EXPECT_EQ(seen.leaveEffect, CMatchEndScene::kLeaveEffect);
   EXPECT_EQ(seen.portraitMode, kPortraitAfterMatch);
   EXPECT_EQ(seen.portraitNext, SCENE_MAIN_MENU);
-  EXPECT_EQ(seen.saved.result_counts(0), 1u) << "one win for the opponent character";
+  EXPECT_EQ(seen.saved.result_counts(Character()), 1u) << "one win for the opponent character";
   EXPECT_EQ(seen.saved.last_result(), 1);
   EXPECT_EQ(seen.saved.result_streak(), 1);
 }
@@ -168,14 +171,14 @@ TEST_F(MatchEndTest, AnUndecidedMatchShowsItsMarksAndLeadsToTheDeckSwap) {
   FinishedDuel duel;
   duel.mode = engine::SETUP_MATCH;
   duel.match = {engine::MATCH_NONE, {engine::MATCH_WON, 0, 0}, 1};
-  const Seen seen = Play(duel);
+  Seen seen = Play(duel);
   const std::vector<int> scenes = game_.SceneChanges();
   ASSERT_GE(scenes.size(), 2u);
   EXPECT_EQ(scenes[1], SCENE_DECK_SWAP);
   EXPECT_TRUE(seen.overlayMade);
   EXPECT_EQ(seen.maxOverlayPhase, CMatchOverlayTask::kPhaseMarks) << "no match result yet";
   EXPECT_EQ(seen.saved.cpu_level(), 1) << "the level moves only in a decided match";
-  EXPECT_EQ(seen.saved.result_counts(0), 1u);
+  EXPECT_EQ(seen.saved.result_counts(Character()), 1u);
 }
 
 TEST(MatchEnd, ADecidedMatchPresentsItsResultAndAWonOneFadesOut) {
@@ -197,7 +200,7 @@ TEST(MatchEnd, ADecidedMatchPresentsItsResultAndAWonOneFadesOut) {
     duel.match = c.match;
     duel.result = c.result;
     GameHarness game;
-    const Seen seen = ::Play(game, duel);
+    Seen seen = ::Play(game, duel);
     const std::vector<int> scenes = game.SceneChanges();
     ASSERT_GE(scenes.size(), 2u) << c.result;
     EXPECT_EQ(scenes[1], SCENE_BUSTUP) << c.result;
@@ -207,25 +210,25 @@ TEST(MatchEnd, ADecidedMatchPresentsItsResultAndAWonOneFadesOut) {
   }
 }
 
-TEST_F(MatchEndTest, ASurrenderSkipsTheQuestionAndTheRewardsAndOnlyEndsAWinStreak) {
+TEST_F(MatchEndTest, ASurrenderSkipsTheQuestionAndTheRewardsAndIsNotCounted) {
   FinishedDuel duel;
   duel.match = {engine::MATCH_LOST, {engine::MATCH_LOST, 0, 0}, 1};
   duel.result = engine::DUEL_RESULT_LOSS;
   duel.surrendered = true;
-  const Seen seen = Play(duel, false, 40);
+  Seen seen = Play(duel, false, 40);
   EXPECT_FALSE(seen.questionAsked);
   EXPECT_FALSE(Visited(seen, CMatchEndScene::kStateQuestion));
   const std::vector<int> scenes = game_.SceneChanges();
   ASSERT_GE(scenes.size(), 2u);
   EXPECT_EQ(scenes[1], SCENE_BUSTUP);
-  EXPECT_EQ(seen.saved.result_counts(0), 0u) << "a surrender is not counted";
+  EXPECT_EQ(seen.saved.result_counts(Character()), 0u) << "a surrender is not counted";
 }
 
 TEST_F(MatchEndTest, AMatchWonWithTheCpuAtItsTopLevelLeadsToTheEnding) {
   FinishedDuel duel;
   duel.match = {engine::MATCH_WON, {engine::MATCH_WON, 0, 0}, 1};
   duel.cpuLevel = 7;
-  const Seen seen = Play(duel);
+  Seen seen = Play(duel);
   EXPECT_EQ(seen.portraitNext, SCENE_ENDING);
   EXPECT_EQ(seen.saved.cpu_level(), 7);
 }
@@ -235,7 +238,7 @@ TEST_F(MatchEndTest, ABrokenLanLinkShowsItsPictureRecordsNothingAndLeadsToTheMai
   duel.mode = engine::SETUP_LAN;
   duel.match = {engine::MATCH_NONE, {engine::MATCH_LOST, 0, 0}, 1};
   duel.linkBroken = true;
-  const Seen seen = Play(duel, false, 60);
+  Seen seen = Play(duel, false, 60);
   EXPECT_EQ(seen.resultSlot, CResultImageTask::kSlotLinkBroken);
   EXPECT_TRUE(Visited(seen, CMatchEndScene::kStateLinkBroken));
   EXPECT_FALSE(Visited(seen, CMatchEndScene::kStateRecord));
@@ -243,7 +246,7 @@ TEST_F(MatchEndTest, ABrokenLanLinkShowsItsPictureRecordsNothingAndLeadsToTheMai
   const std::vector<int> scenes = game_.SceneChanges();
   ASSERT_GE(scenes.size(), 2u);
   EXPECT_EQ(scenes[1], SCENE_MAIN_MENU);
-  EXPECT_EQ(seen.saved.result_counts(0), 0u);
+  EXPECT_EQ(seen.saved.result_counts(Character()), 0u);
   EXPECT_EQ(seen.saved.last_result(), 0);
 }
 
