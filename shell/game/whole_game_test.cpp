@@ -54,11 +54,19 @@ Scene* Current(CGame& g) {
   return dynamic_cast<Scene*>(g.GetSceneManager()->GetCurrent());
 }
 
-Walk PlayWholeGame(std::uint32_t seed) {
+// `seed`: the duel's and the rules' seed; `cpuLevel`: the saved CPU level,
+// which picks the opponent's deck.
+Walk PlayWholeGame(std::uint32_t seed, int cpuLevel) {
   GameHarness game;
   duel_sim::SimOptions options;
   options.seed = seed;
   game.SetDuelRules([options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); });
+  game.At(0, [cpuLevel](GameHarness&) {
+    g_SaveBlock.progress_initialised() = 1;
+    g_SaveBlock.cpu_level() = static_cast<std::uint8_t>(cpuLevel);
+    g_SaveBlock.cpu_level_copy() = static_cast<std::uint8_t>(cpuLevel);
+    SaveSystemFile();
+  });
 
   Walk walk;
   bool menu1Clicked = false, menu2Clicked = false, leaving = false, seeded = false, cpuSides = false;
@@ -174,8 +182,9 @@ void ExpectWholeGame(Walk walk, int result) {
   EXPECT_EQ(walk.saved.last_result(), result == engine::DUEL_RESULT_WIN ? 1 : 2);
 }
 
-TEST(WholeGame, FromTheTitleToADuelLostAndBack) { ExpectWholeGame(PlayWholeGame(1), engine::DUEL_RESULT_LOSS); }
+// Against a level-7 deck the local side loses with this seed.
+TEST(WholeGame, FromTheTitleToADuelLostAndBack) { ExpectWholeGame(PlayWholeGame(1, 7), engine::DUEL_RESULT_LOSS); }
 
-TEST(WholeGame, FromTheTitleToADuelWonAndBack) { ExpectWholeGame(PlayWholeGame(2), engine::DUEL_RESULT_WIN); }
+TEST(WholeGame, FromTheTitleToADuelWonAndBack) { ExpectWholeGame(PlayWholeGame(2, 1), engine::DUEL_RESULT_WIN); }
 
 }  // namespace
