@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "deck/file_selector.h"
 #include "deck/filter_popup.h"
 #include "deck/popup_stack.h"
 #include "display/testing/generated_data.h"
@@ -130,11 +132,33 @@ TEST_F(DeckPopupTest, EveryKindOpensCentredAndAnswersAClick) {
 }
 
 TEST_F(DeckPopupTest, OtherKindsOpenNothing) {
-  for (const int kind : {0, 12, -1, int{DECK_POPUP_IMPORT}, int{DECK_POPUP_EXPORT}, int{DECK_POPUP_REPLAY_LOAD},
-                         int{DECK_POPUP_REPLAY_SAVE}}) {
-    EXPECT_EQ(stack.Open(kind, 400, 300), nullptr) << kind;
-  }
+  for (const int kind : {0, 12, -1}) EXPECT_EQ(stack.Open(kind, 400, 300), nullptr) << kind;
   EXPECT_TRUE(stack.IsEmpty());
+}
+
+// The file kinds open a file selector of their mode over the deck files,
+// centred on the screen whatever point is given, opening.
+TEST_F(DeckPopupTest, TheFileKindsOpenFileSelectorsAtTheCentre) {
+  const std::pair<int, int> kinds[] = {{DECK_POPUP_IMPORT, FILE_MODE_DECK_IMPORT},
+                                       {DECK_POPUP_EXPORT, FILE_MODE_DECK_EXPORT},
+                                       {DECK_POPUP_REPLAY_LOAD, FILE_MODE_REPLAY_LOAD},
+                                       {DECK_POPUP_REPLAY_SAVE, FILE_MODE_REPLAY_SAVE}};
+  for (const auto& [kind, mode] : kinds) {
+    SCOPED_TRACE(kind);
+    auto* selector = dynamic_cast<CFileSelector*>(stack.Open(kind, 100, 100));
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->GetMode(), mode);
+    EXPECT_EQ(selector->GetSortKey(), kFileSelectorSortKey);
+    EXPECT_EQ(selector->OkButton().GetSortKey(), kFileSelectorSortKey + 1);
+    EXPECT_EQ(selector->GetState(), POPUP_OPENING);
+    const Size size = FrameSize(*selector);
+    ASSERT_GT(size.width, 0);
+    int x = 0, y = 0;
+    selector->GetPosition(&x, &y);
+    EXPECT_EQ(x, 400 - size.width / 2);
+    EXPECT_EQ(y, 300 - size.height / 2);
+  }
+  EXPECT_EQ(stack.Size(), 4u);
 }
 
 TEST_F(DeckPopupTest, TwoPopupsAreHeldUntilBothClose) {
