@@ -23,6 +23,7 @@
 #include "shell/save/install_identity.h"
 #include "shell/save/registry_store.h"
 #include "shell/save/save_archive.h"
+#include "shell/save/system_file.h"
 #include "shell/sound/sound_requests.h"
 
 namespace {
@@ -188,7 +189,7 @@ TEST(FileSelectorNames, StripToBaseName) {
 }
 
 TEST_F(FileSelectorTest, ListsTheCommonFolderSortedWithoutCaseAndSkipsLongNames) {
-  for (const char* name : {"delta.vdc", "Alpha.vdc", "charlie.vdc", "BRAVO.vdc", "a_name_of_twenty_one.vdc",
+  for (const char* name : {"delta.vdc", "Alpha.vdc", "charlie.vdc", "BRAVO.vdc", "twenty_one_characters.vdc",
                            "exactly_twenty_chars.vdc", "other.vdr"}) {
     Put(name);
   }
@@ -201,13 +202,20 @@ TEST_F(FileSelectorTest, ListsTheCommonFolderSortedWithoutCaseAndSkipsLongNames)
   EXPECT_FALSE(selector->List().IsBarEnabled());
 }
 
-TEST_F(FileSelectorTest, AFolderThatCannotBeReadFromTheRegistryIsTheSaveFilesFolder) {
+TEST_F(FileSelectorTest, WithoutTheRegistryValueTheSaveFilesFolderIsListed) {
   Put("mine.vdc");
   ASSERT_EQ(registry->WriteString(kRegistrySystemKey, kRegCommonDir, ""), 0);
-  Make(FILE_MODE_DECK_IMPORT, kDeckFilePattern, "");
-  // No system file is set up in this test: the folder is empty, and lists
-  // nothing rather than the root.
-  EXPECT_TRUE(selector->GetNames().empty());
+  SystemFile system(codec, *identity);
+  system.SetPath(folder.programPath() + "\\system.dat");
+  g_SystemFile = &system;
+  // An empty folder (a trunk's collection without its folder) is "." too.
+  for (std::string_view directory : {std::string_view("."), std::string_view("")}) {
+    Make(FILE_MODE_DECK_IMPORT, kDeckFilePattern, directory);
+    EXPECT_EQ(selector->GetDirectory(), folder.programPath());
+    EXPECT_EQ(selector->GetNames(), std::vector<std::string>{"mine"});
+  }
+  g_SystemFile = nullptr;
+  // A folder given with its separator lists the same.
   Make(FILE_MODE_DECK_IMPORT, kDeckFilePattern, folder.programPath() + "\\");
   EXPECT_EQ(selector->GetDirectory(), folder.programPath());
   EXPECT_EQ(selector->GetNames(), std::vector<std::string>{"mine"});
@@ -460,6 +468,7 @@ TEST_F(FileSelectorTest, ReplaySaveAsksBeforeOverwriting) {
   Accept("kept");
   Run();
   Answer(selector->GetQuestion(), 0);
+  Run(kOpenFrames + 2);
   EXPECT_EQ(selector->GetState(), POPUP_CLOSED);
   EXPECT_FALSE(selector->IsCancelled());
   EXPECT_EQ(selector->GetFullPath(), folder.programPath() + "/kept");
@@ -481,6 +490,7 @@ TEST_F(FileSelectorTest, ExportWritesANewFileAndShowsTheNotice) {
   ASSERT_NE(selector->GetNotice(), nullptr);
   EXPECT_TRUE(os::FileExists(folder.Program("mine.vdc")));
   Answer(selector->GetNotice(), 0);
+  Run(kOpenFrames + 2);
   EXPECT_EQ(selector->GetState(), POPUP_CLOSED);
 
   // Read back, it is the deck.
@@ -511,8 +521,13 @@ TEST_F(FileSelectorTest, ExportOverAnExistingFileAsksFirst) {
   Answer(selector->GetQuestion(), 0);
   ASSERT_NE(selector->GetNotice(), nullptr);
   EXPECT_GT(os::FileSize(folder.Program("old.vdc")).value_or(0), 9u) << "yes: the listed file was written";
-  EXPECT_FALSE(os::FileExists(folder.Program("OLD.vdc")) && !os::FileExists(folder.Program("old.vdc")));
+  std::vector<std::string> files;
+  for (const os::FolderEntry& entry : os::ListFolder(folder.programPath()).value_or(std::vector<os::FolderEntry>{})) {
+    files.push_back(entry.name);
+  }
+  EXPECT_EQ(files, std::vector<std::string>{"old.vdc"}) << "in the listed spelling";
   Answer(selector->GetNotice(), 0);
+  Run(kOpenFrames + 2);
   EXPECT_EQ(selector->GetState(), POPUP_CLOSED);
 }
 
@@ -569,7 +584,7 @@ TEST_F(FileSelectorTest, ImportResultsTable) {
     EXPECT_EQ(Editor().GetAreaCursor(1), 0);
     EXPECT_EQ(selector->GetWarning() != nullptr, c.warns);
     if (c.warns) Answer(selector->GetWarning(), 0);
-    Run(kOpenFrames);
+    Run(kOpenFrames + 4);
     EXPECT_EQ(selector->GetState() == POPUP_CLOSED, c.closes);
     EXPECT_EQ(Editor().GetReplaceState(), c.replaceState);
   }
