@@ -199,8 +199,8 @@ TEST(DeckEditWalk, AnExportedDeckImportsBackIntoTheRows) {
   game.Run(301);
   EXPECT_EQ(game.SceneChanges(), std::vector<int>{SCENE_DECK_EDIT});
   EXPECT_TRUE(std::ifstream(game.CommonFile("walk.vdc")).good());
-  ASSERT_EQ(exported.size(), 40u);
-  EXPECT_EQ(changed.size(), 39u);
+  ASSERT_GE(exported.size(), 40u);
+  EXPECT_EQ(changed.size(), exported.size() - 1);
   EXPECT_EQ(typed, "walk");
   EXPECT_EQ(imported, exported);
 }

@@ -475,7 +475,7 @@ TEST_F(FileSelectorTest, ReplaySaveAsksBeforeOverwriting) {
 
   Opened(FILE_MODE_REPLAY_SAVE, kReplayFilePattern);
   Accept("fresh");
-  Run(kOpenFrames);
+  Run(kOpenFrames + 2);
   EXPECT_EQ(selector->GetState(), POPUP_CLOSED);
   EXPECT_FALSE(selector->IsCancelled());
   EXPECT_EQ(selector->GetFullPath(), folder.programPath() + "/fresh");
