@@ -74,6 +74,15 @@ class DeckPopupTest : public WidgetTest {
     if (CImage* frame = popup.FrameImage()) frame->GetSize(&w, &h);
     return Size{w, h};
   }
+  // The frame picture stands centred on (400, 300).
+  static void ExpectCentredOnScreen(CPopup& popup) {
+    const Size size = FrameSize(popup);
+    ASSERT_GT(size.width, 0);
+    int x = 0, y = 0;
+    popup.GetPosition(&x, &y);
+    EXPECT_EQ(x, 400 - size.width / 2);
+    EXPECT_EQ(y, 300 - size.height / 2);
+  }
   template <class Popup, class... Args>
   Popup* Make(Args... args) {
     owned.push_back(std::make_unique<Popup>(args...));
@@ -97,12 +106,7 @@ TEST_F(DeckPopupTest, EveryKindOpensCentredAndAnswersAClick) {
     SCOPED_TRACE(kind);
     auto* popup = dynamic_cast<CDeckDialog*>(stack.Open(kind, 400, 300));
     ASSERT_NE(popup, nullptr);
-    const Size size = FrameSize(*popup);
-    ASSERT_GT(size.width, 0);
-    int x = 0, y = 0;
-    popup->GetPosition(&x, &y);
-    EXPECT_EQ(x, 400 - size.width / 2);
-    EXPECT_EQ(y, 300 - size.height / 2);
+    ExpectCentredOnScreen(*popup);
     EXPECT_EQ(popup->GetSortKey(), kind == DECK_POPUP_FILTER ? kFilterPopupSortKey : kDeckPopupSortKey);
     ASSERT_GE(popup->GetButtonCount(), 1u);
     for (std::size_t i = 0; i < popup->GetButtonCount(); ++i) {
@@ -151,12 +155,7 @@ TEST_F(DeckPopupTest, TheFileKindsOpenFileSelectorsAtTheCentre) {
     EXPECT_EQ(selector->GetSortKey(), kFileSelectorSortKey);
     EXPECT_EQ(selector->OkButton().GetSortKey(), kFileSelectorSortKey + 1);
     EXPECT_EQ(selector->GetState(), POPUP_OPENING);
-    const Size size = FrameSize(*selector);
-    ASSERT_GT(size.width, 0);
-    int x = 0, y = 0;
-    selector->GetPosition(&x, &y);
-    EXPECT_EQ(x, 400 - size.width / 2);
-    EXPECT_EQ(y, 300 - size.height / 2);
+    ExpectCentredOnScreen(*selector);
   }
   EXPECT_EQ(stack.Size(), 4u);
 }
