@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <vector>
 
 #include "deck/deck_popups.h"
+#include "deck/file_selector.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/state/flags.h"
 #include "shell/core/scene_ids.h"
@@ -47,6 +49,9 @@ struct Walk {
   SaveBlock saved{};  // the system file after the match end
   std::vector<GameHarness::SoundRequest> sounds;
   std::uint32_t frames = 0;
+  // The board digest at the end of each duel scene, in order.
+  std::vector<std::uint64_t> boards;
+  bool replayWritten = false;
 };
 
 template <class Scene>
@@ -55,8 +60,10 @@ Scene* Current(CGame& g) {
 }
 
 // `seed`: the duel's and the rules' seed; `cpuLevel`: the saved CPU level,
-// which picks the opponent's deck.
-Walk PlayWholeGame(std::uint32_t seed, int cpuLevel) {
+// which picks the opponent's deck. `saveReplay`: the match end saves the
+// replay as "walk", and back in the main menu it is played through menu 2's
+// replays before Escape.
+Walk PlayWholeGame(std::uint32_t seed, int cpuLevel, bool saveReplay = false) {
   GameHarness game;
   duel_sim::SimOptions options;
   options.seed = seed;
@@ -70,7 +77,11 @@ Walk PlayWholeGame(std::uint32_t seed, int cpuLevel) {
 
   Walk walk;
   bool menu1Clicked = false, menu2Clicked = false, leaving = false, seeded = false, cpuSides = false;
-  bool answered = false, recorded = false;
+  bool answered = false, recorded = false, named = false;
+  // Menu clicks of the way to the replay, and its name given.
+  bool replayMenu1 = false, replayMenu2 = false, replayNamed = false;
+  int duelVisits = 0;
+  int lastId = -1;
   std::uint32_t pickClick = 0;
   bool chose = false;
   bool wasRunning = false;
@@ -87,6 +98,11 @@ Walk PlayWholeGame(std::uint32_t seed, int cpuLevel) {
     if (running) return;
 
     const int id = g.GetSceneManager()->GetCurrentId();
+    if (id == SCENE_DUEL && lastId != SCENE_DUEL) {
+      ++duelVisits;
+      walk.boards.push_back(0);
+    }
+    lastId = id;
     switch (id) {
       case SCENE_TITLE:
         if (frame % 20 == 10) game.Click(frame + 1, 400, 300);
@@ -100,6 +116,23 @@ Walk PlayWholeGame(std::uint32_t seed, int cpuLevel) {
         } else if (menu->GetState() == CMainMenuScene::kStateMenu2 && !menu2Clicked) {
           menu2Clicked = true;
           game.Click(frame + 1, kRowX, RowY(0));
+        } else if (saveReplay && recorded && duelVisits == 1) {
+          // Menu 2's replays: the one just saved.
+          if (CFileSelector* selector = dynamic_cast<CFileSelector*>(menu->GetPopup())) {
+            if (!replayNamed && selector->GetState() == POPUP_OPEN) {
+              replayNamed = true;
+              selector->NameBox().SetText("walk");
+              int x = 0, y = 0;
+              selector->OkButton().GetCentre(&x, &y);
+              game.Click(frame + 1, x, y);
+            }
+          } else if (menu->GetState() == CMainMenuScene::kStateMenu1 && !replayMenu1) {
+            replayMenu1 = true;
+            game.Click(frame + 1, kRowX, RowY(0));
+          } else if (menu->GetState() == CMainMenuScene::kStateMenu2 && !replayMenu2) {
+            replayMenu2 = true;
+            game.Click(frame + 1, kRowX, RowY(3));
+          }
         } else if (menu->GetState() == CMainMenuScene::kStateMenu1 && recorded && !leaving) {
           leaving = true;
           game.Key(frame + 1, GameHarness::kEscape);
@@ -128,7 +161,8 @@ Walk PlayWholeGame(std::uint32_t seed, int cpuLevel) {
           cpuSides = true;
           g.GetDuel().rec.duel_mode |= engine::duel_mode::kCpuBits;
         }
-        walk.duelResult = engine::duel_get_result(g.GetDuel());
+        if (duelVisits == 1) walk.duelResult = engine::duel_get_result(g.GetDuel());
+        walk.boards.back() = duel_sim::board_digest(g.GetDuel().rec);
         break;
       case SCENE_MATCH_END: {
         CMatchEndScene* end = Current<CMatchEndScene>(g);
@@ -136,7 +170,15 @@ Walk PlayWholeGame(std::uint32_t seed, int cpuLevel) {
         if (question != nullptr && !answered && question->GetState() == POPUP_OPEN) {
           answered = true;
           int x = 0, y = 0;
-          question->GetButton(1).GetCentre(&x, &y);
+          question->GetButton(saveReplay ? 0 : 1).GetCentre(&x, &y);
+          game.Click(frame + 1, x, y);
+        }
+        CFileSelector* selector = end != nullptr ? end->GetSelector() : nullptr;
+        if (selector != nullptr && !named && selector->GetState() == POPUP_OPEN) {
+          named = true;
+          selector->NameBox().SetText("walk");
+          int x = 0, y = 0;
+          selector->OkButton().GetCentre(&x, &y);
           game.Click(frame + 1, x, y);
         }
         break;
@@ -157,6 +199,7 @@ Walk PlayWholeGame(std::uint32_t seed, int cpuLevel) {
   walk.scenes = game.SceneChanges();
   walk.sounds = game.Sounds();
   walk.frames = game.FramesRun();
+  walk.replayWritten = std::ifstream(game.CommonFile("walk.vdr")).good();
   return walk;
 }
 
@@ -186,5 +229,24 @@ void ExpectWholeGame(Walk walk, int result) {
 TEST(WholeGame, FromTheTitleToADuelLostAndBack) { ExpectWholeGame(PlayWholeGame(1, 7), engine::DUEL_RESULT_LOSS); }
 
 TEST(WholeGame, FromTheTitleToADuelWonAndBack) { ExpectWholeGame(PlayWholeGame(2, 1), engine::DUEL_RESULT_WIN); }
+
+}  // namespace
+
+namespace {
+
+// The match end saves the replay through its file selector; menu 2's replays
+// load it through theirs, and it plays to the board the duel ended on.
+TEST(WholeGame, ASavedReplayLoadsThroughTheReplaysItemAndPlaysToTheSameBoard) {
+  const Walk walk = PlayWholeGame(2, 1, true);
+  EXPECT_TRUE(walk.replayWritten);
+  EXPECT_EQ(walk.scenes, (std::vector<int>{SCENE_TITLE, SCENE_MAIN_MENU, SCENE_BUSTUP, SCENE_JANKEN, SCENE_DUEL,
+                                           SCENE_MATCH_END, SCENE_BUSTUP, SCENE_MAIN_MENU, SCENE_DUEL,
+                                           SCENE_MAIN_MENU}));
+  ASSERT_EQ(walk.boards.size(), 2u);
+  EXPECT_EQ(walk.boards[1], walk.boards[0]);
+  EXPECT_TRUE(std::any_of(walk.transitions.begin(), walk.transitions.end(),
+                          [](const Walk::Transition& t) { return t.effect == 19; }))
+      << "the replay's transition";
+}
 
 }  // namespace

@@ -4,6 +4,11 @@
 #include <array>
 
 #include "blit/polygon/cos_table.h"
+#include "deck/deck_popups.h"
+#include "deck/file_selector.h"
+#include "engine/cards/card_db.h"
+#include "shell/core/task.h"
+#include "shell/save/save_archive.h"
 #include "display/image.h"
 #include "display/table_picture.h"
 #include "platform/app/application.h"
@@ -68,6 +73,23 @@ constexpr int kMusicFadeFrames = 16;
 // Transition effects of the scenes the menu starts.
 constexpr std::int32_t kEffectDeckEdit = 30;
 constexpr std::int32_t kEffectScreen = 32;
+constexpr std::int32_t kEffectReplay = 19;
+// Where the menu's popups stand.
+constexpr int kPopupCentreX = 400;
+constexpr int kPopupCentreY = 300;
+
+bool PopupHasClosed(const CPopup& popup) { return !popup.IsAlive() || popup.GetState() == POPUP_CLOSED; }
+
+// The item whose menu shows behind a popup: the menu of the item that opened it.
+std::int32_t ItemShownBehind(std::int32_t item) {
+  switch (item) {
+    case CMainMenuScene::kWaitReplaySelector:
+    case CMainMenuScene::kWaitReplayWarning: return -2;
+    case CMainMenuScene::kWaitFolderSelector:
+    case CMainMenuScene::kWaitFolderWarning: return -3;
+    default: return item;
+  }
+}
 // The volume the save block holds per slider level.
 constexpr int kVolumePerLevel = 16;
 
@@ -609,8 +631,10 @@ void CMainMenuScene::Confirm() {
     case kItemSingleDuel:
     case kItemMatch:
     case kItemTutorial:
+    case kItemReplay:
     case kItemLanMenu:
     case kItemLanOwn:
+    case kItemLanImported:
       PlaySound(kDecideSound);
       ChangeState(kStateConfirm);
       break;
@@ -657,9 +681,99 @@ void CMainMenuScene::Dispatch(CImage* target) {
         LeaveTo(target, kEffectScreen, SCENE_LAN_CONNECT);
       }
       break;
+    case kItemReplay:
+      OpenSelector(FILE_MODE_REPLAY_LOAD, kReplayFilePattern, kWaitReplaySelector);
+      break;
+    case kItemLanImported:
+      OpenSelector(FILE_MODE_FOLDER, "*", kWaitFolderSelector);
+      break;
+    case kWaitReplaySelector:
+      RunReplaySelector(target);
+      break;
+    case kWaitFolderSelector:
+      RunFolderSelector(target);
+      break;
+    case kWaitReplayWarning:
+    case kWaitFolderWarning:
+      RunWarning(target);
+      break;
     default:
       break;
   }
+}
+
+void CMainMenuScene::OpenSelector(int mode, std::string_view pattern, std::int32_t waitCode) {
+  auto selector = std::make_unique<CFileSelector>(g_Mouse, kSelectorSortKey);
+  selector->Open(mode, kPopupCentreX, kPopupCentreY, kCommonFolderName, pattern);
+  selector->Open();
+  m_popup = std::move(selector);
+  m_item = waitCode;
+}
+
+void CMainMenuScene::OpenWarning(unsigned text, std::int32_t waitCode) {
+  const char* words = card_get_dlg_text(text);
+  m_popup = std::make_unique<CWarningPopup>(g_Mouse, words != nullptr ? words : "", kPopupCentreX, kPopupCentreY);
+  m_item = waitCode;
+}
+
+void CMainMenuScene::RunPopup(CImage* target) {
+  UpdateTasks(TASK_GROUP_SCREEN);
+  DrawTasks(target, TASK_GROUP_SCREEN);
+}
+
+void CMainMenuScene::RunReplaySelector(CImage* target) {
+  RunPopup(target);
+  auto* selector = dynamic_cast<CFileSelector*>(m_popup.get());
+  if (selector != nullptr && !PopupHasClosed(*selector)) return;
+  const bool chosen = selector != nullptr && !selector->IsCancelled();
+  const std::string path = chosen ? selector->GetFullPath() + ".vdr" : std::string();
+  m_popup.reset();
+  if (!chosen) {
+    ChangeState(kStateMenu2);
+    m_item = -1;
+    return;
+  }
+  CGame* game = GetGame();
+  const int result = game != nullptr ? game->SetupDuel(engine::SETUP_REPLAY_FILE, path) : 1;
+  if (result == 0) {
+    LeaveTo(target, kEffectReplay, SCENE_DUEL);
+    return;
+  }
+  OpenWarning(result == ERR_STAMP_MISMATCH ? kTextReplayForeign : kTextReplayNotPlayed, kWaitReplayWarning);
+}
+
+void CMainMenuScene::RunFolderSelector(CImage* target) {
+  RunPopup(target);
+  auto* selector = dynamic_cast<CFileSelector*>(m_popup.get());
+  if (selector != nullptr && !PopupHasClosed(*selector)) return;
+  const bool chosen = selector != nullptr && !selector->IsCancelled();
+  const std::string folder = chosen ? selector->GetFullPath() : std::string();
+  m_popup.reset();
+  if (!chosen) {
+    ChangeState(kStateMenu3);
+    m_item = -1;
+    return;
+  }
+  if (LoadTrunkFromFolder(folder) != 0) {
+    OpenWarning(kTextTrunkNotLoaded, kWaitFolderWarning);
+    return;
+  }
+  // The imported collection is played as it is.
+  g_SaveBlock.strict_limits() = 0;
+  g_DeckEditReturnScene = SCENE_LAN_CONNECT;
+  LeaveTo(target, kEffectScreen, SCENE_DECK_EDIT);
+}
+
+void CMainMenuScene::RunWarning(CImage* target) {
+  RunPopup(target);
+  if (m_popup != nullptr && !PopupHasClosed(*m_popup)) return;
+  m_popup.reset();
+  if (m_item == kWaitReplayWarning) {
+    ChangeState(kStateMenu2);
+  } else {
+    ChangeState(kStateFade23, kStateMenu2);
+  }
+  m_item = -1;
 }
 
 int CMainMenuScene::Frame(CImage* target) {
@@ -744,7 +858,7 @@ int CMainMenuScene::Frame(CImage* target) {
       return 0;
     case kStateConfirm:
       DrawBackground(target, kFullAlpha);
-      DrawMenu(target, m_item, kFullAlpha);
+      DrawMenu(target, ItemShownBehind(m_item), kFullAlpha);
       if (t >= kConfirmEnd) Dispatch(target);
       return 0;
     default:

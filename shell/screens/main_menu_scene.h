@@ -11,11 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 #include "platform/files/image_table.h"
 #include "shell/core/scene.h"
 #include "shell/core/scene_ids.h"
 #include "shell/widgets/list_widget.h"
+#include "shell/widgets/popup.h"
 
 class CImage;
 
@@ -95,6 +98,20 @@ class CMainMenuScene : public CScene {
     kOptionFullModeOff = 8,
     kOptionStrictLimits = 9,
   };
+  // The item while a popup of the menu is open: the replay's file selector,
+  // the folder selector of the LAN duel with an imported collection, and
+  // the warnings that follow them.
+  enum : std::int32_t {
+    kWaitReplaySelector = 108,
+    kWaitFolderSelector = 111,
+    kWaitReplayWarning = 208,
+    kWaitFolderWarning = 211,
+  };
+  // Game texts of the warnings.
+  static constexpr unsigned kTextTrunkNotLoaded = 4137;
+  static constexpr unsigned kTextReplayNotPlayed = 4141;
+  static constexpr unsigned kTextReplayForeign = 4142;
+  static constexpr std::int32_t kSelectorSortKey = 3002;
   static constexpr std::int32_t kTimerStep = 4;
   static constexpr std::int32_t kIntroMenuStart = 256;
   static constexpr std::int32_t kIntroEnd = 316;
@@ -116,6 +133,8 @@ class CMainMenuScene : public CScene {
   std::int32_t GetTimer() const { return m_timer; }
   std::int32_t GetItem() const { return m_item; }
   std::int32_t GetDrawCounter() const { return m_drawCounter; }
+  // The open file selector or warning (null when none).
+  CPopup* GetPopup() const { return m_popup.get(); }
 
   // How far the CPU level's newest mark is lifted, and the lost mark
   // dropped, at level v (0-256) of their animation.
@@ -169,6 +188,13 @@ class CMainMenuScene : public CScene {
   void ChangeState(std::int32_t state, std::int32_t target = 0);
   void Confirm();
   void Dispatch(CImage* target);
+  void OpenSelector(int mode, std::string_view pattern, std::int32_t waitCode);
+  void OpenWarning(unsigned text, std::int32_t waitCode);
+  // The waiting codes' frames: the popup runs as a task of group 1.
+  void RunReplaySelector(CImage* target);
+  void RunFolderSelector(CImage* target);
+  void RunWarning(CImage* target);
+  void RunPopup(CImage* target);
   void LeaveTo(CImage* target, std::int32_t effectId, int sceneId);
   bool RowRegion(bool secondMenu, int* left, int* top, int* width, int* height);
 
@@ -181,4 +207,6 @@ class CMainMenuScene : public CScene {
   CLocalizedImageTable m_options;
   CVolumeSlider m_slider;
   bool m_leavingOptions = false;
+  // The file selector or the warning while one is open.
+  std::unique_ptr<CPopup> m_popup;
 };

@@ -7,7 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
 #include <vector>
+
+#include "deck/deck_popups.h"
+#include "deck/file_selector.h"
 
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
@@ -537,3 +545,130 @@ TEST_F(MainMenuTest, DeckConstructionCardListLanAndTheTutorialReachTheirScenesTh
 }
 
 }  // namespace
+
+// Menu 2's replays and menu 3's LAN duel with an imported collection: the
+// file selector, what it leads to, and the warnings.
+class MenuFilesTest : public ::testing::Test {
+ protected:
+  // Goes to item 8 (the replays) or 11 (an imported collection); `onPopup`
+  // runs after every frame in which a popup of the menu is open.
+  void Drive(std::int32_t item, std::function<void(CPopup&, std::uint32_t)> onPopup) {
+    game.StartAt(SCENE_MAIN_MENU);
+    game.AfterFrame([this, item, onPopup](CGame& g, std::uint32_t frame) {
+      CMainMenuScene* menu = Menu(g);
+      if (menu == nullptr) return;
+      states.push_back(menu->GetState());
+      items.push_back(menu->GetItem());
+      if (CPopup* popup = menu->GetPopup()) {
+        popupsSeen.push_back(popup);
+        onPopup(*popup, frame);
+        return;
+      }
+      if (menu->GetTimer() < 32) return;
+      if (menu->GetState() == CMainMenuScene::kStateMenu1 && !inMenu2) {
+        inMenu2 = true;
+        game.Click(frame + 1, kRowX, RowY(0));
+      } else if (menu->GetState() == CMainMenuScene::kStateMenu2 && !chosen2) {
+        chosen2 = true;
+        game.Click(frame + 1, kRowX, RowY(item == CMainMenuScene::kItemReplay ? 3 : 4));
+      } else if (menu->GetState() == CMainMenuScene::kStateMenu3 && !chosen3) {
+        chosen3 = true;
+        int x = 0, y = 0;
+        menu->ButtonGlideTarget(1, &x, &y);
+        game.Click(frame + 1, x, y);
+      }
+    });
+  }
+  // Clicks a button of a deck popup once it is open.
+  void ClickWhenOpen(CPopup& popup, CButton& button, std::uint32_t frame) {
+    if (popup.GetState() != POPUP_OPEN || frame < lastClick + 4) return;
+    lastClick = frame;
+    int x = 0, y = 0;
+    button.GetCentre(&x, &y);
+    game.Click(frame + 1, x, y);
+  }
+  // Confirms the name in an open selector; answers a warning with OK.
+  void Choose(CPopup& popup, const std::string& name, std::uint32_t frame) {
+    if (auto* selector = dynamic_cast<CFileSelector*>(&popup)) {
+      if (selector->GetState() == POPUP_OPEN) selector->NameBox().SetText(name);
+      ClickWhenOpen(popup, selector->OkButton(), frame);
+    } else if (auto* warning = dynamic_cast<CWarningPopup*>(&popup)) {
+      warnings.insert(&popup);
+      ClickWhenOpen(popup, warning->GetButton(0), frame);
+    }
+  }
+  bool Saw(const std::vector<std::int32_t>& values, std::int32_t value) const {
+    return std::find(values.begin(), values.end(), value) != values.end();
+  }
+
+  GameHarness game;
+  std::vector<std::int32_t> states, items;
+  std::vector<CPopup*> popupsSeen;
+  std::set<CPopup*> warnings;
+  bool inMenu2 = false, chosen2 = false, chosen3 = false;
+  std::uint32_t lastClick = 0;
+};
+
+TEST_F(MenuFilesTest, ACancelledReplaySelectorReturnsToMenuTwo) {
+  Drive(CMainMenuScene::kItemReplay, [this](CPopup& popup, std::uint32_t frame) {
+    if (auto* selector = dynamic_cast<CFileSelector*>(&popup)) ClickWhenOpen(popup, selector->CancelButton(), frame);
+  });
+  game.Run(kSettled + 160);
+  EXPECT_TRUE(Saw(items, CMainMenuScene::kWaitReplaySelector));
+  EXPECT_FALSE(popupsSeen.empty());
+  EXPECT_EQ(states.back(), CMainMenuScene::kStateMenu2);
+  EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_MAIN_MENU}));
+}
+
+TEST_F(MenuFilesTest, ACancelledFolderSelectorReturnsToMenuThree) {
+  Drive(CMainMenuScene::kItemLanImported, [this](CPopup& popup, std::uint32_t frame) {
+    if (auto* selector = dynamic_cast<CFileSelector*>(&popup)) ClickWhenOpen(popup, selector->CancelButton(), frame);
+  });
+  game.Run(kSettled + 220);
+  EXPECT_TRUE(Saw(items, CMainMenuScene::kWaitFolderSelector));
+  EXPECT_EQ(states.back(), CMainMenuScene::kStateMenu3);
+  EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_MAIN_MENU}));
+}
+
+TEST_F(MenuFilesTest, AReplayThatCannotBePlayedWarnsAndReturnsToMenuTwo) {
+  game.At(2, [](GameHarness& h) { std::ofstream(h.CommonFile("broken.vdr")) << "not a replay"; });
+  Drive(CMainMenuScene::kItemReplay, [this](CPopup& popup, std::uint32_t frame) { Choose(popup, "broken", frame); });
+  game.Run(kSettled + 220);
+  EXPECT_TRUE(Saw(items, CMainMenuScene::kWaitReplayWarning));
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(states.back(), CMainMenuScene::kStateMenu2);
+  EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_MAIN_MENU}));
+}
+
+TEST_F(MenuFilesTest, AFolderWithoutATrunkWarnsAndReturnsToMenuTwo) {
+  game.At(2, [](GameHarness& h) { std::filesystem::create_directories(h.CommonFile("empty")); });
+  Drive(CMainMenuScene::kItemLanImported, [this](CPopup& popup, std::uint32_t frame) { Choose(popup, "empty", frame); });
+  game.Run(kSettled + 260);
+  EXPECT_TRUE(Saw(items, CMainMenuScene::kWaitFolderWarning));
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_FALSE(IsSystemFileForeign());
+  EXPECT_EQ(states.back(), CMainMenuScene::kStateMenu2);
+}
+
+TEST_F(MenuFilesTest, ATrunkFolderIsImportedAndOpensDeckConstructionForTheLanDuel) {
+  // The trunk: a system image (this installation's own serves) and no deck.
+  game.At(2, [](GameHarness& h) {
+    g_SaveBlock.strict_limits() = 1;
+    SaveSystemFile();
+    std::filesystem::create_directories(h.CommonFile("friend"));
+    std::filesystem::copy_file(h.CommonFile("system.dat"), h.CommonFile("friend/trunk.vdt"));
+  });
+  bool foreign = false;
+  int strict = -1;
+  Drive(CMainMenuScene::kItemLanImported, [this](CPopup& popup, std::uint32_t frame) { Choose(popup, "friend", frame); });
+  game.At(kSettled + 250, [&](GameHarness&) {
+    foreign = IsSystemFileForeign();
+    strict = g_SaveBlock.strict_limits();
+  });
+  game.Run(kSettled + 260);
+  EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_MAIN_MENU, SCENE_DECK_EDIT}));
+  EXPECT_EQ(g_DeckEditReturnScene, SCENE_LAN_CONNECT);
+  EXPECT_TRUE(foreign) << "the imported collection is shown read-only";
+  EXPECT_EQ(strict, 0);
+  EXPECT_TRUE(warnings.empty());
+}

@@ -1,6 +1,7 @@
 #include "shell/screens/match_end/match_end_scene.h"
 
 #include "deck/deck_popups.h"
+#include "deck/file_selector.h"
 #include "display/image.h"
 #include "engine/cards/card_db.h"
 #include "engine/flow/duel_flow.h"
@@ -16,6 +17,9 @@
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 #include "shell/save/collection.h"
+#include "shell/save/install_identity.h"
+#include "shell/save/replay_file.h"
+#include "shell/save/save_archive.h"
 #include "shell/screens/bust_up/bust_up_scene.h"
 
 namespace {
@@ -31,6 +35,7 @@ bool ConfirmPressed() {
 }  // namespace
 
 CMatchEndScene::CMatchEndScene() = default;
+// The popups are complete types here.
 CMatchEndScene::~CMatchEndScene() = default;
 
 void CMatchEndScene::Enter() {
@@ -119,8 +124,28 @@ void CMatchEndScene::RunQuestion() {
 }
 
 void CMatchEndScene::RunSelector() {
-  // The file selector comes with the deck screens' file dialogs.
-  ChangeState(kStateMatch);
+  if (m_count == 0) {
+    m_selector = std::make_unique<CFileSelector>(g_Mouse);
+    m_selector->Open(kReplaySaveMode, kPopupX, kPopupY, kCommonFolderName, kReplayFilePattern);
+    m_selector->Open();
+    return;
+  }
+  if (!PopupClosed(m_selector.get())) return;
+  const bool chosen = m_selector != nullptr && !m_selector->IsCancelled();
+  const std::string path = chosen ? m_selector->GetFullPath() + ".vdr" : std::string();
+  m_selector.reset();
+  ChangeState(chosen && WriteReplay(path) != 0 ? kStateWarning : kStateMatch);
+}
+
+int CMatchEndScene::WriteReplay(const std::string& path) {
+  CGame* game = GetGame();
+  if (game == nullptr || m_setup == nullptr || g_InstallIdentity == nullptr) return 1;
+  ReplayHeader header;
+  header.format_version = static_cast<std::uint32_t>(m_setup->version);
+  header.local_side = static_cast<std::uint32_t>(m_setup->local_side & 1);
+  header.first_player = static_cast<std::uint32_t>(m_setup->first_player & 1);
+  header.random_seed = m_setup->seed;
+  return game->GetSaveArchive()->WriteReplayFile(path, g_InstallIdentity->identity(), header);
 }
 
 void CMatchEndScene::RunWarning() {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "shell/core/scene.h"
 #include "shell/core/task.h"
@@ -18,6 +19,7 @@
 #include "shell/screens/match_end/match_end_tasks.h"
 
 class CConfirmPopup;
+class CFileSelector;
 class CWarningPopup;
 
 namespace engine {
@@ -60,6 +62,7 @@ class CMatchEndScene : public CScene {
   const CTaskList& GetTasks() const { return m_tasks; }
   CConfirmPopup* GetQuestion() const { return m_question.get(); }
   CWarningPopup* GetWarning() const { return m_warning.get(); }
+  CFileSelector* GetSelector() const { return m_selector.get(); }
 
  private:
   void RunState(CImage* target);
@@ -68,6 +71,9 @@ class CMatchEndScene : public CScene {
   void RunSelector();
   void RunWarning();
   void RunMatch();
+  // Writes the duel's replay log with its start values and decks: 0 or the
+  // save archive's code.
+  int WriteReplay(const std::string& path);
   void RunRewards();
   void Leave(CImage* target);
   // The next screen by the setup mode.
@@ -81,6 +87,7 @@ class CMatchEndScene : public CScene {
   std::unique_ptr<match_end::CResultImageTask> m_resultImage;
   std::unique_ptr<CConfirmPopup> m_question;
   std::unique_ptr<CWarningPopup> m_warning;
+  std::unique_ptr<CFileSelector> m_selector;
   std::int32_t m_state = kStateStart;
   std::int32_t m_count = 0;
   int m_rewardStep = 0;

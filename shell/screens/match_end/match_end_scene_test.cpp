@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "deck/deck_popups.h"
+#include "deck/file_selector.h"
 #include "engine/flow/duel_setup.h"
 #include "engine/state/flags.h"
 #include "shell/core/scene_ids.h"
@@ -248,6 +249,71 @@ TEST_F(MatchEndTest, ABrokenLanLinkShowsItsPictureRecordsNothingAndLeadsToTheMai
   EXPECT_EQ(scenes[1], SCENE_MAIN_MENU);
   EXPECT_EQ(seen.saved.result_counts(Character()), 0u);
   EXPECT_EQ(seen.saved.last_result(), 0);
+}
+
+// A replay whose file cannot be written: the warning, then the selector again,
+// which the player cancels.
+TEST(MatchEnd, AReplayThatCannotBeWrittenWarnsAndReopensTheSelector) {
+  GameHarness game;
+  game.StartAt(SCENE_MATCH_END);
+  game.At(0, [](GameHarness&) {
+    engine::DuelSetupRecord& setup = g_Game->GetDuelSetup();
+    setup.mode = engine::SETUP_SINGLE;
+    setup.match = {engine::MATCH_LOST, {engine::MATCH_LOST, 0, 0}, 1};
+    g_Game->GetDuel().rec.state.turn_word =
+        static_cast<engine::u16>(engine::DUEL_RESULT_LOSS << engine::turn_word::kResultShift);
+  });
+  std::vector<int> states;
+  int selectorsOpened = 0, warnings = 0;
+  CPopup* lastSelector = nullptr;
+  CPopup* lastWarning = nullptr;
+  std::uint32_t lastClick = 0;
+  const auto click = [&](CButton& button, std::uint32_t frame) {
+    if (frame < lastClick + 4) return;
+    lastClick = frame;
+    int x = 0, y = 0;
+    button.GetCentre(&x, &y);
+    game.Click(frame + 1, x, y);
+  };
+  game.AfterFrame([&](CGame& g, std::uint32_t frame) {
+    CMatchEndScene* scene = Scene(g);
+    if (scene == nullptr) return;
+    if (states.empty() || states.back() != scene->GetState()) states.push_back(scene->GetState());
+    if (CConfirmPopup* question = scene->GetQuestion(); question != nullptr && question->GetState() == POPUP_OPEN) {
+      click(question->GetButton(0), frame);
+    }
+    if (CFileSelector* selector = scene->GetSelector(); selector != nullptr && selector->GetState() == POPUP_OPEN) {
+      if (selector != lastSelector) {
+        lastSelector = selector;
+        ++selectorsOpened;
+      }
+      if (selectorsOpened == 1) {
+        selector->NameBox().SetText("missing/replay");
+        click(selector->OkButton(), frame);
+      } else {
+        click(selector->CancelButton(), frame);
+      }
+    }
+    if (CWarningPopup* warning = scene->GetWarning(); warning != nullptr && warning->GetState() == POPUP_OPEN) {
+      if (warning != lastWarning) {
+        lastWarning = warning;
+        ++warnings;
+      }
+      click(warning->GetButton(0), frame);
+    }
+  });
+  game.Run(400);
+  // (State 0 passes within the first frame.)
+  const std::vector<int> expected = {CMatchEndScene::kStateRecord,   CMatchEndScene::kStateQuestion,
+                                     CMatchEndScene::kStateSelector, CMatchEndScene::kStateWarning,
+                                     CMatchEndScene::kStateSelector, CMatchEndScene::kStateMatch,
+                                     CMatchEndScene::kStateRewards,  CMatchEndScene::kStateLeave};
+  EXPECT_EQ(states, expected);
+  EXPECT_EQ(selectorsOpened, 2);
+  EXPECT_EQ(warnings, 1);
+  const std::vector<int> scenes = game.SceneChanges();
+  ASSERT_GE(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1], SCENE_BUSTUP);
 }
 
 // The overlay's geometry from the layout's numbers.
