@@ -6,15 +6,14 @@
 #include "blit/polygon/cos_table.h"
 #include "deck/deck_popups.h"
 #include "deck/file_selector.h"
-#include "engine/cards/card_db.h"
-#include "shell/core/task.h"
-#include "shell/save/save_archive.h"
 #include "display/image.h"
 #include "display/table_picture.h"
+#include "engine/cards/card_db.h"
 #include "platform/app/application.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
+#include "shell/core/task.h"
 #include "shell/cursor/cursor_layer.h"
 #include "shell/game/game.h"
 #include "shell/game/title_scene.h"
@@ -24,6 +23,7 @@
 #include "shell/game/command_line.h"
 #include "shell/language/language.h"
 #include "shell/save/collection.h"
+#include "shell/save/save_archive.h"
 #include "shell/save/save_block.h"
 #include "shell/save/system_file.h"
 #include "shell/screens/bust_up/bust_up_scene.h"
@@ -619,8 +619,8 @@ void CMainMenuScene::LeaveTo(CImage* target, std::int32_t effectId, int sceneId)
   }
 }
 
-// An item confirmed in a menu: the ones that act now blink and act; the
-// others are not open yet and answer with the cancel sound.
+// An item confirmed in a menu blinks, then acts; anything else answers with
+// the cancel sound.
 void CMainMenuScene::Confirm() {
   switch (m_item) {
     case kItemDuelMenu:
