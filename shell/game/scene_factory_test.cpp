@@ -21,6 +21,7 @@
 #include "shell/screens/ending_scene.h"
 #include "shell/screens/janken_scene.h"
 #include "shell/screens/main_menu_scene.h"
+#include "shell/screens/match_end/match_end_scene.h"
 #include "shell/screens/tutorial/tutorial_scene.h"
 #include "shell/screens/bust_up/bust_up_scene.h"
 #include "shell/input/game_input.h"
@@ -60,6 +61,8 @@ TEST(GameSceneFactory, EveryIdMakesItsClassWithTheGameAndNoManager) {
       EXPECT_NE(dynamic_cast<CDeckEditScene*>(scene.get()), nullptr);
     } else if (id == SCENE_TUTORIAL) {
       EXPECT_NE(dynamic_cast<CTutorialScene*>(scene.get()), nullptr);
+    } else if (id == SCENE_MATCH_END) {
+      EXPECT_NE(dynamic_cast<CMatchEndScene*>(scene.get()), nullptr);
     } else {
       auto* placeholder = dynamic_cast<CPlaceholderScene*>(scene.get());
       ASSERT_NE(placeholder, nullptr) << id;
