@@ -1,7 +1,8 @@
 // The card travel, dice, coin and letter effects and the caption banners on a
 // staged board of the duel scene over the built data: their lifetimes and
-// sounds, the Part's cases, what they draw at chosen counts, the bridge that
-// builds them and a replay log that plays each of them through the scene.
+// sounds, their known cases, what they draw at chosen counts, the bridge
+// that builds them and a replay log that plays each of them through the
+// scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,7 +137,7 @@ TEST_F(MovingEffectsTest, LifetimesSortKeysAndSounds) {
   }
 }
 
-// --- the Part's cases --------------------------------------------------------------
+// --- known cases -------------------------------------------------------------------
 
 TEST_F(MovingEffectsTest, AFinalRollEndsOnTheResultsFaceAndThePipsAreImageResultPlusSix) {
   // A die thrown from the near side rolls up to the board's middle; the
