@@ -183,9 +183,9 @@ TEST(MenuLanguages, PortraitAndDeckScreenWordsComeInTheLanguage) {
   g_PortraitMode = kPortraitBeforeDuel;
   g_PortraitNextScene = SCENE_MAIN_MENU;
   // The greeting at frame 70: Pell in the hall, the bubble at (410, 150), the
-  // name plate at (440, 480). The deck screen once its rows are dealt: the
-  // buttons, the kind bar and the felt with its row names, left of the trunk.
-  const Case cases[] = {{SCENE_BUSTUP, 70, {410, 150, 800, 580}}, {SCENE_DECK_EDIT, 90, {0, 0, 690, 600}}};
+  // name plate at (440, 480). The deck screen once its rows are dealt: its
+  // words are all over it (buttons, kind bar, row names, the trunk's NEW marks).
+  const Case cases[] = {{SCENE_BUSTUP, 70, {410, 150, 800, 580}}, {SCENE_DECK_EDIT, 90, {0, 0, 800, 600}}};
   for (const Case& c : cases) {
     const auto english = SceneScreen("-win -Leng", c.scene, c.frames);
     const auto german = SceneScreen("-win -Lger", c.scene, c.frames);
