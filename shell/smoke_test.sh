@@ -7,7 +7,8 @@
 #              Yes end the game with status 0.
 #   xvfb-menu: a virtual X server; the game started at the main menu shows
 #              menu 1, a click on its first row menu 2, a right click menu 1
-#              again, and a click on its quit row ends the game with status 0.
+#              again; the Down key walks the pointer to its quit row, and a
+#              click there ends the game with status 0.
 #   xvfb-full: a virtual X server with a window manager; the game ("-16"),
 #              started at the main menu, must fill the screen with it scaled.
 # The two screen modes take the screenshot checker as third argument; with
@@ -170,7 +171,15 @@ if [ "$mode" != headless ]; then
       done
     }
     # Menu 1 shows before its intro ends, and takes no click until then:
-    # then it glides the pointer onto its first row, (400, 284).
+    # then it glides the pointer onto its first row, (400, 284). A menu
+    # reached by a cross-fade also takes clicks only once the fade has ended,
+    # and then glides the pointer onto its first row, which is (400, 284) in
+    # menus 1 and 2 alike: the glide, not a pause of some length, tells that
+    # the menu on the screen takes clicks, however slowly the game runs. A
+    # glide's last step puts the pointer exactly on its target, and the frame
+    # after it sets the pointer there once more: a move of ours made just
+    # then would be undone. So a click is made where the glide put the
+    # pointer, or where a late return to it still clicks the same row.
     wx=$(sed -n 's/.*Absolute upper-left X: *//p' "$work/info")
     wy=$(sed -n 's/.*Absolute upper-left Y: *//p' "$work/info")
     await_pointer() {
@@ -178,23 +187,39 @@ if [ "$mode" != headless ]; then
       while :; do
         read -r px py < <(xdotool getmouselocation 2>/dev/null | sed -n 's/^x:\(-\?[0-9]*\) y:\(-\?[0-9]*\) .*/\1 \2/p')
         px=$((${px:-0} - wx - $1)) py=$((${py:-0} - wy - $2))
-        [ "$px" -ge -1 ] && [ "$px" -le 1 ] && [ "$py" -ge -1 ] && [ "$py" -le 1 ] && return 0
+        [ "$px" = 0 ] && [ "$py" = 0 ] && return 0
         [ "$SECONDS" -lt "$end" ] || fail "the pointer did not glide to ($1, $2): it is $px, $py off"
         kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
         sleep 0.1
       done
     }
+    # A key held a moment, as a hand presses it.
+    press() {
+      xdotool keydown "$1"
+      sleep 0.1
+      xdotool keyup "$1"
+    }
     check_shots window menu
     await_pointer 400 284
+    # (400, 260) and (400, 284) are both on the first row.
     click 400 260 1
     await_menu menu2
-    sleep 0.5
+    await_pointer 400 284
     check_shots window menu2
     click 400 260 3
     await_menu menu
-    sleep 0.5
-    # The quit row: the game ends after the row's blink.
-    click 400 460 1
+    await_pointer 400 284
+    # Down glides the pointer a row further each time, onto the rows' lower
+    # edges (y 334, 384, 434 and the quit row's 484).
+    for y in 334 384 434 484; do
+      press Down
+      await_pointer 400 "$y"
+    done
+    # The quit row, clicked where the pointer stands: the game ends after
+    # the row's blink.
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
     expect_clean_end
   fi
   check_shots fullscreen menu

@@ -1,5 +1,6 @@
-// Monotonic millisecond clock and sleeping, injectable so that tests run on a
-// manual clock without waiting for real time.
+// Monotonic millisecond clock, the calendar's seconds and sleeping,
+// injectable so that tests run on a manual clock without waiting for real
+// time and without reading the date.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@ class Clock {
   // Milliseconds since an arbitrary start; wraps like a 32-bit tick count.
   virtual std::uint32_t NowMs() = 0;
   virtual void SleepMs(std::uint32_t ms) = 0;
+  // Seconds since 1970-01-01 UTC (the date and time of day).
+  virtual std::uint32_t WallSeconds() = 0;
 };
 
 // The clock the whole process uses: the system's monotonic clock unless a
@@ -22,5 +25,6 @@ void SetClock(Clock* clock);
 // Shorthands for CurrentClock().
 std::uint32_t TickCount();
 void Sleep(std::uint32_t ms);
+std::uint32_t WallSeconds();
 
 }  // namespace os

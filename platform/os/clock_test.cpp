@@ -11,6 +11,10 @@ TEST(Clock, ManualClockIsInstalledAndRestored) {
     EXPECT_EQ(os::TickCount(), 1000u);
     os::Sleep(250);
     EXPECT_EQ(os::TickCount(), 1250u);
+    // The date moves with the manual time only.
+    EXPECT_EQ(os::WallSeconds(), os::ManualClock::kEpochSeconds + 1u);
+    manual.Advance(2000);
+    EXPECT_EQ(os::WallSeconds(), os::ManualClock::kEpochSeconds + 3u);
   }
   EXPECT_NE(&os::CurrentClock(), static_cast<os::Clock*>(&manual));
 }
@@ -20,4 +24,10 @@ TEST(Clock, SystemClockIsMonotonic) {
   os::Sleep(2);
   const auto b = os::TickCount();
   EXPECT_GE(static_cast<std::uint32_t>(b - a), 1u);
+}
+
+TEST(Clock, SystemClockReadsTheDate) {
+  // Some time after 2024 and before 2100.
+  EXPECT_GT(os::WallSeconds(), 1704067200u);
+  EXPECT_LT(os::WallSeconds(), 4102444800u);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <random>
 #include <utility>
@@ -349,7 +348,7 @@ int CGame::SetupDuel(int mode, std::string_view path) {
   context.lanHost = LanIsHost() != 0;
   context.lanSeed = std::random_device{}();
   context.editionVersion = GetEditionVersion();
-  context.nowSeconds = static_cast<std::uint32_t>(std::time(nullptr));
+  context.nowSeconds = os::WallSeconds();
   context.randBelow = [this](int n) { return engine::duel_rand_below(m_duel->rec, n); };
   context.cpuLevel = static_cast<std::int8_t>(g_SaveBlock.cpu_level());
   context.fullMode = g_SaveBlock.full_mode();

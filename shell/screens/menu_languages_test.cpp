@@ -17,6 +17,7 @@
 #include "shell/game/testing/game_harness.h"
 #include "shell/language/language.h"
 #include "shell/save/save_block.h"
+#include "shell/screens/bust_up/bust_up_scene.h"
 
 namespace {
 
@@ -158,6 +159,47 @@ TEST(MenuLanguages, JapaneseWrapsByCharacterWithLargerFonts) {
   });
   game.Run(2);
   EXPECT_TRUE(checked);
+}
+
+
+// The screen `frames` frames after starting at `scene` with these switches.
+std::vector<std::uint32_t> SceneScreen(const std::string& switches, int scene, std::uint32_t frames) {
+  GameHarness game(switches);
+  game.StartAt(scene);
+  game.Run(frames);
+  return game.Screen();
+}
+
+// The words of the portrait scene (name plate, greeting bubble) and of the
+// deck construction screen (row names, kind bar) come in the language: in
+// German and in Japanese they differ from the English ones, and from each
+// other, inside the rectangle that holds them.
+TEST(MenuLanguages, PortraitAndDeckScreenWordsComeInTheLanguage) {
+  struct Case {
+    int scene;
+    std::uint32_t frames;
+    Box words;  // where the words stand
+  };
+  g_PortraitMode = kPortraitBeforeDuel;
+  g_PortraitNextScene = SCENE_MAIN_MENU;
+  // The greeting at frame 70: Pell in the hall, the bubble at (410, 150), the
+  // name plate at (440, 480). The deck screen once its rows are dealt: its
+  // words are all over it (buttons, kind bar, row names, the trunk's NEW marks).
+  const Case cases[] = {{SCENE_BUSTUP, 70, {410, 150, 800, 580}}, {SCENE_DECK_EDIT, 90, {0, 0, 800, 600}}};
+  for (const Case& c : cases) {
+    const auto english = SceneScreen("-win -Leng", c.scene, c.frames);
+    const auto german = SceneScreen("-win -Lger", c.scene, c.frames);
+    const auto japanese = SceneScreen("-win -Ljpn", c.scene, c.frames);
+    for (const auto* other : {&german, &japanese}) {
+      const Box box = Difference(*other, english);
+      ASSERT_FALSE(box.Empty()) << "scene " << c.scene << ": English words in another language";
+      EXPECT_GE(box.left, c.words.left) << "scene " << c.scene;
+      EXPECT_GE(box.top, c.words.top) << "scene " << c.scene;
+      EXPECT_LE(box.right, c.words.right) << "scene " << c.scene;
+      EXPECT_LE(box.bottom, c.words.bottom) << "scene " << c.scene;
+    }
+    EXPECT_FALSE(Difference(german, japanese).Empty()) << "scene " << c.scene;
+  }
 }
 
 }  // namespace

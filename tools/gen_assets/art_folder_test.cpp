@@ -257,6 +257,13 @@ TEST(LanguageWords, TheRealTablesAgree) {
   ASSERT_NE(duel, nullptr);
   EXPECT_EQ(*duel, "\xE3\x83\x87\xE3\x83\xA5\xE3\x82\xA8\xE3\x83\xAB");  // デュエル
   EXPECT_EQ(*(*languages)[LANG_GERMAN].Find("word.title.duel"), "Duell");
+  // The portraits' and the deck screen's words are the tables' too.
+  const std::string* greeting = (*languages)[LANG_GERMAN].Find("word.portrait_greet1.line1");
+  ASSERT_NE(greeting, nullptr);
+  EXPECT_EQ(*greeting, "Hallo!");
+  const std::string* row = (*languages)[LANG_JAPANESE].Find("word.deck_c_rows.main");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(*row, "\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xB3\xE3\x83\x87\xE3\x83\x83\xE3\x82\xAD");  // メインデッキ
 }
 
 TEST_F(ArtFolderTest, ReportsEveryFaultWithItsFile) {

@@ -22,6 +22,8 @@ class SystemClock final : public Clock {
     while (nanosleep(&ts, &ts) != 0) {
     }
   }
+
+  std::uint32_t WallSeconds() override { return static_cast<std::uint32_t>(time(nullptr)); }
 };
 
 SystemClock g_systemClock;
@@ -37,5 +39,6 @@ void SetClock(Clock* clock) {
 
 std::uint32_t TickCount() { return CurrentClock().NowMs(); }
 void Sleep(std::uint32_t ms) { CurrentClock().SleepMs(ms); }
+std::uint32_t WallSeconds() { return CurrentClock().WallSeconds(); }
 
 }  // namespace os

@@ -50,10 +50,14 @@ TEST(BustUpScene, ANextSceneThatIsThePortraitItselfGoesToTheMainMenu) {
 
 // In a duel of two CPU sides the computer's character (the side that is not
 // the local player's) reacts to the board; while a modal reaction lives, the
-// engine neither steps its flow nor plays an event.
+// engine neither steps its flow nor plays an event. The harness's clock fixes
+// the date the duel is seeded from, so every run plays the same duel.
 TEST(BustUpReactions, AModalReactionHoldsTheDuelUntilItEnds) {
   GameHarness game("-win -autoduel");
-  int reactions = 0, heldFrames = 0, movedWhileHeld = 0, framesAfterOne = 0;
+  // Held frames of each reaction that ended within the run (the last one may
+  // still be held when the run stops).
+  std::vector<int> endedReactions;
+  int heldFrames = 0, movedWhileHeld = 0, framesAfterOne = 0;
   std::set<std::uint32_t> portraitColours;
   bool wasHeld = false;
   engine::u16 flow = 0, pump = 0;
@@ -79,16 +83,21 @@ TEST(BustUpReactions, AModalReactionHoldsTheDuelUntilItEnds) {
         }
       }
     }
-    reactions += held && !wasHeld;
-    if (reactions > 0 && !held) ++framesAfterOne;
+    if (wasHeld && !held) {
+      endedReactions.push_back(heldFrames);
+      heldFrames = 0;
+    }
+    if (!endedReactions.empty() && !held) ++framesAfterOne;
     wasHeld = held;
     flow = duel.rec.state.flow_word;
     pump = duel.rec.state.event_pump;
     events = duel.rec.events.count;
   });
   game.Run(6000);
-  EXPECT_GT(reactions, 0) << "no modal reaction in the duel";
-  EXPECT_GE(heldFrames, 30 * reactions) << "a reaction lives 32 frames while sound is closed";
+  ASSERT_FALSE(endedReactions.empty()) << "no modal reaction in the duel";
+  for (std::size_t i = 0; i < endedReactions.size(); ++i) {
+    EXPECT_GE(endedReactions[i], 30) << "reaction " << i << ": a reaction lives 32 frames while sound is closed";
+  }
   EXPECT_EQ(movedWhileHeld, 0);
   EXPECT_GT(framesAfterOne, 0) << "the duel goes on after a reaction";
   EXPECT_GE(portraitColours.size(), 20u) << "the reaction's portrait shows her, not a flat square";
