@@ -6,12 +6,40 @@
 // duel's log replayed through the scene (mode 4) ends on the same board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "duel_screen/testing/mouse_player.h"
 #include "duel_screen/windows/dialog_fixture.h"
 #include "tools/duel_sim/duel_sim.h"
 
 namespace duel_screen {
 namespace {
+
+// Three copies each of cards that ask their player to pick from a list: the
+// crab and the knight that search the deck when destroyed in battle, and the
+// spell that shows the top of the other side's deck (by card number).
+constexpr std::array<engine::u16, 3> kListCards = {47, 573, 1018};
+
+// The deck with those cards in place of others from its end.
+engine::DeckSlot WithListCards(engine::DeckSlot deck) {
+  const engine::CardLookup& cards = duel_sim::cards();
+  std::vector<engine::u16> wanted;
+  for (const engine::u16 number : kListCards) {
+    const engine::u16 index = cards.number_to_index(number);
+    const auto held = std::count(deck.main.begin(), deck.main.begin() + deck.main_count, index);
+    for (auto k = held; k < 3; ++k) wanted.push_back(index);
+  }
+  const auto isListCard = [&](engine::u16 index) {
+    return std::any_of(kListCards.begin(), kListCards.end(),
+                       [&](engine::u16 number) { return cards.number_to_index(number) == index; });
+  };
+  for (int at = deck.main_count - 1; at >= 0 && !wanted.empty(); --at) {
+    if (isListCard(deck.main[static_cast<std::size_t>(at)])) continue;
+    deck.main[static_cast<std::size_t>(at)] = wanted.back();
+    wanted.pop_back();
+  }
+  return deck;
+}
 
 class MouseDuelTest : public testing::DialogTest {
  protected:
@@ -56,12 +84,12 @@ class MouseDuelTest : public testing::DialogTest {
 TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheSameBoard) {
   constexpr int kMostFrames = 120000;
   testing::CScriptedMousePlayer::Counts total;
-  for (const std::uint32_t seed : {7u, 12u, 31u}) {
+  for (const std::uint32_t seed : {7u, 12u, 31u, 44u, 58u}) {
     duel_sim::SimOptions options;
     options.seed = seed;
     options.sides[0] = duel_sim::Side::Pointer;
     options.sides[1] = duel_sim::Side::Cpu;
-    options.decks[0] = duel_sim::random_deck(duel_sim::cards(), seed, 0);
+    options.decks[0] = WithListCards(duel_sim::random_deck(duel_sim::cards(), seed, 0));
     options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
     engine::DuelSetupRecord setup;
     setup.mode = engine::SETUP_SINGLE;
@@ -82,6 +110,9 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
       const std::string mismatch = testing::SpriteMismatch(scene.GetSprites(), harness->Duel());
       ASSERT_EQ(mismatch, "") << "seed " << seed << ", frame " << frames;
     }
+    std::printf("seed %u: %d frames, turn %d, life points %d / %d, %zu events, %d board clicks\n", seed, frames,
+                harness->Duel().rec.state.turn_count, harness->Duel().rec.player(0).life_points,
+                harness->Duel().rec.player(1).life_points, harness->Shell().log.size(), player.GetCounts().boardClicks);
     ASSERT_TRUE(scene.IsDuelOver()) << "seed " << seed << ": the duel ended within " << kMostFrames << " frames";
     EXPECT_GT(settled, 100) << "seed " << seed;
     EXPECT_EQ(harness->Duel().rec.fault.kind, engine::EngineFault::None) << "seed " << seed;
@@ -105,9 +136,10 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
     EXPECT_TRUE(again.IsDuelOver()) << "seed " << seed;
     EXPECT_EQ(duel_sim::board_digest(harness->Duel().rec), live) << "seed " << seed;
   }
-  // Over the table the player looked through piles, answered dialogs and
-  // moved the phases on with the mouse.
+  // Over the table the player looked through piles, picked cards from lists,
+  // answered dialogs and moved the phases on with the mouse.
   EXPECT_GT(total.listsClosed, 0);
+  EXPECT_GT(total.listPicks, 0);
   EXPECT_GT(total.dialogAnswers, 0);
   EXPECT_GT(total.phaseClicks, 0);
   std::printf("mouse duels: %d list picks, %d lists closed, %d list scrolls, %d dialog answers, %d phase clicks\n",

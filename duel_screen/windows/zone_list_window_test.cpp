@@ -62,6 +62,8 @@ class ZoneListTest : public DialogTest {
     Run(window, CDuelComponent::kFadeStart / CDuelComponent::kFadeStep);
     ASSERT_TRUE(window.IsShown());
   }
+  // A click on a slot, then frames for its blink (a blinking card takes no
+  // click).
   void ClickSlot(CZoneListWindow& window, int slot) {
     const ScreenPoint p = window.GetSlotPoint(slot);
     MoveTo(p.x, p.y);
@@ -69,7 +71,7 @@ class ZoneListTest : public DialogTest {
     Left(true);
     Run(window);
     Left(false);
-    Run(window);
+    Run(window, 12);
   }
   void RightClick(CZoneListWindow& window) {
     Right(true);
@@ -240,7 +242,7 @@ TEST_F(ZoneListTest, KeysMoveTheCursorScrollAtTheEndsAndGlideThePointer) {
     Key(testing::kKeyRight, true);
     Run(*window);
     Key(testing::kKeyRight, false);
-    Run(*window);
+    Run(*window, 12);  // the pointer glides onto the cursor's slot
   }
   EXPECT_EQ(window->GetCursor(), 4);
   EXPECT_EQ(window->GetScrollPos(), 2) << "past slot 4 the list scrolls";
