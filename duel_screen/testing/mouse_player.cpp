@@ -31,20 +31,7 @@ constexpr int kEnd = 5;
 }  // namespace
 
 CScriptedMousePlayer::CScriptedMousePlayer(std::uint64_t seed, int side, MouseHands hands)
-    : m_state(seed), m_side(side & 1), m_hands(std::move(hands)) {}
-
-// splitmix64, as the duel tools' sources.
-std::uint64_t CScriptedMousePlayer::Next() {
-  std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-int CScriptedMousePlayer::Below(int count) {
-  if (count <= 1) return 0;
-  return static_cast<int>(((Next() >> 32) * static_cast<std::uint64_t>(count)) >> 32);
-}
+    : m_random{seed}, m_side(side & 1), m_hands(std::move(hands)) {}
 
 void CScriptedMousePlayer::Wait(int frames) {
   for (int i = 0; i < frames; ++i) m_steps.push_back({Step::kWait});

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "duel_screen/board_geometry.h"
+#include "effects/decide/splitmix.h"
 
 class CDuelScene;
 
@@ -73,10 +74,9 @@ class CScriptedMousePlayer {
   void RightClick(ScreenPoint at, int rest);
   void Wait(int frames);
 
-  std::uint64_t Next();
-  int Below(int count);
+  int Below(int count) { return m_random.below(count); }
 
-  std::uint64_t m_state;
+  effects::SplitMix64 m_random;
   int m_side;
   MouseHands m_hands;
   std::deque<Step> m_steps;

@@ -47,17 +47,7 @@ class ZoneListTest : public DialogTest {
     Fill(kind, count);
     return std::make_unique<CZoneListWindow>(&Duel(), View(), side, kind, Recorder(), [this] { ++holdResets; });
   }
-  // A frame of the window as the scene runs it (the window's pointer
-  // handling, then the screen's tasks updated and drawn).
-  void Run(CZoneListWindow& window, int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      Frame();
-      window.Drag();
-      UpdateTasks(TASK_GROUP_SCREEN);
-      Back().Clear();
-      DrawTasks(&Back(), TASK_GROUP_SCREEN);
-    }
-  }
+  void Run(CZoneListWindow& window, int frames = 1) { RunScreen(window, frames); }
   void Show(CZoneListWindow& window) {
     Run(window, CDuelComponent::kFadeStart / CDuelComponent::kFadeStep);
     ASSERT_TRUE(window.IsShown());
