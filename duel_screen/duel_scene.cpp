@@ -8,6 +8,8 @@
 #include "effects/cpu/cpu_rules.h"
 #include "effects/resolve/ritual_summon.h"
 #include "duel_screen/windows/request_dialogs.h"
+#include "duel_screen/windows/zone_list_window.h"
+#include "engine/flow/card_choice.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/net.h"
@@ -162,13 +164,16 @@ void CDuelScene::TrackPointerFocus() {
   const ScreenPoint pointer = m_parts.pointer();
   input.x = pointer.x;
   input.y = pointer.y;
-  if (m_pointerTaken) return;
-  if (m_parts.humanInput) m_parts.humanInput(input);
-  m_sprites.PickSpriteAt(pointer.x, pointer.y);
+  // A window that took the pointer gave the focus to its own card, if any;
+  // the detail window shows it the same way.
+  if (!m_pointerTaken) {
+    if (m_parts.humanInput) m_parts.humanInput(input);
+    m_sprites.PickSpriteAt(pointer.x, pointer.y);
+  }
   const CCardSprite* sprite = view.focused;
   if (sprite == nullptr) return;
   const engine::LocationWord word = sprite->GetPosition();
-  input.focused = word;
+  if (!m_pointerTaken) input.focused = word;
   if (pointer == m_lastPointer) {
     if (m_pointerHold++ == 3) {
       const bool hidden = (WordPlayer(word) != m_geometry.GetLocalSide() || WordLocation(word) == kDeck) &&
@@ -202,6 +207,16 @@ void CDuelScene::OpenDialog(int kind, int value, int second, std::string_view te
   services.ritualRemaining = [duel] { return effects::eff_ritual_remaining_level(*duel); };
   const DialogRequest request{.kind = kind, .value = value, .second = second, .text = text};
   m_dialog.Attach(MakeRequestDialog(request, services, answer));
+}
+
+void CDuelScene::OpenChoiceWindow(int player, int kind) {
+  engine::Duel* duel = m_parts.duel;
+  // A CPU side looking through a list decides nothing: no window waits for
+  // a click nobody gives.
+  if (kind <= engine::kChoiceViewOnly && duel->rec.is_cpu(player)) return;
+  const DialogAnswer answer = [duel](int result) { engine::duel_answer_request(*duel, static_cast<engine::u16>(result)); };
+  m_dialog.Attach(
+      new CZoneListWindow(duel, m_sprites.View(), player, kind, answer, [this] { ResetPointerHoldCount(); }));
 }
 
 bool CDuelScene::DialogTakesPointer() {

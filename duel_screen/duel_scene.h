@@ -125,6 +125,11 @@ class CDuelScene : public CScene {
   // `value` and `second` are the kind's values (the engine's message gives
   // them).
   void OpenDialog(int kind, int value, int second, std::string_view text);
+  // The card-choice window of a request kind over the engine's filled choice
+  // list, for `player`, becomes the current dialog.
+  void OpenChoiceWindow(int player, int kind);
+  // The pointer has rested for no frame (a list scrolled under it).
+  void ResetPointerHoldCount() { m_pointerHold = 0; }
   duel_screen::CDuelComponent* GetCurrentDialog() const { return m_dialog.Get(); }
   bool IsDialogAlive() const { return m_dialog && m_dialog->IsAlive(); }
   bool IsDialogBusy() const { return m_dialog && m_dialog->IsBusy(); }

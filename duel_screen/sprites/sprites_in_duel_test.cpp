@@ -20,51 +20,6 @@ namespace {
 
 using engine::DeckSlot;
 
-// What the sprites show that differs from the records, "" when nothing.
-std::string Mismatch(const CCardSpriteManager& sprites, const engine::Duel& duel) {
-  std::ostringstream out;
-  for (int player = 0; player < 2; ++player) {
-    for (int zone = 0; zone <= engine::kFieldZone; ++zone) {
-      const engine::ZoneRecord& record = engine::zone_record(duel, player, zone);
-      const int card = engine::card_word_index(record.card);
-      const CCardSprite* sprite = sprites.GetSprite(player, zone, 0);
-      if (card == 0) {
-        if (sprite != nullptr) out << "p" << player << " zone " << zone << ": a sprite over an empty zone; ";
-        continue;
-      }
-      if (sprite == nullptr) {
-        out << "p" << player << " zone " << zone << ": no sprite for card " << card << "; ";
-        continue;
-      }
-      const engine::LocationWord word = sprite->GetPosition();
-      const bool defence = record.state & engine::zone_state::kDefence;
-      const bool faceUp = record.state & engine::zone_state::kFaceUp;
-      if (sprite->GetCard() != card || WordDefence(word) != defence || WordFaceUp(word) != faceUp)
-        out << "p" << player << " zone " << zone << ": sprite card " << sprite->GetCard() << " def "
-            << WordDefence(word) << " up " << WordFaceUp(word) << ", record card " << card << " def " << defence
-            << " up " << faceUp << "; ";
-    }
-    const int hand = engine::loc_count(duel, player, engine::LOC_HAND);
-    if (sprites.GetHandCount(player) != hand)
-      out << "p" << player << " hand: " << sprites.GetHandCount(player) << " sprites, " << hand << " cards; ";
-    for (int i = 0; i < std::min(hand, sprites.GetHandCount(player)); ++i) {
-      const int card = engine::loc_get_card_index(duel, player, engine::LOC_HAND, i);
-      const CCardSprite* sprite = sprites.GetSprite(player, engine::LOC_HAND, i);
-      if (sprite->GetCard() != card || WordIndex(sprite->GetPosition()) != i)
-        out << "p" << player << " hand " << i << ": sprite card " << sprite->GetCard() << ", record " << card << "; ";
-    }
-    for (int location : {kExtraDeck, kDeck, kGraveyard, kRemovedPile}) {
-      const int count = engine::loc_count(duel, player, location);
-      const int top = count == 0 ? 0 : engine::loc_get_card_index(duel, player, location, location == kDeck ? 0 : count - 1);
-      const CPileSprite& pile = *sprites.GetPileSprite(player, location);
-      if (pile.GetCount() != count || pile.GetCard() != top)
-        out << "p" << player << " pile " << location << ": " << pile.GetCount() << " shown with card " << pile.GetCard()
-            << " on top, " << count << " held with card " << top << "; ";
-    }
-  }
-  return out.str();
-}
-
 TEST(SpritesInDuelTest, AtEverySettledFrameTheSpritesShowTheRecords) {
   testing::DuelScreenHarness harness;
   ASSERT_TRUE(harness.Ready()) << "the built data tree or card tables are missing";
@@ -75,12 +30,9 @@ TEST(SpritesInDuelTest, AtEverySettledFrameTheSpritesShowTheRecords) {
       // Settled: no event waiting or half played (a card shown face up for a
       // moment stays so until the event that turns it back), no card on its
       // way.
-      if (engine::play_step_running(harness.Duel()) || harness.Duel().rec.events.count != 0 ||
-          engine::card_request_pending(harness.Duel()) ||
-          scene.GetSprites().IsBusy())
-        continue;
+      if (!testing::ScreenSettled(scene)) continue;
       ++settled;
-      const std::string mismatch = Mismatch(scene.GetSprites(), harness.Duel());
+      const std::string mismatch = testing::SpriteMismatch(scene.GetSprites(), harness.Duel());
       ASSERT_EQ(mismatch, "") << "seed " << seed << ", frame " << frames;
     }
     EXPECT_GT(settled, 100) << "seed " << seed;

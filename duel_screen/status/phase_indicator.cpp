@@ -206,6 +206,11 @@ ScreenPoint CPhaseIndicator::ButtonPlace(int button) {
   return {packed / 1000, packed % 1000};
 }
 
+ScreenPoint CPhaseIndicator::ButtonCentre(int button) {
+  const ScreenPoint at = ButtonPlace(button);
+  return {at.x + kHitWidth / 2, at.y + (kHitTop + kHitBottom) / 2};
+}
+
 void CPhaseIndicator::DrawButton(CImage* target, int button, int row, bool lit, int alpha) {
   CImage* picture = TablePicture(m_table, button);
   if (picture == nullptr) return;

@@ -88,6 +88,8 @@ class CPhaseIndicator : public CTask {
   // It becomes the hover (until the next draw); answered when the left
   // button went down this frame, else -1. -1 while busy.
   int PickPhaseByPointer(engine::Duel& duel, ScreenPoint pointer, bool leftPressed);
+  // The middle of a phase button's clickable part.
+  ScreenPoint ButtonCentre(int button);
 
   CPhaseNameBanner& Banner() { return m_banner; }
   const CPhaseNameBanner& Banner() const { return m_banner; }

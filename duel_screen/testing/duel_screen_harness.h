@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,15 @@
 #include "shell/core/stage.h"
 
 namespace duel_screen::testing {
+
+// The screen has settled: no event waiting or half played (a card shown face
+// up for a moment stays so until the event that turns it back), no card-move
+// request pending, no card on its way.
+bool ScreenSettled(CDuelScene& scene);
+// What the card and pile sprites show that differs from the records: every
+// zone's card, position and face, the hands in order, each pile's count and
+// top card; "" when nothing.
+std::string SpriteMismatch(const CCardSpriteManager& sprites, const engine::Duel& duel);
 
 // An 800 x 600 copy of a screen-sized picture, to build an expected frame by
 // hand.

@@ -30,17 +30,7 @@ using testing::kKeyRight;
 
 class ChoiceDialogTest : public DialogTest {
  protected:
-  // A frame as the scene runs it: the window's pointer handling, then every
-  // screen task (the window and the cards it shows) updated and drawn.
-  void Run(CDuelComponent& window, int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      Frame();
-      window.Drag();
-      UpdateTasks(TASK_GROUP_SCREEN);
-      Back().Clear();
-      DrawTasks(&Back(), TASK_GROUP_SCREEN);
-    }
-  }
+  void Run(CDuelComponent& window, int frames = 1) { RunScreen(window, frames); }
   void Show(CDuelComponent& window) {
     Run(window, CDuelComponent::kFadeStart / CDuelComponent::kFadeStep);
     ASSERT_TRUE(window.IsShown());

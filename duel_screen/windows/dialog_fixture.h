@@ -79,6 +79,18 @@ class DialogTest : public InputTest {
   void Ticks(CDuelComponent& window, int count, bool draw = true) {
     for (int i = 0; i < count; ++i) Tick(window, draw);
   }
+  // A frame as the scene runs a window that shows card sprites: the window's
+  // pointer handling, then every screen task (the window and its cards)
+  // updated and drawn.
+  void RunScreen(CDuelComponent& window, int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      Frame();
+      window.Drag();
+      UpdateTasks(TASK_GROUP_SCREEN);
+      Back().Clear();
+      DrawTasks(&Back(), TASK_GROUP_SCREEN);
+    }
+  }
   // Runs the fade-in: the window is shown afterwards.
   void Open(CDuelComponent& window) {
     Ticks(window, CDuelComponent::kFadeStart / CDuelComponent::kFadeStep);

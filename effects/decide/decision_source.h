@@ -6,6 +6,8 @@
 // illegal.
 #pragma once
 
+#include "effects/decide/splitmix.h"
+
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -36,12 +38,11 @@ class DecisionSource {
 // same answers to the same questions on every machine.
 class RandomLegalSource final : public DecisionSource {
  public:
-  explicit RandomLegalSource(std::uint64_t seed) : state_(seed) {}
+  explicit RandomLegalSource(std::uint64_t seed) : random_{seed} {}
   int pick(Question question, int player, int count) override;
 
  private:
-  std::uint64_t next();
-  std::uint64_t state_;
+  SplitMix64 random_;
 };
 
 // Answers from a list the test gives; an answer past the options picks the

@@ -35,19 +35,6 @@ bool has_card(const Duel& duel, const BoardPlace& place) {
 
 }  // namespace
 
-// splitmix64, as the random-legal source.
-std::uint64_t PointerSource::next() {
-  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-int PointerSource::below(int count) {
-  if (count <= 1) return 0;
-  return static_cast<int>(((next() >> 32) * static_cast<std::uint64_t>(count)) >> 32);
-}
-
 void PointerSource::choose_place(const Duel& duel) {
   // Every place of the board once; the side's own hand and monsters, where
   // most of its acts start, three times, and the opponent's monsters, its

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "effects/decide/splitmix.h"
 #include "engine/flow/headless.h"
 
 namespace effects {
@@ -22,7 +23,7 @@ using engine::u16;
 class PointerSource {
  public:
   // Plays `player`'s side.
-  PointerSource(std::uint64_t seed, int player) : state_(seed), player_(player & 1) {}
+  PointerSource(std::uint64_t seed, int player) : random_{seed}, player_(player & 1) {}
 
   int player() const { return player_; }
   // The input of the next frame, with the action icon the screen shows.
@@ -37,15 +38,14 @@ class PointerSource {
   int pick_choices(Duel& duel, int kind);
 
  private:
-  std::uint64_t next();
   // 0 .. count - 1 (0 for a count below 2).
-  int below(int count);
+  int below(int count) { return random_.below(count); }
   bool chance(int one_in) { return below(one_in) == 0; }
   // A new place to rest on: a card of the board or an empty place.
   void choose_place(const Duel& duel);
   PlayerInput pointing_at(const Duel& duel) const;
 
-  std::uint64_t state_;
+  SplitMix64 random_;
   int player_;
   int place_player_ = 0;
   int place_location_ = 0;

@@ -1,0 +1,87 @@
+// A player at the duel screen who plays with the mouse alone, for whole-duel
+// tests through the scene: it points at what it sees (card sprites, piles,
+// empty zones, the phase buttons, the open window's cards, buttons and
+// scroll bar), rests there a few frames and clicks, right-clicks or turns the
+// wheel. It reads the duel records and the screen's objects only to choose
+// among what the screen offers and to find where things stand; whatever it
+// does reaches the game through its hands (the game's mouse), so the duel
+// takes its moves as a person's and logs them for the replay.
+//
+// Its choices come from its own seeded generator.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "duel_screen/board_geometry.h"
+#include "effects/decide/splitmix.h"
+
+class CDuelScene;
+
+namespace duel_screen {
+class CDuelComponent;
+class CZoneListWindow;
+}  // namespace duel_screen
+
+namespace duel_screen::testing {
+
+// What the player may do to the game's input.
+struct MouseHands {
+  std::function<void(int x, int y)> moveTo;
+  std::function<void(bool down)> left;
+  std::function<void(bool down)> right;
+  // Wheel steps: negative toward the player.
+  std::function<void(int steps)> wheel;
+};
+
+class CScriptedMousePlayer {
+ public:
+  // What it has done so far.
+  struct Counts {
+    int listPicks = 0;      // cards picked in a card-choice window
+    int listScrolls = 0;    // wheel turns and arrow clicks in one
+    int listsClosed = 0;    // looking-only lists closed with a right click
+    int dialogAnswers = 0;  // clicks on a request dialog's buttons or pictures
+    int promptClicks = 0;   // cards clicked for a discard or ritual prompt
+    int boardClicks = 0;    // left clicks on the board
+    int boardRightClicks = 0;
+    int phaseClicks = 0;  // clicks on the phase buttons
+  };
+
+  CScriptedMousePlayer(std::uint64_t seed, int side, MouseHands hands);
+
+  // Before each frame of the scene: the next step of the gesture under way,
+  // or a new one chosen from what the screen shows.
+  void Act(CDuelScene& scene);
+  const Counts& GetCounts() const { return m_counts; }
+
+ private:
+  struct Step {
+    enum Kind { kMove, kLeftDown, kLeftUp, kRightDown, kRightUp, kWheel, kWait } kind;
+    int x = 0;
+    int y = 0;
+  };
+
+  void Plan(CDuelScene& scene);
+  bool PlanDialog(CDuelScene& scene, CDuelComponent& dialog);
+  void PlanList(CZoneListWindow& list);
+  void PlanBoard(CDuelScene& scene);
+  // Clicks a card of the side's hand or monster zones (the prompts).
+  void PlanOwnCard(CDuelScene& scene, bool monstersToo);
+
+  void Click(ScreenPoint at, int rest);
+  void RightClick(ScreenPoint at, int rest);
+  void Wait(int frames);
+
+  int Below(int count) { return m_random.below(count); }
+
+  effects::SplitMix64 m_random;
+  int m_side;
+  MouseHands m_hands;
+  std::deque<Step> m_steps;
+  Counts m_counts;
+  ScreenPoint m_pointer{5, 5};
+};
+
+}  // namespace duel_screen::testing
