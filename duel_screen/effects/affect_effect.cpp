@@ -9,6 +9,7 @@
 #include "engine/state/board_queries.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel.h"
+#include "engine/state/flags.h"
 #include "engine/state/zone_links.h"
 
 namespace duel_screen {

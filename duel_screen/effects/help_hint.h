@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "duel_screen/board_geometry.h"
 #include "platform/files/image_table.h"

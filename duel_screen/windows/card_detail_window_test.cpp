@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "display/table_picture.h"
 #include "duel_screen/sprites/sprite_fixture.h"
 #include "tools/duel_sim/duel_sim.h"
