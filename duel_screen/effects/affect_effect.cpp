@@ -94,7 +94,7 @@ bool CAffectEffect::Compose(int kind) {
   return true;
 }
 
-void CAffectEffect::Mark(CImage* target, ScreenPoint point, int kind) {
+void CAffectEffect::Highlight(CImage* target, ScreenPoint point, int kind) {
   m_marks.push_back({point, kind});
   if (kind != m_lastKind) {
     m_composed = Compose(kind);
@@ -106,7 +106,7 @@ void CAffectEffect::Mark(CImage* target, ScreenPoint point, int kind) {
 void CAffectEffect::MarkZone(CImage* target, int player, int zone, int kind) {
   const CBoardGeometry* geometry = m_context.geometry;
   if (geometry == nullptr) return;
-  Mark(target, geometry->GetCardScreenPos(player, zone, 0), kind);
+  Highlight(target, geometry->GetCardScreenPos(player, zone, 0), kind);
 }
 
 void CAffectEffect::Draw(CImage* target) {

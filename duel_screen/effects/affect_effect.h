@@ -55,7 +55,7 @@ class CAffectEffect : public CDuelEffectTask {
 
  private:
   void MarkZone(CImage* target, int player, int zone, int kind);
-  void Mark(CImage* target, ScreenPoint point, int kind);
+  void Highlight(CImage* target, ScreenPoint point, int kind);
   // The highlight of the kind: false when a picture is missing.
   bool Compose(int kind);
   // Marks the rules give for the focused card at (p, c), its location z.

@@ -356,12 +356,13 @@ TEST_F(AffectTest, GoldenFrames) {
   }
   // A hint half unfolded over the local monster.
   CHelpHint hint(sprites->View(), geometry, [] { return true; });
-  sprites->View().focused = sprites->GetSprite(engine::handler::place_word(duel, 0, 1, 0));
+  CCardSprite* monster = sprites->GetSprite(engine::handler::place_word(duel, 0, 1, 0));
+  sprites->View().focused = monster;
   hint.SetRequest(7);
   hint.Update();
   hint.SetGrowCounter(8);
   Buffer().Clear();
-  sprites->View().focused->Draw(&Buffer());
+  monster->Draw(&Buffer());
   hint.Draw(&Buffer());
   goldens.Check("hint/half_unfolded", Buffer());
   const std::vector<std::string> failures = goldens.Finish();

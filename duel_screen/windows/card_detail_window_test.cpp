@@ -117,7 +117,10 @@ TEST(CardDetailInSceneTest, RestingFourFramesOnACardShowsIt) {
   // Rests on a card of the hand: moving the pointer there, then four still
   // frames; the window shows it from the frame after.
   auto restOn = [&](int player, int slot) {
-    harness.pointer = scene.GetGeometry().GetHandSlotPoint(player, slot);
+    // A little toward the board's middle: the far hand's centre is the
+    // screen's top edge.
+    const ScreenPoint at = scene.GetGeometry().GetHandSlotPoint(player, slot);
+    harness.pointer = {at.x, at.y + (player == local ? -10 : 10)};
     for (int frame = 0; frame < 6; ++frame) harness.Step();
     const CCardSprite* sprite = scene.GetSprites().View().focused;
     EXPECT_NE(sprite, nullptr);
