@@ -65,8 +65,10 @@ CDuelScene::CDuelScene(DuelSceneParts parts)
       m_hooks(m_parts.hooks ? m_parts.hooks : &m_nullHooks),
       m_field(m_geometry),
       m_sprites(*m_parts.duel, m_geometry),
+      m_affect(EffectContext(), m_sprites.View(), *m_parts.duel),
       m_status(m_geometry, *m_parts.setup),
       m_attack(EffectContext(), {m_parts.duel, &m_sprites, &m_geometry, &m_status, m_parts.pointer}),
+      m_helpHint(m_sprites.View(), m_geometry, [this] { return HelpHintConfirmed(); }),
       m_marks(EffectContext(), m_sprites, *m_parts.duel),
       m_chainMarkers(m_geometry),
       m_port(*this) {
@@ -186,6 +188,11 @@ void CDuelScene::TrackPointerFocus() {
   m_lastPointer = pointer;
 }
 
+bool CDuelScene::HelpHintConfirmed() const {
+  if (m_parts.leftPressed && m_parts.leftPressed()) return true;
+  return !m_pointerTaken && (m_port.input.actions & engine::input_action::bit(engine::input_action::kDecide)) != 0;
+}
+
 bool CDuelScene::AnyTaskAlive() const {
   for (std::size_t i = 0; i < m_runningEffects.Size(); ++i) {
     const CTask* task = m_runningEffects[i];
@@ -295,7 +302,7 @@ void CDuelScene::PlayBgmByLead() {
 void CDuelScene::SetFieldKind(int kind) { m_field.SetFieldKind(kind); }
 
 void CDuelScene::DrawBoard(CImage* target) {
-  // Left of the board lies the card detail panel's column; the board itself
-  // is the field's, the first of the tasks drawn.
+  // Left of the board lies the card detail window's column, the first of the
+  // tasks drawn; the board itself is the field's.
   if (target != nullptr) target->Clear();
 }

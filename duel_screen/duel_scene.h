@@ -15,12 +15,15 @@
 #include "duel_screen/card_pictures.h"
 #include "duel_screen/duel_screen_port.h"
 #include "duel_screen/sprites/card_sprite_manager.h"
+#include "duel_screen/effects/affect_effect.h"
 #include "duel_screen/effects/attack_effect.h"
 #include "duel_screen/effects/chain_markers.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/tribute_fusion_marks.h"
 #include "duel_screen/effects/effect_task.h"
+#include "duel_screen/effects/help_hint.h"
 #include "duel_screen/field/duel_field.h"
+#include "duel_screen/windows/card_detail_window.h"
 #include "duel_screen/windows/duel_component.h"
 #include "duel_screen/status/duel_status.h"
 #include "engine/flow/duel_setup.h"
@@ -114,10 +117,16 @@ class CDuelScene : public CScene {
   // The focus follows the pointer; after four still frames over a card the
   // card detail window shows it (the back for hidden cards).
   void TrackPointerFocus();
-  // The card the detail window is asked to show (-1 none yet); the window
-  // itself is still to come.
-  void ShowCardDetail(int card) { m_detailCard = card; }
-  int GetDetailCard() const { return m_detailCard; }
+  // The card detail window shows the card (0: the card back) from its next
+  // update.
+  void ShowCardDetail(int card) { m_detail.SetCard(card); }
+  int GetDetailCard() const { return m_detail.GetRequestedCard(); }
+  duel_screen::CCardDetailWindow& GetDetailWindow() { return m_detail; }
+  // The highlight of the zones tied to the focused card.
+  duel_screen::CAffectEffect& GetAffectEffect() { return m_affect; }
+  // The help hint over a clicked card; the engine's request of this tick.
+  duel_screen::CHelpHint& GetHelpHint() { return m_helpHint; }
+  void SetHelpHintRequest(int hintId) { m_helpHint.SetRequest(hintId); }
 
   // The current dialog: the window over the board that answers the engine's
   // pending request (at most one). The engine's message of a dialog kind
@@ -178,6 +187,8 @@ class CDuelScene : public CScene {
   void RunEngineTick();
   // Drops a dead dialog, then lets the current one take the pointer.
   bool DialogTakesPointer();
+  // The left button went down or the decide action was pressed this frame.
+  bool HelpHintConfirmed() const;
   void DrawBoard(CImage* target);
   void Leave(CImage* target, int nextScene, bool fadeSound);
   void FinishDuel(CImage* target);
@@ -189,10 +200,13 @@ class CDuelScene : public CScene {
   duel_screen::CDuelCurtain m_curtain;
   duel_screen::CBoardGeometry m_geometry;
   duel_screen::CCardPictures m_cardBack;
+  duel_screen::CCardDetailWindow m_detail;
   duel_screen::CDuelField m_field;
   duel_screen::CCardSpriteManager m_sprites;
+  duel_screen::CAffectEffect m_affect;
   duel_screen::CDuelStatus m_status;
   duel_screen::CAttackEffect m_attack;
+  duel_screen::CHelpHint m_helpHint;
   duel_screen::CTributeFusionEffects m_marks;
   duel_screen::CChainMarkers m_chainMarkers;
   duel_screen::DuelScreenPort m_port;
@@ -207,7 +221,6 @@ class CDuelScene : public CScene {
   std::uint32_t m_bgmStream = 0;
   duel_screen::ScreenPoint m_lastPointer{-1, -1};
   int m_pointerHold = 0;
-  int m_detailCard = -1;
   CLinkedPtr<duel_screen::CDuelComponent> m_dialog;
   // The current dialog took the pointer this frame: no card sprite is picked.
   bool m_pointerTaken = false;

@@ -153,6 +153,7 @@ void DuelScreenPort::start_tribute_effect(int player, int zone) {
 void DuelScreenPort::start_fusion_material_effect(int player, int location, int index) {
   m_scene.GetTributeFusionEffects().StartFusionMaterialEffect(player, location, index);
 }
+void DuelScreenPort::set_help_hint(int hint_id) { m_scene.SetHelpHintRequest(hint_id); }
 void DuelScreenPort::clear_tribute_fusion_effects() { m_scene.GetTributeFusionEffects().ClearTributeFusionEffects(); }
 
 void DuelScreenPort::PresentSprite(const engine::Presentation& what) {

@@ -86,6 +86,8 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   void start_fusion_material_effect(int player, int location, int index) override;
   void clear_tribute_fusion_effects() override;
   void freeze_card_focus() override;
+  // The help hint the engine asks for in this tick.
+  void set_help_hint(int hint_id) override;
 
   int hit_test_board(int x, int y) const override;
   engine::u32 card_screen_pos(int player, int location, int index) const override;

@@ -16,11 +16,11 @@ namespace duel_screen {
 
 namespace {
 
-// The icons of the status line share the card sprites' table: entry 4 the
-// attribute strip, entry 5 the type strip, each entry's number its cells.
-constexpr const char* kIconLayout = "duel/card/card.txt";
-constexpr int kAttributeIcons = 4;
-constexpr int kTypeIcons = 5;
+// The icons of the status line, shared with the declaration dialogs: entry 0
+// the attribute strip, entry 1 the type strip, each entry's number its cells.
+constexpr const char* kIconLayout = "duel/card/icon.txt";
+constexpr int kAttributeIcons = 0;
+constexpr int kTypeIcons = 1;
 
 constexpr int kActionPageUp = 23;
 constexpr int kActionPageDown = 24;

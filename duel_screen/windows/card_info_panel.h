@@ -53,6 +53,8 @@ class CCardInfoPanel : public CTask {
   int GetRequestedCard() const { return m_requested; }
   int GetShownCard() const { return m_shown; }
   const std::string& GetText() const { return m_text; }
+  // Whether the built text has typed itself out whole.
+  bool IsTextRevealed() const { return m_shown >= 0 && m_textBox.IsComplete(); }
   // The laid-out text's height (0 before the first build).
   int GetTextHeight();
   // The text area's height: less the status line and its gap for monsters.

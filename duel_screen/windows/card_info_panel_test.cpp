@@ -85,6 +85,22 @@ TEST_F(CardInfoPanelTest, TheSameCardKeepsItsTextAndCardZeroDrawsNone) {
   }
 }
 
+TEST_F(CardInfoPanelTest, TheSameCardAgainKeepsRevealingItsText) {
+  const int card = FirstCard(1);
+  panel.SetCard(card);
+  panel.Draw(&Back());
+  EXPECT_FALSE(panel.IsTextRevealed());
+  int draws = 1;
+  while (!panel.IsTextRevealed() && draws < 500) {
+    panel.SetCard(card);  // the owner asks again every frame: nothing is rebuilt
+    panel.Draw(&Back());
+    ++draws;
+  }
+  EXPECT_TRUE(panel.IsTextRevealed());
+  EXPECT_GT(draws, 5);
+  EXPECT_EQ(panel.GetShownCard(), card);
+}
+
 TEST_F(CardInfoPanelTest, ALongTextScrollsAPageAtATime) {
   // A short area: every card text is taller.
   panel.SetTextArea(10, 100, 190, 110);

@@ -42,9 +42,9 @@ TEST(DuelStart, AnAutomaticDuelShowsTheBoardAndLeavesForTheMainMenuAtItsEnd) {
   game.AfterFrame([&](CGame& g, std::uint32_t frame) {
     if (frame == 5) {
       // The board's heart at the centre of the screen; the column left of
-      // the board is the detail panel's, empty for now.
+      // the board is the card detail window's, with a card (or its back).
       CSurface& shown = g.GetDisplay().GetBackBuffer();
-      boardSeen = shown.GetPixel(CDuelScene::kBoardX + 295, 300) != 0 && shown.GetPixel(100, 300) == 0;
+      boardSeen = shown.GetPixel(CDuelScene::kBoardX + 295, 300) != 0 && shown.GetPixel(100, 200) != 0;
     }
   });
   game.Run(60000);

@@ -1,0 +1,373 @@
+// The affected-zone highlight's marking rules on fixture boards, its pulse
+// and compositions; the help hint's show, keep and drop rules and where it
+// stands; golden frames of both.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "duel_screen/effects/affect_effect.h"
+#include "duel_screen/effects/help_hint.h"
+#include "duel_screen/sprites/sprite_fixture.h"
+#include "engine/flow/handler_steps.h"
+#include "engine/state/card_stats.h"
+#include "engine/state/flags.h"
+
+namespace duel_screen {
+namespace {
+
+using engine::testing::Face;
+using engine::testing::Pos;
+
+constexpr engine::u16 kGolem = 1, kSentinel = 2, kKnight = 16, kTypeOneSpell = 328, kWholeField = 1334;
+constexpr engine::u16 kAttributeLink = 82, kSpecialLink = 729, kSpecialLink2 = 1332, kEquip = 1047;
+constexpr engine::u16 kDefenceField = 1069;
+
+enum Kind : int { kAttached = 1, kLinked = 2, kFieldBonus = 3, kSpecial = 4, kAttribute = 5 };
+
+struct Expected {
+  int player, zone, kind;
+};
+
+class AffectTest : public testing::SpriteTest {
+ protected:
+  void SetUp() override {
+    SpriteTest::SetUp();
+    if (HasFatalFailure()) return;
+    affect = std::make_unique<CAffectEffect>(Context(), sprites->View(), duel);
+  }
+  void TearDown() override {
+    affect.reset();
+    SpriteTest::TearDown();
+  }
+  DuelEffectContext Context() { return {nullptr, nullptr, &geometry}; }
+  // Sprites for every card of the zones, at rest.
+  void PlaceSprites() {
+    for (int player = 0; player < 2; ++player)
+      for (int zone = 0; zone <= engine::kFieldZone; ++zone) {
+        const engine::CardWord card = engine::zone_record(duel, player, zone).card;
+        if (engine::card_word_index(card) == 0) continue;
+        const engine::LocationWord word = engine::handler::place_word(duel, player, zone, 0);
+        sprites->PlaceSprite(engine::card_word_index(card), word);
+        sprites->GetSprite(word)->Update();
+      }
+  }
+  // The focus on the sprite of the zone, one update and one drawn frame.
+  std::vector<CAffectEffect::Mark> FocusOn(int player, int zone) {
+    const engine::LocationWord word = engine::handler::place_word(duel, player, zone, 0);
+    sprites->View().focused = sprites->GetSprite(word);
+    EXPECT_NE(sprites->View().focused, nullptr) << player << "," << zone;
+    affect->Update();
+    affect->Draw(&Buffer());
+    return affect->LastMarks();
+  }
+  std::vector<CAffectEffect::Mark> Marks(std::initializer_list<Expected> expected) {
+    std::vector<CAffectEffect::Mark> marks;
+    for (const Expected& e : expected) marks.push_back({geometry.GetCardScreenPos(e.player, e.zone, 0), e.kind});
+    return marks;
+  }
+  static std::vector<std::pair<int, int>> Plain(const std::vector<CAffectEffect::Mark>& marks) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& m : marks) out.emplace_back(m.point.x * 1000 + m.point.y, m.kind);
+    return out;
+  }
+  // A monster that stores a link of `kind` naming (toPlayer, toZone).
+  void Link(int player, int zone, int toPlayer, int toZone, int kind) {
+    board.link(player, zone, engine::make_zone_ref(toPlayer, toZone), kind);
+  }
+
+  std::unique_ptr<CAffectEffect> affect;
+};
+
+#define EXPECT_MARKS(got, ...) EXPECT_EQ(Plain(got), Plain(Marks({__VA_ARGS__})))
+
+TEST_F(AffectTest, ANewFocusedCardRestartsThePulseAtAlphaZero) {
+  board.monster(0, 0, kGolem);
+  board.monster(0, 1, kSentinel);
+  PlaceSprites();
+  FocusOn(0, 0);
+  EXPECT_EQ(affect->GetCounter(), 0);
+  EXPECT_EQ(CAffectEffect::PulseAlpha(0), 0);
+  for (int frame = 1; frame <= 16; ++frame) FocusOn(0, 0);
+  EXPECT_EQ(affect->GetCounter(), 128);
+  EXPECT_EQ(CAffectEffect::PulseAlpha(128), 224);
+  FocusOn(0, 1);
+  EXPECT_EQ(affect->GetCounter(), 0);
+  // Without a focus the pulse runs on and nothing is marked.
+  sprites->View().focused = nullptr;
+  affect->Update();
+  affect->Draw(&Buffer());
+  EXPECT_EQ(affect->GetCounter(), 8);
+  EXPECT_TRUE(affect->LastMarks().empty());
+}
+
+TEST_F(AffectTest, AHandOrPileCardShowsNothing) {
+  board.monster(1, 0, kWholeField);  // would mark any monster in focus
+  PlaceSprites();
+  sprites->PlaceSprite(Index(kGolem), testing::Word(0, kHand, 0, false, true));
+  sprites->View().focused = sprites->GetSprite(0, kHand, 0);
+  affect->Update();
+  affect->Draw(&Buffer());
+  EXPECT_TRUE(affect->LastMarks().empty());
+  sprites->View().focused = sprites->GetPileSprite(0, kDeck);
+  affect->Update();
+  affect->Draw(&Buffer());
+  EXPECT_TRUE(affect->LastMarks().empty());
+}
+
+TEST_F(AffectTest, ComposesOncePerKindChange) {
+  // An attribute card and a field card both act on the monster: kinds 5
+  // then 3, two compositions in the frame; one kind alone composes once.
+  board.monster(0, 0, kGolem, Pos::Defence);
+  const std::map<int, engine::u16> plusCard = {{1, 491}, {2, 627}, {3, 523}, {4, 597}, {5, 526}, {6, 608}};
+  const int attribute = engine::zone_get_attribute(duel, 0, 0);
+  ASSERT_TRUE(plusCard.contains(attribute));
+  board.monster(1, 3, plusCard.at(attribute));
+  board.spell(1, engine::kFieldZone, kDefenceField);
+  PlaceSprites();
+  const int before = affect->Compositions();
+  const auto marks = FocusOn(0, 0);
+  EXPECT_MARKS(marks, {1, 3, kAttribute}, {1, 10, kFieldBonus});
+  EXPECT_EQ(affect->Compositions() - before, 2);
+  // The field card in focus marks the monster it changes, one composition.
+  const int again = affect->Compositions();
+  EXPECT_MARKS(FocusOn(1, 10), {0, 0, kFieldBonus});
+  EXPECT_EQ(affect->Compositions() - again, 1);
+}
+
+TEST_F(AffectTest, TheTypeOneSpellAndItsMonstersMarkEachOther) {
+  board.monster(0, 0, kKnight);
+  ASSERT_EQ(engine::zone_get_type(duel, 0, 0), 1);
+  board.monster(1, 1, kGolem);
+  board.spell(0, 6, kTypeOneSpell);
+  PlaceSprites();
+  EXPECT_MARKS(FocusOn(0, 0), {0, 6, kLinked});
+  EXPECT_MARKS(FocusOn(0, 6), {0, 0, kLinked});
+  EXPECT_TRUE(FocusOn(1, 1).empty());
+  // Negated, it marks nothing either way.
+  engine::zone_record(duel, 0, 6).zone_flags |= engine::zone_flag::kNegatedField;
+  EXPECT_TRUE(FocusOn(0, 0).empty());
+  EXPECT_TRUE(FocusOn(0, 6).empty());
+}
+
+TEST_F(AffectTest, ACardInForceOverEveryMonsterMarksTheFocusedOne) {
+  board.monster(1, 0, kWholeField);
+  board.monster(0, 2, kGolem);
+  PlaceSprites();
+  EXPECT_MARKS(FocusOn(0, 2), {0, 2, kSpecial});
+  // Alone it does not mark itself.
+  EXPECT_TRUE(FocusOn(1, 0).empty());
+  board.monster(0, 3, kWholeField);
+  EXPECT_MARKS(FocusOn(1, 0), {1, 0, kSpecial});
+}
+
+TEST_F(AffectTest, LinkedCardsMarkByTheirCardsAndZones) {
+  // A sorcerer holding a link to card 82, a monster held by card 729 and one
+  // by card 1332: kind 5 for 82, 4 for the others, seen from either end.
+  board.monster(0, 0, kAttributeLink);
+  board.monster(0, 1, kSpecialLink);
+  board.monster(0, 2, kSpecialLink2);
+  board.monster(1, 0, kGolem);
+  board.monster(1, 1, kSentinel);
+  board.monster(1, 2, kGolem);
+  Link(1, 0, 0, 0, engine::LINK_ATTACHMENT);
+  Link(1, 1, 0, 1, engine::LINK_PARTNER);
+  Link(1, 2, 0, 2, engine::LINK_CARD_HOLD_6);
+  PlaceSprites();
+  EXPECT_MARKS(FocusOn(1, 0), {0, 0, kAttribute});
+  EXPECT_MARKS(FocusOn(0, 0), {1, 0, kAttribute});
+  EXPECT_MARKS(FocusOn(1, 1), {0, 1, kSpecial});
+  EXPECT_MARKS(FocusOn(0, 1), {1, 1, kSpecial});
+  EXPECT_MARKS(FocusOn(1, 2), {0, 2, kSpecial});
+  EXPECT_MARKS(FocusOn(0, 2), {1, 2, kSpecial});
+}
+
+TEST_F(AffectTest, SpellAndTrapLinksMarkByTheLinkKind) {
+  // A spell whose own link names a monster marks it with kind 2; an equip
+  // (the monster holds the link, kind 1) marks the spell with kind 1 from
+  // the monster and the monster with kind 1 from the spell; a hold (kind 2)
+  // from a monster to a spell zone marks it with kind 2.
+  board.monster(0, 0, kGolem);
+  board.monster(0, 1, kSentinel);
+  board.monster(1, 4, kGolem);
+  board.spell(0, 5, kEquip);
+  board.spell(0, 7, kTypeOneSpell);
+  board.spell(1, 8, kEquip, Face::Down);
+  board.equip(0, 0, 0, 5);
+  Link(0, 7, 0, 1, engine::LINK_HOLD);
+  Link(1, 4, 1, 8, engine::LINK_HOLD);
+  PlaceSprites();
+  EXPECT_MARKS(FocusOn(0, 5), {0, 0, kAttached});
+  EXPECT_MARKS(FocusOn(0, 0), {0, 5, kAttached});
+  EXPECT_MARKS(FocusOn(0, 7), {0, 1, kLinked});
+  EXPECT_MARKS(FocusOn(0, 1), {0, 7, kLinked});
+  EXPECT_MARKS(FocusOn(1, 4), {1, 8, kLinked});
+  EXPECT_MARKS(FocusOn(1, 8), {1, 4, kLinked});
+}
+
+TEST_F(AffectTest, LinksNamingNoZoneOfTheBoardAreSkipped) {
+  board.monster(0, 0, kGolem);
+  board.monster(1, 0, kSentinel);
+  engine::ZoneRecord& zone = engine::zone_record(duel, 0, 0);
+  const engine::u16 bad[] = {engine::make_zone_ref(0, 11), 0x0C00, 0x0002, 0x0503, 0xFFFF};
+  for (const engine::u16 value : bad) {
+    zone.link_value[zone.link_count] = value;
+    zone.link_info[zone.link_count] = engine::LINK_EQUIP;
+    ++zone.link_count;
+  }
+  Link(0, 0, 1, 0, engine::LINK_PARTNER);
+  PlaceSprites();
+  EXPECT_MARKS(FocusOn(0, 0), {1, 0, kLinked});
+}
+
+// --- help hints ------------------------------------------------------------------------
+
+class HelpHintTest : public testing::SpriteTest {
+ protected:
+  void SetUp() override {
+    SpriteTest::SetUp();
+    if (HasFatalFailure()) return;
+    hint = std::make_unique<CHelpHint>(sprites->View(), geometry, [this] { return confirm; });
+    board.monster(0, 1, kGolem);
+    board.monster(1, 2, kSentinel);
+    for (const auto& [player, zone] : {std::pair{0, 1}, {1, 2}}) {
+      const engine::LocationWord word = engine::handler::place_word(duel, player, zone, 0);
+      sprites->PlaceSprite(engine::card_word_index(engine::zone_record(duel, player, zone).card), word);
+    }
+  }
+  void TearDown() override {
+    hint.reset();
+    SpriteTest::TearDown();
+  }
+  void Focus(int player, int zone) {
+    sprites->View().focused = sprites->GetSprite(engine::handler::place_word(duel, player, zone, 0));
+  }
+  // One frame: the engine's request (-1 none), then the update.
+  int Frame(int request, bool click) {
+    if (request >= 0) hint->SetRequest(request);
+    confirm = click;
+    hint->Update();
+    return hint->GetShown();
+  }
+
+  bool confirm = false;
+  std::unique_ptr<CHelpHint> hint;
+};
+
+TEST_F(HelpHintTest, HoveringAloneShowsNoneAClickDoes) {
+  Focus(0, 1);
+  for (int frame = 0; frame < 10; ++frame) EXPECT_EQ(Frame(7, false), -1);
+  EXPECT_EQ(Frame(7, true), 7);
+  EXPECT_EQ(hint->GetGrowCounter(), 0);
+  EXPECT_EQ(Frame(7, false), 7);
+  EXPECT_EQ(hint->GetGrowCounter(), 4);
+  // No request when clicked: nothing.
+  EXPECT_EQ(Frame(-1, false), -1);
+  EXPECT_EQ(Frame(-1, true), -1);
+  EXPECT_EQ(hint->GetRequest(), -1);
+}
+
+TEST_F(HelpHintTest, NeverOverTheOpponentsCardButHintNine) {
+  Focus(1, 2);
+  for (const int id : {0, 4, 7, 8, 23}) EXPECT_EQ(Frame(id, true), -1) << id;
+  EXPECT_EQ(Frame(CHelpHint::kAnyCardHint, true), CHelpHint::kAnyCardHint);
+}
+
+TEST_F(HelpHintTest, GoesTheFrameAfterTheRequestStopsOrTheCardMoves) {
+  Focus(0, 1);
+  EXPECT_EQ(Frame(3, true), 3);
+  EXPECT_EQ(Frame(3, false), 3);
+  EXPECT_EQ(Frame(-1, false), -1);  // the engine stopped asking
+  EXPECT_EQ(Frame(3, true), 3);
+  EXPECT_EQ(Frame(5, false), -1);   // another request
+  EXPECT_EQ(Frame(3, true), 3);
+  // The card moves to another zone: gone though the request stays.
+  CCardSprite& sprite = *sprites->GetSprite(0, 0, 1);
+  const engine::LocationWord home = sprite.GetPosition();
+  sprite.SetPosition(testing::Word(0, 0, 3, false, true));
+  EXPECT_EQ(Frame(3, false), -1);
+  sprite.SetPosition(home);
+  // A frozen focus or no focus drops it too.
+  Focus(0, 1);
+  EXPECT_EQ(Frame(3, true), 3);
+  sprites->View().focusFrozen = true;
+  EXPECT_EQ(Frame(3, false), -1);
+  sprites->View().focusFrozen = false;
+  EXPECT_EQ(Frame(3, true), 3);
+  sprites->View().focused = nullptr;
+  EXPECT_EQ(Frame(3, false), -1);
+}
+
+TEST(HelpHintPlaceTest, UnfoldsInFourFramesAndStaysOnTheScreen) {
+  EXPECT_EQ(CHelpHint::UnfoldedHeight(34, 0), 0);
+  EXPECT_GT(CHelpHint::UnfoldedHeight(34, 8), 17);
+  EXPECT_LT(CHelpHint::UnfoldedHeight(34, 8), 34);
+  EXPECT_EQ(CHelpHint::UnfoldedHeight(34, 16), 34);
+  EXPECT_EQ(CHelpHint::UnfoldedHeight(34, 256), 34);
+  struct Row {
+    ScreenPoint card;
+    int cardHeight, w, h;
+    ScreenPoint centre;
+  } rows[] = {
+      {{400, 300}, 76, 168, 34, {400, 262 - 17}},  // standing on the card's top
+      {{790, 300}, 76, 168, 34, {716, 245}},       // near the right edge: moved left
+      {{400, 20}, 76, 168, 34, {400, 17}},         // near the top: kept on the screen
+      {{766, 140}, 76, 168, 34, {716, 85}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(CHelpHint::HintCentre(r.card, r.cardHeight, r.w, r.h), r.centre) << r.card.x;
+}
+
+// --- golden frames ------------------------------------------------------------------------
+
+TEST_F(AffectTest, GoldenFrames) {
+  GoldenHashes goldens(ZANTRI_AFFECT_HINT_GOLDENS);
+  // One board that shows each kind from one focused card.
+  board.monster(0, 0, kGolem, Pos::Defence);
+  board.monster(0, 1, kSentinel);
+  board.monster(0, 2, kSpecialLink);
+  board.monster(1, 0, kGolem);
+  board.monster(1, 1, kAttributeLink);
+  board.spell(0, 5, kEquip);
+  board.spell(1, engine::kFieldZone, kDefenceField);
+  board.equip(0, 1, 0, 5);
+  Link(1, 0, 0, 2, engine::LINK_PARTNER);
+  Link(0, 0, 1, 1, engine::LINK_ATTACHMENT);
+  Link(0, 5, 1, 0, engine::LINK_HOLD);
+  PlaceSprites();
+  struct Shot {
+    const char* name;
+    int player, zone, kind;
+  } shots[] = {{"affect/attached", 0, 1, kAttached}, {"affect/linked", 0, 5, kLinked},
+               {"affect/field", 1, 10, kFieldBonus}, {"affect/special", 0, 2, kSpecial},
+               {"affect/attribute", 1, 1, kAttribute}};
+  for (const Shot& shot : shots) {
+    FocusOn(shot.player, shot.zone);
+    bool found = false;
+    for (const auto& mark : affect->LastMarks()) found |= mark.kind == shot.kind;
+    EXPECT_TRUE(found) << shot.name;
+    Buffer().Clear();
+    for (int player = 0; player < 2; ++player)
+      for (int zone = 0; zone <= engine::kFieldZone; ++zone)
+        if (CCardSprite* sprite = sprites->GetSprite(engine::handler::place_word(duel, player, zone, 0)))
+          sprite->Draw(&Buffer());
+    affect->SetCounter(128);
+    affect->Draw(&Buffer());
+    goldens.Check(shot.name, Buffer());
+  }
+  // A hint half unfolded over the local monster.
+  CHelpHint hint(sprites->View(), geometry, [] { return true; });
+  CCardSprite* monster = sprites->GetSprite(engine::handler::place_word(duel, 0, 1, 0));
+  sprites->View().focused = monster;
+  hint.SetRequest(7);
+  hint.Update();
+  hint.SetGrowCounter(8);
+  Buffer().Clear();
+  monster->Draw(&Buffer());
+  hint.Draw(&Buffer());
+  goldens.Check("hint/half_unfolded", Buffer());
+  const std::vector<std::string> failures = goldens.Finish();
+  EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+}  // namespace
+}  // namespace duel_screen

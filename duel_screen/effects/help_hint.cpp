@@ -1,0 +1,77 @@
+#include "duel_screen/effects/help_hint.h"
+
+#include <algorithm>
+
+#include "display/image.h"
+#include "display/table_picture.h"
+#include "duel_screen/card_pictures.h"
+#include "duel_screen/effects/effect_task.h"
+#include "duel_screen/sprites/card_sprite.h"
+
+namespace duel_screen {
+
+namespace {
+
+constexpr const char* kHelpLayout = "duel/help/help.txt";
+constexpr int kScreenWidth = 800;
+// Player, location and index of a position word.
+constexpr std::uint16_t kPlaceBits = 0x3FFF;
+
+}  // namespace
+
+CHelpHint::CHelpHint(const SpriteView& view, const CBoardGeometry& geometry, std::function<bool()> confirm)
+    : CTask(TASK_GROUP_SCREEN), m_view(view), m_geometry(geometry), m_confirm(std::move(confirm)) {
+  SetSortKey(kSortKey);
+  m_pictures.LoadFromDataFolder(kHelpLayout);
+}
+
+void CHelpHint::Update() {
+  if (m_grow < kGrown) m_grow += kGrowStep;
+  const CCardSprite* focused = m_view.focused;
+  if (focused == nullptr || m_view.focusFrozen) {
+    m_shown = -1;
+  } else {
+    const std::uint16_t word = focused->GetPosition();
+    if (m_shown < 0) {
+      const bool allowed =
+          m_request >= 0 && (m_request == kAnyCardHint || WordPlayer(word) == m_view.LocalSide());
+      if (allowed && m_confirm && m_confirm()) {
+        m_word = word;
+        m_shown = m_request;
+        m_grow = 0;
+      }
+    } else if (m_request != m_shown || (word & kPlaceBits) != (m_word & kPlaceBits)) {
+      m_shown = -1;
+    }
+  }
+  m_request = -1;
+}
+
+int CHelpHint::UnfoldedHeight(int h, int counter) {
+  if (counter >= 16) return h;
+  const std::int32_t f = (256 * Cos(8 * counter - 128)) >> 16;
+  return h * f / 256;
+}
+
+ScreenPoint CHelpHint::HintCentre(ScreenPoint card, int cardHeight, int w, int h) {
+  const int top = std::max(card.y - cardHeight / 2, h);
+  return {std::min(card.x, kScreenWidth - w / 2), top - h / 2};
+}
+
+void CHelpHint::Draw(CImage* target) {
+  if (m_shown < 0 || target == nullptr) return;
+  CImage* picture = TablePicture(m_pictures, m_shown);
+  if (picture == nullptr) return;
+  const Size size = PictureSize(picture);
+  const int location = WordLocation(m_word);
+  const ScreenPoint card = m_geometry.GetCardScreenPos(WordPlayer(m_word), location, WordIndex(m_word));
+  // A hand card is drawn at half the large picture's size.
+  const int cardHeight = location == kHand ? CCardPictures::LargeSize().height / 2 : CCardPictures::SmallSize().height;
+  const ScreenPoint centre = HintCentre(card, cardHeight, size.width, size.height);
+  const int height = UnfoldedHeight(size.height, m_grow);
+  if (height <= 0) return;
+  const Size drawn{size.width, height};
+  target->DrawOpaque(picture, centre.x - size.width / 2, centre.y - height / 2, nullptr, &drawn);
+}
+
+}  // namespace duel_screen
