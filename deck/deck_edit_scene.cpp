@@ -23,11 +23,6 @@ CDeckEditScene* g_DeckEditScene = nullptr;
 namespace {
 
 constexpr const char* kWallpaper = "deck_c/kabegami.txt";
-// The card detail on the left: the card list's detail window on the deck
-// screen's frame, whose text scrolls with the wheel and the page keys (it
-// has no scroll bar of its own).
-constexpr const char* kDetailLayout = "deck_c/deck_detail.txt";
-constexpr const char* kDetailBar = "";
 constexpr const char* kBackLayout = "deck_c/btn_back.txt";
 constexpr const char* kSaveLayout = "deck_c/btn_Save.txt";
 constexpr const char* kLoadLayout = "deck_c/btn_Load.txt";
@@ -112,7 +107,7 @@ void CTrunkSlotFill::Update() {
 
 // --- CDeckEditScene --------------------------------------------------------------
 
-CDeckEditScene::CDeckEditScene() : m_detail(kDetailLayout, kDetailBar), m_trunk(m_editor) {
+CDeckEditScene::CDeckEditScene() : m_trunk(m_editor) {
   g_DeckScreen = this;
 }
 
@@ -134,6 +129,7 @@ void CDeckEditScene::Enter() {
   if (g_Input != nullptr) g_Input->Lock();
   if (g_Mouse != nullptr) g_Mouse->Lock();
   m_wallpaper.LoadFromDataFolder(kWallpaper);
+  m_detail.SetLayout(CDeckCardDetail::kConstruction);
   const CLinkedPtr<CGameMouse> mouse = GameMouseHandle();
   m_back.Setup(kBackLayout, mouse);
   m_save.Setup(kSaveLayout, mouse);

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "deck/editor/deck_editor.h"
-#include "deck/list/list_detail_window.h"
+#include "deck/deck_card_detail.h"
 #include "deck/popup_stack.h"
 #include "duel_screen/card_pictures.h"
 #include "platform/files/image_table.h"
@@ -80,7 +80,7 @@ class CDeckEditScene : public CScene, public DeckScreen {
   void HoldDetailUpdate() override { m_stillCount = -6; }
 
   CDeckEditor& Editor() { return m_editor; }
-  CListDetailWindow& Detail() { return m_detail; }
+  CDeckCardDetail& Detail() { return m_detail; }
   CDeckPopupStack& Popups() { return m_popups; }
   CButton& BackButton() { return m_back; }
   CButton& SaveButton() { return m_save; }
@@ -98,7 +98,7 @@ class CDeckEditScene : public CScene, public DeckScreen {
   OwnDeckFile m_file;
   CLocalizedImageTable m_wallpaper;
   duel_screen::CCardPictures m_pictures;
-  CListDetailWindow m_detail;
+  CDeckCardDetail m_detail;
   CDeckEditor m_editor;
   CTrunkSlotFill m_trunk;
   CButton m_back;
