@@ -917,4 +917,46 @@ TEST(DeckScrollBar, AnEmptyRangeKeepsTheThumbAtTheTop) {
   EXPECT_GT(bar.GetThumbOffset(), 0);
 }
 
+TEST(TrunkBar, TenEntriesNeedNoBarAndElevenScrollByOne) {
+  CTrunkBar bar;
+  bar.Fit(10);
+  EXPECT_FALSE(bar.IsBarEnabled());
+  bar.Fit(11);
+  EXPECT_TRUE(bar.IsBarEnabled());
+  EXPECT_EQ(bar.GetMinimum(), 0);
+  EXPECT_EQ(bar.GetMaximum(), 1);
+  bar.Fit(10);
+  EXPECT_FALSE(bar.IsBarEnabled());
+  EXPECT_EQ(bar.GetScrollPos(), 0);
+}
+
+TEST_F(DeckDetailTest, TheWheelScrollsTheTrunkOnlyOverTheRowsAndTheTrunk) {
+  Collection(40);
+  Open();
+  Step();
+  ASSERT_TRUE(scene->TrunkSlots().Bar().IsBarEnabled());
+  const struct {
+    int x, y;
+    bool scrolls;
+  } cases[] = {
+      {223, 300, true}, {222, 300, false}, {774, 300, true}, {775, 300, false},
+      {500, 51, true},  {500, 50, false},  {500, 556, true}, {500, 557, false},
+  };
+  for (const auto& c : cases) {
+    scene->TrunkSlots().ScrollTo(0);
+    MoveTo(c.x, c.y);
+    Step();
+    Wheel(-1);
+    Step();
+    EXPECT_EQ(g_TrunkScrollPos, c.scrolls ? 1 : 0) << c.x << "," << c.y;
+    EXPECT_EQ(scene->TrunkSlots().Bar().GetScrollPos(), g_TrunkScrollPos);
+  }
+  // Up goes back, not past the top.
+  MoveTo(500, 300);
+  Step();
+  Wheel(1);
+  Step();
+  EXPECT_EQ(g_TrunkScrollPos, 0);
+}
+
 }  // namespace
