@@ -23,11 +23,6 @@ CDeckEditScene* g_DeckEditScene = nullptr;
 namespace {
 
 constexpr const char* kWallpaper = "deck_c/kabegami.txt";
-// The card detail on the left: the card list's detail window on the deck
-// screen's frame, whose text scrolls with the wheel and the page keys (it
-// has no scroll bar of its own).
-constexpr const char* kDetailLayout = "deck_c/deck_detail.txt";
-constexpr const char* kDetailBar = "";
 constexpr const char* kBackLayout = "deck_c/btn_back.txt";
 constexpr const char* kSaveLayout = "deck_c/btn_Save.txt";
 constexpr const char* kLoadLayout = "deck_c/btn_Load.txt";
@@ -53,14 +48,19 @@ constexpr int kTrunkBackdrop = 18;
 // The pointer rests this many frames before the hovered card is shown.
 constexpr int kRestFrames = 3;
 
-// The wheel scrolls the trunk with the pointer over the rows and the trunk.
-constexpr Rect kWheelArea{222, 50, 775, 557};
+// The trunk panel's pictures: 1 its right edge, with the bar's groove.
+constexpr const char* kTrunkLayout = "deck_c/kaban_list.txt";
+constexpr int kTrunkEdge = 1;
+constexpr int kTrunkEdgeX = 767;
 
 }  // namespace
 
 // --- CTrunkSlotFill --------------------------------------------------------------
 
-CTrunkSlotFill::CTrunkSlotFill(CDeckEditor& editor) : m_editor(editor) { g_TrunkPanel = this; }
+CTrunkSlotFill::CTrunkSlotFill(CDeckEditor& editor) : m_editor(editor) {
+  g_TrunkPanel = this;
+  m_images.LoadFromDataFolder(kTrunkLayout);
+}
 
 CTrunkSlotFill::~CTrunkSlotFill() {
   if (g_TrunkPanel == this) g_TrunkPanel = nullptr;
@@ -75,13 +75,17 @@ int CTrunkSlotFill::MaxScroll() const {
 }
 
 void CTrunkSlotFill::ScrollTo(int first) {
-  g_TrunkScrollPos = std::clamp(first, 0, MaxScroll());
+  m_bar.Fit(static_cast<int>(m_editor.GetRow(DECK_ROW_TRUNK).shown.size()));
+  m_bar.SetScrollPos(std::clamp(first, 0, MaxScroll()));
+  g_TrunkScrollPos = m_bar.GetScrollPos();
   Fill();
 }
 
 void CTrunkSlotFill::Fill() {
   const CDeckEditor::Row& trunk = m_editor.GetRow(DECK_ROW_TRUNK);
   g_TrunkScrollPos = std::clamp(g_TrunkScrollPos, 0, MaxScroll());
+  m_bar.Fit(static_cast<int>(trunk.shown.size()));
+  m_bar.SetScrollPos(g_TrunkScrollPos);
   for (std::size_t i = 0; i < trunk.sprites.size(); ++i) {
     const std::size_t entry = static_cast<std::size_t>(g_TrunkScrollPos) + i;
     CDeckCardSprite& slot = *trunk.sprites[i];
@@ -95,24 +99,25 @@ void CTrunkSlotFill::Fill() {
   g_TrunkListChanged = false;
 }
 
-void CTrunkSlotFill::Update() {
-  if (g_Mouse != nullptr) {
-    int x = 0, y = 0;
-    g_Mouse->GetPosition(&x, &y);
-    const int wheel = g_Mouse->GetWheelDelta();
-    const bool still = !g_DeckSpritesBusy && m_editor.GetReplaceState() == 0 && g_HeldSprite == nullptr;
-    if (wheel != 0 && still && CanScroll() && x > kWheelArea.left && x < kWheelArea.right && y > kWheelArea.top &&
-        y < kWheelArea.bottom) {
-      ScrollTo(g_TrunkScrollPos + (wheel > 0 ? -1 : 1));
-      g_Mouse->ConsumeWheel();
-    }
+void CTrunkSlotFill::Update(bool input) {
+  m_bar.Fit(static_cast<int>(m_editor.GetRow(DECK_ROW_TRUNK).shown.size()));
+  if (input && !g_DeckDragArmed) m_bar.UpdateScrollBar();
+  if (m_bar.GetScrollPos() != g_TrunkScrollPos) {
+    g_TrunkScrollPos = m_bar.GetScrollPos();
+    Fill();
   }
   if (g_TrunkRowsStale || g_TrunkListChanged) Fill();
 }
 
+void CTrunkSlotFill::Draw(CImage* target) {
+  if (target == nullptr) return;
+  if (CImage* edge = TablePicture(m_images, kTrunkEdge)) target->BltKeyed(edge, kTrunkEdgeX, 0);
+  m_bar.Draw(target);
+}
+
 // --- CDeckEditScene --------------------------------------------------------------
 
-CDeckEditScene::CDeckEditScene() : m_detail(kDetailLayout, kDetailBar), m_trunk(m_editor) {
+CDeckEditScene::CDeckEditScene() : m_trunk(m_editor) {
   g_DeckScreen = this;
 }
 
@@ -134,6 +139,7 @@ void CDeckEditScene::Enter() {
   if (g_Input != nullptr) g_Input->Lock();
   if (g_Mouse != nullptr) g_Mouse->Lock();
   m_wallpaper.LoadFromDataFolder(kWallpaper);
+  m_detail.SetLayout(CDeckCardDetail::kConstruction);
   const CLinkedPtr<CGameMouse> mouse = GameMouseHandle();
   m_back.Setup(kBackLayout, mouse);
   m_save.Setup(kSaveLayout, mouse);
@@ -214,7 +220,7 @@ int CDeckEditScene::Frame(CImage* target) {
   }
 
   // 4-7.
-  m_trunk.Update();
+  m_trunk.Update(m_popups.IsEmpty());
   UpdateTasks(TASK_GROUP_SCREEN);
   m_editor.PlaceNewMarkers();
   m_popups.DropClosed();
@@ -227,6 +233,7 @@ int CDeckEditScene::Frame(CImage* target) {
   if (CImage* backdrop = TablePicture(m_wallpaper, kTrunkBackdrop); backdrop != nullptr && target != nullptr) {
     target->Blt(backdrop, kWallpaperX + kWallpaperWidth + g_TrunkSlide, 0);
   }
+  m_trunk.Draw(target);
   DrawTasks(target, TASK_GROUP_SCREEN);
 
   // 10. Back.

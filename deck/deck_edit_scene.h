@@ -13,8 +13,9 @@
 #include <functional>
 
 #include "deck/editor/deck_editor.h"
-#include "deck/list/list_detail_window.h"
+#include "deck/deck_card_detail.h"
 #include "deck/popup_stack.h"
+#include "deck/trunk_bar.h"
 #include "duel_screen/card_pictures.h"
 #include "platform/files/image_table.h"
 #include "shell/core/scene.h"
@@ -34,7 +35,7 @@ struct OwnDeckFile {
 };
 
 // The ten trunk slots over the trunk's shown entries, scrolled by the keys
-// and the wheel: what the trunk list panel will do.
+// and the trunk bar: what the trunk list panel will do.
 class CTrunkSlotFill : public TrunkPanelScroll {
  public:
   static constexpr int kSlots = CDeckEditor::kTrunkSlots;
@@ -46,14 +47,21 @@ class CTrunkSlotFill : public TrunkPanelScroll {
   bool CanScroll() const override;
   int MaxScroll() const override;
 
-  // Once a frame: the wheel over the rows scrolls the list; the slots are
-  // filled again when their entries or copies changed.
-  void Update();
+  // Once a frame: the bar fits the shown entries and, with `input`, takes
+  // the wheel and the pointer; the slots are filled again when their first
+  // entry, entries or copies changed.
+  void Update(bool input);
   // The slots show the shown entries from the first visible one on.
   void Fill();
+  // The right edge with the bar's groove, and the bar.
+  void Draw(CImage* target);
+
+  CTrunkBar& Bar() { return m_bar; }
 
  private:
   CDeckEditor& m_editor;
+  CLocalizedImageTable m_images;
+  CTrunkBar m_bar;
 };
 
 class CDeckEditScene : public CScene, public DeckScreen {
@@ -80,7 +88,7 @@ class CDeckEditScene : public CScene, public DeckScreen {
   void HoldDetailUpdate() override { m_stillCount = -6; }
 
   CDeckEditor& Editor() { return m_editor; }
-  CListDetailWindow& Detail() { return m_detail; }
+  CDeckCardDetail& Detail() { return m_detail; }
   CDeckPopupStack& Popups() { return m_popups; }
   CButton& BackButton() { return m_back; }
   CButton& SaveButton() { return m_save; }
@@ -98,7 +106,7 @@ class CDeckEditScene : public CScene, public DeckScreen {
   OwnDeckFile m_file;
   CLocalizedImageTable m_wallpaper;
   duel_screen::CCardPictures m_pictures;
-  CListDetailWindow m_detail;
+  CDeckCardDetail m_detail;
   CDeckEditor m_editor;
   CTrunkSlotFill m_trunk;
   CButton m_back;

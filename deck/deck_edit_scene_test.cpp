@@ -12,6 +12,8 @@
 #include "deck/deck_popups.h"
 #include "deck/editor/editor_test_fixture.h"
 #include "deck/filter_popup.h"
+#include "engine/cards/card_db.h"
+#include "platform/os/window.h"
 #include "shell/core/stage.h"
 #include "shell/sound/sound_requests.h"
 
@@ -751,6 +753,210 @@ TEST_F(DeckSceneTest, TheRestingPointerShowsTheHoveredCardOnTheFourthStillFrame)
   EXPECT_NE(scene->Detail().GetRequestedCard(), other);
   Step();
   EXPECT_EQ(scene->Detail().GetRequestedCard(), other);
+}
+
+TEST_F(DeckSceneTest, ARestingPointerOverATrunkRowShowsItsCardOnceInTheDetail) {
+  Collection(40);
+  Open();
+  Step();
+  const CDeckCardSprite& slot = SpriteAt(DECK_ROW_TRUNK, 2);
+  ASSERT_TRUE(slot.IsAlive());
+  MoveTo(slot.X(), slot.Y());
+  Step(4);
+  EXPECT_NE(scene->Detail().GetRequestedCard(), slot.GetCard());
+  Step();
+  EXPECT_EQ(scene->Detail().GetRequestedCard(), slot.GetCard());
+  // Shown: it is not set again, so its text keeps its scroll.
+  EXPECT_EQ(scene->GetHoveredCardToShow(), -1);
+  Step(8);
+  EXPECT_EQ(scene->Detail().GetRequestedCard(), slot.GetCard());
+}
+
+// The detail column on its own, over the built pictures.
+class DeckDetailTest : public DeckSceneTest {
+ public:
+  void Run(CDeckCardDetail& detail, int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      Frame();
+      detail.Update();
+      detail.Draw(&Back());
+    }
+  }
+  // A card whose text is taller than the column's text area.
+  int LongTextCard(CDeckCardDetail& detail) {
+    for (int card = 1; card <= kLastCardIndex; ++card) {
+      const char* desc = card_get_desc(static_cast<unsigned>(card));
+      if (desc == nullptr || std::string_view(desc).size() < 300) continue;
+      detail.SetCard(card);
+      Run(detail);
+      if (detail.Bar().IsBarEnabled()) return card;
+    }
+    return -1;
+  }
+  void Wheel(int notches) {
+    Send(os::kMsgMouseWheel, static_cast<std::uint64_t>(static_cast<std::uint16_t>(120 * notches)) << 16);
+  }
+};
+
+TEST_F(DeckDetailTest, TheFirstCardSettlesInOneFrameAndLaterCardsTurnThePictureOver) {
+  CDeckCardDetail detail;
+  detail.SetLayout(CDeckCardDetail::kConstruction);
+  CLocalizedImageTable* large = duel_screen::CCardPictures::LargeTable();
+  ASSERT_NE(large, nullptr);
+  const int first = normals[0], second = normals[1], third = normals[2], fourth = normals[3];
+
+  detail.SetCard(first);
+  Run(detail);
+  EXPECT_EQ(detail.GetFlipState(), CDeckCardDetail::kAtRest);
+  EXPECT_EQ(detail.GetFlipCounter(), CDeckCardDetail::kComposed);
+  EXPECT_EQ(detail.GetPictureCard(), first);
+  EXPECT_EQ(detail.GetShownCard(), first);
+
+  // The old picture turns away over eight frames; the new one replaces it
+  // once the counter has passed 128 and turns open over eight more.
+  detail.SetCard(second);
+  struct Turn {
+    int frames;
+    int state, counter, picture;
+  } const turnOut[] = {
+      {1, CDeckCardDetail::kTurningOut, 240, first},  {7, CDeckCardDetail::kTurningOut, 128, first},
+      {1, CDeckCardDetail::kTurningOut, 112, second}, {6, CDeckCardDetail::kTurningOut, 16, second},
+      {1, CDeckCardDetail::kTurnedOut, CDeckCardDetail::kComposed, second},
+  };
+  for (const Turn& t : turnOut) {
+    Run(detail, t.frames);
+    EXPECT_EQ(detail.GetFlipState(), t.state) << t.counter;
+    EXPECT_EQ(detail.GetFlipCounter(), t.counter);
+    EXPECT_EQ(detail.GetPictureCard(), t.picture) << t.counter;
+  }
+  EXPECT_FALSE(large->IsActive(first));
+  EXPECT_TRUE(large->IsActive(second));
+
+  // Turned out: the next card turns in from 0.
+  detail.SetCard(third);
+  Run(detail, 8);
+  EXPECT_EQ(detail.GetFlipState(), CDeckCardDetail::kTurningIn);
+  EXPECT_EQ(detail.GetFlipCounter(), 128);
+  EXPECT_EQ(detail.GetPictureCard(), second);
+  Run(detail);
+  EXPECT_EQ(detail.GetPictureCard(), third);
+  // A change mid-turn starts the turn again from 0.
+  detail.SetCard(fourth);
+  Run(detail);
+  EXPECT_EQ(detail.GetFlipState(), CDeckCardDetail::kTurningIn);
+  EXPECT_EQ(detail.GetFlipCounter(), 16);
+  EXPECT_EQ(detail.GetPictureCard(), third);
+  Run(detail, 8);
+  EXPECT_EQ(detail.GetPictureCard(), fourth);
+  Run(detail, 7);
+  EXPECT_EQ(detail.GetFlipState(), CDeckCardDetail::kAtRest);
+  EXPECT_EQ(detail.GetFlipCounter(), CDeckCardDetail::kComposed);
+}
+
+TEST_F(DeckDetailTest, SettingTheShownCardAgainOnlyScrollsItsTextToTheTop) {
+  CDeckCardDetail detail;
+  detail.SetLayout(CDeckCardDetail::kConstruction);
+  const int card = LongTextCard(detail);
+  ASSERT_GT(card, 0) << "no card text outgrows the detail";
+  Run(detail, 20);
+  ASSERT_EQ(detail.GetFlipCounter(), CDeckCardDetail::kComposed);
+  detail.Bar().SetScrollPos(CDetailBar::kPageStep);
+  detail.SetCard(card);
+  EXPECT_EQ(detail.Bar().GetScrollPos(), 0);
+  Run(detail);
+  EXPECT_EQ(detail.GetFlipState(), CDeckCardDetail::kAtRest);
+  EXPECT_EQ(detail.GetFlipCounter(), CDeckCardDetail::kComposed);
+  EXPECT_EQ(detail.GetPictureCard(), card);
+}
+
+TEST_F(DeckDetailTest, TheWheelScrollsTheTextByAPageOverTheColumnOrWhileACardIsHeld) {
+  Collection(40);
+  Open();
+  Step();
+  CDeckCardDetail& detail = scene->Detail();
+  const int card = LongTextCard(detail);
+  ASSERT_GT(card, 0) << "no card text outgrows the detail";
+  const int maximum = detail.Bar().GetMaximum();
+  ASSERT_GT(maximum, CDetailBar::kPageStep);
+  const struct {
+    int x;
+    bool held;
+    int notches;
+    int position;
+  } cases[] = {
+      {300, false, -1, 0},  // right of the column: the trunk's wheel, not the text's
+      {224, false, -1, 0},
+      {223, false, -1, CDetailBar::kPageStep},
+      {100, false, -1, 2 * CDetailBar::kPageStep},
+      {100, false, 1, CDetailBar::kPageStep},
+      {500, true, -1, 2 * CDetailBar::kPageStep},
+      {100, false, 3, CDetailBar::kPageStep},  // a page a frame, however far the wheel turned
+      {100, false, 1, 0},
+      {100, false, 1, 0},  // not past the top
+  };
+  for (const auto& c : cases) {
+    MoveTo(c.x, 450);
+    Step();
+    g_HeldSprite = c.held ? &SpriteAt(DECK_ROW_MAIN, 0) : nullptr;
+    Wheel(c.notches);
+    Frame();
+    detail.Update();
+    g_HeldSprite = nullptr;
+    EXPECT_EQ(detail.Bar().GetScrollPos(), std::min(c.position, maximum)) << c.x << " held " << c.held;
+  }
+}
+
+TEST(DeckScrollBar, AnEmptyRangeKeepsTheThumbAtTheTop) {
+  CDetailBar bar;
+  bar.SetRange(4, 4);
+  EXPECT_FALSE(bar.SetBarEnabled(true));
+  EXPECT_EQ(bar.GetThumbOffset(), 0);
+  bar.SetRange(0, 1);
+  EXPECT_TRUE(bar.SetBarEnabled(true));
+  bar.SetScrollPos(1);
+  EXPECT_GT(bar.GetThumbOffset(), 0);
+}
+
+TEST(TrunkBar, TenEntriesNeedNoBarAndElevenScrollByOne) {
+  CTrunkBar bar;
+  bar.Fit(10);
+  EXPECT_FALSE(bar.IsBarEnabled());
+  bar.Fit(11);
+  EXPECT_TRUE(bar.IsBarEnabled());
+  EXPECT_EQ(bar.GetMinimum(), 0);
+  EXPECT_EQ(bar.GetMaximum(), 1);
+  bar.Fit(10);
+  EXPECT_FALSE(bar.IsBarEnabled());
+  EXPECT_EQ(bar.GetScrollPos(), 0);
+}
+
+TEST_F(DeckDetailTest, TheWheelScrollsTheTrunkOnlyOverTheRowsAndTheTrunk) {
+  Collection(40);
+  Open();
+  Step();
+  ASSERT_TRUE(scene->TrunkSlots().Bar().IsBarEnabled());
+  const struct {
+    int x, y;
+    bool scrolls;
+  } cases[] = {
+      {223, 300, true}, {222, 300, false}, {774, 300, true}, {775, 300, false},
+      {500, 51, true},  {500, 50, false},  {500, 556, true}, {500, 557, false},
+  };
+  for (const auto& c : cases) {
+    scene->TrunkSlots().ScrollTo(0);
+    MoveTo(c.x, c.y);
+    Step();
+    Wheel(-1);
+    Step();
+    EXPECT_EQ(g_TrunkScrollPos, c.scrolls ? 1 : 0) << c.x << "," << c.y;
+    EXPECT_EQ(scene->TrunkSlots().Bar().GetScrollPos(), g_TrunkScrollPos);
+  }
+  // Up goes back, not past the top.
+  MoveTo(500, 300);
+  Step();
+  Wheel(1);
+  Step();
+  EXPECT_EQ(g_TrunkScrollPos, 0);
 }
 
 }  // namespace

@@ -105,34 +105,6 @@ DeckFileAccess SaveArchiveDeckFiles() {
 
 }  // namespace
 
-// --- CFileList ---------------------------------------------------------------------
-
-CFileList::CFileList() = default;
-
-CFileList::~CFileList() { m_images.UnloadByLevel(kAllLevels); }
-
-void CFileList::Setup(std::string_view barLayout) {
-  m_images.LoadFromDataFolder(barLayout);
-  int w = 0, arrow = 0, thumb = 0;
-  if (CImage* image = TablePicture(m_images, kFirstArrowPressed)) image->GetSize(&w, &arrow);
-  if (CImage* image = TablePicture(m_images, kThumb)) image->GetSize(&w, &thumb);
-  SetBarGeometry(m_barWidth, arrow, thumb, kTrackLength);
-  SetPageStep(kPageSize);
-  SetHorizontal(false);
-  SetOffset(0, 0);
-}
-
-int CFileList::Draw(CImage* target) {
-  if (!m_enabled || target == nullptr) return 0;
-  const auto draw = [&](int picture, int y) {
-    if (CImage* image = TablePicture(m_images, picture)) target->BltKeyed(image, kBarX, kBarY + y);
-  };
-  if (m_pressedPart == SCROLL_PART_FIRST_ARROW) draw(kFirstArrowPressed, 0);
-  if (m_pressedPart == SCROLL_PART_LAST_ARROW) draw(kLastArrowPressed, m_trackLength + m_arrowLength);
-  draw(kThumb, m_arrowLength + GetThumbOffset());
-  return 0;
-}
-
 // --- CFileSelector -------------------------------------------------------------------
 
 CFileSelector::CFileSelector(CGameMouse* pointer, std::int32_t sortKey)

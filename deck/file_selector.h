@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "deck/deck_dialog.h"
+#include "deck/scroll_bar.h"
 #include "display/surface.h"
 #include "display/text/text_markup.h"
 #include "platform/files/image_table.h"
-#include "shell/widgets/list_widget.h"
 #include "shell/widgets/text_input_box.h"
 
 enum FileSelectorMode : int {
@@ -61,30 +61,22 @@ inline constexpr std::string_view kReplayFilePattern = "*.vdr";
 // The folder "." stands for the game's common data folder.
 inline constexpr std::string_view kCommonFolderName = ".";
 
-// The list's scroll bar: pictures 0 the thumb, 2 and 3 the pressed arrows
-// (their resting looks are part of the selector's frame).
-class CFileList : public CListWidget {
+// The list's scroll bar, at its place inside the selector's frame (its
+// resting arrows are part of the frame).
+class CFileList : public CDeckScrollBar {
  public:
   // Inside the selector's frame.
   static constexpr int kBarX = 277;
   static constexpr int kBarY = 73;
   static constexpr std::int32_t kTrackLength = 79;
   static constexpr std::int32_t kPageSize = 6;
-  enum Picture : int { kThumb = 0, kFirstArrowPressed = 2, kLastArrowPressed = 3 };
 
-  CFileList();
-  ~CFileList() override;
-
-  // Loads "Vask/y/" + the layout and takes the bar's geometry from its
-  // pictures.
-  void Setup(std::string_view barLayout);
-  // The held arrow and the thumb, at the bar's place inside the frame, while
-  // the bar is enabled.
-  int Draw(CImage* target) override;
-  CLocalizedImageTable& Images() { return m_images; }
-
- private:
-  CLocalizedImageTable m_images;
+  void Setup(std::string_view barLayout) { CDeckScrollBar::Setup(barLayout, kTrackLength, kPageSize); }
+  // Drawn into the frame surface.
+  int Draw(CImage* target) override {
+    DrawAt(target, kBarX, kBarY);
+    return 0;
+  }
 };
 
 // How the deck modes read and write a deck file (the path in, the save
