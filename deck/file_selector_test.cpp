@@ -489,6 +489,8 @@ TEST_F(FileSelectorTest, ExportWritesANewFileAndShowsTheNotice) {
   Run();
   ASSERT_NE(selector->GetNotice(), nullptr);
   EXPECT_TRUE(os::FileExists(folder.Program("mine.vdc")));
+  Run();
+  EXPECT_FALSE(selector->OkButton().IsHovered()) << "the buttons rest under the notice";
   Answer(selector->GetNotice(), 0);
   Run(kOpenFrames + 2);
   EXPECT_EQ(selector->GetState(), POPUP_CLOSED);
