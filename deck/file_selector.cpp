@@ -427,7 +427,11 @@ void CFileSelector::Update() {
   // 1-2.
   OkStep();
   GetPosition(&m_originX, &m_originY);
-  if (m_question || m_notice || m_warning) return;
+  if (m_question || m_notice || m_warning) {
+    // The buttons rest under the child popup.
+    for (std::size_t i = 0; i < m_active; ++i) m_buttons[i]->HitTest(-1, -1);
+    return;
+  }
 
   // 3.
   m_list.SetPosition(m_originX + CFileList::kBarX, m_originY + CFileList::kBarY);

@@ -489,6 +489,8 @@ TEST_F(FileSelectorTest, ExportWritesANewFileAndShowsTheNotice) {
   Run();
   ASSERT_NE(selector->GetNotice(), nullptr);
   EXPECT_TRUE(os::FileExists(folder.Program("mine.vdc")));
+  Run();
+  EXPECT_FALSE(selector->OkButton().IsHovered()) << "the buttons rest under the notice";
   Answer(selector->GetNotice(), 0);
   Run(kOpenFrames + 2);
   EXPECT_EQ(selector->GetState(), POPUP_CLOSED);
@@ -543,7 +545,10 @@ TEST_F(FileSelectorTest, AFailedExportWarnsAndStaysOpen) {
   EXPECT_EQ(writes, 1);
   EXPECT_EQ(selector->GetNotice(), nullptr);
   ASSERT_NE(selector->GetWarning(), nullptr);
-  Answer(selector->GetWarning(), 0);
+  // The warning takes the keys: Escape closes it, not the selector.
+  Run(kOpenFrames);
+  Press(kEscape);
+  Run(kOpenFrames + 2);
   EXPECT_EQ(selector->GetWarning(), nullptr);
   EXPECT_EQ(selector->GetStep(), 0);
   EXPECT_EQ(selector->GetState(), POPUP_OPEN);
