@@ -113,7 +113,10 @@ void COrmathEffect::Draw(CImage* target) {
     case 1: DrawSeals(target); break;
     case 2: DrawWipe(target, u); break;
     case 3: DrawPieces(target, u, false); break;
-    case 4: DrawPieces(target, u, true); break;
+    case 4:
+      if (u == 0) PlaySound(EffectRequest(kFadeSound), 0);
+      DrawPieces(target, u, true);
+      break;
     case 5: DrawAssembly(target, u); break;
     case 6: DrawBlink(target, u); break;
     case 7: DrawZoom(target, u); break;
