@@ -226,8 +226,7 @@ CCardSprite* HandSpriteShowing(const CCardSpriteManager& sprites, int player, in
 
 CCardRiseEffect::CCardRiseEffect(const DuelEffectContext& context, const CCardSpriteManager& sprites,
                                  CCardSprite& sprite)
-    : CDuelEffectTask(context, TASK_GROUP_SCREEN, SortKeyOverHandCard(WordIndex(sprite.GetPosition())), "",
-                      false),
+    : CDuelEffectTask(context, TASK_GROUP_SCREEN, SortKeyOverHandCard(WordIndex(sprite.GetPosition())), "", false),
       m_sprites(sprites),
       m_sprite(&sprite) {
   m_word = sprite.GetPosition();

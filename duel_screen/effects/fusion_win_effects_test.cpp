@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "display/table_picture.h"
@@ -34,17 +34,10 @@ namespace {
 using engine::Show;
 using testing::DuelScreenHarness;
 using testing::EffectLifetime;
+using testing::RunningEffect;
 using testing::ScreenCopy;
+using testing::StagedDecks;
 using Sounds = std::vector<std::pair<int, std::uint32_t>>;
-
-std::array<engine::DeckSlot, 2> StagedDecks() {
-  const engine::DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
-  return {deck, deck};
-}
-
-std::uint16_t Word(int player, int location, int index, bool defence, bool faceUp) {
-  return engine::make_location_word(player, location, index, defence, faceUp);
-}
 
 // The n-th monster card of a kind (0 normal, 2 fusion).
 int MonsterOfKind(int kind, int skip = 0) {
@@ -58,14 +51,6 @@ int MonsterOfKind(int kind, int skip = 0) {
 // A seed of duel_sim's random decks whose duel is won by the five pieces.
 constexpr std::uint32_t kPieceSeed = 3;
 
-template <class Effect>
-Effect* RunningEffect(const CDuelScene& scene) {
-  const CTaskList& running = scene.GetRunningEffects();
-  for (std::size_t i = 0; i < running.Size(); ++i)
-    if (auto* effect = dynamic_cast<Effect*>(running[i]); effect != nullptr && effect->IsAlive()) return effect;
-  return nullptr;
-}
-
 class FusionWinEffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,9 +63,7 @@ class FusionWinEffectsTest : public ::testing::Test {
   CDuelScene& Scene() { return *harness.Scene(); }
   DuelEffectContext Context() { return Scene().EffectContext(); }
   CFusionEffect* Fusion(std::array<int, 3> m, bool local, bool speaks = true) {
-    return new CFusionEffect(Context(), fusion, m, {.localFusing = local, .speaks = speaks}, [this] {
-      ++musicChosen;
-    });
+    return new CFusionEffect(Context(), fusion, m, {.localFusing = local, .speaks = speaks}, [this] { ++musicChosen; });
   }
   // Hands the effect to the running-effect list, keeping it alive for the
   // test once the list lets it go.
@@ -118,15 +101,22 @@ TEST_F(FusionWinEffectsTest, LifetimesSortKeysAndSounds) {
   // chosen again (its stream request). The special win is busy 265 frames
   // and keeps the curtain closed.
   const std::vector<Row> rows = {
-      {"fusion by the opponent", [&](CDuelScene&) { return Fusion(two, false); },
+      {"fusion by the opponent",
+       [&](CDuelScene&) { return Fusion(two, false); },
        {2, 0, 168, 168, 9, 177, {{10, EffectRequest(32)}, {25, EffectRequest(49)}, {105, EffectRequest(33)}}}},
-      {"fusion by the player", [&](CDuelScene&) { return Fusion(two, true); },
+      {"fusion by the player",
+       [&](CDuelScene&) { return Fusion(two, true); },
        {2, 0, 168, 168, 9, 177, {{10, EffectRequest(32)}, {41, EffectRequest(86)}, {105, EffectRequest(33)}}}},
-      {"fusion in a lesson", [&](CDuelScene&) { return Fusion(materials, true, false); },
+      {"fusion in a lesson",
+       [&](CDuelScene&) { return Fusion(materials, true, false); },
        {2, 0, 168, 168, 9, 177, {{10, EffectRequest(32)}, {105, EffectRequest(33)}}}},
-      {"negate", [](CDuelScene& c) { return new CNegateEffect(c.EffectContext(), Word(1, 2, 0, false, true)); },
+      {"negate",
+       [](CDuelScene& c) {
+         return new CNegateEffect(c.EffectContext(), engine::make_location_word(1, 2, 0, false, true));
+       },
        {1, 273, 23, 23, 0, 0, {}}},
-      {"shuffle", [](CDuelScene& c) { return new CShuffleEffect(c.EffectContext(), 0); },
+      {"shuffle",
+       [](CDuelScene& c) { return new CShuffleEffect(c.EffectContext(), 0); },
        {1,
         1792,
         40,
@@ -134,7 +124,8 @@ TEST_F(FusionWinEffectsTest, LifetimesSortKeysAndSounds) {
         0,
         0,
         {{8, EffectRequest(15)}, {16, EffectRequest(15)}, {24, EffectRequest(15)}, {32, EffectRequest(15)}}}},
-      {"special win", [](CDuelScene& c) { return new COrmathEffect(c.EffectContext()); },
+      {"special win",
+       [](CDuelScene& c) { return new COrmathEffect(c.EffectContext()); },
        {2,
         0,
         9 + 265,
@@ -293,7 +284,7 @@ TEST_F(FusionWinEffectsTest, ANegatedDefenceCardGetsItsMarkTurned) {
   ASSERT_EQ(marks.GetCount(), 6);
   ScreenCopy board(&harness.BackBuffer());
   for (bool defence : {false, true}) {
-    const std::uint16_t word = Word(1, 3, 0, defence, true);
+    const std::uint16_t word = engine::make_location_word(1, 3, 0, defence, true);
     CNegateEffect negate(Context(), word);
     negate.SetCounter(7);
     negate.Draw(&harness.BackBuffer());
@@ -333,9 +324,13 @@ TEST_F(FusionWinEffectsTest, TheShuffledDeckFliesFromItsPileAndBack) {
   // At t 8 nearly at the pile, small and faint; at t 312 back there.
   const int c8 = 8, c312 = 8;
   const std::vector<Case> cases = {
-      {8, 4 * c8, {525 + (pile.x - 525) * (256 - 4 * c8) / 256, 300 + (pile.y - 300) * (256 - 4 * c8) / 256},
+      {8,
+       4 * c8,
+       {525 + (pile.x - 525) * (256 - 4 * c8) / 256, 300 + (pile.y - 300) * (256 - 4 * c8) / 256},
        {(2 * c8 + 128) * size.width / 256, (2 * c8 + 128) * size.height / 256}},
-      {312, 4 * c312, {525 + (pile.x - 525) * (256 - 4 * c312) / 256, 300 + (pile.y - 300) * (256 - 4 * c312) / 256},
+      {312,
+       4 * c312,
+       {525 + (pile.x - 525) * (256 - 4 * c312) / 256, 300 + (pile.y - 300) * (256 - 4 * c312) / 256},
        {(2 * c312 + 128) * size.width / 256, (2 * c312 + 128) * size.height / 256}},
   };
   for (const Case& c : cases) {
@@ -456,7 +451,7 @@ TEST_F(FusionWinEffectsTest, SparksStartByTheMarginAndAPairBelow1000StandsOnOneP
 TEST_F(FusionWinEffectsTest, TheBridgeBuildsEachEffectOfItsPresentation) {
   DuelScreenPort& port = Scene().GetScreenPort();
   port.present({.kind = Show::ShuffleEffect, .player = 1});
-  port.present({.kind = Show::NegateEffect, .at = Word(0, 1, 0, true, true)});
+  port.present({.kind = Show::NegateEffect, .at = engine::make_location_word(0, 1, 0, true, true)});
   port.present({.kind = Show::FusionEffect,
                 .player = 1,
                 .card = static_cast<engine::u16>(fusion),
@@ -479,8 +474,8 @@ TEST_F(FusionWinEffectsTest, TheBridgeBuildsEachEffectOfItsPresentation) {
 TEST_F(FusionWinEffectsTest, GoldenFrames) {
   GoldenHashes goldens(ZANTRI_FUSION_WIN_GOLDENS);
   ScreenCopy board(&harness.BackBuffer());
-  CNegateEffect negate(Context(), Word(1, 2, 0, false, true));
-  CNegateEffect negateDefence(Context(), Word(0, 3, 0, true, true));
+  CNegateEffect negate(Context(), engine::make_location_word(1, 2, 0, false, true));
+  CNegateEffect negateDefence(Context(), engine::make_location_word(0, 3, 0, true, true));
   CShuffleEffect shuffle(Context(), 0);
   for (auto [effect, name, t] : {std::tuple<CDuelEffectTask*, const char*, int>{&negate, "negate", 12},
                                  {&negateDefence, "negate_defence", 12},
@@ -540,8 +535,9 @@ TEST_F(FusionWinEffectsTest, ADuelWonByTheFivePiecesRisesThemPlaysTheWinAndEndsA
   setup.local_side = 0;
   setup.first_player = static_cast<int>(options.seed & 1);
   setup.seed = options.seed;
-  CDuelScene& scene = harness.Start(setup, {options.decks[0], options.decks[1]},
-                                    [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); });
+  CDuelScene& scene =
+      harness.Start(setup, {options.decks[0], options.decks[1]},
+                    [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); });
   std::vector<int> risen;  // the frames at which each card began to rise
   int winFrame = -1, endFrame = -1;
   int frame = 0;
@@ -549,7 +545,8 @@ TEST_F(FusionWinEffectsTest, ADuelWonByTheFivePiecesRisesThemPlaysTheWinAndEndsA
     const CTaskList& running = scene.GetRunningEffects();
     for (std::size_t i = 0; i < running.Size(); ++i) {
       const CTask* task = running[i];
-      if (dynamic_cast<const CCardRiseEffect*>(task) != nullptr && static_cast<const CDuelEffectTask*>(task)->GetCounter() == 8)
+      if (dynamic_cast<const CCardRiseEffect*>(task) != nullptr &&
+          static_cast<const CDuelEffectTask*>(task)->GetCounter() == 8)
         risen.push_back(frame);
       if (dynamic_cast<const COrmathEffect*>(task) != nullptr && winFrame < 0) winFrame = frame;
       if (dynamic_cast<const CDuelEndEffect*>(task) != nullptr && endFrame < 0) endFrame = frame;

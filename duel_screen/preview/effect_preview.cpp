@@ -71,11 +71,14 @@ class CEffectPreviewScene : public CScene {
 
  private:
   void Drive(CDuelScene& scene) {
-    const bool resting = scene.GetCurtain().IsOpen() && !scene.AnyTaskAlive() && !scene.GetSprites().IsBusy();
+    const bool resting = scene.GetCurtain().IsOpen() && !scene.AnyTaskAlive() && !scene.GetSprites().IsBusy() &&
+                         !scene.GetScreenPort().is_phase_banner_busy();
     m_rest = resting ? m_rest + 1 : 0;
     if (m_rising > 0) {
-      // The special win: one hand card rises every 16 frames, then the animation.
-      if (--m_rising % 16 == 0) RiseOrWin(scene);
+      // The special win: one hand card rises every 16 frames; once the last
+      // has risen, the animation.
+      if (m_rising > 1 || !scene.AnyTaskAlive()) --m_rising;
+      if (m_rising % 16 == 0) RiseOrWin(scene);
       return;
     }
     if (m_rest < kRestFrames || m_item >= kItemCount) return;
@@ -129,7 +132,8 @@ class CEffectPreviewScene : public CScene {
       // The hand's cards from the left, as the engine would name the pieces.
       const duel_screen::CCardSprite* sprite = scene.GetSprites().GetSprite(local, kHand, m_risen++);
       if (sprite != nullptr)
-        port.present({.kind = Show::CardRiseEffect, .player = local, .card = static_cast<engine::u16>(sprite->GetCard())});
+        port.present(
+            {.kind = Show::CardRiseEffect, .player = local, .card = static_cast<engine::u16>(sprite->GetCard())});
       return;
     }
     if (m_rising == 0) port.present({.kind = Show::OrmathEffect});
