@@ -16,10 +16,13 @@ bool PopupCancelPressed() {
 
 CDeckDialog::CDeckDialog(CGameMouse* pointer, std::string_view frameLayout, std::int32_t sortKey,
                          std::size_t buttons)
-    : CPopup(pointer) {
+    : CDeckDialog(pointer, sortKey, buttons) {
+  m_images.LoadFromDataFolder(frameLayout);
+}
+
+CDeckDialog::CDeckDialog(CGameMouse* pointer, std::int32_t sortKey, std::size_t buttons) : CPopup(pointer) {
   for (std::size_t i = 0; i < buttons; ++i) m_buttons.push_back(std::make_unique<CButton>());
   m_offsets.assign(buttons, Point{0, 0});
-  m_images.LoadFromDataFolder(frameLayout);
   SetSortKey(sortKey);
 }
 

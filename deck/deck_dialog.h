@@ -57,6 +57,8 @@ class CDeckDialog : public CPopup {
   // Loads "Vask/y/" + the frame layout into the popup's table and takes the
   // popup's sort key; `buttons` buttons are made (not set up).
   CDeckDialog(CGameMouse* pointer, std::string_view frameLayout, std::int32_t sortKey, std::size_t buttons);
+  // The same without a frame: the popup loads its frame layout later.
+  CDeckDialog(CGameMouse* pointer, std::int32_t sortKey, std::size_t buttons);
 
   // Places the frame picture of the current page centred on the point.
   void CentreOn(int x, int y);

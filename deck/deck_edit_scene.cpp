@@ -200,7 +200,7 @@ int CDeckEditScene::Frame(CImage* target) {
     m_editor.HandleInput();
     const bool pressedExport = g_Input != nullptr && g_Input->IsPressed(kActionExport);
     const bool pressedImport = g_Input != nullptr && g_Input->IsPressed(kActionImport);
-    // The file selectors; until they exist nothing opens and nothing sounds.
+    // The file selectors: save exports the deck, load imports one.
     CPopup* selector = nullptr;
     if (m_save.IsClicked() || pressedExport) {
       selector = m_popups.Open(DECK_POPUP_EXPORT, kPopupX, kPopupY);

@@ -5,12 +5,14 @@
 // which writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "deck/deck_edit_scene.h"
+#include "deck/file_selector.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -30,6 +32,13 @@ namespace {
 constexpr int kSlot0X = 700, kSlot0Y = 60;
 constexpr int kMain0X = 262 + 26, kMain0Y = 23 + 38;
 constexpr int kBackX = 146 + 33, kBackY = 24 + 17;
+constexpr int kSaveX = 6 + 33, kSaveY = 24 + 17;
+constexpr int kLoadX = 76 + 33, kLoadY = 24 + 17;
+// The file selector (470 x 262) centred on the screen: its OK button and
+// the second row of its list.
+constexpr int kSelectorX = 400 - 235, kSelectorY = 300 - 131;
+constexpr int kSelectorOkX = kSelectorX + 125 + 50, kSelectorOkY = kSelectorY + 218 + 17;
+constexpr int kSelectorRow1X = kSelectorX + 80, kSelectorRow1Y = kSelectorY + 76 + 17 + 8;
 constexpr std::uint8_t kDown = 208;
 
 std::string FileBytes(const std::string& path) {
@@ -141,6 +150,59 @@ TEST(DeckEditWalk, WithATrunkFilesCollectionBackWritesNothing) {
   ASSERT_FALSE(systemBefore.empty());
   EXPECT_EQ(FileBytes(game.CommonFile("deck.vdc")), deckBefore);
   EXPECT_EQ(FileBytes(game.CommonFile("system.dat")), systemBefore);
+}
+
+// Save exports the deck into a file of the common folder; after a change,
+// Load imports it back and the rows show the exported deck again.
+TEST(DeckEditWalk, AnExportedDeckImportsBackIntoTheRows) {
+  GameHarness game;
+  game.StartAt(SCENE_DECK_EDIT);
+  std::vector<int> exported, changed, imported;
+  std::string typed;
+  const auto selector = []() -> CFileSelector* {
+    if (g_DeckEditScene == nullptr || g_DeckEditScene->Popups().IsEmpty()) return nullptr;
+    return dynamic_cast<CFileSelector*>(g_DeckEditScene->Popups()[0]);
+  };
+  const auto mainCards = [] {
+    std::vector<int> cards;
+    for (const auto& sprite : g_DeckEditScene->Editor().GetRow(DECK_ROW_MAIN).sprites) cards.push_back(sprite->GetCard());
+    std::sort(cards.begin(), cards.end());
+    return cards;
+  };
+  // Save, a name typed, OK; the success notice's OK by the decide key.
+  game.Click(10, kSaveX, kSaveY);
+  game.At(30, [&](GameHarness&) {
+    CFileSelector* open = selector();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->GetMode(), FILE_MODE_DECK_EXPORT);
+    open->NameBox().SetText("walk");
+    exported = mainCards();
+  });
+  game.Click(32, kSelectorOkX, kSelectorOkY);
+  game.Key(60, GameHarness::kReturn, 1);
+  // The first main card to the trunk.
+  game.MoveMouse(100, kMain0X, kMain0Y);
+  game.Key(104, GameHarness::kReturn, 4);
+  game.Key(105, kDown, 1);
+  game.At(130, [&](GameHarness&) {
+    EXPECT_EQ(selector(), nullptr);
+    changed = mainCards();
+  });
+  // Load, the second name of the list ("deck", "walk"), OK.
+  game.Click(132, kLoadX, kLoadY);
+  game.Click(160, kSelectorRow1X, kSelectorRow1Y);
+  game.At(164, [&](GameHarness&) {
+    if (CFileSelector* open = selector()) typed = open->NameBox().GetText();
+  });
+  game.Click(166, kSelectorOkX, kSelectorOkY);
+  game.At(300, [&](GameHarness&) { imported = mainCards(); });
+  game.Run(301);
+  EXPECT_EQ(game.SceneChanges(), std::vector<int>{SCENE_DECK_EDIT});
+  EXPECT_TRUE(std::ifstream(game.CommonFile("walk.vdc")).good());
+  ASSERT_GE(exported.size(), 40u);
+  EXPECT_EQ(changed.size(), exported.size() - 1);
+  EXPECT_EQ(typed, "walk");
+  EXPECT_EQ(imported, exported);
 }
 
 }  // namespace

@@ -113,6 +113,8 @@ class CWarningPopup : public CDeckDialog {
   bool IsScrolling() const { return m_scroll.IsBarEnabled(); }
   // The laid-out text's height.
   int GetTextHeight() const { return m_textHeight; }
+  // The text shown (markup).
+  const std::string& GetText() const { return m_text; }
   CWarningScrollList& GetScrollList() { return m_scroll; }
 
  private:

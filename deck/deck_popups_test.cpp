@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "deck/file_selector.h"
 #include "deck/filter_popup.h"
 #include "deck/popup_stack.h"
 #include "display/testing/generated_data.h"
@@ -72,6 +74,15 @@ class DeckPopupTest : public WidgetTest {
     if (CImage* frame = popup.FrameImage()) frame->GetSize(&w, &h);
     return Size{w, h};
   }
+  // The frame picture stands centred on (400, 300).
+  static void ExpectCentredOnScreen(CPopup& popup) {
+    const Size size = FrameSize(popup);
+    ASSERT_GT(size.width, 0);
+    int x = 0, y = 0;
+    popup.GetPosition(&x, &y);
+    EXPECT_EQ(x, 400 - size.width / 2);
+    EXPECT_EQ(y, 300 - size.height / 2);
+  }
   template <class Popup, class... Args>
   Popup* Make(Args... args) {
     owned.push_back(std::make_unique<Popup>(args...));
@@ -95,12 +106,7 @@ TEST_F(DeckPopupTest, EveryKindOpensCentredAndAnswersAClick) {
     SCOPED_TRACE(kind);
     auto* popup = dynamic_cast<CDeckDialog*>(stack.Open(kind, 400, 300));
     ASSERT_NE(popup, nullptr);
-    const Size size = FrameSize(*popup);
-    ASSERT_GT(size.width, 0);
-    int x = 0, y = 0;
-    popup->GetPosition(&x, &y);
-    EXPECT_EQ(x, 400 - size.width / 2);
-    EXPECT_EQ(y, 300 - size.height / 2);
+    ExpectCentredOnScreen(*popup);
     EXPECT_EQ(popup->GetSortKey(), kind == DECK_POPUP_FILTER ? kFilterPopupSortKey : kDeckPopupSortKey);
     ASSERT_GE(popup->GetButtonCount(), 1u);
     for (std::size_t i = 0; i < popup->GetButtonCount(); ++i) {
@@ -130,11 +136,28 @@ TEST_F(DeckPopupTest, EveryKindOpensCentredAndAnswersAClick) {
 }
 
 TEST_F(DeckPopupTest, OtherKindsOpenNothing) {
-  for (const int kind : {0, 12, -1, int{DECK_POPUP_IMPORT}, int{DECK_POPUP_EXPORT}, int{DECK_POPUP_REPLAY_LOAD},
-                         int{DECK_POPUP_REPLAY_SAVE}}) {
-    EXPECT_EQ(stack.Open(kind, 400, 300), nullptr) << kind;
-  }
+  for (const int kind : {0, 12, -1}) EXPECT_EQ(stack.Open(kind, 400, 300), nullptr) << kind;
   EXPECT_TRUE(stack.IsEmpty());
+}
+
+// The file kinds open a file selector of their mode over the deck files,
+// centred on the screen whatever point is given, opening.
+TEST_F(DeckPopupTest, TheFileKindsOpenFileSelectorsAtTheCentre) {
+  const std::pair<int, int> kinds[] = {{DECK_POPUP_IMPORT, FILE_MODE_DECK_IMPORT},
+                                       {DECK_POPUP_EXPORT, FILE_MODE_DECK_EXPORT},
+                                       {DECK_POPUP_REPLAY_LOAD, FILE_MODE_REPLAY_LOAD},
+                                       {DECK_POPUP_REPLAY_SAVE, FILE_MODE_REPLAY_SAVE}};
+  for (const auto& [kind, mode] : kinds) {
+    SCOPED_TRACE(kind);
+    auto* selector = dynamic_cast<CFileSelector*>(stack.Open(kind, 100, 100));
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->GetMode(), mode);
+    EXPECT_EQ(selector->GetSortKey(), kFileSelectorSortKey);
+    EXPECT_EQ(selector->OkButton().GetSortKey(), kFileSelectorSortKey + 1);
+    EXPECT_EQ(selector->GetState(), POPUP_OPENING);
+    ExpectCentredOnScreen(*selector);
+  }
+  EXPECT_EQ(stack.Size(), 4u);
 }
 
 TEST_F(DeckPopupTest, TwoPopupsAreHeldUntilBothClose) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "deck/deck_popups.h"
+#include "deck/file_selector.h"
 #include "deck/filter_popup.h"
 #include "shell/input/game_mouse.h"
+#include "shell/save/save_archive.h"
+#include "shell/save/system_file.h"
 
 CDeckPopupStack* g_DeckPopupStack = nullptr;
 
@@ -22,6 +25,28 @@ int NoticeVariantOf(int kind) {
   }
 }
 
+// The file selector's mode of each file kind.
+int FileModeOf(int kind) {
+  switch (kind) {
+    case DECK_POPUP_IMPORT: return FILE_MODE_DECK_IMPORT;
+    case DECK_POPUP_EXPORT: return FILE_MODE_DECK_EXPORT;
+    case DECK_POPUP_REPLAY_LOAD: return FILE_MODE_REPLAY_LOAD;
+    case DECK_POPUP_REPLAY_SAVE: return FILE_MODE_REPLAY_SAVE;
+    default: return -1;
+  }
+}
+
+// Deck files are read from and written to the common data folder; with a
+// trunk file's collection in use, the folder that trunk came from.
+std::string DeckFileFolder() {
+  if (!IsSystemFileForeign()) return std::string(kCommonFolderName);
+  return g_SaveArchive != nullptr ? g_SaveArchive->TrunkFolder() : std::string();
+}
+
+// Every file selector of the stack is centred on the screen.
+constexpr int kSelectorX = 400;
+constexpr int kSelectorY = 300;
+
 }  // namespace
 
 CDeckPopupStack::~CDeckPopupStack() {
@@ -37,9 +62,12 @@ CPopup* CDeckPopupStack::Open(int kind, int x, int y) {
     popup = new CFilterPopup(mouse, x, y);
   } else if (kind == DECK_POPUP_REPLAY_QUESTION) {
     popup = new CConfirmPopup(1, mouse, x, y);
+  } else if (const int mode = FileModeOf(kind); mode >= 0) {
+    auto* selector = new CFileSelector(mouse, kFileSelectorSortKey);
+    selector->Open(mode, kSelectorX, kSelectorY, DeckFileFolder(), kDeckFilePattern);
+    selector->Open();
+    popup = selector;
   }
-  // The file selectors (import, export, replay load and save) join here
-  // when the file selector is built.
   return Push(popup);
 }
 

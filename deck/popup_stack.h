@@ -34,8 +34,9 @@ class CDeckPopupStack {
   CDeckPopupStack& operator=(const CDeckPopupStack&) = delete;
 
   // A new popup of the kind, centred on the point, with the game's mouse as
-  // its pointer device; the stack owns it. Null for a kind that opens
-  // nothing (the file selectors' kinds until the file selector is built).
+  // its pointer device; the stack owns it. The file selectors (import,
+  // export, replay load and save) list the deck files and stand at the
+  // screen's centre whatever the point. Null for a kind that opens nothing.
   CPopup* Open(int kind, int x, int y);
   // Holds a popup made by the screen (a warning with its own text) like
   // the ones opened by kind; the stack owns it. Returns it.
