@@ -342,9 +342,9 @@ class Checker {
     return words;
   }
 
-  // Every card of the loaded language has a text, and a translated one keeps
-  // what its English text holds (insert marks, markup, the cards it names in
-  // quotes).
+  // Every card of the loaded language has a text that is not the stand-in,
+  // and a translated one keeps what its English text holds (insert marks,
+  // markup, the cards it names in quotes).
   void CheckCardTexts(int lang, const std::string& suffix, const CardWords& english) {
     const CardWords own = LoadedCardWords(lang);
     CardNameMap names;
@@ -353,6 +353,8 @@ class Checker {
       const std::string where = suffix + ": card " + std::to_string(db_.IndexToNumber(i));
       if (own.texts[i].empty()) {
         problems_.push_back(where + " has no text");
+      } else if (holds_stand_in_text(own.texts[i])) {
+        problems_.push_back(where + " has only the stand-in text, not what the card does");
       } else if (own.texts[i] == english.texts[i]) {
         continue;  // the English text of a card the language does not translate yet
       } else if (const std::string fault = card_text_fault(english.texts[i], own.texts[i], lang, names);
@@ -449,15 +451,3 @@ const std::vector<int>& required_game_text_ids() {
 }
 
 std::vector<std::string> check_card_rules(CardDatabase& db) { return Checker(db).Run(); }
-
-std::vector<std::string> check_rule_texts(CardDatabase& db, std::span<const std::uint16_t> numbers) {
-  static constexpr std::string_view kPlaceholder = "Its rule is applied by the duel.";
-  std::vector<std::string> problems;
-  if (!db.LoadLanguage(LANG_ENGLISH)) return {"ENG: a table is missing"};
-  for (const std::uint16_t number : numbers) {
-    const unsigned index = db.NumberToIndex(number);
-    if (index != 0 && std::string_view(db.Desc(index)).find(kPlaceholder) != std::string_view::npos)
-      problems.push_back("card " + std::to_string(number) + " has rules but only the placeholder text");
-  }
-  return problems;
-}

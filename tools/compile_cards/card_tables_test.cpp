@@ -187,6 +187,39 @@ TEST(CardValidator, FailsOnABrokenCardList) {
   }
 }
 
+// The stand-in that named no rule, as card 808 carried it before its text was
+// written, fails the validator in whichever language it is left.
+TEST(CardValidator, FailsOnTheStandInTextInAnyLanguage) {
+  struct StandIn {
+    int language;
+    const char* text;
+  };
+  const StandIn cases[] = {
+      {LANG_ENGLISH, "Effect monster. Its rule is applied by the duel."},
+      {LANG_GERMAN, "Effektmonster. Seine Regel wendet das Duell an."},
+      {LANG_FRENCH, "Monstre \xC3\xA0 effet. Sa r\xC3\xA8gle est appliqu\xC3\xA9" "e par le duel."},
+      {LANG_ITALIAN, "Mostro con effetto. La sua regola \xC3\xA8 applicata dal duello."},
+      {LANG_SPANISH, "Monstruo de efecto. Su regla la aplica el duelo."},
+      // 効果モンスター。このカードの効果はデュエルによって適用される。
+      {LANG_JAPANESE,
+       "\xE5\x8A\xB9\xE6\x9E\x9C\xE3\x83\xA2\xE3\x83\xB3\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC\xE3\x80\x82"
+       "\xE3\x81\x93\xE3\x81\xAE\xE3\x82\xAB\xE3\x83\xBC\xE3\x83\x89\xE3\x81\xAE\xE5\x8A\xB9\xE6\x9E\x9C\xE3\x81\xAF"
+       "\xE3\x83\x87\xE3\x83\xA5\xE3\x82\xA8\xE3\x83\xAB\xE3\x81\xAB\xE3\x82\x88\xE3\x81\xA3\xE3\x81\xA6"
+       "\xE9\x81\xA9\xE7\x94\xA8\xE3\x81\x95\xE3\x82\x8C\xE3\x82\x8B\xE3\x80\x82"},
+      // The English stand-in left in a translation.
+      {LANG_ITALIAN, "Mostro con effetto. Its rule is applied by the duel."},
+  };
+  for (const StandIn& c : cases) {
+    const auto problems = check_edited_sources([&](CardSources& s) {
+      if (c.language == LANG_ENGLISH) row_of(s, 808).text = c.text;
+      else s.names[static_cast<std::size_t>(c.language)][808].text = c.text;
+    });
+    const std::string suffix(kLanguageSuffixes[static_cast<std::size_t>(c.language)]);
+    EXPECT_TRUE(mentions(problems, suffix + ": card 808 has only the stand-in text")) << c.text;
+  }
+  EXPECT_FALSE(holds_stand_in_text("Effect monster. It has no effect of its own."));
+}
+
 TEST(CardCompiler, RejectsBrokenSources) {
   const BrokenSource cases[] = {
       {"a second printing apart from its first",

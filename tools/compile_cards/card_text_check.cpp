@@ -8,6 +8,19 @@ namespace {
 
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 
+// The stand-in sentence of each language (UTF-8), as the first tables carried
+// it for cards whose text was not yet written.
+constexpr std::string_view kStandInTexts[] = {
+    "\xE3\x81\x93\xE3\x81\xAE\xE3\x82\xAB\xE3\x83\xBC\xE3\x83\x89\xE3\x81\xAE\xE5\x8A\xB9\xE6\x9E\x9C"
+    "\xE3\x81\xAF\xE3\x83\x87\xE3\x83\xA5\xE3\x82\xA8\xE3\x83\xAB\xE3\x81\xAB\xE3\x82\x88\xE3\x81\xA3"
+    "\xE3\x81\xA6\xE9\x81\xA9\xE7\x94\xA8\xE3\x81\x95\xE3\x82\x8C\xE3\x82\x8B",  // このカードの効果はデュエルによって適用される
+    "Its rule is applied by the duel.",
+    "Seine Regel wendet das Duell an.",
+    "Sa r\xC3\xA8gle est appliqu\xC3\xA9" "e par le duel.",
+    "La sua regola \xC3\xA8 applicata dal duello.",
+    "Su regla la aplica el duelo.",
+};
+
 std::string_view trim_spaces(std::string_view s) {
   for (bool trimmed = true; trimmed;) {
     trimmed = false;
@@ -20,6 +33,10 @@ std::string_view trim_spaces(std::string_view s) {
 }
 
 }  // namespace
+
+bool holds_stand_in_text(std::string_view text) {
+  return std::ranges::any_of(kStandInTexts, [&](std::string_view stand_in) { return text.find(stand_in) != std::string_view::npos; });
+}
 
 QuoteMarks card_quote_marks(int language) {
   switch (language) {

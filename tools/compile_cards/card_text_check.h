@@ -2,7 +2,8 @@
 // the sources and the validator on the compiled tables: a translated text
 // keeps the English text's insert marks and well-formed markup, and every
 // card the English text names in quotes is named, in the language's own
-// quote marks, by that card's name in the language.
+// quote marks, by that card's name in the language. No text in any language
+// is the stand-in that names no rule.
 #pragma once
 
 #include <array>
@@ -39,6 +40,11 @@ std::vector<std::string> quoted_passages(std::string_view text, QuoteMarks marks
 
 // Card names of English (UTF-8) and the same cards' names in the language.
 using CardNameMap = std::map<std::string, std::string, std::less<>>;
+
+// Whether a card text holds the stand-in that once took the place of a
+// card's rule ("Its rule is applied by the duel.", in any of the six
+// languages): a card text must say what the card does.
+bool holds_stand_in_text(std::string_view text);
 
 // Empty when `own` (a card text of the language, UTF-8) keeps what the
 // English text `english` holds: its insert marks, well-formed markup, and a
