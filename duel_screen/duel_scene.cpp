@@ -181,6 +181,14 @@ void CDuelScene::TrackPointerFocus() {
   m_lastPointer = pointer;
 }
 
+bool CDuelScene::AnyTaskAlive() const {
+  for (std::size_t i = 0; i < m_runningEffects.Size(); ++i) {
+    const CTask* task = m_runningEffects[i];
+    if (task != nullptr && task->IsAlive() && (task->GetGroupMask() & TASK_GROUP_POINTER) == 0) return true;
+  }
+  return false;
+}
+
 void CDuelScene::OpenDialog(int kind, int value, int second, std::string_view text) {
   engine::Duel* duel = m_parts.duel;
   const DialogAnswer answer = [duel](int result) { engine::duel_answer_request(*duel, static_cast<engine::u16>(result)); };

@@ -99,7 +99,9 @@ class CDuelScene : public CScene {
   }
   const CTaskList& GetRunningEffects() const { return m_runningEffects; }
   bool AnyDuelEffectAlive() const { return m_runningEffects.AnyBusy(); }
-  bool AnyTaskAlive() const { return m_runningEffects.AnyAlive(); }
+  // Whether any task of the list is alive, the captions aside: they live as
+  // long as the scene (pointer group) and must not hold a wait for the list.
+  bool AnyTaskAlive() const;
   void SetDuelTaskMask(std::uint32_t mask) { m_taskMask = mask; }
   std::uint32_t GetDuelTaskMask() const { return m_taskMask; }
   void PlayBgmByLead();

@@ -4,11 +4,14 @@
 
 #include "duel_screen/card_pictures.h"
 #include "duel_screen/duel_scene.h"
+#include "duel_screen/effects/caption_banners.h"
 #include "duel_screen/effects/card_effects.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/duel_start_end.h"
 #include "duel_screen/effects/fusion_effects.h"
 #include "duel_screen/effects/ormath_effect.h"
+#include "duel_screen/effects/tesk_effect.h"
+#include "duel_screen/effects/travel_chance_effects.h"
 #include "shell/cursor/cursor_layer.h"
 
 namespace duel_screen {
@@ -69,6 +72,10 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     ++m_cardEffectsBuilt[static_cast<int>(what.kind)];
     return;
   }
+  if (PresentMovingEffect(what)) {
+    ++m_cardEffectsBuilt[static_cast<int>(what.kind)];
+    return;
+  }
   switch (what.kind) {
     case Show::PlayDuelBgmByLead: m_scene.PlayBgmByLead(); break;
     case Show::FieldKind: m_scene.SetFieldKind(what.a); break;
@@ -89,6 +96,27 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     // Presenters still to come complete at once.
     default: break;
   }
+}
+
+bool DuelScreenPort::PresentMovingEffect(const engine::Presentation& what) {
+  using engine::Show;
+  const DuelEffectContext context = m_scene.EffectContext();
+  CTask* task = nullptr;
+  switch (what.kind) {
+    case Show::CardTravelEffect: task = new CCardTravelEffect(context, what.card, what.at, what.to); break;
+    case Show::DiceEffect: task = new CDiceEffect(context, what.at, what.a); break;
+    case Show::CoinEffect: task = new CCoinEffect(context, what.at, what.a, what.b, what.c); break;
+    case Show::TeskEffect: task = new CTeskEffect(context, what.a, what.at, what.b != 0); break;
+    case Show::AutoDuelBanner: task = new CAutoDuelBanner(context); break;
+    case Show::LanDuelBanner:
+      task = new CLanDuelBanner(context, [this] {
+        return LanCaptionWanted(m_scene.GetDuel(), m_scene.AnyDuelEffectAlive());
+      });
+      break;
+    default: return false;
+  }
+  m_scene.AddDuelEffect(task);
+  return true;
 }
 
 bool DuelScreenPort::PresentMarks(const engine::Presentation& what) {

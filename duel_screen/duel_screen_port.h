@@ -89,11 +89,15 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   engine::u32 zone_screen_pos(int player, int location, int index) const override;
   engine::u32 card_picture_size() const override;
 
-  // How many card effect tasks (set ... explosion) the port built for the kind.
+  // How many effect tasks of the card, travel, dice, coin, letter and
+  // caption kinds the port built for the kind.
   int CardEffectsBuilt(engine::Show kind) const { return m_cardEffectsBuilt[static_cast<int>(kind)]; }
 
  private:
   void PresentSprite(const engine::Presentation& what);
+  // The card travel, dice, coin, letter and caption tasks; false for other
+  // kinds.
+  bool PresentMovingEffect(const engine::Presentation& what);
   // The battle, chain and mark presentations; false for other kinds.
   bool PresentMarks(const engine::Presentation& what);
   // The fusion, negate, shuffle, card-rise and special-win effects; false

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "blit/core/geometry.h"
 #include "blit/polygon/cos_table.h"
 #include "duel_screen/board_geometry.h"
 #include "platform/files/image_table.h"
@@ -75,6 +76,8 @@ class CDuelEffectTask : public CTask {
   // Copies the closed curtain's picture (stage layer 2) onto the target: the
   // first step of every full-screen presentation.
   void DrawClosedPicture(CImage* target);
+  // The number of picture n's layout entry (0 when missing).
+  int LayoutNumber(int n) const { return m_layout.GetValue(n); }
   // Sets the centre and turn index from a position word.
   void PlaceAt(std::uint16_t word);
   // One update of a counter that lives while it is at most `end`.
@@ -90,6 +93,16 @@ class CDuelEffectTask : public CTask {
   int m_turn = 0;
   CLocalizedImageTable m_layout;
 };
+
+// A cell of a strip of `cells` equal cells side by side: `cell` taken
+// modulo the count. False (and no rectangle) for no strip or a count below 1:
+// such a strip draws nothing.
+bool StripCellRect(CImage* strip, int cells, int cell, Rect* source);
+
+// Draws `source` of the picture (null: all of it) scaled by scale / 256 and
+// centred on `centre`, with CImage::Draw's alpha (255 or more: opaque). Nothing
+// for a null picture or an empty size.
+void DrawCentred(CImage* target, CImage* picture, const Rect* source, ScreenPoint centre, int scale, int alpha);
 
 // The sound of a cue number that engine and screen code pass: 6 effect 16,
 // 7 effect 15, 9 effect 9, 25 effect 10; every other cue is silent. Nothing

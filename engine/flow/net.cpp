@@ -374,4 +374,6 @@ void net_set_link_broken(Duel& duel) { duel.rec.state.turn_word |= turn_word::kL
 
 bool net_link_broken(const Duel& duel) { return duel.rec.state.turn_word & turn_word::kLanBroken; }
 
+bool net_peer_is_acting(const Duel& duel) { return net_waiting_for_peer(duel) > 0; }
+
 }  // namespace engine

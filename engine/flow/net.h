@@ -107,6 +107,10 @@ std::span<const u8> net_received_payload(const Duel& duel);
 void net_reset(Duel& duel);
 void net_set_link_broken(Duel& duel);
 bool net_link_broken(const Duel& duel);
+// Whether the peer acts: false while an event handler runs; otherwise the
+// peer has the turn in a LAN duel or owes this machine steps
+// (net_waiting_for_peer above 0). The LAN caption reads it.
+bool net_peer_is_acting(const Duel& duel);
 
 
 // The 8 bytes of an event, as the replay log and NET_EVENT carry them.

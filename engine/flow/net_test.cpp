@@ -156,6 +156,30 @@ TEST_F(LanDuelTest, TheScreenWaitsForThePeerOnItsTurnAndWhileAnswersAreOutstandi
   EXPECT_EQ(net_waiting_for_peer(host.duel), 0);
 }
 
+// The LAN caption's question, over the turn, the pending counter and a
+// running handler (the host is player 0).
+TEST_F(LanDuelTest, ThePeerActsOnItsTurnOrWhileItOwesStepsButNeverWhileAHandlerRuns) {
+  struct Case {
+    int turn_player;
+    int pending;  // signed 4-bit counter
+    bool handler_running;
+    bool acting;
+  };
+  const Case cases[] = {
+      {0, 0, false, false}, {1, 0, false, true},  {0, 1, false, true}, {0, 2, false, true},
+      {1, -1, false, false}, {0, -1, false, false}, {1, 0, true, false}, {0, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    DuelRecords& rec = host.duel.rec;
+    rec.state.turn_word = static_cast<u16>((rec.state.turn_word & ~turn_word::kTurnPlayer) | c.turn_player);
+    rec.net.flags = (rec.net.flags & ~net_flag::kPendingMask) |
+                    ((static_cast<u32>(c.pending) & 0xF) << net_flag::kPendingShift);
+    rec.events.play_step = c.handler_running ? play_step::kRunning : 0;
+    EXPECT_EQ(net_peer_is_acting(host.duel), c.acting)
+        << "turn " << c.turn_player << ", pending " << c.pending << ", handler " << c.handler_running;
+  }
+}
+
 // The host's end of the session, keeping the code of every message it sends.
 struct RecordingLan : LanPort {
   explicit RecordingLan(LanPort& inner) : inner(inner) {}

@@ -580,7 +580,8 @@ std::string play_checked(SimDuel& sim, int max_ticks) {
 
 }  // namespace
 
-std::string play_replay_log(const ReplayStart& start, const std::vector<DuelEvent>& log, int max_ticks) {
+std::string play_replay_log(const ReplayStart& start, const std::vector<DuelEvent>& log, int max_ticks,
+                            std::uint64_t* digest) {
   SimOptions options;
   options.seed = start.seed;
   options.decks[0] = start.decks[0];
@@ -589,7 +590,9 @@ std::string play_replay_log(const ReplayStart& start, const std::vector<DuelEven
   sim.headless.version = start.version;
   sim.shell.replay = log;
   duel_start(sim.duel, start.local_player, start.first_player, start.seed);
-  return play_checked(sim, max_ticks);
+  std::string broken = play_checked(sim, max_ticks);
+  if (digest != nullptr) *digest = board_digest(sim.duel.rec);
+  return broken;
 }
 
 std::string play_lan_messages(const SimOptions& options, const std::vector<std::vector<std::uint8_t>>& messages,

@@ -163,7 +163,9 @@ struct ReplayStart {
   std::uint32_t seed = 0;
   std::uint16_t version = 1100;
 };
-std::string play_replay_log(const ReplayStart& start, const std::vector<DuelEvent>& log, int max_ticks);
+// With `digest`, the board's digest at the end is stored there.
+std::string play_replay_log(const ReplayStart& start, const std::vector<DuelEvent>& log, int max_ticks,
+                            std::uint64_t* digest = nullptr);
 // A LAN duel of the options' decks and seed whose peer sends `messages`
 // (each a u16 code and its payload) in turn, one for each message the engine
 // sends and one every few ticks while it sends nothing, played for at most
