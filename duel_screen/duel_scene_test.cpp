@@ -226,13 +226,7 @@ TEST_F(DuelSceneTest, AnAutomaticDuelEqualsDuelSimAndItsReplayGivesTheSameBoard)
 namespace duel_screen {
 namespace {
 
-template <class Effect>
-Effect* RunningEffect(const CDuelScene& scene) {
-  const CTaskList& running = scene.GetRunningEffects();
-  for (std::size_t i = 0; i < running.Size(); ++i)
-    if (auto* effect = dynamic_cast<Effect*>(running[i]); effect != nullptr && effect->IsAlive()) return effect;
-  return nullptr;
-}
+using testing::RunningEffect;
 
 // An automatic duel drawn frame by frame: the start picture over the
 // darkened board, the result picture at the end, and still duel_sim's duel.

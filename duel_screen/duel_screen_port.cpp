@@ -8,6 +8,8 @@
 #include "duel_screen/effects/card_effects.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/duel_start_end.h"
+#include "duel_screen/effects/fusion_effects.h"
+#include "duel_screen/effects/ormath_effect.h"
 #include "duel_screen/effects/tesk_effect.h"
 #include "duel_screen/effects/travel_chance_effects.h"
 #include "shell/cursor/cursor_layer.h"
@@ -63,7 +65,7 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     m_scene.GetHooks().Present(what);
     return;
   }
-  if (m_scene.GetStatus().Present(what) || PresentMarks(what)) return;
+  if (m_scene.GetStatus().Present(what) || PresentMarks(what) || PresentFusionAndWin(what)) return;
   if (IsCardEffect(what.kind)) {
     const int card = what.card != 0 ? what.card : std::max(sprite_card(what.at), 0);
     m_scene.AddDuelEffect(MakeCardEffect(m_scene.EffectContext(), what, card));
@@ -133,6 +135,35 @@ bool DuelScreenPort::PresentMarks(const engine::Presentation& what) {
     case Show::FusionMaterialRelease:
       m_scene.GetTributeFusionEffects().ReleaseFusionMaterialEffect(what.player, what.a, what.b);
       return true;
+    default: return false;
+  }
+}
+
+bool DuelScreenPort::PresentFusionAndWin(const engine::Presentation& what) {
+  using engine::Show;
+  const DuelEffectContext context = m_scene.EffectContext();
+  switch (what.kind) {
+    case Show::ShuffleEffect: m_scene.AddDuelEffect(new CShuffleEffect(context, what.player)); return true;
+    case Show::NegateEffect: m_scene.AddDuelEffect(new CNegateEffect(context, what.at)); return true;
+    case Show::FusionEffect: {
+      const int mode = m_scene.GetSetup().mode;
+      const FusionVoice voice{.localFusing = what.player == m_scene.GetDuel().rec.local_player(),
+                              .speaks = !engine::is_tutorial_duel(mode) && !engine::is_lan_duel(mode)};
+      m_scene.AddDuelEffect(
+          new CFusionEffect(context, what.card, {what.a, what.b, what.c}, voice, [this] { m_scene.PlayBgmByLead(); }));
+      return true;
+    }
+    case Show::CardRiseEffect: {
+      // The first hand card showing the card leaves the hand; nothing when
+      // none shows it.
+      CCardSpriteManager& sprites = m_scene.GetSprites();
+      if (CCardSprite* sprite = HandSpriteShowing(sprites, what.player, what.card)) {
+        sprite->SetVisible(false);
+        m_scene.AddDuelEffect(new CCardRiseEffect(context, sprites, *sprite));
+      }
+      return true;
+    }
+    case Show::OrmathEffect: m_scene.AddDuelEffect(new COrmathEffect(context)); return true;
     default: return false;
   }
 }

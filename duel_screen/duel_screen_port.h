@@ -105,6 +105,9 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   bool PresentMovingEffect(const engine::Presentation& what);
   // The battle, chain and mark presentations; false for other kinds.
   bool PresentMarks(const engine::Presentation& what);
+  // The fusion, negate, shuffle, card-rise and special-win effects; false
+  // for other kinds.
+  bool PresentFusionAndWin(const engine::Presentation& what);
 
   CDuelScene& m_scene;
   std::array<int, 256> m_cardEffectsBuilt{};

@@ -33,12 +33,8 @@ using engine::Show;
 using testing::DuelScreenHarness;
 using testing::EffectLifetime;
 using testing::ScreenCopy;
+using testing::StagedDecks;
 using Sounds = std::vector<std::pair<int, std::uint32_t>>;
-
-std::array<engine::DeckSlot, 2> StagedDecks() {
-  const engine::DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
-  return {deck, deck};
-}
 
 // The first card index of the set that is (or is not) a monster.
 int FirstCard(bool monster) {

@@ -24,11 +24,7 @@ namespace {
 using testing::DuelScreenHarness;
 using testing::EffectLifetime;
 using testing::ScreenCopy;
-
-std::array<engine::DeckSlot, 2> StagedDecks() {
-  const engine::DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
-  return {deck, deck};
-}
+using testing::StagedDecks;
 
 // Counts its updates and draws; group and busy as given.
 class ProbeTask : public CTask {

@@ -68,6 +68,11 @@ ScreenCopy::ScreenCopy(CImage* from) : image(MakeStageLayer()) {
   if (image && from != nullptr) image->Blt(from, 0, 0);
 }
 
+std::array<engine::DeckSlot, 2> StagedDecks() {
+  const engine::DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
+  return {deck, deck};
+}
+
 DuelScreenHarness::DuelScreenHarness() : m_duel(std::make_unique<engine::Duel>()) {
   m_ready = m_display.SetMode(800, 600, PF_XRGB8888) == 0 && !picturetest::GeneratedDataFolder().empty() &&
             ::card_db_load_language(1);

@@ -68,6 +68,19 @@ struct EffectLifetime {
   std::vector<std::pair<int, std::uint32_t>> sounds;
 };
 
+// Both sides on duel_sim's test deck, the board effect tests stage.
+std::array<engine::DeckSlot, 2> StagedDecks();
+
+// The first live task of a kind in the scene's running-effect list (null:
+// none).
+template <class Effect>
+Effect* RunningEffect(const CDuelScene& scene) {
+  const CTaskList& running = scene.GetRunningEffects();
+  for (std::size_t i = 0; i < running.Size(); ++i)
+    if (auto* effect = dynamic_cast<Effect*>(running[i]); effect != nullptr && effect->IsAlive()) return effect;
+  return nullptr;
+}
+
 class DuelScreenHarness {
  public:
   // The display, the data folder as base directory, the card tables loaded.
