@@ -128,12 +128,7 @@ TEST_F(MovingEffectsTest, LifetimesSortKeysAndSounds) {
     ASSERT_TRUE(harness.StageBoard(StagedDecks()));
     harness.sounds.clear();
     const EffectLifetime got = harness.MeasureEffect(row.make, 200);
-    EXPECT_EQ(got.group, row.expected.group) << row.task;
-    EXPECT_EQ(got.sortKey, row.expected.sortKey) << row.task;
-    EXPECT_EQ(got.framesBusy, row.expected.framesBusy) << row.task;
-    EXPECT_EQ(got.framesAlive, row.expected.framesAlive) << row.task;
-    EXPECT_EQ(got.curtainClosed, 0) << row.task;
-    EXPECT_EQ(got.sounds, row.expected.sounds) << row.task;
+    EXPECT_EQ(got, row.expected) << row.task;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "duel_screen/testing/duel_screen_harness.h"
 
+#include <ostream>
 #include <sstream>
 
 #include "engine/cards/card_db.h"
@@ -195,6 +196,14 @@ int DuelScreenHarness::RunUntilLeft(int maxFrames, bool draw) {
     ++frames;
   }
   return frames;
+}
+
+std::ostream& operator<<(std::ostream& out, const EffectLifetime& lifetime) {
+  out << "group " << lifetime.group << ", sort key " << lifetime.sortKey << ", busy " << lifetime.framesBusy
+      << ", alive " << lifetime.framesAlive << ", curtain closed " << lifetime.curtainClosed << ", open "
+      << lifetime.curtainOpen << ", sounds {";
+  for (const auto& [frame, request] : lifetime.sounds) out << " " << frame << ":" << std::hex << request << std::dec;
+  return out << " }";
 }
 
 }  // namespace duel_screen::testing

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <utility>
@@ -66,7 +67,11 @@ struct EffectLifetime {
   // Every sound request, by frame (what the task's constructor asks for
   // counts in frame 1).
   std::vector<std::pair<int, std::uint32_t>> sounds;
+
+  bool operator==(const EffectLifetime&) const = default;
 };
+// One line per lifetime, so a failed comparison shows both rows readably.
+std::ostream& operator<<(std::ostream& out, const EffectLifetime& lifetime);
 
 // Both sides on duel_sim's test deck, the board effect tests stage.
 std::array<engine::DeckSlot, 2> StagedDecks();
