@@ -528,7 +528,11 @@ TEST_F(DeckSceneTest, TabWalksTheAreasAndSkipsTheKindTabsWhileThePanelIsClosed) 
     for (int card : spells) Own(card, 3);
     Open();
     Step();
-    g_TrunkSlide = c.slide;
+    if (c.slide != 0) {
+      scene->TrunkPanel().ToggleSlide();
+      Step(12);
+    }
+    ASSERT_EQ(g_TrunkSlide, c.slide);
     Ed().SetFocusArea(0);
     std::vector<int> areas;
     for (std::size_t i = 0; i < c.areas.size(); ++i) {
@@ -539,7 +543,6 @@ TEST_F(DeckSceneTest, TabWalksTheAreasAndSkipsTheKindTabsWhileThePanelIsClosed) 
     // Shift+Tab walks back.
     Press(kTab, {kShift});
     EXPECT_EQ(Ed().GetFocusArea(), c.areas[c.areas.size() - 2]);
-    g_TrunkSlide = 0;
     scene.reset();
   }
 }
@@ -934,7 +937,7 @@ TEST_F(DeckDetailTest, TheWheelScrollsTheTrunkOnlyOverTheRowsAndTheTrunk) {
   Collection(40);
   Open();
   Step();
-  ASSERT_TRUE(scene->TrunkSlots().Bar().IsBarEnabled());
+  ASSERT_TRUE(scene->TrunkPanel().Bar().IsBarEnabled());
   const struct {
     int x, y;
     bool scrolls;
@@ -943,13 +946,13 @@ TEST_F(DeckDetailTest, TheWheelScrollsTheTrunkOnlyOverTheRowsAndTheTrunk) {
       {500, 51, true},  {500, 50, false},  {500, 556, true}, {500, 557, false},
   };
   for (const auto& c : cases) {
-    scene->TrunkSlots().ScrollTo(0);
+    scene->TrunkPanel().ScrollTo(0);
     MoveTo(c.x, c.y);
     Step();
     Wheel(-1);
     Step();
     EXPECT_EQ(g_TrunkScrollPos, c.scrolls ? 1 : 0) << c.x << "," << c.y;
-    EXPECT_EQ(scene->TrunkSlots().Bar().GetScrollPos(), g_TrunkScrollPos);
+    EXPECT_EQ(scene->TrunkPanel().Bar().GetScrollPos(), g_TrunkScrollPos);
   }
   // Up goes back, not past the top.
   MoveTo(500, 300);
