@@ -511,19 +511,21 @@ bool CTrunkListPanel::CanScroll() const { return ShownCount() > kRows; }
 
 int CTrunkListPanel::MaxScroll() const { return std::max(0, ShownCount() - kRows); }
 
-bool CTrunkListPanel::WindowButtonCentre(int* x, int* y) {
+namespace {
+
+// The centre of a button whose picture loaded.
+bool LoadedButtonCentre(CButton& button, int* x, int* y) {
   int w = 0, h = 0;
-  Button(kWindowButton).GetSize(&w, &h);
+  button.GetSize(&w, &h);
   if (w <= 0 || h <= 0) return false;
-  Button(kWindowButton).GetCentre(x, y);
+  button.GetCentre(x, y);
   return true;
 }
 
+}  // namespace
+
+bool CTrunkListPanel::WindowButtonCentre(int* x, int* y) { return LoadedButtonCentre(Button(kWindowButton), x, y); }
+
 bool CTrunkListPanel::KindTabCentre(int tab, int* x, int* y) {
-  if (tab < 0 || tab >= kTabs) return false;
-  int w = 0, h = 0;
-  Button(tab).GetSize(&w, &h);
-  if (w <= 0 || h <= 0) return false;
-  Button(tab).GetCentre(x, y);
-  return true;
+  return tab >= 0 && tab < kTabs && LoadedButtonCentre(Button(tab), x, y);
 }
