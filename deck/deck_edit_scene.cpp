@@ -172,8 +172,10 @@ int CDeckEditScene::Frame(CImage* target) {
   }
   DrawTasks(target, TASK_GROUP_SCREEN);
 
-  // 10. Back.
-  if (m_back.IsClicked() && m_popups.IsEmpty() && Leave(target)) return 0;
+  // 10. Back. A disabled button keeps the click it had when a popup opened:
+  // that click was answered (the deck error), so it counts only while the
+  // button is enabled and has just been updated.
+  if (m_back.IsClicked() && m_back.IsEnabled() && m_popups.IsEmpty() && Leave(target)) return 0;
 
   // 11. A saved deck that broke the deck rules was trimmed on entry.
   if (m_entryError) {

@@ -31,6 +31,7 @@ constexpr std::uint8_t kRight = 205;
 constexpr std::uint8_t kKeyA = 30;
 constexpr std::uint8_t kKeyZ = 44;
 constexpr std::uint8_t kKeyY = 21;
+constexpr std::uint8_t kEscape = 1;
 
 constexpr std::uint32_t kErrorSound = 0x10000003;
 
@@ -1249,6 +1250,46 @@ TEST_F(TrunkPanelTest, APopupStopsTheTabsAndTheWindowButton) {
   ClickAt(x, y);
   EXPECT_EQ(Panel().GetSlideState(), CTrunkListPanel::kStill);
   EXPECT_EQ(Panel().GetSlideProgress(), CTrunkListPanel::kClosed);
+}
+
+}  // namespace
+
+namespace {
+
+// The deck error notice after Back goes again with its OK button, the
+// decide key over it, or Escape, and the screen takes input again.
+TEST_F(DeckSceneTest, TheDeckErrorNoticeClosesWithOkDecideOrEscape) {
+  enum How { kClickOk, kDecideOverOk, kEscapeKey };
+  for (How how : {kClickOk, kDecideOverOk, kEscapeKey}) {
+    SCOPED_TRACE(how);
+    ResetSaveBlock();
+    g_DeckSlots = {};
+    Collection(39);
+    Open();
+    Settle();
+    int x = 0, y = 0;
+    scene->BackButton().GetCentre(&x, &y);
+    ClickAt(x, y);
+    ASSERT_NE(Notice(), nullptr);
+    Step(20);
+    auto* dialog = dynamic_cast<CDeckDialog*>(scene->Popups()[0]);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->GetState(), POPUP_OPEN);
+    int okX = 0, okY = 0;
+    dialog->GetButton(0).GetCentre(&okX, &okY);
+    switch (how) {
+      case kClickOk: ClickAt(okX, okY); break;
+      case kDecideOverOk:
+        MoveTo(okX, okY);
+        Step();
+        Press(kEnter);
+        break;
+      case kEscapeKey: Press(kEscape); break;
+    }
+    Step(20);
+    EXPECT_TRUE(scene->Popups().IsEmpty());
+    scene.reset();
+  }
 }
 
 }  // namespace
