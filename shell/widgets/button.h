@@ -57,6 +57,13 @@ class CButton : public CTask, public CWidgetPlacement {
   bool IsHovered() const { return m_hovered; }
   bool IsArmed() const { return m_armed; }
   bool IsClicked() const { return m_clicked; }
+  // The clicked flag, cleared: a screen that acts on a click once. (A
+  // disabled button keeps its flag until it is updated enabled again.)
+  bool TakeClick() {
+    const bool clicked = m_clicked;
+    m_clicked = false;
+    return clicked;
+  }
   bool IsClickedThisFrame() const { return m_clickedThisFrame; }
   bool HasReleasedEdge() const { return m_releasedEdge; }
   void SetAcceptedButtons(bool left, bool right) {

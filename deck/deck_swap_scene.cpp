@@ -1,0 +1,146 @@
+#include "deck/deck_swap_scene.h"
+
+#include "display/image.h"
+#include "display/table_picture.h"
+#include "shell/core/scene_ids.h"
+#include "shell/core/scene_manager.h"
+#include "shell/core/stage.h"
+#include "shell/core/task.h"
+#include "shell/cursor/cursor_layer.h"
+#include "shell/input/game_input.h"
+#include "shell/input/game_mouse.h"
+#include "shell/save/collection.h"
+#include "shell/sound/sound_requests.h"
+
+CDeckSwapScene* g_DeckSwapScene = nullptr;
+
+namespace {
+
+constexpr const char* kWallpaper = "deck_c/kabegami.txt";
+constexpr const char* kBackLayout = "deck_c/btn_back.txt";
+
+constexpr std::uint32_t kDecideSound = 0x10000001;
+constexpr std::uint32_t kErrorSound = 0x10000003;
+constexpr std::uint32_t kMusic = 0x20000003;
+constexpr std::int32_t kMusicParameter = 15;
+constexpr std::int32_t kLeaveEffect = 19;
+constexpr int kPopupX = 400;
+constexpr int kPopupY = 300;
+
+// The wallpaper behind the deck rows, and the right edge beside them.
+constexpr int kWallpaperX = 217;
+constexpr int kWallpaperWidth = 467;
+constexpr int kRightEdge = 18;
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+// The pointer rests this many frames before the hovered card is shown.
+constexpr int kRestFrames = 3;
+
+}  // namespace
+
+CDeckSwapScene::CDeckSwapScene() { g_DeckPopupStack = &m_popups; }
+
+CDeckSwapScene::~CDeckSwapScene() {
+  if (g_DeckSwapScene == this) g_DeckSwapScene = nullptr;
+  if (g_DeckScreen == this) g_DeckScreen = nullptr;
+  if (g_CursorLayer != nullptr && g_CursorLayer->GetShapeOverride() == kCursorOverrideRefusal) {
+    g_CursorLayer->SetShapeOverride(0);
+  }
+}
+
+void CDeckSwapScene::Enter() {
+  g_DeckSwapScene = this;
+  g_DeckScreen = this;
+  if (g_Input != nullptr) g_Input->Lock();
+  if (g_Mouse != nullptr) g_Mouse->Lock();
+  m_wallpaper.LoadFromDataFolder(kWallpaper);
+  m_detail.SetLayout(CDeckCardDetail::kSwap);
+  m_back.Setup(kBackLayout, GameMouseHandle());
+  // No trunk panel on this screen.
+  g_TrunkSlide = 0;
+  m_editor.InitLists(EDIT_MODE_SWAP, true);
+  m_restCount = 0;
+  if (g_Mouse != nullptr) g_Mouse->GetPosition(&m_lastX, &m_lastY);
+  PlaySound(kMusic, kMusicParameter);
+}
+
+int CDeckSwapScene::GetHoveredCardToShow() {
+  bool anySprites = false;
+  for (int row = 0; row < kDeckRowCount; ++row) anySprites = anySprites || !m_editor.GetRow(row).sprites.empty();
+  if (!anySprites || g_HoveredSprite == nullptr) return -1;
+  const int card = g_HoveredSprite->GetCard();
+  return card != m_detail.GetRequestedCard() ? card : -1;
+}
+
+bool CDeckSwapScene::KeyButtonCentre(int index, int* x, int* y) {
+  int w = 0, h = 0;
+  m_back.GetSize(&w, &h);
+  if (index < 0 || index >= kKeyButtons || w <= 0 || h <= 0) return false;
+  m_back.GetCentre(x, y);
+  return true;
+}
+
+void CDeckSwapScene::ShowCardDetail(int card) {
+  if (card >= 1 && card <= kLastCardIndex) m_detail.SetCard(card);
+}
+
+int CDeckSwapScene::Frame(CImage* target) {
+  // 1. The hovered card shows in the detail once the pointer rests.
+  int x = 0, y = 0;
+  if (g_Mouse != nullptr) g_Mouse->GetPosition(&x, &y);
+  if (m_editor.GetReplaceState() == 0 && x == m_lastX && y == m_lastY) {
+    const int before = m_restCount++;
+    if (before == kRestFrames && g_HoveredSprite != nullptr) {
+      const int card = GetHoveredCardToShow();
+      if (card >= 1 && card <= kLastCardIndex && g_HoveredSprite->IsAlive()) m_detail.SetCard(card);
+    }
+  } else {
+    m_restCount = 0;
+  }
+  m_lastX = x;
+  m_lastY = y;
+
+  // 2. The editor and the back button take input while no popup is open.
+  if (m_popups.IsEmpty()) {
+    m_editor.HandleInput();
+    m_back.SetEnabled(true);
+  } else {
+    m_back.SetEnabled(false);
+  }
+
+  // 3-4.
+  UpdateTasks(TASK_GROUP_SCREEN);
+  m_popups.DropClosed();
+
+  // 5-6.
+  if (target != nullptr) {
+    if (CImage* wallpaper = TablePicture(m_wallpaper, 0)) {
+      const Rect source{0, 0, kWallpaperWidth, kScreenHeight};
+      target->Blt(wallpaper, kWallpaperX, 0, &source);
+    }
+    if (CImage* edge = TablePicture(m_wallpaper, kRightEdge)) {
+      target->Blt(edge, kScreenWidth - PictureSize(edge).width, 0);
+    }
+  }
+  DrawTasks(target, TASK_GROUP_SCREEN);
+
+  // 7. Back (a popup opened by this frame's input keeps it shut).
+  if (m_back.TakeClick() && m_popups.IsEmpty()) Leave(target);
+  return 0;
+}
+
+void CDeckSwapScene::Leave(CImage* target) {
+  if (m_editor.BreaksRules() != 0) {
+    m_popups.Open(DECK_POPUP_SWAP_DECK_ERROR, kPopupX, kPopupY);
+    PlaySound(kErrorSound, 0);
+    return;
+  }
+  m_editor.CommitDeck();
+  if (m_nextDuel) m_nextDuel();
+  if (m_stage != nullptr) {
+    ReplaceWithTransition(*this, *m_stage, target, kLeaveEffect, SCENE_JANKEN);
+  } else if (GetManager() != nullptr) {
+    GetManager()->Replace(SCENE_JANKEN);
+  }
+  PlaySound(kDecideSound, 0);
+}
