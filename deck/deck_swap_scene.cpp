@@ -125,7 +125,7 @@ int CDeckSwapScene::Frame(CImage* target) {
   DrawTasks(target, TASK_GROUP_SCREEN);
 
   // 7. Back (a popup opened by this frame's input keeps it shut).
-  if (m_back.TakeClick() && m_popups.IsEmpty()) Leave(target);
+  if (m_back.IsClicked() && m_popups.IsEmpty()) Leave(target);
   return 0;
 }
 

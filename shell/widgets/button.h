@@ -37,6 +37,8 @@ class CButton : public CTask, public CWidgetPlacement {
   int Setup(std::string_view layoutName, const CLinkedPtr<CGameMouse>& device);
 
   // Once per frame: the clicked flag tells whether the button was clicked.
+  // A disabled button is not clicked (a click it took before it was
+  // disabled is not reported again once it is enabled).
   void Update() override;
   // The part of the state (pressed, hovered or highlighted) at the position
   // plus the offset; nothing when disabled or at rest.
@@ -57,13 +59,6 @@ class CButton : public CTask, public CWidgetPlacement {
   bool IsHovered() const { return m_hovered; }
   bool IsArmed() const { return m_armed; }
   bool IsClicked() const { return m_clicked; }
-  // The clicked flag, cleared: a screen that acts on a click once. (A
-  // disabled button keeps its flag until it is updated enabled again.)
-  bool TakeClick() {
-    const bool clicked = m_clicked;
-    m_clicked = false;
-    return clicked;
-  }
   bool IsClickedThisFrame() const { return m_clickedThisFrame; }
   bool HasReleasedEdge() const { return m_releasedEdge; }
   void SetAcceptedButtons(bool left, bool right) {
