@@ -9,32 +9,16 @@
 #include "shell/cursor/cursor_layer.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
-#include "shell/save/collection.h"
 #include "shell/sound/sound_requests.h"
 
 CDeckSwapScene* g_DeckSwapScene = nullptr;
 
 namespace {
 
-constexpr const char* kWallpaper = "deck_c/kabegami.txt";
-constexpr const char* kBackLayout = "deck_c/btn_back.txt";
-
-constexpr std::uint32_t kDecideSound = 0x10000001;
-constexpr std::uint32_t kErrorSound = 0x10000003;
-constexpr std::uint32_t kMusic = 0x20000003;
-constexpr std::int32_t kMusicParameter = 15;
-constexpr std::int32_t kLeaveEffect = 19;
-constexpr int kPopupX = 400;
-constexpr int kPopupY = 300;
-
-// The wallpaper behind the deck rows, and the right edge beside them.
-constexpr int kWallpaperX = 217;
-constexpr int kWallpaperWidth = 467;
+// The wallpaper's right edge beside the deck rows.
 constexpr int kRightEdge = 18;
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
-// The pointer rests this many frames before the hovered card is shown.
-constexpr int kRestFrames = 3;
 
 }  // namespace
 
@@ -53,24 +37,17 @@ void CDeckSwapScene::Enter() {
   g_DeckScreen = this;
   if (g_Input != nullptr) g_Input->Lock();
   if (g_Mouse != nullptr) g_Mouse->Lock();
-  m_wallpaper.LoadFromDataFolder(kWallpaper);
+  m_wallpaper.LoadFromDataFolder(kWallpaperLayout);
   m_detail.SetLayout(CDeckCardDetail::kSwap);
   m_back.Setup(kBackLayout, GameMouseHandle());
   // No trunk panel on this screen.
   g_TrunkSlide = 0;
   m_editor.InitLists(EDIT_MODE_SWAP, true);
-  m_restCount = 0;
-  if (g_Mouse != nullptr) g_Mouse->GetPosition(&m_lastX, &m_lastY);
+  m_hover.Reset();
   PlaySound(kMusic, kMusicParameter);
 }
 
-int CDeckSwapScene::GetHoveredCardToShow() {
-  bool anySprites = false;
-  for (int row = 0; row < kDeckRowCount; ++row) anySprites = anySprites || !m_editor.GetRow(row).sprites.empty();
-  if (!anySprites || g_HoveredSprite == nullptr) return -1;
-  const int card = g_HoveredSprite->GetCard();
-  return card != m_detail.GetRequestedCard() ? card : -1;
-}
+int CDeckSwapScene::GetHoveredCardToShow() { return HoveredCardToShow(m_editor, m_detail); }
 
 bool CDeckSwapScene::KeyButtonCentre(int index, int* x, int* y) {
   int w = 0, h = 0;
@@ -80,25 +57,11 @@ bool CDeckSwapScene::KeyButtonCentre(int index, int* x, int* y) {
   return true;
 }
 
-void CDeckSwapScene::ShowCardDetail(int card) {
-  if (card >= 1 && card <= kLastCardIndex) m_detail.SetCard(card);
-}
+void CDeckSwapScene::ShowCardDetail(int card) { ShowCatalogueCard(m_detail, card); }
 
 int CDeckSwapScene::Frame(CImage* target) {
   // 1. The hovered card shows in the detail once the pointer rests.
-  int x = 0, y = 0;
-  if (g_Mouse != nullptr) g_Mouse->GetPosition(&x, &y);
-  if (m_editor.GetReplaceState() == 0 && x == m_lastX && y == m_lastY) {
-    const int before = m_restCount++;
-    if (before == kRestFrames && g_HoveredSprite != nullptr) {
-      const int card = GetHoveredCardToShow();
-      if (card >= 1 && card <= kLastCardIndex && g_HoveredSprite->IsAlive()) m_detail.SetCard(card);
-    }
-  } else {
-    m_restCount = 0;
-  }
-  m_lastX = x;
-  m_lastY = y;
+  m_hover.Step(m_editor, m_detail);
 
   // 2. The editor and the back button take input while no popup is open.
   if (m_popups.IsEmpty()) {

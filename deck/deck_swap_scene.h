@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "deck/deck_card_detail.h"
+#include "deck/detail_hover.h"
 #include "deck/editor/deck_editor.h"
 #include "deck/popup_stack.h"
 #include "duel_screen/card_pictures.h"
@@ -40,13 +41,13 @@ class CDeckSwapScene : public CScene, public DeckScreen {
   // DeckScreen: every index of the keys' buttons is the back button.
   bool KeyButtonCentre(int index, int* x, int* y) override;
   void ShowCardDetail(int card) override;
-  void HoldDetailUpdate() override { m_restCount = -6; }
+  void HoldDetailUpdate() override { m_hover.Hold(); }
 
   CDeckEditor& Editor() { return m_editor; }
   CDeckCardDetail& Detail() { return m_detail; }
   CDeckPopupStack& Popups() { return m_popups; }
   CButton& BackButton() { return m_back; }
-  int GetRestCount() const { return m_restCount; }
+  int GetRestCount() const { return m_hover.GetRestCount(); }
 
  private:
   // The back button: at a swap count of 0 the rows become the deck and the
@@ -58,9 +59,8 @@ class CDeckSwapScene : public CScene, public DeckScreen {
   CLocalizedImageTable m_wallpaper;
   duel_screen::CCardPictures m_pictures;
   CDeckCardDetail m_detail;
-  int m_lastX = -1;
-  int m_lastY = -1;
-  int m_restCount = 0;
+  // The last pointer position and the rest count.
+  CDetailHover m_hover;
   CDeckEditor m_editor;
   CDeckPopupStack m_popups;
   CButton m_back;

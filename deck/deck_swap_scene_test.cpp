@@ -58,23 +58,9 @@ class DeckSwapSceneTest : public DeckEditorTest {
   }
   CDeckEditor& Ed() { return scene->Editor(); }
   CSwapCountPanel& Panel() { return *Ed().GetSwapPanel(); }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      Frame();
-      scene->Frame(&Back());
-    }
-  }
-  void Settle() {
-    for (int i = 0; i < 80; ++i) {
-      Step();
-      bool busy = false;
-      for (int row = 0; row < kDeckRowCount; ++row) {
-        for (const auto& sprite : Ed().GetRow(row).sprites) busy = busy || sprite->IsBusy();
-      }
-      if (!busy && Ed().GetReplaceState() == 0) return;
-    }
-    FAIL() << "the cards did not come to rest";
-  }
+  void Step(int frames = 1) { StepScreen(*scene, frames); }
+  // Until every card rests.
+  void Settle() { SettleScreen(*scene); }
   CDeckCardSprite& SpriteAt(int row, int index) { return *Ed().GetRow(row).sprites[static_cast<std::size_t>(index)]; }
   void ClickAt(int x, int y) {
     MoveTo(x, y);
