@@ -25,6 +25,9 @@ constexpr int kScreenHeight = 600;
 CDeckSwapScene::CDeckSwapScene() { g_DeckPopupStack = &m_popups; }
 
 CDeckSwapScene::~CDeckSwapScene() {
+  // The popups go before the editor: it must not reach back into its sort
+  // popup (the game may close with the popup open).
+  m_editor.AttachFilterPopup(nullptr);
   if (g_DeckSwapScene == this) g_DeckSwapScene = nullptr;
   if (g_DeckScreen == this) g_DeckScreen = nullptr;
   if (g_CursorLayer != nullptr && g_CursorLayer->GetShapeOverride() == kCursorOverrideRefusal) {

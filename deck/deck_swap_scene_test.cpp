@@ -207,6 +207,19 @@ TEST_F(DeckSwapSceneTest, BackDoesNothingWhileAPopupIsOpen) {
   EXPECT_EQ(nextDuels, 1) << "a balance of 0 leaves once the popup has gone";
 }
 
+TEST_F(DeckSwapSceneTest, ARightClickOpensTheSortPopupAndTheScreenMayCloseWithIt) {
+  Open();
+  MoveTo(400, 200);
+  Step();
+  Right(true);
+  Step();
+  Right(false);
+  Step(3);
+  ASSERT_EQ(scene->Popups().Size(), 1u);
+  EXPECT_NE(Ed().GetFilterPopup(), nullptr);
+  scene.reset();
+}
+
 TEST_F(DeckSwapSceneTest, TheDetailShowsAHoveredCardOfTheCatalogueAfterFourStillFrames) {
   Open();
   CDeckCardSprite& sprite = SpriteAt(DECK_ROW_MAIN, 5);
