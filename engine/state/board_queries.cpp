@@ -227,12 +227,13 @@ void duel_sides_with_face_up_numbers(const Duel& duel, std::span<const u16> numb
 BoardCensusScope::BoardCensusScope(Duel& duel) : duel_(duel), outer_(duel.census) {
   if (outer_) return;  // the board has gained no card since the outer census
   const CardFacts& facts = duel.facts();
+  BoardCensus& census = census_.emplace();
   // An empty zone's number (kNoCardNumber) goes in too: past the card table,
   // where the census answers "may hold" anyway.
   for (int player = 0; player < 2; ++player)
     for (const ZoneRecord& z : std::span(duel.rec.player(player).zones).first(kFieldZone + 1))
-      census_.add(facts.index_to_number(card_word_index(z.card)));
-  duel.census = &census_;
+      census.add(facts.index_to_number(card_word_index(z.card)));
+  duel.census = &census;
 }
 
 u32 duel_numbers_held(const Duel& duel, std::span<const u16> numbers) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "engine/state/duel.h"
@@ -48,7 +49,7 @@ class BoardCensusScope {
  private:
   Duel& duel_;
   const BoardCensus* outer_;
-  BoardCensus census_;
+  std::optional<BoardCensus> census_;  // none while an outer census serves
 };
 
 // No census while it lasts (the records are walked for every number).
