@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "blit/copy/byte_lanes.h"
@@ -164,6 +164,15 @@ inline void MoveRow(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) 
   std::memmove(d, s, static_cast<std::size_t>(width) * D::kBytes);
 }
 
+// Whether the row may be walked forwards in blocks: each block is read
+// whole before it is written, so only a destination that starts inside the
+// source run, behind its start, would meet pixels it has already written.
+inline bool ForwardBlocksAllowed(const std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
+  const auto bytes = static_cast<std::uintptr_t>(width) * 4;
+  const auto at = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+  return at <= from || at >= from + bytes;
+}
+
 // An unscaled row of a 4-bit-alpha format onto itself: bytes 0-2 of every
 // pixel move, byte 3 stays; four pixels a step unless the row overlaps its
 // source from behind, where the pixels go one by one as before.
@@ -171,9 +180,7 @@ template <class D, class S>
 inline void MoveRowKeepingByte3(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
   std::int32_t i = 0;
 #if defined(__SSE2__)
-  const auto bytes = static_cast<std::uintptr_t>(width) * 4;
-  const auto at = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
-  if (at <= from || at >= from + bytes) {
+  if (ForwardBlocksAllowed(d, s, width)) {
     const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= width; i += 4, d += 16, s += 16) {
       auto* out = reinterpret_cast<__m128i*>(d);
@@ -183,6 +190,48 @@ inline void MoveRowKeepingByte3(std::uint8_t* d, const std::uint8_t* s, std::int
   }
 #endif
   for (; i < width; ++i, d += D::kBytes, s += S::kBytes) ConvertPixel<D, S>(d, s);
+}
+
+#if defined(__SSE2__)
+// The same sixteen pixels a step in 256-bit registers.
+template <class D, class S>
+[[gnu::target("avx2")]] void MoveRowKeepingByte3Avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
+  std::int32_t i = 0;
+  if (ForwardBlocksAllowed(d, s, width)) {
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 16 <= width; i += 16, d += 64, s += 64) {
+      auto* out = reinterpret_cast<__m256i*>(d);
+      const __m256i in0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+      const __m256i in1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+      const __m256i kept0 = _mm256_loadu_si256(out), kept1 = _mm256_loadu_si256(out + 1);
+      _mm256_storeu_si256(out, _mm256_blendv_epi8(in0, kept0, keep));
+      _mm256_storeu_si256(out + 1, _mm256_blendv_epi8(in1, kept1, keep));
+    }
+  }
+  MoveRowKeepingByte3<D, S>(d, s, width - i);
+}
+
+// Sixteen pixels a step with a byte-masked store: byte 3 is neither read
+// nor written.
+template <class D, class S>
+[[gnu::target("avx512bw")]] void MoveRowKeepingByte3Avx512(std::uint8_t* d, const std::uint8_t* s,
+                                                           std::int32_t width) {
+  std::int32_t i = 0;
+  if (ForwardBlocksAllowed(d, s, width)) {
+    constexpr __mmask64 kBytes012 = 0x7777777777777777ull;
+    for (; i + 16 <= width; i += 16, d += 64, s += 64) _mm512_mask_storeu_epi8(d, kBytes012, _mm512_loadu_si512(s));
+  }
+  MoveRowKeepingByte3<D, S>(d, s, width - i);
+}
+#endif
+
+template <class D, class S>
+inline void (*RowKeepingByte3())(std::uint8_t*, const std::uint8_t*, std::int32_t) {
+#if defined(__SSE2__)
+  if (CpuHasAvx512Bw()) return MoveRowKeepingByte3Avx512<D, S>;
+  if (CpuHasAvx2()) return MoveRowKeepingByte3Avx2<D, S>;
+#endif
+  return MoveRowKeepingByte3<D, S>;
 }
 
 // The unscaled rows of equal layouts as byte runs: a single run when the rows
@@ -230,7 +279,7 @@ int ConvertBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, 
   if constexpr (IsRowCopy<D, S>()) {
     return RunConvertingBlit<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel);
   } else if constexpr (D::kFormat == S::kFormat && D::kAlphaBits == 4) {
-    return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel, MoveRowKeepingByte3<D, S>);
+    return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel, RowKeepingByte3<D, S>());
   } else if constexpr (AreByteChannelPair<D, S>()) {
     return RunBlitByRows<D, S>(dst, src, x, y, srcRect, dstSize, clip, pixel, ConvertRowOfBytes<D, S>());
   } else if constexpr (D::kBytes == 3 || S::kBytes == 3) {

@@ -67,6 +67,56 @@ TEST_P(CopyPair, MatchesTheReferenceOverTheSweep) {
 
 INSTANTIATE_TEST_SUITE_P(Blt, CopyPair, ::testing::ValuesIn(CopyPairs()), PairName);
 
+// The 4-bit-alpha formats onto themselves in every register width the
+// processor may offer (byte-masked 512-bit stores, 256-bit and 128-bit
+// registers): rows long enough for several of the widest steps and a
+// remainder; and a surface onto itself, one pixel to the right, where the
+// row meets its own source from behind and the pixels go one by one.
+TEST(Copy, AlphaWordFormatsOntoThemselvesInEveryRegisterWidth) {
+  for (std::int32_t f : {PF_RGB565A4, PF_RGB555A4}) {
+    for (int narrowed = 0; narrowed <= 2; ++narrowed) {
+      DisableAvx512BwForTest(narrowed >= 1);
+      DisableAvx2ForTest(narrowed >= 2);
+      const TestSurface src(f, 53, 5, 3, 0), dst(f, 53, 5, 4, 0);
+      BlitCase shifted;
+      shifted.x = 3;
+      for (const BlitCase& c : {BlitCase{}, shifted})
+        EXPECT_TRUE(blittest::MatchesReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), dst, src, c))
+            << PixelFormatName(f) << " narrowed " << narrowed << " " << c.Describe();
+      EXPECT_TRUE(blittest::SweepAgainstReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), f, f, 5, 40))
+          << PixelFormatName(f) << " narrowed " << narrowed;
+
+      TestSurface self(f, 40, 2, 6, 0);
+      std::vector<std::uint32_t> expected;
+      for (int y = 0; y < 2; ++y) {
+        std::uint32_t previous = 0;
+        for (int x = 0; x < 40; ++x) {
+          std::uint32_t pixel = self.Raw(x, y);
+          // Forward, pixel by pixel: each pixel takes the colour its left
+          // neighbour has just received; byte 3 stays.
+          if (x > 0) pixel = (pixel & 0xFF000000u) | (previous & 0x00FFFFFFu);
+          expected.push_back(pixel);
+          previous = pixel;
+        }
+      }
+      const Rect row{0, 0, 39, 2};
+      BlitArgs args;
+      args.dst = self.View();
+      args.src = self.View();
+      args.x = 1;
+      args.srcRect = &row;
+      EXPECT_EQ(blit::CopyBlt(args), kBlitDone);
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 40; ++x) {
+          EXPECT_EQ(self.Raw(x, y), expected[static_cast<std::size_t>(y * 40 + x)])
+              << PixelFormatName(f) << " narrowed " << narrowed << " at " << x << "," << y;
+        }
+    }
+  }
+  DisableAvx512BwForTest(false);
+  DisableAvx2ForTest(false);
+}
+
 // Surfaces whose rows follow one another directly: a whole surface moves as
 // one run, part of one row by row.
 TEST(Copy, SameFormatOntoRowsWithoutPadding) {

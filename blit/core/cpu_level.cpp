@@ -5,6 +5,7 @@ namespace {
 std::int32_t g_CpuLevel = CPU_LEVEL_UNKNOWN;
 bool g_ByteShuffleDisabled = false;
 bool g_Avx2Disabled = false;
+bool g_Avx512BwDisabled = false;
 
 std::int32_t ProbeCpuLevel() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -53,3 +54,17 @@ bool CpuHasAvx2() {
 }
 
 void DisableAvx2ForTest(bool disabled) { g_Avx2Disabled = disabled; }
+
+bool CpuHasAvx512Bw() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool present = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512bw") != 0;
+  }();
+  return present && !g_Avx512BwDisabled;
+#else
+  return false;
+#endif
+}
+
+void DisableAvx512BwForTest(bool disabled) { g_Avx512BwDisabled = disabled; }

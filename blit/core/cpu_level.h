@@ -31,3 +31,10 @@ void DisableByteShuffleForTest(bool disabled);
 bool CpuHasAvx2();
 // Tests turn it off (true) to run the SSE2 forms, and back (false).
 void DisableAvx2ForTest(bool disabled);
+
+// Whether the processor has the 512-bit registers with byte-masked stores,
+// through which the copies of the 4-bit-alpha formats write bytes 0-2 of
+// every pixel and leave byte 3 unread and unwritten. Probed once.
+bool CpuHasAvx512Bw();
+// Tests turn it off (true) to run the narrower forms, and back (false).
+void DisableAvx512BwForTest(bool disabled);

@@ -31,7 +31,7 @@ bool status_bit(const Duel& duel, int player, int bit) { return duel.rec.player(
 class BoardGuard {
  public:
   explicit BoardGuard(Duel& duel)
-      : duel_(duel), quiet_(duel), state_(duel.rec.state), plan_(duel.rec.cpu.attack_plan),
+      : duel_(duel), quiet_(duel), census_(duel), state_(duel.rec.state), plan_(duel.rec.cpu.attack_plan),
         value_(duel.rec.cpu.attack_value) {}
   ~BoardGuard() {
     duel_.rec.state = state_;
@@ -44,6 +44,7 @@ class BoardGuard {
  private:
   Duel& duel_;
   QuietHints quiet_;
+  BoardCensusPause census_;  // the simulation puts cards into zones
   const DuelState state_;
   const u16 plan_;
   const int value_;

@@ -32,8 +32,6 @@ bool has_position_link_to(const ZoneRecord& z, ZoneRef key) {
   return false;
 }
 
-bool bit_of(u32 word, int bit) { return (word >> (bit & 31)) & 1; }
-
 }  // namespace
 
 void zone_add_link(Duel& duel, int player, u16 value, ZoneRef ref, u16 info) {
@@ -119,31 +117,19 @@ void evt_show_card_info(Duel& duel, int player, u16 card_index) {
   post(duel, EVT_SHOW_CARD_INFO, player, card_number_of(duel, card_index), 1, 0);
 }
 
-int duel_set_flag(Duel& duel, int bit, bool value) {
-  const int old = bit_of(duel.rec.state.duel_flags, bit);
-  if (old != value) {
-    duel_write_flag(duel, bit, value);
-    post(duel, EVT_DUEL_FLAG, 0, static_cast<u16>(bit), value, 0);
-  }
-  return old;
+void duel_change_flag(Duel& duel, int bit, bool value) {
+  duel_write_flag(duel, bit, value);
+  post(duel, EVT_DUEL_FLAG, 0, static_cast<u16>(bit), value, 0);
 }
 
-int duel_set_player_flag(Duel& duel, int player, int bit, bool value) {
-  const int old = bit_of(duel.rec.player(player).status_flags(), bit);
-  if (old != value) {
-    player_write_status_flag(duel, player, bit, value);
-    post(duel, EVT_PLAYER_FLAG, player, static_cast<u16>(bit), value, 0);
-  }
-  return old;
+void player_change_flag(Duel& duel, int player, int bit, bool value) {
+  player_write_status_flag(duel, player, bit, value);
+  post(duel, EVT_PLAYER_FLAG, player, static_cast<u16>(bit), value, 0);
 }
 
-int zone_set_flag(Duel& duel, int player, int zone, int bit, bool value) {
-  const int old = bit_of(zone_record(duel, player, zone).zone_flags, bit);
-  if (old != value) {
-    zone_write_flag(duel, player, zone, bit, value);
-    post(duel, EVT_ZONE_FLAG, player, static_cast<u16>(zone), static_cast<u16>(bit), value);
-  }
-  return old;
+void zone_change_flag(Duel& duel, int player, int zone, int bit, bool value) {
+  zone_write_flag(duel, player, zone, bit, value);
+  post(duel, EVT_ZONE_FLAG, player, static_cast<u16>(zone), static_cast<u16>(bit), value);
 }
 
 void duel_post_reseed(Duel& duel, int player) {

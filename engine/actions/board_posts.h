@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/actions/board_words.h"
+#include "engine/state/board_lists.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -38,9 +39,27 @@ void evt_show_card_info(Duel& duel, int player, u16 card_index);
 
 // Flag bits: written at once and posted when the bit changes. Each returns
 // the bit's old value.
-int duel_set_flag(Duel& duel, int bit, bool value);
-int duel_set_player_flag(Duel& duel, int player, int bit, bool value);
-int zone_set_flag(Duel& duel, int player, int zone, int bit, bool value);
+// The rules set most bits to the value they have (on every step), so the
+// test is inline and only a change is a call.
+void duel_change_flag(Duel& duel, int bit, bool value);
+void player_change_flag(Duel& duel, int player, int bit, bool value);
+void zone_change_flag(Duel& duel, int player, int zone, int bit, bool value);
+inline int flag_bit(u32 word, int bit) { return static_cast<int>((word >> (bit & 31)) & 1); }
+inline int duel_set_flag(Duel& duel, int bit, bool value) {
+  const int old = flag_bit(duel.rec.state.duel_flags, bit);
+  if (old != static_cast<int>(value)) duel_change_flag(duel, bit, value);
+  return old;
+}
+inline int duel_set_player_flag(Duel& duel, int player, int bit, bool value) {
+  const int old = flag_bit(duel.rec.player(player).status_flags(), bit);
+  if (old != static_cast<int>(value)) player_change_flag(duel, player, bit, value);
+  return old;
+}
+inline int zone_set_flag(Duel& duel, int player, int zone, int bit, bool value) {
+  const int old = flag_bit(zone_record(duel, player, zone).zone_flags, bit);
+  if (old != static_cast<int>(value)) zone_change_flag(duel, player, zone, bit, value);
+  return old;
+}
 
 // Posts a new seed for the duel's generator; the roll travels in the event.
 void duel_post_reseed(Duel& duel, int player);

@@ -843,7 +843,8 @@ int chain_collect_triggers(Duel& duel) {
         if (!zone_face_up(duel, player, zone)) zone_fix_control_links(duel, player, zone);
         zone_check_attachments(duel, player, zone);
       }
-      if (zone_settle_control(duel, player, zone)) return 1;
+      if (!zone_control_settled(zone_record(duel, player, zone), player) && zone_settle_control(duel, player, zone))
+        return 1;
     }
   }
   return 0;

@@ -326,7 +326,7 @@ int zone_settle_control(Duel& duel, int player, int zone) {
   player &= 1;
   if (zone >= kMonsterZoneCount || zone_is_empty(duel, player, zone)) return 0;
   const ZoneRecord& z = zone_record(duel, player, zone);
-  int controller = card_word_owner(z.card) ^ static_cast<int>(z.zone_flags & zone_flag::kControlledByOpponentOfOwner);
+  int controller = zone_controller_without_links(z);
   // Most monsters hold no link.
   if (z.link_count > 0) controller = controller_by_links(duel, player, zone, controller);
   if (controller == player) return 0;

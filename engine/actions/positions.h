@@ -6,6 +6,7 @@
 
 #include "engine/actions/board_words.h"
 #include "engine/state/duel.h"
+#include "engine/state/flags.h"
 
 namespace engine {
 
@@ -37,6 +38,15 @@ void zone_apply_control_change(Duel& duel, ZoneRef from, ZoneRef to);
 // Moves a monster to the side that controls it now (destroys it when that
 // side has no free monster zone); 1 when it acted.
 int zone_settle_control(Duel& duel, int player, int zone);
+// The side controlling the monster of a zone by its owner and zone flag 0,
+// which is the side it stands on unless links say otherwise: a monster that
+// holds no link and stands there has no control to settle.
+inline int zone_controller_without_links(const ZoneRecord& z) {
+  return card_word_owner(z.card) ^ static_cast<int>(z.zone_flags & zone_flag::kControlledByOpponentOfOwner);
+}
+inline bool zone_control_settled(const ZoneRecord& z, int player) {
+  return z.link_count == 0 && zone_controller_without_links(z) == (player & 1);
+}
 // Turns the equip link of a controlling equip card into a lingering control
 // link; 1 when it did.
 int zone_fix_control_links(Duel& duel, int player, int zone);

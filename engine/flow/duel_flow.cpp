@@ -189,6 +189,9 @@ int duel_state_running(Duel& duel) {
   auto& rec = duel.rec;
   if (rec.is_replay()) return (rec.duel_mode & duel_mode::kReplayExhausted) ? 1 : 0;
   if ((rec.net.flags & net_flag::kEndExchanged) || (rec.state.field_state & field_state::kDecided)) return 1;
+  // A rule step posts the board's changes as events, which are played in the
+  // ticks after it: no card comes into a zone while the census lasts.
+  const BoardCensusScope census(duel);
   const FlowSteps& s = steps(duel);
   for (DuelStep step : {s.run_dialog, s.req_process, s.summon_run, s.run_action_menu, s.chain_run,
                         s.chain_collect_triggers}) {
@@ -258,16 +261,22 @@ void duel_follow_decision(Duel& duel) {
 }
 
 int duel_has_ormath_pieces(const Duel& duel, int player) {
-  // One walk of the hand for the five numbers 16-20 (the win check runs on every step).
+  // One walk of the hand for the five numbers 16-20 (the win check runs on
+  // every step), ended once too few cards are left to hold the five.
+  constexpr int kPieces = 5;
   const PlayerBlock& pb = duel.rec.player(player);
-  if (pb.hand_count < 5) return 0;
+  int others_allowed = pb.hand_count - kPieces;
   unsigned held = 0;
-  for (int i = 0; i < pb.hand_count; ++i) {
+  for (int i = 0; i < pb.hand_count && others_allowed >= 0; ++i) {
     const u16 index = card_word_index(pb.hand[i]);
     const u16 number = index != 0 ? card_number_of(duel, index) : 0;
-    if (number >= 16 && number <= 20) held |= 1u << (number - 16);
+    if (number >= 16 && number < 16 + kPieces) {
+      held |= 1u << (number - 16);
+    } else {
+      --others_allowed;
+    }
   }
-  return held == 0x1F ? 1 : 0;
+  return held == (1u << kPieces) - 1 ? 1 : 0;
 }
 
 int duel_has_letter_win(const Duel& duel, int player) {

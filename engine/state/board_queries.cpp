@@ -44,7 +44,7 @@ int count_zones(const Duel& duel, int player, int first, int last, Pred pred) {
 // (outside a scope: true, the records are to be walked).
 bool may_hold(const Duel& duel, u16 number) {
   if (!duel.census) return true;
-  const bool held = duel.census->holds(number);
+  const bool held = duel.census->may_hold(number);
   assert(held || !zones_hold_number(duel, number));  // a card came into a zone during the scope
   return held;
 }
@@ -225,27 +225,28 @@ void duel_sides_with_face_up_numbers(const Duel& duel, std::span<const u16> numb
 }
 
 BoardCensusScope::BoardCensusScope(Duel& duel) : duel_(duel), outer_(duel.census) {
+  if (outer_) return;  // the board has gained no card since the outer census
   const CardFacts& facts = duel.facts();
-  for (int player = 0; player < 2; ++player) {
-    const auto& zones = duel.rec.player(player).zones;
-    for (int zone = 0; zone <= kFieldZone; ++zone) {
-      const u16 index = card_word_index(zones[static_cast<std::size_t>(zone)].card);
-      const u16 number = index == 0 ? kNoCardNumber : facts.index_to_number(index);
-      if (number < CardFacts::kNumberSlots) census_.numbers[number / 64] |= std::uint64_t{1} << (number % 64);
-    }
-  }
-  duel.census = &census_;
+  BoardCensus& census = census_.emplace();
+  // An empty zone's number (kNoCardNumber) goes in too: past the card table,
+  // where the census answers "may hold" anyway.
+  for (int player = 0; player < 2; ++player)
+    for (const ZoneRecord& z : std::span(duel.rec.player(player).zones).first(kFieldZone + 1))
+      census.add(facts.index_to_number(card_word_index(z.card)));
+  duel.census = &census;
 }
 
 u32 duel_numbers_held(const Duel& duel, std::span<const u16> numbers) {
   const CardFacts& facts = duel.facts();
   const std::size_t count = std::min<std::size_t>(numbers.size(), 32);
-  if (std::none_of(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count),
-                   [&](u16 number) { return may_hold(duel, number); }))
-    return 0;
+  // Only the numbers that the census (if any) holds are looked for.
+  u32 wanted = 0;
+  for (std::size_t k = 0; k < count; ++k) wanted |= static_cast<u32>(may_hold(duel, numbers[k])) << k;
+  if (wanted == 0) return 0;
   // A card whose number's low six bits match none asked is passed at once.
   std::uint64_t low_bits = 0;
-  for (std::size_t k = 0; k < count; ++k) low_bits |= std::uint64_t{1} << (numbers[k] & 63);
+  for (std::size_t k = 0; k < count; ++k)
+    if ((wanted >> k) & 1) low_bits |= std::uint64_t{1} << (numbers[k] & 63);
   u32 held = 0;
   for (int player = 0; player < 2; ++player) {
     const auto& zones = duel.rec.player(player).zones;
@@ -257,7 +258,7 @@ u32 duel_numbers_held(const Duel& duel, std::span<const u16> numbers) {
       for (std::size_t k = 0; k < count; ++k) held |= static_cast<u32>(number == numbers[k]) << k;
     }
   }
-  return held;
+  return held & wanted;
 }
 
 bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number) {

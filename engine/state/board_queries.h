@@ -4,26 +4,38 @@
 // location code. Player arguments use bit 0.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "engine/state/duel.h"
 
 namespace engine {
 
-// The card numbers held in zones 0-10 of both sides, as a bit set: the rules
-// ask on every step whether one of a few dozen cards lies on the board, and
-// mostly none does. While a BoardCensusScope lasts, the counts and searches
-// by card number below answer "none" for a number the census lacks without
-// walking the zones; any other answer still comes from the records. A scope
-// is only for a stretch of code that puts no card into a zone (a card that
-// leaves is harmless: its number is then looked up in the records).
+// The card numbers held in zones 0-10 of both sides: the rules ask on every
+// step whether one of a few dozen cards lies on the board, and mostly none
+// does. While a BoardCensusScope lasts, the counts and searches by card
+// number below answer "none" for a number the census lacks without walking
+// the zones; any other answer still comes from the records. A scope is only
+// for a stretch of code that puts no card into a zone (a card that leaves is
+// harmless: its number is then looked up in the records). A scope made while
+// another lasts uses the outer census; code that puts cards into zones for a
+// while and takes them back (the CPU's battle simulation) suspends the census
+// with a BoardCensusPause.
 struct BoardCensus {
-  // True for a number held, and for any number past the table.
-  std::array<std::uint64_t, (CardFacts::kNumberSlots + 63) / 64> numbers{};
-  bool holds(u16 number) const {
-    return number >= CardFacts::kNumberSlots || ((numbers[number / 64] >> (number % 64)) & 1);
+  // The numbers below 4096, one bit each: exact for the numbers of the card
+  // table; a number past it "may be held" whatever the set says.
+  static constexpr unsigned kWords = 64;
+  static_assert(CardFacts::kNumberSlots <= kWords * 64);
+  std::array<std::uint64_t, kWords> words{};
+  void add(u16 number) {
+    const unsigned n = std::min<unsigned>(number, kWords * 64 - 1);
+    words[n / 64] |= std::uint64_t{1} << (n % 64);
+  }
+  bool may_hold(u16 number) const {
+    return number >= CardFacts::kNumberSlots || ((words[number / 64u] >> (number % 64)) & 1);
   }
 };
 
@@ -37,7 +49,20 @@ class BoardCensusScope {
  private:
   Duel& duel_;
   const BoardCensus* outer_;
-  BoardCensus census_;
+  std::optional<BoardCensus> census_;  // none while an outer census serves
+};
+
+// No census while it lasts (the records are walked for every number).
+class BoardCensusPause {
+ public:
+  explicit BoardCensusPause(Duel& duel) : duel_(duel), outer_(duel.census) { duel.census = nullptr; }
+  ~BoardCensusPause() { duel_.census = outer_; }
+  BoardCensusPause(const BoardCensusPause&) = delete;
+  BoardCensusPause& operator=(const BoardCensusPause&) = delete;
+
+ private:
+  Duel& duel_;
+  const BoardCensus* outer_;
 };
 
 // Finder result: bits 0-7 the player, 8-15 the location code, 16-31 the
