@@ -86,9 +86,10 @@ check_shots() {
       [[ "$screen" == *title* ]] && kill -STOP "$gpid" 2>/dev/null
       seen=$("$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png 2>"$work/check.log")
       local found=$?
-      kill -CONT "$gpid" 2>/dev/null
-      [ "$found" = 0 ] && return 0
+      [ "$found" = 0 ] && { kill -CONT "$gpid" 2>/dev/null; return 0; }
     fi
+    # Also after a failed dump: a window not yet shown needs the game to run.
+    kill -CONT "$gpid" 2>/dev/null
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
     sleep 0.1
   done
