@@ -86,9 +86,10 @@ check_shots() {
       [[ "$screen" == *title* ]] && kill -STOP "$gpid" 2>/dev/null
       seen=$("$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png 2>"$work/check.log")
       local found=$?
-      kill -CONT "$gpid" 2>/dev/null
-      [ "$found" = 0 ] && return 0
+      [ "$found" = 0 ] && { kill -CONT "$gpid" 2>/dev/null; return 0; }
     fi
+    # Also after a failed dump: a window not yet shown needs the game to run.
+    kill -CONT "$gpid" 2>/dev/null
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
     sleep 0.1
   done
@@ -128,6 +129,11 @@ if [ "$mode" != headless ]; then
   }
   wait_until "$LIMIT" window_shown || fail "no window titled $caption after $LIMIT seconds"
   if [ "$mode" = xvfb ]; then
+    # The game waits while the pointer is put over its window: on a busy
+    # machine these few commands can take longer than the first title
+    # picture is held, which would pass unseen. From the first screenshot on,
+    # the game runs only between the checker's looks.
+    kill -STOP "$gpid" 2>/dev/null
     wid=$(xdotool search --name "$caption" | head -1)
     # The pointer over the window; the game draws its own there.
     xdotool mousemove --window "$wid" 420 520
@@ -142,13 +148,35 @@ if [ "$mode" != headless ]; then
     done
     # Ctrl+Q asks; the box's Yes (left of its two buttons) ends the game.
     xdotool key --window "$wid" ctrl+q
-    quit_box_shown() { xwininfo -name "Quit Game" >"$work/box" 2>/dev/null; }
-    wait_until "$LIMIT" quit_box_shown || fail "no quit box: $(cat "$work/game.log")"
-    bx=$(sed -n 's/.*Absolute upper-left X: *//p' "$work/box")
-    by=$(sed -n 's/.*Absolute upper-left Y: *//p' "$work/box")
-    bh=$(sed -n 's/.*Height: *//p' "$work/box")
-    sleep 0.5
-    xdotool mousemove $((bx + 63)) $((by + bh - 39)) click 1
+    # The box gets its name while it still stands unmapped at (0, 0), and is
+    # moved to the screen's centre and shown only afterwards: a box found by
+    # its name alone may be read at the wrong place, and a click made before
+    # it is shown falls on the game's window. So the box is read only once it
+    # is shown (it is moved before that), and the click is made again while
+    # the box still stands (a press the box did not see leaves it open; one
+    # it saw ends the game, and the box with it).
+    quit_box_shown() {
+      xwininfo -name "Quit Game" >"$work/box" 2>/dev/null && grep -q 'Map State: IsViewable' "$work/box"
+    }
+    game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
+    end=$((SECONDS + LIMIT))
+    until game_gone; do
+      [ "$SECONDS" -lt "$end" ] || fail "the quit box did not end the game: $(cat "$work/game.log")"
+      if quit_box_shown; then
+        bx=$(sed -n 's/.*Absolute upper-left X: *//p' "$work/box")
+        by=$(sed -n 's/.*Absolute upper-left Y: *//p' "$work/box")
+        bh=$(sed -n 's/.*Height: *//p' "$work/box")
+        xdotool mousemove $((bx + 63)) $((by + bh - 39))
+        sleep 0.2
+        xdotool mousedown 1
+        sleep 0.1
+        xdotool mouseup 1
+        # Time for the box to see the click and close.
+        wait_until 5 game_gone && break
+      else
+        sleep 0.1
+      fi
+    done
     expect_clean_end
   fi
   if [ "$mode" = xvfb-menu ]; then

@@ -580,9 +580,12 @@ void CJankenScene::DrawScreen(CImage* target) {
   DrawBand(target, kLowerTop, m_playerPos);
   DrawReel(target, true);
   DrawReel(target, false);
-  for (const int part : {kPartTopFrame, kPartMiddleFrame, kPartBottomFrame, kPartStopMarks}) {
-    DrawPart(target, part, EntryX(m_table, part), EntryY(m_table, part));
+  // The bars are opaque: copied whole (a keyed copy would drop their rails'
+  // darkest rows, whose colour is the one at their corner).
+  for (const int part : {kPartTopFrame, kPartMiddleFrame, kPartBottomFrame}) {
+    if (CImage* picture = TablePicture(m_table, part)) target->Blt(picture, EntryX(m_table, part), EntryY(m_table, part));
   }
+  DrawPart(target, kPartStopMarks, EntryX(m_table, kPartStopMarks), EntryY(m_table, kPartStopMarks));
   DrawChoices(target);
   if (IsLan()) {
     const int ys[2] = {kLocalNameY, kRemoteNameY};

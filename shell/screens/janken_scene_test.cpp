@@ -8,10 +8,14 @@
 #include <deque>
 #include <vector>
 
+#include "display/surface.h"
+#include "display/table_picture.h"
 #include "engine/flow/duel_setup.h"
 #include "engine/flow/net.h"
 #include "shell/core/stage.h"
 #include "platform/app/random.h"
+#include "platform/files/image_table.h"
+#include "platform/os/fake/fake_window.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/game/game.h"
@@ -195,6 +199,43 @@ TEST_F(JankenMatchTest, AfterADrawHandsArePlayed) {
   game.Run(10);
   EXPECT_EQ(seen[0].state, CJankenScene::kSpinUp);
   EXPECT_EQ(seen[0].playerHand, -1);
+}
+
+// The frame's three bars are opaque pictures; their outer rail rows have the
+// colour of their corner pixel, which a keyed copy would leave out (and the
+// screen before would show through there).
+TEST_F(JankenTest, TheBarsOfTheFrameAreDrawnWhole) {
+  int checked = 0, missed = 0;
+  watch = [&](CGame&, std::uint32_t frame) {
+    if (frame != kPickFrame) return;
+    CLocalizedImageTable table;
+    ASSERT_EQ(table.LoadFromDataFolder(kJankenLayout), 0);
+    const std::vector<std::uint32_t> screen = game.Window()->LastFrameXrgb();
+    ASSERT_EQ(screen.size(), 800u * 600u);
+    for (const int part : {1, 4, 6}) {  // top, middle, bottom
+      auto* bar = dynamic_cast<CSurface*>(TablePicture(table, part));
+      ASSERT_NE(bar, nullptr) << "part " << part;
+      int w = 0, h = 0;
+      bar->GetSize(&w, &h);
+      const int left = table.GetValue(part) / 1000, top = table.GetValue(part) % 1000;
+      // Columns away from the stop marks at the centre.
+      for (const int x : {0, 150, 300, 500, 650, 799}) {
+        for (int y = 0; y < h; ++y) {
+          const ColorRef c = bar->GetPixel(x - left, y);
+          const std::uint32_t want = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+          const std::uint32_t got = screen[static_cast<std::size_t>(top + y) * 800 + static_cast<std::size_t>(x)];
+          ++checked;
+          if (got != want && ++missed <= 5) {
+            ADD_FAILURE() << "part " << part << " at (" << x << ", " << top + y << "): " << std::hex << got
+                          << " instead of " << want;
+          }
+        }
+      }
+    }
+  };
+  game.Run(kPickFrame + 1);
+  EXPECT_GT(checked, 0);
+  EXPECT_EQ(missed, 0);
 }
 
 TEST_F(JankenTest, AWinnerChoosesAndTheDuelStartsWithThatSide) {

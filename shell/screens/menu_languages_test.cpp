@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "display/headless_display.h"
+#include "display/surface.h"
+#include "display/testing/generated_data.h"
 #include "display/text/text_image.h"
 #include "display/text/text_markup.h"
 #include "engine/cards/card_db.h"
+#include "platform/app/application.h"
 #include "platform/files/image_table.h"
 #include "platform/os/codepage.h"
 #include "shell/core/scene_ids.h"
@@ -199,6 +203,38 @@ TEST(MenuLanguages, PortraitAndDeckScreenWordsComeInTheLanguage) {
       EXPECT_LE(box.bottom, c.words.bottom) << "scene " << c.scene;
     }
     EXPECT_FALSE(Difference(german, japanese).Empty()) << "scene " << c.scene;
+  }
+}
+
+
+// A highlighted row of menu 1 or 2 has a small ornament at either end of its
+// bar; in every language the row's words stay between the two (their dark
+// outline never reaches into the ornaments' columns).
+TEST(MenuLanguages, HighlightedRowsKeepTheirWordsBetweenTheOrnaments) {
+  ScopedThreadContext context;
+  CHeadlessDisplay display;
+  ASSERT_EQ(display.SetMode(800, 600, PF_XRGB8888), 0);
+  picturetest::ScopedDataBaseDirectory base;
+  constexpr int kRows = 5, kRowStep = 50, kTextTop = 12, kTextBottom = 40;
+  constexpr int kOrnamentColumns[2][2] = {{16, 32}, {228, 244}};
+  for (const char letter : std::string("jegfis")) {
+    for (const std::string menu : {"menu1", "menu2"}) {
+      const std::string name = "Vask/y/title/" + menu + "_glow0_" + letter + ".zga";
+      CSurface picture;
+      ASSERT_EQ(picture.Load(name, 0), 0) << name;
+      for (int row = 0; row < kRows; ++row) {
+        int touching = 0;
+        for (const auto& columns : kOrnamentColumns) {
+          for (int x = columns[0]; x < columns[1]; ++x) {
+            for (int y = row * kRowStep + kTextTop; y < row * kRowStep + kTextBottom; ++y) {
+              const ColorRef c = picture.GetPixel(x, y);
+              if (picture.GetAlpha(x, y) > 160 && (c & 0xFF) < 0xA0) ++touching;
+            }
+          }
+        }
+        EXPECT_EQ(touching, 0) << name << " row " << row;
+      }
+    }
   }
 }
 
