@@ -161,7 +161,7 @@ TEST_F(LanLoopbackTest, FindByHostNameAmongTwoHostsAndNoticeTheHostLeaving) {
   EXPECT_TRUE(WaitFor([&] { return !joiner_.BothPlayersPresent(); }));
 }
 
-TEST_F(LanLoopbackTest, NamesInTheSystemCodePageCrossTheSessionWhole) {
+TEST_F(LanLoopbackTest, NamesInTheTextCodePageCrossTheSessionWhole) {
   struct Case {
     os::CodePage page;
     std::string host;
@@ -174,7 +174,7 @@ TEST_F(LanLoopbackTest, NamesInTheSystemCodePageCrossTheSessionWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host);
-    os::ScopedCodePage page(c.page);
+    os::ScopedTextCodePage page(c.page);
     const std::uint32_t port = HostAll(random_, {&host_}, {c.host});
     ASSERT_NE(port, 0u);
     Join("", port, c.hostOnTheWire, c.joiner);

@@ -180,19 +180,19 @@ TEST_F(LanSessionTest, PlayerCountFollowsCreatedAndDestroyedPlayers) {
   EXPECT_EQ(LanBothPlayersPresent(), 0);
 }
 
-TEST_F(LanSessionTest, RemoteNamesArriveInTheSystemCodePage) {
+TEST_F(LanSessionTest, RemoteNamesArriveInTheTextCodePage) {
   {
-    os::ScopedCodePage page(os::CodePage::kWestern);
+    os::ScopedTextCodePage page(os::CodePage::kWestern);
     Net().OnPlayerCreated(9, false, u"José");
     EXPECT_EQ(session_.GetPlayerName(1), "Jos\xE9");
   }
-  os::ScopedCodePage page(os::CodePage::kJapanese);
+  os::ScopedTextCodePage page(os::CodePage::kJapanese);
   Net().OnPlayerCreated(9, false, u"名前");
   EXPECT_EQ(session_.GetPlayerName(1), "\x96\xBC\x91\x4F");
 }
 
 TEST_F(LanSessionTest, LongRemoteNameIsCutToTheNameBuffer) {
-  os::ScopedCodePage page(os::CodePage::kJapanese);
+  os::ScopedTextCodePage page(os::CodePage::kJapanese);
   Net().OnPlayerCreated(9, false, std::u16string(300, u'名'));
   std::string expected;
   for (int i = 0; i < 127; ++i) expected += "\x96\xBC";  // 254 bytes: no room for half of another
@@ -264,7 +264,7 @@ TEST_F(LanSessionTest, HostingReleasesTheHelper) {
 }
 
 TEST_F(LanSessionTest, LongLocalNameIsCutBeforeACharacter) {
-  os::ScopedCodePage page(os::CodePage::kJapanese);
+  os::ScopedTextCodePage page(os::CodePage::kJapanese);
   std::string name = std::string(258, 'a') + "\x96\xBC";  // 260 bytes
   ASSERT_EQ(session_.Host(name, 4000), kLanOk);
   EXPECT_EQ(Record().hostedName, std::u16string(258, u'a'));

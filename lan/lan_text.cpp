@@ -31,7 +31,7 @@ int EncodeUtf16(char32_t c, char16_t* out) {
 }  // namespace
 
 std::size_t WholeCharacterBytes(std::string_view text, std::size_t room) {
-  const os::CodePage page = os::SystemCodePage();
+  const os::CodePage page = os::TextCodePage();
   std::size_t used = 0;
   while (used < text.size()) {
     const bool pair = os::IsLeadByte(page, static_cast<std::uint8_t>(text[used])) && used + 1 < text.size();
@@ -44,7 +44,7 @@ std::size_t WholeCharacterBytes(std::string_view text, std::size_t room) {
 
 LanResult AnsiToWide(char16_t* destination, const char* source, int capacity) {
   if (!destination || !source || capacity < 1) return kLanInvalidArg;
-  const std::u32string text = os::DecodeToUtf32(os::SystemCodePage(), source);
+  const std::u32string text = os::DecodeToUtf32(os::TextCodePage(), source);
   const auto room = static_cast<std::size_t>(capacity) - 1;
   std::size_t used = 0;
   bool fitted = true;
@@ -67,7 +67,7 @@ LanResult WideToAnsi(char* destination, const char16_t* source, int capacity) {
   std::u32string text;
   while (*source != 0) text.push_back(DecodeUtf16(source));
   // U+FFFD is in neither code page: an unpaired surrogate comes out as "?".
-  const std::string encoded = os::EncodeFromUtf32(os::SystemCodePage(), text);
+  const std::string encoded = os::EncodeFromUtf32(os::TextCodePage(), text);
   const std::size_t used = WholeCharacterBytes(encoded, static_cast<std::size_t>(capacity) - 1);
   encoded.copy(destination, used);
   destination[used] = 0;

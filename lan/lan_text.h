@@ -1,5 +1,7 @@
-// Conversions between the program's narrow text (the system code page, see
-// os::SystemCodePage) and the UTF-16 names of the LAN transport.
+// Conversions between the players' names as the game shows and types them
+// (the code page of the game's texts, see os::TextCodePage: the page of the
+// language in use) and the UTF-16 names of the LAN transport, so that a name
+// typed in one language reaches a peer in another as the same characters.
 //
 // Both take a NUL-terminated source and the destination's capacity in units
 // of the destination. A null pointer or a capacity below 1 gives
@@ -18,6 +20,6 @@
 LanResult AnsiToWide(char16_t* destination, const char* source, int capacity);
 LanResult WideToAnsi(char* destination, const char16_t* source, int capacity);
 
-// The length of the longest start of `text` (system code page) that holds
+// The length of the longest start of `text` (text code page) that holds
 // whole characters only and at most `room` bytes.
 std::size_t WholeCharacterBytes(std::string_view text, std::size_t room);

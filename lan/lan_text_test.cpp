@@ -9,7 +9,7 @@
 
 namespace {
 
-using os::ScopedCodePage;
+using os::ScopedTextCodePage;
 
 struct Sample {
   os::CodePage page;
@@ -27,10 +27,10 @@ const Sample kSamples[] = {
     {os::CodePage::kJapanese, "A\x83\x65\x83\x58\x83\x67\xB1", u"Aテストｱ"},
 };
 
-TEST(LanText, NamesConvertThroughTheSystemCodePageBothWays) {
+TEST(LanText, NamesConvertThroughTheTextCodePageBothWays) {
   for (const Sample& s : kSamples) {
     SCOPED_TRACE(s.narrow);
-    ScopedCodePage page(s.page);
+    ScopedTextCodePage page(s.page);
     char16_t wide[64];
     char narrow[64];
     ASSERT_EQ(AnsiToWide(wide, s.narrow, 64), kLanOk);
@@ -38,6 +38,21 @@ TEST(LanText, NamesConvertThroughTheSystemCodePageBothWays) {
     ASSERT_EQ(WideToAnsi(narrow, s.wide.c_str(), 64), kLanOk);
     EXPECT_STREQ(narrow, s.narrow);
   }
+}
+
+// The game keeps file names in the Western page whatever the language, and
+// shows and types names in the page of the language: a Japanese player's
+// name must leave as Japanese, and a German name that page cannot hold
+// must arrive as "?" rather than as bytes the Japanese page misreads.
+TEST(LanText, NamesFollowTheLanguageNotTheFileNamePage) {
+  os::ScopedCodePage files(os::CodePage::kWestern);
+  ScopedTextCodePage texts(os::CodePage::kJapanese);
+  char16_t wide[16];
+  ASSERT_EQ(AnsiToWide(wide, "\x96\xBC\x91\x4F", 16), kLanOk);
+  EXPECT_EQ(std::u16string(wide), u"名前");
+  char narrow[16];
+  EXPECT_EQ(WideToAnsi(narrow, u"Jürgen", 16), kLanOk);
+  EXPECT_STREQ(narrow, "J?rgen");
 }
 
 TEST(LanText, BadArgumentsWriteNothing) {
@@ -60,7 +75,7 @@ TEST(LanText, SourceThatDoesNotFitFailsAndStaysTerminated) {
 
   // A double-byte character is never split: four bytes of room hold one
   // and a half, so only one goes.
-  ScopedCodePage page(os::CodePage::kJapanese);
+  ScopedTextCodePage page(os::CodePage::kJapanese);
   char narrow[4];
   EXPECT_EQ(WideToAnsi(narrow, u"名前", 4), kLanFail);
   EXPECT_STREQ(narrow, "\x96\xBC");
@@ -70,7 +85,7 @@ TEST(LanText, SourceThatDoesNotFitFailsAndStaysTerminated) {
 }
 
 TEST(LanText, WhatTheCodePageCannotHoldIsReplaced) {
-  ScopedCodePage page(os::CodePage::kWestern);
+  ScopedTextCodePage page(os::CodePage::kWestern);
   char16_t wide[8];
   // 0x81 is undefined in the Western page.
   EXPECT_EQ(AnsiToWide(wide, "a\x81" "b", 8), kLanOk);
@@ -84,7 +99,7 @@ TEST(LanText, WhatTheCodePageCannotHoldIsReplaced) {
 }
 
 TEST(LanText, WholeCharactersOfAName) {
-  ScopedCodePage page(os::CodePage::kJapanese);
+  ScopedTextCodePage page(os::CodePage::kJapanese);
   const std::string name = "a\x96\xBC\x91\x4F";  // "a名前"
   EXPECT_EQ(WholeCharacterBytes(name, 5), 5u);
   EXPECT_EQ(WholeCharacterBytes(name, 4), 3u);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "display/surface.h"
@@ -236,6 +237,31 @@ TEST_F(JankenTest, TheBarsOfTheFrameAreDrawnWhole) {
   game.Run(kPickFrame + 1);
   EXPECT_GT(checked, 0);
   EXPECT_EQ(missed, 0);
+}
+
+// A LAN duel writes the players' names centred at (400, 16) and (400, 584),
+// over the top and bottom bars: in every language the bars must keep those
+// places plain (their colour runs top to bottom only), or the names are
+// written over the bars' words.
+TEST(JankenBars, KeepThePlacesOfTheLanNamesPlainInEveryLanguage) {
+  constexpr int kNameLeft = 280, kNameRight = 520, kHalfHeight = 11;
+  for (const char* language : {"-Ljpn", "-Leng", "-Lger", "-Lfra", "-Lita", "-Lspa"}) {
+    SCOPED_TRACE(language);
+    GameHarness game(std::string("-win ") + language);
+    game.StartAt(SCENE_JANKEN);
+    game.Run(4);  // the bars stand from the first frame
+    const std::vector<std::uint32_t> screen = game.Screen();
+    ASSERT_EQ(screen.size(), 800u * 600u);
+    for (const int centreY : {16, 584}) {
+      for (int y = centreY - kHalfHeight; y <= centreY + kHalfHeight; ++y) {
+        const std::uint32_t plain = screen[static_cast<std::size_t>(y) * 800 + kNameLeft];
+        for (int x = kNameLeft; x < kNameRight; ++x) {
+          ASSERT_EQ(screen[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)], plain)
+              << "the bar has words at (" << x << ", " << y << ")";
+        }
+      }
+    }
+  }
 }
 
 TEST_F(JankenTest, AWinnerChoosesAndTheDuelStartsWithThatSide) {
