@@ -68,6 +68,12 @@ void DrawCentred(CImage* target, CImage* picture, const Rect* source, ScreenPoin
   target->Draw(picture, centre.x - size.width / 2, centre.y - size.height / 2, alpha, source, &size);
 }
 
+void BltCentred(CImage* target, CImage* picture, ScreenPoint centre, const Size* size) {
+  if (target == nullptr || picture == nullptr) return;
+  const Size drawn = size != nullptr ? *size : PictureSize(picture);
+  target->Blt(picture, centre.x - drawn.width / 2, centre.y - drawn.height / 2, nullptr, size);
+}
+
 void PlayDuelSoundCue(int cue) {
   int effect = -1;
   switch (cue) {

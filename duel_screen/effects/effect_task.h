@@ -104,6 +104,11 @@ bool StripCellRect(CImage* strip, int cells, int cell, Rect* source);
 // for a null picture or an empty size.
 void DrawCentred(CImage* target, CImage* picture, const Rect* source, ScreenPoint centre, int scale, int alpha);
 
+// Copies the picture opaque (no key: card pictures keep their dark pixels)
+// centred on `centre`, at `size` (null: its own). Nothing for a null target
+// or picture.
+void BltCentred(CImage* target, CImage* picture, ScreenPoint centre, const Size* size = nullptr);
+
 // The sound of a cue number that engine and screen code pass: 6 effect 16,
 // 7 effect 15, 9 effect 9, 25 effect 10; every other cue is silent. Nothing
 // while sound is closed.

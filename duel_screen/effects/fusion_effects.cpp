@@ -22,14 +22,6 @@ constexpr int kWhole = 256;
 
 CSurface* SurfaceOf(CImage* image) { return dynamic_cast<CSurface*>(image); }
 
-// A card picture copied opaque (no key: its dark pixels are drawn too)
-// centred on a point.
-void BltCentred(CImage* target, CImage* picture, ScreenPoint at, const Size* size = nullptr) {
-  if (target == nullptr || picture == nullptr) return;
-  const Size drawn = size != nullptr ? *size : PictureSize(picture);
-  target->Blt(picture, at.x - drawn.width / 2, at.y - drawn.height / 2, nullptr, size);
-}
-
 // The point at an angle and radius from the screen's centre.
 ScreenPoint OnCircle(std::int32_t angle, std::int32_t radius) {
   return {kScreenCentre.x + (Cos(angle) * radius >> 16), kScreenCentre.y + (Cos(angle - 128) * radius >> 16)};
