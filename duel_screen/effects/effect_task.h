@@ -21,6 +21,7 @@
 
 #include "blit/core/geometry.h"
 #include "blit/polygon/cos_table.h"
+#include "display/table_picture.h"
 #include "duel_screen/board_geometry.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
@@ -93,11 +94,6 @@ class CDuelEffectTask : public CTask {
   int m_turn = 0;
   CLocalizedImageTable m_layout;
 };
-
-// A cell of a strip of `cells` equal cells side by side: `cell` taken
-// modulo the count. False (and no rectangle) for no strip or a count below 1:
-// such a strip draws nothing.
-bool StripCellRect(CImage* strip, int cells, int cell, Rect* source);
 
 // Draws `source` of the picture (null: all of it) scaled by scale / 256 and
 // centred on `centre`, with CImage::Draw's alpha (255 or more: opaque). Nothing
