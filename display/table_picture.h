@@ -14,6 +14,20 @@ inline CImage* TablePicture(CImageTableBase& table, int slot) {
   return w > 0 && h > 0 ? image : nullptr;
 }
 
+// A cell of a strip of `cells` equal cells side by side: `cell` taken
+// modulo the count. False (and no rectangle) for no strip, a count below 1 or
+// cells narrower than a pixel: such a strip draws nothing.
+inline bool StripCellRect(CImage* strip, int cells, int cell, Rect* source) {
+  if (strip == nullptr || cells < 1) return false;
+  int w = 0, h = 0;
+  strip->GetSize(&w, &h);
+  const int cw = w / cells;
+  if (cw <= 0 || h <= 0) return false;
+  const int at = ((cell % cells) + cells) % cells;
+  *source = Rect{at * cw, 0, (at + 1) * cw, h};
+  return true;
+}
+
 // A picture's size; {0, 0} for none.
 inline Size PictureSize(CImage* image) {
   Size size;

@@ -18,6 +18,7 @@
 #include "duel_screen/effects/picture_break_explosion.h"
 #include "duel_screen/sprites/card_sprite.h"
 #include "duel_screen/testing/duel_screen_harness.h"
+#include "duel_screen/testing/staged_board_test.h"
 #include "engine/cards/card_db.h"
 #include "engine/flow/event_codes.h"
 #include "engine/state/card_word.h"
@@ -51,19 +52,14 @@ constexpr int kMonsterZone = 2;
 constexpr int kSpellZone = 7;
 constexpr int kHand = engine::LOC_HAND;
 
-class CardEffectsTest : public ::testing::Test {
+class CardEffectsTest : public testing::StagedBoardTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(harness.Ready()) << "the built data tree or card tables are missing";
-    ASSERT_TRUE(harness.StageBoard(StagedDecks())) << "the staged duel did not come to rest";
-    harness.sounds.clear();
+    StagedBoardTest::SetUp();
     monster = FirstCard(true);
     spell = FirstCard(false);
   }
-  CDuelScene& Scene() { return *harness.Scene(); }
-  DuelEffectContext Context() { return Scene().EffectContext(); }
 
-  DuelScreenHarness harness;
   int monster = 0;
   int spell = 0;
 };
@@ -71,17 +67,12 @@ class CardEffectsTest : public ::testing::Test {
 // --- lifetimes ---------------------------------------------------------------------
 
 TEST_F(CardEffectsTest, LifetimesSortKeysAndSounds) {
-  struct Row {
-    std::string task;
-    std::function<CTask*(CDuelScene&)> make;
-    EffectLifetime expected;
-  };
   const int m = monster, s = spell;
   const std::uint16_t zone = Word(0, kMonsterZone, 0, false, true);
   const std::uint16_t setZone = Word(0, kSpellZone, 0, false, false);
   // Counted from the frame in which each is built (its first update runs in
   // it): busy frames, alive frames, sounds by frame.
-  const std::vector<Row> rows = {
+  ExpectLifetimes({
       {"set", [=](CDuelScene& c) { return new CSetEffect(c.EffectContext(), s, setZone); }, {1, 272, 21, 21, 0, 0, {}}},
       {"summon", [=](CDuelScene& c) { return new CSummonEffect(c.EffectContext(), m, zone); }, {1, 272, 32, 32, 0, 0, {}}},
       {"special summon", [=](CDuelScene& c) { return new CSpecialSummonEffect(c.EffectContext(), m, zone); },
@@ -103,13 +94,7 @@ TEST_F(CardEffectsTest, LifetimesSortKeysAndSounds) {
       // Its 26th draw (t 208) ends it.
       {"explosion", [=](CDuelScene& c) { return new CExplosionEffect(c.EffectContext(), m, zone); },
        {1, 272, 25, 25, 0, 0, {{1, EffectRequest(7)}}}},
-  };
-  for (const Row& row : rows) {
-    ASSERT_TRUE(harness.StageBoard(StagedDecks()));
-    harness.sounds.clear();
-    const EffectLifetime got = harness.MeasureEffect(row.make, 100);
-    EXPECT_EQ(got, row.expected) << row.task;
-  }
+  }, 100);
 }
 
 TEST_F(CardEffectsTest, AnExplosionLivesOnWhileTheCurtainIsClosedAndEndsOnceItIsDrawnAgain) {

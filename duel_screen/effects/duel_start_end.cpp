@@ -45,13 +45,7 @@ void CDuelStartEffect::Update() {
 
 void CDuelStartEffect::Draw(CImage* target) {
   DrawClosedPicture(target);
-  if (CImage* picture = Picture(0); picture != nullptr && target != nullptr) {
-    int w = 0, h = 0;
-    picture->GetSize(&w, &h);
-    const int scale = StartScale(m_t);
-    const Size size{scale * w / 256, scale * h / 256};
-    target->Draw(picture, m_centre.x - size.width / 2, m_centre.y - size.height / 2, StartAlpha(m_t), nullptr, &size);
-  }
+  DrawCentred(target, Picture(0), nullptr, m_centre, StartScale(m_t), StartAlpha(m_t));
   if (m_t >= kEnd) {
     Kill();
     if (m_context.curtain != nullptr) m_context.curtain->Open();

@@ -43,17 +43,6 @@ void CDuelEffectTask::PlaceAt(std::uint16_t word) {
   m_turn = place.turn;
 }
 
-bool StripCellRect(CImage* strip, int cells, int cell, Rect* source) {
-  if (strip == nullptr || cells < 1) return false;
-  int w = 0, h = 0;
-  strip->GetSize(&w, &h);
-  const int cw = w / cells;
-  if (cw <= 0 || h <= 0) return false;
-  const int at = ((cell % cells) + cells) % cells;
-  *source = Rect{at * cw, 0, (at + 1) * cw, h};
-  return true;
-}
-
 void DrawCentred(CImage* target, CImage* picture, const Rect* source, ScreenPoint centre, int scale, int alpha) {
   if (target == nullptr || picture == nullptr) return;
   int w = 0, h = 0;
@@ -66,6 +55,12 @@ void DrawCentred(CImage* target, CImage* picture, const Rect* source, ScreenPoin
   const Size size{w * scale / 256, h * scale / 256};
   if (size.width <= 0 || size.height <= 0 || alpha <= 0) return;
   target->Draw(picture, centre.x - size.width / 2, centre.y - size.height / 2, alpha, source, &size);
+}
+
+void BltCentred(CImage* target, CImage* picture, ScreenPoint centre, const Size* size) {
+  if (target == nullptr || picture == nullptr) return;
+  const Size drawn = size != nullptr ? *size : PictureSize(picture);
+  target->Blt(picture, centre.x - drawn.width / 2, centre.y - drawn.height / 2, nullptr, size);
 }
 
 void PlayDuelSoundCue(int cue) {

@@ -21,6 +21,7 @@
 
 #include "blit/core/geometry.h"
 #include "blit/polygon/cos_table.h"
+#include "display/table_picture.h"
 #include "duel_screen/board_geometry.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
@@ -94,15 +95,15 @@ class CDuelEffectTask : public CTask {
   CLocalizedImageTable m_layout;
 };
 
-// A cell of a strip of `cells` equal cells side by side: `cell` taken
-// modulo the count. False (and no rectangle) for no strip or a count below 1:
-// such a strip draws nothing.
-bool StripCellRect(CImage* strip, int cells, int cell, Rect* source);
-
 // Draws `source` of the picture (null: all of it) scaled by scale / 256 and
 // centred on `centre`, with CImage::Draw's alpha (255 or more: opaque). Nothing
 // for a null picture or an empty size.
 void DrawCentred(CImage* target, CImage* picture, const Rect* source, ScreenPoint centre, int scale, int alpha);
+
+// Copies the picture opaque (no key: card pictures keep their dark pixels)
+// centred on `centre`, at `size` (null: its own). Nothing for a null target
+// or picture.
+void BltCentred(CImage* target, CImage* picture, ScreenPoint centre, const Size* size = nullptr);
 
 // The sound of a cue number that engine and screen code pass: 6 effect 16,
 // 7 effect 15, 9 effect 9, 25 effect 10; every other cue is silent. Nothing

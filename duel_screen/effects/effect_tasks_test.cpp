@@ -14,6 +14,7 @@
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/duel_start_end.h"
 #include "duel_screen/testing/duel_screen_harness.h"
+#include "duel_screen/testing/staged_board_test.h"
 #include "shell/core/stage.h"
 #include "shell/sound/sound_requests.h"
 #include "tools/duel_sim/duel_sim.h"
@@ -36,17 +37,9 @@ class ProbeTask : public CTask {
   int draws = 0;
 };
 
-class EffectTasksTest : public ::testing::Test {
+class EffectTasksTest : public testing::StagedBoardTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(harness.Ready()) << "the built data tree or card tables are missing";
-    ASSERT_TRUE(harness.StageBoard(StagedDecks())) << "the staged duel did not come to rest";
-    harness.sounds.clear();
-  }
-  CDuelScene& Scene() { return *harness.Scene(); }
   CImage* Layer(int index) { return harness.Stage().GetLayer(index); }
-
-  DuelScreenHarness harness;
 };
 
 // --- the curtain -------------------------------------------------------------------
@@ -194,11 +187,6 @@ TEST_F(EffectTasksTest, TheSceneRunsNothingWhileTheCurtainMovesAndOnlyGroupTwoWh
 // --- lifetimes ---------------------------------------------------------------------
 
 TEST_F(EffectTasksTest, LifetimesOfTheStartTheEndAndTheCurtainClose) {
-  struct Row {
-    std::string task;
-    std::function<CTask*(CDuelScene&)> make;
-    EffectLifetime expected;
-  };
   auto endOf = [](int result) {
     return [result](CDuelScene& s) { return static_cast<CTask*>(new CDuelEndEffect(s.EffectContext(), result)); };
   };
@@ -206,7 +194,7 @@ TEST_F(EffectTasksTest, LifetimesOfTheStartTheEndAndTheCurtainClose) {
   // frame 10. The start effect ends 40 frames after the curtain closed and
   // opens it (open again 9 frames later); the end effect holds the engine
   // for 128 frames and lingers with the curtain closed.
-  const std::vector<Row> rows = {
+  ExpectLifetimes({
       {"CDuelStartEffect", [](CDuelScene& s) { return new CDuelStartEffect(s.EffectContext()); },
        {2, 0, 48, 48, 9, 57, {{10, EffectRequest(4)}}}},
       {"CDuelEndEffect won", endOf(0), {2, 0, 137, -1, 9, 0, {{1, StreamRequest(9)}}}},
@@ -214,13 +202,7 @@ TEST_F(EffectTasksTest, LifetimesOfTheStartTheEndAndTheCurtainClose) {
       {"CDuelEndEffect draw", endOf(2), {2, 0, 137, -1, 9, 0, {{1, StreamRequest(10)}}}},
       {"CCurtainCloseEffect", [](CDuelScene& s) { return new CCurtainCloseEffect(s.EffectContext()); },
        {2, -256, 0, -1, 9, 0, {}}},
-  };
-  for (const Row& row : rows) {
-    ASSERT_TRUE(harness.StageBoard(StagedDecks()));
-    harness.sounds.clear();
-    const EffectLifetime got = harness.MeasureEffect(row.make, 300);
-    EXPECT_EQ(got, row.expected) << row.task;
-  }
+  }, 300);
 }
 
 TEST_F(EffectTasksTest, APresentationBuiltWhileTheCurtainIsClosedLeavesItsKindAndSpeed) {

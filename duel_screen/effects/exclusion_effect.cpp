@@ -27,15 +27,6 @@ CExclusionEffect::CExclusionEffect(const DuelEffectContext& context, int card, s
   PlaySound(EffectRequest(kSound), 0);
 }
 
-void CExclusionEffect::DrawScaled(CImage* target, CImage* picture, int scale, int alpha) {
-  if (picture == nullptr || alpha <= 0) return;
-  int w = 0, h = 0;
-  picture->GetSize(&w, &h);
-  const Size size{w * scale / 256, h * scale / 256};
-  if (size.width <= 0 || size.height <= 0) return;
-  target->Draw(picture, m_centre.x - size.width / 2, m_centre.y - size.height / 2, alpha, nullptr, &size);
-}
-
 void CExclusionEffect::DrawBars(CImage* target) {
   CImage* bar = Picture(kExclusionBar);
   if (bar == nullptr) return;
@@ -58,22 +49,19 @@ void CExclusionEffect::Draw(CImage* target) {
   }
   if (target == nullptr) return;
   if (m_t < kHalf) {
-    if (CSurface* card = m_card.GetSmall(m_turn >= 2 ? 180 : 0)) {
-      int w = 0, h = 0;
-      card->GetSize(&w, &h);
-      target->Blt(card, m_centre.x - w / 2, m_centre.y - h / 2);
-    }
+    BltCentred(target, m_card.GetSmall(m_turn >= 2 ? 180 : 0), m_centre);
   }
   if (m_t <= kHalf) DrawBars(target);
   const int fade = Cos(m_t - kHalf);
   const int scale = m_t <= kHalf ? 256 : (fade >> 9) + kHalf;
   if (m_t > kHalf) {
     const int alpha = fade >> 7;
-    DrawScaled(target, Picture(kExclusionBurst + (m_t / 8) % kBurstFrames), scale, alpha > 254 ? kOpaque : alpha);
+    DrawCentred(target, Picture(kExclusionBurst + (m_t / 8) % kBurstFrames), nullptr, m_centre, scale,
+                alpha > 254 ? kOpaque : alpha);
   }
   if (m_t >= 96) {
     const int glow = (m_t <= kHalf ? Cos(4 * m_t) : fade) >> 8;
-    DrawScaled(target, Picture(kExclusionGlow), scale, glow);
+    DrawCentred(target, Picture(kExclusionGlow), nullptr, m_centre, scale, glow);
   }
 }
 

@@ -35,7 +35,6 @@ class CExclusionEffect : public CDuelEffectTask {
 
  private:
   void DrawBars(CImage* target);
-  void DrawScaled(CImage* target, CImage* picture, int scale, int alpha);
 
   CCardPictures m_card;
 };

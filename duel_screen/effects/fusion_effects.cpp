@@ -17,15 +17,10 @@ namespace {
 
 constexpr ScreenPoint kScreenCentre{400, 300};
 constexpr std::int32_t kOne = 65536;
+constexpr int kOpaque = 256;
+constexpr int kWhole = 256;
 
 CSurface* SurfaceOf(CImage* image) { return dynamic_cast<CSurface*>(image); }
-
-// A picture drawn centred on a point.
-void BltCentred(CImage* target, CImage* picture, ScreenPoint at, const Size* size = nullptr) {
-  if (target == nullptr || picture == nullptr) return;
-  const Size drawn = size != nullptr ? *size : PictureSize(picture);
-  target->Blt(picture, at.x - drawn.width / 2, at.y - drawn.height / 2, nullptr, size);
-}
 
 // The point at an angle and radius from the screen's centre.
 ScreenPoint OnCircle(std::int32_t angle, std::int32_t radius) {
@@ -118,10 +113,7 @@ void CFusionEffect::DrawSparkles(CImage* target) {
     for (int j = 0; j < 4; ++j) {
       const int entry = kSparkleFrames[(t + t / 4 - f + j) % 12];
       CImage* sparkle = entry != 0 ? Picture(entry) : nullptr;
-      if (sparkle == nullptr) continue;
-      const Size size = PictureSize(sparkle);
-      const ScreenPoint at = OnCircle(128 * j + 2 * f - t + m_ringAngle, radius);
-      target->BltKeyed(sparkle, at.x - size.width / 2, at.y - size.height / 2);
+      DrawCentred(target, sparkle, nullptr, OnCircle(128 * j + 2 * f - t + m_ringAngle, radius), kWhole, kOpaque);
     }
   }
 }
@@ -169,16 +161,15 @@ void CNegateEffect::Draw(CImage* target) {
   // The card may have moved since: its place is read again each time.
   PlaceAt(m_word);
   CImage* frame = Picture(m_t / 2 % kFrames);
-  if (target == nullptr || frame == nullptr) return;
-  const Size size = PictureSize(frame);
-  if (WordDefence(m_word)) {
-    auto* surface = SurfaceOf(target);
-    auto* picture = SurfaceOf(frame);
-    if (surface != nullptr && picture != nullptr)
-      BltRotated90Keyed(surface, picture, m_centre.x - size.height / 2, m_centre.y - size.width / 2, 90, kOne);
-  } else {
-    target->DrawOpaque(frame, m_centre.x - size.width / 2, m_centre.y - size.height / 2);
+  if (!WordDefence(m_word)) {
+    DrawCentred(target, frame, nullptr, m_centre, kWhole, kOpaque);
+    return;
   }
+  auto* surface = SurfaceOf(target);
+  auto* picture = SurfaceOf(frame);
+  if (surface == nullptr || picture == nullptr) return;
+  const Size size = PictureSize(frame);
+  BltRotated90Keyed(surface, picture, m_centre.x - size.height / 2, m_centre.y - size.width / 2, 90, kOne);
 }
 
 // --- shuffle -----------------------------------------------------------------------
@@ -200,14 +191,12 @@ void CShuffleEffect::Draw(CImage* target) {
     const int d = 4 * c;
     ScreenPoint pile = kMiddle;
     if (m_context.geometry != nullptr) pile = m_context.geometry->GetCardScreenPos(m_player, kDeck, 0);
-    const Size size{(2 * c + 128) * deckSize.width / 256, (2 * c + 128) * deckSize.height / 256};
     const ScreenPoint at{kMiddle.x + (pile.x - kMiddle.x) * (256 - d) / 256,
                          kMiddle.y + (pile.y - kMiddle.y) * (256 - d) / 256};
-    if (d > 0 && size.width > 0 && size.height > 0)
-      target->Draw(deck, at.x - size.width / 2, at.y - size.height / 2, d, nullptr, &size);
+    DrawCentred(target, deck, nullptr, at, 2 * c + 128, d);
     return;
   }
-  target->DrawOpaque(deck, kMiddle.x - deckSize.width / 2, kMiddle.y - deckSize.height / 2);
+  DrawCentred(target, deck, nullptr, kMiddle, kWhole, kOpaque);
   if (CImage* frame = Picture(t / 8 % 5 + 1)) {
     const Size size = PictureSize(frame);
     target->DrawOpaque(frame, kMiddle.x - size.width / 2, kMiddle.y + 26 - deckSize.height / 2);
@@ -260,14 +249,10 @@ void CStripAnimEffect::Draw(CImage* target) {
     return;
   }
   CImage* strip = TablePicture(m_table, kStripEntry);
-  if (target != nullptr && strip != nullptr) {
-    const Size size = PictureSize(strip);
-    const int width = size.width / frames;
-    if (width > 0) {
-      const Rect part{m_frame * width, 0, (m_frame + 1) * width, size.height};
-      target->BltKeyed(strip, m_x - width / 2, m_y - size.height, &part);
-    }
-  }
+  Rect part;
+  // Standing on its point: the frame's bottom centre.
+  if (target != nullptr && StripCellRect(strip, frames, m_frame, &part))
+    target->BltKeyed(strip, m_x - (part.right - part.left) / 2, m_y - part.bottom, &part);
   ++m_frame;
   if (m_frame >= frames) Kill();
 }

@@ -19,6 +19,7 @@
 #include "duel_screen/effects/ormath_effect.h"
 #include "duel_screen/sprites/card_sprite.h"
 #include "duel_screen/testing/duel_screen_harness.h"
+#include "duel_screen/testing/staged_board_test.h"
 #include "engine/cards/card_db.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
@@ -51,17 +52,13 @@ int MonsterOfKind(int kind, int skip = 0) {
 // A seed of duel_sim's random decks whose duel is won by the five pieces.
 constexpr std::uint32_t kPieceSeed = 3;
 
-class FusionWinEffectsTest : public ::testing::Test {
+class FusionWinEffectsTest : public testing::StagedBoardTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(harness.Ready()) << "the built data tree or card tables are missing";
-    ASSERT_TRUE(harness.StageBoard(StagedDecks())) << "the staged duel did not come to rest";
-    harness.sounds.clear();
+    StagedBoardTest::SetUp();
     fusion = MonsterOfKind(2);
     materials = {MonsterOfKind(0, 0), MonsterOfKind(0, 1), MonsterOfKind(0, 2)};
   }
-  CDuelScene& Scene() { return *harness.Scene(); }
-  DuelEffectContext Context() { return Scene().EffectContext(); }
   CFusionEffect* Fusion(std::array<int, 3> m, bool local, bool speaks = true) {
     return new CFusionEffect(Context(), fusion, m, {.localFusing = local, .speaks = speaks}, [this] { ++musicChosen; });
   }
@@ -78,7 +75,6 @@ class FusionWinEffectsTest : public ::testing::Test {
     for (int frame = 0; frame < 2000 && effect.GetCounter() < t; ++frame) harness.Step();
   }
 
-  DuelScreenHarness harness;
   int fusion = 0;
   std::array<int, 3> materials{};
   int musicChosen = 0;
@@ -88,11 +84,6 @@ class FusionWinEffectsTest : public ::testing::Test {
 // --- lifetimes ---------------------------------------------------------------------
 
 TEST_F(FusionWinEffectsTest, LifetimesSortKeysAndSounds) {
-  struct Row {
-    std::string task;
-    std::function<CTask*(CDuelScene&)> make;
-    EffectLifetime expected;
-  };
   const std::array<int, 3> two = {materials[0], materials[1], 0};
   // Counted from the frame in which each is built. The full-screen ones close
   // the curtain in frames 1-9 and first run in frame 10: the fusion's t 4
@@ -100,7 +91,7 @@ TEST_F(FusionWinEffectsTest, LifetimesSortKeysAndSounds) {
   // 33); 160 frames after the curtain closed it opens it and the music is
   // chosen again (its stream request). The special win is busy 265 frames
   // and keeps the curtain closed.
-  const std::vector<Row> rows = {
+  const std::vector<testing::LifetimeRow> rows = {
       {"fusion by the opponent",
        [&](CDuelScene&) { return Fusion(two, false); },
        {2, 0, 168, 168, 9, 177, {{10, EffectRequest(32)}, {25, EffectRequest(49)}, {105, EffectRequest(33)}}}},
@@ -142,7 +133,7 @@ TEST_F(FusionWinEffectsTest, LifetimesSortKeysAndSounds) {
          {153, EffectRequest(26)},
          {219, EffectRequest(27)}}}},
   };
-  for (const Row& row : rows) {
+  for (const testing::LifetimeRow& row : rows) {
     ASSERT_TRUE(harness.StageBoard(StagedDecks()));
     harness.sounds.clear();
     musicChosen = 0;

@@ -18,6 +18,7 @@
 #include "duel_screen/effects/tesk_effect.h"
 #include "duel_screen/effects/travel_chance_effects.h"
 #include "duel_screen/testing/duel_screen_harness.h"
+#include "duel_screen/testing/staged_board_test.h"
 #include "engine/cards/card_db.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
@@ -36,12 +37,8 @@ using engine::Show;
 using testing::DuelScreenHarness;
 using testing::EffectLifetime;
 using testing::ScreenCopy;
+using testing::StagedDecks;
 using Sounds = std::vector<std::pair<int, std::uint32_t>>;
-
-std::array<engine::DeckSlot, 2> StagedDecks() {
-  const engine::DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
-  return {deck, deck};
-}
 
 std::uint16_t Word(int player, int location, int index = 0, bool faceUp = true) {
   return engine::make_location_word(player, location, index, false, faceUp);
@@ -58,29 +55,19 @@ int FirstMonster() {
   return 1;
 }
 
-class MovingEffectsTest : public ::testing::Test {
+class MovingEffectsTest : public testing::StagedBoardTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(harness.Ready()) << "the built data tree or card tables are missing";
-    ASSERT_TRUE(harness.StageBoard(StagedDecks())) << "the staged duel did not come to rest";
-    harness.sounds.clear();
+    StagedBoardTest::SetUp();
     monster = FirstMonster();
   }
-  CDuelScene& Scene() { return *harness.Scene(); }
-  DuelEffectContext Context() { return Scene().EffectContext(); }
 
-  DuelScreenHarness harness;
   int monster = 0;
 };
 
 // --- lifetimes ---------------------------------------------------------------------
 
 TEST_F(MovingEffectsTest, LifetimesSortKeysAndSounds) {
-  struct Row {
-    std::string task;
-    std::function<CTask*(CDuelScene&)> make;
-    EffectLifetime expected;
-  };
   const int m = monster;
   const std::uint16_t near = Word(0, 2), far = Word(1, kGraveyard);
   const std::uint16_t letterZone = Word(0, kSpellZone + 1);
@@ -95,7 +82,7 @@ TEST_F(MovingEffectsTest, LifetimesSortKeysAndSounds) {
   const Sounds diceSounds = {{64, EffectRequest(28)}, {80, EffectRequest(28)}};
   // Counted from the frame each is built in (its first update runs in it):
   // the frame in which it dies is the one after the last alive.
-  const std::vector<Row> rows = {
+  ExpectLifetimes({
       // The 24th draw (t 192) sounds and ends it.
       {"travel", [=](CDuelScene& c) { return new CCardTravelEffect(c.EffectContext(), m, far, near); },
        {1, 272, 23, 23, 0, 0, {{24, EffectRequest(10)}}}},
@@ -123,13 +110,7 @@ TEST_F(MovingEffectsTest, LifetimesSortKeysAndSounds) {
        {4, 0, 0, -1, 0, 0, {}}},
       {"LAN caption", [](CDuelScene& c) { return new CLanDuelBanner(c.EffectContext(), [] { return true; }); },
        {4, 0, 0, -1, 0, 0, {}}},
-  };
-  for (const Row& row : rows) {
-    ASSERT_TRUE(harness.StageBoard(StagedDecks()));
-    harness.sounds.clear();
-    const EffectLifetime got = harness.MeasureEffect(row.make, 200);
-    EXPECT_EQ(got, row.expected) << row.task;
-  }
+  }, 200);
 }
 
 // --- known cases -------------------------------------------------------------------

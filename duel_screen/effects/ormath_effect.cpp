@@ -132,13 +132,12 @@ void COrmathEffect::Draw(CImage* target) {
 
 void COrmathEffect::DrawSeals(CImage* target) {
   CImage* seal = Picture(kSeal);
-  const Size size = PictureSize(seal);
   for (int k = 0; k < 5; ++k) {
     if (16 * m_t == 1024 * k) PlaySound(EffectRequest(kFirstSealSound + k), 0);
     const int alpha = SealAlpha(k, m_t);
     if (target == nullptr || seal == nullptr || alpha == 0) continue;
     const ScreenPoint at = PiecePlace(k);
-    target->Draw(seal, at.x - size.width / 2, at.y - size.height / 2 + (256 - alpha) / 4, alpha);
+    DrawCentred(target, seal, nullptr, {at.x, at.y + (256 - alpha) / 4}, 256, alpha);
   }
 }
 
@@ -189,13 +188,8 @@ void COrmathEffect::DrawPieces(CImage* target, int u, bool fading) {
 
 void COrmathEffect::DrawPart(CImage* target, int part, int alpha, int drop, int scale) {
   CImage* picture = Picture(part);
-  if (target == nullptr || picture == nullptr || alpha <= 0) return;
-  const Size whole = PictureSize(picture);
-  const Size size{whole.width * scale / 256, whole.height * scale / 256};
-  if (size.width <= 0 || size.height <= 0) return;
   const ScreenPoint at = PartPlace(part);
-  target->Draw(picture, at.x - size.width / 2, at.y + drop - size.height / 2, std::min(alpha, 255), nullptr,
-               scale == 256 ? nullptr : &size);
+  DrawCentred(target, picture, nullptr, {at.x, at.y + drop}, scale, std::min(alpha, 255));
 }
 
 void COrmathEffect::DrawAssembly(CImage* target, int u) {

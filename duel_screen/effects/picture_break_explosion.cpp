@@ -36,13 +36,7 @@ void CCardPictureEffect::Draw(CImage* target) {
   const int b = m_t < 0 ? Cos(m_t) >> 9 : 128;
   const int c = m_t <= 255 ? 2 * b : Cos(m_t - 256) >> 8;
   CLocalizedImageTable* large = CCardPictures::LargeTable();
-  if (CImage* picture = large != nullptr ? TablePicture(*large, m_card) : nullptr) {
-    int w = 0, h = 0;
-    picture->GetSize(&w, &h);
-    const Size size{b * w / 256, b * h / 256};
-    if (size.width > 0 && size.height > 0 && c > 0)
-      surface->Draw(picture, m_centre.x - size.width / 2, m_centre.y - size.height / 2, c, nullptr, &size);
-  }
+  DrawCentred(surface, large != nullptr ? TablePicture(*large, m_card) : nullptr, nullptr, m_centre, b, c);
   if (m_t >= 0 && m_t <= 256) DrawRings(*surface);
 }
 

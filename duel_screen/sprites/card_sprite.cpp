@@ -68,14 +68,9 @@ CImage* StripCell(int entry, int cell, Rect* source) {
   CLocalizedImageTable* table = Shared().frames.get();
   if (table == nullptr) return nullptr;
   const int cells = table->GetValue(entry);
-  if (cells <= 0 || cell < 0 || cell >= cells) return nullptr;
+  if (cell < 0 || cell >= cells) return nullptr;
   CImage* strip = TablePicture(*table, entry);
-  if (strip == nullptr) return nullptr;
-  int w = 0, h = 0;
-  strip->GetSize(&w, &h);
-  const int cellWidth = w / cells;
-  *source = Rect{cell * cellWidth, 0, (cell + 1) * cellWidth, h};
-  return strip;
+  return StripCellRect(strip, cells, cell, source) ? strip : nullptr;
 }
 
 int StripCellWidth(int entry) {

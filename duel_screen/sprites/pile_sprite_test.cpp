@@ -251,10 +251,14 @@ TEST_F(PileSpriteTest, TheBanishingEffectShowsTheCardOrItsBackAndEndsAfter24Fram
   EXPECT_EQ(faceUp->GetSortKey(), CExclusionEffect::kSortKey);
 
   const ScreenPoint p = geometry.GetZoneScreenPos(0, kRemovedPile, 0);
+  GoldenHashes goldens(ZANTRI_EXCLUSION_GOLDENS);
   int frames = 0;
   while (effects.AnyBusy() && frames < 40) {
     Frame(true);
     ++frames;
+    // The bars beside the card, the burst growing and the glow fading.
+    if (frames == 1 || frames == 9 || frames == 14 || frames == 20)
+      goldens.Check("banishing_at_" + std::to_string(frames), Buffer());
     if (frames == 1 || frames == 8) {
       // The card stands for seven frames: beside the first frame's thin bars
       // its own colours show; in the eighth it is gone.
@@ -267,6 +271,7 @@ TEST_F(PileSpriteTest, TheBanishingEffectShowsTheCardOrItsBackAndEndsAfter24Fram
     }
   }
   EXPECT_EQ(frames, 24);
+  EXPECT_TRUE(goldens.Finish().empty());
 }
 
 TEST_F(PileSpriteTest, GoldenFrames) {

@@ -31,11 +31,8 @@ constexpr int kStatsWeight = 700;
 void DrawIconCell(CImage* target, CLocalizedImageTable& table, int entry, int cell, int x, int y) {
   CImage* strip = TablePicture(table, entry);
   const int cells = table.GetValue(entry);
-  if (strip == nullptr || cells <= 0 || cell < 0 || cell >= cells) return;
-  int w = 0, h = 0;
-  strip->GetSize(&w, &h);
-  const int cw = w / cells;
-  const Rect source{cell * cw, 0, cell * cw + cw, h};
+  Rect source;
+  if (cell < 0 || cell >= cells || !StripCellRect(strip, cells, cell, &source)) return;
   target->DrawOpaque(strip, x, y, &source);
 }
 

@@ -43,13 +43,7 @@ bool Inside(const Rect& r, ScreenPoint p) { return r.left <= p.x && p.x < r.righ
 CImage* StripCell(CImageTableBase& table, int entry, int cell, Rect* source) {
   const int cells = table.GetValue(entry);
   CImage* strip = TablePicture(table, entry);
-  if (cells <= 0 || strip == nullptr || cell < 0) return nullptr;
-  int w = 0, h = 0;
-  strip->GetSize(&w, &h);
-  const int cw = w / cells;
-  if (cw <= 0) return nullptr;
-  const int at = std::min(cell, cells - 1);
-  *source = Rect{at * cw, 0, (at + 1) * cw, h};
+  if (cell < 0 || !StripCellRect(strip, cells, std::min(cell, cells - 1), source)) return nullptr;
   return strip;
 }
 
