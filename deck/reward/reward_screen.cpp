@@ -43,6 +43,9 @@ constexpr int kNameWeight = 700;
 constexpr ColorRef kNameColour = 0x0000FFFF;  // yellow
 constexpr int kFallHeight = 600;
 constexpr int kBlockScatterMode = 3;
+// The duel's last picture behind the rewards darkens while the title
+// assembles, down to this level (of 255).
+constexpr int kBackdropLevel = 96;
 
 std::int32_t Cos(int angle) {
   BuildCosTable();
@@ -285,6 +288,11 @@ void CRewardScreen::Draw(CImage* target) {
   // 3. The music.
   if (t == kClockStep) PlaySound(kMusicRequest, 0);
   if (target != nullptr) {
+    // (A new showing after a draw again keeps it dark.)
+    if (t >= 128) m_backdropDark = true;
+    if (auto* backdrop = dynamic_cast<CSurface*>(target)) {
+      backdrop->Fade(m_backdropDark ? kBackdropLevel : 255 - t * (255 - kBackdropLevel) / 128);
+    }
     DrawTitle(target, t, rise);
     for (int i = 0; i < m_pick.count; ++i) DrawCard(target, i, t, rise);
   }

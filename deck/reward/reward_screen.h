@@ -201,6 +201,7 @@ class CRewardScreen : public CTask {
   reward::Pick m_pick;
   int m_gauge = 0;
   bool m_drawAgain = false;
+  bool m_backdropDark = false;
   std::array<CTextSurface, reward::kMaxCards> m_names;
   std::array<reward::CRewardSparkle, reward::kSparkleCount> m_sparkles;
   std::unique_ptr<duel_screen::CCardPictures> m_pictures;
