@@ -11,17 +11,11 @@
 #include <vector>
 
 #include "deck/reward/reward_screen.h"
-#include "display/testing/generated_data.h"
-#include "engine/cards/card_db.h"
-#include "engine/cards/card_files.h"
-#include "platform/app/random.h"
+#include "deck/reward/reward_test_fixture.h"
 #include "platform/os/fake/child_process.h"
 #include "platform/os/fake/temp_folder.h"
-#include "shell/save/collection.h"
-#include "shell/save/save_block.h"
 #include "shell/save/save_installation.h"
 #include "shell/save/system_file.h"
-#include "shell/widgets/widget_test_fixture.h"
 
 namespace {
 
@@ -36,8 +30,6 @@ std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
 }
-
-int Owned(int card) { return collection_word::owned(g_SaveBlock.card_count(static_cast<std::size_t>(card))); }
 
 // The other running copy.
 TEST(RewardCommitChild, DISABLED_AddCards) {
@@ -55,35 +47,25 @@ TEST(RewardCommitChild, DISABLED_AddCards) {
   os::ReportToParent(failures == 0 ? "done" : "failed");
 }
 
-class RewardCommitTest : public WidgetTest {
+class RewardCommitTest : public RewardTest {
  protected:
   void SetUp() override {
-    WidgetTest::SetUp();
-    ASSERT_FALSE(picturetest::GeneratedDataFolder().empty()) << "the built data tree is missing";
-    ASSERT_TRUE(::card_db_load_language(LANG_ENGLISH));
+    RewardTest::SetUp();
     own_ = std::make_unique<save_test::Installation>(folder_.Host("settings"), folder_.programPath());
     ASSERT_EQ(own_->loaded, kIdentityOk);
-    ResetSaveBlock();
-    previousCharacter_ = g_OpponentCharacter;
-    g_OpponentCharacter = 0;
-    g_Random.Seed(31);
   }
   void TearDown() override {
     own_.reset();
-    ResetSaveBlock();
-    g_OpponentCharacter = previousCharacter_;
-    WidgetTest::TearDown();
+    RewardTest::TearDown();
   }
   std::vector<std::string> ChildEnvironment() const {
     return {"ZANTRI_SETTINGS_FILE=" + folder_.Host("settings"),
             std::string(kFolderVariable) + "=" + folder_.programPath()};
   }
 
-  picturetest::ScopedDataBaseDirectory data_;
   os::ScopedRuntimeFolder locks_;
   os::ScopedTempFolder folder_;
   std::unique_ptr<save_test::Installation> own_;
-  int previousCharacter_ = 2;
 };
 
 TEST_F(RewardCommitTest, ARewardCommittedWhileAnotherCopyAddsCardsKeepsBoth) {
@@ -104,11 +86,11 @@ TEST_F(RewardCommitTest, ARewardCommittedWhileAnotherCopyAddsCardsKeepsBoth) {
   ASSERT_EQ(own_->file.LoadOwn(), 0);
   std::vector<int> rewarded;
   for (int i = 0; i < reward.GetCount(); ++i) rewarded.push_back(reward.GetCard(i));
-  const auto rewards = [&rewarded](int card) { return static_cast<int>(std::count(rewarded.begin(), rewarded.end(), card)); };
-  for (const int card : rewarded) EXPECT_EQ(Owned(card), rewards(card) + (card >= kFirstOtherCard && card < kFirstOtherCard + kOtherCards ? 1 : 0)) << card;
-  for (int card = kFirstOtherCard; card < kFirstOtherCard + kOtherCards; ++card) {
-    EXPECT_EQ(Owned(card), 1 + rewards(card)) << card;
-  }
+  const auto rewards = [&rewarded](int card) {
+    return static_cast<int>(std::count(rewarded.begin(), rewarded.end(), card));
+  };
+  const auto others = [](int card) { return card >= kFirstOtherCard && card < kFirstOtherCard + kOtherCards ? 1 : 0; };
+  for (int card = 1; card <= kLastCardIndex; ++card) EXPECT_EQ(Owned(card), rewards(card) + others(card)) << card;
   EXPECT_EQ(g_SaveBlock.cards_obtained(), kOtherCards + reward.GetCount());
   EXPECT_EQ(g_SaveBlock.reward_gauge(), gauge);
 }

@@ -10,15 +10,13 @@
 #include <set>
 #include <vector>
 
-#include "display/testing/generated_data.h"
+#include "deck/reward/reward_test_fixture.h"
 #include "engine/cards/card_db.h"
-#include "engine/cards/card_files.h"
 #include "platform/app/random.h"
 #include "shell/core/task.h"
 #include "shell/save/collection.h"
 #include "shell/save/save_block.h"
 #include "shell/sound/sound_requests.h"
-#include "shell/widgets/widget_test_fixture.h"
 
 using namespace reward;
 
@@ -213,24 +211,16 @@ TEST(RewardTables, TheFlipNarrowsToNothingAndWidensToTheFace) {
 
 // ---- The screen ------------------------------------------------------------------
 
-class RewardScreenTest : public WidgetTest {
+class RewardScreenTest : public RewardTest {
  protected:
   void SetUp() override {
-    WidgetTest::SetUp();
-    ASSERT_FALSE(picturetest::GeneratedDataFolder().empty()) << "the built data tree is missing";
-    ASSERT_TRUE(::card_db_load_language(LANG_ENGLISH));
-    ResetSaveBlock();
-    previousCharacter_ = g_OpponentCharacter;
-    g_OpponentCharacter = 0;
+    RewardTest::SetUp();
     SetSoundRequestHook([this](std::uint32_t id, std::int32_t) { sounds.push_back(id); });
-    g_Random.Seed(kSeed);
   }
   void TearDown() override {
     SetSoundRequestHook(nullptr);
     screen.reset();
-    ResetSaveBlock();
-    g_OpponentCharacter = previousCharacter_;
-    WidgetTest::TearDown();
+    RewardTest::TearDown();
   }
 
   static std::vector<int> Pool() {
@@ -240,7 +230,6 @@ class RewardScreenTest : public WidgetTest {
     }
     return pool;
   }
-  static int Owned(int card) { return collection_word::owned(g_SaveBlock.card_count(static_cast<std::size_t>(card))); }
   static void Own(int card) { g_SaveBlock.set_card_count(static_cast<std::size_t>(card), 1); }
 
   CRewardScreen& Make(bool match) {
@@ -277,13 +266,8 @@ class RewardScreenTest : public WidgetTest {
     for (int i = 0; i < 20 && screen->GetClock() < screen->GetEndTime() + 64; ++i) Run();
   }
 
-  static constexpr std::uint32_t kSeed = 85;
   std::unique_ptr<CRewardScreen> screen;
   std::vector<std::uint32_t> sounds;
-  picturetest::ScopedDataBaseDirectory data;
-
- private:
-  int previousCharacter_ = 2;
 };
 
 TEST_F(RewardScreenTest, ASingleDuelShowsOneCardAndAMatchThreeOfThePool) {
