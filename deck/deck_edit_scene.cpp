@@ -42,82 +42,17 @@ constexpr int kActionImport = 30;
 // The wallpaper stands right of the detail, up to the trunk panel.
 constexpr int kWallpaperX = 217;
 constexpr int kWallpaperWidth = 467;
-// Until the trunk list panel paints its column, the swap screen's plain
-// right edge stands behind the trunk slots.
-constexpr int kTrunkBackdrop = 18;
 // The pointer rests this many frames before the hovered card is shown.
 constexpr int kRestFrames = 3;
 
-// The trunk panel's pictures: 1 its right edge, with the bar's groove.
-constexpr const char* kTrunkLayout = "deck_c/kaban_list.txt";
-constexpr int kTrunkEdge = 1;
-constexpr int kTrunkEdgeX = 767;
+// While the trunk panel opens the deck rows give it this much room.
+constexpr int kRowsNarrowing = 100;
 
 }  // namespace
 
-// --- CTrunkSlotFill --------------------------------------------------------------
-
-CTrunkSlotFill::CTrunkSlotFill(CDeckEditor& editor) : m_editor(editor) {
-  g_TrunkPanel = this;
-  m_images.LoadFromDataFolder(kTrunkLayout);
-}
-
-CTrunkSlotFill::~CTrunkSlotFill() {
-  if (g_TrunkPanel == this) g_TrunkPanel = nullptr;
-}
-
-bool CTrunkSlotFill::CanScroll() const {
-  return static_cast<int>(m_editor.GetRow(DECK_ROW_TRUNK).shown.size()) > kSlots;
-}
-
-int CTrunkSlotFill::MaxScroll() const {
-  return std::max(0, static_cast<int>(m_editor.GetRow(DECK_ROW_TRUNK).shown.size()) - kSlots);
-}
-
-void CTrunkSlotFill::ScrollTo(int first) {
-  m_bar.Fit(static_cast<int>(m_editor.GetRow(DECK_ROW_TRUNK).shown.size()));
-  m_bar.SetScrollPos(std::clamp(first, 0, MaxScroll()));
-  g_TrunkScrollPos = m_bar.GetScrollPos();
-  Fill();
-}
-
-void CTrunkSlotFill::Fill() {
-  const CDeckEditor::Row& trunk = m_editor.GetRow(DECK_ROW_TRUNK);
-  g_TrunkScrollPos = std::clamp(g_TrunkScrollPos, 0, MaxScroll());
-  m_bar.Fit(static_cast<int>(trunk.shown.size()));
-  m_bar.SetScrollPos(g_TrunkScrollPos);
-  for (std::size_t i = 0; i < trunk.sprites.size(); ++i) {
-    const std::size_t entry = static_cast<std::size_t>(g_TrunkScrollPos) + i;
-    CDeckCardSprite& slot = *trunk.sprites[i];
-    const bool shown = entry < trunk.shown.size();
-    slot.SetAlive(shown);
-    if (!shown) continue;
-    slot.SetCard(trunk.shown[entry]->card);
-    slot.SetCopies(trunk.shown[entry]->copies);
-  }
-  g_TrunkRowsStale = false;
-  g_TrunkListChanged = false;
-}
-
-void CTrunkSlotFill::Update(bool input) {
-  m_bar.Fit(static_cast<int>(m_editor.GetRow(DECK_ROW_TRUNK).shown.size()));
-  if (input && !g_DeckDragArmed) m_bar.UpdateScrollBar();
-  if (m_bar.GetScrollPos() != g_TrunkScrollPos) {
-    g_TrunkScrollPos = m_bar.GetScrollPos();
-    Fill();
-  }
-  if (g_TrunkRowsStale || g_TrunkListChanged) Fill();
-}
-
-void CTrunkSlotFill::Draw(CImage* target) {
-  if (target == nullptr) return;
-  if (CImage* edge = TablePicture(m_images, kTrunkEdge)) target->BltKeyed(edge, kTrunkEdgeX, 0);
-  m_bar.Draw(target);
-}
-
 // --- CDeckEditScene --------------------------------------------------------------
 
-CDeckEditScene::CDeckEditScene() : m_trunk(m_editor) {
+CDeckEditScene::CDeckEditScene() {
   g_DeckScreen = this;
 }
 
@@ -151,9 +86,9 @@ void CDeckEditScene::Enter() {
     m_entryError = m_file.load && m_file.load() > 0;
   }
   m_editor.InitLists(EDIT_MODE_BUILD, true);
-  g_TrunkSlide = 0;
+  m_trunk.SetEditor(&m_editor);
+  m_trunk.ReapplyFilter();
   g_TrunkScrollPos = 0;
-  m_trunk.Fill();
   m_stillCount = 0;
   if (g_Mouse != nullptr) g_Mouse->GetPosition(&m_lastX, &m_lastY);
   PlaySound(kMusic, kMusicParameter);
@@ -219,10 +154,15 @@ int CDeckEditScene::Frame(CImage* target) {
     }
   }
 
-  // 4-7.
-  m_trunk.Update(m_popups.IsEmpty());
+  // 4-7. The deck rows narrow or widen as the trunk panel starts to slide.
   UpdateTasks(TASK_GROUP_SCREEN);
   m_editor.PlaceNewMarkers();
+  if (m_trunk.IsSlideStarted()) {
+    const int right = m_trunk.IsOpening() ? -kRowsNarrowing : 0;
+    for (int row = DECK_ROW_MAIN; row <= DECK_ROW_EXTRA; ++row) m_editor.SetRowOffset(row, 0, 0, right, 0);
+    m_editor.RelayoutDeckRows();
+    m_trunk.ClearSlideStarted();
+  }
   m_popups.DropClosed();
 
   // 8-9.
@@ -230,10 +170,6 @@ int CDeckEditScene::Frame(CImage* target) {
     const Rect source{0, 0, kWallpaperWidth + g_TrunkSlide, 600};
     target->Blt(wallpaper, kWallpaperX, 0, &source);
   }
-  if (CImage* backdrop = TablePicture(m_wallpaper, kTrunkBackdrop); backdrop != nullptr && target != nullptr) {
-    target->Blt(backdrop, kWallpaperX + kWallpaperWidth + g_TrunkSlide, 0);
-  }
-  m_trunk.Draw(target);
   DrawTasks(target, TASK_GROUP_SCREEN);
 
   // 10. Back.
@@ -260,7 +196,7 @@ bool CDeckEditScene::Leave(CImage* target) {
     // The saved deck refused copies: the rows show what it kept.
     refuse();
     m_editor.InitLists(EDIT_MODE_BUILD, true);
-    m_trunk.Fill();
+    m_trunk.ReapplyFilter();
     return false;
   }
   if (!IsSystemFileForeign()) {

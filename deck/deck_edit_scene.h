@@ -6,8 +6,8 @@
 // deck against the deck rules, stores it, writes "deck.vdc" and the seen
 // marks, and returns to the scene that opened the screen.
 //
-// Until the trunk list panel exists the screen fills the ten trunk slots
-// itself (the keys and the wheel scroll them); the panel stays closed.
+// The trunk list panel on the right slides open over the deck rows, which
+// narrow to make room for it.
 #pragma once
 
 #include <functional>
@@ -15,7 +15,7 @@
 #include "deck/editor/deck_editor.h"
 #include "deck/deck_card_detail.h"
 #include "deck/popup_stack.h"
-#include "deck/trunk_bar.h"
+#include "deck/trunk_list_panel.h"
 #include "duel_screen/card_pictures.h"
 #include "platform/files/image_table.h"
 #include "shell/core/scene.h"
@@ -32,36 +32,6 @@ struct OwnDeckFile {
   std::function<int()> load;
   // SaveArchive::WriteDeckFile, kind 0, "deck.vdc".
   std::function<int()> write;
-};
-
-// The ten trunk slots over the trunk's shown entries, scrolled by the keys
-// and the trunk bar: what the trunk list panel will do.
-class CTrunkSlotFill : public TrunkPanelScroll {
- public:
-  static constexpr int kSlots = CDeckEditor::kTrunkSlots;
-
-  explicit CTrunkSlotFill(CDeckEditor& editor);
-  ~CTrunkSlotFill() override;
-
-  void ScrollTo(int first) override;
-  bool CanScroll() const override;
-  int MaxScroll() const override;
-
-  // Once a frame: the bar fits the shown entries and, with `input`, takes
-  // the wheel and the pointer; the slots are filled again when their first
-  // entry, entries or copies changed.
-  void Update(bool input);
-  // The slots show the shown entries from the first visible one on.
-  void Fill();
-  // The right edge with the bar's groove, and the bar.
-  void Draw(CImage* target);
-
-  CTrunkBar& Bar() { return m_bar; }
-
- private:
-  CDeckEditor& m_editor;
-  CLocalizedImageTable m_images;
-  CTrunkBar m_bar;
 };
 
 class CDeckEditScene : public CScene, public DeckScreen {
@@ -93,7 +63,7 @@ class CDeckEditScene : public CScene, public DeckScreen {
   CButton& BackButton() { return m_back; }
   CButton& SaveButton() { return m_save; }
   CButton& LoadButton() { return m_load; }
-  CTrunkSlotFill& TrunkSlots() { return m_trunk; }
+  CTrunkListPanel& TrunkPanel() { return m_trunk; }
   int GetStillCount() const { return m_stillCount; }
   bool HasEntryError() const { return m_entryError; }
 
@@ -107,8 +77,8 @@ class CDeckEditScene : public CScene, public DeckScreen {
   CLocalizedImageTable m_wallpaper;
   duel_screen::CCardPictures m_pictures;
   CDeckCardDetail m_detail;
+  CTrunkListPanel m_trunk;
   CDeckEditor m_editor;
-  CTrunkSlotFill m_trunk;
   CButton m_back;
   CButton m_save;
   CButton m_load;

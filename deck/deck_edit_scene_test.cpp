@@ -528,7 +528,11 @@ TEST_F(DeckSceneTest, TabWalksTheAreasAndSkipsTheKindTabsWhileThePanelIsClosed) 
     for (int card : spells) Own(card, 3);
     Open();
     Step();
-    g_TrunkSlide = c.slide;
+    if (c.slide != 0) {
+      scene->TrunkPanel().ToggleSlide();
+      Step(12);
+    }
+    ASSERT_EQ(g_TrunkSlide, c.slide);
     Ed().SetFocusArea(0);
     std::vector<int> areas;
     for (std::size_t i = 0; i < c.areas.size(); ++i) {
@@ -539,7 +543,6 @@ TEST_F(DeckSceneTest, TabWalksTheAreasAndSkipsTheKindTabsWhileThePanelIsClosed) 
     // Shift+Tab walks back.
     Press(kTab, {kShift});
     EXPECT_EQ(Ed().GetFocusArea(), c.areas[c.areas.size() - 2]);
-    g_TrunkSlide = 0;
     scene.reset();
   }
 }
@@ -934,7 +937,7 @@ TEST_F(DeckDetailTest, TheWheelScrollsTheTrunkOnlyOverTheRowsAndTheTrunk) {
   Collection(40);
   Open();
   Step();
-  ASSERT_TRUE(scene->TrunkSlots().Bar().IsBarEnabled());
+  ASSERT_TRUE(scene->TrunkPanel().Bar().IsBarEnabled());
   const struct {
     int x, y;
     bool scrolls;
@@ -943,13 +946,13 @@ TEST_F(DeckDetailTest, TheWheelScrollsTheTrunkOnlyOverTheRowsAndTheTrunk) {
       {500, 51, true},  {500, 50, false},  {500, 556, true}, {500, 557, false},
   };
   for (const auto& c : cases) {
-    scene->TrunkSlots().ScrollTo(0);
+    scene->TrunkPanel().ScrollTo(0);
     MoveTo(c.x, c.y);
     Step();
     Wheel(-1);
     Step();
     EXPECT_EQ(g_TrunkScrollPos, c.scrolls ? 1 : 0) << c.x << "," << c.y;
-    EXPECT_EQ(scene->TrunkSlots().Bar().GetScrollPos(), g_TrunkScrollPos);
+    EXPECT_EQ(scene->TrunkPanel().Bar().GetScrollPos(), g_TrunkScrollPos);
   }
   // Up goes back, not past the top.
   MoveTo(500, 300);
@@ -957,6 +960,264 @@ TEST_F(DeckDetailTest, TheWheelScrollsTheTrunkOnlyOverTheRowsAndTheTrunk) {
   Wheel(1);
   Step();
   EXPECT_EQ(g_TrunkScrollPos, 0);
+}
+
+// ---- The trunk list panel ---------------------------------------------------------
+
+class TrunkPanelTest : public DeckSceneTest {
+ public:
+  CTrunkListPanel& Panel() { return scene->TrunkPanel(); }
+  void ClickTab(int tab) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(Panel().KindTabCentre(tab, &x, &y)) << tab;
+    ClickAt(x, y);
+  }
+  // Opens the panel and waits until it stands open.
+  void OpenPanel() {
+    Panel().ToggleSlide();
+    Step(12);
+    ASSERT_EQ(Panel().GetSlideProgress(), CTrunkListPanel::kOpen);
+  }
+  // The shown trunk entries are in the order of the key (within the kinds
+  // for the all tab's keys other than name).
+  ::testing::AssertionResult ShownInOrderOf(int key) {
+    const DeckEntryList& shown = Ed().GetRow(DECK_ROW_TRUNK).shown;
+    const SortComparator compare = GetSortComparator(key);
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      if (compare(*shown[i - 1], *shown[i]) > 0) return ::testing::AssertionFailure() << "entry " << i;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The right edge of the main row's cards.
+  int MainRowRight() {
+    int right = 0;
+    for (const auto& sprite : Ed().GetRow(DECK_ROW_MAIN).sprites) {
+      right = std::max(right, sprite->TargetX() + sprite->PictureSize().width / 2);
+    }
+    return right;
+  }
+};
+
+TEST_F(TrunkPanelTest, ClickingATabAgainStepsItsSortKeyAndOtherTabsStartFromTheirOwn) {
+  Collection(40);
+  Open();
+  Step();
+  OpenPanel();
+  const struct {
+    int tab;
+    int kind;
+    int key;
+  } clicks[] = {
+      {1, 0, 2}, {1, 0, 3}, {1, 0, 4}, {1, 0, 5}, {1, 0, 6}, {1, 0, 1}, {1, 0, 2},  // normal: ATK, DEF, ...
+      {4, 7, 1},                                                                    // spell: by name
+      {0, -1, 1}, {0, -1, 2}, {0, -1, 3}, {0, -1, 4}, {0, -1, 5}, {0, -1, 6}, {0, -1, 7}, {0, -1, 1},
+      {5, 8, 1},  // trap: by name, none owned
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(testing::Message() << "tab " << c.tab << " key " << c.key);
+    ClickTab(c.tab);
+    EXPECT_EQ(Panel().GetKind(), c.kind);
+    EXPECT_EQ(Panel().GetSortKeyChoice(), c.key);
+    EXPECT_EQ(Panel().SortKeyLabel().GetValue(), c.key - 1);
+    EXPECT_EQ(g_TrunkScrollPos, 0);
+    const DeckEntryList& shown = Ed().GetRow(DECK_ROW_TRUNK).shown;
+    for (const auto& entry : shown) {
+      if (c.kind != -1) EXPECT_EQ(Kind(entry->card), c.kind);
+    }
+    if (c.kind != -1 || c.key == SORT_NAME) EXPECT_TRUE(ShownInOrderOf(c.key));
+    if (c.kind == -1 && c.key != SORT_NAME) EXPECT_TRUE(ShownInOrderOf(SORT_KIND));
+    // The slots show the first entries.
+    for (int slot = 0; slot < CDeckEditor::kTrunkSlots; ++slot) {
+      const bool shows = slot < static_cast<int>(shown.size());
+      EXPECT_EQ(SpriteAt(DECK_ROW_TRUNK, slot).IsAlive(), shows) << slot;
+      if (shows) EXPECT_EQ(SpriteAt(DECK_ROW_TRUNK, slot).GetCard(), shown[static_cast<std::size_t>(slot)]->card);
+    }
+  }
+  EXPECT_EQ(Ed().GetRow(DECK_ROW_TRUNK).shown.size(), 0u);
+  EXPECT_EQ(CountSound(0x10000001), std::size(clicks));
+
+  // The sort-key label steps the key of the tab chosen.
+  ClickTab(1);
+  ASSERT_EQ(Panel().GetSortKeyChoice(), SORT_ATK);
+  ClickAt(Panel().SortKeyLabel().GetX() + 11, Panel().SortKeyLabel().GetY() + 11);
+  EXPECT_EQ(Panel().GetKind(), 0);
+  EXPECT_EQ(Panel().GetSortKeyChoice(), SORT_DEF);
+}
+
+TEST_F(TrunkPanelTest, RowsShowTheLimitDigitUnlessThreeAndTheCopiesLeftUnlessNone) {
+  // Forbidden cards count as limit 0 only with the strict limits option.
+  g_SaveBlock.progress_initialised() = 1;
+  g_SaveBlock.strict_limits() = 1;
+  int banned = -1, limited = -1, free = -1, allInDeck = -1;
+  for (int card = 1; card <= kLastCardIndex; ++card) {
+    if ((card_get_pack_bits(static_cast<unsigned>(card)) & GetOpponentMaskUpTo()) == 0) continue;
+    const int limit = GetCardCopyLimit(static_cast<std::uint16_t>(card));
+    if (limit == 0 && banned < 0) banned = card;
+    if (limit == 1 && limited < 0) limited = card;
+    if (limit == 3 && free < 0) {
+      free = card;
+    } else if (limit == 3 && allInDeck < 0) {
+      allInDeck = card;
+    }
+  }
+  ASSERT_GT(banned, 0);
+  ASSERT_GT(limited, 0);
+  ASSERT_GT(allInDeck, 0);
+  Own(banned, 1);
+  Own(limited, 1);
+  Own(free, 2);
+  Own(allInDeck, 1, 1);
+  AddToMain(allInDeck);
+  Open();
+  Step();
+  const struct {
+    int card;
+    bool limitShown;
+    int limit;
+    int copies;
+    ColorRef name;
+  } cases[] = {
+      {banned, true, 0, 1, CTrunkListPanel::kBannedNameColour},
+      {limited, true, 1, 1, CTrunkListPanel::kNameColour},
+      {free, false, 0, 2, CTrunkListPanel::kNameColour},
+      {allInDeck, false, 0, 0, CTrunkListPanel::kNameColour},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.card);
+    const int slot = SlotOf(c.card);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(Panel().LimitLabel(slot).IsAlive(), c.limitShown);
+    if (c.limitShown) EXPECT_EQ(Panel().LimitLabel(slot).GetValue(), c.limit);
+    EXPECT_EQ(Panel().CountLabel(slot).IsAlive(), c.copies != 0);
+    if (c.copies != 0) EXPECT_EQ(Panel().CountLabel(slot).GetValue(), c.copies);
+    EXPECT_EQ(Panel().NameLabel(slot).label.TextColor(), c.name);
+    EXPECT_EQ(Panel().NameLabel(slot).label.Text(), card_get_name(static_cast<unsigned>(c.card)));
+    if (Kind(c.card) < 7) EXPECT_EQ(Panel().AtkLabel(slot).GetValue(), Atk(c.card));
+    EXPECT_EQ(Panel().LevelLabel(slot).IsShown(), Kind(c.card) < 7);
+  }
+  // The rows past the four entries show nothing.
+  for (int slot = 4; slot < CDeckEditor::kTrunkSlots; ++slot) {
+    EXPECT_FALSE(SpriteAt(DECK_ROW_TRUNK, slot).IsAlive());
+    EXPECT_FALSE(Panel().CountLabel(slot).IsAlive());
+    EXPECT_FALSE(Panel().LimitLabel(slot).IsAlive());
+  }
+  EXPECT_FALSE(Panel().Bar().IsBarEnabled());
+}
+
+TEST_F(TrunkPanelTest, TenEntriesNeedNoBarAndElevenScrollOneRow) {
+  for (int entries : {10, 11}) {
+    SCOPED_TRACE(entries);
+    ResetSaveBlock();
+    g_DeckSlots = {};
+    for (int card : CardsOfKind(0, static_cast<std::size_t>(entries))) Own(card, 1);
+    Open();
+    Step();
+    EXPECT_EQ(Panel().Bar().IsBarEnabled(), entries == 11);
+    if (entries == 11) {
+      EXPECT_EQ(Panel().Bar().GetMinimum(), 0);
+      EXPECT_EQ(Panel().Bar().GetMaximum(), 1);
+    }
+    scene.reset();
+  }
+}
+
+TEST_F(TrunkPanelTest, TheSlideTakesElevenFramesEachWayAndAClickMidwayTurnsItBack) {
+  Collection(42);
+  Open();
+  Settle();
+  const int wideRight = MainRowRight();
+  // Opening: the first half moves the panel, the second lowers the tabs.
+  Panel().ToggleSlide();
+  std::vector<int> slides;
+  for (int frame = 0; frame < 11; ++frame) {
+    EXPECT_NE(Panel().GetSlideState(), CTrunkListPanel::kStill) << frame;
+    Step();
+    slides.push_back(g_TrunkSlide);
+  }
+  EXPECT_EQ(Panel().GetSlideState(), CTrunkListPanel::kStill);
+  EXPECT_EQ(Panel().GetSlideProgress(), CTrunkListPanel::kOpen);
+  EXPECT_EQ(slides, (std::vector<int>{-19, -39, -58, -78, -97, -100, -100, -100, -100, -100, -100}));
+  int x = 0, y = 0;
+  ASSERT_TRUE(Panel().KindTabCentre(0, &x, &y));
+  EXPECT_GT(y, 0);
+  Settle();
+  // The deck rows made room.
+  EXPECT_NEAR(wideRight - MainRowRight(), 100, 8);
+  EXPECT_EQ(Ed().RowAt(600, 100), DECK_ROW_TRUNK);
+
+  // Closing, turned back after four frames: it opens again from there.
+  Panel().ToggleSlide();
+  Step(4);
+  EXPECT_EQ(Panel().GetSlideProgress(), CTrunkListPanel::kOpen - 4 * CTrunkListPanel::kSlideStep);
+  Panel().ToggleSlide();
+  EXPECT_EQ(Panel().GetSlideState(), CTrunkListPanel::kOpening);
+  Step(4);
+  EXPECT_EQ(Panel().GetSlideProgress(), CTrunkListPanel::kOpen);
+  Panel().ToggleSlide();
+  Step(11);
+  EXPECT_EQ(Panel().GetSlideProgress(), CTrunkListPanel::kClosed);
+  EXPECT_EQ(g_TrunkSlide, 0);
+  ASSERT_TRUE(Panel().KindTabCentre(0, &x, &y));
+  EXPECT_LT(y, 0);
+  Settle();
+  EXPECT_EQ(MainRowRight(), wideRight);
+
+  // The window button opens it with the click.
+  ASSERT_TRUE(Panel().WindowButtonCentre(&x, &y));
+  ClickAt(x, y);
+  EXPECT_EQ(Panel().GetSlideState(), CTrunkListPanel::kOpening);
+  EXPECT_EQ(CountSound(0x10000010), 5u);
+}
+
+TEST_F(TrunkPanelTest, TheKindTitleShrinksAwayInEightFramesUnderThePointerAndComesBack) {
+  Collection(40);
+  Open();
+  Step();
+  MoveTo(400, 300);
+  OpenPanel();
+  ASSERT_EQ(Panel().GetTitleZoom(), 128);
+  EXPECT_TRUE(Panel().KindTitle().IsAlive());
+  MoveTo(650, 20);
+  Step(7);
+  EXPECT_EQ(Panel().GetTitleZoom(), 16);
+  EXPECT_TRUE(Panel().KindTitle().IsAlive());
+  Step();
+  EXPECT_EQ(Panel().GetTitleZoom(), 0);
+  EXPECT_FALSE(Panel().KindTitle().IsAlive());
+  MoveTo(400, 300);
+  Step(8);
+  EXPECT_EQ(Panel().GetTitleZoom(), 128);
+  EXPECT_TRUE(Panel().KindTitle().IsAlive());
+}
+
+TEST_F(TrunkPanelTest, ATypedNameScrollsTheTrunkToItsCard) {
+  Collection(40);
+  Open();
+  Step();
+  const DeckEntryList& shown = Ed().GetRow(DECK_ROW_TRUNK).shown;
+  ASSERT_GT(shown.size(), 20u);
+  const int last = shown.back()->card;
+  Ed().SetFocusArea(2);
+  Ed().SetAreaCursor(2, 0);
+  Ed().SearchNext(card_get_name(static_cast<unsigned>(last)));
+  Step();
+  EXPECT_EQ(g_TrunkScrollPos, static_cast<int>(shown.size()) - CDeckEditor::kTrunkSlots);
+  EXPECT_EQ(SlotOf(last), CDeckEditor::kTrunkSlots - 1);
+  EXPECT_EQ(Panel().Bar().GetScrollPos(), g_TrunkScrollPos);
+}
+
+TEST_F(TrunkPanelTest, APopupStopsTheTabsAndTheWindowButton) {
+  Collection(40);
+  Open();
+  Settle();
+  scene->Popups().Open(DECK_POPUP_DECK_ERROR, 400, 300);
+  Step();
+  for (int b = 0; b < CTrunkListPanel::kButtons; ++b) EXPECT_FALSE(Panel().Button(b).IsEnabled()) << b;
+  int x = 0, y = 0;
+  ASSERT_TRUE(Panel().WindowButtonCentre(&x, &y));
+  ClickAt(x, y);
+  EXPECT_EQ(Panel().GetSlideState(), CTrunkListPanel::kStill);
+  EXPECT_EQ(Panel().GetSlideProgress(), CTrunkListPanel::kClosed);
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ extern TrunkPanelScroll* g_TrunkPanel;
 extern bool g_TrunkRowsStale;
 // Set when the trunk's entries were built again: the panel shows them anew.
 extern bool g_TrunkListChanged;
-// The trunk entry the name search found (-1 none).
+// Above 0: the trunk list panel's next rebuild of its rows looks the
+// selected trunk card up again (set after every redraw of the panel and by a
+// change of its filter; 0 or -1 cleared).
 extern int g_TrunkFindSelection;
 
 // The new-card markers blink in step: the countdown, frame and blink phase
@@ -266,6 +268,13 @@ class CDeckEditor {
   void SetCursor(int index, int row);
   int GetAnchorIndex() const { return m_anchorIndex; }
   int GetAnchorRow() const { return m_anchorRow; }
+  int GetAnchorCard() const { return m_anchorCard; }
+  // Moves the anchor to another index and row, keeping its card (-1, -1: no
+  // anchor).
+  void SetAnchor(int index, int row) {
+    m_anchorIndex = index;
+    m_anchorRow = row;
+  }
   // The keys and pad move the focus between the screen's areas and the
   // cursor within them.
   void NavigateByKeys();
@@ -308,6 +317,13 @@ class CDeckEditor {
   DeckEntryList& EntryList(int row, int list);
   const DeckEntryList& EntryList(int row, int list) const;
   int GetSortKey(int row) const { return m_sortKeys[static_cast<std::size_t>(row & 3)]; }
+  // The order the row's entries are in now (0: none of the keys).
+  void SetSortKey(int row, int key) { m_sortKeys[static_cast<std::size_t>(row & 3)] = key; }
+  // Added to the edges of a deck row's area (left, top, right, bottom) when
+  // its cards are laid out: the rows narrow while the trunk panel is open.
+  void SetRowOffset(int row, int left, int top, int right, int bottom) {
+    m_rowOffsets[static_cast<std::size_t>(row & 3)] = {left, top, right, bottom};
+  }
   int GetMode() const { return m_mode; }
   int GetColumns() const { return m_columns; }
   CardNameSearch& GetSearch(int row) { return m_searches[static_cast<std::size_t>(row & 3)]; }
