@@ -27,6 +27,7 @@ constexpr std::uint8_t kTab = 15;
 constexpr std::uint8_t kUp = 200;
 constexpr std::uint8_t kDown = 208;
 constexpr std::uint8_t kLeft = 203;
+constexpr std::uint8_t kRight = 205;
 constexpr std::uint8_t kKeyA = 30;
 constexpr std::uint8_t kKeyZ = 44;
 constexpr std::uint8_t kKeyY = 21;
@@ -1204,6 +1205,36 @@ TEST_F(TrunkPanelTest, ATypedNameScrollsTheTrunkToItsCard) {
   EXPECT_EQ(g_TrunkScrollPos, static_cast<int>(shown.size()) - CDeckEditor::kTrunkSlots);
   EXPECT_EQ(SlotOf(last), CDeckEditor::kTrunkSlots - 1);
   EXPECT_EQ(Panel().Bar().GetScrollPos(), g_TrunkScrollPos);
+}
+
+TEST_F(TrunkPanelTest, TheKeysReachTheWindowButtonAndTheKindTabs) {
+  Collection(40);
+  Open();
+  Step();
+  Ed().SetFocusArea(2);
+  Press(kTab);
+  ASSERT_EQ(Ed().GetFocusArea(), 3);
+  Step(8);
+  int x = 0, y = 0;
+  ASSERT_TRUE(Panel().WindowButtonCentre(&x, &y));
+  EXPECT_EQ(Pointer().x, x);
+  EXPECT_EQ(Pointer().y, y);
+  Press(kEnter);
+  Step(12);
+  ASSERT_EQ(Panel().GetSlideProgress(), CTrunkListPanel::kOpen);
+  // Open, the tabs follow; right twice is the effect tab, which the decide key chooses.
+  Press(kTab);
+  ASSERT_EQ(Ed().GetFocusArea(), 4);
+  Press(kRight);
+  Press(kRight);
+  Step(8);
+  ASSERT_TRUE(Panel().KindTabCentre(2, &x, &y));
+  EXPECT_EQ(Pointer().x, x);
+  EXPECT_EQ(Pointer().y, y);
+  Press(kEnter);
+  Step();
+  EXPECT_EQ(Panel().GetKind(), 1);
+  EXPECT_EQ(Panel().GetSortKeyChoice(), SORT_ATK);
 }
 
 TEST_F(TrunkPanelTest, APopupStopsTheTabsAndTheWindowButton) {
