@@ -22,28 +22,12 @@ CDeckEditScene* g_DeckEditScene = nullptr;
 
 namespace {
 
-constexpr const char* kWallpaper = "deck_c/kabegami.txt";
-constexpr const char* kBackLayout = "deck_c/btn_back.txt";
 constexpr const char* kSaveLayout = "deck_c/btn_Save.txt";
 constexpr const char* kLoadLayout = "deck_c/btn_Load.txt";
-
-constexpr std::uint32_t kDecideSound = 0x10000001;
-constexpr std::uint32_t kErrorSound = 0x10000003;
-constexpr std::uint32_t kMusic = 0x20000003;
-constexpr std::int32_t kMusicParameter = 15;
-constexpr std::int32_t kLeaveEffect = 19;
-constexpr int kPopupX = 400;
-constexpr int kPopupY = 300;
 
 // Game pad buttons 9 and 11: the export and import file selectors.
 constexpr int kActionExport = 28;
 constexpr int kActionImport = 30;
-
-// The wallpaper stands right of the detail, up to the trunk panel.
-constexpr int kWallpaperX = 217;
-constexpr int kWallpaperWidth = 467;
-// The pointer rests this many frames before the hovered card is shown.
-constexpr int kRestFrames = 3;
 
 // While the trunk panel opens the deck rows give it this much room.
 constexpr int kRowsNarrowing = 100;
@@ -73,7 +57,7 @@ void CDeckEditScene::Enter() {
   g_DeckPopupStack = &m_popups;
   if (g_Input != nullptr) g_Input->Lock();
   if (g_Mouse != nullptr) g_Mouse->Lock();
-  m_wallpaper.LoadFromDataFolder(kWallpaper);
+  m_wallpaper.LoadFromDataFolder(kWallpaperLayout);
   m_detail.SetLayout(CDeckCardDetail::kConstruction);
   const CLinkedPtr<CGameMouse> mouse = GameMouseHandle();
   m_back.Setup(kBackLayout, mouse);
@@ -89,18 +73,11 @@ void CDeckEditScene::Enter() {
   m_trunk.SetEditor(&m_editor);
   m_trunk.ReapplyFilter();
   g_TrunkScrollPos = 0;
-  m_stillCount = 0;
-  if (g_Mouse != nullptr) g_Mouse->GetPosition(&m_lastX, &m_lastY);
+  m_hover.Reset();
   PlaySound(kMusic, kMusicParameter);
 }
 
-int CDeckEditScene::GetHoveredCardToShow() {
-  bool anySprites = false;
-  for (int row = 0; row < kDeckRowCount; ++row) anySprites = anySprites || !m_editor.GetRow(row).sprites.empty();
-  if (!anySprites || g_HoveredSprite == nullptr) return -1;
-  const int card = g_HoveredSprite->GetCard();
-  return card != m_detail.GetRequestedCard() ? card : -1;
-}
+int CDeckEditScene::GetHoveredCardToShow() { return HoveredCardToShow(m_editor, m_detail); }
 
 bool CDeckEditScene::KeyButtonCentre(int index, int* x, int* y) {
   CButton* const buttons[] = {&m_save, &m_load, &m_back};
@@ -113,25 +90,11 @@ bool CDeckEditScene::KeyButtonCentre(int index, int* x, int* y) {
   return true;
 }
 
-void CDeckEditScene::ShowCardDetail(int card) {
-  if (card >= 1 && card <= kLastCardIndex) m_detail.SetCard(card);
-}
+void CDeckEditScene::ShowCardDetail(int card) { ShowCatalogueCard(m_detail, card); }
 
 int CDeckEditScene::Frame(CImage* target) {
   // 1-2. The hovered card shows in the detail once the pointer rests.
-  int x = 0, y = 0;
-  if (g_Mouse != nullptr) g_Mouse->GetPosition(&x, &y);
-  if (m_editor.GetReplaceState() == 0 && x == m_lastX && y == m_lastY) {
-    const int before = m_stillCount++;
-    if (before == kRestFrames && g_HoveredSprite != nullptr) {
-      const int card = GetHoveredCardToShow();
-      if (card >= 1 && card <= kLastCardIndex && g_HoveredSprite->IsAlive()) m_detail.SetCard(card);
-    }
-  } else {
-    m_stillCount = 0;
-  }
-  m_lastX = x;
-  m_lastY = y;
+  m_hover.Step(m_editor, m_detail);
 
   // 3. The editor and the buttons take input while no popup is open.
   CButton* const buttons[] = {&m_back, &m_save, &m_load};

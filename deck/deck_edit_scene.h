@@ -14,6 +14,7 @@
 
 #include "deck/editor/deck_editor.h"
 #include "deck/deck_card_detail.h"
+#include "deck/detail_hover.h"
 #include "deck/popup_stack.h"
 #include "deck/trunk_list_panel.h"
 #include "duel_screen/card_pictures.h"
@@ -55,7 +56,7 @@ class CDeckEditScene : public CScene, public DeckScreen {
   // DeckScreen: the keys' buttons are save, load, back.
   bool KeyButtonCentre(int index, int* x, int* y) override;
   void ShowCardDetail(int card) override;
-  void HoldDetailUpdate() override { m_stillCount = -6; }
+  void HoldDetailUpdate() override { m_hover.Hold(); }
 
   CDeckEditor& Editor() { return m_editor; }
   CDeckCardDetail& Detail() { return m_detail; }
@@ -64,7 +65,7 @@ class CDeckEditScene : public CScene, public DeckScreen {
   CButton& SaveButton() { return m_save; }
   CButton& LoadButton() { return m_load; }
   CTrunkListPanel& TrunkPanel() { return m_trunk; }
-  int GetStillCount() const { return m_stillCount; }
+  int GetStillCount() const { return m_hover.GetRestCount(); }
   bool HasEntryError() const { return m_entryError; }
 
  private:
@@ -83,9 +84,7 @@ class CDeckEditScene : public CScene, public DeckScreen {
   CButton m_save;
   CButton m_load;
   CDeckPopupStack m_popups;
-  int m_stillCount = 0;
-  int m_lastX = -1;
-  int m_lastY = -1;
+  CDetailHover m_hover;
   bool m_entryError = false;
 };
 

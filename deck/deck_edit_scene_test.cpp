@@ -111,25 +111,9 @@ class DeckSceneTest : public DeckEditorTest {
     scene->Enter();
   }
   CDeckEditor& Ed() { return scene->Editor(); }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      Frame();
-      scene->Frame(&Back());
-    }
-  }
+  void Step(int frames = 1) { StepScreen(*scene, frames); }
   // Until every card rests.
-  void Settle() {
-    for (int i = 0; i < 80; ++i) {
-      Step();
-      bool busy = false;
-      for (int row = 0; row < kDeckRowCount; ++row) {
-        for (const auto& sprite : Ed().GetRow(row).sprites) busy = busy || sprite->IsBusy();
-      }
-      for (const auto& sprite : Ed().FlyAways()) busy = busy || sprite->IsBusy();
-      if (!busy && Ed().GetReplaceState() == 0) return;
-    }
-    FAIL() << "the cards did not come to rest";
-  }
+  void Settle() { SettleScreen(*scene); }
   CDeckCardSprite& SpriteAt(int row, int index) {
     return *Ed().GetRow(row).sprites[static_cast<std::size_t>(index)];
   }

@@ -1,7 +1,13 @@
-// The swap count: its bounds, and when its pictures turn over.
+// The swap count: its bounds, when its pictures turn over, how its plates
+// slide, and what it draws.
 #include "deck/swap_count_panel.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+
+#include "deck/editor/editor_test_fixture.h"
+#include "display/table_picture.h"
 
 namespace {
 
@@ -45,6 +51,90 @@ TEST(SwapCountPanel, TheCountStaysWithinItsLimitsAndTurnsItsPicturesOnASignChang
       EXPECT_EQ(panel.GetSlide(), 0);
     }
   }
+}
+
+TEST(SwapCountPanel, ThePlatesSlideOverTenFramesTheNewOneFifteenFramesLate) {
+  constexpr int w = 112;
+  struct Case {
+    int slide;
+    int oldX, newX;
+  };
+  const Case cases[] = {
+      {0, 800 - w, 800}, {5, 767, 800},  {10, 800, 800},     {15, 800, 800},
+      {20, 800, 721},     {25, 800, 800 - w}, {256, 800, 800 - w},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slide);
+    EXPECT_NEAR(P::OldPlateX(c.slide, w), c.oldX, 1);
+    EXPECT_NEAR(P::NewPlateX(c.slide, w), c.newX, 1);
+  }
+  // Eased by the cosine: half way at 71 per cent, slowing towards the end.
+  EXPECT_GT(P::OldPlateX(1, w) - P::OldPlateX(0, w), P::OldPlateX(10, w) - P::OldPlateX(9, w));
+}
+
+class SwapPanelDrawTest : public DeckEditorTest {
+ protected:
+  void SetUp() override {
+    DeckEditorTest::SetUp();
+    made = std::make_unique<CSwapCountPanel>();
+  }
+  void TearDown() override {
+    made.reset();
+    DeckEditorTest::TearDown();
+  }
+  // One frame of the scene's passes over a cleared screen.
+  void Draw(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      Frame();
+      made->Update();
+      made->Draw(&Back());
+    }
+  }
+  // A point of the plates that no fixed picture covers.
+  ColorRef PlatePoint() { return Pixel(700, 450); }
+
+  std::unique_ptr<CSwapCountPanel> made;
+};
+
+TEST_F(SwapPanelDrawTest, TheSignsPlateSlidesInAndAtZeroOnlyTheFixedPicturesRemain) {
+  CSwapCountPanel& panel = *made;
+  ASSERT_NE(TablePicture(*NumberFontTable(), P::kDigitsImage), nullptr);
+  Draw();
+  EXPECT_EQ(PlatePoint(), kWidgetBackdrop) << "no plate at a count of 0";
+  EXPECT_NE(Pixel(700, 340), kWidgetBackdrop) << "the caption";
+  EXPECT_NE(Pixel(700, 560), kWidgetBackdrop) << "the legend";
+  EXPECT_FALSE(panel.Label().IsAlive()) << "the panel draws its number itself";
+
+  panel.Add(1);
+  Draw(15);
+  EXPECT_EQ(PlatePoint(), kWidgetBackdrop) << "the new plate waits 15 frames";
+  Draw(11);
+  const ColorRef positive = PlatePoint();
+  EXPECT_NE(positive, kWidgetBackdrop);
+  EXPECT_EQ(panel.Label().GetValue(), 0) << "glyph 0 shows 1";
+
+  // The same sign: nothing slides again.
+  panel.Add(1);
+  panel.Add(1);
+  Draw();
+  EXPECT_EQ(PlatePoint(), positive);
+  EXPECT_EQ(panel.Label().GetValue(), 2);
+
+  // Back at 0: the plate slides out over 10 frames, the number goes at once.
+  panel.Sub(3);
+  Draw();
+  EXPECT_EQ(PlatePoint(), positive) << "the old plate starts where it stood";
+  EXPECT_EQ(panel.Label().GetValue(), -1);
+  Draw(10);
+  EXPECT_EQ(PlatePoint(), kWidgetBackdrop);
+  EXPECT_NE(Pixel(700, 340), kWidgetBackdrop);
+
+  // A change of sign slides the other plate in.
+  panel.Sub(2);
+  Draw(26);
+  EXPECT_NE(PlatePoint(), kWidgetBackdrop);
+  EXPECT_NE(PlatePoint(), positive) << "the negative plate";
+  EXPECT_EQ(panel.Label().GetValue(), 1);
 }
 
 }  // namespace

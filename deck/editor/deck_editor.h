@@ -52,6 +52,21 @@ class TrunkPanelScroll {
 class DeckScreen {
  public:
   static constexpr int kKeyButtons = 3;
+  // What the deck screens share: the wallpaper's layout (its image 0 right
+  // of the detail column), the back button, the sounds they request (a
+  // confirmation, a refused action, their music), the transition they leave
+  // with and where their popups stand.
+  static constexpr const char* kWallpaperLayout = "deck_c/kabegami.txt";
+  static constexpr const char* kBackLayout = "deck_c/btn_back.txt";
+  static constexpr int kWallpaperX = 217;
+  static constexpr int kWallpaperWidth = 467;
+  static constexpr std::uint32_t kDecideSound = 0x10000001;
+  static constexpr std::uint32_t kErrorSound = 0x10000003;
+  static constexpr std::uint32_t kMusic = 0x20000003;
+  static constexpr std::int32_t kMusicParameter = 15;
+  static constexpr std::int32_t kLeaveEffect = 19;
+  static constexpr int kPopupX = 400;
+  static constexpr int kPopupY = 300;
 
   virtual ~DeckScreen() = default;
   // The centre of button 0-2 of the keys (construction screen: save, load,

@@ -80,6 +80,34 @@ class DeckEditorTest : public WidgetTest {
     return cards;
   }
 
+  // Frames of a deck screen: the start of the main loop's frame, then the
+  // screen's own.
+  template <class Screen>
+  void StepScreen(Screen& screen, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Frame();
+      screen.Frame(&Back());
+    }
+  }
+  // No card of the editor moves, and no deck replacement runs.
+  static bool CardsAtRest(const CDeckEditor& editor) {
+    bool busy = editor.GetReplaceState() != 0;
+    for (int row = 0; row < kDeckRowCount; ++row) {
+      for (const auto& sprite : editor.GetRow(row).sprites) busy = busy || sprite->IsBusy();
+    }
+    for (const auto& sprite : editor.FlyAways()) busy = busy || sprite->IsBusy();
+    return !busy;
+  }
+  // Frames of the screen until its cards rest.
+  template <class Screen>
+  void SettleScreen(Screen& screen) {
+    for (int i = 0; i < 80; ++i) {
+      StepScreen(screen, 1);
+      if (CardsAtRest(screen.Editor())) return;
+    }
+    FAIL() << "the cards did not come to rest";
+  }
+
   picturetest::ScopedDataBaseDirectory data;
   std::unique_ptr<CDeckEditor> editor;
 };

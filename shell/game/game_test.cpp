@@ -14,6 +14,7 @@
 #include "shell/core/scene_manager.h"
 #include "shell/game/command_line.h"
 #include "shell/game/placeholder_scene.h"
+#include "shell/game/scene_factory.h"
 #include "shell/game/testing/game_harness.h"
 #include "shell/save/save_block.h"
 #include "shell/save/system_file.h"
@@ -143,6 +144,15 @@ TEST(GameStartUp, ADepthSwitchReachesTheSystemFileAtItsNextSave) {
 // A scene that leaves with a transition: the stand-in's leave question asks
 // for the transition as a leaving screen does and answers yes.
 TEST(GameLoop, AReplaceWithATransitionCapturesTheNewScreenAndDrawsSixteenFrames) {
+  // The stand-in plays the deck swap's part.
+  const SceneMaker swapMaker = GameSceneMakers()[SCENE_DECK_SWAP];
+  ReplaceGameSceneMaker(SCENE_DECK_SWAP, [](int id) -> std::unique_ptr<CScene> {
+    return std::make_unique<CPlaceholderScene>(id);
+  });
+  struct Restore {
+    SceneMaker maker;
+    ~Restore() { ReplaceGameSceneMaker(SCENE_DECK_SWAP, maker); }
+  } restore{swapMaker};
   GameHarness game;
   game.StartAt(SCENE_DECK_SWAP);
   std::uint32_t leaveFrame = 5;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "deck/deck_edit_scene.h"
+#include "deck/deck_swap_scene.h"
 #include "deck/list/card_list_scene.h"
 #include "duel_screen/duel_scene.h"
 #include "lan/connect/lan_connect_scene.h"
@@ -10,7 +11,6 @@
 #include "shell/core/scene_manager.h"
 #include "shell/game/game.h"
 #include "shell/game/movie_scene.h"
-#include "shell/game/placeholder_scene.h"
 #include "shell/game/title_scene.h"
 #include "shell/screens/bust_up/bust_up_scene.h"
 #include "shell/screens/ending_scene.h"
@@ -20,8 +20,6 @@
 #include "shell/screens/tutorial/tutorial_scene.h"
 
 namespace {
-
-std::unique_ptr<CScene> MakePlaceholder(int id) { return std::make_unique<CPlaceholderScene>(id); }
 
 std::unique_ptr<CScene> MakeCardList(int) {
   auto scene = std::make_unique<CCardListScene>();
@@ -39,13 +37,21 @@ std::unique_ptr<CScene> MakeDeckEdit(int) {
   return scene;
 }
 
+std::unique_ptr<CScene> MakeDeckSwap(int) {
+  auto scene = std::make_unique<CDeckSwapScene>();
+  if (g_Game != nullptr) {
+    CGame* game = g_Game;
+    scene->SetStage(game->GetStage());
+    scene->SetNextDuel([game] { return game->SetupDuel(engine::SETUP_MATCH_NEXT_ROUND, ""); });
+  }
+  return scene;
+}
+
 template <class Scene>
 std::unique_ptr<CScene> Make(int) {
   return std::make_unique<Scene>();
 }
 
-// A screen's row changes from the placeholder to its own class when the
-// screen is built.
 std::array<SceneMaker, kSceneCount> g_makers = {
     Make<CTitleScene>,  // SCENE_TITLE
     Make<CMovieScene>,  // SCENE_MOVIE
@@ -57,7 +63,7 @@ std::array<SceneMaker, kSceneCount> g_makers = {
     Make<CJankenScene>,  // SCENE_JANKEN
     MakeDeckEdit,  // SCENE_DECK_EDIT
     Make<CTutorialScene>,  // SCENE_TUTORIAL
-    MakePlaceholder,  // SCENE_DECK_SWAP
+    MakeDeckSwap,  // SCENE_DECK_SWAP
     MakeLanConnectScene,  // SCENE_LAN_CONNECT
     Make<CEndingScene>,  // SCENE_ENDING
 };

@@ -1,6 +1,5 @@
 // The game's scene factory: which class each scene id makes. Every screen of
-// every part of the game is named here; ids whose screen is not built yet
-// make a CPlaceholderScene.
+// every part of the game is named here.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <set>
 
 #include "blit/core/operations.h"
@@ -9,6 +11,7 @@
 #include "display/headless_display.h"
 #include "display/surface.h"
 #include "deck/deck_edit_scene.h"
+#include "deck/deck_swap_scene.h"
 #include "deck/list/card_list_scene.h"
 #include "duel_screen/duel_scene.h"
 #include "lan/connect/lan_connect_scene.h"
@@ -63,16 +66,30 @@ TEST(GameSceneFactory, EveryIdMakesItsClassWithTheGameAndNoManager) {
       EXPECT_NE(dynamic_cast<CTutorialScene*>(scene.get()), nullptr);
     } else if (id == SCENE_MATCH_END) {
       EXPECT_NE(dynamic_cast<CMatchEndScene*>(scene.get()), nullptr);
+    } else if (id == SCENE_DECK_SWAP) {
+      EXPECT_NE(dynamic_cast<CDeckSwapScene*>(scene.get()), nullptr);
     } else {
-      auto* placeholder = dynamic_cast<CPlaceholderScene*>(scene.get());
-      ASSERT_NE(placeholder, nullptr) << id;
-      EXPECT_EQ(placeholder->GetId(), id);
+      ADD_FAILURE() << "no screen's class for id " << id;
     }
     EXPECT_EQ(scene->GetGame(), game);
     EXPECT_EQ(scene->GetManager(), nullptr);
   }
   EXPECT_EQ(factory->Create(-1), nullptr);
   EXPECT_EQ(factory->Create(kSceneCount), nullptr);
+}
+
+std::unique_ptr<CScene> MakeStandIn(int id) { return std::make_unique<CPlaceholderScene>(id); }
+
+// The game's scene makers with the stand-in in the deck swap's row: every
+// screen is built, so the stand-in is tried out there.
+CSceneFactory* FactoryWithStandIn() {
+  static const std::array<SceneMaker, kSceneCount> makers = [] {
+    std::array<SceneMaker, kSceneCount> m{};
+    std::copy(GameSceneMakers().begin(), GameSceneMakers().end(), m.begin());
+    m[SCENE_DECK_SWAP] = MakeStandIn;
+    return m;
+  }();
+  return new CSceneFactory(nullptr, makers);
 }
 
 TEST(GameSceneFactory, EachStandInHasItsOwnColour) {
@@ -96,7 +113,7 @@ class PlaceholderTest : public ::testing::Test {
 
   ScopedThreadContext context;
   CHeadlessDisplay display;
-  CSceneManager manager{CLinkedPtr<CSceneFactory>(CreateGameSceneFactory(nullptr).release())};
+  CSceneManager manager{CLinkedPtr<CSceneFactory>(FactoryWithStandIn())};
 };
 
 TEST_F(PlaceholderTest, FillsTheScreenWithItsColourAndLeavesForTheMainMenuWhenAsked) {
@@ -163,7 +180,7 @@ class PlaceholderInputTest : public InputTest {
   std::unique_ptr<CGameMouse> mouse_;
   std::unique_ptr<CGameInput> controller_;
   std::unique_ptr<CSceneManager> manager_ =
-      std::make_unique<CSceneManager>(CLinkedPtr<CSceneFactory>(CreateGameSceneFactory(nullptr).release()));
+      std::make_unique<CSceneManager>(CLinkedPtr<CSceneFactory>(FactoryWithStandIn()));
 };
 
 TEST_F(PlaceholderInputTest, EscapeOrARightClickLeavesForTheMainMenu) {

@@ -37,7 +37,10 @@ bool CButton::HitTest(int x, int y) {
 }
 
 void CButton::Update() {
-  if (!m_enabled) return;
+  if (!m_enabled) {
+    m_clicked = m_clickedThisFrame = false;
+    return;
+  }
   CGameMouse* mouse = m_pointer.Get();
   int px = 0, py = 0;
   if (mouse != nullptr) mouse->GetPosition(&px, &py);

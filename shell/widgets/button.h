@@ -37,6 +37,8 @@ class CButton : public CTask, public CWidgetPlacement {
   int Setup(std::string_view layoutName, const CLinkedPtr<CGameMouse>& device);
 
   // Once per frame: the clicked flag tells whether the button was clicked.
+  // A disabled button is not clicked (a click it took before it was
+  // disabled is not reported again once it is enabled).
   void Update() override;
   // The part of the state (pressed, hovered or highlighted) at the position
   // plus the offset; nothing when disabled or at rest.

@@ -73,6 +73,26 @@ TEST_F(ButtonTest, AClickIsAPressAndAReleaseOverTheButton) {
   }
 }
 
+TEST_F(ButtonTest, ADisabledButtonForgetsTheClickItTookBefore) {
+  // A screen disables its buttons while a popup that a click opened is up;
+  // when it enables them again, that click is not reported a second time.
+  CButton button;
+  ASSERT_EQ(button.Setup("test/ok.txt", GameMouseHandle()), 0);
+  MoveTo(120, 210);
+  Left(true);
+  Step({&button});
+  Left(false);
+  Step({&button});
+  ASSERT_TRUE(button.IsClicked());
+  button.SetEnabled(false);
+  Step({&button});
+  EXPECT_FALSE(button.IsClicked());
+  button.SetEnabled(true);
+  EXPECT_FALSE(button.IsClicked());
+  Step({&button});
+  EXPECT_FALSE(button.IsClicked());
+}
+
 TEST_F(ButtonTest, APressOverTheButtonArmsItAndLocksTheMouse) {
   CButton button;
   ASSERT_EQ(button.Setup("test/ok.txt", GameMouseHandle()), 0);

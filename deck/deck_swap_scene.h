@@ -1,0 +1,70 @@
+// The deck swap screen between the duels of a match: the own deck's main,
+// side and extra rows, between which the player exchanges cards before the
+// next duel (the deck editor in its swap mode: no trunk). The swap count on
+// the right edge shows the balance of the moves; the back button leaves only
+// at a balance of 0, keeping the rows as the deck, setting up the next duel
+// of the match and going on to rock-paper-scissors.
+#pragma once
+
+#include <functional>
+
+#include "deck/deck_card_detail.h"
+#include "deck/detail_hover.h"
+#include "deck/editor/deck_editor.h"
+#include "deck/popup_stack.h"
+#include "duel_screen/card_pictures.h"
+#include "platform/files/image_table.h"
+#include "shell/core/scene.h"
+#include "shell/widgets/button.h"
+
+class CImage;
+class CStage;
+
+class CDeckSwapScene : public CScene, public DeckScreen {
+ public:
+  // Makes g_DeckPopupStack name its popup stack.
+  CDeckSwapScene();
+  ~CDeckSwapScene() override;
+
+  // The stage whose transition the scene leaves with (the game's); without
+  // one it leaves at once.
+  void SetStage(CStage* stage) { m_stage = stage; }
+  // Sets up the next duel of the match (the game object's SetupDuel, mode 2).
+  void SetNextDuel(std::function<int()> setup) { m_nextDuel = std::move(setup); }
+
+  void Enter() override;
+  int Frame(CImage* target) override;
+  // The card the detail should show now (the hovered sprite's, when it is
+  // not the one shown), or -1.
+  int GetHoveredCardToShow();
+
+  // DeckScreen: every index of the keys' buttons is the back button.
+  bool KeyButtonCentre(int index, int* x, int* y) override;
+  void ShowCardDetail(int card) override;
+  void HoldDetailUpdate() override { m_hover.Hold(); }
+
+  CDeckEditor& Editor() { return m_editor; }
+  CDeckCardDetail& Detail() { return m_detail; }
+  CDeckPopupStack& Popups() { return m_popups; }
+  CButton& BackButton() { return m_back; }
+  int GetRestCount() const { return m_hover.GetRestCount(); }
+
+ private:
+  // The back button: at a swap count of 0 the rows become the deck and the
+  // next duel starts; otherwise the swap deck error.
+  void Leave(CImage* target);
+
+  CStage* m_stage = nullptr;
+  std::function<int()> m_nextDuel;
+  CLocalizedImageTable m_wallpaper;
+  duel_screen::CCardPictures m_pictures;
+  CDeckCardDetail m_detail;
+  // The last pointer position and the rest count.
+  CDetailHover m_hover;
+  CDeckEditor m_editor;
+  CDeckPopupStack m_popups;
+  CButton m_back;
+};
+
+// The swap screen shown (set on entering it), null otherwise.
+extern CDeckSwapScene* g_DeckSwapScene;
