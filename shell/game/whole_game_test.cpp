@@ -14,6 +14,7 @@
 
 #include "deck/deck_popups.h"
 #include "deck/file_selector.h"
+#include "deck/reward/reward_screen.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/state/flags.h"
 #include "shell/core/scene_ids.h"
@@ -52,6 +53,8 @@ struct Walk {
   // The board digest at the end of each duel scene, in order.
   std::vector<std::uint64_t> boards;
   bool replayWritten = false;
+  // The cards the reward screen handed out after a win.
+  std::vector<int> rewards;
 };
 
 template <class Scene>
@@ -83,6 +86,7 @@ Walk PlayWholeGame(std::uint32_t seed, int cpuLevel, bool saveReplay = false) {
   int duelVisits = 0;
   int lastId = -1;
   std::uint32_t pickClick = 0;
+  std::uint32_t rewardClick = 0;
   bool chose = false;
   bool wasRunning = false;
   game.AfterFrame([&](CGame& g, std::uint32_t frame) {
@@ -181,6 +185,15 @@ Walk PlayWholeGame(std::uint32_t seed, int cpuLevel, bool saveReplay = false) {
           selector->OkButton().GetCentre(&x, &y);
           game.Click(frame + 1, x, y);
         }
+        // The won cards are taken once they all stand.
+        CRewardScreen* reward = end != nullptr ? end->GetRewardScreen() : nullptr;
+        if (reward != nullptr && reward->IsBusy() && reward->GetClock() == reward->GetEndTime() &&
+            frame > rewardClick + 2) {
+          rewardClick = frame;
+          walk.rewards.clear();
+          for (int i = 0; i < reward->GetCount(); ++i) walk.rewards.push_back(reward->GetCard(i));
+          game.Click(frame + 1, 400, 300);
+        }
         break;
       }
       case SCENE_BUSTUP:
@@ -223,6 +236,12 @@ void ExpectWholeGame(Walk walk, int result) {
   const std::uint32_t counts = walk.saved.result_counts(static_cast<std::size_t>(GetOpponentCharacter()));
   EXPECT_EQ(counts, result == engine::DUEL_RESULT_WIN ? 1u : 1u << 11) << "recorded in system.dat";
   EXPECT_EQ(walk.saved.last_result(), result == engine::DUEL_RESULT_WIN ? 1 : 2);
+  // A win hands out one card, which is in the system file.
+  ASSERT_EQ(walk.rewards.size(), result == engine::DUEL_RESULT_WIN ? 1u : 0u);
+  for (const int card : walk.rewards) {
+    EXPECT_GE(collection_word::owned(walk.saved.card_count(static_cast<std::size_t>(card))), 1) << card;
+  }
+  EXPECT_EQ(Requested(walk, reward::kMusicRequest), result == engine::DUEL_RESULT_WIN);
 }
 
 // Against a level-7 deck the local side loses with this seed.

@@ -13,6 +13,7 @@
 #include "platform/os/files.h"
 #include "shell/save/collection.h"
 #include "shell/save/save_files.h"
+#include "shell/save/save_installation.h"
 #include "shell/save/save_test_fixture.h"
 
 namespace {
@@ -22,30 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr const char* kFolderVariable = "ZANTRI_TEST_SAVE_FOLDER";
 constexpr const char* kCardBaseVariable = "ZANTRI_TEST_CARD_BASE";
 
-// One installation's save objects over a settings file and a common folder,
-// published through the globals as the game object does.
-struct Installation {
-  Installation(const std::string& settingsFile, const std::string& commonFolder)
-      : settings(settingsFile), registry(settings), identity(registry, codec), file(codec, identity) {
-    loaded = identity.Load();
-    file.SetPath(commonFolder + std::string(kSystemFileName));
-    g_SystemFile = &file;
-    g_InstallIdentity = &identity;
-    g_DataCodec = &codec;
-  }
-  ~Installation() {
-    g_SystemFile = nullptr;
-    g_InstallIdentity = nullptr;
-    g_DataCodec = nullptr;
-  }
-
-  os::SettingsStore settings;
-  RegistryStore registry;
-  CDataCodec codec;
-  CInstallIdentity identity;
-  SystemFile file;
-  int loaded = -1;
-};
+using save_test::Installation;
 
 Bytes ReadAll(const std::string& path) {
   Bytes bytes;

@@ -2,6 +2,7 @@
 
 #include "deck/deck_popups.h"
 #include "deck/file_selector.h"
+#include "deck/reward/reward_screen.h"
 #include "display/image.h"
 #include "engine/cards/card_db.h"
 #include "engine/flow/duel_flow.h"
@@ -181,8 +182,8 @@ void CMatchEndScene::RunRewards() {
       if (m_resultImage == nullptr || !m_resultImage->IsBusy()) m_rewardStep = 1;
       break;
     case 1:
-      // The card reward screen joins the scene's tasks here once the deck
-      // screens provide it.
+      // The card reward screen; the scene waits while it is busy.
+      m_reward = m_tasks.Add(new CRewardScreen(engine::is_match_duel(m_setup->mode)));
       m_rewardStep = 2;
       break;
     default:

@@ -19,6 +19,7 @@
 #include "shell/screens/match_end/match_end_tasks.h"
 
 class CConfirmPopup;
+class CRewardScreen;
 class CFileSelector;
 class CWarningPopup;
 
@@ -63,6 +64,8 @@ class CMatchEndScene : public CScene {
   CConfirmPopup* GetQuestion() const { return m_question.get(); }
   CWarningPopup* GetWarning() const { return m_warning.get(); }
   CFileSelector* GetSelector() const { return m_selector.get(); }
+  // The card reward screen once the rewards have begun (owned by the tasks).
+  CRewardScreen* GetRewardScreen() const { return m_reward; }
 
  private:
   void RunState(CImage* target);
@@ -91,6 +94,7 @@ class CMatchEndScene : public CScene {
   std::int32_t m_state = kStateStart;
   std::int32_t m_count = 0;
   int m_rewardStep = 0;
+  CRewardScreen* m_reward = nullptr;
   DuelRecordOutcome m_outcome;
   bool m_left = false;
 };

@@ -11,6 +11,7 @@
 
 #include "deck/deck_popups.h"
 #include "deck/file_selector.h"
+#include "deck/reward/reward_screen.h"
 #include "engine/flow/duel_setup.h"
 #include "engine/state/flags.h"
 #include "shell/core/scene_ids.h"
@@ -63,11 +64,14 @@ struct Seen {
   int portraitMode = -1;
   int portraitNext = -1;
   SaveBlock saved{};  // the system file once the scene has left
+  // The card reward screen's cards, empty when none came.
+  std::vector<int> rewards;
+  bool rewardCommitted = false;
 };
 
 // Sets the duel up, answers the replay question (`saveReplay`: yes, else no
 // by a right click, the cancel) and clicks through the overlay.
-Seen Play(GameHarness& game, const FinishedDuel& duel, bool saveReplay = false, std::uint32_t frames = 400) {
+Seen Play(GameHarness& game, const FinishedDuel& duel, bool saveReplay = false, std::uint32_t frames = 700) {
   game.StartAt(SCENE_MATCH_END);
   game.At(0, [duel](GameHarness&) {
     CGame& g = *g_Game;
@@ -127,6 +131,16 @@ Seen Play(GameHarness& game, const FinishedDuel& duel, bool saveReplay = false, 
         game.Click(frame + 1, 400, 300);
       }
     }
+    // The rewards are taken once they all stand.
+    if (CRewardScreen* reward = scene->GetRewardScreen()) {
+      seen.rewards.clear();
+      for (int i = 0; i < reward->GetCount(); ++i) seen.rewards.push_back(reward->GetCard(i));
+      seen.rewardCommitted = reward->IsCommitted();
+      if (reward->IsBusy() && reward->GetClock() == reward->GetEndTime() && frame > lastClick + 2) {
+        lastClick = frame;
+        game.Click(frame + 1, 400, 300);
+      }
+    }
     if (scene->GetState() == CMatchEndScene::kStateLinkBroken && frame > lastClick + 2) {
       lastClick = frame;
       game.Click(frame + 1, 400, 300);
@@ -142,7 +156,7 @@ bool Visited(const Seen& seen, int state) {
 
 class MatchEndTest : public ::testing::Test {
  protected:
-  Seen Play(const FinishedDuel& duel, bool saveReplay = false, std::uint32_t frames = 400) {
+  Seen Play(const FinishedDuel& duel, bool saveReplay = false, std::uint32_t frames = 700) {
     return ::Play(game_, duel, saveReplay, frames);
   }
   GameHarness game_;
@@ -166,6 +180,10 @@ TEST_F(MatchEndTest, AWonSingleDuelIsRecordedAndLeadsToTheResultPortrait) {
   EXPECT_EQ(seen.saved.result_counts(Character()), 1u) << "one win for the opponent character";
   EXPECT_EQ(seen.saved.last_result(), 1);
   EXPECT_EQ(seen.saved.result_streak(), 1);
+  // One card was won and is in the system file.
+  ASSERT_EQ(seen.rewards.size(), 1u);
+  EXPECT_TRUE(seen.rewardCommitted);
+  EXPECT_GE(collection_word::owned(seen.saved.card_count(static_cast<std::size_t>(seen.rewards[0]))), 1);
 }
 
 TEST_F(MatchEndTest, AnUndecidedMatchShowsItsMarksAndLeadsToTheDeckSwap) {
@@ -188,12 +206,13 @@ TEST(MatchEnd, ADecidedMatchPresentsItsResultAndAWonOneFadesOut) {
     int result;
     int lastPhase;
     int slot;
+    std::size_t rewards;
   };
   const Case cases[] = {
       {{engine::MATCH_WON, {engine::MATCH_WON, engine::MATCH_WON, 0}, 2}, engine::DUEL_RESULT_WIN,
-       CMatchOverlayTask::kPhaseFadeOut, CResultImageTask::kSlotWon},
+       CMatchOverlayTask::kPhaseFadeOut, CResultImageTask::kSlotWon, 3},
       {{engine::MATCH_LOST, {engine::MATCH_WON, engine::MATCH_LOST, engine::MATCH_LOST}, 3}, engine::DUEL_RESULT_LOSS,
-       CMatchOverlayTask::kPhaseStand, CResultImageTask::kSlotLost},
+       CMatchOverlayTask::kPhaseStand, CResultImageTask::kSlotLost, 0},
   };
   for (const Case& c : cases) {
     FinishedDuel duel;
@@ -208,6 +227,7 @@ TEST(MatchEnd, ADecidedMatchPresentsItsResultAndAWonOneFadesOut) {
     EXPECT_EQ(seen.maxOverlayPhase, c.lastPhase) << c.result;
     EXPECT_EQ(seen.resultSlot, c.slot) << c.result;
     EXPECT_EQ(seen.portraitMode, kPortraitAfterMatch);
+    EXPECT_EQ(seen.rewards.size(), c.rewards) << "a won match gives three cards";
   }
 }
 
@@ -223,6 +243,19 @@ TEST_F(MatchEndTest, ASurrenderSkipsTheQuestionAndTheRewardsAndIsNotCounted) {
   ASSERT_GE(scenes.size(), 2u);
   EXPECT_EQ(scenes[1], SCENE_BUSTUP);
   EXPECT_EQ(seen.saved.result_counts(Character()), 0u) << "a surrender is not counted";
+  EXPECT_TRUE(seen.rewards.empty());
+}
+
+TEST_F(MatchEndTest, AWonLanDuelGivesNoCards) {
+  FinishedDuel duel;
+  duel.mode = engine::SETUP_LAN;
+  duel.match = {engine::MATCH_WON, {engine::MATCH_WON, 0, 0}, 1};
+  Seen seen = Play(duel);
+  EXPECT_TRUE(Visited(seen, CMatchEndScene::kStateRewards));
+  EXPECT_TRUE(seen.rewards.empty());
+  const std::vector<int> scenes = game_.SceneChanges();
+  ASSERT_GE(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1], SCENE_MAIN_MENU);
 }
 
 TEST_F(MatchEndTest, AMatchWonWithTheCpuAtItsTopLevelLeadsToTheEnding) {
