@@ -62,14 +62,7 @@ class DeckSwapSceneTest : public DeckEditorTest {
   // Until every card rests.
   void Settle() { SettleScreen(*scene); }
   CDeckCardSprite& SpriteAt(int row, int index) { return *Ed().GetRow(row).sprites[static_cast<std::size_t>(index)]; }
-  void ClickAt(int x, int y) {
-    MoveTo(x, y);
-    Step();
-    Left(true);
-    Step();
-    Left(false);
-    Step();
-  }
+  void ClickAt(int x, int y) { ClickWith(x, y, [this] { Step(); }); }
   // The first card of a row dragged onto another row.
   void DragFirst(int row, int x, int y) {
     const CDeckCardSprite& sprite = SpriteAt(row, 0);

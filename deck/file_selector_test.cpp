@@ -107,20 +107,8 @@ class FileSelectorTest : public DeckEditorTest {
     EXPECT_EQ(selector->GetState(), POPUP_OPEN);
     return *selector;
   }
-  void Press(std::uint8_t key) {
-    Key(key, true);
-    Run();
-    Key(key, false);
-    Run();
-  }
-  void Click(int x, int y) {
-    MoveTo(x, y);
-    Run();
-    Left(true);
-    Run();
-    Left(false);
-    Run();
-  }
+  void Press(std::uint8_t key) { PressWith(key, [this] { Run(); }); }
+  void Click(int x, int y) { ClickWith(x, y, [this] { Run(); }); }
   // A point on a shown row of the list, and in the name box.
   Point RowPoint(int shownRow) const {
     return {selector->GetOriginX() + 80, selector->GetOriginY() + CFileSelector::kListTop + 8 + 17 * shownRow};

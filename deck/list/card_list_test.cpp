@@ -223,14 +223,7 @@ class CardListTest : public WidgetTest {
   void Settle() {
     for (int i = 0; i < 40 && (Scene().GetSlide() != 0 || Scene().GetPage() < 0); ++i) Run();
   }
-  void ClickAt(int x, int y) {
-    MoveTo(x, y);
-    Run();
-    Left(true);
-    Run();
-    Left(false);
-    Run();
-  }
+  void ClickAt(int x, int y) { ClickWith(x, y, [this] { Run(); }); }
   void CellCentre(int cell, int* x, int* y) { Scene().CursorCentre(cell, x, y); }
   void ClickCell(int cell) {
     int x = 0, y = 0;

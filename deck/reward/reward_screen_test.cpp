@@ -247,20 +247,8 @@ class RewardScreenTest : public RewardTest {
   void RunToEnd() {
     for (int i = 0; i < 400 && screen->GetClock() != screen->GetEndTime(); ++i) Run();
   }
-  void Press(std::uint8_t key) {
-    Key(key, true);
-    Run();
-    Key(key, false);
-    Run();
-  }
-  void ClickAt(int x, int y) {
-    MoveTo(x, y);
-    Run();
-    Left(true);
-    Run();
-    Left(false);
-    Run();
-  }
+  void Press(std::uint8_t key) { PressWith(key, [this] { Run(); }); }
+  void ClickAt(int x, int y) { ClickWith(x, y, [this] { Run(); }); }
   // The question stands when the panel has risen.
   void RunToQuestion() {
     for (int i = 0; i < 20 && screen->GetClock() < screen->GetEndTime() + 64; ++i) Run();

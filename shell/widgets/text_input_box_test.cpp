@@ -40,12 +40,7 @@ class TextInputBoxTest : public WidgetTest {
     Step();
   }
   // Presses a key for one frame; the key is seen from the next frame on.
-  void Press(std::uint8_t key) {
-    Key(key, true);
-    Step();
-    Key(key, false);
-    Step();
-  }
+  void Press(std::uint8_t key) { PressWith(key, [this] { Step(); }); }
 
   std::unique_ptr<CTextInputBox> box;
 };

@@ -91,6 +91,24 @@ class WidgetTest : public InputTest {
   void Left(bool down) { Send(down ? os::kMsgLButtonDown : os::kMsgLButtonUp); }
   void Right(bool down) { Send(down ? os::kMsgRButtonDown : os::kMsgRButtonUp); }
   void Key(std::uint8_t code, bool down) { input_.state.SetKey(code, down); }
+  // A key pressed and let go, and a left click at (x, y): the fixture's own
+  // frame step runs after each change of the input.
+  template <class Step>
+  void PressWith(std::uint8_t code, Step step) {
+    Key(code, true);
+    step();
+    Key(code, false);
+    step();
+  }
+  template <class Step>
+  void ClickWith(int x, int y, Step step) {
+    MoveTo(x, y);
+    step();
+    Left(true);
+    step();
+    Left(false);
+    step();
+  }
   os::Point Pointer() const { return host_->CursorPos(); }
   CSurface& Back() { return display_->GetBackBuffer(); }
   ColorRef Pixel(int x, int y) { return Back().GetPixel(x, y); }
