@@ -228,7 +228,10 @@ TEST_P(TributeQuestionTest, AYesIsFollowedByThePromptToChooseThenThePointerTakes
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, TributeQuestionTest,
-                         ::testing::Values(TributeCase{kLevel5, 1, 4, 1}, TributeCase{kLevel7, 2, 3, 2}));
+                         ::testing::Values(TributeCase{kLevel5, 1, 4, 1}, TributeCase{kLevel7, 2, 3, 2}),
+                         [](const ::testing::TestParamInfo<TributeCase>& info) {
+                           return info.param.tributes == 1 ? std::string("OneTribute") : std::string("TwoTributes");
+                         });
 
 TEST_F(SummonTest, ANoToTheTributeQuestionGivesTheSummonUpWithoutAPrompt) {
   duel.rec.duel_mode = 0;
