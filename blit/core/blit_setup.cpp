@@ -12,29 +12,16 @@ struct Span {
   bool Empty() const { return lo >= hi; }
 };
 
-// Cuts the source span to the source's bounds; the destination span moves by
-// the same amounts.
-void CutUnscaled(Span& s, Span& d, const Span& bounds) {
-  if (s.lo < bounds.lo) {
-    d.lo += bounds.lo - s.lo;
-    s.lo = bounds.lo;
+// Cuts a span to the bounds; the other side's span of an unscaled blit
+// moves by the same amounts.
+void CutUnscaled(Span& cut, Span& partner, const Span& bounds) {
+  if (cut.lo < bounds.lo) {
+    partner.lo += bounds.lo - cut.lo;
+    cut.lo = bounds.lo;
   }
-  if (s.hi > bounds.hi) {
-    d.hi -= s.hi - bounds.hi;
-    s.hi = bounds.hi;
-  }
-}
-
-// Unscaled: destination edges outside the clip move onto it and the source
-// edges on the same side move by the same amount.
-void ClipUnscaled(Span& s, Span& d, const Span& k) {
-  if (d.lo < k.lo) {
-    s.lo += k.lo - d.lo;
-    d.lo = k.lo;
-  }
-  if (d.hi > k.hi) {
-    s.hi -= d.hi - k.hi;
-    d.hi = k.hi;
+  if (cut.hi > bounds.hi) {
+    partner.hi -= cut.hi - bounds.hi;
+    cut.hi = bounds.hi;
   }
 }
 
@@ -83,10 +70,12 @@ int SetupBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, st
   out->clip = k;
   if (dw == sw && dh == sh) {
     out->unscaled = 1;
+    // The source to its bounds, then the destination to the clip: edges
+    // outside move onto it and the other side's move by the same amount.
     CutUnscaled(sx, dx, boundsX);
     CutUnscaled(sy, dy, boundsY);
-    ClipUnscaled(sx, dx, kx);
-    ClipUnscaled(sy, dy, ky);
+    CutUnscaled(dx, sx, kx);
+    CutUnscaled(dy, sy, ky);
     if (sx.Empty() || sy.Empty() || dx.Empty() || dy.Empty()) return 1;
   } else {
     out->unscaled = 0;
