@@ -81,13 +81,7 @@ int CDeckEditScene::GetHoveredCardToShow() { return HoveredCardToShow(m_editor, 
 
 bool CDeckEditScene::KeyButtonCentre(int index, int* x, int* y) {
   CButton* const buttons[] = {&m_save, &m_load, &m_back};
-  if (index < 0 || index >= kKeyButtons) return false;
-  CButton& button = *buttons[index];
-  int w = 0, h = 0;
-  button.GetSize(&w, &h);
-  if (w <= 0 || h <= 0) return false;
-  button.GetCentre(x, y);
-  return true;
+  return index >= 0 && index < kKeyButtons && buttons[index]->GetLoadedCentre(x, y);
 }
 
 void CDeckEditScene::ShowCardDetail(int card) { ShowCatalogueCard(m_detail, card); }

@@ -53,11 +53,7 @@ void CDeckSwapScene::Enter() {
 int CDeckSwapScene::GetHoveredCardToShow() { return HoveredCardToShow(m_editor, m_detail); }
 
 bool CDeckSwapScene::KeyButtonCentre(int index, int* x, int* y) {
-  int w = 0, h = 0;
-  m_back.GetSize(&w, &h);
-  if (index < 0 || index >= kKeyButtons || w <= 0 || h <= 0) return false;
-  m_back.GetCentre(x, y);
-  return true;
+  return index >= 0 && index < kKeyButtons && m_back.GetLoadedCentre(x, y);
 }
 
 void CDeckSwapScene::ShowCardDetail(int card) { ShowCatalogueCard(m_detail, card); }

@@ -511,21 +511,8 @@ bool CTrunkListPanel::CanScroll() const { return ShownCount() > kRows; }
 
 int CTrunkListPanel::MaxScroll() const { return std::max(0, ShownCount() - kRows); }
 
-namespace {
-
-// The centre of a button whose picture loaded.
-bool LoadedButtonCentre(CButton& button, int* x, int* y) {
-  int w = 0, h = 0;
-  button.GetSize(&w, &h);
-  if (w <= 0 || h <= 0) return false;
-  button.GetCentre(x, y);
-  return true;
-}
-
-}  // namespace
-
-bool CTrunkListPanel::WindowButtonCentre(int* x, int* y) { return LoadedButtonCentre(Button(kWindowButton), x, y); }
+bool CTrunkListPanel::WindowButtonCentre(int* x, int* y) { return Button(kWindowButton).GetLoadedCentre(x, y); }
 
 bool CTrunkListPanel::KindTabCentre(int tab, int* x, int* y) {
-  return tab >= 0 && tab < kTabs && LoadedButtonCentre(Button(tab), x, y);
+  return tab >= 0 && tab < kTabs && Button(tab).GetLoadedCentre(x, y);
 }

@@ -1,25 +1,19 @@
 #include "display/blit32.h"
 
+#include "blit/core/blit_span.h"
+
 namespace {
-
-struct Span {
-  std::int64_t lo;
-  std::int64_t hi;
-  bool Empty() const { return lo >= hi; }
-};
-
-Span Cut(Span s, const Span& bounds) { return Span{std::max(s.lo, bounds.lo), std::min(s.hi, bounds.hi)}; }
 
 // Unscaled: the source cut to its bounds moves the destination along; the
 // clip then cuts both. Mirrored, the destination's near edge shows the
 // source's far edge.
-void ClipUnscaled(Span& s, Span& d, const Span& bounds, const Span& k, bool mirrored) {
+void ClipUnscaled(BlitSpan& s, BlitSpan& d, const BlitSpan& bounds, const BlitSpan& k, bool mirrored) {
   auto cutNear = [&](std::int64_t n) { mirrored ? s.hi -= n : s.lo += n; };
   auto cutFar = [&](std::int64_t n) { mirrored ? s.lo += n : s.hi -= n; };
   // The source's own bounds first, as destination cuts.
   const std::int64_t beforeLo = std::max<std::int64_t>(0, bounds.lo - s.lo);
   const std::int64_t beyondHi = std::max<std::int64_t>(0, s.hi - bounds.hi);
-  s = Cut(s, bounds);
+  s = CutSpan(s, bounds);
   mirrored ? (d.lo += beyondHi, d.hi -= beforeLo) : (d.lo += beforeLo, d.hi -= beyondHi);
   if (k.lo > d.lo) {
     cutNear(k.lo - d.lo);
@@ -35,7 +29,8 @@ void ClipUnscaled(Span& s, Span& d, const Span& bounds, const Span& k, bool mirr
 // sampling). A near-edge clip starts the source and the error exactly where
 // the unclipped walk stands at the clip's first pixel, and moves the source
 // edge the walk starts from (the right one when walking leftwards).
-BlitAxisStep ClipScaled(Span& s, Span& d, const Span& k, std::int64_t dl, std::int64_t factor, bool leftwards) {
+BlitAxisStep ClipScaled(BlitSpan& s, BlitSpan& d, const BlitSpan& k, std::int64_t dl, std::int64_t factor,
+                        bool leftwards) {
   const std::int64_t whole = factor * (s.hi - s.lo);
   const std::int64_t denominator = factor * dl;
   const std::int64_t step = whole / denominator;
@@ -55,38 +50,33 @@ BlitAxisStep ClipScaled(Span& s, Span& d, const Span& k, std::int64_t dl, std::i
                       static_cast<std::int32_t>(denominator), static_cast<std::int32_t>(step)};
 }
 
-Rect ToRect(const Span& h, const Span& v) {
-  return Rect{static_cast<std::int32_t>(h.lo), static_cast<std::int32_t>(v.lo), static_cast<std::int32_t>(h.hi),
-              static_cast<std::int32_t>(v.hi)};
-}
-
 int Setup(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std::int32_t y, Blit32Setup* out,
           const Rect* srcRect, const Size* dstSize, const Rect* clip, bool mirrored) {
   const Rect s0 = srcRect ? *srcRect : src.clip;
   if (mirrored && s0.right < s0.left) return 1;
   const Rect k = dst.ClipRect(clip);
-  const Span kx{k.left, k.right}, ky{k.top, k.bottom};
-  const Span boundsX{src.clip.left, src.clip.right}, boundsY{src.clip.top, src.clip.bottom};
+  const BlitSpan kx{k.left, k.right}, ky{k.top, k.bottom};
+  const BlitSpan boundsX{src.clip.left, src.clip.right}, boundsY{src.clip.top, src.clip.bottom};
   const std::int64_t sw = std::int64_t{s0.right} - s0.left, sh = std::int64_t{s0.bottom} - s0.top;
-  Span sx{s0.left, s0.right}, sy{s0.top, s0.bottom};
+  BlitSpan sx{s0.left, s0.right}, sy{s0.top, s0.bottom};
 
   if (dstSize == nullptr || (dstSize->width == sw && dstSize->height == sh)) {
     out->unscaled = 1;
-    Span dx{x, x + sw}, dy{y, y + sh};
+    BlitSpan dx{x, x + sw}, dy{y, y + sh};
     ClipUnscaled(sx, dx, boundsX, kx, mirrored);
     ClipUnscaled(sy, dy, boundsY, ky, false);
     if (sx.Empty() || sy.Empty() || dx.Empty() || dy.Empty()) return 1;
-    out->src = ToRect(sx, sy);
-    out->dst = ToRect(dx, dy);
+    out->src = SpanRect(sx, sy);
+    out->dst = SpanRect(dx, dy);
     return 0;
   }
   out->unscaled = 0;
   const std::int64_t dw = dstSize->width, dh = dstSize->height;
   if (dw <= 0 || dh <= 0) return 1;
-  sx = Cut(sx, boundsX);
-  sy = Cut(sy, boundsY);
+  sx = CutSpan(sx, boundsX);
+  sy = CutSpan(sy, boundsY);
   if (sx.Empty() || sy.Empty()) return 1;
-  Span dx{x, x + dw}, dy{y, y + dh};
+  BlitSpan dx{x, x + dw}, dy{y, y + dh};
   const std::int64_t factor = mirrored ? 2 : 1;
   out->x = ClipScaled(sx, dx, kx, dw, factor, mirrored);
   out->y = ClipScaled(sy, dy, ky, dh, factor, false);  // rows always walk downwards
@@ -97,8 +87,8 @@ int Setup(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std::i
     if (sy.Empty()) sy.lo = sy.hi - 1;
   }
   if (sx.Empty() || sy.Empty() || dx.Empty() || dy.Empty()) return 1;
-  out->src = ToRect(sx, sy);
-  out->dst = ToRect(dx, dy);
+  out->src = SpanRect(sx, sy);
+  out->dst = SpanRect(dx, dy);
   return 0;
 }
 

@@ -2,45 +2,26 @@
 
 #include <algorithm>
 
+#include "blit/core/blit_span.h"
+
 namespace {
 
-// One axis of a rectangle, computed in 64 bits so that no product or sum of
-// caller coordinates can overflow.
-struct Span {
-  std::int64_t lo;
-  std::int64_t hi;
-  bool Empty() const { return lo >= hi; }
-};
-
-// Cuts the source span to the source's bounds; the destination span moves by
-// the same amounts.
-void CutUnscaled(Span& s, Span& d, const Span& bounds) {
-  if (s.lo < bounds.lo) {
-    d.lo += bounds.lo - s.lo;
-    s.lo = bounds.lo;
+// Cuts a span to the bounds; the other side's span of an unscaled blit
+// moves by the same amounts.
+void CutUnscaled(BlitSpan& cut, BlitSpan& partner, const BlitSpan& bounds) {
+  if (cut.lo < bounds.lo) {
+    partner.lo += bounds.lo - cut.lo;
+    cut.lo = bounds.lo;
   }
-  if (s.hi > bounds.hi) {
-    d.hi -= s.hi - bounds.hi;
-    s.hi = bounds.hi;
-  }
-}
-
-// Unscaled: destination edges outside the clip move onto it and the source
-// edges on the same side move by the same amount.
-void ClipUnscaled(Span& s, Span& d, const Span& k) {
-  if (d.lo < k.lo) {
-    s.lo += k.lo - d.lo;
-    d.lo = k.lo;
-  }
-  if (d.hi > k.hi) {
-    s.hi -= d.hi - k.hi;
-    d.hi = k.hi;
+  if (cut.hi > bounds.hi) {
+    partner.hi -= cut.hi - bounds.hi;
+    cut.hi = bounds.hi;
   }
 }
 
 // Scaled: the error start and the source's first pixel where the unclipped
 // stepping stands at the clip's first pixel; the far edge only shortens.
-BlitAxisStep ClipScaled(Span& s, Span& d, const Span& k, std::int64_t sw, std::int64_t dw) {
+BlitAxisStep ClipScaled(BlitSpan& s, BlitSpan& d, const BlitSpan& k, std::int64_t sw, std::int64_t dw) {
   std::int64_t error = -dw;
   if (k.lo > d.lo) {
     error += (k.lo - d.lo) * sw;
@@ -59,11 +40,6 @@ BlitAxisStep ClipScaled(Span& s, Span& d, const Span& k, std::int64_t sw, std::i
                       static_cast<std::int32_t>(dw), static_cast<std::int32_t>(step)};
 }
 
-Rect ToRect(const Span& h, const Span& v) {
-  return Rect{static_cast<std::int32_t>(h.lo), static_cast<std::int32_t>(v.lo), static_cast<std::int32_t>(h.hi),
-              static_cast<std::int32_t>(v.hi)};
-}
-
 }  // namespace
 
 int SetupBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, std::int32_t y,
@@ -75,30 +51,32 @@ int SetupBlit(const PixelBuffer& dst, const PixelBuffer& src, std::int32_t x, st
   const std::int64_t dh = dstSize ? dstSize->height : sh;
 
   const Rect k = dst.ClipRect(clip);
-  const Span kx{k.left, k.right}, ky{k.top, k.bottom};
-  const Span boundsX{src.clip.left, src.clip.right}, boundsY{src.clip.top, src.clip.bottom};
-  Span sx{s0.left, s0.right}, sy{s0.top, s0.bottom};
-  Span dx{x, x + dw}, dy{y, y + dh};
+  const BlitSpan kx{k.left, k.right}, ky{k.top, k.bottom};
+  const BlitSpan boundsX{src.clip.left, src.clip.right}, boundsY{src.clip.top, src.clip.bottom};
+  BlitSpan sx{s0.left, s0.right}, sy{s0.top, s0.bottom};
+  BlitSpan dx{x, x + dw}, dy{y, y + dh};
 
   out->clip = k;
   if (dw == sw && dh == sh) {
     out->unscaled = 1;
+    // The source to its bounds, then the destination to the clip: edges
+    // outside move onto it and the other side's move by the same amount.
     CutUnscaled(sx, dx, boundsX);
     CutUnscaled(sy, dy, boundsY);
-    ClipUnscaled(sx, dx, kx);
-    ClipUnscaled(sy, dy, ky);
+    CutUnscaled(dx, sx, kx);
+    CutUnscaled(dy, sy, ky);
     if (sx.Empty() || sy.Empty() || dx.Empty() || dy.Empty()) return 1;
   } else {
     out->unscaled = 0;
     if (dw <= 0 || dh <= 0) return 1;
-    sx = Span{std::max(sx.lo, boundsX.lo), std::min(sx.hi, boundsX.hi)};
-    sy = Span{std::max(sy.lo, boundsY.lo), std::min(sy.hi, boundsY.hi)};
+    sx = CutSpan(sx, boundsX);
+    sy = CutSpan(sy, boundsY);
     if (sx.Empty() || sy.Empty()) return 1;
     out->x = ClipScaled(sx, dx, kx, sx.hi - sx.lo, dw);
     out->y = ClipScaled(sy, dy, ky, sy.hi - sy.lo, dh);
     if (sx.Empty() || sy.Empty() || dx.Empty() || dy.Empty()) return 1;
   }
-  out->src = ToRect(sx, sy);
-  out->dst = ToRect(dx, dy);
+  out->src = SpanRect(sx, sy);
+  out->dst = SpanRect(dx, dy);
   return 0;
 }

@@ -1,6 +1,6 @@
-// For the deck editor's tests: the widget fixture's headless screen, pointer
-// and cursor layer over the built data tree (card tables and pictures), with
-// a fresh save block and deck slot 0, edition 0 current.
+// For the deck editor's tests: the deck screens' fixture (headless screen,
+// pointer and cursor layer over the built data tree, a fresh save block) with
+// an empty deck slot 0 and edition 0 current.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,24 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "deck/deck_test_fixture.h"
 #include "deck/editor/deck_editor.h"
-#include "display/testing/generated_data.h"
-#include "engine/cards/card_db.h"
 #include "platform/app/random.h"
-#include "shell/save/collection.h"
 #include "shell/save/deck_record.h"
-#include "shell/save/save_block.h"
-#include "shell/widgets/widget_test_fixture.h"
 
-class DeckEditorTest : public WidgetTest {
+class DeckEditorTest : public DeckWidgetTest {
  protected:
   void SetUp() override {
-    WidgetTest::SetUp();
-    ASSERT_FALSE(picturetest::GeneratedDataFolder().empty()) << "the built data tree is missing";
-    ASSERT_TRUE(::card_db_load_language(LANG_ENGLISH));
-    ResetSaveBlock();
+    DeckWidgetTest::SetUp();
     g_DeckSlots = {};
-    g_OpponentCharacter = 0;
     g_TrunkSlide = 0;
     g_TrunkScrollPos = -1;
     g_TrunkPanel = nullptr;
@@ -34,9 +26,8 @@ class DeckEditorTest : public WidgetTest {
   }
   void TearDown() override {
     editor.reset();
-    ResetSaveBlock();
     g_DeckSlots = {};
-    WidgetTest::TearDown();
+    DeckWidgetTest::TearDown();
   }
 
   static bool InEdition0(int card) { return (card_get_pack_bits(static_cast<unsigned>(card)) & 1) != 0; }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "deck/deck_test_fixture.h"
 #include "deck/list/card_list_scene.h"
 #include "display/table_picture.h"
 #include "display/testing/generated_data.h"
@@ -165,24 +166,19 @@ TEST(CardListDetailBar, GeometryUnpacksFromItsNumber) {
 
 // --- Over the built pictures and card tables ------------------------------------
 
-class CardListTest : public WidgetTest {
+class CardListTest : public DeckWidgetTest {
  protected:
   static constexpr int kGameEdition = 2;
 
   void SetUp() override {
-    WidgetTest::SetUp();
-    ASSERT_FALSE(picturetest::GeneratedDataFolder().empty()) << "the built data tree is missing";
-    ASSERT_TRUE(::card_db_load_language(LANG_ENGLISH));
-    ResetSaveBlock();
-    g_OpponentCharacter = 0;
+    DeckWidgetTest::SetUp();
     SetSoundRequestHook([this](std::uint32_t id, std::int32_t) { sounds.push_back(id); });
   }
   void TearDown() override {
     SetSoundRequestHook(nullptr);
     scene.reset();
-    ResetSaveBlock();
     g_OpponentCharacter = kGameEdition;
-    WidgetTest::TearDown();
+    DeckWidgetTest::TearDown();
   }
 
   static bool InEdition(int card, int edition) {

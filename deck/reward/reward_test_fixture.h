@@ -1,37 +1,27 @@
-// For the reward screen's tests: the widget fixture (headless screen, fake
-// mouse and keys) over the built pictures and the English card tables, an
-// empty collection, the first edition's opponent and a seeded generator.
+// For the reward screen's tests: the deck screens' fixture (headless screen,
+// fake mouse and keys over the built pictures and the English card tables, an
+// empty collection, the first edition's opponent) with a seeded generator.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "display/testing/generated_data.h"
-#include "engine/cards/card_db.h"
+#include "deck/deck_test_fixture.h"
 #include "engine/cards/card_files.h"
 #include "platform/app/random.h"
-#include "shell/save/collection.h"
-#include "shell/save/save_block.h"
-#include "shell/widgets/widget_test_fixture.h"
 
-class RewardTest : public WidgetTest {
+class RewardTest : public DeckWidgetTest {
  protected:
   static constexpr std::uint32_t kSeed = 85;
 
   void SetUp() override {
-    WidgetTest::SetUp();
-    ASSERT_FALSE(picturetest::GeneratedDataFolder().empty()) << "the built data tree is missing";
-    ASSERT_TRUE(::card_db_load_language(LANG_ENGLISH));
-    ResetSaveBlock();
-    previousCharacter_ = g_OpponentCharacter;
-    g_OpponentCharacter = 0;
+    DeckWidgetTest::SetUp();
     g_Random.Seed(kSeed);
   }
   void TearDown() override {
-    ResetSaveBlock();
     g_OpponentCharacter = previousCharacter_;
-    WidgetTest::TearDown();
+    DeckWidgetTest::TearDown();
   }
 
   static int Owned(int card) {
@@ -41,5 +31,5 @@ class RewardTest : public WidgetTest {
   picturetest::ScopedDataBaseDirectory data_;
 
  private:
-  int previousCharacter_ = 2;
+  int previousCharacter_ = g_OpponentCharacter;
 };

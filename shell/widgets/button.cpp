@@ -29,6 +29,14 @@ void CButton::GetCentre(int* x, int* y) {
   *y = m_y + h / 2;
 }
 
+bool CButton::GetLoadedCentre(int* x, int* y) {
+  int w = 0, h = 0;
+  GetSize(&w, &h);
+  if (w <= 0 || h <= 0) return false;
+  GetCentre(x, y);
+  return true;
+}
+
 bool CButton::HitTest(int x, int y) {
   int w = 0, h = 0;
   GetSize(&w, &h);

@@ -54,6 +54,8 @@ class CButton : public CTask, public CWidgetPlacement {
   void GetSize(int* w, int* h);
   // The centre of part 0 at the position.
   void GetCentre(int* x, int* y);
+  // The same when part 0's picture loaded; false (nothing written) when not.
+  bool GetLoadedCentre(int* x, int* y);
 
   CLocalizedImageTable& GetImageTable() { return m_images; }
   bool IsHovered() const { return m_hovered; }

@@ -43,6 +43,19 @@ TEST_F(ButtonTest, SetupPlacesTheButtonFromTheFirstEntry) {
   EXPECT_EQ(button.GetGroupMask(), TASK_GROUP_SCREEN);
 }
 
+TEST_F(ButtonTest, TheLoadedCentreIsKnownOnlyWithAPicture) {
+  CButton loaded, bare;
+  ASSERT_EQ(loaded.Setup("test/ok.txt", GameMouseHandle()), 0);
+  int x = -1, y = -1;
+  ASSERT_TRUE(loaded.GetLoadedCentre(&x, &y));
+  EXPECT_EQ(x, 100 + kW / 2);
+  EXPECT_EQ(y, 200 + kH / 2);
+  x = y = -1;
+  EXPECT_FALSE(bare.GetLoadedCentre(&x, &y)) << "no picture";
+  EXPECT_EQ(x, -1);
+  EXPECT_EQ(y, -1);
+}
+
 TEST_F(ButtonTest, AClickIsAPressAndAReleaseOverTheButton) {
   CButton button;
   ASSERT_EQ(button.Setup("test/ok.txt", GameMouseHandle()), 0);
