@@ -204,10 +204,14 @@ class SdlWindow final : public HostWindow {
 
   void SetCursorPos(Point pos) override {
     if (!window_ || Gone()) return;
-    // The player may have moved the pointer since the owner last read it,
-    // and SDL not have read that move yet: a warp now would undo it, so the
-    // pointer stays with the player, and the owner sees the move next.
-    if (Point now; watch_ && watch_->PointerInWindow(&now) && Apart(WindowToClient(now), CursorPos())) return;
+    // The player may have moved the pointer over the window since the owner
+    // last read it, and SDL not have read that move yet: a warp now would
+    // undo it, so the pointer stays with the player, and the owner sees the
+    // move next. (A pointer outside the window is fetched as before.)
+    if (Point now; watch_ && watch_->PointerInWindow(&now) && InsideWindow(now) &&
+                   Apart(WindowToClient(now), CursorPos())) {
+      return;
+    }
     int wx = pos.x, wy = pos.y;
     if (renderer_) SDL_RenderLogicalToWindow(renderer_, static_cast<float>(pos.x), static_cast<float>(pos.y), &wx, &wy);
     // The host answers every warp with one motion, also one to where the
@@ -310,6 +314,13 @@ class SdlWindow final : public HostWindow {
     float x = 0, y = 0;
     SDL_RenderWindowToLogical(renderer_, at.x, at.y, &x, &y);
     return {static_cast<int>(x), static_cast<int>(y)};
+  }
+
+  // A point in window pixels lies on the window's client area.
+  bool InsideWindow(Point at) const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return at.x >= 0 && at.y >= 0 && at.x < width && at.y < height;
   }
 
   // Two client points farther apart than the logical scaling's rounding.
