@@ -9,6 +9,9 @@
 #              menu 1, a click on its first row menu 2, a right click menu 1
 #              again; the Down key walks the pointer to its quit row, and a
 #              click there ends the game with status 0.
+#   xvfb-destroyed: a virtual X server; the game's window, showing the main
+#              menu, is destroyed by another program (not a close request):
+#              the game ends as when closed, with status 0 and no X error.
 #   xvfb-full: a virtual X server with a window manager; the game ("-16"),
 #              started at the main menu, must fill the screen with it scaled.
 # The two screen modes take the screenshot checker as third argument; with
@@ -100,7 +103,7 @@ check_shots() {
 if [ "$mode" = xvfb-full ]; then
   # A still screen: the full-screen switch can take seconds on a busy machine.
   ZANTRI_START_SCENE=2 "$game" -16 >"$work/game.log" 2>&1 &
-elif [ "$mode" = xvfb-menu ]; then
+elif [ "$mode" = xvfb-menu ] || [ "$mode" = xvfb-destroyed ]; then
   ZANTRI_START_SCENE=2 "$game" -win >"$work/game.log" 2>&1 &
 else
   "$game" -win >"$work/game.log" 2>&1 &
@@ -248,6 +251,15 @@ if [ "$mode" != headless ]; then
     xdotool mousedown 1
     sleep 0.1
     xdotool mouseup 1
+    expect_clean_end
+  fi
+  if [ "$mode" = xvfb-destroyed ]; then
+    check_shots window menu
+    # XDestroyWindow, as a program that kills windows does.
+    xdotool search --name "$caption" windowclose 2>/dev/null || fail "the window could not be destroyed"
+    game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
+    wait_until "$LIMIT" game_gone
+    ! grep -qiE "X Error|pure virtual" "$work/game.log" || fail "the game did not end in order: $(cat "$work/game.log")"
     expect_clean_end
   fi
   check_shots fullscreen menu

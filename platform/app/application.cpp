@@ -319,7 +319,9 @@ std::uint32_t CApplication::Pump() {
   // A second copy of the program asked this one to come to the front.
   if (os::TakeRaiseRequest() && window_.handle()) window_.handle()->Raise();
   if (pauseWhenInactive_) {
-    while (window_.isMinimized()) {
+    // A stop asked for (the window closed while minimised, or destroyed by
+    // another program) ends the wait: no restore may ever come.
+    while (window_.isMinimized() && KeepRunning()) {
       if (!window_.WaitAndPumpOne(message, os::HostWindow::kWaitForever) || message.message == os::kMsgQuit) break;
     }
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -124,6 +126,38 @@ TEST_F(AppTest, PumpWaitsWhileMinimisedWhenAskedTo) {
     restorer.join();
     EXPECT_FALSE(self.window().isMinimized());
     EXPECT_EQ(host()->waitingMessages(), 0u) << "the pump returned only once the window was restored";
+  };
+  app.Execute();
+}
+
+TEST_F(AppTest, ACloseWhileMinimisedEndsThePumpsWait) {
+  // A window destroyed by another program is hidden first (the pump waits
+  // as for a minimised one), then reported as a close request: the pump
+  // must not wait for a restore that never comes.
+  ScriptedApp app;
+  std::mutex lock;
+  std::condition_variable returned;
+  bool pumpReturned = false, rescued = false;
+  app.loop = [&](ScriptedApp& self) {
+    self.setPauseWhenInactive(true);
+    host()->PostMessage({os::kMsgSize, os::kSizeMinimized, 0});
+    host()->PostMessage({os::kMsgClose, 0, 0});
+    // Restores the window only if the pump still waits long after.
+    std::thread rescuer([&] {
+      std::unique_lock wait(lock);
+      if (returned.wait_for(wait, std::chrono::seconds(20), [&] { return pumpReturned; })) return;
+      rescued = true;
+      host()->PostMessage({os::kMsgSize, os::kSizeRestored, 0});
+    });
+    const std::uint32_t running = self.Pump();
+    {
+      std::lock_guard done(lock);
+      pumpReturned = true;
+    }
+    returned.notify_one();
+    rescuer.join();
+    EXPECT_EQ(running, 0u);
+    EXPECT_FALSE(rescued) << "the pump waited for a restore after the close request";
   };
   app.Execute();
 }

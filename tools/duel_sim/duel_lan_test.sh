@@ -14,17 +14,19 @@ trap 'kill -CONT "${joiner:-}" 2>/dev/null; kill "${host:-}" "${joiner:-}" 2>/de
 
 fail() { echo "FAIL: $*" >&2; for f in "$work"/*.out "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2; exit 1; }
 
-# Hosts on a free port: a host that cannot host ends at once with 4.
+# Hosts on a free port that the host finds itself (--host 0), and starts the
+# joiner only once the host says where it hosts: a port taken by another run
+# at the same moment is never joined.
 start_host() {
-  for _ in $(seq 20); do
-    port=$(( 20000 + RANDOM % 40000 ))
-    "$tool" --host "$port" "$@" >"$work/host.out" 2>"$work/host.err" &
-    host=$!
-    sleep 0.2
-    if kill -0 "$host" 2>/dev/null; then return 0; fi
-    wait "$host"; [ $? -eq 4 ] || fail "the host did not start"
+  "$tool" --host 0 "$@" >"$work/host.out" 2>"$work/host.err" &
+  host=$!
+  for _ in $(seq 600); do
+    port="$(sed -n 's/^duel_lan: hosting on port \([0-9]*\)$/\1/p' "$work/host.err")"
+    [ -n "$port" ] && return 0
+    kill -0 "$host" 2>/dev/null || fail "the host did not start"
+    sleep 0.1
   done
-  fail "no free port"
+  fail "the host did not say where it hosts"
 }
 
 case "$mode" in

@@ -1,10 +1,15 @@
 // duel_lan: one machine of a LAN duel between two processes on the loopback
-// network. Start the host, then the joiner, with the same port:
+// network. Start the host, then the joiner, with the port the host names:
 //
-//   duel_lan --host PORT [--seed S] [--side random|cpu] [--deck-seed D] [--address A] [--frame-ms F]
+//   duel_lan --host PORT|0 [--seed S] [--side random|cpu] [--deck-seed D] [--address A] [--frame-ms F]
 //            [--link-timeout-ms T]
 //   duel_lan --join PORT [--side random|cpu] [--deck-seed D] [--address A] [--frame-ms F]
 //            [--link-timeout-ms T]
+//
+// `--host 0` hosts on a free port: ports below the range of ephemeral
+// ports are tried until one binds. Once hosting, the host says
+// "duel_lan: hosting on port N" on standard error, so that a caller starts
+// the joiner only then, on that port: two runs side by side never meet.
 //
 // Each machine plays its own player (player 1 the host, player 0 the joiner)
 // with the seeded random-legal source (the default) or the CPU player, and
@@ -40,7 +45,7 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: duel_lan --host PORT [--seed S] [--side random|cpu] [--deck-seed D] [--address A]\n"
+               "usage: duel_lan --host PORT|0 [--seed S] [--side random|cpu] [--deck-seed D] [--address A]\n"
                "                [--frame-ms F] [--link-timeout-ms T]\n"
                "       duel_lan --join PORT [--side random|cpu] [--deck-seed D] [--address A]\n"
                "                [--frame-ms F] [--link-timeout-ms T]\n");
@@ -51,6 +56,20 @@ bool parse_number(const char* text, unsigned long long limit, unsigned long long
   char* end = nullptr;
   out = std::strtoull(text, &end, 10);
   return end != text && *end == '\0' && out <= limit;
+}
+
+// Hosts on the first free port of a few drawn below the ephemeral
+// ports (32768 and up on Linux), which outgoing links take; `port`
+// receives it.
+bool HostOnFreePort(CLanSession& session, std::uint32_t& port) {
+  std::minstd_rand draw(std::random_device{}());
+  std::uniform_int_distribution<std::uint32_t> pick(20000, 32767);
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    port = pick(draw);
+    if (HostLanSession(session, "Host", port)) return true;
+    session.Close();
+  }
+  return false;
 }
 
 }  // namespace
@@ -65,7 +84,7 @@ int main(int argc, char** argv) {
     const bool has_value = i + 1 < argc;
     if ((arg == "--host" || arg == "--join") && has_value) {
       (arg == "--host" ? host : join) = true;
-      if (!parse_number(argv[++i], 65535, port) || port == 0) return usage();
+      if (!parse_number(argv[++i], 65535, port) || (port == 0 && arg == "--join")) return usage();
     } else if (arg == "--seed" && has_value) {
       if (!parse_number(argv[++i], 0xFFFFFFFFull, seed)) return usage();
     } else if (arg == "--side" && has_value) {
@@ -99,8 +118,17 @@ int main(int argc, char** argv) {
   config.net.linkTimeoutMs = static_cast<std::uint32_t>(link_timeout_ms);
   config.net.heartbeatMs = static_cast<std::uint32_t>(link_timeout_ms / 4);
   CLanSession session(config);
-  const auto p = static_cast<std::uint32_t>(port);
-  const bool connected = host ? HostLanSession(session, "Host", p) && WaitForBothLanPlayers(session, 30000)
+  auto p = static_cast<std::uint32_t>(port);
+  if (host) {
+    const bool hosting = p != 0 ? HostLanSession(session, "Host", p) : HostOnFreePort(session, p);
+    if (!hosting) {
+      std::fprintf(stderr, "duel_lan: cannot host on port %u\n", p);
+      return 4;
+    }
+    std::fprintf(stderr, "duel_lan: hosting on port %u\n", p);
+    std::fflush(stderr);
+  }
+  const bool connected = host ? WaitForBothLanPlayers(session, 30000)
                               : JoinLanSession(session, "Joiner", address, p, 10000);
   if (!connected) {
     std::fprintf(stderr, "duel_lan: no session on port %u\n", p);

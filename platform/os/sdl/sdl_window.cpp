@@ -15,6 +15,7 @@
 
 #include "platform/os/keys.h"
 #include "platform/os/sdl/key_table.h"
+#include "platform/os/sdl/x11_window_watch.h"
 #include "platform/os/window.h"
 
 namespace os {
@@ -84,6 +85,8 @@ class SdlWindow final : public HostWindow {
       return false;
     }
     fullScreen_ = desc.fullScreen;
+    watch_ = sdl::X11WindowWatch::Start(window_);
+    goneReported_ = false;
     PostedEventType();
     keys_.fill(0);
     // Typed text comes from the host's input method as text events (kMsgChar).
@@ -95,6 +98,8 @@ class SdlWindow final : public HostWindow {
     ClosePresenter();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    // After the window: its destruction's answers are taken by the watch.
+    watch_.reset();
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoUp_ = false;
     pending_.clear();
@@ -142,6 +147,7 @@ class SdlWindow final : public HostWindow {
   }
 
   bool PeekMessage(Message& out) override {
+    ReportGone();
     if (TakePending(out)) return true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -152,6 +158,7 @@ class SdlWindow final : public HostWindow {
   }
 
   bool WaitMessage(Message& out, std::uint32_t timeoutMs) override {
+    ReportGone();
     if (TakePending(out)) return true;
     const Uint32 start = SDL_GetTicks();
     for (;;) {
@@ -192,18 +199,24 @@ class SdlWindow final : public HostWindow {
     if (warped_) return warpedTo_;
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    if (renderer_) {
-      float lx = 0, ly = 0;
-      SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
-      return {static_cast<int>(lx), static_cast<int>(ly)};
-    }
-    return {x, y};
+    return WindowToClient({x, y});
   }
 
   void SetCursorPos(Point pos) override {
-    if (!window_) return;
+    if (!window_ || Gone()) return;
+    // The player may have moved the pointer over the window since the owner
+    // last read it, and SDL not have read that move yet: a warp now would
+    // undo it, so the pointer stays with the player, and the owner sees the
+    // move next. (A pointer outside the window is fetched as before.)
+    if (Point now; watch_ && watch_->PointerInWindow(&now) && InsideWindow(now) &&
+                   Apart(WindowToClient(now), CursorPos())) {
+      return;
+    }
     int wx = pos.x, wy = pos.y;
     if (renderer_) SDL_RenderLogicalToWindow(renderer_, static_cast<float>(pos.x), static_cast<float>(pos.y), &wx, &wy);
+    // The host answers every warp with one motion, also one to where the
+    // pointer stands.
+    echoPending_ = true;
     SDL_WarpMouseInWindow(window_, wx, wy);
     warped_ = true;
     warpedTo_ = pos;
@@ -225,6 +238,7 @@ class SdlWindow final : public HostWindow {
       return false;
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (watch_) watch_->Follow();
     return true;
   }
 
@@ -279,7 +293,7 @@ class SdlWindow final : public HostWindow {
   }
 
   void ShowScreen() override {
-    if (!renderer_) return;
+    if (!renderer_ || Gone()) return;
     SDL_RenderClear(renderer_);
     if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
@@ -293,6 +307,37 @@ class SdlWindow final : public HostWindow {
   }
 
  private:
+  // A point of the window in client units: the logical picture's scaling
+  // undone.
+  Point WindowToClient(Point at) const {
+    if (!renderer_) return at;
+    float x = 0, y = 0;
+    SDL_RenderWindowToLogical(renderer_, at.x, at.y, &x, &y);
+    return {static_cast<int>(x), static_cast<int>(y)};
+  }
+
+  // A point in window pixels lies on the window's client area.
+  bool InsideWindow(Point at) const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return at.x >= 0 && at.y >= 0 && at.x < width && at.y < height;
+  }
+
+  // Two client points farther apart than the logical scaling's rounding.
+  static bool Apart(Point a, Point b) { return std::abs(a.x - b.x) > 1 || std::abs(a.y - b.y) > 1; }
+
+  // The window was destroyed by another program: nothing can be shown or
+  // moved any more.
+  bool Gone() const { return watch_ && watch_->Gone(); }
+
+  // A window destroyed by another program is reported once as a close
+  // request: the owner ends as when the player closes the window.
+  void ReportGone() {
+    if (!Gone() || goneReported_) return;
+    goneReported_ = true;
+    Push(kMsgClose, 0, 0);
+  }
+
   bool TakePending(Message& out) {
     {
       std::lock_guard<std::mutex> lock(earlyMutex_);
@@ -394,6 +439,10 @@ class SdlWindow final : public HostWindow {
   }
 
   void Translate(const SDL_Event& event) {
+    if (watch_) {
+      watch_->Notice(event);
+      ReportGone();
+    }
     if (event.type == PostedEventType()) {
       Push(static_cast<std::uint32_t>(event.user.code),
            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(event.user.data1)),
@@ -427,9 +476,14 @@ class SdlWindow final : public HostWindow {
       }
       case SDL_MOUSEMOTION:
         // The warp's own motion (rounded by the logical scaling) keeps the set
-        // position; the player's movement ends it.
-        if (warped_ && (std::abs(event.motion.x - warpedTo_.x) > 1 || std::abs(event.motion.y - warpedTo_.y) > 1)) {
-          warped_ = false;
+        // position; any other motion is the player's and ends it, however
+        // small.
+        if (warped_) {
+          if (echoPending_ && !Apart({event.motion.x, event.motion.y}, warpedTo_)) {
+            echoPending_ = false;
+          } else {
+            warped_ = false;
+          }
         }
         Push(kMsgMouseMove, MouseFlags(), PackPoint(event.motion.x, event.motion.y));
         break;
@@ -464,6 +518,10 @@ class SdlWindow final : public HostWindow {
   // scaling rounds it, and the game compares what it reads with what it set.
   bool warped_ = false;
   Point warpedTo_{};
+  // The motion that answers the last warp has not come yet.
+  bool echoPending_ = false;
+  std::unique_ptr<sdl::X11WindowWatch> watch_;
+  bool goneReported_ = false;
   std::deque<Message> pending_;
   std::mutex earlyMutex_;
   std::deque<Message> early_;

@@ -229,7 +229,10 @@ TEST_F(SdlWindowTest, ThePositionSetStaysUntilThePlayerMovesThePointer) {
   EXPECT_EQ(window_->CursorPos().x, 123);
   EXPECT_EQ(window_->CursorPos().y, 45);
 
-  // The host lands one pixel off (its scaling rounds the warp).
+  // The host answers the warp with one motion, one pixel off (its scaling
+  // rounds the warp): the dummy driver's own answer is replaced by it.
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_MOUSEMOTION);
   SDL_WarpMouseInWindow(sdlWindow, 124, 45);
   os::Message m;
   while (WaitFor(os::kMsgMouseMove, m) && os::PointX(m.lParam) != 124) {
@@ -239,7 +242,14 @@ TEST_F(SdlWindowTest, ThePositionSetStaysUntilThePlayerMovesThePointer) {
   ASSERT_EQ(x, 124);
   EXPECT_EQ(window_->CursorPos().x, 123) << "still where the game put it";
 
-  // The player moves the pointer: the host's own position counts again.
+  // Any further motion is the player's, however small: one pixel counts.
+  SDL_WarpMouseInWindow(sdlWindow, 123, 46);
+  while (WaitFor(os::kMsgMouseMove, m) && os::PointY(m.lParam) != 46) {
+  }
+  EXPECT_EQ(window_->CursorPos().x, 123);
+  EXPECT_EQ(window_->CursorPos().y, 46) << "the player's one-pixel move was taken for the warp's";
+
+  // The player moves the pointer further: the host's own position counts.
   SDL_WarpMouseInWindow(sdlWindow, 300, 200);
   while (WaitFor(os::kMsgMouseMove, m) && os::PointX(m.lParam) != 300) {
   }

@@ -1,0 +1,152 @@
+#include "platform/os/sdl/x11_window_watch.h"
+
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace os::sdl {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+struct X11WindowWatch::State {
+  SDL_Window* sdlWindow = nullptr;
+  Display* display = nullptr;
+  // SDL makes its X window anew when the window turns to OpenGL drawing.
+  std::atomic<::Window> window{0};
+  std::atomic<bool> gone{false};
+};
+
+namespace {
+
+// Xlib has one error handler for the whole process: it is ours while any
+// watch stands, and hands every error that is not about a watched window to
+// the handler it replaced (SDL's, which hands them to Xlib's default).
+std::mutex g_lock;
+std::vector<X11WindowWatch::State*> g_watches;
+XErrorHandler g_replaced = nullptr;
+
+// What requests on a destroyed window and its drawing surfaces answer:
+// a bad window or drawable, a mismatch, or an error of an extension (the
+// OpenGL binding and the presentation extensions name the window too).
+bool IsErrorOfAGoneWindow(const XErrorEvent& error) {
+  return error.error_code == BadWindow || error.error_code == BadDrawable || error.error_code == BadMatch ||
+         error.request_code >= 128;
+}
+
+int OnXError(Display* display, XErrorEvent* error) {
+  XErrorHandler replaced = nullptr;
+  {
+    std::lock_guard lock(g_lock);
+    for (X11WindowWatch::State* watch : g_watches) {
+      if (watch->display != display) continue;
+      if (error->resourceid == watch->window && IsErrorOfAGoneWindow(*error)) {
+        watch->gone = true;
+        return 0;
+      }
+      if (watch->gone && IsErrorOfAGoneWindow(*error)) return 0;
+    }
+    replaced = g_replaced;
+  }
+  return replaced != nullptr ? replaced(display, error) : 0;
+}
+
+}  // namespace
+
+std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(SDL_Window* window) {
+  if (window == nullptr) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  auto state = std::make_unique<State>();
+  state->sdlWindow = window;
+  state->display = info.info.x11.display;
+  state->window = info.info.x11.window;
+  // The announcement of the window's destruction comes as an X event.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  bool first = false;
+  {
+    std::lock_guard lock(g_lock);
+    first = g_watches.empty();
+    g_watches.push_back(state.get());
+  }
+  if (first) {
+    const XErrorHandler replaced = XSetErrorHandler(OnXError);
+    std::lock_guard lock(g_lock);
+    g_replaced = replaced;
+  }
+  return std::unique_ptr<X11WindowWatch>(new X11WindowWatch(std::move(state)));
+}
+
+X11WindowWatch::X11WindowWatch(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+X11WindowWatch::~X11WindowWatch() {
+  XSync(state_->display, False);
+  bool last = false;
+  XErrorHandler replaced = nullptr;
+  {
+    std::lock_guard lock(g_lock);
+    g_watches.erase(std::remove(g_watches.begin(), g_watches.end(), state_.get()), g_watches.end());
+    last = g_watches.empty();
+    replaced = g_replaced;
+  }
+  if (last) {
+    // Back to the handler replaced, unless another has replaced ours since.
+    const XErrorHandler current = XSetErrorHandler(replaced);
+    if (current != OnXError) XSetErrorHandler(current);
+  }
+}
+
+bool X11WindowWatch::Gone() const { return state_->gone; }
+
+void X11WindowWatch::Follow() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(state_->sdlWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+    state_->window = info.info.x11.window;
+  }
+}
+
+void X11WindowWatch::Notice(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr) return;
+  const SDL_SysWMmsg& message = *event.syswm.msg;
+  if (message.subsystem != SDL_SYSWM_X11) return;
+  const XEvent& x = message.msg.x11.event;
+  if (x.type != DestroyNotify) return;
+  // The window SDL replaced is announced too: only the one in use counts.
+  Follow();
+  if (x.xdestroywindow.window == state_->window) state_->gone = true;
+}
+
+bool X11WindowWatch::PointerInWindow(Point* at) const {
+  if (state_->gone) return false;
+  ::Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(state_->display, state_->window, &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
+  if (state_->gone) return false;
+  *at = Point{x, y};
+  return true;
+}
+
+#else  // SDL without its X11 driver: nothing to watch.
+
+struct X11WindowWatch::State {};
+void X11WindowWatch::Follow() {}
+
+std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(SDL_Window*) { return nullptr; }
+X11WindowWatch::X11WindowWatch(std::unique_ptr<State> state) : state_(std::move(state)) {}
+X11WindowWatch::~X11WindowWatch() = default;
+bool X11WindowWatch::Gone() const { return false; }
+void X11WindowWatch::Notice(const SDL_Event&) {}
+bool X11WindowWatch::PointerInWindow(Point*) const { return false; }
+
+#endif
+
+}  // namespace os::sdl

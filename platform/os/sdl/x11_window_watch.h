@@ -1,0 +1,57 @@
+// Watches an SDL window on the X11 driver for things SDL does not report:
+//
+// - its destruction by another client (XDestroyWindow, as `xdotool
+//   windowclose` does; a window manager's close button sends a close request
+//   instead, which SDL reports). Xlib answers every later request on the
+//   destroyed window with an error whose default handling ends the process
+//   from inside whatever call made the request, with the program's objects
+//   half alive. While a watch stands, the errors about its window are taken
+//   and remembered instead, so that the window can report a close request
+//   and the program ends in its own order;
+// - where the X server has the pointer now, which may differ from the last
+//   motion SDL has read when the player moved it in between.
+//
+// On other drivers (the dummy driver of the tests, Wayland) Start gives null.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/os/window.h"
+
+namespace os::sdl {
+
+class X11WindowWatch {
+ public:
+  // Null unless `window` is an X11 window.
+  static std::unique_ptr<X11WindowWatch> Start(SDL_Window* window);
+  // Sends what is still buffered and takes its answers, so that an error
+  // about the window (destroyed by another client) cannot reach the default
+  // handling once the watch has ended.
+  ~X11WindowWatch();
+  X11WindowWatch(const X11WindowWatch&) = delete;
+  X11WindowWatch& operator=(const X11WindowWatch&) = delete;
+
+  // True once the X server has destroyed the window (its destruction was
+  // announced, or a request on it failed as on a window that is no more).
+  bool Gone() const;
+  // Takes the window's X window anew: SDL replaces it when the window turns
+  // to OpenGL drawing (a renderer made for it).
+  void Follow();
+  // Looks at an SDL event: the announcement of the window's destruction
+  // marks it gone. SDL passes the X events on only while SDL_SYSWMEVENT is
+  // enabled, which Start does.
+  void Notice(const SDL_Event& event);
+  // The pointer relative to the window's client area as the X server has it
+  // now, in window pixels; false when it cannot be asked (window gone).
+  bool PointerInWindow(Point* at) const;
+
+  struct State;
+
+ private:
+  explicit X11WindowWatch(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace os::sdl
