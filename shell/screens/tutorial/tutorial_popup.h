@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "blit/core/geometry.h"
 #include "display/text/text_markup.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
@@ -63,6 +64,14 @@ class CTutorialPopup : public CTask {
   int FramePart() const;
   // The continue marker's strip frame at a blink count.
   static int MarkerFrame(int blink);
+  // Draws the continue marker of a popup's parts at a blink count, its
+  // top-left corner at (x, y). Other screens that wait for a click show it
+  // too, from their own copy of the parts.
+  static void DrawMarker(CImage* target, CImageTableBase& parts, int blink, int x, int y);
+  // The size of one frame of the continue marker (0 x 0 without the strip).
+  static Size MarkerSize(CImageTableBase& parts);
+  // The blink counter's period, in updates.
+  static constexpr int kBlinkPeriod = 36;
 
  private:
   bool ClickedOrDecided() const;
