@@ -97,6 +97,11 @@ int CTutorialPopup::FramePart() const {
   return part;
 }
 
+int CTutorialPopup::ReachAbove() {
+  return Height(TablePicture(m_parts, FramePart())) / 2 + Height(TablePicture(m_parts, kPartArrowAbove)) -
+         kArrowOverlap;
+}
+
 int CTutorialPopup::MarkerFrame(int blink) {
   static constexpr std::array<int, 12> kFrames = {0, 0, 0, 1, 2, 3, 4, 5, 5, 5, 5, 5};
   return kFrames[static_cast<std::size_t>((blink / 3) % 12)];

@@ -62,6 +62,11 @@ class CTutorialPopup : public CTask {
   bool IsPageComplete() const { return m_box.IsComplete(); }
   // The frame part (0-2) the text's height chooses.
   int FramePart() const;
+  // How far the popup reaches above its centre line with the arrow above
+  // the frame: half the frame's height and the arrow's.
+  int ReachAbove();
+  // Moves the shown popup's centre line to y.
+  void SetY(int y) { m_y = y; }
   // The continue marker's strip frame at a blink count.
   static int MarkerFrame(int blink);
   // Draws the continue marker of a popup's parts at a blink count, its
