@@ -26,6 +26,8 @@ constexpr int kSlideTurn = 128;
 constexpr int kShuffleSunk = 64;
 constexpr int kShuffleRebuilt = 256;
 constexpr int kCountSpacing = 7;
+// Between the top of a far pile and its count.
+constexpr int kCountGap = 1;
 constexpr int kBlinkStep = 8;
 constexpr int kBlinkLitBelow = 128;
 constexpr int kFlashBrightening = 96;
@@ -225,8 +227,17 @@ void CPileSprite::Draw(CImage* target) {
     CDigitFont font;
     font.SetFromTable(fonts->Table(), kFontPile);
     const ScreenPoint p = PilePoint();
-    font.DrawRight(target, p.x + kCountSpacing, p.y - card.height / 2 + card.height, height, false, kCountSpacing);
+    font.DrawRight(target, p.x + kCountSpacing, CountTop(far, height, font.GetHeight()), height, false, kCountSpacing);
   }
+}
+
+int CPileSprite::CountTop(bool far, int height, int digitHeight) const {
+  const ScreenPoint p = PilePoint();
+  const CardPictureSize card = CCardPictures::SmallSize();
+  // Below the near side's piles; above the far side's, whose cards are seen
+  // from across the table (below them stand the field's round markers).
+  if (!far) return p.y + card.height / 2;
+  return p.y - card.height / 2 - Thickness(height) - digitHeight - kCountGap;
 }
 
 bool CPileSprite::HitTest(int x, int y) const {

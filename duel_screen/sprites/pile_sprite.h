@@ -87,6 +87,10 @@ class CPileSprite : public CCardSprite {
 
   // The pile pictures (null while no pile sprite exists).
   static CLocalizedImageTable* PictureTable();
+  // The top of a deck's or graveyard's count of `height` cards in digits
+  // `digitHeight` high: below a pile of the near side, above the stack of
+  // one of the far side.
+  int CountTop(bool far, int height, int digitHeight) const;
 
  protected:
   // The pile's point (its index 0 on the board) and the small card size.

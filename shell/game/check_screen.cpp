@@ -236,6 +236,9 @@ void CCheckScreen::DrawLargeCards(CSurface& target, std::uint32_t frame) {
                       kCardY + h + kShadowOffset};
     target.Fade(kShadowLevel, &shadow);
     BltWipeSoft(&target, card, kCardX[i], kCardY, progress);
+    const Rect plate{kCardX[i] + kPlate.left, kCardY + kPlate.top, kCardX[i] + std::min(kPlate.right, shown),
+                     kCardY + kPlate.bottom};
+    if (plate.right > plate.left) target.AddFill(kPlateLight, &plate);
   }
 }
 

@@ -59,6 +59,11 @@ inline constexpr int kWipeStep = 8;
 inline constexpr int kPanelX = 14;
 inline constexpr int kPanelY = 186;
 inline constexpr int kPanelWidth = 152;
+// The card's face has no text box of its own: the screen lightens a plate
+// over the card's lower part (from its top-left corner; right and bottom
+// exclusive) as the card wipes in, and the text goes onto it.
+inline constexpr Rect kPlate{10, kPanelY - 4, 170, 238};
+inline constexpr ColorRef kPlateLight = 0xC8C8C8;
 // A card's text is revealed from the frame its wipe ends, one unit a frame,
 // and stands whole kRevealFrames after the last card's wipe.
 inline constexpr int kWipeEnd = kFadeFrames + 256 / kWipeStep;

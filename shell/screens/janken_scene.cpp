@@ -552,8 +552,15 @@ void CJankenScene::DrawTurnedHand(CImage* target, bool opponent, int turn) {
   if (won) {
     // The ribbon beside the winning hand, fading in with the result.
     const int alpha = m_state == kResult ? std::min(m_timer * 16, kFullAlpha) : kFullAlpha;
-    DrawPartCentred(target, kPartWinMark, cx + m_handW / 2 + kWinMarkGap, cy, alpha);
+    DrawPartCentred(target, kPartWinMark, WinMarkCentreX(), cy, alpha);
   }
+}
+
+int CJankenScene::WinMarkCentreX() {
+  int w = 0, h = 0;
+  if (CImage* panel = TablePicture(m_table, kPartPanel)) panel->GetSize(&w, &h);
+  if (w <= 0) return kScreenWidth / 2 + m_handW / 2 + kWinMarkGap;
+  return (EntryX(m_table, kPartPanel) + w + kScreenWidth) / 2;
 }
 
 void CJankenScene::DrawChoices(CImage* target) {

@@ -123,6 +123,9 @@ class CJankenScene : public CScene {
   bool HasLeft() const { return m_left; }
   int GetHandWidth() const { return m_handW; }
   int GetHandHeight() const { return m_handH; }
+  // The x of the winner's ribbon's centre: in the space right of the choice
+  // panel, which comes in over the bands' middle and would cover it.
+  int WinMarkCentreX();
   // The CPU's kinds drawn so far, in order (for tests).
   const std::vector<std::int32_t>& GetCpuKinds() const { return m_cpuKinds; }
 

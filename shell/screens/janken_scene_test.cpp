@@ -279,6 +279,43 @@ TEST_F(JankenTest, AWinnerChoosesAndTheDuelStartsWithThatSide) {
   EXPECT_TRUE(ReachedDuel());
 }
 
+// The winner's ribbon stands beside the winning hand while the choice panel
+// stands over the bands' middle: nothing may cover it.
+TEST_F(JankenTest, TheWinnersRibbonStandsClearOfTheChoicePanel) {
+  int checked = 0, covered = 0;
+  watch = [&](CGame& g, std::uint32_t) {
+    CJankenScene* j = Janken(g);
+    if (j == nullptr || j->GetState() != CJankenScene::kChooseFirst || checked > 0) return;
+    ASSERT_EQ(j->GetResult(), 1);
+    CLocalizedImageTable table;
+    ASSERT_EQ(table.LoadFromDataFolder(kJankenLayout), 0);
+    auto* ribbon = dynamic_cast<CSurface*>(TablePicture(table, 28));
+    ASSERT_NE(ribbon, nullptr);
+    int w = 0, h = 0;
+    ribbon->GetSize(&w, &h);
+    const int left = j->WinMarkCentreX() - w / 2;
+    const int top = CJankenScene::kLowerTop + j->GetHandHeight() / 2 - h / 2;
+    ASSERT_GE(left, 0);
+    ASSERT_LE(left + w, 800);
+    const std::vector<std::uint32_t> screen = game.Window()->LastFrameXrgb();
+    ASSERT_EQ(screen.size(), 800u * 600u);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (ribbon->GetAlpha(x, y) < 255) continue;
+        const ColorRef c = ribbon->GetPixel(x, y);
+        const std::uint32_t want = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+        ++checked;
+        if (screen[static_cast<std::size_t>(top + y) * 800 + static_cast<std::size_t>(left + x)] != want) ++covered;
+      }
+    }
+  };
+  game.Click(kPickFrame, kBandX, kBandY);
+  game.Click(kPickFrame + 100, kBandX, kBandY);
+  game.Run(kPickFrame + 190);
+  EXPECT_GT(checked, 0) << "the choice was reached";
+  EXPECT_EQ(covered, 0) << "of " << checked << " opaque ribbon pixels";
+}
+
 TEST_F(JankenTest, AVanishedLanPeerLeadsToTheMatchEndThroughATransition) {
   // No LAN session is open: the peer is gone from the first frame on.
   game.At(0, [](GameHarness&) { g_Game->GetDuelSetup().mode = engine::SETUP_LAN; });

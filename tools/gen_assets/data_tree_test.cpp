@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(GeneratedTree, CardSets,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The large pictures carry the name and the type words: each language's set
-// differs from the English one in the name bar and the type line, and only
+// differs from the English one in the name bar and the type band, and only
 // there.
 TEST(GeneratedTree, LanguageCardSetsDifferFromEnglishInTheirWordsOnly) {
   GeneratedTable english, german;
@@ -78,7 +78,7 @@ TEST(GeneratedTree, LanguageCardSetsDifferFromEnglishInTheirWordsOnly) {
     }
     EXPECT_GE(bottom, 0) << "card index " << index << " is the English picture";
     EXPECT_GE(top, 8) << "card index " << index;       // the name bar starts at y 8
-    EXPECT_LE(bottom, 200) << "card index " << index;  // the type line ends above the text panel
+    EXPECT_LE(bottom, 237) << "card index " << index;  // the type band ends above the numbers' line
   }
   EXPECT_EQ(english.Picture(0)->Image().pixels, german.Picture(0)->Image().pixels);  // the back has no words
 }

@@ -106,7 +106,13 @@ void CMatchEndScene::RunState(CImage* target) {
     case kStateMatch: RunMatch(); break;
     case kStateRewards: RunRewards(); break;
     case kStateLinkBroken:
-      if (ConfirmPressed()) ChangeState(kStateLeave);
+      // The picture of the broken link stands until a click; the continue
+      // marker says so.
+      if (m_count == 0) m_marker = m_tasks.Add(new match_end::CContinueMarkerTask());
+      if (!ConfirmPressed()) break;
+      if (m_marker != nullptr) m_marker->Kill();
+      m_marker = nullptr;
+      ChangeState(kStateLeave);
       break;
     case kStateLeave: Leave(target); break;
     default: break;

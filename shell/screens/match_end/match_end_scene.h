@@ -64,6 +64,9 @@ class CMatchEndScene : public CScene {
   CConfirmPopup* GetQuestion() const { return m_question.get(); }
   CWarningPopup* GetWarning() const { return m_warning.get(); }
   CFileSelector* GetSelector() const { return m_selector.get(); }
+  // The continue marker while the broken link's picture waits for a click
+  // (owned by the tasks).
+  match_end::CContinueMarkerTask* GetContinueMarker() const { return m_marker; }
   // The card reward screen once the rewards have begun (owned by the tasks).
   CRewardScreen* GetRewardScreen() const { return m_reward; }
 
@@ -95,6 +98,7 @@ class CMatchEndScene : public CScene {
   std::int32_t m_count = 0;
   int m_rewardStep = 0;
   CRewardScreen* m_reward = nullptr;
+  match_end::CContinueMarkerTask* m_marker = nullptr;
   DuelRecordOutcome m_outcome;
   bool m_left = false;
 };

@@ -6,14 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "deck/deck_popups.h"
 #include "deck/file_selector.h"
 #include "deck/reward/reward_screen.h"
+#include "display/headless_display.h"
+#include "display/surface.h"
+#include "display/testing/generated_data.h"
 #include "engine/flow/duel_setup.h"
 #include "engine/state/flags.h"
+#include "platform/app/application.h"
+#include "platform/os/fake/fake_window.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -26,6 +33,7 @@
 
 namespace {
 
+using match_end::CContinueMarkerTask;
 using match_end::CMatchOverlayTask;
 using match_end::CResultImageTask;
 
@@ -282,6 +290,79 @@ TEST_F(MatchEndTest, ABrokenLanLinkShowsItsPictureRecordsNothingAndLeadsToTheMai
   EXPECT_EQ(scenes[1], SCENE_MAIN_MENU);
   EXPECT_EQ(seen.saved.result_counts(Character()), 0u);
   EXPECT_EQ(seen.saved.last_result(), 0);
+}
+
+// The broken link's picture waits for a click: the speech popups' continue
+// marker blinks below it meanwhile, and goes with the click.
+TEST_F(MatchEndTest, ABrokenLinksPictureShowsTheContinueMarkerUntilAClick) {
+  game_.StartAt(SCENE_MATCH_END);
+  game_.At(0, [](GameHarness&) {
+    g_Game->GetDuelSetup().mode = engine::SETUP_LAN;
+    g_Game->GetDuel().rec.state.turn_word |= engine::turn_word::kLanBroken;
+  });
+  constexpr std::uint32_t kClick = 80;
+  std::set<std::vector<std::uint32_t>> looks;
+  int framesWithMarker = 0, markerAfterClick = 0;
+  game_.AfterFrame([&](CGame& g, std::uint32_t frame) {
+    CMatchEndScene* scene = Scene(g);
+    if (scene == nullptr) return;
+    CContinueMarkerTask* marker = scene->GetContinueMarker();
+    if (frame > kClick) markerAfterClick += marker != nullptr ? 1 : 0;
+    if (marker == nullptr || frame > kClick) return;
+    ++framesWithMarker;
+    const Point corner = marker->GetCorner();
+    EXPECT_GE(corner.y, 430) << "below the result picture";
+    const std::vector<std::uint32_t> screen = game_.Window()->LastFrameXrgb();
+    if (screen.size() != 800u * 600u) return;  // not presented yet
+    std::vector<std::uint32_t> look;
+    for (int y = corner.y; y < corner.y + 24; ++y) {
+      for (int x = corner.x; x < corner.x + 24; ++x) look.push_back(screen[static_cast<std::size_t>(y) * 800 + x]);
+    }
+    looks.insert(look);
+  });
+  game_.Click(kClick, 400, 300);
+  game_.Run(kClick + 30);
+  EXPECT_GE(framesWithMarker, static_cast<int>(kClick) - 2);
+  EXPECT_GE(looks.size(), 3u) << "the marker moves through its frames";
+  EXPECT_EQ(markerAfterClick, 0);
+  const std::vector<int> scenes = game_.SceneChanges();
+  ASSERT_GE(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1], SCENE_MAIN_MENU);
+}
+
+// The result pictures (won, lost, draw, the broken link) carry their title on
+// a ribbon between two small diamonds; in every language the title stays
+// between them. Beside a diamond the ribbon fades out and is never opaque,
+// while the title's letters are: no opaque pixel may stand in the diamonds'
+// columns outside the diamonds themselves.
+TEST(ResultPictures, KeepEveryTitleBetweenTheDiamondsInEveryLanguage) {
+  ScopedThreadContext context;
+  CHeadlessDisplay display;
+  ASSERT_EQ(display.SetMode(800, 600, PF_XRGB8888), 0);
+  picturetest::ScopedDataBaseDirectory base;
+  // The diamonds' centres; each is 6 pixels wide either side and 16 high.
+  constexpr int kDiamondXs[2] = {56, 584};
+  constexpr int kDiamondY = 136, kHalfWidth = 6, kHalfHeight = 16;
+  constexpr int kColumns = 14, kTop = 90, kBottom = 190;
+  for (const char letter : std::string("jegfis")) {
+    for (const std::string result : {"won", "lost", "draw", "link"}) {
+      const std::string name = "Vask/y/duel/effect/" + result + "_" + letter + ".zga";
+      CSurface picture;
+      ASSERT_EQ(picture.Load(name, 0), 0) << name;
+      int touching = 0;
+      for (const int cx : kDiamondXs) {
+        for (int x = cx - kColumns; x <= cx + kColumns; ++x) {
+          for (int y = kTop; y < kBottom; ++y) {
+            // Inside the diamond, with a pixel of its soft edge.
+            const bool diamond = std::abs(x - cx) * kHalfHeight + std::abs(y - kDiamondY) * kHalfWidth <=
+                                 (kHalfWidth + 1) * kHalfHeight;
+            if (!diamond && picture.GetAlpha(x, y) > 200) ++touching;
+          }
+        }
+      }
+      EXPECT_EQ(touching, 0) << name;
+    }
+  }
 }
 
 // A replay whose file cannot be written: the warning, then the selector again,

@@ -10,6 +10,7 @@
 #include "platform/input/action_map.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
+#include "shell/screens/tutorial/tutorial_popup.h"
 
 namespace match_end {
 
@@ -75,6 +76,26 @@ void CResultImageTask::Update() {
 void CResultImageTask::Draw(CImage* target) {
   if (target == nullptr || m_slot < 0 || m_slot >= m_layout.GetCount()) return;
   target->DrawAnchored(TablePicture(m_layout, m_slot), kCentreX, kCentreY, ANCHOR_CENTRE, kFadeEnd - m_fade);
+}
+
+// ---- The continue marker -------------------------------------------------------
+
+CContinueMarkerTask::CContinueMarkerTask() : CTask(TASK_GROUP_SCREEN) {
+  SetSortKey(kSortKey);
+  m_parts.LoadFromDataFolder(kTutorialPopupLayout);
+}
+
+CContinueMarkerTask::~CContinueMarkerTask() { m_parts.UnloadByLevel(kAllLevels); }
+
+Point CContinueMarkerTask::GetCorner() {
+  return {kCentreX - CTutorialPopup::MarkerSize(m_parts).width / 2, kTop};
+}
+
+void CContinueMarkerTask::Update() { m_blink = (m_blink + 1) % CTutorialPopup::kBlinkPeriod; }
+
+void CContinueMarkerTask::Draw(CImage* target) {
+  const Point corner = GetCorner();
+  CTutorialPopup::DrawMarker(target, m_parts, m_blink, corner.x, corner.y);
 }
 
 // ---- The match overlay ---------------------------------------------------------

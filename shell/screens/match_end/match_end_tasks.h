@@ -53,6 +53,29 @@ class CResultImageTask : public CTask {
   int m_fade = 0;
 };
 
+// The blinking continue marker of the speech popups ("tutorial/popup.txt"),
+// centred below the result picture while the scene waits for a click (after
+// a LAN duel's broken link): the screen's way of saying that a click goes on.
+class CContinueMarkerTask : public CTask {
+ public:
+  static constexpr std::int32_t kSortKey = 0;  // over the result picture
+  // The marker's top edge: below the result picture and its motto.
+  static constexpr int kTop = 440;
+
+  CContinueMarkerTask();
+  ~CContinueMarkerTask() override;
+
+  int GetBlink() const { return m_blink; }
+  // Where the marker's top-left corner stands.
+  Point GetCorner();
+  void Update() override;
+  void Draw(CImage* target) override;
+
+ private:
+  CLocalizedImageTable m_parts;
+  int m_blink = 0;
+};
+
 // Where the marks of the duels stand on the panel, from the layout's numbers.
 struct MatchMarkLayout {
   Point first{0, 0};   // the first duel's mark point, from the panel's top-left corner

@@ -1,5 +1,6 @@
 #include "shell/screens/tutorial/lan_balloons.h"
 
+#include <algorithm>
 #include <utility>
 
 CLanMessageBalloons* g_LanBalloons = nullptr;
@@ -11,6 +12,10 @@ struct BalloonPlace {
 };
 // The local balloon at the bottom points down, the peer's at the top up.
 constexpr BalloonPlace kPlaces[2] = {{260, 500, CTutorialPopup::kArrowBelow}, {260, 100, CTutorialPopup::kArrowAbove}};
+// While the peer acts, the LAN caption stands over the board from y 16 to 56
+// (drawn above everything, like the balloons); the peer's balloon hangs just
+// below it, so that its arrow shows whatever the text's height.
+constexpr int kPeerArrowTop = 60;
 
 }  // namespace
 
@@ -49,8 +54,9 @@ std::string CLanMessageBalloons::BalloonText(std::string_view name, std::string_
 void CLanMessageBalloons::ShowMessage(int side, std::string_view message) {
   if (side != 0 && side != 1) return;
   const BalloonPlace& place = kPlaces[side];
-  Balloon(side).ShowText(place.x, place.y, BalloonText(m_names[static_cast<std::size_t>(side)], message), place.arrow,
-                         false);
+  CTutorialPopup& balloon = Balloon(side);
+  balloon.ShowText(place.x, place.y, BalloonText(m_names[static_cast<std::size_t>(side)], message), place.arrow, false);
+  if (side == 1) balloon.SetY(std::max(place.y, kPeerArrowTop + balloon.ReachAbove()));
   m_counters[static_cast<std::size_t>(side)] = kShownFrames;
 }
 

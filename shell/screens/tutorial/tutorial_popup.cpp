@@ -23,7 +23,6 @@ enum : int {
 constexpr int kEntryShortLimit = 0;
 constexpr int kEntryMiddleLimit = 1;
 constexpr int kMarkerFrames = 6;
-constexpr int kBlinkPeriod = 36;
 // The arrow's centre stands this far above or below the frame's centre line.
 constexpr int kSideArrowRise = 32;
 // Arrows reach this far into the frame.
@@ -98,6 +97,11 @@ int CTutorialPopup::FramePart() const {
   return part;
 }
 
+int CTutorialPopup::ReachAbove() {
+  return Height(TablePicture(m_parts, FramePart())) / 2 + Height(TablePicture(m_parts, kPartArrowAbove)) -
+         kArrowOverlap;
+}
+
 int CTutorialPopup::MarkerFrame(int blink) {
   static constexpr std::array<int, 12> kFrames = {0, 0, 0, 1, 2, 3, 4, 5, 5, 5, 5, 5};
   return kFrames[static_cast<std::size_t>((blink / 3) % 12)];
@@ -133,13 +137,21 @@ void CTutorialPopup::Draw(CImage* target) {
   }
 
   if (IsAwaitingClick()) {
-    CImage* strip = TablePicture(m_parts, kPartMarker);
-    const int cell = Width(strip) / kMarkerFrames;
     const std::int32_t offset = m_parts.GetValue(kPartMarker);
-    if (strip != nullptr && cell > 0) {
-      const int f = MarkerFrame(m_blink);
-      const Rect part{f * cell, 0, (f + 1) * cell, Height(strip)};
-      target->DrawOpaque(strip, m_x + fw - offset / 1000, top + fh - offset % 1000, &part);
-    }
+    DrawMarker(target, m_parts, m_blink, m_x + fw - offset / 1000, top + fh - offset % 1000);
   }
+}
+
+Size CTutorialPopup::MarkerSize(CImageTableBase& parts) {
+  CImage* strip = TablePicture(parts, kPartMarker);
+  return {Width(strip) / kMarkerFrames, Height(strip)};
+}
+
+void CTutorialPopup::DrawMarker(CImage* target, CImageTableBase& parts, int blink, int x, int y) {
+  CImage* strip = TablePicture(parts, kPartMarker);
+  const Size cell = MarkerSize(parts);
+  if (target == nullptr || strip == nullptr || cell.width <= 0) return;
+  const int f = MarkerFrame(blink);
+  const Rect part{f * cell.width, 0, (f + 1) * cell.width, cell.height};
+  target->DrawOpaque(strip, x, y, &part);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "blit/core/geometry.h"
 #include "display/text/text_markup.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
@@ -61,8 +62,21 @@ class CTutorialPopup : public CTask {
   bool IsPageComplete() const { return m_box.IsComplete(); }
   // The frame part (0-2) the text's height chooses.
   int FramePart() const;
+  // How far the popup reaches above its centre line with the arrow above
+  // the frame: half the frame's height and the arrow's.
+  int ReachAbove();
+  // Moves the shown popup's centre line to y.
+  void SetY(int y) { m_y = y; }
   // The continue marker's strip frame at a blink count.
   static int MarkerFrame(int blink);
+  // Draws the continue marker of a popup's parts at a blink count, its
+  // top-left corner at (x, y). Other screens that wait for a click show it
+  // too, from their own copy of the parts.
+  static void DrawMarker(CImage* target, CImageTableBase& parts, int blink, int x, int y);
+  // The size of one frame of the continue marker (0 x 0 without the strip).
+  static Size MarkerSize(CImageTableBase& parts);
+  // The blink counter's period, in updates.
+  static constexpr int kBlinkPeriod = 36;
 
  private:
   bool ClickedOrDecided() const;

@@ -168,8 +168,12 @@ TEST_F(TutorialTasksTest, ABalloonShowsThirtyTwoFramesAndANewMessageStartsThemAg
     ShowLanQuickMessage(1, "Good luck!");
     EXPECT_TRUE(IsLanBalloonShown(1));
     EXPECT_FALSE(IsLanBalloonShown(0));
-    EXPECT_EQ(balloons.Balloon(1).GetY(), 100);
-    EXPECT_EQ(balloons.Balloon(1).GetArrowKind(), CTutorialPopup::kArrowAbove);
+    // The peer's balloon hangs with its arrow's tip below the LAN caption
+    // (y 16 to 56), which stands over the board while the peer acts.
+    CTutorialPopup& peer = balloons.Balloon(1);
+    EXPECT_GE(peer.GetY(), 100);
+    EXPECT_EQ(peer.GetY() - peer.ReachAbove(), 60);
+    EXPECT_EQ(peer.GetArrowKind(), CTutorialPopup::kArrowAbove);
     for (int frame = 1; frame <= 20; ++frame) balloons.Update();
     ShowLanQuickMessage(1, "Nice move!");
     for (int frame = 1; frame <= 31; ++frame) balloons.Update();
