@@ -1,6 +1,7 @@
 #include "effects/chain/negation.h"
 
 #include <array>
+#include <bit>
 
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
@@ -103,9 +104,11 @@ int eff_refresh_negations(Duel& duel) {
   duel_set_flag(duel, negation_bit::kFlipEffects, flags.flip_effects);
   // Without negation only the cards still marked negated have to change.
   const bool negation = any_negation(duel);
+  const u32 held = duel_zones_maybe_held(duel);
   int changed = 0;
   for (int player = 0; player < 2; ++player) {
-    for (int zone = 0; zone <= kFieldZone; ++zone) {
+    for (u32 zones = zone_bits_of(held, player); zones != 0; zones &= zones - 1) {
+      const int zone = std::countr_zero(zones);
       const ZoneRecord& z = zone_record(duel, player, zone);
       if (!negation && !(z.zone_flags & zone_flag::kNegatedField)) continue;
       const u16 index = card_word_index(z.card);
