@@ -37,13 +37,13 @@ struct NegationFlags {
 
 NegationFlags flags_from_cards(const Duel& duel) {
   // Mostly none of the five negators is on the board: one walk tells.
-  constexpr std::array<u16, 5> kAnyNegator = {kTrapNegator, kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
+  static constexpr CardNumberList kAnyNegator = {kTrapNegator, kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
   if (duel_numbers_held(duel, kAnyNegator) == 0) return {};
   if (duel_count_active_number(duel, kTrapNegator) > 0) return {.traps = true};
   if (duel_flag(duel, negation_bit::kContinuousTrapsThisTurn)) return {};
   // The four face-up negators looked for in one walk (asked on every step).
-  constexpr std::array<u16, 4> kNegators = {kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
-  std::array<u8, kNegators.size()> sides{};
+  static constexpr CardNumberList kNegators = {kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
+  std::array<u8, kNegators.numbers().size()> sides{};
   duel_sides_with_face_up_numbers(duel, kNegators, sides);
   if (sides[0] != 0) return {.traps = true};
   return {.spells = sides[1] != 0, .equips = sides[2] != 0, .flip_effects = sides[3] != 0};

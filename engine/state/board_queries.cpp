@@ -47,8 +47,12 @@ int count_zones(const Duel& duel, int player, int first, int last, Pred pred) {
     for (int zone = 0; zone <= kFieldZone; ++zone) {
       const u16 index = card_word_index(zone_record(duel, player, zone).card);
       if (((census.occupied >> (player * (kFieldZone + 1) + zone)) & 1) != (index != 0 ? 1u : 0u)) return false;
+      if (index == 0) continue;
       const u16 number = card_number_of(duel, index);
-      if (index == 0 || number >= CardFacts::kNumberSlots) continue;
+      NumberSummary own{};
+      summary_add(own, number);
+      if (!summaries_meet(census.summary, own)) return false;
+      if (number >= CardFacts::kNumberSlots) continue;
       int copies = 0;
       for (int p = 0; p < 2; ++p)
         for (int z = 0; z <= kFieldZone; ++z) copies += holds_number(duel, zone_record(duel, p, z), number) ? 1 : 0;
@@ -109,9 +113,11 @@ int count_number(const Duel& duel, int player, u16 card_number, int excluded, Co
 
 // For each of several card numbers, the sides holding a copy that counts, in
 // one walk of both sides' zones (see duel_sides_with_active_numbers).
-void sides_with_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides, Counted counted) {
-  const CardFacts& facts = duel.facts();
+void sides_with_numbers(const Duel& duel, const CardNumberList& list, std::span<u8> sides, Counted counted) {
   std::fill(sides.begin(), sides.end(), u8{0});
+  if (duel.census && !duel.census->may_hold_any(list)) return;
+  const std::span<const u16> numbers = list.numbers();
+  const CardFacts& facts = duel.facts();
   const std::size_t count = std::min(numbers.size(), sides.size());
   if (std::none_of(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count),
                    [&](u16 number) { return may_hold(duel, number); }))
@@ -242,11 +248,11 @@ int duel_count_active_number(const Duel& duel, u16 card_number) {
   return count_number(duel, 1, card_number, -1, Counted::InForce) + count_number(duel, 0, card_number, -1, Counted::InForce);
 }
 
-void duel_sides_with_active_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides) {
+void duel_sides_with_active_numbers(const Duel& duel, const CardNumberList& numbers, std::span<u8> sides) {
   sides_with_numbers(duel, numbers, sides, Counted::InForce);
 }
 
-void duel_sides_with_face_up_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides) {
+void duel_sides_with_face_up_numbers(const Duel& duel, const CardNumberList& numbers, std::span<u8> sides) {
   sides_with_numbers(duel, numbers, sides, Counted::FaceUp);
 }
 
@@ -260,6 +266,7 @@ void board_census_update(BoardCensus& census, const Duel& duel) {
     census.copies.fill(0);
     census.indexes.fill(0);
     census.occupied = 0;
+    census.summary = {};
     census.facts = &facts;
     census.facts_edits = facts.edits();
   }
@@ -286,6 +293,9 @@ void board_census_update(BoardCensus& census, const Duel& duel) {
       census.occupied = index != 0 ? census.occupied | bit : census.occupied & ~bit;
     }
   }
+  census.summary = {};
+  for (const u16 index : census.indexes)
+    if (index != 0) summary_add(census.summary, facts.index_to_number(index));
 }
 
 u32 duel_zones_maybe_held(const Duel& duel) {
@@ -309,7 +319,10 @@ BoardCensusPause::~BoardCensusPause() {
   duel_.census = outer_;
 }
 
-u32 duel_numbers_held(const Duel& duel, std::span<const u16> numbers) {
+u32 duel_numbers_held(const Duel& duel, const CardNumberList& list) {
+  // Mostly the census's summary shares no number with the list's.
+  if (duel.census && !duel.census->may_hold_any(list)) return 0;
+  const std::span<const u16> numbers = list.numbers();
   const CardFacts& facts = duel.facts();
   const std::size_t count = std::min<std::size_t>(numbers.size(), 32);
   // Only the numbers that the census (if any) holds are looked for.

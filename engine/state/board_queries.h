@@ -74,14 +74,14 @@ int duel_count_active_number(const Duel& duel, u16 card_number);
 // For each of several card numbers, the sides holding a copy in force as
 // zone_count_active_number counts them (bit 0 player 0, bit 1 player 1), in
 // one walk of both sides' zones: `sides` has one entry per number.
-void duel_sides_with_active_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides);
+void duel_sides_with_active_numbers(const Duel& duel, const CardNumberList& numbers, std::span<u8> sides);
 // The same for face-up copies as zone_count_face_up_number counts them.
-void duel_sides_with_face_up_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides);
+void duel_sides_with_face_up_numbers(const Duel& duel, const CardNumberList& numbers, std::span<u8> sides);
 // Which of up to 32 card numbers some zone 0-10 of either side holds, face
 // up or down, in force or not: bit k for numbers[k], in one walk. A rule that
 // looks for its card before anything else is skipped when the card is not
 // on the board at all.
-u32 duel_numbers_held(const Duel& duel, std::span<const u16> numbers);
+u32 duel_numbers_held(const Duel& duel, const CardNumberList& numbers);
 bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number);
 int zone_count_face_up_number_except(const Duel& duel, int player, u16 card_number, int excluded);
 int zone_count_face_up_number(const Duel& duel, int player, u16 card_number);
