@@ -1,6 +1,7 @@
 #include "effects/chain/negation.h"
 
 #include <array>
+#include <bit>
 
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
@@ -36,13 +37,13 @@ struct NegationFlags {
 
 NegationFlags flags_from_cards(const Duel& duel) {
   // Mostly none of the five negators is on the board: one walk tells.
-  constexpr std::array<u16, 5> kAnyNegator = {kTrapNegator, kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
+  static constexpr CardNumberList kAnyNegator = {kTrapNegator, kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
   if (duel_numbers_held(duel, kAnyNegator) == 0) return {};
   if (duel_count_active_number(duel, kTrapNegator) > 0) return {.traps = true};
   if (duel_flag(duel, negation_bit::kContinuousTrapsThisTurn)) return {};
   // The four face-up negators looked for in one walk (asked on every step).
-  constexpr std::array<u16, 4> kNegators = {kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
-  std::array<u8, kNegators.size()> sides{};
+  static constexpr CardNumberList kNegators = {kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
+  std::array<u8, kNegators.numbers().size()> sides{};
   duel_sides_with_face_up_numbers(duel, kNegators, sides);
   if (sides[0] != 0) return {.traps = true};
   return {.spells = sides[1] != 0, .equips = sides[2] != 0, .flip_effects = sides[3] != 0};
@@ -103,9 +104,11 @@ int eff_refresh_negations(Duel& duel) {
   duel_set_flag(duel, negation_bit::kFlipEffects, flags.flip_effects);
   // Without negation only the cards still marked negated have to change.
   const bool negation = any_negation(duel);
+  const u32 held = duel_zones_maybe_held(duel);
   int changed = 0;
   for (int player = 0; player < 2; ++player) {
-    for (int zone = 0; zone <= kFieldZone; ++zone) {
+    for (u32 zones = zone_bits_of(held, player); zones != 0; zones &= zones - 1) {
+      const int zone = std::countr_zero(zones);
       const ZoneRecord& z = zone_record(duel, player, zone);
       if (!negation && !(z.zone_flags & zone_flag::kNegatedField)) continue;
       const u16 index = card_word_index(z.card);

@@ -221,9 +221,9 @@ int eff_run_trigger_checks(Duel& duel) {
   // Each check does nothing unless its card lies in a zone, so the cards are
   // looked for in one walk first (asked on every step). A check that finds
   // nothing to do only posts, and moves no card, so the walk answers for all.
-  static constexpr std::array<u16, 7> kCards = {kPositionLock,  kDrawCounter,   kDiscardCounter, kGraveCounter,
-                                                kGainCounter,   kReviveCounter, kRevivalLock};
-  static constexpr std::array<int (*)(Duel&), kCards.size()> kChecks = {
+  static constexpr CardNumberList kCards = {kPositionLock, kDrawCounter,   kDiscardCounter, kGraveCounter,
+                                            kGainCounter,  kReviveCounter, kRevivalLock};
+  static constexpr std::array<int (*)(Duel&), kCards.numbers().size()> kChecks = {
       eff_check_card_328,        eff_release_counters_1305, eff_release_counters_1038, eff_release_counters_1306,
       eff_release_counters_1434, eff_release_counters_1429, eff_check_card_1026};
   const u32 held = duel_numbers_held(duel, kCards);
@@ -235,7 +235,8 @@ int eff_run_trigger_checks(Duel& duel) {
 // --- the rest -----------------------------------------------------------------------
 
 int eff_aura_destroy_check(Duel& duel) {
-  if (duel_numbers_held(duel, std::array{kAura}) == 0) return 0;
+  static constexpr CardNumberList kAuraCard = {kAura};
+  if (duel_numbers_held(duel, kAuraCard) == 0) return 0;
   int aura_player = -1;
   int aura_zone = -1;
   for (int player : turn_player_first(duel)) {

@@ -186,6 +186,9 @@ bool tribute_for_660(const Duel& duel, const ChainLink& link, int player, int zo
   const int tributing = acting_player(link);
   if (!zone_can_tribute(duel, tributing, player, zone)) return false;
   if (player != tributing && !zone_face_up(duel, player, zone)) return false;
+  // The attribute alone is cheap: the whole stats only for a monster of the
+  // right one.
+  if (zone_get_attribute(duel, player, zone) != 2) return false;
   CardStats stats{};
   zone_compute_stats(duel, player, zone, stats);
   return stats.atk <= 1000 && stats.attribute == 2;

@@ -1,5 +1,7 @@
 #include "effects/rules/table_rules.h"
 
+#include <atomic>
+
 #include "effects/rules/activation.h"
 #include "effects/rules/rule_slots.h"
 
@@ -7,10 +9,35 @@ namespace effects {
 
 using engine::RuleSlot;
 
+namespace {
+
+// The rules port a thread last asked about and its table (null: the port is
+// no TableRules), valid while no TableRules has been made or destroyed since
+// (a new port may take the address of an old one): the rules ask for the
+// table many times a tick, and the type test is slow.
+std::atomic<unsigned> g_table_rules_changes{0};
+struct LastRulesPort {
+  const engine::RulesPort* port = nullptr;
+  const RuleTable* table = nullptr;
+  unsigned changes = 0;
+};
+thread_local LastRulesPort g_last_rules_port;
+
+}  // namespace
+
+TableRules::TableRules(const RuleTable& table) : table_(table) { ++g_table_rules_changes; }
+TableRules::TableRules(const TableRules& other) : engine::NoRules(other), table_(other.table_) { ++g_table_rules_changes; }
+TableRules::~TableRules() { ++g_table_rules_changes; }
+
 const RuleTable& duel_rule_table(const Duel& duel) {
   static constexpr RuleTable kNoTable{{}};
-  const auto* rules = dynamic_cast<const TableRules*>(duel.io.rules);
-  return rules ? rules->table() : kNoTable;
+  LastRulesPort& last = g_last_rules_port;
+  const unsigned changes = g_table_rules_changes.load(std::memory_order_relaxed);
+  if (last.port != duel.io.rules || last.changes != changes || !last.port) {
+    const auto* rules = dynamic_cast<const TableRules*>(duel.io.rules);
+    last = {duel.io.rules, rules ? &rules->table() : nullptr, changes};
+  }
+  return last.table ? *last.table : kNoTable;
 }
 
 int TableRules::rule_slots(const Duel& duel, u16 card_index) {

@@ -12,7 +12,9 @@ namespace effects {
 
 class TableRules : public engine::NoRules {
  public:
-  explicit TableRules(const RuleTable& table) : table_(table) {}
+  explicit TableRules(const RuleTable& table);
+  TableRules(const TableRules& other);
+  ~TableRules() override;
   const RuleTable& table() const { return table_; }
 
   int rule_slots(const Duel& duel, u16 card_index) override;

@@ -40,6 +40,36 @@ int count_zones(const Duel& duel, int player, int first, int last, Pred pred) {
   return false;
 }
 
+// Whether the census counts every number held in a zone as often as the
+// zones hold it (the debug build checks it at every scope).
+[[maybe_unused]] bool census_counts_exact(const BoardCensus& census, const Duel& duel) {
+  for (int player = 0; player < 2; ++player)
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const u16 index = card_word_index(zone_record(duel, player, zone).card);
+      if (((census.occupied >> (player * (kFieldZone + 1) + zone)) & 1) != (index != 0 ? 1u : 0u)) return false;
+      if (index == 0) continue;
+      const u16 number = card_number_of(duel, index);
+      NumberSummary own{};
+      summary_add(own, number);
+      if (!summaries_meet(census.summary, own)) return false;
+      if (number >= CardFacts::kNumberSlots) continue;
+      int copies = 0;
+      for (int p = 0; p < 2; ++p)
+        for (int z = 0; z <= kFieldZone; ++z) copies += holds_number(duel, zone_record(duel, p, z), number) ? 1 : 0;
+      if (census.copies[number] != copies) return false;
+    }
+  return true;
+}
+
+// Whether every zone outside the bits is empty.
+[[maybe_unused]] bool zones_empty_but(const Duel& duel, u32 zones) {
+  for (int player = 0; player < 2; ++player)
+    for (int zone = 0; zone <= kFieldZone; ++zone)
+      if (!((zone_bits_of(zones, player) >> zone) & 1) && card_word_index(zone_record(duel, player, zone).card) != 0)
+        return false;
+  return true;
+}
+
 // False when the census of the scope shows that no zone holds the number
 // (outside a scope: true, the records are to be walked).
 bool may_hold(const Duel& duel, u16 number) {
@@ -83,9 +113,11 @@ int count_number(const Duel& duel, int player, u16 card_number, int excluded, Co
 
 // For each of several card numbers, the sides holding a copy that counts, in
 // one walk of both sides' zones (see duel_sides_with_active_numbers).
-void sides_with_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides, Counted counted) {
-  const CardFacts& facts = duel.facts();
+void sides_with_numbers(const Duel& duel, const CardNumberList& list, std::span<u8> sides, Counted counted) {
   std::fill(sides.begin(), sides.end(), u8{0});
+  if (duel.census && !duel.census->may_hold_any(list)) return;
+  const std::span<const u16> numbers = list.numbers();
+  const CardFacts& facts = duel.facts();
   const std::size_t count = std::min(numbers.size(), sides.size());
   if (std::none_of(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count),
                    [&](u16 number) { return may_hold(duel, number); }))
@@ -216,27 +248,81 @@ int duel_count_active_number(const Duel& duel, u16 card_number) {
   return count_number(duel, 1, card_number, -1, Counted::InForce) + count_number(duel, 0, card_number, -1, Counted::InForce);
 }
 
-void duel_sides_with_active_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides) {
+void duel_sides_with_active_numbers(const Duel& duel, const CardNumberList& numbers, std::span<u8> sides) {
   sides_with_numbers(duel, numbers, sides, Counted::InForce);
 }
 
-void duel_sides_with_face_up_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides) {
+void duel_sides_with_face_up_numbers(const Duel& duel, const CardNumberList& numbers, std::span<u8> sides) {
   sides_with_numbers(duel, numbers, sides, Counted::FaceUp);
+}
+
+void board_census_update(BoardCensus& census, const Duel& duel) {
+  const CardFacts& facts = duel.facts();
+  const auto count = [&](u16 index, int change) {
+    const u16 number = facts.index_to_number(index);
+    if (index != 0 && number < CardFacts::kNumberSlots) census.copies[number] = static_cast<u8>(census.copies[number] + change);
+  };
+  if (census.facts != &facts || census.facts_edits != facts.edits()) {
+    census.copies.fill(0);
+    census.indexes.fill(0);
+    census.occupied = 0;
+    census.summary = {};
+    census.facts = &facts;
+    census.facts_edits = facts.edits();
+  }
+  // Mostly no zone has changed since the last count: one pass without
+  // branches tells.
+  unsigned changed = 0;
+  for (int player = 0; player < 2; ++player) {
+    const auto& zones = duel.rec.player(player).zones;
+    for (int zone = 0; zone <= kFieldZone; ++zone)
+      changed |= card_word_index(zones[static_cast<std::size_t>(zone)].card) ^
+                 census.indexes[static_cast<std::size_t>(player * (kFieldZone + 1) + zone)];
+  }
+  if (changed == 0) return;
+  for (int player = 0; player < 2; ++player) {
+    const auto& zones = duel.rec.player(player).zones;
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      u16& counted = census.indexes[static_cast<std::size_t>(player * (kFieldZone + 1) + zone)];
+      const u16 index = card_word_index(zones[static_cast<std::size_t>(zone)].card);
+      if (index == counted) continue;
+      count(counted, -1);
+      count(index, +1);
+      counted = index;
+      const u32 bit = 1u << (player * (kFieldZone + 1) + zone);
+      census.occupied = index != 0 ? census.occupied | bit : census.occupied & ~bit;
+    }
+  }
+  census.summary = {};
+  for (const u16 index : census.indexes)
+    if (index != 0) summary_add(census.summary, facts.index_to_number(index));
+}
+
+u32 duel_zones_maybe_held(const Duel& duel) {
+  if (!duel.census) return kEveryZoneBit;
+  assert(zones_empty_but(duel, duel.census->occupied));  // a card came into a zone during the scope
+  return duel.census->occupied;
 }
 
 BoardCensusScope::BoardCensusScope(Duel& duel) : duel_(duel), outer_(duel.census) {
   if (outer_) return;  // the board has gained no card since the outer census
-  const CardFacts& facts = duel.facts();
-  BoardCensus& census = census_.emplace();
-  // An empty zone's number (kNoCardNumber) goes in too: past the card table,
-  // where the census answers "may hold" anyway.
-  for (int player = 0; player < 2; ++player)
-    for (const ZoneRecord& z : std::span(duel.rec.player(player).zones).first(kFieldZone + 1))
-      census.add(facts.index_to_number(card_word_index(z.card)));
-  duel.census = &census;
+  board_census_update(duel.board_census, duel);
+  assert(census_counts_exact(duel.board_census, duel));
+  duel.census = &duel.board_census;
 }
 
-u32 duel_numbers_held(const Duel& duel, std::span<const u16> numbers) {
+BoardCensusPause::~BoardCensusPause() {
+  if (outer_) {
+    board_census_update(duel_.board_census, duel_);
+    assert(census_counts_exact(duel_.board_census, duel_));
+  }
+  duel_.census = outer_;
+}
+
+u32 duel_numbers_held(const Duel& duel, const CardNumberList& list) {
+  // Mostly the census's summary shares no number with the list's.
+  if (duel.census && !duel.census->may_hold_any(list)) return 0;
+  const std::span<const u16> numbers = list.numbers();
   const CardFacts& facts = duel.facts();
   const std::size_t count = std::min<std::size_t>(numbers.size(), 32);
   // Only the numbers that the census (if any) holds are looked for.

@@ -7,38 +7,17 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "engine/state/duel.h"
 
 namespace engine {
 
-// The card numbers held in zones 0-10 of both sides: the rules ask on every
-// step whether one of a few dozen cards lies on the board, and mostly none
-// does. While a BoardCensusScope lasts, the counts and searches by card
-// number below answer "none" for a number the census lacks without walking
-// the zones; any other answer still comes from the records. A scope is only
-// for a stretch of code that puts no card into a zone (a card that leaves is
-// harmless: its number is then looked up in the records). A scope made while
-// another lasts uses the outer census; code that puts cards into zones for a
-// while and takes them back (the CPU's battle simulation) suspends the census
-// with a BoardCensusPause.
-struct BoardCensus {
-  // The numbers below 4096, one bit each: exact for the numbers of the card
-  // table; a number past it "may be held" whatever the set says.
-  static constexpr unsigned kWords = 64;
-  static_assert(CardFacts::kNumberSlots <= kWords * 64);
-  std::array<std::uint64_t, kWords> words{};
-  void add(u16 number) {
-    const unsigned n = std::min<unsigned>(number, kWords * 64 - 1);
-    words[n / 64] |= std::uint64_t{1} << (n % 64);
-  }
-  bool may_hold(u16 number) const {
-    return number >= CardFacts::kNumberSlots || ((words[number / 64u] >> (number % 64)) & 1);
-  }
-};
-
+// A BoardCensusScope (board_census.h) is only for a stretch of code that puts
+// no card into a zone (a card that leaves is harmless: its number is then
+// looked up in the records). A scope made while another lasts uses the outer
+// census; code that puts cards into zones for a while and takes them back
+// (the CPU's battle simulation) suspends the census with a BoardCensusPause.
 class BoardCensusScope {
  public:
   explicit BoardCensusScope(Duel& duel);
@@ -49,14 +28,15 @@ class BoardCensusScope {
  private:
   Duel& duel_;
   const BoardCensus* outer_;
-  std::optional<BoardCensus> census_;  // none while an outer census serves
 };
 
-// No census while it lasts (the records are walked for every number).
+// No census while it lasts (the records are walked for every number); at its
+// end the census counts the zones again, which by then hold what they held
+// before the pause.
 class BoardCensusPause {
  public:
   explicit BoardCensusPause(Duel& duel) : duel_(duel), outer_(duel.census) { duel.census = nullptr; }
-  ~BoardCensusPause() { duel_.census = outer_; }
+  ~BoardCensusPause();
   BoardCensusPause(const BoardCensusPause&) = delete;
   BoardCensusPause& operator=(const BoardCensusPause&) = delete;
 
@@ -64,6 +44,14 @@ class BoardCensusPause {
   Duel& duel_;
   const BoardCensus* outer_;
 };
+
+// Bit player * 11 + zone for each zone 0-10 that may hold a card: while a
+// census scope lasts, those that held one when it began (no card comes in
+// during a scope); otherwise all of them. `zone_bits_of` gives one side's
+// zones as bits 0-10.
+inline constexpr u32 kEveryZoneBit = (1u << BoardCensus::kZones) - 1;
+u32 duel_zones_maybe_held(const Duel& duel);
+constexpr u32 zone_bits_of(u32 zones, int player) { return (zones >> ((player & 1) * (kFieldZone + 1))) & 0x7FF; }
 
 // Finder result: bits 0-7 the player, 8-15 the location code, 16-31 the
 // index (0 for a zone, 0xFFFF for a battle copy); kNotFound when none.
@@ -86,14 +74,14 @@ int duel_count_active_number(const Duel& duel, u16 card_number);
 // For each of several card numbers, the sides holding a copy in force as
 // zone_count_active_number counts them (bit 0 player 0, bit 1 player 1), in
 // one walk of both sides' zones: `sides` has one entry per number.
-void duel_sides_with_active_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides);
+void duel_sides_with_active_numbers(const Duel& duel, const CardNumberList& numbers, std::span<u8> sides);
 // The same for face-up copies as zone_count_face_up_number counts them.
-void duel_sides_with_face_up_numbers(const Duel& duel, std::span<const u16> numbers, std::span<u8> sides);
+void duel_sides_with_face_up_numbers(const Duel& duel, const CardNumberList& numbers, std::span<u8> sides);
 // Which of up to 32 card numbers some zone 0-10 of either side holds, face
 // up or down, in force or not: bit k for numbers[k], in one walk. A rule that
 // looks for its card before anything else is skipped when the card is not
 // on the board at all.
-u32 duel_numbers_held(const Duel& duel, std::span<const u16> numbers);
+u32 duel_numbers_held(const Duel& duel, const CardNumberList& numbers);
 bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number);
 int zone_count_face_up_number_except(const Duel& duel, int player, u16 card_number, int excluded);
 int zone_count_face_up_number(const Duel& duel, int player, u16 card_number);

@@ -72,6 +72,92 @@ TEST_F(BoardQueriesTest, InForceCountsLookAtTheRightZonesAndTests) {
   EXPECT_EQ(zone_count_active_number_except(duel, 1, kGolem, 2), 0);
 }
 
+// What the census-backed queries answer, for comparison with and without a
+// census scope.
+struct CensusAnswers {
+  int golems, seals, spells;
+  u32 held;
+  u32 zones_held;
+  bool operator==(const CensusAnswers&) const = default;
+};
+
+CensusAnswers census_answers(const Duel& duel) {
+  static constexpr CardNumberList kAsked = {kSeal, kGolem, kShutter, kContinuousSpell};
+  return {duel_count_active_number(duel, kGolem), zone_count_number(duel, 1, kSeal),
+          duel_count_face_up_number(duel, kContinuousSpell), duel_numbers_held(duel, kAsked),
+          duel_zones_maybe_held(duel)};
+}
+
+TEST_F(BoardQueriesTest, ACensusScopeAnswersAsTheRecordsDoWhileTheBoardChangesBetweenScopes) {
+  const auto check = [&](const char* step, u32 zones_held) {
+    SCOPED_TRACE(step);
+    const CensusAnswers plain = census_answers(duel);
+    EXPECT_EQ(plain.zones_held, kEveryZoneBit);
+    const BoardCensusScope census(duel);
+    CensusAnswers expected = plain;
+    expected.zones_held = zones_held;
+    EXPECT_EQ(census_answers(duel), expected);
+  };
+  check("an empty board", 0);
+  board.monster(0, 0, kGolem);
+  board.spell(1, 7, kSeal);
+  check("a monster and a seal", 1u << 0 | 1u << 18);
+  board.monster(1, 3, kGolem);
+  board.spell(0, 5, kContinuousSpell);
+  check("a second golem and a spell", 1u << 0 | 1u << 5 | 1u << 14 | 1u << 18);
+  zone_clear(duel, 0, 0);
+  check("the first golem gone", 1u << 5 | 1u << 14 | 1u << 18);
+  zone_clear(duel, 1, 3);
+  zone_clear(duel, 1, 7);
+  check("the other golem and the seal gone", 1u << 5);
+  {
+    // A card that leaves during a scope is looked up in the records.
+    board.monster(0, 2, kGolem);
+    const BoardCensusScope census(duel);
+    EXPECT_EQ(duel_count_active_number(duel, kGolem), 1);
+    zone_clear(duel, 0, 2);
+    EXPECT_EQ(duel_count_active_number(duel, kGolem), 0);
+  }
+  check("the golem gone during the scope", 1u << 5);
+}
+
+TEST_F(BoardQueriesTest, ACensusPausedWhileCardsComeAndGoCountsTheBoardAgainAtTheEnd) {
+  board.monster(0, 0, kGolem);
+  const BoardCensusScope census(duel);
+  {
+    const BoardCensusPause pause(duel);
+    const ZoneRecord kept = zone_record(duel, 0, 0);
+    zone_clear(duel, 0, 0);
+    board.spell(1, 6, kSeal);
+    {
+      // A scope within the pause counts the board as it stands then.
+      const BoardCensusScope inner(duel);
+      EXPECT_EQ(duel_count_active_number(duel, kGolem), 0);
+      EXPECT_EQ(zone_count_number(duel, 1, kSeal), 1);
+    }
+    zone_clear(duel, 1, 6);
+    zone_record(duel, 0, 0) = kept;
+  }
+  EXPECT_EQ(duel_count_active_number(duel, kGolem), 1);
+  EXPECT_EQ(zone_count_number(duel, 1, kSeal), 0);
+  EXPECT_EQ(duel_zones_maybe_held(duel), 1u);
+}
+
+TEST(CardNumberListTest, TwoSummariesMeetWhenTheListsMayShareANumber) {
+  static constexpr CardNumberList kList = {1, 300, 1162};
+  EXPECT_EQ(kList.numbers().size(), 3u);
+  const auto summary_of = [](std::initializer_list<u16> numbers) {
+    NumberSummary summary{};
+    for (const u16 number : numbers) summary_add(summary, number);
+    return summary;
+  };
+  EXPECT_TRUE(summaries_meet(kList.summary(), summary_of({1162})));
+  EXPECT_TRUE(summaries_meet(kList.summary(), summary_of({2, 300})));
+  EXPECT_TRUE(summaries_meet(kList.summary(), summary_of({257})));  // 257 % 256 == 1: a false meeting, never a missed one
+  EXPECT_FALSE(summaries_meet(kList.summary(), summary_of({2, 299, 1161})));
+  EXPECT_FALSE(summaries_meet(kList.summary(), NumberSummary{}));
+}
+
 TEST_F(BoardQueriesTest, SetSpellsAreReadyAtOnceUnlessTheGuardIsInForce) {
   EXPECT_TRUE(board.spell(0, 5, kContinuousSpell, Face::Down).state & zone_state::kReady);
   EXPECT_FALSE(board.spell(0, 6, kContinuousSpell, Face::Up).state & zone_state::kReady);

@@ -51,9 +51,16 @@ class CardFacts {
   void set_card(u16 index, u16 number, const PrintedCard& printed) {
     numbers_[index] = number;
     printed_[index] = printed;
+    ++edits_;
   }
   void set_monster(u16 index, bool monster) { monster_[index] = monster ? 1 : 0; }
-  void set_index(u16 number, u16 index) { indexes_[number] = index; }
+  void set_index(u16 number, u16 index) {
+    indexes_[number] = index;
+    ++edits_;
+  }
+  // Raised by every change of a number or an index: what was derived from
+  // the tables before is to be derived anew.
+  unsigned edits() const { return edits_; }
 
  private:
   static constexpr PrintedCard kNone{};
@@ -61,6 +68,7 @@ class CardFacts {
   std::vector<PrintedCard> printed_;
   std::vector<u8> monster_;
   std::vector<u16> indexes_;
+  unsigned edits_ = 0;
 };
 
 }  // namespace engine

@@ -210,8 +210,8 @@ bool duel_activation_blocked(const Duel& duel, int player) {
 unsigned duel_activation_blocked_players(const Duel& duel) {
   // 1121 in force blocks both players, 1093 its owner's opponent, 1152 the
   // turn player; each card is looked for once (the engine asks every step).
-  constexpr std::array<u16, 3> kBlockers = {1121, 1093, 1152};
-  std::array<u8, kBlockers.size()> sides{};
+  static constexpr CardNumberList kBlockers = {1121, 1093, 1152};
+  std::array<u8, kBlockers.numbers().size()> sides{};
   duel_sides_with_active_numbers(duel, kBlockers, sides);
   if (sides[0] != 0) return 3;
   unsigned blocked = 0;

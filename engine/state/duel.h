@@ -2,6 +2,7 @@
 // engine function takes the duel it works on; nothing lives in globals.
 #pragma once
 
+#include "engine/state/board_census.h"
 #include "engine/state/card_lookup.h"
 #include "engine/state/duel_records.h"
 #include "engine/state/help_hint.h"
@@ -14,7 +15,6 @@ class RulesPort;
 class LanPort;
 struct FlowSteps;
 struct EventHandlerTable;
-struct BoardCensus;
 
 // The neighbours of a duel, owned elsewhere. All must be set before the duel
 // starts, except `lan`, which only a LAN duel uses.
@@ -51,6 +51,9 @@ struct Duel {
   // Set only while a BoardCensusScope lasts (board_queries.h): the card
   // numbers the zones held when it began. Not part of the duel's state.
   const BoardCensus* census = nullptr;
+  // What a scope brings up to date and points `census` at: kept between
+  // scopes so that each counts only the zones that changed.
+  BoardCensus board_census;
 
  private:
   mutable const CardLookup* facts_of_ = nullptr;

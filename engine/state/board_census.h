@@ -1,0 +1,77 @@
+// The card numbers held in zones 0-10 of both sides: the rules ask on every
+// step whether one of a few dozen cards lies on the board, and mostly none
+// does. While a BoardCensusScope lasts (board_queries.h), the counts and
+// searches by card number answer "none" for a number the census lacks
+// without walking the zones; any other answer still comes from the records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+
+#include "engine/state/card_facts.h"
+
+namespace engine {
+
+struct Duel;
+
+// Card numbers in bits: bit n % 256 of each number. Two summaries without a
+// common bit hold no number in common.
+using NumberSummary = std::array<std::uint64_t, 4>;
+
+constexpr void summary_add(NumberSummary& summary, u16 number) {
+  summary[(number % 256) / 64] |= std::uint64_t{1} << (number % 64);
+}
+
+constexpr bool summaries_meet(const NumberSummary& a, const NumberSummary& b) {
+  return ((a[0] & b[0]) | (a[1] & b[1]) | (a[2] & b[2]) | (a[3] & b[3])) != 0;
+}
+
+// A fixed list of up to 32 card numbers that the rules look for on every
+// step, made once with its summary.
+class CardNumberList {
+ public:
+  static constexpr std::size_t kCapacity = 32;
+  consteval CardNumberList(std::initializer_list<u16> numbers) {
+    for (const u16 number : numbers) {
+      numbers_[count_++] = number;  // more than kCapacity numbers do not compile
+      summary_add(summary_, number);
+    }
+  }
+  constexpr std::span<const u16> numbers() const { return {numbers_.data(), count_}; }
+  constexpr const NumberSummary& summary() const { return summary_; }
+
+ private:
+  std::array<u16, kCapacity> numbers_{};
+  std::size_t count_ = 0;
+  NumberSummary summary_{};
+};
+
+struct BoardCensus {
+  static constexpr int kZones = 2 * (kFieldZone + 1);
+
+  // Copies of each card number below CardFacts::kNumberSlots in the zones;
+  // a number past it "may be held" whatever the counts say.
+  std::array<u8, CardFacts::kNumberSlots> copies{};
+  // The card index of each zone (player * 11 + zone) as last counted, and
+  // the tables (and their state) its numbers were read from.
+  std::array<u16, kZones> indexes{};
+  // Bit player * 11 + zone for each zone that held a card then.
+  u32 occupied = 0;
+  // The summary of the numbers held then (any number, in the card table or not).
+  NumberSummary summary{};
+  const CardFacts* facts = nullptr;
+  unsigned facts_edits = 0;
+
+  bool may_hold(u16 number) const { return number >= CardFacts::kNumberSlots || copies[number] != 0; }
+  // False when the zones held none of the list's numbers.
+  bool may_hold_any(const CardNumberList& list) const { return summaries_meet(summary, list.summary()); }
+};
+
+// Brings the census to the zones as they stand: only the zones whose card
+// changed since the last count are looked up (all of them when the card
+// tables changed). The result is the same as counting afresh.
+void board_census_update(BoardCensus& census, const Duel& duel);
+
+}  // namespace engine
