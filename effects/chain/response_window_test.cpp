@@ -182,6 +182,26 @@ TEST_F(WindowTest, TheCpuAnswersTheTriggerAfterTheHumanDeclinedAndTheHumanRespon
   EXPECT_EQ(dialogs().size(), 2u);
 }
 
+// The human answers the CPU's link with a quick-play spell from his hand:
+// the spell goes onto the chain above the link and resolves first.
+TEST_F(WindowTest, AHandSpellAnswersTheCpusLinkOnTheChainAndResolvesFirst) {
+  set_rules({kOtherTrap, kQuickSpell});
+  board.hand(0, {kQuickSpell});
+  set_trap(1, 5, kOtherTrap);
+  cpu_answers_with(5);
+  cpu_responds_with(5);
+  seat.screen.answers = {0, 1, 0};
+  chain_post_trigger(duel, 0, TRIG_ATTACK_DECLARED, 0x0102);
+  ASSERT_TRUE(run_until([&] { return duel.rec.chain.link_count == 1; }));
+  choose(0, LOC_HAND, 0);
+  ASSERT_TRUE(run_until([&] { return duel.rec.chain.link_count == 2 || at_rest(); }));
+  EXPECT_EQ(duel.rec.chain.links[1].card, index_of(kQuickSpell));
+  EXPECT_EQ(link_trigger_type(duel.rec.chain.links[1]), TRIG_ATTACK_DECLARED);  // it answers the link
+  ASSERT_TRUE(run_until([&] { return at_rest(); }));
+  EXPECT_EQ(resolved(), (std::vector<std::string>{"resolve 1015", "resolve 680"}));
+  EXPECT_EQ(duel.rec.player(0).hand_count, 0);
+}
+
 TEST_F(WindowTest, TheEndCommandWhilePointingAsksTheQuestionAgain) {
   set_rules({kTrap});
   set_trap(0, 6, kTrap);

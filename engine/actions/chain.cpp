@@ -5,6 +5,7 @@
 #include "engine/actions/action_menu.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
+#include "engine/actions/pointer_actions.h"
 #include "engine/actions/positions.h"
 #include "engine/actions/zone_send.h"
 #include "engine/flow/duel_flow.h"
@@ -554,12 +555,16 @@ enum ResponseStep : int {
   RESPONSE_REMOTE_WAIT = 21,
 };
 
-// Adds the chosen card's answer to `below`: a field card onto the chain, a
-// hand card through the action step, which plays it at once.
-void take_chosen_response(Duel& duel, ChainLink& below, int player) {
+// Adds the chosen card's answer to `below`: a field card onto the chain; a
+// hand spell or trap is played over a few ticks (false until then) and lands
+// on the chain above `below`; a hand monster acts through the action step.
+bool take_chosen_response(Duel& duel, ChainLink& below, int player) {
   const ChosenAction chosen = chosen_action(duel);
   if (const auto word = chain_turn_up_chosen_response(duel, player)) {
     chain_add_response(duel, *word, chosen.handle, below, 0);
+  } else if (chosen.location == LOC_HAND && !duel.facts().is_monster(chosen.card)) {
+    act_play_spell_trap(duel, true, PlayedActivation::AnswersChain);
+    if (action_step(duel) != 0) return false;
   } else if (chosen.location == LOC_HAND) {
     u16& mask = duel.rec.state.action_mask;
     mask = static_cast<u16>((mask & ~action_bits::kCodeMask) | action_bits::kChosen | action_bits::kExecute |
@@ -567,6 +572,7 @@ void take_chosen_response(Duel& duel, ChainLink& below, int player) {
   }
   u16& w = duel.rec.triggers.response_word;
   w = static_cast<u16>((w | response_bits::kResponseAdded) & ~response_bits::kWindowPending);
+  return true;
 }
 
 }  // namespace
@@ -606,8 +612,7 @@ int chain_response_step(Duel& duel, ChainLink& below, int player) {
       return 0;
     }
     case RESPONSE_TAKE:
-      take_chosen_response(duel, below, player);
-      return 1;
+      return take_chosen_response(duel, below, player) ? 1 : 0;
     case RESPONSE_REMOTE:
       chain_send_links(duel, NET_RESPONSE_CHOICE, below, nullptr);
       duel.rec.triggers.response_word &= static_cast<u16>(~response_bits::kResponseAdded);

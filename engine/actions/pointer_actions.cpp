@@ -348,7 +348,11 @@ int act_play_spell_trap(Duel& duel, bool activate, PlayedActivation to) {
       if (card_word_index(card) == 0 || card_word_handle(card) != chosen.handle) return 0;
       const PackedTriggerWord word = make_trigger_word(card_word_index(card), zone, 0, 0, chosen.player);
       switch (to) {
-        case PlayedActivation::OntoChain: return chain_add_link_record(duel, true, word, chosen.handle, 0);
+        case PlayedActivation::AnswersChain: {
+          ChainState& c = duel.rec.chain;
+          if (c.link_count == 0) return chain_add_link_record(duel, true, word, chosen.handle, 0);
+          return chain_add_response(duel, word, chosen.handle, c.links[c.link_count - 1], 0);
+        }
         case PlayedActivation::AnswersTriggers: return chain_add_triggered_from_list(duel, word, chosen.handle, 0);
         default: return chain_queue_effect(duel, word, chosen.handle);
       }

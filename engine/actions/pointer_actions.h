@@ -64,9 +64,10 @@ void act_flip_summon(Duel& duel);
 // `code`: 5 to defence position, 6 to attack position.
 void act_change_position(Duel& duel, int code);
 // Where the activation of a spell or trap played from the hand goes: the
-// pending list, the chain itself, or the pending list as an answer to the
-// first collected trigger its condition accepts.
-enum class PlayedActivation { Pending, OntoChain, AnswersTriggers };
+// pending list, onto the chain as an answer to its top link (a response
+// resolves before the link it answers), or the pending list as an answer to
+// the first collected trigger its condition accepts.
+enum class PlayedActivation { Pending, AnswersChain, AnswersTriggers };
 // The hand spell or trap of the action, in three ticks: played (face up when
 // `activate`), its event played, then its activation added as `to`. 1 when
 // it was added.
