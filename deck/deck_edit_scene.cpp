@@ -149,17 +149,18 @@ int CDeckEditScene::Frame(CImage* target) {
 }
 
 bool CDeckEditScene::Leave(CImage* target) {
-  const auto refuse = [this] {
-    m_popups.Open(DECK_POPUP_DECK_ERROR, kPopupX, kPopupY);
+  // The deck error names the rule that keeps the deck from being saved.
+  const auto refuse = [this](int rule) {
+    m_popups.Push(new CNoticePopup(GetMouse(), kDeckErrorNotice, kPopupX, kPopupY, rule));
     PlaySound(kErrorSound, 0);
   };
-  if (m_editor.BreaksRules() != 0) {
-    refuse();
+  if (const int rule = m_editor.BrokenRule(); rule != DECK_RULES_KEPT) {
+    refuse(rule);
     return false;
   }
   if (m_editor.CommitDeck() != 0) {
     // The saved deck refused copies: the rows show what it kept.
-    refuse();
+    refuse(DECK_BREAK_COPIES_REFUSED);
     m_editor.InitLists(EDIT_MODE_BUILD, true);
     m_trunk.ReapplyFilter();
     return false;

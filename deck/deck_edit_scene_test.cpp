@@ -619,25 +619,31 @@ TEST_F(DeckSceneTest, ADeckFileOverItsLimitsShowsTheBannedDeckNoticeOnceInTheFir
   EXPECT_TRUE(scene->Popups().IsEmpty());
 }
 
-TEST_F(DeckSceneTest, BackLeavesOnlyWithADeckThatKeepsTheRules) {
+TEST_F(DeckSceneTest, BackLeavesOnlyWithADeckThatKeepsTheRulesAndTheDeckErrorNamesTheRuleBroken) {
+  enum Added { kNone, kOwnedSpell, kUnownedCard };
   struct Case {
     int main;  // in the deck file
-    bool addOne;  // a trunk copy added to the main row
+    Added added;  // a copy added to the main row past the editor's moves
     int writeResult;
     bool leaves;
     int writes;
     const char* popup;  // "deck error", "warning" or none
+    int picture;        // the deck error's: the rule it names
+    int rows;           // the main row afterwards
   };
   const Case cases[] = {
-      {39, false, 0, false, 0, "deck error"},
-      {80, true, 0, false, 0, "deck error"},
-      {40, false, 0, true, 1, ""},
-      {80, false, 0, true, 1, ""},
-      {40, false, 5, false, 1, "warning"},
+      {39, kNone, 0, false, 0, "deck error", DECK_BREAK_MAIN_TOO_FEW, 39},
+      // The moves never fill the main row past 80; a row built otherwise
+      // still may not be kept.
+      {80, kOwnedSpell, 0, false, 0, "deck error", DECK_BREAK_MAIN_TOO_MANY, 81},
+      // A copy the saved deck cannot keep is taken out, and the notice says so.
+      {40, kUnownedCard, 0, false, 0, "deck error", DECK_BREAK_COPIES_REFUSED, 40},
+      {40, kNone, 0, true, 1, "", 0, 40},
+      {80, kNone, 0, true, 1, "", 0, 80},
+      {40, kNone, 5, false, 1, "warning", 0, 40},
   };
   for (const Case& c : cases) {
-    const int main = c.main + (c.addOne ? 1 : 0);
-    SCOPED_TRACE(main);
+    SCOPED_TRACE(testing::Message() << c.main << " + " << c.added);
     ResetSaveBlock();
     g_DeckSlots = {};
     sounds.clear();
@@ -647,10 +653,8 @@ TEST_F(DeckSceneTest, BackLeavesOnlyWithADeckThatKeepsTheRules) {
     Open(0, c.writeResult);
     scene->SetStage(&stage);
     Step();
-    if (c.addOne) {
-      // The moves never fill the main row past 80; a row built otherwise
-      // still may not be kept.
-      Ed().AddCardSprite(spells[0], DECK_ROW_MAIN, +1);
+    if (c.added != kNone) {
+      Ed().AddCardSprite(c.added == kOwnedSpell ? spells[0] : normals.back(), DECK_ROW_MAIN, +1);
       Ed().RelayoutRow(DECK_ROW_MAIN);
       Settle();
     }
@@ -663,7 +667,8 @@ TEST_F(DeckSceneTest, BackLeavesOnlyWithADeckThatKeepsTheRules) {
     const std::string popup = c.popup;
     if (popup == "deck error") {
       ASSERT_NE(Notice(), nullptr);
-      EXPECT_EQ(Notice()->GetVariant(), 1);
+      EXPECT_EQ(Notice()->GetVariant(), kDeckErrorNotice);
+      EXPECT_EQ(Notice()->GetPicture(), c.picture);
       EXPECT_EQ(CountSound(kErrorSound), 1u);
     } else if (popup == "warning") {
       ASSERT_EQ(scene->Popups().Size(), 1u);
@@ -671,9 +676,10 @@ TEST_F(DeckSceneTest, BackLeavesOnlyWithADeckThatKeepsTheRules) {
     } else {
       EXPECT_TRUE(scene->Popups().IsEmpty());
     }
-    // The rows stay as they were, and what was kept is deck slot 0.
-    EXPECT_EQ(RowSize(DECK_ROW_MAIN), static_cast<std::size_t>(main));
-    if (c.writes > 0) EXPECT_EQ(g_DeckSlots[0].main_count, main);
+    // The rows stay as they were (less what the saved deck refused), and
+    // what was kept is deck slot 0.
+    EXPECT_EQ(RowSize(DECK_ROW_MAIN), static_cast<std::size_t>(c.rows));
+    if (c.writes > 0) EXPECT_EQ(g_DeckSlots[0].main_count, c.rows);
     scene.reset();
   }
 }

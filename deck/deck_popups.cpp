@@ -21,8 +21,10 @@ constexpr int kTextPlaceSlot = 0;
 
 // --- CPicturePopup -----------------------------------------------------------
 
-CPicturePopup::CPicturePopup(CGameMouse* pointer, const DeckPopupVariant& variant, int x, int y, bool greenKey)
+CPicturePopup::CPicturePopup(CGameMouse* pointer, const DeckPopupVariant& variant, int x, int y, bool greenKey,
+                             int picture)
     : CDeckDialog(pointer, variant.frame, kDeckPopupSortKey, variant.buttonCount), m_greenKey(greenKey) {
+  SetFramePart(picture);
   CentreOn(x, y);
   BuildButtons(variant.buttons, nullptr, variant.buttonCount, kDeckPopupButtonSortKey);
   if (variant.focusButton >= 0) GlideToButton(static_cast<std::size_t>(variant.focusButton));
@@ -54,8 +56,8 @@ CConfirmPopup::CConfirmPopup(int variant, CGameMouse* pointer, int x, int y)
     : CPicturePopup(pointer, VariantOf(kConfirmVariants, kConfirmVariantCount, variant), x, y, true),
       m_variant(variant) {}
 
-CNoticePopup::CNoticePopup(CGameMouse* pointer, int variant, int x, int y)
-    : CPicturePopup(pointer, VariantOf(kNoticeVariants, kNoticeVariantCount, variant), x, y, false),
+CNoticePopup::CNoticePopup(CGameMouse* pointer, int variant, int x, int y, int picture)
+    : CPicturePopup(pointer, VariantOf(kNoticeVariants, kNoticeVariantCount, variant), x, y, false, picture),
       m_variant(variant) {}
 
 // --- CWarningPopup -----------------------------------------------------------

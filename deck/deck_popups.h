@@ -58,8 +58,9 @@ class CPicturePopup : public CDeckDialog {
   void Draw(CImage* target) override;
 
  protected:
-  // An unknown variant shows the first one.
-  CPicturePopup(CGameMouse* pointer, const DeckPopupVariant& variant, int x, int y, bool greenKey);
+  // An unknown variant shows the first one. The frame is picture `picture`
+  // of the variant's frame layout.
+  CPicturePopup(CGameMouse* pointer, const DeckPopupVariant& variant, int x, int y, bool greenKey, int picture = 0);
 
  private:
   bool m_greenKey;
@@ -76,12 +77,20 @@ class CConfirmPopup : public CPicturePopup {
 
 class CNoticePopup : public CPicturePopup {
  public:
-  CNoticePopup(CGameMouse* pointer, int variant, int x, int y);
+  // The deck error notice's layout holds one picture for each deck rule
+  // (DeckRuleBreak): `picture` is the one that names the broken rule. The
+  // other notices have one picture.
+  CNoticePopup(CGameMouse* pointer, int variant, int x, int y, int picture = 0);
   int GetVariant() const { return m_variant; }
+  int GetPicture() const { return GetFramePart(); }
 
  private:
   int m_variant;
 };
+
+// The notice variant of the deck error (the construction screen's Back with
+// a deck that breaks a deck rule).
+inline constexpr int kDeckErrorNotice = 1;
 
 // The warning's scroll controller: a list widget whose bar is never drawn,
 // only its pointer handling runs (arrows, track, thumb).

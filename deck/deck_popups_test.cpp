@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "deck/file_selector.h"
 #include "deck/filter_popup.h"
+#include "deck/editor/deck_lists.h"
 #include "deck/popup_stack.h"
 #include "display/testing/generated_data.h"
 #include "shell/sound/sound_requests.h"
@@ -252,6 +254,35 @@ TEST_F(DeckPopupTest, TwoButtonsClickedInOneFrameGiveTheLowerIndex) {
   EXPECT_TRUE(popup->GetButton(0).IsClicked());
   EXPECT_TRUE(popup->GetButton(1).IsClicked());
   EXPECT_EQ(popup->GetAnswer(), 0);
+}
+
+// The deck error has one picture for each deck rule, whose first line names
+// it: each is drawn centred where the others are, and no two say the same.
+TEST_F(DeckPopupTest, TheDeckErrorShowsThePictureOfTheRuleBroken) {
+  const int rules[] = {DECK_BREAK_MAIN_TOO_FEW, DECK_BREAK_MAIN_TOO_MANY, DECK_BREAK_SIDE_TOO_MANY,
+                       DECK_BREAK_EXTRA_TOO_MANY, DECK_BREAK_COPIES_REFUSED};
+  std::vector<std::vector<ColorRef>> lines;
+  for (const int rule : rules) {
+    SCOPED_TRACE(rule);
+    auto* popup = Make<CNoticePopup>(g_Mouse, kDeckErrorNotice, 400, 300, rule);
+    EXPECT_EQ(popup->GetPicture(), rule);
+    ExpectCentredOnScreen(*popup);
+    Run(kOpenFrames);
+    ASSERT_EQ(popup->GetState(), POPUP_OPEN);
+    // The first line of words, 82 pixels below the frame's top.
+    int x = 0, y = 0;
+    popup->GetPosition(&x, &y);
+    std::vector<ColorRef> line;
+    for (int py = y + 68; py < y + 88; ++py) {
+      for (int px = x + 20; px < x + FrameSize(*popup).width - 20; ++px) line.push_back(Pixel(px, py));
+    }
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), line), lines.end()) << "another rule's words";
+    lines.push_back(std::move(line));
+    ClickButton(*popup, 0);
+    Run(kOpenFrames);
+    ASSERT_EQ(popup->GetState(), POPUP_CLOSED);
+    Run();
+  }
 }
 
 TEST_F(DeckPopupTest, AClosedPopupDrawsNothing) {

@@ -16,7 +16,7 @@ namespace {
 // The notice popup's variant of each notice kind.
 int NoticeVariantOf(int kind) {
   switch (kind) {
-    case DECK_POPUP_DECK_ERROR: return 1;
+    case DECK_POPUP_DECK_ERROR: return kDeckErrorNotice;
     case DECK_POPUP_SWAP_DECK_ERROR: return 2;
     case DECK_POPUP_SWAP_LIMIT: return 3;
     case DECK_POPUP_BANNED_CARD: return 4;

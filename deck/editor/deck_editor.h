@@ -262,6 +262,10 @@ class CDeckEditor {
   // of fewer than 40 or more than 80 copies, a side or extra row of more
   // than 15; in swap mode a swap count other than 0.
   int BreaksRules() const;
+  // In build mode the first of the deck sizes the rows break (main, side,
+  // extra), which the deck error notice names; DECK_RULES_KEPT when none is
+  // broken, and in any other mode.
+  int BrokenRule() const;
   // Writes the three deck rows, in their shown order, into deck slot 0 and
   // the collection's deck bits, keeping what a later load of the deck would
   // keep. Returns how many copies the saved deck refused: past a list's size

@@ -27,6 +27,17 @@ enum EditMode : int {
   EDIT_MODE_SWAP = 1,   // the swap screen between the duels of a match: no trunk
 };
 
+// The deck rule that keeps the rows from being saved, as the deck error
+// notice names it: each value is the notice's picture in its layout.
+enum DeckRuleBreak : int {
+  DECK_RULES_KEPT = -1,
+  DECK_BREAK_MAIN_TOO_FEW = 0,     // fewer than 40 cards in the main deck
+  DECK_BREAK_MAIN_TOO_MANY = 1,    // more than 80
+  DECK_BREAK_SIDE_TOO_MANY = 2,    // more than 15 in the side deck
+  DECK_BREAK_EXTRA_TOO_MANY = 3,   // more than 15 in the extra deck
+  DECK_BREAK_COPIES_REFUSED = 4,   // the saved deck could not keep some copies
+};
+
 // One distinct card of a row. In a deck row `copies` counts its copies in
 // the row; in the trunk, the copies still available (owned minus those in
 // the deck). `firstSlot` is where its first copy stood, written only when a

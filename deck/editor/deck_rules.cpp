@@ -316,13 +316,18 @@ void CDeckEditor::UndoRedo(bool redo) {
 
 int CDeckEditor::BreaksRules() const {
   if (m_mode == EDIT_MODE_SWAP) return m_swapPanel && m_swapPanel->GetCount() != 0 ? 1 : 0;
-  if (m_mode != EDIT_MODE_BUILD) return 0;
+  return BrokenRule() != DECK_RULES_KEPT ? 1 : 0;
+}
+
+int CDeckEditor::BrokenRule() const {
+  if (m_mode != EDIT_MODE_BUILD) return DECK_RULES_KEPT;
   const auto copies = [this](int row) { return static_cast<int>(GetRow(row).sprites.size()); };
   const int main = copies(DECK_ROW_MAIN);
-  return main == 0 || main < kMinMainCopies || main > kMaxMainCopies || copies(DECK_ROW_SIDE) > kMaxSideCopies ||
-                 copies(DECK_ROW_EXTRA) > kMaxExtraCopies
-             ? 1
-             : 0;
+  if (main < kMinMainCopies) return DECK_BREAK_MAIN_TOO_FEW;
+  if (main > kMaxMainCopies) return DECK_BREAK_MAIN_TOO_MANY;
+  if (copies(DECK_ROW_SIDE) > kMaxSideCopies) return DECK_BREAK_SIDE_TOO_MANY;
+  if (copies(DECK_ROW_EXTRA) > kMaxExtraCopies) return DECK_BREAK_EXTRA_TOO_MANY;
+  return DECK_RULES_KEPT;
 }
 
 int CDeckEditor::CommitDeck() {

@@ -189,9 +189,19 @@ TEST_F(DeckRulesTest, TheRowsMayBeKeptOnlyWithinTheDeckSizes) {
   const std::vector<int> fusions = CardsOfKind(kFusion, 16);
   struct Case {
     int main, side, extra, breaks;
+    int rule;  // the one the deck error names: the first broken of main, side, extra
   };
   const Case cases[] = {
-      {40, 0, 0, 0}, {80, 15, 15, 0}, {39, 0, 0, 1}, {81, 0, 0, 1}, {0, 0, 0, 1}, {40, 16, 0, 1}, {40, 0, 16, 1},
+      {40, 0, 0, 0, DECK_RULES_KEPT},
+      {80, 15, 15, 0, DECK_RULES_KEPT},
+      {39, 0, 0, 1, DECK_BREAK_MAIN_TOO_FEW},
+      {0, 0, 0, 1, DECK_BREAK_MAIN_TOO_FEW},
+      {81, 0, 0, 1, DECK_BREAK_MAIN_TOO_MANY},
+      {40, 16, 0, 1, DECK_BREAK_SIDE_TOO_MANY},
+      {40, 0, 16, 1, DECK_BREAK_EXTRA_TOO_MANY},
+      {40, 16, 16, 1, DECK_BREAK_SIDE_TOO_MANY},
+      {39, 16, 16, 1, DECK_BREAK_MAIN_TOO_FEW},
+      {81, 0, 16, 1, DECK_BREAK_MAIN_TOO_MANY},
   };
   for (const Case& c : cases) {
     Editor().InitLists(EDIT_MODE_BUILD, false);
@@ -199,12 +209,14 @@ TEST_F(DeckRulesTest, TheRowsMayBeKeptOnlyWithinTheDeckSizes) {
     Fill(SIDE, normals, c.side);
     Fill(EXTRA, fusions, c.extra);
     EXPECT_EQ(Editor().BreaksRules(), c.breaks) << c.main << " / " << c.side << " / " << c.extra;
+    EXPECT_EQ(Editor().BrokenRule(), c.rule) << c.main << " / " << c.side << " / " << c.extra;
   }
 
   // The swap screen asks only for a balanced count, whatever the rows hold.
   Editor().InitLists(EDIT_MODE_SWAP, false);
   ASSERT_NE(Editor().GetSwapPanel(), nullptr);
   EXPECT_EQ(Editor().BreaksRules(), 0);
+  EXPECT_EQ(Editor().BrokenRule(), DECK_RULES_KEPT);
   for (const int n : {1, -1, 15, -15}) {
     CSwapCountPanel& panel = *Editor().GetSwapPanel();
     n > 0 ? panel.Add(n) : panel.Sub(-n);

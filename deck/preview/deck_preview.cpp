@@ -61,14 +61,16 @@ namespace {
 
 // What the preview opens, in order: a stack kind, or one of the popups that
 // the file selector and the menus open themselves.
-enum class Shown { kStackKind, kOverwrite, kExported, kWarning };
+enum class Shown { kStackKind, kOverwrite, kExported, kDeckError, kWarning };
 struct PreviewItem {
   Shown what;
-  int value;  // the stack kind, or the warning's game text
+  int value;  // the stack kind, the deck rule broken, or the warning's game text
 };
 constexpr PreviewItem kItems[] = {
     {Shown::kStackKind, DECK_POPUP_REPLAY_QUESTION}, {Shown::kOverwrite, 0},
     {Shown::kExported, 0},                           {Shown::kStackKind, DECK_POPUP_DECK_ERROR},
+    {Shown::kDeckError, DECK_BREAK_MAIN_TOO_MANY},   {Shown::kDeckError, DECK_BREAK_SIDE_TOO_MANY},
+    {Shown::kDeckError, DECK_BREAK_EXTRA_TOO_MANY},  {Shown::kDeckError, DECK_BREAK_COPIES_REFUSED},
     {Shown::kStackKind, DECK_POPUP_SWAP_DECK_ERROR}, {Shown::kStackKind, DECK_POPUP_SWAP_LIMIT},
     {Shown::kStackKind, DECK_POPUP_BANNED_CARD},     {Shown::kStackKind, DECK_POPUP_BANNED_DECK},
     {Shown::kStackKind, DECK_POPUP_FILTER},          {Shown::kWarning, 4137},
@@ -135,6 +137,9 @@ class CDeckPreviewScene : public CScene {
       case Shown::kStackKind: m_stack.Open(item.value, 400, 300); break;
       case Shown::kOverwrite: m_own = std::make_unique<CConfirmPopup>(0, GetMouse(), 400, 300); break;
       case Shown::kExported: m_own = std::make_unique<CNoticePopup>(GetMouse(), 0, 400, 300); break;
+      case Shown::kDeckError:
+        m_own = std::make_unique<CNoticePopup>(GetMouse(), kDeckErrorNotice, 400, 300, item.value);
+        break;
       case Shown::kWarning: m_own = std::make_unique<CWarningPopup>(GetMouse(), WarningText(item.value), 400, 300); break;
     }
   }

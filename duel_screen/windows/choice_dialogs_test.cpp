@@ -338,8 +338,8 @@ class ScenePromptTest : public ChoiceDialogTest {
     ChoiceDialogTest::SetUp();
     harness->humanInput = [this](engine::PlayerInput& input) {
       namespace button = engine::pointer_button;
-      input.buttons = static_cast<engine::u8>((mouse->LeftPressed() ? button::kLeftPressed : 0) |
-                                              (mouse->LeftReleased() ? button::kLeftReleased : 0));
+      input.buttons = static_cast<engine::u8>((mouse_->LeftPressed() ? button::kLeftPressed : 0) |
+                                              (mouse_->LeftReleased() ? button::kLeftReleased : 0));
     };
   }
   // A frame of the main loop with the scene, the harness's pointer the
@@ -348,7 +348,7 @@ class ScenePromptTest : public ChoiceDialogTest {
     for (int i = 0; i < frames; ++i) {
       Frame();
       int x = 0, y = 0;
-      mouse->GetPosition(&x, &y);
+      mouse_->GetPosition(&x, &y);
       harness->pointer = {x, y};
       harness->Step();
     }
@@ -447,11 +447,11 @@ TEST_F(ScenePromptTest, TheActionMenuIsThePointersShape) {
   ASSERT_TRUE(harness->StageBoard({deck, deck}));
   engine::ScreenPort& port = harness->Scene()->GetScreenPort();
   port.show_action_menu(engine::ACT_SUMMON);
-  EXPECT_EQ(CCursorLayer::SlotFor(layer->GetShapeOverride(), 0), 21);
+  EXPECT_EQ(CCursorLayer::SlotFor(layer_->GetShapeOverride(), 0), 21);
   port.show_action_menu(engine::ACT_OWN_SET);
-  EXPECT_EQ(CCursorLayer::SlotFor(layer->GetShapeOverride(), 0), 32);
+  EXPECT_EQ(CCursorLayer::SlotFor(layer_->GetShapeOverride(), 0), 32);
   port.hide_action_menu();
-  EXPECT_EQ(layer->GetShapeOverride(), 0);
+  EXPECT_EQ(layer_->GetShapeOverride(), 0);
 }
 
 }  // namespace

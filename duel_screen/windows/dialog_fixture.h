@@ -11,12 +11,9 @@
 
 #include "duel_screen/testing/duel_screen_harness.h"
 #include "duel_screen/windows/duel_component.h"
-#include "platform/input/input_test_fixture.h"
 #include "platform/os/fake/fake_font_engine.h"
 #include "platform/os/fake/scoped_code_page.h"
-#include "shell/cursor/cursor_layer.h"
-#include "shell/input/game_input.h"
-#include "shell/input/game_mouse.h"
+#include "shell/cursor/pointer_test_fixture.h"
 
 namespace duel_screen::testing {
 
@@ -28,41 +25,22 @@ inline constexpr std::uint8_t kKeyLeft = 203;
 inline constexpr std::uint8_t kKeyRight = 205;
 inline constexpr std::uint8_t kKeyDown = 208;
 
-class DialogTest : public InputTest {
+class DialogTest : public PointerTest {
  protected:
   void SetUp() override {
-    InputTest::SetUp();
+    PointerTest::SetUp();
     harness = std::make_unique<DuelScreenHarness>();
     ASSERT_TRUE(harness->Ready()) << "the built data or the card tables are missing";
-    mouse = std::make_unique<CGameMouse>();
-    layer = std::make_unique<CCursorLayer>();
-    controller = std::make_unique<CGameInput>();
-    g_Mouse = mouse.get();
-    g_CursorLayer = layer.get();
-    g_Input = controller.get();
-    layer->SetWindowActive(true);
-    MoveTo(5, 5);
-    Frame();
-    Frame();  // past the mouse's settle
+    SettleAt(5, 5, [this] { Frame(); });
   }
   void TearDown() override {
-    g_Input = nullptr;
-    g_CursorLayer = nullptr;
-    g_Mouse = nullptr;
-    controller.reset();
-    layer.reset();
-    mouse.reset();
     harness.reset();
-    InputTest::TearDown();
+    PointerTest::TearDown();
   }
 
   // The start of a frame of the main loop: the controller, the mouse and the
   // pointer glide.
-  void Frame() {
-    controller->Update();
-    mouse->Update();
-    layer->StepGlide(true);
-  }
+  void Frame() { StepInput(); }
   // One frame of a window as the scene runs it: its pointer handling, its
   // update and its drawing over a cleared buffer (none without `draw`).
   void Tick(CDuelComponent& window, bool draw = true) {
@@ -97,11 +75,6 @@ class DialogTest : public InputTest {
     ASSERT_TRUE(window.IsShown());
   }
 
-  void MoveTo(int x, int y) { host_->SetCursorPos({x, y}); }
-  void Left(bool down) { Send(down ? os::kMsgLButtonDown : os::kMsgLButtonUp); }
-  void Right(bool down) { Send(down ? os::kMsgRButtonDown : os::kMsgRButtonUp); }
-  void Key(std::uint8_t code, bool down) { input_.state.SetKey(code, down); }
-  os::Point Pointer() const { return host_->CursorPos(); }
   CSurface& Back() { return harness->BackBuffer(); }
 
   // Every answer a window gave, in order.
@@ -114,9 +87,6 @@ class DialogTest : public InputTest {
   os::ScopedFontEngine fontScope_{fonts_};
   os::ScopedTextCodePage textPage_{os::CodePage::kWestern};
   std::unique_ptr<DuelScreenHarness> harness;
-  std::unique_ptr<CGameMouse> mouse;
-  std::unique_ptr<CCursorLayer> layer;
-  std::unique_ptr<CGameInput> controller;
 };
 
 }  // namespace duel_screen::testing

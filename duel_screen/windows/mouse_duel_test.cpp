@@ -49,15 +49,15 @@ class MouseDuelTest : public testing::DialogTest {
     // the keyboard flag.
     harness->humanInput = [this](engine::PlayerInput& input) {
       namespace button = engine::pointer_button;
-      input.buttons = static_cast<engine::u8>((mouse->LeftPressed() ? button::kLeftPressed : 0) |
-                                              (mouse->LeftReleased() ? button::kLeftReleased : 0) |
-                                              (mouse->RightPressed() ? button::kRightPressed : 0) |
-                                              (mouse->RightReleased() ? button::kRightReleased : 0));
+      input.buttons = static_cast<engine::u8>((mouse_->LeftPressed() ? button::kLeftPressed : 0) |
+                                              (mouse_->LeftReleased() ? button::kLeftReleased : 0) |
+                                              (mouse_->RightPressed() ? button::kRightPressed : 0) |
+                                              (mouse_->RightReleased() ? button::kRightReleased : 0));
       input.actions = 0;
       for (int action = 0; action < 32; ++action) {
-        if (controller->IsPressed(action)) input.actions |= engine::input_action::bit(action);
+        if (controller_->IsPressed(action)) input.actions |= engine::input_action::bit(action);
       }
-      input.keyboard_mode = controller->GetIdleCounter() < mouse->GetIdleCounter();
+      input.keyboard_mode = controller_->GetIdleCounter() < mouse_->GetIdleCounter();
     };
   }
   testing::MouseHands Hands() {
@@ -74,9 +74,9 @@ class MouseDuelTest : public testing::DialogTest {
   bool Step() {
     Frame();
     int x = 0, y = 0;
-    mouse->GetPosition(&x, &y);
+    mouse_->GetPosition(&x, &y);
     harness->pointer = {x, y};
-    harness->leftPressed = mouse->LeftPressed();
+    harness->leftPressed = mouse_->LeftPressed();
     return harness->Step(false);
   }
 };

@@ -67,7 +67,8 @@ void COkDialog::Draw(CImage* target) {
 
 // ---- the yes/no question -------------------------------------------------------------------------
 
-CYesNoDialog::CYesNoDialog(std::string_view text, DialogAnswer answer) : CDuelDialog(std::move(answer)) {
+CYesNoDialog::CYesNoDialog(std::string_view text, DialogAnswer answer, bool restsOnNo)
+    : CDuelDialog(std::move(answer)), m_restsOnNo(restsOnNo) {
   Init(text, true);
   for (CDialogButton* button : {&m_yes, &m_no}) {
     Follow(*button, *this);
@@ -76,7 +77,7 @@ CYesNoDialog::CYesNoDialog(std::string_view text, DialogAnswer answer) : CDuelDi
   if (RightButtonHeld()) CloseUnshown(0);
 }
 
-void CYesNoDialog::OnShown() { GlideTo(m_yes); }
+void CYesNoDialog::OnShown() { GlideTo(Resting()); }
 
 void CYesNoDialog::OnPointer(CGameMouse& mouse) {
   if (CancelTaken(mouse)) {
@@ -94,7 +95,7 @@ void CYesNoDialog::Update() {
   if (m_answered || m_fade != 0) return;
   if (ActionPressed(kActionLeft)) GlideIfKeyInput(m_yes);
   if (ActionPressed(kActionRight)) GlideIfKeyInput(m_no);
-  if (ActionPressed(kActionDecide)) (m_no.IsHovered() ? m_no : m_yes).Press();
+  if (ActionPressed(kActionDecide)) (Other().IsHovered() ? Other() : Resting()).Press();
   if (m_yes.IsClicked()) {
     Answer(1);
   } else if (m_no.IsClicked()) {
@@ -200,7 +201,7 @@ CDuelDialog* MakeRequestDialog(const DialogRequest& request, const DialogService
   const std::string_view text = request.text;
   switch (request.kind) {
     case kOk: return new COkDialog(text, answer);
-    case kYesNo: return new CYesNoDialog(text, answer);
+    case kYesNo: return new CYesNoDialog(text, answer, request.second != 0);
     case kTwoOptions: return new COptionDialog(text, 2, -1, answer);
     case kThreeOptions: return new COptionDialog(text, 3, request.value, answer);
     case kMonsterType: return new CIconChoice20Dialog(text, answer);

@@ -38,9 +38,12 @@ class COkDialog : public CDuelDialog {
 };
 
 // A question answered yes (1) or no (0); a right click or cancel answers no.
+// It rests on Yes: the pointer glides there when it is shown, and decide
+// presses Yes unless the pointer is on No. A question whose yes cannot be
+// taken back (surrender) rests on No instead.
 class CYesNoDialog : public CDuelDialog {
  public:
-  CYesNoDialog(std::string_view text, DialogAnswer answer);
+  CYesNoDialog(std::string_view text, DialogAnswer answer, bool restsOnNo = false);
 
   void Update() override;
   void Draw(CImage* target) override;
@@ -50,10 +53,16 @@ class CYesNoDialog : public CDuelDialog {
 
   CDialogButton& GetYes() { return m_yes; }
   CDialogButton& GetNo() { return m_no; }
+  bool RestsOnNo() const { return m_restsOnNo; }
 
  private:
+  // The button the dialog rests on, and the other one.
+  CDialogButton& Resting() { return m_restsOnNo ? m_no : m_yes; }
+  CDialogButton& Other() { return m_restsOnNo ? m_yes : m_no; }
+
   CDialogButton m_yes{DIALOG_BUTTON_YES};
   CDialogButton m_no{DIALOG_BUTTON_NO};
+  bool m_restsOnNo;
 };
 
 // A choice among the last `rows` lines of the message, answered with the
@@ -92,8 +101,9 @@ struct DialogRequest {
   // Kind 3: the default (negative none); 5: the picks needed; 6: the card
   // index; 9: the ritual's level.
   int value = 0;
-  // Kind 5: the mask of the attributes that may be picked; 6: nonzero when
-  // the defence card shows its face.
+  // Kind 1: nonzero when the question rests on No; 5: the mask of the
+  // attributes that may be picked; 6: nonzero when the defence card shows its
+  // face.
   int second = 0;
   std::string_view text;
 };

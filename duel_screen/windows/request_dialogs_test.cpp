@@ -101,6 +101,49 @@ TEST_F(RequestDialogTest, KeysGlideThePointerAndDecidePressesWhatItRestsOn) {
   EXPECT_EQ(answers, std::vector<int>{1});
 }
 
+TEST_F(RequestDialogTest, AQuestionRestsOnYesUnlessItsYesCannotBeTakenBack) {
+  // The surrender question rests on No: the pointer glides there, and a
+  // decide with the pointer on neither button answers no.
+  struct Case {
+    int second;  // the request's value: nonzero rests on No
+    bool restsOnNo;
+    int restingAnswer;
+  };
+  for (const Case c : {Case{0, false, 1}, Case{1, true, 0}}) {
+    SCOPED_TRACE(c.second);
+    for (const bool pointerAway : {false, true}) {
+      answers.clear();
+      const DialogRequest request{.kind = 1, .value = 0, .second = c.second, .text = kQuestion};
+      CLinkedPtr<CDuelDialog> made(MakeRequestDialog(request, DialogServices{}, Recorder()));
+      auto& dialog = dynamic_cast<CYesNoDialog&>(*made);
+      EXPECT_EQ(dialog.RestsOnNo(), c.restsOnNo);
+      Open(dialog);
+      Ticks(dialog, CCursorLayer::kGlideSteps + 1);
+      const CDialogButton& resting = c.restsOnNo ? dialog.GetNo() : dialog.GetYes();
+      EXPECT_EQ(Pointer().x, resting.PointX()) << "shown: the pointer glides to the resting button";
+      EXPECT_EQ(Pointer().y, resting.PointY());
+      if (pointerAway) {
+        MoveTo(5, 5);
+        Tick(dialog);
+      }
+      TapKey(dialog, kKeyEnter);
+      RunOut(dialog);
+      EXPECT_EQ(answers, std::vector<int>{c.restingAnswer}) << (pointerAway ? "pointer away" : "pointer resting");
+    }
+  }
+  // The other button under the pointer is the one decide presses.
+  answers.clear();
+  CYesNoDialog surrender("Do you surrender the duel?", Recorder(), true);
+  Open(surrender);
+  Ticks(surrender, CCursorLayer::kGlideSteps + 1);
+  TapKey(surrender, kKeyLeft);
+  Ticks(surrender, CCursorLayer::kGlideSteps + 1);
+  EXPECT_TRUE(surrender.GetYes().IsHovered());
+  TapKey(surrender, kKeyEnter);
+  RunOut(surrender);
+  EXPECT_EQ(answers, std::vector<int>{1});
+}
+
 TEST_F(RequestDialogTest, ARightClickOrCancelAnswersNo) {
   for (const bool byKey : {false, true}) {
     answers.clear();

@@ -198,7 +198,7 @@ TEST_F(ZoneListTest, TheWheelScrollsOnlyOverTheWindow) {
   Wheel(-1);
   Run(*window);
   EXPECT_EQ(window->GetScrollPos(), 0);
-  EXPECT_NE(mouse->GetWheelDelta(), 0) << "the wheel outside is left to others";
+  EXPECT_NE(mouse_->GetWheelDelta(), 0) << "the wheel outside is left to others";
   const ScreenPoint p = window->GetSlotPoint(2);
   MoveTo(p.x, p.y);
   Run(*window);
@@ -206,7 +206,7 @@ TEST_F(ZoneListTest, TheWheelScrollsOnlyOverTheWindow) {
   Wheel(-1);
   Run(*window);
   EXPECT_EQ(window->GetScrollPos(), 1) << "toward the player: one entry on";
-  EXPECT_EQ(mouse->GetWheelDelta(), 0) << "taken by the window";
+  EXPECT_EQ(mouse_->GetWheelDelta(), 0) << "taken by the window";
   EXPECT_GT(holdResets, resets) << "the pointer's rest starts again";
   Wheel(1);
   Run(*window);
@@ -318,7 +318,7 @@ TEST_F(ZoneListTest, TheGraveyardViewZoomsOutOfItsPileAndBackAndAnswersZero) {
   auto step = [&] {
     Frame();
     int x = 0, y = 0;
-    mouse->GetPosition(&x, &y);
+    mouse_->GetPosition(&x, &y);
     harness->pointer = {x, y};
     harness->Step();
   };

@@ -212,7 +212,7 @@ void execute_attack(Duel& duel) {
 
 void execute_surrender(Duel& duel) {
   if (action_step(duel) == 0) {
-    duel_ask(duel, TextId{kSurrenderText}, DLG_YES_NO);
+    duel_ask(duel, TextId{kSurrenderText}, DLG_YES_NO, kYesNoRestsOnNo);
     set_action_step(duel, 1);
     return;
   }

@@ -263,6 +263,7 @@ TEST_P(SurrenderTest, TheOwnDeckOffersSurrenderAfterAConfirmAndAsksFirst) {
   ASSERT_EQ(screen.dialogs.size(), 1u);
   EXPECT_EQ(screen.dialogs[0].kind, DLG_YES_NO);
   EXPECT_EQ(screen.dialogs[0].text, "Do you surrender the duel?");
+  EXPECT_EQ(screen.dialogs[0].second, 1);  // a stray click must not give the duel up
   const auto surrender = posted(EVT_SURRENDER);
   if (answer == 1) {
     ASSERT_EQ(surrender.size(), 1u);

@@ -43,6 +43,7 @@ class PointerScreen : public HeadlessScreen {
   struct Dialog {
     int kind;
     std::string text;
+    int second;  // the yes/no question: 1 when it rests on No
   };
   std::deque<u16> answers;
   std::vector<Dialog> dialogs;
@@ -52,7 +53,7 @@ class PointerScreen : public HeadlessScreen {
 
   void present(const Presentation& what) override {
     if (what.kind != Show::MessageDialog) return;
-    dialogs.push_back({what.a, std::string(what.text)});
+    dialogs.push_back({what.a, std::string(what.text), what.c});
     u16 answer = 0;
     if (!answers.empty()) {
       answer = answers.front();

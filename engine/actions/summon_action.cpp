@@ -27,6 +27,13 @@ using namespace summon_target;
 constexpr std::array<u16, 3> kStageCards = {737, 756, 800};
 constexpr std::array<u16, 3> kTrioCards = {370, 371, 372};
 
+// The tribute questions, and the prompts that follow a yes: the board then
+// waits for the player to point at the monsters.
+constexpr u32 kTributeOneText = 1;
+constexpr u32 kTributeTwoText = 2;
+constexpr u32 kChooseTwoTributesText = 3;
+constexpr u32 kChooseTributeText = 4;
+
 int other(int player) { return (player & 1) ^ 1; }
 
 // The action words of DuelState.
@@ -290,11 +297,12 @@ int run_step(const Action& a) {
         a.go(15);
         return 0;
       }
-      ask_player(duel, 2, DLG_YES_NO);
+      ask_player(duel, kTributeTwoText, DLG_YES_NO);
       a.go(2);
       return 0;
     case 2:
       if (duel.rec.ui_answer != 1) return a.cancel();
+      ask_player(duel, kChooseTwoTributesText, DLG_OK);
       a.go(3);
       return 0;
     case 3:
@@ -316,11 +324,15 @@ int run_step(const Action& a) {
         a.go(15);
         return 0;
       }
-      ask_player(duel, 1, DLG_YES_NO);
+      ask_player(duel, kTributeOneText, DLG_YES_NO);
       a.go(11);
       return 0;
     case 11:
       if (duel.rec.ui_answer != 1) return a.cancel();
+      ask_player(duel, kChooseTributeText, DLG_OK);
+      a.go(12);
+      return 0;
+    case 12:
       if (pick_with_pointer(a, 0, any_tribute)) a.go(15);
       else if (cancel_command(a)) a.go(10);
       return 0;
@@ -463,7 +475,7 @@ int run_step(const Action& a) {
       return 0;
     }
     case 82:
-      ask_player(duel, 4, DLG_OK);
+      ask_player(duel, kChooseTributeText, DLG_OK);
       a.go(83);
       return 0;
     case 83:

@@ -179,30 +179,74 @@ TEST_F(SummonTest, TheCpuWithTooFewTributesGivesTheActionUp) {
   EXPECT_EQ(duel.rec.player(0).hand_count, 1);
 }
 
-TEST_F(SummonTest, AHumanAnswersTheTributeQuestionAndPointsAtTheTribute) {
+struct TributeCase {
+  u16 monster;
+  u32 question;  // the game text asked with yes/no
+  u32 prompt;    // the game text shown after a yes, before the pointing
+  int tributes;
+};
+
+class TributeQuestionTest : public SummonTest, public ::testing::WithParamInterface<TributeCase> {};
+
+TEST_P(TributeQuestionTest, AYesIsFollowedByThePromptToChooseThenThePointerTakesTheTributes) {
+  const TributeCase c = GetParam();
   duel.rec.duel_mode = 0;
   board.monster(0, 1, kLevel4);
+  board.monster(0, 3, kLevel4b);
   board.monster(1, 0, kLevel4b);
-  board.hand(0, {kLevel5});
+  board.hand(0, {c.monster});
   start_action(0, 0, 0);
 
   EXPECT_EQ(summon_action(duel, true, false, true), 0);  // to the question
   EXPECT_EQ(summon_action(duel, true, false, true), 0);
   EXPECT_EQ(asked_dialog(), DLG_YES_NO);
-  EXPECT_EQ(duel.rec.message.text, duel_build_message_text(duel, TextId{1}));
+  EXPECT_EQ(duel.rec.message.text, duel_build_message_text(duel, TextId{c.question}));
+  duel.rec.message.dialog_pending = false;
   duel.rec.ui_answer = 1;
+  EXPECT_EQ(summon_action(duel, true, false, true), 0);
+  EXPECT_EQ(asked_dialog(), DLG_OK);
+  EXPECT_EQ(duel.rec.message.text, duel_build_message_text(duel, TextId{c.prompt}));
+  duel.rec.message.dialog_pending = false;
+  duel.rec.ui_answer = 1;  // the prompt's OK
   EXPECT_EQ(summon_action(duel, true, false, true), 0);  // waits for the pointer
   // The opponent's monster may not be tributed.
   point_at(1, LOC_MONSTER_ZONE, 0);
   duel.rec.screen_commands = 1;
   EXPECT_EQ(summon_action(duel, true, false, true), 0);
   EXPECT_FALSE(pending());
-  point_at(0, LOC_MONSTER_ZONE, 1);
-  EXPECT_EQ(summon_action(duel, true, false, true), 0);
-  EXPECT_EQ(summon_action(duel, true, false, true), 1);
+  int result = 0;
+  for (int k = 0; k < c.tributes; ++k) {
+    point_at(0, LOC_MONSTER_ZONE, k == 0 ? 1 : 3);
+    duel.rec.screen_commands = 1;
+    EXPECT_EQ(summon_action(duel, true, false, true), 0);
+    result = summon_action(duel, true, false, true);
+  }
+  EXPECT_EQ(result, 1);
   ASSERT_TRUE(run_summon());
-  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 1), kLevel5);
-  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kLevel4);
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 1), c.monster);
+  EXPECT_EQ(duel.rec.player(0).graveyard_count, c.tributes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TributeQuestionTest,
+                         ::testing::Values(TributeCase{kLevel5, 1, 4, 1}, TributeCase{kLevel7, 2, 3, 2}),
+                         [](const ::testing::TestParamInfo<TributeCase>& info) {
+                           return info.param.tributes == 1 ? std::string("OneTribute") : std::string("TwoTributes");
+                         });
+
+TEST_F(SummonTest, ANoToTheTributeQuestionGivesTheSummonUpWithoutAPrompt) {
+  duel.rec.duel_mode = 0;
+  board.monster(0, 1, kLevel4);
+  board.hand(0, {kLevel5});
+  start_action(0, 0, 0);
+  EXPECT_EQ(summon_action(duel, true, false, true), 0);
+  EXPECT_EQ(summon_action(duel, true, false, true), 0);
+  ASSERT_EQ(asked_dialog(), DLG_YES_NO);
+  duel.rec.message.dialog_pending = false;
+  duel.rec.ui_answer = 0;
+  summon_action(duel, true, false, true);
+  EXPECT_EQ(asked_dialog(), -1);
+  EXPECT_FALSE(action_running());
+  EXPECT_EQ(duel.rec.player(0).hand_count, 1);
 }
 
 TEST_F(SummonTest, AFlipSummonTurnsTheMonsterFaceUpInAttackPosition) {

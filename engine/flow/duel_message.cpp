@@ -114,6 +114,10 @@ int duel_run_dialog(Duel& duel) {
       dialog.b = duel.facts().number_to_index(static_cast<u16>(value));
       dialog.c = value < 0x10000 ? 1 : 0;
       break;
+    case DLG_YES_NO:
+      dialog.a = DLG_YES_NO;
+      dialog.c = (value & kYesNoRestsOnNo) != 0 ? 1 : 0;
+      break;
     default:
       dialog.a = DLG_YES_NO;
       break;

@@ -24,6 +24,11 @@ enum DialogKind : int {
   DLG_RITUAL = 9,
 };
 
+// The value of a yes/no question whose yes cannot be taken back (surrender
+// the duel): the dialog rests on No, so that a stray click or decide answers
+// no.
+inline constexpr u32 kYesNoRestsOnNo = 1;
+
 // The markup of a message text: a leading "@0" dropped, "@" and a digit made
 // a colour tag ("@0" closes it), line breaks made "<BR>". In Japanese the
 // bytes of a double-byte character are kept whole.
@@ -38,7 +43,8 @@ void duel_ask(Duel& duel, TextRef text, int kind, u32 value = 0);
 // been built. The dialog is presented as Show::MessageDialog with the kind in
 // `a` and the values the dialog of the kind takes in `b` and `c`: the card
 // choice -1 (mode 2) or the value (mode 3); the icon choice of six the count
-// and the allowed mask; the two-card choice the card index and its flag.
+// and the allowed mask; the two-card choice the card index and its flag; the
+// yes/no question 1 in `c` when it rests on No.
 int duel_run_dialog(Duel& duel);
 // The dialogs' and the screen choices' answer; the cursor goes back to the
 // pointer's place.

@@ -134,6 +134,7 @@ TEST_F(MessageTest, EachDialogKindGetsItsValues) {
   const Case cases[] = {
       {DLG_OK, 0, DLG_OK, 0, 0},
       {DLG_YES_NO, 0, DLG_YES_NO, 0, 0},
+      {DLG_YES_NO, kYesNoRestsOnNo, DLG_YES_NO, 0, 1},
       {DLG_CARD_CHOICE, 7, DLG_CARD_CHOICE, -1, 0},
       {DLG_CARD_CHOICE_VALUE, 2, DLG_CARD_CHOICE_VALUE, 2, 0},
       {DLG_ICON_CHOICE_20, 0, DLG_ICON_CHOICE_20, 0, 0},
@@ -144,6 +145,7 @@ TEST_F(MessageTest, EachDialogKindGetsItsValues) {
       {DLG_CARD_LIST, 0, DLG_CARD_LIST, 0, 0},
       {DLG_RITUAL, 9, DLG_RITUAL, 9, 0},
       {42, 0, DLG_YES_NO, 0, 0},
+      {42, kYesNoRestsOnNo, DLG_YES_NO, 0, 0},
   };
   for (const Case& c : cases) {
     duel_ask(duel, "?", c.kind, c.value);

@@ -17,10 +17,8 @@
 #include "platform/files/paths.h"
 #include "platform/files/table_image.h"
 #include "platform/os/files.h"
-#include "platform/input/input_test_fixture.h"
 #include "shell/cursor/click_pulse.h"
-#include "shell/input/game_input.h"
-#include "shell/input/game_mouse.h"
+#include "shell/cursor/pointer_test_fixture.h"
 
 namespace {
 
@@ -94,44 +92,30 @@ class DialogTask : public CTask {
   }
 };
 
-class CursorLayerTest : public InputTest {
+class CursorLayerTest : public PointerTest {
  protected:
   void SetUp() override {
-    InputTest::SetUp();
+    PointerTest::SetUp();
     BuildCosTable();
     display_ = std::make_unique<CHeadlessDisplay>();
     ASSERT_EQ(display_->SetMode(800, 600, PF_XRGB8888), 0);
     // In place of the display's own table images.
     pictures_.emplace([] { return static_cast<CTableImage*>(new TestPicture); });
-    mouse_ = std::make_unique<CGameMouse>();
-    controller_ = std::make_unique<CGameInput>();
-    layer_ = std::make_unique<CCursorLayer>();
-    g_Mouse = mouse_.get();
-    g_Input = controller_.get();
-    g_CursorLayer = layer_.get();
     layer_->GetImageTable().SetEntries(Layout());
-    MoveTo(400, 300);
-    Frame();
-    Frame();  // past the mouse's settle
+    SettleAt(400, 300, [this] { Frame(); });
   }
   void TearDown() override {
-    g_CursorLayer = nullptr;
-    g_Input = nullptr;
-    g_Mouse = nullptr;
+    // The layer with its test pictures goes first.
     layer_.reset();
-    controller_.reset();
-    mouse_.reset();
     pictures_.reset();
     display_.reset();
-    InputTest::TearDown();
+    PointerTest::TearDown();
   }
 
   // One frame of the main loop: input, mouse, glide, sweep, the screen (its
   // group-1 tasks over a backdrop) and the present with the cursor layer.
   void Frame() {
-    controller_->Update();
-    mouse_->Update();
-    glided_ = layer_->StepGlide(true);
+    glided_ = StepInput();
     SweepDeadTasks();
     CSurface& back = display_->GetBackBuffer();
     back.SetClearColor(kBackdrop);
@@ -139,16 +123,10 @@ class CursorLayerTest : public InputTest {
     DrawTasks(&back, TASK_GROUP_SCREEN);
     layer_->Draw(&back);
   }
-  void MoveTo(int x, int y) { host_->SetCursorPos({x, y}); }
-  void Key(std::uint8_t code, bool down) { input_.state.SetKey(code, down); }
-  os::Point Pointer() const { return host_->CursorPos(); }
   ColorRef Pixel(int x, int y) { return display_->GetBackBuffer().GetPixel(x, y); }
 
   std::optional<ScopedTableImageFactory> pictures_;
   std::unique_ptr<CHeadlessDisplay> display_;
-  std::unique_ptr<CGameMouse> mouse_;
-  std::unique_ptr<CGameInput> controller_;
-  std::unique_ptr<CCursorLayer> layer_;
   bool glided_ = false;
 };
 

@@ -15,9 +15,9 @@
 #include "deck/list/card_list_scene.h"
 #include "duel_screen/duel_scene.h"
 #include "lan/connect/lan_connect_scene.h"
-#include "platform/input/input_test_fixture.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
+#include "shell/cursor/pointer_test_fixture.h"
 #include "shell/game/movie_scene.h"
 #include "shell/game/placeholder_scene.h"
 #include "shell/game/title_scene.h"
@@ -27,8 +27,6 @@
 #include "shell/screens/match_end/match_end_scene.h"
 #include "shell/screens/tutorial/tutorial_scene.h"
 #include "shell/screens/bust_up/bust_up_scene.h"
-#include "shell/input/game_input.h"
-#include "shell/input/game_mouse.h"
 
 namespace {
 
@@ -146,39 +144,28 @@ TEST_F(PlaceholderTest, WithoutTheGamesInputAStandInStays) {
   EXPECT_EQ(ScreenAt(10, 10), PlaceholderColor(SCENE_DECK_SWAP));
 }
 
-// The stand-ins over the game's own mouse and controller.
-class PlaceholderInputTest : public InputTest {
+// The stand-ins over the game's own mouse, controller and cursor layer.
+class PlaceholderInputTest : public PointerTest {
  protected:
   void SetUp() override {
-    InputTest::SetUp();
+    PointerTest::SetUp();
     blittest::InstallReferenceBlitters();
     display_ = std::make_unique<CHeadlessDisplay>();
     ASSERT_EQ(display_->SetMode(800, 600, PF_XRGB8888), 0);
-    mouse_ = std::make_unique<CGameMouse>();
-    controller_ = std::make_unique<CGameInput>();
-    g_Mouse = mouse_.get();
-    g_Input = controller_.get();
   }
   void TearDown() override {
-    g_Mouse = nullptr;
-    g_Input = nullptr;
     manager_.reset();
-    controller_.reset();
-    mouse_.reset();
     display_.reset();
     SetBlitOperation(BlitOp::Blt, nullptr);
     SetFillOperation(FillOp::Clear, nullptr);
-    InputTest::TearDown();
+    PointerTest::TearDown();
   }
   void Frame() {
-    controller_->Update();
-    mouse_->Update();
+    StepInput();
     manager_->Frame(&display_->GetBackBuffer());
   }
 
   std::unique_ptr<CHeadlessDisplay> display_;
-  std::unique_ptr<CGameMouse> mouse_;
-  std::unique_ptr<CGameInput> controller_;
   std::unique_ptr<CSceneManager> manager_ =
       std::make_unique<CSceneManager>(CLinkedPtr<CSceneFactory>(FactoryWithStandIn()));
 };
@@ -216,8 +203,7 @@ TEST_F(PlaceholderInputTest, TheKeyThatEnteredAStandInDoesNotLeaveIt) {
   Frame();
   Frame();
   input_.state.SetKey(1, true);
-  controller_->Update();
-  mouse_->Update();
+  StepInput();
   manager_->Replace(SCENE_DECK_EDIT);  // a screen leaves on the same Escape
   manager_->Frame(&display_->GetBackBuffer());
   EXPECT_EQ(manager_->GetCurrentId(), SCENE_DECK_EDIT);

@@ -15,13 +15,10 @@
 #include "display/surface.h"
 #include "display/testing/picture_files.h"
 #include "platform/files/fake/base_folder.h"
-#include "platform/input/input_test_fixture.h"
 #include "platform/input/key_text_input.h"
 #include "platform/os/fake/fake_font_engine.h"
 #include "platform/os/fake/scoped_code_page.h"
-#include "shell/cursor/cursor_layer.h"
-#include "shell/input/game_input.h"
-#include "shell/input/game_mouse.h"
+#include "shell/cursor/pointer_test_fixture.h"
 
 inline constexpr ColorRef kWidgetBackdrop = 0x00402010;
 // The colour every test picture keys out (its top-left pixel).
@@ -43,73 +40,33 @@ inline std::string SolidPicture(int w, int h, std::uint32_t rgb, int keyedColumn
   return FileBytes(picturetest::MakeBmp(file));
 }
 
-class WidgetTest : public InputTest {
+class WidgetTest : public PointerTest {
  protected:
   void SetUp() override {
-    InputTest::SetUp();
+    PointerTest::SetUp();
     BuildCosTable();
     display_ = std::make_unique<CHeadlessDisplay>();
     ASSERT_EQ(display_->SetMode(800, 600, PF_XRGB8888), 0);
-    mouse_ = std::make_unique<CGameMouse>();
-    layer_ = std::make_unique<CCursorLayer>();
-    controller_ = std::make_unique<CGameInput>();
     keyText_ = std::make_unique<CKeyTextInput>();
-    g_Mouse = mouse_.get();
-    g_CursorLayer = layer_.get();
-    g_Input = controller_.get();
     g_KeyTextInput = keyText_.get();
-    layer_->SetWindowActive(true);
-    MoveTo(5, 5);
-    Frame();
-    Frame();  // past the mouse's settle
+    SettleAt(5, 5, [this] { Frame(); });
   }
   void TearDown() override {
     g_KeyTextInput = nullptr;
-    g_Input = nullptr;
-    g_CursorLayer = nullptr;
-    g_Mouse = nullptr;
     keyText_.reset();
-    controller_.reset();
-    layer_.reset();
-    mouse_.reset();
     display_.reset();
-    InputTest::TearDown();
+    PointerTest::TearDown();
   }
 
   // The start of a frame of the main loop: the controller, the mouse, the
-  // typed text and the pointer glide; then the screen's backdrop.
+  // pointer glide and the typed text; then the screen's backdrop.
   void Frame() {
-    controller_->Update();
-    mouse_->Update();
+    StepInput();
     keyText_->Update();
-    layer_->StepGlide(true);
     CSurface& back = Back();
     back.SetClearColor(kWidgetBackdrop);
     back.Clear();
   }
-  void MoveTo(int x, int y) { host_->SetCursorPos({x, y}); }
-  void Left(bool down) { Send(down ? os::kMsgLButtonDown : os::kMsgLButtonUp); }
-  void Right(bool down) { Send(down ? os::kMsgRButtonDown : os::kMsgRButtonUp); }
-  void Key(std::uint8_t code, bool down) { input_.state.SetKey(code, down); }
-  // A key pressed and let go, and a left click at (x, y): the fixture's own
-  // frame step runs after each change of the input.
-  template <class Step>
-  void PressWith(std::uint8_t code, Step step) {
-    Key(code, true);
-    step();
-    Key(code, false);
-    step();
-  }
-  template <class Step>
-  void ClickWith(int x, int y, Step step) {
-    MoveTo(x, y);
-    step();
-    Left(true);
-    step();
-    Left(false);
-    step();
-  }
-  os::Point Pointer() const { return host_->CursorPos(); }
   CSurface& Back() { return display_->GetBackBuffer(); }
   ColorRef Pixel(int x, int y) { return Back().GetPixel(x, y); }
 
@@ -126,8 +83,5 @@ class WidgetTest : public InputTest {
   os::ScopedFontEngine fontScope_{fonts_};
   os::ScopedTextCodePage textPage_{os::CodePage::kWestern};
   std::unique_ptr<CHeadlessDisplay> display_;
-  std::unique_ptr<CGameMouse> mouse_;
-  std::unique_ptr<CCursorLayer> layer_;
-  std::unique_ptr<CGameInput> controller_;
   std::unique_ptr<CKeyTextInput> keyText_;
 };

@@ -100,12 +100,12 @@ TEST_F(BuiltTables, GermanAndFrenchCardsReadInTheirOwnWords) {
   const unsigned eel = card_number_to_index(14);
   ASSERT_TRUE(card_db_load_language(LANG_GERMAN));
   EXPECT_STREQ(card_get_name(eel), "Laternenaal");
-  EXPECT_STREQ(card_get_desc(eel), "Fusionsmonster. \x84Mooswespe\x93 + \x84Hollowwyn-T\xFC" "ftler\x93");
+  EXPECT_STREQ(card_get_desc(eel), "Fusionsmonster. \x84Moosviper\x93 + \x84Hollowwyn-T\xFC" "ftler\x93");
   EXPECT_STREQ(card_get_name(card_number_to_index(2014)), "Laternenaal");
   ASSERT_TRUE(card_db_load_language(LANG_FRENCH));
   EXPECT_STREQ(card_get_name(eel), "Anguille \xE0 lanterne");
   EXPECT_STREQ(card_get_desc(eel),
-               "Monstre de fusion. \xAB\xA0Gu\xEApe des mousses\xA0\xBB + \xAB\xA0" "Bricoleur de Hollowwyn\xA0\xBB");
+               "Monstre de fusion. \xAB\xA0Vip\xE8re des mousses\xA0\xBB + \xAB\xA0" "Bricoleur de Hollowwyn\xA0\xBB");
   ASSERT_TRUE(card_db_load_language(LANG_ENGLISH));
   EXPECT_STREQ(card_get_name(eel), "Lantern Eel");
 }
@@ -389,10 +389,10 @@ TEST(GameTexts, EveryLanguageNeedsEveryTextWithItsMarks) {
   }
 }
 
-// A German row for card 14 ("Fusion monster. "Moss Wasp" + "Hollowwyn
+// A German row for card 14 ("Fusion monster. "Moss Viper" + "Hollowwyn
 // Tinker"") and its two materials.
 void translate_fusion(CardSources& s, const std::string& text) {
-  s.names[LANG_GERMAN][141] = {"Mooswespe", "Summt."};
+  s.names[LANG_GERMAN][141] = {"Moosviper", "Summt."};
   s.names[LANG_GERMAN][292] = {"Hohlwyn-T\xC3\xBC""ftler", "T\xC3\xBC""ftelt."};
   s.names[LANG_GERMAN][14] = {"Laternenaal", text};
 }
@@ -404,18 +404,18 @@ TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
   const BrokenSource cases[] = {
       {"a material quoted by its English name",
        [](CardSources& s) {
-         translate_fusion(s, "Fusionsmonster. \xE2\x80\x9EMoss Wasp\xE2\x80\x9C + \xE2\x80\x9EHohlwyn-T\xC3\xBC""ftler\xE2\x80\x9C");
+         translate_fusion(s, "Fusionsmonster. \xE2\x80\x9EMoss Viper\xE2\x80\x9C + \xE2\x80\x9EHohlwyn-T\xC3\xBC""ftler\xE2\x80\x9C");
        },
-       "GER card 14: the English text names \"Moss Wasp\""},
+       "GER card 14: the English text names \"Moss Viper\""},
       {"a material in English quote marks",
-       [](CardSources& s) { translate_fusion(s, "Fusionsmonster. \"Mooswespe\" + \"Hohlwyn-T\xC3\xBC""ftler\""); },
-       "GER card 14: the English text names \"Moss Wasp\""},
+       [](CardSources& s) { translate_fusion(s, "Fusionsmonster. \"Moosviper\" + \"Hohlwyn-T\xC3\xBC""ftler\""); },
+       "GER card 14: the English text names \"Moss Viper\""},
       {"a material left out",
-       [](CardSources& s) { translate_fusion(s, "Fusionsmonster. \xE2\x80\x9EMooswespe\xE2\x80\x9C"); },
+       [](CardSources& s) { translate_fusion(s, "Fusionsmonster. \xE2\x80\x9EMoosviper\xE2\x80\x9C"); },
        "GER card 14: the English text names \"Hollowwyn Tinker\""},
       {"bold left open",
        [](CardSources& s) {
-         translate_fusion(s, "<B>Fusionsmonster. \xE2\x80\x9EMooswespe\xE2\x80\x9C + \xE2\x80\x9EHohlwyn-T\xC3\xBC""ftler\xE2\x80\x9C");
+         translate_fusion(s, "<B>Fusionsmonster. \xE2\x80\x9EMoosviper\xE2\x80\x9C + \xE2\x80\x9EHohlwyn-T\xC3\xBC""ftler\xE2\x80\x9C");
        },
        "GER card 14: a <B> is not closed"},
       {"an insert mark added", [](CardSources& s) { s.names[LANG_FRENCH][1] = {"Golem", "%s vous regarde."}; },
@@ -425,7 +425,7 @@ TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
          std::string& text = s.names[LANG_JAPANESE][14].text;
          text.replace(text.find("\xE3\x80\x8C"), 3, "\"").replace(text.find("\xE3\x80\x8D"), 3, "\"");
        },
-       "JPN card 14: the English text names \"Moss Wasp\""},
+       "JPN card 14: the English text names \"Moss Viper\""},
       {"a card left out of a complete language",
        [](CardSources& s) {
          s.complete_languages.insert(LANG_FRENCH);
@@ -437,16 +437,16 @@ TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
       {"a Spanish card left out", [](CardSources& s) { s.names[LANG_SPANISH].erase(1107); }, "SPA card 1107"},
       {"a Spanish material quoted by its English name",
        [](CardSources& s) {
-         s.names[LANG_SPANISH][14].text = "Monstruo de fusi\xC3\xB3n. \xC2\xABMoss Wasp\xC2\xBB + \xC2\xAB" +
+         s.names[LANG_SPANISH][14].text = "Monstruo de fusi\xC3\xB3n. \xC2\xABMoss Viper\xC2\xBB + \xC2\xAB" +
                                           s.names[LANG_SPANISH][292].name + "\xC2\xBB";
        },
-       "SPA card 14: the English text names \"Moss Wasp\""},
+       "SPA card 14: the English text names \"Moss Viper\""},
       {"an Italian material in English quote marks",
        [](CardSources& s) {
          s.names[LANG_ITALIAN][14].text = "Mostro fusione. \"" + s.names[LANG_ITALIAN][141].name + "\" + \"" +
                                           s.names[LANG_ITALIAN][292].name + "\"";
        },
-       "ITA card 14: the English text names \"Moss Wasp\""},
+       "ITA card 14: the English text names \"Moss Viper\""},
       {"Italian bold left open", [](CardSources& s) { s.names[LANG_ITALIAN][1].text.insert(0, "<B>"); },
        "ITA card 1: a <B> is not closed"},
   };
@@ -502,7 +502,7 @@ TEST(CardTranslations, AcceptNamesQuotedInTheLanguagesOwnMarks) {
   std::vector<std::string> errors;
   const auto problems = check_edited_sources(
       [](CardSources& s) {
-        translate_fusion(s, "Fusionsmonster. \xE2\x80\x9EMooswespe\xE2\x80\x9C + \xE2\x80\x9EHohlwyn-T\xC3\xBC""ftler\xE2\x80\x9C");
+        translate_fusion(s, "Fusionsmonster. \xE2\x80\x9EMoosviper\xE2\x80\x9C + \xE2\x80\x9EHohlwyn-T\xC3\xBC""ftler\xE2\x80\x9C");
         // 63 characters of two UTF-8 bytes: 63 bytes in the Western page.
         std::string name;
         for (int i = 0; i < 63; ++i) name += "\xC3\xA4";

@@ -16,6 +16,11 @@
 namespace {
 
 constexpr std::string_view kPartsFolder = "card/parts";
+// The figures column of subjects.tsv naming the lists of the card's type.
+constexpr std::string_view kPersonFigures = "person";
+constexpr std::string_view kCreatureFigures = "creature";
+// The icons column of things.tsv for a word that names no thing.
+constexpr std::string_view kSubtypeIcons = "-";
 
 // The art window's own units (every set scales it into its window).
 constexpr double kArtWidth = 148;
@@ -144,7 +149,27 @@ int NumberColumn(const PartRow& row, const std::string& column, int fallback) {
   return std::atoi(it->second.c_str());
 }
 
+// The words of a table cell separated by spaces.
+std::vector<std::string> Words(const std::string& cell) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at < cell.size()) {
+    const std::size_t end = std::min(cell.find(' ', at), cell.size());
+    if (end > at) words.push_back(cell.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
 }  // namespace
+
+std::string HeadNoun(const std::string& englishName) {
+  const std::vector<std::string> words = Words(englishName);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (words[i] == "of" || words[i] == "at") return words[i - 1];
+  }
+  return words.empty() ? "" : words.back();
+}
 
 std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolder, std::vector<std::string>* errors,
                                                     int language) {
@@ -154,13 +179,21 @@ std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolde
     return std::nullopt;
   }
   card_set_data_folder(*host);
-  const bool loaded = card_db_load_language(language);
-  const std::vector<std::string> problems = card_db_check_tables();
-  if (!loaded || !problems.empty()) {
+  auto load = [&](int which) {
+    const bool loaded = card_db_load_language(which);
+    const std::vector<std::string> problems = card_db_check_tables();
+    if (loaded && problems.empty()) return true;
     errors->push_back(dataFolder + ": the card tables cannot be read (build compile_cards first)");
     for (const std::string& problem : problems) errors->push_back("  " + problem);
-    return std::nullopt;
+    return false;
+  };
+  // The English names first: the pictures show what they say.
+  if (!load(LANG_ENGLISH)) return std::nullopt;
+  std::vector<std::string> englishNames;
+  for (int index = 1; index < CARD_INDEX_COUNT; ++index) {
+    englishNames.push_back(os::DecodeToUtf8(table_code_page(LANG_ENGLISH), card_get_name(static_cast<unsigned>(index))));
   }
+  if (language != LANG_ENGLISH && !load(language)) return std::nullopt;
   std::vector<CardFacts> cards;
   cards.reserve(CARD_INDEX_COUNT - 1);
   for (int index = 1; index < CARD_INDEX_COUNT; ++index) {
@@ -169,6 +202,7 @@ std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolde
     card.index = index;
     card.number = card_index_to_number(i);
     card.name = os::DecodeToUtf8(table_code_page(language), card_get_name(i));
+    card.englishName = englishNames[i - 1];
     const int type = card_get_type(i);
     card.typeKey = TypeKey(type);
     card.typeName = os::DecodeToUtf8(table_code_page(language), card_get_type_name(type));
@@ -221,8 +255,12 @@ std::optional<CardArtKit> CardArtKit::Load(const std::string& artFolder, const s
   for (const auto& [name, path] : paths) {
     if (auto text = ReadSourceFile(path, errors)) kit.parts_[name] = {path, std::move(*text)};
   }
-  const std::pair<const char*, const char*> tables[] = {
-      {"kinds", "kind."}, {"attributes", "attr."}, {"subtypes", "subtype."}};
+  const std::pair<const char*, const char*> tables[] = {{"kinds", "kind."},
+                                                        {"attributes", "attr."},
+                                                        {"subtypes", "subtype."},
+                                                        {"types", "type."},
+                                                        {"subjects", "subject."},
+                                                        {"things", "thing."}};
   for (const auto& [table, prefix] : tables) {
     if (auto rows = ReadTable(JoinProgramPath(parts, std::string(table) + ".tsv"), prefix, errors)) {
       kit.tables_[table] = std::move(*rows);
@@ -243,8 +281,54 @@ std::optional<CardArtKit> CardArtKit::Load(const std::string& artFolder, const s
       }
     }
   }
+  if (errors->size() == errorsBefore) kit.CheckFigures(JoinProgramPath(parts, ""), errors);
   if (errors->size() != errorsBefore) return std::nullopt;
   return kit;
+}
+
+void CardArtKit::CheckFigures(const std::string& parts, std::vector<std::string>* errors) const {
+  const auto& types = tables_.at("types");
+  auto where = [&](const char* table, const PartRow& row) {
+    return parts + table + ".tsv:" + std::to_string(row.line) + ": ";
+  };
+  auto checkFigures = [&](const char* table, const PartRow& row, const std::string& list) {
+    if (Words(list).empty()) errors->push_back(where(table, row) + row.key + " names no figure");
+    for (const std::string& figure : Words(list)) {
+      if (FindFragment("figures/" + figure + ".svg") == nullptr) {
+        errors->push_back(where(table, row) + "no figure parts/figures/" + figure + ".svg");
+      }
+    }
+  };
+  for (const std::string_view type : kTypeKeywords) {
+    if (type != "-" && type != "spell" && type != "trap" && FindRow(types, std::string(type)) == nullptr) {
+      errors->push_back(parts + "types.tsv: no row for the type " + std::string(type));
+    }
+  }
+  for (const PartRow& row : types) {
+    checkFigures("types", row, row.columns.at("person"));
+    checkFigures("types", row, row.columns.at("creature"));
+    const std::string& texture = row.columns.at("texture");
+    // A type that is no kind of creature dresses the creatures of other kinds it takes.
+    if (row.columns.at("natural") != "yes" && FindFragment("textures/" + texture + ".svg") == nullptr) {
+      errors->push_back(where("types", row) + "no texture parts/textures/" + texture + ".svg");
+    }
+  }
+  for (const PartRow& row : tables_.at("things")) {
+    for (const std::string& icon : Words(row.columns.at("icons"))) {
+      if (icon != kSubtypeIcons && FindFragment("icons/" + icon + ".svg") == nullptr) {
+        errors->push_back(where("things", row) + "no icon parts/icons/" + icon + ".svg");
+      }
+    }
+  }
+  for (const PartRow& row : tables_.at("subjects")) {
+    const std::string& figures = row.columns.at("figures");
+    if (figures != kPersonFigures && figures != kCreatureFigures) checkFigures("subjects", row, figures);
+    for (const std::string& kin : Words(row.columns.at("kin"))) {
+      if (kin != "-" && FindRow(types, kin) == nullptr) {
+        errors->push_back(where("subjects", row) + "the kin " + kin + " is no type of types.tsv");
+      }
+    }
+  }
 }
 
 const std::string& CardArtKit::Label(const PartRow& row) const {
@@ -355,20 +439,41 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
   f.SetNumber("art.fig_sy", scale);
   f.SetNumber("art.fig_scale", scale);
 
-  // Fragments: creature or icon, scatter, stars, pips, emblem.
+  // Fragments: figure or icon, scatter, stars, pips, emblem.
   const std::uint64_t pick = ArtRandom(static_cast<std::uint64_t>(card.number), kSaltPick).Next();
-  const std::string figureFolder =
-      card.monster ? "types/" + card.typeKey : "icons/" + card.kindKey + "/" + card.subtypeKey;
-  const Fragment* figureFragment = Pick(figureFolder, pick);
-  // A subtype without icons of its own shows its kind's plain ones.
-  if (figureFragment == nullptr && !card.monster) figureFragment = Pick("icons/" + card.kindKey + "/normal", pick);
-  if (figureFragment == nullptr) {
-    *error = which + ": no fragment in parts/" + figureFolder + "/";
-    return std::nullopt;
+  if (card.monster) {
+    auto figureText = MonsterFigure(card, pick, f, error);
+    if (!figureText) {
+      *error = which + " \"" + card.englishName + "\": " + *error;
+      return std::nullopt;
+    }
+    f.Set("art.figure", std::move(*figureText));
+  } else {
+    const std::string noun = HeadNoun(card.englishName);
+    const PartRow* thing = FindRow(tables_.at("things"), noun);
+    if (thing == nullptr) {
+      *error = which + " \"" + card.englishName + "\": the noun \"" + noun +
+               "\" of its name is in no row of parts/things.tsv";
+      return std::nullopt;
+    }
+    const std::vector<std::string> icons = Words(thing->columns.at("icons"));
+    const std::string iconFolder = "icons/" + card.kindKey + "/" + card.subtypeKey;
+    const Fragment* icon = nullptr;
+    if (icons != std::vector<std::string>{std::string(kSubtypeIcons)}) {
+      icon = FindFragment("icons/" + icons[pick % icons.size()] + ".svg");
+    } else {
+      icon = Pick(iconFolder, pick);
+      // A subtype without icons of its own shows its kind's plain ones.
+      if (icon == nullptr) icon = Pick("icons/" + card.kindKey + "/normal", pick);
+    }
+    if (icon == nullptr) {
+      *error = which + ": no fragment in parts/" + iconFolder + "/";
+      return std::nullopt;
+    }
+    auto iconText = Fill(*icon, f, error);
+    if (!iconText) return std::nullopt;
+    f.Set("art.figure", std::move(*iconText));
   }
-  auto figureText = Fill(*figureFragment, f, error);
-  if (!figureText) return std::nullopt;
-  f.Set("art.figure", std::move(*figureText));
 
   std::string scatter;
   const int scatterCount = NumberColumn(*palette, "scatter_count", 0);
@@ -415,6 +520,44 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
     f.Set(column, std::move(*text));
   }
   return f;
+}
+
+std::optional<std::string> CardArtKit::MonsterFigure(const CardFacts& card, std::uint64_t seed, TemplateFields& fields,
+                                                     std::string* error) const {
+  const std::string noun = HeadNoun(card.englishName);
+  const PartRow* subject = FindRow(tables_.at("subjects"), noun);
+  if (subject == nullptr) {
+    *error = "the noun \"" + noun + "\" of its name is in no row of parts/subjects.tsv";
+    return std::nullopt;
+  }
+  const PartRow* type = FindRow(tables_.at("types"), card.typeKey);
+  if (type == nullptr) {
+    *error = "no row for the type " + card.typeKey + " in parts/types.tsv";
+    return std::nullopt;
+  }
+  const std::vector<std::string> kin = Words(subject->columns.at("kin"));
+  const bool ownKind = kin == std::vector<std::string>{"-"} || std::ranges::find(kin, card.typeKey) != kin.end();
+  if (!ownKind && type->columns.at("natural") == "yes") {
+    *error = "its name makes it a " + noun + ", which no " + card.typeKey +
+             " monster is (parts/subjects.tsv, parts/types.tsv): name it for its type";
+    return std::nullopt;
+  }
+  const std::string& list = subject->columns.at("figures");
+  const std::vector<std::string> figures = Words(list == kPersonFigures     ? type->columns.at("person")
+                                                 : list == kCreatureFigures ? type->columns.at("creature")
+                                                                            : list);
+  const std::string figure = "figures/" + figures[seed % figures.size()] + ".svg";
+  fields.Set("art.body", "url(#a-body)");
+  auto drawn = FillNamed(figure, fields, error);
+  if (!drawn || ownKind) return drawn;
+  // A creature of another kind: the figure once more in the type's texture.
+  auto texture = FillNamed("textures/" + type->columns.at("texture") + ".svg", fields, error);
+  if (!texture) return std::nullopt;
+  TemplateFields dressed = fields;
+  dressed.Set("art.body", "url(#a-tex)");
+  auto again = FillNamed(figure, dressed, error);
+  if (!again) return std::nullopt;
+  return *drawn + "<defs>" + *texture + "</defs>" + *again;
 }
 
 std::optional<RgbaImage> CardArtKit::RenderCard(const CardFacts& card, std::string* error) const {

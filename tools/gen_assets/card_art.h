@@ -1,8 +1,9 @@
 // Card pictures drawn from templates filled with each card's printed facts,
 // as the compiled card tables give them: frame colours by kind, the name
 // bar, the attribute emblem, level stars, an art window (sky and ground by
-// attribute, a creature by type or an arcane icon by spell or trap subtype,
-// placed by a seed from the card number), the ATK/DEF bar and the text panel.
+// attribute, a figure for what the monster's name and type say or an arcane
+// icon by spell or trap subtype, placed by a seed from the card number), the
+// ATK/DEF bar and the text panel.
 //
 // Sources, below the data sources' art/ folder:
 //   card/parts/      shared by both sizes:
@@ -15,9 +16,23 @@
 //                      fragment of scatter/, scatter_count how many
 //     subtypes.tsv     a row per subtype (normal, counter, field, equip,
 //                      continuous, quick, ritual): fields {{subtype.COLUMN}}
-//     types/TYPE/*.svg       creatures (one picked per card), drawn about
-//                            (0, 0) at their feet, 100 high
+//     types.tsv        a row per monster type: the figures of a person and
+//                      of a creature of the type, whether it is a kind of
+//                      living creature, and its texture
+//     subjects.tsv     a row per head noun of the monsters' English names:
+//                      the figures it asks for (a type's person or creature,
+//                      or a creature of its own) and the types that creature
+//                      is by nature; a creature drawn as another type wears
+//                      that type's texture, and none is of a natural type it
+//                      is not (a beetle is no serpent)
+//     things.tsv       a row per head noun of the spells' and traps' English
+//                      names: the icons of the thing it names, or - for the
+//                      arcane icons of the card's kind and subtype
+//     figures/*.svg    the monsters, drawn about (0, 0) at their feet, 100
+//                      high, filled with {{art.body}}
+//     textures/TYPE.svg  a pattern with the id a-tex, laid over a figure
 //     icons/KIND/SUBTYPE/*.svg  the arcane icons of spells and traps, the same way
+//     icons/things/*.svg        the things spells and traps are named for
 //     emblems/ATTRIBUTE.svg, star.svg, pip.svg, scatter/*.svg, and the
 //     fragments the kinds name
 //   SET/card.svg, SET/back.svg   the templates of one set (card, mini)
@@ -44,6 +59,7 @@ struct CardFacts {
   int index = 0;
   int number = 0;
   std::string name;          // UTF-8
+  std::string englishName;   // what the picture shows is read from this
   std::string typeKey;       // "avian" ... or "spell", "trap"
   std::string typeName;      // the game's word for the type
   std::string attributeKey;  // "radiant" ... "gale", "spell", "trap"
@@ -99,6 +115,14 @@ class CardArtKit {
                                        std::string* error) const;
   // One of the fragments of a folder (sorted by name), picked by the seed.
   const Fragment* Pick(const std::string& folder, std::uint64_t seed) const;
+  // The monster's figure filled with the fields, and the same figure again
+  // in its type's texture when it is a creature of another kind.
+  std::optional<std::string> MonsterFigure(const CardFacts& card, std::uint64_t seed, TemplateFields& fields,
+                                           std::string* error) const;
+
+  // Every figure and texture the types and subjects tables name exists, and
+  // every monster type has a row; messages for what does not hold.
+  void CheckFigures(const std::string& parts, std::vector<std::string>* errors) const;
 
   // The kind or subtype word of a parts table's row in the kit's language.
   const std::string& Label(const PartRow& row) const;
@@ -109,6 +133,11 @@ class CardArtKit {
   Fragment back_;
   int language_ = LANG_ENGLISH;
 };
+
+// The word of a card's name that says what it is: the one before "of" or
+// "at" ("Golem of Corspire", "Ward at Ruskmarsh"), else the last ("Velvet
+// Viper").
+std::string HeadNoun(const std::string& englishName);
 
 // The deterministic numbers of one card's art: seeded from the card number
 // and a salt per use.

@@ -174,13 +174,73 @@ TEST(CardSetFiles, KindAndSubtypeWordsComeInTheLanguage) {
   std::vector<std::string> errors;
   const auto kit = CardArtKit::Load(ArtFolder(), "card", &errors, LANG_ITALIAN);
   ASSERT_TRUE(kit) << errors.front();
-  CardFacts spell{.index = 1, .number = 1, .name = "Affare Selvaggio", .typeKey = "spell", .attributeKey = "spell",
+  CardFacts spell{.index = 1, .number = 1, .name = "Affare Selvaggio", .englishName = "Wild Bargain",
+                  .typeKey = "spell", .attributeKey = "spell",
                   .kindKey = "spell", .subtypeKey = "continuous"};
   std::string error;
   const auto fields = kit->CardFields(spell, &error);
   ASSERT_TRUE(fields) << error;
   EXPECT_EQ(*fields->Find("kind.label"), "Carta Magia");
   EXPECT_EQ(*fields->Find("type_line"), "Carta Magia / Continua");
+}
+
+TEST(CardArt, TheHeadNounIsWhatAMonsterIs) {
+  const std::pair<const char*, const char*> cases[] = {{"Golem of Corspire", "Golem"},
+                                                       {"Velvet Viper", "Viper"},
+                                                       {"Iron-Shod Piper", "Piper"},
+                                                       {"Husk Token", "Token"},
+                                                       {"Ward at Ruskmarsh", "Ward"},
+                                                       {"Mauler", "Mauler"}};
+  for (const auto& [name, noun] : cases) EXPECT_EQ(HeadNoun(name), noun) << name;
+}
+
+// A monster as the picture sees it: its English name and its type.
+CardFacts Monster(const std::string& englishName, const std::string& type) {
+  return {.index = 1, .number = 1, .name = englishName, .englishName = englishName, .typeKey = type,
+          .typeName = type, .attributeKey = "umbral", .kindKey = "effect", .subtypeKey = "normal", .monster = true,
+          .level = 4, .atk = 1500, .def = 1200};
+}
+
+// The name says what the picture shows: a creature of another kind than its
+// type wears the type's texture, one named for what it does is the type's
+// own, and a name the pictures cannot show fails naming the card.
+TEST(CardArt, TheFigureFollowsTheNameAndTheType) {
+  std::vector<std::string> errors;
+  const auto kit = CardArtKit::Load(ArtFolder(), "card", &errors);
+  ASSERT_TRUE(kit) << errors.front();
+  const struct {
+    const char* name;
+    const char* type;
+    bool textured;
+  } drawn[] = {{"Ashen Moth", "machine", true},  {"Ashen Moth", "insect", false}, {"Velvet Viper", "sylvan", true},
+               {"Velvet Viper", "serpent", false}, {"Wandering Knight", "machine", false},
+               {"Husk Token", "insect", false}};
+  for (const auto& card : drawn) {
+    std::string error;
+    const auto fields = kit->CardFields(Monster(card.name, card.type), &error);
+    ASSERT_TRUE(fields) << card.name << ": " << error;
+    const std::string& figure = *fields->Find("art.figure");
+    EXPECT_EQ(figure.find("url(#a-tex)") != std::string::npos, card.textured) << card.name << " as " << card.type;
+    EXPECT_NE(figure.find("url(#a-body)"), std::string::npos) << card.name << " as " << card.type;
+  }
+  const struct {
+    const char* name;
+    const char* type;
+    const char* says;
+  } refused[] = {{"Noctridge Beetle", "serpent", "makes it a Beetle, which no serpent monster is"},
+                 {"Lothlisk Lynx", "insect", "makes it a Lynx, which no insect monster is"},
+                 {"Velvet Zorblat", "sylvan", "the noun \"Zorblat\" of its name is in no row"}};
+  for (const auto& card : refused) {
+    std::string error;
+    EXPECT_FALSE(kit->CardFields(Monster(card.name, card.type), &error)) << card.name;
+    EXPECT_NE(error.find(std::string("card 1 (index 1) \"") + card.name + "\""), std::string::npos) << error;
+    EXPECT_NE(error.find(card.says), std::string::npos) << error;
+  }
+  CardFacts spell{.index = 2, .number = 2, .name = "Velvet Zorblat", .englishName = "Velvet Zorblat",
+                  .typeKey = "spell", .attributeKey = "spell", .kindKey = "spell", .subtypeKey = "equip"};
+  std::string error;
+  EXPECT_FALSE(kit->CardFields(spell, &error));
+  EXPECT_NE(error.find("\"Zorblat\" of its name is in no row of parts/things.tsv"), std::string::npos) << error;
 }
 
 TEST(CardSetFiles, SameSourcesGiveTheSameBytes) {
