@@ -271,6 +271,13 @@ void CDuelScene::FinishDuel(CImage* target) {
       break;
     case engine::SETUP_REPLAY_FILE:
     case engine::SETUP_REPLAY_5:
+      // A whole replay ends on its duel's result.
+      if (m_parts.replayCutShort && (engine::duel_get_fault(*m_parts.duel).kind != engine::EngineFault::None ||
+                                     engine::duel_get_result(*m_parts.duel) == engine::DUEL_RESULT_NONE)) {
+        m_parts.replayCutShort();
+      }
+      Leave(target, SCENE_MAIN_MENU, false);
+      break;
     case engine::SETUP_TWO_CPU: Leave(target, SCENE_MAIN_MENU, false); break;
     case engine::SETUP_TUTORIAL: Leave(target, SCENE_TUTORIAL, false); break;
     default:

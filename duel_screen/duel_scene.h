@@ -74,6 +74,9 @@ struct DuelSceneParts {
   std::function<void(engine::PlayerInput&)> humanInput;
   // The left mouse button went down this frame. Empty: never.
   std::function<bool()> leftPressed;
+  // A replay from a file ended before its duel did: its log ran out or did
+  // not fit the board (a damaged file). Called as the scene leaves.
+  std::function<void()> replayCutShort;
 };
 
 // The scene factory's maker asks the game for the parts.

@@ -8,6 +8,7 @@
 #include "duel_screen/effects/duel_start_end.h"
 #include "duel_screen/testing/duel_screen_harness.h"
 #include "engine/flow/duel_flow.h"
+#include "engine/flow/event_codes.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/stage.h"
 #include "shell/sound/sound_requests.h"
@@ -115,6 +116,48 @@ TEST_F(DuelSceneTest, TheEndPicksTheNextSceneByTheSetupMode) {
     EXPECT_EQ(stage.IsRunning(), c.transition) << "mode " << c.mode;
     EXPECT_FALSE(harness.Step()) << "no frame runs after the scene left";
     EXPECT_LE(scene.GetTickCount(), frames);
+  }
+}
+
+// A replay whose log runs out, or holds an event that does not fit the
+// board, before the duel's end is reported as it leaves for the main menu
+// (the menu then says that the file could not be played); a whole replay and
+// one left with escape are not.
+TEST_F(DuelSceneTest, AReplayEndedBeforeItsDuelIsReported) {
+  Decks decks = ShortDecks();
+  decks[0].main_count = 5;
+  engine::DuelSetupRecord setup = SimSetup(engine::SETUP_TWO_CPU, 8);
+  setup.first_player = 1;
+  harness.Start(setup, decks);
+  ASSERT_LT(harness.RunUntilLeft(kMostFrames, false), kMostFrames);
+  const std::vector<engine::DuelEvent> whole = harness.Shell().log;
+  ASSERT_GT(whole.size(), 20u);
+  const std::vector<engine::DuelEvent> half(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+  std::vector<engine::DuelEvent> damaged = half;
+  // An attack from no zone: no board holds it.
+  damaged.push_back({engine::EVT_ATTACK, 0xFFFF, 0xFFFF, 0});
+  damaged.insert(damaged.end(), whole.begin() + static_cast<std::ptrdiff_t>(half.size()), whole.end());
+  struct Case {
+    const char* name;
+    int mode;
+    const std::vector<engine::DuelEvent>* log;
+    bool escape;
+    int reported;
+  };
+  const Case cases[] = {
+      {"whole", engine::SETUP_REPLAY_FILE, &whole, false, 0},   {"half", engine::SETUP_REPLAY_FILE, &half, false, 1},
+      {"damaged", engine::SETUP_REPLAY_FILE, &damaged, false, 1}, {"half, automatic", engine::SETUP_REPLAY_5, &half, false, 1},
+      {"left with escape", engine::SETUP_REPLAY_FILE, &half, true, 0}, {"lesson", engine::SETUP_TUTORIAL, &half, false, 0},
+  };
+  for (const Case& c : cases) {
+    setup.mode = c.mode;
+    harness.replaysCutShort = 0;
+    CDuelScene& scene = harness.Start(setup, decks, {}, *c.log);
+    harness.escapePressed = c.escape;
+    ASSERT_LT(harness.RunUntilLeft(kMostFrames, false), kMostFrames) << c.name;
+    harness.escapePressed = false;
+    EXPECT_EQ(scene.GetNextScene(), c.mode == engine::SETUP_TUTORIAL ? SCENE_TUTORIAL : SCENE_MAIN_MENU) << c.name;
+    EXPECT_EQ(harness.replaysCutShort, c.reported) << c.name;
   }
 }
 

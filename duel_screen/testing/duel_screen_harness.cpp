@@ -118,6 +118,7 @@ CDuelScene& DuelScreenHarness::Start(const engine::DuelSetupRecord& setup, const
   parts.rules = std::move(rules);
   parts.escapePressed = [this] { return escapePressed; };
   parts.anyInputHeld = [this] { return inputHeld; };
+  parts.replayCutShort = [this] { ++replaysCutShort; };
   parts.pointer = [this] { return pointer; };
   parts.leftPressed = [this] { return leftPressed; };
   parts.humanInput = [this](engine::PlayerInput& input) {

@@ -145,6 +145,8 @@ class DuelScreenHarness {
   std::function<void(engine::PlayerInput&)> humanInput;
   bool escapePressed = false;
   bool inputHeld = false;
+  // Replays the scene reported as ended before their duel did.
+  int replaysCutShort = 0;
   // Every sound request (id, parameter) since the harness was made.
   std::vector<std::pair<std::uint32_t, std::int32_t>> sounds;
 

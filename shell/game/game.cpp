@@ -386,6 +386,7 @@ duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
   parts.rules = RunOptions().duelRules;
   if (engine::is_lan_duel(m_duelSetup.mode)) parts.lan = &m_lanPort;
   parts.closeLan = [] { LanClose(); };
+  parts.replayCutShort = [this] { m_replayCutShort = true; };
   parts.escapePressed = [this] { return m_input.IsPressed(kActionEscape); };
   parts.anyInputHeld = [this] {
     bool left = false, right = false;

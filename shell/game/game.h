@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "display/display.h"
 #include "display/frame_hook.h"
@@ -172,6 +173,10 @@ class CGame : public CThreadRoot, public CWindowListener {
   engine::Duel& GetDuel() { return *m_duel; }
   engine::DuelSetupRecord& GetDuelSetup() { return m_duelSetup; }
   CLanSession& GetLanSession() { return m_lanSession; }
+  // True once after a replay from a file ended before its duel did (its log
+  // ran out or did not fit the board): the menu then says it could not be
+  // played.
+  bool TakeReplayCutShort() { return std::exchange(m_replayCutShort, false); }
   bool IsActive() const { return m_active; }
   // The common data folder (program path, no trailing separator), known
   // after start-up step 2.
@@ -224,6 +229,7 @@ class CGame : public CThreadRoot, public CWindowListener {
   SaveArchiveShell m_duelShell;
   std::unique_ptr<engine::Duel> m_duel;
   engine::DuelSetupRecord m_duelSetup;
+  bool m_replayCutShort = false;
   bool m_active = true;
   std::string m_commonFolder;
 

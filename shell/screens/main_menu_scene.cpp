@@ -794,6 +794,12 @@ int CMainMenuScene::Frame(CImage* target) {
         m_title.Unload(kPartBackground);
         ChangeState(kStateMenu1);
         GlideToFirstItem(kStateMenu1);
+        // A replay that stopped before its duel's end: the replays' menu,
+        // with the warning a replay that cannot be played gets.
+        if (GetGame() != nullptr && GetGame()->TakeReplayCutShort()) {
+          ChangeState(kStateConfirm);
+          OpenWarning(kTextReplayNotPlayed, kWaitReplayWarning);
+        }
       }
       return 0;
     case kStateMenu1:

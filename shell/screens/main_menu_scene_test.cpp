@@ -16,6 +16,7 @@
 
 #include "deck/deck_popups.h"
 #include "deck/file_selector.h"
+#include "engine/cards/card_db.h"
 
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
@@ -26,6 +27,7 @@
 #include "shell/save/collection.h"
 #include "shell/save/deck_record.h"
 #include "shell/save/install_identity.h"
+#include "shell/save/replay_file.h"
 #include "shell/save/save_archive.h"
 #include "shell/save/save_block.h"
 #include "shell/screens/bust_up/bust_up_scene.h"
@@ -638,6 +640,31 @@ TEST_F(MenuFilesTest, AReplayThatCannotBePlayedWarnsAndReturnsToMenuTwo) {
   EXPECT_EQ(warnings.size(), 1u);
   EXPECT_EQ(states.back(), CMainMenuScene::kStateMenu2);
   EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_MAIN_MENU}));
+}
+
+// A replay file that loads but whose log ends before its duel does (here:
+// no event at all) plays what it holds, then the menu comes back on the
+// replays with the same warning as a file that does not load.
+TEST_F(MenuFilesTest, AReplayCutShortWarnsWhenItsPlaybackEnds) {
+  game.At(2, [](GameHarness& h) {
+    ReplayHeader header;
+    header.local_side = 1;
+    header.random_seed = 5;
+    const std::string path = h.CommonFolder() + "\\short.vdr";
+    ASSERT_EQ(g_Game->GetSaveArchive()->WriteReplayFile(path, g_InstallIdentity->identity(), header), kSaveOk);
+  });
+  const CWarningPopup* shown = nullptr;
+  std::string text;
+  Drive(CMainMenuScene::kItemReplay, [&](CPopup& popup, std::uint32_t frame) {
+    if (auto* warning = dynamic_cast<CWarningPopup*>(&popup)) text = warning->GetText(), shown = warning;
+    Choose(popup, "short", frame);
+  });
+  game.Run(kSettled + 900);
+  EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_MAIN_MENU, SCENE_DUEL, SCENE_MAIN_MENU}));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(text.rfind(card_get_dlg_text(CMainMenuScene::kTextReplayNotPlayed), 0), 0u) << text;
+  EXPECT_EQ(states.back(), CMainMenuScene::kStateMenu2);
 }
 
 TEST_F(MenuFilesTest, AFolderWithoutATrunkWarnsAndReturnsToMenuTwo) {

@@ -42,8 +42,10 @@ class CMatchEndScene : public CScene {
     kStateLeave = 8,
   };
   static constexpr std::int32_t kLeaveEffect = 42;
+  // The replay question stands below the result picture (centred at 400,
+  // 300, its motto reaching down to y 412), so that the words stay readable.
   static constexpr int kQuestionX = 400;
-  static constexpr int kQuestionY = 460;
+  static constexpr int kQuestionY = 508;
   static constexpr int kPopupX = 400;
   static constexpr int kPopupY = 300;
   static constexpr int kReplayQuestion = 1;  // the confirm popup's variant

@@ -365,6 +365,50 @@ TEST(ResultPictures, KeepEveryTitleBetweenTheDiamondsInEveryLanguage) {
   }
 }
 
+// The replay question stands below the words of the result picture (the
+// title and its motto), whichever result it shows, and within the screen.
+TEST_F(MatchEndTest, TheReplayQuestionLeavesTheResultsWordsUncovered) {
+  for (const int result : {engine::DUEL_RESULT_WIN, engine::DUEL_RESULT_LOSS, engine::DUEL_RESULT_DRAW}) {
+    GameHarness game;
+    game.StartAt(SCENE_MATCH_END);
+    game.At(0, [result](GameHarness&) {
+      g_Game->GetDuelSetup().mode = engine::SETUP_SINGLE;
+      g_Game->GetDuel().rec.state.turn_word = static_cast<engine::u16>(result << engine::turn_word::kResultShift);
+    });
+    int wordsBottom = -1, questionTop = -1, questionBottom = -1;
+    game.AfterFrame([&](CGame& g, std::uint32_t) {
+      CMatchEndScene* scene = Scene(g);
+      CConfirmPopup* question = scene != nullptr ? scene->GetQuestion() : nullptr;
+      if (question == nullptr || question->GetState() != POPUP_OPEN || questionTop >= 0) return;
+      CImage* picture = scene->GetResultImage()->GetPicture();
+      CImage* frame = question->FrameImage();
+      ASSERT_NE(picture, nullptr);
+      ASSERT_NE(frame, nullptr);
+      int w = 0, h = 0;
+      picture->GetSize(&w, &h);
+      // The lowest row of the words: more than half opaque (the glow around
+      // them never is, so far from its middle).
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          if (picture->GetAlpha(x, y) > 128) {
+            wordsBottom = match_end::kCentreY - h / 2 + y;
+            break;
+          }
+        }
+      }
+      int x = 0, fw = 0, fh = 0;
+      question->GetPosition(&x, &questionTop);
+      frame->GetSize(&fw, &fh);
+      questionBottom = questionTop + fh;
+    });
+    game.Run(60);
+    ASSERT_GE(questionTop, 0) << "result " << result;
+    EXPECT_GT(wordsBottom, match_end::kCentreY) << "result " << result;
+    EXPECT_GT(questionTop, wordsBottom) << "result " << result;
+    EXPECT_LE(questionBottom, 600) << "result " << result;
+  }
+}
+
 // A replay whose file cannot be written: the warning, then the selector again,
 // which the player cancels.
 TEST(MatchEnd, AReplayThatCannotBeWrittenWarnsAndReopensTheSelector) {

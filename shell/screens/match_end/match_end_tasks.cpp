@@ -73,9 +73,11 @@ void CResultImageTask::Update() {
   if (m_fade >= kFadeEnd) Kill();
 }
 
+CImage* CResultImageTask::GetPicture() { return TablePicture(m_layout, m_slot); }
+
 void CResultImageTask::Draw(CImage* target) {
   if (target == nullptr || m_slot < 0 || m_slot >= m_layout.GetCount()) return;
-  target->DrawAnchored(TablePicture(m_layout, m_slot), kCentreX, kCentreY, ANCHOR_CENTRE, kFadeEnd - m_fade);
+  target->DrawAnchored(GetPicture(), kCentreX, kCentreY, ANCHOR_CENTRE, kFadeEnd - m_fade);
 }
 
 // ---- The continue marker -------------------------------------------------------

@@ -42,6 +42,8 @@ class CResultImageTask : public CTask {
   bool IsStarted() const { return m_started; }
   int GetFade() const { return m_fade; }
   int GetSlot() const { return m_slot; }
+  // The picture shown, centred at (kCentreX, kCentreY).
+  CImage* GetPicture();
   bool IsBusy() const override { return m_started && IsAlive(); }
   void Update() override;
   void Draw(CImage* target) override;
