@@ -5,7 +5,7 @@ if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
 
-set(dirs bench blit cmake data deck display duel_screen effects engine lan platform scripts shell tools)
+set(dirs bench blit card_view cmake data deck display duel_screen effects engine game lan platform scripts shell sim tools)
 set(globs)
 foreach(dir ${dirs})
   list(APPEND globs ${ROOT}/${dir}/*.cpp ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cmake ${ROOT}/${dir}/CMakeLists.txt

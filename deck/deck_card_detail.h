@@ -12,7 +12,7 @@
 
 #include "deck/scroll_bar.h"
 #include "display/surface.h"
-#include "duel_screen/windows/card_info_panel.h"
+#include "card_view/card_info_panel.h"
 #include "platform/files/image_table.h"
 
 // The detail's text bar at (191, 391): track 110, page 19; enabled by the

@@ -17,7 +17,7 @@
 #include "deck/detail_hover.h"
 #include "deck/popup_stack.h"
 #include "deck/trunk_list_panel.h"
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "platform/files/image_table.h"
 #include "shell/core/scene.h"
 #include "shell/widgets/button.h"

@@ -12,7 +12,7 @@
 #include "deck/detail_hover.h"
 #include "deck/editor/deck_editor.h"
 #include "deck/popup_stack.h"
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "platform/files/image_table.h"
 #include "shell/core/scene.h"
 #include "shell/widgets/button.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "deck/editor/deck_editor.h"
-#include "duel_screen/windows/card_info_panel.h"
+#include "card_view/card_info_panel.h"
 
 class CDetailHover {
  public:

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "duel_screen/board_geometry.h"
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/duel_screen_port.h"
 #include "duel_screen/sprites/card_sprite_manager.h"
 #include "duel_screen/effects/affect_effect.h"

@@ -12,7 +12,7 @@
 #include "shell/core/scene_ids.h"
 #include "shell/core/stage.h"
 #include "shell/sound/sound_requests.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 
 namespace duel_screen {
 namespace {

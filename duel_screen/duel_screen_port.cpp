@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/duel_scene.h"
 #include "duel_screen/effects/caption_banners.h"
 #include "duel_screen/effects/card_effects.h"

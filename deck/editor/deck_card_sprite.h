@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "deck/editor/deck_lists.h"
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "shell/core/task.h"
 
 class CImage;

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "deck/list/list_detail_window.h"
-#include "duel_screen/card_pictures.h"
-#include "duel_screen/sprites/digit_font.h"
+#include "card_view/card_pictures.h"
+#include "card_view/digit_font.h"
 #include "platform/files/image_table.h"
 #include "shell/core/scene.h"
 

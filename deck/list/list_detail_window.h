@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "duel_screen/windows/card_info_panel.h"
+#include "card_view/card_info_panel.h"
 #include "platform/files/image_table.h"
 #include "shell/widgets/list_widget.h"
 

@@ -7,7 +7,7 @@
 #include "deck/list/card_list_scene.h"
 #include "display/image.h"
 #include "display/table_picture.h"
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "engine/cards/card_db.h"
 #include "engine/cards/card_files.h"
 #include "platform/app/random.h"

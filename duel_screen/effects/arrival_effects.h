@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "display/surface.h"
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/effects/effect_task.h"
 
 namespace duel_screen {

@@ -4,7 +4,7 @@
 
 #include "display/surface.h"
 #include "display/transform/sprite_transform.h"
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/sprites/card_sprite_manager.h"
 #include "duel_screen/status/duel_status.h"
 #include "engine/state/board_lists.h"

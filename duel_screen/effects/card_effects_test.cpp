@@ -11,7 +11,7 @@
 #include "display/surface.h"
 #include "display/table_picture.h"
 #include "display/testing/golden_image.h"
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/duel_scene.h"
 #include "duel_screen/effects/arrival_effects.h"
 #include "duel_screen/effects/card_effects.h"
@@ -25,7 +25,7 @@
 #include "platform/app/random.h"
 #include "shell/sound/sound_requests.h"
 #include "shell/transitions/transition.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 
 namespace duel_screen {
 namespace {

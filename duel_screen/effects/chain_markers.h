@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "duel_screen/board_geometry.h"
-#include "duel_screen/shared_layout.h"
+#include "card_view/shared_layout.h"
 #include "shell/core/task.h"
 
 namespace duel_screen {

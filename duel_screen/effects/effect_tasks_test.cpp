@@ -17,7 +17,7 @@
 #include "duel_screen/testing/staged_board_test.h"
 #include "shell/core/stage.h"
 #include "shell/sound/sound_requests.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 
 namespace duel_screen {
 namespace {

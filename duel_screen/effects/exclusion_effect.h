@@ -5,7 +5,7 @@
 // running-effect list).
 #pragma once
 
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/effects/effect_task.h"
 
 namespace duel_screen {

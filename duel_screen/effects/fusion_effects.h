@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/effects/effect_task.h"
 
 class CImageTableBase;

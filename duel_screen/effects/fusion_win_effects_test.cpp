@@ -12,7 +12,7 @@
 #include "display/table_picture.h"
 #include "display/testing/golden_image.h"
 #include "display/transform/sprite_transform.h"
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/duel_scene.h"
 #include "duel_screen/effects/duel_start_end.h"
 #include "duel_screen/effects/fusion_effects.h"
@@ -27,7 +27,7 @@
 #include "platform/app/random.h"
 #include "shell/core/stage.h"
 #include "shell/sound/sound_requests.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 
 namespace duel_screen {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "display/image.h"
 #include "display/table_picture.h"
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/effects/effect_task.h"
 #include "duel_screen/sprites/card_sprite.h"
 

@@ -28,7 +28,7 @@
 #include "engine/state/flags.h"
 #include "shell/core/scene_ids.h"
 #include "shell/sound/sound_requests.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 
 namespace duel_screen {
 namespace {

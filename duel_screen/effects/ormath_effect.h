@@ -28,7 +28,7 @@
 #include <array>
 #include <cstdint>
 
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/effects/effect_task.h"
 #include "shell/core/task.h"
 

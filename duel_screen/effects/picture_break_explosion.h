@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/effects/arrival_effects.h"
 #include "duel_screen/effects/effect_task.h"
 

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "duel_screen/card_pictures.h"
-#include "duel_screen/sprites/digit_font.h"
+#include "card_view/card_pictures.h"
+#include "card_view/digit_font.h"
 #include "engine/state/card_word.h"
 #include "shell/core/task.h"
 

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "duel_screen/board_geometry.h"
-#include "duel_screen/shared_layout.h"
+#include "card_view/shared_layout.h"
 #include "duel_screen/sprites/card_sprite.h"
 
 namespace duel_screen {

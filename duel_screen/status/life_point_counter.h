@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "duel_screen/board_geometry.h"
-#include "duel_screen/sprites/digit_font.h"
+#include "card_view/digit_font.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
 

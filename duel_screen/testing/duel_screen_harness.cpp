@@ -11,7 +11,7 @@
 #include "engine/state/flags.h"
 #include "platform/app/random.h"
 #include "shell/sound/sound_requests.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 
 namespace duel_screen::testing {
 

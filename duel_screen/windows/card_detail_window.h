@@ -5,7 +5,7 @@
 // into the background and a vertical scroll bar beside the text.
 #pragma once
 
-#include "duel_screen/windows/card_info_panel.h"
+#include "card_view/card_info_panel.h"
 #include "platform/files/image_table.h"
 #include "shell/widgets/list_widget.h"
 

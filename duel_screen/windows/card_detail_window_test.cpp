@@ -9,7 +9,7 @@
 
 #include "display/table_picture.h"
 #include "duel_screen/sprites/sprite_fixture.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 #include "engine/cards/card_db.h"
 
 namespace duel_screen {

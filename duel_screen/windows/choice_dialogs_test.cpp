@@ -18,7 +18,7 @@
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/requests.h"
 #include "engine/state/board_lists.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 
 namespace duel_screen {
 namespace {

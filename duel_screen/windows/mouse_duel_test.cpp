@@ -10,7 +10,7 @@
 
 #include "duel_screen/testing/mouse_player.h"
 #include "duel_screen/windows/dialog_fixture.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 
 namespace duel_screen {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "duel_screen/card_pictures.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/windows/dialog_services.h"
 #include "duel_screen/windows/duel_dialog.h"
 #include "platform/files/image_table.h"

@@ -9,7 +9,7 @@
 #include "duel_screen/windows/dialog_fixture.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 
 #include <typeinfo>
 

@@ -12,7 +12,7 @@
 #include "engine/actions/list_moves.h"
 #include "engine/flow/card_choice.h"
 #include "engine/state/board_lists.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 
 namespace duel_screen {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/cards/card_files.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 #include "tools/tool_paths.h"
 
 namespace {

@@ -38,7 +38,7 @@
 #include "engine/flow/net.h"
 #include "lan/lan_direct.h"
 #include "lan/lan_engine_port.h"
-#include "tools/duel_sim/lan_duel.h"
+#include "sim/lan_duel.h"
 #include "tools/tool_paths.h"
 
 namespace {

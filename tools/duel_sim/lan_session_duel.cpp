@@ -9,7 +9,7 @@
 
 #include "lan/lan_direct.h"
 #include "lan/lan_engine_port.h"
-#include "tools/duel_sim/lan_seeds.h"
+#include "sim/lan_seeds.h"
 
 namespace duel_sim {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tools/duel_sim/lan_duel.h"
+#include "sim/lan_duel.h"
 
 namespace duel_sim {
 

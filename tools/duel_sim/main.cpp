@@ -40,8 +40,8 @@
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/headless.h"
 #include "shell/save/save_archive.h"
-#include "tools/duel_sim/duel_sim.h"
-#include "tools/duel_sim/lan_duel.h"
+#include "sim/duel_sim.h"
+#include "sim/lan_duel.h"
 #include "tools/open_deck_rules.h"
 #include "tools/tool_paths.h"
 

@@ -14,7 +14,7 @@
 #include "engine/state/card_db_lookup.h"
 #include "shell/save/collection.h"
 #include "shell/save/save_archive.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 #include "tools/gen_assets/test_data_tree.h"
 #include "tools/tool_paths.h"
 

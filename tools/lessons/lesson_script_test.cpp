@@ -12,7 +12,7 @@
 #include "engine/cards/card_db.h"
 #include "engine/flow/event_codes.h"
 #include "engine/state/card_db_lookup.h"
-#include "tools/duel_sim/duel_sim.h"
+#include "sim/duel_sim.h"
 
 namespace lessons {
 namespace {

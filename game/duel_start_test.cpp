@@ -1,0 +1,93 @@
+// Duels started from the command line, run through the whole game: the
+// switches, the duel scene over the game's one duel, and the way out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "display/surface.h"
+#include "duel_screen/duel_scene.h"
+#include "shell/core/scene_ids.h"
+#include "game/command_line.h"
+#include "game/game.h"
+#include "engine/state/card_db_lookup.h"
+#include "platform/os/files.h"
+#include "game/testing/game_harness.h"
+#include "shell/save/save_archive.h"
+
+namespace {
+
+TEST(DuelSwitch, EachSwitchIsAWholeArgumentAndTheLastWins) {
+  const struct {
+    std::vector<std::string> args;
+    DuelSwitch expected;
+  } cases[] = {
+      {{}, {}},
+      {{"-win", "-duel"}, {0, ""}},
+      {{"-autoduel"}, {7, ""}},
+      {{"-replay", "saves/my duel.vdr", "-win"}, {4, "saves/my duel.vdr"}},
+      {{"-replay"}, {}},
+      {{"-autoduel", "-duel"}, {0, ""}},
+      {{"-duelx", "x-autoduel"}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseDuelSwitch(c.args), c.expected) << c.args.size();
+}
+
+// The whole duel of two CPU sides: the board at (230, 0), then the main menu
+// once the duel is over.
+TEST(DuelStart, AnAutomaticDuelShowsTheBoardAndLeavesForTheMainMenuAtItsEnd) {
+  GameHarness game("-win -autoduel");
+  bool boardSeen = false;
+  game.AfterFrame([&](CGame& g, std::uint32_t frame) {
+    if (frame == 5) {
+      // The board's heart at the centre of the screen; the column left of
+      // the board is the card detail window's, with a card (or its back).
+      CSurface& shown = g.GetDisplay().GetBackBuffer();
+      boardSeen = shown.GetPixel(CDuelScene::kBoardX + 295, 300) != 0 && shown.GetPixel(100, 200) != 0;
+    }
+  });
+  game.Run(60000);
+  const std::vector<int> scenes = game.SceneChanges();
+  ASSERT_FALSE(scenes.empty());
+  EXPECT_EQ(scenes.front(), SCENE_DUEL);
+  EXPECT_TRUE(boardSeen);
+  ASSERT_GE(scenes.size(), 2u) << "the duel ended within the frames";
+  EXPECT_EQ(scenes[1], SCENE_MAIN_MENU);
+}
+
+TEST(DuelStart, AReplayThatCannotBeReadStartsAtTheTitle) {
+  GameHarness game("-win -replay /nowhere/none.vdr");
+  game.Run(3);
+  ASSERT_FALSE(game.SceneChanges().empty());
+  EXPECT_EQ(game.SceneChanges().front(), SCENE_TITLE);
+}
+
+// A replay file named by its host path, as a player types it, is read.
+TEST(DuelStart, AReplayFileNamedOnTheHostPlaysInTheDuelScene) {
+  struct OpenRules final : DeckRules {
+    bool TrimDeckToCollection(DeckRecord&) override { return false; }
+    int GetCardCopyLimit(std::uint16_t) const override { return 3; }
+    void SetupStarterDeck(DeckRecord&) override {}
+  } rules;
+  DeckSlots decks{};
+  for (DeckRecord& deck : decks) {
+    deck.main_count = 40;
+    for (std::size_t i = 0; i < 40; ++i) deck.main[i] = static_cast<std::uint16_t>(1 + i % 20);
+  }
+  const engine::DatabaseCardLookup cards;
+  SaveArchive archive(cards, rules, decks);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("zantri-replay-" + std::to_string(std::random_device{}()) + ".vdr");
+  const auto programPath = os::ToProgramPath(file.string());
+  ASSERT_TRUE(programPath.has_value());
+  ASSERT_EQ(archive.WriteReplayFile(*programPath, InstallStamp{}, ReplayHeader{}), 0);
+
+  GameHarness game("-win -replay " + file.string());
+  game.Run(3);
+  std::filesystem::remove(file);
+  ASSERT_FALSE(game.SceneChanges().empty());
+  EXPECT_EQ(game.SceneChanges().front(), SCENE_DUEL);
+}
+
+}  // namespace

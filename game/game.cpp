@@ -1,0 +1,507 @@
+#include "game/game.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <utility>
+
+#include "display/surface.h"
+#include "duel_screen/duel_setup.h"
+#include "engine/state/duel_random.h"
+#include "platform/app/random.h"
+#include "platform/files/paths.h"
+#include "platform/os/clock.h"
+#include "platform/os/files.h"
+#include "shell/core/scene_manager.h"
+#include "game/command_line.h"
+#include "game/display_mode.h"
+#include "game/scene_factory.h"
+#include "shell/language/language.h"
+#include "shell/save/collection.h"
+#include "shell/save/deck_slots.h"
+#include "shell/save/save_block.h"
+#include "shell/sound/sound_requests.h"
+#include "shell/transitions/transition.h"
+#include "shell/save/save_files.h"
+#include "game/screens/tutorial/lan_balloons.h"
+
+CGame* g_Game = nullptr;
+
+namespace {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+constexpr std::uint32_t kFullScreenSettleMs = 400;
+constexpr std::string_view kCommonFolderName = "Zantri! Morvane Common";
+constexpr std::string_view kOwnDeckName = "\\deck.vdc";
+
+GameRunOptions& RunOptions() {
+  static GameRunOptions options;
+  return options;
+}
+
+std::uint32_t ModeCommandOfDepth(int depth) {
+  switch (depth) {
+    case 0: return kCmdWindowed;
+    case 16: return kCmdFullScreen16;
+    case 24: return kCmdFullScreen24;
+    case 32: return kCmdFullScreen32;
+    default: return 0;
+  }
+}
+
+// Removes what an interrupted save left in the folder: the temporary files
+// ".<name>.<unique>.tmp" that a save writes before renaming them into place.
+void RemoveInterruptedSaves(const std::string& folder) {
+  const auto entries = os::ListFolder(folder);
+  if (!entries) return;
+  for (const os::FolderEntry& entry : *entries) {
+    const std::string& name = entry.name;
+    if (entry.isFolder || name.size() < 6 || name.front() != '.' || !name.ends_with(".tmp")) continue;
+    os::DeleteFile(folder + "\\" + name);
+  }
+}
+
+}  // namespace
+
+void SetGameRunOptions(GameRunOptions options) { RunOptions() = std::move(options); }
+
+std::string DefaultCommonFolder() {
+  std::string data;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    data = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    data = std::string(home) + "/.local/share";
+  } else {
+    data = "/tmp";
+  }
+  const std::string host = data + "/zantri-morvane/" + std::string(kCommonFolderName);
+  return os::ToProgramPath(host).value_or(std::string());
+}
+
+// ---- The menu commands ------------------------------------------------------
+
+std::int32_t CMenuCommandListener::OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
+                                                   std::int64_t) {
+  if (message != os::kMsgCommand) return 0;
+  const std::string caption = m_game->GetApplication() ? m_game->GetApplication()->window().settings().caption : "";
+  switch (static_cast<std::uint32_t>(wParam & 0xFFFF)) {
+    case kCmdQuit:
+      if (os::ShowMessageBox(window, "Quit Zantri!?", "Quit Game",
+                             os::kMbYesNo | os::kMbIconQuestion | os::kMbDefaultButton2) == os::kIdYes) {
+        if (CApplication* app = m_game->GetApplication()) app->RequestStop();
+      }
+      break;
+    case kCmdWindowed: m_game->SetDisplayMode(0); break;
+    case kCmdFullScreen16: m_game->SetDisplayMode(16); break;
+    case kCmdFullScreen24: m_game->SetDisplayMode(24); break;
+    case kCmdFullScreen32: m_game->SetDisplayMode(32); break;
+    case kCmdVersion: {
+      const std::uint32_t version = GetEditionVersion();
+      const std::string text =
+          caption + "\nVersion " + std::to_string(version / 1000) + "." + std::to_string(version / 100 % 10) + "." +
+          std::to_string(version % 100 / 10) + std::to_string(version % 10);
+      os::ShowMessageBox(window, text, caption, os::kMbOk | os::kMbIconInformation);
+      break;
+    }
+    case kCmdOption: m_optionChecked = !m_optionChecked; break;
+    default: break;
+  }
+  return 0;
+}
+
+void CMenuCommandListener::UpdateDisplayMenuChecks(int depth) { m_checkedMode = ModeCommandOfDepth(depth); }
+
+// ---- The frame-rate overlay ---------------------------------------------------
+
+CFpsOverlay::CFpsOverlay(const FrameTimer* timer) : m_timer(timer) {
+  m_label.SetShadowColor(0x101010);
+  m_label.SetShadowOffset(1, 1);
+}
+
+void CFpsOverlay::OnDc(CDrawContext* dc) {
+  if (g_Input != nullptr && g_Input->IsPressed(kActionShift)) g_ShowFps = !g_ShowFps;
+  if (!g_ShowFps || m_timer == nullptr) return;
+  const std::uint32_t target = m_timer->GetFps();
+  m_label.SetTextF("FPS:%u/%u", std::min(m_timer->MeasuredFps(), target), target);
+  m_label.Draw(dc, 0, 0);
+}
+
+// ---- The engine's shell port ----------------------------------------------------
+
+bool CGameShellPort::is_shift_held() const { return IsShiftHeld(); }
+
+int CGameShellPort::language_index() const { return GetLanguageIndex(); }
+
+void CGameShellPort::bust_up_on_turn_cleanup(int player) { bust_up::BustUpOnTurnCleanup(player); }
+
+void CGameShellPort::show_lan_quick_message(int side, std::string_view text) { ShowLanQuickMessage(side, text); }
+
+bool CGameShellPort::is_lan_balloon_shown(int side) const { return IsLanBalloonShown(side); }
+
+void CGameShellPort::glide_pointer_if_key_input(int x, int y) {
+  if (g_CursorLayer != nullptr) g_CursorLayer->GlideIfKeyInput(x, y);
+}
+
+int CGameShellPort::card_copy_limit(engine::u16 card_index) const { return GetCardCopyLimit(card_index); }
+
+// ---- The deck rules ----------------------------------------------------------------
+
+namespace {
+
+// The collection's rules work on deck slot 0; another deck is passed through it.
+template <class Rule>
+void WithDeckInSlot0(DeckRecord& deck, Rule rule) {
+  if (&deck == &g_DeckSlots[0]) {
+    rule();
+    return;
+  }
+  const DeckRecord kept = g_DeckSlots[0];
+  g_DeckSlots[0] = deck;
+  rule();
+  deck = g_DeckSlots[0];
+  g_DeckSlots[0] = kept;
+}
+
+}  // namespace
+
+bool CCollectionDeckRules::TrimDeckToCollection(DeckRecord& deck) {
+  bool removed = false;
+  WithDeckInSlot0(deck, [&] { removed = ::TrimDeckToCollection() != 0; });
+  return removed;
+}
+
+int CCollectionDeckRules::GetCardCopyLimit(std::uint16_t cardIndex) const { return ::GetCardCopyLimit(cardIndex); }
+
+void CCollectionDeckRules::SetupStarterDeck(DeckRecord& deck) {
+  WithDeckInSlot0(deck, [] { ::SetupStarterDeck(); });
+}
+
+// ---- The game object ---------------------------------------------------------------
+
+CGame::CGame()
+    : m_menuCommands(this),
+      m_cursorHook(m_cursorLayer),
+      m_registry(m_settingsStore),
+      m_identity(m_registry, m_codec),
+      m_saveArchive(m_cards, m_deckRules),
+      m_systemFile(m_codec, m_identity),
+      m_lanSession([] {
+        // The game speaks to other machines; only the tests keep to loopback.
+        LanConfig config;
+        config.net.loopbackOnly = false;
+        return config;
+      }()),
+      m_duelShell(m_saveArchive, m_shellAnswers),
+      m_duel(std::make_unique<engine::Duel>()) {
+  AddWindowListener(&m_menuCommands);
+  m_duel->io.cards = &m_cards;
+  m_duel->io.shell = &m_duelShell;
+  m_saveArchive.SetPlayerNotice([this](std::string_view text) { ShowBox(text, os::kMbOk | os::kMbIconWarning); });
+  g_Mouse = &m_mouse;
+  g_CursorLayer = &m_cursorLayer;
+  g_Input = &m_input;
+  g_KeyTextInput = &m_keyTextInput;
+  g_Registry = &m_registry;
+  g_DataCodec = &m_codec;
+  g_InstallIdentity = &m_identity;
+  g_SaveArchive = &m_saveArchive;
+  g_SystemFile = &m_systemFile;
+  g_LanSession = &m_lanSession;
+  g_Game = this;
+  m_active = true;
+  AddWindowListener(this);
+}
+
+CGame::~CGame() {
+  CloseSound();
+  RemoveWindowListener(this);
+  g_Game = nullptr;
+  g_LanSession = nullptr;
+  g_SystemFile = nullptr;
+  g_SaveArchive = nullptr;
+  g_InstallIdentity = nullptr;
+  g_DataCodec = nullptr;
+  g_Registry = nullptr;
+  g_KeyTextInput = nullptr;
+  g_Input = nullptr;
+  g_CursorLayer = nullptr;
+  g_Mouse = nullptr;
+  RemoveWindowListener(&m_menuCommands);
+}
+
+std::int32_t CGame::OnWindowMessage(WindowHandle, std::uint32_t message, std::uint64_t wParam, std::int64_t) {
+  // The host's activation message stands for the caption's activation.
+  if (message != os::kMsgActivate) return 0;
+  const bool active = wParam != 0;
+  m_cursorLayer.SetWindowActive(active);
+  if (active != m_active) {
+    m_active = active;
+    SetSoundEnabled(active);
+  }
+  return 0;
+}
+
+void CGame::SetDisplayMode(int depth) {
+  g_DisplayDepth = ::SetDisplayMode(m_display, depth);
+  m_menuCommands.UpdateDisplayMenuChecks(g_DisplayDepth);
+}
+
+void CGame::ShowBox(std::string_view text, std::uint32_t flags) {
+  CWindow* window = m_app != nullptr ? &m_app->window() : nullptr;
+  if (window != nullptr) window->HideSystemCursor(false);
+  os::ShowMessageBox(window ? window->handle() : nullptr, text, window ? window->settings().caption : "", flags);
+}
+
+bool CGame::LoadIdentity() {
+  if (m_identity.Load() == kIdentityOk) return true;
+  ShowBox(m_identity.failure(), os::kMbOk | os::kMbIconError);
+  return false;
+}
+
+void CGame::FindCommonFolder() {
+  std::string folder;
+  if (m_registry.ReadString(kRegistrySystemKey, kRegCommonDir, folder) != os::kSettingsOk || folder.empty()) {
+    if (m_registry.ReadString(kRegistrySystemKey, kRegInstallDir, folder) != os::kSettingsOk || folder.empty()) {
+      folder = DefaultCommonFolder();
+    }
+    m_registry.WriteString(kRegistrySystemKey, kRegCommonDir, folder);
+  }
+  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  m_commonFolder = folder;
+}
+
+void CGame::LoadSaveData() {
+  const std::string systemPath = m_commonFolder + std::string(kSystemFileName);
+  const std::string deckPath = m_commonFolder + std::string(kOwnDeckName);
+  os::CreateFolder(m_commonFolder);
+  RemoveInterruptedSaves(m_commonFolder);
+  m_systemFile.SetPath(systemPath);
+  if (m_systemFile.LoadOwn() != 0) m_systemFile.set_load_failed(true);
+  if (m_systemFile.load_failed() || !IsSaveBlockValid()) {
+    ResetSaveBlock();
+    ::SetupStarterDeck();
+    ::TrimDeckToCollection();
+    // The player's deck is kept before the starter deck takes its place.
+    KeepBackupCopy(deckPath);
+    m_saveArchive.WriteDeckFile(SaveArchive::kLocalDeck, deckPath, m_identity.identity());
+  }
+  m_saveArchive.LoadDeckFileChecked(deckPath, m_identity.identity());
+  SaveSystemFile();
+}
+
+int CGame::LoadOwnDeckChecked() {
+  return m_saveArchive.LoadDeckFileChecked(m_commonFolder + std::string(kOwnDeckName), m_identity.identity());
+}
+
+int CGame::WriteOwnDeck() {
+  return m_saveArchive.WriteDeckFile(SaveArchive::kLocalDeck, m_commonFolder + std::string(kOwnDeckName),
+                                     m_identity.identity());
+}
+
+bool CGame::LoadCursorLayout() {
+  if (m_cursorLayer.LoadImages() == 0) return true;
+  ShowBox("Fatal Error!", os::kMbOk | os::kMbIconError);
+  return false;
+}
+
+void CGame::OpenSoundSystem() {
+  if (!g_NoSound && g_SaveBlock.sound_volume() != 0 && !OpenVoiceSound()) {
+    ShowBox("Sound Error!", os::kMbOk | os::kMbIconError);
+    if (m_app != nullptr) m_app->window().HideSystemCursor(true);
+  }
+  SetSoundVolume(g_SaveBlock.sound_volume() >> 4);
+}
+
+void CGame::SetFirstDisplayMode() {
+  const int depth = g_DisplayDepth >= 0 ? g_DisplayDepth : g_SaveBlock.colour_depth();
+  g_DisplayDepth = depth;
+  g_SaveBlock.set_colour_depth(static_cast<std::uint16_t>(depth));
+  m_display.ChangeMode(depth != 0, kScreenWidth, kScreenHeight, depth);
+  m_menuCommands.UpdateDisplayMenuChecks(depth);
+  if (m_app != nullptr) m_app->setPauseWhenInactive(RunOptions().pauseWhenInactive);
+}
+
+bool CGame::RunSceneOrTransition(CImage* target) {
+  if (!m_stage.IsRunning()) {
+    if (m_sceneManager->Frame(target) != 0) return true;
+    if (!m_stage.IsRunning()) return false;
+    m_stage.CaptureNewScreen(target);
+  }
+  target->Blt(m_stage.GetLayer(kStageOldScreenLayer), 0, 0);
+  DrawTransition(m_stage.GetEffectId(), target, m_stage.GetLayer(kStageNewScreenLayer), 0, 0, m_stage.GetProgress(),
+                 0, 255, nullptr);
+  m_stage.StepTransition();
+  return false;
+}
+
+int CGame::SetupDuel(int mode, std::string_view path) {
+  duel_screen::DuelSetupContext context;
+  context.archive = &m_saveArchive;
+  context.slots = &g_DeckSlots;
+  context.setup = &m_duelSetup;
+  context.ownStamp = m_identity.identity();
+  context.ownDeckPath = m_commonFolder + std::string(kOwnDeckName);
+  context.systemFileForeign = IsSystemFileForeign();
+  context.lanHost = LanIsHost() != 0;
+  context.lanSeed = std::random_device{}();
+  context.editionVersion = GetEditionVersion();
+  context.nowSeconds = os::WallSeconds();
+  context.randBelow = [this](int n) { return engine::duel_rand_below(m_duel->rec, n); };
+  context.cpuLevel = static_cast<std::int8_t>(g_SaveBlock.cpu_level());
+  context.fullMode = g_SaveBlock.full_mode();
+  context.random = &g_Random;
+  return duel_screen::SetupDuel(context, mode, path);
+}
+
+LanConnectParts CGame::MakeLanConnectParts() {
+  LanConnectParts parts;
+  parts.duel = m_duel.get();
+  parts.setup = &m_duelSetup;
+  parts.stage = &m_stage;
+  parts.setupLanDuel = [this] { return SetupDuel(engine::SETUP_LAN, ""); };
+  parts.showMessage = [this](std::string_view text) {
+    ShowBox(text, os::kMbOk);
+    if (m_app != nullptr) m_app->window().HideSystemCursor(true);
+  };
+  return parts;
+}
+
+std::string CGame::CpuDeckPath() {
+  return duel_screen::GetCpuDeckPath(static_cast<std::int8_t>(g_SaveBlock.cpu_level()), g_SaveBlock.full_mode(),
+                                     g_Random);
+}
+
+duel_screen::DuelSceneParts CGame::MakeDuelSceneParts() {
+  duel_screen::DuelSceneParts parts;
+  parts.duel = m_duel.get();
+  parts.setup = &m_duelSetup;
+  parts.shell = &m_duelShell;
+  parts.cards = &m_cards;
+  parts.decks = &g_DeckSlots;
+  parts.stage = &m_stage;
+  parts.hooks = &m_duelHooks;
+  parts.rules = RunOptions().duelRules;
+  if (engine::is_lan_duel(m_duelSetup.mode)) parts.lan = &m_lanPort;
+  parts.closeLan = [] { LanClose(); };
+  parts.replayCutShort = [this] { m_replayCutShort = true; };
+  parts.escapePressed = [this] { return m_input.IsPressed(kActionEscape); };
+  parts.anyInputHeld = [this] {
+    bool left = false, right = false;
+    m_mouse.GetPressed(&left, &right);
+    return m_input.GetIdleCounter() == 0 || left || right;
+  };
+  parts.lockInput = [this] {
+    m_input.Lock();
+    m_mouse.Lock();
+  };
+  parts.pointer = [this] {
+    duel_screen::ScreenPoint point;
+    m_mouse.GetPosition(&point.x, &point.y);
+    return point;
+  };
+  parts.humanInput = [this](engine::PlayerInput& input) {
+    namespace button = engine::pointer_button;
+    input.buttons = static_cast<engine::u8>((m_mouse.LeftPressed() ? button::kLeftPressed : 0) |
+                                            (m_mouse.LeftReleased() ? button::kLeftReleased : 0) |
+                                            (m_mouse.RightPressed() ? button::kRightPressed : 0) |
+                                            (m_mouse.RightReleased() ? button::kRightReleased : 0));
+    input.actions = 0;
+    for (int action = 0; action < 32; ++action) {
+      if (m_input.IsPressed(action)) input.actions |= engine::input_action::bit(action);
+    }
+    input.keyboard_mode = m_input.GetIdleCounter() < m_mouse.GetIdleCounter();
+  };
+  parts.leftPressed = [this] { return m_mouse.LeftPressed(); };
+  return parts;
+}
+
+int CGame::StartDuelFromSwitch() {
+  const DuelSwitch& duel = g_DuelSwitch;
+  if (duel.mode < 0) return -1;
+  std::string path = duel.path;
+  if (!path.empty()) {
+    // The switch names a file of the host; the save archive reads program paths.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (!error) path = os::ToProgramPath(absolute.lexically_normal().string()).value_or(path);
+  }
+  if (path.empty()) path = CpuDeckPath();
+  if (const int result = SetupDuel(duel.mode, path); result != 0) {
+    std::fprintf(stderr, "duel: \"%s\" cannot be set up (result %d); the title screen instead\n", path.c_str(),
+                 result);
+    return -1;
+  }
+  return SCENE_DUEL;
+}
+
+int CGame::Run() {
+  // 1-5: the installation, the common folder and the save data.
+  if (!LoadIdentity()) return 1;
+  FindCommonFolder();
+  LoadSaveData();
+  // 6-7: region and language.
+  const int region = ReadRegionFile();
+  SelectLanguage(g_LanguageSwitch >= 0 ? g_LanguageSwitch : region);
+  // 8: the pointers.
+  if (!LoadCursorLayout()) return 1;
+  // 9-10: sound and the screen.
+  OpenSoundSystem();
+  SetFirstDisplayMode();
+  // 11: the shell's generator (never the duel's).
+  g_Random.Seed(os::TickCount());
+  // 12: the scenes; a start scene can be asked for (tests, screenshots, the movie).
+  CLinkedPtr<CSceneFactory> factory(CreateGameSceneFactory(this).release());
+  CSceneManager manager(factory);
+  factory.Reset();
+  int firstScene = SCENE_TITLE;
+  if (const char* start = std::getenv("ZANTRI_START_SCENE"); start != nullptr && start[0] != '\0') {
+    char* end = nullptr;
+    const long id = std::strtol(start, &end, 10);
+    if (end != nullptr && *end == '\0' && IsSceneId(static_cast<int>(id))) firstScene = static_cast<int>(id);
+  }
+  duel_screen::SetDuelScenePartsSource([this] { return MakeDuelSceneParts(); });
+  SetLanConnectPartsSource([this] { return MakeLanConnectParts(); });
+  if (const int duel = StartDuelFromSwitch(); duel >= 0) firstScene = duel;
+  manager.Replace(firstScene);
+  m_stage.SetSceneManager(CLinkedPtr<CSceneManager>(&manager, false));
+  m_sceneManager = &manager;
+  // 13-16.
+  EnsureTransitionTables();
+  FrameTimer timer;
+  timer.Init();
+  timer.SetFps(static_cast<std::uint32_t>(g_TargetFps));
+  m_frameTimer = &timer;
+  CLinkedPtr<CFpsOverlay> overlay;
+  if (g_ShowFps) overlay.Attach(new CFpsOverlay(&timer));
+  m_fpsOverlay = overlay.Get();
+  if (m_display.IsFullscreen()) os::Sleep(kFullScreenSettleMs);
+
+  const GameRunOptions& options = RunOptions();
+  for (std::uint32_t frame = 0;; ++frame) {
+    if (options.beforeFrame && !options.beforeFrame(*this, frame)) break;
+    if (m_app != nullptr && m_app->Pump() == 0) break;
+    m_input.Update();
+    m_mouse.Update();
+    m_cursorLayer.StepGlide(true);
+    SweepDeadTasks();
+    m_keyTextInput.Update();
+    if (RunSceneOrTransition(&m_display.GetBackBuffer())) break;
+    UpdateSound();
+    m_display.Present(nullptr, true);
+    if (options.afterFrame) options.afterFrame(*this, frame);
+    timer.WaitFrame();
+    ++g_FrameCounter;
+  }
+
+  overlay.Reset();
+  m_fpsOverlay = nullptr;
+  m_frameTimer = nullptr;
+  m_stage.SetSceneManager(CLinkedPtr<CSceneManager>());
+  m_sceneManager = nullptr;
+  duel_screen::SetDuelScenePartsSource({});
+  SetLanConnectPartsSource({});
+  return 0;
+}

@@ -1,0 +1,15 @@
+#include "game/game_app.h"
+
+#include "game/game.h"
+
+int CGameApp::Configure(WindowSettings& settings) {
+  settings.caption = kGameCaption;
+  settings.className = kGameClassName;
+  return 0;
+}
+
+void CGameApp::MainLoop() {
+  CGame game;
+  game.SetApplication(GetThreadApp());
+  game.Run();
+}

@@ -1,0 +1,456 @@
+#include "lan/connect/lan_connect_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "duel_screen/duel_setup.h"
+#include "engine/flow/net.h"
+#include "lan/lan_session.h"
+#include "platform/files/little_endian.h"
+#include "platform/os/fake/fake_net.h"
+#include "platform/os/fake/temp_folder.h"
+#include "shell/core/scene_ids.h"
+#include "shell/core/scene_manager.h"
+#include "game/game.h"
+#include "game/testing/game_harness.h"
+#include "shell/save/deck_record.h"
+#include "shell/save/registry_store.h"
+#include "shell/sound/sound_requests.h"
+
+namespace {
+
+using State = CLanConnectScene::State;
+
+// Where the built layout puts things on the screen.
+constexpr int kConfirmX = 150, kConfirmY = 292;      // the OK button
+constexpr int kHostX = 426, kJoinX = 658, kButtonY = 375;  // the buttons at rest
+constexpr int kRowX = 542, kFirstRowY = 124;          // the first host row at rest
+constexpr int kRowPitch = 40;
+constexpr int kVisibleRows = 7;
+// A point of the mark over the list's top edge and one over its bottom edge.
+constexpr int kMarkX = 542, kMoreAboveY = 93, kMoreBelowY = 397;
+// Keyboard codes of the cursor keys (extended) and of Backspace.
+constexpr std::uint8_t kKeyUp = 200, kKeyDown = 208, kKeyRight = 205, kBackspace = 14;
+// A point of the "no host" notice's plain fill, and its colour.
+constexpr int kNoticeX = 542, kNoticeY = 322;
+constexpr ColorRef kNoticeFill = 0x481023;  // #231048
+
+os::NetHostAnswer HostAnswer(std::uint8_t instance, std::u16string name) {
+  os::NetHostAnswer answer;
+  answer.instance[0] = instance;
+  answer.sessionName = std::move(name);
+  answer.currentPlayers = 1;
+  answer.maxPlayers = 2;
+  answer.address = 0x7F000001;
+  answer.port = 2573;
+  return answer;
+}
+
+// A packet of the session from the remote player 9 carrying an engine message.
+std::vector<std::uint8_t> Packet(const std::vector<std::uint8_t>& payload) {
+  std::vector<std::uint8_t> packet(kLanPacketHeaderBytes);
+  packet[0] = kLanPacketTag;
+  StoreLe32(packet.data() + 1, 9);
+  StoreLe16(packet.data() + 5, static_cast<std::uint16_t>(payload.size()));
+  packet.insert(packet.end(), payload.begin(), payload.end());
+  return packet;
+}
+
+std::vector<std::uint8_t> DeckMessage(const std::vector<std::uint16_t>& cards) {
+  std::vector<std::uint8_t> m(4 + 2 * cards.size());
+  StoreLe16(m.data(), engine::NET_DECK);
+  m[2] = static_cast<std::uint8_t>(cards.size());
+  m[3] = 0;
+  for (std::size_t i = 0; i < cards.size(); ++i) StoreLe16(m.data() + 4 + 2 * i, cards[i]);
+  return m;
+}
+
+std::vector<std::uint8_t> SeedMessage(std::uint32_t seed) {
+  std::vector<std::uint8_t> m(6);
+  StoreLe16(m.data(), engine::NET_SEED);
+  StoreLe32(m.data() + 2, seed);
+  return m;
+}
+
+// The engine code of a payload the scene sent (the packet's payload).
+std::uint16_t SentCode(const os::FakeNetRecord::Sent& sent) {
+  return sent.bytes.size() >= kLanPacketHeaderBytes + 2 ? LoadLe16(sent.bytes.data() + kLanPacketHeaderBytes) : 0;
+}
+
+// The game from the LAN connect scene on, its session on a fake transport,
+// and what the scene did each frame.
+class LanConnectTest : public ::testing::Test {
+ protected:
+  LanConnectTest() {
+    game.StartAt(SCENE_LAN_CONNECT);
+    game.At(0, [this](GameHarness&) {
+      session = std::make_unique<CLanSession>(LanConfig{LanConfig::DefaultNet(), fake.Factory()});
+      g_Registry->WriteString(kRegistrySystemKey, kRegPlayerName, playerName);
+      if (hostName) g_Registry->WriteString(kRegistrySystemKey, kRegHostName, *hostName);
+    });
+    game.AfterFrame([this](CGame& g, std::uint32_t frame) {
+      auto* scene = dynamic_cast<CLanConnectScene*>(g.GetSceneManager()->GetCurrent());
+      states.push_back(scene != nullptr ? scene->GetState() : -1);
+      if (scene != nullptr) {
+        choices.push_back(scene->GetChoice());
+        selected.push_back(scene->GetSelectedRow());
+        rowIds.push_back({});
+        for (const auto& row : scene->GetRows()) rowIds.back().push_back(row->id);
+      }
+      if (onFrame) onFrame(g, frame, scene);
+    });
+  }
+  ~LanConnectTest() override { session.reset(); }
+
+  // The first frame (after frame `from`) the scene was in `state`; -1 never.
+  int FirstFrameIn(int state, std::size_t from = 0) const {
+    for (std::size_t f = from; f < states.size(); ++f) {
+      if (states[f] == state) return static_cast<int>(f);
+    }
+    return -1;
+  }
+  bool Played(std::uint32_t sound) const {
+    return std::any_of(game.Sounds().begin(), game.Sounds().end(), [&](const auto& s) { return s.id == sound; });
+  }
+  // The network's side of the session's current transport.
+  os::NetEvents& Net() { return fake.peer()->events(); }
+  void PeerSends(const std::vector<std::uint8_t>& message) {
+    const auto packet = Packet(message);
+    Net().OnReceive(9, packet.data(), packet.size());
+  }
+
+  std::string playerName = "Ayla";
+  std::optional<std::string> hostName;
+  GameHarness game;
+  os::FakeNet fake;
+  std::unique_ptr<CLanSession> session;
+  std::vector<int> states, choices, selected;
+  std::vector<std::vector<int>> rowIds;
+  std::function<void(CGame&, std::uint32_t, CLanConnectScene*)> onFrame;
+};
+
+// Confirm the name at frame 3: the panel is on the host/join part by frame 40.
+constexpr std::uint32_t kChoiceFrame = 45;
+// A button confirmed at kChoiceFrame: the role is opened by frame 80.
+constexpr std::uint32_t kRoleFrame = 85;
+
+TEST(LanConnectEasing, StartsAtTheFirstOffsetAndEndsWithinAPixelOfTheSecond) {
+  struct Case {
+    int a, b, i, offset;
+  };
+  // The shift floors: a slide down ends a pixel short, a slide up exactly.
+  const Case cases[] = {
+      {990, 430, 0, -990}, {990, 430, 31, -432}, {430, 0, 0, -430},
+      {430, 0, 31, -2},    {0, 430, 31, -429},   {0, 430, 16, -215},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " -> " + std::to_string(c.b) + " at " + std::to_string(c.i));
+    EXPECT_EQ(CLanConnectScene::EasedOffset(c.a, c.b, c.i), c.offset);
+  }
+}
+
+TEST(LanConnectEasing, TheConfirmStripShowsTheButtonThenFliesUpInto) {
+  EXPECT_EQ(CLanConnectScene::ConfirmBand(0, 0), 4);
+  EXPECT_EQ(CLanConnectScene::ConfirmBand(1, 50), 4);
+  const int bands[] = {3, 3, 2, 2, 1, 1, 0, 0, 0};
+  for (int counter = 0; counter < 9; ++counter) EXPECT_EQ(CLanConnectScene::ConfirmBand(2, counter), bands[counter]);
+  for (int state = 3; state <= 8; ++state) EXPECT_EQ(CLanConnectScene::ConfirmBand(state, 0), 0);
+}
+
+TEST(LanSettingsTest, MissingOrUnusableValuesReadAsTheirDefaults) {
+  os::ScopedTempFolder folder;
+  os::SettingsStore store(folder.Host("settings"));
+  RegistryStore registry(store);
+  LanSettings settings = LoadLanSettings(registry);
+  EXPECT_EQ(settings.playerName, DefaultPlayerName());
+  EXPECT_EQ(settings.hostName, "");
+  EXPECT_EQ(settings.port, 2573u);
+  struct Case {
+    std::uint32_t written, read;
+  };
+  for (const Case& c : {Case{0, 2573}, Case{1, 1}, Case{40123, 40123}, Case{65535, 65535}, Case{65536, 2573},
+                        Case{0xFFFFFFFF, 2573}}) {
+    registry.WriteDword(kRegistrySystemKey, kRegPortNo, c.written);
+    EXPECT_EQ(LoadLanSettings(registry).port, c.read) << c.written;
+  }
+  SaveLanSettings(registry, LanSettings{"Bram", "192.168.1.20", 40000});
+  settings = LoadLanSettings(registry);
+  EXPECT_EQ(settings.playerName, "Bram");
+  EXPECT_EQ(settings.hostName, "192.168.1.20");
+  EXPECT_EQ(settings.port, 40000u);
+}
+
+TEST_F(LanConnectTest, AnEmptyNameCannotBeConfirmedAndCancelReturnsToTheMainMenu) {
+  playerName = "";
+  game.Key(5, GameHarness::kReturn);
+  game.Click(10, kConfirmX, kConfirmY);
+  game.Key(30, GameHarness::kEscape);
+  game.Run(60);
+  ASSERT_GT(states.size(), 30u);
+  for (int f = 1; f < 30; ++f) EXPECT_EQ(states[static_cast<std::size_t>(f)], State::kNameEntry) << f;
+  EXPECT_EQ(game.SceneChanges().back(), SCENE_MAIN_MENU);
+  EXPECT_TRUE(Played(EffectRequest(2)));
+  EXPECT_FALSE(Played(EffectRequest(1)));
+  EXPECT_EQ(fake.record().peersMade, 0) << "no session is opened before the name";
+}
+
+TEST_F(LanConnectTest, CancelOnTheChoiceLeavesTheSessionOpenAndKeepsTheName) {
+  game.Click(3, kConfirmX, kConfirmY);
+  game.Key(kChoiceFrame, GameHarness::kEscape);
+  std::string savedName;
+  onFrame = [&](CGame&, std::uint32_t frame, CLanConnectScene*) {
+    if (frame == kChoiceFrame + 20) g_Registry->ReadString(kRegistrySystemKey, kRegPlayerName, savedName);
+  };
+  game.Run(kChoiceFrame + 30);
+  EXPECT_EQ(FirstFrameIn(State::kSlideIn), 3);
+  EXPECT_EQ(FirstFrameIn(State::kHostOrJoin), 3 + 32);
+  EXPECT_EQ(game.SceneChanges().back(), SCENE_MAIN_MENU);
+  EXPECT_EQ(fake.record().peersMade, 1);
+  EXPECT_EQ(fake.record().closes, 0) << "the next Open closes it";
+  EXPECT_EQ(savedName, "Ayla");
+  EXPECT_TRUE(Played(EffectRequest(1)));
+  EXPECT_TRUE(Played(StreamRequest(3)));
+}
+
+TEST_F(LanConnectTest, AFailedHostSlidesBackAndTheNextChoiceOpensANewSession) {
+  fake.record().hostResult = os::NetResult::kAddressInUse;
+  game.Click(3, kConfirmX, kConfirmY);
+  game.Click(kChoiceFrame, kHostX, kButtonY);
+  game.At(kRoleFrame, [this](GameHarness&) { fake.record().hostResult = os::NetResult::kOk; });
+  game.Click(kRoleFrame + 40, kHostX, kButtonY);
+  game.Run(kRoleFrame + 90);
+  const int back = FirstFrameIn(State::kOpenRole);
+  ASSERT_GT(back, 0);
+  EXPECT_EQ(states[static_cast<std::size_t>(back) + 1], State::kSlide);
+  EXPECT_EQ(states[static_cast<std::size_t>(back) + 32], State::kSlide);
+  EXPECT_EQ(states[static_cast<std::size_t>(back) + 33], State::kHostOrJoin) << "32 frames back";
+  EXPECT_EQ(fake.record().peersMade, 2) << "a new session on the choice panel";
+  EXPECT_EQ(states.back(), State::kConnected);
+  EXPECT_EQ(choices.back(), 1);
+  EXPECT_EQ(fake.record().hostedName, u"Ayla");
+  EXPECT_EQ(fake.record().hostedPort, 2573);
+}
+
+TEST_F(LanConnectTest, TheHostWaitsExchangesDeckAndSeedAndGoesOnToRockPaperScissors) {
+  game.Click(3, kConfirmX, kConfirmY);
+  game.Click(kChoiceFrame, kHostX, kButtonY);
+  const std::vector<std::uint16_t> peerDeck(40, 1);
+  game.At(kRoleFrame + 10, [this](GameHarness&) {
+    Net().OnPlayerCreated(1, true, u"Ayla");
+    Net().OnPlayerCreated(9, false, u"Bram");
+  });
+  game.At(kRoleFrame + 16, [&](GameHarness&) { PeerSends(DeckMessage(peerDeck)); });
+  std::uint32_t seedSent = 0;
+  game.Run(kRoleFrame + 60);
+  EXPECT_EQ(game.SceneChanges().back(), SCENE_JANKEN);
+  EXPECT_EQ(duel_screen::g_LanPlayerNames[0], "Ayla");
+  EXPECT_EQ(duel_screen::g_LanPlayerNames[1], "Bram");
+  EXPECT_EQ(g_DeckSlots[1].main_count, 40);
+  EXPECT_EQ(g_DeckSlots[1].main[39], 1);
+  std::vector<std::uint16_t> codes;
+  for (const auto& sent : fake.record().sent) {
+    codes.push_back(SentCode(sent));
+    if (SentCode(sent) == engine::NET_SEED) seedSent = LoadLe32(sent.bytes.data() + kLanPacketHeaderBytes + 2);
+  }
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(codes[0], engine::NET_DECK);
+  EXPECT_EQ(codes[1], engine::NET_SEED);
+  EXPECT_NE(seedSent, 0u);
+}
+
+TEST_F(LanConnectTest, TheJoinerSeesHostsComeAndGoAndConnectsToOne) {
+  hostName = "127.0.0.1";
+  fake.record().connectResult = os::NetResult::kFail;
+  game.Click(3, kConfirmX, kConfirmY);
+  game.Click(kChoiceFrame, kJoinX, kButtonY);
+  bool noticeWithoutHosts = false, noticeWithAHost = true, noticeAfterExpiry = false;
+  onFrame = [&](CGame& g, std::uint32_t frame, CLanConnectScene*) {
+    const bool notice = g.GetDisplay().GetBackBuffer().GetPixel(kNoticeX, kNoticeY) == kNoticeFill;
+    if (frame == kRoleFrame + 2) noticeWithoutHosts = notice;
+    if (frame == kRoleFrame + 8) noticeWithAHost = notice;
+    if (frame == kRoleFrame + 150) noticeAfterExpiry = notice;
+  };
+  game.At(kRoleFrame + 5, [this](GameHarness&) {
+    Net().OnHostAnswer(HostAnswer(1, u"Cara"));
+    Net().OnHostAnswer(HostAnswer(2, u"Dov"));
+  });
+  // A refused connect keeps the list.
+  game.Click(kRoleFrame + 20, kRowX, kFirstRowY + kRowPitch);
+  // Only Dov answers from now on: Cara expires (three retry intervals) and
+  // her row stays, empty and not selectable.
+  for (std::uint32_t f = kRoleFrame + 30; f < kRoleFrame + 160; f += 10) {
+    game.At(f, [this](GameHarness&) { Net().OnHostAnswer(HostAnswer(2, u"Dov")); });
+  }
+  game.Click(kRoleFrame + 140, kRowX, kFirstRowY);
+  game.At(kRoleFrame + 145, [this](GameHarness&) { fake.record().connectResult = os::NetResult::kOk; });
+  game.Click(kRoleFrame + 150, kRowX, kFirstRowY);
+  game.Click(kRoleFrame + 155, kRowX, kFirstRowY + kRowPitch);
+  game.Run(kRoleFrame + 160);
+
+  const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
+  EXPECT_EQ(fake.record().searches, std::vector<std::string>{"127.0.0.1"});
+  EXPECT_TRUE(noticeWithoutHosts);
+  EXPECT_FALSE(noticeWithAHost);
+  EXPECT_FALSE(noticeAfterExpiry) << "Dov is still listed";
+  EXPECT_EQ(rowIds[at(kRoleFrame + 10)].size(), 2u);
+  EXPECT_EQ(states[at(kRoleFrame + 21)], State::kHostList) << "a refused connect keeps the list";
+  const std::vector<int>& late = rowIds[at(kRoleFrame + 140)];
+  ASSERT_EQ(late.size(), 2u) << "rows never shrink";
+  EXPECT_EQ(late[0], 0) << "Cara expired";
+  EXPECT_NE(late[1], 0);
+  EXPECT_EQ(selected[at(kRoleFrame + 150)], -1) << "an empty row cannot be picked";
+  EXPECT_EQ(states[at(kRoleFrame + 150)], State::kHostList);
+  EXPECT_EQ(states[at(kRoleFrame + 155)], State::kConnected);
+  ASSERT_EQ(fake.record().connects.size(), 2u) << "the refused one, then Dov";
+  EXPECT_EQ(fake.record().connects.back().sessionName, u"Dov");
+  EXPECT_EQ(fake.record().connectName, u"Ayla");
+}
+
+// Nine hosts answer: the names of a list longer than its view.
+const char16_t* const kNineHosts[] = {u"Cara", u"Dov", u"Eda", u"Finn", u"Gus", u"Hana", u"Ivo", u"Jun", u"Kit"};
+
+// The whole screen from the keys alone: the name is edited and confirmed,
+// "Join" chosen, the list stepped down past its seventh row (it scrolls) and
+// the ninth host joined.
+TEST_F(LanConnectTest, TheKeysAloneEditTheNameJoinAndPickAHostBelowTheListsView) {
+  game.Key(3, kBackspace);
+  // One letter a frame: its key, then the character the host typed for it.
+  const auto type = [](char letter) {
+    return [letter](GameHarness& h) {
+      h.Window()->PostMessage({os::kMsgKeyDown, static_cast<std::uint64_t>(letter - 'a' + 'A'), 0});
+      h.Window()->PostMessage({os::kMsgChar, static_cast<std::uint64_t>(letter), 1});
+    };
+  };
+  game.At(5, type('r'));
+  game.At(6, type('o'));
+  game.Key(8, GameHarness::kReturn);
+  game.Key(kChoiceFrame, kKeyRight);
+  game.Key(kChoiceFrame + 10, GameHarness::kReturn);
+  game.At(kRoleFrame + 5, [this](GameHarness&) {
+    std::uint8_t instance = 1;
+    for (const char16_t* name : kNineHosts) Net().OnHostAnswer(HostAnswer(instance++, name));
+  });
+  // The pointer is led to the first host when it answers; then down eight
+  // times, ten frames apart.
+  const std::uint32_t firstDown = kRoleFrame + 15;
+  for (std::uint32_t i = 0; i < 8; ++i) game.Key(firstDown + 10 * i, kKeyDown);
+  const std::uint32_t picked = firstDown + 80;
+  game.Key(picked, GameHarness::kReturn);
+  std::vector<int> firstRows;
+  std::vector<int> pointerY;
+  std::uint32_t markAboveBefore = 0, markAboveAfter = 0, markBelowBefore = 0, markBelowAfter = 0;
+  onFrame = [&](CGame& g, std::uint32_t frame, CLanConnectScene* scene) {
+    firstRows.push_back(scene != nullptr ? scene->GetFirstRow() : -1);
+    int x = 0, y = 0;
+    if (g_Mouse != nullptr) g_Mouse->GetPosition(&x, &y);
+    pointerY.push_back(y);
+    auto& screen = g.GetDisplay().GetBackBuffer();
+    if (frame == firstDown + 5) {
+      markAboveBefore = screen.GetPixel(kMarkX, kMoreAboveY);
+      markBelowBefore = screen.GetPixel(kMarkX, kMoreBelowY);
+    }
+    if (frame == picked - 1) {
+      markAboveAfter = screen.GetPixel(kMarkX, kMoreAboveY);
+      markBelowAfter = screen.GetPixel(kMarkX, kMoreBelowY);
+    }
+  };
+  game.Run(picked + 5);
+
+  const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
+  EXPECT_EQ(states[at(9)], State::kSlideIn) << "Return confirms the edited name";
+  EXPECT_EQ(choices[at(kChoiceFrame + 9)], 0) << "Right leads the pointer to Join";
+  ASSERT_EQ(rowIds[at(firstDown)].size(), 9u);
+  EXPECT_EQ(selected[at(firstDown - 1)], 0) << "the first host, before any key";
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(selected[at(firstDown + 10 * i + 9)], static_cast<int>(i + 1)) << "after down " << i + 1;
+  }
+  EXPECT_EQ(firstRows[at(firstDown + 50 + 9)], 0) << "the seventh row is still in view";
+  EXPECT_EQ(firstRows[at(firstDown + 60 + 9)], 1) << "the eighth scrolls the list by one";
+  EXPECT_EQ(firstRows[at(picked - 1)], 2);
+  for (std::uint32_t f = firstDown; f < picked; ++f) {
+    EXPECT_LT(pointerY[at(f)], kFirstRowY - kRowPitch / 2 + kVisibleRows * kRowPitch) << "the pointer stays on the list, " << f;
+  }
+  EXPECT_NE(markAboveBefore, markAboveAfter) << "the mark above shows once rows are out of view above";
+  EXPECT_NE(markBelowBefore, markBelowAfter) << "the mark below goes once the last host is in view";
+  EXPECT_EQ(states[at(picked)], State::kConnected);
+  ASSERT_FALSE(fake.record().connects.empty());
+  EXPECT_EQ(fake.record().connects.back().sessionName, u"Kit");
+  EXPECT_EQ(fake.record().connectName, u"Aylro");
+}
+
+// A mouse player scrolls the long list with the wheel and clicks a row in view.
+TEST_F(LanConnectTest, TheWheelScrollsALongListAndAClickPicksTheRowShown) {
+  game.Click(3, kConfirmX, kConfirmY);
+  game.Click(kChoiceFrame, kJoinX, kButtonY);
+  game.At(kRoleFrame + 5, [this](GameHarness&) {
+    std::uint8_t instance = 1;
+    for (const char16_t* name : kNineHosts) Net().OnHostAnswer(HostAnswer(instance++, name));
+  });
+  game.MoveMouse(kRoleFrame + 10, kRowX, kFirstRowY);
+  const auto wheel = [](int notches) {
+    return [notches](GameHarness& h) {
+      const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(120 * notches));
+      h.Window()->PostMessage({os::kMsgMouseWheel, static_cast<std::uint64_t>(delta) << 16, 0});
+    };
+  };
+  // Toward the player: down the list; three notches stop at its end.
+  game.At(kRoleFrame + 12, wheel(-1));
+  game.At(kRoleFrame + 14, wheel(-1));
+  game.At(kRoleFrame + 16, wheel(-1));
+  game.At(kRoleFrame + 18, wheel(1));
+  game.Click(kRoleFrame + 20, kRowX, kFirstRowY + kRowPitch);
+  std::vector<int> firstRows;
+  onFrame = [&](CGame&, std::uint32_t, CLanConnectScene* scene) {
+    firstRows.push_back(scene != nullptr ? scene->GetFirstRow() : -1);
+  };
+  game.Run(kRoleFrame + 24);
+  const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
+  EXPECT_EQ(firstRows[at(kRoleFrame + 12)], 1);
+  EXPECT_EQ(selected[at(kRoleFrame + 12)], 1) << "the row under the pointer is the one shown there";
+  EXPECT_EQ(firstRows[at(kRoleFrame + 16)], 2) << "no further than the last row";
+  EXPECT_EQ(firstRows[at(kRoleFrame + 18)], 1);
+  ASSERT_FALSE(fake.record().connects.empty());
+  EXPECT_EQ(fake.record().connects.back().sessionName, u"Eda") << "the second row shown is the third host";
+}
+
+TEST_F(LanConnectTest, ANewSearchNeverShowsTheHostsOfTheLastOne) {
+  game.Click(3, kConfirmX, kConfirmY);
+  game.Click(kChoiceFrame, kJoinX, kButtonY);
+  game.At(kRoleFrame + 5, [this](GameHarness&) { Net().OnHostAnswer(HostAnswer(1, u"Cara")); });
+  game.Key(kRoleFrame + 10, GameHarness::kEscape);
+  // Back on the choice (32 frames), join again: a new session, a new search.
+  game.Click(kRoleFrame + 50, kJoinX, kButtonY);
+  game.Run(kRoleFrame + 100);
+  EXPECT_EQ(fake.record().cancels, 1);
+  EXPECT_GE(fake.record().closes, 1);
+  const std::size_t searching = static_cast<std::size_t>(FirstFrameIn(State::kHostList, kRoleFrame + 50));
+  ASSERT_GT(searching, 0u);
+  ASSERT_EQ(rowIds[searching].size(), 1u) << "the row stays";
+  EXPECT_EQ(rowIds[searching][0], 0) << "but shows nothing";
+  EXPECT_EQ(rowIds.back()[0], 0);
+}
+
+TEST_F(LanConnectTest, AHostLeavingDuringTheExchangeSendsTheJoinerToTheMatchEnd) {
+  game.Click(3, kConfirmX, kConfirmY);
+  game.Click(kChoiceFrame, kJoinX, kButtonY);
+  game.At(kRoleFrame + 5, [this](GameHarness&) { Net().OnHostAnswer(HostAnswer(1, u"Cara")); });
+  game.Click(kRoleFrame + 10, kRowX, kFirstRowY);
+  game.At(kRoleFrame + 12, [this](GameHarness&) {
+    Net().OnPlayerCreated(1, true, u"Ayla");
+    Net().OnPlayerCreated(9, false, u"Cara");
+  });
+  game.At(kRoleFrame + 18, [this](GameHarness&) { PeerSends(DeckMessage({1, 2, 3})); });
+  game.At(kRoleFrame + 22, [this](GameHarness&) { Net().OnPlayerDestroyed(9); });
+  game.Run(kRoleFrame + 60);
+  EXPECT_NE(FirstFrameIn(State::kLinkFailed), -1);
+  EXPECT_EQ(game.SceneChanges().back(), SCENE_MATCH_END);
+  EXPECT_GE(fake.record().closes, 1);
+}
+
+}  // namespace

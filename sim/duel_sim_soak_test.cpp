@@ -1,0 +1,88 @@
+// The soak: many seeds of whole duels between decks drawn at random from the
+// whole card set, each with its replay checked event by event: between two
+// random-legal sides, with a human at the pointer, and with CPU sides.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <set>
+
+#include "effects/cards/card_rule_table.h"
+#include "engine/actions/board_reads.h"
+#include "sim/duel_sim.h"
+
+namespace duel_sim {
+namespace {
+
+// The CPU's soak: seeds 1-500 CPU against CPU and 501-1000 CPU against a
+// random-legal side.
+constexpr std::uint32_t kCpuSeeds = 500;
+
+struct SoakRun {
+  SlotCoverage coverage;
+  std::set<engine::u16> dealt;  // card numbers in the decks played
+};
+
+void soak(bool pointer0, std::uint32_t seeds, Side side0 = Side::Random, Side side1 = Side::Random,
+          std::uint32_t first_seed = 1, SoakRun* run = nullptr) {
+  ASSERT_TRUE(load_cards());
+  SimOptions options;
+  options.sides[0] = side0;
+  options.sides[1] = side1;
+  options.keep_digests = true;
+  options.pointer0 = pointer0;
+  if (run) options.coverage = &run->coverage;
+  RunSummary summary;
+  for (std::uint32_t seed = first_seed; seed < first_seed + seeds; ++seed) {
+    options.seed = seed;
+    for (int side = 0; side < 2; ++side) {
+      options.decks[side] = random_deck(cards(), seed, side);
+      if (!run) continue;
+      const engine::DeckSlot& deck = options.decks[side];
+      for (int i = 0; i < deck.main_count; ++i) run->dealt.insert(cards().index_to_number(deck.main[static_cast<std::size_t>(i)]));
+      for (int i = 0; i < deck.extra_count; ++i)
+        run->dealt.insert(cards().index_to_number(deck.extra[static_cast<std::size_t>(i)]));
+    }
+    const DuelReport report = run_duel(options);
+    ASSERT_EQ(report.failure, "") << "seed " << seed << ", event " << report.failed_event;
+    std::size_t at = 0;
+    ASSERT_EQ(check_replay(options, report, at), "") << "seed " << seed << ", event " << at;
+    summary.add(report);
+  }
+  std::cout << summary_line(summary) << '\n';
+  // A soak in which nothing is ever activated, chained or won by a special
+  // win would leave whole families of faults unseen.
+  EXPECT_GT(summary.counts.activations, 0u);
+  EXPECT_GT(summary.counts.chain_links, 0u);
+  EXPECT_GT(summary.counts.special_summons, 0u);
+  if (side0 == Side::Cpu || side1 == Side::Cpu) return;
+  // The sides that build on the five pieces keep them when random-legal.
+  if (!pointer0) EXPECT_GT(summary.by_reason[2], 0u);
+}
+
+TEST(DuelSimSoak, EverySeedEndsKeepsTheInvariantsAndReplaysToTheSameBoards) { soak(false, 1000); }
+
+// Player 0 played as a human through the pointer alone.
+TEST(DuelSimSoak, EveryPointerDuelEndsKeepsTheInvariantsAndReplaysToTheSameBoards) { soak(true, 100); }
+
+// A thousand seeds with CPU sides, on decks that together hold every card
+// with a rule record (tokens, which no deck holds, aside): every duel ends,
+// keeps the invariants and replays. The records whose resolution these
+// duels never reached are each run on a busy board by the resolve
+// families' own test (Steps.EveryMachineEndsOnABusyBoard).
+TEST(DuelSimSoak, CpuDuelsEndKeepTheInvariantsAndReplay) {
+  SoakRun run;
+  soak(false, kCpuSeeds, Side::Cpu, Side::Cpu, 1, &run);
+  soak(false, kCpuSeeds, Side::Cpu, Side::Random, kCpuSeeds + 1, &run);
+  for (const effects::CardRuleRecord& record : effects::card_rule_table().records()) {
+    const auto number = static_cast<engine::u16>(record.card_id & 0xFFFF);
+    const engine::u16 index = cards().number_to_index(number);
+    if (index == 0 || engine::card_number_is_token(number)) continue;
+    EXPECT_TRUE(run.dealt.count(number)) << "card " << number << " was in no deck";
+  }
+  const std::vector<engine::u16> never = unresolved_records(run.coverage);
+  std::cout << "rule records never resolved in the CPU soak: " << never.size() << '\n';
+  EXPECT_LT(never.size(), effects::card_rule_table().records().size());
+}
+
+}  // namespace
+}  // namespace duel_sim
