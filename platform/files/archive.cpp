@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/files/file_stream.h"
 #include "platform/files/lzss.h"
 #include "platform/files/paths.h"
 
@@ -45,16 +44,14 @@ void ForgetArchiveDirectories() {
   g_ArchiveCache.clear();
 }
 
-namespace {
-
 // The archive of folder F ("D\" gives "D.dat"), its member the rest of N.
-int OpenFromArchives(os::File& file, const std::string& normalized, std::uint32_t* size,
-                     std::uint32_t* storedSize, std::uint32_t* offset) {
+bool OpenArchiveMember(os::File& file, const std::string& normalized, std::uint32_t* size,
+                       std::uint32_t* storedSize, std::uint32_t* offset) {
   std::string folder = normalized;
   while (true) {
-    if (RemoveLastPathComponent(folder) != 0) return kStreamNotFound;
+    if (RemoveLastPathComponent(folder) != 0) return false;
     std::string root = folder;
-    if (RemoveLastPathComponent(root) != 0) return kStreamNotFound;
+    if (RemoveLastPathComponent(root) != 0) return false;
     std::string member = normalized.substr(folder.size());
     std::string archivePath = folder.substr(0, folder.size() - 1) + ".dat";
     if (file.Open(archivePath, os::FileMode::kRead) != os::FileStatus::kOk) continue;
@@ -69,11 +66,9 @@ int OpenFromArchives(os::File& file, const std::string& normalized, std::uint32_
     *size = entry->size;
     *storedSize = entry->storedSize;
     *offset = entry->offset;
-    return kStreamOk;
+    return true;
   }
 }
-
-}  // namespace
 
 std::uint8_t ArchiveNameByte(std::uint8_t stored) {
   if (stored == 0) return 0;
@@ -153,34 +148,4 @@ const ArchiveEntry* FindArchiveEntry(const ArchiveDirectory& directory, std::str
     }
   }
   return entries[lo].name == member ? &entries[lo] : nullptr;
-}
-
-int OpenPathOrMember(CFileStream& stream, std::string_view path, std::string_view mode) {
-  if (path.empty()) return kStreamEmptyPath;
-  // Closed completely before the new path is stored, so that a temporary
-  // file of the old content is deleted and never a file of the new path.
-  stream.Close();
-  stream.Close();
-  // The one place where a data path is resolved: a relative path names a file
-  // under the base directory, wherever the current folder is.
-  const std::string resolved = NormalizePath(path);
-  stream.path_ = resolved;
-  os::FileMode fileMode;
-  if (!FileModeFromString(mode, &fileMode)) return kStreamNotFound;
-  os::File& file = stream.file_;
-  if (file.Open(resolved, fileMode) == os::FileStatus::kOk) {
-    const auto size = file.Size();
-    if (!size || *size > 0xFFFFFFFFu) {
-      file.Close();
-      return kStreamSizeError;
-    }
-    stream.size_ = stream.storedSize_ = static_cast<std::uint32_t>(*size);
-    stream.entryOffset_ = 0;
-    stream.fromArchive_ = false;
-    return kStreamOk;
-  }
-  const int result = OpenFromArchives(file, resolved, &stream.size_, &stream.storedSize_,
-                                      &stream.entryOffset_);
-  stream.fromArchive_ = result == kStreamOk;
-  return result;
 }

@@ -19,8 +19,6 @@
 
 #include "platform/os/files.h"
 
-class CFileStream;
-
 inline constexpr char ARCHIVE_SIGNATURE[8] = {'B', 'R', 'U', 'M', 'Z', 'A', 'N', 'T'};
 inline constexpr std::size_t kArchiveHeaderSize = 12;
 inline constexpr std::size_t kArchiveEntrySize = 268;
@@ -63,11 +61,9 @@ const ArchiveEntry* FindArchiveEntry(const ArchiveDirectory& directory, std::str
 // (by a test) is read again on its next use.
 void ForgetArchiveDirectories();
 
-// Opens a plain file or, when there is none, a member of the archive of its
+// Opens the member of a normalized path (NormalizePath) in the archive of its
 // folder or of a folder above it (the first found wins; the root is never
-// tried). The path is resolved with NormalizePath first, so a relative path
-// names a file under the base directory, never one of the current folder. Codes: 0 ok, -1 empty path, 1 not found, 2 size error. On success
-// the stream's file is positioned at the first byte of the content, and its
-// size, stored size and entry offset are set. Archives are opened read-only,
-// whatever the mode.
-int OpenPathOrMember(CFileStream& stream, std::string_view path, std::string_view mode);
+// tried), read-only: `file` is positioned at the first byte of the member,
+// whose size, stored size and offset are set. False when no archive has it.
+bool OpenArchiveMember(os::File& file, const std::string& normalized, std::uint32_t* size,
+                       std::uint32_t* storedSize, std::uint32_t* offset);

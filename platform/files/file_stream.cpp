@@ -38,6 +38,42 @@ bool FileModeFromString(std::string_view mode, os::FileMode* out) {
   }
 }
 
+// Opens a plain file or, when there is none, a member of the archive of its
+// folder or of a folder above it (archive.h). Codes: 0 ok, -1 empty path, 1
+// not found, 2 size error. On success the stream's file is positioned at the
+// first byte of the content, and its size, stored size and entry offset are
+// set. Archives are opened read-only, whatever the mode.
+int OpenPathOrMember(CFileStream& stream, std::string_view path, std::string_view mode) {
+  if (path.empty()) return kStreamEmptyPath;
+  // Closed completely before the new path is stored, so that a temporary
+  // file of the old content is deleted and never a file of the new path.
+  stream.Close();
+  stream.Close();
+  // The one place where a data path is resolved: a relative path names a file
+  // under the base directory, wherever the current folder is.
+  const std::string resolved = NormalizePath(path);
+  stream.path_ = resolved;
+  os::FileMode fileMode;
+  if (!FileModeFromString(mode, &fileMode)) return kStreamNotFound;
+  os::File& file = stream.file_;
+  if (file.Open(resolved, fileMode) == os::FileStatus::kOk) {
+    const auto size = file.Size();
+    if (!size || *size > 0xFFFFFFFFu) {
+      file.Close();
+      return kStreamSizeError;
+    }
+    stream.size_ = stream.storedSize_ = static_cast<std::uint32_t>(*size);
+    stream.entryOffset_ = 0;
+    stream.fromArchive_ = false;
+    return kStreamOk;
+  }
+  const int result = OpenArchiveMember(file, resolved, &stream.size_, &stream.storedSize_, &stream.entryOffset_)
+                         ? kStreamOk
+                         : kStreamNotFound;
+  stream.fromArchive_ = result == kStreamOk;
+  return result;
+}
+
 CFileStream::~CFileStream() {
   Close();
   Close();  // a stream with an open file drops its content too
