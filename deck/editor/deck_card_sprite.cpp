@@ -6,12 +6,20 @@
 #include <numbers>
 
 #include "blit/polygon/cos_table.h"
-#include "deck/editor/deck_editor.h"
 #include "display/surface.h"
 #include "display/table_picture.h"
 #include "display/transform/rotate_scale_blit.h"
 #include "platform/app/random.h"
+#include "platform/files/image_table.h"
 #include "shell/input/game_mouse.h"
+
+CDeckCardSprite* g_HoveredSprite = nullptr;
+CDeckCardSprite* g_HeldSprite = nullptr;
+bool g_DeckSpritesBusy = false;
+bool g_DeckDragArmed = false;
+bool g_DeckHoverHighlight = false;
+int g_TrunkSlide = 0;
+DeckHeldFrame g_DeckHeldFrame;
 
 namespace {
 
@@ -108,7 +116,7 @@ void CDeckCardSprite::Update() {
   // Motion kHalfFlipReached waits, edge-on, for whoever asked for it.
 
   if (IsPointerOver(this) && g_DeckDragArmed) {
-    if (GetSortKey() < CDeckEditor::kFlyAwayKey) SetSortKey(GetSortKey() + CDeckEditor::kFlyAwayKey);
+    if (GetSortKey() < kFlyAwayKey) SetSortKey(GetSortKey() + kFlyAwayKey);
   } else if (IsPointerOver(this) && !IsTrunkSlot() && g_HeldSprite != nullptr) {
     SetSortKey(1999);
   }
@@ -283,8 +291,8 @@ void CDeckCardSprite::Draw(CImage* target) {
 }
 
 int CDeckCardSprite::HeldFrameImage(int frameSet) {
-  if (frameSet < 0 || g_DeckEditor == nullptr || this != g_HeldSprite) return kStillFrame;
-  int& phase = g_DeckEditor->HeldPulse();
+  if (frameSet < 0 || g_DeckHeldFrame.images == nullptr || this != g_HeldSprite) return kStillFrame;
+  int& phase = *g_DeckHeldFrame.pulse;
   phase += kPulseStep;
   const int p = phase % 256;
   const int i = std::min(3, static_cast<int>((4 * static_cast<std::int64_t>(CosOfAngle(p - 128))) >> 16));
@@ -292,9 +300,9 @@ int CDeckCardSprite::HeldFrameImage(int frameSet) {
 }
 
 void CDeckCardSprite::DrawHeldFrame(CSurface& target, int x, int y, int frameSet) {
-  if (g_DeckEditor == nullptr) return;
+  if (g_DeckHeldFrame.images == nullptr) return;
   const int image = HeldFrameImage(frameSet);
-  CImage* frame = TablePicture(g_DeckEditor->Images(), image);
+  CImage* frame = TablePicture(*g_DeckHeldFrame.images, image);
   if (frame == nullptr) return;
   frame->SetColorKeyAt(kFrameKeyX, kFrameKeyY);
   const duel_screen::CardPictureSize size = duel_screen::CCardPictures::SmallSize();

@@ -7,12 +7,38 @@
 
 #include <cstdint>
 
-#include "deck/editor/deck_lists.h"
 #include "card_view/card_pictures.h"
+#include "deck/editor/deck_rows.h"
 #include "shell/core/task.h"
 
+class CDeckCardSprite;
 class CImage;
+class CLocalizedImageTable;
 class CSurface;
+
+// The sprite under the pointer and the sprite the player grabbed (or null).
+extern CDeckCardSprite* g_HoveredSprite;
+extern CDeckCardSprite* g_HeldSprite;
+// Some sprite is still moving (the sprites set it in their update; the input
+// handling clears it after use).
+extern bool g_DeckSpritesBusy;
+// The pointer drags the held card.
+extern bool g_DeckDragArmed;
+// Hovered cards light up (switched on by a hover or a new sprite, off when
+// the rows are rebuilt).
+extern bool g_DeckHoverHighlight;
+// The trunk list panel's slide offset (0 closed .. -100 open; 0 in swap
+// mode); the panel writes it, the trunk slots move with it.
+extern int g_TrunkSlide;
+
+// The held sprite's frame: the pictures it is drawn from and its pulse,
+// which advances each time it is drawn; lent by the editor of the screen
+// shown (null: no editor, and no frame is drawn).
+struct DeckHeldFrame {
+  CLocalizedImageTable* images = nullptr;
+  int* pulse = nullptr;
+};
+extern DeckHeldFrame g_DeckHeldFrame;
 
 class CDeckCardSprite : public CTask {
  public:
@@ -24,6 +50,9 @@ class CDeckCardSprite : public CTask {
   static constexpr int kRest = 256;  // progress of a sprite at rest
   static constexpr std::uint16_t kFaceUp = 0x8000;
   static constexpr std::int32_t kUnitScale = 0x10000;
+  // The sort key of a copy flying off to the trunk, added to that of a
+  // sprite the pointer drags: drawn above the rows.
+  static constexpr int kFlyAwayKey = 3000;
 
   // Face up, unturned, full size, progress 0, no flip signal.
   CDeckCardSprite(int card, int row);

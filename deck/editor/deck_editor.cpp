@@ -10,7 +10,6 @@
 #include "shell/save/deck_record.h"
 #include "shell/save/save_block.h"
 
-int g_TrunkSlide = 0;
 int g_TrunkScrollPos = -1;
 TrunkPanelScroll* g_TrunkPanel = nullptr;
 bool g_TrunkRowsStale = false;
@@ -21,11 +20,6 @@ int g_NewMarkerFrame = 0;
 int g_NewMarkerPhase = 0;
 DeckScreen* g_DeckScreen = nullptr;
 CDeckEditor* g_DeckEditor = nullptr;
-CDeckCardSprite* g_HoveredSprite = nullptr;
-CDeckCardSprite* g_HeldSprite = nullptr;
-bool g_DeckSpritesBusy = false;
-bool g_DeckDragArmed = false;
-bool g_DeckHoverHighlight = false;
 
 namespace {
 
@@ -65,6 +59,7 @@ void GlidePointer(int x, int y) {
 
 CDeckEditor::CDeckEditor() {
   g_DeckEditor = this;
+  g_DeckHeldFrame = {&m_images, &m_heldPulse};
   g_HeldSprite = nullptr;
   m_images.LoadFromDataFolder(kImageTable);
   // The labels share one number font.
@@ -79,7 +74,10 @@ CDeckEditor::CDeckEditor() {
 
 CDeckEditor::~CDeckEditor() {
   if (m_filterPopup != nullptr) m_filterPopup->SetFilterStep(nullptr);
-  if (g_DeckEditor == this) g_DeckEditor = nullptr;
+  if (g_DeckEditor == this) {
+    g_DeckEditor = nullptr;
+    g_DeckHeldFrame = {};
+  }
   g_HoveredSprite = nullptr;
   g_HeldSprite = nullptr;
 }

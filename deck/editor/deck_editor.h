@@ -80,10 +80,8 @@ class DeckScreen {
 // The screen shown, set by the screen.
 extern DeckScreen* g_DeckScreen;
 
-// The trunk list panel's slide offset (0 closed .. -100 open; 0 in swap
-// mode) and its first visible entry (-1 before it has one); the panel writes
-// them.
-extern int g_TrunkSlide;
+// The trunk list panel's first visible entry (-1 before it has one); the
+// panel writes it (and g_TrunkSlide, deck_card_sprite.h).
 extern int g_TrunkScrollPos;
 // The trunk list panel, when one exists.
 extern TrunkPanelScroll* g_TrunkPanel;
@@ -107,17 +105,6 @@ extern int g_NewMarkerPhase;
 class CDeckEditor;
 // The editor of the screen shown, set by its constructor.
 extern CDeckEditor* g_DeckEditor;
-// The sprite under the pointer and the sprite the player grabbed (or null).
-extern CDeckCardSprite* g_HoveredSprite;
-extern CDeckCardSprite* g_HeldSprite;
-// Some sprite is still moving (the sprites set it in their update; the input
-// handling clears it after use).
-extern bool g_DeckSpritesBusy;
-// The pointer drags the held card.
-extern bool g_DeckDragArmed;
-// Hovered cards light up (switched on by a hover or a new sprite, off when
-// the rows are rebuilt).
-extern bool g_DeckHoverHighlight;
 
 class CDeckEditor {
  public:
@@ -129,7 +116,7 @@ class CDeckEditor {
   static constexpr int kTrunkSlotPitch = 55;
   static constexpr int kTrunkPickKey = 2003;
   static constexpr int kTrunkSlotKey = 2004;
-  static constexpr int kFlyAwayKey = 3000;
+  static constexpr int kFlyAwayKey = CDeckCardSprite::kFlyAwayKey;
   // Where copies sent to the trunk fly, off the right edge of the screen.
   static constexpr int kFlyAwayX = 900;
   static constexpr int kFlyAwayY = 300;

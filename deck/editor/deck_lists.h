@@ -9,18 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "deck/editor/deck_rows.h"
 #include "platform/app/linked_ptr.h"
 
 class CDeckCardSprite;
-
-enum DeckRow : int {
-  DECK_ROW_MAIN = 0,
-  DECK_ROW_SIDE = 1,
-  DECK_ROW_EXTRA = 2,
-  DECK_ROW_TRUNK = 3,
-};
-inline constexpr int kDeckRowCount = 4;
-inline constexpr bool IsDeckRow(int row) { return row >= DECK_ROW_MAIN && row <= DECK_ROW_EXTRA; }
 
 enum EditMode : int {
   EDIT_MODE_BUILD = 0,  // the deck construction screen: three deck rows and the trunk
