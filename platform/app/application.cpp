@@ -12,158 +12,18 @@
 
 namespace {
 
-// The registry of thread contexts and the running-application count share one lock.
-struct Registry {
-  CCriticalSection lock;
-  std::vector<std::unique_ptr<ThreadContext>> contexts;
-  int runningApps = 0;
-};
-
-Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
-}
-
 std::atomic<CApplication*> g_MainApp{nullptr};
-std::atomic<bool> g_fullScreen{false};
 std::vector<std::string> g_commandLine;
-std::atomic<int> g_imeState{0};
 
 std::mutex g_comMutex;
 std::map<std::uint32_t, int> g_comCounts;
 
 std::vector<CFrameCallback*> g_frameCallbacks;
 
-ThreadContext* CallerContext() {
-  const std::uint32_t me = os::CurrentThreadId();
-  for (auto& context : TheRegistry().contexts) {
-    if (context->threadId == me) return context.get();
-  }
-  return nullptr;
-}
-
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Registry
-
-void RegisterThreadApp(CApplication* app) {
-  Registry& r = TheRegistry();
-  CScopedLock hold(r.lock);
-  const std::uint32_t me = os::CurrentThreadId();
-  for (auto& context : r.contexts) {
-    if (context->app == app) {
-      if (context->threadId == 0) context->threadId = me;
-      return;
-    }
-  }
-  auto context = std::make_unique<ThreadContext>();
-  context->app = app;
-  context->threadId = me;
-  r.contexts.push_back(std::move(context));
-}
-
-ScopedThreadContext::ScopedThreadContext() {
-  Registry& r = TheRegistry();
-  CScopedLock hold(r.lock);
-  auto context = std::make_unique<ThreadContext>();
-  context->threadId = os::CurrentThreadId();
-  context_ = context.get();
-  r.contexts.push_back(std::move(context));
-}
-
-ScopedThreadContext::~ScopedThreadContext() {
-  Registry& r = TheRegistry();
-  CScopedLock hold(r.lock);
-  std::erase_if(r.contexts, [this](const auto& context) { return context.get() == context_; });
-}
-
-void UnregisterThreadApp(CApplication* app) {
-  Registry& r = TheRegistry();
-  CScopedLock hold(r.lock);
-  std::erase_if(r.contexts, [app](const auto& context) { return context->app == app; });
-}
-
-void SetThreadRoot(CThreadRoot* root) {
-  CScopedLock hold(TheRegistry().lock);
-  if (ThreadContext* context = CallerContext()) context->root = root;
-}
-
-void ClearThreadRoot(CThreadRoot* root) {
-  Registry& r = TheRegistry();
-  CScopedLock hold(r.lock);
-  for (auto& context : r.contexts) {
-    if (context->root == root) context->root = nullptr;
-  }
-}
-
-void SetThreadDisplay(CDisplayBase* display) {
-  CScopedLock hold(TheRegistry().lock);
-  if (ThreadContext* context = CallerContext()) context->display = display;
-}
-
-void ClearThreadDisplay(CDisplayBase* display) {
-  Registry& r = TheRegistry();
-  CScopedLock hold(r.lock);
-  const std::uint32_t me = os::CurrentThreadId();
-  for (auto& context : r.contexts) {
-    if (context->threadId == me && context->display == display) context->display = nullptr;
-  }
-}
-
-CApplication* GetThreadApp() {
-  CScopedLock hold(TheRegistry().lock);
-  const ThreadContext* context = CallerContext();
-  return context ? context->app : nullptr;
-}
-
-CDisplayBase* GetThreadDisplay() {
-  CScopedLock hold(TheRegistry().lock);
-  const ThreadContext* context = CallerContext();
-  return context ? context->display : nullptr;
-}
-
-void* GetThreadCanvas() {
-  CScopedLock hold(TheRegistry().lock);
-  const ThreadContext* context = CallerContext();
-  return context ? context->canvas : nullptr;
-}
-
-CThreadRoot* GetThreadRoot() {
-  CScopedLock hold(TheRegistry().lock);
-  const ThreadContext* context = CallerContext();
-  return context ? context->root : nullptr;
-}
-
-RenderKind GetThreadRenderKind() {
-  if (GetThreadCanvas()) return RENDER_KIND_CANVAS;
-  if (GetThreadDisplay()) return RENDER_KIND_DISPLAY;
-  return RENDER_KIND_NONE;
-}
-
-void IncRunningApps() {
-  CScopedLock hold(TheRegistry().lock);
-  ++TheRegistry().runningApps;
-}
-
-void DecRunningApps() {
-  CScopedLock hold(TheRegistry().lock);
-  --TheRegistry().runningApps;
-}
-
-int GetRunningApps() {
-  CScopedLock hold(TheRegistry().lock);
-  return TheRegistry().runningApps;
-}
-
 void StopAllApps() {
-  {
-    Registry& r = TheRegistry();
-    CScopedLock hold(r.lock);
-    for (auto& context : r.contexts) {
-      if (context->app) context->app->CThread::RequestStop();
-    }
-  }
+  ForEachThreadApp([](CApplication* app) { app->CThread::RequestStop(); });
   while (GetRunningApps() > 1) os::Sleep(100);
 }
 
@@ -180,8 +40,6 @@ WindowHandle GetAppHwnd() {
   return app ? app->window().handle() : nullptr;
 }
 
-bool IsFullScreen() { return g_fullScreen; }
-void SetFullScreenFlag(bool fullScreen) { g_fullScreen = fullScreen; }
 CApplication* GetMainApp() { return g_MainApp; }
 
 // ---------------------------------------------------------------------------
@@ -226,10 +84,6 @@ int ComUseCount() {
   const auto it = g_comCounts.find(os::CurrentThreadId());
   return it == g_comCounts.end() ? 0 : it->second;
 }
-
-void EnableIme() { g_imeState = 1; }
-void DisableIme() { g_imeState = 2; }
-int ImeState() { return g_imeState; }
 
 void AddFrameCallback(CFrameCallback* callback) { g_frameCallbacks.push_back(callback); }
 
@@ -352,9 +206,3 @@ std::int32_t CApplication::OnWindowMessage(WindowHandle /*window*/, std::uint32_
       return 0;
   }
 }
-
-// ---------------------------------------------------------------------------
-// Root objects
-
-CThreadRoot::CThreadRoot() { SetThreadRoot(this); }
-CThreadRoot::~CThreadRoot() { ClearThreadRoot(this); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/app/application.h"
+#include "platform/app/thread_context.h"
 #include "platform/os/keys.h"
 
 namespace {
