@@ -1,0 +1,197 @@
+# Every include points down: a folder includes only itself and the folders
+# below it, and no two files of the project include each other, directly or
+# through others. Run as a test:
+#   cmake -DROOT=<source folder> -P CheckLayout.cmake
+#
+# The folders from the top down. Folders on one line stand side by side and
+# include none of each other. A file belongs to the longest folder of the list
+# its path starts with; a header and the source file of the same name are one
+# part when the circles are looked for (x.h and x.cpp).
+set(levels
+  "bench"                 # benchmarks
+  "tools"                 # build tools and check programs
+  "game"                  # the game object, the scene factory, main.cpp, the screens that tie the others together
+  "lan"                   # LAN duels; its connect screen builds the duel's setup through duel_screen/
+  "deck duel_screen"      # the screens of their subsystems
+  "card_view sim"         # card views both screens draw; whole duels headless for the tests and tools
+  "shell"                 # the library every screen links, the save data
+  "display"               # display, pictures, text
+  "effects"               # per-card rules and the CPU
+  "engine"                # the duel engine
+  "blit"                  # pixel formats and blitters
+  "platform"              # application, files, layout scripts, input, audio
+  "platform/os")          # the only door to the host
+cmake_minimum_required(VERSION 3.25)
+# Circles that stand today, each a group of parts that reach each other (the
+# parts in alphabetical order). They are reported on every run; a circle not
+# listed fails, and so does a listed one that is gone, so that the list only
+# shrinks.
+set(known_circles
+  "blit/core/pixel_format, blit/core/pixel_traits"
+  "display/direct_draw, display/display, display/frame_hook, display/surface"
+  "display/image32, display/surface32"
+  "duel_screen/duel_scene, duel_screen/duel_screen_port"
+  "engine/actions/action_menu, engine/actions/chain, engine/actions/pointer_actions, engine/actions/summon"
+  "engine/flow/duel_flow, engine/flow/event_queue, engine/flow/net"
+  "engine/flow/turn/phase_helpers, engine/flow/turn/phases"
+  "engine/state/board_lists, engine/state/board_queries, engine/state/card_rules, engine/state/card_stats, engine/state/zone_links"
+  "engine/state/duel_random, engine/state/duel_records"
+  "game/game, game/scene_factory, game/screens/bust_up/bust_up_scene, game/screens/duel_hooks, game/screens/ending_scene, game/screens/janken_scene, game/screens/main_menu_scene, game/screens/match_end/match_end_scene, game/screens/tutorial/tutorial_scene, game/title_scene"
+  "shell/core/scene, shell/core/scene_manager"
+  "shell/save/replay_file, shell/save/save_archive"
+  "shell/transitions/transition, shell/transitions/transition_effects")
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT is not set")
+endif()
+
+set(folders)
+set(level 0)
+foreach(line ${levels})
+  string(REPLACE " " ";" line "${line}")
+  foreach(folder ${line})
+    list(APPEND folders ${folder})
+    set(level_of_${folder} ${level})
+  endforeach()
+  math(EXPR level "${level} + 1")
+endforeach()
+# Longer folders first, so that platform/os wins over platform.
+list(SORT folders ORDER DESCENDING)
+
+function(folder_of path out)
+  foreach(folder ${folders})
+    string(FIND "${path}" "${folder}/" at)
+    if(at EQUAL 0)
+      set(${out} ${folder} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+set(globs)
+foreach(folder ${folders})
+  list(APPEND globs ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.inc)
+endforeach()
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${ROOT} ${globs})
+list(REMOVE_DUPLICATES files)
+
+set(errors 0)
+set(parts)
+foreach(file ${files})
+  folder_of(${file} from)
+  string(REGEX REPLACE "\\.(cpp|h|inc)$" "" part "${file}")
+  list(APPEND parts ${part})
+  get_filename_component(dir ${file} DIRECTORY)
+  file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
+    # As the compiler finds it: beside the file, else from the top folder
+    # (generated headers, found in the build folder, are left out).
+    if(EXISTS ${ROOT}/${dir}/${name} AND NOT IS_DIRECTORY ${ROOT}/${dir}/${name})
+      file(RELATIVE_PATH target ${ROOT} ${ROOT}/${dir}/${name})
+    elseif(EXISTS ${ROOT}/${name} AND NOT IS_DIRECTORY ${ROOT}/${name})
+      set(target ${name})
+    else()
+      continue()
+    endif()
+    folder_of(${target} to)
+    if(to STREQUAL "")
+      message("${file}: includes ${target}, which lies in no folder of the layout")
+      math(EXPR errors "${errors} + 1")
+    elseif(NOT to STREQUAL from AND NOT level_of_${to} GREATER level_of_${from})
+      if(level_of_${to} EQUAL level_of_${from})
+        message("${file}: includes ${target}: ${from}/ and ${to}/ stand side by side")
+      else()
+        message("${file}: includes ${target}: ${to}/ lies above ${from}/")
+      endif()
+      math(EXPR errors "${errors} + 1")
+    endif()
+    string(REGEX REPLACE "\\.(cpp|h|inc)$" "" target_part "${target}")
+    if(NOT target_part STREQUAL part)
+      list(APPEND out_${part} ${target_part})
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES parts)
+
+# Circles: the parts that reach each other through their includes, found by
+# two walks (the first orders the parts by when their walk ended, the second
+# walks the includes backwards in the reverse of that order; each of its
+# walks gathers one group that includes round in a circle).
+foreach(part ${parts})
+  if(out_${part})
+    list(REMOVE_DUPLICATES out_${part})
+  endif()
+  foreach(target ${out_${part}})
+    list(APPEND in_${target} ${part})
+  endforeach()
+endforeach()
+
+set(finished)
+foreach(root ${parts})
+  if(seen_${root})
+    continue()
+  endif()
+  set(seen_${root} TRUE)
+  set(next_${root} 0)
+  set(stack ${root})
+  while(stack)
+    list(GET stack -1 part)
+    list(LENGTH out_${part} count)
+    if(next_${part} LESS count)
+      list(GET out_${part} ${next_${part}} target)
+      math(EXPR next_${part} "${next_${part}} + 1")
+      if(NOT seen_${target})
+        set(seen_${target} TRUE)
+        set(next_${target} 0)
+        list(APPEND stack ${target})
+      endif()
+    else()
+      list(POP_BACK stack)
+      list(APPEND finished ${part})
+    endif()
+  endwhile()
+endforeach()
+
+list(REVERSE finished)
+foreach(root ${finished})
+  if(group_of_${root})
+    continue()
+  endif()
+  set(group_of_${root} ${root})
+  set(group ${root})
+  set(stack ${root})
+  while(stack)
+    list(POP_BACK stack part)
+    foreach(source ${in_${part}})
+      if(NOT group_of_${source})
+        set(group_of_${source} ${root})
+        list(APPEND group ${source})
+        list(APPEND stack ${source})
+      endif()
+    endforeach()
+  endwhile()
+  list(LENGTH group size)
+  if(size GREATER 1)
+    list(SORT group)
+    list(JOIN group ", " text)
+    list(FIND known_circles "${text}" known)
+    if(known EQUAL -1)
+      message("include circle among ${text}")
+      math(EXPR errors "${errors} + 1")
+    else()
+      list(REMOVE_AT known_circles ${known})
+      message("known include circle among ${text}")
+    endif()
+  endif()
+endforeach()
+foreach(text ${known_circles})
+  message("no longer a circle (take it off the list of known circles): ${text}")
+  math(EXPR errors "${errors} + 1")
+endforeach()
+
+list(LENGTH files file_count)
+if(errors GREATER 0)
+  message(FATAL_ERROR "${errors} include(s) against the layout among ${file_count} files")
+endif()
+message(STATUS "${file_count} files: every include points down, no include circle but the known ones")
