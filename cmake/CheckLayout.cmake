@@ -29,7 +29,6 @@ cmake_minimum_required(VERSION 3.25)
 set(known_circles
   "blit/core/pixel_format, blit/core/pixel_traits"
   "display/direct_draw, display/display, display/frame_hook, display/surface"
-  "display/image32, display/surface32"
   "duel_screen/duel_scene, duel_screen/duel_screen_port"
   "engine/actions/action_menu, engine/actions/chain, engine/actions/pointer_actions, engine/actions/summon"
   "engine/flow/duel_flow, engine/flow/event_queue, engine/flow/net"

@@ -29,6 +29,8 @@ enum ImageAnchor : std::int32_t {
   ANCHOR_BOTTOM_RIGHT = 4,
 };
 
+class CSurface32;
+
 class CImage {
  public:
   CImage() = default;
@@ -37,6 +39,9 @@ class CImage {
   virtual ~CImage() = default;
 
   virtual std::int32_t GetKind() const { return IMAGE_KIND_NONE; }
+  // The 32-bit bitmap behind an image of kind IMAGE_KIND_ARGB32; null for
+  // any other (SurfaceOf32, surface32.h).
+  virtual CSurface32* Bitmap32() { return nullptr; }
 
   // Copy skipping source pixels equal to the source's colour key.
   virtual int BltKeyed(CImage* src, int x, int y, const Rect* srcRect = nullptr,

@@ -14,11 +14,6 @@ std::unique_ptr<CSurface32> MakeSurface32() {
 
 }  // namespace
 
-CSurface32* SurfaceOf32(CImage* image) {
-  if (image == nullptr || image->GetKind() != IMAGE_KIND_ARGB32) return nullptr;
-  return &static_cast<CImage32*>(image)->Surface();
-}
-
 CImage32::CImage32() : surface_(MakeSurface32()) {}
 
 CImage32::~CImage32() = default;

@@ -20,6 +20,7 @@ class CImage32 : public CImage {
   ~CImage32() override;
 
   std::int32_t GetKind() const override { return IMAGE_KIND_ARGB32; }
+  CSurface32* Bitmap32() override { return surface_.get(); }
   int BltKeyed(CImage* src, int x, int y, const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
                const Rect* clip = nullptr) override;
   int Blt(CImage* src, int x, int y, const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
@@ -70,6 +71,3 @@ class CImage32 : public CImage {
  private:
   std::unique_ptr<CSurface32> surface_;
 };
-
-// The bitmap of a 32-bit image; null for any other image or none.
-CSurface32* SurfaceOf32(CImage* image);

@@ -7,7 +7,6 @@
 
 #include "display/dib_bitmap.h"
 #include "display/image.h"
-#include "display/image32.h"
 #include "display/picture.h"
 #include "platform/files/file_stream.h"
 #include "platform/files/little_endian.h"
@@ -23,6 +22,8 @@ constexpr std::size_t kZgaPackedAt = 12;
 constexpr std::size_t kZgaLengthAt = 16;
 
 }  // namespace
+
+CSurface32* SurfaceOf32(CImage* image) { return image == nullptr ? nullptr : image->Bitmap32(); }
 
 CSurface32::~CSurface32() { Free(); }
 

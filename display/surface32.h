@@ -22,11 +22,16 @@
 #include "display/blit32.h"
 #include "display/draw_context.h"
 
-class CImage;
 class CFileStream;
+class CImage;
+class CSurface32;
 
 // The colour -1 of Fill: the default fill colour.
 inline constexpr std::uint32_t kDefaultFill = 0xFFFFFFFFu;
+
+// The bitmap of a 32-bit image (CImage::Bitmap32); null for any other image
+// or none.
+CSurface32* SurfaceOf32(CImage* image);
 
 class CSurface32 {
  public:

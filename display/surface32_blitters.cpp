@@ -2,7 +2,6 @@
 // per operation, the formulas coming from the variant's policy.
 #include "display/blit32_pixels.h"
 #include "display/image.h"
-#include "display/image32.h"
 #include "display/surface32.h"
 
 using blit32::AddOp;

@@ -8,7 +8,6 @@
 
 #include "display/blit32_pixels.h"
 #include "display/image.h"
-#include "display/image32.h"
 #include "display/surface32.h"
 
 namespace {

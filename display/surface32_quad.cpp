@@ -12,7 +12,6 @@
 #include "blit/polygon/rotate_scale.h"
 #include "display/blit32.h"
 #include "display/image.h"
-#include "display/image32.h"
 #include "display/surface32.h"
 
 namespace {
