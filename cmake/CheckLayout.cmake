@@ -37,8 +37,7 @@ set(known_circles
   "engine/state/duel_random, engine/state/duel_records"
   "game/game, game/scene_factory, game/screens/bust_up/bust_up_scene, game/screens/duel_hooks, game/screens/ending_scene, game/screens/janken_scene, game/screens/main_menu_scene, game/screens/match_end/match_end_scene, game/screens/tutorial/tutorial_scene, game/title_scene"
   "shell/core/scene, shell/core/scene_manager"
-  "shell/save/replay_file, shell/save/save_archive"
-  "shell/transitions/transition, shell/transitions/transition_effects")
+  "shell/save/replay_file, shell/save/save_archive")
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()

@@ -3,22 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "blit/polygon/cos_table.h"
-#include "platform/app/random.h"
 #include "shell/transitions/transition_effects.h"
 
-std::uint8_t g_TransitionRandomTable[256];
 std::vector<std::unique_ptr<CCustomTransition>> g_CustomTransitions;
-
-void EnsureTransitionTables() {
-  BuildCosTable();
-  static const bool built = [] {
-    ShellSrand(0);
-    for (std::uint8_t& entry : g_TransitionRandomTable) entry = static_cast<std::uint8_t>(ShellRand() & 0xFF);
-    return true;
-  }();
-  (void)built;
-}
 
 namespace {
 

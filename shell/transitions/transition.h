@@ -22,6 +22,7 @@
 
 #include "blit/core/geometry.h"
 #include "display/image.h"
+#include "shell/transitions/transition_tables.h"
 
 inline constexpr int kTransitionEffectCount = 83;
 
@@ -59,11 +60,3 @@ int TransitionRowJitter(CImage* target, CImage* image, int x, int y, int progres
 int TransitionBlockScatter(CImage* target, CImage* image, int x, int y, int progress, int blitMode,
                            int modeParam, const Rect* clip);
 
-// 256 bytes: the low bytes of the first 256 draws of the shell generator
-// after seeding it with 0. Building it leaves the generator on that sequence.
-extern std::uint8_t g_TransitionRandomTable[256];
-
-// Builds the cosine table and the random table on the first call; later
-// calls do nothing. The start-up calls it, and so does every effect that
-// reads a table.
-void EnsureTransitionTables();

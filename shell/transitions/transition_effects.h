@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "blit/polygon/cos_table.h"
-#include "shell/transitions/transition.h"
 #include "shell/transitions/transition_canvas.h"
+#include "shell/transitions/transition_tables.h"
 
 namespace transition {
 
