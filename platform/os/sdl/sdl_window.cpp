@@ -61,12 +61,21 @@ bool ClipToScreen(const ScreenRect& rect, int width, int height, SDL_Rect* out) 
   return true;
 }
 
+// Dead keys are composed by the game's own text entry, with the tables of
+// the layouts it knows. The X input method would compose them first, and
+// it swallows a dead key whose sequence it does not know (^ then b types
+// nothing) and types a doubled accent once (^ ^ gives ^). With an empty
+// table of sequences it passes every dead key on as its spacing accent.
+// (Set before SDL opens the input method; other drivers ignore it.)
+void PassDeadKeysOn() { setenv("XCOMPOSEFILE", "/dev/null", 1); }
+
 class SdlWindow final : public HostWindow {
  public:
   ~SdlWindow() override { Destroy(); }
 
   bool Create(const WindowDesc& desc) override {
     Destroy();
+    PassDeadKeysOn();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "video: %s\n", SDL_GetError());
       return false;
