@@ -123,8 +123,6 @@ class CDIKeyboard : public CInputDevice, public CWindowListener {
   ~CDIKeyboard() override;
   // 0, or 7 when there is no keyboard connection.
   int Open();
-  // The pad list's entry the kind names (-1: none).
-  int Entry() const;
   // 0, or 1 with an all-zero state when the keyboard cannot be read (the
   // window lacks focus; the keys noted since the last poll wait for the next
   // poll that reads it).
@@ -181,6 +179,8 @@ class CHostJoystick : public CJoystickDevice {
 
  private:
   int Open();
+  // The pad list's entry the kind names (-1: none).
+  int Entry() const;
 
   CSharedRef<CDirectInput> input_;
   CSharedRef<CPadEnumeration> pads_;
