@@ -272,12 +272,10 @@ TEST_F(TrunkTest, ATrunkGivesItsCollectionAndItsDeckTrimmedToIt) {
 
 TEST_F(TrunkTest, ATrunkOfTheImageAloneEmptiesTheDeckLists) {
   WriteTrunk(ForeignImage(1), {});
-  slots_[0].main_count = 3;
-  slots_[0].side_count = 1;
-  slots_[0].extra_count = 2;
+  slots_[0] = save_test::MakeDeck({4, 5, 5}, {3, 3}, {4});
   EXPECT_EQ(archive_.LoadTrunk(folder_.Program("trunk"), own_->identity.identity()), 0);
   EXPECT_EQ(archive_.LastResult(), 0);
-  EXPECT_EQ(slots_[0].main_count + slots_[0].side_count + slots_[0].extra_count, 0);
+  EXPECT_EQ(slots_[0], DeckRecord{}) << "no card of the deck before stays behind its counts";
 }
 
 TEST_F(TrunkTest, ARefusedTrunkKeepsTheOwnCollectionAndWritesNothing) {

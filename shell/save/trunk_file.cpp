@@ -15,10 +15,8 @@ int SaveArchive::LoadTrunk(std::string_view folder, const InstallStamp& ownStamp
 int SaveArchive::ReadTrunkDeck(std::string_view path, const InstallStamp& ownStamp) {
   return ReadFrame(path, [&] {
     if (archive_.GetBytes().size() <= kTrunkDeckOffset) {
-      DeckRecord& deck = slots_[0];
-      deck.main_count = 0;
-      deck.side_count = 0;
-      deck.extra_count = 0;
+      // Empty lists hold no card past their counts either, as a read deck.
+      slots_[0] = DeckRecord{};
       return kSaveOk;
     }
     archive_.SetReadMode(static_cast<std::uint32_t>(kTrunkDeckOffset));
