@@ -314,7 +314,7 @@ bool CGame::RecoverIdentity(int loaded) {
     return true;
   }
   if (loaded != kIdentityDamaged) return true;  // a first start: nothing to take back
-  ShowBox(NoticeText(notice_text::kIdentityDamaged, {m_settingsStore.path()}), os::kMbOk | os::kMbIconError);
+  Notify(NoticeText(notice_text::kIdentityDamaged, {m_settingsStore.path()}));
   return false;
 }
 
@@ -552,7 +552,10 @@ int CGame::Run() {
   // 1-5: the settings, the installation, the common folder and the save data.
   m_gatherNotices = true;
   RepairSettings();
-  if (!LoadIdentity()) return 1;
+  if (!LoadIdentity()) {
+    ShowGatheredNotices();
+    return 1;
+  }
   LoadSaveData();
   ShowGatheredNotices();
   // 8: the pointers.
