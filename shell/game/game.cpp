@@ -377,14 +377,12 @@ void CGame::LoadSaveData() {
     ::SetupStarterDeck();
     ::TrimDeckToCollection();
     // The player's deck is kept before the starter deck takes its place.
-    if (os::FileExists(deckPath)) {
-      const std::optional<std::string> kept = KeepBackupCopy(deckPath);
-      if (kept) deckBackup = *kept;
-    }
-    if (deckBackup.empty() && os::FileExists(deckPath)) {
-      // The old deck cannot be kept: it stays, and the starter deck is used
-      // from memory only.
-    } else if (m_saveArchive.WriteDeckFile(SaveArchive::kLocalDeck, deckPath, m_identity.identity()) != 0) {
+    // An old deck that cannot be kept stays as it is.
+    const bool oldDeck = os::FileExists(deckPath);
+    const std::optional<std::string> kept = oldDeck ? KeepBackupCopy(deckPath) : std::nullopt;
+    if (kept) deckBackup = *kept;
+    if ((!oldDeck || kept) &&
+        m_saveArchive.WriteDeckFile(SaveArchive::kLocalDeck, deckPath, m_identity.identity()) != 0) {
       Notify(NoticeText(notice_text::kDeckNotSaved, {ShownPath(deckPath)}));
     }
   }
@@ -415,7 +413,10 @@ void CGame::OpenSoundSystem() {
   if (!g_NoSound && g_SaveBlock.sound_volume() != 0 && (!OpenVoiceSound() || SoundDeviceIsSilent())) {
     // Told once, at start-up; the game goes on without sound (a silent
     // output keeps its music and effects running where there is no device).
-    ShowBox(JoinParagraphs({"Sound Error!", NoticeText(notice_text::kNoSoundDevice)}), os::kMbOk | os::kMbIconError);
+    const bool noDevice = SoundDeviceIsSilent() || g_SoundDeviceResult != 0;
+    const std::string why = noDevice ? NoticeText(notice_text::kNoSoundDevice)
+                                     : NoticeText(notice_text::kDataMissing, {ShownPath(NormalizePath(FindVoiceFolder()))});
+    ShowBox(JoinParagraphs({"Sound Error!", why}), os::kMbOk | os::kMbIconError);
     if (m_app != nullptr) m_app->window().HideSystemCursor(true);
   }
   SetSoundVolume(g_SaveBlock.sound_volume() >> 4);

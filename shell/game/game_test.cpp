@@ -481,6 +481,12 @@ TEST(GameSound, WithoutASoundDeviceTheSoundErrorBoxShowsOnceAndTheGameGoesOnInSi
   withDevice.WithSound();
   ASSERT_EQ(withDevice.Run(2), 0);
   EXPECT_TRUE(withDevice.Boxes().empty());
+  // Without the sound files, the box names their folder.
+  withDevice.HideData("Audio");
+  ASSERT_EQ(withDevice.Run(2), 0);
+  EXPECT_EQ(withDevice.FramesRun(), 2u);
+  ASSERT_EQ(withDevice.Boxes().size(), 1u);
+  EXPECT_NE(withDevice.Boxes()[0].text.find("/base/Audio/"), std::string::npos) << withDevice.Boxes()[0].text;
 }
 
 TEST(GameSound, DeactivationMutesTheMusicAndActivationRestoresItOncePerChange) {
