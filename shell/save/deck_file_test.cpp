@@ -7,6 +7,7 @@
 #include "platform/os/fake/file_size_limit.h"
 #include "platform/os/files.h"
 
+#include "shell/save/save_notices.h"
 #include "shell/save/save_test_fixture.h"
 
 namespace {
@@ -206,7 +207,7 @@ TEST_F(DeckFileTest, AnUnusableOwnDeckIsKeptAsABackupBeforeTheStarterDeckReplace
     EXPECT_EQ(FileBytes("deck.vdc.bak"), *c.file);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find(path + ".bak"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(ShownPath(path + ".bak")), std::string::npos) << told[0];
   }
 
   // A second unusable file does not overwrite the first backup.

@@ -13,10 +13,9 @@ int SaveArchive::LoadTrunk(std::string_view folder, const InstallStamp& ownStamp
 }
 
 int SaveArchive::ReadTrunkDeck(std::string_view path, const InstallStamp& ownStamp) {
-  return ReadFrame(path, [&] {
+  return ReadFrame(path, kTrunkDeckOffset + kDeckFileMaxBytes, [&] {
     if (archive_.GetBytes().size() <= kTrunkDeckOffset) {
-      // Empty lists hold no card past their counts either, as a read deck.
-      slots_[0] = DeckRecord{};
+      slots_[0] = DeckRecord{};  // empty lists, with no card left behind their counts
       return kSaveOk;
     }
     archive_.SetReadMode(static_cast<std::uint32_t>(kTrunkDeckOffset));
