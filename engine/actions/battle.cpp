@@ -699,11 +699,8 @@ void winner_links(Duel& duel, const BattleSide& loser, const BattleSide& winner)
 LeaveWord battle_leave_word(Duel& duel, const BattleSide& s, const ZoneRecord& copy, int cause_side) {
   const u16 number = card_word_number(duel, copy.card);
   const int destination = card_number_is_token(number) || graveyard_banishes(duel) ? LOC_REMOVED : LOC_GRAVEYARD;
-  return static_cast<u32>(battle_side_player(s)) << leave_word::kPlayerShift |
-         static_cast<u32>(battle_side_zone(s)) << leave_word::kZoneShift | (record_defence(copy) ? leave_word::kDefence : 0) |
-         leave_word::kDestroyed | leave_word::kBattle | leave_word::kFaceUp |
-         static_cast<u32>(cause_side & 1) << leave_word::kCauseSideShift |
-         static_cast<u32>(destination) << leave_word::kDestinationShift;
+  return leave_word_of(copy, battle_side_player(s), battle_side_zone(s),
+                       leave_word::kDestroyed | leave_word::kBattle | leave_word::kFaceUp, cause_side, destination);
 }
 
 bool holds_partner_mark(const Duel& duel, const BattleSide& s) {
