@@ -13,15 +13,9 @@
 namespace effects::testing {
 namespace {
 
-class RulesInPlay : public BoardTest {
+class RulesInPlay : public CpuTest {
  protected:
-  RulesInPlay() {
-    duel.io.screen = &screen;
-    duel.io.shell = &shell;
-    duel.io.rules = &rules;
-    duel.io.steps = &cpu_test_steps();
-    fresh_duel();
-  }
+  RulesInPlay() { fresh_duel(); }
 
   // Both sides at 8000 life points with a few cards in their decks.
   void fresh_duel() {
@@ -59,10 +53,6 @@ class RulesInPlay : public BoardTest {
   static constexpr u16 kLevel5 = 206;    // vanilla, 1650 / 1850
   static constexpr u16 kLevel7 = 9;      // vanilla, 2500 / 2300
   static constexpr u16 kStrongest = 528;  // vanilla, 3250 / 2350
-
-  HeadlessScreen screen;
-  MemoryShell shell;
-  CpuRules rules;
 };
 
 // The defender discards the card from his hand during the damage

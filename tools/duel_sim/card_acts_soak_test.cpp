@@ -78,12 +78,6 @@ constexpr RareCard kRareCards[] = {
     {1549, "needs five monsters of its player removed from play face up"},
 };
 
-// The sides of player 0 (the deck around the card) and player 1, in the
-// order the duels of a card try them.
-constexpr Side kSidePairs[][2] = {
-    {Side::Random, Side::Random}, {Side::Pointer, Side::Random}, {Side::Cpu, Side::Cpu},
-    {Side::Random, Side::Cpu},    {Side::Pointer, Side::Cpu},    {Side::Cpu, Side::Random},
-};
 constexpr int kDuelsPerCard = 24;
 constexpr int kShards = 4;
 
@@ -105,13 +99,11 @@ void cards_act(int shard) {
     options.decks[0] = deck_around(cards(), number);
     bool acted = false;
     for (int attempt = 0; attempt < kDuelsPerCard && !acted; ++attempt) {
-      const auto& sides = kSidePairs[attempt % std::size(kSidePairs)];
+      const auto& sides = kCardDeckSides[attempt % std::size(kCardDeckSides)];
       options.sides[0] = sides[0];
       options.sides[1] = sides[1];
       options.seed = static_cast<std::uint32_t>(number) * 100u + static_cast<std::uint32_t>(attempt);
-      // Every other duel the opponent plays the same deck: the card meets
-      // its own kind (attacks into it, its spells and traps to answer).
-      options.decks[1] = attempt % 2 == 0 ? options.decks[0] : random_deck(cards(), options.seed, 1);
+      options.decks[1] = card_deck_mirrored(attempt) ? options.decks[0] : random_deck(cards(), options.seed, 1);
       SlotCoverage coverage;
       options.coverage = &coverage;
       const DuelReport report = run_duel(options);

@@ -8,6 +8,7 @@
 
 #include "engine/state/card_lookup.h"
 #include "engine/state/duel_records.h"
+#include "tools/duel_sim/duel_sim.h"
 
 namespace duel_sim {
 
@@ -28,5 +29,15 @@ std::vector<engine::u16> card_partners(const engine::CardLookup& cards, engine::
 // 40 main cards and the extra deck: the card's copies, its partners' copies,
 // then vanilla monsters of levels 1-6 up to 40. Within the deck rules.
 engine::DeckSlot deck_around(const engine::CardLookup& cards, engine::u16 number);
+
+// The duels on a deck built around a card take these pairs of sides in turn
+// (player 0 holds the deck); in the even ones player 1 holds the same deck,
+// so that the card meets its own kind (attacks into it, its spells and traps
+// to answer), in the odd ones a deck drawn at random.
+inline constexpr Side kCardDeckSides[][2] = {
+    {Side::Random, Side::Random}, {Side::Pointer, Side::Random}, {Side::Cpu, Side::Cpu},
+    {Side::Random, Side::Cpu},    {Side::Pointer, Side::Cpu},    {Side::Cpu, Side::Random},
+};
+constexpr bool card_deck_mirrored(int duel) { return duel % 2 == 0; }
 
 }  // namespace duel_sim

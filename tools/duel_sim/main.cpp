@@ -14,7 +14,8 @@
 // duel of the run deals player 0 a deck built around the n-th record of the
 // card rule table (counting round), its copies and the partners its rules
 // name, and player 1 the same deck in the first round and every other one
-// after it; each line names that card; --around N deals the deck built
+// after it, the rounds taking the pairs of sides of kCardDeckSides in turn
+// unless --sides names one; each line names that card; --around N deals the deck built
 // around card number N to both players. The card tables are read
 // from --data, else $ZANTRI_DATA_DIR, else the data tree beside the program.
 //
@@ -165,7 +166,7 @@ bool play_lan_duel(const duel_sim::SimOptions& options, bool replay, duel_sim::R
 int main(int argc, char** argv) {
   unsigned long long seed = 1, count = 1, max_ticks = 200000, around_card = 0;
   bool replay = false, test_decks = false, data_given = std::getenv("ZANTRI_DATA_DIR") != nullptr;
-  bool pointer0 = false, lan = false, coverage = false, card_decks = false;
+  bool pointer0 = false, lan = false, coverage = false, card_decks = false, sides_given = false;
   const char* deck_paths[2] = {nullptr, nullptr};
   const char* replay_path = nullptr;
   duel_sim::Side sides[2] = {duel_sim::Side::Random, duel_sim::Side::Random};
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
       replay = true;
     } else if (arg == "--sides" && has_value) {
       if (!parse_sides(argv[++i], sides)) return usage();
+      sides_given = true;
     } else if (arg == "--coverage") {
       coverage = true;
     } else if (arg == "--test-decks") {
@@ -210,6 +212,7 @@ int main(int argc, char** argv) {
   if (pointer0 && sides[1] == duel_sim::Side::Pointer) return usage();
   if ((card_decks || around_card) && (test_decks || deck_paths[0] || deck_paths[1])) return usage();
   if (card_decks && around_card) return usage();
+  if (card_decks && lan && !sides_given) return usage();  // the rounds' sides include the pointer
   if (!data_given) {
     if (const auto beside = DataFolderBesideTool()) card_set_data_folder(*beside);
   }
@@ -244,7 +247,13 @@ int main(int argc, char** argv) {
     if (card_decks) {
       around = static_cast<engine::u16>(records[n % records.size()].card_id);
       options.decks[0] = duel_sim::deck_around(duel_sim::cards(), around);
-      if ((n / records.size()) % 2 == 0) options.decks[1] = options.decks[0];
+      const auto round = static_cast<int>(n / records.size());
+      if (duel_sim::card_deck_mirrored(round)) options.decks[1] = options.decks[0];
+      if (!sides_given) {
+        const auto& pair = duel_sim::kCardDeckSides[static_cast<std::size_t>(round) % std::size(duel_sim::kCardDeckSides)];
+        options.sides[0] = pair[0];
+        options.sides[1] = pair[1];
+      }
     } else if (around != 0) {
       options.decks[0] = options.decks[1] = duel_sim::deck_around(duel_sim::cards(), around);
     }
