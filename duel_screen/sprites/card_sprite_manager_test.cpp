@@ -79,6 +79,45 @@ TEST_F(CardSpriteManagerTest, TheGraveyardTakesACardOnlyOnceItStandsStill) {
   EXPECT_EQ(grave.GetCount(), 1) << "absorbed once";
 }
 
+// A card pointed at may leave the board in the frame it is pointed at (an
+// event removes it, or it reaches its pile in the manager's step): the focus
+// goes with the sprite, and a sprite remembered from an earlier frame is no
+// longer found, not even through a new sprite made where it stood.
+TEST_F(CardSpriteManagerTest, ASpriteThatGoesTakesTheFocusAndIsNoLongerFound) {
+  enum How { kRemoved, kReachesThePile, kReplaced };
+  board.monster(0, 1, kGolem);
+  for (const How how : {kRemoved, kReachesThePile, kReplaced}) {
+    sprites = std::make_unique<CCardSpriteManager>(duel, geometry);
+    const engine::LocationWord zone = Word(0, 0, 1, false, true);
+    sprites->PlaceSprite(Index(kGolem), zone);
+    Frame();
+    const ScreenPoint point = geometry.GetZoneScreenPos(0, 0, 1);
+    sprites->PickSpriteAt(point.x, point.y);
+    sprites->View().focusFrozen = true;
+    const CCardSprite* pointed = sprites->GetSprite(zone);
+    ASSERT_NE(pointed, nullptr);
+    ASSERT_EQ(sprites->View().focused, pointed) << how;
+    const SpriteRef remembered = pointed->Ref();
+    EXPECT_EQ(sprites->FindSprite(remembered), pointed);
+
+    switch (how) {
+      case kRemoved: sprites->RemoveSprite(zone); break;
+      case kReachesThePile:
+        sprites->MoveSprite(zone, Word(0, kGraveyard, 0, false, true));
+        while (sprites->AnyCardSpriteBusy()) Frame();
+        break;
+      case kReplaced: sprites->PlaceSprite(Index(kSentinel), zone); break;
+    }
+    EXPECT_EQ(sprites->View().focused, nullptr) << how;
+    EXPECT_FALSE(sprites->View().focusFrozen) << how;
+    EXPECT_EQ(sprites->FindSprite(remembered), nullptr) << how;
+    // A new sprite in the same place is another sprite, wherever it lies.
+    sprites->PlaceSprite(Index(kOracle), zone);
+    EXPECT_EQ(sprites->FindSprite(remembered), nullptr) << how;
+    EXPECT_NE(sprites->GetSprite(zone)->Serial(), remembered.serial) << how;
+  }
+}
+
 TEST_F(CardSpriteManagerTest, PlacesMapToTheirSlots) {
   board.monster(0, 3, kGolem);
   sprites->PlaceSprite(Index(kGolem), Word(0, 0, 3, false, true));
