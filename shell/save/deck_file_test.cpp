@@ -219,7 +219,7 @@ TEST_F(DeckFileTest, AnUnusableOwnDeckIsKeptAsABackupBeforeTheStarterDeckReplace
   EXPECT_EQ(FileBytes("deck.vdc.bak"), Bytes(own.begin(), own.end() - 1));
   EXPECT_EQ(FileBytes("deck.vdc.2.bak"), Bytes(own.begin(), own.end() - 2));
   ASSERT_EQ(told.size(), 2u);
-  EXPECT_NE(told[1].find(path + ".2.bak"), std::string::npos) << told[1];
+  EXPECT_NE(told[1].find(ShownPath(path + ".2.bak")), std::string::npos) << told[1];
 }
 
 TEST_F(DeckFileTest, AnOwnDeckThatCannotBeKeptIsNotOverwritten) {

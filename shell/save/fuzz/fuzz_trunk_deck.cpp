@@ -5,9 +5,10 @@
 // slot 0 afterwards keeps its lists within their capacities with nothing
 // past each count: the deck that was read, trimmed to the collection, an
 // empty one when the file ends with its image, or the one before when the
-// deck is cut short.
+// deck is cut short or the file is larger than a trunk file can be.
 #include <cstdlib>
 
+#include "platform/files/file_stream.h"
 #include "platform/files/fuzz/fuzz_target.h"
 #include "shell/save/fuzz/deck_seeds.h"
 #include "shell/save/save_files.h"
@@ -50,12 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DeckRecord before = slots[0];
   SaveArchive archive(cards, rules, slots);
   const int result = archive.ReadTrunkDeck(path, kOwnStamp);
-  Check(result == kSaveOk || result == ERR_DECK_RULES || result == ERR_TRUNCATED);
+  const bool tooLarge = file.size() > kTrunkDeckOffset + kDeckFileMaxBytes;
+  Check(tooLarge ? result == kStreamSizeError
+                 : result == kSaveOk || result == ERR_DECK_RULES || result == ERR_TRUNCATED);
   CheckList(slots[0].main, slots[0].main_count);
   CheckList(slots[0].extra, slots[0].extra_count);
   CheckList(slots[0].side, slots[0].side_count);
   if (file.size() <= kTrunkDeckOffset) Check(slots[0] == DeckRecord{});
-  if (result == ERR_TRUNCATED) Check(slots[0] == before);  // a deck cut short is not taken
+  // A deck cut short is not taken, and a file larger than a trunk can be is not read.
+  if (result == ERR_TRUNCATED || tooLarge) Check(slots[0] == before);
   return 0;
 }
 
