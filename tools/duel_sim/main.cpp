@@ -19,9 +19,10 @@
 // must have played the same events to the same boards and results.
 // (duel_lan plays one machine of a LAN duel as its own process.)
 //
-// One line per duel: seed, result, reason, turns, events, board digest; a
-// last line sums up the run: activations, chain links, special summons, the
-// ends by reason and the wins of each side, and after more than one duel a
+// One line per duel: seed, result, reason, turns, events, board digest and
+// the activations of each side (p0/p1); a last line sums up the run:
+// activations, chain links, special summons, the ends by reason, the wins
+// and the activations of each side, and after more than one duel a
 // line with each side's share of the wins. Exits 1 naming the seed and the
 // event when an invariant breaks, a duel does not end within the tick bound
 // or (with --replay) the replay of its event log leaves another board after
