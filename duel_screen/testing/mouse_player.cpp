@@ -88,7 +88,36 @@ void CScriptedMousePlayer::Plan(CDuelScene& scene) {
     if (PlanDialog(scene, *dialog)) return;
   }
   if (scene.AnyDuelEffectAlive()) return Wait(1);
+  if (PlanResponse(scene)) return;
   PlanBoard(scene);
+}
+
+bool CScriptedMousePlayer::PlanResponse(CDuelScene& scene) {
+  const std::vector<engine::BoardPlace>& marked = scene.GetAffectEffect().GetResponders();
+  if (marked.empty()) {
+    m_inWait = false;
+    return false;
+  }
+  if (!m_inWait) {
+    m_inWait = true;
+    ++m_counts.responseWaits;
+    if (scene.GetHelpHint().GetStanding(CHelpHint::kStandWait) == CHelpHint::kRespondWords) ++m_counts.responseWordsShown;
+  }
+  const int rest = kMinRest + Below(kRestSpread);
+  const engine::BoardPlace place = marked[static_cast<std::size_t>(Below(static_cast<int>(marked.size())))];
+  ScreenPoint at = scene.GetGeometry().GetCardScreenPos(place.player, place.location, place.index);
+  if (place.location == kHand) {
+    if (const CCardSprite* s = scene.GetSprites().GetSprite(place.player, kHand, place.index)) at = VisibleCentre(*s);
+  }
+  if (Below(4) == 0) {
+    ++m_counts.boardRightClicks;
+    RightClick(at, rest);
+  } else {
+    ++m_counts.responseClicks;
+    Click(at, rest);
+  }
+  Wait(2);
+  return true;
 }
 
 bool CScriptedMousePlayer::PlanDialog(CDuelScene& scene, CDuelComponent& dialog) {
@@ -99,32 +128,41 @@ bool CScriptedMousePlayer::PlanDialog(CDuelScene& scene, CDuelComponent& dialog)
   }
   // The prompts leave the board the clicks: a card of the side's own.
   if (dynamic_cast<CCardListDialog*>(&dialog) != nullptr) {
+    ++m_counts.dialogKinds[8];
     PlanOwnCard(scene, false);
     return true;
   }
   if (dynamic_cast<CRitualDialog*>(&dialog) != nullptr) {
+    ++m_counts.dialogKinds[9];
     PlanOwnCard(scene, true);
     return true;
   }
   ++m_counts.dialogAnswers;
   if (auto* cards = dynamic_cast<CTwoCardChoiceDialog*>(&dialog)) {
+    ++m_counts.dialogKinds[6];
     Click(cards->CardPoint(Below(2)), rest);
   } else if (auto* coin = dynamic_cast<CCoinCallDialog*>(&dialog)) {
+    ++m_counts.dialogKinds[7];
     Click(coin->OptionPoint(Below(2)), rest);
   } else if (auto* types = dynamic_cast<CIconChoice20Dialog*>(&dialog)) {
+    ++m_counts.dialogKinds[4];
     Click(types->IconCentre(Below(CIconChoice20Dialog::kIcons)), rest);
   } else if (auto* attributes = dynamic_cast<CIconChoice6Dialog*>(&dialog)) {
     std::vector<int> allowed;
     for (int icon = 0; icon < CIconChoice6Dialog::kIcons; ++icon)
       if ((attributes->GetAllowed() >> icon) & 1) allowed.push_back(icon);
     if (allowed.empty()) return Wait(1), true;
+    ++m_counts.dialogKinds[5];
     Click(attributes->IconCentre(allowed[static_cast<std::size_t>(Below(static_cast<int>(allowed.size())))]), rest);
   } else if (auto* yesNo = dynamic_cast<CYesNoDialog*>(&dialog)) {
+    ++m_counts.dialogKinds[1];
     CDialogButton& button = Below(2) == 0 ? yesNo->GetYes() : yesNo->GetNo();
     Click({button.PointX(), button.PointY()}, rest);
   } else if (auto* ok = dynamic_cast<COkDialog*>(&dialog)) {
+    ++m_counts.dialogKinds[0];
     Click({ok->GetButton().PointX(), ok->GetButton().PointY()}, rest);
   } else if (auto* options = dynamic_cast<COptionDialog*>(&dialog)) {
+    ++m_counts.dialogKinds[options->GetRowCount() == 3 ? 3 : 2];
     CDialogButton& row = options->GetRow(Below(options->GetRowCount()));
     Click({row.PointX(), row.PointY()}, rest);
   } else {

@@ -17,24 +17,27 @@ namespace {
 
 // Three copies each of cards that ask their player to pick from a list: the
 // crab and the knight that search the deck when destroyed in battle, and the
-// spell that shows the top of the other side's deck (by card number).
-constexpr std::array<engine::u16, 3> kListCards = {47, 573, 1018};
+// spell that shows the top of the other side's deck; and of traps that answer
+// the other side's summons, so that the player is asked whether he responds
+// and points at the trap he set (by card number).
+constexpr std::array<engine::u16, 6> kScriptedCards = {47, 573, 1018, 680, 681, 1002};
 
-// The deck with those cards in place of others from its end.
-engine::DeckSlot WithListCards(engine::DeckSlot deck) {
+// The deck with three copies of each of those cards in place of others from
+// its end.
+engine::DeckSlot WithScriptedCards(engine::DeckSlot deck) {
   const engine::CardLookup& cards = duel_sim::cards();
   std::vector<engine::u16> wanted;
-  for (const engine::u16 number : kListCards) {
+  for (const engine::u16 number : kScriptedCards) {
     const engine::u16 index = cards.number_to_index(number);
     const auto held = std::count(deck.main.begin(), deck.main.begin() + deck.main_count, index);
     for (auto k = held; k < 3; ++k) wanted.push_back(index);
   }
-  const auto isListCard = [&](engine::u16 index) {
-    return std::any_of(kListCards.begin(), kListCards.end(),
+  const auto isScripted = [&](engine::u16 index) {
+    return std::any_of(kScriptedCards.begin(), kScriptedCards.end(),
                        [&](engine::u16 number) { return cards.number_to_index(number) == index; });
   };
   for (int at = deck.main_count - 1; at >= 0 && !wanted.empty(); --at) {
-    if (isListCard(deck.main[static_cast<std::size_t>(at)])) continue;
+    if (isScripted(deck.main[static_cast<std::size_t>(at)])) continue;
     deck.main[static_cast<std::size_t>(at)] = wanted.back();
     wanted.pop_back();
   }
@@ -89,7 +92,7 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
     options.seed = seed;
     options.sides[0] = duel_sim::Side::Pointer;
     options.sides[1] = duel_sim::Side::Cpu;
-    options.decks[0] = WithListCards(duel_sim::random_deck(duel_sim::cards(), seed, 0));
+    options.decks[0] = WithScriptedCards(duel_sim::random_deck(duel_sim::cards(), seed, 0));
     options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
     engine::DuelSetupRecord setup;
     setup.mode = engine::SETUP_SINGLE;
@@ -123,6 +126,10 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
     total.listScrolls += counts.listScrolls;
     total.dialogAnswers += counts.dialogAnswers;
     total.phaseClicks += counts.phaseClicks;
+    for (std::size_t kind = 0; kind < total.dialogKinds.size(); ++kind) total.dialogKinds[kind] += counts.dialogKinds[kind];
+    total.responseWaits += counts.responseWaits;
+    total.responseWordsShown += counts.responseWordsShown;
+    total.responseClicks += counts.responseClicks;
 
     // The duel's log, replayed through the scene, ends on the same board.
     const std::uint64_t live = duel_sim::board_digest(harness->Duel().rec);
@@ -144,6 +151,15 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
   EXPECT_GT(total.phaseClicks, 0);
   std::printf("mouse duels: %d list picks, %d lists closed, %d list scrolls, %d dialog answers, %d phase clicks\n",
               total.listPicks, total.listsClosed, total.listScrolls, total.dialogAnswers, total.phaseClicks);
+  std::printf("dialog kinds answered:");
+  for (const int n : total.dialogKinds) std::printf(" %d", n);
+  std::printf("\nresponse waits %d (words shown in %d), %d marked cards clicked\n", total.responseWaits,
+              total.responseWordsShown, total.responseClicks);
+  // Every wait for a response the player met stood its words over the board
+  // and marked the cards that may respond, and a marked card answered.
+  EXPECT_GT(total.responseWaits, 0);
+  EXPECT_EQ(total.responseWordsShown, total.responseWaits);
+  EXPECT_GT(total.responseClicks, 0);
 }
 
 }  // namespace
