@@ -40,6 +40,19 @@ ScreenPoint VisibleCentre(const CCardSprite& sprite) {
   return {sprite.GetX(), (top + bottom) / 2};
 }
 
+int RequestDialogKind(CDuelComponent& dialog) {
+  if (dynamic_cast<COkDialog*>(&dialog) != nullptr) return 0;
+  if (dynamic_cast<CYesNoDialog*>(&dialog) != nullptr) return 1;
+  if (auto* options = dynamic_cast<COptionDialog*>(&dialog)) return options->GetRowCount() == 3 ? 3 : 2;
+  if (dynamic_cast<CIconChoice20Dialog*>(&dialog) != nullptr) return 4;
+  if (dynamic_cast<CIconChoice6Dialog*>(&dialog) != nullptr) return 5;
+  if (dynamic_cast<CTwoCardChoiceDialog*>(&dialog) != nullptr) return 6;
+  if (dynamic_cast<CCoinCallDialog*>(&dialog) != nullptr) return 7;
+  if (dynamic_cast<CCardListDialog*>(&dialog) != nullptr) return 8;
+  if (dynamic_cast<CRitualDialog*>(&dialog) != nullptr) return 9;
+  return -1;
+}
+
 CScriptedMousePlayer::CScriptedMousePlayer(std::uint64_t seed, int side, MouseHands hands)
     : m_random{seed}, m_side(side & 1), m_hands(std::move(hands)) {}
 
@@ -126,48 +139,35 @@ bool CScriptedMousePlayer::PlanDialog(CDuelScene& scene, CDuelComponent& dialog)
     PlanList(*list);
     return true;
   }
+  const int kind = RequestDialogKind(dialog);
+  if (kind < 0) return false;
+  ++m_counts.dialogKinds[static_cast<std::size_t>(kind)];
   // The prompts leave the board the clicks: a card of the side's own.
-  if (dynamic_cast<CCardListDialog*>(&dialog) != nullptr) {
-    ++m_counts.dialogKinds[8];
-    PlanOwnCard(scene, false);
-    return true;
-  }
-  if (dynamic_cast<CRitualDialog*>(&dialog) != nullptr) {
-    ++m_counts.dialogKinds[9];
-    PlanOwnCard(scene, true);
+  if (kind == 8 || kind == 9) {
+    PlanOwnCard(scene, kind == 9);
     return true;
   }
   ++m_counts.dialogAnswers;
   if (auto* cards = dynamic_cast<CTwoCardChoiceDialog*>(&dialog)) {
-    ++m_counts.dialogKinds[6];
     Click(cards->CardPoint(Below(2)), rest);
   } else if (auto* coin = dynamic_cast<CCoinCallDialog*>(&dialog)) {
-    ++m_counts.dialogKinds[7];
     Click(coin->OptionPoint(Below(2)), rest);
   } else if (auto* types = dynamic_cast<CIconChoice20Dialog*>(&dialog)) {
-    ++m_counts.dialogKinds[4];
     Click(types->IconCentre(Below(CIconChoice20Dialog::kIcons)), rest);
   } else if (auto* attributes = dynamic_cast<CIconChoice6Dialog*>(&dialog)) {
     std::vector<int> allowed;
     for (int icon = 0; icon < CIconChoice6Dialog::kIcons; ++icon)
       if ((attributes->GetAllowed() >> icon) & 1) allowed.push_back(icon);
     if (allowed.empty()) return Wait(1), true;
-    ++m_counts.dialogKinds[5];
     Click(attributes->IconCentre(allowed[static_cast<std::size_t>(Below(static_cast<int>(allowed.size())))]), rest);
   } else if (auto* yesNo = dynamic_cast<CYesNoDialog*>(&dialog)) {
-    ++m_counts.dialogKinds[1];
     CDialogButton& button = Below(2) == 0 ? yesNo->GetYes() : yesNo->GetNo();
     Click({button.PointX(), button.PointY()}, rest);
   } else if (auto* ok = dynamic_cast<COkDialog*>(&dialog)) {
-    ++m_counts.dialogKinds[0];
     Click({ok->GetButton().PointX(), ok->GetButton().PointY()}, rest);
   } else if (auto* options = dynamic_cast<COptionDialog*>(&dialog)) {
-    ++m_counts.dialogKinds[options->GetRowCount() == 3 ? 3 : 2];
     CDialogButton& row = options->GetRow(Below(options->GetRowCount()));
     Click({row.PointX(), row.PointY()}, rest);
-  } else {
-    --m_counts.dialogAnswers;
-    return false;
   }
   Wait(2);
   return true;

@@ -35,6 +35,11 @@ namespace duel_screen::testing {
 // screen shows (a hand card stands half below or above the screen's edge).
 ScreenPoint VisibleCentre(const CCardSprite& sprite);
 
+// The request dialog kind of a window (0 ok, 1 yes/no, 2 and 3 options of
+// two and three rows, 4 monster type, 5 attributes, 6 position, 7 coin call,
+// 8 discard prompt, 9 ritual prompt), -1 for another window.
+int RequestDialogKind(CDuelComponent& dialog);
+
 // What the player may do to the game's input.
 struct MouseHands {
   std::function<void(int x, int y)> moveTo;
