@@ -236,6 +236,8 @@ bool zone_card_in_force(const Duel& duel, int player, int zone) {
   return zone_card_active(duel, player, zone);
 }
 
+bool duel_zones_may_hold(const Duel& duel, u16 card_number) { return may_hold(duel, card_number); }
+
 int zone_count_active_number_except(const Duel& duel, int player, u16 card_number, int excluded) {
   return count_number(duel, player, card_number, excluded, Counted::InForce);
 }
@@ -311,12 +313,12 @@ BoardCensusScope::BoardCensusScope(Duel& duel) : duel_(duel), outer_(duel.census
   duel.census = &duel.board_census;
 }
 
-BoardCensusPause::~BoardCensusPause() {
-  if (outer_) {
-    board_census_update(duel_.board_census, duel_);
-    assert(census_counts_exact(duel_.board_census, duel_));
-  }
-  duel_.census = outer_;
+void BoardCensusSandbox::recount() {
+  if (!outer_) return;
+  if (!own_) own_ = std::make_unique<BoardCensus>(*outer_);
+  board_census_update(*own_, duel_);
+  assert(census_counts_exact(*own_, duel_));
+  duel_.census = own_.get();
 }
 
 u32 duel_numbers_held(const Duel& duel, const CardNumberList& list) {
