@@ -62,8 +62,14 @@ bool CNumberLabel::CellInside(int index, Rect* cell) const {
 void CNumberLabel::SetText(const char* format, int value) {
   if (value == m_value || format == nullptr || format[0] == '\0') return;
   m_value = value;
+  m_textFormat = format;
+  m_rendered = Rendered::kText;
+  RenderText();
+}
+
+void CNumberLabel::RenderText() {
   char text[64] = {};
-  std::snprintf(text, sizeof text, format, value);
+  std::snprintf(text, sizeof text, m_textFormat.c_str(), m_value);
   const std::string shown(text);
   m_hasPicture = false;
   CImage* picture = FontPicture();
@@ -99,15 +105,33 @@ void CNumberLabel::SetDigit(int index) {
   if (index == m_value && m_fontImage == m_lastImage) return;
   m_lastImage = m_fontImage;
   m_value = index;
+  m_rendered = Rendered::kDigit;
+  RenderDigit();
+}
+
+void CNumberLabel::RenderDigit() {
   m_hasPicture = false;
   Rect cell;
-  if (!CellInside(index, &cell) || m_surface.Create(m_cellWidth, m_cellHeight, false) != 0) {
+  if (!CellInside(m_value, &cell) || m_surface.Create(m_cellWidth, m_cellHeight, false) != 0) {
     m_surface.Release();
     return;
   }
   m_surface.Blt(FontPicture(), 0, 0, &cell);
   m_surface.SetColorKeyAt(0, 0);
   m_hasPicture = true;
+}
+
+void CNumberLabel::RenderAgainIfLost() {
+  // A mode change rebuilt the picture without its pixels: the value is the
+  // same, so the cells are copied again.
+  if (!m_surface.TakeLostPixels()) return;
+  if (m_rendered == Rendered::kText) RenderText();
+  else if (m_rendered == Rendered::kDigit) RenderDigit();
+}
+
+CSurface& CNumberLabel::GetSurface() {
+  RenderAgainIfLost();
+  return m_surface;
 }
 
 void CNumberLabel::Update() {
@@ -157,6 +181,7 @@ void CNumberLabel::Draw(CImage* target) {
     if (CellInside(index, &cell)) DrawPicture(target, FontPicture(), m_x, m_y, &cell, nullptr);
     return;
   }
+  RenderAgainIfLost();
   if (!m_hasPicture) return;
   if (m_scaled) {
     int w = 0, h = 0;

@@ -6,11 +6,13 @@
 //
 // A label is a screen task. In button mode it is a clickable cell drawn
 // straight from the font (the sort-key label); otherwise it renders its value
-// once into its own surface and draws that, keyed or opaque, at its place or
+// into its own surface when the value changes (and again when a mode change
+// rebuilt the surface empty) and draws that, keyed or opaque, at its place or
 // scaled around its centre.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "blit/core/geometry.h"
@@ -78,7 +80,8 @@ class CNumberLabel : public CTask {
   bool IsClicked() const { return m_clicked; }
   // Whether the label has a rendered picture to draw (not in button mode).
   bool HasPicture() const { return m_hasPicture; }
-  CSurface& GetSurface() { return m_surface; }
+  // The rendered picture, rendered again first when a mode change lost it.
+  CSurface& GetSurface();
 
  private:
   // The font image; null when the shared table has no such picture.
@@ -88,7 +91,16 @@ class CNumberLabel : public CTask {
   void DrawPicture(CImage* target, CImage* source, int x, int y, const Rect* sourceRect,
                    const Size* size);
 
-  CSurface m_surface;
+  // What the surface shows, so that it can be rendered again after a mode
+  // change rebuilt it empty.
+  enum class Rendered { kNothing, kText, kDigit };
+  void RenderText();
+  void RenderDigit();
+  void RenderAgainIfLost();
+
+  CRedrawnSurface m_surface;
+  Rendered m_rendered = Rendered::kNothing;
+  std::string m_textFormat;
   bool m_hasPicture = false;
   int m_cellWidth = 0;
   int m_cellHeight = 0;

@@ -124,6 +124,26 @@ TEST_F(NumberLabelTest, TheSameValueRendersOnceAndANewImageRendersAgain) {
   EXPECT_EQ(LabelPixel(10, 5), 0u) << "the blank";
 }
 
+// A mode change rebuilds the labels' pictures empty; each draws its value
+// again, as text and as a single cell, and in its new format.
+TEST_F(NumberLabelTest, AModeChangeKeepsWhatTheLabelShows) {
+  CNumberLabel digit;
+  digit.SetFontImage(0, 0);
+  digit.SetDigit(6);
+  label->SetText("%3d", 38);
+  for (const std::int32_t format : {PF_RGB565, PF_RGB888, PF_XRGB8888}) {
+    SCOPED_TRACE(format);
+    ASSERT_EQ(display_->SetMode(800, 600, format), 0);
+    EXPECT_EQ(LabelPixel(10, 5), 0u) << "the blank";
+    EXPECT_EQ(LabelPixel(50, 5) & 0xF8FCF8, (kCellColour + 8) & 0xF8FCF8);
+    EXPECT_EQ(label->GetSurface().GetFormat(), format);
+    Back().Clear();
+    digit.SetPosition(300, 100);
+    digit.Draw(&Back());
+    EXPECT_NE(Pixel(310, 105), kWidgetBackdrop);
+  }
+}
+
 TEST_F(NumberLabelTest, AMissingImageOrACellBeyondTheStripDrawsNothing) {
   label->SetFontImage(1, 16);
   label->SetDigit(3);  // the strip has cells 0-2

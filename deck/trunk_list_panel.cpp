@@ -192,7 +192,8 @@ void CTrunkListPanel::Update() {
     g_TrunkRowsStale = false;
   }
   const int open = m_slide != kClosed ? 1 : 0;
-  if (open != m_lastDrawnOpen || m_bar.GetScrollPos() != m_lastDrawnPosition || g_TrunkListChanged) {
+  if (open != m_lastDrawnOpen || m_bar.GetScrollPos() != m_lastDrawnPosition || g_TrunkListChanged ||
+      m_surface.TakeLostPixels()) {
     RedrawSurface();
   }
   FitBar();

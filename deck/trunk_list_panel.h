@@ -155,7 +155,7 @@ class CTrunkListPanel : public CTask, public TrunkPanelScroll {
   int m_kind = -1;
   int m_sortKeyChoice = 1;
   CLocalizedImageTable m_images;
-  CSurface m_surface;
+  CRedrawnSurface m_surface;
   std::array<CButton, kButtons> m_buttons;
   std::array<CTextSurface, kRows> m_names;
   std::array<RowLabels, kRows> m_rowLabels;

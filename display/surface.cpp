@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
 #include <unordered_set>
 
@@ -65,6 +66,7 @@ void CSurface::Release() {
   m_width = m_height = 0;
   m_format = PF_NONE;
   m_eightBitCopy = false;
+  m_keptOriginal = KeptOriginal{};
 }
 
 int CSurface::CreateSoftware(int w, int h, std::int32_t format) {
@@ -81,6 +83,11 @@ int CSurface::CreateSoftware(int w, int h, std::int32_t format) {
   m_pixels = PixelBuffer{1, m_buffer.data(), w * bytes, Rect{0, 0, w, h}};
   m_hasAlpha = IsAlphaFormat(format);
   m_format = format;
+  // The clear value follows the new format: a surface rebuilt in another mode
+  // is cleared with its own colour, not with the old format's bits.
+  if (const std::int32_t native = ColorToNative(m_clearColor); native != -1) {
+    m_nativeClear = static_cast<std::uint32_t>(native);
+  }
   Clear(nullptr);
   return 0;
 }
@@ -397,9 +404,7 @@ int CSurface::Restore() {
       ApplyColorKey();
       return 0;
     }
-    CSurface copy;
-    if (copy.CreateEx(w, h, m_hasAlpha, false) == 0 && copy.Blt(this, 0, 0) == 0 &&
-        CreateEx(w, h, m_hasAlpha, m_displayFormat) == 0 && Blt(&copy, 0, 0) == 0) {
+    if (RestoreKeepingContents()) {
       m_fileName = fileName;
       m_restoreFirst = restoreFirst;
       SetClearColor(m_clearColor);
@@ -418,6 +423,59 @@ int CSurface::Restore() {
   SetClearColor(m_clearColor);
   ApplyColorKey();
   return r | OnRestored();
+}
+
+namespace {
+
+// The colour (and alpha) bits a pixel of the format holds.
+int ColourBits(std::int32_t format) {
+  switch (format) {
+    case PF_PAL8: return 8;
+    case PF_RGB555: return 15;
+    case PF_RGB565: return 16;
+    case PF_RGB555A4: return 19;
+    case PF_RGB565A4: return 20;
+    case PF_ARGB8888:
+    case PF_ABGR8888: return 32;
+    default: return 24;
+  }
+}
+
+std::uint64_t Digest(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> CSurface::PixelBytes() const {
+  const std::size_t row = static_cast<std::size_t>(m_width) * BytesPerPixel(m_format);
+  std::vector<std::uint8_t> bytes(row * static_cast<std::size_t>(m_height));
+  for (int y = 0; y < m_height; ++y) std::memcpy(bytes.data() + row * y, m_pixels.Row(y), row);
+  return bytes;
+}
+
+bool CSurface::RestoreKeepingContents() {
+  const int w = m_width, h = m_height;
+  // The source: the kept original when nothing was drawn since a narrower
+  // format took it, else the pixels as they are.
+  std::vector<std::uint8_t> bytes = PixelBytes();
+  std::int32_t sourceFormat = m_format;
+  if (m_keptOriginal.format != PF_NONE && m_keptOriginal.narrowedDigest == Digest(bytes)) {
+    sourceFormat = m_keptOriginal.format;
+    bytes = std::move(m_keptOriginal.pixels);
+  }
+  m_keptOriginal = KeptOriginal{};
+  CSurface source;
+  if (source.CreateSoftware(w, h, sourceFormat) != 0) return false;
+  const std::size_t row = static_cast<std::size_t>(w) * BytesPerPixel(sourceFormat);
+  for (int y = 0; y < h; ++y) std::memcpy(source.m_pixels.Row(y), bytes.data() + row * y, row);
+  if (CreateEx(w, h, m_hasAlpha, m_displayFormat) != 0 || Blt(&source, 0, 0) != 0) return false;
+  if (ColourBits(m_format) < ColourBits(sourceFormat)) {
+    m_keptOriginal = KeptOriginal{sourceFormat, std::move(bytes), Digest(PixelBytes())};
+  }
+  return true;
 }
 
 int CSurface::RestoreAll() {

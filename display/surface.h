@@ -242,8 +242,25 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
   int RunPolygon(PolygonOp op, CImage* src, const Point* srcPoints, const Point* dstPoints, const Rect* clip,
                  int flag, int count, int alpha = 0);
   bool FitsPrimary(std::int32_t primary) const;
+  // The pixels, row by row without the pitch's padding.
+  std::vector<std::uint8_t> PixelBytes() const;
+  // Step 3 of Restore: the pixels copied into the new format; false when a
+  // copy failed.
+  bool RestoreKeepingContents();
+
+  // A surface that keeps its contents and went into a format with fewer
+  // colour bits keeps its pixels as they were, with a digest of what the
+  // narrower format made of them: as long as nothing was drawn since, the
+  // next restore starts from these, so a round trip through 16 bits gives
+  // back the very same picture.
+  struct KeptOriginal {
+    std::int32_t format = PF_NONE;
+    std::vector<std::uint8_t> pixels;
+    std::uint64_t narrowedDigest = 0;
+  };
 
   std::vector<std::uint8_t> m_buffer;
+  KeptOriginal m_keptOriginal;
   PixelBuffer m_pixels;
   bool m_eightBitCopy = false;
   int m_width = 0;
@@ -267,6 +284,25 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
   bool m_lostForTest = false;
   CDrawContext m_dc;
   bool m_dcLent = false;
+};
+
+// A surface its owner draws only when what it shows changes: after a mode
+// change rebuilt it without its pixels, TakeLostPixels answers true once, and
+// the owner draws it again.
+class CRedrawnSurface : public CSurface {
+ public:
+  bool TakeLostPixels() {
+    const bool lost = m_lostPixels;
+    m_lostPixels = false;
+    return lost;
+  }
+  int OnRestored() override {
+    m_lostPixels = true;
+    return 0;
+  }
+
+ private:
+  bool m_lostPixels = false;
 };
 
 // The primary format of the calling thread's display, PF_NONE without one.

@@ -259,6 +259,49 @@ TEST_F(SurfaceTest, RestoreAllAcrossAFormatChange) {
   EXPECT_EQ(loaded.loads, loadsBefore + 2);
 }
 
+// A surface rebuilt without its pixels is cleared with its clear colour in
+// the new format, whichever format it had before.
+TEST_F(SurfaceTest, RebuiltSurfaceTakesItsClearColourInTheNewFormat) {
+  constexpr ColorRef kBlue = 0x00FF0000;  // 0x00BBGGRR
+  for (const PixelFormat from : kDisplayFormats) {
+    for (const PixelFormat to : kDisplayFormats) {
+      if (from == to) continue;
+      SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
+      Mode(from);
+      CSurface plain;
+      ASSERT_EQ(plain.Create(4, 4, false), 0);
+      ASSERT_EQ(plain.SetClearColor(kBlue), 0);
+      ASSERT_EQ(plain.Clear(nullptr), 0);
+      Mode(to);
+      if (plain.GetFormat() == from) continue;  // it already fits (8-bit and RGB555 share a buffer)
+      EXPECT_EQ(plain.GetPixel(2, 2), plain.GetPixel(0, 0));
+      EXPECT_EQ(RawPixel(plain, 2, 2), static_cast<std::uint32_t>(::ColorToNative(plain.GetFormat(), kBlue)));
+      EXPECT_EQ(plain.GetClearColorNative(), RawPixel(plain, 2, 2));
+    }
+  }
+}
+
+// A surface that keeps its contents comes back from a round trip through
+// 16 bits with its very colours, unless something was drawn into it meanwhile.
+TEST_F(SurfaceTest, KeptContentsSurviveARoundTripThroughFewerBits) {
+  constexpr std::uint32_t kPlum = 0x002A1641;  // no 16-bit form holds it exactly
+  Mode(PF_XRGB8888);
+  CSurface untouched, drawnInto;
+  for (CSurface* s : {&untouched, &drawnInto}) {
+    s->SetKeepContents(true);
+    ASSERT_EQ(s->Create(3, 2, false), 0);
+    SetRawPixel(*s, 1, 1, kPlum);
+  }
+  Mode(PF_RGB565);
+  EXPECT_NE(RawPixel(untouched, 1, 1), kPlum & 0xFFFF);
+  SetRawPixel(drawnInto, 0, 0, 0xFFFF);
+  Mode(PF_RGB888);
+  Mode(PF_XRGB8888);
+  EXPECT_EQ(RawPixel(untouched, 1, 1), kPlum);
+  EXPECT_EQ(RawPixel(drawnInto, 1, 1), 0x00281440u) << "what the 16-bit screen made of it";
+  EXPECT_EQ(RawPixel(drawnInto, 0, 0), 0x00F8FCF8u);
+}
+
 TEST_F(SurfaceTest, RestoreFirstSurfacesComeFirstAndFitOnesStay) {
   Mode(PF_RGB565);
   std::vector<std::string> order;

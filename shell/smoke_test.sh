@@ -14,6 +14,10 @@
 #              the game ends as when closed, with status 0 and no X error.
 #   xvfb-full: a virtual X server with a window manager; the game ("-16"),
 #              started at the main menu, must fill the screen with it scaled.
+#   xvfb-bare: a virtual X server without a window manager, where nobody
+#              makes a window full screen: the game ("-32"), started at the
+#              main menu, shows it whole in its 800 x 600 window, and still
+#              after Ctrl+2 and after Ctrl+1.
 # The two screen modes take the screenshot checker as third argument; with
 # ZANTRI_SCREENSHOT_DIR set, the screenshots are kept there as PNG files.
 # Exit 77 means the test was skipped (no Xvfb or window manager here).
@@ -86,7 +90,9 @@ check_shots() {
   while [ "$SECONDS" -lt "$end" ]; do
     # A window not yet shown, or being resized, cannot be read: try again.
     if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
-      [[ "$screen" == *title* ]] && kill -STOP "$gpid" 2>/dev/null
+      # (The bare server's menu is checked after each key in turn: the menu
+      # must not go on to its demonstration duel while a check runs.)
+      [[ "$screen" == *title* || "$mode" == xvfb-bare ]] && kill -STOP "$gpid" 2>/dev/null
       seen=$("$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png 2>"$work/check.log")
       local found=$?
       [ "$found" = 0 ] && { kill -CONT "$gpid" 2>/dev/null; return 0; }
@@ -103,6 +109,8 @@ check_shots() {
 if [ "$mode" = xvfb-full ]; then
   # A still screen: the full-screen switch can take seconds on a busy machine.
   ZANTRI_START_SCENE=2 "$game" -16 >"$work/game.log" 2>&1 &
+elif [ "$mode" = xvfb-bare ]; then
+  ZANTRI_START_SCENE=2 "$game" -32 >"$work/game.log" 2>&1 &
 elif [ "$mode" = xvfb-menu ] || [ "$mode" = xvfb-destroyed ]; then
   ZANTRI_START_SCENE=2 "$game" -win >"$work/game.log" 2>&1 &
 else
@@ -260,6 +268,28 @@ if [ "$mode" != headless ]; then
     game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
     wait_until "$LIMIT" game_gone
     ! grep -qiE "X Error|pure virtual" "$work/game.log" || fail "the game did not end in order: $(cat "$work/game.log")"
+    expect_clean_end
+  fi
+  if [ "$mode" = xvfb-bare ]; then
+    wid=$(xdotool search --name "$caption" | head -1)
+    window_is_800x600() {
+      xwininfo -id "$wid" >"$work/info" 2>/dev/null && grep -q 'Width: 800' "$work/info" &&
+        grep -q 'Height: 600' "$work/info"
+    }
+    for keys in "" ctrl+2 ctrl+1; do
+      # Without a window manager the keyboard follows the pointer; a moving
+      # pointer also keeps the menu from its demonstration duel. It rests on
+      # the menu's first row, which the checker expects lit.
+      xdotool mousemove --window "$wid" 398 284 mousemove --window "$wid" 400 284
+      if [ -n "$keys" ]; then
+        xdotool keydown "${keys%+*}" key "${keys#*+}" keyup "${keys%+*}"
+        sleep 1
+        xdotool mousemove --window "$wid" 398 284 mousemove --window "$wid" 400 284
+      fi
+      wait_until "$LIMIT" window_is_800x600 || fail "the window is not 800 x 600 ($keys): $(cat "$work/info")"
+      check_shots window menu
+    done
+    kill -TERM "$gpid"
     expect_clean_end
   fi
   check_shots fullscreen menu

@@ -28,8 +28,11 @@ std::uint8_t CInputDevice::Previous(int code) const {
   return code >= 0 && code < 256 ? states_[current_ ^ 1][code] : 0;
 }
 
-CPadEnumeration::CPadEnumeration() {
-  if (os::HostInput* host = input_->host()) count_ = std::clamp(host->PadCount(), 0, kMaxPads);
+CPadEnumeration::CPadEnumeration() { Refresh(); }
+
+void CPadEnumeration::Refresh() {
+  os::HostInput* host = input_->host();
+  count_ = host ? std::clamp(host->PadCount(), 0, kMaxPads) : 0;
 }
 
 CDIKeyboard::CDIKeyboard() {
@@ -95,20 +98,26 @@ void CHostJoystick::SetButtonCount(int count) {
   Clear();
 }
 
+int CHostJoystick::Entry() const {
+  if (kind_ == kPadKindFirst || kind_ == kPadKindSecond) return kind_;
+  if (kind_ == kPadKindEither) return pads_->IsPresent(0) ? 0 : 1;
+  if (kind_ >= kPadKindListed && kind_ < kPadKindNone) return kind_ - kPadKindListed;
+  return -1;
+}
+
 int CHostJoystick::Open() {
   pad_.reset();
   if (kind_ == kPadKindNone) return 2;
   ClearStates();
-  int entry = -1;
-  if (kind_ == kPadKindFirst || kind_ == kPadKindSecond) entry = kind_;
-  else if (kind_ == kPadKindEither) entry = pads_->IsPresent(0) ? 0 : 1;
-  else if (kind_ >= kPadKindListed && kind_ < kPadKindNone) entry = kind_ - kPadKindListed;
-  if (!pads_->IsPresent(entry)) {
-    kind_ = kPadKindNone;
-    return 2;
-  }
   os::HostInput* host = input_->host();
-  pad_ = host ? host->OpenPad(entry) : nullptr;
+  if (host == nullptr) return 2;
+  // A pad the list does not hold, or that cannot be opened, may have been
+  // plugged in or out since it was made: the list is read again once.
+  for (int attempt = 0; attempt < 2 && !pad_; ++attempt) {
+    if (attempt == 1) pads_->Refresh();
+    const int entry = Entry();
+    if (pads_->IsPresent(entry)) pad_ = host->OpenPad(entry);
+  }
   if (!pad_) return 2;
   x_ = ThirdsOf(pad_->XRange());
   y_ = ThirdsOf(pad_->YRange());

@@ -89,14 +89,17 @@ class CDirectInput {
   std::unique_ptr<os::HostInput> host_;
 };
 
-// The game pads attached when the first joystick was made, at most 16,
-// shared by the joysticks.
+// The game pads attached, at most 16, shared by the joysticks: listed when
+// the first joystick was made, and again whenever a joystick looks for a pad
+// the list does not hold (pads are plugged in and out while the game runs).
 class CPadEnumeration {
  public:
   static constexpr int kMaxPads = 16;
   CPadEnumeration();
   int count() const { return count_; }
   bool IsPresent(int entry) const { return entry >= 0 && entry < count_; }
+  // Lists the attached pads again.
+  void Refresh();
 
  private:
   CSharedRef<CDirectInput> input_;
@@ -163,18 +166,21 @@ class CHostJoystick : public CJoystickDevice {
  public:
   CHostJoystick(int kind, int buttonCount);
   // 0 read, 1 the pad is not open or could not be read (the state is then
-  // all zero; the next poll tries to open it again).
+  // all zero: a pad pulled out lets go of every button; the next poll tries
+  // to open it again).
   int Poll() override;
   void SetButtonCount(int count) override;
   int GetButtonCount() const override { return buttonCount_; }
-  // Stores the kind and opens that pad: 0, or 2 when it is not there (the
-  // kind then becomes 19 and stays so).
+  // Stores the kind and opens that pad: 0, or 2 when it is not there (it
+  // is looked for again at every poll, so a pad plugged in later is taken).
   int SelectDevice(int kind) override;
   bool IsOpen() const override { return pad_ != nullptr; }
   int kind() const { return kind_; }
 
  private:
   int Open();
+  // The pad list's entry the kind names (-1: none).
+  int Entry() const;
 
   CSharedRef<CDirectInput> input_;
   CSharedRef<CPadEnumeration> pads_;

@@ -209,18 +209,42 @@ TEST_F(DeviceTest, NoPadAnswersNotDown) {
   EXPECT_EQ(input.GetState(), nullptr);
 }
 
-TEST_F(DeviceTest, ListedKindBeyondThePadsBecomesNone) {
+// Pads are plugged in while the game runs: a pad that appears is taken at
+// the next poll, whatever its place in the list, and one pulled out lets go
+// of its buttons.
+TEST_F(DeviceTest, APadPluggedInLaterIsTakenAndLetGoWhenItLeaves) {
   fake().AddPad();
   fake().AddPad();
+  CPadInput listed;
+  listed.SetDeviceKind(kPadKindListed + 2);  // kind 5: the third pad of two
+  EXPECT_EQ(listed.Poll(), -1);
+  CPadInput either;
+  EXPECT_EQ(either.Poll(), 0);
+  fake().pads[0]->attached = fake().pads[1]->attached = false;
+  EXPECT_EQ(either.Poll(), 1);
+  EXPECT_EQ(listed.Poll(), 1);
+
+  os::FakePadState& late = fake().AddPad();
+  late.reading.buttons = 1;
+  fake().pads[0]->attached = fake().pads[1]->attached = true;
+  EXPECT_EQ(listed.Poll(), 0) << "the third pad, plugged in late";
+  EXPECT_TRUE(listed.IsDown(kPadButton0));
+  late.attached = false;
+  EXPECT_EQ(listed.Poll(), 1);
+  EXPECT_FALSE(listed.IsDown(kPadButton0)) << "let go when it leaves";
+
+  CPadInput none;
+  none.SetDeviceKind(kPadKindNone);
+  EXPECT_EQ(none.Poll(), -1);
+}
+
+TEST_F(DeviceTest, OnePluggedInAfterTheFirstPollIsUsed) {
   CPadInput input;
-  input.SetDeviceKind(kPadKindListed + 2);  // kind 5: the third pad of two
   EXPECT_EQ(input.Poll(), -1);
-  auto* joystick = static_cast<CHostJoystick*>(input.joystick());
-  ASSERT_NE(joystick, nullptr);
-  EXPECT_EQ(joystick->kind(), kPadKindNone);
-  fake().AddPad();
-  EXPECT_EQ(input.Poll(), 1) << "a pad attached later does not change the kind";
-  EXPECT_FALSE(joystick->IsOpen());
+  os::FakePadState& pad = fake().AddPad();
+  pad.reading.buttons = 2;
+  EXPECT_EQ(input.Poll(), 0);
+  EXPECT_TRUE(input.IsDown(kPadButton0 + 1));
 }
 
 TEST_F(DeviceTest, KindsChooseThePad) {

@@ -4,9 +4,10 @@
 //
 // A key's character is the text the host typed for it (kMsgChar after its
 // key-down): the host applies the player's layout, Shift, Caps Lock and AltGr,
-// and composes its own dead keys, so a dead key types nothing and the next
-// key the accented letter. A spacing accent the host types is still held as a
-// dead key on the layouts that have one, as the accent key's character is.
+// and passes a dead key on as its spacing accent, which is held here as a
+// dead key on the layouts that have one and composed with the next key. (A
+// host that composes dead keys itself types nothing for the dead key and
+// the accented letter for the next; that text is taken as it comes.)
 #pragma once
 
 #include <cstdint>

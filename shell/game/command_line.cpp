@@ -46,6 +46,13 @@ CommandLineSwitches ParseCommandLineSwitches(std::string_view commandLine) {
   return switches;
 }
 
+std::vector<std::string_view> CommandLineSwitchNames() {
+  std::vector<std::string_view> names;
+  for (const Switch& s : kSwitches) names.push_back(s.text);
+  for (const std::string_view duel : {"-duel", "-autoduel", "-replay"}) names.push_back(duel);
+  return names;
+}
+
 DuelSwitch ParseDuelSwitch(const std::vector<std::string>& arguments) {
   DuelSwitch duel;
   for (std::size_t i = 0; i < arguments.size(); ++i) {

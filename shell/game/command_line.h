@@ -45,6 +45,9 @@ extern DuelSwitch g_DuelSwitch;
 // The arguments after the program path, joined by single spaces.
 std::string JoinedCommandLine();
 
+// Every switch the game reads: those above and the duel switches.
+std::vector<std::string_view> CommandLineSwitchNames();
+
 // Parses the stored command line into the globals above and the display's
 // drawing choice ("-e" / "-h").
 void ReadCommandLineSwitches();

@@ -1,6 +1,7 @@
 #include "shell/game/game.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,16 @@ namespace {
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr std::uint32_t kFullScreenSettleMs = 400;
+
+// For the start-up benchmark (bench/game_under_xvfb.sh): with
+// ZANTRI_REPORT_FIRST_FRAME set, the wall time at which the first frame was
+// shown goes to standard error, in milliseconds since the epoch.
+void ReportFirstFrame() {
+  if (std::getenv("ZANTRI_REPORT_FIRST_FRAME") == nullptr) return;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  std::fprintf(stderr, "first frame at %lld ms\n",
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+}
 constexpr std::string_view kCommonFolderName = "Zantri! Morvane Common";
 constexpr std::string_view kOwnDeckName = "\\deck.vdc";
 
@@ -491,6 +502,7 @@ int CGame::Run() {
     if (RunSceneOrTransition(&m_display.GetBackBuffer())) break;
     UpdateSound();
     m_display.Present(nullptr, true);
+    if (frame == 0) ReportFirstFrame();
     if (options.afterFrame) options.afterFrame(*this, frame);
     timer.WaitFrame();
     ++g_FrameCounter;

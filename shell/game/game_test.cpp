@@ -56,6 +56,23 @@ TEST(CommandLineSwitches, AreSubstringsAndTheOneTestedLastWins) {
   }
 }
 
+// The README's table of switches names every switch the game reads.
+TEST(CommandLine, TheReadmeListsEverySwitch) {
+  std::ifstream in(ZANTRI_README);
+  const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::size_t from = readme.find("Command-line switches");
+  const std::size_t to = readme.find("Window commands", from);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string table = readme.substr(from, to - from);
+  for (const std::string_view name : CommandLineSwitchNames()) {
+    // "`-win`", or with its argument: "`-replay FILE`".
+    const bool listed = table.find("`" + std::string(name) + "`") != std::string::npos ||
+                        table.find("`" + std::string(name) + " ") != std::string::npos;
+    EXPECT_TRUE(listed) << name;
+  }
+}
+
 std::vector<char> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

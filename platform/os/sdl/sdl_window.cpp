@@ -61,12 +61,21 @@ bool ClipToScreen(const ScreenRect& rect, int width, int height, SDL_Rect* out) 
   return true;
 }
 
+// Dead keys are composed by the game's own text entry, with the tables of
+// the layouts it knows. The X input method would compose them first, and
+// it swallows a dead key whose sequence it does not know (^ then b types
+// nothing) and types a doubled accent once (^ ^ gives ^). With an empty
+// table of sequences it passes every dead key on as its spacing accent.
+// (Set before SDL opens the input method; other drivers ignore it.)
+void PassDeadKeysOn() { setenv("XCOMPOSEFILE", "/dev/null", 1); }
+
 class SdlWindow final : public HostWindow {
  public:
   ~SdlWindow() override { Destroy(); }
 
   bool Create(const WindowDesc& desc) override {
     Destroy();
+    PassDeadKeysOn();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "video: %s\n", SDL_GetError());
       return false;
@@ -76,7 +85,6 @@ class SdlWindow final : public HostWindow {
     height_ = desc.clientHeight > 0 ? desc.clientHeight : 600;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (!desc.visible) flags |= SDL_WINDOW_HIDDEN;
-    if (desc.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(desc.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
                                height_, flags);
     if (!window_) {
@@ -84,8 +92,10 @@ class SdlWindow final : public HostWindow {
       Destroy();
       return false;
     }
-    fullScreen_ = desc.fullScreen;
+    fullScreen_ = false;
     watch_ = sdl::X11WindowWatch::Start(window_);
+    // Full screen only once the watch can tell whether the desktop grants it.
+    if (desc.fullScreen) SetFullScreen(true);
     goneReported_ = false;
     PostedEventType();
     keys_.fill(0);
@@ -115,6 +125,9 @@ class SdlWindow final : public HostWindow {
 
   bool SetFullScreen(bool fullScreen) override {
     if (!window_) return false;
+    // Refused where nobody would make the window full screen: SDL would lay
+    // the picture out for the desktop's size in a window that keeps its own.
+    if (fullScreen && watch_ && !watch_->FullScreenOffered()) return false;
     if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
     fullScreen_ = fullScreen;
     if (!fullScreen) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -229,6 +242,13 @@ class SdlWindow final : public HostWindow {
     if (!window_) return false;
     // Frames are paced by the game's own timer, never by the vertical blank.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Software drawing goes straight to the window's own pixels: left to
+    // itself SDL would put them on an OpenGL texture, which on a machine
+    // without a graphics processor (virtual machines, remote desktops, a
+    // virtual X server) is drawn by a software rasteriser that costs more
+    // start-up time, memory and processor time than it saves. The
+    // accelerated drawing ("-h") keeps the graphics processor's path.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, softwareOnly ? "0" : "1");
     const Uint32 first = softwareOnly ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     const Uint32 second = softwareOnly ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
     renderer_ = SDL_CreateRenderer(window_, -1, first);

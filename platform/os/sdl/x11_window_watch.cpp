@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -135,6 +136,52 @@ bool X11WindowWatch::PointerInWindow(Point* at) const {
   return true;
 }
 
+namespace {
+
+// The window a property of `owner` names; 0 when it has none.
+::Window WindowProperty(Display* display, ::Window owner, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ::Window value = 0;
+  if (XGetWindowProperty(display, owner, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr && type == XA_WINDOW && format == 32 && count == 1) {
+    value = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+  }
+  if (data != nullptr) XFree(data);
+  return value;
+}
+
+}  // namespace
+
+bool X11WindowWatch::FullScreenOffered() const {
+  if (state_->gone) return false;
+  Display* display = state_->display;
+  const ::Window root = DefaultRootWindow(display);
+  // A running window manager names its check window on the root window, and
+  // the check window names itself (a stale name of one that ended does not).
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const ::Window wm = WindowProperty(display, root, check);
+  if (wm == 0 || WindowProperty(display, wm, check) != wm) return false;
+  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+  const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool offered = false;
+  if (XGetWindowProperty(display, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count && !offered; ++i) offered = atoms[i] == fullScreen;
+  }
+  if (data != nullptr) XFree(data);
+  return offered;
+}
+
 #else  // SDL without its X11 driver: nothing to watch.
 
 struct X11WindowWatch::State {};
@@ -146,6 +193,7 @@ X11WindowWatch::~X11WindowWatch() = default;
 bool X11WindowWatch::Gone() const { return false; }
 void X11WindowWatch::Notice(const SDL_Event&) {}
 bool X11WindowWatch::PointerInWindow(Point*) const { return false; }
+bool X11WindowWatch::FullScreenOffered() const { return true; }
 
 #endif
 

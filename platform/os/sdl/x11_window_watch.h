@@ -9,7 +9,11 @@
 //   and remembered instead, so that the window can report a close request
 //   and the program ends in its own order;
 // - where the X server has the pointer now, which may differ from the last
-//   motion SDL has read when the player moved it in between.
+//   motion SDL has read when the player moved it in between;
+// - whether anyone can make the window full screen: on X a window manager
+//   does it, and on a bare X server (none running) SDL would still take
+//   the window for a full-screen one of the desktop's size while it stays
+//   as it was.
 //
 // On other drivers (the dummy driver of the tests, Wayland) Start gives null.
 #pragma once
@@ -46,6 +50,8 @@ class X11WindowWatch {
   // The pointer relative to the window's client area as the X server has it
   // now, in window pixels; false when it cannot be asked (window gone).
   bool PointerInWindow(Point* at) const;
+  // True when a window manager runs that offers full screen to windows.
+  bool FullScreenOffered() const;
 
   struct State;
 

@@ -1,0 +1,31 @@
+// Opens the host window and prints every character the host types into it,
+// one code point in hexadecimal a line, until the window is closed or the
+// given number of seconds has passed. Used by dead_keys_test.sh.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/os/clock.h"
+#include "platform/os/window.h"
+
+int main(int argc, char** argv) {
+  const std::uint32_t seconds = argc > 1 ? static_cast<std::uint32_t>(std::atoi(argv[1])) : 60;
+  auto window = os::CreateSdlWindow();
+  os::WindowDesc desc;
+  desc.caption = "zantri text probe";
+  desc.clientWidth = 200;
+  desc.clientHeight = 200;
+  if (!window->Create(desc)) return 2;
+  std::printf("ready\n");
+  std::fflush(stdout);
+  const std::uint32_t end = os::TickCount() + seconds * 1000;
+  while (os::TickCount() < end) {
+    os::Message message;
+    if (!window->WaitMessage(message, 50)) continue;
+    if (message.message == os::kMsgClose) break;
+    if (message.message == os::kMsgChar) {
+      std::printf("%x\n", static_cast<unsigned>(message.wParam));
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
