@@ -64,10 +64,17 @@ bool check_may_find(const Duel& duel, const PhaseCheck& check) {
   return true;
 }
 
+// Whether every rule step is a frame a person plays in: with a human side
+// his input is read each frame (a pointer moves, a click lands), so the
+// steps a duel takes shape what he does in it.
+bool steps_are_played_frames(const Duel& duel) { return !duel.rec.is_cpu(0) || !duel.rec.is_cpu(1); }
+
 // Runs the checks of a table from the running one on; 1 once the last has
 // finished. A check whose card is nowhere near the place it watches is
-// passed over at once; the first that may find its card runs, and the next
-// one waits for a later tick (after what it did has been played).
+// passed over without running; the first that may find its card runs, and
+// the next one waits for a later tick (after what it did has been played).
+// While a human plays, a check passed over still ends the tick, as one that
+// ran and found nothing does: his duel takes the frames it always took.
 int run_checks(Duel& duel, std::span<const PhaseCheck> table, int player) {
   for (;;) {
     const auto index = static_cast<std::size_t>(check_index(duel));
@@ -78,7 +85,7 @@ int run_checks(Duel& duel, std::span<const PhaseCheck> table, int player) {
       set_check_counter(duel, 0);
       set_check_index(duel, static_cast<int>(index) + 1);
     }
-    if (!passed_over) return 0;
+    if (!passed_over || steps_are_played_frames(duel)) return 0;
   }
 }
 
