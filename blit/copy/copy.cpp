@@ -156,6 +156,26 @@ inline void FillLongRun(std::uint8_t* d, std::size_t length, const FillPattern& 
   std::memcpy(d + done, d, length - done);
 }
 
+#if defined(__x86_64__)
+// A long run of 2- or 4-byte pixels is stored by the processor's string
+// store of the pattern's eight bytes, the instruction memset itself runs on
+// runs of this size: whole lines are written without being read. Below a
+// few pages its start-up costs more than the vector stores.
+inline bool FillByStringStore(std::uint8_t* d, std::size_t length, const FillPattern& pattern) {
+  constexpr std::size_t kLeast = 8192;
+  if (length < kLeast || 8 % pattern.period != 0) return false;
+  std::uint64_t word;
+  std::memcpy(&word, pattern.bytes, 8);
+  std::size_t words = length / 8;
+  void* p = d;
+  asm volatile("rep stosq" : "+D"(p), "+c"(words) : "a"(word) : "memory");
+  std::memcpy(d + length / 8 * 8, pattern.bytes, length % 8);
+  return true;
+}
+#else
+inline bool FillByStringStore(std::uint8_t*, std::size_t, const FillPattern&) { return false; }
+#endif
+
 // Whole 4-byte pixels of a 4-bit-alpha format: the colour word and the alpha
 // byte take the value, byte 3 of every pixel stays as it was.
 inline void FillKeepingByte3(std::uint8_t* d, std::size_t pixels, std::uint32_t value) {
@@ -232,7 +252,9 @@ struct ClearFamily {
       }
       const FillRunFn fill = WidestFillRun();
       return FillRows<T>(a.dst.pixels, a.rect,
-                         [&pattern, fill](std::uint8_t* d, std::size_t bytes) { FillLongRun(d, bytes, pattern, fill); });
+                         [&pattern, fill](std::uint8_t* d, std::size_t bytes) {
+                           if (!FillByStringStore(d, bytes, pattern)) FillLongRun(d, bytes, pattern, fill);
+                         });
     }
   }
 };
