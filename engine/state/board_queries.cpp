@@ -93,8 +93,7 @@ bool is_counted(const Duel& duel, int player, int zone, Counted counted) {
 // Copies of a card number on one side, the zone `excluded` left out:
 // monsters are looked for in zones 0-4, every other card in zones 5-10. A
 // plain walk of the records (the rules ask several numbers on every step).
-int count_number(const Duel& duel, int player, u16 card_number, int excluded, Counted counted) {
-  if (!may_hold(duel, card_number)) return 0;
+[[gnu::noinline]] int walk_for_number(const Duel& duel, int player, u16 card_number, int excluded, Counted counted) {
   const CardFacts& facts = duel.facts();
   const u16 index = facts.number_to_index(card_number);
   const bool monster = index != 0 && facts.is_monster(index);
@@ -109,6 +108,13 @@ int count_number(const Duel& duel, int player, u16 card_number, int excluded, Co
     count += is_counted(duel, player, zone, counted) ? 1 : 0;
   }
   return count;
+}
+
+// The same, answered at once where the census lacks the number (mostly):
+// small enough to be taken into each counting function whole.
+inline int count_number(const Duel& duel, int player, u16 card_number, int excluded, Counted counted) {
+  if (!may_hold(duel, card_number)) return 0;
+  return walk_for_number(duel, player, card_number, excluded, counted);
 }
 
 // For each of several card numbers, the sides holding a copy that counts, in
