@@ -470,7 +470,7 @@ int hand_count_number(const Duel& duel, int player, u16 card_number) {
 }
 
 bool card_name_is_sealed(const Duel& duel, u16 card_index, int handle) {
-  if (handle == 0) return false;
+  if (handle == 0 || !may_hold(duel, kSealCard)) return false;
   for (int p = 0; p < 2; ++p) {
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
       const ZoneRecord& z = zone_record(duel, p, zone);
