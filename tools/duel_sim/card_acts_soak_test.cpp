@@ -71,7 +71,6 @@ constexpr RareCard kRareCards[] = {
     {1314, "acts on its player's face-up undead monsters only"},
     {1318, "needs a pyre monster in the deck one level above the tributed monster"},
     {1510, "needs a monster special summoned by a card effect on the field"},
-    {1524, "flip effect: needs two graveyard cards sent there rather than destroyed, which only fusion materials are"},
     {1549, "needs five monsters of its player removed from play face up"},
 };
 
@@ -118,13 +117,14 @@ void cards_act(int shard) {
   std::cout << "duels " << duels << "; cards that never acted:" << list << '\n';
 }
 
-// The faults that hid these cards were mended: each must be seen acting.
+// The faults that hid these cards were mended, and card 1524's deck brings
+// the fusions whose materials it takes back: each must be seen acting.
 TEST(CardsAct, TheRareTableNamesOnlyRuleCardsAndNoneThatMustAct) {
   for (const RareCard& rare : kRareCards) {
     EXPECT_GE(effects::card_rule_table().find_number(rare.number), 0) << "card " << rare.number;
     EXPECT_NE(std::string(rare.reason), "") << "card " << rare.number;
   }
-  for (const engine::u16 number : {57, 950, 1064, 1161, 1241, 1901})
+  for (const engine::u16 number : {57, 950, 1064, 1161, 1241, 1524, 1901})
     EXPECT_EQ(rare_reason(number), nullptr) << "card " << number;
 }
 

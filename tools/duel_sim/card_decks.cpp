@@ -36,7 +36,7 @@ namespace {
 // card a condition waits for.
 struct NamedPartners {
   u16 card;
-  std::array<u16, 4> partners;
+  std::array<u16, 7> partners;
 };
 constexpr NamedPartners kNamedPartners[] = {
     {55, {277, 71}},        {56, {277, 71}},         {66, {277, 71}},    {71, {277}},
@@ -51,10 +51,13 @@ constexpr NamedPartners kNamedPartners[] = {
     // The cards a counter trap answers, which the opponent's copy of the
     // deck then holds; the monster a card needs beside it.
     {1019, {335}},          {1021, {1008}},          {1022, {336}},      {1062, {671}},
-    {1428, {1405}},         {1232, {57}},            {1524, {1003, 68, 3, 15}},
+    {1428, {1405}},         {1232, {57}},
     {419, {68, 3, 15}},     {1512, {68, 3, 15}},     {1546, {1003}},      {505, {68}},
     {401, {1003}},          {582, {347}},            {1212, {34}},       {1328, {762}},
     {1248, {21}},
+    // The cards sent to the graveyard rather than destroyed are fusion
+    // materials: the fusion spell and both recipes.
+    {1524, {1003, 68, 3, 15, 593, 5, 619}},
     // The monsters an effect takes from the deck or the hand, or looks for on
     // the field: radiant ones of 1500 ATK or less, knights, undead, beasts,
     // monsters of 1000 ATK or less.
