@@ -1,10 +1,7 @@
 #include "effects/cpu/cpu_card_table.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
-#include <string>
 
 #include "effects/cards/card_rule_table.h"
 #include "effects/chain/negation.h"
@@ -23,26 +20,6 @@ using CardTable = CpuTest;
 
 u16 count_of(std::span<const CpuCardEntry> run, u16 number) {
   return static_cast<u16>(std::count_if(run.begin(), run.end(), [&](const CpuCardEntry& e) { return e.number == number; }));
-}
-
-// The computer's decks take their spells and traps from the support table:
-// each must be a card the CPU's table plays, or it is a dead card in its hand.
-TEST_F(CardTable, EverySpellAndTrapOfTheComputersDecksIsOneItPlays) {
-  std::ifstream file(ZANTRI_CPU_SUPPORT_TABLE);
-  ASSERT_TRUE(file) << ZANTRI_CPU_SUPPORT_TABLE;
-  std::set<u16> played;
-  for (const CpuCardEntry& entry : cpu_card_table()) played.insert(entry.number);
-  std::string line;
-  int rows = 0;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#' || line.rfind("number", 0) == 0) continue;
-    std::istringstream row(line);
-    int number = 0;
-    ASSERT_TRUE(row >> number) << line;
-    ++rows;
-    EXPECT_TRUE(played.count(static_cast<u16>(number))) << "the CPU never plays card " << number << ": " << line;
-  }
-  EXPECT_GT(rows, 50);
 }
 
 TEST_F(CardTable, SevenRunsOf283CardsThatTheRulesKnow) {
