@@ -382,6 +382,7 @@ void CGame::LoadSaveData() {
   RemoveInterruptedSaves(m_commonFolder);
   m_systemFile.SetPath(systemPath);
   if (m_systemFile.LoadOwnOrPrevious() != 0) m_systemFile.set_load_failed(true);
+  const std::size_t noticesBefore = m_notices.size();
   std::string deckBackup;
   if (m_systemFile.load_failed() || !IsSaveBlockValid()) {
     ResetSaveBlock();
@@ -400,7 +401,12 @@ void CGame::LoadSaveData() {
   m_saveArchive.LoadDeckFileChecked(deckPath, m_identity.identity());
   // The save keeps a damaged own file as a backup before it writes.
   SaveSystemFile();
+  // What became of the progress is told before what followed from it (the
+  // deck, a save that could not be written).
+  const std::size_t followed = m_notices.size();
   NoteSystemFileLoad(deckBackup);
+  std::rotate(m_notices.begin() + static_cast<std::ptrdiff_t>(noticesBefore),
+              m_notices.begin() + static_cast<std::ptrdiff_t>(followed), m_notices.end());
 }
 
 int CGame::LoadOwnDeckChecked() {

@@ -274,6 +274,35 @@ TEST(GameStartUp, ASaveFolderThatCannotBeWrittenIsToldAndOverwritesNothing) {
   const Start second = StartOnce(game);
   EXPECT_TRUE(second.boxes.empty());
   EXPECT_EQ(second.progress, progress);
+
+  // A damaged file in a folder that cannot be written: the box tells first
+  // what was found and that the file stays as it is, then that the progress
+  // could not be saved; the next start that can write keeps it as a backup.
+  std::vector<char> damaged = image;
+  damaged[2000] ^= 1;
+  WriteBytes(game.CommonFile("system.dat"), damaged);
+  Start third;
+  {
+    os::ScopedFileSizeLimit unwritable(64);
+    third = StartOnce(game);
+  }
+  ASSERT_EQ(third.boxes.size(), 1u);
+  const std::string& box = third.boxes[0];
+  const auto found = box.find("is damaged");
+  const auto leftAlone = box.find("left as it was");
+  const auto notSaved = box.find("could not be saved");
+  ASSERT_NE(found, std::string::npos) << box;
+  ASSERT_NE(leftAlone, std::string::npos) << box;
+  ASSERT_NE(notSaved, std::string::npos) << box;
+  EXPECT_LT(leftAlone, notSaved) << box;
+  EXPECT_EQ(third.progress, progress) << "from the previous generation";
+  EXPECT_EQ(ReadBytes(game.CommonFile("system.dat")), damaged);
+  EXPECT_FALSE(fs::exists(game.CommonFile("system.dat.bak")));
+  const Start fourth = StartOnce(game);
+  ASSERT_EQ(fourth.boxes.size(), 1u);
+  EXPECT_NE(fourth.boxes[0].find("system.dat.bak"), std::string::npos) << fourth.boxes[0];
+  EXPECT_EQ(ReadBytes(game.CommonFile("system.dat.bak")), damaged);
+  EXPECT_EQ(fourth.progress, progress);
 }
 
 TEST(GameStartUp, NoticesAreInThePlayersLanguage) {
