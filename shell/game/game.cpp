@@ -215,6 +215,8 @@ CGame::CGame()
   m_saveArchive.SetPlayerNotice([this](std::string_view text) { Notify(std::string(text)); });
   SetSaveFailureNotice(
       [this](std::string_view path) { Notify(NoticeText(notice_text::kProgressNotSaved, {ShownPath(path)})); });
+  SetSettingsNotWrittenNotice(
+      [this] { Notify(NoticeText(notice_text::kSettingsNotWritten, {m_settingsStore.path()})); });
   g_Mouse = &m_mouse;
   g_CursorLayer = &m_cursorLayer;
   g_Input = &m_input;
@@ -232,6 +234,7 @@ CGame::CGame()
 
 CGame::~CGame() {
   SetSaveFailureNotice({});
+  SetSettingsNotWrittenNotice({});
   CloseSound();
   RemoveWindowListener(this);
   g_Game = nullptr;
