@@ -346,10 +346,10 @@ void CGame::FindCommonFolder() {
 
 // What the player reads when the own system file could not be used: which
 // file and why, what the game goes on with, what became of the old file.
-void CGame::NoteSystemFileLoad(const std::string& deckBackup) {
+void CGame::NoteSystemFileLoad(const std::string& deckBackup, bool playedBefore) {
   const SystemLoad found = m_systemFile.last_load();
   const bool fromPrevious = m_systemFile.loaded_previous();
-  const bool firstStart = found == SystemLoad::kMissing && !fromPrevious;
+  const bool firstStart = found == SystemLoad::kMissing && !fromPrevious && !playedBefore;
   if (found == SystemLoad::kLoaded || firstStart) return;
   const std::string path = ShownPath(m_systemFile.path());
   unsigned why = notice_text::kProgressDamaged;
@@ -381,6 +381,8 @@ void CGame::NoteSystemFileLoad(const std::string& deckBackup) {
 void CGame::LoadSaveData() {
   const std::string systemPath = m_commonFolder + std::string(kSystemFileName);
   const std::string deckPath = m_commonFolder + std::string(kOwnDeckName);
+  // An own deck without any progress file is a player's, not a first start.
+  const bool playedBefore = os::FileExists(deckPath);
   os::CreateFolder(m_commonFolder);
   RemoveInterruptedSaves(m_commonFolder);
   m_systemFile.SetPath(systemPath);
@@ -407,7 +409,7 @@ void CGame::LoadSaveData() {
   // What became of the progress is told before what followed from it (the
   // deck, a save that could not be written).
   const std::size_t followed = m_notices.size();
-  NoteSystemFileLoad(deckBackup);
+  NoteSystemFileLoad(deckBackup, playedBefore);
   std::rotate(m_notices.begin() + static_cast<std::ptrdiff_t>(noticesBefore),
               m_notices.begin() + static_cast<std::ptrdiff_t>(followed), m_notices.end());
 }

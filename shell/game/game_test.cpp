@@ -213,6 +213,12 @@ TEST(GameStartUp, SaveDataThatCannotBeUsedIsToldKeptAndReadTheSameAtTheNextStart
        },
        {"system.dat\"", "starter collection", "system.dat.bak", "deck.vdc.bak"}, false,
        {"system.dat.bak", "deck.vdc.bak"}},
+      {"both progress files gone, the deck left",
+       [](GameHarness& g) {
+         fs::remove(g.CommonFile("system.dat"));
+         fs::remove(g.CommonFile("system.dat.prev"));
+       },
+       {"system.dat\" is missing", "starter collection", "deck.vdc.bak"}, false, {"deck.vdc.bak"}},
       {"the identity line missing", editSettings("binary \"flcrc\"", "# binary \"flcrc\""), {"{settings}", "system.dat"},
        true, {}},
       {"the identity line damaged", editSettings("binary \"flcrc\" ", "binary \"flcrc\" z"),
