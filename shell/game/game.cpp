@@ -296,12 +296,13 @@ void CGame::NoteSettingsNotWritten() {
 }
 
 // A settings file with damaged lines is kept as it is, then read for every
-// line that can be read.
+// line that can be read; one that cannot be read at all is put aside whole.
 void CGame::RepairSettings() {
   const os::SettingsRepair repair = m_settingsStore.Repair();
-  if (repair.unreadableLines == 0) return;
-  Notify(JoinSentences({NoticeText(notice_text::kSettingsLinesLeftOut,
-                                   {std::to_string(repair.unreadableLines), m_settingsStore.path()}),
+  if (repair.unreadableLines == 0 && !repair.unreadable) return;
+  Notify(JoinSentences({repair.unreadable ? NoticeText(notice_text::kSettingsUnreadable, {m_settingsStore.path()})
+                                          : NoticeText(notice_text::kSettingsLinesLeftOut,
+                                                       {std::to_string(repair.unreadableLines), m_settingsStore.path()}),
                         repair.keptAs.empty() ? NoticeText(notice_text::kFileLeftAsItWas)
                                               : NoticeText(notice_text::kFileKeptAs, {repair.keptAs})}));
 }

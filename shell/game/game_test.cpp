@@ -225,6 +225,9 @@ TEST(GameStartUp, SaveDataThatCannotBeUsedIsToldKeptAndReadTheSameAtTheNextStart
        {"{settings}", "{settings}.bak", "system.dat"}, true, {}},
       {"the key line damaged", editSettings("key \"", "kez \""), {"{settings}", "{settings}.bak", "system.dat"}, true,
        {}},
+      {"the settings file unreadable",
+       [](GameHarness& g) { WriteBytes(g.SettingsFile(), std::vector<char>((std::size_t{4} << 20) + 1, '#')); },
+       {"{settings}", "{settings}.bak", "system.dat"}, true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
