@@ -53,13 +53,14 @@ gpid=""
 
 # --- start to the first title frame -------------------------------------------
 times=()
+cpus=()
 for _ in $(seq "$runs"); do
   start=$(now_ms)
   ZANTRI_REPORT_FIRST_FRAME=1 "$game" -win >"$work/out" 2>&1 &
   gpid=$!
   shown=""
   for _ in $(seq 600); do
-    shown=$(sed -n 's/^first frame at \([0-9]*\) ms$/\1/p' "$work/out")
+    shown=$(sed -n 's/^first frame at \([0-9]*\) ms.*/\1/p' "$work/out")
     [ -n "$shown" ] && break
     sleep 0.05
   done
@@ -67,12 +68,16 @@ for _ in $(seq "$runs"); do
   wait "$gpid" 2>/dev/null
   gpid=""
   [ -n "$shown" ] && times+=($((shown - start)))
+  used=$(sed -n 's/^first frame at .*, processor \([0-9]*\) ms$/\1/p' "$work/out")
+  [ -n "$used" ] && cpus+=("$used")
 done
 sorted=$(printf '%s\n' "${times[@]}" | sort -n)
 best=$(echo "$sorted" | head -1)
 median=$(echo "$sorted" | sed -n "$(( (${#times[@]} + 1) / 2 ))p")
-echo "start to first title frame: best ${best} ms, median ${median} ms of ${#times[@]} starts" \
-     "(ZANTRI_REPORT_FIRST_FRAME=1 $game -win)"
+cpu_sorted=$(printf '%s\n' "${cpus[@]}" | sort -n)
+cpu_median=$(echo "$cpu_sorted" | sed -n "$(( (${#cpus[@]} + 1) / 2 ))p")
+echo "start to first title frame: best ${best} ms, median ${median} ms of ${#times[@]} starts;" \
+     "processor time used by then: median ${cpu_median} ms (ZANTRI_REPORT_FIRST_FRAME=1 $game -win)"
 
 # --- processor and memory -------------------------------------------------------
 # $1: label; the rest: how the game is started. Settles 4 s, then measures.

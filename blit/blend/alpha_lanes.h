@@ -19,14 +19,13 @@ inline constexpr int kPixels = 4;
 #include "blit/blend/alpha_lanes.inc"
 }  // namespace sse2
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+ZANTRI_BEGIN_AVX2
 namespace avx2 {
 using namespace simd_lanes::avx2;
 inline constexpr int kPixels = 8;
 #include "blit/blend/alpha_lanes.inc"
 }  // namespace avx2
-#pragma GCC pop_options
+ZANTRI_END_AVX2
 
 }  // namespace blit::alpha_lanes
 

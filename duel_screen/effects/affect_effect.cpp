@@ -70,8 +70,8 @@ int CAffectEffect::PulseAlpha(std::int32_t t) { return (Bump(t) >> 8) * 7 / 8; }
 
 void CAffectEffect::Update() {
   m_t = (m_t + 8) & 255;
-  const void* focused = m_view.focused;
-  if (focused != nullptr && focused != m_lastSprite) m_t = 0;
+  const std::uint64_t focused = m_view.focused != nullptr ? m_view.focused->Serial() : 0;
+  if (focused != 0 && focused != m_lastSprite) m_t = 0;
   m_lastSprite = focused;
 }
 

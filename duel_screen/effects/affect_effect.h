@@ -65,7 +65,9 @@ class CAffectEffect : public CDuelEffectTask {
   const SpriteView& m_view;
   const engine::Duel& m_duel;
   std::unique_ptr<CImage> m_highlight;
-  const void* m_lastSprite = nullptr;
+  // The serial of the sprite focused last frame (0 none): a new sprite
+  // made where a freed one stood is a new card to the pulse.
+  std::uint64_t m_lastSprite = 0;
   int m_lastKind = 0;
   bool m_composed = false;
   int m_compositions = 0;

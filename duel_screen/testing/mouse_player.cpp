@@ -28,7 +28,17 @@ constexpr int kBattle = 3;
 constexpr int kMain2 = 4;
 constexpr int kEnd = 5;
 
+constexpr int kScreenHeight = 600;
+
 }  // namespace
+
+ScreenPoint VisibleCentre(const CCardSprite& sprite) {
+  const bool hand = WordLocation(sprite.GetPosition()) == kHand;
+  const int h = hand ? CCardPictures::LargeSize().height / 2 : CCardPictures::SmallSize().height;
+  const int top = std::max(sprite.GetY() - h / 2, 0);
+  const int bottom = std::min(sprite.GetY() - h / 2 + h, kScreenHeight);
+  return {sprite.GetX(), (top + bottom) / 2};
+}
 
 CScriptedMousePlayer::CScriptedMousePlayer(std::uint64_t seed, int side, MouseHands hands)
     : m_random{seed}, m_side(side & 1), m_hands(std::move(hands)) {}
@@ -185,7 +195,7 @@ void CScriptedMousePlayer::PlanOwnCard(CDuelScene& scene, bool monstersToo) {
   std::vector<ScreenPoint> places;
   const CCardSpriteManager& sprites = scene.GetSprites();
   for (int i = 0; i < sprites.GetHandCount(m_side); ++i) {
-    if (const CCardSprite* s = sprites.GetSprite(m_side, kHand, i)) places.push_back({s->GetX(), s->GetY()});
+    if (const CCardSprite* s = sprites.GetSprite(m_side, kHand, i)) places.push_back(VisibleCentre(*s));
   }
   if (monstersToo) {
     for (int zone = 0; zone < 5; ++zone) {
@@ -229,7 +239,7 @@ void CScriptedMousePlayer::PlanBoard(CDuelScene& scene) {
     }
     for (int i = 0; i < sprites.GetHandCount(p); ++i) {
       if (const CCardSprite* s = sprites.GetSprite(p, kHand, i))
-        places.insert(places.end(), own ? 3u : 1u, ScreenPoint{s->GetX(), s->GetY()});
+        places.insert(places.end(), own ? 3u : 1u, VisibleCentre(*s));
     }
     for (int pile = kExtraDeck; pile <= kRemovedPile; ++pile) places.push_back(geometry.GetCardScreenPos(p, pile, 0));
   }

@@ -24,7 +24,15 @@ class CDuelComponent;
 class CZoneListWindow;
 }  // namespace duel_screen
 
+namespace duel_screen {
+class CCardSprite;
+}
+
 namespace duel_screen::testing {
+
+// Where a person points at a card sprite: the middle of the part of it the
+// screen shows (a hand card stands half below or above the screen's edge).
+ScreenPoint VisibleCentre(const CCardSprite& sprite);
 
 // What the player may do to the game's input.
 struct MouseHands {

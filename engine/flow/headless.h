@@ -153,6 +153,7 @@ class NoRules : public RulesPort {
   int can_activate_faceup(Duel&, ChainLink&, ChainLink*) override { return 0; }
   int can_chain_trigger(Duel&, u32, int, int) override { return 0; }
   int check_activation_condition(Duel&, ChainLink&, ChainLink*, int) override { return 0; }
+  int check_cost_and_condition(Duel&, ChainLink&, ChainLink*) override { return 0; }
   int player_can_respond(Duel&, ChainLink&, int) override { return 0; }
   int negated_by_state(Duel&, int, int, u16) override { return 0; }
   void step_turn_counters(Duel&, int) override {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -40,12 +41,14 @@ constexpr std::uint32_t kFullScreenSettleMs = 400;
 
 // For the start-up benchmark (bench/game_under_xvfb.sh): with
 // ZANTRI_REPORT_FIRST_FRAME set, the wall time at which the first frame was
-// shown goes to standard error, in milliseconds since the epoch.
+// shown goes to standard error, in milliseconds since the epoch, with the
+// processor time the program had used by then (all its threads).
 void ReportFirstFrame() {
   if (std::getenv("ZANTRI_REPORT_FIRST_FRAME") == nullptr) return;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::fprintf(stderr, "first frame at %lld ms\n",
-               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+  const auto used = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
+  std::fprintf(stderr, "first frame at %lld ms, processor %lld ms\n",
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()), used);
 }
 constexpr std::string_view kCommonFolderName = "Zantri! Morvane Common";
 constexpr std::string_view kOwnDeckName = "\\deck.vdc";

@@ -383,6 +383,9 @@ TEST(GameLoop, AReplaceWithATransitionCapturesTheNewScreenAndDrawsSixteenFrames)
   game.StartAt(SCENE_DECK_SWAP);
   std::uint32_t leaveFrame = 5;
   std::uint32_t frameNow = 0;
+  struct ForgetQuery {  // the query captures this test's locals: never leave it behind
+    ~ForgetQuery() { SetPlaceholderLeaveQuery(nullptr); }
+  } forgetQuery;
   SetPlaceholderLeaveQuery([&] {
     if (frameNow != leaveFrame) return false;
     CGame& g = *g_Game;
@@ -405,7 +408,6 @@ TEST(GameLoop, AReplaceWithATransitionCapturesTheNewScreenAndDrawsSixteenFrames)
                     g.GetDisplay().GetBackBuffer().GetPixel(400, 300) & 0xFFFFFF});
   });
   ASSERT_EQ(game.Run(leaveFrame + 20), 0);
-  SetPlaceholderLeaveQuery(nullptr);
   ASSERT_EQ(seen.size(), leaveFrame + 20u);
   // The frame that asked: the new screen is made, captured and the first
   // transition frame (progress 0) presented.

@@ -19,6 +19,7 @@
 #include "engine/state/card_db_lookup.h"
 #include "engine/state/flags.h"
 #include "shell/save/collection.h"
+#include "tools/duel_sim/card_decks.h"
 
 namespace duel_sim {
 
@@ -82,23 +83,6 @@ bool holds_the_pieces(const CardLookup& lookup, const DeckSlot& deck) {
     const u16 index = lookup.number_to_index(number);
     return std::find(deck.main.begin(), deck.main.begin() + deck.main_count, index) != deck.main.begin() + deck.main_count;
   });
-}
-
-// The copy limit of a card number, as the deck rules count it for a player
-// who has not turned the strict limits on (a forbidden card counts as one).
-int copy_limit(u16 number) {
-  for (const LimitListEntry& entry : g_LimitList)
-    if (entry.card_number == number) return std::max<int>(entry.max_copies, 1);
-  return kUnlistedCopyLimit;
-}
-
-// The number whose copies a card's copies count with: the first of its group
-// of alternative printings, or its own.
-u16 limit_key(u16 number) {
-  for (const SharedLimitGroup& group : kSharedLimitGroups)
-    for (int i = 0; i < group.count; ++i)
-      if (group.numbers[static_cast<std::size_t>(i)] == number) return group.numbers[0];
-  return number;
 }
 
 }  // namespace
@@ -602,6 +586,13 @@ std::string play_lan_messages(const SimOptions& options, const std::vector<std::
   sim.duel.io.lan = &lan;
   duel_start(sim.duel, 0, 0, options.seed);
   return play_checked(sim, max_ticks);
+}
+
+bool card_acted(const DuelReport& report, u16 number) {
+  return std::ranges::any_of(report.log, [&](const DuelEvent& e) {
+    const u16 code = event_code(e);
+    return (code == EVT_ACTIVATE || code == EVT_CARD_REVEAL || code == EVT_EFFECT_SHOW) && e.param1 == number;
+  });
 }
 
 std::string report_line(const DuelReport& report) {

@@ -185,6 +185,10 @@ std::string fault_text(const engine::Duel& duel);
 void report_the_end(DuelReport& report, const engine::Duel& duel, std::size_t played,
                     const std::vector<DuelEvent>& log, const DealtCards& dealt);
 
+// Whether a card's rule showed in a duel: its activation or its effect
+// shown.
+bool card_acted(const DuelReport& report, engine::u16 number);
+
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);
 

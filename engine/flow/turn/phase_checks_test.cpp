@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/board_posts.h"
+#include "engine/actions/board_reads.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/turn_test_fixture.h"
 
@@ -188,11 +189,20 @@ TEST_F(PhaseCheckTest, OpponentsCardsTakeAndGiveLifePoints) {
   EXPECT_EQ(lp(0), 10000);
 }
 
-// Rules under which every face-up effect may be activated; the queued
-// effects are recorded.
+// Rules under which every effect of a face-up card may be activated, and
+// every set card that is ready, each through its own test as the card rules
+// answer them; the queued effects are recorded.
 class ActivatingRules : public SimpleCpuRules {
  public:
-  int can_activate_faceup(Duel&, ChainLink&, ChainLink*) override { return 1; }
+  int can_activate_faceup(Duel& duel, ChainLink& link, ChainLink*) override {
+    return zone_face_up(duel, link_location_player(link), link_location(link)) ? 1 : 0;
+  }
+  int can_activate_card(Duel& duel, ChainLink& link, ChainLink*) override {
+    const int player = link_location_player(link);
+    const int zone = link_location(link);
+    if (zone < 5 || zone > 10 || zone_face_up(duel, player, zone)) return 0;
+    return (zone_record(duel, player, zone).state & zone_state::kReady) ? 1 : 0;
+  }
   // The cards whose triggered effects may be added.
   std::vector<u16> triggers;
   int can_chain_trigger(Duel&, u32 word, int, int) override {
@@ -246,6 +256,35 @@ TEST_F(QueueingCheckTest, TheCpuIsNotAskedAboutCard579) {
   standby_of(1);
   EXPECT_TRUE(queued().empty());
   EXPECT_TRUE(screen.dialogs.empty());
+}
+
+// Set cards offered in the standby phase are asked through the test of a set
+// card: turned face up, their effect is queued.
+TEST_F(QueueingCheckTest, ASetCardIsOfferedInTheStandbyPhaseOfItsPlayer) {
+  board.spell(0, 6, 1064, Face::Down);  // a set spell is ready at once
+  screen.answers = {1};
+  standby_of(0);
+  ASSERT_EQ(screen.dialogs.size(), 1u);
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(1064), 6}}));
+  EXPECT_EQ(posted(EVT_POSITION_SET).size(), 1u);
+}
+
+TEST_F(QueueingCheckTest, ASetCardIsOfferedToItsPlayerInTheOpponentsStandbyPhase) {
+  board.hand(1, {kGolem});
+  board.spell(0, 7, 1161, Face::Down).state |= zone_state::kReady;
+  screen.answers = {1};
+  standby_of(1);
+  ASSERT_EQ(screen.dialogs.size(), 1u);
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(1161), 7}}));
+  EXPECT_EQ(posted(EVT_POSITION_SET).size(), 1u);
+}
+
+TEST_F(QueueingCheckTest, ATrapSetThisTurnIsNotOffered) {
+  board.hand(1, {kGolem});
+  board.spell(0, 7, 1161, Face::Down);
+  standby_of(1);
+  EXPECT_TRUE(screen.dialogs.empty());
+  EXPECT_TRUE(queued().empty());
 }
 
 // ---- the end phase --------------------------------------------------------------------------
