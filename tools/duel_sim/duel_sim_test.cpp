@@ -414,8 +414,8 @@ TEST_F(DuelSimTest, AFixedSeedAndFixedDecksGiveAByteIdenticalEventLog) {
 }
 
 // The engine's play over a spread of duels, pinned by a hash of each event
-// log: the test deck and random decks from the whole card set, random-legal
-// and CPU sides. Work on the engine's speed must leave every line as it is;
+// log: the test deck and random decks from the whole card set, random-legal,
+// CPU and pointer sides. Work on the engine's speed must leave every line as it is;
 // when the play changes on purpose, rewrite the file with
 // ZANTRI_UPDATE_GOLDEN=1.
 TEST_F(DuelSimTest, FixedSeedsGiveTheEventLogsPinnedByTheirHashes) {
@@ -436,6 +436,10 @@ TEST_F(DuelSimTest, FixedSeedsGiveTheEventLogsPinnedByTheirHashes) {
       {"random-decks random,random", true, {Side::Random, Side::Random}, 12},
       {"random-decks cpu,random", true, {Side::Cpu, Side::Random}, 3},
       {"random-decks random,cpu", true, {Side::Random, Side::Cpu}, 3},
+      // A human at the pointer acts on every frame: the steps the rules take
+      // shape his play as much as what they decide.
+      {"random-decks pointer,random", true, {Side::Pointer, Side::Random}, 2},
+      {"random-decks cpu,pointer", true, {Side::Cpu, Side::Pointer}, 2},
   };
   std::ostringstream lines;
   for (const Case& c : cases) {

@@ -116,6 +116,34 @@ TEST_F(PhaseCheckTest, StandbyChecksRunInTableOrder) {
   EXPECT_EQ(codes().front(), EVT_PHASE_STANDBY);
 }
 
+// A check whose card lies nowhere it looks does not run. Between two CPU
+// sides it takes no rule step of its own either: on a board without any of
+// the watched cards the whole table passes in the step that begins it. With
+// a human at the screen every step is a frame he plays in, so each check
+// still ends its step as one that ran and found nothing: his duel keeps the
+// frames, and so the inputs and the event log, it had before checks were
+// passed over. A check that finds its card acts in a step of its own, and
+// the next check waits until what it posted has been played.
+TEST_F(PhaseCheckTest, ChecksWhoseCardsAreNowhereTakeRuleStepsOnlyWhileAHumanPlays) {
+  const auto steps_in_checks = [&] {
+    turn_of(0, TURN_STEP_STANDBY);
+    int steps = 0;
+    EXPECT_TRUE(run([&] {
+      const u16 word = duel.rec.state.phase_word;
+      if ((word & 0xFF) == TURN_STEP_STANDBY && (word >> 8) == 1 && duel.rec.events.count == 0) ++steps;
+      return (word & 0xFF) >= TURN_STEP_MAIN && (word >> 8) == 0;
+    }));
+    return steps;
+  };
+  const auto checks = static_cast<int>(standby_check_table().size());
+  EXPECT_EQ(steps_in_checks(), checks + 1) << "player 0 is a human: a step each, and the one that finds the table done";
+  make_cpu(0);
+  EXPECT_EQ(steps_in_checks(), 1) << "two CPU sides";
+  board.monster(0, 0, 552);  // index 15: loses 300
+  EXPECT_GT(steps_in_checks(), 1);
+  EXPECT_EQ(lp(0), 7700);
+}
+
 TEST_F(PhaseCheckTest, StandbyMonstersGainByTheirPosition) {
   board.monster(0, 0, 1437);                 // index 3: gains 1000 in attack position
   board.monster(0, 1, 1437, Pos::Defence);   // not in defence position
