@@ -147,6 +147,12 @@ class SimRules final : private SimSources, public effects::SourcedRules {
     if (answer > 0) count(duel, link, &SlotCounts::conditions);
     return answer;
   }
+  // The battle asks the hand cards that stop its damage through this test.
+  int check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) override {
+    const int answer = SourcedRules::check_cost_and_condition(duel, link, below);
+    if (answer > 0) count(duel, link, &SlotCounts::conditions);
+    return answer;
+  }
   int run_cost_step(Duel& duel, ChainLink& link, ChainLink* below) override {
     const int answer = SourcedRules::run_cost_step(duel, link, below);
     if (answer > 0) count(duel, link, &SlotCounts::costs);

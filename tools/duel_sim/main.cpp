@@ -294,9 +294,12 @@ int main(int argc, char** argv) {
   std::printf("%s\n", duel_sim::summary_line(summary).c_str());
   if (count > 1) {
     const double total = static_cast<double>(count);
-    const char* name0 = pointer0 ? "pointer" : side_name(sides[0]);
+    // The rounds of --card-decks without --sides take each pair of sides in turn.
+    const bool rounds_sides = card_decks && !sides_given;
+    const char* name0 = rounds_sides ? "by round" : pointer0 ? "pointer" : side_name(sides[0]);
+    const char* name1 = rounds_sides ? "by round" : side_name(sides[1]);
     std::printf("wins: p0 (%s) %zu = %.1f%%, p1 (%s) %zu = %.1f%%, of %llu duels\n", name0, summary.wins[0],
-                100.0 * static_cast<double>(summary.wins[0]) / total, side_name(sides[1]), summary.wins[1],
+                100.0 * static_cast<double>(summary.wins[0]) / total, name1, summary.wins[1],
                 100.0 * static_cast<double>(summary.wins[1]) / total, count);
   }
   return 0;

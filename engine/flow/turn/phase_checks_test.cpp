@@ -288,24 +288,21 @@ TEST_F(QueueingCheckTest, TheCpuIsNotAskedAboutCard579) {
 
 // Set cards offered in the standby phase are asked through the test of a set
 // card: turned face up, their effect is queued.
-TEST_F(QueueingCheckTest, ASetCardIsOfferedInTheStandbyPhaseOfItsPlayer) {
-  board.spell(0, 6, 1064, Face::Down);  // a set spell is ready at once
-  screen.answers = {1};
-  standby_of(0);
-  ASSERT_EQ(screen.dialogs.size(), 1u);
-  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(1064), 6}}));
-  EXPECT_EQ(posted(EVT_POSITION_SET).size(), 1u);
-}
+class SetCardCheckTest : public QueueingCheckTest {
+ protected:
+  void expect_offered(u16 card, int zone, int standby_player) {
+    board.hand(1, {kGolem});
+    board.spell(0, zone, card, Face::Down).state |= zone_state::kReady;
+    screen.answers = {1};
+    standby_of(standby_player);
+    ASSERT_EQ(screen.dialogs.size(), 1u);
+    EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(card), zone}}));
+    EXPECT_EQ(posted(EVT_POSITION_SET).size(), 1u);
+  }
+};
 
-TEST_F(QueueingCheckTest, ASetCardIsOfferedToItsPlayerInTheOpponentsStandbyPhase) {
-  board.hand(1, {kGolem});
-  board.spell(0, 7, 1161, Face::Down).state |= zone_state::kReady;
-  screen.answers = {1};
-  standby_of(1);
-  ASSERT_EQ(screen.dialogs.size(), 1u);
-  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(1161), 7}}));
-  EXPECT_EQ(posted(EVT_POSITION_SET).size(), 1u);
-}
+TEST_F(SetCardCheckTest, ASetSpellIsOfferedInTheStandbyPhaseOfItsPlayer) { expect_offered(1064, 6, 0); }
+TEST_F(SetCardCheckTest, ASetTrapIsOfferedToItsPlayerInTheOpponentsStandbyPhase) { expect_offered(1161, 7, 1); }
 
 TEST_F(QueueingCheckTest, ATrapSetThisTurnIsNotOffered) {
   board.hand(1, {kGolem});
