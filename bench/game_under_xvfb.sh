@@ -24,15 +24,8 @@ for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "$tool is m
 
 work="$(mktemp -d)"
 trap 'for p in ${gpid:-} ${xpid:-}; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "could not start Xvfb" >&2; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+. "$root/bench/xvfb_session.sh"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" XDG_RUNTIME_DIR="$work"
-mkdir -p "$HOME"
 ticks=$(getconf CLK_TCK)
 now_ms() { date +%s%3N; }
 

@@ -55,6 +55,7 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   bool is_chain_marker_busy() const override;
   bool are_marks_busy() const override;
   int pick_phase_by_pointer(engine::Duel& duel) override;
+  void show_response_wait(bool waiting, std::span<const engine::BoardPlace> places) override;
   bool is_tutorial_wait_pending() const override;
 
   bool sprites_busy() const override;

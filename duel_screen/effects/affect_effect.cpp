@@ -112,6 +112,10 @@ void CAffectEffect::MarkZone(CImage* target, int player, int zone, int kind) {
 void CAffectEffect::Draw(CImage* target) {
   m_marks.clear();
   m_lastKind = 0;
+  if (m_context.geometry != nullptr) {
+    for (const engine::BoardPlace& place : m_responders)
+      Highlight(target, m_context.geometry->GetCardScreenPos(place.player, place.location, place.index), kResponderKind);
+  }
   const CCardSprite* focused = m_view.focused;
   if (focused == nullptr) return;
   const engine::LocationWord word = focused->GetPosition();

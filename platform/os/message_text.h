@@ -10,8 +10,9 @@ namespace os {
 
 // Breaks UTF-8 text into lines of at most `columns` columns (a wide East
 // Asian character takes two): between words where there are spaces, after a
-// path separator inside a long word (a file's path), anywhere between wide
-// characters, and inside a word only when nothing else fits. The text's own
+// path separator inside a long word (a file's path), between wide characters
+// (never before closing punctuation such as "。" nor after an opening bracket
+// such as "「"), and inside a word only when nothing else fits. The text's own
 // line breaks are kept; spaces at a break are dropped.
 std::string WrapMessageText(std::string_view utf8, std::size_t columns);
 

@@ -62,6 +62,23 @@ TEST(MessageText, LongTextsWrapBetweenWordsAndInsidePathsAndKeepEveryCharacter) 
   EXPECT_EQ(os::WrapMessageText("/abcdef/ghijkl/mnopqr", 12), "/abcdef/\nghijkl/\nmnopqr");
 }
 
+// Japanese lines do not start with "。" "、" "」" nor end with "「".
+TEST(MessageText, JapaneseLinesNeverStartWithClosingPunctuation) {
+  const std::string text =
+      "進行状況ファイル「/home/ana/.local/share/zantri-morvane/Zantri! Morvane Common/system.dat」が見つかりません。"
+      "以前の控えも読み込めなかったため、スターターのコレクションと初期設定で始め直します。"
+      "進行状況ファイルの控えをお持ちの場合は、ゲームを終了してから元の場所に戻してください。";
+  for (std::size_t columns = 20; columns <= 64; ++columns) {
+    SCOPED_TRACE(columns);
+    for (const std::string& line : Lines(os::WrapMessageText(text, columns))) {
+      ASSERT_FALSE(line.empty());
+      EXPECT_LE(Columns(line), columns) << line;
+      for (const char* closing : {"。", "、", "」"}) EXPECT_FALSE(line.starts_with(closing)) << line;
+      EXPECT_FALSE(line.ends_with("「")) << line;
+    }
+  }
+}
+
 TEST(MessageText, TypographicPunctuationBecomesPlainForTheBoxFonts) {
   EXPECT_EQ(os::PlainPunctuation("Die Datei \u201E/a/b\u201C \u2013 \u201Aja\u2018\u2026 \u00E4 \u300C\u300D"),
             "Die Datei \"/a/b\" - 'ja'... \u00E4 \u300C\u300D");

@@ -48,6 +48,7 @@ enum class SettingType : std::uint32_t {
 // What Repair found and did.
 struct SettingsRepair {
   int unreadableLines = 0;  // lines left out when the file is read
+  bool unreadable = false;  // the file is there but cannot be read at all
   std::string keptAs;       // the copy of the damaged file ("<file>.bak"), empty when none was made
   bool rewritten = false;   // the file now holds its readable lines alone
 };
@@ -83,7 +84,9 @@ class SettingsStore {
   // Counts the lines of the file that cannot be read. When there are any,
   // keeps a copy of the file as it is ("<file>.bak", or "<file>.<n>.bak" when
   // that exists), then rewrites the file with its readable lines; without a
-  // copy the file is left as it was.
+  // copy the file is left as it was. A file that cannot be read at all (or
+  // is larger than any settings file) is moved to that name whole, so that
+  // the next change does not write over it.
   SettingsRepair Repair();
 
  private:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/os/fake/file_size_limit.h"
 #include "platform/os/fake/temp_folder.h"
@@ -178,6 +179,42 @@ TEST_F(SettingsStoreTest, RepairKeepsTheDamagedFileBeforeItRewritesIt) {
   EXPECT_EQ(store_.Repair().unreadableLines, 0);
   WriteFile(damaged);
   EXPECT_EQ(store_.Repair().keptAs, file_ + ".2.bak");
+}
+
+// A file that cannot be read at all is moved aside whole before any change
+// could write over it.
+TEST_F(SettingsStoreTest, RepairMovesAFileThatCannotBeReadAside) {
+  const std::string tooLarge(std::size_t{4} << 20 | 1, 'x');
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"larger than any settings file", [&] { WriteFile(tooLarge); }},
+      {"a folder in its place", [&] { std::filesystem::create_directory(file_); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file_);
+    std::filesystem::remove_all(file_ + ".bak");
+    c.make();
+    const auto before = std::filesystem::status(file_).type();
+    const os::SettingsRepair repair = store_.Repair();
+    EXPECT_TRUE(repair.unreadable);
+    EXPECT_EQ(repair.keptAs, file_ + ".bak");
+    EXPECT_EQ(std::filesystem::status(file_ + ".bak").type(), before);
+    ASSERT_EQ(store_.CreateKey(kKey), os::kSettingsOk);
+    ASSERT_EQ(SetString("PlayerName", "Ana"), os::kSettingsOk);
+    EXPECT_EQ(std::filesystem::status(file_ + ".bak").type(), before) << "the kept file is not written over";
+    if (before == std::filesystem::file_type::regular) {
+      EXPECT_EQ(std::filesystem::file_size(file_ + ".bak"), tooLarge.size());
+    }
+  }
+  // Nothing there: nothing to repair.
+  std::filesystem::remove_all(file_);
+  const os::SettingsRepair none = store_.Repair();
+  EXPECT_FALSE(none.unreadable);
+  EXPECT_TRUE(none.keptAs.empty());
 }
 
 TEST_F(SettingsStoreTest, EveryChangeKeepsThePreviousFile) {

@@ -218,6 +218,8 @@ CGame::CGame()
   m_saveArchive.SetPlayerNotice([this](std::string_view text) { Notify(std::string(text)); });
   SetSaveFailureNotice(
       [this](std::string_view path) { Notify(NoticeText(notice_text::kProgressNotSaved, {ShownPath(path)})); });
+  SetSettingsNotWrittenNotice(
+      [this] { Notify(NoticeText(notice_text::kSettingsNotWritten, {m_settingsStore.path()})); });
   g_Mouse = &m_mouse;
   g_CursorLayer = &m_cursorLayer;
   g_Input = &m_input;
@@ -235,6 +237,7 @@ CGame::CGame()
 
 CGame::~CGame() {
   SetSaveFailureNotice({});
+  SetSettingsNotWrittenNotice({});
   CloseSound();
   RemoveWindowListener(this);
   g_Game = nullptr;
@@ -296,12 +299,13 @@ void CGame::NoteSettingsNotWritten() {
 }
 
 // A settings file with damaged lines is kept as it is, then read for every
-// line that can be read.
+// line that can be read; one that cannot be read at all is put aside whole.
 void CGame::RepairSettings() {
   const os::SettingsRepair repair = m_settingsStore.Repair();
-  if (repair.unreadableLines == 0) return;
-  Notify(JoinSentences({NoticeText(notice_text::kSettingsLinesLeftOut,
-                                   {std::to_string(repair.unreadableLines), m_settingsStore.path()}),
+  if (repair.unreadableLines == 0 && !repair.unreadable) return;
+  Notify(JoinSentences({repair.unreadable ? NoticeText(notice_text::kSettingsUnreadable, {m_settingsStore.path()})
+                                          : NoticeText(notice_text::kSettingsLinesLeftOut,
+                                                       {std::to_string(repair.unreadableLines), m_settingsStore.path()}),
                         repair.keptAs.empty() ? NoticeText(notice_text::kFileLeftAsItWas)
                                               : NoticeText(notice_text::kFileKeptAs, {repair.keptAs})}));
 }
@@ -346,10 +350,10 @@ void CGame::FindCommonFolder() {
 
 // What the player reads when the own system file could not be used: which
 // file and why, what the game goes on with, what became of the old file.
-void CGame::NoteSystemFileLoad(const std::string& deckBackup) {
+void CGame::NoteSystemFileLoad(const std::string& deckBackup, bool playedBefore) {
   const SystemLoad found = m_systemFile.last_load();
   const bool fromPrevious = m_systemFile.loaded_previous();
-  const bool firstStart = found == SystemLoad::kMissing && !fromPrevious;
+  const bool firstStart = found == SystemLoad::kMissing && !fromPrevious && !playedBefore;
   if (found == SystemLoad::kLoaded || firstStart) return;
   const std::string path = ShownPath(m_systemFile.path());
   unsigned why = notice_text::kProgressDamaged;
@@ -381,10 +385,13 @@ void CGame::NoteSystemFileLoad(const std::string& deckBackup) {
 void CGame::LoadSaveData() {
   const std::string systemPath = m_commonFolder + std::string(kSystemFileName);
   const std::string deckPath = m_commonFolder + std::string(kOwnDeckName);
+  // An own deck without any progress file is a player's, not a first start.
+  const bool playedBefore = os::FileExists(deckPath);
   os::CreateFolder(m_commonFolder);
   RemoveInterruptedSaves(m_commonFolder);
   m_systemFile.SetPath(systemPath);
   if (m_systemFile.LoadOwnOrPrevious() != 0) m_systemFile.set_load_failed(true);
+  const std::size_t noticesBefore = m_notices.size();
   std::string deckBackup;
   if (m_systemFile.load_failed() || !IsSaveBlockValid()) {
     ResetSaveBlock();
@@ -403,7 +410,12 @@ void CGame::LoadSaveData() {
   m_saveArchive.LoadDeckFileChecked(deckPath, m_identity.identity());
   // The save keeps a damaged own file as a backup before it writes.
   SaveSystemFile();
-  NoteSystemFileLoad(deckBackup);
+  // What became of the progress is told before what followed from it (the
+  // deck, a save that could not be written).
+  const std::size_t followed = m_notices.size();
+  NoteSystemFileLoad(deckBackup, playedBefore);
+  std::rotate(m_notices.begin() + static_cast<std::ptrdiff_t>(noticesBefore),
+              m_notices.begin() + static_cast<std::ptrdiff_t>(followed), m_notices.end());
 }
 
 int CGame::LoadOwnDeckChecked() {

@@ -196,7 +196,7 @@ class CGame : public CThreadRoot, public CWindowListener {
   // The identity a settings reset lost, taken back from the saves it wrote.
   bool RecoverIdentity(int loaded);
   void LoadSaveData();
-  void NoteSystemFileLoad(const std::string& deckBackup);
+  void NoteSystemFileLoad(const std::string& deckBackup, bool playedBefore);
   // Start-up's notices are gathered and shown in one box once the save data
   // stands; later ones are shown at once.
   void Notify(std::string text);

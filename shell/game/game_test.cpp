@@ -213,12 +213,21 @@ TEST(GameStartUp, SaveDataThatCannotBeUsedIsToldKeptAndReadTheSameAtTheNextStart
        },
        {"system.dat\"", "starter collection", "system.dat.bak", "deck.vdc.bak"}, false,
        {"system.dat.bak", "deck.vdc.bak"}},
+      {"both progress files gone, the deck left",
+       [](GameHarness& g) {
+         fs::remove(g.CommonFile("system.dat"));
+         fs::remove(g.CommonFile("system.dat.prev"));
+       },
+       {"system.dat\" is missing", "starter collection", "deck.vdc.bak"}, false, {"deck.vdc.bak"}},
       {"the identity line missing", editSettings("binary \"flcrc\"", "# binary \"flcrc\""), {"{settings}", "system.dat"},
        true, {}},
       {"the identity line damaged", editSettings("binary \"flcrc\" ", "binary \"flcrc\" z"),
        {"{settings}", "{settings}.bak", "system.dat"}, true, {}},
       {"the key line damaged", editSettings("key \"", "kez \""), {"{settings}", "{settings}.bak", "system.dat"}, true,
        {}},
+      {"the settings file unreadable",
+       [](GameHarness& g) { WriteBytes(g.SettingsFile(), std::vector<char>((std::size_t{4} << 20) + 1, '#')); },
+       {"{settings}", "{settings}.bak", "system.dat"}, true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,6 +283,35 @@ TEST(GameStartUp, ASaveFolderThatCannotBeWrittenIsToldAndOverwritesNothing) {
   const Start second = StartOnce(game);
   EXPECT_TRUE(second.boxes.empty());
   EXPECT_EQ(second.progress, progress);
+
+  // A damaged file in a folder that cannot be written: the box tells first
+  // what was found and that the file stays as it is, then that the progress
+  // could not be saved; the next start that can write keeps it as a backup.
+  std::vector<char> damaged = image;
+  damaged[2000] ^= 1;
+  WriteBytes(game.CommonFile("system.dat"), damaged);
+  Start third;
+  {
+    os::ScopedFileSizeLimit unwritable(64);
+    third = StartOnce(game);
+  }
+  ASSERT_EQ(third.boxes.size(), 1u);
+  const std::string& box = third.boxes[0];
+  const auto found = box.find("is damaged");
+  const auto leftAlone = box.find("left as it was");
+  const auto notSaved = box.find("could not be saved");
+  ASSERT_NE(found, std::string::npos) << box;
+  ASSERT_NE(leftAlone, std::string::npos) << box;
+  ASSERT_NE(notSaved, std::string::npos) << box;
+  EXPECT_LT(leftAlone, notSaved) << box;
+  EXPECT_EQ(third.progress, progress) << "from the previous generation";
+  EXPECT_EQ(ReadBytes(game.CommonFile("system.dat")), damaged);
+  EXPECT_FALSE(fs::exists(game.CommonFile("system.dat.bak")));
+  const Start fourth = StartOnce(game);
+  ASSERT_EQ(fourth.boxes.size(), 1u);
+  EXPECT_NE(fourth.boxes[0].find("system.dat.bak"), std::string::npos) << fourth.boxes[0];
+  EXPECT_EQ(ReadBytes(game.CommonFile("system.dat.bak")), damaged);
+  EXPECT_EQ(fourth.progress, progress);
 }
 
 TEST(GameStartUp, NoticesAreInThePlayersLanguage) {

@@ -37,6 +37,7 @@ constexpr EnglishText kEnglish[] = {
     {4162, "Your deck could not be saved to \"%s\". Check that its folder can be written to and has room left."},
     {4163, "No sound device could be opened, so the game goes on without sound. Check the sound settings of your system and start the game again to hear it."},
     {4164, "The game's data could not be loaded from \"%s\". Install the game again, or build it again, so that its data folder is complete."},
+    {4165, "The settings file \"%s\" could not be read, so the game starts with its default settings; your progress is kept in its own files."},
 };
 
 }  // namespace

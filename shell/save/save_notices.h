@@ -35,6 +35,7 @@ inline constexpr unsigned kDeckReplacedWithCollection = 4161;
 inline constexpr unsigned kDeckNotSaved = 4162;
 inline constexpr unsigned kNoSoundDevice = 4163;
 inline constexpr unsigned kDataMissing = 4164;
+inline constexpr unsigned kSettingsUnreadable = 4165;
 
 // The English text of an id above, or empty.
 std::string_view English(unsigned id);

@@ -51,8 +51,6 @@ constexpr RareCard kRareCards[] = {
     {1021, "answers only the opponent's activation of card 1008"},
     {1031, "answers the opponent's summon, tributing another monster of its player"},
     {1073, "turns an opponent's targeting spell aside while another monster could be its target"},
-    {1134, "answers only the opponent sending a spell of its player from the field to the graveyard"},
-    {1135, "answers only the opponent sending a trap of its player from the field to the graveyard"},
     {1137, "answers only the activation of a field spell"},
     {1138, "answers only the activation of a continuous spell"},
     {1141, "acts only when the opponent draws outside his draw phase"},
@@ -68,13 +66,11 @@ constexpr RareCard kRareCards[] = {
     {582, "flip effect: needs the opponent's face-up card 347"},
     {652, "destroys face-up serpent monsters only"},
     {660, "tributes an umbral monster of 1000 ATK or less for the opponent's monsters of 1500 ATK or more"},
-    {966, "needs card 740 in force and a knight monster in the hand"},
     {1037, "destroys face-up beast monsters only"},
     {1244, "not in the CPU's table; a random side seldom targets with it"},
     {1314, "acts on its player's face-up undead monsters only"},
     {1318, "needs a pyre monster in the deck one level above the tributed monster"},
     {1510, "needs a monster special summoned by a card effect on the field"},
-    {1524, "flip effect: needs two graveyard cards sent there rather than destroyed, which only fusion materials are"},
     {1549, "needs five monsters of its player removed from play face up"},
 };
 
@@ -121,13 +117,14 @@ void cards_act(int shard) {
   std::cout << "duels " << duels << "; cards that never acted:" << list << '\n';
 }
 
-// The faults that hid these cards were mended: each must be seen acting.
+// The faults that hid these cards were mended, and card 1524's deck brings
+// the fusions whose materials it takes back: each must be seen acting.
 TEST(CardsAct, TheRareTableNamesOnlyRuleCardsAndNoneThatMustAct) {
   for (const RareCard& rare : kRareCards) {
     EXPECT_GE(effects::card_rule_table().find_number(rare.number), 0) << "card " << rare.number;
     EXPECT_NE(std::string(rare.reason), "") << "card " << rare.number;
   }
-  for (const engine::u16 number : {57, 950, 1064, 1161, 1241, 1901})
+  for (const engine::u16 number : {57, 950, 1064, 1161, 1241, 1524, 1901})
     EXPECT_EQ(rare_reason(number), nullptr) << "card " << number;
 }
 

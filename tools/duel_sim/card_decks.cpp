@@ -36,14 +36,14 @@ namespace {
 // card a condition waits for.
 struct NamedPartners {
   u16 card;
-  std::array<u16, 4> partners;
+  std::array<u16, 7> partners;
 };
 constexpr NamedPartners kNamedPartners[] = {
     {55, {277, 71}},        {56, {277, 71}},         {66, {277, 71}},    {71, {277}},
     {81, {657, 741}},       {317, {61, 1249}},       {373, {370, 371, 372}}, {378, {1243}},
     {390, {657, 391}},      {651, {365, 368}},       {726, {954}},       {727, {954}},
     {728, {954}},           {766, {954}},            {845, {737, 756, 800}}, {954, {726, 727, 728}},
-    {966, {740}},           {1211, {34, 1210}},      {1257, {1258, 1410}}, {1423, {333}},
+    {966, {740, 69, 455}},  {1211, {34, 1210}},      {1257, {1258, 1410}}, {1423, {333}},
     {1528, {1541, 1542, 1543, 1544}},
     // A fusion monster that acts when destroyed, with the spell that
     // destroys every monster on the field.
@@ -51,10 +51,21 @@ constexpr NamedPartners kNamedPartners[] = {
     // The cards a counter trap answers, which the opponent's copy of the
     // deck then holds; the monster a card needs beside it.
     {1019, {335}},          {1021, {1008}},          {1022, {336}},      {1062, {671}},
-    {1428, {1405}},         {1232, {57}},            {1524, {1003, 68, 3, 15}},
+    {1428, {1405}},         {1232, {57}},
     {419, {68, 3, 15}},     {1512, {68, 3, 15}},     {1546, {1003}},      {505, {68}},
     {401, {1003}},          {582, {347}},            {1212, {34}},       {1328, {762}},
     {1248, {21}},
+    // The cards sent to the graveyard rather than destroyed are fusion
+    // materials: the fusion spell and both recipes.
+    {1524, {1003, 68, 3, 15, 593, 5, 619}},
+    // The monsters an effect takes from the deck or the hand, or looks for on
+    // the field: radiant ones of 1500 ATK or less, knights, undead, beasts,
+    // monsters of 1000 ATK or less.
+    {1117, {40, 65}},       {499, {69, 455}},        {1255, {121, 123}}, {1514, {89, 151, 202}},
+    {416, {1, 45, 72}},
+    // The moves a trap answers, for the opponent's copy of the deck: a draw,
+    // a monster returned to the hand, a spell or trap destroyed.
+    {1141, {1010}},         {1149, {540, 94}},       {1134, {1009, 1079}}, {1135, {1009, 1079}},
 };
 
 // A fusion spell's recipes: a two-material fusion and a three-material one.

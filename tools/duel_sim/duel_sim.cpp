@@ -147,6 +147,12 @@ class SimRules final : private SimSources, public effects::SourcedRules {
     if (answer > 0) count(duel, link, &SlotCounts::conditions);
     return answer;
   }
+  // The battle asks the hand cards that stop its damage through this test.
+  int check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) override {
+    const int answer = SourcedRules::check_cost_and_condition(duel, link, below);
+    if (answer > 0) count(duel, link, &SlotCounts::conditions);
+    return answer;
+  }
   int run_cost_step(Duel& duel, ChainLink& link, ChainLink* below) override {
     const int answer = SourcedRules::run_cost_step(duel, link, below);
     if (answer > 0) count(duel, link, &SlotCounts::costs);
@@ -300,7 +306,10 @@ void report_the_end(DuelReport& report, const Duel& duel, std::size_t played, co
   report.log = log;
   for (const DuelEvent& e : report.log) {
     const u16 code = event_code(e);
-    if (code == EVT_ACTIVATE) ++report.counts.activations;
+    if (code == EVT_ACTIVATE) {
+      ++report.counts.activations;
+      ++report.counts.side_activations[event_player(e) & 1];
+    }
     if (code == EVT_SPECIAL_SUMMON_BY_SERIAL || code == EVT_SPECIAL_SUMMON_NEW) ++report.counts.special_summons;
     if (code == EVT_FUSION) ++report.counts.fusions;
     if (code == EVT_SPECIAL_SUMMON_BY_SERIAL && cards().printed(dealt.index[e.param2 & 0xFF]).kind == kKindRitual)
@@ -597,9 +606,10 @@ bool card_acted(const DuelReport& report, u16 number) {
 
 std::string report_line(const DuelReport& report) {
   char line[200];
-  std::snprintf(line, sizeof line, "seed=%u result=%s reason=%s turns=%d events=%zu digest=%016llx", report.seed,
-                result_name(report.result), report.reason.c_str(), report.turns, report.events,
-                static_cast<unsigned long long>(report.digest));
+  std::snprintf(line, sizeof line, "seed=%u result=%s reason=%s turns=%d events=%zu digest=%016llx activations=%zu/%zu",
+                report.seed, result_name(report.result), report.reason.c_str(), report.turns, report.events,
+                static_cast<unsigned long long>(report.digest), report.counts.side_activations[0],
+                report.counts.side_activations[1]);
   return line;
 }
 
@@ -614,6 +624,7 @@ void RunSummary::add(const DuelReport& report) {
   counts.special_summons += report.counts.special_summons;
   counts.fusions += report.counts.fusions;
   counts.rituals += report.counts.rituals;
+  for (std::size_t side = 0; side < 2; ++side) counts.side_activations[side] += report.counts.side_activations[side];
   if (report.result == DUEL_RESULT_DRAW) ++draws;
   if (report.result == DUEL_RESULT_WIN) ++wins[0];
   if (report.result == DUEL_RESULT_LOSS) ++wins[1];
@@ -632,6 +643,8 @@ std::string summary_line(const RunSummary& summary) {
     line += std::string(" ") + kReasons[i] + "=" + std::to_string(summary.by_reason[i]);
   line += " draws=" + std::to_string(summary.draws);
   line += " wins: p0=" + std::to_string(summary.wins[0]) + " p1=" + std::to_string(summary.wins[1]);
+  line += " activations: p0=" + std::to_string(summary.counts.side_activations[0]) +
+          " p1=" + std::to_string(summary.counts.side_activations[1]);
   return line;
 }
 

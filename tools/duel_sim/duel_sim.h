@@ -4,6 +4,7 @@
 // checked against the board digest of the live duel after every event.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -94,6 +95,8 @@ struct DuelCounts {
   std::size_t special_summons = 0;  // special summons of cards and of new cards
   std::size_t fusions = 0;          // fusion summons shown
   std::size_t rituals = 0;          // ritual monsters special summoned
+  // The activations shown of each side's cards and effects.
+  std::array<std::size_t, 2> side_activations{};
 };
 
 struct DuelReport {

@@ -25,9 +25,10 @@
 // must have played the same events to the same boards and results.
 // (duel_lan plays one machine of a LAN duel as its own process.)
 //
-// One line per duel: seed, result, reason, turns, events, board digest; a
-// last line sums up the run: activations, chain links, special summons, the
-// ends by reason and the wins of each side, and after more than one duel a
+// One line per duel: seed, result, reason, turns, events, board digest and
+// the activations of each side (p0/p1); a last line sums up the run:
+// activations, chain links, special summons, the ends by reason, the wins
+// and the activations of each side, and after more than one duel a
 // line with each side's share of the wins. Exits 1 naming the seed and the
 // event when an invariant breaks, a duel does not end within the tick bound
 // or (with --replay) the replay of its event log leaves another board after
@@ -294,9 +295,12 @@ int main(int argc, char** argv) {
   std::printf("%s\n", duel_sim::summary_line(summary).c_str());
   if (count > 1) {
     const double total = static_cast<double>(count);
-    const char* name0 = pointer0 ? "pointer" : side_name(sides[0]);
+    // The rounds of --card-decks without --sides take each pair of sides in turn.
+    const bool rounds_sides = card_decks && !sides_given;
+    const char* name0 = rounds_sides ? "by round" : pointer0 ? "pointer" : side_name(sides[0]);
+    const char* name1 = rounds_sides ? "by round" : side_name(sides[1]);
     std::printf("wins: p0 (%s) %zu = %.1f%%, p1 (%s) %zu = %.1f%%, of %llu duels\n", name0, summary.wins[0],
-                100.0 * static_cast<double>(summary.wins[0]) / total, side_name(sides[1]), summary.wins[1],
+                100.0 * static_cast<double>(summary.wins[0]) / total, name1, summary.wins[1],
                 100.0 * static_cast<double>(summary.wins[1]) / total, count);
   }
   return 0;

@@ -585,7 +585,7 @@ constexpr CheckProc kEndProcs[] = {
 template <std::size_t N>
 constexpr std::array<PhaseCheck, N> zip(const std::array<phase_watch::Watch, N>& watches, const CheckProc (&procs)[N]) {
   std::array<PhaseCheck, N> table{};
-  for (std::size_t i = 0; i < N; ++i) table[i] = PhaseCheck{watches[i].number, procs[i]};
+  for (std::size_t i = 0; i < N; ++i) table[i] = PhaseCheck{watches[i].number, procs[i], watches[i].place};
   return table;
 }
 constexpr auto kStandbyChecks = zip(phase_watch::kStandby, kStandbyProcs);

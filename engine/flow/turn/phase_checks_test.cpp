@@ -116,6 +116,34 @@ TEST_F(PhaseCheckTest, StandbyChecksRunInTableOrder) {
   EXPECT_EQ(codes().front(), EVT_PHASE_STANDBY);
 }
 
+// A check whose card lies nowhere it looks does not run. Between two CPU
+// sides it takes no rule step of its own either: on a board without any of
+// the watched cards the whole table passes in the step that begins it. With
+// a human at the screen every step is a frame he plays in, so each check
+// still ends its step as one that ran and found nothing: his duel keeps the
+// frames, and so the inputs and the event log, it had before checks were
+// passed over. A check that finds its card acts in a step of its own, and
+// the next check waits until what it posted has been played.
+TEST_F(PhaseCheckTest, ChecksWhoseCardsAreNowhereTakeRuleStepsOnlyWhileAHumanPlays) {
+  const auto steps_in_checks = [&] {
+    turn_of(0, TURN_STEP_STANDBY);
+    int steps = 0;
+    EXPECT_TRUE(run([&] {
+      const u16 word = duel.rec.state.phase_word;
+      if ((word & 0xFF) == TURN_STEP_STANDBY && (word >> 8) == 1 && duel.rec.events.count == 0) ++steps;
+      return (word & 0xFF) >= TURN_STEP_MAIN && (word >> 8) == 0;
+    }));
+    return steps;
+  };
+  const auto checks = static_cast<int>(standby_check_table().size());
+  EXPECT_EQ(steps_in_checks(), checks + 1) << "player 0 is a human: a step each, and the one that finds the table done";
+  make_cpu(0);
+  EXPECT_EQ(steps_in_checks(), 1) << "two CPU sides";
+  board.monster(0, 0, 552);  // index 15: loses 300
+  EXPECT_GT(steps_in_checks(), 1);
+  EXPECT_EQ(lp(0), 7700);
+}
+
 TEST_F(PhaseCheckTest, StandbyMonstersGainByTheirPosition) {
   board.monster(0, 0, 1437);                 // index 3: gains 1000 in attack position
   board.monster(0, 1, 1437, Pos::Defence);   // not in defence position
@@ -260,24 +288,21 @@ TEST_F(QueueingCheckTest, TheCpuIsNotAskedAboutCard579) {
 
 // Set cards offered in the standby phase are asked through the test of a set
 // card: turned face up, their effect is queued.
-TEST_F(QueueingCheckTest, ASetCardIsOfferedInTheStandbyPhaseOfItsPlayer) {
-  board.spell(0, 6, 1064, Face::Down);  // a set spell is ready at once
-  screen.answers = {1};
-  standby_of(0);
-  ASSERT_EQ(screen.dialogs.size(), 1u);
-  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(1064), 6}}));
-  EXPECT_EQ(posted(EVT_POSITION_SET).size(), 1u);
-}
+class SetCardCheckTest : public QueueingCheckTest {
+ protected:
+  void expect_offered(u16 card, int zone, int standby_player) {
+    board.hand(1, {kGolem});
+    board.spell(0, zone, card, Face::Down).state |= zone_state::kReady;
+    screen.answers = {1};
+    standby_of(standby_player);
+    ASSERT_EQ(screen.dialogs.size(), 1u);
+    EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(card), zone}}));
+    EXPECT_EQ(posted(EVT_POSITION_SET).size(), 1u);
+  }
+};
 
-TEST_F(QueueingCheckTest, ASetCardIsOfferedToItsPlayerInTheOpponentsStandbyPhase) {
-  board.hand(1, {kGolem});
-  board.spell(0, 7, 1161, Face::Down).state |= zone_state::kReady;
-  screen.answers = {1};
-  standby_of(1);
-  ASSERT_EQ(screen.dialogs.size(), 1u);
-  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(1161), 7}}));
-  EXPECT_EQ(posted(EVT_POSITION_SET).size(), 1u);
-}
+TEST_F(SetCardCheckTest, ASetSpellIsOfferedInTheStandbyPhaseOfItsPlayer) { expect_offered(1064, 6, 0); }
+TEST_F(SetCardCheckTest, ASetTrapIsOfferedToItsPlayerInTheOpponentsStandbyPhase) { expect_offered(1161, 7, 1); }
 
 TEST_F(QueueingCheckTest, ATrapSetThisTurnIsNotOffered) {
   board.hand(1, {kGolem});

@@ -1,6 +1,7 @@
 #include "platform/os/message_text.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -41,6 +42,19 @@ std::vector<Glyph> Glyphs(std::string_view line) {
 }
 
 bool IsSpace(const Glyph& g) { return g.bytes == " "; }
+
+bool IsOneOf(const Glyph& g, std::initializer_list<std::string_view> set) {
+  return std::find(set.begin(), set.end(), g.bytes) != set.end();
+}
+
+// Japanese lines never start with closing punctuation nor end with an
+// opening bracket.
+bool MayBreakBetween(const Glyph& before, const Glyph& after) {
+  return !IsOneOf(after, {"\u3002", "\u3001", "\u300D", "\u300F", "\u3011", "\u3015", "\uFF09", "\uFF01",
+                          "\uFF1F", "\uFF0C", "\uFF0E", "\uFF1A", "\uFF1B", "\u30FB", "\u30FC"}) &&
+         !IsOneOf(before, {"\u300C", "\u300E", "\u3010", "\u3014", "\uFF08"});
+}
+
 bool IsSeparator(const Glyph& g) { return g.bytes == "/" || g.bytes == "\\"; }
 
 void WrapLine(std::string_view line, std::size_t columns, std::string& out) {
@@ -57,7 +71,8 @@ void WrapLine(std::string_view line, std::size_t columns, std::string& out) {
       for (std::size_t i = end; i > start; --i) {
         const Glyph& before = glyphs[i - 1];
         const Glyph& after = glyphs[i];
-        if (IsSpace(after) || IsSpace(before) || before.width == 2 || after.width == 2) {
+        const bool wideBreak = (before.width == 2 || after.width == 2) && MayBreakBetween(before, after);
+        if (IsSpace(after) || IsSpace(before) || wideBreak) {
           best = i;
           break;
         }

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -440,14 +442,28 @@ SettingsRepair SettingsStore::Repair() {
   SettingsRepair repair;
   FileLock lock(path_, true);
   const auto text = host::ReadFile(path_, kMaxFileBytes);
-  if (!text) return repair;
+  // The first free "<file>.bak", "<file>.2.bak" ...; empty when there is none.
+  const auto freeCopyName = [this] {
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+      std::string copy = path_ + (n == 1 ? std::string(".bak") : "." + std::to_string(n) + ".bak");
+      struct stat existing{};
+      if (::lstat(copy.c_str(), &existing) != 0 && errno == ENOENT) return copy;
+    }
+    return std::string();
+  };
+  if (!text) {
+    struct stat file{};
+    if (::lstat(path_.c_str(), &file) != 0) return repair;  // no file: nothing to repair
+    repair.unreadable = true;
+    if (std::string copy = freeCopyName(); !copy.empty() && lock.held() && ::rename(path_.c_str(), copy.c_str()) == 0) {
+      repair.keptAs = std::move(copy);
+    }
+    return repair;
+  }
   const Parsed parsed = Parse(*text);
   repair.unreadableLines = parsed.unreadableLines;
   if (parsed.unreadableLines == 0) return repair;
-  for (int n = 1; n <= kMaxDamagedCopies && repair.keptAs.empty(); ++n) {
-    std::string copy = path_ + (n == 1 ? std::string(".bak") : "." + std::to_string(n) + ".bak");
-    if (host::ReadFile(copy, kMaxFileBytes)) continue;
-    if (!host::WriteFileAtomically(copy, BytesOf(*text))) break;
+  if (std::string copy = freeCopyName(); !copy.empty() && host::WriteFileAtomically(copy, BytesOf(*text))) {
     repair.keptAs = std::move(copy);
   }
   // The damaged file is rewritten only once a copy of it is kept.
