@@ -1,33 +1,54 @@
 // Every blitter on full 800 x 600 frames, named OPERATION/DST_FORMAT/SRC_FORMAT
-// (single-surface operations OPERATION/DST_FORMAT), with its time per frame
-// and its ratio to a memcpy of the destination frame's bytes, twice: the
-// counter "x_memcpy" against a frame that stays in the cache (as the blitter's
-// own frames do between iterations), "x_memcpy_cold" against frames that do
-// not fit in it. Only operations and format pairs that change the destination
-// are measured. The references run in the same program: memcpy/FORMAT (a
-// frame in the cache), memcpy_cold/FORMAT (a new frame each time, from a pool
-// far larger than the cache) and memset/FORMAT, and SDL/OPERATION/DST/SRC
-// where the system graphics library has the operation.
+// (single-surface operations OPERATION/DST_FORMAT), with its time per frame.
+// The references run in the same program: memcpy/FORMAT (a frame in the
+// cache), memcpy_cold/FORMAT (a new frame each time, from a pool far larger
+// than the cache), memset/FORMAT, and SDL/OPERATION/DST/SRC where the system
+// graphics library has the operation. After the run a table sets each
+// operation against its goal, with ratios of the CPU times of this run's own
+// rows: a clear against memset/FORMAT (at most 1.2), a same-format copy
+// against memcpy/FORMAT (at most 1.05), every other operation with an SDL
+// row against that row (at most 0.8). With --benchmark_repetitions the
+// medians are set against each other; --benchmark_enable_random_interleaving
+// spreads a loaded machine's noise over all rows alike.
+//
+// The frames hold random bytes, except the sprite frames of the keyed and
+// alpha families (.../sprite: rows of transparent and opaque runs with soft
+// edges; .../card: a card picture from the data tree that ZANTRI_DATA_DIR
+// names, dealt over the frame with transparent gaps). A clear writes a
+// colour whose bytes differ, so that none is a memset. The library's add
+// multiplies by the source's alpha; its add rows are given sources without
+// alpha, so that both sides add the colours alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "blit/core/blend_tables.h"
+#include "blit/core/pixel_buffer.h"
 #include "blit/core/operations.h"
 #include "blit/core/pixel_format.h"
 #include "blit/polygon/rotate_scale.h"
 #include "blit/polygon/scan_convert.h"
 #include "platform/os/sdl_blit.h"
+#if defined(ZANTRI_BLIT_BENCH_CARDS)
+#include "display/headless_display.h"
+#include "display/surface.h"
+#include "display/table_picture.h"
+#include "display/testing/generated_data.h"
+#include "platform/app/application.h"
+#include "platform/files/image_table.h"
+#endif
 
 namespace {
 
@@ -53,26 +74,133 @@ struct Frame {
   static std::size_t FrameBytes(std::int32_t f, int w = kWidth, int h = kHeight) {
     return static_cast<std::size_t>(w) * h * BytesPerPixel(f);
   }
-  SurfaceView View(std::uint32_t key = 0) {
+  SurfaceView View(std::uint32_t key = 0, std::uint32_t clearValue = 0) {
     return SurfaceView{PixelBuffer{1, bytes.data(), width * BytesPerPixel(format), Rect{0, 0, width, height}},
-                       format, key, 0};
+                       format, key, clearValue};
   }
 };
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// --- sprite frames ------------------------------------------------------------
 
-// Seconds per frame of a memcpy of `bytes` between two frames that stay in
-// the cache: the best of 20.
-double MemcpySeconds(std::size_t bytes) {
-  std::vector<std::uint8_t> a(bytes, 1), b(bytes, 2);
-  double best = 1e9;
-  for (int i = 0; i < 20; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    std::memcpy(b.data(), a.data(), bytes);
-    benchmark::DoNotOptimize(b.data());
-    best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+// A picture of the frame's size as PF_ARGB8888 words (0xAARRGGBB).
+using Picture = std::vector<std::uint32_t>;
+
+constexpr std::uint32_t kKeyColour = 0x00FF00FF;  // as ColorRef and as 0xRRGGBB: magenta both ways
+constexpr std::uint32_t kTransparent = 0x00FF00FF;  // alpha 0, the key colour
+
+// A visible colour that no format turns into the key.
+std::uint32_t NotKey(std::uint32_t rgb) {
+  const bool nearKey = ((rgb >> 16) & 0xFF) >= 0xF8 && ((rgb >> 8) & 0xFF) < 0x08 && (rgb & 0xFF) >= 0xF8;
+  return nearKey ? rgb | 0x000800 : rgb;
+}
+
+// Rows of runs, transparent ones of 1-64 pixels and opaque ones of 1-96 with
+// a half-transparent pixel at each end, as sprites draw.
+Picture SpritePicture(int width, int height) {
+  std::mt19937 random(7);
+  Picture p(static_cast<std::size_t>(width) * height, kTransparent);
+  for (int y = 0; y < height; ++y) {
+    bool opaque = (random() & 1) != 0;
+    for (int x = 0; x < width;) {
+      const int length = std::min<int>(width - x, 1 + static_cast<int>(random() % (opaque ? 96u : 64u)));
+      if (opaque) {
+        for (int i = 0; i < length; ++i) {
+          const std::uint32_t alpha = (i == 0 || i == length - 1) ? 0x80u : 0xFFu;
+          p[static_cast<std::size_t>(y) * width + x + i] = alpha << 24 | NotKey(random() & 0xFFFFFF);
+        }
+      }
+      x += length;
+      opaque = !opaque;
+    }
   }
-  return best;
+  return p;
+}
+
+// A card picture dealt over the frame in rows with transparent gaps between
+// the cards, each card's outermost pixels half transparent.
+Picture CardPicture(const Picture& card, int cardWidth, int cardHeight, int width, int height) {
+  Picture p(static_cast<std::size_t>(width) * height, kTransparent);
+  constexpr int kGapX = 24, kGapY = 16;
+  for (int top = kGapY / 2; top + cardHeight <= height; top += cardHeight + kGapY)
+    for (int left = kGapX / 2; left + cardWidth <= width; left += cardWidth + kGapX)
+      for (int y = 0; y < cardHeight; ++y)
+        for (int x = 0; x < cardWidth; ++x) {
+          const bool edge = x == 0 || y == 0 || x == cardWidth - 1 || y == cardHeight - 1;
+          const std::uint32_t rgb = NotKey(card[static_cast<std::size_t>(y) * cardWidth + x] & 0xFFFFFF);
+          p[static_cast<std::size_t>(top + y) * width + left + x] = (edge ? 0x80u : 0xFFu) << 24 | rgb;
+        }
+  return p;
+}
+
+// The first large card picture of the data tree that ZANTRI_DATA_DIR names,
+// read through the game's own image table: empty when there is none.
+struct CardImage {
+  Picture pixels;
+  int width = 0;
+  int height = 0;
+};
+const CardImage& LoadedCard() {
+  static const CardImage card = [] {
+    CardImage c;
+#if defined(ZANTRI_BLIT_BENCH_CARDS)
+    if (!std::getenv("ZANTRI_DATA_DIR")) return c;
+    ScopedThreadContext context;
+    CHeadlessDisplay display;
+    display.SetMode(kWidth, kHeight, PF_XRGB8888);
+    picturetest::ScopedDataBaseDirectory base;
+    CLocalizedImageTable table;
+    if (table.Load(picturetest::kCardListScripts[0]) != 0 || table.GetCount() < 2) return c;
+    auto* surface = dynamic_cast<CSurface*>(TablePicture(table, 1));
+    if (surface == nullptr || surface->GetFormat() != PF_XRGB8888 || surface->Lock() != 0) return c;
+    const PixelBuffer& b = surface->GetPixelBuffer();
+    c.width = b.clip.Width();
+    c.height = b.clip.Height();
+    c.pixels.resize(static_cast<std::size_t>(c.width) * c.height);
+    for (int y = 0; y < c.height; ++y)
+      std::memcpy(&c.pixels[static_cast<std::size_t>(y) * c.width], b.bits + static_cast<std::ptrdiff_t>(y) * b.pitch,
+                  static_cast<std::size_t>(c.width) * 4);
+    surface->Unlock();
+#endif
+    return c;
+  }();
+  return card;
+}
+
+// A frame of the format drawn from a picture by the game's own copy.
+Frame FrameOf(std::int32_t format, const Picture& picture) {
+  Frame frame(format, 1);
+  Picture source = picture;
+  const SurfaceView from{PixelBuffer{1, reinterpret_cast<std::uint8_t*>(source.data()), kWidth * 4, Rect{0, 0, kWidth, kHeight}},
+                         PF_ARGB8888, 0, 0};
+  BlitArgs args;
+  args.dst = frame.View();
+  args.src = from;
+  RunBlitOperation(BlitOp::Blt, args);
+  return frame;
+}
+
+// The source frames a family is measured on: random bytes (no suffix), and
+// for the keyed and alpha families the sprite frames.
+struct SourceKind {
+  const char* suffix;
+  const Picture* picture;  // null: random bytes
+};
+std::vector<SourceKind> SourceKinds(BlitOp op) {
+  static const Picture sprite = SpritePicture(kWidth, kHeight);
+  static const Picture card = [] {
+    const CardImage& c = LoadedCard();
+    return c.pixels.empty() ? Picture{} : CardPicture(c.pixels, c.width, c.height, kWidth, kHeight);
+  }();
+  std::vector<SourceKind> kinds = {{"", nullptr}};
+  if (op == BlitOp::BltKeyed || op == BlitOp::BlendSrcAlpha || op == BlitOp::BlendSrcAlphaOpacity) {
+    kinds.push_back({"/sprite", &sprite});
+    if (!card.empty()) kinds.push_back({"/card", &card});
+  }
+  return kinds;
+}
+
+Frame SourceFrame(std::int32_t format, const SourceKind& kind) {
+  return kind.picture ? FrameOf(format, *kind.picture) : Frame(format, 2);
 }
 
 // Frames enough to fill this many bytes on each side of a copy go round, so
@@ -93,42 +221,11 @@ struct ColdPool {
   }
 };
 
-// Seconds per frame of a memcpy of `bytes` from and to frames not in the
-// cache: the average over two rounds of the pool.
-double MemcpyColdSeconds(std::size_t bytes) {
-  ColdPool pool(bytes);
-  for (std::size_t i = 0; i < pool.frames; ++i) pool.Copy(i);  // every page touched once
-  const auto start = std::chrono::steady_clock::now();
-  for (std::size_t i = 0; i < 2 * pool.frames; ++i) pool.Copy(i);
-  benchmark::DoNotOptimize(pool.dst.data());
-  return Seconds(std::chrono::steady_clock::now() - start) / static_cast<double>(2 * pool.frames);
-}
-
-// Both baselines of a frame size, measured once.
-struct Baselines {
-  double hot;
-  double cold;
-};
-const Baselines& BaselinesOf(std::size_t bytes) {
-  static std::map<std::size_t, Baselines> measured;
-  auto found = measured.find(bytes);
-  if (found == measured.end()) found = measured.emplace(bytes, Baselines{MemcpySeconds(bytes), MemcpyColdSeconds(bytes)}).first;
-  return found->second;
-}
-
-// Runs `frame` once per iteration and reports the ratios to both memcpy baselines.
+// Runs `frame` once per iteration.
 void RunFrames(benchmark::State& state, std::size_t dstBytes, const std::function<void()>& frame) {
-  const Baselines& reference = BaselinesOf(dstBytes);
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     frame();
     benchmark::ClobberMemory();
-  }
-  const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
-  if (state.iterations() > 0) {
-    const double perFrame = elapsed / static_cast<double>(state.iterations());
-    state.counters["x_memcpy"] = perFrame / reference.hot;
-    state.counters["x_memcpy_cold"] = perFrame / reference.cold;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dstBytes));
 }
@@ -223,6 +320,14 @@ os::RawPixels Raw(Frame& f) {
   return r;
 }
 
+// The source as the library is given it: for its add, without alpha, since
+// the library's add multiplies by the source's alpha and ours adds the
+// colours alone.
+os::RawPixels ForeignSource(const TwoSurfaceOperation& o, os::RawPixels source) {
+  if (o.foreign == os::ForeignBlitKind::Add) source.alphaMask = 0;
+  return source;
+}
+
 void RegisterReferences() {
   for (std::int32_t f : kPixelFormats) {
     const std::size_t bytes = Frame::FrameBytes(f);
@@ -256,44 +361,54 @@ void RegisterTwoSurface() {
   for (const TwoSurfaceOperation& o : kTwoSurface) {
     for (std::int32_t d : kPixelFormats) {
       for (std::int32_t s : kPixelFormats) {
+        const std::uint32_t key = static_cast<std::uint32_t>(ColorToNative(s, kKeyColour));
         // Ours, when a family answers for the pair.
+        bool ours = false;
         if (GetBlitOperation(o.op) != nullptr) {
           Frame dst = Frame::Probe(d, 1), src = Frame::Probe(s, 2);
-          const BlitArgs probe = ArgsOf(o, dst.View(), src.View(ColorToNative(s, 0x00FF00FF)));
-          if (Draws(dst, [&] { return RunBlitOperation(o.op, probe); })) {
-            benchmark::RegisterBenchmark(Name(o.name, d, s).c_str(), [o, d, s](benchmark::State& state) {
-              Frame dst(d, 1), src(s, 2);
-              const BlitArgs args = ArgsOf(o, dst.View(), src.View(ColorToNative(s, 0x00FF00FF)));
+          const BlitArgs probe = ArgsOf(o, dst.View(), src.View(key));
+          ours = Draws(dst, [&] { return RunBlitOperation(o.op, probe); });
+        }
+        Frame dst = Frame::Probe(d, 1), src = Frame::Probe(s, 2);
+        const os::RawPixels rd = Raw(dst), rs = ForeignSource(o, Raw(src));
+        const std::uint32_t value = o.op == BlitOp::BltKeyed ? key : static_cast<std::uint32_t>(o.value);
+        const bool foreign = o.hasForeign && rd.bitsPerPixel != 0 && rs.bitsPerPixel != 0 &&
+                             os::MakeForeignBlit(o.foreign, rd, rs, value) != nullptr;
+        for (const SourceKind& kind : SourceKinds(o.op)) {
+          const std::string name = Name(o.name, d, s) + kind.suffix;
+          if (ours) {
+            benchmark::RegisterBenchmark(name.c_str(), [o, d, s, key, kind](benchmark::State& state) {
+              Frame dst(d, 1), src = SourceFrame(s, kind);
+              const BlitArgs args = ArgsOf(o, dst.View(), src.View(key));
               RunFrames(state, dst.bytes.size(), [&] { RunBlitOperation(o.op, args); });
             });
           }
+          if (!foreign) continue;
+          benchmark::RegisterBenchmark(("SDL/" + name).c_str(), [o, d, s, value, kind](benchmark::State& state) {
+            Frame dst(d, 1), src = SourceFrame(s, kind);
+            std::unique_ptr<os::ForeignBlit> blit = os::MakeForeignBlit(o.foreign, Raw(dst), ForeignSource(o, Raw(src)), value);
+            RunFrames(state, dst.bytes.size(), [&] { blit->Run(); });
+          });
         }
-        if (!o.hasForeign) continue;
-        Frame dst = Frame::Probe(d, 1), src = Frame::Probe(s, 2);
-        const os::RawPixels rd = Raw(dst), rs = Raw(src);
-        if (rd.bitsPerPixel == 0 || rs.bitsPerPixel == 0) continue;
-        const std::uint32_t value = o.op == BlitOp::BltKeyed ? static_cast<std::uint32_t>(ColorToNative(s, 0x00FF00FF))
-                                                            : static_cast<std::uint32_t>(o.value);
-        if (!os::MakeForeignBlit(o.foreign, rd, rs, value)) continue;
-        benchmark::RegisterBenchmark(("SDL/" + Name(o.name, d, s)).c_str(), [o, d, s, value](benchmark::State& state) {
-          Frame dst(d, 1), src(s, 2);
-          std::unique_ptr<os::ForeignBlit> blit = os::MakeForeignBlit(o.foreign, Raw(dst), Raw(src), value);
-          RunFrames(state, dst.bytes.size(), [&] { blit->Run(); });
-        });
       }
     }
   }
 }
 
+// The colour a clear writes: no two bytes of a pixel alike, so that the
+// clear runs its own stores rather than a memset.
+constexpr ColorRef kClearColour = 0x00336699;
+
 void RegisterFills() {
   for (const FillOperation& o : kFills) {
     for (std::int32_t d : kPixelFormats) {
+      const std::uint32_t clearValue = static_cast<std::uint32_t>(ColorToNative(d, kClearColour));
       if (GetFillOperation(o.op) != nullptr) {
         Frame dst = Frame::Probe(d, 1);
-        if (Draws(dst, [&] { return RunFillOperation(o.op, FillArgs{dst.View(), nullptr, o.value}); })) {
-          benchmark::RegisterBenchmark(Name(o.name, d).c_str(), [o, d](benchmark::State& state) {
+        if (Draws(dst, [&] { return RunFillOperation(o.op, FillArgs{dst.View(0, clearValue), nullptr, o.value}); })) {
+          benchmark::RegisterBenchmark(Name(o.name, d).c_str(), [o, d, clearValue](benchmark::State& state) {
             Frame dst(d, 1);
-            const FillArgs args{dst.View(), nullptr, o.value};
+            const FillArgs args{dst.View(0, clearValue), nullptr, o.value};
             RunFrames(state, dst.bytes.size(), [&] { RunFillOperation(o.op, args); });
           });
         }
@@ -301,10 +416,10 @@ void RegisterFills() {
       if (o.op != FillOp::Clear) continue;
       Frame dst = Frame::Probe(d, 1);
       const os::RawPixels rd = Raw(dst);
-      if (rd.bitsPerPixel == 0 || !os::MakeForeignBlit(os::ForeignBlitKind::Clear, rd, rd, 0)) continue;
-      benchmark::RegisterBenchmark(("SDL/" + Name(o.name, d)).c_str(), [d](benchmark::State& state) {
+      if (rd.bitsPerPixel == 0 || !os::MakeForeignBlit(os::ForeignBlitKind::Clear, rd, rd, clearValue)) continue;
+      benchmark::RegisterBenchmark(("SDL/" + Name(o.name, d)).c_str(), [d, clearValue](benchmark::State& state) {
         Frame dst(d, 1);
-        std::unique_ptr<os::ForeignBlit> blit = os::MakeForeignBlit(os::ForeignBlitKind::Clear, Raw(dst), Raw(dst), 0);
+        std::unique_ptr<os::ForeignBlit> blit = os::MakeForeignBlit(os::ForeignBlitKind::Clear, Raw(dst), Raw(dst), clearValue);
         RunFrames(state, dst.bytes.size(), [&] { blit->Run(); });
       });
     }
@@ -370,6 +485,65 @@ void RegisterPolygon() {
   }
 }
 
+// --- goals ----------------------------------------------------------------------
+
+// The console's report, with each row's CPU time per frame kept (the median
+// when the rows are repeated).
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    benchmark::ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      const std::string name = run.run_name.str();
+      if (median || !medians_.count(name)) times_[name] = run.GetAdjustedCPUTime();
+      if (median) medians_.insert(name);
+    }
+  }
+  const std::map<std::string, double>& Times() const { return times_; }
+
+ private:
+  std::map<std::string, double> times_;
+  std::set<std::string> medians_;
+};
+
+// What a row is held against: the reference row's name and the most its time
+// may be, as a multiple of the reference's; none for a row without a goal.
+struct Goal {
+  std::string reference;
+  double most = 0;
+};
+Goal GoalOf(const std::string& name) {
+  if (name.rfind("SDL/", 0) == 0 || name.rfind("mem", 0) == 0) return {};
+  const std::size_t slash = name.find('/');
+  const std::string op = name.substr(0, slash);
+  const std::string formats = name.substr(slash + 1);
+  if (op == "clear") return {"memset/" + formats, 1.2};
+  const std::size_t second = formats.find('/');
+  if (op == "copy" && second != std::string::npos && formats.substr(0, second) == formats.substr(second + 1))
+    return {"memcpy/" + formats.substr(0, second), 1.05};
+  return {"SDL/" + name, 0.8};
+}
+
+// The table of every row with a goal whose reference ran too.
+void PrintGoals(const std::map<std::string, double>& times) {
+  int within = 0, over = 0;
+  std::printf("\n%-44s %-44s %7s %6s\n", "operation", "against", "ratio", "goal");
+  for (const auto& [name, time] : times) {
+    const Goal goal = GoalOf(name);
+    if (goal.reference.empty()) continue;
+    const auto reference = times.find(goal.reference);
+    if (reference == times.end() || reference->second <= 0) continue;
+    const double ratio = time / reference->second;
+    const bool ok = ratio <= goal.most;
+    (ok ? within : over) += 1;
+    std::printf("%-44s %-44s %7.2f %6.2f%s\n", name.c_str(), goal.reference.c_str(), ratio, goal.most, ok ? "" : "  OVER");
+  }
+  std::printf("%d of %d operations within their goals (CPU time of this run's rows).\n", within, within + over);
+}
+
 }  // namespace
 
 // Registers after static initialisation, once every family has entered its
@@ -382,7 +556,9 @@ int main(int argc, char** argv) {
   RegisterPolygon();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintGoals(reporter.Times());
   benchmark::Shutdown();
   return 0;
 }

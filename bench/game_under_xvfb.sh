@@ -24,15 +24,8 @@ for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "$tool is m
 
 work="$(mktemp -d)"
 trap 'for p in ${gpid:-} ${xpid:-}; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "could not start Xvfb" >&2; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+. "$root/bench/xvfb_session.sh"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" XDG_RUNTIME_DIR="$work"
-mkdir -p "$HOME"
 ticks=$(getconf CLK_TCK)
 now_ms() { date +%s%3N; }
 
@@ -53,13 +46,14 @@ gpid=""
 
 # --- start to the first title frame -------------------------------------------
 times=()
+cpus=()
 for _ in $(seq "$runs"); do
   start=$(now_ms)
   ZANTRI_REPORT_FIRST_FRAME=1 "$game" -win >"$work/out" 2>&1 &
   gpid=$!
   shown=""
   for _ in $(seq 600); do
-    shown=$(sed -n 's/^first frame at \([0-9]*\) ms$/\1/p' "$work/out")
+    shown=$(sed -n 's/^first frame at \([0-9]*\) ms.*/\1/p' "$work/out")
     [ -n "$shown" ] && break
     sleep 0.05
   done
@@ -67,12 +61,16 @@ for _ in $(seq "$runs"); do
   wait "$gpid" 2>/dev/null
   gpid=""
   [ -n "$shown" ] && times+=($((shown - start)))
+  used=$(sed -n 's/^first frame at .*, processor \([0-9]*\) ms$/\1/p' "$work/out")
+  [ -n "$used" ] && cpus+=("$used")
 done
 sorted=$(printf '%s\n' "${times[@]}" | sort -n)
 best=$(echo "$sorted" | head -1)
 median=$(echo "$sorted" | sed -n "$(( (${#times[@]} + 1) / 2 ))p")
-echo "start to first title frame: best ${best} ms, median ${median} ms of ${#times[@]} starts" \
-     "(ZANTRI_REPORT_FIRST_FRAME=1 $game -win)"
+cpu_sorted=$(printf '%s\n' "${cpus[@]}" | sort -n)
+cpu_median=$(echo "$cpu_sorted" | sed -n "$(( (${#cpus[@]} + 1) / 2 ))p")
+echo "start to first title frame: best ${best} ms, median ${median} ms of ${#times[@]} starts;" \
+     "processor time used by then: median ${cpu_median} ms (ZANTRI_REPORT_FIRST_FRAME=1 $game -win)"
 
 # --- processor and memory -------------------------------------------------------
 # $1: label; the rest: how the game is started. Settles 4 s, then measures.

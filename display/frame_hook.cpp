@@ -6,19 +6,19 @@
 #include "display/display.h"
 
 CHookList::~CHookList() {
-  for (CFrameHook* hook : hooks_) {
-    if (hook->list_ == this) hook->list_ = nullptr;
-  }
+  for (CFrameHook* hook : hooks_) std::erase(hook->lists_, this);
 }
 
 void HookListAdd(CHookList& list, CFrameHook* hook) {
   list.hooks_.push_back(hook);
-  hook->list_ = &list;
+  if (std::find(hook->lists_.begin(), hook->lists_.end(), &list) == hook->lists_.end()) {
+    hook->lists_.push_back(&list);
+  }
 }
 
 void HookListRemove(CHookList& list, CFrameHook* hook) {
   list.hooks_.remove(hook);
-  if (hook->list_ == &list) hook->list_ = nullptr;
+  std::erase(hook->lists_, &list);
 }
 
 namespace {
@@ -50,7 +50,7 @@ CFrameHook::CFrameHook(CHookList* list) {
 }
 
 CFrameHook::~CFrameHook() {
-  if (list_) HookListRemove(*list_, this);
+  while (!lists_.empty()) HookListRemove(*lists_.back(), this);
 }
 
 void CFrameHook::OnDc(CDrawContext* /*dc*/) {}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "display/draw_context.h"
 
@@ -20,7 +21,7 @@ class CHookList {
  public:
   CHookList() = default;
   // Hooks still in the list forget it, so that their destruction later
-  // touches nothing.
+  // touches nothing here.
   ~CHookList();
   CHookList(const CHookList&) = delete;
   CHookList& operator=(const CHookList&) = delete;
@@ -36,7 +37,8 @@ class CHookList {
   std::list<CFrameHook*> hooks_;
 };
 
-// Appends the hook at the end of the list.
+// Appends the hook at the end of the list (a hook may be in several lists,
+// and more than once in one).
 void HookListAdd(CHookList& list, CFrameHook* hook);
 // Removes every entry of the hook.
 void HookListRemove(CHookList& list, CFrameHook* hook);
@@ -57,7 +59,7 @@ class CFrameHook {
   virtual void OnCanvas(CImage* canvasImage);
   // By default Draw with the display's back buffer.
   virtual void OnDisplay(CDisplay* display);
-  // Leaves the list it joined.
+  // Leaves every list it is in.
   virtual ~CFrameHook();
   // Draws into the image; nothing by default.
   virtual void Draw(CImage* image);
@@ -73,7 +75,8 @@ class CFrameHook {
   friend void HookListAdd(CHookList& list, CFrameHook* hook);
   friend void HookListRemove(CHookList& list, CFrameHook* hook);
   friend class CHookList;
-  CHookList* list_ = nullptr;
+  // The lists this hook is in, each once.
+  std::vector<CHookList*> lists_;
 };
 
 // The three kinds differ only in the list of the calling thread's display

@@ -95,15 +95,30 @@ TEST_F(FrameHookTest, NoHookRunsWithoutHooksOrWhenRepainting) {
 }
 
 TEST_F(FrameHookTest, ListsOfTheSameHookAndHooksWithoutADisplay) {
-  CHookList list;
-  Before hook("hook");
-  HookListAdd(list, &hook);
-  HookListAdd(list, &hook);
-  EXPECT_EQ(list.Count(), 2);
-  RunDisplayHooks(list, &display);
-  EXPECT_EQ(g_log.size(), 2u);
-  HookListRemove(list, &hook);
-  EXPECT_TRUE(list.IsEmpty()) << "every entry of the hook leaves";
+  {
+    CHookList list;
+    Before hook("hook");
+    HookListAdd(list, &hook);
+    HookListAdd(list, &hook);
+    EXPECT_EQ(list.Count(), 2);
+    RunDisplayHooks(list, &display);
+    EXPECT_EQ(g_log.size(), 2u);
+    HookListRemove(list, &hook);
+    EXPECT_TRUE(list.IsEmpty()) << "every entry of the hook leaves";
+    EXPECT_EQ(display.BeforePresentHooks().Count(), 1) << "the display's list keeps it";
+    HookListAdd(list, &hook);
+  }
+  EXPECT_TRUE(display.BeforePresentHooks().IsEmpty()) << "a destroyed hook leaves every list it was in";
+  {
+    Before hook("hook");
+    {
+      CHookList shortLived;
+      HookListAdd(shortLived, &hook);
+    }
+    display.Present(nullptr, true);
+    EXPECT_EQ(g_log.back(), "hook") << "still in the display's list after the other list went";
+  }
+  EXPECT_TRUE(display.BeforePresentHooks().IsEmpty());
 
   // Made on a thread without a display: in no list, never run, safe to destroy.
   std::thread([] { After lonely("lonely"); }).join();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unordered_set>
@@ -59,8 +60,7 @@ CSurface::~CSurface() {
 void CSurface::Release() {
   m_dcLent = false;
   m_lostForTest = false;
-  m_buffer.clear();
-  m_buffer.shrink_to_fit();
+  m_buffer.reset();
   m_pixels = PixelBuffer{};
   m_fileName.clear();
   m_width = m_height = 0;
@@ -73,14 +73,13 @@ int CSurface::CreateSoftware(int w, int h, std::int32_t format) {
   const int bytes = BytesPerPixel(format);
   if (bytes == 0 || w <= 0 || h <= 0 || w > INT_MAX / bytes) return 1;
   const std::size_t size = static_cast<std::size_t>(w) * bytes * static_cast<std::size_t>(h);
-  try {
-    m_buffer.assign(size, 0);
-  } catch (const std::bad_alloc&) {
-    return 1;
-  }
+  // Zeroed by the allocator: a large buffer comes as fresh zero pages, which
+  // cost nothing until drawn on (a screen-sized layer may never be).
+  m_buffer.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
+  if (m_buffer == nullptr) return 1;
   m_width = w;
   m_height = h;
-  m_pixels = PixelBuffer{1, m_buffer.data(), w * bytes, Rect{0, 0, w, h}};
+  m_pixels = PixelBuffer{1, m_buffer.get(), w * bytes, Rect{0, 0, w, h}};
   m_hasAlpha = IsAlphaFormat(format);
   m_format = format;
   // The clear value follows the new format: a surface rebuilt in another mode
@@ -88,7 +87,7 @@ int CSurface::CreateSoftware(int w, int h, std::int32_t format) {
   if (const std::int32_t native = ColorToNative(m_clearColor); native != -1) {
     m_nativeClear = static_cast<std::uint32_t>(native);
   }
-  Clear(nullptr);
+  if (m_nativeClear != 0) Clear(nullptr);
   return 0;
 }
 

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,7 +261,10 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
     std::uint64_t narrowedDigest = 0;
   };
 
-  std::vector<std::uint8_t> m_buffer;
+  struct FreeBytes {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<std::uint8_t[], FreeBytes> m_buffer;
   KeptOriginal m_keptOriginal;
   PixelBuffer m_pixels;
   bool m_eightBitCopy = false;

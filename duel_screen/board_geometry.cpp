@@ -86,17 +86,6 @@ void CBoardGeometry::ResetHandsAndPiles() {
   m_pileHeights = {};
 }
 
-ScreenPoint CBoardGeometry::GetHandAnchor(int player) const {
-  ScreenPoint anchor = FixedBoardPoint(IsNear(player), kHand);
-  if (IsNear(player)) {
-    // A hand card is half a large card high; its centre stands high enough
-    // for its last row to be the screen's last.
-    const int cardHeight = m_largeHeight / 2;
-    anchor.y = kScreenHeight - (cardHeight - cardHeight / 2);
-  }
-  return anchor;
-}
-
 ScreenPoint CBoardGeometry::GetZoneScreenPos(int player, int location, int index) const {
   if (location + index <= kFieldZone && location >= 0 && index >= 0) {
     location += index;

@@ -42,26 +42,25 @@ int HitTestBoard(int localSide, int x, int y);
 
 class CBoardGeometry {
  public:
-  // The widest a hand gets, its outer cards' halves included: its cards stay
-  // between the near extra deck (right edge 310) and deck (left edge 734),
-  // which they would hide now that they stand whole on the screen.
-  static constexpr int kHandSpreadCap = 416;
-  // How far a focused hand card is lifted toward the board centre.
+  // The widest a hand gets, its outer cards' halves included.
+  static constexpr int kHandSpreadCap = 512;
+  // How far a focused hand card is lifted toward the board centre: the hand
+  // shows the upper half of its cards below the spell and trap row, and the
+  // card the pointer comes to rises to show more, still clear of the row.
   static constexpr int kFocusLift = 32;
 
   void SetLocalSide(int side) { m_localSide = side & 1; }
   int GetLocalSide() const { return m_localSide; }
   // The size of a large card picture (a hand card is drawn at half of it).
-  // The near hand rests with its cards' bottom edge on the screen's, so the
-  // player sees every card of it whole.
   void SetLargeCardSize(int width, int height) {
     m_largeWidth = width;
     m_largeHeight = height;
   }
   int GetLargeCardWidth() const { return m_largeWidth; }
+  int GetLargeCardHeight() const { return m_largeHeight; }
   // The hand's anchor: the centre of a one-card hand's card before the
-  // one-card offset.
-  ScreenPoint GetHandAnchor(int player) const;
+  // one-card offset, on the screen's bottom (near) or top (far) edge.
+  ScreenPoint GetHandAnchor(int player) const { return FixedBoardPoint(IsNear(player), kHand); }
 
   // The duel scene's Enter: both hands emptied, pile heights 0; the spreads
   // keep their values until the next SetHandCount.

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace duel_screen {
 namespace {
 
 constexpr int kLargeWidth = 180;  // the built large card pictures
 constexpr int kLargeHeight = 262;
-// A hand card is 131 pixels high: centred at 534 it covers rows 469-599.
-constexpr int kNearHandY = 534;
+constexpr int kSmallWidth = 52;
+constexpr int kSmallHeight = 76;
+// The near hand's cards are centred on the screen's bottom edge.
+constexpr int kNearHandY = 600;
 
 CBoardGeometry Geometry(int localSide) {
   CBoardGeometry g;
@@ -111,9 +115,9 @@ TEST(BoardGeometry, HandsSpreadWithinTheCapAndEaseTowardTheirSlots) {
   EXPECT_EQ(g.GetHandSlotPos(0, 0), (ScreenPoint{521, kNearHandY})) << "one card rests 4 pixels left of the anchor";
   EXPECT_EQ(g.GetHandSlotPos(1, 0), (ScreenPoint{529, 0})) << "and 4 right on the far side";
   for (int i = 0; i < 30; ++i) g.InsertHandSlot(0);
-  EXPECT_EQ(g.GetHandSpread(0), 416 - kLargeWidth / 2);
-  EXPECT_EQ(g.GetHandSlotPos(0, 0).x, 525 - (416 - 90) / 2);
-  EXPECT_EQ(g.GetHandSlotPos(0, 30).x, 525 - 163 + 326);
+  EXPECT_EQ(g.GetHandSpread(0), 512 - kLargeWidth / 2);
+  EXPECT_EQ(g.GetHandSlotPos(0, 0).x, 525 - (512 - 90) / 2);
+  EXPECT_EQ(g.GetHandSlotPos(0, 30).x, 525 - 211 + 422);
 
   CBoardGeometry h = Geometry(0);
   for (int i = 0; i < 3; ++i) h.InsertHandSlot(0);
@@ -145,41 +149,63 @@ TEST(BoardGeometry, HandsSpreadWithinTheCapAndEaseTowardTheirSlots) {
   EXPECT_EQ(h.GetHandCount(0), 0);
 }
 
-// The local player sees every card of the hand whole: for hands of 1 to 12
-// cards, resting or with any one card lifted by the focus, each card's
-// half-size picture lies inside the 800 x 600 window, clear of the extra deck
-// and the deck beside it. The far hand keeps its anchor on the top edge (its
-// backs show half).
-TEST(BoardGeometry, TheLocalHandLiesWhollyInsideTheWindow) {
-  struct Size2 {
-    int w, h;
-  };
-  for (const Size2 large : {Size2{180, 262}, Size2{180, 285}, Size2{179, 263}}) {
-    for (int count = 1; count <= 12; ++count) {
-      for (int focus = -1; focus < count; ++focus) {
-        CBoardGeometry g;
-        g.SetLocalSide(1);
-        g.SetLargeCardSize(large.w, large.h);
-        for (int i = 0; i < count; ++i) g.InsertHandSlot(1);
-        for (int frame = 0; frame < 60; ++frame) g.UpdateHandLayout(focus >= 0 ? 1 : -1, focus);
-        const int w = large.w / 2, h = large.h / 2;
-        for (int i = 0; i < count; ++i) {
-          const ScreenPoint p = g.GetCardScreenPos(1, kHand, i);
-          // Drawn with its top-left corner at the centre less half the size.
-          const int left = p.x - w / 2, top = p.y - h / 2;
-          // Between the near extra deck and the near deck.
-          EXPECT_GE(left, 284 + 26);
-          EXPECT_LE(left + w, 760 - 26);
-          EXPECT_GE(top, 0);
-          EXPECT_LE(top + h, 600) << large.h << " high, " << count << " cards, card " << i << " focus " << focus;
-          if (focus < 0) EXPECT_EQ(top + h, 600) << "the resting hand stands on the bottom edge";
+struct Box {
+  int left, top, right, bottom;  // right and bottom excluded
+  bool Overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+  bool Holds(ScreenPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+};
+Box Around(ScreenPoint centre, int w, int h) {
+  return {centre.x - w / 2, centre.y - h / 2, centre.x - w / 2 + w, centre.y - h / 2 + h};
+}
+
+// The hand lies below the spell and trap row: for hands of 1 to 12 cards,
+// resting or with any one card lifted by the focus, no card of the near hand
+// covers any part of a card of the near half (a monster zone's card may lie
+// turned in defence, the piles stand up to 10 pixels high), and no card of
+// either hand covers the centre of any place of the board.
+TEST(BoardGeometry, NoHandCardCoversAPlaceOfTheBoard) {
+  const int w = kLargeWidth / 2, h = kLargeHeight / 2;
+  const int turned = std::max(kSmallWidth, kSmallHeight);
+  for (int count = 1; count <= 12; ++count) {
+    for (int focus = -1; focus < count; ++focus) {
+      CBoardGeometry g = Geometry(1);
+      for (int i = 0; i < count; ++i) g.InsertHandSlot(0), g.InsertHandSlot(1);
+      for (int location : {kDeck, kGraveyard, kExtraDeck})
+        for (int player = 0; player < 2; ++player) g.SetPileHeight(player, location, 10);
+      for (int frame = 0; frame < 60; ++frame) g.UpdateHandLayout(focus >= 0 ? count % 2 : -1, focus);
+      for (int i = 0; i < count; ++i) {
+        for (int handSide = 0; handSide < 2; ++handSide) {
+          const Box card = Around(g.GetCardScreenPos(handSide, kHand, i), w, h);
+          for (int player = 0; player < 2; ++player) {
+            for (int location = 0; location <= kRemovedPile; ++location) {
+              if (location == kHand) continue;
+              const ScreenPoint centre = g.GetCardScreenPos(player, location, 0);
+              EXPECT_FALSE(card.Holds(centre)) << count << " cards, card " << i << " of side " << handSide << ", focus "
+                                               << focus << ": the centre of " << location << " of " << player;
+              if (handSide != 1 || player != 1) continue;
+              const Box place = Around(centre, location < kSpellZones ? turned : kSmallWidth,
+                                       location < kSpellZones ? turned : kSmallHeight);
+              EXPECT_FALSE(card.Overlaps(place)) << count << " cards, card " << i << ", focus " << focus
+                                                 << ": location " << location;
+            }
+          }
         }
       }
     }
   }
-  CBoardGeometry far = Geometry(0);
-  far.InsertHandSlot(1);
-  EXPECT_EQ(far.GetHandSlotPos(1, 0).y, 0);
+}
+
+// The near hand shows at least the upper half of every card; the card the
+// pointer comes to rises by the lift.
+TEST(BoardGeometry, TheNearHandShowsItsUpperHalfAndTheFocusedCardRises) {
+  CBoardGeometry g = Geometry(0);
+  for (int i = 0; i < 6; ++i) g.InsertHandSlot(0);
+  for (int frame = 0; frame < 60; ++frame) g.UpdateHandLayout(0, 2);
+  const int h = kLargeHeight / 2;
+  for (int i = 0; i < 6; ++i) {
+    const int top = g.GetCardScreenPos(0, kHand, i).y - h / 2;
+    EXPECT_EQ(top, i == 2 ? 600 - h / 2 - CBoardGeometry::kFocusLift : 600 - h / 2) << i;
+  }
 }
 
 }  // namespace

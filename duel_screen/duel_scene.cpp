@@ -127,6 +127,7 @@ int CDuelScene::Frame(CImage* target) {
     m_pointerTaken = DialogTakesPointer();
     TrackPointerFocus();
     RunEngineTick();
+    UpdateRefusedButtonHint();
     const CCardSprite* focused = m_sprites.View().focused;
     const bool handFocus = focused != nullptr && WordLocation(focused->GetPosition()) == kHand;
     m_geometry.UpdateHandLayout(handFocus ? WordPlayer(focused->GetPosition()) : -1,
@@ -239,6 +240,28 @@ int CDuelScene::PickPhaseByPointer(engine::Duel& duel) {
   const ScreenPoint pointer = m_parts.pointer ? m_parts.pointer() : ScreenPoint{-1, -1};
   const bool pressed = m_parts.leftPressed && m_parts.leftPressed();
   return m_status.Indicator().PickPhaseByPointer(duel, pointer, pressed);
+}
+
+void CDuelScene::UpdateRefusedButtonHint() {
+  CPhaseIndicator& indicator = m_status.Indicator();
+  const ScreenPoint pointer = m_parts.pointer ? m_parts.pointer() : ScreenPoint{-1, -1};
+  const int refused = indicator.RefusedButton(pointer);
+  if (refused < 0) {
+    m_helpHint.SetStanding(CHelpHint::kStandButton, -1, {});
+    return;
+  }
+  // Only the battle button is refused: on the duel's first turn nobody
+  // attacks; later no monster of the turn player can.
+  const int hint = m_parts.duel->rec.state.turn_count == 0 ? CHelpHint::kNoBattleOnFirstTurn : CHelpHint::kCannotAttack;
+  const ScreenPoint top = indicator.ButtonTop(refused);
+  // Over the button's top edge, its tail pointing down at it.
+  m_helpHint.SetStanding(CHelpHint::kStandButton, hint, {top.x, top.y - m_helpHint.HintSize(hint).height / 2});
+}
+
+void CDuelScene::ShowResponseWait(bool waiting, std::span<const engine::BoardPlace> places) {
+  m_affect.SetResponders(waiting ? std::vector<engine::BoardPlace>(places.begin(), places.end())
+                                 : std::vector<engine::BoardPlace>{});
+  m_helpHint.SetStanding(CHelpHint::kStandWait, waiting ? CHelpHint::kRespondWords : -1, kResponseWordsCentre);
 }
 
 void CDuelScene::RunEngineTick() {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "duel_screen/board_geometry.h"
@@ -159,6 +160,11 @@ class CDuelScene : public CScene {
   const duel_screen::CDuelStatus& GetStatus() const { return m_status; }
   // The phase button the player clicked this frame (-1 none).
   int PickPhaseByPointer(engine::Duel& duel);
+  // The duel waits for the local player's response: the words stand over
+  // the board and the cards that may respond pulse; `waiting` false ends it.
+  void ShowResponseWait(bool waiting, std::span<const engine::BoardPlace> places);
+  // Where the words of the wait for a response stand: the board's middle.
+  static constexpr duel_screen::ScreenPoint kResponseWordsCentre{525, 300};
   // The battle, the chain links and the tribute and fusion-material marks.
   duel_screen::CAttackEffect& GetAttackEffect() { return m_attack; }
   const duel_screen::CAttackEffect& GetAttackEffect() const { return m_attack; }
@@ -188,6 +194,9 @@ class CDuelScene : public CScene {
 
  private:
   void RunEngineTick();
+  // The hint over a refused phase button stands while the pointer rests
+  // on the button.
+  void UpdateRefusedButtonHint();
   // Drops a dead dialog, then lets the current one take the pointer.
   bool DialogTakesPointer();
   // The left button went down or the decide action was pressed this frame.

@@ -185,6 +185,11 @@ void DuelScreenPort::start_fusion_material_effect(int player, int location, int 
   m_scene.GetTributeFusionEffects().StartFusionMaterialEffect(player, location, index);
 }
 void DuelScreenPort::set_help_hint(int hint_id) { m_scene.SetHelpHintRequest(hint_id); }
+
+void DuelScreenPort::show_response_wait(bool waiting, std::span<const engine::BoardPlace> places) {
+  HeadlessScreen::show_response_wait(waiting, places);
+  m_scene.ShowResponseWait(waiting, places);
+}
 void DuelScreenPort::clear_tribute_fusion_effects() { m_scene.GetTributeFusionEffects().ClearTributeFusionEffects(); }
 
 void DuelScreenPort::PresentSprite(const engine::Presentation& what) {

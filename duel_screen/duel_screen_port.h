@@ -1,8 +1,7 @@
 // The duel screen's side of the engine: the engine's ScreenPort and help-hint
 // sink over one duel scene. Every presentation kind and port call goes to the
-// scene object that presents it; a kind whose presenter is not built yet
-// completes at once, as on the headless screen. Reactions, the lesson
-// overlay and the LAN balloons go to the shell through DuelSceneHooks.
+// scene object that presents it. Reactions, the lesson overlay and the LAN
+// balloons go to the shell through DuelSceneHooks.
 #pragma once
 
 #include <array>
@@ -56,6 +55,7 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   bool is_chain_marker_busy() const override;
   bool are_marks_busy() const override;
   int pick_phase_by_pointer(engine::Duel& duel) override;
+  void show_response_wait(bool waiting, std::span<const engine::BoardPlace> places) override;
   bool is_tutorial_wait_pending() const override;
 
   bool sprites_busy() const override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -12,6 +13,7 @@
 #include "duel_screen/duel_setup.h"
 #include "engine/state/duel_random.h"
 #include "platform/app/random.h"
+#include "platform/audio/sound_device.h"
 #include "platform/files/paths.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
@@ -26,6 +28,7 @@
 #include "shell/sound/sound_requests.h"
 #include "shell/transitions/transition.h"
 #include "shell/save/save_files.h"
+#include "shell/save/save_notices.h"
 #include "game/screens/tutorial/lan_balloons.h"
 
 CGame* g_Game = nullptr;
@@ -38,12 +41,14 @@ constexpr std::uint32_t kFullScreenSettleMs = 400;
 
 // For the start-up benchmark (bench/game_under_xvfb.sh): with
 // ZANTRI_REPORT_FIRST_FRAME set, the wall time at which the first frame was
-// shown goes to standard error, in milliseconds since the epoch.
+// shown goes to standard error, in milliseconds since the epoch, with the
+// processor time the program had used by then (all its threads).
 void ReportFirstFrame() {
   if (std::getenv("ZANTRI_REPORT_FIRST_FRAME") == nullptr) return;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::fprintf(stderr, "first frame at %lld ms\n",
-               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+  const auto used = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
+  std::fprintf(stderr, "first frame at %lld ms, processor %lld ms\n",
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()), used);
 }
 constexpr std::string_view kCommonFolderName = "Zantri! Morvane Common";
 constexpr std::string_view kOwnDeckName = "\\deck.vdc";
@@ -210,7 +215,11 @@ CGame::CGame()
   AddWindowListener(&m_menuCommands);
   m_duel->io.cards = &m_cards;
   m_duel->io.shell = &m_duelShell;
-  m_saveArchive.SetPlayerNotice([this](std::string_view text) { ShowBox(text, os::kMbOk | os::kMbIconWarning); });
+  m_saveArchive.SetPlayerNotice([this](std::string_view text) { Notify(std::string(text)); });
+  SetSaveFailureNotice(
+      [this](std::string_view path) { Notify(NoticeText(notice_text::kProgressNotSaved, {ShownPath(path)})); });
+  SetSettingsNotWrittenNotice(
+      [this] { Notify(NoticeText(notice_text::kSettingsNotWritten, {m_settingsStore.path()})); });
   g_Mouse = &m_mouse;
   g_CursorLayer = &m_cursorLayer;
   g_Input = &m_input;
@@ -227,6 +236,8 @@ CGame::CGame()
 }
 
 CGame::~CGame() {
+  SetSaveFailureNotice({});
+  SetSettingsNotWrittenNotice({});
   CloseSound();
   RemoveWindowListener(this);
   g_Game = nullptr;
@@ -266,9 +277,62 @@ void CGame::ShowBox(std::string_view text, std::uint32_t flags) {
   os::ShowMessageBox(window ? window->handle() : nullptr, text, window ? window->settings().caption : "", flags);
 }
 
+void CGame::Notify(std::string text) {
+  if (m_gatherNotices) {
+    m_notices.push_back(std::move(text));
+    return;
+  }
+  ShowBox(text, os::kMbOk | os::kMbIconWarning);
+  if (m_app != nullptr && m_sceneManager != nullptr) m_app->window().HideSystemCursor(true);
+}
+
+void CGame::ShowGatheredNotices() {
+  m_gatherNotices = false;
+  if (m_notices.empty()) return;
+  ShowBox(JoinParagraphs(m_notices), os::kMbOk | os::kMbIconWarning);
+  m_notices.clear();
+}
+
+void CGame::NoteSettingsNotWritten() {
+  if (std::exchange(m_settingsNotWrittenNoted, true)) return;
+  Notify(NoticeText(notice_text::kSettingsNotWritten, {m_settingsStore.path()}));
+}
+
+// A settings file with damaged lines is kept as it is, then read for every
+// line that can be read; one that cannot be read at all is put aside whole.
+void CGame::RepairSettings() {
+  const os::SettingsRepair repair = m_settingsStore.Repair();
+  if (repair.unreadableLines == 0 && !repair.unreadable) return;
+  Notify(JoinSentences({repair.unreadable ? NoticeText(notice_text::kSettingsUnreadable, {m_settingsStore.path()})
+                                          : NoticeText(notice_text::kSettingsLinesLeftOut,
+                                                       {std::to_string(repair.unreadableLines), m_settingsStore.path()}),
+                        repair.keptAs.empty() ? NoticeText(notice_text::kFileLeftAsItWas)
+                                              : NoticeText(notice_text::kFileKeptAs, {repair.keptAs})}));
+}
+
 bool CGame::LoadIdentity() {
-  if (m_identity.Load() == kIdentityOk) return true;
-  ShowBox(m_identity.failure(), os::kMbOk | os::kMbIconError);
+  const int loaded = m_identity.Load();
+  if (loaded == kIdentitySettingsError && m_identity.made_new()) NoteSettingsNotWritten();
+  FindCommonFolder();
+  return RecoverIdentity(loaded);
+}
+
+bool CGame::RecoverIdentity(int loaded) {
+  const bool lost = loaded == kIdentityDamaged || m_identity.made_new();
+  if (!lost) return true;
+  // The installation's own system file (or its previous generation) carries
+  // the identity it was written with.
+  const std::string systemPath = m_commonFolder + std::string(kSystemFileName);
+  for (const std::string& path : {systemPath, PreviousGenerationOf(systemPath)}) {
+    const std::optional<InstallStamp> stamp = ReadSystemFileStamp(path, m_codec);
+    if (!stamp) continue;
+    if (*stamp == m_identity.identity()) return true;
+    if (m_identity.Adopt(*stamp) != os::kSettingsOk) NoteSettingsNotWritten();
+    Notify(NoticeText(notice_text::kIdentityTakenBack, {m_settingsStore.path(), ShownPath(path)}));
+    return true;
+  }
+  if (loaded != kIdentityDamaged) return true;  // a first start: nothing to take back
+  Notify(NoticeText(notice_text::kIdentityDamaged, {m_settingsStore.path()}));
   return false;
 }
 
@@ -278,29 +342,80 @@ void CGame::FindCommonFolder() {
     if (m_registry.ReadString(kRegistrySystemKey, kRegInstallDir, folder) != os::kSettingsOk || folder.empty()) {
       folder = DefaultCommonFolder();
     }
-    m_registry.WriteString(kRegistrySystemKey, kRegCommonDir, folder);
+    if (m_registry.WriteString(kRegistrySystemKey, kRegCommonDir, folder) != os::kSettingsOk) NoteSettingsNotWritten();
   }
   while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   m_commonFolder = folder;
 }
 
+// What the player reads when the own system file could not be used: which
+// file and why, what the game goes on with, what became of the old file.
+void CGame::NoteSystemFileLoad(const std::string& deckBackup, bool playedBefore) {
+  const SystemLoad found = m_systemFile.last_load();
+  const bool fromPrevious = m_systemFile.loaded_previous();
+  const bool firstStart = found == SystemLoad::kMissing && !fromPrevious && !playedBefore;
+  if (found == SystemLoad::kLoaded || firstStart) return;
+  const std::string path = ShownPath(m_systemFile.path());
+  unsigned why = notice_text::kProgressDamaged;
+  switch (found) {
+    case SystemLoad::kMissing: why = notice_text::kProgressMissing; break;
+    case SystemLoad::kUnreadable: why = notice_text::kProgressUnreadable; break;
+    case SystemLoad::kForeign: why = notice_text::kProgressForeign; break;
+    default: break;
+  }
+  std::vector<std::string> text{NoticeText(why, {path})};
+  if (fromPrevious) {
+    text.push_back(NoticeText(notice_text::kProgressFromPrevious, {ShownPath(PreviousGenerationOf(m_systemFile.path()))}));
+  } else {
+    text.push_back(NoticeText(notice_text::kProgressStartedAgain));
+  }
+  if (found != SystemLoad::kMissing) {
+    const std::optional<std::string>& kept = m_systemFile.backup_path();
+    text.push_back(kept ? NoticeText(notice_text::kFileKeptAs, {ShownPath(*kept)})
+                        : NoticeText(notice_text::kFileLeftAsItWas));
+  }
+  Notify(JoinSentences(text));
+  if (!deckBackup.empty()) {
+    Notify(JoinSentences(
+        {NoticeText(notice_text::kDeckReplacedWithCollection, {ShownPath(m_commonFolder + std::string(kOwnDeckName))}),
+         NoticeText(notice_text::kFileKeptAs, {ShownPath(deckBackup)})}));
+  }
+}
+
 void CGame::LoadSaveData() {
   const std::string systemPath = m_commonFolder + std::string(kSystemFileName);
   const std::string deckPath = m_commonFolder + std::string(kOwnDeckName);
+  // An own deck without any progress file is a player's, not a first start.
+  const bool playedBefore = os::FileExists(deckPath);
   os::CreateFolder(m_commonFolder);
   RemoveInterruptedSaves(m_commonFolder);
   m_systemFile.SetPath(systemPath);
-  if (m_systemFile.LoadOwn() != 0) m_systemFile.set_load_failed(true);
+  if (m_systemFile.LoadOwnOrPrevious() != 0) m_systemFile.set_load_failed(true);
+  const std::size_t noticesBefore = m_notices.size();
+  std::string deckBackup;
   if (m_systemFile.load_failed() || !IsSaveBlockValid()) {
     ResetSaveBlock();
     ::SetupStarterDeck();
     ::TrimDeckToCollection();
     // The player's deck is kept before the starter deck takes its place.
-    KeepBackupCopy(deckPath);
-    m_saveArchive.WriteDeckFile(SaveArchive::kLocalDeck, deckPath, m_identity.identity());
+    // An old deck that cannot be kept stays as it is.
+    const bool oldDeck = os::FileExists(deckPath);
+    const std::optional<std::string> kept = oldDeck ? KeepBackupCopy(deckPath) : std::nullopt;
+    if (kept) deckBackup = *kept;
+    if ((!oldDeck || kept) &&
+        m_saveArchive.WriteDeckFile(SaveArchive::kLocalDeck, deckPath, m_identity.identity()) != 0) {
+      Notify(NoticeText(notice_text::kDeckNotSaved, {ShownPath(deckPath)}));
+    }
   }
   m_saveArchive.LoadDeckFileChecked(deckPath, m_identity.identity());
+  // The save keeps a damaged own file as a backup before it writes.
   SaveSystemFile();
+  // What became of the progress is told before what followed from it (the
+  // deck, a save that could not be written).
+  const std::size_t followed = m_notices.size();
+  NoteSystemFileLoad(deckBackup, playedBefore);
+  std::rotate(m_notices.begin() + static_cast<std::ptrdiff_t>(noticesBefore),
+              m_notices.begin() + static_cast<std::ptrdiff_t>(followed), m_notices.end());
 }
 
 int CGame::LoadOwnDeckChecked() {
@@ -314,13 +429,20 @@ int CGame::WriteOwnDeck() {
 
 bool CGame::LoadCursorLayout() {
   if (m_cursorLayer.LoadImages() == 0) return true;
-  ShowBox("Fatal Error!", os::kMbOk | os::kMbIconError);
+  // The game's data is missing: the box says where it was looked for.
+  ShowBox(JoinParagraphs({"Fatal Error!", NoticeText(notice_text::kDataMissing, {ShownPath(NormalizePath("Vask"))})}),
+          os::kMbOk | os::kMbIconError);
   return false;
 }
 
 void CGame::OpenSoundSystem() {
-  if (!g_NoSound && g_SaveBlock.sound_volume() != 0 && !OpenVoiceSound()) {
-    ShowBox("Sound Error!", os::kMbOk | os::kMbIconError);
+  if (!g_NoSound && g_SaveBlock.sound_volume() != 0 && (!OpenVoiceSound() || SoundDeviceIsSilent())) {
+    // Told once, at start-up; the game goes on without sound (a silent
+    // output keeps its music and effects running where there is no device).
+    const bool noDevice = SoundDeviceIsSilent() || g_SoundDeviceResult != 0;
+    const std::string why = noDevice ? NoticeText(notice_text::kNoSoundDevice)
+                                     : NoticeText(notice_text::kDataMissing, {ShownPath(NormalizePath(FindVoiceFolder()))});
+    ShowBox(JoinParagraphs({"Sound Error!", why}), os::kMbOk | os::kMbIconError);
     if (m_app != nullptr) m_app->window().HideSystemCursor(true);
   }
   SetSoundVolume(g_SaveBlock.sound_volume() >> 4);
@@ -449,13 +571,20 @@ int CGame::StartDuelFromSwitch() {
 }
 
 int CGame::Run() {
-  // 1-5: the installation, the common folder and the save data.
-  if (!LoadIdentity()) return 1;
-  FindCommonFolder();
-  LoadSaveData();
-  // 6-7: region and language.
+  // 6-7 come first: region and language, so that what start-up has to tell
+  // the player about the settings and the save data is in the player's
+  // language.
   const int region = ReadRegionFile();
   SelectLanguage(g_LanguageSwitch >= 0 ? g_LanguageSwitch : region);
+  // 1-5: the settings, the installation, the common folder and the save data.
+  m_gatherNotices = true;
+  RepairSettings();
+  if (!LoadIdentity()) {
+    ShowGatheredNotices();
+    return 1;
+  }
+  LoadSaveData();
+  ShowGatheredNotices();
   // 8: the pointers.
   if (!LoadCursorLayout()) return 1;
   // 9-10: sound and the screen.

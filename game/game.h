@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "display/display.h"
@@ -189,9 +190,18 @@ class CGame : public CThreadRoot, public CWindowListener {
 
  private:
   // Start-up steps; false stops the program.
+  void RepairSettings();
   bool LoadIdentity();
   void FindCommonFolder();
+  // The identity a settings reset lost, taken back from the saves it wrote.
+  bool RecoverIdentity(int loaded);
   void LoadSaveData();
+  void NoteSystemFileLoad(const std::string& deckBackup, bool playedBefore);
+  // Start-up's notices are gathered and shown in one box once the save data
+  // stands; later ones are shown at once.
+  void Notify(std::string text);
+  void ShowGatheredNotices();
+  void NoteSettingsNotWritten();
   bool LoadCursorLayout();
   void OpenSoundSystem();
   void SetFirstDisplayMode();
@@ -232,6 +242,9 @@ class CGame : public CThreadRoot, public CWindowListener {
   bool m_replayCutShort = false;
   bool m_active = true;
   std::string m_commonFolder;
+  bool m_gatherNotices = false;
+  std::vector<std::string> m_notices;
+  bool m_settingsNotWrittenNoted = false;
 
   CSceneManager* m_sceneManager = nullptr;
   FrameTimer* m_frameTimer = nullptr;

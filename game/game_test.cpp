@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -16,6 +18,9 @@
 #include "game/placeholder_scene.h"
 #include "game/scene_factory.h"
 #include "game/testing/game_harness.h"
+#include "platform/os/fake/file_size_limit.h"
+#include "platform/os/files.h"
+#include "shell/save/collection.h"
 #include "shell/save/save_block.h"
 #include "shell/save/system_file.h"
 #include "shell/sound/sound_requests.h"
@@ -116,13 +121,217 @@ TEST(GameStartUp, ADamagedSystemFileIsKeptAsABackupAndReplaced) {
   EXPECT_TRUE(fs::is_regular_file(game.CommonFile("deck.vdc")));
 }
 
-TEST(GameStartUp, WithoutTheCursorLayoutTheGameEndsWithAFatalError) {
+// ---- Save data that cannot be used -------------------------------------------
+
+std::vector<char> ReadOrNothing(const std::string& path) {
+  return fs::exists(path) ? ReadBytes(path) : std::vector<char>{};
+}
+
+void WriteBytes(const std::string& path, const std::vector<char>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadText(const std::string& path) {
+  const std::vector<char> bytes = ReadOrNothing(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The progress a test looks for: a reward gauge and a card the starter
+// collection does not give.
+constexpr std::uint8_t kGauge = 42;
+constexpr std::uint16_t kWonCard = 900;
+
+struct Progress {
+  int gauge = -1;
+  int wonCopies = -1;
+  bool operator==(const Progress&) const = default;
+};
+
+// One start of the game: what it held after start-up and the boxes it showed.
+struct Start {
+  Progress progress;
+  std::vector<std::string> boxes;
+};
+
+Start StartOnce(GameHarness& game, std::function<void(CGame&)> firstFrame = {}) {
+  Start start;
+  game.AfterFrame([&](CGame& g, std::uint32_t frame) {
+    if (frame != 0) return;
+    start.progress = {g_SaveBlock.reward_gauge(), collection_word::owned(g_SaveBlock.card_count(kWonCard))};
+    if (firstFrame) firstFrame(g);
+  });
+  EXPECT_EQ(game.Run(1), 0);
+  for (const auto& box : game.Boxes()) start.boxes.push_back(box.text);
+  return start;
+}
+
+// A player's progress, saved twice, so that the previous generation holds it too.
+Progress MakeProgress(GameHarness& game) {
+  StartOnce(game, [](CGame&) {
+    ReloadModifySave([](SaveBlock& block) {
+      block.reward_gauge() = kGauge;
+      block.set_card_count(kWonCard, 1);
+    });
+  });
+  const Start again = StartOnce(game);
+  EXPECT_TRUE(again.boxes.empty());
+  return again.progress;
+}
+
+TEST(GameStartUp, SaveDataThatCannotBeUsedIsToldKeptAndReadTheSameAtTheNextStart) {
+  struct Case {
+    const char* name;
+    std::function<void(GameHarness&)> damage;
+    // Pieces of the notice: the files it names, with {settings} for the settings file.
+    std::vector<std::string> told;
+    bool progressKept;
+    std::vector<std::string> kept;  // backups that must exist afterwards
+  };
+  const auto flipByte = [](GameHarness& g) {
+    std::vector<char> bytes = ReadBytes(g.CommonFile("system.dat"));
+    bytes[2000] ^= 1;
+    WriteBytes(g.CommonFile("system.dat"), bytes);
+  };
+  const auto editSettings = [](const std::string& from, const std::string& to) {
+    return [from, to](GameHarness& g) {
+      std::string text = ReadText(g.SettingsFile());
+      const auto at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << text;
+      text.replace(at, from.size(), to);
+      WriteBytes(g.SettingsFile(), std::vector<char>(text.begin(), text.end()));
+    };
+  };
+  const Case cases[] = {
+      {"one byte of system.dat changed", flipByte, {"system.dat\"", "system.dat.prev", "system.dat.bak"}, true,
+       {"system.dat.bak"}},
+      {"the previous generation only", [](GameHarness& g) { fs::remove(g.CommonFile("system.dat")); },
+       {"system.dat\"", "system.dat.prev"}, true, {}},
+      {"no previous generation either",
+       [&](GameHarness& g) {
+         flipByte(g);
+         fs::remove(g.CommonFile("system.dat.prev"));
+       },
+       {"system.dat\"", "starter collection", "system.dat.bak", "deck.vdc.bak"}, false,
+       {"system.dat.bak", "deck.vdc.bak"}},
+      {"both progress files gone, the deck left",
+       [](GameHarness& g) {
+         fs::remove(g.CommonFile("system.dat"));
+         fs::remove(g.CommonFile("system.dat.prev"));
+       },
+       {"system.dat\" is missing", "starter collection", "deck.vdc.bak"}, false, {"deck.vdc.bak"}},
+      {"the identity line missing", editSettings("binary \"flcrc\"", "# binary \"flcrc\""), {"{settings}", "system.dat"},
+       true, {}},
+      {"the identity line damaged", editSettings("binary \"flcrc\" ", "binary \"flcrc\" z"),
+       {"{settings}", "{settings}.bak", "system.dat"}, true, {}},
+      {"the key line damaged", editSettings("key \"", "kez \""), {"{settings}", "{settings}.bak", "system.dat"}, true,
+       {}},
+      {"the settings file unreadable",
+       [](GameHarness& g) { WriteBytes(g.SettingsFile(), std::vector<char>((std::size_t{4} << 20) + 1, '#')); },
+       {"{settings}", "{settings}.bak", "system.dat"}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness game;
+    const Progress progress = MakeProgress(game);
+    ASSERT_EQ(progress, (Progress{kGauge, 1}));
+    const std::vector<char> previous = ReadBytes(game.CommonFile("system.dat.prev"));
+    c.damage(game);
+    const std::vector<char> damaged = ReadOrNothing(game.CommonFile("system.dat"));
+
+    const Start first = StartOnce(game);
+    ASSERT_EQ(first.boxes.size(), 1u) << "one notice, naming the files";
+    for (std::string piece : c.told) {
+      if (piece.starts_with("{settings}")) piece.replace(0, 10, game.SettingsFile());
+      EXPECT_NE(first.boxes[0].find(piece), std::string::npos) << piece << " in: " << first.boxes[0];
+    }
+    EXPECT_EQ(first.boxes[0].find("Z:"), std::string::npos) << "real paths";
+    if (c.progressKept) {
+      EXPECT_EQ(first.progress, progress);
+    } else {
+      EXPECT_EQ(first.progress, (Progress{0, 0})) << "the starter collection";
+    }
+    for (const std::string& backup : c.kept) EXPECT_TRUE(fs::exists(game.CommonFile(backup))) << backup;
+    if (!damaged.empty()) {
+      const bool systemKept = std::find(c.kept.begin(), c.kept.end(), "system.dat.bak") != c.kept.end();
+      if (systemKept) EXPECT_EQ(ReadBytes(game.CommonFile("system.dat.bak")), damaged);
+    }
+    if (c.progressKept) EXPECT_EQ(ReadBytes(game.CommonFile("system.dat.prev")), previous) << "overwrites nothing";
+
+    const Start second = StartOnce(game);
+    EXPECT_TRUE(second.boxes.empty()) << (second.boxes.empty() ? "" : second.boxes[0]);
+    EXPECT_EQ(second.progress, first.progress);
+    for (const std::string& backup : c.kept) EXPECT_TRUE(fs::exists(game.CommonFile(backup))) << backup;
+  }
+}
+
+TEST(GameStartUp, ASaveFolderThatCannotBeWrittenIsToldAndOverwritesNothing) {
+  GameHarness game;
+  const Progress progress = MakeProgress(game);
+  const std::vector<char> image = ReadBytes(game.CommonFile("system.dat"));
+  const std::vector<char> deck = ReadBytes(game.CommonFile("deck.vdc"));
+  Start first;
+  {
+    os::ScopedFileSizeLimit unwritable(64);  // no save file fits
+    first = StartOnce(game);
+  }
+  ASSERT_EQ(first.boxes.size(), 1u);
+  EXPECT_NE(first.boxes[0].find(os::ToHostPath(game.CommonFolder() + "\\system.dat").value()), std::string::npos)
+      << first.boxes[0];
+  EXPECT_EQ(first.progress, progress);
+  EXPECT_EQ(ReadBytes(game.CommonFile("system.dat")), image);
+  EXPECT_EQ(ReadBytes(game.CommonFile("deck.vdc")), deck);
+  const Start second = StartOnce(game);
+  EXPECT_TRUE(second.boxes.empty());
+  EXPECT_EQ(second.progress, progress);
+
+  // A damaged file in a folder that cannot be written: the box tells first
+  // what was found and that the file stays as it is, then that the progress
+  // could not be saved; the next start that can write keeps it as a backup.
+  std::vector<char> damaged = image;
+  damaged[2000] ^= 1;
+  WriteBytes(game.CommonFile("system.dat"), damaged);
+  Start third;
+  {
+    os::ScopedFileSizeLimit unwritable(64);
+    third = StartOnce(game);
+  }
+  ASSERT_EQ(third.boxes.size(), 1u);
+  const std::string& box = third.boxes[0];
+  const auto found = box.find("is damaged");
+  const auto leftAlone = box.find("left as it was");
+  const auto notSaved = box.find("could not be saved");
+  ASSERT_NE(found, std::string::npos) << box;
+  ASSERT_NE(leftAlone, std::string::npos) << box;
+  ASSERT_NE(notSaved, std::string::npos) << box;
+  EXPECT_LT(leftAlone, notSaved) << box;
+  EXPECT_EQ(third.progress, progress) << "from the previous generation";
+  EXPECT_EQ(ReadBytes(game.CommonFile("system.dat")), damaged);
+  EXPECT_FALSE(fs::exists(game.CommonFile("system.dat.bak")));
+  const Start fourth = StartOnce(game);
+  ASSERT_EQ(fourth.boxes.size(), 1u);
+  EXPECT_NE(fourth.boxes[0].find("system.dat.bak"), std::string::npos) << fourth.boxes[0];
+  EXPECT_EQ(ReadBytes(game.CommonFile("system.dat.bak")), damaged);
+  EXPECT_EQ(fourth.progress, progress);
+}
+
+TEST(GameStartUp, NoticesAreInThePlayersLanguage) {
+  GameHarness game("-win -Lger");
+  MakeProgress(game);
+  fs::remove(game.CommonFile("system.dat"));
+  const Start start = StartOnce(game);
+  ASSERT_EQ(start.boxes.size(), 1u);
+  EXPECT_NE(start.boxes[0].find("Spielstandsdatei"), std::string::npos) << start.boxes[0];
+  EXPECT_NE(start.boxes[0].find("„"), std::string::npos) << "UTF-8 from the German table";
+}
+
+TEST(GameStartUp, WithoutTheCursorLayoutTheGameEndsWithAFatalErrorNamingTheDataFolder) {
   GameHarness game;
   game.HideData("Vask/cursor");
   EXPECT_EQ(game.Run(5), 0);
   EXPECT_EQ(game.FramesRun(), 0u);
   ASSERT_EQ(game.Boxes().size(), 1u);
-  EXPECT_EQ(game.Boxes()[0].text, "Fatal Error!");
+  EXPECT_TRUE(game.Boxes()[0].text.starts_with("Fatal Error!\n\n")) << game.Boxes()[0].text;
+  EXPECT_NE(game.Boxes()[0].text.find("/base/Vask\""), std::string::npos) << "the data folder: " << game.Boxes()[0].text;
   EXPECT_EQ(game.Boxes()[0].caption, "Zantri! Vexen's Morvane MOD");
 }
 
@@ -136,7 +345,7 @@ TEST(GameStartUp, AnIdentityThatDoesNotDecodeEndsStartUpWithABox) {
   EXPECT_EQ(game.Run(5), 0);
   EXPECT_EQ(game.FramesRun(), 0u);
   ASSERT_EQ(game.Boxes().size(), 1u);
-  EXPECT_FALSE(game.Boxes()[0].text.empty());
+  EXPECT_NE(game.Boxes()[0].text.find(game.SettingsFile()), std::string::npos) << game.Boxes()[0].text;
   EXPECT_FALSE(fs::exists(game.CommonFile("system.dat"))) << "nothing else starts";
 }
 
@@ -174,6 +383,9 @@ TEST(GameLoop, AReplaceWithATransitionCapturesTheNewScreenAndDrawsSixteenFrames)
   game.StartAt(SCENE_DECK_SWAP);
   std::uint32_t leaveFrame = 5;
   std::uint32_t frameNow = 0;
+  struct ForgetQuery {  // the query captures this test's locals: never leave it behind
+    ~ForgetQuery() { SetPlaceholderLeaveQuery(nullptr); }
+  } forgetQuery;
   SetPlaceholderLeaveQuery([&] {
     if (frameNow != leaveFrame) return false;
     CGame& g = *g_Game;
@@ -196,7 +408,6 @@ TEST(GameLoop, AReplaceWithATransitionCapturesTheNewScreenAndDrawsSixteenFrames)
                     g.GetDisplay().GetBackBuffer().GetPixel(400, 300) & 0xFFFFFF});
   });
   ASSERT_EQ(game.Run(leaveFrame + 20), 0);
-  SetPlaceholderLeaveQuery(nullptr);
   ASSERT_EQ(seen.size(), leaveFrame + 20u);
   // The frame that asked: the new screen is made, captured and the first
   // transition frame (progress 0) presented.
@@ -312,6 +523,27 @@ TEST(GameSound, NoSoundAndVolumeZeroNeverOpenTheSoundSystem) {
   ASSERT_EQ(game.Run(2), 0);
   EXPECT_FALSE(open) << "volume 0";
   EXPECT_TRUE(game.Boxes().empty());
+}
+
+TEST(GameSound, WithoutASoundDeviceTheSoundErrorBoxShowsOnceAndTheGameGoesOnInSilence) {
+  GameHarness game;
+  game.WithoutSoundDevice();
+  ASSERT_EQ(game.Run(5), 0);
+  EXPECT_EQ(game.FramesRun(), 5u);
+  ASSERT_EQ(game.Boxes().size(), 1u);
+  EXPECT_TRUE(game.Boxes()[0].text.starts_with("Sound Error!\n\n")) << game.Boxes()[0].text;
+  EXPECT_GT(game.Boxes()[0].text.size(), 20u) << "and says what the player can do";
+  // With a device, nothing is said.
+  GameHarness withDevice;
+  withDevice.WithSound();
+  ASSERT_EQ(withDevice.Run(2), 0);
+  EXPECT_TRUE(withDevice.Boxes().empty());
+  // Without the sound files, the box names their folder.
+  withDevice.HideData("Audio");
+  ASSERT_EQ(withDevice.Run(2), 0);
+  EXPECT_EQ(withDevice.FramesRun(), 2u);
+  ASSERT_EQ(withDevice.Boxes().size(), 1u);
+  EXPECT_NE(withDevice.Boxes()[0].text.find("/base/Audio/"), std::string::npos) << withDevice.Boxes()[0].text;
 }
 
 TEST(GameSound, DeactivationMutesTheMusicAndActivationRestoresItOncePerChange) {

@@ -19,6 +19,7 @@
 #include "engine/state/card_db_lookup.h"
 #include "engine/state/flags.h"
 #include "shell/save/collection.h"
+#include "sim/card_decks.h"
 
 namespace duel_sim {
 
@@ -84,23 +85,6 @@ bool holds_the_pieces(const CardLookup& lookup, const DeckSlot& deck) {
   });
 }
 
-// The copy limit of a card number, as the deck rules count it for a player
-// who has not turned the strict limits on (a forbidden card counts as one).
-int copy_limit(u16 number) {
-  for (const LimitListEntry& entry : g_LimitList)
-    if (entry.card_number == number) return std::max<int>(entry.max_copies, 1);
-  return kUnlistedCopyLimit;
-}
-
-// The number whose copies a card's copies count with: the first of its group
-// of alternative printings, or its own.
-u16 limit_key(u16 number) {
-  for (const SharedLimitGroup& group : kSharedLimitGroups)
-    for (int i = 0; i < group.count; ++i)
-      if (group.numbers[static_cast<std::size_t>(i)] == number) return group.numbers[0];
-  return number;
-}
-
 }  // namespace
 
 DeckSlot random_deck(const CardLookup& lookup, std::uint32_t seed, int side) {
@@ -160,6 +144,12 @@ class SimRules final : private SimSources, public effects::SourcedRules {
 
   int check_activation_condition(Duel& duel, ChainLink& link, ChainLink* below, int mode) override {
     const int answer = SourcedRules::check_activation_condition(duel, link, below, mode);
+    if (answer > 0) count(duel, link, &SlotCounts::conditions);
+    return answer;
+  }
+  // The battle asks the hand cards that stop its damage through this test.
+  int check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) override {
+    const int answer = SourcedRules::check_cost_and_condition(duel, link, below);
     if (answer > 0) count(duel, link, &SlotCounts::conditions);
     return answer;
   }
@@ -316,7 +306,10 @@ void report_the_end(DuelReport& report, const Duel& duel, std::size_t played, co
   report.log = log;
   for (const DuelEvent& e : report.log) {
     const u16 code = event_code(e);
-    if (code == EVT_ACTIVATE) ++report.counts.activations;
+    if (code == EVT_ACTIVATE) {
+      ++report.counts.activations;
+      ++report.counts.side_activations[event_player(e) & 1];
+    }
     if (code == EVT_SPECIAL_SUMMON_BY_SERIAL || code == EVT_SPECIAL_SUMMON_NEW) ++report.counts.special_summons;
     if (code == EVT_FUSION) ++report.counts.fusions;
     if (code == EVT_SPECIAL_SUMMON_BY_SERIAL && cards().printed(dealt.index[e.param2 & 0xFF]).kind == kKindRitual)
@@ -604,11 +597,19 @@ std::string play_lan_messages(const SimOptions& options, const std::vector<std::
   return play_checked(sim, max_ticks);
 }
 
+bool card_acted(const DuelReport& report, u16 number) {
+  return std::ranges::any_of(report.log, [&](const DuelEvent& e) {
+    const u16 code = event_code(e);
+    return (code == EVT_ACTIVATE || code == EVT_CARD_REVEAL || code == EVT_EFFECT_SHOW) && e.param1 == number;
+  });
+}
+
 std::string report_line(const DuelReport& report) {
   char line[200];
-  std::snprintf(line, sizeof line, "seed=%u result=%s reason=%s turns=%d events=%zu digest=%016llx", report.seed,
-                result_name(report.result), report.reason.c_str(), report.turns, report.events,
-                static_cast<unsigned long long>(report.digest));
+  std::snprintf(line, sizeof line, "seed=%u result=%s reason=%s turns=%d events=%zu digest=%016llx activations=%zu/%zu",
+                report.seed, result_name(report.result), report.reason.c_str(), report.turns, report.events,
+                static_cast<unsigned long long>(report.digest), report.counts.side_activations[0],
+                report.counts.side_activations[1]);
   return line;
 }
 
@@ -623,6 +624,7 @@ void RunSummary::add(const DuelReport& report) {
   counts.special_summons += report.counts.special_summons;
   counts.fusions += report.counts.fusions;
   counts.rituals += report.counts.rituals;
+  for (std::size_t side = 0; side < 2; ++side) counts.side_activations[side] += report.counts.side_activations[side];
   if (report.result == DUEL_RESULT_DRAW) ++draws;
   if (report.result == DUEL_RESULT_WIN) ++wins[0];
   if (report.result == DUEL_RESULT_LOSS) ++wins[1];
@@ -641,6 +643,8 @@ std::string summary_line(const RunSummary& summary) {
     line += std::string(" ") + kReasons[i] + "=" + std::to_string(summary.by_reason[i]);
   line += " draws=" + std::to_string(summary.draws);
   line += " wins: p0=" + std::to_string(summary.wins[0]) + " p1=" + std::to_string(summary.wins[1]);
+  line += " activations: p0=" + std::to_string(summary.counts.side_activations[0]) +
+          " p1=" + std::to_string(summary.counts.side_activations[1]);
   return line;
 }
 

@@ -4,6 +4,7 @@
 // checked against the board digest of the live duel after every event.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -94,6 +95,8 @@ struct DuelCounts {
   std::size_t special_summons = 0;  // special summons of cards and of new cards
   std::size_t fusions = 0;          // fusion summons shown
   std::size_t rituals = 0;          // ritual monsters special summoned
+  // The activations shown of each side's cards and effects.
+  std::array<std::size_t, 2> side_activations{};
 };
 
 struct DuelReport {
@@ -184,6 +187,10 @@ std::string fault_text(const engine::Duel& duel);
 // and ritual summons (of the dealt cards) in it.
 void report_the_end(DuelReport& report, const engine::Duel& duel, std::size_t played,
                     const std::vector<DuelEvent>& log, const DealtCards& dealt);
+
+// Whether a card's rule showed in a duel: its activation or its effect
+// shown.
+bool card_acted(const DuelReport& report, engine::u16 number);
 
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);

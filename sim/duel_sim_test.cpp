@@ -80,15 +80,17 @@ TEST_F(DuelSimTest, ARunSumsUpWhatItsDuelsDid) {
   a.reason = "five-pieces";
   a.result = DUEL_RESULT_WIN;
   a.counts = {5, 2, 1};
+  a.counts.side_activations = {4, 1};
   b.reason = "deck-out";
   b.result = DUEL_RESULT_DRAW;
   b.counts = {3, 0, 0};
+  b.counts.side_activations = {0, 3};
   summary.add(a);
   summary.add(b);
   EXPECT_EQ(summary_line(summary),
             "duels=2 activations=8 chain-links=2 special-summons=1 fusions=0 rituals=0 ends: life-points=0 deck-out=1 "
             "five-pieces=1 "
-            "letters=0 none=0 draws=1 wins: p0=1 p1=0");
+            "letters=0 none=0 draws=1 wins: p0=1 p1=0 activations: p0=4 p1=4");
 }
 
 TEST_F(DuelSimTest, ADuelEndsWithTheInvariantsKeptAndItsReplayGivesTheSameBoards) {
@@ -262,7 +264,7 @@ TEST_F(DuelSimTest, OnTheFirstTurnTheCpuSummonsWithoutABattlePhase) {
   }
 }
 
-TEST_F(DuelSimTest, TheReportLineNamesSeedResultReasonTurnsEventsAndDigest) {
+TEST_F(DuelSimTest, TheReportLineNamesSeedResultReasonTurnsEventsDigestAndEachSidesActivations) {
   DuelReport report;
   report.seed = 12;
   report.result = DUEL_RESULT_LOSS;
@@ -270,7 +272,9 @@ TEST_F(DuelSimTest, TheReportLineNamesSeedResultReasonTurnsEventsAndDigest) {
   report.turns = 70;
   report.events = 640;
   report.digest = 0xABCDEF;
-  EXPECT_EQ(report_line(report), "seed=12 result=p1-wins reason=deck-out turns=70 events=640 digest=0000000000abcdef");
+  report.counts.side_activations = {7, 2};
+  EXPECT_EQ(report_line(report),
+            "seed=12 result=p1-wins reason=deck-out turns=70 events=640 digest=0000000000abcdef activations=7/2");
 }
 
 // ---- the board invariants ------------------------------------------------------------
@@ -414,8 +418,8 @@ TEST_F(DuelSimTest, AFixedSeedAndFixedDecksGiveAByteIdenticalEventLog) {
 }
 
 // The engine's play over a spread of duels, pinned by a hash of each event
-// log: the test deck and random decks from the whole card set, random-legal
-// and CPU sides. Work on the engine's speed must leave every line as it is;
+// log: the test deck and random decks from the whole card set, random-legal,
+// CPU and pointer sides. Work on the engine's speed must leave every line as it is;
 // when the play changes on purpose, rewrite the file with
 // ZANTRI_UPDATE_GOLDEN=1.
 TEST_F(DuelSimTest, FixedSeedsGiveTheEventLogsPinnedByTheirHashes) {
@@ -436,6 +440,10 @@ TEST_F(DuelSimTest, FixedSeedsGiveTheEventLogsPinnedByTheirHashes) {
       {"random-decks random,random", true, {Side::Random, Side::Random}, 12},
       {"random-decks cpu,random", true, {Side::Cpu, Side::Random}, 3},
       {"random-decks random,cpu", true, {Side::Random, Side::Cpu}, 3},
+      // A human at the pointer acts on every frame: the steps the rules take
+      // shape his play as much as what they decide.
+      {"random-decks pointer,random", true, {Side::Pointer, Side::Random}, 2},
+      {"random-decks cpu,pointer", true, {Side::Cpu, Side::Pointer}, 2},
   };
   std::ostringstream lines;
   for (const Case& c : cases) {

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/flow/headless.h"
+
 namespace duel_sim {
+
+LanPairReport lan_pair_in_memory(const SimOptions& options) {
+  auto [host_port, joiner_port] = engine::LoopbackLan::make_pair();
+  return run_lan_pair(options, *host_port, *joiner_port);
+}
 
 void play_lan_seeds(Side side0, Side side1, std::uint32_t first, std::uint32_t count, const PlayLanPair& play) {
   ASSERT_TRUE(load_cards());

@@ -13,6 +13,9 @@ namespace duel_sim {
 // Plays the pair of machines of one duel over ports of its own.
 using PlayLanPair = std::function<LanPairReport(const SimOptions&)>;
 
+// The pair over the in-memory session.
+LanPairReport lan_pair_in_memory(const SimOptions& options);
+
 void play_lan_seeds(Side side0, Side side1, std::uint32_t first, std::uint32_t count, const PlayLanPair& play);
 
 }  // namespace duel_sim

@@ -157,13 +157,12 @@ using namespace add_sub_lanes::sse2;
 #include "blit/add_sub/add_sub_words.inc"
 }  // namespace sse2
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+ZANTRI_BEGIN_AVX2
 namespace avx2 {
 using namespace add_sub_lanes::avx2;
 #include "blit/add_sub/add_sub_words.inc"
 }  // namespace avx2
-#pragma GCC pop_options
+ZANTRI_END_AVX2
 
 // One step of a pair whose destination holds 8-bit channels (SSE2): the same
 // weights and combines as Weigher and CombineInto, on kPixels pixels.

@@ -137,8 +137,7 @@ inline __m128i SaturateBytes(__m128i d, __m128i w) {
 
 }  // namespace sse2
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+ZANTRI_BEGIN_AVX2
 
 namespace avx2 {
 
@@ -169,7 +168,7 @@ inline void StoreLowWordsOf(std::uint8_t* p, Reg words) {
 
 }  // namespace avx2
 
-#pragma GCC pop_options
+ZANTRI_END_AVX2
 
 #endif
 

@@ -71,6 +71,30 @@ TEST_P(SrcAlphaPair, MatchesTheReference) {
   DisableAvx2ForTest(false);
 }
 
+// Sprites: runs of wholly opaque and wholly transparent source pixels, long
+// enough for whole register steps of either kind, with a few mixed pixels.
+TEST_P(SrcAlphaPair, RunsOfOpaqueAndTransparentPixelsMatchTheReference) {
+  const blittest::FormatPair p = GetParam();
+  if (BytesPerPixel(p.src) != 4 || !IsAlphaFormat(p.src) || IsA4(p.src)) return;
+  blittest::TestSurface src(p.src, 71, 4, 7);
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x) {
+      const int run = (x / 9 + y) % 3;  // 0 transparent, 1 opaque, 2 as it was
+      if (run < 2) src.SetRaw(x, y, (src.Raw(x, y) & 0x00FFFFFFu) | (run == 1 ? 0xFF000000u : 0u));
+    }
+  for (const bool sse2Only : {false, true}) {
+    DisableAvx2ForTest(sse2Only);
+    for (std::uint32_t seed : {1u, 2u}) {
+      blittest::TestSurface dst(p.dst, 75, 5, seed);
+      for (int x = 0; x < dst.Width(); x += 3) dst.SetRaw(x, 1, dst.Raw(x, 1) & 0x00FFFFFFu);  // some transparent
+      for (const blittest::BlitCase& c : blittest::SweepCases(seed, 60, Size{71, 4}, Size{75, 5}))
+        ASSERT_TRUE(blittest::MatchesReference(blit::BlendSrcAlphaBlt, ReferenceSrcAlpha(p.dst, p.src), dst, src, c, {}))
+            << (sse2Only ? "SSE2" : "AVX2 where the processor has it");
+    }
+  }
+  DisableAvx2ForTest(false);
+}
+
 TEST_P(SrcAlphaPair, OpacityServesTheCompanionsAsTheConstantAlphaBlend) {
   const blittest::FormatPair p = GetParam();
   if (!IsCompanion(p.dst, p.src)) return;

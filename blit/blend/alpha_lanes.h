@@ -16,17 +16,19 @@ namespace blit::alpha_lanes {
 namespace sse2 {
 using namespace simd_lanes::sse2;
 inline constexpr int kPixels = 4;
+// Whether every 32-bit lane of a equals that of b.
+inline bool AllEqual32(Reg a, Reg b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF; }
 #include "blit/blend/alpha_lanes.inc"
 }  // namespace sse2
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+ZANTRI_BEGIN_AVX2
 namespace avx2 {
 using namespace simd_lanes::avx2;
 inline constexpr int kPixels = 8;
+inline bool AllEqual32(Reg a, Reg b) { return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, b)) == -1; }
 #include "blit/blend/alpha_lanes.inc"
 }  // namespace avx2
-#pragma GCC pop_options
+ZANTRI_END_AVX2
 
 }  // namespace blit::alpha_lanes
 

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "blit/copy/convert.h"
+#include "blit/core/cpu_level.h"
 #include "blit/core/format_table.h"
 
 namespace blit {
@@ -56,44 +57,124 @@ constexpr typename T::Word ClearWord(std::uint32_t c) {
 
 // --- clear ------------------------------------------------------------------------
 
-// The 16 bytes of a run of pixels of `bytes` bytes each holding `value`.
-template <class Word>
-struct Pattern16 {
-  alignas(16) std::uint8_t bytes[16];
-  explicit Pattern16(Word value) {
-    for (std::size_t i = 0; i < 16; i += sizeof(Word)) std::memcpy(bytes + i, &value, sizeof(Word));
+// The bytes of a pixel value repeated: byte i of a run that starts on a
+// pixel is pattern[i % pixel bytes], so a run that starts `phase` bytes
+// into the pattern reads it from pattern + phase. Long enough for a 64-byte
+// store at any phase.
+struct FillPattern {
+  alignas(64) std::uint8_t bytes[128];
+  std::size_t period;
+  FillPattern(std::uint32_t value, std::size_t pixelBytes) : period(pixelBytes) {
+    for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * (i % period)));
   }
+  // Whether every byte of the run is the same (a clear to black, say).
+  bool Uniform() const {
+    for (std::size_t i = 1; i < period; ++i)
+      if (bytes[i] != bytes[0]) return false;
+    return true;
+  }
+  const std::uint8_t* At(std::size_t phase) const { return bytes + phase % period; }
 };
 
-// `length` bytes at d, which starts a pixel of the pattern's word size and
-// lies on that size, filled with the pattern. The pattern repeats every word,
-// so a store at any later word boundary writes it unchanged: one unaligned
-// store for the start, aligned stores from the first 16-byte boundary on, and
-// one unaligned store that ends exactly at the end.
-inline void FillPattern(std::uint8_t* d, std::size_t length, const std::uint8_t (&pattern)[16]) {
-  if (length < 16) {
-    std::memcpy(d, pattern, length);
-    return;
-  }
+// `length` bytes from d, which starts a pixel, filled with the pattern in
+// vectors of WIDTH bytes (LOAD and STORE unaligned): one store at d, aligned
+// stores from the first boundary on (the pattern's phase there is the
+// offset from d; three vectors bring any pixel size round to the same
+// phase), then one store that ends exactly at the end.
+#define ZANTRI_FILL_RUN_BODY(WIDTH, VEC, LOAD, STORE)                                                        \
+  if (length < (WIDTH)) {                                                                                    \
+    std::memcpy(d, pattern.bytes, length);                                                                   \
+    return;                                                                                                  \
+  }                                                                                                          \
+  std::uint8_t* const end = d + length;                                                                      \
+  STORE(d, LOAD(pattern.bytes));                                                                             \
+  std::uint8_t* p =                                                                                          \
+      reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(d) + (WIDTH)) & ~std::uintptr_t{(WIDTH) - 1}); \
+  const std::size_t phase = static_cast<std::size_t>(p - d);                                                 \
+  const VEC v0 = LOAD(pattern.At(phase)), v1 = LOAD(pattern.At(phase + (WIDTH))),                            \
+            v2 = LOAD(pattern.At(phase + 2 * (WIDTH)));                                                      \
+  for (; p + 3 * (WIDTH) <= end; p += 3 * (WIDTH)) {                                                         \
+    STORE(p, v0);                                                                                            \
+    STORE(p + (WIDTH), v1);                                                                                  \
+    STORE(p + 2 * (WIDTH), v2);                                                                              \
+  }                                                                                                          \
+  if (p + (WIDTH) <= end) STORE(p, v0), p += (WIDTH);                                                        \
+  if (p + (WIDTH) <= end) STORE(p, v1);                                                                      \
+  STORE(end - (WIDTH), LOAD(pattern.At(length - (WIDTH))));
+
 #if defined(__SSE2__)
-  const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
-  std::uint8_t* const end = d + length;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
-  std::uint8_t* p = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(d) + 16) & ~std::uintptr_t{15});
-  for (; p + 64 <= end; p += 64) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
-    _mm_store_si128(reinterpret_cast<__m128i*>(p + 16), v);
-    _mm_store_si128(reinterpret_cast<__m128i*>(p + 32), v);
-    _mm_store_si128(reinterpret_cast<__m128i*>(p + 48), v);
-  }
-  for (; p + 16 <= end; p += 16) _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 16), v);
+#define ZANTRI_LOAD128(p) _mm_loadu_si128(reinterpret_cast<const __m128i*>(p))
+#define ZANTRI_STORE128(p, v) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v)
+#define ZANTRI_LOAD256(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+#define ZANTRI_STORE256(p, v) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v)
+#define ZANTRI_LOAD512(p) _mm512_loadu_si512(p)
+#define ZANTRI_STORE512(p, v) _mm512_storeu_si512(p, v)
+void FillRunSse2(std::uint8_t* d, std::size_t length, const FillPattern& pattern) {
+  ZANTRI_FILL_RUN_BODY(16, __m128i, ZANTRI_LOAD128, ZANTRI_STORE128)
+}
+[[gnu::target("avx2")]] void FillRunAvx2(std::uint8_t* d, std::size_t length, const FillPattern& pattern) {
+  ZANTRI_FILL_RUN_BODY(32, __m256i, ZANTRI_LOAD256, ZANTRI_STORE256)
+}
+[[gnu::target("avx512f")]] void FillRunAvx512(std::uint8_t* d, std::size_t length, const FillPattern& pattern) {
+  ZANTRI_FILL_RUN_BODY(64, __m512i, ZANTRI_LOAD512, ZANTRI_STORE512)
+}
+#undef ZANTRI_LOAD128
+#undef ZANTRI_STORE128
+#undef ZANTRI_LOAD256
+#undef ZANTRI_STORE256
+#undef ZANTRI_LOAD512
+#undef ZANTRI_STORE512
+#endif
+#undef ZANTRI_FILL_RUN_BODY
+
+// The widest fill of a run the processor has.
+using FillRunFn = void (*)(std::uint8_t*, std::size_t, const FillPattern&);
+inline FillRunFn WidestFillRun() {
+#if defined(__SSE2__)
+  if (CpuHasAvx512Bw()) return FillRunAvx512;
+  if (CpuHasAvx2()) return FillRunAvx2;
+  return FillRunSse2;
 #else
-  std::size_t i = 0;
-  for (; i + 16 <= length; i += 16) std::memcpy(d + i, pattern, 16);
-  std::memcpy(d + i, pattern, length - i);
+  return [](std::uint8_t* d, std::size_t length, const FillPattern& pattern) {
+    for (std::size_t i = 0; i < length; ++i) d[i] = pattern.bytes[i % pattern.period];
+  };
 #endif
 }
+
+// A long run is filled by stores for its first block and by copies of that
+// block for the rest: the library's copy writes whole cache lines without
+// reading them first, as a memset does, which stores of a pattern cannot.
+inline void FillLongRun(std::uint8_t* d, std::size_t length, const FillPattern& pattern, FillRunFn fill) {
+  constexpr std::size_t kBlock = 3 * 4096;  // whole pixels of 2, 3 and 4 bytes
+  if (length < 2 * kBlock) {
+    fill(d, length, pattern);
+    return;
+  }
+  fill(d, kBlock, pattern);
+  std::size_t done = kBlock;
+  for (; done + kBlock <= length; done += kBlock) std::memcpy(d + done, d, kBlock);
+  std::memcpy(d + done, d, length - done);
+}
+
+#if defined(__x86_64__)
+// A long run of 2- or 4-byte pixels is stored by the processor's string
+// store of the pattern's eight bytes, the instruction memset itself runs on
+// runs of this size: whole lines are written without being read. Below a
+// few pages its start-up costs more than the vector stores.
+inline bool FillByStringStore(std::uint8_t* d, std::size_t length, const FillPattern& pattern) {
+  constexpr std::size_t kLeast = 8192;
+  if (length < kLeast || 8 % pattern.period != 0) return false;
+  std::uint64_t word;
+  std::memcpy(&word, pattern.bytes, 8);
+  std::size_t words = length / 8;
+  void* p = d;
+  asm volatile("rep stosq" : "+D"(p), "+c"(words) : "a"(word) : "memory");
+  std::memcpy(d + length / 8 * 8, pattern.bytes, length % 8);
+  return true;
+}
+#else
+inline bool FillByStringStore(std::uint8_t*, std::size_t, const FillPattern&) { return false; }
+#endif
 
 // Whole 4-byte pixels of a 4-bit-alpha format: the colour word and the alpha
 // byte take the value, byte 3 of every pixel stays as it was.
@@ -113,6 +194,28 @@ inline void FillKeepingByte3(std::uint8_t* d, std::size_t pixels, std::uint32_t 
     w = (w & 0xFF000000u) | (value & 0x00FFFFFFu);
     std::memcpy(d + 4 * i, &w, 4);
   }
+}
+
+#if defined(__SSE2__)
+// The same with a byte-masked store: byte 3 is neither read nor written,
+// sixteen pixels a store, the last store masked down to the pixels left.
+[[gnu::target("avx512bw")]] void FillKeepingByte3Avx512(std::uint8_t* d, std::size_t pixels, std::uint32_t value) {
+  constexpr __mmask64 kBytes012 = 0x7777777777777777ull;
+  const __m512i put = _mm512_set1_epi32(static_cast<int>(value & 0x00FFFFFFu));
+  std::size_t i = 0;
+  for (; i + 16 <= pixels; i += 16) _mm512_mask_storeu_epi8(d + 4 * i, kBytes012, put);
+  if (i < pixels) {
+    const __mmask64 left = (__mmask64{1} << (4 * (pixels - i))) - 1;
+    _mm512_mask_storeu_epi8(d + 4 * i, kBytes012 & left, put);
+  }
+}
+#endif
+
+inline void (*FillKeepingByte3Widest())(std::uint8_t*, std::size_t, std::uint32_t) {
+#if defined(__SSE2__)
+  if (CpuHasAvx512Bw()) return FillKeepingByte3Avx512;
+#endif
+  return FillKeepingByte3;
 }
 
 // The rows of a rectangle as runs of bytes: one run when the rows follow one
@@ -135,44 +238,24 @@ struct ClearFamily {
   static constexpr bool Accepts(std::int32_t f) { return f != PF_PAL8; }
   template <class T>
   static int Run(const FillArgs& a) {
-    const typename T::Word value = ClearWord<T>(a.dst.clearValue);
-    if constexpr (T::kBytes == 3) {
-      return FillThreeByteRows<T>(a.dst.pixels, a.rect, value);
-    } else if constexpr (T::kAlphaBits == 4) {
-      return FillRows<T>(a.dst.pixels, a.rect, [value](std::uint8_t* d, std::size_t bytes) {
-        FillKeepingByte3(d, bytes / 4, value);
+    const std::uint32_t value = static_cast<std::uint32_t>(ClearWord<T>(a.dst.clearValue));
+    if constexpr (T::kAlphaBits == 4) {
+      const auto fill = FillKeepingByte3Widest();
+      return FillRows<T>(a.dst.pixels, a.rect, [value, fill](std::uint8_t* d, std::size_t bytes) {
+        fill(d, bytes / 4, value);
       });
     } else {
-      using Word = typename T::Word;
-      static_assert(sizeof(Word) == T::kBytes);
-      if (IsAligned<Word>(a.dst.pixels)) {
-        const Pattern16<Word> pattern(value);
-        return FillRows<T>(a.dst.pixels, a.rect,
-                           [&pattern](std::uint8_t* d, std::size_t bytes) { FillPattern(d, bytes, pattern.bytes); });
+      const FillPattern pattern(value, T::kBytes);
+      if (pattern.Uniform()) {
+        const std::uint8_t byte = pattern.bytes[0];
+        return FillRows<T>(a.dst.pixels, a.rect, [byte](std::uint8_t* d, std::size_t bytes) { std::memset(d, byte, bytes); });
       }
-      WalkRect<T>(a.dst.pixels, a.rect, [value](std::uint8_t* d) { T::Store(d, value); });
-      return kBlitDone;
+      const FillRunFn fill = WidestFillRun();
+      return FillRows<T>(a.dst.pixels, a.rect,
+                         [&pattern, fill](std::uint8_t* d, std::size_t bytes) {
+                           if (!FillByStringStore(d, bytes, pattern)) FillLongRun(d, bytes, pattern, fill);
+                         });
     }
-  }
-
- private:
-  template <class Word>
-  static bool IsAligned(const PixelBuffer& b) {
-    return reinterpret_cast<std::uintptr_t>(b.bits) % alignof(Word) == 0 && b.pitch % alignof(Word) == 0;
-  }
-  // 3-byte pixels four at a time as three words, then the rest.
-  template <class T>
-  static int FillThreeByteRows(const PixelBuffer& b, const Rect* rect, typename T::Word value) {
-    const Rect r = b.ClipRect(rect);
-    if (r.IsEmpty()) return kBlitDone;
-    const typename T::Word four[4] = {value, value, value, value};
-    for (std::int32_t y = r.top; y < r.bottom; ++y) {
-      std::uint8_t* d = PixelAt<T>(b, r.left, y);
-      std::int32_t i = 0;
-      for (; i + 4 <= r.Width(); i += 4, d += 12) StoreFour<T>(d, four);
-      for (; i < r.Width(); ++i, d += 3) T::Store(d, value);
-    }
-    return kBlitDone;
   }
 };
 

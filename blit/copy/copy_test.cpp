@@ -226,6 +226,50 @@ TEST(Clear, FillsTheClippedRectangleInEveryFormat) {
   }
 }
 
+// Rows long enough for every register width's aligned stores, starting at
+// each offset within a 64-byte line, with 512-, 256- and 128-bit registers:
+// every pixel of the rectangle takes the value, nothing around it changes
+// (byte 3 of the 4-bit-alpha formats included).
+TEST(Clear, FillsLongRowsFromEveryStartWithEachRegisterWidth) {
+  for (int narrowed = 0; narrowed <= 2; ++narrowed) {
+    DisableAvx512BwForTest(narrowed >= 1);
+    DisableAvx2ForTest(narrowed >= 2);
+    for (std::int32_t f : {PF_RGB565, PF_RGB888, PF_BGR888, PF_XRGB8888, PF_RGB555A4, PF_ARGB8888}) {
+      for (const int padBytes : {0, 7 * 4}) {
+        for (int left = 0; left < 20; ++left) {
+          TestSurface actual(f, 211, 3, 5, padBytes), expected = actual;
+          const Rect rect{left, 0, 211 - left / 2, 3};
+          EXPECT_EQ(blit::ClearFill(FillArgs{actual.View(0, 0x00A1B2C3u), &rect, 0}), kBlitDone);
+          blittest::ReferenceFill(expected.Pixels(), expected.Bytes(), &rect,
+                                  blittest::ReferenceClearPixel(f, ClearedValue(f, 0x00A1B2C3u)));
+          EXPECT_EQ(actual.FirstDifference(expected), "")
+              << PixelFormatName(f) << " from " << left << " row padding " << padBytes << " narrowed " << narrowed;
+          EXPECT_TRUE(actual.GuardsIntact());
+        }
+      }
+    }
+  }
+  DisableAvx512BwForTest(false);
+  DisableAvx2ForTest(false);
+}
+
+// Rows that follow one another directly make one run of several pages, the
+// kind a whole-frame clear is: 2- and 4-byte formats end their run with a
+// part of the eight-byte pattern (an odd width), 3-byte ones copy their
+// first block over the rest; nothing around the rectangle changes.
+TEST(Clear, FillsRunsOfSeveralPagesWithPatternsOfUnequalBytes) {
+  for (std::int32_t f : {PF_RGB565, PF_RGB555, PF_RGB888, PF_XRGB8888, PF_XBGR8888, PF_ABGR8888}) {
+    for (const Rect rect : {Rect{0, 0, 1031, 11}, Rect{0, 3, 1031, 10}}) {
+      TestSurface actual(f, 1031, 11, 5, 0), expected = actual;
+      EXPECT_EQ(blit::ClearFill(FillArgs{actual.View(0, 0x00A1B2C3u), &rect, 0}), kBlitDone);
+      blittest::ReferenceFill(expected.Pixels(), expected.Bytes(), &rect,
+                              blittest::ReferenceClearPixel(f, ClearedValue(f, 0x00A1B2C3u)));
+      EXPECT_EQ(actual.FirstDifference(expected), "") << PixelFormatName(f) << " from row " << rect.top;
+      EXPECT_TRUE(actual.GuardsIntact());
+    }
+  }
+}
+
 TEST(Clear, AlphaFormatsClearToTransparent) {
   TestSurface s(PF_RGB565A4, 3, 1, 9);
   s.SetRaw(0, 0, 0xAB0F1234);

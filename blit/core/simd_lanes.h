@@ -12,6 +12,18 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 
+// Functions between ZANTRI_BEGIN_AVX2 and ZANTRI_END_AVX2 are compiled for
+// AVX2 whatever the build's own target; their callers choose them only where
+// the processor has it. g++ takes a target pragma for the stretch; clang has
+// none and takes the attribute on each function instead.
+#if defined(__clang__)
+#define ZANTRI_BEGIN_AVX2 _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define ZANTRI_END_AVX2 _Pragma("clang attribute pop")
+#else
+#define ZANTRI_BEGIN_AVX2 _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define ZANTRI_END_AVX2 _Pragma("GCC pop_options")
+#endif
+
 // MM is the intrinsics' prefix (_mm, _mm256), BITS the register width.
 #define ZANTRI_SIMD_LANE_OPERATIONS(MM, BITS)                                                                  \
   using Reg = __m##BITS##i;                                                                                    \
@@ -66,12 +78,11 @@ namespace sse2 {
 ZANTRI_SIMD_LANE_OPERATIONS(_mm, 128)
 }  // namespace sse2
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+ZANTRI_BEGIN_AVX2
 namespace avx2 {
 ZANTRI_SIMD_LANE_OPERATIONS(_mm256, 256)
 }  // namespace avx2
-#pragma GCC pop_options
+ZANTRI_END_AVX2
 
 }  // namespace blit::simd_lanes
 

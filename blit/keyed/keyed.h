@@ -46,13 +46,98 @@ template <class D, class S>
 }
 #endif
 
-// One unscaled row: between layouts of 8-bit channels four pixels at a time
-// where none or all of them are the key (by byte shuffles where the
-// processor has them), pixel by pixel elsewhere.
+#if defined(__SSE2__)
+// Pairs whose keyed row goes sixteen (or thirty-two) pixels a step with a
+// vector compare and a store masked to the pixels that are not the key: equal
+// 16-bit colour words, and 4-byte layouts of 8-bit channels.
+template <class D, class S>
+constexpr bool IsMaskedKeyedPair() {
+  if constexpr (D::kFormat == S::kFormat && D::kBytes == 2) {
+    return true;
+  } else if constexpr (AreByteChannelPair<D, S>()) {
+    return D::kBytes == 4 && S::kBytes == 4;
+  } else {
+    return false;
+  }
+}
+
+// The conversion of sixteen 4-byte pixels of 8-bit channels: the colour
+// bytes moved to the destination's order, byte 3 the source's alpha (between
+// alpha formats), 255 (into an alpha format) or 0 (a pad); equal layouts
+// unchanged.
+template <class D, class S>
+[[gnu::target("avx512bw")]] inline __m512i ConvertSixteen(__m512i v) {
+  if constexpr (D::kFormat == S::kFormat) {
+    return v;
+  } else {
+    if constexpr (D::kRedShift != S::kRedShift) {
+      // Bytes 0 and 2 of every pixel exchanged.
+      const __m512i swap = _mm512_set4_epi32(0x0F0C0D0E, 0x0B08090A, 0x07040506, 0x03000102);
+      v = _mm512_shuffle_epi8(v, swap);
+    }
+    if constexpr (D::kAlphaBits == 8 && S::kAlphaBits == 8) {
+      return v;
+    } else {
+      const __m512i colour = _mm512_and_si512(v, _mm512_set1_epi32(0x00FFFFFF));
+      return D::kAlphaBits == 8 ? _mm512_or_si512(colour, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) : colour;
+    }
+  }
+}
+
+// One unscaled keyed row of such a pair: neither the key pixels' bytes nor
+// any destination byte is read. A destination run that starts inside its own
+// source run, behind its start, goes by the general walk.
+template <class D, class S>
+[[gnu::target("avx512bw")]] void KeyedRowMasked(std::uint32_t key, std::uint8_t* d, const std::uint8_t* s,
+                                                std::int32_t width) {
+  const auto at = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+  if (at > from && at < from + static_cast<std::uintptr_t>(width) * S::kBytes) {
+    auto pixel = [key](std::uint8_t* d1, const std::uint8_t* s1) { KeyedPixel<D, S>(key, d1, s1); };
+    WalkRow<D, S>(d, s, width, pixel);
+    return;
+  }
+  std::int32_t i = 0;
+  if constexpr (S::kBytes == 2) {
+    const __m512i k = _mm512_set1_epi16(static_cast<short>(key & S::kKeyMask));
+    for (; i + 32 <= width; i += 32) {
+      const __m512i v = _mm512_loadu_si512(s + 2 * i);
+      _mm512_mask_storeu_epi16(d + 2 * i, _mm512_cmpneq_epi16_mask(v, k), v);
+    }
+    if (i < width) {
+      const __mmask32 left = (__mmask32{1} << (width - i)) - 1;
+      const __m512i v = _mm512_maskz_loadu_epi16(left, s + 2 * i);
+      _mm512_mask_storeu_epi16(d + 2 * i, _mm512_mask_cmpneq_epi16_mask(left, v, k), v);
+    }
+  } else {
+    const __m512i k = _mm512_set1_epi32(static_cast<int>(key & S::kKeyMask));
+    const __m512i bits = _mm512_set1_epi32(static_cast<int>(S::kKeyMask));
+    for (; i + 16 <= width; i += 16) {
+      const __m512i v = _mm512_loadu_si512(s + 4 * i);
+      const __mmask16 shown = _mm512_cmpneq_epi32_mask(_mm512_and_si512(v, bits), k);
+      _mm512_mask_storeu_epi32(d + 4 * i, shown, ConvertSixteen<D, S>(v));
+    }
+    if (i < width) {
+      const __mmask16 left = static_cast<__mmask16>((1u << (width - i)) - 1);
+      const __m512i v = _mm512_maskz_loadu_epi32(left, s + 4 * i);
+      const __mmask16 shown = _mm512_mask_cmpneq_epi32_mask(left, _mm512_and_si512(v, bits), k);
+      _mm512_mask_storeu_epi32(d + 4 * i, shown, ConvertSixteen<D, S>(v));
+    }
+  }
+}
+#endif
+
+// One unscaled row: equal 16-bit formats and 4-byte layouts of 8-bit
+// channels by masked stores where the processor has them; otherwise between
+// layouts of 8-bit channels four pixels at a time where none or all of them
+// are the key (by byte shuffles where the processor has them), pixel by
+// pixel elsewhere.
 template <class D, class S>
 inline void KeyedRow(std::uint32_t key, std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
   auto pixel = [key](std::uint8_t* d1, const std::uint8_t* s1) { KeyedPixel<D, S>(key, d1, s1); };
 #if defined(__SSE2__)
+  if constexpr (IsMaskedKeyedPair<D, S>()) {
+    if (CpuHasAvx512Bw()) return KeyedRowMasked<D, S>(key, d, s, width);
+  }
   if constexpr (AreByteChannelPair<D, S>()) {
     if (CpuHasByteShuffle()) return KeyedRowByShuffles<D, S>(key, d, s, width);
     const KeyBytes<S> keyBytes(key);

@@ -45,8 +45,8 @@ class KeyedPair : public ::testing::TestWithParam<Pair> {};
 
 // The keyed source of the sweeps with its pixels instead keyed in runs of
 // five along the rows, so that whole groups of pixels are the key or none is.
-TestSurface KeyRuns(std::int32_t format, std::uint32_t seed, std::uint32_t key) {
-  TestSurface src(format, 19, 11, seed);
+TestSurface KeyRuns(std::int32_t format, std::uint32_t seed, std::uint32_t key, Size size = Size{19, 11}) {
+  TestSurface src(format, size.width, size.height, seed);
   const std::uint32_t bits = blittest::KeyBits(format);
   for (int y = 0; y < src.Height(); ++y) {
     for (int x = 0; x < src.Width(); ++x) {
@@ -56,10 +56,13 @@ TestSurface KeyRuns(std::int32_t format, std::uint32_t seed, std::uint32_t key) 
   return src;
 }
 
+// With the widest registers, without the byte-masked stores, and with plain
+// registers; on short rows and on rows long enough for whole vectors.
 TEST_P(KeyedPair, SkipsTheKeyOverTheSweep) {
   const Pair p = GetParam();
-  for (bool plainRegisters : {false, true}) {
-    DisableByteShuffleForTest(plainRegisters);
+  for (int narrowed = 0; narrowed <= 2; ++narrowed) {
+    DisableAvx512BwForTest(narrowed >= 1);
+    DisableByteShuffleForTest(narrowed >= 2);
     for (std::uint32_t seed : {1u, 2u}) {
       std::uint32_t key = 0;
       const TestSurface scattered = blittest::KeyedTestSource(p.src, seed * 2 + 2, &key);
@@ -70,11 +73,17 @@ TEST_P(KeyedPair, SkipsTheKeyOverTheSweep) {
           blittest::ReferenceKeyedRule(blittest::ReferenceConvert(p.dst, p.src), p.src, key);
       for (const TestSurface& src : {scattered, KeyRuns(p.src, seed, key)}) {
         for (const blittest::BlitCase& c : blittest::SweepCases(seed, 150, Size{19, 11}, Size{23, 13})) {
-          ASSERT_TRUE(blittest::MatchesReference(blit::KeyedBlt, rule, dst, src, c, extras)) << plainRegisters;
+          ASSERT_TRUE(blittest::MatchesReference(blit::KeyedBlt, rule, dst, src, c, extras)) << narrowed;
         }
+      }
+      const TestSurface wideDst(p.dst, 75, 5, seed * 2 + 1);
+      const TestSurface wideSrc = KeyRuns(p.src, seed, key, Size{71, 4});
+      for (const blittest::BlitCase& c : blittest::SweepCases(seed, 60, Size{71, 4}, Size{75, 5})) {
+        ASSERT_TRUE(blittest::MatchesReference(blit::KeyedBlt, rule, wideDst, wideSrc, c, extras)) << narrowed;
       }
     }
   }
+  DisableAvx512BwForTest(false);
   DisableByteShuffleForTest(false);
 }
 

@@ -70,8 +70,8 @@ int CAffectEffect::PulseAlpha(std::int32_t t) { return (Bump(t) >> 8) * 7 / 8; }
 
 void CAffectEffect::Update() {
   m_t = (m_t + 8) & 255;
-  const void* focused = m_view.focused;
-  if (focused != nullptr && focused != m_lastSprite) m_t = 0;
+  const std::uint64_t focused = m_view.focused != nullptr ? m_view.focused->Serial() : 0;
+  if (focused != 0 && focused != m_lastSprite) m_t = 0;
   m_lastSprite = focused;
 }
 
@@ -112,6 +112,10 @@ void CAffectEffect::MarkZone(CImage* target, int player, int zone, int kind) {
 void CAffectEffect::Draw(CImage* target) {
   m_marks.clear();
   m_lastKind = 0;
+  if (m_context.geometry != nullptr) {
+    for (const engine::BoardPlace& place : m_responders)
+      Highlight(target, m_context.geometry->GetCardScreenPos(place.player, place.location, place.index), kResponderKind);
+  }
   const CCardSprite* focused = m_view.focused;
   if (focused == nullptr) return;
   const engine::LocationWord word = focused->GetPosition();

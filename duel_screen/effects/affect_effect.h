@@ -5,6 +5,9 @@
 // whole duel, built with the scene and never in the running-effect list; it
 // reads the focused sprite and the engine's records every frame.
 //
+// While the duel waits for the local player to point at the card he responds
+// with, the cards that may respond pulse too, whatever the pointer rests on.
+//
 // "duel/effect/affect.txt": 0 a texture, 1-5 the masks of the five kinds,
 // all of one size. A kind's highlight is the texture, scrolled one row a
 // frame, seen through the mask's brightness; it is composed again only when
@@ -13,9 +16,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "duel_screen/effects/effect_task.h"
+#include "engine/flow/field_cursor.h"
 
 class CImage;
 
@@ -46,6 +51,12 @@ class CAffectEffect : public CDuelEffectTask {
   // The marking rules over the focused card's zone.
   void Draw(CImage* target) override;
 
+  // The places whose cards may respond (empty: none), marked every frame
+  // in the kind `kResponderKind`.
+  static constexpr int kResponderKind = 4;
+  void SetResponders(std::vector<engine::BoardPlace> places) { m_responders = std::move(places); }
+  const std::vector<engine::BoardPlace>& GetResponders() const { return m_responders; }
+
   // The pulse's opacity at the counter: 0 at 0, 224 at 128.
   static int PulseAlpha(std::int32_t t);
   // The marks of the last drawn frame, in order, and how many times the
@@ -65,11 +76,14 @@ class CAffectEffect : public CDuelEffectTask {
   const SpriteView& m_view;
   const engine::Duel& m_duel;
   std::unique_ptr<CImage> m_highlight;
-  const void* m_lastSprite = nullptr;
+  // The serial of the sprite focused last frame (0 none): a new sprite
+  // made where a freed one stood is a new card to the pulse.
+  std::uint64_t m_lastSprite = 0;
   int m_lastKind = 0;
   bool m_composed = false;
   int m_compositions = 0;
   std::vector<Mark> m_marks;
+  std::vector<engine::BoardPlace> m_responders;
 };
 
 }  // namespace duel_screen

@@ -220,6 +220,32 @@ TEST_F(AffectTest, LinksNamingNoZoneOfTheBoardAreSkipped) {
   EXPECT_MARKS(FocusOn(0, 0), {1, 0, kLinked});
 }
 
+// While the duel waits for a response the cards that may respond pulse,
+// focused or not, before the marks of the focused card.
+TEST_F(AffectTest, TheCardsThatMayRespondPulseWhateverThePointerRestsOn) {
+  board.monster(0, 1, kGolem);
+  board.spell(0, 6, kEquip);
+  PlaceSprites();
+  const std::vector<engine::BoardPlace> places = {{0, engine::LOC_SPELL_ZONE, 1}, {0, engine::LOC_HAND, 0}};
+  affect->SetResponders(places);
+  affect->Update();
+  affect->Draw(&Buffer());
+  const std::vector<CAffectEffect::Mark> expected = {
+      {geometry.GetCardScreenPos(0, engine::LOC_SPELL_ZONE, 1), CAffectEffect::kResponderKind},
+      {geometry.GetCardScreenPos(0, engine::LOC_HAND, 0), CAffectEffect::kResponderKind}};
+  EXPECT_EQ(Plain(affect->LastMarks()), Plain(expected));
+  // A focused card's own marks follow them.
+  board.monster(1, 0, kGolem);
+  Link(0, 1, 1, 0, engine::LINK_PARTNER);
+  PlaceSprites();
+  std::vector<CAffectEffect::Mark> withFocus = expected;
+  withFocus.push_back({geometry.GetCardScreenPos(1, 0, 0), kLinked});
+  EXPECT_EQ(Plain(FocusOn(0, 1)), Plain(withFocus));
+  affect->SetResponders({});
+  affect->Draw(&Buffer());
+  EXPECT_EQ(Plain(affect->LastMarks()), Plain(Marks({{1, 0, kLinked}})));
+}
+
 // --- help hints ------------------------------------------------------------------------
 
 class HelpHintTest : public testing::SpriteTest {
@@ -298,6 +324,24 @@ TEST_F(HelpHintTest, GoesTheFrameAfterTheRequestStopsOrTheCardMoves) {
   EXPECT_EQ(Frame(3, false), -1);
 }
 
+// A standing hint stays where it is put, whatever is focused or clicked,
+// until it is replaced or taken down; its two places are apart.
+TEST_F(HelpHintTest, StandingHintsStayUntilTakenDown) {
+  hint->SetStanding(CHelpHint::kStandWait, CHelpHint::kRespondWords, {525, 300});
+  hint->SetStanding(CHelpHint::kStandButton, CHelpHint::kNoBattleOnFirstTurn, {216, 280});
+  for (int frame = 0; frame < 5; ++frame) Frame(-1, frame == 2);
+  EXPECT_EQ(hint->GetStanding(CHelpHint::kStandWait), CHelpHint::kRespondWords);
+  EXPECT_EQ(hint->GetStanding(CHelpHint::kStandButton), CHelpHint::kNoBattleOnFirstTurn);
+  EXPECT_EQ(hint->GetStandingCentre(CHelpHint::kStandWait), (ScreenPoint{525, 300}));
+  EXPECT_EQ(hint->GetShown(), -1) << "the card hint is apart";
+  // Both pictures exist and the words are wider than a card's hint.
+  EXPECT_GT(hint->HintSize(CHelpHint::kRespondWords).width, hint->HintSize(CHelpHint::kCannotAttack).width);
+  EXPECT_GT(hint->HintSize(CHelpHint::kNoBattleOnFirstTurn).height, 0);
+  hint->SetStanding(CHelpHint::kStandButton, -1, {});
+  EXPECT_EQ(hint->GetStanding(CHelpHint::kStandButton), -1);
+  EXPECT_EQ(hint->GetStanding(CHelpHint::kStandWait), CHelpHint::kRespondWords);
+}
+
 TEST(HelpHintPlaceTest, UnfoldsInFourFramesAndStaysOnTheScreen) {
   EXPECT_EQ(CHelpHint::UnfoldedHeight(34, 0), 0);
   EXPECT_GT(CHelpHint::UnfoldedHeight(34, 8), 17);
@@ -365,6 +409,24 @@ TEST_F(AffectTest, GoldenFrames) {
   monster->Draw(&Buffer());
   hint.Draw(&Buffer());
   goldens.Check("hint/half_unfolded", Buffer());
+  // The wait for a response: the words over the board's middle, the set
+  // spell that may respond pulsing; the refused battle button's hint.
+  CHelpHint standing(sprites->View(), geometry, [] { return false; });
+  standing.SetStanding(CHelpHint::kStandWait, CHelpHint::kRespondWords, {525, 300});
+  standing.SetStanding(CHelpHint::kStandButton, CHelpHint::kNoBattleOnFirstTurn, {216, 284});
+  for (int frame = 0; frame < 4; ++frame) standing.Update();
+  sprites->View().focused = nullptr;
+  affect->SetResponders({{0, engine::LOC_SPELL_ZONE, 0}});
+  affect->Update();
+  affect->SetCounter(128);
+  Buffer().Clear();
+  for (int player = 0; player < 2; ++player)
+    for (int zone = 0; zone <= engine::kFieldZone; ++zone)
+      if (CCardSprite* sprite = sprites->GetSprite(engine::handler::place_word(duel, player, zone, 0)))
+        sprite->Draw(&Buffer());
+  affect->Draw(&Buffer());
+  standing.Draw(&Buffer());
+  goldens.Check("respond/wait", Buffer());
   const std::vector<std::string> failures = goldens.Finish();
   EXPECT_TRUE(failures.empty()) << failures.front();
 }

@@ -217,7 +217,7 @@ CCardRiseEffect::CCardRiseEffect(const DuelEffectContext& context, const CCardSp
                                  CCardSprite& sprite)
     : CDuelEffectTask(context, TASK_GROUP_SCREEN, SortKeyOverHandCard(WordIndex(sprite.GetPosition())), "", false),
       m_sprites(sprites),
-      m_sprite(&sprite) {
+      m_sprite(sprite.Ref()) {
   m_word = sprite.GetPosition();
   m_centre = {sprite.GetX(), sprite.GetY()};
   const int local = context.geometry != nullptr ? context.geometry->GetLocalSide() : 0;
@@ -226,8 +226,10 @@ CCardRiseEffect::CCardRiseEffect(const DuelEffectContext& context, const CCardSp
 
 void CCardRiseEffect::Draw(CImage* target) {
   // A sprite the manager has let go of shows nothing any more.
-  if (target == nullptr || !m_sprites.HoldsSprite(m_sprite)) return;
-  CSurface* picture = m_sprite->RestPicture();
+  if (target == nullptr) return;
+  CCardSprite* sprite = m_sprites.FindSprite(m_sprite);
+  if (sprite == nullptr) return;
+  CSurface* picture = sprite->RestPicture();
   if (picture == nullptr) return;
   const CardPictureSize large = CCardPictures::LargeSize();
   const int dy = m_farSide ? m_t / 4 : -m_t / 4;

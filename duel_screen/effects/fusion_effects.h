@@ -23,12 +23,12 @@
 
 #include "card_view/card_pictures.h"
 #include "duel_screen/effects/effect_task.h"
+#include "duel_screen/sprites/card_sprite.h"
 
 class CImageTableBase;
 
 namespace duel_screen {
 
-class CCardSprite;
 class CCardSpriteManager;
 
 // Who fuses, and what the presentation says and does around it.
@@ -123,7 +123,7 @@ class CCardRiseEffect : public CDuelEffectTask {
 
  private:
   const CCardSpriteManager& m_sprites;
-  CCardSprite* m_sprite;
+  SpriteRef m_sprite;
   bool m_farSide = false;
 };
 

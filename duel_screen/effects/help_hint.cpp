@@ -25,8 +25,20 @@ CHelpHint::CHelpHint(const SpriteView& view, const CBoardGeometry& geometry, std
   m_pictures.LoadFromDataFolder(kHelpLayout);
 }
 
+void CHelpHint::SetStanding(Stand stand, int hintId, ScreenPoint centre) {
+  Standing& standing = m_stands[stand];
+  if (standing.hint != hintId) standing.grow = 0;
+  standing.hint = hintId;
+  standing.centre = centre;
+}
+
+Size CHelpHint::HintSize(int hintId) { return hintId < 0 ? Size{} : PictureSize(TablePicture(m_pictures, hintId)); }
+
 void CHelpHint::Update() {
   if (m_grow < kGrown) m_grow += kGrowStep;
+  for (Standing& standing : m_stands) {
+    if (standing.grow < kGrown) standing.grow += kGrowStep;
+  }
   const CCardSprite* focused = m_view.focused;
   if (focused == nullptr || m_view.focusFrozen) {
     m_shown = -1;
@@ -58,20 +70,32 @@ ScreenPoint CHelpHint::HintCentre(ScreenPoint card, int cardHeight, int w, int h
   return {std::min(card.x, kScreenWidth - w / 2), top - h / 2};
 }
 
-void CHelpHint::Draw(CImage* target) {
-  if (m_shown < 0 || target == nullptr) return;
-  CImage* picture = TablePicture(m_pictures, m_shown);
+void CHelpHint::DrawUnfolded(CImage* target, int hintId, ScreenPoint centre, int grow) {
+  CImage* picture = TablePicture(m_pictures, hintId);
   if (picture == nullptr) return;
   const Size size = PictureSize(picture);
+  const int height = UnfoldedHeight(size.height, grow);
+  if (height <= 0) return;
+  const Size drawn{size.width, height};
+  target->DrawOpaque(picture, centre.x - size.width / 2, centre.y - height / 2, nullptr, &drawn);
+}
+
+void CHelpHint::Draw(CImage* target) {
+  if (target == nullptr) return;
+  for (const Standing& standing : m_stands) {
+    if (standing.hint < 0) continue;
+    const Size size = HintSize(standing.hint);
+    const ScreenPoint centre{std::clamp(standing.centre.x, size.width / 2, kScreenWidth - size.width / 2),
+                             std::max(standing.centre.y, size.height / 2)};
+    DrawUnfolded(target, standing.hint, centre, standing.grow);
+  }
+  if (m_shown < 0) return;
+  const Size size = HintSize(m_shown);
   const int location = WordLocation(m_word);
   const ScreenPoint card = m_geometry.GetCardScreenPos(WordPlayer(m_word), location, WordIndex(m_word));
   // A hand card is drawn at half the large picture's size.
   const int cardHeight = location == kHand ? CCardPictures::LargeSize().height / 2 : CCardPictures::SmallSize().height;
-  const ScreenPoint centre = HintCentre(card, cardHeight, size.width, size.height);
-  const int height = UnfoldedHeight(size.height, m_grow);
-  if (height <= 0) return;
-  const Size drawn{size.width, height};
-  target->DrawOpaque(picture, centre.x - size.width / 2, centre.y - height / 2, nullptr, &drawn);
+  DrawUnfolded(target, m_shown, HintCentre(card, cardHeight, size.width, size.height), m_grow);
 }
 
 }  // namespace duel_screen

@@ -5,14 +5,19 @@
 // it while the request and the card's place stay the same. Only the local
 // player's cards get hints, except hint 9 (a target), which any card gets.
 //
+// Besides, a hint may stand over a point of the screen rather than a card:
+// the refused battle button's and the words of the wait for a response.
+//
 // "duel/help/help.txt": slot n is the picture of hint n (the engine names
-// 0-23); a hint without a picture shows nothing.
+// 0-23; 24 and up are the screen's own); a hint without a picture shows
+// nothing.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <utility>
 
+#include "blit/core/geometry.h"
 #include "duel_screen/board_geometry.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
@@ -27,6 +32,12 @@ class CHelpHint : public CTask {
   static constexpr int kAnyCardHint = 9;
   static constexpr int kGrowStep = 4;
   static constexpr int kGrown = 256;
+  // The screen's own hints.
+  static constexpr int kNoBattleOnFirstTurn = 24;
+  static constexpr int kRespondWords = 25;
+  static constexpr int kCannotAttack = 19;
+  // The places a standing hint may take, each holding one hint.
+  enum Stand : int { kStandWait = 0, kStandButton = 1, kStands = 2 };
 
   // `confirm` answers whether the left button went down or the decide action
   // was pressed this frame (empty: never).
@@ -39,6 +50,14 @@ class CHelpHint : public CTask {
   // Shows, keeps or drops the hint; then the request is spent.
   void Update() override;
   void Draw(CImage* target) override;
+
+  // A hint standing centred on a point of the screen (kept on it) in one of
+  // the places, from now until it is replaced; -1 takes it down.
+  void SetStanding(Stand stand, int hintId, ScreenPoint centre);
+  int GetStanding(Stand stand) const { return m_stands[stand].hint; }
+  ScreenPoint GetStandingCentre(Stand stand) const { return m_stands[stand].centre; }
+  // The size of a hint's picture (0 x 0 without one).
+  Size HintSize(int hintId);
 
   int GetShown() const { return m_shown; }
   int GetGrowCounter() const { return m_grow; }
@@ -55,6 +74,14 @@ class CHelpHint : public CTask {
   const SpriteView& m_view;
   const CBoardGeometry& m_geometry;
   std::function<bool()> m_confirm;
+  struct Standing {
+    int hint = -1;
+    ScreenPoint centre{};
+    int grow = 0;
+  };
+  void DrawUnfolded(CImage* target, int hintId, ScreenPoint centre, int grow);
+
+  Standing m_stands[kStands];
   int m_request = -1;
   int m_shown = -1;
   int m_grow = 0;

@@ -114,12 +114,17 @@ CFusionMaterialEffect::CFusionMaterialEffect(const DuelEffectContext& context, c
     : CTributeFusionMark(context, "duel/effect/fusion.txt", word, false), m_sprites(sprites) {
   if (engine::location_word_location(word) == kHandLocation)
     SetSortKey(SortKeyOverHandCard(engine::location_word_index(word)));
-  m_sprite = m_sprites.GetSprite(word);
-  if (m_sprite == nullptr) Kill();
+  const CCardSprite* sprite = m_sprites.GetSprite(word);
+  if (sprite == nullptr) {
+    Kill();
+    return;
+  }
+  m_sprite = sprite->Ref();
 }
 
 const CCardSprite* CFusionMaterialEffect::LiveSprite() const {
-  return m_sprites.HoldsSprite(m_sprite) && m_sprite->IsAlive() ? m_sprite : nullptr;
+  const CCardSprite* sprite = m_sprites.FindSprite(m_sprite);
+  return sprite != nullptr && sprite->IsAlive() ? sprite : nullptr;
 }
 
 std::uint16_t* CFusionMaterialEffect::GetPositionWord() {

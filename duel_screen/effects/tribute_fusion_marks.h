@@ -16,6 +16,7 @@
 
 #include "duel_screen/effects/arrival_effects.h"
 #include "duel_screen/effects/effect_task.h"
+#include "duel_screen/sprites/card_sprite.h"
 
 namespace engine {
 struct Duel;
@@ -23,7 +24,6 @@ struct Duel;
 
 namespace duel_screen {
 
-class CCardSprite;
 class CCardSpriteManager;
 
 // What both marks share: the counter, the released flag, the ring's turning.
@@ -94,7 +94,7 @@ class CFusionMaterialEffect : public CTributeFusionMark {
   const CCardSprite* LiveSprite() const;
 
   const CCardSpriteManager& m_sprites;
-  const CCardSprite* m_sprite = nullptr;
+  SpriteRef m_sprite;
 };
 
 class CTributeFusionEffects : public CTaskList {

@@ -127,7 +127,9 @@ LocationWord FoldPosition(LocationWord word) {
   return word;
 }
 
-CCardSprite::CCardSprite(const SpriteView& view, int cardIndex) : CTask(TASK_GROUP_SCREEN), m_view(view) {
+CCardSprite::CCardSprite(SpriteView& view, int cardIndex) : CTask(TASK_GROUP_SCREEN), m_view(view) {
+  static std::uint64_t s_lastSerial = 0;
+  m_serial = ++s_lastSerial;
   BuildCosTable();
   SharedTables& shared = Shared();
   if (shared.holders++ == 0) {
@@ -142,6 +144,10 @@ CCardSprite::CCardSprite(const SpriteView& view, int cardIndex) : CTask(TASK_GRO
 }
 
 CCardSprite::~CCardSprite() {
+  if (m_view.focused == this) {
+    m_view.focused = nullptr;
+    m_view.focusFrozen = false;
+  }
   SharedTables& shared = Shared();
   if (--shared.holders == 0) {
     shared.frames.reset();

@@ -33,11 +33,20 @@ struct SpriteView {
   const engine::Duel* duel = nullptr;
   const CBoardGeometry* geometry = nullptr;
   // The sprite under the pointer or chosen by an event; the focus frozen
-  // keeps it brightened.
+  // keeps it brightened. A sprite that goes takes the focus with it, so the
+  // focus never names a freed sprite (a card that left the board in the
+  // frame it was pointed at).
   const CCardSprite* focused = nullptr;
   bool focusFrozen = false;
 
   int LocalSide() const;
+};
+
+// A sprite remembered from one frame to the next. Its address alone may name
+// a later sprite made where a freed one stood; the serial tells them apart.
+struct SpriteRef {
+  const CCardSprite* sprite = nullptr;
+  std::uint64_t serial = 0;
 };
 
 // Position words kept in the row form: a zone's location is 0 (monsters) or
@@ -82,8 +91,14 @@ class CCardSprite : public CTask {
   static constexpr std::int32_t kScaleOne = 65536;
   static constexpr int kRestingSortKey = 256;
 
-  CCardSprite(const SpriteView& view, int cardIndex);
+  // The view outlives the sprite; the sprite drops the focus from it when it
+  // goes.
+  CCardSprite(SpriteView& view, int cardIndex);
   ~CCardSprite() override;
+
+  // Unique to this sprite among all sprites made by the program.
+  std::uint64_t Serial() const { return m_serial; }
+  SpriteRef Ref() const { return {this, m_serial}; }
 
   bool IsBusy() const override { return m_progress != kAtRest || m_animation != kAnimNone; }
   void Update() override;
@@ -163,7 +178,8 @@ class CCardSprite : public CTask {
   void ResetShownStats();
 
  private:
-  const SpriteView& m_view;
+  SpriteView& m_view;
+  std::uint64_t m_serial = 0;
   int m_card = 0;
   int m_progress = 0;
   int m_animation = kAnimNone;

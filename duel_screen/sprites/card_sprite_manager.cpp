@@ -104,10 +104,13 @@ void CCardSpriteManager::ForEachCardSprite(Visit visit) const {
   }
 }
 
-bool CCardSpriteManager::HoldsSprite(const CCardSprite* sprite) const {
-  bool held = false;
-  ForEachCardSprite([&](const CCardSprite& each) { held = held || &each == sprite; });
-  return sprite != nullptr && held;
+CCardSprite* CCardSpriteManager::FindSprite(SpriteRef ref) const {
+  // Only live sprites are read: the address is matched first.
+  CCardSprite* found = nullptr;
+  ForEachCardSprite([&](CCardSprite& each) {
+    if (&each == ref.sprite && each.Serial() == ref.serial) found = &each;
+  });
+  return found;
 }
 
 bool CCardSpriteManager::AnyCardSpriteBusy() const {

@@ -47,9 +47,9 @@ class CCardSpriteManager {
   int GetHandCount(int player) const { return static_cast<int>(m_halves[player & 1].hand.size()); }
 
   bool IsSpriteAtRest(int player, int location, int index) const;
-  // Whether the sprite is still one of the manager's (a sprite that reached
-  // a pile or was removed is gone).
-  bool HoldsSprite(const CCardSprite* sprite) const;
+  // The remembered sprite while it is still one of the manager's (a sprite
+  // that reached a pile or was removed is gone); null otherwise.
+  CCardSprite* FindSprite(SpriteRef ref) const;
   // Card sprites of either player (hands, zones, battle copies) busy.
   bool AnyCardSpriteBusy() const;
   // Card sprites or pile sprites busy.

@@ -79,6 +79,45 @@ TEST_F(CardSpriteManagerTest, TheGraveyardTakesACardOnlyOnceItStandsStill) {
   EXPECT_EQ(grave.GetCount(), 1) << "absorbed once";
 }
 
+// A card pointed at may leave the board in the frame it is pointed at (an
+// event removes it, or it reaches its pile in the manager's step): the focus
+// goes with the sprite, and a sprite remembered from an earlier frame is no
+// longer found, not even through a new sprite made where it stood.
+TEST_F(CardSpriteManagerTest, ASpriteThatGoesTakesTheFocusAndIsNoLongerFound) {
+  enum How { kRemoved, kReachesThePile, kReplaced };
+  board.monster(0, 1, kGolem);
+  for (const How how : {kRemoved, kReachesThePile, kReplaced}) {
+    sprites = std::make_unique<CCardSpriteManager>(duel, geometry);
+    const engine::LocationWord zone = Word(0, 0, 1, false, true);
+    sprites->PlaceSprite(Index(kGolem), zone);
+    Frame();
+    const ScreenPoint point = geometry.GetZoneScreenPos(0, 0, 1);
+    sprites->PickSpriteAt(point.x, point.y);
+    sprites->View().focusFrozen = true;
+    const CCardSprite* pointed = sprites->GetSprite(zone);
+    ASSERT_NE(pointed, nullptr);
+    ASSERT_EQ(sprites->View().focused, pointed) << how;
+    const SpriteRef remembered = pointed->Ref();
+    EXPECT_EQ(sprites->FindSprite(remembered), pointed);
+
+    switch (how) {
+      case kRemoved: sprites->RemoveSprite(zone); break;
+      case kReachesThePile:
+        sprites->MoveSprite(zone, Word(0, kGraveyard, 0, false, true));
+        while (sprites->AnyCardSpriteBusy()) Frame();
+        break;
+      case kReplaced: sprites->PlaceSprite(Index(kSentinel), zone); break;
+    }
+    EXPECT_EQ(sprites->View().focused, nullptr) << how;
+    EXPECT_FALSE(sprites->View().focusFrozen) << how;
+    EXPECT_EQ(sprites->FindSprite(remembered), nullptr) << how;
+    // A new sprite in the same place is another sprite, wherever it lies.
+    sprites->PlaceSprite(Index(kOracle), zone);
+    EXPECT_EQ(sprites->FindSprite(remembered), nullptr) << how;
+    EXPECT_NE(sprites->GetSprite(zone)->Serial(), remembered.serial) << how;
+  }
+}
+
 TEST_F(CardSpriteManagerTest, PlacesMapToTheirSlots) {
   board.monster(0, 3, kGolem);
   sprites->PlaceSprite(Index(kGolem), Word(0, 0, 3, false, true));
@@ -125,6 +164,57 @@ TEST_F(CardSpriteManagerTest, OverlappingHandCardsGiveTheFocusToTheLaterOne) {
   sprites->View().focused = nullptr;
   sprites->PickSpriteAt(third.GetX() - halfWidth + 2, 590);
   EXPECT_EQ(sprites->View().focused, &third);
+}
+
+// With full hands on both sides, a card in every zone and every pile, and
+// any one hand card lifted by the focus, the pointer on the centre of any
+// zone or pile picks that place's card, and the board's hit test names it.
+TEST_F(CardSpriteManagerTest, WithFullHandsEveryPlaceIsPickedAtItsCentre) {
+  constexpr int kHandCards = 10;
+  constexpr engine::u16 kSpell = 198, kFieldSpell = 329, kFusion = 14;
+  const engine::u16 cards[] = {kGolem, kSentinel, kOracle};
+  for (int player = 0; player < 2; ++player) {
+    for (int zone = 0; zone < 5; ++zone) {
+      const bool defence = zone % 2 == 1;
+      board.monster(player, zone, cards[zone % 3], defence ? Pos::Defence : Pos::Attack);
+      sprites->PlaceSprite(Index(cards[zone % 3]), Word(player, 0, zone, defence, true));
+      board.spell(player, 5 + zone, kSpell, Face::Down);
+      sprites->PlaceSprite(Index(kSpell), Word(player, 5, zone));
+    }
+    board.spell(player, kFieldZone, kFieldSpell);
+    sprites->PlaceSprite(Index(kFieldSpell), Word(player, kFieldZone, 0, false, true));
+    board.deck(player, {kGolem, kSentinel});
+    board.grave(player, {kOracle});
+    board.removed(player, kGolem);
+    board.extra(player, {kFusion});
+    for (int i = 0; i < kHandCards; ++i) {
+      board.hand(player, {cards[i % 3]});
+      sprites->PlaceSprite(Index(cards[i % 3]), Word(player, kHand, i, false, player == 0));
+      geometry.InsertHandSlot(player);
+    }
+  }
+  sprites->RefreshPiles();
+  for (int focus = -1; focus < 2 * kHandCards; ++focus) {
+    const int handSide = focus / kHandCards;
+    for (int frame = 0; frame < 40; ++frame) {
+      geometry.UpdateHandLayout(focus >= 0 ? handSide : -1, focus % kHandCards);
+      UpdateTasks(TASK_GROUP_SCREEN);
+      sprites->Step();
+    }
+    for (int player = 0; player < 2; ++player) {
+      for (int location = 0; location <= kRemovedPile; ++location) {
+        if (location == kHand) continue;
+        const bool pile = location >= kExtraDeck;
+        const ScreenPoint centre = geometry.GetCardScreenPos(player, location, 0);
+        const CCardSprite* expected = pile ? sprites->GetPileSprite(player, location) : sprites->GetSprite(player, location, 0);
+        ASSERT_NE(expected, nullptr);
+        sprites->View().focused = nullptr;
+        sprites->PickSpriteAt(centre.x, centre.y);
+        EXPECT_EQ(sprites->View().focused, expected) << "focus " << focus << ": location " << location << " of " << player;
+        EXPECT_EQ(geometry.HitTestBoard(centre.x, centre.y), location << 8 | player) << "focus " << focus;
+      }
+    }
+  }
 }
 
 TEST_F(CardSpriteManagerTest, APointerOnTheBoardPicksZonesAndPiles) {

@@ -45,7 +45,7 @@ void SizeOf(CImage* image, int* w, int* h) {
 
 }  // namespace
 
-CPileSprite::CPileSprite(const SpriteView& view, CBoardGeometry* geometry)
+CPileSprite::CPileSprite(SpriteView& view, CBoardGeometry* geometry)
     : CCardSprite(view, 0), m_pictures(kPileList, {.magentaKey = true}), m_geometry(geometry) {
   SetAlive(false);
 }
@@ -253,7 +253,7 @@ bool CPileSprite::HitTest(int x, int y) const {
 // ---- the removed cards
 // -------------------------------------------------------
 
-CRemovedPileSprite::CRemovedPileSprite(const SpriteView& view, CBoardGeometry* geometry) : CPileSprite(view, geometry) {
+CRemovedPileSprite::CRemovedPileSprite(SpriteView& view, CBoardGeometry* geometry) : CPileSprite(view, geometry) {
   SetSortKey(kSortKey);
 }
 

@@ -50,7 +50,7 @@ class CPileSprite : public CCardSprite {
 
   // Asleep (not drawn, not updated) until SetPile binds it to its pile; it
   // publishes its stack height into `geometry`.
-  CPileSprite(const SpriteView& view, CBoardGeometry* geometry);
+  CPileSprite(SpriteView& view, CBoardGeometry* geometry);
   ~CPileSprite() override;
 
   // Wakes the sprite at its pile, empty, standing at the pile's place.
@@ -123,7 +123,7 @@ class CRemovedPileSprite : public CPileSprite {
   // Hands a new effect to the scene's running-effect list, which owns it.
   using EffectSink = std::function<void(CTask*)>;
 
-  CRemovedPileSprite(const SpriteView& view, CBoardGeometry* geometry);
+  CRemovedPileSprite(SpriteView& view, CBoardGeometry* geometry);
 
   void SetEffectSink(EffectSink sink) { m_sink = std::move(sink); }
   // The card joins the pile, its banishing effect starts (the engine waits

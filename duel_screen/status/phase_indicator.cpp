@@ -211,6 +211,11 @@ ScreenPoint CPhaseIndicator::ButtonCentre(int button) {
   return {at.x + kHitWidth / 2, at.y + (kHitTop + kHitBottom) / 2};
 }
 
+ScreenPoint CPhaseIndicator::ButtonTop(int button) {
+  const ScreenPoint at = ButtonPlace(button);
+  return {at.x + kHitWidth / 2, at.y + kHitTop};
+}
+
 void CPhaseIndicator::DrawButton(CImage* target, int button, int row, bool lit, int alpha) {
   CImage* picture = TablePicture(m_table, button);
   if (picture == nullptr) return;
@@ -272,21 +277,38 @@ void CPhaseIndicator::Draw(CImage* target) {
   }
 }
 
+int CPhaseIndicator::ButtonAt(ScreenPoint pointer) {
+  const int dx = pointer.x - ButtonPlace(0).x;
+  if (dx < 0 || dx >= kHitWidth) return -1;
+  for (int i = 0; i < kPhaseCount; ++i) {
+    const int dy = pointer.y - ButtonPlace(i).y;
+    if (dy >= kHitTop && dy <= kHitBottom) return i;
+  }
+  return -1;
+}
+
 int CPhaseIndicator::PickPhaseByPointer(engine::Duel& duel, ScreenPoint pointer, bool leftPressed) {
   m_hover = -1;
   if (IsBusy()) return -1;
-  const int dx = pointer.x - ButtonPlace(0).x;
-  if (dx < 0 || dx >= kHitWidth) return -1;
-  int hit = -1;
-  for (int i = 0; i < kPhaseCount && hit < 0; ++i) {
-    const int dy = pointer.y - ButtonPlace(i).y;
-    if (dy >= kHitTop && dy <= kHitBottom) hit = i;
-  }
-  const bool legal = (hit == kBattlePhaseNumber && m_phase == 2 && engine::battle_can_attack(duel, m_player) != 0) ||
+  const int hit = ButtonAt(pointer);
+  if (hit < 0) return -1;
+  const bool battleFromMain = hit == kBattlePhaseNumber && m_phase == 2;
+  const bool legal = (battleFromMain && engine::battle_can_attack(duel, m_player) != 0) ||
                      (hit == 4 && m_phase == kBattlePhaseNumber) || hit == 5;
-  if (!legal) return -1;
+  if (!legal) {
+    if (battleFromMain && leftPressed) {
+      m_refused = hit;
+      m_refusedPhase = m_phase;
+    }
+    return -1;
+  }
   m_hover = hit;
   return leftPressed ? m_hover : -1;
+}
+
+int CPhaseIndicator::RefusedButton(ScreenPoint pointer) {
+  if (m_refused >= 0 && (m_phase != m_refusedPhase || ButtonAt(pointer) != m_refused)) m_refused = -1;
+  return m_refused;
 }
 
 }  // namespace duel_screen

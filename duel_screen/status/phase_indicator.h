@@ -87,9 +87,20 @@ class CPhaseIndicator : public CTask {
   // main 1 when the turn player may attack, main 2 from battle, end always.
   // It becomes the hover (until the next draw); answered when the left
   // button went down this frame, else -1. -1 while busy.
+  // A left press on the battle button from main 1 when the turn player may
+  // not attack is refused: the button is kept as the refused one until the
+  // pointer leaves it or the phase changes.
   int PickPhaseByPointer(engine::Duel& duel, ScreenPoint pointer, bool leftPressed);
-  // The middle of a phase button's clickable part.
+  // The button the left button last went down on when it was no legal
+  // move, -1 none; it is let go here once the pointer left it or the phase
+  // moved on.
+  int RefusedButton(ScreenPoint pointer);
+  // The button whose clickable part holds the pointer, -1 none.
+  int ButtonAt(ScreenPoint pointer);
+  // The middle of a phase button's clickable part, and the middle of its
+  // top edge.
   ScreenPoint ButtonCentre(int button);
+  ScreenPoint ButtonTop(int button);
 
   CPhaseNameBanner& Banner() { return m_banner; }
   const CPhaseNameBanner& Banner() const { return m_banner; }
@@ -116,6 +127,8 @@ class CPhaseIndicator : public CTask {
   int m_player;
   int m_phase = -1;
   int m_hover = -1;
+  int m_refused = -1;
+  int m_refusedPhase = -1;
   int m_phaseCounter = kPhaseRest;
   int m_switchCounter = kSwitchEnd;
 };

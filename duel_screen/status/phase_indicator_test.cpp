@@ -184,6 +184,32 @@ TEST_F(PhaseIndicatorTest, ThePointerPicksALegalLaterPhase) {
   EXPECT_EQ(indicator->PickPhaseByPointer(duel, Button(5), true), -1);
 }
 
+// A press on the battle button from main 1 when no attack is possible is
+// refused, not ignored: the button stays the refused one (the screen's hint
+// stands over it) while the pointer rests on it and the phase stays.
+TEST_F(PhaseIndicatorTest, ARefusedBattleButtonIsKeptWhileThePointerRestsOnIt) {
+  duel.rec.state.turn_count = 0;  // the duel's first turn
+  indicator->ShowPhase(0, 2);
+  FramesBusy();
+  EXPECT_EQ(indicator->RefusedButton(Button(3)), -1);
+  EXPECT_EQ(indicator->PickPhaseByPointer(duel, Button(3), false), -1);
+  EXPECT_EQ(indicator->RefusedButton(Button(3)), -1) << "resting without a press refuses nothing";
+  EXPECT_EQ(indicator->PickPhaseByPointer(duel, Button(3), true), -1);
+  EXPECT_EQ(indicator->RefusedButton(Button(3)), 3);
+  EXPECT_EQ(indicator->RefusedButton({Button(3).x, Button(3).y + 5}), 3);
+  EXPECT_EQ(indicator->RefusedButton(Button(2)), -1) << "the pointer left the button";
+  EXPECT_EQ(indicator->RefusedButton(Button(3)), -1);
+  // Pressed again, then the phase moves on: let go.
+  indicator->PickPhaseByPointer(duel, Button(3), true);
+  EXPECT_EQ(indicator->RefusedButton(Button(3)), 3);
+  indicator->ShowPhase(0, 5);
+  EXPECT_EQ(indicator->RefusedButton(Button(3)), -1);
+  // The end button is never refused; neither is a legal battle.
+  FramesBusy();
+  indicator->PickPhaseByPointer(duel, Button(4), true);
+  EXPECT_EQ(indicator->RefusedButton(Button(4)), -1);
+}
+
 // The banner's words follow the game's language: under "G" and "J" a phase
 // name, the battle caption and a turn caption are that language's pictures,
 // not the English ones.

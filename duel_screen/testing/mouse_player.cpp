@@ -28,7 +28,30 @@ constexpr int kBattle = 3;
 constexpr int kMain2 = 4;
 constexpr int kEnd = 5;
 
+constexpr int kScreenHeight = 600;
+
 }  // namespace
+
+ScreenPoint VisibleCentre(const CCardSprite& sprite) {
+  const bool hand = WordLocation(sprite.GetPosition()) == kHand;
+  const int h = hand ? CCardPictures::LargeSize().height / 2 : CCardPictures::SmallSize().height;
+  const int top = std::max(sprite.GetY() - h / 2, 0);
+  const int bottom = std::min(sprite.GetY() - h / 2 + h, kScreenHeight);
+  return {sprite.GetX(), (top + bottom) / 2};
+}
+
+int RequestDialogKind(CDuelComponent& dialog) {
+  if (dynamic_cast<COkDialog*>(&dialog) != nullptr) return 0;
+  if (dynamic_cast<CYesNoDialog*>(&dialog) != nullptr) return 1;
+  if (auto* options = dynamic_cast<COptionDialog*>(&dialog)) return options->GetRowCount() == 3 ? 3 : 2;
+  if (dynamic_cast<CIconChoice20Dialog*>(&dialog) != nullptr) return 4;
+  if (dynamic_cast<CIconChoice6Dialog*>(&dialog) != nullptr) return 5;
+  if (dynamic_cast<CTwoCardChoiceDialog*>(&dialog) != nullptr) return 6;
+  if (dynamic_cast<CCoinCallDialog*>(&dialog) != nullptr) return 7;
+  if (dynamic_cast<CCardListDialog*>(&dialog) != nullptr) return 8;
+  if (dynamic_cast<CRitualDialog*>(&dialog) != nullptr) return 9;
+  return -1;
+}
 
 CScriptedMousePlayer::CScriptedMousePlayer(std::uint64_t seed, int side, MouseHands hands)
     : m_random{seed}, m_side(side & 1), m_hands(std::move(hands)) {}
@@ -78,7 +101,36 @@ void CScriptedMousePlayer::Plan(CDuelScene& scene) {
     if (PlanDialog(scene, *dialog)) return;
   }
   if (scene.AnyDuelEffectAlive()) return Wait(1);
+  if (PlanResponse(scene)) return;
   PlanBoard(scene);
+}
+
+bool CScriptedMousePlayer::PlanResponse(CDuelScene& scene) {
+  const std::vector<engine::BoardPlace>& marked = scene.GetAffectEffect().GetResponders();
+  if (marked.empty()) {
+    m_inWait = false;
+    return false;
+  }
+  if (!m_inWait) {
+    m_inWait = true;
+    ++m_counts.responseWaits;
+    if (scene.GetHelpHint().GetStanding(CHelpHint::kStandWait) == CHelpHint::kRespondWords) ++m_counts.responseWordsShown;
+  }
+  const int rest = kMinRest + Below(kRestSpread);
+  const engine::BoardPlace place = marked[static_cast<std::size_t>(Below(static_cast<int>(marked.size())))];
+  ScreenPoint at = scene.GetGeometry().GetCardScreenPos(place.player, place.location, place.index);
+  if (place.location == kHand) {
+    if (const CCardSprite* s = scene.GetSprites().GetSprite(place.player, kHand, place.index)) at = VisibleCentre(*s);
+  }
+  if (Below(4) == 0) {
+    ++m_counts.boardRightClicks;
+    RightClick(at, rest);
+  } else {
+    ++m_counts.responseClicks;
+    Click(at, rest);
+  }
+  Wait(2);
+  return true;
 }
 
 bool CScriptedMousePlayer::PlanDialog(CDuelScene& scene, CDuelComponent& dialog) {
@@ -87,13 +139,12 @@ bool CScriptedMousePlayer::PlanDialog(CDuelScene& scene, CDuelComponent& dialog)
     PlanList(*list);
     return true;
   }
+  const int kind = RequestDialogKind(dialog);
+  if (kind < 0) return false;
+  ++m_counts.dialogKinds[static_cast<std::size_t>(kind)];
   // The prompts leave the board the clicks: a card of the side's own.
-  if (dynamic_cast<CCardListDialog*>(&dialog) != nullptr) {
-    PlanOwnCard(scene, false);
-    return true;
-  }
-  if (dynamic_cast<CRitualDialog*>(&dialog) != nullptr) {
-    PlanOwnCard(scene, true);
+  if (kind == 8 || kind == 9) {
+    PlanOwnCard(scene, kind == 9);
     return true;
   }
   ++m_counts.dialogAnswers;
@@ -117,9 +168,6 @@ bool CScriptedMousePlayer::PlanDialog(CDuelScene& scene, CDuelComponent& dialog)
   } else if (auto* options = dynamic_cast<COptionDialog*>(&dialog)) {
     CDialogButton& row = options->GetRow(Below(options->GetRowCount()));
     Click({row.PointX(), row.PointY()}, rest);
-  } else {
-    --m_counts.dialogAnswers;
-    return false;
   }
   Wait(2);
   return true;
@@ -185,7 +233,7 @@ void CScriptedMousePlayer::PlanOwnCard(CDuelScene& scene, bool monstersToo) {
   std::vector<ScreenPoint> places;
   const CCardSpriteManager& sprites = scene.GetSprites();
   for (int i = 0; i < sprites.GetHandCount(m_side); ++i) {
-    if (const CCardSprite* s = sprites.GetSprite(m_side, kHand, i)) places.push_back({s->GetX(), s->GetY()});
+    if (const CCardSprite* s = sprites.GetSprite(m_side, kHand, i)) places.push_back(VisibleCentre(*s));
   }
   if (monstersToo) {
     for (int zone = 0; zone < 5; ++zone) {
@@ -229,7 +277,7 @@ void CScriptedMousePlayer::PlanBoard(CDuelScene& scene) {
     }
     for (int i = 0; i < sprites.GetHandCount(p); ++i) {
       if (const CCardSprite* s = sprites.GetSprite(p, kHand, i))
-        places.insert(places.end(), own ? 3u : 1u, ScreenPoint{s->GetX(), s->GetY()});
+        places.insert(places.end(), own ? 3u : 1u, VisibleCentre(*s));
     }
     for (int pile = kExtraDeck; pile <= kRemovedPile; ++pile) places.push_back(geometry.GetCardScreenPos(p, pile, 0));
   }

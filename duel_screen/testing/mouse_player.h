@@ -10,6 +10,7 @@
 // Its choices come from its own seeded generator.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -24,7 +25,20 @@ class CDuelComponent;
 class CZoneListWindow;
 }  // namespace duel_screen
 
+namespace duel_screen {
+class CCardSprite;
+}
+
 namespace duel_screen::testing {
+
+// Where a person points at a card sprite: the middle of the part of it the
+// screen shows (a hand card stands half below or above the screen's edge).
+ScreenPoint VisibleCentre(const CCardSprite& sprite);
+
+// The request dialog kind of a window (0 ok, 1 yes/no, 2 and 3 options of
+// two and three rows, 4 monster type, 5 attributes, 6 position, 7 coin call,
+// 8 discard prompt, 9 ritual prompt), -1 for another window.
+int RequestDialogKind(CDuelComponent& dialog);
 
 // What the player may do to the game's input.
 struct MouseHands {
@@ -47,6 +61,16 @@ class CScriptedMousePlayer {
     int boardClicks = 0;    // left clicks on the board
     int boardRightClicks = 0;
     int phaseClicks = 0;  // clicks on the phase buttons
+    // Answers (prompt clicks for the discard and ritual prompts) by the
+    // request dialog's kind: 0 ok, 1 yes/no, 2 and 3 options of two and
+    // three rows, 4 monster type, 5 attributes, 6 position, 7 coin call,
+    // 8 discard, 9 ritual tributes.
+    std::array<int, 10> dialogKinds{};
+    // Waits for a response met, those of them whose words stood over the
+    // board, and the clicks on a card marked as one that may respond.
+    int responseWaits = 0;
+    int responseWordsShown = 0;
+    int responseClicks = 0;
   };
 
   CScriptedMousePlayer(std::uint64_t seed, int side, MouseHands hands);
@@ -67,6 +91,9 @@ class CScriptedMousePlayer {
   bool PlanDialog(CDuelScene& scene, CDuelComponent& dialog);
   void PlanList(CZoneListWindow& list);
   void PlanBoard(CDuelScene& scene);
+  // While the duel waits for the side's response: a marked card, now and
+  // then a right click back to the question; false when it does not wait.
+  bool PlanResponse(CDuelScene& scene);
   // Clicks a card of the side's hand or monster zones (the prompts).
   void PlanOwnCard(CDuelScene& scene, bool monstersToo);
 
@@ -82,6 +109,7 @@ class CScriptedMousePlayer {
   std::deque<Step> m_steps;
   Counts m_counts;
   ScreenPoint m_pointer{5, 5};
+  bool m_inWait = false;
 };
 
 }  // namespace duel_screen::testing

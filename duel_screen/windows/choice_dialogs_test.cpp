@@ -8,6 +8,7 @@
 
 #include "display/surface.h"
 #include "display/testing/golden_image.h"
+#include "duel_screen/testing/mouse_player.h"
 #include "duel_screen/windows/dialog_fixture.h"
 #include "duel_screen/windows/prompt_dialogs.h"
 #include "duel_screen/windows/request_dialogs.h"
@@ -357,7 +358,8 @@ class ScenePromptTest : public ChoiceDialogTest {
   void ClickHandCard(int index) {
     const CCardSprite* sprite = harness->Scene()->GetSprites().GetSprite(0, kHand, index);
     ASSERT_NE(sprite, nullptr) << index;
-    MoveTo(sprite->GetX(), sprite->GetY());
+    const ScreenPoint at = testing::VisibleCentre(*sprite);
+    MoveTo(at.x, at.y);
     Step(3);
     Left(true);
     Step();

@@ -7,34 +7,59 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
+#include <string>
 
 #include "duel_screen/testing/mouse_player.h"
 #include "duel_screen/windows/dialog_fixture.h"
+#include "display/testing/golden_image.h"
+#include "shell/save/collection.h"
 #include "sim/duel_sim.h"
 
 namespace duel_screen {
 namespace {
 
-// Three copies each of cards that ask their player to pick from a list: the
-// crab and the knight that search the deck when destroyed in battle, and the
-// spell that shows the top of the other side's deck (by card number).
-constexpr std::array<engine::u16, 3> kListCards = {47, 573, 1018};
+// Cards that ask their player to pick from a list: the
+// crab and the knight that search the deck when destroyed in battle, the
+// spell that shows the top of the other side's deck and the one that calls a
+// monster back from each graveyard; and traps that answer
+// the other side's summons, so that the player is asked whether he responds
+// and points at the trap he set (by card number).
+constexpr std::array<engine::u16, 7> kScriptedCards = {47, 573, 1018, 1159, 680, 681, 1002};
 
-// The deck with those cards in place of others from its end.
-engine::DeckSlot WithListCards(engine::DeckSlot deck) {
+// Cards whose play asks the questions no random deck
+// brings about: a spell that has its player choose one of two players, a
+// monster whose effect calls a coin, continuous traps that declare a monster
+// type, an equip trap that declares an attribute, a spell that calls a
+// monster back from a graveyard in a position its player chooses, and a
+// ritual spell with its ritual monster.
+constexpr std::array<engine::u16, 8> kQuestionCards = {337, 428, 1145, 1146, 1448, 1008, 673, 364};
+// The duels played with them.
+constexpr std::array<std::uint32_t, 3> kQuestionSeeds = {3, 7, 10};
+
+// How many copies of a card a deck may hold (the limit list's, else three).
+int CopyLimit(engine::u16 number) {
+  for (const LimitListEntry& entry : g_LimitList)
+    if (entry.card_number == number) return std::max<int>(entry.max_copies, 1);
+  return kUnlistedCopyLimit;
+}
+
+// The deck with as many copies of each of the cards as it may hold (three
+// for most) in place of others from its end.
+engine::DeckSlot WithCards(engine::DeckSlot deck, std::span<const engine::u16> numbers) {
   const engine::CardLookup& cards = duel_sim::cards();
   std::vector<engine::u16> wanted;
-  for (const engine::u16 number : kListCards) {
+  for (const engine::u16 number : numbers) {
     const engine::u16 index = cards.number_to_index(number);
     const auto held = std::count(deck.main.begin(), deck.main.begin() + deck.main_count, index);
-    for (auto k = held; k < 3; ++k) wanted.push_back(index);
+    for (auto k = held; k < CopyLimit(number); ++k) wanted.push_back(index);
   }
-  const auto isListCard = [&](engine::u16 index) {
-    return std::any_of(kListCards.begin(), kListCards.end(),
+  const auto isWanted = [&](engine::u16 index) {
+    return std::any_of(numbers.begin(), numbers.end(),
                        [&](engine::u16 number) { return cards.number_to_index(number) == index; });
   };
   for (int at = deck.main_count - 1; at >= 0 && !wanted.empty(); --at) {
-    if (isListCard(deck.main[static_cast<std::size_t>(at)])) continue;
+    if (isWanted(deck.main[static_cast<std::size_t>(at)])) continue;
     deck.main[static_cast<std::size_t>(at)] = wanted.back();
     wanted.pop_back();
   }
@@ -70,36 +95,44 @@ class MouseDuelTest : public testing::DialogTest {
     };
     return hands;
   }
-  // A frame of the main loop: the input, then the scene.
-  bool Step() {
+  // A frame of the main loop: the input, then the scene (drawn when asked).
+  bool Step(bool draw = false) {
     Frame();
     int x = 0, y = 0;
     mouse_->GetPosition(&x, &y);
     harness->pointer = {x, y};
     harness->leftPressed = mouse_->LeftPressed();
-    return harness->Step(false);
+    return harness->Step(draw);
   }
+  // Starts a single duel of the seed: the local side plays `deck` with the
+  // mouse, the CPU a random deck.
+  CDuelScene& StartDuel(std::uint32_t seed, const engine::DeckSlot& deck) {
+    duel_sim::SimOptions options;
+    options.seed = seed;
+    options.sides[0] = duel_sim::Side::Pointer;
+    options.sides[1] = duel_sim::Side::Cpu;
+    options.decks[0] = deck;
+    options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
+    setup = {};
+    setup.mode = engine::SETUP_SINGLE;
+    setup.version = 1100;
+    setup.local_side = 0;
+    setup.first_player = static_cast<int>(seed & 1);
+    setup.seed = seed;
+    decks = {options.decks[0], options.decks[1]};
+    return harness->Start(setup, decks,
+                          [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); });
+  }
+
+  engine::DuelSetupRecord setup;
+  std::array<engine::DeckSlot, 2> decks;
 };
 
 TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheSameBoard) {
   constexpr int kMostFrames = 120000;
   testing::CScriptedMousePlayer::Counts total;
   for (const std::uint32_t seed : {7u, 12u, 31u, 44u, 58u}) {
-    duel_sim::SimOptions options;
-    options.seed = seed;
-    options.sides[0] = duel_sim::Side::Pointer;
-    options.sides[1] = duel_sim::Side::Cpu;
-    options.decks[0] = WithListCards(duel_sim::random_deck(duel_sim::cards(), seed, 0));
-    options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
-    engine::DuelSetupRecord setup;
-    setup.mode = engine::SETUP_SINGLE;
-    setup.version = 1100;
-    setup.local_side = 0;
-    setup.first_player = static_cast<int>(seed & 1);
-    setup.seed = seed;
-    const std::array<engine::DeckSlot, 2> decks{options.decks[0], options.decks[1]};
-    CDuelScene& scene =
-        harness->Start(setup, decks, [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); });
+    CDuelScene& scene = StartDuel(seed, WithCards(duel_sim::random_deck(duel_sim::cards(), seed, 0), kScriptedCards));
     testing::CScriptedMousePlayer player(seed * 7919ull + 1, 0, Hands());
     int frames = 0, settled = 0;
     while (!scene.IsDuelOver() && frames++ < kMostFrames) {
@@ -123,6 +156,10 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
     total.listScrolls += counts.listScrolls;
     total.dialogAnswers += counts.dialogAnswers;
     total.phaseClicks += counts.phaseClicks;
+    for (std::size_t kind = 0; kind < total.dialogKinds.size(); ++kind) total.dialogKinds[kind] += counts.dialogKinds[kind];
+    total.responseWaits += counts.responseWaits;
+    total.responseWordsShown += counts.responseWordsShown;
+    total.responseClicks += counts.responseClicks;
 
     // The duel's log, replayed through the scene, ends on the same board.
     const std::uint64_t live = duel_sim::board_digest(harness->Duel().rec);
@@ -144,6 +181,63 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
   EXPECT_GT(total.phaseClicks, 0);
   std::printf("mouse duels: %d list picks, %d lists closed, %d list scrolls, %d dialog answers, %d phase clicks\n",
               total.listPicks, total.listsClosed, total.listScrolls, total.dialogAnswers, total.phaseClicks);
+  std::printf("dialog kinds answered:");
+  for (const int n : total.dialogKinds) std::printf(" %d", n);
+  std::printf("\nresponse waits %d (words shown in %d), %d marked cards clicked\n", total.responseWaits,
+              total.responseWordsShown, total.responseClicks);
+  // Every wait for a response the player met stood its words over the board
+  // and marked the cards that may respond, and a marked card answered.
+  EXPECT_GT(total.responseWaits, 0);
+  EXPECT_EQ(total.responseWordsShown, total.responseWaits);
+  EXPECT_GT(total.responseClicks, 0);
+}
+
+// Duels of a deck whose cards ask the questions a random deck never brings
+// about: the player plays them with the mouse, answers each request dialog
+// with the pointer, and the frame on which a kind of dialog first shows is
+// compared with a golden picture, as is the first wait for a response.
+TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt) {
+  constexpr int kMostFrames = 60000;
+  GoldenHashes goldens(ZANTRI_MOUSE_DIALOG_GOLDENS);
+  std::array<bool, 10> captured{};
+  bool waitCaptured = false;
+  testing::CScriptedMousePlayer::Counts total;
+  for (const std::uint32_t seed : kQuestionSeeds) {
+    CDuelScene& scene = StartDuel(seed, WithCards(duel_sim::random_deck(duel_sim::cards(), seed, 0), kQuestionCards));
+    testing::CScriptedMousePlayer player(seed * 104729ull + 3, 0, Hands());
+    int frames = 0;
+    while (!scene.IsDuelOver() && frames++ < kMostFrames) {
+      // The first frame a kind of dialog stands shown and unanswered, and
+      // the first of a wait for a response, is drawn and kept.
+      std::string shot;
+      CDuelComponent* dialog = scene.GetCurrentDialog();
+      if (dialog != nullptr && dialog->IsAlive() && dialog->IsShown() && !dialog->IsAnswered()) {
+        const int kind = testing::RequestDialogKind(*dialog);
+        if (kind >= 0 && !captured[static_cast<std::size_t>(kind)]) {
+          captured[static_cast<std::size_t>(kind)] = true;
+          shot = "mouse_dialog/kind_" + std::to_string(kind);
+        }
+      } else if (!waitCaptured && !scene.GetAffectEffect().GetResponders().empty()) {
+        waitCaptured = true;
+        shot = "mouse_dialog/response_wait";
+      }
+      player.Act(scene);
+      if (!Step(!shot.empty())) break;
+      if (!shot.empty()) goldens.Check(shot, harness->BackBuffer());
+    }
+    EXPECT_EQ(harness->Duel().rec.fault.kind, engine::EngineFault::None) << "seed " << seed;
+    const testing::CScriptedMousePlayer::Counts& counts = player.GetCounts();
+    for (std::size_t kind = 0; kind < total.dialogKinds.size(); ++kind) total.dialogKinds[kind] += counts.dialogKinds[kind];
+    total.responseWaits += counts.responseWaits;
+    std::printf("seed %u: %d frames, turn %d; dialog kinds:", seed, frames, harness->Duel().rec.state.turn_count);
+    for (const int n : counts.dialogKinds) std::printf(" %d", n);
+    std::printf("\n");
+  }
+  // Every kind of request dialog was answered by the pointer at least once.
+  for (std::size_t kind = 0; kind < total.dialogKinds.size(); ++kind)
+    EXPECT_GT(total.dialogKinds[kind], 0) << "kind " << kind;
+  const std::vector<std::string> failures = goldens.Finish();
+  EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
 }  // namespace

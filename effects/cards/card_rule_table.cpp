@@ -86,15 +86,6 @@ constexpr std::array<CardSlots, kCardRuleCount> kCardSlots{{
     {1550, R|F|T}, {1551, R}, {1552, R}, {1901, R|C}, {1902, R|C}
 }};
 
-// The stand-ins of declared slots whose callbacks are not written yet: the
-// card stays without effect (cost and target selection are done at once,
-// resolution finishes at once), and a missing condition or filter accepts
-// nothing, so that such a card is never activatable by them.
-u16 pending_resolve(Duel&, ChainLink&, ChainLink*) { return 0; }
-int pending_filter(Duel&, const ChainLink&, ZoneRef) { return 0; }
-int pending_condition(Duel&, ChainLink&, ChainLink*, int) { return 0; }
-int pending_step(Duel&, ChainLink&, ChainLink*) { return 1; }
-
 constexpr bool sorted_unique() {
   for (std::size_t i = 1; i < kCardSlots.size(); ++i)
     if (kCardSlots[i - 1].card >= kCardSlots[i].card) return false;
@@ -104,14 +95,19 @@ static_assert(sorted_unique(), "the rule table is searched by card number");
 
 using Records = std::array<CardRuleRecord, kCardRuleCount>;
 
+const CardSlots* declaration_of(u16 card) {
+  const auto it = std::ranges::lower_bound(kCardSlots, card, {}, &CardSlots::card);
+  return it != kCardSlots.end() && it->card == card ? &*it : nullptr;
+}
+
 // Puts a family's callbacks into their slot. A family registers only slots
 // its cards declare, each card once.
 template <class Fn>
-void fill_slot(Records& records, Fn CardRuleRecord::*slot, Fn pending, std::span<const SlotCallback<Fn>> callbacks) {
+void fill_slot(Records& records, Fn CardRuleRecord::*slot, u8 bit, std::span<const SlotCallback<Fn>> callbacks) {
   for (const SlotCallback<Fn>& entry : callbacks) {
-    const auto it = std::ranges::lower_bound(kCardSlots, entry.card, {}, &CardSlots::card);
-    const auto i = static_cast<std::size_t>(it - kCardSlots.begin());
-    const bool declared = it != kCardSlots.end() && it->card == entry.card && records[i].*slot == pending;
+    const CardSlots* card = declaration_of(entry.card);
+    const auto i = static_cast<std::size_t>(card - kCardSlots.data());
+    const bool declared = card && (card->slots & bit) && records[i].*slot == nullptr;
     assert(declared && "a callback for a slot its card does not fill, or a second one");
     if (declared) records[i].*slot = entry.fn;
   }
@@ -119,26 +115,22 @@ void fill_slot(Records& records, Fn CardRuleRecord::*slot, Fn pending, std::span
 
 Records build_records() {
   Records records{};
-  for (std::size_t i = 0; i < kCardSlots.size(); ++i) {
-    const CardSlots& card = kCardSlots[i];
-    const auto slot = [&](u8 bit, auto pending) { return (card.slots & bit) ? pending : nullptr; };
-    records[i] = CardRuleRecord{card.card,
-                                slot(R, &pending_resolve),
-                                slot(F, &pending_filter),
-                                slot(C, &pending_condition),
-                                slot(P, &pending_step),
-                                slot(T, &pending_step)};
-  }
+  for (std::size_t i = 0; i < kCardSlots.size(); ++i) records[i].card_id = kCardSlots[i].card;
   // Each slot family registers its callbacks here.
-  fill_slot(records, &CardRuleRecord::resolve, ResolveFn{&pending_resolve}, resolve_slots());
-  fill_slot(records, &CardRuleRecord::target_filter, TargetFilterFn{&pending_filter}, filter_slots());
-  fill_slot(records, &CardRuleRecord::condition, ConditionFn{&pending_condition}, condition_slots());
-  fill_slot(records, &CardRuleRecord::cost, CostFn{&pending_step}, cost_slots());
-  fill_slot(records, &CardRuleRecord::select_target, SelectTargetFn{&pending_step}, target_slots());
+  fill_slot(records, &CardRuleRecord::resolve, R, resolve_slots());
+  fill_slot(records, &CardRuleRecord::target_filter, F, filter_slots());
+  fill_slot(records, &CardRuleRecord::condition, C, condition_slots());
+  fill_slot(records, &CardRuleRecord::cost, P, cost_slots());
+  fill_slot(records, &CardRuleRecord::select_target, T, target_slots());
   return records;
 }
 
 }  // namespace
+
+int card_rule_declared_slots(u16 card_number) {
+  const CardSlots* card = declaration_of(card_number);
+  return card ? card->slots : 0;
+}
 
 const RuleTable& card_rule_table() {
   static const Records records = build_records();

@@ -1,7 +1,6 @@
 // The card rule table of the game's cards: which of the five slots each card
 // number fills, with the callbacks the slot families (effects/filters, ...)
-// register for them. A declared slot whose family has not written the card's
-// callback yet holds a stand-in that leaves the card without that part.
+// register for them, one for every declared slot.
 #pragma once
 
 #include "effects/rules/rule_table.h"
@@ -12,5 +11,8 @@ inline constexpr int kCardRuleCount = 443;
 
 // The 443 records of the game's cards, sorted by card number.
 const RuleTable& card_rule_table();
+// The slots the table declares for a card number: bit n for slot n (as
+// engine::rule_slot_bit); 0 for a card without a record.
+int card_rule_declared_slots(u16 card_number);
 
 }  // namespace effects

@@ -5,8 +5,11 @@
 #include "effects/candidates/candidates.h"
 #include "effects/cards/card_rules.h"
 #include "effects/conditions/conditions.h"
+#include "effects/costs/costs.h"
 #include "effects/filters/target_filters.h"
+#include "effects/resolve/resolve.h"
 #include "effects/rules/rule_slots.h"
+#include "effects/targets/targets.h"
 #include "engine/state/board_fixture.h"
 
 namespace effects::testing {
@@ -38,29 +41,37 @@ TEST(CardRuleTable, HoldsTheGameCardsWithTheirSlots) {
   EXPECT_EQ(empty, 15);
 }
 
-// Every declared slot of a family's kind holds that family's callback: no
-// stand-in is left.
+// Every slot a card declares holds the callback its family registered for
+// that card, and no other slot holds one.
 template <class Fn>
-void expect_family_fills(std::span<const SlotCallback<Fn>> family, Fn CardRuleRecord::*slot) {
+void expect_family_fills(std::span<const SlotCallback<Fn>> family, Fn CardRuleRecord::*slot, RuleSlot kind) {
+  SCOPED_TRACE(::testing::Message() << "slot " << kind);
   std::map<u16, Fn> callbacks;
-  for (const auto& entry : family) callbacks[entry.card] = entry.fn;
-  int filled = 0;
-  for (const CardRuleRecord& r : card_rule_table().records()) {
-    if (!(r.*slot)) continue;
-    ++filled;
-    const auto it = callbacks.find(static_cast<u16>(r.card_id));
-    ASSERT_NE(it, callbacks.end()) << "card " << r.card_id << " keeps a stand-in";
-    EXPECT_EQ(r.*slot, it->second) << "card " << r.card_id;
+  for (const auto& entry : family) {
+    EXPECT_TRUE(callbacks.emplace(entry.card, entry.fn).second) << "card " << entry.card << " registered twice";
   }
-  EXPECT_EQ(filled, static_cast<int>(callbacks.size()));
+  for (const CardRuleRecord& r : card_rule_table().records()) {
+    const auto number = static_cast<u16>(r.card_id);
+    const bool declared = card_rule_declared_slots(number) & rule_slot_bit(kind);
+    const auto it = callbacks.find(number);
+    if (!declared) {
+      EXPECT_EQ(r.*slot, nullptr) << "card " << number << " fills a slot it does not declare";
+      EXPECT_EQ(it, callbacks.end()) << "card " << number << " has a callback for a slot it does not declare";
+      continue;
+    }
+    ASSERT_NE(it, callbacks.end()) << "card " << number << " declares a slot its family does not fill";
+    EXPECT_EQ(r.*slot, it->second) << "card " << number;
+    callbacks.erase(it);
+  }
+  for (const auto& [number, fn] : callbacks) ADD_FAILURE() << "card " << number << " has no record";
 }
 
-TEST(CardRuleTable, EverySlot2HoldsItsFamilysFilter) {
-  expect_family_fills(filter_slots(), &CardRuleRecord::target_filter);
-}
-
-TEST(CardRuleTable, EverySlot3HoldsItsFamilysCondition) {
-  expect_family_fills(condition_slots(), &CardRuleRecord::condition);
+TEST(CardRuleTable, EveryDeclaredSlotHoldsItsOwnCallback) {
+  expect_family_fills(resolve_slots(), &CardRuleRecord::resolve, SLOT_RESOLVE);
+  expect_family_fills(filter_slots(), &CardRuleRecord::target_filter, SLOT_TARGET_FILTER);
+  expect_family_fills(condition_slots(), &CardRuleRecord::condition, SLOT_CONDITION);
+  expect_family_fills(cost_slots(), &CardRuleRecord::cost, SLOT_COST);
+  expect_family_fills(target_slots(), &CardRuleRecord::select_target, SLOT_SELECT_TARGET);
 }
 
 class RuleTableLookup : public BoardTest {

@@ -1,7 +1,8 @@
 // The card rules as the engine sees them: the RulesPort over the game's card
 // rule table, the activation tests, the slot families and the chain's
-// watchers and response window. Entries whose families are not built yet
-// keep the answers of engine::NoRules.
+// watchers and response window. The CPU's answers are CpuRules'
+// (effects/cpu); without them those entries keep the answers of
+// engine::NoRules (no pick, no response).
 #pragma once
 
 #include "effects/cards/card_rule_table.h"

@@ -151,10 +151,7 @@ bool take_chosen(Duel& duel, int asked) {
 // pointer over what `offer` allows.
 HumanAnswer human_answer(Duel& duel, int& step, const std::function<void(Duel&)>& ask,
                          u16 (*offer)(Duel&, int player, int location, int index)) {
-  return human_response_frame(duel, step, ask, [offer](Duel& d, u16) {
-    const BoardPlace place = pointer_place(d);
-    return offer(d, place.player, place.location, place.index);
-  });
+  return human_response_frame(duel, step, ask, offer);
 }
 
 void ask_about_triggers(Duel& duel) { duel_ask(duel, eff_response_prompt(duel), DLG_YES_NO); }

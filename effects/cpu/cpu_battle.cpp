@@ -27,7 +27,8 @@ bool status_bit(const Duel& duel, int player, int bit) { return duel.rec.player(
 
 // Puts the board back as it was when the guard was made: the simulation
 // writes positions, zones, the attack masks and the plan into the live
-// records. Only the counts of the simulation stay.
+// records. Only the counts of the simulation stay. A card put into a zone
+// is counted with `cards_came_in`.
 class BoardGuard {
  public:
   explicit BoardGuard(Duel& duel)
@@ -40,11 +41,12 @@ class BoardGuard {
   }
   BoardGuard(const BoardGuard&) = delete;
   BoardGuard& operator=(const BoardGuard&) = delete;
+  void cards_came_in() { census_.recount(); }
 
  private:
   Duel& duel_;
   QuietHints quiet_;
-  BoardCensusPause census_;  // the simulation puts cards into zones
+  BoardCensusSandbox census_;
   const DuelState state_;
   const u16 plan_;
   const int value_;
@@ -309,13 +311,14 @@ int cpu_choose_summon(Duel& duel, int player, int mode) {
     int total = 0;
     int zone = -1;
     {
-      const BoardGuard guard(duel);
+      BoardGuard guard(duel);
       raise_positions(duel, player);
       for (int ref : tributes)
         if (ref >= 0) zone_clear(duel, zone_ref_player(static_cast<ZoneRef>(ref)) & 1, zone_ref_zone(static_cast<ZoneRef>(ref)));
       zone = zone_first_free_monster_zone(duel, player);
       if (zone >= 0) {
         zone_place_monster(duel, player, zone, card, false, true);
+        guard.cards_came_in();
         total = run_attacks(duel, player);
         u16& counts = duel.rec.cpu.sim_counts;
         counts = static_cast<u16>((counts & 0x3F) |

@@ -817,6 +817,32 @@ void cpu_record_action(Duel& duel, const ChosenAction& chosen, int code, bool ex
                           (execute ? action_bits::kExecute : 0));
 }
 
+namespace {
+
+// The card indexes a player holds in zones 0-10 and in hand, in bits (bit
+// index % 256): the runs of the table pass over the entries whose card the
+// player holds nowhere, which have no copy to use.
+class HeldCards {
+ public:
+  HeldCards(const Duel& duel, int player) {
+    const PlayerBlock& block = duel.rec.player(player);
+    for (int zone = 0; zone <= kFieldZone; ++zone) add(card_word_index(block.zones[static_cast<std::size_t>(zone)].card));
+    for (int i = 0; i < block.hand_count; ++i) add(card_word_index(block.hand[static_cast<std::size_t>(i)]));
+  }
+  bool may_hold(const Duel& duel, const CpuCardEntry& entry) const {
+    const u16 index = duel.facts().number_to_index(entry.number);
+    return (bits_[(index / 64) % 4] >> (index % 64)) & 1;
+  }
+
+ private:
+  void add(u16 index) {
+    if (index != 0) bits_[(index / 64) % 4] |= std::uint64_t{1} << (index % 64);
+  }
+  std::array<std::uint64_t, 4> bits_{};
+};
+
+}  // namespace
+
 int cpu_try_response_entry(Duel& duel, int player, const CpuCardEntry& entry, ChainLink* answered) {
   const QuietHints quiet(duel);
   const u16 index = duel.facts().number_to_index(entry.number);
@@ -829,8 +855,9 @@ int cpu_try_response_entry(Duel& duel, int player, const CpuCardEntry& entry, Ch
 }
 
 int cpu_respond_free(Duel& duel, int player) {
+  const HeldCards held(duel, player);
   for (const CpuCardEntry& entry : cpu_card_run(CpuRun::Respond))
-    if (cpu_try_response_entry(duel, player, entry, nullptr)) return 1;
+    if (held.may_hold(duel, entry) && cpu_try_response_entry(duel, player, entry, nullptr)) return 1;
   return 0;
 }
 
@@ -838,15 +865,16 @@ int cpu_respond_to_link(Duel& duel, int player, ChainLink& link) {
   const u16 index = link.card & card_word_bits::kIndexMask;
   const bool own = link_acting_player(link) == (player & 1);
   if (own && !duel.facts().is_monster(index) && card_number_of(duel, index) != 1424) return 0;
+  const HeldCards held(duel, player);
   for (const CpuCardEntry& entry : cpu_card_run(CpuRun::AnswerLink)) {
     // The answers aimed at a link answer the opponent's, except the protecting ones.
     const bool protects = entry.judgement == J::Protect || entry.judgement == J::OwnTargetThenProtect ||
                           entry.judgement == J::FoeTargetThenProtect;
     if (own && !protects) continue;
-    if (cpu_try_response_entry(duel, player, entry, &link)) return 1;
+    if (held.may_hold(duel, entry) && cpu_try_response_entry(duel, player, entry, &link)) return 1;
   }
   for (const CpuCardEntry& entry : cpu_card_run(CpuRun::Respond))
-    if (cpu_try_response_entry(duel, player, entry, &link)) return 1;
+    if (held.may_hold(duel, entry) && cpu_try_response_entry(duel, player, entry, &link)) return 1;
   return 0;
 }
 
@@ -863,8 +891,9 @@ int cpu_try_main_entry(Duel& duel, int player, const CpuCardEntry& entry) {
 }
 
 int cpu_use_run(Duel& duel, int player, CpuRun run) {
+  const HeldCards held(duel, player);
   for (const CpuCardEntry& entry : cpu_card_run(run))
-    if (cpu_try_main_entry(duel, player, entry)) return 1;
+    if (held.may_hold(duel, entry) && cpu_try_main_entry(duel, player, entry)) return 1;
   return 0;
 }
 

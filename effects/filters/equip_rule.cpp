@@ -155,6 +155,20 @@ int eff_equip_target_ok(const Duel& duel, const ChainLink& equip, ZoneRef positi
   return 0;
 }
 
+bool eff_equip_needs_printed(const CardLookup& cards, u16 equip_number, u16 monster_index) {
+  const EquipRow* row = equip_row(equip_number);
+  if (!row || !cards.is_monster(monster_index)) return false;
+  const PrintedCard monster = cards.printed(monster_index);
+  switch (row->need) {
+    case Need::Type: return monster.type == row->value;
+    case Need::NotType: return monster.type != row->value;
+    case Need::Attribute: return monster.attribute == row->value;
+    case Need::Cards: return std::ranges::find(row->cards, cards.index_to_number(monster_index)) != row->cards.end();
+    case Need::FreeHost: return cards.index_to_number(monster_index) == kHostMonster;
+    default: return false;
+  }
+}
+
 int zone_can_equip_to(const Duel& duel, int equip_player, int equip_zone, int target_player, int target_zone) {
   equip_player &= 1;
   if (equip_zone < 0 || equip_zone > kFieldZone || target_zone < 0 || target_zone >= kMonsterZoneCount) return 0;

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "effects/rules/rule_table.h"
+#include "engine/state/card_lookup.h"
 
 namespace effects {
 
@@ -23,6 +24,10 @@ std::span<const SlotCallback<TargetFilterFn>> filter_slots();
 // that meets the equip card's own need (a type, an attribute, a card, a
 // side). The type change the equip card itself makes is left out.
 int eff_equip_target_ok(const Duel& duel, const ChainLink& equip, ZoneRef position);
+// Whether an equip card asks for the monster as printed (its type, attribute
+// or number): a monster a deck holding the equip card needs. False for a
+// card that is no equip card and for the needs that depend on the side.
+bool eff_equip_needs_printed(const engine::CardLookup& cards, u16 equip_number, u16 monster_index);
 // Whether the card in the equip zone may be equipped to the monster in the
 // target zone: the equip-target rule, or for a card held by a partner link
 // (cards 730 and 1334 placed as equips) the partner rule.

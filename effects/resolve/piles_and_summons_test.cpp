@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <set>
 
+#include "effects/candidates/candidates.h"
 #include "effects/fusion/fusion.h"
 #include "effects/resolve/resolve.h"
 #include "effects/resolve/resolve_fixture.h"
 #include "effects/resolve/ritual_summon.h"
 #include "effects/ritual/ritual.h"
+#include "engine/actions/zone_send.h"
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/card_rules.h"
@@ -484,6 +486,27 @@ TEST_F(Summons, Card1547RemovesItsMaterialsFromPlay) {
   EXPECT_EQ(zone_number(kCpu, 1), 0);
   EXPECT_TRUE(pile(kCpu, LOC_GRAVEYARD).empty());
   EXPECT_EQ(duel.rec.player(kCpu).removed_count, 2);
+}
+
+// Fusion materials, from the hand and from the field, lie in the graveyard
+// as sent there rather than destroyed: the mark the cards that gather such
+// cards look for (card 1524). A destroyed monster carries no such mark.
+TEST_F(Summons, FusionMaterialsAreMarkedAsSentRatherThanDestroyed) {
+  constexpr u16 kGatherer = 1524;
+  board.extra(kCpu, {68}).hand(kCpu, {15, kSpell});
+  board.monster(kCpu, 1, 3);
+  board.monster(kCpu, 2, kRam);
+  ChainLink destroyer = link_of(kSpell, kHuman, LOC_HAND);
+  ASSERT_EQ(zone_destroy_one(duel, destroyer, kCpu, 2), 1);
+  play_events();
+  ChainLink link = link_of(1003, kCpu, LOC_HAND);
+  EXPECT_GT(resolve(1003, link), 0);
+  ASSERT_EQ(pile(kCpu, LOC_GRAVEYARD), (std::vector<u16>{kRam, 15, 3}));
+  const auto how_left = [&](int i) { return (duel.rec.player(kCpu).graveyard[static_cast<std::size_t>(i)] >> 19) & 3; };
+  EXPECT_EQ(how_left(0), 0u) << "destroyed";
+  EXPECT_EQ(how_left(1), 2u) << "from the hand";
+  EXPECT_EQ(how_left(2), 2u) << "from the field";
+  EXPECT_EQ(eff_build_candidates(duel, kCpu, kGatherer, 0), 2);
 }
 
 TEST_F(Summons, AHumansFusionPicksRefuseWhatTheRecipeDoesNotNeed) {

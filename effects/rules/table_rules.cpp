@@ -70,6 +70,9 @@ int TableRules::can_chain_trigger(Duel& duel, u32 trigger_word, int handle, int 
 int TableRules::check_activation_condition(Duel& duel, ChainLink& link, ChainLink* below, int mode) {
   return eff_check_activation_condition(duel, link, below, mode);
 }
+int TableRules::check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) {
+  return eff_check_cost_and_condition(duel, link, below);
+}
 int TableRules::player_can_respond(Duel& duel, ChainLink& below, int player) {
   return eff_player_can_respond(duel, below, player);
 }

@@ -1,8 +1,9 @@
 // The answers of the RulesPort that come from a card rule table and the
 // activation tests: the slots a card fills, one tick of its cost, target and
 // resolve machines, and whether a card may be activated or respond. The
-// game's CardRules (effects/cards) builds on it with the slot families;
-// entries of families not built yet keep the answers of engine::NoRules.
+// game's CardRules (effects/cards) adds the chain's watchers and the response
+// window over the game's table, and CpuRules (effects/cpu) the CPU's answers;
+// an entry that none of them answers keeps the answer of engine::NoRules.
 #pragma once
 
 #include "effects/rules/rule_table.h"
@@ -25,6 +26,7 @@ class TableRules : public engine::NoRules {
   int can_activate_card(Duel& duel, ChainLink& link, ChainLink* below) override;
   int can_chain_trigger(Duel& duel, u32 trigger_word, int handle, int data) override;
   int check_activation_condition(Duel& duel, ChainLink& link, ChainLink* below, int mode) override;
+  int check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) override;
   int player_can_respond(Duel& duel, ChainLink& below, int player) override;
 
  private:

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "engine/actions/pointer_actions.h"
+#include "engine/flow/field_cursor.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -79,14 +81,22 @@ void duel_hide_action_menu(Duel& duel);
 // The end, cancel or cycle command (bits 1, 8 or 10).
 bool duel_cancel_pressed(const Duel& duel);
 
+// The action mask a place offers during a response.
+using PlaceOffer = std::function<u16(Duel& duel, int player, int location, int index)>;
+// The places of the board whose cards `offer` lets respond (the activate
+// bit): the zones that hold a card, the hand cards and the piles of both
+// sides. Asking shows no help hint.
+std::vector<BoardPlace> responding_places(Duel& duel, const PlaceOffer& offer);
 // One frame of a local human's answer to a question whether he responds:
-// `ask` puts the yes/no question; on yes the pointer menu offers `offer`
-// until he chooses a card (recorded as the chosen action; a look at a pile
-// opens it and goes on pointing) or gives the end command (back to the
-// question). `step` (0 at the start) is kept by the caller between frames.
+// `ask` puts the yes/no question; on yes the screen is told that the duel
+// waits for his response, with the places that may respond, and the pointer
+// menu offers `offer` at the pointer until he chooses a card (recorded as
+// the chosen action; a look at a pile opens it and goes on pointing) or
+// gives the end command (back to the question); either ends the wait.
+// `step` (0 at the start) is kept by the caller between frames.
 enum class HumanAnswer { Deciding, Declined, Chosen };
 HumanAnswer human_response_frame(Duel& duel, int& step, const std::function<void(Duel&)>& ask,
-                                 const PointerOffer& offer);
+                                 const PlaceOffer& offer);
 // The question whether to respond to the link: text 8 for a spell or trap,
 // 7 for a monster, with the card's name.
 void chain_ask_about_link(Duel& duel, const ChainLink& below);

@@ -326,7 +326,9 @@ TEST_F(ChainResponseTest, AHumanWhoDeclinesIsAskedOnce) {
   ASSERT_TRUE(run_until([&] { return !screen.dialogs.empty(); }));
   EXPECT_EQ(screen.dialogs[0].kind, DLG_YES_NO);
   EXPECT_EQ(screen.dialogs[0].text,
-            std::string(duel.cards().card_name(index_of(kSpell))) + " is a spell or trap card. Go ahead?");
+            std::string(duel.cards().card_name(index_of(kSpell))) +
+                " (a spell or trap card) is activated.<BR>Do you respond with a card?");
+  EXPECT_FALSE(screen.response_waiting);
   ASSERT_TRUE(run_until([&] { return chain_done() && duel.rec.events.count == 0; }));
   EXPECT_EQ(screen.dialogs.size(), 1u);
   EXPECT_TRUE(posted(EVT_CHAIN_ADD).empty());  // one link: no markers
@@ -337,6 +339,11 @@ TEST_F(ChainResponseTest, AHumanRespondsWithASetTrapChosenByPointerAndConfirm) {
   rules.activate_card = 1;
   screen.answers = {1, 0};  // respond; then no more
   ASSERT_TRUE(run_until([&] { return duel.rec.state.action_choice[1] >> 8 == 2; }));  // pointing
+  // The screen is told that the duel waits, with the set trap, the one card
+  // that may respond, to mark.
+  EXPECT_TRUE(screen.response_waiting);
+  EXPECT_EQ(screen.response_places, (std::vector<BoardPlace>{{0, LOC_SPELL_ZONE, 1}}));
+  EXPECT_TRUE(screen.help_hints.empty()) << "asking the board shows no hint";
   point_at(1, LOC_SPELL_ZONE, 0);  // the opponent's card offers nothing
   frame();
   EXPECT_EQ(duel.rec.state.action_choice[0], 0);
@@ -345,6 +352,8 @@ TEST_F(ChainResponseTest, AHumanRespondsWithASetTrapChosenByPointerAndConfirm) {
   EXPECT_EQ(duel.rec.state.action_choice[0], action_bit(ACT_ACTIVATE));
   EXPECT_EQ(screen.action_icon, ACT_ACTIVATE + 1);
   frame(kClick);
+  EXPECT_FALSE(screen.response_waiting);
+  EXPECT_TRUE(screen.response_places.empty());
   ASSERT_TRUE(run_until([&] { return duel.rec.chain.link_count == 2; }));
   const ChainLink& response = duel.rec.chain.links[1];
   EXPECT_EQ(response.card, index_of(kTrap));
@@ -360,8 +369,10 @@ TEST_F(ChainResponseTest, AHumanRespondsWithASetTrapChosenByPointerAndConfirm) {
 TEST_F(ChainResponseTest, TheEndCommandGoesBackToTheQuestion) {
   screen.answers = {1, 0};
   ASSERT_TRUE(run_until([&] { return duel.rec.state.action_choice[1] >> 8 == 2; }));
+  EXPECT_TRUE(screen.response_waiting);
   point_at_screen(0, 0);
   frame(kCancel);
+  EXPECT_FALSE(screen.response_waiting) << "the question comes back: the wait is over";
   ASSERT_TRUE(run_until([&] { return chain_done() && duel.rec.events.count == 0; }));
   EXPECT_EQ(screen.dialogs.size(), 2u);
   EXPECT_EQ(duel.rec.chain.links[0].card, index_of(kSpell));

@@ -516,6 +516,18 @@ u16 side_summary(const BattleSide& s) {
 
 }  // namespace
 
+namespace {
+
+// The data of the damage calculation: the defender's value (DEF in defence,
+// else ATK) in the high half, the attacker's ATK in the low half.
+u32 damage_calc_data(Duel& duel) {
+  const BattleSide& d = defender_side(duel);
+  const u32 value = (d.flags & kDefence) ? d.def : d.atk;
+  return (value & 0xFFFF) << 16 | (attacker_side(duel).atk & 0xFFFF);
+}
+
+}  // namespace
+
 int battle_step_damage(Duel& duel, int player) {
   (void)player;
   BattleRecord& b = rec(duel);
@@ -528,11 +540,7 @@ int battle_step_damage(Duel& duel, int player) {
       };
       post(duel, EVT_BATTLE_CALC, ap, battler_card(0), battler_card(1));
       battle_calc_stats(duel, true);
-      if (!(b.flags & kByEffect)) {
-        const BattleSide& d = defender_side(duel);
-        const u32 value = (d.flags & kDefence) ? d.def : d.atk;
-        post_turn_trigger(duel, TRIG_DAMAGE_CALC, (value & 0xFFFF) << 16 | (attacker_side(duel).atk & 0xFFFF));
-      }
+      if (!(b.flags & kByEffect)) post_turn_trigger(duel, TRIG_DAMAGE_CALC, damage_calc_data(duel));
       set_sub_step(duel, 1);
       return 0;
     }
@@ -562,7 +570,8 @@ namespace {
 constexpr u16 kHandDamageStoppers[] = {57, 1901};
 
 // The first hand card of the defender that stops battle damage and may be
-// activated now; -1 when none.
+// activated now (its cost and condition: the timing of the damage step
+// closes the chain to it, the battle asks it itself); -1 when none.
 int damage_stopper_in_hand(Duel& duel, int defender, bool check_activation) {
   const PlayerBlock& pb = duel.rec.player(defender);
   for (int i = 0; i < pb.hand_count; ++i) {
@@ -570,11 +579,15 @@ int damage_stopper_in_hand(Duel& duel, int defender, bool check_activation) {
     const u16 number = card_word_number(duel, card);
     if (number != kHandDamageStoppers[0] && number != kHandDamageStoppers[1]) continue;
     if (!check_activation) return i;
+    // The card answers the damage calculation, whose trigger the response
+    // window has taken off the collected list by now.
     ChainLink link{};
     link.card = card_word_index(card);
-    link.source = static_cast<u16>(defender | LOC_HAND << 1);
-    link.info = static_cast<u16>(card_word_handle(card) << 5);
-    if (duel.io.rules->can_activate_card(duel, link, nullptr)) return i;
+    link_set_location(link, defender, LOC_HAND);
+    link_set_handle(link, card_word_handle(card));
+    link_set_trigger_type(link, TRIG_DAMAGE_CALC);
+    link.data = damage_calc_data(duel);
+    if (duel.io.rules->check_cost_and_condition(duel, link, nullptr)) return i;
   }
   return -1;
 }
@@ -699,11 +712,8 @@ void winner_links(Duel& duel, const BattleSide& loser, const BattleSide& winner)
 LeaveWord battle_leave_word(Duel& duel, const BattleSide& s, const ZoneRecord& copy, int cause_side) {
   const u16 number = card_word_number(duel, copy.card);
   const int destination = card_number_is_token(number) || graveyard_banishes(duel) ? LOC_REMOVED : LOC_GRAVEYARD;
-  return static_cast<u32>(battle_side_player(s)) << leave_word::kPlayerShift |
-         static_cast<u32>(battle_side_zone(s)) << leave_word::kZoneShift | (record_defence(copy) ? leave_word::kDefence : 0) |
-         leave_word::kDestroyed | leave_word::kBattle | leave_word::kFaceUp |
-         static_cast<u32>(cause_side & 1) << leave_word::kCauseSideShift |
-         static_cast<u32>(destination) << leave_word::kDestinationShift;
+  return leave_word_of(copy, battle_side_player(s), battle_side_zone(s),
+                       leave_word::kDestroyed | leave_word::kBattle | leave_word::kFaceUp, cause_side, destination);
 }
 
 bool holds_partner_mark(const Duel& duel, const BattleSide& s) {

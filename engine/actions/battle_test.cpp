@@ -112,6 +112,33 @@ TEST_F(BattleTest, ADirectAttackDealsTheAttackersAtkAndPostsTheDamageTrigger) {
             all.end());
 }
 
+// The word of a monster destroyed in battle names it by its handle, as the
+// word of any card that leaves the field does: the rules that bring it back
+// or judge the graveyard find it by that handle.
+TEST_F(BattleTest, AMonsterDestroyedInBattleNamesItselfInItsTrigger) {
+  board.monster(0, 0, kAtk2000);
+  board.monster(1, 3, kLevel4);
+  const CardHandle defender = card_word_handle(zone_record(duel, 1, 3).card);
+  ASSERT_NE(defender, 0);
+  collect_triggers();
+  attack(0, 3);
+
+  ASSERT_EQ(number_at(1, LOC_GRAVEYARD, 0), kLevel4);
+  const auto all = triggers();
+  const auto destroyed = std::ranges::find(all, static_cast<int>(TRIG_BATTLE_DESTROYED), &Trigger::code);
+  ASSERT_NE(destroyed, all.end());
+  const LeaveWord word = destroyed->data;
+  EXPECT_EQ(word & 0xFF, defender);
+  EXPECT_EQ(leave_word_player(word), 1);
+  EXPECT_EQ(leave_word_zone(word), 3);
+  EXPECT_EQ(leave_word_destination(word), LOC_GRAVEYARD);
+  EXPECT_EQ(leave_word_cause_side(word), 0);
+  EXPECT_EQ(word & (leave_word::kDestroyed | leave_word::kBattle | leave_word::kFaceUp),
+            leave_word::kDestroyed | leave_word::kBattle | leave_word::kFaceUp);
+  EXPECT_EQ(duel_find_card_by_handle(duel, static_cast<CardHandle>(word & 0xFF)) & 0xFFFF,
+            1u | static_cast<u32>(LOC_GRAVEYARD) << 8);
+}
+
 TEST_F(BattleTest, BattleDamageNeverPassesTheLimit) {
   board.monster(0, 0, kAtk1500);
   aim(0, 5);

@@ -1,6 +1,8 @@
 // A local human's answer to a chain link: the question whether he responds,
 // then the pointer menu over the cards that may answer the link.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/actions/action_menu.h"
 #include "engine/actions/chain.h"
@@ -11,6 +13,7 @@
 #include "engine/flow/flow_steps.h"
 #include "engine/flow/screen_commands.h"
 #include "engine/flow/screen_port.h"
+#include "engine/state/board_lists.h"
 
 namespace engine {
 
@@ -33,7 +36,32 @@ void close_menu(Duel& duel) {
   duel_hide_action_menu(duel);
 }
 
+void end_response_wait(Duel& duel) {
+  if (duel.io.screen) duel.io.screen->show_response_wait(false, {});
+}
+
 }  // namespace
+
+std::vector<BoardPlace> responding_places(Duel& duel, const PlaceOffer& offer) {
+  // The offers name the hint of a card as if the pointer were on it: none
+  // is shown while the whole board is asked.
+  HelpHintSink* const hints = std::exchange(duel.io.hints, nullptr);
+  std::vector<BoardPlace> places;
+  const auto ask = [&](int player, int location, int index) {
+    if (offer(duel, player, location, index) & action_bit(ACT_ACTIVATE)) places.push_back({player, location, index});
+  };
+  for (int player = 0; player < 2; ++player) {
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      if (zone_is_empty(duel, player, zone)) continue;
+      const int location = zone < LOC_SPELL_ZONE ? LOC_MONSTER_ZONE : zone < kFieldZone ? LOC_SPELL_ZONE : LOC_FIELD_ZONE;
+      ask(player, location, zone - location);
+    }
+    for (int i = 0; i < duel.rec.player(player).hand_count; ++i) ask(player, LOC_HAND, i);
+    for (int pile = LOC_EXTRA_DECK; pile <= LOC_REMOVED; ++pile) ask(player, pile, 0);
+  }
+  duel.io.hints = hints;
+  return places;
+}
 
 void chain_ask_about_link(Duel& duel, const ChainLink& below) {
   const u16 card = below.card & card_word_bits::kIndexMask;
@@ -61,13 +89,13 @@ u16 chain_response_candidate(Duel& duel, ChainLink& below, int player, int locat
 }
 
 HumanAnswer human_response_frame(Duel& duel, int& step, const std::function<void(Duel&)>& ask,
-                                 const PointerOffer& offer) {
+                                 const PlaceOffer& offer) {
   switch (step) {
     case kAsk:
       ask(duel);
       step = kAnswer;
       return HumanAnswer::Deciding;
-    case kAnswer:
+    case kAnswer: {
       if (duel.rec.ui_answer == 0) {
         step = kAsk;
         return HumanAnswer::Declined;
@@ -75,9 +103,16 @@ HumanAnswer human_response_frame(Duel& duel, int& step, const std::function<void
       close_menu(duel);
       duel.rec.state.action_choice[0] = 0;
       step = kPoint;
+      const std::vector<BoardPlace> places = responding_places(duel, offer);
+      if (duel.io.screen) duel.io.screen->show_response_wait(true, places);
       return HumanAnswer::Deciding;
+    }
     default: {
-      if (act_pointer_menu_frame(duel, offer) > 0) {
+      const PointerOffer at_pointer = [&offer](Duel& d, u16) {
+        const BoardPlace place = pointer_place(d);
+        return offer(d, place.player, place.location, place.index);
+      };
+      if (act_pointer_menu_frame(duel, at_pointer) > 0) {
         // The menu cleared the running action's step with the choice.
         const ChosenAction card = chosen_action(duel);
         if (action_code(duel) == ACT_VIEW_PILE) {
@@ -88,11 +123,13 @@ HumanAnswer human_response_frame(Duel& duel, int& step, const std::function<void
           return HumanAnswer::Deciding;
         }
         close_menu(duel);
+        end_response_wait(duel);
         step = kAsk;
         return HumanAnswer::Chosen;
       }
       if (duel_end_pressed(duel)) {
         close_menu(duel);
+        end_response_wait(duel);
         step = kAsk;
       }
       return HumanAnswer::Deciding;
@@ -105,12 +142,11 @@ HumanAnswer human_response_frame(Duel& duel, int& step, const std::function<void
 // while the chain asks for responses.
 int chain_ask_response(Duel& duel, int /*player*/, const ChainLink& below) {
   int step = action_step(duel);
-  ChainLink top = below;
   const HumanAnswer answer = human_response_frame(
       duel, step, [&below](Duel& d) { chain_ask_about_link(d, below); },
-      [&top](Duel& d, u16) {
-        const BoardPlace place = pointer_place(d);
-        return chain_response_candidate(d, top, place.player, place.location, place.index);
+      [&below](Duel& d, int player, int location, int index) {
+        ChainLink top = below;
+        return chain_response_candidate(d, top, player, location, index);
       });
   set_action_step(duel, step);
   return answer == HumanAnswer::Chosen ? 1 : answer == HumanAnswer::Declined ? -1 : 0;

@@ -46,6 +46,10 @@ class SummonBattleRules : public RecordingRules {
   std::vector<int> monster_picks;  // zone refs, in order; empty: the first own monster not excluded
 
   int can_activate_card(Duel&, ChainLink&, ChainLink*) override { return activation_ok; }
+  // The hand cards that stop battle damage answer the damage calculation.
+  int check_cost_and_condition(Duel&, ChainLink& link, ChainLink*) override {
+    return activation_ok && link_trigger_type(link) == TRIG_DAMAGE_CALC ? 1 : 0;
+  }
   int cpu_choose_attacker(Duel&, int) override { return std::exchange(attacker_choice, 0); }
   int cpu_choose_attack_target(Duel&, int, int) override { return target_choice; }
   int cpu_choose_summon_position(Duel&, int, u16, bool, int) override { return position_answer; }

@@ -223,14 +223,10 @@ int zone_send_card(Duel& duel, int player, int zone, int destination, SendFlags 
   }
 
   const int cause_side = player ^ static_cast<int>(flags & kOtherSide);
-  const LeaveWord leave = card_word_handle(z.card) | static_cast<u32>(player) << leave_word::kPlayerShift |
-                          static_cast<u32>(zone) << leave_word::kZoneShift |
-                          (record_defence(z) ? leave_word::kDefence : 0) |
-                          ((flags & kDestroyed) ? leave_word::kDestroyed : 0) |
-                          (record_face_up(z) ? leave_word::kFaceUp : 0) |
-                          static_cast<u32>(cause_side) << leave_word::kCauseSideShift |
-                          static_cast<u32>(destination & 0xF) << leave_word::kDestinationShift |
-                          ((flags & kExtraCause) ? leave_word::kExtraCause : 0);
+  const LeaveWord leave = leave_word_of(z, player, zone,
+                                        ((flags & kDestroyed) ? leave_word::kDestroyed : 0) |
+                                            ((flags & kExtraCause) ? leave_word::kExtraCause : 0),
+                                        cause_side, destination);
   if (counted) duel.io.rules->count_sent_to_grave(duel, card_word_owner(z.card), 1);
   if (is_list_destination(destination)) {
     zone_queue_leave_effects(duel, leave, z);
@@ -412,15 +408,15 @@ CopyPlace battle_copy(const Duel& duel, int which) {
 
 constexpr u16 kBattleCopyIndex = 255;
 
-LeaveWord battle_leave_word(const ZoneRecord& z, int player, int zone, int cause_side, int destination) {
-  return card_word_handle(z.card) | static_cast<u32>(player) << leave_word::kPlayerShift |
-         static_cast<u32>(zone) << leave_word::kZoneShift | (record_defence(z) ? leave_word::kDefence : 0) |
-         leave_word::kDestroyed | (record_face_up(z) ? leave_word::kFaceUp : 0) |
-         static_cast<u32>(cause_side) << leave_word::kCauseSideShift |
-         static_cast<u32>(destination) << leave_word::kDestinationShift;
-}
-
 }  // namespace
+
+LeaveWord leave_word_of(const ZoneRecord& z, int player, int zone, u32 marks, int cause_side, int destination) {
+  return card_word_handle(z.card) | static_cast<u32>(player & 1) << leave_word::kPlayerShift |
+         static_cast<u32>(zone & 0xF) << leave_word::kZoneShift | (record_defence(z) ? leave_word::kDefence : 0) |
+         (record_face_up(z) ? leave_word::kFaceUp : 0) | marks |
+         static_cast<u32>(cause_side & 1) << leave_word::kCauseSideShift |
+         static_cast<u32>(destination & 0xF) << leave_word::kDestinationShift;
+}
 
 int zone_destroy_battle_copy(Duel& duel, const ChainLink& link, int which) {
   const CopyPlace at = battle_copy(duel, which);
@@ -436,7 +432,7 @@ int zone_destroy_battle_copy(Duel& duel, const ChainLink& link, int which) {
   if (!banishing && !token) duel.io.rules->count_sent_to_grave(duel, card_word_owner(z.card), 1);
   const int cause_side = at.player ^ (other_side ? 1 : 0);
   const LeaveWord leave =
-      battle_leave_word(z, at.player, at.zone, cause_side, banishing ? LOC_REMOVED : LOC_GRAVEYARD);
+      leave_word_of(z, at.player, at.zone, leave_word::kDestroyed, cause_side, banishing ? LOC_REMOVED : LOC_GRAVEYARD);
   zone_queue_leave_effects(duel, leave, z);
   if (!token) post_turn_trigger(duel, TRIG_LEFT_FIELD, leave);
   zone_send_dependents(duel, z, at.player, at.zone,

@@ -44,6 +44,11 @@ int zone_send_one_to_grave_as(Duel& duel, int player, int zone, int side_flip, u
 int zone_send_one_to_list(Duel& duel, const ChainLink& link, int player, int zone, int receiving_player,
                           int destination);
 
+// The LeaveWord of the card of a zone record that leaves the player's zone:
+// its handle, place and position, the marks given (destroyed, in battle,
+// extra cause, face up), the side of the cause and the destination.
+LeaveWord leave_word_of(const ZoneRecord& z, int player, int zone, u32 marks, int cause_side, int destination);
+
 // Battle copies: `which` 0 the attacker, 1 the defender.
 int zone_destroy_battle_copy(Duel& duel, const ChainLink& link, int which);
 int zone_banish_battle_copy(Duel& duel, const ChainLink& link, int which, SendFlags flags);

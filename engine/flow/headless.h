@@ -100,6 +100,13 @@ class HeadlessScreen : public ScreenPort {
   u32 zone_screen_pos(int player, int location, int index) const override;
   u32 card_picture_size() const override;
   int pick_phase_by_pointer(Duel&) override { return -1; }
+  // The response wait as last shown: the places marked, empty when none.
+  bool response_waiting = false;
+  std::vector<BoardPlace> response_places;
+  void show_response_wait(bool waiting, std::span<const BoardPlace> places) override {
+    response_waiting = waiting;
+    response_places.assign(places.begin(), places.end());
+  }
 
  private:
   // The board never changes shape: the last hit test's answer serves while
@@ -153,6 +160,7 @@ class NoRules : public RulesPort {
   int can_activate_faceup(Duel&, ChainLink&, ChainLink*) override { return 0; }
   int can_chain_trigger(Duel&, u32, int, int) override { return 0; }
   int check_activation_condition(Duel&, ChainLink&, ChainLink*, int) override { return 0; }
+  int check_cost_and_condition(Duel&, ChainLink&, ChainLink*) override { return 0; }
   int player_can_respond(Duel&, ChainLink&, int) override { return 0; }
   int negated_by_state(Duel&, int, int, u16) override { return 0; }
   void step_turn_counters(Duel&, int) override {}

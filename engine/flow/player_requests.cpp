@@ -24,7 +24,36 @@ void write_request(Duel& duel, int player, int kind) {
                        ((kind << request_state::kKindShift) & request_state::kKindMask));
 }
 
+using enum RequestArg;
+constexpr RequestShape kHandedOver{.handed_over = true};
+constexpr RequestShape kNamesCard{.handed_over = true, .args = {CardIndex}};
+
+// By kind, from 1. The random discard runs where it was posted (its picks
+// travel as events); the battle an effect starts is the turn player's, also
+// when the other player's card resolved on his own machine.
+constexpr std::array<RequestShape, REQ_BATTLE> kRequestShapes = {{
+    kHandedOver,  // REQ_DISCARD
+    kHandedOver,  // REQ_DISCARD_FILTERED
+    {},           // REQ_DISCARD_RANDOM
+    kHandedOver,  // REQ_RANDOM_HAND_CARD
+    kHandedOver,  // REQ_PICK_OPPONENT_HAND
+    kNamesCard,   // REQ_PICK_HAND_CARD
+    kHandedOver,  // REQ_VIEW_OPPONENT_DECK
+    kHandedOver,  // REQ_TRIBUTE
+    kNamesCard,   // REQ_DECLARE_TYPE
+    kHandedOver,  // REQ_DECLARE_ATTRIBUTES
+    {.handed_over = true, .args = {CardIndex, Listed, Listed, Listed, Listed, Listed, Listed, Listed}},  // REQ_CHOOSE_CARD_ID
+    kNamesCard,                                                              // REQ_CHOOSE_CANDIDATE
+    {.handed_over = true, .args = {CardNumber, CardIndexOrNone}},            // REQ_YES_NO
+    {.handed_over = true, .turn_player_only = true, .args = {MarkAttacked}},  // REQ_BATTLE
+}};
+
 }  // namespace
+
+const RequestShape* request_shape(int kind) {
+  if (kind < 1 || kind > static_cast<int>(kRequestShapes.size())) return nullptr;
+  return &kRequestShapes[static_cast<std::size_t>(kind - 1)];
+}
 
 void req_post(Duel& duel, int player, int kind, u16 arg, u16 value) {
   write_request(duel, player, kind);
@@ -43,8 +72,8 @@ void req_post_values(Duel& duel, int player, int kind, std::span<const u16> valu
 void req_forward(Duel& duel) {
   u16& w = request(duel).state;
   w = static_cast<u16>((w & ~(request_state::kRemote | request_state::kStepMask)) | request_state::kPending);
-  if (!duel.rec.is_lan() || req_player(duel) == duel.rec.local_player() || req_kind(duel) == REQ_DISCARD_RANDOM)
-    return;
+  const RequestShape* shape = request_shape(req_kind(duel));
+  if (!duel.rec.is_lan() || req_player(duel) == duel.rec.local_player() || !shape || !shape->handed_over) return;
   std::array<u8, 18> payload{};
   StoreLe16(payload, 0, static_cast<u16>(req_kind(duel)));
   for (std::size_t i = 0; i < 8; ++i) StoreLe16(payload, 2 + 2 * i, request(duel).args[i]);

@@ -3,6 +3,7 @@
 // and the pointer tests through which a human picks a card.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "engine/state/duel.h"
@@ -25,6 +26,25 @@ enum RequestKind : int {
   REQ_YES_NO = 13,
   REQ_BATTLE = 14,
 };
+
+// What the engine posts of each kind, read by the posting (which kinds are
+// handed to the other machine of a LAN duel) and by the machine that takes a
+// request handed over (which kinds and argument words it accepts).
+enum class RequestArg : u8 {
+  Free,             // a count, a flag word or a zone ref the handler bounds itself
+  CardIndex,        // a card of the card tables by index
+  CardNumber,       // a card by number
+  CardIndexOrNone,  // 0, or a card by index
+  Listed,           // a value of a card choice: a hand position, or a card by index or number
+  MarkAttacked,     // 0 or 1
+};
+struct RequestShape {
+  bool handed_over = false;       // posted for the other player, his machine runs it
+  bool turn_player_only = false;  // only ever posted for the turn player
+  std::array<RequestArg, 8> args{};
+};
+// The shape of a kind the engine posts; null for any other kind.
+const RequestShape* request_shape(int kind);
 
 // PlayerRequest.state
 namespace request_state {

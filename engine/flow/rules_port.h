@@ -41,6 +41,10 @@ class RulesPort {
   // The card's own condition for the link (mode 1: activated from the hand);
   // 1 when it may be activated.
   virtual int check_activation_condition(Duel& duel, ChainLink& link, ChainLink* below, int mode) = 0;
+  // The activation test without the timing: sealing, negation, the cost in
+  // life points and the card's condition; 1 when the link may be activated.
+  // The battle asks it of the hand cards that stop its damage.
+  virtual int check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) = 0;
   // 1 when the player has a card that may answer `below`.
   virtual int player_can_respond(Duel& duel, ChainLink& below, int player) = 0;
   // 1 when the state of continuous negations negates the card at the place.

@@ -9,8 +9,10 @@
 // the choice list).
 #pragma once
 
+#include <span>
 #include <string_view>
 
+#include "engine/flow/field_cursor.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -195,6 +197,12 @@ class ScreenPort : public HelpHintSink {
   virtual u32 card_picture_size() const = 0;
   // The phase picked on the phase indicator this frame, -1 without a click.
   virtual int pick_phase_by_pointer(Duel& duel) = 0;
+
+  // The duel waits for the local human to point at the card he responds
+  // with (he said yes to the question whether he responds): `places` holds
+  // the places whose cards may respond. Called when the wait begins, and
+  // with `waiting` false when it ends.
+  virtual void show_response_wait(bool waiting, std::span<const BoardPlace> places) = 0;
 };
 
 }  // namespace engine

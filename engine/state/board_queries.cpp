@@ -93,8 +93,7 @@ bool is_counted(const Duel& duel, int player, int zone, Counted counted) {
 // Copies of a card number on one side, the zone `excluded` left out:
 // monsters are looked for in zones 0-4, every other card in zones 5-10. A
 // plain walk of the records (the rules ask several numbers on every step).
-int count_number(const Duel& duel, int player, u16 card_number, int excluded, Counted counted) {
-  if (!may_hold(duel, card_number)) return 0;
+[[gnu::noinline]] int walk_for_number(const Duel& duel, int player, u16 card_number, int excluded, Counted counted) {
   const CardFacts& facts = duel.facts();
   const u16 index = facts.number_to_index(card_number);
   const bool monster = index != 0 && facts.is_monster(index);
@@ -109,6 +108,13 @@ int count_number(const Duel& duel, int player, u16 card_number, int excluded, Co
     count += is_counted(duel, player, zone, counted) ? 1 : 0;
   }
   return count;
+}
+
+// The same, answered at once where the census lacks the number (mostly):
+// small enough to be taken into each counting function whole.
+inline int count_number(const Duel& duel, int player, u16 card_number, int excluded, Counted counted) {
+  if (!may_hold(duel, card_number)) return 0;
+  return walk_for_number(duel, player, card_number, excluded, counted);
 }
 
 // For each of several card numbers, the sides holding a copy that counts, in
@@ -236,6 +242,8 @@ bool zone_card_in_force(const Duel& duel, int player, int zone) {
   return zone_card_active(duel, player, zone);
 }
 
+bool duel_zones_may_hold(const Duel& duel, u16 card_number) { return may_hold(duel, card_number); }
+
 int zone_count_active_number_except(const Duel& duel, int player, u16 card_number, int excluded) {
   return count_number(duel, player, card_number, excluded, Counted::InForce);
 }
@@ -311,12 +319,12 @@ BoardCensusScope::BoardCensusScope(Duel& duel) : duel_(duel), outer_(duel.census
   duel.census = &duel.board_census;
 }
 
-BoardCensusPause::~BoardCensusPause() {
-  if (outer_) {
-    board_census_update(duel_.board_census, duel_);
-    assert(census_counts_exact(duel_.board_census, duel_));
-  }
-  duel_.census = outer_;
+void BoardCensusSandbox::recount() {
+  if (!outer_) return;
+  if (!own_) own_ = std::make_unique<BoardCensus>(*outer_);
+  board_census_update(*own_, duel_);
+  assert(census_counts_exact(*own_, duel_));
+  duel_.census = own_.get();
 }
 
 u32 duel_numbers_held(const Duel& duel, const CardNumberList& list) {
@@ -462,7 +470,7 @@ int hand_count_number(const Duel& duel, int player, u16 card_number) {
 }
 
 bool card_name_is_sealed(const Duel& duel, u16 card_index, int handle) {
-  if (handle == 0) return false;
+  if (handle == 0 || !may_hold(duel, kSealCard)) return false;
   for (int p = 0; p < 2; ++p) {
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
       const ZoneRecord& z = zone_record(duel, p, zone);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "engine/state/duel.h"
@@ -17,7 +18,7 @@ namespace engine {
 // no card into a zone (a card that leaves is harmless: its number is then
 // looked up in the records). A scope made while another lasts uses the outer
 // census; code that puts cards into zones for a while and takes them back
-// (the CPU's battle simulation) suspends the census with a BoardCensusPause.
+// (the CPU's battle simulation) does it inside a BoardCensusSandbox.
 class BoardCensusScope {
  public:
   explicit BoardCensusScope(Duel& duel);
@@ -30,19 +31,23 @@ class BoardCensusScope {
   const BoardCensus* outer_;
 };
 
-// No census while it lasts (the records are walked for every number); at its
-// end the census counts the zones again, which by then hold what they held
-// before the pause.
-class BoardCensusPause {
+// A census of its own for code that changes the zones for a while and puts
+// them back as they were: while cards only leave, the duel's census still
+// answers; after cards came into zones, `recount` brings a copy of it up to
+// date with the board, and that copy answers until the sandbox ends and the
+// duel's census is back. Outside a census scope there is nothing to keep.
+class BoardCensusSandbox {
  public:
-  explicit BoardCensusPause(Duel& duel) : duel_(duel), outer_(duel.census) { duel.census = nullptr; }
-  ~BoardCensusPause();
-  BoardCensusPause(const BoardCensusPause&) = delete;
-  BoardCensusPause& operator=(const BoardCensusPause&) = delete;
+  explicit BoardCensusSandbox(Duel& duel) : duel_(duel), outer_(duel.census) {}
+  ~BoardCensusSandbox() { duel_.census = outer_; }
+  BoardCensusSandbox(const BoardCensusSandbox&) = delete;
+  BoardCensusSandbox& operator=(const BoardCensusSandbox&) = delete;
+  void recount();
 
  private:
   Duel& duel_;
   const BoardCensus* outer_;
+  std::unique_ptr<BoardCensus> own_;
 };
 
 // Bit player * 11 + zone for each zone 0-10 that may hold a card: while a
@@ -52,6 +57,11 @@ class BoardCensusPause {
 inline constexpr u32 kEveryZoneBit = (1u << BoardCensus::kZones) - 1;
 u32 duel_zones_maybe_held(const Duel& duel);
 constexpr u32 zone_bits_of(u32 zones, int player) { return (zones >> ((player & 1) * (kFieldZone + 1))) & 0x7FF; }
+
+// False when no zone 0-10 of either side holds a card of the number: the
+// census of the rule step tells without a walk (outside a census scope:
+// true).
+bool duel_zones_may_hold(const Duel& duel, u16 card_number);
 
 // Finder result: bits 0-7 the player, 8-15 the location code, 16-31 the
 // index (0 for a zone, 0xFFFF for a battle copy); kNotFound when none.

@@ -121,19 +121,23 @@ TEST_F(BoardQueriesTest, ACensusScopeAnswersAsTheRecordsDoWhileTheBoardChangesBe
   check("the golem gone during the scope", 1u << 5);
 }
 
-TEST_F(BoardQueriesTest, ACensusPausedWhileCardsComeAndGoCountsTheBoardAgainAtTheEnd) {
+TEST_F(BoardQueriesTest, ASandboxCountsTheCardsThatCameInAndLeavesTheDuelsCensusAsItWas) {
   board.monster(0, 0, kGolem);
   const BoardCensusScope census(duel);
   {
-    const BoardCensusPause pause(duel);
+    BoardCensusSandbox sandbox(duel);
     const ZoneRecord kept = zone_record(duel, 0, 0);
     zone_clear(duel, 0, 0);
+    EXPECT_EQ(duel_count_active_number(duel, kGolem), 0);  // a card that left is looked up in the records
     board.spell(1, 6, kSeal);
+    sandbox.recount();
+    EXPECT_EQ(zone_count_number(duel, 1, kSeal), 1);
     {
-      // A scope within the pause counts the board as it stands then.
+      // A scope within the sandbox uses the sandbox's census.
       const BoardCensusScope inner(duel);
       EXPECT_EQ(duel_count_active_number(duel, kGolem), 0);
       EXPECT_EQ(zone_count_number(duel, 1, kSeal), 1);
+      EXPECT_EQ(duel_zones_maybe_held(duel), 1u << 17);
     }
     zone_clear(duel, 1, 6);
     zone_record(duel, 0, 0) = kept;

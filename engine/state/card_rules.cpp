@@ -286,7 +286,6 @@ bool zone_attack_allowed(Duel& duel, int player, int zone, bool full_check) {
   const u16 number = card_word_number(duel, z.card);
   if (z.zone_flags & zone_flag::kCannotAttack) return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (zone_card_is_sealed(duel, player, zone)) return refuse(duel, player, HINT_NAME_SEALED);
-  const CardStats stats = zone_stats(duel, player, zone);
   const bool is_protected = zone_monster_is_protected(duel, player, zone);
   const auto linked_from = [&](u16 source) { return zone_count_active_links_from_number(duel, player, zone, source) > 0; };
   if (!is_protected && (zone_count_active_number_below_counter(duel, 0, 1230, 2) > 0 ||
@@ -306,13 +305,16 @@ bool zone_attack_allowed(Duel& duel, int player, int zone, bool full_check) {
       return refuse(duel, player, HINT_CANNOT_ATTACK);
   }
   if (!full_check) return true;
+  // The monster's type, and its ATK only where a card in force asks for it:
+  // the whole stats walk the board.
+  const int type = zone_get_type(duel, player, zone);
   if (!is_protected) {
-    if (zone_count_active_number_below_counter(duel, opponent, 347, 3) > 0 ||
-        (linked_from(1047) && stats.type != 7) || (duel_count_active_number(duel, 1131) > 0 && stats.atk >= 1500) ||
-        (zone_count_active_number(duel, opponent, 1352) > 0 && stats.type == 10))
+    if (zone_count_active_number_below_counter(duel, opponent, 347, 3) > 0 || (linked_from(1047) && type != 7) ||
+        (duel_count_active_number(duel, 1131) > 0 && zone_get_atk(duel, player, zone) >= 1500) ||
+        (zone_count_active_number(duel, opponent, 1352) > 0 && type == 10))
       return refuse(duel, player, HINT_CANNOT_ATTACK);
   }
-  if (duel_type_attack_locked(duel, stats.type)) return refuse(duel, player, HINT_CANNOT_ATTACK);
+  if (duel_type_attack_locked(duel, type)) return refuse(duel, player, HINT_CANNOT_ATTACK);
   int cost = 0;
   if (number == 550) {
     cost = 1000;

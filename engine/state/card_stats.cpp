@@ -417,14 +417,16 @@ int zone_get_type_except(const Duel& duel, int player, int zone, int left_out_se
   if (!occupied(z)) return 0;
   TypeOverride result{card_type(duel, card_word_index(z.card)), 0, left_out_serial};
   if (zone >= kMonsterZoneCount || !face_up(z)) return result.type;
-  for (int q = 0; q < 2; ++q) {
-    for (int m = 0; m < kMonsterZoneCount; ++m) {
+  // Cards 762 and 1145 are mostly nowhere: the census tells without a walk.
+  const bool reveals = duel_zones_may_hold(duel, 762), names_types = duel_zones_may_hold(duel, 1145);
+  for (int q = 0; q < 2 && (reveals || names_types); ++q) {
+    for (int m = 0; m < kMonsterZoneCount && reveals; ++m) {
       const ZoneRecord& other = zone_record(duel, q, m);
       if (!face_up(other) || card_word_number(duel, other.card) != 762) continue;
       const int i = zone_find_card_link(duel, q, m, 762);
       if (i >= 0 && link_param(other.link_info[i]) == (player & 1)) result.offer(other.placement_serial, 10);
     }
-    for (int s = LOC_SPELL_ZONE; s < kFieldZone; ++s) {
+    for (int s = LOC_SPELL_ZONE; s < kFieldZone && names_types; ++s) {
       const ZoneRecord& other = zone_record(duel, q, s);
       if (!face_up(other) || negated(other) || card_word_number(duel, other.card) != 1145) continue;
       if (other.counter != 0) result.offer(other.placement_serial, other.counter);
@@ -492,7 +494,9 @@ int zone_holder_link_kind(const Duel& duel, int player, int zone) {
 }
 
 int duel_same_name_bonus_count(const Duel& duel, int player, int zone) {
-  return zone_count_same_name_monsters(duel, player, zone) > 0 ? duel_count_active_number(duel, 1178) : 0;
+  // Card 1178 is mostly nowhere: asked first, it spares the walk for names.
+  const int copies = duel_count_active_number(duel, 1178);
+  return copies > 0 && zone_count_same_name_monsters(duel, player, zone) > 0 ? copies : 0;
 }
 
 int zone_field_bonus_source(const Duel& duel, int player, int zone) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "deck/deck_popups.h"
 #include "deck/file_selector.h"
 #include "engine/cards/card_db.h"
+#include "platform/os/fake/file_size_limit.h"
+#include "platform/os/files.h"
 
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
@@ -304,6 +307,31 @@ TEST_F(MainMenuTest, TheSliderSetsTheVolumeAndLeavingSavesItOpeningAndClosingSou
   EXPECT_TRUE(open[2]) << "raising the volume from 0 opens it";
   EXPECT_TRUE(open[3]);
   EXPECT_EQ(CountSound(StreamRequest(1)), musicBefore + 1) << "and starts the menu music";
+}
+
+// With the save folder unwritable, leaving the options says that the
+// settings could not be saved, naming the file, and the game goes on with
+// the volume the player chose; the next save that can be written keeps it.
+TEST_F(MainMenuTest, LeavingTheOptionsWhenTheSaveFailsSaysSoAndKeepsTheChoice) {
+  std::optional<os::ScopedFileSizeLimit> unwritable;
+  std::string systemFile;
+  game.Click(kSettled, kRowX, RowY(3));
+  game.Click(kOptionsSettled + 2, kLeftArrowX, kArrowY);  // one level down
+  game.At(kOptionsSettled + 8, [&](GameHarness&) {
+    systemFile = os::ToHostPath(g_SystemFile->path()).value_or("");
+    unwritable.emplace(64);
+  });
+  game.Click(kOptionsSettled + 10, 10, 10, true);  // leave
+  int inMemory = -1;
+  game.At(kOptionsSettled + 14, [&](GameHarness&) {
+    unwritable.reset();
+    inMemory = g_SaveBlock.sound_volume();
+  });
+  game.Run(kOptionsSettled + 10 + kFade + 4);
+  ASSERT_EQ(game.Boxes().size(), 1u);
+  EXPECT_NE(game.Boxes()[0].text.find(systemFile), std::string::npos) << game.Boxes()[0].text;
+  EXPECT_EQ(inMemory, 14 * 16) << "the choice (a level below 15) stands in memory";
+  EXPECT_EQ(seen.back().state, CMainMenuScene::kStateMenu1) << "and the menu goes on";
 }
 
 TEST(MainMenuOptions, FullModeOnIsNeitherHoveredNorReachedByKeysWithoutAnEarlierEditionCard) {

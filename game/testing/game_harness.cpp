@@ -237,7 +237,13 @@ int GameHarness::Run(std::uint32_t frames) {
   if (startScene_ >= 0) start.emplace("ZANTRI_START_SCENE", std::to_string(startScene_));
   os::ScriptedMessageBoxes boxes(boxAnswers_);
   SetSoundRequestHook([this](std::uint32_t id, std::int32_t parameter) { sounds_.push_back({id, parameter}); });
-  if (sound_) {
+  std::optional<ScopedEnv> noDevice;
+  if (sound_ && noSoundDevice_) {
+    // The system's own output, on a sound driver the host does not have.
+    noDevice.emplace("SDL_AUDIODRIVER", "no-such-sound-driver");
+    SetSoundOutputFactory([] { return CreateDefaultSoundOutput(); });
+    SetStreamPlayerFactory([volumes = musicVolumes_] { return std::make_unique<RecordingMusicPlayer>(volumes); });
+  } else if (sound_) {
     SetSoundOutputFactory([]() -> std::unique_ptr<os::AudioOutput> {
       return std::make_unique<os::NullAudioOutput>(os::NullAudioOutput::Pace::kByHand);
     });

@@ -75,6 +75,9 @@ class GameHarness {
   // Runs with sound: no "-nosound", the sound system on a silent output, and
   // music played by recording players (see MusicVolumes).
   void WithSound() { sound_ = true; }
+  // Runs with sound on a host without a sound device: the game's own
+  // output falls back to silence.
+  void WithoutSoundDevice() { sound_ = noSoundDevice_ = true; }
   // Every volume the game set on its music players, in order.
   const std::vector<std::int32_t>& MusicVolumes() const { return *musicVolumes_; }
 
@@ -133,6 +136,7 @@ class GameHarness {
   int startScene_ = -1;
   std::vector<std::string> hidden_;
   bool sound_ = false;
+  bool noSoundDevice_ = false;
   std::shared_ptr<std::vector<std::int32_t>> musicVolumes_ = std::make_shared<std::vector<std::int32_t>>();
   std::multimap<std::uint32_t, std::function<void(GameHarness&)>> script_;
   std::function<void(CGame&, std::uint32_t)> watch_;

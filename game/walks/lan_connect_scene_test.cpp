@@ -14,6 +14,7 @@
 #include "lan/lan_session.h"
 #include "platform/files/little_endian.h"
 #include "platform/os/fake/fake_net.h"
+#include "platform/os/fake/file_size_limit.h"
 #include "platform/os/fake/temp_folder.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
@@ -198,6 +199,19 @@ TEST_F(LanConnectTest, AnEmptyNameCannotBeConfirmedAndCancelReturnsToTheMainMenu
   EXPECT_TRUE(Played(EffectRequest(2)));
   EXPECT_FALSE(Played(EffectRequest(1)));
   EXPECT_EQ(fake.record().peersMade, 0) << "no session is opened before the name";
+}
+
+// Names that cannot be saved when the scene is left: the player is told,
+// naming the settings file, and the game goes on to the main menu.
+TEST_F(LanConnectTest, NamesThatCannotBeSavedOnLeavingAreTold) {
+  std::optional<os::ScopedFileSizeLimit> unwritable;
+  game.At(4, [&](GameHarness&) { unwritable.emplace(16); });  // no settings file fits
+  game.Key(5, GameHarness::kEscape);
+  game.At(40, [&](GameHarness&) { unwritable.reset(); });
+  game.Run(60);
+  ASSERT_EQ(game.Boxes().size(), 1u);
+  EXPECT_NE(game.Boxes()[0].text.find(game.SettingsFile()), std::string::npos) << game.Boxes()[0].text;
+  EXPECT_EQ(game.SceneChanges().back(), SCENE_MAIN_MENU);
 }
 
 TEST_F(LanConnectTest, CancelOnTheChoiceLeavesTheSessionOpenAndKeepsTheName) {

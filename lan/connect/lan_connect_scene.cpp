@@ -129,10 +129,14 @@ LanSettings LoadLanSettings(RegistryStore& registry) {
   return settings;
 }
 
-void SaveLanSettings(RegistryStore& registry, const LanSettings& settings) {
-  registry.WriteString(kRegistrySystemKey, kRegPlayerName, settings.playerName);
-  registry.WriteString(kRegistrySystemKey, kRegHostName, settings.hostName);
-  registry.WriteDword(kRegistrySystemKey, kRegPortNo, settings.port);
+long SaveLanSettings(RegistryStore& registry, const LanSettings& settings) {
+  const long results[] = {registry.WriteString(kRegistrySystemKey, kRegPlayerName, settings.playerName),
+                          registry.WriteString(kRegistrySystemKey, kRegHostName, settings.hostName),
+                          registry.WriteDword(kRegistrySystemKey, kRegPortNo, settings.port)};
+  for (const long result : results) {
+    if (result != os::kSettingsOk) return result;
+  }
+  return os::kSettingsOk;
 }
 
 void SetLanConnectPartsSource(std::function<LanConnectParts()> source) { PartsSource() = std::move(source); }
@@ -638,7 +642,9 @@ void CLanConnectScene::Leave(CImage* target) {
   } else if (CSceneManager* manager = GetManager()) {
     manager->Replace(m_nextScene);
   }
-  if (!IsSystemFileForeign() && g_Registry != nullptr) SaveLanSettings(*g_Registry, m_settings);
+  if (!IsSystemFileForeign() && g_Registry != nullptr && SaveLanSettings(*g_Registry, m_settings) != os::kSettingsOk) {
+    TellSettingsNotWritten();
+  }
   ReloadSystemFile();
 }
 

@@ -52,7 +52,8 @@ struct LanSettings {
   std::uint32_t port = 0;
 };
 LanSettings LoadLanSettings(RegistryStore& registry);
-void SaveLanSettings(RegistryStore& registry, const LanSettings& settings);
+// The first failed write's result, or kSettingsOk.
+long SaveLanSettings(RegistryStore& registry, const LanSettings& settings);
 
 // What the screen borrows from the game: the engine's one duel and its
 // set-up record (the start exchange runs on them), the stage for the leave,

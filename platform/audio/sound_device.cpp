@@ -9,6 +9,11 @@
 std::atomic<int> g_SoundDeviceResult{0};
 
 namespace {
+// Set when the default output found no sound device and plays into nothing.
+std::atomic<bool> g_defaultOutputSilent{false};
+}  // namespace
+
+namespace {
 
 struct DeviceHolder {
   // Recursive: the device's open and close call the sound-effect hooks, which
@@ -60,9 +65,13 @@ void SetSoundOutputFactory(SoundOutputFactory factory) {
 }
 
 std::unique_ptr<os::AudioOutput> CreateDefaultSoundOutput() {
-  if (auto sdl = os::CreateSdlAudioOutput(os::AudioLayout{})) return sdl;
+  auto sdl = os::CreateSdlAudioOutput(os::AudioLayout{});
+  g_defaultOutputSilent = sdl == nullptr;
+  if (sdl) return sdl;
   return std::make_unique<os::NullAudioOutput>(os::NullAudioOutput::Pace::kRealTime);
 }
+
+bool SoundDeviceIsSilent() { return g_defaultOutputSilent; }
 
 void SetSoundEffectHooks(SoundEffectHooks hooks) {
   DeviceHolder& holder = Holder();
@@ -96,6 +105,7 @@ int CDSoundDevice::Open() {
   {
     DeviceHolder& holder = Holder();
     std::lock_guard lock(holder.mutex);
+    g_defaultOutputSilent = false;
     output = holder.outputFactory ? holder.outputFactory() : CreateDefaultSoundOutput();
   }
   if (!output) return 2;

@@ -56,6 +56,9 @@ int SoundDeviceClientCount();
 using SoundOutputFactory = std::function<std::unique_ptr<os::AudioOutput>()>;
 void SetSoundOutputFactory(SoundOutputFactory factory);
 std::unique_ptr<os::AudioOutput> CreateDefaultSoundOutput();
+// True when the last default output could not reach a sound device and plays
+// into the null output instead: the game then runs in silence, and says so.
+bool SoundDeviceIsSilent();
 
 // What the device asks of the sound effects: unload them all before it closes,
 // and reload the lost ones when the application becomes active.

@@ -17,15 +17,19 @@ namespace {
 constexpr int kFixedShift = 32;
 constexpr std::uint64_t kFixedOne = std::uint64_t{1} << kFixedShift;
 
+std::int16_t Clamp16(std::int32_t v) { return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767)); }
+
+}  // namespace
+
 bool IsPlayableFormat(const WAVEFORMATEX& f) {
   return f.formatTag == kWaveFormatTagPcm && (f.channels == 1 || f.channels == 2) &&
          (f.bitsPerSample == 8 || f.bitsPerSample == 16) && f.blockAlign == f.channels * f.bitsPerSample / 8 &&
          f.samplesPerSec >= kFrequencyMin && f.samplesPerSec <= kFrequencyMax;
 }
 
-std::int16_t Clamp16(std::int32_t v) { return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767)); }
-
-}  // namespace
+bool IsPlayableBuffer(const WAVEFORMATEX& format, std::uint32_t bytes) {
+  return IsPlayableFormat(format) && bytes >= format.blockAlign && bytes <= kBufferBytesMax;
+}
 
 std::int32_t VolumeToGain(std::int32_t volume) {
   if (volume <= kVolumeMin) return 0;

@@ -141,6 +141,10 @@ class CSoundMixer {
   std::unique_ptr<os::AudioOutput> output_;
 };
 
+// Whether the mixer plays this format, and makes a buffer of `bytes` bytes in it.
+bool IsPlayableFormat(const WAVEFORMATEX& format);
+bool IsPlayableBuffer(const WAVEFORMATEX& format, std::uint32_t bytes);
+
 // A result as the small code the sound classes answer: 0 for kOk.
 inline int SoundResultCode(SoundResult result) { return static_cast<int>(result); }
 // Rates a buffer's frequency may be set to (0 restores the format's own).

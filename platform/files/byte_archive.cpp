@@ -48,9 +48,11 @@ bool ByteArchive::TransferDword(std::int32_t& field) { return TransferField(fiel
 
 int ByteArchive::SaveToFile(std::string_view path) const { return CFileStream().WriteVector(path, bytes_); }
 
-int ByteArchive::LoadFromFile(std::string_view path) {
+int ByteArchive::LoadFromFile(std::string_view path, std::uint32_t maxBytes) {
   std::vector<std::uint8_t> loaded;
-  const int result = CFileStream().LoadToVector(path, loaded);
+  CFileStream stream;
+  stream.SetSizeLimit(maxBytes);
+  const int result = stream.LoadToVector(path, loaded);
   if (result == kStreamOk) bytes_ = std::move(loaded);
   return result;
 }

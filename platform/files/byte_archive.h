@@ -37,8 +37,9 @@ class ByteArchive {
   // The bytes as the whole file: 0 or the file layer's code.
   int SaveToFile(std::string_view path) const;
   // Replaces the bytes with the file's: 0, or the file layer's code with the
-  // bytes left as they were. Mode and position stay.
-  int LoadFromFile(std::string_view path);
+  // bytes left as they were (a file larger than maxBytes is refused before it
+  // is read). Mode and position stay.
+  int LoadFromFile(std::string_view path, std::uint32_t maxBytes = UINT32_MAX);
 
  private:
   // The field as sizeof(T) little-endian bytes.

@@ -123,6 +123,11 @@ int CFileStream::OpenAndLoad(std::string_view path) { return LoadWhole(path); }
 int CFileStream::LoadWhole(std::string_view path) {
   const int opened = OpenPathOrMember(*this, path, "rb");
   if (opened != kStreamOk) return opened;
+  if (size_ > sizeLimit_ || storedSize_ > sizeLimit_) {
+    Close();
+    Close();
+    return kStreamSizeError;
+  }
   try {
     data_.assign(static_cast<std::size_t>(size_) + 1, 0);
   } catch (const std::bad_alloc&) {

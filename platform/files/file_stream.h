@@ -83,6 +83,9 @@ class CFileStream {
   // of its own, deleted again by Close: 0 ok, 1 empty path, 2 no temporary file.
   virtual int MakeTempFile();
   virtual int LoadToVector(std::string_view path, std::vector<std::uint8_t>& bytes);
+  // Loads of content (stored or unpacked) larger than this are refused with
+  // kStreamSizeError before anything is read or made room for.
+  void SetSizeLimit(std::uint32_t maxBytes) { sizeLimit_ = maxBytes; }
   // The texts one after the other (no separator added) as the whole file:
   // 0 ok, 2 write failed.
   virtual int WriteLines(std::string_view path, const std::vector<std::string>& lines);
@@ -98,6 +101,7 @@ class CFileStream {
   os::File file_;
   std::vector<std::uint8_t> data_;  // size_ + 1 bytes when loaded, the last one 0
   std::uint32_t size_ = 0;
+  std::uint32_t sizeLimit_ = UINT32_MAX;
   std::size_t readPos_ = 0;  // offset into data_
   std::string path_;
   bool tagged_ = false;

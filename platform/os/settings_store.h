@@ -12,8 +12,10 @@
 // Every call reads the file afresh, and every change rewrites it whole under
 // an advisory lock, through a new file renamed into place, so that running
 // copies of the program see each other's values and a failed write leaves the
-// old file as it was. A damaged or truncated file is read up to its first bad
-// line; the rest is ignored (and dropped by the next write).
+// old file as it was; the file as it was before the write is kept beside it
+// as "<file>.prev". Every line of a damaged or truncated file that can be
+// read is used; a line that cannot is left out, and with a key line that
+// cannot, the values under it (Repair keeps the damaged file and rewrites it).
 //
 // File format: text lines, each ended by a line feed; "#" starts a comment.
 //   key "<key path>"
@@ -43,6 +45,17 @@ enum class SettingType : std::uint32_t {
   kDword = 4,
 };
 
+// What Repair found and did.
+struct SettingsRepair {
+  int unreadableLines = 0;  // lines left out when the file is read
+  bool unreadable = false;  // the file is there but cannot be read at all
+  std::string keptAs;       // the copy of the damaged file ("<file>.bak"), empty when none was made
+  bool rewritten = false;   // the file now holds its readable lines alone
+};
+
+// "<file>.prev": the settings file as it was before the last change.
+std::string PreviousGenerationPath(const std::string& path);
+
 class SettingsStore {
  public:
   // The store at a host path; DefaultPath() when empty.
@@ -67,6 +80,14 @@ class SettingsStore {
   long SetValue(std::string_view keyPath, std::string_view name, SettingType type, const void* data,
                 std::uint32_t size);
   long DeleteValue(std::string_view keyPath, std::string_view name);
+
+  // Counts the lines of the file that cannot be read. When there are any,
+  // keeps a copy of the file as it is ("<file>.bak", or "<file>.<n>.bak" when
+  // that exists), then rewrites the file with its readable lines; without a
+  // copy the file is left as it was. A file that cannot be read at all (or
+  // is larger than any settings file) is moved to that name whole, so that
+  // the next change does not write over it.
+  SettingsRepair Repair();
 
  private:
   std::string path_;

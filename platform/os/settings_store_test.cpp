@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/os/fake/file_size_limit.h"
 #include "platform/os/fake/temp_folder.h"
@@ -112,14 +113,17 @@ TEST_F(SettingsStoreTest, RejectsBadArguments) {
   EXPECT_EQ(store_.QueryValue(kKey, "PortNo", nullptr, &one, nullptr), os::kSettingsInvalidParameter);
 }
 
-TEST_F(SettingsStoreTest, DamagedFileIsReadUpToItsFirstBadLine) {
+TEST_F(SettingsStoreTest, EveryReadableLineOfADamagedFileIsRead) {
   WriteFile(
       "# comment\n"
       "key \"A\"\n"
       "string \"good\" \"yes\"\n"
+      "binary \"odd\" abc\n"  // odd number of digits: this line alone is left out
       "dword \"n\" 7\n"
-      "binary \"odd\" abc\n"  // odd number of digits: reading stops here
-      "string \"late\" \"no\"\n");
+      "kez \"B\"\n"            // a key line with a damaged word: its values belong to no key
+      "string \"b1\" \"lost\"\n"
+      "key \"C\"\n"
+      "string \"late\" \"kept\"\n");
   os::SettingsStore store(file_);
   char text[8] = {};
   std::uint32_t size = sizeof(text);
@@ -129,17 +133,26 @@ TEST_F(SettingsStoreTest, DamagedFileIsReadUpToItsFirstBadLine) {
   std::uint32_t n = 0;
   EXPECT_EQ(store.QueryValue("A", "n", nullptr, &n, &size), os::kSettingsOk);
   EXPECT_EQ(n, 7u);
-  EXPECT_EQ(store.QueryValue("A", "late", nullptr, nullptr, &size), os::kSettingsNotFound);
+  EXPECT_EQ(store.QueryValue("A", "odd", nullptr, nullptr, &size), os::kSettingsNotFound);
+  EXPECT_EQ(store.QueryValue("A", "b1", nullptr, nullptr, &size), os::kSettingsNotFound) << "not under the wrong key";
+  EXPECT_EQ(store.QueryValue("C", "late", nullptr, nullptr, &size), os::kSettingsOk);
 
-  // A cut-off last line counts as damaged too.
+  // A cut-off last line counts as damaged.
   WriteFile("key \"A\"\ndword \"n\" 2573\ndword \"m\" 25");
   EXPECT_EQ(store.QueryValue("A", "n", nullptr, nullptr, &size), os::kSettingsOk);
   EXPECT_EQ(store.QueryValue("A", "m", nullptr, nullptr, &size), os::kSettingsNotFound);
 
-  for (const char* junk : {"\"\n", "key\n", "key \"unterminated\n", "key \"A\" extra\n", "string \"x\" \"y\"\n",
-                           "key \"A\"\ndword \"n\" 99999999999\n", "key \"A\"\nstring \"s\" \"\\q\"\n",
-                           "key \"A\"\nstring \"s\" \"\\x4\"\n", "\xFF\xFE\x00garbage"}) {
-    WriteFile(junk);
+  // Each damaged line costs itself, never the good line after it.
+  for (const char* junk : {"\"\n", "string \"x\"\n", "dword \"n\" 99999999999\n",
+                           "string \"s\" \"\\q\"\n", "string \"s\" \"\\x4\"\n", "\xFF\xFE garbage\n",
+                           "binary \"flcrc\" 0g\n"}) {
+    WriteFile(std::string("key \"A\"\n") + junk + "dword \"n\" 1\n");
+    EXPECT_EQ(store.QueryValue("A", "n", nullptr, nullptr, &size), os::kSettingsOk) << junk;
+    EXPECT_EQ(store.Repair().unreadableLines, 1) << junk;
+  }
+  for (const char* junk : {"key\n", "key \"unterminated\n", "key \"A\" extra\n", "key \"\\q\"\n"}) {
+    WriteFile(std::string("key \"A\"\ndword \"m\" 1\n") + junk + "dword \"n\" 1\n");
+    EXPECT_EQ(store.QueryValue("A", "m", nullptr, nullptr, &size), os::kSettingsOk) << junk;
     EXPECT_EQ(store.QueryValue("A", "n", nullptr, nullptr, &size), os::kSettingsNotFound) << junk;
   }
   // Writing over a damaged file keeps what was valid.
@@ -148,6 +161,69 @@ TEST_F(SettingsStoreTest, DamagedFileIsReadUpToItsFirstBadLine) {
   EXPECT_EQ(store.SetValue("A", "m", os::SettingType::kDword, &value, 4), os::kSettingsOk);
   EXPECT_EQ(ReadFile().find("broken"), std::string::npos);
   EXPECT_EQ(store.QueryValue("A", "n", nullptr, nullptr, &size), os::kSettingsOk);
+}
+
+TEST_F(SettingsStoreTest, RepairKeepsTheDamagedFileBeforeItRewritesIt) {
+  const std::string damaged = "key \"A\"\nstring \"x\" \"1\"\nstrinq \"y\" \"2\"\ndword \"n\" 3\n";
+  WriteFile(damaged);
+  const os::SettingsRepair repair = store_.Repair();
+  EXPECT_EQ(repair.unreadableLines, 1);
+  EXPECT_EQ(repair.keptAs, file_ + ".bak");
+  EXPECT_TRUE(repair.rewritten);
+  std::ifstream kept(file_ + ".bak", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+  EXPECT_EQ(ReadFile().find("strinq"), std::string::npos);
+  std::uint32_t size = 4;
+  EXPECT_EQ(store_.QueryValue("A", "n", nullptr, nullptr, &size), os::kSettingsOk);
+  // A sound file needs nothing; a second damage gets a copy of its own.
+  EXPECT_EQ(store_.Repair().unreadableLines, 0);
+  WriteFile(damaged);
+  EXPECT_EQ(store_.Repair().keptAs, file_ + ".2.bak");
+}
+
+// A file that cannot be read at all is moved aside whole before any change
+// could write over it.
+TEST_F(SettingsStoreTest, RepairMovesAFileThatCannotBeReadAside) {
+  const std::string tooLarge(std::size_t{4} << 20 | 1, 'x');
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"larger than any settings file", [&] { WriteFile(tooLarge); }},
+      {"a folder in its place", [&] { std::filesystem::create_directory(file_); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file_);
+    std::filesystem::remove_all(file_ + ".bak");
+    c.make();
+    const auto before = std::filesystem::status(file_).type();
+    const os::SettingsRepair repair = store_.Repair();
+    EXPECT_TRUE(repair.unreadable);
+    EXPECT_EQ(repair.keptAs, file_ + ".bak");
+    EXPECT_EQ(std::filesystem::status(file_ + ".bak").type(), before);
+    ASSERT_EQ(store_.CreateKey(kKey), os::kSettingsOk);
+    ASSERT_EQ(SetString("PlayerName", "Ana"), os::kSettingsOk);
+    EXPECT_EQ(std::filesystem::status(file_ + ".bak").type(), before) << "the kept file is not written over";
+    if (before == std::filesystem::file_type::regular) {
+      EXPECT_EQ(std::filesystem::file_size(file_ + ".bak"), tooLarge.size());
+    }
+  }
+  // Nothing there: nothing to repair.
+  std::filesystem::remove_all(file_);
+  const os::SettingsRepair none = store_.Repair();
+  EXPECT_FALSE(none.unreadable);
+  EXPECT_TRUE(none.keptAs.empty());
+}
+
+TEST_F(SettingsStoreTest, EveryChangeKeepsThePreviousFile) {
+  ASSERT_EQ(store_.CreateKey(kKey), os::kSettingsOk);
+  ASSERT_EQ(SetString("PlayerName", "Ana"), os::kSettingsOk);
+  const std::string first = ReadFile();
+  ASSERT_EQ(SetString("PlayerName", "Bo"), os::kSettingsOk);
+  std::ifstream previous(os::PreviousGenerationPath(file_), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(previous), {}), first);
 }
 
 TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileIntact) {

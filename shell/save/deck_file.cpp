@@ -7,6 +7,7 @@
 #include "platform/files/file_stream.h"
 #include "shell/save/save_archive.h"
 #include "shell/save/save_files.h"
+#include "shell/save/save_notices.h"
 
 DeckSlots g_DeckSlots{};
 
@@ -51,19 +52,20 @@ void RemoveCardsIf(std::array<std::uint16_t, N>& list, std::uint16_t& count, Dro
 // What the player reads when the own deck file could not be used: why, and
 // what became of the old file.
 std::string DeckReplacedMessage(int reason, std::string_view path, const std::optional<std::string>& backup) {
-  std::string text = "The saved deck \"" + std::string(path) + "\" ";
+  unsigned why = notice_text::kDeckUnreadable;
   if (reason == ERR_STAMP_MISMATCH) {
-    text += "was made by another installation of the game";
+    why = notice_text::kDeckForeign;
   } else if (reason == ERR_TRUNCATED || reason == ERR_BAD_FIELD || reason == kStreamDamaged) {
-    text += "is damaged";
-  } else {
-    text += "could not be read";
+    why = notice_text::kDeckDamaged;
   }
-  text += ", so the starter deck takes its place.";
-  if (!backup) return text + " The old file was left as it was.";
-  text += " The old file was kept as \"" + *backup + "\"";
-  if (reason == ERR_STAMP_MISMATCH) text += "; it can be imported again on the deck construction screen";
-  return text + ".";
+  std::vector<std::string> text{NoticeText(why, {ShownPath(path)})};
+  if (!backup) {
+    text.push_back(NoticeText(notice_text::kFileLeftAsItWas));
+  } else {
+    text.push_back(NoticeText(notice_text::kFileKeptAs, {ShownPath(*backup)}));
+    if (reason == ERR_STAMP_MISMATCH) text.push_back(NoticeText(notice_text::kDeckCanBeImported));
+  }
+  return JoinSentences(text);
 }
 
 bool IsPlayableSize(const DeckRecord& deck) {
@@ -113,7 +115,7 @@ int SaveArchive::WriteDeckFile(int kind, std::string_view path, const InstallSta
 }
 
 int SaveArchive::ReadDeckFile(int kind, std::string_view path, bool allowForeign, const InstallStamp& ownStamp) {
-  return ReadFrame(path, [&] {
+  return ReadFrame(path, kDeckFileMaxBytes, [&] {
     return kind == kLocalDeck ? TransferLocalDeck(allowForeign, ownStamp) : TransferOpponentDeck(ownStamp);
   });
 }
@@ -125,14 +127,19 @@ int SaveArchive::LoadDeckFileChecked(std::string_view path, const InstallStamp& 
   if (result == ERR_DECK_RULES) return ERR_DECK_RULES;
   rules_.SetupStarterDeck(deck);
   rules_.TrimDeckToCollection(deck);
-  // A failed write still leaves a playable deck in the slot.
+  // A failed write still leaves a playable deck in the slot; the player is told.
+  const auto write = [&] {
+    if (WriteDeckFile(kLocalDeck, path, ownStamp) != kSaveOk && notice_) {
+      notice_(NoticeText(notice_text::kDeckNotSaved, {ShownPath(path)}));
+    }
+  };
   if (result == kStreamNotFound) {
-    WriteDeckFile(kLocalDeck, path, ownStamp);
+    write();
     return kSaveOk;
   }
   // The player's own file is never overwritten without a copy of it.
   const std::optional<std::string> backup = KeepBackupCopy(path);
-  if (backup) WriteDeckFile(kLocalDeck, path, ownStamp);
   if (notice_) notice_(DeckReplacedMessage(result, path, backup));
+  if (backup) write();
   return kSaveOk;
 }

@@ -7,6 +7,7 @@
 #include "platform/os/fake/file_size_limit.h"
 #include "platform/os/files.h"
 
+#include "shell/save/save_notices.h"
 #include "shell/save/save_test_fixture.h"
 
 namespace {
@@ -184,13 +185,15 @@ TEST_F(DeckFileTest, AnUnusableOwnDeckIsKeptAsABackupBeforeTheStarterDeckReplace
       {"a count past the end of the file", Bytes(Golden().stamp(kOwnStamp).u16(40).u16(kNumber34)), "is damaged"},
       {"missing", std::nullopt, nullptr},
   };
+  // The notice outlives every case: the loops below keep calling it.
+  std::vector<std::string> told;
+  archive.SetPlayerNotice([&told](std::string_view text) { told.emplace_back(text); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     os::DeleteFile(path);
     os::DeleteFile(path + ".bak");
     if (c.file) PutFile("deck.vdc", *c.file);
-    std::vector<std::string> told;
-    archive.SetPlayerNotice([&](std::string_view text) { told.emplace_back(text); });
+    told.clear();
     slots[0] = {};
 
     EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), 0);
@@ -204,16 +207,19 @@ TEST_F(DeckFileTest, AnUnusableOwnDeckIsKeptAsABackupBeforeTheStarterDeckReplace
     EXPECT_EQ(FileBytes("deck.vdc.bak"), *c.file);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find(path + ".bak"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(ShownPath(path + ".bak")), std::string::npos) << told[0];
   }
 
   // A second unusable file does not overwrite the first backup.
+  told.clear();
   for (const std::ptrdiff_t cut : {1, 2}) {
     PutFile("deck.vdc", Bytes(own.begin(), own.end() - cut));
     EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), 0);
   }
   EXPECT_EQ(FileBytes("deck.vdc.bak"), Bytes(own.begin(), own.end() - 1));
   EXPECT_EQ(FileBytes("deck.vdc.2.bak"), Bytes(own.begin(), own.end() - 2));
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[1].find(ShownPath(path + ".2.bak")), std::string::npos) << told[1];
 }
 
 TEST_F(DeckFileTest, AnOwnDeckThatCannotBeKeptIsNotOverwritten) {

@@ -47,14 +47,24 @@ int CInstallIdentity::Check(std::span<const std::uint8_t, 8> stamp) const {
   return std::equal(stamp.begin(), stamp.end(), identity_.begin()) ? 0 : 1;
 }
 
+long CInstallIdentity::Adopt(const InstallStamp& stamp) {
+  identity_ = stamp;
+  madeNew_ = false;
+  std::array<std::uint8_t, kSealedSize> sealed{};
+  codec_.Encode(identity_, sealed);
+  return registry_.WriteBinary(kRegistrySystemKey, kRegInstallIdentity, sealed);
+}
+
 int CInstallIdentity::Load() {
   failure_.clear();
+  madeNew_ = false;
   std::array<std::uint8_t, kSealedSize> sealed{};
   std::uint32_t size = 0;
   const long read = registry_.ReadBinary(kRegistrySystemKey, kRegInstallIdentity, sealed, &size);
   if (read == os::kSettingsNotFound) {
     const auto seconds = static_cast<std::uint32_t>(std::time(nullptr));
     identity_ = Make(seconds, RandomBits());
+    madeNew_ = true;
     codec_.Encode(identity_, sealed);
     const long written = registry_.WriteBinary(kRegistrySystemKey, kRegInstallIdentity, sealed);
     if (written == os::kSettingsOk) return kIdentityOk;

@@ -38,11 +38,18 @@ class CInstallIdentity {
   virtual int CheckAndStrip(std::span<const std::uint8_t>& bytes) const;
 
   // Reads the identity from "flcrc". Only a missing value makes (and stores)
-  // a new identity; any other failure keeps start-up from going on, since a
-  // new identity would disown every file the installation has written.
+  // a new identity (made_new tells; kIdentitySettingsError when it could
+  // not be stored). A record that does not unseal gives kIdentityDamaged and
+  // is left alone, since a new identity would disown every file the
+  // installation has written: the start-up first looks for the identity in
+  // those files (Adopt).
   int Load();
-  // Why Load failed, for the start-up's message (empty after success).
+  // Why Load failed (empty after success).
   const std::string& failure() const { return failure_; }
+  bool made_new() const { return madeNew_; }
+  // Takes `stamp` as the identity (one found in the installation's own saves)
+  // and stores it in "flcrc": the settings' result.
+  long Adopt(const InstallStamp& stamp);
 
   // 0 when the stamp is this installation's, 1 otherwise.
   int Check(std::span<const std::uint8_t, 8> stamp) const;
@@ -55,6 +62,7 @@ class CInstallIdentity {
   CDataCodec& codec_;
   InstallStamp identity_{};
   std::string failure_;
+  bool madeNew_ = false;
 };
 
 // The process's identity, a member of the game object.

@@ -7,6 +7,21 @@
 
 RegistryStore* g_Registry = nullptr;
 
+namespace {
+
+std::function<void()>& NotWrittenNotice() {
+  static std::function<void()> notice;
+  return notice;
+}
+
+}  // namespace
+
+void SetSettingsNotWrittenNotice(std::function<void()> notice) { NotWrittenNotice() = std::move(notice); }
+
+void TellSettingsNotWritten() {
+  if (NotWrittenNotice()) NotWrittenNotice()();
+}
+
 std::string DefaultPlayerName() {
   for (const char* variable : {"USER", "LOGNAME"}) {
     const char* name = std::getenv(variable);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -73,3 +74,9 @@ class RegistryStore {
 
 // The process's store, a member of the game object.
 extern RegistryStore* g_Registry;
+
+// Who tells the player that a value could not be written (the game sets it;
+// nobody when unset). A caller whose save failed calls TellSettingsNotWritten
+// once for that save.
+void SetSettingsNotWrittenNotice(std::function<void()> notice);
+void TellSettingsNotWritten();

@@ -60,13 +60,14 @@ int SaveArchive::TransferReplay(bool allowForeign, const InstallStamp& ownStamp,
 }
 
 int SaveArchive::WriteReplayFile(std::string_view path, const InstallStamp& ownStamp, const ReplayHeader& header) {
+  if (log_.size() > kReplayLogCapacity) return ERR_BAD_MAGIC;
   ReplayHeader start = header;
   return WriteFrame(path, [&] { return TransferReplay(false, ownStamp, start) == kSaveOk ? kSaveOk : ERR_BAD_MAGIC; });
 }
 
 int SaveArchive::ReadReplayFile(std::string_view path, bool allowForeign, const InstallStamp& ownStamp,
                                 ReplayHeader& header) {
-  const int result = ReadFrame(path, [&] { return TransferReplay(allowForeign, ownStamp, header); });
+  const int result = ReadFrame(path, kReplayFileMaxBytes, [&] { return TransferReplay(allowForeign, ownStamp, header); });
   if (result == kSaveOk) {
     playback_ = true;
     RewindReplay();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "shell/save/save_test_fixture.h"
 
 namespace {
@@ -187,6 +190,75 @@ TEST_F(ReplayFileTest, AFailedReadKeepsPlaybackOffAndTheResult) {
   EXPECT_FALSE(archive.IsPlayback());
   EXPECT_TRUE(archive.Archive().IsWriting());
   EXPECT_TRUE(archive.Archive().GetBytes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace save_test;
+
+// A file of `size` bytes that takes no room on the disk: zeros past the
+// bytes given.
+void PutSparseFile(const std::string& hostPath, const Bytes& start, std::uintmax_t size) {
+  std::ofstream(hostPath, std::ios::binary).write(reinterpret_cast<const char*>(start.data()),
+                                                  static_cast<std::streamsize>(start.size()));
+  std::filesystem::resize_file(hostPath, size);
+}
+
+// Deck and replay files larger than their formats can hold are refused by
+// their size, before anything is read: a 1.5 GB file costs no memory.
+TEST_F(SaveFileTest, FilesLargerThanTheirFormatsCanHoldAreRefusedUnread) {
+  slots = {kRecorderDeck, kOtherDeck};
+  ASSERT_EQ(archive.WriteDeckFile(SaveArchive::kLocalDeck, tmp.Program("full.vdc"), kOwnStamp), 0);
+  const Bytes deck = FileBytes("full.vdc");
+  archive.AppendReplayRecord(kFirstEvent);
+  ASSERT_EQ(archive.WriteReplayFile(tmp.Program("duel.vdr"), kOwnStamp, ReplayHeader{1300, 0, 0, 1}), 0);
+  const Bytes replay = FileBytes("duel.vdr");
+  // A deck of full lists is the largest a deck file gets.
+  DeckRecord full{};
+  full.main_count = kMainCardCapacity;
+  full.side_count = kSideCardCapacity;
+  full.extra_count = kExtraCardCapacity;
+  full.main.fill(kIndex34);
+  full.side.fill(kIndex57);
+  full.extra.fill(kIndex14);
+  slots[0] = full;
+  ASSERT_EQ(archive.WriteDeckFile(SaveArchive::kLocalDeck, tmp.Program("largest.vdc"), kOwnStamp), 0);
+  EXPECT_EQ(FileBytes("largest.vdc").size(), kDeckFileMaxBytes);
+
+  struct Case {
+    const char* name;
+    const Bytes& start;
+    std::uintmax_t size;
+    bool replay;
+  };
+  const Case cases[] = {
+      {"a deck one byte too large", deck, kDeckFileMaxBytes + 1, false},
+      {"a deck of 1.5 GB", deck, std::uintmax_t{1536} << 20, false},
+      {"a replay one byte too large", replay, kReplayFileMaxBytes + 1, true},
+      {"a replay of 1.5 GB", replay, std::uintmax_t{1536} << 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutSparseFile(tmp.Host("big"), c.start, c.size);
+    slots = {};
+    if (c.replay) {
+      ReplayHeader header{};
+      EXPECT_EQ(archive.ReadReplayFile(tmp.Program("big"), false, kOwnStamp, header), kStreamSizeError);
+    } else {
+      EXPECT_EQ(archive.ReadDeckFile(SaveArchive::kLocalDeck, tmp.Program("big"), false, kOwnStamp),
+                kStreamSizeError);
+    }
+    EXPECT_EQ(slots[0], DeckRecord{}) << "nothing was taken";
+  }
+  // At their largest they are still read.
+  EXPECT_EQ(archive.ReadDeckFile(SaveArchive::kLocalDeck, tmp.Program("largest.vdc"), false, kOwnStamp), 0);
+  EXPECT_EQ(slots[0], full);
+  PutSparseFile(tmp.Host("padded.vdr"), replay, kReplayFileMaxBytes);
+  ReplayHeader header{};
+  EXPECT_EQ(archive.ReadReplayFile(tmp.Program("padded.vdr"), false, kOwnStamp, header), 0);
+  EXPECT_EQ(archive.ReplayLog().size(), 1u);
 }
 
 }  // namespace

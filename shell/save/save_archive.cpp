@@ -77,8 +77,8 @@ int SaveArchive::WriteFrame(std::string_view path, const std::function<int()>& t
   return result;
 }
 
-int SaveArchive::ReadFrame(std::string_view path, const std::function<int()>& transfer) {
-  lastResult_ = archive_.LoadFromFile(path);
+int SaveArchive::ReadFrame(std::string_view path, std::uint32_t maxBytes, const std::function<int()>& transfer) {
+  lastResult_ = archive_.LoadFromFile(path, maxBytes);
   if (lastResult_ == kSaveOk) {
     archive_.SetReadMode(0);
     lastResult_ = transfer();

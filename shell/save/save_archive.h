@@ -34,6 +34,17 @@ inline constexpr int ERR_DECK_RULES = 11;      // the deck lost cards in the tri
 inline constexpr int ERR_TRUNCATED = 12;       // the file ends before its counts say it should
 inline constexpr int ERR_BAD_FIELD = 13;       // a field outside its values (side, player, card)
 
+// The largest files the formats can hold, refused before they are read: a
+// deck record carries at most its lists' capacities (a longer count is cut,
+// and only the cut number of cards travels); a deck file is a stamp and a
+// deck record; a replay file is its header, two deck records and a log of at
+// most kReplayLogCapacity records (a longer log is not written).
+inline constexpr std::uint32_t kDeckRecordMaxBytes =
+    2 * (3 + kMainCardCapacity + kSideCardCapacity + kExtraCardCapacity);  // 226
+inline constexpr std::uint32_t kDeckFileMaxBytes = 8 + kDeckRecordMaxBytes;
+inline constexpr std::uint32_t kReplayLogCapacity = 1u << 22;
+inline constexpr std::uint32_t kReplayFileMaxBytes = 28 + 2 * kDeckRecordMaxBytes + 4 + 8 * kReplayLogCapacity;
+
 // The installation stamp that stands in front of the game's own files.
 using InstallStamp = std::array<std::uint8_t, 8>;
 // Writes or reads the 8 stamp bytes; false when the bytes end first.
@@ -142,7 +153,7 @@ class SaveArchive {
   // save unless the routine failed, clear. Read: load, transfer from the
   // first byte, clear; the result is kept as the last result.
   int WriteFrame(std::string_view path, const std::function<int()>& transfer);
-  int ReadFrame(std::string_view path, const std::function<int()>& transfer);
+  int ReadFrame(std::string_view path, std::uint32_t maxBytes, const std::function<int()>& transfer);
 
  private:
   const engine::CardLookup& cards_;

@@ -17,7 +17,26 @@ constexpr std::size_t kMaxSystemFileBytes = 64 * 1024;
 
 SystemLoad FileFailure(int code) { return code == kSaveFileNotFound ? SystemLoad::kMissing : SystemLoad::kUnreadable; }
 
+SaveFailureNotice& FailureNotice() {
+  static SaveFailureNotice notice;
+  return notice;
+}
+
+// The plain image of a sealed system image: nothing when it has the wrong
+// size (a trunk may carry a deck after it) or its seal does not hold.
+std::optional<std::vector<std::uint8_t>> Unseal(std::span<const std::uint8_t> file, bool exactSize,
+                                                CDataCodec& codec) {
+  const bool sizeFits = exactSize ? file.size() == kSystemImageSize : file.size() >= kSystemImageSize;
+  std::vector<std::uint8_t> plain(kSystemPlainSize);
+  if (!sizeFits || codec.Decode(file.first(kSystemImageSize), plain) != CDataCodec::kDecodeOk) return std::nullopt;
+  return plain;
+}
+
 }  // namespace
+
+std::string PreviousGenerationOf(std::string_view path) {
+  return std::string(path) + std::string(kPreviousGenerationSuffix);
+}
 
 int SystemFile::Save(std::string_view path) {
   std::vector<std::uint8_t> plain(block_.bytes.begin(), block_.bytes.end());
@@ -27,51 +46,63 @@ int SystemFile::Save(std::string_view path) {
   return WriteSaveFile(path, sealed);
 }
 
+SystemLoad SystemFile::Examine(std::span<const std::uint8_t> file, bool checkStamp, SaveBlock* block) {
+  const auto plain = Unseal(file, checkStamp, codec_);
+  if (!plain) return SystemLoad::kDamaged;
+  std::span<const std::uint8_t> rest(*plain);
+  if (identity_.CheckAndStrip(rest) != 0 && checkStamp) return SystemLoad::kForeign;
+  SaveBlock loaded;
+  std::copy(rest.begin(), rest.end(), loaded.bytes.begin());
+  if (!IsSaveBlockValid(loaded)) return SystemLoad::kInvalid;
+  if (block != nullptr) *block = loaded;
+  return SystemLoad::kLoaded;
+}
+
 int SystemFile::Load(std::string_view path, bool checkStamp) {
   std::vector<std::uint8_t> file;
   if (const int read = ReadSaveFile(path, kMaxSystemFileBytes, file); read != kSaveFileOk) {
     lastLoad_ = FileFailure(read);
     return read;
   }
-  const bool sizeFits = checkStamp ? file.size() == kSystemImageSize : file.size() >= kSystemImageSize;
-  std::vector<std::uint8_t> plain(kSystemPlainSize);
-  if (!sizeFits ||
-      codec_.Decode(std::span(file).first(std::min(file.size(), kSystemImageSize)), plain) != CDataCodec::kDecodeOk) {
-    lastLoad_ = SystemLoad::kDamaged;
-    return kSystemImageRefused;
-  }
-  std::span<const std::uint8_t> rest(plain);
-  if (identity_.CheckAndStrip(rest) != 0 && checkStamp) {
-    lastLoad_ = SystemLoad::kForeign;
-    return kSystemImageRefused;
-  }
-  SaveBlock loaded;
-  std::copy(rest.begin(), rest.end(), loaded.bytes.begin());
-  if (!IsSaveBlockValid(loaded)) {
-    lastLoad_ = SystemLoad::kInvalid;
-    return kSystemImageRefused;
-  }
-  block_ = loaded;
-  lastLoad_ = SystemLoad::kLoaded;
-  return 0;
+  lastLoad_ = Examine(file, checkStamp, &block_);
+  return lastLoad_ == SystemLoad::kLoaded ? 0 : kSystemImageRefused;
 }
 
 int SystemFile::SaveOwn() {
   if (foreign_) return kSystemImageRefused;
-  if (ownFileUnusable_ && os::FileExists(path_)) {
+  backupPath_.reset();
+  // What stands in the file now is kept before the new image replaces it:
+  // the last sound image as the previous generation, anything else (damaged,
+  // another installation's, unreadable) as a backup that is never overwritten.
+  std::vector<std::uint8_t> current;
+  const int read = ReadSaveFile(path_, kMaxSystemFileBytes, current);
+  if (read == kSaveFileOk && Examine(current, true, nullptr) == SystemLoad::kLoaded) {
+    WriteSaveFile(PreviousGenerationOf(path_), current);
+  } else if (read != kSaveFileNotFound) {
     backupPath_ = KeepBackupCopy(path_);
-    if (!backupPath_) return kSaveFileFailed;
+    if (!backupPath_) {
+      holdsUnsaved_ = true;
+      return kSaveFileFailed;
+    }
   }
-  ownFileUnusable_ = false;
-  return Save(path_);
+  const int result = Save(path_);
+  holdsUnsaved_ = result != 0;
+  return result;
 }
 
 int SystemFile::LoadOwn() {
-  if (Load(path_, true) != 0) {
-    ownFileUnusable_ = lastLoad_ != SystemLoad::kMissing;
-    return 1;
-  }
-  ownFileUnusable_ = false;
+  if (Load(path_, true) != 0) return 1;
+  foreign_ = false;
+  return 0;
+}
+
+int SystemFile::LoadOwnOrPrevious() {
+  loadedPrevious_ = false;
+  if (LoadOwn() == 0) return 0;
+  const SystemLoad own = lastLoad_;
+  loadedPrevious_ = Load(PreviousGenerationOf(path_), true) == 0;
+  lastLoad_ = own;
+  if (!loadedPrevious_) return 1;
   foreign_ = false;
   return 0;
 }
@@ -82,15 +113,36 @@ int SystemFile::LoadForeign(std::string_view path) {
   return 0;
 }
 
+void SetSaveFailureNotice(SaveFailureNotice notice) { FailureNotice() = std::move(notice); }
+
+std::optional<InstallStamp> ReadSystemFileStamp(std::string_view path, CDataCodec& codec) {
+  std::vector<std::uint8_t> file;
+  if (ReadSaveFile(path, kMaxSystemFileBytes, file) != kSaveFileOk) return std::nullopt;
+  const auto plain = Unseal(file, true, codec);
+  if (!plain) return std::nullopt;
+  SaveBlock block;
+  std::copy(plain->begin() + 8, plain->end(), block.bytes.begin());
+  if (!IsSaveBlockValid(block)) return std::nullopt;
+  InstallStamp stamp{};
+  std::copy(plain->begin(), plain->begin() + 8, stamp.begin());
+  return stamp;
+}
+
 int SaveSystemFile() {
   if (!g_SystemFile) return kSaveFileFailed;
   SealSaveBlock(g_SaveBlock);
-  return g_SystemFile->SaveOwn();
+  const int result = g_SystemFile->SaveOwn();
+  if (result != 0 && !g_SystemFile->foreign() && FailureNotice()) FailureNotice()(g_SystemFile->path());
+  return result;
 }
 
 int duel_save_system_file() { return SaveSystemFile(); }
 
 int ReloadSystemFile() {
+  if (g_SystemFile && g_SystemFile->holds_unsaved() && !g_SystemFile->foreign()) {
+    InitProgressOnce();
+    return 0;
+  }
   const int result = g_SystemFile ? g_SystemFile->LoadOwn() : 1;
   InitProgressOnce();
   return result;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ inline constexpr std::string_view kTrunkFileName = "\\trunk.vdt";
 // A trunk file's deck part starts right after the system image.
 inline constexpr std::size_t kTrunkDeckOffset = kSystemImageSize;
 inline constexpr std::string_view kSaveMutexName = "Fkowej! Hwfqxui!!";
+// The own file as it was before its last save, beside it.
+inline constexpr std::string_view kPreviousGenerationSuffix = ".prev";
+
+std::string PreviousGenerationOf(std::string_view path);
 
 // Result of a load that the image itself refused (as opposed to the file
 // layer's codes of save_files.h).
@@ -56,12 +61,17 @@ class SystemFile {
   // the file layer's code; on any failure the save block stays as it was.
   int Load(std::string_view path, bool checkStamp);
   // 1 without writing while the foreign flag is set; else Save to the own
-  // path. When the own file was found unusable at the last load, it is first
-  // kept as a backup (and nothing is written when that copy fails).
+  // path. The file there is kept first: a sound own image as the previous
+  // generation (PreviousGenerationOf), anything else as a backup beside it
+  // (backup_path), and when that copy fails nothing is written.
   int SaveOwn();
   // Load of the own path with the stamp check; success clears the foreign
   // flag. 0 or 1.
   int LoadOwn();
+  // At start-up: LoadOwn, and when the own file cannot be used, its previous
+  // generation (loaded_previous tells). 0 or 1; last_load tells what became
+  // of the own file either way.
+  int LoadOwnOrPrevious();
   // Load without the stamp check; success sets the foreign flag. 0 or 1.
   int LoadForeign(std::string_view path);
 
@@ -69,8 +79,15 @@ class SystemFile {
   void set_load_failed(bool failed) { loadFailed_ = failed; }
   bool foreign() const { return foreign_; }
   SystemLoad last_load() const { return lastLoad_; }
-  // The backup made of an unusable own file, when one was made.
+  bool loaded_previous() const { return loadedPrevious_; }
+  // True from a save that could not be written until one is: the save
+  // block in memory holds changes the file does not.
+  bool holds_unsaved() const { return holdsUnsaved_; }
+  // The backup the last SaveOwn made of an unusable own file, when it made one.
   const std::optional<std::string>& backup_path() const { return backupPath_; }
+  // What an image of these bytes is to this installation: kLoaded for a
+  // sound own image (the block is copied into `block` when given).
+  SystemLoad Examine(std::span<const std::uint8_t> file, bool checkStamp, SaveBlock* block);
 
  private:
   CDataCodec& codec_;
@@ -80,7 +97,8 @@ class SystemFile {
   bool foreign_ = false;
   std::string path_;
   SystemLoad lastLoad_ = SystemLoad::kMissing;
-  bool ownFileUnusable_ = false;
+  bool loadedPrevious_ = false;
+  bool holdsUnsaved_ = false;
   std::optional<std::string> backupPath_;
 };
 
@@ -88,10 +106,17 @@ class SystemFile {
 extern SystemFile* g_SystemFile;
 
 // SealSaveBlock, then SystemFile::SaveOwn. Non-zero when the save failed
-// (also when no system file is set up).
+// (also when no system file is set up). A save that could not be written
+// (not one refused while a trunk's collection is shown) is reported to the
+// save-failure notice with the file's path.
 int SaveSystemFile();
+using SaveFailureNotice = std::function<void(std::string_view path)>;
+void SetSaveFailureNotice(SaveFailureNotice notice);
 int duel_save_system_file();
 // SystemFile::LoadOwn, then InitProgressOnce whatever the load returned.
+// While the block holds changes that could not be saved, the file is not
+// read over them (0): the game goes on with what it holds, and the next save
+// that can be written keeps them.
 int ReloadSystemFile();
 bool IsSystemFileForeign();
 // Sets the CPU progress fields once (while progress_initialised is 0).
@@ -116,6 +141,12 @@ class SaveMutexLock {
   CNamedMutex mutex_;
   bool held_ = false;
 };
+
+// The installation stamp of the sound system image at `path` (a system file
+// or its previous generation) whatever installation made it, when its seal
+// holds and its save block is valid: how an installation whose settings lost
+// their record finds it again in its own saves.
+std::optional<InstallStamp> ReadSystemFileStamp(std::string_view path, CDataCodec& codec);
 
 // Every change of the save data after start-up: under the save mutex, reload
 // the system file (so another copy's changes are kept), apply the change to

@@ -5,10 +5,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 
 #include "platform/os/fake/child_process.h"
+#include "platform/os/fake/file_size_limit.h"
 #include "platform/os/fake/temp_folder.h"
 #include "platform/os/files.h"
 #include "shell/save/collection.h"
@@ -166,8 +169,104 @@ TEST_F(SystemFileTest, AMissingFileNeedsNoBackup) {
 }
 
 TEST_F(SystemFileTest, AFailedSaveIsReported) {
+  std::vector<std::string> told;
+  SetSaveFailureNotice([&](std::string_view path) { told.emplace_back(path); });
   own_->file.SetPath(folder_.Program("no such folder\\system.dat"));
   EXPECT_NE(SaveSystemFile(), 0);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], folder_.Program("no such folder\\system.dat"));
+  // A full disk: the same, and the file on it stays as it was.
+  own_->file.SetPath(folder_.Program("system.dat"));
+  ASSERT_EQ(SaveSystemFile(), 0);
+  const Bytes before = ReadAll(Path());
+  g_SaveBlock.reward_gauge() = 9;
+  {
+    os::ScopedFileSizeLimit fullDisk(1024);
+    EXPECT_NE(ReloadModifySave([](SaveBlock& block) { block.reward_gauge() = 9; }), 0);
+  }
+  EXPECT_EQ(told.size(), 2u);
+  EXPECT_EQ(ReadAll(Path()), before);
+  EXPECT_EQ(g_SaveBlock.reward_gauge(), 9) << "the game goes on with what it holds";
+  EXPECT_TRUE(own_->file.holds_unsaved());
+  EXPECT_EQ(ReloadSystemFile(), 0);
+  EXPECT_EQ(g_SaveBlock.reward_gauge(), 9) << "a reload does not read the file over unsaved changes";
+  ASSERT_EQ(ReloadModifySave([](SaveBlock& block) { block.cpu_level() = 3; }), 0);
+  EXPECT_FALSE(own_->file.holds_unsaved());
+  ASSERT_EQ(own_->file.LoadOwn(), 0);
+  EXPECT_EQ(g_SaveBlock.reward_gauge(), 9) << "the next save keeps them";
+  // A save refused while a trunk's collection is shown is no failure to tell.
+  WriteAll(folder_.Program("trunk.vdt"), ForeignImage(1));
+  ASSERT_EQ(LoadTrunkCollection(folder_.programPath()), 0);
+  EXPECT_NE(SaveSystemFile(), 0);
+  EXPECT_EQ(told.size(), 2u);
+  SetSaveFailureNotice({});
+}
+
+TEST_F(SystemFileTest, EverySaveKeepsThePreviousImageAndStartUpFallsBackToIt) {
+  EnsureOwnedCount(7, 1);
+  ASSERT_EQ(SaveSystemFile(), 0);
+  EXPECT_FALSE(os::FileExists(PreviousGenerationOf(Path()))) << "nothing before the first save";
+  const Bytes first = ReadAll(Path());
+  EnsureOwnedCount(7, 2);
+  ASSERT_EQ(SaveSystemFile(), 0);
+  EXPECT_EQ(ReadAll(PreviousGenerationOf(Path())), first);
+  const Bytes second = ReadAll(Path());
+
+  struct Case {
+    const char* name;
+    std::optional<Bytes> own;  // none: no file
+    SystemLoad outcome;
+  };
+  const Case cases[] = {
+      {"one byte changed", Flipped(second, 2000), SystemLoad::kDamaged},
+      {"cut short", Bytes(second.begin(), second.end() - 9), SystemLoad::kDamaged},
+      {"another installation's", ForeignImage(3), SystemLoad::kForeign},
+      {"missing", std::nullopt, SystemLoad::kMissing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    os::DeleteFile(Path());
+    if (c.own) WriteAll(Path(), *c.own);
+    ResetSaveBlock();
+    EXPECT_EQ(own_->file.LoadOwn(), 1) << "a reload during the run never steps back";
+    EXPECT_EQ(own_->file.LoadOwnOrPrevious(), 0);
+    EXPECT_TRUE(own_->file.loaded_previous());
+    EXPECT_EQ(own_->file.last_load(), c.outcome);
+    EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(7)), 1) << "the previous generation's progress";
+    // The save keeps the unusable file and leaves the previous generation alone.
+    ASSERT_EQ(SaveSystemFile(), 0);
+    EXPECT_EQ(own_->file.backup_path().has_value(), c.own.has_value());
+    if (c.own) EXPECT_EQ(ReadAll(*own_->file.backup_path()), *c.own);
+    EXPECT_EQ(ReadAll(PreviousGenerationOf(Path())), first);
+    EXPECT_EQ(own_->file.LoadOwnOrPrevious(), 0);
+    EXPECT_FALSE(own_->file.loaded_previous());
+    EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(7)), 1);
+    WriteAll(Path(), second);
+    WriteAll(PreviousGenerationOf(Path()), first);
+  }
+  // Neither usable: nothing loads and the block stays.
+  WriteAll(Path(), Flipped(second, 10));
+  WriteAll(PreviousGenerationOf(Path()), Flipped(first, 10));
+  ResetSaveBlock();
+  EXPECT_EQ(own_->file.LoadOwnOrPrevious(), 1);
+  EXPECT_FALSE(own_->file.loaded_previous());
+  EXPECT_EQ(own_->file.last_load(), SystemLoad::kDamaged);
+}
+
+TEST_F(SystemFileTest, TheStampOfASoundImageCanBeReadBackWhateverInstallationMadeIt) {
+  ASSERT_EQ(SaveSystemFile(), 0);
+  const Bytes own = ReadAll(Path());
+  EXPECT_EQ(ReadSystemFileStamp(Path(), own_->codec), own_->identity.identity());
+  const Bytes foreign = ForeignImage(1);
+  WriteAll(Path(), foreign);
+  const auto theirs = ReadSystemFileStamp(Path(), own_->codec);
+  ASSERT_TRUE(theirs.has_value());
+  EXPECT_NE(*theirs, own_->identity.identity());
+  for (const Bytes& bad : {Flipped(own, 100), Bytes(own.begin(), own.end() - 1), Bytes{}}) {
+    WriteAll(Path(), bad);
+    EXPECT_FALSE(ReadSystemFileStamp(Path(), own_->codec).has_value());
+  }
+  EXPECT_FALSE(ReadSystemFileStamp(folder_.Program("none.dat"), own_->codec).has_value());
 }
 
 TEST_F(SystemFileTest, TrunkShowsAnotherCollectionReadOnlyUntilTheReload) {
@@ -272,12 +371,16 @@ TEST_F(TrunkTest, ATrunkGivesItsCollectionAndItsDeckTrimmedToIt) {
 
 TEST_F(TrunkTest, ATrunkOfTheImageAloneEmptiesTheDeckLists) {
   WriteTrunk(ForeignImage(1), {});
+  // The deck before: a full one, whose cards must not stay behind the counts.
   slots_[0].main_count = 3;
   slots_[0].side_count = 1;
   slots_[0].extra_count = 2;
+  slots_[0].main.fill(5);
+  slots_[0].side.fill(6);
+  slots_[0].extra.fill(7);
   EXPECT_EQ(archive_.LoadTrunk(folder_.Program("trunk"), own_->identity.identity()), 0);
   EXPECT_EQ(archive_.LastResult(), 0);
-  EXPECT_EQ(slots_[0].main_count + slots_[0].side_count + slots_[0].extra_count, 0);
+  EXPECT_EQ(slots_[0], DeckRecord{});
 }
 
 TEST_F(TrunkTest, ARefusedTrunkKeepsTheOwnCollectionAndWritesNothing) {
@@ -406,19 +509,29 @@ TEST_F(TwoCopiesTest, TwoCopiesAddingUnderTheSaveMutexLoseNothing) {
 TEST_F(TwoCopiesTest, AKilledSaveLeavesTheOldOrTheNewImage) {
   ASSERT_EQ(SaveSystemFile(), 0);
   std::uint16_t lastSeen = 0;
-  for (int round = 0; round < 16; ++round) {
+  std::mt19937 random(std::random_device{}());
+  for (int round = 0; round < 20; ++round) {
+    const int delay = std::uniform_int_distribution<int>(0, 6000)(random);
     {
       os::ChildProcess copy("SystemFileChild.DISABLED_SaveUntilKilled", ChildEnvironment(0));
       ASSERT_EQ(copy.ReadLine(), "saving") << round;
-      // Spread the kills over the saves that follow.
-      std::this_thread::sleep_for(std::chrono::microseconds(250 * round));
+      // A kill at a random moment among the saves that follow.
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
       copy.Kill();
       copy.Wait();
     }
-    ASSERT_EQ(own_->file.LoadOwn(), 0) << "round " << round;
+    SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(delay) + " us");
+    ASSERT_EQ(own_->file.LoadOwn(), 0) << "the file is the old image or the new one, whole";
     ASSERT_TRUE(IsSaveBlockValid());
-    EXPECT_GT(g_SaveBlock.cards_obtained(), lastSeen) << round;
+    EXPECT_GT(g_SaveBlock.cards_obtained(), lastSeen);
     lastSeen = g_SaveBlock.cards_obtained();
+    // The previous generation is whole too.
+    const std::uint16_t kept = g_SaveBlock.cards_obtained();
+    os::DeleteFile(Path());
+    ASSERT_EQ(own_->file.LoadOwnOrPrevious(), 0);
+    EXPECT_LE(g_SaveBlock.cards_obtained(), kept);
+    g_SaveBlock.set_cards_obtained(kept);
+    ASSERT_EQ(SaveSystemFile(), 0);
   }
 }
 

@@ -13,12 +13,9 @@ int SaveArchive::LoadTrunk(std::string_view folder, const InstallStamp& ownStamp
 }
 
 int SaveArchive::ReadTrunkDeck(std::string_view path, const InstallStamp& ownStamp) {
-  return ReadFrame(path, [&] {
+  return ReadFrame(path, kTrunkDeckOffset + kDeckFileMaxBytes, [&] {
     if (archive_.GetBytes().size() <= kTrunkDeckOffset) {
-      DeckRecord& deck = slots_[0];
-      deck.main_count = 0;
-      deck.side_count = 0;
-      deck.extra_count = 0;
+      slots_[0] = DeckRecord{};  // empty lists, with no card left behind their counts
       return kSaveOk;
     }
     archive_.SetReadMode(static_cast<std::uint32_t>(kTrunkDeckOffset));

@@ -49,6 +49,12 @@ TEST(SoundRequestsOnSdl, AnEffectAndAPieceOfMusicPlayToTheirEnds) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   SetSoundOutputFactory(nullptr);
   bool heard = false;
+  struct ForgetFactory {  // the factory captures `heard`: never leave it behind
+    ~ForgetFactory() {
+      CloseSound();
+      SetStreamPlayerFactory(nullptr);
+    }
+  } forgetFactory;
   SetStreamPlayerFactory([&heard] { return std::make_unique<ObservedStream>(heard); });
   os::ScopedTempFolder folder;
   const std::string voices = folder.Program("voices");

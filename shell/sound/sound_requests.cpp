@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/audio/byte_source.h"
 #include "platform/audio/sound.h"
 #include "platform/audio/sound_device.h"
 #include "platform/audio/stream_player.h"
-#include "platform/files/file_stream.h"
 #include "platform/files/little_endian.h"
 
 namespace {
@@ -24,6 +24,10 @@ constexpr int kMinFadeFrames = 5;
 // already below kStopAtOnceBelow is stopped without a fade.
 constexpr std::int32_t kFadeFloor = -5000;
 constexpr std::int32_t kStopAtOnceBelow = -4999;
+// Opening the sound checks every effect file and decodes none of them: each
+// frame then decodes effects of about this many bytes, in table order, and
+// an effect asked for before its turn is decoded when it is asked for.
+constexpr std::uint32_t kEffectBytesDecodedPerFrame = 256 * 1024;
 
 struct Fade {
   int counter = 0;          // frames left; 0 when no fade runs
@@ -55,7 +59,8 @@ bool StepFade(CMediaPlayer& player, Fade& fade) {
 }
 
 struct EffectSlot {
-  CSound* sound = nullptr;  // owned by the bank
+  CSound* sound = nullptr;  // owned by the bank; null until decoded
+  bool undecodable = false;  // its decoding failed (the file changed since opening)
   int group = 1;
   int baseVolume = kFullVolume;
   int restartGuard = 0;  // frames before the effect may start again
@@ -68,6 +73,7 @@ struct EffectBank {
   std::vector<ResourceListEntry> entries;  // over paths, ended by an empty entry
   CSoundBank bank;
   std::vector<EffectSlot> slots;
+  std::size_t nextToDecode = 0;
   int master = kFullVolume;
 
   std::int32_t Attenuation(const EffectSlot& slot) const {
@@ -127,29 +133,49 @@ bool FitsPathLimit(const std::string& path) {
 }
 
 // The length of a RIFF/WAVE file in ms: the "data" chunk's size over the
-// "fmt " chunk's bytes per second. Nothing for a file that is not RIFF, lacks
-// either chunk, declares no byte rate or has a chunk running past its end.
-std::optional<std::int32_t> WaveLengthMs(const std::uint8_t* bytes, std::uint64_t size) {
-  if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0) return std::nullopt;
+// "fmt " chunk's bytes per second, read from the chunk headers alone. Nothing
+// for a file that is not RIFF, lacks either chunk, declares no byte rate or
+// has a chunk running past its end.
+std::optional<std::int32_t> WaveLengthMs(CByteSource& file) {
+  const std::optional<std::uint64_t> size = file.Size();
+  std::uint8_t riff[12];
+  if (!size || *size < sizeof riff || file.Read(riff, sizeof riff) != sizeof riff || std::memcmp(riff, "RIFF", 4) != 0) {
+    return std::nullopt;
+  }
   std::optional<std::uint32_t> bytesPerSecond;
   std::optional<std::uint32_t> dataBytes;
-  std::uint64_t at = 12;
-  while ((!bytesPerSecond || !dataBytes) && at + 8 <= size) {
-    const std::uint8_t* header = bytes + at;
+  std::uint64_t at = sizeof riff;  // the next chunk
+  std::uint64_t position = at;      // the file's read position
+  while ((!bytesPerSecond || !dataBytes) && at + 8 <= *size) {
+    if (at != position && !file.Seek(static_cast<std::int64_t>(at - position))) return std::nullopt;
+    std::uint8_t header[8];
+    if (file.Read(header, sizeof header) != sizeof header) return std::nullopt;
+    position = at + sizeof header;
     const std::uint32_t chunkSize = LoadLe32(header + 4);
-    const std::uint64_t body = at + 8;
-    if (body + chunkSize > size) return std::nullopt;
+    if (position + chunkSize > *size) return std::nullopt;
     if (std::memcmp(header, "fmt ", 4) == 0) {
-      if (chunkSize < 12) return std::nullopt;
-      bytesPerSecond = LoadLe32(bytes + body + 8);
+      std::uint8_t format[12];
+      if (chunkSize < sizeof format || file.Read(format, sizeof format) != sizeof format) return std::nullopt;
+      position += sizeof format;
+      bytesPerSecond = LoadLe32(format + 8);
     } else if (std::memcmp(header, "data", 4) == 0) {
       dataBytes = chunkSize;
     }
-    at = body + chunkSize + (chunkSize & 1);
+    at += sizeof header + chunkSize + (chunkSize & 1);
   }
   if (!bytesPerSecond || !dataBytes || *bytesPerSecond == 0) return std::nullopt;
   const std::uint64_t ms = std::uint64_t{*dataBytes} * 1000 / *bytesPerSecond;
   return static_cast<std::int32_t>(std::min<std::uint64_t>(ms, std::numeric_limits<std::int32_t>::max()));
+}
+
+// Whether an effect file will load: a reader takes it and the mixer plays
+// what the reader gives (the checks of a sound's loading, without reading
+// its samples).
+bool EffectFileLoads(const std::string& path) {
+  AudioReaderPtr reader = CAudioReaderFactory().CreateReader(path);
+  if (!reader) return false;
+  const WAVEFORMATEX* format = reader->GetFormat();
+  return format != nullptr && IsPlayableBuffer(*format, reader->GetTotalBytes());
 }
 
 std::unique_ptr<EffectBank> OpenEffectBank(const std::string& folder) {
@@ -164,28 +190,49 @@ std::unique_ptr<EffectBank> OpenEffectBank(const std::string& folder) {
   effects->entries.push_back({});
   effects->bank.SetEntries(effects->entries.data());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int slot = static_cast<int>(i);
-    CSound* sound = effects->bank.Acquire(slot, kKeepLevel) == 0 ? effects->bank.GetSound(slot) : nullptr;
-    if (sound == nullptr) {
-      Report("does not load", effects->paths[i]);
+    const std::string& path = effects->paths[i];
+    if (!EffectFileLoads(path)) {
+      Report("does not load", path);
+      return nullptr;
+    }
+    std::unique_ptr<CByteSource> file = OpenWaveStream(path);
+    const std::optional<std::int32_t> length = file ? WaveLengthMs(*file) : std::nullopt;
+    if (!length) {
+      Report("is damaged", path);
       return nullptr;
     }
     EffectSlot& added = effects->slots.emplace_back();
-    added.sound = sound;
     added.group = rows[i].group;
     added.baseVolume = rows[i].baseVolume;
-  }
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    CFileStream file;
-    std::optional<std::int32_t> length;
-    if (file.OpenAndLoad(effects->paths[i]) == kStreamOk) length = WaveLengthMs(file.GetData(), file.GetSize());
-    if (!length) {
-      Report("is damaged", effects->paths[i]);
-      return nullptr;
-    }
-    effects->slots[i].lengthMs = *length;
+    added.lengthMs = *length;
   }
   return effects;
+}
+
+// The effect's sound, decoded now when it is not yet; null when it cannot be.
+CSound* DecodedEffect(EffectBank& effects, std::size_t index) {
+  EffectSlot& slot = effects.slots[index];
+  if (slot.sound != nullptr || slot.undecodable) return slot.sound;
+  const int bankSlot = static_cast<int>(index);
+  slot.sound = effects.bank.Acquire(bankSlot, kKeepLevel) == 0 ? effects.bank.GetSound(bankSlot) : nullptr;
+  if (slot.sound == nullptr) {
+    slot.undecodable = true;
+    Report("does not load", effects.paths[index]);
+    return nullptr;
+  }
+  slot.sound->SetVolume(effects.Attenuation(slot));
+  return slot.sound;
+}
+
+// One frame's share of the decoding.
+void DecodeSomeEffects(EffectBank& effects) {
+  std::uint32_t decoded = 0;
+  while (effects.nextToDecode < effects.slots.size() && decoded < kEffectBytesDecodedPerFrame) {
+    EffectSlot& slot = effects.slots[effects.nextToDecode];
+    const bool already = slot.sound != nullptr || slot.undecodable;
+    CSound* sound = DecodedEffect(effects, effects.nextToDecode++);
+    if (!already && sound != nullptr && sound->Buffer()) decoded += sound->Buffer()->GetSize();
+  }
 }
 
 std::unique_ptr<StreamSet> OpenStreamSet(const std::string& folder) {
@@ -206,6 +253,7 @@ SoundHandle PlayEffect(EffectBank& effects, std::uint32_t index) {
   if (index >= effects.slots.size()) return 0;
   EffectSlot& slot = effects.slots[index];
   if (slot.restartGuard != 0) return 0;
+  if (DecodedEffect(effects, index) == nullptr) return 0;
   if (slot.sound->IsPlaying()) {
     const bool endingFade = slot.fade.Running() && slot.fade.counter <= kMinFadeFrames;
     slot.sound->Stop();
@@ -264,7 +312,7 @@ void StartStream(StreamSet& streams, std::uint32_t id) {
 void UpdateEffects(EffectBank& effects) {
   for (EffectSlot& slot : effects.slots) {
     if (slot.restartGuard > 0) --slot.restartGuard;
-    if (StepFade(*slot.sound, slot.fade)) {
+    if (slot.sound != nullptr && StepFade(*slot.sound, slot.fade)) {
       slot.sound->Stop();
       slot.restartGuard = 0;
       slot.fade = {};
@@ -294,7 +342,7 @@ bool FadeOutGroup(int group, int frames) {
   StreamSet& streams = *sound.streams;
   if (streams.player && streams.group == group) FadeOutPlayer(*streams.player, streams.fade, frames);
   for (EffectSlot& slot : sound.effects->slots) {
-    if (slot.group == group) FadeOutPlayer(*slot.sound, slot.fade, frames);
+    if (slot.group == group && slot.sound != nullptr) FadeOutPlayer(*slot.sound, slot.fade, frames);
   }
   return true;
 }
@@ -339,6 +387,7 @@ bool UpdateSound() {
   if (!sound.open) return false;
   UpdateEffects(*sound.effects);
   UpdateStreams(*sound.streams);
+  DecodeSomeEffects(*sound.effects);
   return true;
 }
 
@@ -362,7 +411,9 @@ bool SetSoundVolume(int level) {
   const int master = MasterVolumeForLevel(level);
   EffectBank& effects = *sound.effects;
   effects.master = master;
-  for (EffectSlot& slot : effects.slots) slot.sound->SetVolume(effects.Attenuation(slot));
+  for (EffectSlot& slot : effects.slots) {
+    if (slot.sound != nullptr) slot.sound->SetVolume(effects.Attenuation(slot));
+  }
   StreamSet& streams = *sound.streams;
   streams.master = master;
   if (streams.player) streams.player->SetVolume(streams.Attenuation(streams.currentId));
@@ -388,7 +439,7 @@ bool IsSoundDone(std::uint32_t id) {
     case SOUND_KIND_EFFECT: {
       const std::uint32_t index = id & kEffectIndexMask;
       const auto& slots = sound.effects->slots;
-      return index < slots.size() && !slots[index].sound->IsPlaying();
+      return index < slots.size() && (slots[index].sound == nullptr || !slots[index].sound->IsPlaying());
     }
     case SOUND_KIND_STREAM: {
       StreamSet& streams = *sound.streams;

@@ -1,7 +1,10 @@
 // The game's sounds, asked for by 32-bit request ids: the top four bits tell
 // the kind, the low bits index one of two built-in tables. Sound effects
-// (kind 1) are loaded whole, once, from the voice folder's "Internal/"
-// subfolder into a sound bank; music (kind 2) is streamed from its "Stream/"
+// (kind 1) are decoded whole, once, from the voice folder's "Internal/"
+// subfolder into a sound bank: opening checks every file, and the frames
+// after it decode them a few at a time (an effect asked for sooner is decoded
+// at once), so that the first frames do not wait for the whole bank. Music
+// (kind 2) is streamed from its "Stream/"
 // subfolder by one player at a time, the piece playing faded out before the
 // next one starts. A 16-level master volume scales both, each sound has its
 // own base volume, the music is muted while the window is inactive, and the
@@ -56,9 +59,9 @@ std::int32_t VolumeToAttenuation(int volume);
 // this long; longer ones are refused.
 inline constexpr std::size_t kSoundPathMax = 255;
 
-// Opens the effects of folder + "/Internal/" (every one must load and be a
-// well-formed wave file) and the music of folder + "/Stream/" (read only when
-// played). False when sound is already open, the folder is empty or too long,
+// Opens the effects of folder + "/Internal/" (every one must be a
+// well-formed wave file that a reader takes in a format the mixer plays) and
+// the music of folder + "/Stream/" (read only when played). False when sound is already open, the folder is empty or too long,
 // the sound device cannot be made or any effect fails; sound is then closed.
 bool OpenSound(std::string_view folder);
 // Unloads everything and stops the music; true.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio/sound.h"
 #include "platform/audio/sound_device.h"
 #include "platform/audio/test_audio_fixture.h"
 #include "platform/files/paths.h"
@@ -209,6 +210,7 @@ TEST_F(SoundRequestsTest, AMissingOrDamagedEffectKeepsSoundClosed) {
       {"data running past the end", test_sound::Riff({{"fmt ", format}, Chunk("data", pcm, 8000)})},
       {"a chunk before them running past the end", test_sound::Riff({Chunk("LIST", pcm, 9000), {"fmt ", format}})},
       {"no byte rate", test_sound::Riff({{"fmt ", test_sound::FormatBody(silentRate)}, {"data", pcm}})},
+      {"samples the mixer cannot play", test_sound::Wav(MakePcmFormat(44100, 2, 24), test_voice::Bytes(3996, 0))},
   };
   WriteVoices();
   for (const char* file : {"cursor.wav", "Pell_74.wav"}) {
@@ -229,6 +231,25 @@ TEST_F(SoundRequestsTest, AMissingOrDamagedEffectKeepsSoundClosed) {
   EXPECT_TRUE(OpenSound(VoiceFolder() + "\\"));  // one trailing separator is dropped
   EXPECT_FALSE(OpenSound(VoiceFolder()));        // already open
   EXPECT_TRUE(IsSoundOpen());
+}
+
+// Opening reads no samples: the first frame does not wait for the whole bank.
+TEST_F(SoundRequestsTest, OpeningDecodesNoEffectAndTheFramesAfterItDecodeThemAll) {
+  constexpr std::uint32_t kLastVoice = EffectRequest(109);
+  WriteVoices({{"Pell_74.wav", ConstantWav(200)}});
+  const std::size_t before = LiveSoundCount();
+  ASSERT_TRUE(OpenSound(VoiceFolder()));
+  EXPECT_EQ(LiveSoundCount(), before + 1);  // the sound that keeps the device
+  EXPECT_EQ(GetEffectLengthMs(kLastVoice), 200);
+  // The table's last effect, asked for before its turn, plays at once and whole.
+  ASSERT_NE(PlaySound(kLastVoice), 0u);
+  EXPECT_EQ(Peak(190), PeakAt(VolumeToAttenuation(123)));
+  EXPECT_FALSE(IsSoundDone(kLastVoice));
+  Peak(20);
+  EXPECT_TRUE(IsSoundDone(kLastVoice));
+  // These effects are small: two frames decode all the others.
+  Frames(2);
+  EXPECT_EQ(LiveSoundCount(), before + 1 + SoundEffectTable().size());
 }
 
 TEST_F(SoundRequestsTest, PathsLongerThan255CharactersAreRefusedNotCut) {

@@ -3,14 +3,20 @@
 // through the pointer.
 //
 //   duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0 | --lan] [--deck0 FILE.vdc]
-//            [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER] [--write-replay FILE.vdr]
-//            [--coverage]
+//            [--deck1 FILE.vdc] [--test-decks | --card-decks | --around N] [--max-ticks T] [--data FOLDER]
+//            [--write-replay FILE.vdr] [--coverage]
 //
 // A side is "random" (the default: random-legal from the seed), "cpu"
 // (the CPU player) or "pointer" (a human played through the pointer alone;
 // one side at most, --pointer0 is "pointer" for player 0). Each side plays a deck drawn at random from the whole
 // card set for each seed, unless a deck file is given for it or
-// --test-decks asks for the built-in test deck. The card tables are read
+// --test-decks asks for the built-in test deck. With --card-decks the n-th
+// duel of the run deals player 0 a deck built around the n-th record of the
+// card rule table (counting round), its copies and the partners its rules
+// name, and player 1 the same deck in the first round and every other one
+// after it, the rounds taking the pairs of sides of kCardDeckSides in turn
+// unless --sides names one; each line names that card; --around N deals the deck built
+// around card number N to both players. The card tables are read
 // from --data, else $ZANTRI_DATA_DIR, else the data tree beside the program.
 //
 // With --lan each duel is a LAN duel between two engines joined by an
@@ -19,9 +25,10 @@
 // must have played the same events to the same boards and results.
 // (duel_lan plays one machine of a LAN duel as its own process.)
 //
-// One line per duel: seed, result, reason, turns, events, board digest; a
-// last line sums up the run: activations, chain links, special summons, the
-// ends by reason and the wins of each side, and after more than one duel a
+// One line per duel: seed, result, reason, turns, events, board digest and
+// the activations of each side (p0/p1); a last line sums up the run:
+// activations, chain links, special summons, the ends by reason, the wins
+// and the activations of each side, and after more than one duel a
 // line with each side's share of the wins. Exits 1 naming the seed and the
 // event when an invariant breaks, a duel does not end within the tick bound
 // or (with --replay) the replay of its event log leaves another board after
@@ -36,10 +43,12 @@
 #include <string>
 #include <string_view>
 
+#include "effects/cards/card_rule_table.h"
 #include "engine/cards/card_files.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/headless.h"
 #include "shell/save/save_archive.h"
+#include "sim/card_decks.h"
 #include "sim/duel_sim.h"
 #include "sim/lan_duel.h"
 #include "tools/open_deck_rules.h"
@@ -77,7 +86,8 @@ bool write_replay(const char* path, const duel_sim::SimOptions& options, const d
 int usage() {
   std::fprintf(stderr,
                "usage: duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0 | --lan] [--deck0 FILE.vdc]\n"
-               "                [--deck1 FILE.vdc] [--test-decks] [--max-ticks T] [--data FOLDER]\n"
+               "                [--deck1 FILE.vdc] [--test-decks | --card-decks | --around N] [--max-ticks T]\n"
+               "                [--data FOLDER]\n"
                "                [--write-replay FILE.vdr] [--coverage]\n"
                "       a side is random, cpu or pointer (one side at most)\n");
   return 2;
@@ -155,9 +165,9 @@ bool play_lan_duel(const duel_sim::SimOptions& options, bool replay, duel_sim::R
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned long long seed = 1, count = 1, max_ticks = 200000;
+  unsigned long long seed = 1, count = 1, max_ticks = 200000, around_card = 0;
   bool replay = false, test_decks = false, data_given = std::getenv("ZANTRI_DATA_DIR") != nullptr;
-  bool pointer0 = false, lan = false, coverage = false;
+  bool pointer0 = false, lan = false, coverage = false, card_decks = false, sides_given = false;
   const char* deck_paths[2] = {nullptr, nullptr};
   const char* replay_path = nullptr;
   duel_sim::Side sides[2] = {duel_sim::Side::Random, duel_sim::Side::Random};
@@ -168,10 +178,15 @@ int main(int argc, char** argv) {
       replay = true;
     } else if (arg == "--sides" && has_value) {
       if (!parse_sides(argv[++i], sides)) return usage();
+      sides_given = true;
     } else if (arg == "--coverage") {
       coverage = true;
     } else if (arg == "--test-decks") {
       test_decks = true;
+    } else if (arg == "--card-decks") {
+      card_decks = true;
+    } else if (arg == "--around" && has_value) {
+      if (!parse_number(argv[++i], around_card) || around_card == 0 || around_card > 0xFFFF) return usage();
     } else if (arg == "--pointer0") {
       pointer0 = true;
     } else if (arg == "--lan") {
@@ -196,6 +211,9 @@ int main(int argc, char** argv) {
   const bool pointer_side = sides[0] == duel_sim::Side::Pointer || sides[1] == duel_sim::Side::Pointer;
   if ((pointer0 || pointer_side) && lan) return usage();
   if (pointer0 && sides[1] == duel_sim::Side::Pointer) return usage();
+  if ((card_decks || around_card) && (test_decks || deck_paths[0] || deck_paths[1])) return usage();
+  if (card_decks && around_card) return usage();
+  if (card_decks && lan && !sides_given) return usage();  // the rounds' sides include the pointer
   if (!data_given) {
     if (const auto beside = DataFolderBesideTool()) card_set_data_folder(*beside);
   }
@@ -221,17 +239,37 @@ int main(int argc, char** argv) {
   }
 
   duel_sim::RunSummary summary;
+  const auto records = effects::card_rule_table().records();
   for (unsigned long long n = 0; n < count; ++n) {
     options.seed = static_cast<std::uint32_t>(seed + n);
     for (int side = 0; side < 2; ++side)
       if (!deck_paths[side] && !test_decks) options.decks[side] = duel_sim::random_deck(duel_sim::cards(), options.seed, side);
+    engine::u16 around = static_cast<engine::u16>(around_card);
+    if (card_decks) {
+      around = static_cast<engine::u16>(records[n % records.size()].card_id);
+      options.decks[0] = duel_sim::deck_around(duel_sim::cards(), around);
+      const auto round = static_cast<int>(n / records.size());
+      if (duel_sim::card_deck_mirrored(round)) options.decks[1] = options.decks[0];
+      if (!sides_given) {
+        const auto& pair = duel_sim::kCardDeckSides[static_cast<std::size_t>(round) % std::size(duel_sim::kCardDeckSides)];
+        options.sides[0] = pair[0];
+        options.sides[1] = pair[1];
+      }
+    } else if (around != 0) {
+      options.decks[0] = options.decks[1] = duel_sim::deck_around(duel_sim::cards(), around);
+    }
     if (lan) {
       if (!play_lan_duel(options, replay, summary)) return 1;
       continue;
     }
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
     summary.add(report);
-    std::printf("%s\n", duel_sim::report_line(report).c_str());
+    if (around != 0) {
+      std::printf("%s card=%u acted=%s\n", duel_sim::report_line(report).c_str(), around,
+                  duel_sim::card_acted(report, around) ? "yes" : "no");  // resolutions: see --coverage
+    } else {
+      std::printf("%s\n", duel_sim::report_line(report).c_str());
+    }
     std::fflush(stdout);
     if (!report.failure.empty()) {
       std::fprintf(stderr, "duel_sim: seed %u, event %zu: %s\n", options.seed, report.failed_event,
@@ -257,9 +295,12 @@ int main(int argc, char** argv) {
   std::printf("%s\n", duel_sim::summary_line(summary).c_str());
   if (count > 1) {
     const double total = static_cast<double>(count);
-    const char* name0 = pointer0 ? "pointer" : side_name(sides[0]);
+    // The rounds of --card-decks without --sides take each pair of sides in turn.
+    const bool rounds_sides = card_decks && !sides_given;
+    const char* name0 = rounds_sides ? "by round" : pointer0 ? "pointer" : side_name(sides[0]);
+    const char* name1 = rounds_sides ? "by round" : side_name(sides[1]);
     std::printf("wins: p0 (%s) %zu = %.1f%%, p1 (%s) %zu = %.1f%%, of %llu duels\n", name0, summary.wins[0],
-                100.0 * static_cast<double>(summary.wins[0]) / total, side_name(sides[1]), summary.wins[1],
+                100.0 * static_cast<double>(summary.wins[0]) / total, name1, summary.wins[1],
                 100.0 * static_cast<double>(summary.wins[1]) / total, count);
   }
   return 0;

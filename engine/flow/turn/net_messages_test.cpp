@@ -248,7 +248,8 @@ TEST_F(NetMessageTest, AMessageThatDoesNotFitAbortsTheLinkAndChangesNothing) {
       {"request kind 0", NET_REQUEST, words({0, 0, 0, 0, 0, 0, 0, 0, 0})},
       {"request kind 15", NET_REQUEST, words({15, 1, 0, 0, 0, 0, 0, 0, 0})},
       {"request random discard", NET_REQUEST, words({REQ_DISCARD_RANDOM, 0, 1, 0, 0, 0, 0, 0, 0})},
-      {"request battle", NET_REQUEST, words({REQ_BATTLE, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"request battle on the peer's turn", NET_REQUEST, words({REQ_BATTLE, 1, 0, 0, 0, 0, 0, 0, 0}), peer_turn},
+      {"request battle marking 2", NET_REQUEST, words({REQ_BATTLE, 2, 0, 0, 0, 0, 0, 0, 0})},
       {"request yes/no of no card", NET_REQUEST, words({REQ_YES_NO, 0xFFFF, 0, 0, 0, 0, 0, 0, 0})},
       {"request naming no card", NET_REQUEST, words({REQ_DECLARE_TYPE, 0, 0, 0, 0, 0, 0, 0, 0})},
       {"request listing no card", NET_REQUEST, words({REQ_CHOOSE_CARD_ID, golem, 1, 0xFFFF, 0, 0, 0, 0, 0})},
@@ -384,6 +385,70 @@ TEST_F(NetMessageTest, AMessageLongerThanAnyOrShorterThanItsCodeAbortsTheLink) {
     EXPECT_EQ(net_receive(duel), 0);
     EXPECT_TRUE(net_link_broken(duel));
   }
+}
+
+// Every request the engine posts for the player of the other machine is
+// handed over, and that machine takes it as it comes: the posting and the
+// check read one description of the kinds. The random discard stays where
+// it was posted; the battle an effect starts belongs to the turn player,
+// also when the defender's card resolved on the defender's machine.
+TEST_F(NetMessageTest, EveryRequestTheEngineHandsOverIsTakenByThePeer) {
+  const u16 sentinel = index_of(kSentinel);
+  struct Posted {
+    const char* name;
+    int kind;
+    std::function<void(Duel&)> post;  // for player 1, the peer
+    int turn_player = 0;
+  };
+  const u16 values[] = {kGolem, golem, 2};  // a number, an index, a hand position
+  const std::vector<Posted> cases = {
+      {"discard", REQ_DISCARD, [](Duel& d) { req_discard(d, 1, 2, true, true); }},
+      {"filtered discard", REQ_DISCARD_FILTERED, [](Duel& d) { req_discard_filtered(d, 1, 1, false, true); }},
+      {"random hand card", REQ_RANDOM_HAND_CARD, [](Duel& d) { req_random_hand_card(d, 1, 1, 0); }},
+      {"opponent's hand", REQ_PICK_OPPONENT_HAND, [](Duel& d) { req_pick_opponent_hand(d, 1); }},
+      {"own hand", REQ_PICK_HAND_CARD, [&](Duel& d) { req_pick_hand_card(d, 1, golem); }},
+      {"opponent's deck", REQ_VIEW_OPPONENT_DECK, [](Duel& d) { req_view_opponent_deck(d, 1); }},
+      {"tribute", REQ_TRIBUTE, [](Duel& d) { req_tribute(d, 1, make_zone_ref(1, 2), 1); }},
+      {"type", REQ_DECLARE_TYPE, [&](Duel& d) { req_declare_type(d, 1, golem); }},
+      {"attributes", REQ_DECLARE_ATTRIBUTES, [](Duel& d) { req_declare_attributes(d, 1, 2, 0x3F); }},
+      {"card id", REQ_CHOOSE_CARD_ID, [&](Duel& d) { req_choose_card_id(d, 1, golem, values); }},
+      {"candidate", REQ_CHOOSE_CANDIDATE, [&](Duel& d) { req_choose_candidate(d, 1, sentinel, 0); }},
+      {"yes/no", REQ_YES_NO, [](Duel& d) { req_yes_no(d, 1, 57); }},
+      {"yes/no naming a card", REQ_YES_NO, [&](Duel& d) { req_yes_no_named(d, 1, 1162, sentinel); }},
+      {"battle marking the attack", REQ_BATTLE, [](Duel& d) { req_battle(d, 1); }, 1},
+      {"battle", REQ_BATTLE, [](Duel& d) { req_battle(d, 0); }, 1},
+  };
+  const Duel fresh = duel;
+  for (const Posted& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Player 0's machine posts for player 1.
+    duel.rec = fresh.rec;
+    if (c.turn_player == 1) duel.rec.state.turn_word |= turn_word::kTurnPlayer;
+    c.post(duel);
+    ASSERT_EQ(req_kind(duel), c.kind);
+    ASSERT_EQ(req_player(duel), 1);
+    std::array<u8, 512> message{};
+    const std::size_t length = peer->receive(message);
+    ASSERT_GT(length, 2u) << "not handed over";
+    ASSERT_EQ(LoadLe16(message, 0), NET_REQUEST);
+    EXPECT_TRUE(duel.rec.state.request.state & request_state::kRemote);
+    // Player 1's machine takes it.
+    const u32 turn_word = duel.rec.state.turn_word;
+    duel.rec = fresh.rec;
+    duel.rec.duel_mode |= duel_mode::kLocalPlayer;
+    duel.rec.state.turn_word = turn_word;
+    peer->send(std::span<const u8>(message.data(), length));
+    EXPECT_EQ(net_receive(duel), 1);
+    EXPECT_FALSE(net_link_broken(duel));
+    EXPECT_TRUE(req_pending(duel));
+    EXPECT_EQ(req_kind(duel), c.kind);
+    EXPECT_EQ(req_player(duel), 1);
+  }
+  // The random discard of the peer's player runs here.
+  duel.rec = fresh.rec;
+  req_discard_random(duel, 1, 0, 1);
+  EXPECT_TRUE(req_pending(duel));
+  EXPECT_TRUE(sent_to_peer().empty());
 }
 
 TEST_F(NetMessageTest, EachCodeAsTheProtocolSendsItIsTaken) {

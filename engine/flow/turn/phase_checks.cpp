@@ -42,10 +42,15 @@ void ask_named(Duel& duel, u32 text_id, u16 card_index) {
   duel_ask(duel, text, DLG_YES_NO);
 }
 
+// The card of the player's zone may be activated by him: the effect of a
+// face-up card, or a set card itself.
 bool can_activate_at(Duel& duel, int player, int zone) {
   ChainLink link{};
   link.card = zone_card_index(duel, player, zone);
-  link.source = static_cast<u16>((player & 1) | zone << 1 | 1 << 12);
+  link_set_location(link, player, zone);
+  link_set_handle(link, card_word_handle(zone_record(duel, player, zone).card));
+  if (!zone_face_up(duel, player, zone)) return duel.io.rules->can_activate_card(duel, link, nullptr) != 0;
+  link_set_source_kind(link, SOURCE_ON_FIELD);
   return duel.io.rules->can_activate_faceup(duel, link, nullptr) != 0;
 }
 
@@ -580,7 +585,7 @@ constexpr CheckProc kEndProcs[] = {
 template <std::size_t N>
 constexpr std::array<PhaseCheck, N> zip(const std::array<phase_watch::Watch, N>& watches, const CheckProc (&procs)[N]) {
   std::array<PhaseCheck, N> table{};
-  for (std::size_t i = 0; i < N; ++i) table[i] = PhaseCheck{watches[i].number, procs[i]};
+  for (std::size_t i = 0; i < N; ++i) table[i] = PhaseCheck{watches[i].number, procs[i], watches[i].place};
   return table;
 }
 constexpr auto kStandbyChecks = zip(phase_watch::kStandby, kStandbyProcs);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/board_posts.h"
+#include "engine/actions/board_reads.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/turn_test_fixture.h"
 
@@ -115,6 +116,34 @@ TEST_F(PhaseCheckTest, StandbyChecksRunInTableOrder) {
   EXPECT_EQ(codes().front(), EVT_PHASE_STANDBY);
 }
 
+// A check whose card lies nowhere it looks does not run. Between two CPU
+// sides it takes no rule step of its own either: on a board without any of
+// the watched cards the whole table passes in the step that begins it. With
+// a human at the screen every step is a frame he plays in, so each check
+// still ends its step as one that ran and found nothing: his duel keeps the
+// frames, and so the inputs and the event log, it had before checks were
+// passed over. A check that finds its card acts in a step of its own, and
+// the next check waits until what it posted has been played.
+TEST_F(PhaseCheckTest, ChecksWhoseCardsAreNowhereTakeRuleStepsOnlyWhileAHumanPlays) {
+  const auto steps_in_checks = [&] {
+    turn_of(0, TURN_STEP_STANDBY);
+    int steps = 0;
+    EXPECT_TRUE(run([&] {
+      const u16 word = duel.rec.state.phase_word;
+      if ((word & 0xFF) == TURN_STEP_STANDBY && (word >> 8) == 1 && duel.rec.events.count == 0) ++steps;
+      return (word & 0xFF) >= TURN_STEP_MAIN && (word >> 8) == 0;
+    }));
+    return steps;
+  };
+  const auto checks = static_cast<int>(standby_check_table().size());
+  EXPECT_EQ(steps_in_checks(), checks + 1) << "player 0 is a human: a step each, and the one that finds the table done";
+  make_cpu(0);
+  EXPECT_EQ(steps_in_checks(), 1) << "two CPU sides";
+  board.monster(0, 0, 552);  // index 15: loses 300
+  EXPECT_GT(steps_in_checks(), 1);
+  EXPECT_EQ(lp(0), 7700);
+}
+
 TEST_F(PhaseCheckTest, StandbyMonstersGainByTheirPosition) {
   board.monster(0, 0, 1437);                 // index 3: gains 1000 in attack position
   board.monster(0, 1, 1437, Pos::Defence);   // not in defence position
@@ -188,11 +217,20 @@ TEST_F(PhaseCheckTest, OpponentsCardsTakeAndGiveLifePoints) {
   EXPECT_EQ(lp(0), 10000);
 }
 
-// Rules under which every face-up effect may be activated; the queued
-// effects are recorded.
+// Rules under which every effect of a face-up card may be activated, and
+// every set card that is ready, each through its own test as the card rules
+// answer them; the queued effects are recorded.
 class ActivatingRules : public SimpleCpuRules {
  public:
-  int can_activate_faceup(Duel&, ChainLink&, ChainLink*) override { return 1; }
+  int can_activate_faceup(Duel& duel, ChainLink& link, ChainLink*) override {
+    return zone_face_up(duel, link_location_player(link), link_location(link)) ? 1 : 0;
+  }
+  int can_activate_card(Duel& duel, ChainLink& link, ChainLink*) override {
+    const int player = link_location_player(link);
+    const int zone = link_location(link);
+    if (zone < 5 || zone > 10 || zone_face_up(duel, player, zone)) return 0;
+    return (zone_record(duel, player, zone).state & zone_state::kReady) ? 1 : 0;
+  }
   // The cards whose triggered effects may be added.
   std::vector<u16> triggers;
   int can_chain_trigger(Duel&, u32 word, int, int) override {
@@ -246,6 +284,32 @@ TEST_F(QueueingCheckTest, TheCpuIsNotAskedAboutCard579) {
   standby_of(1);
   EXPECT_TRUE(queued().empty());
   EXPECT_TRUE(screen.dialogs.empty());
+}
+
+// Set cards offered in the standby phase are asked through the test of a set
+// card: turned face up, their effect is queued.
+class SetCardCheckTest : public QueueingCheckTest {
+ protected:
+  void expect_offered(u16 card, int zone, int standby_player) {
+    board.hand(1, {kGolem});
+    board.spell(0, zone, card, Face::Down).state |= zone_state::kReady;
+    screen.answers = {1};
+    standby_of(standby_player);
+    ASSERT_EQ(screen.dialogs.size(), 1u);
+    EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(card), zone}}));
+    EXPECT_EQ(posted(EVT_POSITION_SET).size(), 1u);
+  }
+};
+
+TEST_F(SetCardCheckTest, ASetSpellIsOfferedInTheStandbyPhaseOfItsPlayer) { expect_offered(1064, 6, 0); }
+TEST_F(SetCardCheckTest, ASetTrapIsOfferedToItsPlayerInTheOpponentsStandbyPhase) { expect_offered(1161, 7, 1); }
+
+TEST_F(QueueingCheckTest, ATrapSetThisTurnIsNotOffered) {
+  board.hand(1, {kGolem});
+  board.spell(0, 7, 1161, Face::Down);
+  standby_of(1);
+  EXPECT_TRUE(screen.dialogs.empty());
+  EXPECT_TRUE(queued().empty());
 }
 
 // ---- the end phase --------------------------------------------------------------------------

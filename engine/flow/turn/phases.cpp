@@ -29,15 +29,64 @@ namespace {
 
 void post_phase(Duel& duel, u16 code) { evt_post(duel, event_code_word(code, duel.rec.turn_player())); }
 
-// Runs one check of a table per call; 1 once the last has finished.
-int run_checks(Duel& duel, std::span<const PhaseCheck> table, int player) {
-  const auto index = static_cast<std::size_t>(check_index(duel));
-  if (index >= table.size()) return 1;
-  if (table[index].run(duel, player, table[index].card_number)) {
-    set_check_counter(duel, 0);
-    set_check_index(duel, static_cast<int>(index) + 1);
+// Whether a check that has not begun may find its card where it looks. The
+// zones are answered by the census of the rule step; links and graveyards by
+// whether one that the check walks names the card. False: the check would
+// find nothing and change nothing.
+bool check_may_find(const Duel& duel, const PhaseCheck& check) {
+  using phase_watch::Place;
+  const auto links_name_card = [&](int first_zone, int last_zone) {
+    for (int player = 0; player < 2; ++player)
+      for (int zone = first_zone; zone <= last_zone; ++zone) {
+        const ZoneRecord& z = zone_record(duel, player, zone);
+        for (int i = 0; i < z.link_count; ++i)
+          if (duel.facts().index_to_number(z.link_value[static_cast<std::size_t>(i)]) == check.card_number) return true;
+      }
+    return false;
+  };
+  switch (check.place) {
+    case Place::MonsterZones:
+    case Place::SpellZones:
+    case Place::Equips:
+    case Place::Field: return duel_zones_may_hold(duel, check.card_number);
+    case Place::PlayerLinks: return links_name_card(kPlayerRecordZone, kPlayerRecordZone);
+    case Place::MonsterLinks: return links_name_card(0, kMonsterZoneCount - 1);
+    case Place::Graveyard:
+      for (int player = 0; player < 2; ++player) {
+        const PlayerBlock& pb = duel.rec.player(player);
+        for (int i = 0; i < pb.graveyard_count; ++i)
+          if (duel.facts().index_to_number(card_word_index(pb.graveyard[static_cast<std::size_t>(i)])) == check.card_number)
+            return true;
+      }
+      return false;
+    case Place::Piles: return true;
   }
-  return 0;
+  return true;
+}
+
+// Whether every rule step is a frame a person plays in: with a human side
+// his input is read each frame (a pointer moves, a click lands), so the
+// steps a duel takes shape what he does in it.
+bool steps_are_played_frames(const Duel& duel) { return !duel.rec.is_cpu(0) || !duel.rec.is_cpu(1); }
+
+// Runs the checks of a table from the running one on; 1 once the last has
+// finished. A check whose card is nowhere near the place it watches is
+// passed over without running; the first that may find its card runs, and
+// the next one waits for a later tick (after what it did has been played).
+// While a human plays, a check passed over still ends the tick, as one that
+// ran and found nothing does: his duel takes the frames it always took.
+int run_checks(Duel& duel, std::span<const PhaseCheck> table, int player) {
+  for (;;) {
+    const auto index = static_cast<std::size_t>(check_index(duel));
+    if (index >= table.size()) return 1;
+    const PhaseCheck& check = table[index];
+    const bool passed_over = check_counter(duel) == 0 && !check_may_find(duel, check);
+    if (passed_over || check.run(duel, player, check.card_number)) {
+      set_check_counter(duel, 0);
+      set_check_index(duel, static_cast<int>(index) + 1);
+    }
+    if (!passed_over || steps_are_played_frames(duel)) return 0;
+  }
 }
 
 // ---- upkeep ------------------------------------------------------------------

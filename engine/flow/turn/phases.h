@@ -8,6 +8,7 @@
 
 #include <span>
 
+#include "engine/cards/phase_watches.h"
 #include "engine/flow/flow_steps.h"
 #include "engine/state/duel.h"
 
@@ -64,12 +65,13 @@ int phase_battle_run(Duel& duel);
 // The life points an upkeep card asks each standby phase; 0 for any other.
 int phase_upkeep_cost(u16 card_number);
 
-// A check of the standby or end phase: the card it watches and its
-// procedure, which answers 1 when it has nothing (more) to do, 0 when it
-// acted and wants to be called again.
+// A check of the standby or end phase: the card it watches, the place it
+// looks for it, and its procedure, which answers 1 when it has nothing
+// (more) to do, 0 when it acted and wants to be called again.
 struct PhaseCheck {
   u16 card_number;
   int (*run)(Duel& duel, int player, u16 card_number);
+  phase_watch::Place place = phase_watch::Place::Piles;
 };
 std::span<const PhaseCheck> standby_check_table();
 std::span<const PhaseCheck> end_check_table();

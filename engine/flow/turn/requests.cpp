@@ -541,36 +541,32 @@ int req_dialog_discard_step(Duel& duel) {
 
 namespace {
 
-// A request the peer hands over: a kind that travels (the random discard
-// runs where it was posted, the battle belongs to the turn player) and the
-// cards its arguments name.
-bool request_fits(const Duel& duel, int kind, const std::array<u16, 8>& args) {
+// A request the peer hands over: a kind the engine hands over, for a player
+// it may be posted for, with argument words of the shape the posting gives
+// them (the unused words are left as they were on the peer's machine).
+bool arg_fits(const Duel& duel, RequestArg kind, u16 value) {
   switch (kind) {
-    case REQ_DISCARD:
-    case REQ_DISCARD_FILTERED:
-    case REQ_RANDOM_HAND_CARD:
-    case REQ_PICK_OPPONENT_HAND:
-    case REQ_VIEW_OPPONENT_DECK:
-    case REQ_TRIBUTE:
-    case REQ_DECLARE_ATTRIBUTES:
-      return true;
-    case REQ_PICK_HAND_CARD:
-    case REQ_DECLARE_TYPE:
-    case REQ_CHOOSE_CANDIDATE:
-      return names_card_index(duel.cards(), args[0]);
-    case REQ_CHOOSE_CARD_ID:
-      // The listed values follow the asking card; unused entries are 0. The
-      // answering side only hands one of them back: card 1081 lists deck
-      // cards by index, card 1414 hand cards by position.
-      return names_card_index(duel.cards(), args[0]) && std::all_of(args.begin() + 1, args.end(), [&](u16 value) {
-               return value < kHandCapacity || names_card_index(duel.cards(), value) ||
-                      names_card_number(duel.cards(), value);
-             });
-    case REQ_YES_NO:
-      return names_card_number(duel.cards(), args[0]) && (args[1] == 0 || names_card_index(duel.cards(), args[1]));
-    default:
-      return false;
+    case RequestArg::Free: return true;
+    case RequestArg::CardIndex: return names_card_index(duel.cards(), value);
+    case RequestArg::CardNumber: return names_card_number(duel.cards(), value);
+    case RequestArg::CardIndexOrNone: return value == 0 || names_card_index(duel.cards(), value);
+    case RequestArg::Listed:
+      // Unused entries are 0. The answering side only hands one of them
+      // back: card 1081 lists deck cards by index, card 1414 hand cards by
+      // position.
+      return value < kHandCapacity || names_card_index(duel.cards(), value) || names_card_number(duel.cards(), value);
+    case RequestArg::MarkAttacked: return value <= 1;
   }
+  return false;
+}
+
+bool request_fits(const Duel& duel, int kind, const std::array<u16, 8>& args) {
+  const RequestShape* shape = request_shape(kind);
+  if (!shape || !shape->handed_over) return false;
+  if (shape->turn_player_only && duel.rec.local_player() != duel.rec.turn_player()) return false;
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (!arg_fits(duel, shape->args[i], args[i])) return false;
+  return true;
 }
 
 // The answer to a request this machine handed over: each value one the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "engine/state/flags.h"
 #include "platform/app/application.h"
 #include "platform/os/fake/fake_window.h"
+#include "platform/os/fake/file_size_limit.h"
+#include "platform/os/files.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -192,6 +195,31 @@ TEST_F(MatchEndTest, AWonSingleDuelIsRecordedAndLeadsToTheResultPortrait) {
   ASSERT_EQ(seen.rewards.size(), 1u);
   EXPECT_TRUE(seen.rewardCommitted);
   EXPECT_GE(collection_word::owned(seen.saved.card_count(static_cast<std::size_t>(seen.rewards[0]))), 1);
+}
+
+// A duel's result that cannot be saved: the player is told, naming the
+// file, and the game goes on with the result in memory.
+TEST_F(MatchEndTest, AResultThatCannotBeSavedIsToldAndTheGameGoesOn) {
+  FinishedDuel duel;
+  duel.match = {engine::MATCH_WON, {engine::MATCH_WON, 0, 0}, 1};
+  std::optional<os::ScopedFileSizeLimit> unwritable;
+  std::string systemFile;
+  std::uint32_t winsInMemory = 0;
+  game_.At(1, [&](GameHarness&) {
+    systemFile = os::ToHostPath(g_SystemFile->path()).value_or("");
+    unwritable.emplace(64);
+  });
+  game_.At(600, [&](GameHarness&) {
+    winsInMemory = g_SaveBlock.result_counts(Character()) & 2047;
+    unwritable.reset();
+  });
+  Seen seen = Play(duel, false, 602);
+  ASSERT_FALSE(game_.Boxes().empty());
+  EXPECT_NE(game_.Boxes()[0].text.find(systemFile), std::string::npos) << game_.Boxes()[0].text;
+  EXPECT_EQ(winsInMemory, 1u) << "the result stands in memory";
+  const std::vector<int> scenes = game_.SceneChanges();
+  ASSERT_GE(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1], SCENE_BUSTUP) << "and the game goes on";
 }
 
 TEST_F(MatchEndTest, AnUndecidedMatchShowsItsMarksAndLeadsToTheDeckSwap) {

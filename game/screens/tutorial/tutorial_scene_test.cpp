@@ -153,7 +153,11 @@ void Pupil(GameHarness& h, std::uint32_t frame, Walk& walk) {
     ++walk.textsClicked;
   } else if (code == engine::EVT_TUTORIAL_EXPECT_CLICK) {
     const engine::u32 at = duel->GetScreenPort().card_screen_pos(engine::event_player(e), e.param2, e.param3);
-    const int x = static_cast<int>(at & 0xFFFF), y = static_cast<int>(at >> 16);
+    const int x = static_cast<int>(at & 0xFFFF);
+    int y = static_cast<int>(at >> 16);
+    // A hand card stands half below the screen's bottom edge: the pupil
+    // points at the half that shows.
+    if (e.param2 == duel_screen::kHand) y = std::min(y, 599 - duel_screen::CCardPictures::LargeSize().height / 8);
     const duel_screen::CCardSprite* focused = duel->GetSprites().View().focused;
     if (focused != nullptr && duel_screen::WordLocation(focused->GetPosition()) == e.param2 &&
         duel_screen::WordIndex(focused->GetPosition()) == e.param3) {

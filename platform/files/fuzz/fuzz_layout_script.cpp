@@ -16,8 +16,10 @@
 #include "platform/files/fuzz/fuzz_files.h"
 #include "platform/files/fuzz/fuzz_target.h"
 #include "platform/files/image_table.h"
+#include "platform/files/paths.h"
 #include "platform/files/resource_table.h"
 #include "platform/files/scramble.h"
+#include "platform/os/fake/temp_folder.h"
 
 namespace {
 
@@ -78,13 +80,16 @@ bool IsFolderPicture(std::string_view name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const ScopedBaseFolder folder;
+  // The base folder is a fresh one; the current folder stays where it is, as
+  // the fuzzer reads its corpus and writes its findings relative to it.
+  static const os::ScopedTempFolder folder;
   static const bool pictures = [] {
+    SetBaseDirectory(folder.programPath());
     g_LanguageLetter = 'G';
     g_FallbackLanguageLetter = 'e';
-    folder.Put("y/Ga.bmp", "a in G");
-    folder.Put("y/eb.bmp", "b in e");
-    folder.Put("c.bmp", "c");
+    PutFile(folder, "y/Ga.bmp", "a in G");
+    PutFile(folder, "y/eb.bmp", "b in e");
+    PutFile(folder, "c.bmp", "c");
     return true;
   }();
   (void)pictures;
@@ -95,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.erase(0, kScrambledTagSize);
     UnscrambleBytes(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
   }
-  static const std::string script = folder.data().Program("y\\list.txt");
+  static const std::string script = folder.Program("y\\list.txt");
   WriteFuzzFile(script, data, size);
 
   PlainTable table;

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -19,6 +21,7 @@ namespace {
 constexpr std::size_t kMaxFileBytes = 4u << 20;
 constexpr std::size_t kMaxValueBytes = 1u << 20;
 constexpr std::size_t kMaxNameBytes = 4096;
+constexpr int kMaxDamagedCopies = 100;
 
 struct Value {
   std::string name;
@@ -268,15 +271,48 @@ bool ParseLine(std::string_view line, Document& doc) {
   return true;
 }
 
-Document Parse(std::string_view text) {
+// True for a line shaped like a key line, a word and one quoted text, whose
+// word is no value type: a key line with a damaged word.
+bool LooksLikeKeyLine(std::string_view line) {
+  LineReader reader(line);
+  std::string_view word;
+  std::string text;
+  if (!reader.Word(&word) || !reader.Quoted(&text, kMaxNameBytes) || !reader.AtEnd()) return false;
+  return std::none_of(std::begin(kTypeNames), std::end(kTypeNames), [&](const TypeName& t) { return t.word == word; });
+}
+
+// Every line that can be read is taken. A line that cannot is counted and left
+// out, and so are the value lines under a key line that cannot be read (they
+// belong to no known key): one damaged byte loses no more than its line, or
+// its key's values when it falls in a key line.
+struct Parsed {
   Document doc;
+  int unreadableLines = 0;
+};
+
+Parsed Parse(std::string_view text) {
+  Parsed parsed;
+  bool underBadKey = false;
   while (!text.empty()) {
     const auto newline = text.find('\n');
-    if (newline == std::string_view::npos) break;  // a cut-off last line
-    if (!ParseLine(text.substr(0, newline), doc)) break;
+    if (newline == std::string_view::npos) {  // a cut-off last line
+      ++parsed.unreadableLines;
+      break;
+    }
+    const std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline + 1);
+    LineReader probe(line);
+    if (probe.AtEnd() || line.front() == '#') continue;
+    std::string_view word;
+    probe.Word(&word);
+    if (word == "key" || LooksLikeKeyLine(line)) {
+      underBadKey = !ParseLine(line, parsed.doc);
+      if (underBadKey) ++parsed.unreadableLines;
+    } else if (underBadKey || !ParseLine(line, parsed.doc)) {
+      ++parsed.unreadableLines;
+    }
   }
-  return doc;
+  return parsed;
 }
 
 // ---- File access --------------------------------------------------------------
@@ -300,14 +336,22 @@ class FileLock {
   int fd_ = -1;
 };
 
-Document Load(const std::string& path) {
+Parsed Load(const std::string& path) {
   const auto text = host::ReadFile(path, kMaxFileBytes);
-  return text ? Parse(*text) : Document{};
+  return text ? Parse(*text) : Parsed{};
 }
 
+std::span<const std::uint8_t> BytesOf(std::string_view text) {
+  return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// The file as it was before this write is kept as "<file>.prev", so a change
+// that goes wrong can be undone by hand.
 bool Save(const std::string& path, const Document& doc) {
-  const std::string text = Serialize(doc);
-  return host::WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  if (const auto old = host::ReadFile(path, kMaxFileBytes)) {
+    host::WriteFileAtomically(PreviousGenerationPath(path), BytesOf(*old));
+  }
+  return host::WriteFileAtomically(path, BytesOf(Serialize(doc)));
 }
 
 bool ValidName(std::string_view name) { return name.size() <= kMaxNameBytes; }
@@ -316,7 +360,7 @@ bool ValidName(std::string_view name) { return name.size() <= kMaxNameBytes; }
 template <typename Change>
 long ChangeKeyIn(const std::string& path, std::string_view keyPath, Change change) {
   FileLock lock(path, true);
-  Document doc = Load(path);
+  Document doc = Load(path).doc;
   Key* key = FindKey(doc, keyPath);
   if (!key) return kSettingsNotFound;
   if (!lock.held()) return kSettingsAccessDenied;
@@ -326,6 +370,8 @@ long ChangeKeyIn(const std::string& path, std::string_view keyPath, Change chang
 }
 
 }  // namespace
+
+std::string PreviousGenerationPath(const std::string& path) { return path + ".prev"; }
 
 SettingsStore::SettingsStore(std::string hostFilePath)
     : path_(hostFilePath.empty() ? DefaultPath() : std::move(hostFilePath)) {}
@@ -340,7 +386,7 @@ long SettingsStore::CreateKey(std::string_view keyPath) {
   if (!host::CreateFolders(host::FolderOf(path_))) return kSettingsAccessDenied;
   FileLock lock(path_, true);
   if (!lock.held()) return kSettingsAccessDenied;
-  Document doc = Load(path_);
+  Document doc = Load(path_).doc;
   if (FindKey(doc, keyPath)) return kSettingsOk;
   doc.push_back({std::string(keyPath), {}});
   return Save(path_, doc) ? kSettingsOk : kSettingsAccessDenied;
@@ -348,7 +394,7 @@ long SettingsStore::CreateKey(std::string_view keyPath) {
 
 long SettingsStore::OpenKey(std::string_view keyPath) {
   FileLock lock(path_, false);
-  Document doc = Load(path_);
+  Document doc = Load(path_).doc;
   return FindKey(doc, keyPath) ? kSettingsOk : kSettingsNotFound;
 }
 
@@ -356,7 +402,7 @@ long SettingsStore::QueryValue(std::string_view keyPath, std::string_view name, 
                                std::uint32_t* size) {
   if (data && !size) return kSettingsInvalidParameter;
   FileLock lock(path_, false);
-  Document doc = Load(path_);
+  Document doc = Load(path_).doc;
   Key* key = FindKey(doc, keyPath);
   if (!key) return kSettingsNotFound;
   auto it = FindNamed(key->values, name, &Value::name);
@@ -390,6 +436,41 @@ long SettingsStore::SetValue(std::string_view keyPath, std::string_view name, Se
     }
     return kSettingsOk;
   });
+}
+
+SettingsRepair SettingsStore::Repair() {
+  SettingsRepair repair;
+  FileLock lock(path_, true);
+  const auto text = host::ReadFile(path_, kMaxFileBytes);
+  // The first free "<file>.bak", "<file>.2.bak" ...; empty when there is none.
+  const auto freeCopyName = [this] {
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+      std::string copy = path_ + (n == 1 ? std::string(".bak") : "." + std::to_string(n) + ".bak");
+      struct stat existing{};
+      if (::lstat(copy.c_str(), &existing) != 0 && errno == ENOENT) return copy;
+    }
+    return std::string();
+  };
+  if (!text) {
+    struct stat file{};
+    if (::lstat(path_.c_str(), &file) != 0) return repair;  // no file: nothing to repair
+    repair.unreadable = true;
+    if (std::string copy = freeCopyName(); !copy.empty() && lock.held() && ::rename(path_.c_str(), copy.c_str()) == 0) {
+      repair.keptAs = std::move(copy);
+    }
+    return repair;
+  }
+  const Parsed parsed = Parse(*text);
+  repair.unreadableLines = parsed.unreadableLines;
+  if (parsed.unreadableLines == 0) return repair;
+  if (std::string copy = freeCopyName(); !copy.empty() && host::WriteFileAtomically(copy, BytesOf(*text))) {
+    repair.keptAs = std::move(copy);
+  }
+  // The damaged file is rewritten only once a copy of it is kept.
+  if (!repair.keptAs.empty() && lock.held()) {
+    repair.rewritten = host::WriteFileAtomically(path_, BytesOf(Serialize(parsed.doc)));
+  }
+  return repair;
 }
 
 long SettingsStore::DeleteValue(std::string_view keyPath, std::string_view name) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/os/message_text.h"
 #include "platform/os/window.h"
 
 namespace os {
@@ -32,7 +33,7 @@ int ShowMessageBox(HostWindow* /*parent*/, std::string_view text, std::string_vi
     std::lock_guard<std::mutex> lock(g_handlerMutex);
     if (g_handler) return g_handler(text, caption, flags);
   }
-  const std::string textCopy(text), captionCopy(caption);
+  const std::string textCopy = WrapMessageText(PlainPunctuation(text), kMessageBoxColumns), captionCopy(caption);
   if (!CanShowBoxes()) {
     std::fprintf(stderr, "%s: %s\n", captionCopy.c_str(), textCopy.c_str());
     return DefaultMessageBoxAnswer(flags);

@@ -1,8 +1,16 @@
 // The sound card through SDL2's audio callback: signed 16-bit frames, pulled
 // on SDL's audio thread.
+//
+// For the click-to-sound benchmark (bench/click_to_sound.sh): with
+// ZANTRI_REPORT_SOUND_ONSET set, every block handed to the device that starts
+// a sound after silence is reported on standard error with the wall time it
+// was handed over (ms since the epoch) and the frame in it where the sound
+// begins.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/os/audio_output.h"
 
@@ -41,6 +49,7 @@ class SdlAudioOutput final : public AudioOutput {
     layout_.rate = static_cast<std::uint32_t>(have.freq);
     layout_.channels = have.channels;
     layout_.blockFrames = have.samples;
+    reportOnsets_ = std::getenv("ZANTRI_REPORT_SOUND_ONSET") != nullptr;
     return true;
   }
 
@@ -68,16 +77,34 @@ class SdlAudioOutput final : public AudioOutput {
   static void Callback(void* self, Uint8* stream, int length) {
     auto* output = static_cast<SdlAudioOutput*>(self);
     const std::size_t frameBytes = sizeof(std::int16_t) * output->layout_.channels;
+    const std::size_t frames = static_cast<std::size_t>(length) / frameBytes;
     if (output->render_) {
-      output->render_(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / frameBytes);
+      output->render_(reinterpret_cast<std::int16_t*>(stream), frames);
     } else {
       SDL_memset(stream, 0, static_cast<std::size_t>(length));
     }
+    if (output->reportOnsets_) output->ReportOnset(reinterpret_cast<const std::int16_t*>(stream), frames);
+  }
+
+  void ReportOnset(const std::int16_t* samples, std::size_t frames) {
+    const std::size_t count = frames * layout_.channels;
+    std::size_t first = 0;
+    while (first < count && samples[first] == 0) ++first;
+    const bool silent = first == count;
+    if (!silent && lastBlockSilent_) {
+      const double now =
+          std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+      std::fprintf(stderr, "sound onset at %.3f ms, frame %zu of a %zu-frame block at %u Hz\n", now,
+                   first / layout_.channels, frames, static_cast<unsigned>(layout_.rate));
+    }
+    lastBlockSilent_ = silent;
   }
 
   SDL_AudioDeviceID device_ = 0;
   AudioLayout layout_;
   AudioRender render_;
+  bool reportOnsets_ = false;
+  bool lastBlockSilent_ = true;
 };
 
 }  // namespace

@@ -1,0 +1,120 @@
+// Card rules that only show in play: both sides played by the CPU on the
+// real card rules, one turn run frame by frame as the duel screen runs it,
+// from the turn player's main phase or standby phase to its end phase.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "effects/cpu/cpu_fixture.h"
+#include "engine/flow/duel_flow.h"
+#include "engine/flow/event_codes.h"
+#include "engine/state/board_lists.h"
+
+namespace effects::testing {
+namespace {
+
+class RulesInPlay : public CpuTest {
+ protected:
+  RulesInPlay() { fresh_duel(); }
+
+  // Both sides at 8000 life points with a few cards in their decks.
+  void fresh_duel() {
+    duel.rec = DuelRecords{};
+    shell.log.clear();
+    duel.rec.setup.version = 1100;
+    duel.rec.duel_mode |= duel_mode::cpu_bit(0) | duel_mode::cpu_bit(1);
+    for (int p = 0; p < 2; ++p) board.life(p, 8000).deck(p, {kFiller, kFiller, kFiller});
+  }
+
+  // Runs the player's turn from a turn step to its end phase.
+  void run_turn_of(int player, int step) {
+    DuelState& s = duel.rec.state;
+    s.turn_word = static_cast<u16>((s.turn_word & ~turn_word::kTurnPlayer) | player);
+    s.phase_word = static_cast<u16>(step);
+    s.turn_count = 3;
+    s.flow_word = DUEL_STATE_RUNNING << 8;
+    for (int frame = 0; frame < 20000; ++frame) {
+      if ((s.phase_word & 0xFF) >= TURN_STEP_END || duel_frame(duel)) return;
+    }
+    ADD_FAILURE() << "the turn did not reach its end phase";
+  }
+  std::vector<u16> pile(int player, int location) const {
+    std::vector<u16> out;
+    for (int i = 0; i < loc_count(duel, player, location); ++i) out.push_back(number_at(player, location, i));
+    return out;
+  }
+  bool posted(u16 code, u16 param1) const {
+    return std::ranges::any_of(shell.log, [&](const DuelEvent& e) { return event_code(e) == code && e.param1 == param1; });
+  }
+  int life(int player) const { return duel.rec.player(player).life_points; }
+
+  static constexpr u16 kFiller = 1;      // a vanilla monster, level 2
+  static constexpr u16 kLevel4 = 5;      // vanilla, 1350 / 1300
+  static constexpr u16 kLevel5 = 206;    // vanilla, 1650 / 1850
+  static constexpr u16 kLevel7 = 9;      // vanilla, 2500 / 2300
+  static constexpr u16 kStrongest = 528;  // vanilla, 3250 / 2350
+};
+
+// The defender discards the card from his hand during the damage
+// calculation of the opponent's attack and takes no battle damage.
+TEST_F(RulesInPlay, ACardDiscardedFromTheHandStopsTheBattleDamage) {
+  for (const u16 stopper : {u16{57}, u16{1901}}) {
+    SCOPED_TRACE(stopper);
+    fresh_duel();
+    board.monster(1, 0, kLevel7);
+    board.monster(0, 2, kLevel4);
+    board.hand(0, {stopper});
+    run_turn_of(1, TURN_STEP_MAIN);
+    EXPECT_EQ(life(0), 8000);
+    EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{stopper, kLevel4}));
+    EXPECT_TRUE(posted(EVT_ACTIVATE, stopper));
+  }
+}
+
+// A monster destroyed in battle is named by its trigger: the trap that
+// brings it back finds it in the graveyard.
+TEST_F(RulesInPlay, AMonsterDestroyedInBattleIsBroughtBackByTheTrapThatAnswersIt) {
+  constexpr u16 kBringsBack = 950;
+  board.monster(1, 0, kLevel7);
+  board.monster(0, 3, kLevel5);
+  board.spell(0, 6, kBringsBack, Face::Down).state |= zone_state::kReady;
+  run_turn_of(1, TURN_STEP_MAIN);
+  EXPECT_TRUE(posted(EVT_ACTIVATE, kBringsBack));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kBringsBack});
+  EXPECT_EQ(std::ranges::count(std::vector<u16>{number_at(0, 0, 0), number_at(0, 0, 1), number_at(0, 0, 2),
+                                                number_at(0, 0, 3), number_at(0, 0, 4)},
+                               kLevel5),
+            1);
+}
+
+// A fusion monster destroyed in battle brings one of its materials back
+// from its graveyard.
+TEST_F(RulesInPlay, AFusionMonsterDestroyedInBattleBringsBackItsMaterial) {
+  constexpr u16 kFusion = 1241;
+  constexpr u16 kMaterial = 746;
+  board.monster(1, 0, kStrongest);
+  board.monster(0, 1, kFusion);
+  board.grave(0, {kMaterial});
+  run_turn_of(1, TURN_STEP_MAIN);
+  EXPECT_TRUE(posted(EVT_ACTIVATE, kFusion));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kFusion});
+  bool back = false;
+  for (int zone = 0; zone < 5; ++zone) back = back || number_at(0, LOC_MONSTER_ZONE, zone) == kMaterial;
+  EXPECT_TRUE(back);
+}
+
+// Set cards watched in the standby phase: the spell that turns every
+// monster over is offered and used by its player; the trap that looks at
+// the opponent's hand is activated in the opponent's standby phase.
+TEST_F(RulesInPlay, ASetSpellIsUsedInTheStandbyPhase) {
+  constexpr u16 kTurnsOver = 1064;
+  board.monster(0, 0, kLevel4);
+  board.monster(1, 1, kLevel5, Pos::Defence, Face::Down);
+  board.spell(0, 7, kTurnsOver, Face::Down);
+  run_turn_of(0, TURN_STEP_STANDBY);
+  EXPECT_TRUE(posted(EVT_ACTIVATE, kTurnsOver));
+  EXPECT_TRUE(zone_record(duel, 1, 1).state & zone_state::kFaceUp);
+}
+
+}  // namespace
+}  // namespace effects::testing

@@ -1,0 +1,100 @@
+#include "shell/save/save_notices.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/cards/card_db.h"
+#include "platform/os/codepage.h"
+#include "platform/os/files.h"
+
+namespace notice_text {
+namespace {
+
+struct EnglishText {
+  unsigned id;
+  std::string_view text;
+};
+
+constexpr EnglishText kEnglish[] = {
+    {4144, "The progress file \"%s\" is damaged."},
+    {4145, "The progress file \"%s\" was made by another installation of the game."},
+    {4146, "The progress file \"%s\" is missing."},
+    {4147, "The progress file \"%s\" could not be read."},
+    {4148, "The game goes on with the copy kept before its last save, \"%s\"."},
+    {4149, "No earlier copy could be read, so the game starts again with the starter collection and the default settings. If you have a copy of your own of the progress file, quit the game and put it back in its place."},
+    {4150, "The file as it was is kept as \"%s\"."},
+    {4151, "The file was left as it was, and nothing is saved over it."},
+    {4152, "Your progress could not be saved to \"%s\". Check that its folder can be written to and has room left. The game goes on with what it holds now and saves it again at the next change."},
+    {4153, "The installation record in the settings file \"%s\" was missing or damaged. It was taken back from \"%s\", so your progress and your decks stay yours."},
+    {4154, "%d lines of the settings file \"%s\" could not be read and were left out; the other settings were kept."},
+    {4155, "The settings file \"%s\" could not be written. Check that its folder can be written to. The game goes on; your progress is kept in its own files."},
+    {4156, "The installation record in the settings file \"%s\" is damaged, and no saved progress was found to take it back from. The game stops so that none of your files is replaced. Put back a copy of the settings file, or remove its \"flcrc\" line to start with a new record."},
+    {4157, "The saved deck \"%s\" is damaged, so the starter deck takes its place."},
+    {4158, "The saved deck \"%s\" was made by another installation of the game, so the starter deck takes its place."},
+    {4159, "The saved deck \"%s\" could not be read, so the starter deck takes its place."},
+    {4160, "The kept file can be imported again on the deck construction screen."},
+    {4161, "Your deck \"%s\" was replaced by the starter deck of the new collection."},
+    {4162, "Your deck could not be saved to \"%s\". Check that its folder can be written to and has room left."},
+    {4163, "No sound device could be opened, so the game goes on without sound. Check the sound settings of your system and start the game again to hear it."},
+    {4164, "The game's data could not be loaded from \"%s\". Install the game again, or build it again, so that its data folder is complete."},
+    {4165, "The settings file \"%s\" could not be read, so the game starts with its default settings; your progress is kept in its own files."},
+};
+
+}  // namespace
+
+std::string_view English(unsigned id) {
+  const auto* found =
+      std::find_if(std::begin(kEnglish), std::end(kEnglish), [id](const EnglishText& t) { return t.id == id; });
+  return found == std::end(kEnglish) ? std::string_view() : found->text;
+}
+
+std::vector<unsigned> AllIds() {
+  std::vector<unsigned> ids;
+  for (const EnglishText& t : kEnglish) ids.push_back(t.id);
+  return ids;
+}
+
+}  // namespace notice_text
+
+std::string ShownPath(std::string_view programPath) {
+  return os::ToHostPath(programPath).value_or(std::string(programPath));
+}
+
+std::string NoticeText(unsigned id, std::initializer_list<std::string_view> values) {
+  const char* table = card_get_dlg_text(id);
+  const std::string text = table != nullptr && table[0] != '\0' ? os::DecodeToUtf8(os::TextCodePage(), table)
+                                                                  : std::string(notice_text::English(id));
+  std::string out;
+  auto value = values.begin();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool mark = text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 's' || text[i + 1] == 'd');
+    if (!mark) {
+      out.push_back(text[i]);
+      continue;
+    }
+    if (value != values.end()) out += *value++;
+    ++i;
+  }
+  return out;
+}
+
+namespace {
+
+std::string Join(const std::vector<std::string>& parts, std::string_view between) {
+  std::string out;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    if (!out.empty()) out += between;
+    out += part;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Japanese sentences follow each other without a space.
+std::string JoinSentences(const std::vector<std::string>& sentences) {
+  return Join(sentences, os::TextCodePage() == os::CodePage::kJapanese ? "" : " ");
+}
+
+std::string JoinParagraphs(const std::vector<std::string>& paragraphs) { return Join(paragraphs, "\n\n"); }

@@ -1,0 +1,57 @@
+// The texts the player reads about the save data, the settings and the
+// installation: which file, what became of it, what the player can do. They
+// come from the game's text table in the language in use, turned into UTF-8
+// for the message box, with the files named by their real (host) paths. The
+// English texts stand here too, for the notices shown when the text table
+// itself cannot be loaded.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace notice_text {
+
+// Text ids of the game text table.
+inline constexpr unsigned kProgressDamaged = 4144;
+inline constexpr unsigned kProgressForeign = 4145;
+inline constexpr unsigned kProgressMissing = 4146;
+inline constexpr unsigned kProgressUnreadable = 4147;
+inline constexpr unsigned kProgressFromPrevious = 4148;
+inline constexpr unsigned kProgressStartedAgain = 4149;
+inline constexpr unsigned kFileKeptAs = 4150;
+inline constexpr unsigned kFileLeftAsItWas = 4151;
+inline constexpr unsigned kProgressNotSaved = 4152;
+inline constexpr unsigned kIdentityTakenBack = 4153;
+inline constexpr unsigned kSettingsLinesLeftOut = 4154;
+inline constexpr unsigned kSettingsNotWritten = 4155;
+inline constexpr unsigned kIdentityDamaged = 4156;
+inline constexpr unsigned kDeckDamaged = 4157;
+inline constexpr unsigned kDeckForeign = 4158;
+inline constexpr unsigned kDeckUnreadable = 4159;
+inline constexpr unsigned kDeckCanBeImported = 4160;
+inline constexpr unsigned kDeckReplacedWithCollection = 4161;
+inline constexpr unsigned kDeckNotSaved = 4162;
+inline constexpr unsigned kNoSoundDevice = 4163;
+inline constexpr unsigned kDataMissing = 4164;
+inline constexpr unsigned kSettingsUnreadable = 4165;
+
+// The English text of an id above, or empty.
+std::string_view English(unsigned id);
+// Every id above.
+std::vector<unsigned> AllIds();
+
+}  // namespace notice_text
+
+// A path as the player finds it on the system: the host form of a program
+// path (program paths that name nothing on the host stay as they are).
+std::string ShownPath(std::string_view programPath);
+
+// The text of `id` in the language in use (English when the table has none)
+// as UTF-8, its "%s" and "%d" marks replaced by `values` in order.
+std::string NoticeText(unsigned id, std::initializer_list<std::string_view> values = {});
+
+// Sentences joined into one paragraph, and paragraphs into one notice.
+std::string JoinSentences(const std::vector<std::string>& sentences);
+std::string JoinParagraphs(const std::vector<std::string>& paragraphs);

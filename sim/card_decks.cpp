@@ -1,0 +1,195 @@
+#include "sim/card_decks.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "effects/cards/card_rule_table.h"
+#include "effects/filters/target_filters.h"
+#include "engine/actions/board_reads.h"
+#include "engine/cards/card_db.h"
+#include "effects/fusion/fusion_tables.h"
+#include "effects/ritual/ritual.h"
+#include "shell/save/collection.h"
+
+namespace duel_sim {
+
+using namespace engine;
+
+int copy_limit(u16 number) {
+  for (const LimitListEntry& entry : g_LimitList)
+    if (entry.card_number == number) return std::max<int>(entry.max_copies, 1);
+  return kUnlistedCopyLimit;
+}
+
+u16 limit_key(u16 number) {
+  for (const SharedLimitGroup& group : kSharedLimitGroups)
+    for (int i = 0; i < group.count; ++i)
+      if (group.numbers[static_cast<std::size_t>(i)] == number) return group.numbers[0];
+  return number;
+}
+
+namespace {
+
+// The cards whose rules name other cards: the monster a summon-only monster
+// tributes or needs on the field, the deck card an effect brings out, the
+// card a condition waits for.
+struct NamedPartners {
+  u16 card;
+  std::array<u16, 7> partners;
+};
+constexpr NamedPartners kNamedPartners[] = {
+    {55, {277, 71}},        {56, {277, 71}},         {66, {277, 71}},    {71, {277}},
+    {81, {657, 741}},       {317, {61, 1249}},       {373, {370, 371, 372}}, {378, {1243}},
+    {390, {657, 391}},      {651, {365, 368}},       {726, {954}},       {727, {954}},
+    {728, {954}},           {766, {954}},            {845, {737, 756, 800}}, {954, {726, 727, 728}},
+    {966, {740, 69, 455}},  {1211, {34, 1210}},      {1257, {1258, 1410}}, {1423, {333}},
+    {1528, {1541, 1542, 1543, 1544}},
+    // A fusion monster that acts when destroyed, with the spell that
+    // destroys every monster on the field.
+    {1241, {335}},
+    // The cards a counter trap answers, which the opponent's copy of the
+    // deck then holds; the monster a card needs beside it.
+    {1019, {335}},          {1021, {1008}},          {1022, {336}},      {1062, {671}},
+    {1428, {1405}},         {1232, {57}},
+    {419, {68, 3, 15}},     {1512, {68, 3, 15}},     {1546, {1003}},      {505, {68}},
+    {401, {1003}},          {582, {347}},            {1212, {34}},       {1328, {762}},
+    {1248, {21}},
+    // The cards sent to the graveyard rather than destroyed are fusion
+    // materials: the fusion spell and both recipes.
+    {1524, {1003, 68, 3, 15, 593, 5, 619}},
+    // The monsters an effect takes from the deck or the hand, or looks for on
+    // the field: radiant ones of 1500 ATK or less, knights, undead, beasts,
+    // monsters of 1000 ATK or less.
+    {1117, {40, 65}},       {499, {69, 455}},        {1255, {121, 123}}, {1514, {89, 151, 202}},
+    {416, {1, 45, 72}},
+    // The moves a trap answers, for the opponent's copy of the deck: a draw,
+    // a monster returned to the hand, a spell or trap destroyed.
+    {1141, {1010}},         {1149, {540, 94}},       {1134, {1009, 1079}}, {1135, {1009, 1079}},
+};
+
+// A fusion spell's recipes: a two-material fusion and a three-material one.
+constexpr u16 kFusionSpell = 1003;
+constexpr u16 kFusionSpells[] = {1003, 1034, 1546, 1547};
+
+void add_unique(std::vector<u16>& list, u16 number) {
+  if (number != 0 && std::ranges::find(list, number) == list.end()) list.push_back(number);
+}
+
+bool editions_hold(const CardLookup& cards, u16 number) {
+  const u16 index = cards.number_to_index(number);
+  return index != 0 && number != 0 && card_number_is_token(number) == false && card_get_pack_bits(index) != 0;
+}
+
+}  // namespace
+
+std::vector<u16> card_partners(const CardLookup& cards, u16 number) {
+  std::vector<u16> partners;
+  const u16 index = cards.number_to_index(number);
+  const PrintedCard printed = cards.printed(index);
+  if (printed.kind == kKindFusion) {
+    for (const effects::FusionRecord2& r : effects::g_FusionTable2)
+      if (r.fusion == number) {
+        add_unique(partners, r.material1);
+        add_unique(partners, r.material2);
+      }
+    for (const effects::FusionRecord3& r : effects::g_FusionTable3)
+      if (r.fusion == number) {
+        add_unique(partners, r.material1);
+        add_unique(partners, r.material2);
+        add_unique(partners, r.material3);
+      }
+    add_unique(partners, kFusionSpell);
+  }
+  if (std::ranges::find(kFusionSpells, number) != std::end(kFusionSpells)) {
+    // Fusion 68 of cards 3 and 15, fusion 593 of cards 5 and 619.
+    for (u16 n : {u16{68}, u16{3}, u16{15}, u16{593}, u16{5}, u16{619}}) add_unique(partners, n);
+  }
+  for (const effects::RitualEntry e : effects::g_RitualTable) {
+    if (effects::ritual_spell(e) == 0) break;
+    if (effects::ritual_spell(e) == number) add_unique(partners, effects::ritual_monster(e));
+    if (effects::ritual_monster(e) == number) add_unique(partners, effects::ritual_spell(e));
+  }
+  // The monsters an equip card asks for, those a side summons at once (of
+  // level 4 or less, no summon-only one) first.
+  int fitting = 0;
+  for (int most_level : {4, 12}) {
+    for (u16 i = 1; i <= card_word_bits::kIndexMask && fitting < 3; ++i) {
+      const u16 n = cards.index_to_number(i);
+      if (n == kNoCardNumber) break;
+      const PrintedCard p = cards.printed(i);
+      if (!editions_hold(cards, n) || p.kind == kKindFusion || p.kind == kKindRitual || p.level > most_level) continue;
+      if (!effects::eff_equip_needs_printed(cards, number, i) || std::ranges::find(partners, n) != partners.end())
+        continue;
+      add_unique(partners, n);
+      ++fitting;
+    }
+  }
+  for (const NamedPartners& named : kNamedPartners)
+    if (named.card == number)
+      for (u16 n : named.partners) add_unique(partners, n);
+  std::erase(partners, number);
+  std::erase_if(partners, [&](u16 n) { return !editions_hold(cards, n); });
+  return partners;
+}
+
+DeckSlot deck_around(const CardLookup& cards, u16 number) {
+  constexpr int kMainCards = 40;
+  constexpr int kExtraCards = 15;
+  DeckSlot deck;
+  std::map<u16, int> used;
+  const auto add = [&](u16 n, int copies) {
+    const u16 index = cards.number_to_index(n);
+    if (index == 0) return;
+    const bool extra = cards.printed(index).kind == kKindFusion;
+    for (int c = 0; c < copies; ++c) {
+      int& count = used[limit_key(n)];
+      if (count >= copy_limit(n)) return;
+      if (extra ? deck.extra_count >= kExtraCards : deck.main_count >= kMainCards) return;
+      ++count;
+      if (extra) {
+        deck.extra[deck.extra_count++] = index;
+      } else {
+        deck.main[deck.main_count++] = index;
+      }
+    }
+  };
+  add(number, 3);
+  for (u16 partner : card_partners(cards, number)) add(partner, 3);
+  // Three spells and three traps of the card rule table, two copies each:
+  // spells and traps in the graveyard and on the field for the cards that
+  // look for them, answer them or destroy them.
+  int spells = 0, traps = 0;
+  const effects::RuleTable& rules = effects::card_rule_table();
+  for (u16 i = 1; i <= card_word_bits::kIndexMask && (spells < 3 || traps < 3); ++i) {
+    const u16 n = cards.index_to_number(i);
+    if (n == kNoCardNumber) break;
+    const PrintedCard p = cards.printed(i);
+    if (!editions_hold(cards, n) || rules.find_number(n) < 0 || p.subtype == kSubtypeField) continue;
+    if (p.type == kTypeSpell && spells < 3) {
+      ++spells;
+      add(n, 2);
+    } else if (p.type == kTypeTrap && traps < 3) {
+      ++traps;
+      add(n, 2);
+    }
+  }
+  // Vanilla monsters: levels 2-4 summoned at once, then a few of levels 5
+  // and 6 for their tributes.
+  const auto fill = [&](int lowest, int highest, int up_to) {
+    for (u16 i = 1; i <= card_word_bits::kIndexMask && deck.main_count < up_to; ++i) {
+      const u16 n = cards.index_to_number(i);
+      if (n == kNoCardNumber) break;
+      const PrintedCard p = cards.printed(i);
+      const bool piece = n >= 16 && n <= 20;
+      if (!editions_hold(cards, n) || !cards.is_monster(i) || p.kind != 0 || piece) continue;
+      if (p.level < lowest || p.level > highest || p.atk < 1000) continue;
+      add(n, std::min(3, up_to - deck.main_count));
+    }
+  };
+  fill(2, 4, kMainCards - 4);
+  fill(5, 6, kMainCards);
+  return deck;
+}
+
+}  // namespace duel_sim
