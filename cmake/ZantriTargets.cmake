@@ -55,8 +55,9 @@ endfunction()
 # ZANTRI_FUZZ (the `fuzz` preset) it is a coverage-guided libFuzzer program
 # in fuzz/ of the build folder that puts its seeds into the corpus folder it
 # is given; otherwise the seeded driver runs it as a `slow` test over its
-# seeds and RUNS (default 50000) mutated and random inputs.
-set(ZANTRI_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR}/../platform/files/fuzz)
+# seeds and RUNS (default 50000) mutated and random inputs. The driver sits
+# in platform/os/fuzz, below every folder that has fuzz targets.
+set(ZANTRI_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR}/../platform/os/fuzz)
 function(zantri_fuzz name)
   cmake_parse_arguments(F "" "RUNS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT F_RUNS)

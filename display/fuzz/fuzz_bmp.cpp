@@ -6,7 +6,7 @@
 
 #include "display/picture.h"
 #include "display/testing/picture_files.h"
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   picturetest::MemoryStream stream(data, size);

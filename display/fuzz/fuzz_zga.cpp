@@ -5,7 +5,7 @@
 
 #include "display/surface32.h"
 #include "display/testing/picture_files.h"
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   picturetest::MemoryStream stream(data, size);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lan/lan_session.h"
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "platform/os/fake/fake_net.h"
 
 namespace {

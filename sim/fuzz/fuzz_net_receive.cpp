@@ -6,7 +6,7 @@
 // takes). The engine may break the link or end the duel with a fault, but
 // never breaks the board.
 #include "engine/flow/net.h"
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "sim/fuzz/replay_fuzz.h"
 
 namespace {

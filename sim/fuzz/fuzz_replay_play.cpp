@@ -4,7 +4,7 @@
 // but never breaks the board.
 #include <algorithm>
 
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "shell/save/replay_file.h"
 #include "sim/fuzz/replay_fuzz.h"
 

@@ -12,7 +12,7 @@
 #include "display/text/char_wrap_box.h"
 #include "display/text/word_wrap_box.h"
 #include "platform/app/application.h"
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "platform/os/fake/fake_font_engine.h"
 #include "platform/os/fake/scoped_code_page.h"
 

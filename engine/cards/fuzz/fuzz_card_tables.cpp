@@ -14,7 +14,7 @@
 #include "engine/cards/card_db.h"
 #include "engine/cards/card_files.h"
 #include "engine/cards/card_prop.h"
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 
 namespace {
 

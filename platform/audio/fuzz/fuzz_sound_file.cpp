@@ -9,7 +9,7 @@
 
 #include "platform/audio/audio_reader.h"
 #include "platform/audio/test_sound_files.h"
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "platform/os/fake/temp_folder.h"
 #include "platform/os/fake/tone_mp3.h"
 #include "platform/os/files.h"

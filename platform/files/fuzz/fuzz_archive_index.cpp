@@ -5,7 +5,7 @@
 
 #include "platform/files/archive.h"
 #include "platform/files/fuzz/archive_seeds.h"
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "platform/files/lzss.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

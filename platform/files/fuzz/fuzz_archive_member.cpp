@@ -12,7 +12,7 @@
 #include "platform/files/file_stream.h"
 #include "platform/files/fuzz/archive_seeds.h"
 #include "platform/files/fuzz/fuzz_files.h"
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "platform/files/lzss.h"
 #include "platform/files/scramble.h"
 #include "platform/os/fake/temp_folder.h"

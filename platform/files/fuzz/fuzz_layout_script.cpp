@@ -14,7 +14,7 @@
 #include "platform/files/fake/fake_table_image.h"
 #include "platform/files/file_stream.h"
 #include "platform/files/fuzz/fuzz_files.h"
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "platform/files/image_table.h"
 #include "platform/files/paths.h"
 #include "platform/files/resource_table.h"

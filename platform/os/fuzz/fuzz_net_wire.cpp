@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "platform/os/posix/net_wire.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "platform/os/fake/temp_folder.h"
 #include "platform/os/posix/host_files.h"
 #include "platform/os/settings_store.h"

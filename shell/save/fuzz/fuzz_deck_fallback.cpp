@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "platform/os/files.h"
 #include "shell/save/fuzz/deck_seeds.h"
 #include "shell/save/save_test_fixture.h"

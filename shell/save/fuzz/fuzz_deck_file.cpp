@@ -3,7 +3,7 @@
 // into bytes that read to the same deck.
 #include <cstdlib>
 
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "shell/save/fuzz/deck_seeds.h"
 #include "shell/save/save_test_fixture.h"
 

@@ -3,7 +3,7 @@
 // their capacities, and writes back into the same bytes up to its log.
 #include <cstdlib>
 
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "shell/save/save_test_fixture.h"
 
 namespace {

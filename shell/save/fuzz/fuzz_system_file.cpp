@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "platform/os/fake/temp_folder.h"
 #include "platform/os/settings_store.h"
 #include "shell/save/data_codec.h"

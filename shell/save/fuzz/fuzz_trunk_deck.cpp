@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/files/file_stream.h"
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "shell/save/fuzz/deck_seeds.h"
 #include "shell/save/save_files.h"
 #include "shell/save/save_test_fixture.h"

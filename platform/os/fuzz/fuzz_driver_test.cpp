@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 
 #ifndef ZANTRI_FUZZ_RUNS_DEFAULT
 #define ZANTRI_FUZZ_RUNS_DEFAULT 50000
@@ -51,11 +52,17 @@ Bytes Mutate(Bytes input, std::mt19937& random) {
   return input;
 }
 
-TEST(Fuzz, SeededInputsRunWithoutACrash) {
+// The fuzzer reads its corpus and writes what it finds through paths relative
+// to the current folder: a target that moves it loses both.
+TEST(Fuzz, SeededInputsRunWithoutACrashAndLeaveTheCurrentFolderAlone) {
+  const std::filesystem::path current = std::filesystem::current_path();
   const char* runsText = std::getenv("ZANTRI_FUZZ_RUNS");
   const long runs = runsText ? std::strtol(runsText, nullptr, 10) : ZANTRI_FUZZ_RUNS_DEFAULT;
   const std::vector<Bytes> seeds = FuzzSeeds();
-  for (const Bytes& seed : seeds) LLVMFuzzerTestOneInput(seed.data(), seed.size());
+  for (const Bytes& seed : seeds) {
+    LLVMFuzzerTestOneInput(seed.data(), seed.size());
+    ASSERT_EQ(std::filesystem::current_path(), current);
+  }
   std::mt19937 random(20240601);
   for (long run = 0; run < runs; ++run) {
     Bytes input;
@@ -67,6 +74,7 @@ TEST(Fuzz, SeededInputsRunWithoutACrash) {
     }
     LLVMFuzzerTestOneInput(input.data(), input.size());
   }
+  EXPECT_EQ(std::filesystem::current_path(), current);
   SUCCEED() << runs << " inputs";
 }
 

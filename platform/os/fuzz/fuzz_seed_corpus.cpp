@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/files/fuzz/fuzz_target.h"
+#include "platform/os/fuzz/fuzz_target.h"
 #include "platform/os/files.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
