@@ -10,24 +10,10 @@
 #include "engine/cards/card_db.h"
 #include "effects/fusion/fusion_tables.h"
 #include "effects/ritual/ritual.h"
-#include "shell/save/collection.h"
 
 namespace duel_sim {
 
 using namespace engine;
-
-int copy_limit(u16 number) {
-  for (const LimitListEntry& entry : g_LimitList)
-    if (entry.card_number == number) return std::max<int>(entry.max_copies, 1);
-  return kUnlistedCopyLimit;
-}
-
-u16 limit_key(u16 number) {
-  for (const SharedLimitGroup& group : kSharedLimitGroups)
-    for (int i = 0; i < group.count; ++i)
-      if (group.numbers[static_cast<std::size_t>(i)] == number) return group.numbers[0];
-  return number;
-}
 
 namespace {
 

@@ -12,12 +12,6 @@
 
 namespace duel_sim {
 
-// The copies of a card number a deck may hold, as the deck rules count them
-// for a player without the strict limits (a forbidden card counts as one),
-// and the number whose copies count with it (the first of its printings).
-int copy_limit(engine::u16 number);
-engine::u16 limit_key(engine::u16 number);
-
 // The partners of a card: the fusion materials of a fusion monster and a
 // fusion spell to make it, the recipes a fusion spell needs, a ritual's
 // monster or spell, the monsters an equip card asks for, and the cards a

@@ -19,7 +19,6 @@
 #include "engine/state/card_db_lookup.h"
 #include "engine/state/flags.h"
 #include "shell/save/collection.h"
-#include "sim/card_decks.h"
 
 namespace duel_sim {
 
@@ -30,6 +29,19 @@ bool load_cards() { return card_db_load_language(1); }
 const CardLookup& cards() {
   static const DatabaseCardLookup lookup;
   return lookup;
+}
+
+int copy_limit(u16 number) {
+  for (const LimitListEntry& entry : g_LimitList)
+    if (entry.card_number == number) return std::max<int>(entry.max_copies, 1);
+  return kUnlistedCopyLimit;
+}
+
+u16 limit_key(u16 number) {
+  for (const SharedLimitGroup& group : kSharedLimitGroups)
+    for (int i = 0; i < group.count; ++i)
+      if (group.numbers[static_cast<std::size_t>(i)] == number) return group.numbers[0];
+  return number;
 }
 
 DeckSlot test_deck(const CardLookup& lookup) {

@@ -35,6 +35,12 @@ DeckSlot test_deck(const engine::CardLookup& cards);
 // same seed and side give the same deck.
 DeckSlot random_deck(const engine::CardLookup& cards, std::uint32_t seed, int side);
 
+// The copies of a card number a deck may hold, as the deck rules count them
+// for a player without the strict limits (a forbidden card counts as one),
+// and the number whose copies count with it (the first of its printings).
+int copy_limit(engine::u16 number);
+engine::u16 limit_key(engine::u16 number);
+
 // Who plays a side: the seeded random-legal source, the CPU player, or a
 // human played through the pointer (PointerSource; one side at most).
 enum class Side : std::uint8_t { Random, Cpu, Pointer };
