@@ -5,17 +5,10 @@
 // that place's screen position.
 #pragma once
 
+#include "engine/flow/board_place.h"
 #include "engine/state/duel.h"
 
 namespace engine {
-
-// A place of the board: a player, a location code and an index.
-struct BoardPlace {
-  int player = 0;
-  int location = 0;
-  int index = 0;
-  friend bool operator==(const BoardPlace&, const BoardPlace&) = default;
-};
 
 // The one form the pointer and the cursor use: a zone as the monster row
 // (0, 0-4), the spell row (5, 0-4) or the field zone (10, 0), whichever of

@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/flow/field_cursor.h"
+#include "engine/flow/board_place.h"
 #include "engine/state/duel.h"
 
 namespace engine {
