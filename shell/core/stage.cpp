@@ -11,6 +11,10 @@ CStage::CStage() {
   m_tween.Reset();
 }
 
+CStage::~CStage() = default;
+
+void CStage::SetSceneManager(const CLinkedPtr<CSceneManager>& manager) { m_manager = manager; }
+
 CImage* CStage::GetLayer(int index) {
   ImageHandle* layer = LayerHandle(index);
   if (layer == nullptr) return nullptr;

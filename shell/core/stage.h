@@ -30,7 +30,7 @@ class CStage {
   CStage();
   CStage(const CStage&) = delete;
   CStage& operator=(const CStage&) = delete;
-  virtual ~CStage() = default;
+  virtual ~CStage();
 
   // The layer (0-3), made on first use as an 800 x 600 image of the screen's
   // kind without alpha that keeps its pixels across a mode change; later
@@ -46,7 +46,9 @@ class CStage {
   // tween set to from..to by step and reset to its start.
   void RequestTransition(std::int32_t effectId, std::int32_t step, std::int32_t from, std::int32_t to);
   // Keeps a handle to the game's scene manager; the stage never deletes it.
-  void SetSceneManager(const CLinkedPtr<CSceneManager>& manager) { m_manager = manager; }
+  // (This and the destructor are out of line, where the manager the handle
+  // could delete is a whole class.)
+  void SetSceneManager(const CLinkedPtr<CSceneManager>& manager);
   CSceneManager* GetSceneManager() const { return m_manager.Get(); }
 
   bool IsRunning() const { return m_running; }
