@@ -57,7 +57,7 @@ class CEffectPreviewScene : public CScene {
       : m_inner(std::move(duel)), m_duel(dynamic_cast<CDuelScene*>(m_inner.get())), m_item(g_firstItem) {}
 
   void Enter() override {
-    m_inner->SetManager(GetManager());
+    m_inner->SetManager(GetManager(), GetSharedParams());
     m_inner->SetGame(GetGame());
     m_inner->Enter();
   }

@@ -1,13 +1,9 @@
 #include "shell/core/scene.h"
 
-#include "shell/core/scene_manager.h"
-
 int CScene::Frame(CImage* target) {
   Process(target);
   return Draw(target);
 }
-
-SharedParams* CScene::GetSharedParams() { return m_manager != nullptr ? &m_manager->GetSharedParams() : nullptr; }
 
 CSceneFactory::CSceneFactory(CGame* game, std::span<const SceneMaker> makers) : m_game(game), m_makers(makers) {}
 

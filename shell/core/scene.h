@@ -35,16 +35,21 @@ class CScene {
   virtual void Reactivate(int /*leftId*/) {}
   virtual bool IsDirect() const { return m_direct; }
   // The manager's shared block; null while the scene has no manager.
-  virtual SharedParams* GetSharedParams();
+  virtual SharedParams* GetSharedParams() { return m_shared; }
 
   CSceneManager* GetManager() const { return m_manager; }
   CGame* GetGame() const { return m_game; }
-  // The manager sets itself before Enter; the factory sets the game.
-  void SetManager(CSceneManager* manager) { m_manager = manager; }
+  // The manager sets itself and its shared block before Enter; the factory
+  // sets the game.
+  void SetManager(CSceneManager* manager, SharedParams* shared) {
+    m_manager = manager;
+    m_shared = shared;
+  }
   void SetGame(CGame* game) { m_game = game; }
 
  private:
   CSceneManager* m_manager = nullptr;
+  SharedParams* m_shared = nullptr;
   bool m_direct = false;
   CGame* m_game = nullptr;
 };

@@ -25,7 +25,7 @@ void CSceneManager::Activate(int id) {
     return;
   }
   m_current.Attach(scene.release());
-  m_current->SetManager(this);
+  m_current->SetManager(this, &m_sharedParams);
   m_current->Enter();
   m_currentId = id;
 }
