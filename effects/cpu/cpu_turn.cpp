@@ -12,6 +12,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/turn/phase_helpers.h"
+#include "engine/flow/turn/phases.h"
 #include "engine/state/card_rules.h"
 
 namespace effects {

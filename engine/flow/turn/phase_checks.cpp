@@ -12,9 +12,11 @@
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/turn/phase_helpers.h"
+#include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/requests.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
+#include "engine/state/duel_random.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

@@ -6,6 +6,7 @@
 #include "engine/actions/board_reads.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/turn_test_fixture.h"
+#include "engine/state/duel_random.h"
 
 namespace engine::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/actions/chain.h"
 #include "engine/actions/zone_send.h"
 #include "engine/flow/flow_steps.h"
-#include "engine/flow/turn/phases.h"
+#include "engine/flow/turn/phase_work.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 

@@ -10,6 +10,7 @@
 
 #include "engine/cards/phase_watches.h"
 #include "engine/flow/flow_steps.h"
+#include "engine/flow/turn/phase_work.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -22,14 +23,6 @@ enum TurnStep : u8 {
   TURN_STEP_END = 4,
   TURN_STEP_CHANGE = 5,
 };
-
-// DuelState.phase_work, low half: the running check and its counter.
-namespace phase_work {
-inline constexpr u32 kCheckIndexMask = 0x00FF;
-inline constexpr int kCounterShift = 8;
-inline constexpr u32 kCounterMask = 0x7Fu << kCounterShift;
-inline constexpr u32 kEndAfterBattle = 1u << 15;
-}  // namespace phase_work
 
 inline constexpr int kHandLimit = 6;
 
