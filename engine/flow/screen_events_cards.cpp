@@ -9,6 +9,7 @@
 #include "engine/flow/handler_steps.h"
 #include "engine/flow/screen_events.h"
 #include "engine/state/deck.h"
+#include "engine/state/duel_random.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

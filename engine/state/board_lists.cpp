@@ -5,6 +5,7 @@
 
 #include "engine/state/board_queries.h"
 #include "engine/state/card_rules.h"
+#include "engine/state/duel_random.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"
 

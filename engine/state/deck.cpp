@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/state/duel_random.h"
+
 namespace engine {
 
 namespace {

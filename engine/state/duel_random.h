@@ -1,27 +1,12 @@
-// The engine's own random generator. Everything random in a duel draws from
-// it, so that the event log is a function of the decks, the seed, the duel
-// version and the players' decisions.
+// Draws from the duel's own random generator (duel_generator.h) the way the
+// duel's version asks for.
 #pragma once
 
-#include "engine/state/card_word.h"
+#include "engine/state/duel_generator.h"
 
 namespace engine {
 
 struct DuelRecords;
-
-struct DuelRandom {
-  u32 x = 0;
-
-  void seed(u32 s) { x = s; }
-  // One draw: 0..32767.
-  int draw() {
-    x = x * 214013u + 2531011u;
-    return static_cast<int>((x >> 16) & 0x7FFF);
-  }
-};
-
-// Duels recorded with this version or less follow the older methods.
-inline constexpr u16 kOldDuelVersion = 1000;
 
 // A number in 0..n-1 from the duel's generator; 0 for n <= 0 (no draw made).
 int duel_rand_below(DuelRecords& rec, int n);

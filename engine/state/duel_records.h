@@ -9,7 +9,7 @@
 #include "engine/state/chain_state.h"
 #include "engine/state/cpu_work.h"
 #include "engine/state/duel_event.h"
-#include "engine/state/duel_random.h"
+#include "engine/state/duel_generator.h"
 #include "engine/state/duel_state.h"
 #include "engine/state/flags.h"
 #include "engine/state/net_state.h"
