@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "blit/core/blend_tables.h"
+#include "blit/core/colour_convert.h"
 #include "blit/core/pixel_buffer.h"
 #include "blit/core/operations.h"
 #include "blit/core/pixel_format.h"

@@ -1,6 +1,7 @@
 // The display over the fake host window: what reaches the screen picture in
 // every display format, mode changes and their waits, presenting with
 // brightness and offset, repaints around owned windows, restoring.
+#include "blit/core/colour_convert.h"
 #include "display/display.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 
 #include "blit/copy/copy.h"
 #include "blit/core/blit_loops.h"
+#include "blit/core/colour_convert.h"
 #include "blit/core/pixel_traits.h"
 #include "display/display.h"
 #include "display/image32.h"

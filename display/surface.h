@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "blit/core/colour_convert.h"
 #include "blit/core/operations.h"
 #include "blit/core/pixel_buffer.h"
 #include "blit/core/pixel_format.h"

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "blit/core/colour_convert.h"
 #include "display/headless_display.h"
 #include "display/picture.h"
 #include "display/surface.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "blit/core/colour_convert.h"
 #include "blit/core/operations.h"
 #include "blit/testbench/reference_ops.h"
 #include "display/headless_display.h"

@@ -79,14 +79,6 @@ constexpr int BytesPerPixel(std::int32_t f) {
 // The code without its prefix ("RGB565"), or "UNRECOGNISED" / "NONE".
 const char* PixelFormatName(std::int32_t f);
 
-// Colour reference to native pixel value: alpha and pad bits 0; PF_PAL8 keeps
-// the value; -1 stays -1; any other code gives -1.
-std::int32_t ColorToNative(std::int32_t format, ColorRef color);
-
-// Native pixel value to colour reference, the dropped low bits left 0;
-// PF_PAL8 and every unrecognised code give 0.
-ColorRef NativeToColor(std::int32_t format, std::uint32_t native);
-
 // Every code that has a pixel layout, display formats first.
 inline constexpr PixelFormat kPixelFormats[] = {
     PF_PAL8,     PF_RGB565,  PF_RGB555,   PF_RGB888,   PF_BGR888,   PF_XRGB8888,

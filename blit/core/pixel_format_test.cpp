@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "blit/core/colour_convert.h"
 #include "blit/core/pixel_traits.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "blit/core/colour_convert.h"
 #include "platform/files/little_endian.h"
 
 namespace {

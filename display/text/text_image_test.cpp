@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "blit/core/colour_convert.h"
 #include "display/headless_display.h"
 #include "platform/app/application.h"
 #include "platform/os/fake/fake_font_engine.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "blit/core/colour_convert.h"
 #include "platform/os/fake/fake_font_engine.h"
 #include "platform/os/fake/scoped_code_page.h"
 

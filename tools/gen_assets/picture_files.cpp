@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "blit/core/colour_convert.h"
 #include "blit/core/operations.h"
 #include "blit/core/pixel_format.h"
 #include "platform/files/little_endian.h"
