@@ -27,17 +27,12 @@ cmake_minimum_required(VERSION 3.25)
 # listed fails, and so does a listed one that is gone, so that the list only
 # shrinks.
 set(known_circles
-  "blit/core/pixel_format, blit/core/pixel_traits"
   "display/direct_draw, display/display, display/frame_hook, display/surface"
   "duel_screen/duel_scene, duel_screen/duel_screen_port"
   "engine/actions/action_menu, engine/actions/chain, engine/actions/pointer_actions, engine/actions/summon"
   "engine/flow/duel_flow, engine/flow/event_queue, engine/flow/net"
-  "engine/flow/turn/phase_helpers, engine/flow/turn/phases"
   "engine/state/board_lists, engine/state/board_queries, engine/state/card_rules, engine/state/card_stats, engine/state/zone_links"
-  "engine/state/duel_random, engine/state/duel_records"
-  "game/game, game/scene_factory, game/screens/bust_up/bust_up_scene, game/screens/duel_hooks, game/screens/ending_scene, game/screens/janken_scene, game/screens/main_menu_scene, game/screens/match_end/match_end_scene, game/screens/tutorial/tutorial_scene, game/title_scene"
-  "shell/core/scene, shell/core/scene_manager"
-  "shell/save/replay_file, shell/save/save_archive")
+  "game/game, game/scene_factory, game/screens/bust_up/bust_up_scene, game/screens/duel_hooks, game/screens/ending_scene, game/screens/janken_scene, game/screens/main_menu_scene, game/screens/match_end/match_end_scene, game/screens/tutorial/tutorial_scene, game/title_scene")
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
