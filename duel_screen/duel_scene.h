@@ -14,6 +14,7 @@
 
 #include "duel_screen/board_geometry.h"
 #include "card_view/card_pictures.h"
+#include "duel_screen/duel_screen_host.h"
 #include "duel_screen/duel_screen_port.h"
 #include "duel_screen/sprites/card_sprite_manager.h"
 #include "duel_screen/effects/affect_effect.h"
@@ -86,7 +87,7 @@ std::unique_ptr<CScene> MakeDuelScene(int id);
 
 }  // namespace duel_screen
 
-class CDuelScene : public CScene {
+class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
  public:
   // Builds the members and starts the engine (duel_start) with the sides
   // and the seed of the setup record.
@@ -98,24 +99,24 @@ class CDuelScene : public CScene {
   void Reactivate(int leftId) override;
 
   // The plain functions the engine reaches the screen through.
-  void AddDuelEffect(const CLinkedPtr<CTask>& task) { m_runningEffects.Add(task); }
+  void AddDuelEffect(const CLinkedPtr<CTask>& task) override { m_runningEffects.Add(task); }
   // Hands a new effect task to the running-effect list, which owns it.
   template <class T>
   T* AddDuelEffect(T* task) {
     return m_runningEffects.Add(task);
   }
   const CTaskList& GetRunningEffects() const { return m_runningEffects; }
-  bool AnyDuelEffectAlive() const { return m_runningEffects.AnyBusy(); }
+  bool AnyDuelEffectAlive() const override { return m_runningEffects.AnyBusy(); }
   // Whether any task of the list is alive, the captions aside: they live as
   // long as the scene (pointer group) and must not hold a wait for the list.
-  bool AnyTaskAlive() const;
+  bool AnyTaskAlive() const override;
   void SetDuelTaskMask(std::uint32_t mask) { m_taskMask = mask; }
   std::uint32_t GetDuelTaskMask() const { return m_taskMask; }
-  void PlayBgmByLead();
+  void PlayBgmByLead() override;
   // The board wipes into the field kind's board.
-  void SetFieldKind(int kind);
+  void SetFieldKind(int kind) override;
   int GetFieldKind() const { return m_field.GetTargetKind(); }
-  duel_screen::CDuelField& GetField() { return m_field; }
+  duel_screen::CDuelField& GetField() override { return m_field; }
   const duel_screen::CDuelField& GetField() const { return m_field; }
 
   // The focus follows the pointer; after four still frames over a card the
@@ -123,60 +124,60 @@ class CDuelScene : public CScene {
   void TrackPointerFocus();
   // The card detail window shows the card (0: the card back) from its next
   // update.
-  void ShowCardDetail(int card) { m_detail.SetCard(card); }
+  void ShowCardDetail(int card) override { m_detail.SetCard(card); }
   int GetDetailCard() const { return m_detail.GetRequestedCard(); }
   duel_screen::CCardDetailWindow& GetDetailWindow() { return m_detail; }
   // The highlight of the zones tied to the focused card.
   duel_screen::CAffectEffect& GetAffectEffect() { return m_affect; }
   // The help hint over a clicked card; the engine's request of this tick.
   duel_screen::CHelpHint& GetHelpHint() { return m_helpHint; }
-  void SetHelpHintRequest(int hintId) { m_helpHint.SetRequest(hintId); }
+  void SetHelpHintRequest(int hintId) override { m_helpHint.SetRequest(hintId); }
 
   // The current dialog: the window over the board that answers the engine's
   // pending request (at most one). The engine's message of a dialog kind
   // builds it; it is dropped once dead.
   // `value` and `second` are the kind's values (the engine's message gives
   // them).
-  void OpenDialog(int kind, int value, int second, std::string_view text);
+  void OpenDialog(int kind, int value, int second, std::string_view text) override;
   // The card-choice window of a request kind over the engine's filled choice
   // list, for `player`, becomes the current dialog.
-  void OpenChoiceWindow(int player, int kind);
+  void OpenChoiceWindow(int player, int kind) override;
   // The pointer has rested for no frame (a list scrolled under it).
   void ResetPointerHoldCount() { m_pointerHold = 0; }
   duel_screen::CDuelComponent* GetCurrentDialog() const { return m_dialog.Get(); }
-  bool IsDialogAlive() const { return m_dialog && m_dialog->IsAlive(); }
-  bool IsDialogBusy() const { return m_dialog && m_dialog->IsBusy(); }
+  bool IsDialogAlive() const override { return m_dialog && m_dialog->IsAlive(); }
+  bool IsDialogBusy() const override { return m_dialog && m_dialog->IsBusy(); }
 
-  engine::Duel& GetDuel() { return *m_parts.duel; }
+  engine::Duel& GetDuel() override { return *m_parts.duel; }
   const engine::DuelSetupRecord& GetSetup() const { return *m_parts.setup; }
-  engine::DuelSetupRecord& GetSetup() { return *m_parts.setup; }
-  duel_screen::CBoardGeometry& GetGeometry() { return m_geometry; }
+  engine::DuelSetupRecord& GetSetup() override { return *m_parts.setup; }
+  duel_screen::CBoardGeometry& GetGeometry() override { return m_geometry; }
   const duel_screen::CBoardGeometry& GetGeometry() const { return m_geometry; }
   duel_screen::DuelScreenPort& GetScreenPort() { return m_port; }
-  duel_screen::CCardSpriteManager& GetSprites() { return m_sprites; }
+  duel_screen::CCardSpriteManager& GetSprites() override { return m_sprites; }
   const duel_screen::CCardSpriteManager& GetSprites() const { return m_sprites; }
   // The life-point counters and the phase indicator.
-  duel_screen::CDuelStatus& GetStatus() { return m_status; }
+  duel_screen::CDuelStatus& GetStatus() override { return m_status; }
   const duel_screen::CDuelStatus& GetStatus() const { return m_status; }
   // The phase button the player clicked this frame (-1 none).
-  int PickPhaseByPointer(engine::Duel& duel);
+  int PickPhaseByPointer(engine::Duel& duel) override;
   // The duel waits for the local player's response: the words stand over
   // the board and the cards that may respond pulse; `waiting` false ends it.
-  void ShowResponseWait(bool waiting, std::span<const engine::BoardPlace> places);
+  void ShowResponseWait(bool waiting, std::span<const engine::BoardPlace> places) override;
   // Where the words of the wait for a response stand: the board's middle.
   static constexpr duel_screen::ScreenPoint kResponseWordsCentre{525, 300};
   // The battle, the chain links and the tribute and fusion-material marks.
-  duel_screen::CAttackEffect& GetAttackEffect() { return m_attack; }
+  duel_screen::CAttackEffect& GetAttackEffect() override { return m_attack; }
   const duel_screen::CAttackEffect& GetAttackEffect() const { return m_attack; }
-  duel_screen::CTributeFusionEffects& GetTributeFusionEffects() { return m_marks; }
+  duel_screen::CTributeFusionEffects& GetTributeFusionEffects() override { return m_marks; }
   const duel_screen::CTributeFusionEffects& GetTributeFusionEffects() const { return m_marks; }
-  duel_screen::CChainMarkers& GetChainMarkers() { return m_chainMarkers; }
+  duel_screen::CChainMarkers& GetChainMarkers() override { return m_chainMarkers; }
   const duel_screen::CChainMarkers& GetChainMarkers() const { return m_chainMarkers; }
   duel_screen::CDuelCurtain& GetCurtain() { return m_curtain; }
   const duel_screen::CDuelCurtain& GetCurtain() const { return m_curtain; }
   // What the effect tasks of this scene reach.
-  duel_screen::DuelEffectContext EffectContext() { return {&m_curtain, m_parts.stage, &m_geometry}; }
-  duel_screen::DuelSceneHooks& GetHooks() { return *m_hooks; }
+  duel_screen::DuelEffectContext EffectContext() override { return {&m_curtain, m_parts.stage, &m_geometry}; }
+  duel_screen::DuelSceneHooks& GetHooks() override { return *m_hooks; }
   const duel_screen::DuelSceneHooks& GetHooks() const { return *m_hooks; }
   // Whether the engine reported the end of the duel.
   bool IsDuelOver() const { return m_over; }

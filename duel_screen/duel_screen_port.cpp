@@ -3,15 +3,21 @@
 #include <algorithm>
 
 #include "card_view/card_pictures.h"
-#include "duel_screen/duel_scene.h"
+#include "duel_screen/duel_screen_host.h"
+#include "duel_screen/effects/attack_effect.h"
 #include "duel_screen/effects/caption_banners.h"
 #include "duel_screen/effects/card_effects.h"
+#include "duel_screen/effects/chain_markers.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/duel_start_end.h"
 #include "duel_screen/effects/fusion_effects.h"
 #include "duel_screen/effects/ormath_effect.h"
 #include "duel_screen/effects/tesk_effect.h"
 #include "duel_screen/effects/travel_chance_effects.h"
+#include "duel_screen/effects/tribute_fusion_marks.h"
+#include "duel_screen/field/duel_field.h"
+#include "duel_screen/sprites/card_sprite_manager.h"
+#include "duel_screen/status/duel_status.h"
 #include "shell/cursor/cursor_layer.h"
 
 namespace duel_screen {

@@ -12,6 +12,8 @@ class CDuelScene;
 
 namespace duel_screen {
 
+class DuelScreenHost;
+
 // What the shell shows for the duel screen: the opponent's reactions, the
 // lesson overlay and the LAN message balloons. The default shows nothing and
 // is never busy.
@@ -33,7 +35,7 @@ bool IsShellPresentation(engine::Show kind);
 
 class DuelScreenPort final : public engine::HeadlessScreen {
  public:
-  explicit DuelScreenPort(CDuelScene& scene) : m_scene(scene) {}
+  explicit DuelScreenPort(DuelScreenHost& scene) : m_scene(scene) {}
 
   int duel_setup_mode() const override;
   engine::u32 duel_seed() const override;
@@ -109,7 +111,7 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   // for other kinds.
   bool PresentFusionAndWin(const engine::Presentation& what);
 
-  CDuelScene& m_scene;
+  DuelScreenHost& m_scene;
   std::array<int, 256> m_cardEffectsBuilt{};
 };
 
