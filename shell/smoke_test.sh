@@ -34,8 +34,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Every wait below polls with a deadline in seconds of wall time, not a count
 # of tries: on an idle machine it ends as soon as the awaited thing happens,
 # and on a machine loaded many times over (each try itself slow) it still
-# waits long enough. $1 is the limit; the rest is the command to try.
-LIMIT=120
+# waits long enough. $1 is the limit; the rest is the command to try. The
+# tests give sanitizer builds, several times slower, a longer limit.
+LIMIT="${ZANTRI_SMOKE_WAIT:-120}"
 wait_until() {
   local end=$((SECONDS + $1))
   shift
