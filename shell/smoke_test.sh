@@ -30,6 +30,12 @@ trap 'for p in ${gpid:-} ${wpid:-} ${xpid:-}; do kill -CONT "$p" 2>/dev/null; ki
 export XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Where each thread of a game that hangs stands, when a debugger is at hand.
+game_stacks() {
+  command -v gdb >/dev/null && kill -0 "${gpid:-0}" 2>/dev/null || return 0
+  printf '\nthe game'"'"'s threads:\n'
+  gdb -p "$gpid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(Thread|#)'
+}
 
 # Every wait below polls with a deadline in seconds of wall time, not a count
 # of tries: on an idle machine it ends as soon as the awaited thing happens,
@@ -123,7 +129,12 @@ gpid=$!
 expect_clean_end() {
   game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
   wait_until "$LIMIT" game_gone
-  kill -0 "$gpid" 2>/dev/null && { kill -KILL "$gpid"; fail "the game did not end: $(cat "$work/game.log")"; }
+  if kill -0 "$gpid" 2>/dev/null; then
+    local stacks
+    stacks="$(game_stacks)"
+    kill -KILL "$gpid"
+    fail "the game did not end: $(cat "$work/game.log")$stacks"
+  fi
   wait "$gpid"
   local status=$?
   [ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
@@ -139,7 +150,8 @@ if [ "$mode" != headless ]; then
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
     xwininfo -name "$caption" >"$work/info" 2>/dev/null
   }
-  wait_until "$LIMIT" window_shown || fail "no window titled $caption after $LIMIT seconds"
+  wait_until "$LIMIT" window_shown || fail "no window titled $caption after $LIMIT seconds; the game's output: \
+$(cat "$work/game.log")$(game_stacks)"
   if [ "$mode" = xvfb ]; then
     # The game waits while the pointer is put over its window: on a busy
     # machine these few commands can take longer than the first title
