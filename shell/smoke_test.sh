@@ -151,7 +151,9 @@ if [ "$mode" != headless ]; then
     xwininfo -name "$caption" >"$work/info" 2>/dev/null
   }
   wait_until "$LIMIT" window_shown || fail "no window titled $caption after $LIMIT seconds; the game's output: \
-$(cat "$work/game.log")$(game_stacks)"
+$(cat "$work/game.log")
+the server $DISPLAY's windows: $(xwininfo -root -children 2>&1 | grep -E '^ +0x|child')
+the game's display: $(tr '\0' '\n' <"/proc/$gpid/environ" 2>/dev/null | grep '^DISPLAY=')$(game_stacks)"
   if [ "$mode" = xvfb ]; then
     # The game waits while the pointer is put over its window: on a busy
     # machine these few commands can take longer than the first title
