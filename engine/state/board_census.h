@@ -69,6 +69,26 @@ struct BoardCensus {
   bool may_hold_any(const CardNumberList& list) const { return summaries_meet(summary, list.summary()); }
 };
 
+// What the negation marks are derived from, besides the card tables: each
+// zone's card word, face and flags, the duel's flags and the cards on their
+// way out. A refresh of the marks that changed nothing changes nothing on
+// equal inputs (a seal card's exemptions are read from its links, which
+// these leave out: with one on the board the refresh always runs).
+struct ZoneMarks {
+  static constexpr int kZones = BoardCensus::kZones;
+  std::array<std::uint32_t, kZones> cards{};
+  std::array<std::uint32_t, kZones> flags{};
+  std::array<std::uint16_t, kZones> faces{};
+  std::uint32_t duel_flags = 0;
+  std::uint32_t destroy_mask = 0;
+  const CardFacts* facts = nullptr;  // none: equal to no board
+  unsigned facts_edits = 0;
+
+  friend bool operator==(const ZoneMarks&, const ZoneMarks&) = default;
+};
+
+ZoneMarks zone_marks_of(const Duel& duel);
+
 // Brings the census to the zones as they stand: only the zones whose card
 // changed since the last count are looked up (all of them when the card
 // tables changed). The result is the same as counting afresh.

@@ -306,6 +306,25 @@ void board_census_update(BoardCensus& census, const Duel& duel) {
     if (index != 0) summary_add(census.summary, facts.index_to_number(index));
 }
 
+ZoneMarks zone_marks_of(const Duel& duel) {
+  ZoneMarks marks;
+  for (int player = 0; player < 2; ++player) {
+    const auto& zones = duel.rec.player(player).zones;
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const ZoneRecord& z = zones[static_cast<std::size_t>(zone)];
+      const auto at = static_cast<std::size_t>(player * (kFieldZone + 1) + zone);
+      marks.cards[at] = z.card;
+      marks.flags[at] = z.zone_flags;
+      marks.faces[at] = z.state;
+    }
+  }
+  marks.duel_flags = duel.rec.state.duel_flags;
+  marks.destroy_mask = duel.rec.state.destroy_mask;
+  marks.facts = &duel.facts();
+  marks.facts_edits = duel.facts().edits();
+  return marks;
+}
+
 u32 duel_zones_maybe_held(const Duel& duel) {
   if (!duel.census) return kEveryZoneBit;
   assert(zones_empty_but(duel, duel.census->occupied));  // a card came into a zone during the scope
