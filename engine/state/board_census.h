@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <span>
+#include <type_traits>
 
 #include "engine/state/card_facts.h"
 
@@ -76,16 +78,18 @@ struct BoardCensus {
 // these leave out: with one on the board the refresh always runs).
 struct ZoneMarks {
   static constexpr int kZones = BoardCensus::kZones;
-  std::array<std::uint32_t, kZones> cards{};
-  std::array<std::uint32_t, kZones> flags{};
-  std::array<std::uint16_t, kZones> faces{};
+  const CardFacts* facts = nullptr;  // none: equal to no board
+  std::array<std::uint32_t, kZones> cards;
+  std::array<std::uint32_t, kZones> flags;
+  std::array<std::uint16_t, kZones> faces;
   std::uint32_t duel_flags = 0;
   std::uint32_t destroy_mask = 0;
-  const CardFacts* facts = nullptr;  // none: equal to no board
   unsigned facts_edits = 0;
 
-  friend bool operator==(const ZoneMarks&, const ZoneMarks&) = default;
+  // Compared as bytes: the record has no padding.
+  friend bool operator==(const ZoneMarks& a, const ZoneMarks& b) { return std::memcmp(&a, &b, sizeof(ZoneMarks)) == 0; }
 };
+static_assert(std::has_unique_object_representations_v<ZoneMarks>);
 
 ZoneMarks zone_marks_of(const Duel& duel);
 

@@ -57,7 +57,7 @@ struct Duel {
   // The inputs of the negation marks after the last refresh that changed
   // nothing: a refresh on equal inputs is passed over. Not part of the
   // duel's state either.
-  ZoneMarks negations_settled;
+  ZoneMarks negations_settled{};
 
  private:
   mutable const CardLookup* facts_of_ = nullptr;
