@@ -21,9 +21,24 @@ function(zantri_whole_families target)
   endforeach()
 endfunction()
 
+# Sanitizer builds run the same tests several times slower, so their time
+# limits grow by ZANTRI_TIMEOUT_SCALE (3 there, 1 elsewhere).
+if(ZANTRI_SANITIZE)
+  set(ZANTRI_TIMEOUT_SCALE 3 CACHE STRING "Factor on every test's time limit")
+else()
+  set(ZANTRI_TIMEOUT_SCALE 1 CACHE STRING "Factor on every test's time limit")
+endif()
+
+# zantri_scaled_timeout(VAR SECONDS): VAR = SECONDS times ZANTRI_TIMEOUT_SCALE.
+function(zantri_scaled_timeout var seconds)
+  math(EXPR scaled "${seconds} * ${ZANTRI_TIMEOUT_SCALE}")
+  set(${var} ${scaled} PARENT_SCOPE)
+endfunction()
+
 # zantri_test(NAME SOURCES a.cpp ... LIBS lib ... [SLOW] [TIMEOUT s] [PREFIX p])
 # One GoogleTest executable; each test case becomes a CTest test labelled
-# `unit`, or `slow` for soaks and long sweeps, its name led by PREFIX.
+# `unit`, or `slow` for soaks and long sweeps, its name led by PREFIX; its
+# time limit is TIMEOUT (default 120 s), scaled as above.
 function(zantri_test name)
   if(NOT ZANTRI_BUILD_TESTS)
     return()
@@ -40,6 +55,7 @@ function(zantri_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  zantri_scaled_timeout(T_TIMEOUT ${T_TIMEOUT})
   # Only one variable can pass through the discovery script's property list;
   # tests that open SDL choose its dummy drivers themselves.
   set(test_env "ZANTRI_DATA_DIR=${ZANTRI_DATA_DIR}")

@@ -14,6 +14,7 @@
 #include "engine/state/card_db_lookup.h"
 #include "platform/os/files.h"
 #include "game/testing/game_harness.h"
+#include "game/screens/main_menu_scene.h"
 #include "shell/save/save_archive.h"
 
 namespace {
@@ -35,7 +36,8 @@ TEST(DuelSwitch, EachSwitchIsAWholeArgumentAndTheLastWins) {
 }
 
 // The whole duel of two CPU sides: the board at (230, 0), then the main menu
-// once the duel is over.
+// once the duel is over. Nobody touched anything during the duel, yet the
+// demonstration duel waits its whole idle time from the menu's arrival.
 TEST(DuelStart, AnAutomaticDuelShowsTheBoardAndLeavesForTheMainMenuAtItsEnd) {
   GameHarness game("-win -autoduel");
   bool boardSeen = false;
@@ -47,6 +49,7 @@ TEST(DuelStart, AnAutomaticDuelShowsTheBoardAndLeavesForTheMainMenuAtItsEnd) {
       boardSeen = shown.GetPixel(CDuelScene::kBoardX + 295, 300) != 0 && shown.GetPixel(100, 200) != 0;
     }
   });
+  game.StopOnEntering(SCENE_DUEL);
   game.Run(60000);
   const std::vector<int> scenes = game.SceneChanges();
   ASSERT_FALSE(scenes.empty());
@@ -54,6 +57,11 @@ TEST(DuelStart, AnAutomaticDuelShowsTheBoardAndLeavesForTheMainMenuAtItsEnd) {
   EXPECT_TRUE(boardSeen);
   ASSERT_GE(scenes.size(), 2u) << "the duel ended within the frames";
   EXPECT_EQ(scenes[1], SCENE_MAIN_MENU);
+  ASSERT_EQ(scenes.size(), 3u) << "the demonstration duel follows the idle menu";
+  const std::vector<int>& frames = game.Scenes();
+  const auto menuAt = std::find(frames.begin(), frames.end(), SCENE_MAIN_MENU) - frames.begin();
+  const auto demoAt = static_cast<std::ptrdiff_t>(frames.size()) - 1;
+  EXPECT_GE(demoAt - menuAt, static_cast<std::ptrdiff_t>(CMainMenuScene::kDemoIdleFrames));
 }
 
 TEST(DuelStart, AReplayThatCannotBeReadStartsAtTheTitle) {

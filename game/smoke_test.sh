@@ -30,12 +30,19 @@ trap 'for p in ${gpid:-} ${wpid:-} ${xpid:-}; do kill -CONT "$p" 2>/dev/null; ki
 export XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Where each thread of a game that hangs stands, when a debugger is at hand.
+game_stacks() {
+  command -v gdb >/dev/null && kill -0 "${gpid:-0}" 2>/dev/null || return 0
+  printf '\nthe game'"'"'s threads:\n'
+  gdb -p "$gpid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(Thread|#)'
+}
 
 # Every wait below polls with a deadline in seconds of wall time, not a count
 # of tries: on an idle machine it ends as soon as the awaited thing happens,
 # and on a machine loaded many times over (each try itself slow) it still
-# waits long enough. $1 is the limit; the rest is the command to try.
-LIMIT=120
+# waits long enough. $1 is the limit; the rest is the command to try. The
+# tests give sanitizer builds, several times slower, a longer limit.
+LIMIT="${ZANTRI_SMOKE_WAIT:-120}"
 wait_until() {
   local end=$((SECONDS + $1))
   shift
@@ -122,7 +129,12 @@ gpid=$!
 expect_clean_end() {
   game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
   wait_until "$LIMIT" game_gone
-  kill -0 "$gpid" 2>/dev/null && { kill -KILL "$gpid"; fail "the game did not end: $(cat "$work/game.log")"; }
+  if kill -0 "$gpid" 2>/dev/null; then
+    local stacks
+    stacks="$(game_stacks)"
+    kill -KILL "$gpid"
+    fail "the game did not end: $(cat "$work/game.log")$stacks"
+  fi
   wait "$gpid"
   local status=$?
   [ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
@@ -138,7 +150,10 @@ if [ "$mode" != headless ]; then
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
     xwininfo -name "$caption" >"$work/info" 2>/dev/null
   }
-  wait_until "$LIMIT" window_shown || fail "no window titled $caption after $LIMIT seconds"
+  wait_until "$LIMIT" window_shown || fail "no window titled $caption after $LIMIT seconds; the game's output: \
+$(cat "$work/game.log")
+the server $DISPLAY's windows: $(xwininfo -root -children 2>&1 | grep -E '^ +0x|child')
+the game's display: $(tr '\0' '\n' <"/proc/$gpid/environ" 2>/dev/null | grep '^DISPLAY=')$(game_stacks)"
   if [ "$mode" = xvfb ]; then
     # The game waits while the pointer is put over its window: on a busy
     # machine these few commands can take longer than the first title

@@ -1,6 +1,7 @@
 #include "effects/chain/negation.h"
 
 #include <array>
+#include <cassert>
 #include <bit>
 
 #include "engine/actions/board_posts.h"
@@ -96,7 +97,9 @@ int eff_negated_by_state(const Duel& duel, int player, int zone, u16 card_index)
   return negated ? 1 : 0;
 }
 
-int eff_refresh_negations(Duel& duel) {
+namespace {
+
+int refresh_negations(Duel& duel) {
   const NegationFlags flags = flags_from_cards(duel);
   duel_set_flag(duel, negation_bit::kSpells, flags.spells);
   duel_set_flag(duel, negation_bit::kTraps, flags.traps);
@@ -121,6 +124,29 @@ int eff_refresh_negations(Duel& duel) {
       changed = 1;
     }
   }
+  return changed;
+}
+
+// Whether a refresh leaves the marks and the flags as they are (the debug
+// build checks each one passed over).
+[[maybe_unused]] bool refresh_changes_nothing(Duel& duel) {
+  const ZoneMarks before = zone_marks_of(duel);
+  return refresh_negations(duel) == 0 && zone_marks_of(duel) == before;
+}
+
+}  // namespace
+
+int eff_refresh_negations(Duel& duel) {
+  // Asked on every step, mostly of a board that has not changed since.
+  const bool settled_inputs = duel.census && !duel_zones_may_hold(duel, kSealCard);
+  if (!settled_inputs) return refresh_negations(duel);
+  const ZoneMarks before = zone_marks_of(duel);
+  if (before == duel.negations_settled) {
+    assert(refresh_changes_nothing(duel));
+    return 0;
+  }
+  const int changed = refresh_negations(duel);
+  duel.negations_settled = changed == 0 && zone_marks_of(duel) == before ? before : ZoneMarks{};
   return changed;
 }
 

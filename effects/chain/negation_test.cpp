@@ -4,6 +4,7 @@
 #include "effects/chain/negation.h"
 
 #include "effects/chain/chain_fixture.h"
+#include "engine/state/board_queries.h"
 
 namespace effects::testing {
 namespace {
@@ -119,6 +120,38 @@ TEST_F(NegationTest, TheNegatedFlagFollowsTheNegatorEnteringAndLeavingTheField) 
   EXPECT_EQ(refresh(), 1);
   EXPECT_FALSE(marked(0, 5));
   EXPECT_EQ(flags(), 0u);
+}
+
+// As the rules ask on every step: each refresh in a census of its own, the
+// same board asked again between the changes (passed over), and a change of
+// a flag alone noticed as well as a card coming and going.
+TEST_F(NegationTest, ARefreshOnAnUnchangedBoardChangesNothingAndAChangeIsSeen) {
+  const auto refresh_in_census = [&] {
+    const BoardCensusScope census(duel);
+    const int changed = eff_refresh_negations(duel);
+    pump();
+    return changed;
+  };
+  board.spell(0, 5, kContinuousSpell);
+  board.spell(0, 7, kContinuousTrap);
+  EXPECT_EQ(refresh_in_census(), 0);
+  EXPECT_EQ(refresh_in_census(), 0);
+  board.spell(1, 5, kSpellNegator);
+  EXPECT_EQ(refresh_in_census(), 1);
+  EXPECT_TRUE(marked(0, 5));
+  EXPECT_EQ(refresh_in_census(), 0);
+  EXPECT_EQ(refresh_in_census(), 0);
+  EXPECT_FALSE(marked(0, 7));
+  duel.rec.state.duel_flags |= 1u << negation_bit::kContinuousTrapsThisTurn;
+  EXPECT_EQ(refresh_in_census(), 1);
+  EXPECT_TRUE(marked(0, 7));
+  EXPECT_EQ(refresh_in_census(), 0);
+  zone_clear(duel, 1, 5);
+  duel.rec.state.duel_flags &= ~(1u << negation_bit::kContinuousTrapsThisTurn);
+  EXPECT_EQ(refresh_in_census(), 1);
+  EXPECT_FALSE(marked(0, 5));
+  EXPECT_FALSE(marked(0, 7));
+  EXPECT_EQ(refresh_in_census(), 0);
 }
 
 TEST_F(NegationTest, FlipEffectMonstersAreNegatedOnlyByTheFlipFlag) {

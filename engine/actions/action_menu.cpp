@@ -333,6 +333,7 @@ bool chosen_card_still_there(const Duel& duel) {
 int duel_screen_commands(Duel& duel) {
   DuelRecords& rec = duel.rec;
   rec.screen_link.flags |= screen_link_flag::kCommandsRead;
+  if (rec.screen_commands == 0) return 0;  // no key to jump, move or send with
   const ScreenLink& link = rec.screen_link;
   const BoardPlace place = duel_cursor_keyboard_mode(duel)
                                ? BoardPlace{static_cast<int>(link.cursor_player & 1),

@@ -79,6 +79,7 @@ BoardPlace board_place_of_word(LocationWord word) {
 }
 
 u32 duel_input_commands(const PlayerInput& input) {
+  if (input.actions == 0 && input.buttons == 0) return 0;  // most frames: no key, no button
   u32 commands = 0;
   for (const CommandSource& source : kCommandSources) {
     const bool action = source.action >= 0 && (input.actions & input_action::bit(source.action));

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <span>
+#include <type_traits>
 
 #include "engine/state/card_facts.h"
 
@@ -57,6 +59,9 @@ struct BoardCensus {
   // The card index of each zone (player * 11 + zone) as last counted, and
   // the tables (and their state) its numbers were read from.
   std::array<u16, kZones> indexes{};
+  // The whole card word of each zone as last seen (a new handle alone
+  // changes no count).
+  std::array<CardWord, kZones> words{};
   // Bit player * 11 + zone for each zone that held a card then.
   u32 occupied = 0;
   // The summary of the numbers held then (any number, in the card table or not).
@@ -68,6 +73,30 @@ struct BoardCensus {
   // False when the zones held none of the list's numbers.
   bool may_hold_any(const CardNumberList& list) const { return summaries_meet(summary, list.summary()); }
 };
+
+// What the negation marks are derived from, besides the card tables: each
+// zone's card word, face and flags (and its placement serial, which changes
+// only with the card), the duel's flags and the cards on their
+// way out. A refresh of the marks that changed nothing changes nothing on
+// equal inputs (a seal card's exemptions are read from its links, which
+// these leave out: with one on the board the refresh always runs).
+struct ZoneMarks {
+  static constexpr int kZones = BoardCensus::kZones;
+  const CardFacts* facts = nullptr;  // none: equal to no board
+  // Each zone record's first eight bytes (its card word, placement serial
+  // and face) and its flags.
+  std::array<std::uint64_t, kZones> heads;
+  std::array<std::uint32_t, kZones> flags;
+  std::uint32_t duel_flags = 0;
+  std::uint32_t destroy_mask = 0;
+  std::uint64_t facts_edits = 0;  // wide: the record has no padding
+
+  // Compared as bytes: the record has no padding.
+  friend bool operator==(const ZoneMarks& a, const ZoneMarks& b) { return std::memcmp(&a, &b, sizeof(ZoneMarks)) == 0; }
+};
+static_assert(std::has_unique_object_representations_v<ZoneMarks>);
+
+ZoneMarks zone_marks_of(const Duel& duel);
 
 // Brings the census to the zones as they stand: only the zones whose card
 // changed since the last count are looked up (all of them when the card

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/state/board_lists.h"
 #include "engine/state/card_rules.h"
@@ -273,26 +275,29 @@ void board_census_update(BoardCensus& census, const Duel& duel) {
   if (census.facts != &facts || census.facts_edits != facts.edits()) {
     census.copies.fill(0);
     census.indexes.fill(0);
+    census.words.fill(0);
     census.occupied = 0;
     census.summary = {};
     census.facts = &facts;
     census.facts_edits = facts.edits();
   }
   // Mostly no zone has changed since the last count: one pass without
-  // branches tells.
-  unsigned changed = 0;
+  // branches over the whole card words tells.
+  CardWord changed = 0;
   for (int player = 0; player < 2; ++player) {
     const auto& zones = duel.rec.player(player).zones;
     for (int zone = 0; zone <= kFieldZone; ++zone)
-      changed |= card_word_index(zones[static_cast<std::size_t>(zone)].card) ^
-                 census.indexes[static_cast<std::size_t>(player * (kFieldZone + 1) + zone)];
+      changed |= zones[static_cast<std::size_t>(zone)].card ^
+                 census.words[static_cast<std::size_t>(player * (kFieldZone + 1) + zone)];
   }
   if (changed == 0) return;
   for (int player = 0; player < 2; ++player) {
     const auto& zones = duel.rec.player(player).zones;
     for (int zone = 0; zone <= kFieldZone; ++zone) {
-      u16& counted = census.indexes[static_cast<std::size_t>(player * (kFieldZone + 1) + zone)];
-      const u16 index = card_word_index(zones[static_cast<std::size_t>(zone)].card);
+      const auto at = static_cast<std::size_t>(player * (kFieldZone + 1) + zone);
+      census.words[at] = zones[static_cast<std::size_t>(zone)].card;
+      u16& counted = census.indexes[at];
+      const u16 index = card_word_index(census.words[at]);
       if (index == counted) continue;
       count(counted, -1);
       count(index, +1);
@@ -304,6 +309,25 @@ void board_census_update(BoardCensus& census, const Duel& duel) {
   census.summary = {};
   for (const u16 index : census.indexes)
     if (index != 0) summary_add(census.summary, facts.index_to_number(index));
+}
+
+ZoneMarks zone_marks_of(const Duel& duel) {
+  ZoneMarks marks;
+  for (int player = 0; player < 2; ++player) {
+    const auto& zones = duel.rec.player(player).zones;
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const ZoneRecord& z = zones[static_cast<std::size_t>(zone)];
+      const auto at = static_cast<std::size_t>(player * (kFieldZone + 1) + zone);
+      static_assert(offsetof(ZoneRecord, state) + sizeof(ZoneRecord::state) == sizeof(std::uint64_t));
+      std::memcpy(&marks.heads[at], &z, sizeof(std::uint64_t));
+      marks.flags[at] = z.zone_flags;
+    }
+  }
+  marks.duel_flags = duel.rec.state.duel_flags;
+  marks.destroy_mask = duel.rec.state.destroy_mask;
+  marks.facts = &duel.facts();
+  marks.facts_edits = duel.facts().edits();
+  return marks;
 }
 
 u32 duel_zones_maybe_held(const Duel& duel) {

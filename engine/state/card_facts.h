@@ -53,12 +53,15 @@ class CardFacts {
     printed_[index] = printed;
     ++edits_;
   }
-  void set_monster(u16 index, bool monster) { monster_[index] = monster ? 1 : 0; }
+  void set_monster(u16 index, bool monster) {
+    monster_[index] = monster ? 1 : 0;
+    ++edits_;
+  }
   void set_index(u16 number, u16 index) {
     indexes_[number] = index;
     ++edits_;
   }
-  // Raised by every change of a number or an index: what was derived from
+  // Raised by every change of the tables: what was derived from
   // the tables before is to be derived anew.
   unsigned edits() const { return edits_; }
 

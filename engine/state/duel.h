@@ -54,6 +54,10 @@ struct Duel {
   // What a scope brings up to date and points `census` at: kept between
   // scopes so that each counts only the zones that changed.
   BoardCensus board_census;
+  // The inputs of the negation marks after the last refresh that changed
+  // nothing: a refresh on equal inputs is passed over. Not part of the
+  // duel's state either.
+  ZoneMarks negations_settled{};
 
  private:
   mutable const CardLookup* facts_of_ = nullptr;

@@ -250,17 +250,20 @@ int GameHarness::Run(std::uint32_t frames) {
     SetStreamPlayerFactory([volumes = musicVolumes_] { return std::make_unique<RecordingMusicPlayer>(volumes); });
   }
 
+  stopped_ = false;
   GameRunOptions options;
   options.pauseWhenInactive = false;
   options.beforeFrame = [this, frames](CGame&, std::uint32_t frame) {
-    if (frame >= frames) return false;
+    if (frame >= frames || stopped_) return false;
     const auto [first, last] = script_.equal_range(frame);
     for (auto it = first; it != last; ++it) it->second(*this);
     return true;
   };
   options.afterFrame = [this](CGame& game, std::uint32_t frame) {
     framesRun_ = frame + 1;
-    scenes_.push_back(game.GetSceneManager() ? game.GetSceneManager()->GetCurrentId() : -1);
+    const int scene = game.GetSceneManager() ? game.GetSceneManager()->GetCurrentId() : -1;
+    if (stopScene_ >= 0 && scene == stopScene_ && !scenes_.empty() && scenes_.back() != scene) stopped_ = true;
+    scenes_.push_back(scene);
     if (watch_) watch_(game, frame);
   };
   options.duelRules = duelRules_;

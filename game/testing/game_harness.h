@@ -71,6 +71,9 @@ class GameHarness {
   void Activate(std::uint32_t frame, bool active);
   // Watches the game after each presented frame.
   void AfterFrame(std::function<void(CGame&, std::uint32_t frame)> watch);
+  // Ends the run after the first frame of `scene` entered from another
+  // scene, instead of running on in it until the frame limit.
+  void StopOnEntering(int scene) { stopScene_ = scene; }
 
   // Runs with sound: no "-nosound", the sound system on a silent output, and
   // music played by recording players (see MusicVolumes).
@@ -140,6 +143,8 @@ class GameHarness {
   std::shared_ptr<std::vector<std::int32_t>> musicVolumes_ = std::make_shared<std::vector<std::int32_t>>();
   std::multimap<std::uint32_t, std::function<void(GameHarness&)>> script_;
   std::function<void(CGame&, std::uint32_t)> watch_;
+  int stopScene_ = -1;
+  bool stopped_ = false;
   std::vector<int> boxAnswers_;
   duel_screen::DuelRulesFactory duelRules_;
   std::vector<int> scenes_;
