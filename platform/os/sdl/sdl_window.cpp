@@ -193,6 +193,22 @@ class SdlWindow final : public HostWindow {
     }
   }
 
+  bool WaitForInput(std::uint32_t timeoutMs) override {
+    ReportGone();
+    if (InputPending(0)) return true;
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+      const std::size_t before = pending_.size();
+      SDL_Event event;
+      const Uint32 spent = SDL_GetTicks() - start;
+      if (spent >= timeoutMs) return false;
+      if (!SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs - spent))) continue;
+      if (IsPadPress(event)) return true;
+      Translate(event);
+      if (InputPending(before)) return true;
+    }
+  }
+
   void PostMessage(const Message& message) override {
     SDL_Event event{};
     event.type = PostedEventType();
@@ -356,6 +372,19 @@ class SdlWindow final : public HostWindow {
     if (!Gone() || goneReported_) return;
     goneReported_ = true;
     Push(kMsgClose, 0, 0);
+  }
+
+  // A pad's button pressed or its hat moved: the game reads pads by polling,
+  // so these events are not translated, but they end a wait for input.
+  static bool IsPadPress(const SDL_Event& event) {
+    return event.type == SDL_JOYBUTTONDOWN || event.type == SDL_JOYHATMOTION ||
+           event.type == SDL_CONTROLLERBUTTONDOWN;
+  }
+
+  // Player input waits among the translated messages from `from` on.
+  bool InputPending(std::size_t from) const {
+    return std::any_of(pending_.begin() + static_cast<std::ptrdiff_t>(std::min(from, pending_.size())),
+                       pending_.end(), [](const Message& m) { return IsPlayerInput(m.message); });
   }
 
   bool TakePending(Message& out) {
