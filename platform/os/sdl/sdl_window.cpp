@@ -193,19 +193,30 @@ class SdlWindow final : public HostWindow {
     }
   }
 
+  // Takes SDL's events and looks at each, waiting on the X server's
+  // connection between looks: not SDL's own wait, which wakes its waiting
+  // thread by sending an event to the window, and would then meet a window
+  // another program destroyed with an error of the X server's. Pads are read
+  // by polling, so the connection is left every few milliseconds to look.
   bool WaitForInput(std::uint32_t timeoutMs) override {
-    ReportGone();
+    constexpr Uint32 kPadLookMs = 4;
     if (InputPending(0)) return true;
     const Uint32 start = SDL_GetTicks();
     for (;;) {
+      ReportGone();
       const std::size_t before = pending_.size();
       SDL_Event event;
+      bool pad = false;
+      while (!pad && SDL_PollEvent(&event)) {
+        pad = IsPadPress(event);
+        Translate(event);
+      }
+      if (pad || InputPending(before)) return true;
       const Uint32 spent = SDL_GetTicks() - start;
       if (spent >= timeoutMs) return false;
-      if (!SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs - spent))) continue;
-      if (IsPadPress(event)) return true;
-      Translate(event);
-      if (InputPending(before)) return true;
+      const Uint32 wait = std::min(timeoutMs - spent, kPadLookMs);
+      if (watch_ && !Gone()) watch_->WaitForEvents(wait);
+      else SDL_Delay(wait);
     }
   }
 
