@@ -193,30 +193,27 @@ class SdlWindow final : public HostWindow {
     }
   }
 
-  // Takes SDL's events and looks at each, waiting on the X server's
-  // connection between looks: not SDL's own wait, which wakes its waiting
+  // Looks into SDL's queue without taking anything, waiting on the X
+  // server's connection between looks: events are translated only as they
+  // are taken, since a key's translation moves the keyboard state the owner
+  // reads with each message. (Not SDL's own wait, which wakes its waiting
   // thread by sending an event to the window, and would then meet a window
-  // another program destroyed with an error of the X server's. Pads are read
-  // by polling, so the connection is left every few milliseconds to look.
+  // another program destroyed with an error of the X server's.) Pads are
+  // read by polling, so while one is plugged in the connection is left
+  // every few milliseconds to look.
   bool WaitForInput(std::uint32_t timeoutMs) override {
     constexpr Uint32 kPadLookMs = 4;
     if (InputPending(0)) return true;
     const Uint32 start = SDL_GetTicks();
     for (;;) {
-      ReportGone();
-      const std::size_t before = pending_.size();
-      SDL_Event event;
-      bool pad = false;
-      while (!pad && SDL_PollEvent(&event)) {
-        pad = IsPadPress(event);
-        Translate(event);
-      }
-      if (pad || InputPending(before)) return true;
+      SDL_PumpEvents();
+      if (InputQueued()) return true;
       const Uint32 spent = SDL_GetTicks() - start;
       if (spent >= timeoutMs) return false;
-      const Uint32 wait = std::min(timeoutMs - spent, kPadLookMs);
+      Uint32 wait = timeoutMs - spent;
+      if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) wait = std::min(wait, kPadLookMs);
       if (watch_ && !Gone()) watch_->WaitForEvents(wait);
-      else SDL_Delay(wait);
+      else SDL_Delay(std::min(wait, kPadLookMs));
     }
   }
 
@@ -385,17 +382,24 @@ class SdlWindow final : public HostWindow {
     Push(kMsgClose, 0, 0);
   }
 
-  // A pad's button pressed or its hat moved: the game reads pads by polling,
-  // so these events are not translated, but they end a wait for input.
-  static bool IsPadPress(const SDL_Event& event) {
-    return event.type == SDL_JOYBUTTONDOWN || event.type == SDL_JOYHATMOTION ||
-           event.type == SDL_CONTROLLERBUTTONDOWN;
-  }
-
   // Player input waits among the translated messages from `from` on.
   bool InputPending(std::size_t from) const {
     return std::any_of(pending_.begin() + static_cast<std::ptrdiff_t>(std::min(from, pending_.size())),
                        pending_.end(), [](const Message& m) { return IsPlayerInput(m.message); });
+  }
+
+  // SDL's queue holds a key, typed text, a mouse button or wheel, or a pad's
+  // button or hat (pads are read by polling, but a press ends a wait).
+  static bool InputQueued() {
+    constexpr std::array<std::pair<Uint32, Uint32>, 5> kInput{{{SDL_KEYDOWN, SDL_KEYUP},
+                                                               {SDL_TEXTINPUT, SDL_TEXTINPUT},
+                                                               {SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL},
+                                                               {SDL_JOYHATMOTION, SDL_JOYBUTTONDOWN},
+                                                               {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONDOWN}}};
+    SDL_Event event;
+    return std::any_of(kInput.begin(), kInput.end(), [&](const auto& range) {
+      return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, range.first, range.second) > 0;
+    });
   }
 
   bool TakePending(Message& out) {

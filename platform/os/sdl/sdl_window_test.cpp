@@ -248,6 +248,24 @@ TEST_F(SdlWindowTest, AWaitForInputEndsAtAPressAndKeepsEveryMessage) {
   std::vector<std::uint32_t> taken;
   for (os::Message m; window_->PeekMessage(m);) taken.push_back(m.message);
   EXPECT_EQ(taken, (std::vector<std::uint32_t>{os::kMsgUser, os::kMsgMouseMove, os::kMsgLButtonDown}));
+
+  // Ctrl+Q typed quickly while the game waits: the keyboard state read with
+  // the Q still has Ctrl down, as without the wait.
+  SDL_Event key{};
+  for (const auto [type, code] : {std::pair{SDL_KEYDOWN, SDL_SCANCODE_LCTRL}, std::pair{SDL_KEYDOWN, SDL_SCANCODE_Q},
+                                  std::pair{SDL_KEYUP, SDL_SCANCODE_Q}, std::pair{SDL_KEYUP, SDL_SCANCODE_LCTRL}}) {
+    key.type = type;
+    key.key.keysym.scancode = code;
+    SDL_PushEvent(&key);
+  }
+  EXPECT_TRUE(window_->WaitForInput(1000));
+  os::Message m;
+  ASSERT_TRUE(WaitFor(os::kMsgKeyDown, m));
+  ASSERT_TRUE(WaitFor(os::kMsgKeyDown, m));
+  EXPECT_EQ(m.wParam, 'Q');
+  std::uint8_t state[256];
+  window_->KeyboardState(state);
+  EXPECT_EQ(state[os::kVkControl] & 0x80, 0x80);
 }
 
 TEST_F(SdlWindowTest, ThePositionSetStaysUntilThePlayerMovesThePointer) {
