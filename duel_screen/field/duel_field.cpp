@@ -185,6 +185,7 @@ void CDuelField::DrawFlash(CImage* target) {
   if (m_flash < 0) return;
   const int player = m_flash & 0xFF, zone = (m_flash >> 8) & 0xFF;
   m_flash = -1;
+  ++m_flashedFrames;
   auto* surface = dynamic_cast<CSurface*>(target);
   if (surface == nullptr) return;
   const ScreenPoint p = m_geometry.GetZoneScreenPosRaised(player, zone);

@@ -92,6 +92,8 @@ class CDuelField : public CTask {
   // The glow counter of zone j = 5 x player + zone (0 off, 1-7).
   int GetGlowCounter(int j) const { return static_cast<int>((m_glow >> (3 * j)) & 7); }
   int GetFlashMarker() const { return m_flash; }
+  // How many frames have flashed a zone so far (drawn or run undrawn).
+  int GetFlashedFrames() const { return m_flashedFrames; }
   bool HasWorkingCopy() const { return m_work != nullptr; }
   const CFieldChangeEffect& GetChangeEffect() const { return m_change; }
   CFieldChangeEffect& GetChangeEffect() { return m_change; }
@@ -114,6 +116,7 @@ class CDuelField : public CTask {
   int m_shownKind = 0;
   int m_targetKind = 0;
   int m_flash = -1;
+  int m_flashedFrames = 0;
   std::uint32_t m_glow = 0;
 };
 

@@ -172,8 +172,10 @@ TEST_F(DuelFieldTest, HeldZonesGlowAndAFlashShowsOnlyTheLastZoneAskedFor) {
   EXPECT_EQ(inkAround(first), 0) << "the first flash of the frame is replaced";
   EXPECT_GT(inkAround(second), 200) << "the ring";
   EXPECT_EQ(field->GetFlashMarker(), -1);
+  EXPECT_EQ(field->GetFlashedFrames(), 1);
   Frame();
   EXPECT_EQ(inkAround(second), 0) << "one frame per call";
+  EXPECT_EQ(field->GetFlashedFrames(), 1);
 }
 
 TEST_F(DuelFieldTest, GoldenFrames) {

@@ -10,9 +10,12 @@
 #include <span>
 #include <string>
 
+#include "display/testing/golden_image.h"
+#include "duel_screen/effects/exclusion_effect.h"
 #include "duel_screen/testing/mouse_player.h"
 #include "duel_screen/windows/dialog_fixture.h"
-#include "display/testing/golden_image.h"
+#include "duel_screen/windows/zone_list_window.h"
+#include "engine/flow/card_choice.h"
 #include "shell/save/collection.h"
 #include "tools/duel_sim/duel_sim.h"
 
@@ -34,8 +37,33 @@ constexpr std::array<engine::u16, 7> kScriptedCards = {47, 573, 1018, 1159, 680,
 // monster back from a graveyard in a position its player chooses, and a
 // ritual spell with its ritual monster.
 constexpr std::array<engine::u16, 8> kQuestionCards = {337, 428, 1145, 1146, 1448, 1008, 673, 364};
-// The duels played with them.
-constexpr std::array<std::uint32_t, 3> kQuestionSeeds = {3, 7, 10};
+
+// Cards that take cards out of play, and one whose player points at empty
+// zones: spells that remove cards in the graveyards from play and one that
+// removes a monster of its player's, and a continuous spell that closes two
+// empty monster zones its player points at (a zone under the pointer
+// flashes).
+constexpr std::array<engine::u16, 4> kBanishingCards = {1024, 1011, 1320, 1319};
+
+// The duels played with them, by seed.
+struct ScriptedDuel {
+  std::span<const engine::u16> cards;
+  std::uint32_t seed;
+};
+constexpr std::array<ScriptedDuel, 4> kScriptedDuels = {
+    {{kQuestionCards, 3}, {kQuestionCards, 7}, {kQuestionCards, 10}, {kBanishingCards, 11}}};
+
+// Whether a card going out of play stands between the bars, its glow
+// opening, on the next drawn frame.
+bool ExclusionDrawnNext(const CDuelScene& scene) {
+  constexpr int kShown = 112;
+  const CTaskList& running = scene.GetRunningEffects();
+  for (std::size_t i = 0; i < running.Size(); ++i) {
+    const auto* effect = dynamic_cast<const CExclusionEffect*>(running[i]);
+    if (effect != nullptr && effect->IsAlive() && effect->GetCounter() + CExclusionEffect::kStep == kShown) return true;
+  }
+  return false;
+}
 
 // How many copies of a card a deck may hold (the limit list's, else three).
 int CopyLimit(engine::u16 number) {
@@ -192,37 +220,61 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
   EXPECT_GT(total.responseClicks, 0);
 }
 
-// Duels of a deck whose cards ask the questions a random deck never brings
+// Duels of decks whose cards ask the questions a random deck never brings
 // about: the player plays them with the mouse, answers each request dialog
 // with the pointer, and the frame on which a kind of dialog first shows is
-// compared with a golden picture, as is the first wait for a response.
+// compared with a golden picture, as are the first pick from a zone's list,
+// the first wait for a response, a card going out of play and a zone
+// flashing under the pointer.
 TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt) {
   constexpr int kMostFrames = 60000;
   GoldenHashes goldens(ZANTRI_MOUSE_DIALOG_GOLDENS);
   std::array<bool, 10> captured{};
-  bool waitCaptured = false;
+  bool listCaptured = false, waitCaptured = false, exclusionCaptured = false, flashCaptured = false;
   testing::CScriptedMousePlayer::Counts total;
-  for (const std::uint32_t seed : kQuestionSeeds) {
-    CDuelScene& scene = StartDuel(seed, WithCards(duel_sim::random_deck(duel_sim::cards(), seed, 0), kQuestionCards));
+  for (const ScriptedDuel& scripted : kScriptedDuels) {
+    const std::uint32_t seed = scripted.seed;
+    CDuelScene& scene = StartDuel(seed, WithCards(duel_sim::random_deck(duel_sim::cards(), seed, 0), scripted.cards));
     testing::CScriptedMousePlayer player(seed * 104729ull + 3, 0, Hands());
     int frames = 0;
+    bool flashedBefore = false;
     while (!scene.IsDuelOver() && frames++ < kMostFrames) {
-      // The first frame a kind of dialog stands shown and unanswered, and
-      // the first of a wait for a response, is drawn and kept.
+      // The first frame a kind of dialog or a pick list stands shown and
+      // unanswered, the first of a wait for a response and the first on
+      // which a card going out of play stands between the bars is drawn and
+      // kept.
       std::string shot;
       CDuelComponent* dialog = scene.GetCurrentDialog();
       if (dialog != nullptr && dialog->IsAlive() && dialog->IsShown() && !dialog->IsAnswered()) {
         const int kind = testing::RequestDialogKind(*dialog);
+        const auto* list = dynamic_cast<const CZoneListWindow*>(dialog);
         if (kind >= 0 && !captured[static_cast<std::size_t>(kind)]) {
           captured[static_cast<std::size_t>(kind)] = true;
           shot = "mouse_dialog/kind_" + std::to_string(kind);
+        } else if (list != nullptr && list->GetKind() > engine::kChoiceViewOnly && !listCaptured) {
+          listCaptured = true;
+          shot = "mouse_dialog/zone_list_pick";
         }
       } else if (!waitCaptured && !scene.GetAffectEffect().GetResponders().empty()) {
         waitCaptured = true;
         shot = "mouse_dialog/response_wait";
       }
+      if (shot.empty() && !exclusionCaptured && ExclusionDrawnNext(scene)) {
+        exclusionCaptured = true;
+        shot = "mouse_dialog/exclusion";
+      }
+      // A zone flashes only on the frames the duel asks it to, a few in a
+      // row (under a resting pointer, or on the pick): the frame after an
+      // undrawn one that flashed is drawn, and kept when it flashed too.
+      const bool tryFlash = shot.empty() && !flashCaptured && flashedBefore;
+      const int flashed = scene.GetField().GetFlashedFrames();
       player.Act(scene);
-      if (!Step(!shot.empty())) break;
+      if (!Step(!shot.empty() || tryFlash)) break;
+      flashedBefore = scene.GetField().GetFlashedFrames() > flashed;
+      if (tryFlash && flashedBefore) {
+        flashCaptured = true;
+        shot = "mouse_dialog/zone_flash";
+      }
       if (!shot.empty()) goldens.Check(shot, harness->BackBuffer());
     }
     EXPECT_EQ(harness->Duel().rec.fault.kind, engine::EngineFault::None) << "seed " << seed;
@@ -236,6 +288,9 @@ TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt
   // Every kind of request dialog was answered by the pointer at least once.
   for (std::size_t kind = 0; kind < total.dialogKinds.size(); ++kind)
     EXPECT_GT(total.dialogKinds[kind], 0) << "kind " << kind;
+  EXPECT_TRUE(listCaptured) << "a pick from a zone's list";
+  EXPECT_TRUE(exclusionCaptured) << "a card going out of play";
+  EXPECT_TRUE(flashCaptured) << "a zone flashing under the pointer";
   const std::vector<std::string> failures = goldens.Finish();
   EXPECT_TRUE(failures.empty()) << failures.front();
 }
