@@ -613,6 +613,9 @@ int CGame::Run() {
   FrameTimer timer;
   timer.Init();
   timer.SetFps(static_cast<std::uint32_t>(g_TargetFps));
+  // A press between frames begins the next frame at once: its sound starts
+  // without waiting for the frame's time.
+  if (m_app != nullptr) timer.waitForInput = [this](std::uint32_t ms) { return m_app->window().WaitForInput(ms); };
   m_frameTimer = &timer;
   CLinkedPtr<CFpsOverlay> overlay;
   if (g_ShowFps) overlay.Attach(new CFpsOverlay(&timer));

@@ -174,6 +174,40 @@ TEST_F(MainMenuTest, EscapeBlinksTheQuitRowForSixteenFramesAndEndsTheGame) {
 constexpr std::uint32_t kBlink = 16;
 constexpr std::uint32_t kFade = 8;
 
+// A click between two frames is answered when it comes: the next frame
+// begins at once and asks for the click's sound, without waiting for the
+// frame's time; the frames after keep their times.
+TEST_F(MainMenuTest, AClickBetweenFramesIsAnsweredAtOnce) {
+  std::vector<std::uint32_t> begins;  // the clock at each frame (frames take no time here)
+  std::vector<std::size_t> decides;
+  std::uint32_t pressAt = 0, releaseAt = 0;
+  watch = [&](CGame&, std::uint32_t frame) {
+    begins.push_back(game.Clock().NowMs());
+    decides.push_back(CountSound(EffectRequest(1)));
+    if (frame != kSettled) return;
+    // 10 ms into the wait for the next frame, and let go 30 ms later.
+    pressAt = game.Clock().NowMs() + 10;
+    releaseAt = pressAt + 30;
+    const std::int64_t row = os::PackPoint(kRowX, RowY(0));
+    game.Window()->PostMessageAt(pressAt, {os::kMsgLButtonDown, os::kMkLButton, row});
+    game.Window()->PostMessageAt(releaseAt, {os::kMsgLButtonUp, 0, row});
+  };
+  game.Run(kSettled + 6);
+  ASSERT_EQ(begins.size(), kSettled + 6u);
+  const std::uint32_t frame = kSettled + 1;
+  EXPECT_EQ(begins[frame], pressAt) << "the frame after the press began "
+                                    << begins[frame] - begins[frame - 1] << " ms after the one before";
+  EXPECT_EQ(decides[frame - 1], 0u);
+  EXPECT_EQ(decides[frame], 1u) << "the decide sound in the frame the press began";
+  EXPECT_EQ(seen[frame].state, CMainMenuScene::kStateConfirm);
+  // The release, after the pressed frame's time, begins the next frame too;
+  // the one after comes at its usual time: three frames after the click's
+  // frame, 100 ms (99 with the rounding of the frame length).
+  EXPECT_EQ(begins[frame + 1], releaseAt);
+  EXPECT_GE(begins[frame + 2] - begins[frame - 1], 99u);
+  EXPECT_LE(begins[frame + 2] - begins[frame - 1], 100u);
+}
+
 TEST_F(MainMenuTest, MenusCrossFadeBothWays) {
   // Menu 1, first row: menu 2.
   const std::uint32_t toMenu2 = kSettled;

@@ -56,16 +56,20 @@ void FrameTimer::WaitFrame() {
   }
   fraction = (fraction & 0xFFFFu) + interval;
   const std::uint32_t length = fraction >> 16;
-  const std::uint32_t elapsed = now - expectedTime;
-  if (elapsed < length) {
-    busyTimeTotal += elapsed;
-    busy = elapsed;
+  // Negative while a frame that input began early is still before its time.
+  const auto elapsed = static_cast<std::int32_t>(now - expectedTime);
+  if (elapsed < static_cast<std::int32_t>(length)) {
+    const std::uint32_t worked = elapsed > 0 ? static_cast<std::uint32_t>(elapsed) : 0u;
+    busyTimeTotal += worked;
+    busy = worked;
     late = false;
-    os::Sleep(length - elapsed);
+    if (elapsed < 0) os::Sleep(static_cast<std::uint32_t>(-elapsed));
+    if (waitForInput) waitForInput(length - worked);
+    else os::Sleep(length - worked);
     expectedTime += length;
     return;
   }
-  std::uint32_t lateness = elapsed - length;
+  std::uint32_t lateness = static_cast<std::uint32_t>(elapsed) - length;
   if (lateness >= kStallMs) lateness = 0;
   late = lateness >= 3 * length;
   if (late) ++lateFramesThisSecond;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // The system timer period: a count of users only, since the host clock needs
 // no period. Both answer the period in milliseconds (always 1).
@@ -30,6 +31,14 @@ struct FrameTimer {
   bool late = false;  // the last frame ended at least three frames late
   std::uint32_t lateFramesLastSecond = 0;
   std::uint32_t lateFramesThisSecond = 0;
+
+  // When set, the rest of a frame is spent in it in place of a sleep: it
+  // waits up to the milliseconds given and answers true as soon as the
+  // player's input arrives, which ends the frame's wait, so that the next
+  // frame answers the input at once. Frames keep their times: a frame begun
+  // early still ends at its own time, and the one after it never begins
+  // before that, so no frame period holds two frames.
+  std::function<bool(std::uint32_t ms)> waitForInput;
 
   FrameTimer() { Init(); }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "platform/os/fake/manual_clock.h"
@@ -105,6 +107,44 @@ TEST_F(FrameTimerTest, MeasuredFpsNeedsSixteenFrames) {
   EXPECT_EQ(timer_.MeasuredFps(), 0u);
   RunFrames(40);
   EXPECT_EQ(timer_.MeasuredFps(), 30u);
+}
+
+// Input that arrives while a frame waits ends the wait: the next frame
+// begins when it arrives (or at once when it came during the frame's work).
+// No frame begins before the time of the frame before it, so the rate stays.
+TEST_F(FrameTimerTest, InputEndsTheWaitAndTheFramesKeepTheirTimes) {
+  std::deque<std::uint32_t> inputs;  // the times input arrives, not yet answered
+  timer_.waitForInput = [&](std::uint32_t ms) {
+    const std::uint32_t until = clock_.NowMs() + ms;
+    if (inputs.empty() || inputs.front() >= until) {
+      clock_.Set(until);
+      return false;
+    }
+    clock_.Set(std::max(clock_.NowMs(), inputs.front()));
+    inputs.pop_front();
+    return true;
+  };
+  timer_.SetFps(30);
+  std::vector<std::uint32_t> begins;
+  const auto run = [&](int frames) {
+    begins.clear();
+    for (int i = 0; i < frames; ++i) {
+      begins.push_back(clock_.NowMs());
+      clock_.Advance(5);
+      timer_.WaitFrame();
+    }
+  };
+  run(9);  // frames begin at 100000, 100033, 100066, 100099, ... 100266
+  // Input while frame 9 waits, and again 5 ms later, while frame 10 works.
+  inputs = {100315, 100320};
+  run(6);
+  EXPECT_EQ(begins, (Lengths{100299, 100315, 100333, 100399, 100433, 100466}))
+      << "frame 10 begins at the input, 11 at 10's time, 12 at its own";
+  // Input that never stops: 31 frames still take 29 frame periods or more.
+  timer_.waitForInput = [](std::uint32_t) { return true; };
+  run(31);
+  EXPECT_GE(begins.back() - begins.front(), 966u);
+  EXPECT_LE(begins.back() - begins.front(), 1000u);
 }
 
 TEST(TimerPeriod, CountsItsUsers) {

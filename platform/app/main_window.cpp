@@ -174,6 +174,12 @@ bool CWindow::PumpOne(os::Message& message) {
   return true;
 }
 
+bool CWindow::WaitForInput(std::uint32_t timeoutMs) {
+  if (host_) return host_->WaitForInput(timeoutMs);
+  os::Sleep(timeoutMs);
+  return false;
+}
+
 bool CWindow::WaitAndPumpOne(os::Message& message, std::uint32_t timeoutMs) {
   if (!host_ || !host_->WaitMessage(message, timeoutMs)) return false;
   if (message.message != os::kMsgQuit) Send(message.message, message.wParam, message.lParam);

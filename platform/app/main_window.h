@@ -87,6 +87,9 @@ class CWindow : public CWindowListener {
   bool PumpOne(os::Message& message);
   // Waits for the next message (kWaitForever: without limit) and offers it.
   bool WaitAndPumpOne(os::Message& message, std::uint32_t timeoutMs);
+  // Waits up to timeoutMs, leaving every message queued, for the player's
+  // input (os::HostWindow::WaitForInput); true when it came.
+  bool WaitForInput(std::uint32_t timeoutMs);
   // Offers a message to the listeners at once, as if the host had sent it.
   std::int64_t Send(std::uint32_t message, std::uint64_t wParam = 0, std::int64_t lParam = 0);
   // Queues a message behind the waiting ones; safe from any thread.

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/clock.h"
+
 namespace os {
 
 // Message numbers.
@@ -77,6 +79,26 @@ inline std::int64_t PackKeyParam(std::uint8_t scanCode, bool extended, bool wasD
   if (isUp) v |= 1u << 31;
   return static_cast<std::int64_t>(v);
 }
+// Messages of the player's own doing that a game answers at once: keys,
+// typed text, mouse buttons and the wheel (a pointer's move is not one).
+inline bool IsPlayerInput(std::uint32_t message) {
+  switch (message) {
+    case kMsgKeyDown:
+    case kMsgKeyUp:
+    case kMsgChar:
+    case kMsgSysKeyDown:
+    case kMsgSysKeyUp:
+    case kMsgLButtonDown:
+    case kMsgLButtonUp:
+    case kMsgRButtonDown:
+    case kMsgRButtonUp:
+    case kMsgMButtonDown:
+    case kMsgMButtonUp:
+    case kMsgMouseWheel: return true;
+    default: return false;
+  }
+}
+
 inline std::uint8_t KeyParamScanCode(std::int64_t lParam) { return static_cast<std::uint8_t>((lParam >> 16) & 0xFF); }
 inline bool KeyParamExtended(std::int64_t lParam) { return ((lParam >> 24) & 1) != 0; }
 
@@ -146,6 +168,14 @@ class HostWindow {
   virtual bool WaitMessage(Message& out, std::uint32_t timeoutMs) = 0;
   // Queues a message behind the waiting ones; safe from any thread.
   virtual void PostMessage(const Message& message) = 0;
+  // Waits up to timeoutMs for the player's input (IsPlayerInput, or a pad's
+  // button or hat) without taking any message: whatever arrives meanwhile
+  // waits for PeekMessage in its order. True as soon as such input is
+  // waiting, false when the time ran out. The default only sleeps.
+  virtual bool WaitForInput(std::uint32_t timeoutMs) {
+    Sleep(timeoutMs);
+    return false;
+  }
 
   // The system pointer over the client area, in client coordinates. After
   // SetCursorPos, CursorPos answers the position set until the player moves

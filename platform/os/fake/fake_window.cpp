@@ -25,6 +25,7 @@ void FakeWindow::Destroy() {
 
 bool FakeWindow::PeekMessage(Message& out) {
   std::lock_guard<std::mutex> lock(mutex_);
+  QueueArrived();
   if (queue_.empty()) return false;
   out = queue_.front();
   queue_.pop_front();
@@ -33,6 +34,7 @@ bool FakeWindow::PeekMessage(Message& out) {
 
 bool FakeWindow::WaitMessage(Message& out, std::uint32_t timeoutMs) {
   std::unique_lock<std::mutex> lock(mutex_);
+  QueueArrived();
   auto ready = [this] { return !queue_.empty(); };
   if (timeoutMs == kWaitForever) {
     arrived_.wait(lock, ready);
@@ -50,6 +52,41 @@ void FakeWindow::PostMessage(const Message& message) {
     queue_.push_back(message);
   }
   arrived_.notify_all();
+}
+
+void FakeWindow::PostMessageAt(std::uint32_t atMs, const Message& message) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto later = std::upper_bound(timed_.begin(), timed_.end(), atMs,
+                                      [](std::uint32_t at, const Timed& t) { return at < t.atMs; });
+  timed_.insert(later, Timed{atMs, message});
+}
+
+void FakeWindow::QueueArrived() {
+  const std::uint32_t now = TickCount();
+  auto due = timed_.begin();
+  for (; due != timed_.end() && static_cast<std::int32_t>(now - due->atMs) >= 0; ++due) queue_.push_back(due->message);
+  timed_.erase(timed_.begin(), due);
+}
+
+bool FakeWindow::WaitForInput(std::uint32_t timeoutMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  QueueArrived();
+  auto waiting = [this] {
+    return std::any_of(queue_.begin(), queue_.end(), [](const Message& m) { return IsPlayerInput(m.message); });
+  };
+  if (waiting()) return true;
+  const std::uint32_t now = TickCount();
+  std::uint32_t wait = timeoutMs;
+  for (const Timed& t : timed_) {
+    if (!IsPlayerInput(t.message.message)) continue;
+    wait = std::min(wait, t.atMs - now);
+    break;
+  }
+  lock.unlock();
+  Sleep(wait);
+  lock.lock();
+  QueueArrived();
+  return waiting();
 }
 
 std::size_t FakeWindow::waitingMessages() const {

@@ -36,6 +36,12 @@ class FakeWindow final : public HostWindow {
   bool PeekMessage(Message& out) override;
   bool WaitMessage(Message& out, std::uint32_t timeoutMs) override;
   void PostMessage(const Message& message) override;
+  // Waits on the process clock (a manual clock moves by the time waited) for
+  // input waiting or arriving at its time (PostMessageAt).
+  bool WaitForInput(std::uint32_t timeoutMs) override;
+  // Queues a message when the clock reaches atMs: input that arrives while
+  // the program waits. Taking and waiting look at the clock.
+  void PostMessageAt(std::uint32_t atMs, const Message& message);
 
   void ShowCursor(bool show) override { cursorShown_ = show; }
   Point CursorPos() const override { return cursor_; }
@@ -115,6 +121,13 @@ class FakeWindow final : public HostWindow {
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<Message> queue_;
+  struct Timed {
+    std::uint32_t atMs;
+    Message message;
+  };
+  std::vector<Timed> timed_;  // in the order of their times
+  // Moves the timed messages whose time has come to the queue (lock held).
+  void QueueArrived();
 };
 
 // Answers message boxes from a script for the lifetime of the object, and

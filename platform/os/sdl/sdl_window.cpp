@@ -193,6 +193,30 @@ class SdlWindow final : public HostWindow {
     }
   }
 
+  // Looks into SDL's queue without taking anything, waiting on the X
+  // server's connection between looks: events are translated only as they
+  // are taken, since a key's translation moves the keyboard state the owner
+  // reads with each message. (Not SDL's own wait, which wakes its waiting
+  // thread by sending an event to the window, and would then meet a window
+  // another program destroyed with an error of the X server's.) Pads are
+  // read by polling, so while one is plugged in the connection is left
+  // every few milliseconds to look.
+  bool WaitForInput(std::uint32_t timeoutMs) override {
+    constexpr Uint32 kPadLookMs = 4;
+    if (InputPending(0)) return true;
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+      SDL_PumpEvents();
+      if (InputQueued()) return true;
+      const Uint32 spent = SDL_GetTicks() - start;
+      if (spent >= timeoutMs) return false;
+      Uint32 wait = timeoutMs - spent;
+      if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) wait = std::min(wait, kPadLookMs);
+      if (watch_ && !Gone()) watch_->WaitForEvents(wait);
+      else SDL_Delay(std::min(wait, kPadLookMs));
+    }
+  }
+
   void PostMessage(const Message& message) override {
     SDL_Event event{};
     event.type = PostedEventType();
@@ -356,6 +380,26 @@ class SdlWindow final : public HostWindow {
     if (!Gone() || goneReported_) return;
     goneReported_ = true;
     Push(kMsgClose, 0, 0);
+  }
+
+  // Player input waits among the translated messages from `from` on.
+  bool InputPending(std::size_t from) const {
+    return std::any_of(pending_.begin() + static_cast<std::ptrdiff_t>(std::min(from, pending_.size())),
+                       pending_.end(), [](const Message& m) { return IsPlayerInput(m.message); });
+  }
+
+  // SDL's queue holds a key, typed text, a mouse button or wheel, or a pad's
+  // button or hat (pads are read by polling, but a press ends a wait).
+  static bool InputQueued() {
+    constexpr std::array<std::pair<Uint32, Uint32>, 5> kInput{{{SDL_KEYDOWN, SDL_KEYUP},
+                                                               {SDL_TEXTINPUT, SDL_TEXTINPUT},
+                                                               {SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL},
+                                                               {SDL_JOYHATMOTION, SDL_JOYBUTTONDOWN},
+                                                               {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONDOWN}}};
+    SDL_Event event;
+    return std::any_of(kInput.begin(), kInput.end(), [&](const auto& range) {
+      return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, range.first, range.second) > 0;
+    });
   }
 
   bool TakePending(Message& out) {

@@ -222,6 +222,52 @@ TEST_F(SdlWindowTest, SidewaysScrollingPostsNoWheelMessage) {
   EXPECT_EQ(static_cast<std::int16_t>((m.wParam >> 16) & 0xFFFF), -120) << "the sideways event left no message";
 }
 
+// A wait for input ends when a press comes, not when other messages do, and
+// takes nothing: every message is still there for the owner, in its order.
+TEST_F(SdlWindowTest, AWaitForInputEndsAtAPressAndKeepsEveryMessage) {
+  window_->PostMessage({os::kMsgUser, 1, 0});
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  SDL_PushEvent(&motion);
+  EXPECT_FALSE(window_->WaitForInput(30)) << "a posted message and a pointer move are no input";
+
+  const Uint32 start = SDL_GetTicks();
+  std::thread presser([] {
+    SDL_Delay(20);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&press);
+  });
+  const bool pressed = window_->WaitForInput(20000);
+  presser.join();
+  EXPECT_TRUE(pressed);
+  EXPECT_LT(SDL_GetTicks() - start, 10000u) << "the press ended the wait";
+  EXPECT_TRUE(window_->WaitForInput(1000)) << "the press is still waiting";
+
+  std::vector<std::uint32_t> taken;
+  for (os::Message m; window_->PeekMessage(m);) taken.push_back(m.message);
+  EXPECT_EQ(taken, (std::vector<std::uint32_t>{os::kMsgUser, os::kMsgMouseMove, os::kMsgLButtonDown}));
+
+  // Ctrl+Q typed quickly while the game waits: the keyboard state read with
+  // the Q still has Ctrl down, as without the wait.
+  SDL_Event key{};
+  for (const auto [type, code] : {std::pair{SDL_KEYDOWN, SDL_SCANCODE_LCTRL}, std::pair{SDL_KEYDOWN, SDL_SCANCODE_Q},
+                                  std::pair{SDL_KEYUP, SDL_SCANCODE_Q}, std::pair{SDL_KEYUP, SDL_SCANCODE_LCTRL}}) {
+    key.type = type;
+    key.key.keysym.scancode = code;
+    SDL_PushEvent(&key);
+  }
+  EXPECT_TRUE(window_->WaitForInput(1000));
+  os::Message m;
+  ASSERT_TRUE(WaitFor(os::kMsgKeyDown, m));
+  ASSERT_TRUE(WaitFor(os::kMsgKeyDown, m));
+  EXPECT_EQ(m.wParam, 'Q');
+  std::uint8_t state[256];
+  window_->KeyboardState(state);
+  EXPECT_EQ(state[os::kVkControl] & 0x80, 0x80);
+}
+
 TEST_F(SdlWindowTest, ThePositionSetStaysUntilThePlayerMovesThePointer) {
   SDL_Window* sdlWindow = SDL_GetWindowFromID(1);
   ASSERT_NE(sdlWindow, nullptr);

@@ -5,6 +5,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #endif
 
 #include <algorithm>
@@ -156,6 +157,11 @@ namespace {
 
 }  // namespace
 
+void X11WindowWatch::WaitForEvents(std::uint32_t ms) const {
+  pollfd connection{ConnectionNumber(state_->display), POLLIN, 0};
+  poll(&connection, 1, static_cast<int>(ms));
+}
+
 bool X11WindowWatch::FullScreenOffered() const {
   if (state_->gone) return false;
   Display* display = state_->display;
@@ -194,6 +200,7 @@ bool X11WindowWatch::Gone() const { return false; }
 void X11WindowWatch::Notice(const SDL_Event&) {}
 bool X11WindowWatch::PointerInWindow(Point*) const { return false; }
 bool X11WindowWatch::FullScreenOffered() const { return true; }
+void X11WindowWatch::WaitForEvents(std::uint32_t ms) const { SDL_Delay(ms); }
 
 #endif
 

@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/os/window.h"
@@ -50,6 +51,9 @@ class X11WindowWatch {
   // The pointer relative to the window's client area as the X server has it
   // now, in window pixels; false when it cannot be asked (window gone).
   bool PointerInWindow(Point* at) const;
+  // Waits up to `ms` for the X server to send anything (an event, an
+  // answer); returns at once when something is already unread.
+  void WaitForEvents(std::uint32_t ms) const;
   // True when a window manager runs that offers full screen to windows.
   bool FullScreenOffered() const;
 
