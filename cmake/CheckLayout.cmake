@@ -30,8 +30,7 @@ set(known_circles
   "display/direct_draw, display/display, display/frame_hook, display/surface"
   "engine/actions/action_menu, engine/actions/chain, engine/actions/pointer_actions, engine/actions/summon"
   "engine/flow/duel_flow, engine/flow/event_queue, engine/flow/net"
-  "engine/state/board_lists, engine/state/board_queries, engine/state/card_rules, engine/state/card_stats, engine/state/zone_links"
-  "game/game, game/scene_factory, game/screens/bust_up/bust_up_scene, game/screens/duel_hooks, game/screens/ending_scene, game/screens/janken_scene, game/screens/main_menu_scene, game/screens/match_end/match_end_scene, game/screens/tutorial/tutorial_scene, game/title_scene")
+  "engine/state/board_lists, engine/state/board_queries, engine/state/card_rules, engine/state/card_stats, engine/state/zone_links")
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()

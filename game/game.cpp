@@ -33,6 +33,9 @@
 
 CGame* g_Game = nullptr;
 
+CGameServices* GameServices() { return g_Game; }
+CGameServices* GameOf(const CScene& scene) { return scene.GetGame(); }
+
 namespace {
 
 constexpr int kScreenWidth = 800;

@@ -37,6 +37,7 @@
 #include "shell/save/save_archive.h"
 #include "shell/save/save_archive_shell.h"
 #include "shell/save/system_file.h"
+#include "game/game_services.h"
 #include "game/screens/duel_hooks.h"
 
 class CGame;
@@ -127,7 +128,7 @@ struct GameRunOptions {
 };
 void SetGameRunOptions(GameRunOptions options);
 
-class CGame : public CThreadRoot, public CWindowListener {
+class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
  public:
   CGame();
   ~CGame() override;
@@ -142,49 +143,34 @@ class CGame : public CThreadRoot, public CWindowListener {
   std::int32_t OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
                                std::int64_t lParam) override;
 
-  // Prepares the next duel (the decks into the deck slots, the setup record)
-  // before the duel scene is made: 0, or the failing file operation's code.
-  int SetupDuel(int mode, std::string_view path);
-  // The CPU deck of the player's CPU level and full mode, drawn with the
-  // shell's generator.
-  std::string CpuDeckPath();
+  int SetupDuel(int mode, std::string_view path) override;
+  std::string CpuDeckPath() override;
   // What the duel scene borrows from the game for its life.
   duel_screen::DuelSceneParts MakeDuelSceneParts();
   // What the LAN connect scene borrows from the game.
   LanConnectParts MakeLanConnectParts();
 
-  // Depth 0 windowed, 16 (or any other value), 24, 32 full screen, falling
-  // back to deeper modes and at last to the window.
-  void SetDisplayMode(int depth);
+  void SetDisplayMode(int depth) override;
 
   void SetApplication(CApplication* app) { m_app = app; }
-  CApplication* GetApplication() const { return m_app; }
+  CApplication* GetApplication() const override { return m_app; }
   CDisplay& GetDisplay() { return m_display; }
-  CStage* GetStage() { return &m_stage; }
+  CStage* GetStage() override { return &m_stage; }
   RegistryStore* GetRegistry() { return &m_registry; }
-  SaveArchive* GetSaveArchive() { return &m_saveArchive; }
-  // Loads the player's own deck file into slot 0 and checks it against the
-  // deck rules (SaveArchive::LoadDeckFileChecked): 0 when it can be played.
-  int LoadOwnDeckChecked();
-  // Writes deck slot 0 as the player's own deck file: 0, or the file
-  // layer's code.
-  int WriteOwnDeck();
+  SaveArchive* GetSaveArchive() override { return &m_saveArchive; }
+  int LoadOwnDeckChecked() override;
+  int WriteOwnDeck() override;
   CMenuCommandListener& GetMenuCommands() { return m_menuCommands; }
   engine::ShellPort& GetShellPort() { return m_duelShell; }
-  engine::Duel& GetDuel() { return *m_duel; }
-  engine::DuelSetupRecord& GetDuelSetup() { return m_duelSetup; }
+  engine::Duel& GetDuel() override { return *m_duel; }
+  engine::DuelSetupRecord& GetDuelSetup() override { return m_duelSetup; }
   CLanSession& GetLanSession() { return m_lanSession; }
-  // True once after a replay from a file ended before its duel did (its log
-  // ran out or did not fit the board): the menu then says it could not be
-  // played.
-  bool TakeReplayCutShort() { return std::exchange(m_replayCutShort, false); }
+  bool TakeReplayCutShort() override { return std::exchange(m_replayCutShort, false); }
   bool IsActive() const { return m_active; }
-  // The common data folder (program path, no trailing separator), known
-  // after start-up step 2.
-  const std::string& GetCommonFolder() const { return m_commonFolder; }
+  const std::string& GetCommonFolder() const override { return m_commonFolder; }
   // During Run: the scene manager, the frame timer, the overlay (null
   // without one).
-  CSceneManager* GetSceneManager() const { return m_sceneManager; }
+  CSceneManager* GetSceneManager() const override { return m_sceneManager; }
   const FrameTimer* GetFrameTimer() const { return m_frameTimer; }
   CFpsOverlay* GetFpsOverlay() const { return m_fpsOverlay; }
 

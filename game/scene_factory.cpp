@@ -9,7 +9,7 @@
 #include "lan/connect/lan_connect_scene.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
-#include "game/game.h"
+#include "game/game_services.h"
 #include "game/movie_scene.h"
 #include "game/title_scene.h"
 #include "game/screens/bust_up/bust_up_scene.h"
@@ -23,14 +23,13 @@ namespace {
 
 std::unique_ptr<CScene> MakeCardList(int) {
   auto scene = std::make_unique<CCardListScene>();
-  if (g_Game != nullptr) scene->SetStage(g_Game->GetStage());
+  if (CGameServices* game = GameServices()) scene->SetStage(game->GetStage());
   return scene;
 }
 
 std::unique_ptr<CScene> MakeDeckEdit(int) {
   auto scene = std::make_unique<CDeckEditScene>();
-  if (g_Game != nullptr) {
-    CGame* game = g_Game;
+  if (CGameServices* game = GameServices()) {
     scene->SetStage(game->GetStage());
     scene->SetOwnDeckFile({[game] { return game->LoadOwnDeckChecked(); }, [game] { return game->WriteOwnDeck(); }});
   }
@@ -39,8 +38,7 @@ std::unique_ptr<CScene> MakeDeckEdit(int) {
 
 std::unique_ptr<CScene> MakeDeckSwap(int) {
   auto scene = std::make_unique<CDeckSwapScene>();
-  if (g_Game != nullptr) {
-    CGame* game = g_Game;
+  if (CGameServices* game = GameServices()) {
     scene->SetStage(game->GetStage());
     scene->SetNextDuel([game] { return game->SetupDuel(engine::SETUP_MATCH_NEXT_ROUND, ""); });
   }

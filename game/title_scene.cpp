@@ -6,7 +6,7 @@
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
-#include "game/game.h"
+#include "game/game_services.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 #include "shell/sound/sound_requests.h"
@@ -66,7 +66,7 @@ int CTitleScene::Frame(CImage* target) {
     return 1;
   }
   const FadeStep step = FadeAt(t);
-  CStage* stage = GetGame() != nullptr ? GetGame()->GetStage() : nullptr;
+  CStage* stage = GameOf(*this) != nullptr ? GameOf(*this)->GetStage() : nullptr;
   if (stage == nullptr) {
     DrawFadedWhole(target, picture, step.level);
     return 0;

@@ -5,7 +5,7 @@
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
-#include "game/game.h"
+#include "game/game_services.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 
@@ -65,7 +65,7 @@ int CEndingScene::Frame(CImage* target) {
     if (rows.twice) target->DrawOpaque(rider, number / 1000, rows.second);
   }
   if (g_Mouse != nullptr && g_Mouse->RightPressed()) {
-    CStage* stage = GetGame() != nullptr ? GetGame()->GetStage() : nullptr;
+    CStage* stage = GameOf(*this) != nullptr ? GameOf(*this)->GetStage() : nullptr;
     if (stage != nullptr) {
       ReplaceWithTransition(*this, *stage, target, kEffectLeave, SCENE_MAIN_MENU);
     } else if (CSceneManager* manager = GetManager()) {

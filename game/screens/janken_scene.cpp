@@ -17,7 +17,7 @@
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
 #include "shell/cursor/cursor_layer.h"
-#include "game/game.h"
+#include "game/game_services.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 #include "shell/language/language.h"
@@ -107,7 +107,7 @@ void CJankenScene::Enter() {
   if (g_Input != nullptr) g_Input->Lock();
   if (g_Mouse != nullptr) g_Mouse->Lock();
   if (m_parts.setup == nullptr) {
-    if (CGame* game = GetGame()) {
+    if (CGameServices* game = GameOf(*this)) {
       m_parts.setup = &game->GetDuelSetup();
       m_parts.duel = &game->GetDuel();
       m_parts.stage = game->GetStage();

@@ -15,7 +15,7 @@
 #include "shell/core/stage.h"
 #include "shell/core/task.h"
 #include "shell/cursor/cursor_layer.h"
-#include "game/game.h"
+#include "game/game_services.h"
 #include "game/title_scene.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
@@ -509,7 +509,7 @@ void CMainMenuScene::ActOnOption() {
     case kOptionFull24:
     case kOptionFull32: {
       constexpr std::array<int, 5> kDepths = {0, 16, 16, 24, 32};
-      if (GetGame() != nullptr) GetGame()->SetDisplayMode(kDepths[static_cast<std::size_t>(m_item - kOptionWindow)]);
+      if (CGameServices* game = GameOf(*this)) game->SetDisplayMode(kDepths[static_cast<std::size_t>(m_item - kOptionWindow)]);
       break;
     }
     case kOptionFullModeOn:
@@ -541,7 +541,7 @@ void CMainMenuScene::LeaveOptions(CImage* target) {
   });
   if (volume == 0) CloseSound();
   m_leavingOptions = false;
-  if (GetGame() != nullptr && GetGame()->LoadOwnDeckChecked() != 0) {
+  if (GameOf(*this) != nullptr && GameOf(*this)->LoadOwnDeckChecked() != 0) {
     g_DeckEditReturnScene = SCENE_MAIN_MENU;
     LeaveTo(target, kEffectDeckEdit, SCENE_DECK_EDIT);
     return;
@@ -586,7 +586,7 @@ void CMainMenuScene::RunOptions(CImage* target) {
 // first, then rock-paper-scissors; an own deck that breaks the rules is sent
 // to deck construction.
 void CMainMenuScene::StartCpuDuel(CImage* target, int mode) {
-  CGame* game = GetGame();
+  CGameServices* game = GameOf(*this);
   const int result = game != nullptr ? game->SetupDuel(mode, game->CpuDeckPath()) : 1;
   if (result != 0) {
     g_DeckEditReturnScene = SCENE_MAIN_MENU;
@@ -604,14 +604,14 @@ bool CMainMenuScene::TryDemoDuel(CImage* target) {
   if (g_Input->GetIdleCounter() <= kDemoIdleFrames || g_Mouse->GetIdleCounter() <= kDemoIdleFrames) return false;
   if (m_timer < kDemoTimer) return false;
   m_timer -= kDemoRetry;
-  CGame* game = GetGame();
+  CGameServices* game = GameOf(*this);
   if (game == nullptr || game->SetupDuel(engine::SETUP_TWO_CPU, game->CpuDeckPath()) != 0) return false;
   LeaveTo(target, kEffectScreen, SCENE_DUEL);
   return true;
 }
 
 void CMainMenuScene::LeaveTo(CImage* target, std::int32_t effectId, int sceneId) {
-  CStage* stage = GetGame() != nullptr ? GetGame()->GetStage() : nullptr;
+  CStage* stage = GameOf(*this) != nullptr ? GameOf(*this)->GetStage() : nullptr;
   if (stage != nullptr) {
     ReplaceWithTransition(*this, *stage, target, effectId, sceneId);
   } else if (CSceneManager* manager = GetManager()) {
@@ -667,14 +667,16 @@ void CMainMenuScene::Dispatch(CImage* target) {
       LeaveTo(target, kEffectScreen, SCENE_TUTORIAL);
       break;
     case kItemQuit:
-      if (GetGame() != nullptr && GetGame()->GetApplication() != nullptr) GetGame()->GetApplication()->RequestStop();
+      if (CGameServices* game = GameOf(*this); game != nullptr && game->GetApplication() != nullptr) {
+        game->GetApplication()->RequestStop();
+      }
       m_item = -1;
       break;
     case kItemLanMenu:
       ChangeState(kStateFade23, kStateMenu3);
       break;
     case kItemLanOwn:
-      if (GetGame() != nullptr && GetGame()->LoadOwnDeckChecked() != 0) {
+      if (GameOf(*this) != nullptr && GameOf(*this)->LoadOwnDeckChecked() != 0) {
         g_DeckEditReturnScene = SCENE_LAN_CONNECT;
         LeaveTo(target, kEffectScreen, SCENE_DECK_EDIT);
       } else {
@@ -733,7 +735,7 @@ void CMainMenuScene::RunReplaySelector(CImage* target) {
     m_item = -1;
     return;
   }
-  CGame* game = GetGame();
+  CGameServices* game = GameOf(*this);
   const int result = game != nullptr ? game->SetupDuel(engine::SETUP_REPLAY_FILE, path) : 1;
   if (result == 0) {
     LeaveTo(target, kEffectReplay, SCENE_DUEL);
@@ -796,7 +798,7 @@ int CMainMenuScene::Frame(CImage* target) {
         GlideToFirstItem(kStateMenu1);
         // A replay that stopped before its duel's end: the replays' menu,
         // with the warning a replay that cannot be played gets.
-        if (GetGame() != nullptr && GetGame()->TakeReplayCutShort()) {
+        if (GameOf(*this) != nullptr && GameOf(*this)->TakeReplayCutShort()) {
           ChangeState(kStateConfirm);
           OpenWarning(kTextReplayNotPlayed, kWaitReplayWarning);
         }

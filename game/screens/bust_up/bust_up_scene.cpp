@@ -9,7 +9,7 @@
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
-#include "game/game.h"
+#include "game/game_services.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 #include "game/screens/bust_up/bust_up_tasks.h"
@@ -23,7 +23,8 @@ constexpr std::uint32_t kPortraitGroups = TASK_GROUP_SCREEN | TASK_GROUP_OVERLAY
 }
 
 int CBustUpScene::MatchResult() {
-  return g_Game != nullptr ? static_cast<int>(g_Game->GetDuelSetup().match.result) : engine::MATCH_NONE;
+  CGameServices* game = GameServices();
+  return game != nullptr ? static_cast<int>(game->GetDuelSetup().match.result) : engine::MATCH_NONE;
 }
 
 void CBustUpScene::Enter() {
@@ -32,7 +33,7 @@ void CBustUpScene::Enter() {
   if (g_Mouse != nullptr) g_Mouse->Lock();
   bust_up::PortraitContext context;
   context.curtain = duel_screen::ActiveDuelCurtain();
-  context.stage = GetGame() != nullptr ? GetGame()->GetStage() : nullptr;
+  context.stage = GameOf(*this) != nullptr ? GameOf(*this)->GetStage() : nullptr;
   if (g_PortraitMode == kPortraitAfterMatch) {
     m_tasks.Add(new bust_up::CResultPortrait(context, MatchResult()));
   } else {
@@ -49,7 +50,7 @@ int CBustUpScene::Frame(CImage* target) {
   // A next scene that is this one, or none, goes to the main menu.
   const int next =
       IsSceneId(g_PortraitNextScene) && g_PortraitNextScene != SCENE_BUSTUP ? g_PortraitNextScene : SCENE_MAIN_MENU;
-  CStage* stage = GetGame() != nullptr ? GetGame()->GetStage() : nullptr;
+  CStage* stage = GameOf(*this) != nullptr ? GameOf(*this)->GetStage() : nullptr;
   if (stage != nullptr) {
     ReplaceWithTransition(*this, *stage, target, kLeaveEffect, next);
   } else if (CSceneManager* manager = GetManager()) {

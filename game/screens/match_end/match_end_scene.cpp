@@ -14,7 +14,7 @@
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
-#include "game/game.h"
+#include "game/game_services.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 #include "shell/save/collection.h"
@@ -43,7 +43,7 @@ void CMatchEndScene::Enter() {
   // The click that ended the duel does nothing here.
   if (g_Input != nullptr) g_Input->Lock();
   if (g_Mouse != nullptr) g_Mouse->Lock();
-  if (CGame* game = GetGame()) {
+  if (CGameServices* game = GameOf(*this)) {
     m_duel = &game->GetDuel();
     m_setup = &game->GetDuelSetup();
   }
@@ -78,7 +78,7 @@ int CMatchEndScene::Frame(CImage* target) {
   ++m_count;
   if (m_left) return 0;
   UpdateTasks(TASK_GROUP_SCREEN);
-  CStage* stage = GetGame() != nullptr ? GetGame()->GetStage() : nullptr;
+  CStage* stage = GameOf(*this) != nullptr ? GameOf(*this)->GetStage() : nullptr;
   if (CImage* closed = stage != nullptr ? stage->GetLayer(kStageNewScreenLayer) : nullptr) target->Blt(closed, 0, 0);
   DrawTasks(target, TASK_GROUP_SCREEN);
   return 0;
@@ -145,7 +145,7 @@ void CMatchEndScene::RunSelector() {
 }
 
 int CMatchEndScene::WriteReplay(const std::string& path) {
-  CGame* game = GetGame();
+  CGameServices* game = GameOf(*this);
   if (game == nullptr || m_setup == nullptr || g_InstallIdentity == nullptr) return 1;
   ReplayHeader header;
   header.format_version = static_cast<std::uint32_t>(m_setup->version);
@@ -216,7 +216,7 @@ void CMatchEndScene::Leave(CImage* target) {
   m_left = true;
   LanClose();
   const int next = NextScene();
-  CStage* stage = GetGame() != nullptr ? GetGame()->GetStage() : nullptr;
+  CStage* stage = GameOf(*this) != nullptr ? GameOf(*this)->GetStage() : nullptr;
   if (stage != nullptr) {
     ReplaceWithTransition(*this, *stage, target, kLeaveEffect, next);
   } else if (CSceneManager* manager = GetManager()) {

@@ -11,7 +11,7 @@
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
 #include "shell/cursor/cursor_layer.h"
-#include "game/game.h"
+#include "game/game_services.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 #include "shell/sound/sound_requests.h"
@@ -121,7 +121,7 @@ void CTutorialScene::Choose(CImage* target) {
   }
   // A lesson waits until its explanation has been read out.
   if (m_popup.IsBusy()) return;
-  CGame* game = GetGame();
+  CGameServices* game = GameOf(*this);
   if (game == nullptr || game->SetupDuel(engine::SETUP_TUTORIAL, LessonPath(m_item)) != 0) {
     // A lesson that does not load keeps the menu.
     PlaySound(kUnableSound);
@@ -132,7 +132,7 @@ void CTutorialScene::Choose(CImage* target) {
 
 void CTutorialScene::LeaveTo(CImage* target, std::int32_t effectId, int sceneId) {
   m_left = true;
-  CStage* stage = GetGame() != nullptr ? GetGame()->GetStage() : nullptr;
+  CStage* stage = GameOf(*this) != nullptr ? GameOf(*this)->GetStage() : nullptr;
   if (stage != nullptr) {
     ReplaceWithTransition(*this, *stage, target, effectId, sceneId);
   } else if (CSceneManager* manager = GetManager()) {
