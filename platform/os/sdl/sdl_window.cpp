@@ -203,7 +203,7 @@ class SdlWindow final : public HostWindow {
   // every few milliseconds to look.
   bool WaitForInput(std::uint32_t timeoutMs) override {
     constexpr Uint32 kPadLookMs = 4;
-    if (InputPending(0)) return true;
+    if (InputPending()) return true;
     const Uint32 start = SDL_GetTicks();
     for (;;) {
       SDL_PumpEvents();
@@ -382,10 +382,9 @@ class SdlWindow final : public HostWindow {
     Push(kMsgClose, 0, 0);
   }
 
-  // Player input waits among the translated messages from `from` on.
-  bool InputPending(std::size_t from) const {
-    return std::any_of(pending_.begin() + static_cast<std::ptrdiff_t>(std::min(from, pending_.size())),
-                       pending_.end(), [](const Message& m) { return IsPlayerInput(m.message); });
+  // Player input waits among the translated messages.
+  bool InputPending() const {
+    return std::any_of(pending_.begin(), pending_.end(), [](const Message& m) { return IsPlayerInput(m.message); });
   }
 
   // SDL's queue holds a key, typed text, a mouse button or wheel, or a pad's
