@@ -1,6 +1,6 @@
 #include "display/direct_draw.h"
 
-#include "display/display.h"
+#include "display/thread_display.h"
 #include "platform/app/application.h"
 
 CDirectDraw::CDirectDraw(os::HostWindow* window, bool emulationOnly) : window_(window) {
@@ -31,7 +31,7 @@ int g_DesktopBitDepth = -1;
 }  // namespace
 
 int ReadDesktopBitDepth() {
-  const CDisplay* display = CurrentDisplay();
+  const CThreadDisplay* display = ThreadDisplay();
   if (display == nullptr) return 0;  // nothing to read: the cache stays unread
   g_DesktopBitDepth = display->ReadScreenDepth();
   return g_DesktopBitDepth;

@@ -28,11 +28,12 @@
 #include "display/direct_draw.h"
 #include "display/frame_hook.h"
 #include "display/surface.h"
+#include "display/thread_display.h"
 #include "platform/app/application.h"
 #include "platform/app/main_window.h"
 #include "platform/files/table_image.h"
 
-class CDisplay : public CWindowListener, public CDisplayBase {
+class CDisplay : public CWindowListener, public CThreadDisplay {
  public:
   // Over `window`, or the calling thread's application window when null.
   // The screen starts at 640 x 480, 16 bits, windowed, with no mode set.
@@ -88,18 +89,18 @@ class CDisplay : public CWindowListener, public CDisplayBase {
   // them with SetOwnedWindowRectsForTest.
   int CollectOwnedWindowRects(std::vector<Rect>* rects) const;
 
-  void GetScreenSize(int* w, int* h) const;
+  void GetScreenSize(int* w, int* h) const override;
   bool IsFullscreen() const { return m_fullScreen; }
   int GetDesktopBitDepth() const;
   int GetMenuBarHeight() const override;
   // The pixel format of the screen (PF_NONE before a mode is set).
-  std::int32_t GetPrimaryFormat() const { return m_format; }
+  std::int32_t GetPrimaryFormat() const override { return m_format; }
   bool HasDirectDraw() const { return m_directDraw.Get() != nullptr; }
   // The screen's depth as it is now (GetDesktopBitDepth keeps a copy).
-  int ReadScreenDepth() const;
+  int ReadScreenDepth() const override;
 
   CSurface& GetPrimary() { return m_primary; }
-  CSurface& GetBackBuffer() { return m_backBuffer; }
+  CSurface& GetBackBuffer() override { return m_backBuffer; }
 
   // 256 shows the back buffer as it is; 0 to 255 darken it.
   void SetBrightness(int brightness) { m_brightness = brightness; }
@@ -107,9 +108,9 @@ class CDisplay : public CWindowListener, public CDisplayBase {
   // The picture is shown moved by (dx, dy).
   void SetPresentOffset(int dx, int dy);
 
-  CHookList& BeforePresentHooks() { return m_beforeHooks; }
-  CHookList& DcPresentHooks() { return m_dcHooks; }
-  CHookList& AfterPresentHooks() { return m_afterHooks; }
+  CHookList& BeforePresentHooks() override { return m_beforeHooks; }
+  CHookList& DcPresentHooks() override { return m_dcHooks; }
+  CHookList& AfterPresentHooks() override { return m_afterHooks; }
 
   bool IsRestorePending() const { return m_restorePending; }
   void SetOwnedWindowRectsForTest(std::vector<Rect> rects) { m_ownedWindowsForTest = std::move(rects); }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "display/display.h"
+#include "display/surface.h"
+#include "display/thread_display.h"
 
 CHookList::~CHookList() {
   for (CFrameHook* hook : hooks_) std::erase(hook->lists_, this);
@@ -37,7 +38,7 @@ void RunEnabled(std::list<CFrameHook*>& hooks, Run run) {
 
 }  // namespace
 
-void RunDisplayHooks(CHookList& list, CDisplay* display) {
+void RunDisplayHooks(CHookList& list, CThreadDisplay* display) {
   RunEnabled(list.hooks_, [display](CFrameHook* hook) { hook->OnDisplay(display); });
 }
 
@@ -57,19 +58,19 @@ void CFrameHook::OnDc(CDrawContext* /*dc*/) {}
 
 void CFrameHook::OnCanvas(CImage* canvasImage) { Draw(canvasImage); }
 
-void CFrameHook::OnDisplay(CDisplay* display) { Draw(&display->GetBackBuffer()); }
+void CFrameHook::OnDisplay(CThreadDisplay* display) { Draw(&display->GetBackBuffer()); }
 
 void CFrameHook::Draw(CImage* /*image*/) {}
 
 namespace {
 
-CHookList* ThreadDisplayList(CHookList& (CDisplay::*list)()) {
-  CDisplay* display = CurrentDisplay();
+CHookList* ThreadDisplayList(CHookList& (CThreadDisplay::*list)()) {
+  CThreadDisplay* display = ThreadDisplay();
   return display ? &(display->*list)() : nullptr;
 }
 
 }  // namespace
 
-CBeforePresentHook::CBeforePresentHook() : CFrameHook(ThreadDisplayList(&CDisplay::BeforePresentHooks)) {}
-CDcPresentHook::CDcPresentHook() : CFrameHook(ThreadDisplayList(&CDisplay::DcPresentHooks)) {}
-CAfterPresentHook::CAfterPresentHook() : CFrameHook(ThreadDisplayList(&CDisplay::AfterPresentHooks)) {}
+CBeforePresentHook::CBeforePresentHook() : CFrameHook(ThreadDisplayList(&CThreadDisplay::BeforePresentHooks)) {}
+CDcPresentHook::CDcPresentHook() : CFrameHook(ThreadDisplayList(&CThreadDisplay::DcPresentHooks)) {}
+CAfterPresentHook::CAfterPresentHook() : CFrameHook(ThreadDisplayList(&CThreadDisplay::AfterPresentHooks)) {}

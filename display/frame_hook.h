@@ -12,9 +12,9 @@
 
 #include "display/draw_context.h"
 
-class CDisplay;
 class CFrameHook;
 class CImage;
+class CThreadDisplay;
 
 // The hooks of one kind of a display, in the order they joined (not owned).
 class CHookList {
@@ -32,7 +32,7 @@ class CHookList {
  private:
   friend void HookListAdd(CHookList& list, CFrameHook* hook);
   friend void HookListRemove(CHookList& list, CFrameHook* hook);
-  friend void RunDisplayHooks(CHookList& list, CDisplay* display);
+  friend void RunDisplayHooks(CHookList& list, CThreadDisplay* display);
   friend void RunDcHooks(CHookList& list, CDrawContext* dc);
   std::list<CFrameHook*> hooks_;
 };
@@ -43,7 +43,7 @@ void HookListAdd(CHookList& list, CFrameHook* hook);
 // Removes every entry of the hook.
 void HookListRemove(CHookList& list, CFrameHook* hook);
 // OnDisplay (display) of every enabled hook, in list order.
-void RunDisplayHooks(CHookList& list, CDisplay* display);
+void RunDisplayHooks(CHookList& list, CThreadDisplay* display);
 // OnDc (context) of every enabled hook, in list order.
 void RunDcHooks(CHookList& list, CDrawContext* dc);
 
@@ -58,7 +58,7 @@ class CFrameHook {
   // with that image. No software canvas exists in this program.
   virtual void OnCanvas(CImage* canvasImage);
   // By default Draw with the display's back buffer.
-  virtual void OnDisplay(CDisplay* display);
+  virtual void OnDisplay(CThreadDisplay* display);
   // Leaves every list it is in.
   virtual ~CFrameHook();
   // Draws into the image; nothing by default.

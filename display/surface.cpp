@@ -11,9 +11,9 @@
 #include "blit/core/blit_loops.h"
 #include "blit/core/colour_convert.h"
 #include "blit/core/pixel_traits.h"
-#include "display/display.h"
 #include "display/image32.h"
 #include "display/picture.h"
+#include "display/thread_display.h"
 #include "platform/files/file_stream.h"
 
 namespace {
@@ -45,7 +45,7 @@ bool IsKeyPixel(std::int32_t format, std::uint32_t native, std::uint32_t key) {
 }  // namespace
 
 std::int32_t ThreadPrimaryFormat() {
-  const CDisplay* display = CurrentDisplay();
+  const CThreadDisplay* display = ThreadDisplay();
   return display ? display->GetPrimaryFormat() : PF_NONE;
 }
 
@@ -103,7 +103,7 @@ int CSurface::CreateEx(int w, int h, bool alpha, bool displayFormat) {
   }
   if (primary == PF_PAL8 && !displayFormat) return CreateSoftware(w, h, PF_RGB555);
   m_displayFormat = displayFormat;
-  if (CurrentDisplay() == nullptr) return 1;
+  if (ThreadDisplay() == nullptr) return 1;
   // The display's own format; on this host a heap buffer, always in system memory.
   if (!IsDisplayFormat(primary)) return 2;
   return CreateSoftware(w, h, primary);
@@ -120,7 +120,7 @@ int CSurface::Create(int w, int h, bool alpha) {
 int CSurface::CreatePrimary(int w, int h) {
   Release();
   ResetColorKey();
-  const CDisplay* display = CurrentDisplay();
+  const CThreadDisplay* display = ThreadDisplay();
   if (display == nullptr) return 1;
   if (w == 0 || h == 0) display->GetScreenSize(&w, &h);
   return CreateEx(w, h, false, true);
@@ -129,7 +129,7 @@ int CSurface::CreatePrimary(int w, int h) {
 int CSurface::CreateBackBuffer(const CSurface& primary) {
   Release();
   ResetColorKey();
-  if (CurrentDisplay() == nullptr) return 1;
+  if (ThreadDisplay() == nullptr) return 1;
   return CreateEx(primary.m_width, primary.m_height, false, false);
 }
 
