@@ -28,7 +28,6 @@ cmake_minimum_required(VERSION 3.25)
 # shrinks.
 set(known_circles
   "engine/actions/action_menu, engine/actions/chain, engine/actions/pointer_actions, engine/actions/summon"
-  "engine/flow/duel_flow, engine/flow/event_queue, engine/flow/net"
   "engine/state/board_lists, engine/state/board_queries, engine/state/card_rules, engine/state/card_stats, engine/state/zone_links")
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")

@@ -10,13 +10,13 @@
 #include "engine/actions/chain.h"
 #include "engine/actions/pointer_actions.h"
 #include "engine/actions/summon.h"
-#include "engine/flow/duel_flow.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/field_cursor.h"
 #include "engine/flow/net.h"
 #include "engine/flow/rules_port.h"
+#include "engine/flow/win_check.h"
 
 namespace effects {
 

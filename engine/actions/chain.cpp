@@ -8,13 +8,13 @@
 #include "engine/actions/pointer_actions.h"
 #include "engine/actions/positions.h"
 #include "engine/actions/zone_send.h"
-#include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/flow_steps.h"
 #include "engine/flow/net.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
+#include "engine/flow/win_check.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

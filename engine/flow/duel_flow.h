@@ -1,5 +1,5 @@
 // The engine's entry: the start of a duel, one tick per frame, the three
-// top-level duel states, the win check and the replay feed.
+// top-level duel states.
 #pragma once
 
 #include "engine/flow/card_requests.h"
@@ -33,21 +33,6 @@ const char* engine_fault_name(EngineFault kind);
 int duel_state_start(Duel& duel);
 int duel_state_running(Duel& duel);
 int duel_state_end(Duel& duel);
-
-int duel_check_win(Duel& duel);
-// A replay runs no win check of its own: when it plays the events that end
-// the duel, the board stands as it stood at the check, and the same decision
-// is taken on it (the special wins' loss flags and the result).
-void duel_replay_decision(Duel& duel);
-// The machine that follows the LAN peer's end events takes the special wins'
-// loss flags the same way; its result comes with NET_DUEL_END.
-void duel_follow_decision(Duel& duel);
-int duel_has_ormath_pieces(const Duel& duel, int player);
-int duel_has_letter_win(const Duel& duel, int player);
-
-// Moves replay records into the event queue without logging them: one, or
-// all up to the end of the log.
-void duel_feed_replay(Duel& duel, bool all);
 
 int phase_run_human(Duel& duel);
 

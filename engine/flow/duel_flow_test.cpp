@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/flow/duel_test_fixture.h"
+#include "engine/flow/win_check.h"
 #include "engine/state/flags.h"
 
 namespace engine {

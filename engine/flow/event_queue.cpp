@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/net.h"
 #include "engine/flow/screen_port.h"
 #include "engine/flow/shell_port.h"
+#include "engine/flow/win_check.h"
 #include "engine/state/flags.h"
 
 namespace engine {
@@ -43,12 +43,6 @@ void queue_append(Duel& duel, const DuelEvent& event) {
     return;
   }
   q.events[q.count++] = event;
-}
-
-// The follower's step is the low byte of the network step word 1.
-u8 follower_step(const Duel& duel) { return static_cast<u8>(duel.rec.net.step_word1 & 0xFF); }
-void set_follower_step(Duel& duel, u8 step) {
-  duel.rec.net.step_word1 = static_cast<u16>((duel.rec.net.step_word1 & 0xFF00) | step);
 }
 
 // Starts the handler of the current event: steps cleared, running.
@@ -141,11 +135,19 @@ void evt_post_quiet(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param
   queue_append(duel, DuelEvent{code_word, param1, param2, param3});
 }
 
-void evt_set_received(Duel& duel, const DuelEvent& event) {
-  duel.rec.net.received_event = event;
-  set_follower_step(duel, 0);
-  duel.rec.net.flags |= net_flag::kEventHeld;
-  duel.io.shell->append_replay_record(event);
+void duel_feed_replay(Duel& duel, bool all) {
+  auto& rec = duel.rec;
+  if (!rec.is_replay()) return;
+  ShellPort& shell = *duel.io.shell;
+  do {
+    const auto record = shell.is_replay_at_end() ? std::nullopt : shell.replay_record();
+    if (!record) {
+      rec.duel_mode |= duel_mode::kReplayExhausted;
+      return;
+    }
+    evt_post_quiet(duel, record->code, record->param1, record->param2, record->param3);
+    shell.next_replay_record();
+  } while (all && rec.fault.kind == EngineFault::None);
 }
 
 void evt_dispatch(Duel& duel) {

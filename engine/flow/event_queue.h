@@ -32,8 +32,9 @@ const EventHandlerTable& default_event_handlers();
 void evt_post(Duel& duel, u16 code_word, u16 param1 = 0, u16 param2 = 0, u16 param3 = 0);
 // Queues only (no conversion, no logging, also in replay playback).
 void evt_post_quiet(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param3);
-// Holds an event received from the LAN peer for the follower and logs it.
-void evt_set_received(Duel& duel, const DuelEvent& event);
+// Moves replay records into the event queue without logging them: one, or
+// all up to the end of the log.
+void duel_feed_replay(Duel& duel, bool all);
 
 // Plays the current event one step.
 void evt_dispatch(Duel& duel);

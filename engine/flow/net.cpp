@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/flow/event_queue.h"
 #include "engine/flow/flow_steps.h"
 #include "engine/flow/lan_port.h"
 #include "engine/flow/screen_port.h"
@@ -375,5 +374,12 @@ void net_set_link_broken(Duel& duel) { duel.rec.state.turn_word |= turn_word::kL
 bool net_link_broken(const Duel& duel) { return duel.rec.state.turn_word & turn_word::kLanBroken; }
 
 bool net_peer_is_acting(const Duel& duel) { return net_waiting_for_peer(duel) > 0; }
+
+void evt_set_received(Duel& duel, const DuelEvent& event) {
+  duel.rec.net.received_event = event;
+  set_follower_step(duel, 0);
+  duel.rec.net.flags |= net_flag::kEventHeld;
+  duel.io.shell->append_replay_record(event);
+}
 
 }  // namespace engine

@@ -112,6 +112,15 @@ bool net_link_broken(const Duel& duel);
 // (net_waiting_for_peer above 0). The LAN caption reads it.
 bool net_peer_is_acting(const Duel& duel);
 
+// The follower of a LAN duel plays the peer's events one at a time. An event
+// received from the peer is held for it and logged; its step is the low byte
+// of the network step word 1.
+void evt_set_received(Duel& duel, const DuelEvent& event);
+inline u8 follower_step(const Duel& duel) { return static_cast<u8>(duel.rec.net.step_word1 & 0xFF); }
+inline void set_follower_step(Duel& duel, u8 step) {
+  duel.rec.net.step_word1 = static_cast<u16>((duel.rec.net.step_word1 & 0xFF00) | step);
+}
+
 
 // The 8 bytes of an event, as the replay log and NET_EVENT carry them.
 inline std::array<u8, sizeof(DuelEvent)> event_bytes(const DuelEvent& e) {

@@ -1,0 +1,109 @@
+#include "engine/flow/win_check.h"
+
+#include "engine/state/board_lists.h"
+#include "engine/state/board_queries.h"
+#include "engine/state/flags.h"
+
+namespace engine {
+
+namespace {
+
+int other(int player) { return (player & 1) ^ 1; }
+
+// The result bits 6-7 from the two sides' claims to a win.
+u16 decide(bool local_wins, bool opponent_wins) {
+  return static_cast<u16>((local_wins ? turn_word::kLocalWins : 0) | (opponent_wins ? turn_word::kOpponentWins : 0));
+}
+
+// Rewrites a loss-flag bit of both players from a test; the result when
+// either side has it.
+template <typename Test>
+bool special_win(Duel& duel, u8 flag, Test test, u16& result) {
+  const int local = duel.rec.local_player();
+  bool has[2];
+  for (int p : {local, other(local)}) {
+    PlayerBlock& pb = duel.rec.player(p);
+    has[p] = test(duel, p) != 0;
+    pb.loss_flags = static_cast<u8>(has[p] ? (pb.loss_flags | flag) : (pb.loss_flags & ~flag));
+  }
+  if (!has[0] && !has[1]) return false;
+  result = decide(has[local], has[other(local)]);
+  return true;
+}
+
+// The win check's decision on the board as it stands: rewrites the loss
+// flags of the special wins and gives the result bits; false while the duel
+// goes on.
+bool decide_on_board(Duel& duel, u16& result) {
+  auto& rec = duel.rec;
+  const int local = rec.local_player();
+  const int opponent = other(local);
+  result = 0;
+  const bool local_out = rec.player(local).loss_flags & loss_flag::kDeckedOut;
+  const bool opponent_out = rec.player(opponent).loss_flags & loss_flag::kDeckedOut;
+  if (local_out || opponent_out) {
+    result = decide(opponent_out, local_out);
+  } else if (!special_win(duel, loss_flag::kFivePieces, duel_has_ormath_pieces, result) &&
+             !special_win(duel, loss_flag::kLetterWin, duel_has_letter_win, result)) {
+    const int local_lp = rec.player(local).life_points;
+    const int opponent_lp = rec.player(opponent).life_points;
+    if (local_lp > 0 && opponent_lp > 0) return false;
+    result = decide(local_lp >= opponent_lp, local_lp <= opponent_lp);
+  }
+  return true;
+}
+
+void set_decided(Duel& duel, u16 result) {
+  auto& rec = duel.rec;
+  rec.state.turn_word = static_cast<u16>((rec.state.turn_word & ~turn_word::kResultMask) | result);
+  rec.state.field_state |= field_state::kDecided;
+}
+
+}  // namespace
+
+int duel_check_win(Duel& duel) {
+  auto& rec = duel.rec;
+  if (rec.is_lan() && rec.turn_player() != rec.local_player()) return 0;
+  u16 result = 0;
+  if (!decide_on_board(duel, result)) return 0;
+  set_decided(duel, result);
+  return 1;
+}
+
+void duel_replay_decision(Duel& duel) {
+  u16 result = 0;
+  if (decide_on_board(duel, result)) set_decided(duel, result);
+}
+
+void duel_follow_decision(Duel& duel) {
+  u16 result = 0;
+  decide_on_board(duel, result);
+}
+
+int duel_has_ormath_pieces(const Duel& duel, int player) {
+  // One walk of the hand for the five numbers 16-20 (the win check runs on
+  // every step), ended once too few cards are left to hold the five.
+  constexpr int kPieces = 5;
+  const PlayerBlock& pb = duel.rec.player(player);
+  int others_allowed = pb.hand_count - kPieces;
+  unsigned held = 0;
+  for (int i = 0; i < pb.hand_count && others_allowed >= 0; ++i) {
+    const u16 index = card_word_index(pb.hand[i]);
+    const u16 number = index != 0 ? card_number_of(duel, index) : 0;
+    if (number >= 16 && number < 16 + kPieces) {
+      held |= 1u << (number - 16);
+    } else {
+      --others_allowed;
+    }
+  }
+  return held == (1u << kPieces) - 1 ? 1 : 0;
+}
+
+int duel_has_letter_win(const Duel& duel, int player) {
+  if (zone_count_active_number(duel, player, 1528) == 0) return 0;
+  for (u16 number = 1541; number <= 1544; ++number)
+    if (zone_find_face_up_number(duel, player, number) < 0) return 0;
+  return 1;
+}
+
+}  // namespace engine

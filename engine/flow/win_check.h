@@ -1,0 +1,20 @@
+// The win check: whether the board ends the duel, with the special wins
+// and the result they give.
+#pragma once
+
+#include "engine/state/duel.h"
+
+namespace engine {
+
+int duel_check_win(Duel& duel);
+// A replay runs no win check of its own: when it plays the events that end
+// the duel, the board stands as it stood at the check, and the same decision
+// is taken on it (the special wins' loss flags and the result).
+void duel_replay_decision(Duel& duel);
+// The machine that follows the LAN peer's end events takes the special wins'
+// loss flags the same way; its result comes with NET_DUEL_END.
+void duel_follow_decision(Duel& duel);
+int duel_has_ormath_pieces(const Duel& duel, int player);
+int duel_has_letter_win(const Duel& duel, int player);
+
+}  // namespace engine
