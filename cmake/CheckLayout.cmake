@@ -27,7 +27,6 @@ cmake_minimum_required(VERSION 3.25)
 # listed fails, and so does a listed one that is gone, so that the list only
 # shrinks.
 set(known_circles
-  "engine/actions/action_menu, engine/actions/chain, engine/actions/pointer_actions, engine/actions/summon"
   "engine/state/board_lists, engine/state/board_queries, engine/state/card_rules, engine/state/card_stats, engine/state/zone_links")
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")

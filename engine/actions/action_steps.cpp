@@ -1,6 +1,7 @@
 #include "engine/actions/action_steps.h"
 
 #include "engine/actions/battle.h"
+#include "engine/actions/pointer_actions.h"
 #include "engine/actions/summon.h"
 #include "engine/flow/player_requests.h"
 
@@ -29,6 +30,9 @@ void fill_action_steps(FlowSteps& steps) {
   steps.battle_refresh_ready_mask = [](Duel& duel, int player) {
     battle_refresh_ready_mask(duel, player, true);
     return 0;
+  };
+  steps.play_hand_response = [](Duel& duel) {
+    return act_play_spell_trap(duel, true, PlayedActivation::AnswersChain);
   };
 }
 

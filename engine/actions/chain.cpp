@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/actions/action_menu.h"
+#include "engine/actions/action_words.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
-#include "engine/actions/pointer_actions.h"
 #include "engine/actions/positions.h"
 #include "engine/actions/zone_send.h"
 #include "engine/flow/event_codes.h"
@@ -563,7 +562,7 @@ bool take_chosen_response(Duel& duel, ChainLink& below, int player) {
   if (const auto word = chain_turn_up_chosen_response(duel, player)) {
     chain_add_response(duel, *word, chosen.handle, below, 0);
   } else if (chosen.location == LOC_HAND && !duel.facts().is_monster(chosen.card)) {
-    act_play_spell_trap(duel, true, PlayedActivation::AnswersChain);
+    run_step(duel.io.steps ? duel.io.steps->play_hand_response : nullptr, duel);
     if (action_step(duel) != 0) return false;
   } else if (chosen.location == LOC_HAND) {
     u16& mask = duel.rec.state.action_mask;

@@ -1,6 +1,6 @@
 #include "engine/actions/pointer_actions.h"
 
-#include "engine/actions/action_menu.h"
+#include "engine/actions/action_words.h"
 #include "engine/actions/activation_links.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
@@ -149,28 +149,6 @@ int chosen_zone(const ChosenAction& chosen) { return chosen.location + chosen.in
 }  // namespace
 
 // --- the pointer ------------------------------------------------------------------------
-
-int act_run_pointer_menu(Duel& duel) {
-  const int chosen = act_pointer_menu_frame(duel, act_actions_at);
-  if (chosen > 0) duel.rec.state.action_mask |= action_bits::kExecute;
-  return chosen >= 0 ? 1 : 0;
-}
-
-int act_pointer_menu_frame(Duel& duel, const PointerOffer& offer) {
-  u16& mask = duel.rec.state.action_mask;
-  if (!ui_pointer_on_sprite(duel) || (duel.rec.screen_commands & screen_command::kEscape)) {
-    mask &= static_cast<u16>(~action_bits::kMenuShown);
-    set_menu_step(duel, 0);
-    duel_hide_action_menu(duel);
-    return -1;
-  }
-  if (req_pointer_moved(duel) || !(mask & action_bits::kMenuShown)) {
-    duel_hide_action_menu(duel);
-    act_offer_at_pointer(duel, offer);
-  }
-  req_save_pointer(duel);
-  return (mask & action_bits::kMenuShown) ? req_update_action_menu(duel) : 0;
-}
 
 int act_offer_at_pointer(Duel& duel, const PointerOffer& offer) {
   const BoardPlace place = pointer_place(duel);

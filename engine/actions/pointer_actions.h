@@ -15,18 +15,8 @@
 
 namespace engine {
 
-// The pointer driver of the human's main phases and of his attacker choice:
-// 1 while the pointer rests on a card sprite. Recomputes the offered actions
-// when the pointer moved or none are offered, and runs the menu, which marks
-// a chosen action for the action step.
-int act_run_pointer_menu(Duel& duel);
 // What a pointer menu offers for the card the pointer's sprite shows.
 using PointerOffer = std::function<u16(Duel& duel, u16 card_index)>;
-// One frame of a pointer menu: -1 when the pointer rests on no card sprite
-// or the escape command is given (the menu closes), 1 when an action has
-// just been chosen, else 0. The offer is recomputed when the pointer moved
-// or nothing is offered.
-int act_pointer_menu_frame(Duel& duel, const PointerOffer& offer);
 // The offer for the pointer's place (a zone or hand card needs a card shown
 // by its sprite) becomes the offered set; 1 when it is not empty.
 int act_offer_at_pointer(Duel& duel, const PointerOffer& offer);

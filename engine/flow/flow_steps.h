@@ -57,6 +57,10 @@ struct FlowSteps {
   // he chose a card (recorded in DuelState's chosen-action words as the CPU
   // records its choice), -1 when he does not respond. Empty: no response.
   int (*chain_ask_response)(Duel&, int player, const ChainLink& below) = nullptr;
+  // One step of playing the chosen hand spell or trap as a response to the
+  // chain's top link (the chosen action's step runs on until it was added).
+  // Empty: the card is not played.
+  DuelStep play_hand_response = nullptr;
   // Queues a triggered effect (packed trigger word, card handle, data) on
   // the pending list when the card's rules allow it; 1 when added.
   int (*chain_add_triggered)(Duel&, u32 packed_word, CardHandle handle, u32 data) = nullptr;
