@@ -11,6 +11,7 @@
 #include "engine/state/board_queries.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/zone_links.h"
+#include "engine/state/zone_memo.h"
 
 namespace effects {
 
@@ -209,6 +210,8 @@ AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target)
 
 bool cpu_best_attack_for(Duel& duel, int player, int attacker, bool careful, AttackPlan& plan) {
   const QuietHints quiet(duel);
+  // The plan only looks: each monster's stats and attack are worked out once.
+  const ZoneMemoScope memo(duel);
   const int opponent = opponent_of(player);
   if (zone_can_attack_directly(duel, player, attacker) || zone_monster_attack_rule(duel, player, attacker)) {
     if (!cpu_attack_is_safe(duel, player, attacker, kDirectTarget, careful)) return false;
@@ -239,6 +242,7 @@ bool cpu_best_attack_for(Duel& duel, int player, int attacker, bool careful, Att
 
 bool cpu_plan_next_attack(Duel& duel, int player) {
   const QuietHints quiet(duel);
+  const ZoneMemoScope memo(duel);
   CpuWork& work = duel.rec.cpu;
   work.attack_plan &= static_cast<u16>(
       ~(plan_bits::kDirect | plan_bits::kValid | plan_bits::kAttackerDestroyed | plan_bits::kTargetDestroyed));

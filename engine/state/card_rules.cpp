@@ -10,6 +10,7 @@
 #include "engine/state/board_queries.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
+#include "engine/state/zone_memo.h"
 
 namespace engine {
 
@@ -280,7 +281,31 @@ bool zone_can_attack(Duel& duel, int player, int zone, bool full_check) {
   return zone_attack_allowed(duel, player, zone, full_check);
 }
 
+namespace {
+bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check);
+}  // namespace
+
+// Asked again of a zone while a memo scope lasts, the answer kept serves: its
+// hints are quiet there.
 bool zone_attack_allowed(Duel& duel, int player, int zone, bool full_check) {
+  ZoneMemo* const memo = duel.zone_memo;
+  if (!memo || duel.io.hints || zone < 0 || zone >= kMonsterZoneCount)
+    return attack_allowed_on_board(duel, player, zone, full_check);
+  const int at = ZoneMemo::at(player, zone);
+  const auto check = static_cast<std::size_t>(full_check ? 1 : 0);
+  ZoneMemo::Kept& kept = memo->attack_of[check][static_cast<std::size_t>(at)];
+  const ZoneRecord& z = zone_at(duel, player, zone);
+  if (((memo->attack_known[check] >> at) & 1) && kept.matches(z)) return (memo->attack_allowed[check] >> at) & 1;
+  const bool allowed = attack_allowed_on_board(duel, player, zone, full_check);
+  kept = {z.card, z.state};
+  memo->attack_known[check] |= 1u << at;
+  memo->attack_allowed[check] = allowed ? memo->attack_allowed[check] | 1u << at : memo->attack_allowed[check] & ~(1u << at);
+  return allowed;
+}
+
+namespace {
+
+bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) {
   const ZoneRecord& z = zone_at(duel, player, zone);
   const int opponent = (player & 1) ^ 1;
   const u16 number = card_word_number(duel, z.card);
@@ -330,6 +355,8 @@ bool zone_attack_allowed(Duel& duel, int player, int zone, bool full_check) {
   if (cost + 500 * duel_count_active_number(duel, 1066) < life) return true;
   return refuse(duel, player, HINT_CANNOT_ATTACK);
 }
+
+}  // namespace
 
 bool duel_type_attack_locked(const Duel& duel, int type) {
   for (int p = 0; p < 2; ++p)
