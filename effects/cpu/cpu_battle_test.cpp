@@ -138,6 +138,29 @@ TEST_F(Battle, SummonChoice) {
   EXPECT_EQ(cpu_choose_summon(duel, kCpu, 0), 1);
 }
 
+// The trials of one summon decision serve each mode it asks in turn: the
+// choices are those worked out afresh, the board is left as it was, and a
+// trial once worked out is not played again.
+TEST_F(Battle, SummonTrialsServeEveryModeOfOneDecision) {
+  board.monster(kHuman, 0, 12);
+  board.monster(kCpu, 0, 37);
+  board.monster(kCpu, 1, 1514);
+  board.hand(kCpu, {27, 12, 143, 39, 9});
+  const Snapshot before = snapshot();
+  SummonTrials trials;
+  for (const int mode : {0, 1, -1, 0}) {
+    SCOPED_TRACE(mode);
+    const int afresh = cpu_choose_summon(duel, kCpu, mode);
+    EXPECT_EQ(cpu_choose_summon(duel, kCpu, mode, trials), afresh);
+    expect_unchanged(before);
+  }
+  EXPECT_EQ(trials.board_total(duel, kCpu), cpu_simulate_battle_phase(duel, kCpu));
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(trials.trial(i).tried) << i;
+  SummonTrials::Trial& first = trials.trial(1);
+  first.total += 5000;  // what is kept is what is weighed
+  EXPECT_EQ(cpu_choose_summon(duel, kCpu, 0, trials), first.counts ? 1 : cpu_choose_summon(duel, kCpu, 0));
+}
+
 TEST_F(Battle, HandMonsterChoice) {
   board.monster(kHuman, 0, 23);  // 1700
   board.hand(kCpu, {27, 12, 1024});

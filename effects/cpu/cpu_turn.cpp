@@ -161,17 +161,20 @@ int step_summons(Duel& duel, int player) {
         set_sub(duel, 1);
         return 0;
       }
+      // The board stands still while the summon is decided: each simulated
+      // battle phase is worked out once.
+      SummonTrials trials;
       int chosen;
       if (cpu_pick_special_tribute(duel, player, kNoZone, true) < 0) {
-        if (cpu_simulate_battle_phase(duel, player) == 0) {
-          chosen = cpu_choose_summon(duel, player, -1);
+        if (trials.board_total(duel, player) == 0) {
+          chosen = cpu_choose_summon(duel, player, -1, trials);
         } else {
-          chosen = cpu_choose_summon(duel, player, 0);
-          if (chosen < 0) chosen = cpu_choose_summon(duel, player, -1);
+          chosen = cpu_choose_summon(duel, player, 0, trials);
+          if (chosen < 0) chosen = cpu_choose_summon(duel, player, -1, trials);
         }
       } else {
-        chosen = cpu_choose_summon(duel, player, 1);
-        if (chosen < 0) chosen = cpu_choose_summon(duel, player, -1);
+        chosen = cpu_choose_summon(duel, player, 1, trials);
+        if (chosen < 0) chosen = cpu_choose_summon(duel, player, -1, trials);
       }
       if (chosen >= 0 && !summon_or_decide_again(duel, player, chosen, 0)) return 0;
       set_sub(duel, 1);
