@@ -312,9 +312,15 @@ bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) 
   if (z.zone_flags & zone_flag::kCannotAttack) return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (zone_card_is_sealed(duel, player, zone)) return refuse(duel, player, HINT_NAME_SEALED);
   const bool is_protected = zone_monster_is_protected(duel, player, zone);
-  const auto linked_from = [&](u16 source) { return zone_count_active_links_from_number(duel, player, zone, source) > 0; };
-  if (!is_protected && (zone_count_active_number_below_counter(duel, 0, 1230, 2) > 0 ||
-                        zone_count_active_number_below_counter(duel, 1, 1230, 2) > 0 || linked_from(1548) ||
+  // A monster without links is linked from nothing; a number the census
+  // lacks is in no zone (most are asked of a board without them).
+  const auto linked_from = [&](u16 source) {
+    return z.link_count != 0 && zone_count_active_links_from_number(duel, player, zone, source) > 0;
+  };
+  const auto below_counter = [&](int side, u16 number, int limit) {
+    return duel_zones_may_hold(duel, number) && zone_count_active_number_below_counter(duel, side, number, limit) > 0;
+  };
+  if (!is_protected && (below_counter(0, 1230, 2) || below_counter(1, 1230, 2) || linked_from(1548) ||
                         linked_from(1419)))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (linked_from(1244) || linked_from(348) || linked_from(729) || linked_from(1332))
@@ -322,7 +328,7 @@ bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) 
   if (duel_count_active_number(duel, 1323) > 0 && card_printed(duel, card_word_index(z.card)).level >= 4)
     return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (number == 1523 && !any_monster(duel, opponent)) return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (in_force_elsewhere(duel, player, zone, 1334) || zone_has_card_link(duel, player, zone, 609))
+  if (in_force_elsewhere(duel, player, zone, 1334) || (z.link_count != 0 && zone_has_card_link(duel, player, zone, 609)))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (duel_count_active_number(duel, 1538) > 0) {
     const int i = player_find_card_link(duel, player, 1538);
@@ -334,7 +340,7 @@ bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) 
   // the whole stats walk the board.
   const int type = zone_get_type(duel, player, zone);
   if (!is_protected) {
-    if (zone_count_active_number_below_counter(duel, opponent, 347, 3) > 0 || (linked_from(1047) && type != 7) ||
+    if (below_counter(opponent, 347, 3) || (linked_from(1047) && type != 7) ||
         (duel_count_active_number(duel, 1131) > 0 && zone_get_atk(duel, player, zone) >= 1500) ||
         (zone_count_active_number(duel, opponent, 1352) > 0 && type == 10))
       return refuse(duel, player, HINT_CANNOT_ATTACK);
