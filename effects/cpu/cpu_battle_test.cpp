@@ -2,6 +2,7 @@
 
 #include "effects/cpu/cpu_fixture.h"
 #include "effects/cpu/cpu_judge.h"
+#include "effects/cpu/cpu_turn.h"
 
 namespace effects::testing {
 namespace {
@@ -159,6 +160,25 @@ TEST_F(Battle, SummonTrialsServeEveryModeOfOneDecision) {
   SummonTrials::Trial& first = trials.trial(1);
   first.total += 5000;  // what is kept is what is weighed
   EXPECT_EQ(cpu_choose_summon(duel, kCpu, 0, trials), first.counts ? 1 : cpu_choose_summon(duel, kCpu, 0));
+}
+
+// The zones asked in turn while the board stands still share one simulated
+// battle phase: played once, by the first occupied zone, the same as afresh.
+TEST_F(Battle, ZonesAskedInTurnShareOneSimulatedBattlePhase) {
+  board.monster(kCpu, 1, 143);
+  board.monster(kCpu, 3, 23);
+  board.monster(kHuman, 0, 12);
+  const Snapshot before = snapshot();
+  BattlePhaseTrial trial;
+  EXPECT_EQ(cpu_position_for_battle(duel, kCpu, 0, false, trial), 0);
+  EXPECT_FALSE(trial.played) << "an empty zone asks nothing";
+  for (int zone = 1; zone < kMonsterZoneCount; ++zone)
+    EXPECT_EQ(cpu_position_for_battle(duel, kCpu, zone, false, trial), 0) << "already in attack position";
+  ASSERT_TRUE(trial.played);
+  cpu_simulate_battle_phase(duel, kCpu);
+  EXPECT_EQ(trial.attacked, duel.rec.cpu.sim_attacked_mask);
+  EXPECT_NE(trial.attacked, 0);
+  expect_unchanged(before);
 }
 
 TEST_F(Battle, HandMonsterChoice) {
