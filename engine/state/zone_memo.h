@@ -8,12 +8,20 @@
 
 #include <array>
 
-#include "engine/state/card_stats.h"
+#include "engine/state/duel.h"
 
 namespace engine {
 
 struct ZoneMemo {
   static constexpr int kZones = 2 * kMonsterZoneCount;
+  // A monster's stats as zone_stats gives them (CardStats, card_stats.h).
+  struct Stats {
+    i16 card_index = 0;
+    u8 type = 0;
+    u8 attribute = 0;
+    int atk = 0;
+    int def = 0;
+  };
   static constexpr int at(int player, int zone) { return (player & 1) * kMonsterZoneCount + zone; }
 
   // Kept for the card and place the zone held when they were worked out.
@@ -22,7 +30,7 @@ struct ZoneMemo {
     u16 state = 0;
     bool matches(const ZoneRecord& z) const { return card == z.card && state == z.state; }
   };
-  std::array<CardStats, kZones> stats{};
+  std::array<Stats, kZones> stats{};
   std::array<Kept, kZones> stats_of{};
   unsigned stats_known = 0;
   // Per full check (0 the quick one, 1 the full one).
