@@ -267,7 +267,33 @@ std::string eff_response_prompt(const Duel& duel) {
 
 // --- the window -----------------------------------------------------------------------------
 
+namespace {
+
+// A step of the window; `quiet` is set when it changed nothing but the
+// window's step: a player found without an answer, a first player's pass.
+int window_step_run(Duel& duel, bool& quiet);
+
+// Between two CPU sides a quiet step of the window is followed by the next
+// in the same rule step: the rule step's earlier steps would find in the
+// next rule step what they found in this one.
+bool next_window_step_follows(const Duel& duel, bool quiet) {
+  const DuelRecords& rec = duel.rec;
+  return quiet && rec.is_cpu(0) && rec.is_cpu(1) && !rec.is_lan() && rec.fault.kind == EngineFault::None;
+}
+
+}  // namespace
+
 int chain_response_window(Duel& duel) {
+  for (;;) {
+    bool quiet = false;
+    if (window_step_run(duel, quiet)) return 1;
+    if (!next_window_step_follows(duel, quiet)) return 0;
+  }
+}
+
+namespace {
+
+int window_step_run(Duel& duel, bool& quiet) {
   const int asked = asked_player(duel);
   switch (window_step(duel)) {
     case WINDOW_START:
@@ -275,6 +301,7 @@ int chain_response_window(Duel& duel) {
       set_bit(duel, response_bits::kResponseAdded, false);
       if (!eff_player_can_answer_triggers(duel, asked)) {
         set_window_step(duel, WINDOW_PASS);
+        quiet = true;
         return 0;
       }
       [[fallthrough]];
@@ -319,6 +346,7 @@ int chain_response_window(Duel& duel) {
       w ^= static_cast<u16>(1u << response_bits::kAskedShift);
       if (asked == first_player(duel)) {
         set_window_step(duel, WINDOW_START);
+        quiet = true;
         return 0;
       }
       trigger_list_set_count(duel.rec.triggers, 0);
@@ -326,6 +354,8 @@ int chain_response_window(Duel& duel) {
     }
   }
 }
+
+}  // namespace
 
 // --- the answer to the peer ----------------------------------------------------------------------
 

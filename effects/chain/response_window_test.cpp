@@ -115,6 +115,27 @@ TEST_F(WindowTest, NobodyWithAFittingCardIsAskedAndTheWindowEmptiesTheList) {
   EXPECT_EQ(duel.rec.triggers.response_word & response_bits::kResponseAdded, 0);
 }
 
+// Between two CPU sides a player found without an answer passes in the same
+// rule step, and the next player is asked in it too: a window nobody can
+// answer closes in the frame that opens it. With a human side each of its
+// four steps keeps its frame.
+TEST_F(WindowTest, AWindowNobodyCanAnswerTakesOneRuleStepOnlyBetweenTwoCpuSides) {
+  set_rules({kTrap});
+  board.hand(1, {kTrap});
+  const auto frames_to_rest = [&] {
+    chain_post_trigger(duel, 0, TRIG_ATTACK_DECLARED, 0);
+    int frames = 0;
+    EXPECT_TRUE(run_until([&] { return at_rest() || (++frames, false); }));
+    EXPECT_EQ(trigger_list_count(duel.rec.triggers), 0);
+    return frames;
+  };
+  const int human = frames_to_rest();
+  duel.rec.duel_mode |= duel_mode::cpu_bit(0);
+  EXPECT_EQ(human - frames_to_rest(), 3) << "human " << human;
+  EXPECT_TRUE(dialogs().empty());
+  EXPECT_TRUE(rules.windows_asked.empty());
+}
+
 // The poster is asked first; once both have passed, the window is over.
 TEST_F(WindowTest, BothPassInTurnThePosterFirst) {
   set_rules({kTrap, kOtherTrap});

@@ -11,6 +11,7 @@
 #include "engine/state/board_queries.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/zone_links.h"
+#include "engine/state/zone_memo.h"
 
 namespace effects {
 
@@ -209,6 +210,8 @@ AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target)
 
 bool cpu_best_attack_for(Duel& duel, int player, int attacker, bool careful, AttackPlan& plan) {
   const QuietHints quiet(duel);
+  // The plan only looks: each monster's stats and attack are worked out once.
+  const ZoneMemoScope memo(duel);
   const int opponent = opponent_of(player);
   if (zone_can_attack_directly(duel, player, attacker) || zone_monster_attack_rule(duel, player, attacker)) {
     if (!cpu_attack_is_safe(duel, player, attacker, kDirectTarget, careful)) return false;
@@ -239,6 +242,7 @@ bool cpu_best_attack_for(Duel& duel, int player, int attacker, bool careful, Att
 
 bool cpu_plan_next_attack(Duel& duel, int player) {
   const QuietHints quiet(duel);
+  const ZoneMemoScope memo(duel);
   CpuWork& work = duel.rec.cpu;
   work.attack_plan &= static_cast<u16>(
       ~(plan_bits::kDirect | plan_bits::kValid | plan_bits::kAttackerDestroyed | plan_bits::kTargetDestroyed));
@@ -282,58 +286,97 @@ int cpu_simulate_battle_phase(Duel& duel, int player) {
   return run_attacks(duel, player);
 }
 
-int cpu_choose_summon(Duel& duel, int player, int mode) {
+int SummonTrials::board_total(Duel& duel, int player) {
+  if (!board_known_) {
+    board_total_ = cpu_simulate_battle_phase(duel, player);
+    board_kills_ = sim_counts::field(duel.rec.cpu.sim_counts, sim_counts::kOpponentDestroyedShift);
+    board_known_ = true;
+  }
+  return board_total_;
+}
+
+namespace {
+
+// The battle phase with the hand monster summoned (its tributes taken):
+// whether the choice weighs it, its total, kills and whether a monster of
+// the player's is left.
+SummonTrials::Trial summon_trial(Duel& duel, int player, int hand_index, const int (&tributes)[2]) {
   const int opponent = opponent_of(player);
-  int base = cpu_simulate_battle_phase(duel, player);
-  int base_kills = sim_counts::field(duel.rec.cpu.sim_counts, sim_counts::kOpponentDestroyedShift);
+  const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)];
+  const u16 index = card_word_index(card);
+  SummonTrials::Trial trial;
+  trial.tried = true;
+  int zone = -1;
+  {
+    BoardGuard guard(duel);
+    raise_positions(duel, player);
+    for (int ref : tributes)
+      if (ref >= 0) zone_clear(duel, zone_ref_player(static_cast<ZoneRef>(ref)) & 1, zone_ref_zone(static_cast<ZoneRef>(ref)));
+    zone = zone_first_free_monster_zone(duel, player);
+    if (zone >= 0) {
+      zone_place_monster(duel, player, zone, card, false, true);
+      guard.cards_came_in();
+      trial.total = run_attacks(duel, player);
+      u16& counts = duel.rec.cpu.sim_counts;
+      counts = static_cast<u16>((counts & 0x3F) |
+                                std::min(zone_count_monsters(duel, player), 7) << sim_counts::kOwnMonstersShift |
+                                std::min(zone_count_monsters(duel, opponent), 7) << sim_counts::kOpponentMonstersShift);
+    }
+  }
+  const CpuWork& work = duel.rec.cpu;
+  trial.counts = zone >= 0 && card_printed(duel, index).atk >= 900 && (work.sim_attacked_mask & (1u << zone));
+  trial.kills = sim_counts::field(work.sim_counts, sim_counts::kOpponentDestroyedShift);
+  trial.keeps_one = sim_counts::field(work.sim_counts, sim_counts::kOwnMonstersShift) > 0;
+  return trial;
+}
+
+}  // namespace
+
+int cpu_choose_summon(Duel& duel, int player, int mode) {
+  SummonTrials trials;
+  return cpu_choose_summon(duel, player, mode, trials);
+}
+
+int cpu_choose_summon(Duel& duel, int player, int mode, SummonTrials& trials) {
+  int base = trials.board_total(duel, player);
+  int base_kills = trials.board_kills();
   int best = -1;
   const PlayerBlock& pb = duel.rec.player(player);
   for (int i = 0; i < pb.hand_count; ++i) {
-    const CardWord card = pb.hand[static_cast<std::size_t>(i)];
-    const u16 index = card_word_index(card);
-    if (!duel.cards().is_monster(index) || !(summon_check_normal(duel, player, index) & summon_check::kSummon) ||
-        cpu_hold_back_card(duel, player, kHoldFromPlay, card_number_of(duel, index)) ||
-        cpu_prefers_face_down(duel, index))
-      continue;
-    const int level = level_of(duel, index);
-    int tributes[2] = {kNoZone, kNoZone};
-    if (level >= 5) {
-      if (mode == 0) continue;
-      tributes[0] = cpu_pick_tribute_for(duel, player, kNoZone, index, false);
-      if (tributes[0] < 0) continue;
-      if (level >= 7) {
-        tributes[1] = cpu_pick_tribute_for(duel, player, tributes[0], index, false);
-        if (tributes[1] < 0) continue;
+    SummonTrials::Trial& trial = trials.trial(i);
+    if (!trial.tried) {
+      const CardWord card = pb.hand[static_cast<std::size_t>(i)];
+      const u16 index = card_word_index(card);
+      trial.tried = true;  // a monster left out is left out in every mode
+      if (!duel.cards().is_monster(index) || !(summon_check_normal(duel, player, index) & summon_check::kSummon) ||
+          cpu_hold_back_card(duel, player, kHoldFromPlay, card_number_of(duel, index)) ||
+          cpu_prefers_face_down(duel, index))
+        continue;
+      const int level = level_of(duel, index);
+      if ((level >= 5 && mode == 0) || (level < 5 && mode == 1)) {
+        trial.tried = false;  // another mode weighs it
+        continue;
       }
-    } else if (mode == 1) {
-      continue;
-    }
-    int total = 0;
-    int zone = -1;
-    {
-      BoardGuard guard(duel);
-      raise_positions(duel, player);
-      for (int ref : tributes)
-        if (ref >= 0) zone_clear(duel, zone_ref_player(static_cast<ZoneRef>(ref)) & 1, zone_ref_zone(static_cast<ZoneRef>(ref)));
-      zone = zone_first_free_monster_zone(duel, player);
-      if (zone >= 0) {
-        zone_place_monster(duel, player, zone, card, false, true);
-        guard.cards_came_in();
-        total = run_attacks(duel, player);
-        u16& counts = duel.rec.cpu.sim_counts;
-        counts = static_cast<u16>((counts & 0x3F) |
-                                  std::min(zone_count_monsters(duel, player), 7) << sim_counts::kOwnMonstersShift |
-                                  std::min(zone_count_monsters(duel, opponent), 7) << sim_counts::kOpponentMonstersShift);
+      int tributes[2] = {kNoZone, kNoZone};
+      if (level >= 5) {
+        tributes[0] = cpu_pick_tribute_for(duel, player, kNoZone, index, false);
+        if (tributes[0] < 0) continue;
+        if (level >= 7) {
+          tributes[1] = cpu_pick_tribute_for(duel, player, tributes[0], index, false);
+          if (tributes[1] < 0) continue;
+        }
       }
+      trial = summon_trial(duel, player, i, tributes);
+    } else {
+      const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
+      const int level = level_of(duel, index);
+      if ((level >= 5 && mode == 0) || (level < 5 && mode == 1)) continue;
     }
-    const CpuWork& work = duel.rec.cpu;
-    if (zone < 0 || card_printed(duel, index).atk < 900 || !(work.sim_attacked_mask & (1u << zone))) continue;
-    const int kills = sim_counts::field(work.sim_counts, sim_counts::kOpponentDestroyedShift);
-    const bool keeps_one = sim_counts::field(work.sim_counts, sim_counts::kOwnMonstersShift) > 0;
-    if (total > base || (total == base && kills > base_kills && keeps_one)) {
+    if (!trial.counts) continue;
+    if (trial.total > base || (trial.total == base && trial.kills > base_kills && trial.keeps_one)) {
       best = i;
-      base = total;
-      base_kills = kills;
+      base = trial.total;
+      base_kills = trial.kills;
     }
   }
   return best;

@@ -4,6 +4,8 @@
 // and the normal summon that gives the best battle phase.
 #pragma once
 
+#include <array>
+
 #include "engine/state/duel.h"
 
 namespace effects {
@@ -38,10 +40,33 @@ bool cpu_choose_attack_target(Duel& duel, int player, int attacker);
 // five. The board is left as it was, byte for byte, and nothing is posted;
 // the record keeps the counts and the zones that attacked.
 int cpu_simulate_battle_phase(Duel& duel, int player);
+// The simulated battle phases of one summon decision on one board: as the
+// board stands, and with each hand monster summoned, each worked out once
+// however many modes the decision asks (the board may not change between).
+class SummonTrials {
+ public:
+  struct Trial {
+    bool tried = false;
+    bool counts = false;  // a summon the choice weighs (it attacked, with 900 ATK or more)
+    int total = 0, kills = 0;
+    bool keeps_one = false;
+  };
+  // The total of the battle phase as the board stands, and its kills.
+  int board_total(Duel& duel, int player);
+  int board_kills() const { return board_kills_; }
+  Trial& trial(int hand_index) { return trials_[static_cast<std::size_t>(hand_index)]; }
+
+ private:
+  bool board_known_ = false;
+  int board_total_ = 0, board_kills_ = 0;
+  std::array<Trial, engine::kHandCapacity> trials_{};
+};
+
 // The hand index of the monster whose normal summon gives the best battle
 // phase; -1 when none improves on summoning nothing. Mode 0: levels up to
 // 4; 1: monsters needing tributes; -1: both.
 int cpu_choose_summon(Duel& duel, int player, int mode);
+int cpu_choose_summon(Duel& duel, int player, int mode, SummonTrials& trials);
 // The hand index of the monster to summon or set, or -1.
 int cpu_choose_hand_monster(Duel& duel, int player);
 

@@ -2,6 +2,7 @@
 
 #include "effects/cpu/cpu_fixture.h"
 #include "effects/cpu/cpu_judge.h"
+#include "effects/cpu/cpu_turn.h"
 
 namespace effects::testing {
 namespace {
@@ -136,6 +137,48 @@ TEST_F(Battle, SummonChoice) {
   // Against an empty field every attacker deals damage: the strongest.
   zone_clear(duel, kHuman, 0);
   EXPECT_EQ(cpu_choose_summon(duel, kCpu, 0), 1);
+}
+
+// The trials of one summon decision serve each mode it asks in turn: the
+// choices are those worked out afresh, the board is left as it was, and a
+// trial once worked out is not played again.
+TEST_F(Battle, SummonTrialsServeEveryModeOfOneDecision) {
+  board.monster(kHuman, 0, 12);
+  board.monster(kCpu, 0, 37);
+  board.monster(kCpu, 1, 1514);
+  board.hand(kCpu, {27, 12, 143, 39, 9});
+  const Snapshot before = snapshot();
+  SummonTrials trials;
+  for (const int mode : {0, 1, -1, 0}) {
+    SCOPED_TRACE(mode);
+    const int afresh = cpu_choose_summon(duel, kCpu, mode);
+    EXPECT_EQ(cpu_choose_summon(duel, kCpu, mode, trials), afresh);
+    expect_unchanged(before);
+  }
+  EXPECT_EQ(trials.board_total(duel, kCpu), cpu_simulate_battle_phase(duel, kCpu));
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(trials.trial(i).tried) << i;
+  SummonTrials::Trial& first = trials.trial(1);
+  first.total += 5000;  // what is kept is what is weighed
+  EXPECT_EQ(cpu_choose_summon(duel, kCpu, 0, trials), first.counts ? 1 : cpu_choose_summon(duel, kCpu, 0));
+}
+
+// The zones asked in turn while the board stands still share one simulated
+// battle phase: played once, by the first occupied zone, the same as afresh.
+TEST_F(Battle, ZonesAskedInTurnShareOneSimulatedBattlePhase) {
+  board.monster(kCpu, 1, 143);
+  board.monster(kCpu, 3, 23);
+  board.monster(kHuman, 0, 12);
+  const Snapshot before = snapshot();
+  BattlePhaseTrial trial;
+  EXPECT_EQ(cpu_position_for_battle(duel, kCpu, 0, false, trial), 0);
+  EXPECT_FALSE(trial.played) << "an empty zone asks nothing";
+  for (int zone = 1; zone < kMonsterZoneCount; ++zone)
+    EXPECT_EQ(cpu_position_for_battle(duel, kCpu, zone, false, trial), 0) << "already in attack position";
+  ASSERT_TRUE(trial.played);
+  cpu_simulate_battle_phase(duel, kCpu);
+  EXPECT_EQ(trial.attacked, duel.rec.cpu.sim_attacked_mask);
+  EXPECT_NE(trial.attacked, 0);
+  expect_unchanged(before);
 }
 
 TEST_F(Battle, HandMonsterChoice) {

@@ -8,6 +8,7 @@
 #include "engine/state/board_queries.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/zone_links.h"
+#include "engine/state/zone_memo.h"
 
 namespace effects {
 
@@ -33,6 +34,10 @@ bool cpu_may_normal_summon(const Duel& duel, int player) {
 
 CardStats cpu_stats_as_owner(Duel& duel, int player, int zone) {
   ZoneRecord& z = zone_record(duel, player, zone);
+  if (z.state & zone_state::kFaceUp) return zone_stats(duel, player, zone);
+  // Worked out on the board with the card turned up for a moment: nothing
+  // of it is kept.
+  const ZoneMemoPause pause(duel);
   const u16 state = z.state;
   z.state |= zone_state::kFaceUp;
   const CardStats stats = zone_stats(duel, player, zone);

@@ -129,13 +129,17 @@ int positions_step(Duel& duel, int player, bool judged) {
       set_iterator(duel, 0);
       set_sub(duel, 1);
       return 0;
-    case 1:
+    case 1: {
+      // Until a monster acts the board stands still: one simulated battle
+      // phase answers for every zone.
+      BattlePhaseTrial trial;
       for (int zone = iterator(duel); zone < kMonsterZoneCount; ++zone) {
         set_iterator(duel, zone + 1);
-        if (cpu_position_for_battle(duel, player, zone, judged)) return 0;
+        if (cpu_position_for_battle(duel, player, zone, judged, trial)) return 0;
       }
       set_sub(duel, judged ? 3 : 2);
       return 0;
+    }
     case 2:
       if (cpu_flip_and_position(duel, player)) return 0;
       set_sub(duel, 3);
@@ -161,17 +165,20 @@ int step_summons(Duel& duel, int player) {
         set_sub(duel, 1);
         return 0;
       }
+      // The board stands still while the summon is decided: each simulated
+      // battle phase is worked out once.
+      SummonTrials trials;
       int chosen;
       if (cpu_pick_special_tribute(duel, player, kNoZone, true) < 0) {
-        if (cpu_simulate_battle_phase(duel, player) == 0) {
-          chosen = cpu_choose_summon(duel, player, -1);
+        if (trials.board_total(duel, player) == 0) {
+          chosen = cpu_choose_summon(duel, player, -1, trials);
         } else {
-          chosen = cpu_choose_summon(duel, player, 0);
-          if (chosen < 0) chosen = cpu_choose_summon(duel, player, -1);
+          chosen = cpu_choose_summon(duel, player, 0, trials);
+          if (chosen < 0) chosen = cpu_choose_summon(duel, player, -1, trials);
         }
       } else {
-        chosen = cpu_choose_summon(duel, player, 1);
-        if (chosen < 0) chosen = cpu_choose_summon(duel, player, -1);
+        chosen = cpu_choose_summon(duel, player, 1, trials);
+        if (chosen < 0) chosen = cpu_choose_summon(duel, player, -1, trials);
       }
       if (chosen >= 0 && !summon_or_decide_again(duel, player, chosen, 0)) return 0;
       set_sub(duel, 1);
@@ -471,13 +478,21 @@ int cpu_should_flip(Duel& duel, int zone) {
 }
 
 int cpu_position_for_battle(Duel& duel, int player, int zone, bool judged) {
+  BattlePhaseTrial trial;
+  return cpu_position_for_battle(duel, player, zone, judged, trial);
+}
+
+int cpu_position_for_battle(Duel& duel, int player, int zone, bool judged, BattlePhaseTrial& trial) {
   if (zone_is_empty(duel, player, zone)) return 0;
   int wanted;
   if (judged) {
     wanted = cpu_choose_position_change(duel, player, zone);
   } else {
-    cpu_simulate_battle_phase(duel, player);
-    wanted = (duel.rec.cpu.sim_attacked_mask & (1u << zone)) ? 0 : -1;
+    if (!trial.played) {
+      cpu_simulate_battle_phase(duel, player);
+      trial = {true, duel.rec.cpu.sim_attacked_mask};
+    }
+    wanted = (trial.attacked & (1u << zone)) ? 0 : -1;
   }
   if (wanted < 0) return 0;
   const QuietHints quiet(duel);

@@ -37,5 +37,12 @@ int cpu_should_flip(Duel& duel, int zone);
 // (`judged`: by its position judgement, else attack when it attacked in a
 // fresh simulation); 1 when it acted.
 int cpu_position_for_battle(Duel& duel, int player, int zone, bool judged);
+// The same for the zones asked one after the other while the board stands
+// still: the first that needs the simulation plays it, the others read it.
+struct BattlePhaseTrial {
+  bool played = false;
+  engine::u16 attacked = 0;  // the zones that attacked in it
+};
+int cpu_position_for_battle(Duel& duel, int player, int zone, bool judged, BattlePhaseTrial& trial);
 
 }  // namespace effects

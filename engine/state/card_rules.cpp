@@ -10,6 +10,7 @@
 #include "engine/state/board_queries.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
+#include "engine/state/zone_memo.h"
 
 namespace engine {
 
@@ -280,16 +281,46 @@ bool zone_can_attack(Duel& duel, int player, int zone, bool full_check) {
   return zone_attack_allowed(duel, player, zone, full_check);
 }
 
+namespace {
+bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check);
+}  // namespace
+
+// Asked again of a zone while a memo scope lasts, the answer kept serves: its
+// hints are quiet there.
 bool zone_attack_allowed(Duel& duel, int player, int zone, bool full_check) {
+  ZoneMemo* const memo = duel.zone_memo;
+  if (!memo || duel.io.hints || zone < 0 || zone >= kMonsterZoneCount)
+    return attack_allowed_on_board(duel, player, zone, full_check);
+  const int at = ZoneMemo::at(player, zone);
+  const auto check = static_cast<std::size_t>(full_check ? 1 : 0);
+  ZoneMemo::Kept& kept = memo->attack_of[check][static_cast<std::size_t>(at)];
+  const ZoneRecord& z = zone_at(duel, player, zone);
+  if (((memo->attack_known[check] >> at) & 1) && kept.matches(z)) return (memo->attack_allowed[check] >> at) & 1;
+  const bool allowed = attack_allowed_on_board(duel, player, zone, full_check);
+  kept = {z.card, z.state};
+  memo->attack_known[check] |= 1u << at;
+  memo->attack_allowed[check] = allowed ? memo->attack_allowed[check] | 1u << at : memo->attack_allowed[check] & ~(1u << at);
+  return allowed;
+}
+
+namespace {
+
+bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) {
   const ZoneRecord& z = zone_at(duel, player, zone);
   const int opponent = (player & 1) ^ 1;
   const u16 number = card_word_number(duel, z.card);
   if (z.zone_flags & zone_flag::kCannotAttack) return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (zone_card_is_sealed(duel, player, zone)) return refuse(duel, player, HINT_NAME_SEALED);
   const bool is_protected = zone_monster_is_protected(duel, player, zone);
-  const auto linked_from = [&](u16 source) { return zone_count_active_links_from_number(duel, player, zone, source) > 0; };
-  if (!is_protected && (zone_count_active_number_below_counter(duel, 0, 1230, 2) > 0 ||
-                        zone_count_active_number_below_counter(duel, 1, 1230, 2) > 0 || linked_from(1548) ||
+  // A monster without links is linked from nothing; a number the census
+  // lacks is in no zone (most are asked of a board without them).
+  const auto linked_from = [&](u16 source) {
+    return z.link_count != 0 && zone_count_active_links_from_number(duel, player, zone, source) > 0;
+  };
+  const auto below_counter = [&](int side, u16 number, int limit) {
+    return duel_zones_may_hold(duel, number) && zone_count_active_number_below_counter(duel, side, number, limit) > 0;
+  };
+  if (!is_protected && (below_counter(0, 1230, 2) || below_counter(1, 1230, 2) || linked_from(1548) ||
                         linked_from(1419)))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (linked_from(1244) || linked_from(348) || linked_from(729) || linked_from(1332))
@@ -297,7 +328,7 @@ bool zone_attack_allowed(Duel& duel, int player, int zone, bool full_check) {
   if (duel_count_active_number(duel, 1323) > 0 && card_printed(duel, card_word_index(z.card)).level >= 4)
     return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (number == 1523 && !any_monster(duel, opponent)) return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (in_force_elsewhere(duel, player, zone, 1334) || zone_has_card_link(duel, player, zone, 609))
+  if (in_force_elsewhere(duel, player, zone, 1334) || (z.link_count != 0 && zone_has_card_link(duel, player, zone, 609)))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (duel_count_active_number(duel, 1538) > 0) {
     const int i = player_find_card_link(duel, player, 1538);
@@ -309,7 +340,7 @@ bool zone_attack_allowed(Duel& duel, int player, int zone, bool full_check) {
   // the whole stats walk the board.
   const int type = zone_get_type(duel, player, zone);
   if (!is_protected) {
-    if (zone_count_active_number_below_counter(duel, opponent, 347, 3) > 0 || (linked_from(1047) && type != 7) ||
+    if (below_counter(opponent, 347, 3) || (linked_from(1047) && type != 7) ||
         (duel_count_active_number(duel, 1131) > 0 && zone_get_atk(duel, player, zone) >= 1500) ||
         (zone_count_active_number(duel, opponent, 1352) > 0 && type == 10))
       return refuse(duel, player, HINT_CANNOT_ATTACK);
@@ -330,6 +361,8 @@ bool zone_attack_allowed(Duel& duel, int player, int zone, bool full_check) {
   if (cost + 500 * duel_count_active_number(duel, 1066) < life) return true;
   return refuse(duel, player, HINT_CANNOT_ATTACK);
 }
+
+}  // namespace
 
 bool duel_type_attack_locked(const Duel& duel, int type) {
   for (int p = 0; p < 2; ++p)

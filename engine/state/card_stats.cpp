@@ -9,6 +9,7 @@
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"
+#include "engine/state/zone_memo.h"
 
 namespace engine {
 
@@ -407,7 +408,23 @@ void zone_compute_stats(const Duel& duel, int player, int zone, CardStats& out) 
   out = StatsComputation(duel, player, zone).run();
 }
 
-CardStats zone_stats(const Duel& duel, int player, int zone) { return StatsComputation(duel, player, zone).run(); }
+static_assert(sizeof(ZoneMemo::Stats) == sizeof(CardStats), "the memo keeps every field of the stats");
+
+CardStats zone_stats(const Duel& duel, int player, int zone) {
+  ZoneMemo* const memo = duel.zone_memo;
+  if (!memo || zone < 0 || zone >= kMonsterZoneCount) return StatsComputation(duel, player, zone).run();
+  const int at = ZoneMemo::at(player, zone);
+  const ZoneRecord& z = zone_record(duel, player, zone);
+  ZoneMemo::Kept& kept = memo->stats_of[static_cast<std::size_t>(at)];
+  ZoneMemo::Stats& memo_stats = memo->stats[static_cast<std::size_t>(at)];
+  if (((memo->stats_known >> at) & 1) && kept.matches(z))
+    return CardStats{memo_stats.card_index, memo_stats.type, memo_stats.attribute, memo_stats.atk, memo_stats.def};
+  const CardStats stats = StatsComputation(duel, player, zone).run();
+  memo_stats = {stats.card_index, stats.type, stats.attribute, stats.atk, stats.def};
+  kept = {z.card, z.state};
+  memo->stats_known |= 1u << at;
+  return stats;
+}
 int zone_get_atk(const Duel& duel, int player, int zone) { return zone_stats(duel, player, zone).atk; }
 int zone_get_def(const Duel& duel, int player, int zone) { return zone_stats(duel, player, zone).def; }
 int zone_get_type(const Duel& duel, int player, int zone) { return zone_get_type_except(duel, player, zone, -1); }

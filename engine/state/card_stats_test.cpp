@@ -8,6 +8,7 @@
 
 #include "engine/state/board_fixture.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/zone_memo.h"
 
 namespace engine {
 namespace {
@@ -33,6 +34,36 @@ struct StatsCase {
 void equip_spell(BoardBuilder& b, u16 equip, int zone = 5, int side = 0) {
   b.spell(side, zone, equip);
   b.equip(0, 0, side, zone);
+}
+
+// While a memo scope lasts a monster's stats are worked out once and kept
+// for its card and place; another card or position in the zone is worked
+// out again; a pause neither reads nor keeps; a scope inside another keeps
+// the outer memo.
+TEST(ZoneMemoTest, KeepsEachMonstersStatsForItsCardAndPlace) {
+  Duel duel;
+  duel.io.cards = &testing::real_cards();
+  BoardBuilder board(duel);
+  board.monster(0, 0, kGolem);
+  board.monster(1, 2, kCrusher);
+  const ZoneMemoScope scope(duel);
+  ASSERT_NE(duel.zone_memo, nullptr);
+  EXPECT_EQ(zone_get_atk(duel, 0, 0), 650);
+  EXPECT_EQ(zone_get_def(duel, 1, 2), 1350);
+  EXPECT_EQ(duel.zone_memo->stats_known, 1u | 1u << ZoneMemo::at(1, 2));
+  duel.zone_memo->stats[0].atk = 1;  // what is kept is what is answered
+  EXPECT_EQ(zone_get_atk(duel, 0, 0), 1);
+  {
+    const ZoneMemoScope inner(duel);
+    EXPECT_EQ(zone_get_atk(duel, 0, 0), 1);
+    const ZoneMemoPause pause(duel);
+    EXPECT_EQ(zone_get_atk(duel, 0, 0), 650);
+  }
+  board.monster(0, 0, kGolem, Pos::Defence);
+  EXPECT_EQ(zone_get_atk(duel, 0, 0), 650);
+  board.monster(0, 0, kSylvan);
+  EXPECT_EQ(zone_stats(duel, 0, 0).type, 12);
+  EXPECT_EQ(zone_get_atk(duel, 0, 0), 1500);
 }
 
 class CardStatsTest : public ::testing::TestWithParam<StatsCase> {};

@@ -15,6 +15,7 @@ class RulesPort;
 class LanPort;
 struct FlowSteps;
 struct EventHandlerTable;
+struct ZoneMemo;
 
 // The neighbours of a duel, owned elsewhere. All must be set before the duel
 // starts, except `lan`, which only a LAN duel uses.
@@ -58,6 +59,9 @@ struct Duel {
   // nothing: a refresh on equal inputs is passed over. Not part of the
   // duel's state either.
   ZoneMarks negations_settled{};
+  // Set only while a ZoneMemoScope lasts (zone_memo.h): the monsters' stats
+  // and attack answers worked out in it. Not part of the duel's state.
+  ZoneMemo* zone_memo = nullptr;
 
  private:
   mutable const CardLookup* facts_of_ = nullptr;

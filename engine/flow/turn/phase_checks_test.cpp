@@ -145,6 +145,38 @@ TEST_F(PhaseCheckTest, ChecksWhoseCardsAreNowhereTakeRuleStepsOnlyWhileAHumanPla
   EXPECT_EQ(lp(0), 7700);
 }
 
+// Between two CPU sides the steps of the turn's own procedures that change
+// nothing but their own step words follow each other in one rule step: on a
+// board without the cards they look for, the end phase's fixed rules, its
+// checks and the hand limit pass in the frames that post and play the
+// phase's events. With a human side each of them keeps its frame. The
+// events are the same either way; a step that posts still ends its rule step.
+TEST_F(PhaseCheckTest, QuietEndPhaseStepsShareARuleStepOnlyBetweenTwoCpuSides) {
+  const auto end_frames = [&](std::vector<u16>& events) {
+    shell.log.clear();
+    turn_of(0, TURN_STEP_END);
+    int frames = 0;
+    // Until the turn change has posted its first event.
+    EXPECT_TRUE(run([&] {
+      const u16 word = duel.rec.state.phase_word;
+      const bool posted = (word & 0xFF) > TURN_STEP_CHANGE || ((word & 0xFF) == TURN_STEP_CHANGE && (word >> 8) > 0);
+      return posted || (++frames, false);
+    }));
+    events = codes();
+    return frames;
+  };
+  std::vector<u16> human_events, cpu_events;
+  const int human = end_frames(human_events);
+  make_cpu(0);
+  const int cpu = end_frames(cpu_events);
+  EXPECT_EQ(cpu_events, human_events);
+  EXPECT_GE(human - cpu, 8) << "human " << human << ", two CPU sides " << cpu;
+  board.spell(0, 5, 71);  // posts a counter in its step: the steps after it wait for its event
+  std::vector<u16> counted;
+  EXPECT_GT(end_frames(counted), cpu);
+  EXPECT_EQ(std::count(counted.begin(), counted.end(), EVT_COUNTER_ADD), 1);
+}
+
 TEST_F(PhaseCheckTest, StandbyMonstersGainByTheirPosition) {
   board.monster(0, 0, 1437);                 // index 3: gains 1000 in attack position
   board.monster(0, 1, 1437, Pos::Defence);   // not in defence position

@@ -593,15 +593,93 @@ std::span<const DuelStep> human_phase_table() {
   return table;
 }
 
+namespace {
+
+// What a step of the turn's own procedures changes besides its own step
+// words (the phase word, the check's index and counter) when it posts no
+// event: a request, a dialog and its answer, a summon, the chain's pending
+// effects and links, the trigger list, links added or removed, a player's
+// status flags. Cards, places, counters and points change through events.
+struct StepWitness {
+  u16 events = 0, trigger_header = 0, response_word = 0, link_count = 0, pending_count = 0, build_step = 0,
+      resolve_step = 0, request_state = 0, ui_answer = 0, action_mask = 0, summon_state = 0;
+  bool dialog = false;
+  EngineFault fault = EngineFault::None;
+  u32 duel_flags = 0, destroy_mask = 0;
+  std::array<u32, 2> status{};
+  std::array<u8, 2 * kZoneRecordCount> zone_links{};
+  bool operator==(const StepWitness&) const = default;
+};
+
+StepWitness witness_of(const Duel& duel) {
+  const DuelRecords& rec = duel.rec;
+  StepWitness w;
+  w.events = rec.events.count;
+  w.trigger_header = rec.triggers.header;
+  w.response_word = rec.triggers.response_word;
+  w.link_count = rec.chain.link_count;
+  w.pending_count = rec.chain.pending_count;
+  w.build_step = rec.chain.build_step;
+  w.resolve_step = rec.chain.resolve_step;
+  w.request_state = rec.state.request.state;
+  w.ui_answer = rec.ui_answer;
+  w.action_mask = rec.state.action_mask;
+  w.summon_state = rec.summon.state;
+  w.dialog = rec.message.dialog_pending;
+  w.fault = rec.fault.kind;
+  w.duel_flags = rec.state.duel_flags;
+  w.destroy_mask = rec.state.destroy_mask;
+  for (int player = 0; player < 2; ++player) {
+    const PlayerBlock& pb = rec.player(player);
+    w.status[static_cast<std::size_t>(player)] = pb.status_flags();
+    for (int zone = 0; zone < kZoneRecordCount; ++zone)
+      w.zone_links[static_cast<std::size_t>(player * kZoneRecordCount + zone)] =
+          static_cast<u8>(pb.zones[static_cast<std::size_t>(zone)].link_count);
+  }
+  return w;
+}
+
+// The turn's own procedures, whose steps may follow each other in one rule
+// step (the main phase's are the players' and not among them).
+bool own_procedure(DuelStep step) {
+  return step == phase_turn_start || step == phase_draw || step == phase_standby || step == phase_end ||
+         step == phase_turn_change;
+}
+
+// A rule step runs at most this many of them.
+constexpr int kStepsPerRuleStep = 32;
+
+}  // namespace
+
+// Between two CPU sides a step of the turn's own procedures that changed
+// nothing but its step words is followed by the next in the same rule step:
+// the rule step's earlier steps would find in the next one what they found
+// in this one, and nothing else comes between (while a human plays, each
+// step keeps its frame, as run_checks does).
 int phase_run_table(Duel& duel, std::span<const DuelStep> table) {
   u16& word = duel.rec.state.phase_word;
-  const std::size_t index = word & 0xFF;
-  if (index >= table.size() || !table[index]) {
-    word &= 0xFF00;
-    return 1;
+  const bool may_follow = !steps_are_played_frames(duel);
+  // Every step that follows found the records as the first step did.
+  StepWitness before;
+  for (int steps = 1;; ++steps) {
+    const std::size_t index = word & 0xFF;
+    if (index >= table.size() || !table[index]) {
+      word &= 0xFF00;
+      return 1;
+    }
+    const bool own = may_follow && own_procedure(table[index]);
+    const u16 word_before = word;
+    const u32 work_before = duel.rec.state.phase_work;
+    if (own && steps == 1) before = witness_of(duel);
+    if (table[index](duel)) word = static_cast<u16>(index + 1);
+    if (!own || steps >= kStepsPerRuleStep || duel.rec.events.count != before.events) return 0;
+    // A step that waits (nothing moved) keeps its rule step; so does one
+    // before a procedure that is not the turn's own.
+    if (word == word_before && duel.rec.state.phase_work == work_before) return 0;
+    const std::size_t next = word & 0xFF;
+    if (next >= table.size() || !table[next] || !own_procedure(table[next])) return 0;
+    if (!(witness_of(duel) == before)) return 0;
   }
-  if (table[index](duel)) word = static_cast<u16>(index + 1);
-  return 0;
 }
 
 void fill_turn_steps(FlowSteps& steps) {
