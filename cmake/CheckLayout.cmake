@@ -26,8 +26,7 @@ cmake_minimum_required(VERSION 3.25)
 # parts in alphabetical order). They are reported on every run; a circle not
 # listed fails, and so does a listed one that is gone, so that the list only
 # shrinks.
-set(known_circles
-  "engine/state/board_lists, engine/state/board_queries, engine/state/card_rules, engine/state/card_stats, engine/state/zone_links")
+set(known_circles)
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()

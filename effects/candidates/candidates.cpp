@@ -7,6 +7,7 @@
 #include "engine/flow/card_choice.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"

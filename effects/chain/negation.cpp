@@ -6,6 +6,7 @@
 
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {

@@ -6,6 +6,7 @@
 #include "effects/chain/chain_fixture.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/summon.h"
+#include "engine/state/link_rules.h"
 
 namespace effects::testing {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "effects/candidates/candidates.h"
 #include "engine/actions/board_reads.h"
+#include "engine/state/card_stats.h"
 
 namespace effects::conditions {
 

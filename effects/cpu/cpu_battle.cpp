@@ -9,7 +9,9 @@
 #include "engine/actions/summon.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
+#include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"
 #include "engine/state/zone_memo.h"
 

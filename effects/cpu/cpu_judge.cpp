@@ -6,7 +6,9 @@
 #include "engine/actions/board_reads.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
+#include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"
 #include "engine/state/zone_memo.h"
 

@@ -13,6 +13,7 @@
 #include "engine/flow/event_queue.h"
 #include "engine/flow/turn/phase_helpers.h"
 #include "engine/flow/turn/phases.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
 
 namespace effects {

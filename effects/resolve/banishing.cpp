@@ -14,6 +14,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/zone_links.h"
 

@@ -18,6 +18,7 @@
 #include "engine/flow/player_requests.h"
 #include "engine/state/battle_record.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"

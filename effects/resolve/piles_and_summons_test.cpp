@@ -12,7 +12,7 @@
 #include "engine/actions/zone_send.h"
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
-#include "engine/state/card_rules.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/zone_links.h"
 #include "engine/state/flags.h"
 

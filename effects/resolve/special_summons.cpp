@@ -27,6 +27,7 @@
 #include "engine/state/battle_record.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/flags.h"

@@ -7,6 +7,7 @@
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
 #include "engine/actions/chain.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 

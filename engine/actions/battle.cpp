@@ -15,8 +15,10 @@
 #include "engine/flow/flow_steps.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
+#include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

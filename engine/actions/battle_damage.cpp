@@ -9,6 +9,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/state/card_stats.h"
+#include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

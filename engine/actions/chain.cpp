@@ -14,6 +14,7 @@
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
 #include "engine/flow/win_check.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

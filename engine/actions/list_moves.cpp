@@ -9,7 +9,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
-#include "engine/state/card_rules.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

@@ -16,6 +16,7 @@
 #include "engine/flow/net.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 

@@ -8,6 +8,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/handler_steps.h"
 #include "engine/flow/screen_events.h"
+#include "engine/state/board_queries.h"
 #include "engine/state/deck.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/zone_links.h"

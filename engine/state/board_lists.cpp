@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/state/board_queries.h"
-#include "engine/state/card_rules.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"
@@ -99,9 +98,7 @@ bool card_is_token(const Duel& duel, CardWord card) {
   return number >= 1920 && number <= 1923;
 }
 
-namespace {
-
-ZoneRecord& place(Duel& duel, int player, int zone, CardWord card, u16 state) {
+ZoneRecord& zone_place_card(Duel& duel, int player, int zone, CardWord card, u16 state) {
   ZoneRecord& z = zone_record(duel, player, zone);
   z = ZoneRecord{};
   z.card = card;
@@ -111,22 +108,12 @@ ZoneRecord& place(Duel& duel, int player, int zone, CardWord card, u16 state) {
   return z;
 }
 
-}  // namespace
-
 void zone_place_monster(Duel& duel, int player, int zone, CardWord card, bool defence, bool face_up) {
-  ZoneRecord& z = place(duel, player, zone, card,
-                        static_cast<u16>((defence ? zone_state::kDefence : 0) | (face_up ? zone_state::kFaceUp : 0) |
-                                         zone_state::kUseFlag));
+  ZoneRecord& z = zone_place_card(duel, player, zone, card,
+                                  static_cast<u16>((defence ? zone_state::kDefence : 0) |
+                                                   (face_up ? zone_state::kFaceUp : 0) | zone_state::kUseFlag));
   z.zone_flags |= zone_flag::kPlacedOrAttackedThisTurn;
   duel.rec.player(player).attacked_mask &= static_cast<u16>(~(1u << zone));
-}
-
-void zone_place_spell_trap(Duel& duel, int player, int zone, CardWord card, bool face_up) {
-  ZoneRecord& z = place(duel, player, zone, card, face_up ? zone_state::kFaceUp : 0);
-  if (face_up) return;
-  const PrintedCard printed = card_printed(duel, card_word_index(card));
-  if (printed.type == kTypeSpell && printed.subtype != kSubtypeQuickPlay && duel_count_active_number(duel, 1180) == 0)
-    z.state |= zone_state::kReady;
 }
 
 void zone_clear(Duel& duel, int player, int zone) { zone_record(duel, player, zone) = ZoneRecord{}; }

@@ -6,6 +6,7 @@
 // card, a token, or a full list): a list is never written past its capacity.
 #pragma once
 
+#include "engine/state/board_basics.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -13,25 +14,14 @@ namespace engine {
 // Card words. Whether two card words name the same card: in duels of the old
 // version the card indexes decide, otherwise the whole words.
 bool card_words_match(const Duel& duel, CardWord a, CardWord b);
-// Clears the summon mark (bit 14) and bits 19-23.
-constexpr CardWord card_word_clear_marks(CardWord w) {
-  return w & ~(card_word_bits::kSummonMark | 0x1Fu << 19);
-}
 void zone_clear_card_marks(Duel& duel, int player, int zone);
 // The card numbers 1920-1923 never enter a hand or a pile.
 bool card_is_token(const Duel& duel, CardWord card);
 
-inline ZoneRecord& zone_record(Duel& duel, int player, int zone) { return duel.rec.player(player).zones[zone]; }
-inline const ZoneRecord& zone_record(const Duel& duel, int player, int zone) {
-  return duel.rec.player(player).zones[zone];
-}
-
-// Zones.
+// Zones. zone_place_card puts a card with a state into a cleared record, as
+// the places below do.
+ZoneRecord& zone_place_card(Duel& duel, int player, int zone, CardWord card, u16 state);
 void zone_place_monster(Duel& duel, int player, int zone, CardWord card, bool defence, bool face_up);
-void zone_place_spell_trap(Duel& duel, int player, int zone, CardWord card, bool face_up);
-inline bool zone_is_empty(const Duel& duel, int player, int zone) {
-  return card_word_index(zone_record(duel, player, zone).card) == 0;
-}
 void zone_clear(Duel& duel, int player, int zone);
 void zone_to_grave(Duel& duel, int player, int zone);
 void zone_to_removed(Duel& duel, int player, int zone);
@@ -82,12 +72,5 @@ int grave_count_monsters(const Duel& duel, int player);
 int removed_remove_at(Duel& duel, int player, int index);
 int removed_remove_card(Duel& duel, int player, CardWord card);
 int removed_count_monsters(const Duel& duel, int player, bool count_hidden);
-
-// Card facts through the duel's card tables.
-inline u16 card_number_of(const Duel& duel, u16 index) { return duel.facts().index_to_number(index); }
-inline u16 card_word_number(const Duel& duel, CardWord card) { return card_number_of(duel, card_word_index(card)); }
-inline const PrintedCard& card_printed(const Duel& duel, u16 index) { return duel.facts().printed(index); }
-inline int card_type(const Duel& duel, u16 index) { return card_printed(duel, index).type; }
-inline bool card_is_monster_type(int type) { return type >= 1 && type <= 20; }
 
 }  // namespace engine

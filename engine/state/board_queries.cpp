@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "engine/state/board_lists.h"
-#include "engine/state/card_rules.h"
-#include "engine/state/card_stats.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"
 
@@ -435,12 +434,6 @@ int zone_count_monsters_filtered(const Duel& duel, int player, bool face_up_only
   });
 }
 
-int zone_count_monsters_of_type(const Duel& duel, int player, int type) {
-  return count_zones(duel, player, 0, kMonsterZoneCount - 1, [&](const ZoneRecord& z, int zone) {
-    return face_up(z) && zone_get_type(duel, player, zone) == type;
-  });
-}
-
 int zone_count_same_name_monsters(const Duel& duel, int player, int zone) {
   const ZoneRecord& self = zone_record(duel, player, zone);
   if (!face_up(self)) return 0;
@@ -619,13 +612,12 @@ bool zone_monster_is_protected(const Duel& duel, int player, int zone) {
   return duel_field_card_is(duel, 333) && !zone_card_is_sealed(duel, player, zone);
 }
 
-bool zone_is_targetable(const Duel& duel, int player, int location) {
-  const ZoneRecord& z = zone_record(duel, player, location);
-  if (card_word_index(z.card) == 0) return false;
-  if (location < kMonsterZoneCount && face_up(z) && duel_count_active_number(duel, 740) > 0 &&
-      zone_get_type(duel, player, location) == 1)
-    return false;
-  return true;
+void zone_place_spell_trap(Duel& duel, int player, int zone, CardWord card, bool face_up) {
+  ZoneRecord& z = zone_place_card(duel, player, zone, card, face_up ? zone_state::kFaceUp : 0);
+  if (face_up) return;
+  const PrintedCard printed = card_printed(duel, card_word_index(card));
+  if (printed.type == kTypeSpell && printed.subtype != kSubtypeQuickPlay && duel_count_active_number(duel, 1180) == 0)
+    z.state |= zone_state::kReady;
 }
 
 CardWord* loc_get_card_ptr(Duel& duel, int player, int location, int index) {

@@ -1,7 +1,8 @@
 // Searches and counts on the board: by card handle, the in-force counts, name
-// sealing, the field code, monster-zone availability, protection, and the
-// location dispatchers through which the engine reaches any place by a
-// location code. Player arguments use bit 0.
+// sealing, the field code, monster-zone availability, protection, the placing
+// of a spell or trap (which asks the in-force counts), and the location
+// dispatchers through which the engine reaches any place by a location code.
+// Player arguments use bit 0.
 #pragma once
 
 #include <algorithm>
@@ -103,7 +104,6 @@ int zone_count_number(const Duel& duel, int player, u16 card_number);
 int zone_count_face_up_number_in_position(const Duel& duel, int player, u16 card_number, bool defence);
 int zone_count_monsters(const Duel& duel, int player);
 int zone_count_monsters_filtered(const Duel& duel, int player, bool face_up_only, bool attack_only);
-int zone_count_monsters_of_type(const Duel& duel, int player, int type);
 int zone_count_same_name_monsters(const Duel& duel, int player, int zone);
 // Mode 1: face-up cards (every card with `flip`); mode 0: every card (only
 // face-down ones with `flip`); zones 5-9, 5-10 with the field zone.
@@ -132,9 +132,12 @@ bool zone_has_room_for_spell(const Duel& duel, int player, u16 card_index);
 // Bit 5 * player + zone for every monster zone held shut.
 u32 duel_closed_zone_mask(const Duel& duel);
 
-// Protection and targets.
+// Protection.
 bool zone_monster_is_protected(const Duel& duel, int player, int zone);
-bool zone_is_targetable(const Duel& duel, int player, int location);
+
+// Places a spell or trap in its zone; a face-down spell other than a
+// quick-play one is marked ready while card 1180 is not in force.
+void zone_place_spell_trap(Duel& duel, int player, int zone, CardWord card, bool face_up);
 
 // Location dispatchers: (player, location, index) for every place; a
 // location below 11 whose location + index passes 10 is a battle copy. List

@@ -8,7 +8,9 @@
 
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_kinds.h"
 #include "engine/state/card_stats.h"
+#include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"
 #include "engine/state/zone_memo.h"
 
@@ -27,36 +29,9 @@ bool in(u16 number, std::initializer_list<NumberRange> list) {
   return std::ranges::any_of(list, [&](const NumberRange& r) { return number >= r.lo && number <= r.hi; });
 }
 
-// A fixed list of card numbers as one bit per number, for the lists the
-// rules ask on every step.
-class NumberSet {
- public:
-  constexpr NumberSet(std::initializer_list<u16> numbers) {
-    for (const u16 n : numbers) bits_[n / 64] |= std::uint64_t{1} << (n % 64);
-  }
-  constexpr bool contains(u16 n) const { return n < kNumbers && ((bits_[n / 64] >> (n % 64)) & 1) != 0; }
-
- private:
-  static constexpr unsigned kNumbers = 4000;
-  std::array<std::uint64_t, (kNumbers + 63) / 64> bits_{};
-};
-
-constexpr NumberSet kFlipEffectCards = {39,   82,   83,   101,  170,  223,  265,  427,  461,  468,
-                                        489,  500,  539,  540,  561,  582,  585,  590,  601,  610,
-                                        729,  731,  762,  1048, 1106, 1116, 1163, 1254, 1255, 1256,
-                                        1307, 1330, 1337, 1338, 1435, 1436, 1512, 1521, 1524};
 constexpr NumberSet kListB = {15,   81,   88,   261,  370,  371,  372,  390,  401,  416,  419,  428,
                               505,  511,  579,  651,  730,  742,  845,  1017, 1112, 1161, 1324, 1334,
                               1428, 1430, 1432, 1433, 1439, 1442, 1444, 1510, 1513, 1525, 1532, 1547};
-
-u16 lowered(u16 number) { return number >= 2000 ? static_cast<u16>(number - 2000) : number; }
-
-constexpr std::pair<u16, u16> kSameNamePairs[] = {{34, 1210}, {57, 1901}, {61, 1249}, {1003, 1034}, {1245, 1902}};
-
-bool monster_of_kind(const Duel& duel, u16 index, int kind) {
-  const PrintedCard printed = card_printed(duel, index);
-  return card_is_monster_type(printed.type) && printed.kind == kind;
-}
 
 const ZoneRecord& zone_at(const Duel& duel, int player, int zone) { return zone_record(duel, player, zone); }
 bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }
@@ -82,41 +57,17 @@ void duel_help_hint(Duel& duel, int player, int hint_id) {
   if ((player & 1) == duel.rec.local_player() && duel.io.hints) duel.io.hints->set_help_hint(hint_id);
 }
 
-bool card_number_same_name(u16 number_a, u16 number_b) {
-  const u16 a = lowered(number_a);
-  const u16 b = lowered(number_b);
-  if (a == b) return true;
-  return std::ranges::any_of(kSameNamePairs, [&](const auto& pair) {
-    return (a == pair.first && b == pair.second) || (a == pair.second && b == pair.first);
-  });
-}
-
-bool card_same_name(const Duel& duel, u16 index_a, u16 index_b) {
-  const u16 a = card_number_of(duel, index_a);
-  const u16 b = card_number_of(duel, index_b);
-  if (index_a == 0 || index_b == 0 || a == kNoCardNumber || b == kNoCardNumber) return false;
-  return card_number_same_name(a, b);
-}
-
 bool card_is_world_bound(const Duel& duel, u16 index) { return in(card_number_of(duel, index), {{726, 728}, 766}); }
 
-bool card_has_flip_effect(const Duel& duel, u16 index, int mode) {
-  const u16 n = card_number_of(duel, index);
-  if (n == 640) return mode != 1;
-  return kFlipEffectCards.contains(n);
-}
-
 bool card_is_effect_monster(const Duel& duel, u16 index) {
-  return monster_of_kind(duel, index, kKindEffect) || in(card_number_of(duel, index), {730, 812, 1241, 1334, 1526});
+  return card_is_monster_of_kind(duel, index, kKindEffect) || in(card_number_of(duel, index), {730, 812, 1241, 1334, 1526});
 }
 
 bool card_is_special_summon_only(const Duel& duel, u16 index) {
-  if (monster_of_kind(duel, index, kKindFusion) || monster_of_kind(duel, index, kKindRitual)) return true;
-  return monster_of_kind(duel, index, kKindEffect) &&
+  if (card_is_monster_of_kind(duel, index, kKindFusion) || card_is_monster_of_kind(duel, index, kKindRitual)) return true;
+  return card_is_monster_of_kind(duel, index, kKindEffect) &&
          in(card_number_of(duel, index), {55, 56, 62, 66, 368, 373, 391, {726, 728}, 741, 766, 845, 1202, 1257, {1514, 1519}});
 }
-
-bool card_is_fusion_monster(const Duel& duel, u16 index) { return monster_of_kind(duel, index, kKindFusion); }
 
 bool card_is_equip_card(const Duel& duel, u16 index) {
   return in(card_number_of(duel, index),

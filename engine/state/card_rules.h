@@ -8,14 +8,11 @@
 
 namespace engine {
 
-// Card-number classes (card indexes unless noted).
-bool card_number_same_name(u16 number_a, u16 number_b);
-bool card_same_name(const Duel& duel, u16 index_a, u16 index_b);
+// Card-number classes (card indexes unless noted); the plainest are in
+// card_kinds.h.
 bool card_is_world_bound(const Duel& duel, u16 index);
-bool card_has_flip_effect(const Duel& duel, u16 index, int mode);
 bool card_is_effect_monster(const Duel& duel, u16 index);
 bool card_is_special_summon_only(const Duel& duel, u16 index);
-bool card_is_fusion_monster(const Duel& duel, u16 index);
 bool card_is_equip_card(const Duel& duel, u16 index);
 bool card_in_list_a(const Duel& duel, u16 index);
 bool card_in_list_b(const Duel& duel, u16 index);

@@ -1,4 +1,5 @@
 // Card-number classes and the permission predicates with their hints.
+#include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
 
 #include <gtest/gtest.h>

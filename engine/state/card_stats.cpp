@@ -6,8 +6,8 @@
 
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
-#include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
+#include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"
 #include "engine/state/zone_memo.h"
 
@@ -540,6 +540,22 @@ bool zone_attribute_card_applies(const Duel& duel, int player, int zone, int oth
   return std::ranges::any_of(kAttributeAtkModifiers, [&](const AttributeRow& row) {
     return row.atk[attribute - 1] != 0 && zone_is_active_number(duel, other_player, other_zone, row.card);
   });
+}
+
+int zone_count_monsters_of_type(const Duel& duel, int player, int type) {
+  int count = 0;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+    count += face_up(zone_record(duel, player, zone)) && zone_get_type(duel, player, zone) == type ? 1 : 0;
+  return count;
+}
+
+bool zone_is_targetable(const Duel& duel, int player, int location) {
+  const ZoneRecord& z = zone_record(duel, player, location);
+  if (card_word_index(z.card) == 0) return false;
+  if (location < kMonsterZoneCount && face_up(z) && duel_count_active_number(duel, 740) > 0 &&
+      zone_get_type(duel, player, location) == 1)
+    return false;
+  return true;
 }
 
 }  // namespace engine

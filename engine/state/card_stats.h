@@ -45,4 +45,9 @@ int duel_same_name_bonus_count(const Duel& duel, int player, int zone);
 int zone_field_bonus_source(const Duel& duel, int player, int zone);
 bool zone_attribute_card_applies(const Duel& duel, int player, int zone, int other_player, int other_zone);
 
+// The face-up monsters of the player whose current type is `type`.
+int zone_count_monsters_of_type(const Duel& duel, int player, int type);
+// Whether the card in the zone may be targeted.
+bool zone_is_targetable(const Duel& duel, int player, int location);
+
 }  // namespace engine

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/state/board_lists.h"
-#include "engine/state/board_queries.h"
-#include "engine/state/card_rules.h"
+#include "engine/state/board_basics.h"
 
 namespace engine {
 
@@ -14,17 +12,6 @@ ZoneRecord& ref_record(Duel& duel, ZoneRef ref) { return zone_record(duel, zone_
 
 bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }
 bool face_up(const ZoneRecord& z) { return occupied(z) && (z.state & zone_state::kFaceUp); }
-
-// The record a position link's value names; null when it names no zone.
-const ZoneRecord* source_record(const Duel& duel, u16 value) {
-  if (zone_ref_zone(value) > kFieldZone || zone_ref_player(value) > 1) return nullptr;
-  return &zone_record(duel, zone_ref_player(value), zone_ref_zone(value));
-}
-
-u16 source_number(const Duel& duel, u16 value) {
-  const ZoneRecord* z = source_record(duel, value);
-  return z && occupied(*z) ? card_word_number(duel, z->card) : kNoCardNumber;
-}
 
 // Removes the links for which `pred(value, info)` holds, walking from the
 // last to the first.
@@ -60,13 +47,6 @@ void remove_links_forwards(ZoneRecord& z, bool all, Pred pred) {
 }
 
 template <typename Pred>
-int count_links(const ZoneRecord& z, Pred pred) {
-  int count = 0;
-  for (int i = 0; i < z.link_count; ++i) count += pred(z.link_value[i], z.link_info[i]) ? 1 : 0;
-  return count;
-}
-
-template <typename Pred>
 int find_link(const ZoneRecord& z, Pred pred) {
   for (int i = 0; i < z.link_count; ++i)
     if (pred(z.link_value[i], z.link_info[i])) return i;
@@ -78,16 +58,20 @@ bool card_link_of_number(const Duel& duel, u16 value, u16 info, u16 card_number)
          card_number_of(duel, value) == card_number;
 }
 
-bool holds_link_kind(int kind) { return kind == 1 || kind == 2 || (kind >= 6 && kind <= 8); }
-
-bool spell_number(const Duel& duel, u16 card_number) {
-  return card_type(duel, duel.facts().number_to_index(card_number)) == kTypeSpell;
-}
-
 constexpr u16 kUseFlagAfterPositionChange[] = {15,  98,  370, 371,  372,  428,  461,  579,
                                                730, 742, 1112, 1116, 1254, 1334, 1344, 1513};
 
 }  // namespace
+
+const ZoneRecord* zone_link_source(const Duel& duel, u16 value) {
+  if (zone_ref_zone(value) > kFieldZone || zone_ref_player(value) > 1) return nullptr;
+  return &zone_record(duel, zone_ref_player(value), zone_ref_zone(value));
+}
+
+u16 zone_link_source_number(const Duel& duel, u16 value) {
+  const ZoneRecord* z = zone_link_source(duel, value);
+  return z && occupied(*z) ? card_word_number(duel, z->card) : kNoCardNumber;
+}
 
 bool zone_store_link(Duel& duel, ZoneRef ref, u16 value, u16 info) {
   ZoneRecord& z = ref_record(duel, ref);
@@ -209,36 +193,14 @@ u16 zone_find_link_kind5(const Duel& duel, int player, int zone) {
 int zone_count_live_links(const Duel& duel, int player, int zone) {
   return count_links(zone_record(duel, player, zone), [&](u16 value, u16 info) {
     const int kind = link_kind(info);
-    const ZoneRecord* source = source_record(duel, value);
+    const ZoneRecord* source = zone_link_source(duel, value);
     return (kind == 1 || kind == 4 || kind == 5) && source && occupied(*source);
   });
 }
 
 int zone_count_links_from_number(const Duel& duel, int player, int zone, u16 card_number) {
   return count_links(zone_record(duel, player, zone), [&](u16 value, u16 info) {
-    return holds_link_kind(link_kind(info)) && source_number(duel, value) == card_number;
-  });
-}
-
-int zone_count_active_links_from_number(const Duel& duel, int player, int zone, u16 card_number) {
-  return count_links(zone_record(duel, player, zone), [&](u16 value, u16 info) {
-    if (!holds_link_kind(link_kind(info)) || source_number(duel, value) != card_number) return false;
-    const ZoneRecord& source = *source_record(duel, value);
-    return !(source.zone_flags & zone_flag::kNegatedField) && !zone_card_is_sealed(duel, zone_ref_player(value), zone_ref_zone(value));
-  });
-}
-
-int zone_count_effective_links_from_number(const Duel& duel, int player, int zone, u16 card_number) {
-  if (spell_number(duel, card_number) && zone_monster_is_protected(duel, player, zone)) return 0;
-  return zone_count_active_links_from_number(duel, player, zone, card_number);
-}
-
-int zone_count_side_links_from_number(const Duel& duel, int player, int zone, u16 card_number, int side) {
-  if (spell_number(duel, card_number) && zone_monster_is_protected(duel, player, zone)) return 0;
-  return count_links(zone_record(duel, player, zone), [&](u16 value, u16 info) {
-    if (!holds_link_kind(link_kind(info)) || zone_ref_player(value) != (side & 1)) return false;
-    if (source_number(duel, value) != card_number) return false;
-    return !(source_record(duel, value)->zone_flags & zone_flag::kNegatedField);
+    return holds_link_kind(link_kind(info)) && zone_link_source_number(duel, value) == card_number;
   });
 }
 
@@ -274,51 +236,6 @@ u16 zone_find_monster_link_holder(const Duel& duel, int player, int zone) {
       if (zone_find_link_to(duel, p, m, player, zone) >= 0) return make_zone_ref(p, m);
     }
   return 0xFFFF;
-}
-
-int zone_count_monsters_linked_by(const Duel& duel, int player, u16 card_number) {
-  int count = 0;
-  for (int m = 0; m < kMonsterZoneCount; ++m)
-    count += face_up(zone_record(duel, player, m)) && zone_count_effective_links_from_number(duel, player, m, card_number) != 0;
-  return count;
-}
-
-bool equip_link_applies(const Duel& duel, int player, int zone, u16 value, bool need_face_up) {
-  const ZoneRecord* source = source_record(duel, value);
-  if (!source || !occupied(*source) || (need_face_up && !face_up(*source))) return false;
-  if (source->zone_flags & zone_flag::kNegatedField) return false;
-  if (duel.rec.state.duel_flags & (duel_flag::kEquipLinksFrozen | duel_flag::kEquipLinksFrozenThisTurn)) return false;
-  return !zone_monster_is_protected(duel, player, zone) || card_type(duel, card_word_index(source->card)) == kTypeTrap;
-}
-
-int zone_controller(const Duel& duel, int player, int zone) {
-  const ZoneRecord& z = zone_record(duel, player, zone);
-  int controller = card_word_owner(z.card) ^ static_cast<int>(z.zone_flags & zone_flag::kControlledByOpponentOfOwner);
-  const bool is_protected = zone_monster_is_protected(duel, player, zone);
-  const bool flips_suppressed = duel_count_face_up_number(duel, 1530) > 0;
-  for (int i = 0; i < z.link_count; ++i) {
-    const u16 value = z.link_value[i];
-    const u16 info = z.link_info[i];
-    const int kind = link_kind(info);
-    if (kind == LINK_EQUIP) {
-      if (!equip_link_applies(duel, player, zone, value, true)) continue;
-      const ZoneRecord& equip = *source_record(duel, value);
-      const u16 number = card_word_number(duel, equip.card);
-      if (number == 1068 || number == 1514) controller = zone_ref_player(value);
-      else if (number == 1258) controller = equip.counter & 1;
-    } else if (kind == LINK_LINGERING || kind == 13) {
-      if (is_marker_value(value) || value == 0) continue;
-      if (is_protected && card_type(duel, value) == kTypeSpell) continue;
-      if (flips_suppressed && card_has_flip_effect(duel, value, -1)) continue;
-      switch (card_number_of(duel, value)) {
-        case 552: case 640: case 990: case 1027: case 1068: case 1213: case 1255: case 1258: case 1514:
-          controller = link_param(info) & 1;
-          break;
-        default: break;
-      }
-    }
-  }
-  return controller & 1;
 }
 
 bool player_has_card_link(const Duel& duel, int player, u16 card_number) {

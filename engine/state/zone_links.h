@@ -1,5 +1,6 @@
 // The link lists of the zone records (zone 11 is the player's own record):
 // writers, clean-ups, the turn-end countdown, re-keying, and the searches.
+// The rules that weigh links against the board are in link_rules.h.
 #pragma once
 
 #include "engine/state/duel.h"
@@ -17,6 +18,20 @@ constexpr bool is_position_link(int kind) { return kind == 1 || kind == 2 || (ki
 // Kinds 3, 11, 12 and 13 have a card index or a marker as value.
 constexpr bool is_card_link(int kind) { return kind == 3 || kind == 11 || kind == 12 || kind == 13; }
 constexpr bool is_marker_value(u16 value) { return value >= link_info::kMarkerThreshold; }
+// Kinds 1, 2 and 6-8 are the links the counts by card number look at.
+constexpr bool holds_link_kind(int kind) { return kind == 1 || kind == 2 || (kind >= 6 && kind <= 8); }
+
+// The links of a record for which `pred(value, info)` holds.
+template <typename Pred>
+int count_links(const ZoneRecord& z, Pred pred) {
+  int count = 0;
+  for (int i = 0; i < z.link_count; ++i) count += pred(z.link_value[i], z.link_info[i]) ? 1 : 0;
+  return count;
+}
+// The record a position link's value names; null when it names no zone.
+const ZoneRecord* zone_link_source(const Duel& duel, u16 value);
+// The card number in that record; kNoCardNumber for no zone or an empty one.
+u16 zone_link_source_number(const Duel& duel, u16 value);
 
 // Writers. A full list (32 links) refuses the store: false.
 bool zone_store_link(Duel& duel, ZoneRef ref, u16 value, u16 info);
@@ -35,9 +50,6 @@ int zone_find_link_to(const Duel& duel, int player, int zone, int key_player, in
 u16 zone_find_link_kind5(const Duel& duel, int player, int zone);
 int zone_count_live_links(const Duel& duel, int player, int zone);
 int zone_count_links_from_number(const Duel& duel, int player, int zone, u16 card_number);
-int zone_count_active_links_from_number(const Duel& duel, int player, int zone, u16 card_number);
-int zone_count_effective_links_from_number(const Duel& duel, int player, int zone, u16 card_number);
-int zone_count_side_links_from_number(const Duel& duel, int player, int zone, u16 card_number, int side);
 int zone_find_card_link(const Duel& duel, int player, int zone, u16 card_number);
 int zone_count_card_links(const Duel& duel, int player, int zone, u16 card_number);
 bool zone_has_card_link(const Duel& duel, int player, int zone, u16 card_number);
@@ -46,19 +58,11 @@ bool zone_has_card_link_marker(const Duel& duel, int player, int zone, u16 marke
 
 // Searches over the board.
 u16 zone_find_monster_link_holder(const Duel& duel, int player, int zone);
-int zone_count_monsters_linked_by(const Duel& duel, int player, u16 card_number);
-int zone_controller(const Duel& duel, int player, int zone);
 
 // Player-level links (record 11).
 bool player_has_card_link(const Duel& duel, int player, u16 card_number);
 int player_find_card_link(const Duel& duel, int player, u16 card_number);
 int player_find_reveal_link(const Duel& duel, int player, CardWord card);
 int player_find_kind3_link(const Duel& duel, int player, CardHandle handle);
-
-// Whether a kind-1 equip link of the monster in (player, zone) applies now:
-// the equip card's zone holds a card (face up when asked) with zone flag 5
-// clear, equip links are not frozen (duel flags 4 and 16), and a protected
-// monster only takes a trap's link.
-bool equip_link_applies(const Duel& duel, int player, int zone, u16 value, bool need_face_up);
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 // Link lists: writers, clean-ups, countdown, re-keying, searches, control.
+#include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"
 
 #include <gtest/gtest.h>

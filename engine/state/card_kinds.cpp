@@ -1,0 +1,52 @@
+#include "engine/state/card_kinds.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/state/board_basics.h"
+
+namespace engine {
+
+namespace {
+
+constexpr NumberSet kFlipEffectCards = {39,   82,   83,   101,  170,  223,  265,  427,  461,  468,
+                                        489,  500,  539,  540,  561,  582,  585,  590,  601,  610,
+                                        729,  731,  762,  1048, 1106, 1116, 1163, 1254, 1255, 1256,
+                                        1307, 1330, 1337, 1338, 1435, 1436, 1512, 1521, 1524};
+
+u16 lowered(u16 number) { return number >= 2000 ? static_cast<u16>(number - 2000) : number; }
+
+constexpr std::pair<u16, u16> kSameNamePairs[] = {{34, 1210}, {57, 1901}, {61, 1249}, {1003, 1034}, {1245, 1902}};
+
+}  // namespace
+
+bool card_is_monster_of_kind(const Duel& duel, u16 index, int kind) {
+  const PrintedCard printed = card_printed(duel, index);
+  return card_is_monster_type(printed.type) && printed.kind == kind;
+}
+
+bool card_number_same_name(u16 number_a, u16 number_b) {
+  const u16 a = lowered(number_a);
+  const u16 b = lowered(number_b);
+  if (a == b) return true;
+  return std::ranges::any_of(kSameNamePairs, [&](const auto& pair) {
+    return (a == pair.first && b == pair.second) || (a == pair.second && b == pair.first);
+  });
+}
+
+bool card_same_name(const Duel& duel, u16 index_a, u16 index_b) {
+  const u16 a = card_number_of(duel, index_a);
+  const u16 b = card_number_of(duel, index_b);
+  if (index_a == 0 || index_b == 0 || a == kNoCardNumber || b == kNoCardNumber) return false;
+  return card_number_same_name(a, b);
+}
+
+bool card_has_flip_effect(const Duel& duel, u16 index, int mode) {
+  const u16 n = card_number_of(duel, index);
+  if (n == 640) return mode != 1;
+  return kFlipEffectCards.contains(n);
+}
+
+bool card_is_fusion_monster(const Duel& duel, u16 index) { return card_is_monster_of_kind(duel, index, kKindFusion); }
+
+}  // namespace engine
