@@ -23,9 +23,9 @@ set(levels
   "platform/os")          # the only door to the host
 cmake_minimum_required(VERSION 3.25)
 # Circles that stand today, each a group of parts that reach each other (the
-# parts in alphabetical order). They are reported on every run; a circle not
-# listed fails, and so does a listed one that is gone, so that the list only
-# shrinks.
+# parts in alphabetical order): none. They are reported on every run; a circle
+# not listed fails, and so does a listed one that is gone, so that the list
+# only shrinks.
 set(known_circles)
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
