@@ -202,12 +202,13 @@ std::uint32_t ClearedValue(std::int32_t format, std::uint32_t c) {
   }
 }
 
-// With padded rows, and with rows that follow one another directly (a
-// rectangle as wide as the surface is then filled as one run).
+// With padded rows, rows of an odd pitch (whose pixels start at every byte
+// of a word), and rows that follow one another directly (a rectangle as
+// wide as the surface is then filled as one run).
 TEST(Clear, FillsTheClippedRectangleInEveryFormat) {
   const auto rects = blittest::FillRectCases(Size{23, 13});
   for (std::int32_t f : blittest::AllTestFormats()) {
-    for (const int padBytes : {12, 0}) {
+    for (const int padBytes : {12, 5, 0}) {
       for (std::uint32_t c : {0u, 0x12345678u, 0xFFFFFFFFu}) {
         for (const auto& r : rects) {
           TestSurface actual(f, 23, 13, 5, padBytes), expected = actual;
@@ -227,15 +228,16 @@ TEST(Clear, FillsTheClippedRectangleInEveryFormat) {
 }
 
 // Rows long enough for every register width's aligned stores, starting at
-// each offset within a 64-byte line, with 512-, 256- and 128-bit registers:
-// every pixel of the rectangle takes the value, nothing around it changes
-// (byte 3 of the 4-bit-alpha formats included).
+// each offset within a 64-byte line (an odd pitch starts them at every byte
+// of a word too), with 512-, 256- and 128-bit registers: every pixel of the
+// rectangle takes the value, nothing around it changes (byte 3 of the
+// 4-bit-alpha formats included).
 TEST(Clear, FillsLongRowsFromEveryStartWithEachRegisterWidth) {
   for (int narrowed = 0; narrowed <= 2; ++narrowed) {
     DisableAvx512BwForTest(narrowed >= 1);
     DisableAvx2ForTest(narrowed >= 2);
     for (std::int32_t f : {PF_RGB565, PF_RGB888, PF_BGR888, PF_XRGB8888, PF_RGB555A4, PF_ARGB8888}) {
-      for (const int padBytes : {0, 7 * 4}) {
+      for (const int padBytes : {0, 7 * 4, 5}) {
         for (int left = 0; left < 20; ++left) {
           TestSurface actual(f, 211, 3, 5, padBytes), expected = actual;
           const Rect rect{left, 0, 211 - left / 2, 3};
@@ -255,12 +257,21 @@ TEST(Clear, FillsLongRowsFromEveryStartWithEachRegisterWidth) {
 
 // Rows that follow one another directly make one run of several pages, the
 // kind a whole-frame clear is: 2- and 4-byte formats end their run with a
-// part of the eight-byte pattern (an odd width), 3-byte ones copy their
-// first block over the rest; nothing around the rectangle changes.
+// part of the eight-byte pattern (an odd width), 3-byte ones of several
+// hundred kilobytes copy their first block over the rest, ending with a
+// part of a block, and the 4-bit-alpha ones keep byte 3 of every pixel;
+// nothing around the rectangle changes.
 TEST(Clear, FillsRunsOfSeveralPagesWithPatternsOfUnequalBytes) {
-  for (std::int32_t f : {PF_RGB565, PF_RGB555, PF_RGB888, PF_XRGB8888, PF_XBGR8888, PF_ABGR8888}) {
-    for (const Rect rect : {Rect{0, 0, 1031, 11}, Rect{0, 3, 1031, 10}}) {
-      TestSurface actual(f, 1031, 11, 5, 0), expected = actual;
+  for (std::int32_t f : {PF_RGB565, PF_RGB555, PF_RGB888, PF_BGR888, PF_XRGB8888, PF_XBGR8888, PF_ABGR8888,
+                         PF_RGB565A4}) {
+    struct Run {
+      int height;
+      Rect rect;
+    };
+    for (const Run run : {Run{11, {0, 0, 1031, 11}}, Run{11, {0, 3, 1031, 10}}, Run{173, {0, 0, 1031, 173}},
+                          Run{173, {0, 2, 1031, 171}}}) {
+      const Rect& rect = run.rect;
+      TestSurface actual(f, 1031, run.height, 5, 0), expected = actual;
       EXPECT_EQ(blit::ClearFill(FillArgs{actual.View(0, 0x00A1B2C3u), &rect, 0}), kBlitDone);
       blittest::ReferenceFill(expected.Pixels(), expected.Bytes(), &rect,
                               blittest::ReferenceClearPixel(f, ClearedValue(f, 0x00A1B2C3u)));
