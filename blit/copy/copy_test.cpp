@@ -118,16 +118,19 @@ TEST(Copy, AlphaWordFormatsOntoThemselvesInEveryRegisterWidth) {
 }
 
 // Surfaces whose rows follow one another directly: a whole surface moves as
-// one run, part of one row by row.
+// one run (a large one in several pieces and a part of one), part of one row
+// by row.
 TEST(Copy, SameFormatOntoRowsWithoutPadding) {
   for (std::int32_t f : kPixelFormats) {
     if (f == PF_PAL8) continue;
-    const TestSurface src(f, 19, 7, 3, 0), dst(f, 19, 7, 4, 0);
-    BlitCase part;
-    part.x = 2;
-    for (const BlitCase& c : {BlitCase{}, part}) {
-      EXPECT_TRUE(blittest::MatchesReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), dst, src, c))
-          << PixelFormatName(f) << " " << c.Describe();
+    for (const Size size : {Size{19, 7}, Size{1031, 173}}) {
+      const TestSurface src(f, size.width, size.height, 3, 0), dst(f, size.width, size.height, 4, 0);
+      BlitCase part;
+      part.x = 2;
+      for (const BlitCase& c : {BlitCase{}, part}) {
+        EXPECT_TRUE(blittest::MatchesReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), dst, src, c))
+            << PixelFormatName(f) << " " << size.width << "x" << size.height << " " << c.Describe();
+      }
     }
   }
 }
