@@ -68,21 +68,47 @@ TEST_P(CopyPair, MatchesTheReferenceOverTheSweep) {
 INSTANTIATE_TEST_SUITE_P(Blt, CopyPair, ::testing::ValuesIn(CopyPairs()), PairName);
 
 // The 4-bit-alpha formats onto themselves in every register width the
-// processor may offer (byte-masked 512-bit stores, 256-bit and 128-bit
-// registers): rows long enough for several of the widest steps and a
-// remainder; and a surface onto itself, one pixel to the right, where the
-// row meets its own source from behind and the pixels go one by one.
+// processor may offer (byte-masked 512-bit lines, 256-bit and 128-bit
+// registers): rows of one pixel to several of the widest steps and a
+// remainder, on rows of odd pitches (source and destination rows then start
+// at different bytes of a word and of a line); a surface onto itself one
+// pixel to the left, where each line is read before it is written; and one
+// pixel to the right, where the row meets its own source from behind and
+// the pixels go one by one.
 TEST(Copy, AlphaWordFormatsOntoThemselvesInEveryRegisterWidth) {
+  struct Shape {
+    int width, height, srcPad, dstPad;
+  };
   for (std::int32_t f : {PF_RGB565A4, PF_RGB555A4}) {
     for (int narrowed = 0; narrowed <= 2; ++narrowed) {
       DisableAvx512BwForTest(narrowed >= 1);
       DisableAvx2ForTest(narrowed >= 2);
-      const TestSurface src(f, 53, 5, 3, 0), dst(f, 53, 5, 4, 0);
-      BlitCase shifted;
-      shifted.x = 3;
-      for (const BlitCase& c : {BlitCase{}, shifted})
-        EXPECT_TRUE(blittest::MatchesReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), dst, src, c))
-            << PixelFormatName(f) << " narrowed " << narrowed << " " << c.Describe();
+      for (const Shape shape : {Shape{53, 5, 0, 0}, Shape{53, 5, 5, 2}, Shape{1, 4, 3, 0}, Shape{16, 3, 1, 6},
+                                Shape{17, 3, 0, 7}, Shape{33, 4, 9, 5}}) {
+        const TestSurface src(f, shape.width, shape.height, 3, shape.srcPad);
+        const TestSurface dst(f, shape.width, shape.height, 4, shape.dstPad);
+        BlitCase shifted;
+        shifted.x = 3;
+        for (const BlitCase& c : {BlitCase{}, shifted})
+          EXPECT_TRUE(blittest::MatchesReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), dst, src, c))
+              << PixelFormatName(f) << " narrowed " << narrowed << " " << shape.width << "x" << shape.height
+              << " pitches padded by " << shape.srcPad << " and " << shape.dstPad << " " << c.Describe();
+      }
+      TestSurface left(f, 70, 2, 7, 3);
+      std::vector<std::uint32_t> moved;
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 70; ++x)
+          moved.push_back((left.Raw(x, y) & 0xFF000000u) | (left.Raw(x < 69 ? x + 1 : x, y) & 0x00FFFFFFu));
+      const Rect fromSecond{1, 0, 70, 2};
+      BlitArgs toLeft;
+      toLeft.dst = left.View();
+      toLeft.src = left.View();
+      toLeft.srcRect = &fromSecond;
+      EXPECT_EQ(blit::CopyBlt(toLeft), kBlitDone);
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 70; ++x)
+          EXPECT_EQ(left.Raw(x, y), moved[static_cast<std::size_t>(y * 70 + x)])
+              << PixelFormatName(f) << " narrowed " << narrowed << " to the left at " << x << "," << y;
       EXPECT_TRUE(blittest::SweepAgainstReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), f, f, 5, 40))
           << PixelFormatName(f) << " narrowed " << narrowed;
 
