@@ -236,9 +236,9 @@ inline void (*RowKeepingByte3())(std::uint8_t*, const std::uint8_t*, std::int32_
 
 // A run of many rows copied in pieces that fit a core's second-level cache:
 // the library's memcpy moves a piece of that size by the processor's string
-// move, which on the machines this is built on copies a whole frame in about
-// seven eighths of the time of the vector loop it takes for the frame at once
-// (and no slower when the frame is not in the cache).
+// move, and a run larger than that cache by a loop of vector stores. On the
+// AMD machine the project is built on the pieces copy a whole frame in about
+// seven eighths of the time (and no slower when it is not in the cache).
 inline void CopyInPieces(std::uint8_t* d, const std::uint8_t* s, std::size_t bytes) {
   constexpr std::size_t kPiece = 256 * 1024;
   for (std::size_t done = 0; done < bytes; done += kPiece) {
