@@ -1,15 +1,17 @@
-// Every blitter on full 800 x 600 frames, named OPERATION/DST_FORMAT/SRC_FORMAT
-// (single-surface operations OPERATION/DST_FORMAT), with its time per frame.
-// The references run in the same program: memcpy/FORMAT (a frame in the
-// cache), memcpy_cold/FORMAT (a new frame each time, from a pool far larger
-// than the cache), memset/FORMAT, and SDL/OPERATION/DST/SRC where the system
-// graphics library has the operation. After the run a table sets each
-// operation against its goal, with ratios of the CPU times of this run's own
-// rows: a clear against memset/FORMAT (at most 1.2), a same-format copy
-// against memcpy/FORMAT (at most 1.05), every other operation with an SDL
-// row against that row (at most 0.8). With --benchmark_repetitions the
-// medians are set against each other; --benchmark_enable_random_interleaving
-// spreads a loaded machine's noise over all rows alike.
+// Every blitter on full 800 x 600 frames, named
+// OPERATION/DST_FORMAT/SRC_FORMAT (single-surface operations
+// OPERATION/DST_FORMAT), with its time per frame. The references run in the
+// same program: memcpy/FORMAT (a frame in the cache, between frames made as
+// the blitters' are), memcpy_cold/FORMAT (a new frame each time, from a pool
+// far larger than the cache), memset/FORMAT, and SDL/OPERATION/DST/SRC where
+// the system graphics library has the operation. After the run a table sets
+// each operation against its goal, with ratios of the CPU times of this run's
+// own rows: a clear against memset/FORMAT (at most 1.2), a same-format copy
+// against memcpy/FORMAT (at most 1.05), every other operation with an SDL row
+// against that row (at most 0.8). With --benchmark_repetitions the medians are
+// set against each other (and, in a column beside, the fastest repetitions);
+// --benchmark_enable_random_interleaving spreads a loaded machine's noise
+// over all rows alike.
 //
 // The frames hold random bytes, except the sprite frames of the keyed and
 // alpha families (.../sprite: rows of transparent and opaque runs with soft
@@ -329,21 +331,24 @@ os::RawPixels ForeignSource(const TwoSurfaceOperation& o, os::RawPixels source) 
   return source;
 }
 
+// The memcpy and memset rows run on frames made as the blitters' rows make
+// theirs (destination first, then source), so that both sides meet the same
+// allocations and alignments.
 void RegisterReferences() {
   for (std::int32_t f : kPixelFormats) {
     const std::size_t bytes = Frame::FrameBytes(f);
-    benchmark::RegisterBenchmark(Name("memcpy", f).c_str(), [bytes](benchmark::State& state) {
-      std::vector<std::uint8_t> a(bytes, 1), b(bytes, 2);
-      RunFrames(state, bytes, [&] { std::memcpy(b.data(), a.data(), bytes); });
+    benchmark::RegisterBenchmark(Name("memcpy", f).c_str(), [f, bytes](benchmark::State& state) {
+      Frame dst(f, 1), src(f, 2);
+      RunFrames(state, bytes, [&] { std::memcpy(dst.bytes.data(), src.bytes.data(), bytes); });
     });
     benchmark::RegisterBenchmark(Name("memcpy_cold", f).c_str(), [bytes](benchmark::State& state) {
       ColdPool pool(bytes);
       std::size_t next = 0;
       RunFrames(state, bytes, [&] { pool.Copy(next++); });
     });
-    benchmark::RegisterBenchmark(Name("memset", f).c_str(), [bytes](benchmark::State& state) {
-      std::vector<std::uint8_t> b(bytes, 2);
-      RunFrames(state, bytes, [&] { std::memset(b.data(), 0x5A, bytes); });
+    benchmark::RegisterBenchmark(Name("memset", f).c_str(), [f, bytes](benchmark::State& state) {
+      Frame dst(f, 1);
+      RunFrames(state, bytes, [&] { std::memset(dst.bytes.data(), 0x5A, bytes); });
     });
   }
 }
@@ -489,7 +494,7 @@ void RegisterPolygon() {
 // --- goals ----------------------------------------------------------------------
 
 // The console's report, with each row's CPU time per frame kept (the median
-// when the rows are repeated).
+// when the rows are repeated) and its fastest repetition's.
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -499,14 +504,18 @@ class GoalReporter : public benchmark::ConsoleReporter {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Aggregate && !median) continue;
       const std::string name = run.run_name.str();
-      if (median || !medians_.count(name)) times_[name] = run.GetAdjustedCPUTime();
+      const double time = run.GetAdjustedCPUTime();
+      if (median || !medians_.count(name)) times_[name] = time;
       if (median) medians_.insert(name);
+      if (!median && (!fastest_.count(name) || time < fastest_[name])) fastest_[name] = time;
     }
   }
   const std::map<std::string, double>& Times() const { return times_; }
+  const std::map<std::string, double>& Fastest() const { return fastest_; }
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, double> fastest_;
   std::set<std::string> medians_;
 };
 
@@ -528,19 +537,23 @@ Goal GoalOf(const std::string& name) {
   return {"SDL/" + name, 0.8};
 }
 
-// The table of every row with a goal whose reference ran too.
-void PrintGoals(const std::map<std::string, double>& times) {
+// The table of every row with a goal whose reference ran too: the ratio of
+// the medians, which the goal holds, and beside it that of the two rows'
+// fastest repetitions, which a loaded machine disturbs least.
+void PrintGoals(const std::map<std::string, double>& times, const std::map<std::string, double>& fastest) {
   int within = 0, over = 0;
-  std::printf("\n%-44s %-44s %7s %6s\n", "operation", "against", "ratio", "goal");
+  std::printf("\n%-44s %-44s %7s %7s %6s\n", "operation", "against", "ratio", "fastest", "goal");
   for (const auto& [name, time] : times) {
     const Goal goal = GoalOf(name);
     if (goal.reference.empty()) continue;
     const auto reference = times.find(goal.reference);
     if (reference == times.end() || reference->second <= 0) continue;
     const double ratio = time / reference->second;
+    const double best = fastest.at(name) / fastest.at(goal.reference);
     const bool ok = ratio <= goal.most;
     (ok ? within : over) += 1;
-    std::printf("%-44s %-44s %7.2f %6.2f%s\n", name.c_str(), goal.reference.c_str(), ratio, goal.most, ok ? "" : "  OVER");
+    std::printf("%-44s %-44s %7.2f %7.2f %6.2f%s\n", name.c_str(), goal.reference.c_str(), ratio, best, goal.most,
+                ok ? "" : "  OVER");
   }
   std::printf("%d of %d operations within their goals (CPU time of this run's rows).\n", within, within + over);
 }
@@ -559,7 +572,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   GoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintGoals(reporter.Times());
+  PrintGoals(reporter.Times(), reporter.Fastest());
   benchmark::Shutdown();
   return 0;
 }

@@ -33,7 +33,7 @@ struct BlendFamily {
   static int Run(const BlitArgs& a) {
     const std::uint32_t alpha = a.values[0] & 0xFF;
     const auto pixel = [alpha](std::uint8_t* d, const std::uint8_t* s) { BlendPixel<D, S>(d, s, alpha); };
-    if constexpr (BlendLanePixels<D, S>() > 0) {
+    if constexpr (HasBlendLanes<D, S>()) {
       return RunBlitByRows<D, S>(
           a.dst.pixels, a.src.pixels, a.x, a.y, a.srcRect, a.dstSize, a.clip, pixel,
           [alpha](std::uint8_t* d, const std::uint8_t* s, std::int32_t width) { BlendRow<D, S>(d, s, width, alpha); });

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
+#include "blit/core/cpu_level.h"
 #include "blit/core/mix_ops.h"
 
 namespace {
@@ -31,21 +34,32 @@ class BlendLaneTables : public ::testing::Test {
   static void SetUpTestSuite() { BuildBlendTables(); }
 };
 
-// Every destination byte, source byte and weight below 255 against the table blend.
+// The register steps of a row of one format, in each instruction set the
+// processor has.
+template <class T>
+using Steps = std::int32_t (*)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::uint32_t);
+template <class T>
+std::vector<std::pair<const char*, Steps<T>>> StepsOf() {
+  std::vector<std::pair<const char*, Steps<T>>> steps = {{"SSE2", blit::blend_lanes::sse2::BlendSteps<T, T>}};
+  if (CpuHasAvx2()) steps.push_back({"AVX2", blit::blend_lanes::avx2::BlendSteps<T, T>});
+  return steps;
+}
+
+// Every destination byte, source byte and weight below 255 against the table
+// blend: a row of 3-byte pixels whose bytes hold every pair of values.
 TEST_F(BlendLaneTables, BytesMoveAsTheTableMovesThem) {
-  for (std::uint32_t w = 0; w < 255; ++w) {
-    const __m128i factor = blit::lanes::Set16(ByteScaleFactor(w));
-    for (int d = 0; d < 256; ++d) {
-      for (int s0 = 0; s0 < 256; s0 += 16) {
-        std::uint8_t src[16], out[16];
-        for (int i = 0; i < 16; ++i) src[i] = static_cast<std::uint8_t>(s0 + i);
-        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-        const __m128i moved = blit::lanes::MoveBytesToward(_mm_set1_epi8(static_cast<char>(d)), source, factor);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), moved);
-        for (int i = 0; i < 16; ++i) {
-          ASSERT_EQ(out[i], blit::MixByteToward(static_cast<std::uint8_t>(d), src[i], w))
-              << d << " " << +src[i] << " " << w;
-        }
+  constexpr std::int32_t kPixels = 65536;
+  std::vector<std::uint8_t> dst(3 * kPixels), src(3 * kPixels), out;
+  for (std::size_t k = 0; k < dst.size(); ++k) {
+    dst[k] = static_cast<std::uint8_t>((k % 65536) >> 8);
+    src[k] = static_cast<std::uint8_t>(k);
+  }
+  for (const auto& [set, steps] : StepsOf<blit::Rgb888>()) {
+    for (std::uint32_t w = 0; w < 255; ++w) {
+      out = dst;
+      ASSERT_EQ(steps(out.data(), src.data(), kPixels, w), kPixels) << set;
+      for (std::size_t k = 0; k < out.size(); ++k) {
+        ASSERT_EQ(out[k], blit::MixByteToward(dst[k], src[k], w)) << set << " " << +dst[k] << " " << +src[k] << " " << w;
       }
     }
   }
@@ -53,37 +67,37 @@ TEST_F(BlendLaneTables, BytesMoveAsTheTableMovesThem) {
 
 // Every pair of channel values (each word's channels all take it, cut to
 // their widths) at every level, and equal words, against the level tables.
-template <class L>
+template <class T>
 void ExpectLevelWordsMatchTheTables() {
+  using L = typename T::Colour16;
   const auto word = [](std::uint32_t c) {
     const std::uint32_t r = c & ((1u << L::kRedBits) - 1), g = c & ((1u << L::kGreenBits) - 1);
     return static_cast<std::uint16_t>(r << L::kRedShift | g << L::kGreenShift | (c & ((1u << L::kBlueBits) - 1)));
   };
-  for (std::uint32_t level = 0; level < 16; ++level) {
-    const __m128i sourceFactor = blit::lanes::Set16(blit::LevelScaleFactor(level));
-    const __m128i destinationFactor = blit::lanes::Set16(blit::LevelScaleFactor(15 - level));
-    for (std::uint32_t cd = 0; cd < 64; ++cd) {
-      for (std::uint32_t cs0 = 0; cs0 < 64; cs0 += 8) {
-        std::uint16_t d[8], s[8], out[8];
-        for (int i = 0; i < 8; ++i) d[i] = word(cd), s[i] = word(cs0 + i);
-        s[7] = d[7];                                             // equal words stay
-        s[6] = d[6] | (L::kRedShift == 10 ? 0x8000 : 0);  // in 555 they differ in bit 15 alone
-        const __m128i mixed = blit::lanes::LevelBlendWords<L>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)),
-                                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
-                                                              sourceFactor, destinationFactor);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), mixed);
-        for (int i = 0; i < 8; ++i) {
-          const std::uint16_t expected = d[i] == s[i] ? d[i] : blit::MixLevel16<L>(d[i], s[i], level);
-          ASSERT_EQ(out[i], expected) << std::hex << d[i] << " " << s[i] << std::dec << " level " << level;
-        }
+  std::vector<std::uint16_t> d, s;
+  for (std::uint32_t cd = 0; cd < 64; ++cd) {
+    for (std::uint32_t cs = 0; cs < 64; ++cs) d.push_back(word(cd)), s.push_back(word(cs));
+    d.push_back(word(cd)), s.push_back(word(cd));                                         // equal words stay
+    d.push_back(word(cd)), s.push_back(word(cd) | (L::kRedShift == 10 ? 0x8000 : 0));  // in 555 they differ in bit 15 alone
+  }
+  const auto width = static_cast<std::int32_t>(d.size());  // 64 * 66, whole steps of every width
+  for (const auto& [set, steps] : StepsOf<T>()) {
+    for (std::uint32_t level = 0; level < 16; ++level) {
+      std::vector<std::uint16_t> out = d;
+      ASSERT_EQ(steps(reinterpret_cast<std::uint8_t*>(out.data()), reinterpret_cast<const std::uint8_t*>(s.data()),
+                      width, level << 4),
+                width);
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::uint16_t expected = d[i] == s[i] ? d[i] : blit::MixLevel16<L>(d[i], s[i], level);
+        ASSERT_EQ(out[i], expected) << set << " " << std::hex << d[i] << " " << s[i] << std::dec << " level " << level;
       }
     }
   }
 }
 
 TEST_F(BlendLaneTables, ColourWordsMixAsTheLevelTablesMixThem) {
-  ExpectLevelWordsMatchTheTables<blit::Layout565>();
-  ExpectLevelWordsMatchTheTables<blit::Layout555>();
+  ExpectLevelWordsMatchTheTables<blit::Rgb565>();
+  ExpectLevelWordsMatchTheTables<blit::Rgb555>();
 }
 
 #endif

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "blit/core/blend_tables.h"
+#include "blit/core/cpu_level.h"
 #include "blit/testbench/harness.h"
 #include "blit/testbench/reference_blend.h"
 
@@ -71,6 +72,31 @@ TEST_P(BlendPair, KeyedSkipsTheKeyForEveryAlpha) {
       ASSERT_TRUE(blittest::MatchesReference(blit::BlendKeyedBlt, rule, dst, src, c, extras)) << "alpha " << alpha;
     }
   }
+}
+
+// Rows from one pixel to several register steps, about the multiples of
+// each step (AVX2 steps, then SSE2 steps, then single pixels), on rows of an
+// odd pitch too (pixels then start at every byte of a word), with AVX2 where
+// the processor has it and in SSE2 alone.
+TEST_P(BlendPair, RowsOfEveryWidthAboutTheRegisterSteps) {
+  const Pair p = GetParam();
+  for (const bool sse2Only : {false, true}) {
+    DisableAvx2ForTest(sse2Only);
+    for (const int width : {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 97, 131}) {
+      for (const int padBytes : {0, 5}) {
+        const TestSurface src(p.src, width, 3, 7, padBytes), dst(p.dst, width, 3, 8, padBytes + 3);
+        for (const int alpha : {1, 128, 200, 255}) {
+          blittest::OperationExtras extras;
+          extras.values[0] = alpha;
+          ASSERT_TRUE(blittest::MatchesReference(blit::BlendBlt, blittest::ReferenceBlendRule(p.dst, p.src, alpha), dst,
+                                                 src, {}, extras))
+              << (sse2Only ? "SSE2" : "AVX2 where the processor has it") << " width " << width << " padding "
+              << padBytes << " alpha " << alpha;
+        }
+      }
+    }
+  }
+  DisableAvx2ForTest(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blend, BlendPair, ::testing::ValuesIn(BlendPairs()),

@@ -234,6 +234,18 @@ inline void (*RowKeepingByte3())(std::uint8_t*, const std::uint8_t*, std::int32_
   return MoveRowKeepingByte3<D, S>;
 }
 
+// A run of many rows copied in pieces that fit a core's second-level cache:
+// the library's memcpy moves a piece of that size by the processor's string
+// move, and a run larger than that cache by a loop of vector stores. On the
+// AMD machine the project is built on the pieces copy a whole frame in about
+// seven eighths of the time (and no slower when it is not in the cache).
+inline void CopyInPieces(std::uint8_t* d, const std::uint8_t* s, std::size_t bytes) {
+  constexpr std::size_t kPiece = 256 * 1024;
+  for (std::size_t done = 0; done < bytes; done += kPiece) {
+    std::memcpy(d + done, s + done, bytes - done < kPiece ? bytes - done : kPiece);
+  }
+}
+
 // The unscaled rows of equal layouts as byte runs: a single run when the rows
 // of both buffers follow one another without a gap and the two runs do not
 // overlap (a whole surface onto another), else one a row.
@@ -246,7 +258,7 @@ void MoveRows(const BlitSetup& setup, const PixelBuffer& dst, const PixelBuffer&
   const auto at = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
   const bool gapless = static_cast<std::size_t>(dst.pitch) == rowBytes && static_cast<std::size_t>(src.pitch) == rowBytes;
   if (gapless && (at + bytes <= from || from + bytes <= at)) {
-    std::memcpy(d, s, bytes);
+    CopyInPieces(d, s, bytes);
     return;
   }
   WalkUnscaledRows<D, S>(setup, dst, src, MoveRow<D, S>);

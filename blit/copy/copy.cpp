@@ -142,10 +142,14 @@ inline FillRunFn WidestFillRun() {
 }
 
 // A long run is filled by stores for its first block and by copies of that
-// block for the rest: the library's copy writes whole cache lines without
-// reading them first, as a memset does, which stores of a pattern cannot.
+// block for the rest: a copy of a block that sits in the core's second-level
+// cache runs as the processor's string move, which writes whole lines
+// without reading them first, as a memset's string store does; stores of a
+// pattern read every line before they write it. The block is large, so that
+// the copies are few (each string move has a start-up cost), and small
+// enough to stay in a second-level cache of 256 KB and more.
 inline void FillLongRun(std::uint8_t* d, std::size_t length, const FillPattern& pattern, FillRunFn fill) {
-  constexpr std::size_t kBlock = 3 * 4096;  // whole pixels of 2, 3 and 4 bytes
+  constexpr std::size_t kBlock = 3 * 64 * 1024;  // whole pixels of 2, 3 and 4 bytes
   if (length < 2 * kBlock) {
     fill(d, length, pattern);
     return;
@@ -197,17 +201,31 @@ inline void FillKeepingByte3(std::uint8_t* d, std::size_t pixels, std::uint32_t 
 }
 
 #if defined(__SSE2__)
-// The same with a byte-masked store: byte 3 is neither read nor written,
-// sixteen pixels a store, the last store masked down to the pixels left.
-[[gnu::target("avx512bw")]] void FillKeepingByte3Avx512(std::uint8_t* d, std::size_t pixels, std::uint32_t value) {
-  constexpr __mmask64 kBytes012 = 0x7777777777777777ull;
-  const __m512i put = _mm512_set1_epi32(static_cast<int>(value & 0x00FFFFFFu));
-  std::size_t i = 0;
-  for (; i + 16 <= pixels; i += 16) _mm512_mask_storeu_epi8(d + 4 * i, kBytes012, put);
-  if (i < pixels) {
-    const __mmask64 left = (__mmask64{1} << (4 * (pixels - i))) - 1;
-    _mm512_mask_storeu_epi8(d + 4 * i, kBytes012 & left, put);
+// The same with byte-masked stores, one to each 64-byte line the run touches
+// (the first and the last masked down to the run): byte 3 is neither read
+// nor written. The value and the mask are turned by the run's start within a
+// 4-byte step of the line, so that one of each serves every line. Each line
+// is claimed for writing a few lines ahead of its store.
+[[gnu::target("avx512bw,prfchw")]] void FillKeepingByte3Avx512(std::uint8_t* d, std::size_t pixels,
+                                                              std::uint32_t value) {
+  if (pixels == 0) return;
+  constexpr std::uint64_t kBytes012 = 0x7777777777777777ull;
+  constexpr std::size_t kAhead = 16 * 64;
+  std::uint8_t* const end = d + 4 * pixels;
+  auto* line = reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(d) & ~std::uintptr_t{63});
+  const auto start = static_cast<unsigned>(d - line);
+  const unsigned turn = start % 4;
+  const std::uint32_t colour = value & 0x00FFFFFFu;
+  const std::uint32_t turned = turn == 0 ? colour : colour << 8 * turn | colour >> (32 - 8 * turn);
+  const __m512i put = _mm512_set1_epi32(static_cast<int>(turned));
+  const std::uint64_t pixelBytes = turn == 0 ? kBytes012 : kBytes012 << turn | kBytes012 >> (64 - turn);
+  std::uint64_t mask = pixelBytes & (~std::uint64_t{0} << start);
+  for (; end - line > 64; line += 64, mask = pixelBytes) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(line) + kAhead), 1);
+    _mm512_mask_storeu_epi8(line, mask, put);
   }
+  const auto last = static_cast<unsigned>(end - line);  // 1 to 64
+  _mm512_mask_storeu_epi8(line, mask & (~std::uint64_t{0} >> (64 - last)), put);
 }
 #endif
 

@@ -68,21 +68,47 @@ TEST_P(CopyPair, MatchesTheReferenceOverTheSweep) {
 INSTANTIATE_TEST_SUITE_P(Blt, CopyPair, ::testing::ValuesIn(CopyPairs()), PairName);
 
 // The 4-bit-alpha formats onto themselves in every register width the
-// processor may offer (byte-masked 512-bit stores, 256-bit and 128-bit
-// registers): rows long enough for several of the widest steps and a
-// remainder; and a surface onto itself, one pixel to the right, where the
-// row meets its own source from behind and the pixels go one by one.
+// processor may offer (byte-masked 512-bit lines, 256-bit and 128-bit
+// registers): rows of one pixel to several of the widest steps and a
+// remainder, on rows of odd pitches (source and destination rows then start
+// at different bytes of a word and of a line); a surface onto itself one
+// pixel to the left, where each line is read before it is written; and one
+// pixel to the right, where the row meets its own source from behind and
+// the pixels go one by one.
 TEST(Copy, AlphaWordFormatsOntoThemselvesInEveryRegisterWidth) {
+  struct Shape {
+    int width, height, srcPad, dstPad;
+  };
   for (std::int32_t f : {PF_RGB565A4, PF_RGB555A4}) {
     for (int narrowed = 0; narrowed <= 2; ++narrowed) {
       DisableAvx512BwForTest(narrowed >= 1);
       DisableAvx2ForTest(narrowed >= 2);
-      const TestSurface src(f, 53, 5, 3, 0), dst(f, 53, 5, 4, 0);
-      BlitCase shifted;
-      shifted.x = 3;
-      for (const BlitCase& c : {BlitCase{}, shifted})
-        EXPECT_TRUE(blittest::MatchesReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), dst, src, c))
-            << PixelFormatName(f) << " narrowed " << narrowed << " " << c.Describe();
+      for (const Shape shape : {Shape{53, 5, 0, 0}, Shape{53, 5, 5, 2}, Shape{1, 4, 3, 0}, Shape{16, 3, 1, 6},
+                                Shape{17, 3, 0, 7}, Shape{33, 4, 9, 5}}) {
+        const TestSurface src(f, shape.width, shape.height, 3, shape.srcPad);
+        const TestSurface dst(f, shape.width, shape.height, 4, shape.dstPad);
+        BlitCase shifted;
+        shifted.x = 3;
+        for (const BlitCase& c : {BlitCase{}, shifted})
+          EXPECT_TRUE(blittest::MatchesReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), dst, src, c))
+              << PixelFormatName(f) << " narrowed " << narrowed << " " << shape.width << "x" << shape.height
+              << " pitches padded by " << shape.srcPad << " and " << shape.dstPad << " " << c.Describe();
+      }
+      TestSurface left(f, 70, 2, 7, 3);
+      std::vector<std::uint32_t> moved;
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 70; ++x)
+          moved.push_back((left.Raw(x, y) & 0xFF000000u) | (left.Raw(x < 69 ? x + 1 : x, y) & 0x00FFFFFFu));
+      const Rect fromSecond{1, 0, 70, 2};
+      BlitArgs toLeft;
+      toLeft.dst = left.View();
+      toLeft.src = left.View();
+      toLeft.srcRect = &fromSecond;
+      EXPECT_EQ(blit::CopyBlt(toLeft), kBlitDone);
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 70; ++x)
+          EXPECT_EQ(left.Raw(x, y), moved[static_cast<std::size_t>(y * 70 + x)])
+              << PixelFormatName(f) << " narrowed " << narrowed << " to the left at " << x << "," << y;
       EXPECT_TRUE(blittest::SweepAgainstReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), f, f, 5, 40))
           << PixelFormatName(f) << " narrowed " << narrowed;
 
@@ -118,16 +144,19 @@ TEST(Copy, AlphaWordFormatsOntoThemselvesInEveryRegisterWidth) {
 }
 
 // Surfaces whose rows follow one another directly: a whole surface moves as
-// one run, part of one row by row.
+// one run (a large one in several pieces and a part of one), part of one row
+// by row.
 TEST(Copy, SameFormatOntoRowsWithoutPadding) {
   for (std::int32_t f : kPixelFormats) {
     if (f == PF_PAL8) continue;
-    const TestSurface src(f, 19, 7, 3, 0), dst(f, 19, 7, 4, 0);
-    BlitCase part;
-    part.x = 2;
-    for (const BlitCase& c : {BlitCase{}, part}) {
-      EXPECT_TRUE(blittest::MatchesReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), dst, src, c))
-          << PixelFormatName(f) << " " << c.Describe();
+    for (const Size size : {Size{19, 7}, Size{1031, 173}}) {
+      const TestSurface src(f, size.width, size.height, 3, 0), dst(f, size.width, size.height, 4, 0);
+      BlitCase part;
+      part.x = 2;
+      for (const BlitCase& c : {BlitCase{}, part}) {
+        EXPECT_TRUE(blittest::MatchesReference(blit::CopyBlt, blittest::ReferenceConvert(f, f), dst, src, c))
+            << PixelFormatName(f) << " " << size.width << "x" << size.height << " " << c.Describe();
+      }
     }
   }
 }
@@ -202,12 +231,13 @@ std::uint32_t ClearedValue(std::int32_t format, std::uint32_t c) {
   }
 }
 
-// With padded rows, and with rows that follow one another directly (a
-// rectangle as wide as the surface is then filled as one run).
+// With padded rows, rows of an odd pitch (whose pixels start at every byte
+// of a word), and rows that follow one another directly (a rectangle as
+// wide as the surface is then filled as one run).
 TEST(Clear, FillsTheClippedRectangleInEveryFormat) {
   const auto rects = blittest::FillRectCases(Size{23, 13});
   for (std::int32_t f : blittest::AllTestFormats()) {
-    for (const int padBytes : {12, 0}) {
+    for (const int padBytes : {12, 5, 0}) {
       for (std::uint32_t c : {0u, 0x12345678u, 0xFFFFFFFFu}) {
         for (const auto& r : rects) {
           TestSurface actual(f, 23, 13, 5, padBytes), expected = actual;
@@ -227,15 +257,16 @@ TEST(Clear, FillsTheClippedRectangleInEveryFormat) {
 }
 
 // Rows long enough for every register width's aligned stores, starting at
-// each offset within a 64-byte line, with 512-, 256- and 128-bit registers:
-// every pixel of the rectangle takes the value, nothing around it changes
-// (byte 3 of the 4-bit-alpha formats included).
+// each offset within a 64-byte line (an odd pitch starts them at every byte
+// of a word too), with 512-, 256- and 128-bit registers: every pixel of the
+// rectangle takes the value, nothing around it changes (byte 3 of the
+// 4-bit-alpha formats included).
 TEST(Clear, FillsLongRowsFromEveryStartWithEachRegisterWidth) {
   for (int narrowed = 0; narrowed <= 2; ++narrowed) {
     DisableAvx512BwForTest(narrowed >= 1);
     DisableAvx2ForTest(narrowed >= 2);
     for (std::int32_t f : {PF_RGB565, PF_RGB888, PF_BGR888, PF_XRGB8888, PF_RGB555A4, PF_ARGB8888}) {
-      for (const int padBytes : {0, 7 * 4}) {
+      for (const int padBytes : {0, 7 * 4, 5}) {
         for (int left = 0; left < 20; ++left) {
           TestSurface actual(f, 211, 3, 5, padBytes), expected = actual;
           const Rect rect{left, 0, 211 - left / 2, 3};
@@ -255,12 +286,21 @@ TEST(Clear, FillsLongRowsFromEveryStartWithEachRegisterWidth) {
 
 // Rows that follow one another directly make one run of several pages, the
 // kind a whole-frame clear is: 2- and 4-byte formats end their run with a
-// part of the eight-byte pattern (an odd width), 3-byte ones copy their
-// first block over the rest; nothing around the rectangle changes.
+// part of the eight-byte pattern (an odd width), 3-byte ones of several
+// hundred kilobytes copy their first block over the rest, ending with a
+// part of a block, and the 4-bit-alpha ones keep byte 3 of every pixel;
+// nothing around the rectangle changes.
 TEST(Clear, FillsRunsOfSeveralPagesWithPatternsOfUnequalBytes) {
-  for (std::int32_t f : {PF_RGB565, PF_RGB555, PF_RGB888, PF_XRGB8888, PF_XBGR8888, PF_ABGR8888}) {
-    for (const Rect rect : {Rect{0, 0, 1031, 11}, Rect{0, 3, 1031, 10}}) {
-      TestSurface actual(f, 1031, 11, 5, 0), expected = actual;
+  for (std::int32_t f : {PF_RGB565, PF_RGB555, PF_RGB888, PF_BGR888, PF_XRGB8888, PF_XBGR8888, PF_ABGR8888,
+                         PF_RGB565A4}) {
+    struct Run {
+      int height;
+      Rect rect;
+    };
+    for (const Run run : {Run{11, {0, 0, 1031, 11}}, Run{11, {0, 3, 1031, 10}}, Run{173, {0, 0, 1031, 173}},
+                          Run{173, {0, 2, 1031, 171}}}) {
+      const Rect& rect = run.rect;
+      TestSurface actual(f, 1031, run.height, 5, 0), expected = actual;
       EXPECT_EQ(blit::ClearFill(FillArgs{actual.View(0, 0x00A1B2C3u), &rect, 0}), kBlitDone);
       blittest::ReferenceFill(expected.Pixels(), expected.Bytes(), &rect,
                               blittest::ReferenceClearPixel(f, ClearedValue(f, 0x00A1B2C3u)));

@@ -49,13 +49,14 @@ template <class D, class S>
 #if defined(__SSE2__)
 // Pairs whose keyed row goes sixteen (or thirty-two) pixels a step with a
 // vector compare and a store masked to the pixels that are not the key: equal
-// 16-bit colour words, and 4-byte layouts of 8-bit channels.
+// 16-bit colour words, and 4-byte layouts of 8-bit channels onto 4-byte ones
+// and onto 3-byte ones of the same order.
 template <class D, class S>
 constexpr bool IsMaskedKeyedPair() {
   if constexpr (D::kFormat == S::kFormat && D::kBytes == 2) {
     return true;
   } else if constexpr (AreByteChannelPair<D, S>()) {
-    return D::kBytes == 4 && S::kBytes == 4;
+    return S::kBytes == 4 && (D::kBytes == 4 || (D::kBytes == 3 && D::kRedShift == S::kRedShift));
   } else {
     return false;
   }
@@ -84,6 +85,24 @@ template <class D, class S>
   }
 }
 
+// Sixteen 4-byte pixels as sixteen 3-byte ones of the same order in the low
+// 48 bytes (the rest 0): each 128-bit lane's four pixels packed to its low
+// 12 bytes, then the lanes' 12 bytes joined.
+[[gnu::target("avx512bw")]] inline __m512i PackSixteenToTriples(__m512i v) {
+  const __m512i pack = _mm512_set4_epi32(-1, 0x0E0D0C0A, 0x09080605, 0x04020100);
+  const __m512i lanes = _mm512_set_epi32(0, 0, 0, 0, 14, 13, 12, 10, 9, 8, 6, 5, 4, 2, 1, 0);
+  return _mm512_maskz_permutexvar_epi32(0x0FFF, lanes, _mm512_shuffle_epi8(v, pack));
+}
+
+// The shown ones of sixteen such pixels written as 3-byte pixels at d: the
+// mask of the shown pixels' dwords, packed as the pixels are, gives the mask
+// of their destination bytes.
+[[gnu::target("avx512bw")]] inline void StoreShownTriples(std::uint8_t* d, __m512i v, __mmask16 shown) {
+  const __m512i shownBytes = PackSixteenToTriples(_mm512_maskz_mov_epi32(shown, _mm512_set1_epi32(-1)));
+  const __mmask64 bytes = _mm512_movepi8_mask(shownBytes) & 0xFFFFFFFFFFFFull;
+  _mm512_mask_storeu_epi8(d, bytes, PackSixteenToTriples(v));
+}
+
 // One unscaled keyed row of such a pair: neither the key pixels' bytes nor
 // any destination byte is read. A destination run that starts inside its own
 // source run, behind its start, goes by the general walk.
@@ -107,6 +126,18 @@ template <class D, class S>
       const __mmask32 left = (__mmask32{1} << (width - i)) - 1;
       const __m512i v = _mm512_maskz_loadu_epi16(left, s + 2 * i);
       _mm512_mask_storeu_epi16(d + 2 * i, _mm512_mask_cmpneq_epi16_mask(left, v, k), v);
+    }
+  } else if constexpr (D::kBytes == 3) {
+    const __m512i k = _mm512_set1_epi32(static_cast<int>(key & S::kKeyMask));
+    const __m512i bits = _mm512_set1_epi32(static_cast<int>(S::kKeyMask));
+    for (; i + 16 <= width; i += 16) {
+      const __m512i v = _mm512_loadu_si512(s + 4 * i);
+      StoreShownTriples(d + 3 * i, v, _mm512_cmpneq_epi32_mask(_mm512_and_si512(v, bits), k));
+    }
+    if (i < width) {
+      const __mmask16 left = static_cast<__mmask16>((1u << (width - i)) - 1);
+      const __m512i v = _mm512_maskz_loadu_epi32(left, s + 4 * i);
+      StoreShownTriples(d + 3 * i, v, _mm512_mask_cmpneq_epi32_mask(left, _mm512_and_si512(v, bits), k));
     }
   } else {
     const __m512i k = _mm512_set1_epi32(static_cast<int>(key & S::kKeyMask));
