@@ -2,7 +2,7 @@
 # server without a window manager (24-bit, 1024 x 768) for the game, with a
 # scratch HOME under $work (which the caller made), and records its process in
 # $xpid for the caller's clean-up.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "could not start Xvfb" >&2; exit 1; }

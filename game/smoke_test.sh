@@ -12,6 +12,8 @@
 #   xvfb-destroyed: a virtual X server; the game's window, showing the main
 #              menu, is destroyed by another program (not a close request):
 #              the game ends as when closed, with status 0 and no X error.
+#   xvfb-server-gone: a virtual X server; it ends while the game shows the
+#              main menu: the game ends in order, with status 0.
 #   xvfb-full: a virtual X server with a window manager; the game ("-16"),
 #              started at the main menu, must fill the screen with it scaled.
 #   xvfb-bare: a virtual X server without a window manager, where nobody
@@ -26,7 +28,19 @@ mode="$1"
 game="$2"
 check="${3:-}"
 work="$(mktemp -d)"
-trap 'for p in ${gpid:-} ${wpid:-} ${xpid:-}; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+# At the end, whatever still runs is ended: the game first, given a few
+# seconds to end in order before its X server goes.
+clean_up() {
+  local p i
+  for p in ${gpid:-} ${wpid:-} ${xpid:-}; do
+    kill -CONT "$p" 2>/dev/null
+    kill "$p" 2>/dev/null
+    [ "$p" = "${gpid:-}" ] || continue
+    for i in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+  done
+  rm -rf "$work"
+}
+trap clean_up EXIT
 export XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -59,8 +73,11 @@ if [ "$mode" != headless ]; then
   # The X and desktop-bus client libraries keep allocations until exit; in a
   # sanitizer build the leak report is for our code, which the headless run checks.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  # Xvfb picks a free display itself and writes its number to fd 3.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and writes its number to fd 3. It does
+  # not start over each time its last client leaves (as the checks below do
+  # while they wait for the game's window): a program that connects while
+  # it starts over is turned away.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xpid=$!
   xvfb_ready() { [ -s "$work/display" ] || ! kill -0 "$xpid" 2>/dev/null; }
   wait_until "$LIMIT" xvfb_ready
@@ -82,10 +99,13 @@ fi
 # title2, menu, menu2, or several between commas; further arguments go to the
 # checker), keeping the last as a PNG when asked; the screen found is in
 # $seen. On a busy machine the first frames, and in full screen the switch,
-# can take several seconds; a title picture is held for 2 seconds, so while
-# the checker looks for one the game is stopped: on a busy machine the checks
-# would otherwise let a whole picture pass unseen. The menus stay until they
-# are clicked, and the game runs on meanwhile (the menu's intro must go on).
+# can take several seconds. While the checker looks, the game is stopped:
+# on a busy machine, where a look can take seconds, the checks would
+# otherwise let a title picture, held for 2 seconds, pass unseen, or let the
+# main menu go on to its demonstration duel, which starts after 15 seconds
+# of frames without input, before the click the check was waiting to make.
+# Between two looks it runs half a second, so that an intro, a fade or a
+# switch of screen mode goes on however long each look takes.
 seen=""
 check_shots() {
   local kind="$1" screen="$2" png=""
@@ -97,9 +117,7 @@ check_shots() {
   while [ "$SECONDS" -lt "$end" ]; do
     # A window not yet shown, or being resized, cannot be read: try again.
     if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
-      # (The bare server's menu is checked after each key in turn: the menu
-      # must not go on to its demonstration duel while a check runs.)
-      [[ "$screen" == *title* || "$mode" == xvfb-bare ]] && kill -STOP "$gpid" 2>/dev/null
+      kill -STOP "$gpid" 2>/dev/null
       seen=$("$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png 2>"$work/check.log")
       local found=$?
       [ "$found" = 0 ] && { kill -CONT "$gpid" 2>/dev/null; return 0; }
@@ -107,23 +125,29 @@ check_shots() {
     # Also after a failed dump: a window not yet shown needs the game to run.
     kill -CONT "$gpid" 2>/dev/null
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
-    sleep 0.1
+    sleep 0.5
   done
   cat "$work/check.log" >&2
   fail "the $kind does not show $screen"
 }
 
+# The game gets a process group of its own. The checks stop it at times; a
+# stopped process whose group loses its last tie to the rest of the session
+# (the shell that started the test run ending while the run goes on) is sent
+# a hang-up by the system, which would end the game in the middle of a check.
+set -m
 if [ "$mode" = xvfb-full ]; then
   # A still screen: the full-screen switch can take seconds on a busy machine.
   ZANTRI_START_SCENE=2 "$game" -16 >"$work/game.log" 2>&1 &
 elif [ "$mode" = xvfb-bare ]; then
   ZANTRI_START_SCENE=2 "$game" -32 >"$work/game.log" 2>&1 &
-elif [ "$mode" = xvfb-menu ] || [ "$mode" = xvfb-destroyed ]; then
+elif [ "$mode" = xvfb-menu ] || [ "$mode" = xvfb-destroyed ] || [ "$mode" = xvfb-server-gone ]; then
   ZANTRI_START_SCENE=2 "$game" -win >"$work/game.log" 2>&1 &
 else
   "$game" -win >"$work/game.log" 2>&1 &
 fi
 gpid=$!
+set +m
 
 # Waits for the game to end by itself; fails unless it ends with status 0.
 expect_clean_end() {
@@ -153,7 +177,9 @@ if [ "$mode" != headless ]; then
   wait_until "$LIMIT" window_shown || fail "no window titled $caption after $LIMIT seconds; the game's output: \
 $(cat "$work/game.log")
 the server $DISPLAY's windows: $(xwininfo -root -children 2>&1 | grep -E '^ +0x|child')
-the game's display: $(tr '\0' '\n' <"/proc/$gpid/environ" 2>/dev/null | grep '^DISPLAY=')$(game_stacks)"
+the game's display: $(tr '\0' '\n' <"/proc/$gpid/environ" 2>/dev/null | grep '^DISPLAY=')
+the sockets of the game ($gpid) and its server ($xpid): $(ss -xpn 2>/dev/null | grep -E "pid=($gpid|$xpid),")
+the server's output: $(cat "$work/xvfb.log")$(game_stacks)"
   if [ "$mode" = xvfb ]; then
     # The game waits while the pointer is put over its window: on a busy
     # machine these few commands can take longer than the first title
@@ -220,7 +246,7 @@ the game's display: $(tr '\0' '\n' <"/proc/$gpid/environ" 2>/dev/null | grep '^D
     await_menu() {
       local end=$((SECONDS + LIMIT))
       until check_shots window menu,menu2 && [ "$seen" = "$1" ]; do
-        [ "$SECONDS" -lt "$end" ] || fail "the window does not show $1"
+        [ "$SECONDS" -lt "$end" ] || fail "the window shows $seen, not $1"
         sleep 0.1
       done
     }
@@ -283,6 +309,18 @@ the game's display: $(tr '\0' '\n' <"/proc/$gpid/environ" 2>/dev/null | grep '^D
     game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
     wait_until "$LIMIT" game_gone
     ! grep -qiE "X Error|pure virtual" "$work/game.log" || fail "the game did not end in order: $(cat "$work/game.log")"
+    expect_clean_end
+  fi
+  if [ "$mode" = xvfb-server-gone ]; then
+    check_shots window menu
+    # The X server ends, as when the desktop session does.
+    kill "$xpid"
+    wait "$xpid" 2>/dev/null
+    xpid=""
+    game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
+    wait_until "$LIMIT" game_gone
+    ! grep -qiE "runtime error|AddressSanitizer|pure virtual" "$work/game.log" ||
+      fail "the game did not end in order: $(cat "$work/game.log")"
     expect_clean_end
   fi
   if [ "$mode" = xvfb-bare ]; then

@@ -12,7 +12,7 @@ trap 'for p in ${ppid_:-} ${xpid:-}; do kill "$p" 2>/dev/null; done; rm -rf "$wo
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY XCOMPOSEFILE
 export SDL_AUDIODRIVER=dummy
 fail() { echo "FAIL: $*" >&2; exit 1; }
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "could not start Xvfb"
