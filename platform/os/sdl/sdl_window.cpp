@@ -69,6 +69,26 @@ bool ClipToScreen(const ScreenRect& rect, int width, int height, SDL_Rect* out) 
 // (Set before SDL opens the input method; other drivers ignore it.)
 void PassDeadKeysOn() { setenv("XCOMPOSEFILE", "/dev/null", 1); }
 
+// Where no driver was asked for (SDL_VIDEODRIVER), SDL goes on to drivers
+// that show nobody anything when the display cannot be opened (no X server
+// or compositor answers, or the X server is starting over just then): the
+// game would run on unseen. Only a driver that was asked for may be one of
+// those.
+bool ShowsWindows() {
+  if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  for (const char* unseen : {"offscreen", "dummy", "evdev"}) {
+    if (std::strcmp(driver, unseen) == 0) return false;
+  }
+  return true;
+}
+
+const char* EnvOrNone(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value != nullptr ? value : "(none)";
+}
+
 class SdlWindow final : public HostWindow {
  public:
   ~SdlWindow() override { Destroy(); }
@@ -81,6 +101,12 @@ class SdlWindow final : public HostWindow {
       return false;
     }
     videoUp_ = true;
+    if (!ShowsWindows()) {
+      std::fprintf(stderr, "video: no display could be opened (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
+                   EnvOrNone("DISPLAY"), EnvOrNone("WAYLAND_DISPLAY"));
+      Destroy();
+      return false;
+    }
     width_ = desc.clientWidth > 0 ? desc.clientWidth : 800;
     height_ = desc.clientHeight > 0 ? desc.clientHeight : 600;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
@@ -105,12 +131,21 @@ class SdlWindow final : public HostWindow {
   }
 
   void Destroy() override {
-    ClosePresenter();
-    if (window_) SDL_DestroyWindow(window_);
+    // With the connection to the X server lost, SDL would wait for ever for
+    // the server to confirm the window's end: the window and the video are
+    // left as they are, for the process to end.
+    const bool lost = watch_ && watch_->ConnectionLost();
+    if (lost) {
+      texture_ = nullptr;
+      renderer_ = nullptr;
+    } else {
+      ClosePresenter();
+    }
+    if (window_ && !lost) SDL_DestroyWindow(window_);
     window_ = nullptr;
     // After the window: its destruction's answers are taken by the watch.
     watch_.reset();
-    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (videoUp_ && !lost) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoUp_ = false;
     pending_.clear();
   }
@@ -118,13 +153,15 @@ class SdlWindow final : public HostWindow {
   bool IsOpen() const override { return window_ != nullptr; }
 
   void Show(bool show) override {
-    if (!window_) return;
+    // (SDL waits for the X server to announce the change, which a window
+    // that is gone never gets.)
+    if (!window_ || Gone()) return;
     if (show) SDL_ShowWindow(window_);
     else SDL_HideWindow(window_);
   }
 
   bool SetFullScreen(bool fullScreen) override {
-    if (!window_) return false;
+    if (!window_ || Gone()) return false;
     // Refused where nobody would make the window full screen: SDL would lay
     // the picture out for the desktop's size in a window that keeps its own.
     if (fullScreen && watch_ && !watch_->FullScreenOffered()) return false;
@@ -154,7 +191,7 @@ class SdlWindow final : public HostWindow {
   }
 
   void Raise() override {
-    if (!window_) return;
+    if (!window_ || Gone()) return;
     SDL_RestoreWindow(window_);
     SDL_RaiseWindow(window_);
   }

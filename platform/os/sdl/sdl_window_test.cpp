@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -343,6 +344,40 @@ TEST_F(SdlWindowTest, AltGrAndCtrlAltKeysArePlainKeyDowns) {
       for (std::uint32_t held : heldDowns) EXPECT_EQ(held, os::kMsgKeyDown) << c.what << ": the modifiers too";
     }
   }
+}
+
+// A display that cannot be opened fails the window, where SDL would go on
+// to a driver that shows nothing; a driver that was asked for is kept.
+TEST(SdlWindowDriver, AWindowNobodyWouldSeeIsRefusedUnlessAskedFor) {
+  const auto keep = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const auto restore = [](const char* name, const std::optional<std::string>& value) {
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  };
+  const auto driver = keep("SDL_VIDEODRIVER"), display = keep("DISPLAY"), wayland = keep("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("WAYLAND_DISPLAY");
+  // No X server listens at this number.
+  setenv("DISPLAY", ":4093", 1);
+  os::WindowDesc desc;
+  desc.caption = "test";
+  auto window = os::CreateSdlWindow();
+  if (window->Create(desc)) {
+    // A machine whose console shows windows without a display server.
+    const std::string shown = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    window->Destroy();
+    EXPECT_EQ(shown, "KMSDRM");
+  }
+  EXPECT_FALSE(window->IsOpen());
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  EXPECT_TRUE(window->Create(desc));
+  window->Destroy();
+  restore("SDL_VIDEODRIVER", driver);
+  restore("DISPLAY", display);
+  restore("WAYLAND_DISPLAY", wayland);
 }
 
 TEST(MessageBox, ScriptAnswersAndRecordsBoxes) {
