@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -23,6 +25,7 @@ struct X11WindowWatch::State {
   // SDL makes its X window anew when the window turns to OpenGL drawing.
   std::atomic<::Window> window{0};
   std::atomic<bool> gone{false};
+  std::atomic<bool> connectionLost{false};
 };
 
 namespace {
@@ -33,6 +36,10 @@ namespace {
 std::mutex g_lock;
 std::vector<X11WindowWatch::State*> g_watches;
 XErrorHandler g_replaced = nullptr;
+XIOErrorHandler g_replacedIO = nullptr;
+// Set once a connection was lost: the other connections to that server
+// (SDL closes its own when it ends) meet the loss after the last watch.
+std::atomic<bool> g_connectionLost{false};
 
 // What requests on a destroyed window and its drawing surfaces answer:
 // a bad window or drawable, a mismatch, or an error of an extension (the
@@ -59,6 +66,31 @@ int OnXError(Display* display, XErrorEvent* error) {
   return replaced != nullptr ? replaced(display, error) : 0;
 }
 
+// A connection to the X server is lost (the server ended, as when the
+// desktop session does). Xlib's own handling ends the process from inside
+// whatever call met the loss, with the program's objects half alive and its
+// other threads running on. Instead the windows on that server are taken
+// for gone, so that the program ends in its own order, as when another
+// program destroys its window; Xlib leaves every later call on the
+// connection undone. (SDL has connections of its own beside the window's.)
+void OnConnectionLost(Display* display, void*) {
+  std::lock_guard lock(g_lock);
+  for (X11WindowWatch::State* watch : g_watches) {
+    if (watch->display == display || std::strcmp(DisplayString(watch->display), DisplayString(display)) == 0) {
+      watch->gone = true;
+      watch->connectionLost = true;
+    }
+  }
+}
+
+// Xlib calls this first, then the connection's exit handler.
+int OnIOError(Display* display) {
+  std::fprintf(stderr, "video: the connection to the X server %s was lost\n", DisplayString(display));
+  g_connectionLost = true;
+  XSetIOErrorExitHandler(display, OnConnectionLost, nullptr);
+  return 0;
+}
+
 }  // namespace
 
 std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(SDL_Window* window) {
@@ -78,10 +110,13 @@ std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(SDL_Window* window) {
     first = g_watches.empty();
     g_watches.push_back(state.get());
   }
+  XSetIOErrorExitHandler(state->display, OnConnectionLost, nullptr);
   if (first) {
     const XErrorHandler replaced = XSetErrorHandler(OnXError);
+    const XIOErrorHandler replacedIO = XSetIOErrorHandler(OnIOError);
     std::lock_guard lock(g_lock);
     g_replaced = replaced;
+    g_replacedIO = replacedIO;
   }
   return std::unique_ptr<X11WindowWatch>(new X11WindowWatch(std::move(state)));
 }
@@ -92,20 +127,27 @@ X11WindowWatch::~X11WindowWatch() {
   XSync(state_->display, False);
   bool last = false;
   XErrorHandler replaced = nullptr;
+  XIOErrorHandler replacedIO = nullptr;
   {
     std::lock_guard lock(g_lock);
     g_watches.erase(std::remove(g_watches.begin(), g_watches.end(), state_.get()), g_watches.end());
     last = g_watches.empty();
     replaced = g_replaced;
+    replacedIO = g_replacedIO;
   }
   if (last) {
-    // Back to the handler replaced, unless another has replaced ours since.
+    // Back to the handlers replaced, unless another has replaced ours since.
     const XErrorHandler current = XSetErrorHandler(replaced);
     if (current != OnXError) XSetErrorHandler(current);
+    if (!g_connectionLost) {
+      const XIOErrorHandler currentIO = XSetIOErrorHandler(replacedIO);
+      if (currentIO != OnIOError) XSetIOErrorHandler(currentIO);
+    }
   }
 }
 
 bool X11WindowWatch::Gone() const { return state_->gone; }
+bool X11WindowWatch::ConnectionLost() const { return state_->connectionLost; }
 
 void X11WindowWatch::Follow() {
   SDL_SysWMinfo info;
@@ -197,6 +239,7 @@ std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(SDL_Window*) { return null
 X11WindowWatch::X11WindowWatch(std::unique_ptr<State> state) : state_(std::move(state)) {}
 X11WindowWatch::~X11WindowWatch() = default;
 bool X11WindowWatch::Gone() const { return false; }
+bool X11WindowWatch::ConnectionLost() const { return false; }
 void X11WindowWatch::Notice(const SDL_Event&) {}
 bool X11WindowWatch::PointerInWindow(Point*) const { return false; }
 bool X11WindowWatch::FullScreenOffered() const { return true; }

@@ -8,6 +8,9 @@
 //   half alive. While a watch stands, the errors about its window are taken
 //   and remembered instead, so that the window can report a close request
 //   and the program ends in its own order;
+// - the loss of the connection to the X server (the server ended): Xlib
+//   would end the process from inside the call that met it; the window is
+//   taken for gone instead, and the program ends in the same order;
 // - where the X server has the pointer now, which may differ from the last
 //   motion SDL has read when the player moved it in between;
 // - whether anyone can make the window full screen: on X a window manager
@@ -41,6 +44,10 @@ class X11WindowWatch {
   // True once the X server has destroyed the window (its destruction was
   // announced, or a request on it failed as on a window that is no more).
   bool Gone() const;
+  // True once the connection to the X server was lost: nothing on it may be
+  // waited for any more (SDL waits for the server's answer when it hides or
+  // destroys a window, and a lost connection never answers).
+  bool ConnectionLost() const;
   // Takes the window's X window anew: SDL replaces it when the window turns
   // to OpenGL drawing (a renderer made for it).
   void Follow();
