@@ -149,9 +149,10 @@ fi
 gpid=$!
 set +m
 
+game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
+
 # Waits for the game to end by itself; fails unless it ends with status 0.
 expect_clean_end() {
-  game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
   wait_until "$LIMIT" game_gone
   if kill -0 "$gpid" 2>/dev/null; then
     local stacks
@@ -164,6 +165,14 @@ expect_clean_end() {
   [ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
   echo "ok: $mode"
   exit 0
+}
+
+# The same, and fails where the game's output shows that it did not end in
+# order (an extended pattern, $1).
+expect_end_in_order() {
+  wait_until "$LIMIT" game_gone
+  ! grep -qiE "$1" "$work/game.log" || fail "the game did not end in order: $(cat "$work/game.log")"
+  expect_clean_end
 }
 
 if [ "$mode" != headless ]; then
@@ -210,7 +219,6 @@ the server's output: $(cat "$work/xvfb.log")$(game_stacks)"
     quit_box_shown() {
       xwininfo -name "Quit Game" >"$work/box" 2>/dev/null && grep -q 'Map State: IsViewable' "$work/box"
     }
-    game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
     end=$((SECONDS + LIMIT))
     until game_gone; do
       [ "$SECONDS" -lt "$end" ] || fail "the quit box did not end the game: $(cat "$work/game.log")"
@@ -306,10 +314,7 @@ the server's output: $(cat "$work/xvfb.log")$(game_stacks)"
     check_shots window menu
     # XDestroyWindow, as a program that kills windows does.
     xdotool search --name "$caption" windowclose 2>/dev/null || fail "the window could not be destroyed"
-    game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
-    wait_until "$LIMIT" game_gone
-    ! grep -qiE "X Error|pure virtual" "$work/game.log" || fail "the game did not end in order: $(cat "$work/game.log")"
-    expect_clean_end
+    expect_end_in_order "X Error|pure virtual"
   fi
   if [ "$mode" = xvfb-server-gone ]; then
     check_shots window menu
@@ -317,11 +322,7 @@ the server's output: $(cat "$work/xvfb.log")$(game_stacks)"
     kill "$xpid"
     wait "$xpid" 2>/dev/null
     xpid=""
-    game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
-    wait_until "$LIMIT" game_gone
-    ! grep -qiE "runtime error|AddressSanitizer|pure virtual" "$work/game.log" ||
-      fail "the game did not end in order: $(cat "$work/game.log")"
-    expect_clean_end
+    expect_end_in_order "runtime error|AddressSanitizer|pure virtual"
   fi
   if [ "$mode" = xvfb-bare ]; then
     wid=$(xdotool search --name "$caption" | head -1)

@@ -140,8 +140,8 @@ class SdlWindow final : public HostWindow {
       renderer_ = nullptr;
     } else {
       ClosePresenter();
+      if (window_) SDL_DestroyWindow(window_);
     }
-    if (window_ && !lost) SDL_DestroyWindow(window_);
     window_ = nullptr;
     // After the window: its destruction's answers are taken by the watch.
     watch_.reset();
