@@ -4,7 +4,7 @@
 //
 //   duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0 | --lan] [--deck0 FILE.vdc]
 //            [--deck1 FILE.vdc] [--test-decks | --card-decks | --around N] [--max-ticks T] [--data FOLDER]
-//            [--write-replay FILE.vdr] [--coverage]
+//            [--write-replay FILE.vdr] [--coverage] [--log-digest]
 //
 // A side is "random" (the default: random-legal from the seed), "cpu"
 // (the CPU player) or "pointer" (a human played through the pointer alone;
@@ -35,7 +35,8 @@
 // some event; 2 for bad arguments. --coverage adds, before the summary, a
 // line per record of the card rule table with how often its slots ran over
 // the run, and the records whose resolution never ran. --write-replay saves the first duel as a
-// replay file the game plays back (zantri -replay FILE.vdr).
+// replay file the game plays back (zantri -replay FILE.vdr). --log-digest ends each duel's line with
+// the digest of its event log (log=...), so that two builds of the engine can be compared duel by duel.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +89,7 @@ int usage() {
                "usage: duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0 | --lan] [--deck0 FILE.vdc]\n"
                "                [--deck1 FILE.vdc] [--test-decks | --card-decks | --around N] [--max-ticks T]\n"
                "                [--data FOLDER]\n"
-               "                [--write-replay FILE.vdr] [--coverage]\n"
+               "                [--write-replay FILE.vdr] [--coverage] [--log-digest]\n"
                "       a side is random, cpu or pointer (one side at most)\n");
   return 2;
 }
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
   unsigned long long seed = 1, count = 1, max_ticks = 200000, around_card = 0;
   bool replay = false, test_decks = false, data_given = std::getenv("ZANTRI_DATA_DIR") != nullptr;
   bool pointer0 = false, lan = false, coverage = false, card_decks = false, sides_given = false;
+  bool log_digest = false;
   const char* deck_paths[2] = {nullptr, nullptr};
   const char* replay_path = nullptr;
   duel_sim::Side sides[2] = {duel_sim::Side::Random, duel_sim::Side::Random};
@@ -181,6 +183,8 @@ int main(int argc, char** argv) {
       sides_given = true;
     } else if (arg == "--coverage") {
       coverage = true;
+    } else if (arg == "--log-digest") {
+      log_digest = true;
     } else if (arg == "--test-decks") {
       test_decks = true;
     } else if (arg == "--card-decks") {
@@ -264,12 +268,11 @@ int main(int argc, char** argv) {
     }
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
     summary.add(report);
-    if (around != 0) {
-      std::printf("%s card=%u acted=%s\n", duel_sim::report_line(report).c_str(), around,
-                  duel_sim::card_acted(report, around) ? "yes" : "no");  // resolutions: see --coverage
-    } else {
-      std::printf("%s\n", duel_sim::report_line(report).c_str());
-    }
+    std::printf("%s", duel_sim::report_line(report).c_str());
+    if (around != 0)
+      std::printf(" card=%u acted=%s", around, duel_sim::card_acted(report, around) ? "yes" : "no");  // resolutions: see --coverage
+    if (log_digest) std::printf(" log=%016llx", static_cast<unsigned long long>(duel_sim::log_digest(report)));
+    std::printf("\n");
     std::fflush(stdout);
     if (!report.failure.empty()) {
       std::fprintf(stderr, "duel_sim: seed %u, event %zu: %s\n", options.seed, report.failed_event,
