@@ -207,39 +207,39 @@ class SdlWindow final : public HostWindow {
     return false;
   }
 
+  // With the window on X, the wait sits on the X server's connection and a
+  // message posted from another thread ends it through `wake_`: SDL's own
+  // wait is woken by a request sent to the window, which fails once another
+  // program has destroyed it. The destruction itself arrives as an event and
+  // is answered with the close message.
   bool WaitMessage(Message& out, std::uint32_t timeoutMs) override {
-    ReportGone();
-    if (TakePending(out)) return true;
     const Uint32 start = SDL_GetTicks();
     for (;;) {
+      ReportGone();
+      if (TakePending(out)) return true;
       SDL_Event event;
-      int got;
-      if (timeoutMs == kWaitForever) {
-        got = SDL_WaitEvent(&event);
-      } else {
-        const Uint32 spent = SDL_GetTicks() - start;
-        if (spent >= timeoutMs) return false;
-        got = SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs - spent));
-      }
-      if (!got) {
-        if (timeoutMs == kWaitForever) return false;  // the event system failed
+      if (SDL_PollEvent(&event)) {
+        Translate(event);
         continue;
       }
-      Translate(event);
-      if (TakePending(out)) return true;
+      const Uint32 spent = SDL_GetTicks() - start;
+      if (timeoutMs != kWaitForever && spent >= timeoutMs) return false;
+      const Uint32 left = timeoutMs == kWaitForever ? kWaitForever : timeoutMs - spent;
+      if (watch_) {
+        WaitAWhile(left);
+      } else if (SDL_WaitEventTimeout(&event, timeoutMs == kWaitForever ? -1 : static_cast<int>(left))) {
+        Translate(event);
+      } else if (timeoutMs == kWaitForever) {
+        return false;  // the event system failed
+      }
     }
   }
 
   // Looks into SDL's queue without taking anything, waiting on the X
   // server's connection between looks: events are translated only as they
   // are taken, since a key's translation moves the keyboard state the owner
-  // reads with each message. (Not SDL's own wait, which wakes its waiting
-  // thread by sending an event to the window, and would then meet a window
-  // another program destroyed with an error of the X server's.) Pads are
-  // read by polling, so while one is plugged in the connection is left
-  // every few milliseconds to look.
+  // reads with each message.
   bool WaitForInput(std::uint32_t timeoutMs) override {
-    constexpr Uint32 kPadLookMs = 4;
     if (InputPending()) return true;
     const Uint32 start = SDL_GetTicks();
     for (;;) {
@@ -247,10 +247,7 @@ class SdlWindow final : public HostWindow {
       if (InputQueued()) return true;
       const Uint32 spent = SDL_GetTicks() - start;
       if (spent >= timeoutMs) return false;
-      Uint32 wait = timeoutMs - spent;
-      if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) wait = std::min(wait, kPadLookMs);
-      if (watch_ && !Gone()) watch_->WaitForEvents(wait);
-      else SDL_Delay(std::min(wait, kPadLookMs));
+      WaitAWhile(timeoutMs - spent);
     }
   }
 
@@ -265,6 +262,7 @@ class SdlWindow final : public HostWindow {
       std::lock_guard<std::mutex> lock(earlyMutex_);
       early_.push_back(message);
     }
+    wake_.Signal();
   }
 
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
@@ -417,6 +415,16 @@ class SdlWindow final : public HostWindow {
     if (!Gone() || goneReported_) return;
     goneReported_ = true;
     Push(kMsgClose, 0, 0);
+  }
+
+  // Sleeps until the X server sends something, a message is posted or `ms`
+  // pass. Pads are read by polling, so while one is plugged in the wait
+  // ends every few milliseconds to look.
+  void WaitAWhile(Uint32 ms) {
+    constexpr Uint32 kPadLookMs = 4;
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) ms = std::min(ms, kPadLookMs);
+    if (watch_ && !Gone()) watch_->WaitForEvents(ms, &wake_);
+    else SDL_Delay(std::min(ms, kPadLookMs));
   }
 
   // Player input waits among the translated messages.
@@ -625,6 +633,7 @@ class SdlWindow final : public HostWindow {
   std::deque<Message> pending_;
   std::mutex earlyMutex_;
   std::deque<Message> early_;
+  sdl::WaitWake wake_;
 };
 
 }  // namespace

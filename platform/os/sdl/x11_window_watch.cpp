@@ -8,6 +8,9 @@
 #include <poll.h>
 #endif
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -49,12 +52,16 @@ bool IsErrorOfAGoneWindow(const XErrorEvent& error) {
          error.request_code >= 128;
 }
 
+// The same X server: SDL sends some requests on connections of its own (the
+// wake-up of a thread waiting for events is sent to the window from one).
+bool SameServer(Display* a, Display* b) { return a == b || std::strcmp(DisplayString(a), DisplayString(b)) == 0; }
+
 int OnXError(Display* display, XErrorEvent* error) {
   XErrorHandler replaced = nullptr;
   {
     std::lock_guard lock(g_lock);
     for (X11WindowWatch::State* watch : g_watches) {
-      if (watch->display != display) continue;
+      if (!SameServer(watch->display, display)) continue;
       if (error->resourceid == watch->window && IsErrorOfAGoneWindow(*error)) {
         watch->gone = true;
         return 0;
@@ -76,7 +83,7 @@ int OnXError(Display* display, XErrorEvent* error) {
 void OnConnectionLost(Display* display, void*) {
   std::lock_guard lock(g_lock);
   for (X11WindowWatch::State* watch : g_watches) {
-    if (watch->display == display || std::strcmp(DisplayString(watch->display), DisplayString(display)) == 0) {
+    if (SameServer(watch->display, display)) {
       watch->gone = true;
       watch->connectionLost = true;
     }
@@ -199,9 +206,9 @@ namespace {
 
 }  // namespace
 
-void X11WindowWatch::WaitForEvents(std::uint32_t ms) const {
-  pollfd connection{ConnectionNumber(state_->display), POLLIN, 0};
-  poll(&connection, 1, static_cast<int>(ms));
+void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake* wake) const {
+  pollfd ends[2] = {{ConnectionNumber(state_->display), POLLIN, 0}, {wake != nullptr ? wake->fd() : -1, POLLIN, 0}};
+  if (poll(ends, 2, static_cast<int>(ms)) > 0 && wake != nullptr) wake->Take();
 }
 
 bool X11WindowWatch::FullScreenOffered() const {
@@ -243,8 +250,26 @@ bool X11WindowWatch::ConnectionLost() const { return false; }
 void X11WindowWatch::Notice(const SDL_Event&) {}
 bool X11WindowWatch::PointerInWindow(Point*) const { return false; }
 bool X11WindowWatch::FullScreenOffered() const { return true; }
-void X11WindowWatch::WaitForEvents(std::uint32_t ms) const { SDL_Delay(ms); }
+void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake*) const { SDL_Delay(ms); }
 
 #endif
+
+WaitWake::WaitWake() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+WaitWake::~WaitWake() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void WaitWake::Signal() const {
+  if (fd_ < 0) return;
+  const std::uint64_t one = 1;
+  const ssize_t written = write(fd_, &one, sizeof one);  // a full counter already wakes
+  (void)written;
+}
+
+bool WaitWake::Take() const {
+  std::uint64_t count = 0;
+  return fd_ >= 0 && read(fd_, &count, sizeof count) == static_cast<ssize_t>(sizeof count) && count > 0;
+}
 
 }  // namespace os::sdl

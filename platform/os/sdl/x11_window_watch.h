@@ -59,8 +59,9 @@ class X11WindowWatch {
   // now, in window pixels; false when it cannot be asked (window gone).
   bool PointerInWindow(Point* at) const;
   // Waits up to `ms` for the X server to send anything (an event, an
-  // answer); returns at once when something is already unread.
-  void WaitForEvents(std::uint32_t ms) const;
+  // answer), or for `wake` to be signalled; returns at once when something
+  // is already unread.
+  void WaitForEvents(std::uint32_t ms, const class WaitWake* wake = nullptr) const;
   // True when a window manager runs that offers full screen to windows.
   bool FullScreenOffered() const;
 
@@ -69,6 +70,26 @@ class X11WindowWatch {
  private:
   explicit X11WindowWatch(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
+};
+
+// Ends a wait on the X server's connection from another thread: SDL's own
+// wake-up of a thread waiting for events is a request sent to the window,
+// which fails (with an error whose answer Xlib may read only as SDL closes
+// its connections, after any handler of ours is gone) once another program
+// has destroyed the window.
+class WaitWake {
+ public:
+  WaitWake();
+  ~WaitWake();
+  WaitWake(const WaitWake&) = delete;
+  WaitWake& operator=(const WaitWake&) = delete;
+  void Signal() const;
+  // Takes the signals given so far; true when there was one.
+  bool Take() const;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
 };
 
 }  // namespace os::sdl
