@@ -663,7 +663,9 @@ TEST_F(DeckSceneTest, BackLeavesOnlyWithADeckThatKeepsTheRulesAndTheDeckErrorNam
     ClickAt(x, y);
     EXPECT_EQ(writes, c.writes);
     EXPECT_EQ(stage.IsRunning(), c.leaves);
-    if (c.leaves) EXPECT_EQ(stage.GetEffectId(), 19);
+    if (c.leaves) {
+      EXPECT_EQ(stage.GetEffectId(), 19);
+    }
     const std::string popup = c.popup;
     if (popup == "deck error") {
       ASSERT_NE(Notice(), nullptr);
@@ -679,7 +681,9 @@ TEST_F(DeckSceneTest, BackLeavesOnlyWithADeckThatKeepsTheRulesAndTheDeckErrorNam
     // The rows stay as they were (less what the saved deck refused), and
     // what was kept is deck slot 0.
     EXPECT_EQ(RowSize(DECK_ROW_MAIN), static_cast<std::size_t>(c.rows));
-    if (c.writes > 0) EXPECT_EQ(g_DeckSlots[0].main_count, c.rows);
+    if (c.writes > 0) {
+      EXPECT_EQ(g_DeckSlots[0].main_count, c.rows);
+    }
     scene.reset();
   }
 }
@@ -1014,15 +1018,23 @@ TEST_F(TrunkPanelTest, ClickingATabAgainStepsItsSortKeyAndOtherTabsStartFromThei
     EXPECT_EQ(g_TrunkScrollPos, 0);
     const DeckEntryList& shown = Ed().GetRow(DECK_ROW_TRUNK).shown;
     for (const auto& entry : shown) {
-      if (c.kind != -1) EXPECT_EQ(Kind(entry->card), c.kind);
+      if (c.kind != -1) {
+        EXPECT_EQ(Kind(entry->card), c.kind);
+      }
     }
-    if (c.kind != -1 || c.key == SORT_NAME) EXPECT_TRUE(ShownInOrderOf(c.key));
-    if (c.kind == -1 && c.key != SORT_NAME) EXPECT_TRUE(ShownInOrderOf(SORT_KIND));
+    if (c.kind != -1 || c.key == SORT_NAME) {
+      EXPECT_TRUE(ShownInOrderOf(c.key));
+    }
+    if (c.kind == -1 && c.key != SORT_NAME) {
+      EXPECT_TRUE(ShownInOrderOf(SORT_KIND));
+    }
     // The slots show the first entries.
     for (int slot = 0; slot < CDeckEditor::kTrunkSlots; ++slot) {
       const bool shows = slot < static_cast<int>(shown.size());
       EXPECT_EQ(SpriteAt(DECK_ROW_TRUNK, slot).IsAlive(), shows) << slot;
-      if (shows) EXPECT_EQ(SpriteAt(DECK_ROW_TRUNK, slot).GetCard(), shown[static_cast<std::size_t>(slot)]->card);
+      if (shows) {
+        EXPECT_EQ(SpriteAt(DECK_ROW_TRUNK, slot).GetCard(), shown[static_cast<std::size_t>(slot)]->card);
+      }
     }
   }
   EXPECT_EQ(Ed().GetRow(DECK_ROW_TRUNK).shown.size(), 0u);
@@ -1079,12 +1091,18 @@ TEST_F(TrunkPanelTest, RowsShowTheLimitDigitUnlessThreeAndTheCopiesLeftUnlessNon
     const int slot = SlotOf(c.card);
     ASSERT_GE(slot, 0);
     EXPECT_EQ(Panel().LimitLabel(slot).IsAlive(), c.limitShown);
-    if (c.limitShown) EXPECT_EQ(Panel().LimitLabel(slot).GetValue(), c.limit);
+    if (c.limitShown) {
+      EXPECT_EQ(Panel().LimitLabel(slot).GetValue(), c.limit);
+    }
     EXPECT_EQ(Panel().CountLabel(slot).IsAlive(), c.copies != 0);
-    if (c.copies != 0) EXPECT_EQ(Panel().CountLabel(slot).GetValue(), c.copies);
+    if (c.copies != 0) {
+      EXPECT_EQ(Panel().CountLabel(slot).GetValue(), c.copies);
+    }
     EXPECT_EQ(Panel().NameLabel(slot).label.TextColor(), c.name);
     EXPECT_EQ(Panel().NameLabel(slot).label.Text(), card_get_name(static_cast<unsigned>(c.card)));
-    if (Kind(c.card) < 7) EXPECT_EQ(Panel().AtkLabel(slot).GetValue(), Atk(c.card));
+    if (Kind(c.card) < 7) {
+      EXPECT_EQ(Panel().AtkLabel(slot).GetValue(), Atk(c.card));
+    }
     EXPECT_EQ(Panel().LevelLabel(slot).IsShown(), Kind(c.card) < 7);
   }
   // The rows past the four entries show nothing.

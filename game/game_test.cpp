@@ -253,9 +253,13 @@ TEST(GameStartUp, SaveDataThatCannotBeUsedIsToldKeptAndReadTheSameAtTheNextStart
     for (const std::string& backup : c.kept) EXPECT_TRUE(fs::exists(game.CommonFile(backup))) << backup;
     if (!damaged.empty()) {
       const bool systemKept = std::find(c.kept.begin(), c.kept.end(), "system.dat.bak") != c.kept.end();
-      if (systemKept) EXPECT_EQ(ReadBytes(game.CommonFile("system.dat.bak")), damaged);
+      if (systemKept) {
+        EXPECT_EQ(ReadBytes(game.CommonFile("system.dat.bak")), damaged);
+      }
     }
-    if (c.progressKept) EXPECT_EQ(ReadBytes(game.CommonFile("system.dat.prev")), previous) << "overwrites nothing";
+    if (c.progressKept) {
+      EXPECT_EQ(ReadBytes(game.CommonFile("system.dat.prev")), previous) << "overwrites nothing";
+    }
 
     const Start second = StartOnce(game);
     EXPECT_TRUE(second.boxes.empty()) << (second.boxes.empty() ? "" : second.boxes[0]);

@@ -99,38 +99,54 @@ bool holds_the_pieces(const CardLookup& lookup, const DeckSlot& deck) {
 
 }  // namespace
 
-DeckSlot random_deck(const CardLookup& lookup, std::uint32_t seed, int side) {
-  constexpr int kMainCards = 40;
-  constexpr int kMostFusions = 6;
-  std::vector<u16> main_pool, fusion_pool;
+DeckPools deck_pools(const CardLookup& lookup) {
+  DeckPools pools;
   for (u16 index = 1; index <= card_word_bits::kIndexMask; ++index) {
     const u16 number = lookup.index_to_number(index);
     if (number == kNoCardNumber) break;
     if (number == 0 || card_get_pack_bits(index) == 0) continue;  // tokens belong to no edition
-    (lookup.printed(index).kind == kKindFusion ? fusion_pool : main_pool).push_back(index);
+    (lookup.printed(index).kind == kKindFusion ? pools.fusion : pools.main)
+        .push_back({index, limit_key(number), copy_limit(number)});
   }
+  return pools;
+}
+
+DeckSlot random_deck(const CardLookup& lookup, std::uint32_t seed, int side) {
+  return random_deck(lookup, deck_pools(lookup), seed, side);
+}
+
+DeckSlot random_deck(const CardLookup& lookup, const DeckPools& pools, std::uint32_t seed, int side) {
+  constexpr int kMainCards = 40;
+  constexpr int kMostFusions = 6;
   std::mt19937 random(seed * 2u + static_cast<std::uint32_t>(side & 1));
-  std::map<u16, int> copies;
+  // The copies taken of each limit key; a deck holds few enough names that a
+  // walk of this list is the quickest look-up.
+  std::vector<std::pair<u16, int>> copies;
+  copies.reserve(kMainCards + kMostFusions);
+  auto used_copies = [&copies](u16 key) -> int& {
+    for (auto& [taken_key, used] : copies)
+      if (taken_key == key) return used;
+    return copies.emplace_back(key, 0).second;
+  };
   DeckSlot deck;
-  auto draw = [&](const std::vector<u16>& pool, auto& list, u16& count, int wanted) {
+  auto draw = [&](const std::vector<DeckPools::Card>& pool, auto& list, u16& count, int wanted) {
     for (int tries = 0; count < wanted && !pool.empty() && tries < 100 * wanted; ++tries) {
-      const u16 index = pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)];
-      const u16 number = lookup.index_to_number(index);
-      int& used = copies[limit_key(number)];
-      if (used >= copy_limit(number)) continue;
+      const DeckPools::Card& card = pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)];
+      int& used = used_copies(card.limit_key);
+      if (used >= card.copy_limit) continue;
       ++used;
-      list[count++] = index;
+      list[count++] = card.index;
     }
   };
   // One deck in eight builds on the five pieces of the special win.
   if (std::uniform_int_distribution<int>(0, 7)(random) == 0) {
     for (u16 number : kPieces) {
-      ++copies[limit_key(number)];
+      ++used_copies(limit_key(number));
       deck.main[deck.main_count++] = lookup.number_to_index(number);
     }
   }
-  draw(main_pool, deck.main, deck.main_count, kMainCards);
-  draw(fusion_pool, deck.extra, deck.extra_count, std::uniform_int_distribution<int>(0, kMostFusions)(random));
+  draw(pools.main, deck.main, deck.main_count, kMainCards);
+  draw(pools.fusion, deck.extra, deck.extra_count, std::uniform_int_distribution<int>(0, kMostFusions)(random));
   return deck;
 }
 

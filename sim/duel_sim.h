@@ -35,6 +35,20 @@ DeckSlot test_deck(const engine::CardLookup& cards);
 // same seed and side give the same deck.
 DeckSlot random_deck(const engine::CardLookup& cards, std::uint32_t seed, int side);
 
+// The cards random decks are drawn from, each with its copy limit and the
+// number its copies count with, worked out once for a run of many decks; the
+// decks are the ones random_deck above deals.
+struct DeckPools {
+  struct Card {
+    engine::u16 index;
+    engine::u16 limit_key;
+    int copy_limit;
+  };
+  std::vector<Card> main, fusion;
+};
+DeckPools deck_pools(const engine::CardLookup& cards);
+DeckSlot random_deck(const engine::CardLookup& cards, const DeckPools& pools, std::uint32_t seed, int side);
+
 // The copies of a card number a deck may hold, as the deck rules count them
 // for a player without the strict limits (a forbidden card counts as one),
 // and the number whose copies count with it (the first of its printings).

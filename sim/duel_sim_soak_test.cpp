@@ -56,7 +56,9 @@ void soak(bool pointer0, std::uint32_t seeds, Side side0 = Side::Random, Side si
   EXPECT_GT(summary.counts.special_summons, 0u);
   if (side0 == Side::Cpu || side1 == Side::Cpu) return;
   // The sides that build on the five pieces keep them when random-legal.
-  if (!pointer0) EXPECT_GT(summary.by_reason[2], 0u);
+  if (!pointer0) {
+    EXPECT_GT(summary.by_reason[2], 0u);
+  }
 }
 
 TEST(DuelSimSoak, EverySeedEndsKeepsTheInvariantsAndReplaysToTheSameBoards) { soak(false, 1000); }

@@ -46,10 +46,12 @@ TEST_F(DuelSimTest, TheTestDeckHoldsFortyCardsWithSpellsAndTraps) {
 TEST_F(DuelSimTest, RandomDecksKeepTheDeckRulesAndFollowTheirSeed) {
   std::map<u16, int> seen;
   int piece_decks = 0;
+  const DeckPools pools = deck_pools(cards());  // one set of pools deals the same decks
   for (std::uint32_t seed = 1; seed <= 64; ++seed) {
     for (int side = 0; side < 2; ++side) {
       const DeckSlot deck = random_deck(cards(), seed, side);
       EXPECT_EQ(deck, random_deck(cards(), seed, side));
+      EXPECT_EQ(deck, random_deck(cards(), pools, seed, side));
       ASSERT_EQ(deck.main_count, 40);
       EXPECT_LE(deck.extra_count, 6);
       std::map<u16, int> copies;

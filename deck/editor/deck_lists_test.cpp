@@ -135,11 +135,15 @@ TEST_F(DeckEditorTest, TheSortChoiceOrdersMonstersByItsKeyAndLeavesTheOthersBehi
     const std::vector<int> cards = SpriteCards(row);
     auto firstOther = std::find_if(cards.begin(), cards.end(), [](int c) { return Kind(c) > 6; });
     for (auto it = cards.begin(); it != firstOther; ++it) {
-      if (it != cards.begin()) EXPECT_GE(Atk(*(it - 1)), Atk(*it));
+      if (it != cards.begin()) {
+        EXPECT_GE(Atk(*(it - 1)), Atk(*it));
+      }
     }
     for (auto it = firstOther; it != cards.end(); ++it) {
       EXPECT_GT(Kind(*it), 6);
-      if (it != firstOther) EXPECT_LE(NameKey(*(it - 1)), NameKey(*it));
+      if (it != firstOther) {
+        EXPECT_LE(NameKey(*(it - 1)), NameKey(*it));
+      }
     }
     EXPECT_EQ(Editor().GetSortKey(row), SORT_ATK);
     // The cards glide from the slots they stood on to their new ones.

@@ -260,7 +260,9 @@ TEST_F(CardListTest, EditionListsAreInNameOrderAndCountTheOwned) {
       const auto a = static_cast<unsigned>(list.cards[i - 1]), b = static_cast<unsigned>(list.cards[i]);
       ASSERT_LE(card_get_sort_key(a), card_get_sort_key(b)) << i;
       // Equal names keep the index order.
-      if (card_get_sort_key(a) == card_get_sort_key(b)) EXPECT_LT(a, b) << i;
+      if (card_get_sort_key(a) == card_get_sort_key(b)) {
+        EXPECT_LT(a, b) << i;
+      }
     }
   }
   int owned = 0, total = 0;

@@ -381,7 +381,9 @@ TEST_F(RewardScreenTest, AFullGaugeWithoutANewCardOffersOneDrawAgain) {
   EXPECT_EQ(g_SaveBlock.reward_gauge(), 0);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Owned(second[static_cast<std::size_t>(i)]), 2) << "committed once";
   for (const int card : first) {
-    if (std::find(second.begin(), second.end(), card) == second.end()) EXPECT_EQ(Owned(card), 1);
+    if (std::find(second.begin(), second.end(), card) == second.end()) {
+      EXPECT_EQ(Owned(card), 1);
+    }
   }
 }
 

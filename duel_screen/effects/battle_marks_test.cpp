@@ -139,7 +139,9 @@ TEST_F(BattleMarksTest, AttackTickTable) {
   while (effect.IsBusy()) {
     effect.Update();
     ++frames;
-    if (frames == 9) EXPECT_EQ(EffectSounds(), std::vector<std::uint32_t>{EffectRequest(6)});
+    if (frames == 9) {
+      EXPECT_EQ(EffectSounds(), std::vector<std::uint32_t>{EffectRequest(6)});
+    }
   }
   EXPECT_EQ(frames, 32);
   EXPECT_EQ(effect.GetState(), CAttackEffect::kStruck);

@@ -106,7 +106,9 @@ TEST_F(DuelFieldTest, KindZeroWipesToThePlainBoardWithoutAPicture) {
     Frame();
     busy += field->IsBusy() ? 1 : 0;
     // While its effect would show, the plain board's centre is only board.
-    if (frame == 55) EXPECT_TRUE(Shows(0, 295, 300));
+    if (frame == 55) {
+      EXPECT_TRUE(Shows(0, 295, 300));
+    }
   }
   EXPECT_EQ(busy, 48) << "the wipe's 48 frames; no picture to open";
   EXPECT_EQ(field->GetShownKind(), 0);

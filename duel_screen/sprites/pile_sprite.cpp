@@ -135,7 +135,7 @@ void CPileSprite::Update() {
       SetSortKey(kRestingSortKey);
       break;
     case kAnimPileTurnOver:
-      SetAnimation(timer + kSlideStep < kSlideEnd ? kAnimPileTurnOver : kAnimNone,
+      SetAnimation(timer + kSlideStep < kSlideEnd ? int{kAnimPileTurnOver} : int{kAnimNone},
                    timer + kSlideStep < kSlideEnd ? timer + kSlideStep : 0);
       break;
     case kAnimPileFlash:

@@ -204,7 +204,7 @@ TEST_F(ChoiceDialogTest, TwoAttributePicksCloseWithBothBits) {
   CIconChoice6Dialog dialog("Declare two attributes.", 2, 0b011010, Recorder());
   Show(dialog);
   // A forbidden icon, an allowed one, the same again (no longer allowed).
-  for (const auto [icon, picked] : {std::pair{0, 0}, std::pair{3, 0b1000}, std::pair{3, 0b1000}}) {
+  for (const auto& [icon, picked] : {std::pair{0, 0}, std::pair{3, 0b1000}, std::pair{3, 0b1000}}) {
     Press(dialog, dialog.IconCentre(icon));
     Run(dialog);
     EXPECT_EQ(dialog.GetPicked(), picked) << icon;

@@ -176,8 +176,12 @@ TEST_F(RequestDialogTest, AHeldRightButtonSkipsQuestionsThatAllowIt) {
     CLinkedPtr<CDuelDialog> dialog(MakeRequestDialog(c.kind, kThreeWays, c.value, Recorder()));
     ASSERT_TRUE(dialog);
     EXPECT_EQ(!dialog->IsAlive(), c.skipped) << "kind " << c.kind;
-    if (c.skipped) EXPECT_EQ(answers, std::vector<int>{c.answer}) << "answered as it is built";
-    if (!c.skipped) EXPECT_TRUE(answers.empty()) << "kind " << c.kind;
+    if (c.skipped) {
+      EXPECT_EQ(answers, std::vector<int>{c.answer}) << "answered as it is built";
+    }
+    if (!c.skipped) {
+      EXPECT_TRUE(answers.empty()) << "kind " << c.kind;
+    }
   }
 }
 

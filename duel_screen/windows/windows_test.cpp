@@ -242,7 +242,9 @@ TEST_F(ButtonTest, ThePressFlashEndsWithinItsFrames) {
       ++frames;
     }
     EXPECT_EQ(frames, c.frames) << c.kind;
-    if (c.kind != DIALOG_BUTTON_OPTION) EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 3, 3, 3, 3}));
+    if (c.kind != DIALOG_BUTTON_OPTION) {
+      EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 3, 3, 3, 3}));
+    }
   }
 }
 

@@ -208,7 +208,9 @@ TEST_F(CostTest, EveryCostMachineAnswersForACpuSideAndForAHumanWhoCancels) {
     }
   }
   for (const CardRuleRecord& r : card_rule_table().records())
-    if (r.cost) EXPECT_TRUE(registered.count(static_cast<u16>(r.card_id))) << r.card_id;
+    if (r.cost) {
+      EXPECT_TRUE(registered.count(static_cast<u16>(r.card_id))) << r.card_id;
+    }
 }
 
 }  // namespace

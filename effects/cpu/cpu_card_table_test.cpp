@@ -45,7 +45,9 @@ TEST_F(CardTable, SevenRunsOf283CardsThatTheRulesKnow) {
   // card 1168, a spell the card rules give nothing to do.
   for (const CpuCardEntry& entry : cpu_card_table()) {
     EXPECT_NE(duel.cards().number_to_index(entry.number), 0) << entry.number;
-    if (entry.number != 1168) EXPECT_GE(card_rule_table().find_number(entry.number), 0) << entry.number;
+    if (entry.number != 1168) {
+      EXPECT_GE(card_rule_table().find_number(entry.number), 0) << entry.number;
+    }
   }
 }
 

@@ -48,7 +48,9 @@ TEST_F(EquipRule, EachEquipCardHasItsNeed) {
     const ChainLink equip = place_equip(c.equip);
     EXPECT_EQ(ok(equip, c.player, c.zone), c.ok);
     // The equip cards' filter adds only the target test.
-    if (c.equip != 198) EXPECT_EQ(ask(equip, make_zone_ref(c.player, c.zone)), c.ok);
+    if (c.equip != 198) {
+      EXPECT_EQ(ask(equip, make_zone_ref(c.player, c.zone)), c.ok);
+    }
   }
 }
 

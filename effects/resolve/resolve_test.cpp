@@ -128,7 +128,9 @@ TEST_F(Steps, OneTargetRowsTestTheirCardBeforeActing) {
     ChainLink link = targeting(c.card, kHuman, LOC_HAND, {{kCpu, c.zone}});
     resolve(c.card, link);
     EXPECT_EQ(zone_is_empty(duel, kCpu, c.zone), c.acts) << c.card << " on " << c.target;
-    if (c.acts) EXPECT_EQ(pile(kCpu, c.destination), std::vector<u16>{c.target}) << c.card;
+    if (c.acts) {
+      EXPECT_EQ(pile(kCpu, c.destination), std::vector<u16>{c.target}) << c.card;
+    }
   }
 }
 
@@ -230,8 +232,12 @@ TEST_F(Steps, PeeksDestroyOnlyWhatTheirRuleNames) {
     if (c.face == Face::Down) {
       ASSERT_FALSE(flips.empty()) << c.card;
       EXPECT_EQ(flips.front().param2, 1) << "the look shows the face";
-      if (!c.destroyed) EXPECT_EQ(flips.back().param2, 0) << "a spared card is turned back";
-      if (!c.destroyed) EXPECT_FALSE(face_up(kCpu, 7));
+      if (!c.destroyed) {
+        EXPECT_EQ(flips.back().param2, 0) << "a spared card is turned back";
+      }
+      if (!c.destroyed) {
+        EXPECT_FALSE(face_up(kCpu, 7));
+      }
     } else {
       EXPECT_TRUE(flips.empty()) << "a face-up card is judged without a look";
     }
@@ -246,7 +252,9 @@ TEST_F(Steps, Card1337LooksOverThreeStepsAndDestroysOnlyAnEffectMonster) {
     link.info |= chain_info::kNegated;  // it runs when negated
     EXPECT_EQ(resolve(1337, link), 3);
     EXPECT_EQ(zone_is_empty(duel, kCpu, 1), set == kEffect) << set;
-    if (set == kGolem) EXPECT_FALSE(face_up(kCpu, 1));
+    if (set == kGolem) {
+      EXPECT_FALSE(face_up(kCpu, 1));
+    }
   }
 }
 

@@ -30,7 +30,7 @@ inline constexpr int kCpu = 1;
 
 // One tick of the human's part.
 struct Input {
-  std::optional<u16> answer;  // the answer of the open dialog
+  std::optional<u16> answer = std::nullopt;  // the answer of the open dialog
   int point_player = -1;      // the place under the pointer
   int point_location = -1;
   int point_index = 0;

@@ -604,7 +604,9 @@ TEST_F(MainMenuTest, DeckConstructionCardListLanAndTheTutorialReachTheirScenesTh
     // transition's first frame; the sixteenth ends it.
     ASSERT_LT(first + 16, running.size());
     for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(running[first + i], i < 15) << c.scene << " frame " << i;
-    if (c.scene == SCENE_DECK_EDIT) EXPECT_EQ(g_DeckEditReturnScene, SCENE_MAIN_MENU);
+    if (c.scene == SCENE_DECK_EDIT) {
+      EXPECT_EQ(g_DeckEditReturnScene, SCENE_MAIN_MENU);
+    }
   }
 }
 

@@ -72,13 +72,6 @@ std::vector<std::uint8_t> DeckMessage(const std::vector<std::uint16_t>& cards) {
   return m;
 }
 
-std::vector<std::uint8_t> SeedMessage(std::uint32_t seed) {
-  std::vector<std::uint8_t> m(6);
-  StoreLe16(m.data(), engine::NET_SEED);
-  StoreLe32(m.data() + 2, seed);
-  return m;
-}
-
 // The engine code of a payload the scene sent (the packet's payload).
 std::uint16_t SentCode(const os::FakeNetRecord::Sent& sent) {
   return sent.bytes.size() >= kLanPacketHeaderBytes + 2 ? LoadLe16(sent.bytes.data() + kLanPacketHeaderBytes) : 0;

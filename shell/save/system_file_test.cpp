@@ -236,7 +236,9 @@ TEST_F(SystemFileTest, EverySaveKeepsThePreviousImageAndStartUpFallsBackToIt) {
     // The save keeps the unusable file and leaves the previous generation alone.
     ASSERT_EQ(SaveSystemFile(), 0);
     EXPECT_EQ(own_->file.backup_path().has_value(), c.own.has_value());
-    if (c.own) EXPECT_EQ(ReadAll(*own_->file.backup_path()), *c.own);
+    if (c.own) {
+      EXPECT_EQ(ReadAll(*own_->file.backup_path()), *c.own);
+    }
     EXPECT_EQ(ReadAll(PreviousGenerationOf(Path())), first);
     EXPECT_EQ(own_->file.LoadOwnOrPrevious(), 0);
     EXPECT_FALSE(own_->file.loaded_previous());

@@ -32,12 +32,13 @@ void WholeDuels(benchmark::State& state) {
   options.check_invariants = false;
   options.keep_digests = replay;
   const engine::DeckSlot test_deck = duel_sim::test_deck(duel_sim::cards());
+  const duel_sim::DeckPools pools = duel_sim::deck_pools(duel_sim::cards());
   std::uint32_t seed = 1;
   std::size_t events = 0;
   for (auto _ : state) {
     options.seed = seed++;
     for (int side = 0; side < 2; ++side)
-      options.decks[side] = random_decks ? duel_sim::random_deck(duel_sim::cards(), options.seed, side) : test_deck;
+      options.decks[side] = random_decks ? duel_sim::random_deck(duel_sim::cards(), pools, options.seed, side) : test_deck;
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
     events += report.events;
     if (replay) {
@@ -74,6 +75,7 @@ void CpuSoak(benchmark::State& state) {
     return;
   }
   constexpr std::uint32_t kSeeds = 10000;
+  const duel_sim::DeckPools pools = duel_sim::deck_pools(duel_sim::cards());
   std::size_t duels = 0;
   for (auto _ : state) {
     duel_sim::SimOptions options;
@@ -82,7 +84,7 @@ void CpuSoak(benchmark::State& state) {
       options.seed = seed;
       options.sides[0] = duel_sim::Side::Cpu;
       options.sides[1] = seed % 2 == 0 ? duel_sim::Side::Cpu : duel_sim::Side::Random;
-      for (int side = 0; side < 2; ++side) options.decks[side] = duel_sim::random_deck(duel_sim::cards(), seed, side);
+      for (int side = 0; side < 2; ++side) options.decks[side] = duel_sim::random_deck(duel_sim::cards(), pools, seed, side);
       const duel_sim::DuelReport report = duel_sim::run_duel(options);
       std::size_t at = 0;
       std::string failure = report.failure;

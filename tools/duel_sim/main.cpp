@@ -243,11 +243,12 @@ int main(int argc, char** argv) {
   }
 
   duel_sim::RunSummary summary;
+  const duel_sim::DeckPools pools = duel_sim::deck_pools(duel_sim::cards());
   const auto records = effects::card_rule_table().records();
   for (unsigned long long n = 0; n < count; ++n) {
     options.seed = static_cast<std::uint32_t>(seed + n);
     for (int side = 0; side < 2; ++side)
-      if (!deck_paths[side] && !test_decks) options.decks[side] = duel_sim::random_deck(duel_sim::cards(), options.seed, side);
+      if (!deck_paths[side] && !test_decks) options.decks[side] = duel_sim::random_deck(duel_sim::cards(), pools, options.seed, side);
     engine::u16 around = static_cast<engine::u16>(around_card);
     if (card_decks) {
       around = static_cast<engine::u16>(records[n % records.size()].card_id);

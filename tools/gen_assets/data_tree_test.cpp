@@ -175,7 +175,7 @@ TEST(CardSetFiles, KindAndSubtypeWordsComeInTheLanguage) {
   const auto kit = CardArtKit::Load(ArtFolder(), "card", &errors, LANG_ITALIAN);
   ASSERT_TRUE(kit) << errors.front();
   CardFacts spell{.index = 1, .number = 1, .name = "Affare Selvaggio", .englishName = "Wild Bargain",
-                  .typeKey = "spell", .attributeKey = "spell",
+                  .typeKey = "spell", .typeName = "", .attributeKey = "spell",
                   .kindKey = "spell", .subtypeKey = "continuous"};
   std::string error;
   const auto fields = kit->CardFields(spell, &error);
@@ -237,7 +237,8 @@ TEST(CardArt, TheFigureFollowsTheNameAndTheType) {
     EXPECT_NE(error.find(card.says), std::string::npos) << error;
   }
   CardFacts spell{.index = 2, .number = 2, .name = "Velvet Zorblat", .englishName = "Velvet Zorblat",
-                  .typeKey = "spell", .attributeKey = "spell", .kindKey = "spell", .subtypeKey = "equip"};
+                  .typeKey = "spell", .typeName = "", .attributeKey = "spell", .kindKey = "spell",
+                  .subtypeKey = "equip"};
   std::string error;
   EXPECT_FALSE(kit->CardFields(spell, &error));
   EXPECT_NE(error.find("\"Zorblat\" of its name is in no row of parts/things.tsv"), std::string::npos) << error;

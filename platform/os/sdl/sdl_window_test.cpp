@@ -253,7 +253,7 @@ TEST_F(SdlWindowTest, AWaitForInputEndsAtAPressAndKeepsEveryMessage) {
   // Ctrl+Q typed quickly while the game waits: the keyboard state read with
   // the Q still has Ctrl down, as without the wait.
   SDL_Event key{};
-  for (const auto [type, code] : {std::pair{SDL_KEYDOWN, SDL_SCANCODE_LCTRL}, std::pair{SDL_KEYDOWN, SDL_SCANCODE_Q},
+  for (const auto& [type, code] : {std::pair{SDL_KEYDOWN, SDL_SCANCODE_LCTRL}, std::pair{SDL_KEYDOWN, SDL_SCANCODE_Q},
                                   std::pair{SDL_KEYUP, SDL_SCANCODE_Q}, std::pair{SDL_KEYUP, SDL_SCANCODE_LCTRL}}) {
     key.type = type;
     key.key.keysym.scancode = code;
