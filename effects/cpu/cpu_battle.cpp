@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <cstring>
 
 #include "effects/cpu/cpu_judge.h"
 #include "engine/actions/battle.h"
@@ -282,10 +284,56 @@ bool cpu_choose_attack_target(Duel& duel, int player, int attacker) {
   return worth;
 }
 
-int cpu_simulate_battle_phase(Duel& duel, int player) {
+namespace {
+
+int simulate_battle_phase(Duel& duel, int player) {
   const BoardGuard guard(duel);
   raise_positions(duel, player);
   return run_attacks(duel, player);
+}
+
+// The destroyed counts among the sim_counts fields: what a simulation sets.
+constexpr u16 kSimulatedCounts = 0x3F;
+
+bool same_board(const SimulatedBattleMemo& memo, const Duel& duel, int player) {
+  return memo.known && memo.player == player && memo.facts == &duel.facts() &&
+         memo.facts_edits == duel.facts().edits() && memo.version == duel.rec.setup.version &&
+         std::memcmp(&memo.state, &duel.rec.state, sizeof(DuelState)) == 0 &&
+         std::memcmp(&memo.battle, &duel.rec.battle, sizeof(BattleRecord)) == 0;
+}
+
+}  // namespace
+
+int cpu_simulate_battle_phase(Duel& duel, int player) {
+  // Within a memo scope the simulation is played as asked; elsewhere an equal
+  // board gives what the last simulation of it found.
+  if (duel.zone_memo) return simulate_battle_phase(duel, player);
+  SimulatedBattleMemo& memo = duel.simulated_battle;
+  CpuWork& work = duel.rec.cpu;
+  if (same_board(memo, duel, player)) {
+#ifndef NDEBUG
+    const CpuWork before = work;
+    const int total = simulate_battle_phase(duel, player);
+    assert(total == memo.total && (work.sim_counts & kSimulatedCounts) == memo.counts &&
+           work.sim_attacked_mask == memo.attacked);
+    work = before;
+#endif
+    work.sim_counts = static_cast<u16>((work.sim_counts & ~kSimulatedCounts) | memo.counts);
+    work.sim_attacked_mask = memo.attacked;
+    return memo.total;
+  }
+  memo.known = false;
+  memo.player = player;
+  memo.facts = &duel.facts();
+  memo.facts_edits = duel.facts().edits();
+  memo.version = duel.rec.setup.version;
+  std::memcpy(&memo.state, &duel.rec.state, sizeof(DuelState));
+  std::memcpy(&memo.battle, &duel.rec.battle, sizeof(BattleRecord));
+  memo.total = simulate_battle_phase(duel, player);
+  memo.counts = static_cast<u16>(work.sim_counts & kSimulatedCounts);
+  memo.attacked = work.sim_attacked_mask;
+  memo.known = true;
+  return memo.total;
 }
 
 int SummonTrials::board_total(Duel& duel, int player) {
