@@ -74,10 +74,13 @@ void raise_positions(Duel& duel, int player) {
 }
 
 // The planned attacks one after the other, each taking out what it
-// destroys; the total net damage.
+// destroys; the total net damage. Between two plans the zones stand still
+// unless an attack took a monster out: the plans share what they work out
+// until then.
 int run_attacks(Duel& duel, int player) {
   CpuWork& work = duel.rec.cpu;
   PlayerBlock& pb = duel.rec.player(player);
+  ZoneMemoScope memo(duel);
   work.sim_counts &= static_cast<u16>(~0x3F);
   pb.attacked_mask = 0;
   int total = 0;
@@ -90,10 +93,12 @@ int run_attacks(Duel& duel, int player) {
       pb.attacked_mask |= static_cast<u16>(1u << attacker);
       if (word & plan_bits::kAttackerDestroyed) {
         zone_clear(duel, player, attacker);
+        memo.board_changed();
         ++own_lost;
       }
       if ((word & plan_bits::kTargetDestroyed) && !(word & plan_bits::kDirect)) {
         zone_clear(duel, opponent_of(player), plan_bits::target(word));
+        memo.board_changed();
         ++their_lost;
       }
       total += work.attack_value;

@@ -217,6 +217,19 @@ TEST_F(Battle, ASimulationOfAChangedBoardIsPlayedAfresh) {
   }
 }
 
+// The plans of one simulated battle phase share what they work out only
+// while no monster is taken out: card 1118 loses 1000 ATK while the
+// opponent controls a monster, and attacks at full strength once 23 has
+// destroyed the only one.
+TEST_F(Battle, APlanAfterAMonsterFellSeesTheChangedStats) {
+  board.monster(kCpu, 0, 23);    // 1700
+  board.monster(kCpu, 1, 1118);  // 1500, 500 while the opponent controls a monster
+  board.monster(kHuman, 0, 12);  // 1550
+  EXPECT_EQ(zone_get_atk(duel, kCpu, 1), 500);
+  EXPECT_EQ(cpu_simulate_battle_phase(duel, kCpu), 150 + 1500);
+  EXPECT_EQ(duel.rec.cpu.sim_attacked_mask, 0x3);
+}
+
 TEST_F(Battle, HandMonsterChoice) {
   board.monster(kHuman, 0, 23);  // 1700
   board.hand(kCpu, {27, 12, 1024});
