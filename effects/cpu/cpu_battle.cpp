@@ -438,6 +438,8 @@ int cpu_choose_summon(Duel& duel, int player, int mode, SummonTrials& trials) {
 }
 
 int cpu_choose_hand_monster(Duel& duel, int player) {
+  // The choice only looks: each monster's stats are worked out once.
+  const ZoneMemoScope memo(duel);
   const int opponent = opponent_of(player);
   const PlayerBlock& pb = duel.rec.player(player);
   const PlayerBlock& theirs = duel.rec.player(opponent);
