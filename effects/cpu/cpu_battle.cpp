@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "effects/cpu/cpu_judge.h"
 #include "engine/actions/battle.h"
@@ -31,30 +33,61 @@ bool occupied(const Duel& duel, int player, int zone) { return !zone_is_empty(du
 bool status_bit(const Duel& duel, int player, int bit) { return duel.rec.player(player).status_flags() & (1u << bit); }
 
 // Puts the board back as it was when the guard was made: the simulation
-// writes positions, zones, the attack masks and the plan into the live
-// records. Only the counts of the simulation stay. A card put into a zone
-// is counted with `cards_came_in`.
+// writes positions and the monster zones (a card placed takes the next
+// placement serial), the attack and ready masks and the plan into the live
+// records, and nothing else; those are kept and put back (a debug build
+// checks the whole state). Only the counts of the simulation stay. A card
+// put into a zone is counted with `cards_came_in`.
 class BoardGuard {
  public:
   explicit BoardGuard(Duel& duel)
-      : duel_(duel), quiet_(duel), census_(duel), state_(duel.rec.state), plan_(duel.rec.cpu.attack_plan),
-        value_(duel.rec.cpu.attack_value) {}
+      : duel_(duel), quiet_(duel), census_(duel), placement_(duel.rec.state.placement_counter),
+        plan_(duel.rec.cpu.attack_plan), value_(duel.rec.cpu.attack_value) {
+    for (int p = 0; p < 2; ++p) {
+      const PlayerBlock& pb = duel.rec.player(p);
+      Side& side = sides_[static_cast<std::size_t>(p)];
+      side.battle_word = pb.battle_word;
+      side.attacked_mask = pb.attacked_mask;
+      std::copy_n(pb.zones.begin(), kMonsterZoneCount, side.monsters.begin());
+    }
+#ifndef NDEBUG
+    whole_ = std::make_unique<std::byte[]>(sizeof(DuelState));
+    std::memcpy(whole_.get(), &duel.rec.state, sizeof(DuelState));
+#endif
+  }
   ~BoardGuard() {
-    duel_.rec.state = state_;
+    DuelState& state = duel_.rec.state;
+    state.placement_counter = placement_;
+    for (int p = 0; p < 2; ++p) {
+      PlayerBlock& pb = duel_.rec.player(p);
+      const Side& side = sides_[static_cast<std::size_t>(p)];
+      pb.battle_word = side.battle_word;
+      pb.attacked_mask = side.attacked_mask;
+      std::copy_n(side.monsters.begin(), kMonsterZoneCount, pb.zones.begin());
+    }
     duel_.rec.cpu.attack_plan = plan_;
     duel_.rec.cpu.attack_value = value_;
+    assert(std::memcmp(whole_.get(), &state, sizeof(DuelState)) == 0 && "the simulation wrote past its guard");
   }
   BoardGuard(const BoardGuard&) = delete;
   BoardGuard& operator=(const BoardGuard&) = delete;
   void cards_came_in() { census_.recount(); }
 
  private:
+  struct Side {
+    u16 battle_word = 0, attacked_mask = 0;
+    std::array<ZoneRecord, kMonsterZoneCount> monsters;
+  };
   Duel& duel_;
   QuietHints quiet_;
   BoardCensusSandbox census_;
-  const DuelState state_;
+  const u16 placement_;
+  std::array<Side, 2> sides_;
   const u16 plan_;
   const int value_;
+#ifndef NDEBUG
+  std::unique_ptr<std::byte[]> whole_;  // the state's bytes as they were
+#endif
 };
 
 // Every monster of the player in defence that could attack this turn is
