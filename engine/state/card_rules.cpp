@@ -353,7 +353,8 @@ bool zone_can_attack_target(const Duel& duel, int attacker_player, int attacker_
   if (face_up(target) && card_word_number(duel, target.card) == 1326 &&
       !zone_card_is_sealed(duel, target_player, target_zone) && duel_field_card_is(duel, 333))
     return false;
-  if (!zone_monster_is_protected(duel, attacker_player, attacker_zone) &&
+  // Card 1058 links from a zone: while the census lacks it, no monster is linked by it.
+  if (duel_zones_may_hold(duel, 1058) && !zone_monster_is_protected(duel, attacker_player, attacker_zone) &&
       zone_count_monsters_linked_by(duel, target_player, 1058) > 0)
     return zone_count_effective_links_from_number(duel, target_player, target_zone, 1058) > 0;
   const ZoneRecord& attacker = zone_at(duel, attacker_player, attacker_zone);

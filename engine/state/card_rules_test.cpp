@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/state/board_fixture.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_stats.h"
@@ -156,6 +158,29 @@ TEST_F(CardRulesTest, AttackRestrainersSeenWithAndWithoutTheCensus) {
         if (!with_card) EXPECT_TRUE(plain) << full;
       }
       if (with_card) EXPECT_FALSE(zone_attack_allowed(duel, 0, 0, true));
+    }
+  }
+}
+
+// A monster equipped with card 1058 draws every attack on its side, seen
+// with the board's census in force and without it.
+TEST_F(CardRulesTest, TheMonsterEquippedWithCard1058DrawsTheAttacks) {
+  for (const bool equipped : {false, true}) {
+    SCOPED_TRACE(equipped);
+    duel.rec = DuelRecords{};
+    testing::BoardBuilder b(duel);
+    b.monster(0, 0, 23);
+    b.monster(1, 0, kGolem);
+    b.monster(1, 1, kGolem);
+    if (equipped) {
+      b.spell(1, 5, 1058);
+      b.equip(1, 1, 1, 5);
+    }
+    for (const bool census : {false, true}) {
+      std::optional<BoardCensusScope> scope;
+      if (census) scope.emplace(duel);
+      EXPECT_EQ(zone_can_attack_target(duel, 0, 0, 1, 0), !equipped) << census;
+      EXPECT_TRUE(zone_can_attack_target(duel, 0, 0, 1, 1)) << census;
     }
   }
 }
