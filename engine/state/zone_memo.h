@@ -2,8 +2,9 @@
 // again while the board stands still: each monster's stats and whether it
 // may attack. While a ZoneMemoScope lasts the duel keeps them; nothing may
 // change the board then (unless the scope is told of the change), and the
-// hints are quiet (a refusal's hint is not given again). A ZoneMemoPause lets a judgement look at a board changed for
-// a moment without reading or keeping anything.
+// hints are quiet (a refusal's hint is not given again). A ZoneMemoPause
+// lets a judgement look at a board changed for a moment, or an act change
+// the board, without reading or keeping anything.
 #pragma once
 
 #include <array>
