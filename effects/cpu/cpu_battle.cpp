@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstring>
+#include <memory>
 
 #include "effects/cpu/cpu_judge.h"
 #include "engine/actions/battle.h"
@@ -29,30 +33,61 @@ bool occupied(const Duel& duel, int player, int zone) { return !zone_is_empty(du
 bool status_bit(const Duel& duel, int player, int bit) { return duel.rec.player(player).status_flags() & (1u << bit); }
 
 // Puts the board back as it was when the guard was made: the simulation
-// writes positions, zones, the attack masks and the plan into the live
-// records. Only the counts of the simulation stay. A card put into a zone
-// is counted with `cards_came_in`.
+// writes positions and the monster zones (a card placed takes the next
+// placement serial), the attack and ready masks and the plan into the live
+// records, and nothing else; those are kept and put back (a debug build
+// checks the whole state). Only the counts of the simulation stay. A card
+// put into a zone is counted with `cards_came_in`.
 class BoardGuard {
  public:
   explicit BoardGuard(Duel& duel)
-      : duel_(duel), quiet_(duel), census_(duel), state_(duel.rec.state), plan_(duel.rec.cpu.attack_plan),
-        value_(duel.rec.cpu.attack_value) {}
+      : duel_(duel), quiet_(duel), census_(duel), placement_(duel.rec.state.placement_counter),
+        plan_(duel.rec.cpu.attack_plan), value_(duel.rec.cpu.attack_value) {
+    for (int p = 0; p < 2; ++p) {
+      const PlayerBlock& pb = duel.rec.player(p);
+      Side& side = sides_[static_cast<std::size_t>(p)];
+      side.battle_word = pb.battle_word;
+      side.attacked_mask = pb.attacked_mask;
+      std::copy_n(pb.zones.begin(), kMonsterZoneCount, side.monsters.begin());
+    }
+#ifndef NDEBUG
+    whole_ = std::make_unique<std::byte[]>(sizeof(DuelState));
+    std::memcpy(whole_.get(), &duel.rec.state, sizeof(DuelState));
+#endif
+  }
   ~BoardGuard() {
-    duel_.rec.state = state_;
+    DuelState& state = duel_.rec.state;
+    state.placement_counter = placement_;
+    for (int p = 0; p < 2; ++p) {
+      PlayerBlock& pb = duel_.rec.player(p);
+      const Side& side = sides_[static_cast<std::size_t>(p)];
+      pb.battle_word = side.battle_word;
+      pb.attacked_mask = side.attacked_mask;
+      std::copy_n(side.monsters.begin(), kMonsterZoneCount, pb.zones.begin());
+    }
     duel_.rec.cpu.attack_plan = plan_;
     duel_.rec.cpu.attack_value = value_;
+    assert(std::memcmp(whole_.get(), &state, sizeof(DuelState)) == 0 && "the simulation wrote past its guard");
   }
   BoardGuard(const BoardGuard&) = delete;
   BoardGuard& operator=(const BoardGuard&) = delete;
   void cards_came_in() { census_.recount(); }
 
  private:
+  struct Side {
+    u16 battle_word = 0, attacked_mask = 0;
+    std::array<ZoneRecord, kMonsterZoneCount> monsters;
+  };
   Duel& duel_;
   QuietHints quiet_;
   BoardCensusSandbox census_;
-  const DuelState state_;
+  const u16 placement_;
+  std::array<Side, 2> sides_;
   const u16 plan_;
   const int value_;
+#ifndef NDEBUG
+  std::unique_ptr<std::byte[]> whole_;  // the state's bytes as they were
+#endif
 };
 
 // Every monster of the player in defence that could attack this turn is
@@ -72,10 +107,13 @@ void raise_positions(Duel& duel, int player) {
 }
 
 // The planned attacks one after the other, each taking out what it
-// destroys; the total net damage.
+// destroys; the total net damage. Between two plans the zones stand still
+// unless an attack took a monster out: the plans share what they work out
+// until then.
 int run_attacks(Duel& duel, int player) {
   CpuWork& work = duel.rec.cpu;
   PlayerBlock& pb = duel.rec.player(player);
+  ZoneMemoScope memo(duel);
   work.sim_counts &= static_cast<u16>(~0x3F);
   pb.attacked_mask = 0;
   int total = 0;
@@ -88,10 +126,12 @@ int run_attacks(Duel& duel, int player) {
       pb.attacked_mask |= static_cast<u16>(1u << attacker);
       if (word & plan_bits::kAttackerDestroyed) {
         zone_clear(duel, player, attacker);
+        memo.board_changed();
         ++own_lost;
       }
       if ((word & plan_bits::kTargetDestroyed) && !(word & plan_bits::kDirect)) {
         zone_clear(duel, opponent_of(player), plan_bits::target(word));
+        memo.board_changed();
         ++their_lost;
       }
       total += work.attack_value;
@@ -282,10 +322,56 @@ bool cpu_choose_attack_target(Duel& duel, int player, int attacker) {
   return worth;
 }
 
-int cpu_simulate_battle_phase(Duel& duel, int player) {
+namespace {
+
+int simulate_battle_phase(Duel& duel, int player) {
   const BoardGuard guard(duel);
   raise_positions(duel, player);
   return run_attacks(duel, player);
+}
+
+// The destroyed counts among the sim_counts fields: what a simulation sets.
+constexpr u16 kSimulatedCounts = 0x3F;
+
+bool same_board(const SimulatedBattleMemo& memo, const Duel& duel, int player) {
+  return memo.known && memo.player == player && memo.facts == &duel.facts() &&
+         memo.facts_edits == duel.facts().edits() && memo.version == duel.rec.setup.version &&
+         std::memcmp(&memo.state, &duel.rec.state, sizeof(DuelState)) == 0 &&
+         std::memcmp(&memo.battle, &duel.rec.battle, sizeof(BattleRecord)) == 0;
+}
+
+}  // namespace
+
+int cpu_simulate_battle_phase(Duel& duel, int player) {
+  // Within a memo scope the simulation is played as asked; elsewhere an equal
+  // board gives what the last simulation of it found.
+  if (duel.zone_memo) return simulate_battle_phase(duel, player);
+  SimulatedBattleMemo& memo = duel.simulated_battle;
+  CpuWork& work = duel.rec.cpu;
+  if (same_board(memo, duel, player)) {
+#ifndef NDEBUG
+    const CpuWork before = work;
+    const int total = simulate_battle_phase(duel, player);
+    assert(total == memo.total && (work.sim_counts & kSimulatedCounts) == memo.counts &&
+           work.sim_attacked_mask == memo.attacked);
+    work = before;
+#endif
+    work.sim_counts = static_cast<u16>((work.sim_counts & ~kSimulatedCounts) | memo.counts);
+    work.sim_attacked_mask = memo.attacked;
+    return memo.total;
+  }
+  memo.known = false;
+  memo.player = player;
+  memo.facts = &duel.facts();
+  memo.facts_edits = duel.facts().edits();
+  memo.version = duel.rec.setup.version;
+  std::memcpy(&memo.state, &duel.rec.state, sizeof(DuelState));
+  std::memcpy(&memo.battle, &duel.rec.battle, sizeof(BattleRecord));
+  memo.total = simulate_battle_phase(duel, player);
+  memo.counts = static_cast<u16>(work.sim_counts & kSimulatedCounts);
+  memo.attacked = work.sim_attacked_mask;
+  memo.known = true;
+  return memo.total;
 }
 
 int SummonTrials::board_total(Duel& duel, int player) {
@@ -385,6 +471,8 @@ int cpu_choose_summon(Duel& duel, int player, int mode, SummonTrials& trials) {
 }
 
 int cpu_choose_hand_monster(Duel& duel, int player) {
+  // The choice only looks: each monster's stats are worked out once.
+  const ZoneMemoScope memo(duel);
   const int opponent = opponent_of(player);
   const PlayerBlock& pb = duel.rec.player(player);
   const PlayerBlock& theirs = duel.rec.player(opponent);

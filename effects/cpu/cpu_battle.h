@@ -38,7 +38,8 @@ bool cpu_choose_attack_target(Duel& duel, int player, int attacker);
 
 // The total net damage of the attacks the player would make now, at most
 // five. The board is left as it was, byte for byte, and nothing is posted;
-// the record keeps the counts and the zones that attacked.
+// the record keeps the counts and the zones that attacked. Asked again of an
+// equal board, the duel's last simulation answers (battle_memo.h).
 int cpu_simulate_battle_phase(Duel& duel, int player);
 // The simulated battle phases of one summon decision on one board: as the
 // board stands, and with each hand monster summoned, each worked out once

@@ -181,6 +181,55 @@ TEST_F(Battle, ZonesAskedInTurnShareOneSimulatedBattlePhase) {
   expect_unchanged(before);
 }
 
+// A simulated battle phase asked again of an equal board gives what the
+// last one found; after any change of the board it is played afresh.
+struct BoardChange {
+  const char* name;
+  void (*apply)(Duel& duel);
+  int player;  // the player the second simulation is asked for
+  int total;   // what it finds
+};
+
+TEST_F(Battle, ASimulationOfAChangedBoardIsPlayedAfresh) {
+  const BoardChange changes[] = {
+      {"nothing changes", [](Duel&) {}, kCpu, 150},
+      {"the opponent's monster leaves", [](Duel& d) { zone_clear(d, kHuman, 0); }, kCpu, 1700},
+      {"the opponent's monster turns to defence",
+       [](Duel& d) { zone_record(d, kHuman, 0).state |= zone_state::kDefence; }, kCpu, 0},
+      {"the opponent's monsters cannot be destroyed",
+       [](Duel& d) { player_write_status_flag(d, kHuman, 22, true); }, kCpu, 0},
+      {"the other player asks", [](Duel&) {}, kHuman, 0},
+  };
+  for (const BoardChange& c : changes) {
+    SCOPED_TRACE(c.name);
+    BoardBuilder b = fresh_board();
+    b.monster(kCpu, 0, 23);    // 1700
+    b.monster(kHuman, 0, 12);  // 1550
+    EXPECT_EQ(cpu_simulate_battle_phase(duel, kCpu), 150);
+    c.apply(duel);
+    const int kept = cpu_simulate_battle_phase(duel, c.player);
+    EXPECT_EQ(kept, c.total);
+    const CpuWork seen = duel.rec.cpu;
+    duel.simulated_battle = SimulatedBattleMemo{};
+    EXPECT_EQ(kept, cpu_simulate_battle_phase(duel, c.player));
+    EXPECT_EQ(seen.sim_attacked_mask, duel.rec.cpu.sim_attacked_mask);
+    EXPECT_EQ(seen.sim_counts, duel.rec.cpu.sim_counts);
+  }
+}
+
+// The plans of one simulated battle phase share what they work out only
+// while no monster is taken out: card 1118 loses 1000 ATK while the
+// opponent controls a monster, and attacks at full strength once 23 has
+// destroyed the only one.
+TEST_F(Battle, APlanAfterAMonsterFellSeesTheChangedStats) {
+  board.monster(kCpu, 0, 23);    // 1700
+  board.monster(kCpu, 1, 1118);  // 1500, 500 while the opponent controls a monster
+  board.monster(kHuman, 0, 12);  // 1550
+  EXPECT_EQ(zone_get_atk(duel, kCpu, 1), 500);
+  EXPECT_EQ(cpu_simulate_battle_phase(duel, kCpu), 150 + 1500);
+  EXPECT_EQ(duel.rec.cpu.sim_attacked_mask, 0x3);
+}
+
 TEST_F(Battle, HandMonsterChoice) {
   board.monster(kHuman, 0, 23);  // 1700
   board.hand(kCpu, {27, 12, 1024});

@@ -132,6 +132,8 @@ bool cpu_in_danger(Duel& duel, int player) {
 // ---- positions ---------------------------------------------------------------
 
 int cpu_judge_position(Duel& duel, int player, int atk, int def) {
+  // The judgement only looks: each monster's stats and attack are worked out once.
+  const ZoneMemoScope memo(duel);
   const int opponent = opponent_of(player);
   const int d = cpu_max_attacker_atk(duel, opponent, kNoZone);
   const int e = cpu_max_monster_value(duel, player, player, kNoZone, true, false);

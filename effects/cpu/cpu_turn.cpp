@@ -1,6 +1,7 @@
 #include "effects/cpu/cpu_turn.h"
 
 #include <array>
+#include <optional>
 
 #include "effects/candidates/candidates.h"
 #include "effects/cpu/cpu_battle.h"
@@ -15,6 +16,7 @@
 #include "engine/flow/turn/phases.h"
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
+#include "engine/state/zone_memo.h"
 
 namespace effects {
 
@@ -132,8 +134,11 @@ int positions_step(Duel& duel, int player, bool judged) {
       return 0;
     case 1: {
       // Until a monster acts the board stands still: one simulated battle
-      // phase answers for every zone.
+      // phase answers for every zone, and the judgements of the zones share
+      // the monsters' stats (the act itself is made without them).
       BattlePhaseTrial trial;
+      std::optional<ZoneMemoScope> memo;
+      if (judged) memo.emplace(duel);
       for (int zone = iterator(duel); zone < kMonsterZoneCount; ++zone) {
         set_iterator(duel, zone + 1);
         if (cpu_position_for_battle(duel, player, zone, judged, trial)) return 0;
@@ -496,6 +501,7 @@ int cpu_position_for_battle(Duel& duel, int player, int zone, bool judged, Battl
     wanted = (trial.attacked & (1u << zone)) ? 0 : -1;
   }
   if (wanted < 0) return 0;
+  const ZoneMemoPause pause(duel);
   const QuietHints quiet(duel);
   if (!zone_can_change_position(duel, player, zone)) return 0;
   const ZoneRecord& z = zone_record(duel, player, zone);

@@ -256,6 +256,11 @@ bool zone_attack_allowed(Duel& duel, int player, int zone, bool full_check) {
 
 namespace {
 
+// The cards that restrain attacks from where they lie, each looked for by
+// its number in the zones: while the census shows none of them (mostly),
+// none is counted and no type is locked.
+constexpr CardNumberList kAttackRestrainers = {1230, 1323, 1334, 1538, 347, 1131, 1352, 1146, 1063, 1066};
+
 bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) {
   const ZoneRecord& z = zone_at(duel, player, zone);
   const int opponent = (player & 1) ^ 1;
@@ -263,40 +268,48 @@ bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) 
   if (z.zone_flags & zone_flag::kCannotAttack) return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (zone_card_is_sealed(duel, player, zone)) return refuse(duel, player, HINT_NAME_SEALED);
   const bool is_protected = zone_monster_is_protected(duel, player, zone);
+  const bool restrainers = !duel.census || duel.census->may_hold_any(kAttackRestrainers);
   // A monster without links is linked from nothing; a number the census
   // lacks is in no zone (most are asked of a board without them).
   const auto linked_from = [&](u16 source) {
     return z.link_count != 0 && zone_count_active_links_from_number(duel, player, zone, source) > 0;
   };
   const auto below_counter = [&](int side, u16 number, int limit) {
-    return duel_zones_may_hold(duel, number) && zone_count_active_number_below_counter(duel, side, number, limit) > 0;
+    return restrainers && duel_zones_may_hold(duel, number) &&
+           zone_count_active_number_below_counter(duel, side, number, limit) > 0;
   };
+  const auto in_force = [&](u16 number) { return restrainers && duel_count_active_number(duel, number) > 0; };
   if (!is_protected && (below_counter(0, 1230, 2) || below_counter(1, 1230, 2) || linked_from(1548) ||
                         linked_from(1419)))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (linked_from(1244) || linked_from(348) || linked_from(729) || linked_from(1332))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (duel_count_active_number(duel, 1323) > 0 && card_printed(duel, card_word_index(z.card)).level >= 4)
+  if (in_force(1323) && card_printed(duel, card_word_index(z.card)).level >= 4)
     return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (number == 1523 && !any_monster(duel, opponent)) return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (in_force_elsewhere(duel, player, zone, 1334) || (z.link_count != 0 && zone_has_card_link(duel, player, zone, 609)))
+  if ((restrainers && in_force_elsewhere(duel, player, zone, 1334)) ||
+      (z.link_count != 0 && zone_has_card_link(duel, player, zone, 609)))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (duel_count_active_number(duel, 1538) > 0) {
+  if (in_force(1538)) {
     const int i = player_find_card_link(duel, player, 1538);
     if (i >= 0 && link_param(zone_at(duel, player, kPlayerRecordZone).link_info[i]) != card_word_handle(z.card))
       return refuse(duel, player, HINT_CANNOT_ATTACK);
   }
   if (!full_check) return true;
-  // The monster's type, and its ATK only where a card in force asks for it:
-  // the whole stats walk the board.
-  const int type = zone_get_type(duel, player, zone);
+  // The monster's type only where a card asks for it, and its ATK only
+  // where a card in force asks for it: the whole stats walk the board.
+  int type = -1;
+  const auto type_now = [&] {
+    if (type < 0) type = zone_get_type(duel, player, zone);
+    return type;
+  };
   if (!is_protected) {
-    if (below_counter(opponent, 347, 3) || (linked_from(1047) && type != 7) ||
-        (duel_count_active_number(duel, 1131) > 0 && zone_get_atk(duel, player, zone) >= 1500) ||
-        (zone_count_active_number(duel, opponent, 1352) > 0 && type == 10))
+    if (below_counter(opponent, 347, 3) || (linked_from(1047) && type_now() != 7) ||
+        (in_force(1131) && zone_get_atk(duel, player, zone) >= 1500) ||
+        (restrainers && zone_count_active_number(duel, opponent, 1352) > 0 && type_now() == 10))
       return refuse(duel, player, HINT_CANNOT_ATTACK);
   }
-  if (duel_type_attack_locked(duel, type)) return refuse(duel, player, HINT_CANNOT_ATTACK);
+  if (restrainers && duel_type_attack_locked(duel, type_now())) return refuse(duel, player, HINT_CANNOT_ATTACK);
   int cost = 0;
   if (number == 550) {
     cost = 1000;
@@ -307,9 +320,9 @@ bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) 
   }
   const int life = duel.rec.player(player).life_points;
   if (is_protected) return cost < life ? true : refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (duel.rec.player(player).deck_count < zone_count_active_number(duel, opponent, 1063))
+  if (restrainers && duel.rec.player(player).deck_count < zone_count_active_number(duel, opponent, 1063))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (cost + 500 * duel_count_active_number(duel, 1066) < life) return true;
+  if (cost + 500 * (restrainers ? duel_count_active_number(duel, 1066) : 0) < life) return true;
   return refuse(duel, player, HINT_CANNOT_ATTACK);
 }
 
@@ -340,7 +353,8 @@ bool zone_can_attack_target(const Duel& duel, int attacker_player, int attacker_
   if (face_up(target) && card_word_number(duel, target.card) == 1326 &&
       !zone_card_is_sealed(duel, target_player, target_zone) && duel_field_card_is(duel, 333))
     return false;
-  if (!zone_monster_is_protected(duel, attacker_player, attacker_zone) &&
+  // Card 1058 links from a zone: while the census lacks it, no monster is linked by it.
+  if (duel_zones_may_hold(duel, 1058) && !zone_monster_is_protected(duel, attacker_player, attacker_zone) &&
       zone_count_monsters_linked_by(duel, target_player, 1058) > 0)
     return zone_count_effective_links_from_number(duel, target_player, target_zone, 1058) > 0;
   const ZoneRecord& attacker = zone_at(duel, attacker_player, attacker_zone);

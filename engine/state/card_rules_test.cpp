@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/state/board_fixture.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_stats.h"
 
 namespace engine {
 namespace {
@@ -113,6 +116,73 @@ TEST_F(CardRulesTest, AttackCosts) {
   board.life(0, 1001);
   EXPECT_TRUE(zone_attack_allowed(duel, 0, 2, true));
   EXPECT_TRUE(zone_attack_allowed(duel, 0, 2, false));
+}
+
+// The cards that keep a monster from attacking where they lie, asked with
+// the board's census in force (which passes over the ones it lacks) and
+// without it: the same answer and hints, with the card and without.
+TEST_F(CardRulesTest, AttackRestrainersSeenWithAndWithoutTheCensus) {
+  const struct {
+    const char* name;
+    u16 card;
+    int side;        // whose spell zone holds it
+    u16 life;        // the attacker's life points
+    bool type_lock;  // the card names the attacker's type
+  } cases[] = {
+      {"1323: level 4 or more", 1323, 1, 8000, false},
+      {"1131: 1500 ATK or more", 1131, 0, 8000, false},
+      {"1230: no monster attacks", 1230, 1, 8000, false},
+      {"1066: the attack's toll", 1066, 1, 500, false},
+      {"1063: a deck too thin", 1063, 1, 8000, false},
+      {"1146: the named type", 1146, 1, 8000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool with_card : {false, true}) {
+      duel.rec = DuelRecords{};
+      testing::BoardBuilder b(duel);
+      b.monster(0, 0, 23);  // level 4, 1700 ATK
+      b.life(0, c.life);
+      if (with_card) {
+        ZoneRecord& z = b.spell(c.side, 5, c.card);
+        if (c.type_lock) z.counter = static_cast<u16>(zone_get_type(duel, 0, 0));
+      }
+      for (const bool full : {false, true}) {
+        shown().clear();
+        const bool plain = zone_attack_allowed(duel, 0, 0, full);
+        const std::vector<int> plain_hints = shown();
+        shown().clear();
+        const BoardCensusScope census(duel);
+        EXPECT_EQ(zone_attack_allowed(duel, 0, 0, full), plain) << full;
+        EXPECT_EQ(shown(), plain_hints) << full;
+        if (!with_card) EXPECT_TRUE(plain) << full;
+      }
+      if (with_card) EXPECT_FALSE(zone_attack_allowed(duel, 0, 0, true));
+    }
+  }
+}
+
+// A monster equipped with card 1058 draws every attack on its side, seen
+// with the board's census in force and without it.
+TEST_F(CardRulesTest, TheMonsterEquippedWithCard1058DrawsTheAttacks) {
+  for (const bool equipped : {false, true}) {
+    SCOPED_TRACE(equipped);
+    duel.rec = DuelRecords{};
+    testing::BoardBuilder b(duel);
+    b.monster(0, 0, 23);
+    b.monster(1, 0, kGolem);
+    b.monster(1, 1, kGolem);
+    if (equipped) {
+      b.spell(1, 5, 1058);
+      b.equip(1, 1, 1, 5);
+    }
+    for (const bool census : {false, true}) {
+      std::optional<BoardCensusScope> scope;
+      if (census) scope.emplace(duel);
+      EXPECT_EQ(zone_can_attack_target(duel, 0, 0, 1, 0), !equipped) << census;
+      EXPECT_TRUE(zone_can_attack_target(duel, 0, 0, 1, 1)) << census;
+    }
+  }
 }
 
 TEST_F(CardRulesTest, SecondAttackOfTheDoubleAttacker) {

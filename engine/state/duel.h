@@ -2,6 +2,7 @@
 // engine function takes the duel it works on; nothing lives in globals.
 #pragma once
 
+#include "engine/state/battle_memo.h"
 #include "engine/state/board_census.h"
 #include "engine/state/card_lookup.h"
 #include "engine/state/duel_records.h"
@@ -62,6 +63,9 @@ struct Duel {
   // Set only while a ZoneMemoScope lasts (zone_memo.h): the monsters' stats
   // and attack answers worked out in it. Not part of the duel's state.
   ZoneMemo* zone_memo = nullptr;
+  // The CPU's last simulated battle phase and the board it was played on
+  // (battle_memo.h). Not part of the duel's state.
+  SimulatedBattleMemo simulated_battle;
 
  private:
   mutable const CardLookup* facts_of_ = nullptr;

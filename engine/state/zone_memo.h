@@ -1,9 +1,10 @@
 // Answers about the monster zones that the CPU's battle plans ask again and
 // again while the board stands still: each monster's stats and whether it
 // may attack. While a ZoneMemoScope lasts the duel keeps them; nothing may
-// change the board then, and the hints are quiet (a refusal's hint is not
-// given again). A ZoneMemoPause lets a judgement look at a board changed for
-// a moment without reading or keeping anything.
+// change the board then (unless the scope is told of the change), and the
+// hints are quiet (a refusal's hint is not given again). A ZoneMemoPause
+// lets a judgement look at a board changed for a moment, or an act change
+// the board, without reading or keeping anything.
 #pragma once
 
 #include <array>
@@ -44,6 +45,14 @@ class ZoneMemoScope {
     if (!outer_) duel.zone_memo = &memo_;
   }
   ~ZoneMemoScope() { duel_.zone_memo = outer_; }
+  // For code that changes the board itself while the scope lasts: after a
+  // change nothing kept before is read.
+  void board_changed() {
+    if (ZoneMemo* const memo = duel_.zone_memo) {
+      memo->stats_known = 0;
+      memo->attack_known = {};
+    }
+  }
   ZoneMemoScope(const ZoneMemoScope&) = delete;
   ZoneMemoScope& operator=(const ZoneMemoScope&) = delete;
 
