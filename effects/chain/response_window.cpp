@@ -1,8 +1,10 @@
 #include "effects/chain/response_window.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "effects/rules/activation.h"
+#include "effects/rules/rule_slots.h"
 #include "engine/actions/action_menu.h"
 #include "engine/actions/activation_links.h"
 #include "engine/actions/battle.h"
@@ -188,6 +190,53 @@ int eff_card_fits_trigger(const Duel& duel, int player, u16 card_index, int code
   }
 }
 
+namespace {
+
+// What the card tables alone tell of a card that might answer the triggers,
+// whatever the board holds.
+enum class Prospect {
+  Maybe,
+  // Never: the activation test refuses it at once, after the one hint
+  // HINT_OWN_CARD to the player of its zone.
+  RefusedAtOnce,
+  // Never: it has no rules (the test refuses it at the condition, after
+  // hints that depend on the board).
+  Unruled,
+};
+
+// A card in a zone: face up, only the cards with an activation on the field
+// may answer; face down, only the asked player's own spell or trap in a
+// spell zone, set ready.
+Prospect zone_card_prospect(const Duel& duel, int player, int zone_player, int zone) {
+  const ZoneRecord& z = zone_record(duel, zone_player, zone);
+  const u16 index = card_word_index(z.card);
+  const bool refused = record_face_up(z) ? !card_in_list_b(duel, index)
+                                         : zone_player != player || zone < LOC_SPELL_ZONE ||
+                                               duel.facts().is_monster(index) || !(z.state & zone_state::kReady);
+  if (refused) return Prospect::RefusedAtOnce;
+  return eff_card_record(duel, index) ? Prospect::Maybe : Prospect::Unruled;
+}
+
+// Whether the activation test of the card at the zone may be passed over:
+// its answer is known to be no and the hints it would give are given here
+// (a card without rules only when no hint is shown at all).
+bool answer_known_no(Duel& duel, int player, int zone_player, int zone) {
+  switch (zone_card_prospect(duel, player, zone_player, zone)) {
+    case Prospect::Maybe: return false;
+    case Prospect::RefusedAtOnce:
+      if (duel.io.hints) duel_help_hint(duel, zone_player, HINT_OWN_CARD);
+      break;
+    case Prospect::Unruled:
+      if (duel.io.hints) return false;
+      break;
+  }
+  [[maybe_unused]] ChainLink link{};
+  assert(!eff_can_activate_zone_card(duel, link, player, zone_player, zone));
+  return true;
+}
+
+}  // namespace
+
 void eff_for_each_trigger_answer(Duel& duel, int player, const std::function<bool(const ChosenAction&)>& visit) {
   player &= 1;
   const auto fits = [&](const ChainLink& link) {
@@ -195,7 +244,7 @@ void eff_for_each_trigger_answer(Duel& duel, int player, const std::function<boo
   };
   for (int zone_player = 0; zone_player < 2; ++zone_player)
     for (int zone = 0; zone < kFieldZone; ++zone) {
-      if (zone_is_empty(duel, zone_player, zone)) continue;
+      if (zone_is_empty(duel, zone_player, zone) || answer_known_no(duel, player, zone_player, zone)) continue;
       ChainLink link{};
       if (!eff_can_activate_zone_card(duel, link, player, zone_player, zone) || !fits(link)) continue;
       const int location = zone < LOC_SPELL_ZONE ? LOC_MONSTER_ZONE : LOC_SPELL_ZONE;
@@ -203,9 +252,15 @@ void eff_for_each_trigger_answer(Duel& duel, int player, const std::function<boo
     }
   if (player != duel.rec.turn_player()) return;
   for (int i = 0; i < duel.rec.player(player).hand_count; ++i) {
-    ChainLink link{};
-    if (!played_from_hand(duel, player, i) || !eff_can_activate_hand_card(duel, link, player, i) || !fits(link))
+    if (!played_from_hand(duel, player, i)) continue;
+    // A hand card without rules never answers (its hints as above).
+    if (!duel.io.hints && !eff_card_record(duel, loc_get_card_index(duel, player, LOC_HAND, i))) {
+      [[maybe_unused]] ChainLink unruled{};
+      assert(!eff_can_activate_hand_card(duel, unruled, player, i));
       continue;
+    }
+    ChainLink link{};
+    if (!eff_can_activate_hand_card(duel, link, player, i) || !fits(link)) continue;
     if (visit({link.card, player, LOC_HAND, i, link_handle(link)})) return;
   }
 }
