@@ -44,16 +44,22 @@ void warn_card_link(Duel& duel, const ChainLink& link) {
   if (player_has_card_link(duel, 0, kCardLinkWarning)) hint(duel, link, HINT_BLOCKED_BY_CARD);
 }
 
+int check_timing(Duel& duel, ChainLink& link, ChainLink* below, int speed);
+
 // Timing, then cost and condition, once per collected trigger (its type and
-// data written into the link), or once on the link as given.
+// data written into the link), or once on the link as given. The card's
+// spell speed is looked up once for all the triggers.
 int check_per_trigger(Duel& duel, ChainLink& link, ChainLink* below) {
   const TriggerList& list = duel.rec.triggers;
   const int count = std::min(trigger_list_count(list), kTriggerListCapacity);
   if (count == 0) return eff_check_timing(duel, link, below) && eff_check_cost_and_condition(duel, link, below);
+  u16 speed_of = link_index(link);
+  int speed = eff_spell_speed(duel, speed_of);
   for (int i = 0; i < count; ++i) {
     link_set_trigger_type(link, list.types[i]);
     link.data = list.data[i];
-    if (eff_check_timing(duel, link, below) && eff_check_cost_and_condition(duel, link, below)) return 1;
+    if (link_index(link) != speed_of) speed = eff_spell_speed(duel, speed_of = link_index(link));
+    if (check_timing(duel, link, below, speed) && eff_check_cost_and_condition(duel, link, below)) return 1;
   }
   return 0;
 }
@@ -98,8 +104,14 @@ int eff_location_in_chain(const Duel& duel, int player, int location) {
 }
 
 int eff_check_timing(Duel& duel, ChainLink& link, ChainLink* below) {
+  return check_timing(duel, link, below, eff_spell_speed(duel, link_index(link)));
+}
+
+namespace {
+
+// The timing test of the link's card, whose spell speed is given.
+int check_timing(Duel& duel, ChainLink& link, ChainLink* below, int speed) {
   const u16 index = link_index(link);
-  const int speed = eff_spell_speed(duel, index);
   if (below) {
     if (speed < eff_spell_speed(duel, link_index(*below)) || speed < 2) return 0;
     if (eff_location_in_chain(duel, link_location_player(link), link_location(link))) return 0;
@@ -122,6 +134,8 @@ int eff_check_timing(Duel& duel, ChainLink& link, ChainLink* below) {
   }
   return 1;
 }
+
+}  // namespace
 
 int eff_check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) {
   const u16 index = link_index(link);
