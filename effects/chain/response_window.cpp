@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "effects/rules/activation.h"
-#include "effects/rules/rule_slots.h"
 #include "engine/actions/action_menu.h"
 #include "engine/actions/activation_links.h"
 #include "engine/actions/battle.h"
@@ -192,46 +192,35 @@ int eff_card_fits_trigger(const Duel& duel, int player, u16 card_index, int code
 
 namespace {
 
-// What the card tables alone tell of a card that might answer the triggers,
-// whatever the board holds.
-enum class Prospect {
-  Maybe,
-  // Never: the activation test refuses it at once, after the one hint
-  // HINT_OWN_CARD to the player of its zone.
-  RefusedAtOnce,
-  // Never: it has no rules (the test refuses it at the condition, after
-  // hints that depend on the board).
-  Unruled,
-};
-
-// A card in a zone: face up, only the cards with an activation on the field
-// may answer; face down, only the asked player's own spell or trap in a
-// spell zone, set ready.
-Prospect zone_card_prospect(const Duel& duel, int player, int zone_player, int zone) {
+// Whether the activation test of the card at the zone refuses it at once,
+// whatever the board holds besides, after the one hint HINT_OWN_CARD to the
+// player of its zone. Face up, only the cards with an activation on the
+// field may answer; face down, only the asked player's own spell or trap in
+// a spell zone, set ready.
+bool refused_at_once(const Duel& duel, int player, int zone_player, int zone) {
   const ZoneRecord& z = zone_record(duel, zone_player, zone);
   const u16 index = card_word_index(z.card);
-  const bool refused = record_face_up(z) ? !card_in_list_b(duel, index)
-                                         : zone_player != player || zone < LOC_SPELL_ZONE ||
-                                               duel.facts().is_monster(index) || !(z.state & zone_state::kReady);
-  if (refused) return Prospect::RefusedAtOnce;
-  return eff_card_record(duel, index) ? Prospect::Maybe : Prospect::Unruled;
+  return record_face_up(z) ? !card_in_list_b(duel, index)
+                           : zone_player != player || zone < LOC_SPELL_ZONE || duel.facts().is_monster(index) ||
+                                 !(z.state & zone_state::kReady);
+}
+
+// Whether the activation test refuses, its hints not shown (the debug
+// build checks each test passed over).
+[[maybe_unused]] bool refused_quietly(Duel& duel, int player, int zone_player, int zone) {
+  HelpHintSink* const hints = std::exchange(duel.io.hints, nullptr);
+  ChainLink link{};
+  const bool refused = !eff_can_activate_zone_card(duel, link, player, zone_player, zone);
+  duel.io.hints = hints;
+  return refused;
 }
 
 // Whether the activation test of the card at the zone may be passed over:
-// its answer is known to be no and the hints it would give are given here
-// (a card without rules only when no hint is shown at all).
+// its answer is known to be no, and its hint is given here.
 bool answer_known_no(Duel& duel, int player, int zone_player, int zone) {
-  switch (zone_card_prospect(duel, player, zone_player, zone)) {
-    case Prospect::Maybe: return false;
-    case Prospect::RefusedAtOnce:
-      if (duel.io.hints) duel_help_hint(duel, zone_player, HINT_OWN_CARD);
-      break;
-    case Prospect::Unruled:
-      if (duel.io.hints) return false;
-      break;
-  }
-  [[maybe_unused]] ChainLink link{};
-  assert(!eff_can_activate_zone_card(duel, link, player, zone_player, zone));
+  if (!refused_at_once(duel, player, zone_player, zone)) return false;
+  if (duel.io.hints && zone_player == duel.rec.local_player()) duel_help_hint(duel, zone_player, HINT_OWN_CARD);
+  assert(refused_quietly(duel, player, zone_player, zone));
   return true;
 }
 
@@ -252,15 +241,9 @@ void eff_for_each_trigger_answer(Duel& duel, int player, const std::function<boo
     }
   if (player != duel.rec.turn_player()) return;
   for (int i = 0; i < duel.rec.player(player).hand_count; ++i) {
-    if (!played_from_hand(duel, player, i)) continue;
-    // A hand card without rules never answers (its hints as above).
-    if (!duel.io.hints && !eff_card_record(duel, loc_get_card_index(duel, player, LOC_HAND, i))) {
-      [[maybe_unused]] ChainLink unruled{};
-      assert(!eff_can_activate_hand_card(duel, unruled, player, i));
-      continue;
-    }
     ChainLink link{};
-    if (!eff_can_activate_hand_card(duel, link, player, i) || !fits(link)) continue;
+    if (!played_from_hand(duel, player, i) || !eff_can_activate_hand_card(duel, link, player, i) || !fits(link))
+      continue;
     if (visit({link.card, player, LOC_HAND, i, link_handle(link)})) return;
   }
 }
