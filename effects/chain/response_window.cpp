@@ -1,6 +1,8 @@
 #include "effects/chain/response_window.h"
 
 #include <algorithm>
+#include <cassert>
+#include <utility>
 
 #include "effects/rules/activation.h"
 #include "engine/actions/action_menu.h"
@@ -188,6 +190,42 @@ int eff_card_fits_trigger(const Duel& duel, int player, u16 card_index, int code
   }
 }
 
+namespace {
+
+// Whether the activation test of the card at the zone refuses it at once,
+// whatever the board holds besides, after the one hint HINT_OWN_CARD to the
+// player of its zone. Face up, only the cards with an activation on the
+// field may answer; face down, only the asked player's own spell or trap in
+// a spell zone, set ready.
+bool refused_at_once(const Duel& duel, int player, int zone_player, int zone) {
+  const ZoneRecord& z = zone_record(duel, zone_player, zone);
+  const u16 index = card_word_index(z.card);
+  return record_face_up(z) ? !card_in_list_b(duel, index)
+                           : zone_player != player || zone < LOC_SPELL_ZONE || duel.facts().is_monster(index) ||
+                                 !(z.state & zone_state::kReady);
+}
+
+// Whether the activation test refuses, its hints not shown (the debug
+// build checks each test passed over).
+[[maybe_unused]] bool refused_quietly(Duel& duel, int player, int zone_player, int zone) {
+  HelpHintSink* const hints = std::exchange(duel.io.hints, nullptr);
+  ChainLink link{};
+  const bool refused = !eff_can_activate_zone_card(duel, link, player, zone_player, zone);
+  duel.io.hints = hints;
+  return refused;
+}
+
+// Whether the activation test of the card at the zone may be passed over:
+// its answer is known to be no, and its hint is given here.
+bool answer_known_no(Duel& duel, int player, int zone_player, int zone) {
+  if (!refused_at_once(duel, player, zone_player, zone)) return false;
+  if (duel.io.hints && zone_player == duel.rec.local_player()) duel_help_hint(duel, zone_player, HINT_OWN_CARD);
+  assert(refused_quietly(duel, player, zone_player, zone));
+  return true;
+}
+
+}  // namespace
+
 void eff_for_each_trigger_answer(Duel& duel, int player, const std::function<bool(const ChosenAction&)>& visit) {
   player &= 1;
   const auto fits = [&](const ChainLink& link) {
@@ -195,7 +233,7 @@ void eff_for_each_trigger_answer(Duel& duel, int player, const std::function<boo
   };
   for (int zone_player = 0; zone_player < 2; ++zone_player)
     for (int zone = 0; zone < kFieldZone; ++zone) {
-      if (zone_is_empty(duel, zone_player, zone)) continue;
+      if (zone_is_empty(duel, zone_player, zone) || answer_known_no(duel, player, zone_player, zone)) continue;
       ChainLink link{};
       if (!eff_can_activate_zone_card(duel, link, player, zone_player, zone) || !fits(link)) continue;
       const int location = zone < LOC_SPELL_ZONE ? LOC_MONSTER_ZONE : LOC_SPELL_ZONE;

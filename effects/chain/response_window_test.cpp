@@ -4,6 +4,7 @@
 #include "effects/chain/response_window.h"
 
 #include "effects/chain/chain_fixture.h"
+#include "effects/rules/activation.h"
 #include "engine/actions/battle.h"
 #include "engine/actions/summon.h"
 #include "engine/actions/triggers.h"
@@ -83,6 +84,44 @@ TEST_F(WindowTest, APlayerAnswersWithTheOtherSidesFaceUpCardsOnlyWhereTheirRules
   set_trap(1, 5, kTrap);
   EXPECT_EQ(eff_player_can_answer_triggers(duel, 1), 1);
   EXPECT_EQ(eff_player_can_answer_triggers(duel, 0), 0);  // a set card is its owner's
+}
+
+// A card that the activation test refuses at once (a face-down monster, a
+// set card not yet ready or of the other side, a face-up card without an
+// activation on the field) is passed over without the test: the board as it
+// stands at each ask decides, and the local player is shown the hints that
+// the tests zone by zone show.
+TEST_F(WindowTest, ACardPassedOverIsSeenAgainOnceItsPlaceChanges) {
+  set_rules({kTrap, kGolem});
+  chain_post_trigger(duel, 0, TRIG_ATTACK_DECLARED, 0);
+  ZoneRecord& own = board.spell(0, 5, kTrap, Face::Down);  // set this turn: not ready
+  board.monster(0, 0, kGolem, Pos::Defence, Face::Down);
+  board.monster(1, 1, kGolem);
+  set_trap(1, 6, kOtherTrap);  // without rules
+  const auto hints_of = [&](const auto& ask) {
+    seat.hints.hints.clear();
+    ask();
+    return seat.hints.hints;
+  };
+  const auto tested_zone_by_zone = [&](int player) {
+    for (int p = 0; p < 2; ++p)
+      for (int zone = 0; zone < kFieldZone; ++zone) {
+        if (zone_is_empty(duel, p, zone)) continue;
+        ChainLink link{};
+        EXPECT_EQ(eff_can_activate_zone_card(duel, link, player, p, zone), 0) << p << " " << zone;
+      }
+  };
+  for (const int player : {0, 1}) {
+    SCOPED_TRACE(player);
+    const std::vector<int> shown = hints_of([&] { EXPECT_EQ(eff_player_can_answer_triggers(duel, player), 0); });
+    EXPECT_EQ(shown, hints_of([&] { tested_zone_by_zone(player); }));
+    EXPECT_FALSE(shown.empty());  // the local player's own cards
+  }
+  own.state |= zone_state::kReady;
+  EXPECT_EQ(eff_player_can_answer_triggers(duel, 0), 1);
+  EXPECT_EQ(eff_player_can_answer_triggers(duel, 1), 0);
+  own.state |= zone_state::kFaceUp;  // a face-up trap without an activation on the field
+  EXPECT_EQ(eff_player_can_answer_triggers(duel, 0), 0);
 }
 
 // ---- the question -------------------------------------------------------------------------

@@ -32,8 +32,12 @@ bool is_monster_type(const PrintedCard& p) { return p.type >= 1 && p.type <= 20;
 u16 number_of(const Duel& duel, u16 index) { return index == 0 ? 0 : card_number_of(duel, index); }
 u16 link_index(const ChainLink& link) { return link.card & card_word_bits::kIndexMask; }
 
-// Hints go to the activating player, shown when he is the local player.
-void hint(Duel& duel, const ChainLink& link, int id) { duel_help_hint(duel, link_acting_player(link), id); }
+// Hints go to the activating player, shown when he is the local player (the
+// test spares the call for a hint not shown).
+void hint_to(Duel& duel, int player, int id) {
+  if (duel.io.hints && (player & 1) == duel.rec.local_player()) duel_help_hint(duel, player, id);
+}
+void hint(Duel& duel, const ChainLink& link, int id) { hint_to(duel, link_acting_player(link), id); }
 
 bool in_main_phase_of(const Duel& duel, int player) {
   const int phase = (duel.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift;
@@ -44,16 +48,22 @@ void warn_card_link(Duel& duel, const ChainLink& link) {
   if (player_has_card_link(duel, 0, kCardLinkWarning)) hint(duel, link, HINT_BLOCKED_BY_CARD);
 }
 
+int check_timing(Duel& duel, ChainLink& link, ChainLink* below, int speed);
+
 // Timing, then cost and condition, once per collected trigger (its type and
-// data written into the link), or once on the link as given.
+// data written into the link), or once on the link as given. The card's
+// spell speed is looked up once for all the triggers.
 int check_per_trigger(Duel& duel, ChainLink& link, ChainLink* below) {
   const TriggerList& list = duel.rec.triggers;
   const int count = std::min(trigger_list_count(list), kTriggerListCapacity);
   if (count == 0) return eff_check_timing(duel, link, below) && eff_check_cost_and_condition(duel, link, below);
+  u16 speed_of = link_index(link);
+  int speed = eff_spell_speed(duel, speed_of);
   for (int i = 0; i < count; ++i) {
     link_set_trigger_type(link, list.types[i]);
     link.data = list.data[i];
-    if (eff_check_timing(duel, link, below) && eff_check_cost_and_condition(duel, link, below)) return 1;
+    if (link_index(link) != speed_of) speed = eff_spell_speed(duel, speed_of = link_index(link));
+    if (check_timing(duel, link, below, speed) && eff_check_cost_and_condition(duel, link, below)) return 1;
   }
   return 0;
 }
@@ -67,7 +77,7 @@ int test_zone_card(Duel& duel, ChainLink& link, ChainLink* below, int activating
 }  // namespace
 
 int eff_spell_speed(const Duel& duel, u16 card_index) {
-  const PrintedCard p = duel.facts().printed(card_index);
+  const PrintedCard& p = duel.facts().printed(card_index);
   if (is_trap(p)) return p.subtype == 1 ? 3 : 2;
   if (is_spell(p)) return p.subtype == kSubtypeQuickPlay ? 2 : 1;
   return number_in(number_of(duel, card_index), {57, 370, 371, 372, 1525, 1901}) ? 2 : 1;
@@ -98,8 +108,14 @@ int eff_location_in_chain(const Duel& duel, int player, int location) {
 }
 
 int eff_check_timing(Duel& duel, ChainLink& link, ChainLink* below) {
+  return check_timing(duel, link, below, eff_spell_speed(duel, link_index(link)));
+}
+
+namespace {
+
+// The timing test of the link's card, whose spell speed is given.
+int check_timing(Duel& duel, ChainLink& link, ChainLink* below, int speed) {
   const u16 index = link_index(link);
-  const int speed = eff_spell_speed(duel, index);
   if (below) {
     if (speed < eff_spell_speed(duel, link_index(*below)) || speed < 2) return 0;
     if (eff_location_in_chain(duel, link_location_player(link), link_location(link))) return 0;
@@ -123,6 +139,8 @@ int eff_check_timing(Duel& duel, ChainLink& link, ChainLink* below) {
   return 1;
 }
 
+}  // namespace
+
 int eff_check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) {
   const u16 index = link_index(link);
   const u16 number = number_of(duel, index);
@@ -130,7 +148,7 @@ int eff_check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) 
     hint(duel, link, HINT_SEALED);
     return 0;
   }
-  const PrintedCard p = duel.facts().printed(index);
+  const PrintedCard& p = duel.facts().printed(index);
   if ((is_trap(p) && duel_count_active_number(duel, kTrapNegator) > 0) ||
       (card_has_flip_effect(duel, index, -1) && duel_count_active_number(duel, kFlipNegator) > 0)) {
     hint(duel, link, HINT_BLOCKED_BY_CARD);
@@ -151,10 +169,10 @@ int eff_check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) 
 int eff_can_activate_card(Duel& duel, ChainLink& link, ChainLink* below) {
   const u16 index = link_index(link);
   if (index == 0) return 0;
-  duel_help_hint(duel, link_location_player(link), HINT_OWN_CARD);
+  hint_to(duel, link_location_player(link), HINT_OWN_CARD);
   link_set_source_kind(link, SOURCE_CARD);
   if (link_other_acts(link)) return 0;
-  const PrintedCard p = duel.facts().printed(index);
+  const PrintedCard& p = duel.facts().printed(index);
   const bool monster = duel.facts().is_monster(index);
   const int player = link_location_player(link);
   const int location = link_location(link);
@@ -172,7 +190,7 @@ int eff_can_activate_card(Duel& duel, ChainLink& link, ChainLink* below) {
 }
 
 int eff_can_activate_faceup(Duel& duel, ChainLink& link, ChainLink* below) {
-  duel_help_hint(duel, link_location_player(link), HINT_OWN_CARD);
+  hint_to(duel, link_location_player(link), HINT_OWN_CARD);
   const u16 index = link_index(link);
   if (index == 0) return 0;
   link_set_source_kind(link, SOURCE_ON_FIELD);
@@ -259,7 +277,7 @@ int eff_hand_has_cost_cards(const Duel& duel, int player, int count, u16 exclude
       excluded_skipped = true;
       continue;
     }
-    const PrintedCard p = duel.facts().printed(index);
+    const PrintedCard& p = duel.facts().printed(index);
     if (monsters_only && !is_monster_type(p)) continue;
     if (is_spell(p) ? spells_locked : spells_only) continue;
     if (player_find_reveal_link(duel, player, card) > 0) continue;  // position + 1

@@ -30,6 +30,26 @@ TEST_F(SlotOperations, ConditionAndFilterDecideTogether) {
   }
 }
 
+// A table finds its records by number through an index made with it: a
+// table made anew in the same place from other records finds those, and a
+// number past the index is found by the search.
+TEST_F(SlotOperations, ATableFindsTheRecordsItWasMadeWith) {
+  set_rules({{2, kCondition}, {4, kResolve}});
+  EXPECT_EQ(table.find_number(2), 0);
+  EXPECT_EQ(table.find_number(4), 1);
+  EXPECT_EQ(table.find_number(3), -1);
+  EXPECT_NE(table.record_of(duel, index_of(2)), nullptr);
+  EXPECT_EQ(table.record_of(duel, index_of(2) | card_word_bits::kOwner), nullptr);  // the owner bit names no card
+  set_rules({{3, kResolve}, {engine::CardFacts::kNumberSlots + 7, kResolve}});
+  EXPECT_EQ(table.find_number(2), -1);
+  EXPECT_EQ(table.find_number(3), 0);
+  EXPECT_EQ(table.record_of(duel, index_of(2)), nullptr);
+  EXPECT_EQ(table.record_of(duel, index_of(3)), &table.records()[0]);
+  EXPECT_EQ(table.find_number(engine::CardFacts::kNumberSlots + 7), 1);
+  EXPECT_EQ(table.find_number(engine::CardFacts::kNumberSlots + 8), -1);
+  EXPECT_EQ(table.find_number(engine::kNoCardNumber), -1);
+}
+
 TEST_F(SlotOperations, TargetCountsScanBothPlayers) {
   set_rules({{2, kFilter}});
   script().accepts[2] = {make_zone_ref(0, 0), make_zone_ref(0, 10), make_zone_ref(1, 4)};

@@ -4,7 +4,7 @@
 
 namespace effects {
 
-int RuleTable::find_number(u16 number) const {
+int RuleTable::search_number(u16 number) const {
   int low = 0;
   int high = static_cast<int>(records_.size()) - 1;
   while (low <= high) {
@@ -18,13 +18,6 @@ int RuleTable::find_number(u16 number) const {
     }
   }
   return -1;
-}
-
-const CardRuleRecord* RuleTable::record_of(const Duel& duel, u16 card_index) const {
-  const u16 number = duel.facts().index_to_number(card_index);
-  if (number == engine::kNoCardNumber) return nullptr;
-  const int i = find_number(number);
-  return i < 0 ? nullptr : &records_[static_cast<std::size_t>(i)];
 }
 
 }  // namespace effects

@@ -5,6 +5,8 @@
 // of which registers its callbacks as a list of SlotCallback.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 #include "engine/state/chain_link.h"
@@ -40,19 +42,43 @@ struct CardRuleRecord {
   SelectTargetFn select_target;
 };
 
-// A table of records sorted by ascending, unique card number.
+// A table of records sorted by ascending, unique card number. The rules ask
+// for a card's record many times a step: a number below
+// CardFacts::kNumberSlots finds its record through a table made with the
+// records, any other by a binary search.
 class RuleTable {
  public:
-  constexpr explicit RuleTable(std::span<const CardRuleRecord> records) : records_(records) {}
-  // The record index of the card number, or -1 (binary search, unsigned).
-  int find_number(u16 number) const;
+  constexpr explicit RuleTable(std::span<const CardRuleRecord> records) : records_(records) {
+    by_number_.fill(kNoRecord);
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (const u16 number = static_cast<u16>(records[i].card_id & 0xFFFF); number < kDirectNumbers)
+        by_number_[number] = static_cast<u16>(i);
+  }
+  // The record index of the card number, or -1.
+  int find_number(u16 number) const {
+    if (number >= kDirectNumbers) return search_number(number);
+    const u16 at = by_number_[number];
+    return at == kNoRecord ? -1 : at;
+  }
   // The record of a card index (its number through the card database);
   // null for a card without rules or an index with the owner bit set.
-  const CardRuleRecord* record_of(const Duel& duel, u16 card_index) const;
+  const CardRuleRecord* record_of(const Duel& duel, u16 card_index) const {
+    const u16 number = duel.facts().index_to_number(card_index);
+    if (number == engine::kNoCardNumber) return nullptr;
+    const int i = find_number(number);
+    return i < 0 ? nullptr : &records_[static_cast<std::size_t>(i)];
+  }
   std::span<const CardRuleRecord> records() const { return records_; }
 
  private:
+  static constexpr unsigned kDirectNumbers = engine::CardFacts::kNumberSlots;
+  static constexpr u16 kNoRecord = 0xFFFF;
+  // The binary search over the records (unsigned).
+  int search_number(u16 number) const;
+
   std::span<const CardRuleRecord> records_;
+  // The record index of each number below kDirectNumbers, kNoRecord for none.
+  std::array<u16, kDirectNumbers> by_number_{};
 };
 
 // One callback of a slot family for one card number.

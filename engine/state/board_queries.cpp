@@ -111,6 +111,25 @@ bool is_counted(const Duel& duel, int player, int zone, Counted counted) {
   return count;
 }
 
+// The copies on both sides, in one walk.
+[[gnu::noinline]] int walk_both_for_number(const Duel& duel, u16 card_number, Counted counted) {
+  const CardFacts& facts = duel.facts();
+  const u16 index = facts.number_to_index(card_number);
+  const bool monster = index != 0 && facts.is_monster(index);
+  const int first = monster ? 0 : LOC_SPELL_ZONE;
+  const int last = monster ? kMonsterZoneCount - 1 : kFieldZone;
+  int count = 0;
+  for (int player = 0; player < 2; ++player) {
+    const auto& zones = duel.rec.player(player).zones;
+    for (int zone = first; zone <= last; ++zone) {
+      const u16 held = card_word_index(zones[static_cast<std::size_t>(zone)].card);
+      if (held == 0 || facts.index_to_number(held) != card_number) continue;
+      count += is_counted(duel, player, zone, counted) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
 // The same, answered at once where the census lacks the number (mostly):
 // small enough to be taken into each counting function whole.
 inline int count_number(const Duel& duel, int player, u16 card_number, int excluded, Counted counted) {
@@ -254,7 +273,8 @@ int zone_count_active_number(const Duel& duel, int player, u16 card_number) {
 }
 
 int duel_count_active_number(const Duel& duel, u16 card_number) {
-  return count_number(duel, 1, card_number, -1, Counted::InForce) + count_number(duel, 0, card_number, -1, Counted::InForce);
+  // Asked on every step, mostly of a number the census lacks: asked once for both sides.
+  return may_hold(duel, card_number) ? walk_both_for_number(duel, card_number, Counted::InForce) : 0;
 }
 
 void duel_sides_with_active_numbers(const Duel& duel, const CardNumberList& numbers, std::span<u8> sides) {
@@ -391,7 +411,7 @@ int zone_count_face_up_number(const Duel& duel, int player, u16 card_number) {
 }
 
 int duel_count_face_up_number(const Duel& duel, u16 card_number) {
-  return count_number(duel, 0, card_number, -1, Counted::FaceUp) + count_number(duel, 1, card_number, -1, Counted::FaceUp);
+  return may_hold(duel, card_number) ? walk_both_for_number(duel, card_number, Counted::FaceUp) : 0;
 }
 
 int zone_count_active_number_below_counter(const Duel& duel, int player, u16 card_number, int limit) {

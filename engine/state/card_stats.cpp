@@ -382,13 +382,17 @@ class StatsComputation {
   }
 
   void finish() {
-    if (zone_count_card_links(duel_, p_, z_, 967) % 2 == 1) std::swap(atk_, def_);
+    // The monster's own links are counted here: a monster without links
+    // (mostly) has none of them to count.
+    const bool linked = zone_.link_count != 0;
+    if (linked && zone_count_card_links(duel_, p_, z_, 967) % 2 == 1) std::swap(atk_, def_);
     const int sign = (duel_.rec.state.duel_flags & duel_flag::kBonusesSubtracted) ? -1 : 1;
     atk_ += sign * (sa_ + la_ + ea_);
     def_ += sign * (sd_ + ld_ + ed_);
     atk_ = std::max(atk_, 0);
     def_ = std::max(def_, 0);
-    for (int n = zone_count_effective_links_from_number(duel_, p_, z_, 1099); n > 0; --n) atk_ = duel_half_up(atk_);
+    const int halvings = linked ? zone_count_effective_links_from_number(duel_, p_, z_, 1099) : 0;
+    for (int n = halvings; n > 0; --n) atk_ = duel_half_up(atk_);
   }
 
   const Duel& duel_;
