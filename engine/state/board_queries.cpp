@@ -354,6 +354,20 @@ StepInputs step_inputs_of(const Duel& duel) {
   return in;
 }
 
+WinInputs win_inputs_of(const Duel& duel) {
+  const DuelRecords& rec = duel.rec;
+  WinInputs in;
+  in.board_serial = duel.board_serial;
+  in.facts = &duel.facts();
+  in.facts_edits = duel.facts().edits();
+  in.duel_mode = rec.duel_mode;
+  in.duel_flags = rec.state.duel_flags;
+  in.turn_word = rec.state.turn_word & 0x00FF;
+  for (int p = 0; p < 2; ++p)
+    std::memcpy(in.player_heads[static_cast<std::size_t>(p)].data(), &rec.player(p), StepInputs::kPlayerHead);
+  return in;
+}
+
 u32 duel_zones_maybe_held(const Duel& duel) {
   if (!duel.census) return kEveryZoneBit;
   assert(zones_empty_but(duel, duel.census->occupied));  // a card came into a zone during the scope

@@ -74,6 +74,9 @@ struct Duel {
   // nothing to do and changed nothing (no facts: none yet). Not part of the
   // duel's state.
   StepInputs triggers_settled{};
+  // The inputs of the win check after its last run that left the duel going
+  // on. Not part of the duel's state.
+  WinInputs win_settled{};
   // Set only while a ZoneMemoScope lasts (zone_memo.h): the monsters' stats
   // and attack answers worked out in it. Not part of the duel's state.
   ZoneMemo* zone_memo = nullptr;

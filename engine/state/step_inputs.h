@@ -61,4 +61,25 @@ static_assert(std::has_unique_object_representations_v<StepInputs>);
 
 StepInputs step_inputs_of(const Duel& duel);
 
+// What the win check reads besides the board: the card tables, the duel's
+// mode, flags and turn word (without the battle step), and the players' words
+// (life points, list counts, loss flags).
+struct WinInputs {
+  u64 board_serial = 0;
+  const CardFacts* facts = nullptr;  // none: equal to no inputs
+  u64 facts_edits = 0;
+  u32 duel_mode = 0;
+  u32 duel_flags = 0;
+  u16 turn_word = 0;
+  std::array<std::array<std::byte, StepInputs::kPlayerHead>, 2> player_heads{};
+  u16 pad_end[3] = {};
+
+  friend bool operator==(const WinInputs& a, const WinInputs& b) {
+    return std::memcmp(&a, &b, sizeof(WinInputs)) == 0;
+  }
+};
+static_assert(std::has_unique_object_representations_v<WinInputs>);
+
+WinInputs win_inputs_of(const Duel& duel);
+
 }  // namespace engine
