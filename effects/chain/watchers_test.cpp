@@ -5,6 +5,7 @@
 
 #include "effects/chain/chain_fixture.h"
 #include "engine/actions/board_posts.h"
+#include "engine/actions/chain.h"
 #include "engine/actions/summon.h"
 #include "engine/state/link_rules.h"
 
@@ -215,6 +216,42 @@ TEST_F(WatchersTest, TheAuraDestroysMonstersSharingANameAndMarksTheRest) {
   EXPECT_EQ(eff_aura_destroy_check(duel), 1);
   pump();
   EXPECT_NE(zone_card_index(duel, 1, 2), 0);
+  EXPECT_EQ(zone_card_index(duel, 0, 3), 0);
+}
+
+// The trigger collection passes over a board on which it found nothing
+// before; a change of what it reads is still seen, made by an event or not.
+TEST_F(WatchersTest, TheTriggerCollectionSeesTheAuraAgainOnceTheDamageStepEndsOrACopyArrives) {
+  board.monster(0, 0, kAura);
+  board.monster(0, 1, kGolem);
+  board.monster(1, 2, kKnight);
+  EXPECT_EQ(chain_collect_triggers(duel), 0);  // the aura marks the two
+  pump();
+  for (int ask = 0; ask < 2; ++ask) {
+    EXPECT_EQ(chain_collect_triggers(duel), 0);
+    EXPECT_EQ(duel.rec.events.count, 0);
+  }
+  // A copy arrives in the damage step, when the aura waits.
+  duel.rec.state.duel_flags |= duel_flag::kDamageStep;
+  board.monster(1, 1, kGolem);
+  for (int ask = 0; ask < 2; ++ask) {
+    EXPECT_EQ(chain_collect_triggers(duel), 0);
+    EXPECT_EQ(duel.rec.events.count, 0);
+  }
+  // The step ends without an event: the aura destroys the copy that came
+  // in (the marked one stays).
+  duel.rec.state.duel_flags &= ~duel_flag::kDamageStep;
+  EXPECT_EQ(chain_collect_triggers(duel), 1);
+  pump();
+  EXPECT_NE(zone_card_index(duel, 0, 1), 0);
+  EXPECT_EQ(zone_card_index(duel, 1, 1), 0);
+  EXPECT_EQ(chain_collect_triggers(duel), 0);
+  pump();
+  EXPECT_EQ(chain_collect_triggers(duel), 0);
+  EXPECT_EQ(duel.rec.events.count, 0);
+  board.monster(0, 3, kKnight);
+  EXPECT_EQ(chain_collect_triggers(duel), 1);
+  pump();
   EXPECT_EQ(zone_card_index(duel, 0, 3), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/actions/chain.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/actions/action_words.h"
 #include "engine/actions/board_posts.h"
@@ -811,10 +812,9 @@ unsigned monsters_with_links(const Duel& duel) {
   return mask;
 }
 
-}  // namespace
-
-int chain_collect_triggers(Duel& duel) {
-  if (peer_turn(duel)) return 0;
+// The trigger collection proper: posts what the board calls for, or changes
+// nothing and gives 0.
+int collect_triggers_now(Duel& duel) {
   // Every check below posts, or returns at once when it acts: no card comes
   // into a zone while the census lasts.
   const BoardCensusScope census(duel);
@@ -853,6 +853,32 @@ int chain_collect_triggers(Duel& duel) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int chain_collect_triggers(Duel& duel) {
+  if (peer_turn(duel)) return 0;
+  // Asked on most steps, mostly when nothing has been posted or played since
+  // it last found nothing: on the same inputs it would find nothing again.
+  if (duel.triggers_settled.facts && duel.triggers_settled.board_serial == duel.board_serial &&
+      duel.triggers_settled == step_inputs_of(duel)) {
+    assert(collect_triggers_now(duel) == 0 && duel.triggers_settled == step_inputs_of(duel));
+    return 0;
+  }
+#ifndef NDEBUG
+  const StepInputs before = step_inputs_of(duel);
+#endif
+  const u64 serial = duel.board_serial;
+  const int acted = collect_triggers_now(duel);
+  // A run that posts nothing changes nothing.
+  if (acted == 0 && duel.board_serial == serial) {
+    duel.triggers_settled = step_inputs_of(duel);
+    assert(duel.triggers_settled == before);
+  } else {
+    duel.triggers_settled.facts = nullptr;
+  }
+  return acted;
 }
 
 void chain_fill_steps(FlowSteps& steps) {

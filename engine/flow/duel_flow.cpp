@@ -77,6 +77,7 @@ void duel_start(Duel& duel, int local_player, int first_player, u32 seed) {
 
 int duel_init(Duel& duel) {
   auto& rec = duel.rec;
+  duel.board_edited();
   rec.state = DuelState{};
   rec.screen_link = ScreenLink{};
   rec.choice_list = ChoiceList{};

@@ -103,7 +103,7 @@ struct WinCase {
 };
 
 class WinCheckTest : public DuelFixture, public ::testing::WithParamInterface<WinCase> {
- protected:
+ public:
   void give_pieces(int player) {
     PlayerBlock& pb = duel().rec.player(player);
     for (u16 n = 16; n <= 20; ++n) pb.hand[pb.hand_count++] = make_card_word(index_of(n), player);
@@ -154,6 +154,29 @@ INSTANTIATE_TEST_SUITE_P(
         WinCase{"OpponentAtZero", false, false, false, false, false, false, 100, 0, DUEL_RESULT_WIN},
         WinCase{"LocalAtZero", false, false, false, false, false, false, 0, 100, DUEL_RESULT_LOSS}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The check passes over a board on which it let the duel go on before; a
+// change of what it reads is still seen.
+TEST_F(WinCheckTest, AChangeAfterAnUndecidedCheckIsSeen) {
+  struct Change {
+    const char* name;
+    void (*apply)(Duel& duel, WinCheckTest& test);
+    int expected;
+  };
+  const Change changes[] = {
+      {"opponent at zero", [](Duel& d, WinCheckTest&) { d.rec.player(0).life_points = 0; }, DUEL_RESULT_WIN},
+      {"local decked out", [](Duel& d, WinCheckTest&) { d.rec.player(1).loss_flags |= loss_flag::kDeckedOut; },
+       DUEL_RESULT_LOSS},
+      {"pieces drawn", [](Duel&, WinCheckTest& t) { t.give_pieces(1); }, DUEL_RESULT_WIN},
+  };
+  for (const Change& c : changes) {
+    duel_start(duel(), 1, 0, 5);
+    for (int ask = 0; ask < 2; ++ask) EXPECT_EQ(duel_check_win(duel()), 0) << c.name;
+    c.apply(duel(), *this);
+    EXPECT_EQ(duel_check_win(duel()), 1) << c.name;
+    EXPECT_EQ(duel_get_result(duel()), c.expected) << c.name;
+  }
+}
 
 TEST_F(DuelFlowTest, LettersCountOnlyWhileTheirCardIsInForce) {
   duel_start(duel(), 0, 0, 5);

@@ -118,6 +118,7 @@ void duel_raise_fault(Duel& duel, EngineFault kind, const DuelEvent& event) {
 
 void evt_post(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param3) {
   if (duel.rec.is_replay()) return;
+  ++duel.board_serial;
   const u16 code = code_word & kEventCodeMask;
   if (code == EVT_DECK_SHUFFLE) {
     param1 = static_cast<u16>(duel.rec.random.draw());
@@ -132,6 +133,7 @@ void evt_post(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param3) {
 }
 
 void evt_post_quiet(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param3) {
+  ++duel.board_serial;
   queue_append(duel, DuelEvent{code_word, param1, param2, param3});
 }
 
@@ -151,6 +153,7 @@ void duel_feed_replay(Duel& duel, bool all) {
 }
 
 void evt_dispatch(Duel& duel) {
+  ++duel.board_serial;
   duel.rec.screen_link.flags &= ~1u;
   const u16 code = event_code(duel.rec.events.current);
   const EventHandlerTable& table = duel.io.handlers ? *duel.io.handlers : default_event_handlers();

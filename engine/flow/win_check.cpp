@@ -1,5 +1,7 @@
 #include "engine/flow/win_check.h"
 
+#include <cassert>
+
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/flags.h"
@@ -59,13 +61,33 @@ void set_decided(Duel& duel, u16 result) {
   rec.state.field_state |= field_state::kDecided;
 }
 
+// Whether the check lets the duel go on and leaves the loss flags as they
+// are (the debug build checks each check passed over).
+[[maybe_unused]] bool decides_nothing_new(Duel& duel) {
+  const u8 flags[2] = {duel.rec.player(0).loss_flags, duel.rec.player(1).loss_flags};
+  u16 result = 0;
+  return !decide_on_board(duel, result) && duel.rec.player(0).loss_flags == flags[0] &&
+         duel.rec.player(1).loss_flags == flags[1];
+}
+
 }  // namespace
 
 int duel_check_win(Duel& duel) {
   auto& rec = duel.rec;
   if (rec.is_lan() && rec.turn_player() != rec.local_player()) return 0;
+  // Asked on every step, mostly of a board that has not changed since it let
+  // the duel go on: the loss flags it wrote then are the ones it would write.
+  if (duel.win_settled.facts && duel.win_settled.board_serial == duel.board_serial &&
+      duel.win_settled == win_inputs_of(duel)) {
+    assert(decides_nothing_new(duel));
+    return 0;
+  }
   u16 result = 0;
-  if (!decide_on_board(duel, result)) return 0;
+  if (!decide_on_board(duel, result)) {
+    duel.win_settled = win_inputs_of(duel);
+    return 0;
+  }
+  duel.win_settled.facts = nullptr;
   set_decided(duel, result);
   return 1;
 }

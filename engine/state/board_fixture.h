@@ -58,6 +58,7 @@ class BoardBuilder {
   // A monster in a monster zone; any other card there is a board no rule
   // makes, and the test fails.
   ZoneRecord& monster(int player, int zone, u16 number, Pos pos = Pos::Attack, Face face = Face::Up, int owner = -1) {
+    duel_.board_edited();  // a board no event made
     EXPECT_TRUE(zone >= 0 && zone < kMonsterZoneCount) << "zone " << zone << " is no monster zone";
     EXPECT_TRUE(duel_.cards().is_monster(index_of(number))) << "card " << number << " cannot stand in a monster zone";
     zone_place_monster(duel_, player, zone, card(number, owner < 0 ? player : owner), pos == Pos::Defence,
@@ -71,6 +72,7 @@ class BoardBuilder {
   // spell goes to the field zone and only there; a monster stands in a spell
   // zone only as another monster's equip.
   ZoneRecord& spell(int player, int zone, u16 number, Face face = Face::Up, int owner = -1) {
+    duel_.board_edited();  // a board no event made
     const PrintedCard printed = duel_.cards().printed(index_of(number));
     const bool field_spell = printed.type == kTypeSpell && printed.subtype == kSubtypeField;
     EXPECT_TRUE(zone >= LOC_SPELL_ZONE && zone <= kFieldZone) << "zone " << zone << " is no spell or field zone";
@@ -82,6 +84,7 @@ class BoardBuilder {
   // Adds a link to the record (player, zone); for a position link, `value`
   // is the zone ref of its source.
   BoardBuilder& link(int player, int zone, u16 value, int kind, int param = 0, int turns = 0) {
+    duel_.board_edited();  // a board no event made
     EXPECT_TRUE(zone_store_link(duel_, make_zone_ref(player, zone), value, make_link_info(kind, param, turns)));
     return *this;
   }
@@ -95,28 +98,34 @@ class BoardBuilder {
   }
 
   BoardBuilder& hand(int player, std::initializer_list<u16> numbers) {
+    duel_.board_edited();  // a board no event made
     for (u16 n : numbers) EXPECT_TRUE(hand_add(duel_, player, card(n, player)));
     return *this;
   }
   // Listed from the top.
   BoardBuilder& deck(int player, std::initializer_list<u16> numbers) {
+    duel_.board_edited();  // a board no event made
     for (u16 n : numbers) EXPECT_TRUE(deck_append_bottom(duel_, player, card(n, player)));
     return *this;
   }
   BoardBuilder& extra(int player, std::initializer_list<u16> numbers) {
+    duel_.board_edited();  // a board no event made
     for (u16 n : numbers) EXPECT_TRUE(extra_append(duel_, player, card(n, player)));
     return *this;
   }
   // Listed from the oldest.
   BoardBuilder& grave(int player, std::initializer_list<u16> numbers) {
+    duel_.board_edited();  // a board no event made
     for (u16 n : numbers) EXPECT_TRUE(grave_add(duel_, card(n, player)));
     return *this;
   }
   BoardBuilder& removed(int player, u16 number, u16 mark = 0) {
+    duel_.board_edited();  // a board no event made
     EXPECT_TRUE(removed_add(duel_, card(number, player), mark));
     return *this;
   }
   BoardBuilder& life(int player, u16 points) {
+    duel_.board_edited();  // a board no event made
     duel_.rec.player(player).life_points = points;
     return *this;
   }

@@ -349,6 +349,45 @@ ZoneMarks zone_marks_of(const Duel& duel) {
   return marks;
 }
 
+StepInputs step_inputs_of(const Duel& duel) {
+  const DuelRecords& rec = duel.rec;
+  StepInputs in;
+  in.board_serial = duel.board_serial;
+  in.facts = &duel.facts();
+  in.rules = duel.io.rules;
+  in.facts_edits = duel.facts().edits();
+  in.duel_mode = rec.duel_mode;
+  in.duel_flags = rec.state.duel_flags;
+  in.destroy_mask = rec.state.destroy_mask;
+  in.battle_copies = {rec.battle.attacker_copy.card, rec.battle.defender_copy.card};
+  in.placement_counter = rec.state.placement_counter;
+  in.field_state = rec.state.field_state;
+  in.turn_count = rec.state.turn_count;
+  in.turn_word = rec.state.turn_word & 0x00FF;
+  in.top_state = rec.state.flow_word & 0xFF00;
+  for (int p = 0; p < 2; ++p)
+    std::memcpy(in.player_heads[static_cast<std::size_t>(p)].data(), &rec.player(p), StepInputs::kPlayerHead);
+  std::memcpy(in.battle_head.data(), &rec.battle, StepInputs::kBattleHead);
+  std::memcpy(in.battle_tail.data(), &rec.battle.target_counts, StepInputs::kBattleTail);
+  std::memcpy(in.summon.data(), &rec.summon, sizeof rec.summon);
+  std::memcpy(in.chain.data(), &rec.chain.link_count, StepInputs::kChainWords);
+  return in;
+}
+
+WinInputs win_inputs_of(const Duel& duel) {
+  const DuelRecords& rec = duel.rec;
+  WinInputs in;
+  in.board_serial = duel.board_serial;
+  in.facts = &duel.facts();
+  in.facts_edits = duel.facts().edits();
+  in.duel_mode = rec.duel_mode;
+  in.duel_flags = rec.state.duel_flags;
+  in.turn_word = rec.state.turn_word & 0x00FF;
+  for (int p = 0; p < 2; ++p)
+    std::memcpy(in.player_heads[static_cast<std::size_t>(p)].data(), &rec.player(p), StepInputs::kPlayerHead);
+  return in;
+}
+
 u32 duel_zones_maybe_held(const Duel& duel) {
   if (!duel.census) return kEveryZoneBit;
   assert(zones_empty_but(duel, duel.census->occupied));  // a card came into a zone during the scope

@@ -7,6 +7,7 @@
 #include "engine/state/card_lookup.h"
 #include "engine/state/duel_records.h"
 #include "engine/state/help_hint.h"
+#include "engine/state/step_inputs.h"
 
 namespace engine {
 
@@ -48,7 +49,13 @@ struct Duel {
     return *facts_;
   }
   // Back to the state of a fresh process; the neighbours stay wired.
-  void reset() { rec = DuelRecords{}; }
+  void reset() {
+    rec = DuelRecords{};
+    board_edited();
+  }
+  // The board changed outside the events (a set-up): what is kept on the
+  // serials is looked at afresh.
+  void board_edited() { ++board_serial; }
 
   // Set only while a BoardCensusScope lasts (board_queries.h): the card
   // numbers the zones held when it began. Not part of the duel's state.
@@ -60,6 +67,17 @@ struct Duel {
   // nothing: a refresh on equal inputs is passed over. Not part of the
   // duel's state either.
   ZoneMarks negations_settled{};
+  // Counts the events posted, the ticks that play an event and the set-ups
+  // of the records: the board changes in these only. Not part of the duel's
+  // state.
+  u64 board_serial = 1;
+  // The inputs of the trigger collection after its last run that found
+  // nothing to do and changed nothing (no facts: none yet). Not part of the
+  // duel's state.
+  StepInputs triggers_settled{};
+  // The inputs of the win check after its last run that left the duel going
+  // on. Not part of the duel's state.
+  WinInputs win_settled{};
   // Set only while a ZoneMemoScope lasts (zone_memo.h): the monsters' stats
   // and attack answers worked out in it. Not part of the duel's state.
   ZoneMemo* zone_memo = nullptr;
