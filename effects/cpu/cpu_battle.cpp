@@ -106,6 +106,9 @@ void raise_positions(Duel& duel, int player) {
   }
 }
 
+// The destroyed counts among the sim_counts fields: what a simulation sets.
+constexpr u16 kSimulatedCounts = 0x3F;
+
 // The planned attacks one after the other, each taking out what it
 // destroys; the total net damage. Between two plans the zones stand still
 // unless an attack took a monster out: the plans share what they work out
@@ -114,7 +117,7 @@ int run_attacks(Duel& duel, int player) {
   CpuWork& work = duel.rec.cpu;
   PlayerBlock& pb = duel.rec.player(player);
   ZoneMemoScope memo(duel);
-  work.sim_counts &= static_cast<u16>(~0x3F);
+  work.sim_counts &= static_cast<u16>(~kSimulatedCounts);
   pb.attacked_mask = 0;
   int total = 0;
   int own_lost = 0;
@@ -330,9 +333,6 @@ int simulate_battle_phase(Duel& duel, int player) {
   return run_attacks(duel, player);
 }
 
-// The destroyed counts among the sim_counts fields: what a simulation sets.
-constexpr u16 kSimulatedCounts = 0x3F;
-
 bool same_board(const SimulatedBattleMemo& memo, const Duel& duel, int player) {
   return memo.known && memo.player == player && memo.facts == &duel.facts() &&
          memo.facts_edits == duel.facts().edits() && memo.version == duel.rec.setup.version &&
@@ -406,7 +406,7 @@ SummonTrials::Trial summon_trial(Duel& duel, int player, int hand_index, const i
       guard.cards_came_in();
       trial.total = run_attacks(duel, player);
       u16& counts = duel.rec.cpu.sim_counts;
-      counts = static_cast<u16>((counts & 0x3F) |
+      counts = static_cast<u16>((counts & kSimulatedCounts) |
                                 std::min(zone_count_monsters(duel, player), 7) << sim_counts::kOwnMonstersShift |
                                 std::min(zone_count_monsters(duel, opponent), 7) << sim_counts::kOpponentMonstersShift);
     }

@@ -267,9 +267,12 @@ void WaitWake::Signal() const {
   (void)written;
 }
 
-bool WaitWake::Take() const {
+void WaitWake::Take() const {
   std::uint64_t count = 0;
-  return fd_ >= 0 && read(fd_, &count, sizeof count) == static_cast<ssize_t>(sizeof count) && count > 0;
+  if (fd_ >= 0) {
+    const ssize_t taken = read(fd_, &count, sizeof count);  // none given: nothing to take
+    (void)taken;
+  }
 }
 
 }  // namespace os::sdl

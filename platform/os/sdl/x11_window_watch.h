@@ -84,8 +84,8 @@ class WaitWake {
   WaitWake(const WaitWake&) = delete;
   WaitWake& operator=(const WaitWake&) = delete;
   void Signal() const;
-  // Takes the signals given so far; true when there was one.
-  bool Take() const;
+  // Takes the signals given so far.
+  void Take() const;
   int fd() const { return fd_; }
 
  private:
