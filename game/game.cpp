@@ -404,11 +404,11 @@ void CGame::LoadSaveData() {
     // An old deck that cannot be kept stays as it is.
     const bool oldDeck = os::FileExists(deckPath);
     const std::optional<std::string> kept = oldDeck ? KeepBackupCopy(deckPath) : std::nullopt;
-    if (kept) deckBackup = *kept;
-    if ((!oldDeck || kept) &&
-        m_saveArchive.WriteDeckFile(SaveArchive::kLocalDeck, deckPath, m_identity.identity()) != 0) {
-      Notify(NoticeText(notice_text::kDeckNotSaved, {ShownPath(deckPath)}));
-    }
+    const bool written = (!oldDeck || kept) &&
+                         m_saveArchive.WriteDeckFile(SaveArchive::kLocalDeck, deckPath, m_identity.identity()) == 0;
+    if (written && kept) deckBackup = *kept;
+    if (!written && kept) DropBackupCopy(*kept);
+    if (!written && (!oldDeck || kept)) Notify(NoticeText(notice_text::kDeckNotSaved, {ShownPath(deckPath)}));
   }
   m_saveArchive.LoadDeckFileChecked(deckPath, m_identity.identity());
   // The save keeps a damaged own file as a backup before it writes.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "display/surface.h"
 #include "shell/core/scene_ids.h"
@@ -18,7 +19,9 @@
 #include "game/placeholder_scene.h"
 #include "game/scene_factory.h"
 #include "game/testing/game_harness.h"
+#include "platform/os/fake/child_process.h"
 #include "platform/os/fake/file_size_limit.h"
+#include "platform/os/fake/peak_memory.h"
 #include "platform/os/files.h"
 #include "shell/save/collection.h"
 #include "shell/save/save_block.h"
@@ -316,6 +319,43 @@ TEST(GameStartUp, ASaveFolderThatCannotBeWrittenIsToldAndOverwritesNothing) {
   EXPECT_NE(fourth.boxes[0].find("system.dat.bak"), std::string::npos) << fourth.boxes[0];
   EXPECT_EQ(ReadBytes(game.CommonFile("system.dat.bak")), damaged);
   EXPECT_EQ(fourth.progress, progress);
+}
+
+// A child: starts the game once to make its save data, then again with its
+// system file and deck grown to 300 MB each (sparse, so that the test costs
+// no disk). Reports what the second start took in memory beyond the first,
+// whether both files were kept, and the notice.
+TEST(GameStartUpChild, DISABLED_StartWithHugeSaveFiles) {
+  GameHarness game;
+  if (game.Run(1) != 0) return os::ReportToParent("no first start");
+  for (const char* name : {"system.dat", "deck.vdc"}) fs::resize_file(game.CommonFile(name), 300ull << 20);
+  const std::uint64_t normal = os::PeakMemoryBytes();
+  const Start start = StartOnce(game);
+  const std::uint64_t extra = os::PeakMemoryBytes() - normal;
+  const bool kept = fs::file_size(game.CommonFile("system.dat.bak")) == (300ull << 20) &&
+                    fs::file_size(game.CommonFile("deck.vdc.bak")) == (300ull << 20) &&
+                    fs::file_size(game.CommonFile("system.dat")) == kSystemImageSize;
+  std::string notice = start.boxes.empty() ? "" : start.boxes[0];
+  std::replace(notice.begin(), notice.end(), '\n', ' ');
+  os::ReportToParent(std::to_string(extra) + (kept ? " kept " : " lost ") + notice);
+}
+
+TEST(GameStartUp, HugeSaveFilesAreToldAndKeptWithoutTheirSizeInMemory) {
+  std::string report;
+  {
+    os::ChildProcess child("GameStartUpChild.DISABLED_StartWithHugeSaveFiles", {});
+    report = child.ReadLine();
+  }
+  std::istringstream in(report);
+  std::uint64_t extra = 0;
+  std::string kept, notice;
+  in >> extra >> kept;
+  std::getline(in, notice);
+  ASSERT_EQ(kept, "kept") << report;
+  EXPECT_LT(extra, 24ull << 20) << "bytes of memory beyond a normal start";
+  for (const char* told : {"system.dat\" could not be read", "system.dat.bak", "deck.vdc.bak"}) {
+    EXPECT_NE(notice.find(told), std::string::npos) << told << " in: " << notice;
+  }
 }
 
 TEST(GameStartUp, NoticesAreInThePlayersLanguage) {

@@ -102,6 +102,18 @@ bool RenameFile(std::string_view fromPath, std::string_view toPath);
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool CreateFolder(std::string_view programPath);
 
+// Keeps the file under a second name `toPath` (which must not exist yet)
+// without taking it through memory whole: a second link to the same file
+// where the file system allows one, otherwise a copy made in pieces of a
+// fixed size. The file itself stays where it is; memory and, with the link,
+// time do not grow with its size. False when neither could be made (nothing
+// is left at `toPath` then).
+bool KeepFileAs(std::string_view fromPath, std::string_view toPath);
+// The copy that KeepFileAs falls back to: `toPath` (which must not exist
+// yet) is made and filled in pieces of a fixed size, holes of a sparse file
+// staying holes; a failed copy is removed again.
+bool CopyFileInPieces(std::string_view fromPath, std::string_view toPath);
+
 // Writes the bytes as the whole file: into a new file in the same folder,
 // then renamed over the destination, so that a failed write leaves the old
 // file as it was and a crash never leaves half a file.

@@ -233,6 +233,51 @@ TEST(Files, FailedAtomicWriteKeepsTheOldFile) {
   EXPECT_EQ(os::ListFolder(tmp.programPath())->size(), 1u);
 }
 
+// Keeping a file under a second name: a link, or a copy in pieces; both give
+// the same bytes, holes of a sparse file included, and neither takes a name
+// that is there already or leaves half a copy behind.
+TEST(Files, AFileIsKeptUnderASecondNameWholeAndTheFirstStays) {
+  struct Case {
+    const char* name;
+    bool (*keep)(std::string_view, std::string_view);
+  };
+  const Case cases[] = {{"kept", os::KeepFileAs}, {"copied in pieces", os::CopyFileInPieces}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    os::ScopedTempFolder tmp;
+    // Bytes, a hole of 1 MB and a few bytes more: a sparse file.
+    std::string content = "head of the file";
+    content += std::string(1 << 20, '\0');
+    content += "tail";
+    WriteHostFile(tmp.Host("save.dat"), content);
+    ASSERT_TRUE(c.keep(tmp.Program("save.dat"), tmp.Program("save.dat.bak")));
+    EXPECT_EQ(ReadHostFile(tmp.Host("save.dat.bak")), content);
+    EXPECT_EQ(ReadHostFile(tmp.Host("save.dat")), content);
+    // The file replaced afterwards leaves the kept one as it was.
+    ASSERT_TRUE(os::WriteFileAtomically(tmp.Program("save.dat"), std::vector<std::uint8_t>{1}));
+    EXPECT_EQ(ReadHostFile(tmp.Host("save.dat.bak")), content);
+    // A name that is taken stays as it is; a missing file gives nothing.
+    WriteHostFile(tmp.Host("taken"), "mine");
+    EXPECT_FALSE(c.keep(tmp.Program("save.dat"), tmp.Program("taken")));
+    EXPECT_EQ(ReadHostFile(tmp.Host("taken")), "mine");
+    EXPECT_FALSE(c.keep(tmp.Program("none.dat"), tmp.Program("none.dat.bak")));
+    EXPECT_FALSE(os::FileExists(tmp.Program("none.dat.bak")));
+  }
+}
+
+TEST(Files, ACopyThatDoesNotFitLeavesNothing) {
+  os::ScopedTempFolder tmp;
+  WriteHostFile(tmp.Host("save.dat"), std::string(100000, 'x'));
+  bool copied = true;
+  {
+    os::ScopedFileSizeLimit limit(4096);
+    copied = os::CopyFileInPieces(tmp.Program("save.dat"), tmp.Program("save.dat.bak"));
+  }
+  EXPECT_FALSE(copied);
+  EXPECT_FALSE(os::FileExists(tmp.Program("save.dat.bak")));
+  EXPECT_EQ(ReadHostFile(tmp.Host("save.dat")), std::string(100000, 'x'));
+}
+
 TEST(Places, ProgramPathsOfTheHostsFolders) {
   const std::string exe = os::ExecutablePath();
   EXPECT_EQ(exe.rfind("Z:\\", 0), 0u);

@@ -128,18 +128,19 @@ int SaveArchive::LoadDeckFileChecked(std::string_view path, const InstallStamp& 
   rules_.SetupStarterDeck(deck);
   rules_.TrimDeckToCollection(deck);
   // A failed write still leaves a playable deck in the slot; the player is told.
-  const auto write = [&] {
-    if (WriteDeckFile(kLocalDeck, path, ownStamp) != kSaveOk && notice_) {
-      notice_(NoticeText(notice_text::kDeckNotSaved, {ShownPath(path)}));
-    }
-  };
+  const auto notSaved = [&] { return NoticeText(notice_text::kDeckNotSaved, {ShownPath(path)}); };
   if (result == kStreamNotFound) {
-    write();
+    if (WriteDeckFile(kLocalDeck, path, ownStamp) != kSaveOk && notice_) notice_(notSaved());
     return kSaveOk;
   }
-  // The player's own file is never overwritten without a copy of it.
-  const std::optional<std::string> backup = KeepBackupCopy(path);
-  if (notice_) notice_(DeckReplacedMessage(result, path, backup));
-  if (backup) write();
+  // The player's own file is never overwritten without a copy of it, and the
+  // copy is kept only when the file was overwritten.
+  std::optional<std::string> backup = KeepBackupCopy(path);
+  const bool written = backup && WriteDeckFile(kLocalDeck, path, ownStamp) == kSaveOk;
+  if (backup && !written) {
+    DropBackupCopy(*backup);
+    backup.reset();
+  }
+  if (notice_) notice_(JoinSentences({DeckReplacedMessage(result, path, backup), written ? "" : notSaved()}));
   return kSaveOk;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -222,27 +223,53 @@ TEST_F(DeckFileTest, AnUnusableOwnDeckIsKeptAsABackupBeforeTheStarterDeckReplace
   EXPECT_NE(told[1].find(ShownPath(path + ".2.bak")), std::string::npos) << told[1];
 }
 
-TEST_F(DeckFileTest, AnOwnDeckThatCannotBeKeptIsNotOverwritten) {
-  // Another installation's deck of 40 cards (94 bytes) on a disk with room
-  // for the starter deck's 20 bytes but not for a copy of the old file:
-  // without its backup the old file is not overwritten.
+// Another installation's deck of 40 cards (94 bytes) that cannot be replaced
+// after all: the old file stays as it was, no backup of it is left behind,
+// and the player reads both that it was left and that the deck could not be
+// saved, naming the file.
+TEST_F(DeckFileTest, AnOwnDeckThatCannotBeKeptOrOverwrittenIsLeftAsItWas) {
   Golden other;
   other.stamp(kForeignStamp).u16(40);
   for (int i = 0; i < 40; ++i) other.u16(kNumber34);
   other.cards({}).cards({});
   const Bytes file = other;
-  PutFile("deck.vdc", file);
-  rules.starter = MakeDeck({kIndex34, kIndex57, kIndex1210}, {}, {});
-  std::vector<std::string> told;
-  archive.SetPlayerNotice([&](std::string_view text) { told.emplace_back(text); });
-  {
-    os::ScopedFileSizeLimit fullDisk(64);
-    EXPECT_EQ(archive.LoadDeckFileChecked(tmp.Program("deck.vdc"), kOwnStamp), 0);
+  const std::string path = tmp.Program("deck.vdc");
+  struct Case {
+    const char* name;
+    bool backupNamesTaken;  // every backup name is taken: nothing can be kept
+    DeckRecord starter;
+  };
+  DeckRecord bigStarter;
+  for (int i = 0; i < 30; ++i) bigStarter.main[bigStarter.main_count++] = kIndex34;  // 74 bytes
+  const Case cases[] = {
+      {"no backup name left", true, MakeDeck({kIndex34, kIndex57, kIndex1210}, {}, {})},
+      {"a full disk: the backup is made, the new deck does not fit", false, bigStarter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutFile("deck.vdc", file);
+    for (int n = 1; n <= 100; ++n) {
+      const std::string backup = path + (n == 1 ? std::string(".bak") : "." + std::to_string(n) + ".bak");
+      if (c.backupNamesTaken) {
+        os::CreateFolder(backup);
+      } else {
+        std::filesystem::remove(*os::ToHostPath(backup));
+      }
+    }
+    rules.starter = c.starter;
+    std::vector<std::string> told;
+    archive.SetPlayerNotice([&](std::string_view text) { told.emplace_back(text); });
+    {
+      os::ScopedFileSizeLimit fullDisk(64);
+      EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), 0);
+    }
+    EXPECT_EQ(slots[0], rules.starter) << "the game goes on with the starter deck";
+    EXPECT_EQ(FileBytes("deck.vdc"), file);
+    EXPECT_FALSE(os::FileExists(path + ".bak"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("left as it was"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("could not be saved to \"" + ShownPath(path) + "\""), std::string::npos) << told[0];
   }
-  EXPECT_EQ(slots[0], rules.starter);
-  EXPECT_EQ(FileBytes("deck.vdc"), file);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find("left as it was"), std::string::npos) << told[0];
 }
 
 TEST_F(DeckFileTest, ImportingAnotherInstallationsDeckNeedsForeignFilesAllowed) {

@@ -34,15 +34,15 @@ int WriteSaveFile(std::string_view path, std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<std::string> KeepBackupCopy(std::string_view path) {
-  std::vector<std::uint8_t> bytes;
-  constexpr std::size_t kNoLimit = std::size_t{1} << 30;
-  if (ReadSaveFile(path, kNoLimit, bytes) != kSaveFileOk) return std::nullopt;
+  if (!os::FileExists(path)) return std::nullopt;
   for (int n = 1; n <= kMaxBackups; ++n) {
     std::string backup(path);
     backup += n == 1 ? std::string(".bak") : "." + std::to_string(n) + ".bak";
-    if (os::FileExists(backup)) continue;
-    if (WriteSaveFile(backup, bytes) != kSaveFileOk) return std::nullopt;
+    if (os::FileExists(backup) || os::FolderExists(backup)) continue;
+    if (!os::KeepFileAs(path, backup)) return std::nullopt;
     return backup;
   }
   return std::nullopt;
 }
+
+void DropBackupCopy(std::string_view backup) { os::DeleteFile(backup); }

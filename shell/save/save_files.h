@@ -26,7 +26,13 @@ int ReadSaveFile(std::string_view path, std::size_t maxBytes, std::vector<std::u
 // Writes the bytes as the whole file, safely (see above).
 int WriteSaveFile(std::string_view path, std::span<const std::uint8_t> bytes);
 
-// Copies the file to a backup beside it ("<name>.bak", or "<name>.<n>.bak"
-// when that exists already) before something overwrites it. The backup's
-// path, or nothing when there was no file or the copy failed.
+// Keeps the file as a backup beside it ("<name>.bak", or "<name>.<n>.bak"
+// when that exists already) before something overwrites it: a second name
+// of the same file, or a copy made in pieces, never the file read whole, so
+// a file of any size costs neither memory nor time in proportion to it. The
+// file stays in its place. The backup's path, or nothing when there was no
+// file or it could not be kept.
 std::optional<std::string> KeepBackupCopy(std::string_view path);
+// Removes a backup that KeepBackupCopy made when what was to overwrite the
+// file could not be written after all: the file stands as it was.
+void DropBackupCopy(std::string_view backup);

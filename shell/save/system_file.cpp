@@ -87,6 +87,11 @@ int SystemFile::SaveOwn() {
   }
   const int result = Save(path_);
   holdsUnsaved_ = result != 0;
+  // A file that was not replaced after all needs no backup: it is still there.
+  if (result != 0 && backupPath_) {
+    DropBackupCopy(*backupPath_);
+    backupPath_.reset();
+  }
   return result;
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "platform/os/codepage.h"
 #include "platform/os/posix/host_files.h"
@@ -388,6 +389,79 @@ bool RenameFile(std::string_view fromPath, std::string_view toPath) {
   const auto from = Resolve(fromPath);
   const auto to = Resolve(toPath);
   return from && to && ::rename(from->c_str(), to->c_str()) == 0;
+}
+
+namespace {
+
+constexpr std::size_t kCopyPiece = 64 * 1024;
+
+bool WriteWhole(int fd, const std::uint8_t* bytes, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool AllZero(const std::uint8_t* bytes, std::size_t count) {
+  return std::all_of(bytes, bytes + count, [](std::uint8_t b) { return b == 0; });
+}
+
+// Copies `from` into the new file `to` piece by piece; a piece of zeros is
+// skipped over (left a hole), and the size set at the end.
+bool CopyHostFile(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  std::vector<std::uint8_t> piece(kCopyPiece);
+  bool ok = true;
+  off_t size = 0;
+  while (ok) {
+    const ssize_t n = ::read(in, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    const auto count = static_cast<std::size_t>(n);
+    if (AllZero(piece.data(), count)) {
+      ok = ::lseek(out, static_cast<off_t>(count), SEEK_CUR) >= 0;
+    } else {
+      ok = WriteWhole(out, piece.data(), count);
+    }
+    size += static_cast<off_t>(count);
+  }
+  ok = ok && ::ftruncate(out, size) == 0 && ::fsync(out) == 0;
+  ok = (::close(out) == 0) && ok;
+  ::close(in);
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool CopyFileInPieces(std::string_view fromPath, std::string_view toPath) {
+  const auto from = Resolve(fromPath);
+  const auto to = ToHostPath(toPath);
+  return from && to && CopyHostFile(*from, ResolveHostPathCase(*to));
+}
+
+bool KeepFileAs(std::string_view fromPath, std::string_view toPath) {
+  const auto from = Resolve(fromPath);
+  const auto toHost = ToHostPath(toPath);
+  if (!from || !toHost) return false;
+  const std::string to = ResolveHostPathCase(*toHost);
+  if (::link(from->c_str(), to.c_str()) == 0) return true;
+  // A name that is taken, or a file that is gone, is no case for a copy.
+  if (errno == EEXIST || errno == ENOENT) return false;
+  return CopyHostFile(*from, to);
 }
 
 bool CreateFolder(std::string_view programPath) {
