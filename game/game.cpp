@@ -313,11 +313,17 @@ void CGame::RepairSettings() {
                                               : NoticeText(notice_text::kFileKeptAs, {repair.keptAs})}));
 }
 
+// Nothing is written to the settings until the identity is decided: the
+// one kept in the settings, the one taken back from the saves, or a new one.
 bool CGame::LoadIdentity() {
-  const int loaded = m_identity.Load();
-  if (loaded == kIdentitySettingsError && m_identity.made_new()) NoteSettingsNotWritten();
-  FindCommonFolder();
-  return RecoverIdentity(loaded);
+  const int loaded = m_identity.Read();
+  const bool writeCommonFolder = FindCommonFolder();
+  if (!RecoverIdentity(loaded)) return false;
+  if (writeCommonFolder &&
+      m_registry.WriteString(kRegistrySystemKey, kRegCommonDir, m_commonFolder) != os::kSettingsOk) {
+    NoteSettingsNotWritten();
+  }
+  return true;
 }
 
 bool CGame::RecoverIdentity(int loaded) {
@@ -334,21 +340,27 @@ bool CGame::RecoverIdentity(int loaded) {
     Notify(NoticeText(notice_text::kIdentityTakenBack, {m_settingsStore.path(), ShownPath(path)}));
     return true;
   }
-  if (loaded != kIdentityDamaged) return true;  // a first start: nothing to take back
-  Notify(NoticeText(notice_text::kIdentityDamaged, {m_settingsStore.path()}));
-  return false;
+  if (loaded == kIdentityDamaged) {
+    Notify(NoticeText(notice_text::kIdentityDamaged, {m_settingsStore.path()}));
+    return false;
+  }
+  // A first start: nothing to take back, the new identity is the installation's.
+  if (m_identity.StoreMadeNew() != os::kSettingsOk) NoteSettingsNotWritten();
+  return true;
 }
 
-void CGame::FindCommonFolder() {
+bool CGame::FindCommonFolder() {
   std::string folder;
+  bool derived = false;
   if (m_registry.ReadString(kRegistrySystemKey, kRegCommonDir, folder) != os::kSettingsOk || folder.empty()) {
     if (m_registry.ReadString(kRegistrySystemKey, kRegInstallDir, folder) != os::kSettingsOk || folder.empty()) {
       folder = DefaultCommonFolder();
     }
-    if (m_registry.WriteString(kRegistrySystemKey, kRegCommonDir, folder) != os::kSettingsOk) NoteSettingsNotWritten();
+    derived = true;
   }
   while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   m_commonFolder = folder;
+  return derived;
 }
 
 // What the player reads when the own system file could not be used: which

@@ -178,7 +178,9 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   // Start-up steps; false stops the program.
   void RepairSettings();
   bool LoadIdentity();
-  void FindCommonFolder();
+  // The common folder from the settings, else derived; true when derived
+  // (it is written to the settings once the identity is decided).
+  bool FindCommonFolder();
   // The identity a settings reset lost, taken back from the saves it wrote.
   bool RecoverIdentity(int loaded);
   void LoadSaveData();

@@ -321,6 +321,49 @@ TEST(GameStartUp, ASaveFolderThatCannotBeWrittenIsToldAndOverwritesNothing) {
   EXPECT_EQ(fourth.progress, progress);
 }
 
+// The identity lines ("binary \"flcrc\" ...") of a settings file.
+std::vector<std::string> IdentityLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream text(ReadText(path));
+  for (std::string line; std::getline(text, line);) {
+    if (line.starts_with("binary \"flcrc\"")) lines.push_back(line);
+  }
+  return lines;
+}
+
+// An identity taken back from the saves is the only one the settings ever
+// hold: none made up in the meantime reaches the settings or their previous
+// generation, which the player may put back.
+TEST(GameStartUp, TheSettingsNeverHoldAnIdentityMadeUpBeforeItWasTakenBack) {
+  const struct {
+    const char* name;
+    std::string from, to;
+  } cases[] = {
+      {"the identity line missing", "binary \"flcrc\"", "# binary \"flcrc\""},
+      {"the identity line damaged", "binary \"flcrc\" ", "binary \"flcrc\" z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness game;
+    MakeProgress(game);
+    const std::vector<std::string> own = IdentityLines(game.SettingsFile());
+    ASSERT_EQ(own.size(), 1u);
+    std::string text = ReadText(game.SettingsFile());
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    WriteBytes(game.SettingsFile(), std::vector<char>(text.begin(), text.end()));
+    const Start start = StartOnce(game);
+    ASSERT_EQ(start.boxes.size(), 1u);
+    EXPECT_EQ(start.progress, (Progress{kGauge, 1}));
+    EXPECT_EQ(IdentityLines(game.SettingsFile()), own);
+    for (const std::string& line : IdentityLines(game.SettingsFile() + ".prev")) EXPECT_EQ(line, own[0]);
+    // The previous generation put back, as a player may: the saves are still theirs.
+    fs::copy_file(game.SettingsFile() + ".prev", game.SettingsFile(), fs::copy_options::overwrite_existing);
+    const Start again = StartOnce(game);
+    EXPECT_EQ(again.progress, (Progress{kGauge, 1}));
+    for (const auto& box : again.boxes) EXPECT_EQ(box.find("another installation"), std::string::npos) << box;
+  }
+}
+
 // A child: starts the game once to make its save data, then again with its
 // system file and deck grown to 300 MB each (sparse, so that the test costs
 // no disk). Reports what the second start took in memory beyond the first,

@@ -56,6 +56,21 @@ long CInstallIdentity::Adopt(const InstallStamp& stamp) {
 }
 
 int CInstallIdentity::Load() {
+  const int read = Read();
+  if (read != kIdentityOk || !madeNew_) return read;
+  const long written = StoreMadeNew();
+  if (written == os::kSettingsOk) return kIdentityOk;
+  failure_ = SettingsFailure("written", written);
+  return kIdentitySettingsError;
+}
+
+long CInstallIdentity::StoreMadeNew() {
+  std::array<std::uint8_t, kSealedSize> sealed{};
+  codec_.Encode(identity_, sealed);
+  return registry_.WriteBinary(kRegistrySystemKey, kRegInstallIdentity, sealed);
+}
+
+int CInstallIdentity::Read() {
   failure_.clear();
   madeNew_ = false;
   std::array<std::uint8_t, kSealedSize> sealed{};
@@ -65,11 +80,7 @@ int CInstallIdentity::Load() {
     const auto seconds = static_cast<std::uint32_t>(std::time(nullptr));
     identity_ = Make(seconds, RandomBits());
     madeNew_ = true;
-    codec_.Encode(identity_, sealed);
-    const long written = registry_.WriteBinary(kRegistrySystemKey, kRegInstallIdentity, sealed);
-    if (written == os::kSettingsOk) return kIdentityOk;
-    failure_ = SettingsFailure("written", written);
-    return kIdentitySettingsError;
+    return kIdentityOk;
   }
   if (read == os::kSettingsOk || read == os::kSettingsMoreData) {
     InstallStamp identity{};

@@ -44,6 +44,14 @@ class CInstallIdentity {
   // installation has written: the start-up first looks for the identity in
   // those files (Adopt).
   int Load();
+  // The same without storing a new identity: the start-up first looks for
+  // the installation's identity in its saves (Adopt), and stores a new one
+  // (StoreMadeNew) only when none is found, so that the settings never hold
+  // an identity made up in the meantime, not even in their previous
+  // generation.
+  int Read();
+  // Stores the identity that Read made new: the settings' result.
+  long StoreMadeNew();
   // Why Load failed (empty after success).
   const std::string& failure() const { return failure_; }
   bool made_new() const { return madeNew_; }
