@@ -15,6 +15,7 @@
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 #include "shell/save/collection.h"
+#include "shell/save/save_notices.h"
 #include "shell/save/system_file.h"
 #include "shell/sound/sound_requests.h"
 
@@ -129,6 +130,13 @@ int CDeckEditScene::Frame(CImage* target) {
   }
   DrawTasks(target, TASK_GROUP_SCREEN);
 
+  // The deck could not be written: the warning read, the scene leaves.
+  if (m_leaveAfterWarning && m_popups.IsEmpty()) {
+    m_leaveAfterWarning = false;
+    GoBack(target);
+    return 0;
+  }
+
   // 10. Back. A disabled button keeps the click it had when a popup opened:
   // that click was answered (the deck error), so it counts only while the
   // button is enabled and has just been updated.
@@ -162,17 +170,25 @@ bool CDeckEditScene::Leave(CImage* target) {
   if (!IsSystemFileForeign()) {
     SaveSeenMarks();
     if (m_file.write && m_file.write() != 0) {
-      // Nothing is lost: the deck stays on the screen and in memory.
-      m_popups.Push(new CWarningPopup(GetMouse(), card_get_dlg_text(kDeckFileNotWritten), kPopupX, kPopupY));
+      // Nothing is lost: the deck stays in memory for the rest of the run.
+      // The player reads which file could not be written, then leaves.
+      const std::string text = JoinSentences({NoticeText(notice_text::kDeckFileNotSaved, {ShownPath(m_file.path)}),
+                                              NoticeText(notice_text::kDeckKeptForTheRun)});
+      m_popups.Push(new CWarningPopup(GetMouse(), OnScreenText(text), kPopupX, kPopupY));
       PlaySound(kErrorSound, 0);
+      m_leaveAfterWarning = true;
       return false;
     }
   }
+  GoBack(target);
+  return true;
+}
+
+void CDeckEditScene::GoBack(CImage* target) {
   if (m_stage != nullptr) {
     ReplaceWithTransition(*this, *m_stage, target, kLeaveEffect, g_DeckEditReturnScene);
   } else if (GetManager() != nullptr) {
     GetManager()->Replace(g_DeckEditReturnScene);
   }
   PlaySound(kDecideSound, 0);
-  return true;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "deck/editor/deck_editor.h"
 #include "deck/deck_card_detail.h"
@@ -31,13 +32,15 @@ struct OwnDeckFile {
   // SaveArchive::LoadDeckFileChecked on "deck.vdc": 11 when the deck broke
   // the deck rules and was trimmed.
   std::function<int()> load;
-  // SaveArchive::WriteDeckFile, kind 0, "deck.vdc".
+  // SaveArchive::WriteOwnDeckFile on "deck.vdc": a deck that cannot be
+  // written is kept in memory for the rest of the run.
   std::function<int()> write;
+  // Its path (program form), named to the player when it cannot be written.
+  std::string path;
 };
 
 class CDeckEditScene : public CScene, public DeckScreen {
  public:
-  static constexpr int kDeckFileNotWritten = 4143;
 
   CDeckEditScene();
   ~CDeckEditScene() override;
@@ -70,8 +73,11 @@ class CDeckEditScene : public CScene, public DeckScreen {
 
  private:
   // The back button: the deck is checked, kept and written; true when the
-  // scene leaves.
+  // scene leaves. A deck that cannot be written is kept in memory: the
+  // player reads which file failed, and the scene leaves once they have.
   bool Leave(CImage* target);
+  // To the scene that opened this one.
+  void GoBack(CImage* target);
 
   CStage* m_stage = nullptr;
   OwnDeckFile m_file;
@@ -86,6 +92,7 @@ class CDeckEditScene : public CScene, public DeckScreen {
   CDeckPopupStack m_popups;
   CDetailHover m_hover;
   bool m_entryError = false;
+  bool m_leaveAfterWarning = false;
 };
 
 // The construction screen shown (set on entering it), null otherwise.

@@ -108,7 +108,8 @@ class DeckSceneTest : public DeckEditorTest {
                            [this, writeResult] {
                              ++writes;
                              return writeResult;
-                           }});
+                           },
+                           "Z:\\home\\ana\\saves\\deck.vdc"});
     scene->Enter();
   }
   CDeckEditor& Ed() { return scene->Editor(); }
@@ -640,6 +641,8 @@ TEST_F(DeckSceneTest, BackLeavesOnlyWithADeckThatKeepsTheRulesAndTheDeckErrorNam
       {40, kUnownedCard, 0, false, 0, "deck error", DECK_BREAK_COPIES_REFUSED, 40},
       {40, kNone, 0, true, 1, "", 0, 40},
       {80, kNone, 0, true, 1, "", 0, 80},
+      // A deck that cannot be written: the warning names the file, and the
+      // scene leaves once it is closed (the deck stays in memory).
       {40, kNone, 5, false, 1, "warning", 0, 40},
   };
   for (const Case& c : cases) {
@@ -674,7 +677,19 @@ TEST_F(DeckSceneTest, BackLeavesOnlyWithADeckThatKeepsTheRulesAndTheDeckErrorNam
       EXPECT_EQ(CountSound(kErrorSound), 1u);
     } else if (popup == "warning") {
       ASSERT_EQ(scene->Popups().Size(), 1u);
-      EXPECT_NE(dynamic_cast<const CWarningPopup*>(scene->Popups()[0]), nullptr);
+      const auto* warning = dynamic_cast<const CWarningPopup*>(scene->Popups()[0]);
+      ASSERT_NE(warning, nullptr);
+      EXPECT_NE(warning->GetText().find("\"/home/ana/saves/deck.vdc\""), std::string::npos) << warning->GetText();
+      EXPECT_EQ(g_DeckSlots[0].main_count, c.rows) << "the deck is kept in memory";
+      // Escape closes the warning once it stands open; the scene leaves.
+      Step(20);
+      EXPECT_FALSE(stage.IsRunning()) << "the warning is read first";
+      Press(kEscape);
+      Step(20);
+      EXPECT_TRUE(scene->Popups().IsEmpty());
+      EXPECT_TRUE(stage.IsRunning()) << "the player is not held on the screen";
+      EXPECT_EQ(stage.GetEffectId(), 19);
+      EXPECT_EQ(writes, 1) << "no second try on the way out";
     } else {
       EXPECT_TRUE(scene->Popups().IsEmpty());
     }

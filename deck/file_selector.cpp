@@ -18,6 +18,7 @@
 #include "shell/save/install_identity.h"
 #include "shell/save/registry_store.h"
 #include "shell/save/save_archive.h"
+#include "shell/save/save_notices.h"
 #include "shell/save/system_file.h"
 #include "shell/sound/sound_requests.h"
 
@@ -480,7 +481,11 @@ void CFileSelector::CloseAfterConfirm() {
 }
 
 void CFileSelector::OpenWarning(unsigned text) {
-  m_warning = std::make_unique<CWarningPopup>(m_pointer, card_get_dlg_text(text), kChildX, kChildY);
+  OpenWarningText(NoticeText(text, {ShownPath(DeckPath())}));
+}
+
+void CFileSelector::OpenWarningText(const std::string& utf8) {
+  m_warning = std::make_unique<CWarningPopup>(m_pointer, OnScreenText(utf8), kChildX, kChildY);
 }
 
 bool CFileSelector::ChildClosed(const std::unique_ptr<CPopup>& child) const {
@@ -493,8 +498,10 @@ void CFileSelector::ExportDeck() {
   if (written == kSaveOk) {
     m_notice = std::make_unique<CNoticePopup>(m_pointer, 0, kChildX, kChildY);
   } else {
-    // Nothing was written: the player is told, and may try another name.
-    OpenWarning(kTextNotWritten);
+    // Nothing was written: the player is told which file, and may try
+    // another name.
+    OpenWarningText(JoinSentences({NoticeText(kTextNotWritten, {ShownPath(DeckPath())}),
+                                   NoticeText(notice_text::kDeckStaysOnScreen)}));
   }
   m_step = kStepNotice;
 }

@@ -209,7 +209,9 @@ class CFileSelector : public CDeckDialog {
   // Commits the edited deck and writes it to the chosen file: the success
   // notice, or the warning that it was not written.
   void ExportDeck();
+  // A warning of the deck modes: the text, naming the chosen deck file.
   void OpenWarning(unsigned text);
+  void OpenWarningText(const std::string& utf8);
   bool ChildClosed(const std::unique_ptr<CPopup>& child) const;
 
   CFileList m_list;

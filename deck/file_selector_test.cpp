@@ -4,6 +4,8 @@
 // deck files.
 #include "deck/file_selector.h"
 
+#include "shell/save/save_notices.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -532,7 +534,10 @@ TEST_F(FileSelectorTest, AFailedExportWarnsAndStaysOpen) {
   Run();
   EXPECT_EQ(writes, 1);
   EXPECT_EQ(selector->GetNotice(), nullptr);
-  ASSERT_NE(selector->GetWarning(), nullptr);
+  auto* warning = dynamic_cast<CWarningPopup*>(selector->GetWarning());
+  ASSERT_NE(warning, nullptr);
+  EXPECT_NE(warning->GetText().find("\"" + ShownPath(folder.programPath() + "\\cannot.vdc") + "\""), std::string::npos)
+      << warning->GetText();
   // The warning takes the keys: Escape closes it, not the selector.
   Run(kOpenFrames);
   Press(kEscape);
@@ -594,7 +599,10 @@ TEST_F(FileSelectorTest, TheWarningsOfAnImportCarryTheirTexts) {
     Run();
     auto* warning = dynamic_cast<CWarningPopup*>(selector->GetWarning());
     ASSERT_NE(warning, nullptr) << result;
-    EXPECT_TRUE(warning->GetText().starts_with(card_get_dlg_text(text))) << result;
+    // The text, naming the file chosen by its path on the system.
+    const std::string path = ShownPath(folder.programPath() + "\\file.vdc");
+    EXPECT_EQ(warning->GetText(), OnScreenText(NoticeText(text, {path})) + "<HR>") << result;
+    EXPECT_NE(warning->GetText().find(path), std::string::npos) << result;
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 
 #include "display/surface.h"
@@ -15,6 +17,7 @@
 #include "platform/os/files.h"
 #include "game/testing/game_harness.h"
 #include "game/screens/main_menu_scene.h"
+#include "shell/save/deck_slots.h"
 #include "shell/save/save_archive.h"
 
 namespace {
@@ -64,11 +67,49 @@ TEST(DuelStart, AnAutomaticDuelShowsTheBoardAndLeavesForTheMainMenuAtItsEnd) {
   EXPECT_GE(demoAt - menuAt, static_cast<std::ptrdiff_t>(CMainMenuScene::kDemoIdleFrames));
 }
 
-TEST(DuelStart, AReplayThatCannotBeReadStartsAtTheTitle) {
-  GameHarness game("-win -replay /nowhere/none.vdr");
-  game.Run(3);
-  ASSERT_FALSE(game.SceneChanges().empty());
-  EXPECT_EQ(game.SceneChanges().front(), SCENE_TITLE);
+// A duel the command line asks for that cannot start: the title screen,
+// after a box that says why, naming the file by its path on the system.
+TEST(DuelStart, ADuelThatCannotStartIsToldNamingItsFileAndTheTitleFollows) {
+  const std::filesystem::path notReplay =
+      std::filesystem::temp_directory_path() / ("zantri-not-a-replay-" + std::to_string(std::random_device{}()) + ".vdr");
+  std::ofstream(notReplay) << "a letter, not a replay";
+  struct Case {
+    const char* name;
+    std::string switches;
+    std::function<void(GameHarness&)> before;
+    std::string told;  // {deck}: the own deck file
+  };
+  const Case cases[] = {
+      {"a replay that is not there", "-win -replay /nowhere/none.vdr", {}, "\"/nowhere/none.vdr\" could not be played"},
+      {"a file that is not a replay", "-win -replay " + notReplay.string(), {},
+       "\"" + notReplay.string() + "\" could not be played"},
+      {"an own deck that breaks the deck rules", "-win -duel",
+       [](GameHarness& game) {
+         // The saved deck cut to 39 cards.
+         game.AfterFrame([](CGame& g, std::uint32_t frame) {
+           if (frame != 0) return;
+           g_DeckSlots[0].main_count = 39;
+           g.WriteOwnDeck();
+         });
+         game.Run(1);
+         game.AfterFrame({});
+       },
+       "{deck}\" breaks the deck rules"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness game;
+    if (c.before) c.before(game);
+    game.SetSwitches(c.switches);
+    game.Run(3);
+    ASSERT_FALSE(game.SceneChanges().empty());
+    EXPECT_EQ(game.SceneChanges().front(), SCENE_TITLE);
+    ASSERT_EQ(game.Boxes().size(), 1u);
+    std::string told = c.told;
+    if (told.starts_with("{deck}")) told.replace(0, 6, "\"" + game.CommonFile("deck.vdc"));
+    EXPECT_NE(game.Boxes()[0].text.find(told), std::string::npos) << game.Boxes()[0].text;
+  }
+  std::filesystem::remove(notReplay);
 }
 
 // A replay file named by its host path, as a player types it, is read.

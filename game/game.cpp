@@ -306,9 +306,12 @@ void CGame::NoteSettingsNotWritten() {
 void CGame::RepairSettings() {
   const os::SettingsRepair repair = m_settingsStore.Repair();
   if (repair.unreadableLines == 0 && !repair.unreadable) return;
+  const std::string linesLeftOut =
+      repair.unreadableLines == 1
+          ? NoticeText(notice_text::kSettingsLineLeftOut, {m_settingsStore.path()})
+          : NoticeText(notice_text::kSettingsLinesLeftOut, {std::to_string(repair.unreadableLines), m_settingsStore.path()});
   Notify(JoinSentences({repair.unreadable ? NoticeText(notice_text::kSettingsUnreadable, {m_settingsStore.path()})
-                                          : NoticeText(notice_text::kSettingsLinesLeftOut,
-                                                       {std::to_string(repair.unreadableLines), m_settingsStore.path()}),
+                                          : linesLeftOut,
                         repair.keptAs.empty() ? NoticeText(notice_text::kFileLeftAsItWas)
                                               : NoticeText(notice_text::kFileKeptAs, {repair.keptAs})}));
 }
@@ -416,8 +419,7 @@ void CGame::LoadSaveData() {
     // An old deck that cannot be kept stays as it is.
     const bool oldDeck = os::FileExists(deckPath);
     const std::optional<std::string> kept = oldDeck ? KeepBackupCopy(deckPath) : std::nullopt;
-    const bool written = (!oldDeck || kept) &&
-                         m_saveArchive.WriteDeckFile(SaveArchive::kLocalDeck, deckPath, m_identity.identity()) == 0;
+    const bool written = (!oldDeck || kept) && m_saveArchive.WriteOwnDeckFile(deckPath, m_identity.identity()) == 0;
     if (written && kept) deckBackup = *kept;
     if (!written && kept) DropBackupCopy(*kept);
     if (!written && (!oldDeck || kept)) Notify(NoticeText(notice_text::kDeckNotSaved, {ShownPath(deckPath)}));
@@ -437,15 +439,25 @@ int CGame::LoadOwnDeckChecked() {
   return m_saveArchive.LoadDeckFileChecked(m_commonFolder + std::string(kOwnDeckName), m_identity.identity());
 }
 
-int CGame::WriteOwnDeck() {
-  return m_saveArchive.WriteDeckFile(SaveArchive::kLocalDeck, m_commonFolder + std::string(kOwnDeckName),
-                                     m_identity.identity());
+int CGame::WriteOwnDeck() { return m_saveArchive.WriteOwnDeckFile(OwnDeckPath(), m_identity.identity()); }
+
+std::string CGame::OwnDeckPath() const { return m_commonFolder + std::string(kOwnDeckName); }
+
+// The data folder that is missing or incomplete: the one in use when it is
+// there at all, else the one the game looks for first, beside the program
+// (the working folder, its second place, has none either).
+std::string CGame::MissingDataFolder() {
+  const std::string inUse = NormalizePath("Vask");
+  if (os::FolderExists(inUse)) return inUse;
+  std::string beside = os::ExecutablePath();
+  if (RemoveLastPathComponent(beside) != 0) return inUse;
+  return beside + "data\\Vask";
 }
 
 bool CGame::LoadCursorLayout() {
   if (m_cursorLayer.LoadImages() == 0) return true;
   // The game's data is missing: the box says where it was looked for.
-  ShowBox(JoinParagraphs({"Fatal Error!", NoticeText(notice_text::kDataMissing, {ShownPath(NormalizePath("Vask"))})}),
+  ShowBox(JoinParagraphs({"Fatal Error!", NoticeText(notice_text::kDataMissing, {ShownPath(MissingDataFolder())})}),
           os::kMbOk | os::kMbIconError);
   return false;
 }
@@ -486,6 +498,7 @@ bool CGame::RunSceneOrTransition(CImage* target) {
 }
 
 int CGame::SetupDuel(int mode, std::string_view path) {
+  if (mode == engine::SETUP_REPLAY_FILE) m_replayPath = std::string(path);
   duel_screen::DuelSetupContext context;
   context.archive = &m_saveArchive;
   context.slots = &g_DeckSlots;
@@ -577,12 +590,18 @@ int CGame::StartDuelFromSwitch() {
     if (!error) path = os::ToProgramPath(absolute.lexically_normal().string()).value_or(path);
   }
   if (path.empty()) path = CpuDeckPath();
-  if (const int result = SetupDuel(duel.mode, path); result != 0) {
-    std::fprintf(stderr, "duel: \"%s\" cannot be set up (result %d); the title screen instead\n", path.c_str(),
-                 result);
-    return -1;
+  const int result = SetupDuel(duel.mode, path);
+  if (result == 0) return SCENE_DUEL;
+  // The title screen follows; the player reads why, and which file.
+  if (duel.mode == engine::SETUP_REPLAY_FILE) {
+    const unsigned why = result == ERR_STAMP_MISMATCH ? notice_text::kReplayForeign : notice_text::kReplayNotPlayed;
+    Notify(NoticeText(why, {ShownPath(path)}));
+  } else if (result == ERR_DECK_RULES) {
+    Notify(NoticeText(notice_text::kDuelDeckBreaksRules, {ShownPath(OwnDeckPath())}));
+  } else {
+    Notify(NoticeText(notice_text::kDuelDeckNotRead, {ShownPath(NormalizePath(path))}));
   }
-  return SCENE_DUEL;
+  return -1;
 }
 
 int CGame::Run() {

@@ -160,12 +160,16 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   SaveArchive* GetSaveArchive() override { return &m_saveArchive; }
   int LoadOwnDeckChecked() override;
   int WriteOwnDeck() override;
+  std::string OwnDeckPath() const override;
   CMenuCommandListener& GetMenuCommands() { return m_menuCommands; }
   engine::ShellPort& GetShellPort() { return m_duelShell; }
   engine::Duel& GetDuel() override { return *m_duel; }
   engine::DuelSetupRecord& GetDuelSetup() override { return m_duelSetup; }
   CLanSession& GetLanSession() { return m_lanSession; }
-  bool TakeReplayCutShort() override { return std::exchange(m_replayCutShort, false); }
+  std::optional<std::string> TakeReplayCutShort() override {
+    if (!std::exchange(m_replayCutShort, false)) return std::nullopt;
+    return m_replayPath;
+  }
   bool IsActive() const { return m_active; }
   const std::string& GetCommonFolder() const override { return m_commonFolder; }
   // During Run: the scene manager, the frame timer, the overlay (null
@@ -191,6 +195,7 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   void ShowGatheredNotices();
   void NoteSettingsNotWritten();
   bool LoadCursorLayout();
+  static std::string MissingDataFolder();
   void OpenSoundSystem();
   void SetFirstDisplayMode();
   void ShowBox(std::string_view text, std::uint32_t flags);
@@ -228,6 +233,7 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   std::unique_ptr<engine::Duel> m_duel;
   engine::DuelSetupRecord m_duelSetup;
   bool m_replayCutShort = false;
+  std::string m_replayPath;  // of the last replay set up from a file
   bool m_active = true;
   std::string m_commonFolder;
   bool m_gatherNotices = false;

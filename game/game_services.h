@@ -5,6 +5,7 @@
 // include them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,12 +41,14 @@ class CGameServices {
   // Writes deck slot 0 as the player's own deck file: 0, or the file
   // layer's code.
   virtual int WriteOwnDeck() = 0;
+  // The player's own deck file (program path).
+  virtual std::string OwnDeckPath() const = 0;
   virtual engine::Duel& GetDuel() = 0;
   virtual engine::DuelSetupRecord& GetDuelSetup() = 0;
-  // True once after a replay from a file ended before its duel did (its log
-  // ran out or did not fit the board): the menu then says it could not be
-  // played.
-  virtual bool TakeReplayCutShort() = 0;
+  // The replay's file, once, after a replay from a file ended before its
+  // duel did (its log ran out or did not fit the board): the menu then says
+  // it could not be played, naming it.
+  virtual std::optional<std::string> TakeReplayCutShort() = 0;
   // The common data folder (program path, no trailing separator), known
   // after start-up step 2.
   virtual const std::string& GetCommonFolder() const = 0;

@@ -422,6 +422,38 @@ TEST(GameStartUp, WithoutTheCursorLayoutTheGameEndsWithAFatalErrorNamingTheDataF
   EXPECT_EQ(game.Boxes()[0].caption, "Zantri! Vexen's Morvane MOD");
 }
 
+// With no data folder at all, the box names the one the game looks for
+// first, beside the program, not the working folder it tried last.
+TEST(GameStartUp, WithoutAnyDataTheFatalErrorNamesTheDataFolderBesideTheProgram) {
+  GameHarness game;
+  game.HideData("Vask");
+  EXPECT_EQ(game.Run(5), 0);
+  ASSERT_EQ(game.Boxes().size(), 1u);
+  std::string beside = os::ExecutablePath();
+  beside.erase(beside.find_last_of('\\') + 1);
+  const std::string expected = "\"" + os::ToHostPath(beside + "data\\Vask").value() + "\"";
+  EXPECT_NE(game.Boxes()[0].text.find(expected), std::string::npos) << expected << " in: " << game.Boxes()[0].text;
+}
+
+// The lines of the settings file that were left out are counted in words
+// that fit their number.
+TEST(GameStartUp, OneDamagedSettingsLineIsToldAsOne) {
+  for (const int damaged : {1, 2}) {
+    SCOPED_TRACE(damaged);
+    GameHarness game;
+    MakeProgress(game);
+    std::string text = ReadText(game.SettingsFile());
+    for (int i = 0; i < damaged; ++i) text += "garbage line " + std::to_string(i) + "\n";
+    WriteBytes(game.SettingsFile(), std::vector<char>(text.begin(), text.end()));
+    const Start start = StartOnce(game);
+    ASSERT_EQ(start.boxes.size(), 1u);
+    const std::string expected =
+        damaged == 1 ? "One line of the settings file \"" + game.SettingsFile() + "\" could not be read and was left out"
+                     : "2 lines of the settings file \"" + game.SettingsFile() + "\" could not be read and were left out";
+    EXPECT_NE(start.boxes[0].find(expected), std::string::npos) << start.boxes[0];
+  }
+}
+
 TEST(GameStartUp, AnIdentityThatDoesNotDecodeEndsStartUpWithABox) {
   GameHarness game;
   {

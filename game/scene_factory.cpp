@@ -31,7 +31,8 @@ std::unique_ptr<CScene> MakeDeckEdit(int) {
   auto scene = std::make_unique<CDeckEditScene>();
   if (CGameServices* game = GameServices()) {
     scene->SetStage(game->GetStage());
-    scene->SetOwnDeckFile({[game] { return game->LoadOwnDeckChecked(); }, [game] { return game->WriteOwnDeck(); }});
+    scene->SetOwnDeckFile({[game] { return game->LoadOwnDeckChecked(); }, [game] { return game->WriteOwnDeck(); },
+                           game->OwnDeckPath()});
   }
   return scene;
 }

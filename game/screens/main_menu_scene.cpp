@@ -24,6 +24,7 @@
 #include "shell/language/language.h"
 #include "shell/save/collection.h"
 #include "shell/save/save_archive.h"
+#include "shell/save/save_notices.h"
 #include "shell/save/save_block.h"
 #include "shell/save/system_file.h"
 #include "game/screens/bust_up/bust_up_scene.h"
@@ -712,9 +713,9 @@ void CMainMenuScene::OpenSelector(int mode, std::string_view pattern, std::int32
   m_item = waitCode;
 }
 
-void CMainMenuScene::OpenWarning(unsigned text, std::int32_t waitCode) {
-  const char* words = card_get_dlg_text(text);
-  m_popup = std::make_unique<CWarningPopup>(g_Mouse, words != nullptr ? words : "", kPopupCentreX, kPopupCentreY);
+void CMainMenuScene::OpenWarning(unsigned text, std::string_view file, std::int32_t waitCode) {
+  const std::string words = OnScreenText(NoticeText(text, {ShownPath(file)}));
+  m_popup = std::make_unique<CWarningPopup>(g_Mouse, words, kPopupCentreX, kPopupCentreY);
   m_item = waitCode;
 }
 
@@ -741,7 +742,7 @@ void CMainMenuScene::RunReplaySelector(CImage* target) {
     LeaveTo(target, kEffectReplay, SCENE_DUEL);
     return;
   }
-  OpenWarning(result == ERR_STAMP_MISMATCH ? kTextReplayForeign : kTextReplayNotPlayed, kWaitReplayWarning);
+  OpenWarning(result == ERR_STAMP_MISMATCH ? kTextReplayForeign : kTextReplayNotPlayed, path, kWaitReplayWarning);
 }
 
 void CMainMenuScene::RunFolderSelector(CImage* target) {
@@ -757,7 +758,7 @@ void CMainMenuScene::RunFolderSelector(CImage* target) {
     return;
   }
   if (LoadTrunkFromFolder(folder) != 0) {
-    OpenWarning(kTextTrunkNotLoaded, kWaitFolderWarning);
+    OpenWarning(kTextTrunkNotLoaded, folder + std::string(kTrunkFileName), kWaitFolderWarning);
     return;
   }
   // The imported collection is played as it is.
@@ -798,9 +799,10 @@ int CMainMenuScene::Frame(CImage* target) {
         GlideToFirstItem(kStateMenu1);
         // A replay that stopped before its duel's end: the replays' menu,
         // with the warning a replay that cannot be played gets.
-        if (GameOf(*this) != nullptr && GameOf(*this)->TakeReplayCutShort()) {
+        if (const std::optional<std::string> replay =
+                GameOf(*this) != nullptr ? GameOf(*this)->TakeReplayCutShort() : std::nullopt) {
           ChangeState(kStateConfirm);
-          OpenWarning(kTextReplayNotPlayed, kWaitReplayWarning);
+          OpenWarning(kTextReplayNotPlayed, *replay, kWaitReplayWarning);
         }
       }
       return 0;

@@ -189,7 +189,8 @@ class CMainMenuScene : public CScene {
   void Confirm();
   void Dispatch(CImage* target);
   void OpenSelector(int mode, std::string_view pattern, std::int32_t waitCode);
-  void OpenWarning(unsigned text, std::int32_t waitCode);
+  // A warning naming the file it is about (program path).
+  void OpenWarning(unsigned text, std::string_view file, std::int32_t waitCode);
   // The waiting codes' frames: the popup runs as a task of group 1.
   void RunReplaySelector(CImage* target);
   void RunFolderSelector(CImage* target);

@@ -24,6 +24,7 @@
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
+#include "shell/save/save_notices.h"
 #include "game/game.h"
 #include "game/testing/game_harness.h"
 #include "engine/flow/duel_setup.h"
@@ -727,16 +728,25 @@ TEST_F(MenuFilesTest, AReplayCutShortWarnsWhenItsPlaybackEnds) {
   EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_MAIN_MENU, SCENE_DUEL, SCENE_MAIN_MENU}));
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(text.rfind(card_get_dlg_text(CMainMenuScene::kTextReplayNotPlayed), 0), 0u) << text;
+  // It names the replay's file, as the system shows it.
+  const std::string file = ShownPath(game.CommonFolder() + "\\short.vdr");
+  EXPECT_EQ(text, OnScreenText(NoticeText(CMainMenuScene::kTextReplayNotPlayed, {file})) + "<HR>");
+  EXPECT_NE(text.find("\"" + file + "\" could not be played"), std::string::npos) << text;
   EXPECT_EQ(states.back(), CMainMenuScene::kStateMenu2);
 }
 
 TEST_F(MenuFilesTest, AFolderWithoutATrunkWarnsAndReturnsToMenuTwo) {
   game.At(2, [](GameHarness& h) { std::filesystem::create_directories(h.CommonFile("empty")); });
-  Drive(CMainMenuScene::kItemLanImported, [this](CPopup& popup, std::uint32_t frame) { Choose(popup, "empty", frame); });
+  std::string text;
+  Drive(CMainMenuScene::kItemLanImported, [&](CPopup& popup, std::uint32_t frame) {
+    if (auto* warning = dynamic_cast<CWarningPopup*>(&popup)) text = warning->GetText();
+    Choose(popup, "empty", frame);
+  });
   game.Run(kSettled + 260);
   EXPECT_TRUE(Saw(items, CMainMenuScene::kWaitFolderWarning));
   EXPECT_EQ(warnings.size(), 1u);
+  // The warning names the trunk file the folder lacks.
+  EXPECT_NE(text.find("\"" + game.CommonFile("empty/trunk.vdt") + "\""), std::string::npos) << text;
   EXPECT_FALSE(IsSystemFileForeign());
   EXPECT_EQ(states.back(), CMainMenuScene::kStateMenu2);
 }

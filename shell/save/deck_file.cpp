@@ -120,9 +120,26 @@ int SaveArchive::ReadDeckFile(int kind, std::string_view path, bool allowForeign
   });
 }
 
+int SaveArchive::WriteOwnDeckFile(std::string_view path, const InstallStamp& ownStamp) {
+  const int result = WriteDeckFile(kLocalDeck, path, ownStamp);
+  if (result == kSaveOk) {
+    heldDeck_.reset();
+  } else {
+    heldDeck_ = slots_[0];
+    heldDeckPath_ = std::string(path);
+  }
+  return result;
+}
+
 int SaveArchive::LoadDeckFileChecked(std::string_view path, const InstallStamp& ownStamp) {
-  const int result = ReadDeckFile(kLocalDeck, path, false, ownStamp);
   DeckRecord& deck = slots_[0];
+  // A held deck passed the deck rules when it was built (or is the starter
+  // deck); only the collection may have changed since.
+  if (heldDeck_ && heldDeckPath_ == path) {
+    deck = *heldDeck_;
+    return rules_.TrimDeckToCollection(deck) ? ERR_DECK_RULES : kSaveOk;
+  }
+  const int result = ReadDeckFile(kLocalDeck, path, false, ownStamp);
   if (result == kSaveOk) return IsPlayableSize(deck) ? kSaveOk : ERR_DECK_RULES;
   if (result == ERR_DECK_RULES) return ERR_DECK_RULES;
   rules_.SetupStarterDeck(deck);
@@ -130,13 +147,18 @@ int SaveArchive::LoadDeckFileChecked(std::string_view path, const InstallStamp& 
   // A failed write still leaves a playable deck in the slot; the player is told.
   const auto notSaved = [&] { return NoticeText(notice_text::kDeckNotSaved, {ShownPath(path)}); };
   if (result == kStreamNotFound) {
-    if (WriteDeckFile(kLocalDeck, path, ownStamp) != kSaveOk && notice_) notice_(notSaved());
+    if (WriteOwnDeckFile(path, ownStamp) != kSaveOk && notice_) notice_(notSaved());
     return kSaveOk;
   }
   // The player's own file is never overwritten without a copy of it, and the
-  // copy is kept only when the file was overwritten.
+  // copy is kept only when the file was overwritten. A file left as it was
+  // is not read again this run: the starter deck is held in its place.
   std::optional<std::string> backup = KeepBackupCopy(path);
   const bool written = backup && WriteDeckFile(kLocalDeck, path, ownStamp) == kSaveOk;
+  if (!written) {
+    heldDeck_ = deck;
+    heldDeckPath_ = std::string(path);
+  }
   if (backup && !written) {
     DropBackupCopy(*backup);
     backup.reset();

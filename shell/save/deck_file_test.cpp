@@ -257,11 +257,12 @@ TEST_F(DeckFileTest, AnOwnDeckThatCannotBeKeptOrOverwrittenIsLeftAsItWas) {
       }
     }
     rules.starter = c.starter;
+    SaveArchive run(cards, rules, slots);  // a new run of the game
     std::vector<std::string> told;
-    archive.SetPlayerNotice([&](std::string_view text) { told.emplace_back(text); });
+    run.SetPlayerNotice([&](std::string_view text) { told.emplace_back(text); });
     {
       os::ScopedFileSizeLimit fullDisk(64);
-      EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), 0);
+      EXPECT_EQ(run.LoadDeckFileChecked(path, kOwnStamp), 0);
     }
     EXPECT_EQ(slots[0], rules.starter) << "the game goes on with the starter deck";
     EXPECT_EQ(FileBytes("deck.vdc"), file);
@@ -269,7 +270,48 @@ TEST_F(DeckFileTest, AnOwnDeckThatCannotBeKeptOrOverwrittenIsLeftAsItWas) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("left as it was"), std::string::npos) << told[0];
     EXPECT_NE(told[0].find("could not be saved to \"" + ShownPath(path) + "\""), std::string::npos) << told[0];
+    // The rest of the run holds the starter deck: told once, the file left.
+    slots[0] = {};
+    EXPECT_EQ(run.LoadDeckFileChecked(path, kOwnStamp), 0);
+    EXPECT_EQ(slots[0], rules.starter);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(FileBytes("deck.vdc"), file);
   }
+}
+
+// The player's own deck that cannot be written is held for the rest of the
+// run: every load of the own deck gives it back in place of the file, until
+// a write of it succeeds. Other paths read their files.
+TEST_F(DeckFileTest, AnOwnDeckThatCannotBeWrittenIsHeldUntilAWriteSucceeds) {
+  const std::string path = tmp.Program("deck.vdc");
+  PutFile("deck.vdc", kSmallDeckFile);
+  DeckRecord built;
+  for (int i = 0; i < 40; ++i) built.main[built.main_count++] = i % 2 == 0 ? kIndex34 : kIndex57;
+  slots[0] = built;
+  {
+    os::ScopedFileSizeLimit fullDisk(16);
+    EXPECT_NE(archive.WriteOwnDeckFile(path, kOwnStamp), 0);
+  }
+  EXPECT_TRUE(archive.HoldsUnsavedOwnDeck());
+  EXPECT_EQ(FileBytes("deck.vdc"), kSmallDeckFile) << "the file stays as it was";
+  slots[0] = {};
+  EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), 0);
+  EXPECT_EQ(slots[0], built) << "the deck built this run, not the file";
+  PutFile("other.vdc", kSmallDeckFile);
+  EXPECT_EQ(archive.LoadDeckFileChecked(tmp.Program("other.vdc"), kOwnStamp), ERR_DECK_RULES);
+  EXPECT_EQ(slots[0], kSmallDeck);
+  // A card the collection lost meanwhile is trimmed from the held deck too.
+  rules.not_owned = {kIndex57};
+  EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), ERR_DECK_RULES);
+  EXPECT_EQ(slots[0].main_count, 20);
+  rules.not_owned = {};
+  // Written at last: the file is read again.
+  slots[0] = built;
+  EXPECT_EQ(archive.WriteOwnDeckFile(path, kOwnStamp), 0);
+  EXPECT_FALSE(archive.HoldsUnsavedOwnDeck());
+  PutFile("deck.vdc", kSmallDeckFile);
+  EXPECT_EQ(archive.LoadDeckFileChecked(path, kOwnStamp), ERR_DECK_RULES);
+  EXPECT_EQ(slots[0], kSmallDeck);
 }
 
 TEST_F(DeckFileTest, ImportingAnotherInstallationsDeckNeedsForeignFilesAllowed) {

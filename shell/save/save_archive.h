@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,6 +112,13 @@ class SaveArchive {
   // made it is left as it was. Either way the player is told (see
   // SetPlayerNotice).
   int LoadDeckFileChecked(std::string_view path, const InstallStamp& ownStamp);
+  // Writes slot 0 as the player's own deck file. When it cannot be written
+  // (a folder that cannot be written to, a full disk) the deck is held in
+  // memory for the rest of the run: LoadDeckFileChecked of the same path then
+  // gives the held deck back in place of the file, until a later write of it
+  // succeeds, so that no deck the player built is lost or traps them.
+  int WriteOwnDeckFile(std::string_view path, const InstallStamp& ownStamp);
+  bool HoldsUnsavedOwnDeck() const { return heldDeck_.has_value(); }
 
   // Where the texts go that the player must read about the save data (an own
   // deck file that could not be used); the shell shows them in its message
@@ -164,6 +172,8 @@ class SaveArchive {
   std::size_t cursor_ = 0;
   std::string trunkFolder_;
   PlayerNotice notice_;
+  std::optional<DeckRecord> heldDeck_;  // the own deck that could not be written
+  std::string heldDeckPath_;
   int lastResult_ = 0;
   bool playback_ = false;
 };

@@ -16,6 +16,13 @@ struct EnglishText {
 };
 
 constexpr EnglishText kEnglish[] = {
+    {4137, "The file \"%s\" could not be read. It may be damaged, or it may not be a file of this game."},
+    {4138, "Some cards of the deck \"%s\" are not in your collection or break the deck rules, so they were taken out."},
+    {4139, "The deck file \"%s\" was made by another copy of the game and cannot be loaded here."},
+    {4140, "The replay could not be saved to \"%s\". Check that its folder can be written to and has room left."},
+    {4141, "The replay \"%s\" could not be played. The file may be damaged, may not be a replay, or may come from a newer version of the game."},
+    {4142, "The replay \"%s\" was recorded by another copy of the game and cannot be played here."},
+    {4143, "The deck could not be saved to \"%s\". Check that its folder can be written to and has room left."},
     {4144, "The progress file \"%s\" is damaged."},
     {4145, "The progress file \"%s\" was made by another installation of the game."},
     {4146, "The progress file \"%s\" is missing."},
@@ -38,6 +45,11 @@ constexpr EnglishText kEnglish[] = {
     {4163, "No sound device could be opened, so the game goes on without sound. Check the sound settings of your system and start the game again to hear it."},
     {4164, "The game's data could not be loaded from \"%s\". Install the game again, or build it again, so that its data folder is complete."},
     {4165, "The settings file \"%s\" could not be read, so the game starts with its default settings; your progress is kept in its own files."},
+    {4166, "One line of the settings file \"%s\" could not be read and was left out; the other settings were kept."},
+    {4167, "Your deck stays as it is on this screen."},
+    {4168, "The game keeps your deck as you built it for as long as it runs, and tries again to save it each time you leave deck construction."},
+    {4169, "Your deck \"%s\" breaks the deck rules, so the duel could not start. Put it right on the deck construction screen."},
+    {4170, "The opponent's deck \"%s\" could not be read, so the duel could not start. Install the game again, or build it again, so that its data folder is complete."},
 };
 
 }  // namespace
@@ -77,6 +89,8 @@ std::string NoticeText(unsigned id, std::initializer_list<std::string_view> valu
   }
   return out;
 }
+
+std::string OnScreenText(std::string_view utf8) { return os::EncodeFromUtf8(os::TextCodePage(), utf8); }
 
 namespace {
 

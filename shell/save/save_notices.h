@@ -14,6 +14,13 @@
 namespace notice_text {
 
 // Text ids of the game text table.
+inline constexpr unsigned kFileNotRead = 4137;
+inline constexpr unsigned kDeckTrimmed = 4138;
+inline constexpr unsigned kDeckFileForeign = 4139;
+inline constexpr unsigned kReplayNotSaved = 4140;
+inline constexpr unsigned kReplayNotPlayed = 4141;
+inline constexpr unsigned kReplayForeign = 4142;
+inline constexpr unsigned kDeckFileNotSaved = 4143;
 inline constexpr unsigned kProgressDamaged = 4144;
 inline constexpr unsigned kProgressForeign = 4145;
 inline constexpr unsigned kProgressMissing = 4146;
@@ -36,6 +43,11 @@ inline constexpr unsigned kDeckNotSaved = 4162;
 inline constexpr unsigned kNoSoundDevice = 4163;
 inline constexpr unsigned kDataMissing = 4164;
 inline constexpr unsigned kSettingsUnreadable = 4165;
+inline constexpr unsigned kSettingsLineLeftOut = 4166;  // one line; kSettingsLinesLeftOut for more
+inline constexpr unsigned kDeckStaysOnScreen = 4167;
+inline constexpr unsigned kDeckKeptForTheRun = 4168;
+inline constexpr unsigned kDuelDeckBreaksRules = 4169;
+inline constexpr unsigned kDuelDeckNotRead = 4170;
 
 // The English text of an id above, or empty.
 std::string_view English(unsigned id);
@@ -51,6 +63,10 @@ std::string ShownPath(std::string_view programPath);
 // The text of `id` in the language in use (English when the table has none)
 // as UTF-8, its "%s" and "%d" marks replaced by `values` in order.
 std::string NoticeText(unsigned id, std::initializer_list<std::string_view> values = {});
+
+// A notice (UTF-8) in the text code page, for the game's own text boxes
+// (the deck screens' and menus' warning popup) rather than the message box.
+std::string OnScreenText(std::string_view utf8);
 
 // Sentences joined into one paragraph, and paragraphs into one notice.
 std::string JoinSentences(const std::vector<std::string>& sentences);

@@ -21,6 +21,7 @@
 #include "shell/save/install_identity.h"
 #include "shell/save/replay_file.h"
 #include "shell/save/save_archive.h"
+#include "shell/save/save_notices.h"
 #include "game/screens/bust_up/bust_up_scene.h"
 
 namespace {
@@ -141,7 +142,9 @@ void CMatchEndScene::RunSelector() {
   const bool chosen = m_selector != nullptr && !m_selector->IsCancelled();
   const std::string path = chosen ? m_selector->GetFullPath() + ".vdr" : std::string();
   m_selector.reset();
-  ChangeState(chosen && WriteReplay(path) != 0 ? kStateWarning : kStateMatch);
+  const bool failed = chosen && WriteReplay(path) != 0;
+  if (failed) m_unwrittenReplay = path;
+  ChangeState(failed ? kStateWarning : kStateMatch);
 }
 
 int CMatchEndScene::WriteReplay(const std::string& path) {
@@ -157,8 +160,9 @@ int CMatchEndScene::WriteReplay(const std::string& path) {
 
 void CMatchEndScene::RunWarning() {
   if (m_count == 0) {
-    const char* text = card_get_dlg_text(kReplayNotWrittenText);
-    m_warning = std::make_unique<CWarningPopup>(g_Mouse, text != nullptr ? text : "", kPopupX, kPopupY);
+    // The warning names the file that could not be written.
+    const std::string text = NoticeText(kReplayNotWrittenText, {ShownPath(m_unwrittenReplay)});
+    m_warning = std::make_unique<CWarningPopup>(g_Mouse, OnScreenText(text), kPopupX, kPopupY);
     return;
   }
   if (!PopupClosed(m_warning.get())) return;

@@ -95,6 +95,7 @@ class CMatchEndScene : public CScene {
   std::unique_ptr<match_end::CResultImageTask> m_resultImage;
   std::unique_ptr<CConfirmPopup> m_question;
   std::unique_ptr<CWarningPopup> m_warning;
+  std::string m_unwrittenReplay;  // the replay file that could not be written
   std::unique_ptr<CFileSelector> m_selector;
   std::int32_t m_state = kStateStart;
   std::int32_t m_count = 0;

@@ -453,6 +453,7 @@ TEST(MatchEnd, AReplayThatCannotBeWrittenWarnsAndReopensTheSelector) {
   int selectorsOpened = 0, warnings = 0;
   CPopup* lastSelector = nullptr;
   CPopup* lastWarning = nullptr;
+  std::string warningText;
   std::uint32_t lastClick = 0;
   const auto click = [&](CButton& button, std::uint32_t frame) {
     if (frame < lastClick + 4) return;
@@ -484,6 +485,7 @@ TEST(MatchEnd, AReplayThatCannotBeWrittenWarnsAndReopensTheSelector) {
       if (warning != lastWarning) {
         lastWarning = warning;
         ++warnings;
+        warningText = warning->GetText();
       }
       click(warning->GetButton(0), frame);
     }
@@ -497,6 +499,8 @@ TEST(MatchEnd, AReplayThatCannotBeWrittenWarnsAndReopensTheSelector) {
   EXPECT_EQ(states, expected);
   EXPECT_EQ(selectorsOpened, 2);
   EXPECT_EQ(warnings, 1);
+  // The warning names the replay file that could not be written.
+  EXPECT_NE(warningText.find("\"" + game.CommonFile("missing/replay.vdr") + "\""), std::string::npos) << warningText;
   const std::vector<int> scenes = game.SceneChanges();
   ASSERT_GE(scenes.size(), 2u);
   EXPECT_EQ(scenes[1], SCENE_BUSTUP);
