@@ -20,6 +20,9 @@
 #              makes a window full screen: the game ("-32"), started at the
 #              main menu, shows it whole in its 800 x 600 window, and still
 #              after Ctrl+2 and after Ctrl+1.
+#   xvfb-term-box: a virtual X server; the game starts over a damaged
+#              progress file and tells so in a box: SIGTERM while the box is
+#              open ends the game in order, with status 0, and the box with it.
 # The two screen modes take the screenshot checker as third argument; with
 # ZANTRI_SCREENSHOT_DIR set, the screenshots are kept there as PNG files.
 # Exit 77 means the test was skipped (no Xvfb or window manager here).
@@ -141,6 +144,11 @@ if [ "$mode" = xvfb-full ]; then
   ZANTRI_START_SCENE=2 "$game" -16 >"$work/game.log" 2>&1 &
 elif [ "$mode" = xvfb-bare ]; then
   ZANTRI_START_SCENE=2 "$game" -32 >"$work/game.log" 2>&1 &
+elif [ "$mode" = xvfb-term-box ]; then
+  common="$XDG_DATA_HOME/zantri-morvane/Zantri! Morvane Common"
+  mkdir -p "$common"
+  echo "not a progress file" >"$common/system.dat"
+  "$game" -win >"$work/game.log" 2>&1 &
 elif [ "$mode" = xvfb-menu ] || [ "$mode" = xvfb-destroyed ] || [ "$mode" = xvfb-server-gone ]; then
   ZANTRI_START_SCENE=2 "$game" -win >"$work/game.log" 2>&1 &
 else
@@ -345,6 +353,21 @@ the server's output: $(cat "$work/xvfb.log")$(game_stacks)"
     done
     kill -TERM "$gpid"
     expect_clean_end
+  fi
+  if [ "$mode" = xvfb-term-box ]; then
+    # The box is a process of the game's own while it stands.
+    box_children() { cat /proc/"$gpid"/task/*/children 2>/dev/null | tr -s ' ' '\n' | grep -v '^$'; }
+    box_open() { [ -n "$(box_children)" ] && xwininfo -root -children 2>/dev/null | grep -q "$caption"; }
+    wait_until "$LIMIT" box_open || fail "no box at start-up: $(cat "$work/game.log")"
+    boxes="$(box_children)"
+    kill -TERM "$gpid"
+    expect_box_gone() {
+      local b
+      for b in $boxes; do ! kill -0 "$b" 2>/dev/null || fail "the box ($b) outlived the game"; done
+    }
+    wait_until "$LIMIT" game_gone
+    expect_box_gone
+    expect_end_in_order "X Error|pure virtual|no box"
   fi
   check_shots fullscreen menu
 else

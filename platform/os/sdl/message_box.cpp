@@ -1,9 +1,19 @@
 #include <SDL.h>
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "platform/os/message_text.h"
 #include "platform/os/window.h"
@@ -19,6 +29,127 @@ bool CanShowBoxes() {
   if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
   if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return false;
   return SDL_getenv("DISPLAY") != nullptr || SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+// ---- A stop request while a box is open ----------------------------------
+//
+// SDL shows a box from a child process and waits for it, restarting its wait
+// whenever a signal interrupts it; its own handler of SIGTERM and SIGINT only
+// queues a quit for the next pump of events. So a box would hold the game
+// against a stop request until someone closes it. While a box is open, these
+// signals also wake a watcher that ends the box's process: the box returns
+// at once, and the queued quit ends the game in order, as a close does.
+
+std::atomic<bool> g_stopAsked{false};
+int g_wakeFd = -1;
+struct sigaction g_previousTerm {};
+struct sigaction g_previousInt {};
+
+void OnStopSignal(int signal) {
+  const int savedErrno = errno;
+  g_stopAsked.store(true);
+  const char wake = 1;
+  if (g_wakeFd >= 0) (void)!::write(g_wakeFd, &wake, 1);
+  errno = savedErrno;
+  const struct sigaction& previous = signal == SIGTERM ? g_previousTerm : g_previousInt;
+  if ((previous.sa_flags & SA_SIGINFO) != 0) {
+    if (previous.sa_sigaction != nullptr) previous.sa_sigaction(signal, nullptr, nullptr);
+  } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(signal);
+  }
+}
+
+// The running child processes of this process (each thread's children).
+std::set<pid_t> ChildProcesses() {
+  std::set<pid_t> children;
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (tasks == nullptr) return children;
+  while (const dirent* task = ::readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    std::ifstream list(std::string("/proc/self/task/") + task->d_name + "/children");
+    for (pid_t pid = 0; list >> pid;) children.insert(pid);
+  }
+  ::closedir(tasks);
+  return children;
+}
+
+// For the life of one box: a stop request ends the box's process (any child
+// process that was not there before the box).
+class StopEndsTheBox {
+ public:
+  StopEndsTheBox() {
+    g_stopAsked.store(false);
+    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    before_ = ChildProcesses();
+    g_wakeFd = pipe_[1];
+    // Only where a handler stands (SDL's): without one a stop ends the
+    // process at once, box or not.
+    struct sigaction ours {};
+    ours.sa_handler = OnStopSignal;
+    sigemptyset(&ours.sa_mask);
+    ours.sa_flags = SA_RESTART;
+    struct sigaction current {};
+    if (::sigaction(SIGTERM, nullptr, &current) == 0 && HasHandler(current)) {
+      g_previousTerm = current;
+      termInstalled_ = ::sigaction(SIGTERM, &ours, nullptr) == 0;
+    }
+    if (::sigaction(SIGINT, nullptr, &current) == 0 && HasHandler(current)) {
+      g_previousInt = current;
+      intInstalled_ = ::sigaction(SIGINT, &ours, nullptr) == 0;
+    }
+    watcher_ = std::thread([this] { Watch(); });
+  }
+  ~StopEndsTheBox() {
+    if (termInstalled_) ::sigaction(SIGTERM, &g_previousTerm, nullptr);
+    if (intInstalled_) ::sigaction(SIGINT, &g_previousInt, nullptr);
+    done_.store(true);
+    if (watcher_.joinable()) {
+      const char wake = 0;
+      (void)!::write(pipe_[1], &wake, 1);
+      watcher_.join();
+    }
+    g_wakeFd = -1;
+    for (int fd : pipe_) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  StopEndsTheBox(const StopEndsTheBox&) = delete;
+  StopEndsTheBox& operator=(const StopEndsTheBox&) = delete;
+
+ private:
+  static bool HasHandler(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) != 0 || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+  }
+
+  void Watch() {
+    while (!done_.load()) {
+      // Once a stop was asked, the box's process is looked for until it
+      // has ended (it may not have started yet when the signal came).
+      pollfd wake{pipe_[0], POLLIN, 0};
+      ::poll(&wake, 1, g_stopAsked.load() ? 20 : -1);
+      char drained[16];
+      while (::read(pipe_[0], drained, sizeof(drained)) > 0) {
+      }
+      if (done_.load() || !g_stopAsked.load()) continue;
+      for (pid_t child : ChildProcesses()) {
+        if (before_.count(child) == 0) ::kill(child, SIGKILL);
+      }
+    }
+  }
+
+  int pipe_[2] = {-1, -1};
+  std::set<pid_t> before_;
+  std::thread watcher_;
+  std::atomic<bool> done_{false};
+  bool termInstalled_ = false;
+  bool intInstalled_ = false;
+};
+
+// A stop asked for before the box (SDL's handler queued the quit): no box.
+bool StopPending() {
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
 }
 
 }  // namespace
@@ -73,7 +204,14 @@ int ShowMessageBox(HostWindow* /*parent*/, std::string_view text, std::string_vi
 
   const SDL_MessageBoxData data{kind, nullptr, captionCopy.c_str(), textCopy.c_str(), count, buttons, nullptr};
   int answer = 0;
-  if (SDL_ShowMessageBox(&data, &answer) != 0) {
+  if (StopPending()) return DefaultMessageBoxAnswer(flags);
+  int shown = 0;
+  {
+    StopEndsTheBox stop;
+    shown = SDL_ShowMessageBox(&data, &answer);
+  }
+  if (g_stopAsked.load()) return DefaultMessageBoxAnswer(flags);
+  if (shown != 0) {
     std::fprintf(stderr, "%s: %s (no box: %s)\n", captionCopy.c_str(), textCopy.c_str(), SDL_GetError());
     return DefaultMessageBoxAnswer(flags);
   }
