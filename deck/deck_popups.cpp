@@ -64,24 +64,25 @@ CNoticePopup::CNoticePopup(CGameMouse* pointer, int variant, int x, int y, int p
 
 CWarningPopup::CWarningPopup(CGameMouse* pointer, std::string text, int x, int y)
     : CDeckDialog(pointer, kWarningFrame, kDeckPopupSortKey, 1), m_text(std::move(text)) {
-  CentreOn(x, y);
   const std::int32_t packed = m_images.GetValue(kTextPlaceSlot);
   m_textPlace = Point{packed / 1000, packed % 1000};
+  LayOutText();
+  GrowFrame();
   int w = 0, h = 0;
   if (CImage* frame = FrameImage()) frame->GetSize(&w, &h);
   if (w > 0 && h > 0) m_scratch.Create(w, h, false);
+  CentreOn(x, y);
   BuildContents();
   Open();
 }
 
+CImage* CWarningPopup::FrameImage() {
+  return m_growth > 0 ? static_cast<CImage*>(&m_grownFrame) : CDeckDialog::FrameImage();
+}
+
 void CWarningPopup::PlaceScrollBar() { m_scroll.SetPosition(m_x + kScrollBarOffset.x, m_y + kScrollBarOffset.y); }
 
-void CWarningPopup::BuildContents() {
-  const std::string_view layouts[] = {kWarningButton};
-  BuildButtons(layouts, nullptr, 1, kDeckPopupButtonSortKey);
-  m_scroll.SetPageStep(kPageStep);
-  PlaceScrollBar();
-
+void CWarningPopup::LayOutText() {
   // The box reads the text in place: it lives as long as the popup.
   m_text += "<HR>";
   CMarkupState state;
@@ -96,12 +97,42 @@ void CWarningPopup::BuildContents() {
   m_textBox.SetState(state);
   m_textBox.Layout();
   m_textBox.Reveal(-1);
-
   int w = 0, h = 0;
   if (CSurface* surface = m_textBox.GetSurface()) surface->GetSize(&w, &h);
   m_textHeight = h;
-  if (m_textHeight > kTextHeight) {
-    m_scroll.SetRange(0, m_textHeight - kTextHeight);
+}
+
+void CWarningPopup::GrowFrame() {
+  CImage* frame = CDeckDialog::FrameImage();
+  int w = 0, h = 0;
+  if (frame != nullptr) frame->GetSize(&w, &h);
+  m_growth = std::clamp(m_textHeight - kTextHeight, 0, std::max(kMaxFrameHeight - h, 0));
+  if (m_growth == 0 || h <= kStretchRow || m_grownFrame.Create(w, h + m_growth, false) != 0) {
+    m_growth = 0;
+    return;
+  }
+  const Rect top{0, 0, w, kStretchRow};
+  const Rect row{0, kStretchRow, w, kStretchRow + 1};
+  const Rect rest{0, kStretchRow, w, h};
+  const Size stretched{w, m_growth};
+  m_grownFrame.Blt(frame, 0, 0, &top);
+  m_grownFrame.Blt(frame, 0, kStretchRow, &row, &stretched);
+  m_grownFrame.Blt(frame, 0, kStretchRow + m_growth, &rest);
+}
+
+void CWarningPopup::BuildContents() {
+  const std::string_view layouts[] = {kWarningButton};
+  BuildButtons(layouts, nullptr, 1, kDeckPopupButtonSortKey);
+  // The button stands below the grown text area.
+  m_offsets[0].y += m_growth;
+  m_buttons[0]->SetPosition(m_x + m_offsets[0].x, m_y + m_offsets[0].y);
+  m_scroll.SetPageStep(kPageStep);
+  m_scroll.SetBarGeometry(16, 16, 16, 128 + m_growth);
+  PlaceScrollBar();
+
+  const int visible = GetVisibleTextHeight();
+  if (m_textHeight > visible) {
+    m_scroll.SetRange(0, m_textHeight - visible);
     m_scroll.SetScrollPos(0);
     m_scroll.SetBarEnabled(true);
   } else {
@@ -142,7 +173,7 @@ void CWarningPopup::PrepareFrameImage(CImage* scratch) {
   int w = 0, h = 0;
   text->GetSize(&w, &h);
   const std::int32_t s = GetScrollPos();
-  const Rect source{0, s, w, std::min(h, s + kTextHeight)};
+  const Rect source{0, s, w, std::min(h, s + GetVisibleTextHeight())};
   if (source.bottom > source.top) scratch->DrawOpaque(text, m_textPlace.x, m_textPlace.y, &source);
   m_scroll.Draw(scratch);
 }

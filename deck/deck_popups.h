@@ -99,11 +99,16 @@ class CWarningScrollList : public CListWidget {
   int Draw(CImage* /*target*/) override { return 0; }
 };
 
+// A text taller than the frame's text area makes the frame taller (its
+// middle row repeated), up to a frame of kMaxFrameHeight pixels, so that the
+// whole text is read at once; only a text taller still scrolls.
 class CWarningPopup : public CDeckDialog {
  public:
   // The text area inside the frame, and where the invisible scroll bar sits.
   static constexpr int kTextWidth = 220;
   static constexpr int kTextHeight = 97;
+  static constexpr int kStretchRow = 100;      // the frame's row repeated when it grows
+  static constexpr int kMaxFrameHeight = 560;  // within the 600-pixel screen
   static constexpr Point kScrollBarOffset{283, 41};
   static constexpr int kPageStep = 19;
   static constexpr std::uint32_t kTextColor = 0x101010;
@@ -120,13 +125,18 @@ class CWarningPopup : public CDeckDialog {
   // The scroll position: the text's first row shown.
   std::int32_t GetScrollPos() const { return m_scroll.GetScrollPos(); }
   bool IsScrolling() const { return m_scroll.IsBarEnabled(); }
-  // The laid-out text's height.
+  // The laid-out text's height, and how much of it shows at once.
   int GetTextHeight() const { return m_textHeight; }
+  int GetVisibleTextHeight() const { return kTextHeight + m_growth; }
+  CImage* FrameImage() override;
   // The text shown (markup).
   const std::string& GetText() const { return m_text; }
   CWarningScrollList& GetScrollList() { return m_scroll; }
 
  private:
+  void LayOutText();
+  // The frame grown to the text (none needed: the frame as loaded).
+  void GrowFrame();
   void BuildContents();
   void PlaceScrollBar();
   void Scroll();
@@ -135,6 +145,8 @@ class CWarningPopup : public CDeckDialog {
   CTextBoxRef m_textBox;
   std::string m_text;
   CSurface m_scratch;
+  CSurface m_grownFrame;
+  int m_growth = 0;  // pixels the frame grew by
   int m_textHeight = 0;
   Point m_textPlace{0, 0};
 };

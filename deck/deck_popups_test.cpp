@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "deck/editor/deck_lists.h"
 #include "deck/popup_stack.h"
 #include "display/testing/generated_data.h"
+#include "shell/language/language.h"
+#include "shell/save/save_notices.h"
 #include "shell/sound/sound_requests.h"
 #include "shell/widgets/widget_test_fixture.h"
 
@@ -338,15 +341,16 @@ TEST_F(DeckPopupTest, AShortWarningDoesNotScroll) {
 
 TEST_F(DeckPopupTest, ALongWarningScrollsOnePixelAFrameWithinItsRange) {
   auto* popup = Make<CWarningPopup>(g_Mouse, LongText(), 400, 300);
-  const int end = popup->GetTextHeight() - CWarningPopup::kTextHeight;
+  const int end = popup->GetTextHeight() - popup->GetVisibleTextHeight();
   ASSERT_GT(end, 30);
+  EXPECT_EQ(FrameSize(*popup).height, CWarningPopup::kMaxFrameHeight) << "grown as far as the screen allows";
   EXPECT_TRUE(popup->IsScrolling());
   Run(kOpenFrames);
   Key(kDown, true);
   Run(10);
   EXPECT_EQ(popup->GetScrollPos(), 10);
   Run(end);
-  EXPECT_EQ(popup->GetScrollPos(), end) << "stops at the text's height less 97";
+  EXPECT_EQ(popup->GetScrollPos(), end) << "stops at the text's height less what shows";
   Key(kDown, false);
   Key(kUp, true);
   Run(3);
@@ -370,7 +374,8 @@ TEST_F(DeckPopupTest, TheWarningsInvisibleBarTakesClicks) {
   Click(barX, barY + 16 + 60);  // the track below the thumb: a page
   Run();
   EXPECT_EQ(popup->GetScrollPos(), CWarningPopup::kPageStep);
-  Click(barX, barY + 16 + 128 + 8);  // the lower arrow: a pixel
+  const int growth = popup->GetVisibleTextHeight() - CWarningPopup::kTextHeight;
+  Click(barX, barY + 16 + 128 + growth + 8);  // the lower arrow, as far down as the frame grew: a pixel
   Run();
   EXPECT_EQ(popup->GetScrollPos(), CWarningPopup::kPageStep + 1);
   EXPECT_EQ(popup->GetState(), POPUP_OPEN);
@@ -400,6 +405,42 @@ TEST_F(DeckPopupTest, TheWarningShowsItsTextAndClosesWithOk) {
   EXPECT_FALSE(popup->GetButton(0).IsEnabled()) << "one click only";
   Run(kOpenFrames);
   EXPECT_EQ(popup->GetState(), POPUP_CLOSED);
+}
+
+// The warnings that name a file read whole in every language, however long
+// the path: the frame grows to the text, the OK button below it, and
+// nothing scrolls.
+TEST_F(DeckPopupTest, WarningsNamingAFileReadWholeInEveryLanguage) {
+  const std::string path =
+      "/home/a-player-with-a-rather-long-name/.local/share/zantri-morvane/Zantri! Morvane Common/deck.vdc";
+  const std::vector<std::vector<unsigned>> warnings = {
+      {notice_text::kDeckFileNotSaved, notice_text::kDeckKeptForTheRun},
+      {notice_text::kDeckFileNotSaved, notice_text::kDeckStaysOnScreen},
+      {notice_text::kFileNotRead}, {notice_text::kDeckTrimmed}, {notice_text::kDeckFileForeign},
+      {notice_text::kReplayNotSaved}, {notice_text::kReplayNotPlayed}, {notice_text::kReplayForeign}};
+  for (int language = 0; language < 6; ++language) {
+    ASSERT_TRUE(SelectLanguage(language));
+    for (const std::vector<unsigned>& ids : warnings) {
+      SCOPED_TRACE(testing::Message() << "language " << language << ", text " << ids[0]);
+      std::vector<std::string> sentences;
+      for (unsigned id : ids) sentences.push_back(NoticeText(id, {path}));
+      auto* popup = Make<CWarningPopup>(g_Mouse, OnScreenText(JoinSentences(sentences)), 400, 300);
+      EXPECT_FALSE(popup->IsScrolling());
+      EXPECT_GE(popup->GetVisibleTextHeight(), popup->GetTextHeight());
+      const Size frame = FrameSize(*popup);
+      EXPECT_LE(frame.height, CWarningPopup::kMaxFrameHeight);
+      int x = 0, y = 0;
+      popup->GetPosition(&x, &y);
+      EXPECT_GE(y, 0);
+      EXPECT_LE(y + frame.height, 600);
+      EXPECT_GT(popup->GetButtonOffset(0).y, 48 + popup->GetTextHeight()) << "the button below the text";
+      Run(kOpenFrames);
+      ClickButton(*popup, 0);
+      Run(kOpenFrames + 2);
+      EXPECT_EQ(popup->GetState(), POPUP_CLOSED);
+    }
+  }
+  ASSERT_TRUE(SelectLanguage(1));
 }
 
 // --- the sort popup ----------------------------------------------------------

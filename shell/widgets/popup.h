@@ -91,7 +91,8 @@ class CPopup : public CTask {
 
   CLocalizedImageTable& GetImageTable() { return m_images; }
   // The frame picture: part `frame part` of the table; null when missing.
-  CImage* FrameImage();
+  // A popup that sizes its frame to its contents gives its own.
+  virtual CImage* FrameImage();
   std::int32_t GetState() const { return m_state; }
   void SetState(std::int32_t state) { m_state = state; }
   std::int32_t GetCounter() const { return m_counter; }
