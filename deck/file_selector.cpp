@@ -42,7 +42,8 @@ constexpr std::array<ModeLayouts, 6> kModeLayouts{{
     kReplayLoadLayouts,
     {"deck_c/replay_save.txt", "deck_c/dlg_replay_save_?.txt", "deck_c/dlg_replay_cancel_?.txt",
      "deck_c/bar_export.txt"},
-    kReplayLoadLayouts,
+    // A folder is chosen in the replay load selector's frame under a title of its own.
+    {"deck_c/folder_load.txt", kReplayLoadLayouts.ok, kReplayLoadLayouts.cancel, kReplayLoadLayouts.bar},
 }};
 
 constexpr std::string_view kListCaptionStart = "<FONT color=\"#ffc600\">";

@@ -37,7 +37,7 @@ enum FileSelectorMode : int {
   FILE_MODE_OVERWRITE = 2,  // the overwrite layout; OK does nothing
   FILE_MODE_REPLAY_LOAD = 3,
   FILE_MODE_REPLAY_SAVE = 4,
-  FILE_MODE_FOLDER = 5,  // lists sub-folders; as mode 3 on screen
+  FILE_MODE_FOLDER = 5,  // lists sub-folders; as mode 3 on screen, under its own title
 };
 
 // What the selector's focus stands on (the Tab key steps through them).

@@ -444,6 +444,32 @@ TEST_F(FileSelectorTest, ReplayLoadAndFolderModesReportTheChoice) {
   EXPECT_EQ(selector->GetFullPath(), folder.programPath() + "/trunk.one");
 }
 
+// Each mode's frame carries its own title: the folder choice is not titled
+// as the replay load it otherwise looks like (the frames differ in the title
+// band across the top, nowhere below it).
+TEST_F(FileSelectorTest, TheFolderChoiceHasATitleOfItsOwn) {
+  // Rows of the mode's frame picture.
+  const auto band = [this](int mode, int top, int bottom) {
+    Make(mode, "*", ".");
+    CImage* frame = selector->FrameImage();
+    std::vector<ColorRef> pixels;
+    if (frame == nullptr) return pixels;
+    int w = 0, h = 0;
+    frame->GetSize(&w, &h);
+    CSurface copy;
+    copy.Create(w, h, false);
+    copy.Blt(frame, 0, 0);
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 0; x < w; ++x) pixels.push_back(copy.GetPixel(x, y));
+    }
+    return pixels;
+  };
+  const auto folderTitle = band(FILE_MODE_FOLDER, 0, 46);
+  ASSERT_FALSE(folderTitle.empty());
+  EXPECT_NE(folderTitle, band(FILE_MODE_REPLAY_LOAD, 0, 46)) << "the titles";
+  EXPECT_EQ(band(FILE_MODE_FOLDER, 50, 200), band(FILE_MODE_REPLAY_LOAD, 50, 200)) << "the same frame below them";
+}
+
 // Mode 4: a new name closes at once; an existing one asks first.
 TEST_F(FileSelectorTest, ReplaySaveAsksBeforeOverwriting) {
   Put("kept.vdr");
