@@ -467,8 +467,12 @@ void CGame::OpenSoundSystem() {
     // Told once, at start-up; the game goes on without sound (a silent
     // output keeps its music and effects running where there is no device).
     const bool noDevice = SoundDeviceIsSilent() || g_SoundDeviceResult != 0;
-    const std::string why = noDevice ? NoticeText(notice_text::kNoSoundDevice)
-                                     : NoticeText(notice_text::kDataMissing, {ShownPath(NormalizePath(FindVoiceFolder()))});
+    // Without any voice folder, the one the game installs is named: its
+    // voice is English whatever the language (the others are looked for
+    // first, and the last of them tried is no folder the player has lost).
+    const std::string why =
+        noDevice ? NoticeText(notice_text::kNoSoundDevice)
+                 : NoticeText(notice_text::kDataMissing, {ShownPath(NormalizePath(GetVoiceFolder(LANG_ENGLISH)))});
     ShowBox(JoinParagraphs({"Sound Error!", why}), os::kMbOk | os::kMbIconError);
     if (m_app != nullptr) m_app->window().HideSystemCursor(true);
   }

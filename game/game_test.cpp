@@ -662,7 +662,15 @@ TEST(GameSound, WithoutASoundDeviceTheSoundErrorBoxShowsOnceAndTheGameGoesOnInSi
   ASSERT_EQ(withDevice.Run(2), 0);
   EXPECT_EQ(withDevice.FramesRun(), 2u);
   ASSERT_EQ(withDevice.Boxes().size(), 1u);
-  EXPECT_NE(withDevice.Boxes()[0].text.find("/base/Audio/"), std::string::npos) << withDevice.Boxes()[0].text;
+  EXPECT_NE(withDevice.Boxes()[0].text.find("/base/Audio/Pell/English\""), std::string::npos)
+      << withDevice.Boxes()[0].text;
+  // In another language too: the voice the game installs is English.
+  GameHarness german("-win -Lger");
+  german.WithSound();
+  german.HideData("Audio");
+  ASSERT_EQ(german.Run(2), 0);
+  ASSERT_EQ(german.Boxes().size(), 1u);
+  EXPECT_NE(german.Boxes()[0].text.find("/base/Audio/Pell/English“"), std::string::npos) << german.Boxes()[0].text;
 }
 
 TEST(GameSound, DeactivationMutesTheMusicAndActivationRestoresItOncePerChange) {
