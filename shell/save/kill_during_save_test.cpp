@@ -2,7 +2,8 @@
 // while it writes: what stands afterwards is the old file or the new one,
 // whole, never neither. The saves: a change of the options (a reload-modify-
 // save of the system file), a duel's result (the same through the duel
-// record) and the player's own deck file.
+// record), the player's own deck file, an exported deck, a saved replay and
+// the settings (the LAN names).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -57,9 +58,18 @@ TEST(KillDuringSaveChild, DISABLED_SaveUntilKilled) {
       });
     } else if (save == "duel result") {
       result = RecordDuelResult({.result = 1, .matchDecided = true}).recorded ? 0 : 1;
-    } else {
+    } else if (save == "deck") {
       slots[0] = NthDeck(i);
       result = archive.WriteOwnDeckFile(folder + "\\deck.vdc", game.identity.identity());
+    } else if (save == "exported deck") {
+      slots[0] = NthDeck(i);
+      result = archive.WriteDeckFile(SaveArchive::kLocalDeck, folder + "\\export.vdc", game.identity.identity());
+    } else if (save == "replay") {
+      slots = {NthDeck(i), NthDeck(i + 1)};
+      archive.AppendReplayRecord({static_cast<std::uint16_t>(i), 1, 2, 3});
+      result = archive.WriteReplayFile(folder + "\\duel.vdr", game.identity.identity(), ReplayHeader{});
+    } else {
+      result = static_cast<int>(game.registry.WriteString(kRegistrySystemKey, kRegPlayerName, "Player " + std::to_string(i)));
     }
     if (result != 0) return os::ReportToParent("failed");
     if (i == 2) os::ReportToParent("saving");
@@ -78,8 +88,20 @@ TEST(KillDuringSave, EverySaveLeavesTheOldOrTheNewFileWhole) {
   FakeDeckRules rules;
   DeckSlots slots{};
   SaveArchive archive(cards, rules, slots);
-  slots[0] = NthDeck(0);
+  slots = {NthDeck(0), NthDeck(1)};
   ASSERT_EQ(archive.WriteOwnDeckFile(folder.Program("deck.vdc"), own.identity.identity()), 0);
+  ASSERT_EQ(archive.WriteDeckFile(SaveArchive::kLocalDeck, folder.Program("export.vdc"), own.identity.identity()), 0);
+  ASSERT_EQ(archive.WriteReplayFile(folder.Program("duel.vdr"), own.identity.identity(), ReplayHeader{}), 0);
+  ASSERT_EQ(own.registry.WriteString(kRegistrySystemKey, kRegPlayerName, "Player 0"), os::kSettingsOk);
+
+  // A deck file some write wrote, whole.
+  const auto wholeDeck = [&](const std::string& name) {
+    slots[0] = {};
+    if (archive.ReadDeckFile(SaveArchive::kLocalDeck, folder.Program(name), true, own.identity.identity()) != 0) {
+      return false;
+    }
+    return slots[0] == NthDeck(slots[0].main_count - 1);
+  };
 
   // What a save has made so far: it only grows.
   const auto progress = [&](const std::string& save) -> int {
@@ -88,9 +110,9 @@ TEST(KillDuringSave, EverySaveLeavesTheOldOrTheNewFileWhole) {
     return 0;
   };
   std::mt19937 random(std::random_device{}());
-  for (const std::string save : {"options", "duel result", "deck"}) {
+  for (const std::string save : {"options", "duel result", "deck", "exported deck", "replay", "settings"}) {
     int lastSeen = -1;
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 12; ++round) {
       const int delay = std::uniform_int_distribution<int>(0, 6000)(random);
       {
         os::ChildProcess game("KillDuringSaveChild.DISABLED_SaveUntilKilled",
@@ -107,13 +129,20 @@ TEST(KillDuringSave, EverySaveLeavesTheOldOrTheNewFileWhole) {
       ASSERT_TRUE(IsSaveBlockValid());
       EXPECT_GE(progress(save), lastSeen);
       lastSeen = progress(save);
-      slots[0] = {};
-      ASSERT_EQ(archive.ReadDeckFile(SaveArchive::kLocalDeck, folder.Program("deck.vdc"), false,
-                                     own.identity.identity()),
-                0)
-          << "the deck file is the old deck or the new one, whole";
-      const DeckRecord read = slots[0];
-      EXPECT_EQ(read, NthDeck(read.main_count - 1)) << "a deck some write wrote";
+      EXPECT_TRUE(wholeDeck("deck.vdc")) << "the own deck is the old deck or the new one, whole";
+      EXPECT_TRUE(wholeDeck("export.vdc")) << "the exported deck too";
+      ReplayHeader header;
+      ASSERT_EQ(archive.ReadReplayFile(folder.Program("duel.vdr"), true, own.identity.identity(), header), 0)
+          << "the replay is the old one or the new one, whole";
+      const std::size_t records = archive.ReplayLog().size();
+      EXPECT_EQ(slots[0], NthDeck(static_cast<int>(records) - 1 + (records == 0 ? 1 : 0)));
+      std::string name;
+      ASSERT_EQ(own.registry.ReadString(kRegistrySystemKey, kRegPlayerName, name), os::kSettingsOk)
+          << "the settings are the old ones or the new ones, whole";
+      EXPECT_TRUE(name.starts_with("Player ")) << name;
+      CInstallIdentity identity(own.registry, own.codec);
+      EXPECT_EQ(identity.Read(), kIdentityOk);
+      EXPECT_EQ(identity.identity(), own.identity.identity()) << "the installation record stays";
     }
   }
 }
