@@ -593,6 +593,12 @@ int CGame::Run() {
   // 9-10: sound and the screen.
   OpenSoundSystem();
   SetFirstDisplayMode();
+  // A window that cannot show the game's screen stops the start: the game
+  // would run on unseen.
+  if (!m_display.HasDirectDraw() || m_display.GetPrimaryFormat() == PF_NONE) {
+    std::fprintf(stderr, "video: the game's screen could not be set up in its window\n");
+    return 1;
+  }
   // 11: the shell's generator (never the duel's).
   g_Random.Seed(os::TickCount());
   // 12: the scenes; a start scene can be asked for (tests, screenshots, the movie).
