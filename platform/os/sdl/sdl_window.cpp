@@ -12,9 +12,11 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "platform/os/keys.h"
 #include "platform/os/sdl/key_table.h"
+#include "platform/os/sdl/pad_wake.h"
 #include "platform/os/sdl/x11_window_watch.h"
 #include "platform/os/window.h"
 
@@ -177,13 +179,13 @@ class SdlWindow final : public HostWindow {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
     width_ = width;
     height_ = height;
-    if (window_ && !fullScreen_) SDL_SetWindowSize(window_, width, height);
+    if (window_ && !fullScreen_ && !Gone()) SDL_SetWindowSize(window_, width, height);
   }
 
   Point ClientSize() const override { return {width_, height_}; }
 
   void SetCaption(std::string_view utf8) override {
-    if (window_) SDL_SetWindowTitle(window_, std::string(utf8).c_str());
+    if (window_ && !Gone()) SDL_SetWindowTitle(window_, std::string(utf8).c_str());
   }
 
   bool HasFocus() const override {
@@ -199,6 +201,7 @@ class SdlWindow final : public HostWindow {
   bool PeekMessage(Message& out) override {
     ReportGone();
     if (TakePending(out)) return true;
+    if (Lost()) return false;  // nothing more can come
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       Translate(event);
@@ -212,11 +215,18 @@ class SdlWindow final : public HostWindow {
   // wait is woken by a request sent to the window, which fails once another
   // program has destroyed it. The destruction itself arrives as an event and
   // is answered with the close message.
+  //
+  // Once the connection to the X server is lost, every wait returns the
+  // close message at once and nothing is asked of the server any more.
   bool WaitMessage(Message& out, std::uint32_t timeoutMs) override {
     const Uint32 start = SDL_GetTicks();
     for (;;) {
       ReportGone();
       if (TakePending(out)) return true;
+      if (Lost()) {
+        out = Message{kMsgClose, 0, 0};
+        return true;
+      }
       SDL_Event event;
       if (SDL_PollEvent(&event)) {
         Translate(event);
@@ -239,10 +249,15 @@ class SdlWindow final : public HostWindow {
   // server's connection between looks: events are translated only as they
   // are taken, since a key's translation moves the keyboard state the owner
   // reads with each message.
+  // A lost connection ends the wait at once: the close message waits.
   bool WaitForInput(std::uint32_t timeoutMs) override {
     if (InputPending()) return true;
     const Uint32 start = SDL_GetTicks();
     for (;;) {
+      if (Lost()) {
+        ReportGone();
+        return true;
+      }
       SDL_PumpEvents();
       if (InputQueued()) return true;
       const Uint32 spent = SDL_GetTicks() - start;
@@ -265,7 +280,9 @@ class SdlWindow final : public HostWindow {
     wake_.Signal();
   }
 
-  void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+  void ShowCursor(bool show) override {
+    if (!Gone()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  }
 
   Point CursorPos() const override {
     if (warped_) return warpedTo_;
@@ -298,7 +315,7 @@ class SdlWindow final : public HostWindow {
 
   bool OpenPresenter(bool softwareOnly) override {
     ClosePresenter();
-    if (!window_) return false;
+    if (!window_ || Gone()) return false;
     // Frames are paced by the game's own timer, never by the vertical blank.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // Software drawing goes straight to the window's own pixels: left to
@@ -405,9 +422,11 @@ class SdlWindow final : public HostWindow {
   // Two client points farther apart than the logical scaling's rounding.
   static bool Apart(Point a, Point b) { return std::abs(a.x - b.x) > 1 || std::abs(a.y - b.y) > 1; }
 
-  // The window was destroyed by another program: nothing can be shown or
-  // moved any more.
+  // The window was destroyed by another program, or its X server is gone:
+  // nothing can be shown or moved any more.
   bool Gone() const { return watch_ && watch_->Gone(); }
+  // The connection to the X server is lost: no call may be made on it.
+  bool Lost() const { return watch_ && watch_->ConnectionLost(); }
 
   // A window destroyed by another program is reported once as a close
   // request: the owner ends as when the player closes the window.
@@ -417,14 +436,17 @@ class SdlWindow final : public HostWindow {
     Push(kMsgClose, 0, 0);
   }
 
-  // Sleeps until the X server sends something, a message is posted or `ms`
-  // pass. Pads are read by polling, so while one is plugged in the wait
-  // ends every few milliseconds to look.
+  // Sleeps until the X server sends something, a message is posted, an
+  // opened pad reports (pad_wake.h) or `ms` pass. Without a connection to
+  // watch (other drivers) it looks again every few milliseconds.
   void WaitAWhile(Uint32 ms) {
-    constexpr Uint32 kPadLookMs = 4;
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) ms = std::min(ms, kPadLookMs);
-    if (watch_ && !Gone()) watch_->WaitForEvents(ms, &wake_);
-    else SDL_Delay(std::min(ms, kPadLookMs));
+    constexpr Uint32 kLookAgainMs = 4;
+    if (watch_ && !Gone()) {
+      const std::vector<int> pads = sdl::PadWake::TakeAll();
+      watch_->WaitForEvents(ms, &wake_, pads.data(), static_cast<int>(pads.size()));
+    } else {
+      SDL_Delay(std::min(ms, kLookAgainMs));
+    }
   }
 
   // Player input waits among the translated messages.
@@ -433,7 +455,7 @@ class SdlWindow final : public HostWindow {
   }
 
   // SDL's queue holds a key, typed text, a mouse button or wheel, or a pad's
-  // button or hat (pads are read by polling, but a press ends a wait).
+  // button or hat (SDL reads pads as it pumps; a pad's report wakes the wait).
   static bool InputQueued() {
     constexpr std::array<std::pair<Uint32, Uint32>, 5> kInput{{{SDL_KEYDOWN, SDL_KEYUP},
                                                                {SDL_TEXTINPUT, SDL_TEXTINPUT},

@@ -9,13 +9,16 @@
 #endif
 
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace os::sdl {
@@ -90,12 +93,42 @@ void OnConnectionLost(Display* display, void*) {
   }
 }
 
+// The program ends in its own order once its connection is lost, without
+// another call on it. Should a call made on it anyway (inside SDL, as the
+// server went while the program was ending) wait for an answer that never
+// comes, it would look for it for ever: a program that has not ended this
+// long after the loss is ended here, with the status of a failure.
+constexpr std::chrono::seconds kEndAfterLossWithin{20};
+
+void EndIfStillRunningLater() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    std::thread([] {
+      std::this_thread::sleep_for(kEndAfterLossWithin);
+      std::fprintf(stderr, "video: the program did not end within %lld seconds of losing its X server; it ends now\n",
+                   static_cast<long long>(kEndAfterLossWithin.count()));
+      std::fflush(stderr);
+      _exit(1);
+    }).detach();
+  });
+}
+
 // Xlib calls this first, then the connection's exit handler.
 int OnIOError(Display* display) {
   std::fprintf(stderr, "video: the connection to the X server %s was lost\n", DisplayString(display));
   g_connectionLost = true;
   XSetIOErrorExitHandler(display, OnConnectionLost, nullptr);
+  EndIfStillRunningLater();
   return 0;
+}
+
+// The server ended and its end of the connection is closed: what it sent
+// before is read, then nothing more can come. Looked at on the socket
+// itself, so that no call of Xlib meets the loss.
+bool ServerClosedConnection(Display* display) {
+  char byte = 0;
+  const ssize_t peeked = recv(ConnectionNumber(display), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return peeked == 0;
 }
 
 }  // namespace
@@ -153,8 +186,18 @@ X11WindowWatch::~X11WindowWatch() {
   }
 }
 
-bool X11WindowWatch::Gone() const { return state_->gone; }
-bool X11WindowWatch::ConnectionLost() const { return state_->connectionLost; }
+bool X11WindowWatch::Gone() const { return state_->gone || ConnectionLost(); }
+
+bool X11WindowWatch::ConnectionLost() const {
+  if (state_->connectionLost) return true;
+  if (!ServerClosedConnection(state_->display)) return false;
+  std::fprintf(stderr, "video: the X server %s ended\n", DisplayString(state_->display));
+  state_->gone = true;
+  state_->connectionLost = true;
+  g_connectionLost = true;
+  EndIfStillRunningLater();
+  return true;
+}
 
 void X11WindowWatch::Follow() {
   SDL_SysWMinfo info;
@@ -206,9 +249,14 @@ namespace {
 
 }  // namespace
 
-void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake* wake) const {
-  pollfd ends[2] = {{ConnectionNumber(state_->display), POLLIN, 0}, {wake != nullptr ? wake->fd() : -1, POLLIN, 0}};
-  if (poll(ends, 2, static_cast<int>(ms)) > 0 && wake != nullptr) wake->Take();
+void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake* wake, const int* more, int moreCount) const {
+  if (ConnectionLost()) return;
+  constexpr int kMostPads = 16;
+  pollfd ends[2 + kMostPads] = {{ConnectionNumber(state_->display), POLLIN, 0},
+                                {wake != nullptr ? wake->fd() : -1, POLLIN, 0}};
+  const int extra = std::clamp(moreCount, 0, kMostPads);
+  for (int i = 0; i < extra; ++i) ends[2 + i] = {more[i], POLLIN, 0};
+  if (poll(ends, static_cast<nfds_t>(2 + extra), static_cast<int>(ms)) > 0 && wake != nullptr) wake->Take();
 }
 
 bool X11WindowWatch::FullScreenOffered() const {
@@ -250,7 +298,7 @@ bool X11WindowWatch::ConnectionLost() const { return false; }
 void X11WindowWatch::Notice(const SDL_Event&) {}
 bool X11WindowWatch::PointerInWindow(Point*) const { return false; }
 bool X11WindowWatch::FullScreenOffered() const { return true; }
-void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake*) const { SDL_Delay(ms); }
+void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake*, const int*, int) const { SDL_Delay(ms); }
 
 #endif
 

@@ -45,8 +45,12 @@ class X11WindowWatch {
   // announced, or a request on it failed as on a window that is no more).
   bool Gone() const;
   // True once the connection to the X server was lost: nothing on it may be
-  // waited for any more (SDL waits for the server's answer when it hides or
-  // destroys a window, and a lost connection never answers).
+  // waited for, nor any other call made on it, any more. Xlib marks a lost
+  // connection and then answers nothing: SDL, waiting for the server to
+  // confirm that a window was hidden, would look for that answer for ever
+  // without a system call. The loss counts from the first call that met it,
+  // or from the end of the connection the server left behind when it ended
+  // (looked at on the socket, without a call of Xlib).
   bool ConnectionLost() const;
   // Takes the window's X window anew: SDL replaces it when the window turns
   // to OpenGL drawing (a renderer made for it).
@@ -59,9 +63,11 @@ class X11WindowWatch {
   // now, in window pixels; false when it cannot be asked (window gone).
   bool PointerInWindow(Point* at) const;
   // Waits up to `ms` for the X server to send anything (an event, an
-  // answer), or for `wake` to be signalled; returns at once when something
-  // is already unread.
-  void WaitForEvents(std::uint32_t ms, const class WaitWake* wake = nullptr) const;
+  // answer), for `wake` to be signalled or for one of `more` (pads) to be
+  // readable; returns at once when something is already unread, or when the
+  // connection is lost.
+  void WaitForEvents(std::uint32_t ms, const class WaitWake* wake = nullptr, const int* more = nullptr,
+                     int moreCount = 0) const;
   // True when a window manager runs that offers full screen to windows.
   bool FullScreenOffered() const;
 
