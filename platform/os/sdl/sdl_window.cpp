@@ -12,9 +12,13 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/os/keys.h"
+#include "platform/os/sdl/desktop_compose.h"
 #include "platform/os/sdl/key_table.h"
 #include "platform/os/sdl/pad_wake.h"
 #include "platform/os/sdl/x11_window_watch.h"
@@ -63,13 +67,36 @@ bool ClipToScreen(const ScreenRect& rect, int width, int height, SDL_Rect* out) 
   return true;
 }
 
-// Dead keys are composed by the game's own text entry, with the tables of
-// the layouts it knows. The X input method would compose them first, and
-// it swallows a dead key whose sequence it does not know (^ then b types
-// nothing) and types a doubled accent once (^ ^ gives ^). With an empty
-// table of sequences it passes every dead key on as its spacing accent.
-// (Set before SDL opens the input method; other drivers ignore it.)
-void PassDeadKeysOn() { setenv("XCOMPOSEFILE", "/dev/null", 1); }
+// Keys are composed by the window itself, by the desktop's rules
+// (desktop_compose.h), except the dead keys the program composes itself.
+// SDL's X input method would compose every dead key, with rules of its
+// own that nothing can leave a key out of: it is given an empty table of
+// sequences while SDL opens it, and so passes every key on as its own text
+// (a dead key as its spacing accent). The environment is put back at once
+// for whatever else reads it. (Other drivers ignore it.)
+class ComposeFileWhileVideoStarts {
+ public:
+  ComposeFileWhileVideoStarts() {
+    const char* old = std::getenv(kName);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(kName, "/dev/null", 1);
+  }
+  ~ComposeFileWhileVideoStarts() {
+    if (had_) setenv(kName, old_.c_str(), 1);
+    else unsetenv(kName);
+  }
+  ComposeFileWhileVideoStarts(const ComposeFileWhileVideoStarts&) = delete;
+  ComposeFileWhileVideoStarts& operator=(const ComposeFileWhileVideoStarts&) = delete;
+
+ private:
+  static constexpr const char* kName = "XCOMPOSEFILE";
+  bool had_ = false;
+  std::string old_;
+};
+
+std::mutex g_ownDeadKeysLock;
+OwnDeadKeys g_ownDeadKeys;
 
 // Where no driver was asked for (SDL_VIDEODRIVER), SDL goes on to drivers
 // that show nobody anything when the display cannot be opened (no X server
@@ -97,10 +124,14 @@ class SdlWindow final : public HostWindow {
 
   bool Create(const WindowDesc& desc) override {
     Destroy();
-    PassDeadKeysOn();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::fprintf(stderr, "video: %s\n", SDL_GetError());
-      return false;
+    // The desktop's rules are read before the environment changes below.
+    std::unique_ptr<sdl::DesktopCompose> compose = sdl::DesktopCompose::ForDesktop();
+    {
+      const ComposeFileWhileVideoStarts emptyComposeFile;
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "video: %s\n", SDL_GetError());
+        return false;
+      }
     }
     videoUp_ = true;
     if (!ShowsWindows()) {
@@ -122,6 +153,9 @@ class SdlWindow final : public HostWindow {
     }
     fullScreen_ = false;
     watch_ = sdl::X11WindowWatch::Start(window_);
+    // Keys are composed from the X server's key presses, which the watch reads.
+    if (watch_) compose_ = std::move(compose);
+    keyText_ = {};
     // Full screen only once the watch can tell whether the desktop grants it.
     if (desc.fullScreen) SetFullScreen(true);
     goneReported_ = false;
@@ -147,6 +181,7 @@ class SdlWindow final : public HostWindow {
     window_ = nullptr;
     // After the window: its destruction's answers are taken by the watch.
     watch_.reset();
+    compose_.reset();
     if (videoUp_ && !lost) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoUp_ = false;
     pending_.clear();
@@ -545,6 +580,8 @@ class SdlWindow final : public HostWindow {
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         keys_.fill(0);
+        if (compose_) compose_->Reset();
+        keyText_ = {};
         Push(kMsgActivate, 0, 0);
         Push(kMsgActivateApp, 0, 0);
         break;
@@ -568,10 +605,59 @@ class SdlWindow final : public HostWindow {
     Push(message, MouseFlags(), PackPoint(button.x, button.y));
   }
 
+  // What the desktop's composition makes of a key the X server reports
+  // pressed: its own text, nothing (it went into a sequence, or broke one),
+  // or the text of the sequence it ended. A dead key the program composes
+  // itself types its accent, outside any sequence. SDL reports the press
+  // (first, as an X event), then the key, then the key's own text: the
+  // decision is taken at the press, the composed text follows the key.
+  void ComposePress(std::uint32_t keysym) {
+    EmitComposed();
+    keyText_ = {};
+    if (!compose_->Composing()) {
+      const char32_t accent = sdl::SpacingAccentOfDeadKey(keysym);
+      if (accent != 0 && IsOwnDeadKey(accent)) return;
+    }
+    std::string composed;
+    switch (compose_->Feed(keysym, &composed)) {
+      case sdl::DesktopCompose::Step::kPassed: return;
+      case sdl::DesktopCompose::Step::kComposing:
+      case sdl::DesktopCompose::Step::kCancelled: keyText_.dropOwnText = true; return;
+      case sdl::DesktopCompose::Step::kComposed:
+        keyText_.dropOwnText = true;
+        keyText_.composed = std::move(composed);
+        keyText_.composedWaits = true;
+        return;
+    }
+  }
+
+  // The composed text of the last key pressed, once.
+  void EmitComposed() {
+    if (!std::exchange(keyText_.composedWaits, false)) return;
+    PushText(keyText_.composed, 1 | kCharComposed);
+  }
+
+  // One message per code point of UTF-8 text.
+  void PushText(std::string_view utf8, std::int64_t lParam) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    while (p < end && *p) {
+      std::uint32_t cp = *p;
+      int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+      if (extra) cp &= 0x3F >> extra;
+      ++p;
+      for (; extra > 0 && p < end && (*p & 0xC0) == 0x80; --extra, ++p) cp = (cp << 6) | (*p & 0x3F);
+      if (extra == 0) Push(kMsgChar, cp, lParam);
+    }
+  }
+
   void Translate(const SDL_Event& event) {
     if (watch_) {
       watch_->Notice(event);
       ReportGone();
+      if (compose_) {
+        if (const std::uint32_t keysym = watch_->PressedKeySym(event)) ComposePress(keysym);
+      }
     }
     if (event.type == PostedEventType()) {
       Push(static_cast<std::uint32_t>(event.user.code),
@@ -590,20 +676,18 @@ class SdlWindow final : public HostWindow {
         break;
       case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP: TranslateKey(event.key); break;
-      case SDL_TEXTINPUT: {
-        // One message per code point of the typed UTF-8 text.
-        const auto* p = reinterpret_cast<const unsigned char*>(event.text.text);
-        while (*p) {
-          std::uint32_t cp = *p;
-          int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-          if (extra) cp &= 0x3F >> extra;
-          ++p;
-          for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) cp = (cp << 6) | (*p & 0x3F);
-          if (extra == 0) Push(kMsgChar, cp, 1);
-        }
+      case SDL_KEYUP:
+        TranslateKey(event.key);
+        if (event.type == SDL_KEYDOWN) EmitComposed();
         break;
-      }
+      case SDL_TEXTINPUT:
+        // The key's own text, unless the desktop's composition took the key.
+        if (std::exchange(keyText_.dropOwnText, false)) {
+          EmitComposed();
+          break;
+        }
+        PushText(event.text.text, 1);
+        break;
       case SDL_MOUSEMOTION:
         // The warp's own motion (rounded by the logical scaling) keeps the set
         // position; any other motion is the player's and ends it, however
@@ -651,6 +735,14 @@ class SdlWindow final : public HostWindow {
   // The motion that answers the last warp has not come yet.
   bool echoPending_ = false;
   std::unique_ptr<sdl::X11WindowWatch> watch_;
+  // The desktop's composition of the keys pressed (null: none, or not on X).
+  std::unique_ptr<sdl::DesktopCompose> compose_;
+  // What becomes of the text of the key pressed last.
+  struct KeyText {
+    bool dropOwnText = false;    // the composition took the key
+    bool composedWaits = false;  // `composed` is still to be sent
+    std::string composed;
+  } keyText_;
   bool goneReported_ = false;
   std::deque<Message> pending_;
   std::mutex earlyMutex_;
@@ -661,5 +753,15 @@ class SdlWindow final : public HostWindow {
 }  // namespace
 
 std::unique_ptr<HostWindow> CreateSdlWindow() { return std::make_unique<SdlWindow>(); }
+
+void SetOwnDeadKeys(OwnDeadKeys ownDeadKeys) {
+  std::lock_guard<std::mutex> lock(g_ownDeadKeysLock);
+  g_ownDeadKeys = std::move(ownDeadKeys);
+}
+
+bool IsOwnDeadKey(char32_t accent) {
+  std::lock_guard<std::mutex> lock(g_ownDeadKeysLock);
+  return g_ownDeadKeys && g_ownDeadKeys(accent);
+}
 
 }  // namespace os

@@ -5,6 +5,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #endif
 
@@ -218,6 +219,18 @@ void X11WindowWatch::Notice(const SDL_Event& event) {
   if (x.xdestroywindow.window == state_->window) state_->gone = true;
 }
 
+std::uint32_t X11WindowWatch::PressedKeySym(const SDL_Event& event) const {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr) return 0;
+  const SDL_SysWMmsg& message = *event.syswm.msg;
+  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != KeyPress) return 0;
+  if (state_->connectionLost) return 0;
+  XKeyEvent key = message.msg.x11.event.xkey;
+  KeySym symbol = NoSymbol;
+  char text[32];
+  XLookupString(&key, text, sizeof text, &symbol, nullptr);
+  return static_cast<std::uint32_t>(symbol);
+}
+
 bool X11WindowWatch::PointerInWindow(Point* at) const {
   if (state_->gone) return false;
   ::Window root = 0, child = 0;
@@ -296,6 +309,7 @@ X11WindowWatch::~X11WindowWatch() = default;
 bool X11WindowWatch::Gone() const { return false; }
 bool X11WindowWatch::ConnectionLost() const { return false; }
 void X11WindowWatch::Notice(const SDL_Event&) {}
+std::uint32_t X11WindowWatch::PressedKeySym(const SDL_Event&) const { return 0; }
 bool X11WindowWatch::PointerInWindow(Point*) const { return false; }
 bool X11WindowWatch::FullScreenOffered() const { return true; }
 void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake*, const int*, int) const { SDL_Delay(ms); }

@@ -59,6 +59,9 @@ class X11WindowWatch {
   // marks it gone. SDL passes the X events on only while SDL_SYSWMEVENT is
   // enabled, which Start does.
   void Notice(const SDL_Event& event);
+  // The symbol (keysym) of the key an X key press gives, with the modifiers
+  // and layout group it was pressed with; 0 for any other event.
+  std::uint32_t PressedKeySym(const SDL_Event& event) const;
   // The pointer relative to the window's client area as the X server has it
   // now, in window pixels; false when it cannot be asked (window gone).
   bool PointerInWindow(Point* at) const;
