@@ -169,15 +169,17 @@ class SdlWindow final : public HostWindow {
   void Destroy() override {
     // With the connection to the X server lost, SDL would wait for ever for
     // the server to confirm the window's end: the window and the video are
-    // left as they are, for the process to end.
-    const bool lost = watch_ && watch_->ConnectionLost();
-    if (lost) {
-      texture_ = nullptr;
-      renderer_ = nullptr;
-    } else {
-      ClosePresenter();
-      if (window_) SDL_DestroyWindow(window_);
+    // left as they are, for the process to end. (The server may also end
+    // while SDL waits: the wait is left then.)
+    bool lost = watch_ && watch_->ConnectionLost();
+    if (!lost) {
+      lost = !WhileConnected([](SDL_Window*, SdlWindow* self) { self->ClosePresenter(); }) ||
+             !WhileConnected([](SDL_Window* window, SdlWindow*) {
+               if (window != nullptr) SDL_DestroyWindow(window);
+             });
     }
+    texture_ = nullptr;
+    renderer_ = nullptr;
     window_ = nullptr;
     // After the window: its destruction's answers are taken by the watch.
     watch_.reset();
@@ -193,8 +195,8 @@ class SdlWindow final : public HostWindow {
     // (SDL waits for the X server to announce the change, which a window
     // that is gone never gets.)
     if (!window_ || Gone()) return;
-    if (show) SDL_ShowWindow(window_);
-    else SDL_HideWindow(window_);
+    if (show) WhileConnected([](SDL_Window* window, SdlWindow*) { SDL_ShowWindow(window); });
+    else WhileConnected([](SDL_Window* window, SdlWindow*) { SDL_HideWindow(window); });
   }
 
   bool SetFullScreen(bool fullScreen) override {
@@ -462,6 +464,25 @@ class SdlWindow final : public HostWindow {
   bool Gone() const { return watch_ && watch_->Gone(); }
   // The connection to the X server is lost: no call may be made on it.
   bool Lost() const { return watch_ && watch_->ConnectionLost(); }
+
+  // Makes an SDL call that waits for the X server's answer, unless the
+  // connection is lost (before, or while it waits); false then.
+  using WaitingCall = void (*)(SDL_Window* window, SdlWindow* self);
+  bool WhileConnected(WaitingCall call) {
+    struct Call {
+      WaitingCall call;
+      SDL_Window* window;
+      SdlWindow* self;
+    } made{call, window_, this};
+    if (!watch_) {
+      call(window_, this);
+      return true;
+    }
+    return watch_->CallUnlessLost([](void* argument) {
+      const auto* c = static_cast<const Call*>(argument);
+      c->call(c->window, c->self);
+    }, &made);
+  }
 
   // A window destroyed by another program is reported once as a close
   // request: the owner ends as when the player closes the window.

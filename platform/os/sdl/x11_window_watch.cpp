@@ -9,6 +9,7 @@
 #include <poll.h>
 #endif
 
+#include <setjmp.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -84,14 +85,24 @@ int OnXError(Display* display, XErrorEvent* error) {
 // for gone, so that the program ends in its own order, as when another
 // program destroys its window; Xlib leaves every later call on the
 // connection undone. (SDL has connections of its own beside the window's.)
+//
+// A call that waits for the server's answer (SDL waits so when it shows,
+// hides or destroys a window) would wait for ever: Xlib reads nothing more
+// and returns to the waiting loop. Such calls are made through
+// CallUnlessLost, and the loss leaves them where they wait.
+thread_local sigjmp_buf* t_leaveWaitingCall = nullptr;
+
 void OnConnectionLost(Display* display, void*) {
-  std::lock_guard lock(g_lock);
-  for (X11WindowWatch::State* watch : g_watches) {
-    if (SameServer(watch->display, display)) {
-      watch->gone = true;
-      watch->connectionLost = true;
+  {
+    std::lock_guard lock(g_lock);
+    for (X11WindowWatch::State* watch : g_watches) {
+      if (SameServer(watch->display, display)) {
+        watch->gone = true;
+        watch->connectionLost = true;
+      }
     }
   }
+  if (t_leaveWaitingCall != nullptr) siglongjmp(*t_leaveWaitingCall, 1);
 }
 
 // The program ends in its own order once its connection is lost, without
@@ -165,7 +176,7 @@ std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(SDL_Window* window) {
 X11WindowWatch::X11WindowWatch(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 X11WindowWatch::~X11WindowWatch() {
-  XSync(state_->display, False);
+  if (!ConnectionLost()) XSync(state_->display, False);
   bool last = false;
   XErrorHandler replaced = nullptr;
   XIOErrorHandler replacedIO = nullptr;
@@ -185,6 +196,22 @@ X11WindowWatch::~X11WindowWatch() {
       if (currentIO != OnIOError) XSetIOErrorHandler(currentIO);
     }
   }
+}
+
+bool X11WindowWatch::CallUnlessLost(void (*call)(void*), void* argument) const {
+  if (ConnectionLost()) return false;
+  // Only C frames (SDL's, Xlib's) lie between here and the handler that
+  // jumps back: nothing is left undone but the wait.
+  sigjmp_buf here;
+  if (sigsetjmp(here, 0) != 0) {
+    t_leaveWaitingCall = nullptr;
+    std::fprintf(stderr, "video: a call waiting for the X server was left as the connection was lost\n");
+    return false;
+  }
+  t_leaveWaitingCall = &here;
+  call(argument);
+  t_leaveWaitingCall = nullptr;
+  return !state_->connectionLost;
 }
 
 bool X11WindowWatch::Gone() const { return state_->gone || ConnectionLost(); }
@@ -306,6 +333,10 @@ void X11WindowWatch::Follow() {}
 std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(SDL_Window*) { return nullptr; }
 X11WindowWatch::X11WindowWatch(std::unique_ptr<State> state) : state_(std::move(state)) {}
 X11WindowWatch::~X11WindowWatch() = default;
+bool X11WindowWatch::CallUnlessLost(void (*call)(void*), void* argument) const {
+  call(argument);
+  return true;
+}
 bool X11WindowWatch::Gone() const { return false; }
 bool X11WindowWatch::ConnectionLost() const { return false; }
 void X11WindowWatch::Notice(const SDL_Event&) {}

@@ -52,6 +52,12 @@ class X11WindowWatch {
   // or from the end of the connection the server left behind when it ended
   // (looked at on the socket, without a call of Xlib).
   bool ConnectionLost() const;
+  // Makes an SDL call that waits for the X server's answer (showing, hiding
+  // or destroying the window, its drawing surface); when the connection is
+  // lost before or meanwhile, the call is not made or is left where it waits
+  // (the connection is no more: nothing is asked of it again). True when the
+  // call was made to its end.
+  bool CallUnlessLost(void (*call)(void*), void* argument) const;
   // Takes the window's X window anew: SDL replaces it when the window turns
   // to OpenGL drawing (a renderer made for it).
   void Follow();
