@@ -202,6 +202,9 @@ bool X11WindowWatch::CallUnlessLost(void (*call)(void*), void* argument) const {
   if (ConnectionLost()) return false;
   // Only C frames (SDL's, Xlib's) lie between here and the handler that
   // jumps back: nothing is left undone but the wait.
+  // (Kept in memory across the jump, not in registers it may clobber.)
+  void (*volatile made)(void*) = call;
+  void* volatile with = argument;
   sigjmp_buf here;
   if (sigsetjmp(here, 0) != 0) {
     t_leaveWaitingCall = nullptr;
@@ -209,7 +212,7 @@ bool X11WindowWatch::CallUnlessLost(void (*call)(void*), void* argument) const {
     return false;
   }
   t_leaveWaitingCall = &here;
-  call(argument);
+  made(with);
   t_leaveWaitingCall = nullptr;
   return !state_->connectionLost;
 }
