@@ -3,9 +3,11 @@
 # desktop, the window of "-win", SDL's dummy sound driver unless
 # SDL_AUDIODRIVER says otherwise) and prints, each with the command that
 # made it:
-#   - start to the first title frame: the time from starting the program to
-#     the first frame it shows (it reports that moment itself when
-#     ZANTRI_REPORT_FIRST_FRAME is set), best and median of RUNS starts;
+#   - start to the first title picture: the time from starting the program
+#     to the first frame that shows the player a picture (the title's first
+#     picture as it begins to fade in; the frames before it are black), as
+#     the game reports that moment itself when ZANTRI_REPORT_FIRST_PICTURE
+#     is set, best and median of RUNS starts, with the machine's load;
 #   - the share of one core the game takes on the title, the main menu and a
 #     duel (two CPU sides), at 30 frames per second, over SECONDS seconds
 #     each once the screen has settled;
@@ -44,16 +46,16 @@ kill -TERM "$gpid" 2>/dev/null
 wait "$gpid" 2>/dev/null
 gpid=""
 
-# --- start to the first title frame -------------------------------------------
+# --- start to the first title picture ------------------------------------------
 times=()
 cpus=()
 for _ in $(seq "$runs"); do
   start=$(now_ms)
-  ZANTRI_REPORT_FIRST_FRAME=1 "$game" -win >"$work/out" 2>&1 &
+  ZANTRI_REPORT_FIRST_PICTURE=1 "$game" -win >"$work/out" 2>&1 &
   gpid=$!
   shown=""
   for _ in $(seq 600); do
-    shown=$(sed -n 's/^first frame at \([0-9]*\) ms.*/\1/p' "$work/out")
+    shown=$(sed -n 's/^first picture at \([0-9]*\) ms.*/\1/p' "$work/out")
     [ -n "$shown" ] && break
     sleep 0.05
   done
@@ -61,7 +63,7 @@ for _ in $(seq "$runs"); do
   wait "$gpid" 2>/dev/null
   gpid=""
   [ -n "$shown" ] && times+=($((shown - start)))
-  used=$(sed -n 's/^first frame at .*, processor \([0-9]*\) ms$/\1/p' "$work/out")
+  used=$(sed -n 's/^first picture at .*, processor \([0-9]*\) ms.*/\1/p' "$work/out")
   [ -n "$used" ] && cpus+=("$used")
 done
 sorted=$(printf '%s\n' "${times[@]}" | sort -n)
@@ -69,8 +71,9 @@ best=$(echo "$sorted" | head -1)
 median=$(echo "$sorted" | sed -n "$(( (${#times[@]} + 1) / 2 ))p")
 cpu_sorted=$(printf '%s\n' "${cpus[@]}" | sort -n)
 cpu_median=$(echo "$cpu_sorted" | sed -n "$(( (${#cpus[@]} + 1) / 2 ))p")
-echo "start to first title frame: best ${best} ms, median ${median} ms of ${#times[@]} starts;" \
-     "processor time used by then: median ${cpu_median} ms (ZANTRI_REPORT_FIRST_FRAME=1 $game -win)"
+echo "start to first title picture: best ${best} ms, median ${median} ms of ${#times[@]} starts;" \
+     "processor time used by then: median ${cpu_median} ms; load $(cut -d' ' -f1-3 /proc/loadavg)" \
+     "(ZANTRI_REPORT_FIRST_PICTURE=1 $game -win)"
 
 # --- processor and memory -------------------------------------------------------
 # $1: label; the rest: how the game is started. Settles 4 s, then measures.

@@ -42,17 +42,52 @@ constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr std::uint32_t kFullScreenSettleMs = 400;
 
-// For the start-up benchmark (bench/game_under_xvfb.sh): with
-// ZANTRI_REPORT_FIRST_FRAME set, the wall time at which the first frame was
-// shown goes to standard error, in milliseconds since the epoch, with the
-// processor time the program had used by then (all its threads).
-void ReportFirstFrame() {
-  if (std::getenv("ZANTRI_REPORT_FIRST_FRAME") == nullptr) return;
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const auto used = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
-  std::fprintf(stderr, "first frame at %lld ms, processor %lld ms\n",
-               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()), used);
+// A frame shows the player a picture once a pixel of it is not black (the
+// first frames of the title are, as its first picture fades in).
+bool ShowsAPicture(CSurface& frame) {
+  if (frame.Lock() != 0) return false;
+  const PixelBuffer& pixels = frame.GetPixelBuffer();
+  const int bytes = BytesPerPixel(frame.GetFormat());
+  int width = 0, height = 0;
+  frame.GetSize(&width, &height);
+  bool shown = false;
+  for (int y = 0; y < height && !shown; ++y) {
+    const std::uint8_t* row = pixels.Row(y);
+    for (int x = 0; x < width && !shown; ++x) {
+      const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * bytes;
+      // The fourth byte of a 32-bit pixel is no colour.
+      for (int b = 0; b < std::min(bytes, 3) && !shown; ++b) shown = p[b] != 0;
+    }
+  }
+  frame.Unlock();
+  return shown;
 }
+
+// For the start-up benchmark (bench/game_under_xvfb.sh): with
+// ZANTRI_REPORT_FIRST_PICTURE set, the wall time at which the first frame
+// whose scene drew a picture was presented goes to standard error, in
+// milliseconds since the epoch, with the processor time the program had
+// used by then (all its threads) and the frame's number. The game's pointer,
+// drawn over every frame, is no picture: the scene's frame is looked at
+// before it is presented. Until then every frame is looked at; none after.
+class FirstPictureReport {
+ public:
+  FirstPictureReport() : wanted_(std::getenv("ZANTRI_REPORT_FIRST_PICTURE") != nullptr) {}
+  void BeforePresent(CSurface& frame) { drawn_ = wanted_ && ShowsAPicture(frame); }
+  void AfterPresent(std::uint32_t number) {
+    if (!drawn_) return;
+    wanted_ = drawn_ = false;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto used = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
+    std::fprintf(stderr, "first picture at %lld ms, processor %lld ms, frame %u\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()), used,
+                 number);
+  }
+
+ private:
+  bool wanted_;
+  bool drawn_ = false;
+};
 constexpr std::string_view kCommonFolderName = "Zantri! Morvane Common";
 constexpr std::string_view kOwnDeckName = "\\deck.vdc";
 
@@ -628,6 +663,12 @@ int CGame::Run() {
   // 9-10: sound and the screen.
   OpenSoundSystem();
   SetFirstDisplayMode();
+  // A window that cannot show the game's screen stops the start: the game
+  // would run on unseen.
+  if (!m_display.HasDirectDraw() || m_display.GetPrimaryFormat() == PF_NONE) {
+    std::fprintf(stderr, "video: the game's screen could not be set up in its window\n");
+    return 1;
+  }
   // 11: the shell's generator (never the duel's).
   g_Random.Seed(os::TickCount());
   // 12: the scenes; a start scene can be asked for (tests, screenshots, the movie).
@@ -661,6 +702,7 @@ int CGame::Run() {
   if (m_display.IsFullscreen()) os::Sleep(kFullScreenSettleMs);
 
   const GameRunOptions& options = RunOptions();
+  FirstPictureReport firstPicture;
   for (std::uint32_t frame = 0;; ++frame) {
     if (options.beforeFrame && !options.beforeFrame(*this, frame)) break;
     if (m_app != nullptr && m_app->Pump() == 0) break;
@@ -671,8 +713,9 @@ int CGame::Run() {
     m_keyTextInput.Update();
     if (RunSceneOrTransition(&m_display.GetBackBuffer())) break;
     UpdateSound();
+    firstPicture.BeforePresent(m_display.GetBackBuffer());
     m_display.Present(nullptr, true);
-    if (frame == 0) ReportFirstFrame();
+    firstPicture.AfterPresent(frame);
     if (options.afterFrame) options.afterFrame(*this, frame);
     timer.WaitFrame();
     ++g_FrameCounter;

@@ -11,5 +11,5 @@ int CGameApp::Configure(WindowSettings& settings) {
 void CGameApp::MainLoop() {
   CGame game;
   game.SetApplication(GetThreadApp());
-  game.Run();
+  if (game.Run() != 0) ReportStartFailed();
 }

@@ -510,7 +510,16 @@ void CMainMenuScene::ActOnOption() {
     case kOptionFull24:
     case kOptionFull32: {
       constexpr std::array<int, 5> kDepths = {0, 16, 16, 24, 32};
-      if (CGameServices* game = GameOf(*this)) game->SetDisplayMode(kDepths[static_cast<std::size_t>(m_item - kOptionWindow)]);
+      const int depth = kDepths[static_cast<std::size_t>(m_item - kOptionWindow)];
+      CGameServices* game = GameOf(*this);
+      if (game == nullptr) break;
+      game->SetDisplayMode(depth);
+      // The desktop kept the window (no window manager makes it full
+      // screen): the mark stays on Window, and the player is told why.
+      if (depth != 0 && g_DisplayDepth == 0) {
+        const char* words = card_get_dlg_text(kTextFullScreenRefused);
+        m_popup = std::make_unique<CWarningPopup>(g_Mouse, words != nullptr ? words : "", kPopupCentreX, kPopupCentreY);
+      }
       break;
     }
     case kOptionFullModeOn:
@@ -554,6 +563,17 @@ void CMainMenuScene::RunOptions(CImage* target) {
   if (m_timer == kTimerStep) {
     ReloadSystemFile();
     m_slider.SetScrollPos(g_SaveBlock.sound_volume() / kVolumePerLevel);
+  }
+  // A warning of the options stands over them until it is closed.
+  if (m_popup != nullptr) {
+    DrawBackground(target, kFullAlpha);
+    DrawOptions(target, -1, kFullAlpha);
+    m_slider.Draw(target);
+    RunPopup(target);
+    if (!PopupHasClosed(*m_popup)) return;
+    m_popup.reset();
+    m_item = -1;
+    return;
   }
   const std::int32_t before = m_slider.GetScrollPos();
   m_slider.UpdateScrollBar();

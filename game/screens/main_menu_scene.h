@@ -111,6 +111,8 @@ class CMainMenuScene : public CScene {
   static constexpr unsigned kTextTrunkNotLoaded = 4137;
   static constexpr unsigned kTextReplayNotPlayed = 4141;
   static constexpr unsigned kTextReplayForeign = 4142;
+  // Full Screen was chosen in the options and the desktop kept the window.
+  static constexpr unsigned kTextFullScreenRefused = 4189;
   static constexpr std::int32_t kSelectorSortKey = 3002;
   static constexpr std::int32_t kTimerStep = 4;
   static constexpr std::int32_t kIntroMenuStart = 256;

@@ -25,6 +25,7 @@
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
 #include "shell/save/save_notices.h"
+#include "game/command_line.h"
 #include "game/game.h"
 #include "game/testing/game_harness.h"
 #include "engine/flow/duel_setup.h"
@@ -367,6 +368,38 @@ TEST_F(MainMenuTest, LeavingTheOptionsWhenTheSaveFailsSaysSoAndKeepsTheChoice) {
   EXPECT_NE(game.Boxes()[0].text.find(systemFile), std::string::npos) << game.Boxes()[0].text;
   EXPECT_EQ(inMemory, 14 * 16) << "the choice (a level below 15) stands in memory";
   EXPECT_EQ(seen.back().state, CMainMenuScene::kStateMenu1) << "and the menu goes on";
+}
+
+// Full Screen chosen where the desktop keeps the window (no window manager
+// makes it full screen): the mark stays on Window, and a warning says why;
+// its OK closes it and the options go on.
+TEST_F(MainMenuTest, FullScreenTheDesktopRefusesSaysWhy) {
+  constexpr int kFullScreenX = 544, kScreenY = 242;
+  game.At(1, [](GameHarness& h) { h.Window()->SetRefuseFullScreen(true); });
+  game.Click(kSettled, kRowX, RowY(3));
+  game.Click(kOptionsSettled + 2, kFullScreenX, kScreenY);
+  std::string warning;
+  bool answered = false;
+  int depth = -1;
+  bool open = false;
+  watch = [&](CGame& g, std::uint32_t frame) {
+    auto* popup = dynamic_cast<CWarningPopup*>(Menu(g)->GetPopup());
+    open = popup != nullptr;
+    if (popup == nullptr) return;
+    warning = popup->GetText();
+    depth = g_DisplayDepth;
+    if (answered || popup->GetState() != POPUP_OPEN) return;
+    answered = true;
+    int x = 0, y = 0;
+    popup->GetButton(0).GetCentre(&x, &y);
+    game.Click(frame + 1, x, y);
+  };
+  game.Run(kOptionsSettled + 60);
+  EXPECT_EQ(depth, 0) << "the window stays";
+  EXPECT_NE(warning.find("window manager"), std::string::npos) << warning;
+  EXPECT_TRUE(answered) << "the warning opened";
+  EXPECT_FALSE(open) << "its OK closed it";
+  EXPECT_EQ(seen.back().state, CMainMenuScene::kStateOptions) << "and the options go on";
 }
 
 TEST(MainMenuOptions, FullModeOnIsNeitherHoveredNorReachedByKeysWithoutAnEarlierEditionCard) {

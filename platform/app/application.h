@@ -18,7 +18,8 @@ class CApplication : public CWindowListener, public CThread {
 
   std::int32_t OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
                                std::int64_t lParam) override;
-  // 0 ran, 1 the thread failed to start.
+  // 0 ran, 1 the thread failed to start. Whether the body got the program
+  // going is its start status.
   virtual int Execute();
   // Closes the window without asking VetoClose.
   virtual void Close();
@@ -42,6 +43,16 @@ class CApplication : public CWindowListener, public CThread {
   void setPauseWhenInactive(bool on) { pauseWhenInactive_ = on; }
   bool pauseWhenInactive() const { return pauseWhenInactive_; }
   void setBlockingPump(bool on) { blockingPump_ = on; }
+  // 0 once the body reached its main loop (and the main routine did not
+  // report a failed start), 1 when the program could not be started (no
+  // window, or the main routine's start-up stopped it), -1 while a later
+  // application's body is still starting.
+  std::int32_t startStatus() const { return startStatus_; }
+
+ protected:
+  // For the main routine: its own start-up stopped the program before
+  // anything could be shown (no data, no screen).
+  void ReportStartFailed() { startStatus_ = 1; }
 
  private:
   CWindow window_;

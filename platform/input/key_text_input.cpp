@@ -86,12 +86,22 @@ static_assert(sizeof(kFolded) == 65);
 
 }  // namespace
 
-CKeyTextInput::CKeyTextInput() { AddWindowListener(this); }
+CKeyTextInput::CKeyTextInput() {
+  AddWindowListener(this);
+  // The dead keys of the layout in use that this entry composes; the host
+  // composes the rest by the desktop's rules.
+  os::SetOwnDeadKeys([](char32_t accent) {
+    return (DeadKeyBit(accent, false) & AcceptedDeadKeys(os::KeyboardLayoutLanguage())) != 0;
+  });
+}
 
-CKeyTextInput::~CKeyTextInput() { RemoveWindowListener(this); }
+CKeyTextInput::~CKeyTextInput() {
+  os::SetOwnDeadKeys({});
+  RemoveWindowListener(this);
+}
 
 std::int32_t CKeyTextInput::OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
-                                            std::int64_t /*lParam*/) {
+                                            std::int64_t lParam) {
   switch (message) {
     case os::kMsgKeyDown:
       storedMessage_ = message;
@@ -99,6 +109,7 @@ std::int32_t CKeyTextInput::OnWindowMessage(WindowHandle window, std::uint32_t m
       if (window) window->KeyboardState(keyState_);
       else std::memset(keyState_, 0, sizeof keyState_);
       typedCount_ = 0;
+      typedComposed_ = false;
       takesText_ = true;
       break;
     case os::kMsgSysKeyDown:
@@ -111,8 +122,10 @@ std::int32_t CKeyTextInput::OnWindowMessage(WindowHandle window, std::uint32_t m
       if (storedMessage_ != os::kMsgKeyDown) {
         storedMessage_ = os::kMsgKeyDown;
         typedCount_ = 0;
+        typedComposed_ = false;
       }
       if (typedCount_ < std::size(typed_)) typed_[typedCount_++] = static_cast<char32_t>(wParam);
+      if ((lParam & os::kCharComposed) != 0) typedComposed_ = true;
       break;
     default:
       break;
@@ -154,10 +167,14 @@ void CKeyTextInput::Update() {
   // the cursor keys, Ctrl with a letter, a dead key the host composes into
   // the next letter) give none.
   const std::size_t typed = std::exchange(typedCount_, 0);
+  const bool composed = std::exchange(typedComposed_, false);
   std::u32string out(typed_, typed);
-  if (typed != 1) {
-    if (typed == 0) return;
-    Finish(out);  // the host composed more than one character itself
+  if (typed == 0) return;
+  if (typed != 1 || composed) {
+    // The host composed the text itself: it stands as typed, after the
+    // accent of a dead key still held here.
+    if (pending_ != 0) out.insert(out.begin(), kDeadKeyRows[LowestSetBit(pending_)].spacing);
+    Finish(out);
     return;
   }
   const int language = os::KeyboardLayoutLanguage();

@@ -3,11 +3,14 @@
 // Italian keyboards; and the accent folding of name searches.
 //
 // A key's character is the text the host typed for it (kMsgChar after its
-// key-down): the host applies the player's layout, Shift, Caps Lock and AltGr,
-// and passes a dead key on as its spacing accent, which is held here as a
-// dead key on the layouts that have one and composed with the next key. (A
-// host that composes dead keys itself types nothing for the dead key and
-// the accented letter for the next; that text is taken as it comes.)
+// key-down): the host applies the player's layout, Shift, Caps Lock and AltGr.
+// On the layouts whose dead keys are composed here (German, Spanish,
+// French), the host passes those dead keys on as their spacing accents
+// (os::SetOwnDeadKeys), which are held here and composed with the next key.
+// Every other sequence the host composes by the desktop's own rules (the
+// dead keys of other layouts, the Compose key on any layout): it types
+// nothing for the keys inside a sequence and the composed text for the key
+// that ends it, which is taken as it comes.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +69,7 @@ class CKeyTextInput : public CWindowListener {
   std::uint8_t keyState_[256] = {};
   char32_t typed_[2] = {};
   std::size_t typedCount_ = 0;
+  bool typedComposed_ = false;  // the host composed the text from a sequence
   bool takesText_ = false;  // the last key-down was a plain one
   char text_[4] = {};
   std::uint32_t pending_ = 0;

@@ -16,6 +16,7 @@ struct Stroke {
   std::u32string text;  // what the host typed for it (the player's layout)
   bool shift = false;
   bool altGr = false;
+  bool composed = false;  // the host composed `text` by the desktop's rules
 };
 
 class KeyTextTest : public InputTest {
@@ -25,7 +26,7 @@ class KeyTextTest : public InputTest {
     host_->SetKeyDown(os::kVkShift, stroke.shift);
     host_->SetKeyDown(os::kVkRMenu, stroke.altGr);
     Send(os::kMsgKeyDown, stroke.key, 0);
-    for (char32_t c : stroke.text) Send(os::kMsgChar, c, 1);
+    for (char32_t c : stroke.text) Send(os::kMsgChar, c, stroke.composed ? 1 | os::kCharComposed : 1);
     host_->SetKeyDown(os::kVkShift, false);
     host_->SetKeyDown(os::kVkRMenu, false);
     return Frame();
@@ -90,6 +91,13 @@ TEST_F(KeyTextTest, DeadKeysPerLayout) {
       {"italian e grave", os::kLayoutItalian, {{os::kVkOem4, U"\u00E8"}}, "\xE8", 0},
       {"english has no dead keys", os::kLayoutEnglish, {{os::kVkOem3, U"`"}, {'E', U"e"}}, "e", 0},
       {"english shifted letter", os::kLayoutEnglish, {{'Q', U"Q", true}}, "Q", 0},
+      // Text the host composed by the desktop's rules stands as typed: an
+      // accent it composed is no dead key here, a letter no key to replace.
+      {"a letter the desktop composed", os::kLayoutEnglish, {{'E', U"\u00EA", false, false, true}}, "\xEA", 0},
+      {"an accent the desktop composed", os::kLayoutGerman, {{'E', U"^", false, false, true}}, "^", 0},
+      {"a composed letter after a held dead key", os::kLayoutGerman,
+       {deCircumflex, {'E', U"\u00E9", false, false, true}}, "^\xE9", 0},
+      {"a composed s that is no sharp s", os::kLayoutGerman, {{os::kVkOemMinus, U"s", false, false, true}}, "s", 0},
   };
   for (const Case& c : cases) {
     os::SetKeyboardLayoutLanguage(c.language);
@@ -99,6 +107,32 @@ TEST_F(KeyTextTest, DeadKeysPerLayout) {
     EXPECT_EQ(text().pendingDeadKeys(), c.pending) << c.name;
     while (text().pendingDeadKeys()) Type({'X', U"x"});
   }
+}
+
+// The host leaves the dead keys of the layout in use that this entry
+// composes out of the desktop's composition, and composes every other.
+TEST_F(KeyTextTest, TheHostIsToldWhichDeadKeysAreComposedHere) {
+  struct OwnCase {
+    int language;
+    const char32_t* own;
+    const char32_t* others;
+  };
+  const OwnCase cases[] = {
+      {os::kLayoutGerman, U"^`\u00B4", U"\u00A8~"},
+      {os::kLayoutFrench, U"^`\u00A8~", U"\u00B4"},
+      {os::kLayoutSpanish, U"^`\u00B4\u00A8~", U""},
+      {os::kLayoutItalian, U"", U"^`\u00B4\u00A8~"},
+      {os::kLayoutEnglish, U"", U"^`\u00B4\u00A8~"},
+  };
+  for (const OwnCase& c : cases) {
+    os::SetKeyboardLayoutLanguage(c.language);
+    for (const char32_t* a = c.own; *a; ++a) EXPECT_TRUE(os::IsOwnDeadKey(*a)) << c.language << " " << int(*a);
+    for (const char32_t* a = c.others; *a; ++a) EXPECT_FALSE(os::IsOwnDeadKey(*a)) << c.language << " " << int(*a);
+  }
+  input_text_.reset();
+  os::SetKeyboardLayoutLanguage(os::kLayoutGerman);
+  EXPECT_FALSE(os::IsOwnDeadKey(U'^')) << "without a text entry the host composes every dead key";
+  input_text_ = std::make_unique<CKeyTextInput>();
 }
 
 TEST_F(KeyTextTest, EnglishLayoutNeverKeepsADeadKey) {

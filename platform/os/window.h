@@ -99,6 +99,21 @@ inline bool IsPlayerInput(std::uint32_t message) {
   }
 }
 
+// lParam of a kMsgChar that the desktop's compose rules made of a sequence
+// of keys (a dead key and a letter, the Compose key and two characters):
+// text as it stands, taken as typed.
+inline constexpr std::int64_t kCharComposed = std::int64_t{1} << 32;
+
+// The dead keys the program composes itself, by the spacing accent each
+// types alone (^ ` \u00B4 \u00A8 ~), asked as each is pressed: the host
+// passes such a key on as its accent (kMsgChar) and leaves it out of the
+// desktop's composition, which takes every other dead key and the Compose
+// key. None while no function is set (an empty one removes it).
+using OwnDeadKeys = std::function<bool(char32_t accent)>;
+void SetOwnDeadKeys(OwnDeadKeys ownDeadKeys);
+// Whether the program composes the dead key with that accent itself.
+bool IsOwnDeadKey(char32_t accent);
+
 inline std::uint8_t KeyParamScanCode(std::int64_t lParam) { return static_cast<std::uint8_t>((lParam >> 16) & 0xFF); }
 inline bool KeyParamExtended(std::int64_t lParam) { return ((lParam >> 24) & 1) != 0; }
 

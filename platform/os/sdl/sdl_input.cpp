@@ -9,6 +9,7 @@
 
 #include "platform/os/input_devices.h"
 #include "platform/os/sdl/key_table.h"
+#include "platform/os/sdl/pad_wake.h"
 
 namespace os {
 namespace {
@@ -17,7 +18,8 @@ constexpr AxisRange kSdlAxisRange{-32768, 32767};
 
 class SdlPad final : public HostPad {
  public:
-  explicit SdlPad(SDL_Joystick* joystick) : joystick_(joystick) {}
+  // The window's wait wakes when the pad's device reports (pad_wake.h).
+  explicit SdlPad(SDL_Joystick* joystick) : joystick_(joystick), wake_(SDL_JoystickPath(joystick)) {}
   ~SdlPad() override { SDL_JoystickClose(joystick_); }
 
   AxisRange XRange() const override { return kSdlAxisRange; }
@@ -48,6 +50,7 @@ class SdlPad final : public HostPad {
 
  private:
   SDL_Joystick* joystick_;
+  sdl::PadWake wake_;
 };
 
 class SdlInput final : public HostInput {

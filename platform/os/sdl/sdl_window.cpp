@@ -12,9 +12,15 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/os/keys.h"
+#include "platform/os/sdl/desktop_compose.h"
 #include "platform/os/sdl/key_table.h"
+#include "platform/os/sdl/pad_wake.h"
 #include "platform/os/sdl/x11_window_watch.h"
 #include "platform/os/window.h"
 
@@ -61,13 +67,36 @@ bool ClipToScreen(const ScreenRect& rect, int width, int height, SDL_Rect* out) 
   return true;
 }
 
-// Dead keys are composed by the game's own text entry, with the tables of
-// the layouts it knows. The X input method would compose them first, and
-// it swallows a dead key whose sequence it does not know (^ then b types
-// nothing) and types a doubled accent once (^ ^ gives ^). With an empty
-// table of sequences it passes every dead key on as its spacing accent.
-// (Set before SDL opens the input method; other drivers ignore it.)
-void PassDeadKeysOn() { setenv("XCOMPOSEFILE", "/dev/null", 1); }
+// Keys are composed by the window itself, by the desktop's rules
+// (desktop_compose.h), except the dead keys the program composes itself.
+// SDL's X input method would compose every dead key, with rules of its
+// own that nothing can leave a key out of: it is given an empty table of
+// sequences while SDL opens it, and so passes every key on as its own text
+// (a dead key as its spacing accent). The environment is put back at once
+// for whatever else reads it. (Other drivers ignore it.)
+class ComposeFileWhileVideoStarts {
+ public:
+  ComposeFileWhileVideoStarts() {
+    const char* old = std::getenv(kName);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(kName, "/dev/null", 1);
+  }
+  ~ComposeFileWhileVideoStarts() {
+    if (had_) setenv(kName, old_.c_str(), 1);
+    else unsetenv(kName);
+  }
+  ComposeFileWhileVideoStarts(const ComposeFileWhileVideoStarts&) = delete;
+  ComposeFileWhileVideoStarts& operator=(const ComposeFileWhileVideoStarts&) = delete;
+
+ private:
+  static constexpr const char* kName = "XCOMPOSEFILE";
+  bool had_ = false;
+  std::string old_;
+};
+
+std::mutex g_ownDeadKeysLock;
+OwnDeadKeys g_ownDeadKeys;
 
 // Where no driver was asked for (SDL_VIDEODRIVER), SDL goes on to drivers
 // that show nobody anything when the display cannot be opened (no X server
@@ -95,10 +124,14 @@ class SdlWindow final : public HostWindow {
 
   bool Create(const WindowDesc& desc) override {
     Destroy();
-    PassDeadKeysOn();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::fprintf(stderr, "video: %s\n", SDL_GetError());
-      return false;
+    // The desktop's rules are read before the environment changes below.
+    std::unique_ptr<sdl::DesktopCompose> compose = sdl::DesktopCompose::ForDesktop();
+    {
+      const ComposeFileWhileVideoStarts emptyComposeFile;
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "video: %s\n", SDL_GetError());
+        return false;
+      }
     }
     videoUp_ = true;
     if (!ShowsWindows()) {
@@ -120,6 +153,9 @@ class SdlWindow final : public HostWindow {
     }
     fullScreen_ = false;
     watch_ = sdl::X11WindowWatch::Start(window_);
+    // Keys are composed from the X server's key presses, which the watch reads.
+    if (watch_) compose_ = std::move(compose);
+    keyText_ = {};
     // Full screen only once the watch can tell whether the desktop grants it.
     if (desc.fullScreen) SetFullScreen(true);
     goneReported_ = false;
@@ -133,18 +169,21 @@ class SdlWindow final : public HostWindow {
   void Destroy() override {
     // With the connection to the X server lost, SDL would wait for ever for
     // the server to confirm the window's end: the window and the video are
-    // left as they are, for the process to end.
-    const bool lost = watch_ && watch_->ConnectionLost();
-    if (lost) {
-      texture_ = nullptr;
-      renderer_ = nullptr;
-    } else {
-      ClosePresenter();
-      if (window_) SDL_DestroyWindow(window_);
+    // left as they are, for the process to end. (The server may also end
+    // while SDL waits: the wait is left then.)
+    bool lost = watch_ && watch_->ConnectionLost();
+    if (!lost) {
+      lost = !WhileConnected([](SDL_Window*, SdlWindow* self) { self->ClosePresenter(); }) ||
+             !WhileConnected([](SDL_Window* window, SdlWindow*) {
+               if (window != nullptr) SDL_DestroyWindow(window);
+             });
     }
+    texture_ = nullptr;
+    renderer_ = nullptr;
     window_ = nullptr;
     // After the window: its destruction's answers are taken by the watch.
     watch_.reset();
+    compose_.reset();
     if (videoUp_ && !lost) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoUp_ = false;
     pending_.clear();
@@ -156,8 +195,8 @@ class SdlWindow final : public HostWindow {
     // (SDL waits for the X server to announce the change, which a window
     // that is gone never gets.)
     if (!window_ || Gone()) return;
-    if (show) SDL_ShowWindow(window_);
-    else SDL_HideWindow(window_);
+    if (show) WhileConnected([](SDL_Window* window, SdlWindow*) { SDL_ShowWindow(window); });
+    else WhileConnected([](SDL_Window* window, SdlWindow*) { SDL_HideWindow(window); });
   }
 
   bool SetFullScreen(bool fullScreen) override {
@@ -177,13 +216,13 @@ class SdlWindow final : public HostWindow {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
     width_ = width;
     height_ = height;
-    if (window_ && !fullScreen_) SDL_SetWindowSize(window_, width, height);
+    if (window_ && !fullScreen_ && !Gone()) SDL_SetWindowSize(window_, width, height);
   }
 
   Point ClientSize() const override { return {width_, height_}; }
 
   void SetCaption(std::string_view utf8) override {
-    if (window_) SDL_SetWindowTitle(window_, std::string(utf8).c_str());
+    if (window_ && !Gone()) SDL_SetWindowTitle(window_, std::string(utf8).c_str());
   }
 
   bool HasFocus() const override {
@@ -199,6 +238,7 @@ class SdlWindow final : public HostWindow {
   bool PeekMessage(Message& out) override {
     ReportGone();
     if (TakePending(out)) return true;
+    if (Lost()) return false;  // nothing more can come
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       Translate(event);
@@ -212,11 +252,18 @@ class SdlWindow final : public HostWindow {
   // wait is woken by a request sent to the window, which fails once another
   // program has destroyed it. The destruction itself arrives as an event and
   // is answered with the close message.
+  //
+  // Once the connection to the X server is lost, every wait returns the
+  // close message at once and nothing is asked of the server any more.
   bool WaitMessage(Message& out, std::uint32_t timeoutMs) override {
     const Uint32 start = SDL_GetTicks();
     for (;;) {
       ReportGone();
       if (TakePending(out)) return true;
+      if (Lost()) {
+        out = Message{kMsgClose, 0, 0};
+        return true;
+      }
       SDL_Event event;
       if (SDL_PollEvent(&event)) {
         Translate(event);
@@ -239,10 +286,15 @@ class SdlWindow final : public HostWindow {
   // server's connection between looks: events are translated only as they
   // are taken, since a key's translation moves the keyboard state the owner
   // reads with each message.
+  // A lost connection ends the wait at once: the close message waits.
   bool WaitForInput(std::uint32_t timeoutMs) override {
     if (InputPending()) return true;
     const Uint32 start = SDL_GetTicks();
     for (;;) {
+      if (Lost()) {
+        ReportGone();
+        return true;
+      }
       SDL_PumpEvents();
       if (InputQueued()) return true;
       const Uint32 spent = SDL_GetTicks() - start;
@@ -265,7 +317,9 @@ class SdlWindow final : public HostWindow {
     wake_.Signal();
   }
 
-  void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+  void ShowCursor(bool show) override {
+    if (!Gone()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  }
 
   Point CursorPos() const override {
     if (warped_) return warpedTo_;
@@ -298,7 +352,7 @@ class SdlWindow final : public HostWindow {
 
   bool OpenPresenter(bool softwareOnly) override {
     ClosePresenter();
-    if (!window_) return false;
+    if (!window_ || Gone()) return false;
     // Frames are paced by the game's own timer, never by the vertical blank.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // Software drawing goes straight to the window's own pixels: left to
@@ -405,9 +459,30 @@ class SdlWindow final : public HostWindow {
   // Two client points farther apart than the logical scaling's rounding.
   static bool Apart(Point a, Point b) { return std::abs(a.x - b.x) > 1 || std::abs(a.y - b.y) > 1; }
 
-  // The window was destroyed by another program: nothing can be shown or
-  // moved any more.
+  // The window was destroyed by another program, or its X server is gone:
+  // nothing can be shown or moved any more.
   bool Gone() const { return watch_ && watch_->Gone(); }
+  // The connection to the X server is lost: no call may be made on it.
+  bool Lost() const { return watch_ && watch_->ConnectionLost(); }
+
+  // Makes an SDL call that waits for the X server's answer, unless the
+  // connection is lost (before, or while it waits); false then.
+  using WaitingCall = void (*)(SDL_Window* window, SdlWindow* self);
+  bool WhileConnected(WaitingCall call) {
+    struct Call {
+      WaitingCall call;
+      SDL_Window* window;
+      SdlWindow* self;
+    } made{call, window_, this};
+    if (!watch_) {
+      call(window_, this);
+      return true;
+    }
+    return watch_->CallUnlessLost([](void* argument) {
+      const auto* c = static_cast<const Call*>(argument);
+      c->call(c->window, c->self);
+    }, &made);
+  }
 
   // A window destroyed by another program is reported once as a close
   // request: the owner ends as when the player closes the window.
@@ -417,14 +492,17 @@ class SdlWindow final : public HostWindow {
     Push(kMsgClose, 0, 0);
   }
 
-  // Sleeps until the X server sends something, a message is posted or `ms`
-  // pass. Pads are read by polling, so while one is plugged in the wait
-  // ends every few milliseconds to look.
+  // Sleeps until the X server sends something, a message is posted, an
+  // opened pad reports (pad_wake.h) or `ms` pass. Without a connection to
+  // watch (other drivers) it looks again every few milliseconds.
   void WaitAWhile(Uint32 ms) {
-    constexpr Uint32 kPadLookMs = 4;
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) ms = std::min(ms, kPadLookMs);
-    if (watch_ && !Gone()) watch_->WaitForEvents(ms, &wake_);
-    else SDL_Delay(std::min(ms, kPadLookMs));
+    constexpr Uint32 kLookAgainMs = 4;
+    if (watch_ && !Gone()) {
+      const std::vector<int> pads = sdl::PadWake::TakeAll();
+      watch_->WaitForEvents(ms, &wake_, pads.data(), static_cast<int>(pads.size()));
+    } else {
+      SDL_Delay(std::min(ms, kLookAgainMs));
+    }
   }
 
   // Player input waits among the translated messages.
@@ -433,7 +511,7 @@ class SdlWindow final : public HostWindow {
   }
 
   // SDL's queue holds a key, typed text, a mouse button or wheel, or a pad's
-  // button or hat (pads are read by polling, but a press ends a wait).
+  // button or hat (SDL reads pads as it pumps; a pad's report wakes the wait).
   static bool InputQueued() {
     constexpr std::array<std::pair<Uint32, Uint32>, 5> kInput{{{SDL_KEYDOWN, SDL_KEYUP},
                                                                {SDL_TEXTINPUT, SDL_TEXTINPUT},
@@ -523,6 +601,8 @@ class SdlWindow final : public HostWindow {
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         keys_.fill(0);
+        if (compose_) compose_->Reset();
+        keyText_ = {};
         Push(kMsgActivate, 0, 0);
         Push(kMsgActivateApp, 0, 0);
         break;
@@ -546,10 +626,59 @@ class SdlWindow final : public HostWindow {
     Push(message, MouseFlags(), PackPoint(button.x, button.y));
   }
 
+  // What the desktop's composition makes of a key the X server reports
+  // pressed: its own text, nothing (it went into a sequence, or broke one),
+  // or the text of the sequence it ended. A dead key the program composes
+  // itself types its accent, outside any sequence. SDL reports the press
+  // (first, as an X event), then the key, then the key's own text: the
+  // decision is taken at the press, the composed text follows the key.
+  void ComposePress(std::uint32_t keysym) {
+    EmitComposed();
+    keyText_ = {};
+    if (!compose_->Composing()) {
+      const char32_t accent = sdl::SpacingAccentOfDeadKey(keysym);
+      if (accent != 0 && IsOwnDeadKey(accent)) return;
+    }
+    std::string composed;
+    switch (compose_->Feed(keysym, &composed)) {
+      case sdl::DesktopCompose::Step::kPassed: return;
+      case sdl::DesktopCompose::Step::kComposing:
+      case sdl::DesktopCompose::Step::kCancelled: keyText_.dropOwnText = true; return;
+      case sdl::DesktopCompose::Step::kComposed:
+        keyText_.dropOwnText = true;
+        keyText_.composed = std::move(composed);
+        keyText_.composedWaits = true;
+        return;
+    }
+  }
+
+  // The composed text of the last key pressed, once.
+  void EmitComposed() {
+    if (!std::exchange(keyText_.composedWaits, false)) return;
+    PushText(keyText_.composed, 1 | kCharComposed);
+  }
+
+  // One message per code point of UTF-8 text.
+  void PushText(std::string_view utf8, std::int64_t lParam) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    while (p < end && *p) {
+      std::uint32_t cp = *p;
+      int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+      if (extra) cp &= 0x3F >> extra;
+      ++p;
+      for (; extra > 0 && p < end && (*p & 0xC0) == 0x80; --extra, ++p) cp = (cp << 6) | (*p & 0x3F);
+      if (extra == 0) Push(kMsgChar, cp, lParam);
+    }
+  }
+
   void Translate(const SDL_Event& event) {
     if (watch_) {
       watch_->Notice(event);
       ReportGone();
+      if (compose_) {
+        if (const std::uint32_t keysym = watch_->PressedKeySym(event)) ComposePress(keysym);
+      }
     }
     if (event.type == PostedEventType()) {
       Push(static_cast<std::uint32_t>(event.user.code),
@@ -568,20 +697,18 @@ class SdlWindow final : public HostWindow {
         break;
       case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP: TranslateKey(event.key); break;
-      case SDL_TEXTINPUT: {
-        // One message per code point of the typed UTF-8 text.
-        const auto* p = reinterpret_cast<const unsigned char*>(event.text.text);
-        while (*p) {
-          std::uint32_t cp = *p;
-          int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-          if (extra) cp &= 0x3F >> extra;
-          ++p;
-          for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) cp = (cp << 6) | (*p & 0x3F);
-          if (extra == 0) Push(kMsgChar, cp, 1);
-        }
+      case SDL_KEYUP:
+        TranslateKey(event.key);
+        if (event.type == SDL_KEYDOWN) EmitComposed();
         break;
-      }
+      case SDL_TEXTINPUT:
+        // The key's own text, unless the desktop's composition took the key.
+        if (std::exchange(keyText_.dropOwnText, false)) {
+          EmitComposed();
+          break;
+        }
+        PushText(event.text.text, 1);
+        break;
       case SDL_MOUSEMOTION:
         // The warp's own motion (rounded by the logical scaling) keeps the set
         // position; any other motion is the player's and ends it, however
@@ -629,6 +756,14 @@ class SdlWindow final : public HostWindow {
   // The motion that answers the last warp has not come yet.
   bool echoPending_ = false;
   std::unique_ptr<sdl::X11WindowWatch> watch_;
+  // The desktop's composition of the keys pressed (null: none, or not on X).
+  std::unique_ptr<sdl::DesktopCompose> compose_;
+  // What becomes of the text of the key pressed last.
+  struct KeyText {
+    bool dropOwnText = false;    // the composition took the key
+    bool composedWaits = false;  // `composed` is still to be sent
+    std::string composed;
+  } keyText_;
   bool goneReported_ = false;
   std::deque<Message> pending_;
   std::mutex earlyMutex_;
@@ -639,5 +774,15 @@ class SdlWindow final : public HostWindow {
 }  // namespace
 
 std::unique_ptr<HostWindow> CreateSdlWindow() { return std::make_unique<SdlWindow>(); }
+
+void SetOwnDeadKeys(OwnDeadKeys ownDeadKeys) {
+  std::lock_guard<std::mutex> lock(g_ownDeadKeysLock);
+  g_ownDeadKeys = std::move(ownDeadKeys);
+}
+
+bool IsOwnDeadKey(char32_t accent) {
+  std::lock_guard<std::mutex> lock(g_ownDeadKeysLock);
+  return g_ownDeadKeys && g_ownDeadKeys(accent);
+}
 
 }  // namespace os

@@ -5,17 +5,22 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #endif
 
+#include <setjmp.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace os::sdl {
@@ -80,14 +85,44 @@ int OnXError(Display* display, XErrorEvent* error) {
 // for gone, so that the program ends in its own order, as when another
 // program destroys its window; Xlib leaves every later call on the
 // connection undone. (SDL has connections of its own beside the window's.)
+//
+// A call that waits for the server's answer (SDL waits so when it shows,
+// hides or destroys a window) would wait for ever: Xlib reads nothing more
+// and returns to the waiting loop. Such calls are made through
+// CallUnlessLost, and the loss leaves them where they wait.
+thread_local sigjmp_buf* t_leaveWaitingCall = nullptr;
+
 void OnConnectionLost(Display* display, void*) {
-  std::lock_guard lock(g_lock);
-  for (X11WindowWatch::State* watch : g_watches) {
-    if (SameServer(watch->display, display)) {
-      watch->gone = true;
-      watch->connectionLost = true;
+  {
+    std::lock_guard lock(g_lock);
+    for (X11WindowWatch::State* watch : g_watches) {
+      if (SameServer(watch->display, display)) {
+        watch->gone = true;
+        watch->connectionLost = true;
+      }
     }
   }
+  if (t_leaveWaitingCall != nullptr) siglongjmp(*t_leaveWaitingCall, 1);
+}
+
+// The program ends in its own order once its connection is lost, without
+// another call on it. Should a call made on it anyway (inside SDL, as the
+// server went while the program was ending) wait for an answer that never
+// comes, it would look for it for ever: a program that has not ended this
+// long after the loss is ended here, with the status of a failure.
+constexpr std::chrono::seconds kEndAfterLossWithin{20};
+
+void EndIfStillRunningLater() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    std::thread([] {
+      std::this_thread::sleep_for(kEndAfterLossWithin);
+      std::fprintf(stderr, "video: the program did not end within %lld seconds of losing its X server; it ends now\n",
+                   static_cast<long long>(kEndAfterLossWithin.count()));
+      std::fflush(stderr);
+      _exit(1);
+    }).detach();
+  });
 }
 
 // Xlib calls this first, then the connection's exit handler.
@@ -95,7 +130,17 @@ int OnIOError(Display* display) {
   std::fprintf(stderr, "video: the connection to the X server %s was lost\n", DisplayString(display));
   g_connectionLost = true;
   XSetIOErrorExitHandler(display, OnConnectionLost, nullptr);
+  EndIfStillRunningLater();
   return 0;
+}
+
+// The server ended and its end of the connection is closed: what it sent
+// before is read, then nothing more can come. Looked at on the socket
+// itself, so that no call of Xlib meets the loss.
+bool ServerClosedConnection(Display* display) {
+  char byte = 0;
+  const ssize_t peeked = recv(ConnectionNumber(display), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return peeked == 0;
 }
 
 }  // namespace
@@ -131,7 +176,7 @@ std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(SDL_Window* window) {
 X11WindowWatch::X11WindowWatch(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 X11WindowWatch::~X11WindowWatch() {
-  XSync(state_->display, False);
+  if (!ConnectionLost()) XSync(state_->display, False);
   bool last = false;
   XErrorHandler replaced = nullptr;
   XIOErrorHandler replacedIO = nullptr;
@@ -153,8 +198,37 @@ X11WindowWatch::~X11WindowWatch() {
   }
 }
 
-bool X11WindowWatch::Gone() const { return state_->gone; }
-bool X11WindowWatch::ConnectionLost() const { return state_->connectionLost; }
+bool X11WindowWatch::CallUnlessLost(void (*call)(void*), void* argument) const {
+  if (ConnectionLost()) return false;
+  // Only C frames (SDL's, Xlib's) lie between here and the handler that
+  // jumps back: nothing is left undone but the wait.
+  // (Kept in memory across the jump, not in registers it may clobber.)
+  void (*volatile made)(void*) = call;
+  void* volatile with = argument;
+  sigjmp_buf here;
+  if (sigsetjmp(here, 0) != 0) {
+    t_leaveWaitingCall = nullptr;
+    std::fprintf(stderr, "video: a call waiting for the X server was left as the connection was lost\n");
+    return false;
+  }
+  t_leaveWaitingCall = &here;
+  made(with);
+  t_leaveWaitingCall = nullptr;
+  return !state_->connectionLost;
+}
+
+bool X11WindowWatch::Gone() const { return state_->gone || ConnectionLost(); }
+
+bool X11WindowWatch::ConnectionLost() const {
+  if (state_->connectionLost) return true;
+  if (!ServerClosedConnection(state_->display)) return false;
+  std::fprintf(stderr, "video: the X server %s ended\n", DisplayString(state_->display));
+  state_->gone = true;
+  state_->connectionLost = true;
+  g_connectionLost = true;
+  EndIfStillRunningLater();
+  return true;
+}
 
 void X11WindowWatch::Follow() {
   SDL_SysWMinfo info;
@@ -173,6 +247,18 @@ void X11WindowWatch::Notice(const SDL_Event& event) {
   // The window SDL replaced is announced too: only the one in use counts.
   Follow();
   if (x.xdestroywindow.window == state_->window) state_->gone = true;
+}
+
+std::uint32_t X11WindowWatch::PressedKeySym(const SDL_Event& event) const {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr) return 0;
+  const SDL_SysWMmsg& message = *event.syswm.msg;
+  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != KeyPress) return 0;
+  if (state_->connectionLost) return 0;
+  XKeyEvent key = message.msg.x11.event.xkey;
+  KeySym symbol = NoSymbol;
+  char text[32];
+  XLookupString(&key, text, sizeof text, &symbol, nullptr);
+  return static_cast<std::uint32_t>(symbol);
 }
 
 bool X11WindowWatch::PointerInWindow(Point* at) const {
@@ -206,9 +292,14 @@ namespace {
 
 }  // namespace
 
-void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake* wake) const {
-  pollfd ends[2] = {{ConnectionNumber(state_->display), POLLIN, 0}, {wake != nullptr ? wake->fd() : -1, POLLIN, 0}};
-  if (poll(ends, 2, static_cast<int>(ms)) > 0 && wake != nullptr) wake->Take();
+void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake* wake, const int* more, int moreCount) const {
+  if (ConnectionLost()) return;
+  constexpr int kMostPads = 16;
+  pollfd ends[2 + kMostPads] = {{ConnectionNumber(state_->display), POLLIN, 0},
+                                {wake != nullptr ? wake->fd() : -1, POLLIN, 0}};
+  const int extra = std::clamp(moreCount, 0, kMostPads);
+  for (int i = 0; i < extra; ++i) ends[2 + i] = {more[i], POLLIN, 0};
+  if (poll(ends, static_cast<nfds_t>(2 + extra), static_cast<int>(ms)) > 0 && wake != nullptr) wake->Take();
 }
 
 bool X11WindowWatch::FullScreenOffered() const {
@@ -245,12 +336,17 @@ void X11WindowWatch::Follow() {}
 std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(SDL_Window*) { return nullptr; }
 X11WindowWatch::X11WindowWatch(std::unique_ptr<State> state) : state_(std::move(state)) {}
 X11WindowWatch::~X11WindowWatch() = default;
+bool X11WindowWatch::CallUnlessLost(void (*call)(void*), void* argument) const {
+  call(argument);
+  return true;
+}
 bool X11WindowWatch::Gone() const { return false; }
 bool X11WindowWatch::ConnectionLost() const { return false; }
 void X11WindowWatch::Notice(const SDL_Event&) {}
+std::uint32_t X11WindowWatch::PressedKeySym(const SDL_Event&) const { return 0; }
 bool X11WindowWatch::PointerInWindow(Point*) const { return false; }
 bool X11WindowWatch::FullScreenOffered() const { return true; }
-void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake*) const { SDL_Delay(ms); }
+void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake*, const int*, int) const { SDL_Delay(ms); }
 
 #endif
 

@@ -45,9 +45,19 @@ class X11WindowWatch {
   // announced, or a request on it failed as on a window that is no more).
   bool Gone() const;
   // True once the connection to the X server was lost: nothing on it may be
-  // waited for any more (SDL waits for the server's answer when it hides or
-  // destroys a window, and a lost connection never answers).
+  // waited for, nor any other call made on it, any more. Xlib marks a lost
+  // connection and then answers nothing: SDL, waiting for the server to
+  // confirm that a window was hidden, would look for that answer for ever
+  // without a system call. The loss counts from the first call that met it,
+  // or from the end of the connection the server left behind when it ended
+  // (looked at on the socket, without a call of Xlib).
   bool ConnectionLost() const;
+  // Makes an SDL call that waits for the X server's answer (showing, hiding
+  // or destroying the window, its drawing surface); when the connection is
+  // lost before or meanwhile, the call is not made or is left where it waits
+  // (the connection is no more: nothing is asked of it again). True when the
+  // call was made to its end.
+  bool CallUnlessLost(void (*call)(void*), void* argument) const;
   // Takes the window's X window anew: SDL replaces it when the window turns
   // to OpenGL drawing (a renderer made for it).
   void Follow();
@@ -55,13 +65,18 @@ class X11WindowWatch {
   // marks it gone. SDL passes the X events on only while SDL_SYSWMEVENT is
   // enabled, which Start does.
   void Notice(const SDL_Event& event);
+  // The symbol (keysym) of the key an X key press gives, with the modifiers
+  // and layout group it was pressed with; 0 for any other event.
+  std::uint32_t PressedKeySym(const SDL_Event& event) const;
   // The pointer relative to the window's client area as the X server has it
   // now, in window pixels; false when it cannot be asked (window gone).
   bool PointerInWindow(Point* at) const;
   // Waits up to `ms` for the X server to send anything (an event, an
-  // answer), or for `wake` to be signalled; returns at once when something
-  // is already unread.
-  void WaitForEvents(std::uint32_t ms, const class WaitWake* wake = nullptr) const;
+  // answer), for `wake` to be signalled or for one of `more` (pads) to be
+  // readable; returns at once when something is already unread, or when the
+  // connection is lost.
+  void WaitForEvents(std::uint32_t ms, const class WaitWake* wake = nullptr, const int* more = nullptr,
+                     int moreCount = 0) const;
   // True when a window manager runs that offers full screen to windows.
   bool FullScreenOffered() const;
 

@@ -1,38 +1,64 @@
 #!/usr/bin/env bash
-# Dead keys reach the game as their spacing accents, for its own text entry
-# to compose: on a virtual X server, a dead circumflex then b, and a dead
-# circumflex twice, must type "^", "b", "^", "^" into the host window (the X
-# input method would type nothing for the first pair and one "^" for the
-# second). Exit 77 means skipped (no Xvfb or xdotool here).
+# Dead keys on a virtual X server, typed into the host window:
+# - the dead keys the program composes itself reach it as their spacing
+#   accents, for its own text entry to compose: a dead circumflex then b,
+#   and a dead circumflex twice, type "^", "b", "^", "^" (the X input method
+#   would type nothing for the first pair and one "^" for the second);
+# - every other dead key the host composes by the desktop's rules: a dead
+#   circumflex then e types "ê", then b types nothing, twice types one "^".
+# Exit 77 means skipped (no Xvfb or xdotool here).
 set -u
 probe="$1"
 for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || exit 77; done
 work="$(mktemp -d)"
-trap 'for p in ${ppid_:-} ${xpid:-}; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY XCOMPOSEFILE
-export SDL_AUDIODRIVER=dummy
+# The probe is ended before its X server, and given time to end in order.
+clean_up() {
+  local i
+  if [ -n "${ppid_:-}" ]; then
+    kill "$ppid_" 2>/dev/null
+    for i in $(seq 50); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
+  fi
+  [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap clean_up EXIT
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY XCOMPOSEFILE XMODIFIERS SDL_IM_MODULE
+export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 HOME="$work" XDG_CONFIG_HOME="$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "could not start Xvfb"
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-"$probe" 120 >"$work/typed" 2>"$work/probe.log" &
-ppid_=$!
-for _ in $(seq 1200); do grep -q ready "$work/typed" && break; sleep 0.1; done
-grep -q ready "$work/typed" || fail "the probe did not open its window: $(cat "$work/probe.log")"
-wid=""
-for _ in $(seq 600); do wid=$(xdotool search --name "zantri text probe" 2>/dev/null | head -1); [ -n "$wid" ] && break; sleep 0.1; done
-[ -n "$wid" ] || fail "no probe window"
-# Without a window manager the keyboard follows the pointer.
-xdotool mousemove --window "$wid" 100 100
-sleep 0.5
-xdotool key --delay 100 dead_circumflex b dead_circumflex dead_circumflex x
-expected="5e 62 5e 5e 78"
-for _ in $(seq 600); do
-  typed=$(grep -v ready "$work/typed" | tr '\n' ' ' | sed 's/ $//')
-  [ "$typed" = "$expected" ] && { echo "ok: $typed"; exit 0; }
-  grep -q '^78$' "$work/typed" && break
-  sleep 0.1
-done
-fail "typed \"$typed\", expected \"$expected\""
+
+# $1 the probe's mode ("own-dead-keys" or ""), $2 the code points expected,
+# then the keys; the last key is x.
+typed_as() {
+  local mode="$1" expected="$2" typed=""
+  shift 2
+  : >"$work/typed"
+  "$probe" 120 $mode >"$work/typed" 2>"$work/probe.log" &
+  ppid_=$!
+  for _ in $(seq 1200); do grep -q ready "$work/typed" && break; sleep 0.1; done
+  grep -q ready "$work/typed" || fail "the probe did not open its window: $(cat "$work/probe.log")"
+  wid=""
+  for _ in $(seq 600); do wid=$(xdotool search --name "zantri text probe" 2>/dev/null | head -1); [ -n "$wid" ] && break; sleep 0.1; done
+  [ -n "$wid" ] || fail "no probe window"
+  # Without a window manager the keyboard follows the pointer.
+  xdotool mousemove --window "$wid" 100 100
+  sleep 0.5
+  xdotool key --delay 100 "$@"
+  for _ in $(seq 600); do
+    typed=$(grep -v ready "$work/typed" | tr '\n' ' ' | sed 's/ $//')
+    grep -q '^78$' "$work/typed" && break
+    sleep 0.1
+  done
+  kill "$ppid_" 2>/dev/null
+  wait "$ppid_" 2>/dev/null
+  ppid_=""
+  [ "$typed" = "$expected" ] || fail "${mode:-desktop}: typed \"$typed\", expected \"$expected\""
+  echo "ok: ${mode:-desktop}: $typed"
+}
+
+typed_as own-dead-keys "5e 62 5e 5e 78" dead_circumflex b dead_circumflex dead_circumflex x
+typed_as "" "ea 5e 78" dead_circumflex e dead_circumflex b dead_circumflex dead_circumflex x

@@ -10,7 +10,17 @@ set -u
 probe="$1"
 for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || exit 77; done
 work="$(mktemp -d)"
-trap 'for p in ${ppid_:-} ${xpid:-}; do kill "$p" 2>/dev/null; done; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+# The probe is ended before its X server, and given time to end in order.
+clean_up() {
+  local i
+  if [ -n "${ppid_:-}" ]; then
+    kill "$ppid_" 2>/dev/null
+    for i in $(seq 50); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
+  fi
+  [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null
+  [ -n "${KEEP:-}" ] || rm -rf "$work"
+}
+trap clean_up EXIT
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy
 wait_s="${ZANTRI_SMOKE_WAIT:-60}"

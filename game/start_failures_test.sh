@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Every start that cannot show the game ends with a non-zero status and says
+# why, so that a launcher or a script can tell a failed start from a game
+# that ran:
+#   no display         no X server or compositor named (DISPLAY unset)
+#   no video driver    the window cannot be made (a video driver that is none)
+#   no data            the program without its data tree beside it
+#   damaged record     the installation record in the settings does not decode
+# (A start that shows the game ends with status 0: the smoke checks.)
+#   start_failures_test.sh GAME
+set -u
+game="$(realpath "$1")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export SDL_AUDIODRIVER=dummy ZANTRI_MULTI_INSTANCE=1
+unset WAYLAND_DISPLAY
+failures=0
+
+# Runs the game in a fresh home of its own; $1 the case's name, $2 a
+# pattern its output must hold, then the environment changes and the command.
+check() {
+  local name="$1" pattern="$2"
+  shift 2
+  local home="$work/$name"
+  mkdir -p "$home/config/zantri" "$home/data"
+  [ "$name" != "damaged record" ] || printf '%s\n' '# Zantri settings. Written by the program; edit with care.' \
+    'key "SOFTWARE\\VELDAK\\Zantri! Morvane\\system"' 'binary "flcrc" 00112233445566778899aabbcc' \
+    >"$home/config/zantri/settings"
+  (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
+    timeout 120 env "$@" >"$home/out" 2>&1)
+  local status=$?
+  if [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && grep -qE "$pattern" "$home/out"; then
+    echo "ok: $name: status $status"
+  else
+    echo "FAIL: $name: status $status (expected non-zero, and output matching \"$pattern\"): $(cat "$home/out")" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# A copy of the program alone, without the data tree it finds beside itself.
+mkdir -p "$work/bare"
+cp "$game" "$work/bare/zantri"
+
+check "no display" "no display" -u DISPLAY -u SDL_VIDEODRIVER "$game" -win
+check "no video driver" "video" SDL_VIDEODRIVER=none_such "$game" -win
+check "no data" "Fatal Error" -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$work/bare/zantri" -win
+check "damaged record" "flcrc" SDL_VIDEODRIVER=dummy "$game" -win
+
+[ "$failures" = 0 ] || exit 1

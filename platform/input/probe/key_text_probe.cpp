@@ -1,0 +1,60 @@
+// Opens the application's window and prints, a line each, the text the
+// keyboard text entry makes of the keys typed into it (UTF-8), and "|" for
+// each press of Return, until the window is closed (also by a quit: SIGTERM
+// or SIGINT, or the loss of its X server) or the given number of seconds
+// has passed. Used by layouts_test.sh.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/app/application.h"
+#include "platform/input/key_text_input.h"
+#include "platform/os/clock.h"
+#include "platform/os/codepage.h"
+#include "platform/os/keys.h"
+
+namespace {
+
+constexpr std::uint32_t kFrameMs = 16;
+
+class ProbeApp : public CApplication {
+ public:
+  explicit ProbeApp(std::uint32_t seconds) : seconds_(seconds) {}
+
+  int Configure(WindowSettings& settings) override {
+    settings.caption = "zantri key text probe";
+    settings.className = "ZANTRIKEYTEXTPROBE";
+    settings.clientWidth = 200;
+    settings.clientHeight = 200;
+    return 0;
+  }
+
+  void MainLoop() override {
+    CKeyTextInput text;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const std::uint32_t end = os::TickCount() + seconds_ * 1000;
+    while (Pump() != 0 && os::TickCount() < end) {
+      text.Update();
+      if (text.state() == kKeyTextReady) {
+        std::printf("%s\n", os::DecodeToUtf8(os::SystemCodePage(), text.text()).c_str());
+      } else if (text.state() == kKeyTextKey && text.lastVirtualKey() == os::kVkReturn) {
+        std::printf("|\n");
+      }
+      std::fflush(stdout);
+      window().WaitForInput(kFrameMs);
+    }
+  }
+
+ private:
+  std::uint32_t seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StoreWinMainArgs(argc, argv);
+  ProbeApp app(argc > 1 ? static_cast<std::uint32_t>(std::atoi(argv[1])) : 60);
+  if (app.Execute() != 0 || app.startStatus() != 0) return 2;
+  return 0;
+}

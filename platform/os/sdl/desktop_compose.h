@@ -1,0 +1,60 @@
+// Composition of typed text by the desktop's own rules, as other programs on
+// the desktop compose it: the compose file of the player's locale, their
+// own ~/.XCompose (or $XDG_CONFIG_HOME/XCompose), or the file $XCOMPOSEFILE
+// names. A sequence of keys (a dead key and a letter, the Compose key and
+// two characters) becomes one text; a sequence the rules do not know types
+// nothing, as on the desktop.
+//
+// The host window composes with it instead of with the X input method, so
+// that the dead keys the program composes itself can be left out (the
+// input method would compose every one, or none).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace os::sdl {
+
+class DesktopCompose {
+ public:
+  // The desktop's rules, read once for the process (the first call must
+  // come before the window sets XCOMPOSEFILE for SDL's input method), for
+  // the locale of LC_ALL, LC_CTYPE or LANG; null when there are none, or
+  // when an input method (named by XMODIFIERS or SDL_IM_MODULE) composes
+  // for the program instead.
+  static std::unique_ptr<DesktopCompose> ForDesktop();
+  // Rules given as the text of a compose file (tests).
+  static std::unique_ptr<DesktopCompose> FromRules(std::string_view rules);
+  ~DesktopCompose();
+  DesktopCompose(const DesktopCompose&) = delete;
+  DesktopCompose& operator=(const DesktopCompose&) = delete;
+
+  enum class Step {
+    kPassed,     // the key is no part of a sequence: it types its own text
+    kComposing,  // the key went into a sequence: it types nothing yet
+    kComposed,   // the key ended a sequence: it types the composed text
+    kCancelled,  // the key broke a sequence the rules do not know: nothing
+  };
+  // Feeds a pressed key's symbol (an X keysym); `composed` receives the
+  // UTF-8 text of a finished sequence.
+  Step Feed(std::uint32_t keysym, std::string* composed);
+  bool Composing() const;
+  // Drops a sequence begun (the window lost the keyboard).
+  void Reset();
+
+  struct Rules;
+  struct State;
+
+ private:
+  explicit DesktopCompose(std::shared_ptr<Rules> rules);
+  std::shared_ptr<Rules> rules_;
+  std::unique_ptr<State> state_;
+};
+
+// The spacing accent a dead key types when it composes nothing (^ for the
+// dead circumflex); 0 for a keysym that is no dead key with one.
+char32_t SpacingAccentOfDeadKey(std::uint32_t keysym);
+
+}  // namespace os::sdl

@@ -1,0 +1,93 @@
+#include "platform/os/sdl/desktop_compose.h"
+
+#include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Step = os::sdl::DesktopCompose::Step;
+
+// A few rules in the form of the desktop's compose files.
+constexpr const char* kRules = R"(
+<dead_acute> <e> : "é" eacute
+<dead_circumflex> <dead_circumflex> : "^" asciicircum
+<dead_circumflex> <underscore> <a> : "ª" ordfeminine
+<Multi_key> <o> <c> : "©" copyright
+<Multi_key> <period> <period> : "…" ellipsis
+)";
+
+struct Fed {
+  std::vector<Step> steps;
+  std::string composed;  // of the last key that composed
+};
+
+Fed FeedAll(os::sdl::DesktopCompose& compose, const std::vector<std::uint32_t>& keys) {
+  Fed fed;
+  for (std::uint32_t key : keys) {
+    std::string text;
+    fed.steps.push_back(compose.Feed(key, &text));
+    if (fed.steps.back() == Step::kComposed) fed.composed = text;
+  }
+  return fed;
+}
+
+TEST(DesktopCompose, SequencesComposeAsTheRulesSay) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> keys;
+    std::vector<Step> steps;
+    std::string composed;
+  };
+  const Case cases[] = {
+      {"a key in no sequence", {XKB_KEY_a}, {Step::kPassed}, ""},
+      {"dead key and letter", {XKB_KEY_dead_acute, XKB_KEY_e}, {Step::kComposing, Step::kComposed}, "é"},
+      {"a letter the rules do not give the accent", {XKB_KEY_dead_acute, XKB_KEY_b},
+       {Step::kComposing, Step::kCancelled}, ""},
+      {"a dead key twice", {XKB_KEY_dead_circumflex, XKB_KEY_dead_circumflex}, {Step::kComposing, Step::kComposed},
+       "^"},
+      {"three keys", {XKB_KEY_dead_circumflex, XKB_KEY_underscore, XKB_KEY_a},
+       {Step::kComposing, Step::kComposing, Step::kComposed}, "ª"},
+      {"the Compose key", {XKB_KEY_Multi_key, XKB_KEY_o, XKB_KEY_c},
+       {Step::kComposing, Step::kComposing, Step::kComposed}, "©"},
+      {"Shift inside a sequence is passed over", {XKB_KEY_Multi_key, XKB_KEY_Shift_L, XKB_KEY_period, XKB_KEY_period},
+       {Step::kComposing, Step::kPassed, Step::kComposing, Step::kComposed}, "…"},
+      {"after a broken sequence keys type again", {XKB_KEY_Multi_key, XKB_KEY_x, XKB_KEY_a},
+       {Step::kComposing, Step::kCancelled, Step::kPassed}, ""},
+      {"after a composed one too", {XKB_KEY_dead_acute, XKB_KEY_e, XKB_KEY_e},
+       {Step::kComposing, Step::kComposed, Step::kPassed}, "é"},
+  };
+  for (const Case& c : cases) {
+    auto compose = os::sdl::DesktopCompose::FromRules(kRules);
+    ASSERT_NE(compose, nullptr);
+    const Fed fed = FeedAll(*compose, c.keys);
+    EXPECT_EQ(fed.steps, c.steps) << c.name;
+    EXPECT_EQ(fed.composed, c.composed) << c.name;
+    EXPECT_FALSE(compose->Composing()) << c.name;
+  }
+}
+
+TEST(DesktopCompose, ResetDropsASequenceBegun) {
+  auto compose = os::sdl::DesktopCompose::FromRules(kRules);
+  ASSERT_NE(compose, nullptr);
+  std::string text;
+  EXPECT_EQ(compose->Feed(XKB_KEY_dead_acute, &text), Step::kComposing);
+  EXPECT_TRUE(compose->Composing());
+  compose->Reset();
+  EXPECT_FALSE(compose->Composing());
+  EXPECT_EQ(compose->Feed(XKB_KEY_e, &text), Step::kPassed) << "the e after the window lost the keyboard is an e";
+}
+
+TEST(DesktopCompose, DeadKeysHaveTheirSpacingAccents) {
+  EXPECT_EQ(os::sdl::SpacingAccentOfDeadKey(XKB_KEY_dead_circumflex), U'^');
+  EXPECT_EQ(os::sdl::SpacingAccentOfDeadKey(XKB_KEY_dead_grave), U'`');
+  EXPECT_EQ(os::sdl::SpacingAccentOfDeadKey(XKB_KEY_dead_acute), U'\u00B4');
+  EXPECT_EQ(os::sdl::SpacingAccentOfDeadKey(XKB_KEY_dead_diaeresis), U'\u00A8');
+  EXPECT_EQ(os::sdl::SpacingAccentOfDeadKey(XKB_KEY_dead_tilde), U'~');
+  EXPECT_EQ(os::sdl::SpacingAccentOfDeadKey(XKB_KEY_dead_abovering), 0u) << "composed by the desktop's rules alone";
+  EXPECT_EQ(os::sdl::SpacingAccentOfDeadKey(XKB_KEY_asciicircum), 0u) << "no dead key";
+}
+
+}  // namespace
