@@ -1,20 +1,27 @@
 #include "duel_screen/duel_scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "display/image.h"
 #include "display/surface.h"
 #include "display/table_picture.h"
 #include "effects/cpu/cpu_rules.h"
 #include "effects/resolve/ritual_summon.h"
+#include "duel_screen/windows/prompt_dialogs.h"
 #include "duel_screen/windows/request_dialogs.h"
 #include "duel_screen/windows/zone_list_window.h"
+#include "engine/cards/card_db.h"
 #include "engine/flow/card_choice.h"
 #include "engine/flow/duel_flow.h"
+#include "engine/flow/card_requests.h"
 #include "engine/flow/duel_message.h"
+#include "engine/flow/event_queue.h"
 #include "engine/flow/net.h"
+#include "engine/flow/pick_wait.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/requests.h"
+#include "engine/state/board_basics.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -37,6 +44,43 @@ enum : int {
   kStreamOtherAhead = 8,
 };
 constexpr int kMusicParameter = 15;
+
+// The words of a wait for a pick (game texts).
+constexpr unsigned kChooseCardText = 239;
+constexpr unsigned kChooseMonsterText = 240;
+constexpr unsigned kClickGlowingCardText = 290;
+constexpr unsigned kClickGlowingHandCardText = 291;
+constexpr unsigned kClickGlowingZoneText = 292;
+constexpr unsigned kRightClickBackText = 293;
+constexpr unsigned kChooseAttackTargetText = 294;
+constexpr unsigned kChooseZoneText = 296;
+// A wait for a pick outlasts this many ticks that do not look at the
+// pointer (an animation between two picks of one request).
+constexpr int kPickQuietTicks = 4;
+
+std::string GameText(unsigned id) {
+  const char* text = card_get_dlg_text(id);
+  return text != nullptr ? text : "";
+}
+
+// A message as one line: its line breaks become spaces.
+std::string OneLine(std::string text) {
+  for (std::size_t at = text.find("<BR>"); at != std::string::npos; at = text.find("<BR>", at)) text.replace(at, 4, " ");
+  return text;
+}
+
+// What the places of a pick were found on: the board and the duel's state.
+std::uint64_t PickKey(const engine::Duel& duel, int prompt) {
+  std::uint64_t h = 1469598103934665603ull ^ duel.board_serial ^ static_cast<std::uint64_t>(prompt) << 56;
+  const auto mix = [&h](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  mix(&duel.rec.state, sizeof duel.rec.state);
+  mix(&duel.rec.chain, sizeof duel.rec.chain);
+  mix(&duel.rec.request_counter, sizeof duel.rec.request_counter);
+  return h;
+}
 
 std::function<DuelSceneParts()>& PartsSource() {
   static std::function<DuelSceneParts()> source;
@@ -128,6 +172,7 @@ int CDuelScene::Frame(CImage* target) {
     TrackPointerFocus();
     RunEngineTick();
     UpdateRefusedButtonHint();
+    MarkHandCards();
     const CCardSprite* focused = m_sprites.View().focused;
     const bool handFocus = focused != nullptr && WordLocation(focused->GetPosition()) == kHand;
     m_geometry.UpdateHandLayout(handFocus ? WordPlayer(focused->GetPosition()) : -1,
@@ -213,6 +258,11 @@ void CDuelScene::OpenDialog(int kind, int value, int second, std::string_view te
   services.discardCount = [duel] { return engine::req_dialog_count(*duel); };
   services.ritualStep = [duel] { return effects::eff_ritual_pick_tribute(*duel); };
   services.ritualRemaining = [duel] { return effects::eff_ritual_remaining_level(*duel); };
+  // An OK message (or a prompt's) tells what the pick that follows is for;
+  // a question takes its place.
+  m_pickMessageFresh = kind == engine::DLG_OK || kind == engine::DLG_CARD_LIST || kind == engine::DLG_RITUAL;
+  if (m_pickMessageFresh) m_pickMessage.assign(text);
+  m_pickMessageTick = m_ticks;
   const DialogRequest request{.kind = kind, .value = value, .second = second, .text = text};
   m_dialog.Attach(MakeRequestDialog(request, services, answer));
 }
@@ -265,8 +315,125 @@ void CDuelScene::ShowResponseWait(bool waiting, std::span<const engine::BoardPla
 }
 
 void CDuelScene::RunEngineTick() {
+  const std::uint32_t polls = m_parts.duel->pick_polls;
   m_over = engine::duel_frame(*m_parts.duel) != 0;
   ++m_ticks;
+  UpdatePickWait(m_parts.duel->pick_polls != polls);
+}
+
+void CDuelScene::UpdatePickWait(bool polled) {
+  engine::Duel& duel = *m_parts.duel;
+  // A discard or ritual prompt runs its step while it stands; the tick's
+  // own looks at the pointer come from the duel's steps.
+  int prompt = -1;
+  engine::PickStep step;
+  CDuelComponent* dialog = m_dialog && m_dialog->IsAlive() ? m_dialog.Get() : nullptr;
+  if (dynamic_cast<CCardListDialog*>(dialog) != nullptr) {
+    prompt = engine::DLG_CARD_LIST;
+    step = [](engine::Duel& d) { engine::req_dialog_discard_step(d); };
+  } else if (dynamic_cast<CRitualDialog*>(dialog) != nullptr) {
+    prompt = engine::DLG_RITUAL;
+    step = [](engine::Duel& d) { effects::eff_ritual_pick_tribute(d); };
+  } else if (dialog == nullptr && !m_over && (polled || (m_picking && ++m_pickQuiet <= kPickQuietTicks))) {
+    if (polled) m_pickQuiet = 0;
+    step = [](engine::Duel& d) { engine::duel_tick_rules(d); };
+  }
+  if (!step || duel.rec.is_replay()) {
+    EndPickWait();
+    return;
+  }
+  // The places are found on a board at rest: while an event plays or a
+  // card moves, the last ones stand (none before the first).
+  const bool settled = duel.rec.events.count == 0 && !engine::play_step_running(duel) &&
+                       !engine::card_request_pending(duel);
+  if (settled && (prompt >= 0 || polled)) {
+    const std::uint64_t key = PickKey(duel, prompt);
+    if (key != m_pickKey) {
+      m_pick = engine::probe_pick_wait(duel, step);
+      m_pickKey = key;
+    }
+  } else if (!m_picking) {
+    return;
+  }
+  // A pick with nothing to pick and no way back is none the player makes:
+  // the duel moves on by itself.
+  if (m_pick.places.empty() && !m_pick.goes_back) {
+    HidePickWait();
+    return;
+  }
+  if (!m_picking) {
+    m_picking = true;
+    m_pickQuiet = 0;
+    m_pickStartTick = m_ticks;
+  }
+  m_pickWords.SetWords(PickWhat(), PickHow());
+  m_affect.SetResponders(m_pick.places);
+}
+
+void CDuelScene::MarkHandCards() {
+  std::vector<Rect> marks;
+  for (const engine::BoardPlace& place : m_affect.GetResponders()) {
+    if (place.location != engine::LOC_HAND) continue;
+    const CCardSprite* sprite = m_sprites.GetSprite(place.player, kHand, place.index);
+    if (sprite == nullptr) continue;
+    // A hand card is drawn at half the large picture's size.
+    const Size size{CCardPictures::LargeSize().width / 2, CCardPictures::LargeSize().height / 2};
+    const Rect card{sprite->GetX() - size.width / 2, sprite->GetY() - size.height / 2,
+                    sprite->GetX() - size.width / 2 + size.width, sprite->GetY() - size.height / 2 + size.height};
+    marks.push_back({card.left, std::max(card.top, 0), card.right, std::min(card.bottom, duel_screen::kScreenHeight)});
+  }
+  m_pickWords.SetHandMarks(std::move(marks));
+}
+
+void CDuelScene::EndPickWait() {
+  // The next wait's places are found afresh, even on the same board.
+  m_pickKey = 0;
+  HidePickWait();
+  m_pick = {};
+}
+
+void CDuelScene::HidePickWait() {
+  if (!m_picking) return;
+  m_picking = false;
+  // The message shown before this wait began was its own; one shown since
+  // belongs to what comes next.
+  if (m_pickMessageTick < m_pickStartTick) m_pickMessageFresh = false;
+  m_pickWords.SetWords({}, {});
+  m_affect.SetResponders({});
+}
+
+std::string CDuelScene::PickWhat() const {
+  // The prompts show their message themselves; the words repeat it.
+  if (m_pickMessageFresh) return OneLine(m_pickMessage);
+  if (m_attack.GetState() == CAttackEffect::kHeld) return GameText(kChooseAttackTargetText);
+  const engine::Duel& duel = *m_parts.duel;
+  const auto empty = [&duel](const engine::BoardPlace& p) {
+    return p.location != engine::LOC_HAND && engine::zone_is_empty(duel, p.player, p.location + p.index);
+  };
+  const std::vector<engine::BoardPlace>& places = m_pick.places;
+  if (!places.empty() && std::all_of(places.begin(), places.end(), empty)) return GameText(kChooseZoneText);
+  const bool monsters = !places.empty() && std::all_of(places.begin(), places.end(), [](const engine::BoardPlace& p) {
+    return p.location == engine::LOC_MONSTER_ZONE;
+  });
+  return GameText(monsters ? kChooseMonsterText : kChooseCardText);
+}
+
+std::string CDuelScene::PickHow() const {
+  const engine::Duel& duel = *m_parts.duel;
+  const std::vector<engine::BoardPlace>& places = m_pick.places;
+  std::string how;
+  if (!places.empty()) {
+    const int local = duel.rec.local_player();
+    const bool hand = std::all_of(places.begin(), places.end(), [local](const engine::BoardPlace& p) {
+      return p.location == engine::LOC_HAND && p.player == local;
+    });
+    const bool zones = std::all_of(places.begin(), places.end(), [&duel](const engine::BoardPlace& p) {
+      return p.location != engine::LOC_HAND && engine::zone_is_empty(duel, p.player, p.location + p.index);
+    });
+    how = GameText(hand ? kClickGlowingHandCardText : zones ? kClickGlowingZoneText : kClickGlowingCardText);
+  }
+  if (m_pick.goes_back) how += (how.empty() ? "" : " ") + GameText(kRightClickBackText);
+  return how;
 }
 
 void CDuelScene::Leave(CImage* target, int nextScene, bool fadeSound) {

@@ -65,6 +65,14 @@ bool ExclusionDrawnNext(const CDuelScene& scene) {
   return false;
 }
 
+// Whether the marks of the cards that may be picked pulse at their
+// brightest on the next drawn frame.
+bool PulseAtPeakNext(CDuelScene& scene) {
+  constexpr int kPeak = 128;
+  constexpr int kStep = 8;
+  return ((scene.GetAffectEffect().GetCounter() + kStep) & 255) == kPeak;
+}
+
 // How many copies of a card a deck may hold (the limit list's, else three).
 int CopyLimit(engine::u16 number) {
   for (const LimitListEntry& entry : g_LimitList)
@@ -92,6 +100,30 @@ engine::DeckSlot WithCards(engine::DeckSlot deck, std::span<const engine::u16> n
     wanted.pop_back();
   }
   return deck;
+}
+
+// Adds a duel's counts of the waits for a pick to the total.
+void AddPicks(testing::CScriptedMousePlayer::Counts& total, const testing::CScriptedMousePlayer::Counts& counts) {
+  for (int kind = 0; kind < testing::kPickKinds; ++kind) {
+    const auto k = static_cast<std::size_t>(kind);
+    total.pickWaits[k] += counts.pickWaits[k];
+    total.pickWordsShown[k] += counts.pickWordsShown[k];
+    total.pickMarked[k] += counts.pickMarked[k];
+    total.pickClicks[k] += counts.pickClicks[k];
+  }
+}
+
+// Every wait for a pick the player met, kind by kind, stood its words (what
+// to pick, how) and marked the cards that may be picked; the player picked
+// marked cards.
+void ExpectPicksShown(const testing::CScriptedMousePlayer::Counts& total) {
+  for (int kind = 0; kind < testing::kPickKinds; ++kind) {
+    const auto k = static_cast<std::size_t>(kind);
+    std::printf("pick %-22s waits %3d, words %3d, marked %3d, clicks %3d\n", testing::PickKindName(kind),
+                total.pickWaits[k], total.pickWordsShown[k], total.pickMarked[k], total.pickClicks[k]);
+    EXPECT_EQ(total.pickWordsShown[k], total.pickWaits[k]) << testing::PickKindName(kind);
+    EXPECT_EQ(total.pickMarked[k], total.pickWaits[k]) << testing::PickKindName(kind);
+  }
 }
 
 class MouseDuelTest : public testing::DialogTest {
@@ -161,7 +193,7 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
   testing::CScriptedMousePlayer::Counts total;
   for (const std::uint32_t seed : {7u, 12u, 31u, 44u, 58u}) {
     CDuelScene& scene = StartDuel(seed, WithCards(duel_sim::random_deck(duel_sim::cards(), seed, 0), kScriptedCards));
-    testing::CScriptedMousePlayer player(seed * 7919ull + 1, 0, Hands());
+    testing::CScriptedMousePlayer player(seed * 7919ull + 1, 0, Hands(), true);
     int frames = 0, settled = 0;
     while (!scene.IsDuelOver() && frames++ < kMostFrames) {
       player.Act(scene);
@@ -188,6 +220,7 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
     total.responseWaits += counts.responseWaits;
     total.responseWordsShown += counts.responseWordsShown;
     total.responseClicks += counts.responseClicks;
+    AddPicks(total, counts);
 
     // The duel's log, replayed through the scene, ends on the same board.
     const std::uint64_t live = duel_sim::board_digest(harness->Duel().rec);
@@ -218,19 +251,22 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
   EXPECT_GT(total.responseWaits, 0);
   EXPECT_EQ(total.responseWordsShown, total.responseWaits);
   EXPECT_GT(total.responseClicks, 0);
+  ExpectPicksShown(total);
 }
 
 // Duels of decks whose cards ask the questions a random deck never brings
 // about: the player plays them with the mouse, answers each request dialog
 // with the pointer, and the frame on which a kind of dialog first shows is
 // compared with a golden picture, as are the first pick from a zone's list,
-// the first wait for a response, a card going out of play and a zone
-// flashing under the pointer.
+// the first wait for a response, the first wait for each kind of pick on the
+// board (its words and marks), a card going out of play and a zone flashing
+// under the pointer.
 TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt) {
   constexpr int kMostFrames = 60000;
   GoldenHashes goldens(ZANTRI_MOUSE_DIALOG_GOLDENS);
   std::array<bool, 10> captured{};
   bool listCaptured = false, waitCaptured = false, exclusionCaptured = false, flashCaptured = false;
+  std::array<bool, testing::kPickKinds> pickCaptured{};
   testing::CScriptedMousePlayer::Counts total;
   for (const ScriptedDuel& scripted : kScriptedDuels) {
     const std::uint32_t seed = scripted.seed;
@@ -255,9 +291,19 @@ TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt
           listCaptured = true;
           shot = "mouse_dialog/zone_list_pick";
         }
-      } else if (!waitCaptured && !scene.GetAffectEffect().GetResponders().empty()) {
+      } else if (!waitCaptured && !scene.IsPickWaiting() && !scene.GetAffectEffect().GetResponders().empty()) {
         waitCaptured = true;
         shot = "mouse_dialog/response_wait";
+      }
+      if (shot.empty() && scene.IsPickWaiting() && !pickCaptured[static_cast<std::size_t>(testing::PickKindOf(scene))] &&
+          PulseAtPeakNext(scene)) {
+        const int kind = testing::PickKindOf(scene);
+        pickCaptured[static_cast<std::size_t>(kind)] = true;
+        shot = "mouse_dialog/pick_" + std::to_string(kind);
+        std::printf("%s (%s):", shot.c_str(), testing::PickKindName(kind));
+        for (const engine::BoardPlace& place : scene.GetPickWait().places)
+          std::printf(" %d/%d/%d", place.player, place.location, place.index);
+        std::printf("%s\n", scene.GetPickWait().goes_back ? ", goes back" : "");
       }
       if (shot.empty() && !exclusionCaptured && ExclusionDrawnNext(scene)) {
         exclusionCaptured = true;
@@ -281,6 +327,7 @@ TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt
     const testing::CScriptedMousePlayer::Counts& counts = player.GetCounts();
     for (std::size_t kind = 0; kind < total.dialogKinds.size(); ++kind) total.dialogKinds[kind] += counts.dialogKinds[kind];
     total.responseWaits += counts.responseWaits;
+    AddPicks(total, counts);
     std::printf("seed %u: %d frames, turn %d; dialog kinds:", seed, frames, harness->Duel().rec.state.turn_count);
     for (const int n : counts.dialogKinds) std::printf(" %d", n);
     std::printf("\n");
@@ -291,6 +338,7 @@ TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt
   EXPECT_TRUE(listCaptured) << "a pick from a zone's list";
   EXPECT_TRUE(exclusionCaptured) << "a card going out of play";
   EXPECT_TRUE(flashCaptured) << "a zone flashing under the pointer";
+  ExpectPicksShown(total);
   const std::vector<std::string> failures = goldens.Finish();
   EXPECT_TRUE(failures.empty()) << failures.front();
 }
