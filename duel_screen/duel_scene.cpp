@@ -12,7 +12,9 @@
 #include "duel_screen/windows/request_dialogs.h"
 #include "duel_screen/windows/zone_list_window.h"
 #include "engine/cards/card_db.h"
+#include "engine/actions/action_words.h"
 #include "engine/flow/card_choice.h"
+#include "engine/flow/field_cursor.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/card_requests.h"
 #include "engine/flow/duel_message.h"
@@ -22,6 +24,7 @@
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/requests.h"
 #include "engine/state/board_basics.h"
+#include "engine/state/board_queries.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -172,6 +175,7 @@ int CDuelScene::Frame(CImage* target) {
     TrackPointerFocus();
     RunEngineTick();
     UpdateRefusedButtonHint();
+    UpdatePointedCardHint();
     MarkHandCards();
     const CCardSprite* focused = m_sprites.View().focused;
     const bool handFocus = focused != nullptr && WordLocation(focused->GetPosition()) == kHand;
@@ -306,6 +310,38 @@ void CDuelScene::UpdateRefusedButtonHint() {
   const ScreenPoint top = indicator.ButtonTop(refused);
   // Over the button's top edge, its tail pointing down at it.
   m_helpHint.SetStanding(CHelpHint::kStandButton, hint, {top.x, top.y - m_helpHint.HintSize(hint).height / 2});
+}
+
+void CDuelScene::UpdatePointedCardHint() {
+  const engine::Duel& duel = *m_parts.duel;
+  const int local = duel.rec.local_player();
+  const engine::BoardPlace place = engine::pointer_place(duel);
+  const int phase = engine::turn_word_phase(duel.rec.state.turn_word);
+  // The local player's own main or battle phase, where the pointer offers
+  // the actions of the card under it.
+  const bool acting = duel.rec.turn_player() == local && !duel.rec.is_cpu(local) && !duel.rec.is_replay() &&
+                      phase >= engine::PHASE_MAIN1 && phase <= engine::PHASE_MAIN2 &&
+                      !(m_dialog && m_dialog->IsAlive()) && !m_picking && m_port.input.focused >= 0;
+  int hint = -1;
+  ScreenPoint top{};
+  if (acting && place.player == local && place.location == engine::LOC_DECK) {
+    // Surrender is offered on one's own deck once it is clicked, and
+    // chosen with a second click.
+    hint = CHelpHint::kSurrenderTwice;
+    const ScreenPoint deck = m_geometry.GetCardScreenPos(local, engine::LOC_DECK, 0);
+    top = {deck.x, deck.y - CCardPictures::SmallSize().height / 2};
+  } else if (acting && place.player == local && place.location == engine::LOC_HAND &&
+             m_port.action_icon - 1 == engine::ACT_SET) {
+    // A spell the click would set because it cannot be activated now.
+    const engine::u16 card = engine::loc_get_card_index(duel, local, engine::LOC_HAND, place.index);
+    const bool activatable = duel.rec.state.action_choice[0] & engine::action_bit(engine::ACT_ACTIVATE);
+    if (card != 0 && engine::card_type(duel, card) == engine::kTypeSpell && !activatable) {
+      hint = CHelpHint::kNotActivatable;
+      if (const CCardSprite* sprite = m_sprites.GetSprite(local, kHand, place.index))
+        top = {sprite->GetX(), std::max(sprite->GetY() - CCardPictures::LargeSize().height / 4, 0)};
+    }
+  }
+  m_helpHint.SetStanding(CHelpHint::kStandCard, hint, {top.x, top.y - m_helpHint.HintSize(hint).height / 2});
 }
 
 void CDuelScene::ShowResponseWait(bool waiting, std::span<const engine::BoardPlace> places) {

@@ -219,6 +219,9 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // The hint over a refused phase button stands while the pointer rests
   // on the button.
   void UpdateRefusedButtonHint();
+  // The hint over the card under the pointer: why a hand spell's click sets
+  // it, and how to surrender on one's own deck.
+  void UpdatePointedCardHint();
   // Drops a dead dialog, then lets the current one take the pointer.
   bool DialogTakesPointer();
   // The left button went down or the decide action was pressed this frame.

@@ -16,6 +16,11 @@
 #include "duel_screen/windows/dialog_fixture.h"
 #include "duel_screen/windows/zone_list_window.h"
 #include "engine/flow/card_choice.h"
+#include "engine/actions/action_words.h"
+#include "engine/flow/duel_flow.h"
+#include "engine/state/board_queries.h"
+#include "duel_screen/effects/help_hint.h"
+#include "duel_screen/windows/request_dialogs.h"
 #include "shell/save/collection.h"
 #include "sim/duel_sim.h"
 
@@ -163,6 +168,15 @@ class MouseDuelTest : public testing::DialogTest {
     harness->pointer = {x, y};
     harness->leftPressed = mouse_->LeftPressed();
     return harness->Step(draw);
+  }
+  // A click at a point: the pointer there, the button down for a frame.
+  void Click(int x, int y) {
+    MoveTo(x, y);
+    for (int i = 0; i < 3; ++i) Step();
+    Left(true);
+    Step();
+    Left(false);
+    Step();
   }
   // Starts a single duel of the seed: the local side plays `deck` with the
   // mouse, the CPU a random deck.
@@ -341,6 +355,85 @@ TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt
   ExpectPicksShown(total);
   const std::vector<std::string> failures = goldens.Finish();
   EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+
+// The way to give up, and a spell that cannot be activated. In his own main
+// phase the player rests the pointer on a spell in his hand whose effect
+// cannot be used now (it calls a monster back from a graveyard while both
+// are empty): a click would set it, and a hint over it says it cannot be
+// activated now. Then he rests the pointer on his deck, where a hint says how
+// to surrender (click twice); the first click offers the surrender, the
+// second chooses it, the question rests on No and a click on Yes ends the
+// duel, lost.
+TEST_F(MouseDuelTest, ASpellThatCannotBeActivatedSaysSoAndSurrenderFromTheOwnDeckEndsTheDuel) {
+  constexpr int kMostFrames = 3000;
+  constexpr engine::u16 kCallBack = 1008;  // special summons a monster from either graveyard
+  const std::array<engine::u16, 1> cards = {kCallBack};
+  bool tried = false;
+  for (const std::uint32_t seed : {12u, 3u, 5u, 8u, 21u, 34u}) {
+    CDuelScene& scene = StartDuel(seed, WithCards(duel_sim::random_deck(duel_sim::cards(), seed, 0), cards));
+    const engine::Duel& duel = harness->Duel();
+    // Frames with the pointer away until the player's own main phase 1
+    // rests (a message is taken, a question answered no).
+    int frames = 0;
+    MoveTo(5, 5);
+    const auto acting = [&] {
+      return duel.rec.turn_player() == 0 && engine::turn_word_phase(duel.rec.state.turn_word) == engine::PHASE_MAIN1 &&
+             scene.GetCurrentDialog() == nullptr && !scene.AnyDuelEffectAlive() &&
+             !scene.GetStatus().Indicator().IsBusy() && !scene.GetStatus().Indicator().Banner().IsBusy();
+    };
+    while (!acting() && frames++ < kMostFrames) {
+      CDuelComponent* dialog = scene.GetCurrentDialog();
+      if (dialog != nullptr && dialog->IsShown() && !dialog->IsAnswered()) {
+        if (auto* ok = dynamic_cast<COkDialog*>(dialog)) Click(ok->GetButton().PointX(), ok->GetButton().PointY());
+        if (auto* yesNo = dynamic_cast<CYesNoDialog*>(dialog)) Click(yesNo->GetNo().PointX(), yesNo->GetNo().PointY());
+      }
+      ASSERT_TRUE(Step());
+    }
+    ASSERT_TRUE(acting()) << "the player's main phase 1 within " << kMostFrames << " frames";
+    int spell = -1;
+    for (int i = 0; i < duel.rec.player(0).hand_count && spell < 0; ++i)
+      if (engine::loc_get_card_index(duel, 0, engine::LOC_HAND, i) == duel.cards().number_to_index(kCallBack)) spell = i;
+    if (spell < 0) continue;  // not drawn in this duel
+    tried = true;
+    const CCardSprite* card = scene.GetSprites().GetSprite(0, kHand, spell);
+    ASSERT_NE(card, nullptr);
+    const ScreenPoint at = testing::VisibleCentre(*card);
+    MoveTo(at.x, at.y);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(Step());
+    EXPECT_EQ(scene.GetScreenPort().action_icon - 1, engine::ACT_SET) << "a click sets the spell";
+    EXPECT_EQ(scene.GetHelpHint().GetStanding(CHelpHint::kStandCard), CHelpHint::kNotActivatable);
+
+    const ScreenPoint deck = scene.GetGeometry().GetCardScreenPos(0, engine::LOC_DECK, 0);
+    MoveTo(deck.x, deck.y);
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(Step());
+    EXPECT_EQ(scene.GetHelpHint().GetStanding(CHelpHint::kStandCard), CHelpHint::kSurrenderTwice);
+    // The first click offers the surrender, the second chooses it.
+    for (int click = 0; click < 2; ++click) {
+      Left(true);
+      ASSERT_TRUE(Step());
+      Left(false);
+      for (int i = 0; i < 4; ++i) ASSERT_TRUE(Step());
+    }
+    CYesNoDialog* question = nullptr;
+    for (int i = 0; i < 60 && question == nullptr; ++i) {
+      question = dynamic_cast<CYesNoDialog*>(scene.GetCurrentDialog());
+      if (question == nullptr || !question->IsShown()) {
+        question = nullptr;
+        ASSERT_TRUE(Step());
+      }
+    }
+    ASSERT_NE(question, nullptr) << "the question whether he surrenders";
+    Click(question->GetYes().PointX(), question->GetYes().PointY());
+    for (int i = 0; i < 600 && !scene.IsDuelOver(); ++i) {
+      if (!Step()) break;  // the scene has left for the match's end
+    }
+    EXPECT_TRUE(scene.IsDuelOver());
+    EXPECT_EQ(engine::duel_get_result(duel), engine::DUEL_RESULT_LOSS);
+    break;
+  }
+  EXPECT_TRUE(tried) << "a duel whose first hand holds the spell";
 }
 
 }  // namespace
