@@ -220,6 +220,7 @@ void CDuelScene::TrackPointerFocus() {
   // the detail window shows it the same way.
   if (!m_pointerTaken) {
     if (m_parts.humanInput) m_parts.humanInput(input);
+    KeepClickThroughBattle(input);
     m_sprites.PickSpriteAt(pointer.x, pointer.y);
   }
   const CCardSprite* sprite = view.focused;
@@ -236,6 +237,26 @@ void CDuelScene::TrackPointerFocus() {
     m_pointerHold = 0;
   }
   m_lastPointer = pointer;
+}
+
+void CDuelScene::KeepClickThroughBattle(engine::PlayerInput& input) {
+  namespace button = engine::pointer_button;
+  // While the battle plays (the attack's flight and its damage, and the
+  // effects the duel waits for in the battle phase) the duel reads no
+  // click: the one that comes is kept and given on the first frame after.
+  const bool battle = engine::turn_word_phase(m_parts.duel->rec.state.turn_word) == engine::PHASE_BATTLE;
+  if (m_attack.IsBusy() || (battle && AnyDuelEffectAlive())) {
+    if ((input.buttons & button::kLeftPressed) != 0) {
+      m_keptClick = true;
+      input.buttons &= static_cast<engine::u8>(~button::kLeftPressed);
+    }
+    return;
+  }
+  if (m_keptClick) {
+    m_keptClick = false;
+    input.buttons |= button::kLeftPressed;
+    ++m_keptClicksGiven;
+  }
 }
 
 bool CDuelScene::HelpHintConfirmed() const {

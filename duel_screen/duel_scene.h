@@ -174,6 +174,9 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // tribute, a material, a hand card, a zone, the discards of a prompt):
   // whether it stands, the places that may be picked, and its words.
   bool IsPickWaiting() const { return m_picking; }
+  // Clicks that came while the battle played, given to the duel after it.
+  int GetKeptClicksGiven() const { return m_keptClicksGiven; }
+  bool HasKeptClick() const { return m_keptClick; }
   const engine::PickWait& GetPickWait() const { return m_pick; }
   const duel_screen::CPickWords& GetPickWords() const { return m_pickWords; }
   // The battle, the chain links and the tribute and fusion-material marks.
@@ -226,6 +229,8 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   bool DialogTakesPointer();
   // The left button went down or the decide action was pressed this frame.
   bool HelpHintConfirmed() const;
+  // A click while the battle plays is kept for the first frame after it.
+  void KeepClickThroughBattle(engine::PlayerInput& input);
   void DrawBoard(CImage* target);
   void Leave(CImage* target, int nextScene, bool fadeSound);
   void FinishDuel(CImage* target);
@@ -261,6 +266,8 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   CLinkedPtr<duel_screen::CDuelComponent> m_dialog;
   // The current dialog took the pointer this frame: no card sprite is picked.
   bool m_pointerTaken = false;
+  bool m_keptClick = false;
+  int m_keptClicksGiven = 0;
   duel_screen::CPickWords m_pickWords;
   engine::PickWait m_pick;
   // What the places were found on: the board's serial and the duel's state.

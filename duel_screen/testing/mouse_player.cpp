@@ -125,6 +125,13 @@ void CScriptedMousePlayer::Plan(CDuelScene& scene) {
     if (!dialog->IsShown() || dialog->IsAnswered()) return Wait(1);
     if (PlanDialog(scene, *dialog)) return;
   }
+  // Now and then a click while the battle plays (the duel keeps it for the
+  // frame after); otherwise the player waits for the board to rest.
+  if (m_picksMarked && scene.GetAttackEffect().IsBusy() && !scene.HasKeptClick() && Below(4) == 0) {
+    ++m_counts.battleClicks;
+    PlanBoard(scene);
+    return;
+  }
   if (scene.AnyDuelEffectAlive()) return Wait(1);
   if (PlanPick(scene, !m_picksMarked)) return;
   if (PlanResponse(scene)) return;

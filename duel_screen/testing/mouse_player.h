@@ -98,6 +98,9 @@ class CScriptedMousePlayer {
     std::array<int, kPickKinds> pickWordsShown{};
     std::array<int, kPickKinds> pickMarked{};
     std::array<int, kPickKinds> pickClicks{};
+    // Gestures begun while the battle played (not every one ends in a
+    // click before it is over).
+    int battleClicks = 0;
   };
 
   // `picksMarked`: in a wait for a pick it clicks the marked cards (else it

@@ -205,6 +205,7 @@ class MouseDuelTest : public testing::DialogTest {
 TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheSameBoard) {
   constexpr int kMostFrames = 120000;
   testing::CScriptedMousePlayer::Counts total;
+  int keptClicks = 0;
   for (const std::uint32_t seed : {7u, 12u, 31u, 44u, 58u}) {
     CDuelScene& scene = StartDuel(seed, WithCards(duel_sim::random_deck(duel_sim::cards(), seed, 0), kScriptedCards));
     testing::CScriptedMousePlayer player(seed * 7919ull + 1, 0, Hands(), true);
@@ -235,6 +236,8 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
     total.responseWordsShown += counts.responseWordsShown;
     total.responseClicks += counts.responseClicks;
     AddPicks(total, counts);
+    total.battleClicks += counts.battleClicks;
+    keptClicks += scene.GetKeptClicksGiven();
 
     // The duel's log, replayed through the scene, ends on the same board.
     const std::uint64_t live = duel_sim::board_digest(harness->Duel().rec);
@@ -266,6 +269,11 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
   EXPECT_EQ(total.responseWordsShown, total.responseWaits);
   EXPECT_GT(total.responseClicks, 0);
   ExpectPicksShown(total);
+  // Clicks that came while a battle played were kept and given to the duel
+  // once it had played.
+  std::printf("%d gestures while a battle played, %d clicks kept and given after it\n", total.battleClicks, keptClicks);
+  EXPECT_GT(total.battleClicks, 0);
+  EXPECT_GT(keptClicks, 0);
 }
 
 // Duels of decks whose cards ask the questions a random deck never brings
