@@ -19,7 +19,6 @@
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_commands.h"
 #include "engine/flow/screen_port.h"
-#include "engine/flow/turn/phases.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_rules.h"
