@@ -1,7 +1,6 @@
 #include "duel_screen/duel_scene.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "display/image.h"
 #include "display/surface.h"
@@ -11,14 +10,14 @@
 #include "duel_screen/windows/prompt_dialogs.h"
 #include "duel_screen/windows/request_dialogs.h"
 #include "duel_screen/windows/zone_list_window.h"
-#include "engine/cards/card_db.h"
 #include "engine/actions/action_words.h"
+#include "engine/cards/card_db.h"
 #include "engine/flow/card_choice.h"
-#include "engine/flow/field_cursor.h"
-#include "engine/flow/duel_flow.h"
 #include "engine/flow/card_requests.h"
+#include "engine/flow/duel_flow.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_queue.h"
+#include "engine/flow/field_cursor.h"
 #include "engine/flow/net.h"
 #include "engine/flow/pick_wait.h"
 #include "engine/flow/turn/phases.h"

@@ -65,15 +65,20 @@ void CPickWords::SetWords(const std::string& what, const std::string& how) {
   if (what == m_what && how == m_how) return;
   m_what = what;
   m_how = how;
-  if (!m_what.empty()) LayOut(m_whatBox, m_whatState, m_what, kWhatSize, kWhatColour);
-  if (!m_how.empty()) LayOut(m_howBox, m_howState, m_how, kHowSize, kHowColour);
+  m_wordsWidth = 0;
+  if (!m_what.empty()) {
+    LayOut(m_whatBox, m_whatState, m_what, kWhatSize, kWhatColour);
+    m_wordsWidth = WidthOf(m_whatBox);
+  }
+  if (!m_how.empty()) {
+    LayOut(m_howBox, m_howState, m_how, kHowSize, kHowColour);
+    m_wordsWidth = std::max(m_wordsWidth, WidthOf(m_howBox));
+  }
 }
 
 int CPickWords::PlateWidth() const {
-  auto& self = const_cast<CPickWords&>(*this);
-  const int words = std::max(m_what.empty() ? 0 : WidthOf(self.m_whatBox), m_how.empty() ? 0 : WidthOf(self.m_howBox));
   // A long line widens the plaque rather than leaving it.
-  return std::clamp(words + kBadgeWidth + kRightMargin, kWidth, kWidest);
+  return std::clamp(m_wordsWidth + kBadgeWidth + kRightMargin, kWidth, kWidest);
 }
 
 Rect CPickWords::Covered() const {

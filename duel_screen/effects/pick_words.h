@@ -57,6 +57,8 @@ class CPickWords : public CTask {
   CTextBoxRef m_howBox;
   CLinkedPtr<CMarkupState> m_whatState;
   CLinkedPtr<CMarkupState> m_howState;
+  // The wider line's width.
+  int m_wordsWidth = 0;
   std::vector<Rect> m_handMarks;
   int m_pulse = 0;
 };
