@@ -44,6 +44,10 @@ constexpr int kGridBottom = 510;
 constexpr int kHalfLine = 300;
 constexpr int kScreenHeight = 600;
 constexpr int kRaise = 8;
+// The piles' counts: digits this far apart, the last one's right edge a
+// digit right of the pile's middle; a lifted hand card keeps this far off.
+constexpr int kCountDigitWidth = 7;
+constexpr int kCountClearance = 2;
 
 }  // namespace
 
@@ -167,13 +171,22 @@ void CBoardGeometry::UpdateHandLayout(int focusedPlayer, int focusedIndex) {
     const int slots = std::min(hand.count, static_cast<int>(hand.slots.size()));
     for (int i = 0; i < slots; ++i) {
       ScreenPoint target = GetHandSlotPos(player, i);
-      if (player == (focusedPlayer & 1) && focusedPlayer >= 0 && i == focusedIndex)
+      if (player == (focusedPlayer & 1) && focusedPlayer >= 0 && i == focusedIndex) {
         target.y += IsNear(player) ? -kFocusLift : kFocusLift;
+        // A lifted card of the near hand stays left of the deck's count,
+        // which stands below the deck where the hand's right end rises.
+        if (IsNear(player)) target.x = std::min(target.x, NearDeckCountLeft() - m_largeWidth / 4 - kCountClearance);
+      }
       ScreenPoint& p = hand.slots[static_cast<std::size_t>(i)];
       p.x = target.x + (p.x - target.x) * 3 / 4;
       p.y = target.y + (p.y - target.y) * 3 / 4;
     }
   }
+}
+
+int CBoardGeometry::NearDeckCountLeft() const {
+  // Two digits (a deck holds at most 60 cards).
+  return FixedBoardPoint(true, kDeck).x + kCountDigitWidth - 2 * kCountDigitWidth;
 }
 
 int CBoardGeometry::PileSlot(int location) {

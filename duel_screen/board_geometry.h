@@ -101,6 +101,9 @@ class CBoardGeometry {
   static int PileSlot(int location);
 
   int m_localSide = 0;
+  // The left edge of the count below the near side's deck.
+  int NearDeckCountLeft() const;
+
   int m_largeWidth = 0;
   int m_largeHeight = 0;
   std::array<Hand, 2> m_hands{};

@@ -195,6 +195,26 @@ TEST(BoardGeometry, NoHandCardCoversAPlaceOfTheBoard) {
   }
 }
 
+// The count below the near side's deck (two digits 7 pixels apart, the last
+// one's right edge 7 right of the deck's middle, 10 high) is not covered by
+// any card of the near hand, resting or lifted, for hands of 1 to 12 cards.
+TEST(BoardGeometry, NoNearHandCardCoversTheDecksCount) {
+  const int w = kLargeWidth / 2, h = kLargeHeight / 2;
+  for (int count = 1; count <= 12; ++count) {
+    for (int focus = -1; focus < count; ++focus) {
+      CBoardGeometry g = Geometry(0);
+      for (int i = 0; i < count; ++i) g.InsertHandSlot(0);
+      for (int frame = 0; frame < 60; ++frame) g.UpdateHandLayout(focus >= 0 ? 0 : -1, focus);
+      const ScreenPoint deck = g.GetCardScreenPos(0, kDeck, 0);
+      const Box digits{deck.x - 7, deck.y + kSmallHeight / 2, deck.x + 7, deck.y + kSmallHeight / 2 + 10};
+      for (int i = 0; i < count; ++i) {
+        EXPECT_FALSE(Around(g.GetCardScreenPos(0, kHand, i), w, h).Overlaps(digits))
+            << count << " cards, card " << i << ", focus " << focus;
+      }
+    }
+  }
+}
+
 // The near hand shows at least the upper half of every card; the card the
 // pointer comes to rises by the lift.
 TEST(BoardGeometry, TheNearHandShowsItsUpperHalfAndTheFocusedCardRises) {

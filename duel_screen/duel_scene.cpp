@@ -7,14 +7,23 @@
 #include "display/table_picture.h"
 #include "effects/cpu/cpu_rules.h"
 #include "effects/resolve/ritual_summon.h"
+#include "duel_screen/windows/prompt_dialogs.h"
 #include "duel_screen/windows/request_dialogs.h"
 #include "duel_screen/windows/zone_list_window.h"
+#include "engine/actions/action_words.h"
+#include "engine/cards/card_db.h"
 #include "engine/flow/card_choice.h"
+#include "engine/flow/card_requests.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/duel_message.h"
+#include "engine/flow/event_queue.h"
+#include "engine/flow/field_cursor.h"
 #include "engine/flow/net.h"
+#include "engine/flow/pick_wait.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/requests.h"
+#include "engine/state/board_basics.h"
+#include "engine/state/board_queries.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -37,6 +46,43 @@ enum : int {
   kStreamOtherAhead = 8,
 };
 constexpr int kMusicParameter = 15;
+
+// The words of a wait for a pick (game texts).
+constexpr unsigned kChooseCardText = 239;
+constexpr unsigned kChooseMonsterText = 240;
+constexpr unsigned kClickGlowingCardText = 290;
+constexpr unsigned kClickGlowingHandCardText = 291;
+constexpr unsigned kClickGlowingZoneText = 292;
+constexpr unsigned kRightClickBackText = 293;
+constexpr unsigned kChooseAttackTargetText = 294;
+constexpr unsigned kChooseZoneText = 296;
+// A wait for a pick outlasts this many ticks that do not look at the
+// pointer (an animation between two picks of one request).
+constexpr int kPickQuietTicks = 4;
+
+std::string GameText(unsigned id) {
+  const char* text = card_get_dlg_text(id);
+  return text != nullptr ? text : "";
+}
+
+// A message as one line: its line breaks become spaces.
+std::string OneLine(std::string text) {
+  for (std::size_t at = text.find("<BR>"); at != std::string::npos; at = text.find("<BR>", at)) text.replace(at, 4, " ");
+  return text;
+}
+
+// What the places of a pick were found on: the board and the duel's state.
+std::uint64_t PickKey(const engine::Duel& duel, int prompt) {
+  std::uint64_t h = 1469598103934665603ull ^ duel.board_serial ^ static_cast<std::uint64_t>(prompt) << 56;
+  const auto mix = [&h](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  mix(&duel.rec.state, sizeof duel.rec.state);
+  mix(&duel.rec.chain, sizeof duel.rec.chain);
+  mix(&duel.rec.request_counter, sizeof duel.rec.request_counter);
+  return h;
+}
 
 std::function<DuelSceneParts()>& PartsSource() {
   static std::function<DuelSceneParts()> source;
@@ -128,6 +174,8 @@ int CDuelScene::Frame(CImage* target) {
     TrackPointerFocus();
     RunEngineTick();
     UpdateRefusedButtonHint();
+    UpdatePointedCardHint();
+    MarkHandCards();
     const CCardSprite* focused = m_sprites.View().focused;
     const bool handFocus = focused != nullptr && WordLocation(focused->GetPosition()) == kHand;
     m_geometry.UpdateHandLayout(handFocus ? WordPlayer(focused->GetPosition()) : -1,
@@ -171,6 +219,7 @@ void CDuelScene::TrackPointerFocus() {
   // the detail window shows it the same way.
   if (!m_pointerTaken) {
     if (m_parts.humanInput) m_parts.humanInput(input);
+    KeepClickThroughBattle(input);
     m_sprites.PickSpriteAt(pointer.x, pointer.y);
   }
   const CCardSprite* sprite = view.focused;
@@ -187,6 +236,26 @@ void CDuelScene::TrackPointerFocus() {
     m_pointerHold = 0;
   }
   m_lastPointer = pointer;
+}
+
+void CDuelScene::KeepClickThroughBattle(engine::PlayerInput& input) {
+  namespace button = engine::pointer_button;
+  // While the battle plays (the attack's flight and its damage, and the
+  // effects the duel waits for in the battle phase) the duel reads no
+  // click: the one that comes is kept and given on the first frame after.
+  const bool battle = engine::turn_word_phase(m_parts.duel->rec.state.turn_word) == engine::PHASE_BATTLE;
+  if (m_attack.IsBusy() || (battle && AnyDuelEffectAlive())) {
+    if ((input.buttons & button::kLeftPressed) != 0) {
+      m_keptClick = true;
+      input.buttons &= static_cast<engine::u8>(~button::kLeftPressed);
+    }
+    return;
+  }
+  if (m_keptClick) {
+    m_keptClick = false;
+    input.buttons |= button::kLeftPressed;
+    ++m_keptClicksGiven;
+  }
 }
 
 bool CDuelScene::HelpHintConfirmed() const {
@@ -213,6 +282,11 @@ void CDuelScene::OpenDialog(int kind, int value, int second, std::string_view te
   services.discardCount = [duel] { return engine::req_dialog_count(*duel); };
   services.ritualStep = [duel] { return effects::eff_ritual_pick_tribute(*duel); };
   services.ritualRemaining = [duel] { return effects::eff_ritual_remaining_level(*duel); };
+  // An OK message (or a prompt's) tells what the pick that follows is for;
+  // a question takes its place.
+  m_pickMessageFresh = kind == engine::DLG_OK || kind == engine::DLG_CARD_LIST || kind == engine::DLG_RITUAL;
+  if (m_pickMessageFresh) m_pickMessage.assign(text);
+  m_pickMessageTick = m_ticks;
   const DialogRequest request{.kind = kind, .value = value, .second = second, .text = text};
   m_dialog.Attach(MakeRequestDialog(request, services, answer));
 }
@@ -258,6 +332,38 @@ void CDuelScene::UpdateRefusedButtonHint() {
   m_helpHint.SetStanding(CHelpHint::kStandButton, hint, {top.x, top.y - m_helpHint.HintSize(hint).height / 2});
 }
 
+void CDuelScene::UpdatePointedCardHint() {
+  const engine::Duel& duel = *m_parts.duel;
+  const int local = duel.rec.local_player();
+  const engine::BoardPlace place = engine::pointer_place(duel);
+  const int phase = engine::turn_word_phase(duel.rec.state.turn_word);
+  // The local player's own main or battle phase, where the pointer offers
+  // the actions of the card under it.
+  const bool acting = duel.rec.turn_player() == local && !duel.rec.is_cpu(local) && !duel.rec.is_replay() &&
+                      phase >= engine::PHASE_MAIN1 && phase <= engine::PHASE_MAIN2 &&
+                      !(m_dialog && m_dialog->IsAlive()) && !m_picking && m_port.input.focused >= 0;
+  int hint = -1;
+  ScreenPoint top{};
+  if (acting && place.player == local && place.location == engine::LOC_DECK) {
+    // Surrender is offered on one's own deck once it is clicked, and
+    // chosen with a second click.
+    hint = CHelpHint::kSurrenderTwice;
+    const ScreenPoint deck = m_geometry.GetCardScreenPos(local, engine::LOC_DECK, 0);
+    top = {deck.x, deck.y - CCardPictures::SmallSize().height / 2};
+  } else if (acting && place.player == local && place.location == engine::LOC_HAND &&
+             m_port.action_icon - 1 == engine::ACT_SET) {
+    // A spell the click would set because it cannot be activated now.
+    const engine::u16 card = engine::loc_get_card_index(duel, local, engine::LOC_HAND, place.index);
+    const bool activatable = duel.rec.state.action_choice[0] & engine::action_bit(engine::ACT_ACTIVATE);
+    if (card != 0 && engine::card_type(duel, card) == engine::kTypeSpell && !activatable) {
+      hint = CHelpHint::kNotActivatable;
+      if (const CCardSprite* sprite = m_sprites.GetSprite(local, kHand, place.index))
+        top = {sprite->GetX(), std::max(sprite->GetY() - CCardPictures::LargeSize().height / 4, 0)};
+    }
+  }
+  m_helpHint.SetStanding(CHelpHint::kStandCard, hint, {top.x, top.y - m_helpHint.HintSize(hint).height / 2});
+}
+
 void CDuelScene::ShowResponseWait(bool waiting, std::span<const engine::BoardPlace> places) {
   m_affect.SetResponders(waiting ? std::vector<engine::BoardPlace>(places.begin(), places.end())
                                  : std::vector<engine::BoardPlace>{});
@@ -265,8 +371,125 @@ void CDuelScene::ShowResponseWait(bool waiting, std::span<const engine::BoardPla
 }
 
 void CDuelScene::RunEngineTick() {
+  const std::uint32_t polls = m_parts.duel->pick_polls;
   m_over = engine::duel_frame(*m_parts.duel) != 0;
   ++m_ticks;
+  UpdatePickWait(m_parts.duel->pick_polls != polls);
+}
+
+void CDuelScene::UpdatePickWait(bool polled) {
+  engine::Duel& duel = *m_parts.duel;
+  // A discard or ritual prompt runs its step while it stands; the tick's
+  // own looks at the pointer come from the duel's steps.
+  int prompt = -1;
+  engine::PickStep step;
+  CDuelComponent* dialog = m_dialog && m_dialog->IsAlive() ? m_dialog.Get() : nullptr;
+  if (dynamic_cast<CCardListDialog*>(dialog) != nullptr) {
+    prompt = engine::DLG_CARD_LIST;
+    step = [](engine::Duel& d) { engine::req_dialog_discard_step(d); };
+  } else if (dynamic_cast<CRitualDialog*>(dialog) != nullptr) {
+    prompt = engine::DLG_RITUAL;
+    step = [](engine::Duel& d) { effects::eff_ritual_pick_tribute(d); };
+  } else if (dialog == nullptr && !m_over && (polled || (m_picking && ++m_pickQuiet <= kPickQuietTicks))) {
+    if (polled) m_pickQuiet = 0;
+    step = [](engine::Duel& d) { engine::duel_tick_rules(d); };
+  }
+  if (!step || duel.rec.is_replay()) {
+    EndPickWait();
+    return;
+  }
+  // The places are found on a board at rest: while an event plays or a
+  // card moves, the last ones stand (none before the first).
+  const bool settled = duel.rec.events.count == 0 && !engine::play_step_running(duel) &&
+                       !engine::card_request_pending(duel);
+  if (settled && (prompt >= 0 || polled)) {
+    const std::uint64_t key = PickKey(duel, prompt);
+    if (key != m_pickKey) {
+      m_pick = engine::probe_pick_wait(duel, step);
+      m_pickKey = key;
+    }
+  } else if (!m_picking) {
+    return;
+  }
+  // A pick with nothing to pick and no way back is none the player makes:
+  // the duel moves on by itself.
+  if (m_pick.places.empty() && !m_pick.goes_back) {
+    HidePickWait();
+    return;
+  }
+  if (!m_picking) {
+    m_picking = true;
+    m_pickQuiet = 0;
+    m_pickStartTick = m_ticks;
+  }
+  m_pickWords.SetWords(PickWhat(), PickHow());
+  m_affect.SetResponders(m_pick.places);
+}
+
+void CDuelScene::MarkHandCards() {
+  std::vector<Rect> marks;
+  for (const engine::BoardPlace& place : m_affect.GetResponders()) {
+    if (place.location != engine::LOC_HAND) continue;
+    const CCardSprite* sprite = m_sprites.GetSprite(place.player, kHand, place.index);
+    if (sprite == nullptr) continue;
+    // A hand card is drawn at half the large picture's size.
+    const Size size{CCardPictures::LargeSize().width / 2, CCardPictures::LargeSize().height / 2};
+    const Rect card{sprite->GetX() - size.width / 2, sprite->GetY() - size.height / 2,
+                    sprite->GetX() - size.width / 2 + size.width, sprite->GetY() - size.height / 2 + size.height};
+    marks.push_back({card.left, std::max(card.top, 0), card.right, std::min(card.bottom, duel_screen::kScreenHeight)});
+  }
+  m_pickWords.SetHandMarks(std::move(marks));
+}
+
+void CDuelScene::EndPickWait() {
+  // The next wait's places are found afresh, even on the same board.
+  m_pickKey = 0;
+  HidePickWait();
+  m_pick = {};
+}
+
+void CDuelScene::HidePickWait() {
+  if (!m_picking) return;
+  m_picking = false;
+  // The message shown before this wait began was its own; one shown since
+  // belongs to what comes next.
+  if (m_pickMessageTick < m_pickStartTick) m_pickMessageFresh = false;
+  m_pickWords.SetWords({}, {});
+  m_affect.SetResponders({});
+}
+
+std::string CDuelScene::PickWhat() const {
+  // The prompts show their message themselves; the words repeat it.
+  if (m_pickMessageFresh) return OneLine(m_pickMessage);
+  if (m_attack.GetState() == CAttackEffect::kHeld) return GameText(kChooseAttackTargetText);
+  const engine::Duel& duel = *m_parts.duel;
+  const auto empty = [&duel](const engine::BoardPlace& p) {
+    return p.location != engine::LOC_HAND && engine::zone_is_empty(duel, p.player, p.location + p.index);
+  };
+  const std::vector<engine::BoardPlace>& places = m_pick.places;
+  if (!places.empty() && std::all_of(places.begin(), places.end(), empty)) return GameText(kChooseZoneText);
+  const bool monsters = !places.empty() && std::all_of(places.begin(), places.end(), [](const engine::BoardPlace& p) {
+    return p.location == engine::LOC_MONSTER_ZONE;
+  });
+  return GameText(monsters ? kChooseMonsterText : kChooseCardText);
+}
+
+std::string CDuelScene::PickHow() const {
+  const engine::Duel& duel = *m_parts.duel;
+  const std::vector<engine::BoardPlace>& places = m_pick.places;
+  std::string how;
+  if (!places.empty()) {
+    const int local = duel.rec.local_player();
+    const bool hand = std::all_of(places.begin(), places.end(), [local](const engine::BoardPlace& p) {
+      return p.location == engine::LOC_HAND && p.player == local;
+    });
+    const bool zones = std::all_of(places.begin(), places.end(), [&duel](const engine::BoardPlace& p) {
+      return p.location != engine::LOC_HAND && engine::zone_is_empty(duel, p.player, p.location + p.index);
+    });
+    how = GameText(hand ? kClickGlowingHandCardText : zones ? kClickGlowingZoneText : kClickGlowingCardText);
+  }
+  if (m_pick.goes_back) how += (how.empty() ? "" : " ") + GameText(kRightClickBackText);
+  return how;
 }
 
 void CDuelScene::Leave(CImage* target, int nextScene, bool fadeSound) {

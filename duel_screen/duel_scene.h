@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "duel_screen/board_geometry.h"
@@ -24,12 +25,14 @@
 #include "duel_screen/effects/tribute_fusion_marks.h"
 #include "duel_screen/effects/effect_task.h"
 #include "duel_screen/effects/help_hint.h"
+#include "duel_screen/effects/pick_words.h"
 #include "duel_screen/field/duel_field.h"
 #include "duel_screen/windows/card_detail_window.h"
 #include "duel_screen/windows/duel_component.h"
 #include "duel_screen/status/duel_status.h"
 #include "engine/flow/duel_setup.h"
 #include "engine/flow/lan_port.h"
+#include "engine/flow/pick_wait.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/shell_port.h"
 #include "engine/state/duel.h"
@@ -164,8 +167,18 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // The duel waits for the local player's response: the words stand over
   // the board and the cards that may respond pulse; `waiting` false ends it.
   void ShowResponseWait(bool waiting, std::span<const engine::BoardPlace> places) override;
-  // Where the words of the wait for a response stand: the board's middle.
-  static constexpr duel_screen::ScreenPoint kResponseWordsCentre{525, 300};
+  // Where the words of the wait for a response stand: with the words of a
+  // pick, between the other side's hand and its spell and trap row.
+  static constexpr duel_screen::ScreenPoint kResponseWordsCentre = duel_screen::CPickWords::kCentre;
+  // The wait for the local player's pick on the board (a target, a
+  // tribute, a material, a hand card, a zone, the discards of a prompt):
+  // whether it stands, the places that may be picked, and its words.
+  bool IsPickWaiting() const { return m_picking; }
+  // Clicks that came while the battle played, given to the duel after it.
+  int GetKeptClicksGiven() const { return m_keptClicksGiven; }
+  bool HasKeptClick() const { return m_keptClick; }
+  const engine::PickWait& GetPickWait() const { return m_pick; }
+  const duel_screen::CPickWords& GetPickWords() const { return m_pickWords; }
   // The battle, the chain links and the tribute and fusion-material marks.
   duel_screen::CAttackEffect& GetAttackEffect() override { return m_attack; }
   const duel_screen::CAttackEffect& GetAttackEffect() const { return m_attack; }
@@ -195,13 +208,29 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
 
  private:
   void RunEngineTick();
+  // After the tick: whether the duel waits for the local player's pick
+  // (the tick, or the open discard or ritual prompt, looked at the pointer
+  // for one), and then its words and marks.
+  void UpdatePickWait(bool polled);
+  void EndPickWait();
+  // Takes the words and marks down; the places found stay for the board.
+  void HidePickWait();
+  // The marked hand cards (of a pick or a response) get frames of their own.
+  void MarkHandCards();
+  std::string PickWhat() const;
+  std::string PickHow() const;
   // The hint over a refused phase button stands while the pointer rests
   // on the button.
   void UpdateRefusedButtonHint();
+  // The hint over the card under the pointer: why a hand spell's click sets
+  // it, and how to surrender on one's own deck.
+  void UpdatePointedCardHint();
   // Drops a dead dialog, then lets the current one take the pointer.
   bool DialogTakesPointer();
   // The left button went down or the decide action was pressed this frame.
   bool HelpHintConfirmed() const;
+  // A click while the battle plays is kept for the first frame after it.
+  void KeepClickThroughBattle(engine::PlayerInput& input);
   void DrawBoard(CImage* target);
   void Leave(CImage* target, int nextScene, bool fadeSound);
   void FinishDuel(CImage* target);
@@ -237,4 +266,20 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   CLinkedPtr<duel_screen::CDuelComponent> m_dialog;
   // The current dialog took the pointer this frame: no card sprite is picked.
   bool m_pointerTaken = false;
+  bool m_keptClick = false;
+  int m_keptClicksGiven = 0;
+  duel_screen::CPickWords m_pickWords;
+  engine::PickWait m_pick;
+  // What the places were found on: the board's serial and the duel's state.
+  std::uint64_t m_pickKey = 0;
+  bool m_picking = false;
+  // Ticks in a row that did not look at the pointer: a wait survives a
+  // few (an animation between two picks of one request).
+  int m_pickQuiet = 0;
+  // The last message shown with an OK (or prompt) dialog: the words of the
+  // pick that follows it, until a question or another pick takes its place.
+  std::string m_pickMessage;
+  bool m_pickMessageFresh = false;
+  int m_pickMessageTick = -1;
+  int m_pickStartTick = 0;
 };

@@ -6,7 +6,10 @@
 // player's cards get hints, except hint 9 (a target), which any card gets.
 //
 // Besides, a hint may stand over a point of the screen rather than a card:
-// the refused battle button's and the words of the wait for a response.
+// the refused battle button's, the words of the wait for a response, and
+// the pointed card's while the pointer rests on it (a hand spell whose
+// click sets it because it cannot be activated; the way to surrender over
+// one's own deck).
 //
 // "duel/help/help.txt": slot n is the picture of hint n (the engine names
 // 0-23; 24 and up are the screen's own); a hint without a picture shows
@@ -36,8 +39,11 @@ class CHelpHint : public CTask {
   static constexpr int kNoBattleOnFirstTurn = 24;
   static constexpr int kRespondWords = 25;
   static constexpr int kCannotAttack = 19;
-  // The places a standing hint may take, each holding one hint.
-  enum Stand : int { kStandWait = 0, kStandButton = 1, kStands = 2 };
+  static constexpr int kNotActivatable = 26;
+  static constexpr int kSurrenderTwice = 27;
+  // The places a standing hint may take, each holding one hint: the words
+  // of a wait, the refused phase button's, and the card under the pointer's.
+  enum Stand : int { kStandWait = 0, kStandButton = 1, kStandCard = 2, kStands = 3 };
 
   // `confirm` answers whether the left button went down or the decide action
   // was pressed this frame (empty: never).

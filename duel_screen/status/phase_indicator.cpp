@@ -114,10 +114,14 @@ void CPhaseNameBanner::DrawPhaseName(CImage* target) {
   const int x = kCentre.x - w / 2;
   const int y = kCentre.y - h / 2;
   if (c <= kNameIn) {
-    // Two copies converge as they fade in.
+    // The caption's two halves converge as they fade in: the left half
+    // from the left, the right half from the right, apart until they meet,
+    // so that no letter is ever drawn over another.
     const int offset = static_cast<int>((64LL * Cos(2 * c)) >> 16);
-    BltAlphaOrKeyed(target, caption, x - offset, y, 3 * c);
-    BltAlphaOrKeyed(target, caption, x + offset, y, 3 * c);
+    const Rect left{0, 0, w / 2, h};
+    const Rect right{w / 2, 0, w, h};
+    BltAlphaOrKeyed(target, caption, x - offset, y, 3 * c, &left);
+    BltAlphaOrKeyed(target, caption, x + w / 2 + offset, y, 3 * c, &right);
   } else if (c <= kNameFlash) {
     const int frame = (c - 64) / 8;
     if (m_phase == kBattlePhaseNumber && frame < kBattleFrameCount) {

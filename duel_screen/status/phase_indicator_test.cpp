@@ -260,6 +260,17 @@ TEST_F(PhaseIndicatorTest, GoldenFrames) {
                     Buffer());
     }
   }
+  // Phases that follow each other within one frame (the draw phase, the
+  // standby phase, main 1 of a turn with nothing to do in the first two):
+  // the last one alone is drawn, its halves converging side by side, no
+  // letter over another.
+  banner.ShowPhase(0, 0);
+  banner.ShowPhase(0, 1);
+  banner.ShowPhase(0, 2);
+  for (const int c : {8, 40}) {
+    drawBanner(c);
+    goldens.Check("banners_follow_within_a_frame_at_" + std::to_string(c), Buffer());
+  }
   for (const int player : {0, 1}) {
     banner.ShowTurnChange(player);
     for (const int c : {40, 300, 360}) {

@@ -9,6 +9,7 @@
 #include "duel_screen/windows/request_dialogs.h"
 #include "duel_screen/windows/zone_list_window.h"
 #include "engine/flow/card_choice.h"
+#include "engine/flow/player_requests.h"
 
 namespace duel_screen::testing {
 
@@ -53,8 +54,32 @@ int RequestDialogKind(CDuelComponent& dialog) {
   return -1;
 }
 
-CScriptedMousePlayer::CScriptedMousePlayer(std::uint64_t seed, int side, MouseHands hands)
-    : m_random{seed}, m_side(side & 1), m_hands(std::move(hands)) {}
+const char* PickKindName(int kind) {
+  static constexpr const char* kNames[kPickKinds] = {"tribute",      "own hand card", "other side's hand card",
+                                                     "attack target", "discard",       "ritual tribute",
+                                                     "card effect"};
+  return kind >= 0 && kind < kPickKinds ? kNames[kind] : "?";
+}
+
+int PickKindOf(CDuelScene& scene) {
+  const engine::Duel& duel = scene.GetDuel();
+  CDuelComponent* dialog = scene.GetCurrentDialog();
+  if (dialog != nullptr && dynamic_cast<CCardListDialog*>(dialog) != nullptr) return kPickDiscard;
+  if (dialog != nullptr && dynamic_cast<CRitualDialog*>(dialog) != nullptr) return kPickRitual;
+  if (scene.GetAttackEffect().GetState() == CAttackEffect::kHeld) return kPickAttackTarget;
+  if (engine::req_pending(duel)) {
+    switch (engine::req_kind(duel)) {
+      case engine::REQ_TRIBUTE: return kPickTribute;
+      case engine::REQ_PICK_HAND_CARD: return kPickOwnHand;
+      case engine::REQ_PICK_OPPONENT_HAND: return kPickOtherHand;
+      default: break;
+    }
+  }
+  return kPickCardEffect;
+}
+
+CScriptedMousePlayer::CScriptedMousePlayer(std::uint64_t seed, int side, MouseHands hands, bool picksMarked)
+    : m_random{seed}, m_side(side & 1), m_hands(std::move(hands)), m_picksMarked(picksMarked) {}
 
 void CScriptedMousePlayer::Wait(int frames) {
   for (int i = 0; i < frames; ++i) m_steps.push_back({Step::kWait});
@@ -100,14 +125,60 @@ void CScriptedMousePlayer::Plan(CDuelScene& scene) {
     if (!dialog->IsShown() || dialog->IsAnswered()) return Wait(1);
     if (PlanDialog(scene, *dialog)) return;
   }
+  // Now and then a click while the battle plays (the duel keeps it for the
+  // frame after); otherwise the player waits for the board to rest.
+  if (m_picksMarked && scene.GetAttackEffect().IsBusy() && !scene.HasKeptClick() && Below(4) == 0) {
+    ++m_counts.battleClicks;
+    PlanBoard(scene);
+    return;
+  }
   if (scene.AnyDuelEffectAlive()) return Wait(1);
+  if (PlanPick(scene, !m_picksMarked)) return;
   if (PlanResponse(scene)) return;
   PlanBoard(scene);
 }
 
+void CScriptedMousePlayer::ClickMarked(CDuelScene& scene, const std::vector<engine::BoardPlace>& marked, int rest) {
+  const engine::BoardPlace place = marked[static_cast<std::size_t>(Below(static_cast<int>(marked.size())))];
+  ScreenPoint at = scene.GetGeometry().GetCardScreenPos(place.player, place.location, place.index);
+  if (place.location == kHand) {
+    if (const CCardSprite* s = scene.GetSprites().GetSprite(place.player, kHand, place.index)) at = VisibleCentre(*s);
+  }
+  Click(at, rest);
+}
+
+bool CScriptedMousePlayer::PlanPick(CDuelScene& scene, bool countOnly) {
+  if (!scene.IsPickWaiting()) {
+    m_inPick = false;
+    return false;
+  }
+  const engine::PickWait& wait = scene.GetPickWait();
+  const int kind = PickKindOf(scene);
+  if (!m_inPick) {
+    m_inPick = true;
+    const auto at = static_cast<std::size_t>(kind);
+    ++m_counts.pickWaits[at];
+    const CPickWords& words = scene.GetPickWords();
+    if (!words.GetWhat().empty() && !words.GetHow().empty()) ++m_counts.pickWordsShown[at];
+    if (!wait.places.empty() && scene.GetAffectEffect().GetResponders() == wait.places) ++m_counts.pickMarked[at];
+  }
+  if (countOnly) return false;
+  if (scene.GetSprites().IsBusy()) return Wait(1), true;
+  const int rest = kMinRest + Below(kRestSpread);
+  if (wait.places.empty() || (wait.goes_back && Below(6) == 0)) {
+    ++m_counts.boardRightClicks;
+    RightClick(m_pointer, rest);
+  } else {
+    ++m_counts.pickClicks[static_cast<std::size_t>(kind)];
+    ClickMarked(scene, wait.places, rest);
+  }
+  Wait(2);
+  return true;
+}
+
 bool CScriptedMousePlayer::PlanResponse(CDuelScene& scene) {
   const std::vector<engine::BoardPlace>& marked = scene.GetAffectEffect().GetResponders();
-  if (marked.empty()) {
+  if (marked.empty() || scene.IsPickWaiting()) {
     m_inWait = false;
     return false;
   }
@@ -142,9 +213,10 @@ bool CScriptedMousePlayer::PlanDialog(CDuelScene& scene, CDuelComponent& dialog)
   const int kind = RequestDialogKind(dialog);
   if (kind < 0) return false;
   ++m_counts.dialogKinds[static_cast<std::size_t>(kind)];
-  // The prompts leave the board the clicks: a card of the side's own.
+  // The prompts leave the board the clicks: a marked card, now and then
+  // any card of the side's own.
   if (kind == 8 || kind == 9) {
-    PlanOwnCard(scene, kind == 9);
+    if (!PlanPick(scene, !m_picksMarked || Below(4) == 0)) PlanOwnCard(scene, kind == 9);
     return true;
   }
   ++m_counts.dialogAnswers;

@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "duel_screen/board_geometry.h"
 #include "effects/decide/splitmix.h"
+#include "engine/flow/board_place.h"
 
 class CDuelScene;
 
@@ -39,6 +41,24 @@ ScreenPoint VisibleCentre(const CCardSprite& sprite);
 // two and three rows, 4 monster type, 5 attributes, 6 position, 7 coin call,
 // 8 discard prompt, 9 ritual prompt), -1 for another window.
 int RequestDialogKind(CDuelComponent& dialog);
+
+// The kinds of pick the duel waits for on the board: a tribute, a card of
+// one's own hand or the other side's, the attack's target, the discards and
+// ritual tributes of the prompts, and the picks of a card's effect (its
+// targets, materials, zones, hand cards).
+enum PickKind : int {
+  kPickTribute = 0,
+  kPickOwnHand = 1,
+  kPickOtherHand = 2,
+  kPickAttackTarget = 3,
+  kPickDiscard = 4,
+  kPickRitual = 5,
+  kPickCardEffect = 6,
+  kPickKinds = 7,
+};
+const char* PickKindName(int kind);
+// The kind of the pick the scene waits for.
+int PickKindOf(CDuelScene& scene);
 
 // What the player may do to the game's input.
 struct MouseHands {
@@ -71,9 +91,21 @@ class CScriptedMousePlayer {
     int responseWaits = 0;
     int responseWordsShown = 0;
     int responseClicks = 0;
+    // By the kind of pick: the waits met, those whose words stood (what to
+    // pick and how) and whose cards that may be picked were marked, and the
+    // clicks on a marked card.
+    std::array<int, kPickKinds> pickWaits{};
+    std::array<int, kPickKinds> pickWordsShown{};
+    std::array<int, kPickKinds> pickMarked{};
+    std::array<int, kPickKinds> pickClicks{};
+    // Gestures begun while the battle played (not every one ends in a
+    // click before it is over).
+    int battleClicks = 0;
   };
 
-  CScriptedMousePlayer(std::uint64_t seed, int side, MouseHands hands);
+  // `picksMarked`: in a wait for a pick it clicks the marked cards (else it
+  // goes on clicking about the board as elsewhere, and only counts).
+  CScriptedMousePlayer(std::uint64_t seed, int side, MouseHands hands, bool picksMarked = false);
 
   // Before each frame of the scene: the next step of the gesture under way,
   // or a new one chosen from what the screen shows.
@@ -94,6 +126,13 @@ class CScriptedMousePlayer {
   // While the duel waits for the side's response: a marked card, now and
   // then a right click back to the question; false when it does not wait.
   bool PlanResponse(CDuelScene& scene);
+  // While the duel waits for the side's pick on the board: counts the wait
+  // and its words, then mostly clicks a marked card (and now and then a
+  // right click where it goes back); false when it does not wait, or when
+  // `countOnly` leaves the click to the caller.
+  bool PlanPick(CDuelScene& scene, bool countOnly = false);
+  // Clicks one of the marked places.
+  void ClickMarked(CDuelScene& scene, const std::vector<engine::BoardPlace>& marked, int rest);
   // Clicks a card of the side's hand or monster zones (the prompts).
   void PlanOwnCard(CDuelScene& scene, bool monstersToo);
 
@@ -110,6 +149,8 @@ class CScriptedMousePlayer {
   Counts m_counts;
   ScreenPoint m_pointer{5, 5};
   bool m_inWait = false;
+  bool m_inPick = false;
+  bool m_picksMarked = false;
 };
 
 }  // namespace duel_screen::testing

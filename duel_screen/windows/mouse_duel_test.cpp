@@ -16,6 +16,11 @@
 #include "duel_screen/windows/dialog_fixture.h"
 #include "duel_screen/windows/zone_list_window.h"
 #include "engine/flow/card_choice.h"
+#include "engine/actions/action_words.h"
+#include "engine/flow/duel_flow.h"
+#include "engine/state/board_queries.h"
+#include "duel_screen/effects/help_hint.h"
+#include "duel_screen/windows/request_dialogs.h"
 #include "shell/save/collection.h"
 #include "sim/duel_sim.h"
 
@@ -65,6 +70,14 @@ bool ExclusionDrawnNext(const CDuelScene& scene) {
   return false;
 }
 
+// Whether the marks of the cards that may be picked pulse at their
+// brightest on the next drawn frame.
+bool PulseAtPeakNext(CDuelScene& scene) {
+  constexpr int kPeak = 128;
+  constexpr int kStep = 8;
+  return ((scene.GetAffectEffect().GetCounter() + kStep) & 255) == kPeak;
+}
+
 // How many copies of a card a deck may hold (the limit list's, else three).
 int CopyLimit(engine::u16 number) {
   for (const LimitListEntry& entry : g_LimitList)
@@ -92,6 +105,30 @@ engine::DeckSlot WithCards(engine::DeckSlot deck, std::span<const engine::u16> n
     wanted.pop_back();
   }
   return deck;
+}
+
+// Adds a duel's counts of the waits for a pick to the total.
+void AddPicks(testing::CScriptedMousePlayer::Counts& total, const testing::CScriptedMousePlayer::Counts& counts) {
+  for (int kind = 0; kind < testing::kPickKinds; ++kind) {
+    const auto k = static_cast<std::size_t>(kind);
+    total.pickWaits[k] += counts.pickWaits[k];
+    total.pickWordsShown[k] += counts.pickWordsShown[k];
+    total.pickMarked[k] += counts.pickMarked[k];
+    total.pickClicks[k] += counts.pickClicks[k];
+  }
+}
+
+// Every wait for a pick the player met, kind by kind, stood its words (what
+// to pick, how) and marked the cards that may be picked; the player picked
+// marked cards.
+void ExpectPicksShown(const testing::CScriptedMousePlayer::Counts& total) {
+  for (int kind = 0; kind < testing::kPickKinds; ++kind) {
+    const auto k = static_cast<std::size_t>(kind);
+    std::printf("pick %-22s waits %3d, words %3d, marked %3d, clicks %3d\n", testing::PickKindName(kind),
+                total.pickWaits[k], total.pickWordsShown[k], total.pickMarked[k], total.pickClicks[k]);
+    EXPECT_EQ(total.pickWordsShown[k], total.pickWaits[k]) << testing::PickKindName(kind);
+    EXPECT_EQ(total.pickMarked[k], total.pickWaits[k]) << testing::PickKindName(kind);
+  }
 }
 
 class MouseDuelTest : public testing::DialogTest {
@@ -132,6 +169,15 @@ class MouseDuelTest : public testing::DialogTest {
     harness->leftPressed = mouse_->LeftPressed();
     return harness->Step(draw);
   }
+  // A click at a point: the pointer there, the button down for a frame.
+  void Click(int x, int y) {
+    MoveTo(x, y);
+    for (int i = 0; i < 3; ++i) Step();
+    Left(true);
+    Step();
+    Left(false);
+    Step();
+  }
   // Starts a single duel of the seed: the local side plays `deck` with the
   // mouse, the CPU a random deck.
   CDuelScene& StartDuel(std::uint32_t seed, const engine::DeckSlot& deck) {
@@ -159,9 +205,10 @@ class MouseDuelTest : public testing::DialogTest {
 TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheSameBoard) {
   constexpr int kMostFrames = 120000;
   testing::CScriptedMousePlayer::Counts total;
+  int keptClicks = 0;
   for (const std::uint32_t seed : {7u, 12u, 31u, 44u, 58u}) {
     CDuelScene& scene = StartDuel(seed, WithCards(duel_sim::random_deck(duel_sim::cards(), seed, 0), kScriptedCards));
-    testing::CScriptedMousePlayer player(seed * 7919ull + 1, 0, Hands());
+    testing::CScriptedMousePlayer player(seed * 7919ull + 1, 0, Hands(), true);
     int frames = 0, settled = 0;
     while (!scene.IsDuelOver() && frames++ < kMostFrames) {
       player.Act(scene);
@@ -188,6 +235,9 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
     total.responseWaits += counts.responseWaits;
     total.responseWordsShown += counts.responseWordsShown;
     total.responseClicks += counts.responseClicks;
+    AddPicks(total, counts);
+    total.battleClicks += counts.battleClicks;
+    keptClicks += scene.GetKeptClicksGiven();
 
     // The duel's log, replayed through the scene, ends on the same board.
     const std::uint64_t live = duel_sim::board_digest(harness->Duel().rec);
@@ -218,19 +268,27 @@ TEST_F(MouseDuelTest, TheMousePlaysWholeDuelsAgainstTheCpuAndTheReplayEndsOnTheS
   EXPECT_GT(total.responseWaits, 0);
   EXPECT_EQ(total.responseWordsShown, total.responseWaits);
   EXPECT_GT(total.responseClicks, 0);
+  ExpectPicksShown(total);
+  // Clicks that came while a battle played were kept and given to the duel
+  // once it had played.
+  std::printf("%d gestures while a battle played, %d clicks kept and given after it\n", total.battleClicks, keptClicks);
+  EXPECT_GT(total.battleClicks, 0);
+  EXPECT_GT(keptClicks, 0);
 }
 
 // Duels of decks whose cards ask the questions a random deck never brings
 // about: the player plays them with the mouse, answers each request dialog
 // with the pointer, and the frame on which a kind of dialog first shows is
 // compared with a golden picture, as are the first pick from a zone's list,
-// the first wait for a response, a card going out of play and a zone
-// flashing under the pointer.
+// the first wait for a response, the first wait for each kind of pick on the
+// board (its words and marks), a card going out of play and a zone flashing
+// under the pointer.
 TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt) {
   constexpr int kMostFrames = 60000;
   GoldenHashes goldens(ZANTRI_MOUSE_DIALOG_GOLDENS);
   std::array<bool, 10> captured{};
   bool listCaptured = false, waitCaptured = false, exclusionCaptured = false, flashCaptured = false;
+  std::array<bool, testing::kPickKinds> pickCaptured{};
   testing::CScriptedMousePlayer::Counts total;
   for (const ScriptedDuel& scripted : kScriptedDuels) {
     const std::uint32_t seed = scripted.seed;
@@ -255,9 +313,19 @@ TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt
           listCaptured = true;
           shot = "mouse_dialog/zone_list_pick";
         }
-      } else if (!waitCaptured && !scene.GetAffectEffect().GetResponders().empty()) {
+      } else if (!waitCaptured && !scene.IsPickWaiting() && !scene.GetAffectEffect().GetResponders().empty()) {
         waitCaptured = true;
         shot = "mouse_dialog/response_wait";
+      }
+      if (shot.empty() && scene.IsPickWaiting() && !pickCaptured[static_cast<std::size_t>(testing::PickKindOf(scene))] &&
+          PulseAtPeakNext(scene)) {
+        const int kind = testing::PickKindOf(scene);
+        pickCaptured[static_cast<std::size_t>(kind)] = true;
+        shot = "mouse_dialog/pick_" + std::to_string(kind);
+        std::printf("%s (%s):", shot.c_str(), testing::PickKindName(kind));
+        for (const engine::BoardPlace& place : scene.GetPickWait().places)
+          std::printf(" %d/%d/%d", place.player, place.location, place.index);
+        std::printf("%s\n", scene.GetPickWait().goes_back ? ", goes back" : "");
       }
       if (shot.empty() && !exclusionCaptured && ExclusionDrawnNext(scene)) {
         exclusionCaptured = true;
@@ -281,6 +349,7 @@ TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt
     const testing::CScriptedMousePlayer::Counts& counts = player.GetCounts();
     for (std::size_t kind = 0; kind < total.dialogKinds.size(); ++kind) total.dialogKinds[kind] += counts.dialogKinds[kind];
     total.responseWaits += counts.responseWaits;
+    AddPicks(total, counts);
     std::printf("seed %u: %d frames, turn %d; dialog kinds:", seed, frames, harness->Duel().rec.state.turn_count);
     for (const int n : counts.dialogKinds) std::printf(" %d", n);
     std::printf("\n");
@@ -291,8 +360,88 @@ TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt
   EXPECT_TRUE(listCaptured) << "a pick from a zone's list";
   EXPECT_TRUE(exclusionCaptured) << "a card going out of play";
   EXPECT_TRUE(flashCaptured) << "a zone flashing under the pointer";
+  ExpectPicksShown(total);
   const std::vector<std::string> failures = goldens.Finish();
   EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+
+// The way to give up, and a spell that cannot be activated. In his own main
+// phase the player rests the pointer on a spell in his hand whose effect
+// cannot be used now (it calls a monster back from a graveyard while both
+// are empty): a click would set it, and a hint over it says it cannot be
+// activated now. Then he rests the pointer on his deck, where a hint says how
+// to surrender (click twice); the first click offers the surrender, the
+// second chooses it, the question rests on No and a click on Yes ends the
+// duel, lost.
+TEST_F(MouseDuelTest, ASpellThatCannotBeActivatedSaysSoAndSurrenderFromTheOwnDeckEndsTheDuel) {
+  constexpr int kMostFrames = 3000;
+  constexpr engine::u16 kCallBack = 1008;  // special summons a monster from either graveyard
+  const std::array<engine::u16, 1> cards = {kCallBack};
+  bool tried = false;
+  for (const std::uint32_t seed : {12u, 3u, 5u, 8u, 21u, 34u}) {
+    CDuelScene& scene = StartDuel(seed, WithCards(duel_sim::random_deck(duel_sim::cards(), seed, 0), cards));
+    const engine::Duel& duel = harness->Duel();
+    // Frames with the pointer away until the player's own main phase 1
+    // rests (a message is taken, a question answered no).
+    int frames = 0;
+    MoveTo(5, 5);
+    const auto acting = [&] {
+      return duel.rec.turn_player() == 0 && engine::turn_word_phase(duel.rec.state.turn_word) == engine::PHASE_MAIN1 &&
+             scene.GetCurrentDialog() == nullptr && !scene.AnyDuelEffectAlive() &&
+             !scene.GetStatus().Indicator().IsBusy() && !scene.GetStatus().Indicator().Banner().IsBusy();
+    };
+    while (!acting() && frames++ < kMostFrames) {
+      CDuelComponent* dialog = scene.GetCurrentDialog();
+      if (dialog != nullptr && dialog->IsShown() && !dialog->IsAnswered()) {
+        if (auto* ok = dynamic_cast<COkDialog*>(dialog)) Click(ok->GetButton().PointX(), ok->GetButton().PointY());
+        if (auto* yesNo = dynamic_cast<CYesNoDialog*>(dialog)) Click(yesNo->GetNo().PointX(), yesNo->GetNo().PointY());
+      }
+      ASSERT_TRUE(Step());
+    }
+    ASSERT_TRUE(acting()) << "the player's main phase 1 within " << kMostFrames << " frames";
+    int spell = -1;
+    for (int i = 0; i < duel.rec.player(0).hand_count && spell < 0; ++i)
+      if (engine::loc_get_card_index(duel, 0, engine::LOC_HAND, i) == duel.cards().number_to_index(kCallBack)) spell = i;
+    if (spell < 0) continue;  // not drawn in this duel
+    tried = true;
+    const CCardSprite* card = scene.GetSprites().GetSprite(0, kHand, spell);
+    ASSERT_NE(card, nullptr);
+    const ScreenPoint at = testing::VisibleCentre(*card);
+    MoveTo(at.x, at.y);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(Step());
+    EXPECT_EQ(scene.GetScreenPort().action_icon - 1, engine::ACT_SET) << "a click sets the spell";
+    EXPECT_EQ(scene.GetHelpHint().GetStanding(CHelpHint::kStandCard), CHelpHint::kNotActivatable);
+
+    const ScreenPoint deck = scene.GetGeometry().GetCardScreenPos(0, engine::LOC_DECK, 0);
+    MoveTo(deck.x, deck.y);
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(Step());
+    EXPECT_EQ(scene.GetHelpHint().GetStanding(CHelpHint::kStandCard), CHelpHint::kSurrenderTwice);
+    // The first click offers the surrender, the second chooses it.
+    for (int click = 0; click < 2; ++click) {
+      Left(true);
+      ASSERT_TRUE(Step());
+      Left(false);
+      for (int i = 0; i < 4; ++i) ASSERT_TRUE(Step());
+    }
+    CYesNoDialog* question = nullptr;
+    for (int i = 0; i < 60 && question == nullptr; ++i) {
+      question = dynamic_cast<CYesNoDialog*>(scene.GetCurrentDialog());
+      if (question == nullptr || !question->IsShown()) {
+        question = nullptr;
+        ASSERT_TRUE(Step());
+      }
+    }
+    ASSERT_NE(question, nullptr) << "the question whether he surrenders";
+    Click(question->GetYes().PointX(), question->GetYes().PointY());
+    for (int i = 0; i < 600 && !scene.IsDuelOver(); ++i) {
+      if (!Step()) break;  // the scene has left for the match's end
+    }
+    EXPECT_TRUE(scene.IsDuelOver());
+    EXPECT_EQ(engine::duel_get_result(duel), engine::DUEL_RESULT_LOSS);
+    break;
+  }
+  EXPECT_TRUE(tried) << "a duel whose first hand holds the spell";
 }
 
 }  // namespace

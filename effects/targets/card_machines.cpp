@@ -19,6 +19,7 @@
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
+#include "engine/flow/player_requests.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
 #include "engine/state/board_lists.h"
@@ -718,6 +719,7 @@ int card_1320(Duel& duel, ChainLink& link, ChainLink*) {
     tell_number(duel, 155, 2);
     return go(duel, 1);
   }
+  req_note_pick_poll(duel);
   const ScreenLink& s = duel.rec.screen_link;
   const int p = static_cast<int>(s.pointer_player & 1);
   const int zone = static_cast<int>(s.pointer_location + s.pointer_index);

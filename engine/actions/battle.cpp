@@ -12,6 +12,7 @@
 #include "engine/actions/zone_send.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
+#include "engine/flow/field_cursor.h"
 #include "engine/flow/flow_steps.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
@@ -205,6 +206,20 @@ int end_battle_answer(Duel& duel, int player) {
   return 0;
 }
 
+// A local human who plays with the keys starts the choice of the attacker
+// with the cursor on his first monster that can attack (it rested where the
+// question that led to the battle had left it, over the other side).
+void put_cursor_on_first_attacker(Duel& duel, int player) {
+  if (duel.rec.is_cpu(player) || player != duel.rec.local_player() || !duel_cursor_keyboard_mode(duel)) return;
+  const u16 ready = duel.rec.player(player).battle_word;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    if (ready & (1u << zone)) {
+      duel_set_pointer_location(duel, player, LOC_MONSTER_ZONE, zone);
+      return;
+    }
+  }
+}
+
 int human_choose_attacker(Duel& duel, int player) {
   if (duel.io.steps) run_step(duel.io.steps->pointer_menu, duel);
   if (battle_sub_step(duel) != 1) return 0;
@@ -235,6 +250,7 @@ int battle_step_choose_attacker(Duel& duel, int player) {
     case 0:
       duel_set_flag(duel, 0, false);
       battle_refresh_ready_mask(duel, player, false);
+      put_cursor_on_first_attacker(duel, player);
       b.flags &= ~(kDirectAttack | kAttackerAtkZero | kByEffect);
       evt_post(duel, event_code_word(EVT_ATTACK_AIM_RESET, 0), duel.rec.player(player).battle_word);
       set_sub_step(duel, 1);

@@ -349,5 +349,36 @@ TEST_F(BattleTest, AHumanPicksTheTargetWithThePointer) {
   EXPECT_EQ(posted(EVT_ATTACK).size(), 1u);
 }
 
+// With the keys, the choice of the attacker starts with the cursor on the
+// player's first monster that can attack; with the mouse the cursor stays.
+TEST_F(BattleTest, WithTheKeysTheAttackerChoiceStartsOnTheFirstMonsterThatCanAttack) {
+  struct Case {
+    bool keys;
+    int expected_zone;  // -1: the cursor stays where it was
+  };
+  duel.rec.duel_mode = 0;
+  duel.rec.state.turn_count = 2;
+  board.monster(0, 0, kAtk1500, Pos::Defence);
+  board.monster(0, 2, kAtk1500);
+  board.monster(0, 4, kAtk1500);
+  for (const Case c : {Case{false, -1}, Case{true, 2}}) {
+    duel.rec.input.keyboard_mode = c.keys;
+    ScreenLink& link = duel.rec.screen_link;
+    link.cursor_player = 1;
+    link.cursor_location = LOC_SPELL_ZONE;
+    link.cursor_index = 1;
+    battle_set_step(duel, 1, 0);
+    battle_run_step(duel, 0);
+    if (c.expected_zone < 0) {
+      EXPECT_EQ(link.cursor_player, 1u);
+      EXPECT_EQ(link.cursor_location, static_cast<u32>(LOC_SPELL_ZONE));
+    } else {
+      EXPECT_EQ(link.cursor_player, 0u);
+      EXPECT_EQ(link.cursor_location, static_cast<u32>(LOC_MONSTER_ZONE));
+      EXPECT_EQ(link.cursor_index, static_cast<u32>(c.expected_zone));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -129,6 +129,15 @@ int duel_tick(Duel& duel) {
   return 0;
 }
 
+int duel_tick_rules(Duel& duel) {
+  const StateHandler handler = top_state(duel) < DUEL_STATE_OVER ? kDuelStateTable[top_state(duel)] : nullptr;
+  if (!handler || duel.rec.fault.kind != EngineFault::None) return 1;
+  if (!duel_run_move_request(duel) && !evt_pump(duel) && duel.rec.fault.kind == EngineFault::None) {
+    if (handler(duel)) advance_top_state(duel);
+  }
+  return 0;
+}
+
 int duel_get_result(const Duel& duel) {
   return (duel.rec.state.turn_word & turn_word::kResultMask) >> turn_word::kResultShift;
 }

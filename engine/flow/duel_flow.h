@@ -23,6 +23,10 @@ int duel_init(Duel& duel);
 // One engine step per duel-screen frame; 1 when the duel is over.
 int duel_frame(Duel& duel);
 int duel_tick(Duel& duel);
+// The part of a tick that the board and the records drive: the card-move
+// request, the event pump, then the duel state's step; no message of the
+// LAN peer is read and no screen command is run. 1 when the duel is over.
+int duel_tick_rules(Duel& duel);
 // 0 undecided, DUEL_RESULT_WIN, _LOSS or _DRAW from the local player's side.
 int duel_get_result(const Duel& duel);
 // The fault that ended the duel, EngineFault::None for an ordinary end.

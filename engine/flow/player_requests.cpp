@@ -157,6 +157,7 @@ bool req_location_matches(const Duel& duel, int player, int location, int index,
 }
 
 bool req_pointer_on_target(const Duel& duel, u32 mask) {
+  req_note_pick_poll(duel);
   const ScreenLink& link = duel.rec.screen_link;
   return ui_pointer_on_sprite(duel) &&
          req_location_matches(duel, static_cast<int>(link.pointer_player), static_cast<int>(link.pointer_location),

@@ -112,6 +112,12 @@ void req_yes_no(Duel& duel, int player, u16 card_number);
 void req_yes_no_named(Duel& duel, int player, u16 card_number, u16 named_card_index);
 void req_battle(Duel& duel, int value);
 
+// A step that waits for the human's pick looks at the pointer: counted for
+// the duel screen, which shows what to pick while the count rises
+// (req_pointer_on_target counts itself; a step that picks an empty zone
+// calls this).
+inline void req_note_pick_poll(const Duel& duel) { ++duel.pick_polls; }
+
 // The pointer. Whether the card at a place passes a target mask.
 bool req_location_matches(const Duel& duel, int player, int location, int index, u32 mask);
 // Whether the pointer rests on a card sprite whose place passes the mask.

@@ -84,6 +84,10 @@ struct Duel {
   // The CPU's last simulated battle phase and the board it was played on
   // (battle_memo.h). Not part of the duel's state.
   SimulatedBattleMemo simulated_battle;
+  // Counts the times a step looked at the pointer for a card (or zone) the
+  // human picks (pick_wait.h): the duel screen learns from it that the duel
+  // waits for a pick. Not part of the duel's state.
+  mutable u32 pick_polls = 0;
 
  private:
   mutable const CardLookup* facts_of_ = nullptr;

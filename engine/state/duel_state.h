@@ -33,6 +33,8 @@ static_assert(offsetof(ZoneRecord, link_info) == 76);
 static_assert(offsetof(ZoneRecord, zone_flags) == 140);
 
 inline constexpr int kHandCapacity = 80;
+// The most cards a hand keeps at the end of its player's turn.
+inline constexpr int kHandLimit = 6;
 inline constexpr int kDeckCapacity = 80;
 inline constexpr int kExtraDeckCapacity = 15;
 inline constexpr int kGraveyardCapacity = 95;

@@ -24,8 +24,6 @@ enum TurnStep : u8 {
   TURN_STEP_CHANGE = 5,
 };
 
-inline constexpr int kHandLimit = 6;
-
 // The turn steps.
 int phase_turn_start(Duel& duel);
 int phase_draw(Duel& duel);

@@ -162,7 +162,9 @@ TEST_F(PhaseStepTest, TheHandLimitAsksTheHumanToDiscardTheCardsOverSix) {
   EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 1), kGolem);
   ASSERT_FALSE(screen.dialogs.empty());
   EXPECT_EQ(screen.dialogs.back().kind, DLG_CARD_LIST);
-  EXPECT_EQ(screen.dialogs.back().message, "Choose the cards to discard.");
+  // The prompt says why: the hand limit.
+  EXPECT_EQ(screen.dialogs.back().message,
+            "Your hand may hold no more than six cards at the end of your turn. Choose the cards to discard.");
 }
 
 TEST_F(PhaseStepTest, TheCpuDiscardsDownToSixAtOnce) {

@@ -92,6 +92,16 @@ void highlight_hand_card(Duel& duel, int player, int index) {
            static_cast<u16>(index << 8 | LOC_HAND));
 }
 
+constexpr u32 kDiscardText = 235;
+// The discard prompt of the hand limit says why.
+constexpr u32 kHandLimitText = 295;
+
+// The turn player's discard in the end phase down to the hand limit.
+bool hand_limit_discard(const Duel& duel, int player) {
+  return turn_word_phase(duel.rec.state.turn_word) == PHASE_END && player == duel.rec.turn_player() &&
+         duel.rec.player(player).hand_count - counter(duel) == kHandLimit;
+}
+
 // ---- handlers: each returns 1 when the request is done ----------------------
 
 int handle_discard(Duel& duel, int player, bool filtered) {
@@ -105,7 +115,7 @@ int handle_discard(Duel& duel, int player, bool filtered) {
     case 1: {
       if (!is_cpu(duel, player)) {
         duel_set_pointer_location(duel, player, LOC_HAND, 0);
-        duel_ask(duel, TextId{235}, DLG_CARD_LIST);
+        duel_ask(duel, TextId{hand_limit_discard(duel, player) ? kHandLimitText : kDiscardText}, DLG_CARD_LIST);
         set_step(duel, 2);
         return 0;
       }

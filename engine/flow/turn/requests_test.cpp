@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "engine/actions/board_posts.h"
 #include "engine/flow/card_choice.h"
 #include "engine/flow/net.h"
+#include "engine/flow/pick_wait.h"
 #include "engine/flow/turn/turn_test_fixture.h"
 
 namespace engine::testing {
@@ -425,6 +427,82 @@ TEST_F(LanRequestTest, ARandomDiscardIsRunWhereItWasPosted) {
   req_discard_random(duel, 1, 0, 1);
   EXPECT_FALSE(request().state & request_state::kRemote);
   EXPECT_EQ(lan_b->queued(), 0u);
+}
+
+// ---- the places a human's pick may take --------------------------------------
+
+// Each request that waits for the human's pick on the board: run until its
+// step looks at the pointer, then the places found by trying the step with
+// the pointer on every place are those the request takes, and a right click
+// goes back where the request lets it (to its message). The duel is as it
+// was after the tries.
+TEST_F(RequestTest, ThePlacesOfEachPickAreFoundByTryingItsStep) {
+  struct Case {
+    const char* what;
+    std::function<void(BoardBuilder&, Duel&)> post;
+    bool prompt;  // the discard prompt's own step, not the request's
+    std::vector<BoardPlace> places;
+    bool goes_back;
+  };
+  const std::vector<Case> cases = {
+      {"a tribute, the excluded monster not",
+       [](BoardBuilder& b, Duel& d) {
+         b.monster(0, 1, kGolem);
+         b.monster(0, 3, kSentinel);
+         b.monster(1, 2, kGolem);
+         req_tribute(d, 0, make_zone_ref(0, 1), 1);
+       },
+       false, {{0, LOC_MONSTER_ZONE, 3}}, true},
+      {"a card of the opponent's hand",
+       [](BoardBuilder& b, Duel& d) {
+         b.hand(0, {kGolem});
+         b.hand(1, {kGolem, kSentinel, kSpell});
+         req_pick_opponent_hand(d, 0);
+       },
+       false, {{1, LOC_HAND, 0}, {1, LOC_HAND, 1}, {1, LOC_HAND, 2}}, true},
+      {"the monsters of the hand to discard",
+       [](BoardBuilder& b, Duel& d) {
+         b.hand(0, {kGolem, kSpell, kSentinel, kTrap});
+         req_discard_filtered(d, 0, 1, true, false);
+       },
+       true, {{0, LOC_HAND, 0}, {0, LOC_HAND, 2}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    duel.reset();
+    duel.rec.setup.version = 1100;
+    make_cpu(1);
+    screen.card_list_open = false;
+    screen.input = {};
+    c.post(board, duel);
+    // The frames of the request until its step looks at the pointer.
+    const auto frame = [this](Duel& d) {
+      if (!duel_run_move_request(d) && !evt_pump(d)) {
+        if (!duel_run_dialog(d)) req_process(d);
+      }
+    };
+    const PickStep step = c.prompt ? PickStep([](Duel& d) { req_dialog_discard_step(d); }) : PickStep(frame);
+    bool polled = false;
+    for (int i = 0; i < 20 && !polled; ++i) {
+      screen.frame(duel);
+      duel_read_input(duel);
+      const u32 polls = duel.pick_polls;
+      frame(duel);
+      if (c.prompt && screen.card_list_open) req_dialog_discard_step(duel);
+      polled = duel.pick_polls != polls;
+      duel.rec.screen_commands = 0;
+    }
+    ASSERT_TRUE(polled) << "the step looks at the pointer";
+    pump();  // the board at rest, as the duel screen tries it
+    const DuelState before = duel.rec.state;
+    const int hand_before = hand(0);
+    const PickWait wait = probe_pick_wait(duel, step);
+    EXPECT_EQ(wait.places, c.places);
+    EXPECT_EQ(wait.goes_back, c.goes_back);
+    EXPECT_EQ(std::memcmp(&before, &duel.rec.state, sizeof before), 0) << "the tries leave the duel as it was";
+    EXPECT_EQ(hand(0), hand_before);
+    EXPECT_EQ(duel.io.screen, &screen);
+  }
 }
 
 }  // namespace

@@ -457,13 +457,42 @@ void CReactionPortrait::DrawPart(CImage* target, int kindSlot, int first, int fr
 
 void CReactionPortrait::Draw(CImage* target) {
   if (m_modal) CopyStandingPicture(target);
-  if (target != nullptr) {
-    DrawPortrait(target, Picture(0), -1);
-    const int frames = VoiceFrames();
-    DrawPart(target, 5, 6, frames);
-    DrawPart(target, 8, 9, frames);
-  }
+  if (target != nullptr) DrawInColumn(target);
   StepVoices();
+}
+
+void CReactionPortrait::DrawInColumn(CImage* target) {
+  // The portrait and its parts are drawn at their own size into a picture
+  // of their own, keyed around the quadrilateral, which then stands shrunk
+  // in the left column over the card picture: over the board it would hide
+  // the cards and the phase banner.
+  int w = 0, h = 0;
+  for (int corner = 1; corner <= 4; ++corner) {
+    w = std::max(w, SlotX(corner) + 1);
+    h = std::max(h, SlotY(corner) + 1);
+  }
+  if (w <= 1 || h <= 1) return;
+  if (!m_portrait) {
+    std::unique_ptr<CImage> made = CreateImage();
+    if (made == nullptr || made->Create(w, h, false) != 0) return;
+    m_portrait = ImageHandle(std::move(made));
+    m_portrait->SetColorKeyRgb(kKeyRed, kKeyGreen, kKeyBlue);
+  }
+  auto* portrait = dynamic_cast<CSurface*>(m_portrait.get());
+  if (portrait == nullptr) return;
+  portrait->SetClearColor(MakeColorRef(kKeyRed, kKeyGreen, kKeyBlue));
+  portrait->Clear();
+  const int bx = m_bx, by = m_by;
+  m_bx = m_by = 0;
+  DrawPortrait(portrait, Picture(0), -1);
+  const int frames = VoiceFrames();
+  DrawPart(portrait, 5, 6, frames);
+  DrawPart(portrait, 8, 9, frames);
+  m_bx = bx;
+  m_by = by;
+  const int side = std::min(kColumnWidth, w * kColumnWidth / std::max(w, h));
+  const Size size{side * w / std::max(w, h), side * h / std::max(w, h)};
+  target->Draw(portrait, kColumnPlace.x + (kColumnWidth - size.width) / 2, kColumnPlace.y, 256, nullptr, &size);
 }
 
 void CReactionPortrait::StepVoices() {

@@ -144,13 +144,24 @@ class CReactionPortrait final : public CPortraitTask {
 
  private:
   void DrawPortrait(CImage* target, CImage* picture, int alpha);
+  void DrawInColumn(CImage* target);
   void StepVoices();
+
+  // Where the portrait stands during the duel: shrunk into the left
+  // column's square over the card picture.
+  static constexpr int kColumnWidth = 184;
+  struct ColumnPlace {
+    int x, y;
+  };
+  static constexpr ColumnPlace kColumnPlace{1, 112};
+  static constexpr int kKeyRed = 255, kKeyGreen = 0, kKeyBlue = 255;
 
   std::uint32_t m_voice;
   std::uint32_t m_secondVoice;
   bool m_modal;
   int m_bx = 0, m_by = 0;
   ImageHandle m_window;
+  ImageHandle m_portrait;
 };
 
 // A voice without a picture; a queued second voice follows the first.

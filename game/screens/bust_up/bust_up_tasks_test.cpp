@@ -216,6 +216,29 @@ TEST_F(BustUpTasksTest, EachPartKindMatchesItsGoldens) {
   EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
 }
 
+// During a duel a reaction's portrait stands shrunk in the left column over
+// the card picture: nothing of it lies over the board (the cards, the phase
+// banner at its middle), and its picture is there in the column.
+TEST_F(BustUpTasksTest, AReactionStandsInTheLeftColumnAndLeavesTheBoardFree) {
+  constexpr int kBoardLeft = 230;
+  // The pixels of a part of the frame that are not the clear colour.
+  const auto drawn = [this](int left, int top, int right, int bottom) {
+    const ColorRef clear = Frame().GetClearColor();
+    int count = 0;
+    for (int y = top; y < bottom; y += 2)
+      for (int x = left; x < right; x += 2) count += Frame().GetPixel(x, y) != clear ? 1 : 0;
+    return count;
+  };
+  for (const char* layout : {"bust_up/reaction01.txt", "bust_up/reaction06.txt", "bust_up/reaction08.txt"}) {
+    CReactionPortrait reaction(Context(), layout, 0x10000048, 0, false);
+    reaction.SetCounter(600);
+    Frame().Clear();
+    reaction.Draw(&Frame());
+    EXPECT_GT(drawn(0, 0, kBoardLeft, 600), 2000) << layout << ": the portrait stands in the column";
+    EXPECT_EQ(drawn(kBoardLeft, 0, 800, 600), 0) << layout << ": nothing of it lies over the board";
+  }
+}
+
 // The summon caption is wiped in from c = 256 and stands whole from c = 320:
 // drawing the caption keyed once more over the frame then changes nothing.
 TEST_F(BustUpTasksTest, TheSummonCaptionIsWholeAtCount320) {

@@ -97,6 +97,8 @@ int CTutorialPopup::FramePart() const {
   return part;
 }
 
+int CTutorialPopup::FrameHeight() { return Height(TablePicture(m_parts, FramePart())); }
+
 int CTutorialPopup::ReachAbove() {
   return Height(TablePicture(m_parts, FramePart())) / 2 + Height(TablePicture(m_parts, kPartArrowAbove)) -
          kArrowOverlap;

@@ -62,6 +62,8 @@ class CTutorialPopup : public CTask {
   bool IsPageComplete() const { return m_box.IsComplete(); }
   // The frame part (0-2) the text's height chooses.
   int FramePart() const;
+  // The height of the frame the text chooses.
+  int FrameHeight();
   // How far the popup reaches above its centre line with the arrow above
   // the frame: half the frame's height and the arrow's.
   int ReachAbove();

@@ -19,11 +19,11 @@
 namespace {
 
 constexpr int kPartBackground = 0;
-// The explanation stands below the upper lessons and above the lower ones,
-// its arrow pointing at the guide.
+// The explanation stands above the lessons, over the title, its arrow
+// pointing down at the guide: below them it covered the back item.
 constexpr int kPopupX = 260;
-constexpr int kPopupLowY = 500;
-constexpr int kPopupHighY = 100;
+constexpr int kPopupY = 100;
+constexpr int kPopupArrow = 1;
 constexpr int kGlideInsetX = 64;
 constexpr int kGlideInsetY = 32;
 constexpr std::uint32_t kUnableSound = EffectRequest(3);
@@ -79,8 +79,7 @@ void CTutorialScene::HoverItem() {
     m_popup.Hide();
     return;
   }
-  const bool upper = item < 2;
-  m_popup.ShowText(kPopupX, upper ? kPopupLowY : kPopupHighY, text, upper ? 0 : 1, false);
+  m_popup.ShowText(kPopupX, kPopupY, text, kPopupArrow, false);
 }
 
 void CTutorialScene::StepKeys() {

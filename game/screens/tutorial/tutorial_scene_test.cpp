@@ -66,6 +66,25 @@ class TutorialSceneTest : public ::testing::Test {
   std::vector<Seen> seen;
 };
 
+// Whichever lesson the pointer rests on, its explanation stands clear of
+// the lessons and of the back item: its frame ends above the plaques' top.
+TEST_F(TutorialSceneTest, TheExplanationCoversNeitherALessonNorTheBackItem) {
+  constexpr int kPlaquesTop = 180;
+  for (int lesson = 0; lesson < 4; ++lesson) game.MoveMouse(3 + 40 * lesson, kLessonX[lesson], kLessonY[lesson]);
+  std::vector<int> bottoms(4, -1);
+  game.AfterFrame([&bottoms](CGame& g, std::uint32_t) {
+    CTutorialScene* scene = Tutorial(g);
+    if (scene == nullptr || !scene->GetPopup().IsShown() || scene->GetItem() < 0 || scene->GetItem() > 3) return;
+    CTutorialPopup& popup = scene->GetPopup();
+    bottoms[static_cast<std::size_t>(scene->GetItem())] = popup.GetY() + popup.FrameHeight() / 2;
+  });
+  game.Run(170);
+  for (int lesson = 0; lesson < 4; ++lesson) {
+    ASSERT_GE(bottoms[static_cast<std::size_t>(lesson)], 0) << "lesson " << lesson + 1 << " explained";
+    EXPECT_LE(bottoms[static_cast<std::size_t>(lesson)], kPlaquesTop) << "lesson " << lesson + 1;
+  }
+}
+
 TEST_F(TutorialSceneTest, ThePointerPicksALessonFromTheSixteenthFrameAndItsExplanationShows) {
   game.MoveMouse(3, kLessonX[0], kLessonY[0]);
   game.MoveMouse(40, kLessonX[3], kLessonY[3]);

@@ -1,0 +1,66 @@
+// The words of a wait for the local player's pick: two lines on the help
+// hints' plaque (what to pick; how: click a glowing card, and what a right
+// click does where it goes back), standing in the strip between the other
+// side's hand and its spell and trap row, where they hide no card. The
+// cards that may be picked pulse through the affected-zone highlight.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/text/text_markup.h"
+#include "duel_screen/board_geometry.h"
+#include "platform/files/image_table.h"
+#include "shell/core/task.h"
+
+namespace duel_screen {
+
+class CPickWords : public CTask {
+ public:
+  static constexpr std::int32_t kSortKey = 3839;
+  // The strip between the other side's hand (its cards reach 65 pixels down)
+  // and its spell and trap row (from 99 down): the words' middle.
+  static constexpr ScreenPoint kCentre{525, 82};
+  static constexpr int kWidth = 300;
+  static constexpr int kHeight = 32;
+  // The help table's slot of the plaque without words.
+  static constexpr int kPlateSlot = 28;
+
+  CPickWords();
+
+  // The two lines (markup); both empty: nothing stands.
+  void SetWords(const std::string& what, const std::string& how);
+  bool IsShown() const { return !m_what.empty() || !m_how.empty(); }
+  const std::string& GetWhat() const { return m_what; }
+  const std::string& GetHow() const { return m_how; }
+  // The rectangle the plaque covers (empty while nothing stands).
+  Rect Covered() const;
+  // The hand cards that may be picked (or respond), as the parts of them the
+  // screen shows: the board's marks lie under the hand, so these get a
+  // pulsing frame of their own, drawn over the cards.
+  void SetHandMarks(std::vector<Rect> marks) { m_handMarks = std::move(marks); }
+  const std::vector<Rect>& GetHandMarks() const { return m_handMarks; }
+
+  void Update() override { m_pulse = (m_pulse + 8) & 255; }
+  void Draw(CImage* target) override;
+
+ private:
+  int PlateWidth() const;
+  void DrawHandMarks(CImage* target);
+
+  CLocalizedImageTable m_pictures;
+  std::string m_what;
+  std::string m_how;
+  CTextBoxRef m_whatBox;
+  CTextBoxRef m_howBox;
+  CLinkedPtr<CMarkupState> m_whatState;
+  CLinkedPtr<CMarkupState> m_howState;
+  // The wider line's width.
+  int m_wordsWidth = 0;
+  std::vector<Rect> m_handMarks;
+  int m_pulse = 0;
+};
+
+}  // namespace duel_screen
