@@ -109,11 +109,25 @@ function(zantri_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# zantri_optimize(target): draw-every-frame code stays fast in debug builds too.
+# zantri_optimize(target): draw-every-frame code stays fast in debug builds
+# too. Only the unoptimised (Debug) configuration is raised: every optimised
+# one (release, profile) compiles it with its own flags, so that the profile
+# preset measures the code release ships.
+set(ZANTRI_DEBUG_OPTIMIZE "$<$<CONFIG:Debug>:-O2>")
 function(zantri_optimize target)
-  if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${target} PRIVATE -O2)
+  target_compile_options(${target} PRIVATE ${ZANTRI_DEBUG_OPTIMIZE})
+endfunction()
+
+# zantri_optimize_sources(source ... [DIRECTORY folder]): the same for single
+# files of a library (DIRECTORY: the folder whose CMakeLists.txt made the
+# library, when it is not the current one).
+function(zantri_optimize_sources)
+  cmake_parse_arguments(O "" "DIRECTORY" "" ${ARGN})
+  if(NOT O_DIRECTORY)
+    set(O_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
+  set_source_files_properties(${O_UNPARSED_ARGUMENTS} DIRECTORY ${O_DIRECTORY}
+                              PROPERTIES COMPILE_OPTIONS ${ZANTRI_DEBUG_OPTIMIZE})
 endfunction()
 
 # zantri_forbid_links(FORBIDDEN lib ... TARGETS target ...): fails the
