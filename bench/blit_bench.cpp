@@ -11,7 +11,9 @@
 // against that row (at most 0.8). With --benchmark_repetitions the medians are
 // set against each other (and, in a column beside, the fastest repetitions);
 // --benchmark_enable_random_interleaving spreads a loaded machine's noise
-// over all rows alike.
+// over all rows alike. The table follows a console report on standard output
+// and goes to standard error after a json one (--benchmark_format=json), so
+// that the json stays whole.
 //
 // The frames hold random bytes, except the sprite frames of the keyed and
 // alpha families (.../sprite: rows of transparent and opaque runs with soft
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -493,12 +496,23 @@ void RegisterPolygon() {
 
 // --- goals ----------------------------------------------------------------------
 
-// The console's report, with each row's CPU time per frame kept (the median
-// when the rows are repeated) and its fastest repetition's.
-class GoalReporter : public benchmark::ConsoleReporter {
+// The report the command line asks for (--benchmark_format, else the
+// BENCHMARK_FORMAT variable as the library reads it: console or json), with
+// each row's CPU time per frame kept (the median when the rows are repeated)
+// and its fastest repetition's, when the repetitions are reported one by one
+// (not with --benchmark_report_aggregates_only or
+// --benchmark_display_aggregates_only).
+class GoalReporter : public benchmark::BenchmarkReporter {
  public:
+  explicit GoalReporter(std::unique_ptr<benchmark::BenchmarkReporter> shown) : shown_(std::move(shown)) {}
+
+  bool ReportContext(const Context& context) override {
+    shown_->SetOutputStream(&GetOutputStream());
+    shown_->SetErrorStream(&GetErrorStream());
+    return shown_->ReportContext(context);
+  }
   void ReportRuns(const std::vector<Run>& runs) override {
-    benchmark::ConsoleReporter::ReportRuns(runs);
+    shown_->ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
@@ -510,14 +524,31 @@ class GoalReporter : public benchmark::ConsoleReporter {
       if (!median && (!fastest_.count(name) || time < fastest_[name])) fastest_[name] = time;
     }
   }
+  void Finalize() override { shown_->Finalize(); }
+
   const std::map<std::string, double>& Times() const { return times_; }
   const std::map<std::string, double>& Fastest() const { return fastest_; }
 
  private:
+  std::unique_ptr<benchmark::BenchmarkReporter> shown_;
   std::map<std::string, double> times_;
   std::map<std::string, double> fastest_;
   std::set<std::string> medians_;
 };
+
+// The display format the run asks for, read before the library takes its
+// flags out of the arguments: the last --benchmark_format=, else the
+// BENCHMARK_FORMAT variable, else the console.
+std::string DisplayFormat(int argc, char** argv) {
+  constexpr std::string_view kFlag = "--benchmark_format=";
+  std::string format;
+  if (const char* variable = std::getenv("BENCHMARK_FORMAT")) format = variable;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.substr(0, kFlag.size()) == kFlag) format = argument.substr(kFlag.size());
+  }
+  return format.empty() ? "console" : format;
+}
 
 // What a row is held against: the reference row's name and the most its time
 // may be, as a multiple of the reference's; none for a row without a goal.
@@ -539,23 +570,28 @@ Goal GoalOf(const std::string& name) {
 
 // The table of every row with a goal whose reference ran too: the ratio of
 // the medians, which the goal holds, and beside it that of the two rows'
-// fastest repetitions, which a loaded machine disturbs least.
-void PrintGoals(const std::map<std::string, double>& times, const std::map<std::string, double>& fastest) {
+// fastest repetitions, which a loaded machine disturbs least ("-" when the
+// repetitions were not reported one by one).
+void PrintGoals(std::FILE* out, const std::map<std::string, double>& times,
+                const std::map<std::string, double>& fastest) {
   int within = 0, over = 0;
-  std::printf("\n%-44s %-44s %7s %7s %6s\n", "operation", "against", "ratio", "fastest", "goal");
+  std::fprintf(out, "\n%-44s %-44s %7s %7s %6s\n", "operation", "against", "ratio", "fastest", "goal");
   for (const auto& [name, time] : times) {
     const Goal goal = GoalOf(name);
     if (goal.reference.empty()) continue;
     const auto reference = times.find(goal.reference);
     if (reference == times.end() || reference->second <= 0) continue;
     const double ratio = time / reference->second;
-    const double best = fastest.at(name) / fastest.at(goal.reference);
+    const auto best = fastest.find(name), bestReference = fastest.find(goal.reference);
+    char bestText[16] = "-";
+    if (best != fastest.end() && bestReference != fastest.end() && bestReference->second > 0)
+      std::snprintf(bestText, sizeof bestText, "%.2f", best->second / bestReference->second);
     const bool ok = ratio <= goal.most;
     (ok ? within : over) += 1;
-    std::printf("%-44s %-44s %7.2f %7.2f %6.2f%s\n", name.c_str(), goal.reference.c_str(), ratio, best, goal.most,
-                ok ? "" : "  OVER");
+    std::fprintf(out, "%-44s %-44s %7.2f %7s %6.2f%s\n", name.c_str(), goal.reference.c_str(), ratio, bestText,
+                 goal.most, ok ? "" : "  OVER");
   }
-  std::printf("%d of %d operations within their goals (CPU time of this run's rows).\n", within, within + over);
+  std::fprintf(out, "%d of %d operations within their goals (CPU time of this run's rows).\n", within, within + over);
 }
 
 }  // namespace
@@ -568,11 +604,25 @@ int main(int argc, char** argv) {
   RegisterTwoSurface();
   RegisterFills();
   RegisterPolygon();
+  const std::string format = DisplayFormat(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  GoalReporter reporter;
+  // The goal table follows a console report on standard output; after a
+  // machine-readable one it goes to standard error, so that the report stays
+  // whole. Other formats are the library's own, without the table.
+  std::unique_ptr<benchmark::BenchmarkReporter> shown;
+  if (format == "console") shown = std::make_unique<benchmark::ConsoleReporter>();
+  if (format == "json") shown = std::make_unique<benchmark::JSONReporter>();
+  if (!shown) {
+    std::fprintf(stderr, "blit_bench: the goal table follows console and json reports only\n");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+  }
+  GoalReporter reporter(std::move(shown));
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintGoals(reporter.Times(), reporter.Fastest());
+  std::fflush(stdout);
+  PrintGoals(format == "console" ? stdout : stderr, reporter.Times(), reporter.Fastest());
   benchmark::Shutdown();
   return 0;
 }

@@ -2,6 +2,15 @@
 # below it, and no two files of the project include each other, directly or
 # through others. Run as a test:
 #   cmake -DROOT=<source folder> -P CheckLayout.cmake
+# cmake/CheckLayoutTest.cmake feeds it a small tree for every case it exists
+# for.
+#
+# Every C and C++ file of the tree counts (.cpp, .cc, .h, .hpp, .inc ...),
+# wherever it lies but in hidden and build folders, and so does every include
+# of a project file, written with quotes or angle brackets, as a path from the
+# top folder or from the file's own (../ included). Code in a folder that is
+# not listed below (a new top-level folder, data/) fails: a new folder takes
+# its row here.
 #
 # The folders from the top down. Folders on one line stand side by side and
 # include none of each other. A file belongs to the longest folder of the list
@@ -30,6 +39,7 @@ set(known_circles)
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
+get_filename_component(ROOT ${ROOT} ABSOLUTE)
 
 set(folders)
 set(level 0)
@@ -55,30 +65,66 @@ function(folder_of path out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
-set(globs)
-foreach(folder ${folders})
-  list(APPEND globs ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.inc)
+# The kinds of C and C++ files, as a pattern of their endings.
+set(code "\\.(c|cc|cpp|cxx|c\\+\\+|h|hh|hpp|hxx|h\\+\\+|inc|inl|ipp|tcc|tpp)$")
+
+# Every code file of the tree, but those of hidden folders (version control,
+# editors' caches) and of build folders (any folder holding a configured
+# CMake build at its top or one level down), whose generated files are not
+# the project's sources.
+file(GLOB entries LIST_DIRECTORIES true RELATIVE ${ROOT} ${ROOT}/*)
+set(files)
+foreach(entry ${entries})
+  if(NOT IS_DIRECTORY ${ROOT}/${entry})
+    list(APPEND files ${entry})
+    continue()
+  endif()
+  file(GLOB builds ${ROOT}/${entry}/CMakeCache.txt ${ROOT}/${entry}/*/CMakeCache.txt)
+  if(builds OR entry MATCHES "^\\.")
+    continue()
+  endif()
+  file(GLOB_RECURSE inside LIST_DIRECTORIES false RELATIVE ${ROOT} ${ROOT}/${entry}/*)
+  list(APPEND files ${inside})
 endforeach()
-file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${ROOT} ${globs})
-list(REMOVE_DUPLICATES files)
+list(FILTER files INCLUDE REGEX "${code}")
 
 set(errors 0)
 set(parts)
 foreach(file ${files})
   folder_of(${file} from)
-  string(REGEX REPLACE "\\.(cpp|h|inc)$" "" part "${file}")
+  if(from STREQUAL "")
+    message("${file}: lies in no folder of the layout (a new folder takes its row in cmake/CheckLayout.cmake)")
+    math(EXPR errors "${errors} + 1")
+    continue()
+  endif()
+  string(REGEX REPLACE "${code}" "" part "${file}")
   list(APPEND parts ${part})
   get_filename_component(dir ${file} DIRECTORY)
-  file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line ${lines})
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
-    # As the compiler finds it: beside the file, else from the top folder
-    # (generated headers, found in the build folder, are left out).
-    if(EXISTS ${ROOT}/${dir}/${name} AND NOT IS_DIRECTORY ${ROOT}/${dir}/${name})
-      file(RELATIVE_PATH target ${ROOT} ${ROOT}/${dir}/${name})
-    elseif(EXISTS ${ROOT}/${name} AND NOT IS_DIRECTORY ${ROOT}/${name})
-      set(target ${name})
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*(\"([^\"]+)\"|<([^>]+)>)")
+      continue()
+    endif()
+    # As the compiler finds it: a name in quotes beside the file, else from
+    # the top folder; a name in angle brackets from the top folder (names
+    # found nowhere in the tree are the system's, and generated headers, found
+    # in the build folder, are left out).
+    set(quoted "${CMAKE_MATCH_2}")
+    set(bracketed "${CMAKE_MATCH_3}")
+    if(NOT quoted STREQUAL "")
+      set(candidates ${ROOT}/${dir}/${quoted} ${ROOT}/${quoted})
     else()
+      set(candidates ${ROOT}/${bracketed})
+    endif()
+    set(target "")
+    foreach(candidate ${candidates})
+      get_filename_component(path ${candidate} ABSOLUTE)
+      if(EXISTS ${path} AND NOT IS_DIRECTORY ${path})
+        file(RELATIVE_PATH target ${ROOT} ${path})
+        break()
+      endif()
+    endforeach()
+    if(target STREQUAL "")
       continue()
     endif()
     folder_of(${target} to)
@@ -93,7 +139,7 @@ foreach(file ${files})
       endif()
       math(EXPR errors "${errors} + 1")
     endif()
-    string(REGEX REPLACE "\\.(cpp|h|inc)$" "" target_part "${target}")
+    string(REGEX REPLACE "${code}" "" target_part "${target}")
     if(NOT target_part STREQUAL part)
       list(APPEND out_${part} ${target_part})
     endif()

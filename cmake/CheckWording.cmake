@@ -1,32 +1,74 @@
-# The project's code speaks in its own words: no source file, script or build
-# file names the documents the game was planned from. Run as a test:
+# The project's code speaks in its own words: no file of the tree (source,
+# header, script, build file, data source, document) names the documents the
+# game was planned from, in its text or in its name. Run as a test:
 #   cmake -DROOT=<source folder> -P CheckWording.cmake
+# cmake/CheckWordingTest.cmake feeds it a small tree for every case it exists
+# for.
+cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
 
-set(dirs bench blit card_view cmake data deck display duel_screen effects engine game lan platform scripts shell sim tools)
-set(globs)
-foreach(dir ${dirs})
-  list(APPEND globs ${ROOT}/${dir}/*.cpp ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cmake ${ROOT}/${dir}/CMakeLists.txt
-       ${ROOT}/${dir}/*.sh ${ROOT}/${dir}/*.py)
+# Every file of the tree, whatever its kind, but those of version control, of
+# editors' and tools' hidden folders and of build folders (any folder holding
+# a configured CMake build at its top or one level down). .ci/ is the
+# project's own.
+file(GLOB entries LIST_DIRECTORIES true RELATIVE ${ROOT} ${ROOT}/* ${ROOT}/.*)
+set(files)
+foreach(entry ${entries})
+  if(NOT IS_DIRECTORY ${ROOT}/${entry})
+    list(APPEND files ${entry})
+    continue()
+  endif()
+  file(GLOB builds ${ROOT}/${entry}/CMakeCache.txt ${ROOT}/${entry}/*/CMakeCache.txt)
+  if(builds OR (entry MATCHES "^\\." AND NOT entry STREQUAL ".ci"))
+    continue()
+  endif()
+  file(GLOB_RECURSE inside LIST_DIRECTORIES false RELATIVE ${ROOT} ${ROOT}/${entry}/*)
+  list(APPEND files ${inside})
 endforeach()
-file(GLOB_RECURSE files LIST_DIRECTORIES false ${globs})
-file(GLOB scripts LIST_DIRECTORIES false ${ROOT}/scripts/*)
-list(APPEND files ${ROOT}/CMakeLists.txt ${scripts})
-list(REMOVE_ITEM files ${CMAKE_CURRENT_LIST_FILE})
+# This check and its test hold the words they look for.
+list(REMOVE_ITEM files cmake/CheckWording.cmake cmake/CheckWordingTest.cmake)
 
-# Numbered sections, "the Part" and its possessive, the planning files.
-set(pattern "Part [0-9]+\\.[0-9]+|[Tt]he Parts?[^a-zA-Z]|Part's|piece-0[0-9]|[Ss]pecification")
+# Whatever the case or the form: numbered sections ("Part 2.104", "parts
+# 2.1", "§2.1"), "the Part" and its kin and possessives, "spec" as a word or
+# a word of a name (spec, Spec, SPEC, specs, spec's, spec_, kSpec...) and
+# "specification" anywhere, and the planning files by name. Words that only
+# begin alike (special, specific, specified, timespec, AudioSpec, "Specchio")
+# and parts that are no section ("part 10", "struct Part") pass.
+set(patterns
+  "[Pp][Aa][Rr][Tt][Ss]?[ _-]?[0-9]+\\.[0-9]+"
+  "§ ?[0-9]+\\.[0-9]"
+  "([Tt]he|[Tt]his|[Tt]hat|[Tt]hese|[Tt]hose|[Ee]ach|[Ee]very|[Aa]ny|[Oo]ne|[Oo]ther|[Ii]ts|[Ww]hich|[Pp]er) Parts?([^A-Za-z]|$)"
+  "Part's|Parts'"
+  "(^|[^A-Za-z])k?[Ss]pecs?([^a-z]|$)"
+  "(^|[^A-Za-z])SPECS?([^A-Za-z]|$)"
+  "[Ss]pecifications?|SPECIFICATIONS?"
+  "[Pp]iece-[0-9]|[Pp]iece ?0[0-9]|overview\\.md")
+list(JOIN patterns "|" pattern)
+# A quick sieve of a whole file in small letters: what every match holds.
+set(sieve "part|spec[^it]|specification|§|piece|overview")
+
 set(found 0)
 foreach(file ${files})
-  file(STRINGS ${file} lines REGEX "${pattern}")
+  if(file MATCHES "${pattern}")
+    message("${file}: the file's name")
+    math(EXPR found "${found} + 1")
+  endif()
+  # A file is read line by line only when the sieve holds something back.
+  file(READ ${ROOT}/${file} text)
+  string(TOLOWER "${text}\n" text)
+  if(NOT text MATCHES "${sieve}")
+    continue()
+  endif()
+  file(STRINGS ${ROOT}/${file} lines ENCODING UTF-8 REGEX "${pattern}")
   foreach(line ${lines})
-    file(RELATIVE_PATH name ${ROOT} ${file})
-    message("${name}: ${line}")
+    message("${file}: ${line}")
     math(EXPR found "${found} + 1")
   endforeach()
 endforeach()
+list(LENGTH files count)
 if(found GREATER 0)
-  message(FATAL_ERROR "${found} line(s) speak of the planning documents instead of the code's own facts")
+  message(FATAL_ERROR "${found} line(s) or name(s) speak of the planning documents instead of the code's own facts")
 endif()
+message(STATUS "${count} files speak in the code's own words")

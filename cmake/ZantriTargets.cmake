@@ -109,11 +109,25 @@ function(zantri_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# zantri_optimize(target): draw-every-frame code stays fast in debug builds too.
+# zantri_optimize(target): draw-every-frame code stays fast in debug builds
+# too. Only the unoptimised (Debug) configuration is raised: every optimised
+# one (release, profile) compiles it with its own flags, so that the profile
+# preset measures the code release ships.
+set(ZANTRI_DEBUG_OPTIMIZE "$<$<CONFIG:Debug>:-O2>")
 function(zantri_optimize target)
-  if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${target} PRIVATE -O2)
+  target_compile_options(${target} PRIVATE ${ZANTRI_DEBUG_OPTIMIZE})
+endfunction()
+
+# zantri_optimize_sources(source ... [DIRECTORY folder]): the same for single
+# files of a library (DIRECTORY: the folder whose CMakeLists.txt made the
+# library, when it is not the current one).
+function(zantri_optimize_sources)
+  cmake_parse_arguments(O "" "DIRECTORY" "" ${ARGN})
+  if(NOT O_DIRECTORY)
+    set(O_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
+  set_source_files_properties(${O_UNPARSED_ARGUMENTS} DIRECTORY ${O_DIRECTORY}
+                              PROPERTIES COMPILE_OPTIONS ${ZANTRI_DEBUG_OPTIMIZE})
 endfunction()
 
 # zantri_forbid_links(FORBIDDEN lib ... TARGETS target ...): fails the
@@ -161,6 +175,53 @@ function(zantri_forbid_links)
         message(FATAL_ERROR "${target} links ${forbidden}: the engine, the card effects and the tools "
                             "may link only the host layer's core (files, threads, code pages)")
       endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Every target defined in FOLDER and the folders below it.
+function(_zantri_targets_below folder out)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${folders})
+    _zantri_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# zantri_compiler_false_report(OPTIONS -Wno-... FILES path ...): the options
+# for the named source files (paths from the top folder) in every target that
+# compiles them, and nowhere else. For warnings a compiler raises where
+# nothing is wrong, each call with the report it stands for named beside it;
+# call it after every folder has been added. A listed file that is gone from
+# the tree fails the configuration, so that the list shrinks with the code.
+function(zantri_compiler_false_report)
+  cmake_parse_arguments(R "" "" "OPTIONS;FILES" ${ARGN})
+  _zantri_targets_below(${CMAKE_SOURCE_DIR} targets)
+  foreach(file ${R_FILES})
+    set(path ${CMAKE_SOURCE_DIR}/${file})
+    if(NOT EXISTS ${path})
+      message(FATAL_ERROR "zantri_compiler_false_report: ${file} is gone; take it off the list")
+    endif()
+    set(folders "")
+    foreach(target ${targets})
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(folder ${target} SOURCE_DIR)
+      if(NOT sources OR folder IN_LIST folders)
+        continue()
+      endif()
+      foreach(source ${sources})
+        if(source MATCHES "^\\$<")
+          continue()
+        endif()
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+        if(source STREQUAL path)
+          set_property(SOURCE ${path} DIRECTORY ${folder} APPEND PROPERTY COMPILE_OPTIONS ${R_OPTIONS})
+          list(APPEND folders ${folder})
+          break()
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 endfunction()

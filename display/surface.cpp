@@ -319,8 +319,6 @@ int CSurface::CopyToImage32(CImage32& target, int x, int y, const Rect* srcRect,
 
 // --- the software cursor's view ----------------------------------------------
 
-void CSurfaceCursorFace::GetSize(int* w, int* h) { static_cast<const CSurface*>(this)->GetSize(w, h); }
-
 void CSurfaceCursorFace::DrawOpaque(CCursorImage* source, int x, int y) {
   if (auto* image = dynamic_cast<CImage*>(source)) static_cast<CSurface*>(this)->DrawOpaque(image, x, y);
 }

@@ -27,10 +27,10 @@
 class CImage32;
 
 // The software cursor's view of a surface. It stands apart so that its
-// DrawOpaque does not join the image's in a surface's overloads.
+// DrawOpaque does not join the image's in a surface's overloads; the size is
+// the surface's own (CSurface::GetSize answers for both bases).
 class CSurfaceCursorFace : public CCursorImage {
  public:
-  void GetSize(int* w, int* h) override;
   // The source (a surface) drawn with CImage::DrawOpaque.
   void DrawOpaque(CCursorImage* source, int x, int y) override;
 };

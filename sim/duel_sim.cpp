@@ -129,8 +129,9 @@ DeckSlot random_deck(const CardLookup& lookup, const DeckPools& pools, std::uint
     return copies.emplace_back(key, 0).second;
   };
   DeckSlot deck;
+  // Draws up to `wanted` cards into the list, never past its end.
   auto draw = [&](const std::vector<DeckPools::Card>& pool, auto& list, u16& count, int wanted) {
-    for (int tries = 0; count < wanted && !pool.empty() && tries < 100 * wanted; ++tries) {
+    for (int tries = 0; count < wanted && count < list.size() && !pool.empty() && tries < 100 * wanted; ++tries) {
       const DeckPools::Card& card = pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)];
       int& used = used_copies(card.limit_key);
       if (used >= card.copy_limit) continue;

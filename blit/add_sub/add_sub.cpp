@@ -260,7 +260,7 @@ int RunPair(const BlitArgs& a) {
   using S = PixelTraits<R.src>;
   const Weigher<M.alpha ? R.alpha : R.plain, S> weigh(static_cast<std::uint32_t>(a.values[0]) & 0xFF);
   const std::uint32_t key = a.src.colorKey;
-  auto single = [weigh, key](std::uint8_t* d, const std::uint8_t* s) {
+  auto single = [=](std::uint8_t* d, const std::uint8_t* s) {
     const std::uint32_t sw = S::Load(s);
     if constexpr (M.keyed) {
       if (S::IsKey(sw, key)) return;

@@ -19,8 +19,7 @@ struct Bytes {
   Bytes(std::int32_t w_, std::int32_t h_, bool numbered)
       : w(w_), h(h_), data(static_cast<std::size_t>(w_ * h_), 0xEE) {
     if (numbered) {
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) data[y * w + x] = static_cast<std::uint8_t>(x + 16 * y);
+      for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i % w + 16 * (i / w));
     }
     view = PixelBuffer{1, data.data(), w, Rect{0, 0, w, h}};
   }

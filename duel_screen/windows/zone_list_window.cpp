@@ -52,7 +52,6 @@ constexpr int kWheelBandBottom = 85;
 constexpr int kWheelWobble = 8;
 constexpr int kWheelTurnDivisor = 14;
 
-constexpr int kLastCardIndex = 1114;
 // The card kinds of the collection lists 42-46 (44 takes fusion and ritual).
 constexpr std::array<int, 5> kCollectionCardKind = {0, 1, 2, 7, 8};
 constexpr int kRitualCardKind = 3;

@@ -155,9 +155,13 @@ TEST_F(CardRulesTest, AttackRestrainersSeenWithAndWithoutTheCensus) {
         const BoardCensusScope census(duel);
         EXPECT_EQ(zone_attack_allowed(duel, 0, 0, full), plain) << full;
         EXPECT_EQ(shown(), plain_hints) << full;
-        if (!with_card) EXPECT_TRUE(plain) << full;
+        if (!with_card) {
+          EXPECT_TRUE(plain) << full;
+        }
       }
-      if (with_card) EXPECT_FALSE(zone_attack_allowed(duel, 0, 0, true));
+      if (with_card) {
+        EXPECT_FALSE(zone_attack_allowed(duel, 0, 0, true));
+      }
     }
   }
 }

@@ -11,7 +11,7 @@
 class CCursorImage {
  public:
   virtual ~CCursorImage() = default;
-  virtual void GetSize(int* width, int* height) = 0;
+  virtual void GetSize(int* width, int* height) const = 0;
   // Draws `source` whole at (x, y), unscaled and unclipped: a keyed copy, or
   // an alpha blend for a source with alpha.
   virtual void DrawOpaque(CCursorImage* source, int x, int y) = 0;

@@ -9,7 +9,7 @@ namespace {
 // An image that records what was drawn onto it.
 struct RecordingImage : CCursorImage {
   RecordingImage(int w, int h) : width(w), height(h) {}
-  void GetSize(int* w, int* h) override {
+  void GetSize(int* w, int* h) const override {
     *w = width;
     *h = height;
   }

@@ -4,12 +4,15 @@
 
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
 
 #include "effects/fusion/fusion_tables.h"
+#include "engine/cards/card_prop.h"
 #include "platform/os/codepage.h"
+#include "shell/save/collection.h"
 #include "tools/compile_cards/card_text_check.h"
 #include "tools/compile_cards/codepage.h"
 #include "tools/compile_cards/game_text_check.h"
@@ -31,6 +34,13 @@ class Numbers {
     for (int n : singles) spans_.push_back({n, n});
   }
   Numbers(std::initializer_list<Span> spans) : spans_(spans) {}
+  // The numbers of a table defined elsewhere, each once.
+  template <typename Range>
+  static Numbers Of(const Range& numbers) {
+    Numbers result;
+    for (int n : std::set<int>(std::begin(numbers), std::end(numbers))) result.spans_.push_back({n, n});
+    return result;
+  }
   template <typename Fn>
   void each(Fn fn) const {
     for (const Span& s : spans_) {
@@ -39,6 +49,7 @@ class Numbers {
   }
 
  private:
+  Numbers() = default;
   std::vector<Span> spans_;
 };
 
@@ -73,6 +84,29 @@ const Predicate kExists = [](const CardView&) { return true; };
 const Predicate kMonster = [](const CardView& c) { return c.monster(); };
 const Predicate kSpellOrTrap = [](const CardView& c) { return c.spell_or_trap(); };
 const Predicate kStays = [](const CardView& c) { return c.stays_on_field(); };
+
+// The starter deck, as the save data deals it.
+Numbers starter_deck_numbers() {
+  std::vector<int> numbers(kStarterMainDeck.begin(), kStarterMainDeck.end());
+  numbers.insert(numbers.end(), kStarterExtraDeck.begin(), kStarterExtraDeck.end());
+  return Numbers::Of(numbers);
+}
+
+// Every number the save data's copy limits name: the limit list and the
+// members of the groups of printings that share a limit. The group of number
+// 0 and its second printing names no card (the save data keeps it as it
+// stands; a deck never holds either) and is passed over.
+Numbers copy_limit_numbers() {
+  std::vector<int> numbers;
+  for (const LimitListEntry& entry : g_LimitList) numbers.push_back(entry.card_number);
+  for (const SharedLimitGroup& group : kSharedLimitGroups) {
+    for (int i = 0; i < group.count; ++i) {
+      const int number = group.numbers[static_cast<std::size_t>(i)];
+      if (number % CARD_SECOND_PRINTING != 0) numbers.push_back(number);
+    }
+  }
+  return Numbers::Of(numbers);
+}
 
 // The rules of the engine and the effects that name card numbers.
 const std::vector<Rule>& number_rules() {
@@ -145,16 +179,9 @@ const std::vector<Rule>& number_rules() {
                                         335, 1002, 1027},
        kExists},
       {"monster reactions of the portraits", {15, 68, 81, 744, 751, 760, 761, 1231, 1326}, kMonster},
-      {"the starter deck's cards are in the first edition",
-       {528, 722, 531, 1409, 77, 760, 800, 1503, 1502, 63, 3, 1339, 1345, 808, 1344, 1523, 573, 1115, 47, 1163, 601,
-        671, 1008, 1027, 1003, 1079, 1429, 1023, 1080, 1203, 1425, 969, 1029, 1095, 1214, 1147, 812},
+      {"the starter deck's cards are in the first edition", starter_deck_numbers(),
        [](const CardView& c) { return (c.db.PackBits(c.index) & 1u) != 0; }},
-      {"cards of the copy-limit list", {1106, 1071, 1081, 1027, 336, 671, 1154, 474, 47, 573, 751, 20, 17, 19, 16, 18,
-                                        1070, 1061, 1077, 1068, 1010, 1008, 1449, 1221, 968, 1065, 1160, 347, 335, 1450,
-                                        1056, 1150, 939, 1214, 1095, 1163, 590, 1157, 14, 2014, 34, 1210, 2034, 37,
-                                        2037, 40, 2040, 57, 1901, 61, 1249, 63, 2063, 68, 2068, 387, 2387, 389, 2389,
-                                        1003, 1034},
-       kExists},
+      {"cards of the copy-limit list", copy_limit_numbers(), kExists},
   };
   return rules;
 }

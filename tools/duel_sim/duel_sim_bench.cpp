@@ -3,7 +3,9 @@
 // from the whole card set, each with and without the replay check (the log
 // played again and its board compared with the live duel's at every settled
 // point). The board's invariants are not checked here: the figure is the
-// engine's (and the CPU's).
+// engine's (and the CPU's). Only duels that end cleanly count; a duel whose
+// report carries a failure (an engine fault, a duel that does not end) stops
+// the row with its seed and failure, as a failed replay check does.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -34,23 +36,27 @@ void WholeDuels(benchmark::State& state) {
   const engine::DeckSlot test_deck = duel_sim::test_deck(duel_sim::cards());
   const duel_sim::DeckPools pools = duel_sim::deck_pools(duel_sim::cards());
   std::uint32_t seed = 1;
+  std::size_t duels = 0;
   std::size_t events = 0;
   for (auto _ : state) {
     options.seed = seed++;
     for (int side = 0; side < 2; ++side)
       options.decks[side] = random_decks ? duel_sim::random_deck(duel_sim::cards(), pools, options.seed, side) : test_deck;
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
-    events += report.events;
-    if (replay) {
+    std::string failure = report.failure;
+    if (failure.empty() && replay) {
       std::size_t at = 0;
-      if (const std::string failure = duel_sim::check_replay(options, report, at); !failure.empty()) {
-        state.SkipWithError(("seed " + std::to_string(options.seed) + ": " + failure).c_str());
-        return;
-      }
+      failure = duel_sim::check_replay(options, report, at);
     }
+    if (!failure.empty()) {
+      state.SkipWithError(("seed " + std::to_string(options.seed) + ": " + failure).c_str());
+      return;
+    }
+    ++duels;
+    events += report.events;
     benchmark::DoNotOptimize(report.digest);
   }
-  state.counters["duels/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["duels/s"] = benchmark::Counter(static_cast<double>(duels), benchmark::Counter::kIsRate);
   state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
 }
 // Arguments: the decks (0 the soak's vanilla test deck, 1 random decks), 1

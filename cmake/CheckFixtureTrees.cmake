@@ -1,0 +1,55 @@
+# Small trees fed to a check of the sources, for the checks' own tests:
+#   include(CheckFixtureTrees.cmake) with CHECK (the check's script) and WORK
+#   (a scratch folder, emptied case by case) set, then check_tree(...) per
+#   case and check_cases_done(NAME) at the end.
+if(NOT CHECK OR NOT WORK)
+  message(FATAL_ERROR "CHECK and WORK must be set")
+endif()
+
+set(failures 0)
+set(case_number 0)
+
+# check_tree(PASS|FAIL FILES path text [path text ...] [SHOWS text]): a tree
+# of the files (each a path below the root and its text, neither empty nor
+# holding a semicolon, which the argument list would lose or split) whose
+# check must pass, or fail naming SHOWS in its report.
+function(check_tree expected)
+  cmake_parse_arguments(C "" "SHOWS" "FILES" ${ARGN})
+  math(EXPR number "${case_number} + 1")
+  set(case_number ${number} PARENT_SCOPE)
+  set(root ${WORK}/case_${number})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  set(names)
+  while(C_FILES)
+    list(POP_FRONT C_FILES path text)
+    file(WRITE ${root}/${path} "${text}\n")
+    list(APPEND names ${path})
+  endwhile()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -P ${CHECK}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(wrong "")
+  if(expected STREQUAL "PASS" AND NOT result EQUAL 0)
+    set(wrong "failed where it should pass")
+  elseif(expected STREQUAL "FAIL" AND result EQUAL 0)
+    set(wrong "passed where it should fail")
+  elseif(expected STREQUAL "FAIL" AND C_SHOWS)
+    string(FIND "${out}" "${C_SHOWS}" at)
+    if(at EQUAL -1)
+      set(wrong "failed without naming '${C_SHOWS}'")
+    endif()
+  endif()
+  if(wrong)
+    message("case ${number} (${names}): ${wrong}:\n${out}")
+    math(EXPR count "${failures} + 1")
+    set(failures ${count} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# check_cases_done(NAME): fails when a case went wrong.
+function(check_cases_done name)
+  if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} of ${case_number} cases went wrong")
+  endif()
+  message(STATUS "${case_number} cases: ${name} fails where it should and passes where it should")
+endfunction()

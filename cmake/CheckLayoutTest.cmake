@@ -1,0 +1,80 @@
+# The layout check fails on every way an include can point up or sideways, on
+# code outside the layout's folders and on include circles, and passes a tree
+# that keeps the layout. Each case is a small tree written under WORK; the
+# check runs on it as the suite runs it on the sources (CheckFixtureTrees.cmake).
+# Run as a test:
+#   cmake -DCHECK=<CheckLayout.cmake> -DWORK=<scratch folder> -P CheckLayoutTest.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckFixtureTrees.cmake)
+
+# A tree that keeps the layout: includes down and within a folder, in quotes
+# and angle brackets, beside the file and from the top, system headers, a
+# generated header the tree does not hold, and a build folder whose files are
+# not the project's.
+check_tree(PASS FILES
+  game/game.h "#include \"engine/flow/duel.h\""
+  game/game.cpp "#include \"game.h\"\n#include <engine/flow/duel.h>\n#include <vector>"
+  engine/flow/duel.h "#include \"../state/board.h\"\n#include \"generated/data/codes.h\""
+  engine/state/board.h "#include <cstdint>"
+  engine/state/board.hpp "#include \"board.h\""
+  engine/state/board.cc "# include \"engine/state/board.hpp\""
+  build/release/CMakeCache.txt "# a build"
+  build/release/generated/data/codes.h "#include \"game/game.h\""
+  .cache/index/x.h "#include \"game/game.h\"")
+
+# Each way an include of a higher folder can be written, from a lower one.
+set(upward
+  engine/state/board.cpp "#include \"game/game.h\""
+  engine/state/board.cpp "#include <game/game.h>"
+  engine/state/board.cpp "#  include   <game/game.h>  // the game"
+  engine/state/board.cpp "#include \"../../game/game.h\""
+  engine/state/board.cpp "#include \"../state/../../game/game.h\""
+  engine/state/board.hpp "#include \"game/game.h\""
+  engine/state/board.cc "#include \"game/game.h\""
+  engine/state/board.inc "#include <game/game.h>"
+  engine/state/board.cpp "#include \"game/game.hpp\"")
+while(upward)
+  list(POP_FRONT upward path text)
+  string(REGEX MATCH "game/game\\.h(pp)?" target "${text}")
+  check_tree(FAIL FILES game/game.h "// nothing" game/game.hpp "// nothing" engine/state/board.h "// nothing" ${path} "${text}"
+             SHOWS "${path}: includes ${target}: game/ lies above engine/")
+endwhile()
+
+# Folders of one row include none of each other.
+check_tree(FAIL FILES
+  deck/deck_scene.cpp "#include <duel_screen/duel_scene.h>"
+  duel_screen/duel_scene.h "// nothing"
+  SHOWS "deck/deck_scene.cpp: includes duel_screen/duel_scene.h: deck/ and duel_screen/ stand side by side")
+
+# platform/os/ lies below platform/: the longer folder holds its files.
+check_tree(FAIL FILES
+  platform/os/window.cpp "#include \"platform/app/application.h\""
+  platform/app/application.h "// nothing"
+  SHOWS "platform/os/window.cpp: includes platform/app/application.h: platform/ lies above platform/os/")
+
+# Code in a new top-level folder, or at the top, or in data/, fails, and so
+# does an include of it.
+check_tree(FAIL FILES newthing/helper.cpp "int x = 0"
+           SHOWS "newthing/helper.cpp: lies in no folder of the layout")
+check_tree(FAIL FILES helper.hpp "int x = 0" SHOWS "helper.hpp: lies in no folder of the layout")
+check_tree(FAIL FILES data/cards/table.inc "1, 2, 3" SHOWS "data/cards/table.inc: lies in no folder of the layout")
+check_tree(FAIL FILES
+  engine/rules.cpp "#include \"newthing/helper.h\""
+  newthing/helper.h "// nothing"
+  SHOWS "engine/rules.cpp: includes newthing/helper.h, which lies in no folder of the layout")
+
+# Two parts that include each other, directly and through a third.
+check_tree(FAIL FILES
+  engine/a.h "#include \"engine/b.h\""
+  engine/b.hpp "#include \"a.h\""
+  engine/b.h "#include \"b.hpp\""
+  SHOWS "include circle among engine/a, engine/b")
+check_tree(FAIL FILES
+  engine/a.cpp "#include <engine/b.h>"
+  engine/b.h "#include \"c.h\""
+  engine/c.cc "#include \"a.h\""
+  engine/c.h "// nothing"
+  engine/a.h "// nothing"
+  SHOWS "include circle among engine/a, engine/b, engine/c")
+
+check_cases_done("the layout check")

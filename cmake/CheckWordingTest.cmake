@@ -1,0 +1,71 @@
+# The wording check fails on every case it exists for and passes the words
+# that only look alike. Each case is a small tree written under WORK; the
+# check runs on it as the suite runs it on the sources (CheckFixtureTrees.cmake).
+# Run as a test:
+#   cmake -DCHECK=<CheckWording.cmake> -DWORK=<scratch folder> -P CheckWordingTest.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckFixtureTrees.cmake)
+
+# Code, comments and data that only look alike pass, in every kind of file.
+check_tree(PASS FILES
+  engine/clock.cpp "timespec ts{}  // a special case, specific to this host, as specified by the caller"
+  engine/audio.h "SDL_AudioSpec have{}  // part 10 of the picture, part 0's rectangle"
+  engine/test.cpp "TEST_F(FreeTypeTest, FontsAreCachedBySpec) {}\nstruct Part { int piece }\nconst Parts& p"
+  data/cards/cards_ITA.tsv "335\tSpecchio di Grimveil\tMagia."
+  data/art/y/slots.txt "// Piece 4's seal, the five pieces, spectrum, SPECIAL SUMMON"
+  README.md "The bottom piece of the window, a part of the deck.")
+
+# Each way the planning documents can be named, in the kinds of file the
+# tree holds, each alone in its tree.
+set(words
+  "engine/a.cpp" "// see Part 2.104"
+  "engine/a.cpp" "// see part 2.104"
+  "engine/a.cpp" "// PART 2.1: the flow"
+  "engine/a.cpp" "// Parts 2.1 and 2.3 differ"
+  "engine/a.cpp" "// as §3.2 says"
+  "engine/a.cpp" "// what the Part asks"
+  "engine/a.cpp" "// as in the Part"
+  "engine/a.cpp" "// each Part numbers its steps"
+  "engine/a.cpp" "// the Parts disagree here"
+  "engine/a.cpp" "// the Part's wording"
+  "engine/a.cpp" "// per the spec"
+  "engine/a.cpp" "// Spec: three copies"
+  "engine/a.cpp" "// SPEC says so"
+  "engine/a.cpp" "// the specs list it"
+  "engine/a.cpp" "// the spec's order"
+  "engine/a.cpp" "constexpr int kSpecLimit = 3"
+  "engine/a.cpp" "int spec_limit = 3"
+  "engine/a.cpp" "TEST(SpecExamples, Three) {}"
+  "engine/a.cpp" "// the Specification asks"
+  "engine/a.cpp" "// from the specifications"
+  "engine/a.cpp" "// SPECIFICATION"
+  "engine/a.cpp" "// read piece-02.md"
+  "engine/a.cpp" "// from piece 03"
+  "engine/a.cpp" "// overview.md"
+  "engine/a.hpp" "// see Part 2.104"
+  "engine/a.cc" "// see Part 2.104"
+  "engine/a.inc" "// see Part 2.104"
+  "data/cards/texts_ENG.tsv" "12\tthe spec"
+  "data/art/y/title/slots.txt" "// Part 4.2 asks for this slot"
+  "data/art/y/title/a.svg" "<!-- as the spec draws it -->"
+  "scripts/run" "# the spec's steps"
+  ".ci/run" "# the spec's steps"
+  "CMakePresets.json" "{\"displayName\": \"spec build\"}"
+  "README.md" "The game as Part 1.1 describes it.")
+while(words)
+  list(POP_FRONT words path text)
+  check_tree(FAIL FILES ${path} "int x = 0\n${text}" SHOWS "${path}: ${text}")
+endwhile()
+
+# A name that speaks of them, with harmless text.
+check_tree(FAIL FILES engine/spec_test.cpp "int x = 0" SHOWS "engine/spec_test.cpp: the file's name")
+check_tree(FAIL FILES data/part_2.104.txt "x" SHOWS "data/part_2.104.txt: the file's name")
+
+# Build folders and version control are not the project's words.
+check_tree(PASS FILES
+  engine/a.cpp "int x = 0"
+  build/release/CMakeCache.txt "// the spec"
+  build/release/generated/a.h "// Part 2.104"
+  .git/COMMIT_EDITMSG "Part 2.104")
+
+check_cases_done("the wording check")
