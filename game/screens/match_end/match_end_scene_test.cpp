@@ -451,8 +451,10 @@ TEST(MatchEnd, AReplayThatCannotBeWrittenWarnsAndReopensTheSelector) {
   });
   std::vector<int> states;
   int selectorsOpened = 0, warnings = 0;
-  CPopup* lastSelector = nullptr;
-  CPopup* lastWarning = nullptr;
+  // An opening is counted when the popup was not open the frame before: a
+  // selector made anew may take the freed one's address, so its pointer tells
+  // nothing.
+  bool selectorWasOpen = false, warningWasOpen = false;
   std::string warningText;
   std::uint32_t lastClick = 0;
   const auto click = [&](CButton& button, std::uint32_t frame) {
@@ -469,11 +471,11 @@ TEST(MatchEnd, AReplayThatCannotBeWrittenWarnsAndReopensTheSelector) {
     if (CConfirmPopup* question = scene->GetQuestion(); question != nullptr && question->GetState() == POPUP_OPEN) {
       click(question->GetButton(0), frame);
     }
-    if (CFileSelector* selector = scene->GetSelector(); selector != nullptr && selector->GetState() == POPUP_OPEN) {
-      if (selector != lastSelector) {
-        lastSelector = selector;
-        ++selectorsOpened;
-      }
+    CFileSelector* selector = scene->GetSelector();
+    const bool selectorOpen = selector != nullptr && selector->GetState() == POPUP_OPEN;
+    if (selectorOpen && !selectorWasOpen) ++selectorsOpened;
+    selectorWasOpen = selectorOpen;
+    if (selectorOpen) {
       if (selectorsOpened == 1) {
         selector->NameBox().SetText("missing/replay");
         click(selector->OkButton(), frame);
@@ -481,12 +483,14 @@ TEST(MatchEnd, AReplayThatCannotBeWrittenWarnsAndReopensTheSelector) {
         click(selector->CancelButton(), frame);
       }
     }
-    if (CWarningPopup* warning = scene->GetWarning(); warning != nullptr && warning->GetState() == POPUP_OPEN) {
-      if (warning != lastWarning) {
-        lastWarning = warning;
-        ++warnings;
-        warningText = warning->GetText();
-      }
+    CWarningPopup* warning = scene->GetWarning();
+    const bool warningOpen = warning != nullptr && warning->GetState() == POPUP_OPEN;
+    if (warningOpen && !warningWasOpen) {
+      ++warnings;
+      warningText = warning->GetText();
+    }
+    warningWasOpen = warningOpen;
+    if (warningOpen) {
       click(warning->GetButton(0), frame);
     }
   });
