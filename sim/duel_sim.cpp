@@ -351,6 +351,7 @@ std::string end_reason(const DuelRecords& rec) {
   if (flags & loss_flag::kLetterWin) return "letters";
   if (flags & loss_flag::kDeckedOut) return "deck-out";
   if (rec.player(0).life_points == 0 || rec.player(1).life_points == 0) return "life-points";
+  if (rec.state.field_state & field_state::kDecided) return "no-progress";
   return "none";
 }
 
@@ -642,7 +643,7 @@ std::string report_line(const DuelReport& report) {
 }
 
 namespace {
-constexpr const char* kReasons[] = {"life-points", "deck-out", "five-pieces", "letters", "none"};
+constexpr const char* kReasons[] = {"life-points", "deck-out", "five-pieces", "letters", "no-progress", "none"};
 }
 
 void RunSummary::add(const DuelReport& report) {

@@ -72,6 +72,22 @@ struct StallWatch {
 // a few hundred.
 inline constexpr u32 kMostPostsWithoutChange = 2000;
 
+// The watch that ends a duel between two CPU sides that goes round in a
+// circle the board never repeats exactly (cards that return to the deck,
+// monsters that cannot attack through): the lowest life points and deck
+// count each player has had (none yet: 0xFFFF), and the turn in which one
+// of them last fell.
+struct ProgressWatch {
+  std::array<u16, 2> lowest_life{0xFFFF, 0xFFFF};
+  std::array<u16, 2> lowest_deck{0xFFFF, 0xFFFF};
+  u16 turn_of_progress = 0;
+};
+// Turns in which no player's life points or deck fall below their lowest
+// before a duel between two CPU sides ends in a draw. In the duels that end
+// by themselves no more than three turns in a row pass so: each draw thins
+// a deck.
+inline constexpr u16 kTurnsWithoutProgress = 20;
+
 // A change of a player's life points that the life-point counter shows but
 // has not applied yet: held until the life-point event releases it.
 struct LifePointChange {
@@ -103,6 +119,7 @@ struct DuelRecords {
   u16 request_counter = 0;
   SummonRecord summon{};
   StallWatch stall{};
+  ProgressWatch progress{};
   CpuWork cpu{};
 
   // Zeroed by duel_init outside a LAN duel only.
