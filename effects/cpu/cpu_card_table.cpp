@@ -37,7 +37,8 @@ using J = Judgement;
 // to traps only, then under the general rule of negation).
 constexpr CpuCardEntry kTable[] = {
     // Respond
-    {685, J::Attack}, {990, J::Attack}, {1317, J::Attack}, {1529, J::Attack}, {1055, J::Attack}, {1056, J::Attack},
+    {685, J::Attack}, {990, J::Attack}, {1317, J::Attack}, {1529, J::Attack}, {1428, J::Attack}, {1055, J::Attack},
+    {1056, J::Attack},
     {1424, J::Attack}, {1099, J::Attack}, {960, J::Attack}, {1214, J::Attack}, {1098, J::Attack}, {348, J::Attack},
     {1323, J::Attack}, {1245, J::Attack}, {1902, J::Attack}, {1095, J::Attack}, {945, J::Attack}, {650, J::Attack},
     {1203, J::Boost}, {1204, J::Boost}, {1015, J::Boost}, {1075, J::Boost}, {1415, J::Boost}, {1016, J::Boost},
@@ -105,8 +106,8 @@ constexpr CpuCardEntry kTable[] = {
     {1417, J::FoeTarget}, {954, J::SingleWorld}, {1078, J::Always},
 };
 
-constexpr std::array<std::size_t, 7> kRunSizes = {76, 24, 31, 114, 1, 15, 22};
-static_assert(std::size(kTable) == 283);
+constexpr std::array<std::size_t, 7> kRunSizes = {77, 24, 31, 114, 1, 15, 22};
+static_assert(std::size(kTable) == 284);
 
 constexpr std::size_t run_start(CpuRun run) {
   std::size_t start = 0;
@@ -260,6 +261,7 @@ bool attack_rule(const Candidate& c) {
       return on_monster && a >= d && any_monster(duel, f.attacker_player, true, [&](int zone, const CardStats& s) {
                return zone != f.attacker_zone && s.atk < d;
              });
+    case 1428: return on_monster && a >= d;  // the attack goes to its card 1405, which may come back
     default: return false;
   }
 }

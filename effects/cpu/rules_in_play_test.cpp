@@ -116,5 +116,21 @@ TEST_F(RulesInPlay, ASetSpellIsUsedInTheStandbyPhase) {
   EXPECT_TRUE(zone_record(duel, 1, 1).state & zone_state::kFaceUp);
 }
 
+// The CPU turns the opponent's attack on a monster it would lose onto its
+// card 1405, which its card 1428 beside it allows in the opponent's battle
+// phase.
+TEST_F(RulesInPlay, TheCpuTurnsTheAttackOntoItsCard1405WithCard1428) {
+  constexpr u16 kRedirect = 1428;
+  constexpr u16 kDecoy = 1405;
+  board.monster(0, 0, kRedirect, Pos::Defence);
+  board.monster(0, 1, kLevel4);
+  board.monster(0, 2, kDecoy, Pos::Defence);
+  board.monster(1, 0, kLevel7);
+  run_turn_of(1, TURN_STEP_MAIN);
+  EXPECT_TRUE(posted(EVT_ACTIVATE, kRedirect));
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 1), kLevel4);
+  EXPECT_NE(number_at(0, LOC_MONSTER_ZONE, 2), kDecoy);
+}
+
 }  // namespace
 }  // namespace effects::testing
