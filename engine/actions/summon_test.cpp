@@ -13,6 +13,7 @@ constexpr u16 kSetWard = 1151;       // while in force, a set monster is summone
 constexpr u16 kFlipBreaker = 686;    // a flip-summoned monster of level 2 or less is destroyed
 constexpr u16 kLoneBoar = 1250;      // summoned without tributes as the only card in hand
 constexpr u16 kResponseTrap = 1031;  // a set card asked after a summon
+constexpr u16 kLoneSummon = 1520;    // level 5, summoned by its own condition without a tribute
 
 class SummonTest : public SummonBattleTest {
  protected:
@@ -331,6 +332,53 @@ TEST_F(SummonTest, TheSetCardOfTheResponseWindowIsAskedAndTurnedOver) {
             make_trigger_word(index_of(kResponseTrap), 6, TRIGGER_FROM_ZONE, TRIG_SUMMON_RESPONSE, 1));
   EXPECT_EQ(queued_effects()[0].data, place(0, 0));
   EXPECT_TRUE(posted_any(EVT_SUMMONED));
+}
+
+// Card 1520 summoned by its own condition takes no tribute, whatever its
+// level, and then offers the opponent a summon of his own when he has a
+// monster to bring back and room for it; a normal summon of it takes its
+// tribute and offers nothing.
+class LoneSummonTest : public SummonTest {
+ protected:
+  LoneSummonTest() {
+    board.monster(0, 1, kLevel4);
+    board.hand(0, {kLoneSummon});
+  }
+  void summon_by_its_own_condition() {
+    EXPECT_EQ(summon_check_special(duel, 0, index_of(kLoneSummon)), summon_check::kOwnCondition);
+    start_action(0, 0, 10);
+    EXPECT_EQ(run_action(true, true, false), 1);
+    ASSERT_TRUE(run_summon());
+    EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), kLoneSummon);
+    EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 1), kLevel4);  // not tributed
+    EXPECT_EQ(duel.rec.player(0).graveyard_count, 0);
+  }
+};
+
+TEST_F(LoneSummonTest, ByItsOwnConditionItTakesNoTributeAndOffersTheOpponentASummon) {
+  rules.candidate_count = 1;
+  summon_by_its_own_condition();
+  const ChainState& c = duel.rec.chain;
+  ASSERT_EQ(c.pending_count, 1);
+  EXPECT_EQ(c.pending[0].card, index_of(kLoneSummon));
+  EXPECT_EQ(link_location(c.pending[0]), 0);
+  EXPECT_EQ(link_location_player(c.pending[0]), 0);
+}
+
+TEST_F(LoneSummonTest, WithNothingForTheOpponentToBringBackItOffersNothing) {
+  summon_by_its_own_condition();
+  EXPECT_EQ(duel.rec.chain.pending_count, 0);
+}
+
+TEST_F(LoneSummonTest, ANormalSummonOfItTakesItsTributeAndOffersNothing) {
+  rules.candidate_count = 1;
+  rules.monster_picks = {make_zone_ref(0, 1)};
+  start_action(0, 0, 0);
+  EXPECT_EQ(run_action(true, false, true), 1);
+  ASSERT_TRUE(run_summon());
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 1), kLoneSummon);
+  EXPECT_EQ(duel.rec.player(0).graveyard_count, 1);
+  EXPECT_EQ(duel.rec.chain.pending_count, 0);
 }
 
 TEST_F(SummonTest, TheResponseWindowIsSkippedWhileTheChainHoldsTwoLinks) {
