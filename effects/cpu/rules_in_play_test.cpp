@@ -132,5 +132,22 @@ TEST_F(RulesInPlay, TheCpuTurnsTheAttackOntoItsCard1405WithCard1428) {
   EXPECT_NE(number_at(0, LOC_MONSTER_ZONE, 2), kDecoy);
 }
 
+// The summon's response window offers the CPU its set card 1031 against the
+// opponent's tribute summon of a strong monster: it tributes a monster of
+// its own, and the summoned monster is destroyed.
+TEST_F(RulesInPlay, TheCpuNegatesTheOpponentsStrongSummonWithItsSetCard1031) {
+  constexpr u16 kNegator = 1031;
+  board.spell(0, 6, kNegator, Face::Down).state |= zone_state::kReady;
+  board.monster(0, 0, kLevel4);
+  board.monster(1, 0, kFiller);
+  board.monster(1, 1, kFiller);
+  board.hand(1, {kLevel7});
+  run_turn_of(1, TURN_STEP_MAIN);
+  EXPECT_TRUE(posted(EVT_ACTIVATE, kNegator));
+  const std::vector<u16> graveyard = pile(1, LOC_GRAVEYARD);
+  EXPECT_NE(std::ranges::find(graveyard, kLevel7), graveyard.end());
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), 0);  // its tribute
+}
+
 }  // namespace
 }  // namespace effects::testing

@@ -334,6 +334,23 @@ TEST_F(SummonTest, TheSetCardOfTheResponseWindowIsAskedAndTurnedOver) {
   EXPECT_TRUE(posted_any(EVT_SUMMONED));
 }
 
+// The window asks the set card's activation test about the summon it would
+// answer: the summon's code and the summoned monster's place, which the card
+// rules read (card 1031 answers nothing else).
+TEST_F(SummonTest, TheSetCardOfTheResponseWindowIsTestedAsAnAnswerToTheSummon) {
+  board.spell(1, 6, kResponseTrap, Face::Down).state |= zone_state::kReady;
+  board.hand(0, {kLevel4});
+  summon_start_normal(duel, 0, 0, 0, 0, true);
+  ASSERT_TRUE(run_summon());
+  ASSERT_EQ(rules.activations_asked.size(), 1u);
+  const ChainLink& asked = rules.activations_asked[0];
+  EXPECT_EQ(card_number_of(duel, asked.card), kResponseTrap);
+  EXPECT_EQ(link_location(asked), 6);
+  EXPECT_EQ(link_location_player(asked), 1);
+  EXPECT_EQ(link_trigger_type(asked), TRIG_SUMMON_RESPONSE);
+  EXPECT_EQ(asked.data, place(0, 0));
+}
+
 // Card 1520 summoned by its own condition takes no tribute, whatever its
 // level, and then offers the opponent a summon of his own when he has a
 // monster to bring back and room for it; a normal summon of it takes its
