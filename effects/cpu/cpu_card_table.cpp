@@ -72,7 +72,7 @@ constexpr CpuCardEntry kTable[] = {
     {335, J::DangerOrDown}, {336, J::DangerDownOrCrowd}, {652, J::NoOwnTarget}, {655, J::NoOwnTarget},
     {659, J::NoOwnTarget}, {661, J::NoOwnTarget}, {662, J::NoOwnTarget}, {663, J::NoOwnTarget},
     {1036, J::NoOwnTarget}, {1037, J::NoOwnTarget}, {1027, J::TributeSummon}, {1220, J::TributeSummon},
-    {1168, J::Foe1800}, {1023, J::FoeTarget}, {1451, J::FoeTarget}, {1059, J::FewerFoes}, {1001, J::Always},
+    {1168, J::Foe1800}, {1023, J::FoeTarget}, {1451, J::FoeTarget}, {1244, J::FoeTarget}, {1059, J::FewerFoes}, {1001, J::Always},
     {1213, J::TwoOwn}, {1008, J::Revive1008}, {1160, J::Revive1160}, {1159, J::Revive1159}, {1095, J::Revive1095},
     {1091, J::RecoverSpell}, {329, J::FieldEmpty}, {330, J::FieldEmpty}, {331, J::FieldEmpty}, {332, J::FieldEmpty},
     {333, J::FieldEmpty}, {334, J::FieldEmpty}, {1069, J::FieldEmpty}, {1125, J::FieldEmpty}, {1126, J::FieldEmpty},
@@ -106,8 +106,8 @@ constexpr CpuCardEntry kTable[] = {
     {1417, J::FoeTarget}, {954, J::SingleWorld}, {1078, J::Always},
 };
 
-constexpr std::array<std::size_t, 7> kRunSizes = {77, 24, 31, 114, 1, 15, 22};
-static_assert(std::size(kTable) == 284);
+constexpr std::array<std::size_t, 7> kRunSizes = {77, 24, 31, 115, 1, 15, 22};
+static_assert(std::size(kTable) == 285);
 
 constexpr std::size_t run_start(CpuRun run) {
   std::size_t start = 0;

@@ -7,8 +7,10 @@
 
 #include "effects/cpu/cpu_fixture.h"
 #include "engine/flow/duel_flow.h"
+#include "engine/actions/board_reads.h"
 #include "engine/flow/event_codes.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_rules.h"
 
 namespace effects::testing {
 namespace {
@@ -130,6 +132,20 @@ TEST_F(RulesInPlay, TheCpuTurnsTheAttackOntoItsCard1405WithCard1428) {
   EXPECT_TRUE(posted(EVT_ACTIVATE, kRedirect));
   EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 1), kLevel4);
   EXPECT_NE(number_at(0, LOC_MONSTER_ZONE, 2), kDecoy);
+}
+
+// The continuous trap 1244 set by the CPU binds the opponent's monster in
+// its next main phase: 700 ATK less, and it may not attack.
+TEST_F(RulesInPlay, TheCpuBindsTheOpponentsMonsterWithItsSetCard1244) {
+  constexpr u16 kBinder = 1244;
+  board.spell(0, 6, kBinder, Face::Down).state |= zone_state::kReady;
+  board.monster(1, 0, kLevel7);
+  run_turn_of(0, TURN_STEP_MAIN);
+  EXPECT_TRUE(posted(EVT_ACTIVATE, kBinder));
+  EXPECT_EQ(number_at(0, LOC_SPELL_ZONE, 1), kBinder);
+  EXPECT_TRUE(zone_face_up(duel, 0, 6));
+  EXPECT_EQ(zone_get_atk(duel, 1, 0), 2500 - 700);
+  EXPECT_FALSE(zone_attack_allowed(duel, 1, 0, true));
 }
 
 // The summon's response window offers the CPU its set card 1031 against the
