@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/actions/summon_battle_fixture.h"
+#include "engine/cards/card_db.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/net.h"
 
@@ -397,6 +400,27 @@ TEST_F(LoneSummonTest, ANormalSummonOfItTakesItsTributeAndOffersNothing) {
   EXPECT_EQ(duel.rec.player(0).graveyard_count, 1);
   EXPECT_EQ(duel.rec.chain.pending_count, 0);
 }
+
+// The monsters a normal summon and a flip summon both wake: either summon
+// queues their effect, and their texts say both.
+class WokenBySummonTest : public SummonTest, public ::testing::WithParamInterface<u16> {};
+
+TEST_P(WokenBySummonTest, ANormalAndAFlipSummonQueueItsEffectAndItsTextSaysBoth) {
+  const u16 number = GetParam();
+  board.hand(0, {number});
+  summon_start_normal(duel, 0, 0, 0, 0, true);
+  ASSERT_TRUE(run_summon());
+  EXPECT_EQ(queued_effects().size(), 1u);
+  board.monster(0, 1, number, Pos::Defence, Face::Down);
+  summon_start_flip(duel, 0, 1);
+  ASSERT_TRUE(run_summon());
+  EXPECT_EQ(queued_effects().size(), 2u);
+  ASSERT_TRUE(card_db_load_language(1));  // English
+  const std::string text = card_get_desc(index_of(number));
+  EXPECT_NE(text.find("normal or flip summoned"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, WokenBySummonTest, ::testing::Values(499, 615, 1109, 1122, 1240, 1332));
 
 TEST_F(SummonTest, TheResponseWindowIsSkippedWhileTheChainHoldsTwoLinks) {
   board.spell(1, 6, kResponseTrap, Face::Down).state |= zone_state::kReady;
