@@ -83,10 +83,12 @@ struct ProgressWatch {
   u16 turn_of_progress = 0;
 };
 // Turns in which no player's life points or deck fall below their lowest
-// before a duel between two CPU sides ends in a draw. In the duels that end
-// by themselves no more than three turns in a row pass so: each draw thins
-// a deck.
-inline constexpr u16 kTurnsWithoutProgress = 20;
+// before a duel between two CPU sides ends in a draw. Each draw thins a
+// deck, but a deck shuffled back from the graveyard may take a while to
+// fall below its lowest again: in 20,000 CPU duels on random decks and the
+// 21,264 random-legal and CPU duels on decks built around each card that
+// end by themselves, no more than 28 turns in a row passed so.
+inline constexpr u16 kTurnsWithoutProgress = 40;
 
 // A change of a player's life points that the life-point counter shows but
 // has not applied yet: held until the life-point event releases it.
