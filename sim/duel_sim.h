@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,6 +97,10 @@ struct SimOptions {
   SlotCoverage* coverage = nullptr;
   // Keeps the board digests of the settled points (for the replay check).
   bool keep_digests = false;
+  // Called in the live duel (not its replay) for each event once it has been
+  // played, with the board as it stands then: for the rules that show on
+  // the board rather than in an activation of their own.
+  std::function<void(const engine::Duel&, const DuelEvent&)> on_event;
 };
 
 // The board after the first `events` events, at a point where every event
@@ -212,6 +217,8 @@ void report_the_end(DuelReport& report, const engine::Duel& duel, std::size_t pl
 // Whether a card's rule showed in a duel: its activation or its effect
 // shown.
 bool card_acted(const DuelReport& report, engine::u16 number);
+// The same for the player's own copies.
+bool card_acted_by(const DuelReport& report, engine::u16 number, int player);
 
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);
