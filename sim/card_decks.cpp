@@ -8,6 +8,7 @@
 #include "effects/filters/target_filters.h"
 #include "engine/actions/board_reads.h"
 #include "engine/cards/card_db.h"
+#include "engine/flow/event_codes.h"
 #include "effects/fusion/fusion_tables.h"
 #include "effects/ritual/ritual.h"
 
@@ -52,6 +53,26 @@ constexpr NamedPartners kNamedPartners[] = {
     // The moves a trap answers, for the opponent's copy of the deck: a draw,
     // a monster returned to the hand, a spell or trap destroyed.
     {1141, {1010}},         {1149, {540, 94}},       {1134, {1009, 1079}}, {1135, {1009, 1079}},
+    // The field a protection holds under and a spell that destroys every
+    // monster; the graveyard monsters a summon-only monster removes from play
+    // (radiant and aqua ones).
+    {1326, {333}},          {1329, {333, 335}},      {1515, {40, 80, 123}}, {1516, {52, 124, 93}},
+    // The letters come out through the card that places them; the cards that
+    // aim at a set trap, for the opponent's copy of a deck that answers them;
+    // the monsters a card acts on or tributes: undead, serpent and beast ones,
+    // pyre ones one level above the tributed monster, umbral ones of 1000 ATK
+    // or less; the summon-only monster whose cost removes three monsters from
+    // play at once.
+    {1541, {1528}},         {1542, {1528, 1541}},    {1543, {1528, 1541, 1542}}, {1544, {1528, 1541, 1542, 1543}},
+    {689, {1079, 1004}},    {1314, {93, 121, 123}},  {652, {146, 171, 246}}, {1037, {89, 151, 37}},
+    {1318, {175, 298, 282}}, {660, {1, 49, 61}},     {1549, {1514, 89, 151, 202}},
+    // A spell that special summons a monster, for the card that destroys
+    // such monsters; spells that target a monster, for the opponent's copy of
+    // a deck that turns them aside.
+    {1510, {1008}},         {1073, {1015, 1075}},
+    // Spells that act on one player's hand, deck or life points, for the
+    // opponent's copy of a deck that turns them on their player.
+    {1247, {1010, 1014, 337}},
 };
 
 // A fusion spell's recipes: a two-material fusion and a three-material one.
@@ -176,6 +197,133 @@ DeckSlot deck_around(const CardLookup& cards, u16 number) {
   fill(2, 4, kMainCards - 4);
   fill(5, 6, kMainCards);
   return deck;
+}
+
+namespace {
+
+// The cards whose rules the watch follows on the board.
+constexpr u16 kDoubleAttacker = 1336;   // attacks twice in each battle phase
+constexpr u16 kPiercer = 1341;          // deals the difference through a defence as battle damage
+constexpr u16 kStrongFoeSurvivor = 1251;  // not destroyed in battle with a monster of 1900 ATK or more
+constexpr int kStrongFoeAtk = 1900;
+constexpr u16 kUnattackable = 1326;     // under the field below: cannot be attacked, stops no direct attack
+constexpr u16 kSpellProof = 1329;       // under the field below: unaffected by spells
+constexpr u16 kProtectingField = 333;   // the field card under which cards 1326 and 1329 are protected
+
+constexpr u32 kSideDestroyed = 1u << 4;
+constexpr u32 kSideDefence = 1u << 5;
+
+u16 number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }
+
+// Whether the plain battle would destroy this side (before the cards that
+// let a monster survive).
+bool battle_would_destroy(const BattleSide& self, const BattleSide& foe, bool self_attacks) {
+  const bool defence = (self_attacks ? foe.flags : self.flags) & kSideDefence;
+  const BattleSide& attacker = self_attacks ? self : foe;
+  const BattleSide& defender = self_attacks ? foe : self;
+  const u32 held = defence ? defender.def : defender.atk;
+  if (self_attacks) return !defence && held >= attacker.atk && held > 0;
+  return attacker.atk > held || (!defence && attacker.atk == held && held > 0);
+}
+
+int other_monsters(const Duel& duel, int handle) {
+  int n = 0;
+  for (int p = 0; p < 2; ++p)
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+      const CardWord card = zone_record(duel, p, zone).card;
+      n += card != 0 && card_word_handle(card) != handle;
+    }
+  return n;
+}
+
+// Whether the card of this handle stands in a monster zone, protected.
+bool protected_handle_stands(const Duel& duel, int handle) {
+  for (int p = 0; p < 2; ++p)
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+      const CardWord card = zone_record(duel, p, zone).card;
+      if (card != 0 && card_word_handle(card) == handle) return zone_monster_is_protected(duel, p, zone);
+    }
+  return false;
+}
+
+}  // namespace
+
+void RuleWatch::operator()(const Duel& duel, const DuelEvent& event) {
+  const u16 code = event_code(event);
+  const int player = event_player(event);
+  switch (code) {
+    case EVT_SUMMONED: {
+      // Played while the summon's record is still the summon's.
+      const int kind = (duel.rec.summon.state & summon_state::kKindMask) >> summon_state::kKindShift;
+      if (kind == SUMMON_OWN_CONDITION && event.param1 < kMonsterZoneCount &&
+          number_at(duel, player, event.param1) == number_)
+        show(player);
+      break;
+    }
+    case EVT_TESK_LETTER:  // card 1528 places a letter face up
+      if (event.param2 <= kFieldZone && number_at(duel, player, event.param2) == number_) show(player);
+      break;
+    case EVT_ATTACK:
+    case EVT_DIRECT_ATTACK: {
+      const int defender = player ^ 1;
+      if (number_ == kUnattackable && code == EVT_DIRECT_ATTACK && duel_field_card_is(duel, kProtectingField)) {
+        for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+          if (number_at(duel, defender, zone) == kUnattackable && zone_face_up(duel, defender, zone)) show(defender);
+      }
+      if (number_ != kDoubleAttacker || event.param1 >= kMonsterZoneCount ||
+          number_at(duel, player, event.param1) != kDoubleAttacker)
+        break;
+      const int handle = card_word_handle(zone_record(duel, player, event.param1).card);
+      const int turn = duel.rec.state.turn_count;
+      if (turn == attack_turn_ && handle == attack_handle_) show(player);
+      attack_turn_ = turn;
+      attack_handle_ = handle;
+      break;
+    }
+    case EVT_BATTLE_DAMAGE: watch_battle(duel); break;
+    default: break;
+  }
+  if (number_ == kSpellProof) watch_spell_resolution(duel);
+}
+
+void RuleWatch::watch_battle(const Duel& duel) {
+  const BattleRecord& b = duel.rec.battle;
+  if (b.flags & battle_flag::kDirectAttack) return;
+  const int ap = b.attacker_player();
+  const BattleSide& attacker = b.sides[static_cast<std::size_t>(ap)];
+  const BattleSide& defender = b.sides[static_cast<std::size_t>(ap ^ 1)];
+  const auto number_of = [&](const BattleSide& s) { return s.card == 0 ? u16{0} : card_number_of(duel, s.card); };
+  if (number_ == kPiercer && number_of(attacker) == kPiercer && (defender.flags & kSideDefence) && defender.damage > 0)
+    show(ap);
+  if (number_ != kStrongFoeSurvivor) return;
+  for (const bool self_attacks : {true, false}) {
+    const BattleSide& self = self_attacks ? attacker : defender;
+    const BattleSide& foe = self_attacks ? defender : attacker;
+    if (number_of(self) == kStrongFoeSurvivor && foe.atk >= kStrongFoeAtk && !(self.flags & kSideDestroyed) &&
+        battle_would_destroy(self, foe, self_attacks))
+      show(self_attacks ? ap : ap ^ 1);
+  }
+}
+
+void RuleWatch::watch_spell_resolution(const Duel& duel) {
+  const ChainState& c = duel.rec.chain;
+  const bool resolving = (c.resolve_step & chain_resolve_bits::kResolving) && c.link_count > 0;
+  if (spell_watch_handle_ >= 0 && (!resolving || c.link_count < spell_links_)) {
+    if (protected_handle_stands(duel, spell_watch_handle_) && other_monsters(duel, spell_watch_handle_) < others_before_)
+      show(spell_watch_side_);
+    spell_watch_handle_ = -1;
+  }
+  if (!resolving || spell_watch_handle_ >= 0) return;
+  const ChainLink& top = c.links[static_cast<std::size_t>(c.link_count - 1)];
+  if (card_type(duel, top.card & card_word_bits::kIndexMask) != kTypeSpell) return;
+  for (int p = 0; p < 2; ++p)
+    for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+      if (number_at(duel, p, zone) == kSpellProof && zone_monster_is_protected(duel, p, zone)) {
+        spell_watch_side_ = p;
+        spell_watch_handle_ = card_word_handle(zone_record(duel, p, zone).card);
+        spell_links_ = c.link_count;
+        others_before_ = other_monsters(duel, spell_watch_handle_);
+      }
 }
 
 }  // namespace duel_sim

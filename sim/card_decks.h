@@ -24,6 +24,42 @@ std::vector<engine::u16> card_partners(const engine::CardLookup& cards, engine::
 // then vanilla monsters of levels 1-6 up to 40. Within the deck rules.
 engine::DeckSlot deck_around(const engine::CardLookup& cards, engine::u16 number);
 
+// The rules of a card that show on the board rather than in an activation,
+// an effect or a resolution of its own, watched over the events of a duel
+// as they are played (SimOptions::on_event): its summon by its own rule (a
+// summon-only monster, card 1520), the rules that work inside the battle
+// (card 1336 attacks twice in a turn, card 1341's attack pierces a defence,
+// card 1251 survives a battle it would lose against 1900 ATK or more, card
+// 1326 lets a direct attack past it under field card 333), card 1329 stands
+// through a spell that destroys other monsters under field card 333, and
+// the letters card 1528 places face up.
+class RuleWatch {
+ public:
+  explicit RuleWatch(engine::u16 number) : number_(number) {}
+  void operator()(const engine::Duel& duel, const engine::DuelEvent& event);
+  bool shown() const { return sides_ != 0; }
+  // Whether a rule of the player's own copy showed.
+  bool shown_by(int player) const { return (sides_ >> (player & 1)) & 1; }
+
+ private:
+  void show(int player) { sides_ |= static_cast<unsigned>(1u << (player & 1)); }
+  void watch_battle(const engine::Duel& duel);
+  void watch_spell_resolution(const engine::Duel& duel);
+
+  engine::u16 number_;
+  unsigned sides_ = 0;  // bit p: player p's copy showed
+  // The attacks of a turn by the watched card: the turn and the card's handle.
+  int attack_turn_ = -1;
+  int attack_handle_ = -1;
+  // A spell link resolving while the watched card stood protected: the chain
+  // length then, the card's side and handle, and the other monsters on the
+  // field.
+  int spell_links_ = 0;
+  int spell_watch_side_ = 0;
+  int spell_watch_handle_ = -1;
+  int others_before_ = 0;
+};
+
 // The duels on a deck built around a card take these pairs of sides in turn
 // (player 0 holds the deck); in the even ones player 1 holds the same deck,
 // so that the card meets its own kind (attacks into it, its spells and traps

@@ -352,6 +352,7 @@ std::string end_reason(const DuelRecords& rec) {
   if (flags & loss_flag::kLetterWin) return "letters";
   if (flags & loss_flag::kDeckedOut) return "deck-out";
   if (rec.player(0).life_points == 0 || rec.player(1).life_points == 0) return "life-points";
+  if (rec.state.field_state & field_state::kDecided) return "no-progress";
   return "none";
 }
 
@@ -505,6 +506,8 @@ DuelReport run_duel(const SimOptions& options) {
       break;
     }
     if (played == checked) continue;
+    if (options.on_event)
+      for (std::size_t i = checked; i < played; ++i) options.on_event(sim.duel, sim.shell.log[i]);
     checked = played;
     if (options.check_invariants) {
       if (std::string broken = check_board(sim.duel.rec, dealt); !broken.empty()) {
@@ -626,11 +629,22 @@ std::string play_lan_messages(const SimOptions& options, const std::vector<std::
   return play_checked(sim, max_ticks);
 }
 
+namespace {
+
+bool shows_card(const DuelEvent& e, u16 number) {
+  const u16 code = event_code(e);
+  return (code == EVT_ACTIVATE || code == EVT_CARD_REVEAL || code == EVT_EFFECT_SHOW) && e.param1 == number;
+}
+
+}  // namespace
+
 bool card_acted(const DuelReport& report, u16 number) {
-  return std::ranges::any_of(report.log, [&](const DuelEvent& e) {
-    const u16 code = event_code(e);
-    return (code == EVT_ACTIVATE || code == EVT_CARD_REVEAL || code == EVT_EFFECT_SHOW) && e.param1 == number;
-  });
+  return std::ranges::any_of(report.log, [&](const DuelEvent& e) { return shows_card(e, number); });
+}
+
+bool card_acted_by(const DuelReport& report, u16 number, int player) {
+  return std::ranges::any_of(report.log,
+                             [&](const DuelEvent& e) { return shows_card(e, number) && event_player(e) == (player & 1); });
 }
 
 std::string report_line(const DuelReport& report) {
@@ -643,7 +657,7 @@ std::string report_line(const DuelReport& report) {
 }
 
 namespace {
-constexpr const char* kReasons[] = {"life-points", "deck-out", "five-pieces", "letters", "none"};
+constexpr const char* kReasons[] = {"life-points", "deck-out", "five-pieces", "letters", "no-progress", "none"};
 }
 
 void RunSummary::add(const DuelReport& report) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,6 +97,10 @@ struct SimOptions {
   SlotCoverage* coverage = nullptr;
   // Keeps the board digests of the settled points (for the replay check).
   bool keep_digests = false;
+  // Called in the live duel (not its replay) for each event once it has been
+  // played, with the board as it stands then: for the rules that show on
+  // the board rather than in an activation of their own.
+  std::function<void(const engine::Duel&, const DuelEvent&)> on_event;
 };
 
 // The board after the first `events` events, at a point where every event
@@ -197,8 +202,9 @@ std::string play_replay_log(const ReplayStart& start, const std::vector<DuelEven
 std::string play_lan_messages(const SimOptions& options, const std::vector<std::vector<std::uint8_t>>& messages,
                               int max_ticks);
 
-// How the duel ended: "five-pieces", "letters", "deck-out", "life-points"
-// or "none".
+// How the duel ended: "five-pieces", "letters", "deck-out", "life-points",
+// "no-progress" (a duel between two CPU sides that went round without
+// progress, a draw) or "none".
 std::string end_reason(const engine::DuelRecords& rec);
 // The engine's fault in words, with the event that caused it.
 std::string fault_text(const engine::Duel& duel);
@@ -211,6 +217,8 @@ void report_the_end(DuelReport& report, const engine::Duel& duel, std::size_t pl
 // Whether a card's rule showed in a duel: its activation or its effect
 // shown.
 bool card_acted(const DuelReport& report, engine::u16 number);
+// The same for the player's own copies.
+bool card_acted_by(const DuelReport& report, engine::u16 number, int player);
 
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);
@@ -220,7 +228,7 @@ std::string report_line(const DuelReport& report);
 struct RunSummary {
   std::size_t duels = 0;
   DuelCounts counts;
-  std::size_t by_reason[5] = {};  // life-points, deck-out, five-pieces, letters, none
+  std::size_t by_reason[6] = {};  // life-points, deck-out, five-pieces, letters, no-progress, none
   std::size_t draws = 0;
   std::size_t wins[2] = {};  // by player
   void add(const DuelReport& report);

@@ -86,5 +86,29 @@ TEST(DuelSimSoak, CpuDuelsEndKeepTheInvariantsAndReplay) {
   EXPECT_LT(never.size(), effects::card_rule_table().records().size());
 }
 
+// A thousand seeds of CPU against CPU around one whose duel went round for
+// ever (2015113): every duel ends, with a result, and replays. (The tool run
+// of twenty thousand such seeds is in the README.)
+TEST(DuelSimSoak, EveryDuelOfTwoCpuSidesEndsWithAResult) {
+  ASSERT_TRUE(load_cards());
+  SimOptions options;
+  options.sides[0] = options.sides[1] = Side::Cpu;
+  options.keep_digests = true;
+  const DeckPools pools = deck_pools(cards());
+  RunSummary summary;
+  for (std::uint32_t seed = 2015001; seed <= 2016000; ++seed) {
+    options.seed = seed;
+    for (int side = 0; side < 2; ++side) options.decks[side] = random_deck(cards(), pools, seed, side);
+    const DuelReport report = run_duel(options);
+    ASSERT_EQ(report.failure, "") << "seed " << seed << ", event " << report.failed_event;
+    ASSERT_NE(report.result, engine::DUEL_RESULT_NONE) << "seed " << seed;
+    std::size_t at = 0;
+    ASSERT_EQ(check_replay(options, report, at), "") << "seed " << seed << ", event " << at;
+    summary.add(report);
+  }
+  std::cout << summary_line(summary) << '\n';
+  EXPECT_GT(summary.by_reason[4], 0u);  // seed 2015113 went round without progress
+}
+
 }  // namespace
 }  // namespace duel_sim

@@ -92,7 +92,7 @@ TEST_F(DuelSimTest, ARunSumsUpWhatItsDuelsDid) {
   EXPECT_EQ(summary_line(summary),
             "duels=2 activations=8 chain-links=2 special-summons=1 fusions=0 rituals=0 ends: life-points=0 deck-out=1 "
             "five-pieces=1 "
-            "letters=0 none=0 draws=1 wins: p0=1 p1=0 activations: p0=4 p1=4");
+            "letters=0 no-progress=0 none=0 draws=1 wins: p0=1 p1=0 activations: p0=4 p1=4");
 }
 
 TEST_F(DuelSimTest, ADuelEndsWithTheInvariantsKeptAndItsReplayGivesTheSameBoards) {
@@ -244,6 +244,25 @@ TEST_F(DuelSimTest, APointerSideOfPlayer1PlaysTheCpuAndTheRunCountsTheSlotsThatR
   const std::string report = coverage_report(coverage);
   EXPECT_NE(report.find("card=1010 condition="), std::string::npos);
   EXPECT_NE(report.find("records with a resolve slot; never:"), std::string::npos);
+}
+
+// Both decks of this seed hold a card that returns itself to the deck every
+// turn, and neither side can attack through the other's defence: the duel
+// went round for ever. It ends in a draw once no side has lost life points
+// or thinned its deck for long enough, and its replay ends the same way.
+TEST_F(DuelSimTest, ACpuDuelThatGoesRoundWithoutProgressEndsInADrawAndReplays) {
+  constexpr std::uint32_t kEndlessSeed = 2015113;
+  options.seed = kEndlessSeed;
+  options.sides[0] = options.sides[1] = Side::Cpu;
+  for (int side = 0; side < 2; ++side) options.decks[side] = random_deck(cards(), options.seed, side);
+  options.keep_digests = true;
+  const DuelReport report = run_duel(options);
+  ASSERT_EQ(report.failure, "");
+  EXPECT_EQ(report.result, DUEL_RESULT_DRAW);
+  EXPECT_EQ(report.reason, "no-progress");
+  EXPECT_LT(report.turns, 200);
+  std::size_t at = 0;
+  EXPECT_EQ(check_replay(options, report, at), "") << "event " << at;
 }
 
 // The CPU's first turn of a duel: no summon before the battle (no battle is

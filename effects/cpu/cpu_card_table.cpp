@@ -37,7 +37,8 @@ using J = Judgement;
 // to traps only, then under the general rule of negation).
 constexpr CpuCardEntry kTable[] = {
     // Respond
-    {685, J::Attack}, {990, J::Attack}, {1317, J::Attack}, {1529, J::Attack}, {1055, J::Attack}, {1056, J::Attack},
+    {685, J::Attack}, {990, J::Attack}, {1317, J::Attack}, {1529, J::Attack}, {1428, J::Attack}, {1055, J::Attack},
+    {1056, J::Attack},
     {1424, J::Attack}, {1099, J::Attack}, {960, J::Attack}, {1214, J::Attack}, {1098, J::Attack}, {348, J::Attack},
     {1323, J::Attack}, {1245, J::Attack}, {1902, J::Attack}, {1095, J::Attack}, {945, J::Attack}, {650, J::Attack},
     {1203, J::Boost}, {1204, J::Boost}, {1015, J::Boost}, {1075, J::Boost}, {1415, J::Boost}, {1016, J::Boost},
@@ -71,7 +72,7 @@ constexpr CpuCardEntry kTable[] = {
     {335, J::DangerOrDown}, {336, J::DangerDownOrCrowd}, {652, J::NoOwnTarget}, {655, J::NoOwnTarget},
     {659, J::NoOwnTarget}, {661, J::NoOwnTarget}, {662, J::NoOwnTarget}, {663, J::NoOwnTarget},
     {1036, J::NoOwnTarget}, {1037, J::NoOwnTarget}, {1027, J::TributeSummon}, {1220, J::TributeSummon},
-    {1168, J::Foe1800}, {1023, J::FoeTarget}, {1451, J::FoeTarget}, {1059, J::FewerFoes}, {1001, J::Always},
+    {1168, J::Foe1800}, {1023, J::FoeTarget}, {1451, J::FoeTarget}, {1244, J::FoeTarget}, {1059, J::FewerFoes}, {1001, J::Always},
     {1213, J::TwoOwn}, {1008, J::Revive1008}, {1160, J::Revive1160}, {1159, J::Revive1159}, {1095, J::Revive1095},
     {1091, J::RecoverSpell}, {329, J::FieldEmpty}, {330, J::FieldEmpty}, {331, J::FieldEmpty}, {332, J::FieldEmpty},
     {333, J::FieldEmpty}, {334, J::FieldEmpty}, {1069, J::FieldEmpty}, {1125, J::FieldEmpty}, {1126, J::FieldEmpty},
@@ -105,8 +106,8 @@ constexpr CpuCardEntry kTable[] = {
     {1417, J::FoeTarget}, {954, J::SingleWorld}, {1078, J::Always},
 };
 
-constexpr std::array<std::size_t, 7> kRunSizes = {76, 24, 31, 114, 1, 15, 22};
-static_assert(std::size(kTable) == 283);
+constexpr std::array<std::size_t, 7> kRunSizes = {77, 24, 31, 115, 1, 15, 22};
+static_assert(std::size(kTable) == 285);
 
 constexpr std::size_t run_start(CpuRun run) {
   std::size_t start = 0;
@@ -260,6 +261,7 @@ bool attack_rule(const Candidate& c) {
       return on_monster && a >= d && any_monster(duel, f.attacker_player, true, [&](int zone, const CardStats& s) {
                return zone != f.attacker_zone && s.atk < d;
              });
+    case 1428: return on_monster && a >= d;  // the attack goes to its card 1405, which may come back
     default: return false;
   }
 }

@@ -128,7 +128,7 @@ enum class CpuRun : std::uint8_t {
   Last,         // the end of main phase 2
 };
 
-// The whole table (283 entries) and one run of it.
+// The whole table (285 entries) and one run of it.
 std::span<const CpuCardEntry> cpu_card_table();
 std::span<const CpuCardEntry> cpu_card_run(CpuRun run);
 

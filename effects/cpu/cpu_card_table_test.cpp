@@ -22,10 +22,10 @@ u16 count_of(std::span<const CpuCardEntry> run, u16 number) {
   return static_cast<u16>(std::count_if(run.begin(), run.end(), [&](const CpuCardEntry& e) { return e.number == number; }));
 }
 
-TEST_F(CardTable, SevenRunsOf283CardsThatTheRulesKnow) {
-  EXPECT_EQ(cpu_card_table().size(), 283u);
-  const std::pair<CpuRun, std::size_t> sizes[] = {{CpuRun::Respond, 76}, {CpuRun::AnswerLink, 24},
-                                                 {CpuRun::Activations, 31}, {CpuRun::SpellsTraps, 114},
+TEST_F(CardTable, SevenRunsOf285CardsThatTheRulesKnow) {
+  EXPECT_EQ(cpu_card_table().size(), 285u);
+  const std::pair<CpuRun, std::size_t> sizes[] = {{CpuRun::Respond, 77}, {CpuRun::AnswerLink, 24},
+                                                 {CpuRun::Activations, 31}, {CpuRun::SpellsTraps, 115},
                                                  {CpuRun::Battle, 1}, {CpuRun::Flips, 15}, {CpuRun::Last, 22}};
   std::size_t start = 0;
   for (const auto& [run, size] : sizes) {

@@ -7,8 +7,10 @@
 
 #include "effects/cpu/cpu_fixture.h"
 #include "engine/flow/duel_flow.h"
+#include "engine/actions/board_reads.h"
 #include "engine/flow/event_codes.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_rules.h"
 
 namespace effects::testing {
 namespace {
@@ -114,6 +116,53 @@ TEST_F(RulesInPlay, ASetSpellIsUsedInTheStandbyPhase) {
   run_turn_of(0, TURN_STEP_STANDBY);
   EXPECT_TRUE(posted(EVT_ACTIVATE, kTurnsOver));
   EXPECT_TRUE(zone_record(duel, 1, 1).state & zone_state::kFaceUp);
+}
+
+// The CPU turns the opponent's attack on a monster it would lose onto its
+// card 1405, which its card 1428 beside it allows in the opponent's battle
+// phase.
+TEST_F(RulesInPlay, TheCpuTurnsTheAttackOntoItsCard1405WithCard1428) {
+  constexpr u16 kRedirect = 1428;
+  constexpr u16 kDecoy = 1405;
+  board.monster(0, 0, kRedirect, Pos::Defence);
+  board.monster(0, 1, kLevel4);
+  board.monster(0, 2, kDecoy, Pos::Defence);
+  board.monster(1, 0, kLevel7);
+  run_turn_of(1, TURN_STEP_MAIN);
+  EXPECT_TRUE(posted(EVT_ACTIVATE, kRedirect));
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 1), kLevel4);
+  EXPECT_NE(number_at(0, LOC_MONSTER_ZONE, 2), kDecoy);
+}
+
+// The continuous trap 1244 set by the CPU binds the opponent's monster in
+// its next main phase: 700 ATK less, and it may not attack.
+TEST_F(RulesInPlay, TheCpuBindsTheOpponentsMonsterWithItsSetCard1244) {
+  constexpr u16 kBinder = 1244;
+  board.spell(0, 6, kBinder, Face::Down).state |= zone_state::kReady;
+  board.monster(1, 0, kLevel7);
+  run_turn_of(0, TURN_STEP_MAIN);
+  EXPECT_TRUE(posted(EVT_ACTIVATE, kBinder));
+  EXPECT_EQ(number_at(0, LOC_SPELL_ZONE, 1), kBinder);
+  EXPECT_TRUE(zone_face_up(duel, 0, 6));
+  EXPECT_EQ(zone_get_atk(duel, 1, 0), 2500 - 700);
+  EXPECT_FALSE(zone_attack_allowed(duel, 1, 0, true));
+}
+
+// The summon's response window offers the CPU its set card 1031 against the
+// opponent's tribute summon of a strong monster: it tributes a monster of
+// its own, and the summoned monster is destroyed.
+TEST_F(RulesInPlay, TheCpuNegatesTheOpponentsStrongSummonWithItsSetCard1031) {
+  constexpr u16 kNegator = 1031;
+  board.spell(0, 6, kNegator, Face::Down).state |= zone_state::kReady;
+  board.monster(0, 0, kLevel4);
+  board.monster(1, 0, kFiller);
+  board.monster(1, 1, kFiller);
+  board.hand(1, {kLevel7});
+  run_turn_of(1, TURN_STEP_MAIN);
+  EXPECT_TRUE(posted(EVT_ACTIVATE, kNegator));
+  const std::vector<u16> graveyard = pile(1, LOC_GRAVEYARD);
+  EXPECT_NE(std::ranges::find(graveyard, kLevel7), graveyard.end());
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), 0);  // its tribute
 }
 
 }  // namespace

@@ -18,12 +18,17 @@ using namespace engine;
 namespace {
 
 // Cards of the general rules.
+inline constexpr u16 kAttackRedirect = 1428;   // turns the opponent's attack onto its player's card 1405
 inline constexpr u16 kTrapNegator = 751;       // traps cannot be activated while in force
 inline constexpr u16 kFlipNegator = 1530;      // flip effects cannot be activated while in force
 inline constexpr u16 kSpellLock = 1180;        // spells cannot be played from the hand while in force
 inline constexpr u16 kHandToll = 1078;         // each copy in force: +500 for a card from the hand
 inline constexpr int kHandTollAmount = 500;
 inline constexpr u16 kCardLinkWarning = 1312;  // a link of it on player 0's record shows hint 20
+// Speed-1 cards whose own condition says when they act, outside their
+// player's main phases: 416, 579 and 1064 in the standby phase, 1161 in the
+// opponent's standby phase, 1428 at the opponent's attack.
+inline constexpr u16 kOwnTimingCards[] = {416, 579, 1064, 1161, kAttackRedirect};
 
 bool is_trap(const PrintedCard& p) { return p.type == kTypeTrap; }
 bool is_spell(const PrintedCard& p) { return p.type == kTypeSpell; }
@@ -125,7 +130,7 @@ int check_timing(Duel& duel, ChainLink& link, ChainLink* below, int speed) {
       hint(duel, link, HINT_WRONG_TIMING);
       return 0;
     }
-    if (!number_in(number_of(duel, index), {416, 579, 1064, 1161}) &&
+    if (std::ranges::find(kOwnTimingCards, number_of(duel, index)) == std::end(kOwnTimingCards) &&
         !in_main_phase_of(duel, link_acting_player(link))) {
       hint(duel, link, HINT_WRONG_TIMING);
       return 0;

@@ -137,7 +137,8 @@ TEST_F(RulesTest, SpeedOneOutsideTheMainPhaseOfItsPlayer) {
     int expected;
   };
   for (const Case& c : {Case{1, 0, 2, 1}, Case{1, 0, 4, 1}, Case{1, 0, 3, 0}, Case{1, 1, 2, 0}, Case{416, 1, 2, 1},
-                        Case{579, 1, 5, 1}, Case{1064, 1, 2, 1}, Case{1161, 1, 2, 1}}) {
+                        Case{579, 1, 5, 1}, Case{1064, 1, 2, 1}, Case{1161, 1, 2, 1},
+                        Case{1428, 1, 3, 1}}) {  // card 1428 answers the opponent's attack
     SCOPED_TRACE(::testing::Message() << c.number << " turn " << c.turn_player << " phase " << c.phase);
     hints.hints.clear();
     duel.rec.state.turn_word = static_cast<u16>(c.turn_player | c.phase << turn_word::kPhaseShift);

@@ -18,6 +18,8 @@ using testing::queued_effects;
 
 constexpr u16 kFlipper = 762;       // has a flip effect
 constexpr u16 kGuard = 119;         // queues when turned from attack to defence
+constexpr u16 kShuffler = 161;      // the same
+constexpr u16 kDeckReturner = 496;  // the same
 constexpr u16 kControlEquip = 1068;
 constexpr u16 kControlPaysDamage = 483;
 constexpr u16 kFaceDownLock = 1151;
@@ -35,17 +37,24 @@ TEST_F(Positions, PositionChangesRefuseEmptyAndNonMonsterZones) {
   EXPECT_TRUE(posted().empty());
 }
 
+// Each card the change from attack to defence wakes is a monster, which the
+// change can reach (the board refuses another card in a monster zone).
 TEST_F(Positions, APositionChangePostsItsEventAndQueuesTheCardsThatReact) {
-  board.monster(0, 1, kGuard);
-  EXPECT_EQ(zone_change_position(duel, 0, 1, false, true, true), 1);
-  EXPECT_EQ(posted(), (std::vector<DuelEvent>{ev(EVT_POSITION_CHANGE, 0, 1, 0, 1), ev(EVT_ZONE_FLAG, 0, 1, 17, 1)}));
-  ASSERT_EQ(queued_effects().size(), 1u);
-  EXPECT_EQ(queued_effects()[0].word,
-            make_trigger_word(index_of(kGuard), 1, TRIGGER_FROM_ZONE, TRIG_POSITION_CHANGED, 0));
-  EXPECT_EQ(queued_effects()[0].data, make_card_place_word(handle_at(0, 1), 0, 1, true, true));
-  pump();
-  EXPECT_EQ(zone_record(duel, 0, 1).state & kPositionBits, kDefenceUp);
-  EXPECT_TRUE(zone_record(duel, 0, 1).zone_flags & zone_flag::kPlacedOrAttackedThisTurn);
+  for (const u16 number : {kGuard, kShuffler, kDeckReturner}) {
+    SCOPED_TRACE(number);
+    shell.log.clear();
+    queued_effects().clear();
+    board.monster(0, 1, number);
+    EXPECT_EQ(zone_change_position(duel, 0, 1, false, true, true), 1);
+    EXPECT_EQ(posted(), (std::vector<DuelEvent>{ev(EVT_POSITION_CHANGE, 0, 1, 0, 1), ev(EVT_ZONE_FLAG, 0, 1, 17, 1)}));
+    ASSERT_EQ(queued_effects().size(), 1u);
+    EXPECT_EQ(queued_effects()[0].word,
+              make_trigger_word(index_of(number), 1, TRIGGER_FROM_ZONE, TRIG_POSITION_CHANGED, 0));
+    EXPECT_EQ(queued_effects()[0].data, make_card_place_word(handle_at(0, 1), 0, 1, true, true));
+    pump();
+    EXPECT_EQ(zone_record(duel, 0, 1).state & kPositionBits, kDefenceUp);
+    EXPECT_TRUE(zone_record(duel, 0, 1).zone_flags & zone_flag::kPlacedOrAttackedThisTurn);
+  }
 }
 
 TEST_F(Positions, TurningAFaceUpMonsterOverPostsFaceDown) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/actions/activation_links.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/chain.h"
@@ -533,10 +534,11 @@ int response_window(Duel& duel, int code) {
           const int zone = zone_find_ready_set_card(duel, player, number);
           if (zone < 0) continue;
           const ZoneRecord& z = zone_record(duel, player, zone);
-          ChainLink link{};
-          link.card = card_word_index(z.card);
-          link.source = static_cast<u16>((player & 1) | zone << 1);
-          link.info = static_cast<u16>(card_word_handle(z.card) << 5);
+          // Tested as it would be queued: answering the summon's code, with
+          // the summoned monster's place as its data.
+          ChainLink link = placed_link(card_word_index(z.card), player, zone, card_word_handle(z.card));
+          link_set_trigger_type(link, code);
+          link.data = summoned_place(duel, s);
           if (!rules(duel).can_activate_card(duel, link, nullptr)) continue;
           set_work(player, i);
           req_yes_no(duel, player, number);

@@ -25,6 +25,8 @@ namespace {
 using namespace summon_target;
 
 constexpr std::array<u16, 3> kStageCards = {737, 756, 800};
+constexpr u16 kCrowdedSummon = 1350;  // summoned without a tribute while the opponent has more monsters
+constexpr u16 kLoneSummon = 1520;     // summoned without a tribute while a zone is free; the opponent may answer
 constexpr std::array<u16, 3> kTrioCards = {370, 371, 372};
 
 // The tribute questions, and the prompts that follow a yes: the board then
@@ -150,7 +152,7 @@ int summon_with_tributes(const Action& a) {
 void queue_lone_card_offer(const Action& a, int zone) {
   Duel& duel = a.duel;
   const int opponent = other(a.player());
-  duel.io.rules->build_candidates(duel, opponent, 1520, 0);
+  duel.io.rules->build_candidates(duel, opponent, kLoneSummon, 0);
   if (duel.rec.choice_list.count == 0 || zone_first_free_monster_zone(duel, opponent) < 0 ||
       !duel_special_summon_allowed(duel, opponent))
     return;
@@ -159,8 +161,12 @@ void queue_lone_card_offer(const Action& a, int zone) {
 }
 
 int start_by_level(const Action& a) {
-  if (a.number() == 1350 && a.own_kind()) {
-    summon_start_own(a.duel, a.player(), a.hand_index(), a.free_zone(), 0, a.face_up);
+  // Summoned by their own condition without a tribute, whatever their level;
+  // card 1520 then lets the opponent summon too.
+  if ((a.number() == kCrowdedSummon || a.number() == kLoneSummon) && a.own_kind()) {
+    const int zone = a.free_zone();
+    summon_start_own(a.duel, a.player(), a.hand_index(), zone, 0, a.face_up);
+    if (a.number() == kLoneSummon && zone >= 0) queue_lone_card_offer(a, zone);
     return a.done();
   }
   const int level = card_printed(a.duel, a.card()).level;
@@ -172,9 +178,7 @@ int start_by_level(const Action& a) {
     a.go(10);
     return 0;
   }
-  const int zone = a.free_zone();
-  a.start(zone, 0);
-  if (a.number() == 1520 && a.own_kind() && zone >= 0) queue_lone_card_offer(a, zone);
+  a.start(a.free_zone(), 0);
   return a.done();
 }
 

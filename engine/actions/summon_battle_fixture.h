@@ -44,8 +44,14 @@ class SummonBattleRules : public RecordingRules {
   int target_choice = 0;
   int position_answer = 0;
   std::vector<int> monster_picks;  // zone refs, in order; empty: the first own monster not excluded
+  std::vector<ChainLink> activations_asked;  // the links the card test was asked about
+  u32 candidate_count = 0;                   // the candidates every build finds
 
-  int can_activate_card(Duel&, ChainLink&, ChainLink*) override { return activation_ok; }
+  int can_activate_card(Duel&, ChainLink& link, ChainLink*) override {
+    activations_asked.push_back(link);
+    return activation_ok;
+  }
+  void build_candidates(Duel& duel, int, int, int) override { duel.rec.choice_list.count = candidate_count; }
   // The hand cards that stop battle damage answer the damage calculation.
   int check_cost_and_condition(Duel&, ChainLink& link, ChainLink*) override {
     return activation_ok && link_trigger_type(link) == TRIG_DAMAGE_CALC ? 1 : 0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/actions/summon_battle_fixture.h"
+#include "engine/cards/card_db.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/net.h"
 
@@ -13,6 +16,7 @@ constexpr u16 kSetWard = 1151;       // while in force, a set monster is summone
 constexpr u16 kFlipBreaker = 686;    // a flip-summoned monster of level 2 or less is destroyed
 constexpr u16 kLoneBoar = 1250;      // summoned without tributes as the only card in hand
 constexpr u16 kResponseTrap = 1031;  // a set card asked after a summon
+constexpr u16 kLoneSummon = 1520;    // level 5, summoned by its own condition without a tribute
 
 class SummonTest : public SummonBattleTest {
  protected:
@@ -332,6 +336,91 @@ TEST_F(SummonTest, TheSetCardOfTheResponseWindowIsAskedAndTurnedOver) {
   EXPECT_EQ(queued_effects()[0].data, place(0, 0));
   EXPECT_TRUE(posted_any(EVT_SUMMONED));
 }
+
+// The window asks the set card's activation test about the summon it would
+// answer: the summon's code and the summoned monster's place, which the card
+// rules read (card 1031 answers nothing else).
+TEST_F(SummonTest, TheSetCardOfTheResponseWindowIsTestedAsAnAnswerToTheSummon) {
+  board.spell(1, 6, kResponseTrap, Face::Down).state |= zone_state::kReady;
+  board.hand(0, {kLevel4});
+  summon_start_normal(duel, 0, 0, 0, 0, true);
+  ASSERT_TRUE(run_summon());
+  ASSERT_EQ(rules.activations_asked.size(), 1u);
+  const ChainLink& asked = rules.activations_asked[0];
+  EXPECT_EQ(card_number_of(duel, asked.card), kResponseTrap);
+  EXPECT_EQ(link_location(asked), 6);
+  EXPECT_EQ(link_location_player(asked), 1);
+  EXPECT_EQ(link_trigger_type(asked), TRIG_SUMMON_RESPONSE);
+  EXPECT_EQ(asked.data, place(0, 0));
+}
+
+// Card 1520 summoned by its own condition takes no tribute, whatever its
+// level, and then offers the opponent a summon of his own when he has a
+// monster to bring back and room for it; a normal summon of it takes its
+// tribute and offers nothing.
+class LoneSummonTest : public SummonTest {
+ protected:
+  LoneSummonTest() {
+    board.monster(0, 1, kLevel4);
+    board.hand(0, {kLoneSummon});
+  }
+  void summon_by_its_own_condition() {
+    EXPECT_EQ(summon_check_special(duel, 0, index_of(kLoneSummon)), summon_check::kOwnCondition);
+    start_action(0, 0, 10);
+    EXPECT_EQ(run_action(true, true, false), 1);
+    ASSERT_TRUE(run_summon());
+    EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), kLoneSummon);
+    EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 1), kLevel4);  // not tributed
+    EXPECT_EQ(duel.rec.player(0).graveyard_count, 0);
+  }
+};
+
+TEST_F(LoneSummonTest, ByItsOwnConditionItTakesNoTributeAndOffersTheOpponentASummon) {
+  rules.candidate_count = 1;
+  summon_by_its_own_condition();
+  const ChainState& c = duel.rec.chain;
+  ASSERT_EQ(c.pending_count, 1);
+  EXPECT_EQ(c.pending[0].card, index_of(kLoneSummon));
+  EXPECT_EQ(link_location(c.pending[0]), 0);
+  EXPECT_EQ(link_location_player(c.pending[0]), 0);
+}
+
+TEST_F(LoneSummonTest, WithNothingForTheOpponentToBringBackItOffersNothing) {
+  summon_by_its_own_condition();
+  EXPECT_EQ(duel.rec.chain.pending_count, 0);
+}
+
+TEST_F(LoneSummonTest, ANormalSummonOfItTakesItsTributeAndOffersNothing) {
+  rules.candidate_count = 1;
+  rules.monster_picks = {make_zone_ref(0, 1)};
+  start_action(0, 0, 0);
+  EXPECT_EQ(run_action(true, false, true), 1);
+  ASSERT_TRUE(run_summon());
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 1), kLoneSummon);
+  EXPECT_EQ(duel.rec.player(0).graveyard_count, 1);
+  EXPECT_EQ(duel.rec.chain.pending_count, 0);
+}
+
+// The monsters a normal summon and a flip summon both wake: either summon
+// queues their effect, and their texts say both.
+class WokenBySummonTest : public SummonTest, public ::testing::WithParamInterface<u16> {};
+
+TEST_P(WokenBySummonTest, ANormalAndAFlipSummonQueueItsEffectAndItsTextSaysBoth) {
+  const u16 number = GetParam();
+  board.hand(0, {number});
+  summon_start_normal(duel, 0, 0, 0, 0, true);
+  ASSERT_TRUE(run_summon());
+  EXPECT_EQ(queued_effects().size(), 1u);
+  board.monster(0, 1, number, Pos::Defence, Face::Down);
+  summon_start_flip(duel, 0, 1);
+  ASSERT_TRUE(run_summon());
+  EXPECT_EQ(queued_effects().size(), 2u);
+  ASSERT_TRUE(card_db_load_language(1));  // English
+  const std::string text = card_get_desc(index_of(number));
+  EXPECT_NE(text.find("normal or flip summoned"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, WokenBySummonTest, ::testing::Values(499, 615, 1109, 1122, 1240, 1332));
 
 TEST_F(SummonTest, TheResponseWindowIsSkippedWhileTheChainHoldsTwoLinks) {
   board.spell(1, 6, kResponseTrap, Face::Down).state |= zone_state::kReady;

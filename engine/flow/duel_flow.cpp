@@ -92,6 +92,7 @@ int duel_init(Duel& duel) {
   rec.scratch = EventScratch{};
   rec.request_counter = 0;
   rec.stall = StallWatch{};
+  rec.progress = ProgressWatch{};
   rec.fault = EngineFaultRecord{};
   if (rec.setup.mode == SETUP_LAN) {
     rec.state.turn_word |= turn_word::kLanDuel;
@@ -187,7 +188,7 @@ int duel_state_running(Duel& duel) {
                         s.chain_collect_triggers}) {
     if (run_step(step, duel)) return 0;
   }
-  if (duel_check_win(duel)) return 1;
+  if (duel_check_win(duel) || duel_check_progress(duel)) return 1;
   const int turn = rec.turn_player();
   if (rec.is_cpu(turn)) {
     duel.io.rules->phase_run_cpu(duel);

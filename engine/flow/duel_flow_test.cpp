@@ -249,6 +249,65 @@ TEST_F(DuelFlowTest, AReplayReachesTheSpecialWinsFlagsAndResultWhenItPlaysTheEnd
   EXPECT_EQ(duel_get_result(replay.duel), DUEL_RESULT_LOSS);
 }
 
+// A duel between two CPU sides that goes round without either side losing
+// life points or thinning its deck ends in a draw after so many turns; a
+// duel with a human side is never ended so.
+TEST_F(DuelFlowTest, TwoCpuSidesWithoutProgressForTheirTurnsDrawAndAHumanSideNever) {
+  struct Case {
+    const char* name;
+    int mode;
+    void (*between)(DuelRecords& rec);  // done at the turn before the last one watched
+    int last_turn_watched;              // the check at this turn ends the duel; -1: none ends it
+  };
+  const int k = kTurnsWithoutProgress;
+  const Case cases[] = {
+      {"nothing happens", SETUP_TWO_CPU, [](DuelRecords&) {}, k},
+      {"a player loses life points", SETUP_TWO_CPU, [](DuelRecords& rec) { rec.player(1).life_points -= 100; }, 2 * k - 1},
+      {"a player draws", SETUP_TWO_CPU, [](DuelRecords& rec) { --rec.player(0).deck_count; }, 2 * k - 1},
+      {"a player gains life points", SETUP_TWO_CPU, [](DuelRecords& rec) { rec.player(0).life_points += 500; }, k},
+      {"a human side", SETUP_SINGLE, [](DuelRecords&) {}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    headless.screen.setup_mode = c.mode;
+    duel_start(duel(), 0, 0, 5);
+    DuelRecords& rec = duel().rec;
+    for (int turn = 0; turn <= 3 * k; ++turn) {
+      rec.state.turn_count = static_cast<u16>(turn);
+      if (turn == k - 1) c.between(rec);
+      const int decided = duel_check_progress(duel());
+      EXPECT_EQ(decided, turn == c.last_turn_watched ? 1 : 0) << "turn " << turn;
+      if (decided) break;
+    }
+    EXPECT_EQ(duel_get_result(duel()), c.last_turn_watched >= 0 ? DUEL_RESULT_DRAW : DUEL_RESULT_NONE);
+  }
+}
+
+// The running duel ends there and posts a draw, which its replay takes from
+// the end event: the board decides nothing.
+TEST_F(DuelFlowTest, ADuelWithoutProgressEndsAsADrawAndItsReplayToo) {
+  headless.screen.setup_mode = SETUP_TWO_CPU;
+  duel_start(duel(), 0, 0, 31);
+  for (int i = 0; i < 6; ++i) duel_frame(duel());
+  duel().rec.state.turn_count = kTurnsWithoutProgress;
+  run_to_end();
+  EXPECT_EQ(duel_get_result(duel()), DUEL_RESULT_DRAW);
+  const std::vector<DuelEvent> log = headless.shell.log;
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), ev(EVT_DUEL_END, 0, 2));
+
+  HeadlessDuel replay(cards);
+  replay.screen.setup_mode = SETUP_REPLAY_FILE;
+  replay.shell.replay = log;
+  testing::fill_test_decks(replay.duel);
+  duel_start(replay.duel, 0, 0, 31);
+  int frames = 0;
+  while (!duel_frame(replay.duel) && ++frames < 100) {
+  }
+  EXPECT_EQ(duel_get_fault(replay.duel).kind, EngineFault::None);
+  EXPECT_EQ(duel_get_result(replay.duel), DUEL_RESULT_DRAW);
+}
+
 int g_phase_calls[3];
 int phase_a(Duel&) { return ++g_phase_calls[0] >= 2; }
 int phase_b(Duel&) { return ++g_phase_calls[1] >= 1; }

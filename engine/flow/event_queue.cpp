@@ -186,7 +186,7 @@ int evt_pump(Duel& duel) {
     // peer are checked against.
     const EngineFault fault = rec.is_replay() ? EngineFault::InvalidEvent : EngineFault::PostedInvalidEvent;
     if (!accept_event(duel, q.current, fault)) return 1;
-    if (rec.is_replay() && ends_the_duel(event_code(q.current))) duel_replay_decision(duel);
+    if (rec.is_replay() && ends_the_duel(event_code(q.current))) duel_replay_decision(duel, q.current);
   }
   if (pump_step(duel) == 1) {
     evt_dispatch(duel);

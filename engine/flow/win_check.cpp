@@ -1,7 +1,9 @@
 #include "engine/flow/win_check.h"
 
+#include <algorithm>
 #include <cassert>
 
+#include "engine/flow/event_codes.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/flags.h"
@@ -92,9 +94,30 @@ int duel_check_win(Duel& duel) {
   return 1;
 }
 
-void duel_replay_decision(Duel& duel) {
+int duel_check_progress(Duel& duel) {
+  auto& rec = duel.rec;
+  if (!rec.is_cpu(0) || !rec.is_cpu(1) || rec.is_replay() || rec.is_lan()) return 0;
+  ProgressWatch& watch = rec.progress;
+  for (int p = 0; p < 2; ++p) {
+    const PlayerBlock& pb = rec.player(p);
+    u16& life = watch.lowest_life[static_cast<std::size_t>(p)];
+    u16& deck = watch.lowest_deck[static_cast<std::size_t>(p)];
+    if (pb.life_points < life || pb.deck_count < deck) watch.turn_of_progress = rec.state.turn_count;
+    life = std::min(life, pb.life_points);
+    deck = std::min<u16>(deck, static_cast<u16>(pb.deck_count));
+  }
+  if (rec.state.turn_count - watch.turn_of_progress < kTurnsWithoutProgress) return 0;
+  set_decided(duel, decide(true, true));
+  return 1;
+}
+
+void duel_replay_decision(Duel& duel, const DuelEvent& ending) {
   u16 result = 0;
-  if (decide_on_board(duel, result)) set_decided(duel, result);
+  if (decide_on_board(duel, result)) {
+    set_decided(duel, result);
+  } else if (event_code(ending) == EVT_DUEL_END && ending.param1 == DUEL_RESULT_DRAW - 1) {
+    set_decided(duel, decide(true, true));
+  }
 }
 
 void duel_follow_decision(Duel& duel) {

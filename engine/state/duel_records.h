@@ -72,6 +72,24 @@ struct StallWatch {
 // a few hundred.
 inline constexpr u32 kMostPostsWithoutChange = 2000;
 
+// The watch that ends a duel between two CPU sides that goes round in a
+// circle the board never repeats exactly (cards that return to the deck,
+// monsters that cannot attack through): the lowest life points and deck
+// count each player has had (none yet: 0xFFFF), and the turn in which one
+// of them last fell.
+struct ProgressWatch {
+  std::array<u16, 2> lowest_life{0xFFFF, 0xFFFF};
+  std::array<u16, 2> lowest_deck{0xFFFF, 0xFFFF};
+  u16 turn_of_progress = 0;
+};
+// Turns in which no player's life points or deck fall below their lowest
+// before a duel between two CPU sides ends in a draw. Each draw thins a
+// deck, but a deck shuffled back from the graveyard may take a while to
+// fall below its lowest again: in 20,000 CPU duels on random decks and the
+// 21,264 random-legal and CPU duels on decks built around each card that
+// end by themselves, no more than 28 turns in a row passed so.
+inline constexpr u16 kTurnsWithoutProgress = 40;
+
 // A change of a player's life points that the life-point counter shows but
 // has not applied yet: held until the life-point event releases it.
 struct LifePointChange {
@@ -103,6 +121,7 @@ struct DuelRecords {
   u16 request_counter = 0;
   SummonRecord summon{};
   StallWatch stall{};
+  ProgressWatch progress{};
   CpuWork cpu{};
 
   // Zeroed by duel_init outside a LAN duel only.

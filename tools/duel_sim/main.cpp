@@ -15,7 +15,8 @@
 // card rule table (counting round), its copies and the partners its rules
 // name, and player 1 the same deck in the first round and every other one
 // after it, the rounds taking the pairs of sides of kCardDeckSides in turn
-// unless --sides names one; each line names that card; --around N deals the deck built
+// unless --sides names one; each line names that card and whether it acted (its activation
+// or effect shown, or a rule of it seen on the board: RuleWatch); --around N deals the deck built
 // around card number N to both players. The card tables are read
 // from --data, else $ZANTRI_DATA_DIR, else the data tree beside the program.
 //
@@ -267,11 +268,14 @@ int main(int argc, char** argv) {
       if (!play_lan_duel(options, replay, summary)) return 1;
       continue;
     }
+    duel_sim::RuleWatch watch(around);
+    options.on_event = nullptr;
+    if (around != 0) options.on_event = [&watch](const engine::Duel& duel, const engine::DuelEvent& e) { watch(duel, e); };
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
     summary.add(report);
     std::printf("%s", duel_sim::report_line(report).c_str());
-    if (around != 0)
-      std::printf(" card=%u acted=%s", around, duel_sim::card_acted(report, around) ? "yes" : "no");  // resolutions: see --coverage
+    if (around != 0)  // resolutions: see --coverage
+      std::printf(" card=%u acted=%s", around, duel_sim::card_acted(report, around) || watch.shown() ? "yes" : "no");
     if (log_digest) std::printf(" log=%016llx", static_cast<unsigned long long>(duel_sim::log_digest(report)));
     std::printf("\n");
     std::fflush(stdout);

@@ -457,11 +457,28 @@ int handle_choose_candidate(Duel& duel, int player) {
   }
 }
 
+// The set cards the summon's response window asks about, which negate the
+// summon: a CPU side turns them over against a monster of the opponent's
+// with at least this ATK.
+constexpr u16 kSummonAnswers[] = {1028, 1031};
+constexpr int kSummonWorthNegating = 1800;
+
+// A CPU side's answer to the yes/no question about a card.
+bool cpu_says_yes(Duel& duel, int player, u16 number) {
+  if (number == 57 || number == 1321 || number == 1520) return true;
+  if (std::ranges::find(kSummonAnswers, number) == std::end(kSummonAnswers)) return false;
+  const SummonRecord& s = duel.rec.summon;
+  const int summoner = static_cast<int>(s.target & summon_target::kPlayer);
+  const int zone = static_cast<int>(s.target >> summon_target::kZoneShift) & 0x1F;
+  return summoner != (player & 1) && zone < kMonsterZoneCount && !zone_is_empty(duel, summoner, zone) &&
+         zone_get_atk(duel, summoner, zone) >= kSummonWorthNegating;
+}
+
 int handle_yes_no(Duel& duel, int player) {
   const PlayerRequest& r = request(duel);
   const u16 number = r.args[0];
   if (is_cpu(duel, player)) {
-    answer(duel, (number == 57 || number == 1321 || number == 1520) ? 1 : 0);
+    answer(duel, cpu_says_yes(duel, player, number) ? 1 : 0);
     return 1;
   }
   if (step(duel) == 0) {

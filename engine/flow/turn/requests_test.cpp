@@ -342,13 +342,37 @@ TEST_F(RequestTest, ARequestWithNothingToPickAnswersNone) {
 
 // ---- yes or no -------------------------------------------------------------------------------
 
-TEST_F(RequestTest, TheCpuAgreesOnlyForItsThreeCards) {
+TEST_F(RequestTest, TheCpuAgreesForItsThreeCardsAndNotForOthers) {
   for (const auto& [number, yes] : {std::pair<u16, u16>{57, 1}, {1321, 1}, {1520, 1}, {1077, 0}, {1149, 0}}) {
     req_yes_no(duel, 1, number);
     run_request();
     EXPECT_EQ(answer(), yes) << number;
   }
   EXPECT_TRUE(screen.dialogs.empty());
+}
+
+// The summon's response window asks about the set cards that negate the
+// summon: the CPU turns them over against a monster of the opponent's with
+// 1800 ATK or more, never against its own or a weaker one.
+TEST_F(RequestTest, TheCpuNegatesTheOpponentsStrongSummonWithTheSetCardsOfTheWindow) {
+  constexpr u16 kStrong = 9;  // vanilla, 2500 ATK
+  struct Case {
+    const char* name;
+    int summoner;
+    u16 summoned;
+    u16 yes;
+  };
+  for (const Case& c : {Case{"the opponent's strong monster", 0, kStrong, 1}, Case{"its own", 1, kStrong, 0},
+                        Case{"a weak one", 0, kGolem, 0}}) {
+    for (const u16 number : {u16{1031}, u16{1028}}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", card " << number);
+      board.monster(c.summoner, 2, c.summoned);
+      duel.rec.summon.target = static_cast<u32>(c.summoner) | 2u << summon_target::kZoneShift;
+      req_yes_no(duel, 1, number);
+      run_request();
+      EXPECT_EQ(answer(), c.yes);
+    }
+  }
 }
 
 TEST_F(RequestTest, TheHumanIsAskedWithTheCardsText) {
