@@ -3,19 +3,26 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/cards/card_prop.h"
 #include "engine/state/board_basics.h"
 
 namespace engine {
 
 namespace {
 
+// The monsters whose effect is a flip effect (their texts begin "Flip:").
 constexpr NumberSet kFlipEffectCards = {39,   82,   83,   101,  170,  223,  265,  427,  461,  468,
                                         489,  500,  539,  540,  561,  582,  585,  590,  601,  610,
                                         729,  731,  762,  1048, 1106, 1116, 1163, 1254, 1255, 1256,
                                         1307, 1330, 1337, 1338, 1435, 1436, 1512, 1521, 1524};
 
-u16 lowered(u16 number) { return number >= 2000 ? static_cast<u16>(number - 2000) : number; }
+inline constexpr u16 kSwapFlip = 640;  // a flip effect that cannot be activated in the battle phase (mode 1)
 
+u16 lowered(u16 number) {
+  return number >= CARD_SECOND_PRINTING ? static_cast<u16>(number - CARD_SECOND_PRINTING) : number;
+}
+
+// Two card numbers that print the same name (the first printing of each).
 constexpr std::pair<u16, u16> kSameNamePairs[] = {{34, 1210}, {57, 1901}, {61, 1249}, {1003, 1034}, {1245, 1902}};
 
 }  // namespace
@@ -43,7 +50,7 @@ bool card_same_name(const Duel& duel, u16 index_a, u16 index_b) {
 
 bool card_has_flip_effect(const Duel& duel, u16 index, int mode) {
   const u16 n = card_number_of(duel, index);
-  if (n == 640) return mode != 1;
+  if (n == kSwapFlip) return mode != 1;
   return kFlipEffectCards.contains(n);
 }
 
