@@ -9,6 +9,13 @@ namespace engine {
 
 namespace {
 
+inline constexpr u16 kFlipNegator = 1530;     // while face up, flip effects are negated
+inline constexpr u16 kControlCloak = 1068;    // equipped, gives control to the equip card's side
+inline constexpr u16 kControlEquip = 1514;    // placed as an equip card, takes control of the monster
+inline constexpr u16 kControlTether = 1258;   // gives control to the side its counter names
+// The cards whose lingering link hands control to the side the link names.
+constexpr NumberSet kControlTakers = {552, 640, 990, 1027, 1068, 1213, 1255, 1258, 1514};
+
 bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }
 bool face_up(const ZoneRecord& z) { return occupied(z) && (z.state & zone_state::kFaceUp); }
 
@@ -59,7 +66,7 @@ int zone_controller(const Duel& duel, int player, int zone) {
   const ZoneRecord& z = zone_record(duel, player, zone);
   int controller = card_word_owner(z.card) ^ static_cast<int>(z.zone_flags & zone_flag::kControlledByOpponentOfOwner);
   const bool is_protected = zone_monster_is_protected(duel, player, zone);
-  const bool flips_suppressed = duel_count_face_up_number(duel, 1530) > 0;
+  const bool flips_suppressed = duel_count_face_up_number(duel, kFlipNegator) > 0;
   for (int i = 0; i < z.link_count; ++i) {
     const u16 value = z.link_value[i];
     const u16 info = z.link_info[i];
@@ -68,18 +75,13 @@ int zone_controller(const Duel& duel, int player, int zone) {
       if (!equip_link_applies(duel, player, zone, value, true)) continue;
       const ZoneRecord& equip = *zone_link_source(duel, value);
       const u16 number = card_word_number(duel, equip.card);
-      if (number == 1068 || number == 1514) controller = zone_ref_player(value);
-      else if (number == 1258) controller = equip.counter & 1;
+      if (number == kControlCloak || number == kControlEquip) controller = zone_ref_player(value);
+      else if (number == kControlTether) controller = equip.counter & 1;
     } else if (kind == LINK_LINGERING || kind == 13) {
       if (is_marker_value(value) || value == 0) continue;
       if (is_protected && card_type(duel, value) == kTypeSpell) continue;
       if (flips_suppressed && card_has_flip_effect(duel, value, -1)) continue;
-      switch (card_number_of(duel, value)) {
-        case 552: case 640: case 990: case 1027: case 1068: case 1213: case 1255: case 1258: case 1514:
-          controller = link_param(info) & 1;
-          break;
-        default: break;
-      }
+      if (kControlTakers.contains(card_number_of(duel, value))) controller = link_param(info) & 1;
     }
   }
   return controller & 1;
