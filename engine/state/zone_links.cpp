@@ -58,6 +58,12 @@ bool card_link_of_number(const Duel& duel, u16 value, u16 info, u16 card_number)
          card_number_of(duel, value) == card_number;
 }
 
+inline constexpr u16 kNameSealer = 1162;       // seals a declared name, except the copies its exemption links name
+inline constexpr u16 kShownInDeck = 762;       // shuffled into the opponent's deck, where it stays shown
+inline constexpr u16 kStolenSpellToll = 1091;  // a spell taken from the opponent's graveyard costs 2000 when activated
+
+// The monsters whose use flag (zone_state::kUseFlag) a change of battle
+// position sets again.
 constexpr u16 kUseFlagAfterPositionChange[] = {15,  98,  370, 371,  372,  428,  461,  579,
                                                730, 742, 1112, 1116, 1254, 1334, 1344, 1513};
 
@@ -120,7 +126,7 @@ void duel_drop_seal_exemptions(Duel& duel, CardWord card) {
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
       ZoneRecord& z = zone_record(duel, p, zone);
       if (!face_up(z) || (z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField)) ||
-          card_word_number(duel, z.card) != 1162)
+          card_word_number(duel, z.card) != kNameSealer)
         continue;
       const u16 own = card_word_index(z.card);
       remove_links_backwards(z, [&](u16 value, u16 info) {
@@ -256,11 +262,11 @@ int find_player_link(const Duel& duel, int player, int kind, u16 card_number, in
 }  // namespace
 
 int player_find_reveal_link(const Duel& duel, int player, CardWord card) {
-  return find_player_link(duel, player, 13, 762, card_word_handle(card));
+  return find_player_link(duel, player, 13, kShownInDeck, card_word_handle(card));
 }
 
 int player_find_kind3_link(const Duel& duel, int player, CardHandle handle) {
-  return find_player_link(duel, player, LINK_LINGERING, 1091, handle);
+  return find_player_link(duel, player, LINK_LINGERING, kStolenSpellToll, handle);
 }
 
 }  // namespace engine
