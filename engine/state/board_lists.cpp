@@ -95,7 +95,7 @@ void zone_clear_card_marks(Duel& duel, int player, int zone) {
 
 bool card_is_token(const Duel& duel, CardWord card) {
   const u16 number = card_word_number(duel, card);
-  return number >= 1920 && number <= 1923;
+  return number >= kFirstTokenNumber && number <= kLastTokenNumber;
 }
 
 ZoneRecord& zone_place_card(Duel& duel, int player, int zone, CardWord card, u16 state) {

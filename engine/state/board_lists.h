@@ -15,7 +15,10 @@ namespace engine {
 // version the card indexes decide, otherwise the whole words.
 bool card_words_match(const Duel& duel, CardWord a, CardWord b);
 void zone_clear_card_marks(Duel& duel, int player, int zone);
-// The card numbers 1920-1923 never enter a hand or a pile.
+// The token numbers: tokens are made by card effects and never enter a hand
+// or a pile.
+inline constexpr u16 kFirstTokenNumber = 1920;
+inline constexpr u16 kLastTokenNumber = 1923;
 bool card_is_token(const Duel& duel, CardWord card);
 
 // Zones. zone_place_card puts a card with a state into a cleared record, as
