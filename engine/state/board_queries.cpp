@@ -14,7 +14,26 @@ namespace engine {
 
 namespace {
 
-constexpr int kSealCard = 1162;
+constexpr int kSealCard = 1162;                    // seals a declared name while face up
+inline constexpr u16 kWorldPermit = 954;           // while face up, world-bound monsters may be summoned
+inline constexpr u16 kZoneShutter = 1320;          // keeps two chosen monster zones shut while on the field
+inline constexpr u16 kSanctumField = 333;          // the field that wards the two cards below
+inline constexpr u16 kSanctumUnattackable = 1326;  // under it: unaffected by spells, cannot be attacked
+inline constexpr u16 kSanctumSpellProof = 1329;    // under it: unaffected by spells
+inline constexpr u16 kSetSpellDelay = 1180;        // set spells cannot be activated in the turn they are set
+
+// The field spells and the field code each sets in field_state (0 is no
+// field): a run of numbers takes the codes from `first_code` on.
+struct FieldCodeRun {
+  u16 first, last;
+  int first_code;
+};
+constexpr FieldCodeRun kFieldCodeRuns[] = {
+    {329, 334, 1},     // the six fields of monster types (200 ATK and DEF)
+    {1069, 1069, 7},   // the field of defence position (500 DEF)
+    {1125, 1130, 8},   // the six fields of attributes (500 ATK, -400 DEF)
+    {1547, 1547, 14},  // the field that fuses from the extra deck
+};
 
 bool holds_number(const Duel& duel, const ZoneRecord& z, u16 number) {
   const u16 index = card_word_index(z.card);
@@ -170,7 +189,7 @@ void sides_with_numbers(const Duel& duel, const CardNumberList& list, std::span<
   }
 }
 
-// A face-up card 1162 whose rules count.
+// A face-up name sealer whose rules count.
 bool seal_card_at(const Duel& duel, const ZoneRecord& z) {
   return face_up(z) && !negated(z) && card_number_of(duel, card_word_index(z.card)) == kSealCard;
 }
@@ -468,7 +487,7 @@ int zone_find_face_up_number(const Duel& duel, int player, u16 card_number) {
   return -1;
 }
 
-bool duel_world_card_active(const Duel& duel, int player) { return zone_find_face_up_number(duel, player, 954) >= 0; }
+bool duel_world_card_active(const Duel& duel, int player) { return zone_find_face_up_number(duel, player, kWorldPermit) >= 0; }
 
 int zone_count_number(const Duel& duel, int player, u16 card_number) {
   return count_zones(duel, player, 0, kFieldZone,
@@ -574,10 +593,8 @@ bool zone_card_is_sealed(const Duel& duel, int player, int zone) {
 }
 
 int card_field_code(u16 card_number) {
-  if (card_number >= 329 && card_number <= 334) return card_number - 328;
-  if (card_number == 1069) return 7;
-  if (card_number >= 1125 && card_number <= 1130) return card_number - 1117;
-  if (card_number == 1547) return 14;
+  for (const FieldCodeRun& run : kFieldCodeRuns)
+    if (card_number >= run.first && card_number <= run.last) return run.first_code + (card_number - run.first);
   return 0;
 }
 
@@ -586,11 +603,11 @@ bool duel_field_card_is(const Duel& duel, u16 card_number) {
 }
 
 namespace {
-// A hold link's source: card 1320 face up and not negated keeps the zone shut.
+// A hold link's source: the zone shutter face up and not negated keeps the zone shut.
 bool holds_zone_shut(const Duel& duel, ZoneRef source) {
   if (zone_ref_zone(source) > kFieldZone) return false;
   const ZoneRecord& holder = zone_record(duel, zone_ref_player(source), zone_ref_zone(source));
-  return face_up(holder) && !negated(holder) && holds_number(duel, holder, 1320);
+  return face_up(holder) && !negated(holder) && holds_number(duel, holder, kZoneShutter);
 }
 }  // namespace
 
@@ -667,15 +684,15 @@ u32 duel_closed_zone_mask(const Duel& duel) {
 bool zone_monster_is_protected(const Duel& duel, int player, int zone) {
   if (zone >= kMonsterZoneCount) return false;
   const ZoneRecord& z = zone_record(duel, player, zone);
-  if (!face_up(z) || !(holds_number(duel, z, 1326) || holds_number(duel, z, 1329))) return false;
-  return duel_field_card_is(duel, 333) && !zone_card_is_sealed(duel, player, zone);
+  if (!face_up(z) || !(holds_number(duel, z, kSanctumUnattackable) || holds_number(duel, z, kSanctumSpellProof))) return false;
+  return duel_field_card_is(duel, kSanctumField) && !zone_card_is_sealed(duel, player, zone);
 }
 
 void zone_place_spell_trap(Duel& duel, int player, int zone, CardWord card, bool face_up) {
   ZoneRecord& z = zone_place_card(duel, player, zone, card, face_up ? zone_state::kFaceUp : 0);
   if (face_up) return;
   const PrintedCard printed = card_printed(duel, card_word_index(card));
-  if (printed.type == kTypeSpell && printed.subtype != kSubtypeQuickPlay && duel_count_active_number(duel, 1180) == 0)
+  if (printed.type == kTypeSpell && printed.subtype != kSubtypeQuickPlay && duel_count_active_number(duel, kSetSpellDelay) == 0)
     z.state |= zone_state::kReady;
 }
 

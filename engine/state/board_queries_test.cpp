@@ -244,7 +244,10 @@ TEST_F(BoardQueriesTest, PutAndRemoveThroughTheDispatchers) {
 }
 
 TEST_F(BoardQueriesTest, FieldCodes) {
-  const std::pair<u16, int> cases[] = {{329, 1}, {334, 6}, {1069, 7}, {1125, 8}, {1130, 13}, {1547, 14}, {1, 0}, {328, 0}};
+  const std::pair<u16, int> cases[] = {{329, 1},   {331, 3},  {334, 6},    {1069, 7},  {1125, 8},
+                                       {1127, 10}, {1130, 13}, {1547, 14}, {1, 0},     {328, 0},
+                                       {335, 0},  {1068, 0},  {1070, 0},   {1124, 0},  {1131, 0},
+                                       {1546, 0}, {1548, 0}};
   for (auto [number, code] : cases) EXPECT_EQ(card_field_code(number), code) << number;
   board.field_code_of(333);
   EXPECT_TRUE(duel_field_card_is(duel, 333));
