@@ -23,7 +23,106 @@ const ZoneRecord& source_of(const Duel& duel, u16 value) {
   return zone_record(duel, zone_ref_player(value), std::min(zone_ref_zone(value), kPlayerRecordZone));
 }
 
+// The monsters whose own text sets or changes their ATK or DEF.
+inline constexpr u16 kHalfThenDouble = 615;     // halved until its next turn after the summon, then doubled
+inline constexpr u16 kWyrmlingFriend = 385;     // +300 for each face-up kMossWyrmling on the field
+inline constexpr u16 kMossWyrmling = 61;
+inline constexpr u16 kMossWyrmlingToo = 1249;   // the same name
+inline constexpr u16 kAvianCounter = 234;       // +100 for each face-up avian (type 13) on the field
+inline constexpr u16 kGnasherOfPair = 11;       // +500 for each face-up kGolemOfPair on its side
+inline constexpr u16 kGolemOfPair = 553;        // +500 for each face-up kGnasherOfPair on its side
+inline constexpr u16 kTurnCounter = 98;         // +100 for each turn counter (up to 4), +100 until it is used
+inline constexpr int kMaxTurnCounters = 4;
+inline constexpr u16 kGraveFed = 367;           // +100 for each monster in its graveyard
+inline constexpr u16 kUndeadCounter = 406;      // +100 for each face-up undead (type 7) on the field
+inline constexpr u16 kEquipFed = 492;           // +500 for each card equipped or attached to it
+inline constexpr u16 kHandFed = 515;            // +300 for each card in its player's hand
+inline constexpr u16 kHandStarved = 1111;       // -400 for each card in its player's hand
+inline constexpr u16 kGraveNameCounter = 759;   // +300 for each kCountedInGraves card in both graveyards
+constexpr u16 kCountedInGraves[] = {34, 721, 1210, 2034};  // the viper (both printings and its twin) and the eel
+inline constexpr u16 kPyreCounter = 761;        // +200 for each face-up pyre (type 10) on the field
+inline constexpr u16 kKnightHunter = 808;       // +500 for each knight (type 1) of the opponent, graveyard and field
+inline constexpr u16 kShyHowler = 1118;         // -1000 while the opponent controls a monster
+inline constexpr u16 kStrongFlip = 1254;        // +500 unless flip effects are negated or it was used
+inline constexpr u16 kFlipNegator = 1530;       // while face up, flip effects are negated
+inline constexpr u16 kCrowdShy = 1413;          // -200 for each monster the opponent controls
+inline constexpr u16 kOwnBattlePhase = 1516;    // +300 in its controller's battle phase
+inline constexpr u16 kOtherBattlePhase = 1518;  // +300 in the opponent's battle phase
+
+// The cards in force that change other monsters' ATK or DEF.
+inline constexpr u16 kAvianRally = 1252;        // avians (type 13) +500 for each face-up one in defence
+inline constexpr u16 kTerraBane = 1422;         // terra (attribute 3) monsters -500 while it is in force
+inline constexpr u16 kBattleDrain = 1515;       // the opponent's monsters -300 in their battle phase
+inline constexpr u16 kSameNameNet = 1178;       // +500 to a monster sharing its name with another face-up one
+
+// The equip cards with a rule beyond the equip bonus table.
+inline constexpr u16 kCounterLance = 1046;      // -300 for each counter, to a monster not undead (type 7)
+inline constexpr u16 kLifeBuckler = 656;        // doubles or halves the printed ATK as life points stand
+inline constexpr u16 kChoiceLance = 962;        // +700 ATK (counter 1) or DEF (counter 2) to an undead
+inline constexpr u16 kWaningFlail = 1060;       // +700, 200 less for each counter
+inline constexpr u16 kCrowdHarness = 1449;      // +800 for each face-up monster of its side
+inline constexpr u16 kZoneChain = 1450;         // +500 for each card in its side's spell, trap and field zones
+inline constexpr u16 kKnightMantle = 1550;      // +500 to a serpent (type 15), which becomes a knight (type 1)
+inline constexpr u16 kAttributeShackle = 1448;  // the monster has the attribute its counter declares
+inline constexpr u16 kViperHost = 277;          // equipped with kViperEquip: ATK 0 and DEF 2000
+inline constexpr u16 kViperEquip = 71;
+
+// The cards whose hold link changes the monster held.
+inline constexpr u16 kStandbyCounter = 82;      // sorcerers (type 2) it holds +200
+inline constexpr u16 kGildedShackle = 1244;     // -700 ATK
+inline constexpr u16 kCoinDeadfall = 1424;      // the attacker's ATK becomes 0
+
+// The cards whose lingering link changes the monster's ATK or DEF beyond the
+// kLingeringBonus table.
+inline constexpr u16 kSelfDoubler = 1112;       // ATK twice the printed ATK
+inline constexpr u16 kCoinToad = 428;           // ATK halved (param 0) or doubled
+
+// A lingering link's change to ATK and DEF, times the link's parameter where
+// `per_param` (a die roll or a count), and only on an exemption link where
+// `exemption_only`.
+struct LingeringRow {
+  u16 card;
+  i16 atk, def;
+  bool per_param = false, exemption_only = false;
+};
+constexpr LingeringRow kLingeringBonus[] = {
+    {1016, 0, 500},                  // +500 DEF until the end of the turn
+    {261, 700, 0},   {1075, 700, 0},  // +700 ATK
+    {1015, 500, 0},                  // +500 ATK
+    {1076, 0, 700},                  // +700 DEF
+    {1082, 0, -500},                 // -500 DEF
+    {1415, -700, 0},                 // -700 ATK
+    {1203, 100, 100, true},          // +100 for each point of the die
+    {1204, -100, -100, true},        // -100 for each point of the die
+    {1231, -500, 0},                 // the monster it attacks -500 ATK
+    {1254, -500, -500, false, true},  // the flip monsters that weaken the one that destroyed them
+    {1255, -500, -500, false, true},
+    {1256, -500, -500, false, true},
+    {1513, 300, 0, true},            // +300 for each monster removed
+    {1523, -200, 0},                 // -200 for each monster it destroyed
+    {1534, 100, 0, true},            // +100 for each monster in the graveyard
+};
+
+// The monsters that take the ATK and DEF of the monster attached to them.
+inline constexpr u16 kPartnerRitual = 730;
+inline constexpr u16 kPartnerFusion = 1334;
+
+// The monster's own links that change it at the end.
+inline constexpr u16 kAtkDefSwap = 967;         // each link swaps ATK and DEF
+inline constexpr u16 kAtkHalver = 1099;         // each link halves the ATK
+
+// The cards that override a monster's type.
+inline constexpr u16 kShownInDeck = 762;        // its player link makes the monsters pyres (type 10)
+inline constexpr int kShownInDeckType = 10;
+inline constexpr u16 kTypeDeclarer = 1145;      // the face-up monsters are of the type its counter declares
+inline constexpr int kMantleType = 1;           // the type kKnightMantle gives
+
+inline constexpr u16 kKnightWard = 740;         // face-up knights (type 1) cannot be targeted
+
 // The field cards 329-334: +200 or -200 to ATK and DEF of a monster type.
+inline constexpr u16 kFirstTypeField = 329;
+inline constexpr u16 kLastTypeField = 334;
+inline constexpr u16 kDefenceField = 1069;      // monsters in defence position +500 DEF
 struct FieldTypeRow {
   u16 card;
   std::array<u8, 4> plus;
@@ -137,9 +236,9 @@ class StatsComputation {
     const bool use_flag = zone_.state & zone_state::kUseFlag;
     const int hand = duel_.rec.player(p_).hand_count;
     switch (number_) {
-      case 615:
+      case kHalfThenDouble:
         if (use_flag) break;
-        if (const int i = zone_find_card_link(duel_, p_, z_, 615); i >= 0 && link_param(zone_.link_info[i]) == 1) {
+        if (const int i = zone_find_card_link(duel_, p_, z_, kHalfThenDouble); i >= 0 && link_param(zone_.link_info[i]) == 1) {
           atk_ = printed_.atk * 2;
           def_ = printed_.def * 2;
         } else {
@@ -147,50 +246,50 @@ class StatsComputation {
           def_ = duel_half_up(printed_.def);
         }
         break;
-      case 385: sa_ = sd_ = 300 * (both_face_up(1249) + both_face_up(61)); break;
-      case 234: sa_ = 100 * both_of_type(13); break;
-      case 11: sa_ = 500 * zone_count_face_up_number(duel_, p_, 553); break;
-      case 553: sa_ = 500 * zone_count_face_up_number(duel_, p_, 11); break;
-      case 98: sa_ = sd_ = 100 * (std::min(counter4(zone_), 4) + (use_flag ? 0 : 1)); break;
-      case 367: sa_ = 100 * grave_count_monsters(duel_, p_); break;
-      case 406: sa_ = 100 * both_of_type(7); break;
-      case 492: sa_ = 500 * zone_count_live_links(duel_, p_, z_); break;
-      case 515: sa_ = sd_ = 300 * hand; break;
-      case 1111: sa_ = sd_ = -400 * hand; break;
-      case 759: {
+      case kWyrmlingFriend: sa_ = sd_ = 300 * (both_face_up(kMossWyrmlingToo) + both_face_up(kMossWyrmling)); break;
+      case kAvianCounter: sa_ = 100 * both_of_type(13); break;
+      case kGnasherOfPair: sa_ = 500 * zone_count_face_up_number(duel_, p_, kGolemOfPair); break;
+      case kGolemOfPair: sa_ = 500 * zone_count_face_up_number(duel_, p_, kGnasherOfPair); break;
+      case kTurnCounter: sa_ = sd_ = 100 * (std::min(counter4(zone_), kMaxTurnCounters) + (use_flag ? 0 : 1)); break;
+      case kGraveFed: sa_ = 100 * grave_count_monsters(duel_, p_); break;
+      case kUndeadCounter: sa_ = 100 * both_of_type(7); break;
+      case kEquipFed: sa_ = 500 * zone_count_live_links(duel_, p_, z_); break;
+      case kHandFed: sa_ = sd_ = 300 * hand; break;
+      case kHandStarved: sa_ = sd_ = -400 * hand; break;
+      case kGraveNameCounter: {
         int count = 0;
         for (int q = 0; q < 2; ++q)
-          for (u16 n : {34, 721, 1210, 2034}) count += grave_count_number(duel_, q, n);
+          for (u16 n : kCountedInGraves) count += grave_count_number(duel_, q, n);
         sa_ = 300 * count;
         break;
       }
-      case 761: sa_ = 200 * both_of_type(10); break;
-      case 808:
+      case kPyreCounter: sa_ = 200 * both_of_type(10); break;
+      case kKnightHunter:
         sa_ = 500 * grave_count_type(duel_, opponent(), 1) + 500 * zone_count_monsters_of_type(duel_, opponent(), 1);
         break;
-      case 1118: sa_ = zone_count_monsters(duel_, opponent()) > 0 ? -1000 : 0; break;
-      case 1254:
-        if (both_face_up(1530) == 0 && !use_flag) sa_ = sd_ = 500;
+      case kShyHowler: sa_ = zone_count_monsters(duel_, opponent()) > 0 ? -1000 : 0; break;
+      case kStrongFlip:
+        if (both_face_up(kFlipNegator) == 0 && !use_flag) sa_ = sd_ = 500;
         break;
-      case 1413: sa_ = -200 * zone_count_monsters(duel_, opponent()); break;
-      case 1516: sa_ = battle_phase() && duel_.rec.turn_player() == p_ ? 300 : 0; break;
-      case 1518: sa_ = battle_phase() && duel_.rec.turn_player() != p_ ? 300 : 0; break;
+      case kCrowdShy: sa_ = -200 * zone_count_monsters(duel_, opponent()); break;
+      case kOwnBattlePhase: sa_ = battle_phase() && duel_.rec.turn_player() == p_ ? 300 : 0; break;
+      case kOtherBattlePhase: sa_ = battle_phase() && duel_.rec.turn_player() != p_ ? 300 : 0; break;
       default: break;
     }
   }
 
   void type_bonuses() {
     if (stats_.type == 13) {
-      const int n = zone_count_face_up_number_in_position(duel_, p_, 1252, true);
+      const int n = zone_count_face_up_number_in_position(duel_, p_, kAvianRally, true);
       sa_ += 500 * n;
       sd_ += 500 * n;
     }
     if (!protected_ && stats_.attribute >= 1 && stats_.attribute <= 6) {
       for (const AttributeRow& row : kAttributeAtkModifiers)
         if (const int atk = row.atk[stats_.attribute - 1]; atk != 0) sa_ += atk * duel_count_active_number(duel_, row.card);
-      if (stats_.attribute == 3) sa_ -= 500 * duel_count_active_number(duel_, 1422);
+      if (stats_.attribute == 3) sa_ -= 500 * duel_count_active_number(duel_, kTerraBane);
     }
-    if (duel_.rec.turn_player() == p_ && battle_phase()) sa_ -= 300 * zone_count_active_number(duel_, opponent(), 1515);
+    if (duel_.rec.turn_player() == p_ && battle_phase()) sa_ -= 300 * zone_count_active_number(duel_, opponent(), kBattleDrain);
     const int same = duel_same_name_bonus_count(duel_, p_, z_);
     sa_ += 500 * same;
     sd_ += 500 * same;
@@ -204,9 +303,9 @@ class StatsComputation {
       if (!face_up(field) || (field.zone_flags & zone_flag::kNegatedField)) continue;
       const u16 card = card_word_number(duel_, field.card);
       if (card_field_code(card) != active_code) continue;
-      if (card >= 329 && card <= 334) {
+      if (card >= kFirstTypeField && card <= kLastTypeField) {
         fa_ = fd_ = field_type_bonus(card, stats_.type);
-      } else if (card == 1069) {
+      } else if (card == kDefenceField) {
         fd_ = (zone_.state & zone_state::kDefence) ? 500 : 0;
       } else if (field_attribute_applies(card, stats_.attribute)) {
         fa_ = 500;
@@ -227,34 +326,34 @@ class StatsComputation {
     if (equip_link_applies(duel_, p_, z_, value, true)) {
       const int side = zone_ref_player(value);
       switch (equip_number) {
-        case 1046:
+        case kCounterLance:
           if (stats_.type != 7) ea_ -= 300 * counter4(equip);
           break;
-        case 656: {
+        case kLifeBuckler: {
           const int own = duel_.rec.player(side).life_points;
           const int other = duel_.rec.player(side ^ 1).life_points;
           if (own < other) atk_ = printed_.atk * 2;
           else if (own > other) atk_ = duel_half_up(printed_.atk);
           break;
         }
-        case 962:
+        case kChoiceLance:
           if (stats_.type == 7 && equip.counter == 1) ea_ += 700;
           if (stats_.type == 7 && equip.counter == 2) ed_ += 700;
           break;
-        case 1060: ea_ += 700 - 200 * counter4(equip); break;
-        case 1449: {
+        case kWaningFlail: ea_ += 700 - 200 * counter4(equip); break;
+        case kCrowdHarness: {
           const int n = 800 * zone_count_monsters_filtered(duel_, side, true, false);
           ea_ += n;
           ed_ += n;
           break;
         }
-        case 1450: {
+        case kZoneChain: {
           const int n = 500 * zone_count_spell_trap_cards(duel_, side, 0, false, true);
           ea_ += n;
           ed_ += n;
           break;
         }
-        case 1550:
+        case kKnightMantle:
           if (zone_get_type_except(duel_, p_, z_, equip.placement_serial) == 15) {
             ea_ += 500;
             ed_ += 500;
@@ -263,7 +362,7 @@ class StatsComputation {
         default: card_equip_bonus(duel_, stats_, card_word_index(equip.card), ea_, ed_); break;
       }
     }
-    if (number_ == 277 && equip_number == 71) {
+    if (number_ == kViperHost && equip_number == kViperEquip) {
       atk_ = 0;
       def_ = 2000;
     }
@@ -280,14 +379,14 @@ class StatsComputation {
       sa_ += fa_;
       sd_ += fd_;
       fa_ = fd_ = 0;
-    } else if (n == 82) {
+    } else if (n == kStandbyCounter) {
       if (stats_.type == 2) {
         sa_ += 200;
         sd_ += 200;
       }
-    } else if (n == 1244) {
+    } else if (n == kGildedShackle) {
       sa_ -= 700;
-    } else if (n == 1424) {
+    } else if (n == kCoinDeadfall) {
       atk_ = 0;
       sa_ = ea_ = la_ = 0;
     }
@@ -319,34 +418,25 @@ class StatsComputation {
       }
       return;
     }
-    switch (card_number_of(duel_, value)) {
-      case 1112: atk_ = printed_.atk * 2; break;
-      case 1016: ld_ += 500; break;
-      case 428: {
+    switch (const u16 number = card_number_of(duel_, value)) {
+      case kSelfDoubler: atk_ = printed_.atk * 2; break;
+      case kCoinToad: {
         const int sum = atk_ + sa_ + la_ + ea_;
         atk_ = param == 0 ? duel_half_up(sum) : sum * 2;
         sa_ = la_ = ea_ = 0;
         break;
       }
-      case 98: sa_ += 100; sd_ += 100; break;
-      case 261: case 1075: la_ += 700; break;
-      case 1015: la_ += 500; break;
-      case 1076: ld_ += 700; break;
-      case 1082: ld_ -= 500; break;
-      case 1415: la_ -= 700; break;
-      case 1203: la_ += 100 * param; ld_ += 100 * param; break;
-      case 1204: la_ -= 100 * param; ld_ -= 100 * param; break;
-      case 1231: la_ -= 500; break;
-      case 1254: case 1255: case 1256:
-        if (kind == LINK_EXEMPTION) {
-          la_ -= 500;
-          ld_ -= 500;
+      case kTurnCounter: sa_ += 100; sd_ += 100; break;
+      default:
+        for (const LingeringRow& row : kLingeringBonus) {
+          if (row.card != number) continue;
+          if (row.exemption_only && kind != LINK_EXEMPTION) break;
+          const int times = row.per_param ? param : 1;
+          la_ += row.atk * times;
+          ld_ += row.def * times;
+          break;
         }
         break;
-      case 1513: la_ += 300 * param; break;
-      case 1523: la_ -= 200; break;
-      case 1534: la_ += 100 * param; break;
-      default: break;
     }
   }
 
@@ -368,7 +458,7 @@ class StatsComputation {
           break;
         }
         case LINK_PARTNER:
-          if (number_ == 730 || number_ == 1334) {
+          if (number_ == kPartnerRitual || number_ == kPartnerFusion) {
             const ZoneRecord& source = source_of(duel_, value);
             const PrintedCard partner = card_printed(duel_, card_word_index(source.card));
             atk_ = face_up(source) ? partner.atk : 0;
@@ -385,13 +475,13 @@ class StatsComputation {
     // The monster's own links are counted here: a monster without links
     // (mostly) has none of them to count.
     const bool linked = zone_.link_count != 0;
-    if (linked && zone_count_card_links(duel_, p_, z_, 967) % 2 == 1) std::swap(atk_, def_);
+    if (linked && zone_count_card_links(duel_, p_, z_, kAtkDefSwap) % 2 == 1) std::swap(atk_, def_);
     const int sign = (duel_.rec.state.duel_flags & duel_flag::kBonusesSubtracted) ? -1 : 1;
     atk_ += sign * (sa_ + la_ + ea_);
     def_ += sign * (sd_ + ld_ + ed_);
     atk_ = std::max(atk_, 0);
     def_ = std::max(def_, 0);
-    const int halvings = linked ? zone_count_effective_links_from_number(duel_, p_, z_, 1099) : 0;
+    const int halvings = linked ? zone_count_effective_links_from_number(duel_, p_, z_, kAtkHalver) : 0;
     for (int n = halvings; n > 0; --n) atk_ = duel_half_up(atk_);
   }
 
@@ -438,27 +528,27 @@ int zone_get_type_except(const Duel& duel, int player, int zone, int left_out_se
   if (!occupied(z)) return 0;
   TypeOverride result{card_type(duel, card_word_index(z.card)), 0, left_out_serial};
   if (zone >= kMonsterZoneCount || !face_up(z)) return result.type;
-  // Cards 762 and 1145 are mostly nowhere: the census tells without a walk.
-  const bool reveals = duel_zones_may_hold(duel, 762), names_types = duel_zones_may_hold(duel, 1145);
+  // The two type overriders are mostly nowhere: the census tells without a walk.
+  const bool reveals = duel_zones_may_hold(duel, kShownInDeck), names_types = duel_zones_may_hold(duel, kTypeDeclarer);
   for (int q = 0; q < 2 && (reveals || names_types); ++q) {
     for (int m = 0; m < kMonsterZoneCount && reveals; ++m) {
       const ZoneRecord& other = zone_record(duel, q, m);
-      if (!face_up(other) || card_word_number(duel, other.card) != 762) continue;
-      const int i = zone_find_card_link(duel, q, m, 762);
-      if (i >= 0 && link_param(other.link_info[i]) == (player & 1)) result.offer(other.placement_serial, 10);
+      if (!face_up(other) || card_word_number(duel, other.card) != kShownInDeck) continue;
+      const int i = zone_find_card_link(duel, q, m, kShownInDeck);
+      if (i >= 0 && link_param(other.link_info[i]) == (player & 1)) result.offer(other.placement_serial, kShownInDeckType);
     }
     for (int s = LOC_SPELL_ZONE; s < kFieldZone && names_types; ++s) {
       const ZoneRecord& other = zone_record(duel, q, s);
-      if (!face_up(other) || negated(other) || card_word_number(duel, other.card) != 1145) continue;
+      if (!face_up(other) || negated(other) || card_word_number(duel, other.card) != kTypeDeclarer) continue;
       if (other.counter != 0) result.offer(other.placement_serial, other.counter);
     }
   }
   for (int i = 0; i < z.link_count; ++i) {
     if (link_kind(z.link_info[i]) != LINK_EQUIP || !equip_link_applies(duel, player, zone, z.link_value[i], false)) continue;
     const ZoneRecord& equip = source_of(duel, z.link_value[i]);
-    if (card_word_number(duel, equip.card) == 1550 && equip.placement_serial > result.best_serial &&
+    if (card_word_number(duel, equip.card) == kKnightMantle && equip.placement_serial > result.best_serial &&
         equip.placement_serial != left_out_serial)
-      result.type = 1;
+      result.type = kMantleType;
   }
   return result.type;
 }
@@ -470,7 +560,7 @@ int zone_get_attribute(const Duel& duel, int player, int zone) {
   for (int i = 0; i < z.link_count; ++i) {
     if (link_kind(z.link_info[i]) != LINK_EQUIP || !equip_link_applies(duel, player, zone, z.link_value[i], false)) continue;
     const ZoneRecord& equip = source_of(duel, z.link_value[i]);
-    if (card_word_number(duel, equip.card) == 1448) attribute = equip.counter;
+    if (card_word_number(duel, equip.card) == kAttributeShackle) attribute = equip.counter;
   }
   return attribute;
 }
@@ -515,8 +605,8 @@ int zone_holder_link_kind(const Duel& duel, int player, int zone) {
 }
 
 int duel_same_name_bonus_count(const Duel& duel, int player, int zone) {
-  // Card 1178 is mostly nowhere: asked first, it spares the walk for names.
-  const int copies = duel_count_active_number(duel, 1178);
+  // The net is mostly nowhere: asked first, it spares the walk for names.
+  const int copies = duel_count_active_number(duel, kSameNameNet);
   return copies > 0 && zone_count_same_name_monsters(duel, player, zone) > 0 ? copies : 0;
 }
 
@@ -529,8 +619,9 @@ int zone_field_bonus_source(const Duel& duel, int player, int zone) {
     const ZoneRecord& field = zone_record(duel, q, kFieldZone);
     if (!face_up(field) || (field.zone_flags & zone_flag::kNegatedField)) continue;
     const u16 card = card_word_number(duel, field.card);
-    if (card >= 329 && card <= 334 && type >= 1 && type <= 20 && field_type_bonus(card, type) != 0) return q;
-    if (card == 1069 && (z.state & zone_state::kDefence)) return q;
+    if (card >= kFirstTypeField && card <= kLastTypeField && type >= 1 && type <= 20 && field_type_bonus(card, type) != 0)
+      return q;
+    if (card == kDefenceField && (z.state & zone_state::kDefence)) return q;
     if (attribute >= 1 && attribute <= 6 && field_attribute_applies(card, attribute)) return q;
   }
   return -1;
@@ -556,7 +647,7 @@ int zone_count_monsters_of_type(const Duel& duel, int player, int type) {
 bool zone_is_targetable(const Duel& duel, int player, int location) {
   const ZoneRecord& z = zone_record(duel, player, location);
   if (card_word_index(z.card) == 0) return false;
-  if (location < kMonsterZoneCount && face_up(z) && duel_count_active_number(duel, 740) > 0 &&
+  if (location < kMonsterZoneCount && face_up(z) && duel_count_active_number(duel, kKnightWard) > 0 &&
       zone_get_type(duel, player, location) == 1)
     return false;
   return true;
