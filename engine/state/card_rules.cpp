@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 #include <utility>
 
 #include "engine/state/board_lists.h"
@@ -25,13 +25,129 @@ struct NumberRange {
   constexpr NumberRange(u16 l, u16 h) : lo(l), hi(h) {}
 };
 
-bool in(u16 number, std::initializer_list<NumberRange> list) {
+bool in(u16 number, std::span<const NumberRange> list) {
   return std::ranges::any_of(list, [&](const NumberRange& r) { return number >= r.lo && number <= r.hi; });
 }
 
-constexpr NumberSet kListB = {15,   81,   88,   261,  370,  371,  372,  390,  401,  416,  419,  428,
-                              505,  511,  579,  651,  730,  742,  845,  1017, 1112, 1161, 1324, 1334,
-                              1428, 1430, 1432, 1433, 1439, 1442, 1444, 1510, 1513, 1525, 1532, 1547};
+// --- card-number classes ------------------------------------------------------------
+
+// The world-bound monsters: special summoned only while the world permit (954)
+// is face up, and they fight only each other while the opponent has one.
+constexpr NumberRange kWorldBound[] = {{726, 728}, 766};
+// Ritual and fusion monsters with an effect of their own.
+constexpr NumberRange kOtherKindsWithEffects[] = {730, 812, 1241, 1334, 1526};
+// The effect monsters that can only be special summoned.
+constexpr NumberRange kSpecialSummonOnly[] = {55,  56,  62,  66,  368, 373,  391,  {726, 728},  741,
+                                              766, 845, 1202, 1257, {1514, 1519}};
+// The equip spells and the traps attached to a monster like an equip card.
+constexpr NumberRange kEquipCards[] = {{300, 316}, 318,  {320, 327}, 650,  651,  653,  656,  657,  667,  962,
+                                       1012,       1013, 1042,       1046, 1047, 1058, 1060, 1068, 1182, 1313,
+                                       1419,       1420, 1422,       1448, 1449, 1450, 1540, 1548, 1550};
+// The spells that act on one player's hand, deck or life points (the cards
+// the hand reverser 1247 turns on the other player).
+constexpr NumberRange kOnePlayerSpells[] = {{337, 345}, 968,  970,  1006, 1007, 1010,
+                                            1014,       1025, 1039, 1070, 1071, 1077};
+// The cards whose effect may be activated while they lie face up.
+constexpr NumberSet kFaceUpActivatable = {15,   81,   88,   261,  370,  371,  372,  390,  401,  416,  419,  428,
+                                          505,  511,  579,  651,  730,  742,  845,  1017, 1112, 1161, 1324, 1334,
+                                          1428, 1430, 1432, 1433, 1439, 1442, 1444, 1510, 1513, 1525, 1532, 1547};
+// The monsters whose effect is activated from the hand.
+constexpr NumberRange kHandActivatable[] = {57, 71, 424, 1901};
+// The face-up cards whose effect the player across the board may activate too.
+constexpr NumberRange kActivatableAcross[] = {81, 390, 651, 845, 1430, 1433, 1439, 1444, 1547};
+// The monsters that stand in for any one fusion material.
+constexpr NumberRange kFusionSubstitutes[] = {108, 257, 268, 641};
+
+// The cards that may be activated in the damage step, whatever the trigger:
+// the counter traps that negate, and the monster that negates spells.
+constexpr NumberRange kAnyRestrictedStep[] = {{1028, 1030}, 1321, 1525, 1531};
+// Those that may be activated at damage calculation (trigger 13): the three
+// that count the attacker's ATK as 0, and the trap against attacks on defence.
+constexpr NumberRange kAtDamageCalculation[] = {370, 371, 372, 1535};
+// Those that answer battle damage (trigger 14).
+constexpr NumberRange kOnBattleDamage[] = {1140, 1179, 1304};
+// Those that change ATK or DEF in the damage step (trigger 19).
+constexpr NumberRange kInDamageStep[] = {650,  657,  688,  1015, 1016, 1075, 1076, 1082,
+                                         1178, 1203, 1204, 1244, 1314, 1415, 1534};
+// Those that answer a monster destroyed in battle (trigger 21).
+constexpr NumberRange kOnBattleDestroyed[] = {950, 1301};
+
+// The cards besides the equip cards whose activation targets.
+constexpr NumberRange kTargetingCards[] = {319,  348,  680,  681,  684,  939,  960,  969,  990,  1002,
+                                           1015, 1016, 1023, 1027, 1043, 1072, 1073, 1075, 1076, 1082,
+                                           1098, 1157, 1179, 1211, 1214, 1220, 1244, 1248, 1301, 1316,
+                                           1317, 1319, 1325, 1415, 1428, 1451, 1527, 1534, 1546};
+inline constexpr u16 kCollar = 650;       // an equip card that does not target in its mode 2
+inline constexpr int kCollarUntargetedMode = 2;
+
+// --- play, summon and tribute permissions -------------------------------------------
+
+constexpr NumberRange kSealedLetters[] = {{1541, 1544}};  // never played: the satchel (1528) places them
+inline constexpr u16 kSpellTrapLock = 1312;     // until the next turn, no spell or trap is played
+inline constexpr u16 kHandToll = 1078;          // 500 life points for each card from the hand
+inline constexpr int kHandTollCost = 500;
+inline constexpr u16 kOwnSummonBan = 1426;      // its player cannot summon monsters
+inline constexpr u16 kSummonBan = 1526;         // in force, no monster is normal or special summoned
+inline constexpr u16 kFaceUpSets = 1151;        // monsters are set face up: setting is a normal summon
+inline constexpr u16 kNoSpecialSummons = 1510;  // no monster can be special summoned
+inline constexpr u16 kGraveyardShield = 1511;   // the opponent's cards cannot remove cards from its graveyard
+inline constexpr u16 kNoTributes = 1418;        // no monster can be tributed
+inline constexpr u16 kTributeLoan = 1220;       // the opponent's monster may be tributed as if it were one's own
+// The tokens that cannot be tributed for a summon.
+constexpr NumberRange kUntributableTokens[] = {1921, 1922};
+
+// --- position and attack --------------------------------------------------------------
+
+inline constexpr u16 kPositionFreeze = 970;     // the opponent cannot change his monsters' positions
+inline constexpr u16 kTargetShackle = 348;      // its target cannot attack or change position
+inline constexpr u16 kGildedShackle = 1244;     // its target loses 700 ATK, cannot attack or change position
+inline constexpr u16 kLoneAttacker = 1334;      // face up: no other monster changes position or attacks
+inline constexpr u16 kSelfPositionLock = 1344;  // changes to defence after it attacked and stays there
+inline constexpr u16 kPositionLock = 328;       // type-1 monsters stay in defence position
+inline constexpr int kLockedType = 1;           // the type kPositionLock keeps in defence
+inline constexpr u16 kDefenceAttacker = 796;    // attacks from defence position
+inline constexpr u16 kTwiceAttacker = 1336;     // attacks twice: its use flag stands for the second attack
+
+// The cards that restrain attacks from where they lie (kAttackRestrainers).
+inline constexpr u16 kAttackBan = 1230;          // no monster attacks until its second counter
+inline constexpr int kAttackBanCounters = 2;
+inline constexpr u16 kHighLevelBan = 1323;       // monsters of level 4 or more cannot attack
+inline constexpr int kBannedLevel = 4;
+inline constexpr u16 kOneAttackerEach = 1538;    // each player attacks with one monster per battle phase
+inline constexpr u16 kOpponentAttackBan = 347;   // the opponent's monsters cannot attack until its third counter
+inline constexpr int kOpponentAttackBanCounters = 3;
+inline constexpr u16 kStrongAttackBan = 1131;    // monsters with 1500 ATK or more cannot attack
+inline constexpr int kBannedAtk = 1500;
+inline constexpr u16 kTypeAttackBan = 1352;      // the opponent's monsters of type 10 cannot attack
+inline constexpr int kBannedType = 10;
+inline constexpr u16 kDeclaredTypeBan = 1146;    // monsters of the type its counter names cannot attack
+inline constexpr u16 kAttackMill = 1063;         // each attack of the opponent sends a card of his deck away
+inline constexpr u16 kAttackToll = 1066;         // each attack costs its controller 500 life points
+inline constexpr int kAttackTollCost = 500;
+constexpr CardNumberList kAttackRestrainers = {kAttackBan,       kHighLevelBan,    kLoneAttacker,      kOneAttackerEach,
+                                               kOpponentAttackBan, kStrongAttackBan, kTypeAttackBan, kDeclaredTypeBan,
+                                               kAttackMill,      kAttackToll};
+// The cards whose link keeps the monster from attacking.
+inline constexpr u16 kDoomSling = 1548;         // equipped: cannot attack, destroyed next standby phase
+inline constexpr u16 kDrainCirclet = 1419;      // equipped: cannot attack, 500 life points each standby phase
+inline constexpr u16 kFlipShackle = 729;        // its flip target cannot attack or change position
+inline constexpr u16 kSummonShackle = 1332;     // its summon target cannot attack or change position
+inline constexpr u16 kRetaliator = 609;         // its attacker cannot attack in the next turn
+inline constexpr u16 kNonUndeadSpurs = 1047;    // equipped to a monster not of type 7: cannot attack
+inline constexpr int kSpursFreeType = 7;
+// The attackers with a cost or a condition of their own.
+inline constexpr u16 kLonelyAttacker = 1523;    // cannot attack while the opponent has no monster
+inline constexpr u16 kCostlyAttacker = 550;     // each attack costs 1000 life points
+inline constexpr int kCostlyAttackCost = 1000;
+inline constexpr int kWorldBoundAttackCost = 500;
+// Tribute another monster to attack.
+constexpr NumberRange kTributeAttackers[] = {744, 761};
+// Attacks directly even while the opponent has monsters.
+constexpr NumberRange kDirectAttackers[] = {386, 396, 397, 421, 487, 634};
+inline constexpr u16 kAttributeDirect = 812;    // attacks directly while the opponent shows only attributes 3-5
+inline constexpr u16 kUnattackable = 1326;      // cannot be attacked under kSanctumField
+inline constexpr u16 kSanctumField = 333;
+inline constexpr u16 kAttackMagnet = 1058;      // equipped: the opponent's monsters must attack the monster it equips
 
 const ZoneRecord& zone_at(const Duel& duel, int player, int zone) { return zone_record(duel, player, zone); }
 bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }
@@ -57,51 +173,39 @@ void duel_help_hint(Duel& duel, int player, int hint_id) {
   if ((player & 1) == duel.rec.local_player() && duel.io.hints) duel.io.hints->set_help_hint(hint_id);
 }
 
-bool card_is_world_bound(const Duel& duel, u16 index) { return in(card_number_of(duel, index), {{726, 728}, 766}); }
+bool card_is_world_bound(const Duel& duel, u16 index) { return in(card_number_of(duel, index), kWorldBound); }
 
 bool card_is_effect_monster(const Duel& duel, u16 index) {
-  return card_is_monster_of_kind(duel, index, kKindEffect) || in(card_number_of(duel, index), {730, 812, 1241, 1334, 1526});
+  return card_is_monster_of_kind(duel, index, kKindEffect) || in(card_number_of(duel, index), kOtherKindsWithEffects);
 }
 
 bool card_is_special_summon_only(const Duel& duel, u16 index) {
   if (card_is_monster_of_kind(duel, index, kKindFusion) || card_is_monster_of_kind(duel, index, kKindRitual)) return true;
-  return card_is_monster_of_kind(duel, index, kKindEffect) &&
-         in(card_number_of(duel, index), {55, 56, 62, 66, 368, 373, 391, {726, 728}, 741, 766, 845, 1202, 1257, {1514, 1519}});
+  return card_is_monster_of_kind(duel, index, kKindEffect) && in(card_number_of(duel, index), kSpecialSummonOnly);
 }
 
-bool card_is_equip_card(const Duel& duel, u16 index) {
-  return in(card_number_of(duel, index),
-            {{300, 316}, 318, {320, 327}, 650, 651, 653, 656, 657, 667, 962, 1012, 1013, 1042, 1046, 1047, 1058, 1060,
-             1068, 1182, 1313, 1419, 1420, 1422, 1448, 1449, 1450, 1540, 1548, 1550});
-}
+bool card_is_equip_card(const Duel& duel, u16 index) { return in(card_number_of(duel, index), kEquipCards); }
 
-bool card_in_list_a(const Duel& duel, u16 index) {
-  return in(card_number_of(duel, index), {{337, 345}, 968, 970, 1006, 1007, 1010, 1014, 1025, 1039, 1070, 1071, 1077});
-}
+bool card_in_list_a(const Duel& duel, u16 index) { return in(card_number_of(duel, index), kOnePlayerSpells); }
 
-bool card_in_list_b(const Duel& duel, u16 index) {
-  return kListB.contains(card_number_of(duel, index));
-}
+bool card_in_list_b(const Duel& duel, u16 index) { return kFaceUpActivatable.contains(card_number_of(duel, index)); }
 
-bool card_in_list_c(const Duel& duel, u16 index) { return in(card_number_of(duel, index), {57, 71, 424, 1901}); }
+bool card_in_list_c(const Duel& duel, u16 index) { return in(card_number_of(duel, index), kHandActivatable); }
 
-bool card_in_list_d(const Duel& duel, u16 index) {
-  return in(card_number_of(duel, index), {81, 390, 651, 845, 1430, 1433, 1439, 1444, 1547});
-}
+bool card_in_list_d(const Duel& duel, u16 index) { return in(card_number_of(duel, index), kActivatableAcross); }
 
 bool card_is_substitute_material(const Duel& duel, u16 index) {
-  return in(card_number_of(duel, index), {108, 257, 268, 641});
+  return in(card_number_of(duel, index), kFusionSubstitutes);
 }
 
 bool card_allowed_in_restricted_step(const Duel& duel, u16 index, int context) {
   const u16 n = card_number_of(duel, index);
-  if (in(n, {{1028, 1030}, 1321, 1525, 1531})) return true;
+  if (in(n, kAnyRestrictedStep)) return true;
   switch (context) {
-    case 13: return in(n, {370, 371, 372, 1535});
-    case 14: return in(n, {1140, 1179, 1304});
-    case 19:
-      return in(n, {650, 657, 688, 1015, 1016, 1075, 1076, 1082, 1178, 1203, 1204, 1244, 1314, 1415, 1534});
-    case 21: return in(n, {950, 1301});
+    case 13: return in(n, kAtDamageCalculation);  // damage calculation
+    case 14: return in(n, kOnBattleDamage);       // battle damage
+    case 19: return in(n, kInDamageStep);         // the damage step
+    case 21: return in(n, kOnBattleDestroyed);    // destroyed in battle
     default: return false;
   }
 }
@@ -109,15 +213,13 @@ bool card_allowed_in_restricted_step(const Duel& duel, u16 index, int context) {
 bool chain_link_is_targeting(const Duel& duel, const ChainLink& link, int work5) {
   const u16 index = link.card & card_word_bits::kIndexMask;
   const u16 n = card_number_of(duel, index);
-  if (card_is_equip_card(duel, index)) return !(n == 650 && work5 == 2);
-  return in(n, {319,  348,  680,  681,  684,  939,  960,  969,  990,  1002, 1015, 1016, 1023, 1027,
-                1043, 1072, 1073, 1075, 1076, 1082, 1098, 1157, 1179, 1211, 1214, 1220, 1244, 1248,
-                1301, 1316, 1317, 1319, 1325, 1415, 1428, 1451, 1527, 1534, 1546});
+  if (card_is_equip_card(duel, index)) return !(n == kCollar && work5 == kCollarUntargetedMode);
+  return in(n, kTargetingCards);
 }
 
 bool card_play_blocked(const Duel& duel, u16 index) {
-  if (in(card_number_of(duel, index), {{1541, 1544}})) return true;
-  if (player_has_card_link(duel, 0, 1312)) return true;
+  if (in(card_number_of(duel, index), kSealedLetters)) return true;
+  if (player_has_card_link(duel, 0, kSpellTrapLock)) return true;
   return card_name_is_sealed(duel, index, -1);
 }
 
@@ -133,26 +235,26 @@ bool card_summon_condition_met(const Duel& duel, int player, u16 index) {
 
 bool duel_can_pay_summon_cost(const Duel& duel, int player, u16 index) {
   if (card_name_is_sealed(duel, index, -1)) return false;
-  return 500 * duel_count_active_number(duel, 1078) < duel.rec.player(player).life_points;
+  return kHandTollCost * duel_count_active_number(duel, kHandToll) < duel.rec.player(player).life_points;
 }
 
 bool duel_normal_summon_allowed(const Duel& duel, int player) {
   if (duel.rec.player(player).status_flags() & status_flag::kCannotNormalSummon) return false;
-  return zone_count_active_number(duel, player, 1426) == 0 && duel_count_active_number(duel, 1526) == 0;
+  return zone_count_active_number(duel, player, kOwnSummonBan) == 0 && duel_count_active_number(duel, kSummonBan) == 0;
 }
 
 bool duel_set_allowed(const Duel& duel, int player) {
-  return duel_count_active_number(duel, 1151) == 0 || duel_normal_summon_allowed(duel, player);
+  return duel_count_active_number(duel, kFaceUpSets) == 0 || duel_normal_summon_allowed(duel, player);
 }
 
 bool duel_special_summon_allowed(const Duel& duel, int player) {
-  if (zone_count_active_number(duel, player, 1426) > 0) return false;
+  if (zone_count_active_number(duel, player, kOwnSummonBan) > 0) return false;
   if (duel.rec.player(player).status_flags() & status_flag::kCannotSpecialSummon) return false;
-  return duel_count_active_number(duel, 1510) == 0 && duel_count_active_number(duel, 1526) == 0;
+  return duel_count_active_number(duel, kNoSpecialSummons) == 0 && duel_count_active_number(duel, kSummonBan) == 0;
 }
 
 bool duel_opponent_allows_effect(const Duel& duel, int player) {
-  return zone_count_active_number(duel, player ^ 1, 1511) == 0;
+  return zone_count_active_number(duel, player ^ 1, kGraveyardShield) == 0;
 }
 
 bool duel_activation_blocked(const Duel& duel, int player) {
@@ -176,22 +278,22 @@ unsigned duel_activation_blocked_players(const Duel& duel) {
 
 bool zone_can_tribute(const Duel& duel, int player, int owner_side, int zone) {
   if (zone >= kMonsterZoneCount || !occupied(zone_at(duel, owner_side, zone))) return false;
-  if (duel_count_active_number(duel, 1418) > 0) return false;
+  if (duel_count_active_number(duel, kNoTributes) > 0) return false;
   if ((owner_side & 1) == (player & 1)) return true;
   const ZoneRecord& z = zone_at(duel, owner_side, zone);
-  const int i = zone_find_card_link(duel, owner_side, zone, 1220);
+  const int i = zone_find_card_link(duel, owner_side, zone, kTributeLoan);
   return i >= 0 && link_param(z.link_info[i]) == (player & 1);
 }
 
 bool zone_can_tribute_for_summon(const Duel& duel, int player, int owner_side, int zone) {
-  if (zone < kMonsterZoneCount && in(zone_number(duel, owner_side, zone), {1921, 1922})) return false;
+  if (zone < kMonsterZoneCount && in(zone_number(duel, owner_side, zone), kUntributableTokens)) return false;
   return zone_can_tribute(duel, player, owner_side, zone);
 }
 
 namespace {
 template <typename Test>
 int count_tributes(const Duel& duel, int player, ZoneRef excluded, Test test) {
-  if (duel_count_active_number(duel, 1418) > 0) return 0;
+  if (duel_count_active_number(duel, kNoTributes) > 0) return 0;
   int count = 0;
   for (int side = 0; side < 2; ++side)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
@@ -214,11 +316,12 @@ bool zone_can_change_position(Duel& duel, int player, int zone) {
   const ZoneRecord& z = zone_at(duel, player, zone);
   if (!occupied(z)) return false;
   if (z.zone_flags & zone_flag::kPlacedOrAttackedThisTurn) return refuse(duel, player, HINT_PLACED_OR_ATTACKED);
-  if (player_has_card_link(duel, player, 970) || zone_count_active_links_from_number(duel, player, zone, 348) ||
-      zone_count_active_links_from_number(duel, player, zone, 1244) || in_force_elsewhere(duel, player, zone, 1334) ||
-      zone_has_card_link(duel, player, zone, 1344))
+  if (player_has_card_link(duel, player, kPositionFreeze) ||
+      zone_count_active_links_from_number(duel, player, zone, kTargetShackle) ||
+      zone_count_active_links_from_number(duel, player, zone, kGildedShackle) ||
+      in_force_elsewhere(duel, player, zone, kLoneAttacker) || zone_has_card_link(duel, player, zone, kSelfPositionLock))
     return refuse(duel, player, HINT_POSITION_LOCKED);
-  if (duel_count_active_number(duel, 328) > 0 && face_up(z) && zone_get_type(duel, player, zone) == 1)
+  if (duel_count_active_number(duel, kPositionLock) > 0 && face_up(z) && zone_get_type(duel, player, zone) == kLockedType)
     return refuse(duel, player, HINT_POSITION_LOCKED);
   if (zone_card_is_sealed(duel, player, zone)) return refuse(duel, player, HINT_NAME_SEALED);
   return true;
@@ -227,7 +330,7 @@ bool zone_can_change_position(Duel& duel, int player, int zone) {
 bool zone_can_attack(Duel& duel, int player, int zone, bool full_check) {
   const ZoneRecord& z = zone_at(duel, player, zone);
   if (!face_up(z)) return false;
-  if ((z.state & zone_state::kDefence) && zone_number(duel, player, zone) != 796) return false;
+  if ((z.state & zone_state::kDefence) && zone_number(duel, player, zone) != kDefenceAttacker) return false;
   if ((duel.rec.player(player).attacked_mask >> zone) & 1) return false;
   return zone_attack_allowed(duel, player, zone, full_check);
 }
@@ -256,11 +359,8 @@ bool zone_attack_allowed(Duel& duel, int player, int zone, bool full_check) {
 
 namespace {
 
-// The cards that restrain attacks from where they lie, each looked for by
-// its number in the zones: while the census shows none of them (mostly),
-// none is counted and no type is locked.
-constexpr CardNumberList kAttackRestrainers = {1230, 1323, 1334, 1538, 347, 1131, 1352, 1146, 1063, 1066};
-
+// kAttackRestrainers are each looked for by number in the zones: while the
+// census shows none of them (mostly), none is counted and no type is locked.
 bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) {
   const ZoneRecord& z = zone_at(duel, player, zone);
   const int opponent = (player & 1) ^ 1;
@@ -279,19 +379,21 @@ bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) 
            zone_count_active_number_below_counter(duel, side, number, limit) > 0;
   };
   const auto in_force = [&](u16 number) { return restrainers && duel_count_active_number(duel, number) > 0; };
-  if (!is_protected && (below_counter(0, 1230, 2) || below_counter(1, 1230, 2) || linked_from(1548) ||
-                        linked_from(1419)))
+  if (!is_protected && (below_counter(0, kAttackBan, kAttackBanCounters) ||
+                        below_counter(1, kAttackBan, kAttackBanCounters) || linked_from(kDoomSling) ||
+                        linked_from(kDrainCirclet)))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (linked_from(1244) || linked_from(348) || linked_from(729) || linked_from(1332))
+  if (linked_from(kGildedShackle) || linked_from(kTargetShackle) || linked_from(kFlipShackle) ||
+      linked_from(kSummonShackle))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (in_force(1323) && card_printed(duel, card_word_index(z.card)).level >= 4)
+  if (in_force(kHighLevelBan) && card_printed(duel, card_word_index(z.card)).level >= kBannedLevel)
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (number == 1523 && !any_monster(duel, opponent)) return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if ((restrainers && in_force_elsewhere(duel, player, zone, 1334)) ||
-      (z.link_count != 0 && zone_has_card_link(duel, player, zone, 609)))
+  if (number == kLonelyAttacker && !any_monster(duel, opponent)) return refuse(duel, player, HINT_CANNOT_ATTACK);
+  if ((restrainers && in_force_elsewhere(duel, player, zone, kLoneAttacker)) ||
+      (z.link_count != 0 && zone_has_card_link(duel, player, zone, kRetaliator)))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (in_force(1538)) {
-    const int i = player_find_card_link(duel, player, 1538);
+  if (in_force(kOneAttackerEach)) {
+    const int i = player_find_card_link(duel, player, kOneAttackerEach);
     if (i >= 0 && link_param(zone_at(duel, player, kPlayerRecordZone).link_info[i]) != card_word_handle(z.card))
       return refuse(duel, player, HINT_CANNOT_ATTACK);
   }
@@ -304,25 +406,26 @@ bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) 
     return type;
   };
   if (!is_protected) {
-    if (below_counter(opponent, 347, 3) || (linked_from(1047) && type_now() != 7) ||
-        (in_force(1131) && zone_get_atk(duel, player, zone) >= 1500) ||
-        (restrainers && zone_count_active_number(duel, opponent, 1352) > 0 && type_now() == 10))
+    if (below_counter(opponent, kOpponentAttackBan, kOpponentAttackBanCounters) ||
+        (linked_from(kNonUndeadSpurs) && type_now() != kSpursFreeType) ||
+        (in_force(kStrongAttackBan) && zone_get_atk(duel, player, zone) >= kBannedAtk) ||
+        (restrainers && zone_count_active_number(duel, opponent, kTypeAttackBan) > 0 && type_now() == kBannedType))
       return refuse(duel, player, HINT_CANNOT_ATTACK);
   }
   if (restrainers && duel_type_attack_locked(duel, type_now())) return refuse(duel, player, HINT_CANNOT_ATTACK);
   int cost = 0;
-  if (number == 550) {
-    cost = 1000;
-  } else if (in(number, {{726, 728}, 766})) {
-    cost = 500;
-  } else if ((number == 744 || number == 761) && zone_count_tributes(duel, player, make_zone_ref(player, zone)) == 0) {
+  if (number == kCostlyAttacker) {
+    cost = kCostlyAttackCost;
+  } else if (in(number, kWorldBound)) {
+    cost = kWorldBoundAttackCost;
+  } else if (in(number, kTributeAttackers) && zone_count_tributes(duel, player, make_zone_ref(player, zone)) == 0) {
     return false;
   }
   const int life = duel.rec.player(player).life_points;
   if (is_protected) return cost < life ? true : refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (restrainers && duel.rec.player(player).deck_count < zone_count_active_number(duel, opponent, 1063))
+  if (restrainers && duel.rec.player(player).deck_count < zone_count_active_number(duel, opponent, kAttackMill))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (cost + 500 * (restrainers ? duel_count_active_number(duel, 1066) : 0) < life) return true;
+  if (cost + kAttackTollCost * (restrainers ? duel_count_active_number(duel, kAttackToll) : 0) < life) return true;
   return refuse(duel, player, HINT_CANNOT_ATTACK);
 }
 
@@ -333,7 +436,7 @@ bool duel_type_attack_locked(const Duel& duel, int type) {
     for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone) {
       const ZoneRecord& z = zone_at(duel, p, zone);
       if (face_up(z) && !(z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField)) &&
-          card_word_number(duel, z.card) == 1146 && z.counter == type)
+          card_word_number(duel, z.card) == kDeclaredTypeBan && z.counter == type)
         return true;
     }
   return false;
@@ -350,13 +453,13 @@ bool zone_can_attack_target(const Duel& duel, int attacker_player, int attacker_
                             int target_zone) {
   const ZoneRecord& target = zone_at(duel, target_player, target_zone);
   if (!occupied(target)) return false;
-  if (face_up(target) && card_word_number(duel, target.card) == 1326 &&
-      !zone_card_is_sealed(duel, target_player, target_zone) && duel_field_card_is(duel, 333))
+  if (face_up(target) && card_word_number(duel, target.card) == kUnattackable &&
+      !zone_card_is_sealed(duel, target_player, target_zone) && duel_field_card_is(duel, kSanctumField))
     return false;
-  // Card 1058 links from a zone: while the census lacks it, no monster is linked by it.
-  if (duel_zones_may_hold(duel, 1058) && !zone_monster_is_protected(duel, attacker_player, attacker_zone) &&
-      zone_count_monsters_linked_by(duel, target_player, 1058) > 0)
-    return zone_count_effective_links_from_number(duel, target_player, target_zone, 1058) > 0;
+  // The attack magnet links from a zone: while the census lacks it, no monster is linked by it.
+  if (duel_zones_may_hold(duel, kAttackMagnet) && !zone_monster_is_protected(duel, attacker_player, attacker_zone) &&
+      zone_count_monsters_linked_by(duel, target_player, kAttackMagnet) > 0)
+    return zone_count_effective_links_from_number(duel, target_player, target_zone, kAttackMagnet) > 0;
   const ZoneRecord& attacker = zone_at(duel, attacker_player, attacker_zone);
   if (!card_is_world_bound(duel, card_word_index(attacker.card))) return true;
   if (zone_card_is_sealed(duel, attacker_player, attacker_zone) || !zone_has_world_bound_monster(duel, target_player))
@@ -369,19 +472,20 @@ bool zone_can_attack_directly(const Duel& duel, int player, int zone) {
   for (int m = 0; m < kMonsterZoneCount; ++m) {
     const ZoneRecord& z = zone_at(duel, opponent, m);
     if (!occupied(z)) continue;
-    if (face_up(z) && card_word_number(duel, z.card) == 1326 && duel_field_card_is(duel, 333)) continue;
+    if (face_up(z) && card_word_number(duel, z.card) == kUnattackable && duel_field_card_is(duel, kSanctumField))
+      continue;
     return false;
   }
-  return zone_number(duel, player, zone) != 1523;
+  return zone_number(duel, player, zone) != kLonelyAttacker;
 }
 
 bool zone_monster_attack_rule(const Duel& duel, int player, int zone) {
   if (zone_card_is_sealed(duel, player, zone)) return false;
   const u16 number = zone_number(duel, player, zone);
   const int opponent = (player & 1) ^ 1;
-  if (in(number, {386, 396, 397, 421, 487, 634})) return true;
-  if (in(number, {{726, 728}, 766})) return !zone_has_world_bound_monster(duel, opponent);
-  if (number == 812) return zone_monsters_of_attributes_3_to_5(duel, opponent);
+  if (in(number, kDirectAttackers)) return true;
+  if (in(number, kWorldBound)) return !zone_has_world_bound_monster(duel, opponent);
+  if (number == kAttributeDirect) return zone_monsters_of_attributes_3_to_5(duel, opponent);
   return false;
 }
 
@@ -403,7 +507,7 @@ bool zone_monsters_of_attributes_3_to_5(const Duel& duel, int player) {
 void zone_mark_attacked(Duel& duel, int player, int zone) {
   ZoneRecord& z = zone_record(duel, player, zone);
   z.zone_flags |= zone_flag::kPlacedOrAttackedThisTurn;
-  if (card_word_number(duel, z.card) == 1336 && (z.state & zone_state::kUseFlag)) {
+  if (card_word_number(duel, z.card) == kTwiceAttacker && (z.state & zone_state::kUseFlag)) {
     z.state &= static_cast<u16>(~zone_state::kUseFlag);
     return;
   }

@@ -14,9 +14,16 @@ bool card_is_world_bound(const Duel& duel, u16 index);
 bool card_is_effect_monster(const Duel& duel, u16 index);
 bool card_is_special_summon_only(const Duel& duel, u16 index);
 bool card_is_equip_card(const Duel& duel, u16 index);
+// What each of the four lists holds:
+// list a: the spells that act on one player's hand, deck or life points (a
+//   trap may turn them on the other player);
 bool card_in_list_a(const Duel& duel, u16 index);
+// list b: the cards whose effect may be activated while they lie face up;
 bool card_in_list_b(const Duel& duel, u16 index);
+// list c: the monsters whose effect is activated from the hand;
 bool card_in_list_c(const Duel& duel, u16 index);
+// list d: the face-up cards (all of list b) whose effect the player across
+//   the board may activate too.
 bool card_in_list_d(const Duel& duel, u16 index);
 bool card_is_substitute_material(const Duel& duel, u16 index);
 bool card_allowed_in_restricted_step(const Duel& duel, u16 index, int context);
