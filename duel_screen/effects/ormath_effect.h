@@ -34,6 +34,8 @@
 
 namespace duel_screen {
 
+// "Ormath" names the special win of the five pieces (card numbers 16-20 in
+// one hand).
 class COrmathEffect : public CDuelEffectTask {
  public:
   // The card numbers of the five pieces in drawing order.

@@ -15,6 +15,8 @@
 
 namespace duel_screen {
 
+// "Tesk" names the special win of the satchel (1528) and its four sealed
+// letters (1541-1544): each of the five cards lights a letter.
 class CTeskEffect : public CDuelEffectTask {
  public:
   // "duel/effect/tesk.txt": 0 the glyph, 1 the base, 2 the light over the
