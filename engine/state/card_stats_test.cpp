@@ -218,6 +218,27 @@ const StatsCase kCases[] = {
     {"hand size rule of 515", 515, [](BoardBuilder& b, Duel&) { b.hand(0, {kGolem, kGolem}); }, 7, 6, 1600, 1850},
     {"1118 weakens while the opponent has a monster", 1118, [](BoardBuilder& b, Duel&) { b.monster(1, 3, kGolem); }, 20,
      6, 500, 1200},
+    // Lingering links that change ATK and DEF: flat, by the link's parameter,
+    // only on an exemption link, or on the printed values.
+    {"lingering 1016 raises DEF", kSylvan, [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1016); }, 12, 2, 1500, 1700},
+    {"lingering 1075 raises ATK", kSylvan, [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1075); }, 12, 2, 2200, 1200},
+    {"lingering 1082 lowers DEF", kSylvan, [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1082); }, 12, 2, 1500, 700},
+    {"lingering 1203 by the die", kSylvan,
+     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1203, LINK_LINGERING, 3); }, 12, 2, 1800, 1500},
+    {"lingering 1204 by the die", kSylvan,
+     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1204, LINK_LINGERING, 2); }, 12, 2, 1300, 1000},
+    {"lingering 1513 by the count", kSylvan,
+     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1513, LINK_LINGERING, 2); }, 12, 2, 2100, 1200},
+    {"1255 lowers only on an exemption link", kSylvan,
+     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1255, LINK_LINGERING); }, 12, 2, 1500, 1200},
+    {"1255 exemption lowers both", kSylvan,
+     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1255, LINK_EXEMPTION); }, 12, 2, 1000, 700},
+    {"lingering 1112 doubles the printed ATK", kSylvan,
+     [](BoardBuilder& b, Duel&) {
+       equip_spell(b, 310);
+       b.card_link(0, 0, 1112);
+     },
+     12, 2, 3500, 1200},
 };
 
 INSTANTIATE_TEST_SUITE_P(Boards, CardStatsTest, ::testing::ValuesIn(kCases),
