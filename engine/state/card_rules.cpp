@@ -96,6 +96,11 @@ inline constexpr u16 kTributeLoan = 1220;       // the opponent's monster may be
 // The tokens that cannot be tributed for a summon.
 constexpr NumberRange kUntributableTokens[] = {1921, 1922};
 
+// The cards in force that keep players from activating cards.
+inline constexpr u16 kBlocksBoth = 1121;        // both players
+inline constexpr u16 kBlocksOpponent = 1093;    // its owner's opponent
+inline constexpr u16 kBlocksTurnPlayer = 1152;  // the player whose turn it is
+
 // --- position and attack --------------------------------------------------------------
 
 inline constexpr u16 kPositionFreeze = 970;     // the opponent cannot change his monsters' positions
@@ -262,9 +267,8 @@ bool duel_activation_blocked(const Duel& duel, int player) {
 }
 
 unsigned duel_activation_blocked_players(const Duel& duel) {
-  // 1121 in force blocks both players, 1093 its owner's opponent, 1152 the
-  // turn player; each card is looked for once (the engine asks every step).
-  static constexpr CardNumberList kBlockers = {1121, 1093, 1152};
+  // Each card is looked for once (the engine asks every step).
+  static constexpr CardNumberList kBlockers = {kBlocksBoth, kBlocksOpponent, kBlocksTurnPlayer};
   std::array<u8, kBlockers.numbers().size()> sides{};
   duel_sides_with_active_numbers(duel, kBlockers, sides);
   if (sides[0] != 0) return 3;
