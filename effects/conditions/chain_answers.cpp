@@ -71,8 +71,8 @@ int move_spell_target(const Ask& a) {
   return kNo;
 }
 
-// Card 1247 answers the hand cards of the first list while there is a hand
-// for them to act on.
+// Card 1247 answers the spells of list a (those acting on one player's hand,
+// deck or life points) while there is a hand for them to act on.
 int negate_hand_card(const Ask& a) {
   if (!answers_opponents_card(a) || !card_in_list_a(a.duel, a.below->card & card_word_bits::kIndexMask)) return kNo;
   const u16 below = a.below_number();
