@@ -37,12 +37,7 @@ constexpr int kStepCleanup = 12;
 constexpr int kDirectZone = 5;
 constexpr int kHintTarget = 9;
 
-int other(int player) { return (player & 1) ^ 1; }
 BattleRecord& rec(Duel& duel) { return duel.rec.battle; }
-void post(Duel& duel, u16 code, int player, u16 p1 = 0, u16 p2 = 0, u16 p3 = 0) {
-  evt_post(duel, event_code_word(code, player), p1, p2, p3);
-}
-u16 index_of(const Duel& duel, u16 number) { return duel.facts().number_to_index(number); }
 bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }
 
 void set_sub_step(Duel& duel, int sub) {
@@ -65,7 +60,7 @@ ZoneRef attacker_ref(Duel& duel) { return make_zone_ref(rec(duel).attacker_playe
 ZoneRef defender_ref(Duel& duel) { return make_zone_ref(rec(duel).defender_player(), defender_zone(duel)); }
 u32 attack_data(Duel& duel) { return static_cast<u32>(defender_ref(duel)) << 16 | attacker_ref(duel); }
 
-void attack_done(Duel& duel, int player, int zone) { post(duel, EVT_ATTACK_DONE, player, static_cast<u16>(zone), 1); }
+void attack_done(Duel& duel, int player, int zone) { evt_post_for(duel, EVT_ATTACK_DONE, player, static_cast<u16>(zone), 1); }
 
 // Back to the choice of an attacker; the attack counts as made.
 int give_up_attack(Duel& duel, int player) {
@@ -75,7 +70,7 @@ int give_up_attack(Duel& duel, int player) {
 }
 
 BattleSide& attacker_side(Duel& duel) { return rec(duel).sides[rec(duel).attacker_player()]; }
-BattleSide& defender_side(Duel& duel) { return rec(duel).sides[other(rec(duel).attacker_player())]; }
+BattleSide& defender_side(Duel& duel) { return rec(duel).sides[opponent_of(rec(duel).attacker_player())]; }
 
 bool side_sealed(const Duel& duel, const BattleSide& s) {
   return card_name_is_sealed(duel, s.card, battle_side_handle(s));
@@ -100,7 +95,7 @@ void queue_side_effect(Duel& duel, const BattleSide& s, int code, u32 data) {
 
 // The monsters of the defending side that the attacker may attack.
 int count_attackable(Duel& duel, int player, int zone) {
-  const int defender = other(player);
+  const int defender = opponent_of(player);
   int count = 0;
   for (int z = 0; z < kMonsterZoneCount; ++z)
     if (!zone_is_empty(duel, defender, z) && zone_can_attack_target(duel, player, zone, defender, z)) ++count;
@@ -129,7 +124,7 @@ void direct_attack(Duel& duel) {
 // The cards that take an attack on themselves; 0 when none, else the count
 // with the first zone.
 int forced_targets(Duel& duel, int player, int& first) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   int count = 0;
   for (int z = 0; z < kMonsterZoneCount; ++z) {
     if (zone_is_empty(duel, opponent, z) || !zone_face_up(duel, opponent, z) || !carries_1058(duel, opponent, z)) continue;
@@ -180,8 +175,8 @@ int battle_run_step(Duel& duel, int player) {
 // ---- steps 0-2: the attacker and its target ------------------------------
 
 int battle_step_start(Duel& duel, int player) {
-  post(duel, EVT_ATTACKS_RESET, player, 1);
-  post(duel, EVT_PHASE_BATTLE, player);
+  evt_post_for(duel, EVT_ATTACKS_RESET, player, 1);
+  evt_post_for(duel, EVT_PHASE_BATTLE, player);
   return 1;
 }
 
@@ -278,7 +273,7 @@ int battle_step_choose_attacker(Duel& duel, int player) {
 
 int battle_step_declare(Duel& duel, int player) {
   BattleRecord& b = rec(duel);
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   b.flags = (b.flags & ~kDefenderPlayer) | static_cast<u32>(opponent) << 1;
   const int h = attacker_zone(duel);
   switch (battle_sub_step(duel)) {
@@ -290,7 +285,7 @@ int battle_step_declare(Duel& duel, int player) {
       int first = 0;
       const int forced = zone_monster_is_protected(duel, player, h) ? 0 : forced_targets(duel, player, first);
       if (forced > 0) {
-        post(duel, EVT_EFFECT_SHOW, opponent, 1058);
+        evt_post_for(duel, EVT_EFFECT_SHOW, opponent, 1058);
         if (forced == 1) {
           set_defender_zone(duel, first);
           set_sub_step(duel, 4);
@@ -326,12 +321,12 @@ int battle_step_declare(Duel& duel, int player) {
       if (choice & 2) {
         b.flags |= kDirectAttack;
         set_defender_zone(duel, kDirectZone);
-        post(duel, EVT_DIRECT_ATTACK, player, static_cast<u16>(h), 1);
+        evt_post_for(duel, EVT_DIRECT_ATTACK, player, static_cast<u16>(h), 1);
         return 1;
       }
       set_defender_zone(duel, (choice >> 7) & 7);
-      post(duel, EVT_ATTACK, player, static_cast<u16>(h), static_cast<u16>(defender_zone(duel)),
-           static_cast<u16>(opponent + 1));
+      evt_post_for(duel, EVT_ATTACK, player, static_cast<u16>(h), static_cast<u16>(defender_zone(duel)),
+                   static_cast<u16>(opponent + 1));
       return 1;
     }
     case 3: {
@@ -351,11 +346,11 @@ int battle_step_declare(Duel& duel, int player) {
     }
     default:
       if (b.flags & kDirectAttack) {
-        post(duel, EVT_DIRECT_ATTACK, player, static_cast<u16>(h), 1);
+        evt_post_for(duel, EVT_DIRECT_ATTACK, player, static_cast<u16>(h), 1);
         set_defender_zone(duel, kDirectZone);
       } else {
-        post(duel, EVT_ATTACK, player, static_cast<u16>(h), static_cast<u16>(defender_zone(duel)),
-             static_cast<u16>(opponent + 1));
+        evt_post_for(duel, EVT_ATTACK, player, static_cast<u16>(h), static_cast<u16>(defender_zone(duel)),
+                     static_cast<u16>(opponent + 1));
       }
       return 1;
   }
@@ -414,7 +409,7 @@ int battle_step_attack_cost(Duel& duel, int player) {
     default: {
       const int call = duel.rec.ui_answer & 1;
       const int roll = duel_rand_below(duel.rec, 2);
-      post(duel, EVT_COIN_TOSS, player, static_cast<u16>(call), static_cast<u16>(roll), static_cast<u16>(h));
+      evt_post_for(duel, EVT_COIN_TOSS, player, static_cast<u16>(call), static_cast<u16>(roll), static_cast<u16>(h));
       if (roll != call) duel_lose_lp(duel, player, duel_half_down(duel.rec.player(player).life_points));
       return 1;
     }
@@ -426,13 +421,13 @@ int battle_step_declared_effects(Duel& duel, int player) {
   if (b.flags & kPenaltiesDone) return 1;
   b.flags |= kPenaltiesDone;
   if (zone_monster_is_protected(duel, player, attacker_zone(duel))) return 1;
-  const int defender = other(player);
+  const int defender = opponent_of(player);
   if (const int n = zone_count_active_number(duel, defender, 1063); n > 0) {
-    post(duel, EVT_EFFECT_SHOW, defender, 1063);
+    evt_post_for(duel, EVT_EFFECT_SHOW, defender, 1063);
     loc_mill(duel, player, n, 1);
   }
   if (const int m = duel_count_active_number(duel, 1066); m > 0) {
-    post(duel, EVT_EFFECT_SHOW, player, 1066, 1);
+    evt_post_for(duel, EVT_EFFECT_SHOW, player, 1066, 1);
     duel_lose_lp(duel, player, 500 * m);
   }
   return 1;
@@ -440,14 +435,14 @@ int battle_step_declared_effects(Duel& duel, int player) {
 
 int battle_step_attack_declared(Duel& duel, int player) {
   const int sub = battle_sub_step(duel);
-  const int defender = other(player);
+  const int defender = opponent_of(player);
   switch (sub) {
     case 0:
       battle_note_targets(duel);
       break;
     case 1:
       if (in_force(duel, 1538))
-        zone_add_player_link(duel, player, index_of(duel, 1538),
+        zone_add_player_link(duel, player, card_index_of(duel, 1538),
                              static_cast<u16>(rec(duel).attacker_handle << 8 | LINK_LINGERING));
       break;
     case 2:
@@ -502,7 +497,7 @@ int battle_step_damage_start(Duel& duel, int player) {
     case 2: {
       const int az = attacker_zone(duel);
       if (zone_card_number(duel, ap, az) == 1344 && !zone_card_is_sealed(duel, ap, az))
-        post(duel, EVT_ZONE_USE_FLAG, ap, static_cast<u16>(az));
+        evt_post_for(duel, EVT_ZONE_USE_FLAG, ap, static_cast<u16>(az));
       if (!direct(duel) && zone_card_number(duel, dp, dz) == 1201 && !zone_card_is_sealed(duel, dp, dz) &&
           record_defence(zone_record(duel, dp, dz)))
         zone_add_link(duel, dp, zone_card_index(duel, dp, dz), make_zone_ref(dp, dz), make_link_info(LINK_LINGERING));
@@ -556,7 +551,7 @@ int battle_step_damage(Duel& duel, int player) {
         if (p == ap) return zone_card_index(duel, p, attacker_zone(duel));
         return direct(duel) ? 0 : zone_card_index(duel, p, defender_zone(duel));
       };
-      post(duel, EVT_BATTLE_CALC, ap, battler_card(0), battler_card(1));
+      evt_post_for(duel, EVT_BATTLE_CALC, ap, battler_card(0), battler_card(1));
       battle_calc_stats(duel, true);
       if (!(b.flags & kByEffect)) post_turn_trigger(duel, TRIG_DAMAGE_CALC, damage_calc_data(duel));
       set_sub_step(duel, 1);
@@ -569,16 +564,16 @@ int battle_step_damage(Duel& duel, int player) {
     case 2: {
       const BattleSide& s0 = b.sides[0];
       const BattleSide& s1 = b.sides[1];
-      post(duel, EVT_BATTLE_DAMAGE, ap, static_cast<u16>(std::min(s0.damage, kMaxBattleDamage)),
-           static_cast<u16>(std::min(s1.damage, kMaxBattleDamage)),
-           static_cast<u16>(side_summary(s0) | side_summary(s1) << 8));
+      evt_post_for(duel, EVT_BATTLE_DAMAGE, ap, static_cast<u16>(std::min(s0.damage, kMaxBattleDamage)),
+                   static_cast<u16>(std::min(s1.damage, kMaxBattleDamage)),
+                   static_cast<u16>(side_summary(s0) | side_summary(s1) << 8));
       set_sub_step(duel, 3);
       return 0;
     }
     default:
-      if (attacker_side(duel).flags & kDestroyed) post(duel, EVT_BATTLE_LEAVE_ZONE, ap, static_cast<u16>(attacker_zone(duel)), 0);
+      if (attacker_side(duel).flags & kDestroyed) evt_post_for(duel, EVT_BATTLE_LEAVE_ZONE, ap, static_cast<u16>(attacker_zone(duel)), 0);
       if (defender_side(duel).flags & kDestroyed)
-        post(duel, EVT_BATTLE_LEAVE_ZONE, b.defender_player(), static_cast<u16>(defender_zone(duel)), 1);
+        evt_post_for(duel, EVT_BATTLE_LEAVE_ZONE, b.defender_player(), static_cast<u16>(defender_zone(duel)), 1);
       return 1;
   }
 }
@@ -611,7 +606,7 @@ int damage_stopper_in_hand(Duel& duel, int defender, bool check_activation) {
 }
 
 int taker_of(const BattleSide& s) {
-  return (s.flags & kTakenAcross) ? other(battle_side_player(s)) : battle_side_player(s);
+  return (s.flags & kTakenAcross) ? opponent_of(battle_side_player(s)) : battle_side_player(s);
 }
 
 }  // namespace
@@ -619,7 +614,7 @@ int taker_of(const BattleSide& s) {
 int battle_step_apply_damage(Duel& duel, int player) {
   BattleRecord& b = rec(duel);
   const int defender = b.defender_player();
-  BattleSide& d = b.sides[other(player)];
+  BattleSide& d = b.sides[opponent_of(player)];
   switch (battle_sub_step(duel)) {
     case 0:
       if (!(b.flags & kByEffect) && d.damage != 0 && taker_of(d) == defender &&
@@ -640,7 +635,7 @@ int battle_step_apply_damage(Duel& duel, int player) {
           const CardWord card = duel.rec.player(defender).hand[index];
           evt_show_activation_at(duel, defender, LOC_HAND, card_word_index(card), card_word_handle(card));
           d.damage = 0;
-          post(duel, EVT_BATTLE_CLEAR, defender);
+          evt_post_for(duel, EVT_BATTLE_CLEAR, defender);
           loc_discard_hand_card(duel, defender, index);
           duel.io.rules->hand_activation_toll(duel, defender);
         }
@@ -674,7 +669,7 @@ int battle_step_after_damage(Duel& duel, int player) {
   if (unsealed_number_in(duel, a, {255})) queue_side_effect(duel, a, TRIG_AFTER_DAMAGE, 0);
   if (unsealed_number_in(duel, a, {392, 398})) {
     show_side(duel, a);
-    post(duel, EVT_COUNTDOWN_SET, dp, static_cast<u16>(battle_side_zone(d)), 5);
+    evt_post_for(duel, EVT_COUNTDOWN_SET, dp, static_cast<u16>(battle_side_zone(d)), 5);
   }
   if (unsealed_number_in(duel, a, {1523}) && (d.flags & kDestroyed) && still_there(duel, a)) {
     show_side(duel, a);
@@ -683,7 +678,7 @@ int battle_step_after_damage(Duel& duel, int player) {
   if (unsealed_number_in(duel, d, {255, 1049})) queue_side_effect(duel, d, TRIG_AFTER_DAMAGE, 0);
   if (unsealed_number_in(duel, d, {393}) && zone_get_type(duel, ap, battle_side_zone(a)) != 7) {
     show_side(duel, d);
-    post(duel, EVT_COUNTDOWN_SET, ap, static_cast<u16>(battle_side_zone(a)), 3);
+    evt_post_for(duel, EVT_COUNTDOWN_SET, ap, static_cast<u16>(battle_side_zone(a)), 3);
   }
   if (unsealed_number_in(duel, d, {609}) && zone_get_type(duel, ap, battle_side_zone(a)) != 2) {
     show_side(duel, d);
@@ -700,7 +695,7 @@ int battle_step_after_damage(Duel& duel, int player) {
     const CardPlaceWord place = make_card_place_word(card_word_handle(z.card), dp, dz, record_defence(z), true);
     const PackedTriggerWord word = make_trigger_word(flipped, dz, TRIGGER_FROM_ZONE, TRIG_AFTER_DAMAGE, dp);
     if (duel.io.rules->can_chain_trigger(duel, word, card_word_handle(z.card), place)) {
-      post(duel, EVT_REACTION_04, dp, card_number_of(duel, flipped), 1);
+      evt_post_for(duel, EVT_REACTION_04, dp, card_number_of(duel, flipped), 1);
       chain_add_triggered(duel, word, card_word_handle(z.card), place);
     }
   }
@@ -769,8 +764,8 @@ int battle_step_destroy(Duel& duel, int player) {
   const int dp = battle_side_player(d);
   const int dz = battle_side_zone(d);
   if (zone_has_card_link(duel, dp, dz, 1535) && still_there(duel, a)) {
-    evt_show_card_effect(duel, dp, index_of(duel, 1535));
-    zone_destroy_one_as(duel, battle_side_player(a), battle_side_zone(a), battle_side_player(a) ^ dp, index_of(duel, 1535));
+    evt_show_card_effect(duel, dp, card_index_of(duel, 1535));
+    zone_destroy_one_as(duel, battle_side_player(a), battle_side_zone(a), battle_side_player(a) ^ dp, card_index_of(duel, 1535));
   }
   if (zone_has_card_link(duel, dp, dz, 409) && still_there(duel, d)) {
     show_side(duel, a);
@@ -802,7 +797,7 @@ namespace {
 template <typename Visit>
 void each_monster_zone(Duel& duel, Visit visit) {
   const int first = duel.rec.turn_player();
-  for (int p : {first, other(first)})
+  for (int p : {first, opponent_of(first)})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) visit(p, zone);
 }
 
@@ -846,7 +841,7 @@ int queue_kept_effect(Duel& duel, int sub) {
     if (player_has_card_link(duel, p, 1340)) zone_remove_player_links(duel, p, 1340, false);
     return kCleanupKeptEffects;
   }
-  const u16 index = index_of(duel, 1340);
+  const u16 index = card_index_of(duel, 1340);
   for (int p = 0; p < 2; ++p) {
     if (!player_has_card_link(duel, p, 1340)) continue;
     if (chain_queue_effect(duel, make_trigger_word(index, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, 0, p), 0))
@@ -879,8 +874,8 @@ int battle_step_cleanup(Duel& duel, int player) {
     case 2:
       each_monster_zone(duel, [&](int p, int zone) {
         if (!zone_has_card_link(duel, p, zone, 1182)) return;
-        evt_show_card_effect(duel, p, index_of(duel, 1182));
-        zone_destroy_one_as(duel, p, zone, 0, index_of(duel, 1182));
+        evt_show_card_effect(duel, p, card_index_of(duel, 1182));
+        zone_destroy_one_as(duel, p, zone, 0, card_index_of(duel, 1182));
       });
       break;
     case 3:
@@ -901,7 +896,7 @@ int battle_step_cleanup(Duel& duel, int player) {
       each_monster_zone(duel, [&](int p, int zone) {
         if (zone_has_card_link(duel, p, zone, 945)) mask |= zone_mask_bit(p, zone);
       });
-      if (mask) zone_destroy_mask_as(duel, other(player), 0, mask);
+      if (mask) zone_destroy_mask_as(duel, opponent_of(player), 0, mask);
       break;
     }
     default:
@@ -930,7 +925,7 @@ int battle_step_end_phase(Duel& duel, int player) {
 void battle_note_targets(Duel& duel) {
   BattleRecord& b = rec(duel);
   const int ap = b.attacker_player();
-  const int dp = other(ap);
+  const int dp = opponent_of(ap);
   const int targets = count_attackable(duel, ap, attacker_zone(duel));
   b.target_counts = static_cast<u16>(std::min(targets, 255) << 8 | zone_count_monsters(duel, dp));
   b.attacker_handle = card_word_handle(zone_record(duel, ap, attacker_zone(duel)).card);
@@ -950,7 +945,7 @@ int battle_recheck_attack(Duel& duel, int player) {
     battle_set_step(duel, kStepChooseAttacker, 0);
     return 1;
   }
-  const int dp = other(player);
+  const int dp = opponent_of(player);
   const u16 counts = static_cast<u16>(std::min(count_attackable(duel, player, h), 255) << 8 | zone_count_monsters(duel, dp));
   const bool unchanged = counts == b.target_counts;
   if (direct(duel)) {

@@ -18,7 +18,6 @@ namespace {
 
 using namespace battle_side;
 
-int other(int player) { return (player & 1) ^ 1; }
 
 struct Battler {
   int player;
@@ -170,7 +169,7 @@ void battle_calc_stats(Duel& duel, bool show) {
     s.card = card_word_index(z.card);
   }
   const int ap = b.attacker_player();
-  const int dp = other(ap);
+  const int dp = opponent_of(ap);
   Battler a{ap, b.attacker_zone(), b.sides[ap], zone_stats(duel, ap, b.attacker_zone())};
   Battler d{dp, b.defender_zone(), b.sides[dp], CardStats{}};
   if (!direct) {
@@ -186,7 +185,7 @@ void battle_calc_stats(Duel& duel, bool show) {
 void battle_resolve_damage(Duel& duel, bool show) {
   BattleRecord& b = duel.rec.battle;
   const int ap = b.attacker_player();
-  const int dp = other(ap);
+  const int dp = opponent_of(ap);
   BattleSide& A = b.sides[ap];
   BattleSide& D = b.sides[dp];
   const bool direct = b.flags & battle_flag::kDirectAttack;
@@ -233,7 +232,7 @@ void battle_resolve_damage(Duel& duel, bool show) {
   }
   if (duel_field_card_is(duel, 333)) {
     for (BattleSide* s : {&A, &D}) {
-      const int taker = (s->flags & kTakenAcross) ? other(battle_side_player(*s)) : battle_side_player(*s);
+      const int taker = (s->flags & kTakenAcross) ? opponent_of(battle_side_player(*s)) : battle_side_player(*s);
       if (zone_count_active_number(duel, taker, 1423) > 0) s->damage = 0;
     }
   }
@@ -276,7 +275,7 @@ void duel_battle_damage_lp(Duel& duel, int taker, int amount, const BattleSide& 
                                                   TRIG_BATTLE_DAMAGE, op),
                           battle_side_handle(opposing), word);
     }
-    const int opponent = other(taker);
+    const int opponent = opponent_of(taker);
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone)
       if (zone_is_active_number(duel, opponent, zone, 1045))
         queue_card_effect(duel, zone_record(duel, opponent, zone).card, zone, TRIGGER_FROM_ZONE, TRIG_BATTLE_DAMAGE,
@@ -285,7 +284,7 @@ void duel_battle_damage_lp(Duel& duel, int taker, int amount, const BattleSide& 
   if (number_of(duel, damaged) == 730 && !(damaged.flags & (kTakenAcross | kReflected)) &&
       zone_find_link_kind5(duel, taker, battle_side_zone(damaged)) != 0) {
     evt_show_activation(duel, taker, damaged.card, battle_side_zone(damaged));
-    duel_damage_lp(duel, other(taker), amount);
+    duel_damage_lp(duel, opponent_of(taker), amount);
   }
   post_turn_trigger(duel, TRIG_BATTLE_DAMAGE, word);
 }

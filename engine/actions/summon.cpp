@@ -28,13 +28,9 @@ namespace {
 using namespace summon_target;
 using namespace summon_state;
 
-int other(int player) { return (player & 1) ^ 1; }
 bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }
 bool has_free_zone(const Duel& duel, int player) { return zone_first_free_monster_zone(duel, player) >= 0; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }
-void post(Duel& duel, u16 code, int player, u16 p1, u16 p2 = 0, u16 p3 = 0) {
-  evt_post(duel, event_code_word(code, player), p1, p2, p3);
-}
 
 // ---- the pending record ---------------------------------------------------
 
@@ -101,7 +97,7 @@ int own_tributable(const Duel& duel, int player, u16 number) {
   return -1;
 }
 int opponent_face_up_tributable(const Duel& duel, int player, u16 number) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
     if (zone_holds_number(duel, opponent, zone, number) && zone_face_up(duel, opponent, zone) &&
         zone_can_tribute(duel, player, opponent, zone))
@@ -141,7 +137,7 @@ bool linked_tribute_ok(Duel& duel, int player, u16 card_index, int side, int zon
 }
 
 bool any_linked_tribute(Duel& duel, int player, u16 card_index) {
-  for (int side : {player, other(player)})
+  for (int side : {player, opponent_of(player)})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (linked_tribute_ok(duel, player, card_index, side, zone)) return true;
   return false;
@@ -175,7 +171,7 @@ int count_banish_candidates(const Duel& duel, int player, u16 number, u16 card_i
 }
 
 bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   switch (number) {
     case 55: case 56: case 66:
       return any_linked_tribute(duel, player, card_index);
@@ -455,7 +451,7 @@ void take_tributes(Duel& duel) {
     if (tribute_chosen(s, k)) {
       // The event carries the tribute's player and zone, as the event table defines it.
       const int player = tribute_player(s, k);
-      post(duel, EVT_TRIBUTE_MARK, player, static_cast<u16>(player), static_cast<u16>(tribute_zone(s, k)));
+      evt_post_for(duel, EVT_TRIBUTE_MARK, player, static_cast<u16>(player), static_cast<u16>(tribute_zone(s, k)));
     }
   for (int k = 0; k < 3; ++k)
     if (tribute_chosen(s, k)) zone_tribute_one(duel, tribute_player(s, k), tribute_zone(s, k));
@@ -463,12 +459,12 @@ void take_tributes(Duel& duel) {
 
 void post_reaction(Duel& duel, int kind_value) {
   const SummonRecord& s = pending(duel);
-  post(duel, EVT_REACTION_CARD, summoner(s), summoned_number(duel), 0, static_cast<u16>(kind_value));
+  evt_post_for(duel, EVT_REACTION_CARD, summoner(s), summoned_number(duel), 0, static_cast<u16>(kind_value));
 }
 
 void post_summoned(Duel& duel) {
   const SummonRecord& s = pending(duel);
-  post(duel, EVT_SUMMONED, summoner(s), static_cast<u16>(destination(s)), s.position);
+  evt_post_for(duel, EVT_SUMMONED, summoner(s), static_cast<u16>(destination(s)), s.position);
 }
 
 // The monster's effect queued from its zone.
@@ -545,7 +541,7 @@ int response_window(Duel& duel, int code) {
           set_sub_step(s, 5);
           return 0;
         }
-        const int next = other(player);
+        const int next = opponent_of(player);
         if (next == duel.rec.turn_player()) return 1;
         set_work(next, 0);
       }
@@ -562,7 +558,7 @@ int response_window(Duel& duel, int code) {
       const int zone = zone_find_ready_set_card(duel, player, kResponseSetCards[entry() % kResponseSetCards.size()]);
       if (zone >= 0) {
         const ZoneRecord& z = zone_record(duel, player, zone);
-        post(duel, EVT_POSITION_SET, player, static_cast<u16>(zone));
+        evt_post_for(duel, EVT_POSITION_SET, player, static_cast<u16>(zone));
         chain_add_triggered(duel, make_trigger_word(card_word_index(z.card), zone, TRIGGER_FROM_ZONE, code, player),
                             card_word_handle(z.card), summoned_place(duel, s));
       }
@@ -611,9 +607,9 @@ int run_normal(Duel& duel) {
     case 1:
       if (target_face_up(s)) post_reaction(duel, chosen_tribute_count(s, 2));
       take_tributes(duel);
-      post(duel, EVT_MONSTER_FROM_HAND_W, player, summoned_number(duel),
-           static_cast<u16>(zone << 8 | source_index(s)),
-           static_cast<u16>((target_defence(s) ? 0x100 : 0) | (target_face_up(s) ? 1 : 0)));
+      evt_post_for(duel, EVT_MONSTER_FROM_HAND_W, player, summoned_number(duel),
+                   static_cast<u16>(zone << 8 | source_index(s)),
+                   static_cast<u16>((target_defence(s) ? 0x100 : 0) | (target_face_up(s) ? 1 : 0)));
       set_sub_step(s, 2);
       return 0;
     case 2:
@@ -621,7 +617,7 @@ int run_normal(Duel& duel) {
         set_sub_step(s, 9);
         return 0;
       }
-      post(duel, EVT_SUMMON, player, summoned_number(duel), static_cast<u16>(zone));
+      evt_post_for(duel, EVT_SUMMON, player, summoned_number(duel), static_cast<u16>(zone));
       set_sub_step(s, kWindowFirst);
       return 0;
     case kWindowLast:
@@ -647,23 +643,23 @@ int run_flip(Duel& duel) {
       post_reaction(duel, 3);
       const bool defence = record_defence(zone_record(duel, player, zone));
       if (defence) {
-        post(duel, EVT_POSITION_CHANGE, player, static_cast<u16>(zone), 1, 1);
+        evt_post_for(duel, EVT_POSITION_CHANGE, player, static_cast<u16>(zone), 1, 1);
       } else {
-        post(duel, EVT_CARD_FLIP, player, static_cast<u16>(zone), 1, 2);
+        evt_post_for(duel, EVT_CARD_FLIP, player, static_cast<u16>(zone), 1, 2);
       }
       s.work[1] = static_cast<u16>((s.work[1] & 0xFF00) | (defence ? 1 : 0));
       set_sub_step(s, 1);
       return 0;
     }
     case 1:
-      post(duel, EVT_SUMMON, player, summoned_number(duel), static_cast<u16>(zone),
-           card_is_world_bound(duel, index) ? 2 : 1);
+      evt_post_for(duel, EVT_SUMMON, player, summoned_number(duel), static_cast<u16>(zone),
+                   card_is_world_bound(duel, index) ? 2 : 1);
       set_sub_step(s, 2);
       return 0;
     case 2:
       if (card_printed(duel, index).level <= 2 && in_force(duel, 686)) {
-        post(duel, EVT_EFFECT_SHOW, player, 686, 1);
-        const int side_flip = zone_count_active_number(duel, other(player), 686) > 0 ? 1 : 0;
+        evt_post_for(duel, EVT_EFFECT_SHOW, player, 686, 1);
+        const int side_flip = zone_count_active_number(duel, opponent_of(player), 686) > 0 ? 1 : 0;
         zone_destroy_one_as(duel, player, zone, side_flip, index);
         return 1;
       }
@@ -679,7 +675,7 @@ int run_flip(Duel& duel) {
       const PackedTriggerWord word = make_trigger_word(index, zone, TRIGGER_FROM_ZONE, TRIG_FLIP_SUMMONED, player);
       if (card_has_flip_effect(duel, index, 0) &&
           rules(duel).can_chain_trigger(duel, word, card_word_handle(z.card), place)) {
-        post(duel, EVT_REACTION_04, player, summoned_number(duel));
+        evt_post_for(duel, EVT_REACTION_04, player, summoned_number(duel));
         chain_add_triggered(duel, word, card_word_handle(z.card), place);
       }
       return 1;
@@ -697,8 +693,8 @@ void queue_special_summoned_effect(Duel& duel) {
 
 void post_summon_by_serial(Duel& duel) {
   const SummonRecord& s = pending(duel);
-  post(duel, EVT_SPECIAL_SUMMON_BY_SERIAL, 0, static_cast<u16>(destination(s) << 8 | summoner(s)),
-       card_word_handle(s.card), static_cast<u16>((target_defence(s) ? 0x100 : 0) | (target_face_up(s) ? 1 : 0)));
+  evt_post_for(duel, EVT_SPECIAL_SUMMON_BY_SERIAL, 0, static_cast<u16>(destination(s) << 8 | summoner(s)),
+               card_word_handle(s.card), static_cast<u16>((target_defence(s) ? 0x100 : 0) | (target_face_up(s) ? 1 : 0)));
 }
 
 int run_special(Duel& duel) {
@@ -715,8 +711,8 @@ int run_special(Duel& duel) {
     case 3:
       if (card_number_is_token(summoned_number(duel))) {
         const int face = (target_face_up(s) ? 1 : 0) | (target_defence(s) ? 2 : 0);
-        post(duel, EVT_SPECIAL_SUMMON_NEW, player, static_cast<u16>(zone << 12 | face << 8),
-             static_cast<u16>(s.card), static_cast<u16>(s.card >> 16));
+        evt_post_for(duel, EVT_SPECIAL_SUMMON_NEW, player, static_cast<u16>(zone << 12 | face << 8),
+                     static_cast<u16>(s.card), static_cast<u16>(s.card >> 16));
       } else {
         post_summon_by_serial(duel);
       }
@@ -800,7 +796,7 @@ void finish_summon(Duel& duel) {
     for (int spell = LOC_SPELL_ZONE; spell < kFieldZone; ++spell) {
       if (!zone_holds_number(duel, owner, spell, 1429)) continue;
       if (trigger_list_depth(duel.rec.triggers) > 0) {
-        post(duel, EVT_ZONE_COUNTER, owner, static_cast<u16>(spell), 1);
+        evt_post_for(duel, EVT_ZONE_COUNTER, owner, static_cast<u16>(spell), 1);
       } else {
         queue_card_effect(duel, zone_record(duel, owner, spell).card, spell, TRIGGER_FROM_ZONE, code, owner, data);
       }
@@ -810,7 +806,7 @@ void finish_summon(Duel& duel) {
     const u16 index = card_word_index(z.card);
     const bool sealed = zone_card_is_sealed(duel, player, zone);
     if (!zone_monster_is_protected(duel, player, zone) && in_force(duel, 1552)) {
-      post(duel, EVT_EFFECT_SHOW, player, 1552, 1);
+      evt_post_for(duel, EVT_EFFECT_SHOW, player, 1552, 1);
       zone_set_flag(duel, player, zone, 18, true);
     }
     if (!sealed && card_is_world_bound(duel, index)) zone_set_flag(duel, player, zone, 18, true);

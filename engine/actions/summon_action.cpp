@@ -36,7 +36,6 @@ constexpr u32 kTributeTwoText = 2;
 constexpr u32 kChooseTwoTributesText = 3;
 constexpr u32 kChooseTributeText = 4;
 
-int other(int player) { return (player & 1) ^ 1; }
 
 // The action words of DuelState.
 struct Action {
@@ -151,7 +150,7 @@ int summon_with_tributes(const Action& a) {
 // Card 1520 summoned by its own condition lets the opponent summon too.
 void queue_lone_card_offer(const Action& a, int zone) {
   Duel& duel = a.duel;
-  const int opponent = other(a.player());
+  const int opponent = opponent_of(a.player());
   duel.io.rules->build_candidates(duel, opponent, kLoneSummon, 0);
   if (duel.rec.choice_list.count == 0 || zone_first_free_monster_zone(duel, opponent) < 0 ||
       !duel_special_summon_allowed(duel, opponent))
@@ -226,7 +225,7 @@ bool cpu_take_stage_card(const Action& a, u16 wanted) {
       return true;
     }
   }
-  for (int side : {other(p), p})
+  for (int side : {opponent_of(p), p})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (material_allowed(a, side, zone, wanted, kStageCards)) {
         zone_tribute_one(duel, side, zone);
@@ -359,7 +358,7 @@ int run_step(const Action& a) {
                duel.io.rules->filter_linked_tribute(duel, link, make_zone_ref(side, zone)) != 0;
       };
       if (a.cpu()) {
-        for (int side : {p, other(p)})
+        for (int side : {p, opponent_of(p)})
           for (int zone = 0; zone < kMonsterZoneCount; ++zone)
             if (!zone_is_empty(duel, side, zone) && linked(side, zone)) {
               a.add_tribute(0, side, zone);
@@ -387,7 +386,7 @@ int run_step(const Action& a) {
       const auto allowed = [&](int side, int zone) { return material_allowed(a, side, zone, wanted, kTrioCards); };
       bool taken = false;
       if (a.cpu()) {
-        for (int side : {other(p), p})
+        for (int side : {opponent_of(p), p})
           for (int zone = 0; zone < kMonsterZoneCount && !taken; ++zone)
             if (allowed(side, zone)) {
               a.add_tribute(a.counter(), side, zone);

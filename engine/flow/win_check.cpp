@@ -12,7 +12,6 @@ namespace engine {
 
 namespace {
 
-int other(int player) { return (player & 1) ^ 1; }
 
 // The result bits 6-7 from the two sides' claims to a win.
 u16 decide(bool local_wins, bool opponent_wins) {
@@ -25,13 +24,13 @@ template <typename Test>
 bool special_win(Duel& duel, u8 flag, Test test, u16& result) {
   const int local = duel.rec.local_player();
   bool has[2];
-  for (int p : {local, other(local)}) {
+  for (int p : {local, opponent_of(local)}) {
     PlayerBlock& pb = duel.rec.player(p);
     has[p] = test(duel, p) != 0;
     pb.loss_flags = static_cast<u8>(has[p] ? (pb.loss_flags | flag) : (pb.loss_flags & ~flag));
   }
   if (!has[0] && !has[1]) return false;
-  result = decide(has[local], has[other(local)]);
+  result = decide(has[local], has[opponent_of(local)]);
   return true;
 }
 
@@ -41,7 +40,7 @@ bool special_win(Duel& duel, u8 flag, Test test, u16& result) {
 bool decide_on_board(Duel& duel, u16& result) {
   auto& rec = duel.rec;
   const int local = rec.local_player();
-  const int opponent = other(local);
+  const int opponent = opponent_of(local);
   result = 0;
   const bool local_out = rec.player(local).loss_flags & loss_flag::kDeckedOut;
   const bool opponent_out = rec.player(opponent).loss_flags & loss_flag::kDeckedOut;

@@ -175,7 +175,7 @@ void standby_counters(Duel& duel, int player) {
     if ((number == 1046 || number == 1060) && zone_face_up(duel, player, zone))
       evt_post(duel, event_code_word(EVT_COUNTER_ADD, player), static_cast<u16>(zone), 1);
   }
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   for (int zone = 5; zone <= 9; ++zone) {
     if (zone_card_number(duel, opponent, zone) != 735 || !zone_face_up(duel, opponent, zone)) continue;
     if (zone_holder_link_kind(duel, opponent, zone) == LINK_EQUIP)
@@ -204,7 +204,7 @@ void end_615(Duel& duel, int player) {
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
     if (zone_card_number(duel, player, zone) != 615 || !zone_face_up(duel, player, zone)) continue;
     const ZoneRecord& z = zone_record(duel, player, zone);
-    const u16 index = index_of(duel, 615);
+    const u16 index = card_index_of(duel, 615);
     for (int i = 0; i < z.link_count; ++i) {
       const u16 info = z.link_info[static_cast<std::size_t>(i)];
       if (!is_card_link(link_kind(info)) || z.link_value[static_cast<std::size_t>(i)] != index) continue;
@@ -228,7 +228,7 @@ void end_71(Duel& duel, int player) {
 int card_counter(const ZoneRecord& z) { return (z.state & zone_state::kCounterMask) >> zone_state::kCounterShift; }
 
 void end_347(Duel& duel, int player, bool skipped) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   for (int zone = 5; zone <= 9; ++zone) {
     const u16 number = zone_card_number(duel, opponent, zone);
     const ZoneRecord& z = zone_record(duel, opponent, zone);
@@ -240,7 +240,7 @@ void end_347(Duel& duel, int player, bool skipped) {
 }
 
 void end_1548(Duel& duel, int player, bool skipped) {
-  for (int side : {player, other(player)}) {
+  for (int side : {player, opponent_of(player)}) {
     for (int zone = 5; zone <= 9; ++zone) {
       const ZoneRecord& z = zone_record(duel, side, zone);
       if (zone_card_number(duel, side, zone) != 1548 || !record_face_up(z)) continue;
@@ -251,7 +251,7 @@ void end_1548(Duel& duel, int player, bool skipped) {
       if (skipped || (z.zone_flags & zone_flag::kNegatedField) || counter != 1) continue;
       show_zone(duel, side, zone);
       if (destroy_zone(duel, player, zone_ref_zone(static_cast<ZoneRef>(holder)), 1548))
-        zone_send_one_to_grave_as(duel, side, zone, 0, index_of(duel, 1548));
+        zone_send_one_to_grave_as(duel, side, zone, 0, card_index_of(duel, 1548));
     }
   }
 }
@@ -265,7 +265,7 @@ bool holds_marked_card_link(const ZoneRecord& z) {
 }
 
 void end_countdowns(Duel& duel, int player, bool skipped) {
-  for (int side : {player, other(player)}) {
+  for (int side : {player, opponent_of(player)}) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       const ZoneRecord& z = zone_record(duel, side, zone);
       if (card_word_index(z.card) == 0) continue;

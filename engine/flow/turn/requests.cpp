@@ -45,7 +45,6 @@ void set_counter(Duel& duel, int n) {
 }
 void answer(Duel& duel, u16 value) { request(duel).result[0] = value; }
 
-int other(int player) { return (player & 1) ^ 1; }
 bool is_cpu(const Duel& duel, int player) { return duel.rec.is_cpu(player); }
 const FlowSteps kNoSteps{};
 const FlowSteps& steps(const Duel& duel) { return duel.io.steps ? *duel.io.steps : kNoSteps; }
@@ -176,7 +175,7 @@ int handle_random_hand_card(Duel& duel, int player) {
 }
 
 int handle_pick_opponent_hand(Duel& duel, int player) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   switch (step(duel)) {
     case 0:
       if (!is_cpu(duel, player)) duel_set_message(duel, TextId{244});
@@ -261,7 +260,7 @@ int handle_pick_hand_card(Duel& duel, int player) {
 }
 
 int handle_view_opponent_deck(Duel& duel, int player) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   if (is_cpu(duel, player) || duel.rec.player(opponent).deck_count == 0) return 1;
   switch (step(duel)) {
     case 0:
@@ -334,8 +333,8 @@ int handle_declare_type(Duel& duel, int player) {
           answer(duel, cpu.cpu_owns_card(duel, player, 1253) ? 14 : cpu.cpu_owns_card(duel, player, 1352) ? 9 : 0xFFFF);
           break;
         case 1146: {
-          const int zone = cpu.cpu_pick_strongest_monster(duel, player, other(player), -1, true, false);
-          answer(duel, zone < 0 ? 0xFFFF : static_cast<u16>(zone_get_type(duel, other(player), zone) - 1));
+          const int zone = cpu.cpu_pick_strongest_monster(duel, player, opponent_of(player), -1, true, false);
+          answer(duel, zone < 0 ? 0xFFFF : static_cast<u16>(zone_get_type(duel, opponent_of(player), zone) - 1));
           break;
         }
         default:
@@ -354,7 +353,7 @@ int handle_declare_type(Duel& duel, int player) {
 // The CPU's attributes: those of the opponent's two strongest monsters, then
 // random ones, each allowed by the mask and taken once.
 u16 cpu_declare_attributes(Duel& duel, int player, int count, u8 allowed) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   u16 set = 0;
   auto take = [&](int attribute) {
     if (attribute < 1 || attribute > 6 || count == 0) return false;
@@ -616,7 +615,7 @@ bool answer_fits(const Duel& duel, const std::array<u16, 8>& result) {
     case REQ_RANDOM_HAND_CARD:
       return r.args[1] != 0 || hand_index_fits(player);  // a count banishes and answers nothing
     case REQ_PICK_OPPONENT_HAND:
-      return hand_index_fits(other(player));
+      return hand_index_fits(opponent_of(player));
     case REQ_PICK_HAND_CARD: {
       const PlayerBlock& pb = duel.rec.player(player);
       return value == 0 || (value < pb.hand_count &&
@@ -641,7 +640,7 @@ bool answer_fits(const Duel& duel, const std::array<u16, 8>& result) {
       // One of the listed values, or the card at a listed position of this
       // machine's hand (the choice window answers with the card).
       if (value == 0) return true;
-      const PlayerBlock& own = duel.rec.player(other(player));
+      const PlayerBlock& own = duel.rec.player(opponent_of(player));
       return std::any_of(r.args.begin() + 1, r.args.end(), [&](u16 listed) {
         return value == listed || (listed < own.hand_count && value == card_word_index(own.hand[listed]));
       });
