@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
 #include "engine/state/board_lists.h"
@@ -20,6 +21,10 @@ inline constexpr u16 kGraveyardAvenger = 1514;        // shows itself from the g
 constexpr bool card_number_is_token(u16 number) { return number >= 1920 && number <= 1923; }
 
 inline bool number_in(u16 number, std::initializer_list<u16> numbers) {
+  return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+template <std::size_t N>
+constexpr bool number_in(u16 number, const std::array<u16, N>& numbers) {
   return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
 }
 
