@@ -28,6 +28,47 @@ namespace {
 using namespace summon_target;
 using namespace summon_state;
 
+// The cards the summon rules test.
+// Special summons by their own conditions:
+constexpr std::array<u16, 3> kEquippedKnightTributes = {55, 56, 66};  // tribute the knight whose equip has counters
+constexpr u16 kThreeOnField = 373;              // tributes kThreeOnFieldMaterials from the field
+constexpr std::array<u16, 3> kThreeOnFieldMaterials = {370, 371, 372};
+constexpr u16 kThreeFromHandOrField = 845;      // tributes kThreeFromHandOrFieldMaterials from the hand or field
+constexpr std::array<u16, 3> kThreeFromHandOrFieldMaterials = {737, 756, 800};
+constexpr u16 kNoTributes = 1418;               // no monster can be tributed
+constexpr u16 kComesBesideWasp = 378;           // from the hand while kItsWasp is face up; a sealed name does not stop it
+constexpr u16 kItsWasp = 1243;
+constexpr std::array<u16, 4> kWorldBoundMonsters = {726, 727, 728, 766};  // summoned while kWorldBreaker is face up
+constexpr u16 kTwoTributesOneKey = 1257;        // tributes two monsters, one of them one of kTributeKeys
+constexpr std::array<u16, 2> kTributeKeys = {1410, 1412};
+constexpr u16 kOutnumberedComes = 1350;         // from the hand while the opponent has two monsters more
+// Special summoned by removing graveyard monsters of its attribute from play
+// (kBeastType for kBanishesThree): three, two, or one each.
+constexpr u16 kBanishesThree = 1514;
+constexpr u16 kBanishesTwo = 1515;
+constexpr u16 kFirstBanishingOne = 1516;
+constexpr u16 kLastBanishingOne = 1519;
+constexpr int kBeastType = 3;
+constexpr u16 kFreeZoneComes = 1520;            // summoned while a monster zone is free
+constexpr u16 kBanishFromField = 1551;          // this turn the graveyard summons may remove monsters on the field instead
+constexpr u16 kEffectOnlySummon = 1202;         // special summoned only by another card's effect
+// Summons and sets from the hand:
+constexpr u16 kFaceUpSets = 1151;               // monsters are set face up, so a ban on summons bans sets too
+constexpr u16 kLoneHandCard = 1250;             // normal summoned without a tribute while it is the only hand card
+constexpr u16 kHandToll = 1078;                 // a card from the hand costs kHandTollLp life points, per copy
+constexpr int kHandTollLp = 500;
+// After the summon:
+constexpr std::array<u16, 7> kActOnNormalOrFlipSummon = {499, 615, 1109, 1122, 1240, 1246, 1332};
+constexpr u16 kActsOnFlipSummon = 94;           // acts when flip summoned (turned up from defence)
+constexpr u16 kDefendsWhenSummoned = 796;       // turns to defence position when normal or flip summoned
+constexpr std::array<u16, 2> kFallWhenNormalSummoned = {1118, 1413};  // destroyed when normal summoned
+constexpr u16 kLowFlipBane = 686;               // a flip summoned monster of kLowFlipLevel or less is destroyed
+constexpr int kLowFlipLevel = 2;
+constexpr std::array<u16, 2> kActOnSpecialSummon = {1246, 1526};
+constexpr u16 kGraveSummonDraw = 1429;          // a draw for each monster special summoned from its owner's graveyard
+constexpr u16 kNoAttackOnSummonTurn = 1552;     // a monster summoned face up cannot attack in that turn
+constexpr u16 kTrapNegator = 751;               // while face up, traps cannot be activated
+
 bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }
 bool has_free_zone(const Duel& duel, int player) { return zone_first_free_monster_zone(duel, player) >= 0; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }
@@ -156,11 +197,11 @@ bool level_rule_allows(Duel& duel, int player, int level, int tributes, bool any
   return false;
 }
 
-// A monster of the player counts for a graveyard summon: current type 3 for
-// card 1514, else the card's attribute.
+// A monster of the player counts for a graveyard summon: a beast for
+// kBanishesThree, else one of the card's attribute.
 bool banish_candidate(const Duel& duel, int player, int zone, u16 number, u16 card_index) {
   if (zone_is_empty(duel, player, zone)) return false;
-  if (number == 1514) return zone_get_type(duel, player, zone) == 3;
+  if (number == kBanishesThree) return zone_get_type(duel, player, zone) == kBeastType;
   return zone_get_attribute(duel, player, zone) == card_printed(duel, card_index).attribute;
 }
 
@@ -172,43 +213,39 @@ int count_banish_candidates(const Duel& duel, int player, u16 number, u16 card_i
 
 bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
   const int opponent = opponent_of(player);
-  switch (number) {
-    case 55: case 56: case 66:
-      return any_linked_tribute(duel, player, card_index);
-    case 373:
-      return !in_force(duel, 1418) && materials_present(duel, player, std::array<u16, 3>{370, 371, 372}, false);
-    case 378:
-      return has_free_zone(duel, player) && in_force(duel, 1243);
-    case 726: case 727: case 728: case 766:
-      return zone_count_face_up_number(duel, player, 954) > 0 &&
-             level_rule_allows(duel, player, card_printed(duel, card_index).level,
-                               zone_count_tributes(duel, player, kNoZoneRef), true);
-    case 845:
-      return !in_force(duel, 1418) && materials_present(duel, player, std::array<u16, 3>{737, 756, 800}, true);
-    case 1257: {
-      if (in_force(duel, 1418) || zone_count_tributes(duel, player, kNoZoneRef) < 2) return false;
-      for (int side : {player, opponent})
-        for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-          if ((zone_holds_number(duel, side, zone, 1410) || zone_holds_number(duel, side, zone, 1412)) &&
-              zone_can_tribute(duel, player, side, zone))
-            return true;
-      return false;
-    }
-    case 1350:
-      return has_free_zone(duel, player) && zone_count_monsters(duel, player) + 1 < zone_count_monsters(duel, opponent);
-    case 1514: case 1515: case 1516: case 1517: case 1518: case 1519: {
-      if (!duel_special_summon_allowed(duel, player) || !duel_opponent_allows_effect(duel, player)) return false;
-      const int n = summon_banish_count(number);
-      if (player_has_card_link(duel, player, 1551)) return count_banish_candidates(duel, player, number, card_index) >= n;
-      if (!has_free_zone(duel, player)) return false;
-      rules(duel).build_candidates(duel, player, number, 0);
-      return static_cast<int>(duel.rec.choice_list.count) >= n;
-    }
-    case 1520:
-      return has_free_zone(duel, player);
-    default:
-      return false;
+  if (number_in(number, kEquippedKnightTributes)) return any_linked_tribute(duel, player, card_index);
+  if (number == kThreeOnField)
+    return !in_force(duel, kNoTributes) && materials_present(duel, player, kThreeOnFieldMaterials, false);
+  if (number == kComesBesideWasp) return has_free_zone(duel, player) && in_force(duel, kItsWasp);
+  if (number_in(number, kWorldBoundMonsters))
+    return zone_count_face_up_number(duel, player, kWorldBreaker) > 0 &&
+           level_rule_allows(duel, player, card_printed(duel, card_index).level,
+                             zone_count_tributes(duel, player, kNoZoneRef), true);
+  if (number == kThreeFromHandOrField)
+    return !in_force(duel, kNoTributes) && materials_present(duel, player, kThreeFromHandOrFieldMaterials, true);
+  if (number == kTwoTributesOneKey) {
+    if (in_force(duel, kNoTributes) || zone_count_tributes(duel, player, kNoZoneRef) < 2) return false;
+    for (int side : {player, opponent})
+      for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+        if ((zone_holds_number(duel, side, zone, kTributeKeys[0]) ||
+             zone_holds_number(duel, side, zone, kTributeKeys[1])) &&
+            zone_can_tribute(duel, player, side, zone))
+          return true;
+    return false;
   }
+  if (number == kOutnumberedComes)
+    return has_free_zone(duel, player) && zone_count_monsters(duel, player) + 1 < zone_count_monsters(duel, opponent);
+  if (number >= kBanishesThree && number <= kLastBanishingOne) {
+    if (!duel_special_summon_allowed(duel, player) || !duel_opponent_allows_effect(duel, player)) return false;
+    const int n = summon_banish_count(number);
+    if (player_has_card_link(duel, player, kBanishFromField))
+      return count_banish_candidates(duel, player, number, card_index) >= n;
+    if (!has_free_zone(duel, player)) return false;
+    rules(duel).build_candidates(duel, player, number, 0);
+    return static_cast<int>(duel.rec.choice_list.count) >= n;
+  }
+  if (number == kFreeZoneComes) return has_free_zone(duel, player);
+  return false;
 }
 
 }  // namespace
@@ -224,14 +261,16 @@ int summon_zone_available(const Duel& duel, int player, bool any_tribute) {
 }
 
 int summon_banish_count(u16 card_number) {
-  if (card_number == 1514) return 3;
-  if (card_number == 1515) return 2;
-  return card_number >= 1516 && card_number <= 1519 ? 1 : 0;
+  if (card_number == kBanishesThree) return 3;
+  if (card_number == kBanishesTwo) return 2;
+  return card_number >= kFirstBanishingOne && card_number <= kLastBanishingOne ? 1 : 0;
 }
 
 bool card_summon_opens_window(const Duel& duel, u16 card_index) {
   const u16 n = card_number_of(duel, card_index);
-  return number_in(n, {55, 56, 66, 373, 726, 727, 728, 766, 845, 1202, 1257, 1350}) || (n >= 1514 && n <= 1520);
+  return number_in(n, kEquippedKnightTributes) || number_in(n, kWorldBoundMonsters) ||
+         number_in(n, {kThreeOnField, kThreeFromHandOrField, kEffectOnlySummon, kTwoTributesOneKey, kOutnumberedComes}) ||
+         (n >= kBanishesThree && n <= kFreeZoneComes);
 }
 
 int summon_check_normal(Duel& duel, int player, u16 card_index) {
@@ -249,11 +288,11 @@ int summon_check_normal(Duel& duel, int player, u16 card_index) {
   int set = summon_check::kSet;
   if (!duel_normal_summon_allowed(duel, player)) {
     summon = 0;
-    if (in_force(duel, 1151)) set = 0;
+    if (in_force(duel, kFaceUpSets)) set = 0;
     duel_help_hint(duel, player, HINT_SUMMONS_FORBIDDEN);
   }
   const int lone_card_bit =
-      card_number_of(duel, card_index) == 1250 && duel.rec.player(player).hand_count == 1 && has_free_zone(duel, player)
+      card_number_of(duel, card_index) == kLoneHandCard && duel.rec.player(player).hand_count == 1 && has_free_zone(duel, player)
           ? summon
           : 0;
   const int level = card_printed(duel, card_index).level;
@@ -265,11 +304,11 @@ int summon_check_normal(Duel& duel, int player, u16 card_index) {
 int summon_check_special(Duel& duel, int player, u16 card_index) {
   if (card_index == 0) return 0;
   const u16 number = card_number_of(duel, card_index);
-  if (number != 378 && card_name_is_sealed(duel, card_index, -1)) {
+  if (number != kComesBesideWasp && card_name_is_sealed(duel, card_index, -1)) {
     duel_help_hint(duel, player, HINT_NAME_SEALED);
     return 0;
   }
-  if (500 * duel_count_active_number(duel, 1078) >= duel.rec.player(player).life_points) {
+  if (kHandTollLp * duel_count_active_number(duel, kHandToll) >= duel.rec.player(player).life_points) {
     duel_help_hint(duel, player, HINT_COST_UNPAID);
     return 0;
   }
@@ -311,7 +350,7 @@ int start_special(Duel& duel, int kind, int player, const CardWord& card, bool f
   SummonRecord& s = pending(duel);
   const int source =
       source_location < 0 ? 0 : (source_location & 0xF) | (source_index & 0xF) << 4;
-  write_target(s, player, zone, source, face_up || in_force(duel, 1151), defence);
+  write_target(s, player, zone, source, face_up || in_force(duel, kFaceUpSets), defence);
   s.card = card;
   set_summoned_index(s, card_word_index(card));
   s.position = static_cast<u16>(position_bits + 4 + (source_location == LOC_GRAVEYARD ? 0x20 : 0));
@@ -324,7 +363,7 @@ int start_special(Duel& duel, int kind, int player, const CardWord& card, bool f
 
 void summon_start_normal(Duel& duel, int player, int hand_index, int zone, u32 tribute_word, bool face_up) {
   if (zone < 0) return;
-  const bool shown = face_up || in_force(duel, 1151);
+  const bool shown = face_up || in_force(duel, kFaceUpSets);
   start_from_hand(duel, SUMMON_NORMAL, player, hand_index, zone, tribute_word, shown, !face_up, 2);
 }
 
@@ -435,7 +474,7 @@ namespace {
 constexpr int kWindowFirst = 3;
 constexpr int kWindowLast = 8;  // the sub-step after the window
 constexpr int kPositionAnswer = 120;
-constexpr std::array<u16, 2> kResponseSetCards = {1031, 1028};
+constexpr std::array<u16, 2> kResponseSetCards = {1031, 1028};  // counter traps that negate a summon
 
 bool destination_holds_card(Duel& duel) {
   const SummonRecord& s = pending(duel);
@@ -486,14 +525,14 @@ void after_normal_or_flip_summon(Duel& duel, int code, bool flip) {
   const u16 number = summoned_number(duel);
   rules(duel).on_summon_gain_lp(duel, player, zone);
   const bool live = summoned_live(duel);
-  const bool watches_summons = number_in(number, {499, 615, 1109, 1122, 1240, 1246, 1332});
-  if (flip ? (watches_summons || (number == 94 && (s.work[1] & 0xFF))) : (live && watches_summons)) {
+  const bool watches_summons = number_in(number, kActOnNormalOrFlipSummon);
+  if (flip ? (watches_summons || (number == kActsOnFlipSummon && (s.work[1] & 0xFF))) : (live && watches_summons)) {
     const u32 data = summoned_place(duel, s) | (target_defence(s) ? 1u << 15 : 0u);
     queue_summoned_effect(duel, code, data);
   }
-  if (number == 796 && !record_defence(zone_record(duel, player, zone)))
+  if (number == kDefendsWhenSummoned && !record_defence(zone_record(duel, player, zone)))
     zone_change_position_checked(duel, player, zone, false, true, 0);
-  if (!flip && live && number_in(number, {1118, 1413})) {
+  if (!flip && live && number_in(number, kFallWhenNormalSummoned)) {
     evt_show_activation(duel, player, summoned_index(s), zone);
     zone_destroy_one_as(duel, player, zone, 0, summoned_index(s));
   }
@@ -657,9 +696,9 @@ int run_flip(Duel& duel) {
       set_sub_step(s, 2);
       return 0;
     case 2:
-      if (card_printed(duel, index).level <= 2 && in_force(duel, 686)) {
-        evt_post_for(duel, EVT_EFFECT_SHOW, player, 686, 1);
-        const int side_flip = zone_count_active_number(duel, opponent_of(player), 686) > 0 ? 1 : 0;
+      if (card_printed(duel, index).level <= kLowFlipLevel && in_force(duel, kLowFlipBane)) {
+        evt_post_for(duel, EVT_EFFECT_SHOW, player, kLowFlipBane, 1);
+        const int side_flip = zone_count_active_number(duel, opponent_of(player), kLowFlipBane) > 0 ? 1 : 0;
         zone_destroy_one_as(duel, player, zone, side_flip, index);
         return 1;
       }
@@ -687,7 +726,7 @@ void queue_special_summoned_effect(Duel& duel) {
   const SummonRecord& s = pending(duel);
   if (!destination_holds_card(duel)) return;
   post_summoned(duel);
-  if (zone_face_up(duel, summoner(s), destination(s)) && number_in(summoned_number(duel), {1246, 1526}))
+  if (zone_face_up(duel, summoner(s), destination(s)) && number_in(summoned_number(duel), kActOnSpecialSummon))
     queue_summoned_effect(duel, TRIG_SPECIAL_SUMMONED, 0);
 }
 
@@ -794,7 +833,7 @@ void finish_summon(Duel& duel) {
   if (s.position & 0x20) {
     const int owner = card_word_owner(z.card);
     for (int spell = LOC_SPELL_ZONE; spell < kFieldZone; ++spell) {
-      if (!zone_holds_number(duel, owner, spell, 1429)) continue;
+      if (!zone_holds_number(duel, owner, spell, kGraveSummonDraw)) continue;
       if (trigger_list_depth(duel.rec.triggers) > 0) {
         evt_post_for(duel, EVT_ZONE_COUNTER, owner, static_cast<u16>(spell), 1);
       } else {
@@ -805,12 +844,12 @@ void finish_summon(Duel& duel) {
   if (record_face_up(z)) {
     const u16 index = card_word_index(z.card);
     const bool sealed = zone_card_is_sealed(duel, player, zone);
-    if (!zone_monster_is_protected(duel, player, zone) && in_force(duel, 1552)) {
-      evt_post_for(duel, EVT_EFFECT_SHOW, player, 1552, 1);
+    if (!zone_monster_is_protected(duel, player, zone) && in_force(duel, kNoAttackOnSummonTurn)) {
+      evt_post_for(duel, EVT_EFFECT_SHOW, player, kNoAttackOnSummonTurn, 1);
       zone_set_flag(duel, player, zone, 18, true);
     }
     if (!sealed && card_is_world_bound(duel, index)) zone_set_flag(duel, player, zone, 18, true);
-    if (!sealed && card_number_of(duel, index) == 751) {
+    if (!sealed && card_number_of(duel, index) == kTrapNegator) {
       evt_show_activation(duel, player, index, zone);
       rules(duel).show_trap_negation(duel);
     }
