@@ -418,6 +418,7 @@ void play_tesk_letter(Duel& duel) {
   });
 }
 
+// The letter win shown: the satchel, then the four letters it placed.
 constexpr u16 kLetterCards[] = {1528, 1541, 1542, 1543, 1544};
 
 void play_tesk_win(Duel& duel) {
@@ -441,6 +442,7 @@ void play_tesk_win(Duel& duel) {
   }
 }
 
+// The five pieces of the win by pieces, in the order they rise.
 constexpr u16 kPieceCards[] = {20, 18, 16, 17, 19};
 
 void play_ormath_win(Duel& duel) {
