@@ -15,6 +15,8 @@ namespace engine {
 inline constexpr u16 kCardBanishingGraveyard = 1107;  // graveyard-bound cards go out of play
 inline constexpr u16 kWorldBreaker = 954;             // destroyed: every world-bound monster follows
 inline constexpr u16 kGraveyardAvenger = 1514;        // shows itself from the graveyard with a player link
+// Cards that act whenever they are sent to the graveyard, from a zone or a list.
+inline constexpr std::array<u16, 3> kActOnAnyGraveSend = {478, 1042, 1242};
 
 // The four token numbers never enter a pile, never count as sent to the
 // graveyard and leave no trigger behind.

@@ -22,7 +22,6 @@ constexpr u16 kRevealedDraw = 762;      // drawn under its reveal link: queues i
 constexpr u16 kDrawWatcher = 1141;      // queues its effect when the opponent draws
 constexpr u16 kDiscardPenalty = 1091;   // the named card discarded costs kDiscardPenaltyLp
 constexpr int kDiscardPenaltyLp = 2000;
-constexpr std::array<u16, 3> kActOnAnyGraveSend = {478, 1042, 1242};  // act whenever sent to the graveyard
 constexpr std::array<u16, 2> kActWhenOwnDiscard = {462, 533};  // act when discarded by their owner's own effect
 constexpr u16 kMilledTrigger = 198;     // queues only when milled with the flag
 constexpr int kForcedRevealAtk = 1500;

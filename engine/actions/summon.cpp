@@ -28,33 +28,18 @@ namespace {
 using namespace summon_target;
 using namespace summon_state;
 
-// The cards the summon rules test.
+using namespace summon_card;
+
+// The cards the summon rules test, beside the summons by their own
+// procedure (summon.h).
 // Special summons by their own conditions:
-constexpr std::array<u16, 3> kEquippedKnightTributes = {55, 56, 66};  // tribute the knight whose equip has counters
-constexpr u16 kThreeOnField = 373;              // tributes kThreeOnFieldMaterials from the field
-constexpr std::array<u16, 3> kThreeOnFieldMaterials = {370, 371, 372};
-constexpr u16 kThreeFromHandOrField = 845;      // tributes kThreeFromHandOrFieldMaterials from the hand or field
-constexpr std::array<u16, 3> kThreeFromHandOrFieldMaterials = {737, 756, 800};
 constexpr u16 kNoTributes = 1418;               // no monster can be tributed
 constexpr u16 kComesBesideWasp = 378;           // from the hand while kItsWasp is face up; a sealed name does not stop it
 constexpr u16 kItsWasp = 1243;
 constexpr std::array<u16, 4> kWorldBoundMonsters = {726, 727, 728, 766};  // summoned while kWorldBreaker is face up
-constexpr u16 kTwoTributesOneKey = 1257;        // tributes two monsters, one of them one of kTributeKeys
-constexpr std::array<u16, 2> kTributeKeys = {1410, 1412};
-constexpr u16 kOutnumberedComes = 1350;         // from the hand while the opponent has two monsters more
-// Special summoned by removing graveyard monsters of its attribute from play
-// (kBeastType for kBanishesThree): three, two, or one each.
-constexpr u16 kBanishesThree = 1514;
-constexpr u16 kBanishesTwo = 1515;
-constexpr u16 kFirstBanishingOne = 1516;
-constexpr u16 kLastBanishingOne = 1519;
-constexpr int kBeastType = 3;
-constexpr u16 kFreeZoneComes = 1520;            // summoned while a monster zone is free
-constexpr u16 kBanishFromField = 1551;          // this turn the graveyard summons may remove monsters on the field instead
 constexpr u16 kEffectOnlySummon = 1202;         // special summoned only by another card's effect
 // Summons and sets from the hand:
 constexpr u16 kFaceUpSets = 1151;               // monsters are set face up, so a ban on summons bans sets too
-constexpr u16 kLoneHandCard = 1250;             // normal summoned without a tribute while it is the only hand card
 constexpr u16 kHandToll = 1078;                 // a card from the hand costs kHandTollLp life points, per copy
 constexpr int kHandTollLp = 500;
 // After the summon:
@@ -198,10 +183,10 @@ bool level_rule_allows(Duel& duel, int player, int level, int tributes, bool any
 }
 
 // A monster of the player counts for a graveyard summon: a beast for
-// kBanishesThree, else one of the card's attribute.
+// kBanishesBeasts, else one of the card's attribute.
 bool banish_candidate(const Duel& duel, int player, int zone, u16 number, u16 card_index) {
   if (zone_is_empty(duel, player, zone)) return false;
-  if (number == kBanishesThree) return zone_get_type(duel, player, zone) == kBeastType;
+  if (number == kBanishesBeasts) return zone_get_type(duel, player, zone) == kBeastType;
   return zone_get_attribute(duel, player, zone) == card_printed(duel, card_index).attribute;
 }
 
@@ -213,17 +198,17 @@ int count_banish_candidates(const Duel& duel, int player, u16 number, u16 card_i
 
 bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
   const int opponent = opponent_of(player);
-  if (number_in(number, kEquippedKnightTributes)) return any_linked_tribute(duel, player, card_index);
-  if (number == kThreeOnField)
-    return !in_force(duel, kNoTributes) && materials_present(duel, player, kThreeOnFieldMaterials, false);
+  if (number_in(number, kKnightTributeSummons)) return any_linked_tribute(duel, player, card_index);
+  if (number == kTrioSummon)
+    return !in_force(duel, kNoTributes) && materials_present(duel, player, kTrioCards, false);
   if (number == kComesBesideWasp) return has_free_zone(duel, player) && in_force(duel, kItsWasp);
   if (number_in(number, kWorldBoundMonsters))
     return zone_count_face_up_number(duel, player, kWorldBreaker) > 0 &&
            level_rule_allows(duel, player, card_printed(duel, card_index).level,
                              zone_count_tributes(duel, player, kNoZoneRef), true);
-  if (number == kThreeFromHandOrField)
-    return !in_force(duel, kNoTributes) && materials_present(duel, player, kThreeFromHandOrFieldMaterials, true);
-  if (number == kTwoTributesOneKey) {
+  if (number == kStageSummon)
+    return !in_force(duel, kNoTributes) && materials_present(duel, player, kStageCards, true);
+  if (number == kKeyTributeSummon) {
     if (in_force(duel, kNoTributes) || zone_count_tributes(duel, player, kNoZoneRef) < 2) return false;
     for (int side : {player, opponent})
       for (int zone = 0; zone < kMonsterZoneCount; ++zone)
@@ -233,9 +218,9 @@ bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
           return true;
     return false;
   }
-  if (number == kOutnumberedComes)
+  if (number == kCrowdedSummon)
     return has_free_zone(duel, player) && zone_count_monsters(duel, player) + 1 < zone_count_monsters(duel, opponent);
-  if (number >= kBanishesThree && number <= kLastBanishingOne) {
+  if (number >= kBanishesBeasts && number <= kLastBanishing) {
     if (!duel_special_summon_allowed(duel, player) || !duel_opponent_allows_effect(duel, player)) return false;
     const int n = summon_banish_count(number);
     if (player_has_card_link(duel, player, kBanishFromField))
@@ -244,7 +229,7 @@ bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
     rules(duel).build_candidates(duel, player, number, 0);
     return static_cast<int>(duel.rec.choice_list.count) >= n;
   }
-  if (number == kFreeZoneComes) return has_free_zone(duel, player);
+  if (number == kLoneSummon) return has_free_zone(duel, player);
   return false;
 }
 
@@ -261,16 +246,16 @@ int summon_zone_available(const Duel& duel, int player, bool any_tribute) {
 }
 
 int summon_banish_count(u16 card_number) {
-  if (card_number == kBanishesThree) return 3;
+  if (card_number == kBanishesBeasts) return 3;
   if (card_number == kBanishesTwo) return 2;
-  return card_number >= kFirstBanishingOne && card_number <= kLastBanishingOne ? 1 : 0;
+  return card_number >= kFirstBanishingOne && card_number <= kLastBanishing ? 1 : 0;
 }
 
 bool card_summon_opens_window(const Duel& duel, u16 card_index) {
   const u16 n = card_number_of(duel, card_index);
-  return number_in(n, kEquippedKnightTributes) || number_in(n, kWorldBoundMonsters) ||
-         number_in(n, {kThreeOnField, kThreeFromHandOrField, kEffectOnlySummon, kTwoTributesOneKey, kOutnumberedComes}) ||
-         (n >= kBanishesThree && n <= kFreeZoneComes);
+  return number_in(n, kKnightTributeSummons) || number_in(n, kWorldBoundMonsters) ||
+         number_in(n, {kTrioSummon, kStageSummon, kEffectOnlySummon, kKeyTributeSummon, kCrowdedSummon, kLoneSummon}) ||
+         (n >= kBanishesBeasts && n <= kLastBanishing);
 }
 
 int summon_check_normal(Duel& duel, int player, u16 card_index) {

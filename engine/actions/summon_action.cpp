@@ -24,22 +24,7 @@ namespace {
 
 using namespace summon_target;
 
-// The summons by a card's own procedure, and the cards they take.
-constexpr std::array<u16, 3> kKnightTributeSummons = {55, 56, 66};  // tribute the knight whose equip has counters
-constexpr u16 kTrioSummon = 373;       // tributes kTrioCards from the field
-constexpr std::array<u16, 3> kTrioCards = {370, 371, 372};
-constexpr u16 kStageSummon = 845;      // tributes kStageCards from the hand or field
-constexpr std::array<u16, 3> kStageCards = {737, 756, 800};
-constexpr u16 kLoneHandCard = 1250;    // normal summoned without a tribute while it is the only hand card
-constexpr u16 kKeyTributeSummon = 1257;  // tributes two monsters, one of them one of kTributeKeys
-constexpr u16 kCrowdedSummon = 1350;  // summoned without a tribute while the opponent has more monsters
-constexpr u16 kLoneSummon = 1520;     // summoned without a tribute while a zone is free; the opponent may answer
-// Removing graveyard monsters from play: kBanishesBeasts up to kLastBanishing.
-constexpr u16 kBanishesBeasts = 1514;  // removes beasts from play for its summon; the others, their attribute
-constexpr u16 kLastBanishing = 1519;
-constexpr int kBeastType = 3;
-constexpr u16 kBanishFromField = 1551;  // this turn the graveyard summons may remove monsters on the field instead
-constexpr std::array<u16, 2> kTributeKeys = {1410, 1412};
+using namespace summon_card;
 
 // The tribute questions, and the prompts that follow a yes: the board then
 // waits for the player to point at the monsters.

@@ -39,7 +39,6 @@ constexpr u16 kActsWhenDestroyed = 1241;   // when destroyed, from wherever it w
 // Sent to the graveyard, not by an extra cause:
 constexpr std::array<u16, 8> kActToGrave = {47, 303, 310, 312, 313, 320, 573, 1257};
 constexpr std::array<u16, 2> kActToGraveUnlessUsed = {461, 1116};  // the same, while their use flag is clear
-constexpr std::array<u16, 3> kActOnAnyGraveSend = {478, 1042, 1242};  // sent to the graveyard by any cause
 // Only when destroyed in battle:
 constexpr std::array<u16, 10> kActWhenBattleDestroyed = {1044, 1108, 1110, 1114, 1115, 1117, 1119, 1120, 1123, 1405};
 
