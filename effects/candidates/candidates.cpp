@@ -136,7 +136,6 @@ constexpr CandidateRule kCandidateRules[] = {
     {.cards = {1549}, .piles = {own(Pile::Removed)}, .pick = Pick::FaceUpRemovedMonster, .keep = kKeepWorldBound},
 };
 
-constexpr int opponent_of(int player) { return (player & 1) ^ 1; }
 
 const CandidateRule* rule_of(u16 number) {
   if (number == 0) return nullptr;

@@ -39,17 +39,14 @@ inline constexpr int kLinkedType = 2;          // the type card 82 raises
 inline constexpr int kLockedType = 1;          // the type card 328 keeps in defence
 inline constexpr int kDiscardedFlagBit = 4;    // card 1142: a discard this turn was answered
 
-void post(Duel& duel, u16 code, int player, u16 p1, u16 p2 = 0, u16 p3 = 0) {
-  evt_post(duel, event_code_word(code, player), p1, p2, p3);
-}
-void show_effect(Duel& duel, int player, u16 number) { post(duel, EVT_EFFECT_SHOW, player, number, 1); }
+void show_effect(Duel& duel, int player, u16 number) { evt_post_for(duel, EVT_EFFECT_SHOW, player, number, 1); }
 void add_to_counter_word(Duel& duel, int player, int zone, int value) {
-  post(duel, EVT_ZONE_COUNTER, player, static_cast<u16>(zone), static_cast<u16>(value), 1);
+  evt_post_for(duel, EVT_ZONE_COUNTER, player, static_cast<u16>(zone), static_cast<u16>(value), 1);
 }
 void reset_counter_word(Duel& duel, int player, int zone) {
-  post(duel, EVT_ZONE_COUNTER, player, static_cast<u16>(zone), 0, 0);
+  evt_post_for(duel, EVT_ZONE_COUNTER, player, static_cast<u16>(zone), 0, 0);
 }
-void add_counter(Duel& duel, int player, int zone) { post(duel, EVT_COUNTER_ADD, player, static_cast<u16>(zone), 1); }
+void add_counter(Duel& duel, int player, int zone) { evt_post_for(duel, EVT_COUNTER_ADD, player, static_cast<u16>(zone), 1); }
 int turn_counters(const ZoneRecord& z) { return (z.state & zone_state::kCounterMask) >> zone_state::kCounterShift; }
 void show_activation(Duel& duel, int player, int zone) {
   evt_show_activation(duel, player, zone_card_index(duel, player, zone), zone);
@@ -282,7 +279,7 @@ void eff_step_turn_counters(Duel& duel, int player) {
       if (zone_card_number(duel, p, zone) != kTurnCounter || !record_face_up(z)) continue;
       if (z.state & zone_state::kUseFlag) {
         show_activation(duel, p, zone);
-        post(duel, EVT_ZONE_USE_FLAG, p, static_cast<u16>(zone), 0, 0);
+        evt_post_for(duel, EVT_ZONE_USE_FLAG, p, static_cast<u16>(zone), 0, 0);
       }
       if (p == player && turn_counters(z) < kMaxTurnCounters) {
         show_activation(duel, p, zone);
@@ -330,7 +327,7 @@ void eff_show_trap_negation(Duel& duel) {
     for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone) {
       const ZoneRecord& z = zone_record(duel, player, zone);
       if (card_word_index(z.card) != 0 && record_face_up(z) && card_type(duel, card_word_index(z.card)) == kTypeTrap)
-        post(duel, EVT_NEGATE, player, static_cast<u16>(zone), 1);
+        evt_post_for(duel, EVT_NEGATE, player, static_cast<u16>(zone), 1);
     }
 }
 

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kSimulatedAttacks = 5;
 
-int opponent_of(int player) { return (player & 1) ^ 1; }
 bool occupied(const Duel& duel, int player, int zone) { return !zone_is_empty(duel, player, zone); }
 bool status_bit(const Duel& duel, int player, int bit) { return duel.rec.player(player).status_flags() & (1u << bit); }
 

@@ -122,7 +122,6 @@ constexpr u16 kSpellToRecover = 427;
 
 // ---- readings of the board ---------------------------------------------------------------
 
-int opponent_of(int player) { return (player & 1) ^ 1; }
 int life(const Duel& duel, int player) { return duel.rec.player(player).life_points; }
 bool status_bit(const Duel& duel, int player, int bit) { return duel.rec.player(player).status_flags() >> bit & 1; }
 int phase(const Duel& duel) { return turn_word_phase(duel.rec.state.turn_word); }

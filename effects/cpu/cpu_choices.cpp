@@ -27,7 +27,6 @@ constexpr std::array<u16, 20> kRecoveryPreferences = {336,  335,  1027, 1010, 67
 constexpr std::array<u16, 25> kHandPreferences = {1027, 1056, 336, 1008, 1068, 751, 335, 671,  1010, 601,  500,  427, 1049,
                                                   561,  540,  1033, 1154, 1029, 1030, 531, 837, 21,  798,  573,  47};
 
-int opponent_of(int player) { return (player & 1) ^ 1; }
 
 CardWord hand_card(const Duel& duel, int player, int index) {
   return duel.rec.player(player).hand[static_cast<std::size_t>(index)];

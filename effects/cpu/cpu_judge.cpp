@@ -18,7 +18,6 @@ using namespace engine;
 
 namespace {
 
-int opponent_of(int player) { return (player & 1) ^ 1; }
 bool occupied(const Duel& duel, int player, int zone) { return !zone_is_empty(duel, player, zone); }
 bool in_force_on(const Duel& duel, int player, u16 number) { return zone_count_active_number(duel, player, number) > 0; }
 bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }

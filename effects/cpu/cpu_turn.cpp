@@ -21,7 +21,6 @@
 namespace effects {
 
 using namespace engine;
-using engine::turn::other;
 
 namespace {
 
@@ -110,7 +109,7 @@ int step_activations(Duel& duel, int player) {
       return 0;
     }
     default: {
-      const int opponent = other(player);
+      const int opponent = opponent_of(player);
       if (special_summon_from_hand(duel, player, {378, 845, 1350, 1514, 1515, 1516, 1517, 1518, 1519, 1520},
                                    [&](u16 index) {
                                      return card_number_of(duel, index) != 1520 || grave_count_monsters(duel, opponent) == 0;
@@ -162,7 +161,7 @@ bool summon_or_decide_again(Duel& duel, int player, int hand_index, int position
 }
 
 int step_summons(Duel& duel, int player) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   switch (sub(duel)) {
     case 0: {
       if (duel.rec.state.turn_count == 0) return 1;
@@ -418,7 +417,7 @@ int back_row_cards(const Duel& duel, int player) {
 // number; `hand_limit` is the hand size card 590 flips below, and `others`
 // the answer for any other monster.
 int flip_by_number(Duel& duel, int player, u16 number, int hand_limit, int others) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   switch (number) {
     case 83: case 223: return foe_has_ready_set_card_or_face_up_spell(duel, opponent);
     case 500: case 540: case 601: case 640: return zone_count_monsters(duel, opponent) > 0;
@@ -434,7 +433,7 @@ int flip_by_number(Duel& duel, int player, u16 number, int hand_limit, int other
 int cpu_flip_and_position(Duel& duel, int player) {
   if (cpu_use_run(duel, player, CpuRun::Flips)) return 1;
   const QuietHints quiet(duel);
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
     const ZoneRecord& z = zone_record(duel, player, zone);
     if (z.card == 0 || cpu_tried(duel, card_word_handle(z.card)) || !zone_can_change_position(duel, player, zone))

@@ -277,7 +277,7 @@ int SourcedRules::cpu_pick_monster(Duel& duel, int player, int excluded, bool st
 
 int SourcedRules::cpu_pick_opponent_hand_card(Duel& duel, int player) {
   if (!source(player)) return CpuRules::cpu_pick_opponent_hand_card(duel, player);
-  return ask(Question::OpponentHandCard, player, duel.rec.player(other(player)).hand_count);
+  return ask(Question::OpponentHandCard, player, duel.rec.player(opponent_of(player)).hand_count);
 }
 
 int SourcedRules::cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool forced, int fallback) {
@@ -297,7 +297,7 @@ int SourcedRules::cpu_choose_attacker(Duel& duel, int player) {
 
 int SourcedRules::cpu_choose_attack_target(Duel& duel, int player, int zone) {
   if (!source(player)) return CpuRules::cpu_choose_attack_target(duel, player, zone);
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   std::vector<int> answers{0};  // giving up the attack
   for (int target = 0; target < kMonsterZoneCount; ++target)
     if (zone_can_attack_target(duel, player, zone, opponent, target)) answers.push_back(1 | target << 7);

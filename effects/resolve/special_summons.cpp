@@ -85,7 +85,6 @@ void forbid_summons(Duel& duel, int player) {
 }
 int free_zones(const Duel& duel, int player) { return zone_count_free_monster_zones(duel, player); }
 int first_free_zone(const Duel& duel, int player) { return zone_first_free_monster_zone(duel, player); }
-u16 index_of(const Duel& duel, u16 number) { return duel.facts().number_to_index(number); }
 u16 request_answer(const Duel& duel, int word = 0) { return duel.rec.state.request.result[static_cast<std::size_t>(word)]; }
 bool picked_something(const Duel& duel) { return card_word_index(resolve_picked(duel)) != 0; }
 ZoneRef ref_of(int player, int zone) { return make_zone_ref(player, zone); }
@@ -317,7 +316,7 @@ u16 partner_from_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 81, 390, 65
       return deck_count_number(duel, a, partner) > 0 && resolve_may_special_summon(duel, a) ? 127 : kResolveDone;
     case 127: {
       CardWord& card = duel.rec.chain.effect_card;
-      if (!deck_find_card(duel, a, index_of(duel, partner), card)) return kResolveDone;
+      if (!deck_find_card(duel, a, card_index_of(duel, partner), card)) return kResolveDone;
       summon(duel, a, card, kFromDeck, a, true, 1);
       return 126;
     }
@@ -542,7 +541,7 @@ u16 revive_three(Duel& duel, ChainLink& link, ChainLink*) {  // 845
   switch (resolve_step(duel)) {
     case 128: {
       CardWord found = 0;
-      const bool all = std::ranges::all_of(kThreeBrothers, [&](u16 n) { return grave_find_card(duel, a, index_of(duel, n), found) != 0; });
+      const bool all = std::ranges::all_of(kThreeBrothers, [&](u16 n) { return grave_find_card(duel, a, card_index_of(duel, n), found) != 0; });
       if (free_zones(duel, a) < 3 || !duel_special_summon_allowed(duel, a) || !all) return kResolveDone;
       set_resolve_counter(duel, 0);
       chain_begin_trigger_batch(duel);
@@ -551,7 +550,7 @@ u16 revive_three(Duel& duel, ChainLink& link, ChainLink*) {  // 845
     case 127: {
       const int n = resolve_counter(duel);
       CardWord card = 0;
-      if (n < 3 && grave_find_card(duel, a, index_of(duel, kThreeBrothers[static_cast<std::size_t>(n)]), card))
+      if (n < 3 && grave_find_card(duel, a, card_index_of(duel, kThreeBrothers[static_cast<std::size_t>(n)]), card))
         summon(duel, a, card, kFromGrave, a, true, 0);
       set_resolve_counter(duel, n + 1);
       return n + 1 < 3 ? 127 : 126;
@@ -632,7 +631,7 @@ u16 materials_back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {  // 154
 
 // ---- tokens -------------------------------------------------------------------------------------------
 
-CardWord token_of(const Duel& duel, u16 number, int player) { return make_card_word(index_of(duel, number), player); }
+CardWord token_of(const Duel& duel, u16 number, int player) { return make_card_word(card_index_of(duel, number), player); }
 
 u16 fill_with_tokens(Duel& duel, ChainLink& link, ChainLink*) {  // 1232
   if (link_negated(link)) return kResolveDone;

@@ -39,7 +39,6 @@ namespace {
 inline constexpr int kNotMet = 263;
 inline constexpr u16 kNoZoneRef = 0xFFFF;
 
-u16 index_of_number(const Duel& duel, u16 number) { return duel.cards().number_to_index(number); }
 int player_of(const ChainLink& link) { return eff_link_player(link); }
 bool human(const Duel& duel, const ChainLink& link) { return !eff_cpu_side(duel, link); }
 
@@ -570,7 +569,7 @@ int card_1162(Duel& duel, ChainLink& link, ChainLink*) {
   if (eff_cpu_side(duel, link) && step(duel) == 0) {
     const PlayerBlock& other = duel.rec.player(player ^ 1);
     duel.rec.ui_answer = other.hand_count == 0
-                             ? index_of_number(duel, 1008)
+                             ? card_index_of(duel, 1008)
                              : card_word_index(other.hand[static_cast<std::size_t>(duel_rand_below(duel.rec, other.hand_count))]);
     go(duel, kDeclare);
   }
@@ -799,7 +798,7 @@ int repeated_picks(Duel& duel, ChainLink& link, ChainLink*) {
     case 1:
       if (eff_ui_answer(duel) == 0) return 1;
       if (redirected) {
-        evt_show_card_effect(duel, player, index_of_number(duel, kRedirectedLink));
+        evt_show_card_effect(duel, player, card_index_of(duel, kRedirectedLink));
         tell(duel, link, 80);
         set_counter(duel, 0);
         return go(duel, 10);

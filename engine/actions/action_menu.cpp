@@ -32,7 +32,6 @@ constexpr u16 kSpellLikeMonster = 71;    // played from the hand like a spell, u
 constexpr int kSoundMove = 0;
 constexpr int kSoundChosen = 1;
 
-int other(int player) { return (player & 1) ^ 1; }
 
 // --- the field cursor's keys -------------------------------------------------------------
 
@@ -80,7 +79,7 @@ constexpr CursorRow kCursorMoves[] = {
 
 // The place a move leads to; false where the cell offers none.
 bool cursor_target(const Duel& duel, const BoardPlace& from, const CursorMove& move, BoardPlace& to) {
-  const int player = move.other_player ? other(from.player) : from.player;
+  const int player = move.other_player ? opponent_of(from.player) : from.player;
   to = {player, move.location, 0};
   const int last_hand = duel.rec.player(player).hand_count - 1;
   switch (move.rule) {
@@ -149,7 +148,7 @@ bool jump_to_pile(Duel& duel, const BoardPlace& from) {
   const u32 keys = (duel.rec.screen_commands & screen_command::kFunctionMask) >> screen_command::kFunctionShift;
   for (int k = 0; k < 4; ++k) {
     if (!(keys & (1u << k))) continue;
-    const int player = from.location == kPiles[k] ? other(from.player) : from.player;
+    const int player = from.location == kPiles[k] ? opponent_of(from.player) : from.player;
     duel_set_pointer_location(duel, player, kPiles[k], 0);
     return true;
   }

@@ -1,6 +1,7 @@
 #include "engine/actions/battle.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
@@ -37,12 +38,52 @@ constexpr int kStepCleanup = 12;
 constexpr int kDirectZone = 5;
 constexpr int kHintTarget = 9;
 
-int other(int player) { return (player & 1) ^ 1; }
+// The cards the battle rules test, in the order of the battle.
+// Attack costs and declarations:
+constexpr u16 kCoinTossAttacker = 366;   // each attack calls a coin toss; a wrong call costs half the life points
+constexpr u16 kCostlyAttacker = 550;     // each attack costs kCostlyAttackLp life points
+constexpr int kCostlyAttackLp = 1000;
+constexpr std::array<u16, 4> kWorldBoundAttackers = {726, 727, 728, 766};  // each attack costs kWorldBoundAttackLp
+constexpr int kWorldBoundAttackLp = 500;
+constexpr std::array<u16, 2> kTributeToAttack = {744, 761};  // an attack tributes another monster of the attacker
+constexpr u16 kAttackMagnet = 1058;      // equip: the opponent's monsters must attack its bearer
+constexpr u16 kMillOnAttack = 1063;      // each attack of the opponent sends the top card of the attacker's deck away
+constexpr u16 kAttackToll = 1066;        // each attack costs its controller kAttackTollLp life points, per copy
+constexpr int kAttackTollLp = 500;
+constexpr u16 kOneAttackerEach = 1538;   // each player attacks with one monster per battle phase (a player link)
+constexpr u16 kHalvingAmbush = 1099;     // halves the ATK of each attacker of the opponent while it stays
+constexpr u16 kZeroingAmbush = 1424;     // a coin toss on an attack may take the attacker's ATK to 0 for the battle phase
+// The damage step:
+constexpr u16 kDefendsAfterAttack = 1344;  // turns to defence position after it attacked
+constexpr u16 kRisesAfterDefence = 1201;   // turns to attack position after it was attacked in defence position
+constexpr u16 kAttackDeflector = 1522;     // turns an attack on it against another monster of its side
+constexpr std::array<u16, 3> kActWhenAttackFlips = {735, 1170, 1243};  // act when the attack turned them face up
+// After the damage calculation:
+constexpr u16 kBanishesBothBattlers = 255;  // after it battles, both monsters are removed from play
+constexpr std::array<u16, 2> kFifthTurnDoom = {392, 398};  // the monster it attacks falls at its controller's fifth turn
+constexpr int kFifthTurnCountdown = 5;
+constexpr u16 kWeakensPerKill = 1523;     // loses 200 ATK each time it destroys a monster in battle
+constexpr u16 kBouncesAttacker = 1049;    // the monster that attacked it returns to its owner's hand
+constexpr u16 kThirdTurnDoom = 393;       // a monster that is not undead attacking it falls at its controller's third turn
+constexpr int kThirdTurnCountdown = 3;
+constexpr int kUndeadType = 7;
+constexpr u16 kGroundsAttacker = 609;     // a monster that is not a sorcerer attacking it cannot attack next turn
+constexpr int kSorcererType = 2;
+// The destruction and its marks:
+constexpr std::array<u16, 3> kMarkTheirDestroyer = {1254, 1255, 1256};  // mark the monster that destroys them in battle
+constexpr u16 kTokenAfterKill = 761;      // destroys a monster in battle: a token comes in the end phase
+constexpr u16 kHoldsFallenAttacker = 1327;  // brings the attacker it destroyed back into a spell zone, held by it
+constexpr u16 kRevivesItsKill = 1340;     // may special summon the monster it destroyed in battle
+constexpr u16 kHoldsAttachedFoe = 730;    // holds a monster of the opponent attached in a spell zone
+constexpr u16 kSnaresAttacker = 1535;     // trap: the attacking monster is destroyed after the battle
+constexpr u16 kDestroysAfterCalc = 409;   // the umbral monster it attacks is destroyed after damage calculation
+// The end of the battle:
+constexpr u16 kDoomsBattledKnight = 1182;  // equip: the knight its bearer battled is destroyed when the battle ends
+constexpr u16 kTakenIntoBattle = 990;     // trap: the monster it took over for the attack; its links end with the battle
+constexpr u16 kBattleDecoys = 945;        // trap: the decoys it placed are destroyed when the battle ends
+constexpr u16 kSecondBattlePhase = 582;   // flip: its controller may fight a second battle phase (a player link)
+
 BattleRecord& rec(Duel& duel) { return duel.rec.battle; }
-void post(Duel& duel, u16 code, int player, u16 p1 = 0, u16 p2 = 0, u16 p3 = 0) {
-  evt_post(duel, event_code_word(code, player), p1, p2, p3);
-}
-u16 index_of(const Duel& duel, u16 number) { return duel.facts().number_to_index(number); }
 bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }
 
 void set_sub_step(Duel& duel, int sub) {
@@ -65,7 +106,7 @@ ZoneRef attacker_ref(Duel& duel) { return make_zone_ref(rec(duel).attacker_playe
 ZoneRef defender_ref(Duel& duel) { return make_zone_ref(rec(duel).defender_player(), defender_zone(duel)); }
 u32 attack_data(Duel& duel) { return static_cast<u32>(defender_ref(duel)) << 16 | attacker_ref(duel); }
 
-void attack_done(Duel& duel, int player, int zone) { post(duel, EVT_ATTACK_DONE, player, static_cast<u16>(zone), 1); }
+void attack_done(Duel& duel, int player, int zone) { evt_post_for(duel, EVT_ATTACK_DONE, player, static_cast<u16>(zone), 1); }
 
 // Back to the choice of an attacker; the attack counts as made.
 int give_up_attack(Duel& duel, int player) {
@@ -75,13 +116,17 @@ int give_up_attack(Duel& duel, int player) {
 }
 
 BattleSide& attacker_side(Duel& duel) { return rec(duel).sides[rec(duel).attacker_player()]; }
-BattleSide& defender_side(Duel& duel) { return rec(duel).sides[other(rec(duel).attacker_player())]; }
+BattleSide& defender_side(Duel& duel) { return rec(duel).sides[opponent_of(rec(duel).attacker_player())]; }
 
 bool side_sealed(const Duel& duel, const BattleSide& s) {
   return card_name_is_sealed(duel, s.card, battle_side_handle(s));
 }
 u16 side_number(const Duel& duel, const BattleSide& s) { return s.card == 0 ? 0 : card_number_of(duel, s.card); }
 bool unsealed_number_in(const Duel& duel, const BattleSide& s, std::initializer_list<u16> numbers) {
+  return s.card != 0 && number_in(side_number(duel, s), numbers) && !side_sealed(duel, s);
+}
+template <std::size_t N>
+bool unsealed_number_in(const Duel& duel, const BattleSide& s, const std::array<u16, N>& numbers) {
   return s.card != 0 && number_in(side_number(duel, s), numbers) && !side_sealed(duel, s);
 }
 bool still_there(const Duel& duel, const BattleSide& s) {
@@ -100,15 +145,15 @@ void queue_side_effect(Duel& duel, const BattleSide& s, int code, u32 data) {
 
 // The monsters of the defending side that the attacker may attack.
 int count_attackable(Duel& duel, int player, int zone) {
-  const int defender = other(player);
+  const int defender = opponent_of(player);
   int count = 0;
   for (int z = 0; z < kMonsterZoneCount; ++z)
     if (!zone_is_empty(duel, defender, z) && zone_can_attack_target(duel, player, zone, defender, z)) ++count;
   return count;
 }
 
-bool carries_1058(const Duel& duel, int player, int zone) {
-  return zone_count_active_links_from_number(duel, player, zone, 1058) > 0;
+bool carries_attack_magnet(const Duel& duel, int player, int zone) {
+  return zone_count_active_links_from_number(duel, player, zone, kAttackMagnet) > 0;
 }
 
 // Re-aims the attack from the attacker after its target changed.
@@ -129,10 +174,10 @@ void direct_attack(Duel& duel) {
 // The cards that take an attack on themselves; 0 when none, else the count
 // with the first zone.
 int forced_targets(Duel& duel, int player, int& first) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   int count = 0;
   for (int z = 0; z < kMonsterZoneCount; ++z) {
-    if (zone_is_empty(duel, opponent, z) || !zone_face_up(duel, opponent, z) || !carries_1058(duel, opponent, z)) continue;
+    if (zone_is_empty(duel, opponent, z) || !zone_face_up(duel, opponent, z) || !carries_attack_magnet(duel, opponent, z)) continue;
     if (count++ == 0) first = z;
   }
   return count;
@@ -180,8 +225,8 @@ int battle_run_step(Duel& duel, int player) {
 // ---- steps 0-2: the attacker and its target ------------------------------
 
 int battle_step_start(Duel& duel, int player) {
-  post(duel, EVT_ATTACKS_RESET, player, 1);
-  post(duel, EVT_PHASE_BATTLE, player);
+  evt_post_for(duel, EVT_ATTACKS_RESET, player, 1);
+  evt_post_for(duel, EVT_PHASE_BATTLE, player);
   return 1;
 }
 
@@ -194,12 +239,12 @@ int end_battle_answer(Duel& duel, int player) {
     set_sub_step(duel, 1);
     return 0;
   }
-  const bool kept = player_has_card_link(duel, player, 582);
+  const bool kept = player_has_card_link(duel, player, kSecondBattlePhase);
   u32& work = duel.rec.state.phase_work;
   battle_set_step(duel, kStepCleanup, 0);
   if ((answer == 0 && kept) || answer == (kept ? 1 : 0)) {
     work &= ~(1u << 15);
-    if (answer == 1 && kept) zone_remove_player_links(duel, player, 582, true);
+    if (answer == 1 && kept) zone_remove_player_links(duel, player, kSecondBattlePhase, true);
   } else {
     work |= 1u << 15;  // the turn goes on to the end phase
   }
@@ -223,7 +268,7 @@ void put_cursor_on_first_attacker(Duel& duel, int player) {
 int human_choose_attacker(Duel& duel, int player) {
   if (duel.io.steps) run_step(duel.io.steps->pointer_menu, duel);
   if (battle_sub_step(duel) != 1) return 0;
-  const bool kept = player_has_card_link(duel, player, 582);
+  const bool kept = player_has_card_link(duel, player, kSecondBattlePhase);
   if (!ui_pointer_on_sprite(duel)) {
     const int phase = duel.io.screen->pick_phase_by_pointer(duel);
     if (!kept && (phase == 4 || phase == 5)) {
@@ -278,7 +323,7 @@ int battle_step_choose_attacker(Duel& duel, int player) {
 
 int battle_step_declare(Duel& duel, int player) {
   BattleRecord& b = rec(duel);
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   b.flags = (b.flags & ~kDefenderPlayer) | static_cast<u32>(opponent) << 1;
   const int h = attacker_zone(duel);
   switch (battle_sub_step(duel)) {
@@ -290,7 +335,7 @@ int battle_step_declare(Duel& duel, int player) {
       int first = 0;
       const int forced = zone_monster_is_protected(duel, player, h) ? 0 : forced_targets(duel, player, first);
       if (forced > 0) {
-        post(duel, EVT_EFFECT_SHOW, opponent, 1058);
+        evt_post_for(duel, EVT_EFFECT_SHOW, opponent, kAttackMagnet);
         if (forced == 1) {
           set_defender_zone(duel, first);
           set_sub_step(duel, 4);
@@ -326,12 +371,12 @@ int battle_step_declare(Duel& duel, int player) {
       if (choice & 2) {
         b.flags |= kDirectAttack;
         set_defender_zone(duel, kDirectZone);
-        post(duel, EVT_DIRECT_ATTACK, player, static_cast<u16>(h), 1);
+        evt_post_for(duel, EVT_DIRECT_ATTACK, player, static_cast<u16>(h), 1);
         return 1;
       }
       set_defender_zone(duel, (choice >> 7) & 7);
-      post(duel, EVT_ATTACK, player, static_cast<u16>(h), static_cast<u16>(defender_zone(duel)),
-           static_cast<u16>(opponent + 1));
+      evt_post_for(duel, EVT_ATTACK, player, static_cast<u16>(h), static_cast<u16>(defender_zone(duel)),
+                   static_cast<u16>(opponent + 1));
       return 1;
     }
     case 3: {
@@ -351,11 +396,11 @@ int battle_step_declare(Duel& duel, int player) {
     }
     default:
       if (b.flags & kDirectAttack) {
-        post(duel, EVT_DIRECT_ATTACK, player, static_cast<u16>(h), 1);
+        evt_post_for(duel, EVT_DIRECT_ATTACK, player, static_cast<u16>(h), 1);
         set_defender_zone(duel, kDirectZone);
       } else {
-        post(duel, EVT_ATTACK, player, static_cast<u16>(h), static_cast<u16>(defender_zone(duel)),
-             static_cast<u16>(opponent + 1));
+        evt_post_for(duel, EVT_ATTACK, player, static_cast<u16>(h), static_cast<u16>(defender_zone(duel)),
+                     static_cast<u16>(opponent + 1));
       }
       return 1;
   }
@@ -372,32 +417,26 @@ int battle_step_attack_cost(Duel& duel, int player) {
       if (!zone_can_attack(duel, player, h, true)) return give_up_attack(duel, player);
       battle_note_targets(duel);
       b.flags |= kCostsDone;
-      switch (zone_card_number(duel, player, h)) {
-        case 366:
-          if (duel.rec.is_cpu(player)) duel.rec.ui_answer = 0;
-          else ask_player(duel, 56, DLG_COIN_CALL);
-          set_sub_step(duel, 200);
-          return 0;
-        case 550:
-          duel_lose_lp(duel, player, 1000);
-          return 1;
-        case 726: case 727: case 728: case 766:
-          duel_lose_lp(duel, player, 500);
-          return 1;
-        case 744: case 761: {
-          if (!duel.rec.is_cpu(player)) {
-            ask_player(duel, 224, DLG_OK);
-            set_sub_step(duel, 100);
-            return 0;
-          }
-          const int ref = duel.io.rules->cpu_pick_monster(duel, player, make_zone_ref(player, h), false);
-          if (ref < 0) return give_up_attack(duel, player);
-          zone_tribute_one(duel, zone_ref_player(static_cast<ZoneRef>(ref)), zone_ref_zone(static_cast<ZoneRef>(ref)));
-          return 1;
-        }
-        default:
-          return 1;
+      const u16 number = zone_card_number(duel, player, h);
+      if (number == kCoinTossAttacker) {
+        if (duel.rec.is_cpu(player)) duel.rec.ui_answer = 0;
+        else ask_player(duel, 56, DLG_COIN_CALL);
+        set_sub_step(duel, 200);
+        return 0;
       }
+      if (number == kCostlyAttacker) duel_lose_lp(duel, player, kCostlyAttackLp);
+      if (number_in(number, kWorldBoundAttackers)) duel_lose_lp(duel, player, kWorldBoundAttackLp);
+      if (number_in(number, kTributeToAttack)) {
+        if (!duel.rec.is_cpu(player)) {
+          ask_player(duel, 224, DLG_OK);
+          set_sub_step(duel, 100);
+          return 0;
+        }
+        const int ref = duel.io.rules->cpu_pick_monster(duel, player, make_zone_ref(player, h), false);
+        if (ref < 0) return give_up_attack(duel, player);
+        zone_tribute_one(duel, zone_ref_player(static_cast<ZoneRef>(ref)), zone_ref_zone(static_cast<ZoneRef>(ref)));
+      }
+      return 1;
     }
     case 100: {
       int side = 0;
@@ -414,7 +453,7 @@ int battle_step_attack_cost(Duel& duel, int player) {
     default: {
       const int call = duel.rec.ui_answer & 1;
       const int roll = duel_rand_below(duel.rec, 2);
-      post(duel, EVT_COIN_TOSS, player, static_cast<u16>(call), static_cast<u16>(roll), static_cast<u16>(h));
+      evt_post_for(duel, EVT_COIN_TOSS, player, static_cast<u16>(call), static_cast<u16>(roll), static_cast<u16>(h));
       if (roll != call) duel_lose_lp(duel, player, duel_half_down(duel.rec.player(player).life_points));
       return 1;
     }
@@ -426,33 +465,33 @@ int battle_step_declared_effects(Duel& duel, int player) {
   if (b.flags & kPenaltiesDone) return 1;
   b.flags |= kPenaltiesDone;
   if (zone_monster_is_protected(duel, player, attacker_zone(duel))) return 1;
-  const int defender = other(player);
-  if (const int n = zone_count_active_number(duel, defender, 1063); n > 0) {
-    post(duel, EVT_EFFECT_SHOW, defender, 1063);
+  const int defender = opponent_of(player);
+  if (const int n = zone_count_active_number(duel, defender, kMillOnAttack); n > 0) {
+    evt_post_for(duel, EVT_EFFECT_SHOW, defender, kMillOnAttack);
     loc_mill(duel, player, n, 1);
   }
-  if (const int m = duel_count_active_number(duel, 1066); m > 0) {
-    post(duel, EVT_EFFECT_SHOW, player, 1066, 1);
-    duel_lose_lp(duel, player, 500 * m);
+  if (const int m = duel_count_active_number(duel, kAttackToll); m > 0) {
+    evt_post_for(duel, EVT_EFFECT_SHOW, player, kAttackToll, 1);
+    duel_lose_lp(duel, player, kAttackTollLp * m);
   }
   return 1;
 }
 
 int battle_step_attack_declared(Duel& duel, int player) {
   const int sub = battle_sub_step(duel);
-  const int defender = other(player);
+  const int defender = opponent_of(player);
   switch (sub) {
     case 0:
       battle_note_targets(duel);
       break;
     case 1:
-      if (in_force(duel, 1538))
-        zone_add_player_link(duel, player, index_of(duel, 1538),
+      if (in_force(duel, kOneAttackerEach))
+        zone_add_player_link(duel, player, card_index_of(duel, kOneAttackerEach),
                              static_cast<u16>(rec(duel).attacker_handle << 8 | LINK_LINGERING));
       break;
     case 2:
       for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone) {
-        if (!zone_is_active_number(duel, defender, zone, 1099)) continue;
+        if (!zone_is_active_number(duel, defender, zone, kHalvingAmbush)) continue;
         if (zone_find_link_to(duel, player, attacker_zone(duel), defender, zone) >= 0) continue;
         evt_show_activation(duel, defender, zone_card_index(duel, defender, zone), zone);
         zone_add_link(duel, defender, make_zone_ref(defender, zone), attacker_ref(duel),
@@ -463,7 +502,7 @@ int battle_step_attack_declared(Duel& duel, int player) {
       if (battle_recheck_attack(duel, player)) return 0;
       duel_set_flag(duel, 1, true);
       for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
-        if (zone_is_active_number(duel, defender, zone, 1424))
+        if (zone_is_active_number(duel, defender, zone, kZeroingAmbush))
           queue_card_effect(duel, zone_record(duel, defender, zone).card, zone, TRIGGER_FROM_ZONE, TRIG_ATTACK_DECLARED,
                             defender, attack_data(duel));
       post_turn_trigger(duel, TRIG_ATTACK_DECLARED, attack_data(duel));
@@ -501,9 +540,9 @@ int battle_step_damage_start(Duel& duel, int player) {
       return 0;
     case 2: {
       const int az = attacker_zone(duel);
-      if (zone_card_number(duel, ap, az) == 1344 && !zone_card_is_sealed(duel, ap, az))
-        post(duel, EVT_ZONE_USE_FLAG, ap, static_cast<u16>(az));
-      if (!direct(duel) && zone_card_number(duel, dp, dz) == 1201 && !zone_card_is_sealed(duel, dp, dz) &&
+      if (zone_card_number(duel, ap, az) == kDefendsAfterAttack && !zone_card_is_sealed(duel, ap, az))
+        evt_post_for(duel, EVT_ZONE_USE_FLAG, ap, static_cast<u16>(az));
+      if (!direct(duel) && zone_card_number(duel, dp, dz) == kRisesAfterDefence && !zone_card_is_sealed(duel, dp, dz) &&
           record_defence(zone_record(duel, dp, dz)))
         zone_add_link(duel, dp, zone_card_index(duel, dp, dz), make_zone_ref(dp, dz), make_link_info(LINK_LINGERING));
       if (b.flags & kByEffect) return 1;
@@ -516,7 +555,7 @@ int battle_step_damage_start(Duel& duel, int player) {
         const u16 number = zone_card_number(duel, dp, dz);
         const u16 flipped = static_cast<u16>((b.flags >> kFlippedShift) & card_word_bits::kIndexMask);
         const bool turned_up = flipped != 0 && flipped == zone_card_index(duel, dp, dz);
-        if (number == 1522 || (turned_up && number_in(number, {735, 1170, 1243})))
+        if (number == kAttackDeflector || (turned_up && number_in(number, kActWhenAttackFlips)))
           queue_card_effect(duel, zone_record(duel, dp, dz).card, dz, TRIGGER_FROM_ZONE, TRIG_DAMAGE_STEP, dp, e);
       }
       post_turn_trigger(duel, TRIG_DAMAGE_STEP, e);
@@ -556,7 +595,7 @@ int battle_step_damage(Duel& duel, int player) {
         if (p == ap) return zone_card_index(duel, p, attacker_zone(duel));
         return direct(duel) ? 0 : zone_card_index(duel, p, defender_zone(duel));
       };
-      post(duel, EVT_BATTLE_CALC, ap, battler_card(0), battler_card(1));
+      evt_post_for(duel, EVT_BATTLE_CALC, ap, battler_card(0), battler_card(1));
       battle_calc_stats(duel, true);
       if (!(b.flags & kByEffect)) post_turn_trigger(duel, TRIG_DAMAGE_CALC, damage_calc_data(duel));
       set_sub_step(duel, 1);
@@ -569,23 +608,23 @@ int battle_step_damage(Duel& duel, int player) {
     case 2: {
       const BattleSide& s0 = b.sides[0];
       const BattleSide& s1 = b.sides[1];
-      post(duel, EVT_BATTLE_DAMAGE, ap, static_cast<u16>(std::min(s0.damage, kMaxBattleDamage)),
-           static_cast<u16>(std::min(s1.damage, kMaxBattleDamage)),
-           static_cast<u16>(side_summary(s0) | side_summary(s1) << 8));
+      evt_post_for(duel, EVT_BATTLE_DAMAGE, ap, static_cast<u16>(std::min(s0.damage, kMaxBattleDamage)),
+                   static_cast<u16>(std::min(s1.damage, kMaxBattleDamage)),
+                   static_cast<u16>(side_summary(s0) | side_summary(s1) << 8));
       set_sub_step(duel, 3);
       return 0;
     }
     default:
-      if (attacker_side(duel).flags & kDestroyed) post(duel, EVT_BATTLE_LEAVE_ZONE, ap, static_cast<u16>(attacker_zone(duel)), 0);
+      if (attacker_side(duel).flags & kDestroyed) evt_post_for(duel, EVT_BATTLE_LEAVE_ZONE, ap, static_cast<u16>(attacker_zone(duel)), 0);
       if (defender_side(duel).flags & kDestroyed)
-        post(duel, EVT_BATTLE_LEAVE_ZONE, b.defender_player(), static_cast<u16>(defender_zone(duel)), 1);
+        evt_post_for(duel, EVT_BATTLE_LEAVE_ZONE, b.defender_player(), static_cast<u16>(defender_zone(duel)), 1);
       return 1;
   }
 }
 
 namespace {
 
-constexpr u16 kHandDamageStoppers[] = {57, 1901};
+constexpr u16 kHandDamageStoppers[] = {57, 1901};  // discarded from the hand, they take the battle damage away
 
 // The first hand card of the defender that stops battle damage and may be
 // activated now (its cost and condition: the timing of the damage step
@@ -611,7 +650,7 @@ int damage_stopper_in_hand(Duel& duel, int defender, bool check_activation) {
 }
 
 int taker_of(const BattleSide& s) {
-  return (s.flags & kTakenAcross) ? other(battle_side_player(s)) : battle_side_player(s);
+  return (s.flags & kTakenAcross) ? opponent_of(battle_side_player(s)) : battle_side_player(s);
 }
 
 }  // namespace
@@ -619,7 +658,7 @@ int taker_of(const BattleSide& s) {
 int battle_step_apply_damage(Duel& duel, int player) {
   BattleRecord& b = rec(duel);
   const int defender = b.defender_player();
-  BattleSide& d = b.sides[other(player)];
+  BattleSide& d = b.sides[opponent_of(player)];
   switch (battle_sub_step(duel)) {
     case 0:
       if (!(b.flags & kByEffect) && d.damage != 0 && taker_of(d) == defender &&
@@ -640,7 +679,7 @@ int battle_step_apply_damage(Duel& duel, int player) {
           const CardWord card = duel.rec.player(defender).hand[index];
           evt_show_activation_at(duel, defender, LOC_HAND, card_word_index(card), card_word_handle(card));
           d.damage = 0;
-          post(duel, EVT_BATTLE_CLEAR, defender);
+          evt_post_for(duel, EVT_BATTLE_CLEAR, defender);
           loc_discard_hand_card(duel, defender, index);
           duel.io.rules->hand_activation_toll(duel, defender);
         }
@@ -671,25 +710,25 @@ int battle_step_after_damage(Duel& duel, int player) {
   const int ap = battle_side_player(a);
   const int dp = battle_side_player(d);
   (void)player;
-  if (unsealed_number_in(duel, a, {255})) queue_side_effect(duel, a, TRIG_AFTER_DAMAGE, 0);
-  if (unsealed_number_in(duel, a, {392, 398})) {
+  if (unsealed_number_in(duel, a, {kBanishesBothBattlers})) queue_side_effect(duel, a, TRIG_AFTER_DAMAGE, 0);
+  if (unsealed_number_in(duel, a, kFifthTurnDoom)) {
     show_side(duel, a);
-    post(duel, EVT_COUNTDOWN_SET, dp, static_cast<u16>(battle_side_zone(d)), 5);
+    evt_post_for(duel, EVT_COUNTDOWN_SET, dp, static_cast<u16>(battle_side_zone(d)), kFifthTurnCountdown);
   }
-  if (unsealed_number_in(duel, a, {1523}) && (d.flags & kDestroyed) && still_there(duel, a)) {
+  if (unsealed_number_in(duel, a, {kWeakensPerKill}) && (d.flags & kDestroyed) && still_there(duel, a)) {
     show_side(duel, a);
     zone_add_link(duel, ap, a.card, side_ref(a), make_link_info(LINK_EXEMPTION));
   }
-  if (unsealed_number_in(duel, d, {255, 1049})) queue_side_effect(duel, d, TRIG_AFTER_DAMAGE, 0);
-  if (unsealed_number_in(duel, d, {393}) && zone_get_type(duel, ap, battle_side_zone(a)) != 7) {
+  if (unsealed_number_in(duel, d, {kBanishesBothBattlers, kBouncesAttacker})) queue_side_effect(duel, d, TRIG_AFTER_DAMAGE, 0);
+  if (unsealed_number_in(duel, d, {kThirdTurnDoom}) && zone_get_type(duel, ap, battle_side_zone(a)) != kUndeadType) {
     show_side(duel, d);
-    post(duel, EVT_COUNTDOWN_SET, ap, static_cast<u16>(battle_side_zone(a)), 3);
+    evt_post_for(duel, EVT_COUNTDOWN_SET, ap, static_cast<u16>(battle_side_zone(a)), kThirdTurnCountdown);
   }
-  if (unsealed_number_in(duel, d, {609}) && zone_get_type(duel, ap, battle_side_zone(a)) != 2) {
+  if (unsealed_number_in(duel, d, {kGroundsAttacker}) && zone_get_type(duel, ap, battle_side_zone(a)) != kSorcererType) {
     show_side(duel, d);
     zone_add_link(duel, ap, d.card, side_ref(a), 0x23);
   }
-  if (unsealed_number_in(duel, d, {1523}) && (a.flags & kDestroyed) && still_there(duel, d)) {
+  if (unsealed_number_in(duel, d, {kWeakensPerKill}) && (a.flags & kDestroyed) && still_there(duel, d)) {
     show_side(duel, d);
     zone_add_link(duel, dp, d.card, side_ref(d), make_link_info(LINK_EXEMPTION));
   }
@@ -700,7 +739,7 @@ int battle_step_after_damage(Duel& duel, int player) {
     const CardPlaceWord place = make_card_place_word(card_word_handle(z.card), dp, dz, record_defence(z), true);
     const PackedTriggerWord word = make_trigger_word(flipped, dz, TRIGGER_FROM_ZONE, TRIG_AFTER_DAMAGE, dp);
     if (duel.io.rules->can_chain_trigger(duel, word, card_word_handle(z.card), place)) {
-      post(duel, EVT_REACTION_04, dp, card_number_of(duel, flipped), 1);
+      evt_post_for(duel, EVT_REACTION_04, dp, card_number_of(duel, flipped), 1);
       chain_add_triggered(duel, word, card_word_handle(z.card), place);
     }
   }
@@ -713,17 +752,17 @@ namespace {
 void winner_links(Duel& duel, const BattleSide& loser, const BattleSide& winner) {
   const int wp = battle_side_player(winner);
   const bool winner_there = still_there(duel, winner);
-  if (winner_there && unsealed_number_in(duel, loser, {1254, 1255, 1256})) {
+  if (winner_there && unsealed_number_in(duel, loser, kMarkTheirDestroyer)) {
     show_side(duel, loser);
     zone_add_link(duel, battle_side_player(loser), loser.card, side_ref(winner), make_link_info(LINK_EXEMPTION));
   }
   const u16 number = side_number(duel, winner);
-  if (winner_there && number == 761 && !side_sealed(duel, winner))
+  if (winner_there && number == kTokenAfterKill && !side_sealed(duel, winner))
     zone_add_link(duel, wp, winner.card, side_ref(winner), make_link_info(LINK_LINGERING));
-  if (winner_there && number == 1327 && loser.card != 0 && duel.facts().is_monster(loser.card))
+  if (winner_there && number == kHoldsFallenAttacker && loser.card != 0 && duel.facts().is_monster(loser.card))
     zone_add_link(duel, wp, winner.card, side_ref(winner),
                   make_link_info(LINK_EXEMPTION, battle_side_handle(loser), wp));
-  if (number == 1340)
+  if (number == kRevivesItsKill)
     zone_add_player_link(duel, wp, winner.card, static_cast<u16>(battle_side_handle(loser) << 8 | LINK_LINGERING));
 }
 
@@ -737,7 +776,7 @@ LeaveWord battle_leave_word(Duel& duel, const BattleSide& s, const ZoneRecord& c
 bool holds_partner_mark(const Duel& duel, const BattleSide& s) {
   const int p = battle_side_player(s);
   const int z = battle_side_zone(s);
-  return zone_has_card_link(duel, p, z, 730) && zone_find_link_kind5(duel, p, z) != 0;
+  return zone_has_card_link(duel, p, z, kHoldsAttachedFoe) && zone_find_link_kind5(duel, p, z) != 0;
 }
 
 }  // namespace
@@ -768,11 +807,12 @@ int battle_step_destroy(Duel& duel, int player) {
     if (holds_partner_mark(duel, *s)) zone_destroy_kind5_partners(duel, battle_side_player(*s), battle_side_zone(*s));
   const int dp = battle_side_player(d);
   const int dz = battle_side_zone(d);
-  if (zone_has_card_link(duel, dp, dz, 1535) && still_there(duel, a)) {
-    evt_show_card_effect(duel, dp, index_of(duel, 1535));
-    zone_destroy_one_as(duel, battle_side_player(a), battle_side_zone(a), battle_side_player(a) ^ dp, index_of(duel, 1535));
+  if (zone_has_card_link(duel, dp, dz, kSnaresAttacker) && still_there(duel, a)) {
+    evt_show_card_effect(duel, dp, card_index_of(duel, kSnaresAttacker));
+    zone_destroy_one_as(duel, battle_side_player(a), battle_side_zone(a), battle_side_player(a) ^ dp,
+                        card_index_of(duel, kSnaresAttacker));
   }
-  if (zone_has_card_link(duel, dp, dz, 409) && still_there(duel, d)) {
+  if (zone_has_card_link(duel, dp, dz, kDestroysAfterCalc) && still_there(duel, d)) {
     show_side(duel, a);
     zone_destroy_one_as(duel, dp, dz, battle_side_player(a) ^ dp, a.card);
   }
@@ -783,8 +823,8 @@ int battle_step_next_attack(Duel& duel, int player) {
   (void)player;
   const int dp = rec(duel).defender_player();
   const int dz = defender_zone(duel);
-  if (!direct(duel) && dz < kMonsterZoneCount && zone_has_card_link(duel, dp, dz, 1201)) {
-    zone_remove_card_links(duel, dp, dz, 1201, false);
+  if (!direct(duel) && dz < kMonsterZoneCount && zone_has_card_link(duel, dp, dz, kRisesAfterDefence)) {
+    zone_remove_card_links(duel, dp, dz, kRisesAfterDefence, false);
     if (record_defence(zone_record(duel, dp, dz))) {
       evt_show_activation(duel, dp, zone_card_index(duel, dp, dz), dz);
       zone_change_position_checked(duel, dp, dz, false, true, 0);
@@ -802,20 +842,20 @@ namespace {
 template <typename Visit>
 void each_monster_zone(Duel& duel, Visit visit) {
   const int first = duel.rec.turn_player();
-  for (int p : {first, other(first)})
+  for (int p : {first, opponent_of(first)})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) visit(p, zone);
 }
 
-// One card 1327 brings back the monster it destroyed; true when it did.
+// One kHoldsFallenAttacker brings back the monster it destroyed; true when it did.
 bool bring_back_one(Duel& duel) {
   bool done = false;
   each_monster_zone(duel, [&](int p, int zone) {
-    if (done || zone_card_number(duel, p, zone) != 1327 || !zone_face_up(duel, p, zone)) return;
+    if (done || zone_card_number(duel, p, zone) != kHoldsFallenAttacker || !zone_face_up(duel, p, zone)) return;
     const ZoneRecord& z = zone_record(duel, p, zone);
     for (int i = 0; i < z.link_count && !done; ++i) {
       const int kind = link_kind(z.link_info[i]);
       if (!is_card_link(kind) || kind == LINK_DECLARED_NAME) continue;
-      if (card_number_of(duel, z.link_value[i] & card_word_bits::kIndexMask) != 1327) continue;
+      if (card_number_of(duel, z.link_value[i] & card_word_bits::kIndexMask) != kHoldsFallenAttacker) continue;
       const int to = (z.link_info[i] >> link_info::kTurnsShift) & 1;
       const CardHandle handle = static_cast<CardHandle>(link_param(z.link_info[i]));
       const int owner = handle & 1;
@@ -824,14 +864,14 @@ bool bring_back_one(Duel& duel) {
       evt_show_activation(duel, p, card_word_index(z.card), zone);
       zone_place_from_loc(duel, owner, LOC_GRAVEYARD, handle, to, spell, true, false);
       zone_link_equip(duel, to, make_zone_ref(to, spell), make_zone_ref(p, zone), LINK_ATTACHMENT);
-      zone_remove_card_links(duel, p, zone, 1327, false);
+      zone_remove_card_links(duel, p, zone, kHoldsFallenAttacker, false);
       done = true;
     }
   });
   return done;
 }
 
-// Card 1340's kept links: while a player's record holds one, its effect is
+// The kept links of kRevivesItsKill: while a player's record holds one, its effect is
 // queued, one link per pass; a refused queueing drops the first link. The
 // effect takes the links it answers off the record; the pass after it made
 // sure of that (sub-step kKeptEffectRan + player), so that an effect that
@@ -843,15 +883,15 @@ constexpr int kKeptEffectRan = 40;
 int queue_kept_effect(Duel& duel, int sub) {
   if (sub >= kKeptEffectRan) {
     const int p = sub - kKeptEffectRan;
-    if (player_has_card_link(duel, p, 1340)) zone_remove_player_links(duel, p, 1340, false);
+    if (player_has_card_link(duel, p, kRevivesItsKill)) zone_remove_player_links(duel, p, kRevivesItsKill, false);
     return kCleanupKeptEffects;
   }
-  const u16 index = index_of(duel, 1340);
+  const u16 index = card_index_of(duel, kRevivesItsKill);
   for (int p = 0; p < 2; ++p) {
-    if (!player_has_card_link(duel, p, 1340)) continue;
+    if (!player_has_card_link(duel, p, kRevivesItsKill)) continue;
     if (chain_queue_effect(duel, make_trigger_word(index, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, 0, p), 0))
       return kKeptEffectRan + p;
-    zone_remove_player_links(duel, p, 1340, false);
+    zone_remove_player_links(duel, p, kRevivesItsKill, false);
     return sub;
   }
   return sub + 1;
@@ -867,20 +907,20 @@ int battle_step_cleanup(Duel& duel, int player) {
       break;
     case 1:
       each_monster_zone(duel, [&](int p, int zone) {
-        if (zone_card_number(duel, p, zone) != 1344 || !zone_card_in_force(duel, p, zone)) return;
+        if (zone_card_number(duel, p, zone) != kDefendsAfterAttack || !zone_card_in_force(duel, p, zone)) return;
         const ZoneRecord& z = zone_record(duel, p, zone);
         if ((z.state & zone_state::kUseFlag) || record_defence(z)) return;
         evt_show_activation(duel, p, card_word_index(z.card), zone);
         zone_change_position_checked(duel, p, zone, false, true, 0);
-        zone_remove_card_links(duel, p, zone, 1344, true);
+        zone_remove_card_links(duel, p, zone, kDefendsAfterAttack, true);
         zone_add_link(duel, p, card_word_index(z.card), make_zone_ref(p, zone), 0x2C);
       });
       break;
     case 2:
       each_monster_zone(duel, [&](int p, int zone) {
-        if (!zone_has_card_link(duel, p, zone, 1182)) return;
-        evt_show_card_effect(duel, p, index_of(duel, 1182));
-        zone_destroy_one_as(duel, p, zone, 0, index_of(duel, 1182));
+        if (!zone_has_card_link(duel, p, zone, kDoomsBattledKnight)) return;
+        evt_show_card_effect(duel, p, card_index_of(duel, kDoomsBattledKnight));
+        zone_destroy_one_as(duel, p, zone, 0, card_index_of(duel, kDoomsBattledKnight));
       });
       break;
     case 3:
@@ -893,21 +933,21 @@ int battle_step_cleanup(Duel& duel, int player) {
       return 0;
     case 5:
       each_monster_zone(duel, [&](int p, int zone) {
-        if (!zone_is_empty(duel, p, zone)) zone_remove_card_links(duel, p, zone, 990, true);
+        if (!zone_is_empty(duel, p, zone)) zone_remove_card_links(duel, p, zone, kTakenIntoBattle, true);
       });
       break;
     case 6: {
       ZoneMask mask = 0;
       each_monster_zone(duel, [&](int p, int zone) {
-        if (zone_has_card_link(duel, p, zone, 945)) mask |= zone_mask_bit(p, zone);
+        if (zone_has_card_link(duel, p, zone, kBattleDecoys)) mask |= zone_mask_bit(p, zone);
       });
-      if (mask) zone_destroy_mask_as(duel, other(player), 0, mask);
+      if (mask) zone_destroy_mask_as(duel, opponent_of(player), 0, mask);
       break;
     }
     default:
-      zone_remove_player_links(duel, player, 1538, true);
-      if (player_has_card_link(duel, player, 582)) {
-        zone_remove_player_links(duel, player, 582, true);
+      zone_remove_player_links(duel, player, kOneAttackerEach, true);
+      if (player_has_card_link(duel, player, kSecondBattlePhase)) {
+        zone_remove_player_links(duel, player, kSecondBattlePhase, true);
         battle_set_step(duel, 0, 0);
         return 0;
       }
@@ -920,7 +960,7 @@ int battle_step_cleanup(Duel& duel, int player) {
 int battle_step_end_phase(Duel& duel, int player) {
   for (int p = 0; p < 2; ++p)
     for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
-      if (zone_card_number(duel, p, zone) == 1424) zone_unlink_monster(duel, p, zone);
+      if (zone_card_number(duel, p, zone) == kZeroingAmbush) zone_unlink_monster(duel, p, zone);
   duel_set_player_flag(duel, player, 18, true);
   return 1;
 }
@@ -930,7 +970,7 @@ int battle_step_end_phase(Duel& duel, int player) {
 void battle_note_targets(Duel& duel) {
   BattleRecord& b = rec(duel);
   const int ap = b.attacker_player();
-  const int dp = other(ap);
+  const int dp = opponent_of(ap);
   const int targets = count_attackable(duel, ap, attacker_zone(duel));
   b.target_counts = static_cast<u16>(std::min(targets, 255) << 8 | zone_count_monsters(duel, dp));
   b.attacker_handle = card_word_handle(zone_record(duel, ap, attacker_zone(duel)).card);
@@ -950,7 +990,7 @@ int battle_recheck_attack(Duel& duel, int player) {
     battle_set_step(duel, kStepChooseAttacker, 0);
     return 1;
   }
-  const int dp = other(player);
+  const int dp = opponent_of(player);
   const u16 counts = static_cast<u16>(std::min(count_attackable(duel, player, h), 255) << 8 | zone_count_monsters(duel, dp));
   const bool unchanged = counts == b.target_counts;
   if (direct(duel)) {
@@ -962,9 +1002,9 @@ int battle_recheck_attack(Duel& duel, int player) {
   const ZoneRecord& dzr = zone_record(duel, dp, dz);
   const bool same_defender = card_word_index(dzr.card) != 0 && card_word_handle(dzr.card) == b.defender_handle;
   if (!same_defender || !unchanged) return reaim(duel);
-  if (carries_1058(duel, dp, dz)) return 0;
+  if (carries_attack_magnet(duel, dp, dz)) return 0;
   for (int z = 0; z < kMonsterZoneCount; ++z)
-    if (z != dz && !zone_is_empty(duel, dp, z) && carries_1058(duel, dp, z)) return reaim(duel);
+    if (z != dz && !zone_is_empty(duel, dp, z) && carries_attack_magnet(duel, dp, z)) return reaim(duel);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The damage calculation of a battle: the values both monsters fight with,
 // who is destroyed, who takes how much, and the dealing of that damage.
 #include <algorithm>
+#include <array>
 
 #include "engine/actions/battle.h"
 #include "engine/actions/board_posts.h"
@@ -18,7 +19,37 @@ namespace {
 
 using namespace battle_side;
 
-int other(int player) { return (player & 1) ^ 1; }
+// The cards the damage calculation tests.
+// The values of the battle:
+constexpr u16 kHalvingAmbush = 1099;      // its links on a monster halve the ATK bonuses below, once per link
+constexpr u16 kGaleHunter = 477;          // attacking a gale monster, it gains kGaleHunterAtk
+constexpr int kGaleHunterAtk = 1000;
+constexpr u16 kSerpentBane = 1253;        // in battle with a serpent, it gains kSerpentBaneBonus ATK and DEF
+constexpr int kSerpentBaneBonus = 2000;
+constexpr u16 kRadiantShy = 287;          // attacked by a radiant monster, its DEF is halved
+constexpr u16 kHalfFoeAtkEquip = 657;     // attached: its bearer gains half the ATK of the monster it attacks, per copy
+// Who is destroyed and who takes the damage:
+constexpr u16 kPiercer = 1341;            // attacking a weaker defence, the difference is battle damage
+constexpr std::array<u16, 2> kPiercingEquips = {1313, 1540};  // the same for their bearer; from the opponent, reflected
+constexpr u16 kDamageField = 333;         // the field spell under which kNoDamageOnField stops battle damage
+constexpr u16 kNoDamageOnField = 1423;    // while kDamageField is the field, its controller takes no battle damage
+constexpr u16 kDestroysUmbralAfterCalc = 409;  // the umbral monster it attacks is destroyed after damage calculation
+constexpr u16 kHoldsAttachedFoe = 730;    // with a monster attached it survives, and its battle damage hits both players
+constexpr u16 kFusedFoeHolder = 1334;     // with a monster attached it survives, like kHoldsAttachedFoe
+constexpr u16 kOwnPhaseSurvivor = 1231;   // not destroyed in its own battle phase, and no damage from its battles
+constexpr u16 kStrongFoeSurvivor = 1251;  // not destroyed by a monster of kStrongFoeAtk or more
+constexpr int kStrongFoeAtk = 1900;
+constexpr u16 kDoomsBattledKnight = 1182;  // equip: the knight its bearer battled is destroyed when the battle ends
+// The dealing of battle damage:
+constexpr std::array<u16, 5> kActOnBattleDamage = {113, 219, 522, 1328, 1511};  // act when they deal battle damage
+constexpr u16 kDiscardOnDamage = 1045;    // battle damage to its controller's opponent: he discards at random
+
+constexpr int kKnightType = 1;
+constexpr int kSerpentType = 15;
+constexpr int kRadiantAttribute = 1;
+constexpr int kUmbralAttribute = 2;
+constexpr int kGaleAttribute = 6;
+
 
 struct Battler {
   int player;
@@ -41,10 +72,10 @@ bool unsealed_is(const Duel& duel, const BattleSide& s, u16 number) {
   return s.card != 0 && number_of(duel, s) == number && !sealed(duel, s);
 }
 
-// The active links of card 1099 on the monster, none on a protected one.
+// The active links of kHalvingAmbush on the monster, none on a protected one.
 int halvings(const Duel& duel, const Battler& m) {
   if (zone_monster_is_protected(duel, m.player, m.zone)) return 0;
-  return zone_count_active_links_from_number(duel, m.player, m.zone, 1099);
+  return zone_count_active_links_from_number(duel, m.player, m.zone, kHalvingAmbush);
 }
 int halved(int bonus, int times) {
   for (int i = 0; i < times; ++i) bonus = duel_half_up(bonus);
@@ -71,28 +102,28 @@ void apply_stat_rules(Duel& duel, Battler& a, Battler& d, bool show) {
   const int sign = (duel.rec.state.duel_flags & duel_flag::kBonusesSubtracted) ? -1 : 1;
   const int ka = halvings(duel, a);
   const int kd = halvings(duel, d);
-  if (unsealed_is(duel, a.side, 477) && d.stats.attribute == 6) {
-    a.stats.atk += sign * halved(1000, ka);
+  if (unsealed_is(duel, a.side, kGaleHunter) && d.stats.attribute == kGaleAttribute) {
+    a.stats.atk += sign * halved(kGaleHunterAtk, ka);
     if (show) show_battler(duel, a);
   }
-  if (unsealed_is(duel, a.side, 1253) && d.stats.type == 15) {
-    a.stats.atk += sign * halved(2000, ka);
-    a.stats.def += sign * halved(2000, ka);
+  if (unsealed_is(duel, a.side, kSerpentBane) && d.stats.type == kSerpentType) {
+    a.stats.atk += sign * halved(kSerpentBaneBonus, ka);
+    a.stats.def += sign * halved(kSerpentBaneBonus, ka);
     if (show) show_battler(duel, a);
   }
-  if (unsealed_is(duel, d.side, 287) && a.stats.attribute == 1) {
+  if (unsealed_is(duel, d.side, kRadiantShy) && a.stats.attribute == kRadiantAttribute) {
     d.stats.def = duel_half_up(d.stats.def);
     if (show) show_battler(duel, d);
   }
-  if (unsealed_is(duel, d.side, 1253) && a.stats.type == 15) {
-    d.stats.atk += sign * halved(2000, kd);
-    d.stats.def += sign * halved(2000, kd);
+  if (unsealed_is(duel, d.side, kSerpentBane) && a.stats.type == kSerpentType) {
+    d.stats.atk += sign * halved(kSerpentBaneBonus, kd);
+    d.stats.def += sign * halved(kSerpentBaneBonus, kd);
     if (show) show_battler(duel, d);
   }
-  const int equips = zone_count_active_links_from_number(duel, a.player, a.zone, 657);
+  const int equips = zone_count_active_links_from_number(duel, a.player, a.zone, kHalfFoeAtkEquip);
   if (equips > 0) {
     a.stats.atk += sign * halved(equips * duel_half_up(d.stats.atk), ka);
-    if (show) show_equips(duel, a, 657);
+    if (show) show_equips(duel, a, kHalfFoeAtkEquip);
   }
 }
 
@@ -100,13 +131,14 @@ bool carries_kind5(const Duel& duel, const BattleSide& s) {
   return zone_find_link_kind5(duel, battle_side_player(s), battle_side_zone(s)) != 0;
 }
 
-// Cards 730 and 1334 carrying a partner survive and keep a mark of it.
+// kHoldsAttachedFoe and kFusedFoeHolder carrying a partner survive and keep a
+// mark of it.
 void partnered_survival(Duel& duel, BattleSide& s, bool show) {
   if (!(s.flags & kDestroyed) || !carries_kind5(duel, s)) return;
-  if (!unsealed_is(duel, s, 730) && !unsealed_is(duel, s, 1334)) return;
+  if (!unsealed_is(duel, s, kHoldsAttachedFoe) && !unsealed_is(duel, s, kFusedFoeHolder)) return;
   s.flags &= ~kDestroyed;
   if (show) {
-    zone_add_link(duel, battle_side_player(s), duel.facts().number_to_index(730),
+    zone_add_link(duel, battle_side_player(s), card_index_of(duel, kHoldsAttachedFoe),
                   make_zone_ref(battle_side_player(s), battle_side_zone(s)), make_link_info(LINK_LINGERING));
   }
 }
@@ -116,10 +148,10 @@ bool battle_phase_of(const Duel& duel, int player) {
   return duel.rec.turn_player() == (player & 1) && phase == 3;
 }
 
-// Card 1231 survives on its own turn's battle phase and takes no damage
+// kOwnPhaseSurvivor survives in its own turn's battle phase and takes no damage
 // unless it is taken across or reflected.
 void own_turn_survival(Duel& duel, BattleSide& s, const BattleSide& opposing, bool attacker, bool show) {
-  if (!unsealed_is(duel, s, 1231) || !battle_phase_of(duel, battle_side_player(s))) return;
+  if (!unsealed_is(duel, s, kOwnPhaseSurvivor) || !battle_phase_of(duel, battle_side_player(s))) return;
   s.flags &= ~kDestroyed;
   if (!(s.flags & (kTakenAcross | kReflected))) s.damage = 0;
   if (show && attacker) {
@@ -130,27 +162,27 @@ void own_turn_survival(Duel& duel, BattleSide& s, const BattleSide& opposing, bo
 }
 
 void strong_foe_survival(Duel& duel, BattleSide& s, const BattleSide& opposing) {
-  if (unsealed_is(duel, s, 1251) && opposing.atk >= 1900) s.flags &= ~kDestroyed;
+  if (unsealed_is(duel, s, kStrongFoeSurvivor) && opposing.atk >= kStrongFoeAtk) s.flags &= ~kDestroyed;
 }
 
-// With show: a monster of type 1 facing one equipped with card 1182 takes a
-// lingering link of 1182.
-void mark_facing_1182(Duel& duel, const BattleSide& s, const BattleSide& opposing) {
+// With show: a knight facing one equipped with kDoomsBattledKnight takes a
+// lingering link of that equip.
+void mark_facing_doom_equip(Duel& duel, const BattleSide& s, const BattleSide& opposing) {
   if (s.card == 0 || opposing.card == 0) return;
   const int p = battle_side_player(s);
   const int zone = battle_side_zone(s);
-  if (zone_is_empty(duel, p, zone) || zone_get_type(duel, p, zone) != 1) return;
-  if (zone_count_active_links_from_number(duel, battle_side_player(opposing), battle_side_zone(opposing), 1182) == 0)
+  if (zone_is_empty(duel, p, zone) || zone_get_type(duel, p, zone) != kKnightType) return;
+  if (zone_count_active_links_from_number(duel, battle_side_player(opposing), battle_side_zone(opposing), kDoomsBattledKnight) == 0)
     return;
-  zone_add_link(duel, p, duel.facts().number_to_index(1182), make_zone_ref(p, zone), make_link_info(LINK_LINGERING));
+  zone_add_link(duel, p, card_index_of(duel, kDoomsBattledKnight), make_zone_ref(p, zone), make_link_info(LINK_LINGERING));
 }
 
-// An active equip of this number on the attacker, from the given side.
+// An active piercing equip on the attacker, from the given side.
 bool equip_from_side(const Duel& duel, const BattleSide& a, int side) {
   const int p = battle_side_player(a);
   const int zone = battle_side_zone(a);
-  return zone_count_side_links_from_number(duel, p, zone, 1313, side) > 0 ||
-         zone_count_side_links_from_number(duel, p, zone, 1540, side) > 0;
+  return zone_count_side_links_from_number(duel, p, zone, kPiercingEquips[0], side) > 0 ||
+         zone_count_side_links_from_number(duel, p, zone, kPiercingEquips[1], side) > 0;
 }
 
 }  // namespace
@@ -170,7 +202,7 @@ void battle_calc_stats(Duel& duel, bool show) {
     s.card = card_word_index(z.card);
   }
   const int ap = b.attacker_player();
-  const int dp = other(ap);
+  const int dp = opponent_of(ap);
   Battler a{ap, b.attacker_zone(), b.sides[ap], zone_stats(duel, ap, b.attacker_zone())};
   Battler d{dp, b.defender_zone(), b.sides[dp], CardStats{}};
   if (!direct) {
@@ -186,7 +218,7 @@ void battle_calc_stats(Duel& duel, bool show) {
 void battle_resolve_damage(Duel& duel, bool show) {
   BattleRecord& b = duel.rec.battle;
   const int ap = b.attacker_player();
-  const int dp = other(ap);
+  const int dp = opponent_of(ap);
   BattleSide& A = b.sides[ap];
   BattleSide& D = b.sides[dp];
   const bool direct = b.flags & battle_flag::kDirectAttack;
@@ -206,7 +238,7 @@ void battle_resolve_damage(Duel& duel, bool show) {
       if (!defence) A.flags |= kDestroyed;
     } else if (f > o && defence) {
       D.flags |= kDestroyed;
-      if (unsealed_is(duel, A, 1341) || equip_from_side(duel, A, ap)) {
+      if (unsealed_is(duel, A, kPiercer) || equip_from_side(duel, A, ap)) {
         D.damage = f - o;
         if (same_player) D.flags |= kTakenAcross;
       }
@@ -231,14 +263,15 @@ void battle_resolve_damage(Duel& duel, bool show) {
       }
     }
   }
-  if (duel_field_card_is(duel, 333)) {
+  if (duel_field_card_is(duel, kDamageField)) {
     for (BattleSide* s : {&A, &D}) {
-      const int taker = (s->flags & kTakenAcross) ? other(battle_side_player(*s)) : battle_side_player(*s);
-      if (zone_count_active_number(duel, taker, 1423) > 0) s->damage = 0;
+      const int taker = (s->flags & kTakenAcross) ? opponent_of(battle_side_player(*s)) : battle_side_player(*s);
+      if (zone_count_active_number(duel, taker, kNoDamageOnField) > 0) s->damage = 0;
     }
   }
   if (direct) return;
-  if (unsealed_is(duel, A, 409) && zone_get_attribute(duel, dp, battle_side_zone(D)) == 2 && show)
+  if (unsealed_is(duel, A, kDestroysUmbralAfterCalc) && zone_get_attribute(duel, dp, battle_side_zone(D)) == kUmbralAttribute &&
+      show)
     zone_add_link(duel, dp, A.card, make_zone_ref(dp, battle_side_zone(D)), make_link_info(LINK_LINGERING));
   partnered_survival(duel, A, show);
   own_turn_survival(duel, A, D, true, show);
@@ -247,8 +280,8 @@ void battle_resolve_damage(Duel& duel, bool show) {
   own_turn_survival(duel, D, A, false, show);
   strong_foe_survival(duel, D, A);
   if (show) {
-    mark_facing_1182(duel, A, D);
-    mark_facing_1182(duel, D, A);
+    mark_facing_doom_equip(duel, A, D);
+    mark_facing_doom_equip(duel, D, A);
   }
 }
 
@@ -271,21 +304,21 @@ void duel_battle_damage_lp(Duel& duel, int taker, int amount, const BattleSide& 
   evt_post(duel, event_code_word(EVT_LP_LOSS, taker), static_cast<u16>(amount), 0, 1);
   if (taker != battle_side_player(opposing)) {
     const int op = battle_side_player(opposing);
-    if (opposing.card != 0 && number_in(number_of(duel, opposing), {113, 219, 522, 1328, 1511})) {
+    if (opposing.card != 0 && number_in(number_of(duel, opposing), kActOnBattleDamage)) {
       chain_add_triggered(duel, make_trigger_word(opposing.card, battle_side_zone(opposing), TRIGGER_FROM_ZONE,
                                                   TRIG_BATTLE_DAMAGE, op),
                           battle_side_handle(opposing), word);
     }
-    const int opponent = other(taker);
+    const int opponent = opponent_of(taker);
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone)
-      if (zone_is_active_number(duel, opponent, zone, 1045))
+      if (zone_is_active_number(duel, opponent, zone, kDiscardOnDamage))
         queue_card_effect(duel, zone_record(duel, opponent, zone).card, zone, TRIGGER_FROM_ZONE, TRIG_BATTLE_DAMAGE,
                           opponent, 0);
   }
-  if (number_of(duel, damaged) == 730 && !(damaged.flags & (kTakenAcross | kReflected)) &&
+  if (number_of(duel, damaged) == kHoldsAttachedFoe && !(damaged.flags & (kTakenAcross | kReflected)) &&
       zone_find_link_kind5(duel, taker, battle_side_zone(damaged)) != 0) {
     evt_show_activation(duel, taker, damaged.card, battle_side_zone(damaged));
-    duel_damage_lp(duel, other(taker), amount);
+    duel_damage_lp(duel, opponent_of(taker), amount);
   }
   post_turn_trigger(duel, TRIG_BATTLE_DAMAGE, word);
 }

@@ -14,9 +14,6 @@ namespace engine {
 
 namespace {
 
-void post(Duel& duel, u16 code, int player, u16 p1, u16 p2 = 0, u16 p3 = 0) {
-  evt_post(duel, event_code_word(code, player), p1, p2, p3);
-}
 
 u16 clamp_amount(int amount) { return static_cast<u16>(std::min(amount, 0xFFFF)); }
 
@@ -35,7 +32,7 @@ bool has_position_link_to(const ZoneRecord& z, ZoneRef key) {
 }  // namespace
 
 void zone_add_link(Duel& duel, int player, u16 value, ZoneRef ref, u16 info) {
-  post(duel, EVT_LINK_ADD, player, value, ref, info);
+  evt_post_for(duel, EVT_LINK_ADD, player, value, ref, info);
 }
 
 int zone_add_link_unless_immune(Duel& duel, int player, u16 value, ZoneRef ref, u16 info) {
@@ -51,14 +48,14 @@ void zone_add_player_link(Duel& duel, int player, u16 value, u16 info) {
 
 int zone_remove_link_to(Duel& duel, int holder_player, int holder_zone, ZoneRef key, bool all) {
   if (!has_position_link_to(zone_record(duel, holder_player, holder_zone), key)) return 0;
-  post(duel, EVT_LINK_REMOVE, holder_player, key, make_zone_ref(holder_player, holder_zone), all ? 0x0001 : 0x0101);
+  evt_post_for(duel, EVT_LINK_REMOVE, holder_player, key, make_zone_ref(holder_player, holder_zone), all ? 0x0001 : 0x0101);
   return 1;
 }
 
 int zone_remove_card_links(Duel& duel, int player, int zone, u16 card_number, bool all) {
   if (!zone_has_card_link(duel, player, zone, card_number)) return 0;
-  post(duel, EVT_LINK_REMOVE, player, duel.facts().number_to_index(card_number), make_zone_ref(player, zone),
-       all ? 0x0003 : 0x0103);
+  evt_post_for(duel, EVT_LINK_REMOVE, player, card_index_of(duel, card_number), make_zone_ref(player, zone),
+               all ? 0x0003 : 0x0103);
   return 1;
 }
 
@@ -67,7 +64,7 @@ int zone_remove_player_links(Duel& duel, int player, u16 card_number, bool all) 
 }
 
 void zone_clear_link(Duel& duel, int player, int zone, int link_index) {
-  post(duel, EVT_LINK_SET, player, static_cast<u16>(zone | link_index << 8), 0, 0);
+  evt_post_for(duel, EVT_LINK_SET, player, static_cast<u16>(zone | link_index << 8), 0, 0);
 }
 
 void zone_unlink_monster(Duel& duel, int player, int zone) {
@@ -78,17 +75,17 @@ void zone_unlink_monster(Duel& duel, int player, int zone) {
 }
 
 void duel_lose_lp(Duel& duel, int player, int amount) {
-  if (amount > 0) post(duel, EVT_LP_LOSS, player, clamp_amount(amount), 0, 0);
+  if (amount > 0) evt_post_for(duel, EVT_LP_LOSS, player, clamp_amount(amount), 0, 0);
 }
 
 void duel_lose_lp_shown(Duel& duel, int player, int amount) {
-  if (amount > 0) post(duel, EVT_LP_LOSS, player, clamp_amount(amount), 0, 1);
+  if (amount > 0) evt_post_for(duel, EVT_LP_LOSS, player, clamp_amount(amount), 0, 1);
 }
 
 int duel_damage_lp(Duel& duel, int player, int amount) {
   if (amount <= 0) return 0;
   const u16 a = clamp_amount(amount);
-  post(duel, EVT_LP_LOSS, player, a, 0, 1);
+  evt_post_for(duel, EVT_LP_LOSS, player, a, 0, 1);
   post_turn_trigger(duel, TRIG_EFFECT_DAMAGE, static_cast<u32>(player & 1) << 16 | a);
   return 1;
 }
@@ -96,45 +93,45 @@ int duel_damage_lp(Duel& duel, int player, int amount) {
 void duel_gain_lp(Duel& duel, int player, int amount) {
   if (amount <= 0) return;
   const u16 a = clamp_amount(amount);
-  post(duel, EVT_LP_GAIN, player, a, 0, 1);
+  evt_post_for(duel, EVT_LP_GAIN, player, a, 0, 1);
   post_turn_trigger(duel, TRIG_LP_GAIN, static_cast<u32>(player & 1) << 16 | a);
   duel.io.rules->count_lp_gains(duel, player & 1);
 }
 
 void evt_show_activation(Duel& duel, int player, u16 card_index, int zone) {
-  post(duel, EVT_ACTIVATE, player, card_number_of(duel, card_index), static_cast<u16>(zone), 0);
+  evt_post_for(duel, EVT_ACTIVATE, player, card_number_of(duel, card_index), static_cast<u16>(zone), 0);
 }
 
 void evt_show_activation_at(Duel& duel, int player, int location, u16 card_index, int index) {
-  post(duel, EVT_ACTIVATE, player, card_number_of(duel, card_index), static_cast<u16>(index << 8 | location), 0);
+  evt_post_for(duel, EVT_ACTIVATE, player, card_number_of(duel, card_index), static_cast<u16>(index << 8 | location), 0);
 }
 
 void evt_show_card_effect(Duel& duel, int player, u16 card_index) {
-  post(duel, EVT_CARD_REVEAL, player, card_number_of(duel, card_index), 1, 0);
+  evt_post_for(duel, EVT_CARD_REVEAL, player, card_number_of(duel, card_index), 1, 0);
 }
 
 void evt_show_card_info(Duel& duel, int player, u16 card_index) {
-  post(duel, EVT_SHOW_CARD_INFO, player, card_number_of(duel, card_index), 1, 0);
+  evt_post_for(duel, EVT_SHOW_CARD_INFO, player, card_number_of(duel, card_index), 1, 0);
 }
 
 void duel_change_flag(Duel& duel, int bit, bool value) {
   duel_write_flag(duel, bit, value);
-  post(duel, EVT_DUEL_FLAG, 0, static_cast<u16>(bit), value, 0);
+  evt_post_for(duel, EVT_DUEL_FLAG, 0, static_cast<u16>(bit), value, 0);
 }
 
 void player_change_flag(Duel& duel, int player, int bit, bool value) {
   player_write_status_flag(duel, player, bit, value);
-  post(duel, EVT_PLAYER_FLAG, player, static_cast<u16>(bit), value, 0);
+  evt_post_for(duel, EVT_PLAYER_FLAG, player, static_cast<u16>(bit), value, 0);
 }
 
 void zone_change_flag(Duel& duel, int player, int zone, int bit, bool value) {
   zone_write_flag(duel, player, zone, bit, value);
-  post(duel, EVT_ZONE_FLAG, player, static_cast<u16>(zone), static_cast<u16>(bit), value);
+  evt_post_for(duel, EVT_ZONE_FLAG, player, static_cast<u16>(zone), static_cast<u16>(bit), value);
 }
 
 void duel_post_reseed(Duel& duel, int player) {
   const u32 r = static_cast<u32>(duel.rec.random.draw());
-  post(duel, EVT_RANDOM_SEED, player, static_cast<u16>(r & 0xFFFF), static_cast<u16>(r >> 16), 0);
+  evt_post_for(duel, EVT_RANDOM_SEED, player, static_cast<u16>(r & 0xFFFF), static_cast<u16>(r >> 16), 0);
 }
 
 }  // namespace engine

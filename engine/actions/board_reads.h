@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
 #include "engine/state/board_lists.h"
@@ -14,12 +15,18 @@ namespace engine {
 inline constexpr u16 kCardBanishingGraveyard = 1107;  // graveyard-bound cards go out of play
 inline constexpr u16 kWorldBreaker = 954;             // destroyed: every world-bound monster follows
 inline constexpr u16 kGraveyardAvenger = 1514;        // shows itself from the graveyard with a player link
+// Cards that act whenever they are sent to the graveyard, from a zone or a list.
+inline constexpr std::array<u16, 3> kActOnAnyGraveSend = {478, 1042, 1242};
 
 // The four token numbers never enter a pile, never count as sent to the
 // graveyard and leave no trigger behind.
 constexpr bool card_number_is_token(u16 number) { return number >= 1920 && number <= 1923; }
 
 inline bool number_in(u16 number, std::initializer_list<u16> numbers) {
+  return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+template <std::size_t N>
+constexpr bool number_in(u16 number, const std::array<u16, N>& numbers) {
   return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
 }
 

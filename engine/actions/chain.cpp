@@ -1,6 +1,7 @@
 #include "engine/actions/chain.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "engine/actions/action_words.h"
@@ -25,6 +26,8 @@ namespace {
 inline constexpr u16 kFlipNegator = 1530;  // negates flip effects while in force
 inline constexpr u16 kLifeToll = 1091;     // a resolving card named by its link costs 2000
 inline constexpr int kLifeTollAmount = 2000;
+// Continuous cards that stay on the field after their link resolved.
+inline constexpr std::array<u16, 5> kStayAfterResolving = {71, 347, 650, 657, 1230};
 
 // Zone flag bits the chain keeps on a link's source zone.
 inline constexpr int kZoneFlagInChain = 1;
@@ -318,7 +321,7 @@ bool chain_goes_to_grave(const Duel& duel, const ChainLink& link) {
   const PrintedCard printed = duel.facts().printed(index);
   if (printed.type <= 20) return false;
   if (printed.subtype >= 2 && printed.subtype <= 4) return false;
-  return !number_in(card_number_of(duel, index), {71, 347, 650, 657, 1230});
+  return !number_in(card_number_of(duel, index), kStayAfterResolving);
 }
 
 void chain_negate_below_top(Duel& duel, bool to_grave) {
@@ -674,7 +677,7 @@ int resolve_negation(Duel& duel, ChainLink& top) {
   return RESOLVE_HAND_OVER;
 }
 
-// After a link resolved: marked for the graveyard, and the toll of card 1091.
+// After a link resolved: marked for the graveyard, and the toll of kLifeToll.
 void resolve_finish(Duel& duel, const ChainLink& top) {
   const int player = link_location_player(top);
   if (chain_goes_to_grave(duel, top) && link_from_zone(top))
@@ -682,7 +685,7 @@ void resolve_finish(Duel& duel, const ChainLink& top) {
   if (top.info & chain_info::kDestroyInstead) return;
   if (link_from_zone(top) && link_source_kind(top) == SOURCE_CARD &&
       player_find_kind3_link(duel, player, link_handle(top)) > 0) {
-    evt_show_card_effect(duel, player, duel.facts().number_to_index(kLifeToll));
+    evt_show_card_effect(duel, player, card_index_of(duel, kLifeToll));
     duel_damage_lp(duel, player, kLifeTollAmount);
   }
 }

@@ -1,6 +1,7 @@
 #include "engine/actions/list_moves.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
@@ -19,13 +20,15 @@ namespace {
 constexpr u16 kForcedReveal = 660;      // the player's draws are shown; strong monsters go to the graveyard
 constexpr u16 kRevealedDraw = 762;      // drawn under its reveal link: queues its effect
 constexpr u16 kDrawWatcher = 1141;      // queues its effect when the opponent draws
-constexpr u16 kDiscardPenalty = 1091;   // the named card discarded costs 2000
+constexpr u16 kDiscardPenalty = 1091;   // the named card discarded costs kDiscardPenaltyLp
+constexpr int kDiscardPenaltyLp = 2000;
+constexpr std::array<u16, 2> kActWhenOwnDiscard = {462, 533};  // act when discarded by their owner's own effect
 constexpr u16 kMilledTrigger = 198;     // queues only when milled with the flag
 constexpr int kForcedRevealAtk = 1500;
 constexpr int kMaxPicksToDeckTop = 5;
 
 // Cards whose effect is queued when they reach the graveyard from a list.
-bool queues_from_list(u16 number) { return number_in(number, {478, 1042, 1242}); }
+bool queues_from_list(u16 number) { return number_in(number, kActOnAnyGraveSend); }
 
 // The words of EVT_MOVE_BY_SERIAL.
 u16 from_word(int player, int location, CardHandle handle) {
@@ -64,7 +67,7 @@ int grave_card_to_hand(Duel& duel, int player, CardWord card, int receiver, u16 
 // deck, the first only unless `all`; `visit` gets the location and the card.
 template <typename Visit>
 int for_deck_copies(const Duel& duel, int player, u16 card_number, bool all, Visit visit) {
-  const u16 wanted = duel.facts().number_to_index(card_number);
+  const u16 wanted = card_index_of(duel, card_number);
   if (wanted == 0) return 0;
   int moved = 0;
   for (const int location : {LOC_DECK, LOC_EXTRA_DECK}) {
@@ -142,7 +145,7 @@ void zone_place_from_loc(Duel& duel, int player, int location, CardHandle handle
 }
 
 int zone_set_from_deck(Duel& duel, int player, u16 card_number, int zone) {
-  const u16 wanted = duel.facts().number_to_index(card_number);
+  const u16 wanted = card_index_of(duel, card_number);
   const PlayerBlock& pb = duel.rec.player(player);
   for (int i = 0; i < pb.deck_count && wanted != 0; ++i) {
     if (!card_same_name(duel, wanted, card_word_index(pb.deck[i]))) continue;
@@ -209,7 +212,7 @@ void loc_draw_cards(Duel& duel, int player, int count, bool reveal) {
   player &= 1;
   const int opponent = player ^ 1;
   const bool forced = player_has_card_link(duel, player, kForcedReveal);
-  if (forced) evt_show_card_effect(duel, opponent, duel.facts().number_to_index(kForcedReveal));
+  if (forced) evt_show_card_effect(duel, opponent, card_index_of(duel, kForcedReveal));
   const u32 data = static_cast<u32>(opponent) << 16 | static_cast<u32>(player);
   int hand_index = list_count_after_queue(duel, player, LOC_HAND);
   bool spell_discarded = false;
@@ -288,7 +291,7 @@ void loc_discard_to_grave(Duel& duel, int player, CardWord card, int cause) {
   post_move(duel, from_word(player, LOC_HAND, card_word_handle(card)), to_word(owner, LOC_GRAVEYARD, 1),
             static_cast<u16>(cause));
   const bool caused_own = (cause & 1) && owner == (player & 1);
-  if ((number_in(number, {462, 533}) && caused_own) || queues_from_list(number))
+  if ((number_in(number, kActWhenOwnDiscard) && caused_own) || queues_from_list(number))
     queue_card_effect(duel, card, kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_SENT_TO_GRAVE, owner, 0);
   duel.io.rules->count_sent_to_grave(duel, owner, 1);
   post_turn_trigger(duel, TRIG_SENT_TO_GRAVE, card_word_handle(card) | static_cast<u32>(cause & 1) << 16);
@@ -313,8 +316,8 @@ void loc_discard_hand_card(Duel& duel, int player, int hand_index) {
   if (card == 0) return;
   loc_discard_common(duel, player, hand_index, card, 0);
   if (player_find_kind3_link(duel, player, card_word_handle(card)) > 0) {
-    evt_show_card_effect(duel, player, duel.facts().number_to_index(kDiscardPenalty));
-    duel_damage_lp(duel, player, 2000);
+    evt_show_card_effect(duel, player, card_index_of(duel, kDiscardPenalty));
+    duel_damage_lp(duel, player, kDiscardPenaltyLp);
   }
 }
 

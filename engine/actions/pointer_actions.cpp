@@ -26,6 +26,7 @@ constexpr u16 kStandbyMonsters[] = {416, 579};  // face-up monsters activated in
 constexpr u16 kStandbySpell = 1064;    // a set spell activated in the standby phase
 constexpr int kSubtypeEquip = 3;       // a set one shows the hint of its kind first
 
+// Cards activated from a pile (the deck or the graveyard) through the pile menu.
 constexpr PileEffect kPileEffects[] = {
     {1054, LOC_DECK}, {1430, LOC_GRAVEYARD}, {1433, LOC_GRAVEYARD}, {1439, LOC_GRAVEYARD}, {1444, LOC_GRAVEYARD},
 };
@@ -269,7 +270,7 @@ std::span<const PileEffect> act_pile_effects() { return kPileEffects; }
 PackedTriggerWord act_find_pile_effect(Duel& duel, int player, int location) {
   for (const PileEffect& row : kPileEffects) {
     if (row.location != location) continue;
-    const u16 card = duel.facts().number_to_index(row.card_number);
+    const u16 card = card_index_of(duel, row.card_number);
     const PackedTriggerWord word = make_trigger_word(card, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, 0, player);
     if (card != 0 && duel.io.rules->can_chain_trigger(duel, word, 0, 0)) return word;
   }

@@ -1,5 +1,7 @@
 #include "engine/actions/positions.h"
 
+#include <array>
+
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/triggers.h"
@@ -19,9 +21,22 @@ constexpr u16 kFlipNegator = 1530;        // flip effects are not queued while i
 constexpr u16 kFaceDownLock = 1151;       // monsters are not turned face down while in force
 constexpr u16 kControlCounterEquip = 1258;  // its counter word holds the controlling side
 constexpr u16 kTwoSidedEquip = 1548;      // its counter is reset on a change of control
-constexpr u16 kControlPaysDamage = 483;
-constexpr u16 kControlPaysLife = 546;
+constexpr u16 kControlPaysDamage = 483;   // taken over with its use flag set: kControlDamage to its new controller
+constexpr int kControlDamage = 2000;
+constexpr u16 kControlPaysLife = 546;     // taken over with its use flag set: kControlGain life points to the former controller
+constexpr int kControlGain = 3000;
 constexpr u16 kEquipRuleMonster = 1351;   // refuses every attachment
+constexpr u16 kControlEquip = 1068;       // equip: its controller takes control of the bearer
+// Equip cards whose target rule is asked again while they stay attached.
+constexpr std::array<u16, 34> kTargetRuleEquips = {
+    300, 301, 302, 304, 305, 306, 307, 308, 309, 311, 314, 315, 316, 318, 321, 322, 323,
+    324, 325, 326, 327, 651, 653, 667, 962, 1012, 1013, 1046, 1047, 1058, 1182, 1422, 1540, 1550};
+// Cards whose lingering or parameter links give control of the monster.
+constexpr std::array<u16, 9> kControllingLinkCards = {552, 640, 990, 1027, kControlEquip, 1213,
+                                                       1255, kControlCounterEquip, kGraveyardAvenger};
+constexpr u16 kActsWhenRaised = 94;       // acts when turned from defence to attack position
+constexpr std::array<u16, 3> kActWhenLowered = {119, 161, 496};  // act when turned from attack to defence position
+constexpr std::array<u16, 2> kHoldingKeepers = {1244, 1417};  // destroyed when the card they hold leaves
 
 
 struct Place {
@@ -35,16 +50,9 @@ CardPlaceWord place_word(const ZoneRecord& z, int player, int zone, bool defence
   return make_card_place_word(card_word_handle(z.card), player, zone, defence, face_up);
 }
 
-// Equip cards whose target rule is asked again while they stay attached.
-bool target_rule_checked(u16 number) {
-  return (number >= 300 && number <= 302) || (number >= 304 && number <= 309) || number == 311 ||
-         (number >= 314 && number <= 316) || number == 318 || (number >= 321 && number <= 327) ||
-         number_in(number, {651, 653, 667, 962, 1012, 1013, 1046, 1047, 1058, 1182, 1422, 1540, 1550});
-}
+bool target_rule_checked(u16 number) { return number_in(number, kTargetRuleEquips); }
 
-bool controlling_link_card(u16 number) {
-  return number_in(number, {552, 640, 990, 1027, 1068, 1213, 1255, 1258, 1514});
-}
+bool controlling_link_card(u16 number) { return number_in(number, kControllingLinkCards); }
 
 // Destroys the card at `at` on behalf of (side, card).
 void destroy_for(Duel& duel, Place at, int side, u16 source_card) {
@@ -66,7 +74,7 @@ int zone_change_position(Duel& duel, int player, int zone, bool flip, bool run_e
   if (set_flag) zone_set_flag(duel, player, zone, 17, true);
 
   if (face_up) {
-    const bool queues = was_defence ? number == 94 : number_in(number, {119, 161, 496});
+    const bool queues = was_defence ? number == kActsWhenRaised : number_in(number, kActWhenLowered);
     if (queues) queue_card_effect(duel, z.card, zone, TRIGGER_FROM_ZONE, TRIG_POSITION_CHANGED, player, place);
   }
   if (run_effects) {
@@ -221,7 +229,7 @@ void zone_release_face_down(Duel& duel, int player, int zone, int /*flag*/) {
       if (!holds_card(duel, at)) continue;
       const u16 number = zone_card_number(duel, at.player, at.zone);
       const bool held_by_keeper = (kind == LINK_HOLD || (kind >= 6 && kind <= 8)) &&
-                                  (number == 1244 || number == 1417) &&
+                                  number_in(number, kHoldingKeepers) &&
                                   record_live(zone_record(duel, at.player, at.zone));
       if (is_attachment_link(kind) || held_by_keeper) destroy_for(duel, at, player, 0);
     }
@@ -273,9 +281,9 @@ void zone_apply_control_change(Duel& duel, ZoneRef from, ZoneRef to) {
     return;
   evt_show_activation(duel, t.player, card_word_index(z.card), t.zone);
   if (number == kControlPaysDamage) {
-    duel_damage_lp(duel, t.player, 2000);
+    duel_damage_lp(duel, t.player, kControlDamage);
   } else {
-    duel_gain_lp(duel, f.player, 3000);
+    duel_gain_lp(duel, f.player, kControlGain);
   }
   evt_post(duel, event_code_word(EVT_ZONE_USE_FLAG, t.player), static_cast<u16>(t.zone), 0, 0);
 }
@@ -306,9 +314,9 @@ namespace {
       if (equips_frozen || !holds_card(duel, at)) continue;
       const ZoneRecord& e = zone_record(duel, at.player, at.zone);
       const u16 number = zone_card_number(duel, at.player, at.zone);
-      if (number != 1068 && number != kGraveyardAvenger && number != kControlCounterEquip) continue;
+      if (number != kControlEquip && number != kGraveyardAvenger && number != kControlCounterEquip) continue;
       if (!record_live(e) || (card_type(duel, card_word_index(e.card)) != kTypeTrap && is_protected())) continue;
-      if (number == 1068 || number == kGraveyardAvenger) controller = at.player;
+      if (number == kControlEquip || number == kGraveyardAvenger) controller = at.player;
       if (number == kControlCounterEquip) controller = e.counter & 1;
     } else if (kind == LINK_LINGERING || kind == LINK_CARD_PARAM) {
       if (is_marker_value(value) || value == 0 || !controlling_link_card(card_number_of(duel, value))) continue;
@@ -349,7 +357,7 @@ int zone_fix_control_links(Duel& duel, int player, int zone) {
     const ZoneRecord& e = zone_record(duel, at.player, at.zone);
     const u16 number = zone_card_number(duel, at.player, at.zone);
     if (!record_face_up(e) || (e.zone_flags & zone_flag::kNegatedField)) continue;
-    if (number != 1068 && number != kGraveyardAvenger && number != kControlCounterEquip) continue;
+    if (number != kControlEquip && number != kGraveyardAvenger && number != kControlCounterEquip) continue;
     const int side = number == kControlCounterEquip ? (e.counter & 1) : at.player;
     evt_post(duel, event_code_word(EVT_LINK_SET, player), static_cast<u16>(i << 8 | zone), card_word_index(e.card),
              make_link_info(LINK_CARD_PARAM, side));

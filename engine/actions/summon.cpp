@@ -28,13 +28,35 @@ namespace {
 using namespace summon_target;
 using namespace summon_state;
 
-int other(int player) { return (player & 1) ^ 1; }
+using namespace summon_card;
+
+// The cards the summon rules test, beside the summons by their own
+// procedure (summon.h).
+// Special summons by their own conditions:
+constexpr u16 kNoTributes = 1418;               // no monster can be tributed
+constexpr u16 kComesBesideWasp = 378;           // from the hand while kItsWasp is face up; a sealed name does not stop it
+constexpr u16 kItsWasp = 1243;
+constexpr std::array<u16, 4> kWorldBoundMonsters = {726, 727, 728, 766};  // summoned while kWorldBreaker is face up
+constexpr u16 kEffectOnlySummon = 1202;         // special summoned only by another card's effect
+// Summons and sets from the hand:
+constexpr u16 kFaceUpSets = 1151;               // monsters are set face up, so a ban on summons bans sets too
+constexpr u16 kHandToll = 1078;                 // a card from the hand costs kHandTollLp life points, per copy
+constexpr int kHandTollLp = 500;
+// After the summon:
+constexpr std::array<u16, 7> kActOnNormalOrFlipSummon = {499, 615, 1109, 1122, 1240, 1246, 1332};
+constexpr u16 kActsOnFlipSummon = 94;           // acts when flip summoned (turned up from defence)
+constexpr u16 kDefendsWhenSummoned = 796;       // turns to defence position when normal or flip summoned
+constexpr std::array<u16, 2> kFallWhenNormalSummoned = {1118, 1413};  // destroyed when normal summoned
+constexpr u16 kLowFlipBane = 686;               // a flip summoned monster of kLowFlipLevel or less is destroyed
+constexpr int kLowFlipLevel = 2;
+constexpr std::array<u16, 2> kActOnSpecialSummon = {1246, 1526};
+constexpr u16 kGraveSummonDraw = 1429;          // a draw for each monster special summoned from its owner's graveyard
+constexpr u16 kNoAttackOnSummonTurn = 1552;     // a monster summoned face up cannot attack in that turn
+constexpr u16 kTrapNegator = 751;               // while face up, traps cannot be activated
+
 bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }
 bool has_free_zone(const Duel& duel, int player) { return zone_first_free_monster_zone(duel, player) >= 0; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }
-void post(Duel& duel, u16 code, int player, u16 p1, u16 p2 = 0, u16 p3 = 0) {
-  evt_post(duel, event_code_word(code, player), p1, p2, p3);
-}
 
 // ---- the pending record ---------------------------------------------------
 
@@ -101,7 +123,7 @@ int own_tributable(const Duel& duel, int player, u16 number) {
   return -1;
 }
 int opponent_face_up_tributable(const Duel& duel, int player, u16 number) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
     if (zone_holds_number(duel, opponent, zone, number) && zone_face_up(duel, opponent, zone) &&
         zone_can_tribute(duel, player, opponent, zone))
@@ -141,7 +163,7 @@ bool linked_tribute_ok(Duel& duel, int player, u16 card_index, int side, int zon
 }
 
 bool any_linked_tribute(Duel& duel, int player, u16 card_index) {
-  for (int side : {player, other(player)})
+  for (int side : {player, opponent_of(player)})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (linked_tribute_ok(duel, player, card_index, side, zone)) return true;
   return false;
@@ -160,11 +182,11 @@ bool level_rule_allows(Duel& duel, int player, int level, int tributes, bool any
   return false;
 }
 
-// A monster of the player counts for a graveyard summon: current type 3 for
-// card 1514, else the card's attribute.
+// A monster of the player counts for a graveyard summon: a beast for
+// kBanishesBeasts, else one of the card's attribute.
 bool banish_candidate(const Duel& duel, int player, int zone, u16 number, u16 card_index) {
   if (zone_is_empty(duel, player, zone)) return false;
-  if (number == 1514) return zone_get_type(duel, player, zone) == 3;
+  if (number == kBanishesBeasts) return zone_get_type(duel, player, zone) == kBeastType;
   return zone_get_attribute(duel, player, zone) == card_printed(duel, card_index).attribute;
 }
 
@@ -175,44 +197,40 @@ int count_banish_candidates(const Duel& duel, int player, u16 number, u16 card_i
 }
 
 bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
-  const int opponent = other(player);
-  switch (number) {
-    case 55: case 56: case 66:
-      return any_linked_tribute(duel, player, card_index);
-    case 373:
-      return !in_force(duel, 1418) && materials_present(duel, player, std::array<u16, 3>{370, 371, 372}, false);
-    case 378:
-      return has_free_zone(duel, player) && in_force(duel, 1243);
-    case 726: case 727: case 728: case 766:
-      return zone_count_face_up_number(duel, player, 954) > 0 &&
-             level_rule_allows(duel, player, card_printed(duel, card_index).level,
-                               zone_count_tributes(duel, player, kNoZoneRef), true);
-    case 845:
-      return !in_force(duel, 1418) && materials_present(duel, player, std::array<u16, 3>{737, 756, 800}, true);
-    case 1257: {
-      if (in_force(duel, 1418) || zone_count_tributes(duel, player, kNoZoneRef) < 2) return false;
-      for (int side : {player, opponent})
-        for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-          if ((zone_holds_number(duel, side, zone, 1410) || zone_holds_number(duel, side, zone, 1412)) &&
-              zone_can_tribute(duel, player, side, zone))
-            return true;
-      return false;
-    }
-    case 1350:
-      return has_free_zone(duel, player) && zone_count_monsters(duel, player) + 1 < zone_count_monsters(duel, opponent);
-    case 1514: case 1515: case 1516: case 1517: case 1518: case 1519: {
-      if (!duel_special_summon_allowed(duel, player) || !duel_opponent_allows_effect(duel, player)) return false;
-      const int n = summon_banish_count(number);
-      if (player_has_card_link(duel, player, 1551)) return count_banish_candidates(duel, player, number, card_index) >= n;
-      if (!has_free_zone(duel, player)) return false;
-      rules(duel).build_candidates(duel, player, number, 0);
-      return static_cast<int>(duel.rec.choice_list.count) >= n;
-    }
-    case 1520:
-      return has_free_zone(duel, player);
-    default:
-      return false;
+  const int opponent = opponent_of(player);
+  if (number_in(number, kKnightTributeSummons)) return any_linked_tribute(duel, player, card_index);
+  if (number == kTrioSummon)
+    return !in_force(duel, kNoTributes) && materials_present(duel, player, kTrioCards, false);
+  if (number == kComesBesideWasp) return has_free_zone(duel, player) && in_force(duel, kItsWasp);
+  if (number_in(number, kWorldBoundMonsters))
+    return zone_count_face_up_number(duel, player, kWorldBreaker) > 0 &&
+           level_rule_allows(duel, player, card_printed(duel, card_index).level,
+                             zone_count_tributes(duel, player, kNoZoneRef), true);
+  if (number == kStageSummon)
+    return !in_force(duel, kNoTributes) && materials_present(duel, player, kStageCards, true);
+  if (number == kKeyTributeSummon) {
+    if (in_force(duel, kNoTributes) || zone_count_tributes(duel, player, kNoZoneRef) < 2) return false;
+    for (int side : {player, opponent})
+      for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+        if ((zone_holds_number(duel, side, zone, kTributeKeys[0]) ||
+             zone_holds_number(duel, side, zone, kTributeKeys[1])) &&
+            zone_can_tribute(duel, player, side, zone))
+          return true;
+    return false;
   }
+  if (number == kCrowdedSummon)
+    return has_free_zone(duel, player) && zone_count_monsters(duel, player) + 1 < zone_count_monsters(duel, opponent);
+  if (number >= kBanishesBeasts && number <= kLastBanishing) {
+    if (!duel_special_summon_allowed(duel, player) || !duel_opponent_allows_effect(duel, player)) return false;
+    const int n = summon_banish_count(number);
+    if (player_has_card_link(duel, player, kBanishFromField))
+      return count_banish_candidates(duel, player, number, card_index) >= n;
+    if (!has_free_zone(duel, player)) return false;
+    rules(duel).build_candidates(duel, player, number, 0);
+    return static_cast<int>(duel.rec.choice_list.count) >= n;
+  }
+  if (number == kLoneSummon) return has_free_zone(duel, player);
+  return false;
 }
 
 }  // namespace
@@ -228,14 +246,16 @@ int summon_zone_available(const Duel& duel, int player, bool any_tribute) {
 }
 
 int summon_banish_count(u16 card_number) {
-  if (card_number == 1514) return 3;
-  if (card_number == 1515) return 2;
-  return card_number >= 1516 && card_number <= 1519 ? 1 : 0;
+  if (card_number == kBanishesBeasts) return 3;
+  if (card_number == kBanishesTwo) return 2;
+  return card_number >= kFirstBanishingOne && card_number <= kLastBanishing ? 1 : 0;
 }
 
 bool card_summon_opens_window(const Duel& duel, u16 card_index) {
   const u16 n = card_number_of(duel, card_index);
-  return number_in(n, {55, 56, 66, 373, 726, 727, 728, 766, 845, 1202, 1257, 1350}) || (n >= 1514 && n <= 1520);
+  return number_in(n, kKnightTributeSummons) || number_in(n, kWorldBoundMonsters) ||
+         number_in(n, {kTrioSummon, kStageSummon, kEffectOnlySummon, kKeyTributeSummon, kCrowdedSummon, kLoneSummon}) ||
+         (n >= kBanishesBeasts && n <= kLastBanishing);
 }
 
 int summon_check_normal(Duel& duel, int player, u16 card_index) {
@@ -253,11 +273,11 @@ int summon_check_normal(Duel& duel, int player, u16 card_index) {
   int set = summon_check::kSet;
   if (!duel_normal_summon_allowed(duel, player)) {
     summon = 0;
-    if (in_force(duel, 1151)) set = 0;
+    if (in_force(duel, kFaceUpSets)) set = 0;
     duel_help_hint(duel, player, HINT_SUMMONS_FORBIDDEN);
   }
   const int lone_card_bit =
-      card_number_of(duel, card_index) == 1250 && duel.rec.player(player).hand_count == 1 && has_free_zone(duel, player)
+      card_number_of(duel, card_index) == kLoneHandCard && duel.rec.player(player).hand_count == 1 && has_free_zone(duel, player)
           ? summon
           : 0;
   const int level = card_printed(duel, card_index).level;
@@ -269,11 +289,11 @@ int summon_check_normal(Duel& duel, int player, u16 card_index) {
 int summon_check_special(Duel& duel, int player, u16 card_index) {
   if (card_index == 0) return 0;
   const u16 number = card_number_of(duel, card_index);
-  if (number != 378 && card_name_is_sealed(duel, card_index, -1)) {
+  if (number != kComesBesideWasp && card_name_is_sealed(duel, card_index, -1)) {
     duel_help_hint(duel, player, HINT_NAME_SEALED);
     return 0;
   }
-  if (500 * duel_count_active_number(duel, 1078) >= duel.rec.player(player).life_points) {
+  if (kHandTollLp * duel_count_active_number(duel, kHandToll) >= duel.rec.player(player).life_points) {
     duel_help_hint(duel, player, HINT_COST_UNPAID);
     return 0;
   }
@@ -315,7 +335,7 @@ int start_special(Duel& duel, int kind, int player, const CardWord& card, bool f
   SummonRecord& s = pending(duel);
   const int source =
       source_location < 0 ? 0 : (source_location & 0xF) | (source_index & 0xF) << 4;
-  write_target(s, player, zone, source, face_up || in_force(duel, 1151), defence);
+  write_target(s, player, zone, source, face_up || in_force(duel, kFaceUpSets), defence);
   s.card = card;
   set_summoned_index(s, card_word_index(card));
   s.position = static_cast<u16>(position_bits + 4 + (source_location == LOC_GRAVEYARD ? 0x20 : 0));
@@ -328,7 +348,7 @@ int start_special(Duel& duel, int kind, int player, const CardWord& card, bool f
 
 void summon_start_normal(Duel& duel, int player, int hand_index, int zone, u32 tribute_word, bool face_up) {
   if (zone < 0) return;
-  const bool shown = face_up || in_force(duel, 1151);
+  const bool shown = face_up || in_force(duel, kFaceUpSets);
   start_from_hand(duel, SUMMON_NORMAL, player, hand_index, zone, tribute_word, shown, !face_up, 2);
 }
 
@@ -439,7 +459,7 @@ namespace {
 constexpr int kWindowFirst = 3;
 constexpr int kWindowLast = 8;  // the sub-step after the window
 constexpr int kPositionAnswer = 120;
-constexpr std::array<u16, 2> kResponseSetCards = {1031, 1028};
+constexpr std::array<u16, 2> kResponseSetCards = {1031, 1028};  // counter traps that negate a summon
 
 bool destination_holds_card(Duel& duel) {
   const SummonRecord& s = pending(duel);
@@ -455,7 +475,7 @@ void take_tributes(Duel& duel) {
     if (tribute_chosen(s, k)) {
       // The event carries the tribute's player and zone, as the event table defines it.
       const int player = tribute_player(s, k);
-      post(duel, EVT_TRIBUTE_MARK, player, static_cast<u16>(player), static_cast<u16>(tribute_zone(s, k)));
+      evt_post_for(duel, EVT_TRIBUTE_MARK, player, static_cast<u16>(player), static_cast<u16>(tribute_zone(s, k)));
     }
   for (int k = 0; k < 3; ++k)
     if (tribute_chosen(s, k)) zone_tribute_one(duel, tribute_player(s, k), tribute_zone(s, k));
@@ -463,12 +483,12 @@ void take_tributes(Duel& duel) {
 
 void post_reaction(Duel& duel, int kind_value) {
   const SummonRecord& s = pending(duel);
-  post(duel, EVT_REACTION_CARD, summoner(s), summoned_number(duel), 0, static_cast<u16>(kind_value));
+  evt_post_for(duel, EVT_REACTION_CARD, summoner(s), summoned_number(duel), 0, static_cast<u16>(kind_value));
 }
 
 void post_summoned(Duel& duel) {
   const SummonRecord& s = pending(duel);
-  post(duel, EVT_SUMMONED, summoner(s), static_cast<u16>(destination(s)), s.position);
+  evt_post_for(duel, EVT_SUMMONED, summoner(s), static_cast<u16>(destination(s)), s.position);
 }
 
 // The monster's effect queued from its zone.
@@ -490,14 +510,14 @@ void after_normal_or_flip_summon(Duel& duel, int code, bool flip) {
   const u16 number = summoned_number(duel);
   rules(duel).on_summon_gain_lp(duel, player, zone);
   const bool live = summoned_live(duel);
-  const bool watches_summons = number_in(number, {499, 615, 1109, 1122, 1240, 1246, 1332});
-  if (flip ? (watches_summons || (number == 94 && (s.work[1] & 0xFF))) : (live && watches_summons)) {
+  const bool watches_summons = number_in(number, kActOnNormalOrFlipSummon);
+  if (flip ? (watches_summons || (number == kActsOnFlipSummon && (s.work[1] & 0xFF))) : (live && watches_summons)) {
     const u32 data = summoned_place(duel, s) | (target_defence(s) ? 1u << 15 : 0u);
     queue_summoned_effect(duel, code, data);
   }
-  if (number == 796 && !record_defence(zone_record(duel, player, zone)))
+  if (number == kDefendsWhenSummoned && !record_defence(zone_record(duel, player, zone)))
     zone_change_position_checked(duel, player, zone, false, true, 0);
-  if (!flip && live && number_in(number, {1118, 1413})) {
+  if (!flip && live && number_in(number, kFallWhenNormalSummoned)) {
     evt_show_activation(duel, player, summoned_index(s), zone);
     zone_destroy_one_as(duel, player, zone, 0, summoned_index(s));
   }
@@ -545,7 +565,7 @@ int response_window(Duel& duel, int code) {
           set_sub_step(s, 5);
           return 0;
         }
-        const int next = other(player);
+        const int next = opponent_of(player);
         if (next == duel.rec.turn_player()) return 1;
         set_work(next, 0);
       }
@@ -562,7 +582,7 @@ int response_window(Duel& duel, int code) {
       const int zone = zone_find_ready_set_card(duel, player, kResponseSetCards[entry() % kResponseSetCards.size()]);
       if (zone >= 0) {
         const ZoneRecord& z = zone_record(duel, player, zone);
-        post(duel, EVT_POSITION_SET, player, static_cast<u16>(zone));
+        evt_post_for(duel, EVT_POSITION_SET, player, static_cast<u16>(zone));
         chain_add_triggered(duel, make_trigger_word(card_word_index(z.card), zone, TRIGGER_FROM_ZONE, code, player),
                             card_word_handle(z.card), summoned_place(duel, s));
       }
@@ -611,9 +631,9 @@ int run_normal(Duel& duel) {
     case 1:
       if (target_face_up(s)) post_reaction(duel, chosen_tribute_count(s, 2));
       take_tributes(duel);
-      post(duel, EVT_MONSTER_FROM_HAND_W, player, summoned_number(duel),
-           static_cast<u16>(zone << 8 | source_index(s)),
-           static_cast<u16>((target_defence(s) ? 0x100 : 0) | (target_face_up(s) ? 1 : 0)));
+      evt_post_for(duel, EVT_MONSTER_FROM_HAND_W, player, summoned_number(duel),
+                   static_cast<u16>(zone << 8 | source_index(s)),
+                   static_cast<u16>((target_defence(s) ? 0x100 : 0) | (target_face_up(s) ? 1 : 0)));
       set_sub_step(s, 2);
       return 0;
     case 2:
@@ -621,7 +641,7 @@ int run_normal(Duel& duel) {
         set_sub_step(s, 9);
         return 0;
       }
-      post(duel, EVT_SUMMON, player, summoned_number(duel), static_cast<u16>(zone));
+      evt_post_for(duel, EVT_SUMMON, player, summoned_number(duel), static_cast<u16>(zone));
       set_sub_step(s, kWindowFirst);
       return 0;
     case kWindowLast:
@@ -647,23 +667,23 @@ int run_flip(Duel& duel) {
       post_reaction(duel, 3);
       const bool defence = record_defence(zone_record(duel, player, zone));
       if (defence) {
-        post(duel, EVT_POSITION_CHANGE, player, static_cast<u16>(zone), 1, 1);
+        evt_post_for(duel, EVT_POSITION_CHANGE, player, static_cast<u16>(zone), 1, 1);
       } else {
-        post(duel, EVT_CARD_FLIP, player, static_cast<u16>(zone), 1, 2);
+        evt_post_for(duel, EVT_CARD_FLIP, player, static_cast<u16>(zone), 1, 2);
       }
       s.work[1] = static_cast<u16>((s.work[1] & 0xFF00) | (defence ? 1 : 0));
       set_sub_step(s, 1);
       return 0;
     }
     case 1:
-      post(duel, EVT_SUMMON, player, summoned_number(duel), static_cast<u16>(zone),
-           card_is_world_bound(duel, index) ? 2 : 1);
+      evt_post_for(duel, EVT_SUMMON, player, summoned_number(duel), static_cast<u16>(zone),
+                   card_is_world_bound(duel, index) ? 2 : 1);
       set_sub_step(s, 2);
       return 0;
     case 2:
-      if (card_printed(duel, index).level <= 2 && in_force(duel, 686)) {
-        post(duel, EVT_EFFECT_SHOW, player, 686, 1);
-        const int side_flip = zone_count_active_number(duel, other(player), 686) > 0 ? 1 : 0;
+      if (card_printed(duel, index).level <= kLowFlipLevel && in_force(duel, kLowFlipBane)) {
+        evt_post_for(duel, EVT_EFFECT_SHOW, player, kLowFlipBane, 1);
+        const int side_flip = zone_count_active_number(duel, opponent_of(player), kLowFlipBane) > 0 ? 1 : 0;
         zone_destroy_one_as(duel, player, zone, side_flip, index);
         return 1;
       }
@@ -679,7 +699,7 @@ int run_flip(Duel& duel) {
       const PackedTriggerWord word = make_trigger_word(index, zone, TRIGGER_FROM_ZONE, TRIG_FLIP_SUMMONED, player);
       if (card_has_flip_effect(duel, index, 0) &&
           rules(duel).can_chain_trigger(duel, word, card_word_handle(z.card), place)) {
-        post(duel, EVT_REACTION_04, player, summoned_number(duel));
+        evt_post_for(duel, EVT_REACTION_04, player, summoned_number(duel));
         chain_add_triggered(duel, word, card_word_handle(z.card), place);
       }
       return 1;
@@ -691,14 +711,14 @@ void queue_special_summoned_effect(Duel& duel) {
   const SummonRecord& s = pending(duel);
   if (!destination_holds_card(duel)) return;
   post_summoned(duel);
-  if (zone_face_up(duel, summoner(s), destination(s)) && number_in(summoned_number(duel), {1246, 1526}))
+  if (zone_face_up(duel, summoner(s), destination(s)) && number_in(summoned_number(duel), kActOnSpecialSummon))
     queue_summoned_effect(duel, TRIG_SPECIAL_SUMMONED, 0);
 }
 
 void post_summon_by_serial(Duel& duel) {
   const SummonRecord& s = pending(duel);
-  post(duel, EVT_SPECIAL_SUMMON_BY_SERIAL, 0, static_cast<u16>(destination(s) << 8 | summoner(s)),
-       card_word_handle(s.card), static_cast<u16>((target_defence(s) ? 0x100 : 0) | (target_face_up(s) ? 1 : 0)));
+  evt_post_for(duel, EVT_SPECIAL_SUMMON_BY_SERIAL, 0, static_cast<u16>(destination(s) << 8 | summoner(s)),
+               card_word_handle(s.card), static_cast<u16>((target_defence(s) ? 0x100 : 0) | (target_face_up(s) ? 1 : 0)));
 }
 
 int run_special(Duel& duel) {
@@ -715,8 +735,8 @@ int run_special(Duel& duel) {
     case 3:
       if (card_number_is_token(summoned_number(duel))) {
         const int face = (target_face_up(s) ? 1 : 0) | (target_defence(s) ? 2 : 0);
-        post(duel, EVT_SPECIAL_SUMMON_NEW, player, static_cast<u16>(zone << 12 | face << 8),
-             static_cast<u16>(s.card), static_cast<u16>(s.card >> 16));
+        evt_post_for(duel, EVT_SPECIAL_SUMMON_NEW, player, static_cast<u16>(zone << 12 | face << 8),
+                     static_cast<u16>(s.card), static_cast<u16>(s.card >> 16));
       } else {
         post_summon_by_serial(duel);
       }
@@ -798,9 +818,9 @@ void finish_summon(Duel& duel) {
   if (s.position & 0x20) {
     const int owner = card_word_owner(z.card);
     for (int spell = LOC_SPELL_ZONE; spell < kFieldZone; ++spell) {
-      if (!zone_holds_number(duel, owner, spell, 1429)) continue;
+      if (!zone_holds_number(duel, owner, spell, kGraveSummonDraw)) continue;
       if (trigger_list_depth(duel.rec.triggers) > 0) {
-        post(duel, EVT_ZONE_COUNTER, owner, static_cast<u16>(spell), 1);
+        evt_post_for(duel, EVT_ZONE_COUNTER, owner, static_cast<u16>(spell), 1);
       } else {
         queue_card_effect(duel, zone_record(duel, owner, spell).card, spell, TRIGGER_FROM_ZONE, code, owner, data);
       }
@@ -809,12 +829,12 @@ void finish_summon(Duel& duel) {
   if (record_face_up(z)) {
     const u16 index = card_word_index(z.card);
     const bool sealed = zone_card_is_sealed(duel, player, zone);
-    if (!zone_monster_is_protected(duel, player, zone) && in_force(duel, 1552)) {
-      post(duel, EVT_EFFECT_SHOW, player, 1552, 1);
+    if (!zone_monster_is_protected(duel, player, zone) && in_force(duel, kNoAttackOnSummonTurn)) {
+      evt_post_for(duel, EVT_EFFECT_SHOW, player, kNoAttackOnSummonTurn, 1);
       zone_set_flag(duel, player, zone, 18, true);
     }
     if (!sealed && card_is_world_bound(duel, index)) zone_set_flag(duel, player, zone, 18, true);
-    if (!sealed && card_number_of(duel, index) == 751) {
+    if (!sealed && card_number_of(duel, index) == kTrapNegator) {
       evt_show_activation(duel, player, index, zone);
       rules(duel).show_trap_negation(duel);
     }

@@ -24,10 +24,7 @@ namespace {
 
 using namespace summon_target;
 
-constexpr std::array<u16, 3> kStageCards = {737, 756, 800};
-constexpr u16 kCrowdedSummon = 1350;  // summoned without a tribute while the opponent has more monsters
-constexpr u16 kLoneSummon = 1520;     // summoned without a tribute while a zone is free; the opponent may answer
-constexpr std::array<u16, 3> kTrioCards = {370, 371, 372};
+using namespace summon_card;
 
 // The tribute questions, and the prompts that follow a yes: the board then
 // waits for the player to point at the monsters.
@@ -36,7 +33,6 @@ constexpr u32 kTributeTwoText = 2;
 constexpr u32 kChooseTwoTributesText = 3;
 constexpr u32 kChooseTributeText = 4;
 
-int other(int player) { return (player & 1) ^ 1; }
 
 // The action words of DuelState.
 struct Action {
@@ -148,10 +144,10 @@ int summon_with_tributes(const Action& a) {
   return a.done();
 }
 
-// Card 1520 summoned by its own condition lets the opponent summon too.
+// kLoneSummon summoned by its own condition lets the opponent summon too.
 void queue_lone_card_offer(const Action& a, int zone) {
   Duel& duel = a.duel;
-  const int opponent = other(a.player());
+  const int opponent = opponent_of(a.player());
   duel.io.rules->build_candidates(duel, opponent, kLoneSummon, 0);
   if (duel.rec.choice_list.count == 0 || zone_first_free_monster_zone(duel, opponent) < 0 ||
       !duel_special_summon_allowed(duel, opponent))
@@ -162,7 +158,7 @@ void queue_lone_card_offer(const Action& a, int zone) {
 
 int start_by_level(const Action& a) {
   // Summoned by their own condition without a tribute, whatever their level;
-  // card 1520 then lets the opponent summon too.
+  // kLoneSummon then lets the opponent summon too.
   if ((a.number() == kCrowdedSummon || a.number() == kLoneSummon) && a.own_kind()) {
     const int zone = a.free_zone();
     summon_start_own(a.duel, a.player(), a.hand_index(), zone, 0, a.face_up);
@@ -185,15 +181,17 @@ int start_by_level(const Action& a) {
 int first_step(const Action& a) {
   a.set_counter(0);
   a.s().target &= ~kTributeChosenBits;
-  switch (a.number()) {
-    case 55: case 56: case 66: a.go(20); return 0;
-    case 373: a.go(30); return 0;
-    case 845: a.go(40); return 0;
-    case 1250: a.go(90); return 0;
-    case 1257: a.go(80); return 0;
-    case 1514: case 1515: case 1516: case 1517: case 1518: case 1519: a.go(50); return 0;
-    default: return start_by_level(a);
-  }
+  const u16 number = a.number();
+  int procedure_step = 0;
+  if (number_in(number, kKnightTributeSummons)) procedure_step = 20;
+  else if (number == kTrioSummon) procedure_step = 30;
+  else if (number == kStageSummon) procedure_step = 40;
+  else if (number == kLoneHandCard) procedure_step = 90;
+  else if (number == kKeyTributeSummon) procedure_step = 80;
+  else if (number >= kBanishesBeasts && number <= kLastBanishing) procedure_step = 50;
+  else return start_by_level(a);
+  a.go(procedure_step);
+  return 0;
 }
 
 // Steps 30-31 and 40-41: the materials named by card number, one per pass.
@@ -226,7 +224,7 @@ bool cpu_take_stage_card(const Action& a, u16 wanted) {
       return true;
     }
   }
-  for (int side : {other(p), p})
+  for (int side : {opponent_of(p), p})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (material_allowed(a, side, zone, wanted, kStageCards)) {
         zone_tribute_one(duel, side, zone);
@@ -282,7 +280,7 @@ bool banish_monster_allowed(const Action& a, int zone) {
   Duel& duel = a.duel;
   const int p = a.player();
   if (zone_is_empty(duel, p, zone)) return false;
-  if (a.number() == 1514) return zone_get_type(duel, p, zone) == 3;
+  if (a.number() == kBanishesBeasts) return zone_get_type(duel, p, zone) == kBeastType;
   return zone_get_attribute(duel, p, zone) == card_printed(duel, a.card()).attribute;
 }
 
@@ -359,7 +357,7 @@ int run_step(const Action& a) {
                duel.io.rules->filter_linked_tribute(duel, link, make_zone_ref(side, zone)) != 0;
       };
       if (a.cpu()) {
-        for (int side : {p, other(p)})
+        for (int side : {p, opponent_of(p)})
           for (int zone = 0; zone < kMonsterZoneCount; ++zone)
             if (!zone_is_empty(duel, side, zone) && linked(side, zone)) {
               a.add_tribute(0, side, zone);
@@ -387,7 +385,7 @@ int run_step(const Action& a) {
       const auto allowed = [&](int side, int zone) { return material_allowed(a, side, zone, wanted, kTrioCards); };
       bool taken = false;
       if (a.cpu()) {
-        for (int side : {other(p), p})
+        for (int side : {opponent_of(p), p})
           for (int zone = 0; zone < kMonsterZoneCount && !taken; ++zone)
             if (allowed(side, zone)) {
               a.add_tribute(a.counter(), side, zone);
@@ -431,7 +429,7 @@ int run_step(const Action& a) {
     case 50: {
       const int n = summon_banish_count(a.number());
       a.set_counter(n);
-      const bool from_field = player_has_card_link(duel, p, 1551);
+      const bool from_field = player_has_card_link(duel, p, kBanishFromField);
       if (!a.cpu()) ask_player(duel, from_field ? (n >= 2 ? 214 : 216) : (n >= 2 ? 215 : 217), DLG_OK);
       a.go(from_field ? 55 : 51);
       return 0;
@@ -463,7 +461,7 @@ int run_step(const Action& a) {
       return 0;
     }
 
-    // A tribute of card 1410 or 1412 and one more.
+    // A tribute of one of kTributeKeys and one more.
     case 80:
       if (a.cpu()) return a.cancel();  // the CPU summons this card by its own choice of tributes
       ask_player(duel, 218, DLG_OK);
@@ -472,7 +470,7 @@ int run_step(const Action& a) {
     case 81: {
       const auto named = [&](int side, int zone) {
         const u16 n = zone_card_number(duel, side, zone);
-        return (n == 1410 || n == 1412) && zone_can_tribute(duel, p, side, zone);
+        return (n == kTributeKeys[0] || n == kTributeKeys[1]) && zone_can_tribute(duel, p, side, zone);
       };
       if (pick_with_pointer(a, 0, named)) a.go(82);
       else if (cancel_command(a)) a.go(80);
@@ -490,7 +488,7 @@ int run_step(const Action& a) {
       else if (cancel_command(a)) a.go(80);
       return 0;
 
-    // Card 1250 alone in the hand needs no tribute.
+    // kLoneHandCard alone in the hand needs no tribute.
     case 90: {
       u16 answer = 0;
       if (a.face_up && duel.rec.player(p).hand_count == 1 && a.free_zone() >= 0) {

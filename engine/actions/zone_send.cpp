@@ -1,5 +1,7 @@
 #include "engine/actions/zone_send.h"
 
+#include <array>
+
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/triggers.h"
@@ -22,11 +24,25 @@ constexpr int kLastZone = kFieldZone;
 // Cards whose leave from the field is followed by others.
 constexpr u16 kBoundEquip = 1095;          // its monster follows it
 constexpr u16 kBoundOnDestroy = 1160;      // destroyed: its monster follows it
-constexpr u16 kSetLeader = 1528;           // holds 1528 and 1541-1544 together
+constexpr u16 kSetLeader = 1528;           // holds itself and the letters kFirstLetter-kLastLetter together
+constexpr u16 kFirstLetter = 1541;
+constexpr u16 kLastLetter = 1544;
 constexpr u16 kFieldWithGuests = 333;      // field card whose leave takes 1423 along
 constexpr u16 kFieldGuest = 1423;
+// Cards whose leave takes along the card that holds their link:
+constexpr u16 kBindingTrap = 348;          // trap binding a monster; only when it is destroyed
+constexpr u16 kShackleTrap = 1244;         // trap shackling a monster
+constexpr u16 kDrainingCompass = 1417;     // spell draining the controller of another spell
+constexpr u16 kTrapShield = 689;           // a spell that destroys set traps leaves it where it is (zone flag bit 2)
+// Cards that act when they leave the field:
+constexpr u16 kActsWhenDestroyed = 1241;   // when destroyed, from wherever it went
+// Sent to the graveyard, not by an extra cause:
+constexpr std::array<u16, 8> kActToGrave = {47, 303, 310, 312, 313, 320, 573, 1257};
+constexpr std::array<u16, 2> kActToGraveUnlessUsed = {461, 1116};  // the same, while their use flag is clear
+// Only when destroyed in battle:
+constexpr std::array<u16, 10> kActWhenBattleDestroyed = {1044, 1108, 1110, 1114, 1115, 1117, 1119, 1120, 1123, 1405};
 
-bool in_set_group(u16 number) { return number == kSetLeader || (number >= 1541 && number <= 1544); }
+bool in_set_group(u16 number) { return number == kSetLeader || (number >= kFirstLetter && number <= kLastLetter); }
 
 bool live_at(const Duel& duel, int player, int zone) { return record_live(zone_record(duel, player, zone)); }
 
@@ -58,7 +74,8 @@ bool holds_follower(const Duel& duel, ZoneRef key, bool destroy) {
   const int kp = zone_ref_player(key) & 1, kz = zone_ref_zone(key);
   if (kz > kLastZone || !live_at(duel, kp, kz)) return false;
   const u16 number = zone_card_number(duel, kp, kz);
-  return (destroy && (number == 348 || number == kBoundEquip)) || number == 1244 || number == 1417;
+  return (destroy && (number == kBindingTrap || number == kBoundEquip)) || number == kShackleTrap ||
+         number == kDrainingCompass;
 }
 
 
@@ -94,7 +111,7 @@ bool zone_send_allowed(const Duel& duel, const ChainLink& link, int player, int 
   if (spell_against_protected(duel, link.card & card_word_bits::kIndexMask, player, zone)) return false;
   if ((link.info & 0x10) && destroy && zone >= LOC_SPELL_ZONE && player != chain_link_player(link) &&
       card_type(duel, card_word_index(z.card)) == kTypeTrap) {
-    return zone_card_number(duel, player, zone) == 689 && (z.zone_flags & 0x4);
+    return zone_card_number(duel, player, zone) == kTrapShield && (z.zone_flags & 0x4);
   }
   return true;
 }
@@ -261,7 +278,7 @@ void zone_send_dependents(Duel& duel, const ZoneRecord& z, int player, int zone,
   }
   if (in_set_group(number) && zone >= LOC_SPELL_ZONE && zone <= kSpellZoneLast &&
       zone_count_active_number(duel, player, kSetLeader) > 0) {
-    const u16 leader = duel.facts().number_to_index(kSetLeader);
+    const u16 leader = card_index_of(duel, kSetLeader);
     for (int zz = LOC_SPELL_ZONE; zz <= kSpellZoneLast; ++zz)
       if (zz != zone && face_up_set_member(duel, player, zz)) send(player, zz, base, leader);
   }
@@ -272,7 +289,7 @@ void zone_send_dependents(Duel& duel, const ZoneRecord& z, int player, int zone,
                                       !zone_leaving(duel, opponent, kFieldZone);
     if (!opponent_field_stays) evt_post(duel, EVT_FIELD_CHANGE, 0, 0, 0);
     if (number == kFieldWithGuests) {
-      const u16 guest = duel.facts().number_to_index(kFieldGuest);
+      const u16 guest = card_index_of(duel, kFieldGuest);
       for_sides(player, LOC_SPELL_ZONE, kLastZone, [&](int q, int zz) {
         if (face_up_guest(duel, q, zz)) send(q, zz, base | side_bit(q), guest);
       });
@@ -299,7 +316,7 @@ void zone_queue_leave_effects(Duel& duel, LeaveWord leave, const ZoneRecord& z) 
   const bool extra = leave & leave_word::kExtraCause;
   const bool destroyed = leave & leave_word::kDestroyed;
 
-  if (number == 1241) {
+  if (number == kActsWhenDestroyed) {
     if (destroyed) queue_card_effect(duel, card, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, TRIG_LEFT_FIELD, player, leave);
     return;
   }
@@ -310,11 +327,11 @@ void zone_queue_leave_effects(Duel& duel, LeaveWord leave, const ZoneRecord& z) 
     return;
   }
   bool queue = false;
-  if (number_in(number, {47, 303, 310, 312, 313, 320, 573, 1257})) {
+  if (number_in(number, kActToGrave)) {
     queue = to_grave && !extra;
-  } else if (number_in(number, {461, 1116})) {
+  } else if (number_in(number, kActToGraveUnlessUsed)) {
     queue = to_grave && !extra && !(z.state & zone_state::kUseFlag);
-  } else if (number_in(number, {478, 1042, 1242})) {
+  } else if (number_in(number, kActOnAnyGraveSend)) {
     queue = to_grave;
   }
   if (queue) queue_card_effect(duel, card, kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_LEFT_FIELD, owner, leave);
@@ -473,14 +490,14 @@ void battle_destroy_copy(Duel& duel, int player, int zone, int side, const ZoneR
   } else {
     evt_post(duel, code, static_cast<u16>(side), 0, flagged);
     duel.io.rules->count_sent_to_grave(duel, owner, 1);
-    const bool queues = number_in(number, {47, 303, 310, 312, 313, 320, 478, 573, 1042, 1044, 1108, 1110, 1114, 1115,
-                                           1117, 1119, 1120, 1123, 1242, 1257, 1405}) ||
-                        (number_in(number, {461, 1116}) && !(copy.state & zone_state::kUseFlag));
+    const bool queues = number_in(number, kActToGrave) || number_in(number, kActOnAnyGraveSend) ||
+                        number_in(number, kActWhenBattleDestroyed) ||
+                        (number_in(number, kActToGraveUnlessUsed) && !(copy.state & zone_state::kUseFlag));
     if (queues)
       queue_card_effect(duel, copy.card, kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_BATTLE_DESTROYED, owner, data);
     if (number == kGraveyardAvenger && owner == player && flag != 0) show_graveyard_avenger(duel, player, copy.card);
   }
-  if (number == 1241)
+  if (number == kActsWhenDestroyed)
     queue_card_effect(duel, copy.card, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, TRIG_BATTLE_DESTROYED, player, data);
   post_turn_trigger(duel, TRIG_BATTLE_DESTROYED, data);
   zone_send_dependents(duel, copy, player, zone, flag != 0 ? 7 : 6);

@@ -20,7 +20,8 @@ constexpr int kRestingSortKey = 256;
 constexpr int kCueTurn = 6;
 constexpr int kCueTravel = 7;
 
-void post(Duel& duel, int kind, u32 value, LocationWord from, LocationWord to) {
+// Leaves a card move for the screen in the screen link, pending until it is done.
+void leave_move_request(Duel& duel, int kind, u32 value, LocationWord from, LocationWord to) {
   ScreenLink& link = duel.rec.screen_link;
   link.move_request = static_cast<u16>(kind << kKindShift | kPending);
   link.move_card = value;
@@ -175,24 +176,24 @@ constexpr RequestStep kRequestSteps[] = {nullptr, step_turn, step_turn, step_mov
 
 void duel_request_card_turn(Duel& duel, int kind, u32 turn_value) {
   const ScreenLink& link = link_of(duel);
-  post(duel, kind == CARD_REQUEST_TURN_2 ? CARD_REQUEST_TURN_2 : CARD_REQUEST_TURN, turn_value, link.move_from, link.move_to);
+  leave_move_request(duel, kind == CARD_REQUEST_TURN_2 ? CARD_REQUEST_TURN_2 : CARD_REQUEST_TURN, turn_value, link.move_from, link.move_to);
 }
 
 int duel_request_card_move(Duel& duel, u16 card_index, LocationWord from, LocationWord to) {
-  post(duel, CARD_REQUEST_MOVE, card_index, from, to);
+  leave_move_request(duel, CARD_REQUEST_MOVE, card_index, from, to);
   return link_of(duel).move_request;
 }
 
 void duel_request_card_move_direct(Duel& duel, u16 card_index, LocationWord from, LocationWord to) {
-  post(duel, CARD_REQUEST_MOVE_DIRECT, card_index, from, to);
+  leave_move_request(duel, CARD_REQUEST_MOVE_DIRECT, card_index, from, to);
 }
 
 void duel_request_card_appear(Duel& duel, u16 card_index, LocationWord at) {
-  post(duel, CARD_REQUEST_APPEAR, card_index, at, at);
+  leave_move_request(duel, CARD_REQUEST_APPEAR, card_index, at, at);
 }
 
 void duel_request_card_swap(Duel& duel, LocationWord from, LocationWord to) {
-  post(duel, CARD_REQUEST_SWAP, link_of(duel).move_card, from, to);
+  leave_move_request(duel, CARD_REQUEST_SWAP, link_of(duel).move_card, from, to);
 }
 
 bool card_request_pending(const Duel& duel) { return duel.rec.screen_link.move_request & kPending; }

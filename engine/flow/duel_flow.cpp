@@ -38,13 +38,12 @@ void advance_top_state(Duel& duel) {
 using StateHandler = int (*)(Duel&);
 constexpr StateHandler kDuelStateTable[] = {duel_state_start, duel_state_running, duel_state_end, nullptr};
 
-int other(int player) { return (player & 1) ^ 1; }
 
 // The player who won by a special win: the local player when he has the
 // flag, otherwise the opponent.
 int special_winner(const Duel& duel, u8 flag) {
   const int local = duel.rec.local_player();
-  return (duel.rec.player(local).loss_flags & flag) ? local : other(local);
+  return (duel.rec.player(local).loss_flags & flag) ? local : opponent_of(local);
 }
 
 bool either_has(const Duel& duel, u8 flag) {
@@ -60,7 +59,7 @@ void duel_start(Duel& duel, int local_player, int first_player, u32 seed) {
   rec.random.seed(seed);
   rec.screen_commands = 0;
   rec.duel_mode = static_cast<u32>((first_player & 1) << 3 | (local_player & 1));
-  rec.duel_mode |= duel_mode::cpu_bit(other(local_player));
+  rec.duel_mode |= duel_mode::cpu_bit(opponent_of(local_player));
   if (rec.setup.version < kOldDuelVersion) {
     rec.duel_mode &= ~duel_mode::cpu_bit(0);
     rec.duel_mode |= duel_mode::cpu_bit(1);
@@ -103,7 +102,7 @@ int duel_init(Duel& duel) {
   deck_load(duel, 1);
   const int first = (rec.duel_mode & duel_mode::kFirstPlayer) ? 1 : 0;
   deck_shuffle(duel, first, 8);
-  deck_shuffle(duel, other(first), 8);
+  deck_shuffle(duel, opponent_of(first), 8);
   rec.player(0).life_points = kStartingLifePoints;
   rec.player(1).life_points = kStartingLifePoints;
   return 1;
@@ -171,7 +170,7 @@ int duel_state_start(Duel& duel) {
   evt_post(duel, event_code_word(EVT_DUEL_START, 0));
   evt_post(duel, event_code_word(EVT_DUEL_OPENING, 0));
   evt_post(duel, event_code_word(EVT_DRAW, first), 0, 5, 0);
-  evt_post(duel, event_code_word(EVT_DRAW, other(first)), 0, 5, 0);
+  evt_post(duel, event_code_word(EVT_DRAW, opponent_of(first)), 0, 5, 0);
   set_state_step(duel, 1);
   return 0;
 }

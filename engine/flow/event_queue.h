@@ -11,6 +11,7 @@
 #include <array>
 
 #include "engine/state/duel.h"
+#include "engine/state/duel_event.h"
 
 namespace engine {
 
@@ -30,6 +31,10 @@ const EventHandlerTable& default_event_handlers();
 // The one way the rules change the board: queues the event and logs it for
 // the replay. Does nothing in replay playback.
 void evt_post(Duel& duel, u16 code_word, u16 param1 = 0, u16 param2 = 0, u16 param3 = 0);
+// evt_post of a code on behalf of a player (the player goes into the code word).
+inline void evt_post_for(Duel& duel, u16 code, int player, u16 param1 = 0, u16 param2 = 0, u16 param3 = 0) {
+  evt_post(duel, event_code_word(code, player), param1, param2, param3);
+}
 // Queues only (no conversion, no logging, also in replay playback).
 void evt_post_quiet(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param3);
 // Moves replay records into the event queue without logging them: one, or

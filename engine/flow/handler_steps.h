@@ -7,6 +7,7 @@
 #include "engine/flow/event_queue.h"
 #include "engine/flow/flow_steps.h"
 #include "engine/flow/screen_port.h"
+#include "engine/state/board_basics.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/flags.h"
@@ -93,10 +94,16 @@ inline void mark_monster_loss(Duel& duel, int owner, CardWord card) {
 
 inline void show(const Duel& duel, const Presentation& what) { duel.io.screen->present(what); }
 
+// The card index of the card number an event parameter carries in bits 0-11
+// (the bits above are the rest of its card word).
+inline u16 event_card_index(const Duel& duel, u16 param) {
+  return card_index_of(duel, static_cast<u16>(param & card_word_bits::kIndexMask));
+}
+
 // The card an event carries: the card number in bits 0-11 of the low half,
 // the rest of the card word as it was.
 inline CardWord carried(const Duel& duel, u16 low, u16 high) {
-  const u16 index = duel.facts().number_to_index(low & card_word_bits::kIndexMask);
+  const u16 index = event_card_index(duel, low);
   return (static_cast<u32>(high) << 16) | (low & ~card_word_bits::kIndexMask) | index;
 }
 

@@ -35,8 +35,6 @@ bool is_board_zone(int zone) { return zone >= 0 && zone <= kFieldZone; }
 bool is_place(int location) { return location >= 0 && location <= LOC_REMOVED; }
 bool is_pile(int location) { return location >= LOC_EXTRA_DECK && location <= LOC_REMOVED; }
 
-u16 number_of(const Duel& duel, u16 index) { return duel.facts().index_to_number(index); }
-u16 index_of(const Duel& duel, u16 number) { return duel.facts().number_to_index(number & card_word_bits::kIndexMask); }
 bool is_monster(const Duel& duel, u16 index) { return duel.facts().is_monster(index); }
 
 LocationWord zone_pos(const Duel& duel, int player, int zone) { return place_word(duel, player, zone, 0); }
@@ -62,7 +60,7 @@ void show_picture_unless_shown(const Duel& duel, bool shown, u16 card) {
 }
 
 void reveal_reaction(const Duel& duel, int player, u16 number) {
-  if (is_monster(duel, index_of(duel, number))) react(duel, Show::ReactCardRevealed, player, number);
+  if (is_monster(duel, event_card_index(duel, number))) react(duel, Show::ReactCardRevealed, player, number);
 }
 
 // Turns wait on a request: kind 1 or 2 with the zone's new position.
@@ -82,7 +80,7 @@ bool grave_top_step(Duel& duel, int player, u16 number, int handle) {
     if (at < 0 || at == top) return false;
     grave_move_handle_to_top(duel, player, static_cast<CardHandle>(handle));
   } else {
-    const u16 index = index_of(duel, number);
+    const u16 index = event_card_index(duel, number);
     if (index == 0 || grave_count_number(duel, player, number) == 0) return false;
     if (card_word_index(pb.graveyard[top]) == index) return false;
     grave_move_to_top(duel, player, index);
@@ -115,7 +113,7 @@ void play_card_put(Duel& duel) {
 void play_place_card(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel), zone = e.param1;
-  const u16 index = index_of(duel, e.param2);
+  const u16 index = event_card_index(duel, e.param2);
   if (is_board_zone(zone) && index != 0) {
     const CardWord card = make_card_word(index, p) | card_word_bits::kSummonMark;
     if (is_monster_zone(zone)) {
@@ -245,7 +243,7 @@ void play_summon(Duel& duel) {
     case 1:
       if (effects_busy(duel)) return;
       effect_at(duel, e.param3 == 2 ? Show::SpecialSummonEffect : Show::SummonEffect, zone_pos(duel, p, zone));
-      show_detail(duel, index_of(duel, e.param1));
+      show_detail(duel, event_card_index(duel, e.param1));
       return next(duel);
     default:
       return finish_when_effects_idle(duel);
@@ -359,7 +357,7 @@ void play_activate(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel);
   const u16 number = e.param1;
-  const u16 card = index_of(duel, number);
+  const u16 card = event_card_index(duel, number);
   const int location = e.param2 & 0xFF, handle = e.param2 >> 8;
   if (!is_place(location)) return finish(duel);
   int index = e.param3;
@@ -407,7 +405,7 @@ void play_card_reveal(Duel& duel) {
       return next(duel);
     case 1:
       if (effects_busy(duel)) return;
-      show(duel, Presentation{.kind = Show::CardPicture, .card = index_of(duel, number)});
+      show(duel, Presentation{.kind = Show::CardPicture, .card = event_card_index(duel, number)});
       return next(duel);
     default:
       return finish_when_effects_idle(duel);
@@ -417,7 +415,7 @@ void play_card_reveal(Duel& duel) {
 void play_effect_show(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel);
-  const u16 card = index_of(duel, e.param1);
+  const u16 card = event_card_index(duel, e.param1);
   switch (step(duel)) {
     case 0:
       reveal_reaction(duel, p, e.param1);
@@ -448,7 +446,7 @@ void play_effect_show(Duel& duel) {
 }
 
 void play_show_card_info(Duel& duel) {
-  show_detail(duel, index_of(duel, current(duel).param1));
+  show_detail(duel, event_card_index(duel, current(duel).param1));
   finish(duel);
 }
 
@@ -530,7 +528,7 @@ void play_card_destroy(Duel& duel) {
     }
     case 3:
       if ((e.param3 & 1) && location + index <= kFieldZone)
-        react(duel, Show::ReactCardDestroyed, p, number_of(duel, card_word_index(animated(duel))));
+        react(duel, Show::ReactCardDestroyed, p, card_number_of(duel, card_word_index(animated(duel))));
       return next(duel);
     default:
       return finish_when_effects_idle(duel);
@@ -561,7 +559,7 @@ void play_card_explode(Duel& duel) {
       return next(duel);
     }
     case 4:
-      react(duel, Show::ReactCardDestroyed, p, number_of(duel, static_cast<u16>(remembered)));
+      react(duel, Show::ReactCardDestroyed, p, card_number_of(duel, static_cast<u16>(remembered)));
       return next(duel);
     default:
       return finish_when_effects_idle(duel);
@@ -757,7 +755,7 @@ void play_grave_top(Duel& duel) {
   const int serial = (e.param2 >> 8) & 0x7F;
   if (step(duel) == 0) {
     const int handle = serial != 0 ? (serial << 1 | owner) : 0;
-    if (grave_top_step(duel, owner, e.param1, handle)) show_detail(duel, index_of(duel, e.param1));
+    if (grave_top_step(duel, owner, e.param1, handle)) show_detail(duel, event_card_index(duel, e.param1));
     return next(duel);
   }
   finish_when_sprites_idle(duel);
@@ -781,7 +779,7 @@ void play_travel(Duel& duel, u16 card, LocationWord from, ZoneRef key, u16 link_
 
 void play_card_travel(Duel& duel) {
   const DuelEvent& e = current(duel);
-  play_travel(duel, index_of(duel, e.param3), make_location_word(e.param1 & 1, (e.param1 >> 8) & 0x1F, 0), e.param1, 1);
+  play_travel(duel, event_card_index(duel, e.param3), make_location_word(e.param1 & 1, (e.param1 >> 8) & 0x1F, 0), e.param1, 1);
 }
 
 void play_zone_card_travel(Duel& duel) {
@@ -794,7 +792,7 @@ void play_zone_card_travel(Duel& duel) {
 void play_card_change(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel), location = e.param1 & 0xFF, index = e.param1 >> 8;
-  const u16 card = index_of(duel, e.param2);
+  const u16 card = event_card_index(duel, e.param2);
   CardWord* at = is_place(location) ? loc_get_card_ptr(duel, p, location, index) : nullptr;
   if (at && card_word_index(*at) != 0 && card != 0) {
     *at = (*at & ~card_word_bits::kIndexMask) | card;
@@ -860,7 +858,7 @@ void play_position_set(Duel& duel) {
   const int p = player_of(duel), zone = current(duel).param1;
   if (!is_board_zone(zone) || zone_is_empty(duel, p, zone)) return finish(duel);
   ZoneRecord& z = zone_record(duel, p, zone);
-  const u16 number = number_of(duel, card_word_index(z.card));
+  const u16 number = card_number_of(duel, card_word_index(z.card));
   switch (step(duel)) {
     case 0:
       react(duel, Show::ReactSpellTrapPlayed, p, number);

@@ -28,7 +28,6 @@ constexpr int kNoPhase = 7;
 constexpr int kBattlePhase = 3;
 
 ScreenPort& screen_of(const Duel& duel) { return *duel.io.screen; }
-u16 index_of(const Duel& duel, u16 number) { return duel.facts().number_to_index(number & card_word_bits::kIndexMask); }
 bool is_monster_zone(int zone) { return zone >= 0 && zone < kMonsterZoneCount; }
 
 void present(const Duel& duel, Show kind, int player = 0, int a = 0, int b = 0, int c = 0) {
@@ -357,9 +356,9 @@ void play_fusion_material_release(Duel& duel) {
 void play_fusion_materials(Duel& duel) {
   const DuelEvent& e = current(duel);
   EventScratch& s = duel.rec.scratch;
-  s.remembered_card = index_of(duel, e.param1);
-  s.fusion_material_2 = index_of(duel, e.param2);
-  s.fusion_material_3 = index_of(duel, e.param3);
+  s.remembered_card = event_card_index(duel, e.param1);
+  s.fusion_material_2 = event_card_index(duel, e.param2);
+  s.fusion_material_3 = event_card_index(duel, e.param3);
   finish(duel);
 }
 
@@ -374,7 +373,7 @@ void play_fusion(Duel& duel) {
       const EventScratch& s = duel.rec.scratch;
       show(duel, Presentation{.kind = Show::FusionEffect,
                               .player = p,
-                              .card = index_of(duel, current(duel).param1),
+                              .card = event_card_index(duel, current(duel).param1),
                               .a = s.remembered_card,
                               .b = s.fusion_material_2,
                               .c = s.fusion_material_3});
@@ -419,6 +418,7 @@ void play_tesk_letter(Duel& duel) {
   });
 }
 
+// The letter win shown: the satchel, then the four letters it placed.
 constexpr u16 kLetterCards[] = {1528, 1541, 1542, 1543, 1544};
 
 void play_tesk_win(Duel& duel) {
@@ -429,7 +429,7 @@ void play_tesk_win(Duel& duel) {
       return next(duel);
     case 1:
       for (int k = 0; k < 5; ++k) {
-        const u16 card = index_of(duel, kLetterCards[k]);
+        const u16 card = card_index_of(duel, kLetterCards[k]);
         for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone) {
           if (card == 0 || card_word_index(zone_record(duel, p, zone).card) != card) continue;
           show(duel, Presentation{.kind = Show::TeskEffect, .at = place_word(duel, p, zone, 0), .a = k, .b = 1});
@@ -442,6 +442,7 @@ void play_tesk_win(Duel& duel) {
   }
 }
 
+// The five pieces of the win by pieces, in the order they rise.
 constexpr u16 kPieceCards[] = {20, 18, 16, 17, 19};
 
 void play_ormath_win(Duel& duel) {
@@ -458,7 +459,7 @@ void play_ormath_win(Duel& duel) {
       // Every 16th call one of the pieces rises out of the hand.
       const int calls = counter(duel);
       if ((calls & 15) == 0 && (calls >> 4) < 5)
-        show(duel, Presentation{.kind = Show::CardRiseEffect, .player = p, .card = index_of(duel, kPieceCards[calls >> 4])});
+        show(duel, Presentation{.kind = Show::CardRiseEffect, .player = p, .card = card_index_of(duel, kPieceCards[calls >> 4])});
       if (frames_elapsed(duel, 80)) next(duel);
       return;
     }
@@ -623,7 +624,7 @@ std::string message_text(const Duel& duel, u16 text_id, u16 value) {
     duel_text_append(cards, text, "<BR>");
     duel_text_append(cards, text, TextId{kTwoLineSecond});
   } else if (text_id == kCardNameText) {
-    const std::string name(cards.card_name(index_of(duel, value)));
+    const std::string name(cards.card_name(event_card_index(duel, value)));
     duel_text_format_s(cards, text, TextId{kCardNameText}, std::string_view(name));
   } else {
     duel_text_copy(cards, text, TextId{text_id});

@@ -12,7 +12,11 @@ namespace engine {
 
 namespace {
 
-int other(int player) { return (player & 1) ^ 1; }
+// The letter win: kLetterSatchel face up with the four letters kFirstLetter-kLastLetter.
+constexpr u16 kLetterSatchel = 1528;
+constexpr u16 kFirstLetter = 1541;
+constexpr u16 kLastLetter = 1544;
+
 
 // The result bits 6-7 from the two sides' claims to a win.
 u16 decide(bool local_wins, bool opponent_wins) {
@@ -25,13 +29,13 @@ template <typename Test>
 bool special_win(Duel& duel, u8 flag, Test test, u16& result) {
   const int local = duel.rec.local_player();
   bool has[2];
-  for (int p : {local, other(local)}) {
+  for (int p : {local, opponent_of(local)}) {
     PlayerBlock& pb = duel.rec.player(p);
     has[p] = test(duel, p) != 0;
     pb.loss_flags = static_cast<u8>(has[p] ? (pb.loss_flags | flag) : (pb.loss_flags & ~flag));
   }
   if (!has[0] && !has[1]) return false;
-  result = decide(has[local], has[other(local)]);
+  result = decide(has[local], has[opponent_of(local)]);
   return true;
 }
 
@@ -41,7 +45,7 @@ bool special_win(Duel& duel, u8 flag, Test test, u16& result) {
 bool decide_on_board(Duel& duel, u16& result) {
   auto& rec = duel.rec;
   const int local = rec.local_player();
-  const int opponent = other(local);
+  const int opponent = opponent_of(local);
   result = 0;
   const bool local_out = rec.player(local).loss_flags & loss_flag::kDeckedOut;
   const bool opponent_out = rec.player(opponent).loss_flags & loss_flag::kDeckedOut;
@@ -126,8 +130,10 @@ void duel_follow_decision(Duel& duel) {
 }
 
 int duel_has_ormath_pieces(const Duel& duel, int player) {
-  // One walk of the hand for the five numbers 16-20 (the win check runs on
-  // every step), ended once too few cards are left to hold the five.
+  // One walk of the hand for the five pieces, the numbers kFirstPiece on (the
+  // win check runs on every step), ended once too few cards are left to hold
+  // the five.
+  constexpr u16 kFirstPiece = 16;
   constexpr int kPieces = 5;
   const PlayerBlock& pb = duel.rec.player(player);
   int others_allowed = pb.hand_count - kPieces;
@@ -135,8 +141,8 @@ int duel_has_ormath_pieces(const Duel& duel, int player) {
   for (int i = 0; i < pb.hand_count && others_allowed >= 0; ++i) {
     const u16 index = card_word_index(pb.hand[i]);
     const u16 number = index != 0 ? card_number_of(duel, index) : 0;
-    if (number >= 16 && number < 16 + kPieces) {
-      held |= 1u << (number - 16);
+    if (number >= kFirstPiece && number < kFirstPiece + kPieces) {
+      held |= 1u << (number - kFirstPiece);
     } else {
       --others_allowed;
     }
@@ -145,8 +151,8 @@ int duel_has_ormath_pieces(const Duel& duel, int player) {
 }
 
 int duel_has_letter_win(const Duel& duel, int player) {
-  if (zone_count_active_number(duel, player, 1528) == 0) return 0;
-  for (u16 number = 1541; number <= 1544; ++number)
+  if (zone_count_active_number(duel, player, kLetterSatchel) == 0) return 0;
+  for (u16 number = kFirstLetter; number <= kLastLetter; ++number)
     if (zone_find_face_up_number(duel, player, number) < 0) return 0;
   return 1;
 }

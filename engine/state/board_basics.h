@@ -1,6 +1,6 @@
 // The plainest reads of the board records: a zone's record and whether it is
-// empty, a card's number, printed facts and type by index, and a card word
-// without its marks.
+// empty, the opponent of a player, a card's number and index, printed facts
+// and type by index, and a card word without its marks.
 #pragma once
 
 #include "engine/state/duel.h"
@@ -21,8 +21,13 @@ inline bool zone_is_empty(const Duel& duel, int player, int zone) {
   return card_word_index(zone_record(duel, player, zone).card) == 0;
 }
 
+// The other player of a duel of two.
+constexpr int opponent_of(int player) { return (player & 1) ^ 1; }
+
 // Card facts through the duel's card tables.
 inline u16 card_number_of(const Duel& duel, u16 index) { return duel.facts().index_to_number(index); }
+// The card index of a card number; 0 when no card has the number.
+inline u16 card_index_of(const Duel& duel, u16 number) { return duel.facts().number_to_index(number); }
 inline u16 card_word_number(const Duel& duel, CardWord card) { return card_number_of(duel, card_word_index(card)); }
 inline const PrintedCard& card_printed(const Duel& duel, u16 index) { return duel.facts().printed(index); }
 inline int card_type(const Duel& duel, u16 index) { return card_printed(duel, index).type; }

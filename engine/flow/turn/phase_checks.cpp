@@ -28,13 +28,15 @@ namespace {
 constexpr int kFirstSpellZone = 5;
 constexpr int kLastSpellZone = 9;
 constexpr int kLastMonsterZone = 4;
+constexpr u16 kEmberToken = 1923;  // the token summoned from a spell zone by summons_a_token
+constexpr u16 kHuskToken = 1920;   // the token a monster's link brings in the end phase
 
 using CheckProc = int (*)(Duel&, int player, u16 card_number);
 
 bool is_cpu(const Duel& duel, int player) { return duel.rec.is_cpu(player); }
 
 void show_picture(Duel& duel, int player, u16 card_number) {
-  evt_show_card_effect(duel, player, index_of(duel, card_number));
+  evt_show_card_effect(duel, player, card_index_of(duel, card_number));
 }
 
 // Asks the human a yes/no question with a card's name in the text.
@@ -103,7 +105,7 @@ int show_and(Duel& duel, int player, int first, int last, u16 number, Act act) {
 template <typename Each>
 bool for_player_links(const Duel& duel, int player, int kind, u16 card_number, Each each) {
   const ZoneRecord& rec = zone_record(duel, player, kPlayerRecordZone);
-  const u16 index = index_of(duel, card_number);
+  const u16 index = card_index_of(duel, card_number);
   for (int i = 0; i < rec.link_count; ++i) {
     const auto at = static_cast<std::size_t>(i);
     const u16 info = rec.link_info[at];
@@ -160,7 +162,7 @@ int lone_monster_defends(Duel& duel, int player, u16 number) {
   return show_and(duel, player, 0, kLastMonsterZone, number, [&](int zone) {
     if (zone_count_monsters(duel, player) != 1) return;
     if (!(zone_record(duel, player, zone).state & zone_state::kDefence))
-      zone_change_position_checked(duel, player, zone, false, true, index_of(duel, number));
+      zone_change_position_checked(duel, player, zone, false, true, card_index_of(duel, number));
     zone_set_flag(duel, player, zone, 17, true);
   });
 }
@@ -180,7 +182,7 @@ int gains_800(Duel& duel, int player, u16 number) { return gain_check(duel, play
 
 int graveyard_gains_200(Duel& duel, int player, u16 number) {
   const PlayerBlock& pb = duel.rec.player(player);
-  const u16 index = index_of(duel, number);
+  const u16 index = card_index_of(duel, number);
   for (int i = 0; i < pb.graveyard_count; ++i) {
     const CardWord card = pb.graveyard[static_cast<std::size_t>(i)];
     if (card_word_index(card) != index || card_name_is_sealed(duel, index, card_word_handle(card))) continue;
@@ -191,11 +193,11 @@ int graveyard_gains_200(Duel& duel, int player, u16 number) {
 }
 
 int opponent_loses_per_removed_monster(Duel& duel, int player, u16 number) {
-  const int n = removed_count_monsters(duel, other(player), true);
+  const int n = removed_count_monsters(duel, opponent_of(player), true);
   return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (n <= 0) return false;
     show_zone(duel, player, zone);
-    duel_damage_lp(duel, other(player), 100 * n);
+    duel_damage_lp(duel, opponent_of(player), 100 * n);
     return true;
   });
 }
@@ -254,12 +256,12 @@ int queue_monster_effects(Duel& duel, int player, u16 number) {
   });
 }
 int queue_opponent_monster_effects(Duel& duel, int player, u16 number) {
-  return queue_monster_effects(duel, other(player), number);
+  return queue_monster_effects(duel, opponent_of(player), number);
 }
 
 int graveyard_back_to_hand(Duel& duel, int player, u16 number) {
   const PlayerBlock& pb = duel.rec.player(player);
-  const u16 index = index_of(duel, number);
+  const u16 index = card_index_of(duel, number);
   int top = -1;
   for (int i = pb.graveyard_count - 1; i >= 0 && top < 0; --i) {
     const CardWord card = pb.graveyard[static_cast<std::size_t>(i)];
@@ -293,7 +295,7 @@ int loses_500_for_either_side(Duel& duel, int player, u16 number) {
 }
 
 int opponent_equip_gains_half_atk(Duel& duel, int player, u16 number) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (!attached_by_equip(duel, opponent, zone)) return false;
     const ZoneRef holder = static_cast<ZoneRef>(zone_find_link_holder(duel, opponent, zone));
@@ -304,7 +306,7 @@ int opponent_equip_gains_half_atk(Duel& duel, int player, u16 number) {
 }
 
 int opponent_equip_destroys(Duel& duel, int player, u16 number) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     const ZoneRecord& z = zone_record(duel, opponent, zone);
     if (!attached_by_equip(duel, opponent, zone) || (z.state & zone_state::kCounterMask)) return false;
@@ -325,7 +327,7 @@ int opponent_equip_destroys(Duel& duel, int player, u16 number) {
 
 template <typename Act>
 int opponent_spell(Duel& duel, int player, u16 number, Act act) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (!act(true)) return false;
     show_zone(duel, opponent, zone);
@@ -360,14 +362,14 @@ int revives_the_linked_card(Duel& duel, int player, u16 number) {
   if (!summon || !duel_special_summon_allowed(duel, player) || zone_count_free_monster_zones(duel, player) == 0 ||
       f.location != LOC_GRAVEYARD || f.player != player)
     return 1;
-  evt_show_activation_at(duel, player, LOC_GRAVEYARD, index_of(duel, number), f.index);
+  evt_show_activation_at(duel, player, LOC_GRAVEYARD, card_index_of(duel, number), f.index);
   CardWord card = duel.rec.player(player).graveyard[static_cast<std::size_t>(f.index)];
   summon(duel, player, &card, true, 0, LOC_GRAVEYARD, f.index);
   return 1;
 }
 
 // A token card for the player.
-CardWord new_token(const Duel& duel, int player, u16 number) { return make_card_word(index_of(duel, number), player); }
+CardWord new_token(const Duel& duel, int player, u16 number) { return make_card_word(card_index_of(duel, number), player); }
 
 int summons_a_token(Duel& duel, int player, u16 number) {
   const auto summon = flow_steps(duel).summon_start_special;
@@ -375,14 +377,14 @@ int summons_a_token(Duel& duel, int player, u16 number) {
     if (!summon || !duel_special_summon_allowed(duel, player) || zone_count_free_monster_zones(duel, player) == 0)
       return false;
     show_zone(duel, player, zone);
-    CardWord token = new_token(duel, player, 1923);
+    CardWord token = new_token(duel, player, kEmberToken);
     summon(duel, player, &token, true, 0, -1, zone_first_free_monster_zone(duel, player));
     return true;
   });
 }
 
 int opponent_is_asked_for_set_card(Duel& duel, int player, u16 number) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   return walk_asking(
       duel, kFirstSpellZone, kLastSpellZone,
       [&](int zone) { return zone_card_number(duel, opponent, zone) == number && can_activate_at(duel, opponent, zone); },
@@ -417,7 +419,7 @@ int asked_for_set_card(Duel& duel, int player, u16 number) {
 
 int sends_itself_to_grave(Duel& duel, int player, u16 number) {
   return show_and(duel, player, 0, kLastMonsterZone, number,
-                  [&](int zone) { zone_send_one_to_grave_as(duel, player, zone, 0, index_of(duel, number)); });
+                  [&](int zone) { zone_send_one_to_grave_as(duel, player, zone, 0, card_index_of(duel, number)); });
 }
 
 int queues_the_linked_effect(Duel& duel, int player, u16 number) {
@@ -433,7 +435,7 @@ int pile_triggers(Duel& duel, int player, u16) {
   const int entry = c >> 1;
   if (entry >= static_cast<int>(cards.size())) return 1;
   const EndPhaseTriggerCard& t = cards[static_cast<std::size_t>(entry)];
-  const u16 index = index_of(duel, t.card_number);
+  const u16 index = card_index_of(duel, t.card_number);
   // The copy in the pile the effect is offered from, when there is one.
   CardWord card = new_token(duel, player, t.card_number);
   CardWord found = 0;
@@ -468,12 +470,12 @@ int pile_triggers(Duel& duel, int player, u16) {
 int linked_monster_leaves_a_token(Duel& duel, int player, u16 number) {
   const auto summon = flow_steps(duel).summon_start_special;
   for (int c = check_counter(duel); c < 10; ++c) {
-    const int side = c < 5 ? player : other(player);
+    const int side = c < 5 ? player : opponent_of(player);
     const int zone = c % 5;
     if (zone_is_empty(duel, side, zone) || !zone_has_card_link(duel, side, zone, number)) continue;
     if (!summon || zone_count_free_monster_zones(duel, side) == 0 || !duel_special_summon_allowed(duel, side)) continue;
     show_zone(duel, side, zone);
-    CardWord token = new_token(duel, side, 1920);
+    CardWord token = new_token(duel, side, kHuskToken);
     summon(duel, side, &token, true, 0, -1, zone_first_free_monster_zone(duel, side));
     zone_remove_card_links(duel, side, zone, number, true);
     set_check_counter(duel, c + 1);
@@ -494,14 +496,14 @@ int destroys_low_levels_summoned_without(Duel& duel, int player, u16 number) {
         targets |= zone_mask_bit(side, zone);
     }
   if (targets == 0) return 1;
-  const int controller = zone_count_active_number(duel, other(player), number) > 0 ? other(player) : player;
+  const int controller = zone_count_active_number(duel, opponent_of(player), number) > 0 ? opponent_of(player) : player;
   evt_post(duel, event_code_word(EVT_EFFECT_SHOW, controller), number, 1);
-  zone_destroy_mask_as(duel, controller, index_of(duel, number), targets);
+  zone_destroy_mask_as(duel, controller, card_index_of(duel, number), targets);
   return 0;
 }
 
 int opponent_queues_with_a_free_zone(Duel& duel, int player, u16 number) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (zone_first_free_spell_zone(duel, opponent) < 0) return false;
     queue_zone_effect(duel, opponent, zone);
@@ -510,7 +512,7 @@ int opponent_queues_with_a_free_zone(Duel& duel, int player, u16 number) {
 }
 
 int linked_graveyard_cards_queue(Duel& duel, int player, u16 number) {
-  for (int side : {player, other(player)}) {
+  for (int side : {player, opponent_of(player)}) {
     for_player_links(duel, side, LINK_LINGERING, number, [&](int, CardHandle handle, int) {
       const FoundCard f = find_by_handle(duel, handle);
       if (f.location == LOC_GRAVEYARD)
@@ -524,7 +526,7 @@ int linked_graveyard_cards_queue(Duel& duel, int player, u16 number) {
 }
 
 int linked_cards_are_discarded(Duel& duel, int player, u16 number) {
-  for (int side : {player, other(player)}) {
+  for (int side : {player, opponent_of(player)}) {
     for_player_links(duel, side, LINK_LINGERING, number, [&](int, CardHandle handle, int) {
       const FoundCard f = find_by_handle(duel, handle);
       if (f.location == LOC_HAND) {
@@ -532,7 +534,7 @@ int linked_cards_are_discarded(Duel& duel, int player, u16 number) {
         loc_discard_hand_card(duel, f.player, f.index);
       } else if (f.location >= LOC_SPELL_ZONE && f.location <= kFieldZone && !zone_face_up(duel, f.player, f.location)) {
         show_zone(duel, f.player, f.location);
-        zone_send_one_to_grave_as(duel, f.player, f.location, 0, index_of(duel, number));
+        zone_send_one_to_grave_as(duel, f.player, f.location, 0, card_index_of(duel, number));
       }
       return false;
     });

@@ -36,7 +36,6 @@ inline void clear_check_state(Duel& duel) {
   duel.rec.state.phase_work &= ~(phase_work::kCheckIndexMask | phase_work::kCounterMask);
 }
 
-inline int other(int player) { return (player & 1) ^ 1; }
 inline bool status_has(const Duel& duel, int player, int bit) {
   return duel.rec.player(player).status_flags() & (1u << bit);
 }
@@ -47,15 +46,13 @@ inline const FlowSteps& flow_steps(const Duel& duel) {
   return duel.io.steps ? *duel.io.steps : none;
 }
 
-inline u16 index_of(const Duel& duel, u16 card_number) { return duel.facts().number_to_index(card_number); }
-
 // Shows the activation of the card in a zone.
 inline void show_zone(Duel& duel, int player, int zone) {
   evt_show_activation(duel, player, zone_card_index(duel, player, zone), zone);
 }
 // Destroys the card in a zone with a card as the cause.
 inline int destroy_zone(Duel& duel, int player, int zone, u16 cause_number) {
-  return zone_destroy_one_as(duel, player, zone, 0, index_of(duel, cause_number));
+  return zone_destroy_one_as(duel, player, zone, 0, card_index_of(duel, cause_number));
 }
 // Queues the effect of the card in a zone for the player.
 inline void queue_zone_effect(Duel& duel, int player, int zone, int code = 0) {
@@ -89,7 +86,7 @@ template <typename Act>
 int walk_both_sides(Duel& duel, int first_player, int first, int last, u16 card_number, Act act) {
   const int per_side = last - first + 1;
   for (int c = check_counter(duel); c < 2 * per_side; ++c) {
-    const int player = c < per_side ? first_player : other(first_player);
+    const int player = c < per_side ? first_player : opponent_of(first_player);
     const int zone = first + c % per_side;
     if (!zone_is_active_number(duel, player, zone, card_number)) continue;
     if (!act(player, zone)) continue;

@@ -27,6 +27,27 @@ using namespace turn;
 
 namespace {
 
+// The cards the fixed rules of the phases test.
+// The standby phase:
+constexpr std::array<u16, 2> kTributeUpkeep = {1146, 1431};  // kept by a tribute in each standby phase of their controller
+constexpr u16 kCostlyAmbush = 1099;       // a CPU pays its upkeep only above kAmbushKeptAboveLp life points
+constexpr int kAmbushKeptAboveLp = 6000;
+constexpr u16 kSpellNegatingSnare = 1154;  // a CPU pays its upkeep while the board is not in its favour
+constexpr u16 kStandbyCounter = 82;       // a counter each standby phase, and its sorcerers grow with it
+constexpr std::array<u16, 2> kCountingEquips = {1046, 1060};  // equips gaining a counter each standby phase
+constexpr u16 kAttachedHarrier = 735;     // attached as an equip to the opponent's monster, it counts his standby phases
+// The end step:
+constexpr u16 kHalfThenDouble = 615;      // half its printed values until its controller's next turn, then double
+constexpr u16 kCountingViper = 71;        // as an equip it gains a counter in each end phase of its controller
+constexpr u16 kSpellOfThreeCounts = 347;  // counts the end phases of its controller's opponent; destroyed at the third
+constexpr u16 kSpellOfTwoCounts = 1230;   // the same, destroyed at the second
+constexpr u16 kDoomingSling = 1548;       // equip: its bearer is destroyed at its controller's next turn
+constexpr std::array<u16, 2> kFallAtTurnEnd = {1512, 1112};  // their links destroy a monster at the end of the turn
+constexpr u16 kNoHandLimit = 1427;        // no limit to the cards in a hand
+// The start of the turn and the draw:
+constexpr u16 kSkipsNextTurn = 1303;      // a wrong call: its player's next turn passes (a player link)
+constexpr u16 kSpellLockTillTurn = 1312;  // neither player plays spells or traps until its player's next turn
+
 void post_phase(Duel& duel, u16 code) { evt_post(duel, event_code_word(code, duel.rec.turn_player())); }
 
 // Whether a check that has not begun may find its card where it looks. The
@@ -104,7 +125,7 @@ enum : int {
 };
 
 bool pays_with_life_points(u16 number) { return phase_upkeep_cost(number) > 0; }
-bool pays_with_tribute(u16 number) { return number == 1146 || number == 1431; }
+bool pays_with_tribute(u16 number) { return number == kTributeUpkeep[0] || number == kTributeUpkeep[1]; }
 
 // The upkeep card at the walk's zone.
 int upkeep_zone(const Duel& duel) { return check_counter(duel); }
@@ -150,8 +171,8 @@ void ask_upkeep_cost(Duel& duel, int player) {
   const int cost = phase_upkeep_cost(number);
   if (duel.rec.is_cpu(player)) {
     bool pays = true;
-    if (number == 1099) pays = duel.rec.player(player).life_points > 6000;
-    if (number == 1154) pays = duel.io.rules->cpu_board_balance(duel, player) <= 0;
+    if (number == kCostlyAmbush) pays = duel.rec.player(player).life_points > kAmbushKeptAboveLp;
+    if (number == kSpellNegatingSnare) pays = duel.io.rules->cpu_board_balance(duel, player) <= 0;
     duel.rec.ui_answer = pays ? 1 : 0;
   } else {
     std::string named;
@@ -167,17 +188,17 @@ void ask_upkeep_cost(Duel& duel, int player) {
 void standby_counters(Duel& duel, int player) {
   RulesPort& rules = *duel.io.rules;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-    if (zone_card_number(duel, player, zone) == 82 && zone_face_up(duel, player, zone))
+    if (zone_card_number(duel, player, zone) == kStandbyCounter && zone_face_up(duel, player, zone))
       rules.standby_counter(duel, player, zone);
   rules.step_turn_counters(duel, player);
   for (int zone = 5; zone <= 9; ++zone) {
     const u16 number = zone_card_number(duel, player, zone);
-    if ((number == 1046 || number == 1060) && zone_face_up(duel, player, zone))
+    if ((number == kCountingEquips[0] || number == kCountingEquips[1]) && zone_face_up(duel, player, zone))
       evt_post(duel, event_code_word(EVT_COUNTER_ADD, player), static_cast<u16>(zone), 1);
   }
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   for (int zone = 5; zone <= 9; ++zone) {
-    if (zone_card_number(duel, opponent, zone) != 735 || !zone_face_up(duel, opponent, zone)) continue;
+    if (zone_card_number(duel, opponent, zone) != kAttachedHarrier || !zone_face_up(duel, opponent, zone)) continue;
     if (zone_holder_link_kind(duel, opponent, zone) == LINK_EQUIP)
       evt_post(duel, event_code_word(EVT_COUNTER_ADD, opponent), static_cast<u16>(zone), 1);
   }
@@ -188,10 +209,10 @@ void standby_counters(Duel& duel, int player) {
 
 enum : int {
   kEndStart = 0,
-  kEnd615 = 2,
-  kEnd71 = 3,
-  kEnd347 = 4,
-  kEnd1548 = 5,
+  kEndHalfThenDouble = 2,
+  kEndViperCounters = 3,
+  kEndCountedSpells = 4,
+  kEndDoomingSling = 5,
   kEndCountdowns = 6,
   kEndSkipCheck = 7,
   kEndChecksStart = 10,
@@ -200,58 +221,58 @@ enum : int {
   kEndDone = 101,
 };
 
-void end_615(Duel& duel, int player) {
+void end_half_then_double(Duel& duel, int player) {
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
-    if (zone_card_number(duel, player, zone) != 615 || !zone_face_up(duel, player, zone)) continue;
+    if (zone_card_number(duel, player, zone) != kHalfThenDouble || !zone_face_up(duel, player, zone)) continue;
     const ZoneRecord& z = zone_record(duel, player, zone);
-    const u16 index = index_of(duel, 615);
+    const u16 index = card_index_of(duel, kHalfThenDouble);
     for (int i = 0; i < z.link_count; ++i) {
       const u16 info = z.link_info[static_cast<std::size_t>(i)];
       if (!is_card_link(link_kind(info)) || z.link_value[static_cast<std::size_t>(i)] != index) continue;
       const int param = link_param(info);
       if ((param & 1) || (param >> 1) >= duel.rec.state.turn_count) continue;
       if (!zone_card_is_sealed(duel, player, zone)) show_zone(duel, player, zone);
-      evt_post(duel, event_code_word(EVT_LINK_SET, player), static_cast<u16>(zone | i << 8), 615, 267);
+      evt_post(duel, event_code_word(EVT_LINK_SET, player), static_cast<u16>(zone | i << 8), kHalfThenDouble, 267);
     }
   }
 }
 
-void end_71(Duel& duel, int player) {
+void end_viper_counters(Duel& duel, int player) {
   if (duel.rec.state.duel_flags & ((1u << 16) | (1u << 4))) return;
   for (int zone = 5; zone <= 9; ++zone) {
     const ZoneRecord& z = zone_record(duel, player, zone);
-    if (zone_card_number(duel, player, zone) == 71 && record_face_up(z) && !(z.zone_flags & zone_flag::kNegatedField))
+    if (zone_card_number(duel, player, zone) == kCountingViper && record_face_up(z) && !(z.zone_flags & zone_flag::kNegatedField))
       evt_post(duel, event_code_word(EVT_COUNTER_ADD, player), static_cast<u16>(zone), 1);
   }
 }
 
 int card_counter(const ZoneRecord& z) { return (z.state & zone_state::kCounterMask) >> zone_state::kCounterShift; }
 
-void end_347(Duel& duel, int player, bool skipped) {
-  const int opponent = other(player);
+void end_counted_spells(Duel& duel, int player, bool skipped) {
+  const int opponent = opponent_of(player);
   for (int zone = 5; zone <= 9; ++zone) {
     const u16 number = zone_card_number(duel, opponent, zone);
     const ZoneRecord& z = zone_record(duel, opponent, zone);
-    if ((number != 347 && number != 1230) || !record_face_up(z)) continue;
+    if ((number != kSpellOfThreeCounts && number != kSpellOfTwoCounts) || !record_face_up(z)) continue;
     const int counter = card_counter(z);
     evt_post(duel, event_code_word(EVT_COUNTER_ADD, opponent), static_cast<u16>(zone), 1);
-    if (!skipped && counter == (number == 347 ? 2 : 1)) destroy_zone(duel, opponent, zone, number);
+    if (!skipped && counter == (number == kSpellOfThreeCounts ? 2 : 1)) destroy_zone(duel, opponent, zone, number);
   }
 }
 
-void end_1548(Duel& duel, int player, bool skipped) {
-  for (int side : {player, other(player)}) {
+void end_dooming_sling(Duel& duel, int player, bool skipped) {
+  for (int side : {player, opponent_of(player)}) {
     for (int zone = 5; zone <= 9; ++zone) {
       const ZoneRecord& z = zone_record(duel, side, zone);
-      if (zone_card_number(duel, side, zone) != 1548 || !record_face_up(z)) continue;
+      if (zone_card_number(duel, side, zone) != kDoomingSling || !record_face_up(z)) continue;
       const int holder = zone_find_link_holder(duel, side, zone);
       if (holder < 0 || zone_ref_player(static_cast<ZoneRef>(holder)) != player) continue;
       const int counter = card_counter(z);
       evt_post(duel, event_code_word(EVT_COUNTER_ADD, side), static_cast<u16>(zone), 1);
       if (skipped || (z.zone_flags & zone_flag::kNegatedField) || counter != 1) continue;
       show_zone(duel, side, zone);
-      if (destroy_zone(duel, player, zone_ref_zone(static_cast<ZoneRef>(holder)), 1548))
-        zone_send_one_to_grave_as(duel, side, zone, 0, index_of(duel, 1548));
+      if (destroy_zone(duel, player, zone_ref_zone(static_cast<ZoneRef>(holder)), kDoomingSling))
+        zone_send_one_to_grave_as(duel, side, zone, 0, card_index_of(duel, kDoomingSling));
     }
   }
 }
@@ -265,7 +286,7 @@ bool holds_marked_card_link(const ZoneRecord& z) {
 }
 
 void end_countdowns(Duel& duel, int player, bool skipped) {
-  for (int side : {player, other(player)}) {
+  for (int side : {player, opponent_of(player)}) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       const ZoneRecord& z = zone_record(duel, side, zone);
       if (card_word_index(z.card) == 0) continue;
@@ -275,7 +296,8 @@ void end_countdowns(Duel& duel, int player, bool skipped) {
         evt_post(duel, event_code_word(EVT_COUNTDOWN_SET, side), static_cast<u16>(zone), static_cast<u16>(countdown - 1));
         marked = countdown == 1 && !skipped;
       }
-      if (marked || zone_has_card_link(duel, side, zone, 1512) || zone_has_card_link(duel, side, zone, 1112) ||
+      if (marked || zone_has_card_link(duel, side, zone, kFallAtTurnEnd[0]) ||
+          zone_has_card_link(duel, side, zone, kFallAtTurnEnd[1]) ||
           (!zone_monster_is_protected(duel, side, zone) && holds_marked_card_link(z)))
         zone_destroy_one_as(duel, side, zone, 0, 0);
     }
@@ -319,14 +341,15 @@ bool phase_can_enter_battle(Duel& duel, int player) {
 }
 
 int phase_upkeep_cost(u16 card_number) {
-  switch (card_number) {
-    case 1099: return 2000;
-    case 1131: return 100;
-    case 1154: return 700;
-    case 1420: return 1000;
-    case 1424: return 500;
-    default: return 0;
-  }
+  // The cards kept by life points in each standby phase of their controller.
+  struct UpkeepCost {
+    u16 card_number;
+    int life_points;
+  };
+  static constexpr UpkeepCost kUpkeepCosts[] = {{1099, 2000}, {1131, 100}, {1154, 700}, {1420, 1000}, {1424, 500}};
+  for (const UpkeepCost& cost : kUpkeepCosts)
+    if (cost.card_number == card_number) return cost.life_points;
+  return 0;
 }
 
 int phase_turn_start(Duel& duel) {
@@ -336,7 +359,7 @@ int phase_turn_start(Duel& duel) {
     set_sub_step(duel, 1);
     return 0;
   }
-  if (player_has_card_link(duel, player, 1303)) duel_set_player_flag(duel, player, turn_status::kTurnSkipped, true);
+  if (player_has_card_link(duel, player, kSkipsNextTurn)) duel_set_player_flag(duel, player, turn_status::kTurnSkipped, true);
   return 1;
 }
 
@@ -352,12 +375,12 @@ int phase_draw(Duel& duel) {
       set_sub_step(duel, 1);
       return 0;
     case 1: {
-      const int link = player_find_card_link(duel, player, 1312);
+      const int link = player_find_card_link(duel, player, kSpellLockTillTurn);
       if (link >= 0) {
         const int param = link_param(zone_record(duel, player, kPlayerRecordZone).link_info[static_cast<std::size_t>(link)]);
         if ((param & 1) == player && (param >> 1) <= duel.rec.state.turn_count) {
-          zone_remove_player_links(duel, 0, 1312, true);
-          zone_remove_player_links(duel, 1, 1312, true);
+          zone_remove_player_links(duel, 0, kSpellLockTillTurn, true);
+          zone_remove_player_links(duel, 1, kSpellLockTillTurn, true);
           return 0;  // one more tick in this sub-step
         }
       }
@@ -525,22 +548,22 @@ int phase_end(Duel& duel) {
         chain_post_trigger(duel, player, TRIG_END_PHASE, 0);
       }
       clear_check_state(duel);
-      set_sub_step(duel, kEnd615);
+      set_sub_step(duel, kEndHalfThenDouble);
       return 0;
-    case kEnd615:
-      end_615(duel, player);
-      set_sub_step(duel, kEnd71);
+    case kEndHalfThenDouble:
+      end_half_then_double(duel, player);
+      set_sub_step(duel, kEndViperCounters);
       return 0;
-    case kEnd71:
-      end_71(duel, player);
-      set_sub_step(duel, kEnd347);
+    case kEndViperCounters:
+      end_viper_counters(duel, player);
+      set_sub_step(duel, kEndCountedSpells);
       return 0;
-    case kEnd347:
-      end_347(duel, player, skipped);
-      set_sub_step(duel, kEnd1548);
+    case kEndCountedSpells:
+      end_counted_spells(duel, player, skipped);
+      set_sub_step(duel, kEndDoomingSling);
       return 0;
-    case kEnd1548:
-      end_1548(duel, player, skipped);
+    case kEndDoomingSling:
+      end_dooming_sling(duel, player, skipped);
       set_sub_step(duel, kEndCountdowns);
       return 0;
     case kEndCountdowns:
@@ -560,7 +583,7 @@ int phase_end(Duel& duel) {
       return 0;
     case kEndHandLimit: {
       const int hand = duel.rec.player(player).hand_count;
-      if (duel_count_active_number(duel, 1427) == 0 && hand > kHandLimit) {
+      if (duel_count_active_number(duel, kNoHandLimit) == 0 && hand > kHandLimit) {
         if (!req_pending(duel)) req_discard(duel, player, hand - kHandLimit, false, false);
         return 0;
       }

@@ -45,7 +45,6 @@ void set_counter(Duel& duel, int n) {
 }
 void answer(Duel& duel, u16 value) { request(duel).result[0] = value; }
 
-int other(int player) { return (player & 1) ^ 1; }
 bool is_cpu(const Duel& duel, int player) { return duel.rec.is_cpu(player); }
 const FlowSteps kNoSteps{};
 const FlowSteps& steps(const Duel& duel) { return duel.io.steps ? *duel.io.steps : kNoSteps; }
@@ -91,6 +90,31 @@ void highlight_hand_card(Duel& duel, int player, int index) {
   evt_post(duel, event_code_word(EVT_CARD_HIGHLIGHT, player), static_cast<u16>(player & 1),
            static_cast<u16>(index << 8 | LOC_HAND));
 }
+
+// The cards whose requests the answers below depend on.
+constexpr u16 kTakesAnyHandCard = 1077;    // takes any card of the opponent's hand
+constexpr u16 kSetsHandSpell = 1094;       // then sets a spell or trap that may be played from the hand
+constexpr u16 kSummonsLowFromHand = 1149;  // then special summons monsters of kLowLevel or less from the hand
+constexpr int kLowLevel = 4;
+constexpr u16 kTypeForAll = 1145;          // declares the type every face-up monster takes
+constexpr u16 kSerpentBane = 1253;         // a CPU that owns it declares kSerpentAnswer for kTypeForAll
+constexpr u16 kPyreGate = 1352;            // a CPU that owns it declares kPyreAnswer for kTypeForAll
+constexpr u16 kTypeCannotAttack = 1146;    // declares the type that cannot attack
+// The answer to a type declaration is the type less one.
+constexpr u16 kSerpentAnswer = 14;
+constexpr u16 kPyreAnswer = 9;
+constexpr u16 kOneOfFiveFromDeck = 1081;   // the opponent picks one of five deck cards, by index
+constexpr int kDeckPicks = 5;
+constexpr u16 kOneOfThreeFromHand = 1414;  // the opponent picks one of three hand cards, by hand position
+constexpr int kHandPicks = 3;
+// Each player may special summon a monster from his own graveyard:
+constexpr u16 kGraveSummonFlip = 1116;     // when it goes from the field to the graveyard after its flip
+constexpr u16 kGraveSummonOffer = 1520;    // the opponent's, when it is summoned without a tribute
+constexpr u16 kGraveSummonSpell = 1159;    // in defence position, the turn player first
+// Yes or no:
+constexpr u16 kHandDamageStopper = 57;     // discarded from the hand, it takes the battle damage away
+constexpr u16 kSpellSnare = 1321;          // counter trap: a spell is negated unless its player discards
+constexpr u16 kNamesCardBan = 1162;        // declares the card name it bans
 
 constexpr u32 kDiscardText = 235;
 // The discard prompt of the hand limit says why.
@@ -176,7 +200,7 @@ int handle_random_hand_card(Duel& duel, int player) {
 }
 
 int handle_pick_opponent_hand(Duel& duel, int player) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   switch (step(duel)) {
     case 0:
       if (!is_cpu(duel, player)) duel_set_message(duel, TextId{244});
@@ -217,10 +241,10 @@ int handle_pick_opponent_hand(Duel& duel, int player) {
 // Whether the asking card takes the picked hand card.
 bool pick_accepted(const Duel& duel, u16 asking_number, u16 picked_index) {
   switch (asking_number) {
-    case 1077: return true;
-    case 1094: return !duel.facts().is_monster(picked_index) && !card_play_blocked(duel, picked_index);
-    case 1149:
-      return duel.facts().is_monster(picked_index) && card_printed(duel, picked_index).level <= 4 &&
+    case kTakesAnyHandCard: return true;
+    case kSetsHandSpell: return !duel.facts().is_monster(picked_index) && !card_play_blocked(duel, picked_index);
+    case kSummonsLowFromHand:
+      return duel.facts().is_monster(picked_index) && card_printed(duel, picked_index).level <= kLowLevel &&
              !card_is_special_summon_only(duel, picked_index);
     default: return false;
   }
@@ -230,7 +254,7 @@ int handle_pick_hand_card(Duel& duel, int player) {
   const u16 asking = number_of(duel, request(duel).args[0]);
   const PlayerBlock& pb = duel.rec.player(player);
   if (step(duel) == 0) {
-    if (!is_cpu(duel, player)) duel_set_message(duel, TextId{asking == 1094 ? 46u : 31u});
+    if (!is_cpu(duel, player)) duel_set_message(duel, TextId{asking == kSetsHandSpell ? 46u : 31u});
     answer(duel, 0);
     set_step(duel, 1);
     return 0;
@@ -261,7 +285,7 @@ int handle_pick_hand_card(Duel& duel, int player) {
 }
 
 int handle_view_opponent_deck(Duel& duel, int player) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   if (is_cpu(duel, player) || duel.rec.player(opponent).deck_count == 0) return 1;
   switch (step(duel)) {
     case 0:
@@ -330,12 +354,14 @@ int handle_declare_type(Duel& duel, int player) {
     if (is_cpu(duel, player)) {
       RulesPort& cpu = rules(duel);
       switch (number_of(duel, request(duel).args[0])) {
-        case 1145:
-          answer(duel, cpu.cpu_owns_card(duel, player, 1253) ? 14 : cpu.cpu_owns_card(duel, player, 1352) ? 9 : 0xFFFF);
+        case kTypeForAll:
+          answer(duel, cpu.cpu_owns_card(duel, player, kSerpentBane) ? kSerpentAnswer
+                       : cpu.cpu_owns_card(duel, player, kPyreGate)  ? kPyreAnswer
+                                                                     : 0xFFFF);
           break;
-        case 1146: {
-          const int zone = cpu.cpu_pick_strongest_monster(duel, player, other(player), -1, true, false);
-          answer(duel, zone < 0 ? 0xFFFF : static_cast<u16>(zone_get_type(duel, other(player), zone) - 1));
+        case kTypeCannotAttack: {
+          const int zone = cpu.cpu_pick_strongest_monster(duel, player, opponent_of(player), -1, true, false);
+          answer(duel, zone < 0 ? 0xFFFF : static_cast<u16>(zone_get_type(duel, opponent_of(player), zone) - 1));
           break;
         }
         default:
@@ -354,7 +380,7 @@ int handle_declare_type(Duel& duel, int player) {
 // The CPU's attributes: those of the opponent's two strongest monsters, then
 // random ones, each allowed by the mask and taken once.
 u16 cpu_declare_attributes(Duel& duel, int player, int count, u8 allowed) {
-  const int opponent = other(player);
+  const int opponent = opponent_of(player);
   u16 set = 0;
   auto take = [&](int attribute) {
     if (attribute < 1 || attribute > 6 || count == 0) return false;
@@ -404,7 +430,7 @@ int handle_choose_card_id(Duel& duel, int player) {
   const PlayerRequest& r = request(duel);
   const u16 asking = number_of(duel, r.args[0]);
   if (is_cpu(duel, player)) {
-    const int choices = asking == 1081 ? 5 : asking == 1414 ? 3 : 0;
+    const int choices = asking == kOneOfFiveFromDeck ? kDeckPicks : asking == kOneOfThreeFromHand ? kHandPicks : 0;
     if (choices > 0) answer(duel, r.args[1 + duel_rand_below(duel.rec, choices)]);
     return 1;
   }
@@ -414,7 +440,7 @@ int handle_choose_card_id(Duel& duel, int player) {
       set_step(duel, 1);
       return 0;
     case 1:
-      open_card_choice(duel, player, asking == 1081 ? 6 : 41, asking, asking == 1081 ? 1 : 0);
+      open_card_choice(duel, player, asking == kOneOfFiveFromDeck ? 6 : 41, asking, asking == kOneOfFiveFromDeck ? 1 : 0);
       set_step(duel, 2);
       return 0;
     default: {
@@ -441,10 +467,10 @@ int handle_choose_candidate(Duel& duel, int player) {
     return 1;
   }
   const u16 asking = number_of(duel, r.args[0]);
-  if (asking != 1116 && asking != 1520 && asking != 1159) return 1;
+  if (asking != kGraveSummonFlip && asking != kGraveSummonOffer && asking != kGraveSummonSpell) return 1;
   switch (step(duel)) {
     case 0:
-      duel_set_message(duel, TextId{asking == 1159 ? 239u : 240u});
+      duel_set_message(duel, TextId{asking == kGraveSummonSpell ? 239u : 240u});
       set_step(duel, 1);
       return 0;
     case 1:
@@ -460,12 +486,12 @@ int handle_choose_candidate(Duel& duel, int player) {
 // The set cards the summon's response window asks about, which negate the
 // summon: a CPU side turns them over against a monster of the opponent's
 // with at least this ATK.
-constexpr u16 kSummonAnswers[] = {1028, 1031};
+constexpr u16 kSummonAnswers[] = {1028, 1031};  // counter traps that negate a summon
 constexpr int kSummonWorthNegating = 1800;
 
 // A CPU side's answer to the yes/no question about a card.
 bool cpu_says_yes(Duel& duel, int player, u16 number) {
-  if (number == 57 || number == 1321 || number == 1520) return true;
+  if (number == kHandDamageStopper || number == kSpellSnare || number == kGraveSummonOffer) return true;
   if (std::ranges::find(kSummonAnswers, number) == std::end(kSummonAnswers)) return false;
   const SummonRecord& s = duel.rec.summon;
   const int summoner = static_cast<int>(s.target & summon_target::kPlayer);
@@ -482,16 +508,16 @@ int handle_yes_no(Duel& duel, int player) {
     return 1;
   }
   if (step(duel) == 0) {
-    const u16 index = duel.facts().number_to_index(number);
+    const u16 index = card_index_of(duel, number);
     switch (number) {
-      case 57: set_message_named(duel, 227, index); break;
-      case 1149: duel_set_message(duel, TextId{237}); break;
-      case 1162: set_message_named(duel, 262, r.args[1]); break;
-      case 1321: duel_set_message(duel, TextId{11}); break;
-      case 1520: set_message_named(duel, 14, index); break;
+      case kHandDamageStopper: set_message_named(duel, 227, index); break;
+      case kSummonsLowFromHand: duel_set_message(duel, TextId{237}); break;
+      case kNamesCardBan: set_message_named(duel, 262, r.args[1]); break;
+      case kSpellSnare: duel_set_message(duel, TextId{11}); break;
+      case kGraveSummonOffer: set_message_named(duel, 14, index); break;
       default: set_message_named(duel, 250, index); break;
     }
-    if (number != 1149 && number != 1162) duel_set_dialog(duel, DLG_YES_NO, 0);
+    if (number != kSummonsLowFromHand && number != kNamesCardBan) duel_set_dialog(duel, DLG_YES_NO, 0);
     set_step(duel, 1);
     return 0;
   }
@@ -580,8 +606,8 @@ bool arg_fits(const Duel& duel, RequestArg kind, u16 value) {
     case RequestArg::CardIndexOrNone: return value == 0 || names_card_index(duel.cards(), value);
     case RequestArg::Listed:
       // Unused entries are 0. The answering side only hands one of them
-      // back: card 1081 lists deck cards by index, card 1414 hand cards by
-      // position.
+      // back: kOneOfFiveFromDeck lists deck cards by index,
+      // kOneOfThreeFromHand hand cards by position.
       return value < kHandCapacity || names_card_index(duel.cards(), value) || names_card_number(duel.cards(), value);
     case RequestArg::MarkAttacked: return value <= 1;
   }
@@ -616,7 +642,7 @@ bool answer_fits(const Duel& duel, const std::array<u16, 8>& result) {
     case REQ_RANDOM_HAND_CARD:
       return r.args[1] != 0 || hand_index_fits(player);  // a count banishes and answers nothing
     case REQ_PICK_OPPONENT_HAND:
-      return hand_index_fits(other(player));
+      return hand_index_fits(opponent_of(player));
     case REQ_PICK_HAND_CARD: {
       const PlayerBlock& pb = duel.rec.player(player);
       return value == 0 || (value < pb.hand_count &&
@@ -641,7 +667,7 @@ bool answer_fits(const Duel& duel, const std::array<u16, 8>& result) {
       // One of the listed values, or the card at a listed position of this
       // machine's hand (the choice window answers with the card).
       if (value == 0) return true;
-      const PlayerBlock& own = duel.rec.player(other(player));
+      const PlayerBlock& own = duel.rec.player(opponent_of(player));
       return std::any_of(r.args.begin() + 1, r.args.end(), [&](u16 listed) {
         return value == listed || (listed < own.hand_count && value == card_word_index(own.hand[listed]));
       });
