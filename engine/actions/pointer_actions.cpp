@@ -54,7 +54,7 @@ u16 hand_monster_actions(Duel& duel, u16 card, int player) {
     hint(duel, HINT_SPECIAL_SUMMON_ONLY);
     return static_cast<u16>(summon_check_special(duel, player, card));
   }
-  if (duel.rec.player(player).status_flags() & (1u << turn_status::kNormalSummonUsed)) {
+  if (duel.rec.player(player).status_flags() & status_flag::kNormalSummonUsed) {
     hint(duel, HINT_SUMMON_RIGHT_USED);
     return static_cast<u16>(summon_check_special(duel, player, card));
   }
