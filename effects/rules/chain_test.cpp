@@ -116,10 +116,10 @@ TEST_F(ChainTest, UnpaidCostWithdrawsTheLinkWithoutTargeting) {
   script().cost[198] = {-1};
   queue(0, 5, SOURCE_CARD);
   queue(0, 2, SOURCE_ON_FIELD);
-  EXPECT_TRUE(zone_record(duel, 0, 5).zone_flags & (1u << 1));  // marked while in the chain
+  EXPECT_TRUE(zone_record(duel, 0, 5).zone_flags & zone_flag::kEffectsPending);  // marked while in the chain
   run_chain();
   EXPECT_EQ(script().calls, (Calls{"cost 198", "resolve 57"}));
-  EXPECT_FALSE(zone_record(duel, 0, 5).zone_flags & (1u << 1));
+  EXPECT_FALSE(zone_record(duel, 0, 5).zone_flags & zone_flag::kEffectsPending);
   EXPECT_TRUE(posted(EVT_CHAIN_ADD).empty());  // one link was left
 }
 
@@ -181,7 +181,7 @@ TEST_P(DroppedActivationTest, TheCardGoesBackWhereItCameFrom) {
     const ZoneRecord& z = zone_record(duel, 0, kZone);
     EXPECT_EQ(z.card, card) << "the trap stays in its zone";
     EXPECT_FALSE(record_face_up(z)) << "face down again";
-    EXPECT_FALSE(z.zone_flags & (1u << 1)) << "no longer in the chain";
+    EXPECT_FALSE(z.zone_flags & zone_flag::kEffectsPending) << "no longer in the chain";
     EXPECT_EQ(pb.hand_count, 2);
   } else {
     EXPECT_TRUE(zone_is_empty(duel, 0, LOC_SPELL_ZONE)) << "the spell left the field";
