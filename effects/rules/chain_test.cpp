@@ -374,11 +374,11 @@ TEST(ChainLinkCodec, ReceivedLinksKeepAtMostFiveTargets) {
   EXPECT_EQ(link_target_count(chain_link_from_bytes(chain_link_bytes(link))), 5);
 }
 
-TEST(ChainLinkWorkWords, OneNumberingForAllThree) {
+TEST(ChainLinkWorkWords, WorkWordsOneToFiveAreTheTargetWords) {
   ChainLink link{};
   link_work(link, 1) = 11;
-  link_work(link, work_word_from_link_word(4)) = 22;
-  link_work(link, work_word_from_byte_offset(14)) = 55;
+  link_work(link, 2) = 22;
+  link_work(link, 5) = 55;
   EXPECT_EQ(link.targets[0], 11);
   EXPECT_EQ(link.targets[1], 22);
   EXPECT_EQ(link.targets[4], 55);

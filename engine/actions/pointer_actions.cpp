@@ -264,8 +264,6 @@ u16 act_pile_view_bit(const Duel& duel, int player, int location) {
   return bit_if(viewable, ACT_VIEW_PILE);
 }
 
-std::span<const PileEffect> act_pile_effects() { return kPileEffects; }
-
 PackedTriggerWord act_find_pile_effect(Duel& duel, int player, int location) {
   for (const PileEffect& row : kPileEffects) {
     if (row.location != location) continue;
