@@ -98,9 +98,8 @@ bool just_summoned(const Duel& duel, const ChainLink&, int player, int zone) {
 
 // Put face down in defence position by a special summon or a turn face down.
 bool just_set_face_down(const Duel& duel, const ChainLink&, int player, int zone) {
-  constexpr u32 kDefenceBit = 1u << 13, kFaceUpBit = 1u << 14;
-  return trigger_names(duel, player, zone, {TRIG_SPECIAL_SUMMONED, TRIG_FACE_DOWN}, kDefenceBit | kFaceUpBit,
-                       kDefenceBit);
+  return trigger_names(duel, player, zone, {TRIG_SPECIAL_SUMMONED, TRIG_FACE_DOWN},
+                       card_place_bits::kDefence | card_place_bits::kFaceUp, card_place_bits::kDefence);
 }
 
 bool has_live_link(const Duel& duel, const ChainLink&, int player, int zone) {

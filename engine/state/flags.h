@@ -108,7 +108,7 @@ inline constexpr u8 kLetterWin = 1u << 2;
 
 // DuelState.duel_flags, by bit number: duel_set_flag and its events take
 // the number, duel_flag below the same bits as masks. Bits 16-31 are cleared
-// at each turn end. Bits 2-5 and 16-19 are the card rules' negation state.
+// at each turn end. The card rules' negation state writes bits 2-5 and 16-19.
 namespace duel_bit {
 inline constexpr int kDamageStep = 0;
 inline constexpr int kAttackDeclared = 1;  // an attack was declared and its responses run
