@@ -6,6 +6,7 @@
 
 #include "effects/cards/card_rule_table.h"
 #include "effects/filters/target_filters.h"
+#include "engine/actions/battle.h"
 #include "engine/actions/board_reads.h"
 #include "engine/cards/card_db.h"
 #include "engine/flow/event_codes.h"
@@ -210,15 +211,12 @@ constexpr u16 kUnattackable = 1326;     // under the field below: cannot be atta
 constexpr u16 kSpellProof = 1329;       // under the field below: unaffected by spells
 constexpr u16 kProtectingField = 333;   // the field card under which cards 1326 and 1329 are protected
 
-constexpr u32 kSideDestroyed = 1u << 4;
-constexpr u32 kSideDefence = 1u << 5;
-
 u16 number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }
 
 // Whether the plain battle would destroy this side (before the cards that
 // let a monster survive).
 bool battle_would_destroy(const BattleSide& self, const BattleSide& foe, bool self_attacks) {
-  const bool defence = (self_attacks ? foe.flags : self.flags) & kSideDefence;
+  const bool defence = (self_attacks ? foe.flags : self.flags) & battle_side::kDefence;
   const BattleSide& attacker = self_attacks ? self : foe;
   const BattleSide& defender = self_attacks ? foe : self;
   const u32 held = defence ? defender.def : defender.atk;
@@ -293,13 +291,13 @@ void RuleWatch::watch_battle(const Duel& duel) {
   const BattleSide& attacker = b.sides[static_cast<std::size_t>(ap)];
   const BattleSide& defender = b.sides[static_cast<std::size_t>(ap ^ 1)];
   const auto number_of = [&](const BattleSide& s) { return s.card == 0 ? u16{0} : card_number_of(duel, s.card); };
-  if (number_ == kPiercer && number_of(attacker) == kPiercer && (defender.flags & kSideDefence) && defender.damage > 0)
+  if (number_ == kPiercer && number_of(attacker) == kPiercer && (defender.flags & battle_side::kDefence) && defender.damage > 0)
     show(ap);
   if (number_ != kStrongFoeSurvivor) return;
   for (const bool self_attacks : {true, false}) {
     const BattleSide& self = self_attacks ? attacker : defender;
     const BattleSide& foe = self_attacks ? defender : attacker;
-    if (number_of(self) == kStrongFoeSurvivor && foe.atk >= kStrongFoeAtk && !(self.flags & kSideDestroyed) &&
+    if (number_of(self) == kStrongFoeSurvivor && foe.atk >= kStrongFoeAtk && !(self.flags & battle_side::kDestroyed) &&
         battle_would_destroy(self, foe, self_attacks))
       show(self_attacks ? ap : ap ^ 1);
   }

@@ -15,6 +15,7 @@
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
+#include "engine/flow/player_requests.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/state/card_db_lookup.h"
 #include "engine/state/flags.h"
@@ -495,7 +496,7 @@ DuelReport run_duel(const SimOptions& options) {
     if (links > links_on_chain) report.counts.chain_links += static_cast<std::size_t>(links - links_on_chain);
     links_on_chain = links;
     const std::size_t played = sim.played();
-    request_ticks = (sim.duel.rec.state.request.state & 2) ? request_ticks + 1 : 0;
+    request_ticks = (sim.duel.rec.state.request.state & request_state::kPending) ? request_ticks + 1 : 0;
     if (request_ticks > options.max_request_ticks) {
       fail("a request left without an answer");
       break;
@@ -520,7 +521,7 @@ DuelReport run_duel(const SimOptions& options) {
   const DuelRecords& rec = sim.duel.rec;
   if (report.failure.empty() && !over) fail("no end within " + std::to_string(options.max_ticks) + " ticks");
   if (report.failure.empty() && duel_get_fault(sim.duel).kind != EngineFault::None) fail(fault_text(sim.duel));
-  if (report.failure.empty() && (rec.state.request.state & 2)) fail("a request left without an answer at the end");
+  if (report.failure.empty() && (rec.state.request.state & request_state::kPending)) fail("a request left without an answer at the end");
   report.result = sim.result();
   report_the_end(report, sim.duel, sim.played(), sim.shell.log, dealt);
   return report;

@@ -384,7 +384,7 @@ TEST_F(BoardCheckTest, TheDigestFollowsTheCountedCardsOnly) {
 
 TEST_F(BoardCheckTest, TheDigestCoversTheDuelFlagsAndTheFieldCode) {
   const std::uint64_t digest = board_digest(duel().rec);
-  duel().rec.state.duel_flags |= 1u << 17;
+  duel().rec.state.duel_flags |= duel_flag::kFieldBonusesOff;
   const std::uint64_t flagged = board_digest(duel().rec);
   EXPECT_NE(flagged, digest);
   duel().rec.state.field_state = 3;

@@ -176,7 +176,7 @@ void CAffectEffect::MarkLinksTo(CImage* target, int p, int c, int z) {
   const int m = z == kMonsterZones ? MonsterLinkKind(card) : kLinked;
   const engine::ZoneRecord& focused = engine::zone_record(m_duel, p, c);
   const bool typeOneSpell =
-      card == kTypeOneSpell && engine::record_face_up(focused) && !(focused.zone_flags & engine::zone_flag::kNegatedField);
+      card == kTypeOneSpell && engine::record_face_up(focused) && !(focused.zone_flags & engine::zone_flag::kEffectsNegated);
   for (int q = 0; q < 2; ++q) {
     for (int j = 0; j <= kLastZone; ++j) {
       if (!Holds(m_duel, q, j)) continue;

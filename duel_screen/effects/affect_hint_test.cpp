@@ -145,7 +145,7 @@ TEST_F(AffectTest, TheTypeOneSpellAndItsMonstersMarkEachOther) {
   EXPECT_MARKS(FocusOn(0, 6), {0, 0, kLinked});
   EXPECT_TRUE(FocusOn(1, 1).empty());
   // Negated, it marks nothing either way.
-  engine::zone_record(duel, 0, 6).zone_flags |= engine::zone_flag::kNegatedField;
+  engine::zone_record(duel, 0, 6).zone_flags |= engine::zone_flag::kEffectsNegated;
   EXPECT_TRUE(FocusOn(0, 0).empty());
   EXPECT_TRUE(FocusOn(0, 6).empty());
 }

@@ -38,7 +38,7 @@ class WatchersTest : public BoardTest {
   u16 lp(int player) const { return duel.rec.player(player).life_points; }
   const ZoneRecord& zone(int player, int zone) const { return zone_record(duel, player, zone); }
   // Marks the card at the place negated, as the negation refresh would.
-  void negate(int player, int zone) { zone_record(duel, player, zone).zone_flags |= zone_flag::kNegatedField; }
+  void negate(int player, int zone) { zone_record(duel, player, zone).zone_flags |= zone_flag::kEffectsNegated; }
   std::vector<DuelEvent> posted(u16 code) const { return events_of(shell.log, code); }
 
   HeadlessScreen screen;

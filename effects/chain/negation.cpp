@@ -23,7 +23,6 @@ inline constexpr u16 kFlipNegator = 1530;        // face up: flip effects are ne
 inline constexpr u16 kNeverNegated = 1539;
 inline constexpr u16 kSealCard = 1162;
 inline constexpr u16 kRevealedDraw = 762;        // its reveal links name copies shown in a deck
-inline constexpr int kNegatedFlagBit = 5;        // zone flag of a card whose effects are negated
 
 bool duel_flag(const Duel& duel, int bit) { return duel.rec.state.duel_flags & (1u << bit); }
 
@@ -42,7 +41,7 @@ NegationFlags flags_from_cards(const Duel& duel) {
   static constexpr CardNumberList kAnyNegator = {kTrapNegator, kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
   if (duel_numbers_held(duel, kAnyNegator) == 0) return {};
   if (duel_count_active_number(duel, kTrapNegator) > 0) return {.traps = true};
-  if (duel_flag(duel, negation_bit::kContinuousTrapsThisTurn)) return {};
+  if (duel_flag(duel, duel_bit::kContinuousTrapsNegatedThisTurn)) return {};
   // The four face-up negators looked for in one walk (asked on every step).
   static constexpr CardNumberList kNegators = {kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
   std::array<u8, kNegators.numbers().size()> sides{};
@@ -54,10 +53,10 @@ NegationFlags flags_from_cards(const Duel& duel) {
 // Without any of the negation flags nothing is negated by state (the usual
 // board).
 bool any_negation(const Duel& duel) {
-  constexpr u32 kAnyNegation = 1u << negation_bit::kSpells | 1u << negation_bit::kTraps | 1u << negation_bit::kEquips |
-                               1u << negation_bit::kFlipEffects | 1u << negation_bit::kEquipsThisTurn |
-                               1u << negation_bit::kFieldSpellsThisTurn | 1u << negation_bit::kContinuousSpellsThisTurn |
-                               1u << negation_bit::kContinuousTrapsThisTurn;
+  constexpr u32 kAnyNegation = 1u << duel_bit::kSpellsNegated | 1u << duel_bit::kTrapsNegated | 1u << duel_bit::kEquipLinksFrozen |
+                               1u << duel_bit::kFlipEffectsNegated | 1u << duel_bit::kEquipLinksFrozenThisTurn |
+                               1u << duel_bit::kFieldBonusesOff | 1u << duel_bit::kContinuousSpellsNegatedThisTurn |
+                               1u << duel_bit::kContinuousTrapsNegatedThisTurn;
   return duel.rec.state.duel_flags & kAnyNegation;
 }
 
@@ -73,7 +72,7 @@ int eff_is_equip_card_at(const Duel& duel, int player, int zone, u16 card_index)
   }
   if (number_in(number_of(duel, card_index), {650, 657, 1258}) && spell_zone) {
     const ZoneRecord& z = zone_record(duel, player, zone);
-    return record_face_up(z) && !(z.zone_flags & zone_flag::kNegated) ? 1 : 0;
+    return record_face_up(z) && !(z.zone_flags & zone_flag::kEffectsPending) ? 1 : 0;
   }
   return 0;
 }
@@ -84,15 +83,15 @@ int eff_negated_by_state(const Duel& duel, int player, int zone, u16 card_index)
   const bool trap = printed.type == kTypeTrap;
   const u16 number = number_of(duel, card_index);
   if (!trap && zone >= 0 && zone < kMonsterZoneCount)
-    return duel_flag(duel, negation_bit::kFlipEffects) && card_has_flip_effect(duel, card_index, -1) ? 1 : 0;
-  bool negated = duel_flag(duel, trap ? negation_bit::kTraps : negation_bit::kSpells);
+    return duel_flag(duel, duel_bit::kFlipEffectsNegated) && card_has_flip_effect(duel, card_index, -1) ? 1 : 0;
+  bool negated = duel_flag(duel, trap ? duel_bit::kTrapsNegated : duel_bit::kSpellsNegated);
   const bool equip = printed.subtype == kSubtypeEquip || eff_is_equip_card_at(duel, player, zone, card_index);
-  if (equip && (duel_flag(duel, negation_bit::kEquips) || duel_flag(duel, negation_bit::kEquipsThisTurn)))
+  if (equip && (duel_flag(duel, duel_bit::kEquipLinksFrozen) || duel_flag(duel, duel_bit::kEquipLinksFrozenThisTurn)))
     negated = true;
   if (number == kTrapNegatorCard) negated = negated && duel_count_active_number(duel, kTrapNegator) > 0;
-  if (printed.subtype == kSubtypeField && duel_flag(duel, negation_bit::kFieldSpellsThisTurn)) negated = true;
+  if (printed.subtype == kSubtypeField && duel_flag(duel, duel_bit::kFieldBonusesOff)) negated = true;
   if (printed.subtype == kSubtypeContinuous &&
-      duel_flag(duel, trap ? negation_bit::kContinuousTrapsThisTurn : negation_bit::kContinuousSpellsThisTurn))
+      duel_flag(duel, trap ? duel_bit::kContinuousTrapsNegatedThisTurn : duel_bit::kContinuousSpellsNegatedThisTurn))
     negated = true;
   if (number == kNeverNegated) negated = false;
   return negated ? 1 : 0;
@@ -102,10 +101,10 @@ namespace {
 
 int refresh_negations(Duel& duel) {
   const NegationFlags flags = flags_from_cards(duel);
-  duel_set_flag(duel, negation_bit::kSpells, flags.spells);
-  duel_set_flag(duel, negation_bit::kTraps, flags.traps);
-  duel_set_flag(duel, negation_bit::kEquips, flags.equips);
-  duel_set_flag(duel, negation_bit::kFlipEffects, flags.flip_effects);
+  duel_set_flag(duel, duel_bit::kSpellsNegated, flags.spells);
+  duel_set_flag(duel, duel_bit::kTrapsNegated, flags.traps);
+  duel_set_flag(duel, duel_bit::kEquipLinksFrozen, flags.equips);
+  duel_set_flag(duel, duel_bit::kFlipEffectsNegated, flags.flip_effects);
   // Without negation only the cards still marked negated have to change.
   const bool negation = any_negation(duel);
   const u32 held = duel_zones_maybe_held(duel);
@@ -114,13 +113,13 @@ int refresh_negations(Duel& duel) {
     for (u32 zones = zone_bits_of(held, player); zones != 0; zones &= zones - 1) {
       const int zone = std::countr_zero(zones);
       const ZoneRecord& z = zone_record(duel, player, zone);
-      if (!negation && !(z.zone_flags & zone_flag::kNegatedField)) continue;
+      if (!negation && !(z.zone_flags & zone_flag::kEffectsNegated)) continue;
       const u16 index = card_word_index(z.card);
       if (index == 0 || !record_face_up(z)) continue;
       const bool negated = eff_negated_by_state(duel, player, zone, index);
-      const bool marked = z.zone_flags & zone_flag::kNegatedField;
+      const bool marked = z.zone_flags & zone_flag::kEffectsNegated;
       if (negated == marked) continue;
-      zone_set_flag(duel, player, zone, kNegatedFlagBit, negated);
+      zone_set_flag(duel, player, zone, zone_bit::kEffectsNegated, negated);
       if (!negated) eff_refresh_card_1162(duel, player, zone);
       changed = 1;
     }

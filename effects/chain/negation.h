@@ -9,19 +9,6 @@
 
 namespace effects {
 
-// The bits of DuelState.duel_flags the negation state reads, by number (for
-// duel_set_flag). Bits 16-19 are set for the turn by card effects.
-namespace negation_bit {
-inline constexpr int kSpells = 2;
-inline constexpr int kTraps = 3;
-inline constexpr int kEquips = 4;
-inline constexpr int kFlipEffects = 5;
-inline constexpr int kEquipsThisTurn = 16;
-inline constexpr int kFieldSpellsThisTurn = 17;
-inline constexpr int kContinuousSpellsThisTurn = 18;
-inline constexpr int kContinuousTrapsThisTurn = 19;
-}  // namespace negation_bit
-
 // Whether the card works as an equip card at the place: a monster attached
 // in a spell zone, a face-up equip card, or a face-up card of the continuous
 // traps that attach themselves.

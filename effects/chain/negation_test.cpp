@@ -24,10 +24,10 @@ constexpr u16 kFieldSpell = 329;
 constexpr u16 kFlipMonster = 82;
 constexpr u16 kGolem = 1;
 
-constexpr u32 kSpells = 1u << negation_bit::kSpells;
-constexpr u32 kTraps = 1u << negation_bit::kTraps;
-constexpr u32 kEquips = 1u << negation_bit::kEquips;
-constexpr u32 kFlips = 1u << negation_bit::kFlipEffects;
+constexpr u32 kSpells = 1u << duel_bit::kSpellsNegated;
+constexpr u32 kTraps = 1u << duel_bit::kTrapsNegated;
+constexpr u32 kEquips = 1u << duel_bit::kEquipLinksFrozen;
+constexpr u32 kFlips = 1u << duel_bit::kFlipEffectsNegated;
 constexpr u32 kAllFour = kSpells | kTraps | kEquips | kFlips;
 
 class NegationTest : public WatchersTest {
@@ -39,7 +39,7 @@ class NegationTest : public WatchersTest {
     return changed;
   }
   u32 flags() const { return duel.rec.state.duel_flags & kAllFour; }
-  bool marked(int player, int zone) const { return zone_record(duel, player, zone).zone_flags & zone_flag::kNegatedField; }
+  bool marked(int player, int zone) const { return zone_record(duel, player, zone).zone_flags & zone_flag::kEffectsNegated; }
   BoardBuilder fresh() {
     duel.rec = DuelRecords{};
     duel.rec.state.turn_word = static_cast<u16>(2 << turn_word::kPhaseShift);
@@ -89,13 +89,13 @@ const FlagCase kFlagCases[] = {
      [](BoardBuilder& b, Duel& d) {
        b.spell(0, 5, kSpellNegator);
        b.spell(0, 6, kTrapNegatorCard);
-       d.rec.state.duel_flags |= 1u << negation_bit::kContinuousTrapsThisTurn;
+       d.rec.state.duel_flags |= 1u << duel_bit::kContinuousTrapsNegatedThisTurn;
      },
      0},
     {"TheTrapNegatorMonsterEvenThen",
      [](BoardBuilder& b, Duel& d) {
        b.monster(1, 0, kTrapNegator);
-       d.rec.state.duel_flags |= 1u << negation_bit::kContinuousTrapsThisTurn;
+       d.rec.state.duel_flags |= 1u << duel_bit::kContinuousTrapsNegatedThisTurn;
      },
      kTraps},
 };
@@ -142,12 +142,12 @@ TEST_F(NegationTest, ARefreshOnAnUnchangedBoardChangesNothingAndAChangeIsSeen) {
   EXPECT_EQ(refresh_in_census(), 0);
   EXPECT_EQ(refresh_in_census(), 0);
   EXPECT_FALSE(marked(0, 7));
-  duel.rec.state.duel_flags |= 1u << negation_bit::kContinuousTrapsThisTurn;
+  duel.rec.state.duel_flags |= 1u << duel_bit::kContinuousTrapsNegatedThisTurn;
   EXPECT_EQ(refresh_in_census(), 1);
   EXPECT_TRUE(marked(0, 7));
   EXPECT_EQ(refresh_in_census(), 0);
   zone_clear(duel, 1, 5);
-  duel.rec.state.duel_flags &= ~(1u << negation_bit::kContinuousTrapsThisTurn);
+  duel.rec.state.duel_flags &= ~(1u << duel_bit::kContinuousTrapsNegatedThisTurn);
   EXPECT_EQ(refresh_in_census(), 1);
   EXPECT_FALSE(marked(0, 5));
   EXPECT_FALSE(marked(0, 7));
@@ -180,13 +180,13 @@ TEST_F(NegationTest, TheStateNegatesEachKindByItsFlag) {
       {"TrapNotBySpells", kSpells, kContinuousTrap, 5, 0},
       {"TrapByTraps", kTraps, kContinuousTrap, 5, 1},
       {"EquipSpellByEquips", kEquips, kEquipSpell, 5, 1},
-      {"EquipSpellByTheTurnsEquipFlag", 1u << negation_bit::kEquipsThisTurn, kEquipSpell, 5, 1},
+      {"EquipSpellByTheTurnsEquipFlag", 1u << duel_bit::kEquipLinksFrozenThisTurn, kEquipSpell, 5, 1},
       {"AttachedTrapByEquips", kEquips, kAttachedTrap, 5, 1},
       {"ContinuousSpellNotByEquips", kEquips, kContinuousSpell, 5, 0},
-      {"FieldSpellByTheTurnsFieldFlag", 1u << negation_bit::kFieldSpellsThisTurn, kFieldSpell, kFieldZone, 1},
-      {"ContinuousSpellByItsTurnFlag", 1u << negation_bit::kContinuousSpellsThisTurn, kContinuousSpell, 5, 1},
-      {"ContinuousTrapNotByTheSpellsTurnFlag", 1u << negation_bit::kContinuousSpellsThisTurn, kContinuousTrap, 5, 0},
-      {"ContinuousTrapByItsTurnFlag", 1u << negation_bit::kContinuousTrapsThisTurn, kContinuousTrap, 5, 1},
+      {"FieldSpellByTheTurnsFieldFlag", 1u << duel_bit::kFieldBonusesOff, kFieldSpell, kFieldZone, 1},
+      {"ContinuousSpellByItsTurnFlag", 1u << duel_bit::kContinuousSpellsNegatedThisTurn, kContinuousSpell, 5, 1},
+      {"ContinuousTrapNotByTheSpellsTurnFlag", 1u << duel_bit::kContinuousSpellsNegatedThisTurn, kContinuousTrap, 5, 0},
+      {"ContinuousTrapByItsTurnFlag", 1u << duel_bit::kContinuousTrapsNegatedThisTurn, kContinuousTrap, 5, 1},
       {"TheNeverNegatedSpell", kSpells | kEquips, kNeverNegated, 5, 0},
       {"TrapNegatorCardWithout751", kTraps, kTrapNegatorCard, 5, 0},
       {"FlipMonsterByFlips", kFlips, kFlipMonster, 0, 1},
@@ -222,7 +222,7 @@ TEST_F(NegationTest, CardsThatWorkAsEquipCards) {
   EXPECT_EQ(eff_is_equip_card_at(duel, 0, 8, index_of(kAttachedTrap)), 1);
   EXPECT_EQ(eff_is_equip_card_at(duel, 0, 9, index_of(kContinuousSpell)), 0);
   EXPECT_EQ(eff_is_equip_card_at(duel, 0, 5, 0), 0);
-  zone_record(duel, 0, 8).zone_flags |= zone_flag::kNegated;
+  zone_record(duel, 0, 8).zone_flags |= zone_flag::kEffectsPending;
   EXPECT_EQ(eff_is_equip_card_at(duel, 0, 8, index_of(kAttachedTrap)), 0);
 }
 

@@ -37,7 +37,6 @@ inline constexpr u16 kHandToll = 1078;         // 500 life points for each card 
 inline constexpr int kMaxTurnCounters = 4;
 inline constexpr int kLinkedType = 2;          // the type card 82 raises
 inline constexpr int kLockedType = 1;          // the type card 328 keeps in defence
-inline constexpr int kDiscardedFlagBit = 4;    // card 1142: a discard this turn was answered
 
 void show_effect(Duel& duel, int player, u16 number) { evt_post_for(duel, EVT_EFFECT_SHOW, player, number, 1); }
 void add_to_counter_word(Duel& duel, int player, int zone, int value) {
@@ -139,11 +138,11 @@ void eff_on_discard_1142(Duel& duel, int player) {
   player &= 1;
   if (zone_count_active_number(duel, player, kDiscardAnswer) == 0) return;
   for_live(duel, player, LOC_SPELL_ZONE, kFieldZone, kDiscardAnswer, [&](int zone, const ZoneRecord& z) {
-    if (z.zone_flags & (1u << kDiscardedFlagBit)) {
+    if (z.zone_flags & zone_flag::kDiscardAnswered) {
       add_to_counter_word(duel, player, zone, 1);
       return;
     }
-    zone_set_flag(duel, player, zone, kDiscardedFlagBit, true);
+    zone_set_flag(duel, player, zone, zone_bit::kDiscardAnswered, true);
     reset_counter_word(duel, player, zone);
     queue_card_effect(duel, z.card, zone, TRIGGER_FROM_ZONE, TRIG_DISCARDED, player, static_cast<u32>(player));
   });
@@ -292,7 +291,7 @@ void eff_standby_counter_82(Duel& duel, int player, int zone) {
   player &= 1;
   const ZoneRecord& z = zone_record(duel, player, zone);
   if ((z.state & zone_state::kUseFlag) || turn_counters(z) >= kMaxTurnCounters) return;
-  if (z.zone_flags & zone_flag::kNegatedField) {
+  if (z.zone_flags & zone_flag::kEffectsNegated) {
     add_counter(duel, player, zone);
     return;
   }

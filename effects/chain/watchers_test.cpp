@@ -148,7 +148,7 @@ TEST_F(WatchersTest, TheFirstDiscardOfATurnQueuesTheEffectAndLaterOnesOnlyCount)
   EXPECT_EQ(duel.rec.chain.pending_count, 0);
   eff_on_discard_1142(duel, 0);
   pump();
-  EXPECT_NE(zone(0, 6).zone_flags & (1u << 4), 0u);
+  EXPECT_NE(zone(0, 6).zone_flags & zone_flag::kDiscardAnswered, 0u);
   ASSERT_EQ(duel.rec.chain.pending_count, 1);
   EXPECT_EQ(link_trigger_type(duel.rec.chain.pending[0]), TRIG_DISCARDED);
   eff_on_discard_1142(duel, 0);

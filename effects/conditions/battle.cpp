@@ -14,8 +14,6 @@ namespace effects::conditions {
 namespace {
 
 inline constexpr u16 kAttackRedirector = 1405;
-inline constexpr u32 kDataDefence = 1u << 13;  // the position bits of a card place word
-inline constexpr u32 kDataFaceUp = 1u << 14;
 
 const BattleRecord& battle(const Ask& a) { return a.duel.rec.battle; }
 
@@ -234,7 +232,7 @@ int redirect(const Ask& a) {
 int set_by_opponent(const Ask& a) {
   if (a.from_hand() || !a.trigger_in({TRIG_SPECIAL_SUMMONED, TRIG_FACE_DOWN})) return kNo;
   const u32 data = a.data();
-  if (!(data & kDataDefence) || (data & kDataFaceUp) || a.data_player() != a.opponent()) return kNo;
+  if (!(data & card_place_bits::kDefence) || (data & card_place_bits::kFaceUp) || a.data_player() != a.opponent()) return kNo;
   if (!data_position_holds_card(a)) return kNo;
   const ZoneRecord& z = zone_record(a.duel, a.data_player(), a.data_zone());
   if (record_face_up(z) || !record_defence(z)) return kNo;

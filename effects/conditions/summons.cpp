@@ -12,9 +12,6 @@ namespace effects::conditions {
 
 namespace {
 
-inline constexpr int kStatusOneSummonOnly = 16;
-inline constexpr int kStatusMonsterSentToGrave = 24;
-inline constexpr int kDamageStepFlag = 0;
 inline constexpr u16 kRevivalLock = 1026;
 inline constexpr u16 kTributeLock = 1418;
 inline constexpr u16 kGraveyardBanisher = kCardBanishingGraveyard;
@@ -106,8 +103,8 @@ int banish_from_graveyards(const Ask& a) {
 int later_turn_from_deck(const Ask& a) {
   if (a.kind() != SOURCE_OFF_FIELD) return kIfTargets;
   const int p = a.player();
-  if (a.from_hand() || !a.own_turn() || (a.duel.rec.state.duel_flags >> kDamageStepFlag & 1)) return kNo;
-  if (!zone_and_right(a, p) || !a.status(p, kStatusMonsterSentToGrave)) return kNo;
+  if (a.from_hand() || !a.own_turn() || (a.duel.rec.state.duel_flags & duel_flag::kDamageStep)) return kNo;
+  if (!zone_and_right(a, p) || !a.status(p, turn_status::kMonsterSentToGraveThisTurn)) return kNo;
   return player_has_card_link(a.duel, p, a.number()) && a.own_candidates(p) > 0 ? kIfTargets : kNo;
 }
 
@@ -124,7 +121,7 @@ int revival_for_both(const Ask& a) {
 }
 
 int single_summon_from_deck(const Ask& a) {
-  return zone_and_right(a, a.player()) && !a.status(a.player(), kStatusOneSummonOnly) &&
+  return zone_and_right(a, a.player()) && !a.status(a.player(), turn_status::kSummonedThisTurn) &&
                  a.own_candidates(a.player()) > 0
              ? kIfTargets
              : kNo;
@@ -137,7 +134,7 @@ int summon_while_tributes_allowed(const Ask& a) {
 // Cards 1245 and 1902 fill four zones with tokens.
 int four_tokens(const Ask& a) {
   const int p = a.player();
-  return !a.status(p, kStatusOneSummonOnly) && zone_count_free_monster_zones(a.duel, p) >= 4 && a.summon_allowed(p)
+  return !a.status(p, turn_status::kSummonedThisTurn) && zone_count_free_monster_zones(a.duel, p) >= 4 && a.summon_allowed(p)
              ? kIfTargets
              : kNo;
 }

@@ -12,7 +12,6 @@ namespace effects::conditions {
 namespace {
 
 inline constexpr u16 kBindingEquip = 657;
-inline constexpr int kDamageStepFlag = 0;
 
 // The summoned monster finds a zone: the tributing player has a free one, or
 // the tribute frees one of his own.
@@ -92,7 +91,7 @@ int two_tributes(const Ask& a) { return a.tributes(a.player()) >= 2 ? kIfTargets
 // the graveyard once in a later turn of their player.
 int tributed_then_from_graveyard(const Ask& a) {
   if (a.kind() != SOURCE_OFF_FIELD) return a.may_tribute_self() ? kIfTargets : kNo;
-  if (a.from_hand() || !a.own_turn() || (a.duel.rec.state.duel_flags >> kDamageStepFlag & 1)) return kNo;
+  if (a.from_hand() || !a.own_turn() || (a.duel.rec.state.duel_flags & duel_flag::kDamageStep)) return kNo;
   return player_has_card_link(a.duel, a.player(), a.number()) && a.own_candidates(a.player()) > 0 ? kIfTargets : kNo;
 }
 

@@ -226,11 +226,11 @@ AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target)
     if (!defence) word |= plan_bits::kAttackerDestroyed;
     m = 0;
   }
-  if (status_bit(duel, opponent, 22)) {
+  if (status_bit(duel, opponent, turn_status::kSafeFromBattle)) {
     word &= static_cast<u16>(~plan_bits::kTargetDestroyed);
     m = 0;
   }
-  if (status_bit(duel, player, 22)) {
+  if (status_bit(duel, player, turn_status::kSafeFromBattle)) {
     word &= static_cast<u16>(~plan_bits::kAttackerDestroyed);
     l = 0;
   }

@@ -54,11 +54,11 @@ TEST_F(Battle, StatusBit22KeepsASidesMonstersFromBeingDestroyed) {
   board.monster(kCpu, 0, 23);
   board.monster(kHuman, 0, 12);
   board.monster(kHuman, 1, 143);
-  player_write_status_flag(duel, kHuman, 22, true);
+  player_write_status_flag(duel, kHuman, turn_status::kSafeFromBattle, true);
   AttackPlan plan = cpu_evaluate_attack(duel, kCpu, 0, 0);
   EXPECT_FALSE(plan.word & bits::kTargetDestroyed);
   EXPECT_EQ(plan.value, 0);
-  player_write_status_flag(duel, kCpu, 22, true);
+  player_write_status_flag(duel, kCpu, turn_status::kSafeFromBattle, true);
   plan = cpu_evaluate_attack(duel, kCpu, 0, 1);
   EXPECT_FALSE(plan.word & bits::kAttackerDestroyed);
   EXPECT_EQ(plan.value, 0);
@@ -197,7 +197,7 @@ TEST_F(Battle, ASimulationOfAChangedBoardIsPlayedAfresh) {
       {"the opponent's monster turns to defence",
        [](Duel& d) { zone_record(d, kHuman, 0).state |= zone_state::kDefence; }, kCpu, 0},
       {"the opponent's monsters cannot be destroyed",
-       [](Duel& d) { player_write_status_flag(d, kHuman, 22, true); }, kCpu, 0},
+       [](Duel& d) { player_write_status_flag(d, kHuman, turn_status::kSafeFromBattle, true); }, kCpu, 0},
       {"the other player asks", [](Duel&) {}, kHuman, 0},
   };
   for (const BoardChange& c : changes) {

@@ -679,7 +679,7 @@ bool cpu_judge_entry(Duel& duel, const CpuCardEntry& entry, const ChainLink& can
     case J::NoFoeAttack: return battle_can_attack(duel, p) && monsters(duel, o) == 0;
     case J::AttackOrDown:
       return battle_can_attack(duel, p) && (monsters(duel, o) == 0 || cpu_board_balance(duel, p) < 0);
-    case J::GraveFlag: return status_bit(duel, p, 24);
+    case J::GraveFlag: return status_bit(duel, p, turn_status::kMonsterSentToGraveThisTurn);
     case J::HasCandidates: return eff_count_candidates(duel, p, c.number(), 0) > 0;
     case J::Pair347And1230: {
       for (int zone = 0; zone <= kFieldZone; ++zone)

@@ -213,7 +213,7 @@ TEST_F(CardTable, AnAlwaysCardIsUsedOnceItsTestsPassAndNotTriedAgainThatTurn) {
 TEST_F(CardTable, AResponseSkipsACardAlreadyInTheChainANegatedKindAndItsOwnSpellLinks) {
   ZoneRecord& set = board.spell(kCpu, 5, 1045, Face::Down);
   set.state |= zone_state::kReady;
-  set.zone_flags &= ~zone_flag::kPlacedOrAttackedThisTurn;
+  set.zone_flags &= ~zone_flag::kPositionLockedThisTurn;
   duel.rec.triggers.types[0] = TRIG_DRAW_PHASE;
   trigger_list_set_count(duel.rec.triggers, 1);
   const CpuCardEntry entry{1045, J::Always};

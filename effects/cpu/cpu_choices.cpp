@@ -151,9 +151,6 @@ int cpu_pick_opponent_hand_card(Duel& duel, int player) {
   return duel_rand_below(duel.rec, hand_size(duel, opponent));
 }
 
-std::span<const u16> cpu_recovery_preferences() { return kRecoveryPreferences; }
-std::span<const u16> cpu_hand_preferences() { return kHandPreferences; }
-
 // ---- choice lists --------------------------------------------------------------
 
 namespace {

@@ -4,7 +4,6 @@
 // generator, so a duel replays the same.
 #pragma once
 
-#include <span>
 
 #include "engine/state/chain_link.h"
 #include "engine/state/duel.h"
@@ -40,11 +39,6 @@ int cpu_choose_candidate(Duel& duel, int player, u16 card_index, int kind);
 // Builds the list and tags up to `count` picks 1, 2, ...; the number picked
 // (also left in the duel's answer word).
 int cpu_choose_candidates(Duel& duel, int player, u16 card_index, int kind, int count);
-
-// The card numbers the CPU takes back first, and those it takes first from
-// the opponent's hand.
-std::span<const u16> cpu_recovery_preferences();
-std::span<const u16> cpu_hand_preferences();
 
 // ---- equips ------------------------------------------------------------------------
 

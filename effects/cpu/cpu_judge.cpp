@@ -28,7 +28,7 @@ bool has_in_hand_or_grave(const Duel& duel, int player, u16 number) {
 }  // namespace
 
 bool cpu_may_normal_summon(const Duel& duel, int player) {
-  return !(duel.rec.player(player).status_flags() & (1u << 17)) && duel_normal_summon_allowed(duel, player);
+  return !(duel.rec.player(player).status_flags() & status_flag::kNormalSummonUsed) && duel_normal_summon_allowed(duel, player);
 }
 
 // ---- strength as seen ------------------------------------------------------

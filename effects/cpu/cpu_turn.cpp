@@ -36,7 +36,7 @@ void set_iterator(Duel& duel, int i) {
 
 // Whether the player may still make the turn's normal summon or set.
 bool may_summon_or_set(const Duel& duel, int player) {
-  if (duel.rec.player(player).status_flags() & (1u << turn_status::kNormalSummonUsed)) return false;
+  if (duel.rec.player(player).status_flags() & status_flag::kNormalSummonUsed) return false;
   return duel_normal_summon_allowed(duel, player) || duel_set_allowed(duel, player);
 }
 

@@ -104,7 +104,7 @@ TEST_F(EquipRule, Card1074MovesAnEquipToAnotherMonster) {
   // Still being activated and held by nobody: two serpents are needed, and
   // there are two.
   zone_record(duel, 0, 0).link_count = 0;
-  zone_record(duel, 0, 5).zone_flags |= 1u << 1;
+  zone_record(duel, 0, 5).zone_flags |= zone_flag::kEffectsPending;
   EXPECT_EQ(ask(mover, make_zone_ref(0, 5)), 1);
   zone_clear(duel, 1, 2);
   EXPECT_EQ(ask(mover, make_zone_ref(0, 5)), 0);

@@ -68,9 +68,6 @@ struct FilterRow {
   FilterRule rule;
 };
 
-// Zones 5-10: the card's own activation is on the chain.
-constexpr u32 kActivationInChain = 1u << 1;
-
 // The attack data the link answers: the attacking monster's zone ref in the
 // low half, the attacked monster's in the high half.
 ZoneRef attacker_of(const ChainLink& link) { return static_cast<ZoneRef>(link.data & 0xFFFF); }
@@ -101,9 +98,8 @@ bool just_summoned(const Duel& duel, const ChainLink&, int player, int zone) {
 
 // Put face down in defence position by a special summon or a turn face down.
 bool just_set_face_down(const Duel& duel, const ChainLink&, int player, int zone) {
-  constexpr u32 kDefenceBit = 1u << 13, kFaceUpBit = 1u << 14;
-  return trigger_names(duel, player, zone, {TRIG_SPECIAL_SUMMONED, TRIG_FACE_DOWN}, kDefenceBit | kFaceUpBit,
-                       kDefenceBit);
+  return trigger_names(duel, player, zone, {TRIG_SPECIAL_SUMMONED, TRIG_FACE_DOWN},
+                       card_place_bits::kDefence | card_place_bits::kFaceUp, card_place_bits::kDefence);
 }
 
 bool has_live_link(const Duel& duel, const ChainLink&, int player, int zone) {
@@ -160,7 +156,7 @@ bool face_up_trap_or_set_card(const Duel& duel, const ChainLink&, int player, in
 bool equip_may_move(const Duel& duel, const ChainLink&, int player, int zone) {
   if (!eff_zone_holds_lasting_card(duel, player, zone)) return false;
   const int holder = zone_find_link_holder(duel, player, zone);
-  const bool activating = zone_record(duel, player, zone).zone_flags & kActivationInChain;
+  const bool activating = zone_record(duel, player, zone).zone_flags & zone_flag::kEffectsPending;
   int allowed = 0;
   for (int side = 0; side < 2; ++side)
     for (int monster = 0; monster < kMonsterZoneCount; ++monster)
@@ -366,7 +362,7 @@ int eff_zone_holds_lasting_card(const Duel& duel, int player, int zone) {
   if ((printed.type == kTypeSpell || printed.type == kTypeTrap) && printed.subtype == kSubtypeEquip) return 1;
   const u16 number = card_number_of(duel, index);
   return (number == 650 || number == 657 || number == 1258) && zone < kFieldZone &&
-         !(z.zone_flags & kActivationInChain);
+         !(z.zone_flags & zone_flag::kEffectsPending);
 }
 
 int eff_filter_linked_tribute(const Duel& duel, const ChainLink& link, ZoneRef position) {

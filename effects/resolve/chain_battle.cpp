@@ -435,7 +435,7 @@ u16 attack_in_its_place(Duel& duel, ChainLink& link, ChainLink*) {
   if (!in_attack(duel) || !t || !zone_is_face_up(duel, t->player, t->zone)) return kResolveDone;
   const Attack a = attack_of(link);
   evt_post(duel, event_code_word(EVT_ATTACK_DONE, a.attacker_player), static_cast<u16>(a.attacker_zone), 1);
-  duel_set_flag(duel, 1, false);
+  duel_set_flag(duel, duel_bit::kAttackDeclared, false);
   if (zone_in_defence(duel, t->player, t->zone)) zone_change_position_by(duel, link, t->player, t->zone, false, false);
   if (a.defender_zone < kMonsterZoneCount) {
     post_attack(duel, t->player, t->zone, a.defender_player, a.defender_zone);
@@ -554,9 +554,9 @@ u16 redirect_either(Duel& duel, ChainLink& link, ChainLink* below) {  // 1317
   return kResolveDone;
 }
 
-u16 set_duel_flag_20(Duel& duel, ChainLink& link, ChainLink*) {  // 688
+u16 subtract_bonuses(Duel& duel, ChainLink& link, ChainLink*) {  // 688
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
-  duel_set_flag(duel, 20, true);
+  duel_set_flag(duel, duel_bit::kBonusesSubtracted, true);
   return kResolveAfterEvents;
 }
 
@@ -574,7 +574,7 @@ constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
     {1073, &redirect_effect},
     {1247, &toggle_below},
     {1317, &redirect_either},
-    {688, &set_duel_flag_20},
+    {688, &subtract_bonuses},
     {370, &battle_mark},
     {371, &battle_mark},
     {372, &battle_mark},

@@ -371,8 +371,7 @@ u16 destroy_trigger_monster(Duel& duel, ChainLink& link, ChainLink*) {
 }
 
 u16 destroy_by_target_atk(Duel& duel, ChainLink& link, ChainLink*) {  // 1248
-  constexpr int kUsedFlag = 18;
-  duel_set_player_flag(duel, link_player(link), kUsedFlag, true);
+  duel_set_player_flag(duel, link_player(link), turn_status::kCannotAttack, true);
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || !eff_target_ok(duel, &link, t->player, t->zone)) return kResolveDone;
@@ -437,12 +436,11 @@ u16 destroy_and_burn(Duel& duel, ChainLink& link, ChainLink*) {  // 939
 }
 
 u16 destroy_and_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 1451
-  constexpr int kMarkFlag = 1;
   if (link_negated(link)) return kResolveDone;
   const auto t = face_up_target(duel, link);
   if (!t) return kResolveDone;
   zone_destroy_one(duel, link, t->player, t->zone);
-  duel_set_player_flag(duel, link_player(link), kMarkFlag, true);
+  duel_set_player_flag(duel, link_player(link), turn_status::kSkipNextDraw, true);
   return kResolveDone;
 }
 

@@ -316,7 +316,7 @@ u16 discard_by_counter(Duel& duel, ChainLink& link, ChainLink*) {  // 1142
   const int p = link_player(link);
   const int o = link_opponent(link);
   if (resolve_step(duel) == kResolveStart) {
-    zone_set_flag(duel, p, link_zone(link), 4, false);
+    zone_set_flag(duel, p, link_zone(link), zone_bit::kDiscardAnswered, false);
     return 127;
   }
   if (resolve_step(duel) == 127) {

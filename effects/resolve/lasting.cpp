@@ -29,7 +29,6 @@ using namespace engine;
 
 namespace {
 
-inline constexpr u16 kOwnEffectHere = 1u << 1;  // zone flag bit 1: the card's own activation is on the chain
 
 ZoneRef ref_of(ZoneAt at) { return make_zone_ref(at.player, at.zone); }
 void to_grave_after(ChainLink& link) { link.info |= chain_info::kToGrave; }
@@ -194,7 +193,7 @@ u16 move_equip(Duel& duel, ChainLink& link, ChainLink* below) {
   if (!zone_can_equip_to(duel, e->player, e->zone, m->player, m->zone)) return kResolveDone;
   const int holder = zone_find_link_holder(duel, e->player, e->zone);
   if (holder == ref_of(*m)) return kResolveDone;
-  const bool activating = zone_record(duel, e->player, e->zone).zone_flags & kOwnEffectHere;
+  const bool activating = zone_record(duel, e->player, e->zone).zone_flags & zone_flag::kEffectsPending;
   if (activating && holder < 0) {
     const bool below_is_it = below && link_from_zone(*below) && link_player(*below) == e->player &&
                              link_zone(*below) == e->zone;
@@ -231,7 +230,7 @@ u16 gather_equips(Duel& duel, ChainLink& link, ChainLink* below) {
             mask = static_cast<u16>(mask | 1u << zone);
             continue;
           }
-          if (!(zone_record(duel, player, zone).zone_flags & kOwnEffectHere)) {
+          if (!(zone_record(duel, player, zone).zone_flags & zone_flag::kEffectsPending)) {
             zone_move_equip(duel, make_zone_ref(player, zone), ref_of(*t));
             return kMove;
           }
@@ -273,7 +272,7 @@ u16 field_card(Duel& duel, ChainLink& link, ChainLink*) {
     for (int player = 0; player < 2; ++player)
       for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone)
         if (zone_is_face_up(duel, player, zone) && zone_card_number(duel, player, zone) == kSweptCounter &&
-            !(zone_record(duel, player, zone).zone_flags & zone_flag::kNegatedField))
+            !(zone_record(duel, player, zone).zone_flags & zone_flag::kEffectsNegated))
           mask |= zone_mask_bit(player, zone);
     if (mask) zone_destroy_mask(duel, link, mask);
   }
@@ -514,12 +513,11 @@ u16 seize_guarded(Duel& duel, ChainLink& link, ChainLink*) {  // 1027
 }
 
 u16 seize_with_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1220
-  constexpr int kSeizedFlag = 18;
   if (!first_call(duel)) return kResolveDone;
   const ZoneRef raw = eff_link_target(link, 0);
   if (zone_ref_zone(raw) >= kMonsterZoneCount || !eff_guard_card_1201(duel, link, zone_ref_player(raw) & 1, zone_ref_zone(raw)))
     return kResolveDone;
-  duel_set_player_flag(duel, link_player(link), kSeizedFlag, true);
+  duel_set_player_flag(duel, link_player(link), turn_status::kCannotAttack, true);
   const auto t = valid_target(duel, link, 0);
   if (!link_negated(link) && t)
     zone_add_link(duel, link_player(link), link_card_index(link), ref_of(*t), by_player(link, 3, 259));
@@ -578,9 +576,9 @@ struct PlayerFlag {
   int bit;
 };
 constexpr auto kPlayerFlags = std::to_array<PlayerFlag>({
-    {1055, false, 22},
-    {1090, true, 1},
-    {1096, false, 2},
+    {1055, false, turn_status::kSafeFromBattle},
+    {1090, true, turn_status::kSkipNextDraw},
+    {1096, false, turn_status::kSkipStandbyRules},
 });
 
 template <std::size_t I>
@@ -593,7 +591,7 @@ u16 player_flag(Duel& duel, ChainLink& link, ChainLink*) {
 
 u16 clear_zone_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1093
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
-  zone_set_flag(duel, link_player(link), link_zone(link), 1, false);
+  zone_set_flag(duel, link_player(link), link_zone(link), zone_bit::kEffectsPending, false);
   resolve_wait(duel, link_player(link), 60);
   return kResolveAfterEvents;
 }

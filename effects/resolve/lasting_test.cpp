@@ -155,8 +155,8 @@ TEST_F(Lasting, LinksAndFlagsAreWrittenForTheRightPlayer) {
 
   ChainLink flag = link_of(1090, kHuman, LOC_HAND);
   resolve(1090, flag);
-  EXPECT_TRUE(zone_record(duel, kCpu, 11).zone_flags & (1u << 1)) << "the opponent's flag";
-  EXPECT_FALSE(zone_record(duel, kHuman, 11).zone_flags & (1u << 1));
+  EXPECT_TRUE(zone_record(duel, kCpu, 11).zone_flags & (1u << turn_status::kSkipNextDraw)) << "the opponent's flag";
+  EXPECT_FALSE(zone_record(duel, kHuman, 11).zone_flags & (1u << turn_status::kSkipNextDraw));
 
   ChainLink player = link_of(970, kHuman, LOC_HAND);
   eff_add_target(player, static_cast<TargetWord>(kCpu));

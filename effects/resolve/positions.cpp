@@ -19,7 +19,6 @@ using namespace engine;
 
 namespace {
 
-inline constexpr int kChangedByEffectFlag = 17;  // the monster's position was changed by an effect
 inline constexpr u16 kTypeLockCard = 328;         // while in force, type-1 monsters keep defence position
 inline constexpr u16 kFlipLock = 1151;            // while in force, nothing is turned face down
 inline constexpr int kTypeLocked = 1;
@@ -68,7 +67,7 @@ u16 change_target_position(Duel& duel, ChainLink& link, ChainLink*) {
   if (!t || !meets(duel, t->player, t->zone, row.need)) return kResolveDone;
   if (row.guarded && !eff_guard_card_1201(duel, link, t->player, t->zone)) return kResolveDone;
   const bool flip = row.flip == Flip::Yes || (row.flip == Flip::WhenFaceDown && !zone_face_up(duel, t->player, t->zone));
-  if (row.mark_changed) zone_set_flag(duel, t->player, t->zone, kChangedByEffectFlag, true);
+  if (row.mark_changed) zone_set_flag(duel, t->player, t->zone, zone_bit::kPositionLockedThisTurn, true);
   zone_change_position_by(duel, link, t->player, t->zone, flip, row.run_effects);
   return kResolveDone;
 }
@@ -95,7 +94,7 @@ u16 change_every_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1064
       if (!zone_occupied(duel, player, zone)) continue;
       const bool flip = !zone_face_up(duel, player, zone) && zone_in_defence(duel, player, zone);
       if (zone_change_position_by(duel, link, player, zone, flip, true))
-        zone_set_flag(duel, player, zone, kChangedByEffectFlag, true);
+        zone_set_flag(duel, player, zone, zone_bit::kPositionLockedThisTurn, true);
     }
   return kResolveDone;
 }

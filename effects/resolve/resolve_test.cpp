@@ -278,7 +278,7 @@ TEST_F(Steps, Card1248SetsItsFlagEvenWhenNegated) {
   ChainLink link = targeting(1248, kHuman, LOC_HAND, {{kHuman, 0}});
   link.info |= chain_info::kNegated;
   resolve(1248, link);
-  EXPECT_TRUE(duel.rec.player(kHuman).status_flags() & (1u << 18));
+  EXPECT_TRUE(duel.rec.player(kHuman).status_flags() & status_flag::kCannotAttack);
 }
 
 TEST_F(Steps, TriggerMonsterMachinesTestTheMonsterStillThere) {
@@ -437,8 +437,8 @@ TEST_F(Steps, Card1064MarksOnlyTheMonstersItReallyChanged) {
   EXPECT_TRUE(defence(kHuman, 0));
   EXPECT_TRUE(face_up(kCpu, 0));
   EXPECT_FALSE(defence(kCpu, 0));
-  for (int p = 0; p < 2; ++p) EXPECT_TRUE(zone_record(duel, p, 0).zone_flags & (1u << 17)) << p;
-  EXPECT_FALSE(zone_record(duel, kCpu, 1).zone_flags & (1u << 17));
+  for (int p = 0; p < 2; ++p) EXPECT_TRUE(zone_record(duel, p, 0).zone_flags & zone_flag::kPositionLockedThisTurn) << p;
+  EXPECT_FALSE(zone_record(duel, kCpu, 1).zone_flags & zone_flag::kPositionLockedThisTurn);
 }
 
 TEST_F(Steps, LooksAtSetCardsChangeNothing) {

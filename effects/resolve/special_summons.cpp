@@ -62,9 +62,6 @@ constexpr u32 kTypeOneName = 501;  // the name of monster type 1
 constexpr int kOnePick = 6;
 constexpr int kTwoPicks = 8;
 constexpr u32 kBothFields = 0x1F001F;
-constexpr int kNoSummonBit = 20;  // no more normal summons this turn
-constexpr int kNoSpecialBit = 21;
-constexpr int kSummonedFaceUpBit = 16;
 
 // Where a summoned card comes from.
 enum Source : int { kToken = 0, kFromHand = LOC_HAND, kFromExtra = LOC_EXTRA_DECK, kFromDeck = LOC_DECK, kFromGrave = LOC_GRAVEYARD };
@@ -80,8 +77,8 @@ int summon_pos(Duel& duel, int player, CardWord card, Source source, int index, 
 
 bool status_flag(const Duel& duel, int player, int bit) { return (duel.rec.player(player).status_flags() >> bit) & 1; }
 void forbid_summons(Duel& duel, int player) {
-  duel_set_player_flag(duel, player, kNoSummonBit, true);
-  duel_set_player_flag(duel, player, kNoSpecialBit, true);
+  duel_set_player_flag(duel, player, turn_status::kCannotNormalSummon, true);
+  duel_set_player_flag(duel, player, turn_status::kCannotSpecialSummon, true);
 }
 int free_zones(const Duel& duel, int player) { return zone_count_free_monster_zones(duel, player); }
 int first_free_zone(const Duel& duel, int player) { return zone_first_free_monster_zone(duel, player); }
@@ -283,7 +280,7 @@ u16 first_candidate_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {  
   }
   switch (resolve_step(duel)) {
     case 128:
-      if (!resolve_may_special_summon(duel, p) || status_flag(duel, p, kSummonedFaceUpBit) ||
+      if (!resolve_may_special_summon(duel, p) || status_flag(duel, p, turn_status::kSummonedThisTurn) ||
           resolve_candidates(duel, p, 1212) == 0)
         return kResolveDone;
       return 127;
@@ -656,7 +653,7 @@ u16 four_tokens_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {  // 1
     return kResolveDone;
   }
   if (step == kResolveStart) {
-    if (free_zones(duel, p) < 4 || !duel_special_summon_allowed(duel, p) || status_flag(duel, p, kSummonedFaceUpBit)) {
+    if (free_zones(duel, p) < 4 || !duel_special_summon_allowed(duel, p) || status_flag(duel, p, turn_status::kSummonedThisTurn)) {
       forbid_summons(duel, p);
       return kResolveDone;
     }
@@ -1094,8 +1091,8 @@ u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) { 
         for (int i = 0; i < std::min<int>(duel.rec.player(a).hand_count, kHandCapacity); ++i)
           if (fits_1149(duel, resolve_hand_card(duel, a, i))) ++eligible;
       eligible = std::min(eligible, free_zones(duel, a));
-      duel_set_player_flag(duel, a, 3, true);
-      duel_set_player_flag(duel, a, 4, true);
+      duel_set_player_flag(duel, a, turn_status::kHandShown, true);
+      duel_set_player_flag(duel, a, turn_status::kHandSeen, true);
       if (resolve_cpu(duel, a)) resolve_wait(duel, a, 60);
       link_work(link, 1 + a) = static_cast<u16>(std::min<int>(link_work(link, 1 + a), eligible));
       return link_work(link, 1 + a) != 0 ? 125 : 120;
@@ -1114,7 +1111,7 @@ u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) { 
       return link_work(link, 1 + a) != 0 ? 124 : 120;
     }
     case 120:
-      duel_set_player_flag(duel, a, 3, duel_activation_blocked(duel, a));
+      duel_set_player_flag(duel, a, turn_status::kHandShown, duel_activation_blocked(duel, a));
       set_resolve_counter(duel, resolve_counter(duel) + 1);
       return resolve_counter(duel) < 2 ? 126 : 119;
     case 119:
@@ -1130,7 +1127,7 @@ u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) { 
 // no tribute.
 u16 summon_from_hand_by_menu(Duel& duel, ChainLink& link, ChainLink* below) {  // 1017
   constexpr u32 kSummonFromHand = 39;
-  if (link_negated(link) || !link_in_place(duel, link) || (duel.rec.state.duel_flags & 1) || link_work(link, 1) == 0)
+  if (link_negated(link) || !link_in_place(duel, link) || (duel.rec.state.duel_flags & duel_flag::kDamageStep) || link_work(link, 1) == 0)
     return kResolveDone;
   const int p = link_player(link);
   DuelState& s = duel.rec.state;

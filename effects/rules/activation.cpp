@@ -251,7 +251,7 @@ int eff_can_activate_hand_at(Duel& duel, int player, int hand_index, u16 card_in
 int eff_can_chain_trigger(Duel& duel, u32 packed_word, CardHandle handle, u32 data) {
   ChainLink link = chain_link_from_word(packed_word, handle, data);
   if (link_source_kind(link) == SOURCE_ON_FIELD && link_from_zone(link) &&
-      (zone_record(duel, link_location_player(link), link_location(link)).zone_flags & zone_flag::kNegatedField))
+      (zone_record(duel, link_location_player(link), link_location(link)).zone_flags & zone_flag::kEffectsNegated))
     return 0;
   return eff_check_cost_and_condition(duel, link, nullptr);
 }

@@ -205,7 +205,7 @@ TEST_F(RulesTest, TriggeredEffectsOfNegatedZonesAreNotQueued) {
   board.monster(0, 2, 57);
   const PackedTriggerWord word = word_at(0, 2, SOURCE_ON_FIELD, TRIG_DRAWN);
   EXPECT_EQ(eff_can_chain_trigger(duel, word, handle_at(0, 2), 0), 1);
-  zone_record(duel, 0, 2).zone_flags |= zone_flag::kNegatedField;
+  zone_record(duel, 0, 2).zone_flags |= zone_flag::kEffectsNegated;
   EXPECT_EQ(eff_can_chain_trigger(duel, word, handle_at(0, 2), 0), 0);
   EXPECT_EQ(eff_can_chain_trigger(duel, word_at(0, 2, SOURCE_OFF_FIELD, TRIG_DRAWN), handle_at(0, 2), 0), 1);
 }

@@ -116,10 +116,10 @@ TEST_F(ChainTest, UnpaidCostWithdrawsTheLinkWithoutTargeting) {
   script().cost[198] = {-1};
   queue(0, 5, SOURCE_CARD);
   queue(0, 2, SOURCE_ON_FIELD);
-  EXPECT_TRUE(zone_record(duel, 0, 5).zone_flags & (1u << 1));  // marked while in the chain
+  EXPECT_TRUE(zone_record(duel, 0, 5).zone_flags & zone_flag::kEffectsPending);  // marked while in the chain
   run_chain();
   EXPECT_EQ(script().calls, (Calls{"cost 198", "resolve 57"}));
-  EXPECT_FALSE(zone_record(duel, 0, 5).zone_flags & (1u << 1));
+  EXPECT_FALSE(zone_record(duel, 0, 5).zone_flags & zone_flag::kEffectsPending);
   EXPECT_TRUE(posted(EVT_CHAIN_ADD).empty());  // one link was left
 }
 
@@ -181,7 +181,7 @@ TEST_P(DroppedActivationTest, TheCardGoesBackWhereItCameFrom) {
     const ZoneRecord& z = zone_record(duel, 0, kZone);
     EXPECT_EQ(z.card, card) << "the trap stays in its zone";
     EXPECT_FALSE(record_face_up(z)) << "face down again";
-    EXPECT_FALSE(z.zone_flags & (1u << 1)) << "no longer in the chain";
+    EXPECT_FALSE(z.zone_flags & zone_flag::kEffectsPending) << "no longer in the chain";
     EXPECT_EQ(pb.hand_count, 2);
   } else {
     EXPECT_TRUE(zone_is_empty(duel, 0, LOC_SPELL_ZONE)) << "the spell left the field";
@@ -374,11 +374,11 @@ TEST(ChainLinkCodec, ReceivedLinksKeepAtMostFiveTargets) {
   EXPECT_EQ(link_target_count(chain_link_from_bytes(chain_link_bytes(link))), 5);
 }
 
-TEST(ChainLinkWorkWords, OneNumberingForAllThree) {
+TEST(ChainLinkWorkWords, WorkWordsOneToFiveAreTheTargetWords) {
   ChainLink link{};
   link_work(link, 1) = 11;
-  link_work(link, work_word_from_link_word(4)) = 22;
-  link_work(link, work_word_from_byte_offset(14)) = 55;
+  link_work(link, 2) = 22;
+  link_work(link, 5) = 55;
   EXPECT_EQ(link.targets[0], 11);
   EXPECT_EQ(link.targets[1], 22);
   EXPECT_EQ(link.targets[4], 55);

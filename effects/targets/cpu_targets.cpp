@@ -19,9 +19,6 @@ using namespace engine;
 
 namespace {
 
-// The zone flag of a card whose activation stands on the chain.
-inline constexpr u32 kZoneInChain = 1u << 1;
-
 bool passes(Duel& duel, const ChainLink& link, int player, int zone) {
   return eff_filter_ok(duel, link, player, zone) != 0;
 }
@@ -93,9 +90,9 @@ int key_468(Duel& duel, ChainLink& link, int player) {
   };
   const auto on_chain = [&](const ZoneRecord& z) {
     const int subtype = card_printed(duel, card_word_index(z.card)).subtype;
-    return subtype >= kSubtypeField && subtype <= kSubtypeContinuous && (z.zone_flags & kZoneInChain);
+    return subtype >= kSubtypeField && subtype <= kSubtypeContinuous && (z.zone_flags & zone_flag::kEffectsPending);
   };
-  const auto face_up_idle = [&](const ZoneRecord& z) { return record_face_up(z) && !(z.zone_flags & kZoneInChain); };
+  const auto face_up_idle = [&](const ZoneRecord& z) { return record_face_up(z) && !(z.zone_flags & zone_flag::kEffectsPending); };
   const auto set_card = [&](const ZoneRecord& z) {
     if (record_face_up(z)) return false;
     const bool may_activate = z.state & zone_state::kReady;

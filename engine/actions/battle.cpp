@@ -162,7 +162,7 @@ int reaim(Duel& duel) {
   b.flags = (b.flags & ~kDirectAttack) | kReaimed;
   battle_set_step(duel, kStepDeclare, 0);
   duel.io.screen->attack_effect_aim(attacker_zone(duel));
-  zone_set_flag(duel, b.attacker_player(), attacker_zone(duel), 17, true);
+  zone_set_flag(duel, b.attacker_player(), attacker_zone(duel), zone_bit::kPositionLockedThisTurn, true);
   return 1;
 }
 
@@ -293,7 +293,7 @@ int battle_step_choose_attacker(Duel& duel, int player) {
   b.flags = (b.flags & ~kAttackerPlayer) | (player & 1);
   switch (battle_sub_step(duel)) {
     case 0:
-      duel_set_flag(duel, 0, false);
+      duel_set_flag(duel, duel_bit::kDamageStep, false);
       battle_refresh_ready_mask(duel, player, false);
       put_cursor_on_first_attacker(duel, player);
       b.flags &= ~(kDirectAttack | kAttackerAtkZero | kByEffect);
@@ -500,7 +500,7 @@ int battle_step_attack_declared(Duel& duel, int player) {
       break;
     case 3:
       if (battle_recheck_attack(duel, player)) return 0;
-      duel_set_flag(duel, 1, true);
+      duel_set_flag(duel, duel_bit::kAttackDeclared, true);
       for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
         if (zone_is_active_number(duel, defender, zone, kZeroingAmbush))
           queue_card_effect(duel, zone_record(duel, defender, zone).card, zone, TRIGGER_FROM_ZONE, TRIG_ATTACK_DECLARED,
@@ -524,7 +524,7 @@ int battle_step_damage_start(Duel& duel, int player) {
   const int dz = defender_zone(duel);
   switch (battle_sub_step(duel)) {
     case 0:
-      duel_set_flag(duel, 0, true);
+      duel_set_flag(duel, duel_bit::kDamageStep, true);
       attack_done(duel, ap, attacker_zone(duel));
       set_sub_step(duel, 1);
       return 0;
@@ -830,7 +830,7 @@ int battle_step_next_attack(Duel& duel, int player) {
       zone_change_position_checked(duel, dp, dz, false, true, 0);
     }
   }
-  duel_set_flag(duel, 0, false);
+  duel_set_flag(duel, duel_bit::kDamageStep, false);
   battle_set_step(duel, kStepChooseAttacker, 0);
   return 0;
 }
@@ -961,7 +961,7 @@ int battle_step_end_phase(Duel& duel, int player) {
   for (int p = 0; p < 2; ++p)
     for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
       if (zone_card_number(duel, p, zone) == kZeroingAmbush) zone_unlink_monster(duel, p, zone);
-  duel_set_player_flag(duel, player, 18, true);
+  duel_set_player_flag(duel, player, turn_status::kCannotAttack, true);
   return 1;
 }
 
@@ -1013,7 +1013,7 @@ int battle_run_request(Duel& duel, int player, bool mark_attacked) {
   const int step = r.state >> 9;
   if (step == 0) {
     battle_set_step(duel, kStepDamageStart, 1);
-    duel_set_flag(duel, 0, true);
+    duel_set_flag(duel, duel_bit::kDamageStep, true);
     if (mark_attacked) attack_done(duel, rec(duel).attacker_player(), attacker_zone(duel));
     rec(duel).flags |= kByEffect;
     r.state = static_cast<u16>((r.state & 0x01FF) | 1u << 9);

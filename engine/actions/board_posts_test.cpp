@@ -200,12 +200,12 @@ TEST_F(Posts, TheReseedCarriesTheNextRoll) {
 TEST_F(Posts, TheReseedLeavesAShownHandAndClearsTheRevealMark) {
   const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, kGraveBanisher};
   board.hand(1, hand);
-  player_write_status_flag(duel, 1, 3, true);  // the hand is shown: no shuffle
-  player_write_status_flag(duel, 1, 4, true);  // a hand card was revealed
+  player_write_status_flag(duel, 1, turn_status::kHandShown, true);  // no shuffle
+  player_write_status_flag(duel, 1, turn_status::kHandSeen, true);  // a hand card was revealed
   duel_post_reseed(duel, 1);
   pump();
   EXPECT_EQ(pile(1, LOC_HAND), std::vector<u16>(hand));
-  EXPECT_FALSE(duel.rec.player(1).status_flags() & (1u << 4));
+  EXPECT_FALSE(duel.rec.player(1).status_flags() & (1u << turn_status::kHandSeen));
 }
 
 TEST_F(Posts, TheReseedShufflesTheHandAlikeOnEveryCopy) {

@@ -41,7 +41,7 @@ inline bool record_face_up(const ZoneRecord& z) { return z.state & zone_state::k
 inline bool record_defence(const ZoneRecord& z) { return z.state & zone_state::kDefence; }
 // Face up, not negated and effects not negated (zone flags 1 and 5 clear).
 inline bool record_live(const ZoneRecord& z) {
-  return record_face_up(z) && !(z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField));
+  return record_face_up(z) && !(z.zone_flags & (zone_flag::kEffectsPending | zone_flag::kEffectsNegated));
 }
 // Links of kinds 1, 4 and 5 attach the keyed card to the holder.
 constexpr bool is_attachment_link(int kind) { return kind == 1 || kind == 4 || kind == 5; }

@@ -46,9 +46,13 @@ enum TriggerCode : int {
 // A card in place: bits 0-7 handle, 8 player, 9-12 zone, 13 defence, 14 face
 // up (position bits after the change).
 using CardPlaceWord = u16;
+namespace card_place_bits {
+inline constexpr u16 kDefence = 1u << 13;
+inline constexpr u16 kFaceUp = 1u << 14;
+}  // namespace card_place_bits
 constexpr CardPlaceWord make_card_place_word(CardHandle handle, int player, int zone, bool defence, bool face_up) {
-  return static_cast<CardPlaceWord>(handle | (player & 1) << 8 | (zone & 0xF) << 9 | (defence ? 1u << 13 : 0u) |
-                                    (face_up ? 1u << 14 : 0u));
+  return static_cast<CardPlaceWord>(handle | (player & 1) << 8 | (zone & 0xF) << 9 |
+                                    (defence ? card_place_bits::kDefence : 0u) | (face_up ? card_place_bits::kFaceUp : 0u));
 }
 
 // A card that left the field (the data of TRIG_LEFT_FIELD).

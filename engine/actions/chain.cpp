@@ -29,10 +29,6 @@ inline constexpr int kLifeTollAmount = 2000;
 // Continuous cards that stay on the field after their link resolved.
 inline constexpr std::array<u16, 5> kStayAfterResolving = {71, 347, 650, 657, 1230};
 
-// Zone flag bits the chain keeps on a link's source zone.
-inline constexpr int kZoneFlagInChain = 1;
-inline constexpr int kZoneFlagToGrave = 2;
-
 ChainState& chain(Duel& duel) { return duel.rec.chain; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }
 bool peer_turn(const Duel& duel) { return duel.rec.is_lan() && duel.rec.turn_player() != duel.rec.local_player(); }
@@ -85,7 +81,7 @@ ChainLink* top_below(ChainState& c) { return c.link_count >= 2 ? &c.links[c.link
 
 void mark_source_zone(Duel& duel, const ChainLink& link) {
   if (link_from_zone(link) && link_source_kind(link) == SOURCE_CARD)
-    zone_set_flag(duel, link_location_player(link), link_location(link), kZoneFlagInChain, true);
+    zone_set_flag(duel, link_location_player(link), link_location(link), zone_bit::kEffectsPending, true);
 }
 
 // Stores a link at the end of the chain or the pending list; false when full.
@@ -120,7 +116,7 @@ void withdraw_link(Duel& duel, int index) {
   ChainState& c = chain(duel);
   const ChainLink link = c.links[index];
   if (link_from_zone(link))
-    zone_set_flag(duel, link_location_player(link), link_location(link), kZoneFlagInChain, false);
+    zone_set_flag(duel, link_location_player(link), link_location(link), zone_bit::kEffectsPending, false);
   undo_card_activation(duel, link);
   if (c.link_count == 1 && trigger_list_count(duel.rec.triggers) > 0)
     duel.rec.triggers.response_word |= response_bits::kWindowPending;
@@ -681,7 +677,7 @@ int resolve_negation(Duel& duel, ChainLink& top) {
 void resolve_finish(Duel& duel, const ChainLink& top) {
   const int player = link_location_player(top);
   if (chain_goes_to_grave(duel, top) && link_from_zone(top))
-    zone_set_flag(duel, player, link_location(top), kZoneFlagToGrave, true);
+    zone_set_flag(duel, player, link_location(top), zone_bit::kResolvedToGrave, true);
   if (top.info & chain_info::kDestroyInstead) return;
   if (link_from_zone(top) && link_source_kind(top) == SOURCE_CARD &&
       player_find_kind3_link(duel, player, link_handle(top)) > 0) {
@@ -698,7 +694,7 @@ void send_resolved_cards_to_grave(Duel& duel) {
     const int player = link_location_player(link);
     const int zone = link_location(link);
     const ZoneRecord& z = zone_record(duel, player, zone);
-    if (card_word_index(z.card) != 0 && (z.zone_flags & (1u << kZoneFlagToGrave)))
+    if (card_word_index(z.card) != 0 && (z.zone_flags & zone_flag::kResolvedToGrave))
       zone_send_one_to_grave(duel, link, player, zone);
   }
 }
@@ -760,8 +756,8 @@ int chain_resolve(Duel& duel) {
       if (link_from_zone(top)) {
         const int player = link_location_player(top);
         const int zone = link_location(top);
-        if (zone_record(duel, player, zone).zone_flags & (1u << kZoneFlagInChain)) {
-          zone_set_flag(duel, player, zone, kZoneFlagInChain, false);
+        if (zone_record(duel, player, zone).zone_flags & zone_flag::kEffectsPending) {
+          zone_set_flag(duel, player, zone, zone_bit::kEffectsPending, false);
           break;
         }
       }
@@ -827,17 +823,15 @@ int collect_triggers_now(Duel& duel) {
   if (r.run_trigger_checks(duel)) return 1;
   if (!(duel.rec.state.duel_flags & duel_flag::kDamageStep) && r.aura_destroy_check(duel)) return 1;
   const int turn = duel.rec.turn_player();
-  constexpr int kHandShownBit = 3;
-  constexpr int kHandWasShownBit = 4;
   const unsigned blocked = duel_activation_blocked_players(duel);  // flags and posts below change no zone
   for (int player : {turn, turn ^ 1}) {
     if ((blocked >> player) & 1) {
-      duel_set_player_flag(duel, player, kHandShownBit, true);
-      duel_set_player_flag(duel, player, kHandWasShownBit, true);
+      duel_set_player_flag(duel, player, turn_status::kHandShown, true);
+      duel_set_player_flag(duel, player, turn_status::kHandSeen, true);
     } else {
-      duel_set_player_flag(duel, player, kHandShownBit, false);
+      duel_set_player_flag(duel, player, turn_status::kHandShown, false);
       // The hand was shown: its order is drawn anew once.
-      if (duel_set_player_flag(duel, player, kHandWasShownBit, false)) duel_post_reseed(duel, player);
+      if (duel_set_player_flag(duel, player, turn_status::kHandSeen, false)) duel_post_reseed(duel, player);
     }
   }
   // A monster that holds no link and that no monster's link points at has

@@ -55,7 +55,7 @@ u16 hand_monster_actions(Duel& duel, u16 card, int player) {
     hint(duel, HINT_SPECIAL_SUMMON_ONLY);
     return static_cast<u16>(summon_check_special(duel, player, card));
   }
-  if (duel.rec.player(player).status_flags() & (1u << turn_status::kNormalSummonUsed)) {
+  if (duel.rec.player(player).status_flags() & status_flag::kNormalSummonUsed) {
     hint(duel, HINT_SUMMON_RIGHT_USED);
     return static_cast<u16>(summon_check_special(duel, player, card));
   }
@@ -264,8 +264,6 @@ u16 act_pile_view_bit(const Duel& duel, int player, int location) {
                         (location == LOC_EXTRA_DECK && is_local(duel, player));
   return bit_if(viewable, ACT_VIEW_PILE);
 }
-
-std::span<const PileEffect> act_pile_effects() { return kPileEffects; }
 
 PackedTriggerWord act_find_pile_effect(Duel& duel, int player, int location) {
   for (const PileEffect& row : kPileEffects) {

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <functional>
-#include <span>
 
 #include "engine/actions/board_words.h"
 #include "engine/state/duel.h"
@@ -42,7 +41,6 @@ struct PileEffect {
   u16 card_number;
   u16 location;
 };
-std::span<const PileEffect> act_pile_effects();
 // The packed word of the first pile effect of the location the card rules
 // let the player queue now, 0 when none.
 PackedTriggerWord act_find_pile_effect(Duel& duel, int player, int location);

@@ -107,7 +107,7 @@ const OfferCase kOfferCases[] = {
      {0, LOC_MONSTER_ZONE, 0}, bits({ACT_FLIP_SUMMON}), -1},
     {"MonsterPlacedThisTurnStays",
      [](BoardBuilder& b, Duel&, MenuRules&) {
-       b.monster(0, 0, kGolem).zone_flags |= zone_flag::kPlacedOrAttackedThisTurn;
+       b.monster(0, 0, kGolem).zone_flags |= zone_flag::kPositionLockedThisTurn;
      },
      PHASE_MAIN1, {0, LOC_MONSTER_ZONE, 0}, 0, HINT_PLACED_OR_ATTACKED},
     {"MonsterInTheBattlePhaseAttacks", [](BoardBuilder& b, Duel&, MenuRules&) { b.monster(0, 1, kGolem); },

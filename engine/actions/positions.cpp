@@ -71,7 +71,7 @@ int zone_change_position(Duel& duel, int player, int zone, bool flip, bool run_e
   const bool face_up = flip ? !was_face_up : was_face_up;
   const CardPlaceWord place = place_word(z, player, zone, !was_defence, face_up);
   const u16 number = zone_card_number(duel, player, zone);
-  if (set_flag) zone_set_flag(duel, player, zone, 17, true);
+  if (set_flag) zone_set_flag(duel, player, zone, zone_bit::kPositionLockedThisTurn, true);
 
   if (face_up) {
     const bool queues = was_defence ? number == kActsWhenRaised : number_in(number, kActWhenLowered);
@@ -356,7 +356,7 @@ int zone_fix_control_links(Duel& duel, int player, int zone) {
     if (!holds_card(duel, at)) continue;
     const ZoneRecord& e = zone_record(duel, at.player, at.zone);
     const u16 number = zone_card_number(duel, at.player, at.zone);
-    if (!record_face_up(e) || (e.zone_flags & zone_flag::kNegatedField)) continue;
+    if (!record_face_up(e) || (e.zone_flags & zone_flag::kEffectsNegated)) continue;
     if (number != kControlEquip && number != kGraveyardAvenger && number != kControlCounterEquip) continue;
     const int side = number == kControlCounterEquip ? (e.counter & 1) : at.player;
     evt_post(duel, event_code_word(EVT_LINK_SET, player), static_cast<u16>(i << 8 | zone), card_word_index(e.card),

@@ -53,7 +53,7 @@ TEST_F(Positions, APositionChangePostsItsEventAndQueuesTheCardsThatReact) {
     EXPECT_EQ(queued_effects()[0].data, make_card_place_word(handle_at(0, 1), 0, 1, true, true));
     pump();
     EXPECT_EQ(zone_record(duel, 0, 1).state & kPositionBits, kDefenceUp);
-    EXPECT_TRUE(zone_record(duel, 0, 1).zone_flags & zone_flag::kPlacedOrAttackedThisTurn);
+    EXPECT_TRUE(zone_record(duel, 0, 1).zone_flags & zone_flag::kPositionLockedThisTurn);
   }
 }
 

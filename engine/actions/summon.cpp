@@ -387,7 +387,7 @@ void summon_begin(Duel& duel) {
   s.work[0] &= 0x8000;
   s.work[1] &= 0xFF00;
   const int player = summoner(s);
-  if (target_face_up(s) || (s.position & 4)) duel_set_player_flag(duel, player, 16, true);
+  if (target_face_up(s) || (s.position & 4)) duel_set_player_flag(duel, player, turn_status::kSummonedThisTurn, true);
   if (duel.rec.is_lan() && player != duel.rec.local_player()) {
     s.state |= kHandedOver;
     std::array<u8, sizeof(SummonRecord)> bytes{};
@@ -692,7 +692,7 @@ int run_flip(Duel& duel) {
     default: {
       if (!destination_holds_card(duel)) return 1;
       post_summoned(duel);
-      zone_set_flag(duel, player, zone, 17, true);
+      zone_set_flag(duel, player, zone, zone_bit::kPositionLockedThisTurn, true);
       after_normal_or_flip_summon(duel, TRIG_FLIP_SUMMONED, true);
       const ZoneRecord& z = zone_record(duel, player, zone);
       const CardPlaceWord place = summoned_place(duel, s);
@@ -831,9 +831,9 @@ void finish_summon(Duel& duel) {
     const bool sealed = zone_card_is_sealed(duel, player, zone);
     if (!zone_monster_is_protected(duel, player, zone) && in_force(duel, kNoAttackOnSummonTurn)) {
       evt_post_for(duel, EVT_EFFECT_SHOW, player, kNoAttackOnSummonTurn, 1);
-      zone_set_flag(duel, player, zone, 18, true);
+      zone_set_flag(duel, player, zone, zone_bit::kCannotAttack, true);
     }
-    if (!sealed && card_is_world_bound(duel, index)) zone_set_flag(duel, player, zone, 18, true);
+    if (!sealed && card_is_world_bound(duel, index)) zone_set_flag(duel, player, zone, zone_bit::kCannotAttack, true);
     if (!sealed && card_number_of(duel, index) == kTrapNegator) {
       evt_show_activation(duel, player, index, zone);
       rules(duel).show_trap_negation(duel);

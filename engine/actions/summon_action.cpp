@@ -84,7 +84,7 @@ struct Action {
       summon_start_own(duel, player(), hand_index(), zone, word, face_up);
     } else {
       summon_start_normal(duel, player(), hand_index(), zone, word, face_up);
-      if (uses_right) duel_set_player_flag(duel, player(), 17, true);
+      if (uses_right) duel_set_player_flag(duel, player(), turn_status::kNormalSummonUsed, true);
     }
   }
 };
@@ -510,7 +510,7 @@ int run_step(const Action& a) {
         return 0;
       }
       summon_start_normal(duel, p, a.hand_index(), a.free_zone(), 0, true);
-      if (a.uses_right) duel_set_player_flag(duel, p, 17, true);
+      if (a.uses_right) duel_set_player_flag(duel, p, turn_status::kNormalSummonUsed, true);
       return a.done();
 
     default:

@@ -62,7 +62,7 @@ void for_sides(int first_player, int first, int last, Visit visit) {
 bool face_up_guest(const Duel& duel, int player, int zone) {
   const ZoneRecord& z = zone_record(duel, player, zone);
   return zone_card_number(duel, player, zone) == kFieldGuest && record_face_up(z) &&
-         !(z.zone_flags & zone_flag::kNegatedField);
+         !(z.zone_flags & zone_flag::kEffectsNegated);
 }
 
 bool face_up_set_member(const Duel& duel, int player, int zone) {
@@ -111,7 +111,7 @@ bool zone_send_allowed(const Duel& duel, const ChainLink& link, int player, int 
   if (spell_against_protected(duel, link.card & card_word_bits::kIndexMask, player, zone)) return false;
   if ((link.info & 0x10) && destroy && zone >= LOC_SPELL_ZONE && player != chain_link_player(link) &&
       card_type(duel, card_word_index(z.card)) == kTypeTrap) {
-    return zone_card_number(duel, player, zone) == kTrapShield && (z.zone_flags & 0x4);
+    return zone_card_number(duel, player, zone) == kTrapShield && (z.zone_flags & zone_flag::kResolvedToGrave);
   }
   return true;
 }
@@ -206,7 +206,7 @@ int zone_send_card(Duel& duel, int player, int zone, int destination, SendFlags 
   if (zone > kLastZone) return 0;
   const ZoneRecord& z = zone_record(duel, player, zone);
   if (spell_against_protected(duel, source_card, player, zone)) return 0;
-  if (destination != LOC_GRAVEYARD && destination != LOC_REMOVED && (z.zone_flags & 0x4)) return 0;
+  if (destination != LOC_GRAVEYARD && destination != LOC_REMOVED && (z.zone_flags & zone_flag::kResolvedToGrave)) return 0;
   if (card_word_index(z.card) == 0 || zone_leaving(duel, player, zone)) return 0;
 
   const u16 number = zone_card_number(duel, player, zone);

@@ -183,7 +183,7 @@ TEST_F(ZS, RefusalsPostNothing) {
   board.field_code_of(kField);
   board.spell(0, kFieldZone, kField);
   board.monster(1, 0, kProtected);
-  board.monster(1, 1, kGolem).zone_flags |= 0x4;  // may only go to the graveyard or out of play
+  board.monster(1, 1, kGolem).zone_flags |= zone_flag::kResolvedToGrave;  // may only go to the graveyard or out of play
   board.monster(1, 2, kGolem);
   duel.rec.state.destroy_mask = zone_mask_bit(1, 2);
   const ChainLink spell = source_link(0, index_of(kEquip));
@@ -406,7 +406,7 @@ TEST_F(ZS, TheLeavingFieldCardTakesItsFaceUpGuestsOfBothSides) {
   board.spell(0, 5, kGuest);
   board.spell(1, 6, kGuest);
   board.spell(1, 7, kGuest, Face::Down);
-  board.spell(1, 8, kGuest).zone_flags |= zone_flag::kNegatedField;
+  board.spell(1, 8, kGuest).zone_flags |= zone_flag::kEffectsNegated;
   const ZoneMask left = zone_destroy_mask(duel, source_link(1, 0), zone_mask_bit(0, kFieldZone));
   EXPECT_EQ(left, zone_mask_bit(0, kFieldZone) | zone_mask_bit(0, 5) | zone_mask_bit(1, 6));
   pump();

@@ -127,15 +127,6 @@ int choice_tag(const Duel& duel, int index) {
   return index >= 0 && index < kChoiceCapacity ? list_of(duel).entry_tags[index] >> 8 : 0;
 }
 
-int find_choice_by_tag(Duel& duel, int tag) {
-  const int count = choice_count(duel);
-  for (int i = 0; i < count; ++i) {
-    if (choice_tag(duel, i) == tag) return set_choice_cursor(duel, i);
-  }
-  list_of(duel).cursor = kNoChoice;
-  return count;
-}
-
 const CardWord* choice_entry_by_tag(const Duel& duel, int tag) {
   const int count = choice_count(duel);
   for (int i = 0; i < count; ++i) {

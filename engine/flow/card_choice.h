@@ -53,9 +53,6 @@ u32 choice_display_flags(const Duel& duel, int index);
 // Indexes of 128 or more are ignored.
 void set_choice_tag(Duel& duel, int index, int tag);
 int choice_tag(const Duel& duel, int index);
-// The first entry with the tag becomes the cursor and its index is returned;
-// none: the cursor becomes kNoChoice and the count is returned.
-int find_choice_by_tag(Duel& duel, int tag);
 // The first entry with the tag; none: an empty card word.
 const CardWord* choice_entry_by_tag(const Duel& duel, int tag);
 

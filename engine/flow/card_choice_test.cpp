@@ -102,7 +102,7 @@ TEST_F(CardChoice, HumanSideGetsTheWindowForAnyKind) {
     EXPECT_EQ(last_kind, kind);
   }
   EXPECT_EQ(windows, 3);
-  EXPECT_EQ(find_choice_by_tag(duel, 2), 0);
+  EXPECT_EQ(choice_entry_by_tag(duel, 2), &duel.rec.choice_list.entries[0]);
   EXPECT_EQ(card_word_index(*choice_entry_by_tag(duel, 1)), index_of(kSentinel));
 }
 
@@ -123,8 +123,7 @@ TEST_F(CardChoice, TagsAndCursorStayWithinTheList) {
   EXPECT_EQ(choice_tag(duel, 1), 0xFF);
   EXPECT_EQ(duel.rec.choice_list.entry_tags[1] & kChoicePileMask, CHOICE_PILE_GRAVEYARD);
   EXPECT_EQ(choice_tag(duel, 500), 0);
-  EXPECT_EQ(find_choice_by_tag(duel, 7), 3);
-  EXPECT_EQ(duel.rec.choice_list.cursor, kNoChoice);
+  EXPECT_EQ(choice_count(duel), 3);
   EXPECT_EQ(card_word_index(*choice_entry_by_tag(duel, 7)), 0);
   duel.rec.choice_list.count = 100000;  // a count past the capacity reads as the capacity
   EXPECT_EQ(choice_count(duel), kChoiceCapacity);

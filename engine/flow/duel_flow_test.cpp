@@ -187,7 +187,7 @@ TEST_F(DuelFlowTest, LettersCountOnlyWhileTheirCardIsInForce) {
     pb.zones[5 + i].state = zone_state::kFaceUp;
   }
   EXPECT_EQ(duel_has_letter_win(duel(), 0), 1);
-  pb.zones[5].zone_flags |= zone_flag::kNegated;
+  pb.zones[5].zone_flags |= zone_flag::kEffectsPending;
   EXPECT_EQ(duel_has_letter_win(duel(), 0), 0);
   pb.zones[5].zone_flags = 0;
   pb.zones[9].state = 0;  // a letter face down

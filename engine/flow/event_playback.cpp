@@ -108,7 +108,10 @@ void play_turn_end(Duel& duel) {
 }
 
 // Codes 21-27 set or clear these duel flag bits.
-constexpr int kRuleFlagBits[] = {16, 17, 19, 18, 3, 2, 4};
+constexpr int kRuleFlagBits[] = {
+    duel_bit::kEquipLinksFrozenThisTurn,        duel_bit::kFieldBonusesOff, duel_bit::kContinuousTrapsNegatedThisTurn,
+    duel_bit::kContinuousSpellsNegatedThisTurn, duel_bit::kTrapsNegated,    duel_bit::kSpellsNegated,
+    duel_bit::kEquipLinksFrozen};
 
 void play_rule_flag(Duel& duel) {
   const int code = event_code(current(duel));
@@ -248,7 +251,7 @@ void play_summoned(Duel& duel) {
   ZoneRecord& z = zone_record(duel, p, zone);
   if (e.param2 & 1) z.card |= card_word_bits::kSummonMark;
   z.zone_flags |= (e.param2 & 4) ? zone_flag::kSummonedWithFlag : zone_flag::kSummonedWithoutFlag;
-  z.zone_flags &= ~zone_flag::kNegated;
+  z.zone_flags &= ~zone_flag::kEffectsPending;
   const int phase = (duel.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift;
   if (phase == 3 && duel.rec.turn_player() == p && zone < kMonsterZoneCount)
     duel.rec.player(p).attacked_mask &= static_cast<u16>(~(1u << zone));
@@ -592,7 +595,7 @@ void play_zone_move(Duel& duel) {
       destination.card = animated(duel);
       zone_clear(duel, sp, sz);
       duel.rec.state.destroy_mask &= ~(1u << (sz + 16 * sp));
-      destination.zone_flags &= ~zone_flag::kPlacedOrAttackedThisTurn;
+      destination.zone_flags &= ~zone_flag::kPositionLockedThisTurn;
       if (dz >= kMonsterZoneCount) destination.state &= static_cast<u16>(~zone_state::kDefence);
       zone_retarget_links(duel, make_zone_ref(sp, sz), make_zone_ref(dp, dz));
       finish(duel);
@@ -618,8 +621,8 @@ void play_zone_swap(Duel& duel) {
         return;
       }
       std::swap(a, b);
-      a.zone_flags &= ~zone_flag::kPlacedOrAttackedThisTurn;
-      b.zone_flags &= ~zone_flag::kPlacedOrAttackedThisTurn;
+      a.zone_flags &= ~zone_flag::kPositionLockedThisTurn;
+      b.zone_flags &= ~zone_flag::kPositionLockedThisTurn;
       constexpr ZoneRef kAside = 0xFFFF;  // names no zone
       const ZoneRef ra = make_zone_ref(ap, az), rb = make_zone_ref(bp, bz);
       zone_retarget_links(duel, rb, kAside);

@@ -142,7 +142,7 @@ TEST_F(PlaybackTest, WholeGraveyardBackToTheDeckLeavesTheOldestOnTop) {
 
 TEST_F(PlaybackTest, ZoneMoveKeepsTheRecordAndItsHoldersFollow) {
   ZoneRecord& source = board.monster(0, 1, kGolem);
-  source.zone_flags |= zone_flag::kPlacedOrAttackedThisTurn;
+  source.zone_flags |= zone_flag::kPositionLockedThisTurn;
   source.counter = 7;
   board.card_link(0, 1, kSentinel);
   board.monster(1, 0, kSentinel);
@@ -157,7 +157,7 @@ TEST_F(PlaybackTest, ZoneMoveKeepsTheRecordAndItsHoldersFollow) {
   EXPECT_EQ(moved.counter, 7);
   EXPECT_EQ(moved.placement_serial, serial);
   EXPECT_EQ(moved.link_count, 1);
-  EXPECT_FALSE(moved.zone_flags & zone_flag::kPlacedOrAttackedThisTurn);
+  EXPECT_FALSE(moved.zone_flags & zone_flag::kPositionLockedThisTurn);
   EXPECT_EQ(duel.rec.state.destroy_mask, 0u);
   EXPECT_EQ(zone_record(duel, 1, 0).link_value[0], make_zone_ref(1, 3));  // the hold follows
   EXPECT_EQ(zone_record(duel, 1, 0).link_value[1], make_zone_ref(0, 1));  // the equip link does not
@@ -200,14 +200,14 @@ TEST_F(PlaybackTest, TurnStartReadiesSetCards) {
 }
 
 TEST_F(PlaybackTest, TurnEndClearsPerTurnBitsAndCountsDown) {
-  board.monster(0, 0, kGolem).zone_flags |= zone_flag::kPlacedOrAttackedThisTurn | zone_flag::kNegated;
+  board.monster(0, 0, kGolem).zone_flags |= zone_flag::kPositionLockedThisTurn | zone_flag::kEffectsPending;
   duel.rec.player(1).status_flags() |= status_flag::kCannotNormalSummon | status_flag::kHandShown;
   duel.rec.state.duel_flags = duel_flag::kFieldBonusesOff | duel_flag::kEquipLinksFrozen;
   board.grave(1, {kGolem});
   duel.rec.player(1).graveyard[0] |= card_word_bits::kTurnMarks;
   board.card_link(0, 0, kSentinel, LINK_LINGERING, 0, 0);
   play(EVT_TURN_END, 0);
-  EXPECT_EQ(zone_record(duel, 0, 0).zone_flags, zone_flag::kNegated);
+  EXPECT_EQ(zone_record(duel, 0, 0).zone_flags, zone_flag::kEffectsPending);
   EXPECT_EQ(duel.rec.player(1).status_flags(), status_flag::kHandShown);
   EXPECT_EQ(duel.rec.state.duel_flags, duel_flag::kEquipLinksFrozen);
   EXPECT_EQ(duel.rec.player(1).graveyard[0] & card_word_bits::kTurnMarks, 0u);

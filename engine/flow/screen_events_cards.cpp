@@ -25,9 +25,6 @@ constexpr int kBlink = 1;
 constexpr int kAnimateShuffled = 5;
 constexpr int kAnimateCounter = 3;
 constexpr int kAnimateCountdown = 4;
-constexpr u32 kZoneFlagShown = 1u << 1;  // zone flag bit 1, written when a card is shown face up
-constexpr int kZoneFlagShownBit = 1;
-constexpr int kHandShownBit = 4;
 
 bool is_monster_zone(int zone) { return zone >= 0 && zone < kMonsterZoneCount; }
 bool is_spell_zone(int zone) { return zone >= LOC_SPELL_ZONE && zone < kFieldZone; }
@@ -154,7 +151,7 @@ void play_monster_from_hand_w(Duel& duel) {
       zone_place_monster(duel, p, zone, animated(duel), defence, face_up);
       duel_request_card_move(duel, card_word_index(animated(duel)), hand_pos(p, hand_index, was_visible || face_up),
                              make_location_word(p, 0, zone, defence, face_up));
-      if (face_up) zone_write_flag(duel, p, zone, kZoneFlagShownBit, true);
+      if (face_up) zone_write_flag(duel, p, zone, zone_bit::kEffectsPending, true);
       return next(duel);
     }
     case 2:
@@ -207,7 +204,7 @@ void play_spell_from_hand_w(Duel& duel) {
       zone_place_spell_trap(duel, p, zone, animated(duel), face_up);
       duel_request_card_move(duel, card_word_index(animated(duel)), hand_pos(p, hand_index, was_visible || face_up),
                              place_word(duel, p, zone, 0));
-      if (!quiet && face_up) zone_write_flag(duel, p, zone, kZoneFlagShownBit, true);
+      if (!quiet && face_up) zone_write_flag(duel, p, zone, zone_bit::kEffectsPending, true);
       if (face_up) zone_record(duel, p, zone).zone_flags |= zone_flag::kPlayedFromHand;
       return next(duel);
     }
@@ -279,7 +276,7 @@ void play_special_summon_by_serial(Duel& duel) {
       loc_remove_card(duel, fp, fl, fi);
       loc_put_card(duel, to_player, zone, e.param3, animated(duel));
       duel_request_card_move_direct(duel, card_word_index(animated(duel)), from, to);
-      zone_write_flag(duel, to_player, zone, kZoneFlagShownBit, true);
+      zone_write_flag(duel, to_player, zone, zone_bit::kEffectsPending, true);
       return next(duel);
     }
     default:
@@ -331,7 +328,7 @@ void play_special_summon_new(Duel& duel) {
       if (!is_monster_zone(zone)) return finish(duel);
       zone_place_monster(duel, p, zone, carried(duel, e.param2, e.param3), defence, face_up);
       ZoneRecord& z = zone_record(duel, p, zone);
-      z.zone_flags |= zone_flag::kSummonedWithFlag | zone_flag::kPlacedOrAttackedThisTurn;
+      z.zone_flags |= zone_flag::kSummonedWithFlag | zone_flag::kPositionLockedThisTurn;
       PlayerBlock& pb = duel.rec.player(p);
       z.card = (z.card & ~card_word_bits::kSerialMask) | (static_cast<u32>(pb.next_card_serial & 0x7F) << card_word_bits::kSerialShift);
       ++pb.next_card_serial;
@@ -430,7 +427,7 @@ void play_effect_show(Duel& duel) {
         for (int zone = first; zone <= last; ++zone) {
           const ZoneRecord& z = zone_record(duel, q, zone);
           if (card_word_index(z.card) != card || !(z.state & zone_state::kFaceUp)) continue;
-          if (z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField)) continue;
+          if (z.zone_flags & (zone_flag::kEffectsPending | zone_flag::kEffectsNegated)) continue;
           const LocationWord at = zone_pos(duel, q, zone);
           if (duel.io.screen->sprite_card(at) < 0) continue;
           effect_at(duel, Show::ActivateEffect, at, card);
@@ -478,7 +475,7 @@ void play_hand_reveal(Duel& duel) {
       show(duel, Presentation{.kind = Show::RetargetSprite, .at = at});
       animate(duel, at, kBlink, 512);
     }
-    player_write_status_flag(duel, p, kHandShownBit, true);
+    player_write_status_flag(duel, p, turn_status::kHandSeen, true);
     return next(duel);
   }
   show(duel, Presentation{.kind = Show::FocusSprite, .at = at});
@@ -511,7 +508,8 @@ void play_card_destroy(Duel& duel) {
       return next(duel);
     case 2: {
       if (!card || card_word_index(*card) == 0) return finish(duel);
-      CardWord c = (*card & ~(3u << 21)) | 1u << 23 | (e.param3 & 1 ? card_word_bits::kExtraCauseMark : 0);
+      CardWord c = (*card & ~(card_word_bits::kDestroyedInBattleThisTurn | card_word_bits::kExtraCauseMark)) |
+                   card_word_bits::kDestroyedThisTurn | (e.param3 & 1 ? card_word_bits::kExtraCauseMark : 0);
       if (e.param3 & 8) c &= ~card_word_bits::kSummonMark;
       const int owner = card_word_owner(c);
       const bool monster_zone = location < kMonsterZoneCount && (location + index < kMonsterZoneCount || index == 255);
@@ -689,7 +687,7 @@ void play_move_from_slot(Duel& duel) {
   int to_index = e.param2 >> 8;
   if (to.location == LOC_HAND) {
     to_index = duel.rec.player(to.player).hand_count;
-    player_write_status_flag(duel, to.player, kHandShownBit, true);
+    player_write_status_flag(duel, to.player, turn_status::kHandSeen, true);
   } else if (is_pile(to.location) && to_index != 0) {
     to_index = loc_count(duel, to.player, to.location);
   }
@@ -815,7 +813,7 @@ void play_position_change(Duel& duel) {
     case 1:
       if (effects_busy(duel)) return;
       request_turn(duel, CARD_REQUEST_TURN, p, zone, !defence, face_up != turn_over);
-      if (e.param3 != 0 && e.param2 != 0) zone_write_flag(duel, p, zone, kZoneFlagShownBit, true);
+      if (e.param3 != 0 && e.param2 != 0) zone_write_flag(duel, p, zone, zone_bit::kEffectsPending, true);
       return next(duel);
     default:
       z.state ^= zone_state::kDefence;
@@ -838,7 +836,7 @@ void play_card_flip(Duel& duel) {
     case 1: {
       const bool face_up = show_only ? e.param2 != 0 : !(z.state & zone_state::kFaceUp);
       request_turn(duel, CARD_REQUEST_TURN_2, p, zone, z.state & zone_state::kDefence, face_up);
-      if (e.param3 & 2) zone_write_flag(duel, p, zone, kZoneFlagShownBit, true);
+      if (e.param3 & 2) zone_write_flag(duel, p, zone, zone_bit::kEffectsPending, true);
       return next(duel);
     }
     default:
@@ -870,7 +868,7 @@ void play_position_set(Duel& duel) {
     case 2:
       z.state |= zone_state::kFaceUp;
       z.placement_serial = duel.rec.state.placement_counter++;
-      z.zone_flags = (z.zone_flags | kZoneFlagShown) & ~zone_flag::kPlayedFromHand;
+      z.zone_flags = (z.zone_flags | zone_flag::kEffectsPending) & ~zone_flag::kPlayedFromHand;
       react(duel, Show::ReactCardRevealed, p, number);
       return next(duel);
     default:
@@ -918,7 +916,7 @@ void play_random_seed(Duel& duel) {
       for (int i = 0; i < duel.rec.player(p).hand_count; ++i)
         animate(duel, make_location_word(p, LOC_HAND, i), kAnimateShuffled, 512);
     }
-    player_write_status_flag(duel, p, kHandShownBit, false);
+    player_write_status_flag(duel, p, turn_status::kHandSeen, false);
     return next(duel);
   }
   finish_when_sprites_idle(duel);

@@ -204,7 +204,7 @@ void play_battle_destroy(Duel& duel) {
       if (frames_elapsed(duel, 15)) next(duel);
       return;
     case 2: {
-      CardWord c = copy.card | 1u << 21 | 1u << 23;
+      CardWord c = copy.card | card_word_bits::kDestroyedInBattleThisTurn | card_word_bits::kDestroyedThisTurn;
       c = (e.param3 & 1) ? (c | card_word_bits::kExtraCauseMark) : (c & ~card_word_bits::kExtraCauseMark);
       const int owner = card_word_owner(c);
       if (owner == cp && !to_removed) mark_monster_loss(duel, owner, c);
@@ -282,14 +282,12 @@ void play_chain_resolve(Duel& duel) {
                   [&] { return screen_of(duel).is_chain_marker_busy(); });
 }
 
-constexpr int kNegatedFlagBit = 5;
-
 void play_negate(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel), zone = e.param1;
   if (effects_busy(duel)) return;
   if (step(duel) != 0 || zone > kFieldZone || zone_is_empty(duel, p, zone)) return finish(duel);
-  zone_write_flag(duel, p, zone, kNegatedFlagBit, e.param2 != 0);
+  zone_write_flag(duel, p, zone, zone_bit::kEffectsNegated, e.param2 != 0);
   if (e.param2 != 0 && e.param3 == 0)
     show(duel, Presentation{.kind = Show::NegateEffect, .at = place_word(duel, p, zone, 0)});
   next(duel);

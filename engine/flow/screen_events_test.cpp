@@ -296,7 +296,7 @@ TEST_F(ScreenEvents, MoveFromSlotToTheHandAndAnOddSourceIndexIsRefused) {
   play(EVT_MOVE_FROM_SLOT, 0, 2 << 1, 0 | LOC_HAND << 1, 0);
   EXPECT_TRUE(zone_is_empty(duel, 0, 2));
   EXPECT_EQ(number_at(0, LOC_HAND, 0), kGolem);
-  EXPECT_TRUE(pb(0).status_flags() & (1u << 4));
+  EXPECT_TRUE(pb(0).status_flags() & (1u << turn_status::kHandSeen));
 }
 
 TEST_F(ScreenEvents, TributeMarkTakesThePlayerAndZoneAsPosted) {

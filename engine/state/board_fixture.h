@@ -64,7 +64,7 @@ class BoardBuilder {
     zone_place_monster(duel_, player, zone, card(number, owner < 0 ? player : owner), pos == Pos::Defence,
                        face == Face::Up);
     ZoneRecord& z = zone_record(duel_, player, zone);
-    z.zone_flags &= ~zone_flag::kPlacedOrAttackedThisTurn;
+    z.zone_flags &= ~zone_flag::kPositionLockedThisTurn;
     return z;
   }
 

@@ -112,7 +112,7 @@ void zone_place_monster(Duel& duel, int player, int zone, CardWord card, bool de
   ZoneRecord& z = zone_place_card(duel, player, zone, card,
                                   static_cast<u16>((defence ? zone_state::kDefence : 0) |
                                                    (face_up ? zone_state::kFaceUp : 0) | zone_state::kUseFlag));
-  z.zone_flags |= zone_flag::kPlacedOrAttackedThisTurn;
+  z.zone_flags |= zone_flag::kPositionLockedThisTurn;
   duel.rec.player(player).attacked_mask &= static_cast<u16>(~(1u << zone));
 }
 

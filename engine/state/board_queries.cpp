@@ -41,7 +41,7 @@ bool holds_number(const Duel& duel, const ZoneRecord& z, u16 number) {
 }
 
 bool face_up(const ZoneRecord& z) { return card_word_index(z.card) != 0 && (z.state & zone_state::kFaceUp); }
-bool negated(const ZoneRecord& z) { return z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField); }
+bool negated(const ZoneRecord& z) { return z.zone_flags & (zone_flag::kEffectsPending | zone_flag::kEffectsNegated); }
 bool destroying(const Duel& duel, int player, int zone) {
   return (duel.rec.state.destroy_mask >> (zone + 16 * (player & 1))) & 1;
 }
@@ -107,7 +107,7 @@ enum class Counted { InForce, FaceUp };
 bool is_counted(const Duel& duel, int player, int zone, Counted counted) {
   if (counted == Counted::InForce) return zone_card_in_force(duel, player, zone);
   const ZoneRecord& z = zone_record(duel, player, zone);
-  return (z.state & zone_state::kFaceUp) && (zone < kMonsterZoneCount || !(z.zone_flags & zone_flag::kNegated));
+  return (z.state & zone_state::kFaceUp) && (zone < kMonsterZoneCount || !(z.zone_flags & zone_flag::kEffectsPending));
 }
 
 // Copies of a card number on one side, the zone `excluded` left out:
@@ -540,7 +540,7 @@ int zone_count_face_up_spells(const Duel& duel, int player) {
 namespace {
 bool ready_set_card(const Duel& duel, const ZoneRecord& z, u16 card_number) {
   if (card_word_index(z.card) == 0 || (z.state & zone_state::kFaceUp)) return false;
-  if (!(z.state & zone_state::kReady) || (z.zone_flags & zone_flag::kNegatedField)) return false;
+  if (!(z.state & zone_state::kReady) || (z.zone_flags & zone_flag::kEffectsNegated)) return false;
   return card_number == 0 || holds_number(duel, z, card_number);
 }
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(BoardQueriesTest, NameSealing) {
     testing::BoardBuilder b(d);
     const CardWord golem = b.card(kGolem, 0);
     ZoneRecord& seal = b.spell(1, 7, kSeal);
-    if (c.negated) seal.zone_flags |= zone_flag::kNegated;
+    if (c.negated) seal.zone_flags |= zone_flag::kEffectsPending;
     if (c.declared) b.card_link(1, 7, static_cast<u16>(c.declared), LINK_DECLARED_NAME);
     if (c.exempt) b.link(1, 7, card_word_index(seal.card), LINK_EXEMPTION, card_word_handle(golem));
     const int handle = c.handle == 1 ? card_word_handle(golem) : c.handle;
@@ -60,7 +60,7 @@ TEST_F(BoardQueriesTest, InForceCountsLookAtTheRightZonesAndTests) {
   board.monster(0, 1, kGolem, Pos::Defence, Face::Down);
   board.monster(1, 2, kGolem);
   board.spell(0, 5, kContinuousSpell);
-  board.spell(0, 6, kContinuousSpell).zone_flags |= zone_flag::kNegated;
+  board.spell(0, 6, kContinuousSpell).zone_flags |= zone_flag::kEffectsPending;
   EXPECT_EQ(duel_count_active_number(duel, kGolem), 2);
   EXPECT_EQ(zone_count_active_number(duel, 0, kContinuousSpell), 1);
   EXPECT_EQ(zone_count_face_up_number(duel, 0, kContinuousSpell), 1);  // flag 1 counts for non-monsters
@@ -181,7 +181,7 @@ TEST_F(BoardQueriesTest, ShutMonsterZones) {
   EXPECT_FALSE(zone_monster_slot_open(duel, 1, 1));
   EXPECT_EQ(duel_closed_zone_mask(duel), (1u << (5 + 1)) | (1u << (5 + 3)));
   EXPECT_EQ(zone_first_free_monster_zone(duel, 1), 0);
-  zone_record(duel, 0, 8).zone_flags |= zone_flag::kNegatedField;
+  zone_record(duel, 0, 8).zone_flags |= zone_flag::kEffectsNegated;
   EXPECT_TRUE(zone_monster_slot_open(duel, 1, 1));
 }
 

@@ -319,7 +319,7 @@ int zone_count_summon_tributes(const Duel& duel, int player, ZoneRef excluded) {
 bool zone_can_change_position(Duel& duel, int player, int zone) {
   const ZoneRecord& z = zone_at(duel, player, zone);
   if (!occupied(z)) return false;
-  if (z.zone_flags & zone_flag::kPlacedOrAttackedThisTurn) return refuse(duel, player, HINT_PLACED_OR_ATTACKED);
+  if (z.zone_flags & zone_flag::kPositionLockedThisTurn) return refuse(duel, player, HINT_PLACED_OR_ATTACKED);
   if (player_has_card_link(duel, player, kPositionFreeze) ||
       zone_count_active_links_from_number(duel, player, zone, kTargetShackle) ||
       zone_count_active_links_from_number(duel, player, zone, kGildedShackle) ||
@@ -439,7 +439,7 @@ bool duel_type_attack_locked(const Duel& duel, int type) {
   for (int p = 0; p < 2; ++p)
     for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone) {
       const ZoneRecord& z = zone_at(duel, p, zone);
-      if (face_up(z) && !(z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField)) &&
+      if (face_up(z) && !(z.zone_flags & (zone_flag::kEffectsPending | zone_flag::kEffectsNegated)) &&
           card_word_number(duel, z.card) == kDeclaredTypeBan && z.counter == type)
         return true;
     }
@@ -510,7 +510,7 @@ bool zone_monsters_of_attributes_3_to_5(const Duel& duel, int player) {
 
 void zone_mark_attacked(Duel& duel, int player, int zone) {
   ZoneRecord& z = zone_record(duel, player, zone);
-  z.zone_flags |= zone_flag::kPlacedOrAttackedThisTurn;
+  z.zone_flags |= zone_flag::kPositionLockedThisTurn;
   if (card_word_number(duel, z.card) == kTwiceAttacker && (z.state & zone_state::kUseFlag)) {
     z.state &= static_cast<u16>(~zone_state::kUseFlag);
     return;

@@ -67,7 +67,7 @@ TEST_F(CardRulesTest, PositionChangeRefusalsAndTheirHints) {
       {"free", [](testing::BoardBuilder&, Duel&) {}, true, {}},
       {"placed this turn wins over a lock",
        [](testing::BoardBuilder& b, Duel& d) {
-         zone_record(d, 0, 0).zone_flags |= zone_flag::kPlacedOrAttackedThisTurn;
+         zone_record(d, 0, 0).zone_flags |= zone_flag::kPositionLockedThisTurn;
          b.card_link(0, kPlayerRecordZone, 970);
        },
        false, {HINT_PLACED_OR_ATTACKED}},
@@ -94,7 +94,7 @@ TEST_F(CardRulesTest, PositionChangeRefusalsAndTheirHints) {
 }
 
 TEST_F(CardRulesTest, HintsGoOnlyToTheLocalPlayer) {
-  board.monster(1, 0, kGolem).zone_flags |= zone_flag::kPlacedOrAttackedThisTurn;
+  board.monster(1, 0, kGolem).zone_flags |= zone_flag::kPositionLockedThisTurn;
   EXPECT_FALSE(zone_can_change_position(duel, 1, 0));
   EXPECT_TRUE(shown().empty());
   duel.rec.duel_mode |= duel_mode::kLocalPlayer;

@@ -17,7 +17,7 @@ namespace {
 
 bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }
 bool face_up(const ZoneRecord& z) { return occupied(z) && (z.state & zone_state::kFaceUp); }
-bool negated(const ZoneRecord& z) { return z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField); }
+bool negated(const ZoneRecord& z) { return z.zone_flags & (zone_flag::kEffectsPending | zone_flag::kEffectsNegated); }
 int counter4(const ZoneRecord& z) { return (z.state & zone_state::kCounterMask) >> zone_state::kCounterShift; }
 const ZoneRecord& source_of(const Duel& duel, u16 value) {
   return zone_record(duel, zone_ref_player(value), std::min(zone_ref_zone(value), kPlayerRecordZone));
@@ -300,7 +300,7 @@ class StatsComputation {
     const int active_code = duel_.rec.state.field_state & field_state::kFieldCodeMask;
     for (int q = 0; q < 2; ++q) {
       const ZoneRecord& field = zone_record(duel_, q, kFieldZone);
-      if (!face_up(field) || (field.zone_flags & zone_flag::kNegatedField)) continue;
+      if (!face_up(field) || (field.zone_flags & zone_flag::kEffectsNegated)) continue;
       const u16 card = card_word_number(duel_, field.card);
       if (card_field_code(card) != active_code) continue;
       if (card >= kFirstTypeField && card <= kLastTypeField) {
@@ -371,7 +371,7 @@ class StatsComputation {
   void hold_link(u16 value) {
     if (zone_ref_zone(value) > kFieldZone) return;
     const ZoneRecord& source = source_of(duel_, value);
-    if (!occupied(source) || (source.zone_flags & zone_flag::kNegatedField) ||
+    if (!occupied(source) || (source.zone_flags & zone_flag::kEffectsNegated) ||
         zone_card_is_sealed(duel_, zone_ref_player(value), zone_ref_zone(value)))
       return;
     const u16 n = card_word_number(duel_, source.card);
@@ -452,7 +452,7 @@ class StatsComputation {
           break;
         case LINK_ATTACHMENT: {
           const ZoneRecord& source = source_of(duel_, value);
-          if (occupied(source) && !(source.zone_flags & zone_flag::kNegatedField) &&
+          if (occupied(source) && !(source.zone_flags & zone_flag::kEffectsNegated) &&
               !(duel_.rec.state.duel_flags & (duel_flag::kEquipLinksFrozen | duel_flag::kEquipLinksFrozenThisTurn)))
             ea_ += 200;
           break;
@@ -617,7 +617,7 @@ int zone_field_bonus_source(const Duel& duel, int player, int zone) {
   const int attribute = zone_get_attribute(duel, player, zone);
   for (int q = 0; q < 2; ++q) {
     const ZoneRecord& field = zone_record(duel, q, kFieldZone);
-    if (!face_up(field) || (field.zone_flags & zone_flag::kNegatedField)) continue;
+    if (!face_up(field) || (field.zone_flags & zone_flag::kEffectsNegated)) continue;
     const u16 card = card_word_number(duel, field.card);
     if (card >= kFirstTypeField && card <= kLastTypeField && type >= 1 && type <= 20 && field_type_bonus(card, type) != 0)
       return q;

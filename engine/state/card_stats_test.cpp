@@ -105,7 +105,7 @@ const StatsCase kCases[] = {
     {"negated equip card", kGolem,
      [](BoardBuilder& b, Duel& d) {
        equip_spell(b, 303);
-       zone_record(d, 0, 5).zone_flags |= zone_flag::kNegatedField;
+       zone_record(d, 0, 5).zone_flags |= zone_flag::kEffectsNegated;
      },
      2, 2, 650, 700},
     {"field card of the active code", kGolem,

@@ -22,8 +22,11 @@ inline constexpr u32 kOwner = 1u << 12;
 inline constexpr u32 kSummonMark = 1u << 14;
 inline constexpr u32 kLeftRemoved = 1u << 19;  // how the card left: bit 19
 inline constexpr u32 kLeftToGrave = 1u << 20;  // how the card left: bit 20
-inline constexpr u32 kTurnMarks = 0x7u << 21;  // per-turn marks, bits 21-23
-inline constexpr u32 kExtraCauseMark = 1u << 22;
+// Per-turn marks, bits 21-23, cleared in every list at each turn end.
+inline constexpr u32 kDestroyedInBattleThisTurn = 1u << 21;
+inline constexpr u32 kExtraCauseMark = 1u << 22;  // the card left by the extra cause
+inline constexpr u32 kDestroyedThisTurn = 1u << 23;
+inline constexpr u32 kTurnMarks = kDestroyedInBattleThisTurn | kExtraCauseMark | kDestroyedThisTurn;
 inline constexpr int kSerialShift = 24;
 inline constexpr u32 kSerialMask = 0x7Fu << kSerialShift;
 }  // namespace card_word_bits

@@ -124,13 +124,8 @@ constexpr int target_word_zone(TargetWord t) { return (t >> 4) & 0xF; }
 constexpr CardHandle target_word_handle(TargetWord t) { return static_cast<CardHandle>(t >> 8); }
 
 // The work words of a link: the five target words, which machines that
-// choose no targets use freely. They are numbered 1-5 here. Rules that count
-// the link's u16 words from its start call them words 3-7, and rules that
-// count bytes find them at offsets 6-15; the converters below take those
-// numbers to this one.
-inline constexpr int kWorkWordCount = 5;
-constexpr int work_word_from_link_word(int link_word) { return link_word - 2; }
-constexpr int work_word_from_byte_offset(int offset) { return (offset - 6) / 2 + 1; }
+// choose no targets use freely. They are numbered 1-5 here (the link's u16
+// words 3-7, bytes 6-15).
 constexpr u16& link_work(ChainLink& l, int word) { return l.targets[static_cast<std::size_t>(word - 1)]; }
 constexpr u16 link_work(const ChainLink& l, int word) { return l.targets[static_cast<std::size_t>(word - 1)]; }
 // A u32 over two work words, the low half in the first (a CardWord kept by a

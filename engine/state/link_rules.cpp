@@ -29,7 +29,7 @@ int zone_count_active_links_from_number(const Duel& duel, int player, int zone, 
   return count_links(zone_record(duel, player, zone), [&](u16 value, u16 info) {
     if (!holds_link_kind(link_kind(info)) || zone_link_source_number(duel, value) != card_number) return false;
     const ZoneRecord& source = *zone_link_source(duel, value);
-    return !(source.zone_flags & zone_flag::kNegatedField) && !zone_card_is_sealed(duel, zone_ref_player(value), zone_ref_zone(value));
+    return !(source.zone_flags & zone_flag::kEffectsNegated) && !zone_card_is_sealed(duel, zone_ref_player(value), zone_ref_zone(value));
   });
 }
 
@@ -43,7 +43,7 @@ int zone_count_side_links_from_number(const Duel& duel, int player, int zone, u1
   return count_links(zone_record(duel, player, zone), [&](u16 value, u16 info) {
     if (!holds_link_kind(link_kind(info)) || zone_ref_player(value) != (side & 1)) return false;
     if (zone_link_source_number(duel, value) != card_number) return false;
-    return !(zone_link_source(duel, value)->zone_flags & zone_flag::kNegatedField);
+    return !(zone_link_source(duel, value)->zone_flags & zone_flag::kEffectsNegated);
   });
 }
 
@@ -57,7 +57,7 @@ int zone_count_monsters_linked_by(const Duel& duel, int player, u16 card_number)
 bool equip_link_applies(const Duel& duel, int player, int zone, u16 value, bool need_face_up) {
   const ZoneRecord* source = zone_link_source(duel, value);
   if (!source || !occupied(*source) || (need_face_up && !face_up(*source))) return false;
-  if (source->zone_flags & zone_flag::kNegatedField) return false;
+  if (source->zone_flags & zone_flag::kEffectsNegated) return false;
   if (duel.rec.state.duel_flags & (duel_flag::kEquipLinksFrozen | duel_flag::kEquipLinksFrozenThisTurn)) return false;
   return !zone_monster_is_protected(duel, player, zone) || card_type(duel, card_word_index(source->card)) == kTypeTrap;
 }

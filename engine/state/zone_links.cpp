@@ -125,7 +125,7 @@ void duel_drop_seal_exemptions(Duel& duel, CardWord card) {
   for (int p = 0; p < 2; ++p)
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
       ZoneRecord& z = zone_record(duel, p, zone);
-      if (!face_up(z) || (z.zone_flags & (zone_flag::kNegated | zone_flag::kNegatedField)) ||
+      if (!face_up(z) || (z.zone_flags & (zone_flag::kEffectsPending | zone_flag::kEffectsNegated)) ||
           card_word_number(duel, z.card) != kNameSealer)
         continue;
       const u16 own = card_word_index(z.card);

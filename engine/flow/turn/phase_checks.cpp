@@ -163,7 +163,7 @@ int lone_monster_defends(Duel& duel, int player, u16 number) {
     if (zone_count_monsters(duel, player) != 1) return;
     if (!(zone_record(duel, player, zone).state & zone_state::kDefence))
       zone_change_position_checked(duel, player, zone, false, true, card_index_of(duel, number));
-    zone_set_flag(duel, player, zone, 17, true);
+    zone_set_flag(duel, player, zone, zone_bit::kPositionLockedThisTurn, true);
   });
 }
 

@@ -191,7 +191,7 @@ TEST_F(PhaseCheckTest, ALoneCard1113TurnsToDefenceAndIsMarked) {
   standby_of(0);
   const ZoneRecord& z = zone_record(duel, 0, 3);
   EXPECT_TRUE(z.state & zone_state::kDefence);
-  EXPECT_TRUE(z.zone_flags & zone_flag::kPlacedOrAttackedThisTurn);
+  EXPECT_TRUE(z.zone_flags & zone_flag::kPositionLockedThisTurn);
   EXPECT_EQ(posted(EVT_ACTIVATE).size(), 1u);
 }
 
@@ -200,7 +200,7 @@ TEST_F(PhaseCheckTest, Card1113WithCompanyKeepsItsPosition) {
   board.monster(0, 0, kGolem);
   standby_of(0);
   EXPECT_FALSE(zone_record(duel, 0, 3).state & zone_state::kDefence);
-  EXPECT_FALSE(zone_record(duel, 0, 3).zone_flags & zone_flag::kPlacedOrAttackedThisTurn);
+  EXPECT_FALSE(zone_record(duel, 0, 3).zone_flags & zone_flag::kPositionLockedThisTurn);
 }
 
 TEST_F(PhaseCheckTest, SkippedStandbyRulesStillCountTheCounters) {

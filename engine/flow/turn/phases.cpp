@@ -238,10 +238,10 @@ void end_half_then_double(Duel& duel, int player) {
 }
 
 void end_viper_counters(Duel& duel, int player) {
-  if (duel.rec.state.duel_flags & ((1u << 16) | (1u << 4))) return;
+  if (duel.rec.state.duel_flags & (duel_flag::kEquipLinksFrozenThisTurn | duel_flag::kEquipLinksFrozen)) return;
   for (int zone = 5; zone <= 9; ++zone) {
     const ZoneRecord& z = zone_record(duel, player, zone);
-    if (zone_card_number(duel, player, zone) == kCountingViper && record_face_up(z) && !(z.zone_flags & zone_flag::kNegatedField))
+    if (zone_card_number(duel, player, zone) == kCountingViper && record_face_up(z) && !(z.zone_flags & zone_flag::kEffectsNegated))
       evt_post(duel, event_code_word(EVT_COUNTER_ADD, player), static_cast<u16>(zone), 1);
   }
 }
@@ -269,7 +269,7 @@ void end_dooming_sling(Duel& duel, int player, bool skipped) {
       if (holder < 0 || zone_ref_player(static_cast<ZoneRef>(holder)) != player) continue;
       const int counter = card_counter(z);
       evt_post(duel, event_code_word(EVT_COUNTER_ADD, side), static_cast<u16>(zone), 1);
-      if (skipped || (z.zone_flags & zone_flag::kNegatedField) || counter != 1) continue;
+      if (skipped || (z.zone_flags & zone_flag::kEffectsNegated) || counter != 1) continue;
       show_zone(duel, side, zone);
       if (destroy_zone(duel, player, zone_ref_zone(static_cast<ZoneRef>(holder)), kDoomingSling))
         zone_send_one_to_grave_as(duel, side, zone, 0, card_index_of(duel, kDoomingSling));

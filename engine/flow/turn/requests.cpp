@@ -207,8 +207,8 @@ int handle_pick_opponent_hand(Duel& duel, int player) {
       set_step(duel, 1);
       return 0;
     case 1: {
-      duel_set_player_flag(duel, opponent, 3, true);
-      duel_set_player_flag(duel, opponent, 4, true);
+      duel_set_player_flag(duel, opponent, turn_status::kHandShown, true);
+      duel_set_player_flag(duel, opponent, turn_status::kHandSeen, true);
       int picked = -1;
       if (is_cpu(duel, player)) {
         picked = rules(duel).cpu_pick_opponent_hand_card(duel, player);
@@ -233,7 +233,7 @@ int handle_pick_opponent_hand(Duel& duel, int player) {
       set_step(duel, 3);
       return 0;
     default:
-      duel_set_player_flag(duel, opponent, 3, duel_activation_blocked(duel, player));
+      duel_set_player_flag(duel, opponent, turn_status::kHandShown, duel_activation_blocked(duel, player));
       return 1;
   }
 }
