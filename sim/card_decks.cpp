@@ -1,3 +1,4 @@
+#include "engine/state/shared_card_numbers.h"
 #include "sim/card_decks.h"
 
 #include <algorithm>
@@ -14,6 +15,10 @@
 #include "effects/ritual/ritual.h"
 
 namespace duel_sim {
+
+using engine::shared_card::kPiercer;
+using engine::shared_card::kStrongFoeSurvivor;
+using engine::shared_card::kUnattackable;
 
 using namespace engine;
 
@@ -204,10 +209,7 @@ namespace {
 
 // The cards whose rules the watch follows on the board.
 constexpr u16 kDoubleAttacker = 1336;   // attacks twice in each battle phase
-constexpr u16 kPiercer = 1341;          // deals the difference through a defence as battle damage
-constexpr u16 kStrongFoeSurvivor = 1251;  // not destroyed in battle with a monster of 1900 ATK or more
 constexpr int kStrongFoeAtk = 1900;
-constexpr u16 kUnattackable = 1326;     // under the field below: cannot be attacked, stops no direct attack
 constexpr u16 kSpellProof = 1329;       // under the field below: unaffected by spells
 constexpr u16 kProtectingField = 333;   // the field card under which cards 1326 and 1329 are protected
 

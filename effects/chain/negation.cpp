@@ -7,22 +7,23 @@
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
 
+using engine::shared_card::kFlipNegator;
+using engine::shared_card::kNeverNegated;
+using engine::shared_card::kShownInDeck;
+using engine::shared_card::kTrapNegator;
+
 using namespace engine;
 
 namespace {
-
-inline constexpr u16 kTrapNegator = 751;         // in force: traps are negated, and nothing else
 inline constexpr u16 kTrapNegatorCard = 1033;    // face up: traps are negated, this card only under 751
 inline constexpr u16 kSpellNegator = 1154;       // face up: spells are negated
 inline constexpr u16 kEquipNegator = 1537;       // face up: equip cards are negated
-inline constexpr u16 kFlipNegator = 1530;        // face up: flip effects are negated
-inline constexpr u16 kNeverNegated = 1539;
 inline constexpr u16 kSealCard = 1162;
-inline constexpr u16 kRevealedDraw = 762;        // its reveal links name copies shown in a deck
 
 bool duel_flag(const Duel& duel, int bit) { return duel.rec.state.duel_flags & (1u << bit); }
 
@@ -167,7 +168,7 @@ void eff_refresh_card_1162(Duel& duel, int player, int zone) {
       if (card_word_index(card) != 0 && card_same_name(duel, card_word_index(card), declared))
         exempt(card_word_handle(card));
     }
-  if (number_of(duel, declared) != kRevealedDraw) return;
+  if (number_of(duel, declared) != kShownInDeck) return;
   for (int p = 0; p < 2; ++p) {
     const ZoneRecord& record = zone_record(duel, p, kPlayerRecordZone);
     for (int i = 0; i < record.link_count; ++i)

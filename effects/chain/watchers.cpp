@@ -12,9 +12,16 @@
 #include "engine/flow/event_queue.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/link_rules.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
+
+using engine::shared_card::kHandToll;
+using engine::shared_card::kPositionLock;
+using engine::shared_card::kRevivalLock;
+using engine::shared_card::kStandbyCounter;
+using engine::shared_card::kTurnCounter;
 
 using namespace engine;
 
@@ -26,14 +33,9 @@ inline constexpr u16 kDiscardAnswer = 1142;    // answers its player's discards
 inline constexpr u16 kDrawCounter = 1305;      // counts its player's draws
 inline constexpr u16 kGainCounter = 1434;      // counts its player's life-point gains
 inline constexpr u16 kReviveCounter = 1429;    // pays out through its own effect
-inline constexpr u16 kPositionLock = 328;      // type-1 monsters stay in defence position
-inline constexpr u16 kRevivalLock = 1026;      // monsters revived by 1008 go back to the graveyard
 inline constexpr u16 kRevival = 1008;
 inline constexpr u16 kAura = 1124;             // monsters sharing a name are destroyed
-inline constexpr u16 kStandbyCounter = 82;     // a counter each standby phase, links to type-2 monsters
-inline constexpr u16 kTurnCounter = 98;        // counters of the turn while card 82 is face up
 inline constexpr u16 kSummonGain = 165;        // 500 life points for each other summon
-inline constexpr u16 kHandToll = 1078;         // 500 life points for each card from the hand
 inline constexpr int kMaxTurnCounters = 4;
 inline constexpr int kLinkedType = 2;          // the type card 82 raises
 inline constexpr int kLockedType = 1;          // the type card 328 keeps in defence

@@ -6,13 +6,14 @@
 #include "effects/rules/activation.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects::conditions {
 
-namespace {
+using engine::shared_card::kRevivalLock;
 
-inline constexpr u16 kRevivalLock = 1026;
+namespace {
 inline constexpr u16 kTributeLock = 1418;
 inline constexpr u16 kGraveyardBanisher = kCardBanishingGraveyard;
 inline constexpr u16 kGraveyardKeeper = 1551;  // its link lets cards count the field instead of the graveyard

@@ -21,9 +21,12 @@
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
+
+using engine::shared_card::kNeverNegated;
 
 using namespace engine;
 
@@ -232,7 +235,6 @@ bool sweep_matches(const Duel& duel, int player, int zone, Matches matches) {
 // A face-up card the sweep's rule matches is shown negated; the card that
 // is never negated is left out.
 void sweep_one(Duel& duel, int player, int zone, Matches matches) {
-  constexpr u16 kNeverNegated = 1539;
   if (!zone_is_face_up(duel, player, zone) || !sweep_matches(duel, player, zone, matches)) return;
   if (zone_card_number(duel, player, zone) == kNeverNegated) return;
   show_negated(duel, player, zone);

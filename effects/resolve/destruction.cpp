@@ -30,16 +30,19 @@
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
+
+using engine::shared_card::kNoTributes;
+using engine::shared_card::kPositionLock;
 
 using namespace engine;
 
 namespace {
 
 inline constexpr int kTypeLocked = 1;
-inline constexpr u16 kTypeLockCard = 328;
 
 enum class Op : u8 { Destroy, ReturnToHand, SendToGrave };
 
@@ -215,7 +218,7 @@ u16 destroy_type_lock(Duel& duel, ChainLink& link, ChainLink*) {  // 39
       ZoneMask mask = 0;
       for (int player = 0; player < 2; ++player)
         for (int zone = kMonsterZoneCount; zone < kFieldZone; ++zone)
-          if (zone_is_face_up(duel, player, zone) && zone_card_number(duel, player, zone) == kTypeLockCard)
+          if (zone_is_face_up(duel, player, zone) && zone_card_number(duel, player, zone) == kPositionLock)
             mask |= zone_mask_bit(player, zone);
       zone_destroy_mask(duel, link, mask);
       return mask != 0 ? kResolveStart - 1 : kResolveAfterEvents;
@@ -797,7 +800,6 @@ std::string text_with_two_names(const Duel& duel, u32 text_id, u16 first_number,
 u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 15
   constexpr u16 kViper = 34;
   constexpr u16 kTroll = 1202;
-  constexpr u16 kNoTributes = 1418;
   constexpr std::array<u16, 3> kViperPrintings{34, 1210, 2034};
   enum : u16 {
     kToss = kResolveStart - 1,

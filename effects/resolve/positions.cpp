@@ -12,14 +12,15 @@
 #include "engine/flow/event_queue.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_stats.h"
+#include "engine/state/shared_card_numbers.h"
 
 namespace effects {
+
+using engine::shared_card::kPositionLock;
 
 using namespace engine;
 
 namespace {
-
-inline constexpr u16 kTypeLockCard = 328;         // while in force, type-1 monsters keep defence position
 inline constexpr u16 kFlipLock = 1151;            // while in force, nothing is turned face down
 inline constexpr int kTypeLocked = 1;
 
@@ -102,7 +103,7 @@ u16 change_every_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1064
 u16 change_opponent_face_up(Duel& duel, ChainLink& link, ChainLink*) {  // 1177
   if (link_negated(link)) return kResolveDone;
   const int opponent = link_opponent(link);
-  const bool type_locked = duel_count_active_number(duel, kTypeLockCard) > 0;
+  const bool type_locked = duel_count_active_number(duel, kPositionLock) > 0;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
     if (!zone_is_face_up(duel, opponent, zone)) continue;
     if (type_locked && zone_in_defence(duel, opponent, zone) && zone_get_type(duel, opponent, zone) == kTypeLocked)

@@ -9,9 +9,15 @@
 #include "engine/actions/chain.h"
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_stats.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
+
+using engine::shared_card::kFlipNegator;
+using engine::shared_card::kHandToll;
+using engine::shared_card::kSpellLock;
+using engine::shared_card::kTrapNegator;
 
 using namespace engine;
 
@@ -19,10 +25,6 @@ namespace {
 
 // Cards of the general rules.
 inline constexpr u16 kAttackRedirect = 1428;   // turns the opponent's attack onto its player's card 1405
-inline constexpr u16 kTrapNegator = 751;       // traps cannot be activated while in force
-inline constexpr u16 kFlipNegator = 1530;      // flip effects cannot be activated while in force
-inline constexpr u16 kSpellLock = 1180;        // spells cannot be played from the hand while in force
-inline constexpr u16 kHandToll = 1078;         // each copy in force: +500 for a card from the hand
 inline constexpr int kHandTollAmount = 500;
 inline constexpr u16 kCardLinkWarning = 1312;  // a link of it on player 0's record shows hint 20
 // Speed-1 cards whose own condition says when they act, outside their

@@ -21,9 +21,19 @@
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/link_rules.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
+
+using shared_card::kAttackMagnet;
+using shared_card::kAttackToll;
+using shared_card::kCostlyAttacker;
+using shared_card::kDoomsBattledKnight;
+using shared_card::kHalvingAmbush;
+using shared_card::kHoldsAttachedFoe;
+using shared_card::kOneAttackerEach;
+using shared_card::kSecondBattlePhase;
 
 namespace {
 
@@ -41,17 +51,12 @@ constexpr int kHintTarget = 9;
 // The cards the battle rules test, in the order of the battle.
 // Attack costs and declarations:
 constexpr u16 kCoinTossAttacker = 366;   // each attack calls a coin toss; a wrong call costs half the life points
-constexpr u16 kCostlyAttacker = 550;     // each attack costs kCostlyAttackLp life points
 constexpr int kCostlyAttackLp = 1000;
 constexpr std::array<u16, 4> kWorldBoundAttackers = {726, 727, 728, 766};  // each attack costs kWorldBoundAttackLp
 constexpr int kWorldBoundAttackLp = 500;
 constexpr std::array<u16, 2> kTributeToAttack = {744, 761};  // an attack tributes another monster of the attacker
-constexpr u16 kAttackMagnet = 1058;      // equip: the opponent's monsters must attack its bearer
 constexpr u16 kMillOnAttack = 1063;      // each attack of the opponent sends the top card of the attacker's deck away
-constexpr u16 kAttackToll = 1066;        // each attack costs its controller kAttackTollLp life points, per copy
 constexpr int kAttackTollLp = 500;
-constexpr u16 kOneAttackerEach = 1538;   // each player attacks with one monster per battle phase (a player link)
-constexpr u16 kHalvingAmbush = 1099;     // halves the ATK of each attacker of the opponent while it stays
 constexpr u16 kZeroingAmbush = 1424;     // a coin toss on an attack may take the attacker's ATK to 0 for the battle phase
 // The damage step:
 constexpr u16 kDefendsAfterAttack = 1344;  // turns to defence position after it attacked
@@ -74,14 +79,11 @@ constexpr std::array<u16, 3> kMarkTheirDestroyer = {1254, 1255, 1256};  // mark 
 constexpr u16 kTokenAfterKill = 761;      // destroys a monster in battle: a token comes in the end phase
 constexpr u16 kHoldsFallenAttacker = 1327;  // brings the attacker it destroyed back into a spell zone, held by it
 constexpr u16 kRevivesItsKill = 1340;     // may special summon the monster it destroyed in battle
-constexpr u16 kHoldsAttachedFoe = 730;    // holds a monster of the opponent attached in a spell zone
 constexpr u16 kSnaresAttacker = 1535;     // trap: the attacking monster is destroyed after the battle
 constexpr u16 kDestroysAfterCalc = 409;   // the umbral monster it attacks is destroyed after damage calculation
 // The end of the battle:
-constexpr u16 kDoomsBattledKnight = 1182;  // equip: the knight its bearer battled is destroyed when the battle ends
 constexpr u16 kTakenIntoBattle = 990;     // trap: the monster it took over for the attack; its links end with the battle
 constexpr u16 kBattleDecoys = 945;        // trap: the decoys it placed are destroyed when the battle ends
-constexpr u16 kSecondBattlePhase = 582;   // flip: its controller may fight a second battle phase (a player link)
 
 BattleRecord& rec(Duel& duel) { return duel.rec.battle; }
 bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }

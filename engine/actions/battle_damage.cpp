@@ -11,9 +11,17 @@
 #include "engine/flow/event_queue.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/link_rules.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
+
+using shared_card::kDoomsBattledKnight;
+using shared_card::kHalvingAmbush;
+using shared_card::kHoldsAttachedFoe;
+using shared_card::kPiercer;
+using shared_card::kSerpentBane;
+using shared_card::kStrongFoeSurvivor;
 
 namespace {
 
@@ -21,25 +29,19 @@ using namespace battle_side;
 
 // The cards the damage calculation tests.
 // The values of the battle:
-constexpr u16 kHalvingAmbush = 1099;      // its links on a monster halve the ATK bonuses below, once per link
 constexpr u16 kGaleHunter = 477;          // attacking a gale monster, it gains kGaleHunterAtk
 constexpr int kGaleHunterAtk = 1000;
-constexpr u16 kSerpentBane = 1253;        // in battle with a serpent, it gains kSerpentBaneBonus ATK and DEF
 constexpr int kSerpentBaneBonus = 2000;
 constexpr u16 kRadiantShy = 287;          // attacked by a radiant monster, its DEF is halved
 constexpr u16 kHalfFoeAtkEquip = 657;     // attached: its bearer gains half the ATK of the monster it attacks, per copy
 // Who is destroyed and who takes the damage:
-constexpr u16 kPiercer = 1341;            // attacking a weaker defence, the difference is battle damage
 constexpr std::array<u16, 2> kPiercingEquips = {1313, 1540};  // the same for their bearer; from the opponent, reflected
 constexpr u16 kDamageField = 333;         // the field spell under which kNoDamageOnField stops battle damage
 constexpr u16 kNoDamageOnField = 1423;    // while kDamageField is the field, its controller takes no battle damage
 constexpr u16 kDestroysUmbralAfterCalc = 409;  // the umbral monster it attacks is destroyed after damage calculation
-constexpr u16 kHoldsAttachedFoe = 730;    // with a monster attached it survives, and its battle damage hits both players
 constexpr u16 kFusedFoeHolder = 1334;     // with a monster attached it survives, like kHoldsAttachedFoe
 constexpr u16 kOwnPhaseSurvivor = 1231;   // not destroyed in its own battle phase, and no damage from its battles
-constexpr u16 kStrongFoeSurvivor = 1251;  // not destroyed by a monster of kStrongFoeAtk or more
 constexpr int kStrongFoeAtk = 1900;
-constexpr u16 kDoomsBattledKnight = 1182;  // equip: the knight its bearer battled is destroyed when the battle ends
 // The dealing of battle damage:
 constexpr std::array<u16, 5> kActOnBattleDamage = {113, 219, 522, 1328, 1511};  // act when they deal battle damage
 constexpr u16 kDiscardOnDamage = 1045;    // battle damage to its controller's opponent: he discards at random

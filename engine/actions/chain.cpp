@@ -17,13 +17,14 @@
 #include "engine/flow/screen_port.h"
 #include "engine/flow/win_check.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
-namespace {
+using shared_card::kFlipNegator;
 
-inline constexpr u16 kFlipNegator = 1530;  // negates flip effects while in force
+namespace {
 inline constexpr u16 kLifeToll = 1091;     // a resolving card named by its link costs 2000
 inline constexpr int kLifeTollAmount = 2000;
 // Continuous cards that stay on the field after their link resolved.

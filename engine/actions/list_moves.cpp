@@ -11,14 +11,16 @@
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
+using shared_card::kShownInDeck;
+
 namespace {
 
 constexpr u16 kForcedReveal = 660;      // the player's draws are shown; strong monsters go to the graveyard
-constexpr u16 kRevealedDraw = 762;      // drawn under its reveal link: queues its effect
 constexpr u16 kDrawWatcher = 1141;      // queues its effect when the opponent draws
 constexpr u16 kDiscardPenalty = 1091;   // the named card discarded costs kDiscardPenaltyLp
 constexpr int kDiscardPenaltyLp = 2000;
@@ -225,7 +227,7 @@ void loc_draw_cards(Duel& duel, int player, int count, bool reveal) {
     const u16 index = card_word_index(card);
     const u16 number = card_number_of(duel, index);
     // The link finders answer the link's position + 1, 0 when there is none.
-    const int reveal_link = number == kRevealedDraw ? player_find_reveal_link(duel, player, card) : 0;
+    const int reveal_link = number == kShownInDeck ? player_find_reveal_link(duel, player, card) : 0;
     if (reveal_link > 0) {
       if (!queue_card_effect(duel, card, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, TRIG_DRAWN, player, data))
         zone_clear_link(duel, player, kPlayerRecordZone, reveal_link - 1);

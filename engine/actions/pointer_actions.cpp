@@ -12,15 +12,17 @@
 #include "engine/flow/field_cursor.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_commands.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
+using shared_card::kSpellLock;
+using shared_card::kSpellTrapLock;
+
 namespace {
 
 // Cards of the menu's rules.
-constexpr u16 kSpellLock = 1180;       // spells cannot be activated from the hand while in force
-constexpr u16 kSpellTrapLock = 1312;   // its link on a player: no spell or trap of his is played
 constexpr u16 kWorldKeystone = 954;    // lets world-bound monsters be flip summoned while face up
 constexpr u16 kStandbyMonsters[] = {416, 579};  // face-up monsters activated in the standby phase
 constexpr u16 kStandbySpell = 1064;    // a set spell activated in the standby phase

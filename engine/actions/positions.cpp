@@ -11,13 +11,14 @@
 #include "engine/flow/rules_port.h"
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_stats.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
-namespace {
+using shared_card::kFlipNegator;
 
-constexpr u16 kFlipNegator = 1530;        // flip effects are not queued while in force
+namespace {
 constexpr u16 kFaceDownLock = 1151;       // monsters are not turned face down while in force
 constexpr u16 kControlCounterEquip = 1258;  // its counter word holds the controlling side
 constexpr u16 kTwoSidedEquip = 1548;      // its counter is reset on a change of control

@@ -19,9 +19,15 @@
 #include "engine/flow/screen_port.h"
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_stats.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
+
+using shared_card::kFaceUpSets;
+using shared_card::kHandToll;
+using shared_card::kNoTributes;
+using shared_card::kTrapNegator;
 
 namespace {
 
@@ -33,14 +39,11 @@ using namespace summon_card;
 // The cards the summon rules test, beside the summons by their own
 // procedure (summon.h).
 // Special summons by their own conditions:
-constexpr u16 kNoTributes = 1418;               // no monster can be tributed
 constexpr u16 kComesBesideWasp = 378;           // from the hand while kItsWasp is face up; a sealed name does not stop it
 constexpr u16 kItsWasp = 1243;
 constexpr std::array<u16, 4> kWorldBoundMonsters = {726, 727, 728, 766};  // summoned while kWorldBreaker is face up
 constexpr u16 kEffectOnlySummon = 1202;         // special summoned only by another card's effect
 // Summons and sets from the hand:
-constexpr u16 kFaceUpSets = 1151;               // monsters are set face up, so a ban on summons bans sets too
-constexpr u16 kHandToll = 1078;                 // a card from the hand costs kHandTollLp life points, per copy
 constexpr int kHandTollLp = 500;
 // After the summon:
 constexpr std::array<u16, 7> kActOnNormalOrFlipSummon = {499, 615, 1109, 1122, 1240, 1246, 1332};
@@ -52,7 +55,6 @@ constexpr int kLowFlipLevel = 2;
 constexpr std::array<u16, 2> kActOnSpecialSummon = {1246, 1526};
 constexpr u16 kGraveSummonDraw = 1429;          // a draw for each monster special summoned from its owner's graveyard
 constexpr u16 kNoAttackOnSummonTurn = 1552;     // a monster summoned face up cannot attack in that turn
-constexpr u16 kTrapNegator = 751;               // while face up, traps cannot be activated
 
 bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }
 bool has_free_zone(const Duel& duel, int player) { return zone_first_free_monster_zone(duel, player) >= 0; }

@@ -10,9 +10,14 @@
 #include "engine/flow/rules_port.h"
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_stats.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
+
+using shared_card::kFirstLetter;
+using shared_card::kLastLetter;
+using shared_card::kLetterSatchel;
 
 namespace {
 
@@ -24,9 +29,6 @@ constexpr int kLastZone = kFieldZone;
 // Cards whose leave from the field is followed by others.
 constexpr u16 kBoundEquip = 1095;          // its monster follows it
 constexpr u16 kBoundOnDestroy = 1160;      // destroyed: its monster follows it
-constexpr u16 kSetLeader = 1528;           // holds itself and the letters kFirstLetter-kLastLetter together
-constexpr u16 kFirstLetter = 1541;
-constexpr u16 kLastLetter = 1544;
 constexpr u16 kFieldWithGuests = 333;      // field card whose leave takes 1423 along
 constexpr u16 kFieldGuest = 1423;
 // Cards whose leave takes along the card that holds their link:
@@ -42,7 +44,7 @@ constexpr std::array<u16, 2> kActToGraveUnlessUsed = {461, 1116};  // the same, 
 // Only when destroyed in battle:
 constexpr std::array<u16, 10> kActWhenBattleDestroyed = {1044, 1108, 1110, 1114, 1115, 1117, 1119, 1120, 1123, 1405};
 
-bool in_set_group(u16 number) { return number == kSetLeader || (number >= kFirstLetter && number <= kLastLetter); }
+bool in_set_group(u16 number) { return number == kLetterSatchel || (number >= kFirstLetter && number <= kLastLetter); }
 
 bool live_at(const Duel& duel, int player, int zone) { return record_live(zone_record(duel, player, zone)); }
 
@@ -146,7 +148,7 @@ void zone_mark_leaving(Duel& duel, int player, int zone, bool destroy, u16 sourc
   if (number == kBoundEquip && record_live(z)) mark_holder(false);
   if (number == kBoundOnDestroy && destroy && record_live(z)) mark_holder(true);
   if (in_set_group(number) && zone >= LOC_SPELL_ZONE && zone <= kSpellZoneLast && record_face_up(z) &&
-      zone_count_active_number(duel, player, kSetLeader) > 0) {
+      zone_count_active_number(duel, player, kLetterSatchel) > 0) {
     for (int zz = LOC_SPELL_ZONE; zz <= kSpellZoneLast; ++zz)
       if (zz != zone && face_up_set_member(duel, player, zz)) mark(player, zz);
   }
@@ -277,8 +279,8 @@ void zone_send_dependents(Duel& duel, const ZoneRecord& z, int player, int zone,
     }
   }
   if (in_set_group(number) && zone >= LOC_SPELL_ZONE && zone <= kSpellZoneLast &&
-      zone_count_active_number(duel, player, kSetLeader) > 0) {
-    const u16 leader = card_index_of(duel, kSetLeader);
+      zone_count_active_number(duel, player, kLetterSatchel) > 0) {
+    const u16 leader = card_index_of(duel, kLetterSatchel);
     for (int zz = LOC_SPELL_ZONE; zz <= kSpellZoneLast; ++zz)
       if (zz != zone && face_up_set_member(duel, player, zz)) send(player, zz, base, leader);
   }

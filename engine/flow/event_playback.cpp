@@ -22,9 +22,13 @@
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
+
+using shared_card::kSecondBattlePhase;
+using shared_card::kSpellLock;
 
 namespace {
 
@@ -61,9 +65,7 @@ bool is_fusion(const Duel& duel, CardWord card) { return card_is_fusion_monster(
 
 // Face-up monsters whose once-a-turn use is open again at the start of a turn.
 constexpr u16 kUseFlagAtTurnStart[] = {15, 428, 579, 730, 742, 1112, 1334, 1344, 1513};
-constexpr u16 kSpellLock = 1180;          // the set spells of the player whose turn it is not stay unready
 constexpr u16 kAttacksTwice = 1336;       // its use flag is its second attack, open again with the attacks
-constexpr u16 kSecondBattlePhase = 582;   // a player link: its player may fight a second battle phase
 
 void play_turn_start(Duel& duel) {
   if (duel.io.screen->is_phase_banner_busy()) return;

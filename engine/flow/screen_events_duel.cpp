@@ -16,6 +16,7 @@
 #include "engine/flow/screen_commands.h"
 #include "engine/flow/screen_events.h"
 #include "engine/flow/shell_port.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
@@ -417,7 +418,8 @@ void play_tesk_letter(Duel& duel) {
 }
 
 // The letter win shown: the satchel, then the four letters it placed.
-constexpr u16 kLetterCards[] = {1528, 1541, 1542, 1543, 1544};
+constexpr u16 kLetterCards[] = {shared_card::kLetterSatchel, shared_card::kFirstLetter, shared_card::kFirstLetter + 1,
+                                 shared_card::kFirstLetter + 2, shared_card::kLastLetter};
 
 void play_tesk_win(Duel& duel) {
   const int p = player_of(duel);

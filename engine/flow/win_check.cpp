@@ -7,15 +7,16 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/flags.h"
+#include "engine/state/shared_card_numbers.h"
 
 namespace engine {
 
+using shared_card::kFirstLetter;
+using shared_card::kLastLetter;
+using shared_card::kLetterSatchel;
+
 namespace {
 
-// The letter win: kLetterSatchel face up with the four letters kFirstLetter-kLastLetter.
-constexpr u16 kLetterSatchel = 1528;
-constexpr u16 kFirstLetter = 1541;
-constexpr u16 kLastLetter = 1544;
 
 
 // The result bits 6-7 from the two sides' claims to a win.

@@ -8,16 +8,18 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/card_kinds.h"
 #include "engine/state/flags.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
+
+using shared_card::kSanctumField;
 
 namespace {
 
 constexpr int kSealCard = 1162;                    // seals a declared name while face up
 inline constexpr u16 kWorldPermit = 954;           // while face up, world-bound monsters may be summoned
 inline constexpr u16 kZoneShutter = 1320;          // keeps two chosen monster zones shut while on the field
-inline constexpr u16 kSanctumField = 333;          // the field that wards the two cards below
 inline constexpr u16 kSanctumUnattackable = 1326;  // under it: unaffected by spells, cannot be attacked
 inline constexpr u16 kSanctumSpellProof = 1329;    // under it: unaffected by spells
 inline constexpr u16 kSetSpellDelay = 1180;        // set spells cannot be activated in the turn they are set

@@ -11,10 +11,24 @@
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/link_rules.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 #include "engine/state/zone_memo.h"
 
 namespace engine {
+
+using shared_card::kAttackMagnet;
+using shared_card::kAttackToll;
+using shared_card::kCostlyAttacker;
+using shared_card::kFaceUpSets;
+using shared_card::kGildedShackle;
+using shared_card::kHandToll;
+using shared_card::kNoTributes;
+using shared_card::kOneAttackerEach;
+using shared_card::kPositionLock;
+using shared_card::kSanctumField;
+using shared_card::kSpellTrapLock;
+using shared_card::kUnattackable;
 
 namespace {
 
@@ -83,15 +97,11 @@ inline constexpr int kCollarUntargetedMode = 2;
 // --- play, summon and tribute permissions -------------------------------------------
 
 constexpr NumberRange kSealedLetters[] = {{1541, 1544}};  // never played: the satchel (1528) places them
-inline constexpr u16 kSpellTrapLock = 1312;     // until the next turn, no spell or trap is played
-inline constexpr u16 kHandToll = 1078;          // 500 life points for each card from the hand
 inline constexpr int kHandTollCost = 500;
 inline constexpr u16 kOwnSummonBan = 1426;      // its player cannot summon monsters
 inline constexpr u16 kSummonBan = 1526;         // in force, no monster is normal or special summoned
-inline constexpr u16 kFaceUpSets = 1151;        // monsters are set face up: setting is a normal summon
 inline constexpr u16 kNoSpecialSummons = 1510;  // no monster can be special summoned
 inline constexpr u16 kGraveyardShield = 1511;   // the opponent's cards cannot remove cards from its graveyard
-inline constexpr u16 kNoTributes = 1418;        // no monster can be tributed
 inline constexpr u16 kTributeLoan = 1220;       // the opponent's monster may be tributed as if it were one's own
 // The tokens that cannot be tributed for a summon.
 constexpr NumberRange kUntributableTokens[] = {1921, 1922};
@@ -105,10 +115,8 @@ inline constexpr u16 kBlocksTurnPlayer = 1152;  // the player whose turn it is
 
 inline constexpr u16 kPositionFreeze = 970;     // the opponent cannot change his monsters' positions
 inline constexpr u16 kTargetShackle = 348;      // its target cannot attack or change position
-inline constexpr u16 kGildedShackle = 1244;     // its target loses 700 ATK, cannot attack or change position
 inline constexpr u16 kLoneAttacker = 1334;      // face up: no other monster changes position or attacks
 inline constexpr u16 kSelfPositionLock = 1344;  // changes to defence after it attacked and stays there
-inline constexpr u16 kPositionLock = 328;       // type-1 monsters stay in defence position
 inline constexpr int kLockedType = 1;           // the type kPositionLock keeps in defence
 inline constexpr u16 kDefenceAttacker = 796;    // attacks from defence position
 inline constexpr u16 kTwiceAttacker = 1336;     // attacks twice: its use flag stands for the second attack
@@ -118,7 +126,6 @@ inline constexpr u16 kAttackBan = 1230;          // no monster attacks until its
 inline constexpr int kAttackBanCounters = 2;
 inline constexpr u16 kHighLevelBan = 1323;       // monsters of level 4 or more cannot attack
 inline constexpr int kBannedLevel = 4;
-inline constexpr u16 kOneAttackerEach = 1538;    // each player attacks with one monster per battle phase
 inline constexpr u16 kOpponentAttackBan = 347;   // the opponent's monsters cannot attack until its third counter
 inline constexpr int kOpponentAttackBanCounters = 3;
 inline constexpr u16 kStrongAttackBan = 1131;    // monsters with 1500 ATK or more cannot attack
@@ -127,7 +134,6 @@ inline constexpr u16 kTypeAttackBan = 1352;      // the opponent's monsters of t
 inline constexpr int kBannedType = 10;
 inline constexpr u16 kDeclaredTypeBan = 1146;    // monsters of the type its counter names cannot attack
 inline constexpr u16 kAttackMill = 1063;         // each attack of the opponent sends a card of his deck away
-inline constexpr u16 kAttackToll = 1066;         // each attack costs its controller 500 life points
 inline constexpr int kAttackTollCost = 500;
 constexpr CardNumberList kAttackRestrainers = {kAttackBan,       kHighLevelBan,    kLoneAttacker,      kOneAttackerEach,
                                                kOpponentAttackBan, kStrongAttackBan, kTypeAttackBan, kDeclaredTypeBan,
@@ -142,7 +148,6 @@ inline constexpr u16 kNonUndeadSpurs = 1047;    // equipped to a monster not of 
 inline constexpr int kSpursFreeType = 7;
 // The attackers with a cost or a condition of their own.
 inline constexpr u16 kLonelyAttacker = 1523;    // cannot attack while the opponent has no monster
-inline constexpr u16 kCostlyAttacker = 550;     // each attack costs 1000 life points
 inline constexpr int kCostlyAttackCost = 1000;
 inline constexpr int kWorldBoundAttackCost = 500;
 // Tribute another monster to attack.
@@ -150,9 +155,6 @@ constexpr NumberRange kTributeAttackers[] = {744, 761};
 // Attacks directly even while the opponent has monsters.
 constexpr NumberRange kDirectAttackers[] = {386, 396, 397, 421, 487, 634};
 inline constexpr u16 kAttributeDirect = 812;    // attacks directly while the opponent shows only attributes 3-5
-inline constexpr u16 kUnattackable = 1326;      // cannot be attacked under kSanctumField
-inline constexpr u16 kSanctumField = 333;
-inline constexpr u16 kAttackMagnet = 1058;      // equipped: the opponent's monsters must attack the monster it equips
 
 const ZoneRecord& zone_at(const Duel& duel, int player, int zone) { return zone_record(duel, player, zone); }
 bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }

@@ -8,10 +8,18 @@
 #include "engine/state/board_queries.h"
 #include "engine/state/flags.h"
 #include "engine/state/link_rules.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 #include "engine/state/zone_memo.h"
 
 namespace engine {
+
+using shared_card::kFlipNegator;
+using shared_card::kGildedShackle;
+using shared_card::kHalfThenDouble;
+using shared_card::kShownInDeck;
+using shared_card::kStandbyCounter;
+using shared_card::kTurnCounter;
 
 namespace {
 
@@ -24,14 +32,12 @@ const ZoneRecord& source_of(const Duel& duel, u16 value) {
 }
 
 // The monsters whose own text sets or changes their ATK or DEF.
-inline constexpr u16 kHalfThenDouble = 615;     // halved until its next turn after the summon, then doubled
 inline constexpr u16 kWyrmlingFriend = 385;     // +300 for each face-up kMossWyrmling on the field
 inline constexpr u16 kMossWyrmling = 61;
 inline constexpr u16 kMossWyrmlingToo = 1249;   // the same name
 inline constexpr u16 kAvianCounter = 234;       // +100 for each face-up avian (type 13) on the field
 inline constexpr u16 kGnasherOfPair = 11;       // +500 for each face-up kGolemOfPair on its side
 inline constexpr u16 kGolemOfPair = 553;        // +500 for each face-up kGnasherOfPair on its side
-inline constexpr u16 kTurnCounter = 98;         // +100 for each turn counter (up to 4), +100 until it is used
 inline constexpr int kMaxTurnCounters = 4;
 inline constexpr u16 kGraveFed = 367;           // +100 for each monster in its graveyard
 inline constexpr u16 kUndeadCounter = 406;      // +100 for each face-up undead (type 7) on the field
@@ -44,7 +50,6 @@ inline constexpr u16 kPyreCounter = 761;        // +200 for each face-up pyre (t
 inline constexpr u16 kKnightHunter = 808;       // +500 for each knight (type 1) of the opponent, graveyard and field
 inline constexpr u16 kShyHowler = 1118;         // -1000 while the opponent controls a monster
 inline constexpr u16 kStrongFlip = 1254;        // +500 unless flip effects are negated or it was used
-inline constexpr u16 kFlipNegator = 1530;       // while face up, flip effects are negated
 inline constexpr u16 kCrowdShy = 1413;          // -200 for each monster the opponent controls
 inline constexpr u16 kOwnBattlePhase = 1516;    // +300 in its controller's battle phase
 inline constexpr u16 kOtherBattlePhase = 1518;  // +300 in the opponent's battle phase
@@ -68,8 +73,6 @@ inline constexpr u16 kViperHost = 277;          // equipped with kViperEquip: AT
 inline constexpr u16 kViperEquip = 71;
 
 // The cards whose hold link changes the monster held.
-inline constexpr u16 kStandbyCounter = 82;      // sorcerers (type 2) it holds +200
-inline constexpr u16 kGildedShackle = 1244;     // -700 ATK
 inline constexpr u16 kCoinDeadfall = 1424;      // the attacker's ATK becomes 0
 
 // The cards whose lingering link changes the monster's ATK or DEF beyond the
@@ -112,7 +115,6 @@ inline constexpr u16 kAtkDefSwap = 967;         // each link swaps ATK and DEF
 inline constexpr u16 kAtkHalver = 1099;         // each link halves the ATK
 
 // The cards that override a monster's type.
-inline constexpr u16 kShownInDeck = 762;        // its player link makes the monsters pyres (type 10)
 inline constexpr int kShownInDeckType = 10;
 inline constexpr u16 kTypeDeclarer = 1145;      // the face-up monsters are of the type its counter declares
 inline constexpr int kMantleType = 1;           // the type kKnightMantle gives

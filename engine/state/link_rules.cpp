@@ -3,13 +3,14 @@
 #include "engine/state/board_basics.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
-namespace {
+using shared_card::kFlipNegator;
 
-inline constexpr u16 kFlipNegator = 1530;     // while face up, flip effects are negated
+namespace {
 inline constexpr u16 kControlCloak = 1068;    // equipped, gives control to the equip card's side
 inline constexpr u16 kControlEquip = 1514;    // placed as an equip card, takes control of the monster
 inline constexpr u16 kControlTether = 1258;   // gives control to the side its counter names

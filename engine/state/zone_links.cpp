@@ -1,3 +1,4 @@
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 #include <algorithm>
@@ -5,6 +6,8 @@
 #include "engine/state/board_basics.h"
 
 namespace engine {
+
+using shared_card::kShownInDeck;
 
 namespace {
 
@@ -59,7 +62,6 @@ bool card_link_of_number(const Duel& duel, u16 value, u16 info, u16 card_number)
 }
 
 inline constexpr u16 kNameSealer = 1162;       // seals a declared name, except the copies its exemption links name
-inline constexpr u16 kShownInDeck = 762;       // shuffled into the opponent's deck, where it stays shown
 inline constexpr u16 kStolenSpellToll = 1091;  // a spell taken from the opponent's graveyard costs 2000 when activated
 
 // The monsters whose use flag (zone_state::kUseFlag) a change of battle

@@ -19,9 +19,13 @@
 #include "engine/flow/turn/requests.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
+#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
+
+using shared_card::kHalfThenDouble;
+using shared_card::kStandbyCounter;
 
 using namespace turn;
 
@@ -33,11 +37,9 @@ constexpr std::array<u16, 2> kTributeUpkeep = {1146, 1431};  // kept by a tribut
 constexpr u16 kCostlyAmbush = 1099;       // a CPU pays its upkeep only above kAmbushKeptAboveLp life points
 constexpr int kAmbushKeptAboveLp = 6000;
 constexpr u16 kSpellNegatingSnare = 1154;  // a CPU pays its upkeep while the board is not in its favour
-constexpr u16 kStandbyCounter = 82;       // a counter each standby phase, and its sorcerers grow with it
 constexpr std::array<u16, 2> kCountingEquips = {1046, 1060};  // equips gaining a counter each standby phase
 constexpr u16 kAttachedHarrier = 735;     // attached as an equip to the opponent's monster, it counts his standby phases
 // The end step:
-constexpr u16 kHalfThenDouble = 615;      // half its printed values until its controller's next turn, then double
 constexpr u16 kCountingViper = 71;        // as an equip it gains a counter in each end phase of its controller
 constexpr u16 kSpellOfThreeCounts = 347;  // counts the end phases of its controller's opponent; destroyed at the third
 constexpr u16 kSpellOfTwoCounts = 1230;   // the same, destroyed at the second

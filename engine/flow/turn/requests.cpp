@@ -25,8 +25,11 @@
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/flags.h"
+#include "engine/state/shared_card_numbers.h"
 
 namespace engine {
+
+using shared_card::kSerpentBane;
 
 namespace {
 
@@ -97,7 +100,6 @@ constexpr u16 kSetsHandSpell = 1094;       // then sets a spell or trap that may
 constexpr u16 kSummonsLowFromHand = 1149;  // then special summons monsters of kLowLevel or less from the hand
 constexpr int kLowLevel = 4;
 constexpr u16 kTypeForAll = 1145;          // declares the type every face-up monster takes
-constexpr u16 kSerpentBane = 1253;         // a CPU that owns it declares kSerpentAnswer for kTypeForAll
 constexpr u16 kPyreGate = 1352;            // a CPU that owns it declares kPyreAnswer for kTypeForAll
 constexpr u16 kTypeCannotAttack = 1146;    // declares the type that cannot attack
 // The answer to a type declaration is the type less one.
