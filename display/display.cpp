@@ -87,14 +87,12 @@ Rect Moved(const Rect& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.r
 }  // namespace
 
 void CDisplay::SetDirectDrawEmulationOnly(bool emulationOnly) { g_EmulationOnly = emulationOnly; }
-bool CDisplay::DirectDrawEmulationOnly() { return g_EmulationOnly; }
 
 CDisplay::CDisplay(os::HostWindow* window)
     : m_directDraw(window ? window : GetAppHwnd(), g_EmulationOnly),
       m_window(window ? window : GetAppHwnd()),
       m_tableImages([]() -> CTableImage* { return new CSurface; }) {
   m_backBuffer.SetKeepContents(true);
-  m_primary.SetSystemMemory(false);
   SetThreadDisplay(this);
   AddWindowListener(this);
   BuildBlendTables();

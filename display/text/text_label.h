@@ -85,8 +85,6 @@ class CTextLabel {
   int LinePitch() const { return m_linePitch; }
   int Weight() const { return m_weight; }
   bool Italic() const { return m_italic; }
-  bool Underline() const { return m_underline; }
-  bool StrikeOut() const { return m_strikeOut; }
   int ShadowDx() const { return m_shadowDx; }
   int ShadowDy() const { return m_shadowDy; }
 
@@ -98,10 +96,6 @@ class CTextLabel {
   // adds height / 4 to every line) by (lines - 1) x pitch + the last line's
   // height + 3. 1 with w = h = 0 for an empty text or no font.
   int Measure(int& w, int& h) const;
-  // The lines of the text, split at each "\n", in one colour over a
-  // background box (kNoColor: none), y growing by the line pitch.
-  void DrawLines(CDrawContext* dc, int x, int y, std::string_view text, ColorRef color,
-                 ColorRef background) const;
 
  private:
   os::FontRequest RequestedFont() const;

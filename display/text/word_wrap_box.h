@@ -23,8 +23,6 @@ class CWordWrapLayout : public CTextBox {
   void NextPage() override { m_initial = m_working; }
   const TextRuns& GetRuns() const override { return m_runs; }
 
-  const CMarkupState& WorkingState() const { return m_working; }
-
  protected:
   // Draws one word into the run's place, setting the run's right and bottom
   // to the drawn size.
@@ -54,16 +52,6 @@ class CWordWrapTextBox : public CWordWrapLayout {
   // The output keeps its pixels through a change of display mode.
   CWordWrapTextBox() { m_surface.SetKeepContents(true); }
   CSurface* GetSurface() override { return &m_surface; }
-
-  // A picture placed in the output surface: drawn opaque or keyed.
-  struct Piece {
-    CSurface* surface = nullptr;
-    Rect source;
-    int dx = 0;
-    int dy = 0;
-    bool opaque = false;
-  };
-  virtual void BlitPiece(const Piece& piece, int x, int y);
 
  protected:
   void RenderRunText(const CMarkupState& state, const std::string& word, Rect& run) override;
