@@ -18,8 +18,6 @@ std::vector<std::string> g_commandLine;
 std::mutex g_comMutex;
 std::map<std::uint32_t, int> g_comCounts;
 
-std::vector<CFrameCallback*> g_frameCallbacks;
-
 }  // namespace
 
 void StopAllApps() {
@@ -40,10 +38,8 @@ WindowHandle GetAppHwnd() {
   return app ? app->window().handle() : nullptr;
 }
 
-CApplication* GetMainApp() { return g_MainApp; }
-
 // ---------------------------------------------------------------------------
-// Program entry, component runtime, input method, frame callbacks
+// Program entry and component runtime
 
 void StoreWinMainArgs(int argc, char** argv) {
   g_commandLine.assign(argv, argv + argc);
@@ -62,10 +58,6 @@ void StoreWinMainArgs(int argc, char** argv) {
 
 const std::vector<std::string>& GetCommandLineArgs() { return g_commandLine; }
 
-bool HasCommandLineSwitch(const std::string& name) {
-  return g_commandLine.size() > 1 && std::find(g_commandLine.begin() + 1, g_commandLine.end(), name) != g_commandLine.end();
-}
-
 int ComInitThread() {
   std::lock_guard<std::mutex> lock(g_comMutex);
   ++g_comCounts[os::CurrentThreadId()];
@@ -83,19 +75,6 @@ int ComUseCount() {
   std::lock_guard<std::mutex> lock(g_comMutex);
   const auto it = g_comCounts.find(os::CurrentThreadId());
   return it == g_comCounts.end() ? 0 : it->second;
-}
-
-void AddFrameCallback(CFrameCallback* callback) { g_frameCallbacks.push_back(callback); }
-
-void RunFrameCallbacks() {
-  for (std::size_t i = 0; i < g_frameCallbacks.size();) {
-    if (g_frameCallbacks[i]->removed) {
-      g_frameCallbacks.erase(g_frameCallbacks.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
-    g_frameCallbacks[i]->OnFrame();
-    ++i;
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -163,13 +142,8 @@ void CApplication::MainLoop() {
 
 std::uint32_t CApplication::Pump() {
   os::Message message;
-  if (blockingPump_) {
-    window_.WaitAndPumpOne(message, os::HostWindow::kWaitForever);
-  } else {
-    while (window_.PumpOne(message)) {
-    }
+  while (window_.PumpOne(message)) {
   }
-  RunFrameCallbacks();
   // A second copy of the program asked this one to come to the front.
   if (os::TakeRaiseRequest() && window_.handle()) window_.handle()->Raise();
   if (pauseWhenInactive_) {
@@ -180,11 +154,6 @@ std::uint32_t CApplication::Pump() {
     }
   }
   return KeepRunning() ? 1u : 0u;
-}
-
-void CApplication::RequestStop() {
-  if (blockingPump_ && window_.handle()) window_.Post(os::kMsgClose);
-  CThread::RequestStop();
 }
 
 void CApplication::Close() {

@@ -48,7 +48,6 @@ class CFileStream {
   virtual int Seek(std::int64_t offset);
   // With an open file: the position within the member; else 0.
   virtual std::int64_t Tell();
-  virtual os::File* GetFile();
   // Loads the whole content, unpacked and unscrambled.
   virtual int OpenAndLoad(std::string_view path);
   // The path last opened, as resolved against the base directory.
@@ -96,7 +95,6 @@ class CFileStream {
 
   int LoadWhole(std::string_view path);
   bool IsLoaded() const { return !data_.empty(); }
-  const std::uint8_t* DataEnd() const { return data_.data() + size_; }
 
   os::File file_;
   std::vector<std::uint8_t> data_;  // size_ + 1 bytes when loaded, the last one 0
