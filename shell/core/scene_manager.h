@@ -53,7 +53,6 @@ class CSceneManager {
   int Draw(CImage* target);
 
   bool IsEmpty() const { return !m_current; }
-  bool IsCurrentDirect() const { return m_current && m_current->IsDirect(); }
   int GetCurrentId() const { return m_currentId; }
   CScene* GetCurrent() const { return m_current.Get(); }
   // Makes a new scene of the id current: made while the current handle still
@@ -63,7 +62,6 @@ class CSceneManager {
   void Activate(int id);
 
   SharedParams& GetSharedParams() { return m_sharedParams; }
-  int GetPendingCommand() const { return m_command; }
   std::size_t GetStackDepth() const { return m_stack.size(); }
 
  private:
