@@ -93,6 +93,7 @@ CDisplay::CDisplay(os::HostWindow* window)
       m_window(window ? window : GetAppHwnd()),
       m_tableImages([]() -> CTableImage* { return new CSurface; }) {
   m_backBuffer.SetKeepContents(true);
+  m_primary.SetSystemMemory(false);
   SetThreadDisplay(this);
   AddWindowListener(this);
   BuildBlendTables();

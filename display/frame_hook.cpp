@@ -56,6 +56,8 @@ CFrameHook::~CFrameHook() {
 
 void CFrameHook::OnDc(CDrawContext* /*dc*/) {}
 
+void CFrameHook::OnCanvas(CImage* canvasImage) { Draw(canvasImage); }
+
 void CFrameHook::OnDisplay(CThreadDisplay* display) { Draw(&display->GetBackBuffer()); }
 
 void CFrameHook::Draw(CImage* /*image*/) {}

@@ -54,6 +54,9 @@ class CFrameHook {
 
   // Draws into the back buffer's drawing context; nothing by default.
   virtual void OnDc(CDrawContext* dc);
+  // Draws onto a software canvas's image (null without one); by default Draw
+  // with that image. No software canvas exists in this program.
+  virtual void OnCanvas(CImage* canvasImage);
   // By default Draw with the display's back buffer.
   virtual void OnDisplay(CThreadDisplay* display);
   // Leaves every list it is in.

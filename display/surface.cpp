@@ -603,6 +603,11 @@ int CSurface::BlendWeights(CImage* src, int x, int y, std::uint32_t srcWeight, s
                        static_cast<std::int32_t>(srcWeight), static_cast<std::int32_t>(dstWeight));
 }
 
+int CSurface::BlendSrcAlphaOpacityAlias(CImage* src, int x, int y, int opacity, const Rect* srcRect,
+                                        const Size* dstSize, const Rect* clip) {
+  return BlendSrcAlphaOpacity(src, x, y, opacity, srcRect, dstSize, clip);
+}
+
 int CSurface::BlendSrcAlpha(CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
                             const Rect* clip) {
   return RunTwoSurface(BlitOp::BlendSrcAlpha, src, x, y, srcRect, dstSize, clip);

@@ -99,6 +99,8 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
   virtual int BlendWeights(CImage* src, int x, int y, std::uint32_t srcWeight, std::uint32_t dstWeight,
                            const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
                            const Rect* clip = nullptr);
+  virtual int BlendSrcAlphaOpacityAlias(CImage* src, int x, int y, int opacity, const Rect* srcRect = nullptr,
+                                        const Size* dstSize = nullptr, const Rect* clip = nullptr);
   virtual int BlendSrcAlpha(CImage* src, int x, int y, const Rect* srcRect = nullptr,
                             const Size* dstSize = nullptr, const Rect* clip = nullptr);
   virtual int BlendSrcAlphaOpacity(CImage* src, int x, int y, int opacity, const Rect* srcRect = nullptr,
@@ -199,6 +201,7 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
   int SetClearColor(ColorRef color);
   ColorRef GetClearColor() const { return m_clearColor; }
   std::uint32_t GetClearColorNative() const { return m_nativeClear; }
+  void SetSystemMemory(bool flag) { m_systemMemory = flag; }
   // Zeroes the fourth byte of every XRGB8888 / XBGR8888 pixel.
   void ClearPadByte();
   // Restores every live surface: those loaded with the restore-first flag, then all.
@@ -275,6 +278,7 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
   int m_keyX = 0;
   int m_keyY = 0;
   std::uint32_t m_nativeKey = 0;
+  bool m_systemMemory = true;
   ColorRef m_clearColor = 0;
   std::uint32_t m_nativeClear = 0;
   std::int32_t m_format = PF_NONE;

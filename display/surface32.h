@@ -146,10 +146,11 @@ class CSurface32 {
   // The source points are the rectangle's corner pixels (null: the whole
   // source); direction 0.
   virtual int MapRectToQuadKeyed(CImage* src, const Rect* srcRect, const Point* dstPoints, const Rect* clip);
-  virtual int MapQuad(CImage* src, const Point* srcPoints, const Point* dstPoints, const Rect* clip, int direction);
-  virtual int MapRectToQuad(CImage* src, const Rect* srcRect, const Point* dstPoints, const Rect* clip);
   // The destination points are the rectangle's corner pixels (null: the
   // whole destination); direction 1.
+  virtual int MapQuadToRectKeyed(CImage* src, const Point* srcPoints, const Rect* dstRect, const Rect* clip);
+  virtual int MapQuad(CImage* src, const Point* srcPoints, const Point* dstPoints, const Rect* clip, int direction);
+  virtual int MapRectToQuad(CImage* src, const Rect* srcRect, const Point* dstPoints, const Rect* clip);
   virtual int MapQuadToRect(CImage* src, const Point* srcPoints, const Rect* dstRect, const Rect* clip);
   // The source rectangle (null: the whole source) scaled by scale / 65536,
   // its top-left corner at (x, y), turned by angle (1/512 turns, positive

@@ -261,6 +261,10 @@ int CSurface32::MapRectToQuad(CImage* src, const Rect* srcRect, const Point* dst
   return MapOnto(*this, src, nullptr, srcRect, dstPoints, nullptr, clip, 0, false);
 }
 
+int CSurface32::MapQuadToRectKeyed(CImage* src, const Point* srcPoints, const Rect* dstRect, const Rect* clip) {
+  if (srcPoints == nullptr) return 1;
+  return MapOnto(*this, src, srcPoints, nullptr, nullptr, dstRect, clip, 1, true);
+}
 
 int CSurface32::MapQuadToRect(CImage* src, const Point* srcPoints, const Rect* dstRect, const Rect* clip) {
   if (srcPoints == nullptr) return 1;

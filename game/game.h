@@ -128,7 +128,7 @@ struct GameRunOptions {
 };
 void SetGameRunOptions(GameRunOptions options);
 
-class CGame : public CWindowListener, public CGameServices {
+class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
  public:
   CGame();
   ~CGame() override;

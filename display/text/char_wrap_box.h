@@ -56,6 +56,8 @@ class CCharWrapTextBox : public CTextBox {
   void NextPage() override { m_layout.initial = m_layout.working; }
   const TextRuns& GetRuns() const override { return m_layout.runs; }
 
+  void SetExclusionList(std::string_view list) { m_layout.exclusions = list; }
+
  protected:
   // Draws one character at the run's top-left corner, at the state's size.
   virtual void RenderChar(const CMarkupState& state, int character, const Rect& run);

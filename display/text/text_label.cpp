@@ -102,6 +102,14 @@ void CTextLabel::Draw(CDrawContext* dc, int x, int y) const {
   if (m_textColor != kNoColor) DrawLinesWith(*font, *dc, x, y, m_text, m_textColor, background);
 }
 
+void CTextLabel::DrawLines(CDrawContext* dc, int x, int y, std::string_view text, ColorRef color,
+                           ColorRef background) const {
+  if (dc == nullptr) return;
+  if (std::shared_ptr<os::Font> font = os::CurrentFontEngine().Open(RequestedFont())) {
+    DrawLinesWith(*font, *dc, x, y, text, color, background);
+  }
+}
+
 void CTextLabel::DrawLinesWith(os::Font& font, const CDrawContext& dc, int x, int y, std::string_view text,
                                ColorRef color, ColorRef background) const {
   const bool grey = m_quality == ANTIALIASED_QUALITY;

@@ -96,6 +96,10 @@ class CTextLabel {
   // adds height / 4 to every line) by (lines - 1) x pitch + the last line's
   // height + 3. 1 with w = h = 0 for an empty text or no font.
   int Measure(int& w, int& h) const;
+  // The lines of the text, split at each "\n", in one colour over a
+  // background box (kNoColor: none), y growing by the line pitch.
+  void DrawLines(CDrawContext* dc, int x, int y, std::string_view text, ColorRef color,
+                 ColorRef background) const;
 
  private:
   os::FontRequest RequestedFont() const;

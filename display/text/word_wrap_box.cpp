@@ -143,3 +143,11 @@ void CWordWrapTextBox::CreateSurface(int w, int h) {
   m_surface.Create(w, h, 0);
 }
 
+void CWordWrapTextBox::BlitPiece(const Piece& piece, int x, int y) {
+  if (piece.surface == nullptr) return;
+  if (piece.opaque) {
+    m_surface.Blt(piece.surface, x + piece.dx, y + piece.dy, &piece.source);
+  } else {
+    m_surface.BltKeyed(piece.surface, x + piece.dx, y + piece.dy, &piece.source);
+  }
+}

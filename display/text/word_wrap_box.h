@@ -53,6 +53,16 @@ class CWordWrapTextBox : public CWordWrapLayout {
   CWordWrapTextBox() { m_surface.SetKeepContents(true); }
   CSurface* GetSurface() override { return &m_surface; }
 
+  // A picture placed in the output surface: drawn opaque or keyed.
+  struct Piece {
+    CSurface* surface = nullptr;
+    Rect source;
+    int dx = 0;
+    int dy = 0;
+    bool opaque = false;
+  };
+  virtual void BlitPiece(const Piece& piece, int x, int y);
+
  protected:
   void RenderRunText(const CMarkupState& state, const std::string& word, Rect& run) override;
   struct Run {

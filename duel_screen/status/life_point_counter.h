@@ -65,6 +65,7 @@ class CLifePointCounter : public CTask {
   // row) and waits, held, for its total; while a change is held a new one
   // only releases it. Amount 0 drops a pending change (the battle's end).
   void ShowChange(int amount, int zone, bool hold);
+  void ReleaseHold() { m_held = false; }
   void ClearPending();
   // The engine applied the change: after the pop the shown number rolls to
   // the total.

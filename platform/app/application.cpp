@@ -18,6 +18,8 @@ std::vector<std::string> g_commandLine;
 std::mutex g_comMutex;
 std::map<std::uint32_t, int> g_comCounts;
 
+std::vector<CFrameCallback*> g_frameCallbacks;
+
 }  // namespace
 
 void StopAllApps() {
@@ -39,7 +41,7 @@ WindowHandle GetAppHwnd() {
 }
 
 // ---------------------------------------------------------------------------
-// Program entry and component runtime
+// Program entry, component runtime, frame callbacks
 
 void StoreWinMainArgs(int argc, char** argv) {
   g_commandLine.assign(argv, argv + argc);
@@ -75,6 +77,17 @@ int ComUseCount() {
   std::lock_guard<std::mutex> lock(g_comMutex);
   const auto it = g_comCounts.find(os::CurrentThreadId());
   return it == g_comCounts.end() ? 0 : it->second;
+}
+
+void RunFrameCallbacks() {
+  for (std::size_t i = 0; i < g_frameCallbacks.size();) {
+    if (g_frameCallbacks[i]->removed) {
+      g_frameCallbacks.erase(g_frameCallbacks.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    g_frameCallbacks[i]->OnFrame();
+    ++i;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -142,8 +155,13 @@ void CApplication::MainLoop() {
 
 std::uint32_t CApplication::Pump() {
   os::Message message;
-  while (window_.PumpOne(message)) {
+  if (blockingPump_) {
+    window_.WaitAndPumpOne(message, os::HostWindow::kWaitForever);
+  } else {
+    while (window_.PumpOne(message)) {
+    }
   }
+  RunFrameCallbacks();
   // A second copy of the program asked this one to come to the front.
   if (os::TakeRaiseRequest() && window_.handle()) window_.handle()->Raise();
   if (pauseWhenInactive_) {
@@ -154,6 +172,11 @@ std::uint32_t CApplication::Pump() {
     }
   }
   return KeepRunning() ? 1u : 0u;
+}
+
+void CApplication::RequestStop() {
+  if (blockingPump_ && window_.handle()) window_.Post(os::kMsgClose);
+  CThread::RequestStop();
 }
 
 void CApplication::Close() {

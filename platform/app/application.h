@@ -35,12 +35,14 @@ class CApplication : public CWindowListener, public CThread {
 
   // One pass of the message pump; non-zero while the application should keep running.
   std::uint32_t Pump();
+  void RequestStop() override;
   void Run() override;  // the application body
 
   CWindow& window() { return window_; }
   bool inMainLoop() const { return inMainLoop_; }
   void setPauseWhenInactive(bool on) { pauseWhenInactive_ = on; }
   bool pauseWhenInactive() const { return pauseWhenInactive_; }
+  void setBlockingPump(bool on) { blockingPump_ = on; }
   // 0 once the body reached its main loop (and the main routine did not
   // report a failed start), 1 when the program could not be started (no
   // window, or the main routine's start-up stopped it), -1 while a later
@@ -57,6 +59,7 @@ class CApplication : public CWindowListener, public CThread {
   std::atomic<bool> inMainLoop_{false};
   bool pauseWhenInactive_ = false;
   bool closing_ = false;
+  bool blockingPump_ = false;
   std::atomic<std::int32_t> startStatus_{0};
 };
 
@@ -75,3 +78,13 @@ int ComInitThread();
 void ComUninitThread();
 int ComUseCount();  // of the calling thread
 
+
+// Objects called once per pump pass. Nothing adds one here: the list stays
+// empty, and each pump pass still walks it.
+class CFrameCallback {
+ public:
+  virtual ~CFrameCallback() = default;
+  virtual void OnFrame() = 0;
+  bool removed = false;
+};
+void RunFrameCallbacks();

@@ -75,6 +75,19 @@ void UnregisterThreadApp(CApplication* app) {
   std::erase_if(r.contexts, [app](const auto& context) { return context->app == app; });
 }
 
+void SetThreadRoot(CThreadRoot* root) {
+  CScopedLock hold(TheRegistry().lock);
+  if (ThreadContext* context = CallerContext()) context->root = root;
+}
+
+void ClearThreadRoot(CThreadRoot* root) {
+  Registry& r = TheRegistry();
+  CScopedLock hold(r.lock);
+  for (auto& context : r.contexts) {
+    if (context->root == root) context->root = nullptr;
+  }
+}
+
 void SetThreadDisplay(CDisplayBase* display) {
   CScopedLock hold(TheRegistry().lock);
   if (ThreadContext* context = CallerContext()) context->display = display;
@@ -142,3 +155,9 @@ void SetFullScreenFlag(bool fullScreen) { g_fullScreen = fullScreen; }
 void EnableIme() { g_imeState = 1; }
 void DisableIme() { g_imeState = 2; }
 int ImeState() { return g_imeState; }
+
+// ---------------------------------------------------------------------------
+// Root objects
+
+CThreadRoot::CThreadRoot() { SetThreadRoot(this); }
+CThreadRoot::~CThreadRoot() { ClearThreadRoot(this); }

@@ -17,12 +17,22 @@ class CDisplayBase {
   virtual int GetMenuBarHeight() const = 0;
 };
 
+// Root objects (the game object derives from it) are recorded per thread.
+class CThreadRoot {
+ public:
+  CThreadRoot();
+  virtual ~CThreadRoot();
+  CThreadRoot(const CThreadRoot&) = delete;
+  CThreadRoot& operator=(const CThreadRoot&) = delete;
+};
+
 // The per-thread registry: any code finds its thread's application, window and
 // display through it.
 struct ThreadContext {
   CApplication* app = nullptr;
   CDisplayBase* display = nullptr;
   void* canvas = nullptr;  // an alternative render target; never set
+  CThreadRoot* root = nullptr;
   std::uint32_t threadId = 0;
 };
 
@@ -42,6 +52,8 @@ class ScopedThreadContext {
   ThreadContext* context_;
 };
 void UnregisterThreadApp(CApplication* app);
+void SetThreadRoot(CThreadRoot* root);
+void ClearThreadRoot(CThreadRoot* root);
 void SetThreadDisplay(CDisplayBase* display);
 void ClearThreadDisplay(CDisplayBase* display);
 CApplication* GetThreadApp();

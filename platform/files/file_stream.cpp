@@ -116,6 +116,8 @@ std::int64_t CFileStream::Tell() {
   return position ? static_cast<std::int64_t>(*position) - entryOffset_ : 0;
 }
 
+os::File* CFileStream::GetFile() { return file_.IsOpen() ? &file_ : nullptr; }
+
 int CFileStream::OpenAndLoad(std::string_view path) { return LoadWhole(path); }
 
 int CFileStream::LoadWhole(std::string_view path) {

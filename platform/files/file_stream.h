@@ -48,6 +48,7 @@ class CFileStream {
   virtual int Seek(std::int64_t offset);
   // With an open file: the position within the member; else 0.
   virtual std::int64_t Tell();
+  virtual os::File* GetFile();
   // Loads the whole content, unpacked and unscrambled.
   virtual int OpenAndLoad(std::string_view path);
   // The path last opened, as resolved against the base directory.

@@ -88,6 +88,11 @@ AxisThresholds ThirdsOf(os::AxisRange range) {
 
 CHostJoystick::CHostJoystick(int kind, int buttonCount) : kind_(kind), buttonCount_(buttonCount) { Open(); }
 
+int CHostJoystick::SelectDevice(int kind) {
+  kind_ = kind;
+  return Open();
+}
+
 void CHostJoystick::SetButtonCount(int count) {
   buttonCount_ = count;
   Clear();

@@ -157,6 +157,7 @@ class CJoystickDevice : public CInputDevice {
   virtual void Clear() { ClearStates(); }
   virtual void SetButtonCount(int count) = 0;
   virtual int GetButtonCount() const = 0;
+  virtual int SelectDevice(int kind) = 0;
   virtual bool IsOpen() const = 0;
 };
 
@@ -170,6 +171,9 @@ class CHostJoystick : public CJoystickDevice {
   int Poll() override;
   void SetButtonCount(int count) override;
   int GetButtonCount() const override { return buttonCount_; }
+  // Stores the kind and opens that pad: 0, or 2 when it is not there (it
+  // is looked for again at every poll, so a pad plugged in later is taken).
+  int SelectDevice(int kind) override;
   bool IsOpen() const override { return pad_ != nullptr; }
   int kind() const { return kind_; }
 
@@ -203,6 +207,7 @@ class CPadInput : public CInputDevice {
   int GetButtonCount() const { return buttonCount_; }
   // Drops the joystick; the next poll makes one of the new kind.
   void SetDeviceKind(int kind);
+  int GetDeviceKind() const { return kind_; }
   CJoystickDevice* joystick() const { return joystick_.get(); }
 
  private:

@@ -75,6 +75,12 @@ bool CMouse::PollClicks(bool* leftPressed, bool* rightPressed) {
   return *leftPressed;
 }
 
+int CMouse::ResetClicks() {
+  leftBefore_ = 0;
+  rightBefore_ = 0;
+  return 0;
+}
+
 int CMouse::SetPosition(int x, int y) {
   if (const WindowHandle window = GetAppHwnd()) window->SetCursorPos({x, y});
   return 0;
@@ -103,6 +109,12 @@ bool CMouseInput::PollReleases(bool* leftReleased, bool* rightReleased) {
   *leftReleased = !frameLeft_ && leftBefore_;
   *rightReleased = !frameRight_ && rightBefore_;
   return *leftReleased;
+}
+
+int CMouseInput::ResetClicks() {
+  frameRight_ = frameLeft_ = 0;
+  rightBefore_ = leftBefore_ = 0;
+  return 0;
 }
 
 int CMouseInput::SetPosition(int x, int y) {

@@ -36,6 +36,7 @@ class CMouse : public CWindowListener {
   // that poll; the poll then remembers the buttons it read. Returns the left
   // result.
   virtual bool PollClicks(bool* leftPressed, bool* rightPressed);
+  virtual int ResetClicks();
   // Moves the system pointer. Returns 0.
   virtual int SetPosition(int x, int y);
   virtual void SetKeepButtonsOutside(bool keep) { keepButtonsOutside_ = keep ? 1 : 0; }
@@ -67,6 +68,7 @@ class CMouseInput : public CMouse {
   int GetState(int* x, int* y, int* mask) override;
   // The edges of this frame without the settle test; changes nothing.
   bool PollClicks(bool* leftPressed, bool* rightPressed) override;
+  int ResetClicks() override;
   // Moves the frame position and the system pointer there.
   int SetPosition(int x, int y) override;
 

@@ -53,6 +53,7 @@ class CSceneManager {
   int Draw(CImage* target);
 
   bool IsEmpty() const { return !m_current; }
+  bool IsCurrentDirect() const { return m_current && m_current->IsDirect(); }
   int GetCurrentId() const { return m_currentId; }
   CScene* GetCurrent() const { return m_current.Get(); }
   // Makes a new scene of the id current: made while the current handle still
