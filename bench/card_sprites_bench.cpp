@@ -51,7 +51,7 @@ void BM_CardSpritesFullBoardFrame(benchmark::State& state) {
   duel.io.cards = &cards;
   duel_screen::CBoardGeometry geometry;
   CCardSpriteManager sprites(duel, geometry);
-  geometry.SetLargeCardSize(duel_screen::CCardPictures::LargeSize().width, duel_screen::CCardPictures::LargeSize().height);
+  geometry.SetLargeCardWidth(duel_screen::CCardPictures::LargeSize().width);
   StageFullBoard(duel, geometry, sprites);
   sprites.View().focused = sprites.GetSprite(0, 0, 2);
   for (auto _ : state) {

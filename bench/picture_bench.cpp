@@ -1,6 +1,6 @@
 // Picture loading: card pictures from the built archives through an image
 // table into display surfaces (unpacking, decoding and converting), the
-// check screen's packed glow, and the bitmap decode alone.
+// check pictures' packed glow, and the bitmap decode alone.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -46,7 +46,7 @@ void BM_CheckGlowZga(benchmark::State& state) {
   picturetest::ScopedDataBaseDirectory base;
   CSurface glow;
   if (glow.Load("Vask/y/check/glow.zga", 0) != 0) {
-    state.SkipWithError("no check screen (set ZANTRI_DATA_DIR to a built data tree)");
+    state.SkipWithError("no check pictures (set ZANTRI_DATA_DIR to a built data tree)");
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(glow.Load("Vask/y/check/glow.zga", 0));

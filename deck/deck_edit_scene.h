@@ -66,10 +66,7 @@ class CDeckEditScene : public CScene, public DeckScreen {
   CDeckPopupStack& Popups() { return m_popups; }
   CButton& BackButton() { return m_back; }
   CButton& SaveButton() { return m_save; }
-  CButton& LoadButton() { return m_load; }
   CTrunkListPanel& TrunkPanel() { return m_trunk; }
-  int GetStillCount() const { return m_hover.GetRestCount(); }
-  bool HasEntryError() const { return m_entryError; }
 
  private:
   // The back button: the deck is checked, kept and written; true when the

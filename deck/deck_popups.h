@@ -131,7 +131,6 @@ class CWarningPopup : public CDeckDialog {
   CImage* FrameImage() override;
   // The text shown (markup).
   const std::string& GetText() const { return m_text; }
-  CWarningScrollList& GetScrollList() { return m_scroll; }
 
  private:
   void LayOutText();

@@ -167,12 +167,10 @@ class CFileSelector : public CDeckDialog {
 
   // 1 until a name was confirmed in the replay and folder modes.
   bool IsCancelled() const { return m_cancelled != 0; }
-  std::int32_t GetCancelled() const { return m_cancelled; }
 
   int GetMode() const { return m_mode; }
   int GetStep() const { return m_step; }
   int GetSelectedRow() const { return m_selectedRow; }
-  void SetSelectedRow(int row) { m_selectedRow = row; }
   int GetFocus() const { return m_focus; }
   const std::string& GetDirectory() const { return m_directory; }
   const std::vector<std::string>& GetNames() const { return m_names; }

@@ -87,7 +87,7 @@ void CLinePanel::SetLine(int x1, int y1, int x2, int y2, int sortKey) {
 }
 
 void CLinePanel::Update() {
-  if (m_animated) ++m_counter;
+  ++m_counter;
 }
 
 void CLinePanel::Draw(CImage* target) {

@@ -95,7 +95,6 @@ class CLinePanel : public CTask {
   // length argument has no effect.
   void DrawSegment(CImage* target, int x1, int y1, int x2, int y2, int length);
 
-  void SetAnimated(bool animated) { m_animated = animated; }
   int GetCounter() const { return m_counter; }
   void SetCounter(int counter) { m_counter = counter; }
   int GetMode() const { return m_mode; }
@@ -105,7 +104,6 @@ class CLinePanel : public CTask {
  private:
   CLocalizedImageTable m_images;
   int m_counter = 0;
-  bool m_animated = true;
   Rect m_rect{0, 0, 0, 0};
   int m_mode = kModeSegment;
 };

@@ -149,8 +149,9 @@ void CNumberLabel::Update() {
     m_pointer->GetPressed(&leftPressed, &rightPressed);
     m_pointer->GetReleased(&leftReleased, &rightReleased);
   }
-  const bool pressedNow = (m_leftMask && leftPressed) || (m_rightMask && rightPressed);
-  const bool releasedNow = (m_leftMask && leftReleased) || (m_rightMask && rightReleased);
+  // The left button alone presses a label.
+  const bool pressedNow = leftPressed;
+  const bool releasedNow = leftReleased;
   m_released = releasedNow;
   m_clicked = false;
   if (pressedNow) m_pressed = over;
@@ -166,11 +167,7 @@ void CNumberLabel::Update() {
 
 void CNumberLabel::DrawPicture(CImage* target, CImage* source, int x, int y, const Rect* sourceRect,
                                const Size* size) {
-  if (m_opaque) {
-    target->Blt(source, x, y, sourceRect, size);
-  } else {
-    target->BltKeyed(source, x, y, sourceRect, size);
-  }
+  target->BltKeyed(source, x, y, sourceRect, size);
 }
 
 void CNumberLabel::Draw(CImage* target) {

@@ -7,7 +7,7 @@
 // A label is a screen task. In button mode it is a clickable cell drawn
 // straight from the font (the sort-key label); otherwise it renders its value
 // into its own surface when the value changes (and again when a mode change
-// rebuilt the surface empty) and draws that, keyed or opaque, at its place or
+// rebuilt the surface empty) and draws that keyed, at its place or
 // scaled around its centre.
 #pragma once
 
@@ -46,7 +46,7 @@ class CNumberLabel : public CTask {
   Rect GetCellRect(int index) const;
 
   // Button mode with clicks on: hover over an opaque pixel of the cell, press
-  // and release both over it make a click.
+  // and release of the left button both over it make a click.
   void Update() override;
   void Draw(CImage* target) override;
 
@@ -66,14 +66,8 @@ class CNumberLabel : public CTask {
   void SetScaledOffset(int dx, int dy) { m_scaledOffset = Point{dx, dy}; }
   void SetScaled(bool scaled) { m_scaled = scaled; }
   void SetButtonMode(bool on) { m_buttonMode = on; }
-  bool IsButtonMode() const { return m_buttonMode; }
   void SetPressedCellStep(int step) { m_pressedCellStep = step; }
-  void SetButtonMasks(bool left, bool right) {
-    m_leftMask = left;
-    m_rightMask = right;
-  }
   void SetClicksEnabled(bool on) { m_clicksEnabled = on; }
-  void SetOpaque(bool opaque) { m_opaque = opaque; }
   bool IsHovered() const { return m_hovered; }
   bool IsPressed() const { return m_pressed; }
   bool IsReleasedThisFrame() const { return m_released; }
@@ -118,12 +112,9 @@ class CNumberLabel : public CTask {
   bool m_clicked = false;
   int m_pressedCellStep = 0;
   bool m_hovered = false;
-  bool m_leftMask = true;
-  bool m_rightMask = false;
   CGameMouse* m_pointer;
   bool m_scaled = false;
   bool m_clicksEnabled = true;
-  bool m_opaque = false;
 };
 
 // The shared number font while any label lives; null otherwise.

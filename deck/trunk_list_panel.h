@@ -118,10 +118,8 @@ class CTrunkListPanel : public CTask, public TrunkPanelScroll {
   CNumberLabel& CountLabel(int row) { return m_countLabels[static_cast<std::size_t>(row)]; }
   CNumberLabel& LimitLabel(int row) { return m_limitLabels[static_cast<std::size_t>(row)]; }
   CNumberLabel& AtkLabel(int row) { return m_rowLabels[static_cast<std::size_t>(row)].atk; }
-  CNumberLabel& TypeLabel(int row) { return m_rowLabels[static_cast<std::size_t>(row)].type; }
   CNumberLabel& LevelLabel(int row) { return m_rowLabels[static_cast<std::size_t>(row)].level; }
   CTextSurface& NameLabel(int row) { return m_names[static_cast<std::size_t>(row)]; }
-  CSurface& PanelSurface() { return m_surface; }
 
  private:
   // A row's labels drawn into the panel surface (never alive as tasks).

@@ -28,14 +28,12 @@ int CDibBitmap::Create(std::int32_t w, std::int32_t h, std::int32_t bpp) {
   const std::int32_t pitch = (w * bpp + 31) / 32 * 4;
   block_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h)]);
   if (!block_) return 1;
-  bpp_ = bpp;
   dc_ = MakeDrawContext(PixelBuffer{1, block_.get(), pitch, Rect{0, 0, w, h}}, format);
   return 0;
 }
 
 int CDibBitmap::Free() {
   block_.reset();
-  bpp_ = 0;
   dc_ = CDrawContext{};
   return 0;
 }

@@ -31,12 +31,10 @@ class CDibBitmap {
 
   std::uint8_t* GetBits() const { return dc_.pixels.bits; }
   std::int32_t GetPitch() const { return dc_.pixels.pitch; }
-  std::int32_t GetBitCount() const { return bpp_; }
   // Null when nothing is created.
   CDrawContext* GetDC() { return dc_.pixels.valid ? &dc_ : nullptr; }
 
  private:
   std::unique_ptr<std::uint8_t[]> block_;
-  std::int32_t bpp_ = 0;
   CDrawContext dc_;
 };

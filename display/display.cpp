@@ -87,7 +87,6 @@ Rect Moved(const Rect& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.r
 }  // namespace
 
 void CDisplay::SetDirectDrawEmulationOnly(bool emulationOnly) { g_EmulationOnly = emulationOnly; }
-bool CDisplay::DirectDrawEmulationOnly() { return g_EmulationOnly; }
 
 CDisplay::CDisplay(os::HostWindow* window)
     : m_directDraw(window ? window : GetAppHwnd(), g_EmulationOnly),

@@ -46,7 +46,6 @@ class CDisplay : public CWindowListener, public CThreadDisplay {
   // default) or through the host's accelerated drawing ("-h"); each falls
   // back to the other.
   static void SetDirectDrawEmulationOnly(bool emulationOnly);
-  static bool DirectDrawEmulationOnly();
 
   // Repaints on the window's paint message and notes the application's
   // activation (the next present restores the screen first); never consumes.
@@ -104,7 +103,6 @@ class CDisplay : public CWindowListener, public CThreadDisplay {
 
   // 256 shows the back buffer as it is; 0 to 255 darken it.
   void SetBrightness(int brightness) { m_brightness = brightness; }
-  int GetBrightness() const { return m_brightness; }
   // The picture is shown moved by (dx, dy).
   void SetPresentOffset(int dx, int dy);
 
@@ -160,6 +158,3 @@ class CDisplay : public CWindowListener, public CThreadDisplay {
 
 // The screen picture's layout of a display format (XRGB8888 for other codes).
 os::PresentFormat ScreenLayoutOf(std::int32_t format);
-
-// The calling thread's display, or null (every registered display is a CDisplay).
-inline CDisplay* CurrentDisplay() { return static_cast<CDisplay*>(GetThreadDisplay()); }

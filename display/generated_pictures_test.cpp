@@ -50,7 +50,7 @@ TEST_F(GeneratedPictures, EveryLooseLayoutScriptLoadsAllItsPictures) {
   EXPECT_GE(loaded, 3);
 }
 
-TEST_F(GeneratedPictures, CheckScreenHasAnOpaqueBackdropAKeyedEmblemAndAGlowWithAlpha) {
+TEST_F(GeneratedPictures, CheckPicturesAreAnOpaqueBackdropAKeyedEmblemAndAGlowWithAlpha) {
   CLocalizedImageTable table;
   ASSERT_EQ(table.LoadFromDataFolder("check/check.txt"), 0);
   CSurface* backdrop = Picture(table, "check", 0);

@@ -51,13 +51,8 @@ class CBoardGeometry {
 
   void SetLocalSide(int side) { m_localSide = side & 1; }
   int GetLocalSide() const { return m_localSide; }
-  // The size of a large card picture (a hand card is drawn at half of it).
-  void SetLargeCardSize(int width, int height) {
-    m_largeWidth = width;
-    m_largeHeight = height;
-  }
-  int GetLargeCardWidth() const { return m_largeWidth; }
-  int GetLargeCardHeight() const { return m_largeHeight; }
+  // The width of a large card picture (a hand card is drawn at half of it).
+  void SetLargeCardWidth(int width) { m_largeWidth = width; }
   // The hand's anchor: the centre of a one-card hand's card before the
   // one-card offset, on the screen's bottom (near) or top (far) edge.
   ScreenPoint GetHandAnchor(int player) const { return FixedBoardPoint(IsNear(player), kHand); }
@@ -105,7 +100,6 @@ class CBoardGeometry {
   int NearDeckCountLeft() const;
 
   int m_largeWidth = 0;
-  int m_largeHeight = 0;
   std::array<Hand, 2> m_hands{};
   std::array<std::array<int, 3>, 2> m_pileHeights{};
 };

@@ -17,7 +17,7 @@ constexpr int kNearHandY = 600;
 CBoardGeometry Geometry(int localSide) {
   CBoardGeometry g;
   g.SetLocalSide(localSide);
-  g.SetLargeCardSize(kLargeWidth, kLargeHeight);
+  g.SetLargeCardWidth(kLargeWidth);
   return g;
 }
 

@@ -123,7 +123,7 @@ CDuelScene::CDuelScene(DuelSceneParts parts)
   m_rules = m_parts.rules ? m_parts.rules(setup) : MakeCpuRules(setup);
   m_sprites.SetEffectSink([this](CTask* effect) { m_runningEffects.Add(effect); });
   m_geometry.SetLocalSide(setup.local_side);
-  m_geometry.SetLargeCardSize(CCardPictures::LargeSize().width, CCardPictures::LargeSize().height);
+  m_geometry.SetLargeCardWidth(CCardPictures::LargeSize().width);
 
   m_savedServices = duel.io;
   duel.io.cards = m_parts.cards ? m_parts.cards : duel.io.cards;

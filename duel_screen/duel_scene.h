@@ -118,7 +118,6 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   void PlayBgmByLead() override;
   // The board wipes into the field kind's board.
   void SetFieldKind(int kind) override;
-  int GetFieldKind() const { return m_field.GetTargetKind(); }
   duel_screen::CDuelField& GetField() override { return m_field; }
   const duel_screen::CDuelField& GetField() const { return m_field; }
 

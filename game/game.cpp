@@ -695,7 +695,6 @@ int CGame::Run() {
   // A press between frames begins the next frame at once: its sound starts
   // without waiting for the frame's time.
   if (m_app != nullptr) timer.waitForInput = [this](std::uint32_t ms) { return m_app->window().WaitForInput(ms); };
-  m_frameTimer = &timer;
   CLinkedPtr<CFpsOverlay> overlay;
   if (g_ShowFps) overlay.Attach(new CFpsOverlay(&timer));
   m_fpsOverlay = overlay.Get();
@@ -723,7 +722,6 @@ int CGame::Run() {
 
   overlay.Reset();
   m_fpsOverlay = nullptr;
-  m_frameTimer = nullptr;
   m_stage.SetSceneManager(CLinkedPtr<CSceneManager>());
   m_sceneManager = nullptr;
   duel_screen::SetDuelScenePartsSource({});

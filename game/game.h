@@ -156,26 +156,21 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   CApplication* GetApplication() const override { return m_app; }
   CDisplay& GetDisplay() { return m_display; }
   CStage* GetStage() override { return &m_stage; }
-  RegistryStore* GetRegistry() { return &m_registry; }
   SaveArchive* GetSaveArchive() override { return &m_saveArchive; }
   int LoadOwnDeckChecked() override;
   int WriteOwnDeck() override;
   std::string OwnDeckPath() const override;
   CMenuCommandListener& GetMenuCommands() { return m_menuCommands; }
-  engine::ShellPort& GetShellPort() { return m_duelShell; }
   engine::Duel& GetDuel() override { return *m_duel; }
   engine::DuelSetupRecord& GetDuelSetup() override { return m_duelSetup; }
-  CLanSession& GetLanSession() { return m_lanSession; }
   std::optional<std::string> TakeReplayCutShort() override {
     if (!std::exchange(m_replayCutShort, false)) return std::nullopt;
     return m_replayPath;
   }
   bool IsActive() const { return m_active; }
   const std::string& GetCommonFolder() const override { return m_commonFolder; }
-  // During Run: the scene manager, the frame timer, the overlay (null
-  // without one).
+  // During Run: the scene manager, the overlay (null without one).
   CSceneManager* GetSceneManager() const override { return m_sceneManager; }
-  const FrameTimer* GetFrameTimer() const { return m_frameTimer; }
   CFpsOverlay* GetFpsOverlay() const { return m_fpsOverlay; }
 
  private:
@@ -241,7 +236,6 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   bool m_settingsNotWrittenNoted = false;
 
   CSceneManager* m_sceneManager = nullptr;
-  FrameTimer* m_frameTimer = nullptr;
   CFpsOverlay* m_fpsOverlay = nullptr;
 };
 

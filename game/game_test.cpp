@@ -12,11 +12,11 @@
 #include <iterator>
 #include <sstream>
 
+#include "display/image_factory.h"
 #include "display/surface.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "game/command_line.h"
-#include "game/placeholder_scene.h"
 #include "game/scene_factory.h"
 #include "game/testing/game_harness.h"
 #include "platform/os/fake/child_process.h"
@@ -486,13 +486,42 @@ TEST(GameStartUp, ADepthSwitchReachesTheSystemFileAtItsNextSave) {
   EXPECT_EQ(g_DisplayDepth, -1) << "the globals are the harness's again after a run";
 }
 
-// A scene that leaves with a transition: the stand-in's leave question asks
-// for the transition as a leaving screen does and answers yes.
+// A plain screen of one colour that leaves for the main menu on the frame
+// its question answers yes; the question may ask for a transition as a
+// leaving screen does.
+class LeavingScene : public CScene {
+ public:
+  static constexpr ColorRef kColor = 0x00402060;
+  static std::function<bool()>& Leave() {
+    static std::function<bool()> leave;
+    return leave;
+  }
+
+  void Enter() override {
+    m_picture = MakeStageLayer();
+    if (auto* surface = dynamic_cast<CSurface*>(m_picture.get())) {
+      surface->SetClearColor(kColor);
+      surface->Clear();
+    }
+  }
+  void Process(CImage*) override {
+    if (!Leave() || !Leave()()) return;
+    if (CSceneManager* manager = GetManager()) manager->Replace(SCENE_MAIN_MENU);
+  }
+  int Draw(CImage* target) override {
+    if (target == nullptr || !m_picture) return 1;
+    return target->Blt(m_picture.get(), 0, 0);
+  }
+
+ private:
+  ImageHandle m_picture;
+};
+
 TEST(GameLoop, AReplaceWithATransitionCapturesTheNewScreenAndDrawsSixteenFrames) {
-  // The stand-in plays the deck swap's part.
+  // The leaving screen plays the deck swap's part.
   const SceneMaker swapMaker = GameSceneMakers()[SCENE_DECK_SWAP];
-  ReplaceGameSceneMaker(SCENE_DECK_SWAP, [](int id) -> std::unique_ptr<CScene> {
-    return std::make_unique<CPlaceholderScene>(id);
+  ReplaceGameSceneMaker(SCENE_DECK_SWAP, [](int) -> std::unique_ptr<CScene> {
+    return std::make_unique<LeavingScene>();
   });
   struct Restore {
     SceneMaker maker;
@@ -503,15 +532,15 @@ TEST(GameLoop, AReplaceWithATransitionCapturesTheNewScreenAndDrawsSixteenFrames)
   std::uint32_t leaveFrame = 5;
   std::uint32_t frameNow = 0;
   struct ForgetQuery {  // the query captures this test's locals: never leave it behind
-    ~ForgetQuery() { SetPlaceholderLeaveQuery(nullptr); }
+    ~ForgetQuery() { LeavingScene::Leave() = nullptr; }
   } forgetQuery;
-  SetPlaceholderLeaveQuery([&] {
+  LeavingScene::Leave() = [&] {
     if (frameNow != leaveFrame) return false;
     CGame& g = *g_Game;
     g.GetStage()->GetLayer(kStageOldScreenLayer)->Blt(&g.GetDisplay().GetBackBuffer(), 0, 0);
     g.GetStage()->RequestTransition(0, kTransitionStep, 0, kTransitionEnd);
     return true;
-  });
+  };
   struct Seen {
     bool running;
     int progress;
@@ -532,14 +561,14 @@ TEST(GameLoop, AReplaceWithATransitionCapturesTheNewScreenAndDrawsSixteenFrames)
   // transition frame (progress 0) presented.
   EXPECT_EQ(game.Scenes()[leaveFrame], SCENE_MAIN_MENU);
   // The main menu's intro shows its backdrop there.
-  EXPECT_NE(seen[leaveFrame].layer2 & 0xFFFFFF, PlaceholderColor(SCENE_DECK_SWAP));
+  EXPECT_NE(seen[leaveFrame].layer2 & 0xFFFFFF, LeavingScene::kColor);
   EXPECT_NE(seen[leaveFrame].layer2 & 0xFFFFFF, 0u);
   for (std::uint32_t i = 0; i < 16; ++i) {
     const Seen& s = seen[leaveFrame + i];
     EXPECT_EQ(s.running, i < 15) << i;
     EXPECT_EQ(s.progress, static_cast<int>(16 * (i + 1))) << "progress " << 16 * i << " was drawn in frame " << i;
   }
-  EXPECT_EQ(seen[leaveFrame - 1].screen, PlaceholderColor(SCENE_DECK_SWAP));
+  EXPECT_EQ(seen[leaveFrame - 1].screen, LeavingScene::kColor);
   EXPECT_EQ(seen[leaveFrame + 16].screen, seen[leaveFrame].layer2 & 0xFFFFFF) << "the scene runs again on the 17th";
 }
 

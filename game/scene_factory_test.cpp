@@ -2,24 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <set>
-
-#include "blit/core/operations.h"
-#include "blit/testbench/reference_ops.h"
-#include "display/headless_display.h"
-#include "display/surface.h"
 #include "deck/deck_edit_scene.h"
 #include "deck/deck_swap_scene.h"
 #include "deck/list/card_list_scene.h"
 #include "duel_screen/duel_scene.h"
 #include "lan/connect/lan_connect_scene.h"
 #include "shell/core/scene_ids.h"
-#include "shell/core/scene_manager.h"
-#include "shell/cursor/pointer_test_fixture.h"
 #include "game/movie_scene.h"
-#include "game/placeholder_scene.h"
 #include "game/title_scene.h"
 #include "game/screens/ending_scene.h"
 #include "game/screens/janken_scene.h"
@@ -74,139 +63,6 @@ TEST(GameSceneFactory, EveryIdMakesItsClassWithTheGameAndNoManager) {
   }
   EXPECT_EQ(factory->Create(-1), nullptr);
   EXPECT_EQ(factory->Create(kSceneCount), nullptr);
-}
-
-std::unique_ptr<CScene> MakeStandIn(int id) { return std::make_unique<CPlaceholderScene>(id); }
-
-// The game's scene makers with the stand-in in the deck swap's row: every
-// screen is built, so the stand-in is tried out there.
-CSceneFactory* FactoryWithStandIn() {
-  static const std::array<SceneMaker, kSceneCount> makers = [] {
-    std::array<SceneMaker, kSceneCount> m{};
-    std::copy(GameSceneMakers().begin(), GameSceneMakers().end(), m.begin());
-    m[SCENE_DECK_SWAP] = MakeStandIn;
-    return m;
-  }();
-  return new CSceneFactory(nullptr, makers);
-}
-
-TEST(GameSceneFactory, EachStandInHasItsOwnColour) {
-  std::set<ColorRef> colors;
-  for (int id = 0; id < kSceneCount; ++id) colors.insert(PlaceholderColor(id));
-  EXPECT_EQ(colors.size(), static_cast<std::size_t>(kSceneCount));
-}
-
-class PlaceholderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    blittest::InstallReferenceBlitters();
-    ASSERT_EQ(display.SetMode(800, 600, PF_XRGB8888), 0);
-  }
-  void TearDown() override {
-    SetPlaceholderLeaveQuery(nullptr);
-    SetBlitOperation(BlitOp::Blt, nullptr);
-    SetFillOperation(FillOp::Clear, nullptr);
-  }
-  ColorRef ScreenAt(int x, int y) { return display.GetBackBuffer().GetPixel(x, y); }
-
-  ScopedThreadContext context;
-  CHeadlessDisplay display;
-  CSceneManager manager{CLinkedPtr<CSceneFactory>(FactoryWithStandIn())};
-};
-
-TEST_F(PlaceholderTest, FillsTheScreenWithItsColourAndLeavesForTheMainMenuWhenAsked) {
-  bool leave = false;
-  SetPlaceholderLeaveQuery([&] { return leave; });
-  CSurface& screen = display.GetBackBuffer();
-
-  manager.Replace(SCENE_DECK_SWAP);
-  EXPECT_EQ(manager.Frame(&screen), 0);
-  EXPECT_EQ(manager.GetCurrentId(), SCENE_DECK_SWAP);
-  EXPECT_EQ(ScreenAt(0, 0), PlaceholderColor(SCENE_DECK_SWAP));
-  EXPECT_EQ(ScreenAt(799, 599), PlaceholderColor(SCENE_DECK_SWAP));
-  manager.Frame(&screen);
-  EXPECT_EQ(manager.GetCurrentId(), SCENE_DECK_SWAP);  // stays until asked
-
-  leave = true;
-  manager.Frame(&screen);  // the main menu's first frame follows in the same frame
-  EXPECT_EQ(manager.GetCurrentId(), SCENE_MAIN_MENU);
-  EXPECT_NE(ScreenAt(400, 300), PlaceholderColor(SCENE_DECK_SWAP));
-  manager.Frame(&screen);  // the menu's intro runs on
-  EXPECT_EQ(manager.GetCurrentId(), SCENE_MAIN_MENU);
-  EXPECT_EQ(manager.GetPendingCommand(), SCENE_COMMAND_NONE);
-}
-
-TEST_F(PlaceholderTest, WithoutTheGamesInputAStandInStays) {
-  CSurface& screen = display.GetBackBuffer();
-  manager.Replace(SCENE_DECK_SWAP);
-  for (int i = 0; i < 3; ++i) manager.Frame(&screen);
-  EXPECT_EQ(manager.GetCurrentId(), SCENE_DECK_SWAP);
-  EXPECT_EQ(ScreenAt(10, 10), PlaceholderColor(SCENE_DECK_SWAP));
-}
-
-// The stand-ins over the game's own mouse, controller and cursor layer.
-class PlaceholderInputTest : public PointerTest {
- protected:
-  void SetUp() override {
-    PointerTest::SetUp();
-    blittest::InstallReferenceBlitters();
-    display_ = std::make_unique<CHeadlessDisplay>();
-    ASSERT_EQ(display_->SetMode(800, 600, PF_XRGB8888), 0);
-  }
-  void TearDown() override {
-    manager_.reset();
-    display_.reset();
-    SetBlitOperation(BlitOp::Blt, nullptr);
-    SetFillOperation(FillOp::Clear, nullptr);
-    PointerTest::TearDown();
-  }
-  void Frame() {
-    StepInput();
-    manager_->Frame(&display_->GetBackBuffer());
-  }
-
-  std::unique_ptr<CHeadlessDisplay> display_;
-  std::unique_ptr<CSceneManager> manager_ =
-      std::make_unique<CSceneManager>(CLinkedPtr<CSceneFactory>(FactoryWithStandIn()));
-};
-
-TEST_F(PlaceholderInputTest, EscapeOrARightClickLeavesForTheMainMenu) {
-  enum Input { kEscape, kRightClick, kLeftClick, kCancelOnly };
-  struct Case {
-    Input input;
-    bool leaves;
-  };
-  for (const Case& c : {Case{kEscape, true}, Case{kRightClick, true}, Case{kLeftClick, false},
-                        Case{kCancelOnly, false}}) {
-    manager_->Replace(SCENE_DECK_SWAP);
-    Frame();
-    Frame();  // past the mouse's settle
-    ASSERT_EQ(manager_->GetCurrentId(), SCENE_DECK_SWAP);
-    switch (c.input) {
-      case kEscape: input_.state.SetKey(1, true); break;
-      case kRightClick: Send(os::kMsgRButtonDown); break;
-      case kLeftClick: Send(os::kMsgLButtonDown); break;
-      case kCancelOnly: input_.state.SetKey(82, true); break;  // numeric-pad 0
-    }
-    Frame();
-    EXPECT_EQ(manager_->GetCurrentId(), c.leaves ? SCENE_MAIN_MENU : SCENE_DECK_SWAP) << "input " << c.input;
-    input_.state.SetKey(1, false);
-    input_.state.SetKey(82, false);
-    Send(os::kMsgRButtonUp);
-    Send(os::kMsgLButtonUp);
-    Frame();
-  }
-}
-
-TEST_F(PlaceholderInputTest, TheKeyThatEnteredAStandInDoesNotLeaveIt) {
-  manager_->Replace(SCENE_DECK_SWAP);
-  Frame();
-  Frame();
-  input_.state.SetKey(1, true);
-  StepInput();
-  manager_->Replace(SCENE_DECK_EDIT);  // a screen leaves on the same Escape
-  manager_->Frame(&display_->GetBackBuffer());
-  EXPECT_EQ(manager_->GetCurrentId(), SCENE_DECK_EDIT);
 }
 
 }  // namespace

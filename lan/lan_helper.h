@@ -59,7 +59,6 @@ class CLanHelper {
   void OnHostAnswer(const os::NetHostAnswer& answer);
   void OnSearchDone();
 
-  std::uint32_t HostExpiryMs() const { return hostExpiryMs_; }
 
  private:
   LanResult PrepareProvider();

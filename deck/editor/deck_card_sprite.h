@@ -117,14 +117,12 @@ class CDeckCardSprite : public CTask {
   int GetMotion() const { return m_motion; }
   void SetMotion(int motion) { m_motion = motion; }
   bool IsMoving() const { return m_moving; }
-  void SetMoving(bool moving) { m_moving = moving; }
   bool JustMoved() const { return m_justMoved; }
   void SetJustMoved(bool moved) { m_justMoved = moved; }
   bool IsLastCopy() const { return m_lastCopy; }
   void SetLastCopy(bool last) { m_lastCopy = last; }
   int GetMark() const { return m_mark; }
   void SetMark(int mark) { m_mark = mark; }
-  int GetPendingCard() const { return m_pendingCard; }
   void SetPendingCard(int card) { m_pendingCard = card; }
   int GetCopies() const { return m_copies; }
   void SetCopies(int copies) { m_copies = copies; }

@@ -305,9 +305,7 @@ class CDeckEditor {
   int GetBandState() const { return m_band.state; }
   const CLinePanel& BandPanel() const { return m_band.panel; }
   bool IsStickyHold() const { return m_stickyHold; }
-  int GetLastRow() const { return m_lastRow; }
   int GetDragRow() const { return m_dragRow; }
-  int GetPressIndex() const { return m_pressIndex; }
 
   // The row of the last press: where MoveSelection takes its copies from.
   int GetSourceRow() const { return m_sourceRow; }
@@ -336,7 +334,6 @@ class CDeckEditor {
   CDeckCardSprite* GetTrunkPick() const { return m_trunkPick.Get(); }
   const DeckSpriteList& FlyAways() const { return m_flyAways; }
   CLocalizedImageTable& Images() { return m_images; }
-  int& HeldPulse() { return m_heldPulse; }
 
   int GetFocusArea() const { return m_focusArea; }
   void SetFocusArea(int area) { m_focusArea = area; }
@@ -363,7 +360,7 @@ class CDeckEditor {
   // HandleInput's steps.
   void PressSprite(CDeckCardSprite* hit, int hitRow, int hitIndex, bool shift, bool control);
   void PressEmpty(int row, bool control);
-  void MoveByDecide(CDeckCardSprite* hit, int hitRow, int hitIndex, bool shift);
+  void MoveByDecide(CDeckCardSprite* hit, int hitRow, bool shift);
   void ShowDragFeedback(int row);
   void UpdateNewMarkers();
   void UpdateBand(int x, int y, bool control);
@@ -405,7 +402,6 @@ class CDeckEditor {
   int m_replaceState = 0;
   int m_replaceCounter = 0;
   int m_repeatCount = 0;
-  int m_pressIndex = -1;
   int m_dragRow = -1;
   int m_lastRow = -1;
   bool m_stickyHold = false;

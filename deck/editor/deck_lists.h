@@ -91,8 +91,6 @@ class CardNameSearch {
   int ItemCount() const;
   int CardAt(int item) const;
   const std::string& Query() const { return m_query; }
-  int FramesSinceSearch() const { return m_frames; }
-  int EntryMode() const { return m_entryMode; }
 
   // Accents folded, A-Z lowered.
   static std::string FoldName(std::string_view name);

@@ -227,7 +227,7 @@ int CDeckEditor::HandleInput() {
   // without decide the keys navigate.
   if (idle) {
     if (Held(kActionDecide)) {
-      if (hit != nullptr) MoveByDecide(hit, hitRow, hitIndex, shift);
+      if (hit != nullptr) MoveByDecide(hit, hitRow, shift);
     } else {
       NavigateByKeys();
     }
@@ -313,7 +313,6 @@ void CDeckEditor::PressSprite(CDeckCardSprite* hit, int hitRow, int hitIndex, bo
   if ((IsDeckRow(hitRow) && !shift && !control) || (trunk && hit->GetCopies() > 0 && !shift)) g_DeckDragArmed = true;
   if (trunk) ShowTrunkPick(DECK_ROW_TRUNK, hit->GetCard(), hitIndex, hit->GetCopies() < 2);
   m_sourceRow = hitRow;
-  m_pressIndex = hitIndex;
 
   bool grabbed = false;
   if (!shift && !control && hit == g_HoveredSprite && !AnyMarked() && g_HeldSprite == nullptr) {
@@ -358,7 +357,6 @@ void CDeckEditor::PressSprite(CDeckCardSprite* hit, int hitRow, int hitIndex, bo
     g_HeldSprite = hit;
     g_HoveredSprite = hit;
     g_DeckHoverHighlight = true;
-    m_pressIndex = hitIndex;
     m_sourceRow = hitRow;
     SetCursor(hitIndex, hitRow);
   }
@@ -391,7 +389,7 @@ void CDeckEditor::PressEmpty(int row, bool control) {
   }
 }
 
-void CDeckEditor::MoveByDecide(CDeckCardSprite* hit, int hitRow, int hitIndex, bool shift) {
+void CDeckEditor::MoveByDecide(CDeckCardSprite* hit, int hitRow, bool shift) {
   MarkSeen(hit->GetCard());
   int to = -1;
   if (Pressed(kActionLeft)) {
@@ -405,7 +403,6 @@ void CDeckEditor::MoveByDecide(CDeckCardSprite* hit, int hitRow, int hitIndex, b
   }
   if (to < 0) return;
   m_sourceRow = hitRow;
-  m_pressIndex = hitIndex;
   // The card under the pointer goes with the marked ones, also while
   // another card is held (which keeps the hovered one from following the
   // pointer).

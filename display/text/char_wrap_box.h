@@ -57,7 +57,6 @@ class CCharWrapTextBox : public CTextBox {
   const TextRuns& GetRuns() const override { return m_layout.runs; }
 
   void SetExclusionList(std::string_view list) { m_layout.exclusions = list; }
-  const CMarkupState& WorkingState() const { return m_layout.working; }
 
  protected:
   // Draws one character at the run's top-left corner, at the state's size.

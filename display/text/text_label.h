@@ -85,8 +85,6 @@ class CTextLabel {
   int LinePitch() const { return m_linePitch; }
   int Weight() const { return m_weight; }
   bool Italic() const { return m_italic; }
-  bool Underline() const { return m_underline; }
-  bool StrikeOut() const { return m_strikeOut; }
   int ShadowDx() const { return m_shadowDx; }
   int ShadowDy() const { return m_shadowDy; }
 

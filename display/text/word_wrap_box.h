@@ -23,8 +23,6 @@ class CWordWrapLayout : public CTextBox {
   void NextPage() override { m_initial = m_working; }
   const TextRuns& GetRuns() const override { return m_runs; }
 
-  const CMarkupState& WorkingState() const { return m_working; }
-
  protected:
   // Draws one word into the run's place, setting the run's right and bottom
   // to the drawn size.

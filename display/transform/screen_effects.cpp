@@ -274,7 +274,3 @@ int BltWipeSoft(CImage* dst, CImage* src, int x, int y, int progress) {
   }
   return kBlitDone;
 }
-
-int SoftWipeFront(int width, int progress) {
-  return static_cast<int>(std::clamp<std::int64_t>(WipeFront(width, progress), kInt32Min, kInt32Max));
-}

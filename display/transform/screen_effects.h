@@ -66,8 +66,3 @@ int BltThickLine(CImage* dst, CImage* src, const Point& from, const Point& to, i
 // solid part towards 0 at the front. Progress 0..256 moves the front from
 // the left edge until the whole picture stands; 0 or less draws nothing. 0.
 int BltWipeSoft(CImage* dst, CImage* src, int x, int y, int progress);
-
-// Where the soft wipe's front stands, in columns from the picture's left
-// edge, for a picture `width` wide: (width + width / 4) x progress / 256.
-// Columns left of it show something; width or more means all of them.
-int SoftWipeFront(int width, int progress);

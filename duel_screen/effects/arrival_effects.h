@@ -127,7 +127,6 @@ class CActivateEffect : public CDuelEffectTask {
   static constexpr std::int32_t kEnd = 256;
   static constexpr int kSound = 13;
 
-  bool HasPlate() const { return m_hasPlate; }
   void GetPlateSize(int* w, int* h) const { m_plate.GetSize(w, h); }
 
  protected:

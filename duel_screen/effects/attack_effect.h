@@ -101,10 +101,7 @@ class CAttackEffect : public CDuelEffectTask {
   void Draw(CImage* target) override;
 
   int GetState() const { return m_state; }
-  int GetAttackerSide() const { return m_attackerSide; }
-  int GetAttackerZone() const { return m_attackerZone; }
   int GetTargetSide() const { return m_targetSide; }
-  int GetTargetZone() const { return m_targetZone; }
   bool IsDirect() const { return m_targetZone < 0 || m_targetZone > 4; }
   // Where the arrow flies.
   ScreenPoint TargetPoint() const;

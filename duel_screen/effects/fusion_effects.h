@@ -52,7 +52,6 @@ class CFusionEffect : public CDuelEffectTask {
   int GetMaterialCount() const { return m_count; }
   // Where material i stands now (its picture's centre), as last drawn.
   ScreenPoint GetMaterialCentre(int i) const { return m_materialCentres[i]; }
-  std::int32_t GetRingRotation() const { return m_ringAngle; }
 
   static constexpr std::int32_t kStep = 4;
   static constexpr std::int32_t kEnd = 640;

@@ -41,7 +41,6 @@ class CPickWords : public CTask {
   // screen shows: the board's marks lie under the hand, so these get a
   // pulsing frame of their own, drawn over the cards.
   void SetHandMarks(std::vector<Rect> marks) { m_handMarks = std::move(marks); }
-  const std::vector<Rect>& GetHandMarks() const { return m_handMarks; }
 
   void Update() override { m_pulse = (m_pulse + 8) & 255; }
   void Draw(CImage* target) override;

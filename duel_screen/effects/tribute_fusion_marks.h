@@ -36,7 +36,6 @@ class CTributeFusionMark : public CDuelEffectTask {
   // The place the mark stands on (player, location, index, defence, face).
   virtual std::uint16_t* GetPositionWord() { return &m_word; }
   virtual void Release() { m_released = true; }
-  bool IsReleased() const { return m_released; }
   // The player and location + index of the mark's place.
   bool IsAt(int player, int n);
   std::int32_t GetRotation() const { return m_rotation; }

@@ -156,9 +156,7 @@ CCardSprite::~CCardSprite() {
   }
 }
 
-CLocalizedImageTable* CCardSprite::FrameTable() { return Shared().frames.get(); }
 CNumberFontTable* CCardSprite::NumberFonts() { return Shared().fonts.get(); }
-int CCardSprite::SharedHolderCount() { return Shared().holders; }
 
 void CCardSprite::SetCard(int cardIndex) {
   m_card = cardIndex;

@@ -112,7 +112,6 @@ class CCardSprite : public CTask {
 
   int GetCard() const { return m_card; }
   engine::LocationWord GetPosition() const { return m_word; }
-  engine::LocationWord GetPreviousPosition() const { return m_previousWord; }
   // A new place to glide to from where the card is drawn now.
   void SetPosition(engine::LocationWord word);
   // Stands at the word's place at once, turned and faced as it says.
@@ -132,9 +131,6 @@ class CCardSprite : public CTask {
   void SetVisible(bool visible) { m_visible = visible; }
   bool IsVisible() const { return m_visible; }
   void SetNoTurn(bool noTurn) { m_noTurn = noTurn; }
-  // Hold: the target point is not taken from the board.
-  void SetHold(bool hold) { m_hold = hold; }
-  void SetTargetPoint(int x, int y) { m_targetX = x, m_targetY = y; }
 
   int GetProgress() const { return m_progress; }
   int GetX() const { return m_x; }
@@ -151,9 +147,7 @@ class CCardSprite : public CTask {
   CSurface* RestPicture();
 
   // The shared tables (made by the first sprite, released with the last).
-  static CLocalizedImageTable* FrameTable();
   static CNumberFontTable* NumberFonts();
-  static int SharedHolderCount();
 
  protected:
   const SpriteView& View() const { return m_view; }

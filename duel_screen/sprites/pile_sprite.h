@@ -74,7 +74,6 @@ class CPileSprite : public CCardSprite {
   // The top card turns over (the word's face bit toggles).
   void StartTurnOver();
   void StartFlash() { SetAnimation(kAnimPileFlash, kFlashFrames); }
-  int GetArrivingCard() const { return m_arriving; }
   // The number of cards drawn: the count, or less while a shuffle sinks and
   // rebuilds the stack (0 while the shuffle effect shows the cards).
   int GetDrawnHeight() const;

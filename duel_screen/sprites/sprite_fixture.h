@@ -27,7 +27,7 @@ class SpriteTest : public ::testing::Test {
     duel.io.cards = &engine::testing::real_cards();
     geometry.SetLocalSide(0);
     sprites = std::make_unique<CCardSpriteManager>(duel, geometry);
-    geometry.SetLargeCardSize(CCardPictures::LargeSize().width, CCardPictures::LargeSize().height);
+    geometry.SetLargeCardWidth(CCardPictures::LargeSize().width);
   }
   void TearDown() override { sprites.reset(); }
 

@@ -107,7 +107,6 @@ class CPhaseIndicator : public CTask {
   int GetPlayer() const { return m_player; }
   int GetPhase() const { return m_phase; }
   int GetHover() const { return m_hover; }
-  int GetPhaseCounter() const { return m_phaseCounter; }
   int GetSwitchCounter() const { return m_switchCounter; }
   // Golden frames draw the indicator at chosen counts.
   void SetCounters(int phaseCounter, int switchCounter) {

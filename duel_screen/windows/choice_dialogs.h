@@ -102,7 +102,6 @@ class CIconChoiceDialog : public CDuelDialog {
   void OnShown() override;
 
   int GetHovered() const { return m_hovered; }
-  int GetIconCount() const { return m_icons; }
   // The top-left corner of icon i, and its centre.
   virtual ScreenPoint IconCorner(int icon) const = 0;
   ScreenPoint IconCentre(int icon) const;
@@ -166,7 +165,6 @@ class CIconChoice6Dialog : public CIconChoiceDialog {
   CIconChoice6Dialog(std::string_view text, int picks, int allowed, DialogAnswer answer);
   ScreenPoint IconCorner(int icon) const override;
 
-  int GetPicksNeeded() const { return m_picksNeeded; }
   int GetAllowed() const { return m_allowed; }
   int GetPicked() const { return m_picked; }
 

@@ -70,7 +70,6 @@ class CDuelDialog : public CDuelComponent {
   // The size of the laid-out text.
   int GetTextWidth() const { return m_textWidth; }
   int GetTextHeight() const { return m_textHeight; }
-  CTextBox& GetTextBox() { return m_textBox; }
 
  protected:
   int Top() const { return m_centreY - m_height / 2; }

@@ -57,7 +57,6 @@ class CRitualDialog : public CPromptDialog {
  public:
   CRitualDialog(std::string_view text, int level, const DialogServices& services, DialogAnswer answer);
   void Draw(CImage* target) override;
-  int GetMarkerCount() const { return m_markers; }
 
  private:
   mutable CLocalizedImageTable m_table;

@@ -84,7 +84,6 @@ class COptionDialog : public CDuelDialog {
   int GetRowCount() const { return static_cast<int>(m_rows.size()); }
   CDialogButton& GetRow(int row) { return *m_rows[static_cast<std::size_t>(row)]; }
   int GetCursor() const { return m_cursor; }
-  int GetDefault() const { return m_default; }
 
  private:
   void GlideToRow(int row, bool keysOnly);

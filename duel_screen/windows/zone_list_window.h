@@ -54,9 +54,6 @@ class CListScrollBar : public CListWidget {
   // The bar box's left end and top edge on the screen.
   int Left() const { return m_x + m_offsetX; }
   int Top() const { return m_y + m_offsetY; }
-  int BarWidth() const { return m_barWidth; }
-  int ArrowLength() const { return m_arrowLength; }
-  int ThumbLength() const { return m_thumbLength; }
   int TrackLength() const { return m_trackLength; }
   // The centre of the first (-1) or last (1) arrow, of the thumb (3).
   ScreenPoint PartCentre(int part) const;
@@ -114,7 +111,6 @@ class CZoneListWindow : public CDuelComponent {
   int GetScrollPos() const { return m_bar.GetScrollPos(); }
   const CListScrollBar& GetScrollBar() const { return m_bar; }
   CListScrollBar& GetScrollBar() { return m_bar; }
-  const std::vector<int>& GetCollection() const { return m_collection; }
   // The frame image in use: 1 with the scroll bar, 0 without.
   int GetFrameImage() const { return m_bar.IsBarEnabled() ? 1 : 0; }
   // Where slot 0-4 stands.

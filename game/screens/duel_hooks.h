@@ -22,10 +22,6 @@ class CShellDuelHooks : public duel_screen::DuelSceneHooks {
   bool IsTutorialWaitPending() const override;
   void Attach(CDuelScene* scene) override;
 
-  // Null outside a lesson duel, or a LAN duel.
-  CTutorialOverlay* GetOverlay() const { return m_overlay.get(); }
-  CLanMessageBalloons* GetBalloons() const { return m_balloons.get(); }
-
  private:
   bust_up::CBustUpHooks m_reactions;
   std::unique_ptr<CTutorialOverlay> m_overlay;

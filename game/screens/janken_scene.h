@@ -112,7 +112,6 @@ class CJankenScene : public CScene {
   std::int32_t GetTimer() const { return m_timer; }
   std::int32_t GetReadiness() const { return m_readiness; }
   std::int32_t GetPlayerPosition() const { return m_playerPos; }
-  std::int32_t GetOpponentPosition() const { return m_opponentPos; }
   std::int32_t GetSpeed() const { return m_speed; }
   std::int32_t GetPlayerHand() const { return m_playerHand; }
   std::int32_t GetOpponentHand() const { return m_opponentHand; }
@@ -121,7 +120,6 @@ class CJankenScene : public CScene {
   std::int32_t GetFirstPlayer() const { return m_firstPlayer; }
   bool HasChosen() const { return m_chosen; }
   bool HasLeft() const { return m_left; }
-  int GetHandWidth() const { return m_handW; }
   int GetHandHeight() const { return m_handH; }
   // The x of the winner's ribbon's centre: in the space right of the choice
   // panel, which comes in over the bands' middle and would cover it.

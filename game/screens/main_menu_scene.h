@@ -42,8 +42,6 @@ class CVolumeSlider : public CListWidget {
   // The lit arrow under the pointer or held, and the thumb.
   int Draw(CImage* target) override;
 
-  std::int32_t GetArrowLength() const { return m_arrowLength; }
-  std::int32_t GetThickness() const { return m_barWidth; }
   std::int32_t GetTrackLength() const { return m_trackLength; }
   // The centre of the left (0) or right (1) arrow, for the pointer's glide.
   void ArrowCentre(int arrow, int* x, int* y) const;
@@ -131,10 +129,8 @@ class CMainMenuScene : public CScene {
   int Frame(CImage* target) override;
 
   std::int32_t GetState() const { return m_state; }
-  std::int32_t GetTargetState() const { return m_targetState; }
   std::int32_t GetTimer() const { return m_timer; }
   std::int32_t GetItem() const { return m_item; }
-  std::int32_t GetDrawCounter() const { return m_drawCounter; }
   // The open file selector or warning (null when none).
   CPopup* GetPopup() const { return m_popup.get(); }
 
@@ -156,7 +152,6 @@ class CMainMenuScene : public CScene {
   std::int32_t OptionAt(int x, int y);
   // Where the pointer glides for an options item.
   bool OptionGlideTarget(std::int32_t item, int* x, int* y);
-  const CVolumeSlider& GetSlider() const { return m_slider; }
 
   // Draws what menu 1 or 2 shows with nothing picked: the background in
   // full and the menu (menu 2 with the CPU level of the save data). For the

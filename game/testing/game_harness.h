@@ -118,10 +118,8 @@ class GameHarness {
   os::FakeInputState& Keyboard();
   os::ManualClock& Clock() { return clock_; }
 
-  // The temporary folders: $XDG_DATA_HOME, $XDG_CONFIG_HOME (host paths),
-  // the settings file, and the common folder the game makes (program path).
-  const std::string& DataHome() const { return dataHome_; }
-  const std::string& ConfigHome() const { return configHome_; }
+  // The temporary settings file, and the common folder the game makes
+  // (program path).
   const std::string& SettingsFile() const { return settingsFile_; }
   std::string CommonFolder() const;
   // A host path of a file in the common folder.

@@ -113,17 +113,13 @@ class CLanConnectScene : public CScene {
 
   int GetState() const { return m_state; }
   int GetCounter() const { return m_counter; }
-  int GetDirection() const { return m_direction; }
-  int GetPanelOffset() const { return m_panelOffset; }
   int GetSelectedRow() const { return m_selectedRow; }
   // The first host row in the list's view.
   int GetFirstRow() const { return m_firstRow; }
   int GetChoice() const { return m_choice; }
   int GetNextScene() const { return m_nextScene; }
   const std::string& GetPlayerName() const { return m_settings.playerName; }
-  const LanSettings& GetSettings() const { return m_settings; }
   const CLinkedPtrVector<LanHostRow>& GetRows() const { return m_rows; }
-  CTextInputBox& GetNameBox() { return m_nameBox; }
   // Where an item's glide goes; false for no such item.
   bool ItemPoint(int item, int* x, int* y) const;
 

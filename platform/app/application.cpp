@@ -40,10 +40,8 @@ WindowHandle GetAppHwnd() {
   return app ? app->window().handle() : nullptr;
 }
 
-CApplication* GetMainApp() { return g_MainApp; }
-
 // ---------------------------------------------------------------------------
-// Program entry, component runtime, input method, frame callbacks
+// Program entry, component runtime, frame callbacks
 
 void StoreWinMainArgs(int argc, char** argv) {
   g_commandLine.assign(argv, argv + argc);
@@ -61,10 +59,6 @@ void StoreWinMainArgs(int argc, char** argv) {
 }
 
 const std::vector<std::string>& GetCommandLineArgs() { return g_commandLine; }
-
-bool HasCommandLineSwitch(const std::string& name) {
-  return g_commandLine.size() > 1 && std::find(g_commandLine.begin() + 1, g_commandLine.end(), name) != g_commandLine.end();
-}
 
 int ComInitThread() {
   std::lock_guard<std::mutex> lock(g_comMutex);
@@ -84,8 +78,6 @@ int ComUseCount() {
   const auto it = g_comCounts.find(os::CurrentThreadId());
   return it == g_comCounts.end() ? 0 : it->second;
 }
-
-void AddFrameCallback(CFrameCallback* callback) { g_frameCallbacks.push_back(callback); }
 
 void RunFrameCallbacks() {
   for (std::size_t i = 0; i < g_frameCallbacks.size();) {

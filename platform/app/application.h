@@ -67,12 +67,10 @@ void StopAllApps();
 void AddWindowListener(CWindowListener* listener);
 void RemoveWindowListener(CWindowListener* listener);
 WindowHandle GetAppHwnd();
-CApplication* GetMainApp();
 
 // Program-entry arguments.
 void StoreWinMainArgs(int argc, char** argv);
 const std::vector<std::string>& GetCommandLineArgs();
-bool HasCommandLineSwitch(const std::string& name);
 
 // The per-thread use count of the component runtime: a counter here, with a
 // hook that always succeeds. 0 success, 1 failure.
@@ -81,12 +79,12 @@ void ComUninitThread();
 int ComUseCount();  // of the calling thread
 
 
-// Objects called once per pump pass.
+// Objects called once per pump pass. Nothing adds one here: the list stays
+// empty, and each pump pass still walks it.
 class CFrameCallback {
  public:
   virtual ~CFrameCallback() = default;
   virtual void OnFrame() = 0;
   bool removed = false;
 };
-void AddFrameCallback(CFrameCallback* callback);
 void RunFrameCallbacks();

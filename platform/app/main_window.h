@@ -99,7 +99,6 @@ class CWindow : public CWindowListener {
   WindowHandle handle() const { return host_.get(); }
   const WindowSettings& settings() const { return settings_; }
   bool isMinimized() const { return minimized_; }
-  bool isFullScreen() const { return fullScreen_; }
   bool cursorShown() const { return cursorShown_; }
   // The host's window has no menu bar.
   static constexpr int kMenuBarHeight = 0;

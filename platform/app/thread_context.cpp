@@ -120,12 +120,6 @@ void* GetThreadCanvas() {
   return context ? context->canvas : nullptr;
 }
 
-CThreadRoot* GetThreadRoot() {
-  CScopedLock hold(TheRegistry().lock);
-  const ThreadContext* context = CallerContext();
-  return context ? context->root : nullptr;
-}
-
 RenderKind GetThreadRenderKind() {
   if (GetThreadCanvas()) return RENDER_KIND_CANVAS;
   if (GetThreadDisplay()) return RENDER_KIND_DISPLAY;

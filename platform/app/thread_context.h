@@ -59,7 +59,6 @@ void ClearThreadDisplay(CDisplayBase* display);
 CApplication* GetThreadApp();
 CDisplayBase* GetThreadDisplay();
 void* GetThreadCanvas();
-CThreadRoot* GetThreadRoot();
 // What the calling thread draws into; the image factory chooses the kind of
 // surface by it.
 enum RenderKind : int {

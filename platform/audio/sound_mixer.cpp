@@ -226,8 +226,6 @@ bool CSoundMixer::Start() {
   return output_->Start([this](std::int16_t* out, std::size_t frames) { Render(out, frames); });
 }
 
-os::AudioLayout CSoundMixer::OutputLayout() const { return core_->layout; }
-
 SoundResult CSoundMixer::CreateBuffer(const SoundBufferDesc& desc, std::shared_ptr<CMixBuffer>* buffer) {
   if (buffer == nullptr) return SoundResult::kInvalidParam;
   buffer->reset();

@@ -86,7 +86,6 @@ class CMixBuffer {
   SoundResult GetFrequency(std::uint32_t* hz) const;
   WAVEFORMATEX GetFormat() const { return format_; }
   std::uint32_t GetSize() const { return size_; }
-  std::uint32_t GetFlags() const { return flags_; }
   SoundResult Restore();
 
  private:
@@ -133,7 +132,6 @@ class CSoundMixer {
   // Mixes `frames` output frames of every playing buffer into `out`.
   void Render(std::int16_t* out, std::size_t frames);
 
-  os::AudioLayout OutputLayout() const;
   os::AudioOutput* output() const { return output_.get(); }
 
  private:

@@ -112,7 +112,6 @@ class CStreamPlayer : public CThread, public virtual CStreamPlayerInterface {
   void StopAtDataEnd();
   // Bytes written but not yet played.
   std::uint32_t QueuedBytes(std::uint32_t play) const;
-  std::int32_t DataEndMs();
   void ReleaseBuffer();
 
   std::atomic<bool> loop_{true};

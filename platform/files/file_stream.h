@@ -96,7 +96,6 @@ class CFileStream {
 
   int LoadWhole(std::string_view path);
   bool IsLoaded() const { return !data_.empty(); }
-  const std::uint8_t* DataEnd() const { return data_.data() + size_; }
 
   os::File file_;
   std::vector<std::uint8_t> data_;  // size_ + 1 bytes when loaded, the last one 0

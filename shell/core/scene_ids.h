@@ -3,9 +3,7 @@
 // of these ids, and scenes name each other only through them.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string_view>
 
 enum SceneId : std::int32_t {
   SCENE_NONE = -1,  // no current scene
@@ -32,11 +30,3 @@ constexpr bool IsSceneId(int id) { return id >= 0 && id < kSceneCount; }
 // that opens it: SCENE_MAIN_MENU, or SCENE_LAN_CONNECT when a LAN duel waits
 // for a deck.
 extern int g_DeckEditReturnScene;
-
-// A readable name of each screen, for logs and for stand-in screens.
-inline constexpr std::array<std::string_view, kSceneCount> kSceneNames = {
-    "Title",     "Movie",    "Main menu", "Duel",        "Match end", "Card list", "Portrait", "Rock-paper-scissors",
-    "Deck edit", "Tutorial", "Deck swap", "LAN connect", "Ending",
-};
-
-constexpr std::string_view SceneName(int id) { return IsSceneId(id) ? kSceneNames[id] : "no scene"; }

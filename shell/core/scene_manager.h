@@ -63,7 +63,6 @@ class CSceneManager {
   void Activate(int id);
 
   SharedParams& GetSharedParams() { return m_sharedParams; }
-  int GetPendingCommand() const { return m_command; }
   std::size_t GetStackDepth() const { return m_stack.size(); }
 
  private:

@@ -106,13 +106,12 @@ bool CCursorLayer::StepGlide(bool apply) {
   if (!m_windowActive || !m_gliding || g_Mouse == nullptr) return false;
   int x = 0, y = 0;
   GlidePositionAt(m_stepper.value, &x, &y);
-  if (m_positionCheck) {
-    int px = 0, py = 0;
-    g_Mouse->GetPosition(&px, &py);
-    if (px != x || py != y) {
-      m_gliding = false;
-      return false;
-    }
+  // A pointer moved off the glide's path ends the glide.
+  int px = 0, py = 0;
+  g_Mouse->GetPosition(&px, &py);
+  if (px != x || py != y) {
+    m_gliding = false;
+    return false;
   }
   if (m_stepper.value < kGlideEnd) {
     m_stepper.Step();

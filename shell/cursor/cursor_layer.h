@@ -82,11 +82,9 @@ class CCursorLayer : public CSoftCursor {
     *y = m_startY + m_distanceY;
   }
   const LinearStepper& GetGlideStepper() const { return m_stepper; }
-  void SetPositionCheck(bool on) { m_positionCheck = on; }
 
   // Whether the game window is the active one; the game object keeps it.
   void SetWindowActive(bool active) { m_windowActive = active; }
-  bool IsWindowActive() const { return m_windowActive; }
 
   // 0 none; shape k is stored as k + 1 by ui_set_cursor_shape, while the deck
   // screens write the override itself. Marks the shape changed.
@@ -101,7 +99,6 @@ class CCursorLayer : public CSoftCursor {
   void GlidePositionAt(std::int32_t value, int* x, int* y) const;
 
   bool m_gliding = false;
-  bool m_positionCheck = true;
   bool m_windowActive = true;
   std::int32_t m_distanceX = 0;
   std::int32_t m_distanceY = 0;

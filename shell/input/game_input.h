@@ -54,7 +54,6 @@ class CEditInput : public CActionMap {
   // key went down, and grows by one otherwise.
   void Update();
 
-  std::uint32_t GetFramesSinceKeyPress() const { return m_sincePress; }
   // The action went down this frame, or is held and repeating.
   bool IsPressedOrRepeating(int action) const {
     return IsPressed(action) || (IsHeld(action) && m_sincePress > kRepeatDelay);

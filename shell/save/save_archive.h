@@ -155,7 +155,6 @@ class SaveArchive {
   bool IsPlayback() const { return playback_; }
   // The folder of the last trunk file whose collection was accepted.
   const std::string& TrunkFolder() const { return trunkFolder_; }
-  void SetTrunkFolder(std::string folder) { trunkFolder_ = std::move(folder); }
 
   // The frames around a record's transfer routine. Write: clear, transfer,
   // save unless the routine failed, clear. Read: load, transfer from the

@@ -61,14 +61,11 @@ class CButton : public CTask, public CWidgetPlacement {
   bool IsHovered() const { return m_hovered; }
   bool IsArmed() const { return m_armed; }
   bool IsClicked() const { return m_clicked; }
-  bool IsClickedThisFrame() const { return m_clickedThisFrame; }
-  bool HasReleasedEdge() const { return m_releasedEdge; }
   void SetAcceptedButtons(bool left, bool right) {
     m_acceptsLeft = left;
     m_acceptsRight = right;
   }
   void SetHighlighted(bool highlighted) { m_highlighted = highlighted; }
-  bool IsHighlighted() const { return m_highlighted; }
   void SetEnabled(bool enabled) { m_enabled = enabled; }
   bool IsEnabled() const { return m_enabled; }
   void SetDrawMode(std::uint8_t mode) { m_drawMode = mode; }

@@ -68,7 +68,6 @@ class CListWidget : public CLayoutButton {
   void SetBarGeometry(std::int32_t barWidth, std::int32_t arrowLength, std::int32_t thumbLength,
                       std::int32_t trackLength);
 
-  std::int32_t GetHitPart() const { return m_hitPart; }
   std::int32_t GetPressedPart() const { return m_pressedPart; }
   std::int32_t GetCapturedPart() const { return m_capturedPart; }
   // Lets go of a held part (the bar was switched on or off under it).

@@ -69,7 +69,6 @@ class CPopup : public CTask {
   // (re)build them; the popup never owns them.
   void AddChild(CButton* button) { m_children.push_back(button); }
   void ClearChildren() { m_children.clear(); }
-  const std::vector<CButton*>& GetChildren() const { return m_children; }
   // Glides the pointer to the child after (before) the first hovered one,
   // wrapping; to the first child when none is hovered.
   void GlideToNextChild();

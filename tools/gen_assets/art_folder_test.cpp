@@ -17,7 +17,7 @@ namespace {
 TEST(SlotRecipe, ReadsSlotsAndNamesTheLineOfEachFault) {
   std::vector<std::string> errors;
   const auto slots = ParseSlots(
-      "// the check screen\r\n\r\nback.bmp opaque\r\nicon.bmp 120045 keyed key=#00FF00\r\n#notdefined#\r\n"
+      "// the check pictures\r\n\r\nback.bmp opaque\r\nicon.bmp 120045 keyed key=#00FF00\r\n#notdefined#\r\n"
       "digits_?.zga -3 alpha cells=10\r\nback.bmp 7\r\n",
       "slots.txt", &errors);
   ASSERT_TRUE(slots) << errors.front();

@@ -1,5 +1,5 @@
 // The contact sheet: forty large cards spread over the set (the back first),
-// the same forty small, and the check screen's pictures (keyed and alpha
+// the same forty small, and the check pictures (keyed and alpha
 // pictures over a checkerboard), all read back from the built data tree.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The built data tree: the card picture sets and the check screen as the
+// The built data tree: the card picture sets and the check pictures as the
 // game's loaders find them, and the generator's determinism.
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST(GeneratedTree, CardPicturesComeFromTheArchivesNotFromFolders) {
   EXPECT_TRUE(os::FileExists(DataFolder() + "\\Vask\\mini.dat"));
 }
 
-TEST(GeneratedTree, CheckScreenHasBackdropKeyedEmblemAndGlow) {
+TEST(GeneratedTree, CheckPicturesAreABackdropAKeyedEmblemAndAGlow) {
   GeneratedTable table;
   ASSERT_EQ(table.Load(DataFolder(), "Vask/y/check/check.txt"), 0);
   ASSERT_EQ(table.Count(), 3);

@@ -60,7 +60,6 @@ class CMatchEndScene : public CScene {
 
   std::int32_t GetState() const { return m_state; }
   std::int32_t GetCount() const { return m_count; }
-  const DuelRecordOutcome& GetRecordOutcome() const { return m_outcome; }
   match_end::CResultImageTask* GetResultImage() const { return m_resultImage.get(); }
   const CTaskList& GetTasks() const { return m_tasks; }
   CConfirmPopup* GetQuestion() const { return m_question.get(); }

@@ -121,7 +121,6 @@ class CMatchOverlayTask : public CTask {
 
   int GetPhase() const { return m_phase; }
   int GetCounter() const { return m_counter; }
-  const MatchMarkLayout& GetMarkLayout() const { return m_marks; }
   // The panel's centre and the result picture's centre this frame.
   Point GetPanelCentre() const;
   Point GetResultCentre() const;

@@ -106,7 +106,6 @@ class CTutorialOverlay : public CTask {
   // 0 the board; n > 0 the lesson picture n - 1 with only the overlay's
   // group running.
   void SetLessonMode(int mode);
-  int GetLessonMode() const { return m_mode; }
   // The places the player may click to go on (event 247): bit index +
   // location + 16 * player; cleared when one is clicked.
   void SetWaitMask(std::uint32_t mask) { m_waitMask = mask; }
@@ -121,9 +120,7 @@ class CTutorialOverlay : public CTask {
   void Update() override;
   void Draw(CImage* target) override;
 
-  CTutorialBustUp& GetBustUp() { return m_bustUp; }
   CTutorialPopup& GetPopup() { return m_popup; }
-  CTutorialSpotlight& GetSpotlight() { return m_spotlight; }
 
   // The wait mask's bit of a position word (-1 past the mask's 32 bits).
   static int WaitBit(engine::LocationWord at);

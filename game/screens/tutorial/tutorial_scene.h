@@ -33,9 +33,7 @@ class CTutorialScene : public CScene {
   int Frame(CImage* target) override;
 
   int GetItem() const { return m_item; }
-  int GetLessonCount() const { return m_lessons; }
   CTutorialPopup& GetPopup() { return m_popup; }
-  CTutorialBustUp& GetBustUp() { return m_bustUp; }
   // The item (0 to N, -1 none) whose lit picture holds the point.
   int ItemAt(int x, int y);
   // Where the pointer glides for an item.

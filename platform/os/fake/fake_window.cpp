@@ -153,7 +153,6 @@ void FakeWindow::FillRect(const ScreenRect& rect, std::uint32_t value) {
 void FakeWindow::ShowScreen() {
   if (!presenterOpen_) return;
   ++presentCount_;
-  presentTimes_.push_back(TickCount());
   lastFrame_ = screen_;
   lastFormat_ = screenFormat_;
   lastPitch_ = screenSize_.x * PresentFormatBytes(screenFormat_);

@@ -30,7 +30,7 @@ class FakeWindow final : public HostWindow {
   void SetClientSize(int width, int height) override { size_ = {width, height}; }
   Point ClientSize() const override { return size_; }
   void SetCaption(std::string_view utf8) override { desc_.caption = std::string(utf8); }
-  void Raise() override { ++raiseCount_; }
+  void Raise() override {}
   bool HasFocus() const override { return focused_; }
 
   bool PeekMessage(Message& out) override;
@@ -63,7 +63,6 @@ class FakeWindow final : public HostWindow {
   const WindowDesc& desc() const { return desc_; }
   bool shown() const { return shown_; }
   bool cursorShown() const { return cursorShown_; }
-  int raiseCount() const { return raiseCount_; }
 
   // The presenter as a test sees and sets it.
   void SetRefuseFullScreen(bool refuse) { refuseFullScreen_ = refuse; }
@@ -73,9 +72,8 @@ class FakeWindow final : public HostWindow {
   bool presenterSoftwareOnly() const { return softwareOnly_; }
   PresentFormat screenFormat() const { return screenFormat_; }
   Point screenSize() const { return screenSize_; }
-  // Shows so far, and the clock (TickCount) at each.
+  // Shows so far.
   int presentCount() const { return presentCount_; }
-  const std::vector<std::uint32_t>& presentTimes() const { return presentTimes_; }
   // Every rectangle uploaded or filled since the last ClearRecords, as cut to the picture.
   const std::vector<ScreenRect>& uploads() const { return uploads_; }
   const std::vector<ScreenRect>& fills() const { return fills_; }
@@ -98,7 +96,6 @@ class FakeWindow final : public HostWindow {
   bool fullScreen_ = false;
   bool cursorShown_ = true;
   bool focused_ = true;
-  int raiseCount_ = 0;
   bool refuseFullScreen_ = false;
   bool refusePresenter_ = false;
   std::vector<PresentFormat> refusedFormats_;
@@ -111,7 +108,6 @@ class FakeWindow final : public HostWindow {
   std::vector<ScreenRect> uploads_;
   std::vector<ScreenRect> fills_;
   int presentCount_ = 0;
-  std::vector<std::uint32_t> presentTimes_;
   PresentFormat lastFormat_ = PresentFormat::kXrgb8888;
   int lastPitch_ = 0;
   Point size_{800, 600};
