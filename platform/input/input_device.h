@@ -207,7 +207,6 @@ class CPadInput : public CInputDevice {
   int GetButtonCount() const { return buttonCount_; }
   // Drops the joystick; the next poll makes one of the new kind.
   void SetDeviceKind(int kind);
-  int GetDeviceKind() const { return kind_; }
   CJoystickDevice* joystick() const { return joystick_.get(); }
 
  private:
