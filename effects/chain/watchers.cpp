@@ -131,7 +131,7 @@ void eff_count_sent_to_grave(Duel& duel, int owner, int count) {
 }
 
 void eff_count_discards_1038(Duel& duel, int player, int count) {
-  const int opponent = (player & 1) ^ 1;
+  const int opponent = opponent_of(player);
   for_live(duel, opponent, LOC_SPELL_ZONE, 9, kDiscardCounter,
            [&](int zone, const ZoneRecord&) { add_to_counter_word(duel, opponent, zone, count); });
 }
@@ -308,7 +308,7 @@ void eff_standby_counter_82(Duel& duel, int player, int zone) {
 }
 
 void eff_on_summon_gain_lp(Duel& duel, int player, int zone) {
-  for (int p : {player & 1, (player & 1) ^ 1})
+  for (int p : {player & 1, opponent_of(player)})
     for (int z = 0; z < kMonsterZoneCount; ++z) {
       if ((p == (player & 1) && z == zone) || !zone_is_active_number(duel, p, z, kSummonGain)) continue;
       show_activation(duel, p, z);

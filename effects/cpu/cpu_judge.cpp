@@ -20,7 +20,6 @@ namespace {
 
 bool occupied(const Duel& duel, int player, int zone) { return !zone_is_empty(duel, player, zone); }
 bool in_force_on(const Duel& duel, int player, u16 number) { return zone_count_active_number(duel, player, number) > 0; }
-bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }
 bool has_in_hand_or_grave(const Duel& duel, int player, u16 number) {
   return hand_count_number(duel, player, number) > 0 || grave_count_number(duel, player, number) > 0;
 }
@@ -160,7 +159,7 @@ bool cpu_prefers_face_down(const Duel& duel, u16 card_index) {
 }
 
 int cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool forced, int fallback) {
-  const bool locked = forced || in_force(duel, 1151);
+  const bool locked = forced || number_in_force(duel, 1151);
   const u16 number = card_number_of(duel, card_index);
   if (!locked) {
     if (number_in(number, {15, 119, 499, 511, 730, 1109, 1122, 1240, 1246, 1254, 1332, 1334, 1434, 1525})) return 0;
@@ -305,7 +304,7 @@ bool cpu_hold_back_card(Duel& duel, int player, int mode, u16 number) {
     case 101: return grave_count_type(duel, player, kTypeTrap) == 0;
     case 427: return grave_count_type(duel, player, kTypeSpell) == 0;
     case 223: case 265: case 585: return zone_count_ready_set_cards(duel, opponent, 0) == 0;
-    case 386: case 396: case 397: case 421: case 487: case 634: return !in_force(duel, 1323);
+    case 386: case 396: case 397: case 421: case 487: case 634: return !number_in_force(duel, 1323);
     case 1246: return zone_count_monsters_filtered(duel, opponent, true, false) == 0;
     case 1326: case 1329: return !duel_field_card_is(duel, 333) && has_in_hand_or_grave(duel, player, 333);
     case 39: case 582: {

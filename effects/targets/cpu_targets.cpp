@@ -174,7 +174,7 @@ int cpu_pick_random_target(Duel& duel, ChainLink& link, int player) {
   std::array<int, kFieldZone + 1> zones{};
   std::iota(zones.begin(), zones.end(), 0);
   for (int n = kFieldZone; n >= 1; --n) std::swap(zones[static_cast<std::size_t>(n)], zones[static_cast<std::size_t>(duel_rand_below(duel.rec, n + 1))]);
-  for (const int p : {player & 1, (player & 1) ^ 1})
+  for (const int p : {player & 1, opponent_of(player)})
     for (const int zone : zones)
       if (passes(duel, link, p, zone)) return take(duel, link, p, zone);
   return 0;

@@ -86,7 +86,6 @@ constexpr u16 kTakenIntoBattle = 990;     // trap: the monster it took over for 
 constexpr u16 kBattleDecoys = 945;        // trap: the decoys it placed are destroyed when the battle ends
 
 BattleRecord& rec(Duel& duel) { return duel.rec.battle; }
-bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }
 
 void set_sub_step(Duel& duel, int sub) {
   u16& w = duel.rec.state.flow_word;
@@ -487,7 +486,7 @@ int battle_step_attack_declared(Duel& duel, int player) {
       battle_note_targets(duel);
       break;
     case 1:
-      if (in_force(duel, kOneAttackerEach))
+      if (number_in_force(duel, kOneAttackerEach))
         zone_add_player_link(duel, player, card_index_of(duel, kOneAttackerEach),
                              static_cast<u16>(rec(duel).attacker_handle << 8 | LINK_LINGERING));
       break;

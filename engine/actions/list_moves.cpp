@@ -118,7 +118,7 @@ int loc_grave_to_hand_shown(Duel& duel, int player, CardWord card) {
 }
 
 int loc_grave_to_opponent_hand(Duel& duel, const ChainLink& link, int player, CardWord card) {
-  const int opponent = (player & 1) ^ 1;
+  const int opponent = opponent_of(player);
   const int link_player = chain_link_player(link);
   // The card is shown where it arrives: in the receiving hand.
   return grave_card_to_hand(duel, player, card, opponent, link_player != opponent ? 1 : 0, opponent);

@@ -56,7 +56,6 @@ constexpr std::array<u16, 2> kActOnSpecialSummon = {1246, 1526};
 constexpr u16 kGraveSummonDraw = 1429;          // a draw for each monster special summoned from its owner's graveyard
 constexpr u16 kNoAttackOnSummonTurn = 1552;     // a monster summoned face up cannot attack in that turn
 
-bool in_force(const Duel& duel, u16 number) { return duel_count_active_number(duel, number) > 0; }
 bool has_free_zone(const Duel& duel, int player) { return zone_first_free_monster_zone(duel, player) >= 0; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }
 
@@ -202,16 +201,16 @@ bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
   const int opponent = opponent_of(player);
   if (number_in(number, kKnightTributeSummons)) return any_linked_tribute(duel, player, card_index);
   if (number == kTrioSummon)
-    return !in_force(duel, kNoTributes) && materials_present(duel, player, kTrioCards, false);
-  if (number == kComesBesideWasp) return has_free_zone(duel, player) && in_force(duel, kItsWasp);
+    return !number_in_force(duel, kNoTributes) && materials_present(duel, player, kTrioCards, false);
+  if (number == kComesBesideWasp) return has_free_zone(duel, player) && number_in_force(duel, kItsWasp);
   if (number_in(number, kWorldBoundMonsters))
     return zone_count_face_up_number(duel, player, kWorldBreaker) > 0 &&
            level_rule_allows(duel, player, card_printed(duel, card_index).level,
                              zone_count_tributes(duel, player, kNoZoneRef), true);
   if (number == kStageSummon)
-    return !in_force(duel, kNoTributes) && materials_present(duel, player, kStageCards, true);
+    return !number_in_force(duel, kNoTributes) && materials_present(duel, player, kStageCards, true);
   if (number == kKeyTributeSummon) {
-    if (in_force(duel, kNoTributes) || zone_count_tributes(duel, player, kNoZoneRef) < 2) return false;
+    if (number_in_force(duel, kNoTributes) || zone_count_tributes(duel, player, kNoZoneRef) < 2) return false;
     for (int side : {player, opponent})
       for (int zone = 0; zone < kMonsterZoneCount; ++zone)
         if ((zone_holds_number(duel, side, zone, kTributeKeys[0]) ||
@@ -275,7 +274,7 @@ int summon_check_normal(Duel& duel, int player, u16 card_index) {
   int set = summon_check::kSet;
   if (!duel_normal_summon_allowed(duel, player)) {
     summon = 0;
-    if (in_force(duel, kFaceUpSets)) set = 0;
+    if (number_in_force(duel, kFaceUpSets)) set = 0;
     duel_help_hint(duel, player, HINT_SUMMONS_FORBIDDEN);
   }
   const int lone_card_bit =
@@ -337,7 +336,7 @@ int start_special(Duel& duel, int kind, int player, const CardWord& card, bool f
   SummonRecord& s = pending(duel);
   const int source =
       source_location < 0 ? 0 : (source_location & 0xF) | (source_index & 0xF) << 4;
-  write_target(s, player, zone, source, face_up || in_force(duel, kFaceUpSets), defence);
+  write_target(s, player, zone, source, face_up || number_in_force(duel, kFaceUpSets), defence);
   s.card = card;
   set_summoned_index(s, card_word_index(card));
   s.position = static_cast<u16>(position_bits + 4 + (source_location == LOC_GRAVEYARD ? 0x20 : 0));
@@ -350,7 +349,7 @@ int start_special(Duel& duel, int kind, int player, const CardWord& card, bool f
 
 void summon_start_normal(Duel& duel, int player, int hand_index, int zone, u32 tribute_word, bool face_up) {
   if (zone < 0) return;
-  const bool shown = face_up || in_force(duel, kFaceUpSets);
+  const bool shown = face_up || number_in_force(duel, kFaceUpSets);
   start_from_hand(duel, SUMMON_NORMAL, player, hand_index, zone, tribute_word, shown, !face_up, 2);
 }
 
@@ -683,7 +682,7 @@ int run_flip(Duel& duel) {
       set_sub_step(s, 2);
       return 0;
     case 2:
-      if (card_printed(duel, index).level <= kLowFlipLevel && in_force(duel, kLowFlipBane)) {
+      if (card_printed(duel, index).level <= kLowFlipLevel && number_in_force(duel, kLowFlipBane)) {
         evt_post_for(duel, EVT_EFFECT_SHOW, player, kLowFlipBane, 1);
         const int side_flip = zone_count_active_number(duel, opponent_of(player), kLowFlipBane) > 0 ? 1 : 0;
         zone_destroy_one_as(duel, player, zone, side_flip, index);
@@ -831,7 +830,7 @@ void finish_summon(Duel& duel) {
   if (record_face_up(z)) {
     const u16 index = card_word_index(z.card);
     const bool sealed = zone_card_is_sealed(duel, player, zone);
-    if (!zone_monster_is_protected(duel, player, zone) && in_force(duel, kNoAttackOnSummonTurn)) {
+    if (!zone_monster_is_protected(duel, player, zone) && number_in_force(duel, kNoAttackOnSummonTurn)) {
       evt_post_for(duel, EVT_EFFECT_SHOW, player, kNoAttackOnSummonTurn, 1);
       zone_set_flag(duel, player, zone, zone_bit::kCannotAttack, true);
     }

@@ -82,6 +82,8 @@ bool zone_card_in_force(const Duel& duel, int player, int zone);
 int zone_count_active_number_except(const Duel& duel, int player, u16 card_number, int excluded);
 int zone_count_active_number(const Duel& duel, int player, u16 card_number);
 int duel_count_active_number(const Duel& duel, u16 card_number);
+// A copy of the card is in force on either side.
+inline bool number_in_force(const Duel& duel, u16 card_number) { return duel_count_active_number(duel, card_number) > 0; }
 // For each of several card numbers, the sides holding a copy in force as
 // zone_count_active_number counts them (bit 0 player 0, bit 1 player 1), in
 // one walk of both sides' zones: `sides` has one entry per number.

@@ -369,7 +369,7 @@ namespace {
 // census shows none of them (mostly), none is counted and no type is locked.
 bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) {
   const ZoneRecord& z = zone_at(duel, player, zone);
-  const int opponent = (player & 1) ^ 1;
+  const int opponent = opponent_of(player);
   const u16 number = card_word_number(duel, z.card);
   if (z.zone_flags & zone_flag::kCannotAttack) return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (zone_card_is_sealed(duel, player, zone)) return refuse(duel, player, HINT_NAME_SEALED);
@@ -474,7 +474,7 @@ bool zone_can_attack_target(const Duel& duel, int attacker_player, int attacker_
 }
 
 bool zone_can_attack_directly(const Duel& duel, int player, int zone) {
-  const int opponent = (player & 1) ^ 1;
+  const int opponent = opponent_of(player);
   for (int m = 0; m < kMonsterZoneCount; ++m) {
     const ZoneRecord& z = zone_at(duel, opponent, m);
     if (!occupied(z)) continue;
@@ -488,7 +488,7 @@ bool zone_can_attack_directly(const Duel& duel, int player, int zone) {
 bool zone_monster_attack_rule(const Duel& duel, int player, int zone) {
   if (zone_card_is_sealed(duel, player, zone)) return false;
   const u16 number = zone_number(duel, player, zone);
-  const int opponent = (player & 1) ^ 1;
+  const int opponent = opponent_of(player);
   if (in(number, kDirectAttackers)) return true;
   if (in(number, kWorldBound)) return !zone_has_world_bound_monster(duel, opponent);
   if (number == kAttributeDirect) return zone_monsters_of_attributes_3_to_5(duel, opponent);

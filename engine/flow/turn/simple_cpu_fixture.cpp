@@ -94,7 +94,7 @@ int SimpleCpuRules::cpu_choose_attacker(Duel& duel, int player) {
 }
 
 int SimpleCpuRules::cpu_choose_attack_target(Duel& duel, int player, int zone) {
-  const int opponent = (player & 1) ^ 1;
+  const int opponent = opponent_of(player);
   if (zone_count_monsters(duel, opponent) == 0) return 2;
   const int atk = zone_get_atk(duel, player, zone);
   for (int target = 0; target < kMonsterZoneCount; ++target) {
