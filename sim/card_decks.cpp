@@ -17,6 +17,7 @@
 namespace duel_sim {
 
 using engine::shared_card::kPiercer;
+using engine::shared_card::kSpellProof;
 using engine::shared_card::kStrongFoeSurvivor;
 using engine::shared_card::kUnattackable;
 
@@ -210,7 +211,6 @@ namespace {
 // The cards whose rules the watch follows on the board.
 constexpr u16 kDoubleAttacker = 1336;   // attacks twice in each battle phase
 constexpr int kStrongFoeAtk = 1900;
-constexpr u16 kSpellProof = 1329;       // under the field below: unaffected by spells
 constexpr u16 kProtectingField = 333;   // the field card under which cards 1326 and 1329 are protected
 
 u16 number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }

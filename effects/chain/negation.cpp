@@ -13,6 +13,7 @@
 namespace effects {
 
 using engine::shared_card::kFlipNegator;
+using engine::shared_card::kNameSealer;
 using engine::shared_card::kNeverNegated;
 using engine::shared_card::kShownInDeck;
 using engine::shared_card::kTrapNegator;
@@ -23,7 +24,6 @@ namespace {
 inline constexpr u16 kTrapNegatorCard = 1033;    // face up: traps are negated, this card only under 751
 inline constexpr u16 kSpellNegator = 1154;       // face up: spells are negated
 inline constexpr u16 kEquipNegator = 1537;       // face up: equip cards are negated
-inline constexpr u16 kSealCard = 1162;
 
 bool duel_flag(const Duel& duel, int bit) { return duel.rec.state.duel_flags & (1u << bit); }
 
@@ -139,7 +139,7 @@ int refresh_negations(Duel& duel) {
 
 int eff_refresh_negations(Duel& duel) {
   // Asked on every step, mostly of a board that has not changed since.
-  const bool settled_inputs = duel.census && !duel_zones_may_hold(duel, kSealCard);
+  const bool settled_inputs = duel.census && !duel_zones_may_hold(duel, kNameSealer);
   if (!settled_inputs) return refresh_negations(duel);
   const ZoneMarks before = zone_marks_of(duel);
   if (before == duel.negations_settled) {
@@ -154,8 +154,8 @@ int eff_refresh_negations(Duel& duel) {
 void eff_refresh_card_1162(Duel& duel, int player, int zone) {
   const ZoneRecord& seal = zone_record(duel, player, zone);
   const u16 own = card_word_index(seal.card);
-  if (number_of(duel, own) != kSealCard) return;
-  zone_remove_card_links(duel, player, zone, kSealCard, true);
+  if (number_of(duel, own) != kNameSealer) return;
+  zone_remove_card_links(duel, player, zone, kNameSealer, true);
   u16 declared = 0;
   for (int i = 0; i < seal.link_count && declared == 0; ++i)
     if (link_kind(seal.link_info[i]) == LINK_DECLARED_NAME) declared = seal.link_value[i];

@@ -27,6 +27,7 @@
 namespace effects {
 
 using engine::shared_card::kNeverNegated;
+using engine::shared_card::kSpellLock;
 
 using namespace engine;
 
@@ -152,13 +153,12 @@ u16 summon_negation(Duel& duel, ChainLink& link, ChainLink*) {  // 1031
 
 // Card 1321: the opponent may buy the counter off with a spell from his hand.
 u16 counter_1321(Duel& duel, ChainLink& link, ChainLink* below) {
-  constexpr u16 kBuyOffStopper = 1180;
   enum : u16 { kAsk = kResolveStart, kAnswered = 127, kCounter = 126 };
   if (link_negated(link)) return kResolveDone;
   const int opponent = link_opponent(link);
   switch (resolve_step(duel)) {
     case kAsk:
-      if (duel_count_active_number(duel, kBuyOffStopper) > 0 || !eff_hand_has_cost_cards(duel, opponent, 1, 0, false, true))
+      if (duel_count_active_number(duel, kSpellLock) > 0 || !eff_hand_has_cost_cards(duel, opponent, 1, 0, false, true))
         return kCounter;
       req_yes_no(duel, opponent, 1321);
       return kAnswered;

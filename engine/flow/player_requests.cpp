@@ -10,12 +10,13 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/flags.h"
+#include "engine/state/shared_card_numbers.h"
 
 namespace engine {
 
-namespace {
+using shared_card::kSpellLock;
 
-constexpr u16 kNoSpellDiscards = 1180;  // while in force, spells cannot be discarded
+namespace {
 
 PlayerRequest& request(Duel& duel) { return duel.rec.state.request; }
 
@@ -93,7 +94,7 @@ void req_discard(Duel& duel, int player, int count, bool monsters_only, bool by_
 void req_discard_filtered(Duel& duel, int player, int count, bool monsters_only, bool spells_only) {
   u16 filter = discard_filter::kWithoutCause | (spells_only ? discard_filter::kSpellsOnly : 0);
   if (monsters_only) filter |= discard_filter::kMonstersOnly;
-  if (duel_count_active_number(duel, kNoSpellDiscards) > 0) filter |= discard_filter::kNoSpells;
+  if (duel_count_active_number(duel, kSpellLock) > 0) filter |= discard_filter::kNoSpells;
   req_post(duel, player, REQ_DISCARD_FILTERED, static_cast<u16>(count), filter);
 }
 

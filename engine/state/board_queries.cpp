@@ -13,16 +13,16 @@
 
 namespace engine {
 
+using shared_card::kNameSealer;
 using shared_card::kSanctumField;
+using shared_card::kSpellLock;
+using shared_card::kSpellProof;
+using shared_card::kUnattackable;
 
 namespace {
 
-constexpr int kSealCard = 1162;                    // seals a declared name while face up
 inline constexpr u16 kWorldPermit = 954;           // while face up, world-bound monsters may be summoned
 inline constexpr u16 kZoneShutter = 1320;          // keeps two chosen monster zones shut while on the field
-inline constexpr u16 kSanctumUnattackable = 1326;  // under it: unaffected by spells, cannot be attacked
-inline constexpr u16 kSanctumSpellProof = 1329;    // under it: unaffected by spells
-inline constexpr u16 kSetSpellDelay = 1180;        // set spells cannot be activated in the turn they are set
 
 // The field spells and the field code each sets in field_state (0 is no
 // field): a run of numbers takes the codes from `first_code` on.
@@ -193,7 +193,7 @@ void sides_with_numbers(const Duel& duel, const CardNumberList& list, std::span<
 
 // A face-up name sealer whose rules count.
 bool seal_card_at(const Duel& duel, const ZoneRecord& z) {
-  return face_up(z) && !negated(z) && card_number_of(duel, card_word_index(z.card)) == kSealCard;
+  return face_up(z) && !negated(z) && card_number_of(duel, card_word_index(z.card)) == kNameSealer;
 }
 
 bool held_by_battle_copy(const Duel& duel, int player, int zone) {
@@ -567,7 +567,7 @@ int hand_count_number(const Duel& duel, int player, u16 card_number) {
 }
 
 bool card_name_is_sealed(const Duel& duel, u16 card_index, int handle) {
-  if (handle == 0 || !may_hold(duel, kSealCard)) return false;
+  if (handle == 0 || !may_hold(duel, kNameSealer)) return false;
   for (int p = 0; p < 2; ++p) {
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
       const ZoneRecord& z = zone_record(duel, p, zone);
@@ -686,7 +686,7 @@ u32 duel_closed_zone_mask(const Duel& duel) {
 bool zone_monster_is_protected(const Duel& duel, int player, int zone) {
   if (zone >= kMonsterZoneCount) return false;
   const ZoneRecord& z = zone_record(duel, player, zone);
-  if (!face_up(z) || !(holds_number(duel, z, kSanctumUnattackable) || holds_number(duel, z, kSanctumSpellProof))) return false;
+  if (!face_up(z) || !(holds_number(duel, z, kUnattackable) || holds_number(duel, z, kSpellProof))) return false;
   return duel_field_card_is(duel, kSanctumField) && !zone_card_is_sealed(duel, player, zone);
 }
 
@@ -694,7 +694,7 @@ void zone_place_spell_trap(Duel& duel, int player, int zone, CardWord card, bool
   ZoneRecord& z = zone_place_card(duel, player, zone, card, face_up ? zone_state::kFaceUp : 0);
   if (face_up) return;
   const PrintedCard printed = card_printed(duel, card_word_index(card));
-  if (printed.type == kTypeSpell && printed.subtype != kSubtypeQuickPlay && duel_count_active_number(duel, kSetSpellDelay) == 0)
+  if (printed.type == kTypeSpell && printed.subtype != kSubtypeQuickPlay && duel_count_active_number(duel, kSpellLock) == 0)
     z.state |= zone_state::kReady;
 }
 

@@ -23,13 +23,17 @@ inline constexpr u16 kAttackToll = 1066;        // each attack costs its control
 inline constexpr u16 kHandToll = 1078;          // a card played from the hand costs life points, per copy in force
 inline constexpr u16 kHalvingAmbush = 1099;     // its links on a monster halve that monster's ATK bonuses, once per link
 inline constexpr u16 kFaceUpSets = 1151;        // monsters are set face up, so a ban on summons bans sets too
-inline constexpr u16 kSpellLock = 1180;         // the set spells of the player whose turn it is not stay unready
+inline constexpr u16 kNameSealer = 1162;        // bans a declared card name, except the copies already on the field
+// Set spells cannot be activated in the turn they are set (the set spells of
+// the player whose turn it is not stay unready), and spells cannot be discarded.
+inline constexpr u16 kSpellLock = 1180;
 inline constexpr u16 kDoomsBattledKnight = 1182;  // equip: the knight its bearer battled is destroyed when the battle ends
 inline constexpr u16 kGildedShackle = 1244;     // its target loses 700 ATK and cannot attack or change position
 inline constexpr u16 kStrongFoeSurvivor = 1251;  // not destroyed in battle with a monster of 1900 ATK or more
 inline constexpr u16 kSerpentBane = 1253;       // in battle with a serpent, it gains ATK and DEF
 inline constexpr u16 kSpellTrapLock = 1312;     // its link on a player: no spell or trap of his is played
-inline constexpr u16 kUnattackable = 1326;      // under card 333: cannot be attacked, stops no direct attack
+inline constexpr u16 kUnattackable = 1326;      // under card 333: unaffected by spells, cannot be attacked, stops no direct attack
+inline constexpr u16 kSpellProof = 1329;        // under card 333: unaffected by spells
 inline constexpr u16 kPiercer = 1341;           // attacking a weaker defence, the difference is battle damage
 inline constexpr u16 kNoTributes = 1418;        // while in force, no monster can be tributed
 inline constexpr u16 kFlipNegator = 1530;       // while in force, flip effects are negated and cannot be activated

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+using shared_card::kNameSealer;
 using shared_card::kShownInDeck;
 
 namespace {
@@ -61,7 +62,6 @@ bool card_link_of_number(const Duel& duel, u16 value, u16 info, u16 card_number)
          card_number_of(duel, value) == card_number;
 }
 
-inline constexpr u16 kNameSealer = 1162;       // seals a declared name, except the copies its exemption links name
 inline constexpr u16 kStolenSpellToll = 1091;  // a spell taken from the opponent's graveyard costs 2000 when activated
 
 // The monsters whose use flag (zone_state::kUseFlag) a change of battle

@@ -29,6 +29,7 @@
 
 namespace engine {
 
+using shared_card::kNameSealer;
 using shared_card::kSerpentBane;
 
 namespace {
@@ -116,7 +117,6 @@ constexpr u16 kGraveSummonSpell = 1159;    // in defence position, the turn play
 // Yes or no:
 constexpr u16 kHandDamageStopper = 57;     // discarded from the hand, it takes the battle damage away
 constexpr u16 kSpellSnare = 1321;          // counter trap: a spell is negated unless its player discards
-constexpr u16 kNamesCardBan = 1162;        // declares the card name it bans
 
 constexpr u32 kDiscardText = 235;
 // The discard prompt of the hand limit says why.
@@ -514,12 +514,12 @@ int handle_yes_no(Duel& duel, int player) {
     switch (number) {
       case kHandDamageStopper: set_message_named(duel, 227, index); break;
       case kSummonsLowFromHand: duel_set_message(duel, TextId{237}); break;
-      case kNamesCardBan: set_message_named(duel, 262, r.args[1]); break;
+      case kNameSealer: set_message_named(duel, 262, r.args[1]); break;
       case kSpellSnare: duel_set_message(duel, TextId{11}); break;
       case kGraveSummonOffer: set_message_named(duel, 14, index); break;
       default: set_message_named(duel, 250, index); break;
     }
-    if (number != kSummonsLowFromHand && number != kNamesCardBan) duel_set_dialog(duel, DLG_YES_NO, 0);
+    if (number != kSummonsLowFromHand && number != kNameSealer) duel_set_dialog(duel, DLG_YES_NO, 0);
     set_step(duel, 1);
     return 0;
   }
