@@ -17,6 +17,7 @@ namespace engine {
 using shared_card::kFlipNegator;
 using shared_card::kGildedShackle;
 using shared_card::kHalfThenDouble;
+using shared_card::kHalvingAmbush;
 using shared_card::kShownInDeck;
 using shared_card::kStandbyCounter;
 using shared_card::kTurnCounter;
@@ -112,7 +113,6 @@ inline constexpr u16 kPartnerFusion = 1334;
 
 // The monster's own links that change it at the end.
 inline constexpr u16 kAtkDefSwap = 967;         // each link swaps ATK and DEF
-inline constexpr u16 kAtkHalver = 1099;         // each link halves the ATK
 
 // The cards that override a monster's type.
 inline constexpr int kShownInDeckType = 10;
@@ -483,7 +483,7 @@ class StatsComputation {
     def_ += sign * (sd_ + ld_ + ed_);
     atk_ = std::max(atk_, 0);
     def_ = std::max(def_, 0);
-    const int halvings = linked ? zone_count_effective_links_from_number(duel_, p_, z_, kAtkHalver) : 0;
+    const int halvings = linked ? zone_count_effective_links_from_number(duel_, p_, z_, kHalvingAmbush) : 0;
     for (int n = halvings; n > 0; --n) atk_ = duel_half_up(atk_);
   }
 

@@ -21,7 +21,7 @@ inline constexpr u16 kRevivalLock = 1026;       // monsters revived by card 1008
 inline constexpr u16 kAttackMagnet = 1058;      // equipped: the opponent's monsters must attack the monster it equips
 inline constexpr u16 kAttackToll = 1066;        // each attack costs its controller life points, per copy in force
 inline constexpr u16 kHandToll = 1078;          // a card played from the hand costs life points, per copy in force
-inline constexpr u16 kHalvingAmbush = 1099;     // its links on a monster halve that monster's ATK bonuses, once per link
+inline constexpr u16 kHalvingAmbush = 1099;     // a link on each attacker of the opponent's halves its ATK while the trap stays
 inline constexpr u16 kFaceUpSets = 1151;        // monsters are set face up, so a ban on summons bans sets too
 inline constexpr u16 kNameSealer = 1162;        // bans a declared card name, except the copies already on the field
 // Set spells cannot be activated in the turn they are set (the set spells of
