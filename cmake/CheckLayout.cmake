@@ -5,10 +5,11 @@
 # cmake/CheckLayoutTest.cmake feeds it a small tree for every case it exists
 # for.
 #
-# Every C and C++ file of the tree counts (.cpp, .cc, .h, .hpp, .inc ...),
-# wherever it lies but in hidden and build folders, and so does every include
-# of a project file, written with quotes or angle brackets, as a path from the
-# top folder or from the file's own (../ included). Code in a folder that is
+# Every C and C++ file of the tree counts (.cpp, .cc, .h, .hpp, .inc ..., in
+# small or capital letters), wherever it lies but in hidden and build folders,
+# and so does every include of a project file, written with quotes or angle
+# brackets, as #include or #include_next, as a path from the top folder or
+# from the file's own (../ included), or through a macro the tree defines. Code in a folder that is
 # not listed below (a new top-level folder, data/) fails: a new folder takes
 # its row here.
 #
@@ -65,28 +66,37 @@ function(folder_of path out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
-# The kinds of C and C++ files, as a pattern of their endings.
+# The kinds of C and C++ files, as a pattern of their endings in small
+# letters (board.CPP and board.H are code too).
 set(code "\\.(c|cc|cpp|cxx|c\\+\\+|h|hh|hpp|hxx|h\\+\\+|inc|inl|ipp|tcc|tpp)$")
 
-# Every code file of the tree, but those of hidden folders (version control,
-# editors' caches) and of build folders (any folder holding a configured
-# CMake build at its top or one level down), whose generated files are not
-# the project's sources.
-file(GLOB entries LIST_DIRECTORIES true RELATIVE ${ROOT} ${ROOT}/*)
+# Every code file of the tree, but those of hidden and build folders, whose
+# generated files are not the project's sources.
+include(${CMAKE_CURRENT_LIST_DIR}/SourceTreeFiles.cmake)
+source_tree_files(all ROOT ${ROOT})
 set(files)
-foreach(entry ${entries})
-  if(NOT IS_DIRECTORY ${ROOT}/${entry})
-    list(APPEND files ${entry})
-    continue()
+foreach(file ${all})
+  string(TOLOWER "${file}" lower)
+  if(lower MATCHES "${code}")
+    list(APPEND files ${file})
   endif()
-  file(GLOB builds ${ROOT}/${entry}/CMakeCache.txt ${ROOT}/${entry}/*/CMakeCache.txt)
-  if(builds OR entry MATCHES "^\\.")
-    continue()
-  endif()
-  file(GLOB_RECURSE inside LIST_DIRECTORIES false RELATIVE ${ROOT} ${ROOT}/${entry}/*)
-  list(APPEND files ${inside})
 endforeach()
-list(FILTER files INCLUDE REGEX "${code}")
+
+# An include written with a macro names the header its definition holds. The
+# macros the tree defines as a header name are followed like any include; a
+# macro the tree does not define comes from a host library's headers, which
+# only platform/os/ (the one door to the host) includes.
+set(macros)
+foreach(file ${files})
+  file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z_0-9]*[ \t]+[\"<]")
+  foreach(line ${lines})
+    if(line MATCHES "^[ \t]*#[ \t]*define[ \t]+([A-Za-z_][A-Za-z_0-9]*)[ \t]+(\"[^\"]+\"|<[^>]+>)")
+      list(APPEND macros ${CMAKE_MATCH_1})
+      set(macro_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+endforeach()
+set(host_door "platform/os")
 
 set(errors 0)
 set(parts)
@@ -97,20 +107,33 @@ foreach(file ${files})
     math(EXPR errors "${errors} + 1")
     continue()
   endif()
-  string(REGEX REPLACE "${code}" "" part "${file}")
+  string(REGEX REPLACE "\\.[^./]+$" "" part "${file}")
   list(APPEND parts ${part})
   get_filename_component(dir ${file} DIRECTORY)
-  file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include(_next)?[ \t]*[\"<A-Za-z_]")
   foreach(line ${lines})
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*(\"([^\"]+)\"|<([^>]+)>)")
+    # #include and #include_next alike; a macro stands for its header name.
+    if(line MATCHES "^[ \t]*#[ \t]*include(_next)?[ \t]+([A-Za-z_][A-Za-z_0-9]*)")
+      set(macro ${CMAKE_MATCH_2})
+      if(DEFINED macro_${macro})
+        set(line "#include ${macro_${macro}}")
+      elseif(NOT from STREQUAL "${host_door}")
+        message("${file}: includes through ${macro}, a macro the tree does not define (only ${host_door}/ includes a host library's headers)")
+        math(EXPR errors "${errors} + 1")
+        continue()
+      else()
+        continue()
+      endif()
+    endif()
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include(_next)?[ \t]*(\"([^\"]+)\"|<([^>]+)>)")
       continue()
     endif()
     # As the compiler finds it: a name in quotes beside the file, else from
     # the top folder; a name in angle brackets from the top folder (names
     # found nowhere in the tree are the system's, and generated headers, found
     # in the build folder, are left out).
-    set(quoted "${CMAKE_MATCH_2}")
-    set(bracketed "${CMAKE_MATCH_3}")
+    set(quoted "${CMAKE_MATCH_3}")
+    set(bracketed "${CMAKE_MATCH_4}")
     if(NOT quoted STREQUAL "")
       set(candidates ${ROOT}/${dir}/${quoted} ${ROOT}/${quoted})
     else()
@@ -139,7 +162,7 @@ foreach(file ${files})
       endif()
       math(EXPR errors "${errors} + 1")
     endif()
-    string(REGEX REPLACE "${code}" "" target_part "${target}")
+    string(REGEX REPLACE "\\.[^./]+$" "" target_part "${target}")
     if(NOT target_part STREQUAL part)
       list(APPEND out_${part} ${target_part})
     endif()

@@ -32,13 +32,49 @@ set(upward
   engine/state/board.hpp "#include \"game/game.h\""
   engine/state/board.cc "#include \"game/game.h\""
   engine/state/board.inc "#include <game/game.h>"
-  engine/state/board.cpp "#include \"game/game.hpp\"")
+  engine/state/board.cpp "#include \"game/game.hpp\""
+  engine/state/board.CPP "#include \"game/game.h\""
+  engine/state/board.Hpp "#include <game/game.h>"
+  engine/state/board.cpp "#include_next <game/game.h>"
+  engine/state/board.cpp "# include_next \"../../game/game.h\""
+  engine/state/board.cpp "#define BOARD_GAME \"game/game.h\"\n#include BOARD_GAME"
+  engine/state/board.cpp "#define BOARD_GAME <game/game.h>\n#include BOARD_GAME")
 while(upward)
   list(POP_FRONT upward path text)
   string(REGEX MATCH "game/game\\.h(pp)?" target "${text}")
   check_tree(FAIL FILES game/game.h "// nothing" game/game.hpp "// nothing" engine/state/board.h "// nothing" ${path} "${text}"
              SHOWS "${path}: includes ${target}: game/ lies above engine/")
 endwhile()
+
+# A macro defined in another file of the tree is followed too.
+check_tree(FAIL FILES
+  game/game.h "// nothing"
+  engine/state/names.h "#define BOARD_GAME \"game/game.h\""
+  engine/state/board.cpp "#include \"names.h\"\n#include BOARD_GAME"
+  SHOWS "engine/state/board.cpp: includes game/game.h: game/ lies above engine/")
+
+# A macro the tree does not define names a host library's header: only the
+# door to the host includes those.
+check_tree(PASS FILES platform/os/font.cpp "#include <ft2build.h>\n#include FT_FREETYPE_H")
+check_tree(FAIL FILES engine/font.cpp "#include FT_FREETYPE_H"
+           SHOWS "engine/font.cpp: includes through FT_FREETYPE_H")
+
+# A build folder inside a layout folder is passed over, and only it: the rest
+# of the folder is read.
+check_tree(PASS FILES
+  engine/build/CMakeCache.txt "# a build"
+  engine/build/generated/codes.h "#include \"game/game.h\""
+  game/game.h "// nothing")
+check_tree(FAIL FILES
+  engine/build/CMakeCache.txt "# a build"
+  game/game.h "// nothing"
+  engine/state/board.cpp "#include \"game/game.h\""
+  SHOWS "engine/state/board.cpp: includes game/game.h: game/ lies above engine/")
+check_tree(FAIL FILES
+  engine/state/build/CMakeCache.txt "# a build"
+  game/game.h "// nothing"
+  engine/state/board.cpp "#include \"game/game.h\""
+  SHOWS "engine/state/board.cpp: includes game/game.h: game/ lies above engine/")
 
 # Folders of one row include none of each other.
 check_tree(FAIL FILES

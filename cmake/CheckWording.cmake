@@ -10,23 +10,10 @@ if(NOT ROOT)
 endif()
 
 # Every file of the tree, whatever its kind, but those of version control, of
-# editors' and tools' hidden folders and of build folders (any folder holding
-# a configured CMake build at its top or one level down). .ci/ is the
+# editors' and tools' hidden folders and of build folders. .ci/ is the
 # project's own.
-file(GLOB entries LIST_DIRECTORIES true RELATIVE ${ROOT} ${ROOT}/* ${ROOT}/.*)
-set(files)
-foreach(entry ${entries})
-  if(NOT IS_DIRECTORY ${ROOT}/${entry})
-    list(APPEND files ${entry})
-    continue()
-  endif()
-  file(GLOB builds ${ROOT}/${entry}/CMakeCache.txt ${ROOT}/${entry}/*/CMakeCache.txt)
-  if(builds OR (entry MATCHES "^\\." AND NOT entry STREQUAL ".ci"))
-    continue()
-  endif()
-  file(GLOB_RECURSE inside LIST_DIRECTORIES false RELATIVE ${ROOT} ${ROOT}/${entry}/*)
-  list(APPEND files ${inside})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/SourceTreeFiles.cmake)
+source_tree_files(files ROOT ${ROOT} HIDDEN_KEPT .ci)
 # This check and its test hold the words they look for.
 list(REMOVE_ITEM files cmake/CheckWording.cmake cmake/CheckWordingTest.cmake)
 

@@ -68,4 +68,19 @@ check_tree(PASS FILES
   build/release/generated/a.h "// Part 2.104"
   .git/COMMIT_EDITMSG "Part 2.104")
 
+# A build folder inside a folder of the tree is passed over, and only it.
+check_tree(FAIL FILES
+  engine/build/CMakeCache.txt "# a build"
+  engine/build/generated/a.h "// Part 2.104"
+  engine/a.cpp "// the spec's order"
+  SHOWS "engine/a.cpp: // the spec's order")
+check_tree(FAIL FILES
+  engine/state/build/CMakeCache.txt "# a build"
+  engine/a.cpp "// the spec's order"
+  SHOWS "engine/a.cpp: // the spec's order")
+check_tree(PASS FILES
+  engine/a.cpp "int x = 0"
+  engine/build/CMakeCache.txt "// the spec"
+  engine/tools/.cache/a.txt "Part 2.104")
+
 check_cases_done("the wording check")
