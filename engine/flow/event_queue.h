@@ -24,8 +24,9 @@ struct EventHandlerTable {
 
 // The engine's own playback handler of a code; null when it has none.
 EventHandler engine_event_handler(u16 code);
-// Every code with its player: the engine's handlers, the screen's codes
-// through ScreenPort::play_event.
+// Every code with its player: the engine's handlers, and for the screen's
+// codes the handlers of screen_events.h, which present them through the
+// ScreenPort.
 const EventHandlerTable& default_event_handlers();
 
 // The one way the rules change the board: queues the event and logs it for

@@ -3,10 +3,10 @@
 // user's configuration folder ($XDG_CONFIG_HOME/zantri/settings, or the file
 // that $ZANTRI_SETTINGS_FILE names).
 //
-// Results are the codes the program's callers test: kSettingsOk, kNotFound,
-// kMoreData (the buffer is too small; the needed size is still reported),
-// kAccessDenied (the file or its folder cannot be written) and
-// kInvalidParameter. Key paths and value names compare without case (ASCII)
+// Results are the codes the program's callers test: kSettingsOk,
+// kSettingsNotFound, kSettingsMoreData (the buffer is too small; the needed
+// size is still reported), kSettingsAccessDenied (the file or its folder
+// cannot be written) and kSettingsInvalidParameter. Key paths and value names compare without case (ASCII)
 // and keep the spelling they were created with.
 //
 // Every call reads the file afresh, and every change rewrites it whole under
