@@ -358,6 +358,17 @@ class CDeckEditor {
   void RestampFirstSlots(DeckEntryList& list);
   void GiveRowSpritesTheirCards(int row);
   // HandleInput's steps.
+  struct PointerHit {
+    CDeckCardSprite* sprite = nullptr;
+    int row = -1;
+    int index = -1;
+    bool armed = false;  // a drag was armed when it was found
+  };
+  PointerHit SpriteUnderPointer(int x, int y);
+  void Release(const CDeckCardSprite* hit);
+  void OpenSortPopupOrLetGo();
+  void MarkHeldRow();
+  void DropOnRow(int row, bool armedAtRelease, const CDeckCardSprite* heldAtRelease, bool shift);
   void PressSprite(CDeckCardSprite* hit, int hitRow, int hitIndex, bool shift, bool control);
   void PressEmpty(int row, bool control);
   void MoveByDecide(CDeckCardSprite* hit, int hitRow, bool shift);

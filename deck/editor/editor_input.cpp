@@ -178,39 +178,18 @@ int CDeckEditor::HandleInput() {
     }
   }
 
-  // 5. The topmost sprite under the pointer, up to the held one; the rows'
-  // drawing order.
-  CDeckCardSprite* hit = nullptr;
-  int hitRow = -1;
-  int hitIndex = -1;
-  bool hitArmed = false;
-  bool heldHit = false;
-  for (int r = 0; r < kDeckRowCount; ++r) {
-    int key = r == DECK_ROW_TRUNK ? kTrunkSlotKey : 1;
-    const DeckSpriteList& sprites = GetRow(r).sprites;
-    for (std::size_t i = 0; i < sprites.size(); ++i) {
-      CDeckCardSprite& sprite = *sprites[i];
-      if (!heldHit && sprite.IsAlive() && sprite.HitTest(px, py)) {
-        hit = &sprite;
-        hitRow = r;
-        hitIndex = static_cast<int>(i);
-        hitArmed = g_DeckDragArmed;
-        heldHit = &sprite == g_HeldSprite;
-      }
-      sprite.SetSortKey(key++);
-    }
-  }
-
-  // 6.
-  if (hit != nullptr && !hitArmed && g_HeldSprite == nullptr) {
-    g_HoveredSprite = hit;
+  // 5-6. The sprite under the pointer, hovered unless a drag is armed or a
+  // card is held.
+  const PointerHit hit = SpriteUnderPointer(px, py);
+  if (hit.sprite != nullptr && !hit.armed && g_HeldSprite == nullptr) {
+    g_HoveredSprite = hit.sprite;
     g_DeckHoverHighlight = true;
   }
 
   // 7. A press; left of the rows it does nothing.
   if (leftPressed && idle && row >= 0) {
-    if (hit != nullptr) {
-      PressSprite(hit, hitRow, hitIndex, shift, control);
+    if (hit.sprite != nullptr) {
+      PressSprite(hit.sprite, hit.row, hit.index, shift, control);
     } else {
       PressEmpty(row, control);
     }
@@ -227,7 +206,7 @@ int CDeckEditor::HandleInput() {
   // without decide the keys navigate.
   if (idle) {
     if (Held(kActionDecide)) {
-      if (hit != nullptr) MoveByDecide(hit, hitRow, shift);
+      if (hit.sprite != nullptr) MoveByDecide(hit.sprite, hit.row, shift);
     } else {
       NavigateByKeys();
     }
@@ -236,27 +215,13 @@ int CDeckEditor::HandleInput() {
   // 10. What the drop below needs is taken before the release lets go.
   const bool armedAtRelease = g_DeckDragArmed;
   CDeckCardSprite* const heldAtRelease = g_HeldSprite;
-  if (leftReleased) {
-    if (hit != nullptr && hit == g_HeldSprite) m_stickyHold = !m_stickyHold;
-    if (!m_stickyHold) g_HeldSprite = nullptr;
-    g_DeckDragArmed = false;
-    HideTrunkPick();
-    if (m_band.state != 0) m_band.state = 3;
-  }
+  if (leftReleased) Release(hit.sprite);
 
   // 11. The right button (or numeric plus) opens the sort popup, or lets go
   // of what is held.
   if ((rightPressed || Pressed(kActionFilter)) && g_DeckPopupStack != nullptr && g_DeckPopupStack->IsEmpty() &&
       !g_DeckSpritesBusy) {
-    if (g_HeldSprite == nullptr && !g_DeckDragArmed && m_filterPopup == nullptr && m_band.state == 0) {
-      AttachFilterPopup(dynamic_cast<CFilterPopup*>(g_DeckPopupStack->Open(DECK_POPUP_FILTER, kFilterX, kFilterY)));
-    } else {
-      g_HeldSprite = nullptr;
-      g_DeckDragArmed = false;
-      ClearSelection();
-      if (m_band.state != 0) m_band.state = 3;
-      m_stickyHold = false;
-    }
+    OpenSortPopupOrLetGo();
   }
 
   // 12-13. Typed letters find a card by name.
@@ -269,24 +234,12 @@ int CDeckEditor::HandleInput() {
 
   // 15. Ctrl+A while holding a card marks its row.
   if (!mouseEvent && idle && g_HeldSprite != nullptr && control && KeyPressed(kScanA) && IsRow(m_anchorRow)) {
-    for (CLinkedPtr<CDeckCardSprite>& sprite : GetRow(m_anchorRow).sprites) {
-      if (sprite->IsAlive()) sprite->SetMark(1);
-    }
-    g_HeldSprite->SetMark(1);
-    if (m_band.state != 0) m_band.state = 3;
-    m_stickyHold = false;
-    g_HeldSprite = nullptr;
+    MarkHeldRow();
   }
 
   // 16. The drop on another row.
   if (leftReleased && idle && IsRow(m_sourceRow) && row >= 0 && row != m_sourceRow) {
-    const bool trunkPick = heldAtRelease != nullptr && heldAtRelease->IsTrunkSlot() && heldAtRelease->GetCopies() > 0;
-    if (armedAtRelease || (shift && trunkPick)) {
-      const int from = m_sourceRow;
-      MoveSelection(row, armedAtRelease, &m_warned, shift);
-      if (from == DECK_ROW_TRUNK) g_HoveredSprite = nullptr;
-    }
-    m_stickyHold = false;
+    DropOnRow(row, armedAtRelease, heldAtRelease, shift);
   }
 
   // 17-19.
@@ -300,6 +253,68 @@ int CDeckEditor::HandleInput() {
   UpdateBand(px, py, control);
   SweepFlyAways();
   return 0;
+}
+
+CDeckEditor::PointerHit CDeckEditor::SpriteUnderPointer(int x, int y) {
+  // The topmost sprite under the pointer, up to the held one, in the rows'
+  // drawing order; every sprite takes its drawing key on the way.
+  PointerHit hit;
+  bool heldHit = false;
+  for (int r = 0; r < kDeckRowCount; ++r) {
+    int key = r == DECK_ROW_TRUNK ? kTrunkSlotKey : 1;
+    const DeckSpriteList& sprites = GetRow(r).sprites;
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+      CDeckCardSprite& sprite = *sprites[i];
+      if (!heldHit && sprite.IsAlive() && sprite.HitTest(x, y)) {
+        hit = {&sprite, r, static_cast<int>(i), g_DeckDragArmed};
+        heldHit = &sprite == g_HeldSprite;
+      }
+      sprite.SetSortKey(key++);
+    }
+  }
+  return hit;
+}
+
+void CDeckEditor::Release(const CDeckCardSprite* hit) {
+  // A release on the held card keeps holding it (a click picks up, the next
+  // click puts down).
+  if (hit != nullptr && hit == g_HeldSprite) m_stickyHold = !m_stickyHold;
+  if (!m_stickyHold) g_HeldSprite = nullptr;
+  g_DeckDragArmed = false;
+  HideTrunkPick();
+  if (m_band.state != 0) m_band.state = 3;
+}
+
+void CDeckEditor::OpenSortPopupOrLetGo() {
+  if (g_HeldSprite == nullptr && !g_DeckDragArmed && m_filterPopup == nullptr && m_band.state == 0) {
+    AttachFilterPopup(dynamic_cast<CFilterPopup*>(g_DeckPopupStack->Open(DECK_POPUP_FILTER, kFilterX, kFilterY)));
+    return;
+  }
+  g_HeldSprite = nullptr;
+  g_DeckDragArmed = false;
+  ClearSelection();
+  if (m_band.state != 0) m_band.state = 3;
+  m_stickyHold = false;
+}
+
+void CDeckEditor::MarkHeldRow() {
+  for (CLinkedPtr<CDeckCardSprite>& sprite : GetRow(m_anchorRow).sprites) {
+    if (sprite->IsAlive()) sprite->SetMark(1);
+  }
+  g_HeldSprite->SetMark(1);
+  if (m_band.state != 0) m_band.state = 3;
+  m_stickyHold = false;
+  g_HeldSprite = nullptr;
+}
+
+void CDeckEditor::DropOnRow(int row, bool armedAtRelease, const CDeckCardSprite* heldAtRelease, bool shift) {
+  const bool trunkPick = heldAtRelease != nullptr && heldAtRelease->IsTrunkSlot() && heldAtRelease->GetCopies() > 0;
+  if (armedAtRelease || (shift && trunkPick)) {
+    const int from = m_sourceRow;
+    MoveSelection(row, armedAtRelease, &m_warned, shift);
+    if (from == DECK_ROW_TRUNK) g_HoveredSprite = nullptr;
+  }
+  m_stickyHold = false;
 }
 
 void CDeckEditor::PressSprite(CDeckCardSprite* hit, int hitRow, int hitIndex, bool shift, bool control) {

@@ -370,169 +370,228 @@ constexpr std::array<TrackKey, 8> kTrackKeys{{
     {"length", 1, 96},
 }};
 
-}  // namespace
+// Reads a piece's text line by line: the header lines (tempo, meter, key,
+// form, level, room), then each track's line and the notes below it; then
+// plays every track into the piece's notes.
+class PieceReader {
+ public:
+  PieceReader(std::string_view label, std::vector<std::string>* errors) : label_(label), errors_(errors) {}
 
-std::optional<MusicPiece> ParseMusic(std::string_view text, std::string_view label, std::vector<std::string>* errors) {
-  MusicPiece piece;
-  std::array<int, 7> signature{};
-  std::vector<TrackSetup> setups;
-  bool ok = true;
-  bool formGiven = false;
-  auto fail = [&](int line, const std::string& message) {
-    errors->push_back(RecipeError(label, line, message));
-    ok = false;
-  };
-  auto number = [&](const RecipeLine& line, std::size_t word, double lowest, double highest) -> std::optional<double> {
+  std::optional<MusicPiece> Read(std::string_view text) {
+    for (const RecipeLine& line : RecipeLines(text)) {
+      const std::string_view head = line.words[0];
+      if (head == "track" || head == "drums") {
+        ReadTrackLine(line);
+      } else if (!setups_.empty()) {
+        AppendNotes(line);
+      } else {
+        ReadHeaderLine(line);
+      }
+    }
+    if (!formGiven_) Fail(1, "the piece needs a form line (loop, or end tail=SECONDS)");
+    if (setups_.empty()) Fail(1, "the piece has no tracks");
+    if (!ok_) return std::nullopt;
+    return PlayTracks();
+  }
+
+ private:
+  void Fail(int line, const std::string& message) {
+    errors_->push_back(RecipeError(label_, line, message));
+    ok_ = false;
+  }
+
+  std::optional<double> Number(const RecipeLine& line, std::size_t word, double lowest, double highest) {
     const auto value = word < line.words.size() ? ParseNumber(line.words[word]) : std::nullopt;
     if (!value || *value < lowest || *value > highest) {
-      fail(line.number, std::string(line.words[0]) + " needs a number from " + std::to_string(lowest) + " to " +
+      Fail(line.number, std::string(line.words[0]) + " needs a number from " + std::to_string(lowest) + " to " +
                             std::to_string(highest));
       return std::nullopt;
     }
     return value;
-  };
-  int melodicChannel = 0;
-  for (const RecipeLine& line : RecipeLines(text)) {
+  }
+
+  // "track NAME program=.. ..." or "drums NAME ...": a new track and its
+  // settings; the lines below it hold its notes.
+  void ReadTrackLine(const RecipeLine& line) {
     const std::string_view head = line.words[0];
-    if (head == "track" || head == "drums") {
-      TrackSetup setup;
-      setup.track.line = line.number;
-      setup.track.drums = head == "drums";
-      setup.track.name = line.words.size() > 1 ? std::string(line.words[1]) : "";
-      if (setup.track.name.empty() || setup.track.name.find('=') != std::string::npos) {
-        fail(line.number, std::string(head) + " needs a name");
-      }
-      bool programGiven = false;
-      for (std::size_t w = 2; w < line.words.size(); ++w) {
-        std::string_view key, value;
-        const auto entry =
-            SplitKeyValue(line.words[w], &key, &value)
-                ? std::find_if(kTrackKeys.begin(), kTrackKeys.end(), [&](const TrackKey& k) { return k.key == key; })
-                : kTrackKeys.end();
-        const auto n = entry != kTrackKeys.end() ? ParseInteger(value) : std::nullopt;
-        if (entry == kTrackKeys.end() ||
-            (setup.track.drums && (key == "program" || key == "octave" || key == "gate"))) {
-          fail(line.number, "\"" + std::string(line.words[w]) + "\" is no setting of a " + std::string(head) + " line");
-          continue;
-        }
-        if (!n || *n < entry->lowest || *n > entry->highest) {
-          fail(line.number, std::string(key) + " needs a whole number from " + std::to_string(entry->lowest) + " to " +
-                                std::to_string(entry->highest));
-          continue;
-        }
-        const int v = static_cast<int>(*n);
-        if (key == "program") setup.track.program = v, programGiven = true;
-        if (key == "volume") setup.track.volume = v;
-        if (key == "pan") setup.track.pan = v;
-        if (key == "reverb") setup.track.reverb = v;
-        if (key == "octave") setup.octave = v;
-        if (key == "velocity") setup.velocity = v;
-        if (key == "gate") setup.gate = v;
-        if (key == "length") {
-          if (const auto ticks = LengthTicks(v)) {
-            setup.length = *ticks;
-          } else {
-            fail(line.number, "length " + std::to_string(v) + " is no note length");
-          }
-        }
-      }
-      if (setup.track.drums) {
-        setup.track.channel = kDrumChannel;
-        if (std::any_of(setups.begin(), setups.end(), [](const TrackSetup& t) { return t.track.drums; })) {
-          fail(line.number, "a piece has one drums track");
-        }
-      } else {
-        if (!programGiven) fail(line.number, "a track needs program=");
-        if (melodicChannel == kDrumChannel) ++melodicChannel;
-        if (melodicChannel >= kChannels) fail(line.number, "too many tracks");
-        setup.track.channel = melodicChannel++;
-      }
-      setups.push_back(std::move(setup));
-      continue;
+    TrackSetup setup;
+    setup.track.line = line.number;
+    setup.track.drums = head == "drums";
+    setup.track.name = line.words.size() > 1 ? std::string(line.words[1]) : "";
+    if (setup.track.name.empty() || setup.track.name.find('=') != std::string::npos) {
+      Fail(line.number, std::string(head) + " needs a name");
     }
-    if (!setups.empty()) {
-      NoteText& notes = setups.back().text;
-      for (std::string_view word : line.words) {
-        for (char c : word) {
-          notes.chars.push_back(c);
-          notes.lines.push_back(line.number);
-        }
-        notes.chars.push_back(' ');
-        notes.lines.push_back(line.number);
-      }
-      continue;
+    bool programGiven = false;
+    for (std::size_t w = 2; w < line.words.size(); ++w) {
+      ReadTrackSetting(line, line.words[w], setup, programGiven);
     }
-    if (head == "tempo") {
-      if (const auto v = number(line, 1, 30, 300)) piece.tempo = *v;
-    } else if (head == "meter") {
-      const auto parts = line.words.size() == 2 ? SplitText(line.words[1], '/') : std::vector<std::string_view>{};
-      const auto beats = parts.size() == 2 ? ParseInteger(parts[0]) : std::nullopt;
-      const auto unit = parts.size() == 2 ? ParseInteger(parts[1]) : std::nullopt;
-      if (!beats || !unit || *beats < 1 || *beats > 16 || (*unit != 2 && *unit != 4 && *unit != 8 && *unit != 16)) {
-        fail(line.number, "meter needs BEATS/UNIT, as 4/4 or 6/8");
-      } else {
-        piece.meterBeats = static_cast<int>(*beats);
-        piece.meterUnit = static_cast<int>(*unit);
-      }
-    } else if (head == "key") {
-      const auto found =
-          line.words.size() == 3
-              ? std::find_if(kKeys.begin(), kKeys.end(), [&](const KeyFifths& k) { return k.tonic == line.words[1]; })
-              : kKeys.end();
-      const bool minor = line.words.size() == 3 && line.words[2] == "minor";
-      const bool major = line.words.size() == 3 && line.words[2] == "major";
-      const int fifths = found == kKeys.end() ? 99 : minor ? found->minor : found->major;
-      if ((!minor && !major) || fifths == 99) {
-        fail(line.number, "key needs a key such as D major or F# minor");
-      } else {
-        signature = SignatureOf(fifths);
-      }
-    } else if (head == "form") {
-      formGiven = true;
-      std::string_view key, value;
-      if (line.words.size() == 2 && line.words[1] == "loop") {
-        piece.loops = true;
-      } else if (line.words.size() == 3 && line.words[1] == "end" && SplitKeyValue(line.words[2], &key, &value) &&
-                 key == "tail" && ParseNumber(value) && *ParseNumber(value) >= 0.0 && *ParseNumber(value) <= 10.0) {
-        piece.tailSeconds = *ParseNumber(value);
-      } else {
-        fail(line.number, "form needs loop, or end tail=SECONDS (up to 10)");
-      }
-    } else if (head == "level") {
-      if (const auto v = number(line, 1, -40, -6)) piece.levelDb = *v;
-    } else if (head == "room") {
-      const auto size = number(line, 1, 0, 1);
-      const auto level = number(line, 2, 0, 1);
-      if (size && level) {
-        piece.roomSize = *size;
-        piece.roomLevel = *level;
+    if (setup.track.drums) {
+      setup.track.channel = kDrumChannel;
+      if (std::any_of(setups_.begin(), setups_.end(), [](const TrackSetup& t) { return t.track.drums; })) {
+        Fail(line.number, "a piece has one drums track");
       }
     } else {
-      fail(line.number, "\"" + std::string(head) + "\": the header has tempo, meter, key, form, level and room");
+      if (!programGiven) Fail(line.number, "a track needs program=");
+      if (melodicChannel_ == kDrumChannel) ++melodicChannel_;
+      if (melodicChannel_ >= kChannels) Fail(line.number, "too many tracks");
+      setup.track.channel = melodicChannel_++;
+    }
+    setups_.push_back(std::move(setup));
+  }
+
+  // One KEY=VALUE word of a track line.
+  void ReadTrackSetting(const RecipeLine& line, std::string_view word, TrackSetup& setup, bool& programGiven) {
+    const std::string_view head = line.words[0];
+    std::string_view key, value;
+    const auto entry =
+        SplitKeyValue(word, &key, &value)
+            ? std::find_if(kTrackKeys.begin(), kTrackKeys.end(), [&](const TrackKey& k) { return k.key == key; })
+            : kTrackKeys.end();
+    const auto n = entry != kTrackKeys.end() ? ParseInteger(value) : std::nullopt;
+    if (entry == kTrackKeys.end() || (setup.track.drums && (key == "program" || key == "octave" || key == "gate"))) {
+      Fail(line.number, "\"" + std::string(word) + "\" is no setting of a " + std::string(head) + " line");
+      return;
+    }
+    if (!n || *n < entry->lowest || *n > entry->highest) {
+      Fail(line.number, std::string(key) + " needs a whole number from " + std::to_string(entry->lowest) + " to " +
+                            std::to_string(entry->highest));
+      return;
+    }
+    const int v = static_cast<int>(*n);
+    if (key == "program") setup.track.program = v, programGiven = true;
+    if (key == "volume") setup.track.volume = v;
+    if (key == "pan") setup.track.pan = v;
+    if (key == "reverb") setup.track.reverb = v;
+    if (key == "octave") setup.octave = v;
+    if (key == "velocity") setup.velocity = v;
+    if (key == "gate") setup.gate = v;
+    if (key == "length") {
+      if (const auto ticks = LengthTicks(v)) {
+        setup.length = *ticks;
+      } else {
+        Fail(line.number, "length " + std::to_string(v) + " is no note length");
+      }
     }
   }
-  if (!formGiven) fail(1, "the piece needs a form line (loop, or end tail=SECONDS)");
-  if (setups.empty()) fail(1, "the piece has no tracks");
-  if (!ok) return std::nullopt;
-  std::vector<std::int64_t> lengths;
-  for (const TrackSetup& setup : setups) {
-    TrackPlayer player(setup, piece, signature, label, errors, &piece.notes);
-    lengths.push_back(player.Play());
-    ok = ok && player.ok();
-    piece.tracks.push_back(setup.track);
-  }
-  if (!ok) return std::nullopt;
-  piece.length = *std::max_element(lengths.begin(), lengths.end());
-  for (std::size_t t = 0; t < setups.size(); ++t) {
-    if (piece.loops && lengths[t] != piece.length) {
-      fail(setups[t].track.line, "track " + setups[t].track.name + " lasts " +
-                                     std::to_string(lengths[t] / piece.BarTicks()) + " bars, the piece " +
-                                     std::to_string(piece.length / piece.BarTicks()));
+
+  // A line of notes of the last track, each character kept with its line.
+  void AppendNotes(const RecipeLine& line) {
+    NoteText& notes = setups_.back().text;
+    for (std::string_view word : line.words) {
+      for (char c : word) {
+        notes.chars.push_back(c);
+        notes.lines.push_back(line.number);
+      }
+      notes.chars.push_back(' ');
+      notes.lines.push_back(line.number);
     }
   }
-  if (piece.length == 0) fail(1, "the piece lasts no time");
-  if (!ok) return std::nullopt;
-  return piece;
+
+  void ReadHeaderLine(const RecipeLine& line) {
+    const std::string_view head = line.words[0];
+    if (head == "tempo") {
+      if (const auto v = Number(line, 1, 30, 300)) piece_.tempo = *v;
+    } else if (head == "meter") {
+      ReadMeter(line);
+    } else if (head == "key") {
+      ReadKey(line);
+    } else if (head == "form") {
+      ReadForm(line);
+    } else if (head == "level") {
+      if (const auto v = Number(line, 1, -40, -6)) piece_.levelDb = *v;
+    } else if (head == "room") {
+      const auto size = Number(line, 1, 0, 1);
+      const auto level = Number(line, 2, 0, 1);
+      if (size && level) {
+        piece_.roomSize = *size;
+        piece_.roomLevel = *level;
+      }
+    } else {
+      Fail(line.number, "\"" + std::string(head) + "\": the header has tempo, meter, key, form, level and room");
+    }
+  }
+
+  // "meter BEATS/UNIT".
+  void ReadMeter(const RecipeLine& line) {
+    const auto parts = line.words.size() == 2 ? SplitText(line.words[1], '/') : std::vector<std::string_view>{};
+    const auto beats = parts.size() == 2 ? ParseInteger(parts[0]) : std::nullopt;
+    const auto unit = parts.size() == 2 ? ParseInteger(parts[1]) : std::nullopt;
+    if (!beats || !unit || *beats < 1 || *beats > 16 || (*unit != 2 && *unit != 4 && *unit != 8 && *unit != 16)) {
+      Fail(line.number, "meter needs BEATS/UNIT, as 4/4 or 6/8");
+    } else {
+      piece_.meterBeats = static_cast<int>(*beats);
+      piece_.meterUnit = static_cast<int>(*unit);
+    }
+  }
+
+  // "key TONIC major|minor": the signature the notes are read in.
+  void ReadKey(const RecipeLine& line) {
+    const auto found =
+        line.words.size() == 3
+            ? std::find_if(kKeys.begin(), kKeys.end(), [&](const KeyFifths& k) { return k.tonic == line.words[1]; })
+            : kKeys.end();
+    const bool minor = line.words.size() == 3 && line.words[2] == "minor";
+    const bool major = line.words.size() == 3 && line.words[2] == "major";
+    const int fifths = found == kKeys.end() ? 99 : minor ? found->minor : found->major;
+    if ((!minor && !major) || fifths == 99) {
+      Fail(line.number, "key needs a key such as D major or F# minor");
+    } else {
+      signature_ = SignatureOf(fifths);
+    }
+  }
+
+  // "form loop" or "form end tail=SECONDS".
+  void ReadForm(const RecipeLine& line) {
+    formGiven_ = true;
+    std::string_view key, value;
+    if (line.words.size() == 2 && line.words[1] == "loop") {
+      piece_.loops = true;
+    } else if (line.words.size() == 3 && line.words[1] == "end" && SplitKeyValue(line.words[2], &key, &value) &&
+               key == "tail" && ParseNumber(value) && *ParseNumber(value) >= 0.0 && *ParseNumber(value) <= 10.0) {
+      piece_.tailSeconds = *ParseNumber(value);
+    } else {
+      Fail(line.number, "form needs loop, or end tail=SECONDS (up to 10)");
+    }
+  }
+
+  // Every track played into the piece's notes; a looping piece's tracks
+  // last alike.
+  std::optional<MusicPiece> PlayTracks() {
+    std::vector<std::int64_t> lengths;
+    for (const TrackSetup& setup : setups_) {
+      TrackPlayer player(setup, piece_, signature_, label_, errors_, &piece_.notes);
+      lengths.push_back(player.Play());
+      ok_ = ok_ && player.ok();
+      piece_.tracks.push_back(setup.track);
+    }
+    if (!ok_) return std::nullopt;
+    piece_.length = *std::max_element(lengths.begin(), lengths.end());
+    for (std::size_t t = 0; t < setups_.size(); ++t) {
+      if (piece_.loops && lengths[t] != piece_.length) {
+        Fail(setups_[t].track.line, "track " + setups_[t].track.name + " lasts " +
+                                        std::to_string(lengths[t] / piece_.BarTicks()) + " bars, the piece " +
+                                        std::to_string(piece_.length / piece_.BarTicks()));
+      }
+    }
+    if (piece_.length == 0) Fail(1, "the piece lasts no time");
+    if (!ok_) return std::nullopt;
+    return std::move(piece_);
+  }
+
+  std::string_view label_;
+  std::vector<std::string>* errors_;
+  MusicPiece piece_;
+  std::array<int, 7> signature_{};
+  std::vector<TrackSetup> setups_;
+  int melodicChannel_ = 0;
+  bool formGiven_ = false;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+std::optional<MusicPiece> ParseMusic(std::string_view text, std::string_view label, std::vector<std::string>* errors) {
+  return PieceReader(label, errors).Read(text);
 }
 
 namespace {
