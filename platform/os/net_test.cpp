@@ -161,6 +161,14 @@ os::NetConfig TestConfig(const char* bindAddress) {
   return config;
 }
 
+// Where a joiner connects to the host of a test: 127.0.0.2 on `port`.
+os::NetHostAnswer HostAt(std::uint16_t port) {
+  os::NetHostAnswer host;
+  host.address = 0x7F000002;
+  host.port = port;
+  return host;
+}
+
 std::uint16_t HostOnFreePort(os::NetPeer& peer, const char16_t* name) {
   std::mt19937 random(std::random_device{}());
   for (int attempt = 0; attempt < 50; ++attempt) {
@@ -288,10 +296,7 @@ TEST_F(NetHostTest, HeartbeatsKeepAnIdleLinkAlive) {
   os::ScopedClock scope(clock);
   Recorder joiner;
   auto peer = os::CreateNetPeer(TestConfig("127.0.0.1"), joiner);
-  os::NetHostAnswer host;
-  host.address = 0x7F000002;
-  host.port = port_;
-  ASSERT_EQ(peer->Connect(host, u"Joiner"), os::NetResult::kOk);
+  ASSERT_EQ(peer->Connect(HostAt(port_), u"Joiner"), os::NetResult::kOk);
   ASSERT_TRUE(WaitFor([&] { return joiner.present() == 2 && host_.present() == 2; }));
   // Well past the link timeout, in steps far shorter than it.
   for (int step = 0; step < 60; ++step) {
@@ -434,10 +439,7 @@ TEST(NetJoin, AFailedConnectionIsReportedWithItsReason) {
     if (c.act == kNotListening) host.StopListening();
     Recorder joiner;
     auto peer = os::CreateNetPeer(TestConfig("127.0.0.1"), joiner);
-    os::NetHostAnswer answer;
-    answer.address = 0x7F000002;
-    answer.port = host.port();
-    ASSERT_EQ(peer->Connect(answer, u"Joiner"), os::NetResult::kOk);
+    ASSERT_EQ(peer->Connect(HostAt(host.port()), u"Joiner"), os::NetResult::kOk);
     if (c.act != kNotListening) {
       ASSERT_TRUE(host.Accept());
       ASSERT_TRUE(host.HelloArrived());
@@ -468,10 +470,7 @@ TEST(NetJoin, AFailedConnectionIsReportedWithItsReason) {
 TEST_F(NetHostTest, OnlyAFailedConnectionIsReported) {
   Recorder joiner;
   auto peer = os::CreateNetPeer(TestConfig("127.0.0.1"), joiner);
-  os::NetHostAnswer host;
-  host.address = 0x7F000002;
-  host.port = port_;
-  ASSERT_EQ(peer->Connect(host, u"Joiner"), os::NetResult::kOk);
+  ASSERT_EQ(peer->Connect(HostAt(port_), u"Joiner"), os::NetResult::kOk);
   ASSERT_TRUE(WaitFor([&] { return joiner.present() == 2; }));
   peer_->Close();
   ASSERT_TRUE(WaitFor([&] { return joiner.present() == 1; }));
@@ -481,8 +480,7 @@ TEST_F(NetHostTest, OnlyAFailedConnectionIsReported) {
   RawHost silent;
   Recorder closing;
   auto own = os::CreateNetPeer(TestConfig("127.0.0.1"), closing);
-  host.port = silent.port();
-  ASSERT_EQ(own->Connect(host, u"Joiner"), os::NetResult::kOk);
+  ASSERT_EQ(own->Connect(HostAt(silent.port()), u"Joiner"), os::NetResult::kOk);
   ASSERT_TRUE(silent.Accept());
   own->Close();
   EXPECT_TRUE(closing.log().empty());
