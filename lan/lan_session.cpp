@@ -19,6 +19,8 @@ LanResult CLanSession::Open() {
   Close();
   playerCount_ = 0;
   brokenPlayer_ = os::kNetAllPlayers;
+  joinFailure_ = kNoJoinFailure;
+  remoteLeft_ = false;
   for (auto& id : playerIds_) id = 0;
   peer_ = config_.factory ? config_.factory(*this) : os::CreateNetPeer(config_.net, *this);
   if (!peer_) return kLanFail;
@@ -57,10 +59,17 @@ void CLanSession::UnlockHostList() {
 LanResult CLanSession::Connect(std::string_view playerName, int entryId) {
   if (!helper_) return kLanFail;
   isHost_ = false;
+  joinFailure_ = kNoJoinFailure;
   helper_->SetPlayerName(playerName);
   const LanResult result = helper_->Connect(entryId);
   if (result == kLanOk) ReleaseHelper();
   return result;
+}
+
+std::optional<os::NetConnectFailure> CLanSession::JoinFailure() const {
+  const int why = joinFailure_.load();
+  if (why == kNoJoinFailure) return std::nullopt;
+  return static_cast<os::NetConnectFailure>(why);
 }
 
 void CLanSession::ReleaseHelper() {
@@ -162,11 +171,15 @@ void CLanSession::OnPlayerCreated(os::NetPlayerId id, bool local, const std::u16
     receivedCount_ = received_.size();
   }
   playerIds_[slot] = id;
+  if (!local) remoteLeft_ = false;
   // After the name and id: whoever sees the new count sees both.
   ++playerCount_;
 }
 
-void CLanSession::OnPlayerDestroyed(os::NetPlayerId) { --playerCount_; }
+void CLanSession::OnPlayerDestroyed(os::NetPlayerId id) {
+  if (id == playerIds_[1]) remoteLeft_ = true;
+  --playerCount_;
+}
 
 void CLanSession::OnReceive(os::NetPlayerId from, const std::uint8_t* data, std::size_t size) {
   // The sender id inside the packet is not looked at; the length must
@@ -190,6 +203,8 @@ void CLanSession::OnHostAnswer(const os::NetHostAnswer& answer) {
   std::lock_guard lock(helperLock_);
   if (helper_) helper_->OnHostAnswer(answer);
 }
+
+void CLanSession::OnConnectFailed(os::NetConnectFailure why) { joinFailure_ = static_cast<int>(why); }
 
 void CLanSession::OnSearchDone() {
   std::lock_guard lock(helperLock_);

@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,9 @@ class CLanSession final : private os::NetEvents {
   const LanHostList* LockHostList();
   void UnlockHostList();
   LanResult Connect(std::string_view playerName, int entryId);
+  // Why the connection begun with the last Connect ended before the host
+  // welcomed it; empty while it has not (or after Open).
+  std::optional<os::NetConnectFailure> JoinFailure() const;
   // Releases the helper and the transport and discards queued payloads.
   LanResult Close();
   LanResult CloseQuiet() { return Close(); }
@@ -86,7 +90,13 @@ class CLanSession final : private os::NetEvents {
   // is a protocol error: it is discarded and the link to its sender broken.
   unsigned Receive(void* destination, unsigned capacity);
 
+  // Drops the remote player's link (a peer that broke the protocol); a host
+  // goes on hosting, and the next joiner is present again.
+  void DropRemotePlayer() { BreakLink(playerIds_[1]); }
+
   bool IsHost() const { return isHost_; }
+  // The remote player reported since Open has gone again.
+  bool RemoteLeft() const { return remoteLeft_.load(); }
   int PlayerCount() const { return playerCount_.load(); }
   // Exactly two players counted and the link to the remote player not
   // broken. A broken link is the remote player's: once that player has gone
@@ -101,6 +111,7 @@ class CLanSession final : private os::NetEvents {
   void OnReceive(os::NetPlayerId from, const std::uint8_t* data, std::size_t size) override;
   void OnHostAnswer(const os::NetHostAnswer& answer) override;
   void OnSearchDone() override;
+  void OnConnectFailed(os::NetConnectFailure why) override;
 
   // One received payload and the player it came from.
   struct Received {
@@ -130,6 +141,9 @@ class CLanSession final : private os::NetEvents {
   std::atomic<int> playerCount_{0};
   // The remote player whose link was broken; kNetAllPlayers for none.
   std::atomic<os::NetPlayerId> brokenPlayer_{os::kNetAllPlayers};
+  static constexpr int kNoJoinFailure = -1;
+  std::atomic<int> joinFailure_{kNoJoinFailure};
+  std::atomic<bool> remoteLeft_{false};
   std::array<std::atomic<os::NetPlayerId>, 2> playerIds_{};
   std::array<std::string, 2> playerNames_;
   mutable std::mutex namesLock_;

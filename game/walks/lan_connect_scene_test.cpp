@@ -22,6 +22,7 @@
 #include "game/testing/game_harness.h"
 #include "shell/save/deck_record.h"
 #include "shell/save/registry_store.h"
+#include "shell/save/save_notices.h"
 #include "shell/sound/sound_requests.h"
 
 namespace {
@@ -41,6 +42,9 @@ constexpr std::uint8_t kKeyUp = 200, kKeyDown = 208, kKeyRight = 205, kBackspace
 // A point of the "no host" notice's plain fill, and its colour.
 constexpr int kNoticeX = 542, kNoticeY = 322;
 constexpr ColorRef kNoticeFill = 0x481023;  // #231048
+// A point of the plain fill of the words' frame in the left column.
+constexpr int kWordsFrameX = 36, kWordsFrameY = 322;
+constexpr ColorRef kWordsFrameFill = 0x401022;  // #221040
 
 os::NetHostAnswer HostAnswer(std::uint8_t instance, std::u16string name) {
   os::NetHostAnswer answer;
@@ -80,7 +84,7 @@ std::uint16_t SentCode(const os::FakeNetRecord::Sent& sent) {
 // The game from the LAN connect scene on, its session on a fake transport,
 // and what the scene did each frame.
 class LanConnectTest : public ::testing::Test {
- protected:
+ public:
   LanConnectTest() {
     game.StartAt(SCENE_LAN_CONNECT);
     game.At(0, [this](GameHarness&) {
@@ -127,6 +131,11 @@ class LanConnectTest : public ::testing::Test {
   std::vector<int> states, choices, selected;
   std::vector<std::vector<int>> rowIds;
   std::function<void(CGame&, std::uint32_t, CLanConnectScene*)> onFrame;
+};
+
+// One run of the screen for a case of a table.
+struct LanConnectRun final : LanConnectTest {
+  void TestBody() override {}
 };
 
 // Confirm the name at frame 3: the panel is on the host/join part by frame 40.
@@ -443,21 +452,228 @@ TEST_F(LanConnectTest, ANewSearchNeverShowsTheHostsOfTheLastOne) {
   EXPECT_EQ(rowIds.back()[0], 0);
 }
 
-TEST_F(LanConnectTest, AHostLeavingDuringTheExchangeSendsTheJoinerToTheMatchEnd) {
+// The words that tell a joiner why its join to Cara failed.
+std::string JoinFailedWords(unsigned why) {
+  return JoinSentences({NoticeText(why, {"Cara (127.0.0.1)"}), NoticeText(lan_words::kPickAgain)});
+}
+
+// Every way a join can fail, as the transport reports it or as the exchange
+// meets it: the joiner is told what happened, naming the host, is back on a
+// fresh list (the failed host shows again only while it answers), and a
+// second pick connects.
+TEST(LanConnectTables, EveryFailedJoinIsToldAndTheListCanBeUsedAgain) {
+  using Failure = os::NetConnectFailure;
+  enum Step { kAtConnect, kBeforeWelcome, kAfterWelcome, kDuringExchange };
+  const struct Case {
+    const char* name;
+    Step step;
+    std::function<void(LanConnectRun&)> fail;
+    unsigned words;
+  } cases[] = {
+      {"the host went silent since it answered", kAtConnect, nullptr, lan_words::kDuelClosed},
+      {"accepts and says nothing", kBeforeWelcome,
+       [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kNoAnswer); }, lan_words::kNoAnswer},
+      {"refuses: the seat is taken", kBeforeWelcome,
+       [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kSessionFull); }, lan_words::kSeatTaken},
+      {"closes at once", kBeforeWelcome, [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kClosed); },
+       lan_words::kClosedWithoutAWord},
+      {"sends junk", kBeforeWelcome, [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kNotOurs); },
+       lan_words::kNotThisGame},
+      {"runs another game", kBeforeWelcome,
+       [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kOtherApplication); }, lan_words::kOtherGame},
+      {"connection refused", kBeforeWelcome, [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kRefused); },
+       lan_words::kDuelClosed},
+      {"unreachable", kBeforeWelcome, [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kUnreachable); },
+       lan_words::kUnreachable},
+      {"leaves right after its welcome", kAfterWelcome, [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9); },
+       lan_words::kLeftBeforeTheDuel},
+      {"leaves during the exchange", kDuringExchange, [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9); },
+       lan_words::kLeftBeforeTheDuel},
+      {"sends junk during the exchange", kDuringExchange, [](LanConnectRun& t) { t.PeerSends({0xEE, 0xEE, 1}); },
+       lan_words::kNotThisGame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LanConnectRun t;
+    if (c.step == kAtConnect) t.fake.record().connectResult = os::NetResult::kFail;
+    t.game.Click(3, kConfirmX, kConfirmY);
+    t.game.Click(kChoiceFrame, kJoinX, kButtonY);
+    t.game.At(kRoleFrame + 5, [&t](GameHarness&) { t.Net().OnHostAnswer(HostAnswer(1, u"Cara")); });
+    t.game.Click(kRoleFrame + 10, kRowX, kFirstRowY);
+    if (c.step >= kAfterWelcome) {
+      t.game.At(kRoleFrame + 12, [&t](GameHarness&) {
+        t.Net().OnPlayerCreated(1, true, u"Ayla");
+        t.Net().OnPlayerCreated(9, false, u"Cara");
+      });
+    }
+    constexpr std::uint32_t kFailed = kRoleFrame + 16;
+    if (c.fail) t.game.At(kFailed, [&](GameHarness&) { c.fail(t); });
+    // The list again: Cara answers the new search, and a second pick joins.
+    t.game.At(kFailed + 5, [&t](GameHarness&) {
+      t.fake.record().connectResult = os::NetResult::kOk;
+      t.Net().OnHostAnswer(HostAnswer(1, u"Cara"));
+    });
+    t.game.Click(kFailed + 10, kRowX, kFirstRowY);
+    std::string told;
+    bool framed = false, framedBefore = true;
+    t.onFrame = [&](CGame& g, std::uint32_t frame, CLanConnectScene* scene) {
+      if (scene == nullptr) return;
+      const bool frameShown = g.GetDisplay().GetBackBuffer().GetPixel(kWordsFrameX, kWordsFrameY) == kWordsFrameFill;
+      if (frame == kRoleFrame + 5) framedBefore = frameShown;
+      if (frame == kFailed + 4) {
+        told = scene->GetWords();
+        framed = frameShown;
+      }
+    };
+    t.game.Run(kFailed + 12);
+    const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
+    EXPECT_EQ(told, JoinFailedWords(c.words));
+    EXPECT_FALSE(framedBefore) << "no words before the pick";
+    EXPECT_TRUE(framed) << "the words stand in their frame";
+    EXPECT_EQ(t.states[at(kFailed + 4)], State::kHostList) << "back on the list";
+    EXPECT_TRUE(t.Played(EffectRequest(3)));
+    if (c.step != kAtConnect) {
+      EXPECT_EQ(t.fake.record().searches.size(), 2u) << "a new search";
+      EXPECT_EQ(t.rowIds[at(kFailed + 4)], std::vector<int>{0}) << "the failed host shows only when it answers";
+    }
+    EXPECT_EQ(t.states[at(kFailed + 11)], State::kConnected) << "a second pick connects";
+    EXPECT_EQ(t.fake.record().connects.size(), 2u);
+  }
+}
+
+// What the words say at each step of a join: the answer, the deck, the
+// duel's start, each naming the host.
+TEST_F(LanConnectTest, TheWordsSayWhatTheJoinerWaitsFor) {
   game.Click(3, kConfirmX, kConfirmY);
   game.Click(kChoiceFrame, kJoinX, kButtonY);
   game.At(kRoleFrame + 5, [this](GameHarness&) { Net().OnHostAnswer(HostAnswer(1, u"Cara")); });
   game.Click(kRoleFrame + 10, kRowX, kFirstRowY);
-  game.At(kRoleFrame + 12, [this](GameHarness&) {
+  game.At(kRoleFrame + 14, [this](GameHarness&) {
     Net().OnPlayerCreated(1, true, u"Ayla");
     Net().OnPlayerCreated(9, false, u"Cara");
   });
-  game.At(kRoleFrame + 18, [this](GameHarness&) { PeerSends(DeckMessage({1, 2, 3})); });
-  game.At(kRoleFrame + 22, [this](GameHarness&) { Net().OnPlayerDestroyed(9); });
-  game.Run(kRoleFrame + 60);
-  EXPECT_NE(FirstFrameIn(State::kLinkFailed), -1);
-  EXPECT_EQ(game.SceneChanges().back(), SCENE_MATCH_END);
-  EXPECT_GE(fake.record().closes, 1);
+  game.At(kRoleFrame + 20, [this](GameHarness&) { PeerSends(DeckMessage(std::vector<std::uint16_t>(40, 1))); });
+  std::vector<std::string> words;
+  onFrame = [&](CGame&, std::uint32_t, CLanConnectScene* scene) {
+    if (scene != nullptr && (words.empty() || words.back() != scene->GetWords())) words.push_back(scene->GetWords());
+  };
+  game.Run(kRoleFrame + 26);
+  const std::string peer = "Cara (127.0.0.1)";
+  EXPECT_EQ(words, (std::vector<std::string>{"", NoticeText(lan_words::kWaitingForAnswer, {peer}),
+                                             NoticeText(lan_words::kWaitingForDeck, {peer}),
+                                             NoticeText(lan_words::kWaitingForStart, {peer})}));
+}
+
+// Cancel at every step of connecting steps back, on both sides: a joiner to
+// the list, a host to the choice; the session is closed, so the other side
+// finds its peer gone.
+TEST(LanConnectTables, CancelWorksAtEveryStepOfConnecting) {
+  enum Step { kConnecting, kExchanging };
+  const struct Case {
+    const char* name;
+    bool hosting;
+    Step step;
+    int backTo;
+  } cases[] = {
+      {"joiner, while the host answers", false, kConnecting, State::kHostList},
+      {"joiner, during the exchange", false, kExchanging, State::kHostList},
+      {"host, while it waits", true, kConnecting, State::kSlide},
+      {"host, during the exchange", true, kExchanging, State::kSlide},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LanConnectRun t;
+    t.game.Click(3, kConfirmX, kConfirmY);
+    t.game.Click(kChoiceFrame, c.hosting ? kHostX : kJoinX, kButtonY);
+    if (!c.hosting) {
+      t.game.At(kRoleFrame + 5, [&t](GameHarness&) { t.Net().OnHostAnswer(HostAnswer(1, u"Cara")); });
+      t.game.Click(kRoleFrame + 10, kRowX, kFirstRowY);
+    }
+    if (c.step == kExchanging) {
+      t.game.At(kRoleFrame + 12, [&t](GameHarness&) {
+        t.Net().OnPlayerCreated(1, true, u"Ayla");
+        t.Net().OnPlayerCreated(9, false, u"Cara");
+      });
+    }
+    constexpr std::uint32_t kCancel = kRoleFrame + 20;
+    int counterBefore = -1;
+    t.onFrame = [&](CGame&, std::uint32_t frame, CLanConnectScene* scene) {
+      if (frame == kCancel - 1 && scene != nullptr) counterBefore = scene->GetCounter();
+    };
+    t.game.Key(kCancel, GameHarness::kEscape);
+    t.game.Run(kCancel + 3);
+    const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
+    EXPECT_EQ(t.states[at(kCancel - 1)], State::kConnected);
+    EXPECT_EQ(counterBefore, c.step == kExchanging ? 3 : 1);
+    EXPECT_EQ(t.states[at(kCancel)], c.backTo);
+    EXPECT_GE(t.fake.record().closes, 1) << "the session closed: the peer finds it gone";
+    EXPECT_TRUE(t.Played(EffectRequest(2)));
+  }
+}
+
+// A host whose joiner leaves (or breaks the protocol) before the duel is
+// told, naming it, and waits for another: the next joiner takes the seat.
+TEST(LanConnectTables, AHostWhoseJoinerLeavesWaitsForAnother) {
+  const struct Case {
+    const char* name;
+    std::function<void(LanConnectRun&)> fail;
+    unsigned words;
+  } cases[] = {
+      {"leaves", [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9); }, lan_words::kLeftBeforeTheDuel},
+      {"sends junk", [](LanConnectRun& t) { t.PeerSends({0xEE, 0xEE, 1}); }, lan_words::kNotThisGame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LanConnectRun t;
+    t.game.Click(3, kConfirmX, kConfirmY);
+    t.game.Click(kChoiceFrame, kHostX, kButtonY);
+    t.game.At(kRoleFrame + 10, [&t](GameHarness&) {
+      t.Net().OnPlayerCreated(1, true, u"Ayla");
+      t.Net().OnPlayerCreated(9, false, u"Bram");
+    });
+    t.game.At(kRoleFrame + 16, [&](GameHarness&) { c.fail(t); });
+    t.game.At(kRoleFrame + 24, [&t, &c](GameHarness&) {
+      if (c.words == lan_words::kNotThisGame) t.Net().OnPlayerDestroyed(9);  // the dropped link goes
+      t.Net().OnPlayerCreated(10, false, u"Dov");
+    });
+    t.game.At(kRoleFrame + 30, [&t](GameHarness&) { t.PeerSends(DeckMessage(std::vector<std::uint16_t>(40, 1))); });
+    std::string told, joined;
+    t.onFrame = [&](CGame&, std::uint32_t frame, CLanConnectScene* scene) {
+      if (scene == nullptr) return;
+      if (frame == kRoleFrame + 20) told = scene->GetWords();
+      if (frame == kRoleFrame + 28) joined = scene->GetWords();
+    };
+    t.game.Run(kRoleFrame + 40);
+    const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
+    EXPECT_EQ(told, JoinSentences({NoticeText(c.words, {"Bram"}), NoticeText(lan_words::kOpenAgain)}));
+    EXPECT_EQ(t.states[at(kRoleFrame + 20)], State::kConnected) << "still hosting";
+    if (c.words == lan_words::kNotThisGame) {
+      EXPECT_EQ(t.fake.record().dropped, std::vector<os::NetPlayerId>{9}) << "the peer's link is dropped";
+    }
+    EXPECT_EQ(joined, NoticeText(lan_words::kWaitingForDeck, {"Dov"}));
+    EXPECT_EQ(t.game.SceneChanges().back(), SCENE_JANKEN) << "the next joiner duels";
+    EXPECT_EQ(duel_screen::g_LanPlayerNames[1], "Dov");
+  }
+}
+
+// A host or a search that cannot start is told on the choice panel.
+TEST_F(LanConnectTest, AHostOrSearchThatCannotStartIsTold) {
+  fake.record().hostResult = os::NetResult::kAddressInUse;
+  fake.record().searchResult = os::NetResult::kInvalidArg;
+  hostName = "nowhere.invalid";
+  game.Click(3, kConfirmX, kConfirmY);
+  game.Click(kChoiceFrame, kHostX, kButtonY);
+  game.Click(kRoleFrame + 40, kJoinX, kButtonY);
+  std::string hostWords, searchWords;
+  onFrame = [&](CGame&, std::uint32_t frame, CLanConnectScene* scene) {
+    if (scene == nullptr) return;
+    if (frame == kRoleFrame + 30) hostWords = scene->GetWords();
+    if (frame == kRoleFrame + 110) searchWords = scene->GetWords();
+  };
+  game.Run(kRoleFrame + 111);
+  EXPECT_EQ(hostWords, NoticeText(lan_words::kHostNotOpened, {"2573"}));
+  EXPECT_EQ(searchWords, NoticeText(lan_words::kSearchNotStartedAt, {"nowhere.invalid"}));
+  EXPECT_EQ(states.back(), State::kHostOrJoin);
 }
 
 }  // namespace

@@ -69,10 +69,12 @@ void Tap(GameHarness& game, int x, int y) {
   window->PostMessage({os::kMsgLButtonUp, 0, os::PackPoint(x, y)});
 }
 
-// One copy of the game. ZANTRI_LAN_ROLE: host, join, or host-drops (hosts and
-// closes its session once the joiner's deck has arrived); ZANTRI_LAN_NAME;
+// One copy of the game. ZANTRI_LAN_ROLE: host, join, or host-cancels (hosts
+// and presses Escape once the joiner's deck has arrived); ZANTRI_LAN_NAME;
 // ZANTRI_LAN_PORT. Reports "state N" lines as it goes, then "left SCENE" with
-// the names, the seed and the deck digests of the duel it set up.
+// the names, the seed and the deck digests of the duel it set up, or "back
+// STATE WORDS" when it stepped back from connecting (to the list or the
+// choice) with the words shown then.
 TEST(LanConnectChild, DISABLED_Play) {
   const std::string role = Env("ZANTRI_LAN_ROLE");
   const std::string name = Env("ZANTRI_LAN_NAME");
@@ -97,7 +99,7 @@ TEST(LanConnectChild, DISABLED_Play) {
   });
   int lastState = -1;
   std::uint32_t leftAt = 0;
-  bool reported = false, dropped = false;
+  bool reported = false, cancelled = false, connected = false;
   game.AfterFrame([&](CGame& g, std::uint32_t frame) {
     std::this_thread::sleep_for(kFrameTime);
     CSceneManager* manager = g.GetSceneManager();
@@ -119,6 +121,17 @@ TEST(LanConnectChild, DISABLED_Play) {
       lastState = scene->GetState();
       os::ReportToParent("state " + std::to_string(lastState));
     }
+    connected = connected || scene->GetState() == State::kConnected;
+    const bool back = scene->GetState() == State::kHostList || scene->GetState() == State::kHostOrJoin;
+    if (connected && back && !reported) {
+      reported = true;
+      leftAt = frame;
+      os::ReportToParent("back " + std::to_string(scene->GetState()) + ' ' + scene->GetWords());
+    }
+    if (reported) {
+      if (frame >= leftAt + kLinger && g.GetApplication() != nullptr) g.GetApplication()->RequestStop();
+      return;
+    }
     switch (scene->GetState()) {
       case State::kNameEntry:
         if (frame % 10 == 5) Tap(game, kConfirmX, kConfirmY);
@@ -135,11 +148,13 @@ TEST(LanConnectChild, DISABLED_Play) {
         }
         break;
       case State::kConnected:
-        if (role == "host-drops" && !dropped &&
+        // The Escape reaches the screen in the next frame, before the host
+        // sends the seed.
+        if (role == "host-cancels" && !cancelled &&
             (g.GetDuel().rec.net.flags & engine::net_flag::kHandshakeStepMask) == 2) {
-          dropped = true;
-          session->Close();
-          os::ReportToParent("dropped");
+          cancelled = true;
+          game.Keyboard().SetKey(GameHarness::kEscape, true);
+          os::ReportToParent("cancelled");
         }
         break;
       default:
@@ -153,6 +168,8 @@ TEST(LanConnectChild, DISABLED_Play) {
 
 struct Outcome {
   int scene = -1;
+  int backTo = -1;  // the state stepped back to
+  std::string words;
   std::string names[2];
   std::string seed;
   std::string ownDeck, peerDeck;
@@ -165,6 +182,12 @@ Outcome Follow(os::ChildProcess& child, const std::string& who) {
     const std::string line = child.ReadLine();
     if (line == "timeout") {
       ADD_FAILURE() << who << ": no word for ten seconds";
+      return outcome;
+    }
+    if (line.rfind("back ", 0) == 0) {
+      std::istringstream in(line.substr(5));
+      in >> outcome.backTo;
+      std::getline(in >> std::ws, outcome.words);
       return outcome;
     }
     if (line.rfind("left ", 0) != 0) continue;
@@ -216,15 +239,18 @@ TEST(LanConnectTwoProcesses, BothReachRockPaperScissorsWithTheOthersNameDeckAndO
   EXPECT_EQ(joiner.Wait(), 0);
 }
 
-TEST(LanConnectTwoProcesses, AHostClosingDuringTheExchangeSendsTheJoinerToTheMatchEnd) {
+// The host cancels during the deck exchange: it is back on the choice, and
+// the joiner is back on the list, told that the host left.
+TEST(LanConnectTwoProcesses, CancelDuringTheExchangeReturnsBothSides) {
   const std::uint32_t port = FreePort();
   ASSERT_NE(port, 0u);
-  os::ChildProcess host("LanConnectChild.DISABLED_Play", ChildEnvironment("host-drops", "Ayla", port));
+  os::ChildProcess host("LanConnectChild.DISABLED_Play", ChildEnvironment("host-cancels", "Ayla", port));
   os::ChildProcess joiner("LanConnectChild.DISABLED_Play", ChildEnvironment("join", "Bram", port));
   const Outcome joined = Follow(joiner, "joiner");
   const Outcome hosted = Follow(host, "host");
-  EXPECT_EQ(joined.scene, SCENE_MATCH_END);
-  EXPECT_EQ(hosted.scene, SCENE_MATCH_END);
+  EXPECT_EQ(hosted.backTo, State::kHostOrJoin);
+  EXPECT_EQ(joined.backTo, State::kHostList);
+  EXPECT_NE(joined.words.find("Ayla (127.0.0.1) left before the duel began."), std::string::npos) << joined.words;
   EXPECT_EQ(host.Wait(), 0);
   EXPECT_EQ(joiner.Wait(), 0);
 }

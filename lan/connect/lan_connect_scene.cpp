@@ -16,6 +16,7 @@
 #include "lan/lan_engine_port.h"
 #include "lan/lan_session.h"
 #include "lan/lan_text.h"
+#include "platform/os/codepage.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -26,6 +27,7 @@
 #include "shell/save/deck_record.h"
 #include "shell/save/registry_store.h"
 #include "shell/save/save_archive.h"
+#include "shell/save/save_notices.h"
 #include "shell/save/system_file.h"
 #include "shell/sound/sound_requests.h"
 
@@ -49,6 +51,7 @@ enum : int {
   kSlotMoreAbove = 15,
   kSlotMoreBelow = 16,
   kSlotVisibleRows = 17,
+  kSlotWords = 18,
 };
 
 enum : int { kItemNameBox = 0, kItemConfirm = 1, kItemHost = 2, kItemJoin = 3, kItemFirstRow = 4 };
@@ -59,11 +62,11 @@ constexpr std::array<int, 6> kConfirmBands = {0, 36, 64, 88, 108, 149};
 constexpr std::uint32_t kMoveSound = EffectRequest(0);
 constexpr std::uint32_t kConfirmSound = EffectRequest(1);
 constexpr std::uint32_t kCancelSound = EffectRequest(2);
+constexpr std::uint32_t kRefusedSound = EffectRequest(3);
 constexpr std::uint32_t kMusic = StreamRequest(3);
 constexpr std::int32_t kMusicFade = 15;
 
 constexpr std::int32_t kLeaveEffect = 32;
-constexpr int kMatchEndDarkness = 128;
 constexpr ColorRef kNameColour = 255;  // 0x00BBGGRR: red
 
 // Host row labels.
@@ -73,6 +76,55 @@ constexpr int kRowWeight = 700;
 constexpr int kRowFontSize = 18;
 // Bytes of a host's name in the program's code page, the terminator included.
 constexpr int kRowNameBytes = 260;
+
+// The words about connecting inside their frame: the room they have, their
+// size and colour (0x00BBGGRR).
+constexpr int kWordsLeft = 12, kWordsTop = 24, kWordsWidth = 220, kWordsHeight = 96;
+constexpr int kWordsSize = 13;
+constexpr ColorRef kWordsColour = MakeColorRef(0xEF, 0xE4, 0xFF);
+// The other player's name in the words is cut to this many bytes.
+constexpr std::size_t kShownNameBytes = 32;
+
+// What the player reads when a join fails, by what the transport saw.
+struct FailureWords {
+  os::NetConnectFailure failure;
+  unsigned words;
+};
+constexpr FailureWords kFailureWords[] = {
+    {os::NetConnectFailure::kUnreachable, lan_words::kUnreachable},
+    {os::NetConnectFailure::kRefused, lan_words::kDuelClosed},
+    {os::NetConnectFailure::kNoAnswer, lan_words::kNoAnswer},
+    {os::NetConnectFailure::kClosed, lan_words::kClosedWithoutAWord},
+    {os::NetConnectFailure::kSessionFull, lan_words::kSeatTaken},
+    {os::NetConnectFailure::kOtherApplication, lan_words::kOtherGame},
+    {os::NetConnectFailure::kNotOurs, lan_words::kNotThisGame},
+};
+
+unsigned WordsOfFailure(os::NetConnectFailure failure) {
+  for (const FailureWords& f : kFailureWords) {
+    if (f.failure == failure) return f.words;
+  }
+  return lan_words::kClosedWithoutAWord;
+}
+
+// A name from the network as the words show it (UTF-8): cut to a length the
+// frame can hold, and never read as markup ("<B>" stays as typed).
+std::string ShownName(std::string_view codePageName) {
+  const std::size_t cut = WholeCharacterBytes(codePageName, kShownNameBytes);
+  std::string name(codePageName.substr(0, cut));
+  if (cut < codePageName.size()) name += "...";
+  std::string plain;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    plain += name[i];
+    if (name[i] == '<' && i + 1 < name.size()) plain += ' ';
+  }
+  return os::DecodeToUtf8(os::TextCodePage(), plain);
+}
+
+std::string DottedAddress(std::uint32_t address) {
+  return std::to_string(address >> 24) + "." + std::to_string(address >> 16 & 0xFF) + "." +
+         std::to_string(address >> 8 & 0xFF) + "." + std::to_string(address & 0xFF);
+}
 
 constexpr const char* kOpenFailedText =
     "The network could not be opened, so a LAN duel cannot start on this computer.";
@@ -313,10 +365,6 @@ void CLanConnectScene::Step() {
     case kConnected:
       StepConnected();
       break;
-    case kLinkFailed:
-      if (g_LanSession != nullptr) g_LanSession->Close();
-      m_nextScene = SCENE_MATCH_END;
-      break;
     default:
       break;
   }
@@ -376,6 +424,7 @@ void CLanConnectScene::StepHostOrJoin(int px, int py) {
     if (!Inside(px, py, SlotX(kSlotFirstRest) + SlotX(slot), SlotY(slot) + m_panelOffset, w, h)) continue;
     m_choice = i == 0 ? 1 : 0;
     if (ConfirmPressed()) {
+      m_words.clear();
       m_state = kSlide;
       m_direction = 0;
       m_counter = 0;
@@ -404,6 +453,13 @@ void CLanConnectScene::StepOpenRole() {
   m_direction = 0;
   m_counter = 0;
   if (result != kLanOk) {
+    if (m_choice != 0) {
+      m_words = NoticeText(lan_words::kHostNotOpened, {std::to_string(m_settings.port)});
+    } else if (m_settings.hostName.empty()) {
+      m_words = NoticeText(lan_words::kSearchNotStarted);
+    } else {
+      m_words = NoticeText(lan_words::kSearchNotStartedAt, {ShownName(m_settings.hostName)});
+    }
     SlideBack();
     return;
   }
@@ -429,6 +485,7 @@ void CLanConnectScene::RefreshRows() {
       LanHostRow& row = *m_rows[n];
       row.id = entry.valid ? entry.id : 0;
       if (entry.valid) {
+        row.address = DottedAddress(entry.answer.address);
         std::string name = EntryName(entry);
         if (name != row.name) {
           row.name = std::move(name);
@@ -466,6 +523,7 @@ void CLanConnectScene::StepHostList(int px, int py) {
       g_LanSession->Close();
     }
     PlaySound(kCancelSound);
+    m_words.clear();
     SlideBack();
     return;
   }
@@ -490,13 +548,23 @@ void CLanConnectScene::StepHostList(int px, int py) {
       PlaySound(kMoveSound);
     }
   }
-  if (m_selectedRow >= 0 && ConfirmPressed() && g_LanSession != nullptr &&
-      g_LanSession->Connect(m_settings.playerName, m_rows[static_cast<std::size_t>(m_selectedRow)]->id) == kLanOk) {
-    m_state = kConnected;
-    m_counter = 0;
-    PlaySound(kConfirmSound);
+  if (m_selectedRow >= 0 && ConfirmPressed() && g_LanSession != nullptr) {
+    const LanHostRow& row = *m_rows[static_cast<std::size_t>(m_selectedRow)];
+    m_peer = row.name.empty() ? row.address : ShownName(row.name) + " (" + row.address + ")";
+    if (g_LanSession->Connect(m_settings.playerName, row.id) == kLanOk) {
+      m_words = PeerWords(lan_words::kWaitingForAnswer);
+      m_state = kConnected;
+      m_counter = 0;
+      PlaySound(kConfirmSound);
+    } else {
+      // The host went silent (or was replaced) since it answered.
+      m_words = JoinSentences({PeerWords(lan_words::kDuelClosed), NoticeText(lan_words::kPickAgain)});
+      PlaySound(kRefusedSound);
+    }
   }
 }
+
+std::string CLanConnectScene::PeerWords(unsigned id) const { return NoticeText(id, {m_peer}); }
 
 int CLanConnectScene::RowAt(int px, int py) const {
   int left = 0, top = 0, w = 0, h = 0;
@@ -522,44 +590,98 @@ bool CLanConnectScene::HandshakeStep() {
 }
 
 void CLanConnectScene::StepConnected() {
+  const bool hosting = m_choice != 0;
+  if (m_counter != 0 && CancelPressed()) {
+    CancelConnecting();
+    return;
+  }
   switch (m_counter) {
     case 0:
       if (m_parts.duel != nullptr) engine::net_reset(*m_parts.duel);
       m_counter = 1;
       break;
     case 1:
-      if (CancelPressed()) {
-        if (g_LanSession != nullptr) g_LanSession->Close();
-        PlaySound(kCancelSound);
-        SlideBack();
-      } else if (LanBothPlayersPresent() == 1) {
+      if (LanBothPlayersPresent() == 1) {
         m_counter = 2;
+      } else if (!hosting && g_LanSession != nullptr && g_LanSession->JoinFailure()) {
+        ConnectionFailed(PeerWords(WordsOfFailure(*g_LanSession->JoinFailure())));
+      } else if (!hosting && g_LanSession != nullptr && g_LanSession->RemoteLeft()) {
+        // Welcomed, and gone again before the exchange began.
+        ConnectionFailed(PeerWords(lan_words::kLeftBeforeTheDuel));
       }
       break;
-    case 2:
+    case 2: {
+      const std::string remote = g_LanSession != nullptr ? g_LanSession->GetPlayerName(1) : std::string();
       duel_screen::g_LanPlayerNames[0] = m_settings.playerName;
-      duel_screen::g_LanPlayerNames[1] = g_LanSession != nullptr ? g_LanSession->GetPlayerName(1) : std::string();
+      duel_screen::g_LanPlayerNames[1] = remote;
+      // A joiner goes on naming the host as its row did.
+      if (hosting) m_peer = ShownName(remote);
+      m_words = PeerWords(lan_words::kWaitingForDeck);
       if (m_parts.setupLanDuel) m_parts.setupLanDuel();
       if (m_parts.duel != nullptr) m_parts.duel->rec.decks[0] = g_DeckSlots[0];
       m_counter = 3;
       break;
+    }
     case 3:
-      if (m_parts.duel == nullptr || g_LanSession == nullptr || HandshakeStep()) {
-        m_counter = 4;
-        if (m_parts.duel == nullptr || g_LanSession == nullptr || engine::net_link_broken(*m_parts.duel)) {
-          if (g_LanSession != nullptr) g_LanSession->Close();
-          m_state = kLinkFailed;
-          m_counter = 0;
-          m_direction = 0;
-        } else {
+      if (m_parts.duel == nullptr || g_LanSession == nullptr) {
+        ConnectionFailed(PeerWords(lan_words::kLeftBeforeTheDuel));
+      } else if (HandshakeStep()) {
+        if (!engine::net_link_broken(*m_parts.duel)) {
           g_DeckSlots[1] = m_parts.duel->rec.decks[1];
+          m_counter = 4;
+        } else {
+          // Still linked: the peer broke the protocol; else it has gone.
+          const bool linked = g_LanSession->PlayerCount() == 2;
+          ConnectionFailed(PeerWords(linked ? lan_words::kNotThisGame : lan_words::kLeftBeforeTheDuel));
         }
+      } else {
+        // Its deck, then (for a joiner) the duel's seed.
+        const bool seedNext = (m_parts.duel->rec.net.flags & engine::net_flag::kHandshakeStepMask) >= 2;
+        m_words = PeerWords(seedNext && !hosting ? lan_words::kWaitingForStart : lan_words::kWaitingForDeck);
       }
       break;
     default:
       m_nextScene = SCENE_JANKEN;
       break;
   }
+}
+
+void CLanConnectScene::CancelConnecting() {
+  PlaySound(kCancelSound);
+  if (m_choice == 0) {
+    BackToList({});
+    return;
+  }
+  if (g_LanSession != nullptr) g_LanSession->Close();
+  m_words.clear();
+  SlideBack();
+}
+
+void CLanConnectScene::ConnectionFailed(const std::string& why) {
+  PlaySound(kRefusedSound);
+  if (m_choice == 0) {
+    BackToList(JoinSentences({why, NoticeText(lan_words::kPickAgain)}));
+    return;
+  }
+  // The host goes on hosting; the peer that failed it is dropped, so that
+  // the next joiner takes the seat.
+  if (g_LanSession != nullptr) g_LanSession->DropRemotePlayer();
+  m_words = JoinSentences({why, NoticeText(lan_words::kOpenAgain)});
+  m_counter = 0;
+}
+
+void CLanConnectScene::BackToList(std::string words) {
+  m_words = std::move(words);
+  // A fresh search: the host that failed shows again only while it answers
+  // and has a free seat.
+  if (g_LanSession != nullptr && g_LanSession->Open() == kLanOk &&
+      g_LanSession->Search(m_settings.hostName, m_settings.port) == kLanOk) {
+    ForgetRows();
+    m_state = kHostList;
+    m_counter = 0;
+    return;
+  }
+  SlideBack();
 }
 
 // ---- Drawing -------------------------------------------------------------------------
@@ -586,7 +708,7 @@ void CLanConnectScene::DrawScreen(CImage* target) {
   }
   if (m_state >= kOpenRole) {
     if (m_choice != 0) {
-      if (m_state == kConnected) {
+      if (m_state == kConnected && m_counter <= 1) {
         if (CImage* waiting = picture(kSlotWaiting)) target->BltKeyed(waiting, SlotX(kSlotWaiting), SlotY(kSlotWaiting));
       }
     } else {
@@ -618,6 +740,7 @@ void CLanConnectScene::DrawScreen(CImage* target) {
       mark(kSlotMoreBelow, NextHostRow(end - 1, 1) >= 0);
     }
   }
+  DrawWords(target);
   if (m_state == kNameEntry) {
     if (CImage* caption = picture(kSlotNameCaption)) target->Blt(caption, SlotX(kSlotNameCaption), SlotY(kSlotNameCaption));
   } else if (m_state == kHostOrJoin) {
@@ -627,6 +750,34 @@ void CLanConnectScene::DrawScreen(CImage* target) {
   }
 }
 
+void CLanConnectScene::DrawWords(CImage* target) {
+  if (m_words.empty() || m_state <= kNameEntry) return;
+  if (m_words != m_wordsLaidOut) {
+    m_wordsLaidOut = m_words;
+    const std::string text = OnScreenText(m_words);
+    CreateMarkupState(m_wordsState);
+    m_wordsState->SetText(text.c_str());
+    m_wordsState->face = FontSizeForLanguage(kRowFace);
+    m_wordsState->widthLimit = kWordsWidth;
+    m_wordsState->SetBaseSize(kWordsSize);
+    m_wordsState->lineSpacing = 3;
+    m_wordsState->lineHeight = kWordsSize + 3;
+    m_wordsState->color = kWordsColour;
+    m_wordsBox.SetState(*m_wordsState);
+    m_wordsBox.Layout();
+    m_wordsBox.Reveal(-1);
+  }
+  const int left = SlotX(kSlotWords), top = SlotY(kSlotWords);
+  if (CImage* frame = TablePicture(m_layout, kSlotWords)) target->Blt(frame, left, top);
+  CSurface* words = m_wordsBox.GetSurface();
+  if (words == nullptr) return;
+  int w = 0, h = 0;
+  words->GetSize(&w, &h);
+  const Rect shown{0, 0, std::min(w, kWordsWidth), std::min(h, kWordsHeight)};
+  target->BltKeyed(words, left + kWordsLeft + (kWordsWidth - shown.right) / 2,
+                   top + kWordsTop + (kWordsHeight - shown.bottom) / 2, &shown);
+}
+
 bool CLanConnectScene::AnyHostOutOfView() const {
   const int end = std::min(RowCount(), m_firstRow + VisibleRows());
   return NextHostRow(m_firstRow, -1) >= 0 || NextHostRow(end - 1, 1) >= 0;
@@ -634,10 +785,7 @@ bool CLanConnectScene::AnyHostOutOfView() const {
 
 void CLanConnectScene::Leave(CImage* target) {
   CStage* stage = m_parts.stage;
-  if (stage != nullptr && m_nextScene == SCENE_MATCH_END) {
-    CaptureDarkenedScreen(*stage, target, kMatchEndDarkness, kLeaveEffect);
-    if (CSceneManager* manager = GetManager()) manager->Replace(m_nextScene);
-  } else if (stage != nullptr) {
+  if (stage != nullptr) {
     ReplaceWithTransition(*this, *stage, target, kLeaveEffect, m_nextScene);
   } else if (CSceneManager* manager = GetManager()) {
     manager->Replace(m_nextScene);

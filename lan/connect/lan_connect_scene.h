@@ -16,9 +16,17 @@
 //   13 "no host" notice      14 selected host row (its height is the row pitch)
 //   15, 16 marks above and below the list while it holds hosts out of view
 //   (inside the panel)       17 the number of rows the list shows
+//   18 the frame of the words about connecting, in the left column
 //
 // The list shows that many rows at a time; when more hosts answer, it
 // scrolls: the keys bring the row they move to into view, the wheel scrolls.
+//
+// From the pick of a host (or a joiner's arrival) to rock-paper-scissors, the
+// words in the left column say what the screen waits for, naming the other
+// player; Cancel steps back at every step (a joiner to the list, a host to
+// the choice). A join that fails, and a peer that leaves or breaks the
+// protocol before the duel, is told there in words that say what happened: a
+// joiner is back on the list, a host waits for another opponent.
 //
 // It also owns the three LAN settings of the "system" key: the player name,
 // the host name searched for (empty: the local network) and the port.
@@ -31,6 +39,7 @@
 #include <string_view>
 
 #include "display/text/text_image.h"
+#include "display/text/text_markup.h"
 #include "platform/app/linked_ptr.h"
 #include "platform/files/image_table.h"
 #include "shell/core/scene.h"
@@ -44,6 +53,27 @@ class CStage;
 class RegistryStore;
 
 inline constexpr const char* kLanConnectLayout = "lan_duel/connect.txt";
+
+// Ids of the words about connecting in the game's text table; "%s" is the
+// other player's name.
+namespace lan_words {
+inline constexpr unsigned kWaitingForAnswer = 4240;
+inline constexpr unsigned kWaitingForDeck = 4241;
+inline constexpr unsigned kWaitingForStart = 4242;
+inline constexpr unsigned kSeatTaken = 4243;
+inline constexpr unsigned kNoAnswer = 4244;
+inline constexpr unsigned kDuelClosed = 4245;
+inline constexpr unsigned kUnreachable = 4246;
+inline constexpr unsigned kClosedWithoutAWord = 4247;
+inline constexpr unsigned kOtherGame = 4248;
+inline constexpr unsigned kNotThisGame = 4249;
+inline constexpr unsigned kLeftBeforeTheDuel = 4250;
+inline constexpr unsigned kPickAgain = 4251;
+inline constexpr unsigned kOpenAgain = 4252;
+inline constexpr unsigned kHostNotOpened = 4253;  // "%d": the port
+inline constexpr unsigned kSearchNotStartedAt = 4254;  // "%s": the host name searched for
+inline constexpr unsigned kSearchNotStarted = 4255;
+}  // namespace lan_words
 
 // The three settings; a port outside 1-65535 reads as the default.
 struct LanSettings {
@@ -76,6 +106,7 @@ std::unique_ptr<CScene> MakeLanConnectScene(int id);
 struct LanHostRow {
   int id = 0;
   std::string name;
+  std::string address;  // dotted, of the host that answered
   CTextSurface label;
 };
 
@@ -90,7 +121,6 @@ class CLanConnectScene : public CScene {
     kOpenRole = 5,
     kHostList = 6,
     kConnected = 7,
-    kLinkFailed = 8,
   };
   static constexpr int kSlideFrames = 32;
   static constexpr int kDefaultPort = 2573;
@@ -119,6 +149,8 @@ class CLanConnectScene : public CScene {
   int GetChoice() const { return m_choice; }
   int GetNextScene() const { return m_nextScene; }
   const std::string& GetPlayerName() const { return m_settings.playerName; }
+  // The words about connecting shown now (UTF-8); empty for none.
+  const std::string& GetWords() const { return m_words; }
   const CLinkedPtrVector<LanHostRow>& GetRows() const { return m_rows; }
   // Where an item's glide goes; false for no such item.
   bool ItemPoint(int item, int* x, int* y) const;
@@ -147,6 +179,15 @@ class CLanConnectScene : public CScene {
   void StepHostList(int px, int py);
   void StepConnected();
   void SlideBack();
+  // Cancel while connecting: a joiner back to the list, a host to the choice.
+  void CancelConnecting();
+  // A joiner whose join failed (or whose host left before the duel) is back
+  // on a fresh list, told why; a host waits for another opponent.
+  void ConnectionFailed(const std::string& why);
+  void BackToList(std::string words);
+  // One of the words about connecting, naming the other player.
+  std::string PeerWords(unsigned id) const;
+  void DrawWords(CImage* target);
   void RefreshRows();
   void ForgetRows();
   bool HandshakeStep();
@@ -167,4 +208,10 @@ class CLanConnectScene : public CScene {
   int m_nextScene = -1;
   CTextInputBox m_nameBox;
   CLinkedPtrVector<LanHostRow> m_rows;
+  // The other player as the words name it (UTF-8).
+  std::string m_peer;
+  std::string m_words;
+  std::string m_wordsLaidOut;
+  CTextBoxRef m_wordsBox;
+  CLinkedPtr<CMarkupState> m_wordsState;
 };

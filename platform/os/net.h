@@ -7,6 +7,7 @@
 // the player's name, answered by a welcome or a refusal (session full, other
 // application). Heartbeats keep an idle link alive and a silent peer is dropped
 // after the link timeout. Messages are delivered whole, guaranteed and in order.
+// A connection that ends before its welcome is reported with the reason.
 //
 // Every callback of NetEvents runs on the peer's one network thread, in the
 // order the events happened; none runs after Close() has returned.
@@ -41,6 +42,17 @@ enum class NetResult {
   kDestinationRefused,  // the destination is outside the allowed range
 };
 
+// Why a connection begun with Connect ended before the host welcomed it.
+enum class NetConnectFailure {
+  kUnreachable,       // no way to the host's address
+  kRefused,           // nothing listens at the host's port any more
+  kNoAnswer,          // connected, but the host said nothing within the handshake time
+  kClosed,            // the host closed the connection without a word
+  kSessionFull,       // the host refused: its session has all its players
+  kOtherApplication,  // the host refused: it runs another program (or version)
+  kNotOurs,           // the host sent what is not this transport's
+};
+
 struct NetHostAnswer {
   NetGuid instance{};           // one value per hosted session
   std::u16string sessionName;   // the host player's name, sanitized
@@ -59,6 +71,8 @@ class NetEvents {
   virtual void OnHostAnswer(const NetHostAnswer& answer) = 0;
   // The search ended (cancelled, replaced by a connection, or the peer closed).
   virtual void OnSearchDone() = 0;
+  // The connection begun with Connect ended before the host welcomed it.
+  virtual void OnConnectFailed(NetConnectFailure why) = 0;
 
  protected:
   ~NetEvents() = default;
@@ -76,6 +90,10 @@ struct NetConfig {
   std::uint32_t searchRetryMs = 1000;
   std::uint32_t heartbeatMs = 2000;
   std::uint32_t linkTimeoutMs = 10000;
+  // A connection that has not said hello (or been welcomed) by then is
+  // closed: on a LAN the welcome follows the hello within milliseconds, and
+  // a held half-open connection must not keep a host's seat or a joiner
+  // waiting for long.
   std::uint32_t handshakeTimeoutMs = 5000;
 };
 
@@ -92,8 +110,9 @@ class NetPeer {
   virtual NetResult StartSearch(const std::string& hostName, std::uint16_t port) = 0;
   virtual void CancelSearch() = 0;
   // Connects to an answered host; ends a running search. Completion is
-  // reported as the creation of the local and the host player; a refused or
-  // failed connection reports nothing.
+  // reported as the creation of the local and the host player; a connection
+  // that fails, at once or later, as OnConnectFailed. Fails only a call that
+  // cannot start a connection (busy, refused destination, no port).
   virtual NetResult Connect(const NetHostAnswer& host, const std::u16string& playerName) = 0;
   // Queues one message for a player (kNetAllPlayers: every connected one).
   // False when there is no such link or the link is broken; a link whose send

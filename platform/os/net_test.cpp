@@ -121,6 +121,10 @@ class Recorder final : public os::NetEvents {
     std::lock_guard lock(mutex_);
     log_.push_back("search done");
   }
+  void OnConnectFailed(os::NetConnectFailure why) override {
+    std::lock_guard lock(mutex_);
+    log_.push_back("connect failed " + std::to_string(static_cast<int>(why)));
+  }
 
   int present() {
     std::lock_guard lock(mutex_);
@@ -155,6 +159,14 @@ os::NetConfig TestConfig(const char* bindAddress) {
   config.broadcastAddress = "127.255.255.255";
   config.searchRetryMs = 50;
   return config;
+}
+
+// Where a joiner connects to the host of a test: 127.0.0.2 on `port`.
+os::NetHostAnswer HostAt(std::uint16_t port) {
+  os::NetHostAnswer host;
+  host.address = 0x7F000002;
+  host.port = port;
+  return host;
 }
 
 std::uint16_t HostOnFreePort(os::NetPeer& peer, const char16_t* name) {
@@ -284,10 +296,7 @@ TEST_F(NetHostTest, HeartbeatsKeepAnIdleLinkAlive) {
   os::ScopedClock scope(clock);
   Recorder joiner;
   auto peer = os::CreateNetPeer(TestConfig("127.0.0.1"), joiner);
-  os::NetHostAnswer host;
-  host.address = 0x7F000002;
-  host.port = port_;
-  ASSERT_EQ(peer->Connect(host, u"Joiner"), os::NetResult::kOk);
+  ASSERT_EQ(peer->Connect(HostAt(port_), u"Joiner"), os::NetResult::kOk);
   ASSERT_TRUE(WaitFor([&] { return joiner.present() == 2 && host_.present() == 2; }));
   // Well past the link timeout, in steps far shorter than it.
   for (int step = 0; step < 60; ++step) {
@@ -347,6 +356,134 @@ TEST(NetHandshakes, WaitingConnectionsGiveWayToANewJoiner) {
     EXPECT_TRUE(WaitFor([&] { return host.present() == 2; }));
     peer->Close();
   }
+}
+
+// A bare TCP host on 127.0.0.2 that treats the one joiner it accepts as a
+// test tells it to.
+class RawHost {
+ public:
+  RawHost() : listen_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(0x7F000002);
+    socklen_t length = sizeof sa;
+    if (::bind(listen_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 && ::listen(listen_, 4) == 0 &&
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&sa), &length) == 0) {
+      port_ = ntohs(sa.sin_port);
+    }
+  }
+  ~RawHost() {
+    if (joiner_ >= 0) ::close(joiner_);
+    if (listen_ >= 0) ::close(listen_);
+  }
+  std::uint16_t port() const { return port_; }
+  // Stops listening: the port refuses connections from now on.
+  void StopListening() {
+    ::close(listen_);
+    listen_ = -1;
+  }
+  bool Accept() {
+    pollfd p{listen_, POLLIN, 0};
+    if (::poll(&p, 1, 5000) <= 0) return false;
+    joiner_ = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    return joiner_ >= 0;
+  }
+  // Waits for the joiner's hello (its first bytes).
+  bool HelloArrived() {
+    pollfd p{joiner_, POLLIN, 0};
+    std::uint8_t bytes[512];
+    return ::poll(&p, 1, 5000) > 0 && ::recv(joiner_, bytes, sizeof bytes, 0) > 0;
+  }
+  void Send(const Bytes& bytes) { ::send(joiner_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  void SendFrame(std::uint8_t type, const Bytes& body) {
+    Bytes frame;
+    AppendFrame(frame, type, body.data(), body.size());
+    Send(frame);
+  }
+  void CloseJoiner() {
+    ::close(joiner_);
+    joiner_ = -1;
+  }
+
+ private:
+  int listen_;
+  int joiner_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+// Every way a connection to a host can end before its welcome is reported,
+// with what happened, and only once.
+TEST(NetJoin, AFailedConnectionIsReportedWithItsReason) {
+  using Failure = os::NetConnectFailure;
+  enum Act { kSilent, kRefuseFull, kRefuseOther, kClose, kJunk, kJunkThenClose, kPingFirst, kNotListening };
+  const struct {
+    const char* name;
+    Act act;
+    Failure reported;
+  } cases[] = {
+      {"accepts and says nothing", kSilent, Failure::kNoAnswer},
+      {"refuses: its seat is taken", kRefuseFull, Failure::kSessionFull},
+      {"refuses: another program", kRefuseOther, Failure::kOtherApplication},
+      {"closes at once", kClose, Failure::kClosed},
+      {"sends junk", kJunk, Failure::kNotOurs},
+      {"sends a scrap of junk and closes", kJunkThenClose, Failure::kNotOurs},
+      {"sends a frame before its welcome", kPingFirst, Failure::kNotOurs},
+      {"no longer listens", kNotListening, Failure::kRefused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    os::ManualClock clock(1000);
+    os::ScopedClock scope(clock);
+    RawHost host;
+    ASSERT_NE(host.port(), 0);
+    if (c.act == kNotListening) host.StopListening();
+    Recorder joiner;
+    auto peer = os::CreateNetPeer(TestConfig("127.0.0.1"), joiner);
+    ASSERT_EQ(peer->Connect(HostAt(host.port()), u"Joiner"), os::NetResult::kOk);
+    if (c.act != kNotListening) {
+      ASSERT_TRUE(host.Accept());
+      ASSERT_TRUE(host.HelloArrived());
+    }
+    switch (c.act) {
+      case kSilent: clock.Advance(os::NetConfig{}.handshakeTimeoutMs); break;
+      case kRefuseFull: host.SendFrame(kFrameRefuse, {kRefuseFull}); break;
+      case kRefuseOther: host.SendFrame(kFrameRefuse, {kRefuseOtherApplication}); break;
+      case kClose: host.CloseJoiner(); break;
+      case kJunk: host.Send({'H', 'T', 'T', 'P', '/', '1', '.', '1', ' ', '4', '0', '0'}); break;
+      case kJunkThenClose:
+        host.Send({7, 0});
+        host.CloseJoiner();
+        break;
+      case kPingFirst: host.SendFrame(kFramePing, {}); break;
+      case kNotListening: break;
+    }
+    const std::string expected = "connect failed " + std::to_string(static_cast<int>(c.reported));
+    EXPECT_TRUE(WaitFor([&] { return !joiner.log().empty(); }));
+    EXPECT_EQ(joiner.log(), std::vector<std::string>{expected});
+    peer->Close();
+    EXPECT_EQ(joiner.log(), std::vector<std::string>{expected}) << "once, and not again on Close";
+  }
+}
+
+// A joiner that is welcomed is never told that its connection failed, nor
+// is one that closes its own peer while it connects.
+TEST_F(NetHostTest, OnlyAFailedConnectionIsReported) {
+  Recorder joiner;
+  auto peer = os::CreateNetPeer(TestConfig("127.0.0.1"), joiner);
+  ASSERT_EQ(peer->Connect(HostAt(port_), u"Joiner"), os::NetResult::kOk);
+  ASSERT_TRUE(WaitFor([&] { return joiner.present() == 2; }));
+  peer_->Close();
+  ASSERT_TRUE(WaitFor([&] { return joiner.present() == 1; }));
+  peer->Close();
+  for (const std::string& line : joiner.log()) EXPECT_EQ(line.find("connect failed"), std::string::npos) << line;
+
+  RawHost silent;
+  Recorder closing;
+  auto own = os::CreateNetPeer(TestConfig("127.0.0.1"), closing);
+  ASSERT_EQ(own->Connect(HostAt(silent.port()), u"Joiner"), os::NetResult::kOk);
+  ASSERT_TRUE(silent.Accept());
+  own->Close();
+  EXPECT_TRUE(closing.log().empty());
 }
 
 TEST_F(NetHostTest, NothingIsReportedAfterClose) {

@@ -109,6 +109,10 @@ struct Link {
   bool reported = false;  // its player was reported created
   bool closeWhenFlushed = false;
   bool dropRequested = false;
+  // Our connection to a host, until its welcome: its end is reported with
+  // `failure`, which says why.
+  bool joining = false;
+  NetConnectFailure failure = NetConnectFailure::kClosed;
   std::vector<std::uint8_t> in;
   std::vector<std::uint8_t> out;
   std::size_t outSent = 0;
@@ -118,13 +122,19 @@ struct Link {
 };
 
 struct Event {
-  enum Kind { kCreated, kDestroyed, kReceive, kAnswer, kSearchDone } kind;
+  enum Kind { kCreated, kDestroyed, kReceive, kAnswer, kSearchDone, kConnectFailed } kind;
   NetPlayerId id = 0;
   bool local = false;
   std::u16string name;
   std::vector<std::uint8_t> data;
   NetHostAnswer answer;
+  NetConnectFailure failure = NetConnectFailure::kClosed;
 };
+
+// What a socket error on the way to a host means to the player.
+NetConnectFailure FailureOfError(int error) {
+  return error == ECONNREFUSED ? NetConnectFailure::kRefused : NetConnectFailure::kUnreachable;
+}
 
 class PosixNetPeer final : public NetPeer {
  public:
@@ -158,6 +168,7 @@ class PosixNetPeer final : public NetPeer {
   }
   void PushDestroyed(NetPlayerId id) { Push(Event{Event::kDestroyed, id, false, {}, {}, {}}); }
   void PushSearchDone() { Push(Event{Event::kSearchDone, 0, false, {}, {}, {}}); }
+  void PushConnectFailed(NetConnectFailure why) { Push(Event{Event::kConnectFailed, 0, false, {}, {}, {}, why}); }
   bool ResolveTarget(const std::string& hostName, std::uint32_t& address) const;
 
   void Run();
@@ -327,15 +338,20 @@ NetResult PosixNetPeer::Connect(const NetHostAnswer& host, const std::u16string&
   if (bindAddress_ != INADDR_ANY && !Bind(fd, bindAddress_, 0)) return NetResult::kFail;
   SetFlag(fd, IPPROTO_TCP, TCP_NODELAY);
   const sockaddr_in sa = MakeAddress(host.address, host.port);
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 && errno != EINPROGRESS)
-    return NetResult::kFail;
   if (searching_) searchCancelled_ = true;
+  localName_ = SanitizeNetName(playerName);
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 && errno != EINPROGRESS) {
+    // Refused or unreachable at once: told like a connection that fails later.
+    PushConnectFailed(FailureOfError(errno));
+    Wake();
+    return NetResult::kOk;
+  }
   auto link = std::make_unique<Link>();
   link->fd = std::move(fd);
   link->state = LinkState::kConnecting;
+  link->joining = true;
   link->since = link->lastReceive = link->lastSend = TickCount();
   links_.push_back(std::move(link));
-  localName_ = SanitizeNetName(playerName);
   Wake();
   return NetResult::kOk;
 }
@@ -437,6 +453,7 @@ void PosixNetPeer::Deliver(std::deque<Event>& events) {
       case Event::kReceive: events_.OnReceive(e.id, e.data.data(), e.data.size()); break;
       case Event::kAnswer: events_.OnHostAnswer(e.answer); break;
       case Event::kSearchDone: events_.OnSearchDone(); break;
+      case Event::kConnectFailed: events_.OnConnectFailed(e.failure); break;
     }
   }
 }
@@ -538,6 +555,10 @@ void PosixNetPeer::ReadLink(Link& link) {
   for (int reads = 0; reads < kReadsPerWake && link.state != LinkState::kClosed; ++reads) {
     const ssize_t n = ::recv(link.fd.get(), chunk, sizeof chunk, MSG_DONTWAIT);
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+      // A host that closes after bytes that make no frame was not one of ours.
+      link.failure = n < 0 && errno == ECONNREFUSED ? NetConnectFailure::kRefused
+                     : link.in.empty()              ? NetConnectFailure::kClosed
+                                                    : NetConnectFailure::kNotOurs;
       CloseLink(link);
       return;
     }
@@ -550,6 +571,7 @@ void PosixNetPeer::ReadLink(Link& link) {
       std::size_t consumed = 0;
       const TakeResult taken = TakeFrame(link.in.data() + offset, link.in.size() - offset, frame, consumed);
       if (taken == TakeResult::kIncomplete) break;
+      if (taken == TakeResult::kMalformed) link.failure = NetConnectFailure::kNotOurs;
       if (taken == TakeResult::kMalformed || !HandleFrame(link, frame)) {
         CloseLink(link);
         return;
@@ -562,6 +584,8 @@ void PosixNetPeer::ReadLink(Link& link) {
 }
 
 bool PosixNetPeer::HandleFrame(Link& link, const Frame& frame) {
+  // Before its welcome, a host that sends anything else is not one of ours.
+  if (link.joining) link.failure = NetConnectFailure::kNotOurs;
   switch (frame.type) {
     case kFramePing: return link.state == LinkState::kOpen;
     case kFrameData: {
@@ -599,11 +623,18 @@ bool PosixNetPeer::HandleFrame(Link& link, const Frame& frame) {
       link.id = host;
       link.state = LinkState::kOpen;
       link.reported = true;
+      link.joining = false;
       PushCreated(localId_, true, localName_);
       PushCreated(host, false, hostName);
       return true;
     }
     case kFrameRefuse:
+      if (link.state == LinkState::kAwaitWelcome && frame.size == 1 && frame.body[0] == kRefuseFull) {
+        link.failure = NetConnectFailure::kSessionFull;
+      } else if (link.state == LinkState::kAwaitWelcome && frame.size == 1 && frame.body[0] == kRefuseOtherApplication) {
+        link.failure = NetConnectFailure::kOtherApplication;
+      }
+      return false;
     default: return false;
   }
 }
@@ -618,6 +649,7 @@ void PosixNetPeer::WriteLink(Link& link) {
     int error = 0;
     socklen_t length = sizeof error;
     if (::getsockopt(link.fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+      link.failure = FailureOfError(error);
       CloseLink(link);
       return;
     }
@@ -630,6 +662,7 @@ void PosixNetPeer::WriteLink(Link& link) {
                              MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
+      if (errno == ECONNREFUSED) link.failure = NetConnectFailure::kRefused;
       CloseLink(link);
       return;
     }
@@ -654,6 +687,9 @@ void PosixNetPeer::CloseLink(Link& link) {
   link.state = LinkState::kClosed;
   if (link.reported) PushDestroyed(link.id);
   link.reported = false;
+  // Our own Close tells nobody that the connection failed.
+  if (link.joining && !stopping_) PushConnectFailed(link.failure);
+  link.joining = false;
 }
 
 void PosixNetPeer::RunTimers() {
@@ -671,6 +707,9 @@ void PosixNetPeer::RunTimers() {
     const bool open = link->state == LinkState::kOpen;
     if (link->dropRequested || (open && Elapsed(link->lastReceive, now, config_.linkTimeoutMs)) ||
         (!open && Elapsed(link->since, now, config_.handshakeTimeoutMs))) {
+      // A host that stays silent did not answer; one that sent a part of
+      // something that never became a frame is not one of ours.
+      link->failure = link->in.empty() ? NetConnectFailure::kNoAnswer : NetConnectFailure::kNotOurs;
       CloseLink(*link);
       continue;
     }
