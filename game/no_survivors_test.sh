@@ -23,7 +23,10 @@ clean_up() {
   rm -rf "$work"
 }
 trap clean_up EXIT
-export ZANTRI_SMOKE_WAIT=30
+# Each wait of the checks (ZANTRI_SMOKE_WAIT seconds, which the suite scales
+# for slow builds) ends when the process it waits on ends.
+export ZANTRI_SMOKE_WAIT="${ZANTRI_SMOKE_WAIT:-30}"
+wait_s="$ZANTRI_SMOKE_WAIT"
 failures=0
 
 wait_while() {  # $1 seconds, then a command that is true while waiting goes on
@@ -46,7 +49,7 @@ run_pass() {
   # a new session: its number is the session's.
   setsid "$@" >"$work/out" 2>&1 </dev/null &
   sid=$!
-  if ! wait_while 60 no_server; then
+  if ! wait_while $((2 * wait_s)) no_server; then
     echo "FAIL: $name ($pass): no X server started: $(cat "$work/out")" >&2
     failures=$((failures + 1))
     pkill -KILL -s "$sid" 2>/dev/null
@@ -57,7 +60,7 @@ run_pass() {
     kill) sleep 4; pkill -KILL -s "$sid" -x Xvfb ;;
     all) sleep 3; pkill -TERM -s "$sid" ;;
   esac
-  wait_while 120 check_runs || echo "note: $name ($pass): the check did not end in 120 seconds"
+  wait_while $((4 * wait_s)) check_runs || echo "note: $name ($pass): the check did not end in $((4 * wait_s)) seconds"
   if wait_while 10 session_runs; then
     echo "ok: $name ($pass): nothing left"
   else

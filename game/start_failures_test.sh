@@ -14,6 +14,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy ZANTRI_MULTI_INSTANCE=1
 unset WAYLAND_DISPLAY
+# Each start gets ZANTRI_SMOKE_WAIT seconds (the suite scales it for slow
+# builds); it is waited on, and ends far sooner.
+wait_s="${ZANTRI_SMOKE_WAIT:-120}"
 failures=0
 
 # Runs the game in a fresh home of its own; $1 the case's name, $2 a
@@ -27,7 +30,7 @@ check() {
     'key "SOFTWARE\\VELDAK\\Zantri! Morvane\\system"' 'binary "flcrc" 00112233445566778899aabbcc' \
     >"$home/config/zantri/settings"
   (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
-    timeout 120 env "$@" >"$home/out" 2>&1)
+    timeout "$wait_s" env "$@" >"$home/out" 2>&1)
   local status=$?
   if [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && grep -qE "$pattern" "$home/out"; then
     echo "ok: $name: status $status"

@@ -124,8 +124,6 @@ class SdlWindow final : public HostWindow {
 
   bool Create(const WindowDesc& desc) override {
     Destroy();
-    // The desktop's rules are read before the environment changes below.
-    std::unique_ptr<sdl::DesktopCompose> compose = sdl::DesktopCompose::ForDesktop();
     {
       const ComposeFileWhileVideoStarts emptyComposeFile;
       if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -153,8 +151,10 @@ class SdlWindow final : public HostWindow {
     }
     fullScreen_ = false;
     watch_ = sdl::X11WindowWatch::Start(window_);
-    // Keys are composed from the X server's key presses, which the watch reads.
-    if (watch_) compose_ = std::move(compose);
+    // Keys are composed from the X server's key presses, which the watch
+    // reads; unless an input method runs that composes them (the desktop
+    // may name one that does not run: SDL then gets every key as it is).
+    if (watch_ && !watch_->InputMethodRuns(sdl::NamedInputMethod())) compose_ = sdl::DesktopCompose::ForDesktop();
     keyText_ = {};
     // Full screen only once the watch can tell whether the desktop grants it.
     if (desc.fullScreen) SetFullScreen(true);
@@ -676,8 +676,9 @@ class SdlWindow final : public HostWindow {
     if (watch_) {
       watch_->Notice(event);
       ReportGone();
-      if (compose_) {
-        if (const std::uint32_t keysym = watch_->PressedKeySym(event)) ComposePress(keysym);
+      if (const sdl::X11WindowWatch::Press press = watch_->PressedKey(event); press.keysym != 0) {
+        sdl::NoteLayoutLanguageOfPress(press.layoutLanguage);
+        if (compose_) ComposePress(press.keysym);
       }
     }
     if (event.type == PostedEventType()) {
