@@ -151,6 +151,10 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   LanConnectParts MakeLanConnectParts();
 
   void SetDisplayMode(int depth) override;
+  // A window command's screen mode: as SetDisplayMode, and where the
+  // desktop keeps the window (no window manager makes it full screen), a
+  // box tells the player why, as the Options screen tells it.
+  void SetDisplayModeByCommand(int depth);
 
   void SetApplication(CApplication* app) { m_app = app; }
   CApplication* GetApplication() const override { return m_app; }

@@ -20,6 +20,11 @@
 #              makes a window full screen: the game ("-32"), started at the
 #              main menu, shows it whole in its 800 x 600 window, and still
 #              after Ctrl+2 and after Ctrl+1.
+#   xvfb-first-picture: a virtual X server; the moment the game reports its
+#              first picture (ZANTRI_REPORT_FIRST_PICTURE, the start-up
+#              figure of bench/game_under_xvfb.sh), the game is stopped and
+#              its window must show a picture a player sees, not the black
+#              of a picture that only begins to fade in.
 #   xvfb-term-box: a virtual X server; the game starts over a damaged
 #              progress file and tells so in a box: SIGTERM while the box is
 #              open ends the game in order, with status 0, and the box with it.
@@ -144,6 +149,8 @@ if [ "$mode" = xvfb-full ]; then
   ZANTRI_START_SCENE=2 "$game" -16 >"$work/game.log" 2>&1 &
 elif [ "$mode" = xvfb-bare ]; then
   ZANTRI_START_SCENE=2 "$game" -32 >"$work/game.log" 2>&1 &
+elif [ "$mode" = xvfb-first-picture ]; then
+  ZANTRI_REPORT_FIRST_PICTURE=1 "$game" -win >"$work/game.log" 2>&1 &
 elif [ "$mode" = xvfb-term-box ]; then
   common="$XDG_DATA_HOME/zantri-morvane/Zantri! Morvane Common"
   mkdir -p "$common"
@@ -182,6 +189,29 @@ expect_end_in_order() {
   ! grep -qiE "$1" "$work/game.log" || fail "the game did not end in order: $(cat "$work/game.log")"
   expect_clean_end
 }
+
+if [ "$mode" = xvfb-first-picture ]; then
+  caption="Zantri! Vexen's Morvane MOD"
+  # Looked for often: each frame after the one reported is brighter.
+  reported() { grep -q '^first picture at' "$work/game.log"; }
+  end=$((SECONDS + LIMIT))
+  until reported; do
+    kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
+    [ "$SECONDS" -lt "$end" ] || fail "no first picture reported: $(cat "$work/game.log")"
+    sleep 0.02
+  done
+  kill -STOP "$gpid"
+  png=""
+  [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode.png"
+  xwd -silent -name "$caption" >"$work/shot.xwd" 2>"$work/check.log" || fail "no window to dump: $(cat "$work/check.log")"
+  kill -CONT "$gpid"
+  "$check" window "$work/shot.xwd" seen $png >/dev/null 2>"$work/check.log" ||
+    fail "the frame reported as the first picture ($(grep '^first picture' "$work/game.log")) shows none: \
+$(cat "$work/check.log")"
+  echo "ok: the reported first picture is seen ($(grep '^first picture' "$work/game.log"))"
+  kill -TERM "$gpid"
+  expect_clean_end
+fi
 
 if [ "$mode" != headless ]; then
   caption="Zantri! Vexen's Morvane MOD"
