@@ -497,6 +497,21 @@ std::string CGame::MissingDataFolder() {
   return beside + "data\\Vask";
 }
 
+// Told on standard error, and in a box as every other start that cannot go
+// on (the window stands, so a box can be shown beside it): the game draws
+// in 16, 24 or 32 bits, and a desktop of fewer colours is named.
+void CGame::TellScreenNotSetUp() {
+  constexpr int kFewestBits = 16;
+  const int bits = m_display.ReadScreenDepth();
+  std::vector<std::string> why{NoticeText(notice_text::kScreenNotSetUp)};
+  if (bits > 0 && bits < kFewestBits) {
+    why.push_back(NoticeText(notice_text::kDesktopColoursTooFew, {std::to_string(bits)}));
+  }
+  const std::string text = JoinSentences(why);
+  std::fprintf(stderr, "video: %s\n", text.c_str());
+  ShowBox(JoinParagraphs({"Fatal Error!", text}), os::kMbOk | os::kMbIconError);
+}
+
 bool CGame::LoadCursorLayout() {
   if (m_cursorLayer.LoadImages() == 0) return true;
   // The game's data is missing: the box says where it was looked for.
@@ -674,7 +689,7 @@ int CGame::Run() {
   // A window that cannot show the game's screen stops the start: the game
   // would run on unseen.
   if (!m_display.HasDirectDraw() || m_display.GetPrimaryFormat() == PF_NONE) {
-    std::fprintf(stderr, "video: the game's screen could not be set up in its window\n");
+    TellScreenNotSetUp();
     return 1;
   }
   // 11: the shell's generator (never the duel's).

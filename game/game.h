@@ -194,6 +194,8 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   void ShowGatheredNotices();
   void NoteSettingsNotWritten();
   bool LoadCursorLayout();
+  // The window cannot show the game's screen: the player is told why.
+  void TellScreenNotSetUp();
   static std::string MissingDataFolder();
   void OpenSoundSystem();
   void SetFirstDisplayMode();

@@ -47,6 +47,7 @@ Uint32 TextureFormat(PresentFormat format) {
 
 PresentFormat FormatOfDesktop(Uint32 format) {
   switch (format) {
+    case SDL_PIXELFORMAT_INDEX8: return PresentFormat::kIndex8;
     case SDL_PIXELFORMAT_RGB565: return PresentFormat::kRgb565;
     case SDL_PIXELFORMAT_RGB555: return PresentFormat::kRgb555;
     case SDL_PIXELFORMAT_BGR24: return PresentFormat::kRgb888;
@@ -436,6 +437,9 @@ class SdlWindow final : public HostWindow {
     SDL_DisplayMode mode{};
     const int index = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
     if (SDL_GetDesktopDisplayMode(index, &mode) != 0) return PresentFormat::kXrgb8888;
+    // SDL names no format for a desktop of 8-bit palette colours; the X
+    // server tells its depth.
+    if (mode.format == SDL_PIXELFORMAT_UNKNOWN && watch_ && watch_->ScreenDepth() == 8) return PresentFormat::kIndex8;
     return FormatOfDesktop(mode.format);
   }
 

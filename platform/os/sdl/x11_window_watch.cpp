@@ -344,6 +344,11 @@ void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake* wake, const
   if (poll(ends, static_cast<nfds_t>(2 + extra), static_cast<int>(ms)) > 0 && wake != nullptr) wake->Take();
 }
 
+int X11WindowWatch::ScreenDepth() const {
+  if (state_->gone) return 0;
+  return DefaultDepth(state_->display, DefaultScreen(state_->display));
+}
+
 bool X11WindowWatch::FullScreenOffered() const {
   if (state_->gone) return false;
   Display* display = state_->display;
@@ -388,6 +393,7 @@ void X11WindowWatch::Notice(const SDL_Event&) {}
 X11WindowWatch::Press X11WindowWatch::PressedKey(const SDL_Event&) const { return {}; }
 bool X11WindowWatch::InputMethodRuns(const std::string&) const { return false; }
 bool X11WindowWatch::PointerInWindow(Point*) const { return false; }
+int X11WindowWatch::ScreenDepth() const { return 0; }
 bool X11WindowWatch::FullScreenOffered() const { return true; }
 void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake*, const int*, int) const { SDL_Delay(ms); }
 

@@ -89,6 +89,8 @@ class X11WindowWatch {
   // connection is lost.
   void WaitForEvents(std::uint32_t ms, const class WaitWake* wake = nullptr, const int* more = nullptr,
                      int moreCount = 0) const;
+  // The bits per pixel of the X server's screen (0 when not known).
+  int ScreenDepth() const;
   // True when a window manager runs that offers full screen to windows.
   bool FullScreenOffered() const;
 
