@@ -68,3 +68,12 @@ start_xvfb() {
   wait_on "$xpid" test -s "$work/display" || { xpid=""; return 1; }
   export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 }
+
+# clean_up_check: the check's program ($ppid_) is ended before its X server
+# ($xpid), and given time to end in order; then the scratch folder goes
+# (kept with KEEP set).
+clean_up_check() {
+  end_process "${ppid_:-}"
+  [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null
+  [ -n "${KEEP:-}" ] || rm -rf "$work"
+}

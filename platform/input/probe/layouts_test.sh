@@ -27,13 +27,7 @@ group_keys="$2"
 for tool in Xvfb xdotool setxkbmap; do command -v "$tool" >/dev/null || exit 77; done
 work="$(mktemp -d)"
 . "$(dirname "$0")/../../../cmake/check_waits.sh"
-# The probe is ended before its X server, and given time to end in order.
-clean_up() {
-  end_process "${ppid_:-}"
-  [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap clean_up EXIT
+trap clean_up_check EXIT
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY XCOMPOSEFILE XMODIFIERS SDL_IM_MODULE LANG LC_CTYPE
 export SDL_AUDIODRIVER=dummy HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -12,13 +12,7 @@ probe="$1"
 for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || exit 77; done
 work="$(mktemp -d)"
 . "$(dirname "$0")/../../../../cmake/check_waits.sh"
-# The probe is ended before its X server, and given time to end in order.
-clean_up() {
-  end_process "${ppid_:-}"
-  [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap clean_up EXIT
+trap clean_up_check EXIT
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY XCOMPOSEFILE XMODIFIERS SDL_IM_MODULE
 export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 HOME="$work" XDG_CONFIG_HOME="$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -7,12 +7,7 @@ probe="$1"
 command -v Xvfb >/dev/null || exit 77
 work="$(mktemp -d)"
 . "$(dirname "$0")/../../../../cmake/check_waits.sh"
-clean_up() {
-  end_process "${ppid_:-}"
-  [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap clean_up EXIT
+trap clean_up_check EXIT
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy
 start_xvfb || { echo "FAIL: could not start Xvfb: $(cat "$work/xvfb.log")" >&2; exit 1; }

@@ -11,13 +11,7 @@ probe="$1"
 for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || exit 77; done
 work="$(mktemp -d)"
 . "$(dirname "$0")/../../../../cmake/check_waits.sh"
-# The probe is ended before its X server, and given time to end in order.
-clean_up() {
-  end_process "${ppid_:-}"
-  [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null
-  [ -n "${KEEP:-}" ] || rm -rf "$work"
-}
-trap clean_up EXIT
+trap clean_up_check EXIT
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy
 fail() { echo "FAIL: $*" >&2; cat "$work/probe.log" >&2 2>/dev/null; exit 1; }
