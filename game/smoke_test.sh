@@ -19,7 +19,7 @@
 #   xvfb-bare: a virtual X server without a window manager, where nobody
 #              makes a window full screen: the game ("-32"), started at the
 #              main menu, shows it whole in its 800 x 600 window, and still
-#              after Ctrl+2 and after Ctrl+1.
+#              after Ctrl+2 (which a box says why) and after Ctrl+1.
 #   xvfb-first-picture: a virtual X server; the moment the game reports its
 #              first picture (ZANTRI_REPORT_FIRST_PICTURE, the start-up
 #              figure of bench/game_under_xvfb.sh), the game is stopped and
@@ -165,6 +165,9 @@ gpid=$!
 set +m
 
 game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
+# A box is a process of the game's own while it stands.
+box_children() { cat /proc/"$gpid"/task/*/children 2>/dev/null | tr -s ' ' '\n' | grep -v '^$'; }
+no_box() { [ -z "$(box_children)" ]; }
 
 # Waits for the game to end by itself; fails unless it ends with status 0.
 expect_clean_end() {
@@ -375,7 +378,16 @@ the server's output: $(cat "$work/xvfb.log")$(game_stacks)"
       xdotool mousemove --window "$wid" 398 284 mousemove --window "$wid" 400 284
       if [ -n "$keys" ]; then
         xdotool keydown "${keys%+*}" key "${keys#*+}" keyup "${keys%+*}"
-        sleep 1
+        if [ "$keys" = ctrl+2 ]; then
+          # The window stays, and a box says why; it is closed here by
+          # ending its process (a stop request would end the game with it).
+          wait_until "$LIMIT" eval '! no_box' || fail "no box says why the window stays: $(cat "$work/game.log")"
+          for b in $(box_children); do kill -KILL "$b" 2>/dev/null; done
+          wait_until "$LIMIT" no_box || fail "the box did not close"
+        else
+          sleep 1
+          no_box || fail "a box after $keys"
+        fi
         xdotool mousemove --window "$wid" 398 284 mousemove --window "$wid" 400 284
       fi
       wait_until "$LIMIT" window_is_800x600 || fail "the window is not 800 x 600 ($keys): $(cat "$work/info")"
@@ -385,8 +397,6 @@ the server's output: $(cat "$work/xvfb.log")$(game_stacks)"
     expect_clean_end
   fi
   if [ "$mode" = xvfb-term-box ]; then
-    # The box is a process of the game's own while it stands.
-    box_children() { cat /proc/"$gpid"/task/*/children 2>/dev/null | tr -s ' ' '\n' | grep -v '^$'; }
     box_open() { [ -n "$(box_children)" ] && xwininfo -root -children 2>/dev/null | grep -q "$caption"; }
     wait_until "$LIMIT" box_open || fail "no box at start-up: $(cat "$work/game.log")"
     boxes="$(box_children)"
