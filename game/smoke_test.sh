@@ -65,14 +65,7 @@ game_stacks() {
 # waits long enough. $1 is the limit; the rest is the command to try. The
 # tests give sanitizer builds, several times slower, a longer limit.
 LIMIT="${ZANTRI_SMOKE_WAIT:-120}"
-wait_until() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/../cmake/check_waits.sh"
 
 if [ "$mode" != headless ]; then
   for tool in Xvfb xwd xwininfo xdotool; do command -v "$tool" >/dev/null || exit 77; done
