@@ -5,7 +5,8 @@
 # made it:
 #   - start to the first title picture: the time from starting the program
 #     to the first frame that shows the player a picture (the title's first
-#     picture as it begins to fade in; the frames before it are black), as
+#     picture fading in, once a brightness a person notices covers a real
+#     part of it: game/picture_seen.h; the frames before it look black), as
 #     the game reports that moment itself when ZANTRI_REPORT_FIRST_PICTURE
 #     is set, best and median of RUNS starts, with the machine's load;
 #   - the share of one core the game takes on the title, the main menu and a

@@ -127,7 +127,8 @@ int CDisplay::GetDesktopBitDepth() const { return ::GetDesktopBitDepth(); }
 
 int CDisplay::ReadScreenDepth() const {
   if (m_fullScreen) return BytesPerPixel(m_format) * 8;
-  os::HostWindow* presenter = m_directDraw.Get();
+  // (The window knows the desktop's colours also when it cannot present.)
+  os::HostWindow* presenter = m_directDraw.Get() != nullptr ? m_directDraw.Get() : m_window;
   return presenter ? os::PresentFormatBytes(presenter->DesktopFormat()) * 8 : 0;
 }
 

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "shell/core/scene_manager.h"
 #include "game/command_line.h"
 #include "game/display_mode.h"
+#include "game/picture_seen.h"
 #include "game/scene_factory.h"
 #include "shell/language/language.h"
 #include "shell/save/collection.h"
@@ -29,6 +31,7 @@
 #include "shell/transitions/transition.h"
 #include "shell/save/save_files.h"
 #include "shell/save/save_notices.h"
+#include "game/screens/main_menu_scene.h"
 #include "game/screens/tutorial/lan_balloons.h"
 
 CGame* g_Game = nullptr;
@@ -42,32 +45,21 @@ constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr std::uint32_t kFullScreenSettleMs = 400;
 
-// A frame shows the player a picture once a pixel of it is not black (the
-// first frames of the title are, as its first picture fades in).
+// The frame shows the player a picture (picture_seen.h).
 bool ShowsAPicture(CSurface& frame) {
-  if (frame.Lock() != 0) return false;
-  const PixelBuffer& pixels = frame.GetPixelBuffer();
-  const int bytes = BytesPerPixel(frame.GetFormat());
   int width = 0, height = 0;
   frame.GetSize(&width, &height);
-  bool shown = false;
-  for (int y = 0; y < height && !shown; ++y) {
-    const std::uint8_t* row = pixels.Row(y);
-    for (int x = 0; x < width && !shown; ++x) {
-      const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * bytes;
-      // The fourth byte of a 32-bit pixel is no colour.
-      for (int b = 0; b < std::min(bytes, 3) && !shown; ++b) shown = p[b] != 0;
-    }
-  }
-  frame.Unlock();
-  return shown;
+  return PlayerSeesPicture(width, height, [&](int x, int y) {
+    const ColorRef c = frame.GetPixel(x, y);  // 0x00BBGGRR
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+  });
 }
 
 // For the start-up benchmark (bench/game_under_xvfb.sh): with
 // ZANTRI_REPORT_FIRST_PICTURE set, the wall time at which the first frame
-// whose scene drew a picture was presented goes to standard error, in
-// milliseconds since the epoch, with the processor time the program had
-// used by then (all its threads) and the frame's number. The game's pointer,
+// whose scene drew a picture a player sees was presented goes to standard
+// error, in milliseconds since the epoch, with the processor time the
+// program had used by then (all its threads) and the frame's number. The game's pointer,
 // drawn over every frame, is no picture: the scene's frame is looked at
 // before it is presented. Until then every frame is looked at; none after.
 class FirstPictureReport {
@@ -96,14 +88,20 @@ GameRunOptions& RunOptions() {
   return options;
 }
 
+// The window commands of the screen modes and their colour depths (0: the
+// window).
+struct ModeCommand {
+  std::uint32_t command;
+  int depth;
+};
+constexpr ModeCommand kModeCommands[] = {
+    {kCmdWindowed, 0}, {kCmdFullScreen16, 16}, {kCmdFullScreen24, 24}, {kCmdFullScreen32, 32}};
+
 std::uint32_t ModeCommandOfDepth(int depth) {
-  switch (depth) {
-    case 0: return kCmdWindowed;
-    case 16: return kCmdFullScreen16;
-    case 24: return kCmdFullScreen24;
-    case 32: return kCmdFullScreen32;
-    default: return 0;
+  for (const ModeCommand& mode : kModeCommands) {
+    if (mode.depth == depth) return mode.command;
   }
+  return 0;
 }
 
 // Removes what an interrupted save left in the folder: the temporary files
@@ -148,10 +146,15 @@ std::int32_t CMenuCommandListener::OnWindowMessage(WindowHandle window, std::uin
         if (CApplication* app = m_game->GetApplication()) app->RequestStop();
       }
       break;
-    case kCmdWindowed: m_game->SetDisplayMode(0); break;
-    case kCmdFullScreen16: m_game->SetDisplayMode(16); break;
-    case kCmdFullScreen24: m_game->SetDisplayMode(24); break;
-    case kCmdFullScreen32: m_game->SetDisplayMode(32); break;
+    case kCmdWindowed:
+    case kCmdFullScreen16:
+    case kCmdFullScreen24:
+    case kCmdFullScreen32: {
+      const auto* mode = std::find_if(std::begin(kModeCommands), std::end(kModeCommands),
+                                      [&](const ModeCommand& m) { return m.command == (wParam & 0xFFFF); });
+      m_game->SetDisplayModeByCommand(mode->depth);
+      break;
+    }
     case kCmdVersion: {
       const std::uint32_t version = GetEditionVersion();
       const std::string text =
@@ -307,6 +310,11 @@ std::int32_t CGame::OnWindowMessage(WindowHandle, std::uint32_t message, std::ui
 void CGame::SetDisplayMode(int depth) {
   g_DisplayDepth = ::SetDisplayMode(m_display, depth);
   m_menuCommands.UpdateDisplayMenuChecks(g_DisplayDepth);
+}
+
+void CGame::SetDisplayModeByCommand(int depth) {
+  SetDisplayMode(depth);
+  if (depth != 0 && g_DisplayDepth == 0) Notify(NoticeText(CMainMenuScene::kTextFullScreenRefused));
 }
 
 void CGame::ShowBox(std::string_view text, std::uint32_t flags) {
@@ -489,6 +497,21 @@ std::string CGame::MissingDataFolder() {
   return beside + "data\\Vask";
 }
 
+// Told on standard error, and in a box as every other start that cannot go
+// on (the window stands, so a box can be shown beside it): the game draws
+// in 16, 24 or 32 bits, and a desktop of fewer colours is named.
+void CGame::TellScreenNotSetUp() {
+  constexpr int kFewestBits = 16;
+  const int bits = m_display.ReadScreenDepth();
+  std::vector<std::string> why{NoticeText(notice_text::kScreenNotSetUp)};
+  if (bits > 0 && bits < kFewestBits) {
+    why.push_back(NoticeText(notice_text::kDesktopColoursTooFew, {std::to_string(bits)}));
+  }
+  const std::string text = JoinSentences(why);
+  std::fprintf(stderr, "video: %s\n", text.c_str());
+  ShowBox(JoinParagraphs({"Fatal Error!", text}), os::kMbOk | os::kMbIconError);
+}
+
 bool CGame::LoadCursorLayout() {
   if (m_cursorLayer.LoadImages() == 0) return true;
   // The game's data is missing: the box says where it was looked for.
@@ -666,7 +689,7 @@ int CGame::Run() {
   // A window that cannot show the game's screen stops the start: the game
   // would run on unseen.
   if (!m_display.HasDirectDraw() || m_display.GetPrimaryFormat() == PF_NONE) {
-    std::fprintf(stderr, "video: the game's screen could not be set up in its window\n");
+    TellScreenNotSetUp();
     return 1;
   }
   // 11: the shell's generator (never the duel's).

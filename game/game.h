@@ -151,6 +151,10 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   LanConnectParts MakeLanConnectParts();
 
   void SetDisplayMode(int depth) override;
+  // A window command's screen mode: as SetDisplayMode, and where the
+  // desktop keeps the window (no window manager makes it full screen), a
+  // box tells the player why, as the Options screen tells it.
+  void SetDisplayModeByCommand(int depth);
 
   void SetApplication(CApplication* app) { m_app = app; }
   CApplication* GetApplication() const override { return m_app; }
@@ -190,6 +194,8 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   void ShowGatheredNotices();
   void NoteSettingsNotWritten();
   bool LoadCursorLayout();
+  // The window cannot show the game's screen: the player is told why.
+  void TellScreenNotSetUp();
   static std::string MissingDataFolder();
   void OpenSoundSystem();
   void SetFirstDisplayMode();

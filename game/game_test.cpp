@@ -626,6 +626,35 @@ TEST(GameLoop, WindowCommandsChangeTheModeAndItsCheckMark) {
   EXPECT_TRUE(option);
 }
 
+// Ctrl+2, 3 and 4 where the desktop keeps the window (no window manager
+// makes it full screen): the window stays, and a box says why, in the
+// player's language, as the Options screen says it.
+TEST(GameLoop, FullScreenCommandsTheDesktopRefusesSayWhy) {
+  const struct {
+    const char* language;
+    const char* words;
+  } languages[] = {
+      {"-Ljpn", "\u30D5\u30EB\u30B9\u30AF\u30EA\u30FC\u30F3"}, {"-Leng", "no window manager"},
+      {"-Lger", "Fenstermanager"}, {"-Lfra", "plein \u00E9cran"}, {"-Lita", "schermo intero"},
+      {"-Lspa", "pantalla completa"},
+  };
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.language);
+    GameHarness game(std::string("-win ") + l.language);
+    game.At(1, [](GameHarness& h) { h.Window()->SetRefuseFullScreen(true); });
+    game.Command(2, kCmdFullScreen16);
+    game.Command(4, kCmdFullScreen24);
+    game.Command(6, kCmdFullScreen32);
+    game.Command(8, kCmdWindowed);
+    std::vector<bool> fullScreen;
+    game.AfterFrame([&](CGame& g, std::uint32_t) { fullScreen.push_back(g.GetDisplay().IsFullscreen()); });
+    ASSERT_EQ(game.Run(10), 0);
+    EXPECT_EQ(std::count(fullScreen.begin(), fullScreen.end(), true), 0) << "the window stays";
+    ASSERT_EQ(game.Boxes().size(), 3u) << "one box for each full-screen command, none for the window's";
+    for (const auto& box : game.Boxes()) EXPECT_NE(box.text.find(l.words), std::string::npos) << box.text;
+  }
+}
+
 TEST(GameLoop, TheVersionBoxNamesTheGameAndItsEdition) {
   GameHarness game;
   game.Command(1, kCmdVersion);

@@ -23,20 +23,16 @@ clean_up() {
   rm -rf "$work"
 }
 trap clean_up EXIT
-export ZANTRI_SMOKE_WAIT=30
+# Each wait of the checks (ZANTRI_SMOKE_WAIT seconds, which the suite scales
+# for slow builds) ends when the process it waits on ends.
+export ZANTRI_SMOKE_WAIT="${ZANTRI_SMOKE_WAIT:-30}"
+wait_s="$ZANTRI_SMOKE_WAIT"
 failures=0
 
-wait_while() {  # $1 seconds, then a command that is true while waiting goes on
-  local end=$((SECONDS + $1))
-  shift
-  while "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.2
-  done
-}
-session_runs() { pgrep -s "$sid" >/dev/null; }
-check_runs() { kill -0 "$sid" 2>/dev/null; }
-no_server() { ! pgrep -s "$sid" -x Xvfb >/dev/null; }
+. "$(dirname "$0")/../cmake/check_waits.sh"
+session_ended() { ! pgrep -s "$sid" >/dev/null; }
+check_ended() { ! kill -0 "$sid" 2>/dev/null; }
+server_runs() { pgrep -s "$sid" -x Xvfb >/dev/null; }
 
 run_pass() {
   local pass="$1"
@@ -46,7 +42,7 @@ run_pass() {
   # a new session: its number is the session's.
   setsid "$@" >"$work/out" 2>&1 </dev/null &
   sid=$!
-  if ! wait_while 60 no_server; then
+  if ! wait_until $((2 * wait_s)) server_runs; then
     echo "FAIL: $name ($pass): no X server started: $(cat "$work/out")" >&2
     failures=$((failures + 1))
     pkill -KILL -s "$sid" 2>/dev/null
@@ -57,8 +53,8 @@ run_pass() {
     kill) sleep 4; pkill -KILL -s "$sid" -x Xvfb ;;
     all) sleep 3; pkill -TERM -s "$sid" ;;
   esac
-  wait_while 120 check_runs || echo "note: $name ($pass): the check did not end in 120 seconds"
-  if wait_while 10 session_runs; then
+  wait_until $((4 * wait_s)) check_ended || echo "note: $name ($pass): the check did not end in $((4 * wait_s)) seconds"
+  if wait_until 10 session_ended; then
     echo "ok: $name ($pass): nothing left"
   else
     echo "FAIL: $name ($pass): still running after the check ended:" >&2

@@ -19,7 +19,12 @@
 #   xvfb-bare: a virtual X server without a window manager, where nobody
 #              makes a window full screen: the game ("-32"), started at the
 #              main menu, shows it whole in its 800 x 600 window, and still
-#              after Ctrl+2 and after Ctrl+1.
+#              after Ctrl+2 (which a box says why) and after Ctrl+1.
+#   xvfb-first-picture: a virtual X server; the moment the game reports its
+#              first picture (ZANTRI_REPORT_FIRST_PICTURE, the start-up
+#              figure of bench/game_under_xvfb.sh), the game is stopped and
+#              its window must show a picture a player sees, not the black
+#              of a picture that only begins to fade in.
 #   xvfb-term-box: a virtual X server; the game starts over a damaged
 #              progress file and tells so in a box: SIGTERM while the box is
 #              open ends the game in order, with status 0, and the box with it.
@@ -60,14 +65,7 @@ game_stacks() {
 # waits long enough. $1 is the limit; the rest is the command to try. The
 # tests give sanitizer builds, several times slower, a longer limit.
 LIMIT="${ZANTRI_SMOKE_WAIT:-120}"
-wait_until() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/../cmake/check_waits.sh"
 
 if [ "$mode" != headless ]; then
   for tool in Xvfb xwd xwininfo xdotool; do command -v "$tool" >/dev/null || exit 77; done
@@ -144,6 +142,8 @@ if [ "$mode" = xvfb-full ]; then
   ZANTRI_START_SCENE=2 "$game" -16 >"$work/game.log" 2>&1 &
 elif [ "$mode" = xvfb-bare ]; then
   ZANTRI_START_SCENE=2 "$game" -32 >"$work/game.log" 2>&1 &
+elif [ "$mode" = xvfb-first-picture ]; then
+  ZANTRI_REPORT_FIRST_PICTURE=1 "$game" -win >"$work/game.log" 2>&1 &
 elif [ "$mode" = xvfb-term-box ]; then
   common="$XDG_DATA_HOME/zantri-morvane/Zantri! Morvane Common"
   mkdir -p "$common"
@@ -158,6 +158,9 @@ gpid=$!
 set +m
 
 game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
+# A box is a process of the game's own while it stands.
+box_children() { cat /proc/"$gpid"/task/*/children 2>/dev/null | tr -s ' ' '\n' | grep -v '^$'; }
+no_box() { [ -z "$(box_children)" ]; }
 
 # Waits for the game to end by itself; fails unless it ends with status 0.
 expect_clean_end() {
@@ -182,6 +185,29 @@ expect_end_in_order() {
   ! grep -qiE "$1" "$work/game.log" || fail "the game did not end in order: $(cat "$work/game.log")"
   expect_clean_end
 }
+
+if [ "$mode" = xvfb-first-picture ]; then
+  caption="Zantri! Vexen's Morvane MOD"
+  # Looked for often: each frame after the one reported is brighter.
+  reported() { grep -q '^first picture at' "$work/game.log"; }
+  end=$((SECONDS + LIMIT))
+  until reported; do
+    kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
+    [ "$SECONDS" -lt "$end" ] || fail "no first picture reported: $(cat "$work/game.log")"
+    sleep 0.02
+  done
+  kill -STOP "$gpid"
+  png=""
+  [ -n "${ZANTRI_SCREENSHOT_DIR:-}" ] && png="$ZANTRI_SCREENSHOT_DIR/zantri-$mode.png"
+  xwd -silent -name "$caption" >"$work/shot.xwd" 2>"$work/check.log" || fail "no window to dump: $(cat "$work/check.log")"
+  kill -CONT "$gpid"
+  "$check" window "$work/shot.xwd" seen $png >/dev/null 2>"$work/check.log" ||
+    fail "the frame reported as the first picture ($(grep '^first picture' "$work/game.log")) shows none: \
+$(cat "$work/check.log")"
+  echo "ok: the reported first picture is seen ($(grep '^first picture' "$work/game.log"))"
+  kill -TERM "$gpid"
+  expect_clean_end
+fi
 
 if [ "$mode" != headless ]; then
   caption="Zantri! Vexen's Morvane MOD"
@@ -345,7 +371,16 @@ the server's output: $(cat "$work/xvfb.log")$(game_stacks)"
       xdotool mousemove --window "$wid" 398 284 mousemove --window "$wid" 400 284
       if [ -n "$keys" ]; then
         xdotool keydown "${keys%+*}" key "${keys#*+}" keyup "${keys%+*}"
-        sleep 1
+        if [ "$keys" = ctrl+2 ]; then
+          # The window stays, and a box says why; it is closed here by
+          # ending its process (a stop request would end the game with it).
+          wait_until "$LIMIT" eval '! no_box' || fail "no box says why the window stays: $(cat "$work/game.log")"
+          for b in $(box_children); do kill -KILL "$b" 2>/dev/null; done
+          wait_until "$LIMIT" no_box || fail "the box did not close"
+        else
+          sleep 1
+          no_box || fail "a box after $keys"
+        fi
         xdotool mousemove --window "$wid" 398 284 mousemove --window "$wid" 400 284
       fi
       wait_until "$LIMIT" window_is_800x600 || fail "the window is not 800 x 600 ($keys): $(cat "$work/info")"
@@ -355,8 +390,6 @@ the server's output: $(cat "$work/xvfb.log")$(game_stacks)"
     expect_clean_end
   fi
   if [ "$mode" = xvfb-term-box ]; then
-    # The box is a process of the game's own while it stands.
-    box_children() { cat /proc/"$gpid"/task/*/children 2>/dev/null | tr -s ' ' '\n' | grep -v '^$'; }
     box_open() { [ -n "$(box_children)" ] && xwininfo -root -children 2>/dev/null | grep -q "$caption"; }
     wait_until "$LIMIT" box_open || fail "no box at start-up: $(cat "$work/game.log")"
     boxes="$(box_children)"

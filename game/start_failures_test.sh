@@ -6,6 +6,7 @@
 #   no video driver    the window cannot be made (a video driver that is none)
 #   no data            the program without its data tree beside it
 #   damaged record     the installation record in the settings does not decode
+#   8-bit screen       an X server of 8-bit colours (told in a box too)
 # (A start that shows the game ends with status 0: the smoke checks.)
 #   start_failures_test.sh GAME
 set -u
@@ -14,6 +15,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy ZANTRI_MULTI_INSTANCE=1
 unset WAYLAND_DISPLAY
+# Each start gets ZANTRI_SMOKE_WAIT seconds (the suite scales it for slow
+# builds); it is waited on, and ends far sooner.
+wait_s="${ZANTRI_SMOKE_WAIT:-120}"
 failures=0
 
 # Runs the game in a fresh home of its own; $1 the case's name, $2 a
@@ -27,7 +31,7 @@ check() {
     'key "SOFTWARE\\VELDAK\\Zantri! Morvane\\system"' 'binary "flcrc" 00112233445566778899aabbcc' \
     >"$home/config/zantri/settings"
   (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
-    timeout 120 env "$@" >"$home/out" 2>&1)
+    timeout "$wait_s" env "$@" >"$home/out" 2>&1)
   local status=$?
   if [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && grep -qE "$pattern" "$home/out"; then
     echo "ok: $name: status $status"
@@ -45,5 +49,41 @@ check "no display" "no display" -u DISPLAY -u SDL_VIDEODRIVER "$game" -win
 check "no video driver" "video" SDL_VIDEODRIVER=none_such "$game" -win
 check "no data" "Fatal Error" -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$work/bare/zantri" -win
 check "damaged record" "flcrc" SDL_VIDEODRIVER=dummy "$game" -win
+
+# An X server of 8-bit colours, which the game cannot draw in: it says so in
+# a box beside its window (closed here as a player closes it) and on
+# standard error, naming the desktop's colours.
+if command -v Xvfb >/dev/null; then
+  . "$(dirname "$0")/../cmake/check_waits.sh"
+  trap 'end_process "${gpid:-}"; [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
+  home="$work/8-bit"
+  mkdir -p "$home/config" "$home/data"
+  if start_xvfb 1024x768x8; then
+    (cd "$home" && exec env XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
+      "$game" -win >"$home/out" 2>&1) &
+    gpid=$!
+    box_children() { cat /proc/"$gpid"/task/*/children 2>/dev/null | tr -s ' ' '\n' | grep -v '^$'; }
+    box_open() { [ -n "$(box_children)" ]; }
+    box="no box"
+    if wait_on "$gpid" box_open; then
+      box="a box"
+      for b in $(box_children); do kill "$b" 2>/dev/null; done
+    fi
+    wait_for_end "$gpid" || end_process "$gpid"
+    wait "$gpid"
+    status=$?
+    gpid=""
+    if [ "$status" -ne 0 ] && [ "$box" = "a box" ] && grep -q "8-bit colours" "$home/out"; then
+      echo "ok: 8-bit screen: status $status, a box, and: $(grep 'video:' "$home/out")"
+    else
+      echo "FAIL: 8-bit screen: status $status, $box (expected non-zero, a box, and the desktop's colours named): \
+$(cat "$home/out")" >&2
+      failures=$((failures + 1))
+    fi
+  else
+    echo "FAIL: 8-bit screen: could not start Xvfb: $(cat "$work/xvfb.log")" >&2
+    failures=$((failures + 1))
+  fi
+fi
 
 [ "$failures" = 0 ] || exit 1

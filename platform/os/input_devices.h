@@ -22,9 +22,12 @@ enum : int {
 };
 
 // The primary language of the keyboard layout the player types with: the
-// one set with SetKeyboardLayoutLanguage, else the one the host's keymap has
-// (English when it is none of the others, or before the window exists). The
-// characters typed come from the host's own text input (window.h, kMsgChar).
+// one set with SetKeyboardLayoutLanguage, else that of the layout the last
+// key was pressed with (a desktop that switches layouts switches the group
+// of one keymap; each press carries its group), else the one the host's
+// keymap has (English when it is none of the others, or before the window
+// exists). The characters typed come from the host's own text input
+// (window.h, kMsgChar).
 int KeyboardLayoutLanguage();
 // Fixes the layout language (tests, settings); 0 returns to the host's.
 void SetKeyboardLayoutLanguage(int language);

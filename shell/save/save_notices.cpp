@@ -50,6 +50,8 @@ constexpr EnglishText kEnglish[] = {
     {4168, "The game keeps your deck as you built it for as long as it runs, and tries again to save it each time you leave deck construction."},
     {4169, "Your deck \"%s\" breaks the deck rules, so the duel could not start. Put it right on the deck construction screen."},
     {4170, "The opponent's deck \"%s\" could not be read, so the duel could not start. Install the game again, or build it again, so that its data folder is complete."},
+    {4171, "The game's screen could not be set up in its window."},
+    {4172, "The desktop shows %d-bit colours, and the game draws in 16, 24 or 32 bits: start the desktop with more colours, or start the game on another display."},
 };
 
 }  // namespace

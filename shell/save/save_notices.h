@@ -48,6 +48,8 @@ inline constexpr unsigned kDeckStaysOnScreen = 4167;
 inline constexpr unsigned kDeckKeptForTheRun = 4168;
 inline constexpr unsigned kDuelDeckBreaksRules = 4169;
 inline constexpr unsigned kDuelDeckNotRead = 4170;
+inline constexpr unsigned kScreenNotSetUp = 4171;
+inline constexpr unsigned kDesktopColoursTooFew = 4172;  // its depth, when below 16 bits
 
 // The English text of an id above, or empty.
 std::string_view English(unsigned id);

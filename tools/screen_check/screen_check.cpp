@@ -6,7 +6,8 @@
 //
 // SCREEN is title0, title1 or title2 (an opening picture, held at full
 // brightness), menu or menu2 (the main menu's first or second menu, their
-// rows left out), or several of them between
+// rows left out), seen (any picture a player sees rather than a black
+// screen, game/picture_seen.h), or several of them between
 // commas: the first that matches is named on standard output.
 // window: the dump is the game's window, 800 x 600 in the desktop's 24-bit
 // colours; every point of a grid must equal the screen exactly.
@@ -34,6 +35,7 @@
 #include "display/testing/generated_data.h"
 #include "shell/core/scene_ids.h"
 #include "game/title_scene.h"
+#include "game/picture_seen.h"
 #include "game/screens/main_menu_scene.h"
 #include "tools/gen_assets/svg_render.h"
 
@@ -257,6 +259,14 @@ int main(int argc, char** argv) {
   std::string screens = args[2] + ",";
   for (std::size_t comma; (comma = screens.find(',')) != std::string::npos; screens.erase(0, comma + 1)) {
     const std::string screen = screens.substr(0, comma);
+    if (screen == "seen") {
+      if (PlayerSeesPicture(shot.width, shot.height, [&](int x, int y) { return shot.At(x, y); })) {
+        std::printf("%s\n", screen.c_str());
+        return 0;
+      }
+      std::fprintf(stderr, "the screenshot shows no picture a player sees\n");
+      continue;
+    }
     std::optional<Rect> changing;
     if (DrawScreen(screen, render, &changing) != 0) {
       std::fprintf(stderr, "the screen %s cannot be drawn from %s\n", screen.c_str(),

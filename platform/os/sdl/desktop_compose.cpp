@@ -3,10 +3,12 @@
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace os::sdl {
 
@@ -21,6 +23,7 @@ struct DesktopCompose::Rules {
 
 struct DesktopCompose::State {
   xkb_compose_state* state = nullptr;
+  bool tried = false;  // the rules were asked for a state (at the first key)
   ~State() {
     if (state != nullptr) xkb_compose_state_unref(state);
   }
@@ -38,33 +41,34 @@ const char* DesktopLocale() {
   return "C";
 }
 
-// An input method composes for the program (SDL speaks to it over the
-// desktop bus, or through the X input method protocol).
-bool InputMethodComposes() {
-  const char* module = std::getenv("SDL_IM_MODULE");
-  if (module != nullptr && module[0] != '\0') return true;
-  const char* modifiers = std::getenv("XMODIFIERS");
-  if (modifiers == nullptr) return false;
-  const char* im = std::strstr(modifiers, "@im=");
-  if (im == nullptr) return false;
-  im += 4;
-  return im[0] != '\0' && std::strncmp(im, "none", 4) != 0;
-}
-
 std::shared_ptr<DesktopCompose::Rules> NewRules() {
   auto rules = std::make_shared<DesktopCompose::Rules>();
   rules->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   return rules->context != nullptr ? rules : nullptr;
 }
 
-}  // namespace
+// The compose file the player names, when it cannot be read: the desktop
+// composes nothing then either, and the player is told which file it is.
+bool NamedComposeFileUnreadable() {
+  const char* path = std::getenv("XCOMPOSEFILE");
+  if (path == nullptr || path[0] == '\0') return false;
+  std::FILE* file = std::fopen(path, "r");
+  if (file != nullptr) {
+    std::fclose(file);
+    return false;
+  }
+  std::fprintf(stderr, "keyboard: the compose file \"%s\" (XCOMPOSEFILE) cannot be read: %s; keys are not composed\n",
+               path, std::strerror(errno));
+  return true;
+}
 
-std::unique_ptr<DesktopCompose> DesktopCompose::ForDesktop() {
+// The desktop's rules, read once for the process; null when there are none.
+std::shared_ptr<DesktopCompose::Rules> DesktopRules() {
   static std::once_flag once;
-  static std::shared_ptr<Rules> desktop;
+  static std::shared_ptr<DesktopCompose::Rules> desktop;
   std::call_once(once, [] {
-    if (InputMethodComposes()) return;
-    std::shared_ptr<Rules> rules = NewRules();
+    if (NamedComposeFileUnreadable()) return;
+    std::shared_ptr<DesktopCompose::Rules> rules = NewRules();
     if (!rules) return;
     rules->table = xkb_compose_table_new_from_locale(rules->context, DesktopLocale(), XKB_COMPOSE_COMPILE_NO_FLAGS);
     if (rules->table == nullptr) {
@@ -74,8 +78,24 @@ std::unique_ptr<DesktopCompose> DesktopCompose::ForDesktop() {
     }
     desktop = std::move(rules);
   });
-  if (!desktop) return nullptr;
-  return std::unique_ptr<DesktopCompose>(new DesktopCompose(desktop));
+  return desktop;
+}
+
+}  // namespace
+
+std::string NamedInputMethod() {
+  const char* module = std::getenv("SDL_IM_MODULE");
+  if (module != nullptr && module[0] != '\0') return module;
+  const char* modifiers = std::getenv("XMODIFIERS");
+  const char* im = modifiers != nullptr ? std::strstr(modifiers, "@im=") : nullptr;
+  if (im == nullptr) return {};
+  im += 4;
+  std::string name(im, std::strcspn(im, "@"));
+  return name == "none" ? std::string() : name;
+}
+
+std::unique_ptr<DesktopCompose> DesktopCompose::ForDesktop() {
+  return std::unique_ptr<DesktopCompose>(new DesktopCompose(nullptr));
 }
 
 std::unique_ptr<DesktopCompose> DesktopCompose::FromRules(std::string_view text) {
@@ -88,14 +108,21 @@ std::unique_ptr<DesktopCompose> DesktopCompose::FromRules(std::string_view text)
 }
 
 DesktopCompose::DesktopCompose(std::shared_ptr<Rules> rules)
-    : rules_(std::move(rules)), state_(std::make_unique<State>()) {
-  state_->state = xkb_compose_state_new(rules_->table, XKB_COMPOSE_STATE_NO_FLAGS);
+    : rules_(std::move(rules)), state_(std::make_unique<State>()) {}
+
+DesktopCompose::State* DesktopCompose::Ready() {
+  if (!std::exchange(state_->tried, true)) {
+    if (!rules_) rules_ = DesktopRules();
+    if (rules_) state_->state = xkb_compose_state_new(rules_->table, XKB_COMPOSE_STATE_NO_FLAGS);
+  }
+  return state_->state != nullptr ? state_.get() : nullptr;
 }
 
 DesktopCompose::~DesktopCompose() = default;
 
 DesktopCompose::Step DesktopCompose::Feed(std::uint32_t keysym, std::string* composed) {
-  xkb_compose_state* state = state_->state;
+  const State* ready = Ready();
+  xkb_compose_state* state = ready != nullptr ? ready->state : nullptr;
   if (state == nullptr || xkb_compose_state_feed(state, keysym) == XKB_COMPOSE_FEED_IGNORED) return Step::kPassed;
   switch (xkb_compose_state_get_status(state)) {
     case XKB_COMPOSE_COMPOSING: return Step::kComposing;

@@ -7,7 +7,8 @@
 //
 // The host window composes with it instead of with the X input method, so
 // that the dead keys the program composes itself can be left out (the
-// input method would compose every one, or none).
+// input method would compose every one, or none); unless an input method
+// of the desktop's runs (ibus, fcitx ...), which composes for the program.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,11 @@ namespace os::sdl {
 
 class DesktopCompose {
  public:
-  // The desktop's rules, read once for the process (the first call must
-  // come before the window sets XCOMPOSEFILE for SDL's input method), for
-  // the locale of LC_ALL, LC_CTYPE or LANG; null when there are none, or
-  // when an input method (named by XMODIFIERS or SDL_IM_MODULE) composes
-  // for the program instead.
+  // The desktop's rules for the locale of LC_ALL, LC_CTYPE or LANG. They
+  // are read once for the process, at the first key fed (no start pays for
+  // them before a key is typed), from the environment as it stands then.
+  // When there are none, or they cannot be read, that is told once on
+  // standard error and keys pass as they are.
   static std::unique_ptr<DesktopCompose> ForDesktop();
   // Rules given as the text of a compose file (tests).
   static std::unique_ptr<DesktopCompose> FromRules(std::string_view rules);
@@ -49,9 +50,17 @@ class DesktopCompose {
 
  private:
   explicit DesktopCompose(std::shared_ptr<Rules> rules);
-  std::shared_ptr<Rules> rules_;
+  // The state over the rules; null when there are none.
+  struct State* Ready();
+  std::shared_ptr<Rules> rules_;  // null: the desktop's, not read yet
   std::unique_ptr<State> state_;
 };
+
+// The input method the desktop names for programs (SDL_IM_MODULE, or the
+// "@im=" of XMODIFIERS; "ibus", "fcitx" ...), empty when none is named.
+// Naming one does not make it run: whether one answers is the X server's
+// to tell (X11WindowWatch::InputMethodRuns).
+std::string NamedInputMethod();
 
 // The spacing accent a dead key types when it composes nothing (^ for the
 // dead circumflex); 0 for a keysym that is no dead key with one.

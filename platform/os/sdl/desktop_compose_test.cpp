@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,50 @@ TEST(DesktopCompose, ResetDropsASequenceBegun) {
   compose->Reset();
   EXPECT_FALSE(compose->Composing());
   EXPECT_EQ(compose->Feed(XKB_KEY_e, &text), Step::kPassed) << "the e after the window lost the keyboard is an e";
+}
+
+// The desktop's rules are read once for the process: each case runs in a
+// process of its own.
+std::string ComposeFileWith(const char* name, const char* text) {
+  const std::string path = ::testing::TempDir() + name;
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return path;
+  std::fputs(text, file);
+  std::fclose(file);
+  return path;
+}
+
+// Exits 0 when the Compose key, z, z types "¤".
+void ExitWithWhatZZComposes(os::sdl::DesktopCompose& compose) {
+  std::string text;
+  compose.Feed(XKB_KEY_Multi_key, &text);
+  compose.Feed(XKB_KEY_z, &text);
+  std::exit(compose.Feed(XKB_KEY_z, &text) == Step::kComposed && text == "\u00A4" ? 0 : 1);
+}
+
+TEST(DesktopComposeDeathTest, TheRulesAreReadAtTheFirstKeyNotBefore) {
+  const std::string own = ComposeFileWith("zantri_own.XCompose", "<Multi_key> <z> <z> : \"\u00A4\" currency\n");
+  EXPECT_EXIT(
+      {
+        unsetenv("XCOMPOSEFILE");
+        auto compose = os::sdl::DesktopCompose::ForDesktop();
+        // Named after the start and before the first key: the file is read.
+        setenv("XCOMPOSEFILE", own.c_str(), 1);
+        ExitWithWhatZZComposes(*compose);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(DesktopComposeDeathTest, AnUnreadableComposeFileIsNamed) {
+  const std::string missing = ::testing::TempDir() + "zantri_no_such.XCompose";
+  EXPECT_EXIT(
+      {
+        setenv("XCOMPOSEFILE", missing.c_str(), 1);
+        auto compose = os::sdl::DesktopCompose::ForDesktop();
+        std::string text;
+        std::exit(compose->Feed(XKB_KEY_Multi_key, &text) == Step::kPassed ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "the compose file \"" + missing + "\" \\(XCOMPOSEFILE\\) cannot be read");
 }
 
 TEST(DesktopCompose, DeadKeysHaveTheirSpacingAccents) {

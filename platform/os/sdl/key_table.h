@@ -22,5 +22,12 @@ KeyCodes TranslateScancode(SDL_Scancode code);
 // keys only that layout has say so, else English.
 using KeyOfScancode = std::function<std::uint32_t(SDL_Scancode)>;
 int LayoutLanguageOfKeymap(const KeyOfScancode& keyOf);
+// The name the X keyboard description gives the key at each position that
+// LayoutLanguageOfKeymap looks at ("AE11" ...); null for any other.
+const char* XkbKeyNameOfScancode(SDL_Scancode code);
+
+// The layout language of the group the last key was pressed in, as the
+// window reports each press (0: none yet); KeyboardLayoutLanguage answers it.
+void NoteLayoutLanguageOfPress(int language);
 
 }  // namespace os::sdl

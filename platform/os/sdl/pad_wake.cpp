@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 
 namespace os::sdl {
@@ -28,11 +29,16 @@ void Unregister(int fd) {
 }
 
 // Reads what waits on a non-blocking descriptor, in a few reads at most: a
-// pad reports a few dozen bytes a move.
-void ReadAway(int fd) {
+// pad reports a few dozen bytes a move. False when the device is gone (a
+// pad pulled out reports the end for ever, until its pad is closed).
+bool ReadAway(int fd) {
   char buffer[1024];
-  for (int i = 0; i < 8 && read(fd, buffer, sizeof buffer) > 0; ++i) {
+  for (int i = 0; i < 8; ++i) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) continue;
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
   }
+  return true;
 }
 
 }  // namespace
@@ -53,8 +59,11 @@ void PadWake::AdoptForTest(int fd) {
 
 std::vector<int> PadWake::TakeAll() {
   std::lock_guard lock(g_lock);
-  for (int fd : g_fds) ReadAway(fd);
-  return g_fds;
+  std::vector<int> standing;
+  for (int fd : g_fds) {
+    if (ReadAway(fd)) standing.push_back(fd);
+  }
+  return standing;
 }
 
 }  // namespace os::sdl

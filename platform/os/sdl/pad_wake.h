@@ -24,7 +24,8 @@ class PadWake {
   static void AdoptForTest(int fd);
 
   // The descriptors of every opened pad; what each had waiting is read away,
-  // so that only what comes next wakes a wait (SDL reads its own copy).
+  // so that only what comes next wakes a wait (SDL reads its own copy). A
+  // device that is gone is left out: it would end every wait at once.
   static std::vector<int> TakeAll();
 
  private:

@@ -47,6 +47,7 @@ Uint32 TextureFormat(PresentFormat format) {
 
 PresentFormat FormatOfDesktop(Uint32 format) {
   switch (format) {
+    case SDL_PIXELFORMAT_INDEX8: return PresentFormat::kIndex8;
     case SDL_PIXELFORMAT_RGB565: return PresentFormat::kRgb565;
     case SDL_PIXELFORMAT_RGB555: return PresentFormat::kRgb555;
     case SDL_PIXELFORMAT_BGR24: return PresentFormat::kRgb888;
@@ -124,8 +125,6 @@ class SdlWindow final : public HostWindow {
 
   bool Create(const WindowDesc& desc) override {
     Destroy();
-    // The desktop's rules are read before the environment changes below.
-    std::unique_ptr<sdl::DesktopCompose> compose = sdl::DesktopCompose::ForDesktop();
     {
       const ComposeFileWhileVideoStarts emptyComposeFile;
       if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -153,8 +152,10 @@ class SdlWindow final : public HostWindow {
     }
     fullScreen_ = false;
     watch_ = sdl::X11WindowWatch::Start(window_);
-    // Keys are composed from the X server's key presses, which the watch reads.
-    if (watch_) compose_ = std::move(compose);
+    // Keys are composed from the X server's key presses, which the watch
+    // reads; unless an input method runs that composes them (the desktop
+    // may name one that does not run: SDL then gets every key as it is).
+    if (watch_ && !watch_->InputMethodRuns(sdl::NamedInputMethod())) compose_ = sdl::DesktopCompose::ForDesktop();
     keyText_ = {};
     // Full screen only once the watch can tell whether the desktop grants it.
     if (desc.fullScreen) SetFullScreen(true);
@@ -436,6 +437,9 @@ class SdlWindow final : public HostWindow {
     SDL_DisplayMode mode{};
     const int index = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
     if (SDL_GetDesktopDisplayMode(index, &mode) != 0) return PresentFormat::kXrgb8888;
+    // SDL names no format for a desktop of 8-bit palette colours; the X
+    // server tells its depth.
+    if (mode.format == SDL_PIXELFORMAT_UNKNOWN && watch_ && watch_->ScreenDepth() == 8) return PresentFormat::kIndex8;
     return FormatOfDesktop(mode.format);
   }
 
@@ -676,8 +680,9 @@ class SdlWindow final : public HostWindow {
     if (watch_) {
       watch_->Notice(event);
       ReportGone();
-      if (compose_) {
-        if (const std::uint32_t keysym = watch_->PressedKeySym(event)) ComposePress(keysym);
+      if (const sdl::X11WindowWatch::Press press = watch_->PressedKey(event); press.keysym != 0) {
+        sdl::NoteLayoutLanguageOfPress(press.layoutLanguage);
+        if (compose_) ComposePress(press.keysym);
       }
     }
     if (event.type == PostedEventType()) {

@@ -3,10 +3,14 @@
 #include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "platform/os/sdl/key_table.h"
 #endif
 
 #include <setjmp.h>
@@ -249,16 +253,54 @@ void X11WindowWatch::Notice(const SDL_Event& event) {
   if (x.xdestroywindow.window == state_->window) state_->gone = true;
 }
 
-std::uint32_t X11WindowWatch::PressedKeySym(const SDL_Event& event) const {
-  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr) return 0;
+namespace {
+
+// The unshifted character of the key at each position that tells layouts
+// apart (key_table.h), in the layout group `group`: the keys by their names
+// in the keyboard's description, which every set of key codes shares.
+int LayoutLanguageOfGroup(Display* display, int group) {
+  XkbDescPtr keyboard = XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd);
+  if (keyboard == nullptr) return 0;
+  int language = 0;
+  if (XkbGetNames(display, XkbKeyNamesMask, keyboard) == Success && keyboard->names != nullptr &&
+      keyboard->names->keys != nullptr) {
+    const auto keyOf = [&](SDL_Scancode code) -> std::uint32_t {
+      const char* name = XkbKeyNameOfScancode(code);
+      if (name == nullptr) return 0;
+      for (int key = keyboard->min_key_code; key <= keyboard->max_key_code; ++key) {
+        if (std::strncmp(keyboard->names->keys[key].name, name, XkbKeyNameLength) != 0) continue;
+        const int groups = XkbKeyNumGroups(keyboard, key);
+        if (groups == 0) return 0;
+        // A group the key lacks wraps round, as the server does it.
+        return xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(XkbKeySymEntry(keyboard, key, 0, group % groups)));
+      }
+      return 0;
+    };
+    language = LayoutLanguageOfKeymap(keyOf);
+  }
+  XkbFreeKeyboard(keyboard, 0, True);
+  return language;
+}
+
+}  // namespace
+
+X11WindowWatch::Press X11WindowWatch::PressedKey(const SDL_Event& event) const {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr) return {};
   const SDL_SysWMmsg& message = *event.syswm.msg;
-  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != KeyPress) return 0;
-  if (state_->connectionLost) return 0;
+  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != KeyPress) return {};
+  if (state_->connectionLost) return {};
   XKeyEvent key = message.msg.x11.event.xkey;
   KeySym symbol = NoSymbol;
   char text[32];
   XLookupString(&key, text, sizeof text, &symbol, nullptr);
-  return static_cast<std::uint32_t>(symbol);
+  return {static_cast<std::uint32_t>(symbol), LayoutLanguageOfGroup(state_->display, XkbGroupForCoreState(key.state))};
+}
+
+bool X11WindowWatch::InputMethodRuns(const std::string& name) const {
+  if (name.empty() || state_->gone) return false;
+  const std::string selection = "@server=" + name;
+  const Atom atom = XInternAtom(state_->display, selection.c_str(), True);
+  return atom != None && XGetSelectionOwner(state_->display, atom) != None;
 }
 
 bool X11WindowWatch::PointerInWindow(Point* at) const {
@@ -302,6 +344,11 @@ void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake* wake, const
   if (poll(ends, static_cast<nfds_t>(2 + extra), static_cast<int>(ms)) > 0 && wake != nullptr) wake->Take();
 }
 
+int X11WindowWatch::ScreenDepth() const {
+  if (state_->gone) return 0;
+  return DefaultDepth(state_->display, DefaultScreen(state_->display));
+}
+
 bool X11WindowWatch::FullScreenOffered() const {
   if (state_->gone) return false;
   Display* display = state_->display;
@@ -343,8 +390,10 @@ bool X11WindowWatch::CallUnlessLost(void (*call)(void*), void* argument) const {
 bool X11WindowWatch::Gone() const { return false; }
 bool X11WindowWatch::ConnectionLost() const { return false; }
 void X11WindowWatch::Notice(const SDL_Event&) {}
-std::uint32_t X11WindowWatch::PressedKeySym(const SDL_Event&) const { return 0; }
+X11WindowWatch::Press X11WindowWatch::PressedKey(const SDL_Event&) const { return {}; }
+bool X11WindowWatch::InputMethodRuns(const std::string&) const { return false; }
 bool X11WindowWatch::PointerInWindow(Point*) const { return false; }
+int X11WindowWatch::ScreenDepth() const { return 0; }
 bool X11WindowWatch::FullScreenOffered() const { return true; }
 void X11WindowWatch::WaitForEvents(std::uint32_t ms, const WaitWake*, const int*, int) const { SDL_Delay(ms); }
 

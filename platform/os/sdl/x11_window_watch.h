@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/os/window.h"
 
@@ -65,9 +66,20 @@ class X11WindowWatch {
   // marks it gone. SDL passes the X events on only while SDL_SYSWMEVENT is
   // enabled, which Start does.
   void Notice(const SDL_Event& event);
-  // The symbol (keysym) of the key an X key press gives, with the modifiers
-  // and layout group it was pressed with; 0 for any other event.
-  std::uint32_t PressedKeySym(const SDL_Event& event) const;
+  // A key the X server reports pressed: its symbol (keysym), with the
+  // modifiers and the layout group it was pressed with, and the primary
+  // language of that group's layout (os::kLayoutGerman ...). Desktops switch
+  // layouts as groups of one keymap ("de,us"): the group in use is the one
+  // each press carries. Keysym 0 for any other event.
+  struct Press {
+    std::uint32_t keysym = 0;
+    int layoutLanguage = 0;
+  };
+  Press PressedKey(const SDL_Event& event) const;
+  // True when the input method `name` ("ibus", "fcitx" ...) runs on the X
+  // server: its server holds the selection named after it. False for an
+  // empty name.
+  bool InputMethodRuns(const std::string& name) const;
   // The pointer relative to the window's client area as the X server has it
   // now, in window pixels; false when it cannot be asked (window gone).
   bool PointerInWindow(Point* at) const;
@@ -77,6 +89,8 @@ class X11WindowWatch {
   // connection is lost.
   void WaitForEvents(std::uint32_t ms, const class WaitWake* wake = nullptr, const int* more = nullptr,
                      int moreCount = 0) const;
+  // The bits per pixel of the X server's screen (0 when not known).
+  int ScreenDepth() const;
   // True when a window manager runs that offers full screen to windows.
   bool FullScreenOffered() const;
 

@@ -11,25 +11,12 @@ set -u
 probe="$1"
 for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || exit 77; done
 work="$(mktemp -d)"
-# The probe is ended before its X server, and given time to end in order.
-clean_up() {
-  local i
-  if [ -n "${ppid_:-}" ]; then
-    kill "$ppid_" 2>/dev/null
-    for i in $(seq 50); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
-  fi
-  [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap clean_up EXIT
+. "$(dirname "$0")/../../../../cmake/check_waits.sh"
+trap clean_up_check EXIT
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY XCOMPOSEFILE XMODIFIERS SDL_IM_MODULE
 export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 HOME="$work" XDG_CONFIG_HOME="$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "could not start Xvfb"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+start_xvfb || fail "could not start Xvfb: $(cat "$work/xvfb.log")"
 
 # $1 the probe's mode ("own-dead-keys" or ""), $2 the code points expected,
 # then the keys; the last key is x.
@@ -39,22 +26,17 @@ typed_as() {
   : >"$work/typed"
   "$probe" 120 $mode >"$work/typed" 2>"$work/probe.log" &
   ppid_=$!
-  for _ in $(seq 1200); do grep -q ready "$work/typed" && break; sleep 0.1; done
-  grep -q ready "$work/typed" || fail "the probe did not open its window: $(cat "$work/probe.log")"
-  wid=""
-  for _ in $(seq 600); do wid=$(xdotool search --name "zantri text probe" 2>/dev/null | head -1); [ -n "$wid" ] && break; sleep 0.1; done
-  [ -n "$wid" ] || fail "no probe window"
+  wait_on "$ppid_" grep -q ready "$work/typed" ||
+    fail "the probe did not open its window: $(cat "$work/probe.log")"
+  probe_window() { wid=$(xdotool search --name "zantri text probe" 2>/dev/null | head -1); [ -n "$wid" ]; }
+  wait_on "$ppid_" probe_window || fail "no probe window: $(cat "$work/probe.log")"
   # Without a window manager the keyboard follows the pointer.
   xdotool mousemove --window "$wid" 100 100
   sleep 0.5
   xdotool key --delay 100 "$@"
-  for _ in $(seq 600); do
-    typed=$(grep -v ready "$work/typed" | tr '\n' ' ' | sed 's/ $//')
-    grep -q '^78$' "$work/typed" && break
-    sleep 0.1
-  done
-  kill "$ppid_" 2>/dev/null
-  wait "$ppid_" 2>/dev/null
+  wait_on "$ppid_" grep -q '^78$' "$work/typed"
+  typed=$(grep -v ready "$work/typed" | tr '\n' ' ' | sed 's/ $//')
+  end_process "$ppid_"
   ppid_=""
   [ "$typed" = "$expected" ] || fail "${mode:-desktop}: typed \"$typed\", expected \"$expected\""
   echo "ok: ${mode:-desktop}: $typed"
