@@ -162,8 +162,9 @@ std::string check_replay(const SimOptions& options, const DuelReport& live, std:
 enum class Decision { Included, Left };
 std::uint64_t board_digest(const engine::DuelRecords& rec, Decision decision = Decision::Included);
 
-// The cards dealt at the start of a duel: the card index of each instance,
-// by handle (0 for none).
+// The cards of a duel as it starts (at the start of a whole duel, its decks;
+// on a board set up for a test, every card in a place): the card index of
+// each instance, by handle (0 for none).
 struct DealtCards {
   std::uint16_t index[256] = {};
 };

@@ -265,6 +265,34 @@ TEST_F(DuelSimTest, ACpuDuelThatGoesRoundWithoutProgressEndsInADrawAndReplays) {
   EXPECT_EQ(check_replay(options, report, at), "") << "event " << at;
 }
 
+// Seeds whose duels once broke, each with what broke, between random-legal
+// sides on random decks: each ends, keeps every card in one place and
+// replays.
+TEST_F(DuelSimTest, SeedsThatOnceBrokeEndAndReplay) {
+  struct Case {
+    std::uint32_t seed;
+    const char* what;
+  };
+  const Case cases[] = {
+      // 960 stopped an attack after 1529 made another battle, whose destroyed
+      // monster stayed in the battle's copy until the next battle overwrote it.
+      {2006043, "a monster lost from a stopped battle's copy (event 603)"},
+      {2019939, "a monster lost from a stopped battle's copy (event 412)"},
+      {2007732, "a monster left in a stopped battle's copy"},
+      {2012148, "a monster left in a stopped battle's copy"},
+  };
+  options.keep_digests = true;
+  for (const Case& c : cases) {
+    options.seed = c.seed;
+    for (int side = 0; side < 2; ++side) options.decks[side] = random_deck(cards(), c.seed, side);
+    const DuelReport report = run_duel(options);
+    ASSERT_EQ(report.failure, "") << c.seed << ": " << c.what << ", event " << report.failed_event;
+    EXPECT_NE(report.result, DUEL_RESULT_NONE) << c.seed;
+    std::size_t at = 0;
+    EXPECT_EQ(check_replay(options, report, at), "") << c.seed << ", event " << at;
+  }
+}
+
 // The CPU's first turn of a duel: no summon before the battle (no battle is
 // possible), so no battle or main-phase-2 banner, and its summon comes after.
 TEST_F(DuelSimTest, OnTheFirstTurnTheCpuSummonsWithoutABattlePhase) {
