@@ -348,6 +348,8 @@ void report_the_end(DuelReport& report, const Duel& duel, std::size_t played, co
 }
 
 std::string end_reason(const DuelRecords& rec) {
+  // A surrender takes the player's life points away: it shows as such first.
+  if (rec.duel_mode & duel_mode::kSurrendered) return "surrender";
   const u8 flags = rec.player(0).loss_flags | rec.player(1).loss_flags;
   if (flags & loss_flag::kFivePieces) return "five-pieces";
   if (flags & loss_flag::kLetterWin) return "letters";
@@ -666,7 +668,7 @@ std::string report_line(const DuelReport& report) {
 }
 
 namespace {
-constexpr const char* kReasons[] = {"life-points", "deck-out", "five-pieces", "letters", "no-progress", "none"};
+constexpr const char* kReasons[] = {"life-points", "deck-out", "five-pieces", "letters", "no-progress", "surrender", "none"};
 }
 
 void RunSummary::add(const DuelReport& report) {

@@ -203,9 +203,9 @@ std::string play_replay_log(const ReplayStart& start, const std::vector<DuelEven
 std::string play_lan_messages(const SimOptions& options, const std::vector<std::vector<std::uint8_t>>& messages,
                               int max_ticks);
 
-// How the duel ended: "five-pieces", "letters", "deck-out", "life-points",
-// "no-progress" (a duel between two CPU sides that went round without
-// progress, a draw) or "none".
+// How the duel ended: "surrender", "five-pieces", "letters", "deck-out",
+// "life-points", "no-progress" (a duel between two CPU sides that went round
+// without progress, a draw) or "none".
 std::string end_reason(const engine::DuelRecords& rec);
 // The engine's fault in words, with the event that caused it.
 std::string fault_text(const engine::Duel& duel);
@@ -229,7 +229,7 @@ std::string report_line(const DuelReport& report);
 struct RunSummary {
   std::size_t duels = 0;
   DuelCounts counts;
-  std::size_t by_reason[6] = {};  // life-points, deck-out, five-pieces, letters, no-progress, none
+  std::size_t by_reason[7] = {};  // life-points, deck-out, five-pieces, letters, no-progress, surrender, none
   std::size_t draws = 0;
   std::size_t wins[2] = {};  // by player
   void add(const DuelReport& report);
