@@ -348,6 +348,8 @@ void report_the_end(DuelReport& report, const Duel& duel, std::size_t played, co
 }
 
 std::string end_reason(const DuelRecords& rec) {
+  // A surrender takes the player's life points away: it shows as such first.
+  if (rec.duel_mode & duel_mode::kSurrendered) return "surrender";
   const u8 flags = rec.player(0).loss_flags | rec.player(1).loss_flags;
   if (flags & loss_flag::kFivePieces) return "five-pieces";
   if (flags & loss_flag::kLetterWin) return "letters";
@@ -387,14 +389,42 @@ std::uint64_t board_digest(const DuelRecords& rec, Decision decision) {
   return d.value;
 }
 
-DealtCards dealt_cards(const DuelRecords& rec) {
-  DealtCards dealt;
+namespace {
+
+// Each card where the board keeps cards: the counted entries of every list
+// (an empty one too, as card 0), the zones, and the battle's copies, where a
+// monster destroyed in battle waits between leaving its zone and reaching
+// its pile; visit(card, where, player, index).
+template <typename Visit>
+void each_place(const DuelRecords& rec, Visit visit) {
+  auto list = [&](const auto& entries, int count, const char* where, int player) {
+    // Entries past the count are left as they were: only the counted ones are cards.
+    for (int i = 0; i < count; ++i) visit(entries[static_cast<std::size_t>(i)], where, player, i);
+  };
   for (int p = 0; p < 2; ++p) {
     const PlayerBlock& pb = rec.player(p);
-    for (int i = 0; i < pb.deck_count; ++i) dealt.index[card_word_handle(pb.deck[i])] = card_word_index(pb.deck[i]);
-    for (int i = 0; i < pb.extra_deck_count; ++i)
-      dealt.index[card_word_handle(pb.extra_deck[i])] = card_word_index(pb.extra_deck[i]);
+    list(pb.hand, pb.hand_count, "hand", p);
+    list(pb.deck, pb.deck_count, "deck", p);
+    list(pb.extra_deck, pb.extra_deck_count, "extra deck", p);
+    list(pb.graveyard, pb.graveyard_count, "graveyard", p);
+    list(pb.removed, pb.removed_count, "removed pile", p);
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const ZoneRecord& z = pb.zones[static_cast<std::size_t>(zone)];
+      if (z.card != 0) visit(z.card, "zone", p, zone);
+    }
   }
+  const BattleRecord& battle = rec.battle;
+  if (battle.attacker_copy.card != 0) visit(battle.attacker_copy.card, "battle copy", battle.attacker_player(), 0);
+  if (battle.defender_copy.card != 0) visit(battle.defender_copy.card, "battle copy", battle.defender_player(), 1);
+}
+
+}  // namespace
+
+DealtCards dealt_cards(const DuelRecords& rec) {
+  DealtCards dealt;
+  each_place(rec, [&](CardWord card, const char*, int, int) {
+    if (card != 0) dealt.index[card_word_handle(card)] = card_word_index(card);
+  });
   return dealt;
 }
 
@@ -423,37 +453,17 @@ std::string check_board(const DuelRecords& rec, const DealtCards& dealt) {
   if (std::string broken = check_board_bounds(rec); !broken.empty()) return broken;
   int seen[256] = {};
   std::string broken;
-  auto place = [&](CardWord card, const char* where, int player, int index) {
+  each_place(rec, [&](CardWord card, const char* where, int player, int index) {
+    if (!broken.empty()) return;
+    if (card == 0) {
+      broken = "an empty entry inside the count: " + describe(where, player, index);
+      return;
+    }
     const CardHandle handle = card_word_handle(card);
-    if (++seen[handle] > 1 && broken.empty()) broken = "a card twice: " + describe(where, player, index);
-    if (dealt.index[handle] != 0 && dealt.index[handle] != card_word_index(card) && broken.empty())
+    if (++seen[handle] > 1) broken = "a card twice: " + describe(where, player, index);
+    else if (dealt.index[handle] != 0 && dealt.index[handle] != card_word_index(card))
       broken = "a card changed: " + describe(where, player, index);
-  };
-  auto list = [&](const auto& entries, int count, const char* where, int player) {
-    // Entries past the count are left as they were: only the counted ones are cards.
-    for (int i = 0; i < count; ++i) {
-      const CardWord card = entries[static_cast<std::size_t>(i)];
-      if (card == 0 && broken.empty()) broken = "an empty entry inside the count: " + describe(where, player, i);
-      if (card != 0) place(card, where, player, i);
-    }
-  };
-  for (int p = 0; p < 2; ++p) {
-    const PlayerBlock& pb = rec.player(p);
-    list(pb.hand, pb.hand_count, "hand", p);
-    list(pb.deck, pb.deck_count, "deck", p);
-    list(pb.extra_deck, pb.extra_deck_count, "extra deck", p);
-    list(pb.graveyard, pb.graveyard_count, "graveyard", p);
-    list(pb.removed, pb.removed_count, "removed pile", p);
-    for (int zone = 0; zone <= kFieldZone; ++zone) {
-      const ZoneRecord& z = pb.zones[static_cast<std::size_t>(zone)];
-      if (z.card != 0) place(z.card, "zone", p, zone);
-    }
-  }
-  // A monster destroyed in battle waits in its side's copy between leaving
-  // its zone and reaching its pile.
-  const BattleRecord& battle = rec.battle;
-  if (battle.attacker_copy.card != 0) place(battle.attacker_copy.card, "battle copy", battle.attacker_player(), 0);
-  if (battle.defender_copy.card != 0) place(battle.defender_copy.card, "battle copy", battle.defender_player(), 1);
+  });
   for (int handle = 0; handle < 256 && broken.empty(); ++handle) {
     if (dealt.index[handle] != 0 && seen[handle] == 0)
       broken = "a card in no place: " + describe("handle", handle & 1, handle >> 1);
@@ -658,7 +668,7 @@ std::string report_line(const DuelReport& report) {
 }
 
 namespace {
-constexpr const char* kReasons[] = {"life-points", "deck-out", "five-pieces", "letters", "no-progress", "none"};
+constexpr const char* kReasons[] = {"life-points", "deck-out", "five-pieces", "letters", "no-progress", "surrender", "none"};
 }
 
 void RunSummary::add(const DuelReport& report) {

@@ -162,8 +162,9 @@ std::string check_replay(const SimOptions& options, const DuelReport& live, std:
 enum class Decision { Included, Left };
 std::uint64_t board_digest(const engine::DuelRecords& rec, Decision decision = Decision::Included);
 
-// The cards dealt at the start of a duel: the card index of each instance,
-// by handle (0 for none).
+// The cards of a duel as it starts (at the start of a whole duel, its decks;
+// on a board set up for a test, every card in a place): the card index of
+// each instance, by handle (0 for none).
 struct DealtCards {
   std::uint16_t index[256] = {};
 };
@@ -202,9 +203,9 @@ std::string play_replay_log(const ReplayStart& start, const std::vector<DuelEven
 std::string play_lan_messages(const SimOptions& options, const std::vector<std::vector<std::uint8_t>>& messages,
                               int max_ticks);
 
-// How the duel ended: "five-pieces", "letters", "deck-out", "life-points",
-// "no-progress" (a duel between two CPU sides that went round without
-// progress, a draw) or "none".
+// How the duel ended: "surrender", "five-pieces", "letters", "deck-out",
+// "life-points", "no-progress" (a duel between two CPU sides that went round
+// without progress, a draw) or "none".
 std::string end_reason(const engine::DuelRecords& rec);
 // The engine's fault in words, with the event that caused it.
 std::string fault_text(const engine::Duel& duel);
@@ -228,7 +229,7 @@ std::string report_line(const DuelReport& report);
 struct RunSummary {
   std::size_t duels = 0;
   DuelCounts counts;
-  std::size_t by_reason[6] = {};  // life-points, deck-out, five-pieces, letters, no-progress, none
+  std::size_t by_reason[7] = {};  // life-points, deck-out, five-pieces, letters, no-progress, surrender, none
   std::size_t draws = 0;
   std::size_t wins[2] = {};  // by player
   void add(const DuelReport& report);

@@ -15,6 +15,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
 #include "engine/flow/turn/phases.h"
+#include "sim/card_decks.h"
 
 namespace duel_sim {
 namespace {
@@ -92,7 +93,7 @@ TEST_F(DuelSimTest, ARunSumsUpWhatItsDuelsDid) {
   EXPECT_EQ(summary_line(summary),
             "duels=2 activations=8 chain-links=2 special-summons=1 fusions=0 rituals=0 ends: life-points=0 deck-out=1 "
             "five-pieces=1 "
-            "letters=0 no-progress=0 none=0 draws=1 wins: p0=1 p1=0 activations: p0=4 p1=4");
+            "letters=0 no-progress=0 surrender=0 none=0 draws=1 wins: p0=1 p1=0 activations: p0=4 p1=4");
 }
 
 TEST_F(DuelSimTest, ADuelEndsWithTheInvariantsKeptAndItsReplayGivesTheSameBoards) {
@@ -263,6 +264,97 @@ TEST_F(DuelSimTest, ACpuDuelThatGoesRoundWithoutProgressEndsInADrawAndReplays) {
   EXPECT_LT(report.turns, 200);
   std::size_t at = 0;
   EXPECT_EQ(check_replay(options, report, at), "") << "event " << at;
+}
+
+// Each end reason the tool prints, on a duel that ends so, beside how the
+// duel ended as its events show it: the events of a surrender and of the
+// special wins, the duel's end event, and the life points and decks when it
+// was played (a deck may run empty in a duel that ends otherwise: only its
+// player's loss shows a deck-out).
+TEST_F(DuelSimTest, EachEndReasonIsHowTheDuelEnded) {
+  struct Case {
+    const char* reason;
+    Side sides[2];
+    std::uint32_t seed;
+    engine::u16 deck_around = 0;  // both decks built around the card, else random decks
+    int max_ticks = 200000;
+  };
+  const Case cases[] = {
+      {"life-points", {Side::Random, Side::Random}, 2000000},
+      {"deck-out", {Side::Random, Side::Random}, 2000001},
+      {"five-pieces", {Side::Random, Side::Random}, 2000003},
+      {"letters", {Side::Random, Side::Random}, 4, 1528},
+      {"no-progress", {Side::Cpu, Side::Cpu}, 2015113},
+      {"surrender", {Side::Pointer, Side::Random}, 11},
+      {"surrender", {Side::Random, Side::Pointer}, 35},
+      {"none", {Side::Random, Side::Random}, 5, 0, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.reason << ", seed " << c.seed);
+    options.seed = c.seed;
+    options.sides[0] = c.sides[0];
+    options.sides[1] = c.sides[1];
+    options.max_ticks = c.max_ticks;
+    for (int side = 0; side < 2; ++side)
+      options.decks[side] = c.deck_around ? deck_around(cards(), c.deck_around) : random_deck(cards(), c.seed, side);
+    struct Seen {
+      bool surrender = false, pieces = false, letters = false, end = false, fallen = false;
+      bool empty_deck[2] = {false, false};
+    } seen;
+    options.on_event = [&](const Duel& duel, const DuelEvent& e) {
+      const u16 code = event_code(e);
+      seen.surrender |= code == EVT_SURRENDER;
+      seen.pieces |= code == EVT_ORMATH_WIN;
+      seen.letters |= code == EVT_TESK_WIN;
+      if (code != EVT_DUEL_END) return;
+      seen.end = true;
+      for (int p = 0; p < 2; ++p) {
+        seen.fallen |= duel.rec.player(p).life_points == 0;
+        seen.empty_deck[p] = duel.rec.player(p).deck_count == 0;
+      }
+    };
+    const DuelReport report = run_duel(options);
+    const int loser = report.result == DUEL_RESULT_WIN ? 1 : report.result == DUEL_RESULT_LOSS ? 0 : -1;
+    const char* shown = !seen.end                               ? "none"
+                        : seen.surrender                        ? "surrender"
+                        : seen.pieces                           ? "five-pieces"
+                        : seen.letters                          ? "letters"
+                        : seen.fallen                           ? "life-points"
+                        : loser >= 0 && seen.empty_deck[loser]  ? "deck-out"
+                        : report.result == DUEL_RESULT_DRAW     ? "no-progress"
+                                                                : "an end of no kind";
+    EXPECT_EQ(shown, std::string(c.reason)) << "the board meant for the case ends otherwise";
+    EXPECT_EQ(report.reason, shown);
+    EXPECT_NE(report_line(report).find(std::string(" reason=") + shown + " "), std::string::npos);
+  }
+}
+
+// Seeds whose duels once broke, each with what broke, between random-legal
+// sides on random decks: each ends, keeps every card in one place and
+// replays.
+TEST_F(DuelSimTest, SeedsThatOnceBrokeEndAndReplay) {
+  struct Case {
+    std::uint32_t seed;
+    const char* what;
+  };
+  const Case cases[] = {
+      // 960 stopped an attack after 1529 made another battle, whose destroyed
+      // monster stayed in the battle's copy until the next battle overwrote it.
+      {2006043, "a monster lost from a stopped battle's copy (event 603)"},
+      {2019939, "a monster lost from a stopped battle's copy (event 412)"},
+      {2007732, "a monster left in a stopped battle's copy"},
+      {2012148, "a monster left in a stopped battle's copy"},
+  };
+  options.keep_digests = true;
+  for (const Case& c : cases) {
+    options.seed = c.seed;
+    for (int side = 0; side < 2; ++side) options.decks[side] = random_deck(cards(), c.seed, side);
+    const DuelReport report = run_duel(options);
+    ASSERT_EQ(report.failure, "") << c.seed << ": " << c.what << ", event " << report.failed_event;
+    EXPECT_NE(report.result, DUEL_RESULT_NONE) << c.seed;
+    std::size_t at = 0;
+    EXPECT_EQ(check_replay(options, report, at), "") << c.seed << ", event " << at;
+  }
 }
 
 // The CPU's first turn of a duel: no summon before the battle (no battle is

@@ -43,7 +43,9 @@ using namespace battle_side;
 constexpr int kStepChooseAttacker = 1;
 constexpr int kStepDeclare = 2;
 constexpr int kStepDamageStart = 6;
+constexpr int kStepApplyDamage = 8;
 constexpr int kStepAfterDamage = 9;
+constexpr int kStepDestroy = 10;
 constexpr int kStepCleanup = 12;
 constexpr int kDirectZone = 5;
 constexpr int kHintTarget = 9;
@@ -184,6 +186,20 @@ int forced_targets(Duel& duel, int player, int& first) {
   return count;
 }
 
+// A monster the damage calculation destroyed waits in the battle's copy of
+// its zone from the damage step until the destroy step sends it on. A battle
+// that a chain link stops, ends or replaces by another battle after its
+// damage calculation never reaches that step by itself; so whenever the
+// machine is about to run a step outside that stretch while a copy still
+// holds a card, it first runs the destroy step for the battle that left it.
+bool copy_holds_card(const BattleRecord& b) {
+  return card_word_index(b.attacker_copy.card) != 0 || card_word_index(b.defender_copy.card) != 0;
+}
+bool copies_left_behind(const Duel& duel, int step) {
+  return (step < kStepApplyDamage || step > kStepDestroy) && copy_holds_card(duel.rec.battle);
+}
+void destroy_the_fallen(Duel& duel);
+
 }  // namespace
 
 int battle_step(const Duel& duel) { return duel.rec.state.turn_word >> turn_word::kBattleStepShift; }
@@ -218,6 +234,10 @@ const std::array<BattleStepProc, kBattleStepCount + 1> kBattleStepTable = {
 int battle_run_step(Duel& duel, int player) {
   const int step = battle_step(duel);
   if (step >= kBattleStepCount) return 1;
+  if (copies_left_behind(duel, step)) {
+    destroy_the_fallen(duel);
+    return 0;
+  }
   if (!kBattleStepTable[step](duel, player)) return 0;
   battle_set_step(duel, step + 1, 0);
   return step + 1 >= kBattleStepCount ? 1 : 0;
@@ -780,22 +800,23 @@ bool holds_partner_mark(const Duel& duel, const BattleSide& s) {
   return zone_has_card_link(duel, p, z, kHoldsAttachedFoe) && zone_find_link_kind5(duel, p, z) != 0;
 }
 
-}  // namespace
+// The links the winners take from the monsters the battle destroyed.
+void take_winner_links(Duel& duel) {
+  const BattleRecord& b = rec(duel);
+  const BattleSide a = attacker_side(duel);
+  const BattleSide d = defender_side(duel);
+  if (card_word_index(b.attacker_copy.card) != 0) winner_links(duel, a, d);
+  if (card_word_index(b.defender_copy.card) != 0) winner_links(duel, d, a);
+}
 
-int battle_step_destroy(Duel& duel, int player) {
-  (void)player;
-  if (direct(duel)) return 1;
+// The destroyed monsters leave their copies for their piles, and the rules
+// that end the battle on the survivors act.
+void send_the_fallen_on(Duel& duel) {
   BattleRecord& b = rec(duel);
   const BattleSide a = attacker_side(duel);
   const BattleSide d = defender_side(duel);
   const bool attacker_fell = card_word_index(b.attacker_copy.card) != 0;
   const bool defender_fell = card_word_index(b.defender_copy.card) != 0;
-  if (battle_sub_step(duel) == 0) {
-    if (attacker_fell) winner_links(duel, a, d);
-    if (defender_fell) winner_links(duel, d, a);
-    set_sub_step(duel, 1);
-    return 0;
-  }
   TriggerBatch batch(duel);
   const int across = battle_side_player(a) != battle_side_player(d) ? 1 : 0;
   if (attacker_fell)
@@ -817,6 +838,26 @@ int battle_step_destroy(Duel& duel, int player) {
     show_side(duel, a);
     zone_destroy_one_as(duel, dp, dz, battle_side_player(a) ^ dp, a.card);
   }
+}
+
+// The destroy step of a battle that left its copies behind, in one go: the
+// links the winners take do not touch what the rest reads.
+void destroy_the_fallen(Duel& duel) {
+  take_winner_links(duel);
+  send_the_fallen_on(duel);
+}
+
+}  // namespace
+
+int battle_step_destroy(Duel& duel, int player) {
+  (void)player;
+  if (direct(duel)) return 1;
+  if (battle_sub_step(duel) == 0) {
+    take_winner_links(duel);
+    set_sub_step(duel, 1);
+    return 0;
+  }
+  send_the_fallen_on(duel);
   return 1;
 }
 

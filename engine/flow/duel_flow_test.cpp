@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/flow/duel_test_fixture.h"
+#include "engine/flow/event_playback.h"
+#include "engine/flow/life_points.h"
 #include "engine/flow/win_check.h"
+#include "engine/state/board_lists.h"
 #include "engine/state/flags.h"
 
 namespace engine {
@@ -251,21 +254,34 @@ TEST_F(DuelFlowTest, AReplayReachesTheSpecialWinsFlagsAndResultWhenItPlaysTheEnd
 
 // A duel between two CPU sides that goes round without either side losing
 // life points or thinning its deck ends in a draw after so many turns; a
-// duel with a human side is never ended so.
+// duel with a human side is never ended so. The watch is asked on every
+// rule step, several times a turn: a change in the middle of a turn counts
+// when the watch is next asked, and one undone before it is asked again
+// never happened for it.
 TEST_F(DuelFlowTest, TwoCpuSidesWithoutProgressForTheirTurnsDrawAndAHumanSideNever) {
   struct Case {
     const char* name;
     int mode;
-    void (*between)(DuelRecords& rec);  // done at the turn before the last one watched
-    int last_turn_watched;              // the check at this turn ends the duel; -1: none ends it
+    void (*between)(Duel& duel);  // done between two looks of the turn before the last one watched
+    int last_turn_watched;        // the check at this turn ends the duel; -1: none ends it
   };
   const int k = kTurnsWithoutProgress;
   const Case cases[] = {
-      {"nothing happens", SETUP_TWO_CPU, [](DuelRecords&) {}, k},
-      {"a player loses life points", SETUP_TWO_CPU, [](DuelRecords& rec) { rec.player(1).life_points -= 100; }, 2 * k - 1},
-      {"a player draws", SETUP_TWO_CPU, [](DuelRecords& rec) { --rec.player(0).deck_count; }, 2 * k - 1},
-      {"a player gains life points", SETUP_TWO_CPU, [](DuelRecords& rec) { rec.player(0).life_points += 500; }, k},
-      {"a human side", SETUP_SINGLE, [](DuelRecords&) {}, -1},
+      {"nothing happens", SETUP_TWO_CPU, [](Duel&) {}, k},
+      {"a player loses life points", SETUP_TWO_CPU, [](Duel& d) { duel_apply_lp_change(d, 1, -100); }, 2 * k - 1},
+      {"a player's life points are set lower", SETUP_TWO_CPU, [](Duel& d) { lp_set(d, 0, 7000); }, 2 * k - 1},
+      {"a player draws", SETUP_TWO_CPU, [](Duel& d) { deck_draw_to_hand(d, 0); }, 2 * k - 1},
+      {"a player gains life points", SETUP_TWO_CPU, [](Duel& d) { duel_apply_lp_change(d, 0, 500); }, k},
+      {"a card goes back to the top of the deck", SETUP_TWO_CPU,
+       [](Duel& d) {
+         deck_draw_to_hand(d, 1);
+         PlayerBlock& pb = d.rec.player(1);
+         const CardWord card = pb.hand[pb.hand_count - 1];
+         hand_remove_card(d, 1, card);
+         deck_insert_top(d, 1, card);
+       },
+       k},
+      {"a human side", SETUP_SINGLE, [](Duel&) {}, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,8 +290,12 @@ TEST_F(DuelFlowTest, TwoCpuSidesWithoutProgressForTheirTurnsDrawAndAHumanSideNev
     DuelRecords& rec = duel().rec;
     for (int turn = 0; turn <= 3 * k; ++turn) {
       rec.state.turn_count = static_cast<u16>(turn);
-      if (turn == k - 1) c.between(rec);
-      const int decided = duel_check_progress(duel());
+      int decided = duel_check_progress(duel());
+      if (turn == k - 1) {
+        c.between(duel());
+        decided = duel_check_progress(duel());
+      }
+      decided |= duel_check_progress(duel());
       EXPECT_EQ(decided, turn == c.last_turn_watched ? 1 : 0) << "turn " << turn;
       if (decided) break;
     }

@@ -907,6 +907,7 @@ EventHandlerTable build_default_table() {
 }  // namespace
 
 void duel_apply_lp_change(Duel& duel, int player, int change) {
+  duel.figures_edited();
   u16& points = duel.rec.player(player).life_points;
   points = static_cast<u16>(std::clamp(points + change, 0, 0xFFFF));
 }

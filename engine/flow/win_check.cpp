@@ -77,6 +77,21 @@ void set_decided(Duel& duel, u16 result) {
          duel.rec.player(1).loss_flags == flags[1];
 }
 
+// Whether the progress watch, asked now, would leave its figures as they
+// are and let the duel go on (the debug build checks each look passed over).
+[[maybe_unused]] bool looks_at_nothing_new(const Duel& duel) {
+  const auto& rec = duel.rec;
+  if (!rec.is_cpu(0) || !rec.is_cpu(1) || rec.is_replay() || rec.is_lan()) return true;
+  const ProgressWatch& watch = rec.progress;
+  for (int p = 0; p < 2; ++p) {
+    const PlayerBlock& pb = rec.player(p);
+    if (pb.life_points < watch.lowest_life[static_cast<std::size_t>(p)] ||
+        pb.deck_count < watch.lowest_deck[static_cast<std::size_t>(p)])
+      return false;
+  }
+  return rec.state.turn_count - watch.turn_of_progress < kTurnsWithoutProgress;
+}
+
 }  // namespace
 
 int duel_check_win(Duel& duel) {
@@ -101,7 +116,15 @@ int duel_check_win(Duel& duel) {
 
 int duel_check_progress(Duel& duel) {
   auto& rec = duel.rec;
+  // Asked on every rule step: the lowest figures can only fall when a life
+  // point or deck count was written, and the draw comes with a turn.
+  Duel::ProgressLook& looked = duel.progress_looked;
+  if (looked.turn == rec.state.turn_count && looked.figures_serial == duel.figures_serial) {
+    assert(looks_at_nothing_new(duel));
+    return 0;
+  }
   if (!rec.is_cpu(0) || !rec.is_cpu(1) || rec.is_replay() || rec.is_lan()) return 0;
+  looked = {duel.figures_serial, rec.state.turn_count};
   ProgressWatch& watch = rec.progress;
   for (int p = 0; p < 2; ++p) {
     const PlayerBlock& pb = rec.player(p);

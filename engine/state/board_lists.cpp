@@ -40,7 +40,11 @@ List<N> list(std::array<CardWord, N>& items, u8& count) {
 }
 
 auto hand(Duel& d, int p) { return list(d.rec.player(p).hand, d.rec.player(p).hand_count); }
-auto deck(Duel& d, int p) { return list(d.rec.player(p).deck, d.rec.player(p).deck_count); }
+// The deck's count is one of the figures the progress watch follows.
+auto deck(Duel& d, int p) {
+  d.figures_edited();
+  return list(d.rec.player(p).deck, d.rec.player(p).deck_count);
+}
 auto extra(Duel& d, int p) { return list(d.rec.player(p).extra_deck, d.rec.player(p).extra_deck_count); }
 auto grave(Duel& d, int p) { return list(d.rec.player(p).graveyard, d.rec.player(p).graveyard_count); }
 

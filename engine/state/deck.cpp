@@ -34,6 +34,7 @@ void deck_load(Duel& duel, int player) {
   const int slot = (player & 1) == duel.rec.local_player() ? 0 : 1;
   const DeckSlot& deck = duel.rec.decks[slot];
   int serial = 1;
+  duel.figures_edited();
   pb.deck_count = deal_list(duel, player & 1, deck.main, deck.main_count, pb.deck, serial);
   pb.extra_deck_count = deal_list(duel, player & 1, deck.extra, deck.extra_count, pb.extra_deck, serial);
   pb.next_card_serial = static_cast<u16>(serial);

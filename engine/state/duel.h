@@ -55,7 +55,12 @@ struct Duel {
   }
   // The board changed outside the events (a set-up): what is kept on the
   // serials is looked at afresh.
-  void board_edited() { ++board_serial; }
+  void board_edited() {
+    ++board_serial;
+    ++figures_serial;
+  }
+  // A player's life points or deck count was written.
+  void figures_edited() { ++figures_serial; }
 
   // Set only while a BoardCensusScope lasts (board_queries.h): the card
   // numbers the zones held when it began. Not part of the duel's state.
@@ -71,6 +76,16 @@ struct Duel {
   // of the records: the board changes in these only. Not part of the duel's
   // state.
   u64 board_serial = 1;
+  // Counts the writes of the players' life points and deck counts, and the
+  // set-ups of the records: the figures the progress watch follows change
+  // in these only. Not part of the duel's state.
+  u64 figures_serial = 1;
+  // The turn and the figures' serial at the progress watch's last look.
+  // Not part of the duel's state.
+  struct ProgressLook {
+    u64 figures_serial = 0;
+    u16 turn = 0;
+  } progress_looked;
   // The inputs of the trigger collection after its last run that found
   // nothing to do and changed nothing (no facts: none yet). Not part of the
   // duel's state.
