@@ -328,10 +328,10 @@ u16 discard_by_counter(Duel& duel, ChainLink& link, ChainLink*) {  // 1142
 }
 
 // Card 496's CPU gives back what it would lose otherwise: the cards past the
-// hand limit, which its end phase discards, and while its deck runs short the
-// card it values least (each card under the deck is one more draw before it
-// runs out).
-constexpr int kShortDeck = 5;
+// hand limit, which its end phase discards, and while its deck runs short
+// (fewer than ten draws left) the cards it values least (each card under the
+// deck is one more draw before it runs out).
+constexpr int kShortDeck = 10;
 bool cpu_returns_hand_card(const Duel& duel, int player) {
   const int hand = hand_count(duel, player);
   return hand > kHandLimit || (hand > 0 && deck_count(duel, player) < kShortDeck);

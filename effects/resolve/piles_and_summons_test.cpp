@@ -388,9 +388,21 @@ TEST_F(Summons, Card966SummonsUpToTwoKnightsTheSecondAfterAYes) {
   }
 }
 
+// A human answers card 496's question and picks the hand cards one at a
+// time; each goes under the deck, and the question comes back until a no.
+TEST_F(Summons, Card496ReturnsTheHumansPickedHandCardsToTheBottomOfTheDeck) {
+  board.hand(kHuman, {kGolem, kRam, kSpell}).deck(kHuman, {kCrusher, kCrusher});
+  ChainLink link = link_of(496, kHuman, 0, SOURCE_ON_FIELD);
+  const Input yes = answer(1);
+  EXPECT_GT(resolve(496, link, {wait(), yes, pick_hand(kHuman, 2), wait(), yes, pick_hand(kHuman, 0), wait(), answer(0)}),
+            0);
+  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kRam});
+  EXPECT_EQ(pile(kHuman, LOC_DECK), (std::vector<u16>{kCrusher, kCrusher, kSpell, kGolem}));
+}
+
 // Card 496 puts hand cards under its player's deck. The CPU gives back what it
 // would lose: the cards past the hand limit, and while its deck runs short
-// (under five cards) the cards that keep it from running out.
+// (under ten cards) the cards that keep it from running out.
 TEST_F(CpuPiles, Card496ReturnsTheCardsTheCpuWouldLoseToTheBottomOfItsDeck) {
   struct Case {
     const char* board;
@@ -400,10 +412,12 @@ TEST_F(CpuPiles, Card496ReturnsTheCardsTheCpuWouldLoseToTheBottomOfItsDeck) {
   };
   const Case cases[] = {
       {"a hand of eight, a deck of plenty", {kGolem, kRam, kGolem, kRam, kGolem, kRam, kSpell, kTrap},
-       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher}, 6},
-      {"a hand of three, a deck of plenty", {kGolem, kRam, kSpell}, {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher}, 3},
+       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher}, 6},
+      {"a hand of three, a deck of plenty", {kGolem, kRam, kSpell},
+       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher}, 3},
       {"a hand of three, a deck of two", {kGolem, kRam, kSpell}, {kCrusher, kCrusher}, 0},
-      {"a hand of four, a deck of three", {kGolem, kRam, kSpell, kTrap}, {kCrusher, kCrusher, kCrusher}, 2},
+      {"a hand of four, a deck of eight", {kGolem, kRam, kSpell, kTrap},
+       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher}, 2},
   };
   for (const Case& c : cases) {
     fresh_board().hand(kCpu, c.hand).deck(kCpu, c.deck);
