@@ -227,12 +227,12 @@ bool matches(std::string_view pattern, std::string_view text) {
   return !text.empty() && pattern.front() == text.front() && matches(pattern.substr(1), text.substr(1));
 }
 
-// The place without its variant: "foe-monster" of "foe-monster-up-atk",
-// "deck" of "deck-bottom".
+// The place without its side and variant: "monster" of "foe-monster-up-atk"
+// and of "*monster-down-def", "deck" of "deck-bottom".
 std::string_view place_of(std::string_view spot) {
-  const std::size_t start = spot.starts_with("foe-") ? 4 : 0;
-  const std::size_t dash = spot.find('-', start);
-  return spot.substr(0, dash == std::string_view::npos ? spot.size() : dash);
+  if (spot.starts_with("*")) spot.remove_prefix(1);
+  if (spot.starts_with("foe-")) spot.remove_prefix(4);
+  return spot.substr(0, std::min(spot.find('-'), spot.size()));
 }
 
 // "own:hand>deck-bottom" into whose, from and to.
@@ -251,6 +251,16 @@ bool life_fits(int expected, int change, int after) {
 
 bool changes_life(const CardOutcome& o) { return o.life[0] != 0 || o.life[1] != 0; }
 
+// Whether the life points changed as the rule names, for the effect's player and his opponent.
+bool life_agrees(const OutcomeRule& rule, const CardOutcome& o) {
+  const auto own = static_cast<std::size_t>(o.player & 1);
+  const std::size_t foe = own ^ 1;
+  const auto fits = [&](std::size_t a, std::size_t b) {
+    return life_fits(rule.life.own, o.life[a], o.life_after[a]) && life_fits(rule.life.foe, o.life[b], o.life_after[b]);
+  };
+  return fits(own, foe) || (rule.life.either_player && fits(foe, own));
+}
+
 }  // namespace
 
 std::span<const OutcomeRule> outcome_rules() { return kOutcomeRules; }
@@ -261,22 +271,17 @@ const OutcomeRule* outcome_rule(engine::u16 number) {
 }
 
 std::string outcome_fault(const OutcomeRule& rule, const CardOutcome& o) {
-  const auto own = static_cast<std::size_t>(o.player & 1);
-  const std::size_t foe = own ^ 1;
-  if (rule.life.given() && changes_life(o)) {
-    const auto fits = [&](std::size_t a, std::size_t b) {
-      return life_fits(rule.life.own, o.life[a], o.life_after[a]) && life_fits(rule.life.foe, o.life[b], o.life_after[b]);
-    };
-    if (!fits(own, foe) && !(rule.life.either_player && fits(foe, own)))
-      return "life points " + std::to_string(o.life[own]) + "/" + std::to_string(o.life[foe]) + " where the text says " +
-             std::to_string(rule.life.own) + "/" + std::to_string(rule.life.foe);
+  if (rule.life.given() && changes_life(o) && !life_agrees(rule, o)) {
+    const auto own = static_cast<std::size_t>(o.player & 1);
+    return "life points " + std::to_string(o.life[own]) + "/" + std::to_string(o.life[own ^ 1]) +
+           " where the text says " + std::to_string(rule.life.own) + "/" + std::to_string(rule.life.foe);
   }
   if (rule.move == nullptr) return {};
   const MoveWords named = words_of(rule.move);
   for (const CardMove& m : o.moves) {
     const std::string seen = move_name(m, o.player);
     const MoveWords words = words_of(seen);
-    const bool same_places = words.whose == named.whose && matches(named.from, words.from) &&
+    const bool same_places = matches(named.whose, words.whose) && matches(named.from, words.from) &&
                              place_of(words.to) == place_of(named.to);
     const bool both_ends = words.to.ends_with("deck-alone");
     if (same_places && !both_ends && !matches(named.to, words.to))
@@ -286,7 +291,7 @@ std::string outcome_fault(const OutcomeRule& rule, const CardOutcome& o) {
 }
 
 bool outcome_shows(const OutcomeRule& rule, const CardOutcome& o) {
-  if (rule.move == nullptr) return rule.life.given() && changes_life(o);
+  if (rule.move == nullptr) return rule.life.given() && changes_life(o) && life_agrees(rule, o);
   return std::ranges::any_of(o.moves, [&](const CardMove& m) { return matches(rule.move, move_name(m, o.player)); });
 }
 

@@ -13,10 +13,10 @@
 #include "effects/decide/sourced_rules.h"
 #include "effects/cards/card_rule_table.h"
 #include "engine/cards/card_db.h"
+#include "engine/flow/card_choice.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
-#include "engine/flow/card_choice.h"
 #include "engine/flow/player_requests.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/state/card_db_lookup.h"
@@ -264,8 +264,6 @@ struct Digest {
   }
 };
 
-// A duel with each side answered by a seeded source or the CPU player, or
-// player 0 played through the pointer by a seeded pointer source.
 // The memory shell that also tells an outcome watch of each event posted.
 class PostedShell final : public MemoryShell {
  public:
@@ -277,6 +275,8 @@ class PostedShell final : public MemoryShell {
   const Duel* duel = nullptr;
 };
 
+// A duel with each side answered by a seeded source or the CPU player, or
+// player 0 played through the pointer by a seeded pointer source.
 struct SimDuel {
   explicit SimDuel(const SimOptions& options, int setup_mode, OutcomeWatch* outcomes = nullptr)
       : rules(make_sim_rules(options, outcomes)),
