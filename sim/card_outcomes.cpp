@@ -7,13 +7,12 @@
 #include "engine/flow/player_requests.h"
 #include "engine/flow/screen_port.h"
 #include "engine/state/flags.h"
-#include "sim/duel_sim.h"
 
 namespace duel_sim {
 
 using namespace engine;
 
-BoardSpots board_spots(const DuelRecords& rec) {
+BoardSpots board_spots(const DuelRecords& rec, const BoardDigest& digest) {
   BoardSpots board;
   auto place = [&](CardWord card, CardSpot spot) {
     const CardHandle handle = card_word_handle(card);
@@ -48,7 +47,7 @@ BoardSpots board_spots(const DuelRecords& rec) {
   const CardSpot copy{.location = kInBattleCopy};
   if (battle.attacker_copy.card != 0) place(battle.attacker_copy.card, copy);
   if (battle.defender_copy.card != 0) place(battle.defender_copy.card, copy);
-  board.digest = board_digest(rec, Decision::Left);
+  board.digest = digest(rec);
   for (int i = 0; i < rec.chain.link_count && i < static_cast<int>(rec.chain.links.size()); ++i) {
     const ChainLink& link = rec.chain.links[static_cast<std::size_t>(i)];
     for (const std::uint64_t word : {std::uint64_t{link.card}, std::uint64_t{link.source}, std::uint64_t{link.info}})
@@ -70,7 +69,7 @@ bool in_rule_table(u16 number) { return effects::card_rule_table().find_number(n
 
 void OutcomeWatch::open(const Duel& duel, CardOutcome outcome, bool finished) {
   open_ = std::move(outcome);
-  before_ = board_spots(duel.rec);
+  before_ = board_spots(duel.rec, digest_);
   finished_ = finished;
   lasting_zone_ = -1;
 }
@@ -121,7 +120,7 @@ void OutcomeWatch::settled(const Duel& duel) {
     return;
   CardOutcome outcome = std::move(*open_);
   open_.reset();
-  const BoardSpots after = board_spots(duel.rec);
+  const BoardSpots after = board_spots(duel.rec, digest_);
   outcome.changed = after.digest != before_.digest || after.chain != before_.chain;
   if (outcome.resolved && lasting_zone_ >= 0) {
     const ZoneRecord& zone = duel.rec.player(outcome.side).zones[static_cast<std::size_t>(lasting_zone_)];

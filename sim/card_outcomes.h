@@ -39,7 +39,9 @@ struct BoardSpots {
   std::uint64_t digest = 0;
   std::uint64_t chain = 0;  // the chain's links: their cards, places, states and targets
 };
-BoardSpots board_spots(const engine::DuelRecords& rec);
+// The board's digest (duel_sim's board_digest, without the decided loss flags).
+using BoardDigest = std::function<std::uint64_t(const engine::DuelRecords&)>;
+BoardSpots board_spots(const engine::DuelRecords& rec, const BoardDigest& digest);
 
 // A card whose side, place, face or position changed (a card moved inside
 // its pile, as by a shuffle, did not move).
@@ -89,7 +91,8 @@ std::string describe_outcome(const CardOutcome& outcome);
 // been played.
 class OutcomeWatch {
  public:
-  explicit OutcomeWatch(std::function<void(const CardOutcome&)> sink) : sink_(std::move(sink)) {}
+  OutcomeWatch(std::function<void(const CardOutcome&)> sink, BoardDigest digest)
+      : sink_(std::move(sink)), digest_(std::move(digest)) {}
   // A link of a card of the card rule table is at the first step of its
   // resolve machine (the board is settled); a resolution not yet finished
   // goes on.
@@ -110,6 +113,7 @@ class OutcomeWatch {
   void open(const engine::Duel& duel, CardOutcome outcome, bool finished);
 
   std::function<void(const CardOutcome&)> sink_;
+  BoardDigest digest_;
   std::optional<CardOutcome> open_;
   BoardSpots before_;
   bool finished_ = false;

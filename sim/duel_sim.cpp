@@ -22,6 +22,7 @@
 #include "engine/state/card_db_lookup.h"
 #include "engine/state/flags.h"
 #include "shell/save/collection.h"
+#include "sim/card_outcomes.h"
 
 namespace duel_sim {
 
@@ -505,7 +506,8 @@ bool link_at_cost_or_target_step(const ChainState& c) {
 
 DuelReport run_duel(const SimOptions& options) {
   std::optional<OutcomeWatch> outcomes;
-  if (options.on_outcome) outcomes.emplace(options.on_outcome);
+  if (options.on_outcome)
+    outcomes.emplace(options.on_outcome, [](const DuelRecords& rec) { return board_digest(rec, Decision::Left); });
   SimDuel sim(options, pointer_player(options) >= 0 ? SETUP_SINGLE : SETUP_TWO_CPU, outcomes ? &*outcomes : nullptr);
   sim.start(options.seed);
   DuelReport report;

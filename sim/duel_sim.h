@@ -14,12 +14,15 @@
 
 #include "engine/flow/rules_port.h"
 #include "engine/state/duel.h"
-#include "sim/card_outcomes.h"
 
 namespace duel_sim {
 
 using engine::DeckSlot;
 using engine::DuelEvent;
+
+// What an effect did on the board, and the watch that sees it (card_outcomes.h).
+struct CardOutcome;
+class OutcomeWatch;
 
 // Loads the card tables (ZANTRI_DATA_DIR or the data folder set before);
 // false when they cannot be read.

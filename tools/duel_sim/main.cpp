@@ -55,6 +55,7 @@
 #include "engine/flow/headless.h"
 #include "shell/save/save_archive.h"
 #include "sim/card_decks.h"
+#include "sim/card_outcomes.h"
 #include "sim/duel_sim.h"
 #include "sim/lan_duel.h"
 #include "tools/open_deck_rules.h"
