@@ -2,11 +2,17 @@
 // deck built around it (its copies and the partners its rules name) is dealt
 // to player 0, and duels are played, each with another seed and pair of
 // sides (random-legal, a human at the pointer, the CPU), until the card
-// acts: its activation or effect shows, its resolution begins, or one of its
-// rules shows on the board (RuleWatch: a summon by its own rule, the rules
-// of the cards without a slot that work inside the battle, a letter placed
-// face up). A card still silent after its first duels gets more. No card
-// may stay silent: every card's rule can be reached in a duel.
+// acts: a link of it resolves, not negated, and changes the board or leaves
+// the card in force (and, for a card of the outcome table, does what its
+// text names there, and never something else: another amount of life
+// points, another side, the other end of the deck, another position); or
+// the duel applies one of its rules outside the chain (its effect shown);
+// or one of its rules shows on the board (RuleWatch: a
+// summon by its own rule, the rules of the cards without a slot that work
+// inside the battle, a letter placed face up). An activation only shown (a
+// link withdrawn at its cost or targets) is no act. A card still silent after
+// its first duels gets more. No card may stay silent: every card's rule can
+// be reached in a duel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +23,7 @@
 #include "effects/cards/card_rule_table.h"
 #include "engine/actions/board_reads.h"
 #include "sim/card_decks.h"
+#include "sim/card_outcome_table.h"
 #include "sim/duel_sim.h"
 
 namespace duel_sim {
@@ -33,19 +40,40 @@ struct Acting {
   bool by_player0 = false;   // by the copies of player 0, who holds the deck
 };
 
+// Card 496 gives back hand cards only where that helps its player (a hand
+// past its limit, a deck running out), which its duels seldom reach early,
+// when it is turned: its effect counts as acting when it resolves, and what
+// it gives back is checked by the effect's own tests (a CPU's and a human's).
+constexpr engine::u16 kSeldomOutcome[] = {496};
+
+bool counts_as_acting(const CardOutcome& outcome) {
+  if (std::ranges::find(kSeldomOutcome, outcome.number) != std::end(kSeldomOutcome))
+    return outcome.resolved && !outcome.negated;
+  return outcome_acts(outcome);
+}
+
 Acting acting_in(const SimOptions& base, engine::u16 number, std::size_t& duels) {
   SimOptions options = base;
-  SlotCoverage coverage;
-  options.coverage = &coverage;
   RuleWatch watch(number);
   options.on_event = [&watch](const engine::Duel& duel, const engine::DuelEvent& event) { watch(duel, event); };
+  Acting acting;
+  const OutcomeRule* rule = outcome_rule(number);
+  options.on_outcome = [&](const CardOutcome& outcome) {
+    if (outcome.number != number || !counts_as_acting(outcome)) return;
+    if (rule) {
+      const std::string fault = outcome_fault(*rule, outcome);
+      EXPECT_EQ(fault, "") << "card " << number << " seed " << options.seed << ": " << describe_outcome(outcome);
+      // It acts when it is seen doing what its text names.
+      if (outcome_acts(outcome) && !outcome_shows(*rule, outcome)) return;
+    }
+    acting.any = true;
+    acting.by_player0 = acting.by_player0 || outcome.player == 0;
+  };
   const DuelReport report = run_duel(options);
   ++duels;
   EXPECT_EQ(report.failure, "") << "card " << number << " seed " << options.seed << ", event " << report.failed_event;
-  Acting acting;
-  acting.by_player0 = card_acted_by(report, number, 0) || watch.shown_by(0);
-  acting.any = acting.by_player0 || card_acted(report, number) || watch.shown() ||
-               coverage.cards[number].resolutions > 0 || !report.failure.empty();  // a failure is reported above
+  acting.by_player0 = acting.by_player0 || watch.shown_by(0);
+  acting.any = acting.any || acting.by_player0 || watch.shown() || !report.failure.empty();  // a failure is reported above
   return acting;
 }
 

@@ -21,6 +21,9 @@ using engine::shared_card::kSpellProof;
 using engine::shared_card::kStrongFoeSurvivor;
 using engine::shared_card::kUnattackable;
 
+// Kept by a tribute in each standby phase of its controller, or destroyed.
+constexpr engine::u16 kTributeKept = 1431;
+
 using namespace engine;
 
 namespace {
@@ -53,13 +56,13 @@ constexpr NamedPartners kNamedPartners[] = {
     // materials: the fusion spell and both recipes.
     {1524, {1003, 68, 3, 15, 593, 5, 619}},
     // The monsters an effect takes from the deck or the hand, or looks for on
-    // the field: radiant ones of 1500 ATK or less, knights, undead, beasts,
-    // monsters of 1000 ATK or less.
-    {1117, {40, 65}},       {499, {69, 455}},        {1255, {121, 123}}, {1514, {89, 151, 202}},
+    // the field: radiant and gale ones of 1500 ATK or less, knights, undead,
+    // beasts, monsters of 1000 ATK or less.
+    {1117, {40, 65}},       {1120, {73, 135}},       {1240, {746}},       {499, {69, 455}},        {1255, {121, 123}}, {1514, {89, 151, 202}},
     {416, {1, 45, 72}},
     // The moves a trap answers, for the opponent's copy of the deck: a draw,
     // a monster returned to the hand, a spell or trap destroyed.
-    {1141, {1010}},         {1149, {540, 94}},       {1134, {1009, 1079}}, {1135, {1009, 1079}},
+    {1141, {1010}},         {1149, {540, 94, 601}},       {1134, {1009, 1079}}, {1135, {1009, 1079}},
     // The field a protection holds under and a spell that destroys every
     // monster; the graveyard monsters a summon-only monster removes from play
     // (radiant and aqua ones).
@@ -77,6 +80,14 @@ constexpr NamedPartners kNamedPartners[] = {
     // such monsters; spells that target a monster, for the opponent's copy of
     // a deck that turns them aside.
     {1510, {1008}},         {1073, {1015, 1075}},
+    // A monster that acts when turned to defence position, with the spell
+    // that turns the opponent's copy so, and the draws that fill the hand
+    // and thin the deck its effect gives back to.
+    {496, {1043, 1010, 968}},
+    // The continuous spell a monster destroys, and a knight its rule turns.
+    {39, {328, 69}},
+    // The spell whose special summons a card sends to the graveyard.
+    {1026, {1008}},
     // Spells that act on one player's hand, deck or life points, for the
     // opponent's copy of a deck that turns them on their player.
     {1247, {1010, 1014, 337}},
@@ -251,6 +262,7 @@ bool protected_handle_stands(const Duel& duel, int handle) {
 void RuleWatch::operator()(const Duel& duel, const DuelEvent& event) {
   const u16 code = event_code(event);
   const int player = event_player(event);
+  if (number_ == kTributeKept) watch_upkeep(duel, code, player, event.param1);
   switch (code) {
     case EVT_SUMMONED: {
       // Played while the summon's record is still the summon's.
@@ -284,6 +296,19 @@ void RuleWatch::operator()(const Duel& duel, const DuelEvent& event) {
     default: break;
   }
   if (number_ == kSpellProof) watch_spell_resolution(duel);
+}
+
+void RuleWatch::watch_upkeep(const Duel& duel, u16 code, int player, u16 zone) {
+  if (turn_word_phase(duel.rec.state.turn_word) != PHASE_STANDBY || player != duel.rec.turn_player()) {
+    upkeep_zones_ = 0;
+    return;
+  }
+  // Its destruction is played after the card left: the zone it stood in.
+  if (code == EVT_CARD_DESTROY && (upkeep_zones_ >> (zone & 0xFF) & 1)) show(player);
+  upkeep_zones_ = 0;
+  for (int z = LOC_SPELL_ZONE; z < kFieldZone; ++z)
+    if (number_at(duel, player, z) == number_ && zone_face_up(duel, player, z)) upkeep_zones_ |= 1u << z;
+  if (code == EVT_TRIBUTE && upkeep_zones_ != 0) show(player);
 }
 
 void RuleWatch::watch_battle(const Duel& duel) {

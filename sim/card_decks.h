@@ -31,7 +31,8 @@ engine::DeckSlot deck_around(const engine::CardLookup& cards, engine::u16 number
 // (card 1336 attacks twice in a turn, card 1341's attack pierces a defence,
 // card 1251 survives a battle it would lose against 1900 ATK or more, card
 // 1326 lets a direct attack past it under field card 333), card 1329 stands
-// through a spell that destroys other monsters under field card 333, and
+// through a spell that destroys other monsters under field card 333, card
+// 1431 kept by a tribute or destroyed in its controller's standby phase, and
 // the letters card 1528 places face up.
 class RuleWatch {
  public:
@@ -44,6 +45,7 @@ class RuleWatch {
  private:
   void show(int player) { sides_ |= static_cast<unsigned>(1u << (player & 1)); }
   void watch_battle(const engine::Duel& duel);
+  void watch_upkeep(const engine::Duel& duel, engine::u16 code, int player, engine::u16 zone);
   void watch_spell_resolution(const engine::Duel& duel);
 
   engine::u16 number_;
@@ -58,6 +60,9 @@ class RuleWatch {
   int spell_watch_side_ = 0;
   int spell_watch_handle_ = -1;
   int others_before_ = 0;
+  // The spell zones of the turn player holding the watched card face up, in
+  // his standby phase (card 1431's upkeep).
+  unsigned upkeep_zones_ = 0;
 };
 
 // The duels on a deck built around a card take these pairs of sides in turn

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "effects/decide/pointer_source.h"
 #include "effects/decide/sourced_rules.h"
 #include "effects/cards/card_rule_table.h"
 #include "engine/cards/card_db.h"
+#include "engine/flow/card_choice.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
@@ -20,6 +22,7 @@
 #include "engine/state/card_db_lookup.h"
 #include "engine/state/flags.h"
 #include "shell/save/collection.h"
+#include "sim/card_outcomes.h"
 
 namespace duel_sim {
 
@@ -162,11 +165,12 @@ struct SimSources {
 
 class SimRules final : private SimSources, public effects::SourcedRules {
  public:
-  explicit SimRules(const SimOptions& options)
+  SimRules(const SimOptions& options, OutcomeWatch* outcomes)
       : SimSources(options.seed),
         SourcedRules(options.sides[0] == Side::Cpu ? nullptr : &source0,
                      options.sides[1] == Side::Cpu ? nullptr : &source1),
-        coverage_(options.coverage) {
+        coverage_(options.coverage),
+        outcomes_(outcomes) {
     // A side whose deck builds on the five pieces holds them once drawn.
     for (int side = 0; side < 2; ++side)
       if (holds_the_pieces(cards(), options.decks[side])) keep_in_hand(side, {kPieces.begin(), kPieces.end()});
@@ -193,10 +197,19 @@ class SimRules final : private SimSources, public effects::SourcedRules {
     if (answer > 0) count(duel, link, &SlotCounts::targets);
     return answer;
   }
+  void build_candidates(Duel& duel, int player, int card_number, int value) override {
+    SourcedRules::build_candidates(duel, player, card_number, value);
+    const ChoiceList& list = duel.rec.choice_list;
+    if (outcomes_ && (list.header >> 1) == kChoiceViewOnly && list.count > 0) outcomes_->cards_shown();
+  }
   int run_resolve_step(Duel& duel, ChainLink& link, ChainLink* below) override {
     constexpr int kResolveStart = 128;
-    if (chain_effect_step(duel.rec.chain) == kResolveStart) count(duel, link, &SlotCounts::resolutions);
-    return SourcedRules::run_resolve_step(duel, link, below);
+    const bool starts = chain_effect_step(duel.rec.chain) == kResolveStart;
+    if (starts) count(duel, link, &SlotCounts::resolutions);
+    if (starts && outcomes_) outcomes_->resolution_begins(duel, link);
+    const int next = SourcedRules::run_resolve_step(duel, link, below);
+    if ((next & 0xFF) == 0 && outcomes_) outcomes_->resolution_ends();
+    return next;
   }
 
  private:
@@ -207,11 +220,14 @@ class SimRules final : private SimSources, public effects::SourcedRules {
   }
 
   SlotCoverage* coverage_;
+  OutcomeWatch* outcomes_;
 };
 
 }  // namespace
 
-std::unique_ptr<RulesPort> make_sim_rules(const SimOptions& options) { return std::make_unique<SimRules>(options); }
+std::unique_ptr<RulesPort> make_sim_rules(const SimOptions& options, OutcomeWatch* outcomes) {
+  return std::make_unique<SimRules>(options, outcomes);
+}
 
 int pointer_player(const SimOptions& options) {
   if (options.pointer0 || options.sides[0] == Side::Pointer) return 0;
@@ -249,11 +265,22 @@ struct Digest {
   }
 };
 
+// The memory shell that also tells an outcome watch of each event posted.
+class PostedShell final : public MemoryShell {
+ public:
+  void append_replay_record(const DuelEvent& event) override {
+    MemoryShell::append_replay_record(event);
+    if (outcomes && duel) outcomes->posted(*duel, event);
+  }
+  OutcomeWatch* outcomes = nullptr;
+  const Duel* duel = nullptr;
+};
+
 // A duel with each side answered by a seeded source or the CPU player, or
 // player 0 played through the pointer by a seeded pointer source.
 struct SimDuel {
-  explicit SimDuel(const SimOptions& options, int setup_mode)
-      : rules(make_sim_rules(options)),
+  explicit SimDuel(const SimOptions& options, int setup_mode, OutcomeWatch* outcomes = nullptr)
+      : rules(make_sim_rules(options, outcomes)),
         local(std::max(pointer_player(options), 0)),
         pointer(options.seed * 2ull + 1, local),
         pointer_screen(pointer),
@@ -264,6 +291,8 @@ struct SimDuel {
     replay = setup_mode == SETUP_REPLAY_FILE;
     duel.rec.decks[0] = options.decks[0];
     duel.rec.decks[1] = options.decks[1];
+    shell.outcomes = outcomes;
+    shell.duel = &duel;
   }
   void start(std::uint32_t seed) { duel_start(duel, local, static_cast<int>(seed & 1), seed); }
   // The result from player 0's side (the engine gives it from the local player's).
@@ -286,7 +315,7 @@ struct SimDuel {
   }
 
   bool replay = false;
-  MemoryShell shell;
+  PostedShell shell;
   std::unique_ptr<RulesPort> rules;
   int local;  // the local player: the one at the pointer
   effects::PointerSource pointer;
@@ -486,7 +515,10 @@ bool link_at_cost_or_target_step(const ChainState& c) {
 }  // namespace
 
 DuelReport run_duel(const SimOptions& options) {
-  SimDuel sim(options, pointer_player(options) >= 0 ? SETUP_SINGLE : SETUP_TWO_CPU);
+  std::optional<OutcomeWatch> outcomes;
+  if (options.on_outcome)
+    outcomes.emplace(options.on_outcome, [](const DuelRecords& rec) { return board_digest(rec, Decision::Left); });
+  SimDuel sim(options, pointer_player(options) >= 0 ? SETUP_SINGLE : SETUP_TWO_CPU, outcomes ? &*outcomes : nullptr);
   sim.start(options.seed);
   DuelReport report;
   report.seed = options.seed;
@@ -506,6 +538,7 @@ DuelReport run_duel(const SimOptions& options) {
     if (links > links_on_chain) report.counts.chain_links += static_cast<std::size_t>(links - links_on_chain);
     links_on_chain = links;
     const std::size_t played = sim.played();
+    if (outcomes && sim.waiting() == 0) outcomes->settled(sim.duel);
     request_ticks = (sim.duel.rec.state.request.state & request_state::kPending) ? request_ticks + 1 : 0;
     if (request_ticks > options.max_request_ticks) {
       fail("a request left without an answer");
@@ -638,24 +671,6 @@ std::string play_lan_messages(const SimOptions& options, const std::vector<std::
   sim.duel.io.lan = &lan;
   duel_start(sim.duel, 0, 0, options.seed);
   return play_checked(sim, max_ticks);
-}
-
-namespace {
-
-bool shows_card(const DuelEvent& e, u16 number) {
-  const u16 code = event_code(e);
-  return (code == EVT_ACTIVATE || code == EVT_CARD_REVEAL || code == EVT_EFFECT_SHOW) && e.param1 == number;
-}
-
-}  // namespace
-
-bool card_acted(const DuelReport& report, u16 number) {
-  return std::ranges::any_of(report.log, [&](const DuelEvent& e) { return shows_card(e, number); });
-}
-
-bool card_acted_by(const DuelReport& report, u16 number, int player) {
-  return std::ranges::any_of(report.log,
-                             [&](const DuelEvent& e) { return shows_card(e, number) && event_player(e) == (player & 1); });
 }
 
 std::string report_line(const DuelReport& report) {

@@ -20,6 +20,10 @@ namespace duel_sim {
 using engine::DeckSlot;
 using engine::DuelEvent;
 
+// What an effect did on the board, and the watch that sees it (card_outcomes.h).
+struct CardOutcome;
+class OutcomeWatch;
+
 // Loads the card tables (ZANTRI_DATA_DIR or the data folder set before);
 // false when they cannot be read.
 bool load_cards();
@@ -101,6 +105,9 @@ struct SimOptions {
   // played, with the board as it stands then: for the rules that show on
   // the board rather than in an activation of their own.
   std::function<void(const engine::Duel&, const DuelEvent&)> on_event;
+  // Called in the live duel with what each effect of a card of the card rule
+  // table did on the board, once its events were played.
+  std::function<void(const CardOutcome&)> on_outcome;
 };
 
 // The board after the first `events` events, at a point where every event
@@ -147,7 +154,7 @@ DuelReport run_duel(const SimOptions& options);
 // the CPU player), the five pieces kept in hand by a deck built on them. A
 // duel hosted elsewhere (the duel screen) with these rules, decks and seed
 // plays as run_duel's.
-std::unique_ptr<engine::RulesPort> make_sim_rules(const SimOptions& options);
+std::unique_ptr<engine::RulesPort> make_sim_rules(const SimOptions& options, OutcomeWatch* outcomes = nullptr);
 // Plays the report's event log as a replay: the failure (empty when the
 // board digest matched the live duel's at every settled point and at the
 // end), with the event number in `at`.
@@ -214,12 +221,6 @@ std::string fault_text(const engine::Duel& duel);
 // and ritual summons (of the dealt cards) in it.
 void report_the_end(DuelReport& report, const engine::Duel& duel, std::size_t played,
                     const std::vector<DuelEvent>& log, const DealtCards& dealt);
-
-// Whether a card's rule showed in a duel: its activation or its effect
-// shown.
-bool card_acted(const DuelReport& report, engine::u16 number);
-// The same for the player's own copies.
-bool card_acted_by(const DuelReport& report, engine::u16 number, int player);
 
 // One line of the tool: seed, result, reason, turns, events, digest.
 std::string report_line(const DuelReport& report);

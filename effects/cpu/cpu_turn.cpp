@@ -1,5 +1,6 @@
 #include "effects/cpu/cpu_turn.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -89,6 +90,22 @@ int special_summon_from_hand(Duel& duel, int player, std::initializer_list<u16> 
 
 // Card 424 discards itself from the hand to search the deck.
 constexpr u16 kHandSearcher = 424;
+// Card 1520's summon lets the opponent bring back a monster of his graveyard.
+constexpr u16 kGraveOffer = 1520;
+
+// Whether the summon of the hand card is worth what it gives the opponent:
+// card 1520 when the strongest monster he could bring back is weaker than
+// the card itself (or there is none).
+bool worth_its_offer(const Duel& duel, int player, u16 index) {
+  if (card_number_of(duel, index) != kGraveOffer) return true;
+  const PlayerBlock& opponent = duel.rec.player(opponent_of(player));
+  int strongest = -1;
+  for (int i = 0; i < opponent.graveyard_count; ++i) {
+    const u16 card = card_word_index(opponent.graveyard[static_cast<std::size_t>(i)]);
+    if (duel.facts().is_monster(card)) strongest = std::max(strongest, card_printed(duel, card).atk);
+  }
+  return strongest < card_printed(duel, index).atk;
+}
 
 int step_activations(Duel& duel, int player) {
   switch (sub(duel)) {
@@ -108,15 +125,11 @@ int step_activations(Duel& duel, int player) {
       set_sub(duel, 0);
       return 0;
     }
-    default: {
-      const int opponent = opponent_of(player);
-      if (special_summon_from_hand(duel, player, {378, 845, 1350, 1514, 1515, 1516, 1517, 1518, 1519, 1520},
-                                   [&](u16 index) {
-                                     return card_number_of(duel, index) != 1520 || grave_count_monsters(duel, opponent) == 0;
-                                   }))
+    default:
+      if (special_summon_from_hand(duel, player, {378, 845, 1350, 1514, 1515, 1516, 1517, 1518, 1519, kGraveOffer},
+                                   [&](u16 index) { return worth_its_offer(duel, player, index); }))
         return 0;
       return 1;
-    }
   }
 }
 

@@ -165,5 +165,39 @@ TEST_F(RulesInPlay, TheCpuNegatesTheOpponentsStrongSummonWithItsSetCard1031) {
   EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), 0);  // its tribute
 }
 
+// Card 1520 is special summoned from the hand and offers the opponent a
+// monster of his graveyard: the CPU makes the offer when what he could bring
+// back is weaker than the card (1550 ATK), and keeps the card otherwise.
+TEST_F(RulesInPlay, TheCpuSummonsCard1520WhenItsOfferGivesLessThanItGains) {
+  constexpr u16 kOffer = 1520;
+  for (const auto& [in_grave, offered] : {std::pair<u16, bool>{kFiller, true}, {kStrongest, false}}) {
+    fresh_duel();
+    board.hand(1, {kOffer});
+    board.grave(0, {in_grave});
+    run_turn_of(1, TURN_STEP_MAIN);
+    EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 0), offered ? kOffer : 0) << in_grave;
+    EXPECT_EQ(posted(EVT_ACTIVATE, kOffer), offered) << in_grave << ": the offer made";
+    const bool brought_back = std::ranges::any_of(shell.log, [](const DuelEvent& e) {
+      return event_code(e) == EVT_SPECIAL_SUMMON_BY_SERIAL && event_player(e) == 0;
+    });
+    EXPECT_EQ(brought_back, offered) << in_grave << ": the opponent takes the offer";
+    EXPECT_EQ(duel.rec.player(1).status_flags() & status_flag::kNormalSummonUsed, 0) << "the normal summon stays free";
+  }
+}
+
+// Card 337 gives 200 life points to the player named: a CPU names itself,
+// in either seat.
+TEST_F(RulesInPlay, TheCpuGivesCard337sLifePointsToItself) {
+  constexpr u16 kGift = 337;
+  for (int seat : {0, 1}) {
+    fresh_duel();
+    board.hand(seat, {kGift});
+    run_turn_of(seat, TURN_STEP_MAIN);
+    EXPECT_TRUE(posted(EVT_ACTIVATE, kGift)) << seat;
+    EXPECT_EQ(life(seat), 8200) << seat;
+    EXPECT_EQ(life(seat ^ 1), 8000) << seat;
+  }
+}
+
 }  // namespace
 }  // namespace effects::testing

@@ -17,6 +17,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/player_requests.h"
+#include "engine/flow/rules_port.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
@@ -326,10 +327,26 @@ u16 discard_by_counter(Duel& duel, ChainLink& link, ChainLink*) {  // 1142
   return kResolveDone;
 }
 
+// Card 496's CPU gives back what it would lose otherwise: the cards past the
+// hand limit, which its end phase discards, and while its deck runs short
+// (fewer than ten draws left) the cards it values least (each card under the
+// deck is one more draw before it runs out).
+constexpr int kShortDeck = 10;
+bool cpu_returns_hand_card(const Duel& duel, int player) {
+  const int hand = hand_count(duel, player);
+  return hand > kHandLimit || (hand > 0 && deck_count(duel, player) < kShortDeck);
+}
+
 u16 hand_cards_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 496
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
-  if (resolve_cpu(duel, p)) return kResolveDone;
+  if (resolve_cpu(duel, p)) {
+    if (!cpu_returns_hand_card(duel, p)) return kResolveDone;
+    const int index = duel.io.rules->cpu_pick_hand_card(duel, p, false, false, false);
+    if (index < 0) return kResolveDone;
+    loc_hand_to_deck(duel, p, index, false);
+    return kResolveStart;
+  }
   if (resolve_step(duel) == kResolveStart) {
     if (hand_count(duel, p) == 0) return kResolveDone;
     eff_ask(duel, kReturnHandCards, DLG_YES_NO);

@@ -388,6 +388,49 @@ TEST_F(Summons, Card966SummonsUpToTwoKnightsTheSecondAfterAYes) {
   }
 }
 
+// A human answers card 496's question and picks the hand cards one at a
+// time; each goes under the deck, and the question comes back until a no.
+TEST_F(Summons, Card496ReturnsTheHumansPickedHandCardsToTheBottomOfTheDeck) {
+  board.hand(kHuman, {kGolem, kRam, kSpell}).deck(kHuman, {kCrusher, kCrusher});
+  ChainLink link = link_of(496, kHuman, 0, SOURCE_ON_FIELD);
+  const Input yes = answer(1);
+  EXPECT_GT(resolve(496, link, {wait(), yes, pick_hand(kHuman, 2), wait(), yes, pick_hand(kHuman, 0), wait(), answer(0)}),
+            0);
+  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kRam});
+  EXPECT_EQ(pile(kHuman, LOC_DECK), (std::vector<u16>{kCrusher, kCrusher, kSpell, kGolem}));
+}
+
+// Card 496 puts hand cards under its player's deck. The CPU gives back what it
+// would lose: the cards past the hand limit, and while its deck runs short
+// (under ten cards) the cards that keep it from running out.
+TEST_F(CpuPiles, Card496ReturnsTheCardsTheCpuWouldLoseToTheBottomOfItsDeck) {
+  struct Case {
+    const char* board;
+    std::initializer_list<u16> hand;
+    std::initializer_list<u16> deck;
+    std::size_t hand_left;
+  };
+  const Case cases[] = {
+      {"a hand of eight, a deck of plenty", {kGolem, kRam, kGolem, kRam, kGolem, kRam, kSpell, kTrap},
+       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher}, 6},
+      {"a hand of three, a deck of plenty", {kGolem, kRam, kSpell},
+       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher}, 3},
+      {"a hand of three, a deck of two", {kGolem, kRam, kSpell}, {kCrusher, kCrusher}, 0},
+      {"a hand of four, a deck of eight", {kGolem, kRam, kSpell, kTrap},
+       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher}, 2},
+  };
+  for (const Case& c : cases) {
+    fresh_board().hand(kCpu, c.hand).deck(kCpu, c.deck);
+    ChainLink link = link_of(496, kCpu, 0, SOURCE_ON_FIELD);
+    EXPECT_GT(resolve(496, link), 0) << c.board;
+    EXPECT_EQ(pile(kCpu, LOC_HAND).size(), c.hand_left) << c.board;
+    const std::vector<u16> deck = pile(kCpu, LOC_DECK);
+    ASSERT_EQ(deck.size(), c.deck.size() + c.hand.size() - c.hand_left) << c.board;
+    // The deck's own cards are still on top: the returned ones went under them.
+    for (std::size_t i = 0; i < c.deck.size(); ++i) EXPECT_EQ(deck[i], kCrusher) << c.board << ", deck card " << i;
+  }
+}
+
 TEST_F(CpuPiles, RevivalsFromTheGraveyards) {
   // 1520: the opponent may bring back a monster of his graveyard.
   board.grave(kCpu, {kRam});

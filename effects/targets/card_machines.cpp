@@ -133,13 +133,10 @@ int opponent_player(Duel&, ChainLink& link, ChainLink*) {
   return 1;
 }
 
-// Card 337: the player named by the human's choice.
-int card_337(Duel& duel, ChainLink& link, ChainLink*) {
-  if (eff_cpu_side(duel, link)) {
-    eff_clear_targets(link);
-    eff_add_target(link, 0);
-    return 1;
-  }
+// Card 337: the player named by the human's choice. The CPU plays it for
+// the life points it judges it by (a gain of its own), so it names itself.
+int card_337(Duel& duel, ChainLink& link, ChainLink* below) {
+  if (eff_cpu_side(duel, link)) return own_player(duel, link, below);
   if (step(duel) == 0) {
     eff_clear_targets(link);
     eff_ask(duel, 103, DLG_CARD_CHOICE);

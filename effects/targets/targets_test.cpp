@@ -208,7 +208,10 @@ TEST_F(TargetTest, Card1116RecordsFourWordsAlsoWhenNoPlayerHasACandidate) {
 
 TEST_F(TargetTest, PlayerTargetsNameTheLinksPlayerOrItsOpponent) {
   busy_board();
-  for (const auto& [number, own] : {std::pair<u16, bool>{338, true}, {1025, true}, {342, false}, {1070, false}}) {
+  // A CPU names the side its judgement of the card means: card 337's gain
+  // goes to itself, as card 338's.
+  for (const auto& [number, own] :
+       {std::pair<u16, bool>{337, true}, {338, true}, {1025, true}, {342, false}, {1070, false}}) {
     ChainLink link = link_of(number, kCpu, LOC_HAND);
     EXPECT_EQ(run_target(number, link), 1);
     EXPECT_EQ(words(link), std::vector<u16>{static_cast<u16>(own ? kCpu : kHuman)}) << number;

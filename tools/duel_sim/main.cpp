@@ -4,7 +4,7 @@
 //
 //   duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0 | --lan] [--deck0 FILE.vdc]
 //            [--deck1 FILE.vdc] [--test-decks | --card-decks | --around N] [--max-ticks T] [--data FOLDER]
-//            [--write-replay FILE.vdr] [--coverage] [--log-digest]
+//            [--write-replay FILE.vdr] [--coverage] [--log-digest] [--outcomes]
 //
 // A side is "random" (the default: random-legal from the seed), "cpu"
 // (the CPU player) or "pointer" (a human played through the pointer alone;
@@ -15,8 +15,8 @@
 // card rule table (counting round), its copies and the partners its rules
 // name, and player 1 the same deck in the first round and every other one
 // after it, the rounds taking the pairs of sides of kCardDeckSides in turn
-// unless --sides names one; each line names that card and whether it acted (its activation
-// or effect shown, or a rule of it seen on the board: RuleWatch); --around N deals the deck built
+// unless --sides names one; each line names that card and whether it acted (an effect of it,
+// not negated, changed the board, or a rule of it was seen on the board: RuleWatch); --around N deals the deck built
 // around card number N to both players. The card tables are read
 // from --data, else $ZANTRI_DATA_DIR, else the data tree beside the program.
 //
@@ -38,6 +38,10 @@
 // the run, and the records whose resolution never ran. --write-replay saves the first duel as a
 // replay file the game plays back (zantri -replay FILE.vdr). --log-digest ends each duel's line with
 // the digest of its event log (log=...), so that two builds of the engine can be compared duel by duel.
+// --outcomes prints, before each duel's line, what each effect of a card of the card rule table (of
+// the card of --around or --card-decks alone) did on the board: a line per effect with the card,
+// whose effect it was, the change of that player's and his opponent's life points and every card moved
+// (own or foe card, from > to: "own:hand>deck-bottom").
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +55,7 @@
 #include "engine/flow/headless.h"
 #include "shell/save/save_archive.h"
 #include "sim/card_decks.h"
+#include "sim/card_outcomes.h"
 #include "sim/duel_sim.h"
 #include "sim/lan_duel.h"
 #include "tools/open_deck_rules.h"
@@ -90,7 +95,7 @@ int usage() {
                "usage: duel_sim [--seed S] [--count N] [--replay] [--sides A,B] [--pointer0 | --lan] [--deck0 FILE.vdc]\n"
                "                [--deck1 FILE.vdc] [--test-decks | --card-decks | --around N] [--max-ticks T]\n"
                "                [--data FOLDER]\n"
-               "                [--write-replay FILE.vdr] [--coverage] [--log-digest]\n"
+               "                [--write-replay FILE.vdr] [--coverage] [--log-digest] [--outcomes]\n"
                "       a side is random, cpu or pointer (one side at most)\n");
   return 2;
 }
@@ -169,7 +174,7 @@ bool play_lan_duel(const duel_sim::SimOptions& options, bool replay, duel_sim::R
 int main(int argc, char** argv) {
   unsigned long long seed = 1, count = 1, max_ticks = 200000, around_card = 0;
   bool replay = false, test_decks = false, data_given = std::getenv("ZANTRI_DATA_DIR") != nullptr;
-  bool pointer0 = false, lan = false, coverage = false, card_decks = false, sides_given = false;
+  bool pointer0 = false, lan = false, coverage = false, card_decks = false, sides_given = false, outcomes = false;
   bool log_digest = false;
   const char* deck_paths[2] = {nullptr, nullptr};
   const char* replay_path = nullptr;
@@ -184,6 +189,8 @@ int main(int argc, char** argv) {
       sides_given = true;
     } else if (arg == "--coverage") {
       coverage = true;
+    } else if (arg == "--outcomes") {
+      outcomes = true;
     } else if (arg == "--log-digest") {
       log_digest = true;
     } else if (arg == "--test-decks") {
@@ -271,11 +278,18 @@ int main(int argc, char** argv) {
     duel_sim::RuleWatch watch(around);
     options.on_event = nullptr;
     if (around != 0) options.on_event = [&watch](const engine::Duel& duel, const engine::DuelEvent& e) { watch(duel, e); };
+    bool acted = false;
+    options.on_outcome = nullptr;
+    if (around != 0 || outcomes)
+      options.on_outcome = [&](const duel_sim::CardOutcome& o) {
+        if (around != 0 && o.number != around) return;
+        acted = acted || duel_sim::outcome_acts(o);
+        if (outcomes) std::printf("  %s\n", duel_sim::describe_outcome(o).c_str());
+      };
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
     summary.add(report);
     std::printf("%s", duel_sim::report_line(report).c_str());
-    if (around != 0)  // resolutions: see --coverage
-      std::printf(" card=%u acted=%s", around, duel_sim::card_acted(report, around) || watch.shown() ? "yes" : "no");
+    if (around != 0) std::printf(" card=%u acted=%s", around, acted || watch.shown() ? "yes" : "no");
     if (log_digest) std::printf(" log=%016llx", static_cast<unsigned long long>(duel_sim::log_digest(report)));
     std::printf("\n");
     std::fflush(stdout);

@@ -1,0 +1,127 @@
+// What a card's effect does on the board, as a player sees it: the board
+// before the effect against the board once its events were played. An
+// effect is a chain link's resolution (from its first step to its last, and
+// the events it posted played), or an effect a card shows outside the chain
+// (a watcher's payment, a lasting rule striking). An activation shown while
+// its link is being built is no outcome: its cost and targets may still be
+// refused and the link withdrawn.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/state/duel.h"
+
+namespace duel_sim {
+
+// Where a dealt card stands.
+struct CardSpot {
+  std::int8_t side = -1;      // whose zone or pile holds it; -1 nowhere
+  std::int8_t location = -1;  // a zone 0-10, LOC_HAND ... LOC_REMOVED, or kInBattleCopy
+  std::uint8_t index = 0;     // its place in a pile (deck entry 0 is the top)
+  std::uint8_t count = 0;     // the pile's count
+  bool face_up = false;       // in a zone
+  bool defence = false;       // in a monster zone
+  bool in_deck_bottom() const { return count > 0 && index + 1 == count; }
+};
+// A monster destroyed in battle, between its zone and its pile.
+inline constexpr int kInBattleCopy = 16;
+
+// The dealt cards' spots by handle, both players' life points and the board's digest.
+struct BoardSpots {
+  std::array<CardSpot, 256> spots{};
+  std::array<engine::u16, 256> index{};  // card index by handle, 0 for none
+  std::array<int, 2> life{};
+  std::uint64_t digest = 0;
+  std::uint64_t chain = 0;  // the chain's links: their cards, places, states and targets
+};
+// The board's digest (duel_sim's board_digest, without the decided loss flags).
+using BoardDigest = std::function<std::uint64_t(const engine::DuelRecords&)>;
+BoardSpots board_spots(const engine::DuelRecords& rec, const BoardDigest& digest);
+
+// A card whose side, place, face or position changed (a card moved inside
+// its pile, as by a shuffle, did not move).
+struct CardMove {
+  engine::u16 index = 0;  // card index
+  int owner = 0;
+  CardSpot from, to;
+};
+
+struct CardOutcome {
+  engine::u16 number = 0;
+  int player = 0;         // whose effect it is: the link's activating player, or the player the effect was shown for
+  int side = 0;           // the side the card stood on (the link's location player)
+  bool resolved = false;  // a chain link's resolution; else an effect shown outside the chain
+  bool negated = false;   // the link was negated (or its card destroyed instead)
+  bool changed = false;   // anything on the board changed (cards, life points, counters, links, flags), or a
+                          // link of the chain (negated, its targets turned aside)
+  bool looked = false;    // cards were shown to a player (a look at set cards, a hand, a deck's cards)
+  // A continuous, field or equip spell or trap that stands face up in its
+  // zone once it resolved: its rule is in force.
+  bool in_force = false;
+  std::array<int, 2> life{};        // the change of each player's life points
+  std::array<int, 2> life_after{};  // each player's life points afterwards
+  std::vector<CardMove> moves;
+};
+
+// Whether the card acted: its link resolved, not negated, and changed the
+// board or left the card in force; or its effect was shown outside the
+// chain (a rule of it applied by the duel).
+inline bool outcome_acts(const CardOutcome& outcome) {
+  return !outcome.resolved || (!outcome.negated && (outcome.changed || outcome.in_force || outcome.looked));
+}
+
+// A move in words, seen from the player: whose card ("own" or "foe"), from
+// and to ("foe-" marks the opponent's places): "own:hand>deck-bottom",
+// "foe:foe-monster-down-def>foe-grave". Places: hand, deck-top, deck,
+// deck-bottom, deck-alone (the only card), extra, grave, removed, monster-{up,down}-{atk,def},
+// spell-{up,down}, field-{up,down}, battle (a battle's copy), nowhere.
+std::string move_name(const CardMove& move, int player);
+
+// The outcome in one line: the card, whose effect, the life points, and
+// each move seen from the effect's player ("own"/"foe" card: the owner):
+// "card=496 player=1 side=1 resolved life=+0/+0 own:hand>deck-bottom".
+std::string describe_outcome(const CardOutcome& outcome);
+
+// Follows a duel and hands each outcome to the sink once its events have
+// been played.
+class OutcomeWatch {
+ public:
+  OutcomeWatch(std::function<void(const CardOutcome&)> sink, BoardDigest digest)
+      : sink_(std::move(sink)), digest_(std::move(digest)) {}
+  // A link of a card of the card rule table is at the first step of its
+  // resolve machine (the board is settled); a resolution not yet finished
+  // goes on.
+  void resolution_begins(const engine::Duel& duel, const engine::ChainLink& link);
+  // Its resolve machine finished.
+  void resolution_ends() { finished_ = true; }
+  // An event was posted (before it is played).
+  void posted(const engine::Duel& duel, const engine::DuelEvent& event);
+  // A card choice only to look at was filled with cards.
+  void cards_shown() {
+    if (open_) open_->looked = true;
+  }
+  // Called whenever no event waits: an outcome whose effect has ended (no
+  // request, summon or card choice of it still running) is handed over.
+  void settled(const engine::Duel& duel);
+
+ private:
+  void open(const engine::Duel& duel, CardOutcome outcome, bool finished);
+
+  std::function<void(const CardOutcome&)> sink_;
+  BoardDigest digest_;
+  std::optional<CardOutcome> open_;
+  BoardSpots before_;
+  bool finished_ = false;
+  // A resolving link's card that stays on the field when it resolves: its
+  // zone (-1 for none) and handle.
+  int lasting_zone_ = -1;
+  std::uint32_t resolving_ = 0;  // the resolving link: its card, and its card's handle
+  engine::CardHandle lasting_handle_ = 0;
+};
+
+}  // namespace duel_sim
