@@ -244,6 +244,64 @@ TEST_F(PhaseIndicatorTest, TheBannerSpeaksTheGameLanguage) {
   }
 }
 
+// Every phase name of either side in every language parts between two of
+// its words while its halves come in, and a name of one word comes in
+// whole: no letter is torn. The cut column and its neighbours hold no ink
+// of the words (above the rule, from y 70 down, which is only a line).
+TEST_F(PhaseIndicatorTest, PhaseNamesPartBetweenWords) {
+  // The gaps between words of the names draw, standby, main 1, battle,
+  // main 2 and end.
+  struct Language {
+    char letter;
+    int gaps[kPhaseCount];
+  };
+  const Language languages[] = {{'E', {1, 1, 2, 1, 2, 1}}, {'F', {2, 2, 2, 2, 2, 2}}, {'G', {0, 0, 1, 0, 1, 0}},
+                                {'I', {2, 2, 2, 2, 2, 1}}, {'S', {2, 2, 2, 2, 2, 1}}, {'J', {0, 0, 0, 0, 0, 0}}};
+  constexpr int kWordsBottom = 70;
+  const char kept = g_LanguageLetter;
+  for (const Language& language : languages) {
+    g_LanguageLetter = language.letter;
+    CLocalizedImageTable table;
+    table.SetColorKey(255, 0, 255);
+    ASSERT_EQ(table.LoadFromDataFolder("duel/phase_name/phase_name.txt"), 0);
+    for (int side = 0; side < 2; ++side) {
+      for (int phase = 0; phase < kPhaseCount; ++phase) {
+        CTableImage* name = table.GetImage(phase + kPhaseCount * side);
+        ASSERT_NE(name, nullptr);
+        const int cut = PhaseNameCut(name);
+        const std::string which = std::string(1, language.letter) + " phase " + std::to_string(phase);
+        if (language.gaps[phase] == 0) {
+          EXPECT_EQ(cut, 0) << which << " is one word";
+          continue;
+        }
+        ASSERT_GT(cut, 0) << which << " parts";
+        for (int x = cut - 2; x <= cut + 2; ++x)
+          for (int y = 0; y < kWordsBottom; ++y) ASSERT_EQ(name->GetAlpha(x, y), 0) << which << " torn at " << x;
+      }
+    }
+  }
+  g_LanguageLetter = kept;
+  // "END PHASE" parts after its third letter.
+  CLocalizedImageTable english;
+  english.SetColorKey(255, 0, 255);
+  ASSERT_EQ(english.LoadFromDataFolder("duel/phase_name/phase_name.txt"), 0);
+  CTableImage* end = english.GetImage(5);
+  ASSERT_NE(end, nullptr);
+  const int cut = PhaseNameCut(end);
+  int w = 0, h = 0;
+  end->GetSize(&w, &h);
+  int lettersLeft = 0, lettersRight = 0;
+  bool inLetter = false;
+  for (int x = 0; x < w; ++x) {
+    bool ink = false;
+    for (int y = 0; y < kWordsBottom && !ink; ++y) ink = end->GetAlpha(x, y) != 0;
+    if (ink && !inLetter) ++(x < cut ? lettersLeft : lettersRight);
+    inLetter = ink;
+  }
+  EXPECT_EQ(lettersLeft, 3);
+  EXPECT_EQ(lettersRight, 5);
+}
+
 TEST_F(PhaseIndicatorTest, GoldenFrames) {
   GoldenHashes goldens(ZANTRI_PHASE_GOLDENS);
   CPhaseNameBanner& banner = indicator->Banner();
