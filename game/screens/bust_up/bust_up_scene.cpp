@@ -7,6 +7,7 @@
 #include "duel_screen/effects/duel_curtain.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/duel_setup.h"
+#include "engine/state/board_basics.h"
 #include "engine/state/duel.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"

@@ -10,6 +10,7 @@
 
 #include "duel_screen/duel_scene.h"
 #include "engine/flow/duel_setup.h"
+#include "engine/state/board_basics.h"
 #include "engine/state/duel.h"
 #include "engine/state/flags.h"
 #include "shell/core/scene_manager.h"
