@@ -92,8 +92,8 @@ void CPickWords::SetWords(const std::string& what, const std::string& how) {
 }
 
 int CPickWords::PlateWidth() const {
-  // Longer words widen the plaque up to its widest, then wrap.
-  // The width whose part right of the badge holds the words.
+  // Longer words widen the plaque, until the part right of its badge holds
+  // them or it is at its widest (they wrap then).
   const int fit = ((m_wordsWidth + kRightMargin) * kWidth + kWidth - kBadgeWidth - 1) / (kWidth - kBadgeWidth);
   return std::clamp(fit, kWidth, kWidest);
 }
