@@ -350,13 +350,20 @@ void CDuelScene::UpdatePointedCardHint() {
     hint = CHelpHint::kSurrenderTwice;
     const ScreenPoint deck = m_geometry.GetCardScreenPos(local, engine::LOC_DECK, 0);
     top = {deck.x, deck.y - CCardPictures::SmallSize().height / 2};
-  } else if (acting && place.player == local && place.location == engine::LOC_HAND &&
-             m_port.action_icon - 1 == engine::ACT_SET) {
-    // A spell the click would set because it cannot be activated now.
+  } else if (acting && place.player == local && place.location == engine::LOC_HAND) {
+    const engine::u16 offered = duel.rec.state.action_choice[0];
+    const bool clickSets = m_port.action_icon - 1 == engine::ACT_SET;
     const engine::u16 card = engine::loc_get_card_index(duel, local, engine::LOC_HAND, place.index);
-    const bool activatable = duel.rec.state.action_choice[0] & engine::action_bit(engine::ACT_ACTIVATE);
-    if (card != 0 && engine::card_type(duel, card) == engine::kTypeSpell && !activatable) {
+    if (clickSets && card != 0 && engine::card_type(duel, card) == engine::kTypeSpell &&
+        !(offered & engine::action_bit(engine::ACT_ACTIVATE))) {
+      // A spell the click would set because it cannot be activated now.
       hint = CHelpHint::kNotActivatable;
+    } else if (!clickSets && m_port.action_icon > 0 && (offered & engine::action_bit(engine::ACT_SET))) {
+      // A card the click would summon or activate, which a right click
+      // turns to a set.
+      hint = CHelpHint::kRightClickSets;
+    }
+    if (hint >= 0) {
       if (const CCardSprite* sprite = m_sprites.GetSprite(local, kHand, place.index))
         top = {sprite->GetX(), std::max(sprite->GetY() - CCardPictures::LargeSize().height / 4, 0)};
     }

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "duel_screen/effects/affect_effect.h"
+#include "card_view/card_pictures.h"
 #include "duel_screen/effects/help_hint.h"
+#include "duel_screen/effects/pick_words.h"
+#include "display/testing/golden_image.h"
+#include "engine/cards/card_files.h"
+#include "shell/save/save_block.h"
 #include "duel_screen/sprites/sprite_fixture.h"
 #include "engine/flow/handler_steps.h"
 #include "engine/state/card_stats.h"
@@ -429,6 +435,63 @@ TEST_F(AffectTest, GoldenFrames) {
   goldens.Check("respond/wait", Buffer());
   const std::vector<std::string> failures = goldens.Finish();
   EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+// --- the words of a wait for a pick -------------------------------------------------------
+
+// The hand limit's discard in the longest languages (the texts in the
+// game's encoding of their letters) and in English: its words
+// wrap inside their plaque, which keeps clear of the other side's deck and
+// its count and of its extra deck, and stays above its spell and trap row;
+// nothing is drawn outside the plaque.
+TEST_F(AffectTest, TheWordsOfAPickWrapInsideTheirPlaque) {
+  GoldenHashes goldens(ZANTRI_PICK_WORDS_GOLDENS);
+  struct Words {
+    int language;
+    const char* name;
+    const char* what;
+    const char* how;
+  };
+  const Words rows[] = {
+      {LANG_FRENCH, "fra",
+       "Votre main ne peut garder plus de six cartes \xE0 la fin de votre tour. Choisissez les cartes \xE0 "
+       "d\xE9""fausser.",
+       "Cliquez une carte qui brille dans votre main."},
+      {LANG_GERMAN, "ger",
+       "Am Ende deines Zuges darf deine Hand h\xF6""chstens sechs Karten halten. W\xE4hle die Karten, die du "
+       "abwirfst.",
+       "Leuchtende Karte in deiner Hand anklicken."},
+      {LANG_ENGLISH, "eng",
+       "Your hand may hold no more than six cards at the end of your turn. Choose the cards to discard.",
+       "Click a glowing card in your hand."},
+      {LANG_ENGLISH, "short", "Choose a card.", "Click a glowing card in your hand."},
+  };
+  const int kept = GetLanguageIndex();
+  const int farDeckRight = geometry.GetCardScreenPos(1, engine::LOC_DECK, 0).x + CCardPictures::SmallSize().width / 2;
+  for (const Words& row : rows) {
+    SetLanguageIndex(static_cast<std::uint16_t>(row.language));
+    CPickWords words;
+    words.SetWords(row.what, row.how);
+    const Rect at = words.Covered();
+    EXPECT_LE(at.Width(), CPickWords::kWidest) << row.name;
+    EXPECT_GE(at.left, farDeckRight) << row.name << ": the other side's deck and its count";
+    EXPECT_LE(at.right, 731) << row.name << ": the other side's extra deck";
+    EXPECT_LE(at.bottom, 99) << row.name << ": the spell and trap row";
+    if (std::string(row.name) != "short") {
+      EXPECT_GT(at.Height(), CPickWords::kHeight) << row.name << " wraps";
+    }
+    Buffer().Clear();
+    words.Draw(&Buffer());
+    int outside = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        if ((x < at.left || x >= at.right || y < at.top || y >= at.bottom) && (Buffer().GetPixel(x, y) & 0xFFFFFF) != 0)
+          ++outside;
+    EXPECT_EQ(outside, 0) << row.name << ": pixels drawn outside the plaque";
+    goldens.Check(row.name, Buffer());
+  }
+  SetLanguageIndex(static_cast<std::uint16_t>(kept));
+  for (const std::string& failure : goldens.Finish()) ADD_FAILURE() << failure;
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ class CHelpHint : public CTask {
   static constexpr int kCannotAttack = 19;
   static constexpr int kNotActivatable = 26;
   static constexpr int kSurrenderTwice = 27;
+  static constexpr int kRightClickSets = 29;
   // The places a standing hint may take, each holding one hint: the words
   // of a wait, the refused phase button's, and the card under the pointer's.
   enum Stand : int { kStandWait = 0, kStandButton = 1, kStandCard = 2, kStands = 3 };

@@ -28,16 +28,19 @@ constexpr int kBadgeWidth = 28;
 constexpr int kRightMargin = 10;
 constexpr int kWhatTop = 2;
 constexpr int kHowTop = 16;
-constexpr int kScreenWidth = 800;
 constexpr int kMarkRings = 3;
-// The widest plaque: the board's width.
-constexpr int kWidest = 540;
+// The badge widens with the plaque, which is its picture stretched.
+constexpr int BadgeWidth(int plateWidth) { return kBadgeWidth * plateWidth / CPickWords::kWidth; }
+// Words wider than the widest plaque wrap inside it.
+constexpr int kWordsLimit = CPickWords::kWidest - BadgeWidth(CPickWords::kWidest) - kRightMargin;
+// A line's height is measured on these letters, the tallest and the lowest.
+constexpr const char* kLineSample = "Hg";
 
 void LayOut(CTextBoxRef& box, CLinkedPtr<CMarkupState>& state, const std::string& text, int size, ColorRef colour) {
   CreateMarkupState(state);
   state->SetText(text.c_str());
   state->face = GetLanguageIndex() == LANG_JAPANESE ? kJapaneseTextFace : kTextFace;
-  state->widthLimit = kScreenWidth;
+  state->widthLimit = kWordsLimit;
   state->bold = true;
   state->SetBaseSize(size);
   state->lineHeight = 0;
@@ -48,10 +51,18 @@ void LayOut(CTextBoxRef& box, CLinkedPtr<CMarkupState>& state, const std::string
   box.Reveal(-1);
 }
 
-int WidthOf(CTextBoxRef& box) {
+Size SizeOf(CTextBoxRef& box) {
   int w = 0, h = 0;
   if (CSurface* surface = box.GetSurface()) surface->GetSize(&w, &h);
-  return w;
+  return {w, h};
+}
+
+// How much taller than one line the laid-out words are.
+int ExtraHeight(CTextBoxRef& box, int size, ColorRef colour) {
+  CTextBoxRef line;
+  CLinkedPtr<CMarkupState> state;
+  LayOut(line, state, kLineSample, size, colour);
+  return std::max(SizeOf(box).height - SizeOf(line).height, 0);
 }
 
 }  // namespace
@@ -66,25 +77,34 @@ void CPickWords::SetWords(const std::string& what, const std::string& how) {
   m_what = what;
   m_how = how;
   m_wordsWidth = 0;
+  m_whatExtra = 0;
+  m_howExtra = 0;
   if (!m_what.empty()) {
     LayOut(m_whatBox, m_whatState, m_what, kWhatSize, kWhatColour);
-    m_wordsWidth = WidthOf(m_whatBox);
+    m_wordsWidth = SizeOf(m_whatBox).width;
+    m_whatExtra = ExtraHeight(m_whatBox, kWhatSize, kWhatColour);
   }
   if (!m_how.empty()) {
     LayOut(m_howBox, m_howState, m_how, kHowSize, kHowColour);
-    m_wordsWidth = std::max(m_wordsWidth, WidthOf(m_howBox));
+    m_wordsWidth = std::max(m_wordsWidth, SizeOf(m_howBox).width);
+    m_howExtra = ExtraHeight(m_howBox, kHowSize, kHowColour);
   }
 }
 
 int CPickWords::PlateWidth() const {
-  // A long line widens the plaque rather than leaving it.
-  return std::clamp(m_wordsWidth + kBadgeWidth + kRightMargin, kWidth, kWidest);
+  // Longer words widen the plaque, until the part right of its badge holds
+  // them or it is at its widest (they wrap then).
+  const int fit = ((m_wordsWidth + kRightMargin) * kWidth + kWidth - kBadgeWidth - 1) / (kWidth - kBadgeWidth);
+  return std::clamp(fit, kWidth, kWidest);
 }
 
 Rect CPickWords::Covered() const {
   if (!IsShown()) return {};
   const int w = PlateWidth();
-  return {kCentre.x - w / 2, kCentre.y - kHeight / 2, kCentre.x - w / 2 + w, kCentre.y - kHeight / 2 + kHeight};
+  // Lines beyond one each raise the plaque's top edge over the other side's
+  // hand; its bottom edge stays above the spell and trap row.
+  const int bottom = kCentre.y - kHeight / 2 + kHeight;
+  return {kCentre.x - w / 2, bottom - kHeight - m_whatExtra - m_howExtra, kCentre.x - w / 2 + w, bottom};
 }
 
 void CPickWords::DrawHandMarks(CImage* target) {
@@ -117,7 +137,8 @@ void CPickWords::Draw(CImage* target) {
     target->DrawOpaque(plate, at.left, at.top, nullptr, &size);
   }
   // Each line centred in the part of the plaque right of the badge.
-  const int middle = at.left + kBadgeWidth + (at.Width() - kBadgeWidth - kRightMargin) / 2;
+  const int badge = BadgeWidth(at.Width());
+  const int middle = at.left + badge + (at.Width() - badge - kRightMargin) / 2;
   const auto line = [&](CTextBoxRef& box, int top) {
     CSurface* surface = box.GetSurface();
     if (surface == nullptr) return;
@@ -126,7 +147,7 @@ void CPickWords::Draw(CImage* target) {
     target->BltKeyed(surface, middle - w / 2, at.top + top);
   };
   if (!m_what.empty()) line(m_whatBox, m_how.empty() ? (kHeight - kWhatSize) / 2 - 2 : kWhatTop);
-  if (!m_how.empty()) line(m_howBox, m_what.empty() ? (kHeight - kHowSize) / 2 - 2 : kHowTop);
+  if (!m_how.empty()) line(m_howBox, m_what.empty() ? (kHeight - kHowSize) / 2 - 2 : kHowTop + m_whatExtra);
 }
 
 }  // namespace duel_screen

@@ -1,8 +1,9 @@
-// The words of a wait for the local player's pick: two lines on the help
+// The words of a wait for the local player's pick: two texts on the help
 // hints' plaque (what to pick; how: click a glowing card, and what a right
 // click does where it goes back), standing in the strip between the other
-// side's hand and its spell and trap row, where they hide no card. The
-// cards that may be picked pulse through the affected-zone highlight.
+// side's hand and its spell and trap row, where they hide no card. A text
+// wider than the widest plaque wraps inside it. The cards that may be
+// picked pulse through the affected-zone highlight.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,10 @@ class CPickWords : public CTask {
   static constexpr ScreenPoint kCentre{525, 82};
   static constexpr int kWidth = 300;
   static constexpr int kHeight = 32;
+  // The widest plaque: it keeps clear of the other side's deck and its
+  // count (left of x 326) and of its extra deck (from x 731); longer words
+  // wrap, and each line more makes it taller.
+  static constexpr int kWidest = 400;
   // The help table's slot of the plaque without words.
   static constexpr int kPlateSlot = 28;
 
@@ -56,8 +61,10 @@ class CPickWords : public CTask {
   CTextBoxRef m_howBox;
   CLinkedPtr<CMarkupState> m_whatState;
   CLinkedPtr<CMarkupState> m_howState;
-  // The wider line's width.
+  // The wider text's width, and the height of each text's lines beyond one.
   int m_wordsWidth = 0;
+  int m_whatExtra = 0;
+  int m_howExtra = 0;
   std::vector<Rect> m_handMarks;
   int m_pulse = 0;
 };

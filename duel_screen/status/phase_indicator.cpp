@@ -52,6 +52,47 @@ int CounterStep(int phase, int counter) {
 
 CSurface* SurfaceOf(CImage* image) { return dynamic_cast<CSurface*>(image); }
 
+// A phase name's words stand above its rule (from y 72 down); a gap between
+// words is a run of clear columns there at least this wide, wider than
+// the gaps between the letters of a word.
+constexpr int kWordsBottom = 70;
+constexpr int kWordGap = 8;
+
+bool ClearColumn(CImage& picture, int x, int rows) {
+  for (int y = 0; y < rows; ++y) {
+    if (picture.GetAlpha(x, y) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int PhaseNameCut(CImage* caption) {
+  if (caption == nullptr) return 0;
+  int w = 0, h = 0;
+  caption->GetSize(&w, &h);
+  const int rows = std::min(h, kWordsBottom);
+  int cut = 0;
+  int gapStart = -1;
+  bool inked = false;
+  for (int x = 0; x < w; ++x) {
+    if (ClearColumn(*caption, x, rows)) {
+      if (inked && gapStart < 0) gapStart = x;
+      continue;
+    }
+    // Ink after a gap: the gap lay between two words when it is wide.
+    if (gapStart >= 0 && x - gapStart >= kWordGap) {
+      const int middle = (gapStart + x) / 2;
+      if (cut == 0 || std::abs(middle - w / 2) < std::abs(cut - w / 2)) cut = middle;
+    }
+    gapStart = -1;
+    inked = true;
+  }
+  return cut;
+}
+
+namespace {
+
 void BltAlphaOrKeyed(CImage* target, CImage* picture, int x, int y, int alpha, const Rect* part = nullptr) {
   if (alpha >= 255) {
     target->BltKeyed(picture, x, y, part);
@@ -75,6 +116,7 @@ void CPhaseNameBanner::ShowPhase(int player, int phase) {
   m_player = player & 1;
   m_phase = phase;
   m_counter = 0;
+  m_cut = PhaseNameCut(TablePicture(m_table, m_phase + kOtherNames * Side()));
   if (phase == kBattlePhaseNumber) PlaySound(EffectRequest(kBattleSound), 0);
 }
 
@@ -114,14 +156,16 @@ void CPhaseNameBanner::DrawPhaseName(CImage* target) {
   const int x = kCentre.x - w / 2;
   const int y = kCentre.y - h / 2;
   if (c <= kNameIn) {
-    // The caption's two halves converge as they fade in: the left half
-    // from the left, the right half from the right, apart until they meet,
-    // so that no letter is ever drawn over another.
-    const int offset = static_cast<int>((64LL * Cos(2 * c)) >> 16);
-    const Rect left{0, 0, w / 2, h};
-    const Rect right{w / 2, 0, w, h};
+    // The caption's two parts, cut between its words, converge as they fade
+    // in: the left part from the left, the right part from the right, apart
+    // until they meet, so that no letter is ever drawn over another, nor
+    // torn. A name of one word fades in whole.
+    const int offset = m_cut > 0 ? static_cast<int>((64LL * Cos(2 * c)) >> 16) : 0;
+    const int cut = m_cut > 0 ? m_cut : w;
+    const Rect left{0, 0, cut, h};
+    const Rect right{cut, 0, w, h};
     BltAlphaOrKeyed(target, caption, x - offset, y, 3 * c, &left);
-    BltAlphaOrKeyed(target, caption, x + w / 2 + offset, y, 3 * c, &right);
+    if (cut < w) BltAlphaOrKeyed(target, caption, x + cut + offset, y, 3 * c, &right);
   } else if (c <= kNameFlash) {
     const int frame = (c - 64) / 8;
     if (m_phase == kBattlePhaseNumber && frame < kBattleFrameCount) {

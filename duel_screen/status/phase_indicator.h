@@ -29,6 +29,11 @@ namespace duel_screen {
 inline constexpr int kPhaseCount = 6;
 inline constexpr int kBattlePhaseNumber = 3;
 
+// The column of a phase name's picture at which its halves part while they
+// come in: the middle of the gap between words nearest the picture's middle;
+// 0 for a name of one word.
+int PhaseNameCut(CImage* caption);
+
 class CPhaseNameBanner : public CTask {
  public:
   static constexpr int kTurnChange = 6;
@@ -61,6 +66,8 @@ class CPhaseNameBanner : public CTask {
   int m_player = 0;
   int m_phase = -1;
   int m_counter = 0;
+  // Where the name's halves part (0: it comes in whole).
+  int m_cut = 0;
   // The turn-change frame last drawn face on, released when the next shows.
   int m_turnFrame = -1;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/surface.h"
+#include "display/table_picture.h"
 #include "display/testing/golden_image.h"
 #include "duel_screen/testing/duel_screen_harness.h"
 #include "engine/state/board_fixture.h"
@@ -242,6 +243,67 @@ TEST_F(PhaseIndicatorTest, TheBannerSpeaksTheGameLanguage) {
       EXPECT_NE(local[i], english[i]) << letter << " picture " << i << " is the English one";
     }
   }
+}
+
+// Every phase name of either side in every language parts between two of
+// its words while its halves come in, and a name of one word comes in
+// whole: no letter is torn. Japanese writes its words without a space; its
+// names part where two characters stand apart as wide as a space. The cut column and its neighbours hold no ink
+// of the words (above the rule, from y 70 down, which is only a line).
+TEST_F(PhaseIndicatorTest, PhaseNamesPartBetweenWords) {
+  // The gaps between words of the names draw, standby, main 1, battle,
+  // main 2 and end (-1: no spaces, but it may part between characters).
+  struct Language {
+    char letter;
+    int gaps[kPhaseCount];
+  };
+  const Language languages[] = {{'E', {1, 1, 2, 1, 2, 1}}, {'F', {2, 2, 2, 2, 2, 2}}, {'G', {0, 0, 1, 0, 1, 0}},
+                                {'I', {2, 2, 2, 2, 2, 1}}, {'S', {2, 2, 2, 2, 2, 1}}, {'J', {-1, -1, -1, -1, -1, -1}}};
+  constexpr int kWordsBottom = 70;
+  const char kept = g_LanguageLetter;
+  for (const Language& language : languages) {
+    g_LanguageLetter = language.letter;
+    CLocalizedImageTable table;
+    table.SetColorKey(255, 0, 255);
+    ASSERT_EQ(table.LoadFromDataFolder("duel/phase_name/phase_name.txt"), 0);
+    for (int side = 0; side < 2; ++side) {
+      for (int phase = 0; phase < kPhaseCount; ++phase) {
+        CImage* name = TablePicture(table, phase + kPhaseCount * side);
+        ASSERT_NE(name, nullptr);
+        const int cut = PhaseNameCut(name);
+        const std::string which = std::string(1, language.letter) + " phase " + std::to_string(phase);
+        if (language.gaps[phase] == 0) {
+          EXPECT_EQ(cut, 0) << which << " is one word";
+          continue;
+        }
+        if (language.gaps[phase] > 0) {
+          ASSERT_GT(cut, 0) << which << " parts";
+        }
+        for (int x = cut - 2; x <= cut + 2; ++x)
+          for (int y = 0; y < kWordsBottom; ++y) ASSERT_EQ(name->GetAlpha(x, y), 0) << which << " torn at " << x;
+      }
+    }
+  }
+  g_LanguageLetter = kept;
+  // "END PHASE" parts after its third letter.
+  CLocalizedImageTable english;
+  english.SetColorKey(255, 0, 255);
+  ASSERT_EQ(english.LoadFromDataFolder("duel/phase_name/phase_name.txt"), 0);
+  CImage* end = TablePicture(english, 5);
+  ASSERT_NE(end, nullptr);
+  const int cut = PhaseNameCut(end);
+  int w = 0, h = 0;
+  end->GetSize(&w, &h);
+  int lettersLeft = 0, lettersRight = 0;
+  bool inLetter = false;
+  for (int x = 0; x < w; ++x) {
+    bool ink = false;
+    for (int y = 0; y < kWordsBottom && !ink; ++y) ink = end->GetAlpha(x, y) != 0;
+    if (ink && !inLetter) ++(x < cut ? lettersLeft : lettersRight);
+    inLetter = ink;
+  }
+  EXPECT_EQ(lettersLeft, 3);
+  EXPECT_EQ(lettersRight, 5);
 }
 
 TEST_F(PhaseIndicatorTest, GoldenFrames) {

@@ -178,6 +178,27 @@ class MouseDuelTest : public testing::DialogTest {
     Left(false);
     Step();
   }
+  // Frames with the pointer away until the player's own main phase 1 rests
+  // (a message is taken, a question answered no); false when it does not
+  // come within `most` frames.
+  bool ReachOwnMainPhase1(CDuelScene& scene, int most) {
+    const engine::Duel& duel = harness->Duel();
+    MoveTo(5, 5);
+    const auto acting = [&] {
+      return duel.rec.turn_player() == 0 && engine::turn_word_phase(duel.rec.state.turn_word) == engine::PHASE_MAIN1 &&
+             scene.GetCurrentDialog() == nullptr && !scene.AnyDuelEffectAlive() &&
+             !scene.GetStatus().Indicator().IsBusy() && !scene.GetStatus().Indicator().Banner().IsBusy();
+    };
+    for (int frames = 0; !acting() && frames < most; ++frames) {
+      CDuelComponent* dialog = scene.GetCurrentDialog();
+      if (dialog != nullptr && dialog->IsShown() && !dialog->IsAnswered()) {
+        if (auto* ok = dynamic_cast<COkDialog*>(dialog)) Click(ok->GetButton().PointX(), ok->GetButton().PointY());
+        if (auto* yesNo = dynamic_cast<CYesNoDialog*>(dialog)) Click(yesNo->GetNo().PointX(), yesNo->GetNo().PointY());
+      }
+      if (!Step()) return false;
+    }
+    return acting();
+  }
   // Starts a single duel of the seed: the local side plays `deck` with the
   // mouse, the CPU a random deck.
   CDuelScene& StartDuel(std::uint32_t seed, const engine::DeckSlot& deck) {
@@ -366,6 +387,56 @@ TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt
 }
 
 
+// Setting a monster face down. In his own main phase 1 the player rests the
+// pointer on a monster in his hand that a click would summon: a hint over it
+// says that a right click sets it face down. He right-clicks: the pointer
+// now shows the set, and the phase goes on. A click then puts the monster
+// face down in a monster zone.
+TEST_F(MouseDuelTest, AHandMonsterSaysHowToSetItAndARightClickThenAClickSetsItFaceDown) {
+  constexpr int kMostFrames = 3000;
+  bool tried = false;
+  for (const std::uint32_t seed : {12u, 3u, 5u, 8u, 21u, 34u}) {
+    CDuelScene& scene = StartDuel(seed, duel_sim::random_deck(duel_sim::cards(), seed, 0));
+    const engine::Duel& duel = harness->Duel();
+    ASSERT_TRUE(ReachOwnMainPhase1(scene, kMostFrames)) << "the player's main phase 1 within " << kMostFrames << " frames";
+    // The first hand card a click would summon.
+    int monster = -1;
+    ScreenPoint at{};
+    for (int i = 0; i < duel.rec.player(0).hand_count && monster < 0; ++i) {
+      const CCardSprite* card = scene.GetSprites().GetSprite(0, kHand, i);
+      if (card == nullptr) continue;
+      at = testing::VisibleCentre(*card);
+      MoveTo(at.x, at.y);
+      for (int k = 0; k < 8; ++k) ASSERT_TRUE(Step());
+      if (scene.GetScreenPort().action_icon - 1 == engine::ACT_SUMMON) monster = i;
+    }
+    if (monster < 0) continue;  // nothing to summon in this duel
+    tried = true;
+    EXPECT_EQ(scene.GetHelpHint().GetStanding(CHelpHint::kStandCard), CHelpHint::kRightClickSets)
+        << "the hint says how to set it";
+    const int hand = duel.rec.player(0).hand_count;
+    const int monsters = engine::zone_count_monsters_filtered(duel, 0, false, false);
+    const int faceUp = engine::zone_count_monsters_filtered(duel, 0, true, false);
+    Right(true);
+    ASSERT_TRUE(Step());
+    Right(false);
+    for (int k = 0; k < 4; ++k) ASSERT_TRUE(Step());
+    EXPECT_EQ(scene.GetScreenPort().action_icon - 1, engine::ACT_SET) << "the right click turned the click to a set";
+    EXPECT_NE(scene.GetHelpHint().GetStanding(CHelpHint::kStandCard), CHelpHint::kRightClickSets);
+    EXPECT_EQ(engine::turn_word_phase(duel.rec.state.turn_word), engine::PHASE_MAIN1) << "the phase goes on";
+    EXPECT_EQ(scene.GetCurrentDialog(), nullptr) << "no question whether the phase ends";
+    Left(true);
+    ASSERT_TRUE(Step());
+    Left(false);
+    for (int k = 0; k < 260; ++k) ASSERT_TRUE(Step());
+    EXPECT_EQ(duel.rec.player(0).hand_count, hand - 1) << "the monster left the hand";
+    EXPECT_EQ(engine::zone_count_monsters_filtered(duel, 0, false, false), monsters + 1);
+    EXPECT_EQ(engine::zone_count_monsters_filtered(duel, 0, true, false), faceUp) << "it stands face down";
+    break;
+  }
+  EXPECT_TRUE(tried) << "no duel offered a summon from the hand";
+}
+
 // The way to give up, and a spell that cannot be activated. In his own main
 // phase the player rests the pointer on a spell in his hand whose effect
 // cannot be used now (it calls a monster back from a graveyard while both
@@ -382,24 +453,7 @@ TEST_F(MouseDuelTest, ASpellThatCannotBeActivatedSaysSoAndSurrenderFromTheOwnDec
   for (const std::uint32_t seed : {12u, 3u, 5u, 8u, 21u, 34u}) {
     CDuelScene& scene = StartDuel(seed, WithCards(duel_sim::random_deck(duel_sim::cards(), seed, 0), cards));
     const engine::Duel& duel = harness->Duel();
-    // Frames with the pointer away until the player's own main phase 1
-    // rests (a message is taken, a question answered no).
-    int frames = 0;
-    MoveTo(5, 5);
-    const auto acting = [&] {
-      return duel.rec.turn_player() == 0 && engine::turn_word_phase(duel.rec.state.turn_word) == engine::PHASE_MAIN1 &&
-             scene.GetCurrentDialog() == nullptr && !scene.AnyDuelEffectAlive() &&
-             !scene.GetStatus().Indicator().IsBusy() && !scene.GetStatus().Indicator().Banner().IsBusy();
-    };
-    while (!acting() && frames++ < kMostFrames) {
-      CDuelComponent* dialog = scene.GetCurrentDialog();
-      if (dialog != nullptr && dialog->IsShown() && !dialog->IsAnswered()) {
-        if (auto* ok = dynamic_cast<COkDialog*>(dialog)) Click(ok->GetButton().PointX(), ok->GetButton().PointY());
-        if (auto* yesNo = dynamic_cast<CYesNoDialog*>(dialog)) Click(yesNo->GetNo().PointX(), yesNo->GetNo().PointY());
-      }
-      ASSERT_TRUE(Step());
-    }
-    ASSERT_TRUE(acting()) << "the player's main phase 1 within " << kMostFrames << " frames";
+    ASSERT_TRUE(ReachOwnMainPhase1(scene, kMostFrames)) << "the player's main phase 1 within " << kMostFrames << " frames";
     int spell = -1;
     for (int i = 0; i < duel.rec.player(0).hand_count && spell < 0; ++i)
       if (engine::loc_get_card_index(duel, 0, engine::LOC_HAND, i) == duel.cards().number_to_index(kCallBack)) spell = i;

@@ -142,6 +142,16 @@ int duel_get_result(const Duel& duel) {
   return (duel.rec.state.turn_word & turn_word::kResultMask) >> turn_word::kResultShift;
 }
 
+DuelEnding duel_get_ending(const Duel& duel) {
+  if (duel_get_result(duel) == DUEL_RESULT_NONE) return DuelEnding::Undecided;
+  const auto& rec = duel.rec;
+  if (rec.duel_mode & duel_mode::kSurrendered) return DuelEnding::Surrender;
+  if (either_has(duel, loss_flag::kDeckedOut)) return DuelEnding::DeckOut;
+  if (either_has(duel, loss_flag::kFivePieces | loss_flag::kLetterWin)) return DuelEnding::SpecialWin;
+  if (rec.player(0).life_points == 0 || rec.player(1).life_points == 0) return DuelEnding::LifePoints;
+  return DuelEnding::Stalemate;
+}
+
 const EngineFaultRecord& duel_get_fault(const Duel& duel) { return duel.rec.fault; }
 
 const char* engine_fault_name(EngineFault kind) {

@@ -29,6 +29,17 @@ int duel_tick(Duel& duel);
 int duel_tick_rules(Duel& duel);
 // 0 undecided, DUEL_RESULT_WIN, _LOSS or _DRAW from the local player's side.
 int duel_get_result(const Duel& duel);
+// How a decided duel ended, in the order the win check tests it (a
+// surrender first: it empties the surrendering side's life points).
+enum class DuelEnding : u8 {
+  Undecided,
+  Surrender,   // the local player gave up
+  DeckOut,     // a side had to draw from an empty deck
+  SpecialWin,  // the five pieces or the five letters
+  LifePoints,  // a side's life points ran out (both: a draw)
+  Stalemate,   // the duel stopped moving and was called a draw
+};
+DuelEnding duel_get_ending(const Duel& duel);
 // The fault that ended the duel, EngineFault::None for an ordinary end.
 const EngineFaultRecord& duel_get_fault(const Duel& duel);
 // What a fault is, in words for a report.

@@ -103,6 +103,7 @@ struct WinCase {
   bool local_letters, opponent_letters;
   u16 local_lp, opponent_lp;
   int expected;  // 0: undecided
+  DuelEnding ending;
 };
 
 class WinCheckTest : public DuelFixture, public ::testing::WithParamInterface<WinCase> {
@@ -138,24 +139,41 @@ TEST_P(WinCheckTest, DecidesInItsOrder) {
   EXPECT_EQ(duel_check_win(duel()), c.expected != 0 ? 1 : 0);
   EXPECT_EQ(duel_get_result(duel()), c.expected);
   EXPECT_EQ((duel().rec.state.field_state & field_state::kDecided) != 0, c.expected != 0);
+  EXPECT_EQ(duel_get_ending(duel()), c.ending);
+}
+
+// A surrender ends the duel at the surrendering side's zero life points,
+// whatever else stands; a duel decided with every side still standing was
+// called a draw.
+TEST_F(DuelFlowTest, TheEndingOfASurrenderAndOfADrawnStalemate) {
+  duel_start(duel(), 0, 0, 5);
+  duel().rec.state.turn_word |= static_cast<u16>(DUEL_RESULT_LOSS << turn_word::kResultShift);
+  duel().rec.duel_mode |= duel_mode::kSurrendered;
+  duel().rec.player(0).life_points = 0;
+  EXPECT_EQ(duel_get_ending(duel()), DuelEnding::Surrender);
+  duel().rec.duel_mode &= ~duel_mode::kSurrendered;
+  duel().rec.player(0).life_points = 100;
+  duel().rec.state.turn_word = static_cast<u16>((duel().rec.state.turn_word & ~turn_word::kResultMask) |
+                                                (DUEL_RESULT_DRAW << turn_word::kResultShift));
+  EXPECT_EQ(duel_get_ending(duel()), DuelEnding::Stalemate);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Order, WinCheckTest,
     ::testing::Values(
-        WinCase{"Undecided", false, false, false, false, false, false, 8000, 8000, 0},
-        WinCase{"OpponentDeckedOut", false, true, false, false, false, false, 8000, 8000, DUEL_RESULT_WIN},
-        WinCase{"LocalDeckedOut", true, false, false, false, false, false, 8000, 8000, DUEL_RESULT_LOSS},
-        WinCase{"BothDeckedOut", true, true, false, false, false, false, 8000, 8000, DUEL_RESULT_DRAW},
-        WinCase{"DeckOutBeforePieces", false, true, false, true, false, false, 8000, 8000, DUEL_RESULT_WIN},
-        WinCase{"PiecesAtZeroLifePoints", false, false, true, false, false, false, 0, 8000, DUEL_RESULT_WIN},
-        WinCase{"BothHoldPieces", false, false, true, true, false, false, 8000, 8000, DUEL_RESULT_DRAW},
-        WinCase{"PiecesBeforeLetters", false, false, false, true, true, false, 8000, 8000, DUEL_RESULT_LOSS},
-        WinCase{"LettersBeforeLifePoints", false, false, true, false, false, false, 8000, 0, DUEL_RESULT_WIN},
-        WinCase{"OpponentLetters", false, false, false, false, false, true, 8000, 8000, DUEL_RESULT_LOSS},
-        WinCase{"BothAtZero", false, false, false, false, false, false, 0, 0, DUEL_RESULT_DRAW},
-        WinCase{"OpponentAtZero", false, false, false, false, false, false, 100, 0, DUEL_RESULT_WIN},
-        WinCase{"LocalAtZero", false, false, false, false, false, false, 0, 100, DUEL_RESULT_LOSS}),
+        WinCase{"Undecided", false, false, false, false, false, false, 8000, 8000, 0, DuelEnding::Undecided},
+        WinCase{"OpponentDeckedOut", false, true, false, false, false, false, 8000, 8000, DUEL_RESULT_WIN, DuelEnding::DeckOut},
+        WinCase{"LocalDeckedOut", true, false, false, false, false, false, 8000, 8000, DUEL_RESULT_LOSS, DuelEnding::DeckOut},
+        WinCase{"BothDeckedOut", true, true, false, false, false, false, 8000, 8000, DUEL_RESULT_DRAW, DuelEnding::DeckOut},
+        WinCase{"DeckOutBeforePieces", false, true, false, true, false, false, 8000, 8000, DUEL_RESULT_WIN, DuelEnding::DeckOut},
+        WinCase{"PiecesAtZeroLifePoints", false, false, true, false, false, false, 0, 8000, DUEL_RESULT_WIN, DuelEnding::SpecialWin},
+        WinCase{"BothHoldPieces", false, false, true, true, false, false, 8000, 8000, DUEL_RESULT_DRAW, DuelEnding::SpecialWin},
+        WinCase{"PiecesBeforeLetters", false, false, false, true, true, false, 8000, 8000, DUEL_RESULT_LOSS, DuelEnding::SpecialWin},
+        WinCase{"LettersBeforeLifePoints", false, false, true, false, false, false, 8000, 0, DUEL_RESULT_WIN, DuelEnding::SpecialWin},
+        WinCase{"OpponentLetters", false, false, false, false, false, true, 8000, 8000, DUEL_RESULT_LOSS, DuelEnding::SpecialWin},
+        WinCase{"BothAtZero", false, false, false, false, false, false, 0, 0, DUEL_RESULT_DRAW, DuelEnding::LifePoints},
+        WinCase{"OpponentAtZero", false, false, false, false, false, false, 100, 0, DUEL_RESULT_WIN, DuelEnding::LifePoints},
+        WinCase{"LocalAtZero", false, false, false, false, false, false, 0, 100, DUEL_RESULT_LOSS, DuelEnding::LifePoints}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The check passes over a board on which it let the duel go on before; a

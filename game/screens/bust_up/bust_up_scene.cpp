@@ -5,7 +5,10 @@
 
 #include "duel_screen/duel_scene.h"
 #include "duel_screen/effects/duel_curtain.h"
+#include "engine/flow/duel_flow.h"
 #include "engine/flow/duel_setup.h"
+#include "engine/state/board_basics.h"
+#include "engine/state/duel.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -27,6 +30,20 @@ int CBustUpScene::MatchResult() {
   return game != nullptr ? static_cast<int>(game->GetDuelSetup().match.result) : engine::MATCH_NONE;
 }
 
+bust_up::ResultEnding CBustUpScene::Ending() {
+  bust_up::ResultEnding ending;
+  ending.result = MatchResult();
+  CGameServices* game = GameServices();
+  if (game == nullptr) return ending;
+  ending.match = engine::is_match_duel(game->GetDuelSetup().mode);
+  // The duel just played, the last of a match.
+  const engine::Duel& duel = game->GetDuel();
+  ending.how = engine::duel_get_ending(duel);
+  const int character = engine::opponent_of(duel.rec.local_player());
+  ending.characterUntouched = duel.rec.player(character).life_points >= engine::kStartingLifePoints;
+  return ending;
+}
+
 void CBustUpScene::Enter() {
   // The input that led here does not count on the next screen.
   if (g_Input != nullptr) g_Input->Lock();
@@ -35,7 +52,7 @@ void CBustUpScene::Enter() {
   context.curtain = duel_screen::ActiveDuelCurtain();
   context.stage = GameOf(*this) != nullptr ? GameOf(*this)->GetStage() : nullptr;
   if (g_PortraitMode == kPortraitAfterMatch) {
-    m_tasks.Add(new bust_up::CResultPortrait(context, MatchResult()));
+    m_tasks.Add(new bust_up::CResultPortrait(context, Ending()));
   } else {
     m_tasks.Add(new bust_up::CStartPortrait(context));
   }

@@ -11,6 +11,7 @@
 #include "shell/core/scene.h"
 #include "shell/core/task.h"
 #include "game/screens/bust_up/bust_up_pickers.h"
+#include "game/screens/bust_up/bust_up_tasks.h"
 
 class CDuelScene;
 
@@ -27,6 +28,8 @@ class CBustUpScene : public CScene {
 
   // The match result the result portrait reads (2 lost, 3 draw, else won).
   static int MatchResult();
+  // The result, whether it closed a match, and how the last duel ended.
+  static bust_up::ResultEnding Ending();
 
   static constexpr std::int32_t kLeaveEffect = 75;
 

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "duel_screen/duel_scene.h"
+#include "engine/flow/duel_setup.h"
+#include "engine/state/board_basics.h"
+#include "engine/state/duel.h"
+#include "engine/state/flags.h"
+#include "shell/core/scene_manager.h"
 #include "shell/core/scene_ids.h"
 #include "game/game.h"
 #include "game/testing/game_harness.h"
@@ -46,6 +52,42 @@ TEST(BustUpScene, ANextSceneThatIsThePortraitItselfGoesToTheMainMenu) {
   game.Run(260);
   EXPECT_EQ(game.Scenes().back(), SCENE_MAIN_MENU);
   g_PortraitNextScene = SCENE_MAIN_MENU;
+}
+
+// After a single duel the player gave up, at full life points on her side:
+// the band says the duel was lost, and her comment boasts of no flawless
+// victory.
+TEST(BustUpScene, TheResultPortraitOfASurrenderedSingleDuelNamesTheDuel) {
+  g_PortraitMode = kPortraitAfterMatch;
+  g_PortraitNextScene = SCENE_MAIN_MENU;
+  GameHarness game;
+  game.StartAt(SCENE_BUSTUP);
+  game.At(0, [](GameHarness&) {
+    engine::DuelSetupRecord& setup = g_Game->GetDuelSetup();
+    setup.mode = engine::SETUP_SINGLE;
+    setup.match = {engine::MATCH_LOST, {engine::MATCH_LOST, 0, 0}, 1};
+    engine::DuelRecords& rec = g_Game->GetDuel().rec;
+    rec.state.turn_word = static_cast<engine::u16>(engine::DUEL_RESULT_LOSS << engine::turn_word::kResultShift);
+    rec.duel_mode |= engine::duel_mode::kSurrendered;
+    rec.player(rec.local_player()).life_points = 0;
+    rec.player(engine::opponent_of(rec.local_player())).life_points = engine::kStartingLifePoints;
+  });
+  std::string band, comment;
+  game.AfterFrame([&](CGame& g, std::uint32_t) {
+    auto* scene = dynamic_cast<CBustUpScene*>(g.GetSceneManager()->GetCurrent());
+    if (scene == nullptr || !band.empty()) return;
+    const bust_up::ResultEnding ending = CBustUpScene::Ending();
+    EXPECT_EQ(ending.how, engine::DuelEnding::Surrender);
+    EXPECT_FALSE(ending.match);
+    EXPECT_TRUE(ending.characterUntouched);
+    bust_up::CResultPortrait portrait({}, ending);
+    band = portrait.Layout().GetName(portrait.GetBandSlot());
+    comment = portrait.Layout().GetName(8 + portrait.GetVariant());
+  });
+  game.Run(3);
+  EXPECT_EQ(band, "banner_lostduel_?.zga");
+  EXPECT_EQ(comment, "saylose1_?.bmp");
+  g_PortraitMode = kPortraitBeforeDuel;
 }
 
 // In a duel of two CPU sides the computer's character (the side that is not

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "blit/polygon/cos_table.h"
 #include "display/image.h"
@@ -149,6 +151,24 @@ void CStartPortrait::Draw(CImage* target) {
 namespace {
 constexpr int kResultBackground = 0, kResultPanel = 1, kResultBubble = 2, kResultPortrait = 3, kResultBlink = 4,
               kResultMouth = 6, kResultVariantBubble = 8;
+
+using engine::DuelEnding;
+constexpr unsigned EndBit(DuelEnding how) { return 1u << static_cast<unsigned>(how); }
+constexpr unsigned kAnyEnding = ~0u;
+// A duel played to its end on the board, not given up.
+constexpr unsigned kFoughtOut = EndBit(DuelEnding::LifePoints) | EndBit(DuelEnding::DeckOut) |
+                                EndBit(DuelEnding::SpecialWin);
+
+// Where each comment of a result's layout may be said; a comment beyond
+// its row fits any ending.
+struct Comment {
+  unsigned endings;
+  bool needsUntouched;  // a boast of a duel in which she lost no life points
+};
+constexpr Comment kAnyComment{kAnyEnding, false};
+// The player lost: "I win! Better luck next time!"; "Victory! Did you see
+// that? Flawless!"; "That was fun! Come back when you're stronger."
+constexpr Comment kLostComments[] = {kAnyComment, {kFoughtOut, true}, {kFoughtOut, false}};
 }
 
 const char* CResultPortrait::LayoutOf(int matchResult) {
@@ -163,12 +183,26 @@ std::uint32_t CResultPortrait::VoiceBaseOf(int matchResult) {
   return 0x1000005d;
 }
 
-CResultPortrait::CResultPortrait(const PortraitContext& context, int matchResult)
-    : CPortraitTask(context, TASK_GROUP_OVERLAY, LayoutOf(matchResult), true), m_voiceBase(VoiceBaseOf(matchResult)) {
+bool CResultPortrait::CommentFits(const ResultEnding& ending, int v) {
+  if (ending.result != 2 || v < 0 || v >= static_cast<int>(std::size(kLostComments))) return true;
+  const Comment& comment = kLostComments[v];
+  return (comment.endings & EndBit(ending.how)) != 0 && (!comment.needsUntouched || ending.characterUntouched);
+}
+
+CResultPortrait::CResultPortrait(const PortraitContext& context, const ResultEnding& ending)
+    : CPortraitTask(context, TASK_GROUP_OVERLAY, LayoutOf(ending.result), true),
+      m_voiceBase(VoiceBaseOf(ending.result)) {
   const std::int32_t packed = Number(kResultBackground);
   m_fromRight = ((packed / 1000) & 1) != 0;
   const int variants = packed % 1000;
-  m_variant = variants > 0 ? static_cast<int>(g_Random.Next() % static_cast<std::uint32_t>(variants)) : 0;
+  m_bandSlot = ending.match ? kResultBubble : kResultVariantBubble + variants;
+  // One draw among the comments that fit; the first when none does.
+  std::vector<int> fitting;
+  for (int v = 0; v < variants; ++v) {
+    if (CommentFits(ending, v)) fitting.push_back(v);
+  }
+  const std::uint32_t draw = g_Random.Next();
+  m_variant = fitting.empty() ? 0 : fitting[draw % fitting.size()];
   m_x = SlotX(kResultPortrait);
   m_y = SlotY(kResultPortrait);
   m_w = Width(Picture(kResultPortrait));
@@ -181,10 +215,10 @@ int CResultPortrait::PortraitX(std::int32_t c) const {
 }
 
 CResultPortrait::Point2 CResultPortrait::BubbleAt(std::int32_t c) {
-  CImage* bubble = Picture(kResultBubble);
+  CImage* bubble = Picture(m_bandSlot);
   const int bw = Width(bubble), bh = Height(bubble);
   Point2 corner{0, 0};
-  switch (Number(kResultBubble)) {
+  switch (Number(m_bandSlot)) {
     case 2: corner = {800 - bw, 0}; break;
     case 3: corner = {0, 600 - bh}; break;
     case 4: corner = {800 - bw, 600 - bh}; break;
@@ -229,7 +263,7 @@ void CResultPortrait::Draw(CImage* target) {
     if (m_c < kVoiceDone) DrawOffsetPart(target, CycleSlot(step, kResultMouth), px, m_y, Copy::kOpaque);
   }
   if (m_c >= 97 && target != nullptr) {
-    if (CImage* bubble = Picture(kResultBubble)) {
+    if (CImage* bubble = Picture(m_bandSlot)) {
       const Point2 at = BubbleAt(m_c);
       target->DrawOpaque(bubble, at.x, at.y);
     }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "display/image_factory.h"
+#include "engine/flow/duel_flow.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
 
@@ -86,14 +87,31 @@ class CStartPortrait final : public CPortraitTask {
   int m_x = 0, m_y = 0, m_w = 0;
 };
 
-// After a match: the layout by the match result (2 lost, 3 draw, else won),
-// a variant of the comment chosen at random.
+// How the duel before the result portrait ended: its result from the
+// player's side (2 lost, 3 draw, else won), whether it closed a match or
+// stood alone, how it ended, and whether the character's own life points
+// never fell.
+struct ResultEnding {
+  int result = 0;
+  bool match = true;
+  engine::DuelEnding how = engine::DuelEnding::LifePoints;
+  bool characterUntouched = false;
+};
+
+// After a single duel or a match: the layout by the result, its band naming
+// the duel or the match, and a comment chosen at random among those that
+// fit how the duel ended.
 class CResultPortrait final : public CPortraitTask {
  public:
-  CResultPortrait(const PortraitContext& context, int matchResult);
+  CResultPortrait(const PortraitContext& context, const ResultEnding& ending);
   void Update() override;
   void Draw(CImage* target) override;
   int GetVariant() const { return m_variant; }
+  // The layout slot of the band: the match's, or the single duel's after
+  // the comments.
+  int GetBandSlot() const { return m_bandSlot; }
+  // Whether comment v of the result's layout fits the ending.
+  static bool CommentFits(const ResultEnding& ending, int v);
   std::uint32_t GetVoice() const { return m_voiceBase + static_cast<std::uint32_t>(m_variant); }
   int PortraitX(std::int32_t c) const;
   // The bubble's top-left corner at counter c.
@@ -108,6 +126,7 @@ class CResultPortrait final : public CPortraitTask {
  private:
   std::uint32_t m_voiceBase = 0;
   int m_variant = 0;
+  int m_bandSlot = 0;
   bool m_fromRight = false;
   int m_x = 0, m_y = 0, m_w = 0;
 };

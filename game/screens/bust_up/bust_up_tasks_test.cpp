@@ -84,14 +84,14 @@ TEST_F(BustUpTasksTest, TheStartPortraitPaintsTheGreetingAndEndsWhileSoundIsClos
 }
 
 TEST_F(BustUpTasksTest, TheResultBubbleReachesItsCornerAtCount160) {
-  CResultPortrait lost(Context(), 2);  // Pell won: the band in corner 2, from the right
+  CResultPortrait lost(Context(), {2});  // Pell won: the band in corner 2, from the right
   lost.SetCounter(160);
   const auto at = lost.BubbleAt(160);
   EXPECT_EQ(at.x, 800 - 420);
   EXPECT_EQ(at.y, 0);
   EXPECT_EQ(lost.BubbleAt(96).x, 800);  // one width outside
   EXPECT_GT(lost.BubbleAt(128).x, 380);
-  CResultPortrait won(Context(), 1);  // corner 1, from the left
+  CResultPortrait won(Context(), {1});  // corner 1, from the left
   EXPECT_EQ(won.BubbleAt(160).x, 0);
   EXPECT_EQ(won.BubbleAt(96).x, -420);
   EXPECT_EQ(won.BubbleAt(500).x, 0);
@@ -113,15 +113,68 @@ TEST_F(BustUpTasksTest, ResultLayoutsAndVoicesByTheMatchResult) {
     EXPECT_STREQ(CResultPortrait::LayoutOf(c.result), c.layout);
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
       g_Random.Seed(seed);
-      CResultPortrait result(Context(), c.result);
+      CResultPortrait result(Context(), {c.result});
       EXPECT_LT(result.GetVariant(), c.variants);
       EXPECT_EQ(result.GetVoice(), c.base + static_cast<std::uint32_t>(result.GetVariant()));
     }
   }
 }
 
+// The words the result portrait shows, by how the duel ended and whether it
+// closed a match: the band names the duel or the match, and her comment fits
+// the ending (no boast of a flawless victory after a surrender, none at all
+// when she lost life points). The names are the layout's entries, whose
+// pictures are drawn from the words of the same names.
+TEST_F(BustUpTasksTest, TheResultWordsFitHowTheDuelEnded) {
+  using engine::DuelEnding;
+  struct Case {
+    int result;
+    bool match;
+    DuelEnding how;
+    bool untouched;
+    const char* band;
+    std::set<std::string> comments;
+  };
+  const std::set<std::string> anyWin{"saywin1_?.bmp", "saywin2_?.bmp", "saywin3_?.bmp", "saywin4_?.bmp"};
+  const std::set<std::string> foughtOut{"saylose1_?.bmp", "saylose3_?.bmp"};
+  const std::set<std::string> flawless{"saylose1_?.bmp", "saylose2_?.bmp", "saylose3_?.bmp"};
+  const Case cases[] = {
+      {2, false, DuelEnding::Surrender, true, "banner_lostduel_?.zga", {"saylose1_?.bmp"}},
+      {2, true, DuelEnding::Surrender, true, "banner_lost_?.zga", {"saylose1_?.bmp"}},
+      {2, false, DuelEnding::Surrender, false, "banner_lostduel_?.zga", {"saylose1_?.bmp"}},
+      {2, false, DuelEnding::LifePoints, true, "banner_lostduel_?.zga", flawless},
+      {2, false, DuelEnding::LifePoints, false, "banner_lostduel_?.zga", foughtOut},
+      {2, true, DuelEnding::LifePoints, false, "banner_lost_?.zga", foughtOut},
+      {2, false, DuelEnding::DeckOut, true, "banner_lostduel_?.zga", flawless},
+      {2, true, DuelEnding::DeckOut, false, "banner_lost_?.zga", foughtOut},
+      {2, false, DuelEnding::SpecialWin, false, "banner_lostduel_?.zga", foughtOut},
+      {2, true, DuelEnding::SpecialWin, true, "banner_lost_?.zga", flawless},
+      {1, false, DuelEnding::LifePoints, false, "banner_wonduel_?.zga", anyWin},
+      {1, true, DuelEnding::LifePoints, false, "banner_won_?.zga", anyWin},
+      {1, false, DuelEnding::DeckOut, false, "banner_wonduel_?.zga", anyWin},
+      {1, true, DuelEnding::SpecialWin, false, "banner_won_?.zga", anyWin},
+      {3, false, DuelEnding::LifePoints, false, "banner_drawduel_?.zga", {"saydraw1_?.bmp"}},
+      {3, true, DuelEnding::DeckOut, false, "banner_draw_?.zga", {"saydraw1_?.bmp"}},
+      {3, false, DuelEnding::Stalemate, true, "banner_drawduel_?.zga", {"saydraw1_?.bmp"}},
+  };
+  for (const Case& c : cases) {
+    std::set<std::string> said;
+    for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+      g_Random.Seed(seed);
+      CResultPortrait result(Context(), {c.result, c.match, c.how, c.untouched});
+      const int slot = 8 + result.GetVariant();
+      EXPECT_STREQ(result.Layout().GetName(result.GetBandSlot()), c.band)
+          << c.result << " match " << c.match << " ending " << static_cast<int>(c.how);
+      said.insert(result.Layout().GetName(slot));
+      EXPECT_EQ(result.GetVoice(), CResultPortrait::VoiceBaseOf(c.result) + static_cast<std::uint32_t>(result.GetVariant()));
+    }
+    EXPECT_EQ(said, c.comments) << c.result << " match " << c.match << " ending " << static_cast<int>(c.how)
+                                << " untouched " << c.untouched;
+  }
+}
+
 TEST_F(BustUpTasksTest, EachTaskEndsAtItsCountWhileSoundIsClosed) {
-  CResultPortrait result(Context(), 3);
+  CResultPortrait result(Context(), {3});
   EXPECT_EQ(RunToEnd(result), 153);  // c 0..484, then 65540 .. 65664
   sounds.clear();
   CSummonPortrait summon(Context(), 1);
