@@ -24,6 +24,9 @@ inline constexpr std::string_view kSystemFileName = "\\system.dat";
 inline constexpr std::string_view kTrunkFileName = "\\trunk.vdt";
 // A trunk file's deck part starts right after the system image.
 inline constexpr std::size_t kTrunkDeckOffset = kSystemImageSize;
+// The largest system or trunk file a load reads (an image followed by a full
+// trunk deck is far smaller); a larger one is refused unread.
+inline constexpr std::size_t kSystemFileMaxBytes = 64 * 1024;
 inline constexpr std::string_view kSaveMutexName = "Fkowej! Hwfqxui!!";
 // The own file as it was before its last save, beside it.
 inline constexpr std::string_view kPreviousGenerationSuffix = ".prev";

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace os::sdl {
 
 struct DesktopCompose::Rules {
@@ -57,13 +59,38 @@ std::shared_ptr<DesktopCompose::Rules> NewRules() {
   return rules->context != nullptr ? rules : nullptr;
 }
 
+bool IsRegularFile(const std::string& path, struct stat* st) {
+  return ::stat(path.c_str(), st) == 0 && S_ISREG(st->st_mode);
+}
+
 }  // namespace
+
+std::string PlayersComposeFile() {
+  struct stat st{};
+  if (const char* named = std::getenv("XCOMPOSEFILE"); named != nullptr && named[0] != '\0') return named;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
+    if (const std::string path = std::string(config) + "/XCompose"; IsRegularFile(path, &st)) return path;
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    if (const std::string path = std::string(home) + "/.XCompose"; IsRegularFile(path, &st)) return path;
+  }
+  return {};
+}
 
 std::unique_ptr<DesktopCompose> DesktopCompose::ForDesktop() {
   static std::once_flag once;
   static std::shared_ptr<Rules> desktop;
   std::call_once(once, [] {
     if (InputMethodComposes()) return;
+    if (const std::string own = PlayersComposeFile(); !own.empty()) {
+      struct stat st{};
+      if (::stat(own.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > kComposeFileMaxBytes) {
+        std::fprintf(stderr, "keyboard: the compose file \"%s\" is larger than any compose file holds (%llu bytes); "
+                     "it is not read, and keys are not composed\n", own.c_str(),
+                     static_cast<unsigned long long>(st.st_size));
+        return;
+      }
+    }
     std::shared_ptr<Rules> rules = NewRules();
     if (!rules) return;
     rules->table = xkb_compose_table_new_from_locale(rules->context, DesktopLocale(), XKB_COMPOSE_COMPILE_NO_FLAGS);
