@@ -471,6 +471,7 @@ void CGame::LoadSaveData() {
 
 void CGame::SaveHeldDataAtQuit() {
   std::vector<std::string> lost;
+  // Only what the files do not hold already is lost.
   if (m_saveArchive.HoldsUnsavedOwnDeck()) {
     const std::string path = m_saveArchive.HeldOwnDeckPath();
     if (m_saveArchive.WriteHeldOwnDeck(m_identity.identity()) != 0) {
@@ -481,7 +482,7 @@ void CGame::SaveHeldDataAtQuit() {
     // Not SaveSystemFile: its notice says the game goes on.
     SaveMutexLock lock;
     SealSaveBlock(g_SaveBlock);
-    if (m_systemFile.SaveOwn() != 0) {
+    if (m_systemFile.SaveOwn() != 0 && !m_systemFile.FileHolds(g_SaveBlock)) {
       lost.push_back(NoticeText(notice_text::kProgressLostAtQuit, {ShownPath(m_systemFile.path())}));
     }
   }

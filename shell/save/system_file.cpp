@@ -92,6 +92,25 @@ int SystemFile::SaveOwn() {
   return result;
 }
 
+bool SystemFile::FileHolds(const SaveBlock& block) {
+  // What the next start would load: the own file, or its previous
+  // generation when the own file cannot be used.
+  SaveBlock onDisk;
+  const auto sound = [&](const std::string& path) {
+    std::vector<std::uint8_t> file;
+    return ReadSaveFile(path, kSystemFileMaxBytes, file) == kSaveFileOk &&
+           Examine(file, true, &onDisk) == SystemLoad::kLoaded;
+  };
+  if (!sound(path_) && !sound(PreviousGenerationOf(path_))) return false;
+  // The screen mode a run was started in (a switch sets it for the run) is
+  // no progress of the player's.
+  SaveBlock held = block;
+  held.set_colour_depth(onDisk.colour_depth());
+  SealSaveBlock(held);
+  SealSaveBlock(onDisk);
+  return onDisk.bytes == held.bytes;
+}
+
 int SystemFile::LoadOwn() {
   if (Load(path_, true) != 0) return 1;
   foreign_ = false;

@@ -86,6 +86,10 @@ class SystemFile {
   // True from a save that could not be written until one is: the save
   // block in memory holds changes the file does not.
   bool holds_unsaved() const { return holdsUnsaved_; }
+  // True when the file the next start loads (the own file, else its previous
+  // generation) already holds `block` (its screen mode aside): nothing the
+  // player made would be lost if it were not saved again.
+  bool FileHolds(const SaveBlock& block);
   // The backup the last SaveOwn made of an unusable own file, when it made one.
   const std::optional<std::string>& backup_path() const { return backupPath_; }
   // What an image of these bytes is to this installation: kLoaded for a
