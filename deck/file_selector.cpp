@@ -12,6 +12,7 @@
 #include "display/text/text_label.h"
 #include "engine/cards/card_db.h"
 #include "platform/files/file_finder.h"
+#include "platform/os/files.h"
 #include "shell/cursor/cursor_layer.h"
 #include "shell/input/game_input.h"
 #include "shell/language/language.h"
@@ -150,6 +151,16 @@ void CFileSelector::Open(int mode, int centreX, int centreY, std::string_view di
   // 6-9. The folder and its names.
   m_directory = directory.empty() || directory == kCommonFolderName ? CommonFolder() : std::string(directory);
   DropTrailingSeparators(m_directory);
+  // "*.vdr": the extension the listed names stand without.
+  const std::size_t star = pattern.rfind('*');
+  m_extension = mode == FILE_MODE_FOLDER || star == std::string_view::npos ? std::string()
+                                                                           : std::string(pattern.substr(star + 1));
+  // The folder this selector writes into may hold what an interrupted write
+  // of such a file left (a deck exported beside an imported collection is
+  // written into a folder that is not the game's own).
+  if ((mode == FILE_MODE_DECK_EXPORT || mode == FILE_MODE_REPLAY_SAVE) && !m_extension.empty()) {
+    os::RemoveInterruptedWrites(m_directory, m_extension);
+  }
   ListFolder(pattern);
 }
 
@@ -481,6 +492,23 @@ void CFileSelector::CloseAfterConfirm() {
   GlideBack();
 }
 
+bool CFileSelector::TakeUnlistedName() {
+  const std::string path = m_directory + "\\" + m_nameBox.GetText();
+  std::string why;
+  if (m_mode == FILE_MODE_FOLDER) {
+    if (os::FolderExists(path)) return true;
+    why = NoticeText(os::FileExists(path) ? notice_text::kFolderIsAFile : notice_text::kFolderNotFound,
+                     {ShownPath(path)});
+  } else {
+    why = FileAccessNotice(path + m_extension);
+    if (why.empty()) return true;
+  }
+  // The selector stays open for another name once the player has read why.
+  OpenWarningText(why);
+  m_step = kStepNotice;
+  return false;
+}
+
 void CFileSelector::OpenWarning(unsigned text) {
   OpenWarningText(NoticeText(text, {ShownPath(DeckPath())}));
 }
@@ -512,10 +540,7 @@ void CFileSelector::OkStep() {
     case kStepAccepted:
       switch (m_mode) {
         case FILE_MODE_DECK_IMPORT: {
-          if (NameExists() != 1) {
-            m_step = kStepIdle;
-            break;
-          }
+          if (NameExists() != 1 && !TakeUnlistedName()) break;
           const int result = m_deckFiles.read ? m_deckFiles.read(DeckPath()) : ERR_BAD_MAGIC;
           if (g_DeckEditor != nullptr) {
             g_DeckEditor->Undo().Clear();
@@ -533,7 +558,14 @@ void CFileSelector::OkStep() {
             OpenWarning(kTextImportTrimmed);
             m_step = kStepRulesWarning;
           } else {
-            OpenWarning(kTextImportFailed);
+            // What the file system says of the file comes first: a file the
+            // game may not read is not called damaged.
+            const std::string access = FileAccessNotice(DeckPath());
+            if (access.empty()) {
+              OpenWarning(kTextImportFailed);
+            } else {
+              OpenWarningText(access);
+            }
             m_step = kStepNotice;
           }
           break;
@@ -553,10 +585,9 @@ void CFileSelector::OkStep() {
           break;
         case FILE_MODE_REPLAY_LOAD:
         case FILE_MODE_FOLDER:
-          if (NameExists() == 1) {
-            m_cancelled = 0;
-            CloseAfterConfirm();
-          }
+          if (NameExists() != 1 && !TakeUnlistedName()) break;
+          m_cancelled = 0;
+          CloseAfterConfirm();
           m_step = kStepIdle;
           break;
         default: m_step = kStepIdle; break;

@@ -12,7 +12,10 @@
 // Names are listed in name order without regard to case; names longer than
 // 20 characters are not listed (the name box takes no more). A typed name
 // that equals a listed one without regard to case stands for that file, in
-// the listed spelling.
+// the listed spelling. A typed name that is not listed is taken when the
+// file (or, choosing a folder, the folder) is there after all; otherwise a
+// warning says why not -- not found, a folder, a file, not readable -- and
+// the selector stays open.
 #pragma once
 
 #include <cstdint>
@@ -207,6 +210,10 @@ class CFileSelector : public CDeckDialog {
   // Commits the edited deck and writes it to the chosen file: the success
   // notice, or the warning that it was not written.
   void ExportDeck();
+  // A typed name that is not listed, on OK in the import, replay load and
+  // folder modes: true when the file (the folder) it names is there to be
+  // taken; otherwise the warning that says why not is shown.
+  bool TakeUnlistedName();
   // A warning of the deck modes: the text, naming the chosen deck file.
   void OpenWarning(unsigned text);
   void OpenWarningText(const std::string& utf8);
@@ -222,6 +229,7 @@ class CFileSelector : public CDeckDialog {
   std::vector<int> m_nameWidths;
   int m_keyRepeat = 0;
   std::string m_directory;
+  std::string m_extension;  // of the listed files: ".vdc", ".vdr"; none for folders
   CTextInputBox m_nameBox;
   std::vector<std::string> m_names;
   std::string m_listCaption;

@@ -422,6 +422,8 @@ TEST_F(FileSelectorTest, ReplayLoadAndFolderModesReportTheChoice) {
   Accept("unlisted");
   Run(2);
   EXPECT_EQ(selector->GetState(), POPUP_OPEN);
+  EXPECT_NE(selector->GetWarning(), nullptr) << "a file that is not there is told";
+  Answer(selector->GetWarning(), 0);
   EXPECT_EQ(selector->GetStep(), 0);
   Accept("DUEL");
   Run(kOpenFrames);
@@ -445,8 +447,9 @@ TEST_F(FileSelectorTest, ReplayLoadAndFolderModesReportTheChoice) {
 }
 
 // Each mode's frame carries its own title: the folder choice is not titled
-// as the replay load it otherwise looks like (the frames differ in the title
-// band across the top, nowhere below it).
+// as the replay load it otherwise looks like, and its list is titled and
+// explained as one of folders (the frames differ in the title band across
+// the top and in the list's title and hints, nowhere below them).
 TEST_F(FileSelectorTest, TheFolderChoiceHasATitleOfItsOwn) {
   // Rows of the mode's frame picture.
   const auto band = [this](int mode, int top, int bottom) {
@@ -467,7 +470,9 @@ TEST_F(FileSelectorTest, TheFolderChoiceHasATitleOfItsOwn) {
   const auto folderTitle = band(FILE_MODE_FOLDER, 0, 46);
   ASSERT_FALSE(folderTitle.empty());
   EXPECT_NE(folderTitle, band(FILE_MODE_REPLAY_LOAD, 0, 46)) << "the titles";
-  EXPECT_EQ(band(FILE_MODE_FOLDER, 50, 200), band(FILE_MODE_REPLAY_LOAD, 50, 200)) << "the same frame below them";
+  EXPECT_NE(band(FILE_MODE_FOLDER, 52, 72), band(FILE_MODE_REPLAY_LOAD, 52, 72)) << "the list's title";
+  EXPECT_NE(band(FILE_MODE_FOLDER, 84, 122), band(FILE_MODE_REPLAY_LOAD, 84, 122)) << "what to pick";
+  EXPECT_EQ(band(FILE_MODE_FOLDER, 126, 200), band(FILE_MODE_REPLAY_LOAD, 126, 200)) << "the same frame below them";
 }
 
 // Mode 4: a new name closes at once; an existing one asks first.
@@ -632,15 +637,100 @@ TEST_F(FileSelectorTest, TheWarningsOfAnImportCarryTheirTexts) {
   }
 }
 
-TEST_F(FileSelectorTest, AnUnlistedImportDoesNothing) {
+// A typed name that is not in the list, in every mode that reads what it
+// names: taken when the file (the folder) is there after all, otherwise the
+// selector says why not -- naming the path -- and stays open for another.
+TEST_F(FileSelectorTest, AnUnlistedNameIsTakenWhenItIsThereAndOtherwiseToldWhyNot) {
+  ASSERT_TRUE(os::CreateFolder(folder.Program("shelf.vdc")));
+  ASSERT_TRUE(os::CreateFolder(folder.Program("shelf.vdr")));
+  Put("loose");
+  const struct {
+    int mode;
+    std::string_view pattern;
+    const char* typed;
+    const char* madeAfterListing;  // a file or folder that appears once the list is made
+    unsigned told;                 // 0: taken
+    const char* named;             // the path the warning names
+  } cases[] = {
+      {FILE_MODE_DECK_IMPORT, kDeckFilePattern, "gone", nullptr, notice_text::kFileNotFound, "gone.vdc"},
+      {FILE_MODE_DECK_IMPORT, kDeckFilePattern, "shelf", nullptr, notice_text::kFileIsAFolder, "shelf.vdc"},
+      {FILE_MODE_DECK_IMPORT, kDeckFilePattern, "late", "late.vdc", 0, nullptr},
+      {FILE_MODE_REPLAY_LOAD, kReplayFilePattern, "gone", nullptr, notice_text::kFileNotFound, "gone.vdr"},
+      {FILE_MODE_REPLAY_LOAD, kReplayFilePattern, "shelf", nullptr, notice_text::kFileIsAFolder, "shelf.vdr"},
+      {FILE_MODE_REPLAY_LOAD, kReplayFilePattern, "late", "late.vdr", 0, nullptr},
+      {FILE_MODE_FOLDER, "*", "nowhere", nullptr, notice_text::kFolderNotFound, "nowhere"},
+      {FILE_MODE_FOLDER, "*", "loose", nullptr, notice_text::kFolderIsAFile, "loose"},
+      {FILE_MODE_FOLDER, "*", "later", "later/", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + c.typed);
+    Opened(c.mode, c.pattern);
+    int reads = 0;
+    selector->SetDeckFileAccess({[&reads](const std::string&) { return ++reads, 0; }, nullptr});
+    if (c.madeAfterListing != nullptr) {
+      const std::string made = c.madeAfterListing;
+      if (made.ends_with("/")) {
+        ASSERT_TRUE(os::CreateFolder(folder.Program(made.substr(0, made.size() - 1))));
+      } else {
+        Put(made);
+      }
+    }
+    Accept(c.typed);
+    Run();
+    if (c.told == 0) {
+      EXPECT_EQ(selector->GetWarning(), nullptr);
+      Run(kOpenFrames);
+      EXPECT_EQ(selector->GetState(), POPUP_CLOSED);
+      EXPECT_EQ(reads, c.mode == FILE_MODE_DECK_IMPORT ? 1 : 0);
+      if (c.mode != FILE_MODE_DECK_IMPORT) {
+        EXPECT_FALSE(selector->IsCancelled());
+        EXPECT_EQ(selector->GetFullPath(), folder.programPath() + "/" + c.typed);
+      }
+      continue;
+    }
+    auto* warning = dynamic_cast<CWarningPopup*>(selector->GetWarning());
+    ASSERT_NE(warning, nullptr);
+    const std::string path = ShownPath(folder.programPath() + "\\" + c.named);
+    EXPECT_EQ(warning->GetText(), OnScreenText(NoticeText(c.told, {path})) + "<HR>");
+    EXPECT_EQ(reads, 0);
+    Answer(selector->GetWarning(), 0);
+    EXPECT_EQ(selector->GetState(), POPUP_OPEN) << "open for another name";
+    EXPECT_EQ(selector->GetStep(), 0);
+    EXPECT_TRUE(selector->IsCancelled());
+  }
+}
+
+// A listed deck file that cannot be opened is told as such, not as damaged.
+TEST_F(FileSelectorTest, AnImportedFileThatVanishedIsToldAsNotFound) {
+  Put("file.vdc");
   Opened(FILE_MODE_DECK_IMPORT);
-  int reads = 0;
-  selector->SetDeckFileAccess({[&reads](const std::string&) { return ++reads, 0; }, nullptr});
-  Accept("missing");
-  Run(3);
-  EXPECT_EQ(reads, 0);
-  EXPECT_EQ(selector->GetStep(), 0);
-  EXPECT_EQ(selector->GetState(), POPUP_OPEN);
+  selector->SetDeckFileAccess({[this](const std::string& path) {
+                                 os::DeleteFile(path);
+                                 return kStreamNotFound;
+                               },
+                               nullptr});
+  Accept("file");
+  Run();
+  auto* warning = dynamic_cast<CWarningPopup*>(selector->GetWarning());
+  ASSERT_NE(warning, nullptr);
+  const std::string path = ShownPath(folder.programPath() + "\\file.vdc");
+  EXPECT_EQ(warning->GetText(), OnScreenText(NoticeText(notice_text::kFileNotFound, {path})) + "<HR>");
+}
+
+// Choosing a deck or replay file to write, the selector clears its folder of
+// what an interrupted write of such a file left there, and of nothing else
+// (the folder may be one of the player's own).
+TEST_F(FileSelectorTest, ChoosingWhereToWriteSweepsOnlyTheTemporaryFilesOfItsKind) {
+  for (const char* name : {".deck.vdc.0A1B2C3D.tmp", ".duel.vdr.0A1B2C3D.tmp", ".notes.txt.0A1B2C3D.tmp", "keep.tmp"}) {
+    Put(name);
+  }
+  Opened(FILE_MODE_DECK_EXPORT);
+  EXPECT_FALSE(os::FileExists(folder.Program(".deck.vdc.0A1B2C3D.tmp")));
+  EXPECT_TRUE(os::FileExists(folder.Program(".duel.vdr.0A1B2C3D.tmp")));
+  Opened(FILE_MODE_REPLAY_SAVE, kReplayFilePattern);
+  EXPECT_FALSE(os::FileExists(folder.Program(".duel.vdr.0A1B2C3D.tmp")));
+  EXPECT_TRUE(os::FileExists(folder.Program(".notes.txt.0A1B2C3D.tmp")));
+  EXPECT_TRUE(os::FileExists(folder.Program("keep.tmp")));
 }
 
 TEST_F(FileSelectorTest, ImportOfARealFileRebuildsTheRowsByTheFlip) {

@@ -48,7 +48,7 @@ int CDibBitmap::GetSize(int* w, int* h) const {
 int CDibBitmap::Load(const std::string& fileName, std::int32_t bpp) {
   CFileStream stream;
   std::unique_ptr<CPicture> picture = g_PictureFactory->CreatePicture();
-  if (stream.OpenAndLoad(fileName) != kStreamOk || picture->Load(stream) != 0) return 1;
+  if (LoadPictureFile(stream, fileName) != kStreamOk || picture->Load(stream) != 0) return 1;
   int w = 0, h = 0;
   if (picture->GetSize(&w, &h) != 0) return 2;
   if (Create(w, h, bpp) != 0) return 3;

@@ -39,6 +39,11 @@ bool IsZgaFileName(std::string_view fileName) {
   return extension == "zga";
 }
 
+int LoadPictureFile(CFileStream& stream, std::string_view fileName) {
+  stream.SetSizeLimit(kMaxPictureFileBytes);
+  return stream.OpenAndLoad(fileName);
+}
+
 std::unique_ptr<CPicture> CPictureFactory::CreatePicture() const { return std::make_unique<CPicture>(); }
 
 CPicture::~CPicture() { CPicture::Unload(); }

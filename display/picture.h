@@ -16,6 +16,14 @@ class CFileStream;
 
 // The largest width and height a picture file may give.
 inline constexpr std::int32_t kMaxPictureSide = 16384;
+// The largest picture file read: the largest picture at 32 bits a pixel with
+// room for its headers and palette (a bitmap's, or a "zga" image's); a
+// larger file is refused unread.
+inline constexpr std::uint32_t kMaxPictureFileBytes =
+    4u * static_cast<std::uint32_t>(kMaxPictureSide) * static_cast<std::uint32_t>(kMaxPictureSide) + 4096;
+
+// Loads a picture file into the stream within that bound: the stream's code.
+int LoadPictureFile(CFileStream& stream, std::string_view fileName);
 
 // True for a name whose extension is "zga" in any case: the program's own
 // images with alpha, which the 32-bit images read themselves.

@@ -167,7 +167,7 @@ int CSurface::LoadFile(const std::string& fileName, int /*flag*/) {
   // The picture points into the stream's data: it goes first.
   CFileStream stream;
   std::unique_ptr<CPicture> picture = g_PictureFactory->CreatePicture();
-  if (stream.OpenAndLoad(fileName) != kStreamOk) return 1;
+  if (LoadPictureFile(stream, fileName) != kStreamOk) return 1;
   if (picture->Load(stream) != 0) return 2;
   int w = 0, h = 0;
   if (picture->GetSize(&w, &h) != 0) return 3;

@@ -163,7 +163,7 @@ int CSurface32::LoadFromDib(const std::string& fileName) {
 int CSurface32::LoadPicture(const std::string& fileName) {
   CFileStream stream;
   std::unique_ptr<CPicture> picture = g_PictureFactory->CreatePicture();
-  if (stream.OpenAndLoad(fileName) != kStreamOk || picture->Load(stream) != 0) return 1;
+  if (LoadPictureFile(stream, fileName) != kStreamOk || picture->Load(stream) != 0) return 1;
   int w = 0, h = 0;
   if (picture->GetSize(&w, &h) != 0) return 2;
   if (Create(w, h) != 0) return 3;
@@ -178,7 +178,7 @@ int CSurface32::LoadPicture(const std::string& fileName) {
 
 int CSurface32::LoadZga(const std::string& fileName) {
   CFileStream stream;
-  if (stream.OpenAndLoad(fileName) != kStreamOk) return 1;
+  if (LoadPictureFile(stream, fileName) != kStreamOk) return 1;
   return ReadZga(stream);
 }
 

@@ -73,6 +73,13 @@ TEST(DuelStart, ADuelThatCannotStartIsToldNamingItsFileAndTheTitleFollows) {
   const std::filesystem::path notReplay =
       std::filesystem::temp_directory_path() / ("zantri-not-a-replay-" + std::to_string(std::random_device{}()) + ".vdr");
   std::ofstream(notReplay) << "a letter, not a replay";
+  // A folder named as a replay, and a replay of a later version (magic,
+  // stamp, version 1301).
+  const std::filesystem::path folder = notReplay.string() + ".folder.vdr";
+  std::filesystem::create_directory(folder);
+  const std::filesystem::path newer = notReplay.string() + ".newer.vdr";
+  std::ofstream(newer, std::ios::binary) << std::string("ZNR\0", 4) << std::string(8, '\0')
+                                         << std::string("\x15\x05\0\0", 4) << std::string(16, '\0');
   struct Case {
     const char* name;
     std::string switches;
@@ -80,9 +87,12 @@ TEST(DuelStart, ADuelThatCannotStartIsToldNamingItsFileAndTheTitleFollows) {
     std::string told;  // {deck}: the own deck file
   };
   const Case cases[] = {
-      {"a replay that is not there", "-win -replay /nowhere/none.vdr", {}, "\"/nowhere/none.vdr\" could not be played"},
+      {"a replay that is not there", "-win -replay /nowhere/none.vdr", {}, "\"/nowhere/none.vdr\" was not found"},
       {"a file that is not a replay", "-win -replay " + notReplay.string(), {},
-       "\"" + notReplay.string() + "\" could not be played"},
+       "\"" + notReplay.string() + "\" could not be played: it is damaged, or it is not a replay"},
+      {"a folder", "-win -replay " + folder.string(), {}, "\"" + folder.string() + "\" is a folder, not a file"},
+      {"a replay of a newer version", "-win -replay " + newer.string(), {},
+       "\"" + newer.string() + "\" was recorded by a newer version of the game"},
       {"an own deck that breaks the deck rules", "-win -duel",
        [](GameHarness& game) {
          // The saved deck cut to 39 cards.
@@ -110,6 +120,8 @@ TEST(DuelStart, ADuelThatCannotStartIsToldNamingItsFileAndTheTitleFollows) {
     EXPECT_NE(game.Boxes()[0].text.find(told), std::string::npos) << game.Boxes()[0].text;
   }
   std::filesystem::remove(notReplay);
+  std::filesystem::remove(folder);
+  std::filesystem::remove(newer);
 }
 
 // A replay file named by its host path, as a player types it, is read.

@@ -104,18 +104,6 @@ std::uint32_t ModeCommandOfDepth(int depth) {
   return 0;
 }
 
-// Removes what an interrupted save left in the folder: the temporary files
-// ".<name>.<unique>.tmp" that a save writes before renaming them into place.
-void RemoveInterruptedSaves(const std::string& folder) {
-  const auto entries = os::ListFolder(folder);
-  if (!entries) return;
-  for (const os::FolderEntry& entry : *entries) {
-    const std::string& name = entry.name;
-    if (entry.isFolder || name.size() < 6 || name.front() != '.' || !name.ends_with(".tmp")) continue;
-    os::DeleteFile(folder + "\\" + name);
-  }
-}
-
 }  // namespace
 
 void SetGameRunOptions(GameRunOptions options) { RunOptions() = std::move(options); }
@@ -344,6 +332,17 @@ void CGame::NoteSettingsNotWritten() {
   Notify(NoticeText(notice_text::kSettingsNotWritten, {m_settingsStore.path()}));
 }
 
+// The settings are written as the saves are (a new file renamed into place):
+// an interrupted write leaves its temporary file in their folder.
+void CGame::RemoveInterruptedSettingsWrites() {
+  const std::string& file = m_settingsStore.path();
+  const std::size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return;
+  if (const auto folder = os::ToProgramPath(file.substr(0, std::max<std::size_t>(slash, 1)))) {
+    os::RemoveInterruptedWrites(*folder);
+  }
+}
+
 // A settings file with damaged lines is kept as it is, then read for every
 // line that can be read; one that cannot be read at all is put aside whole.
 void CGame::RepairSettings() {
@@ -449,7 +448,7 @@ void CGame::LoadSaveData() {
   // An own deck without any progress file is a player's, not a first start.
   const bool playedBefore = os::FileExists(deckPath);
   os::CreateFolder(m_commonFolder);
-  RemoveInterruptedSaves(m_commonFolder);
+  os::RemoveInterruptedWrites(m_commonFolder);
   m_systemFile.SetPath(systemPath);
   if (m_systemFile.LoadOwnOrPrevious() != 0) m_systemFile.set_load_failed(true);
   const std::size_t noticesBefore = m_notices.size();
@@ -476,6 +475,29 @@ void CGame::LoadSaveData() {
   NoteSystemFileLoad(deckBackup, playedBefore);
   std::rotate(m_notices.begin() + static_cast<std::ptrdiff_t>(noticesBefore),
               m_notices.begin() + static_cast<std::ptrdiff_t>(followed), m_notices.end());
+}
+
+void CGame::SaveHeldDataAtQuit() {
+  std::vector<std::string> lost;
+  // Only what the files do not hold already is lost.
+  if (m_saveArchive.HoldsUnsavedOwnDeck()) {
+    const std::string path = m_saveArchive.HeldOwnDeckPath();
+    if (m_saveArchive.WriteHeldOwnDeck(m_identity.identity()) != 0) {
+      lost.push_back(NoticeText(notice_text::kDeckLostAtQuit, {ShownPath(path)}));
+    }
+  }
+  if (m_systemFile.holds_unsaved() && !m_systemFile.foreign()) {
+    // Not SaveSystemFile: its notice says the game goes on.
+    SaveMutexLock lock;
+    SealSaveBlock(g_SaveBlock);
+    if (m_systemFile.SaveOwn() != 0 && !m_systemFile.FileHolds(g_SaveBlock)) {
+      lost.push_back(NoticeText(notice_text::kProgressLostAtQuit, {ShownPath(m_systemFile.path())}));
+    }
+  }
+  if (lost.empty()) return;
+  // Also where no box can be seen (a stop asked for from a terminal).
+  for (const std::string& text : lost) std::fprintf(stderr, "%s\n", text.c_str());
+  ShowBox(JoinParagraphs(lost), os::kMbOk | os::kMbIconWarning);
 }
 
 int CGame::LoadOwnDeckChecked() {
@@ -656,8 +678,7 @@ int CGame::StartDuelFromSwitch() {
   if (result == 0) return SCENE_DUEL;
   // The title screen follows; the player reads why, and which file.
   if (duel.mode == engine::SETUP_REPLAY_FILE) {
-    const unsigned why = result == ERR_STAMP_MISMATCH ? notice_text::kReplayForeign : notice_text::kReplayNotPlayed;
-    Notify(NoticeText(why, {ShownPath(path)}));
+    Notify(ReplayNotPlayedNotice(path, result));
   } else if (result == ERR_DECK_RULES) {
     Notify(NoticeText(notice_text::kDuelDeckBreaksRules, {ShownPath(OwnDeckPath())}));
   } else {
@@ -674,6 +695,7 @@ int CGame::Run() {
   SelectLanguage(g_LanguageSwitch >= 0 ? g_LanguageSwitch : region);
   // 1-5: the settings, the installation, the common folder and the save data.
   m_gatherNotices = true;
+  RemoveInterruptedSettingsWrites();
   RepairSettings();
   if (!LoadIdentity()) {
     ShowGatheredNotices();
@@ -682,7 +704,10 @@ int CGame::Run() {
   LoadSaveData();
   ShowGatheredNotices();
   // 8: the pointers.
-  if (!LoadCursorLayout()) return 1;
+  if (!LoadCursorLayout()) {
+    SaveHeldDataAtQuit();
+    return 1;
+  }
   // 9-10: sound and the screen.
   OpenSoundSystem();
   SetFirstDisplayMode();
@@ -690,6 +715,7 @@ int CGame::Run() {
   // would run on unseen.
   if (!m_display.HasDirectDraw() || m_display.GetPrimaryFormat() == PF_NONE) {
     TellScreenNotSetUp();
+    SaveHeldDataAtQuit();
     return 1;
   }
   // 11: the shell's generator (never the duel's).
@@ -742,6 +768,7 @@ int CGame::Run() {
     timer.WaitFrame();
     ++g_FrameCounter;
   }
+  SaveHeldDataAtQuit();
 
   overlay.Reset();
   m_fpsOverlay = nullptr;

@@ -179,6 +179,7 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
 
  private:
   // Start-up steps; false stops the program.
+  void RemoveInterruptedSettingsWrites();
   void RepairSettings();
   bool LoadIdentity();
   // The common folder from the settings, else derived; true when derived
@@ -187,6 +188,10 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   // The identity a settings reset lost, taken back from the saves it wrote.
   bool RecoverIdentity(int loaded);
   void LoadSaveData();
+  // When the loop ends (however the game is quit): one more try to save what
+  // the game holds because it could not be saved during the run; what still
+  // cannot be is told before the game ends, naming its file.
+  void SaveHeldDataAtQuit();
   void NoteSystemFileLoad(const std::string& deckBackup, bool playedBefore);
   // Start-up's notices are gathered and shown in one box once the save data
   // stands; later ones are shown at once.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "display/image_factory.h"
@@ -24,6 +25,7 @@
 #include "platform/os/fake/peak_memory.h"
 #include "platform/os/files.h"
 #include "shell/save/collection.h"
+#include "shell/save/deck_slots.h"
 #include "shell/save/save_block.h"
 #include "shell/save/system_file.h"
 #include "shell/sound/sound_requests.h"
@@ -606,6 +608,91 @@ TEST(GameLoop, QuitAsksAndEndsTheGameOnlyOnYes) {
   EXPECT_EQ(game.Boxes()[0].text, "Quit Zantri!?");
   EXPECT_EQ(game.Boxes()[0].caption, "Quit Game");
   EXPECT_NE(game.Boxes()[0].flags & os::kMbDefaultButton2, 0u) << "No is the default";
+}
+
+// What the game holds because it could not be saved (its own deck, its
+// progress) is saved once more when the game is quit, whichever way: by the
+// quit command and its Yes, or by closing the window (a stop request from
+// the system ends the loop as a close does). What still cannot be saved is
+// told before the game ends, naming each file.
+TEST(GameQuit, TriesOnceMoreToSaveWhatItHoldsAndTellsWhatIsLost) {
+  const struct {
+    const char* name;
+    bool byQuitCommand;
+    bool writableAtQuit;
+  } cases[] = {
+      {"quit command, the folder writable again", true, true},
+      {"quit command, still unwritable", true, false},
+      {"window closed, the folder writable again", false, true},
+      {"window closed, still unwritable", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness game;
+    ASSERT_EQ(game.Run(1), 0);
+    const std::vector<char> deckBefore = ReadBytes(game.CommonFile("deck.vdc"));
+    const std::vector<char> progressBefore = ReadBytes(game.CommonFile("system.dat"));
+    std::unique_ptr<os::ScopedFileSizeLimit> full;
+    game.At(2, [&](GameHarness&) {
+      full = std::make_unique<os::ScopedFileSizeLimit>(64);
+      DeckRecord& deck = g_DeckSlots[0];
+      deck.side[deck.side_count++] = deck.main[0];
+      EXPECT_NE(g_Game->WriteOwnDeck(), 0);
+      ReloadModifySave([](SaveBlock& block) { block.reward_gauge() = 9; });
+      EXPECT_TRUE(g_Game->GetSaveArchive()->HoldsUnsavedOwnDeck());
+      if (c.writableAtQuit) full.reset();
+    });
+    if (c.byQuitCommand) {
+      game.AnswerBoxes({os::kIdOk, os::kIdYes});
+      game.Command(4, kCmdQuit);
+      ASSERT_EQ(game.Run(100), 0);
+      EXPECT_EQ(game.FramesRun(), 4u);
+    } else {
+      ASSERT_EQ(game.Run(6), 0);
+    }
+    full.reset();
+    const std::string deckFile = os::ToHostPath(game.CommonFolder() + "\\deck.vdc").value();
+    const std::string progressFile = os::ToHostPath(game.CommonFolder() + "\\system.dat").value();
+    ASSERT_FALSE(game.Boxes().empty());
+    const std::string& last = game.Boxes().back().text;
+    if (c.writableAtQuit) {
+      EXPECT_EQ(last.find("before the game ended"), std::string::npos) << last;
+      EXPECT_NE(ReadBytes(game.CommonFile("deck.vdc")), deckBefore) << "the held deck was written at quit";
+      EXPECT_NE(ReadBytes(game.CommonFile("system.dat")), progressBefore) << "the progress was written at quit";
+      // The next start finds what the run held.
+      std::uint8_t gauge = 0;
+      game.AfterFrame([&](CGame&, std::uint32_t) { gauge = g_SaveBlock.reward_gauge(); });
+      game.AnswerBoxes({});
+      ASSERT_EQ(game.Run(1), 0);
+      EXPECT_EQ(gauge, 9);
+    } else {
+      EXPECT_EQ(ReadBytes(game.CommonFile("deck.vdc")), deckBefore);
+      EXPECT_EQ(ReadBytes(game.CommonFile("system.dat")), progressBefore);
+      EXPECT_NE(last.find("Your deck could not be saved to \"" + deckFile + "\" before the game ended"),
+                std::string::npos)
+          << last;
+      EXPECT_NE(last.find("Your progress could not be saved to \"" + progressFile + "\" before the game ended"),
+                std::string::npos)
+          << last;
+    }
+  }
+}
+
+// A write interrupted before its rename leaves its temporary file beside the
+// file it was to replace: the next start clears every folder the game keeps
+// its files in of them, the save folder and the settings' folder alike.
+TEST(GameStartUp, TemporaryFilesOfInterruptedWritesAreRemovedFromTheGamesFolders) {
+  GameHarness game;
+  ASSERT_EQ(game.Run(1), 0);
+  const std::string settingsTemp = fs::path(game.SettingsFile()).parent_path().string() + "/.settings.0A1B2C3D.tmp";
+  const std::string saveTemp = game.CommonFile(".deck.vdc.0A1B2C3D.tmp");
+  std::ofstream(settingsTemp) << "half";
+  std::ofstream(saveTemp) << "half";
+  ASSERT_EQ(game.Run(1), 0);
+  EXPECT_FALSE(fs::exists(settingsTemp));
+  EXPECT_FALSE(fs::exists(saveTemp));
+  EXPECT_TRUE(fs::exists(game.SettingsFile()));
+  EXPECT_TRUE(game.Boxes().empty());
 }
 
 TEST(GameLoop, WindowCommandsChangeTheModeAndItsCheckMark) {

@@ -42,6 +42,7 @@ std::optional<std::vector<std::uint8_t>> card_read_data_file(const std::string& 
     programPath = *folder + "\\" + path;
   }
   CFileStream stream;
+  stream.SetSizeLimit(kCardTableMaxBytes);
   if (stream.OpenAndLoad(programPath) != 0) return std::nullopt;
   const std::uint8_t* data = stream.GetData();
   return std::vector<std::uint8_t>(data, data + stream.GetSize());

@@ -33,6 +33,11 @@ inline constexpr int kLanguageTableCount = 6;
 inline constexpr std::array<std::string_view, kLanguageTableCount> kLanguageTableNames = {
     "CARD_Name", "CARD_Indx", "CARD_Desc", "CARD_Sort", "DLG_Indx", "DLG_Text"};
 
+// The largest table file read, 16 MiB: 4,096 bytes for each of the 4,096
+// values of the 12-bit card index (the largest table the game ships, a
+// language's card texts, holds about 115 KB); a larger file is refused unread.
+inline constexpr std::uint32_t kCardTableMaxBytes = 4096 * 4096;
+
 // "Vask/bin#/CARD_ID.bin".
 std::string card_fixed_table_path(FixedTable table);
 // "Vask/bin#/CARD_NameENG.bin"; no suffix for a language outside 0..5.

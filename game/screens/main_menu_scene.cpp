@@ -734,8 +734,11 @@ void CMainMenuScene::OpenSelector(int mode, std::string_view pattern, std::int32
 }
 
 void CMainMenuScene::OpenWarning(unsigned text, std::string_view file, std::int32_t waitCode) {
-  const std::string words = OnScreenText(NoticeText(text, {ShownPath(file)}));
-  m_popup = std::make_unique<CWarningPopup>(g_Mouse, words, kPopupCentreX, kPopupCentreY);
+  OpenWarningText(NoticeText(text, {ShownPath(file)}), waitCode);
+}
+
+void CMainMenuScene::OpenWarningText(const std::string& utf8, std::int32_t waitCode) {
+  m_popup = std::make_unique<CWarningPopup>(g_Mouse, OnScreenText(utf8), kPopupCentreX, kPopupCentreY);
   m_item = waitCode;
 }
 
@@ -762,7 +765,7 @@ void CMainMenuScene::RunReplaySelector(CImage* target) {
     LeaveTo(target, kEffectReplay, SCENE_DUEL);
     return;
   }
-  OpenWarning(result == ERR_STAMP_MISMATCH ? kTextReplayForeign : kTextReplayNotPlayed, path, kWaitReplayWarning);
+  OpenWarningText(ReplayNotPlayedNotice(path, result), kWaitReplayWarning);
 }
 
 void CMainMenuScene::RunFolderSelector(CImage* target) {
@@ -778,7 +781,10 @@ void CMainMenuScene::RunFolderSelector(CImage* target) {
     return;
   }
   if (LoadTrunkFromFolder(folder) != 0) {
-    OpenWarning(kTextTrunkNotLoaded, folder + std::string(kTrunkFileName), kWaitFolderWarning);
+    // The folder's collection file: not there, not readable, or refused.
+    const std::string trunk = folder + std::string(kTrunkFileName);
+    const std::string access = FileAccessNotice(trunk);
+    OpenWarningText(access.empty() ? NoticeText(kTextTrunkNotLoaded, {ShownPath(trunk)}) : access, kWaitFolderWarning);
     return;
   }
   // The imported collection is played as it is.

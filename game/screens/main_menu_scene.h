@@ -108,7 +108,6 @@ class CMainMenuScene : public CScene {
   // Game texts of the warnings.
   static constexpr unsigned kTextTrunkNotLoaded = 4137;
   static constexpr unsigned kTextReplayNotPlayed = 4141;
-  static constexpr unsigned kTextReplayForeign = 4142;
   // Full Screen was chosen in the options and the desktop kept the window.
   static constexpr unsigned kTextFullScreenRefused = 4189;
   static constexpr std::int32_t kSelectorSortKey = 3002;
@@ -188,6 +187,8 @@ class CMainMenuScene : public CScene {
   void OpenSelector(int mode, std::string_view pattern, std::int32_t waitCode);
   // A warning naming the file it is about (program path).
   void OpenWarning(unsigned text, std::string_view file, std::int32_t waitCode);
+  // A warning of its own words (UTF-8).
+  void OpenWarningText(const std::string& utf8, std::int32_t waitCode);
   // The waiting codes' frames: the popup runs as a task of group 1.
   void RunReplaySelector(CImage* target);
   void RunFolderSelector(CImage* target);

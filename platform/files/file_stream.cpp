@@ -128,8 +128,14 @@ int CFileStream::LoadWhole(std::string_view path) {
     Close();
     return kStreamSizeError;
   }
+  // A head load takes the first bytes of the content (after a scrambled
+  // file's tag); packed, it reads no more items than give them.
+  const bool head = headLimit_ != UINT32_MAX;
+  const std::uint32_t wanted =
+      head ? static_cast<std::uint32_t>(std::min<std::uint64_t>(size_, std::uint64_t{headLimit_} + kScrambledTagSize))
+           : size_;
   try {
-    data_.assign(static_cast<std::size_t>(size_) + 1, 0);
+    data_.assign(static_cast<std::size_t>(wanted) + 1, 0);
   } catch (const std::bad_alloc&) {
     Close();
     Close();
@@ -137,14 +143,20 @@ int CFileStream::LoadWhole(std::string_view path) {
   }
   bool complete = true;
   if (storedSize_ == size_) {
-    complete = file_.Read(data_.data(), size_) == size_;
+    complete = file_.Read(data_.data(), wanted) == wanted;
   } else {
-    std::vector<std::uint8_t> packed(storedSize_);
-    complete = file_.Read(packed.data(), storedSize_) == storedSize_;
+    // Every item gives at least one byte and takes at most two, with one
+    // flag byte for eight items.
+    const std::uint32_t packedWanted =
+        head ? static_cast<std::uint32_t>(std::min<std::uint64_t>(storedSize_, 2ull * wanted + wanted / 8 + 1))
+             : storedSize_;
+    std::vector<std::uint8_t> packed(packedWanted);
+    complete = file_.Read(packed.data(), packedWanted) == packedWanted;
     std::uint8_t* out = data_.data();
     LzssDecoder decoder;
-    complete = complete && decoder.Decode(packed.data(), packed.size(), &out, size_, false) != LzssDecoder::kInputEnded;
+    complete = complete && decoder.Decode(packed.data(), packed.size(), &out, wanted, false) != LzssDecoder::kInputEnded;
   }
+  size_ = wanted;
   if (!file_.Close()) {
     Close();
     return kStreamCloseError;
@@ -154,6 +166,10 @@ int CFileStream::LoadWhole(std::string_view path) {
     return kStreamDamaged;
   }
   tagged_ = HasScrambledTag(data_.data(), size_);
+  if (head && !tagged_ && size_ > headLimit_) {
+    size_ = headLimit_;
+    data_[size_] = 0;
+  }
   readPos_ = tagged_ ? kScrambledTagSize : 0;
   if (tagged_) UnscrambleBytes(data_.data() + kScrambledTagSize, size_ - kScrambledTagSize);
   return kStreamOk;
@@ -283,6 +299,13 @@ int CFileStream::MakeTempFile() {
   tempFile_ = true;
   path_ = tempPath;
   return 0;
+}
+
+int CFileStream::LoadHead(std::string_view path, std::uint32_t maxBytes) {
+  headLimit_ = std::min(maxBytes, UINT32_MAX - 1);
+  const int result = LoadWhole(path);
+  headLimit_ = UINT32_MAX;
+  return result;
 }
 
 int CFileStream::LoadToVector(std::string_view path, std::vector<std::uint8_t>& bytes) {

@@ -83,6 +83,10 @@ class CFileStream {
   // of its own, deleted again by Close: 0 ok, 1 empty path, 2 no temporary file.
   virtual int MakeTempFile();
   virtual int LoadToVector(std::string_view path, std::vector<std::uint8_t>& bytes);
+  // OpenAndLoad of the content's first `maxBytes` bytes at most, for a file
+  // whose format uses no more of it: nothing beyond them (and a scrambled
+  // file's tag) is read or made room for, whatever the file's size.
+  int LoadHead(std::string_view path, std::uint32_t maxBytes);
   // Loads of content (stored or unpacked) larger than this are refused with
   // kStreamSizeError before anything is read or made room for.
   void SetSizeLimit(std::uint32_t maxBytes) { sizeLimit_ = maxBytes; }
@@ -101,6 +105,7 @@ class CFileStream {
   std::vector<std::uint8_t> data_;  // size_ + 1 bytes when loaded, the last one 0
   std::uint32_t size_ = 0;
   std::uint32_t sizeLimit_ = UINT32_MAX;
+  std::uint32_t headLimit_ = UINT32_MAX;  // LoadHead's, while it loads
   std::size_t readPos_ = 0;  // offset into data_
   std::string path_;
   bool tagged_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/files/archive.h"
@@ -181,6 +182,31 @@ TEST_F(FileStreamTest, TempFileOfAnArchiveMemberIsDeletedWithTheStream) {
   EXPECT_TRUE(os::FileExists(path));
   CFileStream unnamed;
   EXPECT_EQ(unnamed.MakeTempFile(), 1);
+}
+
+// A head load gives the content's first bytes, whatever form the file has:
+// plain, scrambled, or a member of an archive, stored or packed.
+TEST(FileStreamHead, GivesTheFirstBytesOfEveryFormOfFile) {
+  ScopedBaseFolder folders;
+  const std::string long_text(5000, 'x');
+  const std::string content = "head of the content " + long_text;
+  std::string scrambled = content;
+  ScrambleBytes(reinterpret_cast<std::uint8_t*>(scrambled.data()), scrambled.size());
+  folders.Put("Vask/plain.txt", content);
+  folders.Put("Vask/scrambled.txt", "ZPK1" + scrambled);
+  const auto archive = test_archive::BuildArchive({{"packed.txt", content, true}, {"stored.txt", content, false}});
+  folders.Put("Vask/pack.dat", std::string(archive.begin(), archive.end()));
+  for (const char* path : {"Vask/plain.txt", "Vask/scrambled.txt", "Vask/pack/packed.txt", "Vask/pack/stored.txt"}) {
+    for (const std::uint32_t head : {0u, 1u, 4u, 12u, 100000u}) {
+      CFileStream stream;
+      ASSERT_EQ(stream.LoadHead(path, head), kStreamOk) << path << " " << head;
+      const std::size_t expected = std::min<std::size_t>(head, content.size());
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize()),
+                content.substr(0, expected))
+          << path << " " << head;
+      EXPECT_EQ(stream.GetData()[stream.GetSize()], 0) << "followed by a zero byte";
+    }
+  }
 }
 
 TEST(FileStreamPaths, RelativePathsNameFilesUnderTheBaseDirectory) {

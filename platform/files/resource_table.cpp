@@ -27,6 +27,7 @@ CResourceTable::~CResourceTable() = default;
 int CResourceTable::Load(std::string_view listPath) {
   if (RefusesReload()) return kTableOk;
   CFileStream stream;
+  stream.SetSizeLimit(kLayoutScriptMaxBytes);
   if (stream.OpenAndLoad(listPath) != kStreamOk) return kTableLoadFailed;
 
   // Every line is checked before anything changes, so a bad file leaves the

@@ -24,6 +24,11 @@
 #include "platform/app/linked_ptr.h"
 
 inline constexpr std::size_t kLayoutLineMax = 255;
+// The longest layout script read: 8,192 lines of the longest length, each
+// ended by CR LF (a table of every card picture, one line a card, and as
+// many comments, fits twice over); a longer file is refused unread.
+inline constexpr std::uint32_t kLayoutScriptMaxLines = 8192;
+inline constexpr std::uint32_t kLayoutScriptMaxBytes = kLayoutScriptMaxLines * (kLayoutLineMax + 2);
 inline constexpr std::int32_t kAllLevels = 0x7FFFFFFF;
 inline constexpr std::int32_t kKeepLevel = -1;
 

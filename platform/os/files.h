@@ -119,6 +119,12 @@ bool CopyFileInPieces(std::string_view fromPath, std::string_view toPath);
 // file as it was and a crash never leaves half a file.
 bool WriteFileAtomically(std::string_view programPath, std::span<const std::uint8_t> bytes);
 
+// Removes what interrupted writes (WriteFileAtomically) left in the folder:
+// their temporary files ".<name>.<unique>.tmp", for every name, or only for
+// names ending with `ofNamesEndingWith` (".vdc") in a folder that is not the
+// game's own. Folders are left alone.
+void RemoveInterruptedWrites(std::string_view folder, std::string_view ofNamesEndingWith = {});
+
 struct FolderEntry {
   std::string name;  // program form, no folder
   bool isFolder = false;

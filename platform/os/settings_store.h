@@ -45,6 +45,10 @@ enum class SettingType : std::uint32_t {
   kDword = 4,
 };
 
+// The largest settings file read (4 MiB: the game writes a few hundred
+// bytes); a larger one is not read, as one that cannot be read at all.
+inline constexpr std::size_t kSettingsFileMaxBytes = 4u << 20;
+
 // What Repair found and did.
 struct SettingsRepair {
   int unreadableLines = 0;  // lines left out when the file is read

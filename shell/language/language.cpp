@@ -14,9 +14,10 @@ namespace {
 
 bool IsLanguage(int language) { return language >= 0 && language < LANG_COUNT; }
 
+// A marker file counts by being there: none of its bytes is read.
 bool CanLoad(const std::string& path) {
   CFileStream stream;
-  return stream.OpenAndLoad(path) == kStreamOk;
+  return stream.LoadHead(path, 0) == kStreamOk;
 }
 
 std::string_view CharacterFolder() {
@@ -30,7 +31,7 @@ std::string_view CharacterFolder() {
 int ReadRegionFile() {
   int language = LANG_ENGLISH;
   CFileStream stream;
-  if (stream.OpenAndLoad(kRegionFile) == kStreamOk && stream.GetSize() > 0) {
+  if (stream.LoadHead(kRegionFile, kRegionFileUsedBytes) == kStreamOk && stream.GetSize() > 0) {
     language = (stream.GetData()[0] >> 4) % LANG_COUNT;
   }
   SetLanguageIndex(static_cast<std::uint16_t>(language));

@@ -25,6 +25,8 @@ inline constexpr std::array<std::string_view, 3> kCharacterFolders = {"Tavo", "M
 // The region file beside the data; its first byte's high nibble modulo 6 is
 // the default language.
 inline constexpr std::string_view kRegionFile = "Region.dat";
+// The bytes of it the format uses (the rest is never read, however long).
+inline constexpr std::uint32_t kRegionFileUsedBytes = 1;
 // The file whose presence marks a voice folder as installed.
 inline constexpr std::string_view kVoiceMarkerFile = "dummy.txt";
 

@@ -124,10 +124,21 @@ int SaveArchive::WriteOwnDeckFile(std::string_view path, const InstallStamp& own
   const int result = WriteDeckFile(kLocalDeck, path, ownStamp);
   if (result == kSaveOk) {
     heldDeck_.reset();
+    heldDeckPath_.clear();
   } else {
     heldDeck_ = slots_[0];
     heldDeckPath_ = std::string(path);
   }
+  return result;
+}
+
+int SaveArchive::WriteHeldOwnDeck(const InstallStamp& ownStamp) {
+  if (!heldDeck_) return kSaveOk;
+  const DeckRecord inSlot = slots_[0];
+  slots_[0] = *heldDeck_;
+  const std::string path = heldDeckPath_;
+  const int result = WriteOwnDeckFile(path, ownStamp);
+  slots_[0] = inSlot;
   return result;
 }
 

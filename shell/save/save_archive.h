@@ -119,6 +119,11 @@ class SaveArchive {
   // succeeds, so that no deck the player built is lost or traps them.
   int WriteOwnDeckFile(std::string_view path, const InstallStamp& ownStamp);
   bool HoldsUnsavedOwnDeck() const { return heldDeck_.has_value(); }
+  // The file the held deck belongs to (empty when none is held).
+  const std::string& HeldOwnDeckPath() const { return heldDeckPath_; }
+  // One more try to write the held deck to its file, whatever slot 0 holds
+  // now (it is left as it is): 0 when none is held or it was written.
+  int WriteHeldOwnDeck(const InstallStamp& ownStamp);
 
   // Where the texts go that the player must read about the save data (an own
   // deck file that could not be used); the shell shows them in its message
@@ -176,6 +181,12 @@ class SaveArchive {
   int lastResult_ = 0;
   bool playback_ = false;
 };
+
+// What the player reads when the replay at `path` could not be played
+// (ReadReplayFile gave `result`): what became of the file (not found, a
+// folder, not allowed to be read), else why its content was refused (another
+// installation's, a newer version's, damaged or no replay at all).
+std::string ReplayNotPlayedNotice(std::string_view path, int result);
 
 // The game object's archive; null outside its lifetime.
 extern SaveArchive* g_SaveArchive;

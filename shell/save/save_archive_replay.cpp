@@ -5,6 +5,9 @@
 
 #include "shell/save/save_archive.h"
 
+#include "platform/os/files.h"
+#include "shell/save/save_notices.h"
+
 namespace {
 
 bool NamesOnlyCards(const DeckRecord& deck) {
@@ -73,4 +76,18 @@ int SaveArchive::ReadReplayFile(std::string_view path, bool allowForeign, const 
     RewindReplay();
   }
   return result;
+}
+
+std::string ReplayNotPlayedNotice(std::string_view path, int result) {
+  if (std::string access = FileAccessNotice(path); !access.empty()) return access;
+  unsigned why = notice_text::kReplayDamaged;
+  if (result == ERR_STAMP_MISMATCH) {
+    why = notice_text::kReplayForeign;
+  } else if (result == ERR_NEWER_VERSION) {
+    // The file layer's size error shares the newer version's code: a file
+    // larger than any replay can be is no replay.
+    const std::optional<std::uint64_t> size = os::FileSize(path);
+    if (size && *size <= kReplayFileMaxBytes) why = notice_text::kReplayNewer;
+  }
+  return NoticeText(why, {ShownPath(path)});
 }

@@ -52,6 +52,15 @@ constexpr EnglishText kEnglish[] = {
     {4170, "The opponent's deck \"%s\" could not be read, so the duel could not start. Install the game again, or build it again, so that its data folder is complete."},
     {4171, "The game's screen could not be set up in its window."},
     {4172, "The desktop shows %d-bit colours, and the game draws in 16, 24 or 32 bits: start the desktop with more colours, or start the game on another display."},
+    {4180, "Your deck could not be saved to \"%s\" before the game ended, so the deck you built in this run is lost; the file keeps what it held before."},
+    {4181, "Your progress could not be saved to \"%s\" before the game ended, so what changed since its last save (cards won, duel results, options) is lost; the file keeps what it held before."},
+    {4182, "The file \"%s\" was not found."},
+    {4183, "\"%s\" is a folder, not a file."},
+    {4184, "The file \"%s\" could not be opened: the system does not let the game read it. Check its permissions."},
+    {4185, "The replay \"%s\" could not be played: it is damaged, or it is not a replay."},
+    {4186, "The replay \"%s\" was recorded by a newer version of the game and cannot be played here."},
+    {4187, "There is no folder \"%s\". Pick a folder from the list, or type the name of one that is there."},
+    {4188, "\"%s\" is a file, not a folder. Pick a folder from the list, or type the name of one."},
 };
 
 }  // namespace
@@ -90,6 +99,16 @@ std::string NoticeText(unsigned id, std::initializer_list<std::string_view> valu
     ++i;
   }
   return out;
+}
+
+std::string FileAccessNotice(std::string_view programPath) {
+  if (os::FolderExists(programPath)) return NoticeText(notice_text::kFileIsAFolder, {ShownPath(programPath)});
+  os::File file;
+  switch (file.Open(programPath, os::FileMode::kRead)) {
+    case os::FileStatus::kOk: return {};
+    case os::FileStatus::kNotFound: return NoticeText(notice_text::kFileNotFound, {ShownPath(programPath)});
+    default: return NoticeText(notice_text::kFileNotOpened, {ShownPath(programPath)});
+  }
 }
 
 std::string OnScreenText(std::string_view utf8) { return os::EncodeFromUtf8(os::TextCodePage(), utf8); }

@@ -50,6 +50,15 @@ inline constexpr unsigned kDuelDeckBreaksRules = 4169;
 inline constexpr unsigned kDuelDeckNotRead = 4170;
 inline constexpr unsigned kScreenNotSetUp = 4171;
 inline constexpr unsigned kDesktopColoursTooFew = 4172;  // its depth, when below 16 bits
+inline constexpr unsigned kDeckLostAtQuit = 4180;
+inline constexpr unsigned kProgressLostAtQuit = 4181;
+inline constexpr unsigned kFileNotFound = 4182;
+inline constexpr unsigned kFileIsAFolder = 4183;
+inline constexpr unsigned kFileNotOpened = 4184;
+inline constexpr unsigned kReplayDamaged = 4185;
+inline constexpr unsigned kReplayNewer = 4186;
+inline constexpr unsigned kFolderNotFound = 4187;
+inline constexpr unsigned kFolderIsAFile = 4188;
 
 // The English text of an id above, or empty.
 std::string_view English(unsigned id);
@@ -69,6 +78,12 @@ std::string NoticeText(unsigned id, std::initializer_list<std::string_view> valu
 // A notice (UTF-8) in the text code page, for the game's own text boxes
 // (the deck screens' and menus' warning popup) rather than the message box.
 std::string OnScreenText(std::string_view utf8);
+
+// What the file system says of a file the game could not read: empty when
+// the file is there and can be opened (its content was what was refused),
+// else the sentence that says what is wrong -- not found, a folder, not
+// allowed to be read -- naming the file.
+std::string FileAccessNotice(std::string_view programPath);
 
 // Sentences joined into one paragraph, and paragraphs into one notice.
 std::string JoinSentences(const std::vector<std::string>& sentences);

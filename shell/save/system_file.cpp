@@ -12,9 +12,6 @@ SystemFile* g_SystemFile = nullptr;
 
 namespace {
 
-// The largest file a load reads: an image followed by a full trunk deck is far smaller.
-constexpr std::size_t kMaxSystemFileBytes = 64 * 1024;
-
 SystemLoad FileFailure(int code) { return code == kSaveFileNotFound ? SystemLoad::kMissing : SystemLoad::kUnreadable; }
 
 SaveFailureNotice& FailureNotice() {
@@ -60,7 +57,7 @@ SystemLoad SystemFile::Examine(std::span<const std::uint8_t> file, bool checkSta
 
 int SystemFile::Load(std::string_view path, bool checkStamp) {
   std::vector<std::uint8_t> file;
-  if (const int read = ReadSaveFile(path, kMaxSystemFileBytes, file); read != kSaveFileOk) {
+  if (const int read = ReadSaveFile(path, kSystemFileMaxBytes, file); read != kSaveFileOk) {
     lastLoad_ = FileFailure(read);
     return read;
   }
@@ -75,7 +72,7 @@ int SystemFile::SaveOwn() {
   // the last sound image as the previous generation, anything else (damaged,
   // another installation's, unreadable) as a backup that is never overwritten.
   std::vector<std::uint8_t> current;
-  const int read = ReadSaveFile(path_, kMaxSystemFileBytes, current);
+  const int read = ReadSaveFile(path_, kSystemFileMaxBytes, current);
   if (read == kSaveFileOk && Examine(current, true, nullptr) == SystemLoad::kLoaded) {
     WriteSaveFile(PreviousGenerationOf(path_), current);
   } else if (read != kSaveFileNotFound) {
@@ -93,6 +90,25 @@ int SystemFile::SaveOwn() {
     backupPath_.reset();
   }
   return result;
+}
+
+bool SystemFile::FileHolds(const SaveBlock& block) {
+  // What the next start would load: the own file, or its previous
+  // generation when the own file cannot be used.
+  SaveBlock onDisk;
+  const auto sound = [&](const std::string& path) {
+    std::vector<std::uint8_t> file;
+    return ReadSaveFile(path, kSystemFileMaxBytes, file) == kSaveFileOk &&
+           Examine(file, true, &onDisk) == SystemLoad::kLoaded;
+  };
+  if (!sound(path_) && !sound(PreviousGenerationOf(path_))) return false;
+  // The screen mode a run was started in (a switch sets it for the run) is
+  // no progress of the player's.
+  SaveBlock held = block;
+  held.set_colour_depth(onDisk.colour_depth());
+  SealSaveBlock(held);
+  SealSaveBlock(onDisk);
+  return onDisk.bytes == held.bytes;
 }
 
 int SystemFile::LoadOwn() {
@@ -122,7 +138,7 @@ void SetSaveFailureNotice(SaveFailureNotice notice) { FailureNotice() = std::mov
 
 std::optional<InstallStamp> ReadSystemFileStamp(std::string_view path, CDataCodec& codec) {
   std::vector<std::uint8_t> file;
-  if (ReadSaveFile(path, kMaxSystemFileBytes, file) != kSaveFileOk) return std::nullopt;
+  if (ReadSaveFile(path, kSystemFileMaxBytes, file) != kSaveFileOk) return std::nullopt;
   const auto plain = Unseal(file, true, codec);
   if (!plain) return std::nullopt;
   SaveBlock block;

@@ -24,6 +24,9 @@ inline constexpr std::string_view kSystemFileName = "\\system.dat";
 inline constexpr std::string_view kTrunkFileName = "\\trunk.vdt";
 // A trunk file's deck part starts right after the system image.
 inline constexpr std::size_t kTrunkDeckOffset = kSystemImageSize;
+// The largest system or trunk file a load reads (an image followed by a full
+// trunk deck is far smaller); a larger one is refused unread.
+inline constexpr std::size_t kSystemFileMaxBytes = 64 * 1024;
 inline constexpr std::string_view kSaveMutexName = "Fkowej! Hwfqxui!!";
 // The own file as it was before its last save, beside it.
 inline constexpr std::string_view kPreviousGenerationSuffix = ".prev";
@@ -83,6 +86,10 @@ class SystemFile {
   // True from a save that could not be written until one is: the save
   // block in memory holds changes the file does not.
   bool holds_unsaved() const { return holdsUnsaved_; }
+  // True when the file the next start loads (the own file, else its previous
+  // generation) already holds `block` (its screen mode aside): nothing the
+  // player made would be lost if it were not saved again.
+  bool FileHolds(const SaveBlock& block);
   // The backup the last SaveOwn made of an unusable own file, when it made one.
   const std::optional<std::string>& backup_path() const { return backupPath_; }
   // What an image of these bytes is to this installation: kLoaded for a

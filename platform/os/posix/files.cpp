@@ -495,6 +495,24 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::string_view programPath)
   return entries;
 }
 
+void RemoveInterruptedWrites(std::string_view folder, std::string_view ofNamesEndingWith) {
+  const auto entries = ListFolder(folder);
+  if (!entries) return;
+  constexpr std::string_view kSuffix = ".tmp";
+  for (const FolderEntry& entry : *entries) {
+    const std::string_view name = entry.name;
+    if (entry.isFolder || name.size() <= kSuffix.size() + 1 || name.front() != '.' || !name.ends_with(kSuffix)) {
+      continue;
+    }
+    // ".<name>.<unique>": the written file's name stands between the dots.
+    const std::string_view stem = name.substr(1, name.size() - 1 - kSuffix.size());
+    const std::size_t unique = stem.rfind('.');
+    const std::string_view written = unique == std::string_view::npos ? stem : stem.substr(0, unique);
+    if (!written.ends_with(ofNamesEndingWith)) continue;
+    DeleteFile(std::string(folder) + "\\" + std::string(name));
+  }
+}
+
 std::optional<std::string> MakeTempFile(std::string_view folder, std::string_view prefix) {
   const std::string folderPath = folder.empty() ? TempFolder() : std::string(folder);
   const auto host = Resolve(folderPath);

@@ -18,7 +18,6 @@
 namespace os {
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 4u << 20;
 constexpr std::size_t kMaxValueBytes = 1u << 20;
 constexpr std::size_t kMaxNameBytes = 4096;
 constexpr int kMaxDamagedCopies = 100;
@@ -337,7 +336,7 @@ class FileLock {
 };
 
 Parsed Load(const std::string& path) {
-  const auto text = host::ReadFile(path, kMaxFileBytes);
+  const auto text = host::ReadFile(path, kSettingsFileMaxBytes);
   return text ? Parse(*text) : Parsed{};
 }
 
@@ -348,7 +347,7 @@ std::span<const std::uint8_t> BytesOf(std::string_view text) {
 // The file as it was before this write is kept as "<file>.prev", so a change
 // that goes wrong can be undone by hand.
 bool Save(const std::string& path, const Document& doc) {
-  if (const auto old = host::ReadFile(path, kMaxFileBytes)) {
+  if (const auto old = host::ReadFile(path, kSettingsFileMaxBytes)) {
     host::WriteFileAtomically(PreviousGenerationPath(path), BytesOf(*old));
   }
   return host::WriteFileAtomically(path, BytesOf(Serialize(doc)));
@@ -441,7 +440,7 @@ long SettingsStore::SetValue(std::string_view keyPath, std::string_view name, Se
 SettingsRepair SettingsStore::Repair() {
   SettingsRepair repair;
   FileLock lock(path_, true);
-  const auto text = host::ReadFile(path_, kMaxFileBytes);
+  const auto text = host::ReadFile(path_, kSettingsFileMaxBytes);
   // The first free "<file>.bak", "<file>.2.bak" ...; empty when there is none.
   const auto freeCopyName = [this] {
     for (int n = 1; n <= kMaxDamagedCopies; ++n) {

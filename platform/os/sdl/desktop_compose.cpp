@@ -10,6 +10,8 @@
 #include <mutex>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace os::sdl {
 
 struct DesktopCompose::Rules {
@@ -47,6 +49,10 @@ std::shared_ptr<DesktopCompose::Rules> NewRules() {
   return rules->context != nullptr ? rules : nullptr;
 }
 
+bool IsRegularFile(const std::string& path, struct stat* st) {
+  return ::stat(path.c_str(), st) == 0 && S_ISREG(st->st_mode);
+}
+
 // The compose file the player names, when it cannot be read: the desktop
 // composes nothing then either, and the player is told which file it is.
 bool NamedComposeFileUnreadable() {
@@ -62,12 +68,26 @@ bool NamedComposeFileUnreadable() {
   return true;
 }
 
+// The player's own compose file, when it is larger than any compose file
+// holds: it is not read, and the player is told.
+bool OwnComposeFileTooLarge() {
+  const std::string own = PlayersComposeFile();
+  struct stat st{};
+  if (own.empty() || ::stat(own.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= kComposeFileMaxBytes) {
+    return false;
+  }
+  std::fprintf(stderr, "keyboard: the compose file \"%s\" is larger than any compose file holds (%llu bytes); "
+               "it is not read, and keys are not composed\n", own.c_str(),
+               static_cast<unsigned long long>(st.st_size));
+  return true;
+}
+
 // The desktop's rules, read once for the process; null when there are none.
 std::shared_ptr<DesktopCompose::Rules> DesktopRules() {
   static std::once_flag once;
   static std::shared_ptr<DesktopCompose::Rules> desktop;
   std::call_once(once, [] {
-    if (NamedComposeFileUnreadable()) return;
+    if (NamedComposeFileUnreadable() || OwnComposeFileTooLarge()) return;
     std::shared_ptr<DesktopCompose::Rules> rules = NewRules();
     if (!rules) return;
     rules->table = xkb_compose_table_new_from_locale(rules->context, DesktopLocale(), XKB_COMPOSE_COMPILE_NO_FLAGS);
@@ -82,6 +102,18 @@ std::shared_ptr<DesktopCompose::Rules> DesktopRules() {
 }
 
 }  // namespace
+
+std::string PlayersComposeFile() {
+  struct stat st{};
+  if (const char* named = std::getenv("XCOMPOSEFILE"); named != nullptr && named[0] != '\0') return named;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
+    if (const std::string path = std::string(config) + "/XCompose"; IsRegularFile(path, &st)) return path;
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    if (const std::string path = std::string(home) + "/.XCompose"; IsRegularFile(path, &st)) return path;
+  }
+  return {};
+}
 
 std::string NamedInputMethod() {
   const char* module = std::getenv("SDL_IM_MODULE");

@@ -18,6 +18,17 @@
 
 namespace os::sdl {
 
+// The largest compose file of the player's own (the file $XCOMPOSEFILE
+// names, $XDG_CONFIG_HOME/XCompose or ~/.XCompose) that is read: the
+// keyboard library reads it whole into its tables, and the largest locale's
+// rules hold about 500 KB. A larger one is not read: keys are not composed,
+// and standard error says which file and why.
+inline constexpr std::uint64_t kComposeFileMaxBytes = 4u << 20;
+
+// The player's own compose file the keyboard library would read first, when
+// there is one (host path).
+std::string PlayersComposeFile();
+
 class DesktopCompose {
  public:
   // The desktop's rules for the locale of LC_ALL, LC_CTYPE or LANG. They
