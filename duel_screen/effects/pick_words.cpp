@@ -56,12 +56,9 @@ int WidthOf(CTextBoxRef& box) {
 
 }  // namespace
 
-CPickWords::CPickWords() : CTask(TASK_GROUP_SCREEN) {
-  SetSortKey(kSortKey);
-  m_pictures.LoadFromDataFolder(kHelpLayout);
-}
+CWordsPlaque::CWordsPlaque(int minWidth) : m_minWidth(minWidth) { m_pictures.LoadFromDataFolder(kHelpLayout); }
 
-void CPickWords::SetWords(const std::string& what, const std::string& how) {
+void CWordsPlaque::SetWords(const std::string& what, const std::string& how) {
   if (what == m_what && how == m_how) return;
   m_what = what;
   m_how = how;
@@ -76,16 +73,38 @@ void CPickWords::SetWords(const std::string& what, const std::string& how) {
   }
 }
 
-int CPickWords::PlateWidth() const {
+int CWordsPlaque::PlateWidth() const {
   // A long line widens the plaque rather than leaving it.
-  return std::clamp(m_wordsWidth + kBadgeWidth + kRightMargin, kWidth, kWidest);
+  return std::clamp(m_wordsWidth + kBadgeWidth + kRightMargin, m_minWidth, kWidest);
 }
 
-Rect CPickWords::Covered() const {
+Rect CWordsPlaque::Covered(ScreenPoint centre) const {
   if (!IsShown()) return {};
   const int w = PlateWidth();
-  return {kCentre.x - w / 2, kCentre.y - kHeight / 2, kCentre.x - w / 2 + w, kCentre.y - kHeight / 2 + kHeight};
+  return {centre.x - w / 2, centre.y - kHeight / 2, centre.x - w / 2 + w, centre.y - kHeight / 2 + kHeight};
 }
+
+void CWordsPlaque::Draw(CImage* target, ScreenPoint centre) {
+  if (target == nullptr || !IsShown()) return;
+  const Rect at = Covered(centre);
+  if (CImage* plate = TablePicture(m_pictures, kPlateSlot)) {
+    const Size size{at.Width(), at.Height()};
+    target->DrawOpaque(plate, at.left, at.top, nullptr, &size);
+  }
+  // Each line centred in the part of the plaque right of the badge.
+  const int middle = at.left + kBadgeWidth + (at.Width() - kBadgeWidth - kRightMargin) / 2;
+  const auto line = [&](CTextBoxRef& box, int top) {
+    CSurface* surface = box.GetSurface();
+    if (surface == nullptr) return;
+    int w = 0, h = 0;
+    surface->GetSize(&w, &h);
+    target->BltKeyed(surface, middle - w / 2, at.top + top);
+  };
+  if (!m_what.empty()) line(m_whatBox, m_how.empty() ? (kHeight - kWhatSize) / 2 - 2 : kWhatTop);
+  if (!m_how.empty()) line(m_howBox, m_what.empty() ? (kHeight - kHowSize) / 2 - 2 : kHowTop);
+}
+
+CPickWords::CPickWords() : CTask(TASK_GROUP_SCREEN) { SetSortKey(kSortKey); }
 
 void CPickWords::DrawHandMarks(CImage* target) {
   auto* surface = dynamic_cast<CSurface*>(target);
@@ -110,23 +129,7 @@ void CPickWords::DrawHandMarks(CImage* target) {
 void CPickWords::Draw(CImage* target) {
   if (target == nullptr) return;
   DrawHandMarks(target);
-  if (!IsShown()) return;
-  const Rect at = Covered();
-  if (CImage* plate = TablePicture(m_pictures, kPlateSlot)) {
-    const Size size{at.Width(), at.Height()};
-    target->DrawOpaque(plate, at.left, at.top, nullptr, &size);
-  }
-  // Each line centred in the part of the plaque right of the badge.
-  const int middle = at.left + kBadgeWidth + (at.Width() - kBadgeWidth - kRightMargin) / 2;
-  const auto line = [&](CTextBoxRef& box, int top) {
-    CSurface* surface = box.GetSurface();
-    if (surface == nullptr) return;
-    int w = 0, h = 0;
-    surface->GetSize(&w, &h);
-    target->BltKeyed(surface, middle - w / 2, at.top + top);
-  };
-  if (!m_what.empty()) line(m_whatBox, m_how.empty() ? (kHeight - kWhatSize) / 2 - 2 : kWhatTop);
-  if (!m_how.empty()) line(m_howBox, m_what.empty() ? (kHeight - kHowSize) / 2 - 2 : kHowTop);
+  m_plaque.Draw(target, kCentre);
 }
 
 }  // namespace duel_screen

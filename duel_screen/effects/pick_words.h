@@ -17,38 +17,32 @@
 
 namespace duel_screen {
 
-class CPickWords : public CTask {
+// Two lines of words on the help hints' plaque: what (light gold) over how
+// (pale parchment), each centred right of the plaque's badge. The plaque is
+// at least `minWidth` wide and widens for a long line up to the board's
+// width.
+class CWordsPlaque {
  public:
-  static constexpr std::int32_t kSortKey = 3839;
-  // The strip between the other side's hand (its cards reach 65 pixels down)
-  // and its spell and trap row (from 99 down): the words' middle.
-  static constexpr ScreenPoint kCentre{525, 82};
-  static constexpr int kWidth = 300;
   static constexpr int kHeight = 32;
   // The help table's slot of the plaque without words.
   static constexpr int kPlateSlot = 28;
 
-  CPickWords();
+  explicit CWordsPlaque(int minWidth);
 
   // The two lines (markup); both empty: nothing stands.
   void SetWords(const std::string& what, const std::string& how);
   bool IsShown() const { return !m_what.empty() || !m_how.empty(); }
   const std::string& GetWhat() const { return m_what; }
   const std::string& GetHow() const { return m_how; }
-  // The rectangle the plaque covers (empty while nothing stands).
-  Rect Covered() const;
-  // The hand cards that may be picked (or respond), as the parts of them the
-  // screen shows: the board's marks lie under the hand, so these get a
-  // pulsing frame of their own, drawn over the cards.
-  void SetHandMarks(std::vector<Rect> marks) { m_handMarks = std::move(marks); }
-
-  void Update() override { m_pulse = (m_pulse + 8) & 255; }
-  void Draw(CImage* target) override;
+  // The rectangle the plaque covers centred on `centre` (empty while
+  // nothing stands).
+  Rect Covered(ScreenPoint centre) const;
+  void Draw(CImage* target, ScreenPoint centre);
 
  private:
   int PlateWidth() const;
-  void DrawHandMarks(CImage* target);
 
+  int m_minWidth;
   CLocalizedImageTable m_pictures;
   std::string m_what;
   std::string m_how;
@@ -58,6 +52,39 @@ class CPickWords : public CTask {
   CLinkedPtr<CMarkupState> m_howState;
   // The wider line's width.
   int m_wordsWidth = 0;
+};
+
+class CPickWords : public CTask {
+ public:
+  static constexpr std::int32_t kSortKey = 3839;
+  // The strip between the other side's hand (its cards reach 65 pixels down)
+  // and its spell and trap row (from 99 down): the words' middle.
+  static constexpr ScreenPoint kCentre{525, 82};
+  static constexpr int kWidth = 300;
+  static constexpr int kHeight = CWordsPlaque::kHeight;
+  static constexpr int kPlateSlot = CWordsPlaque::kPlateSlot;
+
+  CPickWords();
+
+  // The two lines (markup); both empty: nothing stands.
+  void SetWords(const std::string& what, const std::string& how) { m_plaque.SetWords(what, how); }
+  bool IsShown() const { return m_plaque.IsShown(); }
+  const std::string& GetWhat() const { return m_plaque.GetWhat(); }
+  const std::string& GetHow() const { return m_plaque.GetHow(); }
+  // The rectangle the plaque covers (empty while nothing stands).
+  Rect Covered() const { return m_plaque.Covered(kCentre); }
+  // The hand cards that may be picked (or respond), as the parts of them the
+  // screen shows: the board's marks lie under the hand, so these get a
+  // pulsing frame of their own, drawn over the cards.
+  void SetHandMarks(std::vector<Rect> marks) { m_handMarks = std::move(marks); }
+
+  void Update() override { m_pulse = (m_pulse + 8) & 255; }
+  void Draw(CImage* target) override;
+
+ private:
+  void DrawHandMarks(CImage* target);
+
+  CWordsPlaque m_plaque{kWidth};
   std::vector<Rect> m_handMarks;
   int m_pulse = 0;
 };
