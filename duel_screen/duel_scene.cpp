@@ -411,7 +411,8 @@ int CDuelScene::PickPhaseByPointer(engine::Duel& duel) {
   const ScreenPoint pointer = m_parts.pointer ? m_parts.pointer() : ScreenPoint{-1, -1};
   // The click the duel reads this tick: the mouse's, or one kept from
   // while the duel read none.
-  const bool pressed = (duel.rec.input.buttons & engine::pointer_button::kLeftPressed) != 0;
+  const bool pressed = (duel.rec.input.buttons & engine::pointer_button::kLeftPressed) != 0 ||
+                       (m_parts.leftPressed && m_parts.leftPressed());
   CPhaseIndicator& indicator = m_status.Indicator();
   if (!indicator.IsBusy() && indicator.ButtonAt(pointer) >= 0) engine::req_note_click_read(duel);
   return indicator.PickPhaseByPointer(duel, pointer, pressed);

@@ -58,8 +58,13 @@ struct ScriptedDuel {
   std::span<const engine::u16> cards;
   std::uint32_t seed;
 };
-constexpr std::array<ScriptedDuel, 4> kScriptedDuels = {
-    {{kQuestionCards, 3}, {kQuestionCards, 7}, {kQuestionCards, 10}, {kBanishingCards, 11}}};
+constexpr std::array<ScriptedDuel, 7> kScriptedDuels = {{{kQuestionCards, 3},
+                                                          {kQuestionCards, 7},
+                                                          {kQuestionCards, 10},
+                                                          {kBanishingCards, 11},
+                                                          {kQuestionCards, 5},
+                                                          {kQuestionCards, 4},
+                                                          {kQuestionCards, 6}}};
 
 // Whether a card going out of play stands between the bars, its glow
 // opening, on the next drawn frame.
