@@ -1,6 +1,7 @@
 #include "duel_screen/duel_scene.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "display/image.h"
 #include "display/surface.h"
@@ -20,10 +21,13 @@
 #include "engine/flow/field_cursor.h"
 #include "engine/flow/net.h"
 #include "engine/flow/pick_wait.h"
+#include "engine/flow/player_requests.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/requests.h"
 #include "engine/state/board_basics.h"
+#include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_rules.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -56,6 +60,18 @@ constexpr unsigned kClickGlowingZoneText = 292;
 constexpr unsigned kRightClickBackText = 293;
 constexpr unsigned kChooseAttackTargetText = 294;
 constexpr unsigned kChooseZoneText = 296;
+// The same ways for a player at the keys.
+constexpr unsigned kKeysToGlowingCardText = 332;
+constexpr unsigned kKeysToGlowingHandCardText = 333;
+constexpr unsigned kKeysToGlowingZoneText = 334;
+constexpr unsigned kEscapeBackText = 335;
+// The words while a card in force keeps players from activating cards and
+// shows their hands ("%s" its name).
+constexpr unsigned kBlockerText = 336;
+constexpr unsigned kHandShownText = 337;
+
+// The sound of the cursor moving.
+constexpr int kCursorMoveCue = 0;
 // A wait for a pick outlasts this many ticks that do not look at the
 // pointer (an animation between two picks of one request).
 constexpr int kPickQuietTicks = 4;
@@ -171,6 +187,7 @@ int CDuelScene::Frame(CImage* target) {
   // is closed only the presentations that closed it (group 2) run.
   if (m_curtain.IsOpen()) {
     m_pointerTaken = DialogTakesPointer();
+    UpdateListCaption();
     TrackPointerFocus();
     RunEngineTick();
     UpdateRefusedButtonHint();
@@ -219,7 +236,8 @@ void CDuelScene::TrackPointerFocus() {
   // the detail window shows it the same way.
   if (!m_pointerTaken) {
     if (m_parts.humanInput) m_parts.humanInput(input);
-    KeepClickThroughBattle(input);
+    KeepClickUntilRead(input);
+    MoveCursorAmongPicks(input);
     m_sprites.PickSpriteAt(pointer.x, pointer.y);
   }
   const CCardSprite* sprite = view.focused;
@@ -238,29 +256,91 @@ void CDuelScene::TrackPointerFocus() {
   m_lastPointer = pointer;
 }
 
-void CDuelScene::KeepClickThroughBattle(engine::PlayerInput& input) {
+void CDuelScene::KeepClickUntilRead(engine::PlayerInput& input) {
   namespace button = engine::pointer_button;
-  // While the battle plays (the attack's flight and its damage, and the
-  // effects the duel waits for in the battle phase) the duel reads no
-  // click: the one that comes is kept and given on the first frame after.
-  const bool battle = engine::turn_word_phase(m_parts.duel->rec.state.turn_word) == engine::PHASE_BATTLE;
-  if (m_attack.IsBusy() || (battle && AnyDuelEffectAlive())) {
-    if ((input.buttons & button::kLeftPressed) != 0) {
-      m_keptClick = true;
-      input.buttons &= static_cast<engine::u8>(~button::kLeftPressed);
-    }
+  // In the local player's own main and battle phases a click that comes
+  // while the duel reads none (an attack flies, its damage shows, an event
+  // or an effect plays) is kept and given again, tick after tick, until a
+  // step of the duel reads it. A question or a window that opens first
+  // takes the place of what the click was for.
+  const engine::Duel& duel = *m_parts.duel;
+  const int local = duel.rec.local_player();
+  const int phase = engine::turn_word_phase(duel.rec.state.turn_word);
+  const bool acting = duel.rec.turn_player() == local && !duel.rec.is_cpu(local) && !duel.rec.is_replay() &&
+                      phase >= engine::PHASE_MAIN1 && phase <= engine::PHASE_MAIN2 && !IsDialogAlive();
+  if (!acting) {
+    m_keptClick = false;
     return;
   }
-  if (m_keptClick) {
-    m_keptClick = false;
+  if ((input.buttons & button::kLeftPressed) != 0) {
+    m_keptClick = true;
+  } else if (m_keptClick) {
     input.buttons |= button::kLeftPressed;
     ++m_keptClicksGiven;
   }
 }
 
+ScreenPoint CDuelScene::PlacePoint(const engine::BoardPlace& place) const {
+  if (place.location == engine::LOC_HAND) return m_geometry.GetHandSlotPoint(place.player, place.index);
+  return m_geometry.GetCardScreenPos(place.player, place.location, place.index);
+}
+
+void CDuelScene::MoveCursorAmongPicks(engine::PlayerInput& input) {
+  namespace action = engine::input_action;
+  // While the duel waits for a pick the cursor keys go from one card (or
+  // zone) that may be picked to another: to the nearest that lies the key's
+  // way on the screen (the distance across the way counting twice); where
+  // none does, the cursor stays.
+  struct Way {
+    int action;
+    int dx;
+    int dy;
+  };
+  constexpr Way kWays[] = {{action::kLeft, -1, 0}, {action::kRight, 1, 0}, {action::kUp, 0, -1}, {action::kDown, 0, 1}};
+  constexpr engine::u32 kArrows =
+      action::bit(action::kLeft) | action::bit(action::kRight) | action::bit(action::kUp) | action::bit(action::kDown);
+  if (!m_picking || m_pick.places.empty() || (input.actions & kArrows) == 0) return;
+  engine::Duel& duel = *m_parts.duel;
+  const engine::ScreenLink& link = duel.rec.screen_link;
+  // The place the keys move from, as the duel's own key moves take it.
+  const engine::BoardPlace from =
+      input.keyboard_mode ? engine::BoardPlace{static_cast<int>(link.cursor_player & 1),
+                                               static_cast<int>(link.cursor_location),
+                                               static_cast<int>(link.cursor_index)}
+                          : engine::pointer_place(duel);
+  const ScreenPoint at = PlacePoint(from);
+  for (const Way& way : kWays) {
+    if ((input.actions & action::bit(way.action)) == 0) continue;
+    const engine::BoardPlace* best = nullptr;
+    int bestCost = 0;
+    for (const engine::BoardPlace& place : m_pick.places) {
+      const ScreenPoint p = PlacePoint(place);
+      const int along = (p.x - at.x) * way.dx + (p.y - at.y) * way.dy;
+      const int across = std::abs((p.x - at.x) * way.dy) + std::abs((p.y - at.y) * way.dx);
+      if (along <= 0) continue;
+      const int cost = along + 2 * across;
+      if (best == nullptr || cost < bestCost) {
+        best = &place;
+        bestCost = cost;
+      }
+    }
+    if (best != nullptr) {
+      engine::duel_set_pointer_location(duel, best->player, best->location, best->index);
+      m_port.play_sound_cue(kCursorMoveCue);
+    }
+    break;
+  }
+  // The duel's own key moves would go to any place.
+  input.actions &= ~kArrows;
+}
+
 bool CDuelScene::HelpHintConfirmed() const {
   if (m_parts.leftPressed && m_parts.leftPressed()) return true;
-  return !m_pointerTaken && (m_port.input.actions & engine::input_action::bit(engine::input_action::kDecide)) != 0;
+  // The duel's read of this frame (the port's copy is spent by the read):
+  // a kept click, or the decide action.
+  const engine::PlayerInput& input = m_parts.duel->rec.input;
+  return !m_pointerTaken && ((input.buttons & engine::pointer_button::kLeftPressed) != 0 ||
+                             (input.actions & engine::input_action::bit(engine::input_action::kDecide)) != 0);
 }
 
 bool CDuelScene::AnyTaskAlive() const {
@@ -291,14 +371,31 @@ void CDuelScene::OpenDialog(int kind, int value, int second, std::string_view te
   m_dialog.Attach(MakeRequestDialog(request, services, answer));
 }
 
-void CDuelScene::OpenChoiceWindow(int player, int kind) {
+void CDuelScene::OpenChoiceWindow(int player, int kind, int cardNumber) {
   engine::Duel* duel = m_parts.duel;
   // A CPU side looking through a list decides nothing: no window waits for
-  // a click nobody gives.
-  if (kind <= engine::kChoiceViewOnly && duel->rec.is_cpu(player)) return;
+  // a click nobody gives. A list of a pile is the local player's look at a
+  // pile of either side (the side is the pile's): it always opens.
+  if (kind <= engine::kChoiceViewOnly && CZoneListWindow::PileOfKind(kind) < 0 && duel->rec.is_cpu(player)) return;
   const DialogAnswer answer = [duel](int result) { engine::duel_answer_request(*duel, static_cast<engine::u16>(result)); };
-  m_dialog.Attach(
-      new CZoneListWindow(duel, m_sprites.View(), player, kind, answer, [this] { ResetPointerHoldCount(); }));
+  auto* window = new CZoneListWindow(duel, m_sprites.View(), player, kind, answer, [this] { ResetPointerHoldCount(); });
+  m_dialog.Attach(window);
+  const engine::u16 card = cardNumber > 0 ? duel->facts().number_to_index(static_cast<engine::u16>(cardNumber)) : 0;
+  const char* name = card != 0 ? card_get_name(card) : nullptr;
+  m_listFor = name != nullptr ? name : "";
+  UpdateListCaption();
+}
+
+void CDuelScene::UpdateListCaption() {
+  auto* list = dynamic_cast<CZoneListWindow*>(m_dialog.Get());
+  if (list != nullptr && list->IsAlive()) list->SayWhatIsPicked(m_listFor, KeysInUse());
+}
+
+bool CDuelScene::KeysInUse() const {
+  if (!m_parts.humanInput) return false;
+  engine::PlayerInput input;
+  m_parts.humanInput(input);
+  return input.keyboard_mode;
 }
 
 bool CDuelScene::DialogTakesPointer() {
@@ -312,8 +409,13 @@ bool CDuelScene::DialogTakesPointer() {
 
 int CDuelScene::PickPhaseByPointer(engine::Duel& duel) {
   const ScreenPoint pointer = m_parts.pointer ? m_parts.pointer() : ScreenPoint{-1, -1};
-  const bool pressed = m_parts.leftPressed && m_parts.leftPressed();
-  return m_status.Indicator().PickPhaseByPointer(duel, pointer, pressed);
+  // The click the duel reads this tick: the mouse's, or one kept from
+  // while the duel read none.
+  const bool pressed = (duel.rec.input.buttons & engine::pointer_button::kLeftPressed) != 0 ||
+                       (m_parts.leftPressed && m_parts.leftPressed());
+  CPhaseIndicator& indicator = m_status.Indicator();
+  if (!indicator.IsBusy() && indicator.ButtonAt(pointer) >= 0) engine::req_note_click_read(duel);
+  return indicator.PickPhaseByPointer(duel, pointer, pressed);
 }
 
 void CDuelScene::UpdateRefusedButtonHint() {
@@ -378,10 +480,38 @@ void CDuelScene::ShowResponseWait(bool waiting, std::span<const engine::BoardPla
 }
 
 void CDuelScene::RunEngineTick() {
-  const std::uint32_t polls = m_parts.duel->pick_polls;
+  const engine::Duel& duel = *m_parts.duel;
+  const std::uint32_t polls = duel.pick_polls;
+  const std::uint32_t reads = duel.click_reads;
   m_over = engine::duel_frame(*m_parts.duel) != 0;
   ++m_ticks;
-  UpdatePickWait(m_parts.duel->pick_polls != polls);
+  // A step looked at the click (or at the pointer for a pick): the kept
+  // click has done what it does there.
+  if (duel.pick_polls != polls || duel.click_reads != reads) m_keptClick = false;
+  UpdatePickWait(duel.pick_polls != polls);
+  UpdateShownHandNotice();
+}
+
+void CDuelScene::UpdateShownHandNotice() {
+  // A card in force that keeps a player from activating cards shows his
+  // hand: while no pick has the words over the board, they say which card.
+  const engine::Duel& duel = *m_parts.duel;
+  const int local = duel.rec.local_player();
+  engine::u16 blocker = 0;
+  for (const int player : {1 - local, local}) {
+    if (blocker == 0 && engine::player_hand_is_shown(duel, player)) blocker = engine::duel_activation_blocker(duel, player);
+  }
+  if (m_picking) return;
+  if (blocker == 0) {
+    if (m_handNotice) m_pickWords.SetWords({}, {});
+    m_handNotice = false;
+    return;
+  }
+  const char* name = card_get_name(duel.facts().number_to_index(blocker));
+  std::string what = GameText(kBlockerText);
+  if (const auto at = what.find("%s"); at != std::string::npos) what.replace(at, 2, name != nullptr ? name : "");
+  m_pickWords.SetWords(what, GameText(kHandShownText));
+  m_handNotice = true;
 }
 
 void CDuelScene::UpdatePickWait(bool polled) {
@@ -493,9 +623,14 @@ std::string CDuelScene::PickHow() const {
     const bool zones = std::all_of(places.begin(), places.end(), [&duel](const engine::BoardPlace& p) {
       return p.location != engine::LOC_HAND && engine::zone_is_empty(duel, p.player, p.location + p.index);
     });
-    how = GameText(hand ? kClickGlowingHandCardText : zones ? kClickGlowingZoneText : kClickGlowingCardText);
+    // The way to pick follows the device in use.
+    if (KeysInUse()) {
+      how = GameText(hand ? kKeysToGlowingHandCardText : zones ? kKeysToGlowingZoneText : kKeysToGlowingCardText);
+    } else {
+      how = GameText(hand ? kClickGlowingHandCardText : zones ? kClickGlowingZoneText : kClickGlowingCardText);
+    }
   }
-  if (m_pick.goes_back) how += (how.empty() ? "" : " ") + GameText(kRightClickBackText);
+  if (m_pick.goes_back) how += (how.empty() ? "" : " ") + GameText(KeysInUse() ? kEscapeBackText : kRightClickBackText);
   return how;
 }
 

@@ -142,8 +142,10 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // them).
   void OpenDialog(int kind, int value, int second, std::string_view text) override;
   // The card-choice window of a request kind over the engine's filled choice
-  // list, for `player`, becomes the current dialog.
-  void OpenChoiceWindow(int player, int kind) override;
+  // list, for `player`, becomes the current dialog; its words say what is
+  // picked (or looked through) and for which card (`cardNumber`, -1 or 0:
+  // none).
+  void OpenChoiceWindow(int player, int kind, int cardNumber) override;
   // The pointer has rested for no frame (a list scrolled under it).
   void ResetPointerHoldCount() { m_pointerHold = 0; }
   duel_screen::CDuelComponent* GetCurrentDialog() const { return m_dialog.Get(); }
@@ -173,7 +175,8 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // tribute, a material, a hand card, a zone, the discards of a prompt):
   // whether it stands, the places that may be picked, and its words.
   bool IsPickWaiting() const { return m_picking; }
-  // Clicks that came while the battle played, given to the duel after it.
+  // Clicks the duel read in no tick, given to it again (counted per tick),
+  // and whether one is kept now.
   int GetKeptClicksGiven() const { return m_keptClicksGiven; }
   bool HasKeptClick() const { return m_keptClick; }
   const engine::PickWait& GetPickWait() const { return m_pick; }
@@ -211,6 +214,9 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // (the tick, or the open discard or ritual prompt, looked at the pointer
   // for one), and then its words and marks.
   void UpdatePickWait(bool polled);
+  // The words over the board while a card in force shows a player's hand
+  // (it keeps him from activating cards) say which card.
+  void UpdateShownHandNotice();
   void EndPickWait();
   // Takes the words and marks down; the places found stay for the board.
   void HidePickWait();
@@ -226,10 +232,20 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   void UpdatePointedCardHint();
   // Drops a dead dialog, then lets the current one take the pointer.
   bool DialogTakesPointer();
+  // The words over an open card-choice window follow the device in use.
+  void UpdateListCaption();
+  // The player uses the keys (or a pad) rather than the mouse.
+  bool KeysInUse() const;
   // The left button went down or the decide action was pressed this frame.
   bool HelpHintConfirmed() const;
-  // A click while the battle plays is kept for the first frame after it.
-  void KeepClickThroughBattle(engine::PlayerInput& input);
+  // A click of the player's own turn that the duel reads in no tick is
+  // kept and given to it again until a step reads it.
+  void KeepClickUntilRead(engine::PlayerInput& input);
+  // In a wait for a pick the cursor keys move only among the places that
+  // may be picked (taken out of the input the duel reads).
+  void MoveCursorAmongPicks(engine::PlayerInput& input);
+  // The screen point of a board place (a hand card's slot as drawn now).
+  duel_screen::ScreenPoint PlacePoint(const engine::BoardPlace& place) const;
   void DrawBoard(CImage* target);
   void Leave(CImage* target, int nextScene, bool fadeSound);
   void FinishDuel(CImage* target);
@@ -266,12 +282,16 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // The current dialog took the pointer this frame: no card sprite is picked.
   bool m_pointerTaken = false;
   bool m_keptClick = false;
+  // The name of the card the open card-choice window picks for ("" none).
+  std::string m_listFor;
   int m_keptClicksGiven = 0;
   duel_screen::CPickWords m_pickWords;
   engine::PickWait m_pick;
   // What the places were found on: the board's serial and the duel's state.
   std::uint64_t m_pickKey = 0;
   bool m_picking = false;
+  // The words over the board tell of a card that shows a hand.
+  bool m_handNotice = false;
   // Ticks in a row that did not look at the pointer: a wait survives a
   // few (an animation between two picks of one request).
   int m_pickQuiet = 0;

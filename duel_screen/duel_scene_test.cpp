@@ -8,7 +8,9 @@
 #include "duel_screen/effects/duel_start_end.h"
 #include "duel_screen/testing/duel_screen_harness.h"
 #include "engine/flow/duel_flow.h"
+#include "engine/cards/card_db.h"
 #include "engine/flow/event_codes.h"
+#include "engine/state/board_lists.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/stage.h"
 #include "shell/sound/sound_requests.h"
@@ -261,6 +263,36 @@ TEST_F(DuelSceneTest, AnAutomaticDuelEqualsDuelSimAndItsReplayGivesTheSameBoard)
     EXPECT_EQ(duel_sim::board_digest(harness.Duel().rec), live.digest) << "replay of seed " << seed;
     EXPECT_EQ(engine::duel_get_result(harness.Duel()), live.result) << "replay of seed " << seed;
   }
+}
+
+// A card in force that keeps the players from activating cards shows their
+// hands (the other side's turns face up): the words over the board say which
+// card does it, and go once it is gone.
+TEST_F(DuelSceneTest, ACardThatShowsTheHandsIsNamedOverTheBoard) {
+  constexpr engine::u16 kBlocksBoth = 1121;
+  const DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
+  ASSERT_TRUE(harness.StageBoard({deck, deck}));
+  CDuelScene& scene = *harness.Scene();
+  engine::Duel& duel = harness.Duel();
+  // The other side's monster stands face up (as a summon leaves it).
+  duel.board_edited();
+  engine::u16& serial = duel.rec.player(1).next_card_serial;
+  engine::zone_place_monster(duel, 1, 0, engine::make_card_word(duel.cards().number_to_index(kBlocksBoth), 1, serial++),
+                             false, true);
+  for (int i = 0; i < 30; ++i) harness.Step(false);
+  ASSERT_TRUE(engine::player_hand_is_shown(duel, 1));
+  const std::string name = card_get_name(duel.cards().number_to_index(kBlocksBoth));
+  EXPECT_EQ(scene.GetPickWords().GetWhat(), name + " keeps cards from being activated.");
+  EXPECT_EQ(scene.GetPickWords().GetHow(), "The hand of each player it stops is shown.");
+  const CCardSprite* hand = scene.GetSprites().GetSprite(1, kHand, 0);
+  ASSERT_NE(hand, nullptr);
+  EXPECT_TRUE(WordFaceUp(hand->GetPosition())) << "the other side's hand is shown";
+  // Gone from the field: the hands are hidden again and the words go.
+  duel.board_edited();
+  engine::zone_clear(duel, 1, 0);
+  for (int i = 0; i < 30; ++i) harness.Step(false);
+  EXPECT_FALSE(engine::player_hand_is_shown(duel, 1));
+  EXPECT_FALSE(scene.GetPickWords().IsShown());
 }
 
 }  // namespace

@@ -291,7 +291,9 @@ void DuelScreenPort::play_sound_cue(int cue) { PlayDuelSoundCue(cue); }
 
 bool DuelScreenPort::any_duel_effect_alive() const { return m_scene.AnyDuelEffectAlive(); }
 bool DuelScreenPort::any_task_alive() const { return m_scene.AnyTaskAlive(); }
-void DuelScreenPort::open_choice_window(engine::Duel&, int player, int kind) { m_scene.OpenChoiceWindow(player, kind); }
+void DuelScreenPort::open_choice_window(engine::Duel&, int player, int kind, int card_number) {
+  m_scene.OpenChoiceWindow(player, kind, card_number);
+}
 
 bool DuelScreenPort::is_card_choice_busy() const { return m_scene.IsDialogBusy(); }
 bool DuelScreenPort::is_dialog_alive() const { return m_scene.IsDialogAlive(); }

@@ -1,9 +1,8 @@
-// The words of a wait for the local player's pick: two texts on the help
+// The words of a wait for the local player's pick: two lines on the help
 // hints' plaque (what to pick; how: click a glowing card, and what a right
 // click does where it goes back), standing in the strip between the other
-// side's hand and its spell and trap row, where they hide no card. A text
-// wider than the widest plaque wraps inside it. The cards that may be
-// picked pulse through the affected-zone highlight.
+// side's hand and its spell and trap row, where they hide no card. The
+// cards that may be picked pulse through the affected-zone highlight.
 #pragma once
 
 #include <cstdint>
@@ -18,42 +17,36 @@
 
 namespace duel_screen {
 
-class CPickWords : public CTask {
+// Two lines of words on the help hints' plaque: what (light gold) over how
+// (pale parchment), each centred right of the plaque's badge. The plaque is
+// at least `minWidth` wide and widens for long words up to `widest`; words
+// longer still wrap, and each line more makes the plaque taller upward (its
+// bottom edge stays where one line's would be).
+class CWordsPlaque {
  public:
-  static constexpr std::int32_t kSortKey = 3839;
-  // The strip between the other side's hand (its cards reach 65 pixels down)
-  // and its spell and trap row (from 99 down): the words' middle.
-  static constexpr ScreenPoint kCentre{525, 82};
-  static constexpr int kWidth = 300;
   static constexpr int kHeight = 32;
-  // The widest plaque: it keeps clear of the other side's deck and its
-  // count (left of x 326) and of its extra deck (from x 731); longer words
-  // wrap, and each line more makes it taller.
-  static constexpr int kWidest = 400;
-  // The help table's slot of the plaque without words.
+  // The help table's slot of the plaque without words, and the picture's own
+  // width: stretched wider, its badge widens with it.
   static constexpr int kPlateSlot = 28;
+  static constexpr int kPictureWidth = 300;
 
-  CPickWords();
+  CWordsPlaque(int minWidth, int widest);
 
   // The two lines (markup); both empty: nothing stands.
   void SetWords(const std::string& what, const std::string& how);
   bool IsShown() const { return !m_what.empty() || !m_how.empty(); }
   const std::string& GetWhat() const { return m_what; }
   const std::string& GetHow() const { return m_how; }
-  // The rectangle the plaque covers (empty while nothing stands).
-  Rect Covered() const;
-  // The hand cards that may be picked (or respond), as the parts of them the
-  // screen shows: the board's marks lie under the hand, so these get a
-  // pulsing frame of their own, drawn over the cards.
-  void SetHandMarks(std::vector<Rect> marks) { m_handMarks = std::move(marks); }
-
-  void Update() override { m_pulse = (m_pulse + 8) & 255; }
-  void Draw(CImage* target) override;
+  // The rectangle the plaque covers centred on `centre` (empty while
+  // nothing stands).
+  Rect Covered(ScreenPoint centre) const;
+  void Draw(CImage* target, ScreenPoint centre);
 
  private:
   int PlateWidth() const;
-  void DrawHandMarks(CImage* target);
 
+  int m_minWidth;
+  int m_widest;
   CLocalizedImageTable m_pictures;
   std::string m_what;
   std::string m_how;
@@ -65,6 +58,42 @@ class CPickWords : public CTask {
   int m_wordsWidth = 0;
   int m_whatExtra = 0;
   int m_howExtra = 0;
+};
+
+class CPickWords : public CTask {
+ public:
+  static constexpr std::int32_t kSortKey = 3839;
+  // The strip between the other side's hand (its cards reach 65 pixels down)
+  // and its spell and trap row (from 99 down): the words' middle.
+  static constexpr ScreenPoint kCentre{525, 82};
+  static constexpr int kWidth = CWordsPlaque::kPictureWidth;
+  // The widest plaque: it keeps clear of the other side's deck and its
+  // count (left of x 326) and of its extra deck (from x 731).
+  static constexpr int kWidest = 400;
+  static constexpr int kHeight = CWordsPlaque::kHeight;
+  static constexpr int kPlateSlot = CWordsPlaque::kPlateSlot;
+
+  CPickWords();
+
+  // The two lines (markup); both empty: nothing stands.
+  void SetWords(const std::string& what, const std::string& how) { m_plaque.SetWords(what, how); }
+  bool IsShown() const { return m_plaque.IsShown(); }
+  const std::string& GetWhat() const { return m_plaque.GetWhat(); }
+  const std::string& GetHow() const { return m_plaque.GetHow(); }
+  // The rectangle the plaque covers (empty while nothing stands).
+  Rect Covered() const { return m_plaque.Covered(kCentre); }
+  // The hand cards that may be picked (or respond), as the parts of them the
+  // screen shows: the board's marks lie under the hand, so these get a
+  // pulsing frame of their own, drawn over the cards.
+  void SetHandMarks(std::vector<Rect> marks) { m_handMarks = std::move(marks); }
+
+  void Update() override { m_pulse = (m_pulse + 8) & 255; }
+  void Draw(CImage* target) override;
+
+ private:
+  void DrawHandMarks(CImage* target);
+
+  CWordsPlaque m_plaque{kWidth, kWidest};
   std::vector<Rect> m_handMarks;
   int m_pulse = 0;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "duel_screen/testing/mouse_player.h"
 #include "duel_screen/windows/dialog_fixture.h"
 #include "duel_screen/windows/zone_list_window.h"
+#include "engine/cards/card_db.h"
+#include "engine/flow/board_place.h"
 #include "engine/flow/card_choice.h"
 #include "engine/actions/action_words.h"
 #include "engine/flow/duel_flow.h"
@@ -55,8 +58,13 @@ struct ScriptedDuel {
   std::span<const engine::u16> cards;
   std::uint32_t seed;
 };
-constexpr std::array<ScriptedDuel, 4> kScriptedDuels = {
-    {{kQuestionCards, 3}, {kQuestionCards, 7}, {kQuestionCards, 10}, {kBanishingCards, 11}}};
+constexpr std::array<ScriptedDuel, 7> kScriptedDuels = {{{kQuestionCards, 3},
+                                                          {kQuestionCards, 7},
+                                                          {kQuestionCards, 10},
+                                                          {kBanishingCards, 11},
+                                                          {kQuestionCards, 5},
+                                                          {kQuestionCards, 4},
+                                                          {kQuestionCards, 6}}};
 
 // Whether a card going out of play stands between the bars, its glow
 // opening, on the next drawn frame.
@@ -217,6 +225,35 @@ class MouseDuelTest : public testing::DialogTest {
     decks = {options.decks[0], options.decks[1]};
     return harness->Start(setup, decks,
                           [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); });
+  }
+
+  // Frames with the pointer away until the player's own main phase 1 rests
+  // (a message is taken, a question answered no); false when it does not
+  // come within `most` frames.
+  bool ReachOwnMainPhase1(CDuelScene& scene, int most) {
+    const engine::Duel& duel = harness->Duel();
+    MoveTo(5, 5);
+    const auto acting = [&] {
+      return duel.rec.turn_player() == 0 && engine::turn_word_phase(duel.rec.state.turn_word) == engine::PHASE_MAIN1 &&
+             scene.GetCurrentDialog() == nullptr && !scene.AnyDuelEffectAlive() &&
+             !scene.GetStatus().Indicator().IsBusy() && !scene.GetStatus().Indicator().Banner().IsBusy();
+    };
+    for (int frames = 0; !acting() && frames < most; ++frames) {
+      CDuelComponent* dialog = scene.GetCurrentDialog();
+      if (dialog != nullptr && dialog->IsShown() && !dialog->IsAnswered()) {
+        if (auto* ok = dynamic_cast<COkDialog*>(dialog)) Click(ok->GetButton().PointX(), ok->GetButton().PointY());
+        if (auto* yesNo = dynamic_cast<CYesNoDialog*>(dialog)) Click(yesNo->GetNo().PointX(), yesNo->GetNo().PointY());
+      }
+      if (!Step()) return false;
+    }
+    return acting();
+  }
+  // A key pressed for a frame, then let go for a frame.
+  void PressKey(std::uint8_t key) {
+    Key(key, true);
+    Step();
+    Key(key, false);
+    Step();
   }
 
   engine::DuelSetupRecord setup;
@@ -496,6 +533,165 @@ TEST_F(MouseDuelTest, ASpellThatCannotBeActivatedSaysSoAndSurrenderFromTheOwnDec
     break;
   }
   EXPECT_TRUE(tried) << "a duel whose first hand holds the spell";
+}
+
+// A click while an attack plays acts once the duel reads the player again.
+// The mouse player plays duels until the local player's attack flies; then
+// the pointer goes to the place of the case and clicks while the attack and
+// its damage still play; once the battle has played, what the click does
+// there shows: on the own deck the pointer offers the surrender (its flag),
+// on the main phase 2 button the battle phase ends.
+TEST_F(MouseDuelTest, AClickWhileAnAttackPlaysActsAfterIt) {
+  struct Case {
+    const char* name;
+    bool deck;  // else the main phase 2 button
+  };
+  constexpr Case kCases[] = {{"own deck", true}, {"main phase 2 button", false}};
+  constexpr int kMostFrames = 40000;
+  constexpr int kMain2Button = 4;
+  for (const Case& c : kCases) {
+    bool clicked = false;
+    for (const std::uint32_t seed : {7u, 12u, 31u, 44u, 58u, 3u, 5u}) {
+      CDuelScene& scene = StartDuel(seed, duel_sim::random_deck(duel_sim::cards(), seed, 0));
+      testing::CScriptedMousePlayer player(seed * 131ull + 17, 0, Hands(), true);
+      const engine::Duel& duel = harness->Duel();
+      const auto phase = [&] { return engine::turn_word_phase(duel.rec.state.turn_word); };
+      int frames = 0;
+      bool running = true;
+      // The player's attack flies (no window open).
+      while (running && !scene.IsDuelOver() && frames++ < kMostFrames) {
+        if (duel.rec.turn_player() == 0 && phase() == engine::PHASE_BATTLE && scene.GetAttackEffect().IsBusy() &&
+            scene.GetCurrentDialog() == nullptr)
+          break;
+        player.Act(scene);
+        running = Step();
+      }
+      if (!running || scene.IsDuelOver() || frames >= kMostFrames) continue;
+      Left(false);
+      const ScreenPoint at = c.deck ? scene.GetGeometry().GetCardScreenPos(0, engine::LOC_DECK, 0)
+                                    : scene.GetStatus().Indicator().ButtonCentre(kMain2Button);
+      MoveTo(at.x, at.y);
+      ASSERT_TRUE(Step());
+      Left(true);
+      ASSERT_TRUE(Step());
+      Left(false);
+      ASSERT_TRUE(Step());
+      // The battle still played: the duel read no click.
+      if (!scene.GetAttackEffect().IsBusy() && !scene.AnyDuelEffectAlive()) continue;
+      // The battle plays on; then the click acts.
+      bool acted = false;
+      for (int i = 0; i < 600 && running && !acted && !scene.IsDuelOver(); ++i) {
+        running = Step();
+        if (scene.GetCurrentDialog() != nullptr) break;  // a question came first: the click is not for it
+        acted = c.deck ? scene.GetScreenPort().action_icon - 1 == engine::ACT_SURRENDER
+                       : phase() == engine::PHASE_MAIN2;
+      }
+      // The battle ended the duel, or a question came first: another duel.
+      if (!running || scene.GetCurrentDialog() != nullptr || scene.IsDuelOver()) continue;
+      clicked = true;
+      EXPECT_TRUE(acted) << c.name << ", seed " << seed;
+      break;
+    }
+    EXPECT_TRUE(clicked) << c.name << ": a duel in which the player's attack played";
+  }
+}
+
+// What a click on a card says, Enter says too. In his own main phase 1 the
+// player rests the pointer on each card of his hand and each of his monsters
+// that offers nothing (no action icon) and has a word why (a help hint the
+// duel names): Enter unfolds it, as a click does.
+TEST_F(MouseDuelTest, EnterOnACardShowsTheHintAClickShows) {
+  constexpr int kMostFrames = 6000;
+  int compared = 0;
+  for (const std::uint32_t seed : {12u, 3u, 5u, 8u, 21u, 34u, 7u}) {
+    CDuelScene& scene = StartDuel(seed, duel_sim::random_deck(duel_sim::cards(), seed, 0));
+    if (!ReachOwnMainPhase1(scene, kMostFrames)) continue;
+    const engine::Duel& duel = harness->Duel();
+    for (int i = 0; i < duel.rec.player(0).hand_count; ++i) {
+      const CCardSprite* card = scene.GetSprites().GetSprite(0, kHand, i);
+      if (card == nullptr) continue;
+      const ScreenPoint at = testing::VisibleCentre(*card);
+      MoveTo(5, 5);
+      for (int k = 0; k < 4; ++k) ASSERT_TRUE(Step());
+      MoveTo(at.x, at.y);
+      for (int k = 0; k < 6; ++k) ASSERT_TRUE(Step());
+      if (scene.GetScreenPort().action_icon != 0 || scene.GetHelpHint().GetShown() >= 0) continue;
+      PressKey(testing::kKeyEnter);
+      const int byKey = scene.GetHelpHint().GetShown();
+      // Away and back, then the click.
+      MoveTo(5, 5);
+      for (int k = 0; k < 4; ++k) ASSERT_TRUE(Step());
+      MoveTo(at.x, at.y);
+      for (int k = 0; k < 6; ++k) ASSERT_TRUE(Step());
+      Left(true);
+      ASSERT_TRUE(Step());
+      Left(false);
+      ASSERT_TRUE(Step());
+      const int byClick = scene.GetHelpHint().GetShown();
+      if (byClick < 0) continue;  // nothing to say about this card
+      EXPECT_EQ(byKey, byClick) << "seed " << seed << ", hand card " << i;
+      ++compared;
+    }
+    if (compared >= 3) break;
+  }
+  EXPECT_GT(compared, 0) << "a hand card that offers nothing and says why";
+}
+
+// Keys in a wait for a pick go only to what may be picked, and the words say
+// how to pick with the keys while they are in use. In every wait for a pick
+// met in the mouse-played duels the player presses each cursor key once: the
+// cursor lands on a marked place or stays; the how-to words name the keys.
+TEST_F(MouseDuelTest, KeysInAWaitForAPickGoOnlyToWhatMayBePicked) {
+  constexpr int kMostFrames = 40000;
+  const std::string keysWords = card_get_dlg_text(332);
+  const std::string handKeysWords = card_get_dlg_text(333);
+  const std::string zoneKeysWords = card_get_dlg_text(334);
+  std::array<int, testing::kPickKinds> tried{};
+  int moves = 0;
+  for (const std::uint32_t seed : {7u, 12u, 31u}) {
+    CDuelScene& scene = StartDuel(seed, WithCards(duel_sim::random_deck(duel_sim::cards(), seed, 0), kScriptedCards));
+    testing::CScriptedMousePlayer player(seed * 131ull + 17, 0, Hands(), true);
+    const engine::Duel& duel = harness->Duel();
+    bool waited = false;
+    int frames = 0;
+    for (; !scene.IsDuelOver() && frames < kMostFrames; ++frames) {
+      const bool waiting = scene.IsPickWaiting() && !scene.GetPickWait().places.empty() &&
+                           scene.GetCurrentDialog() == nullptr && !scene.GetSprites().IsBusy();
+      if (waiting && !waited) {
+        const std::vector<engine::BoardPlace> places = scene.GetPickWait().places;
+        ++tried[static_cast<std::size_t>(testing::PickKindOf(scene))];
+        for (const std::uint8_t key : {testing::kKeyUp, testing::kKeyRight, testing::kKeyDown, testing::kKeyLeft}) {
+          const engine::ScreenLink before = duel.rec.screen_link;
+          PressKey(key);
+          if (!scene.IsPickWaiting()) break;
+          const engine::ScreenLink& link = duel.rec.screen_link;
+          const engine::BoardPlace at = engine::board_place(static_cast<int>(link.cursor_player), static_cast<int>(link.cursor_location),
+                                                            static_cast<int>(link.cursor_index));
+          const bool moved = link.cursor_player != before.cursor_player || link.cursor_location != before.cursor_location ||
+                             link.cursor_index != before.cursor_index;
+          const bool candidate = std::any_of(places.begin(), places.end(), [&](const engine::BoardPlace& p) {
+            return p.player == at.player && p.location == at.location && p.index == at.index;
+          });
+          if (moved) {
+            ++moves;
+            EXPECT_TRUE(candidate) << "seed " << seed << ": key " << int{key} << " to " << at.player << "/" << at.location
+                                   << "/" << at.index;
+          }
+          const std::string& how = scene.GetPickWords().GetHow();
+          EXPECT_TRUE(how.starts_with(keysWords) || how.starts_with(handKeysWords) || how.starts_with(zoneKeysWords))
+              << "seed " << seed << ": \"" << how << "\"";
+        }
+      }
+      waited = waiting;
+      player.Act(scene);
+      if (!Step()) break;
+    }
+    std::printf("seed %u: %d frames, turn %d\n", seed, frames, duel.rec.state.turn_count);
+  }
+  for (int kind = 0; kind < testing::kPickKinds; ++kind)
+    std::printf("pick %-22s tried with keys %d times\n", testing::PickKindName(kind), tried[static_cast<std::size_t>(kind)]);
+  EXPECT_GT(tried[testing::kPickAttackTarget], 0);
+  EXPECT_GT(moves, 0);
 }
 
 }  // namespace

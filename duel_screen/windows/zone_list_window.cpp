@@ -197,6 +197,70 @@ std::string CZoneListWindow::ListScript(int kind, bool otherSide) {
   return std::string(kListFolder) + name + (otherSide ? "2" : "1") + ".txt";
 }
 
+namespace {
+
+// The words over the window (game texts): what is picked, for which card
+// ("%d" the count, "%s" the card's name), and how, with the mouse or the
+// keys.
+constexpr unsigned kPickOneForText = 310;
+constexpr unsigned kPickExactlyForText = 311;
+constexpr unsigned kPickUpToForText = 312;
+constexpr unsigned kPickOneText = 313;
+constexpr unsigned kPickExactlyText = 314;
+constexpr unsigned kPickUpToText = 315;
+constexpr unsigned kLookThroughForText = 316;
+constexpr unsigned kClickCardText = 317;
+constexpr unsigned kClickCardsText = 318;
+constexpr unsigned kRightClickDoneText = 319;
+constexpr unsigned kRightClickCloseText = 320;
+constexpr unsigned kKeysListText = 321;
+constexpr unsigned kEscapeDoneText = 322;
+constexpr unsigned kEscapeCloseText = 323;
+// The piles' titles: this plus the list kind (1 the extra deck, 2 the deck,
+// 3 the graveyard, 4 the removed cards), the player's own, then the other
+// side's.
+constexpr unsigned kOwnPileText = 323;
+constexpr unsigned kOtherPileText = 327;
+
+std::string ListText(unsigned id, int count = 0, const std::string& name = {}) {
+  const char* found = card_get_dlg_text(id);
+  std::string text = found != nullptr ? found : "";
+  if (const auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(count));
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
+  return text;
+}
+
+}  // namespace
+
+void CZoneListWindow::SayWhatIsPicked(const std::string& cardName, bool keys) {
+  const int limit = PickLimit();
+  const bool named = !cardName.empty();
+  std::string what, how;
+  if (limit == 0) {
+    // Looked through: the pile's title, or for which card.
+    const int pile = PileOfKind(m_kind);
+    if (pile >= 0) {
+      what = ListText((m_side == m_view.LocalSide() ? kOwnPileText : kOtherPileText) + static_cast<unsigned>(m_kind));
+    } else if (named) {
+      what = ListText(kLookThroughForText, 0, cardName);
+    }
+    how = ListText(keys ? kEscapeCloseText : kRightClickCloseText);
+  } else {
+    // The up-to lists finish early once a card is picked.
+    const bool upTo = m_kind >= 24 && m_kind <= 39;
+    const unsigned text = !IsMultiPick() ? (named ? kPickOneForText : kPickOneText)
+                          : upTo         ? (named ? kPickUpToForText : kPickUpToText)
+                                         : (named ? kPickExactlyForText : kPickExactlyText);
+    what = ListText(text, limit, cardName);
+    how = ListText(keys ? kKeysListText : IsMultiPick() ? kClickCardsText : kClickCardText);
+    if (upTo) {
+      how += ' ';
+      how += ListText(keys ? kEscapeDoneText : kRightClickDoneText);
+    }
+  }
+  m_caption.SetWords(what, how);
+}
+
 CZoneListWindow::CZoneListWindow(engine::Duel* duel, SpriteView& view, int side, int kind, DialogAnswer answer,
                                  std::function<void()> resetPointerHold)
     : CDuelComponent(std::move(answer)),
@@ -524,6 +588,11 @@ void CZoneListWindow::Draw(CImage* target) {
   stats.SetFromTable(fonts.Table(), kFontListStats);
   picks.SetFromTable(fonts.Table(), kFontPickNumbers);
   for (int slot = 0; slot < kSlots; ++slot) DrawSlot(target, slot, stats, picks);
+  m_caption.Draw(target, CaptionCentre());
+}
+
+ScreenPoint CZoneListWindow::CaptionCentre() const {
+  return {m_centreX, m_centreY - m_height / 2 - CWordsPlaque::kHeight / 2 - kCaptionGap};
 }
 
 }  // namespace duel_screen

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "duel_screen/board_geometry.h"
+#include "duel_screen/effects/pick_words.h"
 #include "duel_screen/sprites/card_sprite.h"
 #include "duel_screen/windows/duel_component.h"
 #include "platform/files/image_table.h"
@@ -136,6 +137,14 @@ class CZoneListWindow : public CDuelComponent {
   int PickLimit() const;
   bool IsMultiPick() const { return m_kind >= 7 && m_kind <= 39; }
   bool IsSinglePick() const { return m_kind == 6 || m_kind >= 40; }
+  // The words over the window: what is picked (or looked through: the
+  // pile's title) and for which card (its name, "" none), and how, with the
+  // keys or with the mouse.
+  void SayWhatIsPicked(const std::string& cardName, bool keys);
+  const std::string& GetCaptionWhat() const { return m_caption.GetWhat(); }
+  const std::string& GetCaptionHow() const { return m_caption.GetHow(); }
+  // Where the words stand: centred over the frame's top edge.
+  ScreenPoint CaptionCentre() const;
 
  private:
   void Scroll(int delta);
@@ -159,6 +168,10 @@ class CZoneListWindow : public CDuelComponent {
   int m_cursor = 0;
   int m_picks = 0;
   CListScrollBar m_bar;
+  static constexpr int kCaptionWidth = 320;
+  static constexpr int kCaptionWidest = 540;  // the board's width
+  static constexpr int kCaptionGap = 2;
+  CWordsPlaque m_caption{kCaptionWidth, kCaptionWidest};
 };
 
 }  // namespace duel_screen

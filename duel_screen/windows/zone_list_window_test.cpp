@@ -10,6 +10,7 @@
 #include "display/testing/golden_image.h"
 #include "duel_screen/windows/dialog_fixture.h"
 #include "engine/actions/list_moves.h"
+#include "engine/cards/card_db.h"
 #include "engine/flow/card_choice.h"
 #include "engine/state/board_lists.h"
 #include "sim/duel_sim.h"
@@ -298,45 +299,102 @@ TEST_F(ZoneListTest, GoldenFrames) {
 
 // ---- through the scene ---------------------------------------------------------------------------
 
-TEST_F(ZoneListTest, TheGraveyardViewZoomsOutOfItsPileAndBackAndAnswersZero) {
-  CDuelScene& scene = *harness->Scene();
-  engine::Duel& duel = Duel();
-  // Two hand cards into the local graveyard; the action menu's view of it.
-  const engine::CardWord first = duel.rec.player(0).hand[0], second = duel.rec.player(0).hand[1];
-  engine::loc_discard_to_grave(duel, 0, first, 0);
-  engine::loc_discard_to_grave(duel, 0, second, 0);
-  for (int i = 0; i < 120 && duel.rec.events.count != 0; ++i) harness->Step();
-  harness->Step(false);
-  ASSERT_GT(duel.rec.player(0).graveyard_count, 0);
-  engine::open_card_choice(duel, 0, 3, -1, engine::LOC_GRAVEYARD);
-  auto* window = dynamic_cast<CZoneListWindow*>(scene.GetCurrentDialog());
-  ASSERT_NE(window, nullptr) << "the view opened the list window";
-  EXPECT_EQ(window->GetCount(), duel.rec.player(0).graveyard_count);
-  const ScreenPoint pile = scene.GetGeometry().GetCardScreenPos(0, kGraveyard, 0);
-  EXPECT_EQ(window->PilePoint(), pile);
-  EXPECT_TRUE(scene.IsDialogBusy()) << "the engine waits for the list";
-  auto step = [&] {
-    Frame();
-    int x = 0, y = 0;
-    mouse_->GetPosition(&x, &y);
-    harness->pointer = {x, y};
-    harness->Step();
+// The local player looks at his own graveyard and at the CPU side's: each
+// opens its list, titled with whose graveyard it is.
+TEST_F(ZoneListTest, EitherGraveyardsViewZoomsOutOfItsPileAndBackAndAnswersZero) {
+  struct Case {
+    int owner;
+    const char* title;
   };
-  step();
-  EXPECT_FALSE(window->IsShown()) << "zooming in";
-  for (int i = 0; i < 10; ++i) step();
-  EXPECT_TRUE(window->IsShown());
-  duel.rec.ui_answer = 99;
-  Right(true);
-  step();
-  Right(false);
-  step();
-  EXPECT_TRUE(window->IsClosed());
-  EXPECT_EQ(duel.rec.ui_answer, 0);
-  EXPECT_LT(window->GetFade(), 0) << "zooming back into the pile";
-  for (int i = 0; i < 10; ++i) step();
-  EXPECT_EQ(scene.GetCurrentDialog(), nullptr);
-  EXPECT_FALSE(scene.IsDialogBusy());
+  for (const Case c : {Case{0, "Your graveyard"}, Case{1, "Your opponent's graveyard"}}) {
+    CDuelScene& scene = *harness->Scene();
+    engine::Duel& duel = Duel();
+    ASSERT_TRUE(duel.rec.is_cpu(1)) << "the other side is the CPU's";
+    // Two hand cards into the owner's graveyard; the action menu's view of it.
+    const engine::CardWord first = duel.rec.player(c.owner).hand[0], second = duel.rec.player(c.owner).hand[1];
+    engine::loc_discard_to_grave(duel, c.owner, first, 0);
+    engine::loc_discard_to_grave(duel, c.owner, second, 0);
+    for (int i = 0; i < 120 && duel.rec.events.count != 0; ++i) harness->Step();
+    harness->Step(false);
+    ASSERT_GT(duel.rec.player(c.owner).graveyard_count, 0);
+    engine::open_card_choice(duel, c.owner, 3, -1, engine::LOC_GRAVEYARD);
+    auto* window = dynamic_cast<CZoneListWindow*>(scene.GetCurrentDialog());
+    ASSERT_NE(window, nullptr) << "the view opened the list window of player " << c.owner;
+    EXPECT_EQ(window->GetCount(), duel.rec.player(c.owner).graveyard_count);
+    const ScreenPoint pile = scene.GetGeometry().GetCardScreenPos(c.owner, kGraveyard, 0);
+    EXPECT_EQ(window->PilePoint(), pile);
+    EXPECT_TRUE(scene.IsDialogBusy()) << "the engine waits for the list";
+    auto step = [&] {
+      Frame();
+      int x = 0, y = 0;
+      mouse_->GetPosition(&x, &y);
+      harness->pointer = {x, y};
+      harness->Step();
+    };
+    step();
+    EXPECT_FALSE(window->IsShown()) << "zooming in";
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(window->GetCaptionWhat(), c.title);
+    EXPECT_EQ(window->GetCaptionHow(), "Right click: close.");
+    duel.rec.ui_answer = 99;
+    Right(true);
+    step();
+    Right(false);
+    step();
+    EXPECT_TRUE(window->IsClosed());
+    EXPECT_EQ(duel.rec.ui_answer, 0);
+    EXPECT_LT(window->GetFade(), 0) << "zooming back into the pile";
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_EQ(scene.GetCurrentDialog(), nullptr);
+    EXPECT_FALSE(scene.IsDialogBusy());
+  }
+}
+
+// Every use of the list window says what is picked (how many, for which
+// card) or whose pile is looked through, and how: with the mouse, or with the
+// keys when they are in use.
+TEST_F(ZoneListTest, EveryListSaysWhatIsPickedForWhatAndHow) {
+  const std::string seeker = card_get_name(Duel().cards().number_to_index(1008));
+  struct Case {
+    int player;
+    int kind;
+    int card;  // the card number asking, -1 none
+    bool keys;
+    std::string what;
+    std::string how;
+  };
+  const std::string click = "Click a card to pick it.";
+  const std::string clicks = "Click the cards to pick them; a second click puts one back.";
+  const std::string keys = "Left and Right: move; Enter: pick.";
+  const Case cases[] = {
+      {0, 1, -1, false, "Your extra deck", "Right click: close."},
+      {0, 2, -1, false, "Your deck", "Right click: close."},
+      {0, 4, -1, false, "Your removed cards", "Right click: close."},
+      {1, 2, -1, false, "Your opponent's deck", "Right click: close."},
+      {1, 3, -1, true, "Your opponent's graveyard", "Escape: close."},
+      {1, 4, -1, false, "Your opponent's removed cards", "Right click: close."},
+      {0, engine::kChoiceViewOnly, 1008, false, "Look through the cards for " + seeker + ".", "Right click: close."},
+      {0, 6, 1008, false, "Pick 1 card for " + seeker + ".", click},
+      {0, 6, -1, false, "Pick 1 card.", click},
+      {0, 6, 1008, true, "Pick 1 card for " + seeker + ".", keys},
+      {0, 8, 1008, false, "Pick 2 cards for " + seeker + ".", clicks},
+      {0, 9, -1, false, "Pick 3 cards.", clicks},
+      {0, 26, 1008, false, "Pick up to 3 cards for " + seeker + ".", clicks + " Right click: done."},
+      {0, 26, 1008, true, "Pick up to 3 cards for " + seeker + ".", keys + " Escape: done."},
+      {0, 41, 1008, false, "Pick 1 card for " + seeker + ".", click},
+  };
+  CDuelScene& scene = *harness->Scene();
+  for (const Case& c : cases) {
+    harness->humanInput = [&c](engine::PlayerInput& input) { input.keyboard_mode = c.keys; };
+    Fill(c.kind, 4, c.player);
+    scene.OpenChoiceWindow(c.player, c.kind, c.card);
+    harness->Step(false);
+    const auto* window = dynamic_cast<const CZoneListWindow*>(scene.GetCurrentDialog());
+    ASSERT_NE(window, nullptr) << "kind " << c.kind << " of player " << c.player;
+    EXPECT_EQ(window->GetCaptionWhat(), c.what) << "kind " << c.kind;
+    EXPECT_EQ(window->GetCaptionHow(), c.how) << "kind " << c.kind;
+  }
 }
 
 TEST_F(ZoneListTest, ACpuSideLookingThroughAListOpensNoWindow) {

@@ -69,7 +69,7 @@ class PointerScreen : public engine::HeadlessScreen {
   void present(const engine::Presentation& what) override;
   bool is_card_choice_busy() const override { return dialog_.has_value(); }
   bool is_dialog_alive() const override { return dialog_.has_value(); }
-  void open_choice_window(Duel& duel, int player, int kind) override;
+  void open_choice_window(Duel& duel, int player, int kind, int card_number) override;
   // Only the hint shown last counts.
   void set_help_hint(int hint_id) override { last_hint = hint_id; }
   int last_hint = -1;

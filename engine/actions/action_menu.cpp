@@ -331,6 +331,7 @@ int act_pointer_menu_frame(Duel& duel, const PointerOffer& offer) {
     mask &= static_cast<u16>(~action_bits::kMenuShown);
     set_menu_step(duel, 0);
     duel_hide_action_menu(duel);
+    req_note_click_read(duel);  // no card under the pointer: nothing for the menu to do
     return -1;
   }
   if (req_pointer_moved(duel) || !(mask & action_bits::kMenuShown)) {
@@ -338,7 +339,12 @@ int act_pointer_menu_frame(Duel& duel, const PointerOffer& offer) {
     act_offer_at_pointer(duel, offer);
   }
   req_save_pointer(duel);
-  return (mask & action_bits::kMenuShown) ? req_update_action_menu(duel) : 0;
+  if (!(mask & action_bits::kMenuShown)) {
+    req_note_click_read(duel);  // the card offers nothing: a click does nothing
+    return 0;
+  }
+  // A menu shown in this tick takes a click from the next one on.
+  return req_update_action_menu(duel);
 }
 
 // --- the menu ----------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "engine/actions/summon.h"
 #include "engine/actions/triggers.h"
 #include "engine/flow/field_cursor.h"
+#include "engine/flow/player_requests.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_commands.h"
 #include "engine/state/shared_card_numbers.h"
@@ -180,8 +181,12 @@ u16 act_actions_at(Duel& duel, u16 card_index) {
       u16 mask = static_cast<u16>(act_pile_view_bit(duel, place.player, place.location) |
                                   act_pile_effect_bit(duel, place.player, place.location));
       const bool confirm = duel.rec.screen_commands & screen_command::kConfirmMask;
-      if (place.location == LOC_DECK && is_local(duel, place.player) && (mask != 0 || confirm))
+      if (place.location == LOC_DECK && is_local(duel, place.player) && (mask != 0 || confirm)) {
+        // A click on one's own deck offering nothing else is what offers the
+        // surrender.
+        if (mask == 0) req_note_click_read(duel);
         mask |= action_bit(ACT_SURRENDER);
+      }
       return mask;
     }
     default: return 0;

@@ -59,7 +59,7 @@ void open_card_choice(Duel& duel, int player, int kind, int card_number, int val
     duel.rec.ui_answer = 0;
     return;
   }
-  duel.io.screen->open_choice_window(duel, player & 1, kind);
+  duel.io.screen->open_choice_window(duel, player & 1, kind, card_number);
 }
 
 bool is_card_choice_busy(const Duel& duel) { return duel.io.screen->is_card_choice_busy(); }

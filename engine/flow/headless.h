@@ -66,7 +66,7 @@ class HeadlessScreen : public ScreenPort {
   void set_field_flag(u32 mask) override { field_flag = mask; }
 
   bool chain_marker_add(int, int, int) override { return true; }
-  void open_choice_window(Duel& duel, int player, int kind) override {
+  void open_choice_window(Duel& duel, int player, int kind, int /*card_number*/) override {
     if (decide_choice) decide_choice(duel, player, kind);
   }
 

@@ -168,6 +168,7 @@ bool req_pointer_on_target(const Duel& duel, u32 mask) {
 }
 
 u32 req_take_confirm(Duel& duel) {
+  req_note_click_read(duel);
   duel.io.screen->freeze_card_focus();
   return duel.rec.screen_commands & screen_command::kConfirmMask;
 }

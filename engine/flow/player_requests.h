@@ -117,6 +117,8 @@ void req_battle(Duel& duel, int value);
 // (req_pointer_on_target counts itself; a step that picks an empty zone
 // calls this).
 inline void req_note_pick_poll(const Duel& duel) { ++duel.pick_polls; }
+// A step looked at the click of the tick (req_take_confirm counts itself).
+inline void req_note_click_read(const Duel& duel) { ++duel.click_reads; }
 
 // The pointer. Whether the card at a place passes a target mask.
 bool req_location_matches(const Duel& duel, int player, int location, int index, u32 mask);

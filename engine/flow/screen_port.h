@@ -165,8 +165,9 @@ class ScreenPort : public HelpHintSink {
   virtual bool chain_marker_add(int player, int zone, int link) = 0;
 
   // Opens the card-choice window of a kind for a human side over the filled
-  // choice list; the window marks the picks in the list.
-  virtual void open_choice_window(Duel& duel, int player, int kind) = 0;
+  // choice list; the window marks the picks in the list. `card_number` is
+  // the card whose rule asks for the pick (-1 or 0: none, a pile looked at).
+  virtual void open_choice_window(Duel& duel, int player, int kind, int card_number) = 0;
 
   virtual void play_sound_cue(int cue) = 0;
   virtual void attack_effect_begin(int side) = 0;

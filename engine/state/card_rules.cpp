@@ -268,18 +268,34 @@ bool duel_activation_blocked(const Duel& duel, int player) {
   return (duel_activation_blocked_players(duel) >> (player & 1)) & 1;
 }
 
-unsigned duel_activation_blocked_players(const Duel& duel) {
-  // Each card is looked for once (the engine asks every step).
-  static constexpr CardNumberList kBlockers = {kBlocksBoth, kBlocksOpponent, kBlocksTurnPlayer};
-  std::array<u8, kBlockers.numbers().size()> sides{};
-  duel_sides_with_active_numbers(duel, kBlockers, sides);
-  if (sides[0] != 0) return 3;
-  unsigned blocked = 0;
+namespace {
+
+constexpr CardNumberList kActivationBlockers = {kBlocksBoth, kBlocksOpponent, kBlocksTurnPlayer};
+
+// For each blocker, the players it keeps from activating cards (bit per
+// player), each card looked for once (the engine asks every step).
+std::array<unsigned, kActivationBlockers.numbers().size()> blocked_by_each(const Duel& duel) {
+  std::array<u8, kActivationBlockers.numbers().size()> sides{};
+  duel_sides_with_active_numbers(duel, kActivationBlockers, sides);
+  unsigned opponents = 0;
   for (int player = 0; player < 2; ++player)
-    if ((sides[1] >> (player ^ 1)) & 1) blocked |= 1u << player;
-  const int turn = duel.rec.turn_player();
-  if (sides[2] != 0) blocked |= 1u << turn;
+    if ((sides[1] >> (player ^ 1)) & 1) opponents |= 1u << player;
+  return {sides[0] != 0 ? 3u : 0u, opponents, sides[2] != 0 ? 1u << duel.rec.turn_player() : 0u};
+}
+
+}  // namespace
+
+unsigned duel_activation_blocked_players(const Duel& duel) {
+  unsigned blocked = 0;
+  for (const unsigned players : blocked_by_each(duel)) blocked |= players;
   return blocked;
+}
+
+u16 duel_activation_blocker(const Duel& duel, int player) {
+  const auto blocked = blocked_by_each(duel);
+  for (std::size_t i = 0; i < blocked.size(); ++i)
+    if ((blocked[i] >> (player & 1)) & 1) return kActivationBlockers.numbers()[i];
+  return 0;
 }
 
 bool zone_can_tribute(const Duel& duel, int player, int owner_side, int zone) {

@@ -43,6 +43,9 @@ bool duel_activation_blocked(const Duel& duel, int player);
 // duel_activation_blocked of both players, bit 0 for player 0 and bit 1 for
 // player 1, with each card in force counted once.
 unsigned duel_activation_blocked_players(const Duel& duel);
+// The number of the card in force that keeps the player from activating
+// cards (the first of them), 0 none.
+u16 duel_activation_blocker(const Duel& duel, int player);
 
 // Tributes; `excluded` is a zone ref left out.
 bool zone_can_tribute(const Duel& duel, int player, int owner_side, int zone);

@@ -103,6 +103,12 @@ struct Duel {
   // human picks (pick_wait.h): the duel screen learns from it that the duel
   // waits for a pick. Not part of the duel's state.
   mutable u32 pick_polls = 0;
+  // Counts the times a step of the human's turn looked at the click of the
+  // tick (to choose an action, a pick, a phase button, or found nothing
+  // under the pointer to do): the duel screen keeps a click that came while
+  // the duel read none, and gives it again until one does. Not part of the
+  // duel's state.
+  mutable u32 click_reads = 0;
 
  private:
   mutable const CardLookup* facts_of_ = nullptr;
