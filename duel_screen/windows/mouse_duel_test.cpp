@@ -227,27 +227,6 @@ class MouseDuelTest : public testing::DialogTest {
                           [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); });
   }
 
-  // Frames with the pointer away until the player's own main phase 1 rests
-  // (a message is taken, a question answered no); false when it does not
-  // come within `most` frames.
-  bool ReachOwnMainPhase1(CDuelScene& scene, int most) {
-    const engine::Duel& duel = harness->Duel();
-    MoveTo(5, 5);
-    const auto acting = [&] {
-      return duel.rec.turn_player() == 0 && engine::turn_word_phase(duel.rec.state.turn_word) == engine::PHASE_MAIN1 &&
-             scene.GetCurrentDialog() == nullptr && !scene.AnyDuelEffectAlive() &&
-             !scene.GetStatus().Indicator().IsBusy() && !scene.GetStatus().Indicator().Banner().IsBusy();
-    };
-    for (int frames = 0; !acting() && frames < most; ++frames) {
-      CDuelComponent* dialog = scene.GetCurrentDialog();
-      if (dialog != nullptr && dialog->IsShown() && !dialog->IsAnswered()) {
-        if (auto* ok = dynamic_cast<COkDialog*>(dialog)) Click(ok->GetButton().PointX(), ok->GetButton().PointY());
-        if (auto* yesNo = dynamic_cast<CYesNoDialog*>(dialog)) Click(yesNo->GetNo().PointX(), yesNo->GetNo().PointY());
-      }
-      if (!Step()) return false;
-    }
-    return acting();
-  }
   // A key pressed for a frame, then let go for a frame.
   void PressKey(std::uint8_t key) {
     Key(key, true);
