@@ -58,13 +58,14 @@ struct ScriptedDuel {
   std::span<const engine::u16> cards;
   std::uint32_t seed;
 };
-constexpr std::array<ScriptedDuel, 7> kScriptedDuels = {{{kQuestionCards, 3},
+constexpr std::array<ScriptedDuel, 8> kScriptedDuels = {{{kQuestionCards, 3},
                                                           {kQuestionCards, 7},
                                                           {kQuestionCards, 10},
                                                           {kBanishingCards, 11},
                                                           {kQuestionCards, 5},
                                                           {kQuestionCards, 4},
-                                                          {kQuestionCards, 6}}};
+                                                          {kQuestionCards, 6},
+                                                          {kQuestionCards, 14}}};
 
 // Whether a card going out of play stands between the bars, its glow
 // opening, on the next drawn frame.
@@ -395,6 +396,7 @@ TEST_F(MouseDuelTest, ScriptedDecksBringEveryRequestDialogAndThePointerAnswersIt
   for (std::size_t kind = 0; kind < total.dialogKinds.size(); ++kind)
     EXPECT_GT(total.dialogKinds[kind], 0) << "kind " << kind;
   EXPECT_TRUE(listCaptured) << "a pick from a zone's list";
+  EXPECT_TRUE(pickCaptured[testing::kPickDiscard]) << "a wait for the discards of the hand limit";
   EXPECT_TRUE(exclusionCaptured) << "a card going out of play";
   EXPECT_TRUE(flashCaptured) << "a zone flashing under the pointer";
   ExpectPicksShown(total);
