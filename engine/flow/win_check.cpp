@@ -135,6 +135,9 @@ int duel_check_progress(Duel& duel) {
     deck = std::min<u16>(deck, static_cast<u16>(pb.deck_count));
   }
   if (rec.state.turn_count - watch.turn_of_progress < kTurnsWithoutProgress) return 0;
+  // A draw decided is decided again when asked again: the next look is not
+  // passed over.
+  looked = {};
   set_decided(duel, decide(true, true));
   return 1;
 }
