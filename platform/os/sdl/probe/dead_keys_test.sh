@@ -9,7 +9,7 @@
 # Exit 77 means skipped (no Xvfb or xdotool here).
 set -u
 probe="$1"
-for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || exit 77; done
+for tool in Xvfb xdotool setxkbmap; do command -v "$tool" >/dev/null || exit 77; done
 work="$(mktemp -d)"
 . "$(dirname "$0")/../../../../cmake/check_waits.sh"
 trap clean_up_check EXIT
@@ -17,6 +17,10 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY XCOMPOSEFILE XMODIFIERS SDL_IM_MODULE
 export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 HOME="$work" XDG_CONFIG_HOME="$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 start_xvfb || fail "could not start Xvfb: $(cat "$work/xvfb.log")"
+# A keymap that holds the dead circumflex, so that xdotool types it with its
+# own key instead of mapping a spare key to it for each press (a keymap
+# change racing the probe's reading of the keys).
+setxkbmap -layout us -variant intl -option "" || fail "could not set the US international keymap"
 
 # $1 the probe's mode ("own-dead-keys" or ""), $2 the code points expected,
 # then the keys; the last key is x.
