@@ -53,29 +53,24 @@ bool IsRegularFile(const std::string& path, struct stat* st) {
   return ::stat(path.c_str(), st) == 0 && S_ISREG(st->st_mode);
 }
 
-// The compose file the player names, when it cannot be read: the desktop
-// composes nothing then either, and the player is told which file it is.
-bool NamedComposeFileUnreadable() {
-  const char* path = std::getenv("XCOMPOSEFILE");
-  if (path == nullptr || path[0] == '\0') return false;
-  std::FILE* file = std::fopen(path, "r");
-  if (file != nullptr) {
-    std::fclose(file);
-    return false;
-  }
-  std::fprintf(stderr, "keyboard: the compose file \"%s\" (XCOMPOSEFILE) cannot be read: %s; keys are not composed\n",
-               path, std::strerror(errno));
-  return true;
-}
-
-// The player's own compose file, when it is larger than any compose file
-// holds: it is not read, and the player is told.
-bool OwnComposeFileTooLarge() {
+// The player's own compose file, when it cannot be used: one XCOMPOSEFILE
+// names that cannot be read (the desktop composes nothing then either), or
+// one larger than any compose file holds. The player is told which file it
+// is and why.
+bool OwnComposeFileUnusable() {
   const std::string own = PlayersComposeFile();
-  struct stat st{};
-  if (own.empty() || ::stat(own.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= kComposeFileMaxBytes) {
-    return false;
+  if (own.empty()) return false;
+  if (const char* named = std::getenv("XCOMPOSEFILE"); named != nullptr && own == named) {
+    std::FILE* file = std::fopen(named, "r");
+    if (file == nullptr) {
+      std::fprintf(stderr, "keyboard: the compose file \"%s\" (XCOMPOSEFILE) cannot be read: %s; keys are not composed\n",
+                   named, std::strerror(errno));
+      return true;
+    }
+    std::fclose(file);
   }
+  struct stat st{};
+  if (::stat(own.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= kComposeFileMaxBytes) return false;
   std::fprintf(stderr, "keyboard: the compose file \"%s\" is larger than any compose file holds (%llu bytes); "
                "it is not read, and keys are not composed\n", own.c_str(),
                static_cast<unsigned long long>(st.st_size));
@@ -87,7 +82,7 @@ std::shared_ptr<DesktopCompose::Rules> DesktopRules() {
   static std::once_flag once;
   static std::shared_ptr<DesktopCompose::Rules> desktop;
   std::call_once(once, [] {
-    if (NamedComposeFileUnreadable() || OwnComposeFileTooLarge()) return;
+    if (OwnComposeFileUnusable()) return;
     std::shared_ptr<DesktopCompose::Rules> rules = NewRules();
     if (!rules) return;
     rules->table = xkb_compose_table_new_from_locale(rules->context, DesktopLocale(), XKB_COMPOSE_COMPILE_NO_FLAGS);
