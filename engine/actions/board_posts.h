@@ -7,6 +7,7 @@
 #include "engine/actions/board_words.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/duel.h"
+#include "engine/state/flags.h"
 
 namespace engine {
 
@@ -44,7 +45,6 @@ void evt_show_card_info(Duel& duel, int player, u16 card_index);
 void duel_change_flag(Duel& duel, int bit, bool value);
 void player_change_flag(Duel& duel, int player, int bit, bool value);
 void zone_change_flag(Duel& duel, int player, int zone, int bit, bool value);
-inline int flag_bit(u32 word, int bit) { return static_cast<int>((word >> (bit & 31)) & 1); }
 inline int duel_set_flag(Duel& duel, int bit, bool value) {
   const int old = flag_bit(duel.rec.state.duel_flags, bit);
   if (old != static_cast<int>(value)) duel_change_flag(duel, bit, value);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/state/duel.h"
+#include "engine/state/flags.h"
 
 namespace engine {
 
@@ -19,6 +20,11 @@ inline const ZoneRecord& zone_record(const Duel& duel, int player, int zone) {
 
 inline bool zone_is_empty(const Duel& duel, int player, int zone) {
   return card_word_index(zone_record(duel, player, zone).card) == 0;
+}
+
+// Whether the player's status bit `bit` (a turn_status:: number) is set.
+inline bool player_status(const Duel& duel, int player, int bit) {
+  return flag_bit(duel.rec.player(player).status_flags(), bit) != 0;
 }
 
 // The other player of a duel of two.

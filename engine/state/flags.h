@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// Bit `bit` of a flag word, 0 or 1: the one way the flag words are read by
+// bit number.
+constexpr int flag_bit(u32 word, int bit) { return static_cast<int>((word >> (bit & 31)) & 1); }
+
 // ZoneRecord.state
 namespace zone_state {
 inline constexpr u16 kDefence = 1u << 0;
