@@ -16,7 +16,7 @@ endif()
 # what it is: "<file> <name>" and the reason. A listed constant that its
 # file no longer holds fails, so that the list stays true.
 set(not_cards
-  "engine/state/duel_generator.h kOldDuelVersion"  # the version number of the old replay format
+  "engine/state/duel_generator.h kOldDuelVersion"  # duels recorded with this version or less follow the older methods
 )
 
 include(${CMAKE_CURRENT_LIST_DIR}/SourceTreeFiles.cmake)
