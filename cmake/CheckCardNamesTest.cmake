@@ -48,6 +48,7 @@ set(forms  # file, the line the constant stands on, the text after "namespace en
   engine/actions/chain.cpp 2 "static const u16 kLifeToll = 1091u$<SEMICOLON>"
   engine/actions/chain.cpp 2 "constexpr engine::u16 kLifeToll{1091}$<SEMICOLON>"
   engine/actions/chain.cpp 2 "constexpr u16 kNone = 0, kLifeToll = 1091$<SEMICOLON>"
+  engine/actions/chain.cpp 2 "inline constexpr u16 kLifeToll =  // a long reason\n    1091$<SEMICOLON>"
   effects/resolve/spells.cpp 2 "constexpr u16 kLifeToll = 1091$<SEMICOLON>"
   effects/resolve/spells_test.cpp 3 "TEST(Spells, Toll) {\n  constexpr u16 kLifeToll = 1091$<SEMICOLON>\n}")
 while(forms)
@@ -73,7 +74,10 @@ constexpr int kTollAmount = 1000$<SEMICOLON>
 u16 drawn = 1091$<SEMICOLON>
 // constexpr u16 kOldToll = 1091$<SEMICOLON>
 }"
-  effects/resolve/spells_test.cpp "for (const u16 card : {u16{1091}, u16{500}}) {}")
+  effects/resolve/spells_test.cpp "for (const u16 card : {u16{1091}, u16{500}}) {}
+const u16 monster = cards.add_card(363, PrintedCard{1, 1091, 8})$<SEMICOLON>
+const u16 spell = cards.add_card(669,
+                                 PrintedCard{1, 1091, 8})$<SEMICOLON>")
 
 # Only engine/ and effects/ are held to it, and not their build folders.
 check_tree(PASS FILES ${cards} ${names} sim/duel_table.cpp "constexpr u16 kToll = 1091$<SEMICOLON>")
