@@ -1,5 +1,5 @@
 # Each card has one name: engine/state/card_names.h gives each card number
-# one name and each name one card number, and nowhere else in engine/ and
+# one name and each name one card number, in number order, and nowhere else in engine/ and
 # effects/ (tests included) does a u16 constant hold a card number as a bare
 # integer: code names a card as card::kName, and a role name for a card is
 # defined from that name (constexpr u16 kWatchedLock = card::kTypeLock). Run
@@ -33,7 +33,9 @@ macro(report text)
   math(EXPR found "${found} + 1")
 endmacro()
 
-# The header: each number once, each name once, and only card numbers.
+# The header: each number once, each name once, only card numbers, in
+# number order.
+set(previous 0)
 foreach(entry ${card_name_entries})
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 line)
@@ -53,6 +55,10 @@ foreach(entry ${card_name_entries})
   if(NOT is_card_${number})
     report("${where}: ${name} = ${number}: no card has the number ${number} in ${card_names_table}")
   endif()
+  if(number LESS previous)
+    report("${where}: ${name} = ${number} stands after card ${previous}: the names go in number order")
+  endif()
+  set(previous ${number})
 endforeach()
 
 # Everywhere else in engine/ and effects/: const and constexpr u16

@@ -21,7 +21,8 @@ inline constexpr u16 kPlainGolem = 1$<SEMICOLON>  // normal monster
 inline constexpr u16 kSpellFromFoeGrave = 1091$<SEMICOLON>
 ${names_end}")
 
-# The header: each number once, each name once, only card numbers.
+# The header: each number once, each name once, only card numbers, in
+# number order.
 check_tree(PASS FILES ${cards} ${names})
 check_tree(FAIL FILES ${cards} engine/state/card_names.h "${names_top}
 inline constexpr u16 kSpellFromFoeGrave = 1091$<SEMICOLON>
@@ -37,6 +38,11 @@ check_tree(FAIL FILES ${cards} engine/state/card_names.h "${names_top}
 inline constexpr u16 kSpellFromFoeGrave = 767$<SEMICOLON>  // the index, not the number
 ${names_end}"
   SHOWS "engine/state/card_names.h:4: kSpellFromFoeGrave = 767: no card has the number 767")
+check_tree(FAIL FILES ${cards} engine/state/card_names.h "${names_top}
+inline constexpr u16 kSpellFromFoeGrave = 1091$<SEMICOLON>
+inline constexpr u16 kPlainGolem = 1$<SEMICOLON>
+${names_end}"
+  SHOWS "engine/state/card_names.h:5: kPlainGolem = 1 stands after card 1091: the names go in number order")
 
 # Elsewhere in engine/ and effects/, tests included: each form of a u16
 # constant holding a card number fails, naming the card's one name ...
