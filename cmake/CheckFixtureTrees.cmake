@@ -11,8 +11,9 @@ set(case_number 0)
 
 # check_tree(PASS|FAIL FILES path text [path text ...] [SHOWS text]): a tree
 # of the files (each a path below the root and its text, neither empty nor
-# holding a semicolon, which the argument list would lose or split) whose
-# check must pass, or fail naming SHOWS in its report.
+# holding a semicolon, which the argument list would lose or split: a text
+# writes one as $<SEMICOLON>) whose check must pass, or fail naming SHOWS in
+# its report.
 function(check_tree expected)
   cmake_parse_arguments(C "" "SHOWS" "FILES" ${ARGN})
   math(EXPR number "${case_number} + 1")
@@ -23,6 +24,7 @@ function(check_tree expected)
   set(names)
   while(C_FILES)
     list(POP_FRONT C_FILES path text)
+    string(REPLACE "$<SEMICOLON>" ";" text "${text}")
     file(WRITE ${root}/${path} "${text}\n")
     list(APPEND names ${path})
   endwhile()

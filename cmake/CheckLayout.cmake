@@ -66,21 +66,11 @@ function(folder_of path out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
-# The kinds of C and C++ files, as a pattern of their endings in small
-# letters (board.CPP and board.H are code too).
-set(code "\\.(c|cc|cpp|cxx|c\\+\\+|h|hh|hpp|hxx|h\\+\\+|inc|inl|ipp|tcc|tpp)$")
-
 # Every code file of the tree, but those of hidden and build folders, whose
 # generated files are not the project's sources.
 include(${CMAKE_CURRENT_LIST_DIR}/SourceTreeFiles.cmake)
 source_tree_files(all ROOT ${ROOT})
-set(files)
-foreach(file ${all})
-  string(TOLOWER "${file}" lower)
-  if(lower MATCHES "${code}")
-    list(APPEND files ${file})
-  endif()
-endforeach()
+source_code_files(files ${all})
 
 # An include written with a macro names the header its definition holds. The
 # macros the tree defines as a header name are followed like any include; a

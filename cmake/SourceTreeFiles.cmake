@@ -1,6 +1,7 @@
 # The files of the project's tree that the source checks read.
 #   include(SourceTreeFiles.cmake)
 #   source_tree_files(<out> ROOT <folder> [HIDDEN_KEPT <folder> ...])
+#   source_code_files(<out> <file> ...)
 # sets <out> to every file below ROOT (paths relative to it) but those of
 # - hidden folders at any depth (version control, editors' and tools'
 #   caches), except the top-level ones HIDDEN_KEPT names (.ci/ is the
@@ -37,6 +38,21 @@ function(source_tree_files out)
     endif()
     string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" folder "${folder}")
     list(FILTER files EXCLUDE REGEX "^${folder}/")
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# source_code_files(<out> <file> ...) sets <out> to the C and C++ files among
+# the files, by their endings in small or capital letters (board.CPP and
+# board.H are code too).
+function(source_code_files out)
+  set(code "\\.(c|cc|cpp|cxx|c\\+\\+|h|hh|hpp|hxx|h\\+\\+|inc|inl|ipp|tcc|tpp)$")
+  set(files)
+  foreach(file ${ARGN})
+    string(TOLOWER "${file}" lower)
+    if(lower MATCHES "${code}")
+      list(APPEND files ${file})
+    endif()
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
 endfunction()

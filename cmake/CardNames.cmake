@@ -1,0 +1,75 @@
+# The card facts the card-name check and the card finder read:
+#   include(CardNames.cmake)
+#   read_card_numbers(<root>)  the card set, data/cards/cards.tsv
+#   read_card_names(<root>)    the one name of each card, engine/state/card_names.h
+#   file_lines(<path> <out>)   a file's lines, one list item each
+#   line_text(<var>)           one of those lines as the file holds it
+# A line of file_lines keeps its place in the list (empty lines included), so
+# that its position is its line number less one; its semicolons and square
+# brackets are held as other characters, which would split or join list
+# items, and line_text gives them back.
+string(ASCII 1 card_names_semicolon)
+string(ASCII 2 card_names_open)
+string(ASCII 3 card_names_close)
+set(card_names_header engine/state/card_names.h)
+set(card_names_table data/cards/cards.tsv)
+set(card_names_word "[A-Za-z_][A-Za-z0-9_]*")
+
+function(file_lines path out)
+  file(READ ${path} text)
+  string(REPLACE ";" "${card_names_semicolon}" text "${text}")
+  string(REPLACE "[" "${card_names_open}" text "${text}")
+  string(REPLACE "]" "${card_names_close}" text "${text}")
+  string(REPLACE "\r" "" text "${text}")
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+macro(line_text var)
+  string(REPLACE "${card_names_semicolon}" ";" ${var} "${${var}}")
+  string(REPLACE "${card_names_open}" "[" ${var} "${${var}}")
+  string(REPLACE "${card_names_close}" "]" ${var} "${${var}}")
+endmacro()
+
+# Sets card_numbers (every card number, in the table's order) and, for each
+# number n, card_row_<n>: the row's columns from "index" to "text" as a list
+# (the text as line_text gives it back).
+macro(read_card_numbers root)
+  if(NOT EXISTS ${root}/${card_names_table})
+    message(FATAL_ERROR "${card_names_table}: not found below ${root}")
+  endif()
+  file_lines(${root}/${card_names_table} _card_rows)
+  set(card_numbers)
+  foreach(_row IN LISTS _card_rows)
+    if(_row MATCHES "^[0-9]+\t([0-9]+)\t")
+      set(_number ${CMAKE_MATCH_1})
+      list(APPEND card_numbers ${_number})
+      string(REPLACE "\t" ";" card_row_${_number} "${_row}")
+    endif()
+  endforeach()
+endmacro()
+
+# Sets card_name_entries, one "line number|name|card number" per name the
+# header gives (none when there is no header), and for each of them
+# card_name_of_<number> and card_number_of_<name> (the first, where one is
+# given twice).
+macro(read_card_names root)
+  set(card_name_entries)
+  if(EXISTS ${root}/${card_names_header})
+    file_lines(${root}/${card_names_header} _name_lines)
+    set(_line_number 0)
+    foreach(_line IN LISTS _name_lines)
+      math(EXPR _line_number "${_line_number} + 1")
+      if(_line MATCHES "u16[ \t]+(k[A-Za-z0-9_]*)[ \t]*=[ \t]*([0-9]+)[uU]?[ \t]*${card_names_semicolon}")
+        list(APPEND card_name_entries "${_line_number}|${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
+        if(NOT DEFINED card_name_of_${CMAKE_MATCH_2})
+          set(card_name_of_${CMAKE_MATCH_2} ${CMAKE_MATCH_1})
+        endif()
+        if(NOT DEFINED card_number_of_${CMAKE_MATCH_1})
+          set(card_number_of_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+        endif()
+      endif()
+    endforeach()
+  endif()
+endmacro()

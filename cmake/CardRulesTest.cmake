@@ -1,0 +1,139 @@
+# The card finder on a small tree: a card's row, its name, the aliases defined
+# from it and every line that names it, rules and tests apart, folder by
+# folder; not a longer name that begins alike, not a role name another file
+# gives another card, not a stray build folder. Run as a test:
+#   cmake -DFINDER=<CardRules.cmake> -DWORK=<scratch folder> -P CardRulesTest.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT FINDER OR NOT WORK)
+  message(FATAL_ERROR "FINDER and WORK must be set")
+endif()
+set(root ${WORK}/tree)
+file(REMOVE_RECURSE ${WORK})
+
+# The tree, each file written whole (its semicolons kept).
+file(WRITE ${root}/data/cards/cards.tsv [=[# The card set.
+index	number	type	attr	level	kind	subtype	atk	def	packs	name	text
+1	1	sorcerer	umbral	2	normal	-	650	700	0	Golem of Corspire	It guards the bread.
+300	500	psion	umbral	3	effect	-	800	700	0	Flipper	FLIP: destroy a monster [once].
+767	1091	trap	-	0	-	-	0	0	1	Tripwire at Iskspire	Add a spell from your opponent's graveyard to your hand; when you activate it, you lose 2000 life points.
+]=])
+file(WRITE ${root}/engine/state/card_names.h [=[namespace engine::card {
+inline constexpr u16 kPlainGolem = 1;
+inline constexpr u16 kFlipDestroysMonster = 500;  // flip: destroy a monster
+// trap: takes a spell from the opponent's graveyard; casting it costs 2000 LP
+inline constexpr u16 kSpellFromFoeGrave = 1091;
+}
+]=])
+file(WRITE ${root}/engine/actions/chain_rules.h [=[namespace engine {
+inline constexpr u16 kLifeToll = card::kSpellFromFoeGrave;  // its spell costs 2000
+inline constexpr u16 kSpellFromFoeGraveCount = 3;
+}
+]=])
+file(WRITE ${root}/engine/actions/chain.cpp [=[#include "engine/actions/chain_rules.h"
+namespace engine {
+void pay(Duel& d, u16 n) {
+  if (n == kLifeToll) d.lp -= 2000;
+  d.count = kSpellFromFoeGraveCount;
+}
+}
+]=])
+file(WRITE ${root}/effects/resolve/spells.cpp [=[namespace effects {
+constexpr u16 kTaken = engine::card::kSpellFromFoeGrave;  // the spell it takes
+constexpr u16 kTrap = card::kPlainGolem;
+const Row kRows[] = {
+    {card::kSpellFromFoeGrave, &opponent_spell_to_hand},
+    {card::kFlipDestroysMonster, &destroy_one},
+};
+bool taken(u16 n) { return n == kTaken; }
+}
+]=])
+file(WRITE ${root}/effects/cpu/cpu_judge.cpp [=[namespace effects {
+constexpr u16 kTaken = card::kFlipDestroysMonster;  // another card's role
+bool flips(u16 n) { return n == kTaken; }
+}
+]=])
+file(WRITE ${root}/effects/resolve/spells_test.cpp [=[TEST(Spells, TakesFromTheFoe) {
+  duel.set_hand(0, {card::kSpellFromFoeGrave});
+  EXPECT_EQ(duel.lp(0), 6000);  // kLifeToll paid
+}
+]=])
+file(WRITE ${root}/effects/resolve/resolve_fixture.h [=[inline void hand_trap(Duel& d) { d.set_hand(0, {card::kSpellFromFoeGrave}); }
+]=])
+file(WRITE ${root}/engine/build/CMakeCache.txt "# a build\n")
+file(WRITE ${root}/engine/build/generated/cards.cpp "u16 k = card::kSpellFromFoeGrave;\n")
+file(WRITE ${root}/.cache/cards.cpp "u16 k = card::kSpellFromFoeGrave;\n")
+file(WRITE ${root}/docs/notes.txt "card::kSpellFromFoeGrave\n")
+
+set(failures 0)
+# expect(<number> PASS|FAIL <text>): the finder's report on the number is
+# the text, or it fails naming the text.
+function(expect number result expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DNUMBER=${number} -DOUTPUT=${WORK}/report.txt
+                          -P ${FINDER}
+                  RESULT_VARIABLE status ERROR_VARIABLE error)
+  if(result STREQUAL "PASS")
+    set(report "")
+    if(EXISTS ${WORK}/report.txt)
+      file(READ ${WORK}/report.txt report)
+    endif()
+    if(NOT status EQUAL 0 OR NOT report STREQUAL expected)
+      message("card ${number}: expected\n${expected}\ngot (${status})\n${report}${error}")
+      math(EXPR count "${failures} + 1")
+      set(failures ${count} PARENT_SCOPE)
+    endif()
+  else()
+    string(FIND "${error}" "${expected}" at)
+    if(status EQUAL 0 OR at EQUAL -1)
+      message("card ${number}: expected a failure naming '${expected}', got (${status})\n${error}")
+      math(EXPR count "${failures} + 1")
+      set(failures ${count} PARENT_SCOPE)
+    endif()
+  endif()
+  file(REMOVE ${WORK}/report.txt)
+endfunction()
+
+expect(1091 PASS [=[1091 Tripwire at Iskspire (index 767), trap
+  Add a spell from your opponent's graveyard to your hand; when you activate it, you lose 2000 life points.
+card::kSpellFromFoeGrave  engine/state/card_names.h:5
+  alias kTaken  effects/resolve/spells.cpp:2
+  alias kLifeToll  engine/actions/chain_rules.h:2
+Rules
+  effects/resolve/
+    effects/resolve/spells.cpp:2: constexpr u16 kTaken = engine::card::kSpellFromFoeGrave;  // the spell it takes
+    effects/resolve/spells.cpp:5: {card::kSpellFromFoeGrave, &opponent_spell_to_hand},
+    effects/resolve/spells.cpp:8: bool taken(u16 n) { return n == kTaken; }
+  engine/actions/
+    engine/actions/chain.cpp:4: if (n == kLifeToll) d.lp -= 2000;
+    engine/actions/chain_rules.h:2: inline constexpr u16 kLifeToll = card::kSpellFromFoeGrave;  // its spell costs 2000
+Tests
+  effects/resolve/
+    effects/resolve/resolve_fixture.h:1: inline void hand_trap(Duel& d) { d.set_hand(0, {card::kSpellFromFoeGrave}); }
+    effects/resolve/spells_test.cpp:2: duel.set_hand(0, {card::kSpellFromFoeGrave});
+    effects/resolve/spells_test.cpp:3: EXPECT_EQ(duel.lp(0), 6000);  // kLifeToll paid
+]=])
+expect(500 PASS [=[500 Flipper (index 300), effect monster: psion, umbral, level 3, ATK 800 DEF 700
+  FLIP: destroy a monster [once].
+card::kFlipDestroysMonster  engine/state/card_names.h:3
+  alias kTaken  effects/cpu/cpu_judge.cpp:2
+Rules
+  effects/cpu/
+    effects/cpu/cpu_judge.cpp:2: constexpr u16 kTaken = card::kFlipDestroysMonster;  // another card's role
+    effects/cpu/cpu_judge.cpp:3: bool flips(u16 n) { return n == kTaken; }
+  effects/resolve/
+    effects/resolve/spells.cpp:6: {card::kFlipDestroysMonster, &destroy_one},
+Tests
+  none
+]=])
+expect(1091x FAIL "'1091x' is no card number")
+expect(767 FAIL "no card has the number 767 in data/cards/cards.tsv")
+
+file(WRITE ${root}/engine/state/card_names.h "namespace engine::card {\n}\n")
+expect(1 PASS [=[1 Golem of Corspire (index 1), normal monster: sorcerer, umbral, level 2, ATK 650 DEF 700
+  It guards the bread.
+No name in engine/state/card_names.h: no rule names this card.
+]=])
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} report(s) went wrong")
+endif()
+message(STATUS "the card finder reports every place a card's rule lives, and nothing else")

@@ -1,0 +1,113 @@
+# The card-name check fails on every case it exists for and passes the clean
+# twin of each. Each case is a small tree written under WORK; the check runs
+# on it as the suite runs it on the sources (CheckFixtureTrees.cmake).
+# Run as a test:
+#   cmake -DCHECK=<CheckCardNames.cmake> -DWORK=<scratch folder> -P CheckCardNamesTest.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckFixtureTrees.cmake)
+
+# Four cards: 1, 500 and 1000 are monsters, 1091 a trap.
+set(cards data/cards/cards.tsv [=[# The card set.
+index	number	type	attr	level	kind	subtype	atk	def	packs	name	text
+1	1	sorcerer	umbral	2	normal	-	650	700	0	Golem of Corspire	It guards the bread.
+300	500	psion	umbral	3	effect	-	800	700	0	Flipper	Flip: destroy a monster.
+600	1000	wyrm	blaze	4	normal	-	1200	700	0	Sleeper	It sleeps.
+767	1091	trap	-	0	-	-	0	0	1	Tripwire at Iskspire	Trap. Add a spell from your opponent's graveyard to your hand.]=])
+set(names_top "// Every card the rules name.\n#pragma once\nnamespace engine::card {")
+set(names_end "}  // namespace engine::card")
+set(names engine/state/card_names.h "${names_top}
+inline constexpr u16 kPlainGolem = 1$<SEMICOLON>  // normal monster
+// trap: takes a spell from the opponent's graveyard
+inline constexpr u16 kSpellFromFoeGrave = 1091$<SEMICOLON>
+${names_end}")
+
+# The header: each number once, each name once, only card numbers, in
+# number order.
+check_tree(PASS FILES ${cards} ${names})
+check_tree(FAIL FILES ${cards} engine/state/card_names.h "${names_top}
+inline constexpr u16 kSpellFromFoeGrave = 1091$<SEMICOLON>
+inline constexpr u16 kLifeToll = 1091$<SEMICOLON>
+${names_end}"
+  SHOWS "engine/state/card_names.h:5: card 1091 is named twice: kSpellFromFoeGrave at line 4 and kLifeToll here")
+check_tree(FAIL FILES ${cards} engine/state/card_names.h "${names_top}
+inline constexpr u16 kPlainWyrm = 1000$<SEMICOLON>
+inline constexpr u16 kPlainWyrm = 1091$<SEMICOLON>
+${names_end}"
+  SHOWS "engine/state/card_names.h:5: kPlainWyrm names two cards: 1000 at line 4 and 1091 here")
+check_tree(FAIL FILES ${cards} engine/state/card_names.h "${names_top}
+inline constexpr u16 kSpellFromFoeGrave = 767$<SEMICOLON>  // the index, not the number
+${names_end}"
+  SHOWS "engine/state/card_names.h:4: kSpellFromFoeGrave = 767: no card has the number 767")
+check_tree(FAIL FILES ${cards} engine/state/card_names.h "${names_top}
+inline constexpr u16 kSpellFromFoeGrave = 1091$<SEMICOLON>
+inline constexpr u16 kPlainGolem = 1$<SEMICOLON>
+${names_end}"
+  SHOWS "engine/state/card_names.h:5: kPlainGolem = 1 stands after card 1091: the names go in number order")
+
+# Elsewhere in engine/ and effects/, tests included: each form of a u16
+# constant holding a card number fails, naming the card's one name ...
+set(forms  # file, the line the constant stands on, the text after "namespace engine {"
+  engine/actions/chain.cpp 2 "constexpr u16 kLifeToll = 1091$<SEMICOLON>"
+  engine/actions/chain.cpp 2 "static constexpr u16 kLifeToll = 1091$<SEMICOLON>  // costs 2000"
+  engine/actions/chain.h 2 "inline constexpr u16 kLifeToll = 1091$<SEMICOLON>"
+  engine/actions/chain.cpp 2 "  const u16 kLifeToll = 1091$<SEMICOLON>"
+  engine/actions/chain.cpp 2 "static const u16 kLifeToll = 1091u$<SEMICOLON>"
+  engine/actions/chain.cpp 2 "constexpr engine::u16 kLifeToll{1091}$<SEMICOLON>"
+  engine/actions/chain.cpp 2 "constexpr u16 kNone = 0, kLifeToll = 1091$<SEMICOLON>"
+  engine/actions/chain.cpp 2 "inline constexpr u16 kLifeToll =  // a long reason\n    1091$<SEMICOLON>"
+  effects/resolve/spells.cpp 2 "constexpr u16 kLifeToll = 1091$<SEMICOLON>"
+  effects/resolve/spells_test.cpp 3 "TEST(Spells, Toll) {\n  constexpr u16 kLifeToll = 1091$<SEMICOLON>\n}")
+while(forms)
+  list(POP_FRONT forms path line text)
+  check_tree(FAIL FILES ${cards} ${names} ${path} "namespace engine {\n${text}"
+    SHOWS "${path}:${line}: kLifeToll = 1091 is card 1091: card::kSpellFromFoeGrave in engine/state/card_names.h")
+endwhile()
+# ... or saying that it has none yet, with or without a header.
+check_tree(FAIL FILES ${cards} ${names} engine/actions/flip.cpp "constexpr u16 kFlipper = 500$<SEMICOLON>"
+  SHOWS "engine/actions/flip.cpp:1: kFlipper = 500 is card 500: not in card_names.h yet")
+check_tree(FAIL FILES ${cards} engine/actions/flip.cpp "constexpr u16 kFlipper = 500$<SEMICOLON>"
+  SHOWS "engine/actions/flip.cpp:1: kFlipper = 500 is card 500: not in card_names.h yet")
+
+# Their clean twins: aliases defined from the name, values that are no card
+# number, constants of other types, variables, loops and comments.
+check_tree(PASS FILES ${cards} ${names}
+  engine/actions/chain.cpp "namespace engine {
+constexpr u16 kLifeToll = card::kSpellFromFoeGrave$<SEMICOLON>  // the toll card 1091
+static constexpr u16 kTollCard = engine::card::kSpellFromFoeGrave$<SEMICOLON>
+inline constexpr u16 kStartingLifePoints = 8000$<SEMICOLON>
+constexpr u16 kNone = 0, kSecondPrinting = 2000$<SEMICOLON>
+constexpr int kTollAmount = 1000$<SEMICOLON>
+u16 drawn = 1091$<SEMICOLON>
+// constexpr u16 kOldToll = 1091$<SEMICOLON>
+}"
+  effects/resolve/spells_test.cpp "for (const u16 card : {u16{1091}, u16{500}}) {}
+const u16 monster = cards.add_card(363, PrintedCard{1, 1091, 8})$<SEMICOLON>
+const u16 spell = cards.add_card(669,
+                                 PrintedCard{1, 1091, 8})$<SEMICOLON>")
+
+# Only engine/ and effects/ are held to it, and not their build folders.
+check_tree(PASS FILES ${cards} ${names} sim/duel_table.cpp "constexpr u16 kToll = 1091$<SEMICOLON>")
+check_tree(PASS FILES ${cards} ${names}
+  engine/build/CMakeCache.txt "# a build"
+  engine/build/generated/cards.h "constexpr u16 kToll = 1091$<SEMICOLON>")
+check_tree(FAIL FILES ${cards} ${names}
+  engine/build/CMakeCache.txt "# a build"
+  engine/actions/chain.cpp "constexpr u16 kLifeToll = 1091$<SEMICOLON>"
+  SHOWS "engine/actions/chain.cpp:1: kLifeToll = 1091")
+
+# A constant listed as no card passes where its list puts it, and only there;
+# the list holds only constants that stand.
+check_tree(PASS FILES ${cards} ${names}
+  engine/state/duel_generator.h "inline constexpr u16 kOldDuelVersion = 1000$<SEMICOLON>")
+check_tree(FAIL FILES ${cards} ${names}
+  engine/state/duel_generator.h "inline constexpr u16 kOldDuelVersion = 1000$<SEMICOLON>
+inline constexpr u16 kSleeper = 1000$<SEMICOLON>"
+  SHOWS "engine/state/duel_generator.h:2: kSleeper = 1000 is card 1000")
+check_tree(FAIL FILES ${cards} ${names}
+  engine/actions/replay.cpp "inline constexpr u16 kOldDuelVersion = 1000$<SEMICOLON>"
+  SHOWS "engine/actions/replay.cpp:1: kOldDuelVersion = 1000 is card 1000")
+check_tree(FAIL FILES ${cards} ${names}
+  engine/state/duel_generator.h "inline constexpr u16 kDuelVersion = 3$<SEMICOLON>"
+  SHOWS "engine/state/duel_generator.h: holds no kOldDuelVersion any more")
+
+check_cases_done("the card-name check")
