@@ -7,6 +7,7 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"
@@ -324,6 +325,17 @@ bool cpu_ignore_list_card(const Duel& duel, u16 card_index) {
 
 bool cpu_can_afford_toll(const Duel& duel, int player) {
   return 500 * duel_count_active_number(duel, 1078) < duel.rec.player(player).life_points;
+}
+
+bool cpu_pays_upkeep(Duel& duel, int player, int zone) {
+  // The ambush is kept only while far ahead in life points, the snare that
+  // negates spells while the board is not in the player's favour.
+  constexpr int kAmbushKeptAboveLp = 6000;
+  switch (zone_card_number(duel, player, zone)) {
+    case card::kHalvesAttackerAtk: return duel.rec.player(player).life_points > kAmbushKeptAboveLp;
+    case card::kSpellNegator: return cpu_board_balance(duel, player) <= 0;
+    default: return true;
+  }
 }
 
 int cpu_lp_gain_state(const Duel& duel, int player) {

@@ -93,6 +93,9 @@ enum HoldBack : int { kHoldFromDiscard = 1, kHoldFromPlay = 2 };
 bool cpu_hold_back_card(Duel& duel, int player, int mode, u16 card_number);
 bool cpu_ignore_list_card(const Duel& duel, u16 card_index);
 bool cpu_can_afford_toll(const Duel& duel, int player);
+// Whether the player keeps the face-up card in `zone` by paying its upkeep
+// in life points in the standby phase.
+bool cpu_pays_upkeep(Duel& duel, int player, int zone);
 int cpu_lp_gain_state(const Duel& duel, int player);
 bool cpu_owns_card(const Duel& duel, int player, u16 card_number);
 bool cpu_spell_zone_ok(const Duel& duel, int player, u16 card_index);

@@ -10,6 +10,7 @@
 #include "engine/actions/board_reads.h"
 #include "engine/flow/event_codes.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 
 namespace effects::testing {
@@ -28,17 +29,18 @@ class RulesInPlay : public CpuTest {
     for (int p = 0; p < 2; ++p) board.life(p, 8000).deck(p, {kFiller, kFiller, kFiller});
   }
 
-  // Runs the player's turn from a turn step to its end phase.
-  void run_turn_of(int player, int step) {
+  // Runs the player's turn from a turn step to a later one (its end phase
+  // unless told).
+  void run_turn_of(int player, int step, int until = TURN_STEP_END) {
     DuelState& s = duel.rec.state;
     s.turn_word = static_cast<u16>((s.turn_word & ~turn_word::kTurnPlayer) | player);
     s.phase_word = static_cast<u16>(step);
     s.turn_count = 3;
     s.flow_word = DUEL_STATE_RUNNING << 8;
     for (int frame = 0; frame < 20000; ++frame) {
-      if ((s.phase_word & 0xFF) >= TURN_STEP_END || duel_frame(duel)) return;
+      if ((s.phase_word & 0xFF) >= until || duel_frame(duel)) return;
     }
-    ADD_FAILURE() << "the turn did not reach its end phase";
+    ADD_FAILURE() << "the turn did not reach step " << until;
   }
   std::vector<u16> pile(int player, int location) const {
     std::vector<u16> out;
@@ -182,6 +184,37 @@ TEST_F(RulesInPlay, TheCpuSummonsCard1520WhenItsOfferGivesLessThanItGains) {
     });
     EXPECT_EQ(brought_back, offered) << in_grave << ": the opponent takes the offer";
     EXPECT_EQ(duel.rec.player(1).status_flags() & status_flag::kNormalSummonUsed, 0) << "the normal summon stays free";
+  }
+}
+
+// The standby phase asks the CPU whether it keeps its continuous cards at
+// their cost in life points: the ambush only above 6000 life points, the
+// snare that negates spells unless its monsters are ahead, any other card
+// always. A card not paid for goes to the graveyard.
+TEST_F(RulesInPlay, TheCpuPaysTheUpkeepOfItsCardsAsItsBoardCallsFor) {
+  struct Case {
+    u16 card;
+    int life_points;
+    bool ahead;  // a strong monster of the CPU's against none
+    bool pays;
+    int cost;
+  };
+  const Case cases[] = {
+      {card::kHalvesAttackerAtk, 6000, false, false, 2000},
+      {card::kHalvesAttackerAtk, 6001, false, true, 2000},
+      {card::kSpellNegator, 8000, false, true, 700},
+      {card::kSpellNegator, 8000, true, false, 700},
+      {card::kCoinZeroesAttacker, 8000, true, true, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.card << " at " << c.life_points << (c.ahead ? ", ahead" : ""));
+    fresh_duel();
+    board.life(1, c.life_points).spell(1, LOC_SPELL_ZONE, c.card);
+    if (c.ahead) board.monster(1, 0, kLevel7);
+    run_turn_of(1, TURN_STEP_STANDBY, TURN_STEP_MAIN);
+    EXPECT_EQ(life(1), c.pays ? c.life_points - c.cost : c.life_points);
+    EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), c.pays ? c.card : 0);
+    EXPECT_EQ(pile(1, LOC_GRAVEYARD), c.pays ? std::vector<u16>{} : std::vector<u16>{c.card});
   }
 }
 
