@@ -265,7 +265,7 @@ TEST_F(CardTable, ASetFlipMonsterAsTributeIsFlippedInstead) {
   board.hand(kCpu, {1101});  // level 5, 2050: one tribute weaker than itself
   ASSERT_EQ(cpu_should_flip(duel, 0), 1);
   EXPECT_EQ(cpu_summon_hand_monster(duel, kCpu, 0, 0), HandSummon::FlippedInstead);
-  EXPECT_FALSE(duel.rec.player(kCpu).status_flags() & (1u << turn_status::kNormalSummonUsed));
+  EXPECT_FALSE(player_status(duel, kCpu, turn_status::kNormalSummonUsed));
   // Without an opponent's monster card 500 is not worth flipping: tributed.
   zone_clear(duel, kHuman, 0);
   duel.rec.cpu = CpuWork{};

@@ -5,6 +5,9 @@
 // moment of the computation).
 #pragma once
 
+#include <array>
+
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel.h"
 
@@ -15,6 +18,21 @@ using engine::Duel;
 using engine::u16;
 
 inline constexpr int kNoZone = -1;  // no zone left out, no zone ref found
+
+// The five pieces of the win by pieces, the first to the last.
+inline constexpr std::array<u16, 5> kFivePieces = {engine::card::kNormalKnight800, engine::card::kNormalTidal300,
+                                                   engine::card::kNormalMachine300, engine::card::kNormalPsion1200,
+                                                   engine::card::kNormalPsion300};
+constexpr bool is_five_piece(u16 number) {
+  for (u16 piece : kFivePieces)
+    if (number == piece) return true;
+  return false;
+}
+// The two monsters that, destroyed in battle, add a weak monster (a piece)
+// from the deck to the hand.
+constexpr bool searches_deck_when_slain(u16 number) {
+  return number == engine::card::kBattleLossSearchAtk1500 || number == engine::card::kBattleLossSearchDef1500;
+}
 
 // Keeps the engine's refusal hints off the screen while the CPU asks the
 // rules what a monster may do: they answer the human's own acts.

@@ -52,11 +52,11 @@ class RulesInPlay : public CpuTest {
   }
   int life(int player) const { return duel.rec.player(player).life_points; }
 
-  static constexpr u16 kFiller = 1;      // a vanilla monster, level 2
-  static constexpr u16 kLevel4 = 5;      // vanilla, 1350 / 1300
-  static constexpr u16 kLevel5 = 206;    // vanilla, 1650 / 1850
-  static constexpr u16 kLevel7 = 9;      // vanilla, 2500 / 2300
-  static constexpr u16 kStrongest = 528;  // vanilla, 3250 / 2350
+  static constexpr u16 kFiller = card::kNormalSorcerer650;      // a vanilla monster, level 2
+  static constexpr u16 kLevel4 = card::kNormalWyrm1350;      // vanilla, 1350 / 1300
+  static constexpr u16 kLevel5 = card::kNormalPhantom1650;    // vanilla, 1650 / 1850
+  static constexpr u16 kLevel7 = card::kNormalPsion2500;      // vanilla, 2500 / 2300
+  static constexpr u16 kStrongest = card::kNormalPsion3250;  // vanilla, 3250 / 2350
 };
 
 // The defender discards the card from his hand during the damage
@@ -78,7 +78,7 @@ TEST_F(RulesInPlay, ACardDiscardedFromTheHandStopsTheBattleDamage) {
 // A monster destroyed in battle is named by its trigger: the trap that
 // brings it back finds it in the graveyard.
 TEST_F(RulesInPlay, AMonsterDestroyedInBattleIsBroughtBackByTheTrapThatAnswersIt) {
-  constexpr u16 kBringsBack = 950;
+  constexpr u16 kBringsBack = card::kReviveBattleDestroyed;
   board.monster(1, 0, kLevel7);
   board.monster(0, 3, kLevel5);
   board.spell(0, 6, kBringsBack, Face::Down).state |= zone_state::kReady;
@@ -94,8 +94,8 @@ TEST_F(RulesInPlay, AMonsterDestroyedInBattleIsBroughtBackByTheTrapThatAnswersIt
 // A fusion monster destroyed in battle brings one of its materials back
 // from its graveyard.
 TEST_F(RulesInPlay, AFusionMonsterDestroyedInBattleBringsBackItsMaterial) {
-  constexpr u16 kFusion = 1241;
-  constexpr u16 kMaterial = 746;
+  constexpr u16 kFusion = card::kDestroyRevivesMaterial;
+  constexpr u16 kMaterial = card::kNoEffectSearchTarget;
   board.monster(1, 0, kStrongest);
   board.monster(0, 1, kFusion);
   board.grave(0, {kMaterial});
@@ -111,7 +111,7 @@ TEST_F(RulesInPlay, AFusionMonsterDestroyedInBattleBringsBackItsMaterial) {
 // monster over is offered and used by its player; the trap that looks at
 // the opponent's hand is activated in the opponent's standby phase.
 TEST_F(RulesInPlay, ASetSpellIsUsedInTheStandbyPhase) {
-  constexpr u16 kTurnsOver = 1064;
+  constexpr u16 kTurnsOver = card::kStandbyFlipAllPositions;
   board.monster(0, 0, kLevel4);
   board.monster(1, 1, kLevel5, Pos::Defence, Face::Down);
   board.spell(0, 7, kTurnsOver, Face::Down);
@@ -121,11 +121,11 @@ TEST_F(RulesInPlay, ASetSpellIsUsedInTheStandbyPhase) {
 }
 
 // The CPU turns the opponent's attack on a monster it would lose onto its
-// card 1405, which its card 1428 beside it allows in the opponent's battle
-// phase.
-TEST_F(RulesInPlay, TheCpuTurnsTheAttackOntoItsCard1405WithCard1428) {
-  constexpr u16 kRedirect = 1428;
-  constexpr u16 kDecoy = 1405;
+// monster that comes back after its fall, which its redirecting monster
+// beside it allows in the opponent's battle phase.
+TEST_F(RulesInPlay, TheCpuTurnsTheAttackOntoItsReturningMonster) {
+  constexpr u16 kRedirect = card::kRedirectsToWeaver;
+  constexpr u16 kDecoy = card::kPayToReviveNextTurn;
   board.monster(0, 0, kRedirect, Pos::Defence);
   board.monster(0, 1, kLevel4);
   board.monster(0, 2, kDecoy, Pos::Defence);
@@ -136,10 +136,10 @@ TEST_F(RulesInPlay, TheCpuTurnsTheAttackOntoItsCard1405WithCard1428) {
   EXPECT_NE(number_at(0, LOC_MONSTER_ZONE, 2), kDecoy);
 }
 
-// The continuous trap 1244 set by the CPU binds the opponent's monster in
+// The continuous trap set by the CPU that binds the opponent's monster in
 // its next main phase: 700 ATK less, and it may not attack.
-TEST_F(RulesInPlay, TheCpuBindsTheOpponentsMonsterWithItsSetCard1244) {
-  constexpr u16 kBinder = 1244;
+TEST_F(RulesInPlay, TheCpuBindsTheOpponentsMonsterWithItsSetLock) {
+  constexpr u16 kBinder = card::kLockAndWeaken700;
   board.spell(0, 6, kBinder, Face::Down).state |= zone_state::kReady;
   board.monster(1, 0, kLevel7);
   run_turn_of(0, TURN_STEP_MAIN);
@@ -150,11 +150,11 @@ TEST_F(RulesInPlay, TheCpuBindsTheOpponentsMonsterWithItsSetCard1244) {
   EXPECT_FALSE(zone_attack_allowed(duel, 1, 0, true));
 }
 
-// The summon's response window offers the CPU its set card 1031 against the
+// The summon's response window offers the CPU its set summon negator against the
 // opponent's tribute summon of a strong monster: it tributes a monster of
 // its own, and the summoned monster is destroyed.
-TEST_F(RulesInPlay, TheCpuNegatesTheOpponentsStrongSummonWithItsSetCard1031) {
-  constexpr u16 kNegator = 1031;
+TEST_F(RulesInPlay, TheCpuNegatesTheOpponentsStrongSummonWithItsSetTrap) {
+  constexpr u16 kNegator = card::kTributeNegateSummon;
   board.spell(0, 6, kNegator, Face::Down).state |= zone_state::kReady;
   board.monster(0, 0, kLevel4);
   board.monster(1, 0, kFiller);
@@ -167,11 +167,12 @@ TEST_F(RulesInPlay, TheCpuNegatesTheOpponentsStrongSummonWithItsSetCard1031) {
   EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), 0);  // its tribute
 }
 
-// Card 1520 is special summoned from the hand and offers the opponent a
-// monster of his graveyard: the CPU makes the offer when what he could bring
-// back is weaker than the card (1550 ATK), and keeps the card otherwise.
-TEST_F(RulesInPlay, TheCpuSummonsCard1520WhenItsOfferGivesLessThanItGains) {
-  constexpr u16 kOffer = 1520;
+// The offering monster is special summoned from the hand and offers the
+// opponent a monster of his graveyard: the CPU makes the offer when what he
+// could bring back is weaker than the card (1550 ATK), and keeps the card
+// otherwise.
+TEST_F(RulesInPlay, TheCpuSummonsTheOfferingMonsterWhenItsOfferGivesLessThanItGains) {
+  constexpr u16 kOffer = card::kGraveSummonOffer;
   for (const auto& [in_grave, offered] : {std::pair<u16, bool>{kFiller, true}, {kStrongest, false}}) {
     fresh_duel();
     board.hand(1, {kOffer});
@@ -183,7 +184,7 @@ TEST_F(RulesInPlay, TheCpuSummonsCard1520WhenItsOfferGivesLessThanItGains) {
       return event_code(e) == EVT_SPECIAL_SUMMON_BY_SERIAL && event_player(e) == 0;
     });
     EXPECT_EQ(brought_back, offered) << in_grave << ": the opponent takes the offer";
-    EXPECT_EQ(duel.rec.player(1).status_flags() & status_flag::kNormalSummonUsed, 0) << "the normal summon stays free";
+    EXPECT_FALSE(player_status(duel, 1, turn_status::kNormalSummonUsed)) << "the normal summon stays free";
   }
 }
 
@@ -218,17 +219,17 @@ TEST_F(RulesInPlay, TheCpuPaysTheUpkeepOfItsCardsAsItsBoardCallsFor) {
   }
 }
 
-// Card 337 gives 200 life points to the player named: a CPU names itself,
+// The gift of 200 life points goes to the player named: a CPU names itself,
 // in either seat.
-TEST_F(RulesInPlay, TheCpuGivesCard337sLifePointsToItself) {
-  constexpr u16 kGift = 337;
+TEST_F(RulesInPlay, TheCpuGivesTheGiftOfLifePointsToItself) {
+  constexpr u16 kGift = card::kGiveLife200;
   for (int seat : {0, 1}) {
     fresh_duel();
     board.hand(seat, {kGift});
     run_turn_of(seat, TURN_STEP_MAIN);
     EXPECT_TRUE(posted(EVT_ACTIVATE, kGift)) << seat;
     EXPECT_EQ(life(seat), 8200) << seat;
-    EXPECT_EQ(life(seat ^ 1), 8000) << seat;
+    EXPECT_EQ(life(opponent_of(seat)), 8000) << seat;
   }
 }
 
