@@ -162,10 +162,6 @@ namespace {
 // The monsters that turn an attack on them while face down.
 constexpr std::array<u16, 3> kTurnsAttackFaceDown = {card::kEquipsAttackerThenDestroys,
                                                      card::kEquipsAttackerGainsHalfAtk, card::kFlipTurnsAttackOnAlly};
-// Monsters without a flip effect the CPU sets all the same: those three, and
-// one destroyed when summoned face up.
-constexpr std::array<u16, 4> kSetWithoutFlip = {card::kEquipsAttackerThenDestroys, card::kEquipsAttackerGainsHalfAtk,
-                                                card::kFlipTurnsAttackOnAlly, card::kSelfDestroysOnSummon};
 // Monsters summoned face up in attack position whatever the board: their
 // effects act on their summon or while they stand face up.
 constexpr std::array<u16, 14> kSummonedFaceUp = {
@@ -181,7 +177,11 @@ bool sanctum_ward(u16 number) { return number == card::kSanctumUnattackable || n
 }  // namespace
 
 bool cpu_prefers_face_down(const Duel& duel, u16 card_index) {
-  return card_has_flip_effect(duel, card_index, 0) || number_in(card_number_of(duel, card_index), kSetWithoutFlip);
+  // Beside the flip effects: the monsters that turn an attack while face
+  // down, and the one destroyed when summoned face up.
+  const u16 number = card_number_of(duel, card_index);
+  return card_has_flip_effect(duel, card_index, 0) || number_in(number, kTurnsAttackFaceDown) ||
+         number == card::kSelfDestroysOnSummon;
 }
 
 int cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool forced, int fallback) {

@@ -260,8 +260,8 @@ int step_battle(Duel& duel, int player) {
     case 1:
       if (!phase_battle_run(duel)) return 0;
       if (duel.rec.state.phase_work & phase_work::kEndAfterBattle) {
-        duel.rec.cpu.step =
-            static_cast<u16>(kMainStepCount - 1);  // the main phase ends with the battle: past the last step next
+        // The main phase ends with the battle: the next step is past the last.
+        duel.rec.cpu.step = static_cast<u16>(kMainStepCount - 1);
         return 1;
       }
       set_sub(duel, 2);

@@ -48,7 +48,8 @@ class RulesInPlay : public CpuTest {
     return out;
   }
   bool posted(u16 code, u16 param1) const {
-    return std::ranges::any_of(shell.log, [&](const DuelEvent& e) { return event_code(e) == code && e.param1 == param1; });
+    return std::ranges::any_of(shell.log,
+                               [&](const DuelEvent& e) { return event_code(e) == code && e.param1 == param1; });
   }
   int life(int player) const { return duel.rec.player(player).life_points; }
 

@@ -27,6 +27,7 @@ inline constexpr u16 kNormalMachine300 = 18;  // normal monster: machine, level 
 inline constexpr u16 kNormalPsion1200 = 19;  // normal monster: psion, level 2, ATK 1200 DEF 400; no effect
 inline constexpr u16 kNormalPsion300 = 20;  // normal monster: psion, level 3, ATK 300 DEF 1100; no effect
 inline constexpr u16 kEffectlessTonicTarget = 21;  // effect monster without effect of its own; a tonic can target it
+inline constexpr u16 kNormalSeraph1700 = 23;  // normal monster: seraph, level 4, ATK 1700 DEF 950; no effect
 inline constexpr u16 kNormalWyrm1100 = 27;  // normal monster: wyrm, level 4, ATK 1100 DEF 1000; no effect
 // effect monster without effect of its own; coin-wipe monster and two spells make use of it
 inline constexpr u16 kEffectlessComboBrute = 34;
@@ -46,6 +47,8 @@ inline constexpr u16 kHandDamageStopper = 57;
 inline constexpr u16 kNormalStone2000 = 59;  // normal monster: stone, level 6, ATK 2000 DEF 1950; no effect
 // normal monster: wyrm, level 2, ATK 800 DEF 500; no effect (named by other cards)
 inline constexpr u16 kNormalWyrm800 = 61;
+inline constexpr u16 kNormalWyrm1250 = 64;  // normal monster: wyrm, level 4, ATK 1250 DEF 1400; no effect
+inline constexpr u16 kNormalStorm950 = 65;  // normal monster: storm, level 4, ATK 950 DEF 700; no effect
 // effect monster: special summon only, by tributing the equipped host with 6+ counters
 inline constexpr u16 kHostTribute6Counters = 66;
 inline constexpr u16 kNormalKnight1450 = 69;  // normal monster: knight, level 3, ATK 1450 DEF 1100; no effect
@@ -72,6 +75,7 @@ inline constexpr u16 kHitMakesFoeDiscard = 113;
 // effect monster: changed from attack to defence -> destroy a monster the opponent controls
 inline constexpr u16 kLoweredDestroysFoe = 119;
 inline constexpr u16 kNormalInsect1350 = 128;  // normal monster: insect, level 3, ATK 1350 DEF 900; no effect
+inline constexpr u16 kNormalBeast2800 = 143;  // normal monster: beast, level 7, ATK 2800 DEF 2050; no effect
 // effect monster: changed from attack to defence while face up -> shuffle your deck
 inline constexpr u16 kLoweredShufflesDeck = 161;
 // effect monster: while face up, you gain 500 LP each time another monster is summoned
@@ -253,6 +257,7 @@ inline constexpr u16 kSecondBattlePhase = 582;
 // flip: destroy two face-down cards in the spell/trap zones and field zones
 inline constexpr u16 kFlipDestroysTwoSet = 585;
 inline constexpr u16 kFlipHandResetFive = 590;  // flip: both players discard their hands, then each draws 5 cards
+inline constexpr u16 kNormalTidal1800 = 592;  // normal monster: tidal, level 5, ATK 1800 DEF 1400; no effect
 // flip: may return up to two monsters on the field to their owners' hands
 inline constexpr u16 kFlipBouncesUpToTwo = 601;
 // effect monster: a non-sorcerer attacker of it cannot attack in its controller's next turn
@@ -354,6 +359,7 @@ inline constexpr u16 kAtkPerNamedGraveCard = 759;
 inline constexpr u16 kTributeAttackerPyreBoost = 761;
 // flip monster: shuffled shown into foe deck; when drawn joins his field, 1000 damage
 inline constexpr u16 kFlipShuffleIntoFoeDeck = 762;
+inline constexpr u16 kNormalWyrm2150 = 793;  // normal monster: wyrm, level 5, ATK 2150 DEF 1300; no effect
 // monster: turns to defence when normal or flip summoned; can attack in defence position
 inline constexpr u16 kDefenceAttacker = 796;
 // effect monster without effect of its own; phantom, level 3, ATK 900
@@ -524,6 +530,7 @@ inline constexpr u16 kDestroyChosenAttribute = 1097;
 inline constexpr u16 kGainAttackerAtk = 1098;  // trap: when a foe monster attacks, you gain life points equal to its ATK
 // continuous trap: pay 2000 each standby; a foe attacker's ATK is halved while it stays
 inline constexpr u16 kHalvesAttackerAtk = 1099;
+inline constexpr u16 kNormalTidal2050 = 1101;  // normal monster: tidal, level 5, ATK 2050 DEF 1450; no effect
 // flip monster: destroy all monsters; each turns over top five, level 4 or less summoned
 inline constexpr u16 kFlipWipeSummonTopFive = 1106;
 // monster: while face up, cards that would go to a graveyard are removed from play
