@@ -28,7 +28,7 @@ namespace {
 
 using MainStep = int (*)(Duel&, int player);
 // The steps of the CPU's main phase (kMainSteps below).
-constexpr u16 kMainStepCount = 8;
+constexpr std::size_t kMainStepCount = 8;
 constexpr int kUndeadType = 7;  // the monster type the undead-stealing flip takes
 
 int sub(const Duel& duel) { return duel.rec.cpu.substep & 0xFF; }
