@@ -14,6 +14,7 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"
@@ -28,8 +29,16 @@ namespace {
 
 constexpr int kSimulatedAttacks = 5;
 
+// Monster types and attributes the battle estimates test.
+constexpr int kKnightType = 1;
+constexpr int kSeraphType = 6;
+constexpr int kSerpentType = 15;
+constexpr int kUmbralAttribute = 2;
+// The monsters whose attack costs their controller: they attack last.
+constexpr std::array<u16, 3> kAttacksAtACost = {card::kCostlyAttacker, card::kTributeToAttack,
+                                                card::kTributeAttackerPyreBoost};
+
 bool occupied(const Duel& duel, int player, int zone) { return !zone_is_empty(duel, player, zone); }
-bool status_bit(const Duel& duel, int player, int bit) { return duel.rec.player(player).status_flags() & (1u << bit); }
 
 // Puts the board back as it was when the guard was made: the simulation
 // writes positions and the monster zones (a card placed takes the next
@@ -155,10 +164,10 @@ bool cpu_attack_is_safe(Duel& duel, int player, int zone, int target, bool caref
   const u16 number = zone_card_number(duel, player, zone);
   const int atk = zone_get_atk(duel, player, zone);
   const int their_lp = duel.rec.player(opponent).life_points;
-  if (number == 366 && careful && duel.rec.player(player).life_points > 4000 &&
+  if (number == card::kCoinTossAttacker && careful && duel.rec.player(player).life_points > 4000 &&
       !(zone_can_attack_directly(duel, player, zone) && atk >= their_lp))
     return false;
-  if ((number == 744 || number == 761) && careful) {
+  if ((number == card::kTributeToAttack || number == card::kTributeAttackerPyreBoost) && careful) {
     bool weaker = false;
     for (int z = 0; z < kMonsterZoneCount && !weaker; ++z)
       weaker = z != zone && occupied(duel, player, z) && zone_get_atk(duel, player, z) < atk;
@@ -168,15 +177,16 @@ bool cpu_attack_is_safe(Duel& duel, int player, int zone, int target, bool caref
     if (atk >= their_lp || !zone_can_change_position(duel, player, zone)) return true;
     if (atk < 300) return false;
   } else {
-    if (number == 1344) {
+    if (number == card::kDefendsAfterAttack) {
       if (!zone_face_up(duel, opponent, target)) return false;
       const bool defence = zone_record(duel, opponent, target).state & zone_state::kDefence;
       if (defence ? zone_get_def(duel, opponent, target) < 2000 : zone_get_atk(duel, opponent, target) < 1900)
         return false;
     }
-    if (zone_face_up(duel, opponent, target) && zone_card_number(duel, opponent, target) == 1522) {
+    if (zone_face_up(duel, opponent, target) && zone_card_number(duel, opponent, target) == card::kAttackDeflector) {
       for (int z = 0; z < kMonsterZoneCount; ++z)
-        if (occupied(duel, opponent, z) && !(zone_face_up(duel, opponent, z) && zone_card_number(duel, opponent, z) == 1522))
+        if (occupied(duel, opponent, z) &&
+            !(zone_face_up(duel, opponent, z) && zone_card_number(duel, opponent, z) == card::kAttackDeflector))
           return false;
     }
     if (!zone_can_change_position(duel, player, zone)) return true;
@@ -191,18 +201,19 @@ AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target)
   const bool defence = zone_record(duel, opponent, target).state & zone_state::kDefence;
   const u16 a_number = zone_card_number(duel, player, attacker);
   const u16 t_number = t.card_index > 0 ? card_number_of(duel, static_cast<u16>(t.card_index)) : 0;
-  if (a_number == 477 && t.type == 6) a.atk += 1000;
-  if (a_number == 1253 && t.type == 15) {
+  if (a_number == card::kGaleHunter && t.type == kSeraphType) a.atk += 1000;
+  if (a_number == card::kSerpentBane && t.type == kSerpentType) {
     a.atk += 2000;
     a.def += 2000;
   }
-  if (t_number == 287 && a.type == 1) t.def = duel_half_up(t.def);
-  if (t_number == 1253 && a.type == 15) {
+  if (t_number == card::kHalvedDefVsRadiant && a.type == kKnightType) t.def = duel_half_up(t.def);
+  if (t_number == card::kSerpentBane && a.type == kSerpentType) {
     t.atk += 2000;
     t.def += 2000;
   }
 
-  int m = a.atk + zone_count_active_links_from_number(duel, player, attacker, 657) * duel_half_up(t.atk);
+  int m =
+      a.atk + zone_count_active_links_from_number(duel, player, attacker, card::kHalfFoeAtkEquip) * duel_half_up(t.atk);
   int l = defence ? t.def : t.atk;
   u16 word = static_cast<u16>(target << plan_bits::kTargetShift | attacker << plan_bits::kAttackerShift);
   if (m == l) {
@@ -213,11 +224,11 @@ AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target)
     word |= plan_bits::kTargetDestroyed;
     if (defence) {
       const auto piercing_from = [&](int side) {
-        return zone_count_side_links_from_number(duel, player, attacker, 1313, side) > 0 ||
-               zone_count_side_links_from_number(duel, player, attacker, 1540, side) > 0;
+        return zone_count_side_links_from_number(duel, player, attacker, card::kEquipGrantsPiercing, side) > 0 ||
+               zone_count_side_links_from_number(duel, player, attacker, card::kSpriteOnlyEquip300, side) > 0;
       };
       l = piercing_from(opponent) ? m : 0;
-      m = a_number == 1341 || piercing_from(player) ? m : 0;
+      m = a_number == card::kPiercer || piercing_from(player) ? m : 0;
     } else {
       l = 0;
     }
@@ -226,25 +237,26 @@ AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target)
     if (!defence) word |= plan_bits::kAttackerDestroyed;
     m = 0;
   }
-  if (status_bit(duel, opponent, turn_status::kSafeFromBattle)) {
+  if (player_status(duel, opponent, turn_status::kSafeFromBattle)) {
     word &= static_cast<u16>(~plan_bits::kTargetDestroyed);
     m = 0;
   }
-  if (status_bit(duel, player, turn_status::kSafeFromBattle)) {
+  if (player_status(duel, player, turn_status::kSafeFromBattle)) {
     word &= static_cast<u16>(~plan_bits::kAttackerDestroyed);
     l = 0;
   }
-  if (duel_field_card_is(duel, 333)) {
-    if (zone_count_active_number(duel, opponent, 1423) > 0) m = 0;
-    if (zone_count_active_number(duel, player, 1423) > 0) l = 0;
+  if (duel_field_card_is(duel, card::kFieldFiendUpWyrmDown)) {
+    if (zone_count_active_number(duel, opponent, card::kSanctumNoBattleDamage) > 0) m = 0;
+    if (zone_count_active_number(duel, player, card::kSanctumNoBattleDamage) > 0) l = 0;
   }
-  if (a_number == 409 && t.attribute == 2) word |= plan_bits::kTargetDestroyed;
-  if (a_number == 1231) {
+  if (a_number == card::kDestroysUmbralAfterCalc && t.attribute == kUmbralAttribute)
+    word |= plan_bits::kTargetDestroyed;
+  if (a_number == card::kOwnPhaseSurvivor) {
     word &= static_cast<u16>(~plan_bits::kAttackerDestroyed);
     m = defence ? 0 : 500;
     l = 0;
   }
-  if (a_number == 1251 && t.atk >= 1900) word &= static_cast<u16>(~plan_bits::kAttackerDestroyed);
+  if (a_number == card::kStrongFoeSurvivor && t.atk >= 1900) word &= static_cast<u16>(~plan_bits::kAttackerDestroyed);
 
   const int value = m - l;
   const bool destroys_safely = (word & plan_bits::kTargetDestroyed) && !(word & plan_bits::kAttackerDestroyed);
@@ -260,7 +272,8 @@ bool cpu_best_attack_for(Duel& duel, int player, int attacker, bool careful, Att
   if (zone_can_attack_directly(duel, player, attacker) || zone_monster_attack_rule(duel, player, attacker)) {
     if (!cpu_attack_is_safe(duel, player, attacker, kDirectTarget, careful)) return false;
     const int atk = zone_get_atk(duel, player, attacker);
-    plan.word = static_cast<u16>(plan_bits::kDirect | attacker << plan_bits::kAttackerShift | (atk > 0 ? plan_bits::kWorth : 0));
+    plan.word = static_cast<u16>(plan_bits::kDirect | attacker << plan_bits::kAttackerShift |
+                                 (atk > 0 ? plan_bits::kWorth : 0));
     plan.value = atk;
     return atk > 0;
   }
@@ -299,7 +312,7 @@ bool cpu_plan_next_attack(Duel& duel, int player) {
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
     if (!occupied(duel, player, zone) || !zone_can_attack(duel, player, zone, true)) continue;
     const u16 number = zone_card_number(duel, player, zone);
-    const int weight = number == 1523 ? 1 : number_in(number, {550, 744, 761}) ? 3 : 2;
+    const int weight = number == card::kWeakensPerKill ? 1 : number_in(number, kAttacksAtACost) ? 3 : 2;
     attackers[static_cast<std::size_t>(count++)] = {zone, weight, zone_get_atk(duel, player, zone)};
   }
   std::stable_sort(attackers.begin(), attackers.begin() + count, [](const Attacker& x, const Attacker& y) {
@@ -398,7 +411,8 @@ SummonTrials::Trial summon_trial(Duel& duel, int player, int hand_index, const i
     BoardGuard guard(duel);
     raise_positions(duel, player);
     for (int ref : tributes)
-      if (ref >= 0) zone_clear(duel, zone_ref_player(static_cast<ZoneRef>(ref)) & 1, zone_ref_zone(static_cast<ZoneRef>(ref)));
+      if (ref >= 0)
+        zone_clear(duel, zone_ref_player(static_cast<ZoneRef>(ref)) & 1, zone_ref_zone(static_cast<ZoneRef>(ref)));
     zone = zone_first_free_monster_zone(duel, player);
     if (zone >= 0) {
       zone_place_monster(duel, player, zone, card, false, true);
@@ -489,16 +503,16 @@ int cpu_choose_hand_monster(Duel& duel, int player) {
     const bool opponent_monster = zone_count_monsters(duel, opponent) > 0;
     const int ready_sets = zone_count_ready_set_cards(duel, opponent, 0);
     const Wanted wanted[] = {
-        {{500, 540}, opponent_monster},
-        {{427}, grave_count_type(duel, player, kTypeSpell) > 0},
-        {{101}, grave_count_type(duel, player, kTypeTrap) > 0},
-        {{539, 590}, pb.hand_count < 3 || pb.hand_count + 2 < theirs.hand_count},
-        {{582}, zone_count_active_number(duel, opponent, 347) > 0},
-        {{39}, zone_count_active_number(duel, opponent, 328) > 0},
-        {{265}, zone_count_spell_trap_cards(duel, opponent, 0, false, true) > 1},
-        {{585}, ready_sets > 1},
-        {{223}, ready_sets >= 1},
-        {{1163, 1106}, cpu_board_balance(duel, player) < 0},
+        {{card::kFlipDestroysMonster, card::kFlipBouncesMonster}, opponent_monster},
+        {{card::kFlipSpellFromGrave}, grave_count_type(duel, player, kTypeSpell) > 0},
+        {{card::kFlipTrapFromGrave}, grave_count_type(duel, player, kTypeTrap) > 0},
+        {{card::kFlipDrawOne, card::kFlipHandResetFive}, pb.hand_count < 3 || pb.hand_count + 2 < theirs.hand_count},
+        {{card::kSecondBattlePhase}, zone_count_active_number(duel, opponent, card::kLastingFlipFoeFaceDown) > 0},
+        {{card::kFlipBreaksKnightOath}, zone_count_active_number(duel, opponent, card::kKnightsToDefence) > 0},
+        {{card::kFlipBurnPerFoeSpellTrap}, zone_count_spell_trap_cards(duel, opponent, 0, false, true) > 1},
+        {{card::kFlipDestroysTwoSet}, ready_sets > 1},
+        {{card::kFlipTrapHunterBrute}, ready_sets >= 1},
+        {{card::kFlipShuffleAllResummon, card::kFlipWipeSummonTopFive}, cpu_board_balance(duel, player) < 0},
     };
     for (const Wanted& w : wanted) {
       if (!w.when) continue;

@@ -3,6 +3,7 @@
 #include "effects/cpu/cpu_fixture.h"
 #include "effects/cpu/cpu_judge.h"
 #include "effects/cpu/cpu_turn.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -51,9 +52,9 @@ TEST_F(Battle, EvaluateAttack) {
 }
 
 TEST_F(Battle, StatusBit22KeepsASidesMonstersFromBeingDestroyed) {
-  board.monster(kCpu, 0, 23);
-  board.monster(kHuman, 0, 12);
-  board.monster(kHuman, 1, 143);
+  board.monster(kCpu, 0, card::kNormalSeraph1700);
+  board.monster(kHuman, 0, card::kNormalPsion1550);
+  board.monster(kHuman, 1, card::kNormalBeast2800);
   player_write_status_flag(duel, kHuman, turn_status::kSafeFromBattle, true);
   AttackPlan plan = cpu_evaluate_attack(duel, kCpu, 0, 0);
   EXPECT_FALSE(plan.word & bits::kTargetDestroyed);
@@ -65,11 +66,11 @@ TEST_F(Battle, StatusBit22KeepsASidesMonstersFromBeingDestroyed) {
 }
 
 TEST_F(Battle, PlansTheWeakestUsefulAttackerFirst) {
-  board.monster(kCpu, 0, 143);  // 2800
-  board.monster(kCpu, 1, 23);   // 1700
-  board.monster(kCpu, 2, 37);   // 950: nothing it could beat
-  board.monster(kHuman, 3, 12, Pos::Attack);   // 1550
-  board.monster(kHuman, 4, 40, Pos::Defence);  // 1200/1600
+  board.monster(kCpu, 0, card::kNormalBeast2800);  // 2800
+  board.monster(kCpu, 1, card::kNormalSeraph1700);   // 1700
+  board.monster(kCpu, 2, card::kNormalBeast950);   // 950: nothing it could beat
+  board.monster(kHuman, 3, card::kNormalPsion1550, Pos::Attack);   // 1550
+  board.monster(kHuman, 4, card::kNormalAvian1200, Pos::Defence);  // 1200/1600
   ASSERT_TRUE(cpu_plan_next_attack(duel, kCpu));
   const CpuWork& work = duel.rec.cpu;
   EXPECT_TRUE(work.attack_plan & bits::kValid);
@@ -85,26 +86,27 @@ TEST_F(Battle, PlansTheWeakestUsefulAttackerFirst) {
 }
 
 TEST_F(Battle, DirectAttacksAndNoAttackAtAll) {
-  board.monster(kCpu, 0, 23);
+  board.monster(kCpu, 0, card::kNormalSeraph1700);
   EXPECT_TRUE(cpu_plan_next_attack(duel, kCpu));
   EXPECT_TRUE(duel.rec.cpu.attack_plan & bits::kDirect);
   EXPECT_EQ(duel.rec.cpu.attack_value, 1700);
   EXPECT_EQ(cpu_simulate_battle_phase(duel, kCpu), 1700);
 
-  board.monster(kHuman, 0, 143);
+  board.monster(kHuman, 0, card::kNormalBeast2800);
   EXPECT_FALSE(cpu_plan_next_attack(duel, kCpu));
   EXPECT_EQ(rules.cpu_choose_attacker(duel, kCpu), 0);
   EXPECT_EQ(cpu_simulate_battle_phase(duel, kCpu), 0);
 }
 
 TEST_F(Battle, TheSimulationLeavesTheBoardAsItWas) {
-  board.monster(kCpu, 0, 143);
-  board.monster(kCpu, 1, 23, Pos::Defence);
-  board.monster(kCpu, 2, 5, Pos::Defence, Face::Down);
-  board.monster(kHuman, 0, 12);
-  board.monster(kHuman, 1, 40, Pos::Defence);
-  board.monster(kHuman, 2, 27, Pos::Defence, Face::Down);
-  board.hand(kCpu, {9, 80, 37, 1024});
+  board.monster(kCpu, 0, card::kNormalBeast2800);
+  board.monster(kCpu, 1, card::kNormalSeraph1700, Pos::Defence);
+  board.monster(kCpu, 2, card::kNormalWyrm1350, Pos::Defence, Face::Down);
+  board.monster(kHuman, 0, card::kNormalPsion1550);
+  board.monster(kHuman, 1, card::kNormalAvian1200, Pos::Defence);
+  board.monster(kHuman, 2, card::kNormalWyrm1100, Pos::Defence, Face::Down);
+  board.hand(kCpu,
+             {card::kNormalPsion2500, card::kNormalSeraph1400, card::kNormalBeast950, card::kRemoveFiveGraveCards});
   duel.rec.player(kCpu).attacked_mask = 0x10;
   duel.rec.cpu.attack_plan = 0x1234;
   const Snapshot before = snapshot();
@@ -124,14 +126,15 @@ TEST_F(Battle, TheSimulationLeavesTheBoardAsItWas) {
 }
 
 TEST_F(Battle, SummonChoice) {
-  board.monster(kHuman, 0, 23);  // 1700
-  board.hand(kCpu, {27, 12, 143, 39});
+  board.monster(kHuman, 0, card::kNormalSeraph1700);  // 1700
+  board.hand(kCpu,
+             {card::kNormalWyrm1100, card::kNormalPsion1550, card::kNormalBeast2800, card::kFlipBreaksKnightOath});
   // Nothing gets past 1700 without a tribute: no summon improves the battle.
   EXPECT_EQ(cpu_choose_summon(duel, kCpu, 0), -1);
   // With one monster to give, the level-7 one needs two.
-  board.monster(kCpu, 0, 37);
+  board.monster(kCpu, 0, card::kNormalBeast950);
   EXPECT_EQ(cpu_choose_summon(duel, kCpu, -1), -1);
-  board.monster(kCpu, 1, 1514);
+  board.monster(kCpu, 1, card::kBanishesBeasts);
   EXPECT_EQ(cpu_choose_summon(duel, kCpu, -1), 2);
   EXPECT_EQ(cpu_choose_summon(duel, kCpu, 0), -1);
   // Against an empty field every attacker deals damage: the strongest.
@@ -143,10 +146,11 @@ TEST_F(Battle, SummonChoice) {
 // choices are those worked out afresh, the board is left as it was, and a
 // trial once worked out is not played again.
 TEST_F(Battle, SummonTrialsServeEveryModeOfOneDecision) {
-  board.monster(kHuman, 0, 12);
-  board.monster(kCpu, 0, 37);
-  board.monster(kCpu, 1, 1514);
-  board.hand(kCpu, {27, 12, 143, 39, 9});
+  board.monster(kHuman, 0, card::kNormalPsion1550);
+  board.monster(kCpu, 0, card::kNormalBeast950);
+  board.monster(kCpu, 1, card::kBanishesBeasts);
+  board.hand(kCpu, {card::kNormalWyrm1100, card::kNormalPsion1550, card::kNormalBeast2800, card::kFlipBreaksKnightOath,
+                    card::kNormalPsion2500});
   const Snapshot before = snapshot();
   SummonTrials trials;
   for (const int mode : {0, 1, -1, 0}) {
@@ -165,9 +169,9 @@ TEST_F(Battle, SummonTrialsServeEveryModeOfOneDecision) {
 // The zones asked in turn while the board stands still share one simulated
 // battle phase: played once, by the first occupied zone, the same as afresh.
 TEST_F(Battle, ZonesAskedInTurnShareOneSimulatedBattlePhase) {
-  board.monster(kCpu, 1, 143);
-  board.monster(kCpu, 3, 23);
-  board.monster(kHuman, 0, 12);
+  board.monster(kCpu, 1, card::kNormalBeast2800);
+  board.monster(kCpu, 3, card::kNormalSeraph1700);
+  board.monster(kHuman, 0, card::kNormalPsion1550);
   const Snapshot before = snapshot();
   BattlePhaseTrial trial;
   EXPECT_EQ(cpu_position_for_battle(duel, kCpu, 0, false, trial), 0);
@@ -203,8 +207,8 @@ TEST_F(Battle, ASimulationOfAChangedBoardIsPlayedAfresh) {
   for (const BoardChange& c : changes) {
     SCOPED_TRACE(c.name);
     BoardBuilder b = fresh_board();
-    b.monster(kCpu, 0, 23);    // 1700
-    b.monster(kHuman, 0, 12);  // 1550
+    b.monster(kCpu, 0, card::kNormalSeraph1700);    // 1700
+    b.monster(kHuman, 0, card::kNormalPsion1550);  // 1550
     EXPECT_EQ(cpu_simulate_battle_phase(duel, kCpu), 150);
     c.apply(duel);
     const int kept = cpu_simulate_battle_phase(duel, c.player);
@@ -222,25 +226,25 @@ TEST_F(Battle, ASimulationOfAChangedBoardIsPlayedAfresh) {
 // opponent controls a monster, and attacks at full strength once 23 has
 // destroyed the only one.
 TEST_F(Battle, APlanAfterAMonsterFellSeesTheChangedStats) {
-  board.monster(kCpu, 0, 23);    // 1700
-  board.monster(kCpu, 1, 1118);  // 1500, 500 while the opponent controls a monster
-  board.monster(kHuman, 0, 12);  // 1550
+  board.monster(kCpu, 0, card::kNormalSeraph1700);    // 1700
+  board.monster(kCpu, 1, card::kDiesWhenNormalSummoned);  // 1500, 500 while the opponent controls a monster
+  board.monster(kHuman, 0, card::kNormalPsion1550);  // 1550
   EXPECT_EQ(zone_get_atk(duel, kCpu, 1), 500);
   EXPECT_EQ(cpu_simulate_battle_phase(duel, kCpu), 150 + 1500);
   EXPECT_EQ(duel.rec.cpu.sim_attacked_mask, 0x3);
 }
 
 TEST_F(Battle, HandMonsterChoice) {
-  board.monster(kHuman, 0, 23);  // 1700
-  board.hand(kCpu, {27, 12, 1024});
+  board.monster(kHuman, 0, card::kNormalSeraph1700);  // 1700
+  board.hand(kCpu, {card::kNormalWyrm1100, card::kNormalPsion1550, card::kRemoveFiveGraveCards});
   // None beats 1700: the first level-4 monster that may be summoned.
   EXPECT_EQ(cpu_choose_hand_monster(duel, kCpu), 0);
-  board.hand(kCpu, {592});  // level 5, 1800: no tribute
+  board.hand(kCpu, {card::kNormalTidal1800});  // level 5, 1800: no tribute
   EXPECT_EQ(cpu_choose_hand_monster(duel, kCpu), 0);
-  board.monster(kCpu, 0, 1514);
+  board.monster(kCpu, 0, card::kBanishesBeasts);
   EXPECT_EQ(cpu_choose_hand_monster(duel, kCpu), 3);
   // A flip monster the board calls for.
-  board.hand(kCpu, {500});
+  board.hand(kCpu, {card::kFlipDestroysMonster});
   EXPECT_EQ(cpu_choose_hand_monster(duel, kCpu), 4);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 
 #include "effects/candidates/candidates.h"
 #include "effects/chain/negation.h"
@@ -20,6 +21,7 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
@@ -33,77 +35,143 @@ namespace {
 using J = Judgement;
 
 // The table in its seven runs; inside a run the order is the CPU's order of
-// preference (card 1033 stands twice in the second run: first as an answer
-// to traps only, then under the general rule of negation).
+// preference (the trap negator stands twice in the second run: first as an
+// answer to traps only, then under the general rule of negation).
 constexpr CpuCardEntry kTable[] = {
     // Respond
-    {685, J::Attack}, {990, J::Attack}, {1317, J::Attack}, {1529, J::Attack}, {1428, J::Attack}, {1055, J::Attack},
-    {1056, J::Attack},
-    {1424, J::Attack}, {1099, J::Attack}, {960, J::Attack}, {1214, J::Attack}, {1098, J::Attack}, {348, J::Attack},
-    {1323, J::Attack}, {1245, J::Attack}, {1902, J::Attack}, {1095, J::Attack}, {945, J::Attack}, {650, J::Attack},
-    {1203, J::Boost}, {1204, J::Boost}, {1015, J::Boost}, {1075, J::Boost}, {1415, J::Boost}, {1016, J::Boost},
-    {1076, J::Boost}, {1082, J::Boost}, {1534, J::Boost}, {370, J::Damage}, {371, J::Damage}, {372, J::Damage},
-    {680, J::Always}, {681, J::Always}, {1002, J::Always}, {1140, J::Always}, {1304, J::Always}, {1141, J::Always},
-    {1142, J::Always}, {1325, J::Always}, {1134, J::FoeTarget}, {1135, J::FoeTarget}, {950, J::GraveHigh},
-    {1301, J::FoeHasMonster}, {1179, J::LpLow}, {969, J::SummonDeck}, {1425, J::OwnSummonNone},
-    {1079, J::EndPhaseSet}, {1094, J::EndPhaseSet}, {1045, J::Always}, {1147, J::Always}, {1151, J::Always},
-    {1303, J::Always}, {1423, J::Always}, {1528, J::Always}, {1305, J::Always}, {1152, J::Always},
-    {1306, J::Always}, {660, J::Always}, {1038, J::Always}, {1302, J::Always}, {964, J::Always}, {1145, J::Always},
-    {1447, J::OwnTurn}, {1090, J::OwnTurn}, {1418, J::FoeTurn}, {1527, J::FoeEquip}, {1097, J::TwoAttributes},
-    {1146, J::DrawPhaseAttackers}, {1536, J::FewerMonsters}, {1533, J::FoeRemovedMonster}, {939, J::LpSwing},
-    {1032, J::FoeMany}, {1092, J::ThreeMonsters}, {1150, J::EffectCount}, {1178, J::SameName},
-    {1005, J::FoeStronger}, {1532, J::GraveLevel},
+    {card::kDestroyFoeStrongestAtk, J::Attack}, {card::kStealRedirectsAttack, J::Attack},
+    {card::kShiftTargetOrAttack, J::Attack}, {card::kForcesOtherAttacker, J::Attack},
+    {card::kRedirectsToWeaver, J::Attack}, {card::kNoBattleLossThisTurn, J::Attack},
+    {card::kDestroyFoeAttackPosition, J::Attack}, {card::kCoinZeroesAttacker, J::Attack},
+    {card::kHalvesAttackerAtk, J::Attack}, {card::kEndsAttackAndBattle, J::Attack},
+    {card::kAttackBackfireDamage, J::Attack}, {card::kGainAttackerAtk, J::Attack}, {card::kTargetShackle, J::Attack},
+    {card::kHighLevelAttackBan, J::Attack}, {card::kFourTokenWall, J::Attack}, {card::kFourTokenWallReprint, J::Attack},
+    {card::kBoundRevivalTrap, J::Attack}, {card::kBattleDecoys, J::Attack}, {card::kAttachTrapStopOrBoost, J::Attack},
+    {card::kDieBoostsOwnMonsters, J::Boost}, {card::kDieWeakensFoeMonsters, J::Boost}, {card::kQuickAtk500, J::Boost},
+    {card::kQuickAtk700, J::Boost}, {card::kAttackerLoses700, J::Boost}, {card::kQuickDef500, J::Boost},
+    {card::kQuickDef700, J::Boost}, {card::kLose500DefThisTurn, J::Boost}, {card::kGraveCountBoost100, J::Boost},
+    {card::kZeroAttackerAtkSerpentBlaze, J::Damage}, {card::kZeroAttackerAtkTidal, J::Damage},
+    {card::kZeroAttackerAtkSerpentGale, J::Damage}, {card::kDestroySummonedDef500, J::Always},
+    {card::kDestroySummonedAtk500, J::Always}, {card::kDestroySummoned1000Atk, J::Always},
+    {card::kGain1000OnDamage, J::Always}, {card::kDamageReprisal700, J::Always},
+    {card::kDrawTwoOnFoeExtraDraw, J::Always}, {card::kFoeMatchesDiscards, J::Always},
+    {card::kRevealsSetMonster, J::Always}, {card::kSpellLossDestroysCard, J::FoeTarget},
+    {card::kTrapLossDestroysCard, J::FoeTarget}, {card::kReviveBattleDestroyed, J::GraveHigh},
+    {card::kAvengeFallenMonster, J::FoeHasMonster}, {card::kGainDirectDamage, J::LpLow},
+    {card::kSendAllCopiesToGrave, J::SummonDeck}, {card::kSummonWipesMonsters, J::OwnSummonNone},
+    {card::kDestroyAnySpellZoneCard, J::EndPhaseSet}, {card::kDestroyThenSetFromHand, J::EndPhaseSet},
+    {card::kDiscardOnDamage, J::Always}, {card::kAddThreeNormalsFromGrave, J::Always}, {card::kFaceUpSets, J::Always},
+    {card::kCoinTossRefillHand, J::Always}, {card::kSanctumNoBattleDamage, J::Always},
+    {card::kFourLettersWin, J::Always}, {card::kGainLifeAfterDraws, J::Always}, {card::kBlocksTurnPlayer, J::Always},
+    {card::kGraveSendBurn300, J::Always}, {card::kPurgeFoeStrongMonsters, J::Always},
+    {card::kDiscardCounter, J::Always}, {card::kLowLifeDrain500, J::Always},
+    {card::kRemoveHandCardThreeTurns, J::Always}, {card::kTypeForAll, J::Always}, {card::kTrapDrawsOne, J::OwnTurn},
+    {card::kFoeSkipsDraw, J::OwnTurn}, {card::kTributeLock, J::FoeTurn}, {card::kGathersAllEquips, J::FoeEquip},
+    {card::kDestroyChosenAttribute, J::TwoAttributes}, {card::kTypeCannotAttack, J::DrawPhaseAttackers},
+    {card::kDieLevelPurge, J::FewerMonsters}, {card::kBanishedFoeDrain100, J::FoeRemovedMonster},
+    {card::kDestroyBothLoseAtk, J::LpSwing}, {card::kBurn500PerFoeMonster, J::FoeMany},
+    {card::kGain300PerMonster, J::ThreeMonsters}, {card::kFlipAllBurn500PerEffect, J::EffectCount},
+    {card::kSameNameBoost500, J::SameName}, {card::kDestroyTwoOwnOneFoe, J::FoeStronger},
+    {card::kBanishCountDestroys, J::GraveLevel},
     // AnswerLink
-    {1019, J::Always}, {1022, J::Always}, {1021, J::Always}, {1062, J::Always}, {689, J::Always},
-    {1079, J::SubtypeRule}, {1094, J::SubtypeRule}, {1091, J::Rule427}, {1154, J::SpellThenNegate},
-    {1033, J::TrapThenNegate}, {1525, J::Negate}, {1321, J::Negate}, {1029, J::Negate}, {1033, J::Negate},
-    {1531, J::Negate}, {1015, J::OwnTargetThenProtect}, {1016, J::OwnTargetThenProtect},
-    {1075, J::OwnTargetThenProtect}, {1076, J::OwnTargetThenProtect}, {1082, J::FoeTargetThenProtect},
-    {1203, J::Protect}, {1204, J::Protect}, {1447, J::Protect}, {1090, J::Protect},
+    {card::kCounterAllMonsterWipe, J::Always}, {card::kCounterFoeMonsterWipe, J::Always},
+    {card::kCounterEitherGraveRevive, J::Always}, {card::kCounterSpellZoneWipe, J::Always},
+    {card::kTrapShield, J::Always}, {card::kDestroyAnySpellZoneCard, J::SubtypeRule},
+    {card::kDestroyThenSetFromHand, J::SubtypeRule}, {card::kSpellFromFoeGrave, J::AnswerSpellRecovery},
+    {card::kSpellNegator, J::SpellThenNegate}, {card::kTrapNegator, J::TrapThenNegate},
+    {card::kTributeNegatesSpell, J::Negate}, {card::kSpellNegateUnlessDiscard, J::Negate},
+    {card::kDiscardNegateSpell, J::Negate}, {card::kTrapNegator, J::Negate}, {card::kTargetSpellCounter, J::Negate},
+    {card::kQuickAtk500, J::OwnTargetThenProtect}, {card::kQuickDef500, J::OwnTargetThenProtect},
+    {card::kQuickAtk700, J::OwnTargetThenProtect}, {card::kQuickDef700, J::OwnTargetThenProtect},
+    {card::kLose500DefThisTurn, J::FoeTargetThenProtect}, {card::kDieBoostsOwnMonsters, J::Protect},
+    {card::kDieWeakensFoeMonsters, J::Protect}, {card::kTrapDrawsOne, J::Protect}, {card::kFoeSkipsDraw, J::Protect},
     // Activations
-    {1312, J::BalanceUp}, {671, J::FoeSpells}, {1061, J::MoreSpells}, {1009, J::FoeTarget}, {1004, J::FoeTarget},
-    {1545, J::FoeTarget}, {1079, J::FoeFaceUpSpell}, {1080, J::Rule1080}, {1157, J::FoeTarget},
-    {1158, J::FoeTarget}, {337, J::LpGain}, {338, J::LpGain}, {339, J::LpGain}, {340, J::LpGain}, {341, J::LpGain},
-    {1006, J::LpGain}, {1315, J::LpGain}, {346, J::LpClose}, {345, J::Always}, {344, J::Always}, {342, J::Always},
-    {343, J::Always}, {1007, J::Always}, {1070, J::Always}, {1071, J::Always}, {1077, J::Always}, {1081, J::Always},
-    {1024, J::FoeGrave5}, {1177, J::SwapStats}, {657, J::InForce81}, {1429, J::SingleCopy},
+    {card::kSpellTrapLock, J::BalanceUp}, {card::kDestroyFoeSpellTraps, J::FoeSpells},
+    {card::kDestroySpellTrapAndField, J::MoreSpells}, {card::kDestroySpellZoneNonTrap, J::FoeTarget},
+    {card::kDestroyFaceUpTrap, J::FoeTarget}, {card::kProbesSetCard, J::FoeTarget},
+    {card::kDestroyAnySpellZoneCard, J::FoeFaceUpSpell}, {card::kReturnSpellZonesToHand, J::ReturnSpellZones},
+    {card::kRemoveSetMonsterCopies, J::FoeTarget}, {card::kRemoveSetSpellZoneCard, J::FoeTarget},
+    {card::kGiveLife200, J::LpGain}, {card::kGainLife500, J::LpGain}, {card::kGainLife600, J::LpGain},
+    {card::kGainLife800, J::LpGain}, {card::kGainLife1000, J::LpGain}, {card::kGainLife400, J::LpGain},
+    {card::kBothGainLife1000, J::LpGain}, {card::kBurn1000SelfBurn500, J::LpClose}, {card::kBurn800, J::Always},
+    {card::kBurn600, J::Always}, {card::kBurn200, J::Always}, {card::kBurn500, J::Always}, {card::kBurn300, J::Always},
+    {card::kPay1000DiscardFoeChoice, J::Always}, {card::kPay1000FoeDiscardsTwo, J::Always},
+    {card::kShuffleFoeHandCard, J::Always}, {card::kOneOfFiveFromDeck, J::Always},
+    {card::kRemoveFiveGraveCards, J::FoeGrave5}, {card::kChangeFoePositions, J::SwapStats},
+    {card::kHalfFoeAtkEquip, J::RigBearerInForce}, {card::kGraveSummonDraw, J::SingleCopy},
     // SpellsTraps
-    {1010, J::Always}, {1065, J::Always}, {968, J::Always}, {1040, J::Always}, {349, J::Always},
-    {335, J::DangerOrDown}, {336, J::DangerDownOrCrowd}, {652, J::NoOwnTarget}, {655, J::NoOwnTarget},
-    {659, J::NoOwnTarget}, {661, J::NoOwnTarget}, {662, J::NoOwnTarget}, {663, J::NoOwnTarget},
-    {1036, J::NoOwnTarget}, {1037, J::NoOwnTarget}, {1027, J::TributeSummon}, {1220, J::TributeSummon},
-    {1168, J::Foe1800}, {1023, J::FoeTarget}, {1451, J::FoeTarget}, {1244, J::FoeTarget}, {1059, J::FewerFoes}, {1001, J::Always},
-    {1213, J::TwoOwn}, {1008, J::Revive1008}, {1160, J::Revive1160}, {1159, J::Revive1159}, {1095, J::Revive1095},
-    {1091, J::RecoverSpell}, {329, J::FieldEmpty}, {330, J::FieldEmpty}, {331, J::FieldEmpty}, {332, J::FieldEmpty},
-    {333, J::FieldEmpty}, {334, J::FieldEmpty}, {1069, J::FieldEmpty}, {1125, J::FieldEmpty}, {1126, J::FieldEmpty},
-    {1127, J::FieldEmpty}, {1128, J::FieldEmpty}, {1129, J::FieldEmpty}, {1130, J::FieldEmpty}, {1003, J::Always},
-    {1034, J::Always}, {1547, J::FieldOrKind}, {672, J::Always}, {670, J::Always}, {669, J::Always},
-    {673, J::Always}, {675, J::Always}, {676, J::Always}, {678, J::Always}, {693, J::Always}, {691, J::Always},
-    {696, J::Always}, {695, J::Always}, {699, J::Always}, {698, J::Always}, {720, J::Always}, {958, J::FoeFaceUp},
-    {656, J::Equip656}, {300, J::EquipOwn}, {301, J::EquipOwn}, {302, J::EquipOwn}, {303, J::EquipOwn},
-    {304, J::EquipOwn}, {305, J::EquipOwn}, {306, J::EquipOwn}, {307, J::EquipOwn}, {308, J::EquipOwn},
-    {309, J::EquipOwn}, {310, J::EquipOwn}, {311, J::EquipOwn}, {312, J::EquipOwn}, {313, J::EquipOwn},
-    {314, J::EquipOwn}, {315, J::EquipOwn}, {316, J::EquipOwn}, {318, J::EquipOwn}, {320, J::EquipOwn},
-    {321, J::EquipOwn}, {322, J::EquipOwn}, {323, J::EquipOwn}, {324, J::EquipOwn}, {325, J::EquipOwn},
-    {326, J::EquipOwn}, {327, J::EquipOwn}, {651, J::EquipOwn}, {653, J::EquipOwn}, {657, J::EquipOwn},
-    {667, J::EquipOwn}, {962, J::EquipOwn}, {1012, J::EquipOwn}, {1013, J::EquipOwn}, {1042, J::EquipOwn},
-    {1058, J::SingleEquipOwn}, {1060, J::EquipOwn}, {1182, J::EquipOwn}, {1313, J::SingleEquipOwn},
-    {1420, J::EquipOwn}, {1422, J::EquipOwn}, {1449, J::EquipOwn}, {1450, J::EquipOwn}, {1540, J::SingleEquipOwn},
-    {1550, J::EquipOwn}, {1043, J::RaiseAtk}, {967, J::StatWindow}, {1221, J::HandLimited}, {1205, J::Limited},
-    {1539, J::Always}, {1067, J::BalanceDown}, {1046, J::EquipFoe}, {1047, J::EquipFoe}, {1419, J::EquipFoe},
-    {1548, J::EquipFoe},
+    {card::kDrawTwo, J::Always}, {card::kDrawOneFoeGains1000, J::Always}, {card::kDrawThreeDiscardTwo, J::Always},
+    {card::kSearchFusionSummonSpell, J::Always}, {card::kFlipAllFoeFaceDown, J::Always},
+    {card::kDestroyAllMonsters, J::DangerOrDown}, {card::kDestroyAllFoeMonsters, J::DangerDownOrCrowd},
+    {card::kDestroyAllSerpents, J::NoOwnTarget}, {card::kDestroyEquippedMonsters, J::NoOwnTarget},
+    {card::kDestroyAllUndead, J::NoOwnTarget}, {card::kDestroyAllPyres, J::NoOwnTarget},
+    {card::kDestroyAllSeraphs, J::NoOwnTarget}, {card::kDestroyAllMachines, J::NoOwnTarget},
+    {card::kDestroyAllFaceUpStorm, J::NoOwnTarget}, {card::kDestroyAllFaceUpBeast, J::NoOwnTarget},
+    {card::kControlFoeUntilTurnEnd, J::TributeSummon}, {card::kTributeLoan, J::TributeSummon},
+    {card::kSpellWithoutEffect, J::Foe1800}, {card::kDiscardDestroyMonster, J::FoeTarget},
+    {card::kDestroySkipDraw, J::FoeTarget}, {card::kLockAndWeaken700, J::FoeTarget},
+    {card::kEachPlayerTributes, J::FewerFoes}, {card::kDestroyLowestAtkFoe, J::Always},
+    {card::kDestroyAndGiveMonster, J::TwoOwn}, {card::kReviveFromEitherGrave, J::ReviveStronger},
+    {card::kBoundRevivalSpell, J::ReviveStronger}, {card::kGraveSummonSpell, J::EachRevives},
+    {card::kBoundRevivalTrap, J::ReviveAsStrong}, {card::kSpellFromFoeGrave, J::RecoverSpell},
+    {card::kFieldPyreStoneSylvanAvian, J::FieldEmpty}, {card::kFieldSorcererSeraphTidal, J::FieldEmpty},
+    {card::kFieldKnightPhantomReptile, J::FieldEmpty}, {card::kFieldSylvanSerpent, J::FieldEmpty},
+    {card::kFieldFiendUpWyrmDown, J::FieldEmpty}, {card::kFieldBeastStormBruteDown, J::FieldEmpty},
+    {card::kDefenceField, J::FieldEmpty}, {card::kBlazeFieldAtk500, J::FieldEmpty},
+    {card::kTerraFieldAtk500, J::FieldEmpty}, {card::kAquaFieldAtk500, J::FieldEmpty},
+    {card::kGaleFieldAtk500, J::FieldEmpty}, {card::kRadiantFieldAtk500, J::FieldEmpty},
+    {card::kUmbralFieldAtk500, J::FieldEmpty}, {card::kFusionSummonSpell, J::Always},
+    {card::kFusionSummonSpellAlt, J::Always}, {card::kBanishingFusion, J::FieldOrKind},
+    {card::kRitualStorm7, J::Always}, {card::kRitualStone8, J::Always}, {card::kRitualPsion8, J::Always},
+    {card::kRitualRadiantInsect6, J::Always}, {card::kRitualUndead6, J::Always}, {card::kRitualBlazeInsect6, J::Always},
+    {card::kRitualUmbralPyre7, J::Always}, {card::kRitualBeast7, J::Always}, {card::kRitualSorcerer8, J::Always},
+    {card::kRitualAvian7, J::Always}, {card::kRitualSerpent8, J::Always}, {card::kRitualBlazePyre7, J::Always},
+    {card::kRitualPsion6, J::Always}, {card::kRitualSerpent8Twin, J::Always},
+    {card::kRitualSummonsFoeHolder, J::FoeFaceUp}, {card::kEquipAtkByLifeGap, J::EquipByLifeGap},
+    {card::kEquipSerpent300, J::EquipOwn}, {card::kEquipUmbral400, J::EquipOwn}, {card::kEquipBeast300, J::EquipOwn},
+    {card::kEquipAtk1000Recurs, J::EquipOwn}, {card::kEquipPyre300, J::EquipOwn}, {card::kEquipPyre700, J::EquipOwn},
+    {card::kEquipRadiant400, J::EquipOwn}, {card::kEquipStone300, J::EquipOwn}, {card::kEquipTerra400, J::EquipOwn},
+    {card::kEquipAvian300, J::EquipOwn}, {card::kEquipAtk500Burn, J::EquipOwn}, {card::kEquipBrute300, J::EquipOwn},
+    {card::kEquipDef800PayReturn, J::EquipOwn}, {card::kEquipBoth700Returns, J::EquipOwn},
+    {card::kEquipKnight300, J::EquipOwn}, {card::kEquipReptile300, J::EquipOwn},
+    {card::kEquipNamedPairAtk500, J::EquipOwn}, {card::kEquipSylvan300, J::EquipOwn},
+    {card::kEquipAtk700PayReturn, J::EquipOwn}, {card::kEquipSorcerer300, J::EquipOwn},
+    {card::kEquipStorm300, J::EquipOwn}, {card::kEquipBlaze400, J::EquipOwn}, {card::kEquipUndead300, J::EquipOwn},
+    {card::kEquipTidal300, J::EquipOwn}, {card::kEquipPhantom300, J::EquipOwn}, {card::kEquipInsect300, J::EquipOwn},
+    {card::kEquipTributeSummon, J::EquipOwn}, {card::kEquipAqua700, J::EquipOwn}, {card::kHalfFoeAtkEquip, J::EquipOwn},
+    {card::kEquipRadiant700, J::EquipOwn}, {card::kUndeadEquipAtkOrDef700, J::EquipOwn},
+    {card::kAquaEquipAtk400, J::EquipOwn}, {card::kGaleEquipAtk400, J::EquipOwn},
+    {card::kEquip500ReturnsToDeckTop, J::EquipOwn}, {card::kAttackMagnet, J::SingleEquipOwn},
+    {card::kEquip700LosesPerTurn, J::EquipOwn}, {card::kSerpentEquipAtk700, J::EquipOwn},
+    {card::kEquipGrantsPiercing, J::SingleEquipOwn}, {card::kAtkUpDefDown1000, J::EquipOwn},
+    {card::kTerraBane, J::EquipOwn}, {card::kEquipPerMonster800, J::EquipOwn},
+    {card::kEquipPerZoneCard500, J::EquipOwn}, {card::kSpriteOnlyEquip300, J::SingleEquipOwn},
+    {card::kMakesSerpentKnight, J::EquipOwn}, {card::kFoeAttackerToDefence, J::RaiseAtk},
+    {card::kAtkDefSwap, J::StatWindow}, {card::kDiscardAndRedrawHands, J::HandLimited},
+    {card::kHandCardSwap, J::Limited}, {card::kUnstoppableBounce, J::Always},
+    {card::kDiscardFiveWipeField, J::BalanceDown}, {card::kNonUndeadLoses300PerTurn, J::EquipFoe},
+    {card::kNonUndeadCannotAttack, J::EquipFoe}, {card::kEquipLockDrain500, J::EquipFoe},
+    {card::kEquipDoomsMonster, J::EquipFoe},
     // Battle
-    {1314, J::ManyOwnTargets},
+    {card::kDoubleUndeadAtk, J::ManyOwnTargets},
     // Flips
-    {730, J::Always}, {1334, J::Always}, {742, J::Always}, {81, J::Always}, {390, J::Always}, {428, J::Always},
-    {511, J::ReachLp}, {15, J::BalanceNotUp}, {1510, J::NoOwnTarget}, {1432, J::Lp1200}, {1433, J::EffectPick},
-    {1444, J::EffectPick}, {1112, J::AttackWindow}, {845, J::NoFoeAttack}, {419, J::AttackOrDown},
+    {card::kHoldsAttachedFoe, J::Always}, {card::kAbsorbsFoeMonster, J::Always}, {card::kThreeCoinsDestroy, J::Always},
+    {card::kAttachedTrapSummonSeraph, J::Always}, {card::kAttachedTrapSummonWyrm, J::Always},
+    {card::kCoinDoubleOrHalveAtk, J::Always}, {card::kTributeBurn500, J::ReachLp},
+    {card::kCoinTossBoardWipe, J::BalanceNotUp}, {card::kNoSpecialSummons, J::NoOwnTarget},
+    {card::kTwoTributeBurn1200, J::FoeLowOrCrowd}, {card::kFallenToDeckBottom, J::EffectPick},
+    {card::kFallenToHand, J::EffectPick}, {card::kSelfDoubler, J::AttackWindow},
+    {card::kTrioTributeAndReturn, J::NoFoeAttack}, {card::kPay5000ExtraSummon, J::AttackOrDown},
     // Last
-    {337, J::LpGain}, {338, J::LpGain}, {339, J::LpGain}, {340, J::LpGain}, {341, J::LpGain}, {1006, J::LpGain},
-    {1315, J::LpGain}, {1054, J::GraveFlag}, {1421, J::HasCandidates}, {347, J::Pair347And1230},
-    {1230, J::Pair347And1230}, {970, J::FoeWeaker}, {1063, J::Always}, {1320, J::FoeFreeZones}, {1311, J::Lp1311},
-    {1538, J::SingleAttackers}, {1352, J::SingleType10}, {1427, J::SingleHand}, {1426, J::Always},
-    {1417, J::FoeTarget}, {954, J::SingleWorld}, {1078, J::Always},
+    {card::kGiveLife200, J::LpGain}, {card::kGainLife500, J::LpGain}, {card::kGainLife600, J::LpGain},
+    {card::kGainLife800, J::LpGain}, {card::kGainLife1000, J::LpGain}, {card::kGainLife400, J::LpGain},
+    {card::kBothGainLife1000, J::LpGain}, {card::kRecurringDeckSummon1500, J::GraveFlag},
+    {card::kDiscardReclaimsFallen, J::HasCandidates}, {card::kLastingFlipFoeFaceDown, J::SingleLockWhenBehind},
+    {card::kTimedAttackBan, J::SingleLockWhenBehind}, {card::kPositionFreeze, J::FoeWeaker},
+    {card::kMillOnAttack, J::Always}, {card::kZoneShutter, J::FoeFreeZones},
+    {card::kClearFieldsDrain500, J::DrainAffordable}, {card::kOneAttackerEach, J::SingleAttackers},
+    {card::kPyreAttackBan, J::SingleFoePyre}, {card::kNoHandLimit, J::SingleHand}, {card::kOwnSummonBan, J::Always},
+    {card::kSpellOwnerDrain500, J::FoeTarget}, {card::kWorldPermit, J::SingleWorld}, {card::kHandToll, J::Always},
 };
 
 constexpr std::array<std::size_t, 7> kRunSizes = {77, 24, 31, 115, 1, 15, 22};
@@ -116,18 +184,17 @@ constexpr std::size_t run_start(CpuRun run) {
 }
 static_assert(run_start(CpuRun::Last) + kRunSizes[6] == std::size(kTable));
 
-// Cards the judgements name.
-constexpr u16 kRecoverySpell = 1091;
-constexpr u16 kSpellToRecover = 427;
-
 // ---- readings of the board ---------------------------------------------------------------
 
+constexpr int kPyreType = 10;  // the monster type the pyre attack ban stops
+
 int life(const Duel& duel, int player) { return duel.rec.player(player).life_points; }
-bool status_bit(const Duel& duel, int player, int bit) { return duel.rec.player(player).status_flags() >> bit & 1; }
 int phase(const Duel& duel) { return turn_word_phase(duel.rec.state.turn_word); }
 bool occupied(const Duel& duel, int player, int zone) { return !zone_is_empty(duel, player, zone); }
 int monsters(const Duel& duel, int player) { return zone_count_monsters(duel, player); }
-bool in_force_on(const Duel& duel, int player, u16 number) { return zone_count_active_number(duel, player, number) > 0; }
+bool in_force_on(const Duel& duel, int player, u16 number) {
+  return zone_count_active_number(duel, player, number) > 0;
+}
 
 // Cards in zones 5-10; `face_up_only` counts the face-up ones.
 int back_row(const Duel& duel, int player, bool face_up_only = false) {
@@ -158,6 +225,12 @@ int battle_stat(const Duel& duel, int player, int zone, const CardStats& stats) 
 SideMax face_up_max(Duel& duel, int player) { return cpu_side_max_stats(duel, player, true); }
 
 u16 number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }
+bool world_bound_in_hand(const Duel& duel, int player) {
+  const PlayerBlock& block = duel.rec.player(player);
+  for (int i = 0; i < block.hand_count; ++i)
+    if (card_is_world_bound(duel, card_word_index(block.hand[static_cast<std::size_t>(i)]))) return true;
+  return false;
+}
 int level_of(const Duel& duel, u16 index) { return card_printed(duel, index).level; }
 
 // ---- the candidate ----------------------------------------------------------------------
@@ -201,7 +274,8 @@ bool any_trigger(const Duel& duel, std::initializer_list<int> types, Visit visit
   }
   return false;
 }
-constexpr std::initializer_list<int> kSummonTriggers = {TRIG_NORMAL_SUMMONED, TRIG_FLIP_SUMMONED, TRIG_SPECIAL_SUMMONED};
+constexpr std::initializer_list<int> kSummonTriggers = {TRIG_NORMAL_SUMMONED, TRIG_FLIP_SUMMONED,
+                                                        TRIG_SPECIAL_SUMMONED};
 
 // ---- the battle's judgements ---------------------------------------------------------------
 
@@ -234,33 +308,38 @@ bool attack_rule(const Candidate& c) {
   const bool on_monster = !f.direct;
   const bool small = a < 1500 && (f.direct ? a < life(duel, p) : a < d);
   switch (c.number()) {
-    case 685: case 990: return true;
-    case 650: return on_monster && a >= d && zone_count_monsters_filtered(duel, p, true, false) > 0;
-    case 945: {
+    case card::kDestroyFoeStrongestAtk: case card::kStealRedirectsAttack: return true;
+    case card::kAttachTrapStopOrBoost:
+      return on_monster && a >= d && zone_count_monsters_filtered(duel, p, true, false) > 0;
+    case card::kBattleDecoys: {
       if (!on_monster) return false;
       if (card_has_flip_effect(duel, zone_card_index(duel, f.defender_player, f.defender_zone), 0))
         return zone_face_up(duel, f.defender_player, f.defender_zone);
       return a >= d && d >= 1800;
     }
-    case 960: return !small;
-    case 1055: case 1056: case 1099: case 1424: return f.direct || a >= d || cpu_in_danger(duel, p);
-    case 1095: case 1245: case 1902: return f.direct && monsters(duel, p) == 0;
-    case 348: case 1098: {
-      const bool worth = in_force_on(duel, p, 348) || (f.direct && a >= life(duel, p)) ||
+    case card::kEndsAttackAndBattle: return !small;
+    case card::kNoBattleLossThisTurn: case card::kDestroyFoeAttackPosition: case card::kHalvesAttackerAtk:
+    case card::kCoinZeroesAttacker:
+      return f.direct || a >= d || cpu_in_danger(duel, p);
+    case card::kBoundRevivalTrap: case card::kFourTokenWall: case card::kFourTokenWallReprint:
+      return f.direct && monsters(duel, p) == 0;
+    case card::kTargetShackle: case card::kGainAttackerAtk: {
+      const bool worth = in_force_on(duel, p, card::kTargetShackle) || (f.direct && a >= life(duel, p)) ||
                          (on_monster && a == face_up_max(duel, f.attacker_player).atk);
-      return worth && (c.number() == 348 || cpu_lp_gain_state(duel, p) != 0);
+      return worth && (c.number() == card::kTargetShackle || cpu_lp_gain_state(duel, p) != 0);
     }
-    case 1214: return !(a < life(duel, c.opponent()) && small);
-    case 1317:
+    case card::kAttackBackfireDamage: return !(a < life(duel, c.opponent()) && small);
+    case card::kShiftTargetOrAttack:
       return on_monster && a >= d && any_monster(duel, p, false, [&](int zone, const CardStats& s) {
                return zone != f.defender_zone && in_attack_position(duel, p, zone) && s.atk > a;
              });
-    case 1323: return level_of(duel, zone_card_index(duel, f.attacker_player, f.attacker_zone)) >= 4;
-    case 1529:
+    case card::kHighLevelAttackBan:
+      return level_of(duel, zone_card_index(duel, f.attacker_player, f.attacker_zone)) >= 4;
+    case card::kForcesOtherAttacker:
       return on_monster && a >= d && any_monster(duel, f.attacker_player, true, [&](int zone, const CardStats& s) {
                return zone != f.attacker_zone && s.atk < d;
              });
-    case 1428: return on_monster && a >= d;  // the attack goes to its card 1405, which may come back
+    case card::kRedirectsToWeaver: return on_monster && a >= d;  // the attack goes to its weaver, which may come back
     default: return false;
   }
 }
@@ -271,15 +350,15 @@ struct Boost {
 };
 Boost boost_of(const Candidate& c) {
   switch (c.number()) {
-    case 1015: return {500, 0};
-    case 1016: return {0, 500};
-    case 1075: return {700, 0};
-    case 1076: return {0, 700};
-    case 1082: return {0, -500};
-    case 1203: return {400, 400};
-    case 1204: return {-400, -400};
-    case 1415: return {-700, 0};
-    case 1534: return {grave_count_monsters(c.duel, c.player()), 0};
+    case card::kQuickAtk500: return {500, 0};
+    case card::kQuickDef500: return {0, 500};
+    case card::kQuickAtk700: return {700, 0};
+    case card::kQuickDef700: return {0, 700};
+    case card::kLose500DefThisTurn: return {0, -500};
+    case card::kDieBoostsOwnMonsters: return {400, 400};
+    case card::kDieWeakensFoeMonsters: return {-400, -400};
+    case card::kAttackerLoses700: return {-700, 0};
+    case card::kGraveCountBoost100: return {grave_count_monsters(c.duel, c.player()), 0};
     default: return {0, 0};
   }
 }
@@ -292,7 +371,8 @@ bool boost_rule(const Candidate& c) {
   if (f.direct) {
     const int attackers = zone_count_monsters_filtered(duel, f.attacker_player, false, true);
     if (attackers <= 1) return false;
-    return (c.number() == 1203 && f.attacker_player == p) || (c.number() == 1204 && f.attacker_player != p);
+    return (c.number() == card::kDieBoostsOwnMonsters && f.attacker_player == p) ||
+           (c.number() == card::kDieWeakensFoeMonsters && f.attacker_player != p);
   }
   const bool defence = !in_attack_position(duel, f.defender_player, f.defender_zone);
   if (f.defender_player == p) {
@@ -327,21 +407,41 @@ bool targets_candidate(const Candidate& c, int i) {
   return target_word_player(t) == c.player() && target_word_zone(t) == c.zone();
 }
 
+// The spells of the opponent the negations leave alone, or answer only
+// when the damage hurts.
+constexpr std::array<u16, 6> kLifeGains = {card::kGiveLife200, card::kGainLife500,  card::kGainLife600,
+                                           card::kGainLife800, card::kGainLife1000, card::kGainLife400};
+constexpr std::array<u16, 7> kBurns = {card::kBurn200, card::kBurn500, card::kBurn600, card::kBurn800,
+                                       card::kBurn1000SelfBurn500, card::kBurn300, card::kBurn200PerFoeHandCard};
+// The cards that destroy or take one card of the spell and trap zones.
+constexpr std::array<u16, 8> kSpellZoneRemovals = {
+    card::kDestroyFaceUpTrap,      card::kDestroySpellZoneNonTrap, card::kDestroyAnySpellZoneCard,
+    card::kDestroyThenSetFromHand, card::kSpellLossDestroysCard,   card::kTrapLossDestroysCard,
+    card::kRemoveSetSpellZoneCard, card::kProbesSetCard,
+};
+// Cards whose leaving the field serves their owner: not worth saving.
+constexpr std::array<u16, 2> kGladToGo = {card::kEquipAtk500Burn, card::kDiscardNegateSpell};
+// The flips that destroy one set card, beside the removals above.
+constexpr std::array<u16, 3> kFlipsHittingASetCard = {card::kFlipTrapHunterReptile, card::kFlipTrapHunterBrute,
+                                                      card::kFlipDestroysNonTrap};
+// The cards that wipe the spell and trap zones.
+constexpr std::array<u16, 4> kSpellZoneWipes = {card::kDestroyFoeSpellTraps, card::kDestroySpellTrapAndField,
+                                                card::kCounterSpellZoneWipe, card::kDiscardFiveWipeField};
+
 bool negate_rule(const Candidate& c) {
   const u16 n = link_number(c.duel, *c.answered);
-  if (number_in(n, {337, 338, 339, 340, 341, 1006})) return false;
-  if (number_in(n, {342, 343, 344, 345, 346, 1007, 1039})) return life(c.duel, c.player()) <= 1000;
-  if (number_in(n, {1004, 1009, 1079, 1094, 1134, 1135, 1158, 1545}))
-    return !number_in(first_target_number(c.duel, *c.answered), {310, 1029});
+  if (number_in(n, kLifeGains)) return false;
+  if (number_in(n, kBurns)) return life(c.duel, c.player()) <= 1000;
+  if (number_in(n, kSpellZoneRemovals)) return !number_in(first_target_number(c.duel, *c.answered), kGladToGo);
   return true;
 }
 
 bool protect_rule(const Candidate& c) {
   if (!c.answered) return false;
   const u16 n = link_number(c.duel, *c.answered);
-  if (number_in(n, {83, 223, 468, 1004, 1009, 1079, 1094, 1134, 1135, 1158, 1545})) return targets_candidate(c, 0);
-  if (number_in(n, {671, 1061, 1062, 1067})) return true;
-  if (n == 585) return targets_candidate(c, 0) || targets_candidate(c, 1);
+  if (number_in(n, kFlipsHittingASetCard) || number_in(n, kSpellZoneRemovals)) return targets_candidate(c, 0);
+  if (number_in(n, kSpellZoneWipes)) return true;
+  if (n == card::kFlipDestroysTwoSet) return targets_candidate(c, 0) || targets_candidate(c, 1);
   return false;
 }
 
@@ -366,11 +466,12 @@ bool revive_worth(const Candidate& c, bool at_least) {
   const bool strong = p.atk > 1700 && (at_least ? p.atk >= bar : p.atk > bar);
   const bool useful = card_is_effect_monster(duel, index) && !card_has_flip_effect(duel, index, 0);
   if (!(strong || useful)) return false;
-  if (c.number() == 1008) return card_word_owner(pick) == c.player() || !cpu_ignore_list_card(duel, index);
+  if (c.number() == card::kReviveFromEitherGrave)
+    return card_word_owner(pick) == c.player() || !cpu_ignore_list_card(duel, index);
   return true;
 }
 
-bool revive_1159(const Candidate& c) {
+bool each_revives(const Candidate& c) {
   Duel& duel = c.duel;
   const CardWord theirs = pick_candidate(c, c.opponent());
   const int their_best = theirs == 0 ? 0
@@ -393,19 +494,21 @@ bool equip_worth(const Candidate& c, int player, int threshold) {
   return zone >= 0 && zone_stats(c.duel, player, zone).atk >= threshold;
 }
 
-bool equip_656(const Candidate& c) {
+bool equip_by_life_gap(const Candidate& c) {
   Duel& duel = c.duel;
   const int p = c.player();
   if (life(duel, p) >= life(duel, c.opponent())) return false;
   int zone = equip_target(c, p);
-  if (zone >= 0 && zone_has_card_link(duel, p, zone, 656)) zone = equip_target(c, p, zone);
-  return zone >= 0 && !zone_has_card_link(duel, p, zone, 656) && zone_stats(duel, p, zone).atk >= 1500;
+  if (zone >= 0 && zone_has_card_link(duel, p, zone, card::kEquipAtkByLifeGap)) zone = equip_target(c, p, zone);
+  return zone >= 0 && !zone_has_card_link(duel, p, zone, card::kEquipAtkByLifeGap) &&
+         zone_stats(duel, p, zone).atk >= 1500;
 }
 
-// Card 1080: with card 1160 of the player in force, or the opponent's field
-// bare of monsters while his back row is not; else while a card 1095 of the
-// player is in force, unless it holds up a monster other than 47 or 573.
-bool rule_1080(const Candidate& c) {
+// The spell that returns the spell zones to the hands: with the player's
+// bound revival spell face up, or the opponent's field bare of monsters while
+// his back row is not; else while the player's bound revival trap is face up,
+// unless it holds up a monster other than the two that search when slain.
+bool return_spell_zones(const Candidate& c) {
   Duel& duel = c.duel;
   const int p = c.player(), o = c.opponent();
   const auto face_up_card = [&](u16 number) {
@@ -413,25 +516,25 @@ bool rule_1080(const Candidate& c) {
       if (occupied(duel, p, zone) && zone_face_up(duel, p, zone) && number_at(duel, p, zone) == number) return zone;
     return -1;
   };
-  if (face_up_card(1160) >= 0) return true;
+  if (face_up_card(card::kBoundRevivalSpell) >= 0) return true;
   if (monsters(duel, o) == 0 && monsters(duel, p) > 0 && back_row(duel, o) > 0) return true;
-  const int holder = face_up_card(1095);
+  const int holder = face_up_card(card::kBoundRevivalTrap);
   if (holder < 0) return false;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
     if (occupied(duel, p, zone) && zone_find_link_to(duel, p, zone, p, holder) >= 0)
-      return number_in(number_at(duel, p, zone), {47, 573});
+      return searches_deck_when_slain(number_at(duel, p, zone));
   return true;
 }
 
-// Card 1091 takes a spell back from the opponent's graveyard: the first one
+// The trap that takes a spell from the opponent's graveyard: the first one
 // the entries before its own in the fourth run would use.
 bool recover_spell(const Candidate& c) {
   Duel& duel = c.duel;
   const int p = c.player(), o = c.opponent();
-  if (life(duel, p) <= 2000) return false;
+  if (life(duel, p) <= kTakenSpellToll) return false;
   const PlayerBlock& theirs = duel.rec.player(o);
   for (const CpuCardEntry& entry : cpu_card_run(CpuRun::SpellsTraps)) {
-    if (entry.number == kRecoverySpell) break;
+    if (entry.number == card::kSpellFromFoeGrave) break;
     for (int i = 0; i < theirs.graveyard_count; ++i) {
       const CardWord card = theirs.graveyard[static_cast<std::size_t>(i)];
       const u16 index = card_word_index(card);
@@ -449,7 +552,7 @@ bool tribute_summon(const Candidate& c) {
   Duel& duel = c.duel;
   const int p = c.player();
   if (zone_count_summon_tributes(duel, c.opponent(), kNoZoneRef) <= 0 ||
-      status_bit(duel, p, turn_status::kNormalSummonUsed))
+      player_status(duel, p, turn_status::kNormalSummonUsed))
     return false;
   const PlayerBlock& hand = duel.rec.player(p);
   for (int i = 0; i < hand.hand_count; ++i) {
@@ -503,8 +606,8 @@ bool lp_swing(const Candidate& c) {
 bool summon_deck(const Candidate& c) {
   Duel& duel = c.duel;
   return any_trigger(duel, kSummonTriggers, [&](u32 data) {
-    const int side = static_cast<int>(data >> 8 & 1);
-    const int zone = static_cast<int>(data >> 9 & 0xF);
+    const int side = card_place_player(data);
+    const int zone = card_place_zone(data);
     if (side != c.opponent() || zone >= kMonsterZoneCount || !occupied(duel, side, zone) ||
         !zone_face_up(duel, side, zone) || !zone_is_targetable(duel, side, zone))
       return false;
@@ -518,10 +621,311 @@ bool grave_high(const Candidate& c) {
   return any_trigger(duel, {TRIG_BATTLE_DESTROYED}, [&](u32 data) {
     const u16 index = duel_card_index_by_handle(duel, static_cast<CardHandle>(data & 0xFF));
     if (index == 0) return false;
-    const bool own = static_cast<int>(data >> 8 & 1) == p;
+    const bool own = leave_word_player(data) == p;
     const u16 number = card_number_of(duel, index);
-    return (own && level_of(duel, index) > 4) || (number_in(number, {47, 573}) && own);
+    return own && (level_of(duel, index) > 4 || searches_deck_when_slain(number));
   });
+}
+
+// ---- the judgements, by what they read ------------------------------------------------------
+// A face-up equip card of the opponent's.
+bool foe_has_face_up_equip(const Candidate& c) {
+  Duel& duel = c.duel;
+  const int o = c.opponent();
+  for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
+    if (occupied(duel, o, zone) && zone_face_up(duel, o, zone) &&
+        eff_is_equip_card_at(duel, o, zone, zone_card_index(duel, o, zone)))
+      return true;
+  return false;
+}
+
+// Two attributes or more among the opponent's face-up monsters.
+bool foe_shows_two_attributes(const Candidate& c) {
+  unsigned seen = 0;
+  any_monster(c.duel, c.opponent(), true, [&](int, const CardStats& s) {
+    if (s.attribute < 7) seen |= 1u << s.attribute;
+    return false;
+  });
+  return std::popcount(seen) >= 2;
+}
+
+// A face-up monster of the opponent's above the best of the player's ATK and DEF.
+bool foe_stronger(const Candidate& c) {
+  const SideMax own = cpu_side_max_stats(c.duel, c.player(), false);
+  const int bar = std::max(own.atk, own.def);
+  return any_monster(c.duel, c.opponent(), true, [&](int, const CardStats& s) { return s.atk > bar; });
+}
+
+// A face-up monster of the opponent's whose level is at most the number of
+// monsters in the player's graveyard.
+bool grave_reaches_a_foe_level(const Candidate& c) {
+  Duel& duel = c.duel;
+  const int o = c.opponent();
+  const int n = grave_count_monsters(duel, c.player());
+  return n > 0 && any_monster(duel, o, true, [&](int zone, const CardStats&) {
+           const int level = level_of(duel, zone_card_index(duel, o, zone));
+           return level >= 1 && level <= n;
+         });
+}
+
+// A face-up monster of the opponent's that fights above the player's best
+// ATK with its other value below it: changing its position helps.
+bool swap_helps(const Candidate& c) {
+  Duel& duel = c.duel;
+  const int o = c.opponent();
+  const int a = face_up_max(duel, c.player()).atk;
+  return any_monster(duel, o, true, [&](int zone, const CardStats& s) {
+    const bool attack = in_attack_position(duel, o, zone);
+    const int fight = attack ? s.atk : s.def, other = attack ? s.def : s.atk;
+    return fight > a && other < a;
+  });
+}
+
+// An attacking monster of the opponent's at or above the player's best
+// attacker whose DEF is below it.
+bool raise_beats_a_foe(const Candidate& c) {
+  Duel& duel = c.duel;
+  const int p = c.player(), o = c.opponent();
+  if (monsters(duel, o) == 0) return false;
+  int a = 0;
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+    if (occupied(duel, p, zone) && in_attack_position(duel, p, zone))
+      a = std::max(a, cpu_seen_stats(duel, p, p, zone).atk);
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
+    if (!occupied(duel, o, zone) || !in_attack_position(duel, o, zone)) continue;
+    const CardStats s = cpu_seen_stats(duel, p, o, zone);
+    if (s.atk >= a && s.def < a) return true;
+  }
+  return false;
+}
+
+// No other attack lock of the player's on the field, and the board against him.
+bool single_lock_when_behind(const Candidate& c) {
+  Duel& duel = c.duel;
+  const int p = c.player();
+  for (int zone = 0; zone <= kFieldZone; ++zone)
+    if (zone != c.zone() && occupied(duel, p, zone) &&
+        number_in(number_at(duel, p, zone), {card::kLastingFlipFoeFaceDown, card::kTimedAttackBan}))
+      return false;
+  return cpu_board_balance(duel, p) < 0;
+}
+
+// An attacking monster of the opponent's weaker than the player's best, while
+// the opponent's positions are not frozen.
+bool foe_weaker(const Candidate& c) {
+  Duel& duel = c.duel;
+  const int p = c.player(), o = c.opponent();
+  if (player_has_card_link(duel, o, card::kPositionFreeze)) return false;
+  const int a = cpu_side_max_stats(duel, p, false).atk;
+  return any_monster(duel, o, false, [&](int zone, const CardStats&) {
+    return in_attack_position(duel, o, zone) && cpu_seen_stats(duel, p, o, zone).atk < a;
+  });
+}
+
+// In the end phase, a card the opponent set this turn (not ready yet).
+bool foe_set_this_end_phase(const Candidate& c) {
+  Duel& duel = c.duel;
+  const int o = c.opponent();
+  if (phase(duel) != PHASE_END) return false;
+  for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone)
+    if (occupied(duel, o, zone) && !(zone_record(duel, o, zone).state & zone_state::kReady)) return true;
+  return false;
+}
+
+// The damage of the link's data (the amount in the high half, the other
+// value in the low half) finishes the opponent, or reaches its other value.
+bool damage_hurts(const Candidate& c) {
+  const u32 high = c.data() >> 16, low = c.data() & 0xFFFF;
+  return high >= static_cast<u32>(life(c.duel, c.opponent())) || low >= high;
+}
+
+// The opponent's flip that takes a spell from his graveyard: the spell it
+// aims at is remembered, for the trap that takes it first.
+bool remember_recovered_spell(const Candidate& c) {
+  if (!answered_is_opponents(c) || link_number(c.duel, *c.answered) != card::kFlipSpellFromGrave) return false;
+  const TargetWord t = c.answered->targets[0];
+  const int side = target_word_player(t), zone = target_word_zone(t);
+  c.duel.rec.cpu.remembered_card = side <= 1 && zone <= kFieldZone ? zone_card_index(c.duel, side, zone) : 0;
+  return true;
+}
+
+// The candidate monster may attack, and an opponent's monster shows a
+// battle value of 1000 to 1999.
+bool attack_window(const Candidate& c) {
+  Duel& duel = c.duel;
+  const int p = c.player(), o = c.opponent();
+  return battle_can_attack(duel, p) && c.zone() < kMonsterZoneCount && zone_can_attack(duel, p, c.zone(), true) &&
+         any_monster(duel, o, false, [&](int zone, const CardStats&) {
+           const int stat = battle_stat(duel, o, zone, cpu_seen_stats(duel, p, o, zone));
+           return stat >= 1000 && stat <= 1999;
+         });
+}
+
+// With two monsters or more, the CPU's pick is another effect monster.
+bool effect_pick(const Candidate& c) {
+  const int p = c.player();
+  if (monsters(c.duel, p) <= 1) return false;
+  const CardWord pick = pick_candidate(c, p);
+  return pick != 0 && card_word_handle(pick) != link_handle(c.link) &&
+         card_is_effect_monster(c.duel, card_word_index(pick));
+}
+
+// The opponent's best face-up value lies between the player's best ATK and DEF.
+bool stat_window(const Candidate& c) {
+  const SideMax foe = face_up_max(c.duel, c.opponent()), own = face_up_max(c.duel, c.player());
+  const int m = std::max(foe.atk, foe.def);
+  return m >= own.atk && m < own.def;
+}
+
+// Each group answers its own judgements, and none for the others.
+using Verdict = std::optional<bool>;
+
+// The battle, the triggers, the turn and its phase.
+Verdict judge_moment(const Candidate& c, Judgement judgement) {
+  Duel& duel = c.duel;
+  const int p = c.player(), o = c.opponent();
+  switch (judgement) {
+    case J::Always: return true;
+    case J::Attack: return c.trigger() == TRIG_ATTACK_DECLARED && attack_rule(c);
+    case J::Boost: return c.trigger() == TRIG_DAMAGE_STEP && boost_rule(c);
+    case J::Damage: return damage_hurts(c);
+    case J::GraveHigh: return grave_high(c);
+    case J::LpLow:
+      if (cpu_lp_gain_state(duel, p) >= 2) return true;
+      return !(life(duel, p) > 1000 && (c.data() & 0xFFFF) < 1500);
+    case J::SummonDeck: return summon_deck(c);
+    case J::OwnSummonNone:
+      return !any_trigger(duel, kSummonTriggers, [&](u32 data) { return card_place_player(data) == p; }) &&
+             cpu_board_balance(duel, p) < 0;
+    case J::EndPhaseSet: return foe_set_this_end_phase(c);
+    case J::OwnTurn: return duel.rec.turn_player() == p;
+    case J::FoeTurn: return duel.rec.turn_player() != p;
+    case J::DrawPhaseAttackers:
+      return duel.rec.turn_player() == o && phase(duel) == PHASE_DRAW && cpu_board_balance(duel, p) <= 0 &&
+             zone_count_monsters_filtered(duel, o, true, true) > 0;
+    case J::AttackWindow: return attack_window(c);
+    case J::NoFoeAttack: return battle_can_attack(duel, p) && monsters(duel, o) == 0;
+    case J::AttackOrDown:
+      return battle_can_attack(duel, p) && (monsters(duel, o) == 0 || cpu_board_balance(duel, p) < 0);
+    case J::GraveFlag: return player_status(duel, p, turn_status::kMonsterSentToGraveThisTurn);
+    default: return std::nullopt;
+  }
+}
+
+// The monsters and back rows of both sides.
+Verdict judge_board(const Candidate& c, Judgement judgement) {
+  Duel& duel = c.duel;
+  const int p = c.player(), o = c.opponent();
+  switch (judgement) {
+    case J::FoeHasMonster: return monsters(duel, o) > 0;
+    case J::FoeEquip: return foe_has_face_up_equip(c);
+    case J::TwoAttributes: return foe_shows_two_attributes(c);
+    case J::FewerMonsters: return monsters(duel, o) > monsters(duel, p);
+    case J::FoeRemovedMonster: return removed_count_monsters(duel, o, true) > 0;
+    case J::FoeMany: return monsters(duel, o) * 500 >= life(duel, o) || monsters(duel, o) > 1;
+    case J::ThreeMonsters: return monsters(duel, p) + monsters(duel, o) >= 3 && cpu_lp_gain_state(duel, p) != 0;
+    case J::EffectCount: return effect_count(c);
+    case J::SameName: return same_name(c);
+    case J::FoeStronger: return foe_stronger(c);
+    case J::GraveLevel: return grave_reaches_a_foe_level(c);
+    case J::BalanceUp: return cpu_board_balance(duel, p) > 0;
+    case J::BalanceDown: return cpu_board_balance(duel, p) < 0;
+    case J::BalanceNotUp: return cpu_board_balance(duel, p) <= 0;
+    case J::FoeSpells: return back_row(duel, o) > 1;
+    case J::MoreSpells: return back_row(duel, o) > back_row(duel, p);
+    case J::FoeFaceUpSpell: return back_row(duel, o, true) > 0;
+    case J::ReturnSpellZones: return return_spell_zones(c);
+    case J::FoeGrave5: return duel.rec.player(o).graveyard_count > 4;
+    case J::SwapStats: return swap_helps(c);
+    case J::RigBearerInForce: return in_force_on(duel, p, card::kAttachedTrapSummonSeraph);
+    case J::DangerOrDown: return cpu_in_danger(duel, p) || cpu_board_balance(duel, p) < 0;
+    case J::DangerDownOrCrowd:
+      return cpu_in_danger(duel, p) || cpu_board_balance(duel, p) < 0 || monsters(duel, o) > 2;
+    case J::Foe1800: return any_monster(duel, o, true, [](int, const CardStats& s) { return s.atk >= 1800; });
+    case J::FewerFoes: return monsters(duel, o) < monsters(duel, p);
+    case J::TwoOwn: return monsters(duel, p) > 1;
+    case J::FieldEmpty: return !occupied(duel, p, kFieldZone);
+    case J::FieldOrKind: return link_source_kind(c.link) != 0 || !occupied(duel, p, kFieldZone);
+    case J::FoeFaceUp: return zone_count_monsters_filtered(duel, o, true, false) > 0;
+    case J::RaiseAtk: return raise_beats_a_foe(c);
+    case J::StatWindow: return stat_window(c);
+    case J::SingleLockWhenBehind: return single_lock_when_behind(c);
+    case J::FoeWeaker: return foe_weaker(c);
+    case J::FoeFreeZones: return zone_count_free_monster_zones(duel, o) > 1;
+    case J::TributeSummon: return tribute_summon(c);
+    default: return std::nullopt;
+  }
+}
+
+// Life points, hands and the copies of the card.
+Verdict judge_life_and_hands(const Candidate& c, Judgement judgement) {
+  Duel& duel = c.duel;
+  const int p = c.player(), o = c.opponent();
+  switch (judgement) {
+    case J::LpSwing: return lp_swing(c);
+    case J::LpGain: return cpu_lp_gain_state(duel, p) != 0;
+    case J::LpClose: return life(duel, o) < life(duel, p) + 500;
+    case J::FoeLowOrCrowd: return life(duel, o) <= 1200 || monsters(duel, p) > 2;
+    case J::DrainAffordable: return life(duel, o) <= 500 || life(duel, p) > 1500;
+    case J::ReachLp:
+      return monsters(duel, p) * 500 >= life(duel, o) || cpu_pick_special_tribute(duel, p, kNoZone, false) >= 0;
+    case J::SingleCopy: return c.single_copy();
+    case J::SingleAttackers: return c.single_copy() && zone_count_monsters_filtered(duel, o, false, true) > 0;
+    case J::SingleFoePyre:
+      return c.single_copy() && any_monster(duel, o, true, [](int, const CardStats& s) { return s.type == kPyreType; });
+    case J::SingleHand: return c.single_copy() && duel.rec.player(p).hand_count > 5;
+    case J::SingleWorld: return c.single_copy() && world_bound_in_hand(duel, p);
+    case J::HandLimited:
+      return duel.rec.player(o).hand_count >= 2 &&
+             (cpu_pick_limited_hand_card(duel, o) >= 0 || in_force_on(duel, p, card::kDiscardCounter));
+    case J::Limited: return cpu_pick_limited_hand_card(duel, o) >= 0;
+    default: return std::nullopt;
+  }
+}
+
+// Targets and the CPU's picks among the card's candidates.
+Verdict judge_pick(const Candidate& c, Judgement judgement) {
+  Duel& duel = c.duel;
+  const int p = c.player(), o = c.opponent();
+  switch (judgement) {
+    case J::FoeTarget: return c.targets_on(o) > 0;
+    case J::ManyOwnTargets: return c.targets_on(p) > 1;
+    case J::NoOwnTarget: return c.targets_on(p) == 0;
+    case J::ReviveStronger: return revive_worth(c, false);
+    case J::ReviveAsStrong: return revive_worth(c, true);
+    case J::EachRevives: return each_revives(c);
+    case J::RecoverSpell: return recover_spell(c);
+    case J::EquipByLifeGap: return equip_by_life_gap(c);
+    case J::EquipOwn: return equip_worth(c, p, 1300);
+    case J::EquipFoe: return equip_worth(c, o, 1300);
+    case J::SingleEquipOwn: return c.single_copy() && equip_worth(c, p, 1300);
+    case J::EffectPick: return effect_pick(c);
+    case J::HasCandidates: return eff_count_candidates(duel, p, c.number(), 0) > 0;
+    default: return std::nullopt;
+  }
+}
+
+// The link being answered.
+Verdict judge_answer(const Candidate& c, Judgement judgement) {
+  Duel& duel = c.duel;
+  const int p = c.player(), o = c.opponent();
+  // The card of the answered link (read only once it is the opponent's).
+  const auto answered_card = [&] { return static_cast<u16>(c.answered->card & card_word_bits::kIndexMask); };
+  switch (judgement) {
+    case J::SubtypeRule:
+      return answered_is_opponents(c) && number_in(static_cast<u16>(card_printed(duel, answered_card()).subtype),
+                                                   {kSubtypeField, kSubtypeEquip, kSubtypeContinuous});
+    case J::AnswerSpellRecovery: return remember_recovered_spell(c);
+    case J::SpellThenNegate:
+      return answered_is_opponents(c) && card_type(duel, answered_card()) == kTypeSpell && negate_rule(c);
+    case J::TrapThenNegate:
+      return answered_is_opponents(c) && card_type(duel, answered_card()) == kTypeTrap && negate_rule(c);
+    case J::Negate: return answered_is_opponents(c) && negate_rule(c);
+    case J::OwnTargetThenProtect: return c.targets_on(p) > 0 && protect_rule(c);
+    case J::FoeTargetThenProtect: return c.targets_on(o) > 0 && protect_rule(c);
+    case J::Protect: return protect_rule(c);
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -536,202 +940,16 @@ std::span<const CpuCardEntry> cpu_card_run(CpuRun run) {
 
 bool cpu_judge_entry(Duel& duel, const CpuCardEntry& entry, const ChainLink& candidate, const ChainLink* answered) {
   const Candidate c{duel, candidate, answered};
-  const int p = c.player(), o = c.opponent();
   const QuietHints quiet(duel);
-  switch (entry.judgement) {
-    case J::Always: return true;
-    case J::Attack: return c.trigger() == TRIG_ATTACK_DECLARED && attack_rule(c);
-    case J::Boost: return c.trigger() == TRIG_DAMAGE_STEP && boost_rule(c);
-    case J::Damage: {
-      const u32 high = c.data() >> 16, low = c.data() & 0xFFFF;
-      return high >= static_cast<u32>(life(duel, o)) || low >= high;
-    }
-    case J::FoeTarget: return c.targets_on(o) > 0;
-    case J::ManyOwnTargets: return c.targets_on(p) > 1;
-    case J::NoOwnTarget: return c.targets_on(p) == 0;
-    case J::GraveHigh: return grave_high(c);
-    case J::FoeHasMonster: return monsters(duel, o) > 0;
-    case J::LpLow:
-      if (cpu_lp_gain_state(duel, p) >= 2) return true;
-      return !(life(duel, p) > 1000 && (c.data() & 0xFFFF) < 1500);
-    case J::SummonDeck: return summon_deck(c);
-    case J::OwnSummonNone:
-      return !any_trigger(duel, kSummonTriggers, [&](u32 data) { return static_cast<int>(data >> 8 & 1) == p; }) &&
-             cpu_board_balance(duel, p) < 0;
-    case J::EndPhaseSet: {
-      if (phase(duel) != 5) return false;
-      for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone)
-        if (occupied(duel, o, zone) && !(zone_record(duel, o, zone).state & zone_state::kReady)) return true;
-      return false;
-    }
-    case J::OwnTurn: return duel.rec.turn_player() == p;
-    case J::FoeTurn: return duel.rec.turn_player() != p;
-    case J::FoeEquip:
-      for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
-        if (occupied(duel, o, zone) && zone_face_up(duel, o, zone) &&
-            eff_is_equip_card_at(duel, o, zone, zone_card_index(duel, o, zone)))
-          return true;
-      return false;
-    case J::TwoAttributes: {
-      unsigned seen = 0;
-      any_monster(duel, o, true, [&](int, const CardStats& s) {
-        if (s.attribute < 7) seen |= 1u << s.attribute;
-        return false;
-      });
-      return std::popcount(seen) >= 2;
-    }
-    case J::DrawPhaseAttackers:
-      return duel.rec.turn_player() == o && phase(duel) == 0 && cpu_board_balance(duel, p) <= 0 &&
-             zone_count_monsters_filtered(duel, o, true, true) > 0;
-    case J::FewerMonsters: return monsters(duel, o) > monsters(duel, p);
-    case J::FoeRemovedMonster: return removed_count_monsters(duel, o, true) > 0;
-    case J::LpSwing: return lp_swing(c);
-    case J::FoeMany: return monsters(duel, o) * 500 >= life(duel, o) || monsters(duel, o) > 1;
-    case J::ThreeMonsters: return monsters(duel, p) + monsters(duel, o) >= 3 && cpu_lp_gain_state(duel, p) != 0;
-    case J::EffectCount: return effect_count(c);
-    case J::SameName: return same_name(c);
-    case J::FoeStronger: {
-      const SideMax own = cpu_side_max_stats(duel, p, false);
-      const int bar = std::max(own.atk, own.def);
-      return any_monster(duel, o, true, [&](int, const CardStats& s) { return s.atk > bar; });
-    }
-    case J::GraveLevel: {
-      const int n = grave_count_monsters(duel, p);
-      return n > 0 && any_monster(duel, o, true, [&](int zone, const CardStats&) {
-               const int level = level_of(duel, zone_card_index(duel, o, zone));
-               return level >= 1 && level <= n;
-             });
-    }
-    case J::LpGain: return cpu_lp_gain_state(duel, p) != 0;
-    case J::BalanceUp: return cpu_board_balance(duel, p) > 0;
-    case J::BalanceDown: return cpu_board_balance(duel, p) < 0;
-    case J::BalanceNotUp: return cpu_board_balance(duel, p) <= 0;
-    case J::FoeSpells: return back_row(duel, o) > 1;
-    case J::MoreSpells: return back_row(duel, o) > back_row(duel, p);
-    case J::FoeFaceUpSpell: return back_row(duel, o, true) > 0;
-    case J::Rule1080: return rule_1080(c);
-    case J::LpClose: return life(duel, o) < life(duel, p) + 500;
-    case J::FoeGrave5: return duel.rec.player(o).graveyard_count > 4;
-    case J::SwapStats: {
-      const int a = face_up_max(duel, p).atk;
-      return any_monster(duel, o, true, [&](int zone, const CardStats& s) {
-        const bool attack = in_attack_position(duel, o, zone);
-        const int fight = attack ? s.atk : s.def, other = attack ? s.def : s.atk;
-        return fight > a && other < a;
-      });
-    }
-    case J::InForce81: return in_force_on(duel, p, 81);
-    case J::SingleCopy: return c.single_copy();
-    case J::DangerOrDown: return cpu_in_danger(duel, p) || cpu_board_balance(duel, p) < 0;
-    case J::DangerDownOrCrowd:
-      return cpu_in_danger(duel, p) || cpu_board_balance(duel, p) < 0 || monsters(duel, o) > 2;
-    case J::TributeSummon: return tribute_summon(c);
-    case J::Foe1800: return any_monster(duel, o, true, [](int, const CardStats& s) { return s.atk >= 1800; });
-    case J::FewerFoes: return monsters(duel, o) < monsters(duel, p);
-    case J::TwoOwn: return monsters(duel, p) > 1;
-    case J::Revive1008: case J::Revive1160: return revive_worth(c, false);
-    case J::Revive1095: return revive_worth(c, true);
-    case J::Revive1159: return revive_1159(c);
-    case J::RecoverSpell: return recover_spell(c);
-    case J::FieldEmpty: return !occupied(duel, p, kFieldZone);
-    case J::FieldOrKind: return link_source_kind(candidate) != 0 || !occupied(duel, p, kFieldZone);
-    case J::FoeFaceUp: return zone_count_monsters_filtered(duel, o, true, false) > 0;
-    case J::Equip656: return equip_656(c);
-    case J::EquipOwn: return equip_worth(c, p, 1300);
-    case J::EquipFoe: return equip_worth(c, o, 1300);
-    case J::SingleEquipOwn: return c.single_copy() && equip_worth(c, p, 1300);
-    case J::RaiseAtk: {
-      if (monsters(duel, o) == 0) return false;
-      int a = 0;
-      for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-        if (occupied(duel, p, zone) && in_attack_position(duel, p, zone))
-          a = std::max(a, cpu_seen_stats(duel, p, p, zone).atk);
-      for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
-        if (!occupied(duel, o, zone) || !in_attack_position(duel, o, zone)) continue;
-        const CardStats s = cpu_seen_stats(duel, p, o, zone);
-        if (s.atk >= a && s.def < a) return true;
-      }
-      return false;
-    }
-    case J::StatWindow: {
-      const SideMax foe = face_up_max(duel, o), own = face_up_max(duel, p);
-      const int m = std::max(foe.atk, foe.def);
-      return m >= own.atk && m < own.def;
-    }
-    case J::HandLimited:
-      return duel.rec.player(o).hand_count >= 2 && (cpu_pick_limited_hand_card(duel, o) >= 0 || in_force_on(duel, p, 1038));
-    case J::Limited: return cpu_pick_limited_hand_card(duel, o) >= 0;
-    case J::ReachLp:
-      return monsters(duel, p) * 500 >= life(duel, o) || cpu_pick_special_tribute(duel, p, kNoZone, false) >= 0;
-    case J::Lp1200: return life(duel, o) <= 1200 || monsters(duel, p) > 2;
-    case J::EffectPick: {
-      if (monsters(duel, p) <= 1) return false;
-      const CardWord pick = pick_candidate(c, p);
-      return pick != 0 && card_word_handle(pick) != link_handle(candidate) &&
-             card_is_effect_monster(duel, card_word_index(pick));
-    }
-    case J::AttackWindow:
-      return battle_can_attack(duel, p) && c.zone() < kMonsterZoneCount && zone_can_attack(duel, p, c.zone(), true) &&
-             any_monster(duel, o, false, [&](int zone, const CardStats&) {
-               const int stat = battle_stat(duel, o, zone, cpu_seen_stats(duel, p, o, zone));
-               return stat >= 1000 && stat <= 1999;
-             });
-    case J::NoFoeAttack: return battle_can_attack(duel, p) && monsters(duel, o) == 0;
-    case J::AttackOrDown:
-      return battle_can_attack(duel, p) && (monsters(duel, o) == 0 || cpu_board_balance(duel, p) < 0);
-    case J::GraveFlag: return status_bit(duel, p, turn_status::kMonsterSentToGraveThisTurn);
-    case J::HasCandidates: return eff_count_candidates(duel, p, c.number(), 0) > 0;
-    case J::Pair347And1230: {
-      for (int zone = 0; zone <= kFieldZone; ++zone)
-        if (zone != c.zone() && occupied(duel, p, zone) && number_in(number_at(duel, p, zone), {347, 1230})) return false;
-      return cpu_board_balance(duel, p) < 0;
-    }
-    case J::FoeWeaker: {
-      if (player_has_card_link(duel, o, 970)) return false;
-      const int a = cpu_side_max_stats(duel, p, false).atk;
-      return any_monster(duel, o, false, [&](int zone, const CardStats&) {
-        return in_attack_position(duel, o, zone) && cpu_seen_stats(duel, p, o, zone).atk < a;
-      });
-    }
-    case J::FoeFreeZones: return zone_count_free_monster_zones(duel, o) > 1;
-    case J::Lp1311: return life(duel, o) <= 500 || life(duel, p) > 1500;
-    case J::SingleAttackers: return c.single_copy() && zone_count_monsters_filtered(duel, o, false, true) > 0;
-    case J::SingleType10: return c.single_copy() && any_monster(duel, o, true, [](int, const CardStats& s) { return s.type == 10; });
-    case J::SingleHand: return c.single_copy() && duel.rec.player(p).hand_count > 5;
-    case J::SingleWorld: {
-      if (!c.single_copy()) return false;
-      for (u16 n : {726, 727, 728, 766})
-        if (hand_count_number(duel, p, n) > 0) return true;
-      return false;
-    }
-    case J::SubtypeRule:
-      return answered_is_opponents(c) &&
-             number_in(static_cast<u16>(card_printed(duel, answered->card & card_word_bits::kIndexMask).subtype), {2, 3, 4});
-    case J::Rule427: {
-      if (!answered_is_opponents(c) || link_number(duel, *answered) != kSpellToRecover) return false;
-      const TargetWord t = answered->targets[0];
-      const int side = target_word_player(t), zone = target_word_zone(t);
-      duel.rec.cpu.remembered_card = side <= 1 && zone <= kFieldZone ? zone_card_index(duel, side, zone) : 0;
-      return true;
-    }
-    case J::SpellThenNegate:
-      return answered_is_opponents(c) && card_type(duel, answered->card & card_word_bits::kIndexMask) == kTypeSpell &&
-             negate_rule(c);
-    case J::TrapThenNegate:
-      return answered_is_opponents(c) && card_type(duel, answered->card & card_word_bits::kIndexMask) == kTypeTrap &&
-             negate_rule(c);
-    case J::Negate: return answered_is_opponents(c) && negate_rule(c);
-    case J::OwnTargetThenProtect: return c.targets_on(p) > 0 && protect_rule(c);
-    case J::FoeTargetThenProtect: return c.targets_on(o) > 0 && protect_rule(c);
-    case J::Protect: return protect_rule(c);
-  }
+  for (const auto judge : {judge_moment, judge_board, judge_life_and_hands, judge_pick, judge_answer})
+    if (const Verdict verdict = judge(c, entry.judgement)) return *verdict;
   return false;
 }
 
 // ---- trying an entry ----------------------------------------------------------------------
 
 bool cpu_tried(const Duel& duel, CardHandle handle) {
-  return duel.rec.cpu.tried[handle >> 3] >> (handle & 7) & 1;
+  return flag_bit(duel.rec.cpu.tried[handle >> 3], handle & 7) != 0;
 }
 
 void cpu_mark_tried(Duel& duel, CardHandle handle) {
@@ -828,7 +1046,8 @@ class HeldCards {
  public:
   HeldCards(const Duel& duel, int player) {
     const PlayerBlock& block = duel.rec.player(player);
-    for (int zone = 0; zone <= kFieldZone; ++zone) add(card_word_index(block.zones[static_cast<std::size_t>(zone)].card));
+    for (int zone = 0; zone <= kFieldZone; ++zone)
+      add(card_word_index(block.zones[static_cast<std::size_t>(zone)].card));
     for (int i = 0; i < block.hand_count; ++i) add(card_word_index(block.hand[static_cast<std::size_t>(i)]));
   }
   bool may_hold(const Duel& duel, const CpuCardEntry& entry) const {
@@ -866,7 +1085,7 @@ int cpu_respond_free(Duel& duel, int player) {
 int cpu_respond_to_link(Duel& duel, int player, ChainLink& link) {
   const u16 index = link.card & card_word_bits::kIndexMask;
   const bool own = link_acting_player(link) == (player & 1);
-  if (own && !duel.facts().is_monster(index) && card_number_of(duel, index) != 1424) return 0;
+  if (own && !duel.facts().is_monster(index) && card_number_of(duel, index) != card::kCoinZeroesAttacker) return 0;
   const HeldCards held(duel, player);
   for (const CpuCardEntry& entry : cpu_card_run(CpuRun::AnswerLink)) {
     // The answers aimed at a link answer the opponent's, except the protecting ones.

@@ -11,6 +11,7 @@
 #include "engine/actions/activation_links.h"
 #include "engine/actions/battle.h"
 #include "engine/actions/board_words.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -19,7 +20,8 @@ using J = Judgement;
 using CardTable = CpuTest;
 
 u16 count_of(std::span<const CpuCardEntry> run, u16 number) {
-  return static_cast<u16>(std::count_if(run.begin(), run.end(), [&](const CpuCardEntry& e) { return e.number == number; }));
+  return static_cast<u16>(
+      std::count_if(run.begin(), run.end(), [&](const CpuCardEntry& e) { return e.number == number; }));
 }
 
 TEST_F(CardTable, SevenRunsOf285CardsThatTheRulesKnow) {
@@ -36,16 +38,18 @@ TEST_F(CardTable, SevenRunsOf285CardsThatTheRulesKnow) {
   }
   // Card 1033 twice in the second run: first for traps only, then for anything.
   const auto answers = cpu_card_run(CpuRun::AnswerLink);
-  EXPECT_EQ(count_of(answers, 1033), 2);
-  const auto first = std::find_if(answers.begin(), answers.end(), [](const CpuCardEntry& e) { return e.number == 1033; });
+  EXPECT_EQ(count_of(answers, card::kTrapNegator), 2);
+  const auto first = std::find_if(answers.begin(), answers.end(),
+                                  [](const CpuCardEntry& e) { return e.number == card::kTrapNegator; });
   EXPECT_EQ(first->judgement, J::TrapThenNegate);
-  EXPECT_EQ(std::find_if(first + 1, answers.end(), [](const CpuCardEntry& e) { return e.number == 1033; })->judgement,
+  EXPECT_EQ(std::find_if(first + 1, answers.end(), [](const CpuCardEntry& e) { return e.number == card::kTrapNegator; })
+                ->judgement,
             J::Negate);
   // Every card is in the card database and has rules of its own, except
   // card 1168, a spell the card rules give nothing to do.
   for (const CpuCardEntry& entry : cpu_card_table()) {
     EXPECT_NE(duel.cards().number_to_index(entry.number), 0) << entry.number;
-    if (entry.number != 1168) {
+    if (entry.number != card::kSpellWithoutEffect) {
       EXPECT_GE(card_rule_table().find_number(entry.number), 0) << entry.number;
     }
   }
@@ -53,7 +57,8 @@ TEST_F(CardTable, SevenRunsOf285CardsThatTheRulesKnow) {
 
 // The candidate link of a card the CPU holds at a zone (or in its hand).
 ChainLink candidate_at(Duel& duel, int player, int location) {
-  const CardWord card = location == LOC_HAND ? duel.rec.player(player).hand[0] : zone_record(duel, player, location).card;
+  const CardWord card =
+      location == LOC_HAND ? duel.rec.player(player).hand[0] : zone_record(duel, player, location).card;
   return placed_link(card_word_index(card), player, location, card_word_handle(card));
 }
 
@@ -68,40 +73,59 @@ struct BoardCase {
 TEST_F(CardTable, JudgementsReadTheBoardAsTheirLabelsSay) {
   const BoardCase cases[] = {
       {"always", J::Always, [](BoardBuilder&) {}, true},
-      {"the opponent has a monster", J::FoeHasMonster, [](BoardBuilder& b) { b.monster(kHuman, 0, 12); }, true},
-      {"the opponent has none", J::FoeHasMonster, [](BoardBuilder& b) { b.monster(kCpu, 0, 12); }, false},
+      {"the opponent has a monster", J::FoeHasMonster,
+       [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalPsion1550); }, true},
+      {"the opponent has none", J::FoeHasMonster, [](BoardBuilder& b) { b.monster(kCpu, 0, card::kNormalPsion1550); },
+       false},
       {"fewer monsters", J::FewerMonsters,
-       [](BoardBuilder& b) { b.monster(kHuman, 0, 12), b.monster(kHuman, 1, 23), b.monster(kCpu, 0, 143); }, true},
-      {"as many monsters", J::FewerMonsters, [](BoardBuilder& b) { b.monster(kHuman, 0, 12), b.monster(kCpu, 0, 143); },
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kNormalPsion1550), b.monster(kHuman, 1, card::kNormalSeraph1700),
+             b.monster(kCpu, 0, card::kNormalBeast2800);
+       },
+       true},
+      {"as many monsters", J::FewerMonsters,
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kNormalPsion1550), b.monster(kCpu, 0, card::kNormalBeast2800);
+       },
        false},
       {"a single copy", J::SingleCopy, [](BoardBuilder&) {}, true},
-      {"another copy on the field", J::SingleCopy, [](BoardBuilder& b) { b.spell(kCpu, 6, 1010); }, false},
+      {"another copy on the field", J::SingleCopy, [](BoardBuilder& b) { b.spell(kCpu, 6, card::kDrawTwo); }, false},
       {"two attributes face up", J::TwoAttributes,
-       [](BoardBuilder& b) { b.monster(kHuman, 0, 12), b.monster(kHuman, 1, 23); }, true},
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kNormalPsion1550), b.monster(kHuman, 1, card::kNormalSeraph1700);
+       },
+       true},
       {"a set monster shows no attribute", J::TwoAttributes,
-       [](BoardBuilder& b) { b.monster(kHuman, 0, 12), b.monster(kHuman, 1, 23, Pos::Defence, Face::Down); }, false},
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kNormalPsion1550),
+             b.monster(kHuman, 1, card::kNormalSeraph1700, Pos::Defence, Face::Down);
+       },
+       false},
       {"more than one card in the back row", J::FoeSpells,
-       [](BoardBuilder& b) { b.spell(kHuman, 5, 1010), b.spell(kHuman, 6, 1010, Face::Down); }, true},
-      {"one card in the back row", J::FoeSpells, [](BoardBuilder& b) { b.spell(kHuman, 5, 1010); }, false},
-      {"a face-up spell", J::FoeFaceUpSpell, [](BoardBuilder& b) { b.spell(kHuman, 5, 1010); }, true},
-      {"only a set one", J::FoeFaceUpSpell, [](BoardBuilder& b) { b.spell(kHuman, 5, 1010, Face::Down); }, false},
+       [](BoardBuilder& b) { b.spell(kHuman, 5, card::kDrawTwo), b.spell(kHuman, 6, card::kDrawTwo, Face::Down); },
+       true},
+      {"one card in the back row", J::FoeSpells, [](BoardBuilder& b) { b.spell(kHuman, 5, card::kDrawTwo); }, false},
+      {"a face-up spell", J::FoeFaceUpSpell, [](BoardBuilder& b) { b.spell(kHuman, 5, card::kDrawTwo); }, true},
+      {"only a set one", J::FoeFaceUpSpell, [](BoardBuilder& b) { b.spell(kHuman, 5, card::kDrawTwo, Face::Down); },
+       false},
       {"an empty field zone", J::FieldEmpty, [](BoardBuilder&) {}, true},
-      {"a field spell", J::FieldEmpty, [](BoardBuilder& b) { b.spell(kCpu, kFieldZone, 329); }, false},
+      {"a field spell", J::FieldEmpty,
+       [](BoardBuilder& b) { b.spell(kCpu, kFieldZone, card::kFieldPyreStoneSylvanAvian); }, false},
       {"life points close", J::LpClose, [](BoardBuilder& b) { b.life(kHuman, 8400); }, true},
       {"the opponent 500 ahead", J::LpClose, [](BoardBuilder& b) { b.life(kHuman, 8500); }, false},
-      {"an opponent of 1800", J::Foe1800, [](BoardBuilder& b) { b.monster(kHuman, 0, 592); }, true},
-      {"of 1700", J::Foe1800, [](BoardBuilder& b) { b.monster(kHuman, 0, 23); }, false},
+      {"an opponent of 1800", J::Foe1800, [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalTidal1800); }, true},
+      {"of 1700", J::Foe1800, [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalSeraph1700); }, false},
       {"a swing: his 1700 finishes 1700 life points", J::LpSwing,
-       [](BoardBuilder& b) { b.monster(kHuman, 0, 23), b.life(kHuman, 1700); }, true},
+       [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalSeraph1700), b.life(kHuman, 1700); }, true},
       {"no swing on an empty field", J::LpSwing, [](BoardBuilder&) {}, false},
   };
   for (const BoardCase& c : cases) {
     SCOPED_TRACE(c.name);
     BoardBuilder b = fresh_board();
-    b.spell(kCpu, 5, 1010);
+    b.spell(kCpu, 5, card::kDrawTwo);
     c.build(b);
     const auto before = snapshot();
-    EXPECT_EQ(cpu_judge_entry(duel, {1010, c.judgement}, candidate_at(duel, kCpu, 5), nullptr), c.use);
+    EXPECT_EQ(cpu_judge_entry(duel, {card::kDrawTwo, c.judgement}, candidate_at(duel, kCpu, 5), nullptr), c.use);
     expect_unchanged(before);
   }
 }
@@ -132,25 +156,26 @@ TEST_F(CardTable, LinkRulesAnswerTheOpponentsLinksAsTheirKindSays) {
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.name);
     BoardBuilder b = fresh_board();
-    b.spell(kCpu, 5, 1010, Face::Down);
+    b.spell(kCpu, 5, card::kDrawTwo, Face::Down);
     b.life(kCpu, static_cast<u16>(c.life));
     ChainLink answered = placed_link(b.index_of(c.answered), c.answered_player, 6, 0);
-    EXPECT_EQ(cpu_judge_entry(duel, {1033, c.judgement}, candidate_at(duel, kCpu, 5), &answered), c.use);
+    EXPECT_EQ(cpu_judge_entry(duel, {card::kTrapNegator, c.judgement}, candidate_at(duel, kCpu, 5), &answered), c.use);
   }
 }
 
 // The protect rule: a link aimed at the CPU's own card is answered by it,
 // whoever's link it is; a link aimed elsewhere is not.
 TEST_F(CardTable, TheProtectRuleAnswersALinkAimedAtTheCardItself) {
-  board.spell(kCpu, 7, 1203, Face::Down);
-  board.spell(kCpu, 8, 1010, Face::Down);
+  board.spell(kCpu, 7, card::kDieBoostsOwnMonsters, Face::Down);
+  board.spell(kCpu, 8, card::kDrawTwo, Face::Down);
   const ChainLink candidate = candidate_at(duel, kCpu, 7);
   for (const auto& [target_zone, mass, use] : {std::tuple{7, false, true}, std::tuple{8, false, false},
                                                std::tuple{8, true, true}}) {
     ChainLink answered = placed_link(board.index_of(mass ? 671 : 83), kHuman, 5, 0);
     answered.targets[0] = make_target_word(kCpu, target_zone, 0);
     link_set_target_count(answered, 1);
-    EXPECT_EQ(cpu_judge_entry(duel, {1203, J::Protect}, candidate, &answered), use) << target_zone << mass;
+    EXPECT_EQ(cpu_judge_entry(duel, {card::kDieBoostsOwnMonsters, J::Protect}, candidate, &answered), use)
+        << target_zone << mass;
   }
 }
 
@@ -159,21 +184,22 @@ TEST_F(CardTable, TheProtectRuleAnswersALinkAimedAtTheCardItself) {
 TEST_F(CardTable, TheRecoveryJudgementOfCard1091LooksOnlyBeforeItsOwnEntry) {
   const auto run = cpu_card_run(CpuRun::SpellsTraps);
   const auto at = [&](u16 number) {
-    return std::find_if(run.begin(), run.end(), [&](const CpuCardEntry& e) { return e.number == number; }) - run.begin();
+    return std::find_if(run.begin(), run.end(), [&](const CpuCardEntry& e) { return e.number == number; }) -
+           run.begin();
   };
-  ASSERT_LT(at(1010), at(1091));
-  ASSERT_GT(at(329), at(1091));
-  board.hand(kCpu, {1091});
-  board.grave(kHuman, {329});
+  ASSERT_LT(at(card::kDrawTwo), at(card::kSpellFromFoeGrave));
+  ASSERT_GT(at(card::kFieldPyreStoneSylvanAvian), at(card::kSpellFromFoeGrave));
+  board.hand(kCpu, {card::kSpellFromFoeGrave});
+  board.grave(kHuman, {card::kFieldPyreStoneSylvanAvian});
   const ChainLink candidate = candidate_at(duel, kCpu, LOC_HAND);
-  EXPECT_FALSE(cpu_judge_entry(duel, {1091, J::RecoverSpell}, candidate, nullptr));
-  board.grave(kHuman, {1010});
-  EXPECT_TRUE(cpu_judge_entry(duel, {1091, J::RecoverSpell}, candidate, nullptr));
-  EXPECT_EQ(duel.rec.cpu.remembered_card, board.index_of(1010));
+  EXPECT_FALSE(cpu_judge_entry(duel, {card::kSpellFromFoeGrave, J::RecoverSpell}, candidate, nullptr));
+  board.grave(kHuman, {card::kDrawTwo});
+  EXPECT_TRUE(cpu_judge_entry(duel, {card::kSpellFromFoeGrave, J::RecoverSpell}, candidate, nullptr));
+  EXPECT_EQ(duel.rec.cpu.remembered_card, board.index_of(card::kDrawTwo));
   // Not at 2000 life points or below.
   duel.rec.cpu.remembered_card = 0;
   board.life(kCpu, 2000);
-  EXPECT_FALSE(cpu_judge_entry(duel, {1091, J::RecoverSpell}, candidate, nullptr));
+  EXPECT_FALSE(cpu_judge_entry(duel, {card::kSpellFromFoeGrave, J::RecoverSpell}, candidate, nullptr));
 }
 
 // The CPU in its main phase 1 (turn 2): an "always" card of a main run is
@@ -182,11 +208,11 @@ TEST_F(CardTable, TheRecoveryJudgementOfCard1091LooksOnlyBeforeItsOwnEntry) {
 TEST_F(CardTable, AnAlwaysCardIsUsedOnceItsTestsPassAndNotTriedAgainThatTurn) {
   duel.rec.state.turn_word =
       static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kPhaseMask) | 2 << turn_word::kPhaseShift);
-  board.hand(kCpu, {345});
-  const CpuCardEntry entry{345, J::Always};
+  board.hand(kCpu, {card::kBurn800});
+  const CpuCardEntry entry{card::kBurn800, J::Always};
   ASSERT_EQ(cpu_try_main_entry(duel, kCpu, entry), 1);
   const ChosenAction chosen = chosen_action(duel);
-  EXPECT_EQ(chosen.card, board.index_of(345));
+  EXPECT_EQ(chosen.card, board.index_of(card::kBurn800));
   EXPECT_EQ(chosen.location, LOC_HAND);
   EXPECT_EQ(action_code(duel), ACT_ACTIVATE);
   EXPECT_TRUE(duel.rec.state.action_mask & action_bits::kExecute);
@@ -198,8 +224,8 @@ TEST_F(CardTable, AnAlwaysCardIsUsedOnceItsTestsPassAndNotTriedAgainThatTurn) {
   EXPECT_EQ(cpu_try_main_entry(duel, kCpu, entry), 1);
   // No spell zone free: the tests fail and nothing is recorded.
   BoardBuilder b = fresh_board();
-  b.hand(kCpu, {345});
-  for (int zone = 5; zone < 10; ++zone) b.spell(kCpu, zone, 1010, Face::Down);
+  b.hand(kCpu, {card::kBurn800});
+  for (int zone = 5; zone < 10; ++zone) b.spell(kCpu, zone, card::kDrawTwo, Face::Down);
   duel.rec.state.turn_word =
       static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kPhaseMask) | 2 << turn_word::kPhaseShift);
   EXPECT_EQ(cpu_try_main_entry(duel, kCpu, entry), 0);
@@ -211,12 +237,12 @@ TEST_F(CardTable, AnAlwaysCardIsUsedOnceItsTestsPassAndNotTriedAgainThatTurn) {
 // own with the card is already in the chain, or the traps are negated by
 // card 751 in force; nor does it answer its own spell's link.
 TEST_F(CardTable, AResponseSkipsACardAlreadyInTheChainANegatedKindAndItsOwnSpellLinks) {
-  ZoneRecord& set = board.spell(kCpu, 5, 1045, Face::Down);
+  ZoneRecord& set = board.spell(kCpu, 5, card::kDiscardOnDamage, Face::Down);
   set.state |= zone_state::kReady;
   set.zone_flags &= ~zone_flag::kPositionLockedThisTurn;
   duel.rec.triggers.types[0] = TRIG_DRAW_PHASE;
   trigger_list_set_count(duel.rec.triggers, 1);
-  const CpuCardEntry entry{1045, J::Always};
+  const CpuCardEntry entry{card::kDiscardOnDamage, J::Always};
   ASSERT_EQ(cpu_try_response_entry(duel, kCpu, entry, nullptr), 1);
   EXPECT_EQ(chosen_action(duel).location, LOC_SPELL_ZONE);
   EXPECT_EQ(chosen_action(duel).index, 0);
@@ -224,16 +250,16 @@ TEST_F(CardTable, AResponseSkipsACardAlreadyInTheChainANegatedKindAndItsOwnSpell
   EXPECT_FALSE(duel.rec.state.action_mask & action_bits::kExecute) << "the chain takes a response itself";
 
   ChainState& chain = duel.rec.chain;
-  chain.links[0] = placed_link(board.index_of(1045), kCpu, 6, 0);
+  chain.links[0] = placed_link(board.index_of(card::kDiscardOnDamage), kCpu, 6, 0);
   chain.link_count = 1;
   EXPECT_EQ(cpu_try_response_entry(duel, kCpu, entry, nullptr), 0);
   chain.link_count = 0;
 
-  board.monster(kHuman, 0, 751);
+  board.monster(kHuman, 0, card::kMonsterSealsTraps);
   eff_refresh_negations(duel);
   EXPECT_EQ(cpu_try_response_entry(duel, kCpu, entry, nullptr), 0);
 
-  ChainLink own = placed_link(board.index_of(336), kCpu, 6, 0);
+  ChainLink own = placed_link(board.index_of(card::kDestroyAllFoeMonsters), kCpu, 6, 0);
   EXPECT_EQ(cpu_respond_to_link(duel, kCpu, own), 0);
 }
 
@@ -242,15 +268,15 @@ TEST_F(CardTable, AResponseSkipsACardAlreadyInTheChainANegatedKindAndItsOwnSpell
 TEST_F(CardTable, TheLastStepSetsOwnTrapsAndCard310WhoeverOwnsIt) {
   duel.rec.state.turn_word =
       static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kPhaseMask) | 4 << turn_word::kPhaseShift);
-  ASSERT_TRUE(hand_add(duel, kCpu, board.card(680, kHuman)));
-  ASSERT_TRUE(hand_add(duel, kCpu, board.card(310, kHuman)));
+  ASSERT_TRUE(hand_add(duel, kCpu, board.card(card::kDestroySummonedDef500, kHuman)));
+  ASSERT_TRUE(hand_add(duel, kCpu, board.card(card::kEquipAtk500Burn, kHuman)));
   duel.rec.cpu.step = 7;
   duel.rec.cpu.substep = 1;
   EXPECT_EQ(phase_main_cpu(duel), 0);
   ASSERT_TRUE(duel.rec.state.action_mask & action_bits::kExecute);
   EXPECT_EQ(action_code(duel), ACT_SET);
   EXPECT_EQ(chosen_action(duel).index, 1);
-  EXPECT_EQ(chosen_action(duel).card, board.index_of(310));
+  EXPECT_EQ(chosen_action(duel).card, board.index_of(card::kEquipAtk500Burn));
   // Tried once: the next pass finds nothing more to set.
   duel.rec.state.action_mask = 0;
   EXPECT_EQ(phase_main_cpu(duel), 0);
@@ -260,12 +286,12 @@ TEST_F(CardTable, TheLastStepSetsOwnTrapsAndCard310WhoeverOwnsIt) {
 // A tribute that is one of the CPU's own set flip monsters is flip summoned
 // instead, and the summon is decided again.
 TEST_F(CardTable, ASetFlipMonsterAsTributeIsFlippedInstead) {
-  board.monster(kCpu, 0, 500, Pos::Defence, Face::Down);
-  board.monster(kHuman, 0, 12);
-  board.hand(kCpu, {1101});  // level 5, 2050: one tribute weaker than itself
+  board.monster(kCpu, 0, card::kFlipDestroysMonster, Pos::Defence, Face::Down);
+  board.monster(kHuman, 0, card::kNormalPsion1550);
+  board.hand(kCpu, {card::kNormalTidal2050});  // level 5, 2050: one tribute weaker than itself
   ASSERT_EQ(cpu_should_flip(duel, 0), 1);
   EXPECT_EQ(cpu_summon_hand_monster(duel, kCpu, 0, 0), HandSummon::FlippedInstead);
-  EXPECT_FALSE(duel.rec.player(kCpu).status_flags() & (1u << turn_status::kNormalSummonUsed));
+  EXPECT_FALSE(player_status(duel, kCpu, turn_status::kNormalSummonUsed));
   // Without an opponent's monster card 500 is not worth flipping: tributed.
   zone_clear(duel, kHuman, 0);
   duel.rec.cpu = CpuWork{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "effects/candidates/candidates.h"
 #include "effects/cpu/cpu_judge.h"
@@ -12,6 +13,7 @@
 #include "engine/flow/shell_port.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/zone_links.h"
@@ -22,11 +24,27 @@ using namespace engine;
 
 namespace {
 
-constexpr std::array<u16, 20> kRecoveryPreferences = {336,  335,  1027, 1010, 671,  1008, 1068, 968,  1056, 1029,
-                                                      1030, 347,  1061, 1070, 1071, 1077, 1160, 1154, 939,  1033};
-constexpr std::array<u16, 25> kHandPreferences = {1027, 1056, 336, 1008, 1068, 751, 335, 671,  1010, 601,  500,  427, 1049,
-                                                  561,  540,  1033, 1154, 1029, 1030, 531, 837, 21,  798,  573,  47};
-
+// The cards the CPU takes back to its hand (or from the opponent's
+// graveyard) first, best first.
+constexpr std::array<u16, 20> kRecoveryPreferences = {
+    card::kDestroyAllFoeMonsters, card::kDestroyAllMonsters, card::kControlFoeUntilTurnEnd, card::kDrawTwo,
+    card::kDestroyFoeSpellTraps, card::kReviveFromEitherGrave, card::kEquipTakesFoeControl, card::kDrawThreeDiscardTwo,
+    card::kDestroyFoeAttackPosition, card::kDiscardNegateSpell, card::kPay1000NegateTrap,
+    card::kLastingFlipFoeFaceDown, card::kDestroySpellTrapAndField, card::kPay1000DiscardFoeChoice,
+    card::kPay1000FoeDiscardsTwo, card::kShuffleFoeHandCard, card::kBoundRevivalSpell, card::kSpellNegator,
+    card::kDestroyBothLoseAtk, card::kTrapNegator,
+};
+// The cards of the opponent's hand the CPU picks first, best first, after
+// those whose copies are limited.
+constexpr std::array<u16, 25> kHandPreferences = {
+    card::kControlFoeUntilTurnEnd, card::kDestroyFoeAttackPosition, card::kDestroyAllFoeMonsters,
+    card::kReviveFromEitherGrave, card::kEquipTakesFoeControl, card::kMonsterSealsTraps, card::kDestroyAllMonsters,
+    card::kDestroyFoeSpellTraps, card::kDrawTwo, card::kFlipBouncesUpToTwo, card::kFlipDestroysMonster,
+    card::kFlipSpellFromGrave, card::kBouncesAttacker, card::kFlipMillsFoeFive, card::kFlipBouncesMonster,
+    card::kTrapNegator, card::kSpellNegator, card::kDiscardNegateSpell, card::kPay1000NegateTrap,
+    card::kEffectlessTidal1550, card::kEffectlessUndead1250, card::kEffectlessTonicTarget, card::kEffectlessPhantom900,
+    card::kBattleLossSearchDef1500, card::kBattleLossSearchAtk1500,
+};
 
 CardWord hand_card(const Duel& duel, int player, int index) {
   return duel.rec.player(player).hand[static_cast<std::size_t>(index)];
@@ -42,11 +60,11 @@ bool is_monster(const Duel& duel, u16 index) { return card_is_monster_type(card_
 
 int cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells, bool spells_only) {
   // What the request allows, and within it what the CPU would rather give
-  // up: no card the opponent has been shown (card 762), no spell while card
-  // 1180 is in force. When only shown cards or such spells are allowed they
+  // up: no card the opponent has been shown (the flip shuffled shown into his
+  // deck), no spell while the spell lock is in force. When only shown cards or such spells are allowed they
   // go all the same: a request the CPU cannot answer (the hand limit) would
   // be asked again for ever.
-  const bool no_spells_kept = duel_count_active_number(duel, 1180) > 0;
+  const bool no_spells_kept = duel_count_active_number(duel, card::kSpellSetDelayNoDiscard) > 0;
   const auto allowed = [&](int i) {
     const int type = card_type(duel, card_word_index(hand_card(duel, player, i)));
     if (monsters_only && !card_is_monster_type(type)) return false;
@@ -77,16 +95,17 @@ int cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spell
 }
 
 int cpu_preferred_discard(Duel& duel, int player) {
-  bool summons_from_grave = hand_count_number(duel, player, 1008) > 0 || hand_count_number(duel, player, 1160) > 0;
+  bool summons_from_grave = hand_count_number(duel, player, card::kReviveFromEitherGrave) > 0 ||
+                            hand_count_number(duel, player, card::kBoundRevivalSpell) > 0;
   for (int zone = LOC_SPELL_ZONE; zone < kFieldZone && !summons_from_grave; ++zone) {
-    if (zone_card_number(duel, player, zone) == 1095 && zone_face_up(duel, player, zone))
+    if (zone_card_number(duel, player, zone) == card::kBoundRevivalTrap && zone_face_up(duel, player, zone))
       summons_from_grave = eff_can_activate_faceup_at(duel, player, zone, zone_card_index(duel, player, zone)) != 0;
   }
   if (summons_from_grave && zone_first_free_monster_zone(duel, player) >= 0) {
     const int best = cpu_pick_best_hand_monster(duel, player);
     if (best >= 0) return best;
   }
-  const int kept = hand_find_number(duel, player, 474);
+  const int kept = hand_find_number(duel, player, card::kReturnsFromGraveEachStandby);
   if (kept >= 0) return kept;
   return cpu_pick_least_valuable_hand_card(duel, player);
 }
@@ -181,7 +200,7 @@ struct Entries {
     return first([&](int i) { return this->number(i) == number && owned(i); });
   }
   // The first entry of the numbers in their order.
-  int first_of(std::initializer_list<u16> numbers) const {
+  int first_of(std::span<const u16> numbers) const {
     for (u16 n : numbers)
       if (const int i = first_number(n); i >= 0) return i;
     return -1;
@@ -212,26 +231,31 @@ struct Entries {
   }
 };
 
-// The pieces of the five-piece win, while the player owns the last one.
+// The pieces of the five-piece win, while the player owns the last one:
+// the pieces, and the two monsters that search for them when slain.
 int five_piece_pick(const Entries& e, u16 asking) {
-  const auto owned_47_or_573 = [&] {
-    const int i = e.first_owned_number(47);
-    return i >= 0 ? i : e.first_owned_number(573);
+  const auto owned_searcher = [&] {
+    const int i = e.first_owned_number(card::kBattleLossSearchAtk1500);
+    return i >= 0 ? i : e.first_owned_number(card::kBattleLossSearchDef1500);
   };
-  const auto random_but_20 = [&] {
-    const int i = e.random([&](int k) { return e.number(k) != 20; });
+  const auto random_but_the_last_piece = [&] {
+    const int i = e.random([&](int k) { return e.number(k) != kFivePieces.back(); });
     return i >= 0 ? i : e.first([](int) { return true; });
   };
   switch (asking) {
-    case 47: case 573: case 1147: return e.first_of({16, 17, 18, 19, 20});
-    case 1008: case 1095: case 1116: case 1159: case 1160: return owned_47_or_573();
-    case 1054: case 1123: {
-      const int i = owned_47_or_573();
-      return i >= 0 ? i : random_but_20();
+    case card::kBattleLossSearchAtk1500: case card::kBattleLossSearchDef1500: case card::kAddThreeNormalsFromGrave:
+      return e.first_of(kFivePieces);
+    case card::kReviveFromEitherGrave: case card::kBoundRevivalTrap: case card::kGraveSummonFlip:
+    case card::kGraveSummonSpell: case card::kBoundRevivalSpell:
+      return owned_searcher();
+    case card::kRecurringDeckSummon1500: case card::kBattleDeathSummonsUmbral: {
+      const int i = owned_searcher();
+      return i >= 0 ? i : random_but_the_last_piece();
     }
-    case 1081: {
-      const int i = e.first_of({17, 18, 19});
-      return i >= 0 ? i : random_but_20();
+    case card::kOneOfFiveFromDeck: {
+      // The three pieces between the first and the last.
+      const int i = e.first_of(std::span(kFivePieces).subspan(1, 3));
+      return i >= 0 ? i : random_but_the_last_piece();
     }
     default: return -1;
   }
@@ -243,21 +267,21 @@ int cpu_evaluate_candidates(Duel& duel, int player, u16 card_index, int) {
   Entries e{duel, player, choice_count(duel)};
   if (e.first([](int) { return true; }) < 0) return -1;
   const u16 asking = card_number_of(duel, card_index);
-  if (cpu_owns_card(duel, player, 20)) {
+  if (cpu_owns_card(duel, player, kFivePieces.back())) {
     if (const int i = five_piece_pick(e, asking); i >= 0) return i;
   }
   switch (asking) {
-    case 1024: {
+    case card::kRemoveFiveGraveCards: {
       // Only what lies before the first card of the player's own.
       const int own = e.first([&](int i) { return e.owned(i); });
       if (own >= 0) e.end = own;
       if (e.first([](int) { return true; }) < 0) return -1;
       break;
     }
-    case 1091:
-    case 101:
-    case 427: {
-      if (asking == 1091) {
+    case card::kSpellFromFoeGrave:
+    case card::kFlipTrapFromGrave:
+    case card::kFlipSpellFromGrave: {
+      if (asking == card::kSpellFromFoeGrave) {
         for (int i = e.end - 1; i >= 0; --i)
           if (e.open(i) && e.index(i) == duel.rec.cpu.remembered_card) return i;
       }
@@ -265,12 +289,13 @@ int cpu_evaluate_candidates(Duel& duel, int player, u16 card_index, int) {
         if (const int i = e.first_number(n); i >= 0) return i;
       break;
     }
-    case 1116:
-      if (duel_count_active_number(duel, 1151) == 0) {
+    case card::kGraveSummonFlip:
+      if (duel_count_active_number(duel, card::kFaceUpSets) == 0) {
         if (const int i = e.first([&](int k) { return e.index(k) == card_index; }); i >= 0) return i;
       }
       break;
-    case 1514: case 1515: case 1516: case 1517: case 1518: case 1519: case 1532: {
+    case card::kBanishesBeasts: case card::kBanishesRadiant: case card::kBanishesAqua: case card::kBanishesTerra:
+    case card::kBanishesBlaze: case card::kBanishesGale: case card::kBanishCountDestroys: {
       int best = -1;
       int lowest = 0;
       for (int i = 0; i < e.end; ++i) {
@@ -286,7 +311,7 @@ int cpu_evaluate_candidates(Duel& duel, int player, u16 card_index, int) {
     default:
       break;
   }
-  if (asking != 1095 && asking != 1160) {
+  if (asking != card::kBoundRevivalTrap && asking != card::kBoundRevivalSpell) {
     const SideMax seen = cpu_side_max_stats(duel, opponent_of(player), false);
     const int i = e.highest(
         [&](int k) {
@@ -334,13 +359,17 @@ int cpu_pick_equip_target(Duel& duel, const ChainLink& link, int player, int exc
   int best = -1;
   int highest = -1;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
-    if (!accepts(zone) || zone_has_card_link(duel, player, zone, 1027) || !zone_attack_allowed(duel, player, zone, true))
+    if (!accepts(zone) || zone_has_card_link(duel, player, zone, card::kControlFoeUntilTurnEnd) ||
+        !zone_attack_allowed(duel, player, zone, true))
       continue;
     const u16 number = zone_card_number(duel, player, zone);
-    if (equip == 657 && (number == 81 || number == 390)) return zone;
+    // The two monsters that call for the rig attached to them.
+    if (equip == card::kHalfFoeAtkEquip &&
+        (number == card::kAttachedTrapSummonSeraph || number == card::kAttachedTrapSummonWyrm))
+      return zone;
     int value = zone_get_atk(duel, player, zone);
-    if (number == 492) value += 500;
-    if (number == 1351) value = -1;
+    if (number == card::kEquipFed) value += 500;
+    if (number == card::kShedsEquipCards) value = -1;
     if (value > highest) {
       highest = value;
       best = zone;

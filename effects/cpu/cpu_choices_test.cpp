@@ -5,6 +5,7 @@
 #include "effects/cpu/cpu_fixture.h"
 #include "effects/cpu/cpu_judge.h"
 #include "engine/flow/card_choice.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -22,42 +23,44 @@ class Choices : public CpuTest {
 };
 
 TEST_F(Choices, HandPicksNeverSpinAndTakeTheLeastValuable) {
-  board.hand(kCpu, {1024, 1091});  // a spell and a trap
+  board.hand(kCpu, {card::kRemoveFiveGraveCards, card::kSpellFromFoeGrave});  // a spell and a trap
   EXPECT_EQ(cpu_pick_hand_card(duel, kCpu, true, false, false), -1);
-  board.hand(kCpu, {1024});
+  board.hand(kCpu, {card::kRemoveFiveGraveCards});
   EXPECT_EQ(cpu_pick_hand_card(duel, kCpu, false, false, true), 0);  // the preferred discard fits
   duel.rec.player(kCpu).hand_count = 0;
-  board.hand(kCpu, {1024, 1008});
+  board.hand(kCpu, {card::kRemoveFiveGraveCards, card::kReviveFromEitherGrave});
   // Only spells and none may go: no pick, no draw from the generator.
   const DuelRandom before = duel.rec.random;
   EXPECT_EQ(cpu_pick_hand_card(duel, kCpu, false, true, false), -1);
   EXPECT_EQ(std::memcmp(&before, &duel.rec.random, sizeof before), 0);
 
   // Card 1180 keeps spells in the hand, unless nothing else may go.
-  board.spell(kHuman, 5, 1180);
+  board.spell(kHuman, 5, card::kSpellSetDelayNoDiscard);
   EXPECT_EQ(cpu_pick_hand_card(duel, kCpu, false, false, false), 0);
-  board.hand(kCpu, {5});
+  board.hand(kCpu, {card::kNormalWyrm1350});
   EXPECT_EQ(cpu_pick_hand_card(duel, kCpu, false, false, false), 2);
   zone_clear(duel, kHuman, 5);
 
   duel.rec.player(kCpu).hand_count = 0;
-  board.hand(kCpu, {1024, 143, 37, 5, 1514});
+  board.hand(kCpu, {card::kRemoveFiveGraveCards, card::kNormalBeast2800, card::kNormalBeast950, card::kNormalWyrm1350,
+                    card::kBanishesBeasts});
   // Normal monsters first, the lowest ATK + DEF among them.
   EXPECT_EQ(cpu_pick_least_valuable_hand_card(duel, kCpu), 2);
   EXPECT_EQ(cpu_pick_hand_card(duel, kCpu, false, false, false), 2);
   EXPECT_EQ(cpu_pick_hand_card(duel, kCpu, true, false, false), 2);
   // The preferred discard does not fit: a fitting card at random.
   EXPECT_EQ(cpu_pick_hand_card(duel, kCpu, false, false, true), 0);
-  board.hand(kCpu, {474});
+  board.hand(kCpu, {card::kReturnsFromGraveEachStandby});
   EXPECT_EQ(cpu_preferred_discard(duel, kCpu), 5);
   // With a card that revives, the best monster goes to the graveyard.
-  board.hand(kCpu, {1008});
+  board.hand(kCpu, {card::kReviveFromEitherGrave});
   EXPECT_EQ(cpu_preferred_discard(duel, kCpu), 1);
   EXPECT_EQ(cpu_pick_best_hand_monster(duel, kCpu), 1);  // 143, level 7
 }
 
 TEST_F(Choices, RandomHandPicksStayAmongTheFittingCards) {
-  board.hand(kCpu, {1024, 5, 1008, 12, 1091});
+  board.hand(kCpu, {card::kRemoveFiveGraveCards, card::kNormalWyrm1350, card::kReviveFromEitherGrave,
+                    card::kNormalPsion1550, card::kSpellFromFoeGrave});
   for (int round = 0; round < 40; ++round) {
     const int i = cpu_pick_hand_card(duel, kCpu, false, false, true);
     ASSERT_TRUE(i == 0 || i == 2) << i;
@@ -68,7 +71,8 @@ TEST_F(Choices, OpponentHand) {
   const DuelRandom before = duel.rec.random;
   EXPECT_EQ(cpu_pick_opponent_hand_card(duel, kCpu), -1);  // empty: no draw
   EXPECT_EQ(std::memcmp(&before, &duel.rec.random, sizeof before), 0);
-  board.hand(kHuman, {5, 12, 336, 1027});
+  board.hand(kHuman, {card::kNormalWyrm1350, card::kNormalPsion1550, card::kDestroyAllFoeMonsters,
+                      card::kControlFoeUntilTurnEnd});
   EXPECT_EQ(cpu_pick_opponent_hand_card(duel, kCpu), 2);  // the first of the preference list in hand order
   duel.rec.player(kHuman).hand_count = 2;
   const int i = cpu_pick_opponent_hand_card(duel, kCpu);
@@ -86,7 +90,7 @@ struct EvaluateCase {
 };
 
 TEST_F(Choices, EvaluateCandidates) {
-  board.monster(kHuman, 0, 23);  // 1700/950
+  board.monster(kHuman, 0, card::kNormalSeraph1700);  // 1700/950
   const EvaluateCase cases[] = {
       {"all taken", 5, {143, 9}, {0, 1}, -1},
       {"the strongest that beats the opponent", 5, {27, 9, 143}, {}, 2},
@@ -106,36 +110,37 @@ TEST_F(Choices, EvaluateCandidates) {
 
 TEST_F(Choices, EvaluateCandidatesOfTheFivePiecesAndCard1024) {
   // Card 1024 looks only at what lies before the first card of the CPU's own.
-  list({5, 143});
+  list({card::kNormalWyrm1350, card::kNormalBeast2800});
   EXPECT_EQ(evaluate(1024), -1);
   ChoiceList& l = duel.rec.choice_list;
-  l.entries[0] = board.card(9, kHuman);
+  l.entries[0] = board.card(card::kNormalPsion2500, kHuman);
   EXPECT_EQ(evaluate(1024), 0);
 
   // Owning the last piece, the CPU goes for the pieces.
-  list({143, 18, 17});
+  list({card::kNormalBeast2800, card::kNormalMachine300, card::kNormalTidal300});
   EXPECT_EQ(evaluate(47), 0);  // without piece 20: the strongest
-  board.deck(kCpu, {20});
+  board.deck(kCpu, {card::kNormalPsion300});
   EXPECT_EQ(evaluate(47), 2);
-  list({143, 47, 573});
-  l.entries[1] = board.card(47, kHuman);
+  list({card::kNormalBeast2800, card::kBattleLossSearchAtk1500, card::kBattleLossSearchDef1500});
+  l.entries[1] = board.card(card::kBattleLossSearchAtk1500, kHuman);
   EXPECT_EQ(evaluate(1008), 2);  // the CPU's own 573: the other 47 is not its own
 }
 
 TEST_F(Choices, ChooseCandidatesTagsPicksInOrder) {
-  board.grave(kCpu, {1024, 5, 1091, 1008, 336});
+  board.grave(kCpu, {card::kRemoveFiveGraveCards, card::kNormalWyrm1350, card::kSpellFromFoeGrave,
+                     card::kReviveFromEitherGrave, card::kDestroyAllFoeMonsters});
   // Card 427 takes a spell from the graveyard: the recovery list decides.
-  const int picked = cpu_choose_candidate(duel, kCpu, index_of(427), 0);
+  const int picked = cpu_choose_candidate(duel, kCpu, index_of(card::kFlipSpellFromGrave), 0);
   ASSERT_GE(picked, 0);
   EXPECT_EQ(duel.rec.choice_list.cursor, picked);
-  EXPECT_EQ(choice_card(duel, picked), index_of(336));
-  EXPECT_EQ(cpu_choose_candidates(duel, kCpu, index_of(427), 0, 5), 3);
+  EXPECT_EQ(choice_card(duel, picked), index_of(card::kDestroyAllFoeMonsters));
+  EXPECT_EQ(cpu_choose_candidates(duel, kCpu, index_of(card::kFlipSpellFromGrave), 0, 5), 3);
   EXPECT_EQ(duel.rec.ui_answer, 3);
   EXPECT_EQ(card_number_of(duel, card_word_index(*choice_entry_by_tag(duel, 1))), 336);
   EXPECT_EQ(card_number_of(duel, card_word_index(*choice_entry_by_tag(duel, 2))), 1008);
   EXPECT_EQ(card_number_of(duel, card_word_index(*choice_entry_by_tag(duel, 3))), 1024);
   // Nothing to pick: no cursor.
-  EXPECT_EQ(cpu_choose_candidate(duel, kHuman, index_of(427), 0), -1);
+  EXPECT_EQ(cpu_choose_candidate(duel, kHuman, index_of(card::kFlipSpellFromGrave), 0), -1);
   EXPECT_EQ(duel.rec.choice_list.cursor, kNoChoice);
 }
 

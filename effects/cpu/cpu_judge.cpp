@@ -7,6 +7,7 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"
@@ -19,7 +20,9 @@ using namespace engine;
 namespace {
 
 bool occupied(const Duel& duel, int player, int zone) { return !zone_is_empty(duel, player, zone); }
-bool in_force_on(const Duel& duel, int player, u16 number) { return zone_count_active_number(duel, player, number) > 0; }
+bool in_force_on(const Duel& duel, int player, u16 number) {
+  return zone_count_active_number(duel, player, number) > 0;
+}
 bool has_in_hand_or_grave(const Duel& duel, int player, u16 number) {
   return hand_count_number(duel, player, number) > 0 || grave_count_number(duel, player, number) > 0;
 }
@@ -27,7 +30,7 @@ bool has_in_hand_or_grave(const Duel& duel, int player, u16 number) {
 }  // namespace
 
 bool cpu_may_normal_summon(const Duel& duel, int player) {
-  return !(duel.rec.player(player).status_flags() & status_flag::kNormalSummonUsed) && duel_normal_summon_allowed(duel, player);
+  return !player_status(duel, player, turn_status::kNormalSummonUsed) && duel_normal_summon_allowed(duel, player);
 }
 
 // ---- strength as seen ------------------------------------------------------
@@ -59,7 +62,8 @@ int cpu_max_attacker_atk(Duel& duel, int player, int excluded_zone) {
   const QuietHints quiet(duel);
   int best = -1;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
-    if (zone == excluded_zone || !occupied(duel, player, zone) || !zone_attack_allowed(duel, player, zone, true)) continue;
+    if (zone == excluded_zone || !occupied(duel, player, zone) || !zone_attack_allowed(duel, player, zone, true))
+      continue;
     best = std::max(best, cpu_stats_as_opponent(duel, player, zone).atk);
   }
   return best;
@@ -140,7 +144,7 @@ int cpu_judge_position(Duel& duel, int player, int atk, int def) {
       cpu_sum_atk(duel, player, player) >= duel.rec.player(opponent).life_points)
     return atk > 0 ? 0 : 1;
   if (atk == 0) return 1;
-  if (in_force_on(duel, player, 1424)) return 0;
+  if (in_force_on(duel, player, card::kCoinZeroesAttacker)) return 0;
   if (d - atk >= 1000) return 1;
   if (atk < def) {
     if (atk >= d && atk >= 1700) return 0;
@@ -153,18 +157,40 @@ int cpu_judge_position(Duel& duel, int player, int atk, int def) {
   return atk + 300 < d ? 1 : -1;
 }
 
+namespace {
+
+// The monsters that turn an attack on them while face down.
+constexpr std::array<u16, 3> kTurnsAttackFaceDown = {card::kEquipsAttackerThenDestroys,
+                                                     card::kEquipsAttackerGainsHalfAtk, card::kFlipTurnsAttackOnAlly};
+// Monsters summoned face up in attack position whatever the board: their
+// effects act on their summon or while they stand face up.
+constexpr std::array<u16, 14> kSummonedFaceUp = {
+    card::kCoinTossBoardWipe,       card::kLoweredDestroysFoe,  card::kSummonDestroysKnight,
+    card::kTributeBurn500,          card::kHoldsAttachedFoe,    card::kSummonSearchRitualMonster,
+    card::kSummonSearchRitualSpell, card::kSummonFetchesRam,    card::kCopiesFoePrintedStats,
+    card::kWeakensItsDestroyer,     card::kSummonShackle,       card::kAbsorbsFoeMonster,
+    card::kLifeGainBurn500,         card::kTributeNegatesSpell,
+};
+
+bool sanctum_ward(u16 number) { return number == card::kSanctumUnattackable || number == card::kSanctumSpellProof; }
+
+}  // namespace
+
 bool cpu_prefers_face_down(const Duel& duel, u16 card_index) {
-  return card_has_flip_effect(duel, card_index, 0) ||
-         number_in(card_number_of(duel, card_index), {735, 1170, 1243, 1413});
+  // Beside the flip effects: the monsters that turn an attack while face
+  // down, and the one destroyed when summoned face up.
+  const u16 number = card_number_of(duel, card_index);
+  return card_has_flip_effect(duel, card_index, 0) || number_in(number, kTurnsAttackFaceDown) ||
+         number == card::kSelfDestroysOnSummon;
 }
 
 int cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool forced, int fallback) {
-  const bool locked = forced || number_in_force(duel, 1151);
+  const bool locked = forced || number_in_force(duel, card::kFaceUpSets);
   const u16 number = card_number_of(duel, card_index);
   if (!locked) {
-    if (number_in(number, {15, 119, 499, 511, 730, 1109, 1122, 1240, 1246, 1254, 1332, 1334, 1434, 1525})) return 0;
-    if (number == 1326 || number == 1329) {
-      if (duel_field_card_is(duel, 333)) return 0;
+    if (number_in(number, kSummonedFaceUp)) return 0;
+    if (sanctum_ward(number)) {
+      if (duel_field_card_is(duel, card::kFieldFiendUpWyrmDown)) return 0;
       if (cpu_prefers_face_down(duel, card_index)) return 1;
     } else if (cpu_prefers_face_down(duel, card_index)) {
       return 1;
@@ -180,12 +206,15 @@ int cpu_choose_position_change(Duel& duel, int player, int zone) {
   const u16 number = zone_card_number(duel, player, zone);
   const bool up = zone_face_up(duel, player, zone);
   const int opponent = opponent_of(player);
-  if (!up && number_in(number, {735, 1170, 1243})) return 1;
-  if (up && number == 1438 && zone_count_monsters(duel, opponent) == 0 && zone_count_monsters(duel, player) > 1) return 1;
-  if (!up && number == 1510) {
+  if (!up && number_in(number, kTurnsAttackFaceDown)) return 1;
+  if (up && number == card::kDefencePosLife1000 && zone_count_monsters(duel, opponent) == 0 &&
+      zone_count_monsters(duel, player) > 1)
+    return 1;
+  if (!up && number == card::kNoSpecialSummons) {
     const auto flagged = [&](int side) {
       for (int z = 0; z < kMonsterZoneCount; ++z)
-        if (occupied(duel, side, z) && (zone_record(duel, side, z).zone_flags & zone_flag::kSummonedWithFlag)) return true;
+        if (occupied(duel, side, z) && (zone_record(duel, side, z).zone_flags & zone_flag::kSummonedWithFlag))
+          return true;
       return false;
     };
     if (flagged(opponent) && !flagged(player)) return 0;
@@ -198,8 +227,21 @@ int cpu_choose_position_change(Duel& duel, int player, int zone) {
 // ---- tributes ------------------------------------------------------------------
 
 bool cpu_can_tribute(const Duel& duel, int player, int owner, int zone, bool for_summon) {
-  return for_summon ? zone_can_tribute_for_summon(duel, player, owner, zone) : zone_can_tribute(duel, player, owner, zone);
+  return for_summon ? zone_can_tribute_for_summon(duel, player, owner, zone)
+                    : zone_can_tribute(duel, player, owner, zone);
 }
+
+namespace {
+
+// The cards whose link dooms or binds the monster they hang on: it is
+// tributed before the others.
+constexpr std::array<u16, 5> kDoomsOrBindsItsMonster = {card::kEquipDoomsMonster, card::kEquipsAttackerThenDestroys,
+                                                        card::kEquipLockDrain500, card::kLockAndWeaken700,
+                                                        card::kTargetShackle};
+// The two monsters that hold the monster attached to them.
+constexpr std::array<u16, 2> kHoldsAttached = {card::kHoldsAttachedFoe, card::kAbsorbsFoeMonster};
+
+}  // namespace
 
 int cpu_pick_special_tribute(Duel& duel, int player, int excluded, bool strict) {
   const int opponent = opponent_of(player);
@@ -214,16 +256,16 @@ int cpu_pick_special_tribute(Duel& duel, int player, int excluded, bool strict) 
   };
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
     if (open(opponent, zone)) return make_zone_ref(opponent, zone);
-  int ref = first_own([&](int zone) { return zone_has_card_link(duel, player, zone, 1027); });
+  int ref = first_own([&](int zone) { return zone_has_card_link(duel, player, zone, card::kControlFoeUntilTurnEnd); });
   if (ref < 0) {
     ref = first_own([&](int zone) {
       const CardWord card = zone_record(duel, player, zone).card;
-      return card_word_owner(card) == (player & 1) && number_in(card_word_number(duel, card), {47, 573});
+      return card_word_owner(card) == (player & 1) && searches_deck_when_slain(card_word_number(duel, card));
     });
   }
   if (ref < 0) {
     ref = first_own([&](int zone) {
-      for (u16 source : {1548, 735, 1419, 1244, 348})
+      for (u16 source : kDoomsOrBindsItsMonster)
         if (zone_count_active_links_from_number(duel, player, zone, source) > 0) return true;
       return false;
     });
@@ -253,7 +295,7 @@ int cpu_pick_monster(Duel& duel, int player, int excluded, bool strict) {
       continue;
     // The two monsters that hold the others taken only as the last choice.
     long value = INT_MAX;
-    if (!number_in(zone_card_number(duel, player, zone), {730, 1334})) {
+    if (!number_in(zone_card_number(duel, player, zone), kHoldsAttached)) {
       const CardStats stats = cpu_stats_as_owner(duel, player, zone);
       value = 2L * stats.atk + stats.def;
     }
@@ -289,26 +331,63 @@ bool cpu_has_tributes_for(Duel& duel, int player, u16 card_index, bool flag) {
 
 // ---- cards -----------------------------------------------------------------------
 
+namespace {
+
+// The cards kept in hand, neither played nor given up, while the board
+// does not call for them.
+constexpr std::array<u16, 14> kKeptForTheirMoment = {
+    card::kDestroyAllMonsters,       card::kDestroyAllFoeMonsters, card::kLastingFlipFoeFaceDown,
+    card::kDestroyFoeSpellTraps,     card::kHoldsAttachedFoe,      card::kWorldPermit,
+    card::kReviveFromEitherGrave,    card::kDrawTwo,               card::kControlFoeUntilTurnEnd,
+    card::kDiscardNegateSpell,       card::kPay1000NegateTrap,     card::kDestroyFoeAttackPosition,
+    card::kDestroySpellTrapAndField, card::kEquipTakesFoeControl,
+};
+// The monsters that attack directly past the opponent's monsters: kept
+// while the trap that stops high levels from attacking is not in force.
+constexpr std::array<u16, 6> kDirectAttackers = {
+    card::kDirectAttackerAvian900,    card::kDirectAttackerStone2250, card::kDirectAttackerMachine2150,
+    card::kDirectAttackerReptile850, card::kDirectAttackerMachine400, card::kDirectAttackerInsect1250,
+};
+// The cards whose worth lies in what they do for their owner when they fall
+// or leave: not worth taking from the opponent's graveyard.
+constexpr std::array<u16, 23> kWorthOnlyToTheirOwner = {
+    card::kBattleLossSearchAtk1500,   card::kEquipAtk1000Recurs,       card::kEquipAtk500Burn,
+    card::kEquipDef800PayReturn,      card::kEquipBoth700Returns,      card::kEquipAtk700PayReturn,
+    card::kFlipLife3000Debt5000,      card::kGraveReturnsToDeckTop,    card::kBattleLossSearchDef1500,
+    card::kEquip500ReturnsToDeckTop,  card::kDestroyedEndsBattlePhase, card::kBattleDeathSummonsBlaze,
+    card::kBattleDeathSummonsAqua,    card::kBattleDeathBurnCopies,    card::kBattleDeathHealCopies,
+    card::kGraveSummonFlip,           card::kBattleDeathSummonsRadiant, card::kBattleDeathSummonsTerra,
+    card::kBattleDeathSummonsGale,    card::kBattleDeathSummonsUmbral, card::kBecomesWeakeningEquip,
+    card::kDeathStealsViaTether,      card::kPayToReviveNextTurn,
+};
+
+}  // namespace
+
 bool cpu_hold_back_card(Duel& duel, int player, int mode, u16 number) {
   const int opponent = opponent_of(player);
-  if (number >= 16 && number <= 20) return true;
+  if (is_five_piece(number)) return true;
   if (mode > 0) {
-    if (number == 47 || number == 573) return mode == kHoldFromDiscard;
-    if (number_in(number, {335, 336, 347, 671, 730, 954, 1008, 1010, 1027, 1029, 1030, 1056, 1061, 1068})) return true;
-    if (number == 1106 && cpu_board_balance(duel, player) > 0) return true;
+    if (searches_deck_when_slain(number)) return mode == kHoldFromDiscard;
+    if (number_in(number, kKeptForTheirMoment)) return true;
+    if (number == card::kFlipWipeSummonTopFive && cpu_board_balance(duel, player) > 0) return true;
   }
   if (mode <= kHoldFromDiscard) return false;
+  if (number_in(number, kDirectAttackers)) return !number_in_force(duel, card::kHighLevelAttackBan);
+  if (sanctum_ward(number))
+    return !duel_field_card_is(duel, card::kFieldFiendUpWyrmDown) &&
+           has_in_hand_or_grave(duel, player, card::kFieldFiendUpWyrmDown);
   switch (number) {
-    case 15: return cpu_board_balance(duel, player) > 0;
-    case 57: case 1901: return true;
-    case 101: return grave_count_type(duel, player, kTypeTrap) == 0;
-    case 427: return grave_count_type(duel, player, kTypeSpell) == 0;
-    case 223: case 265: case 585: return zone_count_ready_set_cards(duel, opponent, 0) == 0;
-    case 386: case 396: case 397: case 421: case 487: case 634: return !number_in_force(duel, 1323);
-    case 1246: return zone_count_monsters_filtered(duel, opponent, true, false) == 0;
-    case 1326: case 1329: return !duel_field_card_is(duel, 333) && has_in_hand_or_grave(duel, player, 333);
-    case 39: case 582: {
-      const u16 watched = number == 39 ? 328 : 347;
+    case card::kCoinTossBoardWipe: return cpu_board_balance(duel, player) > 0;
+    case card::kHandDamageStopper: case card::kHandDamageStopperReprint: return true;
+    case card::kFlipTrapFromGrave: return grave_count_type(duel, player, kTypeTrap) == 0;
+    case card::kFlipSpellFromGrave: return grave_count_type(duel, player, kTypeSpell) == 0;
+    case card::kFlipTrapHunterBrute: case card::kFlipBurnPerFoeSpellTrap: case card::kFlipDestroysTwoSet:
+      return zone_count_ready_set_cards(duel, opponent, 0) == 0;
+    case card::kCopiesFoePrintedStats: return zone_count_monsters_filtered(duel, opponent, true, false) == 0;
+    case card::kFlipBreaksKnightOath: case card::kSecondBattlePhase: {
+      // Kept while the opponent may still bring out the spell its flip destroys.
+      const u16 watched =
+          number == card::kFlipBreaksKnightOath ? card::kKnightsToDefence : card::kLastingFlipFoeFaceDown;
       if (in_force_on(duel, opponent, watched)) return false;
       return has_in_hand_or_grave(duel, opponent, watched);
     }
@@ -317,18 +396,27 @@ bool cpu_hold_back_card(Duel& duel, int player, int mode, u16 number) {
 }
 
 bool cpu_ignore_list_card(const Duel& duel, u16 card_index) {
-  return number_in(card_number_of(duel, card_index), {47,   303,  310,  312,  313,  320,  461,  478,  573,
-                                                      1042, 1044, 1108, 1110, 1114, 1115, 1116, 1117, 1119,
-                                                      1120, 1123, 1242, 1257, 1405});
+  return number_in(card_number_of(duel, card_index), kWorthOnlyToTheirOwner);
 }
 
 bool cpu_can_afford_toll(const Duel& duel, int player) {
-  return 500 * duel_count_active_number(duel, 1078) < duel.rec.player(player).life_points;
+  return duel_hand_toll(duel) < duel.rec.player(player).life_points;
+}
+
+bool cpu_pays_upkeep(Duel& duel, int player, int zone) {
+  // The ambush is kept only while far ahead in life points, the snare that
+  // negates spells while the board is not in the player's favour.
+  constexpr int kAmbushKeptAboveLp = 6000;
+  switch (zone_card_number(duel, player, zone)) {
+    case card::kHalvesAttackerAtk: return duel.rec.player(player).life_points > kAmbushKeptAboveLp;
+    case card::kSpellNegator: return cpu_board_balance(duel, player) <= 0;
+    default: return true;
+  }
 }
 
 int cpu_lp_gain_state(const Duel& duel, int player) {
-  if (in_force_on(duel, player, 1434)) return 2;
-  return has_in_hand_or_grave(duel, player, 1434) ? 0 : 1;
+  if (in_force_on(duel, player, card::kLifeGainBurn500)) return 2;
+  return has_in_hand_or_grave(duel, player, card::kLifeGainBurn500) ? 0 : 1;
 }
 
 bool cpu_owns_card(const Duel& duel, int player, u16 number) {

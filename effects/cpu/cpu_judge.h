@@ -5,6 +5,9 @@
 // moment of the computation).
 #pragma once
 
+#include <array>
+
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel.h"
 
@@ -15,6 +18,21 @@ using engine::Duel;
 using engine::u16;
 
 inline constexpr int kNoZone = -1;  // no zone left out, no zone ref found
+
+// The five pieces of the win by pieces, the first to the last.
+inline constexpr std::array<u16, 5> kFivePieces = {engine::card::kNormalKnight800, engine::card::kNormalTidal300,
+                                                   engine::card::kNormalMachine300, engine::card::kNormalPsion1200,
+                                                   engine::card::kNormalPsion300};
+constexpr bool is_five_piece(u16 number) {
+  for (u16 piece : kFivePieces)
+    if (number == piece) return true;
+  return false;
+}
+// The two monsters that, destroyed in battle, add a weak monster (a piece)
+// from the deck to the hand.
+constexpr bool searches_deck_when_slain(u16 number) {
+  return number == engine::card::kBattleLossSearchAtk1500 || number == engine::card::kBattleLossSearchDef1500;
+}
 
 // Keeps the engine's refusal hints off the screen while the CPU asks the
 // rules what a monster may do: they answer the human's own acts.
@@ -93,6 +111,9 @@ enum HoldBack : int { kHoldFromDiscard = 1, kHoldFromPlay = 2 };
 bool cpu_hold_back_card(Duel& duel, int player, int mode, u16 card_number);
 bool cpu_ignore_list_card(const Duel& duel, u16 card_index);
 bool cpu_can_afford_toll(const Duel& duel, int player);
+// Whether the player keeps the face-up card in `zone` by paying its upkeep
+// in life points in the standby phase.
+bool cpu_pays_upkeep(Duel& duel, int player, int zone);
 int cpu_lp_gain_state(const Duel& duel, int player);
 bool cpu_owns_card(const Duel& duel, int player, u16 card_number);
 bool cpu_spell_zone_ok(const Duel& duel, int player, u16 card_index);

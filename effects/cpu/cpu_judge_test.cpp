@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "effects/cpu/cpu_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -10,10 +11,10 @@ namespace {
 using Judge = CpuTest;
 
 TEST_F(Judge, OwnSetMonstersCountWithTheirStatsTheOpponentsByLevel) {
-  board.monster(kCpu, 0, 5, Pos::Defence, Face::Down);     // level 4, 1350/1300
-  board.monster(kHuman, 0, 5, Pos::Defence, Face::Down);
-  board.monster(kHuman, 1, 9, Pos::Defence, Face::Down);   // level 7, 2500/2300
-  board.monster(kHuman, 2, 9, Pos::Attack, Face::Up);
+  board.monster(kCpu, 0, card::kNormalWyrm1350, Pos::Defence, Face::Down);     // level 4, 1350/1300
+  board.monster(kHuman, 0, card::kNormalWyrm1350, Pos::Defence, Face::Down);
+  board.monster(kHuman, 1, card::kNormalPsion2500, Pos::Defence, Face::Down);   // level 7, 2500/2300
+  board.monster(kHuman, 2, card::kNormalPsion2500, Pos::Attack, Face::Up);
   const u16 state = zone_record(duel, kCpu, 0).state;
 
   const CardStats own = cpu_stats_as_owner(duel, kCpu, 0);
@@ -69,23 +70,47 @@ struct PositionCase {
 
 TEST_F(Judge, JudgePosition) {
   const PositionCase cases[] = {
-      {"empty field, lethal: attack", [](BoardBuilder& b) { b.monster(kCpu, 0, 23); b.life(kHuman, 1500); }, 1000, 500, 0},
-      {"empty field, lethal, ATK 0: defence", [](BoardBuilder& b) { b.monster(kCpu, 0, 23); b.life(kHuman, 1500); }, 0, 500, 1},
-      {"ATK 0: defence", [](BoardBuilder& b) { b.monster(kHuman, 0, 37); }, 0, 2000, 1},
-      {"1000 short: defence", [](BoardBuilder& b) { b.monster(kHuman, 0, 143); }, 1500, 1000, 1},
-      {"strongest: attack", [](BoardBuilder& b) { b.monster(kHuman, 0, 23); }, 1800, 1000, 0},
-      {"300 short with life points: attack", [](BoardBuilder& b) { b.monster(kHuman, 0, 23); }, 1500, 1000, 0},
-      {"300 short at 300 life points: undecided", [](BoardBuilder& b) { b.monster(kHuman, 0, 23); b.life(kCpu, 300); },
-       1500, 1000, -1},
-      {"more than 300 short: defence", [](BoardBuilder& b) { b.monster(kHuman, 0, 12); }, 1100, 1000, 1},
-      {"DEF above ATK, undecided", [](BoardBuilder& b) { b.monster(kHuman, 0, 12); }, 1300, 1400, -1},
-      {"DEF above ATK, strong enough: attack", [](BoardBuilder& b) { b.monster(kHuman, 0, 23); }, 1800, 2000, 0},
-      {"DEF the best of the side: defence", [](BoardBuilder& b) { b.monster(kHuman, 0, 12); }, 1000, 1600, 1},
-      {"card 1424 in force: attack", [](BoardBuilder& b) { b.monster(kHuman, 0, 143); b.spell(kCpu, 5, 1424); }, 500, 400, 0},
-      {"a set level-4 monster counts 1000", [](BoardBuilder& b) { b.monster(kHuman, 0, 5, Pos::Defence, Face::Down); },
+      {"empty field, lethal: attack",
+       [](BoardBuilder& b) {
+         b.monster(kCpu, 0, card::kNormalSeraph1700);
+         b.life(kHuman, 1500);
+       },
        1000, 500, 0},
+      {"empty field, lethal, ATK 0: defence",
+       [](BoardBuilder& b) {
+         b.monster(kCpu, 0, card::kNormalSeraph1700);
+         b.life(kHuman, 1500);
+       },
+       0, 500, 1},
+      {"ATK 0: defence", [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalBeast950); }, 0, 2000, 1},
+      {"1000 short: defence", [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalBeast2800); }, 1500, 1000, 1},
+      {"strongest: attack", [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalSeraph1700); }, 1800, 1000, 0},
+      {"300 short with life points: attack", [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalSeraph1700); },
+       1500, 1000, 0},
+      {"300 short at 300 life points: undecided",
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kNormalSeraph1700);
+         b.life(kCpu, 300);
+       },
+       1500, 1000, -1},
+      {"more than 300 short: defence", [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalPsion1550); }, 1100,
+       1000, 1},
+      {"DEF above ATK, undecided", [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalPsion1550); }, 1300, 1400,
+       -1},
+      {"DEF above ATK, strong enough: attack", [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalSeraph1700); },
+       1800, 2000, 0},
+      {"DEF the best of the side: defence", [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalPsion1550); }, 1000,
+       1600, 1},
+      {"card 1424 in force: attack",
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kNormalBeast2800);
+         b.spell(kCpu, 5, card::kCoinZeroesAttacker);
+       },
+       500, 400, 0},
+      {"a set level-4 monster counts 1000",
+       [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalWyrm1350, Pos::Defence, Face::Down); }, 1000, 500, 0},
       {"a set level-7 monster counts 1900",
-       [](BoardBuilder& b) { b.monster(kHuman, 0, 9, Pos::Defence, Face::Down); }, 1000, 500, 1},
+       [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalPsion2500, Pos::Defence, Face::Down); }, 1000, 500, 1},
   };
   for (const PositionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,7 +121,7 @@ TEST_F(Judge, JudgePosition) {
 }
 
 TEST_F(Judge, SummonPosition) {
-  board.monster(kHuman, 0, 23);  // 1700 ATK
+  board.monster(kHuman, 0, card::kNormalSeraph1700);  // 1700 ATK
   struct Case {
     u16 card;
     int expected;
@@ -113,19 +138,20 @@ TEST_F(Judge, SummonPosition) {
   }
   // Undecided gives the caller's default; locked monsters are judged.
   zone_clear(duel, kHuman, 0);
-  board.monster(kHuman, 0, 12);  // 1550 ATK
-  EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(64), false, 7), 7);  // 1250/1400
-  EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(39), true, 7), 0);  // 1700 ATK
-  EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(15), true, 7), 1);  // 400 is 1300 short
+  board.monster(kHuman, 0, card::kNormalPsion1550);  // 1550 ATK
+  EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(card::kNormalWyrm1250), false, 7), 7);  // 1250/1400
+  EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(card::kFlipBreaksKnightOath), true, 7), 0);  // 1700 ATK
+  EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(card::kCoinTossBoardWipe), true, 7),
+            1);  // 400 is 1300 short
   board.field_code_of(333);
-  EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(1326), false, 7), 0);
+  EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(card::kSanctumUnattackable), false, 7), 0);
 }
 
 TEST_F(Judge, TributesTakeTheWeakestAndLeaveTheRitualMonstersToLast) {
-  board.monster(kCpu, 0, 730);   // 550/300, taken only when nothing else is left
-  board.monster(kCpu, 1, 5);     // 1350/1300: 2*ATK+DEF 4000
-  board.monster(kCpu, 2, 1514);  // an effect monster, 500/250: 1250
-  board.monster(kCpu, 3, 37);    // a normal monster, 950/1050: 2950
+  board.monster(kCpu, 0, card::kHoldsAttachedFoe);   // 550/300, taken only when nothing else is left
+  board.monster(kCpu, 1, card::kNormalWyrm1350);     // 1350/1300: 2*ATK+DEF 4000
+  board.monster(kCpu, 2, card::kBanishesBeasts);  // an effect monster, 500/250: 1250
+  board.monster(kCpu, 3, card::kNormalBeast950);    // a normal monster, 950/1050: 2950
   EXPECT_EQ(cpu_pick_monster(duel, kCpu, kNoZone, true), make_zone_ref(kCpu, 2));
   // Loose: a normal monster of at most 1300 goes first.
   EXPECT_EQ(cpu_pick_monster(duel, kCpu, kNoZone, false), make_zone_ref(kCpu, 3));
@@ -138,18 +164,19 @@ TEST_F(Judge, TributesTakeTheWeakestAndLeaveTheRitualMonstersToLast) {
 }
 
 TEST_F(Judge, SpecialTributesComeFirst) {
-  board.monster(kCpu, 0, 1514);
-  board.monster(kCpu, 1, 47);  // the CPU's own card 47
+  board.monster(kCpu, 0, card::kBanishesBeasts);
+  board.monster(kCpu, 1, card::kBattleLossSearchAtk1500);  // the CPU's own card 47
   EXPECT_EQ(cpu_pick_special_tribute(duel, kCpu, kNoZone, true), make_zone_ref(kCpu, 1));
   EXPECT_EQ(cpu_pick_monster(duel, kCpu, kNoZone, true), make_zone_ref(kCpu, 1));
   // A tribute for a summon must be weaker than the monster summoned.
-  EXPECT_EQ(cpu_pick_tribute_for(duel, kCpu, make_zone_ref(kCpu, 1), index_of(143), false), make_zone_ref(kCpu, 0));
-  EXPECT_EQ(cpu_pick_tribute_for(duel, kCpu, make_zone_ref(kCpu, 1), index_of(1514), false), -1);
-  EXPECT_TRUE(cpu_has_tributes_for(duel, kCpu, index_of(143), false));   // level 7: two
-  EXPECT_TRUE(cpu_has_tributes_for(duel, kCpu, index_of(27), false));    // level 4: none
+  EXPECT_EQ(cpu_pick_tribute_for(duel, kCpu, make_zone_ref(kCpu, 1), index_of(card::kNormalBeast2800), false),
+            make_zone_ref(kCpu, 0));
+  EXPECT_EQ(cpu_pick_tribute_for(duel, kCpu, make_zone_ref(kCpu, 1), index_of(card::kBanishesBeasts), false), -1);
+  EXPECT_TRUE(cpu_has_tributes_for(duel, kCpu, index_of(card::kNormalBeast2800), false));   // level 7: two
+  EXPECT_TRUE(cpu_has_tributes_for(duel, kCpu, index_of(card::kNormalWyrm1100), false));    // level 4: none
   zone_clear(duel, kCpu, 1);
-  EXPECT_FALSE(cpu_has_tributes_for(duel, kCpu, index_of(143), false));
-  EXPECT_TRUE(cpu_has_tributes_for(duel, kCpu, index_of(793), false));   // level 5: one
+  EXPECT_FALSE(cpu_has_tributes_for(duel, kCpu, index_of(card::kNormalBeast2800), false));
+  EXPECT_TRUE(cpu_has_tributes_for(duel, kCpu, index_of(card::kNormalWyrm2150), false));   // level 5: one
 }
 
 struct HoldCase {
@@ -170,14 +197,14 @@ TEST_F(Judge, HoldBack) {
       {335, 0, nothing, false},
       {5, 2, nothing, false},
       {101, 2, nothing, true},
-      {101, 2, [](BoardBuilder& b) { b.grave(kCpu, {1091}); }, false},
-      {427, 2, [](BoardBuilder& b) { b.grave(kCpu, {1024}); }, false},
+      {101, 2, [](BoardBuilder& b) { b.grave(kCpu, {card::kSpellFromFoeGrave}); }, false},
+      {427, 2, [](BoardBuilder& b) { b.grave(kCpu, {card::kRemoveFiveGraveCards}); }, false},
       {1246, 2, nothing, true},
-      {1246, 2, [](BoardBuilder& b) { b.monster(kHuman, 0, 5); }, false},
-      {1246, 2, [](BoardBuilder& b) { b.monster(kHuman, 0, 5, Pos::Defence, Face::Down); }, true},
+      {1246, 2, [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalWyrm1350); }, false},
+      {1246, 2, [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalWyrm1350, Pos::Defence, Face::Down); }, true},
       {39, 2, nothing, false},
-      {39, 2, [](BoardBuilder& b) { b.hand(kHuman, {328}); }, true},
-      {15, 2, [](BoardBuilder& b) { b.monster(kCpu, 0, 143); }, true},
+      {39, 2, [](BoardBuilder& b) { b.hand(kHuman, {card::kKnightsToDefence}); }, true},
+      {15, 2, [](BoardBuilder& b) { b.monster(kCpu, 0, card::kNormalBeast2800); }, true},
       {15, 2, nothing, false},
   };
   for (const HoldCase& c : cases) {
@@ -189,27 +216,27 @@ TEST_F(Judge, HoldBack) {
 }
 
 TEST_F(Judge, CardsOwnedTollAndSpellZones) {
-  board.deck(kCpu, {20}).grave(kCpu, {5}).hand(kHuman, {1434});
-  EXPECT_TRUE(cpu_owns_card(duel, kCpu, 20));
-  EXPECT_TRUE(cpu_owns_card(duel, kCpu, 5));
-  EXPECT_FALSE(cpu_owns_card(duel, kCpu, 1434));
+  board.deck(kCpu, {card::kNormalPsion300}).grave(kCpu, {card::kNormalWyrm1350}).hand(kHuman, {card::kLifeGainBurn500});
+  EXPECT_TRUE(cpu_owns_card(duel, kCpu, card::kNormalPsion300));
+  EXPECT_TRUE(cpu_owns_card(duel, kCpu, card::kNormalWyrm1350));
+  EXPECT_FALSE(cpu_owns_card(duel, kCpu, card::kLifeGainBurn500));
   EXPECT_EQ(cpu_lp_gain_state(duel, kCpu), 1);
   EXPECT_EQ(cpu_lp_gain_state(duel, kHuman), 0);
 
   board.life(kCpu, 500);
   EXPECT_TRUE(cpu_can_afford_toll(duel, kCpu));
-  board.spell(kHuman, 5, 1078);
+  board.spell(kHuman, 5, card::kHandToll);
   EXPECT_FALSE(cpu_can_afford_toll(duel, kCpu));
 
-  EXPECT_TRUE(cpu_spell_zone_ok(duel, kCpu, index_of(1024)));
-  board.spell(kCpu, 5, 1024);
-  board.spell(kCpu, 6, 1091);
-  board.spell(kCpu, 7, 1008);
-  EXPECT_FALSE(cpu_spell_zone_ok(duel, kCpu, index_of(1024)));  // already there
-  EXPECT_TRUE(cpu_spell_zone_ok(duel, kCpu, index_of(336)));
-  board.spell(kCpu, 8, 335);
-  EXPECT_FALSE(cpu_spell_zone_ok(duel, kCpu, index_of(336)));   // one zone left
-  EXPECT_TRUE(cpu_spell_zone_ok(duel, kCpu, index_of(333)));    // the field zone
+  EXPECT_TRUE(cpu_spell_zone_ok(duel, kCpu, index_of(card::kRemoveFiveGraveCards)));
+  board.spell(kCpu, 5, card::kRemoveFiveGraveCards);
+  board.spell(kCpu, 6, card::kSpellFromFoeGrave);
+  board.spell(kCpu, 7, card::kReviveFromEitherGrave);
+  EXPECT_FALSE(cpu_spell_zone_ok(duel, kCpu, index_of(card::kRemoveFiveGraveCards)));  // already there
+  EXPECT_TRUE(cpu_spell_zone_ok(duel, kCpu, index_of(card::kDestroyAllFoeMonsters)));
+  board.spell(kCpu, 8, card::kDestroyAllMonsters);
+  EXPECT_FALSE(cpu_spell_zone_ok(duel, kCpu, index_of(card::kDestroyAllFoeMonsters)));   // one zone left
+  EXPECT_TRUE(cpu_spell_zone_ok(duel, kCpu, index_of(card::kFieldFiendUpWyrmDown)));    // the field zone
 }
 
 }  // namespace

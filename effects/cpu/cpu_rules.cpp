@@ -36,7 +36,9 @@ int CpuRules::cpu_pick_opponent_hand_card(Duel& duel, int player) {
   return effects::cpu_pick_opponent_hand_card(duel, player);
 }
 
-int CpuRules::cpu_board_balance(Duel& duel, int player) { return effects::cpu_board_balance(duel, player); }
+bool CpuRules::cpu_pays_upkeep(Duel& duel, int player, int zone) {
+  return effects::cpu_pays_upkeep(duel, player, zone);
+}
 
 bool CpuRules::cpu_owns_card(Duel& duel, int player, u16 card_number) {
   return effects::cpu_owns_card(duel, player, card_number);

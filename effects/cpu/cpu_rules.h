@@ -19,7 +19,7 @@ class CpuRules : public CardRules {
   int cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells, bool spells_only) override;
   int cpu_pick_monster(Duel& duel, int player, int excluded, bool strict) override;
   int cpu_pick_opponent_hand_card(Duel& duel, int player) override;
-  int cpu_board_balance(Duel& duel, int player) override;
+  bool cpu_pays_upkeep(Duel& duel, int player, int zone) override;
   bool cpu_owns_card(Duel& duel, int player, u16 card_number) override;
   int cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) override;
   int cpu_max_monster_value(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) override;

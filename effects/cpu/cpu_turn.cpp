@@ -16,6 +16,7 @@
 #include "engine/flow/turn/phase_helpers.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/zone_memo.h"
 
@@ -26,6 +27,9 @@ using namespace engine;
 namespace {
 
 using MainStep = int (*)(Duel&, int player);
+// The steps of the CPU's main phase (kMainSteps below).
+constexpr std::size_t kMainStepCount = 8;
+constexpr int kUndeadType = 7;  // the monster type the undead-stealing flip takes
 
 int sub(const Duel& duel) { return duel.rec.cpu.substep & 0xFF; }
 void set_sub(Duel& duel, int s) { duel.rec.cpu.substep = static_cast<u16>(s & 0xFF); }
@@ -37,7 +41,7 @@ void set_iterator(Duel& duel, int i) {
 
 // Whether the player may still make the turn's normal summon or set.
 bool may_summon_or_set(const Duel& duel, int player) {
-  if (duel.rec.player(player).status_flags() & status_flag::kNormalSummonUsed) return false;
+  if (player_status(duel, player, turn_status::kNormalSummonUsed)) return false;
   return duel_normal_summon_allowed(duel, player) || duel_set_allowed(duel, player);
 }
 
@@ -69,16 +73,16 @@ void record_own_summon(Duel& duel, int player, int hand_index, int flags) {
   record_hand_action(duel, player, hand_index, defence ? ACT_OWN_SET : ACT_OWN_SUMMON);
 }
 
-// The first hand card of the numbers, not tried this turn, whose special
+// The first hand card that `which` names, not tried this turn, whose special
 // summon its own condition allows (and `also` accepts): recorded; 1 then.
-template <class Also>
-int special_summon_from_hand(Duel& duel, int player, std::initializer_list<u16> numbers, Also also) {
+template <class Which, class Also>
+int special_summon_from_hand(Duel& duel, int player, Which which, Also also) {
   const PlayerBlock& block = duel.rec.player(player);
   const QuietHints quiet(duel);
   for (int i = 0; i < block.hand_count; ++i) {
     const CardWord card = block.hand[static_cast<std::size_t>(i)];
     const u16 index = card_word_index(card);
-    if (!number_in(card_number_of(duel, index), numbers) || cpu_tried(duel, card_word_handle(card)) || !also(index))
+    if (!which(index) || cpu_tried(duel, card_word_handle(card)) || !also(index))
       continue;
     const int flags = summon_check_special(duel, player, index);
     if (!(flags & summon_check::kOwnCondition)) continue;
@@ -88,16 +92,20 @@ int special_summon_from_hand(Duel& duel, int player, std::initializer_list<u16> 
   return 0;
 }
 
-// Card 424 discards itself from the hand to search the deck.
-constexpr u16 kHandSearcher = 424;
-// Card 1520's summon lets the opponent bring back a monster of his graveyard.
-constexpr u16 kGraveOffer = 1520;
+// The monsters the CPU special summons from the hand by their own condition
+// in main phase 1.
+constexpr std::array<u16, 10> kSummonedByOwnRule = {
+    card::kHandSummonWithPartner, card::kTrioTributeAndReturn, card::kCrowdedSummon, card::kBanishesBeasts,
+    card::kBanishesRadiant,       card::kBanishesAqua,         card::kBanishesTerra, card::kBanishesBlaze,
+    card::kBanishesGale,          card::kGraveSummonOffer,
+};
 
 // Whether the summon of the hand card is worth what it gives the opponent:
-// card 1520 when the strongest monster he could bring back is weaker than
-// the card itself (or there is none).
+// the monster whose summon offers him a monster of his graveyard, when the
+// strongest he could bring back is weaker than the card itself (or there is
+// none).
 bool worth_its_offer(const Duel& duel, int player, u16 index) {
-  if (card_number_of(duel, index) != kGraveOffer) return true;
+  if (card_number_of(duel, index) != card::kGraveSummonOffer) return true;
   const PlayerBlock& opponent = duel.rec.player(opponent_of(player));
   int strongest = -1;
   for (int i = 0; i < opponent.graveyard_count; ++i) {
@@ -115,19 +123,20 @@ int step_activations(Duel& duel, int player) {
       return 0;
     case 1: {
       set_sub(duel, 2);
-      const int at = hand_find_number(duel, player, kHandSearcher);
+      const int at = hand_find_number(duel, player, card::kDiscardFetchesCopies);
       if (at < 0) return 0;
       const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(at)];
       if (cpu_tried(duel, card_word_handle(card)) || !duel_can_pay_summon_cost(duel, player, card_word_index(card)) ||
-          eff_count_candidates(duel, player, kHandSearcher, 0) == 0)
+          eff_count_candidates(duel, player, card::kDiscardFetchesCopies, 0) == 0)
         return 0;
       record_hand_action(duel, player, at, ACT_ACTIVATE);
       set_sub(duel, 0);
       return 0;
     }
     default:
-      if (special_summon_from_hand(duel, player, {378, 845, 1350, 1514, 1515, 1516, 1517, 1518, 1519, kGraveOffer},
-                                   [&](u16 index) { return worth_its_offer(duel, player, index); }))
+      if (special_summon_from_hand(
+              duel, player, [&](u16 index) { return number_in(card_number_of(duel, index), kSummonedByOwnRule); },
+              [&](u16 index) { return worth_its_offer(duel, player, index); }))
         return 0;
       return 1;
   }
@@ -179,7 +188,7 @@ int step_summons(Duel& duel, int player) {
     case 0: {
       if (duel.rec.state.turn_count == 0) return 1;
       if (!may_summon_or_set(duel, player) || !cpu_can_afford_toll(duel, player) ||
-          zone_count_active_number(duel, opponent, 347) > 0) {
+          zone_count_active_number(duel, opponent, card::kLastingFlipFoeFaceDown) > 0) {
         set_sub(duel, 1);
         return 0;
       }
@@ -251,7 +260,8 @@ int step_battle(Duel& duel, int player) {
     case 1:
       if (!phase_battle_run(duel)) return 0;
       if (duel.rec.state.phase_work & phase_work::kEndAfterBattle) {
-        duel.rec.cpu.step = 7;  // the main phase ends with the battle
+        // The main phase ends with the battle: the next step is past the last.
+        duel.rec.cpu.step = static_cast<u16>(kMainStepCount - 1);
         return 1;
       }
       set_sub(duel, 2);
@@ -278,19 +288,19 @@ int step_main2_summon(Duel& duel, int player) {
 int step_main2_positions(Duel& duel, int player) { return positions_step(duel, player, true); }
 
 // Cards set from the hand at the end of the turn: traps, quick-play spells
-// (any spell while card 1180 keeps spells from being played), and card 310
-// whoever owns it.
+// (any spell while the spell lock keeps set spells from being played at once),
+// and the burning equip whoever owns it.
 bool worth_setting(Duel& duel, int player, CardWord card) {
   const u16 index = card_word_index(card);
   const u16 number = card_number_of(duel, index);
   if (!duel_can_pay_summon_cost(duel, player, index) || !cpu_spell_zone_ok(duel, player, index) ||
       card_play_blocked(duel, index))
     return false;
-  if (number == 310) return true;
-  if (number == 1179 || card_word_owner(card) != (player & 1)) return false;
+  if (number == card::kEquipAtk500Burn) return true;
+  if (number == card::kGainDirectDamage || card_word_owner(card) != (player & 1)) return false;
   const PrintedCard& p = card_printed(duel, index);
-  return p.type == kTypeTrap ||
-         (p.type == kTypeSpell && (p.subtype == kSubtypeQuickPlay || duel_count_active_number(duel, 1180) > 0));
+  return p.type == kTypeTrap || (p.type == kTypeSpell && (p.subtype == kSubtypeQuickPlay ||
+                                                          number_in_force(duel, card::kSpellSetDelayNoDiscard)));
 }
 
 int step_last(Duel& duel, int player) {
@@ -313,14 +323,15 @@ int step_last(Duel& duel, int player) {
       return 0;
     }
     default:
-      if (special_summon_from_hand(duel, player, {726, 727, 728, 766},
-                                   [&](u16 index) { return cpu_has_tributes_for(duel, player, index, true); }))
+      if (special_summon_from_hand(
+              duel, player, [&](u16 index) { return card_is_world_bound(duel, index); },
+              [&](u16 index) { return cpu_has_tributes_for(duel, player, index, true); }))
         return 0;
       return 1;
   }
 }
 
-constexpr std::array<MainStep, 8> kMainSteps = {
+constexpr std::array<MainStep, kMainStepCount> kMainSteps = {
     step_main1_banner, step_activations,  step_summons,         step_battle_positions,
     step_battle,       step_main2_summon, step_main2_positions, step_last,
 };
@@ -427,16 +438,19 @@ int back_row_cards(const Duel& duel, int player) {
 }
 
 // Whether the flip summon of the set monster is worth making now, by its
-// number; `hand_limit` is the hand size card 590 flips below, and `others`
-// the answer for any other monster.
+// number; `hand_limit` is the hand size the hand-resetting flip waits for,
+// and `others` the answer for any other monster.
 int flip_by_number(Duel& duel, int player, u16 number, int hand_limit, int others) {
   const int opponent = opponent_of(player);
   switch (number) {
-    case 83: case 223: return foe_has_ready_set_card_or_face_up_spell(duel, opponent);
-    case 500: case 540: case 601: case 640: return zone_count_monsters(duel, opponent) > 0;
-    case 585: return back_row_cards(duel, opponent) >= 2;
-    case 590: return duel.rec.player(player).hand_count < hand_limit;
-    case 1106: case 1163: return cpu_board_balance(duel, player) < 0;
+    case card::kFlipTrapHunterReptile: case card::kFlipTrapHunterBrute:
+      return foe_has_ready_set_card_or_face_up_spell(duel, opponent);
+    case card::kFlipDestroysMonster: case card::kFlipBouncesMonster: case card::kFlipBouncesUpToTwo:
+    case card::kFlipSwapsControl:
+      return zone_count_monsters(duel, opponent) > 0;
+    case card::kFlipDestroysTwoSet: return back_row_cards(duel, opponent) >= 2;
+    case card::kFlipHandResetFive: return duel.rec.player(player).hand_count < hand_limit;
+    case card::kFlipWipeSummonTopFive: case card::kFlipShuffleAllResummon: return cpu_board_balance(duel, player) < 0;
     default: return others;
   }
 }
@@ -458,20 +472,21 @@ int cpu_flip_and_position(Duel& duel, int player) {
       if (!cpu_may_normal_summon(duel, player)) continue;
       flip = true;
       switch (number) {
-        case 561: case 762: act = true; break;
-        case 1255: case 1338:
+        case card::kFlipMillsFoeFive: case card::kFlipShuffleIntoFoeDeck: act = true; break;
+        case card::kFlipStealsUndead: case card::kFlipDestroysLevelFour:
           for (int o = 0; o < kMonsterZoneCount && !act; ++o)
             act = !zone_is_empty(duel, opponent, o) && zone_face_up(duel, opponent, o) &&
-                  (number == 1255 ? zone_stats(duel, opponent, o).type == 7
-                                  : card_printed(duel, zone_card_index(duel, opponent, o)).level == 4);
+                  (number == card::kFlipStealsUndead
+                       ? zone_stats(duel, opponent, o).type == kUndeadType
+                       : card_printed(duel, zone_card_index(duel, opponent, o)).level == 4);
           break;
-        case 585: case 1521: act = back_row_cards(duel, opponent) > 1; break;
-        case 590: act = duel.rec.player(player).hand_count < 5; break;
+        case card::kFlipDestroysTwoSet: case card::kFlipBouncesTwo: act = back_row_cards(duel, opponent) > 1; break;
+        case card::kFlipHandResetFive: act = duel.rec.player(player).hand_count < 5; break;
         default: act = flip_by_number(duel, player, number, 5, 0) != 0; break;
       }
     } else if (zone_count_monsters(duel, opponent) > 0) {
       const bool defence = z.state & zone_state::kDefence;
-      act = (number == 94 && defence) || (number == 119 && !defence);
+      act = (number == card::kRiseBouncesFoeMonster && defence) || (number == card::kLoweredDestroysFoe && !defence);
     }
     if (!act) continue;
     cpu_mark_tried(duel, card_word_handle(z.card));
@@ -524,8 +539,7 @@ int cpu_position_for_battle(Duel& duel, int player, int zone, bool judged, Battl
   }
   if (!(z.state & zone_state::kFaceUp)) {
     if (!cpu_may_normal_summon(duel, player)) return 0;
-    const u16 number = zone_card_number(duel, player, zone);
-    if (number_in(number, {726, 727, 728, 766}) &&
+    if (card_is_world_bound(duel, zone_card_index(duel, player, zone)) &&
         !(duel_special_summon_allowed(duel, player) && duel_world_card_active(duel, player)))
       return 0;
     summon_start_flip(duel, player, zone);

@@ -10,6 +10,7 @@
 #include "engine/actions/board_reads.h"
 #include "engine/flow/event_codes.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 
 namespace effects::testing {
@@ -28,17 +29,18 @@ class RulesInPlay : public CpuTest {
     for (int p = 0; p < 2; ++p) board.life(p, 8000).deck(p, {kFiller, kFiller, kFiller});
   }
 
-  // Runs the player's turn from a turn step to its end phase.
-  void run_turn_of(int player, int step) {
+  // Runs the player's turn from a turn step to a later one (its end phase
+  // unless told).
+  void run_turn_of(int player, int step, int until = TURN_STEP_END) {
     DuelState& s = duel.rec.state;
     s.turn_word = static_cast<u16>((s.turn_word & ~turn_word::kTurnPlayer) | player);
     s.phase_word = static_cast<u16>(step);
     s.turn_count = 3;
     s.flow_word = DUEL_STATE_RUNNING << 8;
     for (int frame = 0; frame < 20000; ++frame) {
-      if ((s.phase_word & 0xFF) >= TURN_STEP_END || duel_frame(duel)) return;
+      if ((s.phase_word & 0xFF) >= until || duel_frame(duel)) return;
     }
-    ADD_FAILURE() << "the turn did not reach its end phase";
+    ADD_FAILURE() << "the turn did not reach step " << until;
   }
   std::vector<u16> pile(int player, int location) const {
     std::vector<u16> out;
@@ -46,15 +48,16 @@ class RulesInPlay : public CpuTest {
     return out;
   }
   bool posted(u16 code, u16 param1) const {
-    return std::ranges::any_of(shell.log, [&](const DuelEvent& e) { return event_code(e) == code && e.param1 == param1; });
+    return std::ranges::any_of(shell.log,
+                               [&](const DuelEvent& e) { return event_code(e) == code && e.param1 == param1; });
   }
   int life(int player) const { return duel.rec.player(player).life_points; }
 
-  static constexpr u16 kFiller = 1;      // a vanilla monster, level 2
-  static constexpr u16 kLevel4 = 5;      // vanilla, 1350 / 1300
-  static constexpr u16 kLevel5 = 206;    // vanilla, 1650 / 1850
-  static constexpr u16 kLevel7 = 9;      // vanilla, 2500 / 2300
-  static constexpr u16 kStrongest = 528;  // vanilla, 3250 / 2350
+  static constexpr u16 kFiller = card::kNormalSorcerer650;      // a vanilla monster, level 2
+  static constexpr u16 kLevel4 = card::kNormalWyrm1350;      // vanilla, 1350 / 1300
+  static constexpr u16 kLevel5 = card::kNormalPhantom1650;    // vanilla, 1650 / 1850
+  static constexpr u16 kLevel7 = card::kNormalPsion2500;      // vanilla, 2500 / 2300
+  static constexpr u16 kStrongest = card::kNormalPsion3250;  // vanilla, 3250 / 2350
 };
 
 // The defender discards the card from his hand during the damage
@@ -76,7 +79,7 @@ TEST_F(RulesInPlay, ACardDiscardedFromTheHandStopsTheBattleDamage) {
 // A monster destroyed in battle is named by its trigger: the trap that
 // brings it back finds it in the graveyard.
 TEST_F(RulesInPlay, AMonsterDestroyedInBattleIsBroughtBackByTheTrapThatAnswersIt) {
-  constexpr u16 kBringsBack = 950;
+  constexpr u16 kBringsBack = card::kReviveBattleDestroyed;
   board.monster(1, 0, kLevel7);
   board.monster(0, 3, kLevel5);
   board.spell(0, 6, kBringsBack, Face::Down).state |= zone_state::kReady;
@@ -92,8 +95,8 @@ TEST_F(RulesInPlay, AMonsterDestroyedInBattleIsBroughtBackByTheTrapThatAnswersIt
 // A fusion monster destroyed in battle brings one of its materials back
 // from its graveyard.
 TEST_F(RulesInPlay, AFusionMonsterDestroyedInBattleBringsBackItsMaterial) {
-  constexpr u16 kFusion = 1241;
-  constexpr u16 kMaterial = 746;
+  constexpr u16 kFusion = card::kDestroyRevivesMaterial;
+  constexpr u16 kMaterial = card::kNoEffectSearchTarget;
   board.monster(1, 0, kStrongest);
   board.monster(0, 1, kFusion);
   board.grave(0, {kMaterial});
@@ -109,7 +112,7 @@ TEST_F(RulesInPlay, AFusionMonsterDestroyedInBattleBringsBackItsMaterial) {
 // monster over is offered and used by its player; the trap that looks at
 // the opponent's hand is activated in the opponent's standby phase.
 TEST_F(RulesInPlay, ASetSpellIsUsedInTheStandbyPhase) {
-  constexpr u16 kTurnsOver = 1064;
+  constexpr u16 kTurnsOver = card::kStandbyFlipAllPositions;
   board.monster(0, 0, kLevel4);
   board.monster(1, 1, kLevel5, Pos::Defence, Face::Down);
   board.spell(0, 7, kTurnsOver, Face::Down);
@@ -119,11 +122,11 @@ TEST_F(RulesInPlay, ASetSpellIsUsedInTheStandbyPhase) {
 }
 
 // The CPU turns the opponent's attack on a monster it would lose onto its
-// card 1405, which its card 1428 beside it allows in the opponent's battle
-// phase.
-TEST_F(RulesInPlay, TheCpuTurnsTheAttackOntoItsCard1405WithCard1428) {
-  constexpr u16 kRedirect = 1428;
-  constexpr u16 kDecoy = 1405;
+// monster that comes back after its fall, which its redirecting monster
+// beside it allows in the opponent's battle phase.
+TEST_F(RulesInPlay, TheCpuTurnsTheAttackOntoItsReturningMonster) {
+  constexpr u16 kRedirect = card::kRedirectsToWeaver;
+  constexpr u16 kDecoy = card::kPayToReviveNextTurn;
   board.monster(0, 0, kRedirect, Pos::Defence);
   board.monster(0, 1, kLevel4);
   board.monster(0, 2, kDecoy, Pos::Defence);
@@ -134,10 +137,10 @@ TEST_F(RulesInPlay, TheCpuTurnsTheAttackOntoItsCard1405WithCard1428) {
   EXPECT_NE(number_at(0, LOC_MONSTER_ZONE, 2), kDecoy);
 }
 
-// The continuous trap 1244 set by the CPU binds the opponent's monster in
+// The continuous trap set by the CPU that binds the opponent's monster in
 // its next main phase: 700 ATK less, and it may not attack.
-TEST_F(RulesInPlay, TheCpuBindsTheOpponentsMonsterWithItsSetCard1244) {
-  constexpr u16 kBinder = 1244;
+TEST_F(RulesInPlay, TheCpuBindsTheOpponentsMonsterWithItsSetLock) {
+  constexpr u16 kBinder = card::kLockAndWeaken700;
   board.spell(0, 6, kBinder, Face::Down).state |= zone_state::kReady;
   board.monster(1, 0, kLevel7);
   run_turn_of(0, TURN_STEP_MAIN);
@@ -148,11 +151,11 @@ TEST_F(RulesInPlay, TheCpuBindsTheOpponentsMonsterWithItsSetCard1244) {
   EXPECT_FALSE(zone_attack_allowed(duel, 1, 0, true));
 }
 
-// The summon's response window offers the CPU its set card 1031 against the
+// The summon's response window offers the CPU its set summon negator against the
 // opponent's tribute summon of a strong monster: it tributes a monster of
 // its own, and the summoned monster is destroyed.
-TEST_F(RulesInPlay, TheCpuNegatesTheOpponentsStrongSummonWithItsSetCard1031) {
-  constexpr u16 kNegator = 1031;
+TEST_F(RulesInPlay, TheCpuNegatesTheOpponentsStrongSummonWithItsSetTrap) {
+  constexpr u16 kNegator = card::kTributeNegateSummon;
   board.spell(0, 6, kNegator, Face::Down).state |= zone_state::kReady;
   board.monster(0, 0, kLevel4);
   board.monster(1, 0, kFiller);
@@ -165,11 +168,12 @@ TEST_F(RulesInPlay, TheCpuNegatesTheOpponentsStrongSummonWithItsSetCard1031) {
   EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), 0);  // its tribute
 }
 
-// Card 1520 is special summoned from the hand and offers the opponent a
-// monster of his graveyard: the CPU makes the offer when what he could bring
-// back is weaker than the card (1550 ATK), and keeps the card otherwise.
-TEST_F(RulesInPlay, TheCpuSummonsCard1520WhenItsOfferGivesLessThanItGains) {
-  constexpr u16 kOffer = 1520;
+// The offering monster is special summoned from the hand and offers the
+// opponent a monster of his graveyard: the CPU makes the offer when what he
+// could bring back is weaker than the card (1550 ATK), and keeps the card
+// otherwise.
+TEST_F(RulesInPlay, TheCpuSummonsTheOfferingMonsterWhenItsOfferGivesLessThanItGains) {
+  constexpr u16 kOffer = card::kGraveSummonOffer;
   for (const auto& [in_grave, offered] : {std::pair<u16, bool>{kFiller, true}, {kStrongest, false}}) {
     fresh_duel();
     board.hand(1, {kOffer});
@@ -181,21 +185,52 @@ TEST_F(RulesInPlay, TheCpuSummonsCard1520WhenItsOfferGivesLessThanItGains) {
       return event_code(e) == EVT_SPECIAL_SUMMON_BY_SERIAL && event_player(e) == 0;
     });
     EXPECT_EQ(brought_back, offered) << in_grave << ": the opponent takes the offer";
-    EXPECT_EQ(duel.rec.player(1).status_flags() & status_flag::kNormalSummonUsed, 0) << "the normal summon stays free";
+    EXPECT_FALSE(player_status(duel, 1, turn_status::kNormalSummonUsed)) << "the normal summon stays free";
   }
 }
 
-// Card 337 gives 200 life points to the player named: a CPU names itself,
+// The standby phase asks the CPU whether it keeps its continuous cards at
+// their cost in life points: the ambush only above 6000 life points, the
+// snare that negates spells unless its monsters are ahead, any other card
+// always. A card not paid for goes to the graveyard.
+TEST_F(RulesInPlay, TheCpuPaysTheUpkeepOfItsCardsAsItsBoardCallsFor) {
+  struct Case {
+    u16 card;
+    int life_points;
+    bool ahead;  // a strong monster of the CPU's against none
+    bool pays;
+    int cost;
+  };
+  const Case cases[] = {
+      {card::kHalvesAttackerAtk, 6000, false, false, 2000},
+      {card::kHalvesAttackerAtk, 6001, false, true, 2000},
+      {card::kSpellNegator, 8000, false, true, 700},
+      {card::kSpellNegator, 8000, true, false, 700},
+      {card::kCoinZeroesAttacker, 8000, true, true, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.card << " at " << c.life_points << (c.ahead ? ", ahead" : ""));
+    fresh_duel();
+    board.life(1, c.life_points).spell(1, LOC_SPELL_ZONE, c.card);
+    if (c.ahead) board.monster(1, 0, kLevel7);
+    run_turn_of(1, TURN_STEP_STANDBY, TURN_STEP_MAIN);
+    EXPECT_EQ(life(1), c.pays ? c.life_points - c.cost : c.life_points);
+    EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), c.pays ? c.card : 0);
+    EXPECT_EQ(pile(1, LOC_GRAVEYARD), c.pays ? std::vector<u16>{} : std::vector<u16>{c.card});
+  }
+}
+
+// The gift of 200 life points goes to the player named: a CPU names itself,
 // in either seat.
-TEST_F(RulesInPlay, TheCpuGivesCard337sLifePointsToItself) {
-  constexpr u16 kGift = 337;
+TEST_F(RulesInPlay, TheCpuGivesTheGiftOfLifePointsToItself) {
+  constexpr u16 kGift = card::kGiveLife200;
   for (int seat : {0, 1}) {
     fresh_duel();
     board.hand(seat, {kGift});
     run_turn_of(seat, TURN_STEP_MAIN);
     EXPECT_TRUE(posted(EVT_ACTIVATE, kGift)) << seat;
     EXPECT_EQ(life(seat), 8200) << seat;
-    EXPECT_EQ(life(seat ^ 1), 8000) << seat;
+    EXPECT_EQ(life(opponent_of(seat)), 8000) << seat;
   }
 }
 

@@ -54,6 +54,9 @@ constexpr CardPlaceWord make_card_place_word(CardHandle handle, int player, int 
   return static_cast<CardPlaceWord>(handle | (player & 1) << 8 | (zone & 0xF) << 9 |
                                     (defence ? card_place_bits::kDefence : 0u) | (face_up ? card_place_bits::kFaceUp : 0u));
 }
+// Its player and zone (the word may stand in the low half of a trigger's data).
+constexpr int card_place_player(u32 w) { return static_cast<int>((w >> 8) & 1); }
+constexpr int card_place_zone(u32 w) { return static_cast<int>((w >> 9) & 0xF); }
 
 // A card that left the field (the data of TRIG_LEFT_FIELD).
 using LeaveWord = u32;

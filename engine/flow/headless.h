@@ -189,7 +189,7 @@ class NoRules : public RulesPort {
   int cpu_pick_hand_card(Duel&, int, bool, bool, bool) override { return -1; }
   int cpu_pick_monster(Duel&, int, int, bool) override { return -1; }
   int cpu_pick_opponent_hand_card(Duel&, int) override { return -1; }
-  int cpu_board_balance(Duel&, int) override { return 0; }
+  bool cpu_pays_upkeep(Duel&, int, int) override { return true; }
   bool cpu_owns_card(Duel&, int, u16) override { return false; }
   int cpu_pick_strongest_monster(Duel&, int, int, int, bool, bool) override { return -1; }
   int cpu_max_monster_value(Duel&, int, int, int, bool, bool) override { return -1; }

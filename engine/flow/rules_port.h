@@ -101,8 +101,9 @@ class RulesPort {
   virtual int cpu_pick_monster(Duel& duel, int player, int excluded, bool strict) = 0;
   // An index into the opponent's hand, or -1.
   virtual int cpu_pick_opponent_hand_card(Duel& duel, int player) = 0;
-  // 2 when the player's monsters are ahead, -2 when the opponent's are, else 0.
-  virtual int cpu_board_balance(Duel& duel, int player) = 0;
+  // Whether the CPU pays the life points that keep its face-up card in
+  // `zone` in its standby phase; a card it does not pay for is destroyed.
+  virtual bool cpu_pays_upkeep(Duel& duel, int player, int zone) = 0;
   // Whether the player has the card in deck, hand or graveyard.
   virtual bool cpu_owns_card(Duel& duel, int player, u16 card_number) = 0;
   // The owner's monster zone with the highest ATK (or DEF) as the viewer sees

@@ -22,7 +22,12 @@ inline constexpr u16 kFusionSylvan2950 = 14;
 // effect monster: per turn coin toss; right wipes foe's monsters, wrong wipes yours + damage
 inline constexpr u16 kCoinTossBoardWipe = 15;
 inline constexpr u16 kNormalKnight800 = 16;  // normal monster: knight, level 3, ATK 800 DEF 600; no effect
+inline constexpr u16 kNormalTidal300 = 17;  // normal monster: tidal, level 3, ATK 300 DEF 400; no effect
+inline constexpr u16 kNormalMachine300 = 18;  // normal monster: machine, level 1, ATK 300 DEF 900; no effect
+inline constexpr u16 kNormalPsion1200 = 19;  // normal monster: psion, level 2, ATK 1200 DEF 400; no effect
 inline constexpr u16 kNormalPsion300 = 20;  // normal monster: psion, level 3, ATK 300 DEF 1100; no effect
+inline constexpr u16 kEffectlessTonicTarget = 21;  // effect monster without effect of its own; a tonic can target it
+inline constexpr u16 kNormalSeraph1700 = 23;  // normal monster: seraph, level 4, ATK 1700 DEF 950; no effect
 inline constexpr u16 kNormalWyrm1100 = 27;  // normal monster: wyrm, level 4, ATK 1100 DEF 1000; no effect
 // effect monster without effect of its own; coin-wipe monster and two spells make use of it
 inline constexpr u16 kEffectlessComboBrute = 34;
@@ -42,6 +47,8 @@ inline constexpr u16 kHandDamageStopper = 57;
 inline constexpr u16 kNormalStone2000 = 59;  // normal monster: stone, level 6, ATK 2000 DEF 1950; no effect
 // normal monster: wyrm, level 2, ATK 800 DEF 500; no effect (named by other cards)
 inline constexpr u16 kNormalWyrm800 = 61;
+inline constexpr u16 kNormalWyrm1250 = 64;  // normal monster: wyrm, level 4, ATK 1250 DEF 1400; no effect
+inline constexpr u16 kNormalStorm950 = 65;  // normal monster: storm, level 4, ATK 950 DEF 700; no effect
 // effect monster: special summon only, by tributing the equipped host with 6+ counters
 inline constexpr u16 kHostTribute6Counters = 66;
 inline constexpr u16 kNormalKnight1450 = 69;  // normal monster: knight, level 3, ATK 1450 DEF 1100; no effect
@@ -68,6 +75,7 @@ inline constexpr u16 kHitMakesFoeDiscard = 113;
 // effect monster: changed from attack to defence -> destroy a monster the opponent controls
 inline constexpr u16 kLoweredDestroysFoe = 119;
 inline constexpr u16 kNormalInsect1350 = 128;  // normal monster: insect, level 3, ATK 1350 DEF 900; no effect
+inline constexpr u16 kNormalBeast2800 = 143;  // normal monster: beast, level 7, ATK 2800 DEF 2050; no effect
 // effect monster: changed from attack to defence while face up -> shuffle your deck
 inline constexpr u16 kLoweredShufflesDeck = 161;
 // effect monster: while face up, you gain 500 LP each time another monster is summoned
@@ -171,10 +179,16 @@ inline constexpr u16 kTrioSummon = 373;
 inline constexpr u16 kHandSummonWithPartner = 378;
 // effect monster: +300 ATK/DEF for each face-up "Moss Wyrmling" on the field
 inline constexpr u16 kAtkDefPerNamedWyrm = 385;
+// effect monster: may attack directly while the foe controls monsters; avian, ATK 900
+inline constexpr u16 kDirectAttackerAvian900 = 386;
 // effect monster: with "Clockwork Rig" attached, tribute it to summon "Squire of Quillrook"
 inline constexpr u16 kAttachedTrapSummonWyrm = 390;
 // effect monster: a non-undead attacker of it dies at end of its controller's third turn
 inline constexpr u16 kThirdTurnDoom = 393;
+// effect monster: may attack directly while the foe controls monsters; stone, ATK 2250
+inline constexpr u16 kDirectAttackerStone2250 = 396;
+// effect monster: may attack directly while the foe controls monsters; machine, ATK 2150
+inline constexpr u16 kDirectAttackerMachine2150 = 397;
 // effect monster: pay 1000 LP to add "Chime of Jornveil" from graveyard to hand
 inline constexpr u16 kPay1000RecoverFusionSpell = 401;
 inline constexpr u16 kAtkPerUndead = 406;  // effect monster: +100 ATK for each face-up undead monster on the field
@@ -184,6 +198,8 @@ inline constexpr u16 kDestroysUmbralAfterCalc = 409;
 inline constexpr u16 kStandbyTributeDestroyTwo = 416;
 // effect monster: pay 5000 LP to special summon a monster from your extra deck
 inline constexpr u16 kPay5000ExtraSummon = 419;
+// effect monster: may attack directly while the foe controls monsters; reptile, ATK 850
+inline constexpr u16 kDirectAttackerReptile850 = 421;
 // effect monster: discard it from hand to add up to two copies of it from your deck
 inline constexpr u16 kDiscardFetchesCopies = 424;
 inline constexpr u16 kFlipSpellFromGrave = 427;  // flip: add a spell from your graveyard to your hand
@@ -195,11 +211,15 @@ inline constexpr u16 kFlipLife3000Debt5000 = 461;
 inline constexpr u16 kOwnDiscardDraws2 = 462;  // spell: when your own effect discards it from your hand, draw 2 cards
 // flip: destroy a spell/trap/field card that is not a trap (set cards looked at first)
 inline constexpr u16 kFlipDestroysNonTrap = 468;
+// effect monster: in each of your standby phases it may return from graveyard to hand
+inline constexpr u16 kReturnsFromGraveEachStandby = 474;
 // effect monster: +1000 ATK in damage calculation when it attacks a gale monster
 inline constexpr u16 kGaleHunter = 477;
 // effect monster: when sent to the graveyard, it returns to the top of your deck
 inline constexpr u16 kGraveReturnsToDeckTop = 478;
 inline constexpr u16 kNormalStone2600 = 483;  // normal monster: stone, level 7, ATK 2600 DEF 2800; no effect
+// effect monster: may attack directly while the foe controls monsters; machine, ATK 400
+inline constexpr u16 kDirectAttackerMachine400 = 487;
 // flip: with more than 2000 LP you may pay 2000; your opponent takes 1000 damage
 inline constexpr u16 kFlipPay2000Burn1000 = 489;
 inline constexpr u16 kEquipFed = 492;  // effect monster: +500 ATK for each card equipped or attached to it
@@ -215,6 +235,7 @@ inline constexpr u16 kHandFed = 515;  // effect monster: +300 ATK and DEF for ea
 // effect monster: when it deals battle damage to the opponent, he draws 2 cards
 inline constexpr u16 kHitMakesFoeDraw2 = 522;
 inline constexpr u16 kNormalPsion3250 = 528;  // normal monster: psion, level 8, ATK 3250 DEF 2350; no effect
+inline constexpr u16 kEffectlessTidal1550 = 531;  // effect monster without effect of its own; tidal, level 4, ATK 1550
 inline constexpr u16 kBurn1000 = 533;  // spell: your opponent takes 1000 damage
 inline constexpr u16 kFlipDrawOne = 539;  // flip: draw one card
 inline constexpr u16 kFlipBouncesMonster = 540;  // flip: return a monster on the field to its owner's hand
@@ -236,6 +257,7 @@ inline constexpr u16 kSecondBattlePhase = 582;
 // flip: destroy two face-down cards in the spell/trap zones and field zones
 inline constexpr u16 kFlipDestroysTwoSet = 585;
 inline constexpr u16 kFlipHandResetFive = 590;  // flip: both players discard their hands, then each draws 5 cards
+inline constexpr u16 kNormalTidal1800 = 592;  // normal monster: tidal, level 5, ATK 1800 DEF 1400; no effect
 // flip: may return up to two monsters on the field to their owners' hands
 inline constexpr u16 kFlipBouncesUpToTwo = 601;
 // effect monster: a non-sorcerer attacker of it cannot attack in its controller's next turn
@@ -244,6 +266,8 @@ inline constexpr u16 kGroundsAttacker = 609;
 inline constexpr u16 kFlipFoeDrawsThree = 610;
 // effect monster: half ATK/DEF until your next turn after its summon, then double
 inline constexpr u16 kHalfThenDouble = 615;
+// effect monster: may attack directly while the foe controls monsters; insect, ATK 1250
+inline constexpr u16 kDirectAttackerInsect1250 = 634;
 // flip: swap control of this card and a foe's monster; not in the battle phase
 inline constexpr u16 kFlipSwapsControl = 640;
 // continuous trap, attached: turn an attacker to defence, or attach to yours for +500 ATK
@@ -323,6 +347,8 @@ inline constexpr u16 kEquipsAttackerThenDestroys = 735;
 inline constexpr u16 kKnightWard = 740;
 // monster: once per turn toss three coins at a foe monster; two heads destroy it
 inline constexpr u16 kThreeCoinsDestroy = 742;
+// effect monster: tidal, ATK 2650; to attack it must tribute another monster
+inline constexpr u16 kTributeToAttack = 744;
 // monster: no effect of its own; another monster can add it from deck to hand
 inline constexpr u16 kNoEffectSearchTarget = 746;
 // monster: while face up, traps cannot be activated and face-up trap effects are negated
@@ -333,11 +359,16 @@ inline constexpr u16 kAtkPerNamedGraveCard = 759;
 inline constexpr u16 kTributeAttackerPyreBoost = 761;
 // flip monster: shuffled shown into foe deck; when drawn joins his field, 1000 damage
 inline constexpr u16 kFlipShuffleIntoFoeDeck = 762;
+inline constexpr u16 kNormalWyrm2150 = 793;  // normal monster: wyrm, level 5, ATK 2150 DEF 1300; no effect
 // monster: turns to defence when normal or flip summoned; can attack in defence position
 inline constexpr u16 kDefenceAttacker = 796;
+// effect monster without effect of its own; phantom, level 3, ATK 900
+inline constexpr u16 kEffectlessPhantom900 = 798;
 // monster: gains 500 ATK per knight in foe graveyard and face-up knight he controls
 inline constexpr u16 kAtkPerFoeKnight = 808;
 inline constexpr u16 kPlainPsionFusion = 812;  // fusion monster: psion fusion of two named monsters, no effect
+// effect monster without effect of its own; undead, level 4, ATK 1250
+inline constexpr u16 kEffectlessUndead1250 = 837;
 // monster: summoned by tributing three named monsters; tribute it to summon them back
 inline constexpr u16 kTrioTributeAndReturn = 845;
 // trap: destroy a face-up monster; both players lose life points equal to its ATK
@@ -499,6 +530,7 @@ inline constexpr u16 kDestroyChosenAttribute = 1097;
 inline constexpr u16 kGainAttackerAtk = 1098;  // trap: when a foe monster attacks, you gain life points equal to its ATK
 // continuous trap: pay 2000 each standby; a foe attacker's ATK is halved while it stays
 inline constexpr u16 kHalvesAttackerAtk = 1099;
+inline constexpr u16 kNormalTidal2050 = 1101;  // normal monster: tidal, level 5, ATK 2050 DEF 1450; no effect
 // flip monster: destroy all monsters; each turns over top five, level 4 or less summoned
 inline constexpr u16 kFlipWipeSummonTopFive = 1106;
 // monster: while face up, cards that would go to a graveyard are removed from play
@@ -587,6 +619,7 @@ inline constexpr u16 kLookRandomFoeHandCard = 1161;  // trap: pay 500; in foe st
 inline constexpr u16 kNameSealer = 1162;
 // flip monster: all monsters to decks; each reveals as many, sets level 4 or less
 inline constexpr u16 kFlipShuffleAllResummon = 1163;
+inline constexpr u16 kSpellWithoutEffect = 1168;  // spell: it has no effect
 // monster: flipped by attack, equips to attacker; gain half its ATK each foe standby
 inline constexpr u16 kEquipsAttackerGainsHalfAtk = 1170;
 inline constexpr u16 kChangeFoePositions = 1177;  // spell: change the battle positions of all face-up foe monsters

@@ -242,8 +242,10 @@ bool card_summon_condition_met(const Duel& duel, int player, u16 index) {
 
 bool duel_can_pay_summon_cost(const Duel& duel, int player, u16 index) {
   if (card_name_is_sealed(duel, index, -1)) return false;
-  return kHandTollCost * duel_count_active_number(duel, kHandToll) < duel.rec.player(player).life_points;
+  return duel_hand_toll(duel) < duel.rec.player(player).life_points;
 }
+
+int duel_hand_toll(const Duel& duel) { return kHandTollCost * duel_count_active_number(duel, kHandToll); }
 
 bool duel_normal_summon_allowed(const Duel& duel, int player) {
   if (duel.rec.player(player).status_flags() & status_flag::kCannotNormalSummon) return false;

@@ -35,6 +35,12 @@ bool card_play_blocked(const Duel& duel, u16 index);
 bool card_word_revival_allowed(const Duel& duel, CardWord card);
 bool card_summon_condition_met(const Duel& duel, int player, u16 index);
 bool duel_can_pay_summon_cost(const Duel& duel, int player, u16 index);
+// The life points a card played from the hand costs: a toll for each copy of
+// the hand-toll card in force.
+int duel_hand_toll(const Duel& duel);
+// The life points the spell taken from the opponent's graveyard costs its
+// taker when it is played or discarded.
+inline constexpr int kTakenSpellToll = 2000;
 bool duel_normal_summon_allowed(const Duel& duel, int player);
 bool duel_set_allowed(const Duel& duel, int player);
 bool duel_special_summon_allowed(const Duel& duel, int player);

@@ -42,17 +42,6 @@ class PhaseCheckTest : public TurnTest {
 
 // ---- upkeep ---------------------------------------------------------------------------
 
-TEST_F(PhaseCheckTest, TheCpuPaysCard1099OnlyAbove6000LifePoints) {
-  for (const auto& [points, pays] : {std::pair<u16, bool>{6000, false}, {6001, true}}) {
-    duel.rec.state = DuelState{};
-    shell.log.clear();
-    board.life(0, 8000).life(1, points).spell(1, 5, 1099);
-    standby_of(1);
-    EXPECT_EQ(lp(1), pays ? points - 2000 : points) << points;
-    EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), pays ? 1099 : 0) << points;
-  }
-}
-
 TEST_F(PhaseCheckTest, AHumanWhoCannotPayIsNotAsked) {
   board.life(0, 2000).spell(0, 6, 1099);
   standby_of(0);

@@ -34,9 +34,6 @@ namespace {
 // The cards the fixed rules of the phases test.
 // The standby phase:
 constexpr std::array<u16, 2> kTributeUpkeep = {1146, 1431};  // kept by a tribute in each standby phase of their controller
-constexpr u16 kCostlyAmbush = 1099;       // a CPU pays its upkeep only above kAmbushKeptAboveLp life points
-constexpr int kAmbushKeptAboveLp = 6000;
-constexpr u16 kSpellNegatingSnare = 1154;  // a CPU pays its upkeep while the board is not in its favour
 constexpr std::array<u16, 2> kCountingEquips = {1046, 1060};  // equips gaining a counter each standby phase
 constexpr u16 kAttachedHarrier = 735;     // attached as an equip to the opponent's monster, it counts his standby phases
 // The end step:
@@ -172,10 +169,7 @@ void ask_upkeep_cost(Duel& duel, int player) {
   const u16 number = zone_card_number(duel, player, zone);
   const int cost = phase_upkeep_cost(number);
   if (duel.rec.is_cpu(player)) {
-    bool pays = true;
-    if (number == kCostlyAmbush) pays = duel.rec.player(player).life_points > kAmbushKeptAboveLp;
-    if (number == kSpellNegatingSnare) pays = duel.io.rules->cpu_board_balance(duel, player) <= 0;
-    duel.rec.ui_answer = pays ? 1 : 0;
+    duel.rec.ui_answer = duel.io.rules->cpu_pays_upkeep(duel, player, zone) ? 1 : 0;
   } else {
     std::string named;
     std::string text;
