@@ -25,7 +25,8 @@ inline constexpr u16 kTrapNegatorCard = 1033;    // face up: traps are negated, 
 inline constexpr u16 kSpellNegator = 1154;       // face up: spells are negated
 inline constexpr u16 kEquipNegator = 1537;       // face up: equip cards are negated
 
-bool duel_flag(const Duel& duel, int bit) { return duel.rec.state.duel_flags & (1u << bit); }
+// A duel_bit bit of the duel's flag word.
+bool duel_bit_set(const Duel& duel, int bit) { return flag_bit(duel.rec.state.duel_flags, bit) != 0; }
 
 u16 number_of(const Duel& duel, u16 index) { return index == 0 ? 0 : card_number_of(duel, index); }
 
@@ -42,7 +43,7 @@ NegationFlags flags_from_cards(const Duel& duel) {
   static constexpr CardNumberList kAnyNegator = {kTrapNegator, kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
   if (duel_numbers_held(duel, kAnyNegator) == 0) return {};
   if (duel_count_active_number(duel, kTrapNegator) > 0) return {.traps = true};
-  if (duel_flag(duel, duel_bit::kContinuousTrapsNegatedThisTurn)) return {};
+  if (duel_bit_set(duel, duel_bit::kContinuousTrapsNegatedThisTurn)) return {};
   // The four face-up negators looked for in one walk (asked on every step).
   static constexpr CardNumberList kNegators = {kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
   std::array<u8, kNegators.numbers().size()> sides{};
@@ -84,15 +85,15 @@ int eff_negated_by_state(const Duel& duel, int player, int zone, u16 card_index)
   const bool trap = printed.type == kTypeTrap;
   const u16 number = number_of(duel, card_index);
   if (!trap && zone >= 0 && zone < kMonsterZoneCount)
-    return duel_flag(duel, duel_bit::kFlipEffectsNegated) && card_has_flip_effect(duel, card_index, -1) ? 1 : 0;
-  bool negated = duel_flag(duel, trap ? duel_bit::kTrapsNegated : duel_bit::kSpellsNegated);
+    return duel_bit_set(duel, duel_bit::kFlipEffectsNegated) && card_has_flip_effect(duel, card_index, -1) ? 1 : 0;
+  bool negated = duel_bit_set(duel, trap ? duel_bit::kTrapsNegated : duel_bit::kSpellsNegated);
   const bool equip = printed.subtype == kSubtypeEquip || eff_is_equip_card_at(duel, player, zone, card_index);
-  if (equip && (duel_flag(duel, duel_bit::kEquipLinksFrozen) || duel_flag(duel, duel_bit::kEquipLinksFrozenThisTurn)))
+  if (equip && (duel_bit_set(duel, duel_bit::kEquipLinksFrozen) || duel_bit_set(duel, duel_bit::kEquipLinksFrozenThisTurn)))
     negated = true;
   if (number == kTrapNegatorCard) negated = negated && duel_count_active_number(duel, kTrapNegator) > 0;
-  if (printed.subtype == kSubtypeField && duel_flag(duel, duel_bit::kFieldBonusesOff)) negated = true;
+  if (printed.subtype == kSubtypeField && duel_bit_set(duel, duel_bit::kFieldBonusesOff)) negated = true;
   if (printed.subtype == kSubtypeContinuous &&
-      duel_flag(duel, trap ? duel_bit::kContinuousTrapsNegatedThisTurn : duel_bit::kContinuousSpellsNegatedThisTurn))
+      duel_bit_set(duel, trap ? duel_bit::kContinuousTrapsNegatedThisTurn : duel_bit::kContinuousSpellsNegatedThisTurn))
     negated = true;
   if (number == kNeverNegated) negated = false;
   return negated ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "effects/rules/activation.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/positions.h"
@@ -36,6 +37,7 @@ inline constexpr u16 kReviveCounter = 1429;    // pays out through its own effec
 inline constexpr u16 kRevival = 1008;
 inline constexpr u16 kAura = 1124;             // monsters sharing a name are destroyed
 inline constexpr u16 kSummonGain = 165;        // 500 life points for each other summon
+inline constexpr int kLastSpellZone = kFieldZone - 1;
 inline constexpr int kMaxTurnCounters = 4;
 inline constexpr int kLinkedType = 2;          // the type card 82 raises
 inline constexpr int kLockedType = 1;          // the type card 328 keeps in defence
@@ -55,7 +57,7 @@ void show_activation(Duel& duel, int player, int zone) {
 
 std::array<int, 2> turn_player_first(const Duel& duel) {
   const int turn = duel.rec.turn_player();
-  return {turn, turn ^ 1};
+  return {turn, opponent_of(turn)};
 }
 
 // Each zone first..last of the player holding card `number` live.
@@ -80,24 +82,24 @@ struct CounterRelease {
   void (*pay)(Duel& duel, int player, int zone, u16 count);
 };
 
-void pay_1305(Duel& duel, int player, int, u16) { duel_gain_lp(duel, player, 500); }
-void pay_1038(Duel& duel, int player, int, u16 count) { duel_damage_lp(duel, player ^ 1, 500 * count); }
-void pay_1306(Duel& duel, int, int, u16 count) {
+void pay_draw_counter(Duel& duel, int player, int, u16) { duel_gain_lp(duel, player, 500); }
+void pay_discard_counter(Duel& duel, int player, int, u16 count) { duel_damage_lp(duel, opponent_of(player), 500 * count); }
+void pay_grave_counter(Duel& duel, int, int, u16 count) {
   for (int p : turn_player_first(duel)) duel_damage_lp(duel, p, 300 * ((count >> (8 * p)) & 0xFF));
 }
-void pay_1434(Duel& duel, int player, int, u16 count) {
-  for (int i = 0; i < count; ++i) duel_damage_lp(duel, player ^ 1, 500);
+void pay_gain_counter(Duel& duel, int player, int, u16 count) {
+  for (int i = 0; i < count; ++i) duel_damage_lp(duel, opponent_of(player), 500);
 }
-void pay_1429(Duel& duel, int player, int zone, u16) {
+void pay_revive_counter(Duel& duel, int player, int zone, u16) {
   queue_card_effect(duel, zone_record(duel, player, zone).card, zone, TRIGGER_FROM_ZONE, TRIG_NORMAL_SUMMONED, player,
                     0);
 }
 
-constexpr CounterRelease kRelease1305{kDrawCounter, LOC_SPELL_ZONE, 9, false, pay_1305};
-constexpr CounterRelease kRelease1038{kDiscardCounter, LOC_SPELL_ZONE, 9, false, pay_1038};
-constexpr CounterRelease kRelease1306{kGraveCounter, LOC_SPELL_ZONE, 9, false, pay_1306};
-constexpr CounterRelease kRelease1434{kGainCounter, 0, kMonsterZoneCount - 1, true, pay_1434};
-constexpr CounterRelease kRelease1429{kReviveCounter, LOC_SPELL_ZONE, 9, false, pay_1429};
+constexpr CounterRelease kDrawRelease{kDrawCounter, LOC_SPELL_ZONE, kLastSpellZone, false, pay_draw_counter};
+constexpr CounterRelease kDiscardRelease{kDiscardCounter, LOC_SPELL_ZONE, kLastSpellZone, false, pay_discard_counter};
+constexpr CounterRelease kGraveRelease{kGraveCounter, LOC_SPELL_ZONE, kLastSpellZone, false, pay_grave_counter};
+constexpr CounterRelease kGainRelease{kGainCounter, 0, kMonsterZoneCount - 1, true, pay_gain_counter};
+constexpr CounterRelease kReviveRelease{kReviveCounter, LOC_SPELL_ZONE, kLastSpellZone, false, pay_revive_counter};
 
 // Every counter word of the card is reset, counted while live or not; only
 // a live card pays, once per card whatever the count.
@@ -125,18 +127,18 @@ int release_counters(Duel& duel, const CounterRelease& r) {
 void eff_count_sent_to_grave(Duel& duel, int owner, int count) {
   if (count <= 0) return;
   for (int player = 0; player < 2; ++player)
-    for_live(duel, player, LOC_SPELL_ZONE, 9, kGraveCounter, [&](int zone, const ZoneRecord&) {
+    for_live(duel, player, LOC_SPELL_ZONE, kLastSpellZone, kGraveCounter, [&](int zone, const ZoneRecord&) {
       add_to_counter_word(duel, player, zone, count << (8 * (owner & 1)));
     });
 }
 
-void eff_count_discards_1038(Duel& duel, int player, int count) {
+void eff_count_opponent_discards(Duel& duel, int player, int count) {
   const int opponent = opponent_of(player);
-  for_live(duel, opponent, LOC_SPELL_ZONE, 9, kDiscardCounter,
+  for_live(duel, opponent, LOC_SPELL_ZONE, kLastSpellZone, kDiscardCounter,
            [&](int zone, const ZoneRecord&) { add_to_counter_word(duel, opponent, zone, count); });
 }
 
-void eff_on_discard_1142(Duel& duel, int player) {
+void eff_answer_discard(Duel& duel, int player) {
   player &= 1;
   if (zone_count_active_number(duel, player, kDiscardAnswer) == 0) return;
   for_live(duel, player, LOC_SPELL_ZONE, kFieldZone, kDiscardAnswer, [&](int zone, const ZoneRecord& z) {
@@ -150,13 +152,13 @@ void eff_on_discard_1142(Duel& duel, int player) {
   });
 }
 
-void eff_count_draws_1305(Duel& duel, int player) {
+void eff_count_draws(Duel& duel, int player) {
   player &= 1;
-  for_live(duel, player, LOC_SPELL_ZONE, 9, kDrawCounter,
+  for_live(duel, player, LOC_SPELL_ZONE, kLastSpellZone, kDrawCounter,
            [&](int zone, const ZoneRecord&) { add_to_counter_word(duel, player, zone, 1); });
 }
 
-void eff_count_lp_gains_1434(Duel& duel, int player) {
+void eff_count_lp_gains(Duel& duel, int player) {
   player &= 1;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
     if (zone_card_number(duel, player, zone) == kGainCounter && zone_face_up(duel, player, zone) &&
@@ -166,7 +168,7 @@ void eff_count_lp_gains_1434(Duel& duel, int player) {
 
 // --- paying -------------------------------------------------------------------------
 
-int eff_check_card_328(Duel& duel) {
+int eff_check_position_lock(Duel& duel) {
   if (duel_count_active_number(duel, kPositionLock) == 0) return 0;
   const u16 source = duel.facts().number_to_index(kPositionLock);
   ZoneMask locked = 0;
@@ -179,20 +181,20 @@ int eff_check_card_328(Duel& duel) {
         locked |= zone_mask_bit(player, zone);
     }
   if (locked == 0) return 0;
-  show_effect(duel, duel.rec.turn_player() ^ 1, kPositionLock);
+  show_effect(duel, opponent_of(duel.rec.turn_player()), kPositionLock);
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (zone_mask_has(locked, player, zone)) zone_change_position_checked(duel, player, zone, false, false, source);
   return 1;
 }
 
-int eff_release_counters_1305(Duel& duel) { return release_counters(duel, kRelease1305); }
-int eff_release_counters_1038(Duel& duel) { return release_counters(duel, kRelease1038); }
-int eff_release_counters_1306(Duel& duel) { return release_counters(duel, kRelease1306); }
-int eff_release_counters_1434(Duel& duel) { return release_counters(duel, kRelease1434); }
-int eff_release_counters_1429(Duel& duel) { return release_counters(duel, kRelease1429); }
+int eff_release_draw_counters(Duel& duel) { return release_counters(duel, kDrawRelease); }
+int eff_release_discard_counters(Duel& duel) { return release_counters(duel, kDiscardRelease); }
+int eff_release_grave_counters(Duel& duel) { return release_counters(duel, kGraveRelease); }
+int eff_release_gain_counters(Duel& duel) { return release_counters(duel, kGainRelease); }
+int eff_release_revive_counters(Duel& duel) { return release_counters(duel, kReviveRelease); }
 
-int eff_check_card_1026(Duel& duel) {
+int eff_check_revival_lock(Duel& duel) {
   if (duel_count_active_number(duel, kRevivalLock) == 0) return 0;
   const u16 source = duel.facts().number_to_index(kRevivalLock);
   const auto in_force_for = [&](int player) { return zone_count_active_number(duel, player, kRevivalLock) > 0; };
@@ -203,13 +205,13 @@ int eff_check_card_1026(Duel& duel) {
   // Only what may be sent: a refused monster would be collected every tick.
   ZoneMask sent = 0;
   for (int player = 0; player < 2; ++player) {
-    const int side = in_force_for(player ^ 1) ? player ^ 1 : player;
+    const int side = in_force_for(opponent_of(player)) ? opponent_of(player) : player;
     sent |= zone_send_filter(duel, source_link(side, source), revived & (0xFFFFu << (16 * player)), false);
   }
   if (sent == 0) return 0;
   show_effect(duel, duel.rec.turn_player(), kRevivalLock);
   for (int player : turn_player_first(duel)) {
-    const int side_flip = in_force_for(player ^ 1) ? 1 : 0;
+    const int side_flip = in_force_for(opponent_of(player)) ? 1 : 0;
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (zone_mask_has(sent, player, zone)) zone_send_one_to_grave_as(duel, player, zone, side_flip, source);
   }
@@ -223,8 +225,8 @@ int eff_run_trigger_checks(Duel& duel) {
   static constexpr CardNumberList kCards = {kPositionLock, kDrawCounter,   kDiscardCounter, kGraveCounter,
                                             kGainCounter,  kReviveCounter, kRevivalLock};
   static constexpr std::array<int (*)(Duel&), kCards.numbers().size()> kChecks = {
-      eff_check_card_328,        eff_release_counters_1305, eff_release_counters_1038, eff_release_counters_1306,
-      eff_release_counters_1434, eff_release_counters_1429, eff_check_card_1026};
+      eff_check_position_lock,        eff_release_draw_counters, eff_release_discard_counters, eff_release_grave_counters,
+      eff_release_gain_counters, eff_release_revive_counters, eff_check_revival_lock};
   const u32 held = duel_numbers_held(duel, kCards);
   for (std::size_t k = 0; k < kChecks.size(); ++k)
     if (((held >> k) & 1) && kChecks[k](duel)) return 1;
@@ -262,7 +264,7 @@ int eff_aura_destroy_check(Duel& duel) {
       }
     }
   const int turn = duel.rec.turn_player();
-  const int side = zone_count_active_number(duel, turn, kAura) > 0 ? turn : turn ^ 1;
+  const int side = zone_count_active_number(duel, turn, kAura) > 0 ? turn : opponent_of(turn);
   const u16 source = duel.facts().number_to_index(kAura);
   // Only what may be destroyed: a refused monster would be marked every tick.
   marked = zone_send_filter(duel, source_link(side, source), marked, true);
@@ -289,7 +291,7 @@ void eff_step_turn_counters(Duel& duel, int player) {
     }
 }
 
-void eff_standby_counter_82(Duel& duel, int player, int zone) {
+void eff_standby_counter(Duel& duel, int player, int zone) {
   player &= 1;
   const ZoneRecord& z = zone_record(duel, player, zone);
   if ((z.state & zone_state::kUseFlag) || turn_counters(z) >= kMaxTurnCounters) return;
@@ -320,7 +322,7 @@ void eff_hand_activation_toll(Duel& duel, int player) {
   const int copies = duel_count_active_number(duel, kHandToll);
   if (copies == 0) return;
   show_effect(duel, player & 1, kHandToll);
-  duel_lose_lp(duel, player & 1, 500 * copies);
+  duel_lose_lp(duel, player & 1, kHandTollAmount * copies);
 }
 
 void eff_show_trap_negation(Duel& duel) {

@@ -61,7 +61,7 @@ TEST_F(WatchersTest, EachTollCardInForceCostsTheHandPlayer500) {
 TEST_F(WatchersTest, DiscardsOfTheOpponentAreCountedAndPaidAsDamageAtTheNextCheck) {
   board.spell(1, 5, kDiscardCounter);
   board.spell(0, 5, kDiscardCounter);  // player 0's own copy counts only player 1's discards
-  for (int i = 0; i < 3; ++i) eff_count_discards_1038(duel, 0, 1);
+  for (int i = 0; i < 3; ++i) eff_count_opponent_discards(duel, 0, 1);
   pump();
   EXPECT_EQ(zone(1, 5).counter, 3);
   EXPECT_EQ(zone(0, 5).counter, 0);
@@ -75,13 +75,13 @@ TEST_F(WatchersTest, DiscardsOfTheOpponentAreCountedAndPaidAsDamageAtTheNextChec
 
 TEST_F(WatchersTest, ACounterGatheredBeforeTheCardWasNegatedIsResetWithoutPay) {
   board.spell(1, 5, kDiscardCounter);
-  eff_count_discards_1038(duel, 0, 1);
+  eff_count_opponent_discards(duel, 0, 1);
   pump();
   negate(1, 5);
-  eff_count_discards_1038(duel, 0, 1);  // a negated card counts nothing more
+  eff_count_opponent_discards(duel, 0, 1);  // a negated card counts nothing more
   pump();
   EXPECT_EQ(zone(1, 5).counter, 1);
-  EXPECT_EQ(eff_release_counters_1038(duel), 0);
+  EXPECT_EQ(eff_release_discard_counters(duel), 0);
   pump();
   EXPECT_EQ(lp(0), 8000);
   EXPECT_EQ(zone(1, 5).counter, 0);
@@ -103,8 +103,8 @@ TEST_F(WatchersTest, CardsSentToTheGraveyardDamageTheirOwnersTheTurnPlayerFirst)
 
 TEST_F(WatchersTest, DrawsAreCountedAndPaidOnceWhateverTheCount) {
   board.spell(0, 5, kDrawCounter);
-  for (int i = 0; i < 3; ++i) eff_count_draws_1305(duel, 0);
-  eff_count_draws_1305(duel, 1);  // the opponent's draws are not his
+  for (int i = 0; i < 3; ++i) eff_count_draws(duel, 0);
+  eff_count_draws(duel, 1);  // the opponent's draws are not his
   pump();
   EXPECT_EQ(zone(0, 5).counter, 3);
   EXPECT_EQ(eff_run_trigger_checks(duel), 1);
@@ -131,7 +131,7 @@ TEST_F(WatchersTest, TheRevivalCounterQueuesItsOwnEffect) {
   board.spell(0, 5, kReviveCounter);
   board.deck(0, {kGolem});  // its effect draws
   zone_record(duel, 0, 5).counter = 1;
-  EXPECT_EQ(eff_release_counters_1429(duel), 1);
+  EXPECT_EQ(eff_release_revive_counters(duel), 1);
   pump();
   EXPECT_EQ(zone(0, 5).counter, 0);
   ASSERT_EQ(duel.rec.chain.pending_count, 1);
@@ -143,16 +143,16 @@ TEST_F(WatchersTest, TheRevivalCounterQueuesItsOwnEffect) {
 
 TEST_F(WatchersTest, TheFirstDiscardOfATurnQueuesTheEffectAndLaterOnesOnlyCount) {
   board.spell(0, 6, kDiscardAnswer);
-  eff_on_discard_1142(duel, 1);  // the other player's discard
+  eff_answer_discard(duel, 1);  // the other player's discard
   pump();
   EXPECT_EQ(duel.rec.chain.pending_count, 0);
-  eff_on_discard_1142(duel, 0);
+  eff_answer_discard(duel, 0);
   pump();
   EXPECT_NE(zone(0, 6).zone_flags & zone_flag::kDiscardAnswered, 0u);
   ASSERT_EQ(duel.rec.chain.pending_count, 1);
   EXPECT_EQ(link_trigger_type(duel.rec.chain.pending[0]), TRIG_DISCARDED);
-  eff_on_discard_1142(duel, 0);
-  eff_on_discard_1142(duel, 0);
+  eff_answer_discard(duel, 0);
+  eff_answer_discard(duel, 0);
   pump();
   EXPECT_EQ(duel.rec.chain.pending_count, 1);
   EXPECT_EQ(zone(0, 6).counter, 2);
@@ -166,7 +166,7 @@ TEST_F(WatchersTest, ThePositionLockTurnsType1AttackersToDefenceFirst) {
   zone_record(duel, 1, 5).counter = 1;
   board.monster(1, 0, kGolem);  // type 2: stays
   // Nothing of type 1 attacks: the check goes on to the draw counter.
-  EXPECT_EQ(eff_check_card_328(duel), 0);
+  EXPECT_EQ(eff_check_position_lock(duel), 0);
   EXPECT_EQ(eff_run_trigger_checks(duel), 1);
   pump();
   EXPECT_EQ(lp(1), 8500);
@@ -181,7 +181,7 @@ TEST_F(WatchersTest, ThePositionLockTurnsType1AttackersToDefenceFirst) {
   EXPECT_EQ(zone(1, 5).counter, 1);
   ASSERT_EQ(posted(EVT_EFFECT_SHOW).size(), 1u);
   EXPECT_EQ(event_player(posted(EVT_EFFECT_SHOW)[0]), 1);  // for the player who is not the turn player
-  EXPECT_EQ(eff_check_card_328(duel), 0);
+  EXPECT_EQ(eff_check_position_lock(duel), 0);
 }
 
 TEST_F(WatchersTest, TheRevivalLockSendsMonstersRevivedByItsCardToTheGraveyard) {
@@ -194,7 +194,7 @@ TEST_F(WatchersTest, TheRevivalLockSendsMonstersRevivedByItsCardToTheGraveyard) 
   EXPECT_EQ(zone_card_index(duel, 0, 0), 0);
   EXPECT_NE(zone_card_index(duel, 0, 1), 0);
   EXPECT_EQ(duel.rec.player(0).graveyard_count, 1);
-  EXPECT_EQ(eff_check_card_1026(duel), 0);
+  EXPECT_EQ(eff_check_revival_lock(duel), 0);
 }
 
 // ---- the aura -----------------------------------------------------------------------------
@@ -286,7 +286,7 @@ TEST_F(WatchersTest, TurnCountersGrowWhileTheirCardIsFaceUpAndStopAtFour) {
 
 TEST_F(WatchersTest, TheStandbyCounterLinksAgainTheType2MonstersItHolds) {
   board.monster(0, 0, kStandbyCounter).state |= zone_state::kUseFlag;
-  eff_standby_counter_82(duel, 0, 0);  // nothing while its use flag is set
+  eff_standby_counter(duel, 0, 0);  // nothing while its use flag is set
   EXPECT_EQ(duel.rec.events.count, 0);
   zone_record(duel, 0, 0).state &= ~zone_state::kUseFlag;
   board.monster(1, 1, kGolem);   // type 2, already held
@@ -294,14 +294,14 @@ TEST_F(WatchersTest, TheStandbyCounterLinksAgainTheType2MonstersItHolds) {
   board.monster(1, 3, kKnight);  // type 1, held
   board.link(1, 1, make_zone_ref(0, 0), LINK_CARD_HOLD_6);
   board.link(1, 3, make_zone_ref(0, 0), LINK_CARD_HOLD_6);
-  eff_standby_counter_82(duel, 0, 0);
+  eff_standby_counter(duel, 0, 0);
   pump();
   EXPECT_EQ((zone(0, 0).state & zone_state::kCounterMask) >> zone_state::kCounterShift, 1);
   EXPECT_EQ(zone(1, 1).link_count, 2);
   EXPECT_EQ(zone(1, 2).link_count, 0);
   EXPECT_EQ(zone(1, 3).link_count, 1);
   negate(0, 0);  // negated: only the counter
-  eff_standby_counter_82(duel, 0, 0);
+  eff_standby_counter(duel, 0, 0);
   pump();
   EXPECT_EQ((zone(0, 0).state & zone_state::kCounterMask) >> zone_state::kCounterShift, 2);
   EXPECT_EQ(zone(1, 1).link_count, 2);

@@ -271,7 +271,7 @@ int defended_damage(const Ask& a) {
   if (a.from_hand() || a.trigger() != TRIG_DAMAGE_CALC || a.own_turn()) return kNo;
   bool defending = false;
   for (const BattleSide& side : battle(a).sides)
-    if ((side.flags & 1) == a.player()) defending = side.flags & (1u << 5);
+    if (battle_side_player(side) == a.player()) defending = side.flags & battle_side::kDefence;
   return defending && (a.data() & 0xFFFF) < (a.data() >> 16) ? kIfTargets : kNo;
 }
 

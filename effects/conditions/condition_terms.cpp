@@ -10,7 +10,7 @@ namespace effects::conditions {
 
 u16 Ask::number() const { return card_number_of(duel, link.card & card_word_bits::kIndexMask); }
 
-int Ask::phase() const { return (duel.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift; }
+int Ask::phase() const { return turn_word_phase(duel.rec.state.turn_word); }
 
 bool Ask::trigger_in(std::initializer_list<int> types) const {
   return std::find(types.begin(), types.end(), trigger()) != types.end();

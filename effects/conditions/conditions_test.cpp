@@ -152,8 +152,9 @@ struct Scene {
     link_set_target_count(below, 1);
     return *this;
   }
-  Scene& status(int player, u32 bits) {
-    duel.rec.player(player).status_flags() |= bits;
+  // Sets the player's status bit (a turn_status:: number).
+  Scene& status(int player, int bit) {
+    duel.rec.player(player).status_flags() |= 1u << bit;
     return *this;
   }
   // A player link (on the player's own record) of card `n` whose parameter is `param`.
@@ -193,8 +194,6 @@ struct Scene {
   int mode = 0;
 };
 
-constexpr int kDraw = 0, kStandby = 1, kMain1 = 2, kBattle = 3, kMain2 = 4, kEnd = 5;
-
 // One question: the card, what the case shows, the board, the answer.
 struct Case {
   u16 card;
@@ -227,7 +226,7 @@ TEST(ConditionFamilies, OwnStateAndTiming) {
       {15, "the opponent has none", [](Scene& s) { s.self().use(); }, 0},
       {15, "used this turn", [](Scene& s) { s.self().used(); s.board.monster(1, 0, 1); }, 0},
       {71, "from the hand", [](Scene& s) { s.in_hand(); }, 1},
-      {71, "the summon right used", [](Scene& s) { s.in_hand().status(0, status_flag::kNormalSummonUsed); }, 0},
+      {71, "the summon right used", [](Scene& s) { s.in_hand().status(0, turn_status::kNormalSummonUsed); }, 0},
       {71, "on the field", [](Scene& s) { s.self(); }, 0},
       {119, "face up", [](Scene& s) { s.self(); }, 1},
       {119, "face down", [](Scene& s) { s.self(0, Pos::Defence, Face::Down); }, 0},
@@ -247,26 +246,26 @@ TEST(ConditionFamilies, OwnStateAndTiming) {
       {1040, "always", [](Scene& s) { s.in_hand(); }, 1},
       {1246, "always", [](Scene& s) { s.in_hand(); }, 2},
       {1543, "never", [](Scene& s) { s.in_hand(); }, 0},
-      {579, "its standby phase", [](Scene& s) { s.self().use().turn(0, kStandby); }, 1},
-      {579, "the opponent's standby phase", [](Scene& s) { s.self().use().turn(1, kStandby); }, 0},
+      {579, "its standby phase", [](Scene& s) { s.self().use().turn(0, PHASE_STANDBY); }, 1},
+      {579, "the opponent's standby phase", [](Scene& s) { s.self().use().turn(1, PHASE_STANDBY); }, 0},
       {579, "its main phase", [](Scene& s) { s.self().use(); }, 0},
       {640, "main phase", [](Scene& s) { s.self(); }, 1},
-      {640, "battle phase", [](Scene& s) { s.self().turn(0, kBattle); }, 0},
+      {640, "battle phase", [](Scene& s) { s.self().turn(0, PHASE_BATTLE); }, 0},
       {730, "nothing attached, a spell zone free", [](Scene& s) { s.self().use(); }, 1},
       {730, "a partner attached", [](Scene& s) { s.self().use(); s.board.link(0, 0, make_zone_ref(0, 5), LINK_PARTNER); }, 0},
       {1334, "no spell zone free", [](Scene& s) { s.self().use(); s.fill_spell_zones(0); }, 0},
       {731, "from the hand", [](Scene& s) { s.in_hand(); }, 0},
       {731, "outside its standby phase", [](Scene& s) { s.self(); }, 1},
-      {731, "its standby phase: tributes itself", [](Scene& s) { s.self().used().turn(0, kStandby); }, 1},
-      {731, "its standby phase, already used", [](Scene& s) { s.self().use().turn(0, kStandby); }, 0},
-      {731, "its standby phase, no tributes", [](Scene& s) { s.self().used().turn(0, kStandby); s.board.spell(1, 5, 1418); }, 0},
+      {731, "its standby phase: tributes itself", [](Scene& s) { s.self().used().turn(0, PHASE_STANDBY); }, 1},
+      {731, "its standby phase, already used", [](Scene& s) { s.self().use().turn(0, PHASE_STANDBY); }, 0},
+      {731, "its standby phase, no tributes", [](Scene& s) { s.self().used().turn(0, PHASE_STANDBY); s.board.spell(1, 5, 1418); }, 0},
       {762, "from the graveyard", [](Scene& s) { s.in_graveyard(); }, 1},
       {762, "on the field", [](Scene& s) { s.self(); }, 1},
       {762, "gone from its zone", [](Scene& s) { s.self(); zone_clear(s.duel, 0, 0); }, 0},
       {1220, "main phase 1", [](Scene& s) { s.in_hand(); }, 1},
-      {1220, "main phase 2", [](Scene& s) { s.in_hand().turn(0, kMain2); }, 0},
+      {1220, "main phase 2", [](Scene& s) { s.in_hand().turn(0, PHASE_MAIN2); }, 0},
       {1312, "main phase 1", [](Scene& s) { s.in_hand(); }, 1},
-      {1312, "locked", [](Scene& s) { s.in_hand().status(0, 1u << turn_status::kActedInMainPhase1); }, 0},
+      {1312, "locked", [](Scene& s) { s.in_hand().status(0, turn_status::kActedInMainPhase1); }, 0},
       {1423, "its field", [](Scene& s) { s.in_hand(); s.board.field_code_of(333); }, 1},
       {1423, "no field", [](Scene& s) { s.in_hand(); }, 0},
       {1425, "a summon answered", [](Scene& s) { s.self(5, Pos::Attack, Face::Down).trigger(TRIG_NORMAL_SUMMONED, 0); }, 1},
@@ -285,7 +284,7 @@ TEST(ConditionFamilies, LifePoints) {
       {401, "nothing to fetch", [](Scene& s) { s.self(); s.board.grave(0, {1027}); }, 0},
       {419, "more than 5000 and an extra deck", [](Scene& s) { s.self(); s.board.life(0, 5001).extra(0, {14}); }, 1},
       {419, "5000", [](Scene& s) { s.self(); s.board.life(0, 5000).extra(0, {14}); }, 0},
-      {419, "no special summons", [](Scene& s) { s.self().status(0, status_flag::kCannotSpecialSummon); s.board.extra(0, {14}); }, 0},
+      {419, "no special summons", [](Scene& s) { s.self().status(0, turn_status::kCannotSpecialSummon); s.board.extra(0, {14}); }, 0},
       {489, "2001", [](Scene& s) { s.self(); s.board.life(0, 2001); }, 1},
       {489, "2000", [](Scene& s) { s.self(); s.board.life(0, 2000); }, 0},
       {505, "an extra deck", [](Scene& s) { s.self(); s.board.extra(0, {14}); }, 1},
@@ -301,9 +300,9 @@ TEST(ConditionFamilies, LifePoints) {
       {1160, "800", [](Scene& s) { s.in_hand(); s.board.life(0, 800).grave(0, {1}); }, 0},
       {1160, "no monster in the graveyard", [](Scene& s) { s.in_hand(); s.board.grave(0, {1027}); }, 0},
       {1161, "set", [](Scene& s) { s.self(5, Pos::Attack, Face::Down); }, 1},
-      {1161, "in the opponent's standby phase", [](Scene& s) { s.self().turn(1, kStandby); s.board.hand(1, {1}); }, 1},
-      {1161, "in its own standby phase", [](Scene& s) { s.self().turn(0, kStandby); s.board.hand(0, {1}); }, 0},
-      {1161, "the opponent holds nothing", [](Scene& s) { s.self().turn(1, kStandby); }, 0},
+      {1161, "in the opponent's standby phase", [](Scene& s) { s.self().turn(1, PHASE_STANDBY); s.board.hand(1, {1}); }, 1},
+      {1161, "in its own standby phase", [](Scene& s) { s.self().turn(0, PHASE_STANDBY); s.board.hand(0, {1}); }, 0},
+      {1161, "the opponent holds nothing", [](Scene& s) { s.self().turn(1, PHASE_STANDBY); }, 0},
       {1183, "a face-down card of the opponent", [](Scene& s) { s.self(); s.board.spell(1, 5, 1027, Face::Down); }, 1},
       {1183, "face up", [](Scene& s) { s.self(); s.board.spell(1, 5, 954); }, 0},
       {1302, "the opponent at 3000", [](Scene& s) { s.in_hand(); s.board.life(1, 3000); }, 1},
@@ -359,8 +358,8 @@ TEST(ConditionFamilies, HandAndDeck) {
       {1414, "a monster and two spells besides itself", [](Scene& s) { s.in_hand(); s.board.hand(0, {1, 1027, 1003}); }, 1},
       {1414, "one spell besides itself", [](Scene& s) { s.in_hand(); s.board.hand(0, {1, 1027}); }, 0},
       {1421, "the end phase with a monster destroyed in battle",
-       [&](Scene& s) { s.in_hand().turn(0, kEnd); s.board.grave(0, {1}); marked(s); }, 1},
-      {1421, "the end phase without", [](Scene& s) { s.in_hand().turn(0, kEnd); s.board.grave(0, {1}); }, 0},
+       [&](Scene& s) { s.in_hand().turn(0, PHASE_END); s.board.grave(0, {1}); marked(s); }, 1},
+      {1421, "the end phase without", [](Scene& s) { s.in_hand().turn(0, PHASE_END); s.board.grave(0, {1}); }, 0},
       {1421, "a monster to discard", [](Scene& s) { s.in_hand(); s.board.hand(0, {1}); }, 1},
       {1421, "card 1107 in force", [](Scene& s) { s.in_hand(); s.board.hand(0, {1}).monster(1, 0, 1107); }, 0},
       {1429, "its field effect with a deck", [](Scene& s) { s.self(); s.board.deck(0, {1}); }, 1},
@@ -393,8 +392,8 @@ TEST(ConditionFamilies, Tributes) {
       {261, "another monster", [](Scene& s) { s.self(); s.board.monster(0, 1, 1); }, 1},
       {261, "only itself", [](Scene& s) { s.self(); }, 0},
       {416, "two weak monsters in its standby phase",
-       [](Scene& s) { s.self().turn(0, kStandby); s.board.monster(1, 0, 1).monster(1, 1, 3); }, 1},
-      {416, "one", [](Scene& s) { s.self().turn(0, kStandby); s.board.monster(1, 0, 1).monster(1, 1, 2); }, 0},
+       [](Scene& s) { s.self().turn(0, PHASE_STANDBY); s.board.monster(1, 0, 1).monster(1, 1, 3); }, 1},
+      {416, "one", [](Scene& s) { s.self().turn(0, PHASE_STANDBY); s.board.monster(1, 0, 1).monster(1, 1, 2); }, 0},
       {416, "main phase", [](Scene& s) { s.self(); s.board.monster(1, 0, 1).monster(1, 1, 3); }, 0},
       {651, "its holder and card 368 in the deck",
        [](Scene& s) { s.self(5); s.board.monster(0, 0, 1).equip(0, 0, 0, 5).deck(0, {368}); }, 2},
@@ -405,7 +404,7 @@ TEST(ConditionFamilies, Tributes) {
       {845, "card 800 missing", [](Scene& s) { s.self(); s.board.grave(0, {737, 756}); }, 0},
       {845, "one free zone", [](Scene& s) { s.self(); s.board.grave(0, {737, 756, 800}); s.board.monster(0, 1, 1).monster(0, 2, 1).monster(0, 3, 1); }, 0},
       {1017, "a monster to summon in main phase 1", [](Scene& s) { s.self(); s.board.hand(0, {1}); }, 2},
-      {1017, "in the opponent's battle phase", [](Scene& s) { s.self().turn(1, kBattle); s.board.hand(0, {1}); }, 2},
+      {1017, "in the opponent's battle phase", [](Scene& s) { s.self().turn(1, PHASE_BATTLE); s.board.hand(0, {1}); }, 2},
       {1017, "nothing to summon, its field effect", [](Scene& s) { s.self(); s.board.hand(0, {1027}); }, 0},
       {1017, "nothing to summon, set", [](Scene& s) { s.self(0, Pos::Defence, Face::Down); }, 1},
       {1059, "both players have a monster", [](Scene& s) { s.in_hand(); s.board.monster(0, 0, 1).monster(1, 0, 1); }, 1},
@@ -417,7 +416,7 @@ TEST(ConditionFamilies, Tributes) {
       {1444, "without its player link",
        [](Scene& s) { s.in_graveyard(); s.board.grave(0, {1}); s.last_grave(0) |= 1u << 21; }, 0},
       {1444, "in the opponent's turn",
-       [](Scene& s) { s.in_graveyard().player_link(0, 1444).turn(1, kMain1); s.board.grave(0, {1}); s.last_grave(0) |= 1u << 21; }, 0},
+       [](Scene& s) { s.in_graveyard().player_link(0, 1444).turn(1, PHASE_MAIN1); s.board.grave(0, {1}); s.last_grave(0) |= 1u << 21; }, 0},
       {1432, "two tributes", [](Scene& s) { s.in_hand(); s.board.monster(0, 0, 1).monster(0, 1, 1); }, 1},
       {1442, "one", [](Scene& s) { s.in_hand(); s.board.monster(0, 0, 1); }, 0},
       {1512, "another monster and an extra deck", [](Scene& s) { s.self(); s.board.monster(0, 1, 1).extra(0, {14}); }, 1},
@@ -457,9 +456,9 @@ TEST(ConditionFamilies, SummonsAndCandidates) {
       {669, "a ritual", [](Scene& s) { s.self(); s.board.hand(0, {363, 30}); }, 1},
       {669, "levels short", [](Scene& s) { s.self(); s.board.hand(0, {363, 9}); }, 0},
       {945, "the opponent's battle phase",
-       [](Scene& s) { s.self(5, Pos::Attack, Face::Down).turn(1, kBattle); s.board.deck(0, {1027, 1303}); }, 1},
-      {945, "its own turn", [](Scene& s) { s.self(5, Pos::Attack, Face::Down).turn(0, kBattle); s.board.deck(0, {1027, 1303}); }, 0},
-      {945, "one decoy", [](Scene& s) { s.self(5, Pos::Attack, Face::Down).turn(1, kBattle); s.board.deck(0, {1027, 1}); }, 0},
+       [](Scene& s) { s.self(5, Pos::Attack, Face::Down).turn(1, PHASE_BATTLE); s.board.deck(0, {1027, 1303}); }, 1},
+      {945, "its own turn", [](Scene& s) { s.self(5, Pos::Attack, Face::Down).turn(0, PHASE_BATTLE); s.board.deck(0, {1027, 1303}); }, 0},
+      {945, "one decoy", [](Scene& s) { s.self(5, Pos::Attack, Face::Down).turn(1, PHASE_BATTLE); s.board.deck(0, {1027, 1}); }, 0},
       {1003, "a fusion at hand", [](Scene& s) { s.in_hand(); s.board.extra(0, {14}).hand(0, {141, 292}); }, 1},
       {1034, "a material missing", [](Scene& s) { s.in_hand(); s.board.extra(0, {14}).hand(0, {141}); }, 0},
       {1008, "a monster in a graveyard", [](Scene& s) { s.in_hand(); s.board.grave(1, {1}); }, 1},
@@ -471,20 +470,20 @@ TEST(ConditionFamilies, SummonsAndCandidates) {
       {1024, "a card in a graveyard", [](Scene& s) { s.in_hand(); s.board.grave(0, {1027}); }, 1},
       {1024, "none", [](Scene& s) { s.in_hand(); }, 0},
       {1054, "from the deck in a turn a monster went to the graveyard",
-       [](Scene& s) { s.kind(SOURCE_OFF_FIELD).player_link(0, 1054).status(0, status_flag::kMonsterSentToGraveThisTurn); s.board.deck(0, {1}); }, 1},
+       [](Scene& s) { s.kind(SOURCE_OFF_FIELD).player_link(0, 1054).status(0, turn_status::kMonsterSentToGraveThisTurn); s.board.deck(0, {1}); }, 1},
       {1054, "no monster went there", [](Scene& s) { s.kind(SOURCE_OFF_FIELD).player_link(0, 1054); s.board.deck(0, {1}); }, 0},
       {1054, "played", [](Scene& s) { s.in_hand(); }, 1},
       {1095, "a monster to bring back", [](Scene& s) { s.in_hand(); s.board.grave(0, {1}); }, 1},
       {1095, "no zone", [](Scene& s) { s.in_hand(); s.board.grave(0, {1}); s.fill_monster_zones(0); }, 0},
       {1241, "card 746 in the graveyard", [](Scene& s) { s.in_graveyard(); s.board.grave(0, {746}); }, 1},
       {1108, "may summon", [](Scene& s) { s.in_graveyard(); }, 1},
-      {1123, "may not", [](Scene& s) { s.in_graveyard().status(0, status_flag::kCannotSpecialSummon); }, 0},
+      {1123, "may not", [](Scene& s) { s.in_graveyard().status(0, turn_status::kCannotSpecialSummon); }, 0},
       {1147, "five monsters in the graveyard", [](Scene& s) { s.in_hand(); s.board.grave(0, {1, 2, 3, 1, 2}); }, 1},
       {1147, "four", [](Scene& s) { s.in_hand(); s.board.grave(0, {1, 2, 3, 1}); }, 0},
       {1159, "a monster for each", [](Scene& s) { s.in_hand(); s.board.grave(0, {1}).grave(1, {2}); }, 1},
       {1159, "none for the opponent", [](Scene& s) { s.in_hand(); s.board.grave(0, {1}); }, 0},
       {1212, "card 34 in the deck", [](Scene& s) { s.in_hand(); s.board.deck(0, {34}); }, 1},
-      {1212, "one summon only this turn", [](Scene& s) { s.in_hand().status(0, 1u << turn_status::kSummonedThisTurn); s.board.deck(0, {34}); }, 0},
+      {1212, "one summon only this turn", [](Scene& s) { s.in_hand().status(0, turn_status::kSummonedThisTurn); s.board.deck(0, {34}); }, 0},
       {1232, "may summon", [](Scene& s) { s.in_hand(); }, 1},
       {1318, "card 1418 in force", [](Scene& s) { s.in_hand(); s.board.spell(1, 5, 1418); }, 0},
       {1245, "four free zones", [](Scene& s) { s.in_hand(); s.board.monster(0, 0, 1); }, 1},
@@ -548,8 +547,8 @@ TEST(ConditionFamilies, Board) {
       {1213, "only his", [](Scene& s) { s.in_hand(); s.board.monster(0, 0, 1).monster(0, 1, 1); }, 0},
       {1027, "a monster to take", [](Scene& s) { s.in_hand(); s.board.monster(1, 0, 1); }, 1},
       {1068, "no zone for it", [](Scene& s) { s.in_hand(); s.board.monster(1, 0, 1); s.fill_monster_zones(0); }, 0},
-      {1064, "the standby phase", [](Scene& s) { s.self().turn(1, kStandby); s.board.monster(1, 0, 1); }, 1},
-      {1064, "no monster", [](Scene& s) { s.self().turn(1, kStandby); }, 0},
+      {1064, "the standby phase", [](Scene& s) { s.self().turn(1, PHASE_STANDBY); s.board.monster(1, 0, 1); }, 1},
+      {1064, "no monster", [](Scene& s) { s.self().turn(1, PHASE_STANDBY); }, 0},
       {1064, "main phase", [](Scene& s) { s.self(); s.board.monster(1, 0, 1); }, 0},
       {1091, "a spell in his graveyard", [](Scene& s) { s.self(); s.board.grave(1, {1027}); }, 1},
       {1091, "only in the own", [](Scene& s) { s.self(); s.board.grave(0, {1027}); }, 0},
@@ -567,7 +566,7 @@ TEST(ConditionFamilies, Board) {
       {1211, "card 34 on his side", [](Scene& s) { s.in_hand(); s.board.monster(0, 0, 34).monster(1, 0, 1); }, 1},
       {1211, "on the opponent's", [](Scene& s) { s.in_hand(); s.board.monster(1, 1, 34).monster(1, 0, 1); }, 0},
       {1248, "main phase 1", [](Scene& s) { s.in_hand(); s.board.monster(1, 0, 1); }, 1},
-      {1248, "main phase 2", [](Scene& s) { s.in_hand().turn(0, kMain2); s.board.monster(1, 0, 1); }, 0},
+      {1248, "main phase 2", [](Scene& s) { s.in_hand().turn(0, PHASE_MAIN2); s.board.monster(1, 0, 1); }, 0},
       {1320, "two free zones", [](Scene& s) { s.in_hand(); s.fill_monster_zones(0); s.board.monster(1, 0, 1).monster(1, 1, 1).monster(1, 2, 1); }, 1},
       {1320, "one", [](Scene& s) { s.in_hand(); s.fill_monster_zones(0); s.board.monster(1, 0, 1).monster(1, 1, 1).monster(1, 2, 1).monster(1, 3, 1); }, 0},
       {1521, "two cards in the spell zones", [](Scene& s) { s.self(); s.board.spell(0, 5, 954).spell(1, 5, 1027, Face::Down); }, 1},
@@ -595,8 +594,8 @@ u32 left(Scene& s, int owner, int player, int zone, int cause_side, int destinat
 TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
   const auto set_trap = [](Scene& s) { s.self(5, Pos::Attack, Face::Down); };
   expect_cases({
-      {57, "the opponent's damage calculation", [](Scene& s) { s.in_hand().turn(1, kBattle).trigger(TRIG_DAMAGE_CALC, 0); }, 1},
-      {1901, "its own", [](Scene& s) { s.in_hand().turn(0, kBattle).trigger(TRIG_DAMAGE_CALC, 0); }, 0},
+      {57, "the opponent's damage calculation", [](Scene& s) { s.in_hand().turn(1, PHASE_BATTLE).trigger(TRIG_DAMAGE_CALC, 0); }, 1},
+      {1901, "its own", [](Scene& s) { s.in_hand().turn(0, PHASE_BATTLE).trigger(TRIG_DAMAGE_CALC, 0); }, 0},
       {370, "attacked itself",
        [](Scene& s) { s.self().use().trigger(TRIG_DAMAGE_CALC, 0).battle(1, 2, 0, 0); s.board.monster(1, 2, 1); }, 1},
       {371, "another monster attacked",
@@ -647,7 +646,7 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
       {1304, "effect damage to him", [&](Scene& s) { set_trap(s); s.trigger(TRIG_EFFECT_DAMAGE, 500u); }, 1},
       {1140, "battle damage to the opponent", [&](Scene& s) { set_trap(s); s.trigger(TRIG_BATTLE_DAMAGE, 1u << 24 | 500u); }, 0},
       {1141, "the opponent draws", [&](Scene& s) { set_trap(s); s.trigger(TRIG_DRAWN, 1); }, 1},
-      {1141, "in his draw phase", [&](Scene& s) { set_trap(s); s.turn(1, kDraw).trigger(TRIG_DRAWN, 1); }, 0},
+      {1141, "in his draw phase", [&](Scene& s) { set_trap(s); s.turn(1, PHASE_DRAW).trigger(TRIG_DRAWN, 1); }, 0},
       {1142, "he discards", [&](Scene& s) { set_trap(s); s.trigger(TRIG_DISCARDED, 0); }, 1},
       {1142, "the opponent discards", [&](Scene& s) { set_trap(s); s.trigger(TRIG_DISCARDED, 1); }, 0},
       {1179, "a direct hit", [&](Scene& s) { set_trap(s); s.board.monster(0, 0, 1); s.trigger(TRIG_BATTLE_DAMAGE, 1u << 24 | 650u).battle(0, 0, 1, 0, true); }, 1},
@@ -672,9 +671,9 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
       {1529, "the opponent attacks", [&](Scene& s) { set_trap(s); s.board.monster(1, 0, 1); s.attack(1, 0, 0, 0); }, 1},
       {1529, "he attacks", [&](Scene& s) { set_trap(s); s.board.monster(0, 0, 1); s.attack(0, 0, 1, 0); }, 0},
       {1535, "his defender outlasts the attack",
-       [](Scene& s) { s.self().turn(1, kBattle).battle(1, 0, 0, 0).trigger(TRIG_DAMAGE_CALC, 2000u << 16 | 1000u); s.duel.rec.battle.sides[1].flags |= 1u << 5; }, 1},
+       [](Scene& s) { s.self().turn(1, PHASE_BATTLE).battle(1, 0, 0, 0).trigger(TRIG_DAMAGE_CALC, 2000u << 16 | 1000u); s.duel.rec.battle.sides[1].flags |= 1u << 5; }, 1},
       {1535, "the attack is stronger",
-       [](Scene& s) { s.self().turn(1, kBattle).battle(1, 0, 0, 0).trigger(TRIG_DAMAGE_CALC, 1000u << 16 | 2000u); s.duel.rec.battle.sides[1].flags |= 1u << 5; }, 0},
+       [](Scene& s) { s.self().turn(1, PHASE_BATTLE).battle(1, 0, 0, 0).trigger(TRIG_DAMAGE_CALC, 1000u << 16 | 2000u); s.duel.rec.battle.sides[1].flags |= 1u << 5; }, 0},
   });
 }
 
@@ -704,7 +703,7 @@ TEST(ConditionFamilies, AnswersToAChainLink) {
       {1247, "a spell not in the list", [&](Scene& s) { set_trap(s); s.board.hand(0, {1}); s.answering(1027, 1, 5); }, 0},
       {1321, "a spell", [&](Scene& s) { set_trap(s); s.answering(1027, 1, 5); }, 1},
       {1321, "a trap", [&](Scene& s) { set_trap(s); s.answering(1303, 1, 5); }, 0},
-      {1525, "the opponent's spell in his turn", [](Scene& s) { s.self().turn(1, kMain1); s.answering(1027, 1, 5); }, 1},
+      {1525, "the opponent's spell in his turn", [](Scene& s) { s.self().turn(1, PHASE_MAIN1); s.answering(1027, 1, 5); }, 1},
       {1525, "in its own turn", [](Scene& s) { s.self(); s.answering(1027, 1, 5); }, 0},
       {1531, "a spell that targets", [&](Scene& s) { set_trap(s); s.board.monster(0, 0, 1); s.answering(1023, 1, 5).below_targets(0, 0); }, 1},
       {1531, "one that does not", [&](Scene& s) { set_trap(s); s.answering(1008, 1, 5); }, 0},
@@ -720,7 +719,7 @@ TEST(Conditions, ChangeNothing) {
     s.board.monster(0, 0, 1).monster(0, 1, 30).monster(1, 0, 2).monster(1, 1, 3, Pos::Defence, Face::Down);
     s.board.spell(0, 6, 1303, Face::Down).spell(1, 5, 954).hand(0, {1, 1027, 363}).hand(1, {2}).deck(0, {1, 2, 3});
     s.board.grave(0, {1, 1027}).grave(1, {2}).extra(0, {14});
-    s.turn(0, kMain1).attack(1, 0, 0, 0).battle(1, 0, 0, 0);
+    s.turn(0, PHASE_MAIN1).attack(1, 0, 0, 0).battle(1, 0, 0, 0);
     s.answering(1023, 1, 7).below_targets(0, 0);
     const auto records = [&] {
       const DuelRecords& r = s.duel.rec;

@@ -27,7 +27,7 @@ int coin_toss_sweep(const Ask& a) {
 
 // Card 71 is played from the hand as an equip card.
 int played_as_equip(const Ask& a) {
-  if (!a.from_hand() || a.status(a.player(), turn_status::kNormalSummonUsed) || !a.free_zone(a.player())) return kNo;
+  if (!a.from_hand() || player_status(a.duel, a.player(), turn_status::kNormalSummonUsed) || !a.free_zone(a.player())) return kNo;
   return zone_has_room_for_spell(a.duel, a.player(), a.link.card & card_word_bits::kIndexMask) ? kIfTargets : kNo;
 }
 
@@ -74,7 +74,7 @@ int still_on_field(const Ask& a) {
 int main_phase_1(const Ask& a) { return a.phase() == PHASE_MAIN1 ? kIfTargets : kNo; }
 
 int main_phase_1_unlocked(const Ask& a) {
-  return a.phase() == PHASE_MAIN1 && !a.status(a.player(), turn_status::kActedInMainPhase1) ? kIfTargets : kNo;
+  return a.phase() == PHASE_MAIN1 && !player_status(a.duel, a.player(), turn_status::kActedInMainPhase1) ? kIfTargets : kNo;
 }
 
 int haunted_field(const Ask& a) { return duel_field_card_is(a.duel, kHauntedField) ? kIfTargets : kNo; }

@@ -105,7 +105,7 @@ int later_turn_from_deck(const Ask& a) {
   if (a.kind() != SOURCE_OFF_FIELD) return kIfTargets;
   const int p = a.player();
   if (a.from_hand() || !a.own_turn() || (a.duel.rec.state.duel_flags & duel_flag::kDamageStep)) return kNo;
-  if (!zone_and_right(a, p) || !a.status(p, turn_status::kMonsterSentToGraveThisTurn)) return kNo;
+  if (!zone_and_right(a, p) || !player_status(a.duel, p, turn_status::kMonsterSentToGraveThisTurn)) return kNo;
   return player_has_card_link(a.duel, p, a.number()) && a.own_candidates(p) > 0 ? kIfTargets : kNo;
 }
 
@@ -122,7 +122,7 @@ int revival_for_both(const Ask& a) {
 }
 
 int single_summon_from_deck(const Ask& a) {
-  return zone_and_right(a, a.player()) && !a.status(a.player(), turn_status::kSummonedThisTurn) &&
+  return zone_and_right(a, a.player()) && !player_status(a.duel, a.player(), turn_status::kSummonedThisTurn) &&
                  a.own_candidates(a.player()) > 0
              ? kIfTargets
              : kNo;
@@ -135,7 +135,7 @@ int summon_while_tributes_allowed(const Ask& a) {
 // Cards 1245 and 1902 fill four zones with tokens.
 int four_tokens(const Ask& a) {
   const int p = a.player();
-  return !a.status(p, turn_status::kSummonedThisTurn) && zone_count_free_monster_zones(a.duel, p) >= 4 && a.summon_allowed(p)
+  return !player_status(a.duel, p, turn_status::kSummonedThisTurn) && zone_count_free_monster_zones(a.duel, p) >= 4 && a.summon_allowed(p)
              ? kIfTargets
              : kNo;
 }

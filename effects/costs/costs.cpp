@@ -31,8 +31,6 @@ using namespace engine;
 namespace {
 
 inline constexpr u16 kNoZoneRef = 0xFFFF;
-inline constexpr int kStandbyPhase = 1;
-inline constexpr int kMainPhase2 = 5;
 
 // ---- steps and who answers ------------------------------------------------------
 
@@ -81,7 +79,7 @@ enum class Pay : u8 {
   TributeButSelf,
   TributeButNamed,  // the position in the link's data is excluded
   Discard,          // `count` hand cards
-  DiscardMonsterOutsideMain2,
+  DiscardMonsterOutsideEndPhase,  // in the end phase the card acts without the discard
   DiscardRandom,
   BanishRandomHand,  // `count` random hand cards out of play
   MillRemoved,       // `count` deck cards out of play
@@ -106,7 +104,7 @@ constexpr auto kAtOnce = std::to_array<AtOnce>({
     {1031, Pay::TributeButNamed, 1}, {1059, Pay::Tribute, 1},           {1067, Pay::Discard, 5},
     {1070, Pay::LifeCost},           {1071, Pay::LifeCost},             {1072, Pay::Discard, 2},
     {1116, Pay::UseFlag},            {1160, Pay::LifeCost},             {1161, Pay::LifeCostOnField},
-    {1183, Pay::LifeCost},           {1212, Pay::LifeCost},             {1421, Pay::DiscardMonsterOutsideMain2, 1},
+    {1183, Pay::LifeCost},           {1212, Pay::LifeCost},             {1421, Pay::DiscardMonsterOutsideEndPhase, 1},
     {1430, Pay::PlayerLinkOrSelf},   {1432, Pay::Tribute, 2},           {1433, Pay::PlayerLinkOrSelf},
     {1435, Pay::MillRemoved, 3},     {1436, Pay::BanishRandomHand, 2},  {1439, Pay::PlayerLinkOrSelf},
     {1442, Pay::Tribute, 2},         {1444, Pay::PlayerLinkOrSelf},     {1510, Pay::DiscardRandom, 1},
@@ -135,7 +133,7 @@ void pay_at_once(Duel& duel, const ChainLink& link, const AtOnce& row) {
       duel_lose_lp(duel, player, eff_life_point_cost(duel, player, index_of(link)));
       return;
     case Pay::TributeSelfInOwnStandby:
-      if (duel.rec.turn_player() != player || turn_word_phase(duel.rec.state.turn_word) != kStandbyPhase) return;
+      if (duel.rec.turn_player() != player || turn_word_phase(duel.rec.state.turn_word) != PHASE_STANDBY) return;
       [[fallthrough]];
     case Pay::TributeSelf:
       tribute_self(duel, link);
@@ -160,8 +158,8 @@ void pay_at_once(Duel& duel, const ChainLink& link, const AtOnce& row) {
     case Pay::Discard:
       req_discard_filtered(duel, player, row.count, false, false);
       return;
-    case Pay::DiscardMonsterOutsideMain2:
-      if (turn_word_phase(duel.rec.state.turn_word) != kMainPhase2) req_discard_filtered(duel, player, row.count, true, false);
+    case Pay::DiscardMonsterOutsideEndPhase:
+      if (turn_word_phase(duel.rec.state.turn_word) != PHASE_END) req_discard_filtered(duel, player, row.count, true, false);
       return;
     case Pay::DiscardRandom:
       req_discard_random(duel, player, 0, row.count);
@@ -211,7 +209,7 @@ int at_once(Duel& duel, ChainLink& link, ChainLink*) {
 
 // ---- family 2: a question first ----------------------------------------------------
 
-int card_552(Duel& duel, ChainLink& link, ChainLink*) {
+int ask_then_pay_500(Duel& duel, ChainLink& link, ChainLink*) {
   if (step(duel) == 0) {
     ask_yes_no(duel, link, true, 228, true);
     return go(duel, 1);
@@ -232,10 +230,10 @@ int asked_on_field(Duel& duel, ChainLink& link, ChainLink*) {
   return yes(duel) ? 1 : -1;
 }
 
-int card_489(Duel& duel, ChainLink& link, ChainLink*) {
+int ask_then_pay_2000(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   if (cpu(duel, link))
-    return duel.rec.player(player ^ 1).life_points + 1000 < duel.rec.player(player).life_points ? 1 : -1;
+    return duel.rec.player(opponent_of(player)).life_points + 1000 < duel.rec.player(player).life_points ? 1 : -1;
   if (step(duel) == 0) {
     ask_yes_no(duel, link, false, 29, false);
     return go(duel, 1);
@@ -264,7 +262,7 @@ void ask_optional(Duel& duel, ChainLink& link, ChainLink* below, bool off_field_
   }
 }
 
-int card_1017(Duel& duel, ChainLink& link, ChainLink* below) {
+int optional_life_point_cost(Duel& duel, ChainLink& link, ChainLink* below) {
   if (step(duel) == 0) {
     ask_optional(duel, link, below, true, false);
     return go(duel, 1);
@@ -274,7 +272,7 @@ int card_1017(Duel& duel, ChainLink& link, ChainLink* below) {
   return 1;
 }
 
-int card_1405(Duel& duel, ChainLink& link, ChainLink*) {
+int pay_1000_for_revival(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   if (link_trigger_type(link) != TRIG_BATTLE_DESTROYED) return 1;
   switch (step(duel)) {
@@ -349,8 +347,8 @@ int tribute_pointed(Duel& duel, ChainLink& link, ChainLink*) {
     return zone < kMonsterZoneCount && !zone_is_empty(duel, p, zone) && eff_filter_ok(duel, link, p, zone) != 0;
   };
   if (cpu(duel, link)) {
-    const int first = card_660 ? player : player ^ 1;
-    for (const int p : {first, first ^ 1})
+    const int first = card_660 ? player : opponent_of(player);
+    for (const int p : {first, opponent_of(first)})
       for (int zone = 0; zone < kMonsterZoneCount; ++zone)
         if (accepts(p, zone)) {
           zone_tribute_one(duel, p, zone);
@@ -383,7 +381,7 @@ int pointed_hand_spell(const Duel& duel, int player) {
   return card_type(duel, card_word_index(duel.rec.player(player).hand[static_cast<std::size_t>(at)])) == kTypeSpell ? at : -1;
 }
 
-int card_1324(Duel& duel, ChainLink& link, ChainLink* below) {
+int optional_hand_spell_discard(Duel& duel, ChainLink& link, ChainLink* below) {
   const int player = player_of(link);
   switch (step(duel)) {
     case 0:
@@ -450,7 +448,7 @@ int weakest_unpicked(const Duel& duel, const ChainLink& link) {
 
 // Card 1532: cards removed from play give the level its filter then asks
 // for (work word 2); from the hand the part is optional (work word 1).
-int card_1532(Duel& duel, ChainLink& link, ChainLink* below) {
+int banish_grave_monsters_for_level(Duel& duel, ChainLink& link, ChainLink* below) {
   const int player = player_of(link);
   const bool redirected = player_has_card_link(duel, player, kRedirectedLink);
   const auto targets_with = [&](int n, int side) {
@@ -478,7 +476,7 @@ int card_1532(Duel& duel, ChainLink& link, ChainLink* below) {
         const int most = std::min(grave_monster_count(duel, player), 12);
         int n = 0;
         for (int m = most; m >= 1 && n == 0; --m)
-          if (targets_with(m, player ^ 1)) n = m;
+          if (targets_with(m, opponent_of(player))) n = m;
         for (int m = 1; m <= most && n == 0; ++m)
           if (targets_with(m, player)) n = m;
         link_work(link, 2) = static_cast<u16>(n);
@@ -516,7 +514,7 @@ int card_1532(Duel& duel, ChainLink& link, ChainLink* below) {
     const int monsters = zone_count_monsters(duel, player);
     for (int n = 1; n <= monsters; ++n) {
       link_work(link, 3) |= static_cast<u16>(1u << weakest_unpicked(duel, link));
-      if (targets_with(n, player ^ 1)) {
+      if (targets_with(n, opponent_of(player))) {
         banish_picked(duel, link);
         return 1;
       }
@@ -552,7 +550,7 @@ int card_1532(Duel& duel, ChainLink& link, ChainLink* below) {
 
 // Card 1513: graveyard cards out of play, their count in work word 1; with
 // a card-1551 link up to three own monsters instead.
-int card_1513(Duel& duel, ChainLink& link, ChainLink*) {
+int banish_up_to_three_grave_monsters(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   const bool redirected = player_has_card_link(duel, player, kRedirectedLink);
   const auto spend_use_flag = [&] {
@@ -610,10 +608,10 @@ constexpr auto kCostSlots = [] {
   std::size_t n = 0;
   for (const AtOnce& row : kAtOnce) slots[n++] = {row.card, &at_once};
   for (const SlotCallback<CostFn>& own : std::initializer_list<SlotCallback<CostFn>>{
-           {303, &back_from_grave}, {312, &back_from_grave}, {320, &back_from_grave}, {489, &card_489},
-           {552, &card_552}, {660, &tribute_pointed}, {1017, &card_1017}, {1232, &tribute_pointed},
-           {1324, &card_1324}, {1405, &card_1405}, {1429, &asked_on_field}, {1513, &card_1513},
-           {1517, &asked_on_field}, {1519, &asked_on_field}, {1532, &card_1532}})
+           {303, &back_from_grave}, {312, &back_from_grave}, {320, &back_from_grave}, {489, &ask_then_pay_2000},
+           {552, &ask_then_pay_500}, {660, &tribute_pointed}, {1017, &optional_life_point_cost}, {1232, &tribute_pointed},
+           {1324, &optional_hand_spell_discard}, {1405, &pay_1000_for_revival}, {1429, &asked_on_field}, {1513, &banish_up_to_three_grave_monsters},
+           {1517, &asked_on_field}, {1519, &asked_on_field}, {1532, &banish_grave_monsters_for_level}})
     slots[n++] = own;
   return slots;
 }();

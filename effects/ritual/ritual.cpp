@@ -69,7 +69,7 @@ OtherTributes other_tributes(const Duel& duel, int player, u16 monster, int side
     }
     out.add(card_printed(duel, card));
   }
-  for (int p : {player, player ^ 1})
+  for (int p : {player, opponent_of(player)})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       if (location == LOC_MONSTER_ZONE && p == side && zone == index) continue;
       if (field_tribute_allowed(duel, player, p, zone)) out.add(card_printed(duel, zone_card_index(duel, p, zone)));

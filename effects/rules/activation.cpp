@@ -25,16 +25,17 @@ namespace {
 
 // Cards of the general rules.
 inline constexpr u16 kAttackRedirect = 1428;   // turns the opponent's attack onto its player's card 1405
-inline constexpr int kHandTollAmount = 500;
 inline constexpr u16 kCardLinkWarning = 1312;  // a link of it on player 0's record shows hint 20
 // Speed-1 cards whose own condition says when they act, outside their
 // player's main phases: 416, 579 and 1064 in the standby phase, 1161 in the
 // opponent's standby phase, 1428 at the opponent's attack.
 inline constexpr u16 kOwnTimingCards[] = {416, 579, 1064, 1161, kAttackRedirect};
 
+// The card table's subtype of counter traps.
+inline constexpr int kSubtypeCounterTrap = 1;
+
 bool is_trap(const PrintedCard& p) { return p.type == kTypeTrap; }
 bool is_spell(const PrintedCard& p) { return p.type == kTypeSpell; }
-bool is_monster_type(const PrintedCard& p) { return p.type >= 1 && p.type <= 20; }
 
 u16 number_of(const Duel& duel, u16 index) { return index == 0 ? 0 : card_number_of(duel, index); }
 u16 link_index(const ChainLink& link) { return link.card & card_word_bits::kIndexMask; }
@@ -47,8 +48,8 @@ void hint_to(Duel& duel, int player, int id) {
 void hint(Duel& duel, const ChainLink& link, int id) { hint_to(duel, link_acting_player(link), id); }
 
 bool in_main_phase_of(const Duel& duel, int player) {
-  const int phase = (duel.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift;
-  return duel.rec.turn_player() == (player & 1) && (phase == 2 || phase == 4);
+  const int phase = turn_word_phase(duel.rec.state.turn_word);
+  return duel.rec.turn_player() == (player & 1) && (phase == PHASE_MAIN1 || phase == PHASE_MAIN2);
 }
 
 void warn_card_link(Duel& duel, const ChainLink& link) {
@@ -85,7 +86,7 @@ int test_zone_card(Duel& duel, ChainLink& link, ChainLink* below, int activating
 
 int eff_spell_speed(const Duel& duel, u16 card_index) {
   const PrintedCard& p = duel.facts().printed(card_index);
-  if (is_trap(p)) return p.subtype == 1 ? 3 : 2;
+  if (is_trap(p)) return p.subtype == kSubtypeCounterTrap ? 3 : 2;
   if (is_spell(p)) return p.subtype == kSubtypeQuickPlay ? 2 : 1;
   return number_in(number_of(duel, card_index), {57, 370, 371, 372, 1525, 1901}) ? 2 : 1;
 }
@@ -285,7 +286,7 @@ int eff_hand_has_cost_cards(const Duel& duel, int player, int count, u16 exclude
       continue;
     }
     const PrintedCard& p = duel.facts().printed(index);
-    if (monsters_only && !is_monster_type(p)) continue;
+    if (monsters_only && !card_is_monster_type(p.type)) continue;
     if (is_spell(p) ? spells_locked : spells_only) continue;
     if (player_find_reveal_link(duel, player, card) > 0) continue;  // position + 1
     ++fit;

@@ -22,6 +22,10 @@ enum ActivationHint : int {
   HINT_LIFE_POINTS = 23,
 };
 
+// The life points each copy of the hand toll card in force takes for a card
+// played from the hand.
+inline constexpr int kHandTollAmount = 500;
+
 int eff_spell_speed(const Duel& duel, u16 card_index);
 int eff_life_point_cost(const Duel& duel, int player, u16 card_index);
 // 1 when a link of the chain or the pending list comes from the place (for
