@@ -19,6 +19,7 @@
 #include "engine/flow/net.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/win_check.h"
+#include "engine/state/card_names.h"
 
 namespace effects {
 
@@ -186,16 +187,23 @@ int eff_card_fits_trigger(const Duel& duel, int player, u16 card_index, int code
       return duel.rec.is_cpu(player) || (!turn_player && card_type(duel, card_index) == kTypeTrap);
     case TRIG_END_PHASE: return duel.rec.is_cpu(player) || !turn_player;
     case TRIG_NORMAL_SUMMONED:
-    case TRIG_FLIP_SUMMONED: return monster || number_in(number, {680, 681, 969, 1002, 1425});
-    case TRIG_SPECIAL_SUMMONED: return monster || number_in(number, {969, 1325, 1425});
-    case TRIG_FACE_DOWN: return number == 1325;
-    case TRIG_EFFECT_DAMAGE: return number_in(number, {1140, 1304});
+    case TRIG_FLIP_SUMMONED: return monster || number_in(number, {card::kDestroySummonedDef500,
+                                                                  card::kDestroySummonedAtk500,
+                                                                  card::kSendAllCopiesToGrave,
+                                                                  card::kDestroySummoned1000Atk,
+                                                                  card::kSummonWipesMonsters});
+    case TRIG_SPECIAL_SUMMONED: return monster || number_in(number, {card::kSendAllCopiesToGrave,
+                                                                     card::kRevealsSetMonster,
+                                                                     card::kSummonWipesMonsters});
+    case TRIG_FACE_DOWN: return number == card::kRevealsSetMonster;
+    case TRIG_EFFECT_DAMAGE: return number_in(number, {card::kGain1000OnDamage, card::kDamageReprisal700});
     case TRIG_ATTACK_DECLARED: return 1;
-    case TRIG_BATTLE_PHASE_END: return !turn_player && number == 1017;
-    case TRIG_EQUIPPED: return number == 1136;
-    case TRIG_DRAWN: return number == 1141;
-    case TRIG_LEFT_FIELD: return number_in(number, {1134, 1135, 1149, 1301});
-    case TRIG_DISCARDED: return number == 1142;
+    case TRIG_BATTLE_PHASE_END: return !turn_player && number == card::kPaidExtraNormalSummon;
+    case TRIG_EQUIPPED: return number == card::kNegateEquipsOnEquip;
+    case TRIG_DRAWN: return number == card::kDrawTwoOnFoeExtraDraw;
+    case TRIG_LEFT_FIELD: return number_in(number, {card::kSpellLossDestroysCard, card::kTrapLossDestroysCard,
+                                                    card::kBounceAllResetFaceDown, card::kAvengeFallenMonster});
+    case TRIG_DISCARDED: return number == card::kFoeMatchesDiscards;
     case TRIG_DAMAGE_CALC:
     case TRIG_BATTLE_DAMAGE:
     case TRIG_DAMAGE_STEP:

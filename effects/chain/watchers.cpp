@@ -11,32 +11,18 @@
 #include "engine/actions/zone_send.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/link_rules.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
-
-using engine::shared_card::kHandToll;
-using engine::shared_card::kPositionLock;
-using engine::shared_card::kRevivalLock;
-using engine::shared_card::kStandbyCounter;
-using engine::shared_card::kTurnCounter;
 
 using namespace engine;
 
 namespace {
 
-inline constexpr u16 kGraveCounter = 1306;     // counts the cards sent to the graveyard, per owner
-inline constexpr u16 kDiscardCounter = 1038;   // counts the opponent's discards of his own cards
-inline constexpr u16 kDiscardAnswer = 1142;    // answers its player's discards
-inline constexpr u16 kDrawCounter = 1305;      // counts its player's draws
-inline constexpr u16 kGainCounter = 1434;      // counts its player's life-point gains
-inline constexpr u16 kReviveCounter = 1429;    // pays out through its own effect
-inline constexpr u16 kRevival = 1008;
-inline constexpr u16 kAura = 1124;             // monsters sharing a name are destroyed
-inline constexpr u16 kSummonGain = 165;        // 500 life points for each other summon
+inline constexpr int kFirstSpellZone = LOC_SPELL_ZONE;
 inline constexpr int kLastSpellZone = kFieldZone - 1;
 inline constexpr int kMaxTurnCounters = 4;
 inline constexpr int kLinkedType = 2;          // the type card 82 raises
@@ -95,11 +81,16 @@ void pay_revive_counter(Duel& duel, int player, int zone, u16) {
                     0);
 }
 
-constexpr CounterRelease kDrawRelease{kDrawCounter, LOC_SPELL_ZONE, kLastSpellZone, false, pay_draw_counter};
-constexpr CounterRelease kDiscardRelease{kDiscardCounter, LOC_SPELL_ZONE, kLastSpellZone, false, pay_discard_counter};
-constexpr CounterRelease kGraveRelease{kGraveCounter, LOC_SPELL_ZONE, kLastSpellZone, false, pay_grave_counter};
-constexpr CounterRelease kGainRelease{kGainCounter, 0, kMonsterZoneCount - 1, true, pay_gain_counter};
-constexpr CounterRelease kReviveRelease{kReviveCounter, LOC_SPELL_ZONE, kLastSpellZone, false, pay_revive_counter};
+constexpr CounterRelease kDrawRelease{
+    card::kGainLifeAfterDraws, kFirstSpellZone, kLastSpellZone, false, pay_draw_counter};
+constexpr CounterRelease kDiscardRelease{
+    card::kDiscardCounter, kFirstSpellZone, kLastSpellZone, false, pay_discard_counter};
+constexpr CounterRelease kGraveRelease{
+    card::kGraveSendBurn300, kFirstSpellZone, kLastSpellZone, false, pay_grave_counter};
+constexpr CounterRelease kGainRelease{
+    card::kLifeGainBurn500, 0, kMonsterZoneCount - 1, true, pay_gain_counter};
+constexpr CounterRelease kReviveRelease{
+    card::kGraveSummonDraw, kFirstSpellZone, kLastSpellZone, false, pay_revive_counter};
 
 // Every counter word of the card is reset, counted while live or not; only
 // a live card pays, once per card whatever the count.
@@ -127,21 +118,21 @@ int release_counters(Duel& duel, const CounterRelease& r) {
 void eff_count_sent_to_grave(Duel& duel, int owner, int count) {
   if (count <= 0) return;
   for (int player = 0; player < 2; ++player)
-    for_live(duel, player, LOC_SPELL_ZONE, kLastSpellZone, kGraveCounter, [&](int zone, const ZoneRecord&) {
+    for_live(duel, player, LOC_SPELL_ZONE, kLastSpellZone, card::kGraveSendBurn300, [&](int zone, const ZoneRecord&) {
       add_to_counter_word(duel, player, zone, count << (8 * (owner & 1)));
     });
 }
 
 void eff_count_opponent_discards(Duel& duel, int player, int count) {
   const int opponent = opponent_of(player);
-  for_live(duel, opponent, LOC_SPELL_ZONE, kLastSpellZone, kDiscardCounter,
+  for_live(duel, opponent, LOC_SPELL_ZONE, kLastSpellZone, card::kDiscardCounter,
            [&](int zone, const ZoneRecord&) { add_to_counter_word(duel, opponent, zone, count); });
 }
 
 void eff_answer_discard(Duel& duel, int player) {
   player &= 1;
-  if (zone_count_active_number(duel, player, kDiscardAnswer) == 0) return;
-  for_live(duel, player, LOC_SPELL_ZONE, kFieldZone, kDiscardAnswer, [&](int zone, const ZoneRecord& z) {
+  if (zone_count_active_number(duel, player, card::kFoeMatchesDiscards) == 0) return;
+  for_live(duel, player, LOC_SPELL_ZONE, kFieldZone, card::kFoeMatchesDiscards, [&](int zone, const ZoneRecord& z) {
     if (z.zone_flags & zone_flag::kDiscardAnswered) {
       add_to_counter_word(duel, player, zone, 1);
       return;
@@ -154,14 +145,14 @@ void eff_answer_discard(Duel& duel, int player) {
 
 void eff_count_draws(Duel& duel, int player) {
   player &= 1;
-  for_live(duel, player, LOC_SPELL_ZONE, kLastSpellZone, kDrawCounter,
+  for_live(duel, player, LOC_SPELL_ZONE, kLastSpellZone, card::kGainLifeAfterDraws,
            [&](int zone, const ZoneRecord&) { add_to_counter_word(duel, player, zone, 1); });
 }
 
 void eff_count_lp_gains(Duel& duel, int player) {
   player &= 1;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-    if (zone_card_number(duel, player, zone) == kGainCounter && zone_face_up(duel, player, zone) &&
+    if (zone_card_number(duel, player, zone) == card::kLifeGainBurn500 && zone_face_up(duel, player, zone) &&
         !zone_card_is_sealed(duel, player, zone))
       add_to_counter_word(duel, player, zone, 1);
 }
@@ -169,8 +160,8 @@ void eff_count_lp_gains(Duel& duel, int player) {
 // --- paying -------------------------------------------------------------------------
 
 int eff_check_position_lock(Duel& duel) {
-  if (duel_count_active_number(duel, kPositionLock) == 0) return 0;
-  const u16 source = duel.facts().number_to_index(kPositionLock);
+  if (duel_count_active_number(duel, card::kKnightsToDefence) == 0) return 0;
+  const u16 source = duel.facts().number_to_index(card::kKnightsToDefence);
   ZoneMask locked = 0;
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
@@ -181,7 +172,7 @@ int eff_check_position_lock(Duel& duel) {
         locked |= zone_mask_bit(player, zone);
     }
   if (locked == 0) return 0;
-  show_effect(duel, opponent_of(duel.rec.turn_player()), kPositionLock);
+  show_effect(duel, opponent_of(duel.rec.turn_player()), card::kKnightsToDefence);
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (zone_mask_has(locked, player, zone)) zone_change_position_checked(duel, player, zone, false, false, source);
@@ -195,13 +186,13 @@ int eff_release_gain_counters(Duel& duel) { return release_counters(duel, kGainR
 int eff_release_revive_counters(Duel& duel) { return release_counters(duel, kReviveRelease); }
 
 int eff_check_revival_lock(Duel& duel) {
-  if (duel_count_active_number(duel, kRevivalLock) == 0) return 0;
-  const u16 source = duel.facts().number_to_index(kRevivalLock);
-  const auto in_force_for = [&](int player) { return zone_count_active_number(duel, player, kRevivalLock) > 0; };
+  if (duel_count_active_number(duel, card::kRevivalLock) == 0) return 0;
+  const u16 source = duel.facts().number_to_index(card::kRevivalLock);
+  const auto in_force_for = [&](int player) { return zone_count_active_number(duel, player, card::kRevivalLock) > 0; };
   ZoneMask revived = 0;
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-      if (zone_has_card_link(duel, player, zone, kRevival)) revived |= zone_mask_bit(player, zone);
+      if (zone_has_card_link(duel, player, zone, card::kReviveFromEitherGrave)) revived |= zone_mask_bit(player, zone);
   // Only what may be sent: a refused monster would be collected every tick.
   ZoneMask sent = 0;
   for (int player = 0; player < 2; ++player) {
@@ -209,7 +200,7 @@ int eff_check_revival_lock(Duel& duel) {
     sent |= zone_send_filter(duel, source_link(side, source), revived & (0xFFFFu << (16 * player)), false);
   }
   if (sent == 0) return 0;
-  show_effect(duel, duel.rec.turn_player(), kRevivalLock);
+  show_effect(duel, duel.rec.turn_player(), card::kRevivalLock);
   for (int player : turn_player_first(duel)) {
     const int side_flip = in_force_for(opponent_of(player)) ? 1 : 0;
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
@@ -222,10 +213,11 @@ int eff_run_trigger_checks(Duel& duel) {
   // Each check does nothing unless its card lies in a zone, so the cards are
   // looked for in one walk first (asked on every step). A check that finds
   // nothing to do only posts, and moves no card, so the walk answers for all.
-  static constexpr CardNumberList kCards = {kPositionLock, kDrawCounter,   kDiscardCounter, kGraveCounter,
-                                            kGainCounter,  kReviveCounter, kRevivalLock};
+  static constexpr CardNumberList kCards = {card::kKnightsToDefence, card::kGainLifeAfterDraws, card::kDiscardCounter,
+                                            card::kGraveSendBurn300, card::kLifeGainBurn500, card::kGraveSummonDraw,
+                                            card::kRevivalLock};
   static constexpr std::array<int (*)(Duel&), kCards.numbers().size()> kChecks = {
-      eff_check_position_lock,        eff_release_draw_counters, eff_release_discard_counters, eff_release_grave_counters,
+      eff_check_position_lock,    eff_release_draw_counters,   eff_release_discard_counters, eff_release_grave_counters,
       eff_release_gain_counters, eff_release_revive_counters, eff_check_revival_lock};
   const u32 held = duel_numbers_held(duel, kCards);
   for (std::size_t k = 0; k < kChecks.size(); ++k)
@@ -236,13 +228,14 @@ int eff_run_trigger_checks(Duel& duel) {
 // --- the rest -----------------------------------------------------------------------
 
 int eff_aura_destroy_check(Duel& duel) {
-  static constexpr CardNumberList kAuraCard = {kAura};
+  static constexpr CardNumberList kAuraCard = {card::kDestroysSameNameMonster};
   if (duel_numbers_held(duel, kAuraCard) == 0) return 0;
   int aura_player = -1;
   int aura_zone = -1;
   for (int player : turn_player_first(duel)) {
     for (int zone = 0; zone < kMonsterZoneCount && aura_player < 0; ++zone)
-      if (zone_card_number(duel, player, zone) == kAura && zone_card_active(duel, player, zone)) {
+      if (zone_card_number(duel, player, zone) == card::kDestroysSameNameMonster &&
+          zone_card_active(duel, player, zone)) {
         aura_player = player;
         aura_zone = zone;
       }
@@ -255,7 +248,7 @@ int eff_aura_destroy_check(Duel& duel) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       const ZoneRecord& z = zone_record(duel, player, zone);
       if (card_word_index(z.card) == 0 || !record_face_up(z) ||
-          zone_count_active_links_from_number(duel, player, zone, kAura) > 0)
+          zone_count_active_links_from_number(duel, player, zone, card::kDestroysSameNameMonster) > 0)
         continue;
       if (zone_count_same_name_monsters(duel, player, zone) > 0) {
         marked |= zone_mask_bit(player, zone);
@@ -264,22 +257,22 @@ int eff_aura_destroy_check(Duel& duel) {
       }
     }
   const int turn = duel.rec.turn_player();
-  const int side = zone_count_active_number(duel, turn, kAura) > 0 ? turn : opponent_of(turn);
-  const u16 source = duel.facts().number_to_index(kAura);
+  const int side = zone_count_active_number(duel, turn, card::kDestroysSameNameMonster) > 0 ? turn : opponent_of(turn);
+  const u16 source = duel.facts().number_to_index(card::kDestroysSameNameMonster);
   // Only what may be destroyed: a refused monster would be marked every tick.
   marked = zone_send_filter(duel, source_link(side, source), marked, true);
   if (marked == 0) return 0;
-  show_effect(duel, 0, kAura);
+  show_effect(duel, 0, card::kDestroysSameNameMonster);
   zone_destroy_mask_as(duel, side, source, marked);
   return 1;
 }
 
 void eff_step_turn_counters(Duel& duel, int player) {
-  if (duel_count_face_up_number(duel, kStandbyCounter) == 0) return;
+  if (duel_count_face_up_number(duel, card::kFlipSorcererGrowth) == 0) return;
   for (int p = 0; p < 2; ++p)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       const ZoneRecord& z = zone_record(duel, p, zone);
-      if (zone_card_number(duel, p, zone) != kTurnCounter || !record_face_up(z)) continue;
+      if (zone_card_number(duel, p, zone) != card::kPartnerCounterGrowth || !record_face_up(z)) continue;
       if (z.state & zone_state::kUseFlag) {
         show_activation(duel, p, zone);
         evt_post_for(duel, EVT_ZONE_USE_FLAG, p, static_cast<u16>(zone), 0, 0);
@@ -312,16 +305,16 @@ void eff_standby_counter(Duel& duel, int player, int zone) {
 void eff_on_summon_gain_lp(Duel& duel, int player, int zone) {
   for (int p : {player & 1, opponent_of(player)})
     for (int z = 0; z < kMonsterZoneCount; ++z) {
-      if ((p == (player & 1) && z == zone) || !zone_is_active_number(duel, p, z, kSummonGain)) continue;
+      if ((p == (player & 1) && z == zone) || !zone_is_active_number(duel, p, z, card::kSummonsGiveLife500)) continue;
       show_activation(duel, p, z);
       duel_gain_lp(duel, p, 500);
     }
 }
 
 void eff_hand_activation_toll(Duel& duel, int player) {
-  const int copies = duel_count_active_number(duel, kHandToll);
+  const int copies = duel_count_active_number(duel, card::kHandToll);
   if (copies == 0) return;
-  show_effect(duel, player & 1, kHandToll);
+  show_effect(duel, player & 1, card::kHandToll);
   duel_lose_lp(duel, player & 1, kHandTollAmount * copies);
 }
 

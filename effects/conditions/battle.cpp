@@ -7,13 +7,15 @@
 #include "engine/actions/battle.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 
 namespace effects::conditions {
 
 namespace {
 
-inline constexpr u16 kAttackRedirector = 1405;
+// The monster the redirecting trap turns an attack onto.
+inline constexpr u16 kAttackRedirector = card::kPayToReviveNextTurn;
 
 const BattleRecord& battle(const Ask& a) { return a.duel.rec.battle; }
 
@@ -276,55 +278,64 @@ int defended_damage(const Ask& a) {
 }
 
 constexpr ConditionRow<StatBound> kStatRows[] = {
-    {.cards = {680}, .test = &summoned_with_stat, .values = {.def = true, .limit = 500, .at_most = true}},
-    {.cards = {681}, .test = &summoned_with_stat, .values = {.def = false, .limit = 500, .at_most = true}},
-    {.cards = {1002}, .test = &summoned_with_stat, .values = {.def = false, .limit = 1000, .at_most = false}},
+    {.cards = {card::kDestroySummonedDef500},
+     .test = &summoned_with_stat, .values = {.def = true, .limit = 500, .at_most = true}},
+    {.cards = {card::kDestroySummonedAtk500},
+     .test = &summoned_with_stat, .values = {.def = false, .limit = 500, .at_most = true}},
+    {.cards = {card::kDestroySummoned1000Atk},
+     .test = &summoned_with_stat, .values = {.def = false, .limit = 1000, .at_most = false}},
 };
 
 using DefenderReady = bool (*)(const Ask&);
 constexpr ConditionRow<DefenderReady> kAttackedRows[] = {
-    {.cards = {685}, .test = &attacked_with, .values = &face_up_attacker_of_own},
-    {.cards = {990}, .test = &attacked_with, .values = &monster_and_free_zone},
-    {.cards = {1056}, .test = &attacked_with, .values = &attack_position_monster},
+    {.cards = {card::kDestroyFoeStrongestAtk}, .test = &attacked_with, .values = &face_up_attacker_of_own},
+    {.cards = {card::kStealRedirectsAttack}, .test = &attacked_with, .values = &monster_and_free_zone},
+    {.cards = {card::kDestroyFoeAttackPosition}, .test = &attacked_with, .values = &attack_position_monster},
 };
 
 constexpr ConditionRow<Departure> kDepartureRows[] = {
-    {.cards = {1134}, .test = &left_by_opponent, .values = {LOC_SPELL_ZONE, kFieldZone, Left::NotTrap, LOC_GRAVEYARD}},
-    {.cards = {1135}, .test = &left_by_opponent, .values = {LOC_SPELL_ZONE, kFieldZone, Left::Trap, LOC_GRAVEYARD}},
-    {.cards = {1149}, .test = &left_by_opponent, .values = {0, kMonsterZoneCount - 1, Left::Monster, LOC_HAND}},
+    {.cards = {card::kSpellLossDestroysCard},
+     .test = &left_by_opponent, .values = {LOC_SPELL_ZONE, kFieldZone, Left::NotTrap, LOC_GRAVEYARD}},
+    {.cards = {card::kTrapLossDestroysCard},
+     .test = &left_by_opponent, .values = {LOC_SPELL_ZONE, kFieldZone, Left::Trap, LOC_GRAVEYARD}},
+    {.cards = {card::kBounceAllResetFaceDown},
+     .test = &left_by_opponent, .values = {0, kMonsterZoneCount - 1, Left::Monster, LOC_HAND}},
 };
 
 constexpr ConditionRow<int> kTriggerRows[] = {
-    {.cards = {1136}, .test = &answers_trigger, .values = TRIG_EQUIPPED},
+    {.cards = {card::kNegateEquipsOnEquip}, .test = &answers_trigger, .values = TRIG_EQUIPPED},
 };
 
 constexpr ConditionRow<CardKind> kCardKindRows[] = {
-    {.cards = {1137}, .test = &answers_card_kind, .values = {kTypeSpell, kSubtypeField}},
-    {.cards = {1138}, .test = &answers_card_kind, .values = {kTypeSpell, kSubtypeContinuous}},
-    {.cards = {1139}, .test = &answers_card_kind, .values = {kTypeTrap, kSubtypeContinuous}},
+    {.cards = {card::kNegateFieldSpells}, .test = &answers_card_kind, .values = {kTypeSpell, kSubtypeField}},
+    {.cards = {card::kNegateContinuousSpells}, .test = &answers_card_kind, .values = {kTypeSpell, kSubtypeContinuous}},
+    {.cards = {card::kNegateContinuousTraps}, .test = &answers_card_kind, .values = {kTypeTrap, kSubtypeContinuous}},
 };
 
 constexpr PlainRow kRows[] = {
-    {.cards = {57, 1901}, .test = &opponents_damage_calculation},
-    {.cards = {370, 371, 372}, .test = &attacked_self_at_damage},
-    {.cards = {650}, .test = &collar_the_attacker},
-    {.cards = {735, 1170, 1243}, .test = &defending_at_damage_step},
-    {.cards = {960, 1098, 1214}, .test = &opponent_attacker_targetable},
-    {.cards = {969}, .test = &summoned_weak_enough},
-    {.cards = {1028}, .test = &negate_summon_or_card},
-    {.cards = {1031}, .test = &negate_summon_with_tribute},
-    {.cards = {1140, 1304}, .test = &damage_to_player},
-    {.cards = {1141}, .test = &opponent_draws},
-    {.cards = {1142}, .test = &player_discards},
-    {.cards = {1179}, .test = &direct_hit},
-    {.cards = {1301}, .test = &own_monster_to_graveyard},
-    {.cards = {1317}, .test = &redirect},
-    {.cards = {1325}, .test = &set_by_opponent},
-    {.cards = {1415}, .test = &face_up_attacker},
-    {.cards = {1424}, .test = &field_effect_on_attack},
-    {.cards = {1428}, .test = &shield_with_1405},
-    {.cards = {1529}, .test = &attacker_targetable},
-    {.cards = {1535}, .test = &defended_damage},
+    {.cards = {card::kHandDamageStopper, card::kHandDamageStopperReprint}, .test = &opponents_damage_calculation},
+    {.cards = {card::kZeroAttackerAtkSerpentBlaze, card::kZeroAttackerAtkTidal, card::kZeroAttackerAtkSerpentGale},
+     .test = &attacked_self_at_damage},
+    {.cards = {card::kAttachTrapStopOrBoost}, .test = &collar_the_attacker},
+    {.cards = {card::kEquipsAttackerThenDestroys, card::kEquipsAttackerGainsHalfAtk, card::kFlipTurnsAttackOnAlly},
+     .test = &defending_at_damage_step},
+    {.cards = {card::kEndsAttackAndBattle, card::kGainAttackerAtk, card::kAttackBackfireDamage},
+     .test = &opponent_attacker_targetable},
+    {.cards = {card::kSendAllCopiesToGrave}, .test = &summoned_weak_enough},
+    {.cards = {card::kHalfLifeNegateAny}, .test = &negate_summon_or_card},
+    {.cards = {card::kTributeNegateSummon}, .test = &negate_summon_with_tribute},
+    {.cards = {card::kGain1000OnDamage, card::kDamageReprisal700}, .test = &damage_to_player},
+    {.cards = {card::kDrawTwoOnFoeExtraDraw}, .test = &opponent_draws},
+    {.cards = {card::kFoeMatchesDiscards}, .test = &player_discards},
+    {.cards = {card::kGainDirectDamage}, .test = &direct_hit},
+    {.cards = {card::kAvengeFallenMonster}, .test = &own_monster_to_graveyard},
+    {.cards = {card::kShiftTargetOrAttack}, .test = &redirect},
+    {.cards = {card::kRevealsSetMonster}, .test = &set_by_opponent},
+    {.cards = {card::kAttackerLoses700}, .test = &face_up_attacker},
+    {.cards = {card::kCoinZeroesAttacker}, .test = &field_effect_on_attack},
+    {.cards = {card::kRedirectsToWeaver}, .test = &shield_with_1405},
+    {.cards = {card::kForcesOtherAttacker}, .test = &attacker_targetable},
+    {.cards = {card::kSnaresAttacker}, .test = &defended_damage},
 };
 
 }  // namespace

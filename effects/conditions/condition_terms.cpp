@@ -4,6 +4,7 @@
 
 #include "effects/candidates/candidates.h"
 #include "engine/actions/board_reads.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 
 namespace effects::conditions {
@@ -50,7 +51,8 @@ PrintedCard Ask::below_printed() const {
 }
 
 bool Ask::below_is_card_activation() const {
-  return below && link_from_zone(*below) && link_source_kind(*below) == SOURCE_CARD && below_number() != 1539;
+  return below && link_from_zone(*below) && link_source_kind(*below) == SOURCE_CARD &&
+         below_number() != card::kUnstoppableBounce;
 }
 
 }  // namespace effects::conditions

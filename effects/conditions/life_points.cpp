@@ -4,6 +4,7 @@
 #include "effects/rules/activation.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
+#include "engine/state/card_names.h"
 
 namespace effects::conditions {
 
@@ -61,21 +62,21 @@ int destroyed_in_battle(const Ask& a) {
 }
 
 constexpr ConditionRow<int> kLifeRows[] = {
-    {.cards = {489}, .test = &life_above, .values = 2000},
-    {.cards = {954}, .test = &life_above, .values = 1000},
+    {.cards = {card::kFlipPay2000Burn1000}, .test = &life_above, .values = 2000},
+    {.cards = {card::kWorldPermit}, .test = &life_above, .values = 1000},
 };
 
 constexpr PlainRow kRows[] = {
-    {.cards = {401}, .test = &graveyard_fetch},
-    {.cards = {419}, .test = &extra_deck_summon},
-    {.cards = {505}, .test = &extra_deck_mill},
-    {.cards = {552}, .test = &opponent_has_room},
-    {.cards = {1070, 1071}, .test = &paid_hand_look},
-    {.cards = {1160}, .test = &paid_revival},
-    {.cards = {1161}, .test = &standby_toll},
-    {.cards = {1183}, .test = &paid_look_at_set_card},
-    {.cards = {1302}, .test = &opponent_low},
-    {.cards = {1405}, .test = &destroyed_in_battle},
+    {.cards = {card::kPay1000RecoverFusionSpell}, .test = &graveyard_fetch},
+    {.cards = {card::kPay5000ExtraSummon}, .test = &extra_deck_summon},
+    {.cards = {card::kPay3000MillExtraDeck}, .test = &extra_deck_mill},
+    {.cards = {card::kPassedControlDrains300}, .test = &opponent_has_room},
+    {.cards = {card::kPay1000DiscardFoeChoice, card::kPay1000FoeDiscardsTwo}, .test = &paid_hand_look},
+    {.cards = {card::kBoundRevivalSpell}, .test = &paid_revival},
+    {.cards = {card::kLookRandomFoeHandCard}, .test = &standby_toll},
+    {.cards = {card::kPay1000LookFoeSetCards}, .test = &paid_look_at_set_card},
+    {.cards = {card::kLowLifeDrain500}, .test = &opponent_low},
+    {.cards = {card::kPayToReviveNextTurn}, .test = &destroyed_in_battle},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "effects/rules/rule_slots.h"
 #include "engine/actions/board_reads.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 
@@ -11,7 +12,6 @@ namespace effects::conditions {
 
 namespace {
 
-inline constexpr u16 kBindingEquip = 657;
 
 // The summoned monster finds a zone: the tributing player has a free one, or
 // the tribute frees one of his own.
@@ -24,7 +24,7 @@ bool zone_after_tribute(const Ask& a, int side, int zone) {
 int tribute_for_deck_card(const Ask& a, const u16& deck_card) {
   if (a.from_hand() || a.kind() == SOURCE_OFF_FIELD || !a.may_tribute_self() || !a.summon_allowed(a.acting()))
     return kNo;
-  if (zone_count_links_from_number(a.duel, a.player(), a.location(), kBindingEquip) == 0) return kNo;
+  if (zone_count_links_from_number(a.duel, a.player(), a.location(), card::kHalfFoeAtkEquip) == 0) return kNo;
   const u16 index = a.duel.cards().number_to_index(deck_card);
   if (index == 0 || card_name_is_sealed(a.duel, index, -1) || deck_count_number(a.duel, a.acting(), deck_card) == 0)
     return kNo;
@@ -54,7 +54,7 @@ int tribute_with_holder(const Ask& a) {
   const int side = zone_ref_player(static_cast<ZoneRef>(holder));
   const int zone = zone_ref_zone(static_cast<ZoneRef>(holder));
   if (!a.may_tribute(side, zone) || !zone_after_tribute(a, side, zone) || !a.summon_allowed(a.player())) return kNo;
-  return deck_count_number(a.duel, a.player(), 368) > 0 ? kYes : kNo;
+  return deck_count_number(a.duel, a.player(), card::kDeckCalledUndead1600) > 0 ? kYes : kNo;
 }
 
 // Card 845 tributes itself to bring back three monsters from the graveyard.
@@ -63,7 +63,7 @@ int tribute_for_three(const Ask& a) {
   const int acting = a.acting();
   const int zones_needed = acting == a.player() ? 2 : 3;
   if (zone_count_free_monster_zones(a.duel, acting) < zones_needed || !a.summon_allowed(a.player())) return kNo;
-  for (u16 number : {737, 756, 800})
+  for (u16 number : {card::kNormalStone2150, card::kNormalSorcerer900, card::kNormalPyre1400})
     if (grave_count_number(a.duel, acting, number) == 0) return kNo;
   return kYes;
 }
@@ -101,21 +101,22 @@ int flip_tribute_summon(const Ask& a) {
 }
 
 constexpr ConditionRow<u16> kDeckCardRows[] = {
-    {.cards = {81}, .test = &tribute_for_deck_card, .values = 741},
-    {.cards = {390}, .test = &tribute_for_deck_card, .values = 391},
+    {.cards = {card::kAttachedTrapSummonSeraph}, .test = &tribute_for_deck_card, .values = card::kDeckCalledStorm800},
+    {.cards = {card::kAttachedTrapSummonWyrm}, .test = &tribute_for_deck_card, .values = card::kDeckCalledPhantom2400},
 };
 
 constexpr PlainRow kRows[] = {
-    {.cards = {88, 511}, .test = &any_tribute},
-    {.cards = {261}, .test = &tribute_besides_self},
-    {.cards = {416}, .test = &standby_tribute_for_two},
-    {.cards = {651}, .test = &tribute_with_holder},
-    {.cards = {845}, .test = &tribute_for_three},
-    {.cards = {1017}, .test = &extra_normal_summon},
-    {.cards = {1059}, .test = &both_may_tribute},
-    {.cards = {1430, 1433, 1439, 1444}, .test = &tributed_then_from_graveyard},
-    {.cards = {1432, 1442}, .test = &two_tributes},
-    {.cards = {1512}, .test = &flip_tribute_summon},
+    {.cards = {card::kTributeBurnHalfAtk, card::kTributeBurn500}, .test = &any_tribute},
+    {.cards = {card::kTributeForAtk700}, .test = &tribute_besides_self},
+    {.cards = {card::kStandbyTributeDestroyTwo}, .test = &standby_tribute_for_two},
+    {.cards = {card::kEquipTributeSummon}, .test = &tribute_with_holder},
+    {.cards = {card::kTrioTributeAndReturn}, .test = &tribute_for_three},
+    {.cards = {card::kPaidExtraNormalSummon}, .test = &extra_normal_summon},
+    {.cards = {card::kEachPlayerTributes}, .test = &both_may_tribute},
+    {.cards = {card::kFallenToDeckTop, card::kFallenToDeckBottom, card::kDiscardedSpellToDeck, card::kFallenToHand},
+     .test = &tributed_then_from_graveyard},
+    {.cards = {card::kTwoTributeBurn1200, card::kTwoTributeLife1000}, .test = &two_tributes},
+    {.cards = {card::kFlipExtraDeckSummon}, .test = &flip_tribute_summon},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/flow/rules_port.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/chain_state.h"
@@ -95,20 +96,47 @@ struct AtOnce {
 };
 
 constexpr auto kAtOnce = std::to_array<AtOnce>({
-    {81, Pay::TributeSelf},          {261, Pay::TributeButSelf, 1},     {390, Pay::TributeSelf},
-    {401, Pay::LifeCost},            {416, Pay::TributeSelf},           {419, Pay::LifeCost},
-    {461, Pay::UseFlag},             {505, Pay::LifeCost},              {511, Pay::Tribute, 1},
-    {640, Pay::FaceUpSelf},          {731, Pay::TributeSelfInOwnStandby}, {762, Pay::RevealLink},
-    {845, Pay::TributeSelf},         {954, Pay::LifeCost},              {1023, Pay::Discard, 1},
-    {1028, Pay::LifeCost},           {1029, Pay::Discard, 1},           {1030, Pay::LifeCost},
-    {1031, Pay::TributeButNamed, 1}, {1059, Pay::Tribute, 1},           {1067, Pay::Discard, 5},
-    {1070, Pay::LifeCost},           {1071, Pay::LifeCost},             {1072, Pay::Discard, 2},
-    {1116, Pay::UseFlag},            {1160, Pay::LifeCost},             {1161, Pay::LifeCostOnField},
-    {1183, Pay::LifeCost},           {1212, Pay::LifeCost},             {1421, Pay::DiscardMonsterOutsideEndPhase, 1},
-    {1430, Pay::PlayerLinkOrSelf},   {1432, Pay::Tribute, 2},           {1433, Pay::PlayerLinkOrSelf},
-    {1435, Pay::MillRemoved, 3},     {1436, Pay::BanishRandomHand, 2},  {1439, Pay::PlayerLinkOrSelf},
-    {1442, Pay::Tribute, 2},         {1444, Pay::PlayerLinkOrSelf},     {1510, Pay::DiscardRandom, 1},
-    {1512, Pay::TributeButSelf, 1},  {1525, Pay::TributeSelf},
+    {card::kAttachedTrapSummonSeraph, Pay::TributeSelf},
+    {card::kTributeForAtk700, Pay::TributeButSelf, 1},
+    {card::kAttachedTrapSummonWyrm, Pay::TributeSelf},
+    {card::kPay1000RecoverFusionSpell, Pay::LifeCost},
+    {card::kStandbyTributeDestroyTwo, Pay::TributeSelf},
+    {card::kPay5000ExtraSummon, Pay::LifeCost},
+    {card::kFlipLife3000Debt5000, Pay::UseFlag},
+    {card::kPay3000MillExtraDeck, Pay::LifeCost},
+    {card::kTributeBurn500, Pay::Tribute, 1},
+    {card::kFlipSwapsControl, Pay::FaceUpSelf},
+    {card::kSelfWipeBurnsHalfAtk, Pay::TributeSelfInOwnStandby},
+    {card::kFlipShuffleIntoFoeDeck, Pay::RevealLink},
+    {card::kTrioTributeAndReturn, Pay::TributeSelf},
+    {card::kWorldPermit, Pay::LifeCost},
+    {card::kDiscardDestroyMonster, Pay::Discard, 1},
+    {card::kHalfLifeNegateAny, Pay::LifeCost},
+    {card::kDiscardNegateSpell, Pay::Discard, 1},
+    {card::kPay1000NegateTrap, Pay::LifeCost},
+    {card::kTributeNegateSummon, Pay::TributeButNamed, 1},
+    {card::kEachPlayerTributes, Pay::Tribute, 1},
+    {card::kDiscardFiveWipeField, Pay::Discard, 5},
+    {card::kPay1000DiscardFoeChoice, Pay::LifeCost},
+    {card::kPay1000FoeDiscardsTwo, Pay::LifeCost},
+    {card::kDiscardTwoTurnFaceDown, Pay::Discard, 2},
+    {card::kGraveSummonFlip, Pay::UseFlag},
+    {card::kBoundRevivalSpell, Pay::LifeCost},
+    {card::kLookRandomFoeHandCard, Pay::LifeCostOnField},
+    {card::kPay1000LookFoeSetCards, Pay::LifeCost},
+    {card::kHalfLifeForViper, Pay::LifeCost},
+    {card::kDiscardReclaimsFallen, Pay::DiscardMonsterOutsideEndPhase, 1},
+    {card::kFallenToDeckTop, Pay::PlayerLinkOrSelf},
+    {card::kTwoTributeBurn1200, Pay::Tribute, 2},
+    {card::kFallenToDeckBottom, Pay::PlayerLinkOrSelf},
+    {card::kFlipBanishDeckBurn, Pay::MillRemoved, 3},
+    {card::kFlipBanishHandBurn, Pay::BanishRandomHand, 2},
+    {card::kDiscardedSpellToDeck, Pay::PlayerLinkOrSelf},
+    {card::kTwoTributeLife1000, Pay::Tribute, 2},
+    {card::kFallenToHand, Pay::PlayerLinkOrSelf},
+    {card::kNoSpecialSummons, Pay::DiscardRandom, 1},
+    {card::kFlipExtraDeckSummon, Pay::TributeButSelf, 1},
+    {card::kTributeNegatesSpell, Pay::TributeSelf},
 });
 static_assert(std::ranges::is_sorted(kAtOnce, {}, &AtOnce::card));
 
@@ -312,7 +340,7 @@ bool destroyed_or_left(const Duel& duel, ChainLink& link) {
 int back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
   if (kind_of(link) != SOURCE_OFF_FIELD) return 1;
   const int player = player_of(link);
-  const bool tribute = number_of(duel, link) == 303;
+  const bool tribute = number_of(duel, link) == card::kEquipAtk1000Recurs;
   switch (step(duel)) {
     case 0:
       if (tribute ? zone_count_tributes(duel, player, kNoZoneRef) == 0 : duel.rec.player(player).life_points <= 500)
@@ -342,31 +370,31 @@ int back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
 // Cards 660 and 1232: a monster the card's filter accepts is tributed.
 int tribute_pointed(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
-  const bool card_660 = number_of(duel, link) == 660;
+  const bool purges_strong_monsters = number_of(duel, link) == card::kPurgeFoeStrongMonsters;
   const auto accepts = [&](int p, int zone) {
     return zone < kMonsterZoneCount && !zone_is_empty(duel, p, zone) && eff_filter_ok(duel, link, p, zone) != 0;
   };
   if (cpu(duel, link)) {
-    const int first = card_660 ? player : opponent_of(player);
+    const int first = purges_strong_monsters ? player : opponent_of(player);
     for (const int p : {first, opponent_of(first)})
       for (int zone = 0; zone < kMonsterZoneCount; ++zone)
         if (accepts(p, zone)) {
           zone_tribute_one(duel, p, zone);
           return 1;
         }
-    return card_660 ? -1 : 1;
+    return purges_strong_monsters ? -1 : 1;
   }
   if (step(duel) == 0) {
-    if (card_660) {
+    if (purges_strong_monsters) {
       duel_set_message(duel, TextId{17});
     } else {
-      eff_ask_named(duel, 19, 57, DLG_OK);
+      eff_ask_named(duel, 19, card::kHandDamageStopper, DLG_OK);
     }
     return go(duel, 1);
   }
   int p = 0;
   int zone = 0;
-  const int r = eff_pointer_step(duel, link, card_660 ? mask::kAnyMonster : mask::kFaceUpMonster, accepts, &p, &zone, false);
+  const int r = eff_pointer_step(duel, link, purges_strong_monsters ? mask::kAnyMonster : mask::kFaceUpMonster, accepts, &p, &zone, false);
   if (r > 0) zone_tribute_one(duel, p, zone);
   return r;
 }
@@ -488,7 +516,7 @@ int banish_grave_monsters_for_level(Duel& duel, ChainLink& link, ChainLink* belo
         return go(duel, 5);
       }
       case 3:
-        open_card_choice(duel, player, 35, 1532, 0);
+        open_card_choice(duel, player, 35, card::kBanishCountDestroys, 0);
         return go(duel, 4);
       case 4:
         if (eff_ui_answer(duel) == 0 || eff_cancel_pressed(duel)) return -1;
@@ -565,14 +593,14 @@ int banish_up_to_three_grave_monsters(Duel& duel, ChainLink& link, ChainLink*) {
       evt_show_card_effect(duel, player, duel.cards().number_to_index(kRedirectedLink));
       tell(duel, link, 80);
     } else {
-      if (eff_count_candidates(duel, player, 1513, 0) == 0) return -1;
+      if (eff_count_candidates(duel, player, card::kBanishForAtk300, 0) == 0) return -1;
       tell(duel, link, 86);
     }
     return go(duel, 1);
   }
   if (!redirected) {
     if (step(duel) == 1) {
-      open_card_choice(duel, player, 26, 1513, 0);
+      open_card_choice(duel, player, 26, card::kBanishForAtk300, 0);
       return go(duel, 2);
     }
     const int picked = eff_ui_answer(duel);
@@ -608,10 +636,21 @@ constexpr auto kCostSlots = [] {
   std::size_t n = 0;
   for (const AtOnce& row : kAtOnce) slots[n++] = {row.card, &at_once};
   for (const SlotCallback<CostFn>& own : std::initializer_list<SlotCallback<CostFn>>{
-           {303, &back_from_grave}, {312, &back_from_grave}, {320, &back_from_grave}, {489, &ask_then_pay_2000},
-           {552, &ask_then_pay_500}, {660, &tribute_pointed}, {1017, &optional_life_point_cost}, {1232, &tribute_pointed},
-           {1324, &optional_hand_spell_discard}, {1405, &pay_1000_for_revival}, {1429, &asked_on_field}, {1513, &banish_up_to_three_grave_monsters},
-           {1517, &asked_on_field}, {1519, &asked_on_field}, {1532, &banish_grave_monsters_for_level}})
+           {card::kEquipAtk1000Recurs, &back_from_grave},
+           {card::kEquipDef800PayReturn, &back_from_grave},
+           {card::kEquipAtk700PayReturn, &back_from_grave},
+           {card::kFlipPay2000Burn1000, &ask_then_pay_2000},
+           {card::kPassedControlDrains300, &ask_then_pay_500},
+           {card::kPurgeFoeStrongMonsters, &tribute_pointed},
+           {card::kPaidExtraNormalSummon, &optional_life_point_cost},
+           {card::kTokenPerFreeZone, &tribute_pointed},
+           {card::kDiscardSpellBurn500, &optional_hand_spell_discard},
+           {card::kPayToReviveNextTurn, &pay_1000_for_revival},
+           {card::kGraveSummonDraw, &asked_on_field},
+           {card::kBanishForAtk300, &banish_up_to_three_grave_monsters},
+           {card::kBanishesTerra, &asked_on_field},
+           {card::kBanishesGale, &asked_on_field},
+           {card::kBanishCountDestroys, &banish_grave_monsters_for_level}})
     slots[n++] = own;
   return slots;
 }();
