@@ -20,6 +20,7 @@
 #include "engine/actions/board_reads.h"
 #include "engine/actions/pointer_fixture.h"
 #include "engine/flow/net.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 
@@ -31,7 +32,7 @@ class WatchersTest : public BoardTest {
   WatchersTest() {
     chain_fill_steps(steps);
     duel.io = DuelServices{&real_cards(), &screen, &shell, &rules, nullptr, &hints, &steps};
-    duel.rec.state.turn_word = static_cast<u16>(2 << turn_word::kPhaseShift);  // player 0, main phase 1
+    duel.rec.state.turn_word = static_cast<u16>(PHASE_MAIN1 << turn_word::kPhaseShift);  // player 0
   }
 
   void pump() { pump_events(duel); }

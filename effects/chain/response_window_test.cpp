@@ -13,10 +13,10 @@
 namespace effects::testing {
 namespace {
 
-constexpr u16 kTrap = 660;       // a normal trap
-constexpr u16 kOtherTrap = 680;  // another normal trap
-constexpr u16 kQuickSpell = 1015;
-constexpr u16 kGolem = 1;
+constexpr u16 kTrap = card::kPurgeFoeStrongMonsters;  // a normal trap
+constexpr u16 kOtherTrap = card::kDestroySummonedDef500;  // another normal trap
+constexpr u16 kQuickSpell = card::kQuickAtk500;
+constexpr u16 kGolem = card::kNormalSorcerer650;
 
 std::string text(const Duel& duel, u32 id) {
   std::string out;
