@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "effects/candidates/candidates.h"
+#include "effects/rules/activation.h"
 #include "engine/actions/board_reads.h"
 #include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
@@ -18,6 +19,10 @@ bool Ask::trigger_in(std::initializer_list<int> types) const {
 }
 
 u16 Ask::own_state() const { return on_field() ? zone_record(duel, player(), location()).state : 0; }
+
+int Ask::own_life_cost() const {
+  return eff_life_point_cost(duel, player(), link.card & card_word_bits::kIndexMask);
+}
 
 bool Ask::summon_allowed(int p) const { return duel_special_summon_allowed(duel, p); }
 

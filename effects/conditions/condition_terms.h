@@ -68,6 +68,8 @@ struct Ask {
 
   const PlayerBlock& block(int p) const { return duel.rec.player(p); }
   int life(int p) const { return block(p).life_points; }
+  // The card's own life-point cost (eff_life_point_cost).
+  int own_life_cost() const;
   bool summon_allowed(int p) const;
   bool free_zone(int p) const;
   int candidates(int p, u16 number, int kind = 0) const;
@@ -83,7 +85,7 @@ struct Ask {
   // The link answered (0 and an empty card without one).
   u16 below_number() const;
   PrintedCard below_printed() const;
-  // The below link is a card activated itself from a zone, not card 1539's.
+  // The below link is a card activated itself from a zone, not kUnstoppableBounce's.
   bool below_is_card_activation() const;
 };
 
@@ -138,8 +140,8 @@ void add_board_conditions(std::vector<SlotCallback<ConditionFn>>& out);
 void add_battle_conditions(std::vector<SlotCallback<ConditionFn>>& out);
 void add_chain_conditions(std::vector<SlotCallback<ConditionFn>>& out);
 
-// Conditions other families build on: a fusion by card 1003's rule, and a
-// monster back from the graveyard by card 1095's.
+// Conditions other families build on: a fusion by kFusionSummonSpell's rule, and a
+// monster back from the graveyard by kBoundRevivalTrap's.
 int fusion_condition(const Ask& ask);
 int revival_condition(const Ask& ask);
 

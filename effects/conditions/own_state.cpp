@@ -2,6 +2,7 @@
 // activated as.
 #include "effects/conditions/condition_terms.h"
 
+#include "effects/rules/activation.h"
 #include "engine/actions/board_reads.h"
 #include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
@@ -20,19 +21,19 @@ int face_up_on_field(const Ask& a) { return !a.from_hand() && a.face_up() ? kIfT
 
 int use_flag_on_field(const Ask& a) { return !a.from_hand() && a.use_flag() ? kIfTargets : kNo; }
 
-// Card 15: once per turn, while the opponent has a monster.
+// kCoinTossBoardWipe: once per turn, while the opponent has a monster.
 int coin_toss_sweep(const Ask& a) {
   return !a.from_hand() && a.use_flag() && a.has_monster(a.opponent()) ? kIfTargets : kNo;
 }
 
-// Card 71 is played from the hand as an equip card.
+// kCountingEquipMonster is played from the hand as an equip card.
 int played_as_equip(const Ask& a) {
   if (!a.from_hand() || player_status(a.duel, a.player(), turn_status::kNormalSummonUsed) || !a.free_zone(a.player())) return kNo;
   return zone_has_room_for_spell(a.duel, a.player(), a.link.card & card_word_bits::kIndexMask) ? kIfTargets : kNo;
 }
 
-// The equip cards that act again from the graveyard (kind 2): card 303 needs
-// a tribute there, cards 312 and 320 more than 500 life points.
+// The equip cards that act again from the graveyard (kind 2): kEquipAtk1000Recurs needs
+// a tribute there, kEquipDef800PayReturn and kEquipAtk700PayReturn more than 500 life points.
 int returns_with_tribute(const Ask& a) {
   if (a.kind() != SOURCE_OFF_FIELD) return kIfTargets;
   return a.tributes(a.player()) > 0 ? kYes : kNo;
@@ -40,7 +41,7 @@ int returns_with_tribute(const Ask& a) {
 int returns_for_free(const Ask& a) { return a.kind() == SOURCE_OFF_FIELD ? kYes : kIfTargets; }
 int returns_for_life_points(const Ask& a) {
   if (a.kind() != SOURCE_OFF_FIELD) return kIfTargets;
-  return a.life(a.player()) <= 500 ? kNo : kYes;
+  return a.life(a.player()) <= kEquipReturnCost ? kNo : kYes;
 }
 
 int standby_peek(const Ask& a) {
@@ -50,7 +51,7 @@ int standby_peek(const Ask& a) {
 
 int outside_battle_phase(const Ask& a) { return a.phase() != PHASE_BATTLE ? kIfTargets : kNo; }
 
-// Cards 730 and 1334 take a monster when nothing is attached to them and a
+// kHoldsAttachedFoe and kAbsorbsFoeMonster take a monster when nothing is attached to them and a
 // spell and trap zone is free to hold it.
 int takes_a_partner(const Ask& a) {
   if (a.from_hand() || !a.on_field() || !a.use_flag()) return kNo;
@@ -58,7 +59,7 @@ int takes_a_partner(const Ask& a) {
   return zone_first_free_spell_zone(a.duel, a.player()) >= 0 ? kIfTargets : kNo;
 }
 
-// Card 731 in its player's standby phase: tribute itself, once.
+// kSelfWipeBurnsHalfAtk in its player's standby phase: tribute itself, once.
 int standby_self_tribute(const Ask& a) {
   if (a.from_hand()) return kNo;
   if (!(a.own_turn() && a.phase() == PHASE_STANDBY)) return kIfTargets;
@@ -85,7 +86,7 @@ int answers_a_summon(const Ask& a) {
              : kNo;
 }
 
-// Card 1547's field effect fuses by card 1003's rule.
+// kBanishingFusion's field effect fuses by kFusionSummonSpell's rule.
 int field_fusion(const Ask& a) { return a.kind() == SOURCE_ON_FIELD ? fusion_condition(a) : kIfTargets; }
 
 constexpr ConditionRow<int> kAnswerRows[] = {

@@ -237,17 +237,17 @@ int at_once(Duel& duel, ChainLink& link, ChainLink*) {
 
 // ---- family 2: a question first ----------------------------------------------------
 
-int ask_then_pay_500(Duel& duel, ChainLink& link, ChainLink*) {
+int pay_to_pass_control(Duel& duel, ChainLink& link, ChainLink*) {
   if (step(duel) == 0) {
     ask_yes_no(duel, link, true, 228, true);
     return go(duel, 1);
   }
   if (!yes(duel)) return -1;
-  duel_lose_lp(duel, player_of(link), 500);
+  duel_lose_lp(duel, player_of(link), kPassControlCost);
   return 1;
 }
 
-// Cards 1429, 1517, 1519: a human is asked when the effect comes from the
+// kGraveSummonDraw, kBanishesTerra, kBanishesGale: a human is asked when the effect comes from the
 // field.
 int asked_on_field(Duel& duel, ChainLink& link, ChainLink*) {
   if (kind_of(link) != SOURCE_ON_FIELD || cpu(duel, link)) return 1;
@@ -258,7 +258,7 @@ int asked_on_field(Duel& duel, ChainLink& link, ChainLink*) {
   return yes(duel) ? 1 : -1;
 }
 
-int ask_then_pay_2000(Duel& duel, ChainLink& link, ChainLink*) {
+int pay_flip_drain(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   if (cpu(duel, link))
     return duel.rec.player(opponent_of(player)).life_points + 1000 < duel.rec.player(player).life_points ? 1 : -1;
@@ -267,7 +267,7 @@ int ask_then_pay_2000(Duel& duel, ChainLink& link, ChainLink*) {
     return go(duel, 1);
   }
   if (!yes(duel)) return -1;
-  duel_lose_lp(duel, player, 2000);
+  duel_lose_lp(duel, player, kFlipDrainCost);
   return 1;
 }
 
@@ -276,9 +276,9 @@ int condition_answer(Duel& duel, ChainLink& link, ChainLink* below) {
   return record && record->condition ? record->condition(duel, link, below, 0) : 0;
 }
 
-// The optional part of cards 1017, 1324, 1532: from the field (and for 1017
-// off it) it is taken; from the hand only when the condition offers it, a
-// human is asked and a CPU side answers `cpu_answer`.
+// The optional part of kPaidExtraNormalSummon, kDiscardSpellBurn500, kBanishCountDestroys: from the
+// field (and for kPaidExtraNormalSummon off it) it is taken; from the hand only when the condition
+// offers it, a human is asked and a CPU side answers `cpu_answer`.
 void ask_optional(Duel& duel, ChainLink& link, ChainLink* below, bool off_field_takes, bool cpu_answer) {
   const int kind = kind_of(link);
   if (kind == SOURCE_ON_FIELD || (off_field_takes && kind == SOURCE_OFF_FIELD)) {
@@ -300,19 +300,19 @@ int optional_life_point_cost(Duel& duel, ChainLink& link, ChainLink* below) {
   return 1;
 }
 
-int pay_1000_for_revival(Duel& duel, ChainLink& link, ChainLink*) {
+int pay_for_revival_next_turn(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   if (link_trigger_type(link) != TRIG_BATTLE_DESTROYED) return 1;
   switch (step(duel)) {
     case 0:
-      if (duel.rec.player(player).life_points <= 1000) return -1;
+      if (duel.rec.player(player).life_points <= kReviveNextTurnCost) return -1;
       ask_yes_no(duel, link, true, 72, true);
       return go(duel, 1);
     case 1:
       if (yes(duel)) {
-        duel_lose_lp(duel, player, 1000);
+        duel_lose_lp(duel, player, kReviveNextTurnCost);
         const int turns = duel.rec.turn_player() == player ? 2 : 1;
-        zone_add_player_link(duel, player, index_of(link), make_link_info(3, link_handle(link), turns));
+        zone_add_player_link(duel, player, index_of(link), make_link_info(LINK_LINGERING, link_handle(link), turns));
       }
       return go(duel, 2);
     default:
@@ -320,8 +320,8 @@ int pay_1000_for_revival(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// The scan of cards 303, 312, 320: a collected trigger of a destruction or
-// a departure of this very card. Each scanned type is left in the link.
+// The scan of kEquipAtk1000Recurs, kEquipDef800PayReturn, kEquipAtk700PayReturn: a collected trigger
+// of a destruction or a departure of this very card. Each scanned type is left in the link.
 bool destroyed_or_left(const Duel& duel, ChainLink& link) {
   const TriggerList& list = duel.rec.triggers;
   bool found = false;
@@ -335,15 +335,15 @@ bool destroyed_or_left(const Duel& duel, ChainLink& link) {
   return found;
 }
 
-// Cards 303, 312 and 320 from the graveyard: a tribute (303) or 500 life
-// points (312, 320).
+// kEquipAtk1000Recurs, kEquipDef800PayReturn and kEquipAtk700PayReturn from the graveyard: a tribute
+// (kEquipAtk1000Recurs) or life points (kEquipDef800PayReturn, kEquipAtk700PayReturn).
 int back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
   if (kind_of(link) != SOURCE_OFF_FIELD) return 1;
   const int player = player_of(link);
   const bool tribute = number_of(duel, link) == card::kEquipAtk1000Recurs;
   switch (step(duel)) {
     case 0:
-      if (tribute ? zone_count_tributes(duel, player, kNoZoneRef) == 0 : duel.rec.player(player).life_points <= 500)
+      if (tribute ? zone_count_tributes(duel, player, kNoZoneRef) == 0 : duel.rec.player(player).life_points <= kEquipReturnCost)
         return -1;
       if (!destroyed_or_left(duel, link)) {
         tell(duel, link, 263);
@@ -357,7 +357,7 @@ int back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
       if (tribute) {
         req_tribute(duel, player, kNoZoneRef, 1);
       } else {
-        duel_lose_lp(duel, player, 500);
+        duel_lose_lp(duel, player, kEquipReturnCost);
       }
       return go(duel, 3);
     default:
@@ -367,7 +367,7 @@ int back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
 
 // ---- family 3: paid by pointing at a card -----------------------------------------
 
-// Cards 660 and 1232: a monster the card's filter accepts is tributed.
+// kPurgeFoeStrongMonsters and kTokenPerFreeZone: a monster the card's filter accepts is tributed.
 int tribute_pointed(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   const bool purges_strong_monsters = number_of(duel, link) == card::kPurgeFoeStrongMonsters;
@@ -474,7 +474,7 @@ int weakest_unpicked(const Duel& duel, const ChainLink& link) {
   return cpu_weakest_monster(duel, player_of(link), link_work(link, 3));
 }
 
-// Card 1532: cards removed from play give the level its filter then asks
+// kBanishCountDestroys: cards removed from play give the level its filter then asks
 // for (work word 2); from the hand the part is optional (work word 1).
 int banish_grave_monsters_for_level(Duel& duel, ChainLink& link, ChainLink* below) {
   const int player = player_of(link);
@@ -576,7 +576,7 @@ int banish_grave_monsters_for_level(Duel& duel, ChainLink& link, ChainLink* belo
   return 0;
 }
 
-// Card 1513: graveyard cards out of play, their count in work word 1; with
+// kBanishForAtk300: graveyard cards out of play, their count in work word 1; with
 // a card-1551 link up to three own monsters instead.
 int banish_up_to_three_grave_monsters(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
@@ -639,13 +639,13 @@ constexpr auto kCostSlots = [] {
            {card::kEquipAtk1000Recurs, &back_from_grave},
            {card::kEquipDef800PayReturn, &back_from_grave},
            {card::kEquipAtk700PayReturn, &back_from_grave},
-           {card::kFlipPay2000Burn1000, &ask_then_pay_2000},
-           {card::kPassedControlDrains300, &ask_then_pay_500},
+           {card::kFlipPay2000Burn1000, &pay_flip_drain},
+           {card::kPassedControlDrains300, &pay_to_pass_control},
            {card::kPurgeFoeStrongMonsters, &tribute_pointed},
            {card::kPaidExtraNormalSummon, &optional_life_point_cost},
            {card::kTokenPerFreeZone, &tribute_pointed},
            {card::kDiscardSpellBurn500, &optional_hand_spell_discard},
-           {card::kPayToReviveNextTurn, &pay_1000_for_revival},
+           {card::kPayToReviveNextTurn, &pay_for_revival_next_turn},
            {card::kGraveSummonDraw, &asked_on_field},
            {card::kBanishForAtk300, &banish_up_to_three_grave_monsters},
            {card::kBanishesTerra, &asked_on_field},
