@@ -59,7 +59,7 @@ enum class Pick : u8 {
   Trap,
   Spell,
   SpellOfSubtype,           // a spell of subtype `value`
-  NonMonsterButLetters,     // a card other than a monster and the letter cards 1541-1544
+  NonMonsterButLetters,     // a card other than a monster and the four letter cards
   SameCard,                 // the asking card itself
   Fusible,                  // a fusion monster the player can fusion summon now
   Returning,
@@ -69,7 +69,7 @@ enum class Pick : u8 {
 
 // Which removal passes a rule skips.
 enum Keep : u8 {
-  kKeepWorldBound = 1u << 0,  // world-bound cards stay though card 954 is not in force
+  kKeepWorldBound = 1u << 0,  // world-bound cards stay though kWorldPermit is not in force
   kKeepShown = 1u << 1,       // deck cards shown by a card-762 reveal link stay
 };
 

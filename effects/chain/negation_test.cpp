@@ -5,6 +5,7 @@
 
 #include "effects/chain/chain_fixture.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -243,7 +244,7 @@ TEST_F(NegationTest, TheSealRenewsItsExemptionsWhenItStopsBeingNegated) {
 TEST_F(NegationTest, TheSealOfTheRevealedCardAlsoExemptsItsShownCopies) {
   board.spell(1, 6, card::kNameSealer);
   board.link(1, 6, index_of(762), LINK_DECLARED_NAME);
-  board.card_link(0, kPlayerRecordZone, 762, LINK_CARD_PARAM, 0x21);
+  board.card_link(0, kPlayerRecordZone, card::kFlipShuffleIntoFoeDeck, LINK_CARD_PARAM, 0x21);
   board.card_link(0, kPlayerRecordZone, kGolem, LINK_CARD_PARAM, 0x22);  // another card's reveal
   eff_refresh_card_1162(duel, 1, 6);
   pump();

@@ -9,6 +9,7 @@
 #include "engine/actions/summon.h"
 #include "engine/actions/triggers.h"
 #include "engine/flow/duel_text.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {

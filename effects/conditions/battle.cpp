@@ -52,7 +52,7 @@ int opponents_damage_calculation(const Ask& a) {
   return !a.own_turn() && a.trigger() == TRIG_DAMAGE_CALC ? kIfTargets : kNo;
 }
 
-// Cards 370-372 answer the damage calculation of an attack on themselves.
+// The three attack-zeroing monsters answer the damage calculation of an attack on themselves.
 int attacked_self_at_damage(const Ask& a) {
   if (a.trigger() != TRIG_DAMAGE_CALC || !a.use_flag() || !battle_attacker_is_opponents(a)) return kNo;
   return battle(a).defender_player() == a.player() && battle(a).defender_zone() == a.location() &&
@@ -61,7 +61,7 @@ int attacked_self_at_damage(const Ask& a) {
              : kNo;
 }
 
-// Card 650 turns an attacking monster to defence position, or else is put
+// kAttachTrapStopOrBoost turns an attacking monster to defence position, or else is put
 // on a monster of its player.
 int collar_the_attacker(const Ask& a) {
   if (a.from_hand()) return kNo;
@@ -98,8 +98,8 @@ bool face_up_attacker_of_own(const Ask& a) { return zone_count_monsters_filtered
 bool monster_and_free_zone(const Ask& a) { return a.has_monster(a.player()) && a.free_zone(a.player()); }
 bool attack_position_monster(const Ask& a) { return zone_count_monsters_filtered(a.duel, a.player(), false, true) > 0; }
 
-// Cards 735, 1170 and 1243 in defence position answer a damage step between
-// the two players.
+// kEquipsAttackerThenDestroys, kEquipsAttackerGainsHalfAtk and kFlipTurnsAttackOnAlly in defence
+// position answer a damage step between the two players.
 int defending_at_damage_step(const Ask& a) {
   return a.trigger() == TRIG_DAMAGE_STEP && a.data_byte(0) != a.data_byte(2) && a.defence() ? kIfTargets : kNo;
 }
@@ -121,7 +121,7 @@ bool summon_response(const Ask& a) {
   return a.trigger_in({TRIG_SUMMON_RESPONSE, TRIG_FLIP_SUMMON_RESPONSE, TRIG_OWN_SUMMON_RESPONSE});
 }
 
-// Card 1028 answers a summon, or the activation of a spell or trap.
+// kHalfLifeNegateAny answers a summon, or the activation of a spell or trap.
 int negate_summon_or_card(const Ask& a) {
   if (a.from_hand()) return kNo;
   if (summon_response(a) && data_position_holds_card(a)) return kIfTargets;
@@ -190,7 +190,7 @@ int player_discards(const Ask& a) {
   return !a.from_hand() && a.trigger() == TRIG_DISCARDED && a.data_byte(0) == a.player() ? kIfTargets : kNo;
 }
 
-// Card 1179: after a direct attack of its player dealt damage.
+// kGainDirectDamage: after a direct attack of its player dealt damage.
 int direct_hit(const Ask& a) {
   const BattleRecord& b = battle(a);
   return a.trigger() == TRIG_BATTLE_DAMAGE && b.attacker_player() == a.player() && (b.flags & battle_flag::kDirectAttack) &&
@@ -199,7 +199,7 @@ int direct_hit(const Ask& a) {
              : kNo;
 }
 
-// Card 1301: a monster of its player's own sent from a monster zone to the
+// kAvengeFallenMonster: a monster of its player's own sent from a monster zone to the
 // graveyard.
 int own_monster_to_graveyard(const Ask& a) {
   if (!a.trigger_in({TRIG_BATTLE_DESTROYED, TRIG_LEFT_FIELD})) return kNo;
@@ -214,7 +214,7 @@ int own_monster_to_graveyard(const Ask& a) {
              : kNo;
 }
 
-// Card 1317 moves an opponent's targeting effect, or his attack, to another
+// kShiftTargetOrAttack moves an opponent's targeting effect, or his attack, to another
 // of its player's monsters.
 int redirect(const Ask& a) {
   const int p = a.player();
@@ -230,7 +230,7 @@ int redirect(const Ask& a) {
   return opponent_attacks(a) && a.data_byte(2) == p ? kIfTargets : kNo;
 }
 
-// Card 1325: an opponent's monster just put face down in defence position.
+// kRevealsSetMonster: an opponent's monster just put face down in defence position.
 int set_by_opponent(const Ask& a) {
   if (a.from_hand() || !a.trigger_in({TRIG_SPECIAL_SUMMONED, TRIG_FACE_DOWN})) return kNo;
   const u32 data = a.data();
@@ -253,8 +253,8 @@ int field_effect_on_attack(const Ask& a) {
   return opponent_attacks(a) ? kIfTargets : kNo;
 }
 
-// Card 1428 turns an attack on one of its player's monsters to another card
-// 1405 of his.
+// kRedirectsToWeaver turns an attack on one of its player's monsters to another card
+// kPayToReviveNextTurn of his.
 int shield_with_1405(const Ask& a) {
   if (a.from_hand() || (a.below && a.below_number() == a.number())) return kNo;
   if (!opponent_attacks(a) || a.data_byte(2) != a.player() || a.data_byte(3) >= kMonsterZoneCount) return kNo;
@@ -267,7 +267,7 @@ int attacker_targetable(const Ask& a) {
              : kNo;
 }
 
-// Card 1535: the opponent's attack on a defence-position monster of its
+// kSnaresAttacker: the opponent's attack on a defence-position monster of its
 // player, at damage calculation.
 int defended_damage(const Ask& a) {
   if (a.from_hand() || a.trigger() != TRIG_DAMAGE_CALC || a.own_turn()) return kNo;

@@ -97,7 +97,7 @@ int own_face_up_monster(const Ask& a) { return face_up_monster_of(a, a.player())
 
 int opponent_face_up_monster(const Ask& a) { return face_up_monster_of(a, a.opponent()) ? kIfTargets : kNo; }
 
-// Card 1211: while a card of the serpent's line is in force on its side.
+// kDestroyWhileViperUp: while a card of the serpent's line is in force on its side.
 int serpent_strike(const Ask& a) {
   if (!a.has_monster(a.opponent())) return kNo;
   int line = 0;

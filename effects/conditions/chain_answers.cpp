@@ -32,7 +32,7 @@ bool other_trap_at(const Ask& a, ZoneRef position) {
   return card_type(a.duel, zone_card_index(a.duel, p, zone)) == kTypeTrap;
 }
 
-// Card 689 shields another trap from the opponent's card that would remove it.
+// kTrapShield shields another trap from the opponent's card that would remove it.
 int shield_a_trap(const Ask& a) {
   if (a.from_hand() || !below_by_opponent(a)) return kNo;
   const u16 below = a.below_number();
@@ -63,7 +63,7 @@ int negate_trap_for_life_points(const Ask& a) {
   return answers_opponents_card(a) && below_is(a, kTypeTrap) && a.life(a.player()) > 1000 ? kIfTargets : kNo;
 }
 
-// Card 1073 moves the target of an opponent's spell.
+// kRedirectFoeSpellTarget moves the target of an opponent's spell.
 int move_spell_target(const Ask& a) {
   if (a.from_hand() || !a.below || link_location(*a.below) < LOC_SPELL_ZONE ||
       link_source_kind(*a.below) == SOURCE_OFF_FIELD || !below_targets(a) || !below_by_opponent(a) ||
@@ -75,7 +75,7 @@ int move_spell_target(const Ask& a) {
   return kNo;
 }
 
-// Card 1247 answers the spells of list a (those acting on one player's hand,
+// kReflectsPlayerEffect answers the spells of list a (those acting on one player's hand,
 // deck or life points) while there is a hand for them to act on.
 int negate_hand_card(const Ask& a) {
   if (!answers_opponents_card(a) || !card_in_list_a(a.duel, a.below->card & card_word_bits::kIndexMask)) return kNo;
@@ -88,7 +88,7 @@ int negate_hand_card(const Ask& a) {
 
 int negate_spell(const Ask& a) { return answers_opponents_card(a) && below_is(a, kTypeSpell) ? kIfTargets : kNo; }
 
-// Card 1525, a monster, tributes itself against a spell in the opponent's turn.
+// kTributeNegatesSpell, a monster, tributes itself against a spell in the opponent's turn.
 int tribute_against_spell(const Ask& a) {
   return answers_opponents_card(a) && !a.own_turn() && below_by_opponent(a) && below_is(a, kTypeSpell) &&
                  a.may_tribute_self()

@@ -40,7 +40,7 @@ int deck_holds(const Ask& a, const int& count) { return a.block(a.player()).deck
 
 int hand_holds(const Ask& a, const int& count) { return a.block(a.player()).hand_count >= count ? kIfTargets : kNo; }
 
-// Card 966: a type-1 monster from the hand while card 740 is in force.
+// kSummonTwoKnightsFromHand: a type-1 monster from the hand while kKnightWard is in force.
 int summon_by_master(const Ask& a) {
   const int p = a.player();
   if (!a.free_zone(p) || !a.summon_allowed(p) || !a.in_force(card::kKnightWard)) return kNo;
@@ -60,7 +60,7 @@ int hand_holds_monster(const Ask& a) {
              : kNo;
 }
 
-// Card 1067 discards five cards to clear the field: something must be there.
+// kDiscardFiveWipeField discards five cards to clear the field: something must be there.
 int five_discards(const Ask& a) {
   if (!hand_has_cost_cards(a, 5)) return kNo;
   for (int p = 0; p < 2; ++p) {
@@ -91,7 +91,7 @@ int deck_holds_partner(const Ask& a) {
   return deck_count_number(a.duel, a.player(), card::kControlTether) > 0 ? kIfTargets : kNo;
 }
 
-// Card 1303 evens out the hands.
+// kCoinTossRefillHand evens out the hands.
 int uneven_hands(const Ask& a) {
   if (a.from_hand()) return kNo;
   const int hand = a.block(a.player()).hand_count;
@@ -99,7 +99,7 @@ int uneven_hands(const Ask& a) {
                                                                                                         : kNo;
 }
 
-// Card 1316 returns only cards its player owns.
+// kRecycleHandRedraw returns only cards its player owns.
 int own_hand_only(const Ask& a) {
   const int p = a.player();
   if (!a.has_monster(p)) return kNo;
@@ -115,7 +115,7 @@ int spell_in_hand(const Ask& a) {
   return a.kind() == SOURCE_ON_FIELD ? kNo : kIfTargets;
 }
 
-// Card 1414: a monster that could be summoned and two spells or traps to
+// kOneOfThreeFromHand: a monster that could be summoned and two spells or traps to
 // go with it.
 int three_card_offer(const Ask& a) {
   const int p = a.player();

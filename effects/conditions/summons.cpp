@@ -15,7 +15,7 @@ namespace effects::conditions {
 namespace {
 // Its link lets cards count the field instead of the graveyard.
 inline constexpr u16 kGraveyardKeeper = card::kBanishFromField;
-inline constexpr int kYesWhateverTheTargets = 3;  // card 1532's yes: any answer above 1 is a yes
+inline constexpr int kYesWhateverTheTargets = 3;  // kBanishCountDestroys's yes: any answer above 1 is a yes
 
 // The card word in a graveyard with the handle; 0 when it is not in one.
 CardWord graveyard_card(const Duel& duel, CardHandle handle) {
@@ -44,7 +44,7 @@ int summon_with_zone_and_candidates(const Ask& a) {
   return zone_and_right(a, a.player()) && a.own_candidates(a.player()) > 0 ? kIfTargets : kNo;
 }
 
-// Card 317: while card 61 or 1249 is face up on a field.
+// kSummonNamedPairFromDeck: while kNormalWyrm800 or kNormalWyrm800Reprint is face up on a field.
 int summon_beside_partner(const Ask& a) {
   if (!zone_and_right(a, a.player())) return kNo;
   const int face_up = duel_count_face_up_number(a.duel, card::kNormalWyrm800) +
@@ -52,7 +52,7 @@ int summon_beside_partner(const Ask& a) {
   return face_up > 0 ? kIfTargets : kNo;
 }
 
-// Card 945 places two decoys in the opponent's battle phase.
+// kBattleDecoys places two decoys in the opponent's battle phase.
 int battle_decoys(const Ask& a) {
   const int p = a.player();
   if (a.from_hand() || a.own_turn() || a.phase() != PHASE_BATTLE) return kNo;
@@ -67,7 +67,7 @@ bool battle_destroyed_to_grave(u32 data) {
          leave_word_destination(data) == LOC_GRAVEYARD;
 }
 
-// Card 950 brings back the one monster just destroyed in battle.
+// kReviveBattleDestroyed brings back the one monster just destroyed in battle.
 int revive_the_fallen(const Ask& a) {
   if (a.from_hand() || a.trigger() != TRIG_BATTLE_DESTROYED || !a.summon_allowed(a.player())) return kNo;
   const TriggerList& list = a.duel.rec.triggers;
@@ -86,7 +86,7 @@ int revival_unlocked(const Ask& a) {
              : kNo;
 }
 
-// Cards 1011 and 1511 act on the opponent's graveyard unless he keeps it;
+// kRemoveTwoFoeGraveMonsters and kGraveyardShield act on the opponent's graveyard unless he keeps it;
 // with a card-1551 link they take the player's own monsters instead.
 int banish_from_graveyard(const Ask& a) {
   if (!duel_opponent_allows_effect(a.duel, a.player())) return kNo;
@@ -100,7 +100,7 @@ int banish_from_graveyards(const Ask& a) {
   return a.block(0).graveyard_count + a.block(1).graveyard_count > 0 ? kIfTargets : kNo;
 }
 
-// Card 1054, from the deck pile in a later turn of its player in which one of
+// kRecurringDeckSummon1500, from the deck pile in a later turn of its player in which one of
 // his monsters went to the graveyard.
 int later_turn_from_deck(const Ask& a) {
   if (a.kind() != SOURCE_OFF_FIELD) return kIfTargets;
@@ -114,7 +114,7 @@ int graveyard_of_five(const Ask& a) {
   return grave_count_monsters(a.duel, a.player()) >= 5 && a.own_candidates(a.player()) > 0 ? kIfTargets : kNo;
 }
 
-// Card 1159: each player brings back a monster, so each needs one.
+// kGraveSummonSpell: each player brings back a monster, so each needs one.
 int revival_for_both(const Ask& a) {
   if (!a.summon_allowed(a.player())) return kNo;
   for (int p = 0; p < 2; ++p)
@@ -133,7 +133,7 @@ int summon_while_tributes_allowed(const Ask& a) {
   return !a.in_force(card::kTributeLock) && a.summon_allowed(a.player()) ? kIfTargets : kNo;
 }
 
-// Cards 1245 and 1902 fill four zones with tokens.
+// kFourTokenWall and kFourTokenWallReprint fill four zones with tokens.
 int four_tokens(const Ask& a) {
   const int p = a.player();
   return !player_status(a.duel, p, turn_status::kSummonedThisTurn) && zone_count_free_monster_zones(a.duel, p) >= 4 && a.summon_allowed(p)
@@ -141,7 +141,7 @@ int four_tokens(const Ask& a) {
              : kNo;
 }
 
-// Card 1340 brings back the monster its player link names.
+// kRevivesItsKill brings back the monster its player link names.
 int linked_revival(const Ask& a) {
   const int p = a.player();
   if (!zone_and_right(a, p)) return kNo;
@@ -158,7 +158,7 @@ int banish_for_strength(const Ask& a) {
   return a.own_candidates(a.player()) > 0 ? kIfTargets : kNo;
 }
 
-// Card 1514 in its owner's graveyard: placed as an equip card.
+// kBanishesBeasts in its owner's graveyard: placed as an equip card.
 int equip_from_graveyard(const Ask& a) {
   if (a.kind() != SOURCE_OFF_FIELD || zone_first_free_spell_zone(a.duel, a.player()) < 0) return kNo;
   return grave_find_handle(a.duel, a.player(), link_handle(a.link)) >= 0 ? kIfTargets : kNo;
@@ -169,7 +169,7 @@ int opponent_revival(const Ask& a) {
   return a.candidates(o, a.number()) > 0 && zone_and_right(a, o) ? kIfTargets : kNo;
 }
 
-// Card 1532 banishes as many graveyard monsters as the level of a face-up
+// kBanishCountDestroys banishes as many graveyard monsters as the level of a face-up
 // monster it destroys.
 int banish_to_level(const Ask& a) {
   if (a.from_hand() || !duel_opponent_allows_effect(a.duel, a.player())) return kNo;

@@ -19,7 +19,7 @@ bool zone_after_tribute(const Ask& a, int side, int zone) {
   return a.free_zone(a.acting()) || (side == a.acting() && zone_monster_slot_open(a.duel, side, zone));
 }
 
-// Cards 81 and 390, bound by card 657: tribute themselves to call a card
+// kAttachedTrapSummonSeraph and kAttachedTrapSummonWyrm, bound by kHalfFoeAtkEquip: tribute themselves to call a card
 // from the deck.
 int tribute_for_deck_card(const Ask& a, const u16& deck_card) {
   if (a.from_hand() || a.kind() == SOURCE_OFF_FIELD || !a.may_tribute_self() || !a.summon_allowed(a.acting()))
@@ -37,15 +37,15 @@ int tribute_besides_self(const Ask& a) {
   return !a.from_hand() && a.tributes(a.player(), a.own_position()) > 0 ? kIfTargets : kNo;
 }
 
-// Card 416 in its standby phase: tribute itself to destroy two monsters.
+// kStandbyTributeDestroyTwo in its standby phase: tribute itself to destroy two monsters.
 int standby_tribute_for_two(const Ask& a) {
   if (a.from_hand() || !a.own_turn() || a.phase() != PHASE_STANDBY || !a.face_up() || !a.may_tribute_self())
     return kNo;
   return eff_count_targets(a.duel, a.link) >= 2 ? kIfTargets : kNo;
 }
 
-// Card 651 on the field: tribute itself with the monster it equips to call
-// card 368 from the deck.
+// kEquipTributeSummon on the field: tribute itself with the monster it equips to call
+// kDeckCalledUndead1600 from the deck.
 int tribute_with_holder(const Ask& a) {
   if (a.kind() != SOURCE_ON_FIELD) return kIfTargets;
   if (!a.on_field()) return kNo;
@@ -57,7 +57,7 @@ int tribute_with_holder(const Ask& a) {
   return deck_count_number(a.duel, a.player(), card::kDeckCalledUndead1600) > 0 ? kYes : kNo;
 }
 
-// Card 845 tributes itself to bring back three monsters from the graveyard.
+// kTrioTributeAndReturn tributes itself to bring back three monsters from the graveyard.
 int tribute_for_three(const Ask& a) {
   if (a.from_hand() || !a.may_tribute_self()) return kNo;
   const int acting = a.acting();
@@ -68,7 +68,7 @@ int tribute_for_three(const Ask& a) {
   return kYes;
 }
 
-// Card 1017 grants a further normal summon at the right time.
+// kPaidExtraNormalSummon grants a further normal summon at the right time.
 int extra_normal_summon(const Ask& a) {
   if (a.from_hand()) return kNo;
   const int phase = a.phase();
@@ -87,8 +87,8 @@ int both_may_tribute(const Ask& a) { return a.tributes(0) > 0 && a.tributes(1) >
 
 int two_tributes(const Ask& a) { return a.tributes(a.player()) >= 2 ? kIfTargets : kNo; }
 
-// Cards 1430, 1433, 1439 and 1444: tributed on the field; acting again from
-// the graveyard once in a later turn of their player.
+// kFallenToDeckTop, kFallenToDeckBottom, kDiscardedSpellToDeck and kFallenToHand: tributed on the
+// field; acting again from the graveyard once in a later turn of their player.
 int tributed_then_from_graveyard(const Ask& a) {
   if (a.kind() != SOURCE_OFF_FIELD) return a.may_tribute_self() ? kIfTargets : kNo;
   if (a.from_hand() || !a.own_turn() || (a.duel.rec.state.duel_flags & duel_flag::kDamageStep)) return kNo;

@@ -22,7 +22,7 @@ enum class Need : u8 {
   Cards,         // one of the card numbers
   OwnSide,       // a monster on the equip card's player's side
   OpponentSide,  // a monster on the other side
-  FreeHost,      // card 277 on the equip card's player's side that no card 71 holds yet
+  FreeHost,      // kMonsterEquipHost on the equip card's player's side that no kCountingEquipMonster holds yet
 };
 
 struct EquipRow {
@@ -116,7 +116,7 @@ bool face_up_monster_at(const Duel& duel, ZoneRef position) {
   return card_word_index(z.card) != 0 && record_face_up(z);
 }
 
-// The partner rule: a face-up card 730 or 1334 of the equip card's player
+// The partner rule: a face-up kHoldsAttachedFoe or kAbsorbsFoeMonster of the equip card's player
 // that holds no partner of its own.
 bool partner_target_ok(const Duel& duel, int equip_player, ZoneRef position) {
   if (!face_up_monster_at(duel, position) || zone_ref_player(position) != (equip_player & 1)) return false;

@@ -111,7 +111,7 @@ bool summoned_with_flag(const Duel& duel, const ChainLink&, int player, int zone
   return zone_record(duel, player, zone).zone_flags & zone_flag::kSummonedWithFlag;
 }
 
-// Card 1532's cost keeps the number of cards it banished in work word 2.
+// kBanishCountDestroys's cost keeps the number of cards it banished in work word 2.
 bool level_is_banished_count(const Duel& duel, const ChainLink& link, int player, int zone) {
   const u16 count = link_work(link, 2);
   return count != 0 && card_printed(duel, zone_card_index(duel, player, zone)).level == count;
@@ -150,7 +150,7 @@ bool face_up_trap_or_set_card(const Duel& duel, const ChainLink&, int player, in
   return zone_face_up(duel, player, zone) ? type == kTypeTrap : !card_is_monster_type(type);
 }
 
-// Card 1074 moves an equip card to another monster: the card must be lasting
+// kMoveEquipCard moves an equip card to another monster: the card must be lasting
 // and have a monster to go to other than its holder. One still being
 // activated that no monster holds yet needs two monsters it may equip, one
 // to aim at and one to move to.
@@ -199,7 +199,7 @@ bool hand_damage_stopper_tribute(const Duel& duel, const ChainLink& link, int pl
          (number == card::kHandDamageStopper || number == card::kHandDamageStopperReprint);
 }
 
-// Card 1318 tributes a monster to call one of the next level from the deck.
+// kTributeLevelUpPyre tributes a monster to call one of the next level from the deck.
 bool level_up_tribute(const Duel& duel, const ChainLink& link, int player, int zone) {
   const int tributing = acting_player(link);
   if (!zone_can_tribute(duel, tributing, player, zone) || !zone_left_after_tribute(duel, tributing, player, zone))
@@ -365,7 +365,7 @@ constexpr std::array<TargetFilterFn, sizeof...(Rows)> row_filters(std::index_seq
   return {&row_filter<Rows>...};
 }
 
-// Card 71's counter, which a linked tribute must exceed, by summoned card.
+// kCountingEquipMonster's counter, which a linked tribute must exceed, by summoned card.
 constexpr std::pair<u16, int> kLinkedTributeCounters[] = {
     {card::kHostTribute2Counters, 1}, {card::kHostTribute4Counters, 3}, {card::kHostTribute6Counters, 5}};
 constexpr u16 kLinkedTributeMonster = card::kMonsterEquipHost;
