@@ -33,6 +33,30 @@ namespace {
 
 inline constexpr u16 kNoZoneRef = 0xFFFF;
 
+// The texts the cost machines show.
+enum CostText : u32 {
+  kSelectMonsterText = 17,           // "Select a monster."
+  kSelectMonsterForText = 19,        // "Select a monster for %s."
+  kSelectHandSpellText = 20,         // "Select a spell card in your hand."
+  kUseEffectOfText = 23,             // "Use the effect of %s?"
+  kPayToUseEffectText = 24,          // "Pay life points to use the effect of %s?"
+  kPay2000Text = 29,                 // "Pay 2000 life points?"
+  kPay1000ToUseText = 72,            // "Pay 1000 life points to use %s?"
+  kChooseMonsterToRemoveText = 80,   // "Choose the monster to remove from play."
+  kChooseGraveCardText = 86,         // "Choose a card in your graveyard."
+  kSelectTributeText = 164,          // "Select the monster to tribute."
+  kPassControlText = 228,            // "Use the effect of %s?"
+  kUseFieldEffectText = 250,         // "Use the effect of %s?"
+  kConditionNotMetText = 263,        // "The condition of this card is not met."
+  kUseThisEffectText = 270,          // "Use the effect of this card?"
+};
+
+// The card-choice kind of up to `picks` picks, tagged in pick order.
+constexpr int tagged_picks_up_to(int picks) { return 23 + picks; }
+
+// No monster's level is higher: no more monsters are banished for one.
+inline constexpr int kHighestLevel = 12;
+
 // ---- steps and who answers ------------------------------------------------------
 
 int step(const Duel& duel) { return chain_cost_step(duel.rec.chain); }
@@ -239,7 +263,7 @@ int at_once(Duel& duel, ChainLink& link, ChainLink*) {
 
 int pay_to_pass_control(Duel& duel, ChainLink& link, ChainLink*) {
   if (step(duel) == 0) {
-    ask_yes_no(duel, link, true, 228, true);
+    ask_yes_no(duel, link, true, kPassControlText, true);
     return go(duel, 1);
   }
   if (!yes(duel)) return -1;
@@ -252,7 +276,7 @@ int pay_to_pass_control(Duel& duel, ChainLink& link, ChainLink*) {
 int asked_on_field(Duel& duel, ChainLink& link, ChainLink*) {
   if (kind_of(link) != SOURCE_ON_FIELD || cpu(duel, link)) return 1;
   if (step(duel) == 0) {
-    ask_yes_no(duel, link, true, 250, true);
+    ask_yes_no(duel, link, true, kUseFieldEffectText, true);
     return go(duel, 1);
   }
   return yes(duel) ? 1 : -1;
@@ -263,7 +287,7 @@ int pay_flip_drain(Duel& duel, ChainLink& link, ChainLink*) {
   if (cpu(duel, link))
     return duel.rec.player(opponent_of(player)).life_points + 1000 < duel.rec.player(player).life_points ? 1 : -1;
   if (step(duel) == 0) {
-    ask_yes_no(duel, link, false, 29, false);
+    ask_yes_no(duel, link, false, kPay2000Text, false);
     return go(duel, 1);
   }
   if (!yes(duel)) return -1;
@@ -284,7 +308,7 @@ void ask_optional(Duel& duel, ChainLink& link, ChainLink* below, bool off_field_
   if (kind == SOURCE_ON_FIELD || (off_field_takes && kind == SOURCE_OFF_FIELD)) {
     duel.rec.ui_answer = 1;
   } else if (condition_answer(duel, link, below) == 2) {
-    ask_yes_no(duel, link, cpu_answer, 270, false);
+    ask_yes_no(duel, link, cpu_answer, kUseThisEffectText, false);
   } else {
     duel.rec.ui_answer = 0;
   }
@@ -306,7 +330,7 @@ int pay_for_revival_next_turn(Duel& duel, ChainLink& link, ChainLink*) {
   switch (step(duel)) {
     case 0:
       if (duel.rec.player(player).life_points <= kReviveNextTurnCost) return -1;
-      ask_yes_no(duel, link, true, 72, true);
+      ask_yes_no(duel, link, true, kPay1000ToUseText, true);
       return go(duel, 1);
     case 1:
       if (yes(duel)) {
@@ -346,10 +370,11 @@ int back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
       if (tribute ? zone_count_tributes(duel, player, kNoZoneRef) == 0 : duel.rec.player(player).life_points <= kEquipReturnCost)
         return -1;
       if (!destroyed_or_left(duel, link)) {
-        tell(duel, link, 263);
+        tell(duel, link, kConditionNotMetText);
         return -1;
       }
-      ask_yes_no(duel, link, !tribute || zone_count_monsters(duel, player) > 1, tribute ? 23 : 24, true);
+      ask_yes_no(duel, link, !tribute || zone_count_monsters(duel, player) > 1,
+                 tribute ? kUseEffectOfText : kPayToUseEffectText, true);
       return go(duel, 1);
     case 1:
       return yes(duel) ? go(duel, 2) : -1;
@@ -386,9 +411,9 @@ int tribute_pointed(Duel& duel, ChainLink& link, ChainLink*) {
   }
   if (step(duel) == 0) {
     if (purges_strong_monsters) {
-      duel_set_message(duel, TextId{17});
+      duel_set_message(duel, TextId{kSelectMonsterText});
     } else {
-      eff_ask_named(duel, 19, card::kHandDamageStopper, DLG_OK);
+      eff_ask_named(duel, kSelectMonsterForText, card::kHandDamageStopper, DLG_OK);
     }
     return go(duel, 1);
   }
@@ -428,7 +453,7 @@ int optional_hand_spell_discard(Duel& duel, ChainLink& link, ChainLink* below) {
         loc_discard_hand_card(duel, player, at);
         return 1;
       }
-      duel_set_message(duel, TextId{20});
+      duel_set_message(duel, TextId{kSelectHandSpellText});
       return go(duel, 2);
     }
     default: {
@@ -498,10 +523,10 @@ int banish_grave_monsters_for_level(Duel& duel, ChainLink& link, ChainLink* belo
     switch (step(duel)) {
       case 2: {
         if (!cpu(duel, link)) {
-          duel_set_message(duel, TextId{164});
+          duel_set_message(duel, TextId{kSelectTributeText});
           return go(duel, 3);
         }
-        const int most = std::min(grave_monster_count(duel, player), 12);
+        const int most = std::min(grave_monster_count(duel, player), kHighestLevel);
         int n = 0;
         for (int m = most; m >= 1 && n == 0; --m)
           if (targets_with(m, opponent_of(player))) n = m;
@@ -516,7 +541,7 @@ int banish_grave_monsters_for_level(Duel& duel, ChainLink& link, ChainLink* belo
         return go(duel, 5);
       }
       case 3:
-        open_card_choice(duel, player, 35, card::kBanishCountDestroys, 0);
+        open_card_choice(duel, player, tagged_picks_up_to(kHighestLevel), card::kBanishCountDestroys, 0);
         return go(duel, 4);
       case 4:
         if (eff_ui_answer(duel) == 0 || eff_cancel_pressed(duel)) return -1;
@@ -553,7 +578,7 @@ int banish_grave_monsters_for_level(Duel& duel, ChainLink& link, ChainLink* belo
     return 1;
   }
   if (step(duel) == 2) {
-    duel_set_message(duel, TextId{164});
+    duel_set_message(duel, TextId{kSelectTributeText});
     set_counter(duel, 0);
     return go(duel, 3);
   }
@@ -591,16 +616,16 @@ int banish_up_to_three_grave_monsters(Duel& duel, ChainLink& link, ChainLink*) {
     if (!duel_opponent_allows_effect(duel, player)) return -1;
     if (redirected) {
       evt_show_card_effect(duel, player, duel.cards().number_to_index(kRedirectedLink));
-      tell(duel, link, 80);
+      tell(duel, link, kChooseMonsterToRemoveText);
     } else {
       if (eff_count_candidates(duel, player, card::kBanishForAtk300, 0) == 0) return -1;
-      tell(duel, link, 86);
+      tell(duel, link, kChooseGraveCardText);
     }
     return go(duel, 1);
   }
   if (!redirected) {
     if (step(duel) == 1) {
-      open_card_choice(duel, player, 26, card::kBanishForAtk300, 0);
+      open_card_choice(duel, player, tagged_picks_up_to(3), card::kBanishForAtk300, 0);
       return go(duel, 2);
     }
     const int picked = eff_ui_answer(duel);
