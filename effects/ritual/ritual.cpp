@@ -168,7 +168,7 @@ int eff_ritual_tribute_fits(const Duel& duel, const ChainLink& link, int side, i
   }
   if (card == 0) return 0;
   const PrintedCard printed = card_printed(duel, card);
-  if (!card_is_monster_type(printed.type)) return 0;
+  if (printed.type == kTypeTrap || printed.type == kTypeSpell) return 0;
   const int level = printed.level;
   const int remaining = progress.remaining;
   const int smallest = progress.smallest;
