@@ -8,6 +8,7 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"
@@ -58,7 +59,7 @@ enum class Pick : u8 {
   Trap,
   Spell,
   SpellOfSubtype,           // a spell of subtype `value`
-  NonMonsterButLetters,     // a card other than a monster and the letter cards 1541-1544
+  NonMonsterButLetters,     // a card other than a monster and the four letter cards
   SameCard,                 // the asking card itself
   Fusible,                  // a fusion monster the player can fusion summon now
   Returning,
@@ -68,7 +69,7 @@ enum class Pick : u8 {
 
 // Which removal passes a rule skips.
 enum Keep : u8 {
-  kKeepWorldBound = 1u << 0,  // world-bound cards stay though card 954 is not in force
+  kKeepWorldBound = 1u << 0,  // world-bound cards stay though kWorldPermit is not in force
   kKeepShown = 1u << 1,       // deck cards shown by a card-762 reveal link stay
 };
 
@@ -84,56 +85,100 @@ struct CandidateRule {
 };
 
 constexpr CandidateRule kCandidateRules[] = {
-    {.cards = {15}, .piles = {own(Pile::Hand), own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {1202}},
-    {.cards = {47}, .piles = {own(Pile::Deck)}, .pick = Pick::MonsterAtkAtMost, .value = 1500, .keep = kKeepWorldBound},
-    {.cards = {101}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Trap},
-    {.cards = {170}, .fill = Fill::TopFive, .piles = {own(Pile::Deck)}, .keep = kKeepWorldBound | kKeepShown},
-    {.cards = {317}, .piles = {own(Pile::Hand), own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {61, 62, 1249}},
-    {.cards = {401}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Numbers, .numbers = {1003, 1034}},
-    {.cards = {419, 505, 1512}, .piles = {own(Pile::ExtraDeck)}},
-    {.cards = {424}, .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {424}},
-    {.cards = {427}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Spell},
-    {.cards = {573}, .piles = {own(Pile::Deck)}, .pick = Pick::MonsterDefAtMost, .value = 1500, .keep = kKeepWorldBound},
-    {.cards = {945}, .piles = {own(Pile::Deck)}, .pick = Pick::NonMonsterButLetters},
-    {.cards = {1003, 1034, 1547}, .piles = {own(Pile::ExtraDeck)}, .pick = Pick::Fusible},
-    {.cards = {1008}, .piles = {own(Pile::Graveyard), opponents(Pile::Graveyard)}, .pick = Pick::Returning},
-    {.cards = {1011, 1511}, .piles = {opponents(Pile::Graveyard)}, .pick = Pick::Monster, .keep = kKeepWorldBound},
-    {.cards = {1018}, .fill = Fill::TopFive, .piles = {opponents(Pile::Deck)}, .keep = kKeepWorldBound | kKeepShown},
-    {.cards = {1024}, .piles = {opponents(Pile::Graveyard), own(Pile::Graveyard)}, .keep = kKeepWorldBound},
-    {.cards = {1040}, .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {1003, 1034}},
-    {.cards = {1054}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500},
-    {.cards = {1081}, .fill = Fill::DeckOrRequested, .keep = kKeepWorldBound},
-    {.cards = {1091}, .piles = {opponents(Pile::Graveyard)}, .pick = Pick::Spell},
-    {.cards = {1095, 1159, 1160, 1520}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Returning},
-    {.cards = {1108}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 5},
-    {.cards = {1110}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 4},
-    {.cards = {1117}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 1},
-    {.cards = {1119}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 3},
-    {.cards = {1120}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 6},
-    {.cards = {1123}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 2},
-    {.cards = {1109}, .piles = {own(Pile::Deck)}, .pick = Pick::MonsterOfKind, .value = kKindRitual},
-    {.cards = {1114, 1115, 1307}, .piles = {own(Pile::Deck)}, .pick = Pick::SameCard},
-    {.cards = {1116}, .piles = {own(Pile::Graveyard)}, .pick = Pick::ReturningButHandle},
-    {.cards = {1122}, .piles = {own(Pile::Deck)}, .pick = Pick::SpellOfSubtype, .value = kSubtypeRitual},
-    {.cards = {1147}, .piles = {own(Pile::Graveyard)}, .pick = Pick::NonEffectAtkAtMost, .value = 1500},
-    {.cards = {1202}, .piles = {own(Pile::Deck)}, .pick = Pick::Spell},
-    {.cards = {1212}, .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {34, 1210, 2034}},
-    {.cards = {1240}, .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {746}},
-    {.cards = {1241}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Numbers, .numbers = {746, 1240}},
-    {.cards = {1318}, .piles = {own(Pile::Deck)}, .pick = Pick::SummonableOfTypeAtLevel, .value = 10},
+    {.cards = {card::kCoinTossBoardWipe},
+     .piles = {own(Pile::Hand), own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {card::kEffectOnlySummon}},
+    {.cards = {card::kBattleLossSearchAtk1500},
+     .piles = {own(Pile::Deck)}, .pick = Pick::MonsterAtkAtMost, .value = 1500, .keep = kKeepWorldBound},
+    {.cards = {card::kFlipTrapFromGrave}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Trap},
+    {.cards = {card::kFlipReorderTopFive},
+     .fill = Fill::TopFive, .piles = {own(Pile::Deck)}, .keep = kKeepWorldBound | kKeepShown},
+    {.cards = {card::kSummonNamedPairFromDeck},
+     .piles = {own(Pile::Hand), own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {card::kNormalWyrm800,
+                                                                                     card::kDeckCalledPsion1650,
+                                                                                     card::kNormalWyrm800Reprint}},
+    {.cards = {card::kPay1000RecoverFusionSpell},
+     .piles = {own(Pile::Graveyard)}, .pick = Pick::Numbers, .numbers = {card::kFusionSummonSpell,
+                                                                         card::kFusionSummonSpellAlt}},
+    {.cards = {card::kPay5000ExtraSummon, card::kPay3000MillExtraDeck, card::kFlipExtraDeckSummon},
+     .piles = {own(Pile::ExtraDeck)}},
+    {.cards = {card::kDiscardFetchesCopies},
+     .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {card::kDiscardFetchesCopies}},
+    {.cards = {card::kFlipSpellFromGrave}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Spell},
+    {.cards = {card::kBattleLossSearchDef1500},
+     .piles = {own(Pile::Deck)}, .pick = Pick::MonsterDefAtMost, .value = 1500, .keep = kKeepWorldBound},
+    {.cards = {card::kBattleDecoys}, .piles = {own(Pile::Deck)}, .pick = Pick::NonMonsterButLetters},
+    {.cards = {card::kFusionSummonSpell, card::kFusionSummonSpellAlt, card::kBanishingFusion},
+     .piles = {own(Pile::ExtraDeck)}, .pick = Pick::Fusible},
+    {.cards = {card::kReviveFromEitherGrave},
+     .piles = {own(Pile::Graveyard), opponents(Pile::Graveyard)}, .pick = Pick::Returning},
+    {.cards = {card::kRemoveTwoFoeGraveMonsters, card::kGraveyardShield},
+     .piles = {opponents(Pile::Graveyard)}, .pick = Pick::Monster, .keep = kKeepWorldBound},
+    {.cards = {card::kLookFoeTopFive},
+     .fill = Fill::TopFive, .piles = {opponents(Pile::Deck)}, .keep = kKeepWorldBound | kKeepShown},
+    {.cards = {card::kRemoveFiveGraveCards},
+     .piles = {opponents(Pile::Graveyard), own(Pile::Graveyard)}, .keep = kKeepWorldBound},
+    {.cards = {card::kSearchFusionSummonSpell},
+     .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {card::kFusionSummonSpell,
+                                                                    card::kFusionSummonSpellAlt}},
+    {.cards = {card::kRecurringDeckSummon1500},
+     .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500},
+    {.cards = {card::kOneOfFiveFromDeck}, .fill = Fill::DeckOrRequested, .keep = kKeepWorldBound},
+    {.cards = {card::kSpellFromFoeGrave}, .piles = {opponents(Pile::Graveyard)}, .pick = Pick::Spell},
+    {.cards = {card::kBoundRevivalTrap, card::kGraveSummonSpell, card::kBoundRevivalSpell, card::kGraveSummonOffer},
+     .piles = {own(Pile::Graveyard)}, .pick = Pick::Returning},
+    {.cards = {card::kBattleDeathSummonsBlaze},
+     .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 5},
+    {.cards = {card::kBattleDeathSummonsAqua},
+     .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 4},
+    {.cards = {card::kBattleDeathSummonsRadiant},
+     .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 1},
+    {.cards = {card::kBattleDeathSummonsTerra},
+     .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 3},
+    {.cards = {card::kBattleDeathSummonsGale},
+     .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 6},
+    {.cards = {card::kBattleDeathSummonsUmbral},
+     .piles = {own(Pile::Deck)}, .pick = Pick::SummonableAtkAtMost, .value = 1500, .attribute = 2},
+    {.cards = {card::kSummonSearchRitualMonster},
+     .piles = {own(Pile::Deck)}, .pick = Pick::MonsterOfKind, .value = kKindRitual},
+    {.cards = {card::kBattleDeathBurnCopies, card::kBattleDeathHealCopies, card::kFlipSummonsCopy},
+     .piles = {own(Pile::Deck)}, .pick = Pick::SameCard},
+    {.cards = {card::kGraveSummonFlip}, .piles = {own(Pile::Graveyard)}, .pick = Pick::ReturningButHandle},
+    {.cards = {card::kSummonSearchRitualSpell},
+     .piles = {own(Pile::Deck)}, .pick = Pick::SpellOfSubtype, .value = kSubtypeRitual},
+    {.cards = {card::kAddThreeNormalsFromGrave},
+     .piles = {own(Pile::Graveyard)}, .pick = Pick::NonEffectAtkAtMost, .value = 1500},
+    {.cards = {card::kEffectOnlySummon}, .piles = {own(Pile::Deck)}, .pick = Pick::Spell},
+    {.cards = {card::kHalfLifeForViper},
+     .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {card::kEffectlessComboBrute,
+                                                                    card::kEffectlessComboBruteTwin,
+                                                                    card::kEffectlessComboBruteReprint}},
+    {.cards = {card::kSummonFetchesRam},
+     .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {card::kNoEffectSearchTarget}},
+    {.cards = {card::kDestroyRevivesMaterial},
+     .piles = {own(Pile::Graveyard)}, .pick = Pick::Numbers, .numbers = {card::kNoEffectSearchTarget,
+                                                                         card::kSummonFetchesRam}},
+    {.cards = {card::kTributeLevelUpPyre},
+     .piles = {own(Pile::Deck)}, .pick = Pick::SummonableOfTypeAtLevel, .value = 10},
     // A deck card a reveal link shows is taken out by the removal pass.
-    {.cards = {1328}, .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {762}},
-    {.cards = {1414}, .fill = Fill::RequestedHand, .keep = kKeepWorldBound},
-    {.cards = {1421, 1430, 1433, 1444}, .piles = {own(Pile::Graveyard)}, .pick = Pick::MonsterWithMark, .value = 21,
+    {.cards = {card::kStacksHowlerOnTop},
+     .piles = {own(Pile::Deck)}, .pick = Pick::Numbers, .numbers = {card::kFlipShuffleIntoFoeDeck}},
+    {.cards = {card::kOneOfThreeFromHand}, .fill = Fill::RequestedHand, .keep = kKeepWorldBound},
+    {.cards = {card::kDiscardReclaimsFallen, card::kFallenToDeckTop, card::kFallenToDeckBottom, card::kFallenToHand},
+     .piles = {own(Pile::Graveyard)}, .pick = Pick::MonsterWithMark, .value = 21,
      .keep = kKeepWorldBound},
-    {.cards = {1439}, .piles = {own(Pile::Graveyard)}, .pick = Pick::SpellWithMark, .value = 22},
-    {.cards = {1513, 1532}, .piles = {own(Pile::Graveyard)}, .pick = Pick::Monster, .keep = kKeepWorldBound},
-    {.cards = {1514}, .piles = {own(Pile::Graveyard)}, .pick = Pick::MonsterOfType, .value = 3, .keep = kKeepWorldBound},
-    {.cards = {1515, 1516, 1517, 1518, 1519}, .piles = {own(Pile::Graveyard)}, .pick = Pick::SameAttribute,
+    {.cards = {card::kDiscardedSpellToDeck}, .piles = {own(Pile::Graveyard)}, .pick = Pick::SpellWithMark, .value = 22},
+    {.cards = {card::kBanishForAtk300, card::kBanishCountDestroys},
+     .piles = {own(Pile::Graveyard)}, .pick = Pick::Monster, .keep = kKeepWorldBound},
+    {.cards = {card::kBanishesBeasts},
+     .piles = {own(Pile::Graveyard)}, .pick = Pick::MonsterOfType, .value = 3, .keep = kKeepWorldBound},
+    {.cards = {card::kBanishesRadiant, card::kBanishesAqua, card::kBanishesTerra, card::kBanishesBlaze,
+               card::kBanishesGale},
+     .piles = {own(Pile::Graveyard)}, .pick = Pick::SameAttribute,
      .keep = kKeepWorldBound},
-    {.cards = {1524}, .piles = {own(Pile::Graveyard)}, .pick = Pick::LeftToGraveyard},
-    {.cards = {1546}, .fill = Fill::FusionMaterials},
-    {.cards = {1549}, .piles = {own(Pile::Removed)}, .pick = Pick::FaceUpRemovedMonster, .keep = kKeepWorldBound},
+    {.cards = {card::kFlipReclaimsTwo}, .piles = {own(Pile::Graveyard)}, .pick = Pick::LeftToGraveyard},
+    {.cards = {card::kDefuseMonster}, .fill = Fill::FusionMaterials},
+    {.cards = {card::kBanishedToGrave},
+     .piles = {own(Pile::Removed)}, .pick = Pick::FaceUpRemovedMonster, .keep = kKeepWorldBound},
 };
 
 
@@ -224,7 +269,7 @@ bool passes(const Duel& duel, const CandidateRule& rule, const Asking& asking, i
     case Pick::SpellOfSubtype: return printed.type == kTypeSpell && printed.subtype == rule.value;
     case Pick::NonMonsterButLetters: {
       const u16 number = card_number_of(duel, index);
-      return !monster && (number < 1541 || number > 1544);
+      return !monster && (number < card::kFirstLetter || number > card::kLastLetter);
     }
     case Pick::SameCard: return index == asking.index;
     case Pick::Fusible: {

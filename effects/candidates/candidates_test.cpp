@@ -4,6 +4,7 @@
 
 #include "engine/flow/card_choice.h"
 #include "engine/state/board_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -43,8 +44,8 @@ class Candidates : public BoardTest {
 };
 
 TEST_F(Candidates, PilesInOrderWithTheirTags) {
-  board.hand(0, {1, 1202}).deck(0, {1202, 2, 1202, 4}).grave(0, {1003, 2, 1034});
-  board.hand(1, {1202}).grave(1, {1003});
+  board.hand(0, {1, card::kEffectOnlySummon}).deck(0, {card::kEffectOnlySummon, 2, card::kEffectOnlySummon, 4}).grave(0, {card::kFusionSummonSpell, 2, card::kFusionSummonSpellAlt});
+  board.hand(1, {card::kEffectOnlySummon}).grave(1, {card::kFusionSummonSpell});
   EXPECT_EQ(build(15), (std::vector<Entry>{{1202, kHand}, {1202, kDeck}, {1202, kDeck}}));
   EXPECT_EQ(build(47), (std::vector<Entry>{{2, kDeck}}));          // ATK 1350; 1550 is too high
   EXPECT_EQ(build(573), (std::vector<Entry>{{2, kDeck}, {4, kDeck}}));  // DEF 800 and 1350
@@ -54,7 +55,7 @@ TEST_F(Candidates, PilesInOrderWithTheirTags) {
 }
 
 TEST_F(Candidates, GraveyardsOfBothPlayersInTheRulesOrder) {
-  board.grave(0, {1, 198, 62}).grave(1, {2, 348});
+  board.grave(0, {1, card::kMilledReturnsToDeck, card::kDeckCalledPsion1650}).grave(1, {2, card::kTargetShackle});
   // 62 may only be special summoned and was not: it may not return.
   EXPECT_EQ(build(1008), (std::vector<Entry>{{1, kGrave}, {2, kGrave}}));
   EXPECT_EQ(build(1024), (std::vector<Entry>{{2, kGrave}, {348, kGrave}, {1, kGrave}, {198, kGrave}, {62, kGrave}}));
@@ -68,18 +69,18 @@ TEST_F(Candidates, GraveyardsOfBothPlayersInTheRulesOrder) {
 }
 
 TEST_F(Candidates, WorldBoundCardsNeedCard954UnlessTheRuleKeepsThem) {
-  board.grave(0, {726, 1});
+  board.grave(0, {card::kWorldBound, 1});
   summon_mark(0, 0);
   EXPECT_EQ(build(1095), (std::vector<Entry>{{1, kGrave}}));
   EXPECT_EQ(build(1024), (std::vector<Entry>{{726, kGrave}, {1, kGrave}}));  // kept
-  board.spell(0, 5, 954);
+  board.spell(0, 5, card::kWorldPermit);
   EXPECT_EQ(build(1095), (std::vector<Entry>{{726, kGrave}, {1, kGrave}}));
 }
 
 TEST_F(Candidates, RevealedDeckCardsAreLeftOutUnlessShown) {
-  board.deck(0, {424, 424, 1, 2});
+  board.deck(0, {card::kDiscardFetchesCopies, card::kDiscardFetchesCopies, 1, 2});
   const CardWord shown = duel.rec.player(0).deck[1];
-  board.card_link(0, kPlayerRecordZone, 762, 13, card_word_handle(shown));
+  board.card_link(0, kPlayerRecordZone, card::kFlipShuffleIntoFoeDeck, 13, card_word_handle(shown));
   EXPECT_EQ(build(424), (std::vector<Entry>{{424, kDeck}}));
   EXPECT_EQ(duel.rec.choice_list.entries[0], duel.rec.player(0).deck[0]);
   // The top-five view shows every card, a deck of three too.
@@ -92,7 +93,7 @@ TEST_F(Candidates, RevealedDeckCardsAreLeftOutUnlessShown) {
 
 TEST_F(Candidates, SummonableMonstersOfAnAttributeOrLevel) {
   // 1108 asks for blaze monsters of ATK 1500 or less.
-  board.deck(0, {2, 4, 62, 1, 72});
+  board.deck(0, {2, 4, card::kDeckCalledPsion1650, 1, 72});
   EXPECT_EQ(build(1108), (std::vector<Entry>{{2, kDeck}}));  // 4 is too strong
   EXPECT_EQ(build(1054), (std::vector<Entry>{{2, kDeck}, {1, kDeck}, {72, kDeck}}));  // 62: special summons only
   // 1318: pyres of the level given by the kind.
@@ -102,7 +103,7 @@ TEST_F(Candidates, SummonableMonstersOfAnAttributeOrLevel) {
 }
 
 TEST_F(Candidates, MarksHandlesAndAttributes) {
-  board.grave(0, {1, 2, 1515, 3});  // radiant: 1515 and 3
+  board.grave(0, {1, 2, card::kBanishesRadiant, 3});  // radiant: 1515 and 3
   CardWord* grave = duel.rec.player(0).graveyard.data();
   grave[1] |= 1u << 21;
   EXPECT_EQ(build(1421), (std::vector<Entry>{{2, kGrave}}));
@@ -111,12 +112,12 @@ TEST_F(Candidates, MarksHandlesAndAttributes) {
   EXPECT_EQ(build(1116, card_word_handle(grave[0])), (std::vector<Entry>{{2, kGrave}, {3, kGrave}}));
   grave[3] |= card_word_bits::kLeftToGrave;
   EXPECT_EQ(build(1524), (std::vector<Entry>{{3, kGrave}}));
-  board.removed(0, 1).removed(0, 2, removed_mark::kFaceDown).removed(0, 198);
+  board.removed(0, 1).removed(0, 2, removed_mark::kFaceDown).removed(0, card::kMilledReturnsToDeck);
   EXPECT_EQ(build(1549), (std::vector<Entry>{{1, kRemoved}}));
 }
 
 TEST_F(Candidates, FusionMonstersThePlayerCanSummon) {
-  board.extra(0, {14, 36, 612}).hand(0, {141, 292, 424});
+  board.extra(0, {card::kFusionSylvan2950, 36, 612}).hand(0, {141, 292, card::kDiscardFetchesCopies});
   EXPECT_EQ(build(1003), (std::vector<Entry>{{14, kExtra}}));
   EXPECT_EQ(build(419), (std::vector<Entry>{{14, kExtra}, {36, kExtra}, {612, kExtra}}));
 }
@@ -130,7 +131,7 @@ TEST_F(Candidates, FusionMaterialsInTheGraveyard) {
   from_field(0, 4);
   EXPECT_EQ(build(1546, index_of(564)), (std::vector<Entry>{{645, kGrave}, {257, kGrave}, {473, kGrave}}));
   // Two copies of one material are two entries, never one card twice.
-  board.grave(0, {424, 424});
+  board.grave(0, {card::kDiscardFetchesCopies, card::kDiscardFetchesCopies});
   from_field(0, 5);
   EXPECT_EQ(build(1546, index_of(612)), (std::vector<Entry>{{424, kGrave}, {257, kGrave}}));
   EXPECT_EQ(build(1546, index_of(379)), (std::vector<Entry>{}));
@@ -150,9 +151,9 @@ TEST_F(Candidates, CardsNamedByTheRequest) {
 }
 
 TEST_F(Candidates, WholePiles) {
-  board.extra(0, {14}).deck(0, {726, 1}).grave(0, {2}).removed(0, 3, removed_mark::kFaceDown);
+  board.extra(0, {card::kFusionSylvan2950}).deck(0, {card::kWorldBound, 1}).grave(0, {2}).removed(0, 3, removed_mark::kFaceDown);
   const CardWord* deck = duel.rec.player(0).deck.data();
-  board.card_link(0, kPlayerRecordZone, 762, 13, card_word_handle(deck[1]));
+  board.card_link(0, kPlayerRecordZone, card::kFlipShuffleIntoFoeDeck, 13, card_word_handle(deck[1]));
   EXPECT_EQ(build(kWholePile, LOC_EXTRA_DECK), (std::vector<Entry>{{14, kExtra}}));
   EXPECT_EQ(build(kWholePile, LOC_DECK), (std::vector<Entry>{{726, kDeck}, {1, kDeck}}));  // no removal pass
   EXPECT_EQ(build(kWholePile, LOC_GRAVEYARD), (std::vector<Entry>{{2, kGrave}}));
@@ -172,7 +173,7 @@ TEST_F(Candidates, TheListCountsAtMost127) {
 }
 
 TEST_F(Candidates, CountingLeavesTheChoiceListAlone) {
-  board.deck(0, {1202, 1202});
+  board.deck(0, {card::kEffectOnlySummon, card::kEffectOnlySummon});
   eff_build_candidates(duel, 0, 15, 0);
   duel.rec.choice_list.entry_tags[0] |= 1 << 8;  // a pick in progress
   const ChoiceList before = duel.rec.choice_list;

@@ -11,6 +11,7 @@
 #include "effects/rules/rule_slots.h"
 #include "effects/targets/targets.h"
 #include "engine/state/board_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(RuleTableLookup, ConditionsDecideFirst) {
   ChainLink link{};
   link.card = index_of(15);  // slots 1 and 3: once per turn, while the opponent has a monster
   link_set_location(link, 0, 0);
-  board.monster(0, 0, 15);
+  board.monster(0, 0, card::kCoinTossBoardWipe);
   EXPECT_EQ(rules.rule_slots(duel, link.card), rule_slot_bit(SLOT_RESOLVE) | rule_slot_bit(SLOT_CONDITION));
   EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 0);
   board.monster(1, 0, 1);
@@ -133,8 +134,8 @@ TEST_F(RuleTableLookup, ConditionOfOneAsksTheFilter) {
   ChainLink link{};
   link.card = index_of(1027);  // take a monster: the opponent has one, a zone is free; targets by filter
   link_set_location(link, 0, LOC_HAND);
-  board.monster(1, 0, 1326);  // protected from spells while field 333 is in play
-  board.spell(1, 10, 333);
+  board.monster(1, 0, card::kSanctumUnattackable);  // protected from spells while field 333 is in play
+  board.spell(1, 10, card::kFieldFiendUpWyrmDown);
   board.field_code_of(333);
   EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 1), 0);
   board.monster(1, 1, 1);
@@ -156,7 +157,7 @@ TEST_F(RuleTableLookup, CardsWithoutConditionAreDecidedByTheirFilter) {
 
 TEST_F(RuleTableLookup, TheRulesPortAsksTheFamilies) {
   board.monster(0, 0, 171);  // a serpent
-  board.spell(0, 5, 300);    // needs a serpent
+  board.spell(0, 5, card::kEquipSerpent300);    // needs a serpent
   ChainLink equip{};
   equip.card = index_of(300);
   link_set_location(equip, 0, 5);
@@ -164,7 +165,7 @@ TEST_F(RuleTableLookup, TheRulesPortAsksTheFamilies) {
   board.monster(0, 1, 1);
   EXPECT_EQ(rules.equip_target_ok(duel, equip, make_zone_ref(0, 1)), 0);
 
-  board.grave(0, {1, 198});
+  board.grave(0, {1, card::kMilledReturnsToDeck});
   rules.build_candidates(duel, 0, 1095, 0);
   EXPECT_EQ(duel.rec.choice_list.count, 1u);
 

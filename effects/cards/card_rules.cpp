@@ -38,12 +38,12 @@ int CardRules::aura_destroy_check(Duel& duel) { return eff_aura_destroy_check(du
 int CardRules::response_window(Duel& duel) { return chain_response_window(duel); }
 int CardRules::remote_response_ask(Duel& duel) { return eff_remote_response_ask(duel); }
 void CardRules::count_sent_to_grave(Duel& duel, int owner, int count) { eff_count_sent_to_grave(duel, owner, count); }
-void CardRules::count_discards(Duel& duel, int player, int count) { eff_count_discards_1038(duel, player, count); }
-void CardRules::on_discard(Duel& duel, int player) { eff_on_discard_1142(duel, player); }
-void CardRules::count_draws(Duel& duel, int player) { eff_count_draws_1305(duel, player); }
-void CardRules::count_lp_gains(Duel& duel, int player) { eff_count_lp_gains_1434(duel, player); }
+void CardRules::count_discards(Duel& duel, int player, int count) { eff_count_opponent_discards(duel, player, count); }
+void CardRules::on_discard(Duel& duel, int player) { eff_answer_discard(duel, player); }
+void CardRules::count_draws(Duel& duel, int player) { eff_count_draws(duel, player); }
+void CardRules::count_lp_gains(Duel& duel, int player) { eff_count_lp_gains(duel, player); }
 void CardRules::hand_activation_toll(Duel& duel, int player) { eff_hand_activation_toll(duel, player); }
-void CardRules::standby_counter(Duel& duel, int player, int zone) { eff_standby_counter_82(duel, player, zone); }
+void CardRules::standby_counter(Duel& duel, int player, int zone) { eff_standby_counter(duel, player, zone); }
 void CardRules::on_summon_gain_lp(Duel& duel, int player, int zone) { eff_on_summon_gain_lp(duel, player, zone); }
 void CardRules::show_trap_negation(Duel& duel) { eff_show_trap_negation(duel); }
 

@@ -20,6 +20,7 @@
 #include "engine/actions/board_reads.h"
 #include "engine/actions/pointer_fixture.h"
 #include "engine/flow/net.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 
@@ -31,7 +32,7 @@ class WatchersTest : public BoardTest {
   WatchersTest() {
     chain_fill_steps(steps);
     duel.io = DuelServices{&real_cards(), &screen, &shell, &rules, nullptr, &hints, &steps};
-    duel.rec.state.turn_word = static_cast<u16>(2 << turn_word::kPhaseShift);  // player 0, main phase 1
+    duel.rec.state.turn_word = static_cast<u16>(PHASE_MAIN1 << turn_word::kPhaseShift);  // player 0
   }
 
   void pump() { pump_events(duel); }
@@ -83,7 +84,7 @@ struct PointerSeat {
     EXPECT_TRUE(loaded);
     duel.io = DuelServices{&real_cards(), &screen, &shell, &rules, nullptr, &hints, &window_steps()};
     duel.rec.setup.version = 1100;
-    duel.rec.duel_mode = static_cast<u8>(local | duel_mode::cpu_bit(local ^ 1));
+    duel.rec.duel_mode = static_cast<u8>(local | duel_mode::cpu_bit(opponent_of(local)));
     duel.rec.state.flow_word = DUEL_STATE_RUNNING << 8;
     duel.rec.state.turn_count = 3;
     duel.rec.state.turn_word = static_cast<u16>(PHASE_MAIN1 << turn_word::kPhaseShift);  // player 0's turn

@@ -7,25 +7,20 @@
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/shared_card_numbers.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
 
-using engine::shared_card::kFlipNegator;
-using engine::shared_card::kNameSealer;
-using engine::shared_card::kNeverNegated;
-using engine::shared_card::kShownInDeck;
-using engine::shared_card::kTrapNegator;
-
 using namespace engine;
 
 namespace {
-inline constexpr u16 kTrapNegatorCard = 1033;    // face up: traps are negated, this card only under 751
-inline constexpr u16 kSpellNegator = 1154;       // face up: spells are negated
-inline constexpr u16 kEquipNegator = 1537;       // face up: equip cards are negated
 
-bool duel_flag(const Duel& duel, int bit) { return duel.rec.state.duel_flags & (1u << bit); }
+// The card whose effect is never negated.
+inline constexpr u16 kNeverNegated = card::kUnstoppableBounce;
+
+// A duel_bit bit of the duel's flag word.
+bool duel_bit_set(const Duel& duel, int bit) { return flag_bit(duel.rec.state.duel_flags, bit) != 0; }
 
 u16 number_of(const Duel& duel, u16 index) { return index == 0 ? 0 : card_number_of(duel, index); }
 
@@ -39,12 +34,14 @@ struct NegationFlags {
 
 NegationFlags flags_from_cards(const Duel& duel) {
   // Mostly none of the five negators is on the board: one walk tells.
-  static constexpr CardNumberList kAnyNegator = {kTrapNegator, kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
+  static constexpr CardNumberList kAnyNegator = {card::kMonsterSealsTraps, card::kTrapNegator, card::kSpellNegator,
+                                                 card::kEquipNegator, card::kFlipNegator};
   if (duel_numbers_held(duel, kAnyNegator) == 0) return {};
-  if (duel_count_active_number(duel, kTrapNegator) > 0) return {.traps = true};
-  if (duel_flag(duel, duel_bit::kContinuousTrapsNegatedThisTurn)) return {};
+  if (duel_count_active_number(duel, card::kMonsterSealsTraps) > 0) return {.traps = true};
+  if (duel_bit_set(duel, duel_bit::kContinuousTrapsNegatedThisTurn)) return {};
   // The four face-up negators looked for in one walk (asked on every step).
-  static constexpr CardNumberList kNegators = {kTrapNegatorCard, kSpellNegator, kEquipNegator, kFlipNegator};
+  static constexpr CardNumberList kNegators = {card::kTrapNegator, card::kSpellNegator, card::kEquipNegator,
+                                               card::kFlipNegator};
   std::array<u8, kNegators.numbers().size()> sides{};
   duel_sides_with_face_up_numbers(duel, kNegators, sides);
   if (sides[0] != 0) return {.traps = true};
@@ -71,7 +68,8 @@ int eff_is_equip_card_at(const Duel& duel, int player, int zone, u16 card_index)
     if (zone < LOC_SPELL_ZONE) return 0;
     return zone > kFieldZone || zone_face_up(duel, player, zone) ? 1 : 0;
   }
-  if (number_in(number_of(duel, card_index), {650, 657, 1258}) && spell_zone) {
+  if (number_in(number_of(duel, card_index), {card::kAttachTrapStopOrBoost, card::kHalfFoeAtkEquip,
+                                              card::kControlTether}) && spell_zone) {
     const ZoneRecord& z = zone_record(duel, player, zone);
     return record_face_up(z) && !(z.zone_flags & zone_flag::kEffectsPending) ? 1 : 0;
   }
@@ -84,15 +82,16 @@ int eff_negated_by_state(const Duel& duel, int player, int zone, u16 card_index)
   const bool trap = printed.type == kTypeTrap;
   const u16 number = number_of(duel, card_index);
   if (!trap && zone >= 0 && zone < kMonsterZoneCount)
-    return duel_flag(duel, duel_bit::kFlipEffectsNegated) && card_has_flip_effect(duel, card_index, -1) ? 1 : 0;
-  bool negated = duel_flag(duel, trap ? duel_bit::kTrapsNegated : duel_bit::kSpellsNegated);
+    return duel_bit_set(duel, duel_bit::kFlipEffectsNegated) && card_has_flip_effect(duel, card_index, -1) ? 1 : 0;
+  bool negated = duel_bit_set(duel, trap ? duel_bit::kTrapsNegated : duel_bit::kSpellsNegated);
   const bool equip = printed.subtype == kSubtypeEquip || eff_is_equip_card_at(duel, player, zone, card_index);
-  if (equip && (duel_flag(duel, duel_bit::kEquipLinksFrozen) || duel_flag(duel, duel_bit::kEquipLinksFrozenThisTurn)))
+  if (equip && (duel_bit_set(duel, duel_bit::kEquipLinksFrozen) || duel_bit_set(duel, duel_bit::kEquipLinksFrozenThisTurn)))
     negated = true;
-  if (number == kTrapNegatorCard) negated = negated && duel_count_active_number(duel, kTrapNegator) > 0;
-  if (printed.subtype == kSubtypeField && duel_flag(duel, duel_bit::kFieldBonusesOff)) negated = true;
+  // The trap negator card is negated only under the monster that seals traps.
+  if (number == card::kTrapNegator) negated = negated && duel_count_active_number(duel, card::kMonsterSealsTraps) > 0;
+  if (printed.subtype == kSubtypeField && duel_bit_set(duel, duel_bit::kFieldBonusesOff)) negated = true;
   if (printed.subtype == kSubtypeContinuous &&
-      duel_flag(duel, trap ? duel_bit::kContinuousTrapsNegatedThisTurn : duel_bit::kContinuousSpellsNegatedThisTurn))
+      duel_bit_set(duel, trap ? duel_bit::kContinuousTrapsNegatedThisTurn : duel_bit::kContinuousSpellsNegatedThisTurn))
     negated = true;
   if (number == kNeverNegated) negated = false;
   return negated ? 1 : 0;
@@ -139,7 +138,7 @@ int refresh_negations(Duel& duel) {
 
 int eff_refresh_negations(Duel& duel) {
   // Asked on every step, mostly of a board that has not changed since.
-  const bool settled_inputs = duel.census && !duel_zones_may_hold(duel, kNameSealer);
+  const bool settled_inputs = duel.census && !duel_zones_may_hold(duel, card::kNameSealer);
   if (!settled_inputs) return refresh_negations(duel);
   const ZoneMarks before = zone_marks_of(duel);
   if (before == duel.negations_settled) {
@@ -154,8 +153,8 @@ int eff_refresh_negations(Duel& duel) {
 void eff_refresh_card_1162(Duel& duel, int player, int zone) {
   const ZoneRecord& seal = zone_record(duel, player, zone);
   const u16 own = card_word_index(seal.card);
-  if (number_of(duel, own) != kNameSealer) return;
-  zone_remove_card_links(duel, player, zone, kNameSealer, true);
+  if (number_of(duel, own) != card::kNameSealer) return;
+  zone_remove_card_links(duel, player, zone, card::kNameSealer, true);
   u16 declared = 0;
   for (int i = 0; i < seal.link_count && declared == 0; ++i)
     if (link_kind(seal.link_info[i]) == LINK_DECLARED_NAME) declared = seal.link_value[i];
@@ -168,7 +167,7 @@ void eff_refresh_card_1162(Duel& duel, int player, int zone) {
       if (card_word_index(card) != 0 && card_same_name(duel, card_word_index(card), declared))
         exempt(card_word_handle(card));
     }
-  if (number_of(duel, declared) != kShownInDeck) return;
+  if (number_of(duel, declared) != card::kFlipShuffleIntoFoeDeck) return;
   for (int p = 0; p < 2; ++p) {
     const ZoneRecord& record = zone_record(duel, p, kPlayerRecordZone);
     for (int i = 0; i < record.link_count; ++i)

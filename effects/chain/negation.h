@@ -1,7 +1,7 @@
 // The continuous negation state: duel flags that say which kinds of cards
 // have their effects negated now, kept up to date from the cards in force,
 // and the negated flag of each face-up card that follows from them. Card
-// 1162's exemptions from its name seal are renewed when it stops being
+// kNameSealer's exemptions from its name seal are renewed when it stops being
 // negated.
 #pragma once
 
@@ -19,8 +19,8 @@ int eff_negated_by_state(const Duel& duel, int player, int zone, u16 card_index)
 // the negated flag (zone flag 5) of every face-up card; 1 when any card's
 // flag changed.
 int eff_refresh_negations(Duel& duel);
-// For card 1162 at the place (any other card: nothing): the cards of its
-// declared name already on the field, and the revealed copies card 762's
+// For kNameSealer at the place (any other card: nothing): the cards of its
+// declared name already on the field, and the revealed copies kFlipShuffleIntoFoeDeck's
 // links name, are recorded as exempt from its seal, in place of the
 // exemptions it held.
 void eff_refresh_card_1162(Duel& duel, int player, int zone);

@@ -5,24 +5,18 @@
 
 #include "effects/chain/chain_fixture.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
 
-constexpr u16 kTrapNegator = 751;        // effect monster
-constexpr u16 kTrapNegatorCard = 1033;   // continuous trap
-constexpr u16 kSpellNegator = 1154;      // continuous trap
-constexpr u16 kEquipNegator = 1537;      // continuous spell
-constexpr u16 kFlipNegator = 1530;       // continuous spell
-constexpr u16 kNeverNegated = 1539;      // normal spell
-constexpr u16 kSeal = 1162;              // continuous spell
-constexpr u16 kContinuousSpell = 1078;
-constexpr u16 kContinuousTrap = 1305;
-constexpr u16 kEquipSpell = 300;
-constexpr u16 kAttachedTrap = 650;       // continuous trap that works as an equip
-constexpr u16 kFieldSpell = 329;
-constexpr u16 kFlipMonster = 82;
-constexpr u16 kGolem = 1;
+constexpr u16 kContinuousSpell = card::kHandToll;
+constexpr u16 kContinuousTrap = card::kGainLifeAfterDraws;
+constexpr u16 kEquipSpell = card::kEquipSerpent300;
+constexpr u16 kAttachedTrap = card::kAttachTrapStopOrBoost;  // continuous trap that works as an equip
+constexpr u16 kFieldSpell = card::kFieldPyreStoneSylvanAvian;
+constexpr u16 kFlipMonster = card::kFlipSorcererGrowth;
+constexpr u16 kGolem = card::kNormalSorcerer650;
 
 constexpr u32 kSpells = 1u << duel_bit::kSpellsNegated;
 constexpr u32 kTraps = 1u << duel_bit::kTrapsNegated;
@@ -65,36 +59,36 @@ TEST_P(NegationFlagTest, TheCardsInForceSetTheFourFlags) {
 
 const FlagCase kFlagCases[] = {
     {"NothingNegates", [](BoardBuilder&, Duel&) {}, 0},
-    {"SpellNegator", [](BoardBuilder& b, Duel&) { b.spell(1, 5, kSpellNegator); }, kSpells},
-    {"SetSpellNegatorIsNotInForce", [](BoardBuilder& b, Duel&) { b.spell(1, 5, kSpellNegator, Face::Down); }, 0},
+    {"SpellNegator", [](BoardBuilder& b, Duel&) { b.spell(1, 5, card::kSpellNegator); }, kSpells},
+    {"SetSpellNegatorIsNotInForce", [](BoardBuilder& b, Duel&) { b.spell(1, 5, card::kSpellNegator, Face::Down); }, 0},
     {"EquipAndFlipNegators",
      [](BoardBuilder& b, Duel&) {
-       b.spell(0, 5, kEquipNegator);
-       b.spell(1, 6, kFlipNegator);
+       b.spell(0, 5, card::kEquipNegator);
+       b.spell(1, 6, card::kFlipNegator);
      },
      kEquips | kFlips},
     {"TrapNegatorCardLeavesOnlyTraps",
      [](BoardBuilder& b, Duel&) {
-       b.spell(0, 5, kSpellNegator);
-       b.spell(0, 6, kTrapNegatorCard);
+       b.spell(0, 5, card::kSpellNegator);
+       b.spell(0, 6, card::kTrapNegator);
      },
      kTraps},
     {"TrapNegatorMonster",
      [](BoardBuilder& b, Duel&) {
-       b.monster(1, 0, kTrapNegator);
-       b.spell(0, 5, kFlipNegator);
+       b.monster(1, 0, card::kMonsterSealsTraps);
+       b.spell(0, 5, card::kFlipNegator);
      },
      kTraps},
     {"ContinuousTrapsOffThisTurnLiftEverything",
      [](BoardBuilder& b, Duel& d) {
-       b.spell(0, 5, kSpellNegator);
-       b.spell(0, 6, kTrapNegatorCard);
+       b.spell(0, 5, card::kSpellNegator);
+       b.spell(0, 6, card::kTrapNegator);
        d.rec.state.duel_flags |= 1u << duel_bit::kContinuousTrapsNegatedThisTurn;
      },
      0},
     {"TheTrapNegatorMonsterEvenThen",
      [](BoardBuilder& b, Duel& d) {
-       b.monster(1, 0, kTrapNegator);
+       b.monster(1, 0, card::kMonsterSealsTraps);
        d.rec.state.duel_flags |= 1u << duel_bit::kContinuousTrapsNegatedThisTurn;
      },
      kTraps},
@@ -108,7 +102,7 @@ TEST_F(NegationTest, TheNegatedFlagFollowsTheNegatorEnteringAndLeavingTheField) 
   board.spell(0, 7, kContinuousTrap);
   board.monster(0, 0, kGolem);
   EXPECT_EQ(refresh(), 0);
-  board.spell(1, 5, kSpellNegator);
+  board.spell(1, 5, card::kSpellNegator);
   EXPECT_EQ(refresh(), 1);
   EXPECT_TRUE(marked(0, 5));
   EXPECT_FALSE(marked(0, 6));  // face down: untouched
@@ -136,7 +130,7 @@ TEST_F(NegationTest, ARefreshOnAnUnchangedBoardChangesNothingAndAChangeIsSeen) {
   board.spell(0, 7, kContinuousTrap);
   EXPECT_EQ(refresh_in_census(), 0);
   EXPECT_EQ(refresh_in_census(), 0);
-  board.spell(1, 5, kSpellNegator);
+  board.spell(1, 5, card::kSpellNegator);
   EXPECT_EQ(refresh_in_census(), 1);
   EXPECT_TRUE(marked(0, 5));
   EXPECT_EQ(refresh_in_census(), 0);
@@ -157,10 +151,10 @@ TEST_F(NegationTest, ARefreshOnAnUnchangedBoardChangesNothingAndAChangeIsSeen) {
 TEST_F(NegationTest, FlipEffectMonstersAreNegatedOnlyByTheFlipFlag) {
   board.monster(0, 0, kFlipMonster);
   board.monster(0, 1, kGolem);
-  board.spell(1, 5, kSpellNegator);
+  board.spell(1, 5, card::kSpellNegator);
   refresh();
   EXPECT_FALSE(marked(0, 0));
-  board.spell(1, 6, kFlipNegator);
+  board.spell(1, 6, card::kFlipNegator);
   refresh();
   EXPECT_TRUE(marked(0, 0));
   EXPECT_FALSE(marked(0, 1));
@@ -187,8 +181,8 @@ TEST_F(NegationTest, TheStateNegatesEachKindByItsFlag) {
       {"ContinuousSpellByItsTurnFlag", 1u << duel_bit::kContinuousSpellsNegatedThisTurn, kContinuousSpell, 5, 1},
       {"ContinuousTrapNotByTheSpellsTurnFlag", 1u << duel_bit::kContinuousSpellsNegatedThisTurn, kContinuousTrap, 5, 0},
       {"ContinuousTrapByItsTurnFlag", 1u << duel_bit::kContinuousTrapsNegatedThisTurn, kContinuousTrap, 5, 1},
-      {"TheNeverNegatedSpell", kSpells | kEquips, kNeverNegated, 5, 0},
-      {"TrapNegatorCardWithout751", kTraps, kTrapNegatorCard, 5, 0},
+      {"TheNeverNegatedSpell", kSpells | kEquips, card::kUnstoppableBounce, 5, 0},
+      {"TrapNegatorCardWithout751", kTraps, card::kTrapNegator, 5, 0},
       {"FlipMonsterByFlips", kFlips, kFlipMonster, 0, 1},
       {"FlipMonsterNotBySpells", kSpells, kFlipMonster, 0, 0},
   };
@@ -201,10 +195,10 @@ TEST_F(NegationTest, TheStateNegatesEachKindByItsFlag) {
     EXPECT_EQ(eff_negated_by_state(duel, 0, c.zone, b.index_of(c.card)), c.negated);
   }
   BoardBuilder b = fresh();
-  b.monster(1, 0, kTrapNegator);
-  b.spell(0, 5, kTrapNegatorCard);
+  b.monster(1, 0, card::kMonsterSealsTraps);
+  b.spell(0, 5, card::kTrapNegator);
   duel.rec.state.duel_flags = kTraps;
-  EXPECT_EQ(eff_negated_by_state(duel, 0, 5, b.index_of(kTrapNegatorCard)), 1);
+  EXPECT_EQ(eff_negated_by_state(duel, 0, 5, b.index_of(card::kTrapNegator)), 1);
 }
 
 TEST_F(NegationTest, CardsThatWorkAsEquipCards) {
@@ -229,9 +223,9 @@ TEST_F(NegationTest, CardsThatWorkAsEquipCards) {
 // Card 1162 keeps the cards of its declared name already on the field, and
 // those shown by card 762's reveal links, exempt from its seal.
 TEST_F(NegationTest, TheSealRenewsItsExemptionsWhenItStopsBeingNegated) {
-  board.spell(0, 5, kSeal);
+  board.spell(0, 5, card::kNameSealer);
   board.link(0, 5, index_of(kGolem), LINK_DECLARED_NAME);
-  board.card_link(0, 5, kSeal, LINK_EXEMPTION, 0x77);  // an old exemption, dropped
+  board.card_link(0, 5, card::kNameSealer, LINK_EXEMPTION, 0x77);  // an old exemption, dropped
   board.monster(0, 0, kGolem);
   board.monster(1, 3, kGolem);
   board.monster(1, 4, 4);
@@ -241,16 +235,16 @@ TEST_F(NegationTest, TheSealRenewsItsExemptionsWhenItStopsBeingNegated) {
   std::vector<int> exempt;
   const ZoneRecord& seal = zone_record(duel, 0, 5);
   for (int i = 0; i < seal.link_count; ++i)
-    if (link_kind(seal.link_info[i]) == LINK_EXEMPTION && seal.link_value[i] == index_of(kSeal))
+    if (link_kind(seal.link_info[i]) == LINK_EXEMPTION && seal.link_value[i] == index_of(card::kNameSealer))
       exempt.push_back(link_param(seal.link_info[i]));
   EXPECT_EQ(exempt, (std::vector<int>{card_word_handle(zone_record(duel, 0, 0).card),
                                       card_word_handle(zone_record(duel, 1, 3).card)}));
 }
 
 TEST_F(NegationTest, TheSealOfTheRevealedCardAlsoExemptsItsShownCopies) {
-  board.spell(1, 6, kSeal);
+  board.spell(1, 6, card::kNameSealer);
   board.link(1, 6, index_of(762), LINK_DECLARED_NAME);
-  board.card_link(0, kPlayerRecordZone, 762, LINK_CARD_PARAM, 0x21);
+  board.card_link(0, kPlayerRecordZone, card::kFlipShuffleIntoFoeDeck, LINK_CARD_PARAM, 0x21);
   board.card_link(0, kPlayerRecordZone, kGolem, LINK_CARD_PARAM, 0x22);  // another card's reveal
   eff_refresh_card_1162(duel, 1, 6);
   pump();

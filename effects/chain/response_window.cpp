@@ -19,6 +19,7 @@
 #include "engine/flow/net.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/win_check.h"
+#include "engine/state/card_names.h"
 
 namespace effects {
 
@@ -28,6 +29,12 @@ namespace {
 
 inline constexpr u32 kRespondText = 269;
 inline constexpr int kSpeedOfResponses = 2;  // a hand card answers from this spell speed on
+// trigger_text's answer when it wrote the prompt itself.
+inline constexpr u32 kTextFormatted = 0xFFFFFFFF;
+// The steps of the answer to the peer after the human's (0-2): the chosen
+// card becomes the candidate link, then it is sent.
+inline constexpr int kRemoteChosen = 3;
+inline constexpr int kRemoteSend = 4;
 
 // --- the response word ----------------------------------------------------------------
 
@@ -79,10 +86,19 @@ bool played_from_hand(const Duel& duel, int player, int hand_index) {
 
 // --- the prompt -------------------------------------------------------------------------
 
+// Trigger codes the engine posts from their events without a step of its
+// own, told by the prompt alone.
+enum PromptOnlyTrigger : int {
+  TRIG_POSITION_CHANGED_BY_EFFECT = 12,
+  TRIG_EFFECT_ACTIVATED = 23,
+  TRIG_EFFECT_RESOLVED = 24,
+  TRIG_REMOVED_FROM_PLAY = 25,
+};
+
 // The text of the newest trigger, 0 for none.
 u32 trigger_text(const Duel& duel, int code, u32 data, std::string& formatted) {
   const int local = duel.rec.local_player();
-  const int opponent = local ^ 1;
+  const int opponent = opponent_of(local);
   const int b = (data >> 8) & 1;
   const BattleRecord& battle = duel.rec.battle;
   switch (code) {
@@ -94,13 +110,13 @@ u32 trigger_text(const Duel& duel, int code, u32 data, std::string& formatted) {
     case TRIG_FACE_DOWN: return 175 + (b ^ local);
     case TRIG_POSITION_CHANGED: return 178;
     case TRIG_FLIPPED_UP: return 179;
-    case 12: return 180;
+    case TRIG_POSITION_CHANGED_BY_EFFECT: return 180;
     case TRIG_DAMAGE_CALC: {
       if (battle.defender_zone() >= kMonsterZoneCount) return 0;
       std::string first;
       duel_text_format_d(duel.cards(), first, TextId{266}, data & 0xFFFF);
       duel_text_format_d(duel.cards(), formatted, first, data >> 16);
-      return 0xFFFFFFFF;
+      return kTextFormatted;
     }
     case TRIG_BATTLE_DAMAGE: return static_cast<int>((data >> 24) & 0xF) == opponent ? 186 : 185;
     case TRIG_EFFECT_DAMAGE: return static_cast<int>((data >> 16) & 0xFF) == opponent ? 190 : 189;
@@ -110,13 +126,13 @@ u32 trigger_text(const Duel& duel, int code, u32 data, std::string& formatted) {
       const int zone = battle.defender_zone();
       if (zone >= kMonsterZoneCount || !zone_face_up(duel, player, zone)) return 0;
       duel_text_format_s(duel.cards(), formatted, TextId{177}, duel.cards().card_name(zone_card_index(duel, player, zone)));
-      return 0xFFFFFFFF;
+      return kTextFormatted;
     }
     case TRIG_BATTLE_DESTROYED: return 184;
     case TRIG_BATTLE_PHASE_END: return 272;
-    case 23: return 193;
-    case 24: return 194;
-    case 25: return 195;
+    case TRIG_EFFECT_ACTIVATED: return 193;
+    case TRIG_EFFECT_RESOLVED: return 194;
+    case TRIG_REMOVED_FROM_PLAY: return 195;
     case TRIG_EQUIPPED: return 196;
     case TRIG_DRAWN: return static_cast<int>(data & 0xFF) == opponent ? 198 : 197;
     case TRIG_LEFT_FIELD:
@@ -171,16 +187,23 @@ int eff_card_fits_trigger(const Duel& duel, int player, u16 card_index, int code
       return duel.rec.is_cpu(player) || (!turn_player && card_type(duel, card_index) == kTypeTrap);
     case TRIG_END_PHASE: return duel.rec.is_cpu(player) || !turn_player;
     case TRIG_NORMAL_SUMMONED:
-    case TRIG_FLIP_SUMMONED: return monster || number_in(number, {680, 681, 969, 1002, 1425});
-    case TRIG_SPECIAL_SUMMONED: return monster || number_in(number, {969, 1325, 1425});
-    case TRIG_FACE_DOWN: return number == 1325;
-    case TRIG_EFFECT_DAMAGE: return number_in(number, {1140, 1304});
+    case TRIG_FLIP_SUMMONED: return monster || number_in(number, {card::kDestroySummonedDef500,
+                                                                  card::kDestroySummonedAtk500,
+                                                                  card::kSendAllCopiesToGrave,
+                                                                  card::kDestroySummoned1000Atk,
+                                                                  card::kSummonWipesMonsters});
+    case TRIG_SPECIAL_SUMMONED: return monster || number_in(number, {card::kSendAllCopiesToGrave,
+                                                                     card::kRevealsSetMonster,
+                                                                     card::kSummonWipesMonsters});
+    case TRIG_FACE_DOWN: return number == card::kRevealsSetMonster;
+    case TRIG_EFFECT_DAMAGE: return number_in(number, {card::kGain1000OnDamage, card::kDamageReprisal700});
     case TRIG_ATTACK_DECLARED: return 1;
-    case TRIG_BATTLE_PHASE_END: return !turn_player && number == 1017;
-    case TRIG_EQUIPPED: return number == 1136;
-    case TRIG_DRAWN: return number == 1141;
-    case TRIG_LEFT_FIELD: return number_in(number, {1134, 1135, 1149, 1301});
-    case TRIG_DISCARDED: return number == 1142;
+    case TRIG_BATTLE_PHASE_END: return !turn_player && number == card::kPaidExtraNormalSummon;
+    case TRIG_EQUIPPED: return number == card::kNegateEquipsOnEquip;
+    case TRIG_DRAWN: return number == card::kDrawTwoOnFoeExtraDraw;
+    case TRIG_LEFT_FIELD: return number_in(number, {card::kSpellLossDestroysCard, card::kTrapLossDestroysCard,
+                                                    card::kBounceAllResetFaceDown, card::kAvengeFallenMonster});
+    case TRIG_DISCARDED: return number == card::kFoeMatchesDiscards;
     case TRIG_DAMAGE_CALC:
     case TRIG_BATTLE_DAMAGE:
     case TRIG_DAMAGE_STEP:
@@ -292,7 +315,7 @@ std::string eff_response_prompt(const Duel& duel) {
   if (count > 0) {
     std::string formatted;
     const u32 text = trigger_text(duel, list.types[count - 1], list.data[count - 1], formatted);
-    if (text == 0xFFFFFFFF) {
+    if (text == kTextFormatted) {
       prompt = formatted;
     } else if (text != 0) {
       duel_text_copy(duel.cards(), prompt, TextId{text});
@@ -406,7 +429,7 @@ int eff_remote_response_ask(Duel& duel) {
   const int local = duel.rec.local_player();
   ChainLink& candidate = duel.rec.net.remote_links[0];
   const int step = c.remote_answer & remote_answer_bits::kStepMask;
-  if (step <= 2) {
+  if (step < kRemoteChosen) {
     int human = step;
     const HumanAnswer answer =
         answers_link ? human_answer(
@@ -420,10 +443,10 @@ int eff_remote_response_ask(Duel& duel) {
       net_send3(duel, NET_RESPONSE_PASS, 0, 0, 0);
       return 1;
     }
-    set_step(answer == HumanAnswer::Chosen ? 3 : human);
+    set_step(answer == HumanAnswer::Chosen ? kRemoteChosen : human);
     return 0;
   }
-  if (step == 3) {
+  if (step == kRemoteChosen) {
     const ChosenAction chosen = chosen_action(duel);
     if (!answers_link) evt_post(duel, event_code_word(EVT_REACTION_02, chosen.player));
     PackedTriggerWord word = 0;
@@ -436,7 +459,7 @@ int eff_remote_response_ask(Duel& duel) {
     }
     candidate = answers_link ? chain_response_link(word, chosen.handle, c.spare)
                              : chain_link_from_word(word, chosen.handle, 0);
-    set_step(4);
+    set_step(kRemoteSend);
     return 0;
   }
   // A trigger-list answer takes the first trigger its condition accepts; an

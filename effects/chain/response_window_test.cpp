@@ -9,14 +9,15 @@
 #include "engine/actions/summon.h"
 #include "engine/actions/triggers.h"
 #include "engine/flow/duel_text.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
 
-constexpr u16 kTrap = 660;       // a normal trap
-constexpr u16 kOtherTrap = 680;  // another normal trap
-constexpr u16 kQuickSpell = 1015;
-constexpr u16 kGolem = 1;
+constexpr u16 kTrap = card::kPurgeFoeStrongMonsters;  // a normal trap
+constexpr u16 kOtherTrap = card::kDestroySummonedDef500;  // another normal trap
+constexpr u16 kQuickSpell = card::kQuickAtk500;
+constexpr u16 kGolem = card::kNormalSorcerer650;
 
 std::string text(const Duel& duel, u32 id) {
   std::string out;

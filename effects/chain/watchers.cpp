@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "effects/rules/activation.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/positions.h"
@@ -10,35 +11,22 @@
 #include "engine/actions/zone_send.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/link_rules.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
-
-using engine::shared_card::kHandToll;
-using engine::shared_card::kPositionLock;
-using engine::shared_card::kRevivalLock;
-using engine::shared_card::kStandbyCounter;
-using engine::shared_card::kTurnCounter;
 
 using namespace engine;
 
 namespace {
 
-inline constexpr u16 kGraveCounter = 1306;     // counts the cards sent to the graveyard, per owner
-inline constexpr u16 kDiscardCounter = 1038;   // counts the opponent's discards of his own cards
-inline constexpr u16 kDiscardAnswer = 1142;    // answers its player's discards
-inline constexpr u16 kDrawCounter = 1305;      // counts its player's draws
-inline constexpr u16 kGainCounter = 1434;      // counts its player's life-point gains
-inline constexpr u16 kReviveCounter = 1429;    // pays out through its own effect
-inline constexpr u16 kRevival = 1008;
-inline constexpr u16 kAura = 1124;             // monsters sharing a name are destroyed
-inline constexpr u16 kSummonGain = 165;        // 500 life points for each other summon
+inline constexpr int kFirstSpellZone = LOC_SPELL_ZONE;
+inline constexpr int kLastSpellZone = kFieldZone - 1;
 inline constexpr int kMaxTurnCounters = 4;
-inline constexpr int kLinkedType = 2;          // the type card 82 raises
-inline constexpr int kLockedType = 1;          // the type card 328 keeps in defence
+inline constexpr int kLinkedType = 2;          // the type kFlipSorcererGrowth raises
+inline constexpr int kLockedType = 1;          // the type kKnightsToDefence keeps in defence
 
 void show_effect(Duel& duel, int player, u16 number) { evt_post_for(duel, EVT_EFFECT_SHOW, player, number, 1); }
 void add_to_counter_word(Duel& duel, int player, int zone, int value) {
@@ -55,7 +43,7 @@ void show_activation(Duel& duel, int player, int zone) {
 
 std::array<int, 2> turn_player_first(const Duel& duel) {
   const int turn = duel.rec.turn_player();
-  return {turn, turn ^ 1};
+  return {turn, opponent_of(turn)};
 }
 
 // Each zone first..last of the player holding card `number` live.
@@ -80,24 +68,29 @@ struct CounterRelease {
   void (*pay)(Duel& duel, int player, int zone, u16 count);
 };
 
-void pay_1305(Duel& duel, int player, int, u16) { duel_gain_lp(duel, player, 500); }
-void pay_1038(Duel& duel, int player, int, u16 count) { duel_damage_lp(duel, player ^ 1, 500 * count); }
-void pay_1306(Duel& duel, int, int, u16 count) {
+void pay_draw_counter(Duel& duel, int player, int, u16) { duel_gain_lp(duel, player, 500); }
+void pay_discard_counter(Duel& duel, int player, int, u16 count) { duel_damage_lp(duel, opponent_of(player), 500 * count); }
+void pay_grave_counter(Duel& duel, int, int, u16 count) {
   for (int p : turn_player_first(duel)) duel_damage_lp(duel, p, 300 * ((count >> (8 * p)) & 0xFF));
 }
-void pay_1434(Duel& duel, int player, int, u16 count) {
-  for (int i = 0; i < count; ++i) duel_damage_lp(duel, player ^ 1, 500);
+void pay_gain_counter(Duel& duel, int player, int, u16 count) {
+  for (int i = 0; i < count; ++i) duel_damage_lp(duel, opponent_of(player), 500);
 }
-void pay_1429(Duel& duel, int player, int zone, u16) {
+void pay_revive_counter(Duel& duel, int player, int zone, u16) {
   queue_card_effect(duel, zone_record(duel, player, zone).card, zone, TRIGGER_FROM_ZONE, TRIG_NORMAL_SUMMONED, player,
                     0);
 }
 
-constexpr CounterRelease kRelease1305{kDrawCounter, LOC_SPELL_ZONE, 9, false, pay_1305};
-constexpr CounterRelease kRelease1038{kDiscardCounter, LOC_SPELL_ZONE, 9, false, pay_1038};
-constexpr CounterRelease kRelease1306{kGraveCounter, LOC_SPELL_ZONE, 9, false, pay_1306};
-constexpr CounterRelease kRelease1434{kGainCounter, 0, kMonsterZoneCount - 1, true, pay_1434};
-constexpr CounterRelease kRelease1429{kReviveCounter, LOC_SPELL_ZONE, 9, false, pay_1429};
+constexpr CounterRelease kDrawRelease{
+    card::kGainLifeAfterDraws, kFirstSpellZone, kLastSpellZone, false, pay_draw_counter};
+constexpr CounterRelease kDiscardRelease{
+    card::kDiscardCounter, kFirstSpellZone, kLastSpellZone, false, pay_discard_counter};
+constexpr CounterRelease kGraveRelease{
+    card::kGraveSendBurn300, kFirstSpellZone, kLastSpellZone, false, pay_grave_counter};
+constexpr CounterRelease kGainRelease{
+    card::kLifeGainBurn500, 0, kMonsterZoneCount - 1, true, pay_gain_counter};
+constexpr CounterRelease kReviveRelease{
+    card::kGraveSummonDraw, kFirstSpellZone, kLastSpellZone, false, pay_revive_counter};
 
 // Every counter word of the card is reset, counted while live or not; only
 // a live card pays, once per card whatever the count.
@@ -125,21 +118,21 @@ int release_counters(Duel& duel, const CounterRelease& r) {
 void eff_count_sent_to_grave(Duel& duel, int owner, int count) {
   if (count <= 0) return;
   for (int player = 0; player < 2; ++player)
-    for_live(duel, player, LOC_SPELL_ZONE, 9, kGraveCounter, [&](int zone, const ZoneRecord&) {
+    for_live(duel, player, LOC_SPELL_ZONE, kLastSpellZone, card::kGraveSendBurn300, [&](int zone, const ZoneRecord&) {
       add_to_counter_word(duel, player, zone, count << (8 * (owner & 1)));
     });
 }
 
-void eff_count_discards_1038(Duel& duel, int player, int count) {
+void eff_count_opponent_discards(Duel& duel, int player, int count) {
   const int opponent = opponent_of(player);
-  for_live(duel, opponent, LOC_SPELL_ZONE, 9, kDiscardCounter,
+  for_live(duel, opponent, LOC_SPELL_ZONE, kLastSpellZone, card::kDiscardCounter,
            [&](int zone, const ZoneRecord&) { add_to_counter_word(duel, opponent, zone, count); });
 }
 
-void eff_on_discard_1142(Duel& duel, int player) {
+void eff_answer_discard(Duel& duel, int player) {
   player &= 1;
-  if (zone_count_active_number(duel, player, kDiscardAnswer) == 0) return;
-  for_live(duel, player, LOC_SPELL_ZONE, kFieldZone, kDiscardAnswer, [&](int zone, const ZoneRecord& z) {
+  if (zone_count_active_number(duel, player, card::kFoeMatchesDiscards) == 0) return;
+  for_live(duel, player, LOC_SPELL_ZONE, kFieldZone, card::kFoeMatchesDiscards, [&](int zone, const ZoneRecord& z) {
     if (z.zone_flags & zone_flag::kDiscardAnswered) {
       add_to_counter_word(duel, player, zone, 1);
       return;
@@ -150,25 +143,25 @@ void eff_on_discard_1142(Duel& duel, int player) {
   });
 }
 
-void eff_count_draws_1305(Duel& duel, int player) {
+void eff_count_draws(Duel& duel, int player) {
   player &= 1;
-  for_live(duel, player, LOC_SPELL_ZONE, 9, kDrawCounter,
+  for_live(duel, player, LOC_SPELL_ZONE, kLastSpellZone, card::kGainLifeAfterDraws,
            [&](int zone, const ZoneRecord&) { add_to_counter_word(duel, player, zone, 1); });
 }
 
-void eff_count_lp_gains_1434(Duel& duel, int player) {
+void eff_count_lp_gains(Duel& duel, int player) {
   player &= 1;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-    if (zone_card_number(duel, player, zone) == kGainCounter && zone_face_up(duel, player, zone) &&
+    if (zone_card_number(duel, player, zone) == card::kLifeGainBurn500 && zone_face_up(duel, player, zone) &&
         !zone_card_is_sealed(duel, player, zone))
       add_to_counter_word(duel, player, zone, 1);
 }
 
 // --- paying -------------------------------------------------------------------------
 
-int eff_check_card_328(Duel& duel) {
-  if (duel_count_active_number(duel, kPositionLock) == 0) return 0;
-  const u16 source = duel.facts().number_to_index(kPositionLock);
+int eff_check_position_lock(Duel& duel) {
+  if (duel_count_active_number(duel, card::kKnightsToDefence) == 0) return 0;
+  const u16 source = duel.facts().number_to_index(card::kKnightsToDefence);
   ZoneMask locked = 0;
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
@@ -179,37 +172,37 @@ int eff_check_card_328(Duel& duel) {
         locked |= zone_mask_bit(player, zone);
     }
   if (locked == 0) return 0;
-  show_effect(duel, duel.rec.turn_player() ^ 1, kPositionLock);
+  show_effect(duel, opponent_of(duel.rec.turn_player()), card::kKnightsToDefence);
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (zone_mask_has(locked, player, zone)) zone_change_position_checked(duel, player, zone, false, false, source);
   return 1;
 }
 
-int eff_release_counters_1305(Duel& duel) { return release_counters(duel, kRelease1305); }
-int eff_release_counters_1038(Duel& duel) { return release_counters(duel, kRelease1038); }
-int eff_release_counters_1306(Duel& duel) { return release_counters(duel, kRelease1306); }
-int eff_release_counters_1434(Duel& duel) { return release_counters(duel, kRelease1434); }
-int eff_release_counters_1429(Duel& duel) { return release_counters(duel, kRelease1429); }
+int eff_release_draw_counters(Duel& duel) { return release_counters(duel, kDrawRelease); }
+int eff_release_discard_counters(Duel& duel) { return release_counters(duel, kDiscardRelease); }
+int eff_release_grave_counters(Duel& duel) { return release_counters(duel, kGraveRelease); }
+int eff_release_gain_counters(Duel& duel) { return release_counters(duel, kGainRelease); }
+int eff_release_revive_counters(Duel& duel) { return release_counters(duel, kReviveRelease); }
 
-int eff_check_card_1026(Duel& duel) {
-  if (duel_count_active_number(duel, kRevivalLock) == 0) return 0;
-  const u16 source = duel.facts().number_to_index(kRevivalLock);
-  const auto in_force_for = [&](int player) { return zone_count_active_number(duel, player, kRevivalLock) > 0; };
+int eff_check_revival_lock(Duel& duel) {
+  if (duel_count_active_number(duel, card::kRevivalLock) == 0) return 0;
+  const u16 source = duel.facts().number_to_index(card::kRevivalLock);
+  const auto in_force_for = [&](int player) { return zone_count_active_number(duel, player, card::kRevivalLock) > 0; };
   ZoneMask revived = 0;
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-      if (zone_has_card_link(duel, player, zone, kRevival)) revived |= zone_mask_bit(player, zone);
+      if (zone_has_card_link(duel, player, zone, card::kReviveFromEitherGrave)) revived |= zone_mask_bit(player, zone);
   // Only what may be sent: a refused monster would be collected every tick.
   ZoneMask sent = 0;
   for (int player = 0; player < 2; ++player) {
-    const int side = in_force_for(player ^ 1) ? player ^ 1 : player;
+    const int side = in_force_for(opponent_of(player)) ? opponent_of(player) : player;
     sent |= zone_send_filter(duel, source_link(side, source), revived & (0xFFFFu << (16 * player)), false);
   }
   if (sent == 0) return 0;
-  show_effect(duel, duel.rec.turn_player(), kRevivalLock);
+  show_effect(duel, duel.rec.turn_player(), card::kRevivalLock);
   for (int player : turn_player_first(duel)) {
-    const int side_flip = in_force_for(player ^ 1) ? 1 : 0;
+    const int side_flip = in_force_for(opponent_of(player)) ? 1 : 0;
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (zone_mask_has(sent, player, zone)) zone_send_one_to_grave_as(duel, player, zone, side_flip, source);
   }
@@ -220,11 +213,12 @@ int eff_run_trigger_checks(Duel& duel) {
   // Each check does nothing unless its card lies in a zone, so the cards are
   // looked for in one walk first (asked on every step). A check that finds
   // nothing to do only posts, and moves no card, so the walk answers for all.
-  static constexpr CardNumberList kCards = {kPositionLock, kDrawCounter,   kDiscardCounter, kGraveCounter,
-                                            kGainCounter,  kReviveCounter, kRevivalLock};
+  static constexpr CardNumberList kCards = {card::kKnightsToDefence, card::kGainLifeAfterDraws, card::kDiscardCounter,
+                                            card::kGraveSendBurn300, card::kLifeGainBurn500, card::kGraveSummonDraw,
+                                            card::kRevivalLock};
   static constexpr std::array<int (*)(Duel&), kCards.numbers().size()> kChecks = {
-      eff_check_card_328,        eff_release_counters_1305, eff_release_counters_1038, eff_release_counters_1306,
-      eff_release_counters_1434, eff_release_counters_1429, eff_check_card_1026};
+      eff_check_position_lock,    eff_release_draw_counters,   eff_release_discard_counters, eff_release_grave_counters,
+      eff_release_gain_counters, eff_release_revive_counters, eff_check_revival_lock};
   const u32 held = duel_numbers_held(duel, kCards);
   for (std::size_t k = 0; k < kChecks.size(); ++k)
     if (((held >> k) & 1) && kChecks[k](duel)) return 1;
@@ -234,13 +228,14 @@ int eff_run_trigger_checks(Duel& duel) {
 // --- the rest -----------------------------------------------------------------------
 
 int eff_aura_destroy_check(Duel& duel) {
-  static constexpr CardNumberList kAuraCard = {kAura};
+  static constexpr CardNumberList kAuraCard = {card::kDestroysSameNameMonster};
   if (duel_numbers_held(duel, kAuraCard) == 0) return 0;
   int aura_player = -1;
   int aura_zone = -1;
   for (int player : turn_player_first(duel)) {
     for (int zone = 0; zone < kMonsterZoneCount && aura_player < 0; ++zone)
-      if (zone_card_number(duel, player, zone) == kAura && zone_card_active(duel, player, zone)) {
+      if (zone_card_number(duel, player, zone) == card::kDestroysSameNameMonster &&
+          zone_card_active(duel, player, zone)) {
         aura_player = player;
         aura_zone = zone;
       }
@@ -253,7 +248,7 @@ int eff_aura_destroy_check(Duel& duel) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       const ZoneRecord& z = zone_record(duel, player, zone);
       if (card_word_index(z.card) == 0 || !record_face_up(z) ||
-          zone_count_active_links_from_number(duel, player, zone, kAura) > 0)
+          zone_count_active_links_from_number(duel, player, zone, card::kDestroysSameNameMonster) > 0)
         continue;
       if (zone_count_same_name_monsters(duel, player, zone) > 0) {
         marked |= zone_mask_bit(player, zone);
@@ -262,22 +257,22 @@ int eff_aura_destroy_check(Duel& duel) {
       }
     }
   const int turn = duel.rec.turn_player();
-  const int side = zone_count_active_number(duel, turn, kAura) > 0 ? turn : turn ^ 1;
-  const u16 source = duel.facts().number_to_index(kAura);
+  const int side = zone_count_active_number(duel, turn, card::kDestroysSameNameMonster) > 0 ? turn : opponent_of(turn);
+  const u16 source = duel.facts().number_to_index(card::kDestroysSameNameMonster);
   // Only what may be destroyed: a refused monster would be marked every tick.
   marked = zone_send_filter(duel, source_link(side, source), marked, true);
   if (marked == 0) return 0;
-  show_effect(duel, 0, kAura);
+  show_effect(duel, 0, card::kDestroysSameNameMonster);
   zone_destroy_mask_as(duel, side, source, marked);
   return 1;
 }
 
 void eff_step_turn_counters(Duel& duel, int player) {
-  if (duel_count_face_up_number(duel, kStandbyCounter) == 0) return;
+  if (duel_count_face_up_number(duel, card::kFlipSorcererGrowth) == 0) return;
   for (int p = 0; p < 2; ++p)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       const ZoneRecord& z = zone_record(duel, p, zone);
-      if (zone_card_number(duel, p, zone) != kTurnCounter || !record_face_up(z)) continue;
+      if (zone_card_number(duel, p, zone) != card::kPartnerCounterGrowth || !record_face_up(z)) continue;
       if (z.state & zone_state::kUseFlag) {
         show_activation(duel, p, zone);
         evt_post_for(duel, EVT_ZONE_USE_FLAG, p, static_cast<u16>(zone), 0, 0);
@@ -289,7 +284,7 @@ void eff_step_turn_counters(Duel& duel, int player) {
     }
 }
 
-void eff_standby_counter_82(Duel& duel, int player, int zone) {
+void eff_standby_counter(Duel& duel, int player, int zone) {
   player &= 1;
   const ZoneRecord& z = zone_record(duel, player, zone);
   if ((z.state & zone_state::kUseFlag) || turn_counters(z) >= kMaxTurnCounters) return;
@@ -310,17 +305,17 @@ void eff_standby_counter_82(Duel& duel, int player, int zone) {
 void eff_on_summon_gain_lp(Duel& duel, int player, int zone) {
   for (int p : {player & 1, opponent_of(player)})
     for (int z = 0; z < kMonsterZoneCount; ++z) {
-      if ((p == (player & 1) && z == zone) || !zone_is_active_number(duel, p, z, kSummonGain)) continue;
+      if ((p == (player & 1) && z == zone) || !zone_is_active_number(duel, p, z, card::kSummonsGiveLife500)) continue;
       show_activation(duel, p, z);
       duel_gain_lp(duel, p, 500);
     }
 }
 
 void eff_hand_activation_toll(Duel& duel, int player) {
-  const int copies = duel_count_active_number(duel, kHandToll);
+  const int copies = duel_count_active_number(duel, card::kHandToll);
   if (copies == 0) return;
-  show_effect(duel, player & 1, kHandToll);
-  duel_lose_lp(duel, player & 1, 500 * copies);
+  show_effect(duel, player & 1, card::kHandToll);
+  duel_lose_lp(duel, player & 1, kHandTollAmount * copies);
 }
 
 void eff_show_trap_negation(Duel& duel) {

@@ -7,29 +7,15 @@
 #include "engine/actions/board_posts.h"
 #include "engine/actions/chain.h"
 #include "engine/actions/summon.h"
+#include "engine/state/card_names.h"
 #include "engine/state/link_rules.h"
 
 namespace effects::testing {
 namespace {
 
-constexpr u16 kGraveCounter = 1306;    // continuous trap
-constexpr u16 kDiscardCounter = 1038;  // continuous trap
-constexpr u16 kDiscardAnswer = 1142;   // continuous trap
-constexpr u16 kDrawCounter = 1305;     // continuous trap
-constexpr u16 kGainCounter = 1434;     // effect monster
-constexpr u16 kReviveCounter = 1429;   // continuous spell
-constexpr u16 kPositionLock = 328;     // continuous spell
-constexpr u16 kRevivalLock = 1026;     // spell
-constexpr u16 kRevival = 1008;
-constexpr u16 kAura = 1124;            // effect monster
-constexpr u16 kStandbyCounter = 82;    // flip effect monster
-constexpr u16 kTurnCounter = 98;       // effect monster
-constexpr u16 kSummonGain = 165;       // effect monster
-constexpr u16 kHandToll = 1078;        // continuous spell
-constexpr u16 kTrapShower = 751;       // effect monster
-constexpr u16 kGolem = 1;              // vanilla, type 2
-constexpr u16 kKnight = 69;            // vanilla, type 1
-constexpr u16 kTrap = 660;
+constexpr u16 kGolem = card::kNormalSorcerer650;  // vanilla, type 2
+constexpr u16 kKnight = card::kNormalKnight1450;  // vanilla, type 1
+constexpr u16 kTrap = card::kPurgeFoeStrongMonsters;  // a normal trap
 
 // The life points each player lost, in the order the losses were posted.
 std::vector<std::pair<int, int>> losses(const std::vector<DuelEvent>& events) {
@@ -45,23 +31,23 @@ TEST_F(WatchersTest, EachTollCardInForceCostsTheHandPlayer500) {
   pump();
   EXPECT_EQ(lp(0), 8000);
   EXPECT_TRUE(posted(EVT_EFFECT_SHOW).empty());
-  board.spell(0, 5, kHandToll);
-  board.spell(1, 6, kHandToll);
-  board.spell(1, 7, kHandToll, Face::Down);  // not in force
+  board.spell(0, 5, card::kHandToll);
+  board.spell(1, 6, card::kHandToll);
+  board.spell(1, 7, card::kHandToll, Face::Down);  // not in force
   eff_hand_activation_toll(duel, 0);
   pump();
   EXPECT_EQ(lp(0), 7000);
   EXPECT_EQ(lp(1), 8000);
   ASSERT_EQ(posted(EVT_EFFECT_SHOW).size(), 1u);
-  EXPECT_EQ(posted(EVT_EFFECT_SHOW)[0].param1, kHandToll);
+  EXPECT_EQ(posted(EVT_EFFECT_SHOW)[0].param1, card::kHandToll);
 }
 
 // ---- counting and paying out ------------------------------------------------------------
 
 TEST_F(WatchersTest, DiscardsOfTheOpponentAreCountedAndPaidAsDamageAtTheNextCheck) {
-  board.spell(1, 5, kDiscardCounter);
-  board.spell(0, 5, kDiscardCounter);  // player 0's own copy counts only player 1's discards
-  for (int i = 0; i < 3; ++i) eff_count_discards_1038(duel, 0, 1);
+  board.spell(1, 5, card::kDiscardCounter);
+  board.spell(0, 5, card::kDiscardCounter);  // player 0's own copy counts only player 1's discards
+  for (int i = 0; i < 3; ++i) eff_count_opponent_discards(duel, 0, 1);
   pump();
   EXPECT_EQ(zone(1, 5).counter, 3);
   EXPECT_EQ(zone(0, 5).counter, 0);
@@ -74,14 +60,14 @@ TEST_F(WatchersTest, DiscardsOfTheOpponentAreCountedAndPaidAsDamageAtTheNextChec
 }
 
 TEST_F(WatchersTest, ACounterGatheredBeforeTheCardWasNegatedIsResetWithoutPay) {
-  board.spell(1, 5, kDiscardCounter);
-  eff_count_discards_1038(duel, 0, 1);
+  board.spell(1, 5, card::kDiscardCounter);
+  eff_count_opponent_discards(duel, 0, 1);
   pump();
   negate(1, 5);
-  eff_count_discards_1038(duel, 0, 1);  // a negated card counts nothing more
+  eff_count_opponent_discards(duel, 0, 1);  // a negated card counts nothing more
   pump();
   EXPECT_EQ(zone(1, 5).counter, 1);
-  EXPECT_EQ(eff_release_counters_1038(duel), 0);
+  EXPECT_EQ(eff_release_discard_counters(duel), 0);
   pump();
   EXPECT_EQ(lp(0), 8000);
   EXPECT_EQ(zone(1, 5).counter, 0);
@@ -89,7 +75,7 @@ TEST_F(WatchersTest, ACounterGatheredBeforeTheCardWasNegatedIsResetWithoutPay) {
 
 TEST_F(WatchersTest, CardsSentToTheGraveyardDamageTheirOwnersTheTurnPlayerFirst) {
   duel.rec.state.turn_word |= 1;  // player 1's turn
-  board.spell(0, 5, kGraveCounter);
+  board.spell(0, 5, card::kGraveSendBurn300);
   eff_count_sent_to_grave(duel, 0, 2);
   eff_count_sent_to_grave(duel, 1, 1);
   pump();
@@ -102,9 +88,9 @@ TEST_F(WatchersTest, CardsSentToTheGraveyardDamageTheirOwnersTheTurnPlayerFirst)
 }
 
 TEST_F(WatchersTest, DrawsAreCountedAndPaidOnceWhateverTheCount) {
-  board.spell(0, 5, kDrawCounter);
-  for (int i = 0; i < 3; ++i) eff_count_draws_1305(duel, 0);
-  eff_count_draws_1305(duel, 1);  // the opponent's draws are not his
+  board.spell(0, 5, card::kGainLifeAfterDraws);
+  for (int i = 0; i < 3; ++i) eff_count_draws(duel, 0);
+  eff_count_draws(duel, 1);  // the opponent's draws are not his
   pump();
   EXPECT_EQ(zone(0, 5).counter, 3);
   EXPECT_EQ(eff_run_trigger_checks(duel), 1);
@@ -114,8 +100,8 @@ TEST_F(WatchersTest, DrawsAreCountedAndPaidOnceWhateverTheCount) {
 }
 
 TEST_F(WatchersTest, GainsAreCountedByAnUnsealedFaceUpMonsterAndPaid500Each) {
-  board.monster(0, 1, kGainCounter);
-  board.monster(0, 2, kGainCounter, Pos::Defence, Face::Down);
+  board.monster(0, 1, card::kLifeGainBurn500);
+  board.monster(0, 2, card::kLifeGainBurn500, Pos::Defence, Face::Down);
   duel_gain_lp(duel, 0, 100);  // counts through the rules
   duel_gain_lp(duel, 0, 100);
   pump();
@@ -128,31 +114,31 @@ TEST_F(WatchersTest, GainsAreCountedByAnUnsealedFaceUpMonsterAndPaid500Each) {
 }
 
 TEST_F(WatchersTest, TheRevivalCounterQueuesItsOwnEffect) {
-  board.spell(0, 5, kReviveCounter);
+  board.spell(0, 5, card::kGraveSummonDraw);
   board.deck(0, {kGolem});  // its effect draws
   zone_record(duel, 0, 5).counter = 1;
-  EXPECT_EQ(eff_release_counters_1429(duel), 1);
+  EXPECT_EQ(eff_release_revive_counters(duel), 1);
   pump();
   EXPECT_EQ(zone(0, 5).counter, 0);
   ASSERT_EQ(duel.rec.chain.pending_count, 1);
   const ChainLink& link = duel.rec.chain.pending[0];
-  EXPECT_EQ(link.card, index_of(kReviveCounter));
+  EXPECT_EQ(link.card, index_of(card::kGraveSummonDraw));
   EXPECT_EQ(link_location(link), 5);
   EXPECT_EQ(link_trigger_type(link), TRIG_NORMAL_SUMMONED);
 }
 
 TEST_F(WatchersTest, TheFirstDiscardOfATurnQueuesTheEffectAndLaterOnesOnlyCount) {
-  board.spell(0, 6, kDiscardAnswer);
-  eff_on_discard_1142(duel, 1);  // the other player's discard
+  board.spell(0, 6, card::kFoeMatchesDiscards);
+  eff_answer_discard(duel, 1);  // the other player's discard
   pump();
   EXPECT_EQ(duel.rec.chain.pending_count, 0);
-  eff_on_discard_1142(duel, 0);
+  eff_answer_discard(duel, 0);
   pump();
   EXPECT_NE(zone(0, 6).zone_flags & zone_flag::kDiscardAnswered, 0u);
   ASSERT_EQ(duel.rec.chain.pending_count, 1);
   EXPECT_EQ(link_trigger_type(duel.rec.chain.pending[0]), TRIG_DISCARDED);
-  eff_on_discard_1142(duel, 0);
-  eff_on_discard_1142(duel, 0);
+  eff_answer_discard(duel, 0);
+  eff_answer_discard(duel, 0);
   pump();
   EXPECT_EQ(duel.rec.chain.pending_count, 1);
   EXPECT_EQ(zone(0, 6).counter, 2);
@@ -161,12 +147,12 @@ TEST_F(WatchersTest, TheFirstDiscardOfATurnQueuesTheEffectAndLaterOnesOnlyCount)
 // ---- the check's order ------------------------------------------------------------------
 
 TEST_F(WatchersTest, ThePositionLockTurnsType1AttackersToDefenceFirst) {
-  board.spell(0, 5, kPositionLock);
-  board.spell(1, 5, kDrawCounter);
+  board.spell(0, 5, card::kKnightsToDefence);
+  board.spell(1, 5, card::kGainLifeAfterDraws);
   zone_record(duel, 1, 5).counter = 1;
   board.monster(1, 0, kGolem);  // type 2: stays
   // Nothing of type 1 attacks: the check goes on to the draw counter.
-  EXPECT_EQ(eff_check_card_328(duel), 0);
+  EXPECT_EQ(eff_check_position_lock(duel), 0);
   EXPECT_EQ(eff_run_trigger_checks(duel), 1);
   pump();
   EXPECT_EQ(lp(1), 8500);
@@ -181,26 +167,26 @@ TEST_F(WatchersTest, ThePositionLockTurnsType1AttackersToDefenceFirst) {
   EXPECT_EQ(zone(1, 5).counter, 1);
   ASSERT_EQ(posted(EVT_EFFECT_SHOW).size(), 1u);
   EXPECT_EQ(event_player(posted(EVT_EFFECT_SHOW)[0]), 1);  // for the player who is not the turn player
-  EXPECT_EQ(eff_check_card_328(duel), 0);
+  EXPECT_EQ(eff_check_position_lock(duel), 0);
 }
 
 TEST_F(WatchersTest, TheRevivalLockSendsMonstersRevivedByItsCardToTheGraveyard) {
-  board.spell(1, 5, kRevivalLock);
+  board.spell(1, 5, card::kRevivalLock);
   board.monster(0, 0, kGolem);
   board.monster(0, 1, kGolem);
-  board.card_link(0, 0, kRevival);
+  board.card_link(0, 0, card::kReviveFromEitherGrave);
   EXPECT_EQ(eff_run_trigger_checks(duel), 1);
   pump();
   EXPECT_EQ(zone_card_index(duel, 0, 0), 0);
   EXPECT_NE(zone_card_index(duel, 0, 1), 0);
   EXPECT_EQ(duel.rec.player(0).graveyard_count, 1);
-  EXPECT_EQ(eff_check_card_1026(duel), 0);
+  EXPECT_EQ(eff_check_revival_lock(duel), 0);
 }
 
 // ---- the aura -----------------------------------------------------------------------------
 
 TEST_F(WatchersTest, TheAuraDestroysMonstersSharingANameAndMarksTheRest) {
-  board.monster(0, 0, kAura);
+  board.monster(0, 0, card::kDestroysSameNameMonster);
   board.monster(0, 1, kGolem);
   board.monster(1, 1, kGolem);
   board.monster(1, 2, kKnight);
@@ -209,7 +195,7 @@ TEST_F(WatchersTest, TheAuraDestroysMonstersSharingANameAndMarksTheRest) {
   EXPECT_EQ(zone_card_index(duel, 0, 1), 0);
   EXPECT_EQ(zone_card_index(duel, 1, 1), 0);
   EXPECT_NE(zone_card_index(duel, 1, 2), 0);
-  EXPECT_EQ(zone_count_active_links_from_number(duel, 1, 2, kAura), 1);
+  EXPECT_EQ(zone_count_active_links_from_number(duel, 1, 2, card::kDestroysSameNameMonster), 1);
   EXPECT_EQ(eff_aura_destroy_check(duel), 0);
   // A marked monster is not looked at again; a copy that arrives is.
   board.monster(0, 3, kKnight);
@@ -222,7 +208,7 @@ TEST_F(WatchersTest, TheAuraDestroysMonstersSharingANameAndMarksTheRest) {
 // The trigger collection passes over a board on which it found nothing
 // before; a change of what it reads is still seen, made by an event or not.
 TEST_F(WatchersTest, TheTriggerCollectionSeesTheAuraAgainOnceTheDamageStepEndsOrACopyArrives) {
-  board.monster(0, 0, kAura);
+  board.monster(0, 0, card::kDestroysSameNameMonster);
   board.monster(0, 1, kGolem);
   board.monster(1, 2, kKnight);
   EXPECT_EQ(chain_collect_triggers(duel), 0);  // the aura marks the two
@@ -256,7 +242,7 @@ TEST_F(WatchersTest, TheTriggerCollectionSeesTheAuraAgainOnceTheDamageStepEndsOr
 }
 
 TEST_F(WatchersTest, AFaceDownAuraWatchesNothing) {
-  board.monster(0, 0, kAura, Pos::Defence, Face::Down);
+  board.monster(0, 0, card::kDestroysSameNameMonster, Pos::Defence, Face::Down);
   board.monster(0, 1, kGolem);
   board.monster(1, 1, kGolem);
   EXPECT_EQ(eff_aura_destroy_check(duel), 0);
@@ -266,8 +252,8 @@ TEST_F(WatchersTest, AFaceDownAuraWatchesNothing) {
 // ---- counters of the turn ------------------------------------------------------------------
 
 TEST_F(WatchersTest, TurnCountersGrowWhileTheirCardIsFaceUpAndStopAtFour) {
-  board.monster(1, 0, kStandbyCounter);
-  board.monster(0, 1, kTurnCounter).state |= zone_state::kUseFlag;
+  board.monster(1, 0, card::kFlipSorcererGrowth);
+  board.monster(0, 1, card::kPartnerCounterGrowth).state |= zone_state::kUseFlag;
   eff_step_turn_counters(duel, -1);  // the chain's check: only the use flag
   pump();
   EXPECT_EQ(zone(0, 1).state & zone_state::kUseFlag, 0);
@@ -285,8 +271,8 @@ TEST_F(WatchersTest, TurnCountersGrowWhileTheirCardIsFaceUpAndStopAtFour) {
 }
 
 TEST_F(WatchersTest, TheStandbyCounterLinksAgainTheType2MonstersItHolds) {
-  board.monster(0, 0, kStandbyCounter).state |= zone_state::kUseFlag;
-  eff_standby_counter_82(duel, 0, 0);  // nothing while its use flag is set
+  board.monster(0, 0, card::kFlipSorcererGrowth).state |= zone_state::kUseFlag;
+  eff_standby_counter(duel, 0, 0);  // nothing while its use flag is set
   EXPECT_EQ(duel.rec.events.count, 0);
   zone_record(duel, 0, 0).state &= ~zone_state::kUseFlag;
   board.monster(1, 1, kGolem);   // type 2, already held
@@ -294,14 +280,14 @@ TEST_F(WatchersTest, TheStandbyCounterLinksAgainTheType2MonstersItHolds) {
   board.monster(1, 3, kKnight);  // type 1, held
   board.link(1, 1, make_zone_ref(0, 0), LINK_CARD_HOLD_6);
   board.link(1, 3, make_zone_ref(0, 0), LINK_CARD_HOLD_6);
-  eff_standby_counter_82(duel, 0, 0);
+  eff_standby_counter(duel, 0, 0);
   pump();
   EXPECT_EQ((zone(0, 0).state & zone_state::kCounterMask) >> zone_state::kCounterShift, 1);
   EXPECT_EQ(zone(1, 1).link_count, 2);
   EXPECT_EQ(zone(1, 2).link_count, 0);
   EXPECT_EQ(zone(1, 3).link_count, 1);
   negate(0, 0);  // negated: only the counter
-  eff_standby_counter_82(duel, 0, 0);
+  eff_standby_counter(duel, 0, 0);
   pump();
   EXPECT_EQ((zone(0, 0).state & zone_state::kCounterMask) >> zone_state::kCounterShift, 2);
   EXPECT_EQ(zone(1, 1).link_count, 2);
@@ -310,10 +296,10 @@ TEST_F(WatchersTest, TheStandbyCounterLinksAgainTheType2MonstersItHolds) {
 // ---- summons --------------------------------------------------------------------------------
 
 TEST_F(WatchersTest, EveryOtherSummonGainCardGivesItsPlayer500) {
-  board.monster(0, 0, kSummonGain);  // the summoned one
-  board.monster(0, 1, kSummonGain);
-  board.monster(1, 0, kSummonGain);
-  board.monster(1, 1, kSummonGain, Pos::Defence, Face::Down);
+  board.monster(0, 0, card::kSummonsGiveLife500);  // the summoned one
+  board.monster(0, 1, card::kSummonsGiveLife500);
+  board.monster(1, 0, card::kSummonsGiveLife500);
+  board.monster(1, 1, card::kSummonsGiveLife500, Pos::Defence, Face::Down);
   eff_on_summon_gain_lp(duel, 0, 0);
   pump();
   EXPECT_EQ(lp(0), 8500);
@@ -324,11 +310,11 @@ TEST_F(WatchersTest, EveryOtherSummonGainCardGivesItsPlayer500) {
 }
 
 TEST_F(WatchersTest, TheTrapNegatorShowsEveryFaceUpTrapNegated) {
-  board.monster(0, 0, kTrapShower);
-  board.spell(0, 5, kDrawCounter);
+  board.monster(0, 0, card::kMonsterSealsTraps);
+  board.spell(0, 5, card::kGainLifeAfterDraws);
   board.spell(1, 6, kTrap);
   board.spell(1, 7, kTrap, Face::Down);
-  board.spell(1, 8, kHandToll);
+  board.spell(1, 8, card::kHandToll);
   eff_show_trap_negation(duel);
   const auto shown = posted(EVT_NEGATE);
   ASSERT_EQ(shown.size(), 2u);

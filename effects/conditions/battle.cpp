@@ -7,13 +7,15 @@
 #include "engine/actions/battle.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 
 namespace effects::conditions {
 
 namespace {
 
-inline constexpr u16 kAttackRedirector = 1405;
+// The monster the redirecting trap turns an attack onto.
+inline constexpr u16 kAttackRedirector = card::kPayToReviveNextTurn;
 
 const BattleRecord& battle(const Ask& a) { return a.duel.rec.battle; }
 
@@ -50,7 +52,7 @@ int opponents_damage_calculation(const Ask& a) {
   return !a.own_turn() && a.trigger() == TRIG_DAMAGE_CALC ? kIfTargets : kNo;
 }
 
-// Cards 370-372 answer the damage calculation of an attack on themselves.
+// The three attack-zeroing monsters answer the damage calculation of an attack on themselves.
 int attacked_self_at_damage(const Ask& a) {
   if (a.trigger() != TRIG_DAMAGE_CALC || !a.use_flag() || !battle_attacker_is_opponents(a)) return kNo;
   return battle(a).defender_player() == a.player() && battle(a).defender_zone() == a.location() &&
@@ -59,7 +61,7 @@ int attacked_self_at_damage(const Ask& a) {
              : kNo;
 }
 
-// Card 650 turns an attacking monster to defence position, or else is put
+// kAttachTrapStopOrBoost turns an attacking monster to defence position, or else is put
 // on a monster of its player.
 int collar_the_attacker(const Ask& a) {
   if (a.from_hand()) return kNo;
@@ -96,8 +98,8 @@ bool face_up_attacker_of_own(const Ask& a) { return zone_count_monsters_filtered
 bool monster_and_free_zone(const Ask& a) { return a.has_monster(a.player()) && a.free_zone(a.player()); }
 bool attack_position_monster(const Ask& a) { return zone_count_monsters_filtered(a.duel, a.player(), false, true) > 0; }
 
-// Cards 735, 1170 and 1243 in defence position answer a damage step between
-// the two players.
+// kEquipsAttackerThenDestroys, kEquipsAttackerGainsHalfAtk and kFlipTurnsAttackOnAlly in defence
+// position answer a damage step between the two players.
 int defending_at_damage_step(const Ask& a) {
   return a.trigger() == TRIG_DAMAGE_STEP && a.data_byte(0) != a.data_byte(2) && a.defence() ? kIfTargets : kNo;
 }
@@ -119,7 +121,7 @@ bool summon_response(const Ask& a) {
   return a.trigger_in({TRIG_SUMMON_RESPONSE, TRIG_FLIP_SUMMON_RESPONSE, TRIG_OWN_SUMMON_RESPONSE});
 }
 
-// Card 1028 answers a summon, or the activation of a spell or trap.
+// kHalfLifeNegateAny answers a summon, or the activation of a spell or trap.
 int negate_summon_or_card(const Ask& a) {
   if (a.from_hand()) return kNo;
   if (summon_response(a) && data_position_holds_card(a)) return kIfTargets;
@@ -188,7 +190,7 @@ int player_discards(const Ask& a) {
   return !a.from_hand() && a.trigger() == TRIG_DISCARDED && a.data_byte(0) == a.player() ? kIfTargets : kNo;
 }
 
-// Card 1179: after a direct attack of its player dealt damage.
+// kGainDirectDamage: after a direct attack of its player dealt damage.
 int direct_hit(const Ask& a) {
   const BattleRecord& b = battle(a);
   return a.trigger() == TRIG_BATTLE_DAMAGE && b.attacker_player() == a.player() && (b.flags & battle_flag::kDirectAttack) &&
@@ -197,7 +199,7 @@ int direct_hit(const Ask& a) {
              : kNo;
 }
 
-// Card 1301: a monster of its player's own sent from a monster zone to the
+// kAvengeFallenMonster: a monster of its player's own sent from a monster zone to the
 // graveyard.
 int own_monster_to_graveyard(const Ask& a) {
   if (!a.trigger_in({TRIG_BATTLE_DESTROYED, TRIG_LEFT_FIELD})) return kNo;
@@ -212,7 +214,7 @@ int own_monster_to_graveyard(const Ask& a) {
              : kNo;
 }
 
-// Card 1317 moves an opponent's targeting effect, or his attack, to another
+// kShiftTargetOrAttack moves an opponent's targeting effect, or his attack, to another
 // of its player's monsters.
 int redirect(const Ask& a) {
   const int p = a.player();
@@ -228,7 +230,7 @@ int redirect(const Ask& a) {
   return opponent_attacks(a) && a.data_byte(2) == p ? kIfTargets : kNo;
 }
 
-// Card 1325: an opponent's monster just put face down in defence position.
+// kRevealsSetMonster: an opponent's monster just put face down in defence position.
 int set_by_opponent(const Ask& a) {
   if (a.from_hand() || !a.trigger_in({TRIG_SPECIAL_SUMMONED, TRIG_FACE_DOWN})) return kNo;
   const u32 data = a.data();
@@ -251,8 +253,8 @@ int field_effect_on_attack(const Ask& a) {
   return opponent_attacks(a) ? kIfTargets : kNo;
 }
 
-// Card 1428 turns an attack on one of its player's monsters to another card
-// 1405 of his.
+// kRedirectsToWeaver turns an attack on one of its player's monsters to another card
+// kPayToReviveNextTurn of his.
 int shield_with_1405(const Ask& a) {
   if (a.from_hand() || (a.below && a.below_number() == a.number())) return kNo;
   if (!opponent_attacks(a) || a.data_byte(2) != a.player() || a.data_byte(3) >= kMonsterZoneCount) return kNo;
@@ -265,66 +267,75 @@ int attacker_targetable(const Ask& a) {
              : kNo;
 }
 
-// Card 1535: the opponent's attack on a defence-position monster of its
+// kSnaresAttacker: the opponent's attack on a defence-position monster of its
 // player, at damage calculation.
 int defended_damage(const Ask& a) {
   if (a.from_hand() || a.trigger() != TRIG_DAMAGE_CALC || a.own_turn()) return kNo;
   bool defending = false;
   for (const BattleSide& side : battle(a).sides)
-    if ((side.flags & 1) == a.player()) defending = side.flags & (1u << 5);
+    if (battle_side_player(side) == a.player()) defending = side.flags & battle_side::kDefence;
   return defending && (a.data() & 0xFFFF) < (a.data() >> 16) ? kIfTargets : kNo;
 }
 
 constexpr ConditionRow<StatBound> kStatRows[] = {
-    {.cards = {680}, .test = &summoned_with_stat, .values = {.def = true, .limit = 500, .at_most = true}},
-    {.cards = {681}, .test = &summoned_with_stat, .values = {.def = false, .limit = 500, .at_most = true}},
-    {.cards = {1002}, .test = &summoned_with_stat, .values = {.def = false, .limit = 1000, .at_most = false}},
+    {.cards = {card::kDestroySummonedDef500},
+     .test = &summoned_with_stat, .values = {.def = true, .limit = 500, .at_most = true}},
+    {.cards = {card::kDestroySummonedAtk500},
+     .test = &summoned_with_stat, .values = {.def = false, .limit = 500, .at_most = true}},
+    {.cards = {card::kDestroySummoned1000Atk},
+     .test = &summoned_with_stat, .values = {.def = false, .limit = 1000, .at_most = false}},
 };
 
 using DefenderReady = bool (*)(const Ask&);
 constexpr ConditionRow<DefenderReady> kAttackedRows[] = {
-    {.cards = {685}, .test = &attacked_with, .values = &face_up_attacker_of_own},
-    {.cards = {990}, .test = &attacked_with, .values = &monster_and_free_zone},
-    {.cards = {1056}, .test = &attacked_with, .values = &attack_position_monster},
+    {.cards = {card::kDestroyFoeStrongestAtk}, .test = &attacked_with, .values = &face_up_attacker_of_own},
+    {.cards = {card::kStealRedirectsAttack}, .test = &attacked_with, .values = &monster_and_free_zone},
+    {.cards = {card::kDestroyFoeAttackPosition}, .test = &attacked_with, .values = &attack_position_monster},
 };
 
 constexpr ConditionRow<Departure> kDepartureRows[] = {
-    {.cards = {1134}, .test = &left_by_opponent, .values = {LOC_SPELL_ZONE, kFieldZone, Left::NotTrap, LOC_GRAVEYARD}},
-    {.cards = {1135}, .test = &left_by_opponent, .values = {LOC_SPELL_ZONE, kFieldZone, Left::Trap, LOC_GRAVEYARD}},
-    {.cards = {1149}, .test = &left_by_opponent, .values = {0, kMonsterZoneCount - 1, Left::Monster, LOC_HAND}},
+    {.cards = {card::kSpellLossDestroysCard},
+     .test = &left_by_opponent, .values = {LOC_SPELL_ZONE, kFieldZone, Left::NotTrap, LOC_GRAVEYARD}},
+    {.cards = {card::kTrapLossDestroysCard},
+     .test = &left_by_opponent, .values = {LOC_SPELL_ZONE, kFieldZone, Left::Trap, LOC_GRAVEYARD}},
+    {.cards = {card::kBounceAllResetFaceDown},
+     .test = &left_by_opponent, .values = {0, kMonsterZoneCount - 1, Left::Monster, LOC_HAND}},
 };
 
 constexpr ConditionRow<int> kTriggerRows[] = {
-    {.cards = {1136}, .test = &answers_trigger, .values = TRIG_EQUIPPED},
+    {.cards = {card::kNegateEquipsOnEquip}, .test = &answers_trigger, .values = TRIG_EQUIPPED},
 };
 
 constexpr ConditionRow<CardKind> kCardKindRows[] = {
-    {.cards = {1137}, .test = &answers_card_kind, .values = {kTypeSpell, kSubtypeField}},
-    {.cards = {1138}, .test = &answers_card_kind, .values = {kTypeSpell, kSubtypeContinuous}},
-    {.cards = {1139}, .test = &answers_card_kind, .values = {kTypeTrap, kSubtypeContinuous}},
+    {.cards = {card::kNegateFieldSpells}, .test = &answers_card_kind, .values = {kTypeSpell, kSubtypeField}},
+    {.cards = {card::kNegateContinuousSpells}, .test = &answers_card_kind, .values = {kTypeSpell, kSubtypeContinuous}},
+    {.cards = {card::kNegateContinuousTraps}, .test = &answers_card_kind, .values = {kTypeTrap, kSubtypeContinuous}},
 };
 
 constexpr PlainRow kRows[] = {
-    {.cards = {57, 1901}, .test = &opponents_damage_calculation},
-    {.cards = {370, 371, 372}, .test = &attacked_self_at_damage},
-    {.cards = {650}, .test = &collar_the_attacker},
-    {.cards = {735, 1170, 1243}, .test = &defending_at_damage_step},
-    {.cards = {960, 1098, 1214}, .test = &opponent_attacker_targetable},
-    {.cards = {969}, .test = &summoned_weak_enough},
-    {.cards = {1028}, .test = &negate_summon_or_card},
-    {.cards = {1031}, .test = &negate_summon_with_tribute},
-    {.cards = {1140, 1304}, .test = &damage_to_player},
-    {.cards = {1141}, .test = &opponent_draws},
-    {.cards = {1142}, .test = &player_discards},
-    {.cards = {1179}, .test = &direct_hit},
-    {.cards = {1301}, .test = &own_monster_to_graveyard},
-    {.cards = {1317}, .test = &redirect},
-    {.cards = {1325}, .test = &set_by_opponent},
-    {.cards = {1415}, .test = &face_up_attacker},
-    {.cards = {1424}, .test = &field_effect_on_attack},
-    {.cards = {1428}, .test = &shield_with_1405},
-    {.cards = {1529}, .test = &attacker_targetable},
-    {.cards = {1535}, .test = &defended_damage},
+    {.cards = {card::kHandDamageStopper, card::kHandDamageStopperReprint}, .test = &opponents_damage_calculation},
+    {.cards = {card::kZeroAttackerAtkSerpentBlaze, card::kZeroAttackerAtkTidal, card::kZeroAttackerAtkSerpentGale},
+     .test = &attacked_self_at_damage},
+    {.cards = {card::kAttachTrapStopOrBoost}, .test = &collar_the_attacker},
+    {.cards = {card::kEquipsAttackerThenDestroys, card::kEquipsAttackerGainsHalfAtk, card::kFlipTurnsAttackOnAlly},
+     .test = &defending_at_damage_step},
+    {.cards = {card::kEndsAttackAndBattle, card::kGainAttackerAtk, card::kAttackBackfireDamage},
+     .test = &opponent_attacker_targetable},
+    {.cards = {card::kSendAllCopiesToGrave}, .test = &summoned_weak_enough},
+    {.cards = {card::kHalfLifeNegateAny}, .test = &negate_summon_or_card},
+    {.cards = {card::kTributeNegateSummon}, .test = &negate_summon_with_tribute},
+    {.cards = {card::kGain1000OnDamage, card::kDamageReprisal700}, .test = &damage_to_player},
+    {.cards = {card::kDrawTwoOnFoeExtraDraw}, .test = &opponent_draws},
+    {.cards = {card::kFoeMatchesDiscards}, .test = &player_discards},
+    {.cards = {card::kGainDirectDamage}, .test = &direct_hit},
+    {.cards = {card::kAvengeFallenMonster}, .test = &own_monster_to_graveyard},
+    {.cards = {card::kShiftTargetOrAttack}, .test = &redirect},
+    {.cards = {card::kRevealsSetMonster}, .test = &set_by_opponent},
+    {.cards = {card::kAttackerLoses700}, .test = &face_up_attacker},
+    {.cards = {card::kCoinZeroesAttacker}, .test = &field_effect_on_attack},
+    {.cards = {card::kRedirectsToWeaver}, .test = &shield_with_1405},
+    {.cards = {card::kForcesOtherAttacker}, .test = &attacker_targetable},
+    {.cards = {card::kSnaresAttacker}, .test = &defended_damage},
 };
 
 }  // namespace

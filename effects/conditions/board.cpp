@@ -5,13 +5,13 @@
 #include "effects/filters/target_filters.h"
 #include "effects/rules/rule_slots.h"
 #include "engine/actions/board_reads.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 
 namespace effects::conditions {
 
 namespace {
 
-inline constexpr u16 kWatchedField = 347;
 
 bool any_zone(const Ask& a, int p, int first, int last, auto test) {
   for (int zone = first; zone <= last; ++zone)
@@ -31,7 +31,7 @@ int opponent_face_down_monster(const Ask& a) {
 }
 
 int watched_field_up(const Ask& a) {
-  return zone_find_face_up_number(a.duel, a.opponent(), kWatchedField) >= 0 ? kIfTargets : kNo;
+  return zone_find_face_up_number(a.duel, a.opponent(), card::kLastingFlipFoeFaceDown) >= 0 ? kIfTargets : kNo;
 }
 
 int two_set_cards(const Ask& a) {
@@ -97,11 +97,12 @@ int own_face_up_monster(const Ask& a) { return face_up_monster_of(a, a.player())
 
 int opponent_face_up_monster(const Ask& a) { return face_up_monster_of(a, a.opponent()) ? kIfTargets : kNo; }
 
-// Card 1211: while a card of the serpent's line is in force on its side.
+// kDestroyWhileViperUp: while a card of the serpent's line is in force on its side.
 int serpent_strike(const Ask& a) {
   if (!a.has_monster(a.opponent())) return kNo;
   int line = 0;
-  for (u16 number : {34, 1210, 2034}) line += zone_count_active_number(a.duel, a.player(), number);
+  for (u16 number : {card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint})
+    line += zone_count_active_number(a.duel, a.player(), number);
   return line > 0 ? kIfTargets : kNo;
 }
 
@@ -126,29 +127,29 @@ int monster_in_graveyard(const Ask& a) {
 }
 
 constexpr ConditionRow<TargetCounts> kTargetRows[] = {
-    {.cards = {1005}, .test = &targets_on_both_sides, .values = {.own = 2, .theirs = 1}},
-    {.cards = {1213}, .test = &targets_on_both_sides, .values = {.own = 1, .theirs = 1}},
+    {.cards = {card::kDestroyTwoOwnOneFoe}, .test = &targets_on_both_sides, .values = {.own = 2, .theirs = 1}},
+    {.cards = {card::kDestroyAndGiveMonster}, .test = &targets_on_both_sides, .values = {.own = 1, .theirs = 1}},
 };
 
 constexpr PlainRow kRows[] = {
-    {.cards = {349}, .test = &opponent_face_down_monster},
-    {.cards = {582}, .test = &watched_field_up},
-    {.cards = {585}, .test = &two_set_cards},
-    {.cards = {671}, .test = &opponent_spell_zone_card},
-    {.cards = {1027, 1068}, .test = &take_a_monster},
-    {.cards = {1064}, .test = &standby_with_monsters},
-    {.cards = {1091}, .test = &spell_in_opponents_graveyard},
-    {.cards = {1097}, .test = &face_up_monster_on_field},
-    {.cards = {1150}, .test = &hidden_or_effect_monster},
-    {.cards = {1181}, .test = &two_face_up_monsters},
-    {.cards = {1203}, .test = &own_face_up_monster},
-    {.cards = {1204}, .test = &opponent_face_up_monster},
-    {.cards = {1211}, .test = &serpent_strike},
-    {.cards = {1248}, .test = &main_phase_1_face_up_target},
-    {.cards = {1320}, .test = &two_free_zones},
-    {.cards = {1521}, .test = &two_spell_zone_cards},
-    {.cards = {1527}, .test = &lasting_card_in_play},
-    {.cards = {1534}, .test = &monster_in_graveyard},
+    {.cards = {card::kFlipAllFoeFaceDown}, .test = &opponent_face_down_monster},
+    {.cards = {card::kSecondBattlePhase}, .test = &watched_field_up},
+    {.cards = {card::kFlipDestroysTwoSet}, .test = &two_set_cards},
+    {.cards = {card::kDestroyFoeSpellTraps}, .test = &opponent_spell_zone_card},
+    {.cards = {card::kControlFoeUntilTurnEnd, card::kEquipTakesFoeControl}, .test = &take_a_monster},
+    {.cards = {card::kStandbyFlipAllPositions}, .test = &standby_with_monsters},
+    {.cards = {card::kSpellFromFoeGrave}, .test = &spell_in_opponents_graveyard},
+    {.cards = {card::kDestroyChosenAttribute}, .test = &face_up_monster_on_field},
+    {.cards = {card::kFlipAllBurn500PerEffect}, .test = &hidden_or_effect_monster},
+    {.cards = {card::kHalveAndShareAtk}, .test = &two_face_up_monsters},
+    {.cards = {card::kDieBoostsOwnMonsters}, .test = &own_face_up_monster},
+    {.cards = {card::kDieWeakensFoeMonsters}, .test = &opponent_face_up_monster},
+    {.cards = {card::kDestroyWhileViperUp}, .test = &serpent_strike},
+    {.cards = {card::kSweepLowerDefFoes}, .test = &main_phase_1_face_up_target},
+    {.cards = {card::kZoneShutter}, .test = &two_free_zones},
+    {.cards = {card::kFlipBouncesTwo}, .test = &two_spell_zone_cards},
+    {.cards = {card::kGathersAllEquips}, .test = &lasting_card_in_play},
+    {.cards = {card::kGraveCountBoost100}, .test = &monster_in_graveyard},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "effects/rules/activation.h"
 #include "effects/rules/rule_slots.h"
 #include "engine/actions/board_reads.h"
+#include "engine/state/card_names.h"
 
 namespace effects::conditions {
 
@@ -31,14 +32,17 @@ bool other_trap_at(const Ask& a, ZoneRef position) {
   return card_type(a.duel, zone_card_index(a.duel, p, zone)) == kTypeTrap;
 }
 
-// Card 689 shields another trap from the opponent's card that would remove it.
+// kTrapShield shields another trap from the opponent's card that would remove it.
 int shield_a_trap(const Ask& a) {
   if (a.from_hand() || !below_by_opponent(a)) return kNo;
   const u16 below = a.below_number();
   const auto target_is_trap = [&](int i) { return other_trap_at(a, eff_link_target(*a.below, i)); };
-  if (number_in(below, {83, 223, 1004, 1079, 1134, 1135, 1545})) return target_is_trap(0) ? kIfTargets : kNo;
-  if (below == 585) return target_is_trap(0) || target_is_trap(1) ? kIfTargets : kNo;
-  if (number_in(below, {671, 1061, 1062, 1067}))
+  if (number_in(below, {card::kFlipTrapHunterReptile, card::kFlipTrapHunterBrute, card::kDestroyFaceUpTrap,
+                        card::kDestroyAnySpellZoneCard, card::kSpellLossDestroysCard, card::kTrapLossDestroysCard,
+                        card::kProbesSetCard})) return target_is_trap(0) ? kIfTargets : kNo;
+  if (below == card::kFlipDestroysTwoSet) return target_is_trap(0) || target_is_trap(1) ? kIfTargets : kNo;
+  if (number_in(below, {card::kDestroyFoeSpellTraps, card::kDestroySpellTrapAndField, card::kCounterSpellZoneWipe,
+                        card::kDiscardFiveWipeField}))
     for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
       if (other_trap_at(a, make_zone_ref(a.player(), zone))) return kIfTargets;
   return kNo;
@@ -59,7 +63,7 @@ int negate_trap_for_life_points(const Ask& a) {
   return answers_opponents_card(a) && below_is(a, kTypeTrap) && a.life(a.player()) > 1000 ? kIfTargets : kNo;
 }
 
-// Card 1073 moves the target of an opponent's spell.
+// kRedirectFoeSpellTarget moves the target of an opponent's spell.
 int move_spell_target(const Ask& a) {
   if (a.from_hand() || !a.below || link_location(*a.below) < LOC_SPELL_ZONE ||
       link_source_kind(*a.below) == SOURCE_OFF_FIELD || !below_targets(a) || !below_by_opponent(a) ||
@@ -71,19 +75,20 @@ int move_spell_target(const Ask& a) {
   return kNo;
 }
 
-// Card 1247 answers the spells of list a (those acting on one player's hand,
+// kReflectsPlayerEffect answers the spells of list a (those acting on one player's hand,
 // deck or life points) while there is a hand for them to act on.
 int negate_hand_card(const Ask& a) {
   if (!answers_opponents_card(a) || !card_in_list_a(a.duel, a.below->card & card_word_bits::kIndexMask)) return kNo;
   const u16 below = a.below_number();
-  if (number_in(below, {1014, 1070, 1071, 1077})) return a.block(a.player()).hand_count > 0 ? kIfTargets : kNo;
-  if (below == 1025) return a.block(a.opponent()).hand_count > 0 ? kIfTargets : kNo;
+  if (number_in(below, {card::kLookOneFoeHandCard, card::kPay1000DiscardFoeChoice, card::kPay1000FoeDiscardsTwo,
+                        card::kShuffleFoeHandCard})) return a.block(a.player()).hand_count > 0 ? kIfTargets : kNo;
+  if (below == card::kDiscardUpToThreeMonsters) return a.block(a.opponent()).hand_count > 0 ? kIfTargets : kNo;
   return kIfTargets;
 }
 
 int negate_spell(const Ask& a) { return answers_opponents_card(a) && below_is(a, kTypeSpell) ? kIfTargets : kNo; }
 
-// Card 1525, a monster, tributes itself against a spell in the opponent's turn.
+// kTributeNegatesSpell, a monster, tributes itself against a spell in the opponent's turn.
 int tribute_against_spell(const Ask& a) {
   return answers_opponents_card(a) && !a.own_turn() && below_by_opponent(a) && below_is(a, kTypeSpell) &&
                  a.may_tribute_self()
@@ -96,21 +101,21 @@ int negate_targeting_spell(const Ask& a) {
 }
 
 constexpr ConditionRow<u16> kNegatedCardRows[] = {
-    {.cards = {1019}, .test = &negate_card, .values = 335},
-    {.cards = {1021}, .test = &negate_card, .values = 1008},
-    {.cards = {1022}, .test = &negate_card, .values = 336},
-    {.cards = {1062}, .test = &negate_card, .values = 671},
+    {.cards = {card::kCounterAllMonsterWipe}, .test = &negate_card, .values = card::kDestroyAllMonsters},
+    {.cards = {card::kCounterEitherGraveRevive}, .test = &negate_card, .values = card::kReviveFromEitherGrave},
+    {.cards = {card::kCounterFoeMonsterWipe}, .test = &negate_card, .values = card::kDestroyAllFoeMonsters},
+    {.cards = {card::kCounterSpellZoneWipe}, .test = &negate_card, .values = card::kDestroyFoeSpellTraps},
 };
 
 constexpr PlainRow kRows[] = {
-    {.cards = {689}, .test = &shield_a_trap},
-    {.cards = {1029}, .test = &negate_spell_for_discard},
-    {.cards = {1030}, .test = &negate_trap_for_life_points},
-    {.cards = {1073}, .test = &move_spell_target},
-    {.cards = {1247}, .test = &negate_hand_card},
-    {.cards = {1321}, .test = &negate_spell},
-    {.cards = {1525}, .test = &tribute_against_spell},
-    {.cards = {1531}, .test = &negate_targeting_spell},
+    {.cards = {card::kTrapShield}, .test = &shield_a_trap},
+    {.cards = {card::kDiscardNegateSpell}, .test = &negate_spell_for_discard},
+    {.cards = {card::kPay1000NegateTrap}, .test = &negate_trap_for_life_points},
+    {.cards = {card::kRedirectFoeSpellTarget}, .test = &move_spell_target},
+    {.cards = {card::kReflectsPlayerEffect}, .test = &negate_hand_card},
+    {.cards = {card::kSpellNegateUnlessDiscard}, .test = &negate_spell},
+    {.cards = {card::kTributeNegatesSpell}, .test = &tribute_against_spell},
+    {.cards = {card::kTargetSpellCounter}, .test = &negate_targeting_spell},
 };
 
 }  // namespace

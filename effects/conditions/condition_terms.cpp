@@ -3,20 +3,26 @@
 #include <algorithm>
 
 #include "effects/candidates/candidates.h"
+#include "effects/rules/activation.h"
 #include "engine/actions/board_reads.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 
 namespace effects::conditions {
 
 u16 Ask::number() const { return card_number_of(duel, link.card & card_word_bits::kIndexMask); }
 
-int Ask::phase() const { return (duel.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift; }
+int Ask::phase() const { return turn_word_phase(duel.rec.state.turn_word); }
 
 bool Ask::trigger_in(std::initializer_list<int> types) const {
   return std::find(types.begin(), types.end(), trigger()) != types.end();
 }
 
 u16 Ask::own_state() const { return on_field() ? zone_record(duel, player(), location()).state : 0; }
+
+int Ask::own_life_cost() const {
+  return eff_life_point_cost(duel, player(), link.card & card_word_bits::kIndexMask);
+}
 
 bool Ask::summon_allowed(int p) const { return duel_special_summon_allowed(duel, p); }
 
@@ -50,7 +56,8 @@ PrintedCard Ask::below_printed() const {
 }
 
 bool Ask::below_is_card_activation() const {
-  return below && link_from_zone(*below) && link_source_kind(*below) == SOURCE_CARD && below_number() != 1539;
+  return below && link_from_zone(*below) && link_source_kind(*below) == SOURCE_CARD &&
+         below_number() != card::kUnstoppableBounce;
 }
 
 }  // namespace effects::conditions

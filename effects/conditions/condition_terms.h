@@ -13,6 +13,7 @@
 
 #include "effects/rules/rule_table.h"
 #include "engine/actions/summon.h"
+#include "engine/state/board_basics.h"
 #include "engine/state/duel.h"
 
 namespace effects::conditions {
@@ -25,9 +26,6 @@ inline constexpr int kNo = 0;
 inline constexpr int kIfTargets = 1;
 inline constexpr int kYes = 2;
 
-// The phases of the turn word.
-enum Phase : int { PHASE_DRAW = 0, PHASE_STANDBY = 1, PHASE_MAIN1 = 2, PHASE_BATTLE = 3, PHASE_MAIN2 = 4, PHASE_END = 5 };
-
 // One question to a condition.
 struct Ask {
   Duel& duel;
@@ -38,13 +36,14 @@ struct Ask {
   // The player of the link's location, the other one, and the player who
   // activates (the location's player unless the other one acts).
   int player() const { return link_location_player(link); }
-  int opponent() const { return player() ^ 1; }
+  int opponent() const { return opponent_of(player()); }
   int acting() const { return link_acting_player(link); }
   int location() const { return link_location(link); }
   int kind() const { return link_source_kind(link); }
   bool from_hand() const { return mode == 1; }
   u16 number() const;
 
+  // The displayed phase (a DisplayedPhase).
   int phase() const;
   bool own_turn() const { return duel.rec.turn_player() == player(); }
 
@@ -69,7 +68,8 @@ struct Ask {
 
   const PlayerBlock& block(int p) const { return duel.rec.player(p); }
   int life(int p) const { return block(p).life_points; }
-  bool status(int p, int bit) const { return block(p).status_flags() >> bit & 1; }
+  // The card's own life-point cost (eff_life_point_cost).
+  int own_life_cost() const;
   bool summon_allowed(int p) const;
   bool free_zone(int p) const;
   int candidates(int p, u16 number, int kind = 0) const;
@@ -85,7 +85,7 @@ struct Ask {
   // The link answered (0 and an empty card without one).
   u16 below_number() const;
   PrintedCard below_printed() const;
-  // The below link is a card activated itself from a zone, not card 1539's.
+  // The below link is a card activated itself from a zone, not kUnstoppableBounce's.
   bool below_is_card_activation() const;
 };
 
@@ -140,8 +140,8 @@ void add_board_conditions(std::vector<SlotCallback<ConditionFn>>& out);
 void add_battle_conditions(std::vector<SlotCallback<ConditionFn>>& out);
 void add_chain_conditions(std::vector<SlotCallback<ConditionFn>>& out);
 
-// Conditions other families build on: a fusion by card 1003's rule, and a
-// monster back from the graveyard by card 1095's.
+// Conditions other families build on: a fusion by kFusionSummonSpell's rule, and a
+// monster back from the graveyard by kBoundRevivalTrap's.
 int fusion_condition(const Ask& ask);
 int revival_condition(const Ask& ask);
 

@@ -3,15 +3,12 @@
 
 #include "effects/rules/activation.h"
 #include "engine/actions/board_reads.h"
+#include "engine/state/card_names.h"
 
 namespace effects::conditions {
 
 namespace {
 
-inline constexpr u16 kSummonMaster = 740;
-inline constexpr u16 kDiscardLock = 1151;
-inline constexpr u16 kGraveyardBanisher = kCardBanishingGraveyard;
-inline constexpr u16 kDeckPartner = 1258;
 
 // The card itself, when it is played from the hand, is no cost card.
 u16 excluded_hand_card(const Ask& a) { return a.from_hand() ? a.link.card & card_word_bits::kIndexMask : 0; }
@@ -43,10 +40,10 @@ int deck_holds(const Ask& a, const int& count) { return a.block(a.player()).deck
 
 int hand_holds(const Ask& a, const int& count) { return a.block(a.player()).hand_count >= count ? kIfTargets : kNo; }
 
-// Card 966: a type-1 monster from the hand while card 740 is in force.
+// kSummonTwoKnightsFromHand: a type-1 monster from the hand while kKnightWard is in force.
 int summon_by_master(const Ask& a) {
   const int p = a.player();
-  if (!a.free_zone(p) || !a.summon_allowed(p) || !a.in_force(kSummonMaster)) return kNo;
+  if (!a.free_zone(p) || !a.summon_allowed(p) || !a.in_force(card::kKnightWard)) return kNo;
   return any_hand_card(a, p, [&](CardWord card) {
            const u16 index = card_word_index(card);
            return card_type(a.duel, index) == 1 && !card_is_special_summon_only(a.duel, index);
@@ -63,7 +60,7 @@ int hand_holds_monster(const Ask& a) {
              : kNo;
 }
 
-// Card 1067 discards five cards to clear the field: something must be there.
+// kDiscardFiveWipeField discards five cards to clear the field: something must be there.
 int five_discards(const Ask& a) {
   if (!hand_has_cost_cards(a, 5)) return kNo;
   for (int p = 0; p < 2; ++p) {
@@ -75,7 +72,9 @@ int five_discards(const Ask& a) {
   return kNo;
 }
 
-int two_discards(const Ask& a) { return !a.in_force(kDiscardLock) && hand_has_cost_cards(a, 2) ? kIfTargets : kNo; }
+int two_discards(const Ask& a) {
+  return !a.in_force(card::kFaceUpSets) && hand_has_cost_cards(a, 2) ? kIfTargets : kNo;
+}
 
 // The card itself does not count while it is played from the hand.
 int hand_count_besides(const Ask& a) { return a.block(a.player()).hand_count - a.mode; }
@@ -89,10 +88,10 @@ int deck_covers_hand(const Ask& a) {
 }
 
 int deck_holds_partner(const Ask& a) {
-  return deck_count_number(a.duel, a.player(), kDeckPartner) > 0 ? kIfTargets : kNo;
+  return deck_count_number(a.duel, a.player(), card::kControlTether) > 0 ? kIfTargets : kNo;
 }
 
-// Card 1303 evens out the hands.
+// kCoinTossRefillHand evens out the hands.
 int uneven_hands(const Ask& a) {
   if (a.from_hand()) return kNo;
   const int hand = a.block(a.player()).hand_count;
@@ -100,7 +99,7 @@ int uneven_hands(const Ask& a) {
                                                                                                         : kNo;
 }
 
-// Card 1316 returns only cards its player owns.
+// kRecycleHandRedraw returns only cards its player owns.
 int own_hand_only(const Ask& a) {
   const int p = a.player();
   if (!a.has_monster(p)) return kNo;
@@ -116,7 +115,7 @@ int spell_in_hand(const Ask& a) {
   return a.kind() == SOURCE_ON_FIELD ? kNo : kIfTargets;
 }
 
-// Card 1414: a monster that could be summoned and two spells or traps to
+// kOneOfThreeFromHand: a monster that could be summoned and two spells or traps to
 // go with it.
 int three_card_offer(const Ask& a) {
   const int p = a.player();
@@ -138,7 +137,7 @@ int three_card_offer(const Ask& a) {
 
 int end_phase_fetch(const Ask& a) {
   if (a.phase() == PHASE_END) return a.own_candidates(a.player()) > 0 ? kIfTargets : kNo;
-  return !a.in_force(kGraveyardBanisher) && hand_has_cost_cards(a, 1, true) ? kIfTargets : kNo;
+  return !a.in_force(card::kGraveBanisher) && hand_has_cost_cards(a, 1, true) ? kIfTargets : kNo;
 }
 
 int field_draw(const Ask& a) {
@@ -147,35 +146,37 @@ int field_draw(const Ask& a) {
 }
 
 int random_discard(const Ask& a) {
-  return !a.from_hand() && a.block(a.player()).hand_count > 0 && !a.in_force(kGraveyardBanisher) ? kIfTargets : kNo;
+  return !a.from_hand() && a.block(a.player()).hand_count > 0 && !a.in_force(card::kGraveBanisher) ? kIfTargets : kNo;
 }
 
 constexpr ConditionRow<int> kCountRows[] = {
-    {.cards = {968}, .test = &acting_deck_holds, .values = 3},
-    {.cards = {1010}, .test = &acting_deck_holds, .values = 2},
-    {.cards = {1065, 1447}, .test = &acting_deck_holds, .values = 1},
-    {.cards = {1435}, .test = &deck_holds, .values = 3},
-    {.cards = {1436}, .test = &hand_holds, .values = 2},
+    {.cards = {card::kDrawThreeDiscardTwo}, .test = &acting_deck_holds, .values = 3},
+    {.cards = {card::kDrawTwo}, .test = &acting_deck_holds, .values = 2},
+    {.cards = {card::kDrawOneFoeGains1000, card::kTrapDrawsOne}, .test = &acting_deck_holds, .values = 1},
+    {.cards = {card::kFlipBanishDeckBurn}, .test = &deck_holds, .values = 3},
+    {.cards = {card::kFlipBanishHandBurn}, .test = &hand_holds, .values = 2},
 };
 
 constexpr PlainRow kRows[] = {
-    {.cards = {170}, .test = &deck_not_empty},
-    {.cards = {964, 1014, 1039, 1077}, .test = &opponent_holds_cards},
-    {.cards = {966}, .test = &summon_by_master},
-    {.cards = {1023}, .test = &one_discard},
-    {.cards = {1025}, .test = &hand_holds_monster},
-    {.cards = {1067}, .test = &five_discards},
-    {.cards = {1072}, .test = &two_discards},
-    {.cards = {1205}, .test = &hands_to_swap},
-    {.cards = {1221}, .test = &deck_covers_hand},
-    {.cards = {1257}, .test = &deck_holds_partner},
-    {.cards = {1303}, .test = &uneven_hands},
-    {.cards = {1316}, .test = &own_hand_only},
-    {.cards = {1324}, .test = &spell_in_hand},
-    {.cards = {1414}, .test = &three_card_offer},
-    {.cards = {1421}, .test = &end_phase_fetch},
-    {.cards = {1429}, .test = &field_draw},
-    {.cards = {1510}, .test = &random_discard},
+    {.cards = {card::kFlipReorderTopFive}, .test = &deck_not_empty},
+    {.cards = {card::kRemoveHandCardThreeTurns, card::kLookOneFoeHandCard, card::kBurn200PerFoeHandCard,
+               card::kShuffleFoeHandCard},
+     .test = &opponent_holds_cards},
+    {.cards = {card::kSummonTwoKnightsFromHand}, .test = &summon_by_master},
+    {.cards = {card::kDiscardDestroyMonster}, .test = &one_discard},
+    {.cards = {card::kDiscardUpToThreeMonsters}, .test = &hand_holds_monster},
+    {.cards = {card::kDiscardFiveWipeField}, .test = &five_discards},
+    {.cards = {card::kDiscardTwoTurnFaceDown}, .test = &two_discards},
+    {.cards = {card::kHandCardSwap}, .test = &hands_to_swap},
+    {.cards = {card::kDiscardAndRedrawHands}, .test = &deck_covers_hand},
+    {.cards = {card::kDeathStealsViaTether}, .test = &deck_holds_partner},
+    {.cards = {card::kCoinTossRefillHand}, .test = &uneven_hands},
+    {.cards = {card::kRecycleHandRedraw}, .test = &own_hand_only},
+    {.cards = {card::kDiscardSpellBurn500}, .test = &spell_in_hand},
+    {.cards = {card::kOneOfThreeFromHand}, .test = &three_card_offer},
+    {.cards = {card::kDiscardReclaimsFallen}, .test = &end_phase_fetch},
+    {.cards = {card::kGraveSummonDraw}, .test = &field_draw},
+    {.cards = {card::kNoSpecialSummons}, .test = &random_discard},
 };
 
 }  // namespace

@@ -6,18 +6,16 @@
 #include "effects/rules/activation.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
-#include "engine/state/shared_card_numbers.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace effects::conditions {
 
-using engine::shared_card::kRevivalLock;
 
 namespace {
-inline constexpr u16 kTributeLock = 1418;
-inline constexpr u16 kGraveyardBanisher = kCardBanishingGraveyard;
-inline constexpr u16 kGraveyardKeeper = 1551;  // its link lets cards count the field instead of the graveyard
-inline constexpr int kYesWhateverTheTargets = 3;  // card 1532's yes: any answer above 1 is a yes
+// Its link lets cards count the field instead of the graveyard.
+inline constexpr u16 kGraveyardKeeper = card::kBanishFromField;
+inline constexpr int kYesWhateverTheTargets = 3;  // kBanishCountDestroys's yes: any answer above 1 is a yes
 
 // The card word in a graveyard with the handle; 0 when it is not in one.
 CardWord graveyard_card(const Duel& duel, CardHandle handle) {
@@ -46,13 +44,15 @@ int summon_with_zone_and_candidates(const Ask& a) {
   return zone_and_right(a, a.player()) && a.own_candidates(a.player()) > 0 ? kIfTargets : kNo;
 }
 
-// Card 317: while card 61 or 1249 is face up on a field.
+// kSummonNamedPairFromDeck: while kNormalWyrm800 or kNormalWyrm800Reprint is face up on a field.
 int summon_beside_partner(const Ask& a) {
   if (!zone_and_right(a, a.player())) return kNo;
-  return duel_count_face_up_number(a.duel, 61) + duel_count_face_up_number(a.duel, 1249) > 0 ? kIfTargets : kNo;
+  const int face_up = duel_count_face_up_number(a.duel, card::kNormalWyrm800) +
+                      duel_count_face_up_number(a.duel, card::kNormalWyrm800Reprint);
+  return face_up > 0 ? kIfTargets : kNo;
 }
 
-// Card 945 places two decoys in the opponent's battle phase.
+// kBattleDecoys places two decoys in the opponent's battle phase.
 int battle_decoys(const Ask& a) {
   const int p = a.player();
   if (a.from_hand() || a.own_turn() || a.phase() != PHASE_BATTLE) return kNo;
@@ -67,7 +67,7 @@ bool battle_destroyed_to_grave(u32 data) {
          leave_word_destination(data) == LOC_GRAVEYARD;
 }
 
-// Card 950 brings back the one monster just destroyed in battle.
+// kReviveBattleDestroyed brings back the one monster just destroyed in battle.
 int revive_the_fallen(const Ask& a) {
   if (a.from_hand() || a.trigger() != TRIG_BATTLE_DESTROYED || !a.summon_allowed(a.player())) return kNo;
   const TriggerList& list = a.duel.rec.triggers;
@@ -81,11 +81,12 @@ int revive_the_fallen(const Ask& a) {
 }
 
 int revival_unlocked(const Ask& a) {
-  return zone_and_right(a, a.player()) && !a.in_force(kRevivalLock) && a.own_candidates(a.player()) > 0 ? kIfTargets
-                                                                                                        : kNo;
+  return zone_and_right(a, a.player()) && !a.in_force(card::kRevivalLock) && a.own_candidates(a.player()) > 0
+             ? kIfTargets
+             : kNo;
 }
 
-// Cards 1011 and 1511 act on the opponent's graveyard unless he keeps it;
+// kRemoveTwoFoeGraveMonsters and kGraveyardShield act on the opponent's graveyard unless he keeps it;
 // with a card-1551 link they take the player's own monsters instead.
 int banish_from_graveyard(const Ask& a) {
   if (!duel_opponent_allows_effect(a.duel, a.player())) return kNo;
@@ -99,13 +100,13 @@ int banish_from_graveyards(const Ask& a) {
   return a.block(0).graveyard_count + a.block(1).graveyard_count > 0 ? kIfTargets : kNo;
 }
 
-// Card 1054, from the deck pile in a later turn of its player in which one of
+// kRecurringDeckSummon1500, from the deck pile in a later turn of its player in which one of
 // his monsters went to the graveyard.
 int later_turn_from_deck(const Ask& a) {
   if (a.kind() != SOURCE_OFF_FIELD) return kIfTargets;
   const int p = a.player();
   if (a.from_hand() || !a.own_turn() || (a.duel.rec.state.duel_flags & duel_flag::kDamageStep)) return kNo;
-  if (!zone_and_right(a, p) || !a.status(p, turn_status::kMonsterSentToGraveThisTurn)) return kNo;
+  if (!zone_and_right(a, p) || !player_status(a.duel, p, turn_status::kMonsterSentToGraveThisTurn)) return kNo;
   return player_has_card_link(a.duel, p, a.number()) && a.own_candidates(p) > 0 ? kIfTargets : kNo;
 }
 
@@ -113,7 +114,7 @@ int graveyard_of_five(const Ask& a) {
   return grave_count_monsters(a.duel, a.player()) >= 5 && a.own_candidates(a.player()) > 0 ? kIfTargets : kNo;
 }
 
-// Card 1159: each player brings back a monster, so each needs one.
+// kGraveSummonSpell: each player brings back a monster, so each needs one.
 int revival_for_both(const Ask& a) {
   if (!a.summon_allowed(a.player())) return kNo;
   for (int p = 0; p < 2; ++p)
@@ -122,25 +123,25 @@ int revival_for_both(const Ask& a) {
 }
 
 int single_summon_from_deck(const Ask& a) {
-  return zone_and_right(a, a.player()) && !a.status(a.player(), turn_status::kSummonedThisTurn) &&
+  return zone_and_right(a, a.player()) && !player_status(a.duel, a.player(), turn_status::kSummonedThisTurn) &&
                  a.own_candidates(a.player()) > 0
              ? kIfTargets
              : kNo;
 }
 
 int summon_while_tributes_allowed(const Ask& a) {
-  return !a.in_force(kTributeLock) && a.summon_allowed(a.player()) ? kIfTargets : kNo;
+  return !a.in_force(card::kTributeLock) && a.summon_allowed(a.player()) ? kIfTargets : kNo;
 }
 
-// Cards 1245 and 1902 fill four zones with tokens.
+// kFourTokenWall and kFourTokenWallReprint fill four zones with tokens.
 int four_tokens(const Ask& a) {
   const int p = a.player();
-  return !a.status(p, turn_status::kSummonedThisTurn) && zone_count_free_monster_zones(a.duel, p) >= 4 && a.summon_allowed(p)
+  return !player_status(a.duel, p, turn_status::kSummonedThisTurn) && zone_count_free_monster_zones(a.duel, p) >= 4 && a.summon_allowed(p)
              ? kIfTargets
              : kNo;
 }
 
-// Card 1340 brings back the monster its player link names.
+// kRevivesItsKill brings back the monster its player link names.
 int linked_revival(const Ask& a) {
   const int p = a.player();
   if (!zone_and_right(a, p)) return kNo;
@@ -157,7 +158,7 @@ int banish_for_strength(const Ask& a) {
   return a.own_candidates(a.player()) > 0 ? kIfTargets : kNo;
 }
 
-// Card 1514 in its owner's graveyard: placed as an equip card.
+// kBanishesBeasts in its owner's graveyard: placed as an equip card.
 int equip_from_graveyard(const Ask& a) {
   if (a.kind() != SOURCE_OFF_FIELD || zone_first_free_spell_zone(a.duel, a.player()) < 0) return kNo;
   return grave_find_handle(a.duel, a.player(), link_handle(a.link)) >= 0 ? kIfTargets : kNo;
@@ -168,7 +169,7 @@ int opponent_revival(const Ask& a) {
   return a.candidates(o, a.number()) > 0 && zone_and_right(a, o) ? kIfTargets : kNo;
 }
 
-// Card 1532 banishes as many graveyard monsters as the level of a face-up
+// kBanishCountDestroys banishes as many graveyard monsters as the level of a face-up
 // monster it destroys.
 int banish_to_level(const Ask& a) {
   if (a.from_hand() || !duel_opponent_allows_effect(a.duel, a.player())) return kNo;
@@ -184,37 +185,40 @@ int banish_to_level(const Ask& a) {
 }
 
 int removed_return(const Ask& a) {
-  return !a.in_force(kGraveyardBanisher) && a.own_candidates(a.player()) >= 5 ? kIfTargets : kNo;
+  return !a.in_force(card::kGraveBanisher) && a.own_candidates(a.player()) >= 5 ? kIfTargets : kNo;
 }
 
 constexpr ConditionRow<int> kCandidateRows[] = {
-    {.cards = {101, 427, 1328}, .test = &any_candidate, .values = 1},
-    {.cards = {1524}, .test = &any_candidate, .values = 2},
-    {.cards = {1081}, .test = &any_candidate, .values = 5},
+    {.cards = {card::kFlipTrapFromGrave, card::kFlipSpellFromGrave, card::kStacksHowlerOnTop},
+     .test = &any_candidate, .values = 1},
+    {.cards = {card::kFlipReclaimsTwo}, .test = &any_candidate, .values = 2},
+    {.cards = {card::kOneOfFiveFromDeck}, .test = &any_candidate, .values = 5},
 };
 
 constexpr PlainRow kRows[] = {
-    {.cards = {317}, .test = &summon_beside_partner},
-    {.cards = {945}, .test = &battle_decoys},
-    {.cards = {950}, .test = &revive_the_fallen},
-    {.cards = {1003, 1034}, .test = &fusion_condition},
-    {.cards = {1008}, .test = &revival_unlocked},
-    {.cards = {1011, 1511}, .test = &banish_from_graveyard},
-    {.cards = {1024}, .test = &banish_from_graveyards},
-    {.cards = {1054}, .test = &later_turn_from_deck},
-    {.cards = {1108, 1110, 1117, 1119, 1120, 1123}, .test = &summon_allowed},
-    {.cards = {1147}, .test = &graveyard_of_five},
-    {.cards = {1159}, .test = &revival_for_both},
-    {.cards = {1212}, .test = &single_summon_from_deck},
-    {.cards = {1232, 1318}, .test = &summon_while_tributes_allowed},
-    {.cards = {1095, 1241}, .test = &summon_with_zone_and_candidates},
-    {.cards = {1245, 1902}, .test = &four_tokens},
-    {.cards = {1340}, .test = &linked_revival},
-    {.cards = {1513}, .test = &banish_for_strength},
-    {.cards = {1514}, .test = &equip_from_graveyard},
-    {.cards = {1520}, .test = &opponent_revival},
-    {.cards = {1532}, .test = &banish_to_level},
-    {.cards = {1549}, .test = &removed_return},
+    {.cards = {card::kSummonNamedPairFromDeck}, .test = &summon_beside_partner},
+    {.cards = {card::kBattleDecoys}, .test = &battle_decoys},
+    {.cards = {card::kReviveBattleDestroyed}, .test = &revive_the_fallen},
+    {.cards = {card::kFusionSummonSpell, card::kFusionSummonSpellAlt}, .test = &fusion_condition},
+    {.cards = {card::kReviveFromEitherGrave}, .test = &revival_unlocked},
+    {.cards = {card::kRemoveTwoFoeGraveMonsters, card::kGraveyardShield}, .test = &banish_from_graveyard},
+    {.cards = {card::kRemoveFiveGraveCards}, .test = &banish_from_graveyards},
+    {.cards = {card::kRecurringDeckSummon1500}, .test = &later_turn_from_deck},
+    {.cards = {card::kBattleDeathSummonsBlaze, card::kBattleDeathSummonsAqua, card::kBattleDeathSummonsRadiant,
+               card::kBattleDeathSummonsTerra, card::kBattleDeathSummonsGale, card::kBattleDeathSummonsUmbral},
+     .test = &summon_allowed},
+    {.cards = {card::kAddThreeNormalsFromGrave}, .test = &graveyard_of_five},
+    {.cards = {card::kGraveSummonSpell}, .test = &revival_for_both},
+    {.cards = {card::kHalfLifeForViper}, .test = &single_summon_from_deck},
+    {.cards = {card::kTokenPerFreeZone, card::kTributeLevelUpPyre}, .test = &summon_while_tributes_allowed},
+    {.cards = {card::kBoundRevivalTrap, card::kDestroyRevivesMaterial}, .test = &summon_with_zone_and_candidates},
+    {.cards = {card::kFourTokenWall, card::kFourTokenWallReprint}, .test = &four_tokens},
+    {.cards = {card::kRevivesItsKill}, .test = &linked_revival},
+    {.cards = {card::kBanishForAtk300}, .test = &banish_for_strength},
+    {.cards = {card::kBanishesBeasts}, .test = &equip_from_graveyard},
+    {.cards = {card::kGraveSummonOffer}, .test = &opponent_revival},
+    {.cards = {card::kBanishCountDestroys}, .test = &banish_to_level},
+    {.cards = {card::kBanishedToGrave}, .test = &removed_return},
 };
 
 }  // namespace

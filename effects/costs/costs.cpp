@@ -19,6 +19,7 @@
 #include "engine/flow/rules_port.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/chain_state.h"
@@ -31,8 +32,30 @@ using namespace engine;
 namespace {
 
 inline constexpr u16 kNoZoneRef = 0xFFFF;
-inline constexpr int kStandbyPhase = 1;
-inline constexpr int kMainPhase2 = 5;
+
+// The texts the cost machines show.
+enum CostText : u32 {
+  kSelectMonsterText = 17,           // "Select a monster."
+  kSelectMonsterForText = 19,        // "Select a monster for %s."
+  kSelectHandSpellText = 20,         // "Select a spell card in your hand."
+  kUseEffectOfText = 23,             // "Use the effect of %s?"
+  kPayToUseEffectText = 24,          // "Pay life points to use the effect of %s?"
+  kPay2000Text = 29,                 // "Pay 2000 life points?"
+  kPay1000ToUseText = 72,            // "Pay 1000 life points to use %s?"
+  kChooseMonsterToRemoveText = 80,   // "Choose the monster to remove from play."
+  kChooseGraveCardText = 86,         // "Choose a card in your graveyard."
+  kSelectTributeText = 164,          // "Select the monster to tribute."
+  kPassControlText = 228,            // "Use the effect of %s?"
+  kUseFieldEffectText = 250,         // "Use the effect of %s?"
+  kConditionNotMetText = 263,        // "The condition of this card is not met."
+  kUseThisEffectText = 270,          // "Use the effect of this card?"
+};
+
+// The card-choice kind of up to `picks` picks, tagged in pick order.
+constexpr int tagged_picks_up_to(int picks) { return 23 + picks; }
+
+// No monster's level is higher: no more monsters are banished for one.
+inline constexpr int kHighestLevel = 12;
 
 // ---- steps and who answers ------------------------------------------------------
 
@@ -81,7 +104,7 @@ enum class Pay : u8 {
   TributeButSelf,
   TributeButNamed,  // the position in the link's data is excluded
   Discard,          // `count` hand cards
-  DiscardMonsterOutsideMain2,
+  DiscardMonsterOutsideEndPhase,  // in the end phase the card acts without the discard
   DiscardRandom,
   BanishRandomHand,  // `count` random hand cards out of play
   MillRemoved,       // `count` deck cards out of play
@@ -97,20 +120,47 @@ struct AtOnce {
 };
 
 constexpr auto kAtOnce = std::to_array<AtOnce>({
-    {81, Pay::TributeSelf},          {261, Pay::TributeButSelf, 1},     {390, Pay::TributeSelf},
-    {401, Pay::LifeCost},            {416, Pay::TributeSelf},           {419, Pay::LifeCost},
-    {461, Pay::UseFlag},             {505, Pay::LifeCost},              {511, Pay::Tribute, 1},
-    {640, Pay::FaceUpSelf},          {731, Pay::TributeSelfInOwnStandby}, {762, Pay::RevealLink},
-    {845, Pay::TributeSelf},         {954, Pay::LifeCost},              {1023, Pay::Discard, 1},
-    {1028, Pay::LifeCost},           {1029, Pay::Discard, 1},           {1030, Pay::LifeCost},
-    {1031, Pay::TributeButNamed, 1}, {1059, Pay::Tribute, 1},           {1067, Pay::Discard, 5},
-    {1070, Pay::LifeCost},           {1071, Pay::LifeCost},             {1072, Pay::Discard, 2},
-    {1116, Pay::UseFlag},            {1160, Pay::LifeCost},             {1161, Pay::LifeCostOnField},
-    {1183, Pay::LifeCost},           {1212, Pay::LifeCost},             {1421, Pay::DiscardMonsterOutsideMain2, 1},
-    {1430, Pay::PlayerLinkOrSelf},   {1432, Pay::Tribute, 2},           {1433, Pay::PlayerLinkOrSelf},
-    {1435, Pay::MillRemoved, 3},     {1436, Pay::BanishRandomHand, 2},  {1439, Pay::PlayerLinkOrSelf},
-    {1442, Pay::Tribute, 2},         {1444, Pay::PlayerLinkOrSelf},     {1510, Pay::DiscardRandom, 1},
-    {1512, Pay::TributeButSelf, 1},  {1525, Pay::TributeSelf},
+    {card::kAttachedTrapSummonSeraph, Pay::TributeSelf},
+    {card::kTributeForAtk700, Pay::TributeButSelf, 1},
+    {card::kAttachedTrapSummonWyrm, Pay::TributeSelf},
+    {card::kPay1000RecoverFusionSpell, Pay::LifeCost},
+    {card::kStandbyTributeDestroyTwo, Pay::TributeSelf},
+    {card::kPay5000ExtraSummon, Pay::LifeCost},
+    {card::kFlipLife3000Debt5000, Pay::UseFlag},
+    {card::kPay3000MillExtraDeck, Pay::LifeCost},
+    {card::kTributeBurn500, Pay::Tribute, 1},
+    {card::kFlipSwapsControl, Pay::FaceUpSelf},
+    {card::kSelfWipeBurnsHalfAtk, Pay::TributeSelfInOwnStandby},
+    {card::kFlipShuffleIntoFoeDeck, Pay::RevealLink},
+    {card::kTrioTributeAndReturn, Pay::TributeSelf},
+    {card::kWorldPermit, Pay::LifeCost},
+    {card::kDiscardDestroyMonster, Pay::Discard, 1},
+    {card::kHalfLifeNegateAny, Pay::LifeCost},
+    {card::kDiscardNegateSpell, Pay::Discard, 1},
+    {card::kPay1000NegateTrap, Pay::LifeCost},
+    {card::kTributeNegateSummon, Pay::TributeButNamed, 1},
+    {card::kEachPlayerTributes, Pay::Tribute, 1},
+    {card::kDiscardFiveWipeField, Pay::Discard, 5},
+    {card::kPay1000DiscardFoeChoice, Pay::LifeCost},
+    {card::kPay1000FoeDiscardsTwo, Pay::LifeCost},
+    {card::kDiscardTwoTurnFaceDown, Pay::Discard, 2},
+    {card::kGraveSummonFlip, Pay::UseFlag},
+    {card::kBoundRevivalSpell, Pay::LifeCost},
+    {card::kLookRandomFoeHandCard, Pay::LifeCostOnField},
+    {card::kPay1000LookFoeSetCards, Pay::LifeCost},
+    {card::kHalfLifeForViper, Pay::LifeCost},
+    {card::kDiscardReclaimsFallen, Pay::DiscardMonsterOutsideEndPhase, 1},
+    {card::kFallenToDeckTop, Pay::PlayerLinkOrSelf},
+    {card::kTwoTributeBurn1200, Pay::Tribute, 2},
+    {card::kFallenToDeckBottom, Pay::PlayerLinkOrSelf},
+    {card::kFlipBanishDeckBurn, Pay::MillRemoved, 3},
+    {card::kFlipBanishHandBurn, Pay::BanishRandomHand, 2},
+    {card::kDiscardedSpellToDeck, Pay::PlayerLinkOrSelf},
+    {card::kTwoTributeLife1000, Pay::Tribute, 2},
+    {card::kFallenToHand, Pay::PlayerLinkOrSelf},
+    {card::kNoSpecialSummons, Pay::DiscardRandom, 1},
+    {card::kFlipExtraDeckSummon, Pay::TributeButSelf, 1},
+    {card::kTributeNegatesSpell, Pay::TributeSelf},
 });
 static_assert(std::ranges::is_sorted(kAtOnce, {}, &AtOnce::card));
 
@@ -135,7 +185,7 @@ void pay_at_once(Duel& duel, const ChainLink& link, const AtOnce& row) {
       duel_lose_lp(duel, player, eff_life_point_cost(duel, player, index_of(link)));
       return;
     case Pay::TributeSelfInOwnStandby:
-      if (duel.rec.turn_player() != player || turn_word_phase(duel.rec.state.turn_word) != kStandbyPhase) return;
+      if (duel.rec.turn_player() != player || turn_word_phase(duel.rec.state.turn_word) != PHASE_STANDBY) return;
       [[fallthrough]];
     case Pay::TributeSelf:
       tribute_self(duel, link);
@@ -160,8 +210,8 @@ void pay_at_once(Duel& duel, const ChainLink& link, const AtOnce& row) {
     case Pay::Discard:
       req_discard_filtered(duel, player, row.count, false, false);
       return;
-    case Pay::DiscardMonsterOutsideMain2:
-      if (turn_word_phase(duel.rec.state.turn_word) != kMainPhase2) req_discard_filtered(duel, player, row.count, true, false);
+    case Pay::DiscardMonsterOutsideEndPhase:
+      if (turn_word_phase(duel.rec.state.turn_word) != PHASE_END) req_discard_filtered(duel, player, row.count, true, false);
       return;
     case Pay::DiscardRandom:
       req_discard_random(duel, player, 0, row.count);
@@ -211,37 +261,37 @@ int at_once(Duel& duel, ChainLink& link, ChainLink*) {
 
 // ---- family 2: a question first ----------------------------------------------------
 
-int card_552(Duel& duel, ChainLink& link, ChainLink*) {
+int pay_to_pass_control(Duel& duel, ChainLink& link, ChainLink*) {
   if (step(duel) == 0) {
-    ask_yes_no(duel, link, true, 228, true);
+    ask_yes_no(duel, link, true, kPassControlText, true);
     return go(duel, 1);
   }
   if (!yes(duel)) return -1;
-  duel_lose_lp(duel, player_of(link), 500);
+  duel_lose_lp(duel, player_of(link), kPassControlCost);
   return 1;
 }
 
-// Cards 1429, 1517, 1519: a human is asked when the effect comes from the
+// kGraveSummonDraw, kBanishesTerra, kBanishesGale: a human is asked when the effect comes from the
 // field.
 int asked_on_field(Duel& duel, ChainLink& link, ChainLink*) {
   if (kind_of(link) != SOURCE_ON_FIELD || cpu(duel, link)) return 1;
   if (step(duel) == 0) {
-    ask_yes_no(duel, link, true, 250, true);
+    ask_yes_no(duel, link, true, kUseFieldEffectText, true);
     return go(duel, 1);
   }
   return yes(duel) ? 1 : -1;
 }
 
-int card_489(Duel& duel, ChainLink& link, ChainLink*) {
+int pay_flip_drain(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   if (cpu(duel, link))
-    return duel.rec.player(player ^ 1).life_points + 1000 < duel.rec.player(player).life_points ? 1 : -1;
+    return duel.rec.player(opponent_of(player)).life_points + 1000 < duel.rec.player(player).life_points ? 1 : -1;
   if (step(duel) == 0) {
-    ask_yes_no(duel, link, false, 29, false);
+    ask_yes_no(duel, link, false, kPay2000Text, false);
     return go(duel, 1);
   }
   if (!yes(duel)) return -1;
-  duel_lose_lp(duel, player, 2000);
+  duel_lose_lp(duel, player, kFlipDrainCost);
   return 1;
 }
 
@@ -250,21 +300,21 @@ int condition_answer(Duel& duel, ChainLink& link, ChainLink* below) {
   return record && record->condition ? record->condition(duel, link, below, 0) : 0;
 }
 
-// The optional part of cards 1017, 1324, 1532: from the field (and for 1017
-// off it) it is taken; from the hand only when the condition offers it, a
-// human is asked and a CPU side answers `cpu_answer`.
+// The optional part of kPaidExtraNormalSummon, kDiscardSpellBurn500, kBanishCountDestroys: from the
+// field (and for kPaidExtraNormalSummon off it) it is taken; from the hand only when the condition
+// offers it, a human is asked and a CPU side answers `cpu_answer`.
 void ask_optional(Duel& duel, ChainLink& link, ChainLink* below, bool off_field_takes, bool cpu_answer) {
   const int kind = kind_of(link);
   if (kind == SOURCE_ON_FIELD || (off_field_takes && kind == SOURCE_OFF_FIELD)) {
     duel.rec.ui_answer = 1;
   } else if (condition_answer(duel, link, below) == 2) {
-    ask_yes_no(duel, link, cpu_answer, 270, false);
+    ask_yes_no(duel, link, cpu_answer, kUseThisEffectText, false);
   } else {
     duel.rec.ui_answer = 0;
   }
 }
 
-int card_1017(Duel& duel, ChainLink& link, ChainLink* below) {
+int optional_life_point_cost(Duel& duel, ChainLink& link, ChainLink* below) {
   if (step(duel) == 0) {
     ask_optional(duel, link, below, true, false);
     return go(duel, 1);
@@ -274,19 +324,19 @@ int card_1017(Duel& duel, ChainLink& link, ChainLink* below) {
   return 1;
 }
 
-int card_1405(Duel& duel, ChainLink& link, ChainLink*) {
+int pay_for_revival_next_turn(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   if (link_trigger_type(link) != TRIG_BATTLE_DESTROYED) return 1;
   switch (step(duel)) {
     case 0:
-      if (duel.rec.player(player).life_points <= 1000) return -1;
-      ask_yes_no(duel, link, true, 72, true);
+      if (duel.rec.player(player).life_points <= kReviveNextTurnCost) return -1;
+      ask_yes_no(duel, link, true, kPay1000ToUseText, true);
       return go(duel, 1);
     case 1:
       if (yes(duel)) {
-        duel_lose_lp(duel, player, 1000);
+        duel_lose_lp(duel, player, kReviveNextTurnCost);
         const int turns = duel.rec.turn_player() == player ? 2 : 1;
-        zone_add_player_link(duel, player, index_of(link), make_link_info(3, link_handle(link), turns));
+        zone_add_player_link(duel, player, index_of(link), make_link_info(LINK_LINGERING, link_handle(link), turns));
       }
       return go(duel, 2);
     default:
@@ -294,8 +344,8 @@ int card_1405(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// The scan of cards 303, 312, 320: a collected trigger of a destruction or
-// a departure of this very card. Each scanned type is left in the link.
+// The scan of kEquipAtk1000Recurs, kEquipDef800PayReturn, kEquipAtk700PayReturn: a collected trigger
+// of a destruction or a departure of this very card. Each scanned type is left in the link.
 bool destroyed_or_left(const Duel& duel, ChainLink& link) {
   const TriggerList& list = duel.rec.triggers;
   bool found = false;
@@ -309,21 +359,22 @@ bool destroyed_or_left(const Duel& duel, ChainLink& link) {
   return found;
 }
 
-// Cards 303, 312 and 320 from the graveyard: a tribute (303) or 500 life
-// points (312, 320).
+// kEquipAtk1000Recurs, kEquipDef800PayReturn and kEquipAtk700PayReturn from the graveyard: a tribute
+// (kEquipAtk1000Recurs) or life points (kEquipDef800PayReturn, kEquipAtk700PayReturn).
 int back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
   if (kind_of(link) != SOURCE_OFF_FIELD) return 1;
   const int player = player_of(link);
-  const bool tribute = number_of(duel, link) == 303;
+  const bool tribute = number_of(duel, link) == card::kEquipAtk1000Recurs;
   switch (step(duel)) {
     case 0:
-      if (tribute ? zone_count_tributes(duel, player, kNoZoneRef) == 0 : duel.rec.player(player).life_points <= 500)
+      if (tribute ? zone_count_tributes(duel, player, kNoZoneRef) == 0 : duel.rec.player(player).life_points <= kEquipReturnCost)
         return -1;
       if (!destroyed_or_left(duel, link)) {
-        tell(duel, link, 263);
+        tell(duel, link, kConditionNotMetText);
         return -1;
       }
-      ask_yes_no(duel, link, !tribute || zone_count_monsters(duel, player) > 1, tribute ? 23 : 24, true);
+      ask_yes_no(duel, link, !tribute || zone_count_monsters(duel, player) > 1,
+                 tribute ? kUseEffectOfText : kPayToUseEffectText, true);
       return go(duel, 1);
     case 1:
       return yes(duel) ? go(duel, 2) : -1;
@@ -331,7 +382,7 @@ int back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
       if (tribute) {
         req_tribute(duel, player, kNoZoneRef, 1);
       } else {
-        duel_lose_lp(duel, player, 500);
+        duel_lose_lp(duel, player, kEquipReturnCost);
       }
       return go(duel, 3);
     default:
@@ -341,34 +392,34 @@ int back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
 
 // ---- family 3: paid by pointing at a card -----------------------------------------
 
-// Cards 660 and 1232: a monster the card's filter accepts is tributed.
+// kPurgeFoeStrongMonsters and kTokenPerFreeZone: a monster the card's filter accepts is tributed.
 int tribute_pointed(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
-  const bool card_660 = number_of(duel, link) == 660;
+  const bool purges_strong_monsters = number_of(duel, link) == card::kPurgeFoeStrongMonsters;
   const auto accepts = [&](int p, int zone) {
     return zone < kMonsterZoneCount && !zone_is_empty(duel, p, zone) && eff_filter_ok(duel, link, p, zone) != 0;
   };
   if (cpu(duel, link)) {
-    const int first = card_660 ? player : player ^ 1;
-    for (const int p : {first, first ^ 1})
+    const int first = purges_strong_monsters ? player : opponent_of(player);
+    for (const int p : {first, opponent_of(first)})
       for (int zone = 0; zone < kMonsterZoneCount; ++zone)
         if (accepts(p, zone)) {
           zone_tribute_one(duel, p, zone);
           return 1;
         }
-    return card_660 ? -1 : 1;
+    return purges_strong_monsters ? -1 : 1;
   }
   if (step(duel) == 0) {
-    if (card_660) {
-      duel_set_message(duel, TextId{17});
+    if (purges_strong_monsters) {
+      duel_set_message(duel, TextId{kSelectMonsterText});
     } else {
-      eff_ask_named(duel, 19, 57, DLG_OK);
+      eff_ask_named(duel, kSelectMonsterForText, card::kHandDamageStopper, DLG_OK);
     }
     return go(duel, 1);
   }
   int p = 0;
   int zone = 0;
-  const int r = eff_pointer_step(duel, link, card_660 ? mask::kAnyMonster : mask::kFaceUpMonster, accepts, &p, &zone, false);
+  const int r = eff_pointer_step(duel, link, purges_strong_monsters ? mask::kAnyMonster : mask::kFaceUpMonster, accepts, &p, &zone, false);
   if (r > 0) zone_tribute_one(duel, p, zone);
   return r;
 }
@@ -383,7 +434,7 @@ int pointed_hand_spell(const Duel& duel, int player) {
   return card_type(duel, card_word_index(duel.rec.player(player).hand[static_cast<std::size_t>(at)])) == kTypeSpell ? at : -1;
 }
 
-int card_1324(Duel& duel, ChainLink& link, ChainLink* below) {
+int optional_hand_spell_discard(Duel& duel, ChainLink& link, ChainLink* below) {
   const int player = player_of(link);
   switch (step(duel)) {
     case 0:
@@ -402,7 +453,7 @@ int card_1324(Duel& duel, ChainLink& link, ChainLink* below) {
         loc_discard_hand_card(duel, player, at);
         return 1;
       }
-      duel_set_message(duel, TextId{20});
+      duel_set_message(duel, TextId{kSelectHandSpellText});
       return go(duel, 2);
     }
     default: {
@@ -448,9 +499,9 @@ int weakest_unpicked(const Duel& duel, const ChainLink& link) {
   return cpu_weakest_monster(duel, player_of(link), link_work(link, 3));
 }
 
-// Card 1532: cards removed from play give the level its filter then asks
+// kBanishCountDestroys: cards removed from play give the level its filter then asks
 // for (work word 2); from the hand the part is optional (work word 1).
-int card_1532(Duel& duel, ChainLink& link, ChainLink* below) {
+int banish_grave_monsters_for_level(Duel& duel, ChainLink& link, ChainLink* below) {
   const int player = player_of(link);
   const bool redirected = player_has_card_link(duel, player, kRedirectedLink);
   const auto targets_with = [&](int n, int side) {
@@ -472,13 +523,13 @@ int card_1532(Duel& duel, ChainLink& link, ChainLink* below) {
     switch (step(duel)) {
       case 2: {
         if (!cpu(duel, link)) {
-          duel_set_message(duel, TextId{164});
+          duel_set_message(duel, TextId{kSelectTributeText});
           return go(duel, 3);
         }
-        const int most = std::min(grave_monster_count(duel, player), 12);
+        const int most = std::min(grave_monster_count(duel, player), kHighestLevel);
         int n = 0;
         for (int m = most; m >= 1 && n == 0; --m)
-          if (targets_with(m, player ^ 1)) n = m;
+          if (targets_with(m, opponent_of(player))) n = m;
         for (int m = 1; m <= most && n == 0; ++m)
           if (targets_with(m, player)) n = m;
         link_work(link, 2) = static_cast<u16>(n);
@@ -490,7 +541,7 @@ int card_1532(Duel& duel, ChainLink& link, ChainLink* below) {
         return go(duel, 5);
       }
       case 3:
-        open_card_choice(duel, player, 35, 1532, 0);
+        open_card_choice(duel, player, tagged_picks_up_to(kHighestLevel), card::kBanishCountDestroys, 0);
         return go(duel, 4);
       case 4:
         if (eff_ui_answer(duel) == 0 || eff_cancel_pressed(duel)) return -1;
@@ -516,7 +567,7 @@ int card_1532(Duel& duel, ChainLink& link, ChainLink* below) {
     const int monsters = zone_count_monsters(duel, player);
     for (int n = 1; n <= monsters; ++n) {
       link_work(link, 3) |= static_cast<u16>(1u << weakest_unpicked(duel, link));
-      if (targets_with(n, player ^ 1)) {
+      if (targets_with(n, opponent_of(player))) {
         banish_picked(duel, link);
         return 1;
       }
@@ -527,7 +578,7 @@ int card_1532(Duel& duel, ChainLink& link, ChainLink* below) {
     return 1;
   }
   if (step(duel) == 2) {
-    duel_set_message(duel, TextId{164});
+    duel_set_message(duel, TextId{kSelectTributeText});
     set_counter(duel, 0);
     return go(duel, 3);
   }
@@ -550,9 +601,9 @@ int card_1532(Duel& duel, ChainLink& link, ChainLink* below) {
   return 0;
 }
 
-// Card 1513: graveyard cards out of play, their count in work word 1; with
+// kBanishForAtk300: graveyard cards out of play, their count in work word 1; with
 // a card-1551 link up to three own monsters instead.
-int card_1513(Duel& duel, ChainLink& link, ChainLink*) {
+int banish_up_to_three_grave_monsters(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   const bool redirected = player_has_card_link(duel, player, kRedirectedLink);
   const auto spend_use_flag = [&] {
@@ -565,16 +616,16 @@ int card_1513(Duel& duel, ChainLink& link, ChainLink*) {
     if (!duel_opponent_allows_effect(duel, player)) return -1;
     if (redirected) {
       evt_show_card_effect(duel, player, duel.cards().number_to_index(kRedirectedLink));
-      tell(duel, link, 80);
+      tell(duel, link, kChooseMonsterToRemoveText);
     } else {
-      if (eff_count_candidates(duel, player, 1513, 0) == 0) return -1;
-      tell(duel, link, 86);
+      if (eff_count_candidates(duel, player, card::kBanishForAtk300, 0) == 0) return -1;
+      tell(duel, link, kChooseGraveCardText);
     }
     return go(duel, 1);
   }
   if (!redirected) {
     if (step(duel) == 1) {
-      open_card_choice(duel, player, 26, 1513, 0);
+      open_card_choice(duel, player, tagged_picks_up_to(3), card::kBanishForAtk300, 0);
       return go(duel, 2);
     }
     const int picked = eff_ui_answer(duel);
@@ -610,10 +661,21 @@ constexpr auto kCostSlots = [] {
   std::size_t n = 0;
   for (const AtOnce& row : kAtOnce) slots[n++] = {row.card, &at_once};
   for (const SlotCallback<CostFn>& own : std::initializer_list<SlotCallback<CostFn>>{
-           {303, &back_from_grave}, {312, &back_from_grave}, {320, &back_from_grave}, {489, &card_489},
-           {552, &card_552}, {660, &tribute_pointed}, {1017, &card_1017}, {1232, &tribute_pointed},
-           {1324, &card_1324}, {1405, &card_1405}, {1429, &asked_on_field}, {1513, &card_1513},
-           {1517, &asked_on_field}, {1519, &asked_on_field}, {1532, &card_1532}})
+           {card::kEquipAtk1000Recurs, &back_from_grave},
+           {card::kEquipDef800PayReturn, &back_from_grave},
+           {card::kEquipAtk700PayReturn, &back_from_grave},
+           {card::kFlipPay2000Burn1000, &pay_flip_drain},
+           {card::kPassedControlDrains300, &pay_to_pass_control},
+           {card::kPurgeFoeStrongMonsters, &tribute_pointed},
+           {card::kPaidExtraNormalSummon, &optional_life_point_cost},
+           {card::kTokenPerFreeZone, &tribute_pointed},
+           {card::kDiscardSpellBurn500, &optional_hand_spell_discard},
+           {card::kPayToReviveNextTurn, &pay_for_revival_next_turn},
+           {card::kGraveSummonDraw, &asked_on_field},
+           {card::kBanishForAtk300, &banish_up_to_three_grave_monsters},
+           {card::kBanishesTerra, &asked_on_field},
+           {card::kBanishesGale, &asked_on_field},
+           {card::kBanishCountDestroys, &banish_grave_monsters_for_level}})
     slots[n++] = own;
   return slots;
 }();

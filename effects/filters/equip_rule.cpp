@@ -3,6 +3,7 @@
 
 #include "effects/filters/target_filters.h"
 #include "engine/actions/board_reads.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 
@@ -21,7 +22,7 @@ enum class Need : u8 {
   Cards,         // one of the card numbers
   OwnSide,       // a monster on the equip card's player's side
   OpponentSide,  // a monster on the other side
-  FreeHost,      // card 277 on the equip card's player's side that no card 71 holds yet
+  FreeHost,      // kMonsterEquipHost on the equip card's player's side that no kCountingEquipMonster holds yet
 };
 
 struct EquipRow {
@@ -31,73 +32,75 @@ struct EquipRow {
   std::array<u16, 3> cards{};
 };
 
-constexpr u16 kHostMonster = 277;  // the monster card 71 equips itself to
-constexpr u16 kHostEquip = 71;
+// The monster the counting equip monster equips itself to, and that monster.
+constexpr u16 kHostMonster = card::kMonsterEquipHost;
+constexpr u16 kHostEquip = card::kCountingEquipMonster;
 
 // Sorted by card number.
 constexpr EquipRow kEquipRows[] = {
-    {71, Need::FreeHost},
-    {300, Need::Type, 15},
-    {301, Need::Attribute, 2},
-    {302, Need::Type, 3},
-    {303, Need::AnyMonster},
-    {304, Need::Type, 10},
-    {305, Need::Type, 10},
-    {306, Need::Attribute, 1},
-    {307, Need::Type, 11},
-    {308, Need::Attribute, 3},
-    {309, Need::Type, 13},
-    {310, Need::AnyMonster},
-    {311, Need::Type, 17},
-    {312, Need::AnyMonster},
-    {313, Need::AnyMonster},
-    {314, Need::Type, 1},
-    {315, Need::Type, 19},
-    {316, Need::Cards, 0, {61, 62, 1249}},
-    {318, Need::Type, 12},
-    {320, Need::AnyMonster},
-    {321, Need::Type, 2},
-    {322, Need::Type, 18},
-    {323, Need::Attribute, 5},
-    {324, Need::Type, 7},
-    {325, Need::Type, 9},
-    {326, Need::Type, 16},
-    {327, Need::Type, 14},
-    {650, Need::OwnSide},
-    {651, Need::Cards, 0, {365}},
-    {653, Need::Attribute, 4},
-    {656, Need::AnyMonster},
-    {657, Need::AnyMonster},
-    {667, Need::Attribute, 1},
-    {962, Need::Type, 7},
-    {1012, Need::Attribute, 4},
-    {1013, Need::Attribute, 6},
-    {1042, Need::AnyMonster},
-    {1046, Need::NotType, 7},
-    {1047, Need::NotType, 7},
-    {1058, Need::OwnSide},
-    {1060, Need::AnyMonster},
-    {1068, Need::OpponentSide},
-    {1182, Need::Type, 15},
-    {1242, Need::AnyMonster},
-    {1257, Need::AnyMonster},
-    {1258, Need::AnyMonster},
-    {1313, Need::AnyMonster},
-    {1419, Need::AnyMonster},
-    {1420, Need::AnyMonster},
-    {1422, Need::Type, 15},
-    {1448, Need::AnyMonster},
-    {1449, Need::AnyMonster},
-    {1450, Need::AnyMonster},
-    {1514, Need::OpponentSide},
-    {1540, Need::Cards, 0, {1339}},
-    {1548, Need::AnyMonster},
-    {1550, Need::Type, 15},
+    {card::kCountingEquipMonster, Need::FreeHost},
+    {card::kEquipSerpent300, Need::Type, 15},
+    {card::kEquipUmbral400, Need::Attribute, 2},
+    {card::kEquipBeast300, Need::Type, 3},
+    {card::kEquipAtk1000Recurs, Need::AnyMonster},
+    {card::kEquipPyre300, Need::Type, 10},
+    {card::kEquipPyre700, Need::Type, 10},
+    {card::kEquipRadiant400, Need::Attribute, 1},
+    {card::kEquipStone300, Need::Type, 11},
+    {card::kEquipTerra400, Need::Attribute, 3},
+    {card::kEquipAvian300, Need::Type, 13},
+    {card::kEquipAtk500Burn, Need::AnyMonster},
+    {card::kEquipBrute300, Need::Type, 17},
+    {card::kEquipDef800PayReturn, Need::AnyMonster},
+    {card::kEquipBoth700Returns, Need::AnyMonster},
+    {card::kEquipKnight300, Need::Type, 1},
+    {card::kEquipReptile300, Need::Type, 19},
+    {card::kEquipNamedPairAtk500, Need::Cards, 0, {card::kNormalWyrm800, card::kDeckCalledPsion1650,
+                                                   card::kNormalWyrm800Reprint}},
+    {card::kEquipSylvan300, Need::Type, 12},
+    {card::kEquipAtk700PayReturn, Need::AnyMonster},
+    {card::kEquipSorcerer300, Need::Type, 2},
+    {card::kEquipStorm300, Need::Type, 18},
+    {card::kEquipBlaze400, Need::Attribute, 5},
+    {card::kEquipUndead300, Need::Type, 7},
+    {card::kEquipTidal300, Need::Type, 9},
+    {card::kEquipPhantom300, Need::Type, 16},
+    {card::kEquipInsect300, Need::Type, 14},
+    {card::kAttachTrapStopOrBoost, Need::OwnSide},
+    {card::kEquipTributeSummon, Need::Cards, 0, {card::kNormalStone850}},
+    {card::kEquipAqua700, Need::Attribute, 4},
+    {card::kEquipAtkByLifeGap, Need::AnyMonster},
+    {card::kHalfFoeAtkEquip, Need::AnyMonster},
+    {card::kEquipRadiant700, Need::Attribute, 1},
+    {card::kUndeadEquipAtkOrDef700, Need::Type, 7},
+    {card::kAquaEquipAtk400, Need::Attribute, 4},
+    {card::kGaleEquipAtk400, Need::Attribute, 6},
+    {card::kEquip500ReturnsToDeckTop, Need::AnyMonster},
+    {card::kNonUndeadLoses300PerTurn, Need::NotType, 7},
+    {card::kNonUndeadCannotAttack, Need::NotType, 7},
+    {card::kAttackMagnet, Need::OwnSide},
+    {card::kEquip700LosesPerTurn, Need::AnyMonster},
+    {card::kEquipTakesFoeControl, Need::OpponentSide},
+    {card::kSerpentEquipAtk700, Need::Type, 15},
+    {card::kBecomesWeakeningEquip, Need::AnyMonster},
+    {card::kDeathStealsViaTether, Need::AnyMonster},
+    {card::kControlTether, Need::AnyMonster},
+    {card::kEquipGrantsPiercing, Need::AnyMonster},
+    {card::kEquipLockDrain500, Need::AnyMonster},
+    {card::kAtkUpDefDown1000, Need::AnyMonster},
+    {card::kTerraBane, Need::Type, 15},
+    {card::kAttributeChanger, Need::AnyMonster},
+    {card::kEquipPerMonster800, Need::AnyMonster},
+    {card::kEquipPerZoneCard500, Need::AnyMonster},
+    {card::kBanishesBeasts, Need::OpponentSide},
+    {card::kSpriteOnlyEquip300, Need::Cards, 0, {card::kNormalInsect2250}},
+    {card::kEquipDoomsMonster, Need::AnyMonster},
+    {card::kMakesSerpentKnight, Need::Type, 15},
 };
 static_assert(std::ranges::is_sorted(kEquipRows, {}, &EquipRow::card), "equip rows are searched by card number");
 
 // The two monsters placed as equips with a partner link.
-constexpr u16 kPartners[] = {730, 1334};
+constexpr u16 kPartners[] = {card::kHoldsAttachedFoe, card::kAbsorbsFoeMonster};
 
 const EquipRow* equip_row(u16 number) {
   const auto it = std::ranges::lower_bound(kEquipRows, number, {}, &EquipRow::card);
@@ -113,7 +116,7 @@ bool face_up_monster_at(const Duel& duel, ZoneRef position) {
   return card_word_index(z.card) != 0 && record_face_up(z);
 }
 
-// The partner rule: a face-up card 730 or 1334 of the equip card's player
+// The partner rule: a face-up kHoldsAttachedFoe or kAbsorbsFoeMonster of the equip card's player
 // that holds no partner of its own.
 bool partner_target_ok(const Duel& duel, int equip_player, ZoneRef position) {
   if (!face_up_monster_at(duel, position) || zone_ref_player(position) != (equip_player & 1)) return false;

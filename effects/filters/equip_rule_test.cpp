@@ -1,4 +1,5 @@
 #include "effects/filters/filters_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -7,7 +8,7 @@ class EquipRule : public FilterTest {
  protected:
   EquipRule() {
     board.monster(0, 0, 171);                          // serpent, umbral
-    board.monster(0, 1, 21);                           // machine, radiant
+    board.monster(0, 1, card::kEffectlessTonicTarget);                           // machine, radiant
     board.monster(0, 2, 61);
     board.monster(0, 3, 93);                           // undead
     board.monster(0, 4, 5, Pos::Defence, Face::Down);
@@ -65,22 +66,22 @@ TEST_F(EquipRule, OwnTypeChangeLeftOut) {
 }
 
 TEST_F(EquipRule, Card71TakesOneFreeCard277OfItsSide) {
-  board.monster(0, 1, 277);
-  board.monster(1, 1, 277);
+  board.monster(0, 1, card::kMonsterEquipHost);
+  board.monster(1, 1, card::kMonsterEquipHost);
   const ChainLink from_hand = link_of(71);
   EXPECT_EQ(ok(from_hand, 0, 1), 1);
   EXPECT_EQ(ok(from_hand, 1, 1), 0);
   EXPECT_EQ(ok(from_hand, 0, 0), 0);
-  board.spell(0, 5, 71);
+  board.spell(0, 5, card::kCountingEquipMonster);
   board.equip(0, 1, 0, 5);
   EXPECT_EQ(ok(from_hand, 0, 1), 0);
 }
 
 TEST_F(EquipRule, PartnerHeldCardsTakeAnotherFreePartner) {
-  board.monster(0, 1, 1334);
-  board.monster(0, 2, 1334);
-  board.monster(1, 1, 1334);
-  board.spell(0, 5, 730);  // placed as an equip, held by the partner link of (0, 2)
+  board.monster(0, 1, card::kAbsorbsFoeMonster);
+  board.monster(0, 2, card::kAbsorbsFoeMonster);
+  board.monster(1, 1, card::kAbsorbsFoeMonster);
+  board.spell(0, 5, card::kHoldsAttachedFoe);  // placed as an equip, held by the partner link of (0, 2)
   board.link(0, 2, make_zone_ref(0, 5), LINK_PARTNER);
   EXPECT_EQ(zone_can_equip_to(duel, 0, 5, 0, 1), 1);
   EXPECT_EQ(zone_can_equip_to(duel, 0, 5, 0, 2), 0);  // holds a partner already
@@ -90,7 +91,7 @@ TEST_F(EquipRule, PartnerHeldCardsTakeAnotherFreePartner) {
   zone_record(duel, 0, 2).link_count = 0;
   EXPECT_EQ(zone_can_equip_to(duel, 0, 5, 0, 1), 0);
   EXPECT_EQ(zone_can_equip_to(duel, 0, 6, 0, 1), 0);  // an empty zone equips nothing
-  board.spell(0, 6, 303);
+  board.spell(0, 6, card::kEquipAtk1000Recurs);
   EXPECT_EQ(zone_can_equip_to(duel, 0, 6, 0, 1), 1);
 }
 
@@ -109,7 +110,7 @@ TEST_F(EquipRule, Card1074MovesAnEquipToAnotherMonster) {
   zone_clear(duel, 1, 2);
   EXPECT_EQ(ask(mover, make_zone_ref(0, 5)), 0);
   // A card that does not stay attached is never moved.
-  board.spell(0, 6, 198);
+  board.spell(0, 6, card::kMilledReturnsToDeck);
   EXPECT_EQ(ask(mover, make_zone_ref(0, 6)), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/actions/board_words.h"
 #include "engine/actions/summon.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 
@@ -110,7 +111,7 @@ bool summoned_with_flag(const Duel& duel, const ChainLink&, int player, int zone
   return zone_record(duel, player, zone).zone_flags & zone_flag::kSummonedWithFlag;
 }
 
-// Card 1532's cost keeps the number of cards it banished in work word 2.
+// kBanishCountDestroys's cost keeps the number of cards it banished in work word 2.
 bool level_is_banished_count(const Duel& duel, const ChainLink& link, int player, int zone) {
   const u16 count = link_work(link, 2);
   return count != 0 && card_printed(duel, zone_card_index(duel, player, zone)).level == count;
@@ -120,8 +121,8 @@ bool fusion_monster(const Duel& duel, const ChainLink&, int player, int zone) {
   return card_is_fusion_monster(duel, zone_card_index(duel, player, zone));
 }
 
-bool card_21_or_type_19(const Duel& duel, const ChainLink&, int player, int zone) {
-  return number_at(duel, player, zone) == 21 || zone_get_type(duel, player, zone) == 19;
+bool tonic_target_or_type_19(const Duel& duel, const ChainLink&, int player, int zone) {
+  return number_at(duel, player, zone) == card::kEffectlessTonicTarget || zone_get_type(duel, player, zone) == 19;
 }
 
 bool owned_by_its_player(const Duel& duel, const ChainLink&, int player, int zone) {
@@ -135,8 +136,8 @@ bool attack_still_allowed(const Duel& duel, const ChainLink& link, int, int) {
                                 zone_ref_zone(attacked));
 }
 
-bool card_1405(const Duel& duel, const ChainLink&, int player, int zone) {
-  return number_at(duel, player, zone) == 1405;
+bool redirect_target(const Duel& duel, const ChainLink&, int player, int zone) {
+  return number_at(duel, player, zone) == card::kPayToReviveNextTurn;
 }
 
 bool not_face_up_trap(const Duel& duel, const ChainLink&, int player, int zone) {
@@ -149,7 +150,7 @@ bool face_up_trap_or_set_card(const Duel& duel, const ChainLink&, int player, in
   return zone_face_up(duel, player, zone) ? type == kTypeTrap : !card_is_monster_type(type);
 }
 
-// Card 1074 moves an equip card to another monster: the card must be lasting
+// kMoveEquipCard moves an equip card to another monster: the card must be lasting
 // and have a monster to go to other than its holder. One still being
 // activated that no monster holds yet needs two monsters it may equip, one
 // to aim at and one to move to.
@@ -179,7 +180,8 @@ bool zone_left_after_tribute(const Duel& duel, int tributing, int player, int zo
          (player == tributing && zone_monster_slot_open(duel, player, zone));
 }
 
-bool tribute_for_660(const Duel& duel, const ChainLink& link, int player, int zone) {
+// An umbral monster of 1000 ATK or less (attribute 2: umbral).
+bool weak_umbral_tribute(const Duel& duel, const ChainLink& link, int player, int zone) {
   const int tributing = acting_player(link);
   if (!zone_can_tribute(duel, tributing, player, zone)) return false;
   if (player != tributing && !zone_face_up(duel, player, zone)) return false;
@@ -191,93 +193,123 @@ bool tribute_for_660(const Duel& duel, const ChainLink& link, int player, int zo
   return stats.atk <= 1000 && stats.attribute == 2;
 }
 
-bool tribute_for_1232(const Duel& duel, const ChainLink& link, int player, int zone) {
+bool hand_damage_stopper_tribute(const Duel& duel, const ChainLink& link, int player, int zone) {
   const u16 number = number_at(duel, player, zone);
   return zone_can_tribute(duel, acting_player(link), player, zone) && zone_face_up(duel, player, zone) &&
-         (number == 57 || number == 1901);
+         (number == card::kHandDamageStopper || number == card::kHandDamageStopperReprint);
 }
 
-// Card 1318 tributes a monster to call one of the next level from the deck.
-bool tribute_for_1318(const Duel& duel, const ChainLink& link, int player, int zone) {
+// kTributeLevelUpPyre tributes a monster to call one of the next level from the deck.
+bool level_up_tribute(const Duel& duel, const ChainLink& link, int player, int zone) {
   const int tributing = acting_player(link);
   if (!zone_can_tribute(duel, tributing, player, zone) || !zone_left_after_tribute(duel, tributing, player, zone))
     return false;
   if (player != tributing && !zone_face_up(duel, player, zone)) return false;
   const int level = card_printed(duel, zone_card_index(duel, player, zone)).level;
-  return level != 0 && eff_count_candidates(duel, tributing, 1318, level + 1) > 0;
+  return level != 0 && eff_count_candidates(duel, tributing, card::kTributeLevelUpPyre, level + 1) > 0;
 }
 
 constexpr FilterRow kFilterRows[] = {
     // The opponent's monsters.
-    {{94, 119, 348, 640, 729, 730, 742, 1027, 1211, 1220, 1332, 1334},
+    {{card::kRiseBouncesFoeMonster, card::kLoweredDestroysFoe, card::kTargetShackle, card::kFlipSwapsControl,
+      card::kFlipLocksFoeMonster, card::kHoldsAttachedFoe, card::kThreeCoinsDestroy, card::kControlFoeUntilTurnEnd,
+      card::kDestroyWhileViperUp, card::kTributeLoan, card::kSummonShackle, card::kAbsorbsFoeMonster},
      {.side = Side::Opponent, .tests = kTargetable | kSpellShield}},
-    {{319}, {.side = Side::Opponent, .tests = kTargetable | kSpellShield | kDefence}},
-    {{336}, {.side = Side::Opponent, .tests = kSpellShield}},
-    {{685}, {.side = Side::Opponent, .tests = kFaceUp | kAttack}},
-    {{990, 1529}, {.side = Side::Opponent, .tests = kTargetable | kNotAttacker | kFaceUp}},
-    {{1001, 1177}, {.side = Side::Opponent, .tests = kFaceUp}},
-    {{1043}, {.side = Side::Opponent, .tests = kFaceUp | kTargetable | kSpellShield | kAttack}},
-    {{1243}, {.side = Side::Opponent, .tests = kTargetable | kNotAttacker}},
-    {{1244, 1246, 1517, 1519}, {.side = Side::Opponent, .tests = kTargetable | kFaceUp}},
-    {{1255}, {.side = Side::Opponent, .tests = kFaceUp, .type = 7}},
-    {{1325}, {.side = Side::Opponent, .tests = kFaceDown | kDefence | kTargetable, .extra = &just_set_face_down}},
-    {{1337}, {.side = Side::Opponent, .tests = kFaceDown | kDefence}},
-    {{1338}, {.side = Side::Opponent, .tests = kNotProtected | kFaceUp, .level = 4}},
+    {{card::kForceFoeToAttackPos}, {.side = Side::Opponent, .tests = kTargetable | kSpellShield | kDefence}},
+    {{card::kDestroyAllFoeMonsters}, {.side = Side::Opponent, .tests = kSpellShield}},
+    {{card::kDestroyFoeStrongestAtk}, {.side = Side::Opponent, .tests = kFaceUp | kAttack}},
+    {{card::kStealRedirectsAttack, card::kForcesOtherAttacker},
+     {.side = Side::Opponent, .tests = kTargetable | kNotAttacker | kFaceUp}},
+    {{card::kDestroyLowestAtkFoe, card::kChangeFoePositions}, {.side = Side::Opponent, .tests = kFaceUp}},
+    {{card::kFoeAttackerToDefence}, {.side = Side::Opponent, .tests = kFaceUp | kTargetable | kSpellShield | kAttack}},
+    {{card::kFlipTurnsAttackOnAlly}, {.side = Side::Opponent, .tests = kTargetable | kNotAttacker}},
+    {{card::kLockAndWeaken700, card::kCopiesFoePrintedStats, card::kBanishesTerra, card::kBanishesGale},
+     {.side = Side::Opponent, .tests = kTargetable | kFaceUp}},
+    {{card::kFlipStealsUndead}, {.side = Side::Opponent, .tests = kFaceUp, .type = 7}},
+    {{card::kRevealsSetMonster},
+     {.side = Side::Opponent, .tests = kFaceDown | kDefence | kTargetable, .extra = &just_set_face_down}},
+    {{card::kFlipDestroysSetEffect}, {.side = Side::Opponent, .tests = kFaceDown | kDefence}},
+    {{card::kFlipDestroysLevelFour}, {.side = Side::Opponent, .tests = kNotProtected | kFaceUp, .level = 4}},
     // Monsters of either player.
-    {{335, 1425}, {.tests = kSpellShield}},
-    {{416}, {.tests = kFaceUp | kTargetable | kNotOwnPosition, .max_atk = 1000}},
-    {{499}, {.tests = kFaceUp | kTargetable, .type = 1}},
-    {{500, 540, 601, 1005, 1213, 1301}, {.tests = kTargetable}},
-    {{652}, {.tests = kNotProtected | kFaceUp, .type = 15}},
-    {{655}, {.tests = kNotProtected | kFaceUp, .extra = &has_live_link}},
-    {{659}, {.tests = kNotProtected | kFaceUp, .type = 7}},
-    {{661}, {.tests = kNotProtected | kFaceUp, .type = 10}},
-    {{662}, {.tests = kNotProtected | kFaceUp, .type = 6}},
-    {{663}, {.tests = kNotProtected | kFaceUp, .type = 8}},
-    {{1036}, {.tests = kNotProtected | kFaceUp, .type = 18}},
-    {{1037}, {.tests = kNotProtected | kFaceUp, .type = 3}},
-    {{684}, {.tests = kFaceDown | kDefence}},
-    {{939, 1015, 1016, 1075, 1076, 1082, 1330, 1451, 1527, 1534}, {.tests = kTargetable | kSpellShield | kFaceUp}},
-    {{969}, {.tests = kFaceUp | kTargetable, .max_atk = 2000, .extra = &just_summoned}},
-    {{1023}, {.tests = kTargetable | kSpellShield}},
-    {{1072}, {.tests = kNoToken | kTargetable | kSpellShield | kFaceUp}},
-    {{1157}, {.tests = kFaceDown}},
-    {{1181}, {.tests = kTargetable | kFaceUp}},
-    {{1510}, {.extra = &summoned_with_flag}},
-    {{1532}, {.tests = kFaceUp, .extra = &level_is_banished_count}},
-    {{1546}, {.tests = kFaceUp | kTargetable, .extra = &fusion_monster}},
+    {{card::kDestroyAllMonsters, card::kSummonWipesMonsters}, {.tests = kSpellShield}},
+    {{card::kStandbyTributeDestroyTwo}, {.tests = kFaceUp | kTargetable | kNotOwnPosition, .max_atk = 1000}},
+    {{card::kSummonDestroysKnight}, {.tests = kFaceUp | kTargetable, .type = 1}},
+    {{card::kFlipDestroysMonster, card::kFlipBouncesMonster, card::kFlipBouncesUpToTwo, card::kDestroyTwoOwnOneFoe,
+      card::kDestroyAndGiveMonster, card::kAvengeFallenMonster},
+     {.tests = kTargetable}},
+    {{card::kDestroyAllSerpents}, {.tests = kNotProtected | kFaceUp, .type = 15}},
+    {{card::kDestroyEquippedMonsters}, {.tests = kNotProtected | kFaceUp, .extra = &has_live_link}},
+    {{card::kDestroyAllUndead}, {.tests = kNotProtected | kFaceUp, .type = 7}},
+    {{card::kDestroyAllPyres}, {.tests = kNotProtected | kFaceUp, .type = 10}},
+    {{card::kDestroyAllSeraphs}, {.tests = kNotProtected | kFaceUp, .type = 6}},
+    {{card::kDestroyAllMachines}, {.tests = kNotProtected | kFaceUp, .type = 8}},
+    {{card::kDestroyAllFaceUpStorm}, {.tests = kNotProtected | kFaceUp, .type = 18}},
+    {{card::kDestroyAllFaceUpBeast}, {.tests = kNotProtected | kFaceUp, .type = 3}},
+    {{card::kFlipUpDestroyDef2000}, {.tests = kFaceDown | kDefence}},
+    {{card::kDestroyBothLoseAtk, card::kQuickAtk500, card::kQuickDef500, card::kQuickAtk700, card::kQuickDef700,
+      card::kLose500DefThisTurn, card::kFlipChangesPosition, card::kDestroySkipDraw, card::kGathersAllEquips,
+      card::kGraveCountBoost100},
+     {.tests = kTargetable | kSpellShield | kFaceUp}},
+    {{card::kSendAllCopiesToGrave}, {.tests = kFaceUp | kTargetable, .max_atk = 2000, .extra = &just_summoned}},
+    {{card::kDiscardDestroyMonster}, {.tests = kTargetable | kSpellShield}},
+    {{card::kDiscardTwoTurnFaceDown}, {.tests = kNoToken | kTargetable | kSpellShield | kFaceUp}},
+    {{card::kRemoveSetMonsterCopies}, {.tests = kFaceDown}},
+    {{card::kHalveAndShareAtk}, {.tests = kTargetable | kFaceUp}},
+    {{card::kNoSpecialSummons}, {.extra = &summoned_with_flag}},
+    {{card::kBanishCountDestroys}, {.tests = kFaceUp, .extra = &level_is_banished_count}},
+    {{card::kDefuseMonster}, {.tests = kFaceUp | kTargetable, .extra = &fusion_monster}},
     // The player's own monsters.
-    {{945}, {.side = Side::Own, .tests = kTargetable | kNoToken}},
-    {{1248}, {.side = Side::Own, .tests = kFaceUp | kTargetable, .extra = &card_21_or_type_19}},
-    {{1314}, {.side = Side::Own, .tests = kFaceUp, .type = 7}},
-    {{1316}, {.side = Side::Own, .tests = kTargetable | kSpellShield, .extra = &owned_by_its_player}},
-    {{1317}, {.side = Side::Own, .tests = kTargetable | kNotAttacked, .extra = &attack_still_allowed}},
-    {{1319}, {.side = Side::Own, .tests = kTargetable | kSpellShield}},
-    {{1428}, {.side = Side::Own, .tests = kTargetable | kNotAttacked | kFaceUp, .extra = &card_1405}},
-    {{1522}, {.side = Side::Own, .tests = kTargetable | kNotAttacked}},
+    {{card::kBattleDecoys}, {.side = Side::Own, .tests = kTargetable | kNoToken}},
+    {{card::kSweepLowerDefFoes},
+     {.side = Side::Own, .tests = kFaceUp | kTargetable, .extra = &tonic_target_or_type_19}},
+    {{card::kDoubleUndeadAtk}, {.side = Side::Own, .tests = kFaceUp, .type = 7}},
+    {{card::kRecycleHandRedraw},
+     {.side = Side::Own, .tests = kTargetable | kSpellShield, .extra = &owned_by_its_player}},
+    {{card::kShiftTargetOrAttack},
+     {.side = Side::Own, .tests = kTargetable | kNotAttacked, .extra = &attack_still_allowed}},
+    {{card::kRemoveUntilStandby}, {.side = Side::Own, .tests = kTargetable | kSpellShield}},
+    {{card::kRedirectsToWeaver},
+     {.side = Side::Own, .tests = kTargetable | kNotAttacked | kFaceUp, .extra = &redirect_target}},
+    {{card::kAttackDeflector}, {.side = Side::Own, .tests = kTargetable | kNotAttacked}},
     // Spell and trap zones.
-    {{83, 223}, {.zones = Zones::SpellTraps, .extra = &face_up_trap_or_set_card}},
-    {{468}, {.zones = Zones::SpellTrapsAndField, .extra = &not_face_up_trap}},
-    {{1009}, {.zones = Zones::SpellTrapsAndField, .tests = kNotOwnPosition, .extra = &not_face_up_trap}},
-    {{579}, {.zones = Zones::Any, .side = Side::Opponent, .tests = kFaceDown}},
-    {{585}, {.zones = Zones::SpellTrapsAndField, .tests = kFaceDown}},
-    {{1004}, {.zones = Zones::SpellTrapsAndField, .tests = kFaceUp | kTrap}},
-    {{1061, 1079, 1080, 1134, 1135, 1521}, {.zones = Zones::SpellTrapsAndField, .tests = kNotOwnPosition}},
-    {{1074}, {.zones = Zones::SpellTrapsAndField, .extra = &equip_may_move}},
-    {{1094, 1539}, {.zones = Zones::SpellTrapsAndField, .side = Side::Opponent}},
-    {{1158}, {.zones = Zones::SpellTrapsAndField, .tests = kNotOwnPosition | kFaceDown}},
-    {{1417}, {.zones = Zones::SpellTrapsAndField, .tests = kFaceUp | kNotTrap | kNotOwnPosition}},
-    {{1545}, {.zones = Zones::SpellTraps, .tests = kFaceDown | kNotMonsterCard | kNotOwnPosition}},
+    {{card::kFlipTrapHunterReptile, card::kFlipTrapHunterBrute},
+     {.zones = Zones::SpellTraps, .extra = &face_up_trap_or_set_card}},
+    {{card::kFlipDestroysNonTrap}, {.zones = Zones::SpellTrapsAndField, .extra = &not_face_up_trap}},
+    {{card::kDestroySpellZoneNonTrap},
+     {.zones = Zones::SpellTrapsAndField, .tests = kNotOwnPosition, .extra = &not_face_up_trap}},
+    {{card::kStandbyPeekFaceDown}, {.zones = Zones::Any, .side = Side::Opponent, .tests = kFaceDown}},
+    {{card::kFlipDestroysTwoSet}, {.zones = Zones::SpellTrapsAndField, .tests = kFaceDown}},
+    {{card::kDestroyFaceUpTrap}, {.zones = Zones::SpellTrapsAndField, .tests = kFaceUp | kTrap}},
+    {{card::kDestroySpellTrapAndField, card::kDestroyAnySpellZoneCard, card::kReturnSpellZonesToHand,
+      card::kSpellLossDestroysCard, card::kTrapLossDestroysCard, card::kFlipBouncesTwo},
+     {.zones = Zones::SpellTrapsAndField, .tests = kNotOwnPosition}},
+    {{card::kMoveEquipCard}, {.zones = Zones::SpellTrapsAndField, .extra = &equip_may_move}},
+    {{card::kDestroyThenSetFromHand, card::kUnstoppableBounce},
+     {.zones = Zones::SpellTrapsAndField, .side = Side::Opponent}},
+    {{card::kRemoveSetSpellZoneCard}, {.zones = Zones::SpellTrapsAndField, .tests = kNotOwnPosition | kFaceDown}},
+    {{card::kSpellOwnerDrain500}, {.zones = Zones::SpellTrapsAndField, .tests = kFaceUp | kNotTrap | kNotOwnPosition}},
+    {{card::kProbesSetCard}, {.zones = Zones::SpellTraps, .tests = kFaceDown | kNotMonsterCard | kNotOwnPosition}},
     // Tributes.
-    {{55, 56, 66}, {.extra = &linked_tribute}},
-    {{660}, {.extra = &tribute_for_660}},
-    {{1232}, {.extra = &tribute_for_1232}},
-    {{1318}, {.extra = &tribute_for_1318}},
+    {{card::kHostTribute2Counters, card::kHostTribute4Counters, card::kHostTribute6Counters},
+     {.extra = &linked_tribute}},
+    {{card::kPurgeFoeStrongMonsters}, {.extra = &weak_umbral_tribute}},
+    {{card::kTokenPerFreeZone}, {.extra = &hand_damage_stopper_tribute}},
+    {{card::kTributeLevelUpPyre}, {.extra = &level_up_tribute}},
     // Equip targets.
-    {{71,   300,  301,  302,  303,  304,  305,  306,  307,  308,  309,  310,  311,  312,  313,  314,
-      315,  316,  318,  320,  321,  322,  323,  324,  325,  326,  327,  650,  651,  653,  656,  657,
-      667,  962,  1012, 1013, 1042, 1046, 1047, 1058, 1060, 1068, 1182, 1242, 1257, 1313, 1419, 1420,
-      1422, 1448, 1449, 1450, 1514, 1540, 1548, 1550},
+    {{card::kCountingEquipMonster, card::kEquipSerpent300, card::kEquipUmbral400, card::kEquipBeast300,
+      card::kEquipAtk1000Recurs, card::kEquipPyre300, card::kEquipPyre700, card::kEquipRadiant400,
+      card::kEquipStone300, card::kEquipTerra400, card::kEquipAvian300, card::kEquipAtk500Burn, card::kEquipBrute300,
+      card::kEquipDef800PayReturn, card::kEquipBoth700Returns, card::kEquipKnight300, card::kEquipReptile300,
+      card::kEquipNamedPairAtk500, card::kEquipSylvan300, card::kEquipAtk700PayReturn, card::kEquipSorcerer300,
+      card::kEquipStorm300, card::kEquipBlaze400, card::kEquipUndead300, card::kEquipTidal300, card::kEquipPhantom300,
+      card::kEquipInsect300, card::kAttachTrapStopOrBoost, card::kEquipTributeSummon, card::kEquipAqua700,
+      card::kEquipAtkByLifeGap, card::kHalfFoeAtkEquip, card::kEquipRadiant700, card::kUndeadEquipAtkOrDef700,
+      card::kAquaEquipAtk400, card::kGaleEquipAtk400, card::kEquip500ReturnsToDeckTop,
+      card::kNonUndeadLoses300PerTurn, card::kNonUndeadCannotAttack, card::kAttackMagnet, card::kEquip700LosesPerTurn,
+      card::kEquipTakesFoeControl, card::kSerpentEquipAtk700, card::kBecomesWeakeningEquip,
+      card::kDeathStealsViaTether, card::kEquipGrantsPiercing, card::kEquipLockDrain500, card::kAtkUpDefDown1000,
+      card::kTerraBane, card::kAttributeChanger, card::kEquipPerMonster800, card::kEquipPerZoneCard500,
+      card::kBanishesBeasts, card::kSpriteOnlyEquip300, card::kEquipDoomsMonster, card::kMakesSerpentKnight},
      {.tests = kTargetable, .extra = &equip_target}},
 };
 
@@ -333,10 +365,11 @@ constexpr std::array<TargetFilterFn, sizeof...(Rows)> row_filters(std::index_seq
   return {&row_filter<Rows>...};
 }
 
-// Card 71's counter, which a linked tribute must exceed, by summoned card.
-constexpr std::pair<u16, int> kLinkedTributeCounters[] = {{55, 1}, {56, 3}, {66, 5}};
-constexpr u16 kLinkedTributeMonster = 277;
-constexpr u16 kCounterCard = 71;
+// kCountingEquipMonster's counter, which a linked tribute must exceed, by summoned card.
+constexpr std::pair<u16, int> kLinkedTributeCounters[] = {
+    {card::kHostTribute2Counters, 1}, {card::kHostTribute4Counters, 3}, {card::kHostTribute6Counters, 5}};
+constexpr u16 kLinkedTributeMonster = card::kMonsterEquipHost;
+constexpr u16 kCounterCard = card::kCountingEquipMonster;
 
 }  // namespace
 
@@ -361,8 +394,8 @@ int eff_zone_holds_lasting_card(const Duel& duel, int player, int zone) {
   if (!record_face_up(z)) return 0;
   if ((printed.type == kTypeSpell || printed.type == kTypeTrap) && printed.subtype == kSubtypeEquip) return 1;
   const u16 number = card_number_of(duel, index);
-  return (number == 650 || number == 657 || number == 1258) && zone < kFieldZone &&
-         !(z.zone_flags & zone_flag::kEffectsPending);
+  return number_in(number, {card::kAttachTrapStopOrBoost, card::kHalfFoeAtkEquip, card::kControlTether}) &&
+         zone < kFieldZone && !(z.zone_flags & zone_flag::kEffectsPending);
 }
 
 int eff_filter_linked_tribute(const Duel& duel, const ChainLink& link, ZoneRef position) {

@@ -30,15 +30,16 @@ int eff_equip_target_ok(const Duel& duel, const ChainLink& equip, ZoneRef positi
 bool eff_equip_needs_printed(const engine::CardLookup& cards, u16 equip_number, u16 monster_index);
 // Whether the card in the equip zone may be equipped to the monster in the
 // target zone: the equip-target rule, or for a card held by a partner link
-// (cards 730 and 1334 placed as equips) the partner rule.
+// (kHoldsAttachedFoe and kAbsorbsFoeMonster placed as equips) the partner rule.
 int zone_can_equip_to(const Duel& duel, int equip_player, int equip_zone, int target_player, int target_zone);
 // Whether the zone holds a card that stays on the field attached to a
-// monster: a monster card, a face-up equip spell or trap, or card 650, 657 or
-// 1258 face up in zones 5-9 once its activation has left the chain.
+// monster: a monster card, a face-up equip spell or trap, or kAttachTrapStopOrBoost, kHalfFoeAtkEquip or
+// kControlTether face up in zones 5-9 once its activation has left the chain.
 int eff_zone_holds_lasting_card(const Duel& duel, int player, int zone);
-// The tribute filter of cards 55, 56 and 66, also asked by the summon: card
-// 277 the link's player may tribute, equipped with a card 71 whose counter
-// has climbed high enough, with a zone left for the summoned monster.
+// The tribute filter of kHostTribute2Counters, kHostTribute4Counters and kHostTribute6Counters, also
+// asked by the summon: card kMonsterEquipHost the link's player may tribute, equipped with a
+// kCountingEquipMonster whose counter has climbed high enough, with a zone left for the summoned
+// monster.
 int eff_filter_linked_tribute(const Duel& duel, const ChainLink& link, ZoneRef position);
 
 }  // namespace effects

@@ -5,6 +5,7 @@
 #include "effects/filters/filters_fixture.h"
 #include "engine/actions/board_words.h"
 #include "engine/actions/summon.h"
+#include "engine/state/card_names.h"
 #include "engine/state/trigger_list.h"
 
 namespace effects::testing {
@@ -16,19 +17,19 @@ class TargetFilters : public FilterTest {
  protected:
   TargetFilters() {
     board.monster(0, 0, 1);                          // sorcerer, umbral, level 2, ATK 650
-    board.monster(0, 1, 21, Pos::Defence);           // machine, radiant, level 4
-    board.monster(0, 2, 1405);                       // machine, umbral, level 2, ATK 1000
+    board.monster(0, 1, card::kEffectlessTonicTarget, Pos::Defence);           // machine, radiant, level 4
+    board.monster(0, 2, card::kPayToReviveNextTurn);                       // machine, umbral, level 2, ATK 1000
     board.monster(0, 3, 72, Pos::Attack, Face::Up, 1);  // pyre, level 1: the opponent's card
-    board.spell(0, 6, 1027, Face::Down);
+    board.spell(0, 6, card::kControlFoeUntilTurnEnd, Face::Down);
     board.monster(1, 0, 5);                          // wyrm, umbral, level 4, ATK 1350
     board.monster(1, 1, 2, Pos::Defence, Face::Down);   // pyre, level 3
-    board.monster(1, 2, 1326);                       // protected while 333 is the field
-    board.monster(1, 3, 14, Pos::Defence);           // fusion monster
+    board.monster(1, 2, card::kSanctumUnattackable);                       // protected while 333 is the field
+    board.monster(1, 3, card::kFusionSylvan2950, Pos::Defence);           // fusion monster
     board.monster(1, 4, 93, Pos::Defence);           // undead, level 3
-    board.spell(1, 5, 348);                          // face-up continuous trap
-    board.spell(1, 6, 1027, Face::Down);
-    board.spell(1, 7, 954);                          // face-up continuous spell
-    board.spell(1, 10, 333);
+    board.spell(1, 5, card::kTargetShackle);                          // face-up continuous trap
+    board.spell(1, 6, card::kControlFoeUntilTurnEnd, Face::Down);
+    board.spell(1, 7, card::kWorldPermit);                          // face-up continuous spell
+    board.spell(1, 10, card::kFieldFiendUpWyrmDown);
     board.field_code_of(333);
   }
 
@@ -125,7 +126,7 @@ TEST_F(TargetFilters, MonstersOfEitherPlayer) {
 }
 
 TEST_F(TargetFilters, AtkCeilingSkipsTheOwnPositionAndOtherZones) {
-  board.monster(0, 4, 416);
+  board.monster(0, 4, card::kStandbyTributeDestroyTwo);
   const auto from_own_zone = [](ChainLink& link) { link_set_location(link, 0, 4); };
   // The current ATK counts: field 333 raises the machine's 1000 to 1200 and
   // lowers the wyrm's 1350 to 1150. A face-up spell has no ATK to pass.
@@ -142,7 +143,7 @@ TEST_F(TargetFilters, LevelOfTheBanishedCount) {
 }
 
 TEST_F(TargetFilters, OwnMonsters) {
-  board.monster(0, 4, 1920);  // a token
+  board.monster(0, 4, card::kInsectToken);  // a token
   expect_cases({
       {945, 0, 0, 1}, {945, 1, 0, 0}, {945, 0, 4, 0},  // never a token
       {1072, 0, 4, 0}, {1072, 1, 0, 1},
@@ -153,7 +154,7 @@ TEST_F(TargetFilters, OwnMonsters) {
 }
 
 TEST_F(TargetFilters, SpellAndTrapZones) {
-  board.spell(0, 5, 1009);
+  board.spell(0, 5, card::kDestroySpellZoneNonTrap);
   expect_cases({
       {83, 1, 5, 1}, {83, 1, 6, 1}, {83, 1, 7, 0}, {83, 1, 10, 0}, {83, 1, 1, 0},  // face-up trap or set card
       {468, 1, 5, 0}, {468, 1, 7, 1}, {468, 1, 10, 1},
@@ -172,8 +173,8 @@ TEST_F(TargetFilters, SpellAndTrapZones) {
 class TributeFilters : public FilterTest {
  protected:
   TributeFilters() {
-    board.monster(0, 0, 277);
-    board.spell(0, 5, 71);  // card 71 placed as its equip
+    board.monster(0, 0, card::kMonsterEquipHost);
+    board.spell(0, 5, card::kCountingEquipMonster);  // card 71 placed as its equip
     board.equip(0, 0, 0, 5);
   }
   void set_counter(int n) {
@@ -197,7 +198,7 @@ TEST_F(TributeFilters, LinkedTributeNeedsTheCounterAboveTheCardsMark) {
 
 TEST_F(TributeFilters, LinkedTributeNeedsCard277WithItsEquip) {
   set_counter(6);
-  board.monster(0, 1, 277);  // no card 71 on this one
+  board.monster(0, 1, card::kMonsterEquipHost);  // no card 71 on this one
   expect_cases({{66, 0, 1, 0}, {66, 0, 5, 0}});
   // A full field still leaves the tribute's own zone.
   for (int zone = 2; zone < kMonsterZoneCount; ++zone) board.monster(0, zone, 1);
@@ -205,10 +206,10 @@ TEST_F(TributeFilters, LinkedTributeNeedsCard277WithItsEquip) {
 }
 
 TEST_F(TributeFilters, TributesByStatsAndName) {
-  board.monster(0, 1, 1405);                          // umbral, ATK 1000
-  board.monster(0, 2, 21);                            // radiant
-  board.monster(0, 3, 57);
-  board.monster(0, 4, 1901, Pos::Defence, Face::Down);
+  board.monster(0, 1, card::kPayToReviveNextTurn);                          // umbral, ATK 1000
+  board.monster(0, 2, card::kEffectlessTonicTarget);                            // radiant
+  board.monster(0, 3, card::kHandDamageStopper);
+  board.monster(0, 4, card::kHandDamageStopperReprint, Pos::Defence, Face::Down);
   board.monster(1, 0, 1);                             // the opponent's: not his to tribute
   expect_cases({{660, 0, 1, 1}, {660, 0, 2, 0}, {660, 1, 0, 0}, {660, 0, 3, 0},
                 {1232, 0, 3, 1}, {1232, 0, 4, 0}, {1232, 0, 1, 0}});

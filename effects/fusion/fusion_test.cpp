@@ -1,6 +1,7 @@
 #include "effects/fusion/fusion.h"
 
 #include "engine/state/board_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -65,9 +66,9 @@ TEST_F(Fusion, EveryRecipeFromItsMaterials) {
 }
 
 TEST_F(Fusion, TwoCopiesOfOneMaterial) {
-  board.hand(0, {424});
+  board.hand(0, {card::kDiscardFetchesCopies});
   EXPECT_EQ(possible(612), 0);
-  board.hand(0, {1, 424});
+  board.hand(0, {1, card::kDiscardFetchesCopies});
   EXPECT_EQ(possible(612), 1);
   EXPECT_EQ(positions, (FusionPositions{hand_at(0), hand_at(2), kNoFusionPosition}));
 }
@@ -98,9 +99,9 @@ TEST_F(Fusion, FieldBeforeHandAndUsableMonstersOnly) {
   EXPECT_EQ(eff_fusion_find_material(duel, 0, 141, zone_at(2), hand_at(0)), kNoFusionPosition);
   EXPECT_EQ(eff_fusion_find_material(duel, 0, 0, kNoFusionPosition, kNoFusionPosition), kNoFusionPosition);
   // A protected monster is passed over.
-  board.monster(0, 1, 1326);
-  board.hand(0, {1326});
-  board.spell(0, 10, 333);
+  board.monster(0, 1, card::kSanctumUnattackable);
+  board.hand(0, {card::kSanctumUnattackable});
+  board.spell(0, 10, card::kFieldFiendUpWyrmDown);
   board.field_code_of(333);
   EXPECT_EQ(eff_fusion_find_material(duel, 0, 1326, kNoFusionPosition, kNoFusionPosition), hand_at(1));
 }

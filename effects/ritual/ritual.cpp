@@ -4,28 +4,31 @@
 #include <bitset>
 
 #include "engine/actions/board_reads.h"
+#include "engine/state/card_names.h"
 
 namespace effects {
 
 using namespace engine;
 
+// The ritual monsters (by number where no rule of their own names them),
+// their ritual spells and the levels to tribute.
 const std::array<RitualEntry, kRitualCount + 1> g_RitualTable{{
-    make_ritual_entry(355, 672, 7),
-    make_ritual_entry(359, 670, 8),
-    make_ritual_entry(363, 669, 8),
-    make_ritual_entry(364, 673, 6),
-    make_ritual_entry(700, 675, 6),
-    make_ritual_entry(701, 676, 6),
-    make_ritual_entry(703, 678, 7),
-    make_ritual_entry(708, 693, 7),
-    make_ritual_entry(709, 691, 8),
-    make_ritual_entry(715, 696, 7),
-    make_ritual_entry(716, 695, 8),
-    make_ritual_entry(717, 699, 7),
-    make_ritual_entry(718, 698, 6),
-    make_ritual_entry(721, 720, 8),
-    make_ritual_entry(730, 958, 1),
-    make_ritual_entry(1411, 1416, 8),
+    make_ritual_entry(355, card::kRitualStorm7, 7),
+    make_ritual_entry(359, card::kRitualStone8, 8),
+    make_ritual_entry(363, card::kRitualPsion8, 8),
+    make_ritual_entry(364, card::kRitualRadiantInsect6, 6),
+    make_ritual_entry(700, card::kRitualUndead6, 6),
+    make_ritual_entry(701, card::kRitualBlazeInsect6, 6),
+    make_ritual_entry(703, card::kRitualUmbralPyre7, 7),
+    make_ritual_entry(708, card::kRitualBeast7, 7),
+    make_ritual_entry(709, card::kRitualSorcerer8, 8),
+    make_ritual_entry(715, card::kRitualAvian7, 7),
+    make_ritual_entry(716, card::kRitualSerpent8, 8),
+    make_ritual_entry(717, card::kRitualBlazePyre7, 7),
+    make_ritual_entry(718, card::kRitualPsion6, 6),
+    make_ritual_entry(721, card::kRitualSerpent8Twin, 8),
+    make_ritual_entry(card::kHoldsAttachedFoe, card::kRitualSummonsFoeHolder, 1),
+    make_ritual_entry(1411, card::kRitualEightLevels, 8),
     0,
 }};
 
@@ -69,7 +72,7 @@ OtherTributes other_tributes(const Duel& duel, int player, u16 monster, int side
     }
     out.add(card_printed(duel, card));
   }
-  for (int p : {player, player ^ 1})
+  for (int p : {player, opponent_of(player)})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       if (location == LOC_MONSTER_ZONE && p == side && zone == index) continue;
       if (field_tribute_allowed(duel, player, p, zone)) out.add(card_printed(duel, zone_card_index(duel, p, zone)));
@@ -125,7 +128,7 @@ int eff_ritual_field_levels(const Duel& duel, int player) {
 
 int eff_ritual_condition(Duel& duel, ChainLink& link, ChainLink*, int) {
   const int player = link_location_player(link);
-  if (!duel_special_summon_allowed(duel, player) || duel_count_active_number(duel, 1418) > 0) return 0;
+  if (!duel_special_summon_allowed(duel, player) || duel_count_active_number(duel, card::kTributeLock) > 0) return 0;
   const int table_index = eff_ritual_index(duel, link.card);
   if (table_index < 0 || !eff_ritual_monster_in_hand(duel, player, table_index)) return 0;
   const RitualEntry entry = g_RitualTable[static_cast<std::size_t>(table_index)];
@@ -165,7 +168,7 @@ int eff_ritual_tribute_fits(const Duel& duel, const ChainLink& link, int side, i
   }
   if (card == 0) return 0;
   const PrintedCard printed = card_printed(duel, card);
-  if (printed.type > 20) return 0;
+  if (printed.type == kTypeTrap || printed.type == kTypeSpell) return 0;
   const int level = printed.level;
   const int remaining = progress.remaining;
   const int smallest = progress.smallest;

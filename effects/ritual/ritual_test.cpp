@@ -6,6 +6,7 @@
 
 #include "engine/actions/board_reads.h"
 #include "engine/state/board_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -105,7 +106,7 @@ TEST(RitualLevels, Cases) {
 class Ritual : public BoardTest {
  protected:
   // Ritual spell 669 of player 0 in spell zone 5: monster 363, level 8.
-  Ritual() { board.spell(0, 5, 669); }
+  Ritual() { board.spell(0, 5, card::kRitualPsion8); }
 
   ChainLink link(u16 spell = 669) const {
     ChainLink l{};
@@ -144,7 +145,7 @@ TEST_F(Ritual, OpponentsMonstersCountOnlyWhenTheyMayBeTributedFaceUp) {
   board.hand(0, {363});
   board.monster(1, 0, 30);  // level 8, the opponent's
   EXPECT_EQ(eff_ritual_field_levels(duel, 0), 0) << "not his to tribute";
-  board.card_link(1, 0, 1220, LINK_LINGERING, 0);  // card 1220 lets player 0 tribute it
+  board.card_link(1, 0, card::kTributeLoan, LINK_LINGERING, 0);  // card 1220 lets player 0 tribute it
   EXPECT_EQ(eff_ritual_field_levels(duel, 0), 8);
   EXPECT_EQ(condition(), 1);
   zone_record(duel, 1, 0).state &= static_cast<u16>(~zone_state::kFaceUp);
@@ -156,7 +157,7 @@ TEST_F(Ritual, NoRitualWhileSummonsOrTributesAreBarred) {
   board.hand(0, {363, 9});
   board.monster(0, 0, 5);
   ASSERT_EQ(condition(), 1);
-  board.spell(1, 6, 1418);  // no tributes while in force
+  board.spell(1, 6, card::kTributeLock);  // no tributes while in force
   EXPECT_EQ(condition(), 0);
   zone_clear(duel, 1, 6);
   duel.rec.player(0).status_flags() |= status_flag::kCannotSpecialSummon;
@@ -183,7 +184,7 @@ TEST_F(Ritual, TheOnlyCopyOfTheMonsterIsNoTribute) {
 TEST_F(Ritual, NoTributeIsSuperfluous) {
   board.hand(0, {363});
   board.monster(0, 0, 5);   // level 4
-  board.monster(0, 1, 21);  // level 4
+  board.monster(0, 1, card::kEffectlessTonicTarget);  // level 4
   board.monster(0, 2, 3);   // level 1
   EXPECT_EQ(fits(0, LOC_MONSTER_ZONE, 0), 1);
   EXPECT_EQ(fits(0, LOC_MONSTER_ZONE, 2), 0) << "4 + 4 reach 8 without it";
@@ -196,8 +197,8 @@ TEST_F(Ritual, NoTributeIsSuperfluous) {
 }
 
 TEST_F(Ritual, LevelOneRitualTakesAnyOneMonster) {
-  board.spell(0, 6, 958);
-  board.hand(0, {730});
+  board.spell(0, 6, card::kRitualSummonsFoeHolder);
+  board.hand(0, {card::kHoldsAttachedFoe});
   board.monster(0, 0, 4);  // level 6
   ChainLink l = link(958);
   link_set_location(l, 0, 6);

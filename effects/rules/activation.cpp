@@ -8,33 +8,32 @@
 #include "engine/actions/board_words.h"
 #include "engine/actions/chain.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
-
-using engine::shared_card::kFlipNegator;
-using engine::shared_card::kHandToll;
-using engine::shared_card::kSpellLock;
-using engine::shared_card::kTrapNegator;
 
 using namespace engine;
 
 namespace {
 
 // Cards of the general rules.
-inline constexpr u16 kAttackRedirect = 1428;   // turns the opponent's attack onto its player's card 1405
-inline constexpr int kHandTollAmount = 500;
-inline constexpr u16 kCardLinkWarning = 1312;  // a link of it on player 0's record shows hint 20
+// A link of it on player 0's record shows the blocked-by-card hint.
+inline constexpr u16 kCardLinkWarning = card::kSpellTrapLock;
 // Speed-1 cards whose own condition says when they act, outside their
-// player's main phases: 416, 579 and 1064 in the standby phase, 1161 in the
-// opponent's standby phase, 1428 at the opponent's attack.
-inline constexpr u16 kOwnTimingCards[] = {416, 579, 1064, 1161, kAttackRedirect};
+// player's main phases: the first three in the standby phase, the hand
+// peek in the opponent's standby phase, the redirect at the opponent's
+// attack.
+inline constexpr u16 kOwnTimingCards[] = {card::kStandbyTributeDestroyTwo, card::kStandbyPeekFaceDown,
+                                          card::kStandbyFlipAllPositions, card::kLookRandomFoeHandCard,
+                                          card::kRedirectsToWeaver};
+
+// The card table's subtype of counter traps.
+inline constexpr int kSubtypeCounterTrap = 1;
 
 bool is_trap(const PrintedCard& p) { return p.type == kTypeTrap; }
 bool is_spell(const PrintedCard& p) { return p.type == kTypeSpell; }
-bool is_monster_type(const PrintedCard& p) { return p.type >= 1 && p.type <= 20; }
 
 u16 number_of(const Duel& duel, u16 index) { return index == 0 ? 0 : card_number_of(duel, index); }
 u16 link_index(const ChainLink& link) { return link.card & card_word_bits::kIndexMask; }
@@ -47,8 +46,8 @@ void hint_to(Duel& duel, int player, int id) {
 void hint(Duel& duel, const ChainLink& link, int id) { hint_to(duel, link_acting_player(link), id); }
 
 bool in_main_phase_of(const Duel& duel, int player) {
-  const int phase = (duel.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift;
-  return duel.rec.turn_player() == (player & 1) && (phase == 2 || phase == 4);
+  const int phase = turn_word_phase(duel.rec.state.turn_word);
+  return duel.rec.turn_player() == (player & 1) && (phase == PHASE_MAIN1 || phase == PHASE_MAIN2);
 }
 
 void warn_card_link(Duel& duel, const ChainLink& link) {
@@ -85,19 +84,24 @@ int test_zone_card(Duel& duel, ChainLink& link, ChainLink* below, int activating
 
 int eff_spell_speed(const Duel& duel, u16 card_index) {
   const PrintedCard& p = duel.facts().printed(card_index);
-  if (is_trap(p)) return p.subtype == 1 ? 3 : 2;
+  if (is_trap(p)) return p.subtype == kSubtypeCounterTrap ? 3 : 2;
   if (is_spell(p)) return p.subtype == kSubtypeQuickPlay ? 2 : 1;
-  return number_in(number_of(duel, card_index), {57, 370, 371, 372, 1525, 1901}) ? 2 : 1;
+  return number_in(number_of(duel, card_index), {card::kHandDamageStopper, card::kZeroAttackerAtkSerpentBlaze,
+                                                 card::kZeroAttackerAtkTidal, card::kZeroAttackerAtkSerpentGale,
+                                                 card::kTributeNegatesSpell, card::kHandDamageStopperReprint}) ? 2 : 1;
 }
 
 int eff_life_point_cost(const Duel& duel, int player, u16 card_index) {
   const u16 number = number_of(duel, card_index);
-  if (number_in(number, {401, 954, 1030, 1070, 1071, 1183})) return 1000;
-  if (number == 419) return 5000;
-  if (number == 505) return 3000;
-  if (number_in(number, {1017, 1161})) return 500;
-  if (number_in(number, {1028, 1212})) return duel_half_down(duel.rec.player(player).life_points);
-  if (number == 1160) return 800;
+  if (number_in(number, {card::kPay1000RecoverFusionSpell, card::kWorldPermit, card::kPay1000NegateTrap,
+                         card::kPay1000DiscardFoeChoice, card::kPay1000FoeDiscardsTwo, card::kPay1000LookFoeSetCards}))
+    return 1000;
+  if (number == card::kPay5000ExtraSummon) return 5000;
+  if (number == card::kPay3000MillExtraDeck) return 3000;
+  if (number_in(number, {card::kPaidExtraNormalSummon, card::kLookRandomFoeHandCard})) return 500;
+  if (number_in(number, {card::kHalfLifeNegateAny, card::kHalfLifeForViper}))
+    return duel_half_down(duel.rec.player(player).life_points);
+  if (number == card::kBoundRevivalSpell) return 800;
   return 0;
 }
 
@@ -151,13 +155,14 @@ int check_timing(Duel& duel, ChainLink& link, ChainLink* below, int speed) {
 int eff_check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) {
   const u16 index = link_index(link);
   const u16 number = number_of(duel, index);
-  if (!number_in(number, {81, 390}) && card_name_is_sealed(duel, index, link_handle(link))) {
+  if (!number_in(number, {card::kAttachedTrapSummonSeraph, card::kAttachedTrapSummonWyrm}) &&
+      card_name_is_sealed(duel, index, link_handle(link))) {
     hint(duel, link, HINT_SEALED);
     return 0;
   }
   const PrintedCard& p = duel.facts().printed(index);
-  if ((is_trap(p) && duel_count_active_number(duel, kTrapNegator) > 0) ||
-      (card_has_flip_effect(duel, index, -1) && duel_count_active_number(duel, kFlipNegator) > 0)) {
+  if ((is_trap(p) && duel_count_active_number(duel, card::kMonsterSealsTraps) > 0) ||
+      (card_has_flip_effect(duel, index, -1) && duel_count_active_number(duel, card::kFlipNegator) > 0)) {
     hint(duel, link, HINT_BLOCKED_BY_CARD);
     return 0;
   }
@@ -165,7 +170,7 @@ int eff_check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) 
   const bool from_hand = link_location(link) == LOC_HAND;
   const int player = link_acting_player(link);
   int cost = eff_life_point_cost(duel, player, index);
-  if (from_hand) cost += kHandTollAmount * duel_count_active_number(duel, kHandToll);
+  if (from_hand) cost += kHandTollAmount * duel_count_active_number(duel, card::kHandToll);
   if (duel.rec.player(player).life_points <= cost) {
     hint(duel, link, HINT_LIFE_POINTS);
     return 0;
@@ -189,7 +194,7 @@ int eff_can_activate_card(Duel& duel, ChainLink& link, ChainLink* below) {
     if ((state & zone_state::kFaceUp) || !(state & zone_state::kReady)) return 0;
   } else if (!monster || !card_in_list_c(duel, index)) {
     if (monster || !zone_has_room_for_spell(duel, player, index) || player != duel.rec.turn_player() ||
-        !is_spell(p) || duel_count_active_number(duel, kSpellLock) > 0)
+        !is_spell(p) || duel_count_active_number(duel, card::kSpellSetDelayNoDiscard) > 0)
       return 0;
   }
   if (!monster) warn_card_link(duel, link);
@@ -273,7 +278,7 @@ int eff_player_can_respond(Duel& duel, ChainLink& below, int player) {
 int eff_hand_has_cost_cards(const Duel& duel, int player, int count, u16 excluded_index, bool monsters_only,
                             bool spells_only) {
   const PlayerBlock& block = duel.rec.player(player);
-  const bool spells_locked = duel_count_active_number(duel, kSpellLock) > 0;
+  const bool spells_locked = duel_count_active_number(duel, card::kSpellSetDelayNoDiscard) > 0;
   bool excluded_skipped = false;
   int fit = 0;
   for (int i = 0; i < block.hand_count && i < kHandCapacity; ++i) {
@@ -285,7 +290,7 @@ int eff_hand_has_cost_cards(const Duel& duel, int player, int count, u16 exclude
       continue;
     }
     const PrintedCard& p = duel.facts().printed(index);
-    if (monsters_only && !is_monster_type(p)) continue;
+    if (monsters_only && !card_is_monster_type(p.type)) continue;
     if (is_spell(p) ? spells_locked : spells_only) continue;
     if (player_find_reveal_link(duel, player, card) > 0) continue;  // position + 1
     ++fit;

@@ -22,6 +22,17 @@ enum ActivationHint : int {
   HINT_LIFE_POINTS = 23,
 };
 
+// The life points each copy of the hand toll card in force takes for a card
+// played from the hand.
+inline constexpr int kHandTollAmount = 500;
+
+// Life points that cost machines charge besides eff_life_point_cost; each
+// card's condition asks for more than the amount.
+inline constexpr int kFlipDrainCost = 2000;       // the flip drain's optional payment
+inline constexpr int kPassControlCost = 500;      // handing over the brewer that drains its controller
+inline constexpr int kReviveNextTurnCost = 1000;  // the weaver's revival in its next standby phase
+inline constexpr int kEquipReturnCost = 500;      // the equip spells that return from the graveyard for it
+
 int eff_spell_speed(const Duel& duel, u16 card_index);
 int eff_life_point_cost(const Duel& duel, int player, u16 card_index);
 // 1 when a link of the chain or the pending list comes from the place (for

@@ -2,6 +2,7 @@
 
 #include "effects/rules/rules_fixture.h"
 #include "engine/actions/triggers.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -43,8 +44,8 @@ TEST_F(RulesTest, LifePointsMustExceedTheCost) {
     int expected;
   };
   set_rules({{401, kResolve | kCondition}, {1028, kResolve | kCondition}});
-  board.monster(0, 0, 401);
-  board.spell(0, 5, 1028, Face::Down).state |= zone_state::kReady;
+  board.monster(0, 0, card::kPay1000RecoverFusionSpell);
+  board.spell(0, 5, card::kHalfLifeNegateAny, Face::Down).state |= zone_state::kReady;
   for (const Case& c : {Case{401, 1000, 0}, Case{401, 1001, 1}, Case{1028, 1, 1}}) {
     SCOPED_TRACE(::testing::Message() << c.number << " " << c.life_points);
     hints.hints.clear();
@@ -58,9 +59,9 @@ TEST_F(RulesTest, LifePointsMustExceedTheCost) {
 
 TEST_F(RulesTest, EachCopyOfCard1078AddsToAHandCardsCost) {
   set_rules({{198, kResolve}});
-  board.hand(0, {198});
-  board.spell(1, 5, 1078);
-  board.spell(1, 6, 1078);
+  board.hand(0, {card::kMilledReturnsToDeck});
+  board.spell(1, 5, card::kHandToll);
+  board.spell(1, 6, card::kHandToll);
   board.life(0, 1000);
   EXPECT_EQ(eff_can_activate_hand_at(duel, 0, 0, index_of(198)), 0);
   board.life(0, 1001);
@@ -99,12 +100,12 @@ TEST_F(RulesTest, WhereACardMayBeActivatedFrom) {
 
 TEST_F(RulesTest, HandSpellsOnlyInTheirPlayersTurnAndNotUnderCard1180) {
   set_rules({{198, kResolve}});
-  board.hand(1, {198});
+  board.hand(1, {card::kMilledReturnsToDeck});
   board.life(1, 8000);
   EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(198)), 0);  // player 0's turn
   duel.rec.state.turn_word |= turn_word::kTurnPlayer;
   EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(198)), 1);
-  board.spell(0, 5, 1180);
+  board.spell(0, 5, card::kSpellSetDelayNoDiscard);
   EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(198)), 0);
 }
 
@@ -188,7 +189,7 @@ TEST_F(RulesTest, SealedNamesAndNegatingCardsBlockActivation) {
     duel.rec.state.players = {};
     board.life(0, 8000);
     if (c.in_force == 751) {
-      board.monster(1, 0, 751);
+      board.monster(1, 0, card::kMonsterSealsTraps);
     } else {
       board.spell(1, 5, c.in_force);
     }
@@ -202,7 +203,7 @@ TEST_F(RulesTest, SealedNamesAndNegatingCardsBlockActivation) {
 
 TEST_F(RulesTest, TriggeredEffectsOfNegatedZonesAreNotQueued) {
   set_rules({{57, kResolve}});
-  board.monster(0, 2, 57);
+  board.monster(0, 2, card::kHandDamageStopper);
   const PackedTriggerWord word = word_at(0, 2, SOURCE_ON_FIELD, TRIG_DRAWN);
   EXPECT_EQ(eff_can_chain_trigger(duel, word, handle_at(0, 2), 0), 1);
   zone_record(duel, 0, 2).zone_flags |= zone_flag::kEffectsNegated;
@@ -214,11 +215,11 @@ TEST_F(RulesTest, OnlyTheTurnPlayersHandIsAskedForAResponse) {
   set_rules({{1015, kResolve}, {1902, kResolve}});
   ChainLink below{};
   below.card = index_of(1902);
-  board.hand(1, {1015});
+  board.hand(1, {card::kQuickAtk500});
   EXPECT_EQ(eff_player_can_respond(duel, below, 1), 0);
-  board.hand(0, {1015});
+  board.hand(0, {card::kQuickAtk500});
   EXPECT_EQ(eff_player_can_respond(duel, below, 0), 1);
-  board.spell(1, 6, 1902, Face::Down).state |= zone_state::kReady;
+  board.spell(1, 6, card::kFourTokenWallReprint, Face::Down).state |= zone_state::kReady;
   EXPECT_EQ(eff_player_can_respond(duel, below, 1), 1);
 }
 
@@ -230,7 +231,7 @@ TEST_F(RulesTest, HandCostCards) {
     bool spells_only;
     int expected;
   };
-  board.hand(0, {1, 1, 198, 1902});
+  board.hand(0, {1, 1, card::kMilledReturnsToDeck, card::kFourTokenWallReprint});
   for (const Case& c : {Case{4, 0, false, false, 1}, Case{4, 1, false, false, 0}, Case{3, 1, false, false, 1},
                         Case{2, 0, true, false, 1}, Case{2, 1, true, false, 0}, Case{1, 0, false, true, 1},
                         Case{2, 0, false, true, 0}}) {
@@ -238,7 +239,7 @@ TEST_F(RulesTest, HandCostCards) {
     const u16 excluded = c.excluded ? index_of(c.excluded) : 0;
     EXPECT_EQ(eff_hand_has_cost_cards(duel, 0, c.count, excluded, c.monsters_only, c.spells_only), c.expected);
   }
-  board.spell(1, 5, 1180);  // spells cannot pay while it is in force
+  board.spell(1, 5, card::kSpellSetDelayNoDiscard);  // spells cannot pay while it is in force
   EXPECT_EQ(eff_hand_has_cost_cards(duel, 0, 4, 0, false, false), 0);
 }
 

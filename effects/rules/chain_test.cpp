@@ -8,6 +8,7 @@
 #include "engine/actions/triggers.h"
 #include "engine/flow/headless.h"
 #include "engine/flow/net.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -27,8 +28,8 @@ class ChainTest : public RulesTest {
   void effect_monsters() {
     set_rules({{2, kAllSlots}, {15, kResolve | kCost | kTarget}, {57, kResolve}});
     board.monster(0, 0, 2);
-    board.monster(0, 1, 15);
-    board.monster(0, 2, 57);
+    board.monster(0, 1, card::kCoinTossBoardWipe);
+    board.monster(0, 2, card::kHandDamageStopper);
   }
   // Player 1 is the CPU and answers with the set trap in its zone 5.
   void cpu_with_set_trap(u16 trap) {
@@ -111,8 +112,8 @@ TEST_F(ChainTest, MachinesRunOncePerTickUntilTheyAnswer) {
 
 TEST_F(ChainTest, UnpaidCostWithdrawsTheLinkWithoutTargeting) {
   set_rules({{198, kAllSlots}, {57, kResolve}});
-  board.spell(0, 5, 198, Face::Down);
-  board.monster(0, 2, 57);
+  board.spell(0, 5, card::kMilledReturnsToDeck, Face::Down);
+  board.monster(0, 2, card::kHandDamageStopper);
   script().cost[198] = {-1};
   queue(0, 5, SOURCE_CARD);
   queue(0, 2, SOURCE_ON_FIELD);
@@ -249,8 +250,8 @@ TEST_F(ChainTest, OpponentRespondsFirstAndHisLinkResolvesFirst) {
 
 TEST_F(ChainTest, ANormalSpellLeavesAfterTheChainAnEquipStays) {
   set_rules({{198, kResolve}, {300, kResolve}});
-  board.spell(0, 5, 198, Face::Down);
-  board.spell(0, 6, 300, Face::Down);
+  board.spell(0, 5, card::kMilledReturnsToDeck, Face::Down);
+  board.spell(0, 6, card::kEquipSerpent300, Face::Down);
   queue(0, 5, SOURCE_CARD);
   queue(0, 6, SOURCE_CARD);
   run_chain();
@@ -280,9 +281,9 @@ TEST_F(ChainTest, GoesToGraveByKindAndCard) {
 
 TEST_F(ChainTest, FlipEffectsAreNegatedWhileCard1530IsInForce) {
   set_rules({{39, kResolve}, {57, kResolve}});
-  board.monster(0, 0, 39);
-  board.monster(0, 2, 57);
-  board.spell(1, 5, 1530);
+  board.monster(0, 0, card::kFlipBreaksKnightOath);
+  board.monster(0, 2, card::kHandDamageStopper);
+  board.spell(1, 5, card::kFlipNegator);
   queue(0, 0, SOURCE_ON_FIELD);
   queue(0, 2, SOURCE_ON_FIELD);
   run_chain();
@@ -309,7 +310,7 @@ TEST_F(ChainTest, EffectsTriggeredWhileResolvingFormTheNextChain) {
 // phase.
 TEST_F(ChainTest, AWindowNobodyAnswersEmptiesTheTriggerList) {
   set_rules({{198, kResolve}});
-  board.spell(0, 5, 198, Face::Down).state |= zone_state::kReady;
+  board.spell(0, 5, card::kMilledReturnsToDeck, Face::Down).state |= zone_state::kReady;
   chain_post_trigger(duel, 0, 1, 0);
   ASSERT_EQ(trigger_list_count(duel.rec.triggers), 1);
   run_chain();
@@ -427,7 +428,7 @@ TEST_F(ChainLanTest, ShortChainMessagesBreakTheLink) {
 
 TEST_F(ChainLanTest, ThePeersCostStepRunsOnItsMachine) {
   set_rules({{15, kResolve | kCost}});
-  board.monster(1, 1, 15);
+  board.monster(1, 1, card::kCoinTossBoardWipe);
   peer.rec.state.players = duel.rec.state.players;
   // Player 1's effect on the host's chain: its cost is paid on the peer.
   chain_add_link_record(duel, true, word_at(1, 1, SOURCE_ON_FIELD), handle_at(1, 1), 0);

@@ -5,6 +5,7 @@
 #include "engine/actions/positions.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
+#include "engine/state/card_names.h"
 
 namespace effects {
 
@@ -12,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-inline constexpr u16 kSelfNegatingSet = 1201;
+inline constexpr u16 kSelfNegatingSet = card::kFaceDownRepelsEffects;
 
 int scan_targets(Duel& duel, const ChainLink& link, TargetFilterFn filter, int player, bool stop_at_first) {
   int count = 0;

@@ -3,7 +3,7 @@
 // activation condition, and one tick of the cost, target and resolve
 // machines, each with the defaults for a missing record or an empty slot.
 // Also the link-target helpers the slot machines share and the guard of
-// card 1201.
+// kFaceDownRepelsEffects.
 #pragma once
 
 #include "effects/rules/rule_table.h"
@@ -36,7 +36,7 @@ ZoneRef eff_link_target(const ChainLink& link, int i);
 // card chosen (same handle); stores the zone ref when asked.
 int eff_link_target_valid(const Duel& duel, const ChainLink& link, int i, ZoneRef* out);
 // Run before a resolution affects a monster zone: a face-down, unsealed card
-// 1201 there turns face up and stops the effect (0). 1: go on.
+// kFaceDownRepelsEffects there turns face up and stops the effect (0). 1: go on.
 int eff_guard_card_1201(Duel& duel, ChainLink& link, int player, int zone);
 
 }  // namespace effects

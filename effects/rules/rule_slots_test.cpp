@@ -2,6 +2,7 @@
 
 #include "effects/rules/rules_fixture.h"
 #include "engine/flow/event_codes.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -78,8 +79,8 @@ TEST_F(SlotOperations, LinkTargetsStayValidWhileTheSameCardStands) {
 }
 
 TEST_F(SlotOperations, Card1201FaceDownStopsTheEffect) {
-  board.spell(0, 5, 198);
-  board.monster(1, 0, 1201, Pos::Attack, Face::Down);
+  board.spell(0, 5, card::kMilledReturnsToDeck);
+  board.monster(1, 0, card::kFaceDownRepelsEffects, Pos::Attack, Face::Down);
   ChainLink link{};
   link.card = index_of(198);
   link_set_location(link, 0, 5);
@@ -91,7 +92,7 @@ TEST_F(SlotOperations, Card1201FaceDownStopsTheEffect) {
 }
 
 TEST_F(SlotOperations, Card1201FaceUpOrElsewhereLetsTheEffectGoOn) {
-  board.monster(1, 0, 1201, Pos::Defence, Face::Up);
+  board.monster(1, 0, card::kFaceDownRepelsEffects, Pos::Defence, Face::Up);
   board.monster(1, 1, 1, Pos::Defence, Face::Down);
   ChainLink link{};
   EXPECT_EQ(eff_guard_card_1201(duel, link, 1, 0), 1);

@@ -47,6 +47,8 @@ inline constexpr u16 kHandDamageStopper = 57;
 inline constexpr u16 kNormalStone2000 = 59;  // normal monster: stone, level 6, ATK 2000 DEF 1950; no effect
 // normal monster: wyrm, level 2, ATK 800 DEF 500; no effect (named by other cards)
 inline constexpr u16 kNormalWyrm800 = 61;
+// effect monster: special summon only, from hand or deck by the named-pair summon spell
+inline constexpr u16 kDeckCalledPsion1650 = 62;
 inline constexpr u16 kNormalWyrm1250 = 64;  // normal monster: wyrm, level 4, ATK 1250 DEF 1400; no effect
 inline constexpr u16 kNormalStorm950 = 65;  // normal monster: storm, level 4, ATK 950 DEF 700; no effect
 // effect monster: special summon only, by tributing the equipped host with 6+ counters
@@ -164,9 +166,12 @@ inline constexpr u16 kLastingFlipFoeFaceDown = 347;
 inline constexpr u16 kTargetShackle = 348;
 // spell: turn every face-down monster of the opponent face up; flip effects apply
 inline constexpr u16 kFlipAllFoeFaceDown = 349;
+inline constexpr u16 kNormalStone850 = 365;  // normal monster: stone, level 3, ATK 850 DEF 800; no effect
 // effect monster: on attack declaration, coin toss; wrong: you lose half your life points
 inline constexpr u16 kCoinTossAttacker = 366;
 inline constexpr u16 kGraveFed = 367;  // effect monster: +100 ATK for each monster in your graveyard
+// effect monster: special summon only, from deck when the holder equip is tributed
+inline constexpr u16 kDeckCalledUndead1600 = 368;
 // effect monster (serpent, blaze): once per turn an attacker's ATK counts as 0 vs it
 inline constexpr u16 kZeroAttackerAtkSerpentBlaze = 370;
 // effect monster (tidal): once per turn an attacker's ATK counts as 0 vs it
@@ -183,6 +188,8 @@ inline constexpr u16 kAtkDefPerNamedWyrm = 385;
 inline constexpr u16 kDirectAttackerAvian900 = 386;
 // effect monster: with "Clockwork Rig" attached, tribute it to summon "Squire of Quillrook"
 inline constexpr u16 kAttachedTrapSummonWyrm = 390;
+// effect monster: special summon only, from deck by the rig-bound wyrm's tribute
+inline constexpr u16 kDeckCalledPhantom2400 = 391;
 // effect monster: a non-undead attacker of it dies at end of its controller's third turn
 inline constexpr u16 kThirdTurnDoom = 393;
 // effect monster: may attack directly while the foe controls monsters; stone, ATK 2250
@@ -343,8 +350,11 @@ inline constexpr u16 kHoldsAttachedFoe = 730;
 inline constexpr u16 kSelfWipeBurnsHalfAtk = 731;
 // monster: flipped by attack, equips to attacker; dies next foe standby, burns its ATK
 inline constexpr u16 kEquipsAttackerThenDestroys = 735;
+inline constexpr u16 kNormalStone2150 = 737;  // normal monster: stone, level 7, ATK 2150 DEF 2100; no effect
 // monster: while face up, face-up knight monsters cannot be targeted by card effects
 inline constexpr u16 kKnightWard = 740;
+// effect monster: special summon only, from deck by the rig-bound seraph's tribute
+inline constexpr u16 kDeckCalledStorm800 = 741;
 // monster: once per turn toss three coins at a foe monster; two heads destroy it
 inline constexpr u16 kThreeCoinsDestroy = 742;
 // effect monster: tidal, ATK 2650; to attack it must tribute another monster
@@ -353,6 +363,7 @@ inline constexpr u16 kTributeToAttack = 744;
 inline constexpr u16 kNoEffectSearchTarget = 746;
 // monster: while face up, traps cannot be activated and face-up trap effects are negated
 inline constexpr u16 kMonsterSealsTraps = 751;
+inline constexpr u16 kNormalSorcerer900 = 756;  // normal monster: sorcerer, level 3, ATK 900 DEF 1150; no effect
 // monster: gains 300 ATK for each of two named monsters in both graveyards
 inline constexpr u16 kAtkPerNamedGraveCard = 759;
 // monster: +200 ATK per face-up pyre; tribute to attack; battle kill leaves a Husk Token
@@ -364,6 +375,7 @@ inline constexpr u16 kNormalWyrm2150 = 793;  // normal monster: wyrm, level 5, A
 inline constexpr u16 kDefenceAttacker = 796;
 // effect monster without effect of its own; phantom, level 3, ATK 900
 inline constexpr u16 kEffectlessPhantom900 = 798;
+inline constexpr u16 kNormalPyre1400 = 800;  // normal monster: pyre, level 5, ATK 1400 DEF 1800; no effect
 // monster: gains 500 ATK per knight in foe graveyard and face-up knight he controls
 inline constexpr u16 kAtkPerFoeKnight = 808;
 inline constexpr u16 kPlainPsionFusion = 812;  // fusion monster: psion fusion of two named monsters, no effect
@@ -643,6 +655,8 @@ inline constexpr u16 kDieBoostsOwnMonsters = 1203;
 // trap: roll a die; foe's face-up monsters lose 100 ATK/DEF per point this turn
 inline constexpr u16 kDieWeakensFoeMonsters = 1204;
 inline constexpr u16 kHandCardSwap = 1205;  // spell: you take a card from the foe's hand, he takes one from yours
+// effect monster without effect of its own; the same use as the combo brute
+inline constexpr u16 kEffectlessComboBruteTwin = 1210;
 // spell: while "Hushed Viper" is face up on your field, destroy a foe monster
 inline constexpr u16 kDestroyWhileViperUp = 1211;
 // spell: pay half LP, special summon "Hushed Viper" from deck; no other summons
@@ -748,6 +762,7 @@ inline constexpr u16 kAttacksTwice = 1336;  // monster: can attack twice in each
 // flip monster: look at a set foe monster; destroy it if it is an effect monster
 inline constexpr u16 kFlipDestroysSetEffect = 1337;
 inline constexpr u16 kFlipDestroysLevelFour = 1338;  // flip monster: destroy every face-up level 4 foe monster
+inline constexpr u16 kNormalInsect2250 = 1339;  // normal monster: insect, level 7, ATK 2250 DEF 2350; no effect
 // monster: may special summon a monster it destroys in battle to your field
 inline constexpr u16 kRevivesItsKill = 1340;
 // monster: attacking a weaker-DEF defence monster, foe takes the difference as damage
@@ -896,5 +911,6 @@ inline constexpr u16 kHandDamageStopperReprint = 1901;
 inline constexpr u16 kFourTokenWallReprint = 1902;
 inline constexpr u16 kInsectToken = 1920;  // token: insect normal monster made by card effects, never in a deck
 inline constexpr u16 kSerpentToken = 1923;  // token: serpent normal monster made by card effects, never in a deck
+inline constexpr u16 kEffectlessComboBruteReprint = 2034;  // second printing of the effectless combo brute
 
 }  // namespace engine::card
