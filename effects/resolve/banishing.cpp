@@ -15,6 +15,7 @@
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/zone_links.h"
 
@@ -99,7 +100,7 @@ const BattleSide& attacker_side(const Duel& duel) {
   return duel.rec.battle.sides[static_cast<std::size_t>(duel.rec.turn_player())];
 }
 const BattleSide& defender_side(const Duel& duel) {
-  return duel.rec.battle.sides[static_cast<std::size_t>(1 - duel.rec.turn_player())];
+  return duel.rec.battle.sides[static_cast<std::size_t>(opponent_of(duel.rec.turn_player()))];
 }
 
 // Runs when negated: the attacker, then the defender, is removed from play,
@@ -149,14 +150,14 @@ u16 banish_picks(Duel& duel, ChainLink& link, ChainLink*) {  // 1011, 1024, 1511
 }
 
 constexpr auto kSlots = std::to_array<ResolveSlot>({
-    {255, &banish_both_battlers},
-    {1011, &banish_picks},
-    {1024, &banish_picks},
-    {1049, &attacker_to_hand},
-    {1157, &banish_set_card_and_copies<false>},
-    {1158, &banish_set_card_and_copies<true>},
-    {1319, &banish_until_end_phase},
-    {1511, &banish_picks},
+    {card::kBanishesBothBattlers, &banish_both_battlers},
+    {card::kRemoveTwoFoeGraveMonsters, &banish_picks},
+    {card::kRemoveFiveGraveCards, &banish_picks},
+    {card::kBouncesAttacker, &attacker_to_hand},
+    {card::kRemoveSetMonsterCopies, &banish_set_card_and_copies<false>},
+    {card::kRemoveSetSpellZoneCard, &banish_set_card_and_copies<true>},
+    {card::kRemoveUntilStandby, &banish_until_end_phase},
+    {card::kGraveyardShield, &banish_picks},
 });
 
 }  // namespace

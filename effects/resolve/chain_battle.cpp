@@ -19,15 +19,12 @@
 #include "engine/state/battle_record.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
-
-using engine::shared_card::kNeverNegated;
-using engine::shared_card::kSpellLock;
 
 using namespace engine;
 
@@ -70,15 +67,15 @@ struct Counter {
 };
 
 constexpr auto kCounters = std::to_array<Counter>({
-    {1019, Needs::OtherPlayersCard, 335, kMarkNegated, false, Destroys::OpponentMonsters},
-    {1021, Needs::OtherPlayersCard, 1008, kMarkNegated, true, Destroys::Nothing},
-    {1022, Needs::OtherPlayersCard, 336, kMarkNegated, false, Destroys::OpponentMonstersAndItself},
-    {1029, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
-    {1030, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
-    {1062, Needs::OtherPlayersCard, 671, kMarkNegated, false, Destroys::OpponentBackRow},
-    {1525, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
-    {1530, Needs::FlipEffectInPlace, 0, kMarkAll, false, Destroys::Nothing},
-    {1531, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
+    {card::kCounterAllMonsterWipe, Needs::OtherPlayersCard, card::kDestroyAllMonsters, kMarkNegated, false, Destroys::OpponentMonsters},
+    {card::kCounterEitherGraveRevive, Needs::OtherPlayersCard, card::kReviveFromEitherGrave, kMarkNegated, true, Destroys::Nothing},
+    {card::kCounterFoeMonsterWipe, Needs::OtherPlayersCard, card::kDestroyAllFoeMonsters, kMarkNegated, false, Destroys::OpponentMonstersAndItself},
+    {card::kDiscardNegateSpell, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
+    {card::kPay1000NegateTrap, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
+    {card::kCounterSpellZoneWipe, Needs::OtherPlayersCard, card::kDestroyFoeSpellTraps, kMarkNegated, false, Destroys::OpponentBackRow},
+    {card::kTributeNegatesSpell, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
+    {card::kFlipNegator, Needs::FlipEffectInPlace, 0, kMarkAll, false, Destroys::Nothing},
+    {card::kTargetSpellCounter, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
 });
 
 bool counter_applies(const Duel& duel, const ChainLink& link, const ChainLink& below, const Counter& row) {
@@ -158,9 +155,9 @@ u16 counter_1321(Duel& duel, ChainLink& link, ChainLink* below) {
   const int opponent = link_opponent(link);
   switch (resolve_step(duel)) {
     case kAsk:
-      if (duel_count_active_number(duel, kSpellLock) > 0 || !eff_hand_has_cost_cards(duel, opponent, 1, 0, false, true))
+      if (duel_count_active_number(duel, card::kSpellSetDelayNoDiscard) > 0 || !eff_hand_has_cost_cards(duel, opponent, 1, 0, false, true))
         return kCounter;
-      req_yes_no(duel, opponent, 1321);
+      req_yes_no(duel, opponent, card::kSpellNegateUnlessDiscard);
       return kAnswered;
     case kAnswered:
       if (request_answer(duel) == 0) return kCounter;
@@ -190,7 +187,7 @@ u16 spare_set_traps(Duel& duel, ChainLink& link, ChainLink* below) {
     }
   };
   const u16 number = eff_link_number(duel, *below);
-  if (number_in(number, {83, 223, 1004, 1079, 1134, 1135, 1545})) {
+  if (number_in(number, {card::kFlipTrapHunterReptile, card::kFlipTrapHunterBrute, card::kDestroyFaceUpTrap, card::kDestroyAnySpellZoneCard, card::kSpellLossDestroysCard, card::kTrapLossDestroysCard, card::kProbesSetCard})) {
     const ZoneRef t = eff_link_target(*below, 0);
     const int player = zone_ref_player(t) & 1, zone = zone_ref_zone(t);
     if (zone > kFieldZone || !zone_occupied(duel, player, zone)) return kResolveDone;
@@ -199,12 +196,12 @@ u16 spare_set_traps(Duel& duel, ChainLink& link, ChainLink* below) {
       look_if_set_trap(player, zone);
       zone_destroy_one(duel, link, p, link_zone(link));
     }
-  } else if (number == 585) {
+  } else if (number == card::kFlipDestroysTwoSet) {
     for (int i : {0, 1}) {
       const ZoneRef t = eff_link_target(*below, i);
       if (zone_ref_zone(t) <= kFieldZone) look_if_set_trap(zone_ref_player(t) & 1, zone_ref_zone(t));
     }
-  } else if (number_in(number, {671, 1061, 1062, 1067})) {
+  } else if (number_in(number, {card::kDestroyFoeSpellTraps, card::kDestroySpellTrapAndField, card::kCounterSpellZoneWipe, card::kDiscardFiveWipeField})) {
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) look_if_set_trap(p, zone);
   } else {
     return kResolveDone;
@@ -236,7 +233,7 @@ bool sweep_matches(const Duel& duel, int player, int zone, Matches matches) {
 // is never negated is left out.
 void sweep_one(Duel& duel, int player, int zone, Matches matches) {
   if (!zone_is_face_up(duel, player, zone) || !sweep_matches(duel, player, zone, matches)) return;
-  if (zone_card_number(duel, player, zone) == kNeverNegated) return;
+  if (zone_card_number(duel, player, zone) == card::kUnstoppableBounce) return;
   show_negated(duel, player, zone);
 }
 
@@ -254,10 +251,10 @@ u16 post_rule_flag(Duel& duel, const ChainLink& link, const Sweep& row) {
 // The sweep of the cards in force: one zone per tick, the opponent's back
 // row, then P's without the card's own zone, then the rule flag.
 constexpr auto kSweeps = std::to_array<Sweep>({
-    {751, Matches::Traps, EVT_RULE_FLAG_3},
-    {1033, Matches::Traps, EVT_RULE_FLAG_3},
-    {1154, Matches::NotTraps, EVT_RULE_FLAG_2},
-    {1537, Matches::EquipCards, EVT_RULE_FLAG_4},
+    {card::kMonsterSealsTraps, Matches::Traps, EVT_RULE_FLAG_3},
+    {card::kTrapNegator, Matches::Traps, EVT_RULE_FLAG_3},
+    {card::kSpellNegator, Matches::NotTraps, EVT_RULE_FLAG_2},
+    {card::kEquipNegator, Matches::EquipCards, EVT_RULE_FLAG_4},
 });
 
 template <std::size_t I>
@@ -290,10 +287,10 @@ u16 negation_sweep(Duel& duel, ChainLink& link, ChainLink*) {
 // The turn's negations, one kind each: both back rows in one call, the
 // card's own zone included.
 constexpr auto kTurnSweeps = std::to_array<Sweep>({
-    {1136, Matches::HeldEquips, EVT_RULE_FLAG_16},
-    {1137, Matches::FieldSpells, EVT_RULE_FLAG_17},
-    {1138, Matches::ContinuousSpells, EVT_RULE_FLAG_18},
-    {1139, Matches::ContinuousTraps, EVT_RULE_FLAG_19},
+    {card::kNegateEquipsOnEquip, Matches::HeldEquips, EVT_RULE_FLAG_16},
+    {card::kNegateFieldSpells, Matches::FieldSpells, EVT_RULE_FLAG_17},
+    {card::kNegateContinuousSpells, Matches::ContinuousSpells, EVT_RULE_FLAG_18},
+    {card::kNegateContinuousTraps, Matches::ContinuousTraps, EVT_RULE_FLAG_19},
 });
 
 template <std::size_t I>
@@ -516,7 +513,7 @@ u16 hold_attacker_on_a_call(Duel& duel, ChainLink& link, ChainLink*) {  // 1424
 
 u16 mark_defender(Duel& duel, ChainLink& link, ChainLink*) {  // 1535
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
-  const BattleSide& side = duel.rec.battle.sides[static_cast<std::size_t>(1 - duel.rec.turn_player())];
+  const BattleSide& side = duel.rec.battle.sides[static_cast<std::size_t>(opponent_of(duel.rec.turn_player()))];
   const int player = side.flags & 1, zone = side.flags >> 1 & 7;
   if (zone >= kMonsterZoneCount || !zone_occupied(duel, player, zone)) return kResolveDone;
   zone_add_link(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone), make_link_info(3));
@@ -569,33 +566,33 @@ constexpr auto kSweepSlots =
 constexpr auto kTurnSweepSlots =
     row_slots<kTurnSweeps.size()>(kTurnSweeps, [](auto i) { return &turn_sweep<decltype(i)::value>; });
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
-    {1028, &counter_1028},
-    {1031, &summon_negation},
-    {1321, &counter_1321},
-    {689, &spare_set_traps},
-    {1073, &redirect_effect},
-    {1247, &toggle_below},
-    {1317, &redirect_either},
-    {688, &subtract_bonuses},
-    {370, &battle_mark},
-    {371, &battle_mark},
-    {372, &battle_mark},
-    {960, &stop_attack},
-    {1044, &end_battle},
-    {735, &seize_attacker},
-    {1170, &seize_attacker},
-    {990, &take_into_battle},
-    {1243, &redirect_attack},
-    {1522, &redirect_attack},
-    {1428, &redirect_attack_1428},
-    {1529, &attack_in_its_place},
-    {1056, &destroy_attackers_side},
-    {1098, &gain_attackers_atk},
-    {1214, &attackers_atk_as_damage},
-    {1415, &mark_attacker},
-    {1099, &hold_attacker},
-    {1424, &hold_attacker_on_a_call},
-    {1535, &mark_defender},
+    {card::kHalfLifeNegateAny, &counter_1028},
+    {card::kTributeNegateSummon, &summon_negation},
+    {card::kSpellNegateUnlessDiscard, &counter_1321},
+    {card::kTrapShield, &spare_set_traps},
+    {card::kRedirectFoeSpellTarget, &redirect_effect},
+    {card::kReflectsPlayerEffect, &toggle_below},
+    {card::kShiftTargetOrAttack, &redirect_either},
+    {card::kInvertGainsThisTurn, &subtract_bonuses},
+    {card::kZeroAttackerAtkSerpentBlaze, &battle_mark},
+    {card::kZeroAttackerAtkTidal, &battle_mark},
+    {card::kZeroAttackerAtkSerpentGale, &battle_mark},
+    {card::kEndsAttackAndBattle, &stop_attack},
+    {card::kDestroyedEndsBattlePhase, &end_battle},
+    {card::kEquipsAttackerThenDestroys, &seize_attacker},
+    {card::kEquipsAttackerGainsHalfAtk, &seize_attacker},
+    {card::kStealRedirectsAttack, &take_into_battle},
+    {card::kFlipTurnsAttackOnAlly, &redirect_attack},
+    {card::kAttackDeflector, &redirect_attack},
+    {card::kRedirectsToWeaver, &redirect_attack_1428},
+    {card::kForcesOtherAttacker, &attack_in_its_place},
+    {card::kDestroyFoeAttackPosition, &destroy_attackers_side},
+    {card::kGainAttackerAtk, &gain_attackers_atk},
+    {card::kAttackBackfireDamage, &attackers_atk_as_damage},
+    {card::kAttackerLoses700, &mark_attacker},
+    {card::kHalvesAttackerAtk, &hold_attacker},
+    {card::kCoinZeroesAttacker, &hold_attacker_on_a_call},
+    {card::kSnaresAttacker, &mark_defender},
 });
 
 constexpr auto kSlots = join_slots(kCounterSlots, kSweepSlots, kTurnSweepSlots, kOtherSlots);

@@ -3,19 +3,20 @@
 #include "effects/resolve/resolve_fixture.h"
 #include "engine/flow/player_requests.h"
 #include "engine/flow/turn/requests.h"
+#include "engine/state/card_names.h"
 #include "engine/state/flags.h"
 
 namespace effects::testing {
 namespace {
 
-constexpr u16 kSentinel = 2;     // pyre, 1350/800
-constexpr u16 kCrusher = 4;      // 1550/1350
-constexpr u16 kRam = 5;          // 1350/1300
-constexpr u16 kSpell = 336;      // destroys the opponent's monsters
-constexpr u16 kMirror = 335;     // destroys every monster
-constexpr u16 kSetTrap = 939;    // a normal trap
-constexpr u16 kLasting = 328;    // a continuous spell
-constexpr u16 kChime = 1539;     // never negated
+constexpr u16 kSentinel = card::kNormalPyre1350;  // pyre, 1350/800
+constexpr u16 kCrusher = card::kNormalSorcerer1550;  // 1550/1350
+constexpr u16 kRam = card::kNormalWyrm1350;  // 1350/1300
+constexpr u16 kSpell = card::kDestroyAllFoeMonsters;  // destroys the opponent's monsters
+constexpr u16 kMirror = card::kDestroyAllMonsters;  // destroys every monster
+constexpr u16 kSetTrap = card::kDestroyBothLoseAtk;  // a normal trap
+constexpr u16 kLasting = card::kKnightsToDefence;  // a continuous spell
+constexpr u16 kChime = card::kUnstoppableBounce;  // never negated
 
 class ChainBattle : public ResolveTest {
  protected:

@@ -11,9 +11,9 @@
 #include "effects/resolve/resolve_ops.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
-#include "engine/actions/player_input.h"
 #include "engine/actions/chain.h"
 #include "engine/actions/list_moves.h"
+#include "engine/actions/player_input.h"
 #include "engine/actions/positions.h"
 #include "engine/actions/summon.h"
 #include "engine/actions/triggers.h"
@@ -27,16 +27,13 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
-
-using engine::shared_card::kNoTributes;
-using engine::shared_card::kPositionLock;
 
 using namespace engine;
 
@@ -73,19 +70,19 @@ struct OneTarget {
 };
 
 constexpr auto kOneTargets = std::to_array<OneTarget>({
-    {94, false, Need::Occupied, Op::ReturnToHand},
-    {119, false, Need::Occupied, Op::Destroy},
-    {499, false, Need::FaceUpOfType1, Op::Destroy},
-    {500, false, Need::Occupied, Op::Destroy},
-    {540, false, Need::Occupied, Op::ReturnToHand},
-    {1004, false, Need::FaceUpTrap, Op::Destroy},
-    {1023, false, Need::OccupiedGuarded, Op::Destroy},
-    {1079, false, Need::Occupied, Op::Destroy},
-    {1134, false, Need::Occupied, Op::Destroy},
-    {1135, false, Need::Occupied, Op::Destroy},
-    {1211, false, Need::OccupiedGuarded, Op::Destroy},
-    {1301, false, Need::Occupied, Op::Destroy},
-    {1539, true, Need::Occupied, Op::ReturnToHand},
+    {card::kRiseBouncesFoeMonster, false, Need::Occupied, Op::ReturnToHand},
+    {card::kLoweredDestroysFoe, false, Need::Occupied, Op::Destroy},
+    {card::kSummonDestroysKnight, false, Need::FaceUpOfType1, Op::Destroy},
+    {card::kFlipDestroysMonster, false, Need::Occupied, Op::Destroy},
+    {card::kFlipBouncesMonster, false, Need::Occupied, Op::ReturnToHand},
+    {card::kDestroyFaceUpTrap, false, Need::FaceUpTrap, Op::Destroy},
+    {card::kDiscardDestroyMonster, false, Need::OccupiedGuarded, Op::Destroy},
+    {card::kDestroyAnySpellZoneCard, false, Need::Occupied, Op::Destroy},
+    {card::kSpellLossDestroysCard, false, Need::Occupied, Op::Destroy},
+    {card::kTrapLossDestroysCard, false, Need::Occupied, Op::Destroy},
+    {card::kDestroyWhileViperUp, false, Need::OccupiedGuarded, Op::Destroy},
+    {card::kAvengeFallenMonster, false, Need::Occupied, Op::Destroy},
+    {card::kUnstoppableBounce, true, Need::Occupied, Op::ReturnToHand},
 });
 
 bool meets(Duel& duel, ChainLink& link, int player, int zone, Need need) {
@@ -117,13 +114,13 @@ struct ZoneSet {
 };
 
 constexpr auto kZoneSets = std::to_array<ZoneSet>({
-    {335, 0x1F, 0x1F, Op::Destroy},
-    {336, 0, 0x1F, Op::Destroy},
-    {671, 0, 0x7E0, Op::Destroy},
-    {1061, 0x7E0, 0x7E0, Op::Destroy},
-    {1067, 0x7FF, 0x7FF, Op::Destroy},
-    {1080, 0x7E0, 0x7E0, Op::ReturnToHand},  // its own zone is left out
-    {1425, 0x1F, 0x1F, Op::Destroy},
+    {card::kDestroyAllMonsters, 0x1F, 0x1F, Op::Destroy},
+    {card::kDestroyAllFoeMonsters, 0, 0x1F, Op::Destroy},
+    {card::kDestroyFoeSpellTraps, 0, 0x7E0, Op::Destroy},
+    {card::kDestroySpellTrapAndField, 0x7E0, 0x7E0, Op::Destroy},
+    {card::kDiscardFiveWipeField, 0x7FF, 0x7FF, Op::Destroy},
+    {card::kReturnSpellZonesToHand, 0x7E0, 0x7E0, Op::ReturnToHand},  // its own zone is left out
+    {card::kSummonWipesMonsters, 0x1F, 0x1F, Op::Destroy},
 });
 
 ZoneMask relative_mask(const ChainLink& link, u16 own, u16 opponent) {
@@ -185,7 +182,7 @@ template <bool TurnPlayerFirst>
 u16 destroy_filtered(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int first = TurnPlayerFirst ? duel.rec.turn_player() : 0;
-  zone_destroy_mask(duel, link, scan_monsters({first, 1 - first}, [&](int player, int zone) {
+  zone_destroy_mask(duel, link, scan_monsters({first, opponent_of(first)}, [&](int player, int zone) {
                       return eff_target_ok(duel, &link, player, zone) != 0;
                     }));
   return kResolveDone;
@@ -201,12 +198,11 @@ u16 destroy_level_four(Duel& duel, ChainLink& link, ChainLink*) {  // 1338
 }
 
 u16 send_linked_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 1026
-  constexpr u16 kLinkingCard = 1008;
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   const int first = duel.rec.turn_player();
-  for (int player : {first, 1 - first})
+  for (int player : {first, opponent_of(first)})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-      if (zone_occupied(duel, player, zone) && zone_has_card_link(duel, player, zone, kLinkingCard))
+      if (zone_occupied(duel, player, zone) && zone_has_card_link(duel, player, zone, card::kReviveFromEitherGrave))
         zone_send_one_to_grave(duel, link, player, zone);
   return kResolveDone;
 }
@@ -218,7 +214,7 @@ u16 destroy_type_lock(Duel& duel, ChainLink& link, ChainLink*) {  // 39
       ZoneMask mask = 0;
       for (int player = 0; player < 2; ++player)
         for (int zone = kMonsterZoneCount; zone < kFieldZone; ++zone)
-          if (zone_is_face_up(duel, player, zone) && zone_card_number(duel, player, zone) == kPositionLock)
+          if (zone_is_face_up(duel, player, zone) && zone_card_number(duel, player, zone) == card::kKnightsToDefence)
             mask |= zone_mask_bit(player, zone);
       zone_destroy_mask(duel, link, mask);
       return mask != 0 ? kResolveStart - 1 : kResolveAfterEvents;
@@ -248,11 +244,11 @@ struct SeveralTargets {
 };
 
 constexpr auto kSeveralTargets = std::to_array<SeveralTargets>({
-    {416, 2, 0, false, false, true, Op::Destroy},
-    {585, kChainTargetCapacity, 0, false, false, true, Op::Destroy},
-    {601, 2, 0, false, false, false, Op::ReturnToHand},
-    {1005, kChainTargetCapacity, 3, false, true, false, Op::Destroy},
-    {1521, 2, 2, true, false, false, Op::ReturnToHand},
+    {card::kStandbyTributeDestroyTwo, 2, 0, false, false, true, Op::Destroy},
+    {card::kFlipDestroysTwoSet, kChainTargetCapacity, 0, false, false, true, Op::Destroy},
+    {card::kFlipBouncesUpToTwo, 2, 0, false, false, false, Op::ReturnToHand},
+    {card::kDestroyTwoOwnOneFoe, kChainTargetCapacity, 3, false, true, false, Op::Destroy},
+    {card::kFlipBouncesTwo, 2, 2, true, false, false, Op::ReturnToHand},
 });
 
 template <std::size_t I>
@@ -355,9 +351,9 @@ struct TriggerMonsterRow {
   int value;
 };
 constexpr auto kTriggerMonsterRows = std::to_array<TriggerMonsterRow>({
-    {680, Stat::DefAtMost, 500},
-    {681, Stat::AtkAtMost, 500},
-    {1002, Stat::AtkAtLeast, 1000},
+    {card::kDestroySummonedDef500, Stat::DefAtMost, 500},
+    {card::kDestroySummonedAtk500, Stat::AtkAtMost, 500},
+    {card::kDestroySummoned1000Atk, Stat::AtkAtLeast, 1000},
 });
 
 template <std::size_t I>
@@ -379,7 +375,7 @@ u16 destroy_by_target_atk(Duel& duel, ChainLink& link, ChainLink*) {  // 1248
   const auto t = valid_target(duel, link, 0);
   if (!t || !eff_target_ok(duel, &link, t->player, t->zone)) return kResolveDone;
   const int atk = zone_get_atk(duel, t->player, t->zone);
-  zone_destroy_mask(duel, link, scan_monsters({1 - t->player}, [&](int player, int zone) {
+  zone_destroy_mask(duel, link, scan_monsters({opponent_of(t->player)}, [&](int player, int zone) {
                       return zone_is_face_up(duel, player, zone) && zone_get_def(duel, player, zone) <= atk;
                     }));
   return kResolveDone;
@@ -635,7 +631,7 @@ u16 flip_then_destroy_weak(Duel& duel, ChainLink& link, ChainLink*) {  // 684
     case kResolveStart: {
       if (zone_face_up(duel, t->player, t->zone) || !zone_in_defence(duel, t->player, t->zone)) return kResolveDone;
       const u16 number = zone_card_number(duel, t->player, t->zone);
-      const bool runs_own_effect = number == 461 || number == 1116;
+      const bool runs_own_effect = number == card::kFlipLife3000Debt5000 || number == card::kGraveSummonFlip;
       if (!zone_flip_by(duel, link, t->player, t->zone, !runs_own_effect)) return kResolveDone;
       if (runs_own_effect) run_own_effect_now(duel, t->player, t->zone);
       return kResolveStart - 1;
@@ -798,9 +794,7 @@ std::string text_with_two_names(const Duel& duel, u32 text_id, u16 first_number,
 // 1202 from the hand or the deck and then take a spell from the deck. Wrong:
 // P's monsters are destroyed and P takes half their ATK as damage.
 u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 15
-  constexpr u16 kViper = 34;
-  constexpr u16 kTroll = 1202;
-  constexpr std::array<u16, 3> kViperPrintings{34, 1210, 2034};
+  constexpr std::array<u16, 3> kViperPrintings{card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint};
   enum : u16 {
     kToss = kResolveStart - 1,
     kAsk = 120,
@@ -832,23 +826,23 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 15
       }
       zone_destroy_mask(duel, link, monster_zones_mask(o));
       const bool viper = std::ranges::any_of(kViperPrintings, [&](u16 n) { return zone_count_active_number(duel, p, n) > 0; });
-      const bool may_summon = resolve_may_special_summon(duel, p) && resolve_candidates(duel, p, 15) > 0 &&
-                              duel_count_active_number(duel, kNoTributes) == 0 && viper;
+      const bool may_summon = resolve_may_special_summon(duel, p) && resolve_candidates(duel, p, card::kCoinTossBoardWipe) > 0 &&
+                              duel_count_active_number(duel, card::kTributeLock) == 0 && viper;
       return may_summon ? kAsk : kEnd;
     }
     case kAsk:
       if (resolve_cpu(duel, p)) {
         duel.rec.ui_answer = 0;
       } else {
-        duel_ask(duel, text_with_two_names(duel, kTributeToSummon, kViper, kTroll), DLG_YES_NO);
+        duel_ask(duel, text_with_two_names(duel, kTributeToSummon, card::kEffectlessComboBrute, card::kEffectOnlySummon), DLG_YES_NO);
       }
       return kAnswered;
     case kAnswered:
       if (!resolve_answered_yes(duel)) return kEnd;
-      eff_ask_named(duel, kPickMonsterFor, kTroll, DLG_OK);
+      eff_ask_named(duel, kPickMonsterFor, card::kEffectOnlySummon, DLG_OK);
       return kPickTribute;
     case kPickTribute: {
-      const u16 viper_index = duel.facts().number_to_index(kViper);
+      const u16 viper_index = duel.facts().number_to_index(card::kEffectlessComboBrute);
       int player = 0;
       int zone = 0;
       const int r = eff_pointer_step(
@@ -863,7 +857,7 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 15
       zone_tribute_one(duel, player, zone);
       return kPickTroll;
     }
-    case kPickTroll: open_card_choice(duel, p, 6, 15, 0); return kSummonTroll;
+    case kPickTroll: open_card_choice(duel, p, 6, card::kCoinTossBoardWipe, 0); return kSummonTroll;
     case kSummonTroll: {
       const CardWord card = resolve_picked(duel);
       if (card_word_index(card) == 0) return kSpells;
@@ -875,10 +869,10 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 15
       return kSpells;
     }
     case kSpells:
-      if (resolve_candidates(duel, p, kTroll) == 0) return kEnd;
+      if (resolve_candidates(duel, p, card::kEffectOnlySummon) == 0) return kEnd;
       resolve_tell(duel, p, kPickSpellFromDeck);
       return kPickSpell;
-    case kPickSpell: open_card_choice(duel, p, 6, kTroll, 0); return kTakeSpell;
+    case kPickSpell: open_card_choice(duel, p, 6, card::kEffectOnlySummon, 0); return kTakeSpell;
     case kTakeSpell: {
       const CardWord card = resolve_picked(duel);
       if (card_word_index(card) != 0) resolve_search_to_hand(duel, p, card_word_number(duel, card));
@@ -898,40 +892,40 @@ constexpr auto kTriggerMonsterSlots = row_slots<kTriggerMonsterRows.size()>(
     kTriggerMonsterRows, [](auto i) { return &destroy_trigger_monster<decltype(i)::value>; });
 
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
-    {15, &coin_destroy_then_summon},
-    {39, &destroy_type_lock},
-    {83, &destroy_traps},
-    {223, &destroy_traps},
-    {468, &destroy_all_but_traps},
-    {652, &destroy_filtered<false>},
-    {655, &destroy_filtered<false>},
-    {659, &destroy_filtered<false>},
-    {660, &strip_strong_monsters},
-    {661, &destroy_filtered<false>},
-    {662, &destroy_filtered<false>},
-    {663, &destroy_filtered<false>},
-    {684, &flip_then_destroy_weak},
-    {685, &destroy_extreme_atk<true>},
-    {742, &three_coins},
-    {939, &destroy_and_burn},
-    {1001, &destroy_extreme_atk<false>},
-    {1009, &destroy_all_but_traps},
-    {1026, &send_linked_monsters},
-    {1036, &destroy_filtered<false>},
-    {1037, &destroy_filtered<false>},
-    {1059, &opponent_tributes_one},
-    {1094, &destroy_then_set_from_hand},
-    {1097, &destroy_declared_attribute},
-    {1248, &destroy_by_target_atk},
-    {1258, &self_to_deck},
-    {1311, &both_field_zones},
-    {1337, &look_then_destroy_effect_monster},
-    {1338, &destroy_level_four},
-    {1451, &destroy_and_mark},
-    {1510, &destroy_filtered<true>},
-    {1526, &own_other_monsters},
-    {1532, &destroy_monster_of_cost_level},
-    {1545, &look_at_set_card_then_return},
+    {card::kCoinTossBoardWipe, &coin_destroy_then_summon},
+    {card::kFlipBreaksKnightOath, &destroy_type_lock},
+    {card::kFlipTrapHunterReptile, &destroy_traps},
+    {card::kFlipTrapHunterBrute, &destroy_traps},
+    {card::kFlipDestroysNonTrap, &destroy_all_but_traps},
+    {card::kDestroyAllSerpents, &destroy_filtered<false>},
+    {card::kDestroyEquippedMonsters, &destroy_filtered<false>},
+    {card::kDestroyAllUndead, &destroy_filtered<false>},
+    {card::kPurgeFoeStrongMonsters, &strip_strong_monsters},
+    {card::kDestroyAllPyres, &destroy_filtered<false>},
+    {card::kDestroyAllSeraphs, &destroy_filtered<false>},
+    {card::kDestroyAllMachines, &destroy_filtered<false>},
+    {card::kFlipUpDestroyDef2000, &flip_then_destroy_weak},
+    {card::kDestroyFoeStrongestAtk, &destroy_extreme_atk<true>},
+    {card::kThreeCoinsDestroy, &three_coins},
+    {card::kDestroyBothLoseAtk, &destroy_and_burn},
+    {card::kDestroyLowestAtkFoe, &destroy_extreme_atk<false>},
+    {card::kDestroySpellZoneNonTrap, &destroy_all_but_traps},
+    {card::kRevivalLock, &send_linked_monsters},
+    {card::kDestroyAllFaceUpStorm, &destroy_filtered<false>},
+    {card::kDestroyAllFaceUpBeast, &destroy_filtered<false>},
+    {card::kEachPlayerTributes, &opponent_tributes_one},
+    {card::kDestroyThenSetFromHand, &destroy_then_set_from_hand},
+    {card::kDestroyChosenAttribute, &destroy_declared_attribute},
+    {card::kSweepLowerDefFoes, &destroy_by_target_atk},
+    {card::kControlTether, &self_to_deck},
+    {card::kClearFieldsDrain500, &both_field_zones},
+    {card::kFlipDestroysSetEffect, &look_then_destroy_effect_monster},
+    {card::kFlipDestroysLevelFour, &destroy_level_four},
+    {card::kDestroySkipDraw, &destroy_and_mark},
+    {card::kNoSpecialSummons, &destroy_filtered<true>},
+    {card::kPlainInsectFusion, &own_other_monsters},
+    {card::kBanishCountDestroys, &destroy_monster_of_cost_level},
+    {card::kProbesSetCard, &look_at_set_card_then_return},
 });
 
 constexpr auto kSlots = join_slots(kOneTargetSlots, kZoneSetSlots, kSeveralSlots, kTriggerMonsterSlots, kOtherSlots);

@@ -23,6 +23,7 @@
 #include "engine/flow/screen_port.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "platform/files/little_endian.h"
 
@@ -33,7 +34,6 @@ using namespace engine;
 namespace {
 
 enum Text : u32 { kPickFusion = 91, kPickTwoMaterials = 92, kPickThreeMaterials = 93 };
-constexpr u16 kBanishingFusion = 1547;
 constexpr u32 kOwnMonsterOrHand = 0xF1;
 
 // The fusion work in ChainState.effect_work: the fusion word (bits 8-19 the
@@ -127,7 +127,7 @@ bool pick_acceptable(const Duel& duel, const FusionWork& work, int player, u16 p
 u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 1003, 1034, 1547
   if (link_negated(link)) return kResolveDone;
   const u16 number = eff_link_number(duel, link);
-  const bool banishes = number == kBanishingFusion;
+  const bool banishes = number == card::kBanishingFusion;
   if (banishes && (link_source_kind(link) != SOURCE_ON_FIELD || !link_in_place(duel, link))) return kResolveDone;
   const int a = link_acting_player(link);
   FusionWork work = FusionWork::load(duel);
@@ -226,8 +226,8 @@ u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 1003, 1034, 154
 }
 
 constexpr auto kSlots = std::to_array<ResolveSlot>({
-    {1003, &fusion_summon},
-    {1034, &fusion_summon},
+    {card::kFusionSummonSpell, &fusion_summon},
+    {card::kFusionSummonSpellAlt, &fusion_summon},
 });
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"
@@ -86,14 +87,14 @@ struct DrawRow {
 };
 
 constexpr auto kDraws = std::to_array<DrawRow>({
-    {219, true, false, Who::Self, 1},
-    {462, true, false, Who::Self, 2},
-    {522, true, false, Who::Opponent, 2},
-    {539, false, false, Who::TargetPlayer, 1},
-    {1010, false, false, Who::TargetPlayer, 2},
-    {1141, false, true, Who::Self, 2},
-    {1429, false, true, Who::Self, 1},
-    {1447, false, false, Who::TargetPlayer, 1},
+    {card::kHitDrawsCard, true, false, Who::Self, 1},
+    {card::kOwnDiscardDraws2, true, false, Who::Self, 2},
+    {card::kHitMakesFoeDraw2, true, false, Who::Opponent, 2},
+    {card::kFlipDrawOne, false, false, Who::TargetPlayer, 1},
+    {card::kDrawTwo, false, false, Who::TargetPlayer, 2},
+    {card::kDrawTwoOnFoeExtraDraw, false, true, Who::Self, 2},
+    {card::kGraveSummonDraw, false, true, Who::Self, 1},
+    {card::kTrapDrawsOne, false, false, Who::TargetPlayer, 1},
 });
 
 template <std::size_t I>
@@ -189,7 +190,7 @@ u16 coin_for_a_full_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1303
 // ---- discards and hand picks ---------------------------------------------------------------
 
 u16 random_discard(Duel& duel, ChainLink& link, ChainLink*) {  // 113, 1045; run when negated
-  if (eff_link_number(duel, link) == 1045 && !link_in_place(duel, link)) return kResolveDone;
+  if (eff_link_number(duel, link) == card::kDiscardOnDamage && !link_in_place(duel, link)) return kResolveDone;
   if (link_source_kind(link) == SOURCE_ON_FIELD) req_discard_random(duel, link_opponent(link), 1, 1);
   return kResolveDone;
 }
@@ -229,7 +230,7 @@ u16 discard_hands_draw_as_many(Duel& duel, ChainLink& link, ChainLink*) {  // 12
   const int turn = duel.rec.turn_player();
   switch (resolve_step(duel)) {
     case 128:
-      for (int player : {turn, turn ^ 1}) {
+      for (int player : {turn, opponent_of(turn)}) {
         const int n = std::min<int>(hand_count(duel, player), kHandCapacity);
         link_work(link, 1 + player) = static_cast<u16>(n);
         for (int i = n - 1; i >= 0; --i) loc_discard_hand_card_cause(duel, player, i, player != p ? 1 : 0);
@@ -240,7 +241,7 @@ u16 discard_hands_draw_as_many(Duel& duel, ChainLink& link, ChainLink*) {  // 12
       loc_draw(duel, turn, link_work(link, 1 + turn));
       return 126;
     case 126:
-      loc_draw(duel, turn ^ 1, link_work(link, 1 + (turn ^ 1)));
+      loc_draw(duel, opponent_of(turn), link_work(link, 1 + opponent_of(turn)));
       chain_end_trigger_batch(duel);
       return 125;
     default: return kResolveDone;
@@ -438,7 +439,7 @@ u16 deck_copies_of_extra_card(Duel& duel, ChainLink& link, ChainLink*) {  // 505
       }
       resolve_tell(duel, p, kPickFromExtraDeck);
       return 127;
-    case 127: open_card_choice(duel, p, kOnePick, 505, 0); return 126;
+    case 127: open_card_choice(duel, p, kOnePick, card::kPay3000MillExtraDeck, 0); return 126;
     case 126:
       if (const CardWord picked = resolve_picked(duel); card_word_index(picked) != 0)
         loc_deck_copies_to_grave(duel, p, card_word_number(duel, picked), false, 0);
@@ -517,7 +518,7 @@ u16 roulette_hand_card(Duel& duel, ChainLink& link, ChainLink*) {  // 1161
 
 u16 view_opponent_top_cards(Duel& duel, ChainLink& link, ChainLink*) {  // 1018
   if (link_negated(link)) return kResolveDone;
-  if (deck_count(duel, link_opponent(link)) > 0) open_card_choice(duel, link_player(link), kChoiceViewOnly, 1018, 0);
+  if (deck_count(duel, link_opponent(link)) > 0) open_card_choice(duel, link_player(link), kChoiceViewOnly, card::kLookFoeTopFive, 0);
   return kResolveDone;
 }
 
@@ -528,7 +529,7 @@ u16 order_own_top_cards(Duel& duel, ChainLink& link, ChainLink*) {  // 170, runs
       if (deck_count(duel, p) == 0 || resolve_cpu(duel, p)) return kResolveDone;
       eff_ask(duel, kOrderYourTopCards, DLG_OK);
       return 127;
-    case 127: open_card_choice(duel, p, kFivePicks, 170, 0); return 126;
+    case 127: open_card_choice(duel, p, kFivePicks, card::kFlipReorderTopFive, 0); return 126;
     case 126: loc_selected_to_deck_top(duel, p); return kResolveDone;
     default: return kResolveDone;
   }
@@ -543,7 +544,7 @@ u16 opponent_picks_from_top(Duel& duel, ChainLink& link, ChainLink* below) {  //
       if (eff_check_activation_condition(duel, link, below, 0) == 0) return kResolveDone;
       resolve_tell(duel, p, kOrderTopCards);
       return 127;
-    case 127: open_card_choice(duel, p, kFivePicks, 1081, 0); return 126;
+    case 127: open_card_choice(duel, p, kFivePicks, card::kOneOfFiveFromDeck, 0); return 126;
     case 126: loc_selected_to_deck_top(duel, p); return 125;
     case 125: {
       const PlayerBlock& pb = duel.rec.player(p);
@@ -572,20 +573,19 @@ u16 opponent_picks_from_top(Duel& duel, ChainLink& link, ChainLink* below) {  //
 u16 card_762_to_top(Duel& duel, ChainLink& link, ChainLink*) {  // 1328
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
-  constexpr u16 kShown = 762;
   if (resolve_step(duel) == kResolveStart) {
-    if (resolve_candidates(duel, p, 1328) == 0) return kResolveDone;
-    resolve_ask_yes_no(duel, link, kPutCard762OnTop, true, kShown);
+    if (resolve_candidates(duel, p, card::kStacksHowlerOnTop) == 0) return kResolveDone;
+    resolve_ask_yes_no(duel, link, kPutCard762OnTop, true, card::kFlipShuffleIntoFoeDeck);
     return 127;
   }
-  if (resolve_step(duel) != 127 || !resolve_answered_yes(duel) || resolve_candidates(duel, p, 1328) == 0)
+  if (resolve_step(duel) != 127 || !resolve_answered_yes(duel) || resolve_candidates(duel, p, card::kStacksHowlerOnTop) == 0)
     return kResolveDone;
   const CardHandle handle = card_word_handle(duel.rec.choice_list.entries[0]);
   resolve_shuffle_deck(duel, p);
   resolve_post(duel, EVT_DECK_CARD_TO_TOP, p, LOC_DECK, handle);
-  resolve_post(duel, EVT_PILE_TOP_FLIP, p, kShown, LOC_DECK);
+  resolve_post(duel, EVT_PILE_TOP_FLIP, p, card::kFlipShuffleIntoFoeDeck, LOC_DECK);
   resolve_wait(duel, p, 15);
-  resolve_post(duel, EVT_PILE_TOP_FLIP, p, kShown, LOC_DECK);
+  resolve_post(duel, EVT_PILE_TOP_FLIP, p, card::kFlipShuffleIntoFoeDeck, LOC_DECK);
   return kResolveDone;
 }
 
@@ -633,7 +633,7 @@ u16 search_when_asked(Duel& duel, ChainLink& link, ChainLink*) {  // 1109, 1122
         resolve_cpu_pick(duel, p, link_card_index(link));
         return 125;
       }
-      eff_ask(duel, number == 1109 ? kSearchRitualMonster : kSearchRitualSpell, DLG_YES_NO);
+      eff_ask(duel, number == card::kSummonSearchRitualMonster ? kSearchRitualMonster : kSearchRitualSpell, DLG_YES_NO);
       return 127;
     case 127:
       if (!resolve_answered_yes(duel)) return kResolveDone;
@@ -651,17 +651,16 @@ u16 search_when_asked(Duel& duel, ChainLink& link, ChainLink*) {  // 1109, 1122
 
 u16 search_own_copies(Duel& duel, ChainLink& link, ChainLink*) {  // 424
   if (link_negated(link)) return kResolveDone;
-  constexpr u16 kSelf = 424;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
     case 128: set_resolve_counter(duel, 2); return 127;
     case 127:
-      if (!resolve_search_to_hand(duel, p, kSelf, false)) return 111;
+      if (!resolve_search_to_hand(duel, p, card::kDiscardFetchesCopies, false)) return 111;
       set_resolve_counter(duel, resolve_counter(duel) - 1);
       return resolve_counter(duel) > 0 ? 126 : 100;
     case 126:
-      if (resolve_candidates(duel, p, kSelf) == 0) return 100;
-      resolve_ask_yes_no(duel, link, kSearchNamed, true, kSelf);
+      if (resolve_candidates(duel, p, card::kDiscardFetchesCopies) == 0) return 100;
+      resolve_ask_yes_no(duel, link, kSearchNamed, true, card::kDiscardFetchesCopies);
       return 125;
     case 125: return resolve_answered_yes(duel) ? 127 : 100;
     case 111: req_view_opponent_deck(duel, link_opponent(link)); return 100;
@@ -670,7 +669,7 @@ u16 search_own_copies(Duel& duel, ChainLink& link, ChainLink*) {  // 424
   }
 }
 
-constexpr std::array<u16, 2> kFusionSpells{1003, 1034};
+constexpr std::array<u16, 2> kFusionSpells{card::kFusionSummonSpell, card::kFusionSummonSpellAlt};
 
 u16 search_fusion_spell(Duel& duel, ChainLink& link, ChainLink*) {  // 1040, runs when negated
   const int p = link_player(link);
@@ -684,14 +683,13 @@ u16 search_fusion_spell(Duel& duel, ChainLink& link, ChainLink*) {  // 1040, run
 }
 
 u16 search_card_746(Duel& duel, ChainLink& link, ChainLink*) {  // 1240, runs when negated
-  constexpr u16 kWanted = 746;
   const int p = link_player(link);
   if (resolve_step(duel) == kResolveStart) {
-    if (resolve_candidates(duel, p, 1240) == 0) return kResolveDone;
-    resolve_ask_yes_no(duel, link, kSearchCard746, true, kWanted);
+    if (resolve_candidates(duel, p, card::kSummonFetchesRam) == 0) return kResolveDone;
+    resolve_ask_yes_no(duel, link, kSearchCard746, true, card::kNoEffectSearchTarget);
     return 127;
   }
-  if (resolve_step(duel) == 127 && resolve_answered_yes(duel) && resolve_search_to_hand(duel, p, kWanted, false))
+  if (resolve_step(duel) == 127 && resolve_answered_yes(duel) && resolve_search_to_hand(duel, p, card::kNoEffectSearchTarget, false))
     resolve_shuffle_deck(duel, p);
   return kResolveDone;
 }
@@ -756,8 +754,8 @@ u16 monster_back_at_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 142
     return kResolveDone;
   }
   switch (resolve_step(duel)) {
-    case 128: return offer_grave_choice(duel, link, 1421, kPickMonsterFromGraveyard, 126);
-    case 127: open_card_choice(duel, p, kOnePick, 1421, 0); return 126;
+    case 128: return offer_grave_choice(duel, link, card::kDiscardReclaimsFallen, kPickMonsterFromGraveyard, 126);
+    case 127: open_card_choice(duel, p, kOnePick, card::kDiscardReclaimsFallen, 0); return 126;
     case 126:
       if (const CardWord picked = resolve_picked(duel); card_word_index(picked) != 0) loc_grave_to_hand(duel, link, p, picked);
       return 120;
@@ -767,8 +765,8 @@ u16 monster_back_at_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 142
 
 u32 grave_prompt(u16 number) {
   switch (number) {
-    case 1439: return kPickSpellFromGraveyard;
-    case 1444: return kPickMonsterFromGraveyard;
+    case card::kDiscardedSpellToDeck: return kPickSpellFromGraveyard;
+    case card::kFallenToHand: return kPickMonsterFromGraveyard;
     default: return kPickFromGraveyard;
   }
 }
@@ -788,10 +786,10 @@ u16 lasting_then_grave_pick(Duel& duel, ChainLink& link, ChainLink*) {  // 1430,
     case 126: {
       const CardWord picked = resolve_picked(duel);
       if (card_word_index(picked) == 0) return kResolveDone;
-      if (number == 1444) {
+      if (number == card::kFallenToHand) {
         loc_grave_to_hand(duel, link, p, picked);
       } else {
-        loc_grave_to_deck(duel, p, card_word_handle(picked), number == 1430);
+        loc_grave_to_deck(duel, p, card_word_handle(picked), number == card::kFallenToDeckTop);
       }
       return kResolveDone;
     }
@@ -803,12 +801,12 @@ u16 two_grave_cards_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1524
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
-    case 128: return resolve_candidates(duel, p, 1524) < 2 ? kResolveDone : 127;
+    case 128: return resolve_candidates(duel, p, card::kFlipReclaimsTwo) < 2 ? kResolveDone : 127;
     case 127:
       if (resolve_cpu(duel, p)) return 125;
       resolve_tell(duel, p, kPickTwoFromGraveyard);
       return 126;
-    case 126: open_card_choice(duel, p, kTwoPicks, 1524, 0); return 125;
+    case 126: open_card_choice(duel, p, kTwoPicks, card::kFlipReclaimsTwo, 0); return 125;
     case 125:
     case 124: {
       const int step = resolve_step(duel);
@@ -833,10 +831,10 @@ u16 removed_monsters_to_grave(Duel& duel, ChainLink& link, ChainLink* below) {  
       if (eff_check_activation_condition(duel, link, below, 0) == 0) return kResolveDone;
       [[fallthrough]];
     case 127:
-      if (resolve_candidates(duel, p, 1549) == 0) return kResolveDone;
+      if (resolve_candidates(duel, p, card::kBanishedToGrave) == 0) return kResolveDone;
       resolve_tell(duel, p, kPickThreeRemoved);
       return 126;
-    case 126: open_card_choice(duel, p, kThreePicks, 1549, 0); return 125;
+    case 126: open_card_choice(duel, p, kThreePicks, card::kBanishedToGrave, 0); return 125;
     case 125:
       for (int tag = 1; tag <= 3; ++tag) {
         const CardWord card = *choice_entry_by_tag(duel, tag);
@@ -879,55 +877,55 @@ u16 return_target_then_redraw(Duel& duel, ChainLink& link, ChainLink*) {  // 131
 constexpr auto kDrawSlots = row_slots<kDraws.size()>(kDraws, [](auto i) { return &draw<decltype(i)::value>; });
 
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
-    {47, &search},
-    {101, &chosen_grave_card_to_hand},
-    {113, &random_discard},
-    {161, &shuffle_own_deck},
-    {170, &order_own_top_cards},
-    {198, &grave_top_to_deck},
-    {401, &fusion_spell_from_grave},
-    {424, &search_own_copies},
-    {427, &chosen_grave_card_to_hand},
-    {478, &itself_to_deck},
-    {496, &hand_cards_to_deck},
-    {505, &deck_copies_of_extra_card},
-    {561, &opponent_mills},
-    {573, &search},
-    {590, &discard_hands_draw_five},
-    {610, &opponent_draws_shown},
-    {964, &banish_random_hand_card},
-    {968, &draw_three_discard_two},
-    {969, &every_copy_to_grave},
-    {1014, &look_at_hand_card},
-    {1018, &view_opponent_top_cards},
-    {1025, &discard_monsters_up_to_three},
-    {1040, &search_fusion_spell},
-    {1045, &random_discard},
-    {1065, &draw_and_give},
-    {1070, &discard_or_pick_from_opponent},
-    {1071, &random_then_chosen_discard},
-    {1077, &hand_card_to_deck},
-    {1081, &opponent_picks_from_top},
-    {1091, &opponent_spell_to_hand},
-    {1109, &search_when_asked},
-    {1122, &search_when_asked},
-    {1142, &discard_by_counter},
-    {1147, &grave_handles_to_hand},
-    {1161, &roulette_hand_card},
-    {1205, &exchange_hand_cards},
-    {1221, &discard_hands_draw_as_many},
-    {1240, &search_card_746},
-    {1256, &both_discard_one},
-    {1303, &coin_for_a_full_hand},
-    {1316, &return_target_then_redraw},
-    {1328, &card_762_to_top},
-    {1421, &monster_back_at_end_phase},
-    {1430, &lasting_then_grave_pick},
-    {1433, &lasting_then_grave_pick},
-    {1439, &lasting_then_grave_pick},
-    {1444, &lasting_then_grave_pick},
-    {1524, &two_grave_cards_to_hand},
-    {1549, &removed_monsters_to_grave},
+    {card::kBattleLossSearchAtk1500, &search},
+    {card::kFlipTrapFromGrave, &chosen_grave_card_to_hand},
+    {card::kHitMakesFoeDiscard, &random_discard},
+    {card::kLoweredShufflesDeck, &shuffle_own_deck},
+    {card::kFlipReorderTopFive, &order_own_top_cards},
+    {card::kMilledReturnsToDeck, &grave_top_to_deck},
+    {card::kPay1000RecoverFusionSpell, &fusion_spell_from_grave},
+    {card::kDiscardFetchesCopies, &search_own_copies},
+    {card::kFlipSpellFromGrave, &chosen_grave_card_to_hand},
+    {card::kGraveReturnsToDeckTop, &itself_to_deck},
+    {card::kLoweredReturnsHand, &hand_cards_to_deck},
+    {card::kPay3000MillExtraDeck, &deck_copies_of_extra_card},
+    {card::kFlipMillsFoeFive, &opponent_mills},
+    {card::kBattleLossSearchDef1500, &search},
+    {card::kFlipHandResetFive, &discard_hands_draw_five},
+    {card::kFlipFoeDrawsThree, &opponent_draws_shown},
+    {card::kRemoveHandCardThreeTurns, &banish_random_hand_card},
+    {card::kDrawThreeDiscardTwo, &draw_three_discard_two},
+    {card::kSendAllCopiesToGrave, &every_copy_to_grave},
+    {card::kLookOneFoeHandCard, &look_at_hand_card},
+    {card::kLookFoeTopFive, &view_opponent_top_cards},
+    {card::kDiscardUpToThreeMonsters, &discard_monsters_up_to_three},
+    {card::kSearchFusionSummonSpell, &search_fusion_spell},
+    {card::kDiscardOnDamage, &random_discard},
+    {card::kDrawOneFoeGains1000, &draw_and_give},
+    {card::kPay1000DiscardFoeChoice, &discard_or_pick_from_opponent},
+    {card::kPay1000FoeDiscardsTwo, &random_then_chosen_discard},
+    {card::kShuffleFoeHandCard, &hand_card_to_deck},
+    {card::kOneOfFiveFromDeck, &opponent_picks_from_top},
+    {card::kSpellFromFoeGrave, &opponent_spell_to_hand},
+    {card::kSummonSearchRitualMonster, &search_when_asked},
+    {card::kSummonSearchRitualSpell, &search_when_asked},
+    {card::kFoeMatchesDiscards, &discard_by_counter},
+    {card::kAddThreeNormalsFromGrave, &grave_handles_to_hand},
+    {card::kLookRandomFoeHandCard, &roulette_hand_card},
+    {card::kHandCardSwap, &exchange_hand_cards},
+    {card::kDiscardAndRedrawHands, &discard_hands_draw_as_many},
+    {card::kSummonFetchesRam, &search_card_746},
+    {card::kFlipBothDiscard, &both_discard_one},
+    {card::kCoinTossRefillHand, &coin_for_a_full_hand},
+    {card::kRecycleHandRedraw, &return_target_then_redraw},
+    {card::kStacksHowlerOnTop, &card_762_to_top},
+    {card::kDiscardReclaimsFallen, &monster_back_at_end_phase},
+    {card::kFallenToDeckTop, &lasting_then_grave_pick},
+    {card::kFallenToDeckBottom, &lasting_then_grave_pick},
+    {card::kDiscardedSpellToDeck, &lasting_then_grave_pick},
+    {card::kFallenToHand, &lasting_then_grave_pick},
+    {card::kFlipReclaimsTwo, &two_grave_cards_to_hand},
+    {card::kBanishedToGrave, &removed_monsters_to_grave},
 });
 
 constexpr auto kSlots = join_slots(kDrawSlots, kOtherSlots);

@@ -19,6 +19,7 @@
 #include "engine/flow/event_queue.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/zone_links.h"
@@ -60,7 +61,7 @@ u16 equip_machine(Duel& duel, ChainLink& link) {
     return kResolveDone;
   }
   zone_equip(duel, link_player(link), link_zone_ref(link), ref_of(*t));
-  if (number_in(eff_link_number(duel, link), {962, 1448}))
+  if (number_in(eff_link_number(duel, link), {card::kUndeadEquipAtkOrDef700, card::kAttributeChanger}))
     evt_post(duel, event_code_word(EVT_ZONE_COUNTER, link_player(link)), static_cast<u16>(link_zone(link)),
              link_work(link, 2), 0);
   return kResolveAfterEvents;
@@ -154,7 +155,6 @@ u16 equip_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
 // Card 1257 (runs when negated): card 1258 comes from the deck attached to
 // target 0; without room or target the deck's copies go to the graveyard.
 u16 equip_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr u16 kDeckEquip = 1258;
   enum : u16 {
     kCheck = kResolveStart, kSet = 127, kAttach = 126, kRefresh = 125, kSendCopies = 120, kShuffle = 1, kShuffled = 2
   };
@@ -162,8 +162,8 @@ u16 equip_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   switch (resolve_step(duel)) {
     case kCheck: {
       const auto t = valid_target(duel, link, 0);
-      const u16 index = duel.facts().number_to_index(kDeckEquip);
-      const bool room = deck_count_number(duel, p, kDeckEquip) > 0 && zone_has_room_for_spell(duel, p, index);
+      const u16 index = duel.facts().number_to_index(card::kControlTether);
+      const bool room = deck_count_number(duel, p, card::kControlTether) > 0 && zone_has_room_for_spell(duel, p, index);
       if (!room || !t) return kSendCopies;
       ChainLink as_equip = link;
       as_equip.card = index;
@@ -173,12 +173,12 @@ u16 equip_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
       const int f = zone_first_free_spell_zone(duel, p);
       if (f < 0) return kSendCopies;
       set_resolve_counter(duel, f);
-      zone_set_from_deck(duel, p, kDeckEquip, f);
+      zone_set_from_deck(duel, p, card::kControlTether, f);
       return kAttach;
     }
     case kAttach: zone_equip(duel, p, make_zone_ref(p, resolve_counter(duel)), eff_link_target(link, 0)); return kRefresh;
     case kRefresh: eff_refresh_negations(duel); return kShuffle;
-    case kSendCopies: loc_deck_copies_to_grave(duel, p, kDeckEquip, false, 0); return kShuffle;
+    case kSendCopies: loc_deck_copies_to_grave(duel, p, card::kControlTether, false, 0); return kShuffle;
     case kShuffle: evt_post(duel, event_code_word(EVT_DECK_SHUFFLE, p), 1); return kShuffled;
     default: return kResolveDone;
   }
@@ -220,11 +220,11 @@ u16 gather_equips(Duel& duel, ChainLink& link, ChainLink* below) {
     case kMove: {
       if (!t) return kDestroy;
       const int first = duel.rec.turn_player();
-      for (int player : {first, 1 - first}) {
+      for (int player : {first, opponent_of(first)}) {
         for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone) {
           const u16 index = zone_card_index(duel, player, zone);
           u16& mask = link_work(link, 2 + player);
-          if (!eff_is_equip_card_at(duel, player, zone, index) || (mask & (1u << zone))) continue;
+          if (!eff_is_equip_card_at(duel, player, zone, index) || flag_bit(mask, zone)) continue;
           if (zone_find_link_holder(duel, player, zone) == ref_of(*t)) continue;
           if (!zone_can_equip_to(duel, player, zone, t->player, t->zone)) {
             mask = static_cast<u16>(mask | 1u << zone);
@@ -254,7 +254,6 @@ u16 gather_equips(Duel& duel, ChainLink& link, ChainLink* below) {
 // face-up monster, and changes the field unless the card it replaced was the
 // same one.
 u16 field_card(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr u16 kCountersSwept = 333, kSweptCounter = 1423;
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
   const int p = link_player(link), opponent = link_opponent(link);
   u16 former = 0;
@@ -267,11 +266,12 @@ u16 field_card(Duel& duel, ChainLink& link, ChainLink*) {
   });
   if (link_card_index(link) == former) return kResolveAfterEvents;
   evt_post(duel, event_code_word(EVT_FIELD_CHANGE, p), static_cast<u16>(card_field_code(eff_link_number(duel, link))), 1);
-  if (former != 0 && card_number_of(duel, former) == kCountersSwept) {
+  // The trap that needs this field falls with it.
+  if (former != 0 && card_number_of(duel, former) == card::kFieldFiendUpWyrmDown) {
     ZoneMask mask = 0;
     for (int player = 0; player < 2; ++player)
       for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone)
-        if (zone_is_face_up(duel, player, zone) && zone_card_number(duel, player, zone) == kSweptCounter &&
+        if (zone_is_face_up(duel, player, zone) && zone_card_number(duel, player, zone) == card::kSanctumNoBattleDamage &&
             !(zone_record(duel, player, zone).zone_flags & zone_flag::kEffectsNegated))
           mask |= zone_mask_bit(player, zone);
     if (mask) zone_destroy_mask(duel, link, mask);
@@ -297,11 +297,11 @@ struct TargetHold {
   u16 info;
 };
 constexpr auto kTargetHolds = std::to_array<TargetHold>({
-    {348, true, false, 2},
-    {729, false, false, 2},
-    {1244, true, false, 6},
-    {1332, false, false, 2},
-    {1417, true, true, 2},
+    {card::kTargetShackle, true, false, 2},
+    {card::kFlipLocksFoeMonster, false, false, 2},
+    {card::kLockAndWeaken700, true, false, 6},
+    {card::kSummonShackle, false, false, 2},
+    {card::kSpellOwnerDrain500, true, true, 2},
 });
 
 template <std::size_t I>
@@ -323,12 +323,12 @@ struct TargetMark {
   bool counts_grave_monsters;  // the parameter is the number of monsters in P's graveyard
 };
 constexpr auto kTargetMarks = std::to_array<TargetMark>({
-    {1015, true, false},
-    {1016, true, false},
-    {1075, true, false},
-    {1076, true, false},
-    {1082, true, false},
-    {1534, false, true},
+    {card::kQuickAtk500, true, false},
+    {card::kQuickDef500, true, false},
+    {card::kQuickAtk700, true, false},
+    {card::kQuickDef700, true, false},
+    {card::kLose500DefThisTurn, true, false},
+    {card::kGraveCountBoost100, false, true},
 });
 
 template <std::size_t I>
@@ -355,9 +355,9 @@ struct SelfMark {
   bool clears_use_flag;
 };
 constexpr auto kSelfMarks = std::to_array<SelfMark>({
-    {261, true, false},
-    {1112, false, true},
-    {1254, false, true},
+    {card::kTributeForAtk700, true, false},
+    {card::kSelfDoubler, false, true},
+    {card::kWeakensItsDestroyer, false, true},
 });
 
 template <std::size_t I>
@@ -398,21 +398,19 @@ u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 428
 }
 
 u16 renew_own_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 552, runs when negated
-  constexpr u16 kCard = 552;
   if (!first_call(duel) || !link_from_zone(link)) return kResolveDone;
-  zone_remove_card_links(duel, link_player(link), link_zone(link), kCard, true);
-  zone_add_link(duel, link_player(link), duel.facts().number_to_index(kCard), link_zone_ref(link), by_player(link, 269, 13));
+  zone_remove_card_links(duel, link_player(link), link_zone(link), card::kPassedControlDrains300, true);
+  zone_add_link(duel, link_player(link), duel.facts().number_to_index(card::kPassedControlDrains300), link_zone_ref(link), by_player(link, 269, 13));
   return kResolveAfterEvents;
 }
 
 u16 destroy_type_locks(Duel& duel, ChainLink& link, ChainLink*) {  // 582, runs when negated
-  constexpr u16 kTypeLock = 347;
   constexpr int kMainPhase2 = 4;
   if (!first_call(duel)) return kResolveDone;
   const int p = link_player(link), opponent = link_opponent(link);
   ZoneMask mask = 0;
   for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
-    if (zone_is_face_up(duel, opponent, zone) && zone_card_number(duel, opponent, zone) == kTypeLock)
+    if (zone_is_face_up(duel, opponent, zone) && zone_card_number(duel, opponent, zone) == card::kLastingFlipFoeFaceDown)
       mask |= zone_mask_bit(opponent, zone);
   if (!mask) return kResolveDone;
   zone_destroy_mask(duel, link, mask);
@@ -475,7 +473,7 @@ u16 dice_mark(Duel& duel, ChainLink& link, ChainLink*) {
   evt_post(duel, event_code_word(Own ? EVT_DICE_ROLL_2 : EVT_DICE_ROLL_3, p), static_cast<u16>(r + 1),
            static_cast<u16>(link_zone(link)));
   if (link_negated(link)) return kResolveAfterEvents;
-  for_face_up_monsters(duel, {Own ? p : 1 - p}, [&](int player, int zone) {
+  for_face_up_monsters(duel, {Own ? p : opponent_of(p)}, [&](int player, int zone) {
     zone_add_link_unless_immune(duel, p, link_card_index(link), make_zone_ref(player, zone),
                                 static_cast<u16>(r * 256 + 268));
   });
@@ -507,7 +505,7 @@ u16 seize_guarded(Duel& duel, ChainLink& link, ChainLink*) {  // 1027
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || t->player == link_player(link) || !eff_guard_card_1201(duel, link, t->player, t->zone)) return kResolveDone;
-  zone_remove_card_links(duel, t->player, t->zone, 1027, true);
+  zone_remove_card_links(duel, t->player, t->zone, card::kControlFoeUntilTurnEnd, true);
   zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), by_player(link, 3, 259));
   return kResolveAfterEvents;
 }
@@ -576,9 +574,9 @@ struct PlayerFlag {
   int bit;
 };
 constexpr auto kPlayerFlags = std::to_array<PlayerFlag>({
-    {1055, false, turn_status::kSafeFromBattle},
-    {1090, true, turn_status::kSkipNextDraw},
-    {1096, false, turn_status::kSkipStandbyRules},
+    {card::kNoBattleLossThisTurn, false, turn_status::kSafeFromBattle},
+    {card::kFoeSkipsDraw, true, turn_status::kSkipNextDraw},
+    {card::kSkipStandbyUpkeep, false, turn_status::kSkipStandbyRules},
 });
 
 template <std::size_t I>
@@ -599,15 +597,14 @@ u16 clear_zone_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1093
 // ---- moving monsters between sides ------------------------------------------------------------
 
 u16 swap_with_target(Duel& duel, ChainLink& link, ChainLink*) {  // 640
-  constexpr u16 kCard = 640;
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link) ||
       !zone_face_up(duel, link_player(link), link_zone(link)))
     return kResolveDone;
   const int p = link_player(link);
   const auto t = valid_target(duel, link, 0);
   if (!t || t->player == p) return kResolveDone;
-  zone_remove_card_links(duel, p, link_zone(link), kCard, true);
-  zone_remove_card_links(duel, t->player, t->zone, kCard, true);
+  zone_remove_card_links(duel, p, link_zone(link), card::kFlipSwapsControl, true);
+  zone_remove_card_links(duel, t->player, t->zone, card::kFlipSwapsControl, true);
   zone_add_link(duel, p, link_card_index(link), link_zone_ref(link), static_cast<u16>(t->player * 256 + 13));
   zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), static_cast<u16>(p * 256 | 13));
   zone_swap_cards(duel, p, link_zone_ref(link), ref_of(*t));
@@ -625,7 +622,7 @@ u16 capture_target(Duel& duel, ChainLink& link, ChainLink*) {
   if (!t) return kResolveAfterEvents;
   const int f = zone_first_free_spell_zone(duel, p);
   if (link_in_place(duel, link) && zone_face_up(duel, p, link_zone(link)) && f >= 0) {
-    zone_send_one_to_list(duel, link, t->player, t->zone, 1 - t->player, f);
+    zone_send_one_to_list(duel, link, t->player, t->zone, opponent_of(t->player), f);
     zone_link_equip(duel, p, make_zone_ref(p, f), link_zone_ref(link), kHeldKind);
   } else {
     zone_send_one_to_grave(duel, link, t->player, t->zone);
@@ -659,8 +656,7 @@ u16 take_its_place(Duel& duel, ChainLink& link, ChainLink*) {
 
 // Card 1528: the letters come out in order, from the deck or the hand.
 u16 next_letter(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr std::array<u16, 4> kLetters{1541, 1542, 1543, 1544};
-  constexpr u16 kLetterTrap = 1091;
+  constexpr std::array<u16, 4> kLetters{card::kFirstLetter, card::kSecondLetter, card::kThirdLetter, card::kLastLetter};
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   const int p = link_player(link), z = link_zone(link);
   const auto letter_event = [&](int value, int zone) {
@@ -689,7 +685,7 @@ u16 next_letter(Duel& duel, ChainLink& link, ChainLink*) {
   zone_place_from_loc(duel, p, LOC_HAND, handle, p, f, true, false);
   letter_event(count + 1, f);
   if (player_find_kind3_link(duel, p, handle) >= 0) {
-    evt_show_card_effect(duel, p, duel.facts().number_to_index(kLetterTrap));
+    evt_show_card_effect(duel, p, duel.facts().number_to_index(card::kSpellFromFoeGrave));
     duel_damage_lp(duel, p, 2000);
   }
   return kResolveAfterEvents;
@@ -711,58 +707,77 @@ constexpr auto slots_of(const std::array<u16, N>& cards, ResolveFn fn) {
   return out;
 }
 
-constexpr auto kEquipSlots = slots_of(
-    std::to_array<u16>({71,   300,  301,  302,  304,  305,  306,  307,  308,  309,  311,  314,  315,  316,
-                        318,  321,  322,  323,  324,  325,  326,  327,  653,  656,  657,  667,  962,  1012,
-                        1013, 1046, 1047, 1058, 1060, 1182, 1313, 1419, 1420, 1422, 1448, 1449, 1450, 1540,
-                        1548, 1550}),
-    &equip);
-constexpr auto kBackToDeckSlots = slots_of(std::to_array<u16>({303, 312, 313, 320, 1042}), &equip_or_back_to_deck);
-constexpr auto kFieldSlots =
-    slots_of(std::to_array<u16>({329, 330, 331, 332, 333, 334, 1069, 1125, 1126, 1127, 1128, 1129, 1130}), &field_card);
-constexpr auto kNothingSlots = slots_of(
-    std::to_array<u16>({55,   57,   686,  954,  1038, 1063, 1066, 1078, 1131, 1145, 1146, 1151,
-                        1152, 1178, 1180, 1230, 1302, 1305, 1306, 1322, 1323, 1352, 1418, 1423,
-                        1426, 1427, 1533, 1536, 1538, 1541, 1542, 1543, 1544, 1552, 1901}),
-    &nothing);
+constexpr auto kEquipSlots = slots_of(std::to_array<u16>({
+    card::kCountingEquipMonster, card::kEquipSerpent300, card::kEquipUmbral400, card::kEquipBeast300,
+    card::kEquipPyre300, card::kEquipPyre700, card::kEquipRadiant400, card::kEquipStone300, card::kEquipTerra400,
+    card::kEquipAvian300, card::kEquipBrute300, card::kEquipKnight300, card::kEquipReptile300,
+    card::kEquipNamedPairAtk500, card::kEquipSylvan300, card::kEquipSorcerer300, card::kEquipStorm300,
+    card::kEquipBlaze400, card::kEquipUndead300, card::kEquipTidal300, card::kEquipPhantom300, card::kEquipInsect300,
+    card::kEquipAqua700, card::kEquipAtkByLifeGap, card::kHalfFoeAtkEquip, card::kEquipRadiant700,
+    card::kUndeadEquipAtkOrDef700, card::kAquaEquipAtk400, card::kGaleEquipAtk400, card::kNonUndeadLoses300PerTurn,
+    card::kNonUndeadCannotAttack, card::kAttackMagnet, card::kEquip700LosesPerTurn, card::kSerpentEquipAtk700,
+    card::kEquipGrantsPiercing, card::kEquipLockDrain500, card::kAtkUpDefDown1000, card::kTerraBane,
+    card::kAttributeChanger, card::kEquipPerMonster800, card::kEquipPerZoneCard500, card::kSpriteOnlyEquip300,
+    card::kEquipDoomsMonster, card::kMakesSerpentKnight
+}), &equip);
+constexpr auto kBackToDeckSlots = slots_of(std::to_array<u16>({
+    card::kEquipAtk1000Recurs, card::kEquipDef800PayReturn, card::kEquipBoth700Returns, card::kEquipAtk700PayReturn,
+    card::kEquip500ReturnsToDeckTop
+}), &equip_or_back_to_deck);
+constexpr auto kFieldSlots = slots_of(std::to_array<u16>({
+    card::kFieldPyreStoneSylvanAvian, card::kFieldSorcererSeraphTidal, card::kFieldKnightPhantomReptile,
+    card::kFieldSylvanSerpent, card::kFieldFiendUpWyrmDown, card::kFieldBeastStormBruteDown, card::kDefenceField,
+    card::kBlazeFieldAtk500, card::kTerraFieldAtk500, card::kAquaFieldAtk500, card::kGaleFieldAtk500,
+    card::kRadiantFieldAtk500, card::kUmbralFieldAtk500
+}), &field_card);
+constexpr auto kNothingSlots = slots_of(std::to_array<u16>({
+    card::kHostTribute2Counters, card::kHandDamageStopper, card::kLowFlipBane, card::kWorldPermit,
+    card::kDiscardCounter, card::kMillOnAttack, card::kAttackToll, card::kHandToll, card::kStrongAttackBan,
+    card::kTypeForAll, card::kTypeCannotAttack, card::kFaceUpSets, card::kBlocksTurnPlayer, card::kSameNameBoost500,
+    card::kSpellSetDelayNoDiscard, card::kTimedAttackBan, card::kLowLifeDrain500, card::kGainLifeAfterDraws,
+    card::kGraveSendBurn300, card::kEndPurgeLowLevel, card::kHighLevelAttackBan, card::kPyreAttackBan,
+    card::kTributeLock, card::kSanctumNoBattleDamage, card::kOwnSummonBan, card::kNoHandLimit,
+    card::kBanishedFoeDrain100, card::kDieLevelPurge, card::kOneAttackerEach, card::kFirstLetter, card::kSecondLetter,
+    card::kThirdLetter, card::kLastLetter, card::kNoAttackOnSummonTurn, card::kHandDamageStopperReprint
+}), &nothing);
 
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
-    {82, &hold_type_two},
-    {310, &equip_or_burn},
-    {428, &coin_mark},
-    {552, &renew_own_mark},
-    {582, &destroy_type_locks},
-    {615, &mark_turn},
-    {640, &swap_with_target},
-    {650, &card_650},
-    {651, &equip_or_deck_summon},
-    {730, &capture_target},
-    {967, &mark_face_up_monsters},
-    {970, &mark_target_player},
-    {1027, &seize_guarded},
-    {1068, &equip_to_opponents},
-    {1074, &move_equip},
-    {1093, &clear_zone_flag},
-    {1162, &renew_name_seal},
-    {1181, &halve_between_two},
-    {1203, &dice_mark<true>},
-    {1204, &dice_mark<false>},
-    {1213, &take_its_place},
-    {1220, &seize_with_flag},
-    {1242, &equip_from_grave<false>},
-    {1246, &copy_target_name},
-    {1255, &seize_type_seven},
-    {1257, &equip_from_deck},
-    {1312, &mark_both_players},
-    {1314, &double_type_seven},
-    {1320, &hold_empty_zones},
-    {1334, &capture_target},
-    {1513, &mark_count},
-    {1514, &equip_from_grave<true>},
-    {1527, &gather_equips},
-    {1528, &next_letter},
-    {1547, &field_or_fusion},
-    {1551, &mark_own_player},
+    {card::kFlipSorcererGrowth, &hold_type_two},
+    {card::kEquipAtk500Burn, &equip_or_burn},
+    {card::kCoinDoubleOrHalveAtk, &coin_mark},
+    {card::kPassedControlDrains300, &renew_own_mark},
+    {card::kSecondBattlePhase, &destroy_type_locks},
+    {card::kHalfThenDouble, &mark_turn},
+    {card::kFlipSwapsControl, &swap_with_target},
+    {card::kAttachTrapStopOrBoost, &card_650},
+    {card::kEquipTributeSummon, &equip_or_deck_summon},
+    {card::kHoldsAttachedFoe, &capture_target},
+    {card::kAtkDefSwap, &mark_face_up_monsters},
+    {card::kPositionFreeze, &mark_target_player},
+    {card::kControlFoeUntilTurnEnd, &seize_guarded},
+    {card::kEquipTakesFoeControl, &equip_to_opponents},
+    {card::kMoveEquipCard, &move_equip},
+    {card::kBlocksOpponent, &clear_zone_flag},
+    {card::kNameSealer, &renew_name_seal},
+    {card::kHalveAndShareAtk, &halve_between_two},
+    {card::kDieBoostsOwnMonsters, &dice_mark<true>},
+    {card::kDieWeakensFoeMonsters, &dice_mark<false>},
+    {card::kDestroyAndGiveMonster, &take_its_place},
+    {card::kTributeLoan, &seize_with_flag},
+    {card::kBecomesWeakeningEquip, &equip_from_grave<false>},
+    {card::kCopiesFoePrintedStats, &copy_target_name},
+    {card::kFlipStealsUndead, &seize_type_seven},
+    {card::kDeathStealsViaTether, &equip_from_deck},
+    {card::kSpellTrapLock, &mark_both_players},
+    {card::kDoubleUndeadAtk, &double_type_seven},
+    {card::kZoneShutter, &hold_empty_zones},
+    {card::kAbsorbsFoeMonster, &capture_target},
+    {card::kBanishForAtk300, &mark_count},
+    {card::kBanishesBeasts, &equip_from_grave<true>},
+    {card::kGathersAllEquips, &gather_equips},
+    {card::kFourLettersWin, &next_letter},
+    {card::kBanishingFusion, &field_or_fusion},
+    {card::kBanishFromField, &mark_own_player},
 });
 
 constexpr auto kSlots = join_slots(kEquipSlots, kBackToDeckSlots, kFieldSlots, kNothingSlots, kHoldSlots, kMarkSlots,

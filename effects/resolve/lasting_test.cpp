@@ -2,19 +2,20 @@
 
 #include "effects/resolve/resolve_fixture.h"
 #include "engine/actions/zone_send.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 
 namespace effects::testing {
 namespace {
 
-constexpr u16 kSentinel = 2;  // pyre, 1350/800
-constexpr u16 kCrusher = 4;   // 1550/1350
-constexpr u16 kRam = 5;       // 1350/1300
-constexpr u16 kPlating = 313; // equip spell: +700/+700 to any monster
-constexpr u16 kEquipTrap = 1449;
-constexpr u16 kPyreField = 329;   // field spell: +200 to pyres
-constexpr u16 kOtherField = 330;
+constexpr u16 kSentinel = card::kNormalPyre1350;  // pyre, 1350/800
+constexpr u16 kCrusher = card::kNormalSorcerer1550;  // 1550/1350
+constexpr u16 kRam = card::kNormalWyrm1350;  // 1350/1300
+constexpr u16 kPlating = card::kEquipBoth700Returns;  // equip spell: +700/+700 to any monster
+constexpr u16 kEquipTrap = card::kEquipPerMonster800;
+constexpr u16 kPyreField = card::kFieldPyreStoneSylvanAvian;  // field spell: +200 to pyres
+constexpr u16 kOtherField = card::kFieldSorcererSeraphTidal;
 
 using Lasting = ResolveTest;
 
@@ -155,8 +156,8 @@ TEST_F(Lasting, LinksAndFlagsAreWrittenForTheRightPlayer) {
 
   ChainLink flag = link_of(1090, kHuman, LOC_HAND);
   resolve(1090, flag);
-  EXPECT_TRUE(zone_record(duel, kCpu, 11).zone_flags & (1u << turn_status::kSkipNextDraw)) << "the opponent's flag";
-  EXPECT_FALSE(zone_record(duel, kHuman, 11).zone_flags & (1u << turn_status::kSkipNextDraw));
+  EXPECT_TRUE(player_status(duel, kCpu, turn_status::kSkipNextDraw)) << "the opponent's flag";
+  EXPECT_FALSE(player_status(duel, kHuman, turn_status::kSkipNextDraw));
 
   ChainLink player = link_of(970, kHuman, LOC_HAND);
   eff_add_target(player, static_cast<TargetWord>(kCpu));

@@ -11,6 +11,7 @@
 #include "engine/actions/zone_send.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/flags.h"
@@ -41,28 +42,28 @@ struct OneShot {
 };
 
 constexpr auto kOneShots = std::to_array<OneShot>({
-    {88, false, Who::Opponent, Amount::WorkWord, 0},
-    {265, false, Who::Opponent, Amount::PerSpellTrapOfWho, 500},
-    {337, true, Who::TargetPlayer, Amount::Fixed, 200},
-    {338, true, Who::TargetPlayer, Amount::Fixed, 500},
-    {339, true, Who::TargetPlayer, Amount::Fixed, 600},
-    {340, true, Who::TargetPlayer, Amount::Fixed, 800},
-    {341, true, Who::TargetPlayer, Amount::Fixed, 1000},
-    {342, false, Who::TargetPlayer, Amount::Fixed, 200},
-    {343, false, Who::TargetPlayer, Amount::Fixed, 500},
-    {344, false, Who::TargetPlayer, Amount::Fixed, 600},
-    {345, false, Who::TargetPlayer, Amount::Fixed, 800},
-    {489, false, Who::Opponent, Amount::Fixed, 1000},
-    {511, false, Who::Opponent, Amount::Fixed, 500},
-    {533, false, Who::Opponent, Amount::Fixed, 1000},
-    {1006, true, Who::TargetPlayer, Amount::Fixed, 400},
-    {1007, false, Who::TargetPlayer, Amount::Fixed, 300},
-    {1032, false, Who::Opponent, Amount::PerMonsterOfWho, 500},
-    {1039, false, Who::TargetPlayer, Amount::PerHandCardOfWho, 200},
-    {1432, false, Who::Opponent, Amount::Fixed, 1200},
-    {1435, false, Who::Opponent, Amount::Fixed, 800},
-    {1436, false, Who::Opponent, Amount::Fixed, 800},
-    {1442, true, Who::Self, Amount::Fixed, 1000},
+    {card::kTributeBurnHalfAtk, false, Who::Opponent, Amount::WorkWord, 0},
+    {card::kFlipBurnPerFoeSpellTrap, false, Who::Opponent, Amount::PerSpellTrapOfWho, 500},
+    {card::kGiveLife200, true, Who::TargetPlayer, Amount::Fixed, 200},
+    {card::kGainLife500, true, Who::TargetPlayer, Amount::Fixed, 500},
+    {card::kGainLife600, true, Who::TargetPlayer, Amount::Fixed, 600},
+    {card::kGainLife800, true, Who::TargetPlayer, Amount::Fixed, 800},
+    {card::kGainLife1000, true, Who::TargetPlayer, Amount::Fixed, 1000},
+    {card::kBurn200, false, Who::TargetPlayer, Amount::Fixed, 200},
+    {card::kBurn500, false, Who::TargetPlayer, Amount::Fixed, 500},
+    {card::kBurn600, false, Who::TargetPlayer, Amount::Fixed, 600},
+    {card::kBurn800, false, Who::TargetPlayer, Amount::Fixed, 800},
+    {card::kFlipPay2000Burn1000, false, Who::Opponent, Amount::Fixed, 1000},
+    {card::kTributeBurn500, false, Who::Opponent, Amount::Fixed, 500},
+    {card::kBurn1000, false, Who::Opponent, Amount::Fixed, 1000},
+    {card::kGainLife400, true, Who::TargetPlayer, Amount::Fixed, 400},
+    {card::kBurn300, false, Who::TargetPlayer, Amount::Fixed, 300},
+    {card::kBurn500PerFoeMonster, false, Who::Opponent, Amount::PerMonsterOfWho, 500},
+    {card::kBurn200PerFoeHandCard, false, Who::TargetPlayer, Amount::PerHandCardOfWho, 200},
+    {card::kTwoTributeBurn1200, false, Who::Opponent, Amount::Fixed, 1200},
+    {card::kFlipBanishDeckBurn, false, Who::Opponent, Amount::Fixed, 800},
+    {card::kFlipBanishHandBurn, false, Who::Opponent, Amount::Fixed, 800},
+    {card::kTwoTributeLife1000, true, Who::Self, Amount::Fixed, 1000},
 });
 
 // The player chosen by the card's target machine.
@@ -200,16 +201,16 @@ u16 flip_all_then_damage(Duel& duel, ChainLink& link, ChainLink*) {  // 1150
 constexpr auto kOneShotSlots = row_slots<kOneShots.size()>(kOneShots, [](auto i) { return &one_shot<decltype(i)::value>; });
 
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
-    {346, &damage_both},
-    {461, &gain_or_loss_by_source},
-    {731, &standby_sacrifice},
-    {1092, &gain_per_monster},
-    {1140, &with_grave_copies<true, 1000, 500>},
-    {1150, &flip_all_then_damage},
-    {1179, &gain_trigger_value},
-    {1304, &with_grave_copies<false, 700, 300>},
-    {1315, &both_gain},
-    {1324, &damage_in_place},
+    {card::kBurn1000SelfBurn500, &damage_both},
+    {card::kFlipLife3000Debt5000, &gain_or_loss_by_source},
+    {card::kSelfWipeBurnsHalfAtk, &standby_sacrifice},
+    {card::kGain300PerMonster, &gain_per_monster},
+    {card::kGain1000OnDamage, &with_grave_copies<true, 1000, 500>},
+    {card::kFlipAllBurn500PerEffect, &flip_all_then_damage},
+    {card::kGainDirectDamage, &gain_trigger_value},
+    {card::kDamageReprisal700, &with_grave_copies<false, 700, 300>},
+    {card::kBothGainLife1000, &both_gain},
+    {card::kDiscardSpellBurn500, &damage_in_place},
 });
 
 constexpr auto kSlots = join_slots(kOneShotSlots, kOtherSlots);

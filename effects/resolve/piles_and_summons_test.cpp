@@ -13,18 +13,19 @@
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/zone_links.h"
+#include "engine/state/card_names.h"
 #include "engine/state/flags.h"
+#include "engine/state/zone_links.h"
 
 namespace effects::testing {
 namespace {
 
-constexpr u16 kGolem = 1;     // level 2, ATK 650
-constexpr u16 kSentinel = 2;  // blaze, level 3, ATK 1350
-constexpr u16 kCrusher = 4;   // level 6, ATK 1550
-constexpr u16 kRam = 5;       // level 4
-constexpr u16 kSpell = 336;   // a normal spell
-constexpr u16 kTrap = 939;    // a normal trap
+constexpr u16 kGolem = card::kNormalSorcerer650;  // level 2, ATK 650
+constexpr u16 kSentinel = card::kNormalPyre1350;  // blaze, level 3, ATK 1350
+constexpr u16 kCrusher = card::kNormalSorcerer1550;  // level 6, ATK 1550
+constexpr u16 kRam = card::kNormalWyrm1350;  // level 4
+constexpr u16 kSpell = card::kDestroyAllFoeMonsters;  // a normal spell
+constexpr u16 kTrap = card::kDestroyBothLoseAtk;  // a normal trap
 
 using Piles = ResolveTest;
 using Summons = ResolveTest;
@@ -269,9 +270,8 @@ TEST_F(Summons, NoFurtherSummonsAfter1212And1245EvenWhenNegated) {
       ChainLink link = link_of(card, kCpu, LOC_HAND);
       if (negated) link.info |= chain_info::kNegated;
       EXPECT_GT(resolve(card, link), 0);
-      const u32 flags = duel.rec.player(kCpu).status_flags();
-      EXPECT_TRUE(flags & (1u << 20)) << card;
-      EXPECT_TRUE(flags & (1u << 21)) << card;
+      EXPECT_TRUE(player_status(duel, kCpu, turn_status::kCannotNormalSummon)) << card;
+      EXPECT_TRUE(player_status(duel, kCpu, turn_status::kCannotSpecialSummon)) << card;
       const int expected = negated ? 0 : card == 1245 ? 4 : 1;
       EXPECT_EQ(zone_count_monsters(duel, kCpu), expected) << card << " negated " << negated;
     }
@@ -535,7 +535,7 @@ TEST_F(Summons, Card1547RemovesItsMaterialsFromPlay) {
 // as sent there rather than destroyed: the mark the cards that gather such
 // cards look for (card 1524). A destroyed monster carries no such mark.
 TEST_F(Summons, FusionMaterialsAreMarkedAsSentRatherThanDestroyed) {
-  constexpr u16 kGatherer = 1524;
+  constexpr u16 kGatherer = card::kFlipReclaimsTwo;
   board.extra(kCpu, {68}).hand(kCpu, {15, kSpell});
   board.monster(kCpu, 1, 3);
   board.monster(kCpu, 2, kRam);
@@ -595,14 +595,14 @@ TEST_F(Summons, EveryRitualWithExactTributesForCpuAndHuman) {
         board.monster(player, zone, left >= 4 ? kRam : kGolem);
         inputs.push_back(pick(player, zone++));
       }
-      board.monster(1 - player, 0, kCrusher);  // not the CPU's to take
+      board.monster(opponent_of(player), 0, kCrusher);  // not the CPU's to take
       ChainLink link = link_of(ritual_spell(e), player, LOC_HAND);
       EXPECT_GT(resolve(ritual_spell(e), link, player == kHuman ? inputs : std::vector<Input>{}, 40), 0);
       int summoned = 0;
       for (int z = 0; z < 5; ++z) summoned += zone_number(player, z) == ritual_monster(e) ? 1 : 0;
       EXPECT_EQ(summoned, 1);
       EXPECT_EQ(zone_count_monsters(duel, player), 1) << "every tribute taken";
-      EXPECT_EQ(zone_number(1 - player, 0), kCrusher);
+      EXPECT_EQ(zone_number(opponent_of(player), 0), kCrusher);
     }
   }
 }

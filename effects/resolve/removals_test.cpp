@@ -9,6 +9,7 @@
 #include "engine/flow/card_choice.h"
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/zone_links.h"
@@ -16,16 +17,16 @@
 namespace effects::testing {
 namespace {
 
-constexpr u16 kGolem = 1;       // umbral, level 2, 650/700
-constexpr u16 kSentinel = 2;    // blaze, level 3, 1350/800
-constexpr u16 kCrusher = 4;     // blaze, level 6, 1550/1350
-constexpr u16 kRam = 5;         // umbral, level 4, 1350/1300
-constexpr u16 kHerald = 16;     // blaze, level 3, 800/600
-constexpr u16 kFlipper = 500;   // a flip effect monster, 1850/1650
-constexpr u16 kEffect = 94;     // an effect monster without flip effect
-constexpr u16 kBigFlipper = 461;  // flip: its player gains 3000; DEF 2350
-constexpr u16 kTrap = 939;      // a normal trap
-constexpr u16 kSpell = 336;     // a normal spell
+constexpr u16 kGolem = card::kNormalSorcerer650;  // umbral, level 2, 650/700
+constexpr u16 kSentinel = card::kNormalPyre1350;  // blaze, level 3, 1350/800
+constexpr u16 kCrusher = card::kNormalSorcerer1550;  // blaze, level 6, 1550/1350
+constexpr u16 kRam = card::kNormalWyrm1350;  // umbral, level 4, 1350/1300
+constexpr u16 kHerald = card::kNormalKnight800;  // blaze, level 3, 800/600
+constexpr u16 kFlipper = card::kFlipDestroysMonster;  // a flip effect monster, 1850/1650
+constexpr u16 kEffect = card::kRiseBouncesFoeMonster;  // an effect monster without flip effect
+constexpr u16 kBigFlipper = card::kFlipLife3000Debt5000;  // flip: its player gains 3000; DEF 2350
+constexpr u16 kTrap = card::kDestroyBothLoseAtk;  // a normal trap
+constexpr u16 kSpell = card::kDestroyAllFoeMonsters;  // a normal spell
 
 using Removals = ResolveTest;
 
@@ -164,7 +165,7 @@ TEST_F(Removals, Card684FlipsThenDestroysOrSetsAgainByDef) {
 }
 
 TEST_F(Removals, Card1545JudgesTheSetCardThenGoesBackIntoTheDeck) {
-  constexpr u16 kReadyTrap = 1032;  // may be activated at any time once set a turn
+  constexpr u16 kReadyTrap = card::kBurn500PerFoeMonster;  // may be activated at any time once set a turn
   enum class Then { Activated, Destroyed, SetAgain };
   struct Case {
     u16 target;

@@ -16,6 +16,7 @@
 #include "effects/rules/rule_slots.h"
 #include "effects/targets/target_ops.h"
 #include "engine/actions/board_words.h"
+#include "engine/state/board_basics.h"
 #include "engine/state/chain_state.h"
 
 namespace effects {
@@ -52,7 +53,7 @@ inline constexpr u16 kSetTrapsSpared = 1u << 4;
 
 // P, the link's player, and the opponent.
 inline int link_player(const ChainLink& link) { return eff_link_player(link); }
-inline int link_opponent(const ChainLink& link) { return 1 - eff_link_player(link); }
+inline int link_opponent(const ChainLink& link) { return engine::opponent_of(eff_link_player(link)); }
 // Z, the link's zone (or list code).
 inline int link_zone(const ChainLink& link) { return engine::link_location(link); }
 inline bool link_negated(const ChainLink& link) { return link.info & engine::chain_info::kNegated; }

@@ -5,25 +5,26 @@
 #include "effects/cards/card_rule_table.h"
 #include "effects/resolve/resolve.h"
 #include "effects/resolve/resolve_fixture.h"
+#include "engine/actions/triggers.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/trigger_list.h"
 #include "engine/state/zone_links.h"
-#include "engine/actions/triggers.h"
 
 namespace effects::testing {
 namespace {
 
-constexpr u16 kGolem = 1;       // umbral sorcerer, 650/700
-constexpr u16 kSentinel = 2;    // blaze pyre, 1350/800
-constexpr u16 kCrusher = 4;     // sorcerer, 1550/1350
-constexpr u16 kRam = 5;         // level 4, 1350/1300
-constexpr u16 kKnight = 16;     // a type-1 monster, 800/600
-constexpr u16 kFlipper = 500;   // a flip effect monster
-constexpr u16 kEffect = 94;     // an effect monster without flip effect
-constexpr u16 kTrap = 939;      // a normal trap
-constexpr u16 kSpell = 336;     // a normal spell
-constexpr u16 kTypeLock = 328;  // continuous spell: type-1 monsters keep defence position
+constexpr u16 kGolem = card::kNormalSorcerer650;  // umbral sorcerer, 650/700
+constexpr u16 kSentinel = card::kNormalPyre1350;  // blaze pyre, 1350/800
+constexpr u16 kCrusher = card::kNormalSorcerer1550;  // sorcerer, 1550/1350
+constexpr u16 kRam = card::kNormalWyrm1350;  // level 4, 1350/1300
+constexpr u16 kKnight = card::kNormalKnight800;  // a type-1 monster, 800/600
+constexpr u16 kFlipper = card::kFlipDestroysMonster;  // a flip effect monster
+constexpr u16 kEffect = card::kRiseBouncesFoeMonster;  // an effect monster without flip effect
+constexpr u16 kTrap = card::kDestroyBothLoseAtk;  // a normal trap
+constexpr u16 kSpell = card::kDestroyAllFoeMonsters;  // a normal spell
+constexpr u16 kTypeLock = card::kKnightsToDefence;  // continuous spell: type-1 monsters keep defence position
 
 using Steps = ResolveTest;
 
@@ -278,7 +279,7 @@ TEST_F(Steps, Card1248SetsItsFlagEvenWhenNegated) {
   ChainLink link = targeting(1248, kHuman, LOC_HAND, {{kHuman, 0}});
   link.info |= chain_info::kNegated;
   resolve(1248, link);
-  EXPECT_TRUE(duel.rec.player(kHuman).status_flags() & status_flag::kCannotAttack);
+  EXPECT_TRUE(player_status(duel, kHuman, turn_status::kCannotAttack));
 }
 
 TEST_F(Steps, TriggerMonsterMachinesTestTheMonsterStillThere) {
@@ -490,7 +491,7 @@ TEST_F(Steps, EveryMachineEndsOnABusyBoard) {
         board.spell(kHuman, 5, kTrap, Face::Down);
         board.spell(kCpu, 6, kSpell, Face::Down);
         board.spell(kCpu, 7, kTypeLock);
-        ChainLink link = targeting(s.card, player, LOC_HAND, {{1 - player, 0}, {1 - player, 1}, {player, 1}});
+        ChainLink link = targeting(s.card, player, LOC_HAND, {{opponent_of(player), 0}, {opponent_of(player), 1}, {player, 1}});
         if (negated) link.info |= chain_info::kNegated;
         // A human's look at a hand card waits for his pick (tested on its own).
         if (s.card == 1014 && player == kHuman && !negated) continue;

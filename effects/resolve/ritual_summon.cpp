@@ -69,7 +69,7 @@ std::optional<TributePlace> next_tribute(const Duel& duel, const ChainLink& link
   const RitualProgress now = progress(duel);
   for (int i = 0; i < std::min<int>(duel.rec.player(p).hand_count, kHandCapacity); ++i)
     if (eff_ritual_tribute_fits(duel, link, p, LOC_HAND, i, now)) return TributePlace{p, LOC_HAND, i};
-  for (int side : {p, p ^ 1})
+  for (int side : {p, opponent_of(p)})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (eff_ritual_tribute_fits(duel, link, side, LOC_MONSTER_ZONE, zone, now))
         return TributePlace{side, LOC_MONSTER_ZONE, zone};

@@ -28,6 +28,7 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/flags.h"
@@ -75,7 +76,6 @@ int summon_pos(Duel& duel, int player, CardWord card, Source source, int index, 
   return summon_start_special_pos(duel, player, card, forced, defence, kind, source, index);
 }
 
-bool status_flag(const Duel& duel, int player, int bit) { return (duel.rec.player(player).status_flags() >> bit) & 1; }
 void forbid_summons(Duel& duel, int player) {
   duel_set_player_flag(duel, player, turn_status::kCannotNormalSummon, true);
   duel_set_player_flag(duel, player, turn_status::kCannotSpecialSummon, true);
@@ -121,7 +121,7 @@ u16 fusion_from_extra_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 419
       }
       resolve_tell(duel, p, kPickFusion);
       return 127;
-    case 127: open_card_choice(duel, p, kOnePick, 419, 0); return 126;
+    case 127: open_card_choice(duel, p, kOnePick, card::kPay5000ExtraSummon, 0); return 126;
     case 126:
       if (picked_something(duel)) summon_pos(duel, p, resolve_picked(duel), kFromExtra, p, true, false, 0);
       return kResolveAfterEvents;
@@ -161,10 +161,10 @@ u16 deck_monster_at_level(Duel& duel, ChainLink& link, ChainLink*) {  // 1318
   const int value = link_work(link, 1);
   switch (resolve_step(duel)) {
     case 128:
-      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, 1318, value) == 0) return kResolveDone;
+      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kTributeLevelUpPyre, value) == 0) return kResolveDone;
       resolve_tell(duel, p, kPickMonsterFromDeck);
       return 127;
-    case 127: open_card_choice(duel, p, kOnePick, 1318, value); return 126;
+    case 127: open_card_choice(duel, p, kOnePick, card::kTributeLevelUpPyre, value); return 126;
     case 126:
       if (picked_something(duel)) summon(duel, p, resolve_picked(duel), kFromDeck, p, true, 0);
       return 124;
@@ -178,14 +178,14 @@ u16 extra_deck_monster_linked(Duel& duel, ChainLink& link, ChainLink*) {  // 151
   const int p = link_player(link);
   switch (resolve_step(duel)) {
     case 128:
-      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, 1512) == 0) return kResolveDone;
+      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kFlipExtraDeckSummon) == 0) return kResolveDone;
       if (resolve_cpu(duel, p)) {
         resolve_cpu_pick(duel, p, link_card_index(link));
         return 124;
       }
       resolve_tell(duel, p, kPickFusion);
       return 125;
-    case 125: open_card_choice(duel, p, kOnePick, 1512, 0); return 124;
+    case 125: open_card_choice(duel, p, kOnePick, card::kFlipExtraDeckSummon, 0); return 124;
     case 124: {
       const int zone = first_free_zone(duel, p);
       if (!picked_something(duel) || zone < 0) return kResolveDone;
@@ -210,11 +210,11 @@ u16 lasting_then_deck_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 105
   }
   switch (resolve_step(duel)) {
     case 128:
-      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, 1054) == 0) return kResolveDone;
-      zone_remove_player_links(duel, p, 1054, false);
+      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kRecurringDeckSummon1500) == 0) return kResolveDone;
+      zone_remove_player_links(duel, p, card::kRecurringDeckSummon1500, false);
       resolve_tell(duel, p, kPickMonsterFromDeck);
       return 127;
-    case 127: open_card_choice(duel, p, kOnePick, 1054, 0); return 126;
+    case 127: open_card_choice(duel, p, kOnePick, card::kRecurringDeckSummon1500, 0); return 126;
     case 126:
       if (picked_something(duel)) summon(duel, p, resolve_picked(duel), kFromDeck, p, true, 0);
       return 124;
@@ -226,7 +226,7 @@ u16 lasting_then_deck_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 105
 // The CPU's choice for card 317: the first candidate numbered 62, else 1249,
 // else 61; else its own judgement.
 void cpu_pick_for_317(Duel& duel, int p, u16 card_index) {
-  for (u16 wanted : {u16{62}, u16{1249}, u16{61}})
+  for (u16 wanted : {u16{card::kWhisperSummonedPsion}, u16{card::kNormalWyrm800Reprint}, u16{card::kNormalWyrm800}})
     for (int i = 0; i < choice_count(duel); ++i)
       if (card_number_of(duel, choice_card(duel, i)) == wanted) {
         set_choice_cursor(duel, i);
@@ -241,7 +241,7 @@ u16 hand_or_deck_monster(Duel& duel, ChainLink& link, ChainLink* below) {  // 31
   switch (resolve_step(duel)) {
     case 128:
       if (eff_check_activation_condition(duel, link, below, 0) == 0) return kResolveDone;
-      if (resolve_candidates(duel, p, 317) == 0) {
+      if (resolve_candidates(duel, p, card::kSummonNamedPairFromDeck) == 0) {
         if (resolve_cpu(duel, p)) return kResolveDone;
         resolve_tell(duel, p, kNothingToPick);
         return kResolveAfterEvents;
@@ -252,7 +252,7 @@ u16 hand_or_deck_monster(Duel& duel, ChainLink& link, ChainLink* below) {  // 31
       }
       resolve_tell(duel, p, kPickFromHandOrDeck);
       return 127;
-    case 127: open_card_choice(duel, p, kOnePick, 317, 0); return 126;
+    case 127: open_card_choice(duel, p, kOnePick, card::kSummonNamedPairFromDeck, 0); return 126;
     case 126: {
       const CardWord card = resolve_picked(duel);
       const bool from_deck = resolve_picked_from_deck(duel);
@@ -280,12 +280,12 @@ u16 first_candidate_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {  
   }
   switch (resolve_step(duel)) {
     case 128:
-      if (!resolve_may_special_summon(duel, p) || status_flag(duel, p, turn_status::kSummonedThisTurn) ||
-          resolve_candidates(duel, p, 1212) == 0)
+      if (!resolve_may_special_summon(duel, p) || player_status(duel, p, turn_status::kSummonedThisTurn) ||
+          resolve_candidates(duel, p, card::kHalfLifeForViper) == 0)
         return kResolveDone;
       return 127;
     case 127:
-      if (resolve_candidates(duel, p, 1212) > 0)
+      if (resolve_candidates(duel, p, card::kHalfLifeForViper) > 0)
         summon(duel, p, duel.rec.choice_list.entries[0], kFromDeck, p, true, 0);
       return 126;
     case 126: resolve_shuffle_deck(duel, p); return 125;
@@ -298,9 +298,9 @@ u16 first_candidate_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {  
 // effect).
 u16 deck_partner_of(u16 number) {
   switch (number) {
-    case 81: return 741;
-    case 651: return 368;
-    default: return 391;
+    case card::kAttachedTrapSummonSeraph: return card::kSeraphSummonedStorm;
+    case card::kEquipTributeSummon: return card::kEquipTributeSummonedUndead;
+    default: return card::kWyrmSummonedPhantom;
   }
 }
 
@@ -331,13 +331,13 @@ u16 own_copies_from_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 1114, 11
   const int step = resolve_step(duel);
   const auto ask = [&](u16 none) -> u16 {
     if (free_zones(duel, p) == 0 || resolve_candidates(duel, p, number) == 0) return none;
-    resolve_ask_yes_no(duel, link, number == 1114 ? kSummonCopyAndDamage : kSummonCopy, true, number);
+    resolve_ask_yes_no(duel, link, number == card::kBattleDeathBurnCopies ? kSummonCopyAndDamage : kSummonCopy, true, number);
     return static_cast<u16>(step - 1);
   };
   switch (step) {
     case 128:
-      if (number == 1114) duel_damage_lp(duel, link_opponent(link), 500);
-      if (number == 1115) duel_gain_lp(duel, p, 1000);
+      if (number == card::kBattleDeathBurnCopies) duel_damage_lp(duel, link_opponent(link), 500);
+      if (number == card::kBattleDeathHealCopies) duel_gain_lp(duel, p, 1000);
       return 127;
     case 127:
       if (!resolve_may_special_summon(duel, p)) return kResolveDone;
@@ -354,11 +354,11 @@ u16 own_copies_from_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 1114, 11
       if (!deck_find_card(duel, p, link_card_index(link), duel.rec.chain.effect_card)) return step == 126 ? 99 : 100;
       return 125;
     case 125:
-      if (number == 1307) {
+      if (number == card::kFlipSummonsCopy) {
         summon_pos(duel, p, duel.rec.chain.effect_card, kFromDeck, p, false, true, 0);
         return 100;
       }
-      summon_pos(duel, p, duel.rec.chain.effect_card, kFromDeck, p, number == 1114, number == 1115, 0);
+      summon_pos(duel, p, duel.rec.chain.effect_card, kFromDeck, p, number == card::kBattleDeathBurnCopies, number == card::kBattleDeathHealCopies, 0);
       return 27;
     case 99: chain_end_trigger_batch(duel); return kResolveDone;
     case 100:
@@ -433,7 +433,7 @@ u16 two_of_type_from_hand(Duel& duel, ChainLink& link, ChainLink* below) {  // 9
 
 u16 revive_with_link(Duel& duel, ChainLink& link, ChainLink* below) {  // 1008, 1241
   const int p = link_player(link);
-  const bool linked = eff_link_number(duel, link) == 1008;
+  const bool linked = eff_link_number(duel, link) == card::kReviveFromEitherGrave;
   if (resolve_step(duel) == kResolveStart) {
     if (link_negated(link) || eff_check_activation_condition(duel, link, below, 0) == 0 ||
         link_target_count(link) != 2)
@@ -475,7 +475,7 @@ u16 revive_and_attach(Duel& duel, ChainLink& link, ChainLink*) {  // 1095, 1160
     case 127: {
       const int zone = resolve_counter(duel);
       if (zone < kMonsterZoneCount && zone_occupied(duel, p, zone)) {
-        if (eff_link_number(duel, link) == 1095) {
+        if (eff_link_number(duel, link) == card::kBoundRevivalTrap) {
           zone_add_link(duel, p, own, ref_of(p, zone), 6);
         } else {
           zone_equip(duel, p, own, ref_of(p, zone));
@@ -513,8 +513,8 @@ u16 opponent_may_revive(Duel& duel, ChainLink& link, ChainLink*) {  // 1520
   const int o = link_opponent(link);
   switch (resolve_step(duel)) {
     case 128:
-      if (resolve_candidates(duel, o, 1520) == 0 || !resolve_may_special_summon(duel, o)) return kResolveDone;
-      req_yes_no(duel, o, 1520);
+      if (resolve_candidates(duel, o, card::kGraveSummonOffer) == 0 || !resolve_may_special_summon(duel, o)) return kResolveDone;
+      req_yes_no(duel, o, card::kGraveSummonOffer);
       return 127;
     case 127:
       if (request_answer(duel) == 0) return kResolveDone;
@@ -558,7 +558,7 @@ u16 revive_three(Duel& duel, ChainLink& link, ChainLink*) {  // 845
 }
 
 u16 revive_one_each(Duel& duel, ChainLink& link, ChainLink*) {  // 1116, 1159
-  const bool is_1116 = eff_link_number(duel, link) == 1116;
+  const bool is_1116 = eff_link_number(duel, link) == card::kGraveSummonFlip;
   if (is_1116 && link_source_kind(link) != SOURCE_OFF_FIELD) return kResolveDone;
   if (link_negated(link)) return kResolveDone;
   const int turn = duel.rec.turn_player();
@@ -571,7 +571,7 @@ u16 revive_one_each(Duel& duel, ChainLink& link, ChainLink*) {  // 1116, 1159
     case 127: {
       const int p = (resolve_counter(duel) ^ turn) & 1;
       const CardWord card = link_work_pair(link, p == 0 ? 1 : 3);
-      if (free_zones(duel, p) > 0 && (resolve_flags(duel) >> p & 1) && (card & 0xFFFF) != 0 && still_in_grave(duel, p, card)) {
+      if (free_zones(duel, p) > 0 && flag_bit(resolve_flags(duel), p) && (card & 0xFFFF) != 0 && still_in_grave(duel, p, card)) {
         if (is_1116) {
           summon(duel, p, card, kFromGrave, p, card_is_special_summon_only(duel, card_word_index(card)), 0);
         } else {
@@ -604,7 +604,7 @@ u16 materials_back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {  // 154
       const u16 fusion = link_work(link, 2);
       const int b = eff_fusion_material_count(duel, fusion);
       if (b == 0 || !duel_special_summon_allowed(duel, p) || free_zones(duel, p) < b ||
-          resolve_candidates(duel, p, 1546, fusion) != b)
+          resolve_candidates(duel, p, card::kDefuseMonster, fusion) != b)
         return kResolveDone;
       resolve_ask_yes_no(duel, link, kReviveMaterials, true);
       set_resolve_counter(duel, 0);
@@ -653,7 +653,7 @@ u16 four_tokens_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {  // 1
     return kResolveDone;
   }
   if (step == kResolveStart) {
-    if (free_zones(duel, p) < 4 || !duel_special_summon_allowed(duel, p) || status_flag(duel, p, turn_status::kSummonedThisTurn)) {
+    if (free_zones(duel, p) < 4 || !duel_special_summon_allowed(duel, p) || player_status(duel, p, turn_status::kSummonedThisTurn)) {
       forbid_summons(duel, p);
       return kResolveDone;
     }
@@ -714,7 +714,7 @@ u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {  // 945
       return 126;
     }
     case 126: eff_ask(duel, kPickSpellsToSet, DLG_OK); return 125;
-    case 125: open_card_choice(duel, p, kTwoPicks, 945, 0); return 124;
+    case 125: open_card_choice(duel, p, kTwoPicks, card::kBattleDecoys, 0); return 124;
     case 124: {
       const int zone = link_work(link, 1) >> 8;
       chain_begin_trigger_batch(duel);
@@ -979,10 +979,10 @@ u16 destroy_all_then_reveal_five(Duel& duel, ChainLink& link, ChainLink*) {  // 
       if (resolve_flags(duel) > 0) return 126;
       set_resolve_flags(duel, 5);
       if (p != turn) return 120;
-      set_resolve_counter(duel, turn ^ 1);
+      set_resolve_counter(duel, opponent_of(turn));
       return 126;
     case 120:
-      for (int player : {turn, turn ^ 1}) zone_shuffle_set_monsters(duel, player, link_work(link, 1 + player));
+      for (int player : {turn, opponent_of(turn)}) zone_shuffle_set_monsters(duel, player, link_work(link, 1 + player));
       duel_post_reseed(duel, 0);
       duel_post_reseed(duel, 1);
       chain_end_trigger_batch(duel);
@@ -1006,7 +1006,7 @@ u16 return_all_then_reveal(Duel& duel, ChainLink& link, ChainLink*) {  // 1163
           ++link_work(link, 1 + card_word_owner(card));
         }
       zone_return_mask_to_deck(duel, link, kBothFields);
-      for (int player : {turn, turn ^ 1})
+      for (int player : {turn, opponent_of(turn)})
         if (link_work(link, 1 + player) != 0) resolve_shuffle_deck(duel, player);
       return 127;
     }
@@ -1025,7 +1025,7 @@ u16 return_all_then_reveal(Duel& duel, ChainLink& link, ChainLink*) {  // 1163
       --link_work(link, 1 + p);
       const int owner = card_word_owner(top);
       if (small_summonable(duel, card, 5) && card_summon_condition_met(duel, owner, card) && free_zones(duel, owner) > 0 &&
-          (resolve_flags(duel) >> owner & 1)) {
+          flag_bit(resolve_flags(duel), owner)) {
         duel.rec.chain.effect_card = top;
         return 125;
       }
@@ -1045,10 +1045,10 @@ u16 return_all_then_reveal(Duel& duel, ChainLink& link, ChainLink*) {  // 1163
       // An emptied deck ends the player's turn over as well.
       if (link_work(link, 1 + p) != 0 && duel.rec.player(p).deck_count > 0) return 126;
       if (p != turn) return 120;
-      set_resolve_counter(duel, turn ^ 1);
+      set_resolve_counter(duel, opponent_of(turn));
       return 126;
     case 120:
-      for (int player : {turn, turn ^ 1}) zone_shuffle_set_monsters(duel, player, link_work(link, 3 + player));
+      for (int player : {turn, opponent_of(turn)}) zone_shuffle_set_monsters(duel, player, link_work(link, 3 + player));
       chain_end_trigger_batch(duel);
       return kResolveDone;
     default: return kResolveDone;
@@ -1087,7 +1087,7 @@ u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) { 
     case 126: {
       if (link_work(link, 1 + a) == 0) return 120;
       int eligible = 0;
-      if (resolve_flags(duel) >> a & 1)
+      if (flag_bit(resolve_flags(duel), a))
         for (int i = 0; i < std::min<int>(duel.rec.player(a).hand_count, kHandCapacity); ++i)
           if (fits_1149(duel, resolve_hand_card(duel, a, i))) ++eligible;
       eligible = std::min(eligible, free_zones(duel, a));
@@ -1097,7 +1097,7 @@ u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) { 
       link_work(link, 1 + a) = static_cast<u16>(std::min<int>(link_work(link, 1 + a), eligible));
       return link_work(link, 1 + a) != 0 ? 125 : 120;
     }
-    case 125: req_yes_no(duel, a, 1149); return 124;
+    case 125: req_yes_no(duel, a, card::kBounceAllResetFaceDown); return 124;
     case 124: req_pick_hand_card(duel, a, link_card_index(link)); return 123;
     case 123: {
       const int index = request_answer(duel);
@@ -1115,7 +1115,7 @@ u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) { 
       set_resolve_counter(duel, resolve_counter(duel) + 1);
       return resolve_counter(duel) < 2 ? 126 : 119;
     case 119:
-      for (int player : {turn, turn ^ 1}) zone_shuffle_set_monsters(duel, player, link_work(link, 3 + player));
+      for (int player : {turn, opponent_of(turn)}) zone_shuffle_set_monsters(duel, player, link_work(link, 3 + player));
       chain_end_trigger_batch(duel);
       return kResolveDone;
     default: return kResolveDone;
@@ -1184,45 +1184,45 @@ u16 summon_from_hand_by_menu(Duel& duel, ChainLink& link, ChainLink* below) {  /
 }
 
 constexpr auto kSlots = std::to_array<ResolveSlot>({
-    {81, &partner_from_deck},
-    {317, &hand_or_deck_monster},
-    {390, &partner_from_deck},
-    {419, &fusion_from_extra_deck},
-    {762, &shown_in_deck_then_summoned},
-    {845, &revive_three},
-    {945, &hide_among_spells},
-    {950, &revive_trigger_card},
-    {966, &two_of_type_from_hand},
-    {1008, &revive_with_link},
-    {1017, &summon_from_hand_by_menu},
-    {1054, &lasting_then_deck_monster},
-    {1095, &revive_and_attach},
-    {1106, &destroy_all_then_reveal_five},
-    {1108, &deck_monster_of_attribute},
-    {1110, &deck_monster_of_attribute},
-    {1114, &own_copies_from_deck},
-    {1115, &own_copies_from_deck},
-    {1116, &revive_one_each},
-    {1117, &deck_monster_of_attribute},
-    {1119, &deck_monster_of_attribute},
-    {1120, &deck_monster_of_attribute},
-    {1123, &deck_monster_of_attribute},
-    {1149, &return_all_then_summon_from_hand},
-    {1159, &revive_one_each},
-    {1160, &revive_and_attach},
-    {1163, &return_all_then_reveal},
-    {1212, &first_candidate_then_no_summons},
-    {1232, &fill_with_tokens},
-    {1241, &revive_with_link},
-    {1245, &four_tokens_then_no_summons},
-    {1307, &own_copies_from_deck},
-    {1318, &deck_monster_at_level},
-    {1340, &revive_handle},
-    {1414, &blind_pick_from_three},
-    {1512, &extra_deck_monster_linked},
-    {1520, &opponent_may_revive},
-    {1546, &materials_back_from_grave},
-    {1902, &four_tokens_then_no_summons},
+    {card::kAttachedTrapSummonSeraph, &partner_from_deck},
+    {card::kSummonNamedPairFromDeck, &hand_or_deck_monster},
+    {card::kAttachedTrapSummonWyrm, &partner_from_deck},
+    {card::kPay5000ExtraSummon, &fusion_from_extra_deck},
+    {card::kFlipShuffleIntoFoeDeck, &shown_in_deck_then_summoned},
+    {card::kTrioTributeAndReturn, &revive_three},
+    {card::kBattleDecoys, &hide_among_spells},
+    {card::kReviveBattleDestroyed, &revive_trigger_card},
+    {card::kSummonTwoKnightsFromHand, &two_of_type_from_hand},
+    {card::kReviveFromEitherGrave, &revive_with_link},
+    {card::kPaidExtraNormalSummon, &summon_from_hand_by_menu},
+    {card::kRecurringDeckSummon1500, &lasting_then_deck_monster},
+    {card::kBoundRevivalTrap, &revive_and_attach},
+    {card::kFlipWipeSummonTopFive, &destroy_all_then_reveal_five},
+    {card::kBattleDeathSummonsBlaze, &deck_monster_of_attribute},
+    {card::kBattleDeathSummonsAqua, &deck_monster_of_attribute},
+    {card::kBattleDeathBurnCopies, &own_copies_from_deck},
+    {card::kBattleDeathHealCopies, &own_copies_from_deck},
+    {card::kGraveSummonFlip, &revive_one_each},
+    {card::kBattleDeathSummonsRadiant, &deck_monster_of_attribute},
+    {card::kBattleDeathSummonsTerra, &deck_monster_of_attribute},
+    {card::kBattleDeathSummonsGale, &deck_monster_of_attribute},
+    {card::kBattleDeathSummonsUmbral, &deck_monster_of_attribute},
+    {card::kBounceAllResetFaceDown, &return_all_then_summon_from_hand},
+    {card::kGraveSummonSpell, &revive_one_each},
+    {card::kBoundRevivalSpell, &revive_and_attach},
+    {card::kFlipShuffleAllResummon, &return_all_then_reveal},
+    {card::kHalfLifeForViper, &first_candidate_then_no_summons},
+    {card::kTokenPerFreeZone, &fill_with_tokens},
+    {card::kDestroyRevivesMaterial, &revive_with_link},
+    {card::kFourTokenWall, &four_tokens_then_no_summons},
+    {card::kFlipSummonsCopy, &own_copies_from_deck},
+    {card::kTributeLevelUpPyre, &deck_monster_at_level},
+    {card::kRevivesItsKill, &revive_handle},
+    {card::kOneOfThreeFromHand, &blind_pick_from_three},
+    {card::kFlipExtraDeckSummon, &extra_deck_monster_linked},
+    {card::kGraveSummonOffer, &opponent_may_revive},
+    {card::kDefuseMonster, &materials_back_from_grave},
+    {card::kFourTokenWallReprint, &four_tokens_then_no_summons},
 });
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include "effects/rules/rule_slots.h"
 #include "effects/targets/machine_steps.h"
 #include "effects/targets/targets.h"
+#include "engine/actions/battle.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
-#include "engine/actions/battle.h"
 #include "engine/actions/zone_send.h"
 #include "engine/flow/card_choice.h"
 #include "engine/flow/duel_message.h"
@@ -24,6 +24,7 @@
 #include "engine/flow/screen_port.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
@@ -87,7 +88,7 @@ bool trigger_of_type(const Duel& duel, std::initializer_list<int> types) {
 void take_first_passing(Duel& duel, ChainLink& link, int first_zone, int last_zone, int count) {
   const int player = player_of(link);
   int taken = 0;
-  for (const int p : {player ^ 1, player})
+  for (const int p : {opponent_of(player), player})
     for (int zone = first_zone; zone <= last_zone && taken < count; ++zone)
       if (!zone_is_empty(duel, p, zone) && passes(duel, link, p, zone)) {
         eff_pick_target(duel, link, p, zone);
@@ -129,7 +130,7 @@ int own_player(Duel&, ChainLink& link, ChainLink*) {
 
 int opponent_player(Duel&, ChainLink& link, ChainLink*) {
   eff_clear_targets(link);
-  eff_add_target(link, static_cast<TargetWord>(player_of(link) ^ 1));
+  eff_add_target(link, static_cast<TargetWord>(opponent_of(player_of(link))));
   return 1;
 }
 
@@ -255,8 +256,8 @@ int card_1213(Duel& duel, ChainLink& link, ChainLink* below) {
     eff_clear_targets(link);
     if (condition_fails(duel, link, below)) return 1;
     if (eff_cpu_side(duel, link)) {
-      int zone = cpu_pick_zone_by_stats(duel, link, player ^ 1, +1, +1);
-      if (!take_zone(duel, link, player ^ 1, zone >= 0 ? zone : first_passing_monster(duel, link, player ^ 1))) return 1;
+      int zone = cpu_pick_zone_by_stats(duel, link, opponent_of(player), +1, +1);
+      if (!take_zone(duel, link, opponent_of(player), zone >= 0 ? zone : first_passing_monster(duel, link, opponent_of(player)))) return 1;
       zone = cpu_pick_zone_by_stats(duel, link, player, -1, -1);
       take_zone(duel, link, player, zone >= 0 ? zone : first_passing_monster(duel, link, player));
       return 1;
@@ -276,7 +277,7 @@ int card_1005(Duel& duel, ChainLink& link, ChainLink*) {
       const int first = cpu_pick_zone_by_stats(duel, link, player, -1, -1);
       if (!take_zone(duel, link, player, first)) return 1;
       if (!take_zone(duel, link, player, cpu_pick_zone_by_stats(duel, link, player, -1, -1, first))) return 1;
-      take_zone(duel, link, player ^ 1, cpu_pick_zone_by_stats(duel, link, player ^ 1, +1, 0));
+      take_zone(duel, link, opponent_of(player), cpu_pick_zone_by_stats(duel, link, opponent_of(player), +1, 0));
       return 1;
     }
     go(duel, 1);
@@ -287,7 +288,7 @@ int card_1005(Duel& duel, ChainLink& link, ChainLink*) {
 // Card 601: one or two monsters, each asked for with a yes or no.
 int card_601(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
-  const int opponent = player ^ 1;
+  const int opponent = opponent_of(player);
   if (eff_cpu_side(duel, link)) {
     eff_clear_targets(link);
     if (eff_count_targets_on(duel, link, opponent) == 0) return -1;
@@ -414,7 +415,7 @@ int card_969(Duel& duel, ChainLink& link, ChainLink*) {
     eff_clear_targets(link);
     if (eff_count_targets(duel, link) > 1) {
       if (eff_cpu_side(duel, link)) {
-        cpu_pick_random_target(duel, link, player_of(link) ^ 1);
+        cpu_pick_random_target(duel, link, opponent_of(player_of(link)));
         add_index();
         return 1;
       }
@@ -453,9 +454,9 @@ int card_1074(Duel& duel, ChainLink& link, ChainLink*) {
   };
   if (eff_cpu_side(duel, link)) {
     eff_clear_targets(link);
-    if (!cpu_pick_random_target(duel, link, player_of(link) ^ 1)) return 1;
-    const int first = zone_ref_player(eff_link_target(link, 0)) ^ 1;
-    for (const int p : {first, first ^ 1})
+    if (!cpu_pick_random_target(duel, link, opponent_of(player_of(link)))) return 1;
+    const int first = opponent_of(zone_ref_player(eff_link_target(link, 0)));
+    for (const int p : {first, opponent_of(first)})
       if (const int zone = first_move_zone(p); zone >= 0) return take_zone(duel, link, p, zone);
     return 1;
   }
@@ -481,9 +482,9 @@ int card_1074(Duel& duel, ChainLink& link, ChainLink*) {
 // player first; two words per player, four in all.
 int both_players(Duel& duel, ChainLink& link, ChainLink*) {
   const u16 number = eff_link_number(duel, link);
-  if (number == 1116 && link_source_kind(link) != SOURCE_OFF_FIELD) return 1;
+  if (number == card::kGraveSummonFlip && link_source_kind(link) != SOURCE_OFF_FIELD) return 1;
   const int acting = (counter(duel) ^ player_of(link)) & 1;
-  const int kind = number == 1116 ? link_handle(link) : 0;
+  const int kind = number == card::kGraveSummonFlip ? link_handle(link) : 0;
   auto& result = duel.rec.state.request.result;
   switch (step(duel)) {
     case 0:
@@ -564,9 +565,9 @@ int card_1162(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   constexpr int kDeclare = 5;
   if (eff_cpu_side(duel, link) && step(duel) == 0) {
-    const PlayerBlock& other = duel.rec.player(player ^ 1);
+    const PlayerBlock& other = duel.rec.player(opponent_of(player));
     duel.rec.ui_answer = other.hand_count == 0
-                             ? card_index_of(duel, 1008)
+                             ? card_index_of(duel, card::kReviveFromEitherGrave)
                              : card_word_index(other.hand[static_cast<std::size_t>(duel_rand_below(duel.rec, other.hand_count))]);
     go(duel, kDeclare);
   }
@@ -589,7 +590,7 @@ int card_1162(Duel& duel, ChainLink& link, ChainLink*) {
       link_work(link, 1) = static_cast<u16>(42 + std::min<int>(eff_ui_answer(duel), 2));
       return go(duel, 4);
     case 4:
-      open_card_choice(duel, player, link_work(link, 1), 1162, 0);
+      open_card_choice(duel, player, link_work(link, 1), card::kNameSealer, 0);
       return go(duel, kDeclare);
     default: {
       const u16 declared = eff_ui_answer(duel);
@@ -598,7 +599,7 @@ int card_1162(Duel& duel, ChainLink& link, ChainLink*) {
       eff_add_target(link, declared);
       if (link_from_zone(link))
         zone_add_link(duel, player, declared, make_zone_ref(player, link_location(link)), make_link_info(9));
-      req_yes_no_named(duel, player ^ 1, 1162, declared);
+      req_yes_no_named(duel, opponent_of(player), card::kNameSealer, declared);
       return 1;
     }
   }
@@ -637,9 +638,9 @@ int card_1242(Duel& duel, ChainLink& link, ChainLink*) {
       }
       if (zone_first_free_spell_zone(duel, player) < 0 || eff_count_targets(duel, link) == 0) return -1;
       if (eff_cpu_side(duel, link)) {
-        const int zone = duel.io.rules->cpu_pick_equip_target(duel, link, player ^ 1, -1, true);
-        if (zone < 0 || zone_card_number(duel, player ^ 1, zone) == 1351) return -1;
-        eff_pick_target(duel, link, player ^ 1, zone);
+        const int zone = duel.io.rules->cpu_pick_equip_target(duel, link, opponent_of(player), -1, true);
+        if (zone < 0 || zone_card_number(duel, opponent_of(player), zone) == card::kShedsEquipCards) return -1;
+        eff_pick_target(duel, link, opponent_of(player), zone);
         return 1;
       }
       eff_ask_named(duel, 66, eff_link_number(duel, link), DLG_YES_NO);
@@ -670,7 +671,7 @@ int card_1318(Duel& duel, ChainLink& link, ChainLink*) {
   };
   if (eff_cpu_side(duel, link)) {
     eff_clear_targets(link);
-    for (const int p : {player ^ 1, player})
+    for (const int p : {opponent_of(player), player})
       if (const int zone = first_passing_monster(duel, link, p); zone >= 0) return tribute(p, zone);
     return 1;
   }
@@ -702,7 +703,7 @@ int card_1320(Duel& duel, ChainLink& link, ChainLink*) {
   if (eff_cpu_side(duel, link)) {
     eff_clear_targets(link);
     int count = 0;
-    for (const int p : {player ^ 1, player})
+    for (const int p : {opponent_of(player), player})
       for (int zone = 0; zone < kMonsterZoneCount && count < 2; ++zone)
         if (zone_monster_slot_free(duel, p, zone)) {
           record(p, zone);
@@ -733,9 +734,9 @@ int card_1320(Duel& duel, ChainLink& link, ChainLink*) {
 // Card 1340: the card its player link names, when the player agrees.
 int card_1340(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
-  const int at = player_find_card_link(duel, player, 1340);
+  const int at = player_find_card_link(duel, player, card::kRevivesItsKill);
   const auto finish = [&] {
-    zone_remove_player_links(duel, player, 1340, true);
+    zone_remove_player_links(duel, player, card::kRevivesItsKill, true);
     return 1;
   };
   if (step(duel) == 0) {
@@ -765,7 +766,7 @@ int card_1448(Duel& duel, ChainLink& link, ChainLink* below) {
   }
   const u16 answer = duel.rec.state.request.result[0];
   for (int b = 0; b < 16; ++b)
-    if (answer & (1u << b)) {
+    if (flag_bit(answer, b)) {
       eff_add_target(link, static_cast<TargetWord>(b + 1));
       break;
     }
@@ -786,10 +787,10 @@ int repeated_picks(Duel& duel, ChainLink& link, ChainLink*) {
       if (!duel_opponent_allows_effect(duel, player)) return 1;
       if (!redirected && eff_count_candidates(duel, player, number, 0) == 0) return 1;
       if (redirected && zone_count_monsters(duel, player) == 0) return 1;
-      if (number == 1511 && !cpu) {
+      if (number == card::kGraveyardShield && !cpu) {
         eff_ask(duel, 79, DLG_YES_NO);
       } else {
-        duel.rec.ui_answer = number == 1511 && redirected ? 0 : 1;
+        duel.rec.ui_answer = number == card::kGraveyardShield && redirected ? 0 : 1;
       }
       return go(duel, 1);
     case 1:
@@ -846,7 +847,7 @@ int repeated_picks(Duel& duel, ChainLink& link, ChainLink*) {
 // instead of its own.
 int select_redirect(Duel& duel, ChainLink& link, ChainLink* previous, int first_step) {
   const int player = player_of(link);
-  const bool card_1073 = eff_link_number(duel, link) == 1073;
+  const bool card_1073 = eff_link_number(duel, link) == card::kRedirectFoeSpellTarget;
   if (!previous) return 1;
   const auto qualifies = [&](int p, int zone) {
     if (zone >= kMonsterZoneCount || zone_is_empty(duel, p, zone)) return false;
@@ -859,7 +860,7 @@ int select_redirect(Duel& duel, ChainLink& link, ChainLink* previous, int first_
     return go(duel, first_step + 1);
   }
   if (eff_cpu_side(duel, link)) {
-    for (const int p : {player, player ^ 1}) {
+    for (const int p : {player, opponent_of(player)}) {
       if (p != player && !card_1073) break;
       for (int zone = 0; zone < kMonsterZoneCount; ++zone)
         if (qualifies(p, zone)) return take_zone(duel, link, p, zone);
@@ -878,13 +879,13 @@ int select_attack_redirect(Duel& duel, ChainLink& link, int first_step) {
     eff_clear_targets(link);
     if (eff_count_targets(duel, link) == 0) return -1;
     if (cpu) {
-      const int side = number == 1243 ? player ^ 1 : player;
+      const int side = number == card::kFlipTurnsAttackOnAlly ? opponent_of(player) : player;
       const int first = duel.io.rules->cpu_pick_strongest_monster(duel, player, side, -1, true, false);
       const int second = first < 0 ? -1 : duel.io.rules->cpu_pick_strongest_monster(duel, player, side, first, true, false);
       for (const int zone : {first, second})
         if (zone >= 0 && passes(duel, link, side, zone)) return take_zone(duel, link, side, zone);
       duel.rec.ui_answer = 1;
-    } else if (number == 1243) {
+    } else if (number == card::kFlipTurnsAttackOnAlly) {
       eff_ask_named(duel, 226, number, DLG_YES_NO);
     } else {
       duel_set_message(duel, TextId{15});
@@ -940,56 +941,56 @@ int card_1317(Duel& duel, ChainLink& link, ChainLink* previous) {
 
 constexpr auto kTargetSlots = std::to_array<SlotCallback<SelectTargetFn>>({
     // generic, key 468
-    {83, &generic_key<468>}, {223, &generic_key<468>}, {468, &generic_key<468>}, {1009, &generic_key<468>},
-    {1079, &generic_key<468>}, {1094, &generic_key<468>}, {1134, &generic_key<468>}, {1135, &generic_key<468>},
-    {1539, &generic_key<468>},
+    {card::kFlipTrapHunterReptile, &generic_key<468>}, {card::kFlipTrapHunterBrute, &generic_key<468>}, {card::kFlipDestroysNonTrap, &generic_key<468>}, {card::kDestroySpellZoneNonTrap, &generic_key<468>},
+    {card::kDestroyAnySpellZoneCard, &generic_key<468>}, {card::kDestroyThenSetFromHand, &generic_key<468>}, {card::kSpellLossDestroysCard, &generic_key<468>}, {card::kTrapLossDestroysCard, &generic_key<468>},
+    {card::kUnstoppableBounce, &generic_key<468>},
     // generic, key 94
-    {94, &generic_key<94>}, {119, &generic_key<94>}, {742, &generic_key<94>}, {348, &from_held_zone<94>},
-    {729, &from_held_zone<94>}, {730, &from_held_zone<94>}, {1332, &from_held_zone<94>}, {1334, &from_held_zone<94>},
+    {card::kRiseBouncesFoeMonster, &generic_key<94>}, {card::kLoweredDestroysFoe, &generic_key<94>}, {card::kThreeCoinsDestroy, &generic_key<94>}, {card::kTargetShackle, &from_held_zone<94>},
+    {card::kFlipLocksFoeMonster, &from_held_zone<94>}, {card::kHoldsAttachedFoe, &from_held_zone<94>}, {card::kSummonShackle, &from_held_zone<94>}, {card::kAbsorbsFoeMonster, &from_held_zone<94>},
     // equips, key 300
-    {71, &equip}, {300, &equip}, {301, &equip}, {302, &equip}, {303, &equip}, {304, &equip}, {305, &equip},
-    {306, &equip}, {307, &equip}, {308, &equip}, {309, &equip}, {310, &equip}, {311, &equip}, {312, &equip},
-    {313, &equip}, {314, &equip}, {315, &equip}, {316, &equip}, {318, &equip}, {320, &equip}, {321, &equip},
-    {322, &equip}, {323, &equip}, {324, &equip}, {325, &equip}, {326, &equip}, {327, &equip}, {653, &equip},
-    {656, &equip}, {657, &equip}, {667, &equip}, {1012, &equip}, {1013, &equip}, {1042, &equip}, {1046, &equip},
-    {1047, &equip}, {1058, &equip}, {1060, &equip}, {1182, &equip}, {1313, &equip}, {1419, &equip}, {1420, &equip},
-    {1422, &equip}, {1449, &equip}, {1450, &equip}, {1540, &equip}, {1548, &equip}, {1550, &equip},
+    {card::kCountingEquipMonster, &equip}, {card::kEquipSerpent300, &equip}, {card::kEquipUmbral400, &equip}, {card::kEquipBeast300, &equip}, {card::kEquipAtk1000Recurs, &equip}, {card::kEquipPyre300, &equip}, {card::kEquipPyre700, &equip},
+    {card::kEquipRadiant400, &equip}, {card::kEquipStone300, &equip}, {card::kEquipTerra400, &equip}, {card::kEquipAvian300, &equip}, {card::kEquipAtk500Burn, &equip}, {card::kEquipBrute300, &equip}, {card::kEquipDef800PayReturn, &equip},
+    {card::kEquipBoth700Returns, &equip}, {card::kEquipKnight300, &equip}, {card::kEquipReptile300, &equip}, {card::kEquipNamedPairAtk500, &equip}, {card::kEquipSylvan300, &equip}, {card::kEquipAtk700PayReturn, &equip}, {card::kEquipSorcerer300, &equip},
+    {card::kEquipStorm300, &equip}, {card::kEquipBlaze400, &equip}, {card::kEquipUndead300, &equip}, {card::kEquipTidal300, &equip}, {card::kEquipPhantom300, &equip}, {card::kEquipInsect300, &equip}, {card::kEquipAqua700, &equip},
+    {card::kEquipAtkByLifeGap, &equip}, {card::kHalfFoeAtkEquip, &equip}, {card::kEquipRadiant700, &equip}, {card::kAquaEquipAtk400, &equip}, {card::kGaleEquipAtk400, &equip}, {card::kEquip500ReturnsToDeckTop, &equip}, {card::kNonUndeadLoses300PerTurn, &equip},
+    {card::kNonUndeadCannotAttack, &equip}, {card::kAttackMagnet, &equip}, {card::kEquip700LosesPerTurn, &equip}, {card::kSerpentEquipAtk700, &equip}, {card::kEquipGrantsPiercing, &equip}, {card::kEquipLockDrain500, &equip}, {card::kAtkUpDefDown1000, &equip},
+    {card::kTerraBane, &equip}, {card::kEquipPerMonster800, &equip}, {card::kEquipPerZoneCard500, &equip}, {card::kSpriteOnlyEquip300, &equip}, {card::kEquipDoomsMonster, &equip}, {card::kMakesSerpentKnight, &equip},
     // generic, random
-    {319, &generic_key<kRandom>}, {579, &generic_key<kRandom>}, {990, &generic_key<kRandom>},
-    {1004, &generic_key<kRandom>}, {1157, &generic_key<kRandom>}, {1158, &generic_key<kRandom>},
-    {1248, &generic_key<kRandom>}, {1316, &generic_key<kRandom>}, {1319, &generic_key<kRandom>},
-    {1330, &generic_key<kRandom>}, {1337, &generic_key<kRandom>}, {1417, &generic_key<kRandom>},
-    {1428, &generic_key<kRandom>}, {1545, &generic_key<kRandom>}, {1546, &generic_key<kRandom>},
+    {card::kForceFoeToAttackPos, &generic_key<kRandom>}, {card::kStandbyPeekFaceDown, &generic_key<kRandom>}, {card::kStealRedirectsAttack, &generic_key<kRandom>},
+    {card::kDestroyFaceUpTrap, &generic_key<kRandom>}, {card::kRemoveSetMonsterCopies, &generic_key<kRandom>}, {card::kRemoveSetSpellZoneCard, &generic_key<kRandom>},
+    {card::kSweepLowerDefFoes, &generic_key<kRandom>}, {card::kRecycleHandRedraw, &generic_key<kRandom>}, {card::kRemoveUntilStandby, &generic_key<kRandom>},
+    {card::kFlipChangesPosition, &generic_key<kRandom>}, {card::kFlipDestroysSetEffect, &generic_key<kRandom>}, {card::kSpellOwnerDrain500, &generic_key<kRandom>},
+    {card::kRedirectsToWeaver, &generic_key<kRandom>}, {card::kProbesSetCard, &generic_key<kRandom>}, {card::kDefuseMonster, &generic_key<kRandom>},
     // generic, key 500
-    {499, &generic_key<500>}, {500, &generic_key<500>}, {540, &generic_key<500>}, {640, &generic_key<500>},
-    {684, &generic_key<500>}, {1023, &generic_key<500>}, {1027, &generic_key<500>}, {1068, &generic_key<500>},
-    {1211, &generic_key<500>}, {1220, &generic_key<500>}, {1244, &generic_key<500>}, {1255, &generic_key<500>},
-    {1301, &generic_key<500>}, {1451, &generic_key<500>}, {1514, &generic_key<500>}, {1517, &generic_key<500>},
-    {1519, &generic_key<500>},
+    {card::kSummonDestroysKnight, &generic_key<500>}, {card::kFlipDestroysMonster, &generic_key<500>}, {card::kFlipBouncesMonster, &generic_key<500>}, {card::kFlipSwapsControl, &generic_key<500>},
+    {card::kFlipUpDestroyDef2000, &generic_key<500>}, {card::kDiscardDestroyMonster, &generic_key<500>}, {card::kControlFoeUntilTurnEnd, &generic_key<500>}, {card::kEquipTakesFoeControl, &generic_key<500>},
+    {card::kDestroyWhileViperUp, &generic_key<500>}, {card::kTributeLoan, &generic_key<500>}, {card::kLockAndWeaken700, &generic_key<500>}, {card::kFlipStealsUndead, &generic_key<500>},
+    {card::kAvengeFallenMonster, &generic_key<500>}, {card::kDestroySkipDraw, &generic_key<500>}, {card::kBanishesBeasts, &generic_key<500>}, {card::kBanishesTerra, &generic_key<500>},
+    {card::kBanishesGale, &generic_key<500>},
     // generic, their own keys
-    {939, &generic_key<939>}, {1015, &generic_key<1015>}, {1016, &generic_key<1015>}, {1075, &generic_key<1015>},
-    {1076, &generic_key<1015>}, {1082, &generic_key<1015>}, {1534, &generic_key<1015>}, {1043, &generic_key<1043>},
-    {1072, &generic_key<1072>}, {1527, &generic_key<1072>}, {1246, &generic_key<1246>}, {1529, &generic_key<1529>},
+    {card::kDestroyBothLoseAtk, &generic_key<939>}, {card::kQuickAtk500, &generic_key<1015>}, {card::kQuickDef500, &generic_key<1015>}, {card::kQuickAtk700, &generic_key<1015>},
+    {card::kQuickDef700, &generic_key<1015>}, {card::kLose500DefThisTurn, &generic_key<1015>}, {card::kGraveCountBoost100, &generic_key<1015>}, {card::kFoeAttackerToDefence, &generic_key<1043>},
+    {card::kDiscardTwoTurnFaceDown, &generic_key<1072>}, {card::kGathersAllEquips, &generic_key<1072>}, {card::kCopiesFoePrintedStats, &generic_key<1246>}, {card::kForcesOtherAttacker, &generic_key<1529>},
     // candidate lists
-    {101, &from_candidates}, {427, &from_candidates}, {1008, &from_candidates}, {1091, &from_candidates},
-    {1095, &from_candidates}, {1160, &from_candidates}, {1241, &card_1241},
+    {card::kFlipTrapFromGrave, &from_candidates}, {card::kFlipSpellFromGrave, &from_candidates}, {card::kReviveFromEitherGrave, &from_candidates}, {card::kSpellFromFoeGrave, &from_candidates},
+    {card::kBoundRevivalTrap, &from_candidates}, {card::kBoundRevivalSpell, &from_candidates}, {card::kDestroyRevivesMaterial, &card_1241},
     // players and values
-    {88, &card_88}, {337, &card_337}, {338, &own_player}, {339, &own_player}, {340, &own_player},
-    {341, &own_player}, {539, &own_player}, {968, &own_player}, {1006, &own_player}, {1010, &own_player},
-    {1025, &own_player}, {1447, &own_player}, {342, &opponent_player}, {343, &opponent_player},
-    {344, &opponent_player}, {345, &opponent_player}, {970, &opponent_player}, {1007, &opponent_player},
-    {1014, &opponent_player}, {1039, &opponent_player}, {1070, &opponent_player}, {1071, &opponent_player},
-    {1077, &opponent_player},
+    {card::kTributeBurnHalfAtk, &card_88}, {card::kGiveLife200, &card_337}, {card::kGainLife500, &own_player}, {card::kGainLife600, &own_player}, {card::kGainLife800, &own_player},
+    {card::kGainLife1000, &own_player}, {card::kFlipDrawOne, &own_player}, {card::kDrawThreeDiscardTwo, &own_player}, {card::kGainLife400, &own_player}, {card::kDrawTwo, &own_player},
+    {card::kDiscardUpToThreeMonsters, &own_player}, {card::kTrapDrawsOne, &own_player}, {card::kBurn200, &opponent_player}, {card::kBurn500, &opponent_player},
+    {card::kBurn600, &opponent_player}, {card::kBurn800, &opponent_player}, {card::kPositionFreeze, &opponent_player}, {card::kBurn300, &opponent_player},
+    {card::kLookOneFoeHandCard, &opponent_player}, {card::kBurn200PerFoeHandCard, &opponent_player}, {card::kPay1000DiscardFoeChoice, &opponent_player}, {card::kPay1000FoeDiscardsTwo, &opponent_player},
+    {card::kShuffleFoeHandCard, &opponent_player},
     // their own machines
-    {416, &card_416}, {585, &two_picks<113, mask::kSetSpellTrap, 2, LOC_SPELL_ZONE, kFieldZone>},
-    {601, &card_601}, {650, &card_650}, {651, &card_651}, {962, &card_962}, {969, &card_969}, {1325, &card_969},
-    {1005, &card_1005}, {1011, &repeated_picks<2>}, {1511, &repeated_picks<2>}, {1024, &repeated_picks<5>},
-    {1073, &redirect}, {1074, &card_1074}, {1116, &both_players}, {1159, &both_players}, {1145, &declare_type},
-    {1146, &declare_type}, {1147, &card_1147}, {1162, &card_1162},
-    {1181, &two_picks<146, mask::kFaceUpMonster, -1, 0, kMonsterZoneCount - 1>}, {1213, &card_1213},
-    {1242, &card_1242}, {1243, &attack_redirect}, {1522, &attack_redirect}, {1257, &card_1257},
-    {1317, &card_1317}, {1318, &card_1318}, {1320, &card_1320}, {1340, &card_1340}, {1448, &card_1448},
-    {1521, &two_picks<161, mask::kSpellTrapRow, 2, LOC_SPELL_ZONE, kFieldZone>},
+    {card::kStandbyTributeDestroyTwo, &card_416}, {card::kFlipDestroysTwoSet, &two_picks<113, mask::kSetSpellTrap, 2, LOC_SPELL_ZONE, kFieldZone>},
+    {card::kFlipBouncesUpToTwo, &card_601}, {card::kAttachTrapStopOrBoost, &card_650}, {card::kEquipTributeSummon, &card_651}, {card::kUndeadEquipAtkOrDef700, &card_962}, {card::kSendAllCopiesToGrave, &card_969}, {card::kRevealsSetMonster, &card_969},
+    {card::kDestroyTwoOwnOneFoe, &card_1005}, {card::kRemoveTwoFoeGraveMonsters, &repeated_picks<2>}, {card::kGraveyardShield, &repeated_picks<2>}, {card::kRemoveFiveGraveCards, &repeated_picks<5>},
+    {card::kRedirectFoeSpellTarget, &redirect}, {card::kMoveEquipCard, &card_1074}, {card::kGraveSummonFlip, &both_players}, {card::kGraveSummonSpell, &both_players}, {card::kTypeForAll, &declare_type},
+    {card::kTypeCannotAttack, &declare_type}, {card::kAddThreeNormalsFromGrave, &card_1147}, {card::kNameSealer, &card_1162},
+    {card::kHalveAndShareAtk, &two_picks<146, mask::kFaceUpMonster, -1, 0, kMonsterZoneCount - 1>}, {card::kDestroyAndGiveMonster, &card_1213},
+    {card::kBecomesWeakeningEquip, &card_1242}, {card::kFlipTurnsAttackOnAlly, &attack_redirect}, {card::kAttackDeflector, &attack_redirect}, {card::kDeathStealsViaTether, &card_1257},
+    {card::kShiftTargetOrAttack, &card_1317}, {card::kTributeLevelUpPyre, &card_1318}, {card::kZoneShutter, &card_1320}, {card::kRevivesItsKill, &card_1340}, {card::kAttributeChanger, &card_1448},
+    {card::kFlipBouncesTwo, &two_picks<161, mask::kSpellTrapRow, 2, LOC_SPELL_ZONE, kFieldZone>},
 });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
 
 namespace effects {
 
@@ -82,8 +83,8 @@ int eff_select_equip_target(Duel& duel, ChainLink& link) {
   if (link_source_kind(link) == SOURCE_OFF_FIELD || eff_count_targets(duel, link) == 0) return 1;
   if (eff_cpu_side(duel, link)) return cpu_select_target(duel, link, nullptr, 300);
   if (step(duel) == 0) {
-    if (eff_link_number(duel, link) == 1257) {
-      eff_ask_named(duel, kCard1257Prompt, 1258, DLG_OK);
+    if (eff_link_number(duel, link) == card::kDeathStealsViaTether) {
+      eff_ask_named(duel, kCard1257Prompt, card::kControlTether, DLG_OK);
     } else {
       duel_set_message(duel, TextId{kEquipPrompt});
     }

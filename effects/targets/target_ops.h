@@ -10,6 +10,7 @@
 
 #include "effects/rules/rule_table.h"
 #include "engine/flow/player_requests.h"
+#include "engine/state/card_names.h"
 
 namespace effects {
 
@@ -17,7 +18,7 @@ using engine::TargetWord;
 
 // The card whose player link makes graveyard costs and picks take the
 // player's own monsters instead.
-inline constexpr u16 kRedirectedLink = 1551;
+inline constexpr u16 kRedirectedLink = engine::card::kBanishFromField;
 
 // The player of the link (the player of its location).
 inline int eff_link_player(const ChainLink& link) { return engine::link_location_player(link); }

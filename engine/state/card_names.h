@@ -23,6 +23,7 @@ inline constexpr u16 kFusionSylvan2950 = 14;
 inline constexpr u16 kCoinTossBoardWipe = 15;
 inline constexpr u16 kNormalKnight800 = 16;  // normal monster: knight, level 3, ATK 800 DEF 600; no effect
 inline constexpr u16 kNormalPsion300 = 20;  // normal monster: psion, level 3, ATK 300 DEF 1100; no effect
+inline constexpr u16 kTonicTargetMachine = 21;  // effect monster without effect of its own; a target of the tonic spell
 inline constexpr u16 kNormalWyrm1100 = 27;  // normal monster: wyrm, level 4, ATK 1100 DEF 1000; no effect
 // effect monster without effect of its own; coin-wipe monster and two spells make use of it
 inline constexpr u16 kEffectlessComboBrute = 34;
@@ -42,6 +43,8 @@ inline constexpr u16 kHandDamageStopper = 57;
 inline constexpr u16 kNormalStone2000 = 59;  // normal monster: stone, level 6, ATK 2000 DEF 1950; no effect
 // normal monster: wyrm, level 2, ATK 800 DEF 500; no effect (named by other cards)
 inline constexpr u16 kNormalWyrm800 = 61;
+// effect monster: special summoned only, from hand or deck by kSummonNamedPairFromDeck
+inline constexpr u16 kWhisperSummonedPsion = 62;
 // effect monster: special summon only, by tributing the equipped host with 6+ counters
 inline constexpr u16 kHostTribute6Counters = 66;
 inline constexpr u16 kNormalKnight1450 = 69;  // normal monster: knight, level 3, ATK 1450 DEF 1100; no effect
@@ -159,6 +162,8 @@ inline constexpr u16 kFlipAllFoeFaceDown = 349;
 // effect monster: on attack declaration, coin toss; wrong: you lose half your life points
 inline constexpr u16 kCoinTossAttacker = 366;
 inline constexpr u16 kGraveFed = 367;  // effect monster: +100 ATK for each monster in your graveyard
+// effect monster: special summoned only, from the deck by kEquipTributeSummon
+inline constexpr u16 kEquipTributeSummonedUndead = 368;
 // effect monster (serpent, blaze): once per turn an attacker's ATK counts as 0 vs it
 inline constexpr u16 kZeroAttackerAtkSerpentBlaze = 370;
 // effect monster (tidal): once per turn an attacker's ATK counts as 0 vs it
@@ -173,6 +178,8 @@ inline constexpr u16 kHandSummonWithPartner = 378;
 inline constexpr u16 kAtkDefPerNamedWyrm = 385;
 // effect monster: with "Clockwork Rig" attached, tribute it to summon "Squire of Quillrook"
 inline constexpr u16 kAttachedTrapSummonWyrm = 390;
+// effect monster: special summoned only, from the deck by kAttachedTrapSummonWyrm
+inline constexpr u16 kWyrmSummonedPhantom = 391;
 // effect monster: a non-undead attacker of it dies at end of its controller's third turn
 inline constexpr u16 kThirdTurnDoom = 393;
 // effect monster: pay 1000 LP to add "Chime of Jornveil" from graveyard to hand
@@ -321,6 +328,8 @@ inline constexpr u16 kSelfWipeBurnsHalfAtk = 731;
 inline constexpr u16 kEquipsAttackerThenDestroys = 735;
 // monster: while face up, face-up knight monsters cannot be targeted by card effects
 inline constexpr u16 kKnightWard = 740;
+// effect monster: special summoned only, from the deck by kAttachedTrapSummonSeraph
+inline constexpr u16 kSeraphSummonedStorm = 741;
 // monster: once per turn toss three coins at a foe monster; two heads destroy it
 inline constexpr u16 kThreeCoinsDestroy = 742;
 // monster: no effect of its own; another monster can add it from deck to hand
@@ -610,6 +619,8 @@ inline constexpr u16 kDieBoostsOwnMonsters = 1203;
 // trap: roll a die; foe's face-up monsters lose 100 ATK/DEF per point this turn
 inline constexpr u16 kDieWeakensFoeMonsters = 1204;
 inline constexpr u16 kHandCardSwap = 1205;  // spell: you take a card from the foe's hand, he takes one from yours
+// effect monster: twin of kEffectlessComboBrute, no effect of its own; the same cards use it
+inline constexpr u16 kEffectlessComboBruteTwin = 1210;
 // spell: while "Hushed Viper" is face up on your field, destroy a foe monster
 inline constexpr u16 kDestroyWhileViperUp = 1211;
 // spell: pay half LP, special summon "Hushed Viper" from deck; no other summons
@@ -863,5 +874,7 @@ inline constexpr u16 kHandDamageStopperReprint = 1901;
 inline constexpr u16 kFourTokenWallReprint = 1902;
 inline constexpr u16 kInsectToken = 1920;  // token: insect normal monster made by card effects, never in a deck
 inline constexpr u16 kSerpentToken = 1923;  // token: serpent normal monster made by card effects, never in a deck
+// effect monster: second printing of kEffectlessComboBrute, no effect of its own
+inline constexpr u16 kEffectlessComboBruteReprint = 2034;
 
 }  // namespace engine::card
