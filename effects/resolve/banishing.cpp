@@ -48,12 +48,12 @@ u16 banish_until_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 1319
 template <bool Trap>
 u16 banish_set_card_and_copies(Duel& duel, ChainLink& link, ChainLink*) {  // 1157, 1158
   enum : u16 {
-    kOwnCopies = kResolveStart - 1,
-    kOtherCopies = kResolveStart - 2,
-    kOwnLook = kResolveStart - 3,
-    kOtherLook = kResolveStart - 4,
-    kOwnShuffle = kResolveStart - 5,
-    kOtherShuffle = kResolveStart - 6,
+    kOwnCopies = kResolveStep2,
+    kOtherCopies = kResolveStep3,
+    kOwnLook = kResolveStep4,
+    kOtherLook = kResolveStep5,
+    kOwnShuffle = kResolveStep6,
+    kOtherShuffle = kResolveStep7,
   };
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
@@ -146,7 +146,7 @@ u16 banish_picks(Duel& duel, ChainLink& link, ChainLink*) {  // 1011, 1024, 1511
     loc_banish_grave_card(duel, g->holder, g->card, g->holder != p ? 1 : 0);
   }
   set_resolve_counter(duel, e + 1);
-  return kResolveStart - 1;
+  return kResolveStep2;
 }
 
 constexpr auto kSlots = std::to_array<ResolveSlot>({

@@ -150,7 +150,7 @@ u16 summon_negation(Duel& duel, ChainLink& link, ChainLink*) {  // 1031
 
 // Card 1321: the opponent may buy the counter off with a spell from his hand.
 u16 counter_1321(Duel& duel, ChainLink& link, ChainLink* below) {
-  enum : u16 { kAsk = kResolveStart, kAnswered = 127, kCounter = 126 };
+  enum : u16 { kAsk = kResolveStart, kAnswered = kResolveStep2, kCounter = kResolveStep3 };
   if (link_negated(link)) return kResolveDone;
   const int opponent = link_opponent(link);
   switch (resolve_step(duel)) {
@@ -259,7 +259,7 @@ constexpr auto kSweeps = std::to_array<Sweep>({
 
 template <std::size_t I>
 u16 negation_sweep(Duel& duel, ChainLink& link, ChainLink*) {
-  enum : u16 { kPassStart = kResolveStart, kRowStart = 127, kLook = 126, kNext = 125, kFlag = 120 };
+  enum : u16 { kPassStart = kResolveStart, kRowStart = kResolveStep2, kLook = kResolveStep3, kNext = kResolveStep4, kFlag = kResolveStep5 };
   const Sweep& row = kSweeps[I];
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   const int pass = resolve_counter(duel);
@@ -301,8 +301,8 @@ u16 turn_sweep(Duel& duel, ChainLink& link, ChainLink*) {
     case kResolveStart:
       for (int player : {link_opponent(link), link_player(link)})
         for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) sweep_one(duel, player, zone, row.matches);
-      return kResolveStart - 1;
-    case kResolveStart - 1: return post_rule_flag(duel, link, row);
+      return kResolveStep2;
+    case kResolveStep2: return post_rule_flag(duel, link, row);
     default: return kResolveDone;
   }
 }
@@ -496,7 +496,7 @@ u16 hold_attacker(Duel& duel, ChainLink& link, ChainLink*) {  // 1099
 }
 
 u16 hold_attacker_on_a_call(Duel& duel, ChainLink& link, ChainLink*) {  // 1424
-  enum : u16 { kCall = kResolveStart, kToss = 127, kEnd = 10 };
+  enum : u16 { kCall = kResolveStart, kToss = kResolveStep2, kEnd = kResolveAfterEvents };
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   switch (resolve_step(duel)) {
     case kCall:

@@ -228,10 +228,10 @@ TEST_F(ChainBattle, Card1243StartsTheBattleEvenWhenNegatedAfterItsRedirect) {
   ChainLink link = targeting(1243, kHuman, 1, {{kHuman, 3}}, SOURCE_ON_FIELD);
   declare_attack(link, 2, 1);
   duel.rec.chain.effect_step = kEffectStepStart;
-  EXPECT_EQ(record(1243).resolve(duel, link, nullptr) & 0xFF, kEffectStepStart - 1);
+  EXPECT_EQ(record(1243).resolve(duel, link, nullptr) & 0xFF, kResolveStep2);
   EXPECT_EQ(events_of(EVT_ATTACK), 1);
   link.info |= chain_info::kNegated;
-  duel.rec.chain.effect_step = kEffectStepStart - 1;
+  duel.rec.chain.effect_step = kResolveStep2;
   record(1243).resolve(duel, link, nullptr);
   EXPECT_TRUE(req_pending(duel));
   EXPECT_EQ(req_kind(duel), REQ_BATTLE);

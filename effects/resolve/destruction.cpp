@@ -136,7 +136,7 @@ u16 zone_set(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const ZoneSet& row = kZoneSets[I];
   apply_mask(duel, link, row.op, without_own_zone(link, relative_mask(link, row.own, row.opponent)));
-  return kResolveStart - 1;
+  return kResolveStep2;
 }
 
 u16 both_field_zones(Duel& duel, ChainLink& link, ChainLink*) {  // 1311
@@ -217,9 +217,9 @@ u16 destroy_type_lock(Duel& duel, ChainLink& link, ChainLink*) {  // 39
           if (zone_is_face_up(duel, player, zone) && zone_card_number(duel, player, zone) == card::kKnightsToDefence)
             mask |= zone_mask_bit(player, zone);
       zone_destroy_mask(duel, link, mask);
-      return mask != 0 ? kResolveStart - 1 : kResolveAfterEvents;
+      return mask != 0 ? kResolveStep2 : kResolveAfterEvents;
     }
-    case kResolveStart - 1:
+    case kResolveStep2:
       for (int player = 0; player < 2; ++player)
         for (int zone = 0; zone < kMonsterZoneCount; ++zone)
           if (zone_is_face_up(duel, player, zone) && zone_in_defence(duel, player, zone) &&
@@ -315,11 +315,11 @@ u16 look_then_destroy_effect_monster(Duel& duel, ChainLink& link, ChainLink*) { 
     case kResolveStart:
       if (zone_face_up(duel, t->player, t->zone) || !zone_in_defence(duel, t->player, t->zone)) return kResolveDone;
       zone_show_flip(duel, t->player, t->zone, 1);
-      return kResolveStart - 1;
-    case kResolveStart - 1:
+      return kResolveStep2;
+    case kResolveStep2:
       evt_show_card_info(duel, t->player, zone_card_index(duel, t->player, t->zone));
       resolve_wait(duel, link_player(link), 15);
-      return kResolveStart - 2;
+      return kResolveStep3;
     default:
       if (card_is_effect_monster(duel, zone_card_index(duel, t->player, t->zone))) {
         zone_destroy_one(duel, link, t->player, t->zone);
@@ -510,14 +510,14 @@ u16 destroy_extreme_atk(Duel& duel, ChainLink& link, ChainLink*) {
   }
   if (resolve_step(duel) == kResolveStart) {
     resolve_tell(duel, p, kPickToDestroy);
-    return kResolveStart - 1;
+    return kResolveStep2;
   }
   return pick_and_destroy(
       duel, link, kOtherFaceUpMonster,
       [&](int player, int zone) {
         return player == o && eff_target_ok(duel, &link, player, zone) && zone_get_atk(duel, player, zone) == e.atk;
       },
-      kResolveStart, kResolveStart - 1);
+      kResolveStart, kResolveStep2);
 }
 
 // A face-up monster whose level is the count of the cost: the CPU takes the
@@ -529,11 +529,11 @@ u16 destroy_monster_of_cost_level(Duel& duel, ChainLink& link, ChainLink*) {  //
     return zone_occupied(duel, player, zone) && eff_target_ok(duel, &link, player, zone) != 0;
   };
   if (resolve_step(duel) != kResolveStart)
-    return pick_and_destroy(duel, link, mask::kFaceUpMonster, passes, kResolveStart, kResolveStart - 1);
+    return pick_and_destroy(duel, link, mask::kFaceUpMonster, passes, kResolveStart, kResolveStep2);
   if (eff_count_targets(duel, link) == 0) return kResolveDone;
   if (!resolve_cpu(duel, p)) {
     resolve_tell(duel, p, kPickFaceUp);
-    return kResolveStart - 1;
+    return kResolveStep2;
   }
   for (int player : {link_opponent(link), p})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
@@ -578,12 +578,12 @@ u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 660
         }
       }
       set_resolve_counter(duel, 0);
-      return kResolveStart - 1;
-    case kResolveStart - 1: {
+      return kResolveStep2;
+    case kResolveStep2: {
       // A card sent from the hand leaves the index where it is: the next
       // card has taken its place.
       const int at = resolve_counter(duel);
-      if (at >= duel.rec.player(o).hand_count) return kResolveStart - 2;
+      if (at >= duel.rec.player(o).hand_count) return kResolveStep3;
       const CardWord card = duel.rec.player(o).hand[static_cast<std::size_t>(at)];
       const u16 index = card_word_index(card);
       evt_show_card_info(duel, o, index);
@@ -593,9 +593,9 @@ u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 660
       } else {
         set_resolve_counter(duel, at + 1);
       }
-      return kResolveStart - 1;
+      return kResolveStep2;
     }
-    case kResolveStart - 2:
+    case kResolveStep3:
       zone_add_player_link(duel, o, link_card_index(link),
                            duel.rec.turn_player() == p ? kDrawWatchOnOwnTurn : kDrawWatchOnOtherTurn);
       return kResolveDone;
@@ -634,14 +634,14 @@ u16 flip_then_destroy_weak(Duel& duel, ChainLink& link, ChainLink*) {  // 684
       const bool runs_own_effect = number == card::kFlipLife3000Debt5000 || number == card::kGraveSummonFlip;
       if (!zone_flip_by(duel, link, t->player, t->zone, !runs_own_effect)) return kResolveDone;
       if (runs_own_effect) run_own_effect_now(duel, t->player, t->zone);
-      return kResolveStart - 1;
+      return kResolveStep2;
     }
-    case kResolveStart - 1:
+    case kResolveStep2:
       evt_show_card_info(duel, t->player, zone_card_index(duel, t->player, t->zone));
       resolve_wait(duel, link_player(link), 15);
       eff_step_turn_counters(duel, -1);
-      return kResolveStart - 2;
-    case kResolveStart - 2:
+      return kResolveStep3;
+    case kResolveStep3:
       if (zone_get_def(duel, t->player, t->zone) <= kMostDef) {
         zone_destroy_one(duel, link, t->player, t->zone);
       } else if (zone_face_up(duel, t->player, t->zone)) {
@@ -658,8 +658,8 @@ u16 flip_then_destroy_weak(Duel& duel, ChainLink& link, ChainLink*) {  // 684
 // the deck. The look and the decision take a call each, so that the card is
 // face up when it is judged.
 u16 look_at_set_card_then_return(Duel& duel, ChainLink& link, ChainLink*) {  // 1545
-  constexpr int kJudge = kResolveStart - 1;
-  constexpr int kBackToDeck = kResolveStart - 2;
+  constexpr int kJudge = kResolveStep2;
+  constexpr int kBackToDeck = kResolveStep3;
   constexpr int kActivatable = 1;
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
@@ -717,16 +717,16 @@ u16 destroy_then_set_from_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 10
   switch (resolve_step(duel)) {
     case kResolveStart:
       if (const auto t = valid_target(duel, link, 0)) zone_destroy_one(duel, link, t->player, t->zone);
-      return kResolveStart - 1;
-    case kResolveStart - 1:
+      return kResolveStep2;
+    case kResolveStep2:
       if (!may_set_from_hand(duel, p)) return kResolveDone;
       resolve_ask_yes_no(duel, link, kSetFromHand, false);
-      return kResolveStart - 2;
-    case kResolveStart - 2:
+      return kResolveStep3;
+    case kResolveStep3:
       if (!resolve_answered_yes(duel)) return kResolveDone;
       req_pick_hand_card(duel, p, link_card_index(link));
-      return kResolveStart - 3;
-    case kResolveStart - 3: {
+      return kResolveStep4;
+    case kResolveStep4: {
       const int at = request_answer(duel);
       const u16 index = resolve_hand_card(duel, p, at);
       if (index != 0 && !duel.facts().is_monster(index) && !card_play_blocked(duel, index) && may_set_from_hand(duel, p))
@@ -747,14 +747,14 @@ u16 destroy_declared_attribute(Duel& duel, ChainLink& link, ChainLink*) {  // 10
   switch (resolve_step(duel)) {
     case kResolveStart:
       req_declare_attributes(duel, p, 2, kEveryAttribute);
-      return kResolveStart - 1;
-    case kResolveStart - 1: {
+      return kResolveStep2;
+    case kResolveStep2: {
       const u16 declared = request_answer(duel);
       if (declared == 0) return kResolveDone;
       req_declare_attributes(duel, o, 1, static_cast<u8>(declared));
-      return kResolveStart - 2;
+      return kResolveStep3;
     }
-    case kResolveStart - 2: {
+    case kResolveStep3: {
       const u16 chosen = request_answer(duel) & 0x3F;
       if (chosen == 0) return kResolveDone;
       const int attribute = std::countr_zero(chosen) + 1;
@@ -765,9 +765,9 @@ u16 destroy_declared_attribute(Duel& duel, ChainLink& link, ChainLink*) {  // 10
                            duel.cards().dlg_text(static_cast<u32>(TEXT_ATTRIBUTE_NAME_BASE + attribute)));
         duel_ask(duel, text, DLG_OK);
       }
-      return kResolveStart - 3;
+      return kResolveStep4;
     }
-    case kResolveStart - 3: {
+    case kResolveStep4: {
       const int attribute = resolve_flags(duel);
       zone_destroy_mask(duel, link, scan_monsters({o, p}, [&](int player, int zone) {
                           return zone_is_face_up(duel, player, zone) && zone_get_attribute(duel, player, zone) == attribute;
@@ -796,16 +796,16 @@ std::string text_with_two_names(const Duel& duel, u32 text_id, u16 first_number,
 u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 15
   constexpr std::array<u16, 3> kViperPrintings{card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint};
   enum : u16 {
-    kToss = kResolveStart - 1,
-    kAsk = 120,
-    kAnswered = 119,
-    kPickTribute = 109,
-    kPickTroll = 100,
-    kSummonTroll = 99,
-    kSpells = 97,
-    kPickSpell = 96,
-    kTakeSpell = 95,
-    kEnd = 10,
+    kToss = kResolveStep2,
+    kAsk = kResolveStep3,
+    kAnswered = kResolveStep4,
+    kPickTribute = kResolveStep5,
+    kPickTroll = kResolveStep6,
+    kSummonTroll = kResolveStep7,
+    kSpells = kResolveStep8,
+    kPickSpell = kResolveStep9,
+    kTakeSpell = kResolveStep10,
+    kEnd = kResolveAfterEvents,
   };
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);

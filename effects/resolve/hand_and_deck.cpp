@@ -137,8 +137,8 @@ u16 shuffle_own_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 161
 u16 grave_top_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 198, runs when negated
   const int p = link_player(link);
   switch (resolve_step(duel)) {
-    case 128: return 127;
-    case 127: resolve_post(duel, EVT_GRAVE_TOP_TO_DECK, p, 1); return 126;
+    case kResolveStart: return kResolveStep2;
+    case kResolveStep2: resolve_post(duel, EVT_GRAVE_TOP_TO_DECK, p, 1); return kResolveStep3;
     default: resolve_shuffle_deck(duel, p); return kResolveDone;
   }
 }
@@ -162,13 +162,13 @@ u16 draw_three_discard_two(Duel& duel, ChainLink& link, ChainLink*) {  // 968
   if (resolve_step(duel) == kResolveStart) {
     set_resolve_counter(duel, hand_count(duel, t));
     loc_draw(duel, t, 3);
-    return 127;
+    return kResolveStep2;
   }
-  if (resolve_step(duel) != 127) return kResolveDone;
+  if (resolve_step(duel) != kResolveStep2) return kResolveDone;
   int discards = hand_count(duel, t) - resolve_counter(duel) - 1;
   if (const int shown = revealed_hand_cards(duel, t); shown >= 2) discards -= shown - 1;
   if (discards > 0) req_discard(duel, t, discards, false, false);
-  return 126;
+  return kResolveAfterEvents;
 }
 
 u16 coin_for_a_full_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1303
@@ -176,15 +176,15 @@ u16 coin_for_a_full_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1303
   const int p = link_player(link);
   if (resolve_step(duel) == kResolveStart) {
     resolve_coin_call(duel, link);
-    return 127;
+    return kResolveStep2;
   }
-  if (resolve_step(duel) != 127) return kResolveDone;
+  if (resolve_step(duel) != kResolveStep2) return kResolveDone;
   if (resolve_coin_toss(duel, link)) {
     if (hand_count(duel, p) < 5) loc_draw(duel, p, 5 - hand_count(duel, p));
   } else {
     zone_add_player_link(duel, p, link_card_index(link), 35);
   }
-  return 10;
+  return kResolveAfterEvents;
 }
 
 // ---- discards and hand picks ---------------------------------------------------------------
@@ -200,26 +200,26 @@ u16 discard_hands_draw_five(Duel& duel, ChainLink& link, ChainLink*) {  // 590
   const int p = link_player(link);
   const int o = link_opponent(link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (hand_count(duel, p) > 0) {
         loc_discard_hand_card_cause(duel, p, 0, 0);
-        return 128;
+        return kResolveStart;
       }
-      return 127;
-    case 127:
+      return kResolveStep2;
+    case kResolveStep2:
       if (hand_count(duel, o) > 0) {
         loc_discard_hand_card_cause(duel, o, 0, 1);
-        return 127;
+        return kResolveStep2;
       }
-      return 126;
-    case 126:
+      return kResolveStep3;
+    case kResolveStep3:
       chain_begin_trigger_batch(duel);
       loc_draw(duel, p, 5);
-      return 125;
-    case 125:
+      return kResolveStep4;
+    case kResolveStep4:
       loc_draw(duel, o, 5);
       chain_end_trigger_batch(duel);
-      return 124;
+      return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
@@ -229,21 +229,21 @@ u16 discard_hands_draw_as_many(Duel& duel, ChainLink& link, ChainLink*) {  // 12
   const int p = link_player(link);
   const int turn = duel.rec.turn_player();
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       for (int player : {turn, opponent_of(turn)}) {
         const int n = std::min<int>(hand_count(duel, player), kHandCapacity);
         link_work(link, 1 + player) = static_cast<u16>(n);
         for (int i = n - 1; i >= 0; --i) loc_discard_hand_card_cause(duel, player, i, player != p ? 1 : 0);
       }
-      return 127;
-    case 127:
+      return kResolveStep2;
+    case kResolveStep2:
       chain_begin_trigger_batch(duel);
       loc_draw(duel, turn, link_work(link, 1 + turn));
-      return 126;
-    case 126:
+      return kResolveStep3;
+    case kResolveStep3:
       loc_draw(duel, opponent_of(turn), link_work(link, 1 + opponent_of(turn)));
       chain_end_trigger_batch(duel);
-      return 125;
+      return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
@@ -251,12 +251,12 @@ u16 discard_hands_draw_as_many(Duel& duel, ChainLink& link, ChainLink*) {  // 12
 u16 both_discard_one(Duel& duel, ChainLink& link, ChainLink*) {  // 1256
   if (link_negated(link)) return kResolveDone;
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (hand_count(duel, link_player(link)) > 0) req_discard(duel, link_player(link), 1, false, false);
-      return 127;
-    case 127:
+      return kResolveStep2;
+    case kResolveStep2:
       if (hand_count(duel, link_opponent(link)) > 0) req_discard(duel, link_opponent(link), 1, false, true);
-      return 126;
+      return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
@@ -265,20 +265,20 @@ u16 discard_monsters_up_to_three(Duel& duel, ChainLink& link, ChainLink* below) 
   if (link_negated(link)) return kResolveDone;
   const int t = target_player(link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       set_resolve_counter(duel, 3);
       resolve_tell(duel, t, kDiscardAMonster);
-      return 125;
-    case 125:
+      return kResolveStep4;
+    case kResolveStep4:
       req_discard(duel, t, 1, true, false);
       set_resolve_counter(duel, resolve_counter(duel) - 1);
-      return 127;
-    case 127:
+      return kResolveStep2;
+    case kResolveStep2:
       if (resolve_counter(duel) == 0 || eff_check_activation_condition(duel, link, below, 0) == 0)
         return kResolveDone;
       resolve_ask_player_yes_no(duel, t, kMayDiscardAgain, false);
-      return 126;
-    case 126: return resolve_answered_yes(duel) ? 125 : kResolveDone;
+      return kResolveStep3;
+    case kResolveStep3: return resolve_answered_yes(duel) ? kResolveStep4 : kResolveDone;
     default: return kResolveDone;
   }
 }
@@ -294,9 +294,9 @@ u16 discard_or_pick_from_opponent(Duel& duel, ChainLink& link, ChainLink*) {  //
     }
     if (hand_count(duel, o) == 0) return kResolveDone;
     req_pick_opponent_hand(duel, p);
-    return 127;
+    return kResolveStep2;
   }
-  if (resolve_step(duel) == 127 && request_answer(duel) < hand_count(duel, o))
+  if (resolve_step(duel) == kResolveStep2 && request_answer(duel) < hand_count(duel, o))
     loc_discard_hand_card_cause(duel, o, request_answer(duel), 1);
   return kResolveDone;
 }
@@ -305,10 +305,10 @@ u16 random_then_chosen_discard(Duel& duel, ChainLink& link, ChainLink*) {  // 10
   if (link_negated(link)) return kResolveDone;
   const int t = target_player(link);
   switch (resolve_step(duel)) {
-    case 128: req_discard_random(duel, t, 1, 1); return 127;
-    case 127:
+    case kResolveStart: req_discard_random(duel, t, 1, 1); return kResolveStep2;
+    case kResolveStep2:
       if (hand_count(duel, t) > 0) req_discard(duel, t, 1, false, true);
-      return 126;
+      return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
@@ -319,9 +319,9 @@ u16 discard_by_counter(Duel& duel, ChainLink& link, ChainLink*) {  // 1142
   const int o = link_opponent(link);
   if (resolve_step(duel) == kResolveStart) {
     zone_set_flag(duel, p, link_zone(link), zone_bit::kDiscardAnswered, false);
-    return 127;
+    return kResolveStep2;
   }
-  if (resolve_step(duel) == 127) {
+  if (resolve_step(duel) == kResolveStep2) {
     const int count = std::min<int>(zone_record(duel, p, link_zone(link)).counter + 1, hand_count(duel, o));
     if (count > 0) req_discard(duel, o, count, false, true);
   }
@@ -351,12 +351,12 @@ u16 hand_cards_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 496
   if (resolve_step(duel) == kResolveStart) {
     if (hand_count(duel, p) == 0) return kResolveDone;
     eff_ask(duel, kReturnHandCards, DLG_YES_NO);
-    return 126;
+    return kResolveStep3;
   }
   if (!resolve_answered_yes(duel)) return kResolveDone;
   if (eff_cancel_pressed(duel)) return kResolveStart;
   const int index = resolve_pointed_hand_card(duel, target_mask::kHand);
-  if (index < 0 || index >= hand_count(duel, p) || !eff_take_confirm(duel)) return 126;
+  if (index < 0 || index >= hand_count(duel, p) || !eff_take_confirm(duel)) return kResolveStep3;
   loc_hand_to_deck(duel, p, index, false);
   return kResolveStart;
 }
@@ -366,21 +366,21 @@ u16 hand_card_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 1077
   const int p = link_player(link);
   const int t = target_player(link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (hand_count(duel, t) == 0) return kResolveDone;
       if (t == p) {
         req_pick_hand_card(duel, p, link_card_index(link));
       } else {
         req_pick_opponent_hand(duel, p);
       }
-      return 127;
-    case 127: {
+      return kResolveStep2;
+    case kResolveStep2: {
       const int index = request_answer(duel);
       if (index >= hand_count(duel, t)) return kResolveDone;
       const int owner = card_word_owner(hand_word(duel, t, index));
       loc_hand_to_deck(duel, t, index, true);
       resolve_shuffle_deck(duel, owner);
-      return 100;
+      return kResolveAfterEvents;
     }
     default: return kResolveDone;
   }
@@ -391,20 +391,20 @@ u16 exchange_hand_cards(Duel& duel, ChainLink& link, ChainLink*) {  // 1205
   const int p = link_player(link);
   const int o = link_opponent(link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (hand_count(duel, p) == 0 || hand_count(duel, o) == 0) return kResolveDone;
       req_pick_opponent_hand(duel, p);
-      return 127;
-    case 127:
+      return kResolveStep2;
+    case kResolveStep2:
       link_work(link, 1) = request_answer(duel);
       req_pick_opponent_hand(duel, o);
-      return 126;
-    case 126: {
+      return kResolveStep3;
+    case kResolveStep3: {
       link_work(link, 2) = request_answer(duel);
       const u16 own = link_work(link, 2);
       const u16 theirs = link_work(link, 1);
       if (own < hand_count(duel, p) && theirs < hand_count(duel, o)) resolve_post(duel, EVT_HAND_EXCHANGE, p, own, theirs);
-      return 100;
+      return kResolveAfterEvents;
     }
     default: return kResolveDone;
   }
@@ -416,10 +416,10 @@ u16 banish_random_hand_card(Duel& duel, ChainLink& link, ChainLink*) {  // 964
   if (resolve_step(duel) == kResolveStart) {
     if (hand_count(duel, o) == 0) return kResolveDone;
     req_random_hand_card(duel, o, 0, 0);
-    return 127;
+    return kResolveStep2;
   }
   const int index = request_answer(duel);
-  if (resolve_step(duel) != 127 || index >= hand_count(duel, o)) return kResolveDone;
+  if (resolve_step(duel) != kResolveStep2 || index >= hand_count(duel, o)) return kResolveDone;
   const CardWord card = hand_word(duel, o, index);
   const u16 turns = duel.rec.turn_player() != link_player(link) ? 99 : 115;
   zone_add_player_link(duel, o, link_card_index(link), static_cast<u16>(card_word_handle(card) << 8 | turns));
@@ -431,16 +431,16 @@ u16 deck_copies_of_extra_card(Duel& duel, ChainLink& link, ChainLink*) {  // 505
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (duel.rec.player(p).extra_deck_count == 0) return kResolveDone;
       if (resolve_cpu(duel, p)) {
         resolve_cpu_pick(duel, p, link_card_index(link));
-        return 126;
+        return kResolveStep3;
       }
       resolve_tell(duel, p, kPickFromExtraDeck);
-      return 127;
-    case 127: open_card_choice(duel, p, kOnePick, card::kPay3000MillExtraDeck, 0); return 126;
-    case 126:
+      return kResolveStep2;
+    case kResolveStep2: open_card_choice(duel, p, kOnePick, card::kPay3000MillExtraDeck, 0); return kResolveStep3;
+    case kResolveStep3:
       if (const CardWord picked = resolve_picked(duel); card_word_index(picked) != 0)
         loc_deck_copies_to_grave(duel, p, card_word_number(duel, picked), false, 0);
       return kResolveDone;
@@ -456,21 +456,21 @@ u16 every_copy_to_grave(Duel& duel, ChainLink& link, ChainLink*) {  // 969
   const PlayerBlock& pb = duel.rec.player(t);
   const auto same = [&](CardWord w) { return named != 0 && card_same_name(duel, card_word_index(w), named); };
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       for (int i = std::min<int>(pb.hand_count, kHandCapacity) - 1; i >= 0; --i)
         if (same(pb.hand[static_cast<std::size_t>(i)])) loc_hand_card_to_grave(duel, t, i, pb.hand[static_cast<std::size_t>(i)], flag);
-      return 126;
-    case 126:
+      return kResolveStep3;
+    case kResolveStep3:
       for (int i = std::min<int>(pb.deck_count, kDeckCapacity) - 1; i >= 0; --i)
         if (same(pb.deck[static_cast<std::size_t>(i)])) loc_deck_card_to_grave(duel, t, i, flag);
       for (int i = std::min<int>(pb.extra_deck_count, kExtraDeckCapacity) - 1; i >= 0; --i)
         if (same(pb.extra_deck[static_cast<std::size_t>(i)])) loc_extra_card_to_grave(duel, t, i, flag);
-      return 125;
-    case 125:
+      return kResolveStep4;
+    case kResolveStep4:
       if (named == 0 || card_is_fusion_monster(duel, named)) return kResolveDone;
       resolve_wait(duel, t, 10);
       resolve_shuffle_deck(duel, t);
-      return 120;
+      return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
@@ -496,11 +496,11 @@ u16 look_at_hand_card(Duel& duel, ChainLink& link, ChainLink*) {  // 1014
   }
   if (resolve_step(duel) == kResolveStart) {
     eff_ask(duel, kLookAtHandCard, DLG_OK);
-    return 127;
+    return kResolveStep2;
   }
   if (eff_cancel_pressed(duel)) return kResolveStart;
   const int index = resolve_pointed_hand_card(duel, target_mask::kOpponentHand);
-  if (index < 0 || index >= hand_count(duel, o) || !eff_take_confirm(duel)) return 127;
+  if (index < 0 || index >= hand_count(duel, o) || !eff_take_confirm(duel)) return kResolveStep2;
   show_hand_card(duel, p, o, index);
   return kResolveDone;
 }
@@ -525,12 +525,12 @@ u16 view_opponent_top_cards(Duel& duel, ChainLink& link, ChainLink*) {  // 1018
 u16 order_own_top_cards(Duel& duel, ChainLink& link, ChainLink*) {  // 170, runs when negated
   const int p = link_player(link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (deck_count(duel, p) == 0 || resolve_cpu(duel, p)) return kResolveDone;
       eff_ask(duel, kOrderYourTopCards, DLG_OK);
-      return 127;
-    case 127: open_card_choice(duel, p, kFivePicks, card::kFlipReorderTopFive, 0); return 126;
-    case 126: loc_selected_to_deck_top(duel, p); return kResolveDone;
+      return kResolveStep2;
+    case kResolveStep2: open_card_choice(duel, p, kFivePicks, card::kFlipReorderTopFive, 0); return kResolveStep3;
+    case kResolveStep3: loc_selected_to_deck_top(duel, p); return kResolveDone;
     default: return kResolveDone;
   }
 }
@@ -540,32 +540,32 @@ u16 opponent_picks_from_top(Duel& duel, ChainLink& link, ChainLink* below) {  //
   const int p = link_player(link);
   const int o = link_opponent(link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (eff_check_activation_condition(duel, link, below, 0) == 0) return kResolveDone;
       resolve_tell(duel, p, kOrderTopCards);
-      return 127;
-    case 127: open_card_choice(duel, p, kFivePicks, card::kOneOfFiveFromDeck, 0); return 126;
-    case 126: loc_selected_to_deck_top(duel, p); return 125;
-    case 125: {
+      return kResolveStep2;
+    case kResolveStep2: open_card_choice(duel, p, kFivePicks, card::kOneOfFiveFromDeck, 0); return kResolveStep3;
+    case kResolveStep3: loc_selected_to_deck_top(duel, p); return kResolveStep4;
+    case kResolveStep4: {
       const PlayerBlock& pb = duel.rec.player(p);
       std::array<u16, 5> tops{};
       const int n = std::min<int>({pb.deck_count, 5, kDeckCapacity});
-      if (n == 0) return 100;
+      if (n == 0) return kResolveStep8;
       for (int i = 0; i < n; ++i) tops[static_cast<std::size_t>(i)] = card_word_index(pb.deck[static_cast<std::size_t>(i)]);
       req_choose_card_id(duel, o, link_card_index(link), std::span<const u16>(tops.data(), static_cast<std::size_t>(n)));
-      return 124;
+      return kResolveStep5;
     }
-    case 124: {
+    case kResolveStep5: {
       const u16 chosen = request_answer(duel) & card_word_bits::kIndexMask;
       link_work(link, 1) = chosen;
       if (chosen != 0 && !resolve_cpu(duel, p)) eff_ask_named(duel, kOpponentChose, card_number_of(duel, chosen), DLG_OK);
-      return 123;
+      return kResolveStep6;
     }
-    case 123:
+    case kResolveStep6:
       if (link_work(link, 1) != 0) resolve_search_to_hand(duel, p, card_number_of(duel, link_work(link, 1)), false);
-      return 122;
-    case 122: loc_mill(duel, p, 4, 0); return 100;
-    case 100: resolve_shuffle_deck(duel, p); return 99;
+      return kResolveStep7;
+    case kResolveStep7: loc_mill(duel, p, 4, 0); return kResolveStep8;
+    case kResolveStep8: resolve_shuffle_deck(duel, p); return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
@@ -576,9 +576,9 @@ u16 card_762_to_top(Duel& duel, ChainLink& link, ChainLink*) {  // 1328
   if (resolve_step(duel) == kResolveStart) {
     if (resolve_candidates(duel, p, card::kStacksHowlerOnTop) == 0) return kResolveDone;
     resolve_ask_yes_no(duel, link, kPutCard762OnTop, true, card::kFlipShuffleIntoFoeDeck);
-    return 127;
+    return kResolveStep2;
   }
-  if (resolve_step(duel) != 127 || !resolve_answered_yes(duel) || resolve_candidates(duel, p, card::kStacksHowlerOnTop) == 0)
+  if (resolve_step(duel) != kResolveStep2 || !resolve_answered_yes(duel) || resolve_candidates(duel, p, card::kStacksHowlerOnTop) == 0)
     return kResolveDone;
   const CardHandle handle = card_word_handle(duel.rec.choice_list.entries[0]);
   resolve_shuffle_deck(duel, p);
@@ -596,24 +596,24 @@ u16 search(Duel& duel, ChainLink& link, ChainLink*) {  // 47, 573
   const int p = link_player(link);
   const u16 number = eff_link_number(duel, link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (resolve_candidates(duel, p, number) > 0) {
         if (resolve_cpu(duel, p)) {
           resolve_cpu_pick(duel, p, link_card_index(link));
-          return 126;
+          return kResolveStep3;
         }
         resolve_tell(duel, p, kPickFromDeck);
-        return 127;
+        return kResolveStep2;
       }
       resolve_tell(duel, p, kNothingToPick);
-      return 120;
-    case 127: open_card_choice(duel, p, kOnePick, number, 0); return 126;
-    case 126:
+      return kResolveStep4;
+    case kResolveStep2: open_card_choice(duel, p, kOnePick, number, 0); return kResolveStep3;
+    case kResolveStep3:
       if (const CardWord picked = resolve_picked(duel); card_word_index(picked) != 0)
         resolve_search_to_hand(duel, p, card_word_number(duel, picked));
-      return 100;
-    case 120: req_view_opponent_deck(duel, link_opponent(link)); return 100;
-    case 100: resolve_shuffle_deck(duel, p); return kResolveAfterEvents;
+      return kResolveStep5;
+    case kResolveStep4: req_view_opponent_deck(duel, link_opponent(link)); return kResolveStep5;
+    case kResolveStep5: resolve_shuffle_deck(duel, p); return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
@@ -623,7 +623,7 @@ u16 search_when_asked(Duel& duel, ChainLink& link, ChainLink*) {  // 1109, 1122
   const int p = link_player(link);
   const u16 number = eff_link_number(duel, link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (resolve_candidates(duel, p, number) == 0) {
         if (resolve_cpu(duel, p)) return kResolveDone;
         resolve_tell(duel, p, kNothingToPick);
@@ -631,20 +631,20 @@ u16 search_when_asked(Duel& duel, ChainLink& link, ChainLink*) {  // 1109, 1122
       }
       if (resolve_cpu(duel, p)) {
         resolve_cpu_pick(duel, p, link_card_index(link));
-        return 125;
+        return kResolveStep4;
       }
       eff_ask(duel, number == card::kSummonSearchRitualMonster ? kSearchRitualMonster : kSearchRitualSpell, DLG_YES_NO);
-      return 127;
-    case 127:
+      return kResolveStep2;
+    case kResolveStep2:
       if (!resolve_answered_yes(duel)) return kResolveDone;
       eff_ask(duel, kPickTheCard, DLG_OK);
-      return 126;
-    case 126: open_card_choice(duel, p, kOnePick, number, 0); return 125;
-    case 125:
+      return kResolveStep3;
+    case kResolveStep3: open_card_choice(duel, p, kOnePick, number, 0); return kResolveStep4;
+    case kResolveStep4:
       if (const CardWord picked = resolve_picked(duel); card_word_index(picked) != 0)
         resolve_search_to_hand(duel, p, card_word_number(duel, picked));
-      return 124;
-    case 124: resolve_shuffle_deck(duel, p); return kResolveAfterEvents;
+      return kResolveStep5;
+    case kResolveStep5: resolve_shuffle_deck(duel, p); return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
@@ -653,18 +653,18 @@ u16 search_own_copies(Duel& duel, ChainLink& link, ChainLink*) {  // 424
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
-    case 128: set_resolve_counter(duel, 2); return 127;
-    case 127:
-      if (!resolve_search_to_hand(duel, p, card::kDiscardFetchesCopies, false)) return 111;
+    case kResolveStart: set_resolve_counter(duel, 2); return kResolveStep2;
+    case kResolveStep2:
+      if (!resolve_search_to_hand(duel, p, card::kDiscardFetchesCopies, false)) return kResolveStep6;
       set_resolve_counter(duel, resolve_counter(duel) - 1);
-      return resolve_counter(duel) > 0 ? 126 : 100;
-    case 126:
-      if (resolve_candidates(duel, p, card::kDiscardFetchesCopies) == 0) return 100;
+      return resolve_counter(duel) > 0 ? kResolveStep3 : kResolveStep7;
+    case kResolveStep3:
+      if (resolve_candidates(duel, p, card::kDiscardFetchesCopies) == 0) return kResolveStep7;
       resolve_ask_yes_no(duel, link, kSearchNamed, true, card::kDiscardFetchesCopies);
-      return 125;
-    case 125: return resolve_answered_yes(duel) ? 127 : 100;
-    case 111: req_view_opponent_deck(duel, link_opponent(link)); return 100;
-    case 100: resolve_shuffle_deck(duel, p); return 10;
+      return kResolveStep4;
+    case kResolveStep4: return resolve_answered_yes(duel) ? kResolveStep2 : kResolveStep7;
+    case kResolveStep6: req_view_opponent_deck(duel, link_opponent(link)); return kResolveStep7;
+    case kResolveStep7: resolve_shuffle_deck(duel, p); return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
@@ -676,10 +676,10 @@ u16 search_fusion_spell(Duel& duel, ChainLink& link, ChainLink*) {  // 1040, run
   if (resolve_step(duel) == kResolveStart) {
     const bool found = std::ranges::any_of(kFusionSpells, [&](u16 n) { return resolve_search_to_hand(duel, p, n, false); });
     if (!found) resolve_tell(duel, p, kNothingToPick);
-    return 100;
+    return kResolveStep2;
   }
-  if (resolve_step(duel) == 100) resolve_shuffle_deck(duel, p);
-  return resolve_step(duel) == 100 ? kResolveAfterEvents : kResolveDone;
+  if (resolve_step(duel) == kResolveStep2) resolve_shuffle_deck(duel, p);
+  return resolve_step(duel) == kResolveStep2 ? kResolveAfterEvents : kResolveDone;
 }
 
 u16 search_card_746(Duel& duel, ChainLink& link, ChainLink*) {  // 1240, runs when negated
@@ -687,9 +687,9 @@ u16 search_card_746(Duel& duel, ChainLink& link, ChainLink*) {  // 1240, runs wh
   if (resolve_step(duel) == kResolveStart) {
     if (resolve_candidates(duel, p, card::kSummonFetchesRam) == 0) return kResolveDone;
     resolve_ask_yes_no(duel, link, kSearchCard746, true, card::kNoEffectSearchTarget);
-    return 127;
+    return kResolveStep2;
   }
-  if (resolve_step(duel) == 127 && resolve_answered_yes(duel) && resolve_search_to_hand(duel, p, card::kNoEffectSearchTarget, false))
+  if (resolve_step(duel) == kResolveStep2 && resolve_answered_yes(duel) && resolve_search_to_hand(duel, p, card::kNoEffectSearchTarget, false))
     resolve_shuffle_deck(duel, p);
   return kResolveDone;
 }
@@ -754,11 +754,11 @@ u16 monster_back_at_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 142
     return kResolveDone;
   }
   switch (resolve_step(duel)) {
-    case 128: return offer_grave_choice(duel, link, card::kDiscardReclaimsFallen, kPickMonsterFromGraveyard, 126);
-    case 127: open_card_choice(duel, p, kOnePick, card::kDiscardReclaimsFallen, 0); return 126;
-    case 126:
+    case kResolveStart: return offer_grave_choice(duel, link, card::kDiscardReclaimsFallen, kPickMonsterFromGraveyard, kResolveStep3);
+    case kResolveStep2: open_card_choice(duel, p, kOnePick, card::kDiscardReclaimsFallen, 0); return kResolveStep3;
+    case kResolveStep3:
       if (const CardWord picked = resolve_picked(duel); card_word_index(picked) != 0) loc_grave_to_hand(duel, link, p, picked);
-      return 120;
+      return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
@@ -781,9 +781,9 @@ u16 lasting_then_grave_pick(Duel& duel, ChainLink& link, ChainLink*) {  // 1430,
     return kResolveDone;
   }
   switch (resolve_step(duel)) {
-    case 128: return offer_grave_choice(duel, link, number, grave_prompt(number), 126);
-    case 127: open_card_choice(duel, p, kOnePick, number, 0); return 126;
-    case 126: {
+    case kResolveStart: return offer_grave_choice(duel, link, number, grave_prompt(number), kResolveStep3);
+    case kResolveStep2: open_card_choice(duel, p, kOnePick, number, 0); return kResolveStep3;
+    case kResolveStep3: {
       const CardWord picked = resolve_picked(duel);
       if (card_word_index(picked) == 0) return kResolveDone;
       if (number == card::kFallenToHand) {
@@ -801,20 +801,20 @@ u16 two_grave_cards_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1524
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
-    case 128: return resolve_candidates(duel, p, card::kFlipReclaimsTwo) < 2 ? kResolveDone : 127;
-    case 127:
-      if (resolve_cpu(duel, p)) return 125;
+    case kResolveStart: return resolve_candidates(duel, p, card::kFlipReclaimsTwo) < 2 ? kResolveDone : kResolveStep2;
+    case kResolveStep2:
+      if (resolve_cpu(duel, p)) return kResolveStep4;
       resolve_tell(duel, p, kPickTwoFromGraveyard);
-      return 126;
-    case 126: open_card_choice(duel, p, kTwoPicks, card::kFlipReclaimsTwo, 0); return 125;
-    case 125:
-    case 124: {
+      return kResolveStep3;
+    case kResolveStep3: open_card_choice(duel, p, kTwoPicks, card::kFlipReclaimsTwo, 0); return kResolveStep4;
+    case kResolveStep4:
+    case kResolveStep5: {
       const int step = resolve_step(duel);
       CardWord card = 0;
       if (resolve_cpu(duel, p)) {
         if (resolve_cpu_pick(duel, p, link_card_index(link))) card = resolve_picked(duel);
       } else {
-        card = *choice_entry_by_tag(duel, step == 125 ? 1 : 2);
+        card = *choice_entry_by_tag(duel, step == kResolveStep4 ? 1 : 2);
       }
       if (card_word_index(card) != 0) loc_grave_to_hand(duel, link, p, card);
       return static_cast<u16>(step - 1);
@@ -827,15 +827,15 @@ u16 removed_monsters_to_grave(Duel& duel, ChainLink& link, ChainLink* below) {  
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (eff_check_activation_condition(duel, link, below, 0) == 0) return kResolveDone;
       [[fallthrough]];
-    case 127:
+    case kResolveStep2:
       if (resolve_candidates(duel, p, card::kBanishedToGrave) == 0) return kResolveDone;
       resolve_tell(duel, p, kPickThreeRemoved);
-      return 126;
-    case 126: open_card_choice(duel, p, kThreePicks, card::kBanishedToGrave, 0); return 125;
-    case 125:
+      return kResolveStep3;
+    case kResolveStep3: open_card_choice(duel, p, kThreePicks, card::kBanishedToGrave, 0); return kResolveStep4;
+    case kResolveStep4:
       for (int tag = 1; tag <= 3; ++tag) {
         const CardWord card = *choice_entry_by_tag(duel, tag);
         if (card_word_index(card) == 0) continue;
@@ -851,25 +851,25 @@ u16 return_target_then_redraw(Duel& duel, ChainLink& link, ChainLink*) {  // 131
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
-    case 128: {
+    case kResolveStart: {
       const auto target = valid_target(duel, link, 0);
       if (!target || eff_guard_card_1201(duel, link, target->player, target->zone) == 0 ||
           zone_return_one_to_deck(duel, link, target->player, target->zone) == 0)
         return kResolveDone;
       set_resolve_flags(duel, 0);
       set_resolve_counter(duel, hand_count(duel, p));
-      return 127;
+      return kResolveStep2;
     }
-    case 127:
-      if (hand_count(duel, p) == 0) return 126;
+    case kResolveStep2:
+      if (hand_count(duel, p) == 0) return kResolveStep3;
       if (card_word_owner(hand_word(duel, p, 0)) != p) set_resolve_flags(duel, 1);
       loc_hand_to_deck(duel, p, 0, true);
-      return 127;
-    case 126:
+      return kResolveStep2;
+    case kResolveStep3:
       resolve_shuffle_deck(duel, p);
       if (resolve_flags(duel) == 1) resolve_shuffle_deck(duel, link_opponent(link));
-      return 125;
-    case 125: loc_draw(duel, p, resolve_counter(duel)); return 124;
+      return kResolveStep4;
+    case kResolveStep4: loc_draw(duel, p, resolve_counter(duel)); return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }

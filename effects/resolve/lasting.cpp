@@ -114,14 +114,14 @@ u16 card_650(Duel& duel, ChainLink& link, ChainLink*) {
   const int p = link_player(link);
   switch (resolve_step(duel)) {
     case kResolveStart: {
-      if (link_work(link, 3) == 2) return kResolveStart - 1;
+      if (link_work(link, 3) == 2) return kResolveStep2;
       const int player = static_cast<int>(link.data & 1), zone = static_cast<int>(link.data >> 8 & 0xFF);
       if (zone < kMonsterZoneCount && player != p && zone_occupied(duel, player, zone) &&
           !zone_in_defence(duel, player, zone))
         zone_change_position_by(duel, link, player, zone, false, false);
-      return kResolveStart - 1;
+      return kResolveStep2;
     }
-    case kResolveStart - 1: {
+    case kResolveStep2: {
       const ZoneRef t = eff_link_target(link, 0);
       const int player = zone_ref_player(t) & 1, zone = zone_ref_zone(t);
       if (link_work(link, 3) != 1 && zone < kMonsterZoneCount && player == p && zone_is_face_up(duel, player, zone)) {
@@ -156,7 +156,7 @@ u16 equip_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
 // target 0; without room or target the deck's copies go to the graveyard.
 u16 equip_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   enum : u16 {
-    kCheck = kResolveStart, kSet = 127, kAttach = 126, kRefresh = 125, kSendCopies = 120, kShuffle = 1, kShuffled = 2
+    kCheck = kResolveStart, kSet = kResolveStep2, kAttach = kResolveStep3, kRefresh = kResolveStep4, kSendCopies = kResolveStep5, kShuffle = kResolveStep6, kShuffled = 2
   };
   const int p = link_player(link);
   switch (resolve_step(duel)) {
@@ -207,7 +207,7 @@ u16 move_equip(Duel& duel, ChainLink& link, ChainLink* below) {
 // Card 1527: every equip card on the field moves to target 0, one per call;
 // those that cannot go there are destroyed together.
 u16 gather_equips(Duel& duel, ChainLink& link, ChainLink* below) {
-  enum : u16 { kBegin = kResolveStart, kMove = 127, kDestroy = 126 };
+  enum : u16 { kBegin = kResolveStart, kMove = kResolveStep2, kDestroy = kResolveStep3 };
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   switch (resolve_step(duel)) {
@@ -383,7 +383,7 @@ u16 hold_type_two(Duel& duel, ChainLink& link, ChainLink*) {  // 82
 }
 
 u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 428
-  enum : u16 { kCall = kResolveStart, kToss = 127, kSpent = 10 };
+  enum : u16 { kCall = kResolveStart, kToss = kResolveStep2, kSpent = kResolveStep3 };
   if (link_negated(link)) return kResolveDone;
   switch (resolve_step(duel)) {
     case kCall: resolve_coin_call(duel, link); return kToss;
@@ -642,8 +642,8 @@ u16 take_its_place(Duel& duel, ChainLink& link, ChainLink*) {
     case kResolveStart:
       if (!valid_target(duel, link, 0) || !valid_target(duel, link, 1) || p0 == p || p1 != p) return kResolveDone;
       zone_destroy_one(duel, link, p0, z0);
-      return kResolveStart - 1;
-    case kResolveStart - 1: {
+      return kResolveStep2;
+    case kResolveStep2: {
       zone_add_link(duel, p, link_card_index(link), t1, static_cast<u16>(p0 << 8 | 13));
       if (zone_monster_is_protected(duel, p1, z1)) return kResolveAfterEvents;
       const int to = zone_occupied(duel, p0, z0) ? zone_first_free_monster_zone(duel, p0) : z0;

@@ -187,7 +187,7 @@ u16 flip_all_then_damage(Duel& duel, ChainLink& link, ChainLink*) {  // 1150
         if (zone_occupied(duel, player, zone) && !zone_face_up(duel, player, zone) &&
             zone_in_defence(duel, player, zone))
           zone_flip_by(duel, link, player, zone, false);
-    return kResolveStart - 1;
+    return kResolveStep2;
   }
   int n = 0;
   for (int player = 0; player < 2; ++player)

@@ -626,7 +626,7 @@ TEST_F(Summons, ACpuRitualWithNothingLeftToTributeFailsCleanly) {
   ChainLink link = link_of(958, kCpu, LOC_HAND);
   // The level is still owed but nothing fits any more (the tributes left the
   // board after the activation).
-  duel.rec.chain.effect_step = static_cast<u16>(1 << 8 | 120);
+  duel.rec.chain.effect_step = static_cast<u16>(1 << 8 | ritual_step::kCpuTributes);
   const u16 next = record(958).resolve(duel, link, nullptr);
   EXPECT_EQ(next, 0);
   EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{730});
@@ -643,8 +643,8 @@ TEST_F(Summons, TheRitualPromptClosesOnceNothingLeftCanPay) {
   ChainLink link = link_of(670, kHuman, LOC_HAND);
   duel.rec.chain.links[0] = link;
   duel.rec.chain.link_count = 1;
-  duel.rec.chain.effect_step = static_cast<u16>(1 << 8 | 128);
-  EXPECT_EQ(record(670).resolve(duel, link, nullptr), 110) << "the human is asked";
+  duel.rec.chain.effect_step = static_cast<u16>(1 << 8 | kResolveStart);
+  EXPECT_EQ(record(670).resolve(duel, link, nullptr), ritual_step::kHumanTributes) << "the human is asked";
   EXPECT_EQ(eff_ritual_pick_tribute(duel), 0);
   loc_remove_card(duel, kHuman, LOC_MONSTER_ZONE, 0);
   EXPECT_EQ(eff_ritual_pick_tribute(duel), 1);

@@ -121,7 +121,7 @@ template <bool WaitForEvents>
 u16 flip_opponent_set(Duel& duel, ChainLink& link, ChainLink*) {  // 347, 349
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   flip_opponent_set_monsters(duel, link);
-  return WaitForEvents ? kResolveStart - 1 : kResolveDone;
+  return WaitForEvents ? kResolveStep2 : kResolveDone;
 }
 
 u16 turn_face_down(Duel& duel, ChainLink& link, ChainLink*) {  // 1072

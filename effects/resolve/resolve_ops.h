@@ -4,7 +4,10 @@
 // something (a yes/no question, a coin call, a look at a set card).
 //
 // A resolve machine is called once per engine tick while the duel is idle
-// and answers the next step in the low byte; 0 ends it. A step that names
+// and answers the next step in the low byte; 0 ends it. The first call runs
+// kResolveStart; the machine's further steps count down from there, one name
+// per place in the machine (kResolveStep2 is the step after the start), and
+// a machine that names its steps defines them from these. A step that names
 // none of the machine's own steps (kResolveAfterEvents) makes the next call
 // answer 0, so the machine ends once everything it posted has been played.
 // Every step writes all it needs later into the step word, the flags word
@@ -24,9 +27,19 @@ namespace effects {
 using engine::ZoneMask;
 
 inline constexpr u16 kResolveDone = 0;
-inline constexpr u16 kResolveStart = engine::kEffectStepStart;
 // Ends the machine one call later, after its events have been played.
 inline constexpr u16 kResolveAfterEvents = 1;
+inline constexpr u16 kResolveStart = engine::kEffectStepStart;
+inline constexpr u16 kResolveStep2 = kResolveStart - 1;
+inline constexpr u16 kResolveStep3 = kResolveStart - 2;
+inline constexpr u16 kResolveStep4 = kResolveStart - 3;
+inline constexpr u16 kResolveStep5 = kResolveStart - 4;
+inline constexpr u16 kResolveStep6 = kResolveStart - 5;
+inline constexpr u16 kResolveStep7 = kResolveStart - 6;
+inline constexpr u16 kResolveStep8 = kResolveStart - 7;
+inline constexpr u16 kResolveStep9 = kResolveStart - 8;
+inline constexpr u16 kResolveStep10 = kResolveStart - 9;
+inline constexpr u16 kResolveStep11 = kResolveStart - 10;
 
 // ---- the step word and the machine's counters --------------------------------------
 

@@ -326,6 +326,7 @@ inline constexpr u16 kHoldsAttachedFoe = 730;
 inline constexpr u16 kSelfWipeBurnsHalfAtk = 731;
 // monster: flipped by attack, equips to attacker; dies next foe standby, burns its ATK
 inline constexpr u16 kEquipsAttackerThenDestroys = 735;
+inline constexpr u16 kTrioStone = 737;  // normal monster: stone, one of the trio of kTrioTributeAndReturn
 // monster: while face up, face-up knight monsters cannot be targeted by card effects
 inline constexpr u16 kKnightWard = 740;
 // effect monster: special summoned only, from the deck by kAttachedTrapSummonSeraph
@@ -336,6 +337,7 @@ inline constexpr u16 kThreeCoinsDestroy = 742;
 inline constexpr u16 kNoEffectSearchTarget = 746;
 // monster: while face up, traps cannot be activated and face-up trap effects are negated
 inline constexpr u16 kMonsterSealsTraps = 751;
+inline constexpr u16 kTrioSorcerer = 756;  // normal monster: sorcerer, one of the trio of kTrioTributeAndReturn
 // monster: gains 300 ATK for each of two named monsters in both graveyards
 inline constexpr u16 kAtkPerNamedGraveCard = 759;
 // monster: +200 ATK per face-up pyre; tribute to attack; battle kill leaves a Husk Token
@@ -344,6 +346,7 @@ inline constexpr u16 kTributeAttackerPyreBoost = 761;
 inline constexpr u16 kFlipShuffleIntoFoeDeck = 762;
 // monster: turns to defence when normal or flip summoned; can attack in defence position
 inline constexpr u16 kDefenceAttacker = 796;
+inline constexpr u16 kTrioPyre = 800;  // normal monster: pyre, one of the trio of kTrioTributeAndReturn
 // monster: gains 500 ATK per knight in foe graveyard and face-up knight he controls
 inline constexpr u16 kAtkPerFoeKnight = 808;
 inline constexpr u16 kPlainPsionFusion = 812;  // fusion monster: psion fusion of two named monsters, no effect
@@ -873,6 +876,8 @@ inline constexpr u16 kHandDamageStopperReprint = 1901;
 // trap: same text as 1245; four defence tokens, no other summons this turn
 inline constexpr u16 kFourTokenWallReprint = 1902;
 inline constexpr u16 kInsectToken = 1920;  // token: insect normal monster made by card effects, never in a deck
+inline constexpr u16 kTidalToken = 1921;  // token: tidal normal monster made by card effects, never in a deck
+inline constexpr u16 kWallToken = 1922;  // token: insect normal monster the four-token wall makes, never in a deck
 inline constexpr u16 kSerpentToken = 1923;  // token: serpent normal monster made by card effects, never in a deck
 // effect monster: second printing of kEffectlessComboBrute, no effect of its own
 inline constexpr u16 kEffectlessComboBruteReprint = 2034;
