@@ -29,7 +29,6 @@ namespace {
 
 u16 banish_until_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 1319
   constexpr SendFlags kReturnsLater = 64;
-  constexpr u16 kReturnLink = 35;  // kind 3, two turns
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || !eff_guard_card_1201(duel, link, t->player, t->zone)) return kResolveDone;
@@ -37,7 +36,7 @@ u16 banish_until_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 1319
   if (!zone_banish_one(duel, link, t->player, t->zone, kReturnsLater)) return kResolveDone;
   if (!card_number_is_token(card_number_of(duel, card_word_index(card))))
     zone_add_player_link(duel, link_player(link), card_word_index(card),
-                         static_cast<u16>(card_word_handle(card) << 8 | kReturnLink));
+                         make_link_info(LINK_LINGERING, card_word_handle(card), 2));
   return kResolveDone;
 }
 

@@ -396,7 +396,7 @@ u16 take_into_battle(Duel& duel, ChainLink& link, ChainLink* below) {
   const int e = zone_first_free_monster_zone(duel, p);
   if (e < 0) return kResolveDone;
   const ZoneRef target = make_zone_ref(t->player, t->zone);
-  zone_add_link(duel, p, link_card_index(link), target, static_cast<u16>(p << 8 | 3));
+  zone_add_link(duel, p, link_card_index(link), target, make_link_info(LINK_LINGERING, p));
   zone_move_card(duel, p, target, make_zone_ref(p, e));
   const Attack a = attack_of(link);
   if (!zone_can_attack(duel, a.attacker_player, a.attacker_zone, false)) return kResolveAfterEvents;
@@ -475,7 +475,7 @@ u16 mark_attacker(Duel& duel, ChainLink& link, ChainLink*) {  // 1415
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const Attack a = attack_of(link);
   if (!attacker_present(duel, a)) return kResolveDone;
-  zone_add_link(duel, link_player(link), link_card_index(link), a.attacker(), make_link_info(12));
+  zone_add_link(duel, link_player(link), link_card_index(link), a.attacker(), make_link_info(LINK_LINGERING_COUNTDOWN));
   return kResolveAfterEvents;
 }
 
@@ -491,7 +491,7 @@ u16 hold_attacker(Duel& duel, ChainLink& link, ChainLink*) {  // 1099
   if (a.attacker_zone >= kMonsterZoneCount ||
       zone_find_link_to(duel, a.attacker_player, a.attacker_zone, link_player(link), link_zone(link)) >= 0)
     return kResolveDone;
-  zone_add_link(duel, link_player(link), own_zone_ref(link), a.attacker(), make_link_info(6));
+  zone_add_link(duel, link_player(link), own_zone_ref(link), a.attacker(), make_link_info(LINK_CARD_HOLD_6));
   return kResolveAfterEvents;
 }
 
@@ -505,7 +505,7 @@ u16 hold_attacker_on_a_call(Duel& duel, ChainLink& link, ChainLink*) {  // 1424
       return kToss;
     case kToss:
       if (resolve_coin_toss(duel, link))
-        zone_add_link(duel, link_player(link), own_zone_ref(link), attack_of(link).attacker(), make_link_info(6));
+        zone_add_link(duel, link_player(link), own_zone_ref(link), attack_of(link).attacker(), make_link_info(LINK_CARD_HOLD_6));
       return kEnd;
     default: return kResolveDone;
   }
@@ -516,7 +516,7 @@ u16 mark_defender(Duel& duel, ChainLink& link, ChainLink*) {  // 1535
   const BattleSide& side = duel.rec.battle.sides[static_cast<std::size_t>(opponent_of(duel.rec.turn_player()))];
   const int player = side.flags & 1, zone = side.flags >> 1 & 7;
   if (zone >= kMonsterZoneCount || !zone_occupied(duel, player, zone)) return kResolveDone;
-  zone_add_link(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone), make_link_info(3));
+  zone_add_link(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone), make_link_info(LINK_LINGERING));
   return kResolveAfterEvents;
 }
 

@@ -553,8 +553,8 @@ u16 destroy_monster_of_cost_level(Duel& duel, ChainLink& link, ChainLink*) {  //
 // link on his record shows what he draws.
 u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 660
   constexpr int kStrong = 1500;
-  constexpr u16 kDrawWatchOnOwnTurn = 0x53;    // kind 3, five turns
-  constexpr u16 kDrawWatchOnOtherTurn = 0x43;  // kind 3, four turns
+  constexpr u16 kDrawWatchOnOwnTurn = make_link_info(LINK_LINGERING, 0, 5);
+  constexpr u16 kDrawWatchOnOtherTurn = make_link_info(LINK_LINGERING, 0, 4);
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const int o = link_opponent(link);

@@ -182,7 +182,7 @@ u16 coin_for_a_full_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1303
   if (resolve_coin_toss(duel, link)) {
     if (hand_count(duel, p) < 5) loc_draw(duel, p, 5 - hand_count(duel, p));
   } else {
-    zone_add_player_link(duel, p, link_card_index(link), 35);
+    zone_add_player_link(duel, p, link_card_index(link), make_link_info(LINK_LINGERING, 0, 2));
   }
   return kResolveAfterEvents;
 }
@@ -421,8 +421,8 @@ u16 banish_random_hand_card(Duel& duel, ChainLink& link, ChainLink*) {  // 964
   const int index = request_answer(duel);
   if (resolve_step(duel) != kResolveStep2 || index >= hand_count(duel, o)) return kResolveDone;
   const CardWord card = hand_word(duel, o, index);
-  const u16 turns = duel.rec.turn_player() != link_player(link) ? 99 : 115;
-  zone_add_player_link(duel, o, link_card_index(link), static_cast<u16>(card_word_handle(card) << 8 | turns));
+  const int turns = duel.rec.turn_player() != link_player(link) ? 6 : 7;
+  zone_add_player_link(duel, o, link_card_index(link), make_link_info(LINK_LINGERING, card_word_handle(card), turns));
   loc_banish_hand_card(duel, o, card, 129);
   return kResolveDone;
 }
@@ -730,7 +730,7 @@ u16 opponent_spell_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1091
   if (link_negated(link) || link_target_count(link) != 2) return kResolveDone;
   const CardWord card = link_work_pair(link, 1);
   if (loc_grave_to_opponent_hand(duel, link, link_opponent(link), card))
-    zone_add_player_link(duel, link_player(link), link_card_index(link), static_cast<u16>(card_word_handle(card) << 8 | 3));
+    zone_add_player_link(duel, link_player(link), link_card_index(link), make_link_info(LINK_LINGERING, card_word_handle(card)));
   return kResolveDone;
 }
 
@@ -750,7 +750,7 @@ u16 offer_grave_choice(Duel& duel, const ChainLink& link, u16 number, u32 prompt
 u16 monster_back_at_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 1421
   const int p = link_player(link);
   if (turn_word_phase(duel.rec.state.turn_word) != kEndPhase) {
-    if (!link_negated(link)) zone_add_player_link(duel, p, link_card_index(link), 3);
+    if (!link_negated(link)) zone_add_player_link(duel, p, link_card_index(link), make_link_info(LINK_LINGERING));
     return kResolveDone;
   }
   switch (resolve_step(duel)) {
@@ -776,7 +776,7 @@ u16 lasting_then_grave_pick(Duel& duel, ChainLink& link, ChainLink*) {  // 1430,
   const int p = link_player(link);
   if (link_source_kind(link) != SOURCE_OFF_FIELD) {
     const int s = link_acting_player(link);
-    zone_add_player_link(duel, s, link_card_index(link), 3);
+    zone_add_player_link(duel, s, link_card_index(link), make_link_info(LINK_LINGERING));
     resolve_tell(duel, s, kLastingEffectSet);
     return kResolveDone;
   }

@@ -34,10 +34,6 @@ namespace {
 ZoneRef ref_of(ZoneAt at) { return make_zone_ref(at.player, at.zone); }
 void to_grave_after(ChainLink& link) { link.info |= chain_info::kToGrave; }
 bool first_call(const Duel& duel) { return resolve_step(duel) == kResolveStart; }
-// A link info word for P: `for_player_one` when P is player 1, else `for_player_zero`.
-u16 by_player(const ChainLink& link, u16 for_player_zero, u16 for_player_one) {
-  return link_player(link) == 1 ? for_player_one : for_player_zero;
-}
 
 template <class Fn>
 void for_face_up_monsters(const Duel& duel, std::initializer_list<int> players, Fn fn) {
@@ -294,14 +290,14 @@ struct TargetHold {
   u16 card;
   bool runs_when_negated;
   bool filtered;  // the card's own filter must still accept the target
-  u16 info;
+  u16 kind;  // the link kind
 };
 constexpr auto kTargetHolds = std::to_array<TargetHold>({
-    {card::kTargetShackle, true, false, 2},
-    {card::kFlipLocksFoeMonster, false, false, 2},
-    {card::kLockAndWeaken700, true, false, 6},
-    {card::kSummonShackle, false, false, 2},
-    {card::kSpellOwnerDrain500, true, true, 2},
+    {card::kTargetShackle, true, false, LINK_HOLD},
+    {card::kFlipLocksFoeMonster, false, false, LINK_HOLD},
+    {card::kLockAndWeaken700, true, false, LINK_CARD_HOLD_6},
+    {card::kSummonShackle, false, false, LINK_HOLD},
+    {card::kSpellOwnerDrain500, true, true, LINK_HOLD},
 });
 
 template <std::size_t I>
@@ -311,7 +307,7 @@ u16 hold_target(Duel& duel, ChainLink& link, ChainLink*) {
     return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || (row.filtered && !eff_target_ok(duel, &link, t->player, t->zone))) return kResolveDone;
-  zone_add_link(duel, link_player(link), link_zone_ref(link), ref_of(*t), row.info);
+  zone_add_link(duel, link_player(link), link_zone_ref(link), ref_of(*t), make_link_info(row.kind));
   return kResolveAfterEvents;
 }
 
@@ -338,7 +334,7 @@ u16 mark_target(Duel& duel, ChainLink& link, ChainLink*) {
   const auto t = valid_target(duel, link, 0);
   if (!t || !zone_is_face_up(duel, t->player, t->zone)) return kResolveDone;
   const int p = link_player(link);
-  const u16 info = static_cast<u16>((row.counts_grave_monsters ? grave_count_monsters(duel, p) << 8 : 0) | 12);
+  const u16 info = make_link_info(LINK_LINGERING_COUNTDOWN, row.counts_grave_monsters ? grave_count_monsters(duel, p) : 0);
   if (row.immune_checked) {
     zone_add_link_unless_immune(duel, p, link_card_index(link), ref_of(*t), info);
   } else {
@@ -364,7 +360,7 @@ template <std::size_t I>
 u16 mark_self(Duel& duel, ChainLink& link, ChainLink*) {
   const SelfMark& row = kSelfMarks[I];
   if (!first_call(duel) || (link_negated(link) && !row.runs_when_negated)) return kResolveDone;
-  zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link), make_link_info(12));
+  zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link), make_link_info(LINK_LINGERING_COUNTDOWN));
   if (row.clears_use_flag) resolve_clear_use_flag(duel, link);
   return kResolveAfterEvents;
 }
@@ -377,7 +373,7 @@ u16 hold_type_two(Duel& duel, ChainLink& link, ChainLink*) {  // 82
   resolve_clear_use_flag(duel, link);
   for_face_up_monsters(duel, {0, 1}, [&](int player, int zone) {
     if (zone_get_type(duel, player, zone) == kHeldType)
-      zone_add_link(duel, link_player(link), link_zone_ref(link), make_zone_ref(player, zone), make_link_info(6));
+      zone_add_link(duel, link_player(link), link_zone_ref(link), make_zone_ref(player, zone), make_link_info(LINK_CARD_HOLD_6));
   });
   return kResolveAfterEvents;
 }
@@ -389,7 +385,7 @@ u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 428
     case kCall: resolve_coin_call(duel, link); return kToss;
     case kToss: {
       const bool right = resolve_coin_toss(duel, link);
-      zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link), right ? 268 : 12);
+      zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link), make_link_info(LINK_LINGERING_COUNTDOWN, right ? 1 : 0));
       return kSpent;
     }
     case kSpent: resolve_clear_use_flag(duel, link); return kResolveAfterEvents;
@@ -400,12 +396,12 @@ u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 428
 u16 renew_own_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 552, runs when negated
   if (!first_call(duel) || !link_from_zone(link)) return kResolveDone;
   zone_remove_card_links(duel, link_player(link), link_zone(link), card::kPassedControlDrains300, true);
-  zone_add_link(duel, link_player(link), duel.facts().number_to_index(card::kPassedControlDrains300), link_zone_ref(link), by_player(link, 269, 13));
+  zone_add_link(duel, link_player(link), duel.facts().number_to_index(card::kPassedControlDrains300), link_zone_ref(link),
+                make_link_info(LINK_CARD_PARAM, link_opponent(link)));
   return kResolveAfterEvents;
 }
 
 u16 destroy_type_locks(Duel& duel, ChainLink& link, ChainLink*) {  // 582, runs when negated
-  constexpr int kMainPhase2 = 4;
   if (!first_call(duel)) return kResolveDone;
   const int p = link_player(link), opponent = link_opponent(link);
   ZoneMask mask = 0;
@@ -414,10 +410,10 @@ u16 destroy_type_locks(Duel& duel, ChainLink& link, ChainLink*) {  // 582, runs 
       mask |= zone_mask_bit(opponent, zone);
   if (!mask) return kResolveDone;
   zone_destroy_mask(duel, link, mask);
-  const int phase = (duel.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift;
+  const int phase = turn_word_phase(duel.rec.state.turn_word);
   const bool own_turn = duel.rec.turn_player() == p;
-  const int turns = !own_turn ? 1 : phase == kMainPhase2 ? 2 : 0;
-  zone_add_player_link(duel, p, link_card_index(link), static_cast<u16>(turns * 16 + 3));
+  const int turns = !own_turn ? 1 : phase == PHASE_MAIN2 ? 2 : 0;
+  zone_add_player_link(duel, p, link_card_index(link), make_link_info(LINK_LINGERING, 0, turns));
   return kResolveAfterEvents;
 }
 
@@ -425,14 +421,14 @@ u16 mark_turn(Duel& duel, ChainLink& link, ChainLink*) {  // 615, runs when nega
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
   resolve_clear_use_flag(duel, link);
   zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link),
-                static_cast<u16>((duel.rec.state.turn_count % 128) * 512 + 11));
+                make_link_info(LINK_EXEMPTION, (duel.rec.state.turn_count % 128) << 1));  // the turn, doubled
   return kResolveAfterEvents;
 }
 
 u16 mark_face_up_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 967
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   for_face_up_monsters(duel, {0, 1}, [&](int player, int zone) {
-    zone_add_link_unless_immune(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone), 12);
+    zone_add_link_unless_immune(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone), make_link_info(LINK_LINGERING_COUNTDOWN));
   });
   return kResolveAfterEvents;
 }
@@ -446,8 +442,8 @@ u16 halve_between_two(Duel& duel, ChainLink& link, ChainLink*) {  // 1181
   if (!t0 || !t1 || !zone_is_face_up(duel, t0->player, t0->zone) || !zone_is_face_up(duel, t1->player, t1->zone))
     return kResolveDone;
   const u16 v = stat_marker(0x4000, duel_half_up(zone_get_atk(duel, t0->player, t0->zone)));
-  zone_add_link_unless_immune(duel, link_player(link), v, ref_of(*t0), 12);
-  zone_add_link_unless_immune(duel, link_player(link), v, ref_of(*t1), 268);
+  zone_add_link_unless_immune(duel, link_player(link), v, ref_of(*t0), make_link_info(LINK_LINGERING_COUNTDOWN));
+  zone_add_link_unless_immune(duel, link_player(link), v, ref_of(*t1), make_link_info(LINK_LINGERING_COUNTDOWN, 1));
   return kResolveAfterEvents;
 }
 
@@ -458,7 +454,7 @@ u16 double_type_seven(Duel& duel, ChainLink& link, ChainLink*) {  // 1314
   for_face_up_monsters(duel, {p}, [&](int player, int zone) {
     if (zone_get_type(duel, player, zone) == kType)
       zone_add_link_unless_immune(duel, p, stat_marker(0x8000, zone_get_atk(duel, player, zone)),
-                                  make_zone_ref(player, zone), 12);
+                                  make_zone_ref(player, zone), make_link_info(LINK_LINGERING_COUNTDOWN));
   });
   return kResolveAfterEvents;
 }
@@ -475,7 +471,7 @@ u16 dice_mark(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveAfterEvents;
   for_face_up_monsters(duel, {Own ? p : opponent_of(p)}, [&](int player, int zone) {
     zone_add_link_unless_immune(duel, p, link_card_index(link), make_zone_ref(player, zone),
-                                static_cast<u16>(r * 256 + 268));
+                                make_link_info(LINK_LINGERING_COUNTDOWN, r + 1));
   });
   return kResolveAfterEvents;
 }
@@ -485,7 +481,7 @@ u16 copy_target_name(Duel& duel, ChainLink& link, ChainLink*) {  // 1246, runs w
   const auto t = valid_target(duel, link, 0);
   if (!t || !zone_is_face_up(duel, t->player, t->zone)) return kResolveDone;
   zone_add_link(duel, link_player(link), static_cast<u16>(zone_card_index(duel, t->player, t->zone) | 0x6000),
-                link_zone_ref(link), 11);
+                link_zone_ref(link), make_link_info(LINK_EXEMPTION));
   return kResolveAfterEvents;
 }
 
@@ -496,8 +492,8 @@ u16 seize_type_seven(Duel& duel, ChainLink& link, ChainLink*) {  // 1255
   const auto t = valid_target(duel, link, 0);
   if (!t || t->player == p || !zone_is_face_up(duel, t->player, t->zone) || zone_get_type(duel, t->player, t->zone) != kType)
     return kResolveDone;
-  const int turns = duel.rec.turn_player() != p ? 19 : 35;
-  zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), static_cast<u16>(p << 8 | turns));
+  const int turns = duel.rec.turn_player() != p ? 1 : 2;
+  zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), make_link_info(LINK_LINGERING, p, turns));
   return kResolveAfterEvents;
 }
 
@@ -506,7 +502,7 @@ u16 seize_guarded(Duel& duel, ChainLink& link, ChainLink*) {  // 1027
   const auto t = valid_target(duel, link, 0);
   if (!t || t->player == link_player(link) || !eff_guard_card_1201(duel, link, t->player, t->zone)) return kResolveDone;
   zone_remove_card_links(duel, t->player, t->zone, card::kControlFoeUntilTurnEnd, true);
-  zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), by_player(link, 3, 259));
+  zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), make_link_info(LINK_LINGERING, link_player(link)));
   return kResolveAfterEvents;
 }
 
@@ -518,14 +514,14 @@ u16 seize_with_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1220
   duel_set_player_flag(duel, link_player(link), turn_status::kCannotAttack, true);
   const auto t = valid_target(duel, link, 0);
   if (!link_negated(link) && t)
-    zone_add_link(duel, link_player(link), link_card_index(link), ref_of(*t), by_player(link, 3, 259));
+    zone_add_link(duel, link_player(link), link_card_index(link), ref_of(*t), make_link_info(LINK_LINGERING, link_player(link)));
   return kResolveAfterEvents;
 }
 
 u16 mark_count(Duel& duel, ChainLink& link, ChainLink*) {  // 1513, runs when negated
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
   zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link),
-                static_cast<u16>(link_work(link, 1) << 8 | 0x1C));
+                make_link_info(LINK_LINGERING_COUNTDOWN, link_work(link, 1), 1));
   return kResolveAfterEvents;
 }
 
@@ -536,7 +532,7 @@ u16 hold_empty_zones(Duel& duel, ChainLink& link, ChainLink*) {  // 1320
     const ZoneRef t = eff_link_target(link, i);
     const int player = zone_ref_player(t) & 1, zone = zone_ref_zone(t);
     if (zone <= kFieldZone && !zone_occupied(duel, player, zone))
-      zone_add_player_link(duel, player, link_zone_ref(link), static_cast<u16>(zone * 256 + 2));
+      zone_add_player_link(duel, player, link_zone_ref(link), make_link_info(LINK_HOLD, zone));
   }
   return kResolveAfterEvents;
 }
@@ -544,13 +540,13 @@ u16 hold_empty_zones(Duel& duel, ChainLink& link, ChainLink*) {  // 1320
 u16 mark_target_player(Duel& duel, ChainLink& link, ChainLink*) {  // 970
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int t = link_work(link, 1) & 1;
-  zone_add_player_link(duel, t, link_card_index(link), t != duel.rec.turn_player() ? 19 : 3);
+  zone_add_player_link(duel, t, link_card_index(link), make_link_info(LINK_LINGERING, 0, t != duel.rec.turn_player() ? 1 : 0));
   return kResolveAfterEvents;
 }
 
 u16 mark_own_player(Duel& duel, ChainLink& link, ChainLink*) {  // 1551
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
-  zone_add_player_link(duel, link_player(link), link_card_index(link), 3);
+  zone_add_player_link(duel, link_player(link), link_card_index(link), make_link_info(LINK_LINGERING));
   return kResolveAfterEvents;
 }
 
@@ -563,7 +559,7 @@ u16 renew_name_seal(Duel& duel, ChainLink& link, ChainLink*) {  // 1162
 u16 mark_both_players(Duel& duel, ChainLink& link, ChainLink*) {  // 1312
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int until = (((duel.rec.state.turn_count + 2) << 1) & 0xFF) | link_player(link);
-  for (int player : {0, 1}) zone_add_player_link(duel, player, link_card_index(link), static_cast<u16>(until * 256 + 13));
+  for (int player : {0, 1}) zone_add_player_link(duel, player, link_card_index(link), make_link_info(LINK_CARD_PARAM, until));
   return kResolveAfterEvents;
 }
 
@@ -605,8 +601,8 @@ u16 swap_with_target(Duel& duel, ChainLink& link, ChainLink*) {  // 640
   if (!t || t->player == p) return kResolveDone;
   zone_remove_card_links(duel, p, link_zone(link), card::kFlipSwapsControl, true);
   zone_remove_card_links(duel, t->player, t->zone, card::kFlipSwapsControl, true);
-  zone_add_link(duel, p, link_card_index(link), link_zone_ref(link), static_cast<u16>(t->player * 256 + 13));
-  zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), static_cast<u16>(p * 256 | 13));
+  zone_add_link(duel, p, link_card_index(link), link_zone_ref(link), make_link_info(LINK_CARD_PARAM, t->player));
+  zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), make_link_info(LINK_CARD_PARAM, p));
   zone_swap_cards(duel, p, link_zone_ref(link), ref_of(*t));
   return kResolveAfterEvents;
 }
@@ -614,7 +610,6 @@ u16 swap_with_target(Duel& duel, ChainLink& link, ChainLink*) {  // 640
 // Cards 730 and 1334: the target is taken into a spell zone of P and held
 // there by the card; without room it goes to the graveyard.
 u16 capture_target(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr int kHeldKind = 5;
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   resolve_clear_use_flag(duel, link);
@@ -623,7 +618,7 @@ u16 capture_target(Duel& duel, ChainLink& link, ChainLink*) {
   const int f = zone_first_free_spell_zone(duel, p);
   if (link_in_place(duel, link) && zone_face_up(duel, p, link_zone(link)) && f >= 0) {
     zone_send_one_to_list(duel, link, t->player, t->zone, opponent_of(t->player), f);
-    zone_link_equip(duel, p, make_zone_ref(p, f), link_zone_ref(link), kHeldKind);
+    zone_link_equip(duel, p, make_zone_ref(p, f), link_zone_ref(link), LINK_PARTNER);
   } else {
     zone_send_one_to_grave(duel, link, t->player, t->zone);
   }
@@ -644,7 +639,7 @@ u16 take_its_place(Duel& duel, ChainLink& link, ChainLink*) {
       zone_destroy_one(duel, link, p0, z0);
       return kResolveStep2;
     case kResolveStep2: {
-      zone_add_link(duel, p, link_card_index(link), t1, static_cast<u16>(p0 << 8 | 13));
+      zone_add_link(duel, p, link_card_index(link), t1, make_link_info(LINK_CARD_PARAM, p0));
       if (zone_monster_is_protected(duel, p1, z1)) return kResolveAfterEvents;
       const int to = zone_occupied(duel, p0, z0) ? zone_first_free_monster_zone(duel, p0) : z0;
       if (to >= 0) zone_move_card(duel, p, t1, make_zone_ref(p0, to));

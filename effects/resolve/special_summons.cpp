@@ -195,7 +195,7 @@ u16 extra_deck_monster_linked(Duel& duel, ChainLink& link, ChainLink*) {  // 151
     }
     case kResolveStep7:
       if (zone_occupied(duel, p, resolve_counter(duel)))
-        zone_add_link(duel, p, link_card_index(link), ref_of(p, resolve_counter(duel)), 12);
+        zone_add_link(duel, p, link_card_index(link), ref_of(p, resolve_counter(duel)), make_link_info(LINK_LINGERING_COUNTDOWN));
       return kResolveAfterEvents;
     default: return kResolveDone;
   }
@@ -204,7 +204,7 @@ u16 extra_deck_monster_linked(Duel& duel, ChainLink& link, ChainLink*) {  // 151
 u16 lasting_then_deck_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1054, runs when negated
   const int p = link_player(link);
   if (link_source_kind(link) != SOURCE_OFF_FIELD) {
-    zone_add_player_link(duel, p, link_card_index(link), 3);
+    zone_add_player_link(duel, p, link_card_index(link), make_link_info(LINK_LINGERING));
     resolve_tell(duel, p, kLastingEffectSet);
     return kResolveDone;
   }
@@ -451,7 +451,7 @@ u16 revive_with_link(Duel& duel, ChainLink& link, ChainLink* below) {  // 1008, 
   if (resolve_step(duel) == kResolveStep2 && zone < kMonsterZoneCount &&
       card_word_handle(zone_record(duel, p, zone).card) == card_word_handle(link_work_pair(link, 1)) &&
       zone_occupied(duel, p, zone))
-    zone_add_link(duel, p, link_card_index(link), ref_of(p, zone), 13);
+    zone_add_link(duel, p, link_card_index(link), ref_of(p, zone), make_link_info(LINK_CARD_PARAM));
   return kResolveDone;
 }
 
@@ -476,7 +476,7 @@ u16 revive_and_attach(Duel& duel, ChainLink& link, ChainLink*) {  // 1095, 1160
       const int zone = resolve_counter(duel);
       if (zone < kMonsterZoneCount && zone_occupied(duel, p, zone)) {
         if (eff_link_number(duel, link) == card::kBoundRevivalTrap) {
-          zone_add_link(duel, p, own, ref_of(p, zone), 6);
+          zone_add_link(duel, p, own, ref_of(p, zone), make_link_info(LINK_CARD_HOLD_6));
         } else {
           zone_equip(duel, p, own, ref_of(p, zone));
         }
@@ -748,7 +748,7 @@ u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {  // 945
     }
     case kResolveStep7:
       for (int w : {2, 3})
-        if (link_work(link, w) != 0xFFFF) zone_add_link(duel, p, link_card_index(link), link_work(link, w), 3);
+        if (link_work(link, w) != 0xFFFF) zone_add_link(duel, p, link_card_index(link), link_work(link, w), make_link_info(LINK_LINGERING));
       return kResolveStep8;
     case kResolveStep8: zone_shuffle_set_monsters(duel, p, zones_of_words(link, p, {1, 2, 3})); return kResolveStep9;
     case kResolveStep9: resolve_shuffle_deck(duel, p); return kResolveDone;
@@ -888,7 +888,7 @@ u16 shown_in_deck_then_summoned(Duel& duel, ChainLink& link, ChainLink*) {  // 7
   const int p = link_player(link);
   if (link_source_kind(link) != SOURCE_OFF_FIELD) {
     if (!link_in_place(duel, link) || !zone_face_up(duel, p, link_zone(link))) return kResolveDone;
-    zone_add_player_link(duel, link_opponent(link), link_card_index(link), static_cast<u16>((link_handle(link) << 8) + 13));
+    zone_add_player_link(duel, link_opponent(link), link_card_index(link), make_link_info(LINK_CARD_PARAM, link_handle(link)));
     zone_return_one_to_opponent_deck(duel, link, p, link_zone(link));
     resolve_shuffle_deck(duel, link_opponent(link));
     return kResolveDone;
@@ -913,7 +913,7 @@ u16 shown_in_deck_then_summoned(Duel& duel, ChainLink& link, ChainLink*) {  // 7
     }
     case kResolveStep3:
       if (zone_occupied(duel, p, resolve_flags(duel)))
-        zone_add_link(duel, p, link_card_index(link), ref_of(p, resolve_flags(duel)), static_cast<u16>(p << 8 | 13));
+        zone_add_link(duel, p, link_card_index(link), ref_of(p, resolve_flags(duel)), make_link_info(LINK_CARD_PARAM, p));
       duel_damage_lp(duel, p, 1000);
       return kResolveDone;
     default: return kResolveDone;

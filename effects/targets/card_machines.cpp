@@ -598,7 +598,7 @@ int card_1162(Duel& duel, ChainLink& link, ChainLink*) {
       eff_clear_targets(link);
       eff_add_target(link, declared);
       if (link_from_zone(link))
-        zone_add_link(duel, player, declared, make_zone_ref(player, link_location(link)), make_link_info(9));
+        zone_add_link(duel, player, declared, make_zone_ref(player, link_location(link)), make_link_info(LINK_DECLARED_NAME));
       req_yes_no_named(duel, opponent_of(player), card::kNameSealer, declared);
       return 1;
     }
