@@ -96,25 +96,23 @@ void take_first_passing(Duel& duel, ChainLink& link, int first_zone, int last_zo
       }
 }
 
-// ---- the keyed machines: generic for a human, a CPU rule by key -------------
+// ---- one target: the pointer for a human, a CPU target rule ----------------
 
-template <int Key>
-int generic_key(Duel& duel, ChainLink& link, ChainLink* below) {
-  if (eff_cpu_side(duel, link)) return cpu_select_target(duel, link, below, Key);
+template <CpuTarget Rule>
+int one_target(Duel& duel, ChainLink& link, ChainLink* below) {
+  if (eff_cpu_side(duel, link)) return cpu_select_target(duel, link, below, Rule);
   return eff_select_target_generic(duel, link);
 }
 
 // Monsters that act from their zone: nothing to target once it is empty.
-template <int Key>
+template <CpuTarget Rule>
 int from_held_zone(Duel& duel, ChainLink& link, ChainLink* below) {
   if (step(duel) == 0 && link_from_zone(link) && zone_is_empty(duel, player_of(link), link_location(link))) {
     eff_clear_targets(link);
     return 1;
   }
-  return generic_key<Key>(duel, link, below);
+  return one_target<Rule>(duel, link, below);
 }
-
-inline constexpr int kRandom = 0;
 
 int equip(Duel& duel, ChainLink& link, ChainLink*) { return eff_select_equip_target(duel, link); }
 
@@ -385,7 +383,7 @@ int card_651(Duel& duel, ChainLink& link, ChainLink* below) {
 // Card 962: an equip target and a value chosen by the human.
 int card_962(Duel& duel, ChainLink& link, ChainLink*) {
   if (eff_cpu_side(duel, link)) {
-    cpu_select_target(duel, link, nullptr, 300);
+    cpu_select_target(duel, link, nullptr, CpuTarget::kEquipHolder);
     eff_add_target(link, 1);
     return 1;
   }
@@ -940,56 +938,185 @@ int card_1317(Duel& duel, ChainLink& link, ChainLink* previous) {
 }
 
 constexpr auto kTargetSlots = std::to_array<SlotCallback<SelectTargetFn>>({
-    // generic, key 468
-    {card::kFlipTrapHunterReptile, &generic_key<468>}, {card::kFlipTrapHunterBrute, &generic_key<468>}, {card::kFlipDestroysNonTrap, &generic_key<468>}, {card::kDestroySpellZoneNonTrap, &generic_key<468>},
-    {card::kDestroyAnySpellZoneCard, &generic_key<468>}, {card::kDestroyThenSetFromHand, &generic_key<468>}, {card::kSpellLossDestroysCard, &generic_key<468>}, {card::kTrapLossDestroysCard, &generic_key<468>},
-    {card::kUnstoppableBounce, &generic_key<468>},
-    // generic, key 94
-    {card::kRiseBouncesFoeMonster, &generic_key<94>}, {card::kLoweredDestroysFoe, &generic_key<94>}, {card::kThreeCoinsDestroy, &generic_key<94>}, {card::kTargetShackle, &from_held_zone<94>},
-    {card::kFlipLocksFoeMonster, &from_held_zone<94>}, {card::kHoldsAttachedFoe, &from_held_zone<94>}, {card::kSummonShackle, &from_held_zone<94>}, {card::kAbsorbsFoeMonster, &from_held_zone<94>},
-    // equips, key 300
-    {card::kCountingEquipMonster, &equip}, {card::kEquipSerpent300, &equip}, {card::kEquipUmbral400, &equip}, {card::kEquipBeast300, &equip}, {card::kEquipAtk1000Recurs, &equip}, {card::kEquipPyre300, &equip}, {card::kEquipPyre700, &equip},
-    {card::kEquipRadiant400, &equip}, {card::kEquipStone300, &equip}, {card::kEquipTerra400, &equip}, {card::kEquipAvian300, &equip}, {card::kEquipAtk500Burn, &equip}, {card::kEquipBrute300, &equip}, {card::kEquipDef800PayReturn, &equip},
-    {card::kEquipBoth700Returns, &equip}, {card::kEquipKnight300, &equip}, {card::kEquipReptile300, &equip}, {card::kEquipNamedPairAtk500, &equip}, {card::kEquipSylvan300, &equip}, {card::kEquipAtk700PayReturn, &equip}, {card::kEquipSorcerer300, &equip},
-    {card::kEquipStorm300, &equip}, {card::kEquipBlaze400, &equip}, {card::kEquipUndead300, &equip}, {card::kEquipTidal300, &equip}, {card::kEquipPhantom300, &equip}, {card::kEquipInsect300, &equip}, {card::kEquipAqua700, &equip},
-    {card::kEquipAtkByLifeGap, &equip}, {card::kHalfFoeAtkEquip, &equip}, {card::kEquipRadiant700, &equip}, {card::kAquaEquipAtk400, &equip}, {card::kGaleEquipAtk400, &equip}, {card::kEquip500ReturnsToDeckTop, &equip}, {card::kNonUndeadLoses300PerTurn, &equip},
-    {card::kNonUndeadCannotAttack, &equip}, {card::kAttackMagnet, &equip}, {card::kEquip700LosesPerTurn, &equip}, {card::kSerpentEquipAtk700, &equip}, {card::kEquipGrantsPiercing, &equip}, {card::kEquipLockDrain500, &equip}, {card::kAtkUpDefDown1000, &equip},
-    {card::kTerraBane, &equip}, {card::kEquipPerMonster800, &equip}, {card::kEquipPerZoneCard500, &equip}, {card::kSpriteOnlyEquip300, &equip}, {card::kEquipDoomsMonster, &equip}, {card::kMakesSerpentKnight, &equip},
-    // generic, random
-    {card::kForceFoeToAttackPos, &generic_key<kRandom>}, {card::kStandbyPeekFaceDown, &generic_key<kRandom>}, {card::kStealRedirectsAttack, &generic_key<kRandom>},
-    {card::kDestroyFaceUpTrap, &generic_key<kRandom>}, {card::kRemoveSetMonsterCopies, &generic_key<kRandom>}, {card::kRemoveSetSpellZoneCard, &generic_key<kRandom>},
-    {card::kSweepLowerDefFoes, &generic_key<kRandom>}, {card::kRecycleHandRedraw, &generic_key<kRandom>}, {card::kRemoveUntilStandby, &generic_key<kRandom>},
-    {card::kFlipChangesPosition, &generic_key<kRandom>}, {card::kFlipDestroysSetEffect, &generic_key<kRandom>}, {card::kSpellOwnerDrain500, &generic_key<kRandom>},
-    {card::kRedirectsToWeaver, &generic_key<kRandom>}, {card::kProbesSetCard, &generic_key<kRandom>}, {card::kDefuseMonster, &generic_key<kRandom>},
-    // generic, key 500
-    {card::kSummonDestroysKnight, &generic_key<500>}, {card::kFlipDestroysMonster, &generic_key<500>}, {card::kFlipBouncesMonster, &generic_key<500>}, {card::kFlipSwapsControl, &generic_key<500>},
-    {card::kFlipUpDestroyDef2000, &generic_key<500>}, {card::kDiscardDestroyMonster, &generic_key<500>}, {card::kControlFoeUntilTurnEnd, &generic_key<500>}, {card::kEquipTakesFoeControl, &generic_key<500>},
-    {card::kDestroyWhileViperUp, &generic_key<500>}, {card::kTributeLoan, &generic_key<500>}, {card::kLockAndWeaken700, &generic_key<500>}, {card::kFlipStealsUndead, &generic_key<500>},
-    {card::kAvengeFallenMonster, &generic_key<500>}, {card::kDestroySkipDraw, &generic_key<500>}, {card::kBanishesBeasts, &generic_key<500>}, {card::kBanishesTerra, &generic_key<500>},
-    {card::kBanishesGale, &generic_key<500>},
-    // generic, their own keys
-    {card::kDestroyBothLoseAtk, &generic_key<939>}, {card::kQuickAtk500, &generic_key<1015>}, {card::kQuickDef500, &generic_key<1015>}, {card::kQuickAtk700, &generic_key<1015>},
-    {card::kQuickDef700, &generic_key<1015>}, {card::kLose500DefThisTurn, &generic_key<1015>}, {card::kGraveCountBoost100, &generic_key<1015>}, {card::kFoeAttackerToDefence, &generic_key<1043>},
-    {card::kDiscardTwoTurnFaceDown, &generic_key<1072>}, {card::kGathersAllEquips, &generic_key<1072>}, {card::kCopiesFoePrintedStats, &generic_key<1246>}, {card::kForcesOtherAttacker, &generic_key<1529>},
+    // one target, the opponent's spell or trap for the CPU
+    {card::kFlipTrapHunterReptile, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kFlipTrapHunterBrute, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kFlipDestroysNonTrap, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kDestroySpellZoneNonTrap, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kDestroyAnySpellZoneCard, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kDestroyThenSetFromHand, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kSpellLossDestroysCard, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kTrapLossDestroysCard, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kUnstoppableBounce, &one_target<CpuTarget::kFoeSpellTrap>},
+    // one target, the opponent's monster of highest ATK for the CPU
+    {card::kRiseBouncesFoeMonster, &one_target<CpuTarget::kHighestAtkFoe>},
+    {card::kLoweredDestroysFoe, &one_target<CpuTarget::kHighestAtkFoe>},
+    {card::kThreeCoinsDestroy, &one_target<CpuTarget::kHighestAtkFoe>},
+    {card::kTargetShackle, &from_held_zone<CpuTarget::kHighestAtkFoe>},
+    {card::kFlipLocksFoeMonster, &from_held_zone<CpuTarget::kHighestAtkFoe>},
+    {card::kHoldsAttachedFoe, &from_held_zone<CpuTarget::kHighestAtkFoe>},
+    {card::kSummonShackle, &from_held_zone<CpuTarget::kHighestAtkFoe>},
+    {card::kAbsorbsFoeMonster, &from_held_zone<CpuTarget::kHighestAtkFoe>},
+    // equips
+    {card::kCountingEquipMonster, &equip},
+    {card::kEquipSerpent300, &equip},
+    {card::kEquipUmbral400, &equip},
+    {card::kEquipBeast300, &equip},
+    {card::kEquipAtk1000Recurs, &equip},
+    {card::kEquipPyre300, &equip},
+    {card::kEquipPyre700, &equip},
+    {card::kEquipRadiant400, &equip},
+    {card::kEquipStone300, &equip},
+    {card::kEquipTerra400, &equip},
+    {card::kEquipAvian300, &equip},
+    {card::kEquipAtk500Burn, &equip},
+    {card::kEquipBrute300, &equip},
+    {card::kEquipDef800PayReturn, &equip},
+    {card::kEquipBoth700Returns, &equip},
+    {card::kEquipKnight300, &equip},
+    {card::kEquipReptile300, &equip},
+    {card::kEquipNamedPairAtk500, &equip},
+    {card::kEquipSylvan300, &equip},
+    {card::kEquipAtk700PayReturn, &equip},
+    {card::kEquipSorcerer300, &equip},
+    {card::kEquipStorm300, &equip},
+    {card::kEquipBlaze400, &equip},
+    {card::kEquipUndead300, &equip},
+    {card::kEquipTidal300, &equip},
+    {card::kEquipPhantom300, &equip},
+    {card::kEquipInsect300, &equip},
+    {card::kEquipAqua700, &equip},
+    {card::kEquipAtkByLifeGap, &equip},
+    {card::kHalfFoeAtkEquip, &equip},
+    {card::kEquipRadiant700, &equip},
+    {card::kAquaEquipAtk400, &equip},
+    {card::kGaleEquipAtk400, &equip},
+    {card::kEquip500ReturnsToDeckTop, &equip},
+    {card::kNonUndeadLoses300PerTurn, &equip},
+    {card::kNonUndeadCannotAttack, &equip},
+    {card::kAttackMagnet, &equip},
+    {card::kEquip700LosesPerTurn, &equip},
+    {card::kSerpentEquipAtk700, &equip},
+    {card::kEquipGrantsPiercing, &equip},
+    {card::kEquipLockDrain500, &equip},
+    {card::kAtkUpDefDown1000, &equip},
+    {card::kTerraBane, &equip},
+    {card::kEquipPerMonster800, &equip},
+    {card::kEquipPerZoneCard500, &equip},
+    {card::kSpriteOnlyEquip300, &equip},
+    {card::kEquipDoomsMonster, &equip},
+    {card::kMakesSerpentKnight, &equip},
+    // one target, at random for the CPU
+    {card::kForceFoeToAttackPos, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kStandbyPeekFaceDown, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kStealRedirectsAttack, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kDestroyFaceUpTrap, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kRemoveSetMonsterCopies, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kRemoveSetSpellZoneCard, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kSweepLowerDefFoes, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kRecycleHandRedraw, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kRemoveUntilStandby, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kFlipChangesPosition, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kFlipDestroysSetEffect, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kSpellOwnerDrain500, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kRedirectsToWeaver, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kProbesSetCard, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kDefuseMonster, &one_target<CpuTarget::kRandomFoeFirst>},
+    // one target, the opponent's strongest monster or its own weakest for the CPU
+    {card::kSummonDestroysKnight, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kFlipDestroysMonster, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kFlipBouncesMonster, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kFlipSwapsControl, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kFlipUpDestroyDef2000, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kDiscardDestroyMonster, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kControlFoeUntilTurnEnd, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kEquipTakesFoeControl, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kDestroyWhileViperUp, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kTributeLoan, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kLockAndWeaken700, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kFlipStealsUndead, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kAvengeFallenMonster, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kDestroySkipDraw, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kBanishesBeasts, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kBanishesTerra, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kBanishesGale, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    // one target, by rules of a few cards each
+    {card::kDestroyBothLoseAtk, &one_target<CpuTarget::kHighestAtkFoeElseOwn>},
+    {card::kQuickAtk500, &one_target<CpuTarget::kMonsterInBattle>},
+    {card::kQuickDef500, &one_target<CpuTarget::kMonsterInBattle>},
+    {card::kQuickAtk700, &one_target<CpuTarget::kMonsterInBattle>},
+    {card::kQuickDef700, &one_target<CpuTarget::kMonsterInBattle>},
+    {card::kLose500DefThisTurn, &one_target<CpuTarget::kMonsterInBattle>},
+    {card::kGraveCountBoost100, &one_target<CpuTarget::kMonsterInBattle>},
+    {card::kFoeAttackerToDefence, &one_target<CpuTarget::kFoeAboveOwnBest>},
+    {card::kDiscardTwoTurnFaceDown, &one_target<CpuTarget::kRandomOwnFirst>},
+    {card::kGathersAllEquips, &one_target<CpuTarget::kRandomOwnFirst>},
+    {card::kCopiesFoePrintedStats, &one_target<CpuTarget::kHighestPrintedAtkFoe>},
+    {card::kForcesOtherAttacker, &one_target<CpuTarget::kFoeForTheAttack>},
     // candidate lists
-    {card::kFlipTrapFromGrave, &from_candidates}, {card::kFlipSpellFromGrave, &from_candidates}, {card::kReviveFromEitherGrave, &from_candidates}, {card::kSpellFromFoeGrave, &from_candidates},
-    {card::kBoundRevivalTrap, &from_candidates}, {card::kBoundRevivalSpell, &from_candidates}, {card::kDestroyRevivesMaterial, &card_1241},
+    {card::kFlipTrapFromGrave, &from_candidates},
+    {card::kFlipSpellFromGrave, &from_candidates},
+    {card::kReviveFromEitherGrave, &from_candidates},
+    {card::kSpellFromFoeGrave, &from_candidates},
+    {card::kBoundRevivalTrap, &from_candidates},
+    {card::kBoundRevivalSpell, &from_candidates},
+    {card::kDestroyRevivesMaterial, &card_1241},
     // players and values
-    {card::kTributeBurnHalfAtk, &card_88}, {card::kGiveLife200, &card_337}, {card::kGainLife500, &own_player}, {card::kGainLife600, &own_player}, {card::kGainLife800, &own_player},
-    {card::kGainLife1000, &own_player}, {card::kFlipDrawOne, &own_player}, {card::kDrawThreeDiscardTwo, &own_player}, {card::kGainLife400, &own_player}, {card::kDrawTwo, &own_player},
-    {card::kDiscardUpToThreeMonsters, &own_player}, {card::kTrapDrawsOne, &own_player}, {card::kBurn200, &opponent_player}, {card::kBurn500, &opponent_player},
-    {card::kBurn600, &opponent_player}, {card::kBurn800, &opponent_player}, {card::kPositionFreeze, &opponent_player}, {card::kBurn300, &opponent_player},
-    {card::kLookOneFoeHandCard, &opponent_player}, {card::kBurn200PerFoeHandCard, &opponent_player}, {card::kPay1000DiscardFoeChoice, &opponent_player}, {card::kPay1000FoeDiscardsTwo, &opponent_player},
+    {card::kTributeBurnHalfAtk, &card_88},
+    {card::kGiveLife200, &card_337},
+    {card::kGainLife500, &own_player},
+    {card::kGainLife600, &own_player},
+    {card::kGainLife800, &own_player},
+    {card::kGainLife1000, &own_player},
+    {card::kFlipDrawOne, &own_player},
+    {card::kDrawThreeDiscardTwo, &own_player},
+    {card::kGainLife400, &own_player},
+    {card::kDrawTwo, &own_player},
+    {card::kDiscardUpToThreeMonsters, &own_player},
+    {card::kTrapDrawsOne, &own_player},
+    {card::kBurn200, &opponent_player},
+    {card::kBurn500, &opponent_player},
+    {card::kBurn600, &opponent_player},
+    {card::kBurn800, &opponent_player},
+    {card::kPositionFreeze, &opponent_player},
+    {card::kBurn300, &opponent_player},
+    {card::kLookOneFoeHandCard, &opponent_player},
+    {card::kBurn200PerFoeHandCard, &opponent_player},
+    {card::kPay1000DiscardFoeChoice, &opponent_player},
+    {card::kPay1000FoeDiscardsTwo, &opponent_player},
     {card::kShuffleFoeHandCard, &opponent_player},
     // their own machines
-    {card::kStandbyTributeDestroyTwo, &card_416}, {card::kFlipDestroysTwoSet, &two_picks<113, mask::kSetSpellTrap, 2, LOC_SPELL_ZONE, kFieldZone>},
-    {card::kFlipBouncesUpToTwo, &card_601}, {card::kAttachTrapStopOrBoost, &card_650}, {card::kEquipTributeSummon, &card_651}, {card::kUndeadEquipAtkOrDef700, &card_962}, {card::kSendAllCopiesToGrave, &card_969}, {card::kRevealsSetMonster, &card_969},
-    {card::kDestroyTwoOwnOneFoe, &card_1005}, {card::kRemoveTwoFoeGraveMonsters, &repeated_picks<2>}, {card::kGraveyardShield, &repeated_picks<2>}, {card::kRemoveFiveGraveCards, &repeated_picks<5>},
-    {card::kRedirectFoeSpellTarget, &redirect}, {card::kMoveEquipCard, &card_1074}, {card::kGraveSummonFlip, &both_players}, {card::kGraveSummonSpell, &both_players}, {card::kTypeForAll, &declare_type},
-    {card::kTypeCannotAttack, &declare_type}, {card::kAddThreeNormalsFromGrave, &card_1147}, {card::kNameSealer, &card_1162},
-    {card::kHalveAndShareAtk, &two_picks<146, mask::kFaceUpMonster, -1, 0, kMonsterZoneCount - 1>}, {card::kDestroyAndGiveMonster, &card_1213},
-    {card::kBecomesWeakeningEquip, &card_1242}, {card::kFlipTurnsAttackOnAlly, &attack_redirect}, {card::kAttackDeflector, &attack_redirect}, {card::kDeathStealsViaTether, &card_1257},
-    {card::kShiftTargetOrAttack, &card_1317}, {card::kTributeLevelUpPyre, &card_1318}, {card::kZoneShutter, &card_1320}, {card::kRevivesItsKill, &card_1340}, {card::kAttributeChanger, &card_1448},
+    {card::kStandbyTributeDestroyTwo, &card_416},
+    {card::kFlipDestroysTwoSet, &two_picks<113, mask::kSetSpellTrap, 2, LOC_SPELL_ZONE, kFieldZone>},
+    {card::kFlipBouncesUpToTwo, &card_601},
+    {card::kAttachTrapStopOrBoost, &card_650},
+    {card::kEquipTributeSummon, &card_651},
+    {card::kUndeadEquipAtkOrDef700, &card_962},
+    {card::kSendAllCopiesToGrave, &card_969},
+    {card::kRevealsSetMonster, &card_969},
+    {card::kDestroyTwoOwnOneFoe, &card_1005},
+    {card::kRemoveTwoFoeGraveMonsters, &repeated_picks<2>},
+    {card::kGraveyardShield, &repeated_picks<2>},
+    {card::kRemoveFiveGraveCards, &repeated_picks<5>},
+    {card::kRedirectFoeSpellTarget, &redirect},
+    {card::kMoveEquipCard, &card_1074},
+    {card::kGraveSummonFlip, &both_players},
+    {card::kGraveSummonSpell, &both_players},
+    {card::kTypeForAll, &declare_type},
+    {card::kTypeCannotAttack, &declare_type},
+    {card::kAddThreeNormalsFromGrave, &card_1147},
+    {card::kNameSealer, &card_1162},
+    {card::kHalveAndShareAtk, &two_picks<146, mask::kFaceUpMonster, -1, 0, kMonsterZoneCount - 1>},
+    {card::kDestroyAndGiveMonster, &card_1213},
+    {card::kBecomesWeakeningEquip, &card_1242},
+    {card::kFlipTurnsAttackOnAlly, &attack_redirect},
+    {card::kAttackDeflector, &attack_redirect},
+    {card::kDeathStealsViaTether, &card_1257},
+    {card::kShiftTargetOrAttack, &card_1317},
+    {card::kTributeLevelUpPyre, &card_1318},
+    {card::kZoneShutter, &card_1320},
+    {card::kRevivesItsKill, &card_1340},
+    {card::kAttributeChanger, &card_1448},
     {card::kFlipBouncesTwo, &two_picks<161, mask::kSpellTrapRow, 2, LOC_SPELL_ZONE, kFieldZone>},
 });
 

@@ -1,5 +1,5 @@
-// The CPU's target rules: a choice by current stats, a random pick, and the
-// rule of each key.
+// The CPU's target rules: a choice by current stats, a random pick, and each
+// named rule.
 #include <array>
 #include <numeric>
 
@@ -55,7 +55,7 @@ bool monster_in(const Duel& duel, int player, int zone, bool defence) {
   return record_defence(zone_record(duel, player, zone)) == defence;
 }
 
-int key_94(Duel& duel, ChainLink& link, int player) {
+int highest_atk_foe(Duel& duel, ChainLink& link, int player) {
   const int opponent = opponent_of(player);
   if (eff_link_number(duel, link) == card::kTargetShackle) {
     const BattlePair pair = battle_pair(link);
@@ -67,7 +67,7 @@ int key_94(Duel& duel, ChainLink& link, int player) {
   return random_or_nothing(duel, link, opponent);
 }
 
-int key_300(Duel& duel, ChainLink& link, int player) {
+int equip_holder(Duel& duel, ChainLink& link, int player) {
   const int opponent = opponent_of(player);
   const u16 number = eff_link_number(duel, link);
   int side = player;
@@ -80,7 +80,7 @@ int key_300(Duel& duel, ChainLink& link, int player) {
   return random_or_nothing(duel, link, opponent);
 }
 
-int key_468(Duel& duel, ChainLink& link, int player) {
+int foe_spell_trap(Duel& duel, ChainLink& link, int player) {
   const int opponent = opponent_of(player);
   const auto scan = [&](auto wanted) {
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
@@ -104,7 +104,7 @@ int key_468(Duel& duel, ChainLink& link, int player) {
   return random_or_nothing(duel, link, opponent);
 }
 
-int key_1015(Duel& duel, ChainLink& link, int player) {
+int monster_in_battle(Duel& duel, ChainLink& link, int player) {
   const BattlePair pair = battle_pair(link);
   const u16 number = eff_link_number(duel, link);
   if (number == card::kLose500DefThisTurn) {
@@ -119,7 +119,7 @@ int key_1015(Duel& duel, ChainLink& link, int player) {
   return random_or_nothing(duel, link, player);
 }
 
-int key_1043(Duel& duel, ChainLink& link, int player) {
+int foe_above_own_best(Duel& duel, ChainLink& link, int player) {
   const int opponent = opponent_of(player);
   int best = 0;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
@@ -133,7 +133,7 @@ int key_1043(Duel& duel, ChainLink& link, int player) {
   return random_or_nothing(duel, link, opponent);
 }
 
-int key_1246(Duel& duel, ChainLink& link, int player) {
+int highest_printed_atk_foe(Duel& duel, ChainLink& link, int player) {
   const int opponent = opponent_of(player);
   int best_zone = -1;
   int best = -1;
@@ -181,38 +181,39 @@ int cpu_pick_random_target(Duel& duel, ChainLink& link, int player) {
   return 0;
 }
 
-int cpu_select_target(Duel& duel, ChainLink& link, ChainLink*, int key) {
+int cpu_select_target(Duel& duel, ChainLink& link, ChainLink*, CpuTarget rule) {
   eff_clear_targets(link);
   if (eff_count_targets(duel, link) == 0) return 1;
   const int player = eff_link_player(link);
   const int opponent = opponent_of(player);
-  switch (key) {
-    case 94:
-      return key_94(duel, link, player);
-    case 300:
-      return key_300(duel, link, player);
-    case 468:
-      return key_468(duel, link, player);
-    case 500:
+  switch (rule) {
+    case CpuTarget::kHighestAtkFoe:
+      return highest_atk_foe(duel, link, player);
+    case CpuTarget::kEquipHolder:
+      return equip_holder(duel, link, player);
+    case CpuTarget::kFoeSpellTrap:
+      return foe_spell_trap(duel, link, player);
+    case CpuTarget::kStrongestFoeElseWeakestOwn:
       if (take_by_stats(duel, link, opponent, +1, +1) || take_by_stats(duel, link, player, -1, -1)) return 1;
       return random_or_nothing(duel, link, opponent);
-    case 939:
+    case CpuTarget::kHighestAtkFoeElseOwn:
       if (take_by_stats(duel, link, opponent, +1, 0) || take_by_stats(duel, link, player, +1, 0)) return 1;
       return random_or_nothing(duel, link, opponent);
-    case 1015:
-      return key_1015(duel, link, player);
-    case 1043:
-      return key_1043(duel, link, player);
-    case 1072:
+    case CpuTarget::kMonsterInBattle:
+      return monster_in_battle(duel, link, player);
+    case CpuTarget::kFoeAboveOwnBest:
+      return foe_above_own_best(duel, link, player);
+    case CpuTarget::kRandomOwnFirst:
       return random_or_nothing(duel, link, player);
-    case 1246:
-      return key_1246(duel, link, player);
-    case 1529:
+    case CpuTarget::kHighestPrintedAtkFoe:
+      return highest_printed_atk_foe(duel, link, player);
+    case CpuTarget::kFoeForTheAttack:
       if (take_by_stats(duel, link, opponent, -1, +1)) return 1;
       return random_or_nothing(duel, link, opponent);
-    default:
-      return random_or_nothing(duel, link, opponent);
+    case CpuTarget::kRandomFoeFirst:
+      break;
   }
+  return random_or_nothing(duel, link, opponent);
 }
 
 }  // namespace effects

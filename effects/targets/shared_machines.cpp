@@ -81,7 +81,7 @@ int eff_select_from_candidates(Duel& duel, ChainLink& link, int first_step) {
 
 int eff_select_equip_target(Duel& duel, ChainLink& link) {
   if (link_source_kind(link) == SOURCE_OFF_FIELD || eff_count_targets(duel, link) == 0) return 1;
-  if (eff_cpu_side(duel, link)) return cpu_select_target(duel, link, nullptr, 300);
+  if (eff_cpu_side(duel, link)) return cpu_select_target(duel, link, nullptr, CpuTarget::kEquipHolder);
   if (step(duel) == 0) {
     if (eff_link_number(duel, link) == card::kDeathStealsViaTether) {
       eff_ask_named(duel, kCard1257Prompt, card::kControlTether, DLG_OK);
