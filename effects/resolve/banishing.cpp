@@ -27,7 +27,7 @@ namespace {
 
 // ---- a target -------------------------------------------------------------------------------
 
-u16 banish_until_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 1319
+u16 banish_until_end_phase(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr SendFlags kReturnsLater = 64;
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
@@ -41,11 +41,11 @@ u16 banish_until_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 1319
 }
 
 // A set card is turned face up and removed from play; when it is of the kind
-// the card names (1157: a monster with a flip effect, 1158: a trap), every
+// the card names (card::kRemoveSetMonsterCopies: a monster with a flip effect, card::kRemoveSetSpellZoneCard: a trap), every
 // copy in both decks follows, both players see the other's deck and both
 // decks are shuffled, one step per call.
 template <bool Trap>
-u16 banish_set_card_and_copies(Duel& duel, ChainLink& link, ChainLink*) {  // 1157, 1158
+u16 banish_set_card_and_copies(Duel& duel, ChainLink& link, ChainLink*) {
   enum : u16 {
     kOwnCopies = kResolveStep2,
     kOtherCopies = kResolveStep3,
@@ -104,7 +104,7 @@ const BattleSide& defender_side(const Duel& duel) {
 
 // Runs when negated: the attacker, then the defender, is removed from play,
 // from its zone or, when the battle destroyed it, from the battle's copy.
-u16 banish_both_battlers(Duel& duel, ChainLink& link, ChainLink*) {  // 255
+u16 banish_both_battlers(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr int kAttackerCopy = 0;
   constexpr int kDefenderCopy = 1;
   for (int copy : {kAttackerCopy, kDefenderCopy}) {
@@ -119,7 +119,7 @@ u16 banish_both_battlers(Duel& duel, ChainLink& link, ChainLink*) {  // 255
 }
 
 // Runs when negated: the attacker, still in its zone, returns to the hand.
-u16 attacker_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1049
+u16 attacker_to_hand(Duel& duel, ChainLink& link, ChainLink*) {
   const BattleSide& side = attacker_side(duel);
   if (side.flags & battle_side::kDestroyed) return kResolveDone;
   if (const auto at = battler_in_place(duel, side)) zone_return_one_to_hand(duel, link, at->player, at->zone);
@@ -131,7 +131,7 @@ u16 attacker_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1049
 // One pick per call. The picks are graveyard cards named by their handles,
 // taken from the last down; with a card-1551 link on P's record they are
 // P's own monsters on the field instead.
-u16 banish_picks(Duel& duel, ChainLink& link, ChainLink*) {  // 1011, 1024, 1511
+u16 banish_picks(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   if (!duel_opponent_allows_effect(duel, p)) return kResolveDone;

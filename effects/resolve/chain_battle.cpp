@@ -129,7 +129,7 @@ bool answers_summon(const ChainLink& link) {
   return trigger >= kTriggerSummonFirst && trigger <= kTriggerSummonLast;
 }
 
-u16 counter_1028(Duel& duel, ChainLink& link, ChainLink* below) {
+u16 counter_spell_trap_or_summon(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const int type = below ? card_type(duel, link_card_index(*below)) : 0;
   if (type == kTypeTrap || type == kTypeSpell) {
@@ -142,14 +142,14 @@ u16 counter_1028(Duel& duel, ChainLink& link, ChainLink* below) {
   return kResolveAfterEvents;
 }
 
-u16 summon_negation(Duel& duel, ChainLink& link, ChainLink*) {  // 1031
+u16 summon_negation(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   negate_summoned(duel, link);
   return kResolveAfterEvents;
 }
 
-// Card 1321: the opponent may buy the counter off with a spell from his hand.
-u16 counter_1321(Duel& duel, ChainLink& link, ChainLink* below) {
+// card::kSpellNegateUnlessDiscard: the opponent may buy the counter off with a spell from his hand.
+u16 counter_unless_discard(Duel& duel, ChainLink& link, ChainLink* below) {
   enum : u16 { kAsk = kResolveStart, kAnswered = kResolveStep2, kCounter = kResolveStep3 };
   if (link_negated(link)) return kResolveDone;
   const int opponent = link_opponent(link);
@@ -174,8 +174,8 @@ u16 counter_1321(Duel& duel, ChainLink& link, ChainLink* below) {
   }
 }
 
-// Card 689: the look-and-destroy cards of the other player spare set traps;
-// a trap they aim at is looked at, and card 689 pays for it.
+// card::kTrapShield: the look-and-destroy cards of the other player spare set traps;
+// a trap they aim at is looked at, and card::kTrapShield pays for it.
 u16 spare_set_traps(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   if (!below || link_player(*below) == link_player(link) || !link_in_place(duel, link)) return kResolveDone;
@@ -344,14 +344,14 @@ void post_attack(Duel& duel, int side, int zone, int target_player, int target_z
            static_cast<u16>(target_player + 1));
 }
 
-u16 battle_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 370, 371, 372; runs when negated
+u16 battle_mark(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (resolve_step(duel) != kResolveStart) return kResolveDone;
   resolve_clear_use_flag(duel, link);
   evt_post(duel, event_code_word(EVT_BATTLE_MARK, link_player(link)));
   return kResolveAfterEvents;
 }
 
-u16 stop_attack(Duel& duel, ChainLink& link, ChainLink*) {  // 960
+u16 stop_attack(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const Attack a = attack_of(link);
   evt_post(duel, event_code_word(EVT_ATTACK_DONE, a.attacker_player), static_cast<u16>(a.attacker_zone), 1);
@@ -359,14 +359,15 @@ u16 stop_attack(Duel& duel, ChainLink& link, ChainLink*) {  // 960
   return kResolveAfterEvents;
 }
 
-u16 end_battle(Duel& duel, ChainLink& link, ChainLink*) {  // 1044, runs when negated
+u16 end_battle(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (resolve_step(duel) != kResolveStart) return kResolveDone;
   evt_post(duel, event_code_word(EVT_BATTLE_STOP, link_player(link)), 1);
   return kResolveAfterEvents;
 }
 
-// Cards 735 and 1170 (run when negated): the card takes hold of the attacker
-// from a spell zone of the defending side, or is destroyed for want of one.
+// card::kEquipsAttackerThenDestroys and card::kEquipsAttackerGainsHalfAtk (run when negated): the
+// card takes hold of the attacker from a spell zone of the defending side, or is destroyed for want
+// of one.
 u16 seize_attacker(Duel& duel, ChainLink& link, ChainLink*) {
   if (resolve_step(duel) != kResolveStart) return kResolveDone;
   const int p = link_player(link), z = link_zone(link);
@@ -384,7 +385,7 @@ u16 seize_attacker(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-// Card 990: the target changes sides into the attack's way.
+// card::kStealRedirectsAttack: the target changes sides into the attack's way.
 u16 take_into_battle(Duel& duel, ChainLink& link, ChainLink* below) {
   if (resolve_step(duel) == kStartBattle) return start_battle(duel, 1);
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
@@ -404,8 +405,8 @@ u16 take_into_battle(Duel& duel, ChainLink& link, ChainLink* below) {
   return kStartBattle;
 }
 
-// Cards 1243 and 1522: the attack turns on the target. The battle starts
-// again even when the link is negated after the redirect.
+// card::kFlipTurnsAttackOnAlly and card::kAttackDeflector: the attack turns on the target. The
+// battle starts again even when the link is negated after the redirect.
 u16 redirect_attack(Duel& duel, ChainLink& link, ChainLink*) {
   if (resolve_step(duel) == kStartBattle) return start_battle(duel, 1);
   if (resolve_step(duel) != kResolveStart || link_negated(link)) return kResolveDone;
@@ -415,7 +416,7 @@ u16 redirect_attack(Duel& duel, ChainLink& link, ChainLink*) {
   return kStartBattle;
 }
 
-u16 redirect_attack_1428(Duel& duel, ChainLink& link, ChainLink*) {
+u16 redirect_attack_in_battle(Duel& duel, ChainLink& link, ChainLink*) {
   if (resolve_step(duel) == kStartBattle) return start_battle(duel, 1);
   if (resolve_step(duel) != kResolveStart || link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
@@ -426,7 +427,7 @@ u16 redirect_attack_1428(Duel& duel, ChainLink& link, ChainLink*) {
   return kStartBattle;
 }
 
-// Card 1529: the target attacks in the attacker's place.
+// card::kForcesOtherAttacker: the target attacks in the attacker's place.
 u16 attack_in_its_place(Duel& duel, ChainLink& link, ChainLink*) {
   if (resolve_step(duel) == kStartBattle) return start_battle(duel, 0);
   if (resolve_step(duel) != kResolveStart || link_negated(link)) return kResolveDone;
@@ -444,7 +445,7 @@ u16 attack_in_its_place(Duel& duel, ChainLink& link, ChainLink*) {
   return kStartBattle;
 }
 
-u16 destroy_attackers_side(Duel& duel, ChainLink& link, ChainLink*) {  // 1056
+u16 destroy_attackers_side(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const int player = attack_of(link).attacker_player;
   ZoneMask mask = 0;
@@ -454,7 +455,7 @@ u16 destroy_attackers_side(Duel& duel, ChainLink& link, ChainLink*) {  // 1056
   return kResolveAfterEvents;
 }
 
-u16 gain_attackers_atk(Duel& duel, ChainLink& link, ChainLink*) {  // 1098
+u16 gain_attackers_atk(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const Attack a = attack_of(link);
   if (!in_attack(duel) || !attacker_present(duel, a)) return kResolveDone;
@@ -462,7 +463,7 @@ u16 gain_attackers_atk(Duel& duel, ChainLink& link, ChainLink*) {  // 1098
   return kResolveAfterEvents;
 }
 
-u16 attackers_atk_as_damage(Duel& duel, ChainLink& link, ChainLink*) {  // 1214
+u16 attackers_atk_as_damage(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const Attack a = attack_of(link);
   if (!in_attack(duel) || !attacker_present(duel, a)) return kResolveDone;
@@ -471,7 +472,7 @@ u16 attackers_atk_as_damage(Duel& duel, ChainLink& link, ChainLink*) {  // 1214
   return kResolveAfterEvents;
 }
 
-u16 mark_attacker(Duel& duel, ChainLink& link, ChainLink*) {  // 1415
+u16 mark_attacker(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const Attack a = attack_of(link);
   if (!attacker_present(duel, a)) return kResolveDone;
@@ -484,7 +485,7 @@ bool answers_opponents_attack(const ChainLink& link) {
 }
 ZoneRef own_zone_ref(const ChainLink& link) { return make_zone_ref(link_player(link), link_zone(link)); }
 
-u16 hold_attacker(Duel& duel, ChainLink& link, ChainLink*) {  // 1099
+u16 hold_attacker(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   if (!link_in_place(duel, link) || !answers_opponents_attack(link)) return kResolveDone;
   const Attack a = attack_of(link);
@@ -495,7 +496,7 @@ u16 hold_attacker(Duel& duel, ChainLink& link, ChainLink*) {  // 1099
   return kResolveAfterEvents;
 }
 
-u16 hold_attacker_on_a_call(Duel& duel, ChainLink& link, ChainLink*) {  // 1424
+u16 hold_attacker_on_a_call(Duel& duel, ChainLink& link, ChainLink*) {
   enum : u16 { kCall = kResolveStart, kToss = kResolveStep2, kEnd = kResolveAfterEvents };
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   switch (resolve_step(duel)) {
@@ -511,7 +512,7 @@ u16 hold_attacker_on_a_call(Duel& duel, ChainLink& link, ChainLink*) {  // 1424
   }
 }
 
-u16 mark_defender(Duel& duel, ChainLink& link, ChainLink*) {  // 1535
+u16 mark_defender(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const BattleSide& side = duel.rec.battle.sides[static_cast<std::size_t>(opponent_of(duel.rec.turn_player()))];
   const int player = side.flags & 1, zone = side.flags >> 1 & 7;
@@ -527,20 +528,20 @@ void take_over_target(Duel& duel, ChainLink& link, ChainLink* below) {
   if (below && t && zone_occupied(duel, t->player, t->zone)) link_work(*below, 1) = link_work(link, 1);
 }
 
-u16 redirect_effect(Duel& duel, ChainLink& link, ChainLink* below) {  // 1073
+u16 redirect_effect(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   take_over_target(duel, link, below);
   return kResolveDone;
 }
 
-u16 toggle_below(Duel& duel, ChainLink& link, ChainLink* below) {  // 1247
+u16 toggle_below(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart || !below) return kResolveDone;
   u16& word = link_work(*below, 1);
   word = word == 0 ? 1 : 0;
   return kResolveDone;
 }
 
-u16 redirect_either(Duel& duel, ChainLink& link, ChainLink* below) {  // 1317
+u16 redirect_either(Duel& duel, ChainLink& link, ChainLink* below) {
   constexpr u16 kModeEffect = 1, kModeAttack = 2;
   const u16 mode = link_work(link, 2);
   if (mode == kModeAttack && resolve_step(duel) == kStartBattle) return redirect_attack(duel, link, below);
@@ -553,7 +554,7 @@ u16 redirect_either(Duel& duel, ChainLink& link, ChainLink* below) {  // 1317
   return kResolveDone;
 }
 
-u16 subtract_bonuses(Duel& duel, ChainLink& link, ChainLink*) {  // 688
+u16 subtract_bonuses(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   duel_set_flag(duel, duel_bit::kBonusesSubtracted, true);
   return kResolveAfterEvents;
@@ -566,9 +567,9 @@ constexpr auto kSweepSlots =
 constexpr auto kTurnSweepSlots =
     row_slots<kTurnSweeps.size()>(kTurnSweeps, [](auto i) { return &turn_sweep<decltype(i)::value>; });
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
-    {card::kHalfLifeNegateAny, &counter_1028},
+    {card::kHalfLifeNegateAny, &counter_spell_trap_or_summon},
     {card::kTributeNegateSummon, &summon_negation},
-    {card::kSpellNegateUnlessDiscard, &counter_1321},
+    {card::kSpellNegateUnlessDiscard, &counter_unless_discard},
     {card::kTrapShield, &spare_set_traps},
     {card::kRedirectFoeSpellTarget, &redirect_effect},
     {card::kReflectsPlayerEffect, &toggle_below},
@@ -584,7 +585,7 @@ constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
     {card::kStealRedirectsAttack, &take_into_battle},
     {card::kFlipTurnsAttackOnAlly, &redirect_attack},
     {card::kAttackDeflector, &redirect_attack},
-    {card::kRedirectsToWeaver, &redirect_attack_1428},
+    {card::kRedirectsToWeaver, &redirect_attack_in_battle},
     {card::kForcesOtherAttacker, &attack_in_its_place},
     {card::kDestroyFoeAttackPosition, &destroy_attackers_side},
     {card::kGainAttackerAtk, &gain_attackers_atk},

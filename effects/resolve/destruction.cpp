@@ -139,13 +139,13 @@ u16 zone_set(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveStep2;
 }
 
-u16 both_field_zones(Duel& duel, ChainLink& link, ChainLink*) {  // 1311
+u16 both_field_zones(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   zone_destroy_mask(duel, link, zone_mask_bit(0, kFieldZone) | zone_mask_bit(1, kFieldZone));
   return kResolveDone;
 }
 
-u16 own_other_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 1526, runs when negated
+u16 own_other_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   zone_destroy_mask(duel, link, without_own_zone(link, monster_zones_mask(link_player(link))));
   return kResolveDone;
 }
@@ -159,7 +159,7 @@ void send_self_to_deck(Duel& duel, const ChainLink& link) {
   resolve_post(duel, EVT_DECK_SHUFFLE, owner, 1);
 }
 
-u16 self_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 1258
+u16 self_to_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   send_self_to_deck(duel, link);
   return kResolveDone;
@@ -188,7 +188,7 @@ u16 destroy_filtered(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveDone;
 }
 
-u16 destroy_level_four(Duel& duel, ChainLink& link, ChainLink*) {  // 1338
+u16 destroy_level_four(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   zone_destroy_mask(duel, link, scan_monsters({link_opponent(link)}, [&](int player, int zone) {
                       return zone_is_face_up(duel, player, zone) &&
@@ -197,7 +197,7 @@ u16 destroy_level_four(Duel& duel, ChainLink& link, ChainLink*) {  // 1338
   return kResolveDone;
 }
 
-u16 send_linked_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 1026
+u16 send_linked_monsters(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   const int first = duel.rec.turn_player();
   for (int player : {first, opponent_of(first)})
@@ -207,7 +207,7 @@ u16 send_linked_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 1026
   return kResolveDone;
 }
 
-u16 destroy_type_lock(Duel& duel, ChainLink& link, ChainLink*) {  // 39
+u16 destroy_type_lock(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   switch (resolve_step(duel)) {
     case kResolveStart: {
@@ -287,7 +287,7 @@ void peek_and_destroy(Duel& duel, ChainLink& link, int player, int zone, Spare s
   zone_destroy_one(duel, link, player, zone);
 }
 
-u16 destroy_traps(Duel& duel, ChainLink& link, ChainLink*) {  // 83, 223
+u16 destroy_traps(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t) return kResolveDone;
@@ -297,7 +297,7 @@ u16 destroy_traps(Duel& duel, ChainLink& link, ChainLink*) {  // 83, 223
   return kResolveDone;
 }
 
-u16 destroy_all_but_traps(Duel& duel, ChainLink& link, ChainLink*) {  // 468, 1009
+u16 destroy_all_but_traps(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t) return kResolveDone;
@@ -308,7 +308,7 @@ u16 destroy_all_but_traps(Duel& duel, ChainLink& link, ChainLink*) {  // 468, 10
 
 // Runs when negated: a look over three steps, then an effect monster is
 // destroyed and anything else turned back.
-u16 look_then_destroy_effect_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1337
+u16 look_then_destroy_effect_monster(Duel& duel, ChainLink& link, ChainLink*) {
   const auto t = valid_target(duel, link, 0);
   if (!t) return kResolveDone;
   switch (resolve_step(duel)) {
@@ -369,7 +369,7 @@ u16 destroy_trigger_monster(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveDone;
 }
 
-u16 destroy_by_target_atk(Duel& duel, ChainLink& link, ChainLink*) {  // 1248
+u16 destroy_by_target_atk(Duel& duel, ChainLink& link, ChainLink*) {
   duel_set_player_flag(duel, link_player(link), turn_status::kCannotAttack, true);
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
@@ -381,7 +381,7 @@ u16 destroy_by_target_atk(Duel& duel, ChainLink& link, ChainLink*) {  // 1248
   return kResolveDone;
 }
 
-u16 opponent_tributes_one(Duel& duel, ChainLink& link, ChainLink*) {  // 1059
+u16 opponent_tributes_one(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr ZoneRef kNone = 0xFFFF;
   if (link_negated(link)) return kResolveDone;
   if (zone_count_tributes(duel, link_opponent(link), kNone) > 0) req_tribute(duel, link_opponent(link), kNone, 1);
@@ -390,7 +390,7 @@ u16 opponent_tributes_one(Duel& duel, ChainLink& link, ChainLink*) {  // 1059
 
 // ---- coins, and damage beside the destruction ------------------------------------------
 
-u16 three_coins(Duel& duel, ChainLink& link, ChainLink*) {  // 742
+u16 three_coins(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t) return kResolveDone;
@@ -418,7 +418,7 @@ std::optional<ZoneAt> face_up_target(const Duel& duel, const ChainLink& link) {
 
 // Both players lose the destroyed monster's ATK: the opponent as effect
 // damage, P as a plain loss; the damage trigger names the target's player.
-u16 destroy_and_burn(Duel& duel, ChainLink& link, ChainLink*) {  // 939
+u16 destroy_and_burn(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const auto t = face_up_target(duel, link);
   if (!t) return kResolveDone;
@@ -434,7 +434,7 @@ u16 destroy_and_burn(Duel& duel, ChainLink& link, ChainLink*) {  // 939
   return kResolveDone;
 }
 
-u16 destroy_and_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 1451
+u16 destroy_and_mark(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const auto t = face_up_target(duel, link);
   if (!t) return kResolveDone;
@@ -495,8 +495,9 @@ Extreme extreme_atk(Duel& duel, ChainLink& link, bool highest) {
   return e;
 }
 
-// 685 the highest ATK, 1001 the lowest: that monster is destroyed. On a tie
-// the CPU destroys the first; a human picks one of the tied monsters.
+// card::kDestroyFoeStrongestAtk the highest ATK, card::kDestroyLowestAtkFoe
+// the lowest: that monster is destroyed. On a tie the CPU destroys the first;
+// a human picks one of the tied monsters.
 template <bool Highest>
 u16 destroy_extreme_atk(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
@@ -522,7 +523,7 @@ u16 destroy_extreme_atk(Duel& duel, ChainLink& link, ChainLink*) {
 
 // A face-up monster whose level is the count of the cost: the CPU takes the
 // first (the opponent's before its own), a human points at one.
-u16 destroy_monster_of_cost_level(Duel& duel, ChainLink& link, ChainLink*) {  // 1532
+u16 destroy_monster_of_cost_level(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !link_in_place(duel, link) || link_work(link, 1) == 0) return kResolveDone;
   const int p = link_player(link);
   const auto passes = [&](int player, int zone) {
@@ -551,7 +552,7 @@ u16 destroy_monster_of_cost_level(Duel& duel, ChainLink& link, ChainLink*) {  //
 // looked at and judged by their printed ATK), then his hand is shown one
 // card per call and such monsters in it go to the graveyard; last, a lasting
 // link on his record shows what he draws.
-u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 660
+u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr int kStrong = 1500;
   constexpr u16 kDrawWatchOnOwnTurn = make_link_info(LINK_LINGERING, 0, 5);
   constexpr u16 kDrawWatchOnOtherTurn = make_link_info(LINK_LINGERING, 0, 4);
@@ -605,8 +606,8 @@ u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 660
 
 // ---- flips, then judged -----------------------------------------------------------------
 
-// The monster's own effect runs at once on a link made for it where it
-// stands (cards 461 and 1116 flipped by card 684).
+// The monster's own effect runs at once on a link made for it where it stands
+// (card::kFlipLife3000Debt5000 and card::kGraveSummonFlip flipped by card::kFlipUpDestroyDef2000).
 void run_own_effect_now(Duel& duel, int player, int zone) {
   const CardWord card = zone_record(duel, player, zone).card;
   ChainLink own{};
@@ -622,7 +623,7 @@ void run_own_effect_now(Duel& duel, int player, int zone) {
 
 // A set defence-position monster is flipped face up (its flip effect
 // applies), then destroyed when its DEF is 2000 or less, else set again.
-u16 flip_then_destroy_weak(Duel& duel, ChainLink& link, ChainLink*) {  // 684
+u16 flip_then_destroy_weak(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr int kMostDef = 2000;
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
@@ -654,10 +655,10 @@ u16 flip_then_destroy_weak(Duel& duel, ChainLink& link, ChainLink*) {  // 684
 
 // A set spell or trap is turned face up and looked at: a trap that could be
 // activated now is activated, any other trap destroyed, anything else (or a
-// trap spared by card 689) set again. Then the card itself goes back into
+// trap spared by card::kTrapShield) set again. Then the card itself goes back into
 // the deck. The look and the decision take a call each, so that the card is
 // face up when it is judged.
-u16 look_at_set_card_then_return(Duel& duel, ChainLink& link, ChainLink*) {  // 1545
+u16 look_at_set_card_then_return(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr int kJudge = kResolveStep2;
   constexpr int kBackToDeck = kResolveStep3;
   constexpr int kActivatable = 1;
@@ -711,7 +712,7 @@ bool may_set_from_hand(const Duel& duel, int player) {
 
 // Destroys its target, then the player may set a spell or trap from the
 // hand (the CPU declines).
-u16 destroy_then_set_from_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1094
+u16 destroy_then_set_from_hand(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
@@ -739,7 +740,7 @@ u16 destroy_then_set_from_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 10
 
 // P declares two attributes, the opponent chooses one of them, and every
 // face-up monster of that attribute is destroyed.
-u16 destroy_declared_attribute(Duel& duel, ChainLink& link, ChainLink*) {  // 1097
+u16 destroy_declared_attribute(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr u8 kEveryAttribute = 0xFF;
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
@@ -790,10 +791,11 @@ std::string text_with_two_names(const Duel& duel, u32 text_id, u16 first_number,
 }
 
 // A coin call. Right: the opponent's monsters are destroyed, and with a
-// face-up card 34 on P's field a human may tribute it to special summon card
-// 1202 from the hand or the deck and then take a spell from the deck. Wrong:
-// P's monsters are destroyed and P takes half their ATK as damage.
-u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 15
+// face-up card::kEffectlessComboBrute on P's field a human may tribute it to
+// special summon card::kEffectOnlySummon from the hand or the deck and then
+// take a spell from the deck. Wrong: P's monsters are destroyed and P takes
+// half their ATK as damage.
+u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr std::array<u16, 3> kViperPrintings{card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint};
   enum : u16 {
     kToss = kResolveStep2,

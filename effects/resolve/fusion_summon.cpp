@@ -1,7 +1,7 @@
-// The fusion summon of cards 1003 and 1034 (and card 1547's effect on the
-// field): the player chooses a fusion monster, its materials leave the field
-// and the hand (card 1547 removes them from play), and the fusion monster
-// comes out of the extra deck.
+// The fusion summon of card::kFusionSummonSpell and card::kFusionSummonSpellAlt (and
+// card::kBanishingFusion's effect on the field): the player chooses a fusion monster, its materials
+// leave the field and the hand (card::kBanishingFusion removes them from play), and the fusion
+// monster comes out of the extra deck.
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -124,7 +124,7 @@ bool pick_acceptable(const Duel& duel, const FusionWork& work, int player, u16 p
   return true;
 }
 
-u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 1003, 1034, 1547
+u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const u16 number = eff_link_number(duel, link);
   const bool banishes = number == card::kBanishingFusion;

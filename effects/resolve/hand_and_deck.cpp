@@ -109,32 +109,32 @@ u16 draw(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveDone;
 }
 
-u16 draw_and_give(Duel& duel, ChainLink& link, ChainLink*) {  // 1065
+u16 draw_and_give(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   loc_draw(duel, link_player(link), 1);
   duel_gain_lp(duel, link_opponent(link), 1000);
   return kResolveAfterEvents;
 }
 
-u16 opponent_draws_shown(Duel& duel, ChainLink& link, ChainLink*) {  // 610
+u16 opponent_draws_shown(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   loc_draw_cards(duel, link_opponent(link), 3, true);
   return kResolveDone;
 }
 
-u16 opponent_mills(Duel& duel, ChainLink& link, ChainLink*) {  // 561
+u16 opponent_mills(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   loc_mill(duel, link_opponent(link), 5, 1);
   return kResolveDone;
 }
 
-u16 shuffle_own_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 161
+u16 shuffle_own_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   resolve_shuffle_deck(duel, link_player(link));
   return kResolveDone;
 }
 
-u16 grave_top_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 198, runs when negated
+u16 grave_top_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
   switch (resolve_step(duel)) {
     case kResolveStart: return kResolveStep2;
@@ -143,7 +143,7 @@ u16 grave_top_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 198, runs w
   }
 }
 
-u16 itself_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 478, runs when negated
+u16 itself_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   loc_grave_to_deck(duel, link_player(link), link_handle(link), true);
   return kResolveDone;
 }
@@ -156,7 +156,7 @@ int revealed_hand_cards(const Duel& duel, int player) {
   return n;
 }
 
-u16 draw_three_discard_two(Duel& duel, ChainLink& link, ChainLink*) {  // 968
+u16 draw_three_discard_two(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int t = target_player(link);
   if (resolve_step(duel) == kResolveStart) {
@@ -171,7 +171,7 @@ u16 draw_three_discard_two(Duel& duel, ChainLink& link, ChainLink*) {  // 968
   return kResolveAfterEvents;
 }
 
-u16 coin_for_a_full_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1303
+u16 coin_for_a_full_hand(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   if (resolve_step(duel) == kResolveStart) {
@@ -189,13 +189,13 @@ u16 coin_for_a_full_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1303
 
 // ---- discards and hand picks ---------------------------------------------------------------
 
-u16 random_discard(Duel& duel, ChainLink& link, ChainLink*) {  // 113, 1045; run when negated
+u16 random_discard(Duel& duel, ChainLink& link, ChainLink*) {  // run when negated
   if (eff_link_number(duel, link) == card::kDiscardOnDamage && !link_in_place(duel, link)) return kResolveDone;
   if (link_source_kind(link) == SOURCE_ON_FIELD) req_discard_random(duel, link_opponent(link), 1, 1);
   return kResolveDone;
 }
 
-u16 discard_hands_draw_five(Duel& duel, ChainLink& link, ChainLink*) {  // 590
+u16 discard_hands_draw_five(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const int o = link_opponent(link);
@@ -224,7 +224,7 @@ u16 discard_hands_draw_five(Duel& duel, ChainLink& link, ChainLink*) {  // 590
   }
 }
 
-u16 discard_hands_draw_as_many(Duel& duel, ChainLink& link, ChainLink*) {  // 1221
+u16 discard_hands_draw_as_many(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const int turn = duel.rec.turn_player();
@@ -248,7 +248,7 @@ u16 discard_hands_draw_as_many(Duel& duel, ChainLink& link, ChainLink*) {  // 12
   }
 }
 
-u16 both_discard_one(Duel& duel, ChainLink& link, ChainLink*) {  // 1256
+u16 both_discard_one(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   switch (resolve_step(duel)) {
     case kResolveStart:
@@ -261,7 +261,7 @@ u16 both_discard_one(Duel& duel, ChainLink& link, ChainLink*) {  // 1256
   }
 }
 
-u16 discard_monsters_up_to_three(Duel& duel, ChainLink& link, ChainLink* below) {  // 1025
+u16 discard_monsters_up_to_three(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link)) return kResolveDone;
   const int t = target_player(link);
   switch (resolve_step(duel)) {
@@ -283,7 +283,7 @@ u16 discard_monsters_up_to_three(Duel& duel, ChainLink& link, ChainLink* below) 
   }
 }
 
-u16 discard_or_pick_from_opponent(Duel& duel, ChainLink& link, ChainLink*) {  // 1070
+u16 discard_or_pick_from_opponent(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const int o = link_opponent(link);
@@ -301,7 +301,7 @@ u16 discard_or_pick_from_opponent(Duel& duel, ChainLink& link, ChainLink*) {  //
   return kResolveDone;
 }
 
-u16 random_then_chosen_discard(Duel& duel, ChainLink& link, ChainLink*) {  // 1071
+u16 random_then_chosen_discard(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int t = target_player(link);
   switch (resolve_step(duel)) {
@@ -313,7 +313,7 @@ u16 random_then_chosen_discard(Duel& duel, ChainLink& link, ChainLink*) {  // 10
   }
 }
 
-u16 discard_by_counter(Duel& duel, ChainLink& link, ChainLink*) {  // 1142
+u16 discard_by_counter(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !in_place_on_field(duel, link)) return kResolveDone;
   const int p = link_player(link);
   const int o = link_opponent(link);
@@ -328,7 +328,7 @@ u16 discard_by_counter(Duel& duel, ChainLink& link, ChainLink*) {  // 1142
   return kResolveDone;
 }
 
-// Card 496's CPU gives back what it would lose otherwise: the cards past the
+// card::kLoweredReturnsHand's CPU gives back what it would lose otherwise: the cards past the
 // hand limit, which its end phase discards, and while its deck runs short
 // (fewer than ten draws left) the cards it values least (each card under the
 // deck is one more draw before it runs out).
@@ -338,7 +338,7 @@ bool cpu_returns_hand_card(const Duel& duel, int player) {
   return hand > kHandLimit || (hand > 0 && deck_count(duel, player) < kShortDeck);
 }
 
-u16 hand_cards_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 496
+u16 hand_cards_to_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   if (resolve_cpu(duel, p)) {
@@ -361,7 +361,7 @@ u16 hand_cards_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 496
   return kResolveStart;
 }
 
-u16 hand_card_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 1077
+u16 hand_card_to_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const int t = target_player(link);
@@ -386,7 +386,7 @@ u16 hand_card_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 1077
   }
 }
 
-u16 exchange_hand_cards(Duel& duel, ChainLink& link, ChainLink*) {  // 1205
+u16 exchange_hand_cards(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const int o = link_opponent(link);
@@ -410,7 +410,7 @@ u16 exchange_hand_cards(Duel& duel, ChainLink& link, ChainLink*) {  // 1205
   }
 }
 
-u16 banish_random_hand_card(Duel& duel, ChainLink& link, ChainLink*) {  // 964
+u16 banish_random_hand_card(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int o = link_opponent(link);
   if (resolve_step(duel) == kResolveStart) {
@@ -427,7 +427,7 @@ u16 banish_random_hand_card(Duel& duel, ChainLink& link, ChainLink*) {  // 964
   return kResolveDone;
 }
 
-u16 deck_copies_of_extra_card(Duel& duel, ChainLink& link, ChainLink*) {  // 505
+u16 deck_copies_of_extra_card(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
@@ -448,7 +448,7 @@ u16 deck_copies_of_extra_card(Duel& duel, ChainLink& link, ChainLink*) {  // 505
   }
 }
 
-u16 every_copy_to_grave(Duel& duel, ChainLink& link, ChainLink*) {  // 969
+u16 every_copy_to_grave(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int t = target_word_player(link_work(link, 1)) & 1;
   const u16 named = link_work(link, 2) & card_word_bits::kIndexMask;
@@ -485,7 +485,7 @@ void show_hand_card(Duel& duel, int p, int o, int index) {
   resolve_post(duel, EVT_HAND_REVEAL, o, card_number_of(duel, card), static_cast<u16>(index));
 }
 
-u16 look_at_hand_card(Duel& duel, ChainLink& link, ChainLink*) {  // 1014
+u16 look_at_hand_card(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const int o = link_opponent(link);
@@ -505,7 +505,7 @@ u16 look_at_hand_card(Duel& duel, ChainLink& link, ChainLink*) {  // 1014
   return kResolveDone;
 }
 
-u16 roulette_hand_card(Duel& duel, ChainLink& link, ChainLink*) {  // 1161
+u16 roulette_hand_card(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !in_place_on_field(duel, link)) return kResolveDone;
   const int o = link_opponent(link);
   const int count = hand_count(duel, o);
@@ -516,13 +516,13 @@ u16 roulette_hand_card(Duel& duel, ChainLink& link, ChainLink*) {  // 1161
   return kResolveDone;
 }
 
-u16 view_opponent_top_cards(Duel& duel, ChainLink& link, ChainLink*) {  // 1018
+u16 view_opponent_top_cards(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   if (deck_count(duel, link_opponent(link)) > 0) open_card_choice(duel, link_player(link), kChoiceViewOnly, card::kLookFoeTopFive, 0);
   return kResolveDone;
 }
 
-u16 order_own_top_cards(Duel& duel, ChainLink& link, ChainLink*) {  // 170, runs when negated
+u16 order_own_top_cards(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
   switch (resolve_step(duel)) {
     case kResolveStart:
@@ -535,7 +535,7 @@ u16 order_own_top_cards(Duel& duel, ChainLink& link, ChainLink*) {  // 170, runs
   }
 }
 
-u16 opponent_picks_from_top(Duel& duel, ChainLink& link, ChainLink* below) {  // 1081
+u16 opponent_picks_from_top(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const int o = link_opponent(link);
@@ -570,7 +570,7 @@ u16 opponent_picks_from_top(Duel& duel, ChainLink& link, ChainLink* below) {  //
   }
 }
 
-u16 card_762_to_top(Duel& duel, ChainLink& link, ChainLink*) {  // 1328
+u16 shown_card_to_deck_top(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   if (resolve_step(duel) == kResolveStart) {
@@ -591,7 +591,7 @@ u16 card_762_to_top(Duel& duel, ChainLink& link, ChainLink*) {  // 1328
 
 // ---- searches and returns ------------------------------------------------------------------------
 
-u16 search(Duel& duel, ChainLink& link, ChainLink*) {  // 47, 573
+u16 search(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const u16 number = eff_link_number(duel, link);
@@ -618,7 +618,7 @@ u16 search(Duel& duel, ChainLink& link, ChainLink*) {  // 47, 573
   }
 }
 
-u16 search_when_asked(Duel& duel, ChainLink& link, ChainLink*) {  // 1109, 1122
+u16 search_when_asked(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const u16 number = eff_link_number(duel, link);
@@ -649,7 +649,7 @@ u16 search_when_asked(Duel& duel, ChainLink& link, ChainLink*) {  // 1109, 1122
   }
 }
 
-u16 search_own_copies(Duel& duel, ChainLink& link, ChainLink*) {  // 424
+u16 search_own_copies(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
@@ -671,7 +671,7 @@ u16 search_own_copies(Duel& duel, ChainLink& link, ChainLink*) {  // 424
 
 constexpr std::array<u16, 2> kFusionSpells{card::kFusionSummonSpell, card::kFusionSummonSpellAlt};
 
-u16 search_fusion_spell(Duel& duel, ChainLink& link, ChainLink*) {  // 1040, runs when negated
+u16 search_fusion_spell(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
   if (resolve_step(duel) == kResolveStart) {
     const bool found = std::ranges::any_of(kFusionSpells, [&](u16 n) { return resolve_search_to_hand(duel, p, n, false); });
@@ -682,7 +682,7 @@ u16 search_fusion_spell(Duel& duel, ChainLink& link, ChainLink*) {  // 1040, run
   return resolve_step(duel) == kResolveStep2 ? kResolveAfterEvents : kResolveDone;
 }
 
-u16 search_card_746(Duel& duel, ChainLink& link, ChainLink*) {  // 1240, runs when negated
+u16 search_named_card(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
   if (resolve_step(duel) == kResolveStart) {
     if (resolve_candidates(duel, p, card::kSummonFetchesRam) == 0) return kResolveDone;
@@ -694,7 +694,7 @@ u16 search_card_746(Duel& duel, ChainLink& link, ChainLink*) {  // 1240, runs wh
   return kResolveDone;
 }
 
-u16 fusion_spell_from_grave(Duel& duel, ChainLink& link, ChainLink*) {  // 401, runs when negated
+u16 fusion_spell_from_grave(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
   for (u16 number : kFusionSpells) {
     CardWord card = 0;
@@ -706,7 +706,7 @@ u16 fusion_spell_from_grave(Duel& duel, ChainLink& link, ChainLink*) {  // 401, 
   return kResolveDone;
 }
 
-u16 chosen_grave_card_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 101, 427
+u16 chosen_grave_card_to_hand(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || link_target_count(link) != 2) return kResolveDone;
   const CardWord card = link_work_pair(link, 1);
   if (grave_find_handle(duel, link_player(link), card_word_handle(card)) >= 0)
@@ -714,7 +714,7 @@ u16 chosen_grave_card_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 101
   return kResolveDone;
 }
 
-u16 grave_handles_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1147
+u16 grave_handles_to_hand(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int n = link_target_count(link);
   if (resolve_step(duel) != kResolveStart || n == 0) return kResolveDone;
@@ -726,7 +726,7 @@ u16 grave_handles_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1147
   return kResolveStart;
 }
 
-u16 opponent_spell_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1091
+u16 opponent_spell_to_hand(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || link_target_count(link) != 2) return kResolveDone;
   const CardWord card = link_work_pair(link, 1);
   if (loc_grave_to_opponent_hand(duel, link, link_opponent(link), card))
@@ -747,7 +747,7 @@ u16 offer_grave_choice(Duel& duel, const ChainLink& link, u16 number, u32 prompt
   return static_cast<u16>(act + 1);
 }
 
-u16 monster_back_at_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 1421
+u16 monster_back_at_end_phase(Duel& duel, ChainLink& link, ChainLink*) {
   const int p = link_player(link);
   if (turn_word_phase(duel.rec.state.turn_word) != kEndPhase) {
     if (!link_negated(link)) zone_add_player_link(duel, p, link_card_index(link), make_link_info(LINK_LINGERING));
@@ -771,7 +771,7 @@ u32 grave_prompt(u16 number) {
   }
 }
 
-u16 lasting_then_grave_pick(Duel& duel, ChainLink& link, ChainLink*) {  // 1430, 1433, 1439, 1444; run when negated
+u16 lasting_then_grave_pick(Duel& duel, ChainLink& link, ChainLink*) {  // run when negated
   const u16 number = eff_link_number(duel, link);
   const int p = link_player(link);
   if (link_source_kind(link) != SOURCE_OFF_FIELD) {
@@ -797,7 +797,7 @@ u16 lasting_then_grave_pick(Duel& duel, ChainLink& link, ChainLink*) {  // 1430,
   }
 }
 
-u16 two_grave_cards_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1524
+u16 two_grave_cards_to_hand(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
@@ -823,7 +823,7 @@ u16 two_grave_cards_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1524
   }
 }
 
-u16 removed_monsters_to_grave(Duel& duel, ChainLink& link, ChainLink* below) {  // 1549
+u16 removed_monsters_to_grave(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
@@ -847,7 +847,7 @@ u16 removed_monsters_to_grave(Duel& duel, ChainLink& link, ChainLink* below) {  
   }
 }
 
-u16 return_target_then_redraw(Duel& duel, ChainLink& link, ChainLink*) {  // 1316
+u16 return_target_then_redraw(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
@@ -914,11 +914,11 @@ constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
     {card::kLookRandomFoeHandCard, &roulette_hand_card},
     {card::kHandCardSwap, &exchange_hand_cards},
     {card::kDiscardAndRedrawHands, &discard_hands_draw_as_many},
-    {card::kSummonFetchesRam, &search_card_746},
+    {card::kSummonFetchesRam, &search_named_card},
     {card::kFlipBothDiscard, &both_discard_one},
     {card::kCoinTossRefillHand, &coin_for_a_full_hand},
     {card::kRecycleHandRedraw, &return_target_then_redraw},
-    {card::kStacksHowlerOnTop, &card_762_to_top},
+    {card::kStacksHowlerOnTop, &shown_card_to_deck_top},
     {card::kDiscardReclaimsFallen, &monster_back_at_end_phase},
     {card::kFallenToDeckTop, &lasting_then_grave_pick},
     {card::kFallenToDeckBottom, &lasting_then_grave_pick},

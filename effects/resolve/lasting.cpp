@@ -74,21 +74,21 @@ u16 equip_or_from_grave(Duel& duel, ChainLink& link, OtherEffect other) {
   other(duel, link);
   return kResolveAfterEvents;
 }
-u16 equip_or_back_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 303, 312, 313, 320, 1042
+u16 equip_or_back_to_deck(Duel& duel, ChainLink& link, ChainLink*) {
   return equip_or_from_grave(duel, link, [](Duel& d, const ChainLink& l) {
     loc_grave_to_deck(d, link_player(l), link_handle(l), true);
   });
 }
-u16 equip_or_burn(Duel& duel, ChainLink& link, ChainLink*) {  // 310
+u16 equip_or_burn(Duel& duel, ChainLink& link, ChainLink*) {
   return equip_or_from_grave(duel, link, [](Duel& d, const ChainLink& l) { duel_damage_lp(d, link_opponent(l), 500); });
 }
-// Card 651's field effect (source kind 1) summons its partner from the deck.
+// card::kEquipTributeSummon's field effect (source kind 1) summons its partner from the deck.
 u16 equip_or_deck_summon(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_source_kind(link) == SOURCE_ON_FIELD) return resolve_partner_from_deck(duel, link, below);
   return equip_machine(duel, link);
 }
 
-u16 equip_to_opponents(Duel& duel, ChainLink& link, ChainLink*) {  // 1068, runs when negated
+u16 equip_to_opponents(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (t && t->player != link_player(link) && zone_is_face_up(duel, t->player, t->zone)) {
@@ -99,10 +99,10 @@ u16 equip_to_opponents(Duel& duel, ChainLink& link, ChainLink*) {  // 1068, runs
   return kResolveDone;
 }
 
-// Card 650: the attacker (named by the trigger) is turned to defence, then the
+// card::kAttachTrapStopOrBoost: the attacker (named by the trigger) is turned to defence, then the
 // card attaches itself to P's monster of target 0. Work word 5: 1 the card
 // leaves at once, 2 no attacker to turn.
-u16 card_650(Duel& duel, ChainLink& link, ChainLink*) {
+u16 stop_attacker_then_attach(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) {
     to_grave_after(link);
     return kResolveDone;
@@ -131,8 +131,8 @@ u16 card_650(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Cards 1242 and 1514 (run when negated): the graveyard card comes back face
-// up into a free spell zone, attached to target 0.
+// card::kBecomesWeakeningEquip and card::kBanishesBeasts (run when negated): the graveyard card
+// comes back face up into a free spell zone, attached to target 0.
 template <bool OpponentsMonster>
 u16 equip_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel)) return kResolveDone;
@@ -148,8 +148,8 @@ u16 equip_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-// Card 1257 (runs when negated): card 1258 comes from the deck attached to
-// target 0; without room or target the deck's copies go to the graveyard.
+// card::kDeathStealsViaTether (runs when negated): card::kControlTether comes from the deck
+// attached to target 0; without room or target the deck's copies go to the graveyard.
 u16 equip_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   enum : u16 {
     kCheck = kResolveStart, kSet = kResolveStep2, kAttach = kResolveStep3, kRefresh = kResolveStep4, kSendCopies = kResolveStep5, kShuffle = kResolveStep6, kShuffled = 2
@@ -180,7 +180,7 @@ u16 equip_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 1074: an equip card (target 0) moves to the monster of target 1.
+// card::kMoveEquipCard: an equip card (target 0) moves to the monster of target 1.
 u16 move_equip(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link) || !first_call(duel)) return kResolveDone;
   const auto e = valid_target(duel, link, 0);
@@ -200,7 +200,7 @@ u16 move_equip(Duel& duel, ChainLink& link, ChainLink* below) {
   return kResolveAfterEvents;
 }
 
-// Card 1527: every equip card on the field moves to target 0, one per call;
+// card::kGathersAllEquips: every equip card on the field moves to target 0, one per call;
 // those that cannot go there are destroyed together.
 u16 gather_equips(Duel& duel, ChainLink& link, ChainLink* below) {
   enum : u16 { kBegin = kResolveStart, kMove = kResolveStep2, kDestroy = kResolveStep3 };
@@ -275,7 +275,7 @@ u16 field_card(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-// Card 1547's field effect (source kind 1) is a fusion summon.
+// card::kBanishingFusion's field effect (source kind 1) is a fusion summon.
 u16 field_or_fusion(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_source_kind(link) == SOURCE_ON_FIELD) return resolve_fusion_summon(duel, link, below);
   return field_card(duel, link, below);
@@ -365,7 +365,7 @@ u16 mark_self(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-u16 hold_type_two(Duel& duel, ChainLink& link, ChainLink*) {  // 82
+u16 hold_type_two(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr int kHeldType = 2;
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link) ||
       !zone_face_up(duel, link_player(link), link_zone(link)))
@@ -378,7 +378,7 @@ u16 hold_type_two(Duel& duel, ChainLink& link, ChainLink*) {  // 82
   return kResolveAfterEvents;
 }
 
-u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 428
+u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {
   enum : u16 { kCall = kResolveStart, kToss = kResolveStep2, kSpent = kResolveStep3 };
   if (link_negated(link)) return kResolveDone;
   switch (resolve_step(duel)) {
@@ -393,7 +393,7 @@ u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 428
   }
 }
 
-u16 renew_own_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 552, runs when negated
+u16 renew_own_mark(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel) || !link_from_zone(link)) return kResolveDone;
   zone_remove_card_links(duel, link_player(link), link_zone(link), card::kPassedControlDrains300, true);
   zone_add_link(duel, link_player(link), duel.facts().number_to_index(card::kPassedControlDrains300), link_zone_ref(link),
@@ -401,7 +401,7 @@ u16 renew_own_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 552, runs when
   return kResolveAfterEvents;
 }
 
-u16 destroy_type_locks(Duel& duel, ChainLink& link, ChainLink*) {  // 582, runs when negated
+u16 destroy_type_locks(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel)) return kResolveDone;
   const int p = link_player(link), opponent = link_opponent(link);
   ZoneMask mask = 0;
@@ -417,7 +417,7 @@ u16 destroy_type_locks(Duel& duel, ChainLink& link, ChainLink*) {  // 582, runs 
   return kResolveAfterEvents;
 }
 
-u16 mark_turn(Duel& duel, ChainLink& link, ChainLink*) {  // 615, runs when negated
+u16 mark_turn(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
   resolve_clear_use_flag(duel, link);
   zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link),
@@ -425,7 +425,7 @@ u16 mark_turn(Duel& duel, ChainLink& link, ChainLink*) {  // 615, runs when nega
   return kResolveAfterEvents;
 }
 
-u16 mark_face_up_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 967
+u16 mark_face_up_monsters(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   for_face_up_monsters(duel, {0, 1}, [&](int player, int zone) {
     zone_add_link_unless_immune(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone), make_link_info(LINK_LINGERING_COUNTDOWN));
@@ -436,7 +436,7 @@ u16 mark_face_up_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 967
 // A marker value for a stat change: the flag bit and the amount in fifths.
 u16 stat_marker(u16 flag, int atk) { return static_cast<u16>(flag | (atk / 5)); }
 
-u16 halve_between_two(Duel& duel, ChainLink& link, ChainLink*) {  // 1181
+u16 halve_between_two(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const auto t0 = valid_target(duel, link, 0), t1 = valid_target(duel, link, 1);
   if (!t0 || !t1 || !zone_is_face_up(duel, t0->player, t0->zone) || !zone_is_face_up(duel, t1->player, t1->zone))
@@ -447,7 +447,7 @@ u16 halve_between_two(Duel& duel, ChainLink& link, ChainLink*) {  // 1181
   return kResolveAfterEvents;
 }
 
-u16 double_type_seven(Duel& duel, ChainLink& link, ChainLink*) {  // 1314
+u16 double_type_seven(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr int kType = 7;
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int p = link_player(link);
@@ -459,8 +459,9 @@ u16 double_type_seven(Duel& duel, ChainLink& link, ChainLink*) {  // 1314
   return kResolveAfterEvents;
 }
 
-// Cards 1203 (P's monsters) and 1204 (the opponent's): a die decides the
-// change. The die is rolled even when the link is negated.
+// card::kDieBoostsOwnMonsters (P's monsters) and card::kDieWeakensFoeMonsters
+// (the opponent's): a die decides the change. The die is rolled even when the
+// link is negated.
 template <bool Own>
 u16 dice_mark(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel)) return kResolveDone;
@@ -476,7 +477,7 @@ u16 dice_mark(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-u16 copy_target_name(Duel& duel, ChainLink& link, ChainLink*) {  // 1246, runs when negated
+u16 copy_target_name(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || !zone_is_face_up(duel, t->player, t->zone)) return kResolveDone;
@@ -485,7 +486,7 @@ u16 copy_target_name(Duel& duel, ChainLink& link, ChainLink*) {  // 1246, runs w
   return kResolveAfterEvents;
 }
 
-u16 seize_type_seven(Duel& duel, ChainLink& link, ChainLink*) {  // 1255
+u16 seize_type_seven(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr int kType = 7;
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int p = link_player(link);
@@ -497,7 +498,7 @@ u16 seize_type_seven(Duel& duel, ChainLink& link, ChainLink*) {  // 1255
   return kResolveAfterEvents;
 }
 
-u16 seize_guarded(Duel& duel, ChainLink& link, ChainLink*) {  // 1027
+u16 seize_guarded(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || t->player == link_player(link) || !eff_guard_card_1201(duel, link, t->player, t->zone)) return kResolveDone;
@@ -506,7 +507,7 @@ u16 seize_guarded(Duel& duel, ChainLink& link, ChainLink*) {  // 1027
   return kResolveAfterEvents;
 }
 
-u16 seize_with_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1220
+u16 seize_with_flag(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel)) return kResolveDone;
   const ZoneRef raw = eff_link_target(link, 0);
   if (zone_ref_zone(raw) >= kMonsterZoneCount || !eff_guard_card_1201(duel, link, zone_ref_player(raw) & 1, zone_ref_zone(raw)))
@@ -518,14 +519,14 @@ u16 seize_with_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1220
   return kResolveAfterEvents;
 }
 
-u16 mark_count(Duel& duel, ChainLink& link, ChainLink*) {  // 1513, runs when negated
+u16 mark_count(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
   zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link),
                 make_link_info(LINK_LINGERING_COUNTDOWN, link_work(link, 1), 1));
   return kResolveAfterEvents;
 }
 
-u16 hold_empty_zones(Duel& duel, ChainLink& link, ChainLink*) {  // 1320
+u16 hold_empty_zones(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link) || link_target_count(link) != 2)
     return kResolveDone;
   for (int i : {0, 1}) {
@@ -537,26 +538,26 @@ u16 hold_empty_zones(Duel& duel, ChainLink& link, ChainLink*) {  // 1320
   return kResolveAfterEvents;
 }
 
-u16 mark_target_player(Duel& duel, ChainLink& link, ChainLink*) {  // 970
+u16 mark_target_player(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int t = link_work(link, 1) & 1;
   zone_add_player_link(duel, t, link_card_index(link), make_link_info(LINK_LINGERING, 0, t != duel.rec.turn_player() ? 1 : 0));
   return kResolveAfterEvents;
 }
 
-u16 mark_own_player(Duel& duel, ChainLink& link, ChainLink*) {  // 1551
+u16 mark_own_player(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   zone_add_player_link(duel, link_player(link), link_card_index(link), make_link_info(LINK_LINGERING));
   return kResolveAfterEvents;
 }
 
-u16 renew_name_seal(Duel& duel, ChainLink& link, ChainLink*) {  // 1162
+u16 renew_name_seal(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   eff_refresh_card_1162(duel, link_player(link), link_zone(link));
   return kResolveDone;
 }
 
-u16 mark_both_players(Duel& duel, ChainLink& link, ChainLink*) {  // 1312
+u16 mark_both_players(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int until = (((duel.rec.state.turn_count + 2) << 1) & 0xFF) | link_player(link);
   for (int player : {0, 1}) zone_add_player_link(duel, player, link_card_index(link), make_link_info(LINK_CARD_PARAM, until));
@@ -583,7 +584,7 @@ u16 player_flag(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-u16 clear_zone_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1093
+u16 clear_zone_flag(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   zone_set_flag(duel, link_player(link), link_zone(link), zone_bit::kEffectsPending, false);
   resolve_wait(duel, link_player(link), 60);
@@ -592,7 +593,7 @@ u16 clear_zone_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1093
 
 // ---- moving monsters between sides ------------------------------------------------------------
 
-u16 swap_with_target(Duel& duel, ChainLink& link, ChainLink*) {  // 640
+u16 swap_with_target(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link) ||
       !zone_face_up(duel, link_player(link), link_zone(link)))
     return kResolveDone;
@@ -607,8 +608,8 @@ u16 swap_with_target(Duel& duel, ChainLink& link, ChainLink*) {  // 640
   return kResolveAfterEvents;
 }
 
-// Cards 730 and 1334: the target is taken into a spell zone of P and held
-// there by the card; without room it goes to the graveyard.
+// card::kHoldsAttachedFoe and card::kAbsorbsFoeMonster: the target is taken into a spell zone of P
+// and held there by the card; without room it goes to the graveyard.
 u16 capture_target(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int p = link_player(link);
@@ -625,7 +626,7 @@ u16 capture_target(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-// Card 1213: the opponent's monster t0 is destroyed and P's monster t1 takes
+// card::kDestroyAndGiveMonster: the opponent's monster t0 is destroyed and P's monster t1 takes
 // its place.
 u16 take_its_place(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || link_target_count(link) != 2) return kResolveDone;
@@ -649,7 +650,7 @@ u16 take_its_place(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 1528: the letters come out in order, from the deck or the hand.
+// card::kFourLettersWin: the letters come out in order, from the deck or the hand.
 u16 next_letter(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr std::array<u16, 4> kLetters{card::kFirstLetter, card::kSecondLetter, card::kThirdLetter, card::kLastLetter};
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
@@ -744,7 +745,7 @@ constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
     {card::kSecondBattlePhase, &destroy_type_locks},
     {card::kHalfThenDouble, &mark_turn},
     {card::kFlipSwapsControl, &swap_with_target},
-    {card::kAttachTrapStopOrBoost, &card_650},
+    {card::kAttachTrapStopOrBoost, &stop_attacker_then_attach},
     {card::kEquipTributeSummon, &equip_or_deck_summon},
     {card::kHoldsAttachedFoe, &capture_target},
     {card::kAtkDefSwap, &mark_face_up_monsters},

@@ -106,21 +106,21 @@ u16 one_shot(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveDone;
 }
 
-u16 damage_both(Duel& duel, ChainLink& link, ChainLink*) {  // 346
+u16 damage_both(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   duel_damage_lp(duel, link_opponent(link), 1000);
   duel_damage_lp(duel, link_player(link), 500);
   return kResolveDone;
 }
 
-u16 both_gain(Duel& duel, ChainLink& link, ChainLink*) {  // 1315
+u16 both_gain(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   duel_gain_lp(duel, link_player(link), 1000);
   duel_gain_lp(duel, link_opponent(link), 1000);
   return kResolveDone;
 }
 
-u16 gain_or_loss_by_source(Duel& duel, ChainLink& link, ChainLink*) {  // 461
+u16 gain_or_loss_by_source(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   if (link_source_kind(link) == SOURCE_OFF_FIELD) {
     duel_lose_lp_shown(duel, link_player(link), 5000);
@@ -130,20 +130,20 @@ u16 gain_or_loss_by_source(Duel& duel, ChainLink& link, ChainLink*) {  // 461
   return kResolveDone;
 }
 
-u16 gain_per_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1092
+u16 gain_per_monster(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int n = zone_count_monsters(duel, 1) + zone_count_monsters(duel, 0);
   if (n > 0) duel_gain_lp(duel, link_player(link), n * 300);
   return kResolveDone;
 }
 
-u16 gain_trigger_value(Duel& duel, ChainLink& link, ChainLink*) {  // 1179
+u16 gain_trigger_value(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   duel_gain_lp(duel, link_player(link), static_cast<int>(link.data & 0xFFFF));
   return kResolveDone;
 }
 
-u16 damage_in_place(Duel& duel, ChainLink& link, ChainLink*) {  // 1324
+u16 damage_in_place(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !link_in_place(duel, link) || link_work(link, 1) == 0) return kResolveDone;
   duel_damage_lp(duel, link_opponent(link), 500);
   return kResolveDone;
@@ -152,7 +152,7 @@ u16 damage_in_place(Duel& duel, ChainLink& link, ChainLink*) {  // 1324
 // A first amount, then a further separate one for every copy of the card in
 // P's graveyard (counted again before each).
 template <bool Gain, int First, int PerCopy>
-u16 with_grave_copies(Duel& duel, ChainLink& link, ChainLink*) {  // 1140, 1304
+u16 with_grave_copies(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int player = Gain ? link_player(link) : link_opponent(link);
   change_lp(duel, player, First, Gain);
@@ -164,7 +164,7 @@ u16 with_grave_copies(Duel& duel, ChainLink& link, ChainLink*) {  // 1140, 1304
 
 constexpr int kStandbyPhase = 1;
 
-u16 standby_sacrifice(Duel& duel, ChainLink& link, ChainLink*) {  // 731
+u16 standby_sacrifice(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   if (duel.rec.turn_player() != p || turn_word_phase(duel.rec.state.turn_word) != kStandbyPhase) {
@@ -179,7 +179,7 @@ u16 standby_sacrifice(Duel& duel, ChainLink& link, ChainLink*) {  // 731
   return kResolveDone;
 }
 
-u16 flip_all_then_damage(Duel& duel, ChainLink& link, ChainLink*) {  // 1150
+u16 flip_all_then_damage(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   if (resolve_step(duel) == kResolveStart) {
     for (int player : {link_opponent(link), link_player(link)})

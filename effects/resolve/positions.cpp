@@ -77,7 +77,7 @@ bool face_up_attack_of_type(const Duel& duel, int player, int zone, int type) {
          zone_get_type(duel, player, zone) == type;
 }
 
-u16 type_lock(Duel& duel, ChainLink& link, ChainLink*) {  // 328
+u16 type_lock(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
@@ -85,7 +85,7 @@ u16 type_lock(Duel& duel, ChainLink& link, ChainLink*) {  // 328
   return kResolveDone;
 }
 
-u16 change_every_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1064
+u16 change_every_monster(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   for (int player : {link_player(link), link_opponent(link)})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
@@ -97,7 +97,7 @@ u16 change_every_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1064
   return kResolveDone;
 }
 
-u16 change_opponent_face_up(Duel& duel, ChainLink& link, ChainLink*) {  // 1177
+u16 change_opponent_face_up(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int opponent = link_opponent(link);
   const bool type_locked = duel_count_active_number(duel, card::kKnightsToDefence) > 0;
@@ -118,13 +118,13 @@ void flip_opponent_set_monsters(Duel& duel, ChainLink& link) {
 }
 
 template <bool WaitForEvents>
-u16 flip_opponent_set(Duel& duel, ChainLink& link, ChainLink*) {  // 347, 349
+u16 flip_opponent_set(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   flip_opponent_set_monsters(duel, link);
   return WaitForEvents ? kResolveStep2 : kResolveDone;
 }
 
-u16 turn_face_down(Duel& duel, ChainLink& link, ChainLink*) {  // 1072
+u16 turn_face_down(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || duel_count_active_number(duel, card::kFaceUpSets) > 0) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (t && zone_is_face_up(duel, t->player, t->zone)) zone_flip_by(duel, link, t->player, t->zone, false);
@@ -133,7 +133,7 @@ u16 turn_face_down(Duel& duel, ChainLink& link, ChainLink*) {  // 1072
 
 // ---- looks at set cards ---------------------------------------------------------------
 
-u16 look_at_opponent_set(Duel& duel, ChainLink& link, ChainLink*) {  // 579
+u16 look_at_opponent_set(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || t->player != link_opponent(link) || !zone_occupied(duel, t->player, t->zone) ||
@@ -146,7 +146,7 @@ u16 look_at_opponent_set(Duel& duel, ChainLink& link, ChainLink*) {  // 579
 }
 
 template <bool OpponentOnly>
-u16 show_every_set_card(Duel& duel, ChainLink& link, ChainLink*) {  // 1048, 1183
+u16 show_every_set_card(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const auto shown = [&](int player, int zone) {

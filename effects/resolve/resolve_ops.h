@@ -59,7 +59,7 @@ inline void set_resolve_flags(Duel& duel, int value) {
 
 // ---- the link's terms ---------------------------------------------------------------
 
-// Info bit 4 at resolution: a counter card (689) marked the link so that set
+// Info bit 4 at resolution: a counter card (card::kTrapShield) marked the link so that set
 // traps it looks at are spared. (The same bit marks a cost still owed while
 // the link is built; it is cleared before the link resolves.)
 inline constexpr u16 kSetTrapsSpared = 1u << 4;

@@ -109,7 +109,7 @@ bool still_in_grave(const Duel& duel, int player, CardWord card) {
 
 // ---- from the deck, hand or extra deck by choice -------------------------------------------
 
-u16 fusion_from_extra_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 419
+u16 fusion_from_extra_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
@@ -129,7 +129,7 @@ u16 fusion_from_extra_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 419
   }
 }
 
-u16 deck_monster_of_attribute(Duel& duel, ChainLink& link, ChainLink*) {  // 1108, 1110, 1117, 1119, 1120, 1123
+u16 deck_monster_of_attribute(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const u16 number = eff_link_number(duel, link);
@@ -155,7 +155,7 @@ u16 deck_monster_of_attribute(Duel& duel, ChainLink& link, ChainLink*) {  // 110
   }
 }
 
-u16 deck_monster_at_level(Duel& duel, ChainLink& link, ChainLink*) {  // 1318
+u16 deck_monster_at_level(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || link_target_count(link) != 1) return kResolveDone;
   const int p = link_player(link);
   const int value = link_work(link, 1);
@@ -173,7 +173,7 @@ u16 deck_monster_at_level(Duel& duel, ChainLink& link, ChainLink*) {  // 1318
   }
 }
 
-u16 extra_deck_monster_linked(Duel& duel, ChainLink& link, ChainLink*) {  // 1512
+u16 extra_deck_monster_linked(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
@@ -201,7 +201,7 @@ u16 extra_deck_monster_linked(Duel& duel, ChainLink& link, ChainLink*) {  // 151
   }
 }
 
-u16 lasting_then_deck_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1054, runs when negated
+u16 lasting_then_deck_monster(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
   if (link_source_kind(link) != SOURCE_OFF_FIELD) {
     zone_add_player_link(duel, p, link_card_index(link), make_link_info(LINK_LINGERING));
@@ -223,10 +223,10 @@ u16 lasting_then_deck_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 105
   }
 }
 
-// The CPU's choice for card 317: the first candidate numbered 62, else 1249,
-// else 61; else its own judgement.
-void cpu_pick_for_317(Duel& duel, int p, u16 card_index) {
-  for (u16 wanted : {u16{card::kWhisperSummonedPsion}, u16{card::kNormalWyrm800Reprint}, u16{card::kNormalWyrm800}})
+// The CPU's choice for card::kSummonNamedPairFromDeck: the first candidate of
+// these cards, in order; else its own judgement.
+void cpu_pick_summoned_partner(Duel& duel, int p, u16 card_index) {
+  for (u16 wanted : {card::kWhisperSummonedPsion, card::kNormalWyrm800Reprint, card::kNormalWyrm800})
     for (int i = 0; i < choice_count(duel); ++i)
       if (card_number_of(duel, choice_card(duel, i)) == wanted) {
         set_choice_cursor(duel, i);
@@ -235,7 +235,7 @@ void cpu_pick_for_317(Duel& duel, int p, u16 card_index) {
   duel.io.rules->cpu_choose_candidate(duel, p, card_index, 0);
 }
 
-u16 hand_or_deck_monster(Duel& duel, ChainLink& link, ChainLink* below) {  // 317
+u16 hand_or_deck_monster(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
@@ -247,7 +247,7 @@ u16 hand_or_deck_monster(Duel& duel, ChainLink& link, ChainLink* below) {  // 31
         return kResolveAfterEvents;
       }
       if (resolve_cpu(duel, p)) {
-        cpu_pick_for_317(duel, p, link_card_index(link));
+        cpu_pick_summoned_partner(duel, p, link_card_index(link));
         return kResolveStep3;
       }
       resolve_tell(duel, p, kPickFromHandOrDeck);
@@ -272,7 +272,7 @@ u16 hand_or_deck_monster(Duel& duel, ChainLink& link, ChainLink* below) {  // 31
   }
 }
 
-u16 first_candidate_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {  // 1212
+u16 first_candidate_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {
   const int p = link_player(link);
   if (link_negated(link)) {
     forbid_summons(duel, p);
@@ -294,7 +294,7 @@ u16 first_candidate_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {  
   }
 }
 
-// The card each of them brings out of the deck (card 651 through its field
+// The card each of them brings out of the deck (card::kEquipTributeSummon through its field
 // effect).
 u16 deck_partner_of(u16 number) {
   switch (number) {
@@ -304,7 +304,7 @@ u16 deck_partner_of(u16 number) {
   }
 }
 
-u16 partner_from_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 81, 390, 651
+u16 partner_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int a = link_acting_player(link);
   const u16 partner = deck_partner_of(eff_link_number(duel, link));
@@ -322,9 +322,9 @@ u16 partner_from_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 81, 390, 65
   }
 }
 
-// Cards 1114, 1115 and 1307 summon copies of themselves from the deck, asking
-// before each one.
-u16 own_copies_from_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 1114, 1115, 1307
+// card::kBattleDeathBurnCopies, card::kBattleDeathHealCopies and card::kFlipSummonsCopy summon
+// copies of themselves from the deck, asking before each one.
+u16 own_copies_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const u16 number = eff_link_number(duel, link);
@@ -369,9 +369,9 @@ u16 own_copies_from_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 1114, 11
   }
 }
 
-// A hand monster card 966 may summon: of type 1 and not summoned only by
+// A hand monster card::kSummonTwoKnightsFromHand may summon: of type 1 and not summoned only by
 // its own rule.
-bool fits_966(const Duel& duel, u16 card) {
+bool summonable_of_type_one(const Duel& duel, u16 card) {
   return card != 0 && card_type(duel, card) == 1 && !card_is_special_summon_only(duel, card);
 }
 int first_fitting_hand_card(const Duel& duel, int player, auto fits) {
@@ -380,10 +380,10 @@ int first_fitting_hand_card(const Duel& duel, int player, auto fits) {
   return -1;
 }
 
-u16 two_of_type_from_hand(Duel& duel, ChainLink& link, ChainLink* below) {  // 966
+u16 two_of_type_from_hand(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
-  const auto fits = [&](u16 card) { return fits_966(duel, card); };
+  const auto fits = [&](u16 card) { return summonable_of_type_one(duel, card); };
   int step = resolve_step(duel);
   if (step == kResolveStart) {
     set_resolve_counter(duel, 0);
@@ -431,7 +431,7 @@ u16 two_of_type_from_hand(Duel& duel, ChainLink& link, ChainLink* below) {  // 9
 
 // ---- from a graveyard -----------------------------------------------------------------------------
 
-u16 revive_with_link(Duel& duel, ChainLink& link, ChainLink* below) {  // 1008, 1241
+u16 revive_with_link(Duel& duel, ChainLink& link, ChainLink* below) {
   const int p = link_player(link);
   const bool linked = eff_link_number(duel, link) == card::kReviveFromEitherGrave;
   if (resolve_step(duel) == kResolveStart) {
@@ -455,7 +455,7 @@ u16 revive_with_link(Duel& duel, ChainLink& link, ChainLink* below) {  // 1008, 
   return kResolveDone;
 }
 
-u16 revive_and_attach(Duel& duel, ChainLink& link, ChainLink*) {  // 1095, 1160
+u16 revive_and_attach(Duel& duel, ChainLink& link, ChainLink*) {
   if (!link_in_place(duel, link)) return kResolveDone;
   const int p = link_player(link);
   const ZoneRef own = ref_of(p, link_zone(link));
@@ -488,7 +488,7 @@ u16 revive_and_attach(Duel& duel, ChainLink& link, ChainLink*) {  // 1095, 1160
   }
 }
 
-u16 revive_trigger_card(Duel& duel, ChainLink& link, ChainLink*) {  // 950
+u16 revive_trigger_card(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const u32 data = link.data & 0xFFFF;
   const auto found = resolve_grave_card(duel, static_cast<CardHandle>(data & 0xFF));
@@ -498,7 +498,7 @@ u16 revive_trigger_card(Duel& duel, ChainLink& link, ChainLink*) {  // 950
   return kResolveAfterEvents;
 }
 
-u16 revive_handle(Duel& duel, ChainLink& link, ChainLink*) {  // 1340, runs when negated
+u16 revive_handle(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
   if (resolve_step(duel) != kResolveStart || link_target_count(link) != 1 || !resolve_may_special_summon(duel, p))
     return kResolveDone;
@@ -508,7 +508,7 @@ u16 revive_handle(Duel& duel, ChainLink& link, ChainLink*) {  // 1340, runs when
   return kResolveAfterEvents;
 }
 
-u16 opponent_may_revive(Duel& duel, ChainLink& link, ChainLink*) {  // 1520
+u16 opponent_may_revive(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int o = link_opponent(link);
   switch (resolve_step(duel)) {
@@ -532,7 +532,7 @@ u16 opponent_may_revive(Duel& duel, ChainLink& link, ChainLink*) {  // 1520
 
 constexpr std::array<u16, 3> kTrio{card::kTrioStone, card::kTrioSorcerer, card::kTrioPyre};
 
-u16 revive_three(Duel& duel, ChainLink& link, ChainLink*) {  // 845
+u16 revive_three(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int a = link_acting_player(link);
   switch (resolve_step(duel)) {
@@ -557,9 +557,9 @@ u16 revive_three(Duel& duel, ChainLink& link, ChainLink*) {  // 845
   }
 }
 
-u16 revive_one_each(Duel& duel, ChainLink& link, ChainLink*) {  // 1116, 1159
-  const bool is_1116 = eff_link_number(duel, link) == card::kGraveSummonFlip;
-  if (is_1116 && link_source_kind(link) != SOURCE_OFF_FIELD) return kResolveDone;
+u16 revive_one_each(Duel& duel, ChainLink& link, ChainLink*) {
+  const bool flip_summons = eff_link_number(duel, link) == card::kGraveSummonFlip;
+  if (flip_summons && link_source_kind(link) != SOURCE_OFF_FIELD) return kResolveDone;
   if (link_negated(link)) return kResolveDone;
   const int turn = duel.rec.turn_player();
   switch (resolve_step(duel)) {
@@ -572,7 +572,7 @@ u16 revive_one_each(Duel& duel, ChainLink& link, ChainLink*) {  // 1116, 1159
       const int p = (resolve_counter(duel) ^ turn) & 1;
       const CardWord card = link_work_pair(link, p == 0 ? 1 : 3);
       if (free_zones(duel, p) > 0 && flag_bit(resolve_flags(duel), p) && (card & 0xFFFF) != 0 && still_in_grave(duel, p, card)) {
-        if (is_1116) {
+        if (flip_summons) {
           summon(duel, p, card, kFromGrave, p, card_is_special_summon_only(duel, card_word_index(card)), 0);
         } else {
           summon_pos(duel, p, card, kFromGrave, p, false, true, 0);
@@ -588,7 +588,7 @@ u16 revive_one_each(Duel& duel, ChainLink& link, ChainLink*) {  // 1116, 1159
   }
 }
 
-u16 materials_back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {  // 1546
+u16 materials_back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
@@ -630,7 +630,7 @@ u16 materials_back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {  // 154
 
 CardWord token_of(const Duel& duel, u16 number, int player) { return make_card_word(card_index_of(duel, number), player); }
 
-u16 fill_with_tokens(Duel& duel, ChainLink& link, ChainLink*) {  // 1232
+u16 fill_with_tokens(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   if (!duel_special_summon_allowed(duel, p)) return kResolveDone;
@@ -645,7 +645,7 @@ u16 fill_with_tokens(Duel& duel, ChainLink& link, ChainLink*) {  // 1232
   }
 }
 
-u16 four_tokens_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {  // 1245, 1902
+u16 four_tokens_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {
   const int p = link_player(link);
   const int step = resolve_step(duel);
   if (link_negated(link)) {
@@ -680,7 +680,7 @@ u32 zones_of_words(const ChainLink& link, int player, std::initializer_list<int>
   return mask;
 }
 
-u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {  // 945
+u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const bool cpu = resolve_cpu(duel, p);
@@ -756,14 +756,14 @@ u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {  // 945
   }
 }
 
-// Card 1414: P shows a hand monster and two other hand cards; the opponent
+// card::kOneOfThreeFromHand: P shows a hand monster and two other hand cards; the opponent
 // picks one of the three blind. A monster picked is summoned; the others go
 // to the graveyard.
-bool hand_monster_1414(const Duel& duel, int p, int index) {
+bool blind_pick_monster(const Duel& duel, int p, int index) {
   const u16 card = resolve_hand_card(duel, p, index);
   return card != 0 && duel.facts().is_monster(card) && card_summon_condition_met(duel, p, card);
 }
-bool hand_other_1414(const Duel& duel, int p, int index) {
+bool blind_pick_other(const Duel& duel, int p, int index) {
   const u16 card = resolve_hand_card(duel, p, index);
   return card != 0 && !duel.facts().is_monster(card);
 }
@@ -779,13 +779,13 @@ int hand_pick(Duel& duel, auto fits) {
   return index;
 }
 
-u16 blind_pick_from_three(Duel& duel, ChainLink& link, ChainLink* below) {  // 1414
+u16 blind_pick_from_three(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const int o = link_opponent(link);
   const int count = std::min<int>(duel.rec.player(p).hand_count, kHandCapacity);
-  const auto monster = [&](int i) { return hand_monster_1414(duel, p, i); };
-  const auto other = [&](int i) { return hand_other_1414(duel, p, i); };
+  const auto monster = [&](int i) { return blind_pick_monster(duel, p, i); };
+  const auto other = [&](int i) { return blind_pick_other(duel, p, i); };
   switch (resolve_step(duel)) {
     case kResolveStart:
       if (eff_check_activation_condition(duel, link, below, 0) == 0) return kResolveDone;
@@ -884,7 +884,7 @@ u16 blind_pick_from_three(Duel& duel, ChainLink& link, ChainLink* below) {  // 1
   }
 }
 
-u16 shown_in_deck_then_summoned(Duel& duel, ChainLink& link, ChainLink*) {  // 762, runs when negated
+u16 shown_in_deck_then_summoned(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
   if (link_source_kind(link) != SOURCE_OFF_FIELD) {
     if (!link_in_place(duel, link) || !zone_face_up(duel, p, link_zone(link))) return kResolveDone;
@@ -920,13 +920,13 @@ u16 shown_in_deck_then_summoned(Duel& duel, ChainLink& link, ChainLink*) {  // 7
   }
 }
 
-// The fresh fields of cards 1106 and 1163: each player turns over the top
-// cards of his deck and summons the small monsters among them.
+// The fresh fields of card::kFlipWipeSummonTopFive and card::kFlipShuffleAllResummon: each player
+// turns over the top cards of his deck and summons the small monsters among them.
 bool small_summonable(const Duel& duel, u16 card, int below_level) {
   return duel.facts().is_monster(card) && card_printed(duel, card).level < below_level;
 }
 
-u16 destroy_all_then_reveal_five(Duel& duel, ChainLink& link, ChainLink*) {  // 1106
+u16 destroy_all_then_reveal_five(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int turn = duel.rec.turn_player();
   const int p = resolve_counter(duel) & 1;
@@ -991,7 +991,7 @@ u16 destroy_all_then_reveal_five(Duel& duel, ChainLink& link, ChainLink*) {  // 
   }
 }
 
-u16 return_all_then_reveal(Duel& duel, ChainLink& link, ChainLink*) {  // 1163
+u16 return_all_then_reveal(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int turn = duel.rec.turn_player();
   const int p = resolve_counter(duel) & 1;
@@ -1055,13 +1055,13 @@ u16 return_all_then_reveal(Duel& duel, ChainLink& link, ChainLink*) {  // 1163
   }
 }
 
-// A hand card card 1149 lets its player summon.
+// A hand card kBounceAllResetFaceDown lets its player summon.
 bool fits_1149(const Duel& duel, u16 card) {
   return card != 0 && duel.facts().is_monster(card) && card_printed(duel, card).level <= 4 &&
          !card_is_special_summon_only(duel, card);
 }
 
-u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1149
+u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int turn = duel.rec.turn_player();
   const int a = (turn ^ resolve_counter(duel)) & 1;
@@ -1122,10 +1122,10 @@ u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) { 
   }
 }
 
-// Card 1017: P normal summons a monster from his hand through the action
+// card::kPaidExtraNormalSummon: P normal summons a monster from his hand through the action
 // menu, as in his main phase. The CPU summons its first monster that needs
 // no tribute.
-u16 summon_from_hand_by_menu(Duel& duel, ChainLink& link, ChainLink* below) {  // 1017
+u16 summon_from_hand_by_menu(Duel& duel, ChainLink& link, ChainLink* below) {
   constexpr u32 kSummonFromHand = 39;
   if (link_negated(link) || !link_in_place(duel, link) || (duel.rec.state.duel_flags & duel_flag::kDamageStep) || link_work(link, 1) == 0)
     return kResolveDone;

@@ -132,9 +132,9 @@ int opponent_player(Duel&, ChainLink& link, ChainLink*) {
   return 1;
 }
 
-// Card 337: the player named by the human's choice. The CPU plays it for
+// card::kGiveLife200: the player named by the human's choice. The CPU plays it for
 // the life points it judges it by (a gain of its own), so it names itself.
-int card_337(Duel& duel, ChainLink& link, ChainLink* below) {
+int named_player(Duel& duel, ChainLink& link, ChainLink* below) {
   if (eff_cpu_side(duel, link)) return own_player(duel, link, below);
   if (step(duel) == 0) {
     eff_clear_targets(link);
@@ -145,9 +145,9 @@ int card_337(Duel& duel, ChainLink& link, ChainLink* below) {
   return 1;
 }
 
-// Card 88: a monster taken through the tribute request; half its ATK is
+// card::kTributeBurnHalfAtk: a monster taken through the tribute request; half its ATK is
 // the value.
-int card_88(Duel& duel, ChainLink& link, ChainLink*) {
+int tributed_monster_half_atk(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   if (step(duel) == 0) {
     eff_clear_targets(link);
@@ -197,7 +197,7 @@ int run_picks(Duel& duel, ChainLink& link, std::span<const Pick> picks, int firs
   return run_picks(duel, link, picks, first_step, [] { return false; });
 }
 
-int card_416(Duel& duel, ChainLink& link, ChainLink*) {
+int two_face_up_monsters(Duel& duel, ChainLink& link, ChainLink*) {
   static constexpr std::array<Pick, 2> kPicks{{{105, mask::kFaceUpMonster}, {106, mask::kFaceUpMonster}}};
   if (step(duel) == 0) {
     eff_clear_targets(link);
@@ -211,7 +211,8 @@ int card_416(Duel& duel, ChainLink& link, ChainLink*) {
   return run_picks(duel, link, kPicks, 1, [&] { return zone_count_monsters(duel, 0) + zone_count_monsters(duel, 1) <= 1; });
 }
 
-// Cards 585, 1181, 1521: two different cards when the condition holds.
+// card::kFlipDestroysTwoSet, card::kHalveAndShareAtk, card::kFlipBouncesTwo: two different cards
+// when the condition holds.
 template <u16 Text, u32 Pointer, int Number, int FirstZone, int LastZone>
 int two_picks(Duel& duel, ChainLink& link, ChainLink* below) {
   static constexpr std::array<Pick, 2> kPicks{{{Text, Pointer, Number}, {Number < 0 ? u16(Text + 1) : Text, Pointer, Number}}};
@@ -247,7 +248,7 @@ int first_passing_monster(Duel& duel, const ChainLink& link, int player) {
   return -1;
 }
 
-int card_1213(Duel& duel, ChainLink& link, ChainLink* below) {
+int foe_monster_then_own(Duel& duel, ChainLink& link, ChainLink* below) {
   static constexpr std::array<Pick, 2> kPicks{{{148, mask::kOtherMonster}, {149, mask::kOwnMonster}}};
   const int player = player_of(link);
   if (step(duel) == 0) {
@@ -265,7 +266,7 @@ int card_1213(Duel& duel, ChainLink& link, ChainLink* below) {
   return run_picks(duel, link, kPicks);
 }
 
-int card_1005(Duel& duel, ChainLink& link, ChainLink*) {
+int two_own_one_foe(Duel& duel, ChainLink& link, ChainLink*) {
   static constexpr std::array<Pick, 3> kPicks{
       {{130, mask::kOwnMonster}, {131, mask::kOwnMonster}, {132, mask::kOtherMonster}}};
   const int player = player_of(link);
@@ -283,8 +284,8 @@ int card_1005(Duel& duel, ChainLink& link, ChainLink*) {
   return run_picks(duel, link, kPicks);
 }
 
-// Card 601: one or two monsters, each asked for with a yes or no.
-int card_601(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kFlipBouncesUpToTwo: one or two monsters, each asked for with a yes or no.
+int one_or_two_monsters_asked(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   const int opponent = opponent_of(player);
   if (eff_cpu_side(duel, link)) {
@@ -326,9 +327,9 @@ int card_601(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 650: negate the declared attack, or equip one of its own monsters;
+// card::kAttachTrapStopOrBoost: negate the declared attack, or equip one of its own monsters;
 // the mode goes into work word 3 (1 the equip, 2 the negation).
-int card_650(Duel& duel, ChainLink& link, ChainLink*) {
+int stop_attack_or_equip(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   switch (step(duel)) {
     case 0: {
@@ -366,9 +367,9 @@ int card_650(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 651: from the field it is tributed with the monster it is attached
+// card::kEquipTributeSummon: from the field it is tributed with the monster it is attached
 // to; otherwise an equip.
-int card_651(Duel& duel, ChainLink& link, ChainLink* below) {
+int tribute_with_holder_or_equip(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_source_kind(link) != SOURCE_ON_FIELD) return equip(duel, link, below);
   const int player = player_of(link);
   const int zone = link_location(link);
@@ -380,8 +381,8 @@ int card_651(Duel& duel, ChainLink& link, ChainLink* below) {
   return 1;
 }
 
-// Card 962: an equip target and a value chosen by the human.
-int card_962(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kUndeadEquipAtkOrDef700: an equip target and a value chosen by the human.
+int equip_target_and_value(Duel& duel, ChainLink& link, ChainLink*) {
   if (eff_cpu_side(duel, link)) {
     cpu_select_target(duel, link, nullptr, CpuTarget::kEquipHolder);
     eff_add_target(link, 1);
@@ -402,8 +403,9 @@ int card_962(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Cards 969, 1325: the monster, then the card index standing there.
-int card_969(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kSendAllCopiesToGrave, card::kRevealsSetMonster: the monster, then the card index standing
+// there.
+int monster_and_its_card(Duel& duel, ChainLink& link, ChainLink*) {
   const auto add_index = [&] {
     if (link_target_count(link) == 0) return;
     const ZoneRef at = eff_link_target(link, 0);
@@ -443,8 +445,8 @@ bool can_move_equip_to(Duel& duel, const ChainLink& link, int player, int zone) 
   return zone_can_equip_to(duel, equip_player, equip_zone, player, zone) != 0;
 }
 
-// Card 1074: an equip card, then the monster it moves to.
-int card_1074(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kMoveEquipCard: an equip card, then the monster it moves to.
+int equip_card_and_new_holder(Duel& duel, ChainLink& link, ChainLink*) {
   const auto first_move_zone = [&](int player) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (can_move_equip_to(duel, link, player, zone)) return zone;
@@ -476,8 +478,8 @@ int card_1074(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Cards 1116 and 1159: a card of each player's candidates, the link's
-// player first; two words per player, four in all.
+// card::kGraveSummonFlip and card::kGraveSummonSpell: a card of each player's candidates, the
+// link's player first; two words per player, four in all.
 int both_players(Duel& duel, ChainLink& link, ChainLink*) {
   const u16 number = eff_link_number(duel, link);
   if (number == card::kGraveSummonFlip && link_source_kind(link) != SOURCE_OFF_FIELD) return 1;
@@ -514,7 +516,8 @@ int both_players(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Cards 1145, 1146: a declared type kept as the counter of the card's zone.
+// card::kTypeForAll, card::kTypeCannotAttack: a declared type kept as the counter of the card's
+// zone.
 int declare_type(Duel& duel, ChainLink& link, ChainLink*) {
   if (step(duel) == 0) {
     duel.rec.state.request.result[0] = 0xFFFF;
@@ -527,8 +530,8 @@ int declare_type(Duel& duel, ChainLink& link, ChainLink*) {
   return 1;
 }
 
-// Card 1147: the picked graveyard cards, one each tick.
-int card_1147(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kAddThreeNormalsFromGrave: the picked graveyard cards, one each tick.
+int grave_picks_one_a_tick(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   const u16 number = eff_link_number(duel, link);
   switch (step(duel)) {
@@ -558,8 +561,8 @@ int card_1147(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 1162: a declared card, named to the opponent.
-int card_1162(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kNameSealer: a declared card, named to the opponent.
+int declared_card(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   constexpr int kDeclare = 5;
   if (eff_cpu_side(duel, link) && step(duel) == 0) {
@@ -603,8 +606,8 @@ int card_1162(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 1241: a graveyard card, once the card itself was destroyed or left.
-int card_1241(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kDestroyRevivesMaterial: a graveyard card, once the card itself was destroyed or left.
+int grave_card_once_gone(Duel& duel, ChainLink& link, ChainLink*) {
   switch (step(duel)) {
     case 0:
       if (!trigger_names_card(duel, link, {TRIG_BATTLE_DESTROYED, TRIG_LEFT_FIELD})) {
@@ -622,8 +625,8 @@ int card_1241(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 1242: from the graveyard onto a face-up monster.
-int card_1242(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kBecomesWeakeningEquip: from the graveyard onto a face-up monster.
+int grave_card_onto_face_up_monster(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   switch (step(duel)) {
     case 0: {
@@ -650,16 +653,16 @@ int card_1242(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 1257: chosen like an equip from the field.
-int card_1257(Duel& duel, ChainLink& link, ChainLink* below) {
+// card::kDeathStealsViaTether: chosen like an equip from the field.
+int equip_as_from_field(Duel& duel, ChainLink& link, ChainLink* below) {
   link_set_source_kind(link, SOURCE_ON_FIELD);
   const int r = equip(duel, link, below);
   link_set_source_kind(link, SOURCE_OFF_FIELD);
   return r;
 }
 
-// Card 1318: a monster tributed; its level + 1 is the value.
-int card_1318(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kTributeLevelUpPyre: a monster tributed; its level + 1 is the value.
+int tributed_monster_level(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   const auto tribute = [&](int p, int zone) {
     eff_clear_targets(link);
@@ -685,8 +688,8 @@ int card_1318(Duel& duel, ChainLink& link, ChainLink*) {
   return r > 0 ? tribute(p, zone) : r;
 }
 
-// Card 1320: two free monster zones of either side, as empty-zone words.
-int card_1320(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kZoneShutter: two free monster zones of either side, as empty-zone words.
+int two_free_monster_zones(Duel& duel, ChainLink& link, ChainLink*) {
   const auto taken = [&](int p, int zone) {
     const TargetWord word = static_cast<TargetWord>(zone << 8 | p);
     for (int i = 0; i < link_target_count(link); ++i)
@@ -729,8 +732,8 @@ int card_1320(Duel& duel, ChainLink& link, ChainLink*) {
   return eff_cancel_pressed(duel) ? -1 : 0;
 }
 
-// Card 1340: the card its player link names, when the player agrees.
-int card_1340(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kRevivesItsKill: the card its player link names, when the player agrees.
+int card_of_player_link(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   const int at = player_find_card_link(duel, player, card::kRevivesItsKill);
   const auto finish = [&] {
@@ -749,8 +752,8 @@ int card_1340(Duel& duel, ChainLink& link, ChainLink*) {
   return eff_ui_answer(duel) != 0 ? finish() : -1;
 }
 
-// Card 1448: an equip target, then an attribute other than its own.
-int card_1448(Duel& duel, ChainLink& link, ChainLink* below) {
+// card::kAttributeChanger: an equip target, then an attribute other than its own.
+int equip_target_and_attribute(Duel& duel, ChainLink& link, ChainLink* below) {
   constexpr int kAttributeStep = 20;
   if (step(duel) < kAttributeStep) {
     const int r = equip(duel, link, below);
@@ -841,11 +844,11 @@ int repeated_picks(Duel& duel, ChainLink& link, ChainLink*) {
 
 // ---- redirects ---------------------------------------------------------------------
 
-// Card 1073 and mode 1 of card 1317: a monster the previous link may target
-// instead of its own.
+// card::kRedirectFoeSpellTarget and mode 1 of card::kShiftTargetOrAttack: a monster the previous
+// link may target instead of its own.
 int select_redirect(Duel& duel, ChainLink& link, ChainLink* previous, int first_step) {
   const int player = player_of(link);
-  const bool card_1073 = eff_link_number(duel, link) == card::kRedirectFoeSpellTarget;
+  const bool any_side = eff_link_number(duel, link) == card::kRedirectFoeSpellTarget;
   if (!previous) return 1;
   const auto qualifies = [&](int p, int zone) {
     if (zone >= kMonsterZoneCount || zone_is_empty(duel, p, zone)) return false;
@@ -859,16 +862,17 @@ int select_redirect(Duel& duel, ChainLink& link, ChainLink* previous, int first_
   }
   if (eff_cpu_side(duel, link)) {
     for (const int p : {player, opponent_of(player)}) {
-      if (p != player && !card_1073) break;
+      if (p != player && !any_side) break;
       for (int zone = 0; zone < kMonsterZoneCount; ++zone)
         if (qualifies(p, zone)) return take_zone(duel, link, p, zone);
     }
     return 1;
   }
-  return eff_pointer_step(duel, link, card_1073 ? mask::kAnyMonster : mask::kOwnMonster, qualifies);
+  return eff_pointer_step(duel, link, any_side ? mask::kAnyMonster : mask::kOwnMonster, qualifies);
 }
 
-// Cards 1243, 1522 and mode 2 of card 1317: the monster an attack goes to.
+// card::kFlipTurnsAttackOnAlly, card::kAttackDeflector and mode 2 of card::kShiftTargetOrAttack:
+// the monster an attack goes to.
 int select_attack_redirect(Duel& duel, ChainLink& link, int first_step) {
   const int player = player_of(link);
   const u16 number = eff_link_number(duel, link);
@@ -902,9 +906,9 @@ int select_attack_redirect(Duel& duel, ChainLink& link, int first_step) {
 int attack_redirect(Duel& duel, ChainLink& link, ChainLink*) { return select_attack_redirect(duel, link, 0); }
 int redirect(Duel& duel, ChainLink& link, ChainLink* previous) { return select_redirect(duel, link, previous, 0); }
 
-// Card 1317: the redirect of a targeting card or of an attack; the mode in
+// card::kShiftTargetOrAttack: the redirect of a targeting card or of an attack; the mode in
 // work word 2 (1 the target, 2 the attack).
-int card_1317(Duel& duel, ChainLink& link, ChainLink* previous) {
+int target_or_attack_redirect(Duel& duel, ChainLink& link, ChainLink* previous) {
   constexpr int kAsk = 10;
   constexpr int kRun = 20;
   const int player = player_of(link);
@@ -1060,10 +1064,10 @@ constexpr auto kTargetSlots = std::to_array<SlotCallback<SelectTargetFn>>({
     {card::kSpellFromFoeGrave, &from_candidates},
     {card::kBoundRevivalTrap, &from_candidates},
     {card::kBoundRevivalSpell, &from_candidates},
-    {card::kDestroyRevivesMaterial, &card_1241},
+    {card::kDestroyRevivesMaterial, &grave_card_once_gone},
     // players and values
-    {card::kTributeBurnHalfAtk, &card_88},
-    {card::kGiveLife200, &card_337},
+    {card::kTributeBurnHalfAtk, &tributed_monster_half_atk},
+    {card::kGiveLife200, &named_player},
     {card::kGainLife500, &own_player},
     {card::kGainLife600, &own_player},
     {card::kGainLife800, &own_player},
@@ -1086,37 +1090,37 @@ constexpr auto kTargetSlots = std::to_array<SlotCallback<SelectTargetFn>>({
     {card::kPay1000FoeDiscardsTwo, &opponent_player},
     {card::kShuffleFoeHandCard, &opponent_player},
     // their own machines
-    {card::kStandbyTributeDestroyTwo, &card_416},
+    {card::kStandbyTributeDestroyTwo, &two_face_up_monsters},
     {card::kFlipDestroysTwoSet, &two_picks<113, mask::kSetSpellTrap, 2, LOC_SPELL_ZONE, kFieldZone>},
-    {card::kFlipBouncesUpToTwo, &card_601},
-    {card::kAttachTrapStopOrBoost, &card_650},
-    {card::kEquipTributeSummon, &card_651},
-    {card::kUndeadEquipAtkOrDef700, &card_962},
-    {card::kSendAllCopiesToGrave, &card_969},
-    {card::kRevealsSetMonster, &card_969},
-    {card::kDestroyTwoOwnOneFoe, &card_1005},
+    {card::kFlipBouncesUpToTwo, &one_or_two_monsters_asked},
+    {card::kAttachTrapStopOrBoost, &stop_attack_or_equip},
+    {card::kEquipTributeSummon, &tribute_with_holder_or_equip},
+    {card::kUndeadEquipAtkOrDef700, &equip_target_and_value},
+    {card::kSendAllCopiesToGrave, &monster_and_its_card},
+    {card::kRevealsSetMonster, &monster_and_its_card},
+    {card::kDestroyTwoOwnOneFoe, &two_own_one_foe},
     {card::kRemoveTwoFoeGraveMonsters, &repeated_picks<2>},
     {card::kGraveyardShield, &repeated_picks<2>},
     {card::kRemoveFiveGraveCards, &repeated_picks<5>},
     {card::kRedirectFoeSpellTarget, &redirect},
-    {card::kMoveEquipCard, &card_1074},
+    {card::kMoveEquipCard, &equip_card_and_new_holder},
     {card::kGraveSummonFlip, &both_players},
     {card::kGraveSummonSpell, &both_players},
     {card::kTypeForAll, &declare_type},
     {card::kTypeCannotAttack, &declare_type},
-    {card::kAddThreeNormalsFromGrave, &card_1147},
-    {card::kNameSealer, &card_1162},
+    {card::kAddThreeNormalsFromGrave, &grave_picks_one_a_tick},
+    {card::kNameSealer, &declared_card},
     {card::kHalveAndShareAtk, &two_picks<146, mask::kFaceUpMonster, -1, 0, kMonsterZoneCount - 1>},
-    {card::kDestroyAndGiveMonster, &card_1213},
-    {card::kBecomesWeakeningEquip, &card_1242},
+    {card::kDestroyAndGiveMonster, &foe_monster_then_own},
+    {card::kBecomesWeakeningEquip, &grave_card_onto_face_up_monster},
     {card::kFlipTurnsAttackOnAlly, &attack_redirect},
     {card::kAttackDeflector, &attack_redirect},
-    {card::kDeathStealsViaTether, &card_1257},
-    {card::kShiftTargetOrAttack, &card_1317},
-    {card::kTributeLevelUpPyre, &card_1318},
-    {card::kZoneShutter, &card_1320},
-    {card::kRevivesItsKill, &card_1340},
-    {card::kAttributeChanger, &card_1448},
+    {card::kDeathStealsViaTether, &equip_as_from_field},
+    {card::kShiftTargetOrAttack, &target_or_attack_redirect},
+    {card::kTributeLevelUpPyre, &tributed_monster_level},
+    {card::kZoneShutter, &two_free_monster_zones},
+    {card::kRevivesItsKill, &card_of_player_link},
+    {card::kAttributeChanger, &equip_target_and_attribute},
     {card::kFlipBouncesTwo, &two_picks<161, mask::kSpellTrapRow, 2, LOC_SPELL_ZONE, kFieldZone>},
 });
 

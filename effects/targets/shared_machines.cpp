@@ -23,7 +23,7 @@ inline constexpr int kChoiceOne = 6;
 inline constexpr int kGraveHighlight = 14;
 inline constexpr u32 kCandidatesPrompt = 94;
 inline constexpr u32 kEquipPrompt = 101;
-inline constexpr u32 kCard1257Prompt = 67;
+inline constexpr u32 kTetherPrompt = 67;
 
 // Records the list entry under the choice cursor as its CardWord: false when
 // the cursor is on no entry.
@@ -84,7 +84,7 @@ int eff_select_equip_target(Duel& duel, ChainLink& link) {
   if (eff_cpu_side(duel, link)) return cpu_select_target(duel, link, nullptr, CpuTarget::kEquipHolder);
   if (step(duel) == 0) {
     if (eff_link_number(duel, link) == card::kDeathStealsViaTether) {
-      eff_ask_named(duel, kCard1257Prompt, card::kControlTether, DLG_OK);
+      eff_ask_named(duel, kTetherPrompt, card::kControlTether, DLG_OK);
     } else {
       duel_set_message(duel, TextId{kEquipPrompt});
     }
