@@ -8,10 +8,12 @@
 #include "effects/resolve/resolve.h"
 #include "effects/rules/activation.h"
 #include "effects/resolve/resolve_ops.h"
+#include "engine/actions/battle.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/player_input.h"
 #include "engine/actions/positions.h"
+#include "engine/actions/summon.h"
 #include "engine/actions/zone_send.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
@@ -29,11 +31,6 @@ namespace effects {
 using namespace engine;
 
 namespace {
-
-// The answered triggers these machines read.
-inline constexpr int kTriggerAttackDeclared = 18;
-inline constexpr int kTriggerSummonFirst = 32;
-inline constexpr int kTriggerSummonLast = 34;
 
 // ---- the link below ------------------------------------------------------------------------
 
@@ -126,7 +123,7 @@ void negate_summoned(Duel& duel, const ChainLink& link) {
 }
 bool answers_summon(const ChainLink& link) {
   const int trigger = link_trigger_type(link);
-  return trigger >= kTriggerSummonFirst && trigger <= kTriggerSummonLast;
+  return trigger >= TRIG_SUMMON_RESPONSE && trigger <= TRIG_OWN_SUMMON_RESPONSE;
 }
 
 u16 counter_spell_trap_or_summon(Duel& duel, ChainLink& link, ChainLink* below) {
@@ -481,7 +478,7 @@ u16 mark_attacker(Duel& duel, ChainLink& link, ChainLink*) {
 }
 
 bool answers_opponents_attack(const ChainLink& link) {
-  return link_trigger_type(link) == kTriggerAttackDeclared && attack_of(link).attacker_player != link_player(link);
+  return link_trigger_type(link) == TRIG_ATTACK_DECLARED && attack_of(link).attacker_player != link_player(link);
 }
 ZoneRef own_zone_ref(const ChainLink& link) { return make_zone_ref(link_player(link), link_zone(link)); }
 

@@ -39,8 +39,6 @@ using namespace engine;
 
 namespace {
 
-inline constexpr int kTypeLocked = 1;
-
 enum class Op : u8 { Destroy, ReturnToHand, SendToGrave };
 
 void apply(Duel& duel, const ChainLink& link, Op op, int player, int zone) {
@@ -60,7 +58,7 @@ void apply_mask(Duel& duel, const ChainLink& link, Op op, ZoneMask mask) {
 
 // ---- pattern 1: one target --------------------------------------------------------------
 
-enum class Need : u8 { Occupied, OccupiedGuarded, FaceUpOfType1, FaceUpTrap };
+enum class Need : u8 { Occupied, OccupiedGuarded, FaceUpKnight, FaceUpTrap };
 
 struct OneTarget {
   u16 card;
@@ -72,7 +70,7 @@ struct OneTarget {
 constexpr auto kOneTargets = std::to_array<OneTarget>({
     {card::kRiseBouncesFoeMonster, false, Need::Occupied, Op::ReturnToHand},
     {card::kLoweredDestroysFoe, false, Need::Occupied, Op::Destroy},
-    {card::kSummonDestroysKnight, false, Need::FaceUpOfType1, Op::Destroy},
+    {card::kSummonDestroysKnight, false, Need::FaceUpKnight, Op::Destroy},
     {card::kFlipDestroysMonster, false, Need::Occupied, Op::Destroy},
     {card::kFlipBouncesMonster, false, Need::Occupied, Op::ReturnToHand},
     {card::kDestroyFaceUpTrap, false, Need::FaceUpTrap, Op::Destroy},
@@ -89,7 +87,7 @@ bool meets(Duel& duel, ChainLink& link, int player, int zone, Need need) {
   switch (need) {
     case Need::Occupied: return true;  // a valid target is occupied
     case Need::OccupiedGuarded: return eff_guard_card_1201(duel, link, player, zone) != 0;
-    case Need::FaceUpOfType1: return zone_face_up(duel, player, zone) && zone_get_type(duel, player, zone) == kTypeLocked;
+    case Need::FaceUpKnight: return zone_face_up(duel, player, zone) && zone_get_type(duel, player, zone) == monster_type::kKnight;
     case Need::FaceUpTrap: return zone_face_up(duel, player, zone) && zone_holds_trap(duel, player, zone);
   }
   return false;
@@ -223,7 +221,7 @@ u16 destroy_type_lock(Duel& duel, ChainLink& link, ChainLink*) {
       for (int player = 0; player < 2; ++player)
         for (int zone = 0; zone < kMonsterZoneCount; ++zone)
           if (zone_is_face_up(duel, player, zone) && zone_in_defence(duel, player, zone) &&
-              zone_get_type(duel, player, zone) == kTypeLocked)
+              zone_get_type(duel, player, zone) == monster_type::kKnight)
             zone_change_position_by(duel, link, player, zone, false, false);
       return kResolveAfterEvents;
     default:
@@ -382,9 +380,8 @@ u16 destroy_by_target_atk(Duel& duel, ChainLink& link, ChainLink*) {
 }
 
 u16 opponent_tributes_one(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr ZoneRef kNone = 0xFFFF;
   if (link_negated(link)) return kResolveDone;
-  if (zone_count_tributes(duel, link_opponent(link), kNone) > 0) req_tribute(duel, link_opponent(link), kNone, 1);
+  if (zone_count_tributes(duel, link_opponent(link), kNoZoneRef) > 0) req_tribute(duel, link_opponent(link), kNoZoneRef, 1);
   return kResolveDone;
 }
 
@@ -553,7 +550,6 @@ u16 destroy_monster_of_cost_level(Duel& duel, ChainLink& link, ChainLink*) {
 // card per call and such monsters in it go to the graveyard; last, a lasting
 // link on his record shows what he draws.
 u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr int kStrong = 1500;
   constexpr u16 kDrawWatchOnOwnTurn = make_link_info(LINK_LINGERING, 0, 5);
   constexpr u16 kDrawWatchOnOtherTurn = make_link_info(LINK_LINGERING, 0, 4);
   if (link_negated(link)) return kResolveDone;
@@ -565,14 +561,14 @@ u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {
         if (!zone_occupied(duel, o, zone)) continue;
         resolve_highlight(duel, p, o, zone);
         if (zone_face_up(duel, o, zone)) {
-          if (zone_get_atk(duel, o, zone) >= kStrong) zone_destroy_one(duel, link, o, zone);
+          if (zone_get_atk(duel, o, zone) >= kForcedRevealAtk) zone_destroy_one(duel, link, o, zone);
           continue;
         }
         const u16 index = zone_card_index(duel, o, zone);
         zone_show_flip(duel, o, zone, 1);
         evt_show_card_info(duel, o, index);
         resolve_wait(duel, p, 30);
-        if (card_printed(duel, index).atk >= kStrong) {
+        if (card_printed(duel, index).atk >= kForcedRevealAtk) {
           zone_destroy_one(duel, link, o, zone);
         } else {
           resolve_unpeek(duel, o, zone);
@@ -589,7 +585,7 @@ u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {
       const u16 index = card_word_index(card);
       evt_show_card_info(duel, o, index);
       resolve_post(duel, EVT_HAND_REVEAL, o, card_number_of(duel, index), static_cast<u16>(at));
-      if (duel.facts().is_monster(index) && card_printed(duel, index).atk >= kStrong) {
+      if (duel.facts().is_monster(index) && card_printed(duel, index).atk >= kForcedRevealAtk) {
         loc_hand_card_to_grave(duel, o, at, card, 1);
       } else {
         set_resolve_counter(duel, at + 1);
@@ -859,7 +855,7 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
       zone_tribute_one(duel, player, zone);
       return kPickTroll;
     }
-    case kPickTroll: open_card_choice(duel, p, 6, card::kCoinTossBoardWipe, 0); return kSummonTroll;
+    case kPickTroll: open_card_choice(duel, p, kChoiceOnePick, card::kCoinTossBoardWipe, 0); return kSummonTroll;
     case kSummonTroll: {
       const CardWord card = resolve_picked(duel);
       if (card_word_index(card) == 0) return kSpells;
@@ -874,7 +870,7 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
       if (resolve_candidates(duel, p, card::kEffectOnlySummon) == 0) return kEnd;
       resolve_tell(duel, p, kPickSpellFromDeck);
       return kPickSpell;
-    case kPickSpell: open_card_choice(duel, p, 6, card::kEffectOnlySummon, 0); return kTakeSpell;
+    case kPickSpell: open_card_choice(duel, p, kChoiceOnePick, card::kEffectOnlySummon, 0); return kTakeSpell;
     case kTakeSpell: {
       const CardWord card = resolve_picked(duel);
       if (card_word_index(card) != 0) resolve_search_to_hand(duel, p, card_word_number(duel, card));

@@ -137,7 +137,7 @@ u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {
       if (resolve_cpu(duel, a)) return resolve_cpu_pick(duel, a, link_card_index(link)) ? kResolveStep3 : kResolveDone;
       eff_ask(duel, kPickFusion, DLG_OK);
       return kResolveStep2;
-    case kResolveStep2: open_card_choice(duel, a, 6, number, 0); return kResolveStep3;
+    case kResolveStep2: open_card_choice(duel, a, kChoiceOnePick, number, 0); return kResolveStep3;
     case kResolveStep3: {
       duel.rec.chain.effect_card = resolve_picked(duel);
       const u16 fusion = card_word_index(duel.rec.chain.effect_card);

@@ -58,11 +58,6 @@ enum Text : u32 {
   kPutCard762OnTop = 71,
 };
 
-constexpr int kOnePick = 6;
-constexpr int kTwoPicks = 8;
-constexpr int kThreePicks = 9;
-constexpr int kFivePicks = 11;
-constexpr int kEndPhase = 5;
 
 int target_player(const ChainLink& link) { return link_work(link, 1) & 1; }
 int hand_count(const Duel& duel, int player) { return duel.rec.player(player).hand_count; }
@@ -439,7 +434,7 @@ u16 deck_copies_of_extra_card(Duel& duel, ChainLink& link, ChainLink*) {
       }
       resolve_tell(duel, p, kPickFromExtraDeck);
       return kResolveStep2;
-    case kResolveStep2: open_card_choice(duel, p, kOnePick, card::kPay3000MillExtraDeck, 0); return kResolveStep3;
+    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, card::kPay3000MillExtraDeck, 0); return kResolveStep3;
     case kResolveStep3:
       if (const CardWord picked = resolve_picked(duel); card_word_index(picked) != 0)
         loc_deck_copies_to_grave(duel, p, card_word_number(duel, picked), false, 0);
@@ -529,7 +524,7 @@ u16 order_own_top_cards(Duel& duel, ChainLink& link, ChainLink*) {  // runs when
       if (deck_count(duel, p) == 0 || resolve_cpu(duel, p)) return kResolveDone;
       eff_ask(duel, kOrderYourTopCards, DLG_OK);
       return kResolveStep2;
-    case kResolveStep2: open_card_choice(duel, p, kFivePicks, card::kFlipReorderTopFive, 0); return kResolveStep3;
+    case kResolveStep2: open_card_choice(duel, p, choice_up_to(5), card::kFlipReorderTopFive, 0); return kResolveStep3;
     case kResolveStep3: loc_selected_to_deck_top(duel, p); return kResolveDone;
     default: return kResolveDone;
   }
@@ -544,7 +539,7 @@ u16 opponent_picks_from_top(Duel& duel, ChainLink& link, ChainLink* below) {
       if (eff_check_activation_condition(duel, link, below, 0) == 0) return kResolveDone;
       resolve_tell(duel, p, kOrderTopCards);
       return kResolveStep2;
-    case kResolveStep2: open_card_choice(duel, p, kFivePicks, card::kOneOfFiveFromDeck, 0); return kResolveStep3;
+    case kResolveStep2: open_card_choice(duel, p, choice_up_to(5), card::kOneOfFiveFromDeck, 0); return kResolveStep3;
     case kResolveStep3: loc_selected_to_deck_top(duel, p); return kResolveStep4;
     case kResolveStep4: {
       const PlayerBlock& pb = duel.rec.player(p);
@@ -607,7 +602,7 @@ u16 search(Duel& duel, ChainLink& link, ChainLink*) {
       }
       resolve_tell(duel, p, kNothingToPick);
       return kResolveStep4;
-    case kResolveStep2: open_card_choice(duel, p, kOnePick, number, 0); return kResolveStep3;
+    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, number, 0); return kResolveStep3;
     case kResolveStep3:
       if (const CardWord picked = resolve_picked(duel); card_word_index(picked) != 0)
         resolve_search_to_hand(duel, p, card_word_number(duel, picked));
@@ -639,7 +634,7 @@ u16 search_when_asked(Duel& duel, ChainLink& link, ChainLink*) {
       if (!resolve_answered_yes(duel)) return kResolveDone;
       eff_ask(duel, kPickTheCard, DLG_OK);
       return kResolveStep3;
-    case kResolveStep3: open_card_choice(duel, p, kOnePick, number, 0); return kResolveStep4;
+    case kResolveStep3: open_card_choice(duel, p, kChoiceOnePick, number, 0); return kResolveStep4;
     case kResolveStep4:
       if (const CardWord picked = resolve_picked(duel); card_word_index(picked) != 0)
         resolve_search_to_hand(duel, p, card_word_number(duel, picked));
@@ -749,13 +744,13 @@ u16 offer_grave_choice(Duel& duel, const ChainLink& link, u16 number, u32 prompt
 
 u16 monster_back_at_end_phase(Duel& duel, ChainLink& link, ChainLink*) {
   const int p = link_player(link);
-  if (turn_word_phase(duel.rec.state.turn_word) != kEndPhase) {
+  if (turn_word_phase(duel.rec.state.turn_word) != PHASE_END) {
     if (!link_negated(link)) zone_add_player_link(duel, p, link_card_index(link), make_link_info(LINK_LINGERING));
     return kResolveDone;
   }
   switch (resolve_step(duel)) {
     case kResolveStart: return offer_grave_choice(duel, link, card::kDiscardReclaimsFallen, kPickMonsterFromGraveyard, kResolveStep3);
-    case kResolveStep2: open_card_choice(duel, p, kOnePick, card::kDiscardReclaimsFallen, 0); return kResolveStep3;
+    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, card::kDiscardReclaimsFallen, 0); return kResolveStep3;
     case kResolveStep3:
       if (const CardWord picked = resolve_picked(duel); card_word_index(picked) != 0) loc_grave_to_hand(duel, link, p, picked);
       return kResolveAfterEvents;
@@ -782,7 +777,7 @@ u16 lasting_then_grave_pick(Duel& duel, ChainLink& link, ChainLink*) {  // run w
   }
   switch (resolve_step(duel)) {
     case kResolveStart: return offer_grave_choice(duel, link, number, grave_prompt(number), kResolveStep3);
-    case kResolveStep2: open_card_choice(duel, p, kOnePick, number, 0); return kResolveStep3;
+    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, number, 0); return kResolveStep3;
     case kResolveStep3: {
       const CardWord picked = resolve_picked(duel);
       if (card_word_index(picked) == 0) return kResolveDone;
@@ -806,7 +801,7 @@ u16 two_grave_cards_to_hand(Duel& duel, ChainLink& link, ChainLink*) {
       if (resolve_cpu(duel, p)) return kResolveStep4;
       resolve_tell(duel, p, kPickTwoFromGraveyard);
       return kResolveStep3;
-    case kResolveStep3: open_card_choice(duel, p, kTwoPicks, card::kFlipReclaimsTwo, 0); return kResolveStep4;
+    case kResolveStep3: open_card_choice(duel, p, choice_up_to(2), card::kFlipReclaimsTwo, 0); return kResolveStep4;
     case kResolveStep4:
     case kResolveStep5: {
       const int step = resolve_step(duel);
@@ -834,7 +829,7 @@ u16 removed_monsters_to_grave(Duel& duel, ChainLink& link, ChainLink* below) {
       if (resolve_candidates(duel, p, card::kBanishedToGrave) == 0) return kResolveDone;
       resolve_tell(duel, p, kPickThreeRemoved);
       return kResolveStep3;
-    case kResolveStep3: open_card_choice(duel, p, kThreePicks, card::kBanishedToGrave, 0); return kResolveStep4;
+    case kResolveStep3: open_card_choice(duel, p, choice_up_to(3), card::kBanishedToGrave, 0); return kResolveStep4;
     case kResolveStep4:
       for (int tag = 1; tag <= 3; ++tag) {
         const CardWord card = *choice_entry_by_tag(duel, tag);

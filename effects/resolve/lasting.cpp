@@ -365,14 +365,13 @@ u16 mark_self(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-u16 hold_type_two(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr int kHeldType = 2;
+u16 hold_sorcerers(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link) ||
       !zone_face_up(duel, link_player(link), link_zone(link)))
     return kResolveDone;
   resolve_clear_use_flag(duel, link);
   for_face_up_monsters(duel, {0, 1}, [&](int player, int zone) {
-    if (zone_get_type(duel, player, zone) == kHeldType)
+    if (zone_get_type(duel, player, zone) == monster_type::kSorcerer)
       zone_add_link(duel, link_player(link), link_zone_ref(link), make_zone_ref(player, zone), make_link_info(LINK_CARD_HOLD_6));
   });
   return kResolveAfterEvents;
@@ -447,12 +446,11 @@ u16 halve_between_two(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-u16 double_type_seven(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr int kType = 7;
+u16 double_undead_atk(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   for_face_up_monsters(duel, {p}, [&](int player, int zone) {
-    if (zone_get_type(duel, player, zone) == kType)
+    if (zone_get_type(duel, player, zone) == monster_type::kUndead)
       zone_add_link_unless_immune(duel, p, stat_marker(0x8000, zone_get_atk(duel, player, zone)),
                                   make_zone_ref(player, zone), make_link_info(LINK_LINGERING_COUNTDOWN));
   });
@@ -486,12 +484,11 @@ u16 copy_target_name(Duel& duel, ChainLink& link, ChainLink*) {  // runs when ne
   return kResolveAfterEvents;
 }
 
-u16 seize_type_seven(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr int kType = 7;
+u16 seize_undead(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const auto t = valid_target(duel, link, 0);
-  if (!t || t->player == p || !zone_is_face_up(duel, t->player, t->zone) || zone_get_type(duel, t->player, t->zone) != kType)
+  if (!t || t->player == p || !zone_is_face_up(duel, t->player, t->zone) || zone_get_type(duel, t->player, t->zone) != monster_type::kUndead)
     return kResolveDone;
   const int turns = duel.rec.turn_player() != p ? 1 : 2;
   zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), make_link_info(LINK_LINGERING, p, turns));
@@ -738,7 +735,7 @@ constexpr auto kNothingSlots = slots_of(std::to_array<u16>({
 }), &nothing);
 
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
-    {card::kFlipSorcererGrowth, &hold_type_two},
+    {card::kFlipSorcererGrowth, &hold_sorcerers},
     {card::kEquipAtk500Burn, &equip_or_burn},
     {card::kCoinDoubleOrHalveAtk, &coin_mark},
     {card::kPassedControlDrains300, &renew_own_mark},
@@ -762,10 +759,10 @@ constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
     {card::kTributeLoan, &seize_with_flag},
     {card::kBecomesWeakeningEquip, &equip_from_grave<false>},
     {card::kCopiesFoePrintedStats, &copy_target_name},
-    {card::kFlipStealsUndead, &seize_type_seven},
+    {card::kFlipStealsUndead, &seize_undead},
     {card::kDeathStealsViaTether, &equip_from_deck},
     {card::kSpellTrapLock, &mark_both_players},
-    {card::kDoubleUndeadAtk, &double_type_seven},
+    {card::kDoubleUndeadAtk, &double_undead_atk},
     {card::kZoneShutter, &hold_empty_zones},
     {card::kAbsorbsFoeMonster, &capture_target},
     {card::kBanishForAtk300, &mark_count},

@@ -162,12 +162,10 @@ u16 with_grave_copies(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveDone;
 }
 
-constexpr int kStandbyPhase = 1;
-
 u16 standby_sacrifice(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
-  if (duel.rec.turn_player() != p || turn_word_phase(duel.rec.state.turn_word) != kStandbyPhase) {
+  if (duel.rec.turn_player() != p || turn_word_phase(duel.rec.state.turn_word) != PHASE_STANDBY) {
     resolve_clear_use_flag(duel, link);
     return kResolveDone;
   }

@@ -19,7 +19,6 @@ namespace effects {
 using namespace engine;
 
 namespace {
-inline constexpr int kTypeLocked = 1;
 
 // ---- one target changes position ---------------------------------------------------
 
@@ -81,7 +80,7 @@ u16 type_lock(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-      if (face_up_attack_of_type(duel, player, zone, kTypeLocked)) zone_change_position_by(duel, link, player, zone, false, false);
+      if (face_up_attack_of_type(duel, player, zone, monster_type::kKnight)) zone_change_position_by(duel, link, player, zone, false, false);
   return kResolveDone;
 }
 
@@ -103,7 +102,7 @@ u16 change_opponent_face_up(Duel& duel, ChainLink& link, ChainLink*) {
   const bool type_locked = duel_count_active_number(duel, card::kKnightsToDefence) > 0;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
     if (!zone_is_face_up(duel, opponent, zone)) continue;
-    if (type_locked && zone_in_defence(duel, opponent, zone) && zone_get_type(duel, opponent, zone) == kTypeLocked)
+    if (type_locked && zone_in_defence(duel, opponent, zone) && zone_get_type(duel, opponent, zone) == monster_type::kKnight)
       continue;
     zone_change_position_by(duel, link, opponent, zone, false, false);
   }

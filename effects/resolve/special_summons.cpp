@@ -18,6 +18,7 @@
 #include "engine/actions/summon.h"
 #include "engine/actions/triggers.h"
 #include "engine/actions/zone_send.h"
+#include "engine/cards/card_prop.h"
 #include "engine/flow/card_choice.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/duel_text.h"
@@ -58,10 +59,7 @@ enum Text : u32 {
   kLastingEffectSet = 162,
   kOpponentChose = 264,
 };
-constexpr u32 kTypeOneName = 501;  // the name of monster type 1
 
-constexpr int kOnePick = 6;
-constexpr int kTwoPicks = 8;
 constexpr u32 kBothFields = 0x1F001F;
 
 // Where a summoned card comes from.
@@ -121,7 +119,7 @@ u16 fusion_from_extra_deck(Duel& duel, ChainLink& link, ChainLink*) {
       }
       resolve_tell(duel, p, kPickFusion);
       return kResolveStep2;
-    case kResolveStep2: open_card_choice(duel, p, kOnePick, card::kPay5000ExtraSummon, 0); return kResolveStep3;
+    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, card::kPay5000ExtraSummon, 0); return kResolveStep3;
     case kResolveStep3:
       if (picked_something(duel)) summon_pos(duel, p, resolve_picked(duel), kFromExtra, p, true, false, 0);
       return kResolveAfterEvents;
@@ -145,7 +143,7 @@ u16 deck_monster_of_attribute(Duel& duel, ChainLink& link, ChainLink*) {
       eff_ask(duel, kSummonFromDeck, DLG_YES_NO);
       return kResolveStep2;
     case kResolveStep2: return resolve_answered_yes(duel) ? kResolveStep3 : kResolveDone;
-    case kResolveStep3: open_card_choice(duel, p, kOnePick, number, 0); return kResolveStep4;
+    case kResolveStep3: open_card_choice(duel, p, kChoiceOnePick, number, 0); return kResolveStep4;
     case kResolveStep4: return kResolveStep5;
     case kResolveStep5:
       if (picked_something(duel)) summon_pos(duel, p, resolve_picked(duel), kFromDeck, p, true, false, 0);
@@ -164,7 +162,7 @@ u16 deck_monster_at_level(Duel& duel, ChainLink& link, ChainLink*) {
       if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kTributeLevelUpPyre, value) == 0) return kResolveDone;
       resolve_tell(duel, p, kPickMonsterFromDeck);
       return kResolveStep2;
-    case kResolveStep2: open_card_choice(duel, p, kOnePick, card::kTributeLevelUpPyre, value); return kResolveStep3;
+    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, card::kTributeLevelUpPyre, value); return kResolveStep3;
     case kResolveStep3:
       if (picked_something(duel)) summon(duel, p, resolve_picked(duel), kFromDeck, p, true, 0);
       return kResolveStep5;
@@ -185,7 +183,7 @@ u16 extra_deck_monster_linked(Duel& duel, ChainLink& link, ChainLink*) {
       }
       resolve_tell(duel, p, kPickFusion);
       return kResolveStep4;
-    case kResolveStep4: open_card_choice(duel, p, kOnePick, card::kFlipExtraDeckSummon, 0); return kResolveStep5;
+    case kResolveStep4: open_card_choice(duel, p, kChoiceOnePick, card::kFlipExtraDeckSummon, 0); return kResolveStep5;
     case kResolveStep5: {
       const int zone = first_free_zone(duel, p);
       if (!picked_something(duel) || zone < 0) return kResolveDone;
@@ -214,7 +212,7 @@ u16 lasting_then_deck_monster(Duel& duel, ChainLink& link, ChainLink*) {  // run
       zone_remove_player_links(duel, p, card::kRecurringDeckSummon1500, false);
       resolve_tell(duel, p, kPickMonsterFromDeck);
       return kResolveStep2;
-    case kResolveStep2: open_card_choice(duel, p, kOnePick, card::kRecurringDeckSummon1500, 0); return kResolveStep3;
+    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, card::kRecurringDeckSummon1500, 0); return kResolveStep3;
     case kResolveStep3:
       if (picked_something(duel)) summon(duel, p, resolve_picked(duel), kFromDeck, p, true, 0);
       return kResolveStep5;
@@ -252,7 +250,7 @@ u16 hand_or_deck_monster(Duel& duel, ChainLink& link, ChainLink* below) {
       }
       resolve_tell(duel, p, kPickFromHandOrDeck);
       return kResolveStep2;
-    case kResolveStep2: open_card_choice(duel, p, kOnePick, card::kSummonNamedPairFromDeck, 0); return kResolveStep3;
+    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, card::kSummonNamedPairFromDeck, 0); return kResolveStep3;
     case kResolveStep3: {
       const CardWord card = resolve_picked(duel);
       const bool from_deck = resolve_picked_from_deck(duel);
@@ -369,10 +367,10 @@ u16 own_copies_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// A hand monster card::kSummonTwoKnightsFromHand may summon: of type 1 and not summoned only by
-// its own rule.
-bool summonable_of_type_one(const Duel& duel, u16 card) {
-  return card != 0 && card_type(duel, card) == 1 && !card_is_special_summon_only(duel, card);
+// A hand monster card::kSummonTwoKnightsFromHand may summon: a knight not
+// summoned only by its own rule.
+bool summonable_knight(const Duel& duel, u16 card) {
+  return card != 0 && card_type(duel, card) == monster_type::kKnight && !card_is_special_summon_only(duel, card);
 }
 int first_fitting_hand_card(const Duel& duel, int player, auto fits) {
   for (int i = 0; i < std::min<int>(duel.rec.player(player).hand_count, kHandCapacity); ++i)
@@ -383,7 +381,7 @@ int first_fitting_hand_card(const Duel& duel, int player, auto fits) {
 u16 two_of_type_from_hand(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
-  const auto fits = [&](u16 card) { return summonable_of_type_one(duel, card); };
+  const auto fits = [&](u16 card) { return summonable_knight(duel, card); };
   int step = resolve_step(duel);
   if (step == kResolveStart) {
     set_resolve_counter(duel, 0);
@@ -399,7 +397,7 @@ u16 two_of_type_from_hand(Duel& duel, ChainLink& link, ChainLink* below) {
       if (resolve_counter(duel) == 0) {
         if (!resolve_cpu(duel, p)) {
           std::string text;
-          duel_text_format_s(duel.cards(), text, TextId{kSummonOfType}, duel.cards().dlg_text(kTypeOneName));
+          duel_text_format_s(duel.cards(), text, TextId{kSummonOfType}, duel.cards().dlg_text(TEXT_TYPE_NAME_BASE + monster_type::kKnight));
           duel_ask(duel, text, DLG_OK);
         }
       } else {
@@ -714,7 +712,7 @@ u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {
       return kResolveStep3;
     }
     case kResolveStep3: eff_ask(duel, kPickSpellsToSet, DLG_OK); return kResolveStep4;
-    case kResolveStep4: open_card_choice(duel, p, kTwoPicks, card::kBattleDecoys, 0); return kResolveStep5;
+    case kResolveStep4: open_card_choice(duel, p, choice_up_to(2), card::kBattleDecoys, 0); return kResolveStep5;
     case kResolveStep5: {
       const int zone = link_work(link, 1) >> 8;
       chain_begin_trigger_batch(duel);

@@ -11,6 +11,7 @@
 #include "effects/targets/machine_steps.h"
 #include "effects/targets/targets.h"
 #include "engine/actions/battle.h"
+#include "engine/actions/summon.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
@@ -38,7 +39,6 @@ using namespace steps;
 namespace {
 
 inline constexpr int kNotMet = 263;
-inline constexpr u16 kNoZoneRef = 0xFFFF;
 
 int player_of(const ChainLink& link) { return eff_link_player(link); }
 bool human(const Duel& duel, const ChainLink& link) { return !eff_cpu_side(duel, link); }
@@ -544,7 +544,7 @@ int grave_picks_one_a_tick(Duel& duel, ChainLink& link, ChainLink*) {
       return go(duel, 2);
     case 2:
       set_counter(duel, 0);
-      open_card_choice(duel, player, 26, number, 0);
+      open_card_choice(duel, player, choice_tagged_up_to(3), number, 0);
       return go(duel, 3);
     default: {
       const int picked = eff_ui_answer(duel);
@@ -805,7 +805,7 @@ int repeated_picks(Duel& duel, ChainLink& link, ChainLink*) {
       tell(duel, link, 86);
       return go(duel, 2);
     case 2:
-      open_card_choice(duel, player, Count + 23, number, 0);
+      open_card_choice(duel, player, choice_tagged_up_to(Count), number, 0);
       return go(duel, 3);
     case 3: {
       const int picked = eff_ui_answer(duel);

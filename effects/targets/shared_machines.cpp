@@ -19,7 +19,6 @@ using namespace steps;
 
 namespace {
 
-inline constexpr int kChoiceOne = 6;
 inline constexpr int kGraveHighlight = 14;
 inline constexpr u32 kCandidatesPrompt = 94;
 inline constexpr u32 kEquipPrompt = 101;
@@ -71,7 +70,7 @@ int eff_select_from_candidates(Duel& duel, ChainLink& link, int first_step) {
       duel_set_message(duel, TextId{kCandidatesPrompt});
       return go(duel, first_step + 1);
     case 1:
-      open_card_choice(duel, player, kChoiceOne, number, 0);
+      open_card_choice(duel, player, kChoiceOnePick, number, 0);
       return go(duel, first_step + 2);
     default:
       // A window closed without a pick is the human backing out.

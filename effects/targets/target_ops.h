@@ -31,6 +31,12 @@ inline u16 eff_ui_answer(const Duel& duel) { return duel.rec.ui_answer; }
 // The card number of the link's card.
 u16 eff_link_number(const Duel& duel, const ChainLink& link);
 
+// Kinds of the card-choice window (open_card_choice): exactly one pick, up
+// to n picks, or up to n picks tagged in the order they were made.
+inline constexpr int kChoiceOnePick = 6;
+constexpr int choice_up_to(int picks) { return kChoiceOnePick + picks; }
+constexpr int choice_tagged_up_to(int picks) { return 23 + picks; }
+
 // Pointer masks: the local player's half in the low 16 bits, the other
 // side's in the high 16 bits.
 constexpr u32 pointer_mask(u32 local, u32 other) { return local | other << 16; }
