@@ -138,7 +138,7 @@ int named_player(Duel& duel, ChainLink& link, ChainLink* below) {
   if (eff_cpu_side(duel, link)) return own_player(duel, link, below);
   if (step(duel) == 0) {
     eff_clear_targets(link);
-    eff_ask(duel, 103, DLG_CARD_CHOICE);
+    eff_ask(duel, 103, DLG_CARD_CHOICE);  // answer 0 you, 1 the opponent
     return go(duel, 1);
   }
   eff_add_target(link, static_cast<TargetWord>((player_of(link) ^ eff_ui_answer(duel)) & 1));
@@ -345,6 +345,7 @@ int stop_attack_or_equip(Duel& duel, ChainLink& link, ChainLink*) {
         if (eff_cpu_side(duel, link)) {
           duel.rec.ui_answer = 2;
         } else {
+          // Answer 0 the attack goes on, 1 the equip, 2 the negation.
           duel_ask(duel, TextId{259}, DLG_CARD_CHOICE_VALUE, static_cast<u32>(-1));
         }
       } else {
@@ -394,7 +395,7 @@ int equip_target_and_value(Duel& duel, ChainLink& link, ChainLink*) {
     case 1: {
       const int r = pick_by_filter(duel, link, mask::kFaceUpMonster);
       if (r <= 0) return r;
-      eff_ask(duel, 127, DLG_CARD_CHOICE);
+      eff_ask(duel, 127, DLG_CARD_CHOICE);  // answer 0 the value 1, 1 the value 2
       return go(duel, 2);
     }
     default:
@@ -578,6 +579,9 @@ int declared_card(Duel& duel, ChainLink& link, ChainLink*) {
       duel_set_message(duel, TextId{145});
       return go(duel, 1);
     case 1:
+      // Answer 0 a monster, 1 a spell, 2 a trap; then for a monster 0 normal,
+      // 1 effect, 2 fusion. The name lists of the choice window follow them:
+      // 42-44 the monsters, 45 the spells, 46 the traps.
       duel_ask(duel, TextId{260}, DLG_CARD_CHOICE_VALUE, static_cast<u32>(-1));
       return go(duel, 2);
     case 2:
