@@ -41,9 +41,8 @@ u16 banish_until_end_phase(Duel& duel, ChainLink& link, ChainLink*) {
 }
 
 // A set card is turned face up and removed from play; when it is of the kind
-// the card names (card::kRemoveSetMonsterCopies: a monster with a flip effect, card::kRemoveSetSpellZoneCard: a trap), every
-// copy in both decks follows, both players see the other's deck and both
-// decks are shuffled, one step per call.
+// the card names (card::kRemoveSetMonsterCopies: a monster with a flip effect, card::kRemoveSetSpellZoneCard: a trap),
+// every copy in both decks follows, both players see the other's deck and both decks are shuffled, one step per call.
 template <bool Trap>
 u16 banish_set_card_and_copies(Duel& duel, ChainLink& link, ChainLink*) {
   enum : u16 {

@@ -64,12 +64,16 @@ struct Counter {
 };
 
 constexpr auto kCounters = std::to_array<Counter>({
-    {card::kCounterAllMonsterWipe, Needs::OtherPlayersCard, card::kDestroyAllMonsters, kMarkNegated, false, Destroys::OpponentMonsters},
-    {card::kCounterEitherGraveRevive, Needs::OtherPlayersCard, card::kReviveFromEitherGrave, kMarkNegated, true, Destroys::Nothing},
-    {card::kCounterFoeMonsterWipe, Needs::OtherPlayersCard, card::kDestroyAllFoeMonsters, kMarkNegated, false, Destroys::OpponentMonstersAndItself},
+    {card::kCounterAllMonsterWipe, Needs::OtherPlayersCard, card::kDestroyAllMonsters, kMarkNegated, false,
+     Destroys::OpponentMonsters},
+    {card::kCounterEitherGraveRevive, Needs::OtherPlayersCard, card::kReviveFromEitherGrave, kMarkNegated, true,
+     Destroys::Nothing},
+    {card::kCounterFoeMonsterWipe, Needs::OtherPlayersCard, card::kDestroyAllFoeMonsters, kMarkNegated, false,
+     Destroys::OpponentMonstersAndItself},
     {card::kDiscardNegateSpell, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
     {card::kPay1000NegateTrap, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
-    {card::kCounterSpellZoneWipe, Needs::OtherPlayersCard, card::kDestroyFoeSpellTraps, kMarkNegated, false, Destroys::OpponentBackRow},
+    {card::kCounterSpellZoneWipe, Needs::OtherPlayersCard, card::kDestroyFoeSpellTraps, kMarkNegated, false,
+     Destroys::OpponentBackRow},
     {card::kTributeNegatesSpell, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
     {card::kFlipNegator, Needs::FlipEffectInPlace, 0, kMarkAll, false, Destroys::Nothing},
     {card::kTargetSpellCounter, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
@@ -152,7 +156,8 @@ u16 counter_unless_discard(Duel& duel, ChainLink& link, ChainLink* below) {
   const int opponent = link_opponent(link);
   switch (resolve_step(duel)) {
     case kAsk:
-      if (duel_count_active_number(duel, card::kSpellSetDelayNoDiscard) > 0 || !eff_hand_has_cost_cards(duel, opponent, 1, 0, false, true))
+      if (duel_count_active_number(duel, card::kSpellSetDelayNoDiscard) > 0 ||
+          !eff_hand_has_cost_cards(duel, opponent, 1, 0, false, true))
         return kCounter;
       req_yes_no(duel, opponent, card::kSpellNegateUnlessDiscard);
       return kAnswered;
@@ -184,7 +189,9 @@ u16 spare_set_traps(Duel& duel, ChainLink& link, ChainLink* below) {
     }
   };
   const u16 number = eff_link_number(duel, *below);
-  if (number_in(number, {card::kFlipTrapHunterReptile, card::kFlipTrapHunterBrute, card::kDestroyFaceUpTrap, card::kDestroyAnySpellZoneCard, card::kSpellLossDestroysCard, card::kTrapLossDestroysCard, card::kProbesSetCard})) {
+  if (number_in(number, {card::kFlipTrapHunterReptile, card::kFlipTrapHunterBrute, card::kDestroyFaceUpTrap,
+                         card::kDestroyAnySpellZoneCard, card::kSpellLossDestroysCard, card::kTrapLossDestroysCard,
+                         card::kProbesSetCard})) {
     const ZoneRef t = eff_link_target(*below, 0);
     const int player = zone_ref_player(t) & 1, zone = zone_ref_zone(t);
     if (zone > kFieldZone || !zone_occupied(duel, player, zone)) return kResolveDone;
@@ -198,7 +205,8 @@ u16 spare_set_traps(Duel& duel, ChainLink& link, ChainLink* below) {
       const ZoneRef t = eff_link_target(*below, i);
       if (zone_ref_zone(t) <= kFieldZone) look_if_set_trap(zone_ref_player(t) & 1, zone_ref_zone(t));
     }
-  } else if (number_in(number, {card::kDestroyFoeSpellTraps, card::kDestroySpellTrapAndField, card::kCounterSpellZoneWipe, card::kDiscardFiveWipeField})) {
+  } else if (number_in(number, {card::kDestroyFoeSpellTraps, card::kDestroySpellTrapAndField,
+                                card::kCounterSpellZoneWipe, card::kDiscardFiveWipeField})) {
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) look_if_set_trap(p, zone);
   } else {
     return kResolveDone;
@@ -256,7 +264,13 @@ constexpr auto kSweeps = std::to_array<Sweep>({
 
 template <std::size_t I>
 u16 negation_sweep(Duel& duel, ChainLink& link, ChainLink*) {
-  enum : u16 { kPassStart = kResolveStart, kRowStart = kResolveStep2, kLook = kResolveStep3, kNext = kResolveStep4, kFlag = kResolveStep5 };
+  enum : u16 {
+    kPassStart = kResolveStart,
+    kRowStart = kResolveStep2,
+    kLook = kResolveStep3,
+    kNext = kResolveStep4,
+    kFlag = kResolveStep5
+  };
   const Sweep& row = kSweeps[I];
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   const int pass = resolve_counter(duel);
@@ -503,7 +517,8 @@ u16 hold_attacker_on_a_call(Duel& duel, ChainLink& link, ChainLink*) {
       return kToss;
     case kToss:
       if (resolve_coin_toss(duel, link))
-        zone_add_link(duel, link_player(link), own_zone_ref(link), attack_of(link).attacker(), make_link_info(LINK_CARD_HOLD_6));
+        zone_add_link(duel, link_player(link), own_zone_ref(link), attack_of(link).attacker(),
+                      make_link_info(LINK_CARD_HOLD_6));
       return kEnd;
     default: return kResolveDone;
   }
@@ -514,7 +529,8 @@ u16 mark_defender(Duel& duel, ChainLink& link, ChainLink*) {
   const BattleSide& side = duel.rec.battle.sides[static_cast<std::size_t>(opponent_of(duel.rec.turn_player()))];
   const int player = side.flags & 1, zone = side.flags >> 1 & 7;
   if (zone >= kMonsterZoneCount || !zone_occupied(duel, player, zone)) return kResolveDone;
-  zone_add_link(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone), make_link_info(LINK_LINGERING));
+  zone_add_link(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone),
+                make_link_info(LINK_LINGERING));
   return kResolveAfterEvents;
 }
 

@@ -87,7 +87,8 @@ bool meets(Duel& duel, ChainLink& link, int player, int zone, Need need) {
   switch (need) {
     case Need::Occupied: return true;  // a valid target is occupied
     case Need::OccupiedGuarded: return eff_guard_card_1201(duel, link, player, zone) != 0;
-    case Need::FaceUpKnight: return zone_face_up(duel, player, zone) && zone_get_type(duel, player, zone) == monster_type::kKnight;
+    case Need::FaceUpKnight:
+      return zone_face_up(duel, player, zone) && zone_get_type(duel, player, zone) == monster_type::kKnight;
     case Need::FaceUpTrap: return zone_face_up(duel, player, zone) && zone_holds_trap(duel, player, zone);
   }
   return false;
@@ -381,7 +382,8 @@ u16 destroy_by_target_atk(Duel& duel, ChainLink& link, ChainLink*) {
 
 u16 opponent_tributes_one(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
-  if (zone_count_tributes(duel, link_opponent(link), kNoZoneRef) > 0) req_tribute(duel, link_opponent(link), kNoZoneRef, 1);
+  if (zone_count_tributes(duel, link_opponent(link), kNoZoneRef) > 0)
+    req_tribute(duel, link_opponent(link), kNoZoneRef, 1);
   return kResolveDone;
 }
 
@@ -792,7 +794,8 @@ std::string text_with_two_names(const Duel& duel, u32 text_id, u16 first_number,
 // take a spell from the deck. Wrong: P's monsters are destroyed and P takes
 // half their ATK as damage.
 u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr std::array<u16, 3> kViperPrintings{card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint};
+  constexpr std::array<u16, 3> kViperPrintings{card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin,
+                                               card::kEffectlessComboBruteReprint};
   enum : u16 {
     kToss = kResolveStep2,
     kAsk = kResolveStep3,
@@ -824,7 +827,8 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
       }
       zone_destroy_mask(duel, link, monster_zones_mask(o));
       const bool viper = std::ranges::any_of(kViperPrintings, [&](u16 n) { return zone_count_active_number(duel, p, n) > 0; });
-      const bool may_summon = resolve_may_special_summon(duel, p) && resolve_candidates(duel, p, card::kCoinTossBoardWipe) > 0 &&
+      const bool may_summon = resolve_may_special_summon(duel, p) &&
+                              resolve_candidates(duel, p, card::kCoinTossBoardWipe) > 0 &&
                               duel_count_active_number(duel, card::kTributeLock) == 0 && viper;
       return may_summon ? kAsk : kEnd;
     }
@@ -832,7 +836,9 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
       if (resolve_cpu(duel, p)) {
         duel.rec.ui_answer = 0;
       } else {
-        duel_ask(duel, text_with_two_names(duel, kTributeToSummon, card::kEffectlessComboBrute, card::kEffectOnlySummon), DLG_YES_NO);
+        duel_ask(duel,
+                 text_with_two_names(duel, kTributeToSummon, card::kEffectlessComboBrute, card::kEffectOnlySummon),
+                 DLG_YES_NO);
       }
       return kAnswered;
     case kAnswered:

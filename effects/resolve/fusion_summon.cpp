@@ -161,7 +161,8 @@ u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {
         return kResolveStep3;
       }
       const u16 position = pointed_position(duel, a);
-      if (position == kNoFusionPosition || !pick_acceptable(duel, work, a, position) || !eff_take_confirm(duel)) return kResolveStep4;
+      if (position == kNoFusionPosition || !pick_acceptable(duel, work, a, position) || !eff_take_confirm(duel))
+        return kResolveStep4;
       const int counter = work.counter();
       const u16 card = eff_fusion_card_at(duel, a, position);
       work.picked[static_cast<std::size_t>(counter)] = position;

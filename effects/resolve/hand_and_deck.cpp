@@ -513,7 +513,8 @@ u16 roulette_hand_card(Duel& duel, ChainLink& link, ChainLink*) {
 
 u16 view_opponent_top_cards(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
-  if (deck_count(duel, link_opponent(link)) > 0) open_card_choice(duel, link_player(link), kChoiceViewOnly, card::kLookFoeTopFive, 0);
+  if (deck_count(duel, link_opponent(link)) > 0)
+    open_card_choice(duel, link_player(link), kChoiceViewOnly, card::kLookFoeTopFive, 0);
   return kResolveDone;
 }
 
@@ -573,7 +574,8 @@ u16 shown_card_to_deck_top(Duel& duel, ChainLink& link, ChainLink*) {
     resolve_ask_yes_no(duel, link, kPutCard762OnTop, true, card::kFlipShuffleIntoFoeDeck);
     return kResolveStep2;
   }
-  if (resolve_step(duel) != kResolveStep2 || !resolve_answered_yes(duel) || resolve_candidates(duel, p, card::kStacksHowlerOnTop) == 0)
+  if (resolve_step(duel) != kResolveStep2 || !resolve_answered_yes(duel) ||
+      resolve_candidates(duel, p, card::kStacksHowlerOnTop) == 0)
     return kResolveDone;
   const CardHandle handle = card_word_handle(duel.rec.choice_list.entries[0]);
   resolve_shuffle_deck(duel, p);
@@ -684,7 +686,8 @@ u16 search_named_card(Duel& duel, ChainLink& link, ChainLink*) {  // runs when n
     resolve_ask_yes_no(duel, link, kSearchCard746, true, card::kNoEffectSearchTarget);
     return kResolveStep2;
   }
-  if (resolve_step(duel) == kResolveStep2 && resolve_answered_yes(duel) && resolve_search_to_hand(duel, p, card::kNoEffectSearchTarget, false))
+  if (resolve_step(duel) == kResolveStep2 && resolve_answered_yes(duel) &&
+      resolve_search_to_hand(duel, p, card::kNoEffectSearchTarget, false))
     resolve_shuffle_deck(duel, p);
   return kResolveDone;
 }
@@ -725,7 +728,8 @@ u16 opponent_spell_to_hand(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || link_target_count(link) != 2) return kResolveDone;
   const CardWord card = link_work_pair(link, 1);
   if (loc_grave_to_opponent_hand(duel, link, link_opponent(link), card))
-    zone_add_player_link(duel, link_player(link), link_card_index(link), make_link_info(LINK_LINGERING, card_word_handle(card)));
+    zone_add_player_link(duel, link_player(link), link_card_index(link),
+                         make_link_info(LINK_LINGERING, card_word_handle(card)));
   return kResolveDone;
 }
 
@@ -749,8 +753,11 @@ u16 monster_back_at_end_phase(Duel& duel, ChainLink& link, ChainLink*) {
     return kResolveDone;
   }
   switch (resolve_step(duel)) {
-    case kResolveStart: return offer_grave_choice(duel, link, card::kDiscardReclaimsFallen, kPickMonsterFromGraveyard, kResolveStep3);
-    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, card::kDiscardReclaimsFallen, 0); return kResolveStep3;
+    case kResolveStart:
+      return offer_grave_choice(duel, link, card::kDiscardReclaimsFallen, kPickMonsterFromGraveyard, kResolveStep3);
+    case kResolveStep2:
+      open_card_choice(duel, p, kChoiceOnePick, card::kDiscardReclaimsFallen, 0);
+      return kResolveStep3;
     case kResolveStep3:
       if (const CardWord picked = resolve_picked(duel); card_word_index(picked) != 0) loc_grave_to_hand(duel, link, p, picked);
       return kResolveAfterEvents;

@@ -152,7 +152,12 @@ u16 equip_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
 // attached to target 0; without room or target the deck's copies go to the graveyard.
 u16 equip_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   enum : u16 {
-    kCheck = kResolveStart, kSet = kResolveStep2, kAttach = kResolveStep3, kRefresh = kResolveStep4, kSendCopies = kResolveStep5, kShuffle = kResolveStep6, kShuffled = 2
+    kCheck = kResolveStart,
+    kSet = kResolveStep2,
+    kAttach = kResolveStep3,
+    kRefresh = kResolveStep4,
+    kSendCopies = kResolveStep5,
+    kShuffle = kResolveStep6,
   };
   const int p = link_player(link);
   switch (resolve_step(duel)) {
@@ -175,7 +180,7 @@ u16 equip_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
     case kAttach: zone_equip(duel, p, make_zone_ref(p, resolve_counter(duel)), eff_link_target(link, 0)); return kRefresh;
     case kRefresh: eff_refresh_negations(duel); return kShuffle;
     case kSendCopies: loc_deck_copies_to_grave(duel, p, card::kControlTether, false, 0); return kShuffle;
-    case kShuffle: evt_post(duel, event_code_word(EVT_DECK_SHUFFLE, p), 1); return kShuffled;
+    case kShuffle: evt_post(duel, event_code_word(EVT_DECK_SHUFFLE, p), 1); return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
@@ -267,7 +272,8 @@ u16 field_card(Duel& duel, ChainLink& link, ChainLink*) {
     ZoneMask mask = 0;
     for (int player = 0; player < 2; ++player)
       for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone)
-        if (zone_is_face_up(duel, player, zone) && zone_card_number(duel, player, zone) == card::kSanctumNoBattleDamage &&
+        if (zone_is_face_up(duel, player, zone) &&
+            zone_card_number(duel, player, zone) == card::kSanctumNoBattleDamage &&
             !(zone_record(duel, player, zone).zone_flags & zone_flag::kEffectsNegated))
           mask |= zone_mask_bit(player, zone);
     if (mask) zone_destroy_mask(duel, link, mask);
@@ -334,7 +340,8 @@ u16 mark_target(Duel& duel, ChainLink& link, ChainLink*) {
   const auto t = valid_target(duel, link, 0);
   if (!t || !zone_is_face_up(duel, t->player, t->zone)) return kResolveDone;
   const int p = link_player(link);
-  const u16 info = make_link_info(LINK_LINGERING_COUNTDOWN, row.counts_grave_monsters ? grave_count_monsters(duel, p) : 0);
+  const u16 info =
+      make_link_info(LINK_LINGERING_COUNTDOWN, row.counts_grave_monsters ? grave_count_monsters(duel, p) : 0);
   if (row.immune_checked) {
     zone_add_link_unless_immune(duel, p, link_card_index(link), ref_of(*t), info);
   } else {
@@ -360,7 +367,8 @@ template <std::size_t I>
 u16 mark_self(Duel& duel, ChainLink& link, ChainLink*) {
   const SelfMark& row = kSelfMarks[I];
   if (!first_call(duel) || (link_negated(link) && !row.runs_when_negated)) return kResolveDone;
-  zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link), make_link_info(LINK_LINGERING_COUNTDOWN));
+  zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link),
+                make_link_info(LINK_LINGERING_COUNTDOWN));
   if (row.clears_use_flag) resolve_clear_use_flag(duel, link);
   return kResolveAfterEvents;
 }
@@ -372,7 +380,8 @@ u16 hold_sorcerers(Duel& duel, ChainLink& link, ChainLink*) {
   resolve_clear_use_flag(duel, link);
   for_face_up_monsters(duel, {0, 1}, [&](int player, int zone) {
     if (zone_get_type(duel, player, zone) == monster_type::kSorcerer)
-      zone_add_link(duel, link_player(link), link_zone_ref(link), make_zone_ref(player, zone), make_link_info(LINK_CARD_HOLD_6));
+      zone_add_link(duel, link_player(link), link_zone_ref(link), make_zone_ref(player, zone),
+                    make_link_info(LINK_CARD_HOLD_6));
   });
   return kResolveAfterEvents;
 }
@@ -384,7 +393,8 @@ u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {
     case kCall: resolve_coin_call(duel, link); return kToss;
     case kToss: {
       const bool right = resolve_coin_toss(duel, link);
-      zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link), make_link_info(LINK_LINGERING_COUNTDOWN, right ? 1 : 0));
+      zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link),
+                    make_link_info(LINK_LINGERING_COUNTDOWN, right ? 1 : 0));
       return kSpent;
     }
     case kSpent: resolve_clear_use_flag(duel, link); return kResolveAfterEvents;
@@ -395,8 +405,8 @@ u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {
 u16 renew_own_mark(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel) || !link_from_zone(link)) return kResolveDone;
   zone_remove_card_links(duel, link_player(link), link_zone(link), card::kPassedControlDrains300, true);
-  zone_add_link(duel, link_player(link), duel.facts().number_to_index(card::kPassedControlDrains300), link_zone_ref(link),
-                make_link_info(LINK_CARD_PARAM, link_opponent(link)));
+  zone_add_link(duel, link_player(link), duel.facts().number_to_index(card::kPassedControlDrains300),
+                link_zone_ref(link), make_link_info(LINK_CARD_PARAM, link_opponent(link)));
   return kResolveAfterEvents;
 }
 
@@ -405,7 +415,8 @@ u16 destroy_type_locks(Duel& duel, ChainLink& link, ChainLink*) {  // runs when 
   const int p = link_player(link), opponent = link_opponent(link);
   ZoneMask mask = 0;
   for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
-    if (zone_is_face_up(duel, opponent, zone) && zone_card_number(duel, opponent, zone) == card::kLastingFlipFoeFaceDown)
+    if (zone_is_face_up(duel, opponent, zone) &&
+        zone_card_number(duel, opponent, zone) == card::kLastingFlipFoeFaceDown)
       mask |= zone_mask_bit(opponent, zone);
   if (!mask) return kResolveDone;
   zone_destroy_mask(duel, link, mask);
@@ -427,7 +438,8 @@ u16 mark_turn(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
 u16 mark_face_up_monsters(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   for_face_up_monsters(duel, {0, 1}, [&](int player, int zone) {
-    zone_add_link_unless_immune(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone), make_link_info(LINK_LINGERING_COUNTDOWN));
+    zone_add_link_unless_immune(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone),
+                                make_link_info(LINK_LINGERING_COUNTDOWN));
   });
   return kResolveAfterEvents;
 }
@@ -488,7 +500,8 @@ u16 seize_undead(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const auto t = valid_target(duel, link, 0);
-  if (!t || t->player == p || !zone_is_face_up(duel, t->player, t->zone) || zone_get_type(duel, t->player, t->zone) != monster_type::kUndead)
+  if (!t || t->player == p || !zone_is_face_up(duel, t->player, t->zone) ||
+      zone_get_type(duel, t->player, t->zone) != monster_type::kUndead)
     return kResolveDone;
   const int turns = duel.rec.turn_player() != p ? 1 : 2;
   zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), make_link_info(LINK_LINGERING, p, turns));
@@ -512,7 +525,8 @@ u16 seize_with_flag(Duel& duel, ChainLink& link, ChainLink*) {
   duel_set_player_flag(duel, link_player(link), turn_status::kCannotAttack, true);
   const auto t = valid_target(duel, link, 0);
   if (!link_negated(link) && t)
-    zone_add_link(duel, link_player(link), link_card_index(link), ref_of(*t), make_link_info(LINK_LINGERING, link_player(link)));
+    zone_add_link(duel, link_player(link), link_card_index(link), ref_of(*t),
+                  make_link_info(LINK_LINGERING, link_player(link)));
   return kResolveAfterEvents;
 }
 
@@ -538,7 +552,8 @@ u16 hold_empty_zones(Duel& duel, ChainLink& link, ChainLink*) {
 u16 mark_target_player(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int t = link_work(link, 1) & 1;
-  zone_add_player_link(duel, t, link_card_index(link), make_link_info(LINK_LINGERING, 0, t != duel.rec.turn_player() ? 1 : 0));
+  zone_add_player_link(duel, t, link_card_index(link),
+                       make_link_info(LINK_LINGERING, 0, t != duel.rec.turn_player() ? 1 : 0));
   return kResolveAfterEvents;
 }
 
@@ -557,7 +572,8 @@ u16 renew_name_seal(Duel& duel, ChainLink& link, ChainLink*) {
 u16 mark_both_players(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int until = (((duel.rec.state.turn_count + 2) << 1) & 0xFF) | link_player(link);
-  for (int player : {0, 1}) zone_add_player_link(duel, player, link_card_index(link), make_link_info(LINK_CARD_PARAM, until));
+  for (int player : {0, 1})
+    zone_add_player_link(duel, player, link_card_index(link), make_link_info(LINK_CARD_PARAM, until));
   return kResolveAfterEvents;
 }
 

@@ -80,7 +80,8 @@ u16 type_lock(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-      if (face_up_attack_of_type(duel, player, zone, monster_type::kKnight)) zone_change_position_by(duel, link, player, zone, false, false);
+      if (face_up_attack_of_type(duel, player, zone, monster_type::kKnight))
+        zone_change_position_by(duel, link, player, zone, false, false);
   return kResolveDone;
 }
 
@@ -102,7 +103,8 @@ u16 change_opponent_face_up(Duel& duel, ChainLink& link, ChainLink*) {
   const bool type_locked = duel_count_active_number(duel, card::kKnightsToDefence) > 0;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
     if (!zone_is_face_up(duel, opponent, zone)) continue;
-    if (type_locked && zone_in_defence(duel, opponent, zone) && zone_get_type(duel, opponent, zone) == monster_type::kKnight)
+    if (type_locked && zone_in_defence(duel, opponent, zone) &&
+        zone_get_type(duel, opponent, zone) == monster_type::kKnight)
       continue;
     zone_change_position_by(duel, link, opponent, zone, false, false);
   }

@@ -491,7 +491,8 @@ TEST_F(Steps, EveryMachineEndsOnABusyBoard) {
         board.spell(kHuman, 5, kTrap, Face::Down);
         board.spell(kCpu, 6, kSpell, Face::Down);
         board.spell(kCpu, 7, kTypeLock);
-        ChainLink link = targeting(s.card, player, LOC_HAND, {{opponent_of(player), 0}, {opponent_of(player), 1}, {player, 1}});
+        ChainLink link =
+            targeting(s.card, player, LOC_HAND, {{opponent_of(player), 0}, {opponent_of(player), 1}, {player, 1}});
         if (negated) link.info |= chain_info::kNegated;
         // A human's look at a hand card waits for his pick (tested on its own).
         if (s.card == 1014 && player == kHuman && !negated) continue;

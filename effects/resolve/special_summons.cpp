@@ -159,10 +159,13 @@ u16 deck_monster_at_level(Duel& duel, ChainLink& link, ChainLink*) {
   const int value = link_work(link, 1);
   switch (resolve_step(duel)) {
     case kResolveStart:
-      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kTributeLevelUpPyre, value) == 0) return kResolveDone;
+      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kTributeLevelUpPyre, value) == 0)
+        return kResolveDone;
       resolve_tell(duel, p, kPickMonsterFromDeck);
       return kResolveStep2;
-    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, card::kTributeLevelUpPyre, value); return kResolveStep3;
+    case kResolveStep2:
+      open_card_choice(duel, p, kChoiceOnePick, card::kTributeLevelUpPyre, value);
+      return kResolveStep3;
     case kResolveStep3:
       if (picked_something(duel)) summon(duel, p, resolve_picked(duel), kFromDeck, p, true, 0);
       return kResolveStep5;
@@ -176,7 +179,8 @@ u16 extra_deck_monster_linked(Duel& duel, ChainLink& link, ChainLink*) {
   const int p = link_player(link);
   switch (resolve_step(duel)) {
     case kResolveStart:
-      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kFlipExtraDeckSummon) == 0) return kResolveDone;
+      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kFlipExtraDeckSummon) == 0)
+        return kResolveDone;
       if (resolve_cpu(duel, p)) {
         resolve_cpu_pick(duel, p, link_card_index(link));
         return kResolveStep5;
@@ -193,7 +197,8 @@ u16 extra_deck_monster_linked(Duel& duel, ChainLink& link, ChainLink*) {
     }
     case kResolveStep7:
       if (zone_occupied(duel, p, resolve_counter(duel)))
-        zone_add_link(duel, p, link_card_index(link), ref_of(p, resolve_counter(duel)), make_link_info(LINK_LINGERING_COUNTDOWN));
+        zone_add_link(duel, p, link_card_index(link), ref_of(p, resolve_counter(duel)),
+                      make_link_info(LINK_LINGERING_COUNTDOWN));
       return kResolveAfterEvents;
     default: return kResolveDone;
   }
@@ -208,11 +213,14 @@ u16 lasting_then_deck_monster(Duel& duel, ChainLink& link, ChainLink*) {  // run
   }
   switch (resolve_step(duel)) {
     case kResolveStart:
-      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kRecurringDeckSummon1500) == 0) return kResolveDone;
+      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kRecurringDeckSummon1500) == 0)
+        return kResolveDone;
       zone_remove_player_links(duel, p, card::kRecurringDeckSummon1500, false);
       resolve_tell(duel, p, kPickMonsterFromDeck);
       return kResolveStep2;
-    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, card::kRecurringDeckSummon1500, 0); return kResolveStep3;
+    case kResolveStep2:
+      open_card_choice(duel, p, kChoiceOnePick, card::kRecurringDeckSummon1500, 0);
+      return kResolveStep3;
     case kResolveStep3:
       if (picked_something(duel)) summon(duel, p, resolve_picked(duel), kFromDeck, p, true, 0);
       return kResolveStep5;
@@ -250,7 +258,9 @@ u16 hand_or_deck_monster(Duel& duel, ChainLink& link, ChainLink* below) {
       }
       resolve_tell(duel, p, kPickFromHandOrDeck);
       return kResolveStep2;
-    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, card::kSummonNamedPairFromDeck, 0); return kResolveStep3;
+    case kResolveStep2:
+      open_card_choice(duel, p, kChoiceOnePick, card::kSummonNamedPairFromDeck, 0);
+      return kResolveStep3;
     case kResolveStep3: {
       const CardWord card = resolve_picked(duel);
       const bool from_deck = resolve_picked_from_deck(duel);
@@ -308,7 +318,8 @@ u16 partner_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   const u16 partner = deck_partner_of(eff_link_number(duel, link));
   switch (resolve_step(duel)) {
     case kResolveStart:
-      return deck_count_number(duel, a, partner) > 0 && resolve_may_special_summon(duel, a) ? kResolveStep2 : kResolveDone;
+      return deck_count_number(duel, a, partner) > 0 && resolve_may_special_summon(duel, a) ? kResolveStep2
+                                                                                            : kResolveDone;
     case kResolveStep2: {
       CardWord& card = duel.rec.chain.effect_card;
       if (!deck_find_card(duel, a, card_index_of(duel, partner), card)) return kResolveDone;
@@ -329,7 +340,8 @@ u16 own_copies_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   const int step = resolve_step(duel);
   const auto ask = [&](u16 none) -> u16 {
     if (free_zones(duel, p) == 0 || resolve_candidates(duel, p, number) == 0) return none;
-    resolve_ask_yes_no(duel, link, number == card::kBattleDeathBurnCopies ? kSummonCopyAndDamage : kSummonCopy, true, number);
+    resolve_ask_yes_no(duel, link, number == card::kBattleDeathBurnCopies ? kSummonCopyAndDamage : kSummonCopy, true,
+                       number);
     return static_cast<u16>(step - 1);
   };
   switch (step) {
@@ -349,14 +361,16 @@ u16 own_copies_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
     case kResolveStep3:
     case kResolveStep6:
       if (!resolve_answered_yes(duel)) return step == kResolveStep3 ? kResolveStep7 : kResolveStep8;
-      if (!deck_find_card(duel, p, link_card_index(link), duel.rec.chain.effect_card)) return step == kResolveStep3 ? kResolveStep7 : kResolveStep8;
+      if (!deck_find_card(duel, p, link_card_index(link), duel.rec.chain.effect_card))
+        return step == kResolveStep3 ? kResolveStep7 : kResolveStep8;
       return kResolveStep4;
     case kResolveStep4:
       if (number == card::kFlipSummonsCopy) {
         summon_pos(duel, p, duel.rec.chain.effect_card, kFromDeck, p, false, true, 0);
         return kResolveStep8;
       }
-      summon_pos(duel, p, duel.rec.chain.effect_card, kFromDeck, p, number == card::kBattleDeathBurnCopies, number == card::kBattleDeathHealCopies, 0);
+      summon_pos(duel, p, duel.rec.chain.effect_card, kFromDeck, p, number == card::kBattleDeathBurnCopies,
+                 number == card::kBattleDeathHealCopies, 0);
       return kResolveStep5;
     case kResolveStep7: chain_end_trigger_batch(duel); return kResolveDone;
     case kResolveStep8:
@@ -397,7 +411,8 @@ u16 two_of_type_from_hand(Duel& duel, ChainLink& link, ChainLink* below) {
       if (resolve_counter(duel) == 0) {
         if (!resolve_cpu(duel, p)) {
           std::string text;
-          duel_text_format_s(duel.cards(), text, TextId{kSummonOfType}, duel.cards().dlg_text(TEXT_TYPE_NAME_BASE + monster_type::kKnight));
+          duel_text_format_s(duel.cards(), text, TextId{kSummonOfType},
+                             duel.cards().dlg_text(TEXT_TYPE_NAME_BASE + monster_type::kKnight));
           duel_ask(duel, text, DLG_OK);
         }
       } else {
@@ -511,7 +526,8 @@ u16 opponent_may_revive(Duel& duel, ChainLink& link, ChainLink*) {
   const int o = link_opponent(link);
   switch (resolve_step(duel)) {
     case kResolveStart:
-      if (resolve_candidates(duel, o, card::kGraveSummonOffer) == 0 || !resolve_may_special_summon(duel, o)) return kResolveDone;
+      if (resolve_candidates(duel, o, card::kGraveSummonOffer) == 0 || !resolve_may_special_summon(duel, o))
+        return kResolveDone;
       req_yes_no(duel, o, card::kGraveSummonOffer);
       return kResolveStep2;
     case kResolveStep2:
@@ -536,7 +552,8 @@ u16 revive_three(Duel& duel, ChainLink& link, ChainLink*) {
   switch (resolve_step(duel)) {
     case kResolveStart: {
       CardWord found = 0;
-      const bool all = std::ranges::all_of(kTrio, [&](u16 n) { return grave_find_card(duel, a, card_index_of(duel, n), found) != 0; });
+      const bool all = std::ranges::all_of(
+          kTrio, [&](u16 n) { return grave_find_card(duel, a, card_index_of(duel, n), found) != 0; });
       if (free_zones(duel, a) < 3 || !duel_special_summon_allowed(duel, a) || !all) return kResolveDone;
       set_resolve_counter(duel, 0);
       chain_begin_trigger_batch(duel);
@@ -569,7 +586,8 @@ u16 revive_one_each(Duel& duel, ChainLink& link, ChainLink*) {
     case kResolveStep2: {
       const int p = (resolve_counter(duel) ^ turn) & 1;
       const CardWord card = link_work_pair(link, p == 0 ? 1 : 3);
-      if (free_zones(duel, p) > 0 && flag_bit(resolve_flags(duel), p) && (card & 0xFFFF) != 0 && still_in_grave(duel, p, card)) {
+      if (free_zones(duel, p) > 0 && flag_bit(resolve_flags(duel), p) && (card & 0xFFFF) != 0 &&
+          still_in_grave(duel, p, card)) {
         if (flip_summons) {
           summon(duel, p, card, kFromGrave, p, card_is_special_summon_only(duel, card_word_index(card)), 0);
         } else {
@@ -651,7 +669,8 @@ u16 four_tokens_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {
     return kResolveDone;
   }
   if (step == kResolveStart) {
-    if (free_zones(duel, p) < 4 || !duel_special_summon_allowed(duel, p) || player_status(duel, p, turn_status::kSummonedThisTurn)) {
+    if (free_zones(duel, p) < 4 || !duel_special_summon_allowed(duel, p) ||
+        player_status(duel, p, turn_status::kSummonedThisTurn)) {
       forbid_summons(duel, p);
       return kResolveDone;
     }
@@ -706,7 +725,9 @@ u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {
       if (eff_cancel_pressed(duel)) return kResolveStart;
       int player = 0;
       int zone = 0;
-      if (!eff_pointed_zone(duel, mask::kOwnMonster, player, zone) || !accepted(player, zone) || !eff_take_confirm(duel)) return kResolveStep2;
+      if (!eff_pointed_zone(duel, mask::kOwnMonster, player, zone) || !accepted(player, zone) ||
+          !eff_take_confirm(duel))
+        return kResolveStep2;
       resolve_highlight(duel, p, player, zone);
       link_work(link, 1) = ref_of(player, zone);
       return kResolveStep3;
@@ -746,7 +767,8 @@ u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {
     }
     case kResolveStep7:
       for (int w : {2, 3})
-        if (link_work(link, w) != 0xFFFF) zone_add_link(duel, p, link_card_index(link), link_work(link, w), make_link_info(LINK_LINGERING));
+        if (link_work(link, w) != 0xFFFF)
+          zone_add_link(duel, p, link_card_index(link), link_work(link, w), make_link_info(LINK_LINGERING));
       return kResolveStep8;
     case kResolveStep8: zone_shuffle_set_monsters(duel, p, zones_of_words(link, p, {1, 2, 3})); return kResolveStep9;
     case kResolveStep9: resolve_shuffle_deck(duel, p); return kResolveDone;
@@ -886,7 +908,8 @@ u16 shown_in_deck_then_summoned(Duel& duel, ChainLink& link, ChainLink*) {  // r
   const int p = link_player(link);
   if (link_source_kind(link) != SOURCE_OFF_FIELD) {
     if (!link_in_place(duel, link) || !zone_face_up(duel, p, link_zone(link))) return kResolveDone;
-    zone_add_player_link(duel, link_opponent(link), link_card_index(link), make_link_info(LINK_CARD_PARAM, link_handle(link)));
+    zone_add_player_link(duel, link_opponent(link), link_card_index(link),
+                         make_link_info(LINK_CARD_PARAM, link_handle(link)));
     zone_return_one_to_opponent_deck(duel, link, p, link_zone(link));
     resolve_shuffle_deck(duel, link_opponent(link));
     return kResolveDone;
@@ -911,7 +934,8 @@ u16 shown_in_deck_then_summoned(Duel& duel, ChainLink& link, ChainLink*) {  // r
     }
     case kResolveStep3:
       if (zone_occupied(duel, p, resolve_flags(duel)))
-        zone_add_link(duel, p, link_card_index(link), ref_of(p, resolve_flags(duel)), make_link_info(LINK_CARD_PARAM, p));
+        zone_add_link(duel, p, link_card_index(link), ref_of(p, resolve_flags(duel)),
+                      make_link_info(LINK_CARD_PARAM, p));
       duel_damage_lp(duel, p, 1000);
       return kResolveDone;
     default: return kResolveDone;
@@ -1156,7 +1180,8 @@ u16 summon_from_hand_by_menu(Duel& duel, ChainLink& link, ChainLink* below) {
     case kResolveStep3: {
       if (s.action_mask & action_bits::kChosen) {
         const bool face_up = (s.action_mask & action_bits::kCodeMask) == 0;
-        if (!summon_action(duel, face_up, false, true)) return (s.action_mask & action_bits::kChosen) ? kResolveStep3 : kResolveStart;
+        if (!summon_action(duel, face_up, false, true))
+          return (s.action_mask & action_bits::kChosen) ? kResolveStep3 : kResolveStart;
         close_menu();
         return kResolveDone;
       }

@@ -256,7 +256,9 @@ int foe_monster_then_own(Duel& duel, ChainLink& link, ChainLink* below) {
     if (condition_fails(duel, link, below)) return 1;
     if (eff_cpu_side(duel, link)) {
       int zone = cpu_pick_zone_by_stats(duel, link, opponent_of(player), +1, +1);
-      if (!take_zone(duel, link, opponent_of(player), zone >= 0 ? zone : first_passing_monster(duel, link, opponent_of(player)))) return 1;
+      if (!take_zone(duel, link, opponent_of(player),
+                     zone >= 0 ? zone : first_passing_monster(duel, link, opponent_of(player))))
+        return 1;
       zone = cpu_pick_zone_by_stats(duel, link, player, -1, -1);
       take_zone(duel, link, player, zone >= 0 ? zone : first_passing_monster(duel, link, player));
       return 1;
@@ -603,7 +605,8 @@ int declared_card(Duel& duel, ChainLink& link, ChainLink*) {
       eff_clear_targets(link);
       eff_add_target(link, declared);
       if (link_from_zone(link))
-        zone_add_link(duel, player, declared, make_zone_ref(player, link_location(link)), make_link_info(LINK_DECLARED_NAME));
+        zone_add_link(duel, player, declared, make_zone_ref(player, link_location(link)),
+                      make_link_info(LINK_DECLARED_NAME));
       req_yes_no_named(duel, opponent_of(player), card::kNameSealer, declared);
       return 1;
     }

@@ -71,8 +71,11 @@ int equip_holder(Duel& duel, ChainLink& link, int player) {
   const int opponent = opponent_of(player);
   const u16 number = eff_link_number(duel, link);
   int side = player;
-  if (number == card::kEquipAtkByLifeGap && duel.rec.player(opponent).life_points < duel.rec.player(player).life_points) side = opponent;
-  if (number_in(number, {card::kNonUndeadLoses300PerTurn, card::kNonUndeadCannotAttack, card::kDeathStealsViaTether, card::kControlTether, card::kEquipLockDrain500, card::kEquipDoomsMonster})) side = opponent;
+  if (number == card::kEquipAtkByLifeGap && duel.rec.player(opponent).life_points < duel.rec.player(player).life_points)
+    side = opponent;
+  if (number_in(number, {card::kNonUndeadLoses300PerTurn, card::kNonUndeadCannotAttack, card::kDeathStealsViaTether,
+                         card::kControlTether, card::kEquipLockDrain500, card::kEquipDoomsMonster}))
+    side = opponent;
   for (const int p : {side, opponent_of(side)}) {
     const int zone = duel.io.rules->cpu_pick_equip_target(duel, link, p, -1, true);
     if (zone >= 0) return take(duel, link, p, zone);
