@@ -794,15 +794,15 @@ std::string text_with_two_names(const Duel& duel, u32 text_id, u16 first_number,
 // take a spell from the deck. Wrong: P's monsters are destroyed and P takes
 // half their ATK as damage.
 u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr std::array<u16, 3> kViperPrintings{card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin,
+  constexpr std::array<u16, 3> kComboBrutePrintings{card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin,
                                                card::kEffectlessComboBruteReprint};
   enum : u16 {
     kToss = kResolveStep2,
     kAsk = kResolveStep3,
     kAnswered = kResolveStep4,
     kPickTribute = kResolveStep5,
-    kPickTroll = kResolveStep6,
-    kSummonTroll = kResolveStep7,
+    kPickSummoned = kResolveStep6,
+    kSummonPicked = kResolveStep7,
     kSpells = kResolveStep8,
     kPickSpell = kResolveStep9,
     kTakeSpell = kResolveStep10,
@@ -826,10 +826,10 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
         return kEnd;
       }
       zone_destroy_mask(duel, link, monster_zones_mask(o));
-      const bool viper = std::ranges::any_of(kViperPrintings, [&](u16 n) { return zone_count_active_number(duel, p, n) > 0; });
+      const bool brute_up = std::ranges::any_of(kComboBrutePrintings, [&](u16 n) { return zone_count_active_number(duel, p, n) > 0; });
       const bool may_summon = resolve_may_special_summon(duel, p) &&
                               resolve_candidates(duel, p, card::kCoinTossBoardWipe) > 0 &&
-                              duel_count_active_number(duel, card::kTributeLock) == 0 && viper;
+                              duel_count_active_number(duel, card::kTributeLock) == 0 && brute_up;
       return may_summon ? kAsk : kEnd;
     }
     case kAsk:
@@ -846,23 +846,23 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
       eff_ask_named(duel, kPickMonsterFor, card::kEffectOnlySummon, DLG_OK);
       return kPickTribute;
     case kPickTribute: {
-      const u16 viper_index = duel.facts().number_to_index(card::kEffectlessComboBrute);
+      const u16 brute_index = duel.facts().number_to_index(card::kEffectlessComboBrute);
       int player = 0;
       int zone = 0;
       const int r = eff_pointer_step(
           duel, link, mask::kAnyMonster,
           [&](int pl, int z) {
             return zone_can_tribute(duel, p, pl, z) && (pl == p || zone_face_up(duel, pl, z)) &&
-                   card_same_name(duel, zone_card_index(duel, pl, z), viper_index);
+                   card_same_name(duel, zone_card_index(duel, pl, z), brute_index);
           },
           &player, &zone, false);
       if (r < 0) return kAnswered;
       if (r == 0) return kPickTribute;
       zone_tribute_one(duel, player, zone);
-      return kPickTroll;
+      return kPickSummoned;
     }
-    case kPickTroll: open_card_choice(duel, p, kChoiceOnePick, card::kCoinTossBoardWipe, 0); return kSummonTroll;
-    case kSummonTroll: {
+    case kPickSummoned: open_card_choice(duel, p, kChoiceOnePick, card::kCoinTossBoardWipe, 0); return kSummonPicked;
+    case kSummonPicked: {
       const CardWord card = resolve_picked(duel);
       if (card_word_index(card) == 0) return kSpells;
       if (resolve_picked_from_deck(duel)) {
