@@ -393,7 +393,7 @@ int equip_target_and_value(Duel& duel, ChainLink& link, ChainLink*) {
   }
   switch (step(duel)) {
     case 0:
-      return prompt_first_pick(duel, link, 101);
+      return prompt_first_pick(duel, link, kEquipPrompt);
     case 1: {
       const int r = pick_by_filter(duel, link, mask::kFaceUpMonster);
       if (r <= 0) return r;

@@ -19,9 +19,7 @@ using namespace steps;
 
 namespace {
 
-inline constexpr int kGraveHighlight = 14;
 inline constexpr u32 kCandidatesPrompt = 94;
-inline constexpr u32 kEquipPrompt = 101;
 inline constexpr u32 kTetherPrompt = 67;
 
 // Records the list entry under the choice cursor as its CardWord: false when
@@ -41,7 +39,7 @@ void steps::show_list_pick(Duel& duel, CardWord card, int highlight_player) {
   const int player = highlight_player < 0 ? owner : highlight_player;
   evt_post(duel, event_code_word(EVT_GRAVE_TOP, owner), card_word_number(duel, card), static_cast<u16>(card >> 16),
            static_cast<u16>(owner));
-  evt_post(duel, event_code_word(EVT_CARD_HIGHLIGHT, player), static_cast<u16>(player), kGraveHighlight, 0);
+  evt_post(duel, event_code_word(EVT_CARD_HIGHLIGHT, player), static_cast<u16>(player), LOC_GRAVEYARD, 0);
 }
 
 int eff_select_target_generic(Duel& duel, ChainLink& link) {

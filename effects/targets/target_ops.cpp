@@ -153,7 +153,7 @@ void eff_add_card_word_target(ChainLink& link, CardWord card) {
 }
 
 void eff_show_target_hint(Duel& duel) {
-  if (duel.rec.screen_link.pointer_location <= 11 && duel.io.hints) duel.io.hints->set_help_hint(kTargetHint);
+  if (duel.rec.screen_link.pointer_location <= LOC_HAND && duel.io.hints) duel.io.hints->set_help_hint(kTargetHint);
 }
 
 void eff_ask(Duel& duel, u32 text_id, int dialog_kind) { duel_ask(duel, TextId{text_id}, dialog_kind); }
