@@ -452,7 +452,7 @@ u16 halve_between_two(Duel& duel, ChainLink& link, ChainLink*) {
   const auto t0 = valid_target(duel, link, 0), t1 = valid_target(duel, link, 1);
   if (!t0 || !t1 || !zone_is_face_up(duel, t0->player, t0->zone) || !zone_is_face_up(duel, t1->player, t1->zone))
     return kResolveDone;
-  const u16 v = stat_marker(0x4000, duel_half_up(zone_get_atk(duel, t0->player, t0->zone)));
+  const u16 v = stat_marker(link_info::kMarkerAtkFifths, duel_half_up(zone_get_atk(duel, t0->player, t0->zone)));
   zone_add_link_unless_immune(duel, link_player(link), v, ref_of(*t0), make_link_info(LINK_LINGERING_COUNTDOWN));
   zone_add_link_unless_immune(duel, link_player(link), v, ref_of(*t1), make_link_info(LINK_LINGERING_COUNTDOWN, 1));
   return kResolveAfterEvents;
@@ -463,7 +463,7 @@ u16 double_undead_atk(Duel& duel, ChainLink& link, ChainLink*) {
   const int p = link_player(link);
   for_face_up_monsters(duel, {p}, [&](int player, int zone) {
     if (zone_get_type(duel, player, zone) == monster_type::kUndead)
-      zone_add_link_unless_immune(duel, p, stat_marker(0x8000, zone_get_atk(duel, player, zone)),
+      zone_add_link_unless_immune(duel, p, stat_marker(link_info::kMarkerAtkTenfold, zone_get_atk(duel, player, zone)),
                                   make_zone_ref(player, zone), make_link_info(LINK_LINGERING_COUNTDOWN));
   });
   return kResolveAfterEvents;
@@ -491,7 +491,8 @@ u16 copy_target_name(Duel& duel, ChainLink& link, ChainLink*) {  // runs when ne
   if (!first_call(duel)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || !zone_is_face_up(duel, t->player, t->zone)) return kResolveDone;
-  zone_add_link(duel, link_player(link), static_cast<u16>(zone_card_index(duel, t->player, t->zone) | 0x6000),
+  zone_add_link(duel, link_player(link),
+                static_cast<u16>(zone_card_index(duel, t->player, t->zone) | link_info::kMarkerPrintedStats),
                 link_zone_ref(link), make_link_info(LINK_EXEMPTION));
   return kResolveAfterEvents;
 }
