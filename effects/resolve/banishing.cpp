@@ -15,6 +15,7 @@
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/zone_links.h"
 
@@ -26,9 +27,8 @@ namespace {
 
 // ---- a target -------------------------------------------------------------------------------
 
-u16 banish_until_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 1319
+u16 banish_until_end_phase(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr SendFlags kReturnsLater = 64;
-  constexpr u16 kReturnLink = 35;  // kind 3, two turns
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || !eff_guard_card_1201(duel, link, t->player, t->zone)) return kResolveDone;
@@ -36,23 +36,22 @@ u16 banish_until_end_phase(Duel& duel, ChainLink& link, ChainLink*) {  // 1319
   if (!zone_banish_one(duel, link, t->player, t->zone, kReturnsLater)) return kResolveDone;
   if (!card_number_is_token(card_number_of(duel, card_word_index(card))))
     zone_add_player_link(duel, link_player(link), card_word_index(card),
-                         static_cast<u16>(card_word_handle(card) << 8 | kReturnLink));
+                         make_link_info(LINK_LINGERING, card_word_handle(card), 2));
   return kResolveDone;
 }
 
 // A set card is turned face up and removed from play; when it is of the kind
-// the card names (1157: a monster with a flip effect, 1158: a trap), every
-// copy in both decks follows, both players see the other's deck and both
-// decks are shuffled, one step per call.
+// the card names (card::kRemoveSetMonsterCopies: a monster with a flip effect, card::kRemoveSetSpellZoneCard: a trap),
+// every copy in both decks follows, both players see the other's deck and both decks are shuffled, one step per call.
 template <bool Trap>
-u16 banish_set_card_and_copies(Duel& duel, ChainLink& link, ChainLink*) {  // 1157, 1158
+u16 banish_set_card_and_copies(Duel& duel, ChainLink& link, ChainLink*) {
   enum : u16 {
-    kOwnCopies = kResolveStart - 1,
-    kOtherCopies = kResolveStart - 2,
-    kOwnLook = kResolveStart - 3,
-    kOtherLook = kResolveStart - 4,
-    kOwnShuffle = kResolveStart - 5,
-    kOtherShuffle = kResolveStart - 6,
+    kOwnCopies = kResolveStep2,
+    kOtherCopies = kResolveStep3,
+    kOwnLook = kResolveStep4,
+    kOtherLook = kResolveStep5,
+    kOwnShuffle = kResolveStep6,
+    kOtherShuffle = kResolveStep7,
   };
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
@@ -99,12 +98,12 @@ const BattleSide& attacker_side(const Duel& duel) {
   return duel.rec.battle.sides[static_cast<std::size_t>(duel.rec.turn_player())];
 }
 const BattleSide& defender_side(const Duel& duel) {
-  return duel.rec.battle.sides[static_cast<std::size_t>(1 - duel.rec.turn_player())];
+  return duel.rec.battle.sides[static_cast<std::size_t>(opponent_of(duel.rec.turn_player()))];
 }
 
 // Runs when negated: the attacker, then the defender, is removed from play,
 // from its zone or, when the battle destroyed it, from the battle's copy.
-u16 banish_both_battlers(Duel& duel, ChainLink& link, ChainLink*) {  // 255
+u16 banish_both_battlers(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr int kAttackerCopy = 0;
   constexpr int kDefenderCopy = 1;
   for (int copy : {kAttackerCopy, kDefenderCopy}) {
@@ -119,7 +118,7 @@ u16 banish_both_battlers(Duel& duel, ChainLink& link, ChainLink*) {  // 255
 }
 
 // Runs when negated: the attacker, still in its zone, returns to the hand.
-u16 attacker_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1049
+u16 attacker_to_hand(Duel& duel, ChainLink& link, ChainLink*) {
   const BattleSide& side = attacker_side(duel);
   if (side.flags & battle_side::kDestroyed) return kResolveDone;
   if (const auto at = battler_in_place(duel, side)) zone_return_one_to_hand(duel, link, at->player, at->zone);
@@ -131,7 +130,7 @@ u16 attacker_to_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1049
 // One pick per call. The picks are graveyard cards named by their handles,
 // taken from the last down; with a card-1551 link on P's record they are
 // P's own monsters on the field instead.
-u16 banish_picks(Duel& duel, ChainLink& link, ChainLink*) {  // 1011, 1024, 1511
+u16 banish_picks(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   if (!duel_opponent_allows_effect(duel, p)) return kResolveDone;
@@ -145,18 +144,18 @@ u16 banish_picks(Duel& duel, ChainLink& link, ChainLink*) {  // 1011, 1024, 1511
     loc_banish_grave_card(duel, g->holder, g->card, g->holder != p ? 1 : 0);
   }
   set_resolve_counter(duel, e + 1);
-  return kResolveStart - 1;
+  return kResolveStep2;
 }
 
 constexpr auto kSlots = std::to_array<ResolveSlot>({
-    {255, &banish_both_battlers},
-    {1011, &banish_picks},
-    {1024, &banish_picks},
-    {1049, &attacker_to_hand},
-    {1157, &banish_set_card_and_copies<false>},
-    {1158, &banish_set_card_and_copies<true>},
-    {1319, &banish_until_end_phase},
-    {1511, &banish_picks},
+    {card::kBanishesBothBattlers, &banish_both_battlers},
+    {card::kRemoveTwoFoeGraveMonsters, &banish_picks},
+    {card::kRemoveFiveGraveCards, &banish_picks},
+    {card::kBouncesAttacker, &attacker_to_hand},
+    {card::kRemoveSetMonsterCopies, &banish_set_card_and_copies<false>},
+    {card::kRemoveSetSpellZoneCard, &banish_set_card_and_copies<true>},
+    {card::kRemoveUntilStandby, &banish_until_end_phase},
+    {card::kGraveyardShield, &banish_picks},
 });
 
 }  // namespace

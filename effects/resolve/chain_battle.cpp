@@ -8,10 +8,12 @@
 #include "effects/resolve/resolve.h"
 #include "effects/rules/activation.h"
 #include "effects/resolve/resolve_ops.h"
+#include "engine/actions/battle.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/player_input.h"
 #include "engine/actions/positions.h"
+#include "engine/actions/summon.h"
 #include "engine/actions/zone_send.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
@@ -19,24 +21,16 @@
 #include "engine/state/battle_record.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
 
-using engine::shared_card::kNeverNegated;
-using engine::shared_card::kSpellLock;
-
 using namespace engine;
 
 namespace {
-
-// The answered triggers these machines read.
-inline constexpr int kTriggerAttackDeclared = 18;
-inline constexpr int kTriggerSummonFirst = 32;
-inline constexpr int kTriggerSummonLast = 34;
 
 // ---- the link below ------------------------------------------------------------------------
 
@@ -70,15 +64,19 @@ struct Counter {
 };
 
 constexpr auto kCounters = std::to_array<Counter>({
-    {1019, Needs::OtherPlayersCard, 335, kMarkNegated, false, Destroys::OpponentMonsters},
-    {1021, Needs::OtherPlayersCard, 1008, kMarkNegated, true, Destroys::Nothing},
-    {1022, Needs::OtherPlayersCard, 336, kMarkNegated, false, Destroys::OpponentMonstersAndItself},
-    {1029, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
-    {1030, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
-    {1062, Needs::OtherPlayersCard, 671, kMarkNegated, false, Destroys::OpponentBackRow},
-    {1525, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
-    {1530, Needs::FlipEffectInPlace, 0, kMarkAll, false, Destroys::Nothing},
-    {1531, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
+    {card::kCounterAllMonsterWipe, Needs::OtherPlayersCard, card::kDestroyAllMonsters, kMarkNegated, false,
+     Destroys::OpponentMonsters},
+    {card::kCounterEitherGraveRevive, Needs::OtherPlayersCard, card::kReviveFromEitherGrave, kMarkNegated, true,
+     Destroys::Nothing},
+    {card::kCounterFoeMonsterWipe, Needs::OtherPlayersCard, card::kDestroyAllFoeMonsters, kMarkNegated, false,
+     Destroys::OpponentMonstersAndItself},
+    {card::kDiscardNegateSpell, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
+    {card::kPay1000NegateTrap, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
+    {card::kCounterSpellZoneWipe, Needs::OtherPlayersCard, card::kDestroyFoeSpellTraps, kMarkNegated, false,
+     Destroys::OpponentBackRow},
+    {card::kTributeNegatesSpell, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
+    {card::kFlipNegator, Needs::FlipEffectInPlace, 0, kMarkAll, false, Destroys::Nothing},
+    {card::kTargetSpellCounter, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
 });
 
 bool counter_applies(const Duel& duel, const ChainLink& link, const ChainLink& below, const Counter& row) {
@@ -129,10 +127,10 @@ void negate_summoned(Duel& duel, const ChainLink& link) {
 }
 bool answers_summon(const ChainLink& link) {
   const int trigger = link_trigger_type(link);
-  return trigger >= kTriggerSummonFirst && trigger <= kTriggerSummonLast;
+  return trigger >= TRIG_SUMMON_RESPONSE && trigger <= TRIG_OWN_SUMMON_RESPONSE;
 }
 
-u16 counter_1028(Duel& duel, ChainLink& link, ChainLink* below) {
+u16 counter_spell_trap_or_summon(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const int type = below ? card_type(duel, link_card_index(*below)) : 0;
   if (type == kTypeTrap || type == kTypeSpell) {
@@ -145,22 +143,23 @@ u16 counter_1028(Duel& duel, ChainLink& link, ChainLink* below) {
   return kResolveAfterEvents;
 }
 
-u16 summon_negation(Duel& duel, ChainLink& link, ChainLink*) {  // 1031
+u16 summon_negation(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   negate_summoned(duel, link);
   return kResolveAfterEvents;
 }
 
-// Card 1321: the opponent may buy the counter off with a spell from his hand.
-u16 counter_1321(Duel& duel, ChainLink& link, ChainLink* below) {
-  enum : u16 { kAsk = kResolveStart, kAnswered = 127, kCounter = 126 };
+// card::kSpellNegateUnlessDiscard: the opponent may buy the counter off with a spell from his hand.
+u16 counter_unless_discard(Duel& duel, ChainLink& link, ChainLink* below) {
+  enum : u16 { kAsk = kResolveStart, kAnswered = kResolveStep2, kCounter = kResolveStep3 };
   if (link_negated(link)) return kResolveDone;
   const int opponent = link_opponent(link);
   switch (resolve_step(duel)) {
     case kAsk:
-      if (duel_count_active_number(duel, kSpellLock) > 0 || !eff_hand_has_cost_cards(duel, opponent, 1, 0, false, true))
+      if (duel_count_active_number(duel, card::kSpellSetDelayNoDiscard) > 0 ||
+          !eff_hand_has_cost_cards(duel, opponent, 1, 0, false, true))
         return kCounter;
-      req_yes_no(duel, opponent, 1321);
+      req_yes_no(duel, opponent, card::kSpellNegateUnlessDiscard);
       return kAnswered;
     case kAnswered:
       if (request_answer(duel) == 0) return kCounter;
@@ -177,8 +176,8 @@ u16 counter_1321(Duel& duel, ChainLink& link, ChainLink* below) {
   }
 }
 
-// Card 689: the look-and-destroy cards of the other player spare set traps;
-// a trap they aim at is looked at, and card 689 pays for it.
+// card::kTrapShield: the look-and-destroy cards of the other player spare set traps;
+// a trap they aim at is looked at, and card::kTrapShield pays for it.
 u16 spare_set_traps(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   if (!below || link_player(*below) == link_player(link) || !link_in_place(duel, link)) return kResolveDone;
@@ -190,7 +189,9 @@ u16 spare_set_traps(Duel& duel, ChainLink& link, ChainLink* below) {
     }
   };
   const u16 number = eff_link_number(duel, *below);
-  if (number_in(number, {83, 223, 1004, 1079, 1134, 1135, 1545})) {
+  if (number_in(number, {card::kFlipTrapHunterReptile, card::kFlipTrapHunterBrute, card::kDestroyFaceUpTrap,
+                         card::kDestroyAnySpellZoneCard, card::kSpellLossDestroysCard, card::kTrapLossDestroysCard,
+                         card::kProbesSetCard})) {
     const ZoneRef t = eff_link_target(*below, 0);
     const int player = zone_ref_player(t) & 1, zone = zone_ref_zone(t);
     if (zone > kFieldZone || !zone_occupied(duel, player, zone)) return kResolveDone;
@@ -199,12 +200,13 @@ u16 spare_set_traps(Duel& duel, ChainLink& link, ChainLink* below) {
       look_if_set_trap(player, zone);
       zone_destroy_one(duel, link, p, link_zone(link));
     }
-  } else if (number == 585) {
+  } else if (number == card::kFlipDestroysTwoSet) {
     for (int i : {0, 1}) {
       const ZoneRef t = eff_link_target(*below, i);
       if (zone_ref_zone(t) <= kFieldZone) look_if_set_trap(zone_ref_player(t) & 1, zone_ref_zone(t));
     }
-  } else if (number_in(number, {671, 1061, 1062, 1067})) {
+  } else if (number_in(number, {card::kDestroyFoeSpellTraps, card::kDestroySpellTrapAndField,
+                                card::kCounterSpellZoneWipe, card::kDiscardFiveWipeField})) {
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) look_if_set_trap(p, zone);
   } else {
     return kResolveDone;
@@ -236,7 +238,7 @@ bool sweep_matches(const Duel& duel, int player, int zone, Matches matches) {
 // is never negated is left out.
 void sweep_one(Duel& duel, int player, int zone, Matches matches) {
   if (!zone_is_face_up(duel, player, zone) || !sweep_matches(duel, player, zone, matches)) return;
-  if (zone_card_number(duel, player, zone) == kNeverNegated) return;
+  if (zone_card_number(duel, player, zone) == card::kUnstoppableBounce) return;
   show_negated(duel, player, zone);
 }
 
@@ -254,15 +256,21 @@ u16 post_rule_flag(Duel& duel, const ChainLink& link, const Sweep& row) {
 // The sweep of the cards in force: one zone per tick, the opponent's back
 // row, then P's without the card's own zone, then the rule flag.
 constexpr auto kSweeps = std::to_array<Sweep>({
-    {751, Matches::Traps, EVT_RULE_FLAG_3},
-    {1033, Matches::Traps, EVT_RULE_FLAG_3},
-    {1154, Matches::NotTraps, EVT_RULE_FLAG_2},
-    {1537, Matches::EquipCards, EVT_RULE_FLAG_4},
+    {card::kMonsterSealsTraps, Matches::Traps, EVT_RULE_FLAG_3},
+    {card::kTrapNegator, Matches::Traps, EVT_RULE_FLAG_3},
+    {card::kSpellNegator, Matches::NotTraps, EVT_RULE_FLAG_2},
+    {card::kEquipNegator, Matches::EquipCards, EVT_RULE_FLAG_4},
 });
 
 template <std::size_t I>
 u16 negation_sweep(Duel& duel, ChainLink& link, ChainLink*) {
-  enum : u16 { kPassStart = kResolveStart, kRowStart = 127, kLook = 126, kNext = 125, kFlag = 120 };
+  enum : u16 {
+    kPassStart = kResolveStart,
+    kRowStart = kResolveStep2,
+    kLook = kResolveStep3,
+    kNext = kResolveStep4,
+    kFlag = kResolveStep5
+  };
   const Sweep& row = kSweeps[I];
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   const int pass = resolve_counter(duel);
@@ -290,10 +298,10 @@ u16 negation_sweep(Duel& duel, ChainLink& link, ChainLink*) {
 // The turn's negations, one kind each: both back rows in one call, the
 // card's own zone included.
 constexpr auto kTurnSweeps = std::to_array<Sweep>({
-    {1136, Matches::HeldEquips, EVT_RULE_FLAG_16},
-    {1137, Matches::FieldSpells, EVT_RULE_FLAG_17},
-    {1138, Matches::ContinuousSpells, EVT_RULE_FLAG_18},
-    {1139, Matches::ContinuousTraps, EVT_RULE_FLAG_19},
+    {card::kNegateEquipsOnEquip, Matches::HeldEquips, EVT_RULE_FLAG_16},
+    {card::kNegateFieldSpells, Matches::FieldSpells, EVT_RULE_FLAG_17},
+    {card::kNegateContinuousSpells, Matches::ContinuousSpells, EVT_RULE_FLAG_18},
+    {card::kNegateContinuousTraps, Matches::ContinuousTraps, EVT_RULE_FLAG_19},
 });
 
 template <std::size_t I>
@@ -304,8 +312,8 @@ u16 turn_sweep(Duel& duel, ChainLink& link, ChainLink*) {
     case kResolveStart:
       for (int player : {link_opponent(link), link_player(link)})
         for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) sweep_one(duel, player, zone, row.matches);
-      return kResolveStart - 1;
-    case kResolveStart - 1: return post_rule_flag(duel, link, row);
+      return kResolveStep2;
+    case kResolveStep2: return post_rule_flag(duel, link, row);
     default: return kResolveDone;
   }
 }
@@ -347,14 +355,14 @@ void post_attack(Duel& duel, int side, int zone, int target_player, int target_z
            static_cast<u16>(target_player + 1));
 }
 
-u16 battle_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 370, 371, 372; runs when negated
+u16 battle_mark(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (resolve_step(duel) != kResolveStart) return kResolveDone;
   resolve_clear_use_flag(duel, link);
   evt_post(duel, event_code_word(EVT_BATTLE_MARK, link_player(link)));
   return kResolveAfterEvents;
 }
 
-u16 stop_attack(Duel& duel, ChainLink& link, ChainLink*) {  // 960
+u16 stop_attack(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const Attack a = attack_of(link);
   evt_post(duel, event_code_word(EVT_ATTACK_DONE, a.attacker_player), static_cast<u16>(a.attacker_zone), 1);
@@ -362,14 +370,15 @@ u16 stop_attack(Duel& duel, ChainLink& link, ChainLink*) {  // 960
   return kResolveAfterEvents;
 }
 
-u16 end_battle(Duel& duel, ChainLink& link, ChainLink*) {  // 1044, runs when negated
+u16 end_battle(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (resolve_step(duel) != kResolveStart) return kResolveDone;
   evt_post(duel, event_code_word(EVT_BATTLE_STOP, link_player(link)), 1);
   return kResolveAfterEvents;
 }
 
-// Cards 735 and 1170 (run when negated): the card takes hold of the attacker
-// from a spell zone of the defending side, or is destroyed for want of one.
+// card::kEquipsAttackerThenDestroys and card::kEquipsAttackerGainsHalfAtk (run when negated): the
+// card takes hold of the attacker from a spell zone of the defending side, or is destroyed for want
+// of one.
 u16 seize_attacker(Duel& duel, ChainLink& link, ChainLink*) {
   if (resolve_step(duel) != kResolveStart) return kResolveDone;
   const int p = link_player(link), z = link_zone(link);
@@ -387,7 +396,7 @@ u16 seize_attacker(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-// Card 990: the target changes sides into the attack's way.
+// card::kStealRedirectsAttack: the target changes sides into the attack's way.
 u16 take_into_battle(Duel& duel, ChainLink& link, ChainLink* below) {
   if (resolve_step(duel) == kStartBattle) return start_battle(duel, 1);
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
@@ -399,7 +408,7 @@ u16 take_into_battle(Duel& duel, ChainLink& link, ChainLink* below) {
   const int e = zone_first_free_monster_zone(duel, p);
   if (e < 0) return kResolveDone;
   const ZoneRef target = make_zone_ref(t->player, t->zone);
-  zone_add_link(duel, p, link_card_index(link), target, static_cast<u16>(p << 8 | 3));
+  zone_add_link(duel, p, link_card_index(link), target, make_link_info(LINK_LINGERING, p));
   zone_move_card(duel, p, target, make_zone_ref(p, e));
   const Attack a = attack_of(link);
   if (!zone_can_attack(duel, a.attacker_player, a.attacker_zone, false)) return kResolveAfterEvents;
@@ -407,8 +416,8 @@ u16 take_into_battle(Duel& duel, ChainLink& link, ChainLink* below) {
   return kStartBattle;
 }
 
-// Cards 1243 and 1522: the attack turns on the target. The battle starts
-// again even when the link is negated after the redirect.
+// card::kFlipTurnsAttackOnAlly and card::kAttackDeflector: the attack turns on the target. The
+// battle starts again even when the link is negated after the redirect.
 u16 redirect_attack(Duel& duel, ChainLink& link, ChainLink*) {
   if (resolve_step(duel) == kStartBattle) return start_battle(duel, 1);
   if (resolve_step(duel) != kResolveStart || link_negated(link)) return kResolveDone;
@@ -418,7 +427,7 @@ u16 redirect_attack(Duel& duel, ChainLink& link, ChainLink*) {
   return kStartBattle;
 }
 
-u16 redirect_attack_1428(Duel& duel, ChainLink& link, ChainLink*) {
+u16 redirect_attack_in_battle(Duel& duel, ChainLink& link, ChainLink*) {
   if (resolve_step(duel) == kStartBattle) return start_battle(duel, 1);
   if (resolve_step(duel) != kResolveStart || link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
@@ -429,7 +438,7 @@ u16 redirect_attack_1428(Duel& duel, ChainLink& link, ChainLink*) {
   return kStartBattle;
 }
 
-// Card 1529: the target attacks in the attacker's place.
+// card::kForcesOtherAttacker: the target attacks in the attacker's place.
 u16 attack_in_its_place(Duel& duel, ChainLink& link, ChainLink*) {
   if (resolve_step(duel) == kStartBattle) return start_battle(duel, 0);
   if (resolve_step(duel) != kResolveStart || link_negated(link)) return kResolveDone;
@@ -447,7 +456,7 @@ u16 attack_in_its_place(Duel& duel, ChainLink& link, ChainLink*) {
   return kStartBattle;
 }
 
-u16 destroy_attackers_side(Duel& duel, ChainLink& link, ChainLink*) {  // 1056
+u16 destroy_attackers_side(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const int player = attack_of(link).attacker_player;
   ZoneMask mask = 0;
@@ -457,7 +466,7 @@ u16 destroy_attackers_side(Duel& duel, ChainLink& link, ChainLink*) {  // 1056
   return kResolveAfterEvents;
 }
 
-u16 gain_attackers_atk(Duel& duel, ChainLink& link, ChainLink*) {  // 1098
+u16 gain_attackers_atk(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const Attack a = attack_of(link);
   if (!in_attack(duel) || !attacker_present(duel, a)) return kResolveDone;
@@ -465,7 +474,7 @@ u16 gain_attackers_atk(Duel& duel, ChainLink& link, ChainLink*) {  // 1098
   return kResolveAfterEvents;
 }
 
-u16 attackers_atk_as_damage(Duel& duel, ChainLink& link, ChainLink*) {  // 1214
+u16 attackers_atk_as_damage(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const Attack a = attack_of(link);
   if (!in_attack(duel) || !attacker_present(duel, a)) return kResolveDone;
@@ -474,32 +483,32 @@ u16 attackers_atk_as_damage(Duel& duel, ChainLink& link, ChainLink*) {  // 1214
   return kResolveAfterEvents;
 }
 
-u16 mark_attacker(Duel& duel, ChainLink& link, ChainLink*) {  // 1415
+u16 mark_attacker(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const Attack a = attack_of(link);
   if (!attacker_present(duel, a)) return kResolveDone;
-  zone_add_link(duel, link_player(link), link_card_index(link), a.attacker(), make_link_info(12));
+  zone_add_link(duel, link_player(link), link_card_index(link), a.attacker(), make_link_info(LINK_LINGERING_COUNTDOWN));
   return kResolveAfterEvents;
 }
 
 bool answers_opponents_attack(const ChainLink& link) {
-  return link_trigger_type(link) == kTriggerAttackDeclared && attack_of(link).attacker_player != link_player(link);
+  return link_trigger_type(link) == TRIG_ATTACK_DECLARED && attack_of(link).attacker_player != link_player(link);
 }
 ZoneRef own_zone_ref(const ChainLink& link) { return make_zone_ref(link_player(link), link_zone(link)); }
 
-u16 hold_attacker(Duel& duel, ChainLink& link, ChainLink*) {  // 1099
+u16 hold_attacker(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   if (!link_in_place(duel, link) || !answers_opponents_attack(link)) return kResolveDone;
   const Attack a = attack_of(link);
   if (a.attacker_zone >= kMonsterZoneCount ||
       zone_find_link_to(duel, a.attacker_player, a.attacker_zone, link_player(link), link_zone(link)) >= 0)
     return kResolveDone;
-  zone_add_link(duel, link_player(link), own_zone_ref(link), a.attacker(), make_link_info(6));
+  zone_add_link(duel, link_player(link), own_zone_ref(link), a.attacker(), make_link_info(LINK_CARD_HOLD_6));
   return kResolveAfterEvents;
 }
 
-u16 hold_attacker_on_a_call(Duel& duel, ChainLink& link, ChainLink*) {  // 1424
-  enum : u16 { kCall = kResolveStart, kToss = 127, kEnd = 10 };
+u16 hold_attacker_on_a_call(Duel& duel, ChainLink& link, ChainLink*) {
+  enum : u16 { kCall = kResolveStart, kToss = kResolveStep2, kEnd = kResolveAfterEvents };
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   switch (resolve_step(duel)) {
     case kCall:
@@ -508,18 +517,20 @@ u16 hold_attacker_on_a_call(Duel& duel, ChainLink& link, ChainLink*) {  // 1424
       return kToss;
     case kToss:
       if (resolve_coin_toss(duel, link))
-        zone_add_link(duel, link_player(link), own_zone_ref(link), attack_of(link).attacker(), make_link_info(6));
+        zone_add_link(duel, link_player(link), own_zone_ref(link), attack_of(link).attacker(),
+                      make_link_info(LINK_CARD_HOLD_6));
       return kEnd;
     default: return kResolveDone;
   }
 }
 
-u16 mark_defender(Duel& duel, ChainLink& link, ChainLink*) {  // 1535
+u16 mark_defender(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
-  const BattleSide& side = duel.rec.battle.sides[static_cast<std::size_t>(1 - duel.rec.turn_player())];
+  const BattleSide& side = duel.rec.battle.sides[static_cast<std::size_t>(opponent_of(duel.rec.turn_player()))];
   const int player = side.flags & 1, zone = side.flags >> 1 & 7;
   if (zone >= kMonsterZoneCount || !zone_occupied(duel, player, zone)) return kResolveDone;
-  zone_add_link(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone), make_link_info(3));
+  zone_add_link(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone),
+                make_link_info(LINK_LINGERING));
   return kResolveAfterEvents;
 }
 
@@ -530,20 +541,20 @@ void take_over_target(Duel& duel, ChainLink& link, ChainLink* below) {
   if (below && t && zone_occupied(duel, t->player, t->zone)) link_work(*below, 1) = link_work(link, 1);
 }
 
-u16 redirect_effect(Duel& duel, ChainLink& link, ChainLink* below) {  // 1073
+u16 redirect_effect(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   take_over_target(duel, link, below);
   return kResolveDone;
 }
 
-u16 toggle_below(Duel& duel, ChainLink& link, ChainLink* below) {  // 1247
+u16 toggle_below(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart || !below) return kResolveDone;
   u16& word = link_work(*below, 1);
   word = word == 0 ? 1 : 0;
   return kResolveDone;
 }
 
-u16 redirect_either(Duel& duel, ChainLink& link, ChainLink* below) {  // 1317
+u16 redirect_either(Duel& duel, ChainLink& link, ChainLink* below) {
   constexpr u16 kModeEffect = 1, kModeAttack = 2;
   const u16 mode = link_work(link, 2);
   if (mode == kModeAttack && resolve_step(duel) == kStartBattle) return redirect_attack(duel, link, below);
@@ -556,7 +567,7 @@ u16 redirect_either(Duel& duel, ChainLink& link, ChainLink* below) {  // 1317
   return kResolveDone;
 }
 
-u16 subtract_bonuses(Duel& duel, ChainLink& link, ChainLink*) {  // 688
+u16 subtract_bonuses(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   duel_set_flag(duel, duel_bit::kBonusesSubtracted, true);
   return kResolveAfterEvents;
@@ -569,33 +580,33 @@ constexpr auto kSweepSlots =
 constexpr auto kTurnSweepSlots =
     row_slots<kTurnSweeps.size()>(kTurnSweeps, [](auto i) { return &turn_sweep<decltype(i)::value>; });
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
-    {1028, &counter_1028},
-    {1031, &summon_negation},
-    {1321, &counter_1321},
-    {689, &spare_set_traps},
-    {1073, &redirect_effect},
-    {1247, &toggle_below},
-    {1317, &redirect_either},
-    {688, &subtract_bonuses},
-    {370, &battle_mark},
-    {371, &battle_mark},
-    {372, &battle_mark},
-    {960, &stop_attack},
-    {1044, &end_battle},
-    {735, &seize_attacker},
-    {1170, &seize_attacker},
-    {990, &take_into_battle},
-    {1243, &redirect_attack},
-    {1522, &redirect_attack},
-    {1428, &redirect_attack_1428},
-    {1529, &attack_in_its_place},
-    {1056, &destroy_attackers_side},
-    {1098, &gain_attackers_atk},
-    {1214, &attackers_atk_as_damage},
-    {1415, &mark_attacker},
-    {1099, &hold_attacker},
-    {1424, &hold_attacker_on_a_call},
-    {1535, &mark_defender},
+    {card::kHalfLifeNegateAny, &counter_spell_trap_or_summon},
+    {card::kTributeNegateSummon, &summon_negation},
+    {card::kSpellNegateUnlessDiscard, &counter_unless_discard},
+    {card::kTrapShield, &spare_set_traps},
+    {card::kRedirectFoeSpellTarget, &redirect_effect},
+    {card::kReflectsPlayerEffect, &toggle_below},
+    {card::kShiftTargetOrAttack, &redirect_either},
+    {card::kInvertGainsThisTurn, &subtract_bonuses},
+    {card::kZeroAttackerAtkSerpentBlaze, &battle_mark},
+    {card::kZeroAttackerAtkTidal, &battle_mark},
+    {card::kZeroAttackerAtkSerpentGale, &battle_mark},
+    {card::kEndsAttackAndBattle, &stop_attack},
+    {card::kDestroyedEndsBattlePhase, &end_battle},
+    {card::kEquipsAttackerThenDestroys, &seize_attacker},
+    {card::kEquipsAttackerGainsHalfAtk, &seize_attacker},
+    {card::kStealRedirectsAttack, &take_into_battle},
+    {card::kFlipTurnsAttackOnAlly, &redirect_attack},
+    {card::kAttackDeflector, &redirect_attack},
+    {card::kRedirectsToWeaver, &redirect_attack_in_battle},
+    {card::kForcesOtherAttacker, &attack_in_its_place},
+    {card::kDestroyFoeAttackPosition, &destroy_attackers_side},
+    {card::kGainAttackerAtk, &gain_attackers_atk},
+    {card::kAttackBackfireDamage, &attackers_atk_as_damage},
+    {card::kAttackerLoses700, &mark_attacker},
+    {card::kHalvesAttackerAtk, &hold_attacker},
+    {card::kCoinZeroesAttacker, &hold_attacker_on_a_call},
+    {card::kSnaresAttacker, &mark_defender},
 });
 
 constexpr auto kSlots = join_slots(kCounterSlots, kSweepSlots, kTurnSweepSlots, kOtherSlots);

@@ -3,19 +3,20 @@
 #include "effects/resolve/resolve_fixture.h"
 #include "engine/flow/player_requests.h"
 #include "engine/flow/turn/requests.h"
+#include "engine/state/card_names.h"
 #include "engine/state/flags.h"
 
 namespace effects::testing {
 namespace {
 
-constexpr u16 kSentinel = 2;     // pyre, 1350/800
-constexpr u16 kCrusher = 4;      // 1550/1350
-constexpr u16 kRam = 5;          // 1350/1300
-constexpr u16 kSpell = 336;      // destroys the opponent's monsters
-constexpr u16 kMirror = 335;     // destroys every monster
-constexpr u16 kSetTrap = 939;    // a normal trap
-constexpr u16 kLasting = 328;    // a continuous spell
-constexpr u16 kChime = 1539;     // never negated
+constexpr u16 kSentinel = card::kNormalPyre1350;  // pyre, 1350/800
+constexpr u16 kCrusher = card::kNormalSorcerer1550;  // 1550/1350
+constexpr u16 kRam = card::kNormalWyrm1350;  // 1350/1300
+constexpr u16 kSpell = card::kDestroyAllFoeMonsters;  // destroys the opponent's monsters
+constexpr u16 kMirror = card::kDestroyAllMonsters;  // destroys every monster
+constexpr u16 kSetTrap = card::kDestroyBothLoseAtk;  // a normal trap
+constexpr u16 kLasting = card::kKnightsToDefence;  // a continuous spell
+constexpr u16 kChime = card::kUnstoppableBounce;  // never negated
 
 class ChainBattle : public ResolveTest {
  protected:
@@ -101,17 +102,17 @@ TEST_F(ChainBattle, ANegatedCounterDoesNothingAndTheChainGoesOn) {
   board.monster(kCpu, 0, kCrusher);
   board.monster(kCpu, 1, kSentinel);
   board.spell(kHuman, 5, kSpell);
-  board.spell(kCpu, 6, 1029);
-  board.spell(kHuman, 7, 1030);
+  board.spell(kCpu, 6, card::kDiscardNegateSpell);
+  board.spell(kHuman, 7, card::kPay1000NegateTrap);
   ChainLink spell = link_of(kSpell, kHuman, 5);
-  ChainLink counter = link_of(1029, kCpu, 6);
-  ChainLink counter_counter = link_of(1030, kHuman, 7);
+  ChainLink counter = link_of(card::kDiscardNegateSpell, kCpu, 6);
+  ChainLink counter_counter = link_of(card::kPay1000NegateTrap, kHuman, 7);
 
-  resolve(1030, counter_counter, {}, 40, &counter);
+  resolve(card::kPay1000NegateTrap, counter_counter, {}, 40, &counter);
   EXPECT_TRUE(counter.info & chain_info::kNegated);
   EXPECT_TRUE(in_grave(kCpu, 1029)) << "the countered trap is destroyed";
 
-  resolve(1029, counter, {}, 40, &spell);
+  resolve(card::kDiscardNegateSpell, counter, {}, 40, &spell);
   EXPECT_EQ(spell.info & chain_info::kNegated, 0) << "a negated counter negates nothing";
 
   resolve(kSpell, spell);
@@ -126,9 +127,9 @@ TEST_F(ChainBattle, Card1321IsBoughtOffWithASpellFromTheOpponentsHand) {
     } else {
       fresh_board().hand(kCpu, {kRam});
     }
-    board.spell(kHuman, 5, 1321);
+    board.spell(kHuman, 5, card::kSpellNegateUnlessDiscard);
     board.spell(kCpu, 6, kSpell);
-    ChainLink link = link_of(1321, kHuman, 5);
+    ChainLink link = link_of(card::kSpellNegateUnlessDiscard, kHuman, 5);
     ChainLink below = link_of(kSpell, kCpu, 6);
     EXPECT_GT(resolve_settled(1321, link, &below), 0);
     if (has_spell) {
@@ -144,12 +145,12 @@ TEST_F(ChainBattle, Card1321IsBoughtOffWithASpellFromTheOpponentsHand) {
 }
 
 TEST_F(ChainBattle, Card689ShowsTheSetTrapPaysForItAndSparesIt) {
-  board.monster(kCpu, 0, 83);
-  board.spell(kHuman, 5, 689);
+  board.monster(kCpu, 0, card::kFlipTrapHunterReptile);
+  board.spell(kHuman, 5, card::kTrapShield);
   board.spell(kHuman, 6, kSetTrap, Face::Down);
-  ChainLink link = link_of(689, kHuman, 5);
-  ChainLink below = targeting(83, kCpu, 0, {{kHuman, 6}}, SOURCE_ON_FIELD);
-  EXPECT_GT(resolve(689, link, {}, 40, &below), 0);
+  ChainLink link = link_of(card::kTrapShield, kHuman, 5);
+  ChainLink below = targeting(card::kFlipTrapHunterReptile, kCpu, 0, {{kHuman, 6}}, SOURCE_ON_FIELD);
+  EXPECT_GT(resolve(card::kTrapShield, link, {}, 40, &below), 0);
   EXPECT_FALSE(posted(EVT_CARD_FLIP).empty()) << "the trap is looked at";
   EXPECT_TRUE(below.info & kSetTrapsSpared) << "the look-and-destroy spares set traps";
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 5)) << "card 689 is destroyed";
@@ -175,7 +176,7 @@ TEST_F(ChainBattle, SweepsShowTheMatchingCardsNegatedButNeverCard1539) {
   };
   for (const Case& c : cases) {
     fresh_board();
-    board.spell(kCpu, 6, 1033);
+    board.spell(kCpu, 6, card::kTrapNegator);
     board.spell(kCpu, 7, kLasting);
     board.spell(kCpu, 8, kChime);
     board.spell(kCpu, 9, kSetTrap, Face::Down);
@@ -203,10 +204,10 @@ TEST_F(ChainBattle, Card1529TurnsADefenceTargetToAttackBeforeItAttacks) {
   board.monster(kCpu, 2, kCrusher);
   board.monster(kHuman, 1, kRam);
   board.monster(kHuman, 3, kSentinel, Pos::Defence, Face::Up);
-  board.spell(kHuman, 5, 1529);
-  ChainLink link = targeting(1529, kHuman, 5, {{kHuman, 3}});
+  board.spell(kHuman, 5, card::kForcesOtherAttacker);
+  ChainLink link = targeting(card::kForcesOtherAttacker, kHuman, 5, {{kHuman, 3}});
   declare_attack(link, 2, 1);
-  EXPECT_GT(resolve(1529, link), 0);
+  EXPECT_GT(resolve(card::kForcesOtherAttacker, link), 0);
   EXPECT_FALSE(defence(kHuman, 3));
   const auto done = posted(EVT_ATTACK_DONE);
   ASSERT_EQ(done.size(), 1u);
@@ -222,16 +223,16 @@ TEST_F(ChainBattle, Card1529TurnsADefenceTargetToAttackBeforeItAttacks) {
 
 TEST_F(ChainBattle, Card1243StartsTheBattleEvenWhenNegatedAfterItsRedirect) {
   board.monster(kCpu, 2, kCrusher);
-  board.monster(kHuman, 1, 1243);
+  board.monster(kHuman, 1, card::kFlipTurnsAttackOnAlly);
   board.monster(kHuman, 3, kSentinel);
-  ChainLink link = targeting(1243, kHuman, 1, {{kHuman, 3}}, SOURCE_ON_FIELD);
+  ChainLink link = targeting(card::kFlipTurnsAttackOnAlly, kHuman, 1, {{kHuman, 3}}, SOURCE_ON_FIELD);
   declare_attack(link, 2, 1);
   duel.rec.chain.effect_step = kEffectStepStart;
-  EXPECT_EQ(record(1243).resolve(duel, link, nullptr) & 0xFF, kEffectStepStart - 1);
+  EXPECT_EQ(record(card::kFlipTurnsAttackOnAlly).resolve(duel, link, nullptr) & 0xFF, kResolveStep2);
   EXPECT_EQ(events_of(EVT_ATTACK), 1);
   link.info |= chain_info::kNegated;
-  duel.rec.chain.effect_step = kEffectStepStart - 1;
-  record(1243).resolve(duel, link, nullptr);
+  duel.rec.chain.effect_step = kResolveStep2;
+  record(card::kFlipTurnsAttackOnAlly).resolve(duel, link, nullptr);
   EXPECT_TRUE(req_pending(duel));
   EXPECT_EQ(req_kind(duel), REQ_BATTLE);
 }
@@ -268,11 +269,11 @@ TEST_F(ChainBattle, BattleTrapsActOnTheAttacker) {
 
 TEST_F(ChainBattle, Card1099HoldsTheAttackerOnce) {
   board.monster(kCpu, 2, kCrusher);
-  board.spell(kHuman, 5, 1099);
-  ChainLink link = link_of(1099, kHuman, 5);
+  board.spell(kHuman, 5, card::kHalvesAttackerAtk);
+  ChainLink link = link_of(card::kHalvesAttackerAtk, kHuman, 5);
   declare_attack(link, 2, 5);
-  resolve(1099, link);
-  resolve(1099, link);
+  resolve(card::kHalvesAttackerAtk, link);
+  resolve(card::kHalvesAttackerAtk, link);
   EXPECT_EQ(zone_record(duel, kCpu, 2).link_count, 1);
   EXPECT_GE(zone_find_link_to(duel, kCpu, 2, kHuman, 5), 0);
 }

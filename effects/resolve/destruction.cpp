@@ -11,9 +11,9 @@
 #include "effects/resolve/resolve_ops.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
-#include "engine/actions/player_input.h"
 #include "engine/actions/chain.h"
 #include "engine/actions/list_moves.h"
+#include "engine/actions/player_input.h"
 #include "engine/actions/positions.h"
 #include "engine/actions/summon.h"
 #include "engine/actions/triggers.h"
@@ -27,22 +27,17 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace effects {
 
-using engine::shared_card::kNoTributes;
-using engine::shared_card::kPositionLock;
-
 using namespace engine;
 
 namespace {
-
-inline constexpr int kTypeLocked = 1;
 
 enum class Op : u8 { Destroy, ReturnToHand, SendToGrave };
 
@@ -63,7 +58,7 @@ void apply_mask(Duel& duel, const ChainLink& link, Op op, ZoneMask mask) {
 
 // ---- pattern 1: one target --------------------------------------------------------------
 
-enum class Need : u8 { Occupied, OccupiedGuarded, FaceUpOfType1, FaceUpTrap };
+enum class Need : u8 { Occupied, OccupiedGuarded, FaceUpKnight, FaceUpTrap };
 
 struct OneTarget {
   u16 card;
@@ -73,26 +68,27 @@ struct OneTarget {
 };
 
 constexpr auto kOneTargets = std::to_array<OneTarget>({
-    {94, false, Need::Occupied, Op::ReturnToHand},
-    {119, false, Need::Occupied, Op::Destroy},
-    {499, false, Need::FaceUpOfType1, Op::Destroy},
-    {500, false, Need::Occupied, Op::Destroy},
-    {540, false, Need::Occupied, Op::ReturnToHand},
-    {1004, false, Need::FaceUpTrap, Op::Destroy},
-    {1023, false, Need::OccupiedGuarded, Op::Destroy},
-    {1079, false, Need::Occupied, Op::Destroy},
-    {1134, false, Need::Occupied, Op::Destroy},
-    {1135, false, Need::Occupied, Op::Destroy},
-    {1211, false, Need::OccupiedGuarded, Op::Destroy},
-    {1301, false, Need::Occupied, Op::Destroy},
-    {1539, true, Need::Occupied, Op::ReturnToHand},
+    {card::kRiseBouncesFoeMonster, false, Need::Occupied, Op::ReturnToHand},
+    {card::kLoweredDestroysFoe, false, Need::Occupied, Op::Destroy},
+    {card::kSummonDestroysKnight, false, Need::FaceUpKnight, Op::Destroy},
+    {card::kFlipDestroysMonster, false, Need::Occupied, Op::Destroy},
+    {card::kFlipBouncesMonster, false, Need::Occupied, Op::ReturnToHand},
+    {card::kDestroyFaceUpTrap, false, Need::FaceUpTrap, Op::Destroy},
+    {card::kDiscardDestroyMonster, false, Need::OccupiedGuarded, Op::Destroy},
+    {card::kDestroyAnySpellZoneCard, false, Need::Occupied, Op::Destroy},
+    {card::kSpellLossDestroysCard, false, Need::Occupied, Op::Destroy},
+    {card::kTrapLossDestroysCard, false, Need::Occupied, Op::Destroy},
+    {card::kDestroyWhileViperUp, false, Need::OccupiedGuarded, Op::Destroy},
+    {card::kAvengeFallenMonster, false, Need::Occupied, Op::Destroy},
+    {card::kUnstoppableBounce, true, Need::Occupied, Op::ReturnToHand},
 });
 
 bool meets(Duel& duel, ChainLink& link, int player, int zone, Need need) {
   switch (need) {
     case Need::Occupied: return true;  // a valid target is occupied
     case Need::OccupiedGuarded: return eff_guard_card_1201(duel, link, player, zone) != 0;
-    case Need::FaceUpOfType1: return zone_face_up(duel, player, zone) && zone_get_type(duel, player, zone) == kTypeLocked;
+    case Need::FaceUpKnight:
+      return zone_face_up(duel, player, zone) && zone_get_type(duel, player, zone) == monster_type::kKnight;
     case Need::FaceUpTrap: return zone_face_up(duel, player, zone) && zone_holds_trap(duel, player, zone);
   }
   return false;
@@ -117,13 +113,13 @@ struct ZoneSet {
 };
 
 constexpr auto kZoneSets = std::to_array<ZoneSet>({
-    {335, 0x1F, 0x1F, Op::Destroy},
-    {336, 0, 0x1F, Op::Destroy},
-    {671, 0, 0x7E0, Op::Destroy},
-    {1061, 0x7E0, 0x7E0, Op::Destroy},
-    {1067, 0x7FF, 0x7FF, Op::Destroy},
-    {1080, 0x7E0, 0x7E0, Op::ReturnToHand},  // its own zone is left out
-    {1425, 0x1F, 0x1F, Op::Destroy},
+    {card::kDestroyAllMonsters, 0x1F, 0x1F, Op::Destroy},
+    {card::kDestroyAllFoeMonsters, 0, 0x1F, Op::Destroy},
+    {card::kDestroyFoeSpellTraps, 0, 0x7E0, Op::Destroy},
+    {card::kDestroySpellTrapAndField, 0x7E0, 0x7E0, Op::Destroy},
+    {card::kDiscardFiveWipeField, 0x7FF, 0x7FF, Op::Destroy},
+    {card::kReturnSpellZonesToHand, 0x7E0, 0x7E0, Op::ReturnToHand},  // its own zone is left out
+    {card::kSummonWipesMonsters, 0x1F, 0x1F, Op::Destroy},
 });
 
 ZoneMask relative_mask(const ChainLink& link, u16 own, u16 opponent) {
@@ -139,16 +135,16 @@ u16 zone_set(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const ZoneSet& row = kZoneSets[I];
   apply_mask(duel, link, row.op, without_own_zone(link, relative_mask(link, row.own, row.opponent)));
-  return kResolveStart - 1;
+  return kResolveStep2;
 }
 
-u16 both_field_zones(Duel& duel, ChainLink& link, ChainLink*) {  // 1311
+u16 both_field_zones(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   zone_destroy_mask(duel, link, zone_mask_bit(0, kFieldZone) | zone_mask_bit(1, kFieldZone));
   return kResolveDone;
 }
 
-u16 own_other_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 1526, runs when negated
+u16 own_other_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   zone_destroy_mask(duel, link, without_own_zone(link, monster_zones_mask(link_player(link))));
   return kResolveDone;
 }
@@ -162,7 +158,7 @@ void send_self_to_deck(Duel& duel, const ChainLink& link) {
   resolve_post(duel, EVT_DECK_SHUFFLE, owner, 1);
 }
 
-u16 self_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 1258
+u16 self_to_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   send_self_to_deck(duel, link);
   return kResolveDone;
@@ -185,13 +181,13 @@ template <bool TurnPlayerFirst>
 u16 destroy_filtered(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int first = TurnPlayerFirst ? duel.rec.turn_player() : 0;
-  zone_destroy_mask(duel, link, scan_monsters({first, 1 - first}, [&](int player, int zone) {
+  zone_destroy_mask(duel, link, scan_monsters({first, opponent_of(first)}, [&](int player, int zone) {
                       return eff_target_ok(duel, &link, player, zone) != 0;
                     }));
   return kResolveDone;
 }
 
-u16 destroy_level_four(Duel& duel, ChainLink& link, ChainLink*) {  // 1338
+u16 destroy_level_four(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   zone_destroy_mask(duel, link, scan_monsters({link_opponent(link)}, [&](int player, int zone) {
                       return zone_is_face_up(duel, player, zone) &&
@@ -200,34 +196,33 @@ u16 destroy_level_four(Duel& duel, ChainLink& link, ChainLink*) {  // 1338
   return kResolveDone;
 }
 
-u16 send_linked_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 1026
-  constexpr u16 kLinkingCard = 1008;
+u16 send_linked_monsters(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   const int first = duel.rec.turn_player();
-  for (int player : {first, 1 - first})
+  for (int player : {first, opponent_of(first)})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-      if (zone_occupied(duel, player, zone) && zone_has_card_link(duel, player, zone, kLinkingCard))
+      if (zone_occupied(duel, player, zone) && zone_has_card_link(duel, player, zone, card::kReviveFromEitherGrave))
         zone_send_one_to_grave(duel, link, player, zone);
   return kResolveDone;
 }
 
-u16 destroy_type_lock(Duel& duel, ChainLink& link, ChainLink*) {  // 39
+u16 destroy_type_lock(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   switch (resolve_step(duel)) {
     case kResolveStart: {
       ZoneMask mask = 0;
       for (int player = 0; player < 2; ++player)
         for (int zone = kMonsterZoneCount; zone < kFieldZone; ++zone)
-          if (zone_is_face_up(duel, player, zone) && zone_card_number(duel, player, zone) == kPositionLock)
+          if (zone_is_face_up(duel, player, zone) && zone_card_number(duel, player, zone) == card::kKnightsToDefence)
             mask |= zone_mask_bit(player, zone);
       zone_destroy_mask(duel, link, mask);
-      return mask != 0 ? kResolveStart - 1 : kResolveAfterEvents;
+      return mask != 0 ? kResolveStep2 : kResolveAfterEvents;
     }
-    case kResolveStart - 1:
+    case kResolveStep2:
       for (int player = 0; player < 2; ++player)
         for (int zone = 0; zone < kMonsterZoneCount; ++zone)
           if (zone_is_face_up(duel, player, zone) && zone_in_defence(duel, player, zone) &&
-              zone_get_type(duel, player, zone) == kTypeLocked)
+              zone_get_type(duel, player, zone) == monster_type::kKnight)
             zone_change_position_by(duel, link, player, zone, false, false);
       return kResolveAfterEvents;
     default:
@@ -248,11 +243,11 @@ struct SeveralTargets {
 };
 
 constexpr auto kSeveralTargets = std::to_array<SeveralTargets>({
-    {416, 2, 0, false, false, true, Op::Destroy},
-    {585, kChainTargetCapacity, 0, false, false, true, Op::Destroy},
-    {601, 2, 0, false, false, false, Op::ReturnToHand},
-    {1005, kChainTargetCapacity, 3, false, true, false, Op::Destroy},
-    {1521, 2, 2, true, false, false, Op::ReturnToHand},
+    {card::kStandbyTributeDestroyTwo, 2, 0, false, false, true, Op::Destroy},
+    {card::kFlipDestroysTwoSet, kChainTargetCapacity, 0, false, false, true, Op::Destroy},
+    {card::kFlipBouncesUpToTwo, 2, 0, false, false, false, Op::ReturnToHand},
+    {card::kDestroyTwoOwnOneFoe, kChainTargetCapacity, 3, false, true, false, Op::Destroy},
+    {card::kFlipBouncesTwo, 2, 2, true, false, false, Op::ReturnToHand},
 });
 
 template <std::size_t I>
@@ -291,7 +286,7 @@ void peek_and_destroy(Duel& duel, ChainLink& link, int player, int zone, Spare s
   zone_destroy_one(duel, link, player, zone);
 }
 
-u16 destroy_traps(Duel& duel, ChainLink& link, ChainLink*) {  // 83, 223
+u16 destroy_traps(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t) return kResolveDone;
@@ -301,7 +296,7 @@ u16 destroy_traps(Duel& duel, ChainLink& link, ChainLink*) {  // 83, 223
   return kResolveDone;
 }
 
-u16 destroy_all_but_traps(Duel& duel, ChainLink& link, ChainLink*) {  // 468, 1009
+u16 destroy_all_but_traps(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t) return kResolveDone;
@@ -312,18 +307,18 @@ u16 destroy_all_but_traps(Duel& duel, ChainLink& link, ChainLink*) {  // 468, 10
 
 // Runs when negated: a look over three steps, then an effect monster is
 // destroyed and anything else turned back.
-u16 look_then_destroy_effect_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1337
+u16 look_then_destroy_effect_monster(Duel& duel, ChainLink& link, ChainLink*) {
   const auto t = valid_target(duel, link, 0);
   if (!t) return kResolveDone;
   switch (resolve_step(duel)) {
     case kResolveStart:
       if (zone_face_up(duel, t->player, t->zone) || !zone_in_defence(duel, t->player, t->zone)) return kResolveDone;
       zone_show_flip(duel, t->player, t->zone, 1);
-      return kResolveStart - 1;
-    case kResolveStart - 1:
+      return kResolveStep2;
+    case kResolveStep2:
       evt_show_card_info(duel, t->player, zone_card_index(duel, t->player, t->zone));
       resolve_wait(duel, link_player(link), 15);
-      return kResolveStart - 2;
+      return kResolveStep3;
     default:
       if (card_is_effect_monster(duel, zone_card_index(duel, t->player, t->zone))) {
         zone_destroy_one(duel, link, t->player, t->zone);
@@ -355,9 +350,9 @@ struct TriggerMonsterRow {
   int value;
 };
 constexpr auto kTriggerMonsterRows = std::to_array<TriggerMonsterRow>({
-    {680, Stat::DefAtMost, 500},
-    {681, Stat::AtkAtMost, 500},
-    {1002, Stat::AtkAtLeast, 1000},
+    {card::kDestroySummonedDef500, Stat::DefAtMost, 500},
+    {card::kDestroySummonedAtk500, Stat::AtkAtMost, 500},
+    {card::kDestroySummoned1000Atk, Stat::AtkAtLeast, 1000},
 });
 
 template <std::size_t I>
@@ -373,28 +368,28 @@ u16 destroy_trigger_monster(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveDone;
 }
 
-u16 destroy_by_target_atk(Duel& duel, ChainLink& link, ChainLink*) {  // 1248
+u16 destroy_by_target_atk(Duel& duel, ChainLink& link, ChainLink*) {
   duel_set_player_flag(duel, link_player(link), turn_status::kCannotAttack, true);
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || !eff_target_ok(duel, &link, t->player, t->zone)) return kResolveDone;
   const int atk = zone_get_atk(duel, t->player, t->zone);
-  zone_destroy_mask(duel, link, scan_monsters({1 - t->player}, [&](int player, int zone) {
+  zone_destroy_mask(duel, link, scan_monsters({opponent_of(t->player)}, [&](int player, int zone) {
                       return zone_is_face_up(duel, player, zone) && zone_get_def(duel, player, zone) <= atk;
                     }));
   return kResolveDone;
 }
 
-u16 opponent_tributes_one(Duel& duel, ChainLink& link, ChainLink*) {  // 1059
-  constexpr ZoneRef kNone = 0xFFFF;
+u16 opponent_tributes_one(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
-  if (zone_count_tributes(duel, link_opponent(link), kNone) > 0) req_tribute(duel, link_opponent(link), kNone, 1);
+  if (zone_count_tributes(duel, link_opponent(link), kNoZoneRef) > 0)
+    req_tribute(duel, link_opponent(link), kNoZoneRef, 1);
   return kResolveDone;
 }
 
 // ---- coins, and damage beside the destruction ------------------------------------------
 
-u16 three_coins(Duel& duel, ChainLink& link, ChainLink*) {  // 742
+u16 three_coins(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t) return kResolveDone;
@@ -422,7 +417,7 @@ std::optional<ZoneAt> face_up_target(const Duel& duel, const ChainLink& link) {
 
 // Both players lose the destroyed monster's ATK: the opponent as effect
 // damage, P as a plain loss; the damage trigger names the target's player.
-u16 destroy_and_burn(Duel& duel, ChainLink& link, ChainLink*) {  // 939
+u16 destroy_and_burn(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const auto t = face_up_target(duel, link);
   if (!t) return kResolveDone;
@@ -438,7 +433,7 @@ u16 destroy_and_burn(Duel& duel, ChainLink& link, ChainLink*) {  // 939
   return kResolveDone;
 }
 
-u16 destroy_and_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 1451
+u16 destroy_and_mark(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const auto t = face_up_target(duel, link);
   if (!t) return kResolveDone;
@@ -499,8 +494,9 @@ Extreme extreme_atk(Duel& duel, ChainLink& link, bool highest) {
   return e;
 }
 
-// 685 the highest ATK, 1001 the lowest: that monster is destroyed. On a tie
-// the CPU destroys the first; a human picks one of the tied monsters.
+// card::kDestroyFoeStrongestAtk the highest ATK, card::kDestroyLowestAtkFoe
+// the lowest: that monster is destroyed. On a tie the CPU destroys the first;
+// a human picks one of the tied monsters.
 template <bool Highest>
 u16 destroy_extreme_atk(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
@@ -514,30 +510,30 @@ u16 destroy_extreme_atk(Duel& duel, ChainLink& link, ChainLink*) {
   }
   if (resolve_step(duel) == kResolveStart) {
     resolve_tell(duel, p, kPickToDestroy);
-    return kResolveStart - 1;
+    return kResolveStep2;
   }
   return pick_and_destroy(
       duel, link, kOtherFaceUpMonster,
       [&](int player, int zone) {
         return player == o && eff_target_ok(duel, &link, player, zone) && zone_get_atk(duel, player, zone) == e.atk;
       },
-      kResolveStart, kResolveStart - 1);
+      kResolveStart, kResolveStep2);
 }
 
 // A face-up monster whose level is the count of the cost: the CPU takes the
 // first (the opponent's before its own), a human points at one.
-u16 destroy_monster_of_cost_level(Duel& duel, ChainLink& link, ChainLink*) {  // 1532
+u16 destroy_monster_of_cost_level(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !link_in_place(duel, link) || link_work(link, 1) == 0) return kResolveDone;
   const int p = link_player(link);
   const auto passes = [&](int player, int zone) {
     return zone_occupied(duel, player, zone) && eff_target_ok(duel, &link, player, zone) != 0;
   };
   if (resolve_step(duel) != kResolveStart)
-    return pick_and_destroy(duel, link, mask::kFaceUpMonster, passes, kResolveStart, kResolveStart - 1);
+    return pick_and_destroy(duel, link, mask::kFaceUpMonster, passes, kResolveStart, kResolveStep2);
   if (eff_count_targets(duel, link) == 0) return kResolveDone;
   if (!resolve_cpu(duel, p)) {
     resolve_tell(duel, p, kPickFaceUp);
-    return kResolveStart - 1;
+    return kResolveStep2;
   }
   for (int player : {link_opponent(link), p})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
@@ -555,10 +551,9 @@ u16 destroy_monster_of_cost_level(Duel& duel, ChainLink& link, ChainLink*) {  //
 // looked at and judged by their printed ATK), then his hand is shown one
 // card per call and such monsters in it go to the graveyard; last, a lasting
 // link on his record shows what he draws.
-u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 660
-  constexpr int kStrong = 1500;
-  constexpr u16 kDrawWatchOnOwnTurn = 0x53;    // kind 3, five turns
-  constexpr u16 kDrawWatchOnOtherTurn = 0x43;  // kind 3, four turns
+u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {
+  constexpr u16 kDrawWatchOnOwnTurn = make_link_info(LINK_LINGERING, 0, 5);
+  constexpr u16 kDrawWatchOnOtherTurn = make_link_info(LINK_LINGERING, 0, 4);
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const int o = link_opponent(link);
@@ -568,38 +563,38 @@ u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 660
         if (!zone_occupied(duel, o, zone)) continue;
         resolve_highlight(duel, p, o, zone);
         if (zone_face_up(duel, o, zone)) {
-          if (zone_get_atk(duel, o, zone) >= kStrong) zone_destroy_one(duel, link, o, zone);
+          if (zone_get_atk(duel, o, zone) >= kForcedRevealAtk) zone_destroy_one(duel, link, o, zone);
           continue;
         }
         const u16 index = zone_card_index(duel, o, zone);
         zone_show_flip(duel, o, zone, 1);
         evt_show_card_info(duel, o, index);
         resolve_wait(duel, p, 30);
-        if (card_printed(duel, index).atk >= kStrong) {
+        if (card_printed(duel, index).atk >= kForcedRevealAtk) {
           zone_destroy_one(duel, link, o, zone);
         } else {
           resolve_unpeek(duel, o, zone);
         }
       }
       set_resolve_counter(duel, 0);
-      return kResolveStart - 1;
-    case kResolveStart - 1: {
+      return kResolveStep2;
+    case kResolveStep2: {
       // A card sent from the hand leaves the index where it is: the next
       // card has taken its place.
       const int at = resolve_counter(duel);
-      if (at >= duel.rec.player(o).hand_count) return kResolveStart - 2;
+      if (at >= duel.rec.player(o).hand_count) return kResolveStep3;
       const CardWord card = duel.rec.player(o).hand[static_cast<std::size_t>(at)];
       const u16 index = card_word_index(card);
       evt_show_card_info(duel, o, index);
       resolve_post(duel, EVT_HAND_REVEAL, o, card_number_of(duel, index), static_cast<u16>(at));
-      if (duel.facts().is_monster(index) && card_printed(duel, index).atk >= kStrong) {
+      if (duel.facts().is_monster(index) && card_printed(duel, index).atk >= kForcedRevealAtk) {
         loc_hand_card_to_grave(duel, o, at, card, 1);
       } else {
         set_resolve_counter(duel, at + 1);
       }
-      return kResolveStart - 1;
+      return kResolveStep2;
     }
-    case kResolveStart - 2:
+    case kResolveStep3:
       zone_add_player_link(duel, o, link_card_index(link),
                            duel.rec.turn_player() == p ? kDrawWatchOnOwnTurn : kDrawWatchOnOtherTurn);
       return kResolveDone;
@@ -609,8 +604,8 @@ u16 strip_strong_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 660
 
 // ---- flips, then judged -----------------------------------------------------------------
 
-// The monster's own effect runs at once on a link made for it where it
-// stands (cards 461 and 1116 flipped by card 684).
+// The monster's own effect runs at once on a link made for it where it stands
+// (card::kFlipLife3000Debt5000 and card::kGraveSummonFlip flipped by card::kFlipUpDestroyDef2000).
 void run_own_effect_now(Duel& duel, int player, int zone) {
   const CardWord card = zone_record(duel, player, zone).card;
   ChainLink own{};
@@ -626,7 +621,7 @@ void run_own_effect_now(Duel& duel, int player, int zone) {
 
 // A set defence-position monster is flipped face up (its flip effect
 // applies), then destroyed when its DEF is 2000 or less, else set again.
-u16 flip_then_destroy_weak(Duel& duel, ChainLink& link, ChainLink*) {  // 684
+u16 flip_then_destroy_weak(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr int kMostDef = 2000;
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
@@ -635,17 +630,17 @@ u16 flip_then_destroy_weak(Duel& duel, ChainLink& link, ChainLink*) {  // 684
     case kResolveStart: {
       if (zone_face_up(duel, t->player, t->zone) || !zone_in_defence(duel, t->player, t->zone)) return kResolveDone;
       const u16 number = zone_card_number(duel, t->player, t->zone);
-      const bool runs_own_effect = number == 461 || number == 1116;
+      const bool runs_own_effect = number == card::kFlipLife3000Debt5000 || number == card::kGraveSummonFlip;
       if (!zone_flip_by(duel, link, t->player, t->zone, !runs_own_effect)) return kResolveDone;
       if (runs_own_effect) run_own_effect_now(duel, t->player, t->zone);
-      return kResolveStart - 1;
+      return kResolveStep2;
     }
-    case kResolveStart - 1:
+    case kResolveStep2:
       evt_show_card_info(duel, t->player, zone_card_index(duel, t->player, t->zone));
       resolve_wait(duel, link_player(link), 15);
       eff_step_turn_counters(duel, -1);
-      return kResolveStart - 2;
-    case kResolveStart - 2:
+      return kResolveStep3;
+    case kResolveStep3:
       if (zone_get_def(duel, t->player, t->zone) <= kMostDef) {
         zone_destroy_one(duel, link, t->player, t->zone);
       } else if (zone_face_up(duel, t->player, t->zone)) {
@@ -658,12 +653,12 @@ u16 flip_then_destroy_weak(Duel& duel, ChainLink& link, ChainLink*) {  // 684
 
 // A set spell or trap is turned face up and looked at: a trap that could be
 // activated now is activated, any other trap destroyed, anything else (or a
-// trap spared by card 689) set again. Then the card itself goes back into
+// trap spared by card::kTrapShield) set again. Then the card itself goes back into
 // the deck. The look and the decision take a call each, so that the card is
 // face up when it is judged.
-u16 look_at_set_card_then_return(Duel& duel, ChainLink& link, ChainLink*) {  // 1545
-  constexpr int kJudge = kResolveStart - 1;
-  constexpr int kBackToDeck = kResolveStart - 2;
+u16 look_at_set_card_then_return(Duel& duel, ChainLink& link, ChainLink*) {
+  constexpr int kJudge = kResolveStep2;
+  constexpr int kBackToDeck = kResolveStep3;
   constexpr int kActivatable = 1;
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
@@ -715,22 +710,22 @@ bool may_set_from_hand(const Duel& duel, int player) {
 
 // Destroys its target, then the player may set a spell or trap from the
 // hand (the CPU declines).
-u16 destroy_then_set_from_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1094
+u16 destroy_then_set_from_hand(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
     case kResolveStart:
       if (const auto t = valid_target(duel, link, 0)) zone_destroy_one(duel, link, t->player, t->zone);
-      return kResolveStart - 1;
-    case kResolveStart - 1:
+      return kResolveStep2;
+    case kResolveStep2:
       if (!may_set_from_hand(duel, p)) return kResolveDone;
       resolve_ask_yes_no(duel, link, kSetFromHand, false);
-      return kResolveStart - 2;
-    case kResolveStart - 2:
+      return kResolveStep3;
+    case kResolveStep3:
       if (!resolve_answered_yes(duel)) return kResolveDone;
       req_pick_hand_card(duel, p, link_card_index(link));
-      return kResolveStart - 3;
-    case kResolveStart - 3: {
+      return kResolveStep4;
+    case kResolveStep4: {
       const int at = request_answer(duel);
       const u16 index = resolve_hand_card(duel, p, at);
       if (index != 0 && !duel.facts().is_monster(index) && !card_play_blocked(duel, index) && may_set_from_hand(duel, p))
@@ -743,7 +738,7 @@ u16 destroy_then_set_from_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 10
 
 // P declares two attributes, the opponent chooses one of them, and every
 // face-up monster of that attribute is destroyed.
-u16 destroy_declared_attribute(Duel& duel, ChainLink& link, ChainLink*) {  // 1097
+u16 destroy_declared_attribute(Duel& duel, ChainLink& link, ChainLink*) {
   constexpr u8 kEveryAttribute = 0xFF;
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
@@ -751,14 +746,14 @@ u16 destroy_declared_attribute(Duel& duel, ChainLink& link, ChainLink*) {  // 10
   switch (resolve_step(duel)) {
     case kResolveStart:
       req_declare_attributes(duel, p, 2, kEveryAttribute);
-      return kResolveStart - 1;
-    case kResolveStart - 1: {
+      return kResolveStep2;
+    case kResolveStep2: {
       const u16 declared = request_answer(duel);
       if (declared == 0) return kResolveDone;
       req_declare_attributes(duel, o, 1, static_cast<u8>(declared));
-      return kResolveStart - 2;
+      return kResolveStep3;
     }
-    case kResolveStart - 2: {
+    case kResolveStep3: {
       const u16 chosen = request_answer(duel) & 0x3F;
       if (chosen == 0) return kResolveDone;
       const int attribute = std::countr_zero(chosen) + 1;
@@ -769,9 +764,9 @@ u16 destroy_declared_attribute(Duel& duel, ChainLink& link, ChainLink*) {  // 10
                            duel.cards().dlg_text(static_cast<u32>(TEXT_ATTRIBUTE_NAME_BASE + attribute)));
         duel_ask(duel, text, DLG_OK);
       }
-      return kResolveStart - 3;
+      return kResolveStep4;
     }
-    case kResolveStart - 3: {
+    case kResolveStep4: {
       const int attribute = resolve_flags(duel);
       zone_destroy_mask(duel, link, scan_monsters({o, p}, [&](int player, int zone) {
                           return zone_is_face_up(duel, player, zone) && zone_get_attribute(duel, player, zone) == attribute;
@@ -794,24 +789,24 @@ std::string text_with_two_names(const Duel& duel, u32 text_id, u16 first_number,
 }
 
 // A coin call. Right: the opponent's monsters are destroyed, and with a
-// face-up card 34 on P's field a human may tribute it to special summon card
-// 1202 from the hand or the deck and then take a spell from the deck. Wrong:
-// P's monsters are destroyed and P takes half their ATK as damage.
-u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 15
-  constexpr u16 kViper = 34;
-  constexpr u16 kTroll = 1202;
-  constexpr std::array<u16, 3> kViperPrintings{34, 1210, 2034};
+// face-up card::kEffectlessComboBrute on P's field a human may tribute it to
+// special summon card::kEffectOnlySummon from the hand or the deck and then
+// take a spell from the deck. Wrong: P's monsters are destroyed and P takes
+// half their ATK as damage.
+u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
+  constexpr std::array<u16, 3> kComboBrutePrintings{card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin,
+                                               card::kEffectlessComboBruteReprint};
   enum : u16 {
-    kToss = kResolveStart - 1,
-    kAsk = 120,
-    kAnswered = 119,
-    kPickTribute = 109,
-    kPickTroll = 100,
-    kSummonTroll = 99,
-    kSpells = 97,
-    kPickSpell = 96,
-    kTakeSpell = 95,
-    kEnd = 10,
+    kToss = kResolveStep2,
+    kAsk = kResolveStep3,
+    kAnswered = kResolveStep4,
+    kPickTribute = kResolveStep5,
+    kPickSummoned = kResolveStep6,
+    kSummonPicked = kResolveStep7,
+    kSpells = kResolveStep8,
+    kPickSpell = kResolveStep9,
+    kTakeSpell = kResolveStep10,
+    kEnd = kResolveAfterEvents,
   };
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
@@ -831,40 +826,43 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 15
         return kEnd;
       }
       zone_destroy_mask(duel, link, monster_zones_mask(o));
-      const bool viper = std::ranges::any_of(kViperPrintings, [&](u16 n) { return zone_count_active_number(duel, p, n) > 0; });
-      const bool may_summon = resolve_may_special_summon(duel, p) && resolve_candidates(duel, p, 15) > 0 &&
-                              duel_count_active_number(duel, kNoTributes) == 0 && viper;
+      const bool brute_up = std::ranges::any_of(kComboBrutePrintings, [&](u16 n) { return zone_count_active_number(duel, p, n) > 0; });
+      const bool may_summon = resolve_may_special_summon(duel, p) &&
+                              resolve_candidates(duel, p, card::kCoinTossBoardWipe) > 0 &&
+                              duel_count_active_number(duel, card::kTributeLock) == 0 && brute_up;
       return may_summon ? kAsk : kEnd;
     }
     case kAsk:
       if (resolve_cpu(duel, p)) {
         duel.rec.ui_answer = 0;
       } else {
-        duel_ask(duel, text_with_two_names(duel, kTributeToSummon, kViper, kTroll), DLG_YES_NO);
+        duel_ask(duel,
+                 text_with_two_names(duel, kTributeToSummon, card::kEffectlessComboBrute, card::kEffectOnlySummon),
+                 DLG_YES_NO);
       }
       return kAnswered;
     case kAnswered:
       if (!resolve_answered_yes(duel)) return kEnd;
-      eff_ask_named(duel, kPickMonsterFor, kTroll, DLG_OK);
+      eff_ask_named(duel, kPickMonsterFor, card::kEffectOnlySummon, DLG_OK);
       return kPickTribute;
     case kPickTribute: {
-      const u16 viper_index = duel.facts().number_to_index(kViper);
+      const u16 brute_index = duel.facts().number_to_index(card::kEffectlessComboBrute);
       int player = 0;
       int zone = 0;
       const int r = eff_pointer_step(
           duel, link, mask::kAnyMonster,
           [&](int pl, int z) {
             return zone_can_tribute(duel, p, pl, z) && (pl == p || zone_face_up(duel, pl, z)) &&
-                   card_same_name(duel, zone_card_index(duel, pl, z), viper_index);
+                   card_same_name(duel, zone_card_index(duel, pl, z), brute_index);
           },
           &player, &zone, false);
       if (r < 0) return kAnswered;
       if (r == 0) return kPickTribute;
       zone_tribute_one(duel, player, zone);
-      return kPickTroll;
+      return kPickSummoned;
     }
-    case kPickTroll: open_card_choice(duel, p, 6, 15, 0); return kSummonTroll;
-    case kSummonTroll: {
+    case kPickSummoned: open_card_choice(duel, p, kChoiceOnePick, card::kCoinTossBoardWipe, 0); return kSummonPicked;
+    case kSummonPicked: {
       const CardWord card = resolve_picked(duel);
       if (card_word_index(card) == 0) return kSpells;
       if (resolve_picked_from_deck(duel)) {
@@ -875,10 +873,10 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 15
       return kSpells;
     }
     case kSpells:
-      if (resolve_candidates(duel, p, kTroll) == 0) return kEnd;
+      if (resolve_candidates(duel, p, card::kEffectOnlySummon) == 0) return kEnd;
       resolve_tell(duel, p, kPickSpellFromDeck);
       return kPickSpell;
-    case kPickSpell: open_card_choice(duel, p, 6, kTroll, 0); return kTakeSpell;
+    case kPickSpell: open_card_choice(duel, p, kChoiceOnePick, card::kEffectOnlySummon, 0); return kTakeSpell;
     case kTakeSpell: {
       const CardWord card = resolve_picked(duel);
       if (card_word_index(card) != 0) resolve_search_to_hand(duel, p, card_word_number(duel, card));
@@ -898,40 +896,40 @@ constexpr auto kTriggerMonsterSlots = row_slots<kTriggerMonsterRows.size()>(
     kTriggerMonsterRows, [](auto i) { return &destroy_trigger_monster<decltype(i)::value>; });
 
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
-    {15, &coin_destroy_then_summon},
-    {39, &destroy_type_lock},
-    {83, &destroy_traps},
-    {223, &destroy_traps},
-    {468, &destroy_all_but_traps},
-    {652, &destroy_filtered<false>},
-    {655, &destroy_filtered<false>},
-    {659, &destroy_filtered<false>},
-    {660, &strip_strong_monsters},
-    {661, &destroy_filtered<false>},
-    {662, &destroy_filtered<false>},
-    {663, &destroy_filtered<false>},
-    {684, &flip_then_destroy_weak},
-    {685, &destroy_extreme_atk<true>},
-    {742, &three_coins},
-    {939, &destroy_and_burn},
-    {1001, &destroy_extreme_atk<false>},
-    {1009, &destroy_all_but_traps},
-    {1026, &send_linked_monsters},
-    {1036, &destroy_filtered<false>},
-    {1037, &destroy_filtered<false>},
-    {1059, &opponent_tributes_one},
-    {1094, &destroy_then_set_from_hand},
-    {1097, &destroy_declared_attribute},
-    {1248, &destroy_by_target_atk},
-    {1258, &self_to_deck},
-    {1311, &both_field_zones},
-    {1337, &look_then_destroy_effect_monster},
-    {1338, &destroy_level_four},
-    {1451, &destroy_and_mark},
-    {1510, &destroy_filtered<true>},
-    {1526, &own_other_monsters},
-    {1532, &destroy_monster_of_cost_level},
-    {1545, &look_at_set_card_then_return},
+    {card::kCoinTossBoardWipe, &coin_destroy_then_summon},
+    {card::kFlipBreaksKnightOath, &destroy_type_lock},
+    {card::kFlipTrapHunterReptile, &destroy_traps},
+    {card::kFlipTrapHunterBrute, &destroy_traps},
+    {card::kFlipDestroysNonTrap, &destroy_all_but_traps},
+    {card::kDestroyAllSerpents, &destroy_filtered<false>},
+    {card::kDestroyEquippedMonsters, &destroy_filtered<false>},
+    {card::kDestroyAllUndead, &destroy_filtered<false>},
+    {card::kPurgeFoeStrongMonsters, &strip_strong_monsters},
+    {card::kDestroyAllPyres, &destroy_filtered<false>},
+    {card::kDestroyAllSeraphs, &destroy_filtered<false>},
+    {card::kDestroyAllMachines, &destroy_filtered<false>},
+    {card::kFlipUpDestroyDef2000, &flip_then_destroy_weak},
+    {card::kDestroyFoeStrongestAtk, &destroy_extreme_atk<true>},
+    {card::kThreeCoinsDestroy, &three_coins},
+    {card::kDestroyBothLoseAtk, &destroy_and_burn},
+    {card::kDestroyLowestAtkFoe, &destroy_extreme_atk<false>},
+    {card::kDestroySpellZoneNonTrap, &destroy_all_but_traps},
+    {card::kRevivalLock, &send_linked_monsters},
+    {card::kDestroyAllFaceUpStorm, &destroy_filtered<false>},
+    {card::kDestroyAllFaceUpBeast, &destroy_filtered<false>},
+    {card::kEachPlayerTributes, &opponent_tributes_one},
+    {card::kDestroyThenSetFromHand, &destroy_then_set_from_hand},
+    {card::kDestroyChosenAttribute, &destroy_declared_attribute},
+    {card::kSweepLowerDefFoes, &destroy_by_target_atk},
+    {card::kControlTether, &self_to_deck},
+    {card::kClearFieldsDrain500, &both_field_zones},
+    {card::kFlipDestroysSetEffect, &look_then_destroy_effect_monster},
+    {card::kFlipDestroysLevelFour, &destroy_level_four},
+    {card::kDestroySkipDraw, &destroy_and_mark},
+    {card::kNoSpecialSummons, &destroy_filtered<true>},
+    {card::kPlainInsectFusion, &own_other_monsters},
+    {card::kBanishCountDestroys, &destroy_monster_of_cost_level},
+    {card::kProbesSetCard, &look_at_set_card_then_return},
 });
 
 constexpr auto kSlots = join_slots(kOneTargetSlots, kZoneSetSlots, kSeveralSlots, kTriggerMonsterSlots, kOtherSlots);

@@ -1,7 +1,7 @@
-// The fusion summon of cards 1003 and 1034 (and card 1547's effect on the
-// field): the player chooses a fusion monster, its materials leave the field
-// and the hand (card 1547 removes them from play), and the fusion monster
-// comes out of the extra deck.
+// The fusion summon of card::kFusionSummonSpell and card::kFusionSummonSpellAlt (and
+// card::kBanishingFusion's effect on the field): the player chooses a fusion monster, its materials
+// leave the field and the hand (card::kBanishingFusion removes them from play), and the fusion
+// monster comes out of the extra deck.
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -23,6 +23,7 @@
 #include "engine/flow/screen_port.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "platform/files/little_endian.h"
 
@@ -33,7 +34,6 @@ using namespace engine;
 namespace {
 
 enum Text : u32 { kPickFusion = 91, kPickTwoMaterials = 92, kPickThreeMaterials = 93 };
-constexpr u16 kBanishingFusion = 1547;
 constexpr u32 kOwnMonsterOrHand = 0xF1;
 
 // The fusion work in ChainState.effect_work: the fusion word (bits 8-19 the
@@ -124,21 +124,21 @@ bool pick_acceptable(const Duel& duel, const FusionWork& work, int player, u16 p
   return true;
 }
 
-u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 1003, 1034, 1547
+u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const u16 number = eff_link_number(duel, link);
-  const bool banishes = number == kBanishingFusion;
+  const bool banishes = number == card::kBanishingFusion;
   if (banishes && (link_source_kind(link) != SOURCE_ON_FIELD || !link_in_place(duel, link))) return kResolveDone;
   const int a = link_acting_player(link);
   FusionWork work = FusionWork::load(duel);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (eff_count_candidates(duel, a, number, 0) == 0) return kResolveDone;
-      if (resolve_cpu(duel, a)) return resolve_cpu_pick(duel, a, link_card_index(link)) ? 126 : kResolveDone;
+      if (resolve_cpu(duel, a)) return resolve_cpu_pick(duel, a, link_card_index(link)) ? kResolveStep3 : kResolveDone;
       eff_ask(duel, kPickFusion, DLG_OK);
-      return 127;
-    case 127: open_card_choice(duel, a, 6, number, 0); return 126;
-    case 126: {
+      return kResolveStep2;
+    case kResolveStep2: open_card_choice(duel, a, kChoiceOnePick, number, 0); return kResolveStep3;
+    case kResolveStep3: {
       duel.rec.chain.effect_card = resolve_picked(duel);
       const u16 fusion = card_word_index(duel.rec.chain.effect_card);
       work = FusionWork{};
@@ -147,21 +147,22 @@ u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 1003, 1034, 154
       work.word = static_cast<u32>(fusion) << 8 | static_cast<u32>(count) << 24 | static_cast<u32>(count) << 26;
       if (resolve_cpu(duel, a)) {
         work.store(duel);
-        return 100;
+        return kResolveStep5;
       }
       for (std::size_t i = 0; i < 3; ++i) work.kept[i] = eff_fusion_card_at(duel, a, work.picked[i]);
       work.set_counter(count - 1);
       work.store(duel);
       eff_ask(duel, count == 2 ? kPickTwoMaterials : kPickThreeMaterials, DLG_OK);
-      return 125;
+      return kResolveStep4;
     }
-    case 125: {
+    case kResolveStep4: {
       if (eff_cancel_pressed(duel)) {
         duel.io.screen->clear_tribute_fusion_effects();
-        return 126;
+        return kResolveStep3;
       }
       const u16 position = pointed_position(duel, a);
-      if (position == kNoFusionPosition || !pick_acceptable(duel, work, a, position) || !eff_take_confirm(duel)) return 125;
+      if (position == kNoFusionPosition || !pick_acceptable(duel, work, a, position) || !eff_take_confirm(duel))
+        return kResolveStep4;
       const int counter = work.counter();
       const u16 card = eff_fusion_card_at(duel, a, position);
       work.picked[static_cast<std::size_t>(counter)] = position;
@@ -171,9 +172,9 @@ u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 1003, 1034, 154
                                                    position_index(position));
       work.set_counter(counter == 0 ? work.count() : counter - 1);
       work.store(duel);
-      return counter == 0 ? 100 : 125;
+      return counter == 0 ? kResolveStep5 : kResolveStep4;
     }
-    case 100: {
+    case kResolveStep5: {
       const int count = work.count();
       if (work.counter() == count)
         for (int i = count - 1; i >= 0; --i) {
@@ -181,7 +182,7 @@ u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 1003, 1034, 154
           resolve_post(duel, EVT_FUSION_MATERIAL_MARK, a, is_hand_position(position) ? LOC_HAND : 0,
                        static_cast<u16>(position_index(position)));
         }
-      if (work.counter() == 0) return 99;
+      if (work.counter() == 0) return kResolveStep6;
       const int n = work.counter() - 1;
       work.set_counter(n);
       const u16 position = work.picked[static_cast<std::size_t>(n)];
@@ -210,24 +211,24 @@ u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {  // 1003, 1034, 154
         }
       }
       work.store(duel);
-      return 100;
+      return kResolveStep5;
     }
-    case 99:
-    case 98: {
+    case kResolveStep6:
+    case kResolveStep7: {
       resolve_post(duel, EVT_FUSION_MATERIALS, a, card_number_of(duel, work.kept[0]), card_number_of(duel, work.kept[1]),
                    card_number_of(duel, work.kept[2]));
       const CardWord fusion = duel.rec.chain.effect_card;
       resolve_post(duel, EVT_FUSION, a, card_word_number(duel, fusion));
       summon_start_special(duel, a, fusion, true, 1, LOC_EXTRA_DECK, a);
-      return 97;
+      return kResolveAfterEvents;
     }
     default: return kResolveDone;
   }
 }
 
 constexpr auto kSlots = std::to_array<ResolveSlot>({
-    {1003, &fusion_summon},
-    {1034, &fusion_summon},
+    {card::kFusionSummonSpell, &fusion_summon},
+    {card::kFusionSummonSpellAlt, &fusion_summon},
 });
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/flow/event_queue.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/zone_links.h"
@@ -33,10 +34,6 @@ namespace {
 ZoneRef ref_of(ZoneAt at) { return make_zone_ref(at.player, at.zone); }
 void to_grave_after(ChainLink& link) { link.info |= chain_info::kToGrave; }
 bool first_call(const Duel& duel) { return resolve_step(duel) == kResolveStart; }
-// A link info word for P: `for_player_one` when P is player 1, else `for_player_zero`.
-u16 by_player(const ChainLink& link, u16 for_player_zero, u16 for_player_one) {
-  return link_player(link) == 1 ? for_player_one : for_player_zero;
-}
 
 template <class Fn>
 void for_face_up_monsters(const Duel& duel, std::initializer_list<int> players, Fn fn) {
@@ -60,7 +57,7 @@ u16 equip_machine(Duel& duel, ChainLink& link) {
     return kResolveDone;
   }
   zone_equip(duel, link_player(link), link_zone_ref(link), ref_of(*t));
-  if (number_in(eff_link_number(duel, link), {962, 1448}))
+  if (number_in(eff_link_number(duel, link), {card::kUndeadEquipAtkOrDef700, card::kAttributeChanger}))
     evt_post(duel, event_code_word(EVT_ZONE_COUNTER, link_player(link)), static_cast<u16>(link_zone(link)),
              link_work(link, 2), 0);
   return kResolveAfterEvents;
@@ -77,21 +74,21 @@ u16 equip_or_from_grave(Duel& duel, ChainLink& link, OtherEffect other) {
   other(duel, link);
   return kResolveAfterEvents;
 }
-u16 equip_or_back_to_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 303, 312, 313, 320, 1042
+u16 equip_or_back_to_deck(Duel& duel, ChainLink& link, ChainLink*) {
   return equip_or_from_grave(duel, link, [](Duel& d, const ChainLink& l) {
     loc_grave_to_deck(d, link_player(l), link_handle(l), true);
   });
 }
-u16 equip_or_burn(Duel& duel, ChainLink& link, ChainLink*) {  // 310
+u16 equip_or_burn(Duel& duel, ChainLink& link, ChainLink*) {
   return equip_or_from_grave(duel, link, [](Duel& d, const ChainLink& l) { duel_damage_lp(d, link_opponent(l), 500); });
 }
-// Card 651's field effect (source kind 1) summons its partner from the deck.
+// card::kEquipTributeSummon's field effect (source kind 1) summons its partner from the deck.
 u16 equip_or_deck_summon(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_source_kind(link) == SOURCE_ON_FIELD) return resolve_partner_from_deck(duel, link, below);
   return equip_machine(duel, link);
 }
 
-u16 equip_to_opponents(Duel& duel, ChainLink& link, ChainLink*) {  // 1068, runs when negated
+u16 equip_to_opponents(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (t && t->player != link_player(link) && zone_is_face_up(duel, t->player, t->zone)) {
@@ -102,10 +99,10 @@ u16 equip_to_opponents(Duel& duel, ChainLink& link, ChainLink*) {  // 1068, runs
   return kResolveDone;
 }
 
-// Card 650: the attacker (named by the trigger) is turned to defence, then the
+// card::kAttachTrapStopOrBoost: the attacker (named by the trigger) is turned to defence, then the
 // card attaches itself to P's monster of target 0. Work word 5: 1 the card
 // leaves at once, 2 no attacker to turn.
-u16 card_650(Duel& duel, ChainLink& link, ChainLink*) {
+u16 stop_attacker_then_attach(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) {
     to_grave_after(link);
     return kResolveDone;
@@ -113,14 +110,14 @@ u16 card_650(Duel& duel, ChainLink& link, ChainLink*) {
   const int p = link_player(link);
   switch (resolve_step(duel)) {
     case kResolveStart: {
-      if (link_work(link, 3) == 2) return kResolveStart - 1;
+      if (link_work(link, 3) == 2) return kResolveStep2;
       const int player = static_cast<int>(link.data & 1), zone = static_cast<int>(link.data >> 8 & 0xFF);
       if (zone < kMonsterZoneCount && player != p && zone_occupied(duel, player, zone) &&
           !zone_in_defence(duel, player, zone))
         zone_change_position_by(duel, link, player, zone, false, false);
-      return kResolveStart - 1;
+      return kResolveStep2;
     }
-    case kResolveStart - 1: {
+    case kResolveStep2: {
       const ZoneRef t = eff_link_target(link, 0);
       const int player = zone_ref_player(t) & 1, zone = zone_ref_zone(t);
       if (link_work(link, 3) != 1 && zone < kMonsterZoneCount && player == p && zone_is_face_up(duel, player, zone)) {
@@ -134,8 +131,8 @@ u16 card_650(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Cards 1242 and 1514 (run when negated): the graveyard card comes back face
-// up into a free spell zone, attached to target 0.
+// card::kBecomesWeakeningEquip and card::kBanishesBeasts (run when negated): the graveyard card
+// comes back face up into a free spell zone, attached to target 0.
 template <bool OpponentsMonster>
 u16 equip_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel)) return kResolveDone;
@@ -151,19 +148,23 @@ u16 equip_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-// Card 1257 (runs when negated): card 1258 comes from the deck attached to
-// target 0; without room or target the deck's copies go to the graveyard.
+// card::kDeathStealsViaTether (runs when negated): card::kControlTether comes from the deck
+// attached to target 0; without room or target the deck's copies go to the graveyard.
 u16 equip_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr u16 kDeckEquip = 1258;
   enum : u16 {
-    kCheck = kResolveStart, kSet = 127, kAttach = 126, kRefresh = 125, kSendCopies = 120, kShuffle = 1, kShuffled = 2
+    kCheck = kResolveStart,
+    kSet = kResolveStep2,
+    kAttach = kResolveStep3,
+    kRefresh = kResolveStep4,
+    kSendCopies = kResolveStep5,
+    kShuffle = kResolveStep6,
   };
   const int p = link_player(link);
   switch (resolve_step(duel)) {
     case kCheck: {
       const auto t = valid_target(duel, link, 0);
-      const u16 index = duel.facts().number_to_index(kDeckEquip);
-      const bool room = deck_count_number(duel, p, kDeckEquip) > 0 && zone_has_room_for_spell(duel, p, index);
+      const u16 index = duel.facts().number_to_index(card::kControlTether);
+      const bool room = deck_count_number(duel, p, card::kControlTether) > 0 && zone_has_room_for_spell(duel, p, index);
       if (!room || !t) return kSendCopies;
       ChainLink as_equip = link;
       as_equip.card = index;
@@ -173,18 +174,18 @@ u16 equip_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
       const int f = zone_first_free_spell_zone(duel, p);
       if (f < 0) return kSendCopies;
       set_resolve_counter(duel, f);
-      zone_set_from_deck(duel, p, kDeckEquip, f);
+      zone_set_from_deck(duel, p, card::kControlTether, f);
       return kAttach;
     }
     case kAttach: zone_equip(duel, p, make_zone_ref(p, resolve_counter(duel)), eff_link_target(link, 0)); return kRefresh;
     case kRefresh: eff_refresh_negations(duel); return kShuffle;
-    case kSendCopies: loc_deck_copies_to_grave(duel, p, kDeckEquip, false, 0); return kShuffle;
-    case kShuffle: evt_post(duel, event_code_word(EVT_DECK_SHUFFLE, p), 1); return kShuffled;
+    case kSendCopies: loc_deck_copies_to_grave(duel, p, card::kControlTether, false, 0); return kShuffle;
+    case kShuffle: evt_post(duel, event_code_word(EVT_DECK_SHUFFLE, p), 1); return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
 
-// Card 1074: an equip card (target 0) moves to the monster of target 1.
+// card::kMoveEquipCard: an equip card (target 0) moves to the monster of target 1.
 u16 move_equip(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link) || !first_call(duel)) return kResolveDone;
   const auto e = valid_target(duel, link, 0);
@@ -204,10 +205,10 @@ u16 move_equip(Duel& duel, ChainLink& link, ChainLink* below) {
   return kResolveAfterEvents;
 }
 
-// Card 1527: every equip card on the field moves to target 0, one per call;
+// card::kGathersAllEquips: every equip card on the field moves to target 0, one per call;
 // those that cannot go there are destroyed together.
 u16 gather_equips(Duel& duel, ChainLink& link, ChainLink* below) {
-  enum : u16 { kBegin = kResolveStart, kMove = 127, kDestroy = 126 };
+  enum : u16 { kBegin = kResolveStart, kMove = kResolveStep2, kDestroy = kResolveStep3 };
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   switch (resolve_step(duel)) {
@@ -220,11 +221,11 @@ u16 gather_equips(Duel& duel, ChainLink& link, ChainLink* below) {
     case kMove: {
       if (!t) return kDestroy;
       const int first = duel.rec.turn_player();
-      for (int player : {first, 1 - first}) {
+      for (int player : {first, opponent_of(first)}) {
         for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone) {
           const u16 index = zone_card_index(duel, player, zone);
           u16& mask = link_work(link, 2 + player);
-          if (!eff_is_equip_card_at(duel, player, zone, index) || (mask & (1u << zone))) continue;
+          if (!eff_is_equip_card_at(duel, player, zone, index) || flag_bit(mask, zone)) continue;
           if (zone_find_link_holder(duel, player, zone) == ref_of(*t)) continue;
           if (!zone_can_equip_to(duel, player, zone, t->player, t->zone)) {
             mask = static_cast<u16>(mask | 1u << zone);
@@ -254,7 +255,6 @@ u16 gather_equips(Duel& duel, ChainLink& link, ChainLink* below) {
 // face-up monster, and changes the field unless the card it replaced was the
 // same one.
 u16 field_card(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr u16 kCountersSwept = 333, kSweptCounter = 1423;
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
   const int p = link_player(link), opponent = link_opponent(link);
   u16 former = 0;
@@ -267,11 +267,13 @@ u16 field_card(Duel& duel, ChainLink& link, ChainLink*) {
   });
   if (link_card_index(link) == former) return kResolveAfterEvents;
   evt_post(duel, event_code_word(EVT_FIELD_CHANGE, p), static_cast<u16>(card_field_code(eff_link_number(duel, link))), 1);
-  if (former != 0 && card_number_of(duel, former) == kCountersSwept) {
+  // The trap that needs this field falls with it.
+  if (former != 0 && card_number_of(duel, former) == card::kFieldFiendUpWyrmDown) {
     ZoneMask mask = 0;
     for (int player = 0; player < 2; ++player)
       for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone)
-        if (zone_is_face_up(duel, player, zone) && zone_card_number(duel, player, zone) == kSweptCounter &&
+        if (zone_is_face_up(duel, player, zone) &&
+            zone_card_number(duel, player, zone) == card::kSanctumNoBattleDamage &&
             !(zone_record(duel, player, zone).zone_flags & zone_flag::kEffectsNegated))
           mask |= zone_mask_bit(player, zone);
     if (mask) zone_destroy_mask(duel, link, mask);
@@ -279,7 +281,7 @@ u16 field_card(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-// Card 1547's field effect (source kind 1) is a fusion summon.
+// card::kBanishingFusion's field effect (source kind 1) is a fusion summon.
 u16 field_or_fusion(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_source_kind(link) == SOURCE_ON_FIELD) return resolve_fusion_summon(duel, link, below);
   return field_card(duel, link, below);
@@ -294,14 +296,14 @@ struct TargetHold {
   u16 card;
   bool runs_when_negated;
   bool filtered;  // the card's own filter must still accept the target
-  u16 info;
+  u16 kind;  // the link kind
 };
 constexpr auto kTargetHolds = std::to_array<TargetHold>({
-    {348, true, false, 2},
-    {729, false, false, 2},
-    {1244, true, false, 6},
-    {1332, false, false, 2},
-    {1417, true, true, 2},
+    {card::kTargetShackle, true, false, LINK_HOLD},
+    {card::kFlipLocksFoeMonster, false, false, LINK_HOLD},
+    {card::kLockAndWeaken700, true, false, LINK_CARD_HOLD_6},
+    {card::kSummonShackle, false, false, LINK_HOLD},
+    {card::kSpellOwnerDrain500, true, true, LINK_HOLD},
 });
 
 template <std::size_t I>
@@ -311,7 +313,7 @@ u16 hold_target(Duel& duel, ChainLink& link, ChainLink*) {
     return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || (row.filtered && !eff_target_ok(duel, &link, t->player, t->zone))) return kResolveDone;
-  zone_add_link(duel, link_player(link), link_zone_ref(link), ref_of(*t), row.info);
+  zone_add_link(duel, link_player(link), link_zone_ref(link), ref_of(*t), make_link_info(row.kind));
   return kResolveAfterEvents;
 }
 
@@ -323,12 +325,12 @@ struct TargetMark {
   bool counts_grave_monsters;  // the parameter is the number of monsters in P's graveyard
 };
 constexpr auto kTargetMarks = std::to_array<TargetMark>({
-    {1015, true, false},
-    {1016, true, false},
-    {1075, true, false},
-    {1076, true, false},
-    {1082, true, false},
-    {1534, false, true},
+    {card::kQuickAtk500, true, false},
+    {card::kQuickDef500, true, false},
+    {card::kQuickAtk700, true, false},
+    {card::kQuickDef700, true, false},
+    {card::kLose500DefThisTurn, true, false},
+    {card::kGraveCountBoost100, false, true},
 });
 
 template <std::size_t I>
@@ -338,7 +340,8 @@ u16 mark_target(Duel& duel, ChainLink& link, ChainLink*) {
   const auto t = valid_target(duel, link, 0);
   if (!t || !zone_is_face_up(duel, t->player, t->zone)) return kResolveDone;
   const int p = link_player(link);
-  const u16 info = static_cast<u16>((row.counts_grave_monsters ? grave_count_monsters(duel, p) << 8 : 0) | 12);
+  const u16 info =
+      make_link_info(LINK_LINGERING_COUNTDOWN, row.counts_grave_monsters ? grave_count_monsters(duel, p) : 0);
   if (row.immune_checked) {
     zone_add_link_unless_immune(duel, p, link_card_index(link), ref_of(*t), info);
   } else {
@@ -355,41 +358,43 @@ struct SelfMark {
   bool clears_use_flag;
 };
 constexpr auto kSelfMarks = std::to_array<SelfMark>({
-    {261, true, false},
-    {1112, false, true},
-    {1254, false, true},
+    {card::kTributeForAtk700, true, false},
+    {card::kSelfDoubler, false, true},
+    {card::kWeakensItsDestroyer, false, true},
 });
 
 template <std::size_t I>
 u16 mark_self(Duel& duel, ChainLink& link, ChainLink*) {
   const SelfMark& row = kSelfMarks[I];
   if (!first_call(duel) || (link_negated(link) && !row.runs_when_negated)) return kResolveDone;
-  zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link), make_link_info(12));
+  zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link),
+                make_link_info(LINK_LINGERING_COUNTDOWN));
   if (row.clears_use_flag) resolve_clear_use_flag(duel, link);
   return kResolveAfterEvents;
 }
 
-u16 hold_type_two(Duel& duel, ChainLink& link, ChainLink*) {  // 82
-  constexpr int kHeldType = 2;
+u16 hold_sorcerers(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link) ||
       !zone_face_up(duel, link_player(link), link_zone(link)))
     return kResolveDone;
   resolve_clear_use_flag(duel, link);
   for_face_up_monsters(duel, {0, 1}, [&](int player, int zone) {
-    if (zone_get_type(duel, player, zone) == kHeldType)
-      zone_add_link(duel, link_player(link), link_zone_ref(link), make_zone_ref(player, zone), make_link_info(6));
+    if (zone_get_type(duel, player, zone) == monster_type::kSorcerer)
+      zone_add_link(duel, link_player(link), link_zone_ref(link), make_zone_ref(player, zone),
+                    make_link_info(LINK_CARD_HOLD_6));
   });
   return kResolveAfterEvents;
 }
 
-u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 428
-  enum : u16 { kCall = kResolveStart, kToss = 127, kSpent = 10 };
+u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {
+  enum : u16 { kCall = kResolveStart, kToss = kResolveStep2, kSpent = kResolveStep3 };
   if (link_negated(link)) return kResolveDone;
   switch (resolve_step(duel)) {
     case kCall: resolve_coin_call(duel, link); return kToss;
     case kToss: {
       const bool right = resolve_coin_toss(duel, link);
-      zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link), right ? 268 : 12);
+      zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link),
+                    make_link_info(LINK_LINGERING_COUNTDOWN, right ? 1 : 0));
       return kSpent;
     }
     case kSpent: resolve_clear_use_flag(duel, link); return kResolveAfterEvents;
@@ -397,44 +402,44 @@ u16 coin_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 428
   }
 }
 
-u16 renew_own_mark(Duel& duel, ChainLink& link, ChainLink*) {  // 552, runs when negated
-  constexpr u16 kCard = 552;
+u16 renew_own_mark(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel) || !link_from_zone(link)) return kResolveDone;
-  zone_remove_card_links(duel, link_player(link), link_zone(link), kCard, true);
-  zone_add_link(duel, link_player(link), duel.facts().number_to_index(kCard), link_zone_ref(link), by_player(link, 269, 13));
+  zone_remove_card_links(duel, link_player(link), link_zone(link), card::kPassedControlDrains300, true);
+  zone_add_link(duel, link_player(link), duel.facts().number_to_index(card::kPassedControlDrains300),
+                link_zone_ref(link), make_link_info(LINK_CARD_PARAM, link_opponent(link)));
   return kResolveAfterEvents;
 }
 
-u16 destroy_type_locks(Duel& duel, ChainLink& link, ChainLink*) {  // 582, runs when negated
-  constexpr u16 kTypeLock = 347;
-  constexpr int kMainPhase2 = 4;
+u16 destroy_type_locks(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel)) return kResolveDone;
   const int p = link_player(link), opponent = link_opponent(link);
   ZoneMask mask = 0;
   for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
-    if (zone_is_face_up(duel, opponent, zone) && zone_card_number(duel, opponent, zone) == kTypeLock)
+    if (zone_is_face_up(duel, opponent, zone) &&
+        zone_card_number(duel, opponent, zone) == card::kLastingFlipFoeFaceDown)
       mask |= zone_mask_bit(opponent, zone);
   if (!mask) return kResolveDone;
   zone_destroy_mask(duel, link, mask);
-  const int phase = (duel.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift;
+  const int phase = turn_word_phase(duel.rec.state.turn_word);
   const bool own_turn = duel.rec.turn_player() == p;
-  const int turns = !own_turn ? 1 : phase == kMainPhase2 ? 2 : 0;
-  zone_add_player_link(duel, p, link_card_index(link), static_cast<u16>(turns * 16 + 3));
+  const int turns = !own_turn ? 1 : phase == PHASE_MAIN2 ? 2 : 0;
+  zone_add_player_link(duel, p, link_card_index(link), make_link_info(LINK_LINGERING, 0, turns));
   return kResolveAfterEvents;
 }
 
-u16 mark_turn(Duel& duel, ChainLink& link, ChainLink*) {  // 615, runs when negated
+u16 mark_turn(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
   resolve_clear_use_flag(duel, link);
   zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link),
-                static_cast<u16>((duel.rec.state.turn_count % 128) * 512 + 11));
+                make_link_info(LINK_EXEMPTION, (duel.rec.state.turn_count % 128) << 1));  // the turn, doubled
   return kResolveAfterEvents;
 }
 
-u16 mark_face_up_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 967
+u16 mark_face_up_monsters(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   for_face_up_monsters(duel, {0, 1}, [&](int player, int zone) {
-    zone_add_link_unless_immune(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone), 12);
+    zone_add_link_unless_immune(duel, link_player(link), link_card_index(link), make_zone_ref(player, zone),
+                                make_link_info(LINK_LINGERING_COUNTDOWN));
   });
   return kResolveAfterEvents;
 }
@@ -442,31 +447,31 @@ u16 mark_face_up_monsters(Duel& duel, ChainLink& link, ChainLink*) {  // 967
 // A marker value for a stat change: the flag bit and the amount in fifths.
 u16 stat_marker(u16 flag, int atk) { return static_cast<u16>(flag | (atk / 5)); }
 
-u16 halve_between_two(Duel& duel, ChainLink& link, ChainLink*) {  // 1181
+u16 halve_between_two(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const auto t0 = valid_target(duel, link, 0), t1 = valid_target(duel, link, 1);
   if (!t0 || !t1 || !zone_is_face_up(duel, t0->player, t0->zone) || !zone_is_face_up(duel, t1->player, t1->zone))
     return kResolveDone;
-  const u16 v = stat_marker(0x4000, duel_half_up(zone_get_atk(duel, t0->player, t0->zone)));
-  zone_add_link_unless_immune(duel, link_player(link), v, ref_of(*t0), 12);
-  zone_add_link_unless_immune(duel, link_player(link), v, ref_of(*t1), 268);
+  const u16 v = stat_marker(link_info::kMarkerAtkFifths, duel_half_up(zone_get_atk(duel, t0->player, t0->zone)));
+  zone_add_link_unless_immune(duel, link_player(link), v, ref_of(*t0), make_link_info(LINK_LINGERING_COUNTDOWN));
+  zone_add_link_unless_immune(duel, link_player(link), v, ref_of(*t1), make_link_info(LINK_LINGERING_COUNTDOWN, 1));
   return kResolveAfterEvents;
 }
 
-u16 double_type_seven(Duel& duel, ChainLink& link, ChainLink*) {  // 1314
-  constexpr int kType = 7;
+u16 double_undead_atk(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   for_face_up_monsters(duel, {p}, [&](int player, int zone) {
-    if (zone_get_type(duel, player, zone) == kType)
-      zone_add_link_unless_immune(duel, p, stat_marker(0x8000, zone_get_atk(duel, player, zone)),
-                                  make_zone_ref(player, zone), 12);
+    if (zone_get_type(duel, player, zone) == monster_type::kUndead)
+      zone_add_link_unless_immune(duel, p, stat_marker(link_info::kMarkerAtkTenfold, zone_get_atk(duel, player, zone)),
+                                  make_zone_ref(player, zone), make_link_info(LINK_LINGERING_COUNTDOWN));
   });
   return kResolveAfterEvents;
 }
 
-// Cards 1203 (P's monsters) and 1204 (the opponent's): a die decides the
-// change. The die is rolled even when the link is negated.
+// card::kDieBoostsOwnMonsters (P's monsters) and card::kDieWeakensFoeMonsters
+// (the opponent's): a die decides the change. The die is rolled even when the
+// link is negated.
 template <bool Own>
 u16 dice_mark(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel)) return kResolveDone;
@@ -475,44 +480,45 @@ u16 dice_mark(Duel& duel, ChainLink& link, ChainLink*) {
   evt_post(duel, event_code_word(Own ? EVT_DICE_ROLL_2 : EVT_DICE_ROLL_3, p), static_cast<u16>(r + 1),
            static_cast<u16>(link_zone(link)));
   if (link_negated(link)) return kResolveAfterEvents;
-  for_face_up_monsters(duel, {Own ? p : 1 - p}, [&](int player, int zone) {
+  for_face_up_monsters(duel, {Own ? p : opponent_of(p)}, [&](int player, int zone) {
     zone_add_link_unless_immune(duel, p, link_card_index(link), make_zone_ref(player, zone),
-                                static_cast<u16>(r * 256 + 268));
+                                make_link_info(LINK_LINGERING_COUNTDOWN, r + 1));
   });
   return kResolveAfterEvents;
 }
 
-u16 copy_target_name(Duel& duel, ChainLink& link, ChainLink*) {  // 1246, runs when negated
+u16 copy_target_name(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || !zone_is_face_up(duel, t->player, t->zone)) return kResolveDone;
-  zone_add_link(duel, link_player(link), static_cast<u16>(zone_card_index(duel, t->player, t->zone) | 0x6000),
-                link_zone_ref(link), 11);
+  zone_add_link(duel, link_player(link),
+                static_cast<u16>(zone_card_index(duel, t->player, t->zone) | link_info::kMarkerPrintedStats),
+                link_zone_ref(link), make_link_info(LINK_EXEMPTION));
   return kResolveAfterEvents;
 }
 
-u16 seize_type_seven(Duel& duel, ChainLink& link, ChainLink*) {  // 1255
-  constexpr int kType = 7;
+u16 seize_undead(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const auto t = valid_target(duel, link, 0);
-  if (!t || t->player == p || !zone_is_face_up(duel, t->player, t->zone) || zone_get_type(duel, t->player, t->zone) != kType)
+  if (!t || t->player == p || !zone_is_face_up(duel, t->player, t->zone) ||
+      zone_get_type(duel, t->player, t->zone) != monster_type::kUndead)
     return kResolveDone;
-  const int turns = duel.rec.turn_player() != p ? 19 : 35;
-  zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), static_cast<u16>(p << 8 | turns));
+  const int turns = duel.rec.turn_player() != p ? 1 : 2;
+  zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), make_link_info(LINK_LINGERING, p, turns));
   return kResolveAfterEvents;
 }
 
-u16 seize_guarded(Duel& duel, ChainLink& link, ChainLink*) {  // 1027
+u16 seize_guarded(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || t->player == link_player(link) || !eff_guard_card_1201(duel, link, t->player, t->zone)) return kResolveDone;
-  zone_remove_card_links(duel, t->player, t->zone, 1027, true);
-  zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), by_player(link, 3, 259));
+  zone_remove_card_links(duel, t->player, t->zone, card::kControlFoeUntilTurnEnd, true);
+  zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), make_link_info(LINK_LINGERING, link_player(link)));
   return kResolveAfterEvents;
 }
 
-u16 seize_with_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1220
+u16 seize_with_flag(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel)) return kResolveDone;
   const ZoneRef raw = eff_link_target(link, 0);
   if (zone_ref_zone(raw) >= kMonsterZoneCount || !eff_guard_card_1201(duel, link, zone_ref_player(raw) & 1, zone_ref_zone(raw)))
@@ -520,52 +526,55 @@ u16 seize_with_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1220
   duel_set_player_flag(duel, link_player(link), turn_status::kCannotAttack, true);
   const auto t = valid_target(duel, link, 0);
   if (!link_negated(link) && t)
-    zone_add_link(duel, link_player(link), link_card_index(link), ref_of(*t), by_player(link, 3, 259));
+    zone_add_link(duel, link_player(link), link_card_index(link), ref_of(*t),
+                  make_link_info(LINK_LINGERING, link_player(link)));
   return kResolveAfterEvents;
 }
 
-u16 mark_count(Duel& duel, ChainLink& link, ChainLink*) {  // 1513, runs when negated
+u16 mark_count(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   if (!first_call(duel) || !link_in_place(duel, link)) return kResolveDone;
   zone_add_link(duel, link_player(link), link_card_index(link), link_zone_ref(link),
-                static_cast<u16>(link_work(link, 1) << 8 | 0x1C));
+                make_link_info(LINK_LINGERING_COUNTDOWN, link_work(link, 1), 1));
   return kResolveAfterEvents;
 }
 
-u16 hold_empty_zones(Duel& duel, ChainLink& link, ChainLink*) {  // 1320
+u16 hold_empty_zones(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link) || link_target_count(link) != 2)
     return kResolveDone;
   for (int i : {0, 1}) {
     const ZoneRef t = eff_link_target(link, i);
     const int player = zone_ref_player(t) & 1, zone = zone_ref_zone(t);
     if (zone <= kFieldZone && !zone_occupied(duel, player, zone))
-      zone_add_player_link(duel, player, link_zone_ref(link), static_cast<u16>(zone * 256 + 2));
+      zone_add_player_link(duel, player, link_zone_ref(link), make_link_info(LINK_HOLD, zone));
   }
   return kResolveAfterEvents;
 }
 
-u16 mark_target_player(Duel& duel, ChainLink& link, ChainLink*) {  // 970
+u16 mark_target_player(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int t = link_work(link, 1) & 1;
-  zone_add_player_link(duel, t, link_card_index(link), t != duel.rec.turn_player() ? 19 : 3);
+  zone_add_player_link(duel, t, link_card_index(link),
+                       make_link_info(LINK_LINGERING, 0, t != duel.rec.turn_player() ? 1 : 0));
   return kResolveAfterEvents;
 }
 
-u16 mark_own_player(Duel& duel, ChainLink& link, ChainLink*) {  // 1551
+u16 mark_own_player(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
-  zone_add_player_link(duel, link_player(link), link_card_index(link), 3);
+  zone_add_player_link(duel, link_player(link), link_card_index(link), make_link_info(LINK_LINGERING));
   return kResolveAfterEvents;
 }
 
-u16 renew_name_seal(Duel& duel, ChainLink& link, ChainLink*) {  // 1162
+u16 renew_name_seal(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   eff_refresh_card_1162(duel, link_player(link), link_zone(link));
   return kResolveDone;
 }
 
-u16 mark_both_players(Duel& duel, ChainLink& link, ChainLink*) {  // 1312
+u16 mark_both_players(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int until = (((duel.rec.state.turn_count + 2) << 1) & 0xFF) | link_player(link);
-  for (int player : {0, 1}) zone_add_player_link(duel, player, link_card_index(link), static_cast<u16>(until * 256 + 13));
+  for (int player : {0, 1})
+    zone_add_player_link(duel, player, link_card_index(link), make_link_info(LINK_CARD_PARAM, until));
   return kResolveAfterEvents;
 }
 
@@ -576,9 +585,9 @@ struct PlayerFlag {
   int bit;
 };
 constexpr auto kPlayerFlags = std::to_array<PlayerFlag>({
-    {1055, false, turn_status::kSafeFromBattle},
-    {1090, true, turn_status::kSkipNextDraw},
-    {1096, false, turn_status::kSkipStandbyRules},
+    {card::kNoBattleLossThisTurn, false, turn_status::kSafeFromBattle},
+    {card::kFoeSkipsDraw, true, turn_status::kSkipNextDraw},
+    {card::kSkipStandbyUpkeep, false, turn_status::kSkipStandbyRules},
 });
 
 template <std::size_t I>
@@ -589,7 +598,7 @@ u16 player_flag(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveAfterEvents;
 }
 
-u16 clear_zone_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1093
+u16 clear_zone_flag(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   zone_set_flag(duel, link_player(link), link_zone(link), zone_bit::kEffectsPending, false);
   resolve_wait(duel, link_player(link), 60);
@@ -598,26 +607,24 @@ u16 clear_zone_flag(Duel& duel, ChainLink& link, ChainLink*) {  // 1093
 
 // ---- moving monsters between sides ------------------------------------------------------------
 
-u16 swap_with_target(Duel& duel, ChainLink& link, ChainLink*) {  // 640
-  constexpr u16 kCard = 640;
+u16 swap_with_target(Duel& duel, ChainLink& link, ChainLink*) {
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link) ||
       !zone_face_up(duel, link_player(link), link_zone(link)))
     return kResolveDone;
   const int p = link_player(link);
   const auto t = valid_target(duel, link, 0);
   if (!t || t->player == p) return kResolveDone;
-  zone_remove_card_links(duel, p, link_zone(link), kCard, true);
-  zone_remove_card_links(duel, t->player, t->zone, kCard, true);
-  zone_add_link(duel, p, link_card_index(link), link_zone_ref(link), static_cast<u16>(t->player * 256 + 13));
-  zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), static_cast<u16>(p * 256 | 13));
+  zone_remove_card_links(duel, p, link_zone(link), card::kFlipSwapsControl, true);
+  zone_remove_card_links(duel, t->player, t->zone, card::kFlipSwapsControl, true);
+  zone_add_link(duel, p, link_card_index(link), link_zone_ref(link), make_link_info(LINK_CARD_PARAM, t->player));
+  zone_add_link(duel, t->player, link_card_index(link), ref_of(*t), make_link_info(LINK_CARD_PARAM, p));
   zone_swap_cards(duel, p, link_zone_ref(link), ref_of(*t));
   return kResolveAfterEvents;
 }
 
-// Cards 730 and 1334: the target is taken into a spell zone of P and held
-// there by the card; without room it goes to the graveyard.
+// card::kHoldsAttachedFoe and card::kAbsorbsFoeMonster: the target is taken into a spell zone of P
+// and held there by the card; without room it goes to the graveyard.
 u16 capture_target(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr int kHeldKind = 5;
   if (!first_call(duel) || link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   resolve_clear_use_flag(duel, link);
@@ -625,15 +632,15 @@ u16 capture_target(Duel& duel, ChainLink& link, ChainLink*) {
   if (!t) return kResolveAfterEvents;
   const int f = zone_first_free_spell_zone(duel, p);
   if (link_in_place(duel, link) && zone_face_up(duel, p, link_zone(link)) && f >= 0) {
-    zone_send_one_to_list(duel, link, t->player, t->zone, 1 - t->player, f);
-    zone_link_equip(duel, p, make_zone_ref(p, f), link_zone_ref(link), kHeldKind);
+    zone_send_one_to_list(duel, link, t->player, t->zone, opponent_of(t->player), f);
+    zone_link_equip(duel, p, make_zone_ref(p, f), link_zone_ref(link), LINK_PARTNER);
   } else {
     zone_send_one_to_grave(duel, link, t->player, t->zone);
   }
   return kResolveAfterEvents;
 }
 
-// Card 1213: the opponent's monster t0 is destroyed and P's monster t1 takes
+// card::kDestroyAndGiveMonster: the opponent's monster t0 is destroyed and P's monster t1 takes
 // its place.
 u16 take_its_place(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || link_target_count(link) != 2) return kResolveDone;
@@ -645,9 +652,9 @@ u16 take_its_place(Duel& duel, ChainLink& link, ChainLink*) {
     case kResolveStart:
       if (!valid_target(duel, link, 0) || !valid_target(duel, link, 1) || p0 == p || p1 != p) return kResolveDone;
       zone_destroy_one(duel, link, p0, z0);
-      return kResolveStart - 1;
-    case kResolveStart - 1: {
-      zone_add_link(duel, p, link_card_index(link), t1, static_cast<u16>(p0 << 8 | 13));
+      return kResolveStep2;
+    case kResolveStep2: {
+      zone_add_link(duel, p, link_card_index(link), t1, make_link_info(LINK_CARD_PARAM, p0));
       if (zone_monster_is_protected(duel, p1, z1)) return kResolveAfterEvents;
       const int to = zone_occupied(duel, p0, z0) ? zone_first_free_monster_zone(duel, p0) : z0;
       if (to >= 0) zone_move_card(duel, p, t1, make_zone_ref(p0, to));
@@ -657,10 +664,9 @@ u16 take_its_place(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 1528: the letters come out in order, from the deck or the hand.
+// card::kFourLettersWin: the letters come out in order, from the deck or the hand.
 u16 next_letter(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr std::array<u16, 4> kLetters{1541, 1542, 1543, 1544};
-  constexpr u16 kLetterTrap = 1091;
+  constexpr std::array<u16, 4> kLetters{card::kFirstLetter, card::kSecondLetter, card::kThirdLetter, card::kLastLetter};
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   const int p = link_player(link), z = link_zone(link);
   const auto letter_event = [&](int value, int zone) {
@@ -689,7 +695,7 @@ u16 next_letter(Duel& duel, ChainLink& link, ChainLink*) {
   zone_place_from_loc(duel, p, LOC_HAND, handle, p, f, true, false);
   letter_event(count + 1, f);
   if (player_find_kind3_link(duel, p, handle) >= 0) {
-    evt_show_card_effect(duel, p, duel.facts().number_to_index(kLetterTrap));
+    evt_show_card_effect(duel, p, duel.facts().number_to_index(card::kSpellFromFoeGrave));
     duel_damage_lp(duel, p, 2000);
   }
   return kResolveAfterEvents;
@@ -711,58 +717,77 @@ constexpr auto slots_of(const std::array<u16, N>& cards, ResolveFn fn) {
   return out;
 }
 
-constexpr auto kEquipSlots = slots_of(
-    std::to_array<u16>({71,   300,  301,  302,  304,  305,  306,  307,  308,  309,  311,  314,  315,  316,
-                        318,  321,  322,  323,  324,  325,  326,  327,  653,  656,  657,  667,  962,  1012,
-                        1013, 1046, 1047, 1058, 1060, 1182, 1313, 1419, 1420, 1422, 1448, 1449, 1450, 1540,
-                        1548, 1550}),
-    &equip);
-constexpr auto kBackToDeckSlots = slots_of(std::to_array<u16>({303, 312, 313, 320, 1042}), &equip_or_back_to_deck);
-constexpr auto kFieldSlots =
-    slots_of(std::to_array<u16>({329, 330, 331, 332, 333, 334, 1069, 1125, 1126, 1127, 1128, 1129, 1130}), &field_card);
-constexpr auto kNothingSlots = slots_of(
-    std::to_array<u16>({55,   57,   686,  954,  1038, 1063, 1066, 1078, 1131, 1145, 1146, 1151,
-                        1152, 1178, 1180, 1230, 1302, 1305, 1306, 1322, 1323, 1352, 1418, 1423,
-                        1426, 1427, 1533, 1536, 1538, 1541, 1542, 1543, 1544, 1552, 1901}),
-    &nothing);
+constexpr auto kEquipSlots = slots_of(std::to_array<u16>({
+    card::kCountingEquipMonster, card::kEquipSerpent300, card::kEquipUmbral400, card::kEquipBeast300,
+    card::kEquipPyre300, card::kEquipPyre700, card::kEquipRadiant400, card::kEquipStone300, card::kEquipTerra400,
+    card::kEquipAvian300, card::kEquipBrute300, card::kEquipKnight300, card::kEquipReptile300,
+    card::kEquipNamedPairAtk500, card::kEquipSylvan300, card::kEquipSorcerer300, card::kEquipStorm300,
+    card::kEquipBlaze400, card::kEquipUndead300, card::kEquipTidal300, card::kEquipPhantom300, card::kEquipInsect300,
+    card::kEquipAqua700, card::kEquipAtkByLifeGap, card::kHalfFoeAtkEquip, card::kEquipRadiant700,
+    card::kUndeadEquipAtkOrDef700, card::kAquaEquipAtk400, card::kGaleEquipAtk400, card::kNonUndeadLoses300PerTurn,
+    card::kNonUndeadCannotAttack, card::kAttackMagnet, card::kEquip700LosesPerTurn, card::kSerpentEquipAtk700,
+    card::kEquipGrantsPiercing, card::kEquipLockDrain500, card::kAtkUpDefDown1000, card::kTerraBane,
+    card::kAttributeChanger, card::kEquipPerMonster800, card::kEquipPerZoneCard500, card::kSpriteOnlyEquip300,
+    card::kEquipDoomsMonster, card::kMakesSerpentKnight
+}), &equip);
+constexpr auto kBackToDeckSlots = slots_of(std::to_array<u16>({
+    card::kEquipAtk1000Recurs, card::kEquipDef800PayReturn, card::kEquipBoth700Returns, card::kEquipAtk700PayReturn,
+    card::kEquip500ReturnsToDeckTop
+}), &equip_or_back_to_deck);
+constexpr auto kFieldSlots = slots_of(std::to_array<u16>({
+    card::kFieldPyreStoneSylvanAvian, card::kFieldSorcererSeraphTidal, card::kFieldKnightPhantomReptile,
+    card::kFieldSylvanSerpent, card::kFieldFiendUpWyrmDown, card::kFieldBeastStormBruteDown, card::kDefenceField,
+    card::kBlazeFieldAtk500, card::kTerraFieldAtk500, card::kAquaFieldAtk500, card::kGaleFieldAtk500,
+    card::kRadiantFieldAtk500, card::kUmbralFieldAtk500
+}), &field_card);
+constexpr auto kNothingSlots = slots_of(std::to_array<u16>({
+    card::kHostTribute2Counters, card::kHandDamageStopper, card::kLowFlipBane, card::kWorldPermit,
+    card::kDiscardCounter, card::kMillOnAttack, card::kAttackToll, card::kHandToll, card::kStrongAttackBan,
+    card::kTypeForAll, card::kTypeCannotAttack, card::kFaceUpSets, card::kBlocksTurnPlayer, card::kSameNameBoost500,
+    card::kSpellSetDelayNoDiscard, card::kTimedAttackBan, card::kLowLifeDrain500, card::kGainLifeAfterDraws,
+    card::kGraveSendBurn300, card::kEndPurgeLowLevel, card::kHighLevelAttackBan, card::kPyreAttackBan,
+    card::kTributeLock, card::kSanctumNoBattleDamage, card::kOwnSummonBan, card::kNoHandLimit,
+    card::kBanishedFoeDrain100, card::kDieLevelPurge, card::kOneAttackerEach, card::kFirstLetter, card::kSecondLetter,
+    card::kThirdLetter, card::kLastLetter, card::kNoAttackOnSummonTurn, card::kHandDamageStopperReprint
+}), &nothing);
 
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
-    {82, &hold_type_two},
-    {310, &equip_or_burn},
-    {428, &coin_mark},
-    {552, &renew_own_mark},
-    {582, &destroy_type_locks},
-    {615, &mark_turn},
-    {640, &swap_with_target},
-    {650, &card_650},
-    {651, &equip_or_deck_summon},
-    {730, &capture_target},
-    {967, &mark_face_up_monsters},
-    {970, &mark_target_player},
-    {1027, &seize_guarded},
-    {1068, &equip_to_opponents},
-    {1074, &move_equip},
-    {1093, &clear_zone_flag},
-    {1162, &renew_name_seal},
-    {1181, &halve_between_two},
-    {1203, &dice_mark<true>},
-    {1204, &dice_mark<false>},
-    {1213, &take_its_place},
-    {1220, &seize_with_flag},
-    {1242, &equip_from_grave<false>},
-    {1246, &copy_target_name},
-    {1255, &seize_type_seven},
-    {1257, &equip_from_deck},
-    {1312, &mark_both_players},
-    {1314, &double_type_seven},
-    {1320, &hold_empty_zones},
-    {1334, &capture_target},
-    {1513, &mark_count},
-    {1514, &equip_from_grave<true>},
-    {1527, &gather_equips},
-    {1528, &next_letter},
-    {1547, &field_or_fusion},
-    {1551, &mark_own_player},
+    {card::kFlipSorcererGrowth, &hold_sorcerers},
+    {card::kEquipAtk500Burn, &equip_or_burn},
+    {card::kCoinDoubleOrHalveAtk, &coin_mark},
+    {card::kPassedControlDrains300, &renew_own_mark},
+    {card::kSecondBattlePhase, &destroy_type_locks},
+    {card::kHalfThenDouble, &mark_turn},
+    {card::kFlipSwapsControl, &swap_with_target},
+    {card::kAttachTrapStopOrBoost, &stop_attacker_then_attach},
+    {card::kEquipTributeSummon, &equip_or_deck_summon},
+    {card::kHoldsAttachedFoe, &capture_target},
+    {card::kAtkDefSwap, &mark_face_up_monsters},
+    {card::kPositionFreeze, &mark_target_player},
+    {card::kControlFoeUntilTurnEnd, &seize_guarded},
+    {card::kEquipTakesFoeControl, &equip_to_opponents},
+    {card::kMoveEquipCard, &move_equip},
+    {card::kBlocksOpponent, &clear_zone_flag},
+    {card::kNameSealer, &renew_name_seal},
+    {card::kHalveAndShareAtk, &halve_between_two},
+    {card::kDieBoostsOwnMonsters, &dice_mark<true>},
+    {card::kDieWeakensFoeMonsters, &dice_mark<false>},
+    {card::kDestroyAndGiveMonster, &take_its_place},
+    {card::kTributeLoan, &seize_with_flag},
+    {card::kBecomesWeakeningEquip, &equip_from_grave<false>},
+    {card::kCopiesFoePrintedStats, &copy_target_name},
+    {card::kFlipStealsUndead, &seize_undead},
+    {card::kDeathStealsViaTether, &equip_from_deck},
+    {card::kSpellTrapLock, &mark_both_players},
+    {card::kDoubleUndeadAtk, &double_undead_atk},
+    {card::kZoneShutter, &hold_empty_zones},
+    {card::kAbsorbsFoeMonster, &capture_target},
+    {card::kBanishForAtk300, &mark_count},
+    {card::kBanishesBeasts, &equip_from_grave<true>},
+    {card::kGathersAllEquips, &gather_equips},
+    {card::kFourLettersWin, &next_letter},
+    {card::kBanishingFusion, &field_or_fusion},
+    {card::kBanishFromField, &mark_own_player},
 });
 
 constexpr auto kSlots = join_slots(kEquipSlots, kBackToDeckSlots, kFieldSlots, kNothingSlots, kHoldSlots, kMarkSlots,

@@ -2,19 +2,20 @@
 
 #include "effects/resolve/resolve_fixture.h"
 #include "engine/actions/zone_send.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 
 namespace effects::testing {
 namespace {
 
-constexpr u16 kSentinel = 2;  // pyre, 1350/800
-constexpr u16 kCrusher = 4;   // 1550/1350
-constexpr u16 kRam = 5;       // 1350/1300
-constexpr u16 kPlating = 313; // equip spell: +700/+700 to any monster
-constexpr u16 kEquipTrap = 1449;
-constexpr u16 kPyreField = 329;   // field spell: +200 to pyres
-constexpr u16 kOtherField = 330;
+constexpr u16 kSentinel = card::kNormalPyre1350;  // pyre, 1350/800
+constexpr u16 kCrusher = card::kNormalSorcerer1550;  // 1550/1350
+constexpr u16 kRam = card::kNormalWyrm1350;  // 1350/1300
+constexpr u16 kPlating = card::kEquipBoth700Returns;  // equip spell: +700/+700 to any monster
+constexpr u16 kEquipTrap = card::kEquipPerMonster800;
+constexpr u16 kPyreField = card::kFieldPyreStoneSylvanAvian;  // field spell: +200 to pyres
+constexpr u16 kOtherField = card::kFieldSorcererSeraphTidal;
 
 using Lasting = ResolveTest;
 
@@ -30,7 +31,7 @@ TEST_F(Lasting, AnEquipChangesTheStatsAsTheyAreComputedAndLeavesWithItsMonster) 
   EXPECT_EQ(zone_get_def(duel, kHuman, 1), 800 + 700);
   EXPECT_FALSE(link.info & chain_info::kToGrave);
 
-  zone_destroy_one(duel, link_of(119, kCpu, LOC_HAND), kHuman, 1);
+  zone_destroy_one(duel, link_of(card::kLoweredDestroysFoe, kCpu, LOC_HAND), kHuman, 1);
   play_events();
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 1));
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 5)) << "the equip card leaves with its monster";
@@ -69,18 +70,18 @@ TEST_F(Lasting, AnEquipThatCannotAttachGoesToTheGraveyardAfterResolving) {
 
 TEST_F(Lasting, Card1257WithoutItsEquipInTheDeckSendsNothingAndStillShuffles) {
   fresh_board().deck(kHuman, {kRam, kCrusher});
-  board.monster(kHuman, 0, 1257);
+  board.monster(kHuman, 0, card::kDeathStealsViaTether);
   board.monster(kHuman, 1, kSentinel);
-  ChainLink link = targeting(1257, kHuman, 0, {{kHuman, 1}}, SOURCE_ON_FIELD);
-  EXPECT_GT(resolve(1257, link), 0);
+  ChainLink link = targeting(card::kDeathStealsViaTether, kHuman, 0, {{kHuman, 1}}, SOURCE_ON_FIELD);
+  EXPECT_GT(resolve(card::kDeathStealsViaTether, link), 0);
   EXPECT_TRUE(pile(kHuman, LOC_GRAVEYARD).empty());
   EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
 
   fresh_board().deck(kHuman, {kRam, 1258});
-  board.monster(kHuman, 0, 1257);
+  board.monster(kHuman, 0, card::kDeathStealsViaTether);
   board.monster(kHuman, 1, kSentinel);
-  link = targeting(1257, kHuman, 0, {{kHuman, 1}}, SOURCE_ON_FIELD);
-  EXPECT_GT(resolve(1257, link), 0);
+  link = targeting(card::kDeathStealsViaTether, kHuman, 0, {{kHuman, 1}}, SOURCE_ON_FIELD);
+  EXPECT_GT(resolve(card::kDeathStealsViaTether, link), 0);
   EXPECT_EQ(zone_number(kHuman, 5), 1258u);
   EXPECT_EQ(zone_find_link_holder(duel, kHuman, 5), make_zone_ref(kHuman, 1));
   EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<u16>{kRam});
@@ -116,11 +117,11 @@ TEST_F(Lasting, Card1203RollsTheDieEvenWhenNegated) {
     fresh_board();
     board.monster(kHuman, 1, kSentinel);
     board.monster(kCpu, 1, kCrusher);
-    board.spell(kHuman, 5, 1203);
-    ChainLink link = link_of(1203, kHuman, 5);
+    board.spell(kHuman, 5, card::kDieBoostsOwnMonsters);
+    ChainLink link = link_of(card::kDieBoostsOwnMonsters, kHuman, 5);
     if (negated) link.info |= chain_info::kNegated;
     const u32 seed = duel.rec.random.x;
-    resolve(1203, link);
+    resolve(card::kDieBoostsOwnMonsters, link);
     EXPECT_NE(duel.rec.random.x, seed) << "the die is rolled";
     EXPECT_EQ(posted(EVT_DICE_ROLL_2).size(), 1u);
     EXPECT_EQ(zone_record(duel, kHuman, 1).link_count, negated ? 0 : 1);
@@ -132,9 +133,9 @@ TEST_F(Lasting, Card1203RollsTheDieEvenWhenNegated) {
 TEST_F(Lasting, Card1528BringsOutTheNextLetterAndStopsAfterTheFourth) {
   for (int counter : {0, 4}) {
     fresh_board().deck(kHuman, {kRam, 1541, 1542});
-    board.spell(kHuman, 5, 1528).state |= static_cast<u16>(counter << zone_state::kCounterShift);
-    ChainLink link = link_of(1528, kHuman, 5, SOURCE_ON_FIELD);
-    resolve(1528, link);
+    board.spell(kHuman, 5, card::kFourLettersWin).state |= static_cast<u16>(counter << zone_state::kCounterShift);
+    ChainLink link = link_of(card::kFourLettersWin, kHuman, 5, SOURCE_ON_FIELD);
+    resolve(card::kFourLettersWin, link);
     if (counter == 0) {
       EXPECT_EQ(zone_number(kHuman, 6), 1541u);
       EXPECT_EQ((zone_record(duel, kHuman, 5).state & zone_state::kCounterMask) >> zone_state::kCounterShift, 1);
@@ -148,28 +149,28 @@ TEST_F(Lasting, Card1528BringsOutTheNextLetterAndStopsAfterTheFourth) {
 TEST_F(Lasting, LinksAndFlagsAreWrittenForTheRightPlayer) {
   board.monster(kCpu, 1, kCrusher);
   board.monster(kHuman, 0, kRam);
-  board.spell(kHuman, 5, 1015);
-  ChainLink mark = targeting(1015, kHuman, 5, {{kCpu, 1}});
-  resolve(1015, mark);
+  board.spell(kHuman, 5, card::kQuickAtk500);
+  ChainLink mark = targeting(card::kQuickAtk500, kHuman, 5, {{kCpu, 1}});
+  resolve(card::kQuickAtk500, mark);
   EXPECT_TRUE(zone_has_card_link(duel, kCpu, 1, 1015));
 
-  ChainLink flag = link_of(1090, kHuman, LOC_HAND);
-  resolve(1090, flag);
-  EXPECT_TRUE(zone_record(duel, kCpu, 11).zone_flags & (1u << turn_status::kSkipNextDraw)) << "the opponent's flag";
-  EXPECT_FALSE(zone_record(duel, kHuman, 11).zone_flags & (1u << turn_status::kSkipNextDraw));
+  ChainLink flag = link_of(card::kFoeSkipsDraw, kHuman, LOC_HAND);
+  resolve(card::kFoeSkipsDraw, flag);
+  EXPECT_TRUE(player_status(duel, kCpu, turn_status::kSkipNextDraw)) << "the opponent's flag";
+  EXPECT_FALSE(player_status(duel, kHuman, turn_status::kSkipNextDraw));
 
-  ChainLink player = link_of(970, kHuman, LOC_HAND);
+  ChainLink player = link_of(card::kPositionFreeze, kHuman, LOC_HAND);
   eff_add_target(player, static_cast<TargetWord>(kCpu));
-  resolve(970, player);
+  resolve(card::kPositionFreeze, player);
   EXPECT_TRUE(player_has_card_link(duel, kCpu, 970));
   EXPECT_FALSE(player_has_card_link(duel, kHuman, 970));
 }
 
 TEST_F(Lasting, Card640ExchangesItselfWithTheTarget) {
-  board.monster(kHuman, 0, 640);
+  board.monster(kHuman, 0, card::kFlipSwapsControl);
   board.monster(kCpu, 3, kCrusher);
-  ChainLink link = targeting(640, kHuman, 0, {{kCpu, 3}}, SOURCE_ON_FIELD);
-  resolve(640, link);
+  ChainLink link = targeting(card::kFlipSwapsControl, kHuman, 0, {{kCpu, 3}}, SOURCE_ON_FIELD);
+  resolve(card::kFlipSwapsControl, link);
   EXPECT_EQ(zone_number(kHuman, 0), kCrusher);
   EXPECT_EQ(zone_number(kCpu, 3), 640u);
 }

@@ -11,6 +11,7 @@
 #include "engine/actions/zone_send.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/flags.h"
@@ -41,28 +42,28 @@ struct OneShot {
 };
 
 constexpr auto kOneShots = std::to_array<OneShot>({
-    {88, false, Who::Opponent, Amount::WorkWord, 0},
-    {265, false, Who::Opponent, Amount::PerSpellTrapOfWho, 500},
-    {337, true, Who::TargetPlayer, Amount::Fixed, 200},
-    {338, true, Who::TargetPlayer, Amount::Fixed, 500},
-    {339, true, Who::TargetPlayer, Amount::Fixed, 600},
-    {340, true, Who::TargetPlayer, Amount::Fixed, 800},
-    {341, true, Who::TargetPlayer, Amount::Fixed, 1000},
-    {342, false, Who::TargetPlayer, Amount::Fixed, 200},
-    {343, false, Who::TargetPlayer, Amount::Fixed, 500},
-    {344, false, Who::TargetPlayer, Amount::Fixed, 600},
-    {345, false, Who::TargetPlayer, Amount::Fixed, 800},
-    {489, false, Who::Opponent, Amount::Fixed, 1000},
-    {511, false, Who::Opponent, Amount::Fixed, 500},
-    {533, false, Who::Opponent, Amount::Fixed, 1000},
-    {1006, true, Who::TargetPlayer, Amount::Fixed, 400},
-    {1007, false, Who::TargetPlayer, Amount::Fixed, 300},
-    {1032, false, Who::Opponent, Amount::PerMonsterOfWho, 500},
-    {1039, false, Who::TargetPlayer, Amount::PerHandCardOfWho, 200},
-    {1432, false, Who::Opponent, Amount::Fixed, 1200},
-    {1435, false, Who::Opponent, Amount::Fixed, 800},
-    {1436, false, Who::Opponent, Amount::Fixed, 800},
-    {1442, true, Who::Self, Amount::Fixed, 1000},
+    {card::kTributeBurnHalfAtk, false, Who::Opponent, Amount::WorkWord, 0},
+    {card::kFlipBurnPerFoeSpellTrap, false, Who::Opponent, Amount::PerSpellTrapOfWho, 500},
+    {card::kGiveLife200, true, Who::TargetPlayer, Amount::Fixed, 200},
+    {card::kGainLife500, true, Who::TargetPlayer, Amount::Fixed, 500},
+    {card::kGainLife600, true, Who::TargetPlayer, Amount::Fixed, 600},
+    {card::kGainLife800, true, Who::TargetPlayer, Amount::Fixed, 800},
+    {card::kGainLife1000, true, Who::TargetPlayer, Amount::Fixed, 1000},
+    {card::kBurn200, false, Who::TargetPlayer, Amount::Fixed, 200},
+    {card::kBurn500, false, Who::TargetPlayer, Amount::Fixed, 500},
+    {card::kBurn600, false, Who::TargetPlayer, Amount::Fixed, 600},
+    {card::kBurn800, false, Who::TargetPlayer, Amount::Fixed, 800},
+    {card::kFlipPay2000Burn1000, false, Who::Opponent, Amount::Fixed, 1000},
+    {card::kTributeBurn500, false, Who::Opponent, Amount::Fixed, 500},
+    {card::kBurn1000, false, Who::Opponent, Amount::Fixed, 1000},
+    {card::kGainLife400, true, Who::TargetPlayer, Amount::Fixed, 400},
+    {card::kBurn300, false, Who::TargetPlayer, Amount::Fixed, 300},
+    {card::kBurn500PerFoeMonster, false, Who::Opponent, Amount::PerMonsterOfWho, 500},
+    {card::kBurn200PerFoeHandCard, false, Who::TargetPlayer, Amount::PerHandCardOfWho, 200},
+    {card::kTwoTributeBurn1200, false, Who::Opponent, Amount::Fixed, 1200},
+    {card::kFlipBanishDeckBurn, false, Who::Opponent, Amount::Fixed, 800},
+    {card::kFlipBanishHandBurn, false, Who::Opponent, Amount::Fixed, 800},
+    {card::kTwoTributeLife1000, true, Who::Self, Amount::Fixed, 1000},
 });
 
 // The player chosen by the card's target machine.
@@ -105,21 +106,21 @@ u16 one_shot(Duel& duel, ChainLink& link, ChainLink*) {
   return kResolveDone;
 }
 
-u16 damage_both(Duel& duel, ChainLink& link, ChainLink*) {  // 346
+u16 damage_both(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   duel_damage_lp(duel, link_opponent(link), 1000);
   duel_damage_lp(duel, link_player(link), 500);
   return kResolveDone;
 }
 
-u16 both_gain(Duel& duel, ChainLink& link, ChainLink*) {  // 1315
+u16 both_gain(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   duel_gain_lp(duel, link_player(link), 1000);
   duel_gain_lp(duel, link_opponent(link), 1000);
   return kResolveDone;
 }
 
-u16 gain_or_loss_by_source(Duel& duel, ChainLink& link, ChainLink*) {  // 461
+u16 gain_or_loss_by_source(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   if (link_source_kind(link) == SOURCE_OFF_FIELD) {
     duel_lose_lp_shown(duel, link_player(link), 5000);
@@ -129,20 +130,20 @@ u16 gain_or_loss_by_source(Duel& duel, ChainLink& link, ChainLink*) {  // 461
   return kResolveDone;
 }
 
-u16 gain_per_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1092
+u16 gain_per_monster(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int n = zone_count_monsters(duel, 1) + zone_count_monsters(duel, 0);
   if (n > 0) duel_gain_lp(duel, link_player(link), n * 300);
   return kResolveDone;
 }
 
-u16 gain_trigger_value(Duel& duel, ChainLink& link, ChainLink*) {  // 1179
+u16 gain_trigger_value(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   duel_gain_lp(duel, link_player(link), static_cast<int>(link.data & 0xFFFF));
   return kResolveDone;
 }
 
-u16 damage_in_place(Duel& duel, ChainLink& link, ChainLink*) {  // 1324
+u16 damage_in_place(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !link_in_place(duel, link) || link_work(link, 1) == 0) return kResolveDone;
   duel_damage_lp(duel, link_opponent(link), 500);
   return kResolveDone;
@@ -151,7 +152,7 @@ u16 damage_in_place(Duel& duel, ChainLink& link, ChainLink*) {  // 1324
 // A first amount, then a further separate one for every copy of the card in
 // P's graveyard (counted again before each).
 template <bool Gain, int First, int PerCopy>
-u16 with_grave_copies(Duel& duel, ChainLink& link, ChainLink*) {  // 1140, 1304
+u16 with_grave_copies(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int player = Gain ? link_player(link) : link_opponent(link);
   change_lp(duel, player, First, Gain);
@@ -161,12 +162,10 @@ u16 with_grave_copies(Duel& duel, ChainLink& link, ChainLink*) {  // 1140, 1304
   return kResolveDone;
 }
 
-constexpr int kStandbyPhase = 1;
-
-u16 standby_sacrifice(Duel& duel, ChainLink& link, ChainLink*) {  // 731
+u16 standby_sacrifice(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
-  if (duel.rec.turn_player() != p || turn_word_phase(duel.rec.state.turn_word) != kStandbyPhase) {
+  if (duel.rec.turn_player() != p || turn_word_phase(duel.rec.state.turn_word) != PHASE_STANDBY) {
     resolve_clear_use_flag(duel, link);
     return kResolveDone;
   }
@@ -178,7 +177,7 @@ u16 standby_sacrifice(Duel& duel, ChainLink& link, ChainLink*) {  // 731
   return kResolveDone;
 }
 
-u16 flip_all_then_damage(Duel& duel, ChainLink& link, ChainLink*) {  // 1150
+u16 flip_all_then_damage(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   if (resolve_step(duel) == kResolveStart) {
     for (int player : {link_opponent(link), link_player(link)})
@@ -186,7 +185,7 @@ u16 flip_all_then_damage(Duel& duel, ChainLink& link, ChainLink*) {  // 1150
         if (zone_occupied(duel, player, zone) && !zone_face_up(duel, player, zone) &&
             zone_in_defence(duel, player, zone))
           zone_flip_by(duel, link, player, zone, false);
-    return kResolveStart - 1;
+    return kResolveStep2;
   }
   int n = 0;
   for (int player = 0; player < 2; ++player)
@@ -200,16 +199,16 @@ u16 flip_all_then_damage(Duel& duel, ChainLink& link, ChainLink*) {  // 1150
 constexpr auto kOneShotSlots = row_slots<kOneShots.size()>(kOneShots, [](auto i) { return &one_shot<decltype(i)::value>; });
 
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
-    {346, &damage_both},
-    {461, &gain_or_loss_by_source},
-    {731, &standby_sacrifice},
-    {1092, &gain_per_monster},
-    {1140, &with_grave_copies<true, 1000, 500>},
-    {1150, &flip_all_then_damage},
-    {1179, &gain_trigger_value},
-    {1304, &with_grave_copies<false, 700, 300>},
-    {1315, &both_gain},
-    {1324, &damage_in_place},
+    {card::kBurn1000SelfBurn500, &damage_both},
+    {card::kFlipLife3000Debt5000, &gain_or_loss_by_source},
+    {card::kSelfWipeBurnsHalfAtk, &standby_sacrifice},
+    {card::kGain300PerMonster, &gain_per_monster},
+    {card::kGain1000OnDamage, &with_grave_copies<true, 1000, 500>},
+    {card::kFlipAllBurn500PerEffect, &flip_all_then_damage},
+    {card::kGainDirectDamage, &gain_trigger_value},
+    {card::kDamageReprisal700, &with_grave_copies<false, 700, 300>},
+    {card::kBothGainLife1000, &both_gain},
+    {card::kDiscardSpellBurn500, &damage_in_place},
 });
 
 constexpr auto kSlots = join_slots(kOneShotSlots, kOtherSlots);

@@ -13,18 +13,19 @@
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/zone_links.h"
+#include "engine/state/card_names.h"
 #include "engine/state/flags.h"
+#include "engine/state/zone_links.h"
 
 namespace effects::testing {
 namespace {
 
-constexpr u16 kGolem = 1;     // level 2, ATK 650
-constexpr u16 kSentinel = 2;  // blaze, level 3, ATK 1350
-constexpr u16 kCrusher = 4;   // level 6, ATK 1550
-constexpr u16 kRam = 5;       // level 4
-constexpr u16 kSpell = 336;   // a normal spell
-constexpr u16 kTrap = 939;    // a normal trap
+constexpr u16 kGolem = card::kNormalSorcerer650;  // level 2, ATK 650
+constexpr u16 kSentinel = card::kNormalPyre1350;  // blaze, level 3, ATK 1350
+constexpr u16 kCrusher = card::kNormalSorcerer1550;  // level 6, ATK 1550
+constexpr u16 kRam = card::kNormalWyrm1350;  // level 4
+constexpr u16 kSpell = card::kDestroyAllFoeMonsters;  // a normal spell
+constexpr u16 kTrap = card::kDestroyBothLoseAtk;  // a normal trap
 
 using Piles = ResolveTest;
 using Summons = ResolveTest;
@@ -50,16 +51,16 @@ TEST_F(Piles, DrawsGoToTheirRowsPlayerAndAShortDeckLeavesTheLossToTheWinCheck) {
 
   // Two draws from a one-card deck: one card, and the empty deck is marked.
   fresh_board().deck(kHuman, {kGolem});
-  ChainLink link = link_of(462, kHuman, LOC_HAND);
-  resolve(462, link);
+  ChainLink link = link_of(card::kOwnDiscardDraws2, kHuman, LOC_HAND);
+  resolve(card::kOwnDiscardDraws2, link);
   EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kGolem});
   EXPECT_TRUE(duel.rec.player(kHuman).loss_flags & loss_flag::kDeckedOut);
 }
 
 TEST_F(Piles, ASearchTakesThePickedCardRevealsItAndShuffles) {
   board.deck(kCpu, {kCrusher, kSentinel, kSpell});
-  ChainLink link = link_of(47, kCpu, LOC_HAND);
-  EXPECT_GT(resolve(47, link), 0);
+  ChainLink link = link_of(card::kBattleLossSearchAtk1500, kCpu, LOC_HAND);
+  EXPECT_GT(resolve(card::kBattleLossSearchAtk1500, link), 0);
   EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kSentinel}) << "the only monster of ATK 1500 or less";
   EXPECT_EQ(pile(kCpu, LOC_DECK).size(), 2u);
   ASSERT_EQ(posted(EVT_HAND_REVEAL).size(), 1u);
@@ -71,8 +72,8 @@ TEST_F(Piles, ASearchWithoutCandidateTellsTheHumanShowsTheDeckAndStillShuffles) 
   for (bool empty_deck : {false, true}) {
     fresh_board();
     if (!empty_deck) board.deck(kHuman, {kCrusher, kSpell});
-    ChainLink link = link_of(47, kHuman, LOC_HAND);
-    EXPECT_GT(resolve(47, link), 0);
+    ChainLink link = link_of(card::kBattleLossSearchAtk1500, kHuman, LOC_HAND);
+    EXPECT_GT(resolve(card::kBattleLossSearchAtk1500, link), 0);
     EXPECT_TRUE(duel.rec.message.dialog_pending) << "message 21";
     EXPECT_EQ(req_kind(duel), REQ_VIEW_OPPONENT_DECK);
     EXPECT_EQ(req_player(duel), kCpu);
@@ -85,9 +86,9 @@ TEST_F(Piles, ASearchWithoutCandidateTellsTheHumanShowsTheDeckAndStillShuffles) 
 TEST_F(Piles, Card424TakesTheSecondCopyOnlyAfterAYes) {
   for (u16 yes : {u16{1}, u16{0}}) {
     fresh_board().deck(kHuman, {424, kGolem, 424, 424});
-    ChainLink link = link_of(424, kHuman, LOC_HAND);
+    ChainLink link = link_of(card::kDiscardFetchesCopies, kHuman, LOC_HAND);
     // The first copy comes at once; the question follows (its answer on the fourth tick).
-    EXPECT_GT(resolve(424, link, {wait(), wait(), wait(), answer(yes)}), 0);
+    EXPECT_GT(resolve(card::kDiscardFetchesCopies, link, {wait(), wait(), wait(), answer(yes)}), 0);
     EXPECT_EQ(count_of(pile(kHuman, LOC_HAND), 424), yes ? 2 : 1);
     EXPECT_EQ(count_of(pile(kHuman, LOC_DECK), 424), yes ? 1 : 2) << "never a third copy";
   }
@@ -96,16 +97,16 @@ TEST_F(Piles, Card424TakesTheSecondCopyOnlyAfterAYes) {
 TEST_F(Piles, DiscardingHandsThenDrawing) {
   // 590 with empty hands goes straight to the draws: five each.
   board.deck(kHuman, {kGolem, kGolem, kGolem, kGolem, kGolem, kRam}).deck(kCpu, {kRam, kRam, kRam, kRam, kRam, kGolem});
-  ChainLink link = link_of(590, kHuman, LOC_HAND);
-  EXPECT_GT(resolve(590, link), 0);
+  ChainLink link = link_of(card::kFlipHandResetFive, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(card::kFlipHandResetFive, link), 0);
   EXPECT_EQ(duel.rec.player(kHuman).hand_count, 5);
   EXPECT_EQ(duel.rec.player(kCpu).hand_count, 5);
 
   // 1221: each player draws as many as he discarded.
   fresh_board().hand(kHuman, {kSpell, kTrap}).hand(kCpu, {kGolem, kGolem, kGolem});
   board.deck(kHuman, {kRam, kRam, kRam, kRam}).deck(kCpu, {kSentinel, kSentinel, kSentinel, kSentinel});
-  link = link_of(1221, kHuman, LOC_HAND);
-  EXPECT_GT(resolve(1221, link), 0);
+  link = link_of(card::kDiscardAndRedrawHands, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(card::kDiscardAndRedrawHands, link), 0);
   EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<u16>{kRam, kRam}));
   EXPECT_EQ(pile(kCpu, LOC_HAND), (std::vector<u16>{kSentinel, kSentinel, kSentinel}));
   EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD).size(), 2u);
@@ -114,11 +115,11 @@ TEST_F(Piles, DiscardingHandsThenDrawing) {
 
 TEST_F(Piles, Card1147ReturnsItsEntriesLastFirstOnePerCall) {
   board.grave(kHuman, {kGolem, kSentinel, kRam});
-  ChainLink link = link_of(1147, kHuman, LOC_HAND);
+  ChainLink link = link_of(card::kAddThreeNormalsFromGrave, kHuman, LOC_HAND);
   const PlayerBlock& pb = duel.rec.player(kHuman);
   for (int i = 0; i < 3; ++i) link.targets[static_cast<std::size_t>(i)] = card_word_handle(pb.graveyard[static_cast<std::size_t>(i)]);
   link_set_target_count(link, 3);
-  EXPECT_EQ(resolve(1147, link), 4);
+  EXPECT_EQ(resolve(card::kAddThreeNormalsFromGrave, link), 4);
   EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<u16>{kRam, kSentinel, kGolem}));
 }
 
@@ -127,8 +128,8 @@ TEST_F(Piles, Card1316ShufflesTheOpponentsDeckWhenAHandCardWasHis) {
     fresh_board().hand(kHuman, {kGolem, kSpell}).deck(kHuman, {kRam, kRam, kRam});
     board.monster(kCpu, 2, kSentinel);
     if (borrowed) hand_add(duel, kHuman, make_card_word(index_of(kTrap), kCpu, 60));
-    ChainLink link = targeting(1316, kHuman, LOC_HAND, {{kCpu, 2}});
-    EXPECT_GT(resolve(1316, link), 0);
+    ChainLink link = targeting(card::kRecycleHandRedraw, kHuman, LOC_HAND, {{kCpu, 2}});
+    EXPECT_GT(resolve(card::kRecycleHandRedraw, link), 0);
     std::set<int> shuffled;
     for (const DuelEvent& e : posted(EVT_DECK_SHUFFLE)) shuffled.insert(event_player(e));
     EXPECT_EQ(shuffled, borrowed ? (std::set<int>{kHuman, kCpu}) : std::set<int>{kHuman});
@@ -139,18 +140,18 @@ TEST_F(Piles, Card1316ShufflesTheOpponentsDeckWhenAHandCardWasHis) {
 
 TEST_F(Piles, AHumanLooksAtAnOpponentsHandCardHePoints) {
   board.hand(kCpu, {kGolem, kRam});
-  ChainLink link = link_of(1014, kHuman, LOC_HAND);
+  ChainLink link = link_of(card::kLookOneFoeHandCard, kHuman, LOC_HAND);
   link_work(link, 1) = kCpu;
-  EXPECT_GT(resolve(1014, link, {wait(), cancel(), wait(), pick_hand(kCpu, 1)}), 0);
+  EXPECT_GT(resolve(card::kLookOneFoeHandCard, link, {wait(), cancel(), wait(), pick_hand(kCpu, 1)}), 0);
   ASSERT_EQ(posted(EVT_HAND_REVEAL).size(), 1u);
   EXPECT_EQ(posted(EVT_HAND_REVEAL)[0].param1, kRam);
   EXPECT_EQ(posted(EVT_HAND_REVEAL)[0].param2, 1);
 
   // A CPU side looks at one at random and never waits.
   fresh_board().hand(kHuman, {kGolem});
-  ChainLink cpu = link_of(1014, kCpu, LOC_HAND);
+  ChainLink cpu = link_of(card::kLookOneFoeHandCard, kCpu, LOC_HAND);
   link_work(cpu, 1) = kHuman;
-  EXPECT_EQ(resolve(1014, cpu), 1);
+  EXPECT_EQ(resolve(card::kLookOneFoeHandCard, cpu), 1);
   EXPECT_EQ(posted(EVT_HAND_REVEAL).size(), 1u);
 }
 
@@ -163,8 +164,8 @@ class CpuPiles : public ResolveTest {
 TEST_F(CpuPiles, HandPicksExchangesAndBanishesThroughRequests) {
   // 1205: each player takes one card of the other's hand.
   board.hand(kHuman, {kGolem, kSpell}).hand(kCpu, {kTrap});
-  ChainLink link = link_of(1205, kHuman, LOC_HAND);
-  EXPECT_GT(resolve(1205, link), 0);
+  ChainLink link = link_of(card::kHandCardSwap, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(card::kHandCardSwap, link), 0);
   EXPECT_EQ(count_of(pile(kHuman, LOC_HAND), kTrap), 1);
   EXPECT_EQ(pile(kCpu, LOC_HAND).size(), 1u);
   EXPECT_EQ(count_of(pile(kCpu, LOC_HAND), kTrap), 0);
@@ -173,8 +174,8 @@ TEST_F(CpuPiles, HandPicksExchangesAndBanishesThroughRequests) {
   // remembered on his record.
   fresh_board().hand(kCpu, {kRam});
   both_cpu();
-  link = link_of(964, kHuman, LOC_HAND);
-  EXPECT_GT(resolve(964, link), 0);
+  link = link_of(card::kRemoveHandCardThreeTurns, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(card::kRemoveHandCardThreeTurns, link), 0);
   EXPECT_TRUE(pile(kCpu, LOC_HAND).empty());
   EXPECT_EQ(duel.rec.player(kCpu).removed_count, 1);
   EXPECT_TRUE(player_has_card_link(duel, kCpu, 964));
@@ -182,18 +183,18 @@ TEST_F(CpuPiles, HandPicksExchangesAndBanishesThroughRequests) {
   // 1070 against the opponent: the card P picks is discarded.
   fresh_board().hand(kCpu, {kRam, kGolem});
   both_cpu();
-  link = link_of(1070, kHuman, LOC_HAND);
+  link = link_of(card::kPay1000DiscardFoeChoice, kHuman, LOC_HAND);
   link_work(link, 1) = kCpu;
-  EXPECT_GT(resolve(1070, link), 0);
+  EXPECT_GT(resolve(card::kPay1000DiscardFoeChoice, link), 0);
   EXPECT_EQ(pile(kCpu, LOC_HAND).size(), 1u);
   EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD).size(), 1u);
 
   // 1077 on the own hand: the card goes into the deck, which is shuffled.
   fresh_board().hand(kHuman, {kSpell}).deck(kHuman, {kRam});
   both_cpu();
-  link = link_of(1077, kHuman, LOC_HAND);
+  link = link_of(card::kShuffleFoeHandCard, kHuman, LOC_HAND);
   link_work(link, 1) = kHuman;
-  EXPECT_GT(resolve(1077, link), 0);
+  EXPECT_GT(resolve(card::kShuffleFoeHandCard, link), 0);
   EXPECT_TRUE(pile(kHuman, LOC_HAND).empty());
   EXPECT_EQ(pile(kHuman, LOC_DECK).size(), 2u);
   EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
@@ -201,9 +202,9 @@ TEST_F(CpuPiles, HandPicksExchangesAndBanishesThroughRequests) {
 
 TEST_F(CpuPiles, Card969SendsEveryCopyOfTheNamedCard) {
   board.hand(kCpu, {kRam, kGolem, kRam}).deck(kCpu, {kRam, kSpell}).monster(kCpu, 0, kSentinel);
-  ChainLink link = targeting(969, kHuman, LOC_HAND, {{kCpu, 0}});
+  ChainLink link = targeting(card::kSendAllCopiesToGrave, kHuman, LOC_HAND, {{kCpu, 0}});
   link_work(link, 2) = index_of(kRam);
-  EXPECT_GT(resolve(969, link), 0);
+  EXPECT_GT(resolve(card::kSendAllCopiesToGrave, link), 0);
   EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kGolem});
   EXPECT_EQ(pile(kCpu, LOC_DECK), std::vector<u16>{kSpell});
   EXPECT_EQ(count_of(pile(kCpu, LOC_GRAVEYARD), kRam), 3);
@@ -213,16 +214,16 @@ TEST_F(CpuPiles, Card969SendsEveryCopyOfTheNamedCard) {
 
 TEST_F(Summons, FromTheDeckByAttributeThenShuffled) {
   board.deck(kCpu, {kCrusher, kSentinel, kGolem});
-  ChainLink link = link_of(1108, kCpu, LOC_HAND);
-  EXPECT_GT(resolve(1108, link), 0);
+  ChainLink link = link_of(card::kBattleDeathSummonsBlaze, kCpu, LOC_HAND);
+  EXPECT_GT(resolve(card::kBattleDeathSummonsBlaze, link), 0);
   EXPECT_EQ(zone_number(kCpu, 0), kSentinel) << "the blaze monster of ATK 1500 or less";
   EXPECT_TRUE(face_up(kCpu, 0));
   EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
 
   // A human who says no summons nothing; no candidate: message, nothing.
   fresh_board().deck(kHuman, {kSentinel});
-  link = link_of(1108, kHuman, LOC_HAND);
-  EXPECT_GT(resolve(1108, link, {wait(), answer(0)}), 0);
+  link = link_of(card::kBattleDeathSummonsBlaze, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(card::kBattleDeathSummonsBlaze, link, {wait(), answer(0)}), 0);
   EXPECT_EQ(zone_number(kHuman, 0), 0);
   EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<u16>{kSentinel});
 }
@@ -239,10 +240,10 @@ TEST_F(Summons, Card1114AsksAfterEverySummonAndStops) {
     fresh_board().deck(kHuman, {kGolem});
     for (int i = 0; i < c.copies; ++i) board.deck(kHuman, {1114});
     for (int z = 0; z < 5 - c.zones_free; ++z) board.monster(kHuman, z, kRam);
-    ChainLink link = link_of(1114, kHuman, LOC_HAND);
+    ChainLink link = link_of(card::kBattleDeathBurnCopies, kHuman, LOC_HAND);
     std::vector<Input> inputs{wait(), wait()};
     for (u16 a : c.answers) inputs.insert(inputs.end(), {answer(a), wait(), wait()});
-    EXPECT_GT(resolve(1114, link, inputs, 60), 0);
+    EXPECT_GT(resolve(card::kBattleDeathBurnCopies, link, inputs, 60), 0);
     int on_field = 0;
     for (int z = 0; z < 5; ++z) on_field += zone_number(kHuman, z) == 1114 ? 1 : 0;
     EXPECT_EQ(on_field, c.summoned);
@@ -255,8 +256,8 @@ TEST_F(Summons, Card845NeedsAllThreeInTheGraveyard) {
   for (bool all : {false, true}) {
     fresh_board().grave(kCpu, {737, 756});
     if (all) board.grave(kCpu, {800});
-    ChainLink link = link_of(845, kCpu, LOC_HAND);
-    EXPECT_GT(resolve(845, link), 0);
+    ChainLink link = link_of(card::kTrioTributeAndReturn, kCpu, LOC_HAND);
+    EXPECT_GT(resolve(card::kTrioTributeAndReturn, link), 0);
     EXPECT_EQ(zone_count_monsters(duel, kCpu), all ? 3 : 0);
     EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD).size(), all ? 0u : 2u);
   }
@@ -269,9 +270,8 @@ TEST_F(Summons, NoFurtherSummonsAfter1212And1245EvenWhenNegated) {
       ChainLink link = link_of(card, kCpu, LOC_HAND);
       if (negated) link.info |= chain_info::kNegated;
       EXPECT_GT(resolve(card, link), 0);
-      const u32 flags = duel.rec.player(kCpu).status_flags();
-      EXPECT_TRUE(flags & (1u << 20)) << card;
-      EXPECT_TRUE(flags & (1u << 21)) << card;
+      EXPECT_TRUE(player_status(duel, kCpu, turn_status::kCannotNormalSummon)) << card;
+      EXPECT_TRUE(player_status(duel, kCpu, turn_status::kCannotSpecialSummon)) << card;
       const int expected = negated ? 0 : card == 1245 ? 4 : 1;
       EXPECT_EQ(zone_count_monsters(duel, kCpu), expected) << card << " negated " << negated;
     }
@@ -279,8 +279,8 @@ TEST_F(Summons, NoFurtherSummonsAfter1212And1245EvenWhenNegated) {
 
 TEST_F(Summons, TokensFillTheFreeZones) {
   board.monster(kCpu, 1, kRam);
-  ChainLink link = link_of(1232, kCpu, LOC_HAND);
-  EXPECT_GT(resolve(1232, link), 0);
+  ChainLink link = link_of(card::kTokenPerFreeZone, kCpu, LOC_HAND);
+  EXPECT_GT(resolve(card::kTokenPerFreeZone, link), 0);
   for (int z : {0, 2, 3, 4}) {
     EXPECT_EQ(zone_number(kCpu, z), 1921);
     EXPECT_TRUE(defence(kCpu, z));
@@ -294,8 +294,8 @@ TEST_F(Summons, Card1106DrawsWhatItCannotSummonAndSummonsSmallMonsters) {
   board.deck(kHuman, {kSpell, kGolem, kCrusher}).deck(kCpu, {kRam});
   board.monster(kHuman, 0, kSentinel);
   for (int z = 0; z < 5; ++z) board.monster(kCpu, z, kSentinel);
-  ChainLink link = link_of(1106, kHuman, LOC_HAND);
-  EXPECT_GT(resolve(1106, link, {}, 60), 0);
+  ChainLink link = link_of(card::kFlipWipeSummonTopFive, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(card::kFlipWipeSummonTopFive, link, {}, 60), 0);
   std::vector<u16> drawn = pile(kHuman, LOC_HAND);
   std::ranges::sort(drawn);
   EXPECT_EQ(drawn, (std::vector<u16>{kCrusher, kSpell}));
@@ -312,12 +312,12 @@ TEST_F(Summons, Card1149SummonsAtMostAsManyAsWereReturned) {
   board.monster(kHuman, 1, kGolem);
   board.hand(kHuman, {kCrusher});
   duel.rec.duel_mode |= duel_mode::cpu_bit(kHuman);  // both answered by the CPU
-  ChainLink link = link_of(1149, kCpu, LOC_HAND);
+  ChainLink link = link_of(card::kBounceAllResetFaceDown, kCpu, LOC_HAND);
   duel.rec.state.request = {};
   // The hand picks are requests the duel answers; answer them here in turn.
   int calls = 0;
   duel.rec.chain.effect_step = kEffectStepStart;
-  const auto machine = record(1149).resolve;
+  const auto machine = record(card::kBounceAllResetFaceDown).resolve;
   for (; calls < 80; ++calls) {
     const u16 next = machine(duel, link, nullptr) & 0xFF;
     duel.rec.chain.effect_step = static_cast<u16>((duel.rec.chain.effect_step & 0xFF00) | next);
@@ -344,16 +344,16 @@ TEST_F(Summons, Card1163ReturnsTheMonstersAndSummonsThemFromTheDecks) {
   board.monster(kHuman, 0, kRam);
   board.monster(kHuman, 1, kRam);
   board.monster(kCpu, 0, kGolem);
-  ChainLink link = link_of(1163, kHuman, LOC_HAND);
-  EXPECT_GT(resolve(1163, link, {}, 60), 0);
+  ChainLink link = link_of(card::kFlipShuffleAllResummon, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(card::kFlipShuffleAllResummon, link, {}, 60), 0);
   // The returned monsters came back out (the decks held only them).
   EXPECT_EQ(zone_count_monsters(duel, kHuman) + count_of(pile(kHuman, LOC_GRAVEYARD), kRam), 2);
 }
 
 TEST_F(Summons, Card1054ShufflesAfterItsSummonFromTheDeck) {
   board.deck(kCpu, {kCrusher, kGolem});
-  ChainLink link = link_of(1054, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
-  EXPECT_GT(resolve(1054, link), 0);
+  ChainLink link = link_of(card::kRecurringDeckSummon1500, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
+  EXPECT_GT(resolve(card::kRecurringDeckSummon1500, link), 0);
   EXPECT_EQ(zone_number(kCpu, 0), kGolem);
   EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
 }
@@ -361,13 +361,13 @@ TEST_F(Summons, Card1054ShufflesAfterItsSummonFromTheDeck) {
 TEST_F(Summons, Card1017NormalSummonsFromTheHandThroughTheActionMenu) {
   for (int player : {kHuman, kCpu}) {
     fresh_board().hand(player, {kGolem});
-    board.monster(player, 0, 1017);
+    board.monster(player, 0, card::kPaidExtraNormalSummon);
     duel.rec.state.turn_word = static_cast<u16>(player | 2 << turn_word::kPhaseShift);
-    ChainLink link = link_of(1017, player, 0, SOURCE_ON_FIELD);
+    ChainLink link = link_of(card::kPaidExtraNormalSummon, player, 0, SOURCE_ON_FIELD);
     link_work(link, 1) = 1;
     const Input hover{.point_player = player, .point_location = LOC_HAND, .point_index = 0};
     // The prompt; the pointer on the hand card offers the summon; the confirm chooses it.
-    EXPECT_GT(resolve(1017, link, {wait(), hover, pick_hand(player, 0), wait()}), 0) << player;
+    EXPECT_GT(resolve(card::kPaidExtraNormalSummon, link, {wait(), hover, pick_hand(player, 0), wait()}), 0) << player;
     EXPECT_EQ(zone_number(player, 1), kGolem) << player;
     EXPECT_TRUE(face_up(player, 1)) << player;
   }
@@ -376,12 +376,14 @@ TEST_F(Summons, Card1017NormalSummonsFromTheHandThroughTheActionMenu) {
 TEST_F(Summons, Card966SummonsUpToTwoKnightsTheSecondAfterAYes) {
   for (u16 second : {u16{1}, u16{0}}) {
     fresh_board().hand(kHuman, {69, kSpell, 73});
-    board.monster(kHuman, 0, 740);
-    ChainLink link = link_of(966, kHuman, LOC_HAND);
+    board.monster(kHuman, 0, card::kKnightWard);
+    ChainLink link = link_of(card::kSummonTwoKnightsFromHand, kHuman, LOC_HAND);
     // The first pick is not asked for; a spell is refused; the second follows a yes.
     const Input yes_and_pick{.answer = second, .point_player = kHuman, .point_location = LOC_HAND, .point_index = 1,
                              .confirm = true};
-    EXPECT_GT(resolve(966, link, {wait(), pick_hand(kHuman, 1), pick_hand(kHuman, 0), wait(), wait(), yes_and_pick}), 0);
+    EXPECT_GT(resolve(card::kSummonTwoKnightsFromHand, link,
+                      {wait(), pick_hand(kHuman, 1), pick_hand(kHuman, 0), wait(), wait(), yes_and_pick}),
+              0);
     EXPECT_EQ(zone_number(kHuman, 1), 69);
     EXPECT_EQ(zone_number(kHuman, 2), second ? 73 : 0);
     EXPECT_EQ(pile(kHuman, LOC_HAND), second ? std::vector<u16>{kSpell} : (std::vector<u16>{kSpell, 73}));
@@ -392,9 +394,10 @@ TEST_F(Summons, Card966SummonsUpToTwoKnightsTheSecondAfterAYes) {
 // time; each goes under the deck, and the question comes back until a no.
 TEST_F(Summons, Card496ReturnsTheHumansPickedHandCardsToTheBottomOfTheDeck) {
   board.hand(kHuman, {kGolem, kRam, kSpell}).deck(kHuman, {kCrusher, kCrusher});
-  ChainLink link = link_of(496, kHuman, 0, SOURCE_ON_FIELD);
+  ChainLink link = link_of(card::kLoweredReturnsHand, kHuman, 0, SOURCE_ON_FIELD);
   const Input yes = answer(1);
-  EXPECT_GT(resolve(496, link, {wait(), yes, pick_hand(kHuman, 2), wait(), yes, pick_hand(kHuman, 0), wait(), answer(0)}),
+  EXPECT_GT(resolve(card::kLoweredReturnsHand, link,
+                    {wait(), yes, pick_hand(kHuman, 2), wait(), yes, pick_hand(kHuman, 0), wait(), answer(0)}),
             0);
   EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kRam});
   EXPECT_EQ(pile(kHuman, LOC_DECK), (std::vector<u16>{kCrusher, kCrusher, kSpell, kGolem}));
@@ -421,8 +424,8 @@ TEST_F(CpuPiles, Card496ReturnsTheCardsTheCpuWouldLoseToTheBottomOfItsDeck) {
   };
   for (const Case& c : cases) {
     fresh_board().hand(kCpu, c.hand).deck(kCpu, c.deck);
-    ChainLink link = link_of(496, kCpu, 0, SOURCE_ON_FIELD);
-    EXPECT_GT(resolve(496, link), 0) << c.board;
+    ChainLink link = link_of(card::kLoweredReturnsHand, kCpu, 0, SOURCE_ON_FIELD);
+    EXPECT_GT(resolve(card::kLoweredReturnsHand, link), 0) << c.board;
     EXPECT_EQ(pile(kCpu, LOC_HAND).size(), c.hand_left) << c.board;
     const std::vector<u16> deck = pile(kCpu, LOC_DECK);
     ASSERT_EQ(deck.size(), c.deck.size() + c.hand.size() - c.hand_left) << c.board;
@@ -434,17 +437,17 @@ TEST_F(CpuPiles, Card496ReturnsTheCardsTheCpuWouldLoseToTheBottomOfItsDeck) {
 TEST_F(CpuPiles, RevivalsFromTheGraveyards) {
   // 1520: the opponent may bring back a monster of his graveyard.
   board.grave(kCpu, {kRam});
-  ChainLink link = link_of(1520, kHuman, LOC_HAND);
-  EXPECT_GT(resolve(1520, link), 0);
+  ChainLink link = link_of(card::kGraveSummonOffer, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(card::kGraveSummonOffer, link), 0);
   EXPECT_EQ(zone_number(kCpu, 0), kRam);
 
   // 1116 from the graveyard: one monster for each player, the turn player first.
   fresh_board().grave(kHuman, {kGolem}).grave(kCpu, {kSentinel});
   both_cpu();
-  link = link_of(1116, kHuman, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
+  link = link_of(card::kGraveSummonFlip, kHuman, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
   link_set_work_pair(link, 1, duel.rec.player(kHuman).graveyard[0]);
   link_set_work_pair(link, 3, duel.rec.player(kCpu).graveyard[0]);
-  EXPECT_GT(resolve(1116, link), 0);
+  EXPECT_GT(resolve(card::kGraveSummonFlip, link), 0);
   EXPECT_EQ(zone_number(kHuman, 0), kGolem);
   EXPECT_EQ(zone_number(kCpu, 0), kSentinel);
 
@@ -452,14 +455,14 @@ TEST_F(CpuPiles, RevivalsFromTheGraveyards) {
   for (bool still_there : {true, false}) {
     fresh_board().grave(kCpu, {kRam});
     both_cpu();
-    link = link_of(1008, kHuman, LOC_HAND);
+    link = link_of(card::kReviveFromEitherGrave, kHuman, LOC_HAND);
     const CardWord chosen = duel.rec.player(kCpu).graveyard[0];
     eff_add_card_word_target(link, chosen);
     if (!still_there) {
       grave_remove_card(duel, kCpu, chosen);
       hand_add(duel, kCpu, chosen);
     }
-    EXPECT_GT(resolve(1008, link), 0);
+    EXPECT_GT(resolve(card::kReviveFromEitherGrave, link), 0);
     EXPECT_EQ(zone_number(kHuman, 0), still_there ? kRam : 0);
     EXPECT_EQ(pile(kCpu, LOC_HAND).size(), still_there ? 0u : 1u);
   }
@@ -467,9 +470,9 @@ TEST_F(CpuPiles, RevivalsFromTheGraveyards) {
   // 762 from the hand: summoned in defence, linked, and P pays 1000.
   fresh_board().hand(kHuman, {kSpell, 762});
   both_cpu();
-  link = link_of(762, kHuman, LOC_HAND, SOURCE_OFF_FIELD);
+  link = link_of(card::kFlipShuffleIntoFoeDeck, kHuman, LOC_HAND, SOURCE_OFF_FIELD);
   link_set_handle(link, card_word_handle(duel.rec.player(kHuman).hand[1]));
-  EXPECT_GT(resolve(762, link), 0);
+  EXPECT_GT(resolve(card::kFlipShuffleIntoFoeDeck, link), 0);
   EXPECT_EQ(zone_number(kHuman, 0), 762);
   EXPECT_TRUE(defence(kHuman, 0));
   EXPECT_EQ(life(kHuman), 7000);
@@ -499,14 +502,14 @@ TEST_F(Summons, EveryFusionRecipeFromZonesAndHand) {
         ++in_hand;
       }
     }
-    ChainLink link = link_of(1003, player, LOC_HAND);
+    ChainLink link = link_of(card::kFusionSummonSpell, player, LOC_HAND);
     std::vector<Input> inputs;
     if (player == kHuman) {
       inputs = {wait(), wait(), wait()};  // the prompt, the list (entry 0 picked), the materials prompt
       for (int i = in_hand; i >= 1; --i) inputs.push_back(pick_hand(kHuman, i));
       for (int zone : zones) inputs.push_back(pick(kHuman, zone));
     }
-    EXPECT_GT(resolve(1003, link, inputs, 40), 0);
+    EXPECT_GT(resolve(card::kFusionSummonSpell, link, inputs, 40), 0);
     EXPECT_EQ(zone_number(player, 0), fusion);
     EXPECT_EQ(pile(player, LOC_GRAVEYARD).size(), materials.size());
     EXPECT_EQ(pile(player, LOC_HAND), std::vector<u16>{kSpell});
@@ -522,9 +525,9 @@ TEST_F(Summons, EveryFusionRecipeFromZonesAndHand) {
 TEST_F(Summons, Card1547RemovesItsMaterialsFromPlay) {
   board.extra(kCpu, {68}).hand(kCpu, {15});
   board.monster(kCpu, 1, 3);
-  board.spell(kCpu, 10, 1547);
-  ChainLink link = link_of(1547, kCpu, 10, SOURCE_ON_FIELD);
-  EXPECT_GT(resolve(1547, link), 0);
+  board.spell(kCpu, 10, card::kBanishingFusion);
+  ChainLink link = link_of(card::kBanishingFusion, kCpu, 10, SOURCE_ON_FIELD);
+  EXPECT_GT(resolve(card::kBanishingFusion, link), 0);
   EXPECT_EQ(zone_number(kCpu, 0), 68);
   EXPECT_EQ(zone_number(kCpu, 1), 0);
   EXPECT_TRUE(pile(kCpu, LOC_GRAVEYARD).empty());
@@ -535,15 +538,15 @@ TEST_F(Summons, Card1547RemovesItsMaterialsFromPlay) {
 // as sent there rather than destroyed: the mark the cards that gather such
 // cards look for (card 1524). A destroyed monster carries no such mark.
 TEST_F(Summons, FusionMaterialsAreMarkedAsSentRatherThanDestroyed) {
-  constexpr u16 kGatherer = 1524;
+  constexpr u16 kGatherer = card::kFlipReclaimsTwo;
   board.extra(kCpu, {68}).hand(kCpu, {15, kSpell});
   board.monster(kCpu, 1, 3);
   board.monster(kCpu, 2, kRam);
   ChainLink destroyer = link_of(kSpell, kHuman, LOC_HAND);
   ASSERT_EQ(zone_destroy_one(duel, destroyer, kCpu, 2), 1);
   play_events();
-  ChainLink link = link_of(1003, kCpu, LOC_HAND);
-  EXPECT_GT(resolve(1003, link), 0);
+  ChainLink link = link_of(card::kFusionSummonSpell, kCpu, LOC_HAND);
+  EXPECT_GT(resolve(card::kFusionSummonSpell, link), 0);
   ASSERT_EQ(pile(kCpu, LOC_GRAVEYARD), (std::vector<u16>{kRam, 15, 3}));
   const auto how_left = [&](int i) { return (duel.rec.player(kCpu).graveyard[static_cast<std::size_t>(i)] >> 19) & 3; };
   EXPECT_EQ(how_left(0), 0u) << "destroyed";
@@ -558,19 +561,22 @@ TEST_F(Summons, AHumansFusionPicksRefuseWhatTheRecipeDoesNotNeed) {
   board.extra(kHuman, {68}).hand(kHuman, {15});
   board.monster(kHuman, 0, 3);
   for (int z = 1; z < 5; ++z) board.monster(kHuman, z, kRam);
-  ChainLink link = link_of(1003, kHuman, LOC_HAND);
+  ChainLink link = link_of(card::kFusionSummonSpell, kHuman, LOC_HAND);
   const std::vector<Input> refused{wait(), wait(), wait(), pick_hand(kHuman, 0), pick(kHuman, 1), wait()};
-  EXPECT_EQ(resolve(1003, link, refused, 6), 0) << "still picking";
+  EXPECT_EQ(resolve(card::kFusionSummonSpell, link, refused, 6), 0) << "still picking";
   EXPECT_EQ(zone_number(kHuman, 0), 3);
-  EXPECT_GT(resolve(1003, link, {wait(), wait(), wait(), pick(kHuman, 0), pick_hand(kHuman, 0)}), 0);
+  EXPECT_GT(resolve(card::kFusionSummonSpell, link, {wait(), wait(), wait(), pick(kHuman, 0), pick_hand(kHuman, 0)}),
+            0);
   EXPECT_EQ(zone_number(kHuman, 0), 68);
   EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD), (std::vector<u16>{3, 15}));
 
   // With a free zone: one substitute stands in, a second is refused.
   fresh_board().extra(kHuman, {68}).hand(kHuman, {108, 257, 15});
   board.monster(kHuman, 0, 3);
-  link = link_of(1003, kHuman, LOC_HAND);
-  EXPECT_GT(resolve(1003, link, {wait(), wait(), wait(), pick_hand(kHuman, 0), pick_hand(kHuman, 1), pick(kHuman, 0)}), 0);
+  link = link_of(card::kFusionSummonSpell, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(card::kFusionSummonSpell, link,
+                    {wait(), wait(), wait(), pick_hand(kHuman, 0), pick_hand(kHuman, 1), pick(kHuman, 0)}),
+            0);
   EXPECT_EQ(zone_number(kHuman, 0), 68);
   EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD), (std::vector<u16>{108, 3}));
   EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<u16>{257, 15}));
@@ -595,14 +601,14 @@ TEST_F(Summons, EveryRitualWithExactTributesForCpuAndHuman) {
         board.monster(player, zone, left >= 4 ? kRam : kGolem);
         inputs.push_back(pick(player, zone++));
       }
-      board.monster(1 - player, 0, kCrusher);  // not the CPU's to take
+      board.monster(opponent_of(player), 0, kCrusher);  // not the CPU's to take
       ChainLink link = link_of(ritual_spell(e), player, LOC_HAND);
       EXPECT_GT(resolve(ritual_spell(e), link, player == kHuman ? inputs : std::vector<Input>{}, 40), 0);
       int summoned = 0;
       for (int z = 0; z < 5; ++z) summoned += zone_number(player, z) == ritual_monster(e) ? 1 : 0;
       EXPECT_EQ(summoned, 1);
       EXPECT_EQ(zone_count_monsters(duel, player), 1) << "every tribute taken";
-      EXPECT_EQ(zone_number(1 - player, 0), kCrusher);
+      EXPECT_EQ(zone_number(opponent_of(player), 0), kCrusher);
     }
   }
 }
@@ -614,8 +620,10 @@ TEST_F(Summons, ASuperfluousRitualTributeIsRefused) {
   board.monster(kHuman, 0, kRam);
   board.monster(kHuman, 1, kRam);
   board.monster(kHuman, 2, kGolem);
-  ChainLink link = link_of(670, kHuman, LOC_HAND);
-  EXPECT_GT(resolve(670, link, {wait(), pick(kHuman, 2), pick(kHuman, 0), pick(kHuman, 2), pick(kHuman, 1)}), 0);
+  ChainLink link = link_of(card::kRitualStone8, kHuman, LOC_HAND);
+  EXPECT_GT(
+      resolve(card::kRitualStone8, link, {wait(), pick(kHuman, 2), pick(kHuman, 0), pick(kHuman, 2), pick(kHuman, 1)}),
+      0);
   EXPECT_EQ(zone_number(kHuman, 2), kGolem);
   EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), kRam), 2);
   EXPECT_EQ(zone_number(kHuman, 0), 359);
@@ -623,11 +631,11 @@ TEST_F(Summons, ASuperfluousRitualTributeIsRefused) {
 
 TEST_F(Summons, ACpuRitualWithNothingLeftToTributeFailsCleanly) {
   board.hand(kCpu, {730});
-  ChainLink link = link_of(958, kCpu, LOC_HAND);
+  ChainLink link = link_of(card::kRitualSummonsFoeHolder, kCpu, LOC_HAND);
   // The level is still owed but nothing fits any more (the tributes left the
   // board after the activation).
-  duel.rec.chain.effect_step = static_cast<u16>(1 << 8 | 120);
-  const u16 next = record(958).resolve(duel, link, nullptr);
+  duel.rec.chain.effect_step = static_cast<u16>(1 << 8 | ritual_step::kCpuTributes);
+  const u16 next = record(card::kRitualSummonsFoeHolder).resolve(duel, link, nullptr);
   EXPECT_EQ(next, 0);
   EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{730});
   EXPECT_EQ(zone_count_monsters(duel, kCpu), 0);
@@ -640,11 +648,12 @@ TEST_F(Summons, TheRitualPromptClosesOnceNothingLeftCanPay) {
   board.hand(kHuman, {359});
   board.monster(kHuman, 0, kRam);
   board.monster(kHuman, 1, kRam);
-  ChainLink link = link_of(670, kHuman, LOC_HAND);
+  ChainLink link = link_of(card::kRitualStone8, kHuman, LOC_HAND);
   duel.rec.chain.links[0] = link;
   duel.rec.chain.link_count = 1;
-  duel.rec.chain.effect_step = static_cast<u16>(1 << 8 | 128);
-  EXPECT_EQ(record(670).resolve(duel, link, nullptr), 110) << "the human is asked";
+  duel.rec.chain.effect_step = static_cast<u16>(1 << 8 | kResolveStart);
+  EXPECT_EQ(record(card::kRitualStone8).resolve(duel, link, nullptr), ritual_step::kHumanTributes)
+      << "the human is asked";
   EXPECT_EQ(eff_ritual_pick_tribute(duel), 0);
   loc_remove_card(duel, kHuman, LOC_MONSTER_ZONE, 0);
   EXPECT_EQ(eff_ritual_pick_tribute(duel), 1);

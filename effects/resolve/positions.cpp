@@ -11,18 +11,14 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
-#include "engine/state/shared_card_numbers.h"
 
 namespace effects {
-
-using engine::shared_card::kPositionLock;
 
 using namespace engine;
 
 namespace {
-inline constexpr u16 kFlipLock = 1151;            // while in force, nothing is turned face down
-inline constexpr int kTypeLocked = 1;
 
 // ---- one target changes position ---------------------------------------------------
 
@@ -40,12 +36,12 @@ struct PositionRow {
 };
 
 constexpr auto kPositionRows = std::to_array<PositionRow>({
-    {319, false, true, Need::Defence, Flip::WhenFaceDown, true, false},
-    {1043, false, false, Need::Attack, Flip::No, false, false},
-    {1325, false, false, Need::FaceDownDefence, Flip::Yes, false, false},
-    {1330, true, false, Need::Any, Flip::No, false, false},
-    {1517, false, false, Need::FaceUp, Flip::No, false, true},
-    {1519, false, false, Need::FaceUp, Flip::No, false, true},
+    {card::kForceFoeToAttackPos, false, true, Need::Defence, Flip::WhenFaceDown, true, false},
+    {card::kFoeAttackerToDefence, false, false, Need::Attack, Flip::No, false, false},
+    {card::kRevealsSetMonster, false, false, Need::FaceDownDefence, Flip::Yes, false, false},
+    {card::kFlipChangesPosition, true, false, Need::Any, Flip::No, false, false},
+    {card::kBanishesTerra, false, false, Need::FaceUp, Flip::No, false, true},
+    {card::kBanishesGale, false, false, Need::FaceUp, Flip::No, false, true},
 });
 
 bool meets(const Duel& duel, int player, int zone, Need need) {
@@ -80,15 +76,16 @@ bool face_up_attack_of_type(const Duel& duel, int player, int zone, int type) {
          zone_get_type(duel, player, zone) == type;
 }
 
-u16 type_lock(Duel& duel, ChainLink& link, ChainLink*) {  // 328
+u16 type_lock(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-      if (face_up_attack_of_type(duel, player, zone, kTypeLocked)) zone_change_position_by(duel, link, player, zone, false, false);
+      if (face_up_attack_of_type(duel, player, zone, monster_type::kKnight))
+        zone_change_position_by(duel, link, player, zone, false, false);
   return kResolveDone;
 }
 
-u16 change_every_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1064
+u16 change_every_monster(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   for (int player : {link_player(link), link_opponent(link)})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
@@ -100,13 +97,14 @@ u16 change_every_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1064
   return kResolveDone;
 }
 
-u16 change_opponent_face_up(Duel& duel, ChainLink& link, ChainLink*) {  // 1177
+u16 change_opponent_face_up(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int opponent = link_opponent(link);
-  const bool type_locked = duel_count_active_number(duel, kPositionLock) > 0;
+  const bool type_locked = duel_count_active_number(duel, card::kKnightsToDefence) > 0;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
     if (!zone_is_face_up(duel, opponent, zone)) continue;
-    if (type_locked && zone_in_defence(duel, opponent, zone) && zone_get_type(duel, opponent, zone) == kTypeLocked)
+    if (type_locked && zone_in_defence(duel, opponent, zone) &&
+        zone_get_type(duel, opponent, zone) == monster_type::kKnight)
       continue;
     zone_change_position_by(duel, link, opponent, zone, false, false);
   }
@@ -121,14 +119,14 @@ void flip_opponent_set_monsters(Duel& duel, ChainLink& link) {
 }
 
 template <bool WaitForEvents>
-u16 flip_opponent_set(Duel& duel, ChainLink& link, ChainLink*) {  // 347, 349
+u16 flip_opponent_set(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   flip_opponent_set_monsters(duel, link);
-  return WaitForEvents ? kResolveStart - 1 : kResolveDone;
+  return WaitForEvents ? kResolveStep2 : kResolveDone;
 }
 
-u16 turn_face_down(Duel& duel, ChainLink& link, ChainLink*) {  // 1072
-  if (link_negated(link) || duel_count_active_number(duel, kFlipLock) > 0) return kResolveDone;
+u16 turn_face_down(Duel& duel, ChainLink& link, ChainLink*) {
+  if (link_negated(link) || duel_count_active_number(duel, card::kFaceUpSets) > 0) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (t && zone_is_face_up(duel, t->player, t->zone)) zone_flip_by(duel, link, t->player, t->zone, false);
   return kResolveDone;
@@ -136,7 +134,7 @@ u16 turn_face_down(Duel& duel, ChainLink& link, ChainLink*) {  // 1072
 
 // ---- looks at set cards ---------------------------------------------------------------
 
-u16 look_at_opponent_set(Duel& duel, ChainLink& link, ChainLink*) {  // 579
+u16 look_at_opponent_set(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const auto t = valid_target(duel, link, 0);
   if (!t || t->player != link_opponent(link) || !zone_occupied(duel, t->player, t->zone) ||
@@ -149,7 +147,7 @@ u16 look_at_opponent_set(Duel& duel, ChainLink& link, ChainLink*) {  // 579
 }
 
 template <bool OpponentOnly>
-u16 show_every_set_card(Duel& duel, ChainLink& link, ChainLink*) {  // 1048, 1183
+u16 show_every_set_card(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const auto shown = [&](int player, int zone) {
@@ -171,15 +169,15 @@ u16 show_every_set_card(Duel& duel, ChainLink& link, ChainLink*) {  // 1048, 118
 constexpr auto kRowSlots = row_slots<kPositionRows.size()>(kPositionRows, [](auto i) { return &change_target_position<decltype(i)::value>; });
 
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
-    {328, &type_lock},
-    {347, &flip_opponent_set<true>},
-    {349, &flip_opponent_set<false>},
-    {579, &look_at_opponent_set},
-    {1048, &show_every_set_card<false>},
-    {1064, &change_every_monster},
-    {1072, &turn_face_down},
-    {1177, &change_opponent_face_up},
-    {1183, &show_every_set_card<true>},
+    {card::kKnightsToDefence, &type_lock},
+    {card::kLastingFlipFoeFaceDown, &flip_opponent_set<true>},
+    {card::kFlipAllFoeFaceDown, &flip_opponent_set<false>},
+    {card::kStandbyPeekFaceDown, &look_at_opponent_set},
+    {card::kFlipLookFaceDownCards, &show_every_set_card<false>},
+    {card::kStandbyFlipAllPositions, &change_every_monster},
+    {card::kDiscardTwoTurnFaceDown, &turn_face_down},
+    {card::kChangeFoePositions, &change_opponent_face_up},
+    {card::kPay1000LookFoeSetCards, &show_every_set_card<true>},
 });
 
 constexpr auto kSlots = join_slots(kRowSlots, kOtherSlots);

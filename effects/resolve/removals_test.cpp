@@ -9,6 +9,7 @@
 #include "engine/flow/card_choice.h"
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/zone_links.h"
@@ -16,16 +17,16 @@
 namespace effects::testing {
 namespace {
 
-constexpr u16 kGolem = 1;       // umbral, level 2, 650/700
-constexpr u16 kSentinel = 2;    // blaze, level 3, 1350/800
-constexpr u16 kCrusher = 4;     // blaze, level 6, 1550/1350
-constexpr u16 kRam = 5;         // umbral, level 4, 1350/1300
-constexpr u16 kHerald = 16;     // blaze, level 3, 800/600
-constexpr u16 kFlipper = 500;   // a flip effect monster, 1850/1650
-constexpr u16 kEffect = 94;     // an effect monster without flip effect
-constexpr u16 kBigFlipper = 461;  // flip: its player gains 3000; DEF 2350
-constexpr u16 kTrap = 939;      // a normal trap
-constexpr u16 kSpell = 336;     // a normal spell
+constexpr u16 kGolem = card::kNormalSorcerer650;  // umbral, level 2, 650/700
+constexpr u16 kSentinel = card::kNormalPyre1350;  // blaze, level 3, 1350/800
+constexpr u16 kCrusher = card::kNormalSorcerer1550;  // blaze, level 6, 1550/1350
+constexpr u16 kRam = card::kNormalWyrm1350;  // umbral, level 4, 1350/1300
+constexpr u16 kHerald = card::kNormalKnight800;  // blaze, level 3, 800/600
+constexpr u16 kFlipper = card::kFlipDestroysMonster;  // a flip effect monster, 1850/1650
+constexpr u16 kEffect = card::kRiseBouncesFoeMonster;  // an effect monster without flip effect
+constexpr u16 kBigFlipper = card::kFlipLife3000Debt5000;  // flip: its player gains 3000; DEF 2350
+constexpr u16 kTrap = card::kDestroyBothLoseAtk;  // a normal trap
+constexpr u16 kSpell = card::kDestroyAllFoeMonsters;  // a normal spell
 
 using Removals = ResolveTest;
 
@@ -53,8 +54,8 @@ TEST_F(Removals, TheHighestOrLowestAtkIsDestroyedAndATieIsPickedByAHuman) {
   fresh_board();
   board.monster(kHuman, 1, kSentinel);
   board.monster(kHuman, 3, kRam);
-  ChainLink cpu = link_of(685, kCpu, LOC_HAND);
-  EXPECT_EQ(resolve(685, cpu), 1);
+  ChainLink cpu = link_of(card::kDestroyFoeStrongestAtk, kCpu, LOC_HAND);
+  EXPECT_EQ(resolve(card::kDestroyFoeStrongestAtk, cpu), 1);
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 1));
   EXPECT_EQ(zone_number(kHuman, 3), kRam);
 
@@ -64,8 +65,8 @@ TEST_F(Removals, TheHighestOrLowestAtkIsDestroyedAndATieIsPickedByAHuman) {
   board.monster(kCpu, 0, kSentinel);
   board.monster(kCpu, 2, kGolem);
   board.monster(kCpu, 4, kRam);
-  ChainLink human = link_of(685, kHuman, LOC_HAND);
-  EXPECT_EQ(resolve(685, human, {wait(), pick(kCpu, 2), cancel(), wait(), pick(kCpu, 4)}), 5);
+  ChainLink human = link_of(card::kDestroyFoeStrongestAtk, kHuman, LOC_HAND);
+  EXPECT_EQ(resolve(card::kDestroyFoeStrongestAtk, human, {wait(), pick(kCpu, 2), cancel(), wait(), pick(kCpu, 4)}), 5);
   EXPECT_EQ(zone_number(kCpu, 0), kSentinel);
   EXPECT_EQ(zone_number(kCpu, 2), kGolem);
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 4));
@@ -74,38 +75,38 @@ TEST_F(Removals, TheHighestOrLowestAtkIsDestroyedAndATieIsPickedByAHuman) {
 
 TEST_F(Removals, Card1532DestroysAFaceUpMonsterOfTheCostsLevel) {
   // The CPU takes the opponent's first before its own.
-  board.monster(kCpu, 0, 1532);
+  board.monster(kCpu, 0, card::kBanishCountDestroys);
   board.monster(kCpu, 1, kSentinel);
   board.monster(kHuman, 2, kHerald);
   board.monster(kHuman, 3, kGolem);
   board.monster(kHuman, 4, kSentinel, Pos::Defence, Face::Down);
-  ChainLink link = link_of(1532, kCpu, 0, SOURCE_ON_FIELD);
+  ChainLink link = link_of(card::kBanishCountDestroys, kCpu, 0, SOURCE_ON_FIELD);
   link_work(link, 1) = 1;  // the cost was paid
   link_work(link, 2) = 3;  // three cards removed: level 3
-  EXPECT_EQ(resolve(1532, link), 1);
+  EXPECT_EQ(resolve(card::kBanishCountDestroys, link), 1);
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 2));
   EXPECT_EQ(zone_number(kCpu, 1), kSentinel);
   EXPECT_EQ(zone_number(kHuman, 4), kSentinel);
 
   // Declined cost, or no monster of that level: nothing.
-  link = link_of(1532, kCpu, 0, SOURCE_ON_FIELD);
+  link = link_of(card::kBanishCountDestroys, kCpu, 0, SOURCE_ON_FIELD);
   link_work(link, 2) = 3;
-  EXPECT_EQ(resolve(1532, link), 1);
+  EXPECT_EQ(resolve(card::kBanishCountDestroys, link), 1);
   EXPECT_EQ(zone_number(kCpu, 1), kSentinel);
   link_work(link, 1) = 1;
   link_work(link, 2) = 5;
-  EXPECT_EQ(resolve(1532, link), 1);
+  EXPECT_EQ(resolve(card::kBanishCountDestroys, link), 1);
   EXPECT_EQ(zone_number(kCpu, 1), kSentinel);
 
   // A human points at one of either side.
   fresh_board();
-  board.monster(kHuman, 0, 1532);
+  board.monster(kHuman, 0, card::kBanishCountDestroys);
   board.monster(kHuman, 1, kSentinel);
   board.monster(kCpu, 1, kGolem);
-  ChainLink human = link_of(1532, kHuman, 0, SOURCE_ON_FIELD);
+  ChainLink human = link_of(card::kBanishCountDestroys, kHuman, 0, SOURCE_ON_FIELD);
   link_work(human, 1) = 1;
   link_work(human, 2) = 3;
-  EXPECT_EQ(resolve(1532, human, {wait(), pick(kCpu, 1), pick(kHuman, 1)}), 3);
+  EXPECT_EQ(resolve(card::kBanishCountDestroys, human, {wait(), pick(kCpu, 1), pick(kHuman, 1)}), 3);
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 1));
   EXPECT_EQ(zone_number(kCpu, 1), kGolem);
 }
@@ -119,8 +120,8 @@ TEST_F(Removals, Card660DestroysStrongMonstersLooksAtSetOnesAndEmptiesTheHandOfT
   board.monster(kCpu, 3, kGolem, Pos::Defence, Face::Down);  // looked at, turned back
   // Two strong monsters in a row: the index stays on the card that moved up.
   board.hand(kCpu, {kSpell, kCrusher, kFlipper, kGolem});
-  ChainLink link = link_of(660, kHuman, LOC_HAND);
-  EXPECT_GT(resolve(660, link), 0);
+  ChainLink link = link_of(card::kPurgeFoeStrongMonsters, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(card::kPurgeFoeStrongMonsters, link), 0);
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 0));
   EXPECT_EQ(zone_number(kCpu, 1), kSentinel);
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 2));
@@ -138,8 +139,8 @@ TEST_F(Removals, Card660DestroysStrongMonstersLooksAtSetOnesAndEmptiesTheHandOfT
 
 TEST_F(Removals, Card684FlipsThenDestroysOrSetsAgainByDef) {
   board.monster(kCpu, 0, kFlipper, Pos::Defence, Face::Down);
-  ChainLink weak = targeting(684, kHuman, LOC_HAND, {{kCpu, 0}});
-  EXPECT_GT(resolve(684, weak), 0);
+  ChainLink weak = targeting(card::kFlipUpDestroyDef2000, kHuman, LOC_HAND, {{kCpu, 0}});
+  EXPECT_GT(resolve(card::kFlipUpDestroyDef2000, weak), 0);
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 0)) << "DEF 1650 is destroyed";
   EXPECT_EQ(queued_effects().size(), 1u) << "its flip effect applies";
 
@@ -147,8 +148,8 @@ TEST_F(Removals, Card684FlipsThenDestroysOrSetsAgainByDef) {
   // DEF 2350, is set again.
   fresh_board();
   board.monster(kCpu, 1, kBigFlipper, Pos::Defence, Face::Down);
-  ChainLink strong = targeting(684, kHuman, LOC_HAND, {{kCpu, 1}});
-  EXPECT_GT(resolve(684, strong), 0);
+  ChainLink strong = targeting(card::kFlipUpDestroyDef2000, kHuman, LOC_HAND, {{kCpu, 1}});
+  EXPECT_GT(resolve(card::kFlipUpDestroyDef2000, strong), 0);
   EXPECT_EQ(zone_number(kCpu, 1), kBigFlipper);
   EXPECT_FALSE(face_up(kCpu, 1));
   EXPECT_TRUE(defence(kCpu, 1));
@@ -158,13 +159,13 @@ TEST_F(Removals, Card684FlipsThenDestroysOrSetsAgainByDef) {
   // A face-up target is left alone.
   fresh_board();
   board.monster(kCpu, 0, kFlipper, Pos::Defence);
-  ChainLink open = targeting(684, kHuman, LOC_HAND, {{kCpu, 0}});
-  EXPECT_EQ(resolve(684, open), 1);
+  ChainLink open = targeting(card::kFlipUpDestroyDef2000, kHuman, LOC_HAND, {{kCpu, 0}});
+  EXPECT_EQ(resolve(card::kFlipUpDestroyDef2000, open), 1);
   EXPECT_EQ(zone_number(kCpu, 0), kFlipper);
 }
 
 TEST_F(Removals, Card1545JudgesTheSetCardThenGoesBackIntoTheDeck) {
-  constexpr u16 kReadyTrap = 1032;  // may be activated at any time once set a turn
+  constexpr u16 kReadyTrap = card::kBurn500PerFoeMonster;  // may be activated at any time once set a turn
   enum class Then { Activated, Destroyed, SetAgain };
   struct Case {
     u16 target;
@@ -180,11 +181,11 @@ TEST_F(Removals, Card1545JudgesTheSetCardThenGoesBackIntoTheDeck) {
   };
   for (const Case& c : cases) {
     fresh_board().deck(kHuman, {kRam});
-    board.spell(kHuman, 5, 1545);
+    board.spell(kHuman, 5, card::kProbesSetCard);
     board.spell(kCpu, 7, c.target, Face::Down).state |= zone_state::kReady;
-    ChainLink link = targeting(1545, kHuman, 5, {{kCpu, 7}});
+    ChainLink link = targeting(card::kProbesSetCard, kHuman, 5, {{kCpu, 7}});
     if (c.spared_mark) link.info |= kSetTrapsSpared;
-    EXPECT_GT(resolve(1545, link), 0);
+    EXPECT_GT(resolve(card::kProbesSetCard, link), 0);
     EXPECT_EQ(duel.rec.chain.pending_count, c.then == Then::Activated ? 1 : 0) << c.target;
     if (c.then == Then::Activated) {
       EXPECT_EQ(zone_number(kCpu, 7), c.target);
@@ -204,19 +205,19 @@ TEST_F(Removals, Card1545JudgesTheSetCardThenGoesBackIntoTheDeck) {
 
   // The target gone: 1545 still goes back; negated: it stays.
   fresh_board();
-  board.spell(kHuman, 5, 1545);
+  board.spell(kHuman, 5, card::kProbesSetCard);
   board.spell(kCpu, 7, kTrap, Face::Down);
-  ChainLink lost = targeting(1545, kHuman, 5, {{kCpu, 7}});
+  ChainLink lost = targeting(card::kProbesSetCard, kHuman, 5, {{kCpu, 7}});
   zone_clear(duel, kCpu, 7);
   board.spell(kCpu, 7, kSpell, Face::Down);
-  EXPECT_GT(resolve(1545, lost), 0);
+  EXPECT_GT(resolve(card::kProbesSetCard, lost), 0);
   EXPECT_FALSE(face_up(kCpu, 7));
   EXPECT_EQ(count_of(pile(kHuman, LOC_DECK), 1545), 1);
   fresh_board();
-  board.spell(kHuman, 5, 1545);
-  ChainLink negated = targeting(1545, kHuman, 5, {});
+  board.spell(kHuman, 5, card::kProbesSetCard);
+  ChainLink negated = targeting(card::kProbesSetCard, kHuman, 5, {});
   negated.info |= chain_info::kNegated;
-  EXPECT_EQ(resolve(1545, negated), 1);
+  EXPECT_EQ(resolve(card::kProbesSetCard, negated), 1);
   EXPECT_EQ(zone_number(kHuman, 5), 1545);
 }
 
@@ -262,7 +263,7 @@ TEST_F(CpuRemovals, Cards1157And1158RemoveTheCardAndItsCopiesInBothDecks) {
 TEST_F(Removals, TheMonstersOfTheBattleLeaveWhereTheyAre) {
   // 255 after a battle in which the defender was destroyed: the attacker
   // from its zone, the defender from the battle's copy.
-  board.monster(kHuman, 1, 255);
+  board.monster(kHuman, 1, card::kBanishesBothBattlers);
   board.monster(kCpu, 2, kSentinel);
   BattleRecord& b = duel.rec.battle;
   b.flags = battle_flag::kDefenderPlayer | 1u << battle_flag::kAttackerZoneShift | 2u << battle_flag::kDefenderZoneShift;
@@ -274,9 +275,9 @@ TEST_F(Removals, TheMonstersOfTheBattleLeaveWhereTheyAre) {
   b.sides[kCpu].flags = side_flags(kCpu, 2) | battle_side::kDestroyed;
   evt_post(duel, event_code_word(EVT_BATTLE_LEAVE_ZONE, kCpu), 2, 1);
   play_events();
-  ChainLink link = link_of(255, kHuman, 1, SOURCE_ON_FIELD);
+  ChainLink link = link_of(card::kBanishesBothBattlers, kHuman, 1, SOURCE_ON_FIELD);
   link.info |= chain_info::kNegated;  // runs when negated
-  EXPECT_EQ(resolve(255, link), 1);
+  EXPECT_EQ(resolve(card::kBanishesBothBattlers, link), 1);
   EXPECT_EQ(pile(kHuman, LOC_REMOVED), std::vector<u16>{255});
   EXPECT_EQ(pile(kCpu, LOC_REMOVED), std::vector<u16>{kSentinel});
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 1));
@@ -286,14 +287,14 @@ TEST_F(Removals, TheMonstersOfTheBattleLeaveWhereTheyAre) {
   for (const bool replaced : {false, true}) {
     fresh_board();
     board.monster(kHuman, 0, kCrusher);
-    board.monster(kCpu, 0, 1049);
+    board.monster(kCpu, 0, card::kBouncesAttacker);
     duel.rec.battle.sides[kHuman].flags = side_flags(kHuman, 0);
     if (replaced) {
       zone_clear(duel, kHuman, 0);
       board.monster(kHuman, 0, kRam);
     }
-    ChainLink bounce = link_of(1049, kCpu, 0, SOURCE_ON_FIELD);
-    EXPECT_EQ(resolve(1049, bounce), 1);
+    ChainLink bounce = link_of(card::kBouncesAttacker, kCpu, 0, SOURCE_ON_FIELD);
+    EXPECT_EQ(resolve(card::kBouncesAttacker, bounce), 1);
     EXPECT_EQ(zone_is_empty(duel, kHuman, 0), !replaced);
     EXPECT_EQ(pile(kHuman, LOC_HAND), replaced ? std::vector<u16>{} : std::vector<u16>{kCrusher});
   }
@@ -302,10 +303,10 @@ TEST_F(Removals, TheMonstersOfTheBattleLeaveWhereTheyAre) {
 TEST_F(Removals, GraveyardPicksAreRemovedFromPlayOnePerCall) {
   // 1024 picked two of the opponent's graveyard and one of P's.
   board.grave(kCpu, {kGolem, kRam}).grave(kHuman, {kSentinel});
-  ChainLink link = link_of(1024, kHuman, LOC_HAND);
+  ChainLink link = link_of(card::kRemoveFiveGraveCards, kHuman, LOC_HAND);
   for (auto [player, at] : {std::pair{kCpu, 0}, std::pair{kCpu, 1}, std::pair{kHuman, 0}})
     eff_add_target(link, card_word_handle(duel.rec.player(player).graveyard[static_cast<std::size_t>(at)]));
-  EXPECT_EQ(resolve(1024, link), 4) << "one call per pick, then the end";
+  EXPECT_EQ(resolve(card::kRemoveFiveGraveCards, link), 4) << "one call per pick, then the end";
   EXPECT_TRUE(pile(kCpu, LOC_GRAVEYARD).empty());
   EXPECT_TRUE(pile(kHuman, LOC_GRAVEYARD).empty());
   EXPECT_EQ(pile(kCpu, LOC_REMOVED).size(), 2u);
@@ -313,12 +314,12 @@ TEST_F(Removals, GraveyardPicksAreRemovedFromPlayOnePerCall) {
 
   // A pick that left the graveyard meanwhile is skipped.
   fresh_board().grave(kCpu, {kGolem, kRam});
-  link = link_of(1011, kHuman, LOC_HAND);
+  link = link_of(card::kRemoveTwoFoeGraveMonsters, kHuman, LOC_HAND);
   eff_add_target(link, card_word_handle(duel.rec.player(kCpu).graveyard[0]));
   eff_add_target(link, card_word_handle(duel.rec.player(kCpu).graveyard[1]));
   loc_banish_grave_card(duel, kCpu, duel.rec.player(kCpu).graveyard[0], 0);
   play_events();
-  EXPECT_GT(resolve(1011, link), 0);
+  EXPECT_GT(resolve(card::kRemoveTwoFoeGraveMonsters, link), 0);
   EXPECT_TRUE(pile(kCpu, LOC_GRAVEYARD).empty());
   EXPECT_EQ(pile(kCpu, LOC_REMOVED).size(), 2u);
 
@@ -327,18 +328,18 @@ TEST_F(Removals, GraveyardPicksAreRemovedFromPlayOnePerCall) {
   board.card_link(kHuman, kPlayerRecordZone, 1551);
   board.monster(kHuman, 0, kRam);
   board.monster(kHuman, 1, kSentinel);
-  link = targeting(1511, kHuman, LOC_HAND, {{kHuman, 1}});
-  EXPECT_GT(resolve(1511, link), 0);
+  link = targeting(card::kGraveyardShield, kHuman, LOC_HAND, {{kHuman, 1}});
+  EXPECT_GT(resolve(card::kGraveyardShield, link), 0);
   EXPECT_EQ(zone_number(kHuman, 0), kRam);
   EXPECT_EQ(pile(kHuman, LOC_REMOVED), std::vector<u16>{kSentinel});
   EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<u16>{kGolem});
 
   // Card 1511 face up on the opponent's side forbids it.
   fresh_board().grave(kCpu, {kGolem});
-  board.monster(kCpu, 0, 1511);
-  link = link_of(1011, kHuman, LOC_HAND);
+  board.monster(kCpu, 0, card::kGraveyardShield);
+  link = link_of(card::kRemoveTwoFoeGraveMonsters, kHuman, LOC_HAND);
   eff_add_target(link, card_word_handle(duel.rec.player(kCpu).graveyard[0]));
-  EXPECT_EQ(resolve(1011, link), 1);
+  EXPECT_EQ(resolve(card::kRemoveTwoFoeGraveMonsters, link), 1);
   EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<u16>{kGolem});
 }
 
@@ -347,11 +348,11 @@ TEST_F(Removals, GraveyardPicksAreRemovedFromPlayOnePerCall) {
 TEST_F(Removals, Card1094DestroysThenAHumanMaySetASpellFromTheHand) {
   board.hand(kHuman, {kGolem, kSpell});
   board.spell(kCpu, 6, kTrap, Face::Down);
-  ChainLink link = targeting(1094, kHuman, LOC_HAND, {{kCpu, 6}});
+  ChainLink link = targeting(card::kDestroyThenSetFromHand, kHuman, LOC_HAND, {{kCpu, 6}});
   // Yes to the question: the human is asked for the hand card (the request
   // waits for his pointer; here its answer is given as the request gives it).
-  const auto machine = record(1094).resolve;
-  EXPECT_EQ(resolve(1094, link, {wait(), wait(), answer(1)}, 3), 0) << "waits for the request";
+  const auto machine = record(card::kDestroyThenSetFromHand).resolve;
+  EXPECT_EQ(resolve(card::kDestroyThenSetFromHand, link, {wait(), wait(), answer(1)}, 3), 0) << "waits for the request";
   EXPECT_TRUE(req_pending(duel));
   duel.rec.state.request = PlayerRequest{};
   duel.rec.state.request.result[0] = 1;  // the spell
@@ -365,13 +366,13 @@ TEST_F(Removals, Card1094DestroysThenAHumanMaySetASpellFromTheHand) {
   // A no sets nothing; the CPU declines; nothing to set: no question.
   for (int player : {kHuman, kCpu}) {
     fresh_board().hand(player, {kSpell});
-    ChainLink no = targeting(1094, player, LOC_HAND, {});
-    EXPECT_GT(resolve(1094, no, {wait(), wait(), answer(0)}), 0);
+    ChainLink no = targeting(card::kDestroyThenSetFromHand, player, LOC_HAND, {});
+    EXPECT_GT(resolve(card::kDestroyThenSetFromHand, no, {wait(), wait(), answer(0)}), 0);
     EXPECT_EQ(pile(player, LOC_HAND), std::vector<u16>{kSpell});
   }
   fresh_board().hand(kHuman, {kGolem});
-  ChainLink monsters_only = targeting(1094, kHuman, LOC_HAND, {});
-  EXPECT_EQ(resolve(1094, monsters_only), 2);
+  ChainLink monsters_only = targeting(card::kDestroyThenSetFromHand, kHuman, LOC_HAND, {});
+  EXPECT_EQ(resolve(card::kDestroyThenSetFromHand, monsters_only), 2);
 }
 
 TEST_F(CpuRemovals, Card1097DestroysTheFaceUpMonstersOfTheChosenAttribute) {
@@ -384,8 +385,8 @@ TEST_F(CpuRemovals, Card1097DestroysTheFaceUpMonstersOfTheChosenAttribute) {
   board.monster(kCpu, 0, kCrusher);
   board.monster(kCpu, 1, kHerald);
   board.monster(kCpu, 2, kSentinel, Pos::Defence, Face::Down);  // set: spared
-  ChainLink link = link_of(1097, kHuman, LOC_HAND);
-  EXPECT_GT(resolve(1097, link), 0);
+  ChainLink link = link_of(card::kDestroyChosenAttribute, kHuman, LOC_HAND);
+  EXPECT_GT(resolve(card::kDestroyChosenAttribute, link), 0);
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 0));
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 1));
   EXPECT_EQ(zone_number(kHuman, 2), kRam);
@@ -402,11 +403,11 @@ TEST_F(Removals, Card15RightCallDestroysTheOpponentsMonstersWrongCallItsOwn) {
   for (u32 seed = 1; seed < 40 && !(seen[0] && seen[1]); ++seed) {
     fresh_board();
     duel.rec.random.seed(seed);
-    board.monster(kCpu, 0, 15);
+    board.monster(kCpu, 0, card::kCoinTossBoardWipe);
     board.monster(kCpu, 1, kCrusher);
     board.monster(kHuman, 0, kSentinel);
-    ChainLink link = link_of(15, kCpu, 0, SOURCE_ON_FIELD);
-    EXPECT_GT(resolve(15, link), 0);
+    ChainLink link = link_of(card::kCoinTossBoardWipe, kCpu, 0, SOURCE_ON_FIELD);
+    EXPECT_GT(resolve(card::kCoinTossBoardWipe, link), 0);
     ASSERT_EQ(posted(EVT_COIN_TOSS).size(), 1u);
     const DuelEvent toss = posted(EVT_COIN_TOSS)[0];
     const bool right = toss.param1 == toss.param2;
@@ -426,17 +427,17 @@ TEST_F(Removals, Card15RightCallDestroysTheOpponentsMonstersWrongCallItsOwn) {
 }
 
 TEST_F(Removals, Card15LetsAHumanTributeCard34ToSummonCard1202AndTakeASpell) {
-  board.monster(kHuman, 0, 15);
-  board.monster(kHuman, 1, 34);
+  board.monster(kHuman, 0, card::kCoinTossBoardWipe);
+  board.monster(kHuman, 1, card::kEffectlessComboBrute);
   board.monster(kCpu, 0, kSentinel);
   board.deck(kHuman, {kRam, 1202, kSpell});
   screen.decide_choice = [](Duel& d, int, int) { set_choice_cursor(d, 0); };
   // The toss comes first from the duel's generator: call what it will show.
   DuelRecords probe = duel.rec;
   const u16 call = static_cast<u16>(duel_rand_below(probe, 2));
-  ChainLink link = link_of(15, kHuman, 0, SOURCE_ON_FIELD);
+  ChainLink link = link_of(card::kCoinTossBoardWipe, kHuman, 0, SOURCE_ON_FIELD);
   // The call; yes to the tribute; the prompt's OK; the pointer on card 34.
-  EXPECT_GT(resolve(15, link, {wait(), answer(call), wait(), answer(1), pick(kHuman, 1)}), 0);
+  EXPECT_GT(resolve(card::kCoinTossBoardWipe, link, {wait(), answer(call), wait(), answer(1), pick(kHuman, 1)}), 0);
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 0));
   EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), 34), 1);
   EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), 15), 0);

@@ -25,8 +25,8 @@ std::span<const SlotCallback<ResolveFn>> fusion_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> ritual_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> chain_battle_resolve_slots();
 std::span<const SlotCallback<ResolveFn>> lasting_resolve_slots();
-// Machines one family lends another: the fusion summon (card 1547's field
-// effect) and the summon of a partner from the deck (card 651's).
+// Machines one family lends another: the fusion summon (card::kBanishingFusion's field
+// effect) and the summon of a partner from the deck (card::kEquipTributeSummon's).
 u16 resolve_fusion_summon(Duel& duel, ChainLink& link, ChainLink* below);
 u16 resolve_partner_from_deck(Duel& duel, ChainLink& link, ChainLink* below);
 // Every family's machines, sorted by card.

@@ -4,7 +4,10 @@
 // something (a yes/no question, a coin call, a look at a set card).
 //
 // A resolve machine is called once per engine tick while the duel is idle
-// and answers the next step in the low byte; 0 ends it. A step that names
+// and answers the next step in the low byte; 0 ends it. The first call runs
+// kResolveStart; the machine's further steps count down from there, one name
+// per place in the machine (kResolveStep2 is the step after the start), and
+// a machine that names its steps defines them from these. A step that names
 // none of the machine's own steps (kResolveAfterEvents) makes the next call
 // answer 0, so the machine ends once everything it posted has been played.
 // Every step writes all it needs later into the step word, the flags word
@@ -16,6 +19,7 @@
 #include "effects/rules/rule_slots.h"
 #include "effects/targets/target_ops.h"
 #include "engine/actions/board_words.h"
+#include "engine/state/board_basics.h"
 #include "engine/state/chain_state.h"
 
 namespace effects {
@@ -23,9 +27,19 @@ namespace effects {
 using engine::ZoneMask;
 
 inline constexpr u16 kResolveDone = 0;
-inline constexpr u16 kResolveStart = engine::kEffectStepStart;
 // Ends the machine one call later, after its events have been played.
 inline constexpr u16 kResolveAfterEvents = 1;
+inline constexpr u16 kResolveStart = engine::kEffectStepStart;
+inline constexpr u16 kResolveStep2 = kResolveStart - 1;
+inline constexpr u16 kResolveStep3 = kResolveStart - 2;
+inline constexpr u16 kResolveStep4 = kResolveStart - 3;
+inline constexpr u16 kResolveStep5 = kResolveStart - 4;
+inline constexpr u16 kResolveStep6 = kResolveStart - 5;
+inline constexpr u16 kResolveStep7 = kResolveStart - 6;
+inline constexpr u16 kResolveStep8 = kResolveStart - 7;
+inline constexpr u16 kResolveStep9 = kResolveStart - 8;
+inline constexpr u16 kResolveStep10 = kResolveStart - 9;
+inline constexpr u16 kResolveStep11 = kResolveStart - 10;
 
 // ---- the step word and the machine's counters --------------------------------------
 
@@ -45,14 +59,14 @@ inline void set_resolve_flags(Duel& duel, int value) {
 
 // ---- the link's terms ---------------------------------------------------------------
 
-// Info bit 4 at resolution: a counter card (689) marked the link so that set
+// Info bit 4 at resolution: a counter card (card::kTrapShield) marked the link so that set
 // traps it looks at are spared. (The same bit marks a cost still owed while
 // the link is built; it is cleared before the link resolves.)
 inline constexpr u16 kSetTrapsSpared = 1u << 4;
 
 // P, the link's player, and the opponent.
 inline int link_player(const ChainLink& link) { return eff_link_player(link); }
-inline int link_opponent(const ChainLink& link) { return 1 - eff_link_player(link); }
+inline int link_opponent(const ChainLink& link) { return engine::opponent_of(eff_link_player(link)); }
 // Z, the link's zone (or list code).
 inline int link_zone(const ChainLink& link) { return engine::link_location(link); }
 inline bool link_negated(const ChainLink& link) { return link.info & engine::chain_info::kNegated; }
@@ -82,6 +96,13 @@ int zone_printed_type(const Duel& duel, int player, int zone);
 inline bool zone_holds_trap(const Duel& duel, int player, int zone) {
   return zone_printed_type(duel, player, zone) == engine::kTypeTrap;
 }
+// The printed monster types the machines name (types 1-20).
+namespace monster_type {
+inline constexpr int kKnight = 1;
+inline constexpr int kSorcerer = 2;
+inline constexpr int kUndead = 7;
+}  // namespace monster_type
+
 // Monster zones 0-4 of the player as a zone mask.
 constexpr ZoneMask monster_zones_mask(int player) { return 0x1Fu << (16 * (player & 1)); }
 

@@ -5,25 +5,26 @@
 #include "effects/cards/card_rule_table.h"
 #include "effects/resolve/resolve.h"
 #include "effects/resolve/resolve_fixture.h"
+#include "engine/actions/triggers.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/trigger_list.h"
 #include "engine/state/zone_links.h"
-#include "engine/actions/triggers.h"
 
 namespace effects::testing {
 namespace {
 
-constexpr u16 kGolem = 1;       // umbral sorcerer, 650/700
-constexpr u16 kSentinel = 2;    // blaze pyre, 1350/800
-constexpr u16 kCrusher = 4;     // sorcerer, 1550/1350
-constexpr u16 kRam = 5;         // level 4, 1350/1300
-constexpr u16 kKnight = 16;     // a type-1 monster, 800/600
-constexpr u16 kFlipper = 500;   // a flip effect monster
-constexpr u16 kEffect = 94;     // an effect monster without flip effect
-constexpr u16 kTrap = 939;      // a normal trap
-constexpr u16 kSpell = 336;     // a normal spell
-constexpr u16 kTypeLock = 328;  // continuous spell: type-1 monsters keep defence position
+constexpr u16 kGolem = card::kNormalSorcerer650;  // umbral sorcerer, 650/700
+constexpr u16 kSentinel = card::kNormalPyre1350;  // blaze pyre, 1350/800
+constexpr u16 kCrusher = card::kNormalSorcerer1550;  // sorcerer, 1550/1350
+constexpr u16 kRam = card::kNormalWyrm1350;  // level 4, 1350/1300
+constexpr u16 kKnight = card::kNormalKnight800;  // a type-1 monster, 800/600
+constexpr u16 kFlipper = card::kFlipDestroysMonster;  // a flip effect monster
+constexpr u16 kEffect = card::kRiseBouncesFoeMonster;  // an effect monster without flip effect
+constexpr u16 kTrap = card::kDestroyBothLoseAtk;  // a normal trap
+constexpr u16 kSpell = card::kDestroyAllFoeMonsters;  // a normal spell
+constexpr u16 kTypeLock = card::kKnightsToDefence;  // continuous spell: type-1 monsters keep defence position
 
 using Steps = ResolveTest;
 
@@ -50,23 +51,23 @@ TEST_F(Steps, ALostTargetIsNeverReplacedByTheCardNowInItsZone) {
   // the other side; the third is still there.
   board.monster(kCpu, 0, kSentinel);
   board.monster(kCpu, 1, kGolem);
-  ChainLink replaced = targeting(119, kHuman, LOC_HAND, {{kCpu, 0}});
-  ChainLink moved = targeting(119, kHuman, LOC_HAND, {{kCpu, 1}});
+  ChainLink replaced = targeting(card::kLoweredDestroysFoe, kHuman, LOC_HAND, {{kCpu, 0}});
+  ChainLink moved = targeting(card::kLoweredDestroysFoe, kHuman, LOC_HAND, {{kCpu, 1}});
   zone_clear(duel, kCpu, 0);
   board.monster(kCpu, 0, kCrusher);
   const CardWord golem = zone_record(duel, kCpu, 1).card;
   zone_clear(duel, kCpu, 1);
   zone_place_monster(duel, kHuman, 1, golem, false, true);
 
-  EXPECT_EQ(resolve(119, replaced), 1);
-  EXPECT_EQ(resolve(119, moved), 1);
+  EXPECT_EQ(resolve(card::kLoweredDestroysFoe, replaced), 1);
+  EXPECT_EQ(resolve(card::kLoweredDestroysFoe, moved), 1);
   EXPECT_EQ(zone_number(kCpu, 0), kCrusher);
   EXPECT_EQ(zone_number(kHuman, 1), kGolem);
   EXPECT_TRUE(pile(kCpu, LOC_GRAVEYARD).empty());
   EXPECT_TRUE(pile(kHuman, LOC_GRAVEYARD).empty());
 
-  ChainLink kept = targeting(119, kHuman, LOC_HAND, {{kCpu, 0}});
-  EXPECT_EQ(resolve(119, kept), 1);
+  ChainLink kept = targeting(card::kLoweredDestroysFoe, kHuman, LOC_HAND, {{kCpu, 0}});
+  EXPECT_EQ(resolve(card::kLoweredDestroysFoe, kept), 1);
   EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<u16>{kCrusher});
 }
 
@@ -74,13 +75,13 @@ TEST_F(Steps, AMachineThatPostsAndReturnsAStepEndsAfterItsEventsHavePlayed) {
   board.monster(kCpu, 0, kSentinel);
   board.monster(kCpu, 3, kGolem, Pos::Defence, Face::Down);
   board.monster(kHuman, 0, kCrusher);
-  ChainLink link = link_of(336, kHuman, LOC_HAND);
+  ChainLink link = link_of(card::kDestroyAllFoeMonsters, kHuman, LOC_HAND);
   duel.rec.chain.effect_step = kEffectStepStart;
-  EXPECT_EQ(record(336).resolve(duel, link, nullptr), kEffectStepStart - 1);
+  EXPECT_EQ(record(card::kDestroyAllFoeMonsters).resolve(duel, link, nullptr), kEffectStepStart - 1);
   EXPECT_EQ(zone_number(kCpu, 0), kSentinel) << "the destruction is played as events";
   play_events();
   duel.rec.chain.effect_step = kEffectStepStart - 1;
-  EXPECT_EQ(record(336).resolve(duel, link, nullptr), 0);
+  EXPECT_EQ(record(card::kDestroyAllFoeMonsters).resolve(duel, link, nullptr), 0);
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 0));
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 3));
   EXPECT_EQ(zone_number(kHuman, 0), kCrusher);
@@ -165,11 +166,11 @@ TEST_F(Steps, ZoneSetsAreRelativeToTheLinksPlayer) {
 }
 
 TEST_F(Steps, CardReturningSpellsAndTrapsLeavesItsOwnZone) {
-  board.spell(kHuman, 5, 1080);
+  board.spell(kHuman, 5, card::kReturnSpellZonesToHand);
   board.spell(kHuman, 6, kSpell, Face::Down);
   board.spell(kCpu, 7, kTrap, Face::Down);
-  ChainLink link = link_of(1080, kHuman, 5);
-  resolve(1080, link);
+  ChainLink link = link_of(card::kReturnSpellZonesToHand, kHuman, 5);
+  resolve(card::kReturnSpellZonesToHand, link);
   EXPECT_EQ(zone_number(kHuman, 5), 1080);
   EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kSpell});
   EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kTrap});
@@ -180,26 +181,26 @@ TEST_F(Steps, SeveralTargetsActOnTheValidOnesOrOnNoneForCard1005) {
   board.monster(kHuman, 0, kGolem);
   board.monster(kHuman, 1, kRam);
   board.monster(kCpu, 2, kSentinel);
-  ChainLink all_three = targeting(1005, kHuman, LOC_HAND, {{kHuman, 0}, {kHuman, 1}, {kCpu, 2}});
+  ChainLink all_three = targeting(card::kDestroyTwoOwnOneFoe, kHuman, LOC_HAND, {{kHuman, 0}, {kHuman, 1}, {kCpu, 2}});
   ChainLink one_lost = all_three;
   zone_clear(duel, kHuman, 1);
-  resolve(1005, one_lost);
+  resolve(card::kDestroyTwoOwnOneFoe, one_lost);
   EXPECT_EQ(zone_number(kHuman, 0), kGolem);
   EXPECT_EQ(zone_number(kCpu, 2), kSentinel);
 
   board.monster(kHuman, 1, kRam);
-  ChainLink fresh = targeting(1005, kHuman, LOC_HAND, {{kHuman, 0}, {kHuman, 1}, {kCpu, 2}});
-  resolve(1005, fresh);
+  ChainLink fresh = targeting(card::kDestroyTwoOwnOneFoe, kHuman, LOC_HAND, {{kHuman, 0}, {kHuman, 1}, {kCpu, 2}});
+  resolve(card::kDestroyTwoOwnOneFoe, fresh);
   for (auto [p, z] : {std::pair{kHuman, 0}, {kHuman, 1}, {kCpu, 2}}) EXPECT_TRUE(zone_is_empty(duel, p, z));
 }
 
 TEST_F(Steps, Card585DestroysOnlyTheTargetsThatStillPassItsFilter) {
-  board.monster(kHuman, 0, 585);
+  board.monster(kHuman, 0, card::kFlipDestroysTwoSet);
   board.spell(kCpu, 5, kSpell, Face::Down);
   board.spell(kCpu, 6, kTrap, Face::Down);
-  ChainLink link = targeting(585, kHuman, 0, {{kCpu, 5}, {kCpu, 6}}, SOURCE_ON_FIELD);
+  ChainLink link = targeting(card::kFlipDestroysTwoSet, kHuman, 0, {{kCpu, 5}, {kCpu, 6}}, SOURCE_ON_FIELD);
   zone_record(duel, kCpu, 6).state |= zone_state::kFaceUp;  // turned face up since
-  resolve(585, link);
+  resolve(card::kFlipDestroysTwoSet, link);
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 5));
   EXPECT_EQ(zone_number(kCpu, 6), kTrap);
 }
@@ -248,9 +249,9 @@ TEST_F(Steps, Card1337LooksOverThreeStepsAndDestroysOnlyAnEffectMonster) {
   for (const u16 set : {kEffect, kGolem}) {
     fresh_board();
     board.monster(kCpu, 1, set, Pos::Defence, Face::Down);
-    ChainLink link = targeting(1337, kHuman, LOC_HAND, {{kCpu, 1}});
+    ChainLink link = targeting(card::kFlipDestroysSetEffect, kHuman, LOC_HAND, {{kCpu, 1}});
     link.info |= chain_info::kNegated;  // it runs when negated
-    EXPECT_EQ(resolve(1337, link), 3);
+    EXPECT_EQ(resolve(card::kFlipDestroysSetEffect, link), 3);
     EXPECT_EQ(zone_is_empty(duel, kCpu, 1), set == kEffect) << set;
     if (set == kGolem) {
       EXPECT_FALSE(face_up(kCpu, 1));
@@ -261,24 +262,24 @@ TEST_F(Steps, Card1337LooksOverThreeStepsAndDestroysOnlyAnEffectMonster) {
 TEST_F(Steps, Card39WithoutAFaceUpTypeLockChangesNoPosition) {
   board.monster(kHuman, 0, kKnight, Pos::Defence);
   board.spell(kCpu, 6, kTypeLock, Face::Down);
-  ChainLink link = link_of(39, kHuman, 0, SOURCE_ON_FIELD);
-  EXPECT_EQ(resolve(39, link), 2);
+  ChainLink link = link_of(card::kFlipBreaksKnightOath, kHuman, 0, SOURCE_ON_FIELD);
+  EXPECT_EQ(resolve(card::kFlipBreaksKnightOath, link), 2);
   EXPECT_TRUE(defence(kHuman, 0));
   EXPECT_EQ(zone_number(kCpu, 6), kTypeLock);
 
   zone_record(duel, kCpu, 6).state |= zone_state::kFaceUp;
-  ChainLink again = link_of(39, kHuman, 0, SOURCE_ON_FIELD);
-  EXPECT_EQ(resolve(39, again), 3);
+  ChainLink again = link_of(card::kFlipBreaksKnightOath, kHuman, 0, SOURCE_ON_FIELD);
+  EXPECT_EQ(resolve(card::kFlipBreaksKnightOath, again), 3);
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 6));
   EXPECT_FALSE(defence(kHuman, 0)) << "the freed knight changes to attack position";
 }
 
 TEST_F(Steps, Card1248SetsItsFlagEvenWhenNegated) {
   board.monster(kHuman, 0, kGolem);
-  ChainLink link = targeting(1248, kHuman, LOC_HAND, {{kHuman, 0}});
+  ChainLink link = targeting(card::kSweepLowerDefFoes, kHuman, LOC_HAND, {{kHuman, 0}});
   link.info |= chain_info::kNegated;
-  resolve(1248, link);
-  EXPECT_TRUE(duel.rec.player(kHuman).status_flags() & status_flag::kCannotAttack);
+  resolve(card::kSweepLowerDefFoes, link);
+  EXPECT_TRUE(player_status(duel, kHuman, turn_status::kCannotAttack));
 }
 
 TEST_F(Steps, TriggerMonsterMachinesTestTheMonsterStillThere) {
@@ -301,9 +302,9 @@ TEST_F(Steps, TriggerMonsterMachinesTestTheMonsterStillThere) {
 
 TEST_F(Steps, Card939DestroysAndBothPlayersLoseTheTargetsAtk) {
   board.monster(kCpu, 2, kCrusher);
-  board.spell(kHuman, 6, 939, Face::Down);
-  ChainLink link = targeting(939, kHuman, 6, {{kCpu, 2}});
-  resolve(939, link);
+  board.spell(kHuman, 6, card::kDestroyBothLoseAtk, Face::Down);
+  ChainLink link = targeting(card::kDestroyBothLoseAtk, kHuman, 6, {{kCpu, 2}});
+  resolve(card::kDestroyBothLoseAtk, link);
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 2));
   EXPECT_EQ(life(kCpu), 8000 - 1550);
   EXPECT_EQ(life(kHuman), 8000 - 1550);
@@ -312,8 +313,8 @@ TEST_F(Steps, Card939DestroysAndBothPlayersLoseTheTargetsAtk) {
 TEST_F(Steps, Card1319BanishesAndLeavesAReturnLink) {
   board.monster(kHuman, 2, kCrusher);
   const CardWord card = zone_record(duel, kHuman, 2).card;
-  ChainLink link = targeting(1319, kHuman, LOC_HAND, {{kHuman, 2}});
-  resolve(1319, link);
+  ChainLink link = targeting(card::kRemoveUntilStandby, kHuman, LOC_HAND, {{kHuman, 2}});
+  resolve(card::kRemoveUntilStandby, link);
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 2));
   EXPECT_EQ(pile(kHuman, LOC_REMOVED), std::vector<u16>{kCrusher});
   EXPECT_TRUE(player_has_card_link(duel, kHuman, kCrusher));
@@ -349,16 +350,16 @@ TEST_F(Steps, AmountsGoToThePlayerTheRowNames) {
 
 TEST_F(Steps, Card265AgainstAnEmptyBackRowPostsNothing) {
   board.monster(kCpu, 0, kGolem);
-  ChainLink link = link_of(265, kHuman, 0, SOURCE_ON_FIELD);
-  resolve(265, link);
+  ChainLink link = link_of(card::kFlipBurnPerFoeSpellTrap, kHuman, 0, SOURCE_ON_FIELD);
+  resolve(card::kFlipBurnPerFoeSpellTrap, link);
   EXPECT_EQ(life(kCpu), 8000);
   EXPECT_TRUE(posted(EVT_LP_LOSS).empty());
 }
 
 TEST_F(Steps, Card1140GivesOneGainPerCopyInTheGraveyard) {
   fresh_board().grave(kHuman, {1140, 1140});
-  ChainLink link = link_of(1140, kHuman, 5);
-  resolve(1140, link);
+  ChainLink link = link_of(card::kGain1000OnDamage, kHuman, 5);
+  resolve(card::kGain1000OnDamage, link);
   const auto gains = posted(EVT_LP_GAIN);
   ASSERT_EQ(gains.size(), 3u);
   EXPECT_EQ(gains[0].param1, 1000);
@@ -368,16 +369,16 @@ TEST_F(Steps, Card1140GivesOneGainPerCopyInTheGraveyard) {
 }
 
 TEST_F(Steps, Card731OutsideItsPlayersStandbyOnlyClearsItsUseFlag) {
-  board.monster(kHuman, 0, 731);
+  board.monster(kHuman, 0, card::kSelfWipeBurnsHalfAtk);
   board.monster(kHuman, 1, kCrusher);
-  ChainLink link = link_of(731, kHuman, 0, SOURCE_ON_FIELD);
-  resolve(731, link);  // main phase 1
+  ChainLink link = link_of(card::kSelfWipeBurnsHalfAtk, kHuman, 0, SOURCE_ON_FIELD);
+  resolve(card::kSelfWipeBurnsHalfAtk, link);  // main phase 1
   EXPECT_EQ(posted(EVT_ZONE_USE_FLAG).size(), 1u);
   EXPECT_EQ(zone_number(kHuman, 1), kCrusher);
 
   duel.rec.state.turn_word = static_cast<u16>(1 << turn_word::kPhaseShift);  // player 0's standby
-  ChainLink standby = link_of(731, kHuman, 0, SOURCE_ON_FIELD);
-  resolve(731, standby);
+  ChainLink standby = link_of(card::kSelfWipeBurnsHalfAtk, kHuman, 0, SOURCE_ON_FIELD);
+  resolve(card::kSelfWipeBurnsHalfAtk, standby);
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 0));
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 1));
   EXPECT_EQ(life(kCpu), 8000 - duel_half_up(300 + 1550));
@@ -385,16 +386,16 @@ TEST_F(Steps, Card731OutsideItsPlayersStandbyOnlyClearsItsUseFlag) {
 
 TEST_F(Steps, Card461FromTheGraveyardCostsLifeWithoutADamageTrigger) {
   chain_begin_trigger_batch(duel);
-  ChainLink off_field = link_of(461, kHuman, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
-  resolve(461, off_field);
+  ChainLink off_field = link_of(card::kFlipLife3000Debt5000, kHuman, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
+  resolve(card::kFlipLife3000Debt5000, off_field);
   EXPECT_EQ(life(kHuman), 3000);
   EXPECT_EQ(trigger_list_count(duel.rec.triggers), 0);
-  ChainLink damage = link_of(342, kCpu, LOC_HAND);  // effect damage does trigger
-  resolve(342, damage);
+  ChainLink damage = link_of(card::kBurn200, kCpu, LOC_HAND);  // effect damage does trigger
+  resolve(card::kBurn200, damage);
   EXPECT_EQ(life(kHuman), 2800);
   EXPECT_GT(trigger_list_count(duel.rec.triggers), 0);
-  ChainLink flipped = link_of(461, kHuman, LOC_HAND, SOURCE_ON_FIELD);
-  resolve(461, flipped);
+  ChainLink flipped = link_of(card::kFlipLife3000Debt5000, kHuman, LOC_HAND, SOURCE_ON_FIELD);
+  resolve(card::kFlipLife3000Debt5000, flipped);
   EXPECT_EQ(life(kHuman), 2800 + 3000);
 }
 
@@ -403,15 +404,15 @@ TEST_F(Steps, Card461FromTheGraveyardCostsLifeWithoutADamageTrigger) {
 TEST_F(Steps, Card319FlipsASetDefenceMonsterAndLeavesAnAttackerAlone) {
   board.monster(kCpu, 0, kFlipper, Pos::Defence, Face::Down);
   board.monster(kCpu, 1, kSentinel);
-  ChainLink set = targeting(319, kHuman, LOC_HAND, {{kCpu, 0}});
-  resolve(319, set);
+  ChainLink set = targeting(card::kForceFoeToAttackPos, kHuman, LOC_HAND, {{kCpu, 0}});
+  resolve(card::kForceFoeToAttackPos, set);
   EXPECT_TRUE(face_up(kCpu, 0));
   EXPECT_FALSE(defence(kCpu, 0));
   EXPECT_EQ(queued_effects().size(), 1u) << "its flip effect is queued";
 
-  ChainLink attacker = targeting(319, kHuman, LOC_HAND, {{kCpu, 1}});
+  ChainLink attacker = targeting(card::kForceFoeToAttackPos, kHuman, LOC_HAND, {{kCpu, 1}});
   shell.log.clear();
-  resolve(319, attacker);
+  resolve(card::kForceFoeToAttackPos, attacker);
   EXPECT_FALSE(defence(kCpu, 1));
   EXPECT_TRUE(shell.log.empty());
 }
@@ -421,8 +422,8 @@ TEST_F(Steps, Card1177KeepsATypeOneDefenderWhileTheTypeLockIsInForce) {
   board.monster(kCpu, 0, kKnight, Pos::Defence);
   board.monster(kCpu, 1, kSentinel, Pos::Defence);
   board.monster(kCpu, 2, kGolem);
-  ChainLink link = link_of(1177, kHuman, LOC_HAND);
-  resolve(1177, link);
+  ChainLink link = link_of(card::kChangeFoePositions, kHuman, LOC_HAND);
+  resolve(card::kChangeFoePositions, link);
   EXPECT_TRUE(defence(kCpu, 0));
   EXPECT_FALSE(defence(kCpu, 1));
   EXPECT_TRUE(defence(kCpu, 2));
@@ -432,8 +433,8 @@ TEST_F(Steps, Card1064MarksOnlyTheMonstersItReallyChanged) {
   board.monster(kHuman, 0, kGolem);
   board.monster(kCpu, 0, kSentinel, Pos::Defence, Face::Down);
   board.spell(kCpu, 5, kSpell);  // a spell source may not touch a protected monster
-  ChainLink link = link_of(1064, kHuman, LOC_HAND);
-  resolve(1064, link);
+  ChainLink link = link_of(card::kStandbyFlipAllPositions, kHuman, LOC_HAND);
+  resolve(card::kStandbyFlipAllPositions, link);
   EXPECT_TRUE(defence(kHuman, 0));
   EXPECT_TRUE(face_up(kCpu, 0));
   EXPECT_FALSE(defence(kCpu, 0));
@@ -445,8 +446,8 @@ TEST_F(Steps, LooksAtSetCardsChangeNothing) {
   board.spell(kHuman, 5, kTrap, Face::Down);
   board.spell(kCpu, 6, kSpell, Face::Down);
   board.monster(kCpu, 1, kGolem, Pos::Defence, Face::Down);
-  ChainLink opponent_only = link_of(1183, kHuman, LOC_HAND);
-  resolve(1183, opponent_only);
+  ChainLink opponent_only = link_of(card::kPay1000LookFoeSetCards, kHuman, LOC_HAND);
+  resolve(card::kPay1000LookFoeSetCards, opponent_only);
   std::set<std::pair<int, int>> shown;
   for (const DuelEvent& e : posted(EVT_CARD_FLIP)) shown.insert({event_player(e), e.param1});
   EXPECT_EQ(shown, (std::set<std::pair<int, int>>{{kCpu, 1}, {kCpu, 6}})) << "nothing on its own side";
@@ -455,12 +456,12 @@ TEST_F(Steps, LooksAtSetCardsChangeNothing) {
 
   // 579 against its own player's set card does nothing and keeps its use flag.
   shell.log.clear();
-  board.monster(kHuman, 0, 579);
-  ChainLink own = targeting(579, kHuman, 0, {{kHuman, 5}}, SOURCE_ON_FIELD);
-  resolve(579, own);
+  board.monster(kHuman, 0, card::kStandbyPeekFaceDown);
+  ChainLink own = targeting(card::kStandbyPeekFaceDown, kHuman, 0, {{kHuman, 5}}, SOURCE_ON_FIELD);
+  resolve(card::kStandbyPeekFaceDown, own);
   EXPECT_TRUE(shell.log.empty());
-  ChainLink other = targeting(579, kHuman, 0, {{kCpu, 6}}, SOURCE_ON_FIELD);
-  resolve(579, other);
+  ChainLink other = targeting(card::kStandbyPeekFaceDown, kHuman, 0, {{kCpu, 6}}, SOURCE_ON_FIELD);
+  resolve(card::kStandbyPeekFaceDown, other);
   EXPECT_EQ(posted(EVT_ZONE_USE_FLAG).size(), 1u);
   EXPECT_FALSE(face_up(kCpu, 6));
 }
@@ -490,7 +491,8 @@ TEST_F(Steps, EveryMachineEndsOnABusyBoard) {
         board.spell(kHuman, 5, kTrap, Face::Down);
         board.spell(kCpu, 6, kSpell, Face::Down);
         board.spell(kCpu, 7, kTypeLock);
-        ChainLink link = targeting(s.card, player, LOC_HAND, {{1 - player, 0}, {1 - player, 1}, {player, 1}});
+        ChainLink link =
+            targeting(s.card, player, LOC_HAND, {{opponent_of(player), 0}, {opponent_of(player), 1}, {player, 1}});
         if (negated) link.info |= chain_info::kNegated;
         // A human's look at a hand card waits for his pick (tested on its own).
         if (s.card == 1014 && player == kHuman && !negated) continue;

@@ -69,7 +69,7 @@ std::optional<TributePlace> next_tribute(const Duel& duel, const ChainLink& link
   const RitualProgress now = progress(duel);
   for (int i = 0; i < std::min<int>(duel.rec.player(p).hand_count, kHandCapacity); ++i)
     if (eff_ritual_tribute_fits(duel, link, p, LOC_HAND, i, now)) return TributePlace{p, LOC_HAND, i};
-  for (int side : {p, p ^ 1})
+  for (int side : {p, opponent_of(p)})
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (eff_ritual_tribute_fits(duel, link, side, LOC_MONSTER_ZONE, zone, now))
         return TributePlace{side, LOC_MONSTER_ZONE, zone};
@@ -116,43 +116,44 @@ u16 eff_ritual_resolve(Duel& duel, ChainLink& link, ChainLink* below) {
   const RitualEntry* entry = entry_of(duel, link);
   if (!entry) return kResolveDone;
   const int p = link_player(link);
+  using namespace ritual_step;
   switch (resolve_step(duel)) {
-    case 128: {
+    case kResolveStart: {
       set_resolve_counter(duel, 0);
       const int table_index = eff_ritual_index(duel, link_card_index(link));
       if (!eff_ritual_condition(duel, link, below, 0) || !eff_ritual_monster_in_hand(duel, p, table_index))
         return kResolveDone;
       set_progress(duel, {ritual_level(*entry), kNoTributeYet});
-      if (resolve_cpu(duel, p)) return 120;
+      if (resolve_cpu(duel, p)) return kCpuTributes;
       eff_ask(duel, kRitualPrompt, DLG_RITUAL);
       duel_set_dialog(duel, DLG_RITUAL, static_cast<u32>(ritual_level(*entry)));
-      return 110;
+      return kHumanTributes;
     }
-    case 120:
-      if (progress(duel).remaining == 0) return 100;
+    case kCpuTributes:
+      if (progress(duel).remaining == 0) return kFindMonster;
       // Nothing that fits while levels remain: the ritual fails, the chain goes on.
       if (const auto next = next_tribute(duel, link, p)) {
         tribute(duel, p, next->side, next->location, next->index);
-        return 120;
+        return kCpuTributes;
       }
       return kResolveDone;
-    case 110:
+    case kHumanTributes:
       // The human's picks while no dialog takes them.
-      if (progress(duel).remaining == 0) return 100;
+      if (progress(duel).remaining == 0) return kFindMonster;
       if (!next_tribute(duel, link, p)) return kResolveDone;
       pick_tribute(duel, link);
-      return 110;
-    case 100: {
+      return kHumanTributes;
+    case kFindMonster: {
       if (progress(duel).remaining != 0) return kResolveDone;
       const int at = hand_find_number(duel, p, ritual_monster(*entry));
       if (at < 0) return kResolveDone;
       duel.rec.chain.effect_card = duel.rec.player(p).hand[static_cast<std::size_t>(at)];
       set_resolve_flags(duel, at);
-      return 99;
+      return kSummon;
     }
-    case 99:
+    case kSummon:
       summon_start_special(duel, p, duel.rec.chain.effect_card, true, 1, LOC_HAND, resolve_flags(duel));
-      return 98;
+      return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }

@@ -2,9 +2,19 @@
 // the tribute pick the duel screen's ritual dialog calls once per frame.
 #pragma once
 
+#include "effects/resolve/resolve_ops.h"
 #include "effects/rules/rule_table.h"
 
 namespace effects {
+
+// The ritual's steps after the start: the CPU's tributes, the human's picks
+// through the ritual dialog, the monster found in the hand, and its summon.
+namespace ritual_step {
+inline constexpr u16 kCpuTributes = kResolveStep2;
+inline constexpr u16 kHumanTributes = kResolveStep3;
+inline constexpr u16 kFindMonster = kResolveStep4;
+inline constexpr u16 kSummon = kResolveStep5;
+}  // namespace ritual_step
 
 // Slot 1 of the ritual spells.
 u16 eff_ritual_resolve(Duel& duel, ChainLink& link, ChainLink* below);

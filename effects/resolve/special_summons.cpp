@@ -18,6 +18,7 @@
 #include "engine/actions/summon.h"
 #include "engine/actions/triggers.h"
 #include "engine/actions/zone_send.h"
+#include "engine/cards/card_prop.h"
 #include "engine/flow/card_choice.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/duel_text.h"
@@ -28,6 +29,7 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/flags.h"
@@ -57,10 +59,7 @@ enum Text : u32 {
   kLastingEffectSet = 162,
   kOpponentChose = 264,
 };
-constexpr u32 kTypeOneName = 501;  // the name of monster type 1
 
-constexpr int kOnePick = 6;
-constexpr int kTwoPicks = 8;
 constexpr u32 kBothFields = 0x1F001F;
 
 // Where a summoned card comes from.
@@ -75,7 +74,6 @@ int summon_pos(Duel& duel, int player, CardWord card, Source source, int index, 
   return summon_start_special_pos(duel, player, card, forced, defence, kind, source, index);
 }
 
-bool status_flag(const Duel& duel, int player, int bit) { return (duel.rec.player(player).status_flags() >> bit) & 1; }
 void forbid_summons(Duel& duel, int player) {
   duel_set_player_flag(duel, player, turn_status::kCannotNormalSummon, true);
   duel_set_player_flag(duel, player, turn_status::kCannotSpecialSummon, true);
@@ -109,124 +107,132 @@ bool still_in_grave(const Duel& duel, int player, CardWord card) {
 
 // ---- from the deck, hand or extra deck by choice -------------------------------------------
 
-u16 fusion_from_extra_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 419
+u16 fusion_from_extra_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (duel.rec.player(p).extra_deck_count == 0 || !resolve_may_special_summon(duel, p)) return kResolveDone;
       if (resolve_cpu(duel, p)) {
         resolve_cpu_pick(duel, p, link_card_index(link));
-        return 126;
+        return kResolveStep3;
       }
       resolve_tell(duel, p, kPickFusion);
-      return 127;
-    case 127: open_card_choice(duel, p, kOnePick, 419, 0); return 126;
-    case 126:
+      return kResolveStep2;
+    case kResolveStep2: open_card_choice(duel, p, kChoiceOnePick, card::kPay5000ExtraSummon, 0); return kResolveStep3;
+    case kResolveStep3:
       if (picked_something(duel)) summon_pos(duel, p, resolve_picked(duel), kFromExtra, p, true, false, 0);
       return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
 
-u16 deck_monster_of_attribute(Duel& duel, ChainLink& link, ChainLink*) {  // 1108, 1110, 1117, 1119, 1120, 1123
+u16 deck_monster_of_attribute(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const u16 number = eff_link_number(duel, link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (!resolve_may_special_summon(duel, p)) return kResolveDone;
       if (resolve_candidates(duel, p, number) == 0) {
         if (resolve_cpu(duel, p)) return kResolveDone;
         resolve_tell(duel, p, kNothingToPick);
         return kResolveAfterEvents;
       }
-      if (resolve_cpu(duel, p)) return resolve_cpu_pick(duel, p, link_card_index(link)) ? 125 : kResolveDone;
+      if (resolve_cpu(duel, p)) return resolve_cpu_pick(duel, p, link_card_index(link)) ? kResolveStep4 : kResolveDone;
       eff_ask(duel, kSummonFromDeck, DLG_YES_NO);
-      return 127;
-    case 127: return resolve_answered_yes(duel) ? 126 : kResolveDone;
-    case 126: open_card_choice(duel, p, kOnePick, number, 0); return 125;
-    case 125: return 124;
-    case 124:
+      return kResolveStep2;
+    case kResolveStep2: return resolve_answered_yes(duel) ? kResolveStep3 : kResolveDone;
+    case kResolveStep3: open_card_choice(duel, p, kChoiceOnePick, number, 0); return kResolveStep4;
+    case kResolveStep4: return kResolveStep5;
+    case kResolveStep5:
       if (picked_something(duel)) summon_pos(duel, p, resolve_picked(duel), kFromDeck, p, true, false, 0);
-      return 123;
-    case 123: resolve_shuffle_deck(duel, p); return 100;
+      return kResolveStep6;
+    case kResolveStep6: resolve_shuffle_deck(duel, p); return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
 
-u16 deck_monster_at_level(Duel& duel, ChainLink& link, ChainLink*) {  // 1318
+u16 deck_monster_at_level(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || link_target_count(link) != 1) return kResolveDone;
   const int p = link_player(link);
   const int value = link_work(link, 1);
   switch (resolve_step(duel)) {
-    case 128:
-      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, 1318, value) == 0) return kResolveDone;
+    case kResolveStart:
+      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kTributeLevelUpPyre, value) == 0)
+        return kResolveDone;
       resolve_tell(duel, p, kPickMonsterFromDeck);
-      return 127;
-    case 127: open_card_choice(duel, p, kOnePick, 1318, value); return 126;
-    case 126:
+      return kResolveStep2;
+    case kResolveStep2:
+      open_card_choice(duel, p, kChoiceOnePick, card::kTributeLevelUpPyre, value);
+      return kResolveStep3;
+    case kResolveStep3:
       if (picked_something(duel)) summon(duel, p, resolve_picked(duel), kFromDeck, p, true, 0);
-      return 124;
-    case 124: resolve_shuffle_deck(duel, p); return 100;
+      return kResolveStep5;
+    case kResolveStep5: resolve_shuffle_deck(duel, p); return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
 
-u16 extra_deck_monster_linked(Duel& duel, ChainLink& link, ChainLink*) {  // 1512
+u16 extra_deck_monster_linked(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
-    case 128:
-      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, 1512) == 0) return kResolveDone;
+    case kResolveStart:
+      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kFlipExtraDeckSummon) == 0)
+        return kResolveDone;
       if (resolve_cpu(duel, p)) {
         resolve_cpu_pick(duel, p, link_card_index(link));
-        return 124;
+        return kResolveStep5;
       }
       resolve_tell(duel, p, kPickFusion);
-      return 125;
-    case 125: open_card_choice(duel, p, kOnePick, 1512, 0); return 124;
-    case 124: {
+      return kResolveStep4;
+    case kResolveStep4: open_card_choice(duel, p, kChoiceOnePick, card::kFlipExtraDeckSummon, 0); return kResolveStep5;
+    case kResolveStep5: {
       const int zone = first_free_zone(duel, p);
       if (!picked_something(duel) || zone < 0) return kResolveDone;
       set_resolve_counter(duel, zone);
       summon(duel, p, resolve_picked(duel), kFromExtra, p, true, 0);
-      return 122;
+      return kResolveStep7;
     }
-    case 122:
+    case kResolveStep7:
       if (zone_occupied(duel, p, resolve_counter(duel)))
-        zone_add_link(duel, p, link_card_index(link), ref_of(p, resolve_counter(duel)), 12);
-      return 120;
+        zone_add_link(duel, p, link_card_index(link), ref_of(p, resolve_counter(duel)),
+                      make_link_info(LINK_LINGERING_COUNTDOWN));
+      return kResolveAfterEvents;
     default: return kResolveDone;
   }
 }
 
-u16 lasting_then_deck_monster(Duel& duel, ChainLink& link, ChainLink*) {  // 1054, runs when negated
+u16 lasting_then_deck_monster(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
   if (link_source_kind(link) != SOURCE_OFF_FIELD) {
-    zone_add_player_link(duel, p, link_card_index(link), 3);
+    zone_add_player_link(duel, p, link_card_index(link), make_link_info(LINK_LINGERING));
     resolve_tell(duel, p, kLastingEffectSet);
     return kResolveDone;
   }
   switch (resolve_step(duel)) {
-    case 128:
-      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, 1054) == 0) return kResolveDone;
-      zone_remove_player_links(duel, p, 1054, false);
+    case kResolveStart:
+      if (!resolve_may_special_summon(duel, p) || resolve_candidates(duel, p, card::kRecurringDeckSummon1500) == 0)
+        return kResolveDone;
+      zone_remove_player_links(duel, p, card::kRecurringDeckSummon1500, false);
       resolve_tell(duel, p, kPickMonsterFromDeck);
-      return 127;
-    case 127: open_card_choice(duel, p, kOnePick, 1054, 0); return 126;
-    case 126:
+      return kResolveStep2;
+    case kResolveStep2:
+      open_card_choice(duel, p, kChoiceOnePick, card::kRecurringDeckSummon1500, 0);
+      return kResolveStep3;
+    case kResolveStep3:
       if (picked_something(duel)) summon(duel, p, resolve_picked(duel), kFromDeck, p, true, 0);
-      return 124;
-    case 124: resolve_shuffle_deck(duel, p); return kResolveDone;
+      return kResolveStep5;
+    case kResolveStep5: resolve_shuffle_deck(duel, p); return kResolveDone;
     default: return kResolveDone;
   }
 }
 
-// The CPU's choice for card 317: the first candidate numbered 62, else 1249,
-// else 61; else its own judgement.
-void cpu_pick_for_317(Duel& duel, int p, u16 card_index) {
-  for (u16 wanted : {u16{62}, u16{1249}, u16{61}})
+// The CPU's choice for card::kSummonNamedPairFromDeck: the first candidate of
+// these cards, in order; else its own judgement.
+void cpu_pick_summoned_partner(Duel& duel, int p, u16 card_index) {
+  for (u16 wanted : {card::kDeckCalledPsion1650, card::kNormalWyrm800Reprint, card::kNormalWyrm800})
     for (int i = 0; i < choice_count(duel); ++i)
       if (card_number_of(duel, choice_card(duel, i)) == wanted) {
         set_choice_cursor(duel, i);
@@ -235,25 +241,27 @@ void cpu_pick_for_317(Duel& duel, int p, u16 card_index) {
   duel.io.rules->cpu_choose_candidate(duel, p, card_index, 0);
 }
 
-u16 hand_or_deck_monster(Duel& duel, ChainLink& link, ChainLink* below) {  // 317
+u16 hand_or_deck_monster(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (eff_check_activation_condition(duel, link, below, 0) == 0) return kResolveDone;
-      if (resolve_candidates(duel, p, 317) == 0) {
+      if (resolve_candidates(duel, p, card::kSummonNamedPairFromDeck) == 0) {
         if (resolve_cpu(duel, p)) return kResolveDone;
         resolve_tell(duel, p, kNothingToPick);
         return kResolveAfterEvents;
       }
       if (resolve_cpu(duel, p)) {
-        cpu_pick_for_317(duel, p, link_card_index(link));
-        return 126;
+        cpu_pick_summoned_partner(duel, p, link_card_index(link));
+        return kResolveStep3;
       }
       resolve_tell(duel, p, kPickFromHandOrDeck);
-      return 127;
-    case 127: open_card_choice(duel, p, kOnePick, 317, 0); return 126;
-    case 126: {
+      return kResolveStep2;
+    case kResolveStep2:
+      open_card_choice(duel, p, kChoiceOnePick, card::kSummonNamedPairFromDeck, 0);
+      return kResolveStep3;
+    case kResolveStep3: {
       const CardWord card = resolve_picked(duel);
       const bool from_deck = resolve_picked_from_deck(duel);
       set_resolve_flags(duel, from_deck ? 1 : 0);
@@ -263,105 +271,109 @@ u16 hand_or_deck_monster(Duel& duel, ChainLink& link, ChainLink* below) {  // 31
       } else if (const int at = hand_find_card(duel, p, card); at >= 0) {
         summon(duel, p, card, kFromHand, at, true, 1);
       }
-      return 125;
+      return kResolveStep4;
     }
-    case 125:
+    case kResolveStep4:
       if (resolve_flags(duel) == 1) resolve_shuffle_deck(duel, p);
       return kResolveDone;
     default: return kResolveDone;
   }
 }
 
-u16 first_candidate_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {  // 1212
+u16 first_candidate_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {
   const int p = link_player(link);
   if (link_negated(link)) {
     forbid_summons(duel, p);
     return kResolveDone;
   }
   switch (resolve_step(duel)) {
-    case 128:
-      if (!resolve_may_special_summon(duel, p) || status_flag(duel, p, turn_status::kSummonedThisTurn) ||
-          resolve_candidates(duel, p, 1212) == 0)
+    case kResolveStart:
+      if (!resolve_may_special_summon(duel, p) || player_status(duel, p, turn_status::kSummonedThisTurn) ||
+          resolve_candidates(duel, p, card::kHalfLifeForViper) == 0)
         return kResolveDone;
-      return 127;
-    case 127:
-      if (resolve_candidates(duel, p, 1212) > 0)
+      return kResolveStep2;
+    case kResolveStep2:
+      if (resolve_candidates(duel, p, card::kHalfLifeForViper) > 0)
         summon(duel, p, duel.rec.choice_list.entries[0], kFromDeck, p, true, 0);
-      return 126;
-    case 126: resolve_shuffle_deck(duel, p); return 125;
-    case 125: forbid_summons(duel, p); return kResolveDone;
+      return kResolveStep3;
+    case kResolveStep3: resolve_shuffle_deck(duel, p); return kResolveStep4;
+    case kResolveStep4: forbid_summons(duel, p); return kResolveDone;
     default: return kResolveDone;
   }
 }
 
-// The card each of them brings out of the deck (card 651 through its field
+// The card each of them brings out of the deck (card::kEquipTributeSummon through its field
 // effect).
 u16 deck_partner_of(u16 number) {
   switch (number) {
-    case 81: return 741;
-    case 651: return 368;
-    default: return 391;
+    case card::kAttachedTrapSummonSeraph: return card::kDeckCalledStorm800;
+    case card::kEquipTributeSummon: return card::kDeckCalledUndead1600;
+    default: return card::kDeckCalledPhantom2400;
   }
 }
 
-u16 partner_from_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 81, 390, 651
+u16 partner_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int a = link_acting_player(link);
   const u16 partner = deck_partner_of(eff_link_number(duel, link));
   switch (resolve_step(duel)) {
-    case 128:
-      return deck_count_number(duel, a, partner) > 0 && resolve_may_special_summon(duel, a) ? 127 : kResolveDone;
-    case 127: {
+    case kResolveStart:
+      return deck_count_number(duel, a, partner) > 0 && resolve_may_special_summon(duel, a) ? kResolveStep2
+                                                                                            : kResolveDone;
+    case kResolveStep2: {
       CardWord& card = duel.rec.chain.effect_card;
       if (!deck_find_card(duel, a, card_index_of(duel, partner), card)) return kResolveDone;
       summon(duel, a, card, kFromDeck, a, true, 1);
-      return 126;
+      return kResolveStep3;
     }
-    case 126: resolve_shuffle_deck(duel, a); return kResolveDone;
+    case kResolveStep3: resolve_shuffle_deck(duel, a); return kResolveDone;
     default: return kResolveDone;
   }
 }
 
-// Cards 1114, 1115 and 1307 summon copies of themselves from the deck, asking
-// before each one.
-u16 own_copies_from_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 1114, 1115, 1307
+// card::kBattleDeathBurnCopies, card::kBattleDeathHealCopies and card::kFlipSummonsCopy summon
+// copies of themselves from the deck, asking before each one.
+u16 own_copies_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const u16 number = eff_link_number(duel, link);
   const int step = resolve_step(duel);
   const auto ask = [&](u16 none) -> u16 {
     if (free_zones(duel, p) == 0 || resolve_candidates(duel, p, number) == 0) return none;
-    resolve_ask_yes_no(duel, link, number == 1114 ? kSummonCopyAndDamage : kSummonCopy, true, number);
+    resolve_ask_yes_no(duel, link, number == card::kBattleDeathBurnCopies ? kSummonCopyAndDamage : kSummonCopy, true,
+                       number);
     return static_cast<u16>(step - 1);
   };
   switch (step) {
-    case 128:
-      if (number == 1114) duel_damage_lp(duel, link_opponent(link), 500);
-      if (number == 1115) duel_gain_lp(duel, p, 1000);
-      return 127;
-    case 127:
+    case kResolveStart:
+      if (number == card::kBattleDeathBurnCopies) duel_damage_lp(duel, link_opponent(link), 500);
+      if (number == card::kBattleDeathHealCopies) duel_gain_lp(duel, p, 1000);
+      return kResolveStep2;
+    case kResolveStep2:
       if (!resolve_may_special_summon(duel, p)) return kResolveDone;
       if (!resolve_cpu(duel, p) && resolve_candidates(duel, p, number) == 0) {
         resolve_tell(duel, p, kNothingToPick);
         return kResolveAfterEvents;
       }
       chain_begin_trigger_batch(duel);
-      return ask(99);
-    case 27: return ask(100);
-    case 126:
-    case 26:
-      if (!resolve_answered_yes(duel)) return step == 126 ? 99 : 100;
-      if (!deck_find_card(duel, p, link_card_index(link), duel.rec.chain.effect_card)) return step == 126 ? 99 : 100;
-      return 125;
-    case 125:
-      if (number == 1307) {
+      return ask(kResolveStep7);
+    case kResolveStep5: return ask(kResolveStep8);
+    case kResolveStep3:
+    case kResolveStep6:
+      if (!resolve_answered_yes(duel)) return step == kResolveStep3 ? kResolveStep7 : kResolveStep8;
+      if (!deck_find_card(duel, p, link_card_index(link), duel.rec.chain.effect_card))
+        return step == kResolveStep3 ? kResolveStep7 : kResolveStep8;
+      return kResolveStep4;
+    case kResolveStep4:
+      if (number == card::kFlipSummonsCopy) {
         summon_pos(duel, p, duel.rec.chain.effect_card, kFromDeck, p, false, true, 0);
-        return 100;
+        return kResolveStep8;
       }
-      summon_pos(duel, p, duel.rec.chain.effect_card, kFromDeck, p, number == 1114, number == 1115, 0);
-      return 27;
-    case 99: chain_end_trigger_batch(duel); return kResolveDone;
-    case 100:
+      summon_pos(duel, p, duel.rec.chain.effect_card, kFromDeck, p, number == card::kBattleDeathBurnCopies,
+                 number == card::kBattleDeathHealCopies, 0);
+      return kResolveStep5;
+    case kResolveStep7: chain_end_trigger_batch(duel); return kResolveDone;
+    case kResolveStep8:
       resolve_shuffle_deck(duel, p);
       chain_end_trigger_batch(duel);
       return kResolveDone;
@@ -369,10 +381,10 @@ u16 own_copies_from_deck(Duel& duel, ChainLink& link, ChainLink*) {  // 1114, 11
   }
 }
 
-// A hand monster card 966 may summon: of type 1 and not summoned only by
-// its own rule.
-bool fits_966(const Duel& duel, u16 card) {
-  return card != 0 && card_type(duel, card) == 1 && !card_is_special_summon_only(duel, card);
+// A hand monster card::kSummonTwoKnightsFromHand may summon: a knight not
+// summoned only by its own rule.
+bool summonable_knight(const Duel& duel, u16 card) {
+  return card != 0 && card_type(duel, card) == monster_type::kKnight && !card_is_special_summon_only(duel, card);
 }
 int first_fitting_hand_card(const Duel& duel, int player, auto fits) {
   for (int i = 0; i < std::min<int>(duel.rec.player(player).hand_count, kHandCapacity); ++i)
@@ -380,60 +392,61 @@ int first_fitting_hand_card(const Duel& duel, int player, auto fits) {
   return -1;
 }
 
-u16 two_of_type_from_hand(Duel& duel, ChainLink& link, ChainLink* below) {  // 966
+u16 two_of_type_from_hand(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
-  const auto fits = [&](u16 card) { return fits_966(duel, card); };
+  const auto fits = [&](u16 card) { return summonable_knight(duel, card); };
   int step = resolve_step(duel);
   if (step == kResolveStart) {
     set_resolve_counter(duel, 0);
     chain_begin_trigger_batch(duel);
-    step = 127;
+    step = kResolveStep2;
   }
   switch (step) {
-    case 127:
+    case kResolveStep2:
       // Nothing left to summon ends the series (the pick would wait for ever).
       if (eff_check_activation_condition(duel, link, below, 0) == 0 || !resolve_may_special_summon(duel, p) ||
           first_fitting_hand_card(duel, p, fits) < 0)
-        return 100;
+        return kResolveStep5;
       if (resolve_counter(duel) == 0) {
         if (!resolve_cpu(duel, p)) {
           std::string text;
-          duel_text_format_s(duel.cards(), text, TextId{kSummonOfType}, duel.cards().dlg_text(kTypeOneName));
+          duel_text_format_s(duel.cards(), text, TextId{kSummonOfType},
+                             duel.cards().dlg_text(TEXT_TYPE_NAME_BASE + monster_type::kKnight));
           duel_ask(duel, text, DLG_OK);
         }
       } else {
         resolve_ask_yes_no(duel, link, kSummonAnother, true);
       }
-      return 126;
-    case 126: {
+      return kResolveStep3;
+    case kResolveStep3: {
       // The first summon is not asked for (its message only tells).
-      if (resolve_counter(duel) > 0 && !resolve_answered_yes(duel)) return 100;
+      if (resolve_counter(duel) > 0 && !resolve_answered_yes(duel)) return kResolveStep5;
       int index = -1;
       if (resolve_cpu(duel, p)) {
         index = first_fitting_hand_card(duel, p, fits);
       } else {
-        if (eff_cancel_pressed(duel)) return 127;
+        if (eff_cancel_pressed(duel)) return kResolveStep2;
         index = resolve_pointed_hand_card(duel, target_mask::kHand);
-        if (index < 0 || !fits(resolve_hand_card(duel, p, index)) || !eff_take_confirm(duel)) return 126;
+        if (index < 0 || !fits(resolve_hand_card(duel, p, index)) || !eff_take_confirm(duel)) return kResolveStep3;
       }
-      if (index < 0) return 100;
+      if (index < 0) return kResolveStep5;
       summon(duel, p, duel.rec.player(p).hand[static_cast<std::size_t>(index)], kFromHand, index, true, 0);
-      return 125;
+      return kResolveStep4;
     }
-    case 125:
+    case kResolveStep4:
       set_resolve_counter(duel, resolve_counter(duel) + 1);
-      return resolve_counter(duel) < 2 ? 127 : 100;
-    case 100: chain_end_trigger_batch(duel); return kResolveDone;
+      return resolve_counter(duel) < 2 ? kResolveStep2 : kResolveStep5;
+    case kResolveStep5: chain_end_trigger_batch(duel); return kResolveDone;
     default: return kResolveDone;
   }
 }
 
 // ---- from a graveyard -----------------------------------------------------------------------------
 
-u16 revive_with_link(Duel& duel, ChainLink& link, ChainLink* below) {  // 1008, 1241
+u16 revive_with_link(Duel& duel, ChainLink& link, ChainLink* below) {
   const int p = link_player(link);
-  const bool linked = eff_link_number(duel, link) == 1008;
+  const bool linked = eff_link_number(duel, link) == card::kReviveFromEitherGrave;
   if (resolve_step(duel) == kResolveStart) {
     if (link_negated(link) || eff_check_activation_condition(duel, link, below, 0) == 0 ||
         link_target_count(link) != 2)
@@ -444,23 +457,23 @@ u16 revive_with_link(Duel& duel, ChainLink& link, ChainLink* below) {  // 1008, 
     set_resolve_counter(duel, zone < 0 ? 0xFF : zone);
     if (zone >= 0 && duel_special_summon_allowed(duel, p) && grave_position_of(duel, owner, card) > 0)
       summon(duel, p, card, kFromGrave, owner, true, 0);
-    return linked ? 127 : kResolveAfterEvents;
+    return linked ? kResolveStep2 : kResolveAfterEvents;
   }
   // The link holds only when the summon took place.
   const int zone = resolve_counter(duel);
-  if (resolve_step(duel) == 127 && zone < kMonsterZoneCount &&
+  if (resolve_step(duel) == kResolveStep2 && zone < kMonsterZoneCount &&
       card_word_handle(zone_record(duel, p, zone).card) == card_word_handle(link_work_pair(link, 1)) &&
       zone_occupied(duel, p, zone))
-    zone_add_link(duel, p, link_card_index(link), ref_of(p, zone), 13);
+    zone_add_link(duel, p, link_card_index(link), ref_of(p, zone), make_link_info(LINK_CARD_PARAM));
   return kResolveDone;
 }
 
-u16 revive_and_attach(Duel& duel, ChainLink& link, ChainLink*) {  // 1095, 1160
+u16 revive_and_attach(Duel& duel, ChainLink& link, ChainLink*) {
   if (!link_in_place(duel, link)) return kResolveDone;
   const int p = link_player(link);
   const ZoneRef own = ref_of(p, link_zone(link));
   switch (resolve_step(duel)) {
-    case 128: {
+    case kResolveStart: {
       const CardWord card = link_work_pair(link, 1);
       if (link_negated(link) || link_target_count(link) != 2 || !still_in_grave(duel, p, card) ||
           !resolve_may_special_summon(duel, p)) {
@@ -470,25 +483,25 @@ u16 revive_and_attach(Duel& duel, ChainLink& link, ChainLink*) {  // 1095, 1160
       chain_begin_trigger_batch(duel);
       const int zone = summon_pos(duel, p, card, kFromGrave, p, true, false, 0);
       set_resolve_counter(duel, zone < 0 ? 0xFF : zone);
-      return 127;
+      return kResolveStep2;
     }
-    case 127: {
+    case kResolveStep2: {
       const int zone = resolve_counter(duel);
       if (zone < kMonsterZoneCount && zone_occupied(duel, p, zone)) {
-        if (eff_link_number(duel, link) == 1095) {
-          zone_add_link(duel, p, own, ref_of(p, zone), 6);
+        if (eff_link_number(duel, link) == card::kBoundRevivalTrap) {
+          zone_add_link(duel, p, own, ref_of(p, zone), make_link_info(LINK_CARD_HOLD_6));
         } else {
           zone_equip(duel, p, own, ref_of(p, zone));
         }
       }
-      return 100;
+      return kResolveStep3;
     }
-    case 100: chain_end_trigger_batch(duel); return kResolveDone;
+    case kResolveStep3: chain_end_trigger_batch(duel); return kResolveDone;
     default: return kResolveDone;
   }
 }
 
-u16 revive_trigger_card(Duel& duel, ChainLink& link, ChainLink*) {  // 950
+u16 revive_trigger_card(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link) || resolve_step(duel) != kResolveStart) return kResolveDone;
   const u32 data = link.data & 0xFFFF;
   const auto found = resolve_grave_card(duel, static_cast<CardHandle>(data & 0xFF));
@@ -498,7 +511,7 @@ u16 revive_trigger_card(Duel& duel, ChainLink& link, ChainLink*) {  // 950
   return kResolveAfterEvents;
 }
 
-u16 revive_handle(Duel& duel, ChainLink& link, ChainLink*) {  // 1340, runs when negated
+u16 revive_handle(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
   if (resolve_step(duel) != kResolveStart || link_target_count(link) != 1 || !resolve_may_special_summon(duel, p))
     return kResolveDone;
@@ -508,120 +521,123 @@ u16 revive_handle(Duel& duel, ChainLink& link, ChainLink*) {  // 1340, runs when
   return kResolveAfterEvents;
 }
 
-u16 opponent_may_revive(Duel& duel, ChainLink& link, ChainLink*) {  // 1520
+u16 opponent_may_revive(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int o = link_opponent(link);
   switch (resolve_step(duel)) {
-    case 128:
-      if (resolve_candidates(duel, o, 1520) == 0 || !resolve_may_special_summon(duel, o)) return kResolveDone;
-      req_yes_no(duel, o, 1520);
-      return 127;
-    case 127:
+    case kResolveStart:
+      if (resolve_candidates(duel, o, card::kGraveSummonOffer) == 0 || !resolve_may_special_summon(duel, o))
+        return kResolveDone;
+      req_yes_no(duel, o, card::kGraveSummonOffer);
+      return kResolveStep2;
+    case kResolveStep2:
       if (request_answer(duel) == 0) return kResolveDone;
       duel.rec.state.request.result[0] = duel.rec.state.request.result[1] = 0;
       req_choose_candidate(duel, o, link_card_index(link), 0);
-      return 126;
-    case 126: {
+      return kResolveStep3;
+    case kResolveStep3: {
       const CardWord card = request_answer(duel, 0) | static_cast<u32>(request_answer(duel, 1)) << 16;
       if (still_in_grave(duel, o, card)) summon(duel, o, card, kFromGrave, o, true, 0);
-      return 125;
+      return kResolveAfterEvents;
     }
     default: return kResolveDone;
   }
 }
 
-constexpr std::array<u16, 3> kThreeBrothers{737, 756, 800};
+constexpr std::array<u16, 3> kTrio{card::kNormalStone2150, card::kNormalSorcerer900, card::kNormalPyre1400};
 
-u16 revive_three(Duel& duel, ChainLink& link, ChainLink*) {  // 845
+u16 revive_three(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int a = link_acting_player(link);
   switch (resolve_step(duel)) {
-    case 128: {
+    case kResolveStart: {
       CardWord found = 0;
-      const bool all = std::ranges::all_of(kThreeBrothers, [&](u16 n) { return grave_find_card(duel, a, card_index_of(duel, n), found) != 0; });
+      const bool all = std::ranges::all_of(
+          kTrio, [&](u16 n) { return grave_find_card(duel, a, card_index_of(duel, n), found) != 0; });
       if (free_zones(duel, a) < 3 || !duel_special_summon_allowed(duel, a) || !all) return kResolveDone;
       set_resolve_counter(duel, 0);
       chain_begin_trigger_batch(duel);
       [[fallthrough]];
     }
-    case 127: {
+    case kResolveStep2: {
       const int n = resolve_counter(duel);
       CardWord card = 0;
-      if (n < 3 && grave_find_card(duel, a, card_index_of(duel, kThreeBrothers[static_cast<std::size_t>(n)]), card))
+      if (n < 3 && grave_find_card(duel, a, card_index_of(duel, kTrio[static_cast<std::size_t>(n)]), card))
         summon(duel, a, card, kFromGrave, a, true, 0);
       set_resolve_counter(duel, n + 1);
-      return n + 1 < 3 ? 127 : 126;
+      return n + 1 < 3 ? kResolveStep2 : kResolveStep3;
     }
-    case 126: chain_end_trigger_batch(duel); return kResolveDone;
+    case kResolveStep3: chain_end_trigger_batch(duel); return kResolveDone;
     default: return kResolveDone;
   }
 }
 
-u16 revive_one_each(Duel& duel, ChainLink& link, ChainLink*) {  // 1116, 1159
-  const bool is_1116 = eff_link_number(duel, link) == 1116;
-  if (is_1116 && link_source_kind(link) != SOURCE_OFF_FIELD) return kResolveDone;
+u16 revive_one_each(Duel& duel, ChainLink& link, ChainLink*) {
+  const bool flip_summons = eff_link_number(duel, link) == card::kGraveSummonFlip;
+  if (flip_summons && link_source_kind(link) != SOURCE_OFF_FIELD) return kResolveDone;
   if (link_negated(link)) return kResolveDone;
   const int turn = duel.rec.turn_player();
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       set_resolve_flags(duel, (duel_special_summon_allowed(duel, 0) ? 1 : 0) | (duel_special_summon_allowed(duel, 1) ? 2 : 0));
       set_resolve_counter(duel, 0);
       chain_begin_trigger_batch(duel);
-      return 127;
-    case 127: {
+      return kResolveStep2;
+    case kResolveStep2: {
       const int p = (resolve_counter(duel) ^ turn) & 1;
       const CardWord card = link_work_pair(link, p == 0 ? 1 : 3);
-      if (free_zones(duel, p) > 0 && (resolve_flags(duel) >> p & 1) && (card & 0xFFFF) != 0 && still_in_grave(duel, p, card)) {
-        if (is_1116) {
+      if (free_zones(duel, p) > 0 && flag_bit(resolve_flags(duel), p) && (card & 0xFFFF) != 0 &&
+          still_in_grave(duel, p, card)) {
+        if (flip_summons) {
           summon(duel, p, card, kFromGrave, p, card_is_special_summon_only(duel, card_word_index(card)), 0);
         } else {
           summon_pos(duel, p, card, kFromGrave, p, false, true, 0);
         }
       }
-      return 126;
+      return kResolveStep3;
     }
-    case 126:
+    case kResolveStep3:
       set_resolve_counter(duel, resolve_counter(duel) + 1);
-      return resolve_counter(duel) < 2 ? 127 : 100;
-    case 100: chain_end_trigger_batch(duel); return kResolveDone;
+      return resolve_counter(duel) < 2 ? kResolveStep2 : kResolveStep4;
+    case kResolveStep4: chain_end_trigger_batch(duel); return kResolveDone;
     default: return kResolveDone;
   }
 }
 
-u16 materials_back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {  // 1546
+u16 materials_back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   switch (resolve_step(duel)) {
-    case 128: {
+    case kResolveStart: {
       const auto target = valid_target(duel, link, 0);
       if (!target || eff_filter_ok(duel, link, target->player, target->zone) == 0) return kResolveDone;
       const CardWord card = zone_record(duel, target->player, target->zone).card;
       link_work(link, 2) = card_word_index(card);
       zone_return_one_to_deck(duel, link, target->player, target->zone);
-      return card_word_owner(card) == p && card_word_revival_allowed(duel, card) ? 127 : kResolveDone;
+      return card_word_owner(card) == p && card_word_revival_allowed(duel, card) ? kResolveStep2 : kResolveDone;
     }
-    case 127: {
+    case kResolveStep2: {
       const u16 fusion = link_work(link, 2);
       const int b = eff_fusion_material_count(duel, fusion);
       if (b == 0 || !duel_special_summon_allowed(duel, p) || free_zones(duel, p) < b ||
-          resolve_candidates(duel, p, 1546, fusion) != b)
+          resolve_candidates(duel, p, card::kDefuseMonster, fusion) != b)
         return kResolveDone;
       resolve_ask_yes_no(duel, link, kReviveMaterials, true);
       set_resolve_counter(duel, 0);
-      return 126;
+      return kResolveStep3;
     }
-    case 126:
+    case kResolveStep3:
       if (!resolve_answered_yes(duel)) return kResolveDone;
       chain_begin_trigger_batch(duel);
-      return 125;
-    case 125: {
+      return kResolveStep4;
+    case kResolveStep4: {
       const int n = resolve_counter(duel);
       const CardWord card = duel.rec.choice_list.entries[static_cast<std::size_t>(n)];
       if (still_in_grave(duel, p, card)) summon(duel, p, card, kFromGrave, p, true, 0);
       set_resolve_counter(duel, n + 1);
-      return n + 1 < choice_count(duel) ? 125 : 124;
+      return n + 1 < choice_count(duel) ? kResolveStep4 : kResolveStep5;
     }
-    case 124: chain_end_trigger_batch(duel); return kResolveDone;
+    case kResolveStep5: chain_end_trigger_batch(duel); return kResolveDone;
     default: return kResolveDone;
   }
 }
@@ -630,22 +646,22 @@ u16 materials_back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {  // 154
 
 CardWord token_of(const Duel& duel, u16 number, int player) { return make_card_word(card_index_of(duel, number), player); }
 
-u16 fill_with_tokens(Duel& duel, ChainLink& link, ChainLink*) {  // 1232
+u16 fill_with_tokens(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   if (!duel_special_summon_allowed(duel, p)) return kResolveDone;
   switch (resolve_step(duel)) {
-    case 128: chain_begin_trigger_batch(duel); return 127;
-    case 127:
-      if (free_zones(duel, p) == 0) return 126;
-      summon_pos(duel, p, token_of(duel, 1921, p), kToken, 0, true, true, 1);
-      return 127;
-    case 126: chain_end_trigger_batch(duel); return kResolveDone;
+    case kResolveStart: chain_begin_trigger_batch(duel); return kResolveStep2;
+    case kResolveStep2:
+      if (free_zones(duel, p) == 0) return kResolveStep3;
+      summon_pos(duel, p, token_of(duel, card::kTidalToken, p), kToken, 0, true, true, 1);
+      return kResolveStep2;
+    case kResolveStep3: chain_end_trigger_batch(duel); return kResolveDone;
     default: return kResolveDone;
   }
 }
 
-u16 four_tokens_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {  // 1245, 1902
+u16 four_tokens_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {
   const int p = link_player(link);
   const int step = resolve_step(duel);
   if (link_negated(link)) {
@@ -653,14 +669,15 @@ u16 four_tokens_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {  // 1
     return kResolveDone;
   }
   if (step == kResolveStart) {
-    if (free_zones(duel, p) < 4 || !duel_special_summon_allowed(duel, p) || status_flag(duel, p, turn_status::kSummonedThisTurn)) {
+    if (free_zones(duel, p) < 4 || !duel_special_summon_allowed(duel, p) ||
+        player_status(duel, p, turn_status::kSummonedThisTurn)) {
       forbid_summons(duel, p);
       return kResolveDone;
     }
     chain_begin_trigger_batch(duel);
   }
-  if (step >= 125 && step <= kResolveStart && free_zones(duel, p) > 0) {
-    summon_pos(duel, p, token_of(duel, 1922, p), kToken, 0, true, true, 1);
+  if (step >= kResolveStep4 && step <= kResolveStart && free_zones(duel, p) > 0) {
+    summon_pos(duel, p, token_of(duel, card::kWallToken, p), kToken, 0, true, true, 1);
     return static_cast<u16>(step - 1);
   }
   chain_end_trigger_batch(duel);
@@ -680,7 +697,7 @@ u32 zones_of_words(const ChainLink& link, int player, std::initializer_list<int>
   return mask;
 }
 
-u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {  // 945
+u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const bool cpu = resolve_cpu(duel, p);
@@ -688,11 +705,11 @@ u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {  // 945
     return player == p && zone < kMonsterZoneCount && zone_occupied(duel, player, zone) && eff_filter_ok(duel, link, player, zone) != 0;
   };
   switch (resolve_step(duel)) {
-    case 128: {
+    case kResolveStart: {
       if (eff_check_activation_condition(duel, link, below, 0) == 0) return kResolveDone;
       if (!cpu) {
         eff_ask(duel, kPickMonsterToHide, DLG_OK);
-        return 127;
+        return kResolveStep2;
       }
       const int start = duel.rec.battle.defender_zone();
       for (int k = 0; k < kMonsterZoneCount; ++k) {
@@ -700,36 +717,38 @@ u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {  // 945
         if (!accepted(p, zone)) continue;
         resolve_highlight(duel, p, p, zone);
         link_work(link, 1) = ref_of(p, zone);
-        return 124;
+        return kResolveStep5;
       }
       return kResolveDone;
     }
-    case 127: {
+    case kResolveStep2: {
       if (eff_cancel_pressed(duel)) return kResolveStart;
       int player = 0;
       int zone = 0;
-      if (!eff_pointed_zone(duel, mask::kOwnMonster, player, zone) || !accepted(player, zone) || !eff_take_confirm(duel)) return 127;
+      if (!eff_pointed_zone(duel, mask::kOwnMonster, player, zone) || !accepted(player, zone) ||
+          !eff_take_confirm(duel))
+        return kResolveStep2;
       resolve_highlight(duel, p, player, zone);
       link_work(link, 1) = ref_of(player, zone);
-      return 126;
+      return kResolveStep3;
     }
-    case 126: eff_ask(duel, kPickSpellsToSet, DLG_OK); return 125;
-    case 125: open_card_choice(duel, p, kTwoPicks, 945, 0); return 124;
-    case 124: {
+    case kResolveStep3: eff_ask(duel, kPickSpellsToSet, DLG_OK); return kResolveStep4;
+    case kResolveStep4: open_card_choice(duel, p, choice_up_to(2), card::kBattleDecoys, 0); return kResolveStep5;
+    case kResolveStep5: {
       const int zone = link_work(link, 1) >> 8;
       chain_begin_trigger_batch(duel);
       if (zone < kMonsterZoneCount && zone_occupied(duel, p, zone))
         zone_turn_face_down(duel, p, zone, link_card_index(link));
       link_work(link, 2) = link_work(link, 3) = 0xFFFF;
       set_resolve_counter(duel, 0);
-      return 123;
+      return kResolveStep6;
     }
-    case 123: {
+    case kResolveStep6: {
       const int n = resolve_counter(duel);
       if (n >= 2) {
         chain_end_trigger_batch(duel);
         set_resolve_counter(duel, 0);
-        return 122;
+        return kResolveStep7;
       }
       CardWord card = 0;
       if (cpu) {
@@ -744,26 +763,27 @@ u16 hide_among_spells(Duel& duel, ChainLink& link, ChainLink* below) {  // 945
         link_work(link, 2 + n) = ref_of(p, zone);
       }
       set_resolve_counter(duel, n + 1);
-      return 123;
+      return kResolveStep6;
     }
-    case 122:
+    case kResolveStep7:
       for (int w : {2, 3})
-        if (link_work(link, w) != 0xFFFF) zone_add_link(duel, p, link_card_index(link), link_work(link, w), 3);
-      return 121;
-    case 121: zone_shuffle_set_monsters(duel, p, zones_of_words(link, p, {1, 2, 3})); return 120;
-    case 120: resolve_shuffle_deck(duel, p); return kResolveDone;
+        if (link_work(link, w) != 0xFFFF)
+          zone_add_link(duel, p, link_card_index(link), link_work(link, w), make_link_info(LINK_LINGERING));
+      return kResolveStep8;
+    case kResolveStep8: zone_shuffle_set_monsters(duel, p, zones_of_words(link, p, {1, 2, 3})); return kResolveStep9;
+    case kResolveStep9: resolve_shuffle_deck(duel, p); return kResolveDone;
     default: return kResolveDone;
   }
 }
 
-// Card 1414: P shows a hand monster and two other hand cards; the opponent
+// card::kOneOfThreeFromHand: P shows a hand monster and two other hand cards; the opponent
 // picks one of the three blind. A monster picked is summoned; the others go
 // to the graveyard.
-bool hand_monster_1414(const Duel& duel, int p, int index) {
+bool blind_pick_monster(const Duel& duel, int p, int index) {
   const u16 card = resolve_hand_card(duel, p, index);
   return card != 0 && duel.facts().is_monster(card) && card_summon_condition_met(duel, p, card);
 }
-bool hand_other_1414(const Duel& duel, int p, int index) {
+bool blind_pick_other(const Duel& duel, int p, int index) {
   const u16 card = resolve_hand_card(duel, p, index);
   return card != 0 && !duel.facts().is_monster(card);
 }
@@ -779,15 +799,15 @@ int hand_pick(Duel& duel, auto fits) {
   return index;
 }
 
-u16 blind_pick_from_three(Duel& duel, ChainLink& link, ChainLink* below) {  // 1414
+u16 blind_pick_from_three(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
   const int o = link_opponent(link);
   const int count = std::min<int>(duel.rec.player(p).hand_count, kHandCapacity);
-  const auto monster = [&](int i) { return hand_monster_1414(duel, p, i); };
-  const auto other = [&](int i) { return hand_other_1414(duel, p, i); };
+  const auto monster = [&](int i) { return blind_pick_monster(duel, p, i); };
+  const auto other = [&](int i) { return blind_pick_other(duel, p, i); };
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       if (eff_check_activation_condition(duel, link, below, 0) == 0) return kResolveDone;
       if (resolve_cpu(duel, p)) {  // the CPU shows its first fitting cards
         int picks[3] = {-1, -1, -1};
@@ -801,46 +821,46 @@ u16 blind_pick_from_three(Duel& duel, ChainLink& link, ChainLink* below) {  // 1
           highlight_hand(duel, p, picks[k]);
           link_work(link, 1 + k) = static_cast<u16>(picks[k]);
         }
-        return 122;
+        return kResolveStep7;
       }
       eff_ask(duel, kPickHandMonster, DLG_OK);
-      return 127;
-    case 127: {
+      return kResolveStep2;
+    case kResolveStep2: {
       const int index = hand_pick(duel, monster);
       if (index == -2) return kResolveStart;
-      if (index < 0) return 127;
+      if (index < 0) return kResolveStep2;
       highlight_hand(duel, p, index);
       link_work(link, 1) = static_cast<u16>(index);
-      return 126;
+      return kResolveStep3;
     }
-    case 126: {
+    case kResolveStep3: {
       std::string text;
       duel_text_format_d(duel.cards(), text, TextId{kPickNonMonsters}, 2);
       duel_ask(duel, text, DLG_OK);
-      return 125;
+      return kResolveStep4;
     }
-    case 125: {
+    case kResolveStep4: {
       const int index = hand_pick(duel, other);
-      if (index == -2) return 126;
-      if (index < 0) return 125;
+      if (index == -2) return kResolveStep3;
+      if (index < 0) return kResolveStep4;
       highlight_hand(duel, p, index);
       link_work(link, 2) = static_cast<u16>(index);
-      return 123;
+      return kResolveStep6;
     }
-    case 123: {
+    case kResolveStep6: {
       const int index = hand_pick(duel, [&](int i) { return other(i) && i != link_work(link, 2); });
-      if (index < 0) return 123;
+      if (index < 0) return kResolveStep6;
       highlight_hand(duel, p, index);
       link_work(link, 3) = static_cast<u16>(index);
-      return 122;
+      return kResolveStep7;
     }
-    case 122: {
+    case kResolveStep7: {
       for (int n = 2; n >= 1; --n) std::swap(link_work(link, 1 + duel_rand_below(duel.rec, n + 1)), link_work(link, 1 + n));
       const std::array<u16, 3> values{link_work(link, 1), link_work(link, 2), link_work(link, 3)};
       req_choose_card_id(duel, o, link_card_index(link), values);
-      return 121;
+      return kResolveStep8;
     }
-    case 121: {
+    case kResolveStep8: {
       // The CPU answers with the hand index, the choice window with the card.
       const u16 answer = request_answer(duel);
       int chosen = 0;
@@ -851,13 +871,13 @@ u16 blind_pick_from_three(Duel& duel, ChainLink& link, ChainLink* below) {  // 1
       }
       set_resolve_counter(duel, chosen);
       highlight_hand(duel, p, link_work(link, 1 + chosen));
-      return 120;
+      return kResolveStep9;
     }
-    case 120:
+    case kResolveStep9:
       if (!resolve_cpu(duel, p))
         eff_ask_named(duel, kOpponentChose, card_number_of(duel, resolve_hand_card(duel, p, link_work(link, 1 + resolve_counter(duel)))), DLG_OK);
-      return 119;
-    case 119: {
+      return kResolveStep10;
+    case kResolveStep10: {
       int chosen = link_work(link, 1 + resolve_counter(duel));
       const int kept = chosen;
       for (int k = 0; k < 3; ++k) {
@@ -867,9 +887,9 @@ u16 blind_pick_from_three(Duel& duel, ChainLink& link, ChainLink* below) {  // 1
         if (index < kept) --chosen;
       }
       link_work(link, 4) = static_cast<u16>(chosen);
-      return 118;
+      return kResolveStep11;
     }
-    case 118: {
+    case kResolveStep11: {
       const int index = link_work(link, 4);
       if (index >= count) return kResolveDone;
       const CardWord card = duel.rec.player(p).hand[static_cast<std::size_t>(index)];
@@ -884,17 +904,18 @@ u16 blind_pick_from_three(Duel& duel, ChainLink& link, ChainLink* below) {  // 1
   }
 }
 
-u16 shown_in_deck_then_summoned(Duel& duel, ChainLink& link, ChainLink*) {  // 762, runs when negated
+u16 shown_in_deck_then_summoned(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
   if (link_source_kind(link) != SOURCE_OFF_FIELD) {
     if (!link_in_place(duel, link) || !zone_face_up(duel, p, link_zone(link))) return kResolveDone;
-    zone_add_player_link(duel, link_opponent(link), link_card_index(link), static_cast<u16>((link_handle(link) << 8) + 13));
+    zone_add_player_link(duel, link_opponent(link), link_card_index(link),
+                         make_link_info(LINK_CARD_PARAM, link_handle(link)));
     zone_return_one_to_opponent_deck(duel, link, p, link_zone(link));
     resolve_shuffle_deck(duel, link_opponent(link));
     return kResolveDone;
   }
   switch (resolve_step(duel)) {
-    case 128: {
+    case kResolveStart: {
       const int h = hand_find_handle(duel, p, link_handle(link));
       if (h < 0) return kResolveDone;
       if (!resolve_may_special_summon(duel, p)) {
@@ -902,43 +923,44 @@ u16 shown_in_deck_then_summoned(Duel& duel, ChainLink& link, ChainLink*) {  // 7
         return kResolveDone;
       }
       set_resolve_counter(duel, h);
-      return 127;
+      return kResolveStep2;
     }
-    case 127: {
+    case kResolveStep2: {
       const int h = resolve_counter(duel);
       if (h >= duel.rec.player(p).hand_count) return kResolveDone;
       set_resolve_flags(duel, first_free_zone(duel, p));
       summon_pos(duel, p, duel.rec.player(p).hand[static_cast<std::size_t>(h)], kFromHand, h, true, true, 1);
-      return 126;
+      return kResolveStep3;
     }
-    case 126:
+    case kResolveStep3:
       if (zone_occupied(duel, p, resolve_flags(duel)))
-        zone_add_link(duel, p, link_card_index(link), ref_of(p, resolve_flags(duel)), static_cast<u16>(p << 8 | 13));
+        zone_add_link(duel, p, link_card_index(link), ref_of(p, resolve_flags(duel)),
+                      make_link_info(LINK_CARD_PARAM, p));
       duel_damage_lp(duel, p, 1000);
       return kResolveDone;
     default: return kResolveDone;
   }
 }
 
-// The fresh fields of cards 1106 and 1163: each player turns over the top
-// cards of his deck and summons the small monsters among them.
+// The fresh fields of card::kFlipWipeSummonTopFive and card::kFlipShuffleAllResummon: each player
+// turns over the top cards of his deck and summons the small monsters among them.
 bool small_summonable(const Duel& duel, u16 card, int below_level) {
   return duel.facts().is_monster(card) && card_printed(duel, card).level < below_level;
 }
 
-u16 destroy_all_then_reveal_five(Duel& duel, ChainLink& link, ChainLink*) {  // 1106
+u16 destroy_all_then_reveal_five(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int turn = duel.rec.turn_player();
   const int p = resolve_counter(duel) & 1;
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       zone_destroy_mask(duel, link, kBothFields);
       if (link_trigger_type(link) == 20) {
         zone_destroy_battle_copy(duel, link, 0);
         zone_destroy_battle_copy(duel, link, 1);
       }
-      return 127;
-    case 127:
+      return kResolveStep2;
+    case kResolveStep2:
       set_resolve_counter(duel, turn);
       set_resolve_flags(duel, 5);
       link_work(link, 1) = link_work(link, 2) = 0;
@@ -946,43 +968,43 @@ u16 destroy_all_then_reveal_five(Duel& duel, ChainLink& link, ChainLink*) {  // 
                                             (duel_special_summon_allowed(duel, 1) ? 0x100 : 0));
       resolve_wait(duel, turn, 30);
       chain_begin_trigger_batch(duel);
-      return 126;
-    case 126: {
+      return kResolveStep3;
+    case kResolveStep3: {
       if (duel.rec.player(p).deck_count == 0) {  // nothing more to turn over for this player
         set_resolve_flags(duel, 1);
-        return 122;
+        return kResolveStep7;
       }
       show_deck_top(duel, p);
       const CardWord top = duel.rec.player(p).deck[0];
       const u16 card = card_word_index(top);
-      if (!small_summonable(duel, card, 5) || card_is_special_summon_only(duel, card)) return 124;
+      if (!small_summonable(duel, card, 5) || card_is_special_summon_only(duel, card)) return kResolveStep5;
       const int owner = card_word_owner(top);
       if (free_zones(duel, owner) > 0 && (link_work(link, 3) >> (8 * owner) & 1)) {
         duel.rec.chain.effect_card = top;
-        return 125;
+        return kResolveStep4;
       }
       loc_mill(duel, p, 1, 0);
-      return 122;
+      return kResolveStep7;
     }
-    case 125: {
+    case kResolveStep4: {
       const CardWord card = duel.rec.chain.effect_card;
       const int owner = card_word_owner(card);
       if (const int zone = first_free_zone(duel, owner); zone >= 0 && in_deck(duel, p, card)) {
         link_work(link, 1 + owner) |= static_cast<u16>(1u << zone);
         summon(duel, owner, card, kFromDeck, p, false, 0);
       }
-      return 122;
+      return kResolveStep7;
     }
-    case 124: resolve_post(duel, EVT_DRAW, p, 1, 1); return 122;
-    case 122:
+    case kResolveStep5: resolve_post(duel, EVT_DRAW, p, 1, 1); return kResolveStep7;
+    case kResolveStep7:
       set_resolve_flags(duel, resolve_flags(duel) - 1);
-      if (resolve_flags(duel) > 0) return 126;
+      if (resolve_flags(duel) > 0) return kResolveStep3;
       set_resolve_flags(duel, 5);
-      if (p != turn) return 120;
-      set_resolve_counter(duel, turn ^ 1);
-      return 126;
-    case 120:
-      for (int player : {turn, turn ^ 1}) zone_shuffle_set_monsters(duel, player, link_work(link, 1 + player));
+      if (p != turn) return kResolveStep9;
+      set_resolve_counter(duel, opponent_of(turn));
+      return kResolveStep3;
+    case kResolveStep9:
+      for (int player : {turn, opponent_of(turn)}) zone_shuffle_set_monsters(duel, player, link_work(link, 1 + player));
       duel_post_reseed(duel, 0);
       duel_post_reseed(duel, 1);
       chain_end_trigger_batch(duel);
@@ -991,12 +1013,12 @@ u16 destroy_all_then_reveal_five(Duel& duel, ChainLink& link, ChainLink*) {  // 
   }
 }
 
-u16 return_all_then_reveal(Duel& duel, ChainLink& link, ChainLink*) {  // 1163
+u16 return_all_then_reveal(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int turn = duel.rec.turn_player();
   const int p = resolve_counter(duel) & 1;
   switch (resolve_step(duel)) {
-    case 128: {
+    case kResolveStart: {
       link_work(link, 1) = link_work(link, 2) = 0;
       for (int player = 0; player < 2; ++player)
         for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
@@ -1006,67 +1028,67 @@ u16 return_all_then_reveal(Duel& duel, ChainLink& link, ChainLink*) {  // 1163
           ++link_work(link, 1 + card_word_owner(card));
         }
       zone_return_mask_to_deck(duel, link, kBothFields);
-      for (int player : {turn, turn ^ 1})
+      for (int player : {turn, opponent_of(turn)})
         if (link_work(link, 1 + player) != 0) resolve_shuffle_deck(duel, player);
-      return 127;
+      return kResolveStep2;
     }
-    case 127:
+    case kResolveStep2:
       set_resolve_counter(duel, turn);
       link_work(link, 3) = link_work(link, 4) = 0;
       set_resolve_flags(duel, (duel_special_summon_allowed(duel, 0) ? 1 : 0) | (duel_special_summon_allowed(duel, 1) ? 2 : 0));
       chain_begin_trigger_batch(duel);
-      return 126;
-    case 126: {
-      if (duel.rec.player(p).deck_count == 0 || link_work(link, 1 + p) == 0) return 123;
+      return kResolveStep3;
+    case kResolveStep3: {
+      if (duel.rec.player(p).deck_count == 0 || link_work(link, 1 + p) == 0) return kResolveStep6;
       show_deck_top(duel, p);
       const CardWord top = duel.rec.player(p).deck[0];
       const u16 card = card_word_index(top);
-      if (!duel.facts().is_monster(card)) return 124;
+      if (!duel.facts().is_monster(card)) return kResolveStep5;
       --link_work(link, 1 + p);
       const int owner = card_word_owner(top);
       if (small_summonable(duel, card, 5) && card_summon_condition_met(duel, owner, card) && free_zones(duel, owner) > 0 &&
-          (resolve_flags(duel) >> owner & 1)) {
+          flag_bit(resolve_flags(duel), owner)) {
         duel.rec.chain.effect_card = top;
-        return 125;
+        return kResolveStep4;
       }
-      return 124;
+      return kResolveStep5;
     }
-    case 125: {
+    case kResolveStep4: {
       const CardWord card = duel.rec.chain.effect_card;
       const int owner = card_word_owner(card);
       if (const int zone = first_free_zone(duel, owner); zone >= 0 && in_deck(duel, p, card)) {
         link_work(link, 3 + owner) |= static_cast<u16>(1u << zone);
         summon_pos(duel, owner, card, kFromDeck, p, card_is_special_summon_only(duel, card_word_index(card)), true, 0);
       }
-      return 123;
+      return kResolveStep6;
     }
-    case 124: loc_mill(duel, p, 1, p != link_player(link) ? 1 : 0); return 123;
-    case 123:
+    case kResolveStep5: loc_mill(duel, p, 1, p != link_player(link) ? 1 : 0); return kResolveStep6;
+    case kResolveStep6:
       // An emptied deck ends the player's turn over as well.
-      if (link_work(link, 1 + p) != 0 && duel.rec.player(p).deck_count > 0) return 126;
-      if (p != turn) return 120;
-      set_resolve_counter(duel, turn ^ 1);
-      return 126;
-    case 120:
-      for (int player : {turn, turn ^ 1}) zone_shuffle_set_monsters(duel, player, link_work(link, 3 + player));
+      if (link_work(link, 1 + p) != 0 && duel.rec.player(p).deck_count > 0) return kResolveStep3;
+      if (p != turn) return kResolveStep9;
+      set_resolve_counter(duel, opponent_of(turn));
+      return kResolveStep3;
+    case kResolveStep9:
+      for (int player : {turn, opponent_of(turn)}) zone_shuffle_set_monsters(duel, player, link_work(link, 3 + player));
       chain_end_trigger_batch(duel);
       return kResolveDone;
     default: return kResolveDone;
   }
 }
 
-// A hand card card 1149 lets its player summon.
+// A hand card kBounceAllResetFaceDown lets its player summon.
 bool fits_1149(const Duel& duel, u16 card) {
   return card != 0 && duel.facts().is_monster(card) && card_printed(duel, card).level <= 4 &&
          !card_is_special_summon_only(duel, card);
 }
 
-u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) {  // 1149
+u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int turn = duel.rec.turn_player();
   const int a = (turn ^ resolve_counter(duel)) & 1;
   switch (resolve_step(duel)) {
-    case 128: {
+    case kResolveStart: {
       for (int w = 1; w <= 4; ++w) link_work(link, w) = 0;
       const ZoneMask returned = zone_return_mask_to_hand(duel, link, kBothFields);
       for (int player = 0; player < 2; ++player)
@@ -1078,16 +1100,16 @@ u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) { 
           ++link_work(link, 1 + card_word_owner(card));
         }
       set_resolve_counter(duel, 0);
-      return 127;
+      return kResolveStep2;
     }
-    case 127:
+    case kResolveStep2:
       set_resolve_flags(duel, (duel_special_summon_allowed(duel, 0) ? 1 : 0) | (duel_special_summon_allowed(duel, 1) ? 2 : 0));
       chain_begin_trigger_batch(duel);
-      return 126;
-    case 126: {
-      if (link_work(link, 1 + a) == 0) return 120;
+      return kResolveStep3;
+    case kResolveStep3: {
+      if (link_work(link, 1 + a) == 0) return kResolveStep9;
       int eligible = 0;
-      if (resolve_flags(duel) >> a & 1)
+      if (flag_bit(resolve_flags(duel), a))
         for (int i = 0; i < std::min<int>(duel.rec.player(a).hand_count, kHandCapacity); ++i)
           if (fits_1149(duel, resolve_hand_card(duel, a, i))) ++eligible;
       eligible = std::min(eligible, free_zones(duel, a));
@@ -1095,11 +1117,11 @@ u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) { 
       duel_set_player_flag(duel, a, turn_status::kHandSeen, true);
       if (resolve_cpu(duel, a)) resolve_wait(duel, a, 60);
       link_work(link, 1 + a) = static_cast<u16>(std::min<int>(link_work(link, 1 + a), eligible));
-      return link_work(link, 1 + a) != 0 ? 125 : 120;
+      return link_work(link, 1 + a) != 0 ? kResolveStep4 : kResolveStep9;
     }
-    case 125: req_yes_no(duel, a, 1149); return 124;
-    case 124: req_pick_hand_card(duel, a, link_card_index(link)); return 123;
-    case 123: {
+    case kResolveStep4: req_yes_no(duel, a, card::kBounceAllResetFaceDown); return kResolveStep5;
+    case kResolveStep5: req_pick_hand_card(duel, a, link_card_index(link)); return kResolveStep6;
+    case kResolveStep6: {
       const int index = request_answer(duel);
       if (fits_1149(duel, resolve_hand_card(duel, a, index))) {
         if (const int zone = first_free_zone(duel, a); zone >= 0) {
@@ -1108,24 +1130,24 @@ u16 return_all_then_summon_from_hand(Duel& duel, ChainLink& link, ChainLink*) { 
         }
       }
       --link_work(link, 1 + a);
-      return link_work(link, 1 + a) != 0 ? 124 : 120;
+      return link_work(link, 1 + a) != 0 ? kResolveStep5 : kResolveStep9;
     }
-    case 120:
+    case kResolveStep9:
       duel_set_player_flag(duel, a, turn_status::kHandShown, duel_activation_blocked(duel, a));
       set_resolve_counter(duel, resolve_counter(duel) + 1);
-      return resolve_counter(duel) < 2 ? 126 : 119;
-    case 119:
-      for (int player : {turn, turn ^ 1}) zone_shuffle_set_monsters(duel, player, link_work(link, 3 + player));
+      return resolve_counter(duel) < 2 ? kResolveStep3 : kResolveStep10;
+    case kResolveStep10:
+      for (int player : {turn, opponent_of(turn)}) zone_shuffle_set_monsters(duel, player, link_work(link, 3 + player));
       chain_end_trigger_batch(duel);
       return kResolveDone;
     default: return kResolveDone;
   }
 }
 
-// Card 1017: P normal summons a monster from his hand through the action
+// card::kPaidExtraNormalSummon: P normal summons a monster from his hand through the action
 // menu, as in his main phase. The CPU summons its first monster that needs
 // no tribute.
-u16 summon_from_hand_by_menu(Duel& duel, ChainLink& link, ChainLink* below) {  // 1017
+u16 summon_from_hand_by_menu(Duel& duel, ChainLink& link, ChainLink* below) {
   constexpr u32 kSummonFromHand = 39;
   if (link_negated(link) || !link_in_place(duel, link) || (duel.rec.state.duel_flags & duel_flag::kDamageStep) || link_work(link, 1) == 0)
     return kResolveDone;
@@ -1138,7 +1160,7 @@ u16 summon_from_hand_by_menu(Duel& duel, ChainLink& link, ChainLink* below) {  /
     duel_hide_action_menu(duel);
   };
   switch (resolve_step(duel)) {
-    case 128:
+    case kResolveStart:
       // Its condition answers 2 only while a hand monster may be summoned now.
       if (const CardRuleRecord* r = eff_card_record(duel, link.card); !r || !r->condition || r->condition(duel, link, below, 0) != 2)
         return kResolveDone;
@@ -1154,11 +1176,12 @@ u16 summon_from_hand_by_menu(Duel& duel, ChainLink& link, ChainLink* below) {  /
       }
       eff_ask(duel, kSummonFromHand, DLG_OK);
       close_menu();
-      return 126;
-    case 126: {
+      return kResolveStep3;
+    case kResolveStep3: {
       if (s.action_mask & action_bits::kChosen) {
         const bool face_up = (s.action_mask & action_bits::kCodeMask) == 0;
-        if (!summon_action(duel, face_up, false, true)) return (s.action_mask & action_bits::kChosen) ? 126 : 128;
+        if (!summon_action(duel, face_up, false, true))
+          return (s.action_mask & action_bits::kChosen) ? kResolveStep3 : kResolveStart;
         close_menu();
         return kResolveDone;
       }
@@ -1169,7 +1192,7 @@ u16 summon_from_hand_by_menu(Duel& duel, ChainLink& link, ChainLink* below) {  /
       const int index = resolve_pointed_hand_card(duel, target_mask::kHand);
       if (index < 0) {
         close_menu();
-        return 126;
+        return kResolveStep3;
       }
       if (req_pointer_moved(duel) || s.action_choice[0] == 0) {
         const int allowed = summon_check_normal(duel, p, resolve_hand_card(duel, p, index));
@@ -1177,52 +1200,52 @@ u16 summon_from_hand_by_menu(Duel& duel, ChainLink& link, ChainLink* below) {  /
         set_menu_step(duel, 0);
       }
       req_update_action_menu(duel);
-      return 126;
+      return kResolveStep3;
     }
     default: return kResolveDone;
   }
 }
 
 constexpr auto kSlots = std::to_array<ResolveSlot>({
-    {81, &partner_from_deck},
-    {317, &hand_or_deck_monster},
-    {390, &partner_from_deck},
-    {419, &fusion_from_extra_deck},
-    {762, &shown_in_deck_then_summoned},
-    {845, &revive_three},
-    {945, &hide_among_spells},
-    {950, &revive_trigger_card},
-    {966, &two_of_type_from_hand},
-    {1008, &revive_with_link},
-    {1017, &summon_from_hand_by_menu},
-    {1054, &lasting_then_deck_monster},
-    {1095, &revive_and_attach},
-    {1106, &destroy_all_then_reveal_five},
-    {1108, &deck_monster_of_attribute},
-    {1110, &deck_monster_of_attribute},
-    {1114, &own_copies_from_deck},
-    {1115, &own_copies_from_deck},
-    {1116, &revive_one_each},
-    {1117, &deck_monster_of_attribute},
-    {1119, &deck_monster_of_attribute},
-    {1120, &deck_monster_of_attribute},
-    {1123, &deck_monster_of_attribute},
-    {1149, &return_all_then_summon_from_hand},
-    {1159, &revive_one_each},
-    {1160, &revive_and_attach},
-    {1163, &return_all_then_reveal},
-    {1212, &first_candidate_then_no_summons},
-    {1232, &fill_with_tokens},
-    {1241, &revive_with_link},
-    {1245, &four_tokens_then_no_summons},
-    {1307, &own_copies_from_deck},
-    {1318, &deck_monster_at_level},
-    {1340, &revive_handle},
-    {1414, &blind_pick_from_three},
-    {1512, &extra_deck_monster_linked},
-    {1520, &opponent_may_revive},
-    {1546, &materials_back_from_grave},
-    {1902, &four_tokens_then_no_summons},
+    {card::kAttachedTrapSummonSeraph, &partner_from_deck},
+    {card::kSummonNamedPairFromDeck, &hand_or_deck_monster},
+    {card::kAttachedTrapSummonWyrm, &partner_from_deck},
+    {card::kPay5000ExtraSummon, &fusion_from_extra_deck},
+    {card::kFlipShuffleIntoFoeDeck, &shown_in_deck_then_summoned},
+    {card::kTrioTributeAndReturn, &revive_three},
+    {card::kBattleDecoys, &hide_among_spells},
+    {card::kReviveBattleDestroyed, &revive_trigger_card},
+    {card::kSummonTwoKnightsFromHand, &two_of_type_from_hand},
+    {card::kReviveFromEitherGrave, &revive_with_link},
+    {card::kPaidExtraNormalSummon, &summon_from_hand_by_menu},
+    {card::kRecurringDeckSummon1500, &lasting_then_deck_monster},
+    {card::kBoundRevivalTrap, &revive_and_attach},
+    {card::kFlipWipeSummonTopFive, &destroy_all_then_reveal_five},
+    {card::kBattleDeathSummonsBlaze, &deck_monster_of_attribute},
+    {card::kBattleDeathSummonsAqua, &deck_monster_of_attribute},
+    {card::kBattleDeathBurnCopies, &own_copies_from_deck},
+    {card::kBattleDeathHealCopies, &own_copies_from_deck},
+    {card::kGraveSummonFlip, &revive_one_each},
+    {card::kBattleDeathSummonsRadiant, &deck_monster_of_attribute},
+    {card::kBattleDeathSummonsTerra, &deck_monster_of_attribute},
+    {card::kBattleDeathSummonsGale, &deck_monster_of_attribute},
+    {card::kBattleDeathSummonsUmbral, &deck_monster_of_attribute},
+    {card::kBounceAllResetFaceDown, &return_all_then_summon_from_hand},
+    {card::kGraveSummonSpell, &revive_one_each},
+    {card::kBoundRevivalSpell, &revive_and_attach},
+    {card::kFlipShuffleAllResummon, &return_all_then_reveal},
+    {card::kHalfLifeForViper, &first_candidate_then_no_summons},
+    {card::kTokenPerFreeZone, &fill_with_tokens},
+    {card::kDestroyRevivesMaterial, &revive_with_link},
+    {card::kFourTokenWall, &four_tokens_then_no_summons},
+    {card::kFlipSummonsCopy, &own_copies_from_deck},
+    {card::kTributeLevelUpPyre, &deck_monster_at_level},
+    {card::kRevivesItsKill, &revive_handle},
+    {card::kOneOfThreeFromHand, &blind_pick_from_three},
+    {card::kFlipExtraDeckSummon, &extra_deck_monster_linked},
+    {card::kGraveSummonOffer, &opponent_may_revive},
+    {card::kDefuseMonster, &materials_back_from_grave},
+    {card::kFourTokenWallReprint, &four_tokens_then_no_summons},
 });
 
 }  // namespace

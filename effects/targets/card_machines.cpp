@@ -10,10 +10,11 @@
 #include "effects/rules/rule_slots.h"
 #include "effects/targets/machine_steps.h"
 #include "effects/targets/targets.h"
+#include "engine/actions/battle.h"
+#include "engine/actions/summon.h"
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
-#include "engine/actions/battle.h"
 #include "engine/actions/zone_send.h"
 #include "engine/flow/card_choice.h"
 #include "engine/flow/duel_message.h"
@@ -24,6 +25,7 @@
 #include "engine/flow/screen_port.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
@@ -37,7 +39,6 @@ using namespace steps;
 namespace {
 
 inline constexpr int kNotMet = 263;
-inline constexpr u16 kNoZoneRef = 0xFFFF;
 
 int player_of(const ChainLink& link) { return eff_link_player(link); }
 bool human(const Duel& duel, const ChainLink& link) { return !eff_cpu_side(duel, link); }
@@ -87,7 +88,7 @@ bool trigger_of_type(const Duel& duel, std::initializer_list<int> types) {
 void take_first_passing(Duel& duel, ChainLink& link, int first_zone, int last_zone, int count) {
   const int player = player_of(link);
   int taken = 0;
-  for (const int p : {player ^ 1, player})
+  for (const int p : {opponent_of(player), player})
     for (int zone = first_zone; zone <= last_zone && taken < count; ++zone)
       if (!zone_is_empty(duel, p, zone) && passes(duel, link, p, zone)) {
         eff_pick_target(duel, link, p, zone);
@@ -95,25 +96,23 @@ void take_first_passing(Duel& duel, ChainLink& link, int first_zone, int last_zo
       }
 }
 
-// ---- the keyed machines: generic for a human, a CPU rule by key -------------
+// ---- one target: the pointer for a human, a CPU target rule ----------------
 
-template <int Key>
-int generic_key(Duel& duel, ChainLink& link, ChainLink* below) {
-  if (eff_cpu_side(duel, link)) return cpu_select_target(duel, link, below, Key);
+template <CpuTarget Rule>
+int one_target(Duel& duel, ChainLink& link, ChainLink* below) {
+  if (eff_cpu_side(duel, link)) return cpu_select_target(duel, link, below, Rule);
   return eff_select_target_generic(duel, link);
 }
 
 // Monsters that act from their zone: nothing to target once it is empty.
-template <int Key>
+template <CpuTarget Rule>
 int from_held_zone(Duel& duel, ChainLink& link, ChainLink* below) {
   if (step(duel) == 0 && link_from_zone(link) && zone_is_empty(duel, player_of(link), link_location(link))) {
     eff_clear_targets(link);
     return 1;
   }
-  return generic_key<Key>(duel, link, below);
+  return one_target<Rule>(duel, link, below);
 }
-
-inline constexpr int kRandom = 0;
 
 int equip(Duel& duel, ChainLink& link, ChainLink*) { return eff_select_equip_target(duel, link); }
 
@@ -129,26 +128,26 @@ int own_player(Duel&, ChainLink& link, ChainLink*) {
 
 int opponent_player(Duel&, ChainLink& link, ChainLink*) {
   eff_clear_targets(link);
-  eff_add_target(link, static_cast<TargetWord>(player_of(link) ^ 1));
+  eff_add_target(link, static_cast<TargetWord>(opponent_of(player_of(link))));
   return 1;
 }
 
-// Card 337: the player named by the human's choice. The CPU plays it for
+// card::kGiveLife200: the player named by the human's choice. The CPU plays it for
 // the life points it judges it by (a gain of its own), so it names itself.
-int card_337(Duel& duel, ChainLink& link, ChainLink* below) {
+int named_player(Duel& duel, ChainLink& link, ChainLink* below) {
   if (eff_cpu_side(duel, link)) return own_player(duel, link, below);
   if (step(duel) == 0) {
     eff_clear_targets(link);
-    eff_ask(duel, 103, DLG_CARD_CHOICE);
+    eff_ask(duel, 103, DLG_CARD_CHOICE);  // answer 0 you, 1 the opponent
     return go(duel, 1);
   }
   eff_add_target(link, static_cast<TargetWord>((player_of(link) ^ eff_ui_answer(duel)) & 1));
   return 1;
 }
 
-// Card 88: a monster taken through the tribute request; half its ATK is
+// card::kTributeBurnHalfAtk: a monster taken through the tribute request; half its ATK is
 // the value.
-int card_88(Duel& duel, ChainLink& link, ChainLink*) {
+int tributed_monster_half_atk(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   if (step(duel) == 0) {
     eff_clear_targets(link);
@@ -198,7 +197,7 @@ int run_picks(Duel& duel, ChainLink& link, std::span<const Pick> picks, int firs
   return run_picks(duel, link, picks, first_step, [] { return false; });
 }
 
-int card_416(Duel& duel, ChainLink& link, ChainLink*) {
+int two_face_up_monsters(Duel& duel, ChainLink& link, ChainLink*) {
   static constexpr std::array<Pick, 2> kPicks{{{105, mask::kFaceUpMonster}, {106, mask::kFaceUpMonster}}};
   if (step(duel) == 0) {
     eff_clear_targets(link);
@@ -212,7 +211,8 @@ int card_416(Duel& duel, ChainLink& link, ChainLink*) {
   return run_picks(duel, link, kPicks, 1, [&] { return zone_count_monsters(duel, 0) + zone_count_monsters(duel, 1) <= 1; });
 }
 
-// Cards 585, 1181, 1521: two different cards when the condition holds.
+// card::kFlipDestroysTwoSet, card::kHalveAndShareAtk, card::kFlipBouncesTwo: two different cards
+// when the condition holds.
 template <u16 Text, u32 Pointer, int Number, int FirstZone, int LastZone>
 int two_picks(Duel& duel, ChainLink& link, ChainLink* below) {
   static constexpr std::array<Pick, 2> kPicks{{{Text, Pointer, Number}, {Number < 0 ? u16(Text + 1) : Text, Pointer, Number}}};
@@ -248,15 +248,17 @@ int first_passing_monster(Duel& duel, const ChainLink& link, int player) {
   return -1;
 }
 
-int card_1213(Duel& duel, ChainLink& link, ChainLink* below) {
+int foe_monster_then_own(Duel& duel, ChainLink& link, ChainLink* below) {
   static constexpr std::array<Pick, 2> kPicks{{{148, mask::kOtherMonster}, {149, mask::kOwnMonster}}};
   const int player = player_of(link);
   if (step(duel) == 0) {
     eff_clear_targets(link);
     if (condition_fails(duel, link, below)) return 1;
     if (eff_cpu_side(duel, link)) {
-      int zone = cpu_pick_zone_by_stats(duel, link, player ^ 1, +1, +1);
-      if (!take_zone(duel, link, player ^ 1, zone >= 0 ? zone : first_passing_monster(duel, link, player ^ 1))) return 1;
+      int zone = cpu_pick_zone_by_stats(duel, link, opponent_of(player), +1, +1);
+      if (!take_zone(duel, link, opponent_of(player),
+                     zone >= 0 ? zone : first_passing_monster(duel, link, opponent_of(player))))
+        return 1;
       zone = cpu_pick_zone_by_stats(duel, link, player, -1, -1);
       take_zone(duel, link, player, zone >= 0 ? zone : first_passing_monster(duel, link, player));
       return 1;
@@ -266,7 +268,7 @@ int card_1213(Duel& duel, ChainLink& link, ChainLink* below) {
   return run_picks(duel, link, kPicks);
 }
 
-int card_1005(Duel& duel, ChainLink& link, ChainLink*) {
+int two_own_one_foe(Duel& duel, ChainLink& link, ChainLink*) {
   static constexpr std::array<Pick, 3> kPicks{
       {{130, mask::kOwnMonster}, {131, mask::kOwnMonster}, {132, mask::kOtherMonster}}};
   const int player = player_of(link);
@@ -276,7 +278,7 @@ int card_1005(Duel& duel, ChainLink& link, ChainLink*) {
       const int first = cpu_pick_zone_by_stats(duel, link, player, -1, -1);
       if (!take_zone(duel, link, player, first)) return 1;
       if (!take_zone(duel, link, player, cpu_pick_zone_by_stats(duel, link, player, -1, -1, first))) return 1;
-      take_zone(duel, link, player ^ 1, cpu_pick_zone_by_stats(duel, link, player ^ 1, +1, 0));
+      take_zone(duel, link, opponent_of(player), cpu_pick_zone_by_stats(duel, link, opponent_of(player), +1, 0));
       return 1;
     }
     go(duel, 1);
@@ -284,10 +286,10 @@ int card_1005(Duel& duel, ChainLink& link, ChainLink*) {
   return run_picks(duel, link, kPicks);
 }
 
-// Card 601: one or two monsters, each asked for with a yes or no.
-int card_601(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kFlipBouncesUpToTwo: one or two monsters, each asked for with a yes or no.
+int one_or_two_monsters_asked(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
-  const int opponent = player ^ 1;
+  const int opponent = opponent_of(player);
   if (eff_cpu_side(duel, link)) {
     eff_clear_targets(link);
     if (eff_count_targets_on(duel, link, opponent) == 0) return -1;
@@ -327,9 +329,9 @@ int card_601(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 650: negate the declared attack, or equip one of its own monsters;
+// card::kAttachTrapStopOrBoost: negate the declared attack, or equip one of its own monsters;
 // the mode goes into work word 3 (1 the equip, 2 the negation).
-int card_650(Duel& duel, ChainLink& link, ChainLink*) {
+int stop_attack_or_equip(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   switch (step(duel)) {
     case 0: {
@@ -345,6 +347,7 @@ int card_650(Duel& duel, ChainLink& link, ChainLink*) {
         if (eff_cpu_side(duel, link)) {
           duel.rec.ui_answer = 2;
         } else {
+          // Answer 0 the attack goes on, 1 the equip, 2 the negation.
           duel_ask(duel, TextId{259}, DLG_CARD_CHOICE_VALUE, static_cast<u32>(-1));
         }
       } else {
@@ -367,9 +370,9 @@ int card_650(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 651: from the field it is tributed with the monster it is attached
+// card::kEquipTributeSummon: from the field it is tributed with the monster it is attached
 // to; otherwise an equip.
-int card_651(Duel& duel, ChainLink& link, ChainLink* below) {
+int tribute_with_holder_or_equip(Duel& duel, ChainLink& link, ChainLink* below) {
   if (link_source_kind(link) != SOURCE_ON_FIELD) return equip(duel, link, below);
   const int player = player_of(link);
   const int zone = link_location(link);
@@ -381,20 +384,20 @@ int card_651(Duel& duel, ChainLink& link, ChainLink* below) {
   return 1;
 }
 
-// Card 962: an equip target and a value chosen by the human.
-int card_962(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kUndeadEquipAtkOrDef700: an equip target and a value chosen by the human.
+int equip_target_and_value(Duel& duel, ChainLink& link, ChainLink*) {
   if (eff_cpu_side(duel, link)) {
-    cpu_select_target(duel, link, nullptr, 300);
+    cpu_select_target(duel, link, nullptr, CpuTarget::kEquipHolder);
     eff_add_target(link, 1);
     return 1;
   }
   switch (step(duel)) {
     case 0:
-      return prompt_first_pick(duel, link, 101);
+      return prompt_first_pick(duel, link, kEquipPrompt);
     case 1: {
       const int r = pick_by_filter(duel, link, mask::kFaceUpMonster);
       if (r <= 0) return r;
-      eff_ask(duel, 127, DLG_CARD_CHOICE);
+      eff_ask(duel, 127, DLG_CARD_CHOICE);  // answer 0 the value 1, 1 the value 2
       return go(duel, 2);
     }
     default:
@@ -403,8 +406,9 @@ int card_962(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Cards 969, 1325: the monster, then the card index standing there.
-int card_969(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kSendAllCopiesToGrave, card::kRevealsSetMonster: the monster, then the card index standing
+// there.
+int monster_and_its_card(Duel& duel, ChainLink& link, ChainLink*) {
   const auto add_index = [&] {
     if (link_target_count(link) == 0) return;
     const ZoneRef at = eff_link_target(link, 0);
@@ -414,7 +418,7 @@ int card_969(Duel& duel, ChainLink& link, ChainLink*) {
     eff_clear_targets(link);
     if (eff_count_targets(duel, link) > 1) {
       if (eff_cpu_side(duel, link)) {
-        cpu_pick_random_target(duel, link, player_of(link) ^ 1);
+        cpu_pick_random_target(duel, link, opponent_of(player_of(link)));
         add_index();
         return 1;
       }
@@ -444,8 +448,8 @@ bool can_move_equip_to(Duel& duel, const ChainLink& link, int player, int zone) 
   return zone_can_equip_to(duel, equip_player, equip_zone, player, zone) != 0;
 }
 
-// Card 1074: an equip card, then the monster it moves to.
-int card_1074(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kMoveEquipCard: an equip card, then the monster it moves to.
+int equip_card_and_new_holder(Duel& duel, ChainLink& link, ChainLink*) {
   const auto first_move_zone = [&](int player) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (can_move_equip_to(duel, link, player, zone)) return zone;
@@ -453,9 +457,9 @@ int card_1074(Duel& duel, ChainLink& link, ChainLink*) {
   };
   if (eff_cpu_side(duel, link)) {
     eff_clear_targets(link);
-    if (!cpu_pick_random_target(duel, link, player_of(link) ^ 1)) return 1;
-    const int first = zone_ref_player(eff_link_target(link, 0)) ^ 1;
-    for (const int p : {first, first ^ 1})
+    if (!cpu_pick_random_target(duel, link, opponent_of(player_of(link)))) return 1;
+    const int first = opponent_of(zone_ref_player(eff_link_target(link, 0)));
+    for (const int p : {first, opponent_of(first)})
       if (const int zone = first_move_zone(p); zone >= 0) return take_zone(duel, link, p, zone);
     return 1;
   }
@@ -477,13 +481,13 @@ int card_1074(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Cards 1116 and 1159: a card of each player's candidates, the link's
-// player first; two words per player, four in all.
+// card::kGraveSummonFlip and card::kGraveSummonSpell: a card of each player's candidates, the
+// link's player first; two words per player, four in all.
 int both_players(Duel& duel, ChainLink& link, ChainLink*) {
   const u16 number = eff_link_number(duel, link);
-  if (number == 1116 && link_source_kind(link) != SOURCE_OFF_FIELD) return 1;
+  if (number == card::kGraveSummonFlip && link_source_kind(link) != SOURCE_OFF_FIELD) return 1;
   const int acting = (counter(duel) ^ player_of(link)) & 1;
-  const int kind = number == 1116 ? link_handle(link) : 0;
+  const int kind = number == card::kGraveSummonFlip ? link_handle(link) : 0;
   auto& result = duel.rec.state.request.result;
   switch (step(duel)) {
     case 0:
@@ -515,7 +519,8 @@ int both_players(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Cards 1145, 1146: a declared type kept as the counter of the card's zone.
+// card::kTypeForAll, card::kTypeCannotAttack: a declared type kept as the counter of the card's
+// zone.
 int declare_type(Duel& duel, ChainLink& link, ChainLink*) {
   if (step(duel) == 0) {
     duel.rec.state.request.result[0] = 0xFFFF;
@@ -528,8 +533,8 @@ int declare_type(Duel& duel, ChainLink& link, ChainLink*) {
   return 1;
 }
 
-// Card 1147: the picked graveyard cards, one each tick.
-int card_1147(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kAddThreeNormalsFromGrave: the picked graveyard cards, one each tick.
+int grave_picks_one_a_tick(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   const u16 number = eff_link_number(duel, link);
   switch (step(duel)) {
@@ -542,7 +547,7 @@ int card_1147(Duel& duel, ChainLink& link, ChainLink*) {
       return go(duel, 2);
     case 2:
       set_counter(duel, 0);
-      open_card_choice(duel, player, 26, number, 0);
+      open_card_choice(duel, player, choice_tagged_up_to(3), number, 0);
       return go(duel, 3);
     default: {
       const int picked = eff_ui_answer(duel);
@@ -559,14 +564,14 @@ int card_1147(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 1162: a declared card, named to the opponent.
-int card_1162(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kNameSealer: a declared card, named to the opponent.
+int declared_card(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   constexpr int kDeclare = 5;
   if (eff_cpu_side(duel, link) && step(duel) == 0) {
-    const PlayerBlock& other = duel.rec.player(player ^ 1);
+    const PlayerBlock& other = duel.rec.player(opponent_of(player));
     duel.rec.ui_answer = other.hand_count == 0
-                             ? card_index_of(duel, 1008)
+                             ? card_index_of(duel, card::kReviveFromEitherGrave)
                              : card_word_index(other.hand[static_cast<std::size_t>(duel_rand_below(duel.rec, other.hand_count))]);
     go(duel, kDeclare);
   }
@@ -576,6 +581,9 @@ int card_1162(Duel& duel, ChainLink& link, ChainLink*) {
       duel_set_message(duel, TextId{145});
       return go(duel, 1);
     case 1:
+      // Answer 0 a monster, 1 a spell, 2 a trap; then for a monster 0 normal,
+      // 1 effect, 2 fusion. The name lists of the choice window follow them:
+      // 42-44 the monsters, 45 the spells, 46 the traps.
       duel_ask(duel, TextId{260}, DLG_CARD_CHOICE_VALUE, static_cast<u32>(-1));
       return go(duel, 2);
     case 2:
@@ -589,7 +597,7 @@ int card_1162(Duel& duel, ChainLink& link, ChainLink*) {
       link_work(link, 1) = static_cast<u16>(42 + std::min<int>(eff_ui_answer(duel), 2));
       return go(duel, 4);
     case 4:
-      open_card_choice(duel, player, link_work(link, 1), 1162, 0);
+      open_card_choice(duel, player, link_work(link, 1), card::kNameSealer, 0);
       return go(duel, kDeclare);
     default: {
       const u16 declared = eff_ui_answer(duel);
@@ -597,15 +605,16 @@ int card_1162(Duel& duel, ChainLink& link, ChainLink*) {
       eff_clear_targets(link);
       eff_add_target(link, declared);
       if (link_from_zone(link))
-        zone_add_link(duel, player, declared, make_zone_ref(player, link_location(link)), make_link_info(9));
-      req_yes_no_named(duel, player ^ 1, 1162, declared);
+        zone_add_link(duel, player, declared, make_zone_ref(player, link_location(link)),
+                      make_link_info(LINK_DECLARED_NAME));
+      req_yes_no_named(duel, opponent_of(player), card::kNameSealer, declared);
       return 1;
     }
   }
 }
 
-// Card 1241: a graveyard card, once the card itself was destroyed or left.
-int card_1241(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kDestroyRevivesMaterial: a graveyard card, once the card itself was destroyed or left.
+int grave_card_once_gone(Duel& duel, ChainLink& link, ChainLink*) {
   switch (step(duel)) {
     case 0:
       if (!trigger_names_card(duel, link, {TRIG_BATTLE_DESTROYED, TRIG_LEFT_FIELD})) {
@@ -623,8 +632,8 @@ int card_1241(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 1242: from the graveyard onto a face-up monster.
-int card_1242(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kBecomesWeakeningEquip: from the graveyard onto a face-up monster.
+int grave_card_onto_face_up_monster(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   switch (step(duel)) {
     case 0: {
@@ -637,9 +646,9 @@ int card_1242(Duel& duel, ChainLink& link, ChainLink*) {
       }
       if (zone_first_free_spell_zone(duel, player) < 0 || eff_count_targets(duel, link) == 0) return -1;
       if (eff_cpu_side(duel, link)) {
-        const int zone = duel.io.rules->cpu_pick_equip_target(duel, link, player ^ 1, -1, true);
-        if (zone < 0 || zone_card_number(duel, player ^ 1, zone) == 1351) return -1;
-        eff_pick_target(duel, link, player ^ 1, zone);
+        const int zone = duel.io.rules->cpu_pick_equip_target(duel, link, opponent_of(player), -1, true);
+        if (zone < 0 || zone_card_number(duel, opponent_of(player), zone) == card::kShedsEquipCards) return -1;
+        eff_pick_target(duel, link, opponent_of(player), zone);
         return 1;
       }
       eff_ask_named(duel, 66, eff_link_number(duel, link), DLG_YES_NO);
@@ -651,16 +660,16 @@ int card_1242(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// Card 1257: chosen like an equip from the field.
-int card_1257(Duel& duel, ChainLink& link, ChainLink* below) {
+// card::kDeathStealsViaTether: chosen like an equip from the field.
+int equip_as_from_field(Duel& duel, ChainLink& link, ChainLink* below) {
   link_set_source_kind(link, SOURCE_ON_FIELD);
   const int r = equip(duel, link, below);
   link_set_source_kind(link, SOURCE_OFF_FIELD);
   return r;
 }
 
-// Card 1318: a monster tributed; its level + 1 is the value.
-int card_1318(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kTributeLevelUpPyre: a monster tributed; its level + 1 is the value.
+int tributed_monster_level(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   const auto tribute = [&](int p, int zone) {
     eff_clear_targets(link);
@@ -670,7 +679,7 @@ int card_1318(Duel& duel, ChainLink& link, ChainLink*) {
   };
   if (eff_cpu_side(duel, link)) {
     eff_clear_targets(link);
-    for (const int p : {player ^ 1, player})
+    for (const int p : {opponent_of(player), player})
       if (const int zone = first_passing_monster(duel, link, p); zone >= 0) return tribute(p, zone);
     return 1;
   }
@@ -686,8 +695,8 @@ int card_1318(Duel& duel, ChainLink& link, ChainLink*) {
   return r > 0 ? tribute(p, zone) : r;
 }
 
-// Card 1320: two free monster zones of either side, as empty-zone words.
-int card_1320(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kZoneShutter: two free monster zones of either side, as empty-zone words.
+int two_free_monster_zones(Duel& duel, ChainLink& link, ChainLink*) {
   const auto taken = [&](int p, int zone) {
     const TargetWord word = static_cast<TargetWord>(zone << 8 | p);
     for (int i = 0; i < link_target_count(link); ++i)
@@ -702,7 +711,7 @@ int card_1320(Duel& duel, ChainLink& link, ChainLink*) {
   if (eff_cpu_side(duel, link)) {
     eff_clear_targets(link);
     int count = 0;
-    for (const int p : {player ^ 1, player})
+    for (const int p : {opponent_of(player), player})
       for (int zone = 0; zone < kMonsterZoneCount && count < 2; ++zone)
         if (zone_monster_slot_free(duel, p, zone)) {
           record(p, zone);
@@ -730,12 +739,12 @@ int card_1320(Duel& duel, ChainLink& link, ChainLink*) {
   return eff_cancel_pressed(duel) ? -1 : 0;
 }
 
-// Card 1340: the card its player link names, when the player agrees.
-int card_1340(Duel& duel, ChainLink& link, ChainLink*) {
+// card::kRevivesItsKill: the card its player link names, when the player agrees.
+int card_of_player_link(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
-  const int at = player_find_card_link(duel, player, 1340);
+  const int at = player_find_card_link(duel, player, card::kRevivesItsKill);
   const auto finish = [&] {
-    zone_remove_player_links(duel, player, 1340, true);
+    zone_remove_player_links(duel, player, card::kRevivesItsKill, true);
     return 1;
   };
   if (step(duel) == 0) {
@@ -750,8 +759,8 @@ int card_1340(Duel& duel, ChainLink& link, ChainLink*) {
   return eff_ui_answer(duel) != 0 ? finish() : -1;
 }
 
-// Card 1448: an equip target, then an attribute other than its own.
-int card_1448(Duel& duel, ChainLink& link, ChainLink* below) {
+// card::kAttributeChanger: an equip target, then an attribute other than its own.
+int equip_target_and_attribute(Duel& duel, ChainLink& link, ChainLink* below) {
   constexpr int kAttributeStep = 20;
   if (step(duel) < kAttributeStep) {
     const int r = equip(duel, link, below);
@@ -765,7 +774,7 @@ int card_1448(Duel& duel, ChainLink& link, ChainLink* below) {
   }
   const u16 answer = duel.rec.state.request.result[0];
   for (int b = 0; b < 16; ++b)
-    if (answer & (1u << b)) {
+    if (flag_bit(answer, b)) {
       eff_add_target(link, static_cast<TargetWord>(b + 1));
       break;
     }
@@ -786,10 +795,10 @@ int repeated_picks(Duel& duel, ChainLink& link, ChainLink*) {
       if (!duel_opponent_allows_effect(duel, player)) return 1;
       if (!redirected && eff_count_candidates(duel, player, number, 0) == 0) return 1;
       if (redirected && zone_count_monsters(duel, player) == 0) return 1;
-      if (number == 1511 && !cpu) {
+      if (number == card::kGraveyardShield && !cpu) {
         eff_ask(duel, 79, DLG_YES_NO);
       } else {
-        duel.rec.ui_answer = number == 1511 && redirected ? 0 : 1;
+        duel.rec.ui_answer = number == card::kGraveyardShield && redirected ? 0 : 1;
       }
       return go(duel, 1);
     case 1:
@@ -803,7 +812,7 @@ int repeated_picks(Duel& duel, ChainLink& link, ChainLink*) {
       tell(duel, link, 86);
       return go(duel, 2);
     case 2:
-      open_card_choice(duel, player, Count + 23, number, 0);
+      open_card_choice(duel, player, choice_tagged_up_to(Count), number, 0);
       return go(duel, 3);
     case 3: {
       const int picked = eff_ui_answer(duel);
@@ -842,11 +851,11 @@ int repeated_picks(Duel& duel, ChainLink& link, ChainLink*) {
 
 // ---- redirects ---------------------------------------------------------------------
 
-// Card 1073 and mode 1 of card 1317: a monster the previous link may target
-// instead of its own.
+// card::kRedirectFoeSpellTarget and mode 1 of card::kShiftTargetOrAttack: a monster the previous
+// link may target instead of its own.
 int select_redirect(Duel& duel, ChainLink& link, ChainLink* previous, int first_step) {
   const int player = player_of(link);
-  const bool card_1073 = eff_link_number(duel, link) == 1073;
+  const bool any_side = eff_link_number(duel, link) == card::kRedirectFoeSpellTarget;
   if (!previous) return 1;
   const auto qualifies = [&](int p, int zone) {
     if (zone >= kMonsterZoneCount || zone_is_empty(duel, p, zone)) return false;
@@ -859,17 +868,18 @@ int select_redirect(Duel& duel, ChainLink& link, ChainLink* previous, int first_
     return go(duel, first_step + 1);
   }
   if (eff_cpu_side(duel, link)) {
-    for (const int p : {player, player ^ 1}) {
-      if (p != player && !card_1073) break;
+    for (const int p : {player, opponent_of(player)}) {
+      if (p != player && !any_side) break;
       for (int zone = 0; zone < kMonsterZoneCount; ++zone)
         if (qualifies(p, zone)) return take_zone(duel, link, p, zone);
     }
     return 1;
   }
-  return eff_pointer_step(duel, link, card_1073 ? mask::kAnyMonster : mask::kOwnMonster, qualifies);
+  return eff_pointer_step(duel, link, any_side ? mask::kAnyMonster : mask::kOwnMonster, qualifies);
 }
 
-// Cards 1243, 1522 and mode 2 of card 1317: the monster an attack goes to.
+// card::kFlipTurnsAttackOnAlly, card::kAttackDeflector and mode 2 of card::kShiftTargetOrAttack:
+// the monster an attack goes to.
 int select_attack_redirect(Duel& duel, ChainLink& link, int first_step) {
   const int player = player_of(link);
   const u16 number = eff_link_number(duel, link);
@@ -878,13 +888,13 @@ int select_attack_redirect(Duel& duel, ChainLink& link, int first_step) {
     eff_clear_targets(link);
     if (eff_count_targets(duel, link) == 0) return -1;
     if (cpu) {
-      const int side = number == 1243 ? player ^ 1 : player;
+      const int side = number == card::kFlipTurnsAttackOnAlly ? opponent_of(player) : player;
       const int first = duel.io.rules->cpu_pick_strongest_monster(duel, player, side, -1, true, false);
       const int second = first < 0 ? -1 : duel.io.rules->cpu_pick_strongest_monster(duel, player, side, first, true, false);
       for (const int zone : {first, second})
         if (zone >= 0 && passes(duel, link, side, zone)) return take_zone(duel, link, side, zone);
       duel.rec.ui_answer = 1;
-    } else if (number == 1243) {
+    } else if (number == card::kFlipTurnsAttackOnAlly) {
       eff_ask_named(duel, 226, number, DLG_YES_NO);
     } else {
       duel_set_message(duel, TextId{15});
@@ -903,9 +913,9 @@ int select_attack_redirect(Duel& duel, ChainLink& link, int first_step) {
 int attack_redirect(Duel& duel, ChainLink& link, ChainLink*) { return select_attack_redirect(duel, link, 0); }
 int redirect(Duel& duel, ChainLink& link, ChainLink* previous) { return select_redirect(duel, link, previous, 0); }
 
-// Card 1317: the redirect of a targeting card or of an attack; the mode in
+// card::kShiftTargetOrAttack: the redirect of a targeting card or of an attack; the mode in
 // work word 2 (1 the target, 2 the attack).
-int card_1317(Duel& duel, ChainLink& link, ChainLink* previous) {
+int target_or_attack_redirect(Duel& duel, ChainLink& link, ChainLink* previous) {
   constexpr int kAsk = 10;
   constexpr int kRun = 20;
   const int player = player_of(link);
@@ -939,57 +949,186 @@ int card_1317(Duel& duel, ChainLink& link, ChainLink* previous) {
 }
 
 constexpr auto kTargetSlots = std::to_array<SlotCallback<SelectTargetFn>>({
-    // generic, key 468
-    {83, &generic_key<468>}, {223, &generic_key<468>}, {468, &generic_key<468>}, {1009, &generic_key<468>},
-    {1079, &generic_key<468>}, {1094, &generic_key<468>}, {1134, &generic_key<468>}, {1135, &generic_key<468>},
-    {1539, &generic_key<468>},
-    // generic, key 94
-    {94, &generic_key<94>}, {119, &generic_key<94>}, {742, &generic_key<94>}, {348, &from_held_zone<94>},
-    {729, &from_held_zone<94>}, {730, &from_held_zone<94>}, {1332, &from_held_zone<94>}, {1334, &from_held_zone<94>},
-    // equips, key 300
-    {71, &equip}, {300, &equip}, {301, &equip}, {302, &equip}, {303, &equip}, {304, &equip}, {305, &equip},
-    {306, &equip}, {307, &equip}, {308, &equip}, {309, &equip}, {310, &equip}, {311, &equip}, {312, &equip},
-    {313, &equip}, {314, &equip}, {315, &equip}, {316, &equip}, {318, &equip}, {320, &equip}, {321, &equip},
-    {322, &equip}, {323, &equip}, {324, &equip}, {325, &equip}, {326, &equip}, {327, &equip}, {653, &equip},
-    {656, &equip}, {657, &equip}, {667, &equip}, {1012, &equip}, {1013, &equip}, {1042, &equip}, {1046, &equip},
-    {1047, &equip}, {1058, &equip}, {1060, &equip}, {1182, &equip}, {1313, &equip}, {1419, &equip}, {1420, &equip},
-    {1422, &equip}, {1449, &equip}, {1450, &equip}, {1540, &equip}, {1548, &equip}, {1550, &equip},
-    // generic, random
-    {319, &generic_key<kRandom>}, {579, &generic_key<kRandom>}, {990, &generic_key<kRandom>},
-    {1004, &generic_key<kRandom>}, {1157, &generic_key<kRandom>}, {1158, &generic_key<kRandom>},
-    {1248, &generic_key<kRandom>}, {1316, &generic_key<kRandom>}, {1319, &generic_key<kRandom>},
-    {1330, &generic_key<kRandom>}, {1337, &generic_key<kRandom>}, {1417, &generic_key<kRandom>},
-    {1428, &generic_key<kRandom>}, {1545, &generic_key<kRandom>}, {1546, &generic_key<kRandom>},
-    // generic, key 500
-    {499, &generic_key<500>}, {500, &generic_key<500>}, {540, &generic_key<500>}, {640, &generic_key<500>},
-    {684, &generic_key<500>}, {1023, &generic_key<500>}, {1027, &generic_key<500>}, {1068, &generic_key<500>},
-    {1211, &generic_key<500>}, {1220, &generic_key<500>}, {1244, &generic_key<500>}, {1255, &generic_key<500>},
-    {1301, &generic_key<500>}, {1451, &generic_key<500>}, {1514, &generic_key<500>}, {1517, &generic_key<500>},
-    {1519, &generic_key<500>},
-    // generic, their own keys
-    {939, &generic_key<939>}, {1015, &generic_key<1015>}, {1016, &generic_key<1015>}, {1075, &generic_key<1015>},
-    {1076, &generic_key<1015>}, {1082, &generic_key<1015>}, {1534, &generic_key<1015>}, {1043, &generic_key<1043>},
-    {1072, &generic_key<1072>}, {1527, &generic_key<1072>}, {1246, &generic_key<1246>}, {1529, &generic_key<1529>},
+    // one target, the opponent's spell or trap for the CPU
+    {card::kFlipTrapHunterReptile, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kFlipTrapHunterBrute, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kFlipDestroysNonTrap, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kDestroySpellZoneNonTrap, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kDestroyAnySpellZoneCard, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kDestroyThenSetFromHand, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kSpellLossDestroysCard, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kTrapLossDestroysCard, &one_target<CpuTarget::kFoeSpellTrap>},
+    {card::kUnstoppableBounce, &one_target<CpuTarget::kFoeSpellTrap>},
+    // one target, the opponent's monster of highest ATK for the CPU
+    {card::kRiseBouncesFoeMonster, &one_target<CpuTarget::kHighestAtkFoe>},
+    {card::kLoweredDestroysFoe, &one_target<CpuTarget::kHighestAtkFoe>},
+    {card::kThreeCoinsDestroy, &one_target<CpuTarget::kHighestAtkFoe>},
+    {card::kTargetShackle, &from_held_zone<CpuTarget::kHighestAtkFoe>},
+    {card::kFlipLocksFoeMonster, &from_held_zone<CpuTarget::kHighestAtkFoe>},
+    {card::kHoldsAttachedFoe, &from_held_zone<CpuTarget::kHighestAtkFoe>},
+    {card::kSummonShackle, &from_held_zone<CpuTarget::kHighestAtkFoe>},
+    {card::kAbsorbsFoeMonster, &from_held_zone<CpuTarget::kHighestAtkFoe>},
+    // equips
+    {card::kCountingEquipMonster, &equip},
+    {card::kEquipSerpent300, &equip},
+    {card::kEquipUmbral400, &equip},
+    {card::kEquipBeast300, &equip},
+    {card::kEquipAtk1000Recurs, &equip},
+    {card::kEquipPyre300, &equip},
+    {card::kEquipPyre700, &equip},
+    {card::kEquipRadiant400, &equip},
+    {card::kEquipStone300, &equip},
+    {card::kEquipTerra400, &equip},
+    {card::kEquipAvian300, &equip},
+    {card::kEquipAtk500Burn, &equip},
+    {card::kEquipBrute300, &equip},
+    {card::kEquipDef800PayReturn, &equip},
+    {card::kEquipBoth700Returns, &equip},
+    {card::kEquipKnight300, &equip},
+    {card::kEquipReptile300, &equip},
+    {card::kEquipNamedPairAtk500, &equip},
+    {card::kEquipSylvan300, &equip},
+    {card::kEquipAtk700PayReturn, &equip},
+    {card::kEquipSorcerer300, &equip},
+    {card::kEquipStorm300, &equip},
+    {card::kEquipBlaze400, &equip},
+    {card::kEquipUndead300, &equip},
+    {card::kEquipTidal300, &equip},
+    {card::kEquipPhantom300, &equip},
+    {card::kEquipInsect300, &equip},
+    {card::kEquipAqua700, &equip},
+    {card::kEquipAtkByLifeGap, &equip},
+    {card::kHalfFoeAtkEquip, &equip},
+    {card::kEquipRadiant700, &equip},
+    {card::kAquaEquipAtk400, &equip},
+    {card::kGaleEquipAtk400, &equip},
+    {card::kEquip500ReturnsToDeckTop, &equip},
+    {card::kNonUndeadLoses300PerTurn, &equip},
+    {card::kNonUndeadCannotAttack, &equip},
+    {card::kAttackMagnet, &equip},
+    {card::kEquip700LosesPerTurn, &equip},
+    {card::kSerpentEquipAtk700, &equip},
+    {card::kEquipGrantsPiercing, &equip},
+    {card::kEquipLockDrain500, &equip},
+    {card::kAtkUpDefDown1000, &equip},
+    {card::kTerraBane, &equip},
+    {card::kEquipPerMonster800, &equip},
+    {card::kEquipPerZoneCard500, &equip},
+    {card::kSpriteOnlyEquip300, &equip},
+    {card::kEquipDoomsMonster, &equip},
+    {card::kMakesSerpentKnight, &equip},
+    // one target, at random for the CPU
+    {card::kForceFoeToAttackPos, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kStandbyPeekFaceDown, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kStealRedirectsAttack, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kDestroyFaceUpTrap, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kRemoveSetMonsterCopies, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kRemoveSetSpellZoneCard, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kSweepLowerDefFoes, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kRecycleHandRedraw, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kRemoveUntilStandby, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kFlipChangesPosition, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kFlipDestroysSetEffect, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kSpellOwnerDrain500, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kRedirectsToWeaver, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kProbesSetCard, &one_target<CpuTarget::kRandomFoeFirst>},
+    {card::kDefuseMonster, &one_target<CpuTarget::kRandomFoeFirst>},
+    // one target, the opponent's strongest monster or its own weakest for the CPU
+    {card::kSummonDestroysKnight, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kFlipDestroysMonster, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kFlipBouncesMonster, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kFlipSwapsControl, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kFlipUpDestroyDef2000, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kDiscardDestroyMonster, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kControlFoeUntilTurnEnd, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kEquipTakesFoeControl, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kDestroyWhileViperUp, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kTributeLoan, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kLockAndWeaken700, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kFlipStealsUndead, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kAvengeFallenMonster, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kDestroySkipDraw, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kBanishesBeasts, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kBanishesTerra, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    {card::kBanishesGale, &one_target<CpuTarget::kStrongestFoeElseWeakestOwn>},
+    // one target, by rules of a few cards each
+    {card::kDestroyBothLoseAtk, &one_target<CpuTarget::kHighestAtkFoeElseOwn>},
+    {card::kQuickAtk500, &one_target<CpuTarget::kMonsterInBattle>},
+    {card::kQuickDef500, &one_target<CpuTarget::kMonsterInBattle>},
+    {card::kQuickAtk700, &one_target<CpuTarget::kMonsterInBattle>},
+    {card::kQuickDef700, &one_target<CpuTarget::kMonsterInBattle>},
+    {card::kLose500DefThisTurn, &one_target<CpuTarget::kMonsterInBattle>},
+    {card::kGraveCountBoost100, &one_target<CpuTarget::kMonsterInBattle>},
+    {card::kFoeAttackerToDefence, &one_target<CpuTarget::kFoeAboveOwnBest>},
+    {card::kDiscardTwoTurnFaceDown, &one_target<CpuTarget::kRandomOwnFirst>},
+    {card::kGathersAllEquips, &one_target<CpuTarget::kRandomOwnFirst>},
+    {card::kCopiesFoePrintedStats, &one_target<CpuTarget::kHighestPrintedAtkFoe>},
+    {card::kForcesOtherAttacker, &one_target<CpuTarget::kFoeForTheAttack>},
     // candidate lists
-    {101, &from_candidates}, {427, &from_candidates}, {1008, &from_candidates}, {1091, &from_candidates},
-    {1095, &from_candidates}, {1160, &from_candidates}, {1241, &card_1241},
+    {card::kFlipTrapFromGrave, &from_candidates},
+    {card::kFlipSpellFromGrave, &from_candidates},
+    {card::kReviveFromEitherGrave, &from_candidates},
+    {card::kSpellFromFoeGrave, &from_candidates},
+    {card::kBoundRevivalTrap, &from_candidates},
+    {card::kBoundRevivalSpell, &from_candidates},
+    {card::kDestroyRevivesMaterial, &grave_card_once_gone},
     // players and values
-    {88, &card_88}, {337, &card_337}, {338, &own_player}, {339, &own_player}, {340, &own_player},
-    {341, &own_player}, {539, &own_player}, {968, &own_player}, {1006, &own_player}, {1010, &own_player},
-    {1025, &own_player}, {1447, &own_player}, {342, &opponent_player}, {343, &opponent_player},
-    {344, &opponent_player}, {345, &opponent_player}, {970, &opponent_player}, {1007, &opponent_player},
-    {1014, &opponent_player}, {1039, &opponent_player}, {1070, &opponent_player}, {1071, &opponent_player},
-    {1077, &opponent_player},
+    {card::kTributeBurnHalfAtk, &tributed_monster_half_atk},
+    {card::kGiveLife200, &named_player},
+    {card::kGainLife500, &own_player},
+    {card::kGainLife600, &own_player},
+    {card::kGainLife800, &own_player},
+    {card::kGainLife1000, &own_player},
+    {card::kFlipDrawOne, &own_player},
+    {card::kDrawThreeDiscardTwo, &own_player},
+    {card::kGainLife400, &own_player},
+    {card::kDrawTwo, &own_player},
+    {card::kDiscardUpToThreeMonsters, &own_player},
+    {card::kTrapDrawsOne, &own_player},
+    {card::kBurn200, &opponent_player},
+    {card::kBurn500, &opponent_player},
+    {card::kBurn600, &opponent_player},
+    {card::kBurn800, &opponent_player},
+    {card::kPositionFreeze, &opponent_player},
+    {card::kBurn300, &opponent_player},
+    {card::kLookOneFoeHandCard, &opponent_player},
+    {card::kBurn200PerFoeHandCard, &opponent_player},
+    {card::kPay1000DiscardFoeChoice, &opponent_player},
+    {card::kPay1000FoeDiscardsTwo, &opponent_player},
+    {card::kShuffleFoeHandCard, &opponent_player},
     // their own machines
-    {416, &card_416}, {585, &two_picks<113, mask::kSetSpellTrap, 2, LOC_SPELL_ZONE, kFieldZone>},
-    {601, &card_601}, {650, &card_650}, {651, &card_651}, {962, &card_962}, {969, &card_969}, {1325, &card_969},
-    {1005, &card_1005}, {1011, &repeated_picks<2>}, {1511, &repeated_picks<2>}, {1024, &repeated_picks<5>},
-    {1073, &redirect}, {1074, &card_1074}, {1116, &both_players}, {1159, &both_players}, {1145, &declare_type},
-    {1146, &declare_type}, {1147, &card_1147}, {1162, &card_1162},
-    {1181, &two_picks<146, mask::kFaceUpMonster, -1, 0, kMonsterZoneCount - 1>}, {1213, &card_1213},
-    {1242, &card_1242}, {1243, &attack_redirect}, {1522, &attack_redirect}, {1257, &card_1257},
-    {1317, &card_1317}, {1318, &card_1318}, {1320, &card_1320}, {1340, &card_1340}, {1448, &card_1448},
-    {1521, &two_picks<161, mask::kSpellTrapRow, 2, LOC_SPELL_ZONE, kFieldZone>},
+    {card::kStandbyTributeDestroyTwo, &two_face_up_monsters},
+    {card::kFlipDestroysTwoSet, &two_picks<113, mask::kSetSpellTrap, 2, LOC_SPELL_ZONE, kFieldZone>},
+    {card::kFlipBouncesUpToTwo, &one_or_two_monsters_asked},
+    {card::kAttachTrapStopOrBoost, &stop_attack_or_equip},
+    {card::kEquipTributeSummon, &tribute_with_holder_or_equip},
+    {card::kUndeadEquipAtkOrDef700, &equip_target_and_value},
+    {card::kSendAllCopiesToGrave, &monster_and_its_card},
+    {card::kRevealsSetMonster, &monster_and_its_card},
+    {card::kDestroyTwoOwnOneFoe, &two_own_one_foe},
+    {card::kRemoveTwoFoeGraveMonsters, &repeated_picks<2>},
+    {card::kGraveyardShield, &repeated_picks<2>},
+    {card::kRemoveFiveGraveCards, &repeated_picks<5>},
+    {card::kRedirectFoeSpellTarget, &redirect},
+    {card::kMoveEquipCard, &equip_card_and_new_holder},
+    {card::kGraveSummonFlip, &both_players},
+    {card::kGraveSummonSpell, &both_players},
+    {card::kTypeForAll, &declare_type},
+    {card::kTypeCannotAttack, &declare_type},
+    {card::kAddThreeNormalsFromGrave, &grave_picks_one_a_tick},
+    {card::kNameSealer, &declared_card},
+    {card::kHalveAndShareAtk, &two_picks<146, mask::kFaceUpMonster, -1, 0, kMonsterZoneCount - 1>},
+    {card::kDestroyAndGiveMonster, &foe_monster_then_own},
+    {card::kBecomesWeakeningEquip, &grave_card_onto_face_up_monster},
+    {card::kFlipTurnsAttackOnAlly, &attack_redirect},
+    {card::kAttackDeflector, &attack_redirect},
+    {card::kDeathStealsViaTether, &equip_as_from_field},
+    {card::kShiftTargetOrAttack, &target_or_attack_redirect},
+    {card::kTributeLevelUpPyre, &tributed_monster_level},
+    {card::kZoneShutter, &two_free_monster_zones},
+    {card::kRevivesItsKill, &card_of_player_link},
+    {card::kAttributeChanger, &equip_target_and_attribute},
+    {card::kFlipBouncesTwo, &two_picks<161, mask::kSpellTrapRow, 2, LOC_SPELL_ZONE, kFieldZone>},
 });
 
 }  // namespace

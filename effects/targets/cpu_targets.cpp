@@ -1,5 +1,5 @@
-// The CPU's target rules: a choice by current stats, a random pick, and the
-// rule of each key.
+// The CPU's target rules: a choice by current stats, a random pick, and each
+// named rule.
 #include <array>
 #include <numeric>
 
@@ -10,6 +10,7 @@
 #include "engine/actions/board_reads.h"
 #include "engine/flow/rules_port.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 
@@ -54,9 +55,9 @@ bool monster_in(const Duel& duel, int player, int zone, bool defence) {
   return record_defence(zone_record(duel, player, zone)) == defence;
 }
 
-int key_94(Duel& duel, ChainLink& link, int player) {
-  const int opponent = player ^ 1;
-  if (eff_link_number(duel, link) == 348) {
+int highest_atk_foe(Duel& duel, ChainLink& link, int player) {
+  const int opponent = opponent_of(player);
+  if (eff_link_number(duel, link) == card::kTargetShackle) {
     const BattlePair pair = battle_pair(link);
     const int zone = pair.attacker_player == player ? pair.defender_zone : pair.attacker_zone;
     if (zone < kMonsterZoneCount && passes(duel, link, opponent, zone)) return take(duel, link, opponent, zone);
@@ -66,21 +67,24 @@ int key_94(Duel& duel, ChainLink& link, int player) {
   return random_or_nothing(duel, link, opponent);
 }
 
-int key_300(Duel& duel, ChainLink& link, int player) {
-  const int opponent = player ^ 1;
+int equip_holder(Duel& duel, ChainLink& link, int player) {
+  const int opponent = opponent_of(player);
   const u16 number = eff_link_number(duel, link);
   int side = player;
-  if (number == 656 && duel.rec.player(opponent).life_points < duel.rec.player(player).life_points) side = opponent;
-  if (number_in(number, {1046, 1047, 1257, 1258, 1419, 1548})) side = opponent;
-  for (const int p : {side, side ^ 1}) {
+  if (number == card::kEquipAtkByLifeGap && duel.rec.player(opponent).life_points < duel.rec.player(player).life_points)
+    side = opponent;
+  if (number_in(number, {card::kNonUndeadLoses300PerTurn, card::kNonUndeadCannotAttack, card::kDeathStealsViaTether,
+                         card::kControlTether, card::kEquipLockDrain500, card::kEquipDoomsMonster}))
+    side = opponent;
+  for (const int p : {side, opponent_of(side)}) {
     const int zone = duel.io.rules->cpu_pick_equip_target(duel, link, p, -1, true);
     if (zone >= 0) return take(duel, link, p, zone);
   }
   return random_or_nothing(duel, link, opponent);
 }
 
-int key_468(Duel& duel, ChainLink& link, int player) {
-  const int opponent = player ^ 1;
+int foe_spell_trap(Duel& duel, ChainLink& link, int player) {
+  const int opponent = opponent_of(player);
   const auto scan = [&](auto wanted) {
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
       const ZoneRecord& z = zone_record(duel, opponent, zone);
@@ -103,23 +107,23 @@ int key_468(Duel& duel, ChainLink& link, int player) {
   return random_or_nothing(duel, link, opponent);
 }
 
-int key_1015(Duel& duel, ChainLink& link, int player) {
+int monster_in_battle(Duel& duel, ChainLink& link, int player) {
   const BattlePair pair = battle_pair(link);
   const u16 number = eff_link_number(duel, link);
-  if (number == 1082) {
+  if (number == card::kLose500DefThisTurn) {
     const int p = pair.attacker_player == player ? pair.defender_player : pair.attacker_player;
     const int zone = pair.attacker_player == player ? pair.defender_zone : pair.attacker_zone;
     if (monster_in(duel, p, zone, true) && passes(duel, link, p, zone)) return take(duel, link, p, zone);
-    return random_or_nothing(duel, link, player ^ 1);
+    return random_or_nothing(duel, link, opponent_of(player));
   }
   const int zone = pair.attacker_player == player ? pair.attacker_zone : pair.defender_zone;
-  const bool defence = number == 1016 || number == 1076;
+  const bool defence = number == card::kQuickDef500 || number == card::kQuickDef700;
   if (monster_in(duel, player, zone, defence) && passes(duel, link, player, zone)) return take(duel, link, player, zone);
   return random_or_nothing(duel, link, player);
 }
 
-int key_1043(Duel& duel, ChainLink& link, int player) {
-  const int opponent = player ^ 1;
+int foe_above_own_best(Duel& duel, ChainLink& link, int player) {
+  const int opponent = opponent_of(player);
   int best = 0;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
     if (monster_in(duel, player, zone, false)) best = std::max(best, zone_get_atk(duel, player, zone));
@@ -132,8 +136,8 @@ int key_1043(Duel& duel, ChainLink& link, int player) {
   return random_or_nothing(duel, link, opponent);
 }
 
-int key_1246(Duel& duel, ChainLink& link, int player) {
-  const int opponent = player ^ 1;
+int highest_printed_atk_foe(Duel& duel, ChainLink& link, int player) {
+  const int opponent = opponent_of(player);
   int best_zone = -1;
   int best = -1;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
@@ -180,38 +184,39 @@ int cpu_pick_random_target(Duel& duel, ChainLink& link, int player) {
   return 0;
 }
 
-int cpu_select_target(Duel& duel, ChainLink& link, ChainLink*, int key) {
+int cpu_select_target(Duel& duel, ChainLink& link, ChainLink*, CpuTarget rule) {
   eff_clear_targets(link);
   if (eff_count_targets(duel, link) == 0) return 1;
   const int player = eff_link_player(link);
-  const int opponent = player ^ 1;
-  switch (key) {
-    case 94:
-      return key_94(duel, link, player);
-    case 300:
-      return key_300(duel, link, player);
-    case 468:
-      return key_468(duel, link, player);
-    case 500:
+  const int opponent = opponent_of(player);
+  switch (rule) {
+    case CpuTarget::kHighestAtkFoe:
+      return highest_atk_foe(duel, link, player);
+    case CpuTarget::kEquipHolder:
+      return equip_holder(duel, link, player);
+    case CpuTarget::kFoeSpellTrap:
+      return foe_spell_trap(duel, link, player);
+    case CpuTarget::kStrongestFoeElseWeakestOwn:
       if (take_by_stats(duel, link, opponent, +1, +1) || take_by_stats(duel, link, player, -1, -1)) return 1;
       return random_or_nothing(duel, link, opponent);
-    case 939:
+    case CpuTarget::kHighestAtkFoeElseOwn:
       if (take_by_stats(duel, link, opponent, +1, 0) || take_by_stats(duel, link, player, +1, 0)) return 1;
       return random_or_nothing(duel, link, opponent);
-    case 1015:
-      return key_1015(duel, link, player);
-    case 1043:
-      return key_1043(duel, link, player);
-    case 1072:
+    case CpuTarget::kMonsterInBattle:
+      return monster_in_battle(duel, link, player);
+    case CpuTarget::kFoeAboveOwnBest:
+      return foe_above_own_best(duel, link, player);
+    case CpuTarget::kRandomOwnFirst:
       return random_or_nothing(duel, link, player);
-    case 1246:
-      return key_1246(duel, link, player);
-    case 1529:
+    case CpuTarget::kHighestPrintedAtkFoe:
+      return highest_printed_atk_foe(duel, link, player);
+    case CpuTarget::kFoeForTheAttack:
       if (take_by_stats(duel, link, opponent, -1, +1)) return 1;
       return random_or_nothing(duel, link, opponent);
-    default:
-      return random_or_nothing(duel, link, opponent);
+    case CpuTarget::kRandomFoeFirst:
+      break;
   }
+  return random_or_nothing(duel, link, opponent);
 }
 
 }  // namespace effects

@@ -9,6 +9,9 @@ namespace effects::steps {
 
 using engine::u8;
 
+// The prompt of an equip card's target.
+inline constexpr u32 kEquipPrompt = 101;
+
 inline int step(const Duel& duel) { return engine::chain_target_step(duel.rec.chain); }
 // Moves to the step and answers 0 (call again next tick).
 inline int go(Duel& duel, int next) {

@@ -10,6 +10,7 @@
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
 
 namespace effects {
 
@@ -18,11 +19,8 @@ using namespace steps;
 
 namespace {
 
-inline constexpr int kChoiceOne = 6;
-inline constexpr int kGraveHighlight = 14;
 inline constexpr u32 kCandidatesPrompt = 94;
-inline constexpr u32 kEquipPrompt = 101;
-inline constexpr u32 kCard1257Prompt = 67;
+inline constexpr u32 kTetherPrompt = 67;
 
 // Records the list entry under the choice cursor as its CardWord: false when
 // the cursor is on no entry.
@@ -41,7 +39,7 @@ void steps::show_list_pick(Duel& duel, CardWord card, int highlight_player) {
   const int player = highlight_player < 0 ? owner : highlight_player;
   evt_post(duel, event_code_word(EVT_GRAVE_TOP, owner), card_word_number(duel, card), static_cast<u16>(card >> 16),
            static_cast<u16>(owner));
-  evt_post(duel, event_code_word(EVT_CARD_HIGHLIGHT, player), static_cast<u16>(player), kGraveHighlight, 0);
+  evt_post(duel, event_code_word(EVT_CARD_HIGHLIGHT, player), static_cast<u16>(player), LOC_GRAVEYARD, 0);
 }
 
 int eff_select_target_generic(Duel& duel, ChainLink& link) {
@@ -70,7 +68,7 @@ int eff_select_from_candidates(Duel& duel, ChainLink& link, int first_step) {
       duel_set_message(duel, TextId{kCandidatesPrompt});
       return go(duel, first_step + 1);
     case 1:
-      open_card_choice(duel, player, kChoiceOne, number, 0);
+      open_card_choice(duel, player, kChoiceOnePick, number, 0);
       return go(duel, first_step + 2);
     default:
       // A window closed without a pick is the human backing out.
@@ -80,10 +78,10 @@ int eff_select_from_candidates(Duel& duel, ChainLink& link, int first_step) {
 
 int eff_select_equip_target(Duel& duel, ChainLink& link) {
   if (link_source_kind(link) == SOURCE_OFF_FIELD || eff_count_targets(duel, link) == 0) return 1;
-  if (eff_cpu_side(duel, link)) return cpu_select_target(duel, link, nullptr, 300);
+  if (eff_cpu_side(duel, link)) return cpu_select_target(duel, link, nullptr, CpuTarget::kEquipHolder);
   if (step(duel) == 0) {
-    if (eff_link_number(duel, link) == 1257) {
-      eff_ask_named(duel, kCard1257Prompt, 1258, DLG_OK);
+    if (eff_link_number(duel, link) == card::kDeathStealsViaTether) {
+      eff_ask_named(duel, kTetherPrompt, card::kControlTether, DLG_OK);
     } else {
       duel_set_message(duel, TextId{kEquipPrompt});
     }

@@ -6,6 +6,7 @@
 
 #include "effects/rules/rule_slots.h"
 #include "engine/actions/board_reads.h"
+#include "engine/cards/card_prop.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
@@ -13,6 +14,7 @@
 #include "engine/flow/screen_commands.h"
 #include "engine/flow/screen_port.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 
@@ -33,13 +35,61 @@ struct Prompt {
 // The prompt of each card that has its own; every other card asks with the
 // default prompt.
 constexpr std::array kPrompts = std::to_array<Prompt>({
-    {83, 95},    {94, 97},    {119, 98},   {223, 95},   {319, 102},  {348, 100},  {468, 107},  {500, 109},
-    {540, 110},  {579, 112},  {640, 118},  {684, 122},  {729, 100},  {730, 99},   {742, 98},   {939, 123},
-    {990, 128},  {1004, 129}, {1009, 107}, {1015, 133}, {1016, 134}, {1023, 109}, {1027, 119}, {1043, 136},
-    {1068, 120}, {1072, 137}, {1075, 133}, {1076, 134}, {1079, 141}, {1082, 135}, {1094, 142}, {1134, 141},
-    {1135, 141}, {1157, 143}, {1158, 144}, {1211, 109}, {1220, 150}, {1244, 100}, {1246, 68},  {1301, 109},
-    {1316, 125}, {1319, 126}, {1332, 100}, {1334, 99},  {1337, 157}, {1417, 158}, {1451, 123}, {1514, 120},
-    {1517, 87},  {1519, 87},  {1529, 163}, {1534, 133}, {1539, 166}, {1545, 167}, {1546, 168},
+    {card::kFlipTrapHunterReptile, 95},
+    {card::kRiseBouncesFoeMonster, 97},
+    {card::kLoweredDestroysFoe, 98},
+    {card::kFlipTrapHunterBrute, 95},
+    {card::kForceFoeToAttackPos, 102},
+    {card::kTargetShackle, 100},
+    {card::kFlipDestroysNonTrap, 107},
+    {card::kFlipDestroysMonster, 109},
+    {card::kFlipBouncesMonster, 110},
+    {card::kStandbyPeekFaceDown, 112},
+    {card::kFlipSwapsControl, 118},
+    {card::kFlipUpDestroyDef2000, 122},
+    {card::kFlipLocksFoeMonster, 100},
+    {card::kHoldsAttachedFoe, 99},
+    {card::kThreeCoinsDestroy, 98},
+    {card::kDestroyBothLoseAtk, 123},
+    {card::kStealRedirectsAttack, 128},
+    {card::kDestroyFaceUpTrap, 129},
+    {card::kDestroySpellZoneNonTrap, 107},
+    {card::kQuickAtk500, 133},
+    {card::kQuickDef500, 134},
+    {card::kDiscardDestroyMonster, 109},
+    {card::kControlFoeUntilTurnEnd, 119},
+    {card::kFoeAttackerToDefence, 136},
+    {card::kEquipTakesFoeControl, 120},
+    {card::kDiscardTwoTurnFaceDown, 137},
+    {card::kQuickAtk700, 133},
+    {card::kQuickDef700, 134},
+    {card::kDestroyAnySpellZoneCard, 141},
+    {card::kLose500DefThisTurn, 135},
+    {card::kDestroyThenSetFromHand, 142},
+    {card::kSpellLossDestroysCard, 141},
+    {card::kTrapLossDestroysCard, 141},
+    {card::kRemoveSetMonsterCopies, 143},
+    {card::kRemoveSetSpellZoneCard, 144},
+    {card::kDestroyWhileViperUp, 109},
+    {card::kTributeLoan, 150},
+    {card::kLockAndWeaken700, 100},
+    {card::kCopiesFoePrintedStats, 68},
+    {card::kAvengeFallenMonster, 109},
+    {card::kRecycleHandRedraw, 125},
+    {card::kRemoveUntilStandby, 126},
+    {card::kSummonShackle, 100},
+    {card::kAbsorbsFoeMonster, 99},
+    {card::kFlipDestroysSetEffect, 157},
+    {card::kSpellOwnerDrain500, 158},
+    {card::kDestroySkipDraw, 123},
+    {card::kBanishesBeasts, 120},
+    {card::kBanishesTerra, 87},
+    {card::kBanishesGale, 87},
+    {card::kForcesOtherAttacker, 163},
+    {card::kGraveCountBoost100, 133},
+    {card::kUnstoppableBounce, 166},
+    {card::kProbesSetCard, 167},
+    {card::kDefuseMonster, 168},
 });
 static_assert(std::ranges::is_sorted(kPrompts, {}, &Prompt::card));
 
@@ -103,7 +153,7 @@ void eff_add_card_word_target(ChainLink& link, CardWord card) {
 }
 
 void eff_show_target_hint(Duel& duel) {
-  if (duel.rec.screen_link.pointer_location <= 11 && duel.io.hints) duel.io.hints->set_help_hint(kTargetHint);
+  if (duel.rec.screen_link.pointer_location <= LOC_HAND && duel.io.hints) duel.io.hints->set_help_hint(kTargetHint);
 }
 
 void eff_ask(Duel& duel, u32 text_id, int dialog_kind) { duel_ask(duel, TextId{text_id}, dialog_kind); }
@@ -118,19 +168,19 @@ void eff_show_target_prompt(Duel& duel, const ChainLink& link) {
   const u16 number = eff_link_number(duel, link);
   std::string text;
   switch (number) {
-    case 499:
-      duel_text_format_s(duel.cards(), text, TextId{108}, duel.cards().dlg_text(501));
+    case card::kSummonDestroysKnight:
+      duel_text_format_s(duel.cards(), text, TextId{108}, duel.cards().dlg_text(TEXT_TYPE_NAME_BASE + 1));
       break;
-    case 1255:
-      duel_text_format_s(duel.cards(), text, TextId{152}, duel.cards().dlg_text(507));
+    case card::kFlipStealsUndead:
+      duel_text_format_s(duel.cards(), text, TextId{152}, duel.cards().dlg_text(TEXT_TYPE_NAME_BASE + 7));
       break;
-    case 1428:
-      duel_text_format_s(duel.cards(), text, TextId{153}, name_of_number(duel, 1405));
+    case card::kRedirectsToWeaver:
+      duel_text_format_s(duel.cards(), text, TextId{153}, name_of_number(duel, card::kPayToReviveNextTurn));
       break;
-    case 1248: {
+    case card::kSweepLowerDefFoes: {
       std::string format;
-      duel_text_format_s(duel.cards(), format, TextId{151}, name_of_number(duel, 21));
-      duel_text_format_s(duel.cards(), text, format, duel.cards().dlg_text(519));
+      duel_text_format_s(duel.cards(), format, TextId{151}, name_of_number(duel, card::kEffectlessTonicTarget));
+      duel_text_format_s(duel.cards(), text, format, duel.cards().dlg_text(TEXT_TYPE_NAME_BASE + 19));
       break;
     }
     default: {
@@ -156,7 +206,7 @@ int cpu_weakest_monster(const Duel& duel, int player, u32 skipped_zones) {
   int weakest = -1;
   int lowest = 0;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
-    if (zone_is_empty(duel, player, zone) || (skipped_zones & (1u << zone))) continue;
+    if (zone_is_empty(duel, player, zone) || flag_bit(skipped_zones, zone)) continue;
     const int atk = zone_get_atk(duel, player, zone);
     if (weakest < 0 || atk < lowest) {
       weakest = zone;

@@ -10,6 +10,7 @@
 
 #include "effects/rules/rule_table.h"
 #include "engine/flow/player_requests.h"
+#include "engine/state/card_names.h"
 
 namespace effects {
 
@@ -17,7 +18,7 @@ using engine::TargetWord;
 
 // The card whose player link makes graveyard costs and picks take the
 // player's own monsters instead.
-inline constexpr u16 kRedirectedLink = 1551;
+inline constexpr u16 kRedirectedLink = engine::card::kBanishFromField;
 
 // The player of the link (the player of its location).
 inline int eff_link_player(const ChainLink& link) { return engine::link_location_player(link); }
@@ -29,6 +30,12 @@ bool eff_cancel_pressed(const Duel& duel);
 inline u16 eff_ui_answer(const Duel& duel) { return duel.rec.ui_answer; }
 // The card number of the link's card.
 u16 eff_link_number(const Duel& duel, const ChainLink& link);
+
+// Kinds of the card-choice window (open_card_choice): exactly one pick, up
+// to n picks, or up to n picks tagged in the order they were made.
+inline constexpr int kChoiceOnePick = 6;
+constexpr int choice_up_to(int picks) { return kChoiceOnePick + picks; }
+constexpr int choice_tagged_up_to(int picks) { return 23 + picks; }
 
 // Pointer masks: the local player's half in the low 16 bits, the other
 // side's in the high 16 bits.

@@ -24,9 +24,23 @@ int cpu_pick_zone_by_stats(Duel& duel, const ChainLink& link, int player, int at
 // The first zone passing the filter in a shuffled order of zones 0-10, the
 // player's side first, then the other: recorded, 1; 0 when none.
 int cpu_pick_random_target(Duel& duel, ChainLink& link, int player);
-// Records the CPU's target by the rule of the key (the card's machine names
-// it); 1 (also with no target found).
-int cpu_select_target(Duel& duel, ChainLink& link, ChainLink* previous, int key);
+// The CPU's target rules, each named by what it picks; a card's machine
+// names its rule.
+enum class CpuTarget : u8 {
+  kRandomFoeFirst,              // a random target, the opponent's side first
+  kRandomOwnFirst,              // a random target, its own side first
+  kHighestAtkFoe,               // the opponent's monster of highest ATK (or the one in battle with the card)
+  kEquipHolder,                 // the monster an equip card goes to, on the side the card favours
+  kFoeSpellTrap,                // the opponent's spell or trap: one about to act, a face-up one, a set one
+  kStrongestFoeElseWeakestOwn,  // the opponent's strongest monster, else its own weakest
+  kHighestAtkFoeElseOwn,        // the monster of highest ATK, the opponent's before its own
+  kMonsterInBattle,             // a monster of the battle that runs, by what the card changes
+  kFoeAboveOwnBest,             // the opponent's monster whose ATK reaches its best and whose DEF falls short
+  kHighestPrintedAtkFoe,        // the opponent's monster of highest printed ATK
+  kFoeForTheAttack,             // the opponent's monster that takes over the declared attack
+};
+// Records the CPU's target by the rule; 1 (also with no target found).
+int cpu_select_target(Duel& duel, ChainLink& link, ChainLink* previous, CpuTarget rule);
 
 // The shared machines.
 // One target passing the filter, picked with the pointer (a human side).

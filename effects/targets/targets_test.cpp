@@ -20,13 +20,13 @@ class TargetTest : public MachineTest {
         .hand(kCpu, {3, 1318})
         .grave(kHuman, {1, 2, 3, 4, 5})
         .grave(kCpu, {1, 4});
-    board.monster(kHuman, 0, 500);
-    board.monster(kHuman, 1, 1, Pos::Defence, Face::Down);
-    board.monster(kCpu, 0, 4);
-    board.monster(kCpu, 2, 2, Pos::Defence);
-    board.spell(kHuman, 5, 300, Face::Down);
-    board.spell(kCpu, 7, 1009, Face::Down);
-    board.spell(kCpu, 8, 1162);
+    board.monster(kHuman, 0, card::kFlipDestroysMonster);
+    board.monster(kHuman, 1, card::kNormalSorcerer650, Pos::Defence, Face::Down);
+    board.monster(kCpu, 0, card::kNormalSorcerer1550);
+    board.monster(kCpu, 2, card::kNormalPyre1350, Pos::Defence);
+    board.spell(kHuman, 5, card::kEquipSerpent300, Face::Down);
+    board.spell(kCpu, 7, card::kDestroySpellZoneNonTrap, Face::Down);
+    board.spell(kCpu, 8, card::kNameSealer);
   }
 };
 
@@ -46,12 +46,12 @@ TEST_F(TargetTest, TargetWordsCarryTheCardsHandleAndALinkHoldsAtMostFive) {
 
 TEST_F(TargetTest, PointerMasksPassTheCardsTheirHalvesName) {
   fresh_board().hand(kHuman, {1});
-  board.monster(kHuman, 0, 500);                                // face-up attack
-  board.monster(kHuman, 1, 1, Pos::Defence, Face::Down);        // face-down defence
-  board.monster(kCpu, 0, 4, Pos::Defence);                      // face-up defence
-  board.spell(kHuman, 5, 300, Face::Down);                      // set
-  board.spell(kHuman, 6, 1008);                                 // face-up spell
-  board.spell(kCpu, 7, 660);                                    // face-up trap
+  board.monster(kHuman, 0, card::kFlipDestroysMonster);                                // face-up attack
+  board.monster(kHuman, 1, card::kNormalSorcerer650, Pos::Defence, Face::Down);        // face-down defence
+  board.monster(kCpu, 0, card::kNormalSorcerer1550, Pos::Defence);                      // face-up defence
+  board.spell(kHuman, 5, card::kEquipSerpent300, Face::Down);                      // set
+  board.spell(kHuman, 6, card::kReviveFromEitherGrave);                                 // face-up spell
+  board.spell(kCpu, 7, card::kPurgeFoeStrongMonsters);                                    // face-up trap
   struct Place {
     int player, location, index;
   };
@@ -81,8 +81,8 @@ TEST_F(TargetTest, PointerMasksPassTheCardsTheirHalvesName) {
 
 TEST_F(TargetTest, AHumanPicksOneTargetByPointingAndConfirming) {
   busy_board();
-  ChainLink link = link_of(500, kHuman, 0);
-  EXPECT_EQ(run_target(500, link,
+  ChainLink link = link_of(card::kFlipDestroysMonster, kHuman, 0);
+  EXPECT_EQ(run_target(card::kFlipDestroysMonster, link,
                        {wait(), pick(kHuman, 3), Input{.point_player = kCpu, .point_location = 0, .point_index = 2},
                         pick(kCpu, 2)}),
             1);
@@ -107,20 +107,20 @@ TEST_F(TargetTest, AHumansCancelAtAnyTargetStepDropsTheActivationAndChangesNothi
 
 TEST_F(TargetTest, TheCpuTakesTheOpponentsStrongestByAtkOrDef) {
   busy_board();
-  board.monster(kHuman, 3, 9, Pos::Defence);  // 2500/2300: the highest
-  ChainLink link = link_of(500, kCpu, LOC_HAND);
-  EXPECT_EQ(run_target(500, link), 1);
+  board.monster(kHuman, 3, card::kNormalPsion2500, Pos::Defence);  // 2500/2300: the highest
+  ChainLink link = link_of(card::kFlipDestroysMonster, kCpu, LOC_HAND);
+  EXPECT_EQ(run_target(card::kFlipDestroysMonster, link), 1);
   EXPECT_EQ(ticks, 1) << "a CPU side never waits";
   EXPECT_EQ(targets(link), std::vector<ZoneRef>{make_zone_ref(kHuman, 3)});
 }
 
 TEST_F(TargetTest, ZoneByStatsFollowsItsSigns) {
   fresh_board();
-  board.monster(kCpu, 0, 2);  // 1350/800
-  board.monster(kCpu, 1, 4);  // 1550/1350
-  board.monster(kCpu, 2, 1);  // 650/700
-  board.monster(kCpu, 3, 2);  // 1350/800
-  const ChainLink link = link_of(500, kHuman, LOC_HAND);
+  board.monster(kCpu, 0, card::kNormalPyre1350);  // 1350/800
+  board.monster(kCpu, 1, card::kNormalSorcerer1550);  // 1550/1350
+  board.monster(kCpu, 2, card::kNormalSorcerer650);  // 650/700
+  board.monster(kCpu, 3, card::kNormalPyre1350);  // 1350/800
+  const ChainLink link = link_of(card::kFlipDestroysMonster, kHuman, LOC_HAND);
   struct Case {
     int atk, def, excluded, zone;
   };
@@ -139,32 +139,35 @@ TEST_F(TargetTest, Card416TakesTwoMonstersOnlyWhenTwoStand) {
     SCOPED_TRACE(cpu ? "cpu" : "human");
     const int player = cpu ? kCpu : kHuman;
     fresh_board();
-    board.monster(kHuman, 0, 1);  // 650 ATK: the card takes monsters of 1000 or less
+    board.monster(kHuman, 0, card::kNormalSorcerer650);  // 650 ATK: the card takes monsters of 1000 or less
     board.monster(kCpu, 1, 3);
-    board.monster(kCpu, 2, 4);    // 1550 ATK
-    ChainLink link = link_of(416, player, LOC_HAND);
-    EXPECT_EQ(run_target(416, link, {wait(), pick(kHuman, 0), wait(), pick(kHuman, 0), pick(kCpu, 1)}), 1);
+    board.monster(kCpu, 2, card::kNormalSorcerer1550);    // 1550 ATK
+    ChainLink link = link_of(card::kStandbyTributeDestroyTwo, player, LOC_HAND);
+    EXPECT_EQ(run_target(card::kStandbyTributeDestroyTwo, link,
+                         {wait(), pick(kHuman, 0), wait(), pick(kHuman, 0), pick(kCpu, 1)}),
+              1);
     std::vector<ZoneRef> got = targets(link);
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<ZoneRef>{make_zone_ref(kHuman, 0), make_zone_ref(kCpu, 1)}));
 
     fresh_board();
-    board.monster(kHuman, 0, 1);
-    board.monster(kCpu, 2, 4);
-    link = link_of(416, player, LOC_HAND);
-    EXPECT_EQ(run_target(416, link), 1);
+    board.monster(kHuman, 0, card::kNormalSorcerer650);
+    board.monster(kCpu, 2, card::kNormalSorcerer1550);
+    link = link_of(card::kStandbyTributeDestroyTwo, player, LOC_HAND);
+    EXPECT_EQ(run_target(card::kStandbyTributeDestroyTwo, link), 1);
     EXPECT_EQ(link_target_count(link), 0);
   }
 }
 
 TEST_F(TargetTest, Card1320RecordsTwoFreeMonsterZonesAsEmptyZoneWords) {
   busy_board();
-  ChainLink link = link_of(1320, kCpu, LOC_HAND);
-  EXPECT_EQ(run_target(1320, link), 1);
+  ChainLink link = link_of(card::kZoneShutter, kCpu, LOC_HAND);
+  EXPECT_EQ(run_target(card::kZoneShutter, link), 1);
   EXPECT_EQ(words(link), (std::vector<u16>{2 << 8 | kHuman, 3 << 8 | kHuman}));
 
-  link = link_of(1320, kHuman, LOC_HAND);
-  EXPECT_EQ(run_target(1320, link, {wait(), pick(kCpu, 0), pick(kCpu, 1), pick(kCpu, 1), pick(kHuman, 4)}), 1);
+  link = link_of(card::kZoneShutter, kHuman, LOC_HAND);
+  EXPECT_EQ(
+      run_target(card::kZoneShutter, link, {wait(), pick(kCpu, 0), pick(kCpu, 1), pick(kCpu, 1), pick(kHuman, 4)}), 1);
   EXPECT_EQ(words(link), (std::vector<u16>{1 << 8 | kCpu, 4 << 8 | kHuman})) << "an occupied zone is never taken";
   EXPECT_EQ(events_of(EVT_CARD_HIGHLIGHT), 4);
 }
@@ -172,8 +175,8 @@ TEST_F(TargetTest, Card1320RecordsTwoFreeMonsterZonesAsEmptyZoneWords) {
 TEST_F(TargetTest, Card1162OfTheCpuDeclaresCard1008AgainstAnEmptyHand) {
   busy_board();
   duel.rec.player(kHuman).hand_count = 0;
-  ChainLink link = link_of(1162, kCpu, 8);
-  EXPECT_EQ(run_target(1162, link), 1);
+  ChainLink link = link_of(card::kNameSealer, kCpu, 8);
+  EXPECT_EQ(run_target(card::kNameSealer, link), 1);
   EXPECT_EQ(words(link), std::vector<u16>{index_of(1008)});
   EXPECT_EQ(req_kind(duel), REQ_YES_NO);
   EXPECT_EQ(req_player(duel), kHuman);
@@ -184,10 +187,10 @@ TEST_F(TargetTest, Card1318TributesAndRecordsTheLevelPlusOneWithoutAHighlight) {
   for (const bool cpu : {true, false}) {
     busy_board();
     board.deck(kHuman, {2}).deck(kCpu, {2});
-    board.monster(kHuman, 3, 1);
-    board.monster(kCpu, 3, 1);
-    ChainLink link = link_of(1318, cpu ? kCpu : kHuman, LOC_HAND);
-    EXPECT_EQ(run_target(1318, link, {wait(), pick(kHuman, 0), pick(kHuman, 3)}), 1);
+    board.monster(kHuman, 3, card::kNormalSorcerer650);
+    board.monster(kCpu, 3, card::kNormalSorcerer650);
+    ChainLink link = link_of(card::kTributeLevelUpPyre, cpu ? kCpu : kHuman, LOC_HAND);
+    EXPECT_EQ(run_target(card::kTributeLevelUpPyre, link, {wait(), pick(kHuman, 0), pick(kHuman, 3)}), 1);
     EXPECT_EQ(words(link), std::vector<u16>{3});
     EXPECT_EQ(events_of(EVT_CARD_HIGHLIGHT), 0);
     EXPECT_GT(duel.rec.events.count, 0) << "the tribute is posted";
@@ -196,13 +199,13 @@ TEST_F(TargetTest, Card1318TributesAndRecordsTheLevelPlusOneWithoutAHighlight) {
 
 TEST_F(TargetTest, Card1116RecordsFourWordsAlsoWhenNoPlayerHasACandidate) {
   fresh_board();
-  ChainLink link = link_of(1116, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
+  ChainLink link = link_of(card::kGraveSummonFlip, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
   link.targets = {9, 9, 9, 9, 9};
-  EXPECT_EQ(run_target(1116, link), 1);
+  EXPECT_EQ(run_target(card::kGraveSummonFlip, link), 1);
   EXPECT_EQ(link_target_count(link), 4);
   EXPECT_EQ(words(link), (std::vector<u16>{0, 0, 0, 0}));
-  ChainLink from_field = link_of(1116, kCpu, LOC_HAND, SOURCE_CARD);
-  EXPECT_EQ(run_target(1116, from_field), 1);
+  ChainLink from_field = link_of(card::kGraveSummonFlip, kCpu, LOC_HAND, SOURCE_CARD);
+  EXPECT_EQ(run_target(card::kGraveSummonFlip, from_field), 1);
   EXPECT_EQ(link_target_count(from_field), 0);
 }
 
@@ -216,46 +219,48 @@ TEST_F(TargetTest, PlayerTargetsNameTheLinksPlayerOrItsOpponent) {
     EXPECT_EQ(run_target(number, link), 1);
     EXPECT_EQ(words(link), std::vector<u16>{static_cast<u16>(own ? kCpu : kHuman)}) << number;
   }
-  ChainLink link = link_of(337, kHuman, LOC_HAND);
-  EXPECT_EQ(run_target(337, link, {wait(), answer(1)}), 1);
+  ChainLink link = link_of(card::kGiveLife200, kHuman, LOC_HAND);
+  EXPECT_EQ(run_target(card::kGiveLife200, link, {wait(), answer(1)}), 1);
   EXPECT_EQ(words(link), std::vector<u16>{kCpu}) << "the human names the other side";
 }
 
 TEST_F(TargetTest, TheCpuEquipsItsOwnSideUnlessTheCardWeakensItsTarget) {
   busy_board();
-  board.spell(kCpu, 9, 303);
-  ChainLink link = link_of(303, kCpu, 9);
-  EXPECT_EQ(run_target(303, link), 1);
+  board.spell(kCpu, 9, card::kEquipAtk1000Recurs);
+  ChainLink link = link_of(card::kEquipAtk1000Recurs, kCpu, 9);
+  EXPECT_EQ(run_target(card::kEquipAtk1000Recurs, link), 1);
   ASSERT_EQ(link_target_count(link), 1);
   EXPECT_EQ(zone_ref_player(eff_link_target(link, 0)), kCpu);
 
-  ChainLink weakening = link_of(1046, kCpu, LOC_HAND);
-  EXPECT_EQ(run_target(1046, weakening), 1);
+  ChainLink weakening = link_of(card::kNonUndeadLoses300PerTurn, kCpu, LOC_HAND);
+  EXPECT_EQ(run_target(card::kNonUndeadLoses300PerTurn, weakening), 1);
   ASSERT_EQ(link_target_count(weakening), 1);
   EXPECT_EQ(zone_ref_player(eff_link_target(weakening, 0)), kHuman);
 
-  link = link_of(303, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
-  EXPECT_EQ(run_target(303, link), 1);
+  link = link_of(card::kEquipAtk1000Recurs, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
+  EXPECT_EQ(run_target(card::kEquipAtk1000Recurs, link), 1);
   EXPECT_EQ(link_target_count(link), 0) << "from the graveyard an equip chooses nothing";
 }
 
 TEST_F(TargetTest, AnOwedCostIsPaidOnlyOnceTheTargetsAreChosen) {
   fresh_board();
-  board.monster(kHuman, 0, 416);
-  board.monster(kHuman, 1, 1);
+  board.monster(kHuman, 0, card::kStandbyTributeDestroyTwo);
+  board.monster(kHuman, 1, card::kNormalSorcerer650);
   board.monster(kCpu, 0, 3);
-  ChainLink link = link_of(416, kHuman, 0, SOURCE_ON_FIELD);
-  EXPECT_EQ(run_cost(416, link), 1);
+  ChainLink link = link_of(card::kStandbyTributeDestroyTwo, kHuman, 0, SOURCE_ON_FIELD);
+  EXPECT_EQ(run_cost(card::kStandbyTributeDestroyTwo, link), 1);
   EXPECT_TRUE(link.info & chain_info::kCostOwed);
   EXPECT_FALSE(zone_is_empty(duel, kHuman, 0));
 
   const Snapshot before = snapshot();
-  EXPECT_EQ(run_target(416, link, {wait(), cancel()}), -1);
+  EXPECT_EQ(run_target(card::kStandbyTributeDestroyTwo, link, {wait(), cancel()}), -1);
   expect_unchanged(before);
   EXPECT_FALSE(link.info & chain_info::kCostOwed);
 
   link.info |= chain_info::kCostOwed;
-  EXPECT_EQ(run_target(416, link, {wait(), pick(kHuman, 0), pick(kHuman, 1), wait(), pick(kCpu, 0)}), 1);
+  EXPECT_EQ(run_target(card::kStandbyTributeDestroyTwo, link,
+                       {wait(), pick(kHuman, 0), pick(kHuman, 1), wait(), pick(kCpu, 0)}),
+            1);
   EXPECT_EQ(targets(link), (std::vector<ZoneRef>{make_zone_ref(kHuman, 1), make_zone_ref(kCpu, 0)}))
       << "the card whose tribute is owed is no target";
   EXPECT_FALSE(link.info & chain_info::kCostOwed);

@@ -26,7 +26,6 @@ constexpr u16 kDiscardPenalty = 1091;   // the named card discarded costs kDisca
 constexpr int kDiscardPenaltyLp = 2000;
 constexpr std::array<u16, 2> kActWhenOwnDiscard = {462, 533};  // act when discarded by their owner's own effect
 constexpr u16 kMilledTrigger = 198;     // queues only when milled with the flag
-constexpr int kForcedRevealAtk = 1500;
 constexpr int kMaxPicksToDeckTop = 5;
 
 // Cards whose effect is queued when they reach the graveyard from a list.

@@ -34,6 +34,10 @@ int loc_deck_copies_to_grave(Duel& duel, int player, u16 card_number, bool all, 
 // when none was free).
 int loc_play_spell_from_hand(Duel& duel, int player, int hand_index, int face);
 
+// Monsters of this ATK or more are taken by card::kPurgeFoeStrongMonsters: from the field and
+// the hand when it resolves, and from the draws its link shows afterwards.
+inline constexpr int kForcedRevealAtk = 1500;
+
 // Draws and mills.
 void loc_draw(Duel& duel, int player, int count);
 void loc_draw_cards(Duel& duel, int player, int count, bool reveal);

@@ -910,6 +910,8 @@ inline constexpr u16 kHandDamageStopperReprint = 1901;
 // trap: same text as 1245; four defence tokens, no other summons this turn
 inline constexpr u16 kFourTokenWallReprint = 1902;
 inline constexpr u16 kInsectToken = 1920;  // token: insect normal monster made by card effects, never in a deck
+inline constexpr u16 kTidalToken = 1921;  // token: tidal normal monster made by card effects, never in a deck
+inline constexpr u16 kWallToken = 1922;  // token: insect normal monster the four-token wall makes, never in a deck
 inline constexpr u16 kSerpentToken = 1923;  // token: serpent normal monster made by card effects, never in a deck
 inline constexpr u16 kEffectlessComboBruteReprint = 2034;  // second printing of the effectless combo brute
 

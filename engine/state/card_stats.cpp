@@ -397,14 +397,14 @@ class StatsComputation {
   void lingering_link(int kind, u16 value, int param) {
     if (is_marker_value(value)) {
       const int x = value & 0x1FFF;
-      switch (value & 0xE000) {
-        case 0x6000: {
+      switch (value & link_info::kMarkerMask) {
+        case link_info::kMarkerPrintedStats: {
           const PrintedCard other = card_printed(duel_, static_cast<u16>(x));
           atk_ = other.atk;
           def_ = other.def;
           break;
         }
-        case 0x4000:
+        case link_info::kMarkerAtkFifths:
           if (param == 0) {
             atk_ = 5 * x;
             sa_ = ea_ = la_ = 0;
@@ -412,7 +412,7 @@ class StatsComputation {
             atk_ += 5 * x;
           }
           break;
-        case 0x8000:
+        case link_info::kMarkerAtkTenfold:
           atk_ = 10 * x;
           sa_ = ea_ = la_ = 0;
           break;

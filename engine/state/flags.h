@@ -225,6 +225,13 @@ inline constexpr u16 kTurnsMask = 0x00F0;
 inline constexpr int kParamShift = 8;
 // A card-link value at or above this carries a marker in bits 13-15.
 inline constexpr u16 kMarkerThreshold = 0x2000;
+inline constexpr u16 kMarkerMask = 0xE000;
+// The markers: the monster takes the printed ATK and DEF of the card index
+// in bits 0-12; its ATK is set to (parameter 0) or raised by five times bits
+// 0-12; its ATK is ten times bits 0-12.
+inline constexpr u16 kMarkerPrintedStats = 0x6000;
+inline constexpr u16 kMarkerAtkFifths = 0x4000;
+inline constexpr u16 kMarkerAtkTenfold = 0x8000;
 }  // namespace link_info
 
 // PlayerBlock.removed_marks low bytes.
