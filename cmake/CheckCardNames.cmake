@@ -17,6 +17,9 @@ endif()
 # file no longer holds fails, so that the list stays true.
 set(not_cards
   "engine/state/duel_generator.h kOldDuelVersion"  # duels recorded with this version or less follow the older methods
+  "effects/resolve/resolve_ops.h kResolveAfterEvents"  # the resolve step that ends a machine after its events
+  "effects/resolve/chain_battle.cpp kModeEffect"  # what a redirecting link turns aside: an effect
+  "effects/resolve/chain_battle.cpp kModeAttack"  # what a redirecting link turns aside: an attack
 )
 
 include(${CMAKE_CURRENT_LIST_DIR}/SourceTreeFiles.cmake)
@@ -147,6 +150,6 @@ endforeach()
 list(LENGTH files count)
 list(LENGTH card_name_entries names)
 if(found GREATER 0)
-  message(FATAL_ERROR "${found} card number(s) named twice or held in a bare constant: name each card once, in ${card_names_header}, and use that name")
+  message(FATAL_ERROR "${found} card number(s) named twice or held in a bare constant: name each card once, in ${card_names_header}, and use that name (a u16 constant that is no card goes on the list of constants that name no card, at the top of cmake/CheckCardNames.cmake, with what it is)")
 endif()
 message(STATUS "${names} card names, each once; ${count} files of engine/ and effects/ name their cards by them")
