@@ -44,7 +44,7 @@ enum CostText : u32 {
   kPay1000ToUseText = 72,            // "Pay 1000 life points to use %s?"
   kChooseMonsterToRemoveText = 80,   // "Choose the monster to remove from play."
   kChooseGraveCardText = 86,         // "Choose a card in your graveyard."
-  kSelectTributeText = 164,          // "Select the monster to tribute."
+  kChooseRemovedText = 164,          // "Choose the monsters to remove from play."
   kPassControlText = 228,            // "Use the effect of %s?"
   kUseFieldEffectText = 250,         // "Use the effect of %s?"
   kConditionNotMetText = 263,        // "The condition of this card is not met."
@@ -523,7 +523,7 @@ int banish_grave_monsters_for_level(Duel& duel, ChainLink& link, ChainLink* belo
     switch (step(duel)) {
       case 2: {
         if (!cpu(duel, link)) {
-          duel_set_message(duel, TextId{kSelectTributeText});
+          duel_set_message(duel, TextId{kChooseRemovedText});
           return go(duel, 3);
         }
         const int most = std::min(grave_monster_count(duel, player), kHighestLevel);
@@ -578,7 +578,7 @@ int banish_grave_monsters_for_level(Duel& duel, ChainLink& link, ChainLink* belo
     return 1;
   }
   if (step(duel) == 2) {
-    duel_set_message(duel, TextId{kSelectTributeText});
+    duel_set_message(duel, TextId{kChooseRemovedText});
     set_counter(duel, 0);
     return go(duel, 3);
   }

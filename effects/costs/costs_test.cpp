@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "effects/cards/card_rule_table.h"
 #include "effects/costs/costs.h"
 #include "effects/targets/machines_fixture.h"
 #include "engine/actions/board_words.h"
 #include "engine/flow/player_requests.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace effects::testing {
@@ -107,6 +109,18 @@ TEST_F(CostTest, Card1532OfTheCpuCountsAtMostTwelveAndRemovesThemTickByTick) {
   link = link_of(1532, kCpu, 2, SOURCE_ON_FIELD);
   EXPECT_EQ(run_cost(1532, link), 1);
   EXPECT_EQ(link_work(link, 1), 0) << "no count fits: the effect goes on without its part";
+}
+
+// A human paying card 1532 chooses how many graveyard monsters leave play:
+// the words over the board say so, not that a monster is tributed.
+TEST_F(CostTest, Card1532TellsAHumanToChooseTheMonstersToRemoveFromPlay) {
+  fresh_board().grave(kHuman, {1, 2, 3});
+  board.monster(kHuman, 2, card::kBanishCountDestroys);
+  board.monster(kCpu, 0, 4);
+  ChainLink link = link_of(card::kBanishCountDestroys, kHuman, 2, SOURCE_ON_FIELD);
+  EXPECT_EQ(run_cost(card::kBanishCountDestroys, link, {}, 3), 0) << "the choice is still to come";
+  EXPECT_NE(message().find("remove from play"), std::string::npos) << message();
+  EXPECT_EQ(message().find("tribute"), std::string::npos) << message();
 }
 
 TEST_F(CostTest, Card660TributesAPointedMonsterAndACancelDropsIt) {

@@ -14,6 +14,7 @@
 #include "effects/cpu/cpu_rules.h"
 #include "effects/rules/rule_slots.h"
 #include "effects/targets/target_ops.h"
+#include "engine/cards/card_db.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
 #include "engine/flow/screen_commands.h"
@@ -51,6 +52,10 @@ inline Input cancel() { return Input{.cancel = true}; }
 class MachineTest : public BoardTest {
  protected:
   MachineTest() {
+    // The English texts, so that the words a machine shows are the words a
+    // player reads.
+    static const bool loaded = card_db_load_language(LANG_ENGLISH);
+    EXPECT_TRUE(loaded);
     duel.io.screen = &screen;
     duel.io.shell = &shell;
     duel.io.rules = &rules;
