@@ -729,7 +729,7 @@ bool hand_give(Duel& duel, int giver, int index, int taker) {
 void play_hand_exchange(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel);
-  const int opponent = p ^ 1;
+  const int opponent = opponent_of(p);
   switch (step(duel)) {
     case 0:
       if (!hand_give(duel, opponent, e.param2, p)) {
@@ -863,7 +863,7 @@ constexpr std::array<EventHandler, kLastEventCode + 1> build_engine_handlers() {
   t[EVT_ZONE_COUNTER] = play_zone_counter;
   t[EVT_COUNTER_SET] = play_counter_set;
   t[EVT_LINK_CLEAR] = play_link_clear;
-  t[162] = play_link_clear;
+  t[EVT_LINK_CLEAR_2] = play_link_clear;
   t[EVT_SUMMONED] = play_summoned;
   t[EVT_ZONE_USE_FLAG] = play_zone_use_flag;
   t[EVT_ZONE_SET_CARD] = play_zone_set_card;
