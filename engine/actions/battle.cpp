@@ -28,7 +28,6 @@ namespace engine {
 
 using shared_card::kAttackMagnet;
 using shared_card::kAttackToll;
-using shared_card::kCostlyAttacker;
 using shared_card::kDoomsBattledKnight;
 using shared_card::kHalvingAmbush;
 using shared_card::kHoldsAttachedFoe;
@@ -53,12 +52,8 @@ constexpr int kHintTarget = 9;
 // The cards the battle rules test, in the order of the battle.
 // Attack costs and declarations:
 constexpr u16 kCoinTossAttacker = 366;   // each attack calls a coin toss; a wrong call costs half the life points
-constexpr int kCostlyAttackLp = 1000;
-constexpr std::array<u16, 4> kWorldBoundAttackers = {726, 727, 728, 766};  // each attack costs kWorldBoundAttackLp
-constexpr int kWorldBoundAttackLp = 500;
 constexpr std::array<u16, 2> kTributeToAttack = {744, 761};  // an attack tributes another monster of the attacker
 constexpr u16 kMillOnAttack = 1063;      // each attack of the opponent sends the top card of the attacker's deck away
-constexpr int kAttackTollLp = 500;
 constexpr u16 kZeroingAmbush = 1424;     // a coin toss on an attack may take the attacker's ATK to 0 for the battle phase
 // The damage step:
 constexpr u16 kDefendsAfterAttack = 1344;  // turns to defence position after it attacked
@@ -219,7 +214,7 @@ void battle_refresh_ready_mask(Duel& duel, int player, bool ignore_attacked) {
 
 int battle_can_attack(Duel& duel, int player) {
   if (duel.rec.state.turn_count == 0) return 0;
-  if (duel.rec.player(player).status_flags() & status_flag::kCannotAttack) return 0;
+  if (player_status(duel, player, turn_status::kCannotAttack)) return 0;
   battle_refresh_ready_mask(duel, player, true);
   return duel.rec.player(player).battle_word != 0 ? 1 : 0;
 }
@@ -292,9 +287,9 @@ int human_choose_attacker(Duel& duel, int player) {
   const bool kept = player_has_card_link(duel, player, kSecondBattlePhase);
   if (!ui_pointer_on_sprite(duel)) {
     const int phase = duel.io.screen->pick_phase_by_pointer(duel);
-    if (!kept && (phase == 4 || phase == 5)) {
+    if (!kept && (phase == PHASE_MAIN2 || phase == PHASE_END)) {
       duel.io.screen->play_sound_cue(1);
-      duel.rec.ui_answer = phase == 4 ? 0 : 1;
+      duel.rec.ui_answer = phase == PHASE_MAIN2 ? 0 : 1;
       set_sub_step(duel, 10);
       return 0;
     }
@@ -445,8 +440,7 @@ int battle_step_attack_cost(Duel& duel, int player) {
         set_sub_step(duel, 200);
         return 0;
       }
-      if (number == kCostlyAttacker) duel_lose_lp(duel, player, kCostlyAttackLp);
-      if (number_in(number, kWorldBoundAttackers)) duel_lose_lp(duel, player, kWorldBoundAttackLp);
+      if (const int cost = card_attack_cost(duel, zone_card_index(duel, player, h)); cost > 0) duel_lose_lp(duel, player, cost);
       if (number_in(number, kTributeToAttack)) {
         if (!duel.rec.is_cpu(player)) {
           ask_player(duel, 224, DLG_OK);
@@ -493,7 +487,7 @@ int battle_step_declared_effects(Duel& duel, int player) {
   }
   if (const int m = duel_count_active_number(duel, kAttackToll); m > 0) {
     evt_post_for(duel, EVT_EFFECT_SHOW, player, kAttackToll, 1);
-    duel_lose_lp(duel, player, kAttackTollLp * m);
+    duel_lose_lp(duel, player, kAttackTollLifePoints * m);
   }
   return 1;
 }

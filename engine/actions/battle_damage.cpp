@@ -259,7 +259,7 @@ void battle_resolve_damage(Duel& duel, bool show) {
   for (BattleSide* s : {&A, &D}) s->damage = std::min(s->damage, kMaxBattleDamage);
   if (!same_player) {
     for (BattleSide* s : {&A, &D}) {
-      if (duel.rec.player(battle_side_player(*s)).status_flags() & status_flag::kSafeFromBattle) {
+      if (player_status(duel, battle_side_player(*s), turn_status::kSafeFromBattle)) {
         s->flags &= ~kDestroyed;
         s->damage = 0;
       }

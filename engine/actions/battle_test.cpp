@@ -55,7 +55,7 @@ TEST_F(BattleTest, AnAttackOnAStrongerDefenceCostsTheAttackerTheDifference) {
   EXPECT_EQ(damage[0].param2, 0);
   EXPECT_EQ(damage[0].param3, 4 | (1 << 8));  // side 0 takes damage, side 1 in defence
   EXPECT_TRUE(duel.rec.player(0).attacked_mask & 1);
-  EXPECT_TRUE(duel.rec.player(0).status_flags() & status_flag::kCannotAttack);
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kCannotAttack));
 }
 
 struct Outcome {

@@ -518,10 +518,10 @@ int chain_build_link(Duel& duel) {
       break;
     case BUILD_ASK_OTHER:
       step = c.link_count >= kChainCapacity ? BUILD_COMPLETE
-                                            : ask_response(duel, top_player ^ 1, BUILD_OTHER_ANSWERS, BUILD_ASK_OWN);
+                                            : ask_response(duel, opponent_of(top_player), BUILD_OTHER_ANSWERS, BUILD_ASK_OWN);
       break;
     case BUILD_OTHER_ANSWERS:
-      step = take_response(duel, top_player ^ 1, i, BUILD_ASK_OWN);
+      step = take_response(duel, opponent_of(top_player), i, BUILD_ASK_OWN);
       if (step < 0) return 1;
       break;
     case BUILD_ASK_OWN:
@@ -825,7 +825,7 @@ int collect_triggers_now(Duel& duel) {
   if (!(duel.rec.state.duel_flags & duel_flag::kDamageStep) && r.aura_destroy_check(duel)) return 1;
   const int turn = duel.rec.turn_player();
   const unsigned blocked = duel_activation_blocked_players(duel);  // flags and posts below change no zone
-  for (int player : {turn, turn ^ 1}) {
+  for (int player : {turn, opponent_of(turn)}) {
     if ((blocked >> player) & 1) {
       duel_set_player_flag(duel, player, turn_status::kHandShown, true);
       duel_set_player_flag(duel, player, turn_status::kHandSeen, true);
@@ -839,7 +839,7 @@ int collect_triggers_now(Duel& duel) {
   // nothing to fix, release or check: only its control is settled. The calls
   // below post and do not change links, so the mask stays true.
   const unsigned linked = monsters_with_links(duel);
-  for (int player : {turn, turn ^ 1}) {
+  for (int player : {turn, opponent_of(turn)}) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       if (zone_is_empty(duel, player, zone)) continue;
       if ((linked >> (player * kMonsterZoneCount + zone)) & 1) {

@@ -212,7 +212,7 @@ void loc_draw(Duel& duel, int player, int count) { loc_draw_cards(duel, player, 
 void loc_draw_cards(Duel& duel, int player, int count, bool reveal) {
   if (count <= 0) return;
   player &= 1;
-  const int opponent = player ^ 1;
+  const int opponent = opponent_of(player);
   const bool forced = player_has_card_link(duel, player, kForcedReveal);
   if (forced) evt_show_card_effect(duel, opponent, card_index_of(duel, kForcedReveal));
   const u32 data = static_cast<u32>(opponent) << 16 | static_cast<u32>(player);
@@ -275,7 +275,7 @@ void loc_mill(Duel& duel, int player, int count, int flag) {
     if (card_word_owner(card) == player) ++own;
   }
   duel.io.rules->count_sent_to_grave(duel, player, own);
-  duel.io.rules->count_sent_to_grave(duel, player ^ 1, count - own);
+  duel.io.rules->count_sent_to_grave(duel, opponent_of(player), count - own);
   post_turn_trigger(duel, TRIG_MILLED, 0);
 }
 

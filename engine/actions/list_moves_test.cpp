@@ -64,7 +64,7 @@ TEST_F(Lists, ARevealedSpellIsDiscardedAndTheDrawTriggerLeftOut) {
   pump();
   EXPECT_EQ(pile(1, LOC_HAND), std::vector<u16>{kGolem});
   EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kSpell});
-  EXPECT_TRUE(duel.rec.player(1).status_flags() & (1u << turn_status::kHandSeen));  // revealed: the hand is reseeded later
+  EXPECT_TRUE(player_status(duel, 1, turn_status::kHandSeen));  // revealed: the hand is reseeded later
 }
 
 TEST_F(Lists, MillingMoreThanTheDeckHoldsMillsTheDeck) {

@@ -58,7 +58,7 @@ u16 hand_monster_actions(Duel& duel, u16 card, int player) {
     hint(duel, HINT_SPECIAL_SUMMON_ONLY);
     return static_cast<u16>(summon_check_special(duel, player, card));
   }
-  if (duel.rec.player(player).status_flags() & status_flag::kNormalSummonUsed) {
+  if (player_status(duel, player, turn_status::kNormalSummonUsed)) {
     hint(duel, HINT_SUMMON_RIGHT_USED);
     return static_cast<u16>(summon_check_special(duel, player, card));
   }

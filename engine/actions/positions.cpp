@@ -244,7 +244,7 @@ void zone_destroy_kind5_partners(Duel& duel, int player, int zone) {
   const u16 card = card_word_index(links.card);
   for (int i = 0; i < links.link_count; ++i) {
     const Place at = place_of(links.link_value[i]);
-    if (link_kind(links.link_info[i]) == LINK_PARTNER && holds_card(duel, at)) destroy_for(duel, at, player ^ 1, card);
+    if (link_kind(links.link_info[i]) == LINK_PARTNER && holds_card(duel, at)) destroy_for(duel, at, opponent_of(player), card);
   }
 }
 

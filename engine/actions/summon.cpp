@@ -25,7 +25,6 @@
 namespace engine {
 
 using shared_card::kFaceUpSets;
-using shared_card::kHandToll;
 using shared_card::kNoTributes;
 using shared_card::kTrapNegator;
 
@@ -41,10 +40,7 @@ using namespace summon_card;
 // Special summons by their own conditions:
 constexpr u16 kComesBesideWasp = 378;           // from the hand while kItsWasp is face up; a sealed name does not stop it
 constexpr u16 kItsWasp = 1243;
-constexpr std::array<u16, 4> kWorldBoundMonsters = {726, 727, 728, 766};  // summoned while kWorldBreaker is face up
 constexpr u16 kEffectOnlySummon = 1202;         // special summoned only by another card's effect
-// Summons and sets from the hand:
-constexpr int kHandTollLp = 500;
 // After the summon:
 constexpr std::array<u16, 7> kActOnNormalOrFlipSummon = {499, 615, 1109, 1122, 1240, 1246, 1332};
 constexpr u16 kActsOnFlipSummon = 94;           // acts when flip summoned (turned up from defence)
@@ -203,7 +199,7 @@ bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
   if (number == kTrioSummon)
     return !number_in_force(duel, kNoTributes) && materials_present(duel, player, kTrioCards, false);
   if (number == kComesBesideWasp) return has_free_zone(duel, player) && number_in_force(duel, kItsWasp);
-  if (number_in(number, kWorldBoundMonsters))
+  if (card_is_world_bound(duel, card_index))  // summoned while kWorldBreaker is face up
     return zone_count_face_up_number(duel, player, kWorldBreaker) > 0 &&
            level_rule_allows(duel, player, card_printed(duel, card_index).level,
                              zone_count_tributes(duel, player, kNoZoneRef), true);
@@ -254,7 +250,7 @@ int summon_banish_count(u16 card_number) {
 
 bool card_summon_opens_window(const Duel& duel, u16 card_index) {
   const u16 n = card_number_of(duel, card_index);
-  return number_in(n, kKnightTributeSummons) || number_in(n, kWorldBoundMonsters) ||
+  return number_in(n, kKnightTributeSummons) || card_is_world_bound(duel, card_index) ||
          number_in(n, {kTrioSummon, kStageSummon, kEffectOnlySummon, kKeyTributeSummon, kCrowdedSummon, kLoneSummon}) ||
          (n >= kBanishesBeasts && n <= kLastBanishing);
 }
@@ -294,7 +290,7 @@ int summon_check_special(Duel& duel, int player, u16 card_index) {
     duel_help_hint(duel, player, HINT_NAME_SEALED);
     return 0;
   }
-  if (kHandTollLp * duel_count_active_number(duel, kHandToll) >= duel.rec.player(player).life_points) {
+  if (duel_hand_toll(duel) >= duel.rec.player(player).life_points) {
     duel_help_hint(duel, player, HINT_COST_UNPAID);
     return 0;
   }

@@ -62,7 +62,7 @@ TEST_F(SummonTest, ANormalSummonPlacesTheMonsterPresentsItAndPostsItsTrigger) {
   EXPECT_EQ(seen, order);
   EXPECT_EQ(posted(EVT_SUMMONED)[0].param2, 2);
   EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_NORMAL_SUMMONED, place(0, 2)}}));
-  EXPECT_TRUE(duel.rec.player(0).status_flags() & (1u << turn_status::kSummonedThisTurn));
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kSummonedThisTurn));
   EXPECT_EQ(rules.calls, (std::vector<WatcherCall>{{"toll", 0, 0}}));
 }
 
@@ -136,7 +136,7 @@ TEST_F(SummonTest, TheLoneBoarAloneInTheHandIsSummonedWithoutTributes) {
   ASSERT_TRUE(run_summon());
   EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), kLoneBoar);
   EXPECT_EQ(duel.rec.player(0).graveyard_count, 0);
-  EXPECT_TRUE(duel.rec.player(0).status_flags() & status_flag::kNormalSummonUsed);
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kNormalSummonUsed));
 }
 
 TEST_F(SummonTest, ALevelFiveMonsterWithEveryZoneTakenTakesItsTributesZone) {
@@ -156,7 +156,7 @@ TEST_F(SummonTest, ALevelFiveMonsterWithEveryZoneTakenTakesItsTributesZone) {
   EXPECT_EQ(marks[0].param2, 3);  // and its zone
   EXPECT_TRUE(evt_is_valid(duel, marks[0]));  // a replay takes it as posted
   EXPECT_EQ(posted(EVT_REACTION_CARD)[0].param3, 1);
-  EXPECT_TRUE(duel.rec.player(0).status_flags() & status_flag::kNormalSummonUsed);
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kNormalSummonUsed));
 }
 
 TEST_F(SummonTest, ALevelSevenMonsterTakesTwoTributes) {

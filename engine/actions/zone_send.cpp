@@ -9,14 +9,13 @@
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
-using shared_card::kFirstLetter;
-using shared_card::kLastLetter;
 using shared_card::kLetterSatchel;
 
 namespace {
@@ -44,7 +43,7 @@ constexpr std::array<u16, 2> kActToGraveUnlessUsed = {461, 1116};  // the same, 
 // Only when destroyed in battle:
 constexpr std::array<u16, 10> kActWhenBattleDestroyed = {1044, 1108, 1110, 1114, 1115, 1117, 1119, 1120, 1123, 1405};
 
-bool in_set_group(u16 number) { return number == kLetterSatchel || (number >= kFirstLetter && number <= kLastLetter); }
+bool in_set_group(u16 number) { return number == kLetterSatchel || card_number_is_letter(number); }
 
 bool live_at(const Duel& duel, int player, int zone) { return record_live(zone_record(duel, player, zone)); }
 
@@ -153,7 +152,7 @@ void zone_mark_leaving(Duel& duel, int player, int zone, bool destroy, u16 sourc
       if (zz != zone && face_up_set_member(duel, player, zz)) mark(player, zz);
   }
   if (zone == kFieldZone && record_face_up(z) && number == kFieldWithGuests) {
-    const int opponent = player ^ 1;
+    const int opponent = opponent_of(player);
     const bool opponent_field_gone = zone_is_empty(duel, opponent, kFieldZone) ||
                                      !zone_face_up(duel, opponent, kFieldZone) ||
                                      zone_leaving(duel, opponent, kFieldZone);
@@ -285,7 +284,7 @@ void zone_send_dependents(Duel& duel, const ZoneRecord& z, int player, int zone,
       if (zz != zone && face_up_set_member(duel, player, zz)) send(player, zz, base, leader);
   }
   if (zone == kFieldZone && record_face_up(z)) {
-    const int opponent = player ^ 1;
+    const int opponent = opponent_of(player);
     const bool opponent_field_stays = !zone_is_empty(duel, opponent, kFieldZone) &&
                                       zone_face_up(duel, opponent, kFieldZone) &&
                                       !zone_leaving(duel, opponent, kFieldZone);

@@ -253,10 +253,10 @@ TEST_F(PlaybackTest, ZoneToGraveMarksTheCardAndThePlayer) {
   board.monster(0, 3, kGolem);
   board.monster(0, 4, 1920);
   play(EVT_ZONE_TO_GRAVE, 0, 4);
-  EXPECT_FALSE(pb(0).status_flags() & status_flag::kMonsterSentToGraveThisTurn);  // a token
+  EXPECT_FALSE(player_status(duel, 0, turn_status::kMonsterSentToGraveThisTurn));  // a token
   EXPECT_EQ(pb(0).graveyard_count, 0);
   play(EVT_ZONE_TO_GRAVE, 0, 3);
-  EXPECT_TRUE(pb(0).status_flags() & status_flag::kMonsterSentToGraveThisTurn);
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kMonsterSentToGraveThisTurn));
   ASSERT_EQ(pb(0).graveyard_count, 1);
   EXPECT_TRUE(pb(0).graveyard[0] & card_word_bits::kLeftToGrave);
   ASSERT_EQ(screen.moves.size(), 2u);

@@ -6,13 +6,12 @@
 #include "engine/flow/event_codes.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
 #include "engine/state/shared_card_numbers.h"
 
 namespace engine {
 
-using shared_card::kFirstLetter;
-using shared_card::kLastLetter;
 using shared_card::kLetterSatchel;
 
 namespace {
@@ -179,7 +178,7 @@ int duel_has_ormath_pieces(const Duel& duel, int player) {
 
 int duel_has_letter_win(const Duel& duel, int player) {
   if (zone_count_active_number(duel, player, kLetterSatchel) == 0) return 0;
-  for (u16 number = kFirstLetter; number <= kLastLetter; ++number)
+  for (const u16 number : kLetterCards)
     if (zone_find_face_up_number(duel, player, number) < 0) return 0;
   return 1;
 }

@@ -206,7 +206,7 @@ int hand_find_spell(const Duel& duel, int player) {
 }
 
 bool player_hand_is_shown(const Duel& duel, int player) {
-  return duel.rec.player(player).status_flags() & status_flag::kHandShown;
+  return player_status(duel, player, turn_status::kHandShown);
 }
 
 int hand_shuffle(Duel& duel, int player) {

@@ -519,7 +519,7 @@ int zone_count_same_name_monsters(const Duel& duel, int player, int zone) {
   if (!face_up(self)) return 0;
   const u16 index = card_word_index(self.card);
   const auto same = [&](const ZoneRecord& z) { return face_up(z) && card_same_name(duel, index, card_word_index(z.card)); };
-  return count_zones(duel, player ^ 1, 0, kMonsterZoneCount - 1, [&](const ZoneRecord& z, int) { return same(z); }) +
+  return count_zones(duel, opponent_of(player), 0, kMonsterZoneCount - 1, [&](const ZoneRecord& z, int) { return same(z); }) +
          count_zones(duel, player, 0, kMonsterZoneCount - 1,
                      [&](const ZoneRecord& z, int other) { return other != zone && same(z); });
 }

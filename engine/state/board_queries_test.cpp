@@ -267,7 +267,7 @@ TEST_F(BoardQueriesTest, FlagWritersTakeTheBitModulo32) {
   duel_write_flag(duel, 33, true);
   EXPECT_EQ(duel.rec.state.duel_flags, 2u);
   player_write_status_flag(duel, 3, 20, true);
-  EXPECT_TRUE(duel.rec.player(1).status_flags() & status_flag::kCannotNormalSummon);
+  EXPECT_TRUE(player_status(duel, 1, turn_status::kCannotNormalSummon));
   zone_write_flag(duel, 0, 4, 18, true);
   zone_write_flag(duel, 0, 4, 18, false);
   EXPECT_EQ(zone_record(duel, 0, 4).zone_flags, 0u);

@@ -51,8 +51,9 @@ constexpr NumberRange kWorldBound[] = {{726, 728}, 766};
 // Ritual and fusion monsters with an effect of their own.
 constexpr NumberRange kOtherKindsWithEffects[] = {730, 812, 1241, 1334, 1526};
 // The effect monsters that can only be special summoned.
-constexpr NumberRange kSpecialSummonOnly[] = {55,  56,  62,  66,  368, 373,  391,  {726, 728},  741,
-                                              766, 845, 1202, 1257, {1514, 1519}};
+// The effect monsters besides the world-bound ones that can only be special
+// summoned.
+constexpr NumberRange kSpecialSummonOnly[] = {55, 56, 62, 66, 368, 373, 391, 741, 845, 1202, 1257, {1514, 1519}};
 // The equip spells and the traps attached to a monster like an equip card.
 constexpr NumberRange kEquipCards[] = {{300, 316}, 318,  {320, 327}, 650,  651,  653,  656,  657,  667,  962,
                                        1012,       1013, 1042,       1046, 1047, 1058, 1060, 1068, 1182, 1313,
@@ -96,8 +97,6 @@ inline constexpr int kCollarUntargetedMode = 2;
 
 // --- play, summon and tribute permissions -------------------------------------------
 
-constexpr NumberRange kSealedLetters[] = {{1541, 1544}};  // never played: the satchel (1528) places them
-inline constexpr int kHandTollCost = 500;
 inline constexpr u16 kOwnSummonBan = 1426;      // its player cannot summon monsters
 inline constexpr u16 kSummonBan = 1526;         // in force, no monster is normal or special summoned
 inline constexpr u16 kNoSpecialSummons = 1510;  // no monster can be special summoned
@@ -134,7 +133,6 @@ inline constexpr u16 kTypeAttackBan = 1352;      // the opponent's monsters of t
 inline constexpr int kBannedType = 10;
 inline constexpr u16 kDeclaredTypeBan = 1146;    // monsters of the type its counter names cannot attack
 inline constexpr u16 kAttackMill = 1063;         // each attack of the opponent sends a card of his deck away
-inline constexpr int kAttackTollCost = 500;
 constexpr CardNumberList kAttackRestrainers = {kAttackBan,       kHighLevelBan,    kLoneAttacker,      kOneAttackerEach,
                                                kOpponentAttackBan, kStrongAttackBan, kTypeAttackBan, kDeclaredTypeBan,
                                                kAttackMill,      kAttackToll};
@@ -148,8 +146,6 @@ inline constexpr u16 kNonUndeadSpurs = 1047;    // equipped to a monster not of 
 inline constexpr int kSpursFreeType = 7;
 // The attackers with a cost or a condition of their own.
 inline constexpr u16 kLonelyAttacker = 1523;    // cannot attack while the opponent has no monster
-inline constexpr int kCostlyAttackCost = 1000;
-inline constexpr int kWorldBoundAttackCost = 500;
 // Tribute another monster to attack.
 constexpr NumberRange kTributeAttackers[] = {744, 761};
 // Attacks directly even while the opponent has monsters.
@@ -182,13 +178,16 @@ void duel_help_hint(Duel& duel, int player, int hint_id) {
 
 bool card_is_world_bound(const Duel& duel, u16 index) { return in(card_number_of(duel, index), kWorldBound); }
 
+bool card_number_is_letter(u16 number) { return std::ranges::find(kLetterCards, number) != kLetterCards.end(); }
+
 bool card_is_effect_monster(const Duel& duel, u16 index) {
   return card_is_monster_of_kind(duel, index, kKindEffect) || in(card_number_of(duel, index), kOtherKindsWithEffects);
 }
 
 bool card_is_special_summon_only(const Duel& duel, u16 index) {
   if (card_is_monster_of_kind(duel, index, kKindFusion) || card_is_monster_of_kind(duel, index, kKindRitual)) return true;
-  return card_is_monster_of_kind(duel, index, kKindEffect) && in(card_number_of(duel, index), kSpecialSummonOnly);
+  return card_is_monster_of_kind(duel, index, kKindEffect) &&
+         (card_is_world_bound(duel, index) || in(card_number_of(duel, index), kSpecialSummonOnly));
 }
 
 bool card_is_equip_card(const Duel& duel, u16 index) { return in(card_number_of(duel, index), kEquipCards); }
@@ -225,7 +224,7 @@ bool chain_link_is_targeting(const Duel& duel, const ChainLink& link, int work5)
 }
 
 bool card_play_blocked(const Duel& duel, u16 index) {
-  if (in(card_number_of(duel, index), kSealedLetters)) return true;
+  if (card_number_is_letter(card_number_of(duel, index))) return true;
   if (player_has_card_link(duel, 0, kSpellTrapLock)) return true;
   return card_name_is_sealed(duel, index, -1);
 }
@@ -242,11 +241,13 @@ bool card_summon_condition_met(const Duel& duel, int player, u16 index) {
 
 bool duel_can_pay_summon_cost(const Duel& duel, int player, u16 index) {
   if (card_name_is_sealed(duel, index, -1)) return false;
-  return kHandTollCost * duel_count_active_number(duel, kHandToll) < duel.rec.player(player).life_points;
+  return duel_hand_toll(duel) < duel.rec.player(player).life_points;
 }
 
+int duel_hand_toll(const Duel& duel) { return kHandTollLifePoints * duel_count_active_number(duel, kHandToll); }
+
 bool duel_normal_summon_allowed(const Duel& duel, int player) {
-  if (duel.rec.player(player).status_flags() & status_flag::kCannotNormalSummon) return false;
+  if (player_status(duel, player, turn_status::kCannotNormalSummon)) return false;
   return zone_count_active_number(duel, player, kOwnSummonBan) == 0 && duel_count_active_number(duel, kSummonBan) == 0;
 }
 
@@ -256,12 +257,12 @@ bool duel_set_allowed(const Duel& duel, int player) {
 
 bool duel_special_summon_allowed(const Duel& duel, int player) {
   if (zone_count_active_number(duel, player, kOwnSummonBan) > 0) return false;
-  if (duel.rec.player(player).status_flags() & status_flag::kCannotSpecialSummon) return false;
+  if (player_status(duel, player, turn_status::kCannotSpecialSummon)) return false;
   return duel_count_active_number(duel, kNoSpecialSummons) == 0 && duel_count_active_number(duel, kSummonBan) == 0;
 }
 
 bool duel_opponent_allows_effect(const Duel& duel, int player) {
-  return zone_count_active_number(duel, player ^ 1, kGraveyardShield) == 0;
+  return zone_count_active_number(duel, opponent_of(player), kGraveyardShield) == 0;
 }
 
 bool duel_activation_blocked(const Duel& duel, int player) {
@@ -279,7 +280,7 @@ std::array<unsigned, kActivationBlockers.numbers().size()> blocked_by_each(const
   duel_sides_with_active_numbers(duel, kActivationBlockers, sides);
   unsigned opponents = 0;
   for (int player = 0; player < 2; ++player)
-    if ((sides[1] >> (player ^ 1)) & 1) opponents |= 1u << player;
+    if ((sides[1] >> opponent_of(player)) & 1) opponents |= 1u << player;
   return {sides[0] != 0 ? 3u : 0u, opponents, sides[2] != 0 ? 1u << duel.rec.turn_player() : 0u};
 }
 
@@ -435,23 +436,22 @@ bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) 
       return refuse(duel, player, HINT_CANNOT_ATTACK);
   }
   if (restrainers && duel_type_attack_locked(duel, type_now())) return refuse(duel, player, HINT_CANNOT_ATTACK);
-  int cost = 0;
-  if (number == kCostlyAttacker) {
-    cost = kCostlyAttackCost;
-  } else if (in(number, kWorldBound)) {
-    cost = kWorldBoundAttackCost;
-  } else if (in(number, kTributeAttackers) && zone_count_tributes(duel, player, make_zone_ref(player, zone)) == 0) {
-    return false;
-  }
+  const int cost = card_attack_cost(duel, card_word_index(z.card));
+  if (in(number, kTributeAttackers) && zone_count_tributes(duel, player, make_zone_ref(player, zone)) == 0) return false;
   const int life = duel.rec.player(player).life_points;
   if (is_protected) return cost < life ? true : refuse(duel, player, HINT_CANNOT_ATTACK);
   if (restrainers && duel.rec.player(player).deck_count < zone_count_active_number(duel, opponent, kAttackMill))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (cost + kAttackTollCost * (restrainers ? duel_count_active_number(duel, kAttackToll) : 0) < life) return true;
+  if (cost + kAttackTollLifePoints * (restrainers ? duel_count_active_number(duel, kAttackToll) : 0) < life) return true;
   return refuse(duel, player, HINT_CANNOT_ATTACK);
 }
 
 }  // namespace
+
+int card_attack_cost(const Duel& duel, u16 index) {
+  if (card_number_of(duel, index) == kCostlyAttacker) return kCostlyAttackLifePoints;
+  return card_is_world_bound(duel, index) ? kWorldBoundAttackLifePoints : 0;
+}
 
 bool duel_type_attack_locked(const Duel& duel, int type) {
   for (int p = 0; p < 2; ++p)
@@ -506,7 +506,8 @@ bool zone_monster_attack_rule(const Duel& duel, int player, int zone) {
   const u16 number = zone_number(duel, player, zone);
   const int opponent = opponent_of(player);
   if (in(number, kDirectAttackers)) return true;
-  if (in(number, kWorldBound)) return !zone_has_world_bound_monster(duel, opponent);
+  if (card_is_world_bound(duel, card_word_index(zone_at(duel, player, zone).card)))
+    return !zone_has_world_bound_monster(duel, opponent);
   if (number == kAttributeDirect) return zone_monsters_of_attributes_3_to_5(duel, opponent);
   return false;
 }

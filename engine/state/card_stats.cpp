@@ -225,7 +225,7 @@ class StatsComputation {
   }
 
  private:
-  int opponent() const { return p_ ^ 1; }
+  int opponent() const { return opponent_of(p_); }
   bool battle_phase() const {
     return ((duel_.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift) == 3;
   }
@@ -333,7 +333,7 @@ class StatsComputation {
           break;
         case kLifeBuckler: {
           const int own = duel_.rec.player(side).life_points;
-          const int other = duel_.rec.player(side ^ 1).life_points;
+          const int other = duel_.rec.player(opponent_of(side)).life_points;
           if (own < other) atk_ = printed_.atk * 2;
           else if (own > other) atk_ = duel_half_up(printed_.atk);
           break;

@@ -211,7 +211,7 @@ TEST_F(PhaseCheckTest, SkippedStandbyRulesStillCountTheCounters) {
   shell.log.clear();
   standby_of(0);
   EXPECT_EQ(codes(), (std::vector<u16>{EVT_COUNTER_ADD, EVT_PLAYER_FLAG}));
-  EXPECT_FALSE(duel.rec.player(0).status_flags() & (1u << turn_status::kSkipStandbyRules));
+  EXPECT_FALSE(player_status(duel, 0, turn_status::kSkipStandbyRules));
 }
 
 TEST_F(PhaseCheckTest, TheDieOfCard1536CountsHighLevelsAsSix) {

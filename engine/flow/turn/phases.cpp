@@ -369,7 +369,7 @@ int phase_draw(Duel& duel) {
   const int player = duel.rec.turn_player();
   switch (sub_step(duel)) {
     case 0:
-      if (status_has(duel, player, turn_status::kSkipNextDraw) || turn_skipped(duel, player)) {
+      if (player_status(duel, player, turn_status::kSkipNextDraw) || turn_skipped(duel, player)) {
         duel_set_player_flag(duel, player, turn_status::kSkipNextDraw, false);
         return 1;
       }
@@ -408,7 +408,7 @@ int phase_standby(Duel& duel) {
   if (s > kStandbyCounters) return 1;
   switch (s) {
     case 0:
-      if (status_has(duel, player, turn_status::kSkipStandbyRules) || turn_skipped(duel, player)) {
+      if (player_status(duel, player, turn_status::kSkipStandbyRules) || turn_skipped(duel, player)) {
         set_sub_step(duel, kStandbyCounters);
         return 0;
       }

@@ -149,7 +149,7 @@ TEST_F(PhaseStepTest, SkipNextDrawSkipsOnlyTheDrawAndIsCleared) {
   ASSERT_TRUE(run_to_step(TURN_STEP_STANDBY));
   EXPECT_TRUE(posted(EVT_PHASE_DRAW).empty());
   EXPECT_EQ(duel.rec.player(0).hand_count, 0);
-  EXPECT_FALSE(duel.rec.player(0).status_flags() & (1u << turn_status::kSkipNextDraw));
+  EXPECT_FALSE(player_status(duel, 0, turn_status::kSkipNextDraw));
 }
 
 TEST_F(PhaseStepTest, TheHandLimitAsksTheHumanToDiscardTheCardsOverSix) {

@@ -156,7 +156,7 @@ TEST_F(RequestTest, TheHumanPicksACardOfTheOpponentsHand) {
   ASSERT_EQ(highlight.size(), 1u);
   EXPECT_EQ(event_player(highlight[0]), 1);
   EXPECT_EQ(highlight[0].param2, 2 << 8 | LOC_HAND);
-  EXPECT_TRUE(duel.rec.player(1).status_flags() & (1u << turn_status::kHandSeen));
+  EXPECT_TRUE(player_status(duel, 1, turn_status::kHandSeen));
 }
 
 TEST_F(RequestTest, TheCpuPicksAnOpponentsHandCardAtOnce) {
