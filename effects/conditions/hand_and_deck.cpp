@@ -3,6 +3,7 @@
 
 #include "effects/rules/activation.h"
 #include "engine/actions/board_reads.h"
+#include "engine/state/card_names.h"
 
 namespace effects::conditions {
 
@@ -10,7 +11,7 @@ namespace {
 
 inline constexpr u16 kSummonMaster = 740;
 inline constexpr u16 kDiscardLock = 1151;
-inline constexpr u16 kGraveyardBanisher = kCardBanishingGraveyard;
+inline constexpr u16 kGraveyardBanisher = card::kGraveBanisher;
 inline constexpr u16 kDeckPartner = 1258;
 
 // The card itself, when it is played from the hand, is no cost card.

@@ -6,6 +6,7 @@
 #include "effects/rules/activation.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
+#include "engine/state/card_names.h"
 #include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
@@ -15,7 +16,7 @@ using engine::shared_card::kRevivalLock;
 
 namespace {
 inline constexpr u16 kTributeLock = 1418;
-inline constexpr u16 kGraveyardBanisher = kCardBanishingGraveyard;
+inline constexpr u16 kGraveyardBanisher = card::kGraveBanisher;
 inline constexpr u16 kGraveyardKeeper = 1551;  // its link lets cards count the field instead of the graveyard
 inline constexpr int kYesWhateverTheTargets = 3;  // card 1532's yes: any answer above 1 is a yes
 

@@ -7,14 +7,15 @@
 #include "engine/actions/board_reads.h"
 #include "engine/actions/pointer_fixture.h"
 #include "engine/flow/net.h"
+#include "engine/state/card_names.h"
 
 namespace engine::testing {
 namespace {
 
-constexpr u16 kGolem = 1;
-constexpr u16 kLevel4 = 5;
-constexpr u16 kTrap = 660;
-constexpr u16 kSpell = 198;
+constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr u16 kLevel4 = card::kNormalWyrm1350;
+constexpr u16 kTrap = card::kPurgeFoeStrongMonsters;
+constexpr u16 kSpell = card::kMilledReturnsToDeck;
 
 using namespace screen_command;
 

@@ -7,6 +7,7 @@
 
 #include "engine/actions/actions_fixture.h"
 #include "engine/flow/net.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
@@ -198,7 +199,7 @@ TEST_F(Posts, TheReseedCarriesTheNextRoll) {
 }
 
 TEST_F(Posts, TheReseedLeavesAShownHandAndClearsTheRevealMark) {
-  const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, kGraveBanisher};
+  const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, card::kGraveBanisher};
   board.hand(1, hand);
   player_write_status_flag(duel, 1, turn_status::kHandShown, true);  // no shuffle
   player_write_status_flag(duel, 1, turn_status::kHandSeen, true);  // a hand card was revealed
@@ -209,7 +210,7 @@ TEST_F(Posts, TheReseedLeavesAShownHandAndClearsTheRevealMark) {
 }
 
 TEST_F(Posts, TheReseedShufflesTheHandAlikeOnEveryCopy) {
-  const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, kGraveBanisher};
+  const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, card::kGraveBanisher};
   board.hand(1, hand);
   Duel copy;
   copy.io = duel.io;

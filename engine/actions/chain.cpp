@@ -17,18 +17,17 @@
 #include "engine/flow/screen_port.h"
 #include "engine/flow/win_check.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/shared_card_numbers.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
-using shared_card::kFlipNegator;
-
 namespace {
-inline constexpr u16 kLifeToll = 1091;     // a resolving card named by its link costs 2000
 inline constexpr int kLifeTollAmount = 2000;
 // Continuous cards that stay on the field after their link resolved.
-inline constexpr std::array<u16, 5> kStayAfterResolving = {71, 347, 650, 657, 1230};
+inline constexpr std::array<u16, 5> kStayAfterResolving = {card::kCountingEquipMonster, card::kLastingFlipFoeFaceDown,
+                                                           card::kAttachTrapStopOrBoost, card::kHalfFoeAtkEquip,
+                                                           card::kTimedAttackBan};
 
 ChainState& chain(Duel& duel) { return duel.rec.chain; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }
@@ -656,7 +655,7 @@ int resolve_negation(Duel& duel, ChainLink& top) {
   const int zone = link_location(top);
   const bool off_field = link_source_kind(top) == SOURCE_OFF_FIELD;
   if (duel.facts().is_monster(index) && card_has_flip_effect(duel, index, -1)) {
-    if (duel_count_active_number(duel, kFlipNegator) > 0 || (top.info & chain_info::kNegated)) {
+    if (duel_count_active_number(duel, card::kFlipNegator) > 0 || (top.info & chain_info::kNegated)) {
       post_negate(duel, top);
       return RESOLVE_CLEANUP;
     }
@@ -674,7 +673,7 @@ int resolve_negation(Duel& duel, ChainLink& top) {
   return RESOLVE_HAND_OVER;
 }
 
-// After a link resolved: marked for the graveyard, and the toll of kLifeToll.
+// After a link resolved: marked for the graveyard, and the toll of card::kSpellFromFoeGrave.
 void resolve_finish(Duel& duel, const ChainLink& top) {
   const int player = link_location_player(top);
   if (chain_goes_to_grave(duel, top) && link_from_zone(top))
@@ -682,7 +681,7 @@ void resolve_finish(Duel& duel, const ChainLink& top) {
   if (top.info & chain_info::kDestroyInstead) return;
   if (link_from_zone(top) && link_source_kind(top) == SOURCE_CARD &&
       player_find_kind3_link(duel, player, link_handle(top)) > 0) {
-    evt_show_card_effect(duel, player, card_index_of(duel, kLifeToll));
+    evt_show_card_effect(duel, player, card_index_of(duel, card::kSpellFromFoeGrave));
     duel_damage_lp(duel, player, kLifeTollAmount);
   }
 }

@@ -14,6 +14,7 @@
 #include "engine/flow/card_choice.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/zone_links.h"
@@ -144,11 +145,11 @@ int summon_with_tributes(const Action& a) {
   return a.done();
 }
 
-// kLoneSummon summoned by its own condition lets the opponent summon too.
+// card::kGraveSummonOffer summoned by its own condition lets the opponent summon too.
 void queue_lone_card_offer(const Action& a, int zone) {
   Duel& duel = a.duel;
   const int opponent = opponent_of(a.player());
-  duel.io.rules->build_candidates(duel, opponent, kLoneSummon, 0);
+  duel.io.rules->build_candidates(duel, opponent, card::kGraveSummonOffer, 0);
   if (duel.rec.choice_list.count == 0 || zone_first_free_monster_zone(duel, opponent) < 0 ||
       !duel_special_summon_allowed(duel, opponent))
     return;
@@ -158,11 +159,11 @@ void queue_lone_card_offer(const Action& a, int zone) {
 
 int start_by_level(const Action& a) {
   // Summoned by their own condition without a tribute, whatever their level;
-  // kLoneSummon then lets the opponent summon too.
-  if ((a.number() == kCrowdedSummon || a.number() == kLoneSummon) && a.own_kind()) {
+  // card::kGraveSummonOffer then lets the opponent summon too.
+  if ((a.number() == card::kCrowdedSummon || a.number() == card::kGraveSummonOffer) && a.own_kind()) {
     const int zone = a.free_zone();
     summon_start_own(a.duel, a.player(), a.hand_index(), zone, 0, a.face_up);
-    if (a.number() == kLoneSummon && zone >= 0) queue_lone_card_offer(a, zone);
+    if (a.number() == card::kGraveSummonOffer && zone >= 0) queue_lone_card_offer(a, zone);
     return a.done();
   }
   const int level = card_printed(a.duel, a.card()).level;
@@ -184,11 +185,16 @@ int first_step(const Action& a) {
   const u16 number = a.number();
   int procedure_step = 0;
   if (number_in(number, kKnightTributeSummons)) procedure_step = 20;
-  else if (number == kTrioSummon) procedure_step = 30;
-  else if (number == kStageSummon) procedure_step = 40;
-  else if (number == kLoneHandCard) procedure_step = 90;
-  else if (number == kKeyTributeSummon) procedure_step = 80;
-  else if (number >= kBanishesBeasts && number <= kLastBanishing) procedure_step = 50;
+  else if (number == card::kTrioSummon)
+    procedure_step = 30;
+  else if (number == card::kTrioTributeAndReturn)
+    procedure_step = 40;
+  else if (number == card::kLoneHandNoTribute)
+    procedure_step = 90;
+  else if (number == card::kDeathStealsViaTether)
+    procedure_step = 80;
+  else if (number >= card::kBanishesBeasts && number <= kLastBanishing)
+    procedure_step = 50;
   else return start_by_level(a);
   a.go(procedure_step);
   return 0;
@@ -280,7 +286,7 @@ bool banish_monster_allowed(const Action& a, int zone) {
   Duel& duel = a.duel;
   const int p = a.player();
   if (zone_is_empty(duel, p, zone)) return false;
-  if (a.number() == kBanishesBeasts) return zone_get_type(duel, p, zone) == kBeastType;
+  if (a.number() == card::kBanishesBeasts) return zone_get_type(duel, p, zone) == kBeastType;
   return zone_get_attribute(duel, p, zone) == card_printed(duel, a.card()).attribute;
 }
 
@@ -471,7 +477,7 @@ int banished_materials(const Action& a) {
     case 50: {
       const int n = summon_banish_count(a.number());
       a.set_counter(n);
-      const bool from_field = player_has_card_link(duel, p, kBanishFromField);
+      const bool from_field = player_has_card_link(duel, p, card::kBanishFromField);
       if (!a.cpu()) ask_player(duel, from_field ? (n >= 2 ? 214 : 216) : (n >= 2 ? 215 : 217), DLG_OK);
       a.go(from_field ? 55 : 51);
       return 0;
@@ -528,7 +534,7 @@ int key_tributes(const Action& a) {
   }
 }
 
-// Steps 90-91: kLoneHandCard alone in the hand needs no tribute.
+// Steps 90-91: card::kLoneHandNoTribute alone in the hand needs no tribute.
 int lone_hand_card(const Action& a) {
   Duel& duel = a.duel;
   const int p = a.player();

@@ -6,17 +6,18 @@
 #include "engine/cards/card_db.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/net.h"
+#include "engine/state/card_names.h"
 
 namespace engine::testing {
 namespace {
 
 using namespace vanilla;
 
-constexpr u16 kSetWard = 1151;       // while in force, a set monster is summoned face up
-constexpr u16 kFlipBreaker = 686;    // a flip-summoned monster of level 2 or less is destroyed
-constexpr u16 kLoneBoar = 1250;      // summoned without tributes as the only card in hand
-constexpr u16 kResponseTrap = 1031;  // a set card asked after a summon
-constexpr u16 kLoneSummon = 1520;    // level 5, summoned by its own condition without a tribute
+constexpr u16 kSetWard = card::kFaceUpSets;                // while in force, a set monster is summoned face up
+constexpr u16 kFlipBreaker = card::kLowFlipBane;           // a flip-summoned monster of level 2 or less is destroyed
+constexpr u16 kLoneBoar = card::kLoneHandNoTribute;        // summoned without tributes as the only card in hand
+constexpr u16 kResponseTrap = card::kTributeNegateSummon;  // a set card asked after a summon
+constexpr u16 kLoneSummon = card::kGraveSummonOffer;       // level 5, summoned by its own condition without a tribute
 
 class SummonTest : public SummonBattleTest {
  protected:

@@ -13,6 +13,7 @@
 #include "engine/flow/headless.h"
 #include "engine/state/board_fixture.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 
 namespace engine {
 namespace {
@@ -21,9 +22,9 @@ using testing::BoardBuilder;
 using testing::Face;
 using testing::Pos;
 
-constexpr u16 kGolem = 1;
-constexpr u16 kSentinel = 2;
-constexpr u16 kFusion = 1334;
+constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr u16 kSentinel = card::kNormalPyre1350;
+constexpr u16 kFusion = card::kAbsorbsFoeMonster;
 
 struct Move {
   u16 card;

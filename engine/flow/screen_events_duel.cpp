@@ -17,7 +17,7 @@
 #include "engine/flow/screen_events.h"
 #include "engine/flow/shell_port.h"
 #include "engine/state/card_rules.h"
-#include "engine/state/shared_card_numbers.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
@@ -444,7 +444,8 @@ void play_tesk_win(Duel& duel) {
 }
 
 // The five pieces of the win by pieces, in the order they rise.
-constexpr u16 kPieceCards[] = {20, 18, 16, 17, 19};
+constexpr u16 kPieceCards[] = {card::kNormalPsion300, card::kNormalMachine300, card::kNormalKnight800,
+                               card::kNormalTidal300, card::kNormalPsion1200};
 
 void play_ormath_win(Duel& duel) {
   const int p = player_of(duel);

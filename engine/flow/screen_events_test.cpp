@@ -7,6 +7,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/life_points.h"
 #include "engine/flow/screen_event_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace engine {
 namespace {
@@ -16,10 +17,10 @@ using testing::Played;
 using testing::Pos;
 using testing::ScreenEventTest;
 
-constexpr u16 kGolem = 1;
-constexpr u16 kSentinel = 2;
-constexpr u16 kFieldSpell = 329;
-constexpr u16 kToken = 1920;
+constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr u16 kSentinel = card::kNormalPyre1350;
+constexpr u16 kFieldSpell = card::kFieldPyreStoneSylvanAvian;
+constexpr u16 kToken = card::kInsectToken;
 
 class ScreenEvents : public ScreenEventTest {};
 

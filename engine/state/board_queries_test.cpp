@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/state/board_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace engine {
 namespace {
@@ -13,11 +14,11 @@ using testing::BoardTest;
 using testing::Face;
 using testing::Pos;
 
-constexpr u16 kGolem = 1;
-constexpr u16 kSeal = 1162;       // seals a declared card name
-constexpr u16 kShutter = 1320;    // holds a monster zone shut
-constexpr u16 kSpellGuard = 1180; // set spells are not ready at once
-constexpr u16 kContinuousSpell = 970;
+constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr u16 kSeal = card::kNameSealer;                    // seals a declared card name
+constexpr u16 kShutter = card::kZoneShutter;                // holds a monster zone shut
+constexpr u16 kSpellGuard = card::kSpellSetDelayNoDiscard;  // set spells are not ready at once
+constexpr u16 kContinuousSpell = card::kPositionFreeze;
 
 class BoardQueriesTest : public BoardTest {};
 

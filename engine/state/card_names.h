@@ -22,6 +22,9 @@ inline constexpr u16 kFusionSylvan2950 = 14;
 // effect monster: per turn coin toss; right wipes foe's monsters, wrong wipes yours + damage
 inline constexpr u16 kCoinTossBoardWipe = 15;
 inline constexpr u16 kNormalKnight800 = 16;  // normal monster: knight, level 3, ATK 800 DEF 600; no effect
+inline constexpr u16 kNormalTidal300 = 17;   // normal monster: tidal, level 3, ATK 300 DEF 400; no effect
+inline constexpr u16 kNormalMachine300 = 18;  // normal monster: machine, level 1, ATK 300 DEF 900; no effect
+inline constexpr u16 kNormalPsion1200 = 19;   // normal monster: psion, level 2, ATK 1200 DEF 400; no effect
 inline constexpr u16 kNormalPsion300 = 20;  // normal monster: psion, level 3, ATK 300 DEF 1100; no effect
 inline constexpr u16 kNormalWyrm1100 = 27;  // normal monster: wyrm, level 4, ATK 1100 DEF 1000; no effect
 // effect monster without effect of its own; coin-wipe monster and two spells make use of it
@@ -42,6 +45,8 @@ inline constexpr u16 kHandDamageStopper = 57;
 inline constexpr u16 kNormalStone2000 = 59;  // normal monster: stone, level 6, ATK 2000 DEF 1950; no effect
 // normal monster: wyrm, level 2, ATK 800 DEF 500; no effect (named by other cards)
 inline constexpr u16 kNormalWyrm800 = 61;
+inline constexpr u16 kSpecialOnlyFromHandOrDeck =
+    62;  // effect monster: special summoned only, from hand or deck by a card's effect
 // effect monster: special summon only, by tributing the equipped host with 6+ counters
 inline constexpr u16 kHostTribute6Counters = 66;
 inline constexpr u16 kNormalKnight1450 = 69;  // normal monster: knight, level 3, ATK 1450 DEF 1100; no effect
@@ -63,6 +68,7 @@ inline constexpr u16 kPartnerCounterGrowth = 98;
 inline constexpr u16 kNormalSylvan1500 = 100;  // normal monster: sylvan, level 4, ATK 1500 DEF 1200; no effect
 inline constexpr u16 kFlipTrapFromGrave = 101;  // flip: add a trap from your graveyard to your hand
 inline constexpr u16 kNormalStone1550 = 103;  // normal monster: stone, level 4, ATK 1550 DEF 1450; no effect
+inline constexpr u16 kSubstituteSerpent = 108;  // effect monster: stands in for any one fusion material (serpent)
 // effect monster: when it deals battle damage, opponent discards 1 card at random
 inline constexpr u16 kHitMakesFoeDiscard = 113;
 // effect monster: changed from attack to defence -> destroy a monster the opponent controls
@@ -83,10 +89,14 @@ inline constexpr u16 kAtkPerAvian = 234;  // effect monster: +100 ATK for each f
 // effect monster: after it battles, both monsters of the battle are removed from play
 inline constexpr u16 kBanishesBothBattlers = 255;
 inline constexpr u16 kNormalUndead1400 = 256;  // normal monster: undead, level 4, ATK 1400 DEF 1200; no effect
+// effect monster: stands in for any one fusion material (terra seraph)
+inline constexpr u16 kSubstituteSeraphTerra = 257;
 // effect monster: tribute another monster; it gains 700 ATK until end of turn
 inline constexpr u16 kTributeForAtk700 = 261;
 // flip: opponent takes 500 per card in his spell/trap zones and field zone
 inline constexpr u16 kFlipBurnPerFoeSpellTrap = 265;
+// effect monster: stands in for any one fusion material (aqua seraph)
+inline constexpr u16 kSubstituteSeraphAqua = 268;
 // effect monster without effect of its own; "Lantern Viper" can be played as equip on it
 inline constexpr u16 kMonsterEquipHost = 277;
 // effect monster: its DEF is halved in damage calculation when a radiant monster attacks it
@@ -159,6 +169,8 @@ inline constexpr u16 kFlipAllFoeFaceDown = 349;
 // effect monster: on attack declaration, coin toss; wrong: you lose half your life points
 inline constexpr u16 kCoinTossAttacker = 366;
 inline constexpr u16 kGraveFed = 367;  // effect monster: +100 ATK for each monster in your graveyard
+// effect monster: special summoned only, from the deck by another card's effect
+inline constexpr u16 kSpecialOnlyUndeadFromDeck = 368;
 // effect monster (serpent, blaze): once per turn an attacker's ATK counts as 0 vs it
 inline constexpr u16 kZeroAttackerAtkSerpentBlaze = 370;
 // effect monster (tidal): once per turn an attacker's ATK counts as 0 vs it
@@ -171,10 +183,22 @@ inline constexpr u16 kTrioSummon = 373;
 inline constexpr u16 kHandSummonWithPartner = 378;
 // effect monster: +300 ATK/DEF for each face-up "Moss Wyrmling" on the field
 inline constexpr u16 kAtkDefPerNamedWyrm = 385;
+// effect monster: may attack directly even while the opponent controls monsters (avian)
+inline constexpr u16 kDirectAttackerAvian = 386;
 // effect monster: with "Clockwork Rig" attached, tribute it to summon "Squire of Quillrook"
 inline constexpr u16 kAttachedTrapSummonWyrm = 390;
+// effect monster: special summoned only, from the deck by another card's effect
+inline constexpr u16 kSpecialOnlyPhantomFromDeck = 391;
+// effect monster: the monster it attacks is destroyed at its controller's fifth turn (insect)
+inline constexpr u16 kFifthTurnDoomInsect = 392;
 // effect monster: a non-undead attacker of it dies at end of its controller's third turn
 inline constexpr u16 kThirdTurnDoom = 393;
+// effect monster: may attack directly even while the opponent controls monsters (stone)
+inline constexpr u16 kDirectAttackerStone = 396;
+// effect monster: may attack directly even while the opponent controls monsters (machine)
+inline constexpr u16 kDirectAttackerMachine = 397;
+// effect monster: the monster it attacks is destroyed at its controller's fifth turn (brute)
+inline constexpr u16 kFifthTurnDoomBrute = 398;
 // effect monster: pay 1000 LP to add "Chime of Jornveil" from graveyard to hand
 inline constexpr u16 kPay1000RecoverFusionSpell = 401;
 inline constexpr u16 kAtkPerUndead = 406;  // effect monster: +100 ATK for each face-up undead monster on the field
@@ -184,6 +208,8 @@ inline constexpr u16 kDestroysUmbralAfterCalc = 409;
 inline constexpr u16 kStandbyTributeDestroyTwo = 416;
 // effect monster: pay 5000 LP to special summon a monster from your extra deck
 inline constexpr u16 kPay5000ExtraSummon = 419;
+// effect monster: may attack directly even while the opponent controls monsters (reptile)
+inline constexpr u16 kDirectAttackerReptile = 421;
 // effect monster: discard it from hand to add up to two copies of it from your deck
 inline constexpr u16 kDiscardFetchesCopies = 424;
 inline constexpr u16 kFlipSpellFromGrave = 427;  // flip: add a spell from your graveyard to your hand
@@ -199,7 +225,10 @@ inline constexpr u16 kFlipDestroysNonTrap = 468;
 inline constexpr u16 kGaleHunter = 477;
 // effect monster: when sent to the graveyard, it returns to the top of your deck
 inline constexpr u16 kGraveReturnsToDeckTop = 478;
-inline constexpr u16 kNormalStone2600 = 483;  // normal monster: stone, level 7, ATK 2600 DEF 2800; no effect
+// normal monster: the first time control of it passes, its new controller takes 2000 damage
+inline constexpr u16 kControlPaysDamage = 483;
+// effect monster: may attack directly even while the opponent controls monsters (blaze machine)
+inline constexpr u16 kDirectAttackerMachineBlaze = 487;
 // flip: with more than 2000 LP you may pay 2000; your opponent takes 1000 damage
 inline constexpr u16 kFlipPay2000Burn1000 = 489;
 inline constexpr u16 kEquipFed = 492;  // effect monster: +500 ATK for each card equipped or attached to it
@@ -218,7 +247,8 @@ inline constexpr u16 kNormalPsion3250 = 528;  // normal monster: psion, level 8,
 inline constexpr u16 kBurn1000 = 533;  // spell: your opponent takes 1000 damage
 inline constexpr u16 kFlipDrawOne = 539;  // flip: draw one card
 inline constexpr u16 kFlipBouncesMonster = 540;  // flip: return a monster on the field to its owner's hand
-inline constexpr u16 kNormalReptile1200 = 546;  // normal monster: reptile, level 4, ATK 1200 DEF 750; no effect
+// normal monster: the first time control of it passes, the player who lost it gains 3000 LP
+inline constexpr u16 kControlLossGivesLife = 546;
 // effect monster: each attack costs 1000 LP; cannot attack with 1000 LP or fewer
 inline constexpr u16 kCostlyAttacker = 550;
 // effect monster: may pass control to the foe at turn end; controller loses 300 each standby
@@ -244,8 +274,11 @@ inline constexpr u16 kGroundsAttacker = 609;
 inline constexpr u16 kFlipFoeDrawsThree = 610;
 // effect monster: half ATK/DEF until your next turn after its summon, then double
 inline constexpr u16 kHalfThenDouble = 615;
+// effect monster: may attack directly even while the opponent controls monsters (insect)
+inline constexpr u16 kDirectAttackerInsect = 634;
 // flip: swap control of this card and a foe's monster; not in the battle phase
 inline constexpr u16 kFlipSwapsControl = 640;
+inline constexpr u16 kSubstituteKnight = 641;  // effect monster: stands in for any one fusion material (knight)
 // continuous trap, attached: turn an attacker to defence, or attach to yours for +500 ATK
 inline constexpr u16 kAttachTrapStopOrBoost = 650;
 // equip spell: only "Grimfall Moth"; tribute both to summon "Grimveil Beetle" from deck
@@ -311,6 +344,10 @@ inline constexpr u16 kRitualBlazePyre7 = 699;
 inline constexpr u16 kRitualSerpent8Twin = 720;
 // effect monster, world-bound: needs "Cinder Whisper" + two tributes; attacks cost 500
 inline constexpr u16 kWorldBound = 726;
+// effect monster, world-bound like card 726 (a sorcerer): attacks cost 500
+inline constexpr u16 kWorldBoundSorcerer = 727;
+// effect monster, world-bound like card 726 (a reptile): attacks cost 500
+inline constexpr u16 kWorldBoundReptile = 728;
 // flip monster: a foe monster cannot attack or change position while this stays
 inline constexpr u16 kFlipLocksFoeMonster = 729;
 // ritual monster: attaches a foe monster, takes its ATK/DEF; your battle damage hits foe too
@@ -319,22 +356,33 @@ inline constexpr u16 kHoldsAttachedFoe = 730;
 inline constexpr u16 kSelfWipeBurnsHalfAtk = 731;
 // monster: flipped by attack, equips to attacker; dies next foe standby, burns its ATK
 inline constexpr u16 kEquipsAttackerThenDestroys = 735;
+// normal monster: stone, level 7, ATK 2150 DEF 2100; a stage card of card 845
+inline constexpr u16 kNormalStone2150 = 737;
 // monster: while face up, face-up knight monsters cannot be targeted by card effects
 inline constexpr u16 kKnightWard = 740;
+// effect monster: special summoned only, from the deck by another card's effect
+inline constexpr u16 kSpecialOnlyStormFromDeck = 741;
 // monster: once per turn toss three coins at a foe monster; two heads destroy it
 inline constexpr u16 kThreeCoinsDestroy = 742;
+inline constexpr u16 kTributesToAttack = 744;  // effect monster: tributes another monster to attack
 // monster: no effect of its own; another monster can add it from deck to hand
 inline constexpr u16 kNoEffectSearchTarget = 746;
 // monster: while face up, traps cannot be activated and face-up trap effects are negated
 inline constexpr u16 kMonsterSealsTraps = 751;
+// normal monster: sorcerer, level 3, ATK 900 DEF 1150; a stage card of card 845
+inline constexpr u16 kNormalSorcerer900 = 756;
 // monster: gains 300 ATK for each of two named monsters in both graveyards
 inline constexpr u16 kAtkPerNamedGraveCard = 759;
 // monster: +200 ATK per face-up pyre; tribute to attack; battle kill leaves a Husk Token
 inline constexpr u16 kTributeAttackerPyreBoost = 761;
 // flip monster: shuffled shown into foe deck; when drawn joins his field, 1000 damage
 inline constexpr u16 kFlipShuffleIntoFoeDeck = 762;
+// effect monster, world-bound like card 726 (an avian): attacks cost 500
+inline constexpr u16 kWorldBoundAvian = 766;
 // monster: turns to defence when normal or flip summoned; can attack in defence position
 inline constexpr u16 kDefenceAttacker = 796;
+// normal monster: pyre, level 5, ATK 1400 DEF 1800; a stage card of card 845
+inline constexpr u16 kNormalPyre1400 = 800;
 // monster: gains 500 ATK per knight in foe graveyard and face-up knight he controls
 inline constexpr u16 kAtkPerFoeKnight = 808;
 inline constexpr u16 kPlainPsionFusion = 812;  // fusion monster: psion fusion of two named monsters, no effect
@@ -727,6 +775,10 @@ inline constexpr u16 kShedsEquipCards = 1351;
 inline constexpr u16 kPyreAttackBan = 1352;  // continuous spell: the foe's pyre monsters cannot attack
 // monster: destroyed in battle, pay 1000 LP; it returns in your next standby
 inline constexpr u16 kPayToReviveNextTurn = 1405;
+// normal monster: fiend, level 8, ATK 2750 DEF 2600; a tribute key of card 1257
+inline constexpr u16 kNormalFiend2750 = 1410;
+// normal monster: knight, level 4, ATK 1250 DEF 1400; a tribute key of card 1257
+inline constexpr u16 kNormalKnight1250 = 1412;
 inline constexpr u16 kSelfDestroysOnSummon = 1413;  // monster: -200 ATK per foe monster; destroyed when normal summoned
 // spell: foe picks one of your monster and two spells/traps; only the monster is summoned
 inline constexpr u16 kOneOfThreeFromHand = 1414;
@@ -862,6 +914,8 @@ inline constexpr u16 kHandDamageStopperReprint = 1901;
 // trap: same text as 1245; four defence tokens, no other summons this turn
 inline constexpr u16 kFourTokenWallReprint = 1902;
 inline constexpr u16 kInsectToken = 1920;  // token: insect normal monster made by card effects, never in a deck
+inline constexpr u16 kSproutToken = 1921;  // token: tidal, level 1, ATK 0 DEF 0; cannot be tributed for a summon
+inline constexpr u16 kEchoToken = 1922;    // token: insect, level 1, ATK 0 DEF 0; cannot be tributed for a summon
 inline constexpr u16 kSerpentToken = 1923;  // token: serpent normal monster made by card effects, never in a deck
 
 }  // namespace engine::card

@@ -26,6 +26,10 @@ bool card_is_world_bound(const Duel& duel, u16 index);
 inline constexpr std::array<u16, 4> kLetterCards = {card::kFirstLetter, card::kSecondLetter, card::kThirdLetter,
                                                     card::kLastLetter};
 bool card_number_is_letter(u16 number);
+// The five pieces of the win by pieces, all five in one hand.
+inline constexpr std::array<u16, 5> kPieceCards = {card::kNormalKnight800, card::kNormalTidal300,
+                                                   card::kNormalMachine300, card::kNormalPsion1200,
+                                                   card::kNormalPsion300};
 bool card_is_effect_monster(const Duel& duel, u16 index);
 bool card_is_special_summon_only(const Duel& duel, u16 index);
 bool card_is_equip_card(const Duel& duel, u16 index);

@@ -6,13 +6,14 @@
 
 #include "engine/actions/board_posts.h"
 #include "engine/flow/turn/turn_test_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace engine::testing {
 namespace {
 
 // Vanilla monsters of the real tables.
-constexpr u16 kGolem = 1;
-constexpr u16 kSentinel = 2;
+constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr u16 kSentinel = card::kNormalPyre1350;
 
 void fill_vanilla_deck(const Duel& duel, DeckSlot& slot) {
   slot.main_count = 40;
