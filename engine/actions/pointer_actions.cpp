@@ -21,12 +21,15 @@ namespace engine {
 namespace {
 
 // Cards of the menu's rules.
-constexpr u16 kStandbyMonsters[] = {416, 579};  // face-up monsters activated in the standby phase
+// face-up monsters activated in the standby phase
+constexpr u16 kStandbyMonsters[] = {card::kStandbyTributeDestroyTwo, card::kStandbyPeekFaceDown};
 constexpr int kSubtypeEquip = 3;       // a set one shows the hint of its kind first
 
 // Cards activated from a pile (the deck or the graveyard) through the pile menu.
 constexpr PileEffect kPileEffects[] = {
-    {1054, LOC_DECK}, {1430, LOC_GRAVEYARD}, {1433, LOC_GRAVEYARD}, {1439, LOC_GRAVEYARD}, {1444, LOC_GRAVEYARD},
+    {card::kRecurringDeckSummon1500, LOC_DECK}, {card::kFallenToDeckTop, LOC_GRAVEYARD},
+    {card::kFallenToDeckBottom, LOC_GRAVEYARD}, {card::kDiscardedSpellToDeck, LOC_GRAVEYARD},
+    {card::kFallenToHand, LOC_GRAVEYARD},
 };
 
 int phase_of(const Duel& duel) { return turn_word_phase(duel.rec.state.turn_word); }

@@ -61,7 +61,10 @@ bool is_fusion(const Duel& duel, CardWord card) { return card_is_fusion_monster(
 // ---- handlers without a card move ---------------------------------------
 
 // Face-up monsters whose once-a-turn use is open again at the start of a turn.
-constexpr u16 kUseFlagAtTurnStart[] = {15, 428, 579, 730, 742, 1112, 1334, 1344, 1513};
+constexpr u16 kUseFlagAtTurnStart[] = {
+    card::kCoinTossBoardWipe, card::kCoinDoubleOrHalveAtk, card::kStandbyPeekFaceDown,
+    card::kHoldsAttachedFoe,  card::kThreeCoinsDestroy,    card::kSelfDoubler,
+    card::kAbsorbsFoeMonster, card::kDefendsAfterAttack,   card::kBanishForAtk300};
 
 void play_turn_start(Duel& duel) {
   if (duel.io.screen->is_phase_banner_busy()) return;

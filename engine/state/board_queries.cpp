@@ -22,10 +22,11 @@ struct FieldCodeRun {
   int first_code;
 };
 constexpr FieldCodeRun kFieldCodeRuns[] = {
-    {329, 334, 1},     // the six fields of monster types (200 ATK and DEF)
-    {1069, 1069, 7},   // the field of defence position (500 DEF)
-    {1125, 1130, 8},   // the six fields of attributes (500 ATK, -400 DEF)
-    {1547, 1547, 14},  // the field that fuses from the extra deck
+    // the six fields of monster types (200 ATK and DEF)
+    {card::kFieldPyreStoneSylvanAvian, card::kFieldBeastStormBruteDown, 1},
+    {card::kDefenceField, card::kDefenceField, 7},           // the field of defence position (500 DEF)
+    {card::kBlazeFieldAtk500, card::kUmbralFieldAtk500, 8},  // the six fields of attributes (500 ATK, -400 DEF)
+    {card::kBanishingFusion, card::kBanishingFusion, 14},    // the field that fuses from the extra deck
 };
 
 bool holds_number(const Duel& duel, const ZoneRecord& z, u16 number) {

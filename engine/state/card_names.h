@@ -342,6 +342,8 @@ inline constexpr u16 kRitualPsion6 = 698;
 inline constexpr u16 kRitualBlazePyre7 = 699;
 // ritual spell: brings out "Brynlisk Eel" (serpent, same stats) tributing levels totalling 8
 inline constexpr u16 kRitualSerpent8Twin = 720;
+// ritual monster: serpent, level 8, ATK 2850 DEF 2250; counted in graves by card 759
+inline constexpr u16 kRitualSerpent2850 = 721;
 // effect monster, world-bound: needs "Cinder Whisper" + two tributes; attacks cost 500
 inline constexpr u16 kWorldBound = 726;
 // effect monster, world-bound like card 726 (a sorcerer): attacks cost 500
@@ -658,6 +660,8 @@ inline constexpr u16 kDieBoostsOwnMonsters = 1203;
 // trap: roll a die; foe's face-up monsters lose 100 ATK/DEF per point this turn
 inline constexpr u16 kDieWeakensFoeMonsters = 1204;
 inline constexpr u16 kHandCardSwap = 1205;  // spell: you take a card from the foe's hand, he takes one from yours
+// effect monster: the same card as card 34 (no effect of its own), another number
+inline constexpr u16 kEffectlessComboBruteTwin = 1210;
 // spell: while "Hushed Viper" is face up on your field, destroy a foe monster
 inline constexpr u16 kDestroyWhileViperUp = 1211;
 // spell: pay half LP, special summon "Hushed Viper" from deck; no other summons
@@ -917,5 +921,7 @@ inline constexpr u16 kInsectToken = 1920;  // token: insect normal monster made 
 inline constexpr u16 kSproutToken = 1921;  // token: tidal, level 1, ATK 0 DEF 0; cannot be tributed for a summon
 inline constexpr u16 kEchoToken = 1922;    // token: insect, level 1, ATK 0 DEF 0; cannot be tributed for a summon
 inline constexpr u16 kSerpentToken = 1923;  // token: serpent normal monster made by card effects, never in a deck
+// effect monster: card 34's second printing (no effect of its own)
+inline constexpr u16 kEffectlessComboBruteReprint = 2034;
 
 }  // namespace engine::card

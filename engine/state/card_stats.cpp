@@ -26,7 +26,9 @@ const ZoneRecord& source_of(const Duel& duel, u16 value) {
 
 // The monsters whose own text sets or changes their ATK or DEF.
 inline constexpr int kMaxTurnCounters = 4;
-constexpr u16 kCountedInGraves[] = {34, 721, 1210, 2034};  // the viper (both printings and its twin) and the eel
+// the viper (both printings and its twin) and the eel
+constexpr u16 kCountedInGraves[] = {card::kEffectlessComboBrute, card::kRitualSerpent2850,
+                                    card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint};
 
 // The cards whose lingering link changes the monster's ATK or DEF beyond the
 // kLingeringBonus table.
@@ -40,21 +42,22 @@ struct LingeringRow {
   bool per_param = false, exemption_only = false;
 };
 constexpr LingeringRow kLingeringBonus[] = {
-    {1016, 0, 500},                  // +500 DEF until the end of the turn
-    {261, 700, 0},   {1075, 700, 0},  // +700 ATK
-    {1015, 500, 0},                  // +500 ATK
-    {1076, 0, 700},                  // +700 DEF
-    {1082, 0, -500},                 // -500 DEF
-    {1415, -700, 0},                 // -700 ATK
-    {1203, 100, 100, true},          // +100 for each point of the die
-    {1204, -100, -100, true},        // -100 for each point of the die
-    {1231, -500, 0},                 // the monster it attacks -500 ATK
-    {1254, -500, -500, false, true},  // the flip monsters that weaken the one that destroyed them
-    {1255, -500, -500, false, true},
-    {1256, -500, -500, false, true},
-    {1513, 300, 0, true},            // +300 for each monster removed
-    {1523, -200, 0},                 // -200 for each monster it destroyed
-    {1534, 100, 0, true},            // +100 for each monster in the graveyard
+    {card::kQuickDef500, 0, 500},  // +500 DEF until the end of the turn
+    {card::kTributeForAtk700, 700, 0},                      // +700 ATK
+    {card::kQuickAtk700, 700, 0},                           // +700 ATK
+    {card::kQuickAtk500, 500, 0},                           // +500 ATK
+    {card::kQuickDef700, 0, 700},                           // +700 DEF
+    {card::kLose500DefThisTurn, 0, -500},                   // -500 DEF
+    {card::kAttackerLoses700, -700, 0},                     // -700 ATK
+    {card::kDieBoostsOwnMonsters, 100, 100, true},          // +100 for each point of the die
+    {card::kDieWeakensFoeMonsters, -100, -100, true},       // -100 for each point of the die
+    {card::kOwnPhaseSurvivor, -500, 0},                     // the monster it attacks -500 ATK
+    {card::kWeakensItsDestroyer, -500, -500, false, true},  // the flip monsters that weaken the one that destroyed them
+    {card::kFlipStealsUndead, -500, -500, false, true},
+    {card::kFlipBothDiscard, -500, -500, false, true},
+    {card::kBanishForAtk300, 300, 0, true},     // +300 for each monster removed
+    {card::kWeakensPerKill, -200, 0},           // -200 for each monster it destroyed
+    {card::kGraveCountBoost100, 100, 0, true},  // +100 for each monster in the graveyard
 };
 
 // The monsters that take the ATK and DEF of the monster attached to them.
@@ -75,8 +78,9 @@ struct FieldTypeRow {
   std::array<u8, 2> minus;
 };
 constexpr FieldTypeRow kFieldTypeBonus[] = {
-    {329, {10, 11, 12, 13}, {}}, {330, {2, 6, 9}, {}},  {331, {1, 16, 19}, {}},
-    {332, {12, 15}, {}},         {333, {5, 8, 14, 19}, {4, 7}}, {334, {3, 18}, {17}},
+    {card::kFieldPyreStoneSylvanAvian, {10, 11, 12, 13}, {}}, {card::kFieldSorcererSeraphTidal, {2, 6, 9}, {}},
+    {card::kFieldKnightPhantomReptile, {1, 16, 19}, {}},      {card::kFieldSylvanSerpent, {12, 15}, {}},
+    {card::kFieldFiendUpWyrmDown, {5, 8, 14, 19}, {4, 7}},    {card::kFieldBeastStormBruteDown, {3, 18}, {17}},
 };
 
 int field_type_bonus(u16 card, int type) {
@@ -113,16 +117,50 @@ struct EquipRow {
   std::array<u16, 3> monsters{};
 };
 constexpr EquipRow kEquipBonus[] = {
-    {300, 300, 300, 15},     {301, 400, -200, 0, 2},  {302, 300, 300, 3},      {303, 1000, 0},
-    {304, 300, 300, 10},     {305, 700, 0, 10},       {306, 400, -200, 0, 1},  {307, 300, 300, 11},
-    {308, 400, -200, 0, 3},  {309, 300, 300, 13},     {310, 500, 0},           {311, 300, 300, 17},
-    {312, 0, 800},           {313, 700, 700},         {314, 300, 300, 1},      {315, 300, 300, 19},
-    {316, 500, 0, 0, 0, {61, 62, 1249}},              {318, 300, 300, 12},     {320, 700, 0},
-    {321, 300, 300, 2},      {322, 300, 300, 18},     {323, 400, -200, 0, 5},  {324, 300, 300, 7},
-    {325, 300, 300, 9},      {326, 300, 300, 16},     {327, 300, 300, 14},     {650, 500, 0},
-    {653, 700, 0, 0, 4},     {657, 300, 300},         {667, 700, 0, 0, 1},     {1012, 400, -200, 0, 4},
-    {1013, 400, -200, 0, 6}, {1042, 500, 500},        {1058, -500, -500},      {1182, 700, 0, 15},
-    {1242, -500, 0},         {1420, 1000, -1000},     {1422, 800, 0, 15},      {1540, 300, 0, 0, 0, {1339}},
+    {card::kEquipSerpent300, 300, 300, 15},
+    {card::kEquipUmbral400, 400, -200, 0, 2},
+    {card::kEquipBeast300, 300, 300, 3},
+    {card::kEquipAtk1000Recurs, 1000, 0},
+    {card::kEquipPyre300, 300, 300, 10},
+    {card::kEquipPyre700, 700, 0, 10},
+    {card::kEquipRadiant400, 400, -200, 0, 1},
+    {card::kEquipStone300, 300, 300, 11},
+    {card::kEquipTerra400, 400, -200, 0, 3},
+    {card::kEquipAvian300, 300, 300, 13},
+    {card::kEquipAtk500Burn, 500, 0},
+    {card::kEquipBrute300, 300, 300, 17},
+    {card::kEquipDef800PayReturn, 0, 800},
+    {card::kEquipBoth700Returns, 700, 700},
+    {card::kEquipKnight300, 300, 300, 1},
+    {card::kEquipReptile300, 300, 300, 19},
+    {card::kEquipNamedPairAtk500,
+     500,
+     0,
+     0,
+     0,
+     {card::kNormalWyrm800, card::kSpecialOnlyFromHandOrDeck, card::kNormalWyrm800Reprint}},
+    {card::kEquipSylvan300, 300, 300, 12},
+    {card::kEquipAtk700PayReturn, 700, 0},
+    {card::kEquipSorcerer300, 300, 300, 2},
+    {card::kEquipStorm300, 300, 300, 18},
+    {card::kEquipBlaze400, 400, -200, 0, 5},
+    {card::kEquipUndead300, 300, 300, 7},
+    {card::kEquipTidal300, 300, 300, 9},
+    {card::kEquipPhantom300, 300, 300, 16},
+    {card::kEquipInsect300, 300, 300, 14},
+    {card::kAttachTrapStopOrBoost, 500, 0},
+    {card::kEquipAqua700, 700, 0, 0, 4},
+    {card::kHalfFoeAtkEquip, 300, 300},
+    {card::kEquipRadiant700, 700, 0, 0, 1},
+    {card::kAquaEquipAtk400, 400, -200, 0, 4},
+    {card::kGaleEquipAtk400, 400, -200, 0, 6},
+    {card::kEquip500ReturnsToDeckTop, 500, 500},
+    {card::kAttackMagnet, -500, -500},
+    {card::kSerpentEquipAtk700, 700, 0, 15},
+    {card::kBecomesWeakeningEquip, -500, 0},
+    {card::kAtkUpDefDown1000, 1000, -1000},
+    {card::kTerraBane, 800, 0, 15},
+    {card::kSpriteOnlyEquip300, 300, 0, 0, 0, {1339}},
 };
 
 bool is_field_card(u16 n) { return card_field_code(n) != 0; }

@@ -61,8 +61,22 @@ bool card_link_of_number(const Duel& duel, u16 value, u16 info, u16 card_number)
 
 // The monsters whose use flag (zone_state::kUseFlag) a change of battle
 // position sets again.
-constexpr u16 kUseFlagAfterPositionChange[] = {15,  98,  370, 371,  372,  428,  461,  579,
-                                               730, 742, 1112, 1116, 1254, 1334, 1344, 1513};
+constexpr u16 kUseFlagAfterPositionChange[] = {card::kCoinTossBoardWipe,
+                                               card::kPartnerCounterGrowth,
+                                               card::kZeroAttackerAtkSerpentBlaze,
+                                               card::kZeroAttackerAtkTidal,
+                                               card::kZeroAttackerAtkSerpentGale,
+                                               card::kCoinDoubleOrHalveAtk,
+                                               card::kFlipLife3000Debt5000,
+                                               card::kStandbyPeekFaceDown,
+                                               card::kHoldsAttachedFoe,
+                                               card::kThreeCoinsDestroy,
+                                               card::kSelfDoubler,
+                                               card::kGraveSummonFlip,
+                                               card::kWeakensItsDestroyer,
+                                               card::kAbsorbsFoeMonster,
+                                               card::kDefendsAfterAttack,
+                                               card::kBanishForAtk300};
 
 }  // namespace
 

@@ -477,7 +477,8 @@ int handle_choose_candidate(Duel& duel, int player) {
 // The set cards the summon's response window asks about, which negate the
 // summon: a CPU side turns them over against a monster of the opponent's
 // with at least this ATK.
-constexpr u16 kSummonAnswers[] = {1028, 1031};  // counter traps that negate a summon
+// counter traps that negate a summon
+constexpr u16 kSummonAnswers[] = {card::kHalfLifeNegateAny, card::kTributeNegateSummon};
 constexpr int kSummonWorthNegating = 1800;
 
 // A CPU side's answer to the yes/no question about a card.
