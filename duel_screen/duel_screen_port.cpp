@@ -40,8 +40,8 @@ bool IsShellPresentation(engine::Show kind) {
     case Show::ReactCardFlip:
     case Show::ReactPositionChange:
     case Show::ReactLifePointChange:
-    case Show::React02:
-    case Show::React04:
+    case Show::ReactResponseChosen:
+    case Show::ReactFlipEffect:
     case Show::ReactCard:
     case Show::ReactFusion:
     case Show::ReactOrmathWin:

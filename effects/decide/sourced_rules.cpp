@@ -58,7 +58,7 @@ std::vector<MainAction> main_phase_actions(Duel& duel, int player, bool battle_o
   if (battle_offered && phase_can_enter_battle(duel, player)) actions.push_back({MainActionKind::Battle});
   const PlayerBlock& pb = duel.rec.player(player);
   const bool spell_zone_free = zone_first_free_spell_zone(duel, player) >= 0;
-  if (!status_has(duel, player, turn_status::kNormalSummonUsed)) {
+  if (!player_status(duel, player, turn_status::kNormalSummonUsed)) {
     for (int i = 0; i < pb.hand_count; ++i) {
       const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
       if (duel.facts().is_monster(index)) add_monster_actions(duel, player, i, index, actions);

@@ -21,14 +21,13 @@
 #include "engine/flow/screen_commands.h"
 #include "engine/flow/screen_port.h"
 #include "engine/flow/shell_port.h"
+#include "engine/state/card_names.h"
 
 namespace engine {
 
 namespace {
 
 constexpr u32 kSurrenderText = 6;
-constexpr u16 kHandEffectMonster = 424;  // discards itself to activate its effect from the graveyard
-constexpr u16 kSpellLikeMonster = 71;    // played from the hand like a spell, using the summon right
 constexpr int kSoundMove = 0;
 constexpr int kSoundChosen = 1;
 
@@ -235,12 +234,12 @@ void activate_hand_card(Duel& duel, const ChosenAction& chosen) {
     return;
   }
   const u16 number = card_number_of(duel, chosen.card);
-  if (number == kSpellLikeMonster) {
+  if (number == card::kCountingEquipMonster) {
     if (action_step(duel) == 0) duel_set_player_flag(duel, player, turn_status::kNormalSummonUsed, true);
     act_play_spell_trap(duel, true);
     return;
   }
-  if (number == kHandEffectMonster) {
+  if (number == card::kDiscardFetchesCopies) {
     duel.rec.triggers.header |= trigger_list_bits::kClosed;
     duel.io.rules->hand_activation_toll(duel, player);
     loc_discard_hand_card(duel, player, chosen.index);

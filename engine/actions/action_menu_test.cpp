@@ -7,14 +7,15 @@
 #include "engine/actions/board_reads.h"
 #include "engine/actions/pointer_fixture.h"
 #include "engine/flow/net.h"
+#include "engine/state/card_names.h"
 
 namespace engine::testing {
 namespace {
 
-constexpr u16 kGolem = 1;
-constexpr u16 kLevel4 = 5;
-constexpr u16 kTrap = 660;
-constexpr u16 kSpell = 198;
+constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr u16 kLevel4 = card::kNormalWyrm1350;
+constexpr u16 kTrap = card::kPurgeFoeStrongMonsters;
+constexpr u16 kSpell = card::kMilledReturnsToDeck;
 
 using namespace screen_command;
 
@@ -229,7 +230,7 @@ TEST_F(MenuTest, WithOnlyTheLookAtAPileTheIconStaysHiddenAndAConfirmLooksAtIt) {
   EXPECT_EQ(duel.rec.choice_list.header, (LOC_GRAVEYARD - LOC_HAND) << 1 | 1);
   EXPECT_FALSE(duel.rec.state.action_mask & (action_bits::kChosen | action_bits::kExecute));
   // A look at a pile is no action of the main phase.
-  EXPECT_FALSE(duel.rec.player(0).status_flags() & (1u << turn_status::kActedInMainPhase1));
+  EXPECT_FALSE(player_status(duel, 0, turn_status::kActedInMainPhase1));
 }
 
 TEST_F(MenuTest, ASummonChosenWithThePointerIsMade) {
@@ -239,9 +240,9 @@ TEST_F(MenuTest, ASummonChosenWithThePointerIsMade) {
   EXPECT_EQ(action_code(duel), ACT_SUMMON);
   frame(kClick);
   ASSERT_TRUE(run_until([&] { return number_at(0, LOC_MONSTER_ZONE, 0) == kLevel4; }));
-  EXPECT_TRUE(duel.rec.player(0).status_flags() & (1u << turn_status::kNormalSummonUsed));
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kNormalSummonUsed));
   ASSERT_TRUE(run_until([&] { return !(duel.rec.state.action_mask & action_bits::kExecute); }));
-  EXPECT_TRUE(duel.rec.player(0).status_flags() & (1u << turn_status::kActedInMainPhase1));
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kActedInMainPhase1));
 }
 
 // ---- surrender --------------------------------------------------------------------------

@@ -14,18 +14,18 @@
 #include "engine/flow/event_queue.h"
 #include "engine/flow/headless.h"
 #include "engine/state/board_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace engine::testing {
 
 // Real cards the tests use.
 namespace cards {
-inline constexpr u16 kGolem = 1;           // vanilla monster, ATK 650
-inline constexpr u16 kSentinel = 2;        // vanilla monster, ATK 1350
-inline constexpr u16 kEquip = 301;         // equip spell whose target rule is asked again
-inline constexpr u16 kField = 333;         // field spell
-inline constexpr u16 kFusion = 1334;
-inline constexpr u16 kProtected = 1326;    // protected from spells while the field card is 333
-inline constexpr u16 kGraveBanisher = 1107;  // graveyard-bound cards go out of play
+inline constexpr u16 kGolem = card::kNormalSorcerer650;     // vanilla monster, ATK 650
+inline constexpr u16 kSentinel = card::kNormalPyre1350;     // vanilla monster, ATK 1350
+inline constexpr u16 kEquip = card::kEquipUmbral400;        // equip spell whose target rule is asked again
+inline constexpr u16 kField = card::kFieldFiendUpWyrmDown;  // field spell
+inline constexpr u16 kFusion = card::kAbsorbsFoeMonster;
+inline constexpr u16 kProtected = card::kSanctumUnattackable;  // protected from spells while the field card is 333
 }  // namespace cards
 
 struct QueuedEffect {

@@ -18,22 +18,13 @@
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/link_rules.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
-
-using shared_card::kAttackMagnet;
-using shared_card::kAttackToll;
-using shared_card::kCostlyAttacker;
-using shared_card::kDoomsBattledKnight;
-using shared_card::kHalvingAmbush;
-using shared_card::kHoldsAttachedFoe;
-using shared_card::kOneAttackerEach;
-using shared_card::kSecondBattlePhase;
 
 namespace {
 
@@ -52,40 +43,23 @@ constexpr int kHintTarget = 9;
 
 // The cards the battle rules test, in the order of the battle.
 // Attack costs and declarations:
-constexpr u16 kCoinTossAttacker = 366;   // each attack calls a coin toss; a wrong call costs half the life points
-constexpr int kCostlyAttackLp = 1000;
-constexpr std::array<u16, 4> kWorldBoundAttackers = {726, 727, 728, 766};  // each attack costs kWorldBoundAttackLp
-constexpr int kWorldBoundAttackLp = 500;
-constexpr std::array<u16, 2> kTributeToAttack = {744, 761};  // an attack tributes another monster of the attacker
-constexpr u16 kMillOnAttack = 1063;      // each attack of the opponent sends the top card of the attacker's deck away
-constexpr int kAttackTollLp = 500;
-constexpr u16 kZeroingAmbush = 1424;     // a coin toss on an attack may take the attacker's ATK to 0 for the battle phase
+// an attack tributes another monster of the attacker
+constexpr std::array<u16, 2> kTributeToAttack = {card::kTributeToAttack, card::kTributeAttackerPyreBoost};
 // The damage step:
-constexpr u16 kDefendsAfterAttack = 1344;  // turns to defence position after it attacked
-constexpr u16 kRisesAfterDefence = 1201;   // turns to attack position after it was attacked in defence position
-constexpr u16 kAttackDeflector = 1522;     // turns an attack on it against another monster of its side
-constexpr std::array<u16, 3> kActWhenAttackFlips = {735, 1170, 1243};  // act when the attack turned them face up
+// act when the attack turned them face up
+constexpr std::array<u16, 3> kActWhenAttackFlips = {card::kEquipsAttackerThenDestroys,
+                                                    card::kEquipsAttackerGainsHalfAtk, card::kFlipTurnsAttackOnAlly};
 // After the damage calculation:
-constexpr u16 kBanishesBothBattlers = 255;  // after it battles, both monsters are removed from play
-constexpr std::array<u16, 2> kFifthTurnDoom = {392, 398};  // the monster it attacks falls at its controller's fifth turn
+// the monster it attacks falls at its controller's fifth turn
+constexpr std::array<u16, 2> kFifthTurnDoom = {card::kFifthTurnDoomInsect, card::kFifthTurnDoomBrute};
 constexpr int kFifthTurnCountdown = 5;
-constexpr u16 kWeakensPerKill = 1523;     // loses 200 ATK each time it destroys a monster in battle
-constexpr u16 kBouncesAttacker = 1049;    // the monster that attacked it returns to its owner's hand
-constexpr u16 kThirdTurnDoom = 393;       // a monster that is not undead attacking it falls at its controller's third turn
 constexpr int kThirdTurnCountdown = 3;
 constexpr int kUndeadType = 7;
-constexpr u16 kGroundsAttacker = 609;     // a monster that is not a sorcerer attacking it cannot attack next turn
 constexpr int kSorcererType = 2;
 // The destruction and its marks:
-constexpr std::array<u16, 3> kMarkTheirDestroyer = {1254, 1255, 1256};  // mark the monster that destroys them in battle
-constexpr u16 kTokenAfterKill = 761;      // destroys a monster in battle: a token comes in the end phase
-constexpr u16 kHoldsFallenAttacker = 1327;  // brings the attacker it destroyed back into a spell zone, held by it
-constexpr u16 kRevivesItsKill = 1340;     // may special summon the monster it destroyed in battle
-constexpr u16 kSnaresAttacker = 1535;     // trap: the attacking monster is destroyed after the battle
-constexpr u16 kDestroysAfterCalc = 409;   // the umbral monster it attacks is destroyed after damage calculation
-// The end of the battle:
-constexpr u16 kTakenIntoBattle = 990;     // trap: the monster it took over for the attack; its links end with the battle
-constexpr u16 kBattleDecoys = 945;        // trap: the decoys it placed are destroyed when the battle ends
+// mark the monster that destroys them in battle
+constexpr std::array<u16, 3> kMarkTheirDestroyer = {card::kWeakensItsDestroyer, card::kFlipStealsUndead,
+                                                    card::kFlipBothDiscard};
 
 BattleRecord& rec(Duel& duel) { return duel.rec.battle; }
 
@@ -156,7 +130,7 @@ int count_attackable(Duel& duel, int player, int zone) {
 }
 
 bool carries_attack_magnet(const Duel& duel, int player, int zone) {
-  return zone_count_active_links_from_number(duel, player, zone, kAttackMagnet) > 0;
+  return zone_count_active_links_from_number(duel, player, zone, card::kAttackMagnet) > 0;
 }
 
 // Re-aims the attack from the attacker after its target changed.
@@ -219,7 +193,7 @@ void battle_refresh_ready_mask(Duel& duel, int player, bool ignore_attacked) {
 
 int battle_can_attack(Duel& duel, int player) {
   if (duel.rec.state.turn_count == 0) return 0;
-  if (duel.rec.player(player).status_flags() & status_flag::kCannotAttack) return 0;
+  if (player_status(duel, player, turn_status::kCannotAttack)) return 0;
   battle_refresh_ready_mask(duel, player, true);
   return duel.rec.player(player).battle_word != 0 ? 1 : 0;
 }
@@ -260,12 +234,12 @@ int end_battle_answer(Duel& duel, int player) {
     set_sub_step(duel, 1);
     return 0;
   }
-  const bool kept = player_has_card_link(duel, player, kSecondBattlePhase);
+  const bool kept = player_has_card_link(duel, player, card::kSecondBattlePhase);
   u32& work = duel.rec.state.phase_work;
   battle_set_step(duel, kStepCleanup, 0);
   if ((answer == 0 && kept) || answer == (kept ? 1 : 0)) {
     work &= ~(1u << 15);
-    if (answer == 1 && kept) zone_remove_player_links(duel, player, kSecondBattlePhase, true);
+    if (answer == 1 && kept) zone_remove_player_links(duel, player, card::kSecondBattlePhase, true);
   } else {
     work |= 1u << 15;  // the turn goes on to the end phase
   }
@@ -289,12 +263,12 @@ void put_cursor_on_first_attacker(Duel& duel, int player) {
 int human_choose_attacker(Duel& duel, int player) {
   if (duel.io.steps) run_step(duel.io.steps->pointer_menu, duel);
   if (battle_sub_step(duel) != 1) return 0;
-  const bool kept = player_has_card_link(duel, player, kSecondBattlePhase);
+  const bool kept = player_has_card_link(duel, player, card::kSecondBattlePhase);
   if (!ui_pointer_on_sprite(duel)) {
     const int phase = duel.io.screen->pick_phase_by_pointer(duel);
-    if (!kept && (phase == 4 || phase == 5)) {
+    if (!kept && (phase == PHASE_MAIN2 || phase == PHASE_END)) {
       duel.io.screen->play_sound_cue(1);
-      duel.rec.ui_answer = phase == 4 ? 0 : 1;
+      duel.rec.ui_answer = phase == PHASE_MAIN2 ? 0 : 1;
       set_sub_step(duel, 10);
       return 0;
     }
@@ -356,7 +330,7 @@ int battle_step_declare(Duel& duel, int player) {
       int first = 0;
       const int forced = zone_monster_is_protected(duel, player, h) ? 0 : forced_targets(duel, player, first);
       if (forced > 0) {
-        evt_post_for(duel, EVT_EFFECT_SHOW, opponent, kAttackMagnet);
+        evt_post_for(duel, EVT_EFFECT_SHOW, opponent, card::kAttackMagnet);
         if (forced == 1) {
           set_defender_zone(duel, first);
           set_sub_step(duel, 4);
@@ -439,14 +413,13 @@ int battle_step_attack_cost(Duel& duel, int player) {
       battle_note_targets(duel);
       b.flags |= kCostsDone;
       const u16 number = zone_card_number(duel, player, h);
-      if (number == kCoinTossAttacker) {
+      if (number == card::kCoinTossAttacker) {
         if (duel.rec.is_cpu(player)) duel.rec.ui_answer = 0;
         else ask_player(duel, 56, DLG_COIN_CALL);
         set_sub_step(duel, 200);
         return 0;
       }
-      if (number == kCostlyAttacker) duel_lose_lp(duel, player, kCostlyAttackLp);
-      if (number_in(number, kWorldBoundAttackers)) duel_lose_lp(duel, player, kWorldBoundAttackLp);
+      if (const int cost = card_attack_cost(duel, zone_card_index(duel, player, h)); cost > 0) duel_lose_lp(duel, player, cost);
       if (number_in(number, kTributeToAttack)) {
         if (!duel.rec.is_cpu(player)) {
           ask_player(duel, 224, DLG_OK);
@@ -487,13 +460,13 @@ int battle_step_declared_effects(Duel& duel, int player) {
   b.flags |= kPenaltiesDone;
   if (zone_monster_is_protected(duel, player, attacker_zone(duel))) return 1;
   const int defender = opponent_of(player);
-  if (const int n = zone_count_active_number(duel, defender, kMillOnAttack); n > 0) {
-    evt_post_for(duel, EVT_EFFECT_SHOW, defender, kMillOnAttack);
+  if (const int n = zone_count_active_number(duel, defender, card::kMillOnAttack); n > 0) {
+    evt_post_for(duel, EVT_EFFECT_SHOW, defender, card::kMillOnAttack);
     loc_mill(duel, player, n, 1);
   }
-  if (const int m = duel_count_active_number(duel, kAttackToll); m > 0) {
-    evt_post_for(duel, EVT_EFFECT_SHOW, player, kAttackToll, 1);
-    duel_lose_lp(duel, player, kAttackTollLp * m);
+  if (const int m = duel_count_active_number(duel, card::kAttackToll); m > 0) {
+    evt_post_for(duel, EVT_EFFECT_SHOW, player, card::kAttackToll, 1);
+    duel_lose_lp(duel, player, kAttackTollLifePoints * m);
   }
   return 1;
 }
@@ -506,13 +479,13 @@ int battle_step_attack_declared(Duel& duel, int player) {
       battle_note_targets(duel);
       break;
     case 1:
-      if (number_in_force(duel, kOneAttackerEach))
-        zone_add_player_link(duel, player, card_index_of(duel, kOneAttackerEach),
+      if (number_in_force(duel, card::kOneAttackerEach))
+        zone_add_player_link(duel, player, card_index_of(duel, card::kOneAttackerEach),
                              static_cast<u16>(rec(duel).attacker_handle << 8 | LINK_LINGERING));
       break;
     case 2:
       for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone) {
-        if (!zone_is_active_number(duel, defender, zone, kHalvingAmbush)) continue;
+        if (!zone_is_active_number(duel, defender, zone, card::kHalvesAttackerAtk)) continue;
         if (zone_find_link_to(duel, player, attacker_zone(duel), defender, zone) >= 0) continue;
         evt_show_activation(duel, defender, zone_card_index(duel, defender, zone), zone);
         zone_add_link(duel, defender, make_zone_ref(defender, zone), attacker_ref(duel),
@@ -523,7 +496,7 @@ int battle_step_attack_declared(Duel& duel, int player) {
       if (battle_recheck_attack(duel, player)) return 0;
       duel_set_flag(duel, duel_bit::kAttackDeclared, true);
       for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
-        if (zone_is_active_number(duel, defender, zone, kZeroingAmbush))
+        if (zone_is_active_number(duel, defender, zone, card::kCoinZeroesAttacker))
           queue_card_effect(duel, zone_record(duel, defender, zone).card, zone, TRIGGER_FROM_ZONE, TRIG_ATTACK_DECLARED,
                             defender, attack_data(duel));
       post_turn_trigger(duel, TRIG_ATTACK_DECLARED, attack_data(duel));
@@ -561,10 +534,10 @@ int battle_step_damage_start(Duel& duel, int player) {
       return 0;
     case 2: {
       const int az = attacker_zone(duel);
-      if (zone_card_number(duel, ap, az) == kDefendsAfterAttack && !zone_card_is_sealed(duel, ap, az))
+      if (zone_card_number(duel, ap, az) == card::kDefendsAfterAttack && !zone_card_is_sealed(duel, ap, az))
         evt_post_for(duel, EVT_ZONE_USE_FLAG, ap, static_cast<u16>(az));
-      if (!direct(duel) && zone_card_number(duel, dp, dz) == kRisesAfterDefence && !zone_card_is_sealed(duel, dp, dz) &&
-          record_defence(zone_record(duel, dp, dz)))
+      if (!direct(duel) && zone_card_number(duel, dp, dz) == card::kFaceDownRepelsEffects &&
+          !zone_card_is_sealed(duel, dp, dz) && record_defence(zone_record(duel, dp, dz)))
         zone_add_link(duel, dp, zone_card_index(duel, dp, dz), make_zone_ref(dp, dz), make_link_info(LINK_LINGERING));
       if (b.flags & kByEffect) return 1;
       set_sub_step(duel, 3);
@@ -576,7 +549,7 @@ int battle_step_damage_start(Duel& duel, int player) {
         const u16 number = zone_card_number(duel, dp, dz);
         const u16 flipped = static_cast<u16>((b.flags >> kFlippedShift) & card_word_bits::kIndexMask);
         const bool turned_up = flipped != 0 && flipped == zone_card_index(duel, dp, dz);
-        if (number == kAttackDeflector || (turned_up && number_in(number, kActWhenAttackFlips)))
+        if (number == card::kAttackDeflector || (turned_up && number_in(number, kActWhenAttackFlips)))
           queue_card_effect(duel, zone_record(duel, dp, dz).card, dz, TRIGGER_FROM_ZONE, TRIG_DAMAGE_STEP, dp, e);
       }
       post_turn_trigger(duel, TRIG_DAMAGE_STEP, e);
@@ -645,7 +618,9 @@ int battle_step_damage(Duel& duel, int player) {
 
 namespace {
 
-constexpr u16 kHandDamageStoppers[] = {57, 1901};  // discarded from the hand, they take the battle damage away
+// discarded from the hand, they take the battle damage away
+
+constexpr u16 kHandDamageStoppers[] = {card::kHandDamageStopper, card::kHandDamageStopperReprint};
 
 // The first hand card of the defender that stops battle damage and may be
 // activated now (its cost and condition: the timing of the damage step
@@ -731,25 +706,28 @@ int battle_step_after_damage(Duel& duel, int player) {
   const int ap = battle_side_player(a);
   const int dp = battle_side_player(d);
   (void)player;
-  if (unsealed_number_in(duel, a, {kBanishesBothBattlers})) queue_side_effect(duel, a, TRIG_AFTER_DAMAGE, 0);
+  if (unsealed_number_in(duel, a, {card::kBanishesBothBattlers})) queue_side_effect(duel, a, TRIG_AFTER_DAMAGE, 0);
   if (unsealed_number_in(duel, a, kFifthTurnDoom)) {
     show_side(duel, a);
     evt_post_for(duel, EVT_COUNTDOWN_SET, dp, static_cast<u16>(battle_side_zone(d)), kFifthTurnCountdown);
   }
-  if (unsealed_number_in(duel, a, {kWeakensPerKill}) && (d.flags & kDestroyed) && still_there(duel, a)) {
+  if (unsealed_number_in(duel, a, {card::kWeakensPerKill}) && (d.flags & kDestroyed) && still_there(duel, a)) {
     show_side(duel, a);
     zone_add_link(duel, ap, a.card, side_ref(a), make_link_info(LINK_EXEMPTION));
   }
-  if (unsealed_number_in(duel, d, {kBanishesBothBattlers, kBouncesAttacker})) queue_side_effect(duel, d, TRIG_AFTER_DAMAGE, 0);
-  if (unsealed_number_in(duel, d, {kThirdTurnDoom}) && zone_get_type(duel, ap, battle_side_zone(a)) != kUndeadType) {
+  if (unsealed_number_in(duel, d, {card::kBanishesBothBattlers, card::kBouncesAttacker}))
+    queue_side_effect(duel, d, TRIG_AFTER_DAMAGE, 0);
+  if (unsealed_number_in(duel, d, {card::kThirdTurnDoom}) &&
+      zone_get_type(duel, ap, battle_side_zone(a)) != kUndeadType) {
     show_side(duel, d);
     evt_post_for(duel, EVT_COUNTDOWN_SET, ap, static_cast<u16>(battle_side_zone(a)), kThirdTurnCountdown);
   }
-  if (unsealed_number_in(duel, d, {kGroundsAttacker}) && zone_get_type(duel, ap, battle_side_zone(a)) != kSorcererType) {
+  if (unsealed_number_in(duel, d, {card::kGroundsAttacker}) &&
+      zone_get_type(duel, ap, battle_side_zone(a)) != kSorcererType) {
     show_side(duel, d);
     zone_add_link(duel, ap, d.card, side_ref(a), 0x23);
   }
-  if (unsealed_number_in(duel, d, {kWeakensPerKill}) && (a.flags & kDestroyed) && still_there(duel, d)) {
+  if (unsealed_number_in(duel, d, {card::kWeakensPerKill}) && (a.flags & kDestroyed) && still_there(duel, d)) {
     show_side(duel, d);
     zone_add_link(duel, dp, d.card, side_ref(d), make_link_info(LINK_EXEMPTION));
   }
@@ -778,12 +756,12 @@ void winner_links(Duel& duel, const BattleSide& loser, const BattleSide& winner)
     zone_add_link(duel, battle_side_player(loser), loser.card, side_ref(winner), make_link_info(LINK_EXEMPTION));
   }
   const u16 number = side_number(duel, winner);
-  if (winner_there && number == kTokenAfterKill && !side_sealed(duel, winner))
+  if (winner_there && number == card::kTributeAttackerPyreBoost && !side_sealed(duel, winner))
     zone_add_link(duel, wp, winner.card, side_ref(winner), make_link_info(LINK_LINGERING));
-  if (winner_there && number == kHoldsFallenAttacker && loser.card != 0 && duel.facts().is_monster(loser.card))
+  if (winner_there && number == card::kHoldsFallenAttacker && loser.card != 0 && duel.facts().is_monster(loser.card))
     zone_add_link(duel, wp, winner.card, side_ref(winner),
                   make_link_info(LINK_EXEMPTION, battle_side_handle(loser), wp));
-  if (number == kRevivesItsKill)
+  if (number == card::kRevivesItsKill)
     zone_add_player_link(duel, wp, winner.card, static_cast<u16>(battle_side_handle(loser) << 8 | LINK_LINGERING));
 }
 
@@ -797,7 +775,7 @@ LeaveWord battle_leave_word(Duel& duel, const BattleSide& s, const ZoneRecord& c
 bool holds_partner_mark(const Duel& duel, const BattleSide& s) {
   const int p = battle_side_player(s);
   const int z = battle_side_zone(s);
-  return zone_has_card_link(duel, p, z, kHoldsAttachedFoe) && zone_find_link_kind5(duel, p, z) != 0;
+  return zone_has_card_link(duel, p, z, card::kHoldsAttachedFoe) && zone_find_link_kind5(duel, p, z) != 0;
 }
 
 // The links the winners take from the monsters the battle destroyed.
@@ -829,12 +807,12 @@ void send_the_fallen_on(Duel& duel) {
     if (holds_partner_mark(duel, *s)) zone_destroy_kind5_partners(duel, battle_side_player(*s), battle_side_zone(*s));
   const int dp = battle_side_player(d);
   const int dz = battle_side_zone(d);
-  if (zone_has_card_link(duel, dp, dz, kSnaresAttacker) && still_there(duel, a)) {
-    evt_show_card_effect(duel, dp, card_index_of(duel, kSnaresAttacker));
+  if (zone_has_card_link(duel, dp, dz, card::kSnaresAttacker) && still_there(duel, a)) {
+    evt_show_card_effect(duel, dp, card_index_of(duel, card::kSnaresAttacker));
     zone_destroy_one_as(duel, battle_side_player(a), battle_side_zone(a), battle_side_player(a) ^ dp,
-                        card_index_of(duel, kSnaresAttacker));
+                        card_index_of(duel, card::kSnaresAttacker));
   }
-  if (zone_has_card_link(duel, dp, dz, kDestroysAfterCalc) && still_there(duel, d)) {
+  if (zone_has_card_link(duel, dp, dz, card::kDestroysUmbralAfterCalc) && still_there(duel, d)) {
     show_side(duel, a);
     zone_destroy_one_as(duel, dp, dz, battle_side_player(a) ^ dp, a.card);
   }
@@ -865,8 +843,8 @@ int battle_step_next_attack(Duel& duel, int player) {
   (void)player;
   const int dp = rec(duel).defender_player();
   const int dz = defender_zone(duel);
-  if (!direct(duel) && dz < kMonsterZoneCount && zone_has_card_link(duel, dp, dz, kRisesAfterDefence)) {
-    zone_remove_card_links(duel, dp, dz, kRisesAfterDefence, false);
+  if (!direct(duel) && dz < kMonsterZoneCount && zone_has_card_link(duel, dp, dz, card::kFaceDownRepelsEffects)) {
+    zone_remove_card_links(duel, dp, dz, card::kFaceDownRepelsEffects, false);
     if (record_defence(zone_record(duel, dp, dz))) {
       evt_show_activation(duel, dp, zone_card_index(duel, dp, dz), dz);
       zone_change_position_checked(duel, dp, dz, false, true, 0);
@@ -888,16 +866,16 @@ void each_monster_zone(Duel& duel, Visit visit) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) visit(p, zone);
 }
 
-// One kHoldsFallenAttacker brings back the monster it destroyed; true when it did.
+// One card::kHoldsFallenAttacker brings back the monster it destroyed; true when it did.
 bool bring_back_one(Duel& duel) {
   bool done = false;
   each_monster_zone(duel, [&](int p, int zone) {
-    if (done || zone_card_number(duel, p, zone) != kHoldsFallenAttacker || !zone_face_up(duel, p, zone)) return;
+    if (done || zone_card_number(duel, p, zone) != card::kHoldsFallenAttacker || !zone_face_up(duel, p, zone)) return;
     const ZoneRecord& z = zone_record(duel, p, zone);
     for (int i = 0; i < z.link_count && !done; ++i) {
       const int kind = link_kind(z.link_info[i]);
       if (!is_card_link(kind) || kind == LINK_DECLARED_NAME) continue;
-      if (card_number_of(duel, z.link_value[i] & card_word_bits::kIndexMask) != kHoldsFallenAttacker) continue;
+      if (card_number_of(duel, z.link_value[i] & card_word_bits::kIndexMask) != card::kHoldsFallenAttacker) continue;
       const int to = (z.link_info[i] >> link_info::kTurnsShift) & 1;
       const CardHandle handle = static_cast<CardHandle>(link_param(z.link_info[i]));
       const int owner = handle & 1;
@@ -906,14 +884,14 @@ bool bring_back_one(Duel& duel) {
       evt_show_activation(duel, p, card_word_index(z.card), zone);
       zone_place_from_loc(duel, owner, LOC_GRAVEYARD, handle, to, spell, true, false);
       zone_link_equip(duel, to, make_zone_ref(to, spell), make_zone_ref(p, zone), LINK_ATTACHMENT);
-      zone_remove_card_links(duel, p, zone, kHoldsFallenAttacker, false);
+      zone_remove_card_links(duel, p, zone, card::kHoldsFallenAttacker, false);
       done = true;
     }
   });
   return done;
 }
 
-// The kept links of kRevivesItsKill: while a player's record holds one, its effect is
+// The kept links of card::kRevivesItsKill: while a player's record holds one, its effect is
 // queued, one link per pass; a refused queueing drops the first link. The
 // effect takes the links it answers off the record; the pass after it made
 // sure of that (sub-step kKeptEffectRan + player), so that an effect that
@@ -925,15 +903,16 @@ constexpr int kKeptEffectRan = 40;
 int queue_kept_effect(Duel& duel, int sub) {
   if (sub >= kKeptEffectRan) {
     const int p = sub - kKeptEffectRan;
-    if (player_has_card_link(duel, p, kRevivesItsKill)) zone_remove_player_links(duel, p, kRevivesItsKill, false);
+    if (player_has_card_link(duel, p, card::kRevivesItsKill))
+      zone_remove_player_links(duel, p, card::kRevivesItsKill, false);
     return kCleanupKeptEffects;
   }
-  const u16 index = card_index_of(duel, kRevivesItsKill);
+  const u16 index = card_index_of(duel, card::kRevivesItsKill);
   for (int p = 0; p < 2; ++p) {
-    if (!player_has_card_link(duel, p, kRevivesItsKill)) continue;
+    if (!player_has_card_link(duel, p, card::kRevivesItsKill)) continue;
     if (chain_queue_effect(duel, make_trigger_word(index, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, 0, p), 0))
       return kKeptEffectRan + p;
-    zone_remove_player_links(duel, p, kRevivesItsKill, false);
+    zone_remove_player_links(duel, p, card::kRevivesItsKill, false);
     return sub;
   }
   return sub + 1;
@@ -949,20 +928,20 @@ int battle_step_cleanup(Duel& duel, int player) {
       break;
     case 1:
       each_monster_zone(duel, [&](int p, int zone) {
-        if (zone_card_number(duel, p, zone) != kDefendsAfterAttack || !zone_card_in_force(duel, p, zone)) return;
+        if (zone_card_number(duel, p, zone) != card::kDefendsAfterAttack || !zone_card_in_force(duel, p, zone)) return;
         const ZoneRecord& z = zone_record(duel, p, zone);
         if ((z.state & zone_state::kUseFlag) || record_defence(z)) return;
         evt_show_activation(duel, p, card_word_index(z.card), zone);
         zone_change_position_checked(duel, p, zone, false, true, 0);
-        zone_remove_card_links(duel, p, zone, kDefendsAfterAttack, true);
+        zone_remove_card_links(duel, p, zone, card::kDefendsAfterAttack, true);
         zone_add_link(duel, p, card_word_index(z.card), make_zone_ref(p, zone), 0x2C);
       });
       break;
     case 2:
       each_monster_zone(duel, [&](int p, int zone) {
-        if (!zone_has_card_link(duel, p, zone, kDoomsBattledKnight)) return;
-        evt_show_card_effect(duel, p, card_index_of(duel, kDoomsBattledKnight));
-        zone_destroy_one_as(duel, p, zone, 0, card_index_of(duel, kDoomsBattledKnight));
+        if (!zone_has_card_link(duel, p, zone, card::kSerpentEquipAtk700)) return;
+        evt_show_card_effect(duel, p, card_index_of(duel, card::kSerpentEquipAtk700));
+        zone_destroy_one_as(duel, p, zone, 0, card_index_of(duel, card::kSerpentEquipAtk700));
       });
       break;
     case 3:
@@ -975,21 +954,21 @@ int battle_step_cleanup(Duel& duel, int player) {
       return 0;
     case 5:
       each_monster_zone(duel, [&](int p, int zone) {
-        if (!zone_is_empty(duel, p, zone)) zone_remove_card_links(duel, p, zone, kTakenIntoBattle, true);
+        if (!zone_is_empty(duel, p, zone)) zone_remove_card_links(duel, p, zone, card::kStealRedirectsAttack, true);
       });
       break;
     case 6: {
       ZoneMask mask = 0;
       each_monster_zone(duel, [&](int p, int zone) {
-        if (zone_has_card_link(duel, p, zone, kBattleDecoys)) mask |= zone_mask_bit(p, zone);
+        if (zone_has_card_link(duel, p, zone, card::kBattleDecoys)) mask |= zone_mask_bit(p, zone);
       });
       if (mask) zone_destroy_mask_as(duel, opponent_of(player), 0, mask);
       break;
     }
     default:
-      zone_remove_player_links(duel, player, kOneAttackerEach, true);
-      if (player_has_card_link(duel, player, kSecondBattlePhase)) {
-        zone_remove_player_links(duel, player, kSecondBattlePhase, true);
+      zone_remove_player_links(duel, player, card::kOneAttackerEach, true);
+      if (player_has_card_link(duel, player, card::kSecondBattlePhase)) {
+        zone_remove_player_links(duel, player, card::kSecondBattlePhase, true);
         battle_set_step(duel, 0, 0);
         return 0;
       }
@@ -1002,7 +981,7 @@ int battle_step_cleanup(Duel& duel, int player) {
 int battle_step_end_phase(Duel& duel, int player) {
   for (int p = 0; p < 2; ++p)
     for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
-      if (zone_card_number(duel, p, zone) == kZeroingAmbush) zone_unlink_monster(duel, p, zone);
+      if (zone_card_number(duel, p, zone) == card::kCoinZeroesAttacker) zone_unlink_monster(duel, p, zone);
   duel_set_player_flag(duel, player, turn_status::kCannotAttack, true);
   return 1;
 }

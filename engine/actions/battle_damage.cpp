@@ -9,19 +9,12 @@
 #include "engine/actions/triggers.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/link_rules.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
-
-using shared_card::kDoomsBattledKnight;
-using shared_card::kHalvingAmbush;
-using shared_card::kHoldsAttachedFoe;
-using shared_card::kPiercer;
-using shared_card::kSerpentBane;
-using shared_card::kStrongFoeSurvivor;
 
 namespace {
 
@@ -29,22 +22,19 @@ using namespace battle_side;
 
 // The cards the damage calculation tests.
 // The values of the battle:
-constexpr u16 kGaleHunter = 477;          // attacking a gale monster, it gains kGaleHunterAtk
 constexpr int kGaleHunterAtk = 1000;
 constexpr int kSerpentBaneBonus = 2000;
-constexpr u16 kRadiantShy = 287;          // attacked by a radiant monster, its DEF is halved
-constexpr u16 kHalfFoeAtkEquip = 657;     // attached: its bearer gains half the ATK of the monster it attacks, per copy
 // Who is destroyed and who takes the damage:
-constexpr std::array<u16, 2> kPiercingEquips = {1313, 1540};  // the same for their bearer; from the opponent, reflected
-constexpr u16 kDamageField = 333;         // the field spell under which kNoDamageOnField stops battle damage
-constexpr u16 kNoDamageOnField = 1423;    // while kDamageField is the field, its controller takes no battle damage
-constexpr u16 kDestroysUmbralAfterCalc = 409;  // the umbral monster it attacks is destroyed after damage calculation
-constexpr u16 kFusedFoeHolder = 1334;     // with a monster attached it survives, like kHoldsAttachedFoe
-constexpr u16 kOwnPhaseSurvivor = 1231;   // not destroyed in its own battle phase, and no damage from its battles
+// the same for their bearer; from the opponent, reflected
+constexpr std::array<u16, 2> kPiercingEquips = {card::kEquipGrantsPiercing, card::kSpriteOnlyEquip300};
+// with a monster attached it survives, like card::kHoldsAttachedFoe
+constexpr u16 kFusedFoeHolder = card::kAbsorbsFoeMonster;
 constexpr int kStrongFoeAtk = 1900;
 // The dealing of battle damage:
-constexpr std::array<u16, 5> kActOnBattleDamage = {113, 219, 522, 1328, 1511};  // act when they deal battle damage
-constexpr u16 kDiscardOnDamage = 1045;    // battle damage to its controller's opponent: he discards at random
+// act when they deal battle damage
+constexpr std::array<u16, 5> kActOnBattleDamage = {card::kHitMakesFoeDiscard, card::kHitDrawsCard,
+                                                   card::kHitMakesFoeDraw2, card::kStacksHowlerOnTop,
+                                                   card::kGraveyardShield};
 
 constexpr int kKnightType = 1;
 constexpr int kSerpentType = 15;
@@ -74,10 +64,10 @@ bool unsealed_is(const Duel& duel, const BattleSide& s, u16 number) {
   return s.card != 0 && number_of(duel, s) == number && !sealed(duel, s);
 }
 
-// The active links of kHalvingAmbush on the monster, none on a protected one.
+// The active links of card::kHalvesAttackerAtk on the monster, none on a protected one.
 int halvings(const Duel& duel, const Battler& m) {
   if (zone_monster_is_protected(duel, m.player, m.zone)) return 0;
-  return zone_count_active_links_from_number(duel, m.player, m.zone, kHalvingAmbush);
+  return zone_count_active_links_from_number(duel, m.player, m.zone, card::kHalvesAttackerAtk);
 }
 int halved(int bonus, int times) {
   for (int i = 0; i < times; ++i) bonus = duel_half_up(bonus);
@@ -104,28 +94,28 @@ void apply_stat_rules(Duel& duel, Battler& a, Battler& d, bool show) {
   const int sign = (duel.rec.state.duel_flags & duel_flag::kBonusesSubtracted) ? -1 : 1;
   const int ka = halvings(duel, a);
   const int kd = halvings(duel, d);
-  if (unsealed_is(duel, a.side, kGaleHunter) && d.stats.attribute == kGaleAttribute) {
+  if (unsealed_is(duel, a.side, card::kGaleHunter) && d.stats.attribute == kGaleAttribute) {
     a.stats.atk += sign * halved(kGaleHunterAtk, ka);
     if (show) show_battler(duel, a);
   }
-  if (unsealed_is(duel, a.side, kSerpentBane) && d.stats.type == kSerpentType) {
+  if (unsealed_is(duel, a.side, card::kSerpentBane) && d.stats.type == kSerpentType) {
     a.stats.atk += sign * halved(kSerpentBaneBonus, ka);
     a.stats.def += sign * halved(kSerpentBaneBonus, ka);
     if (show) show_battler(duel, a);
   }
-  if (unsealed_is(duel, d.side, kRadiantShy) && a.stats.attribute == kRadiantAttribute) {
+  if (unsealed_is(duel, d.side, card::kHalvedDefVsRadiant) && a.stats.attribute == kRadiantAttribute) {
     d.stats.def = duel_half_up(d.stats.def);
     if (show) show_battler(duel, d);
   }
-  if (unsealed_is(duel, d.side, kSerpentBane) && a.stats.type == kSerpentType) {
+  if (unsealed_is(duel, d.side, card::kSerpentBane) && a.stats.type == kSerpentType) {
     d.stats.atk += sign * halved(kSerpentBaneBonus, kd);
     d.stats.def += sign * halved(kSerpentBaneBonus, kd);
     if (show) show_battler(duel, d);
   }
-  const int equips = zone_count_active_links_from_number(duel, a.player, a.zone, kHalfFoeAtkEquip);
+  const int equips = zone_count_active_links_from_number(duel, a.player, a.zone, card::kHalfFoeAtkEquip);
   if (equips > 0) {
     a.stats.atk += sign * halved(equips * duel_half_up(d.stats.atk), ka);
-    if (show) show_equips(duel, a, kHalfFoeAtkEquip);
+    if (show) show_equips(duel, a, card::kHalfFoeAtkEquip);
   }
 }
 
@@ -133,14 +123,14 @@ bool carries_kind5(const Duel& duel, const BattleSide& s) {
   return zone_find_link_kind5(duel, battle_side_player(s), battle_side_zone(s)) != 0;
 }
 
-// kHoldsAttachedFoe and kFusedFoeHolder carrying a partner survive and keep a
+// card::kHoldsAttachedFoe and kFusedFoeHolder carrying a partner survive and keep a
 // mark of it.
 void partnered_survival(Duel& duel, BattleSide& s, bool show) {
   if (!(s.flags & kDestroyed) || !carries_kind5(duel, s)) return;
-  if (!unsealed_is(duel, s, kHoldsAttachedFoe) && !unsealed_is(duel, s, kFusedFoeHolder)) return;
+  if (!unsealed_is(duel, s, card::kHoldsAttachedFoe) && !unsealed_is(duel, s, kFusedFoeHolder)) return;
   s.flags &= ~kDestroyed;
   if (show) {
-    zone_add_link(duel, battle_side_player(s), card_index_of(duel, kHoldsAttachedFoe),
+    zone_add_link(duel, battle_side_player(s), card_index_of(duel, card::kHoldsAttachedFoe),
                   make_zone_ref(battle_side_player(s), battle_side_zone(s)), make_link_info(LINK_LINGERING));
   }
 }
@@ -150,10 +140,10 @@ bool battle_phase_of(const Duel& duel, int player) {
   return duel.rec.turn_player() == (player & 1) && phase == 3;
 }
 
-// kOwnPhaseSurvivor survives in its own turn's battle phase and takes no damage
+// card::kOwnPhaseSurvivor survives in its own turn's battle phase and takes no damage
 // unless it is taken across or reflected.
 void own_turn_survival(Duel& duel, BattleSide& s, const BattleSide& opposing, bool attacker, bool show) {
-  if (!unsealed_is(duel, s, kOwnPhaseSurvivor) || !battle_phase_of(duel, battle_side_player(s))) return;
+  if (!unsealed_is(duel, s, card::kOwnPhaseSurvivor) || !battle_phase_of(duel, battle_side_player(s))) return;
   s.flags &= ~kDestroyed;
   if (!(s.flags & (kTakenAcross | kReflected))) s.damage = 0;
   if (show && attacker) {
@@ -164,19 +154,21 @@ void own_turn_survival(Duel& duel, BattleSide& s, const BattleSide& opposing, bo
 }
 
 void strong_foe_survival(Duel& duel, BattleSide& s, const BattleSide& opposing) {
-  if (unsealed_is(duel, s, kStrongFoeSurvivor) && opposing.atk >= kStrongFoeAtk) s.flags &= ~kDestroyed;
+  if (unsealed_is(duel, s, card::kStrongFoeSurvivor) && opposing.atk >= kStrongFoeAtk) s.flags &= ~kDestroyed;
 }
 
-// With show: a knight facing one equipped with kDoomsBattledKnight takes a
+// With show: a knight facing one equipped with card::kSerpentEquipAtk700 takes a
 // lingering link of that equip.
 void mark_facing_doom_equip(Duel& duel, const BattleSide& s, const BattleSide& opposing) {
   if (s.card == 0 || opposing.card == 0) return;
   const int p = battle_side_player(s);
   const int zone = battle_side_zone(s);
   if (zone_is_empty(duel, p, zone) || zone_get_type(duel, p, zone) != kKnightType) return;
-  if (zone_count_active_links_from_number(duel, battle_side_player(opposing), battle_side_zone(opposing), kDoomsBattledKnight) == 0)
+  if (zone_count_active_links_from_number(duel, battle_side_player(opposing), battle_side_zone(opposing),
+                                          card::kSerpentEquipAtk700) == 0)
     return;
-  zone_add_link(duel, p, card_index_of(duel, kDoomsBattledKnight), make_zone_ref(p, zone), make_link_info(LINK_LINGERING));
+  zone_add_link(duel, p, card_index_of(duel, card::kSerpentEquipAtk700), make_zone_ref(p, zone),
+                make_link_info(LINK_LINGERING));
 }
 
 // An active piercing equip on the attacker, from the given side.
@@ -240,7 +232,7 @@ void battle_resolve_damage(Duel& duel, bool show) {
       if (!defence) A.flags |= kDestroyed;
     } else if (f > o && defence) {
       D.flags |= kDestroyed;
-      if (unsealed_is(duel, A, kPiercer) || equip_from_side(duel, A, ap)) {
+      if (unsealed_is(duel, A, card::kPiercer) || equip_from_side(duel, A, ap)) {
         D.damage = f - o;
         if (same_player) D.flags |= kTakenAcross;
       }
@@ -259,21 +251,21 @@ void battle_resolve_damage(Duel& duel, bool show) {
   for (BattleSide* s : {&A, &D}) s->damage = std::min(s->damage, kMaxBattleDamage);
   if (!same_player) {
     for (BattleSide* s : {&A, &D}) {
-      if (duel.rec.player(battle_side_player(*s)).status_flags() & status_flag::kSafeFromBattle) {
+      if (player_status(duel, battle_side_player(*s), turn_status::kSafeFromBattle)) {
         s->flags &= ~kDestroyed;
         s->damage = 0;
       }
     }
   }
-  if (duel_field_card_is(duel, kDamageField)) {
+  if (duel_field_card_is(duel, card::kFieldFiendUpWyrmDown)) {
     for (BattleSide* s : {&A, &D}) {
       const int taker = (s->flags & kTakenAcross) ? opponent_of(battle_side_player(*s)) : battle_side_player(*s);
-      if (zone_count_active_number(duel, taker, kNoDamageOnField) > 0) s->damage = 0;
+      if (zone_count_active_number(duel, taker, card::kSanctumNoBattleDamage) > 0) s->damage = 0;
     }
   }
   if (direct) return;
-  if (unsealed_is(duel, A, kDestroysUmbralAfterCalc) && zone_get_attribute(duel, dp, battle_side_zone(D)) == kUmbralAttribute &&
-      show)
+  if (unsealed_is(duel, A, card::kDestroysUmbralAfterCalc) &&
+      zone_get_attribute(duel, dp, battle_side_zone(D)) == kUmbralAttribute && show)
     zone_add_link(duel, dp, A.card, make_zone_ref(dp, battle_side_zone(D)), make_link_info(LINK_LINGERING));
   partnered_survival(duel, A, show);
   own_turn_survival(duel, A, D, true, show);
@@ -313,11 +305,11 @@ void duel_battle_damage_lp(Duel& duel, int taker, int amount, const BattleSide& 
     }
     const int opponent = opponent_of(taker);
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone)
-      if (zone_is_active_number(duel, opponent, zone, kDiscardOnDamage))
+      if (zone_is_active_number(duel, opponent, zone, card::kDiscardOnDamage))
         queue_card_effect(duel, zone_record(duel, opponent, zone).card, zone, TRIGGER_FROM_ZONE, TRIG_BATTLE_DAMAGE,
                           opponent, 0);
   }
-  if (number_of(duel, damaged) == kHoldsAttachedFoe && !(damaged.flags & (kTakenAcross | kReflected)) &&
+  if (number_of(duel, damaged) == card::kHoldsAttachedFoe && !(damaged.flags & (kTakenAcross | kReflected)) &&
       zone_find_link_kind5(duel, taker, battle_side_zone(damaged)) != 0) {
     evt_show_activation(duel, taker, damaged.card, battle_side_zone(damaged));
     duel_damage_lp(duel, opponent_of(taker), amount);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/summon_battle_fixture.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 
@@ -9,13 +10,11 @@ namespace {
 
 using namespace vanilla;
 
-constexpr u16 kGaleHunter = 477;     // +1000 ATK against attribute 6
-constexpr u16 kCrab = 287;           // defends with half its DEF against attribute 1
-constexpr u16 kPiercer = 1341;       // deals the difference through a defence
-constexpr u16 kCoinCaller = 366;     // its attack costs a coin call
-constexpr u16 kHalver = 1099;        // halves the bonuses of the monster it holds
-constexpr u16 kSecondBattle = 582;   // its link on the player grants a second battle
-constexpr u16 kDamageStopper = 57;   // discarded from the hand to stop battle damage
+constexpr u16 kCrab = card::kHalvedDefVsRadiant;          // defends with half its DEF against attribute 1
+constexpr u16 kCoinCaller = card::kCoinTossAttacker;      // its attack costs a coin call
+constexpr u16 kHalver = card::kHalvesAttackerAtk;         // halves the bonuses of the monster it holds
+constexpr u16 kSecondBattle = card::kSecondBattlePhase;   // its link on the player grants a second battle
+constexpr u16 kDamageStopper = card::kHandDamageStopper;  // discarded from the hand to stop battle damage
 
 class BattleTest : public SummonBattleTest {
  protected:
@@ -55,7 +54,7 @@ TEST_F(BattleTest, AnAttackOnAStrongerDefenceCostsTheAttackerTheDifference) {
   EXPECT_EQ(damage[0].param2, 0);
   EXPECT_EQ(damage[0].param3, 4 | (1 << 8));  // side 0 takes damage, side 1 in defence
   EXPECT_TRUE(duel.rec.player(0).attacked_mask & 1);
-  EXPECT_TRUE(duel.rec.player(0).status_flags() & status_flag::kCannotAttack);
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kCannotAttack));
 }
 
 struct Outcome {
@@ -94,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Outcome{"through_defence_1000", kAtk2000, kDef1000, Pos::Defence, 8000, 8000, false, true},
                       Outcome{"stronger_attacker", kAtk1500, kLevel4, Pos::Attack, 8000, 7850, false, true},
                       Outcome{"stronger_defender", kLevel4, kAtk1500, Pos::Attack, 7850, 8000, true, false},
-                      Outcome{"piercing", kPiercer, kDef1000, Pos::Defence, 8000, 7800, false, true}),
+                      Outcome{"piercing", card::kPiercer, kDef1000, Pos::Defence, 8000, 7800, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BattleTest, ADirectAttackDealsTheAttackersAtkAndPostsTheDamageTrigger) {
@@ -169,7 +168,7 @@ TEST_F(BattleTest, TheCrabDefendsWithHalfItsDefenceAgainstARadiantAttacker) {
 }
 
 TEST_F(BattleTest, TwoHalvingLinksCutTheHuntersBonusToAQuarter) {
-  board.monster(0, 0, kGaleHunter);
+  board.monster(0, 0, card::kGaleHunter);
   board.monster(1, 0, kGale);
   aim(0, 0);
   calc();
@@ -232,7 +231,7 @@ TEST_F(BattleTest, TheSecondBattleLinkRestartsTheBattleOnceAndIsGone) {
 // per pass; an effect that leaves its link on the record loses it after it
 // ran, so the clean-up comes to its end.
 TEST_F(BattleTest, KeptEffectsThatLeaveTheirLinksDoNotHoldTheCleanUp) {
-  constexpr u16 kAvenger = 1340;
+  constexpr u16 kAvenger = card::kRevivesItsKill;
   board.monster(0, 0, kAtk1500);
   board.card_link(0, kPlayerRecordZone, kAvenger, LINK_LINGERING, 3);
   board.card_link(0, kPlayerRecordZone, kAvenger, LINK_LINGERING, 5);

@@ -7,6 +7,7 @@
 
 #include "engine/actions/actions_fixture.h"
 #include "engine/flow/net.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
@@ -91,24 +92,24 @@ TEST_F(Posts, FlagSettersWriteAtOnceAndPostOnlyChanges) {
   EXPECT_EQ(duel_set_player_flag(duel, 1, 3, true), 0);
   EXPECT_EQ(zone_set_flag(duel, 1, 2, 17, true), 0);
   EXPECT_EQ(zone_set_flag(duel, 1, 2, 17, true), 1);
-  EXPECT_TRUE(duel.rec.state.duel_flags & (1u << 4));
-  EXPECT_TRUE(duel.rec.player(1).status_flags() & (1u << 3));
-  EXPECT_TRUE(zone_record(duel, 1, 2).zone_flags & (1u << 17));
+  EXPECT_TRUE(flag_bit(duel.rec.state.duel_flags, 4));
+  EXPECT_TRUE(player_status(duel, 1, 3));
+  EXPECT_TRUE(flag_bit(zone_record(duel, 1, 2).zone_flags, 17));
   EXPECT_EQ(posted(), (std::vector<DuelEvent>{ev(EVT_DUEL_FLAG, 0, 4, 1, 0), ev(EVT_PLAYER_FLAG, 1, 3, 1, 0),
                                               ev(EVT_ZONE_FLAG, 1, 2, 17, 1)}));
   pump();  // playing the events writes the same bits again
-  EXPECT_TRUE(duel.rec.state.duel_flags & (1u << 4));
-  EXPECT_TRUE(duel.rec.player(1).status_flags() & (1u << 3));
-  EXPECT_TRUE(zone_record(duel, 1, 2).zone_flags & (1u << 17));
+  EXPECT_TRUE(flag_bit(duel.rec.state.duel_flags, 4));
+  EXPECT_TRUE(player_status(duel, 1, 3));
+  EXPECT_TRUE(flag_bit(zone_record(duel, 1, 2).zone_flags, 17));
 
   EXPECT_EQ(duel_set_flag(duel, 4, false), 1);
   EXPECT_EQ(duel_set_player_flag(duel, 1, 3, false), 1);
   EXPECT_EQ(zone_set_flag(duel, 1, 2, 17, false), 1);
-  EXPECT_FALSE(duel.rec.state.duel_flags & (1u << 4));  // cleared before the events are played
+  EXPECT_FALSE(flag_bit(duel.rec.state.duel_flags, 4));  // cleared before the events are played
   pump();
-  EXPECT_FALSE(duel.rec.state.duel_flags & (1u << 4));
-  EXPECT_FALSE(duel.rec.player(1).status_flags() & (1u << 3));
-  EXPECT_FALSE(zone_record(duel, 1, 2).zone_flags & (1u << 17));
+  EXPECT_FALSE(flag_bit(duel.rec.state.duel_flags, 4));
+  EXPECT_FALSE(player_status(duel, 1, 3));
+  EXPECT_FALSE(flag_bit(zone_record(duel, 1, 2).zone_flags, 17));
 }
 
 TEST_F(Posts, LinksAreAddedAndRemovedWhenTheirEventsArePlayed) {
@@ -198,18 +199,18 @@ TEST_F(Posts, TheReseedCarriesTheNextRoll) {
 }
 
 TEST_F(Posts, TheReseedLeavesAShownHandAndClearsTheRevealMark) {
-  const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, kGraveBanisher};
+  const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, card::kGraveBanisher};
   board.hand(1, hand);
   player_write_status_flag(duel, 1, turn_status::kHandShown, true);  // no shuffle
   player_write_status_flag(duel, 1, turn_status::kHandSeen, true);  // a hand card was revealed
   duel_post_reseed(duel, 1);
   pump();
   EXPECT_EQ(pile(1, LOC_HAND), std::vector<u16>(hand));
-  EXPECT_FALSE(duel.rec.player(1).status_flags() & (1u << turn_status::kHandSeen));
+  EXPECT_FALSE(player_status(duel, 1, turn_status::kHandSeen));
 }
 
 TEST_F(Posts, TheReseedShufflesTheHandAlikeOnEveryCopy) {
-  const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, kGraveBanisher};
+  const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, card::kGraveBanisher};
   board.hand(1, hand);
   Duel copy;
   copy.io = duel.io;

@@ -7,20 +7,15 @@
 
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
 
 namespace engine {
 
-inline constexpr u16 kCardBanishingGraveyard = 1107;  // graveyard-bound cards go out of play
-inline constexpr u16 kWorldBreaker = 954;             // destroyed: every world-bound monster follows
-inline constexpr u16 kGraveyardAvenger = 1514;        // shows itself from the graveyard with a player link
 // Cards that act whenever they are sent to the graveyard, from a zone or a list.
-inline constexpr std::array<u16, 3> kActOnAnyGraveSend = {478, 1042, 1242};
-
-// The four token numbers never enter a pile, never count as sent to the
-// graveyard and leave no trigger behind.
-constexpr bool card_number_is_token(u16 number) { return number >= 1920 && number <= 1923; }
+inline constexpr std::array<u16, 3> kActOnAnyGraveSend = {card::kGraveReturnsToDeckTop, card::kEquip500ReturnsToDeckTop,
+                                                          card::kBecomesWeakeningEquip};
 
 inline bool number_in(u16 number, std::initializer_list<u16> numbers) {
   return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
@@ -64,7 +59,7 @@ inline bool card_is_spell(const Duel& duel, u16 card_index) {
 inline bool spell_against_protected(const Duel& duel, u16 source_card, int player, int zone) {
   return card_is_spell(duel, source_card) && zone_monster_is_protected(duel, player, zone);
 }
-inline bool graveyard_banishes(const Duel& duel) { return duel_count_active_number(duel, kCardBanishingGraveyard) > 0; }
+inline bool graveyard_banishes(const Duel& duel) { return duel_count_active_number(duel, card::kGraveBanisher) > 0; }
 inline bool zone_leaving(const Duel& duel, int player, int zone) {
   return duel.rec.state.destroy_mask & (1u << ((player & 1) * 16 + zone));
 }

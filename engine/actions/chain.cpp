@@ -17,18 +17,17 @@
 #include "engine/flow/screen_port.h"
 #include "engine/flow/win_check.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/shared_card_numbers.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
-using shared_card::kFlipNegator;
-
 namespace {
-inline constexpr u16 kLifeToll = 1091;     // a resolving card named by its link costs 2000
 inline constexpr int kLifeTollAmount = 2000;
 // Continuous cards that stay on the field after their link resolved.
-inline constexpr std::array<u16, 5> kStayAfterResolving = {71, 347, 650, 657, 1230};
+inline constexpr std::array<u16, 5> kStayAfterResolving = {card::kCountingEquipMonster, card::kLastingFlipFoeFaceDown,
+                                                           card::kAttachTrapStopOrBoost, card::kHalfFoeAtkEquip,
+                                                           card::kTimedAttackBan};
 
 ChainState& chain(Duel& duel) { return duel.rec.chain; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }
@@ -518,10 +517,10 @@ int chain_build_link(Duel& duel) {
       break;
     case BUILD_ASK_OTHER:
       step = c.link_count >= kChainCapacity ? BUILD_COMPLETE
-                                            : ask_response(duel, top_player ^ 1, BUILD_OTHER_ANSWERS, BUILD_ASK_OWN);
+                                            : ask_response(duel, opponent_of(top_player), BUILD_OTHER_ANSWERS, BUILD_ASK_OWN);
       break;
     case BUILD_OTHER_ANSWERS:
-      step = take_response(duel, top_player ^ 1, i, BUILD_ASK_OWN);
+      step = take_response(duel, opponent_of(top_player), i, BUILD_ASK_OWN);
       if (step < 0) return 1;
       break;
     case BUILD_ASK_OWN:
@@ -656,7 +655,7 @@ int resolve_negation(Duel& duel, ChainLink& top) {
   const int zone = link_location(top);
   const bool off_field = link_source_kind(top) == SOURCE_OFF_FIELD;
   if (duel.facts().is_monster(index) && card_has_flip_effect(duel, index, -1)) {
-    if (duel_count_active_number(duel, kFlipNegator) > 0 || (top.info & chain_info::kNegated)) {
+    if (duel_count_active_number(duel, card::kFlipNegator) > 0 || (top.info & chain_info::kNegated)) {
       post_negate(duel, top);
       return RESOLVE_CLEANUP;
     }
@@ -674,7 +673,7 @@ int resolve_negation(Duel& duel, ChainLink& top) {
   return RESOLVE_HAND_OVER;
 }
 
-// After a link resolved: marked for the graveyard, and the toll of kLifeToll.
+// After a link resolved: marked for the graveyard, and the toll of card::kSpellFromFoeGrave.
 void resolve_finish(Duel& duel, const ChainLink& top) {
   const int player = link_location_player(top);
   if (chain_goes_to_grave(duel, top) && link_from_zone(top))
@@ -682,7 +681,7 @@ void resolve_finish(Duel& duel, const ChainLink& top) {
   if (top.info & chain_info::kDestroyInstead) return;
   if (link_from_zone(top) && link_source_kind(top) == SOURCE_CARD &&
       player_find_kind3_link(duel, player, link_handle(top)) > 0) {
-    evt_show_card_effect(duel, player, card_index_of(duel, kLifeToll));
+    evt_show_card_effect(duel, player, card_index_of(duel, card::kSpellFromFoeGrave));
     duel_damage_lp(duel, player, kLifeTollAmount);
   }
 }
@@ -825,7 +824,7 @@ int collect_triggers_now(Duel& duel) {
   if (!(duel.rec.state.duel_flags & duel_flag::kDamageStep) && r.aura_destroy_check(duel)) return 1;
   const int turn = duel.rec.turn_player();
   const unsigned blocked = duel_activation_blocked_players(duel);  // flags and posts below change no zone
-  for (int player : {turn, turn ^ 1}) {
+  for (int player : {turn, opponent_of(turn)}) {
     if ((blocked >> player) & 1) {
       duel_set_player_flag(duel, player, turn_status::kHandShown, true);
       duel_set_player_flag(duel, player, turn_status::kHandSeen, true);
@@ -839,7 +838,7 @@ int collect_triggers_now(Duel& duel) {
   // nothing to fix, release or check: only its control is settled. The calls
   // below post and do not change links, so the mask stays true.
   const unsigned linked = monsters_with_links(duel);
-  for (int player : {turn, turn ^ 1}) {
+  for (int player : {turn, opponent_of(turn)}) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       if (zone_is_empty(duel, player, zone)) continue;
       if ((linked >> (player * kMonsterZoneCount + zone)) & 1) {

@@ -11,21 +11,16 @@
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/shared_card_numbers.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
-using shared_card::kShownInDeck;
-
 namespace {
 
-constexpr u16 kForcedReveal = 660;      // the player's draws are shown; strong monsters go to the graveyard
-constexpr u16 kDrawWatcher = 1141;      // queues its effect when the opponent draws
-constexpr u16 kDiscardPenalty = 1091;   // the named card discarded costs kDiscardPenaltyLp
 constexpr int kDiscardPenaltyLp = 2000;
-constexpr std::array<u16, 2> kActWhenOwnDiscard = {462, 533};  // act when discarded by their owner's own effect
-constexpr u16 kMilledTrigger = 198;     // queues only when milled with the flag
+// act when discarded by their owner's own effect
+constexpr std::array<u16, 2> kActWhenOwnDiscard = {card::kOwnDiscardDraws2, card::kBurn1000};
 constexpr int kMaxPicksToDeckTop = 5;
 
 // Cards whose effect is queued when they reach the graveyard from a list.
@@ -178,7 +173,7 @@ int loc_deck_copies_to_removed(Duel& duel, int player, u16 card_number, bool all
 
 int loc_deck_copies_to_grave(Duel& duel, int player, u16 card_number, bool all, int flag) {
   if (graveyard_banishes(duel)) return loc_deck_copies_to_removed(duel, player, card_number, all, flag);
-  const bool queues = (card_number == kMilledTrigger && flag != 0) || queues_from_list(card_number);
+  const bool queues = (card_number == card::kMilledReturnsToDeck && flag != 0) || queues_from_list(card_number);
   const int moved = for_deck_copies(duel, player, card_number, all, [&](int location, CardWord card) {
     post_move(duel, from_word(player, location, card_word_handle(card)), to_word(player, LOC_GRAVEYARD, 1),
               flag != 0 ? 1 : 0);
@@ -211,9 +206,9 @@ void loc_draw(Duel& duel, int player, int count) { loc_draw_cards(duel, player, 
 void loc_draw_cards(Duel& duel, int player, int count, bool reveal) {
   if (count <= 0) return;
   player &= 1;
-  const int opponent = player ^ 1;
-  const bool forced = player_has_card_link(duel, player, kForcedReveal);
-  if (forced) evt_show_card_effect(duel, opponent, card_index_of(duel, kForcedReveal));
+  const int opponent = opponent_of(player);
+  const bool forced = player_has_card_link(duel, player, card::kPurgeFoeStrongMonsters);
+  if (forced) evt_show_card_effect(duel, opponent, card_index_of(duel, card::kPurgeFoeStrongMonsters));
   const u32 data = static_cast<u32>(opponent) << 16 | static_cast<u32>(player);
   int hand_index = list_count_after_queue(duel, player, LOC_HAND);
   bool spell_discarded = false;
@@ -226,7 +221,7 @@ void loc_draw_cards(Duel& duel, int player, int count, bool reveal) {
     const u16 index = card_word_index(card);
     const u16 number = card_number_of(duel, index);
     // The link finders answer the link's position + 1, 0 when there is none.
-    const int reveal_link = number == kShownInDeck ? player_find_reveal_link(duel, player, card) : 0;
+    const int reveal_link = number == card::kFlipShuffleIntoFoeDeck ? player_find_reveal_link(duel, player, card) : 0;
     if (reveal_link > 0) {
       if (!queue_card_effect(duel, card, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, TRIG_DRAWN, player, data))
         zone_clear_link(duel, player, kPlayerRecordZone, reveal_link - 1);
@@ -247,7 +242,7 @@ void loc_draw_cards(Duel& duel, int player, int count, bool reveal) {
     ++hand_index;
   }
   for (int zone = LOC_SPELL_ZONE; zone <= 9; ++zone) {
-    if (zone_is_active_number(duel, opponent, zone, kDrawWatcher))
+    if (zone_is_active_number(duel, opponent, zone, card::kDrawTwoOnFoeExtraDraw))
       queue_card_effect(duel, zone_record(duel, opponent, zone).card, zone, TRIGGER_FROM_ZONE, TRIG_DRAWN, opponent, data);
   }
   TriggerBatch batch(duel);
@@ -269,12 +264,12 @@ void loc_mill(Duel& duel, int player, int count, int flag) {
   for (int i = 0; i < count; ++i) {
     const CardWord card = pb.deck[i];
     const u16 number = card_word_number(duel, card);
-    if ((number == kMilledTrigger && flag != 0) || queues_from_list(number))
+    if ((number == card::kMilledReturnsToDeck && flag != 0) || queues_from_list(number))
       queue_card_effect(duel, card, kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_MILLED, player, 0);
     if (card_word_owner(card) == player) ++own;
   }
   duel.io.rules->count_sent_to_grave(duel, player, own);
-  duel.io.rules->count_sent_to_grave(duel, player ^ 1, count - own);
+  duel.io.rules->count_sent_to_grave(duel, opponent_of(player), count - own);
   post_turn_trigger(duel, TRIG_MILLED, 0);
 }
 
@@ -317,7 +312,7 @@ void loc_discard_hand_card(Duel& duel, int player, int hand_index) {
   if (card == 0) return;
   loc_discard_common(duel, player, hand_index, card, 0);
   if (player_find_kind3_link(duel, player, card_word_handle(card)) > 0) {
-    evt_show_card_effect(duel, player, card_index_of(duel, kDiscardPenalty));
+    evt_show_card_effect(duel, player, card_index_of(duel, card::kSpellFromFoeGrave));
     duel_damage_lp(duel, player, kDiscardPenaltyLp);
   }
 }
@@ -345,16 +340,18 @@ void loc_list_card_to_grave(Duel& duel, int player, int location, int index, Car
   const int owner = card_word_owner(card);
   const bool counted = !banishing && !card_number_is_token(number);
   if (counted) duel.io.rules->count_sent_to_grave(duel, owner, 1);
-  if (!banishing && ((number == kMilledTrigger && location == LOC_DECK && flag != 0) || queues_from_list(number)))
+  if (!banishing &&
+      ((number == card::kMilledReturnsToDeck && location == LOC_DECK && flag != 0) || queues_from_list(number)))
     queue_card_effect(duel, card, kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_SENT_TO_GRAVE, owner, 0);
-  if (number == kWorldBreaker) {
+  if (number == card::kWorldPermit) {
     for (int s = 0; s < 2; ++s) {
       const int q = player ^ s;
       for (int zone = 0; zone < kMonsterZoneCount; ++zone)
         if (face_up_world_bound(duel, q, zone)) zone_destroy_one_as(duel, q, zone, flag != 0 ? 1 : 0, 0);
     }
   }
-  if (number == kGraveyardAvenger && owner == player && counted && flag != 0) show_graveyard_avenger(duel, player, card);
+  if (number == card::kBanishesBeasts && owner == player && counted && flag != 0)
+    show_graveyard_avenger(duel, player, card);
   post_turn_trigger(duel, TRIG_SENT_TO_GRAVE, card_word_handle(card) | static_cast<u32>(flag != 0) << 16);
 }
 

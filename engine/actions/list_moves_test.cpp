@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/actions_fixture.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
@@ -17,11 +18,11 @@ using testing::Trigger;
 using testing::WatcherCall;
 using testing::queued_effects;
 
-constexpr u16 kGnasher = 478;     // ATK 2600, queues when it reaches the graveyard
-constexpr u16 kSpell = 462;
-constexpr u16 kProwler = 37;      // 2037 is its second printing
-constexpr u16 kForcedReveal = 660;
-constexpr u16 kDiscardPenalty = 1091;
+constexpr u16 kGnasher = card::kGraveReturnsToDeckTop;  // ATK 2600, queues when it reaches the graveyard
+constexpr u16 kSpell = card::kOwnDiscardDraws2;
+constexpr u16 kProwler = card::kNormalBeast950;  // 2037 is its second printing
+constexpr u16 kForcedReveal = card::kPurgeFoeStrongMonsters;
+constexpr u16 kDiscardPenalty = card::kSpellFromFoeGrave;
 
 using Lists = ActionsTest;
 
@@ -64,7 +65,7 @@ TEST_F(Lists, ARevealedSpellIsDiscardedAndTheDrawTriggerLeftOut) {
   pump();
   EXPECT_EQ(pile(1, LOC_HAND), std::vector<u16>{kGolem});
   EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kSpell});
-  EXPECT_TRUE(duel.rec.player(1).status_flags() & (1u << turn_status::kHandSeen));  // revealed: the hand is reseeded later
+  EXPECT_TRUE(player_status(duel, 1, turn_status::kHandSeen));  // revealed: the hand is reseeded later
 }
 
 TEST_F(Lists, MillingMoreThanTheDeckHoldsMillsTheDeck) {
@@ -82,7 +83,7 @@ TEST_F(Lists, MillingMoreThanTheDeckHoldsMillsTheDeck) {
 }
 
 TEST_F(Lists, MillingWhileTheGraveyardBanishesRemovesWithoutTriggers) {
-  board.monster(1, 0, kGraveBanisher);
+  board.monster(1, 0, card::kGraveBanisher);
   board.deck(0, {kGolem, kGnasher, kSentinel});
   collect_triggers();
   loc_mill(duel, 0, 5, 1);
@@ -94,7 +95,7 @@ TEST_F(Lists, MillingWhileTheGraveyardBanishesRemovesWithoutTriggers) {
 }
 
 TEST_F(Lists, DiscardingWhileTheGraveyardBanishesRemovesTheCard) {
-  board.monster(1, 0, kGraveBanisher);
+  board.monster(1, 0, card::kGraveBanisher);
   board.hand(0, {kGolem, kSentinel});
   collect_triggers();
   loc_discard_hand_card(duel, 0, 1);
@@ -332,16 +333,16 @@ INSTANTIATE_TEST_SUITE_P(Moves, ListMoves, ::testing::ValuesIn(kListMoves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lists, TheWorldBreakerSentFromTheDeckDestroysTheFaceUpWorldBoundMonsters) {
-  constexpr u16 kWorldBound = 726, kWorldBreaker = 954;
+  constexpr u16 kWorldBreaker = card::kWorldPermit;
   board.deck(0, {kWorldBreaker});
-  board.monster(0, 0, kWorldBound);
-  board.monster(1, 1, kWorldBound);
-  board.monster(1, 2, kWorldBound, Pos::Defence, Face::Down);
+  board.monster(0, 0, card::kWorldBound);
+  board.monster(1, 1, card::kWorldBound);
+  board.monster(1, 2, card::kWorldBound, Pos::Defence, Face::Down);
   loc_deck_card_to_grave(duel, 0, 0, 0);
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kWorldBreaker, kWorldBound}));
-  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kWorldBound});
-  EXPECT_EQ(zone_number(1, 2), kWorldBound);
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kWorldBreaker, card::kWorldBound}));
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{card::kWorldBound});
+  EXPECT_EQ(zone_number(1, 2), card::kWorldBound);
   EXPECT_TRUE(pile(0, LOC_DECK).empty());
 }
 

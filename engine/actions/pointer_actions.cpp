@@ -13,25 +13,23 @@
 #include "engine/flow/player_requests.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_commands.h"
-#include "engine/state/shared_card_numbers.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
-using shared_card::kSpellLock;
-using shared_card::kSpellTrapLock;
-
 namespace {
 
 // Cards of the menu's rules.
-constexpr u16 kWorldKeystone = 954;    // lets world-bound monsters be flip summoned while face up
-constexpr u16 kStandbyMonsters[] = {416, 579};  // face-up monsters activated in the standby phase
-constexpr u16 kStandbySpell = 1064;    // a set spell activated in the standby phase
+// face-up monsters activated in the standby phase
+constexpr u16 kStandbyMonsters[] = {card::kStandbyTributeDestroyTwo, card::kStandbyPeekFaceDown};
 constexpr int kSubtypeEquip = 3;       // a set one shows the hint of its kind first
 
 // Cards activated from a pile (the deck or the graveyard) through the pile menu.
 constexpr PileEffect kPileEffects[] = {
-    {1054, LOC_DECK}, {1430, LOC_GRAVEYARD}, {1433, LOC_GRAVEYARD}, {1439, LOC_GRAVEYARD}, {1444, LOC_GRAVEYARD},
+    {card::kRecurringDeckSummon1500, LOC_DECK}, {card::kFallenToDeckTop, LOC_GRAVEYARD},
+    {card::kFallenToDeckBottom, LOC_GRAVEYARD}, {card::kDiscardedSpellToDeck, LOC_GRAVEYARD},
+    {card::kFallenToHand, LOC_GRAVEYARD},
 };
 
 int phase_of(const Duel& duel) { return turn_word_phase(duel.rec.state.turn_word); }
@@ -47,8 +45,8 @@ u16 number_of(const Duel& duel, u16 card_index) { return card_index == 0 ? 0 : c
 // What a spell or trap in hand loses while a card forbids it.
 u16 spell_trap_locks(const Duel& duel, int player, const PrintedCard& printed, u16 mask) {
   const bool spell = printed.type == kTypeSpell;
-  if (spell && duel_count_active_number(duel, kSpellLock) > 0) mask &= ~action_bit(ACT_ACTIVATE);
-  if ((spell || printed.type == kTypeTrap) && player_has_card_link(duel, player, kSpellTrapLock))
+  if (spell && duel_count_active_number(duel, card::kSpellSetDelayNoDiscard) > 0) mask &= ~action_bit(ACT_ACTIVATE);
+  if ((spell || printed.type == kTypeTrap) && player_has_card_link(duel, player, card::kSpellTrapLock))
     mask &= ~(action_bit(ACT_ACTIVATE) | action_bit(ACT_SET));
   return mask;
 }
@@ -58,7 +56,7 @@ u16 hand_monster_actions(Duel& duel, u16 card, int player) {
     hint(duel, HINT_SPECIAL_SUMMON_ONLY);
     return static_cast<u16>(summon_check_special(duel, player, card));
   }
-  if (duel.rec.player(player).status_flags() & status_flag::kNormalSummonUsed) {
+  if (player_status(duel, player, turn_status::kNormalSummonUsed)) {
     hint(duel, HINT_SUMMON_RIGHT_USED);
     return static_cast<u16>(summon_check_special(duel, player, card));
   }
@@ -81,7 +79,7 @@ u16 opponents_card_actions(Duel& duel, u16 card, int player, int zone) {
 int flip_summon_allowed(Duel& duel, u16 card, int player) {
   if (!duel_normal_summon_allowed(duel, player)) return false;
   if (!card_is_world_bound(duel, card)) return true;
-  return duel_special_summon_allowed(duel, player) && zone_find_face_up_number(duel, player, kWorldKeystone) >= 0;
+  return duel_special_summon_allowed(duel, player) && zone_find_face_up_number(duel, player, card::kWorldPermit) >= 0;
 }
 
 u16 own_monster_actions(Duel& duel, u16 card, int player, int zone) {
@@ -139,7 +137,7 @@ u16 own_spell_actions(Duel& duel, u16 card, int player, int zone) {
   const bool own_turn = duel.rec.turn_player() == duel.rec.local_player();
   if (printed.subtype == kSubtypeEquip) hint(duel, HINT_CONTINUOUS_SPELL);
   const bool timing = printed.subtype == kSubtypeQuickPlay || (is_main_phase(phase) && own_turn) ||
-                      (phase == PHASE_STANDBY && number_of(duel, card) == kStandbySpell);
+                      (phase == PHASE_STANDBY && number_of(duel, card) == card::kStandbyFlipAllPositions);
   if (!timing) {
     if (phase == PHASE_BATTLE) hint(duel, HINT_SPELL_TIMING);
     return 0;
@@ -260,7 +258,7 @@ u16 act_spell_trap_actions(Duel& duel, u16 card, int player, int spell_zone) {
   if (!is_local(duel, player)) mask = opponents_card_actions(duel, card, player, zone);
   else if (duel.facts().printed(card).type == kTypeTrap) mask = own_trap_actions(duel, card, player, zone);
   else mask = own_spell_actions(duel, card, player, zone);
-  if (player_has_card_link(duel, player, kSpellTrapLock)) mask &= ~action_bit(ACT_ACTIVATE);
+  if (player_has_card_link(duel, player, card::kSpellTrapLock)) mask &= ~action_bit(ACT_ACTIVATE);
   return mask;
 }
 

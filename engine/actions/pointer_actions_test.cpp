@@ -5,17 +5,18 @@
 #include <functional>
 
 #include "engine/actions/pointer_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace engine::testing {
 namespace {
 
-constexpr u16 kLevel4 = 5;
-constexpr u16 kLevel5 = 206;
-constexpr u16 kGolem = 1;
-constexpr u16 kTrap = 660;
-constexpr u16 kSpell = 198;
-constexpr u16 kQuickPlay = 1015;
-constexpr u16 kEquipSpell = 301;
+constexpr u16 kLevel4 = card::kNormalWyrm1350;
+constexpr u16 kLevel5 = card::kNormalPhantom1650;
+constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr u16 kTrap = card::kPurgeFoeStrongMonsters;
+constexpr u16 kSpell = card::kMilledReturnsToDeck;
+constexpr u16 kQuickPlay = card::kQuickAtk500;
+constexpr u16 kEquipSpell = card::kEquipUmbral400;
 
 constexpr u16 bits(std::initializer_list<int> codes) {
   u16 mask = 0;

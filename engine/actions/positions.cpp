@@ -10,35 +10,43 @@
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
-using shared_card::kFlipNegator;
-
 namespace {
-constexpr u16 kFaceDownLock = 1151;       // monsters are not turned face down while in force
-constexpr u16 kControlCounterEquip = 1258;  // its counter word holds the controlling side
-constexpr u16 kTwoSidedEquip = 1548;      // its counter is reset on a change of control
-constexpr u16 kControlPaysDamage = 483;   // taken over with its use flag set: kControlDamage to its new controller
 constexpr int kControlDamage = 2000;
-constexpr u16 kControlPaysLife = 546;     // taken over with its use flag set: kControlGain life points to the former controller
 constexpr int kControlGain = 3000;
-constexpr u16 kEquipRuleMonster = 1351;   // refuses every attachment
-constexpr u16 kControlEquip = 1068;       // equip: its controller takes control of the bearer
 // Equip cards whose target rule is asked again while they stay attached.
-constexpr std::array<u16, 34> kTargetRuleEquips = {
-    300, 301, 302, 304, 305, 306, 307, 308, 309, 311, 314, 315, 316, 318, 321, 322, 323,
-    324, 325, 326, 327, 651, 653, 667, 962, 1012, 1013, 1046, 1047, 1058, 1182, 1422, 1540, 1550};
+constexpr std::array<u16, 34> kTargetRuleEquips = {card::kEquipSerpent300,        card::kEquipUmbral400,
+                                                   card::kEquipBeast300,          card::kEquipPyre300,
+                                                   card::kEquipPyre700,           card::kEquipRadiant400,
+                                                   card::kEquipStone300,          card::kEquipTerra400,
+                                                   card::kEquipAvian300,          card::kEquipBrute300,
+                                                   card::kEquipKnight300,         card::kEquipReptile300,
+                                                   card::kEquipNamedPairAtk500,   card::kEquipSylvan300,
+                                                   card::kEquipSorcerer300,       card::kEquipStorm300,
+                                                   card::kEquipBlaze400,          card::kEquipUndead300,
+                                                   card::kEquipTidal300,          card::kEquipPhantom300,
+                                                   card::kEquipInsect300,         card::kEquipTributeSummon,
+                                                   card::kEquipAqua700,           card::kEquipRadiant700,
+                                                   card::kUndeadEquipAtkOrDef700, card::kAquaEquipAtk400,
+                                                   card::kGaleEquipAtk400,        card::kNonUndeadLoses300PerTurn,
+                                                   card::kNonUndeadCannotAttack,  card::kAttackMagnet,
+                                                   card::kSerpentEquipAtk700,     card::kTerraBane,
+                                                   card::kSpriteOnlyEquip300,     card::kMakesSerpentKnight};
 // Cards whose lingering or parameter links give control of the monster.
-constexpr std::array<u16, 9> kControllingLinkCards = {552, 640, 990, 1027, kControlEquip, 1213,
-                                                       1255, kControlCounterEquip, kGraveyardAvenger};
-constexpr u16 kActsWhenRaised = 94;       // acts when turned from defence to attack position
-constexpr std::array<u16, 3> kActWhenLowered = {119, 161, 496};  // act when turned from attack to defence position
-constexpr std::array<u16, 2> kHoldingKeepers = {1244, 1417};  // destroyed when the card they hold leaves
-
+constexpr std::array<u16, 9> kControllingLinkCards = {
+    card::kPassedControlDrains300, card::kFlipSwapsControl,     card::kStealRedirectsAttack,
+    card::kControlFoeUntilTurnEnd, card::kEquipTakesFoeControl, card::kDestroyAndGiveMonster,
+    card::kFlipStealsUndead,       card::kControlTether,        card::kBanishesBeasts};
+// act when turned from attack to defence position
+constexpr std::array<u16, 3> kActWhenLowered = {card::kLoweredDestroysFoe, card::kLoweredShufflesDeck,
+                                                card::kLoweredReturnsHand};
+// destroyed when the card they hold leaves
+constexpr std::array<u16, 2> kHoldingKeepers = {card::kLockAndWeaken700, card::kSpellOwnerDrain500};
 
 struct Place {
   int player;
@@ -75,13 +83,13 @@ int zone_change_position(Duel& duel, int player, int zone, bool flip, bool run_e
   if (set_flag) zone_set_flag(duel, player, zone, zone_bit::kPositionLockedThisTurn, true);
 
   if (face_up) {
-    const bool queues = was_defence ? number == kActsWhenRaised : number_in(number, kActWhenLowered);
+    const bool queues = was_defence ? number == card::kRiseBouncesFoeMonster : number_in(number, kActWhenLowered);
     if (queues) queue_card_effect(duel, z.card, zone, TRIGGER_FROM_ZONE, TRIG_POSITION_CHANGED, player, place);
   }
   if (run_effects) {
     if (!flip) return 1;
     if (!was_face_up && card_has_flip_effect(duel, card_word_index(z.card), 0) &&
-        duel_count_active_number(duel, kFlipNegator) == 0)
+        duel_count_active_number(duel, card::kFlipNegator) == 0)
       queue_card_effect(duel, z.card, zone, TRIGGER_FROM_ZONE, TRIG_FLIPPED_UP, player, place);
   }
   if (flip && was_face_up) post_turn_trigger(duel, TRIG_FACE_DOWN, place);
@@ -132,7 +140,7 @@ void zone_turn_face_down(Duel& duel, int player, int zone, u16 source_card) {
   if (zone_is_empty(duel, player, zone)) return;
   const ZoneRecord& z = zone_record(duel, player, zone);
   const bool defence = record_defence(z);
-  if (duel_count_active_number(duel, kFaceDownLock) > 0 || !record_face_up(z)) {
+  if (duel_count_active_number(duel, card::kFaceUpSets) > 0 || !record_face_up(z)) {
     if (!defence) zone_change_position_checked(duel, player, zone, false, false, source_card);
   } else if (defence) {
     zone_flip(duel, player, zone, false, source_card);
@@ -166,7 +174,7 @@ void zone_link_equip(Duel& duel, int player, ZoneRef equip, ZoneRef target, int 
   const Place at = place_of(equip);
   if (kind == LINK_EQUIP && holds_card(duel, at)) {
     const ZoneRecord& z = zone_record(duel, at.player, at.zone);
-    if (zone_card_number(duel, at.player, at.zone) == kControlCounterEquip)
+    if (zone_card_number(duel, at.player, at.zone) == card::kControlTether)
       evt_post(duel, event_code_word(EVT_ZONE_COUNTER, at.player), static_cast<u16>(at.zone),
                static_cast<u16>(1 - (zone_ref_player(target) & 1)), 0);
     if (z.state & zone_state::kCounterMask)
@@ -198,7 +206,8 @@ void zone_check_attachments(Duel& duel, int player, int zone) {
   }
   if (z.link_count == 0) return;
   const u16 monster = card_word_index(z.card);
-  const bool refuses_all = card_number_of(duel, monster) == kEquipRuleMonster && !zone_card_is_sealed(duel, player, zone);
+  const bool refuses_all =
+      card_number_of(duel, monster) == card::kShedsEquipCards && !zone_card_is_sealed(duel, player, zone);
   const ZoneRecord links = z;  // the sends below post only; the list stays as read
   for (int i = 0; i < links.link_count; ++i) {
     const int kind = link_kind(links.link_info[i]);
@@ -244,7 +253,7 @@ void zone_destroy_kind5_partners(Duel& duel, int player, int zone) {
   const u16 card = card_word_index(links.card);
   for (int i = 0; i < links.link_count; ++i) {
     const Place at = place_of(links.link_value[i]);
-    if (link_kind(links.link_info[i]) == LINK_PARTNER && holds_card(duel, at)) destroy_for(duel, at, player ^ 1, card);
+    if (link_kind(links.link_info[i]) == LINK_PARTNER && holds_card(duel, at)) destroy_for(duel, at, opponent_of(player), card);
   }
 }
 
@@ -273,15 +282,15 @@ void zone_apply_control_change(Duel& duel, ZoneRef from, ZoneRef to) {
   for (int i = 0; i < z.link_count; ++i) {
     const Place at = place_of(z.link_value[i]);
     if (link_kind(z.link_info[i]) == LINK_EQUIP && holds_card(duel, at) &&
-        zone_card_number(duel, at.player, at.zone) == kTwoSidedEquip)
+        zone_card_number(duel, at.player, at.zone) == card::kEquipDoomsMonster)
       evt_post(duel, event_code_word(EVT_COUNTER_SET, at.player), static_cast<u16>(at.zone), 0, 0);
   }
   const u16 number = zone_card_number(duel, f.player, f.zone);
-  if ((number != kControlPaysDamage && number != kControlPaysLife) || t.zone >= kMonsterZoneCount ||
+  if ((number != card::kControlPaysDamage && number != card::kControlLossGivesLife) || t.zone >= kMonsterZoneCount ||
       !(z.state & zone_state::kUseFlag))
     return;
   evt_show_activation(duel, t.player, card_word_index(z.card), t.zone);
-  if (number == kControlPaysDamage) {
+  if (number == card::kControlPaysDamage) {
     duel_damage_lp(duel, t.player, kControlDamage);
   } else {
     duel_gain_lp(duel, f.player, kControlGain);
@@ -303,7 +312,7 @@ namespace {
     return protected_monster == 1;
   };
   const auto flip_links_are_off = [&] {
-    if (flip_links_off < 0) flip_links_off = duel_count_face_up_number(duel, kFlipNegator) > 0 ? 1 : 0;
+    if (flip_links_off < 0) flip_links_off = duel_count_face_up_number(duel, card::kFlipNegator) > 0 ? 1 : 0;
     return flip_links_off == 1;
   };
   const bool equips_frozen = duel.rec.state.duel_flags & (duel_flag::kEquipLinksFrozen | duel_flag::kEquipLinksFrozenThisTurn);
@@ -315,10 +324,11 @@ namespace {
       if (equips_frozen || !holds_card(duel, at)) continue;
       const ZoneRecord& e = zone_record(duel, at.player, at.zone);
       const u16 number = zone_card_number(duel, at.player, at.zone);
-      if (number != kControlEquip && number != kGraveyardAvenger && number != kControlCounterEquip) continue;
+      if (number != card::kEquipTakesFoeControl && number != card::kBanishesBeasts && number != card::kControlTether)
+        continue;
       if (!record_live(e) || (card_type(duel, card_word_index(e.card)) != kTypeTrap && is_protected())) continue;
-      if (number == kControlEquip || number == kGraveyardAvenger) controller = at.player;
-      if (number == kControlCounterEquip) controller = e.counter & 1;
+      if (number == card::kEquipTakesFoeControl || number == card::kBanishesBeasts) controller = at.player;
+      if (number == card::kControlTether) controller = e.counter & 1;
     } else if (kind == LINK_LINGERING || kind == LINK_CARD_PARAM) {
       if (is_marker_value(value) || value == 0 || !controlling_link_card(card_number_of(duel, value))) continue;
       if (card_is_spell(duel, value) && is_protected()) continue;
@@ -358,8 +368,9 @@ int zone_fix_control_links(Duel& duel, int player, int zone) {
     const ZoneRecord& e = zone_record(duel, at.player, at.zone);
     const u16 number = zone_card_number(duel, at.player, at.zone);
     if (!record_face_up(e) || (e.zone_flags & zone_flag::kEffectsNegated)) continue;
-    if (number != kControlEquip && number != kGraveyardAvenger && number != kControlCounterEquip) continue;
-    const int side = number == kControlCounterEquip ? (e.counter & 1) : at.player;
+    if (number != card::kEquipTakesFoeControl && number != card::kBanishesBeasts && number != card::kControlTether)
+      continue;
+    const int side = number == card::kControlTether ? (e.counter & 1) : at.player;
     evt_post(duel, event_code_word(EVT_LINK_SET, player), static_cast<u16>(i << 8 | zone), card_word_index(e.card),
              make_link_info(LINK_CARD_PARAM, side));
     return 1;

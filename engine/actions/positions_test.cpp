@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/actions_fixture.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
@@ -16,13 +17,12 @@ using testing::Pos;
 using testing::Trigger;
 using testing::queued_effects;
 
-constexpr u16 kFlipper = 762;       // has a flip effect
-constexpr u16 kGuard = 119;         // queues when turned from attack to defence
-constexpr u16 kShuffler = 161;      // the same
-constexpr u16 kDeckReturner = 496;  // the same
-constexpr u16 kControlEquip = 1068;
-constexpr u16 kControlPaysDamage = 483;
-constexpr u16 kFaceDownLock = 1151;
+constexpr u16 kFlipper = card::kFlipShuffleIntoFoeDeck;   // has a flip effect
+constexpr u16 kGuard = card::kLoweredDestroysFoe;         // queues when turned from attack to defence
+constexpr u16 kShuffler = card::kLoweredShufflesDeck;     // the same
+constexpr u16 kDeckReturner = card::kLoweredReturnsHand;  // the same
+constexpr u16 kControlEquip = card::kEquipTakesFoeControl;
+constexpr u16 kFaceDownLock = card::kFaceUpSets;
 
 using Positions = ActionsTest;
 
@@ -263,11 +263,11 @@ TEST_F(Positions, AMonsterWhoseControllerChangedMovesOrIsDestroyed) {
 }
 
 TEST_F(Positions, TakingOverTheDamagingCardCostsItsNewControllerOnce) {
-  board.monster(0, 2, kControlPaysDamage).state |= zone_state::kUseFlag;
+  board.monster(0, 2, card::kControlPaysDamage).state |= zone_state::kUseFlag;
   EXPECT_EQ(zone_move_card(duel, 0, make_zone_ref(0, 2), make_zone_ref(1, 4)), 1);
   EXPECT_EQ(posted(), (std::vector<DuelEvent>{ev(EVT_ZONE_MOVE, 0, make_zone_ref(0, 2), make_zone_ref(1, 4), 0),
-                                              ev(EVT_ACTIVATE, 1, kControlPaysDamage, 4, 0), ev(EVT_LP_LOSS, 1, 2000, 0, 1),
-                                              ev(EVT_ZONE_USE_FLAG, 1, 4, 0, 0)}));
+                                              ev(EVT_ACTIVATE, 1, card::kControlPaysDamage, 4, 0),
+                                              ev(EVT_LP_LOSS, 1, 2000, 0, 1), ev(EVT_ZONE_USE_FLAG, 1, 4, 0, 0)}));
   pump();
   EXPECT_FALSE(zone_record(duel, 1, 4).state & zone_state::kUseFlag);
   shell.log.clear();
@@ -276,11 +276,11 @@ TEST_F(Positions, TakingOverTheDamagingCardCostsItsNewControllerOnce) {
   pump();
   EXPECT_EQ(duel.rec.player(1).life_points, kStartingLifePoints - 2000);
   EXPECT_EQ(duel.rec.player(0).life_points, kStartingLifePoints);
-  EXPECT_EQ(zone_number(0, 2), kControlPaysDamage);
+  EXPECT_EQ(zone_number(0, 2), card::kControlPaysDamage);
 }
 
 TEST_F(Positions, TakingOverTheGivingCardPaysItsOldController) {
-  constexpr u16 kControlGivesLife = 546;
+  constexpr u16 kControlGivesLife = card::kControlLossGivesLife;
   board.monster(0, 2, kControlGivesLife).state |= zone_state::kUseFlag;
   EXPECT_EQ(zone_move_card(duel, 0, make_zone_ref(0, 2), make_zone_ref(1, 4)), 1);
   EXPECT_EQ(posted_codes(), (std::vector<u16>{EVT_ZONE_MOVE, EVT_ACTIVATE, EVT_LP_GAIN, EVT_ZONE_USE_FLAG}));

@@ -18,16 +18,11 @@
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
-
-using shared_card::kFaceUpSets;
-using shared_card::kHandToll;
-using shared_card::kNoTributes;
-using shared_card::kTrapNegator;
 
 namespace {
 
@@ -37,24 +32,18 @@ using namespace summon_state;
 using namespace summon_card;
 
 // The cards the summon rules test, beside the summons by their own
-// procedure (summon.h).
-// Special summons by their own conditions:
-constexpr u16 kComesBesideWasp = 378;           // from the hand while kItsWasp is face up; a sealed name does not stop it
-constexpr u16 kItsWasp = 1243;
-constexpr std::array<u16, 4> kWorldBoundMonsters = {726, 727, 728, 766};  // summoned while kWorldBreaker is face up
-constexpr u16 kEffectOnlySummon = 1202;         // special summoned only by another card's effect
-// Summons and sets from the hand:
-constexpr int kHandTollLp = 500;
-// After the summon:
-constexpr std::array<u16, 7> kActOnNormalOrFlipSummon = {499, 615, 1109, 1122, 1240, 1246, 1332};
-constexpr u16 kActsOnFlipSummon = 94;           // acts when flip summoned (turned up from defence)
-constexpr u16 kDefendsWhenSummoned = 796;       // turns to defence position when normal or flip summoned
-constexpr std::array<u16, 2> kFallWhenNormalSummoned = {1118, 1413};  // destroyed when normal summoned
-constexpr u16 kLowFlipBane = 686;               // a flip summoned monster of kLowFlipLevel or less is destroyed
+// procedure (summon.h), after the summon:
+constexpr std::array<u16, 7> kActOnNormalOrFlipSummon = {card::kSummonDestroysKnight,
+                                                         card::kHalfThenDouble,
+                                                         card::kSummonSearchRitualMonster,
+                                                         card::kSummonSearchRitualSpell,
+                                                         card::kSummonFetchesRam,
+                                                         card::kCopiesFoePrintedStats,
+                                                         card::kSummonShackle};
+// destroyed when normal summoned
+constexpr std::array<u16, 2> kFallWhenNormalSummoned = {card::kDiesWhenNormalSummoned, card::kSelfDestroysOnSummon};
 constexpr int kLowFlipLevel = 2;
-constexpr std::array<u16, 2> kActOnSpecialSummon = {1246, 1526};
-constexpr u16 kGraveSummonDraw = 1429;          // a draw for each monster special summoned from its owner's graveyard
-constexpr u16 kNoAttackOnSummonTurn = 1552;     // a monster summoned face up cannot attack in that turn
+constexpr std::array<u16, 2> kActOnSpecialSummon = {card::kCopiesFoePrintedStats, card::kPlainInsectFusion};
 
 bool has_free_zone(const Duel& duel, int player) { return zone_first_free_monster_zone(duel, player) >= 0; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }
@@ -184,10 +173,10 @@ bool level_rule_allows(Duel& duel, int player, int level, int tributes, bool any
 }
 
 // A monster of the player counts for a graveyard summon: a beast for
-// kBanishesBeasts, else one of the card's attribute.
+// card::kBanishesBeasts, else one of the card's attribute.
 bool banish_candidate(const Duel& duel, int player, int zone, u16 number, u16 card_index) {
   if (zone_is_empty(duel, player, zone)) return false;
-  if (number == kBanishesBeasts) return zone_get_type(duel, player, zone) == kBeastType;
+  if (number == card::kBanishesBeasts) return zone_get_type(duel, player, zone) == kBeastType;
   return zone_get_attribute(duel, player, zone) == card_printed(duel, card_index).attribute;
 }
 
@@ -200,17 +189,18 @@ int count_banish_candidates(const Duel& duel, int player, u16 number, u16 card_i
 bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
   const int opponent = opponent_of(player);
   if (number_in(number, kKnightTributeSummons)) return any_linked_tribute(duel, player, card_index);
-  if (number == kTrioSummon)
-    return !number_in_force(duel, kNoTributes) && materials_present(duel, player, kTrioCards, false);
-  if (number == kComesBesideWasp) return has_free_zone(duel, player) && number_in_force(duel, kItsWasp);
-  if (number_in(number, kWorldBoundMonsters))
-    return zone_count_face_up_number(duel, player, kWorldBreaker) > 0 &&
+  if (number == card::kTrioSummon)
+    return !number_in_force(duel, card::kTributeLock) && materials_present(duel, player, kTrioCards, false);
+  if (number == card::kHandSummonWithPartner)
+    return has_free_zone(duel, player) && number_in_force(duel, card::kFlipTurnsAttackOnAlly);
+  if (card_is_world_bound(duel, card_index))  // summoned while card::kWorldPermit is face up
+    return zone_count_face_up_number(duel, player, card::kWorldPermit) > 0 &&
            level_rule_allows(duel, player, card_printed(duel, card_index).level,
                              zone_count_tributes(duel, player, kNoZoneRef), true);
-  if (number == kStageSummon)
-    return !number_in_force(duel, kNoTributes) && materials_present(duel, player, kStageCards, true);
-  if (number == kKeyTributeSummon) {
-    if (number_in_force(duel, kNoTributes) || zone_count_tributes(duel, player, kNoZoneRef) < 2) return false;
+  if (number == card::kTrioTributeAndReturn)
+    return !number_in_force(duel, card::kTributeLock) && materials_present(duel, player, kStageCards, true);
+  if (number == card::kDeathStealsViaTether) {
+    if (number_in_force(duel, card::kTributeLock) || zone_count_tributes(duel, player, kNoZoneRef) < 2) return false;
     for (int side : {player, opponent})
       for (int zone = 0; zone < kMonsterZoneCount; ++zone)
         if ((zone_holds_number(duel, side, zone, kTributeKeys[0]) ||
@@ -219,18 +209,18 @@ bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
           return true;
     return false;
   }
-  if (number == kCrowdedSummon)
+  if (number == card::kCrowdedSummon)
     return has_free_zone(duel, player) && zone_count_monsters(duel, player) + 1 < zone_count_monsters(duel, opponent);
-  if (number >= kBanishesBeasts && number <= kLastBanishing) {
+  if (number >= card::kBanishesBeasts && number <= kLastBanishing) {
     if (!duel_special_summon_allowed(duel, player) || !duel_opponent_allows_effect(duel, player)) return false;
     const int n = summon_banish_count(number);
-    if (player_has_card_link(duel, player, kBanishFromField))
+    if (player_has_card_link(duel, player, card::kBanishFromField))
       return count_banish_candidates(duel, player, number, card_index) >= n;
     if (!has_free_zone(duel, player)) return false;
     rules(duel).build_candidates(duel, player, number, 0);
     return static_cast<int>(duel.rec.choice_list.count) >= n;
   }
-  if (number == kLoneSummon) return has_free_zone(duel, player);
+  if (number == card::kGraveSummonOffer) return has_free_zone(duel, player);
   return false;
 }
 
@@ -247,16 +237,17 @@ int summon_zone_available(const Duel& duel, int player, bool any_tribute) {
 }
 
 int summon_banish_count(u16 card_number) {
-  if (card_number == kBanishesBeasts) return 3;
-  if (card_number == kBanishesTwo) return 2;
+  if (card_number == card::kBanishesBeasts) return 3;
+  if (card_number == card::kBanishesRadiant) return 2;
   return card_number >= kFirstBanishingOne && card_number <= kLastBanishing ? 1 : 0;
 }
 
 bool card_summon_opens_window(const Duel& duel, u16 card_index) {
   const u16 n = card_number_of(duel, card_index);
-  return number_in(n, kKnightTributeSummons) || number_in(n, kWorldBoundMonsters) ||
-         number_in(n, {kTrioSummon, kStageSummon, kEffectOnlySummon, kKeyTributeSummon, kCrowdedSummon, kLoneSummon}) ||
-         (n >= kBanishesBeasts && n <= kLastBanishing);
+  return number_in(n, kKnightTributeSummons) || card_is_world_bound(duel, card_index) ||
+         number_in(n, {card::kTrioSummon, card::kTrioTributeAndReturn, card::kEffectOnlySummon,
+                       card::kDeathStealsViaTether, card::kCrowdedSummon, card::kGraveSummonOffer}) ||
+         (n >= card::kBanishesBeasts && n <= kLastBanishing);
 }
 
 int summon_check_normal(Duel& duel, int player, u16 card_index) {
@@ -274,13 +265,13 @@ int summon_check_normal(Duel& duel, int player, u16 card_index) {
   int set = summon_check::kSet;
   if (!duel_normal_summon_allowed(duel, player)) {
     summon = 0;
-    if (number_in_force(duel, kFaceUpSets)) set = 0;
+    if (number_in_force(duel, card::kFaceUpSets)) set = 0;
     duel_help_hint(duel, player, HINT_SUMMONS_FORBIDDEN);
   }
-  const int lone_card_bit =
-      card_number_of(duel, card_index) == kLoneHandCard && duel.rec.player(player).hand_count == 1 && has_free_zone(duel, player)
-          ? summon
-          : 0;
+  const int lone_card_bit = card_number_of(duel, card_index) == card::kLoneHandNoTribute &&
+                                    duel.rec.player(player).hand_count == 1 && has_free_zone(duel, player)
+                                ? summon
+                                : 0;
   const int level = card_printed(duel, card_index).level;
   const int tributes = level <= 4 ? 0 : zone_count_summon_tributes(duel, player, kNoZoneRef);
   if (!level_rule_allows(duel, player, level, tributes, false)) return lone_card_bit;
@@ -290,11 +281,11 @@ int summon_check_normal(Duel& duel, int player, u16 card_index) {
 int summon_check_special(Duel& duel, int player, u16 card_index) {
   if (card_index == 0) return 0;
   const u16 number = card_number_of(duel, card_index);
-  if (number != kComesBesideWasp && card_name_is_sealed(duel, card_index, -1)) {
+  if (number != card::kHandSummonWithPartner && card_name_is_sealed(duel, card_index, -1)) {
     duel_help_hint(duel, player, HINT_NAME_SEALED);
     return 0;
   }
-  if (kHandTollLp * duel_count_active_number(duel, kHandToll) >= duel.rec.player(player).life_points) {
+  if (duel_hand_toll(duel) >= duel.rec.player(player).life_points) {
     duel_help_hint(duel, player, HINT_COST_UNPAID);
     return 0;
   }
@@ -336,7 +327,7 @@ int start_special(Duel& duel, int kind, int player, const CardWord& card, bool f
   SummonRecord& s = pending(duel);
   const int source =
       source_location < 0 ? 0 : (source_location & 0xF) | (source_index & 0xF) << 4;
-  write_target(s, player, zone, source, face_up || number_in_force(duel, kFaceUpSets), defence);
+  write_target(s, player, zone, source, face_up || number_in_force(duel, card::kFaceUpSets), defence);
   s.card = card;
   set_summoned_index(s, card_word_index(card));
   s.position = static_cast<u16>(position_bits + 4 + (source_location == LOC_GRAVEYARD ? 0x20 : 0));
@@ -349,7 +340,7 @@ int start_special(Duel& duel, int kind, int player, const CardWord& card, bool f
 
 void summon_start_normal(Duel& duel, int player, int hand_index, int zone, u32 tribute_word, bool face_up) {
   if (zone < 0) return;
-  const bool shown = face_up || number_in_force(duel, kFaceUpSets);
+  const bool shown = face_up || number_in_force(duel, card::kFaceUpSets);
   start_from_hand(duel, SUMMON_NORMAL, player, hand_index, zone, tribute_word, shown, !face_up, 2);
 }
 
@@ -460,7 +451,8 @@ namespace {
 constexpr int kWindowFirst = 3;
 constexpr int kWindowLast = 8;  // the sub-step after the window
 constexpr int kPositionAnswer = 120;
-constexpr std::array<u16, 2> kResponseSetCards = {1031, 1028};  // counter traps that negate a summon
+// counter traps that negate a summon
+constexpr std::array<u16, 2> kResponseSetCards = {card::kTributeNegateSummon, card::kHalfLifeNegateAny};
 
 bool destination_holds_card(Duel& duel) {
   const SummonRecord& s = pending(duel);
@@ -512,11 +504,12 @@ void after_normal_or_flip_summon(Duel& duel, int code, bool flip) {
   rules(duel).on_summon_gain_lp(duel, player, zone);
   const bool live = summoned_live(duel);
   const bool watches_summons = number_in(number, kActOnNormalOrFlipSummon);
-  if (flip ? (watches_summons || (number == kActsOnFlipSummon && (s.work[1] & 0xFF))) : (live && watches_summons)) {
+  if (flip ? (watches_summons || (number == card::kRiseBouncesFoeMonster && (s.work[1] & 0xFF)))
+           : (live && watches_summons)) {
     const u32 data = summoned_place(duel, s) | (target_defence(s) ? 1u << 15 : 0u);
     queue_summoned_effect(duel, code, data);
   }
-  if (number == kDefendsWhenSummoned && !record_defence(zone_record(duel, player, zone)))
+  if (number == card::kDefenceAttacker && !record_defence(zone_record(duel, player, zone)))
     zone_change_position_checked(duel, player, zone, false, true, 0);
   if (!flip && live && number_in(number, kFallWhenNormalSummoned)) {
     evt_show_activation(duel, player, summoned_index(s), zone);
@@ -682,9 +675,9 @@ int run_flip(Duel& duel) {
       set_sub_step(s, 2);
       return 0;
     case 2:
-      if (card_printed(duel, index).level <= kLowFlipLevel && number_in_force(duel, kLowFlipBane)) {
-        evt_post_for(duel, EVT_EFFECT_SHOW, player, kLowFlipBane, 1);
-        const int side_flip = zone_count_active_number(duel, opponent_of(player), kLowFlipBane) > 0 ? 1 : 0;
+      if (card_printed(duel, index).level <= kLowFlipLevel && number_in_force(duel, card::kLowFlipBane)) {
+        evt_post_for(duel, EVT_EFFECT_SHOW, player, card::kLowFlipBane, 1);
+        const int side_flip = zone_count_active_number(duel, opponent_of(player), card::kLowFlipBane) > 0 ? 1 : 0;
         zone_destroy_one_as(duel, player, zone, side_flip, index);
         return 1;
       }
@@ -819,7 +812,7 @@ void finish_summon(Duel& duel) {
   if (s.position & 0x20) {
     const int owner = card_word_owner(z.card);
     for (int spell = LOC_SPELL_ZONE; spell < kFieldZone; ++spell) {
-      if (!zone_holds_number(duel, owner, spell, kGraveSummonDraw)) continue;
+      if (!zone_holds_number(duel, owner, spell, card::kGraveSummonDraw)) continue;
       if (trigger_list_depth(duel.rec.triggers) > 0) {
         evt_post_for(duel, EVT_ZONE_COUNTER, owner, static_cast<u16>(spell), 1);
       } else {
@@ -830,12 +823,12 @@ void finish_summon(Duel& duel) {
   if (record_face_up(z)) {
     const u16 index = card_word_index(z.card);
     const bool sealed = zone_card_is_sealed(duel, player, zone);
-    if (!zone_monster_is_protected(duel, player, zone) && number_in_force(duel, kNoAttackOnSummonTurn)) {
-      evt_post_for(duel, EVT_EFFECT_SHOW, player, kNoAttackOnSummonTurn, 1);
+    if (!zone_monster_is_protected(duel, player, zone) && number_in_force(duel, card::kNoAttackOnSummonTurn)) {
+      evt_post_for(duel, EVT_EFFECT_SHOW, player, card::kNoAttackOnSummonTurn, 1);
       zone_set_flag(duel, player, zone, zone_bit::kCannotAttack, true);
     }
     if (!sealed && card_is_world_bound(duel, index)) zone_set_flag(duel, player, zone, zone_bit::kCannotAttack, true);
-    if (!sealed && card_number_of(duel, index) == kTrapNegator) {
+    if (!sealed && card_number_of(duel, index) == card::kMonsterSealsTraps) {
       evt_show_activation(duel, player, index, zone);
       rules(duel).show_trap_negation(duel);
     }

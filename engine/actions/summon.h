@@ -7,6 +7,7 @@
 #include <array>
 
 #include "engine/actions/board_words.h"
+#include "engine/state/card_names.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -26,24 +27,19 @@ enum SummonTriggerCode : int {
 // The cards summoned by their own procedure, which the checks and the summon
 // action share, and the cards their procedures take.
 namespace summon_card {
-inline constexpr std::array<u16, 3> kKnightTributeSummons = {55, 56, 66};  // tribute the knight whose equip has counters
-inline constexpr u16 kTrioSummon = 373;        // tributes kTrioCards from the field
-inline constexpr std::array<u16, 3> kTrioCards = {370, 371, 372};
-inline constexpr u16 kStageSummon = 845;       // tributes kStageCards from the hand or field
-inline constexpr std::array<u16, 3> kStageCards = {737, 756, 800};
-inline constexpr u16 kKeyTributeSummon = 1257;  // tributes two monsters, one of them one of kTributeKeys
-inline constexpr std::array<u16, 2> kTributeKeys = {1410, 1412};
-inline constexpr u16 kCrowdedSummon = 1350;    // without a tribute while the opponent has two monsters more
-inline constexpr u16 kLoneSummon = 1520;       // without a tribute while a zone is free; the opponent may answer
-inline constexpr u16 kLoneHandCard = 1250;     // normal summoned without a tribute while it is the only hand card
+inline constexpr std::array<u16, 3> kKnightTributeSummons = {
+    card::kHostTribute2Counters, card::kHostTribute4Counters,
+    card::kHostTribute6Counters};  // tribute the knight whose equip has counters
+inline constexpr std::array<u16, 3> kTrioCards = {card::kZeroAttackerAtkSerpentBlaze, card::kZeroAttackerAtkTidal,
+                                                  card::kZeroAttackerAtkSerpentGale};
+inline constexpr std::array<u16, 3> kStageCards = {card::kNormalStone2150, card::kNormalSorcerer900,
+                                                   card::kNormalPyre1400};
 // Summoned by removing graveyard monsters of their attribute from play
-// (beasts for kBanishesBeasts): three, two, or one each.
-inline constexpr u16 kBanishesBeasts = 1514;
-inline constexpr u16 kBanishesTwo = 1515;
-inline constexpr u16 kFirstBanishingOne = 1516;
-inline constexpr u16 kLastBanishing = 1519;
+inline constexpr std::array<u16, 2> kTributeKeys = {card::kNormalFiend2750, card::kNormalKnight1250};
+// (beasts for card::kBanishesBeasts): three, two, or one each.
+inline constexpr u16 kFirstBanishingOne = card::kBanishesAqua;
+inline constexpr u16 kLastBanishing = card::kBanishesGale;
 inline constexpr int kBeastType = 3;
-inline constexpr u16 kBanishFromField = 1551;  // this turn those summons may remove monsters on the field instead
 }  // namespace summon_card
 
 // The results of the checks.

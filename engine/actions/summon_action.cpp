@@ -14,6 +14,7 @@
 #include "engine/flow/card_choice.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/zone_links.h"
@@ -144,11 +145,11 @@ int summon_with_tributes(const Action& a) {
   return a.done();
 }
 
-// kLoneSummon summoned by its own condition lets the opponent summon too.
+// card::kGraveSummonOffer summoned by its own condition lets the opponent summon too.
 void queue_lone_card_offer(const Action& a, int zone) {
   Duel& duel = a.duel;
   const int opponent = opponent_of(a.player());
-  duel.io.rules->build_candidates(duel, opponent, kLoneSummon, 0);
+  duel.io.rules->build_candidates(duel, opponent, card::kGraveSummonOffer, 0);
   if (duel.rec.choice_list.count == 0 || zone_first_free_monster_zone(duel, opponent) < 0 ||
       !duel_special_summon_allowed(duel, opponent))
     return;
@@ -158,11 +159,11 @@ void queue_lone_card_offer(const Action& a, int zone) {
 
 int start_by_level(const Action& a) {
   // Summoned by their own condition without a tribute, whatever their level;
-  // kLoneSummon then lets the opponent summon too.
-  if ((a.number() == kCrowdedSummon || a.number() == kLoneSummon) && a.own_kind()) {
+  // card::kGraveSummonOffer then lets the opponent summon too.
+  if ((a.number() == card::kCrowdedSummon || a.number() == card::kGraveSummonOffer) && a.own_kind()) {
     const int zone = a.free_zone();
     summon_start_own(a.duel, a.player(), a.hand_index(), zone, 0, a.face_up);
-    if (a.number() == kLoneSummon && zone >= 0) queue_lone_card_offer(a, zone);
+    if (a.number() == card::kGraveSummonOffer && zone >= 0) queue_lone_card_offer(a, zone);
     return a.done();
   }
   const int level = card_printed(a.duel, a.card()).level;
@@ -184,11 +185,16 @@ int first_step(const Action& a) {
   const u16 number = a.number();
   int procedure_step = 0;
   if (number_in(number, kKnightTributeSummons)) procedure_step = 20;
-  else if (number == kTrioSummon) procedure_step = 30;
-  else if (number == kStageSummon) procedure_step = 40;
-  else if (number == kLoneHandCard) procedure_step = 90;
-  else if (number == kKeyTributeSummon) procedure_step = 80;
-  else if (number >= kBanishesBeasts && number <= kLastBanishing) procedure_step = 50;
+  else if (number == card::kTrioSummon)
+    procedure_step = 30;
+  else if (number == card::kTrioTributeAndReturn)
+    procedure_step = 40;
+  else if (number == card::kLoneHandNoTribute)
+    procedure_step = 90;
+  else if (number == card::kDeathStealsViaTether)
+    procedure_step = 80;
+  else if (number >= card::kBanishesBeasts && number <= kLastBanishing)
+    procedure_step = 50;
   else return start_by_level(a);
   a.go(procedure_step);
   return 0;
@@ -280,19 +286,15 @@ bool banish_monster_allowed(const Action& a, int zone) {
   Duel& duel = a.duel;
   const int p = a.player();
   if (zone_is_empty(duel, p, zone)) return false;
-  if (a.number() == kBanishesBeasts) return zone_get_type(duel, p, zone) == kBeastType;
+  if (a.number() == card::kBanishesBeasts) return zone_get_type(duel, p, zone) == kBeastType;
   return zone_get_attribute(duel, p, zone) == card_printed(duel, a.card()).attribute;
 }
 
-int run_step(const Action& a) {
+// Steps 1-5: two tributes.
+int two_tributes(const Action& a) {
   Duel& duel = a.duel;
-  const int p = a.player();
   const auto any_tribute = [&](int side, int zone) { return tribute_allowed(a, side, zone); };
   switch (a.step()) {
-    case 0:
-      return first_step(a);
-
-    // Two tributes.
     case 1:
       if (a.cpu()) {
         if (!cpu_tribute(a, 0, kNoZoneRef) || !cpu_tribute(a, 1, tribute_ref(a, 0))) return a.cancel();
@@ -318,8 +320,15 @@ int run_step(const Action& a) {
         a.go(15);
       else if (cancel_command(a)) a.go(1);
       return 0;
+    default:
+      return a.cancel();
+  }
+}
 
-    // One tribute.
+// Steps 10-12: one tribute.
+int one_tribute(const Action& a) {
+  Duel& duel = a.duel;
+  switch (a.step()) {
     case 10:
       if (a.cpu()) {
         if (!cpu_tribute(a, 0, kNoZoneRef)) return a.cancel();
@@ -335,75 +344,87 @@ int run_step(const Action& a) {
       a.go(12);
       return 0;
     case 12:
-      if (pick_with_pointer(a, 0, any_tribute)) a.go(15);
+      if (pick_with_pointer(a, 0, [&](int side, int zone) { return tribute_allowed(a, side, zone); })) a.go(15);
       else if (cancel_command(a)) a.go(10);
       return 0;
+    default:
+      return a.cancel();
+  }
+}
 
-    case 15:
-      return summon_with_tributes(a);
+// Steps 20-21: a tribute that passes the card's linked-tribute filter.
+int linked_tribute(const Action& a) {
+  Duel& duel = a.duel;
+  const int p = a.player();
+  if (a.step() == 20) {
+    ask_player(duel, 209, DLG_OK);
+    a.go(21);
+    return 0;
+  }
+  if (a.step() != 21) return a.cancel();
+  const auto linked = [&](int side, int zone) {
+    ChainLink link{};
+    link.card = a.card();
+    link.source = static_cast<u16>(p | LOC_HAND << 1);
+    return (side != p ? zone_first_free_monster_zone(duel, p) >= 0
+                      : zone_first_free_monster_zone(duel, p) >= 0 || zone_monster_slot_open(duel, p, zone)) &&
+           duel.io.rules->filter_linked_tribute(duel, link, make_zone_ref(side, zone)) != 0;
+  };
+  if (a.cpu()) {
+    for (int side : {p, opponent_of(p)})
+      for (int zone = 0; zone < kMonsterZoneCount; ++zone)
+        if (!zone_is_empty(duel, side, zone) && linked(side, zone)) {
+          a.add_tribute(0, side, zone);
+          a.go(15);
+          return 0;
+        }
+    return a.cancel();
+  }
+  if (pick_with_pointer(a, 0, linked)) {
+    a.go(15);
+  } else if (cancel_command(a)) {
+    duel.io.screen->play_sound_cue(2);
+    return a.cancel();
+  }
+  return 0;
+}
 
-    // A tribute that passes the card's linked-tribute filter.
-    case 20:
-      ask_player(duel, 209, DLG_OK);
-      a.go(21);
-      return 0;
-    case 21: {
-      const auto linked = [&](int side, int zone) {
-        ChainLink link{};
-        link.card = a.card();
-        link.source = static_cast<u16>(p | LOC_HAND << 1);
-        return (side != p ? zone_first_free_monster_zone(duel, p) >= 0
-                          : zone_first_free_monster_zone(duel, p) >= 0 || zone_monster_slot_open(duel, p, zone)) &&
-               duel.io.rules->filter_linked_tribute(duel, link, make_zone_ref(side, zone)) != 0;
-      };
-      if (a.cpu()) {
-        for (int side : {p, opponent_of(p)})
-          for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-            if (!zone_is_empty(duel, side, zone) && linked(side, zone)) {
-              a.add_tribute(0, side, zone);
-              a.go(15);
-              return 0;
-            }
-        return a.cancel();
-      }
-      if (pick_with_pointer(a, 0, linked)) {
-        a.go(15);
-      } else if (cancel_command(a)) {
-        duel.io.screen->play_sound_cue(2);
-        return a.cancel();
-      }
-      return 0;
-    }
+// Steps 30-31: the three named monsters, one tribute each.
+int trio_tributes(const Action& a) {
+  Duel& duel = a.duel;
+  const int p = a.player();
+  if (a.step() == 30) {
+    ask_player(duel, 210, DLG_OK);
+    a.go(31);
+    return 0;
+  }
+  if (a.step() != 31) return a.cancel();
+  const u16 wanted = kTrioCards[a.counter() % 3];
+  const auto allowed = [&](int side, int zone) { return material_allowed(a, side, zone, wanted, kTrioCards); };
+  bool taken = false;
+  if (a.cpu()) {
+    for (int side : {opponent_of(p), p})
+      for (int zone = 0; zone < kMonsterZoneCount && !taken; ++zone)
+        if (allowed(side, zone)) {
+          a.add_tribute(a.counter(), side, zone);
+          taken = true;
+        }
+    if (!taken) return a.cancel();
+  } else {
+    taken = pick_with_pointer(a, a.counter(), allowed);
+    if (!taken && cancel_command(a)) return a.cancel();
+  }
+  if (taken) {
+    a.set_counter(a.counter() + 1);
+    a.go(a.counter() >= 3 ? 15 : 30);
+  }
+  return 0;
+}
 
-    // The three named monsters, one tribute each.
-    case 30:
-      ask_player(duel, 210, DLG_OK);
-      a.go(31);
-      return 0;
-    case 31: {
-      const u16 wanted = kTrioCards[a.counter() % 3];
-      const auto allowed = [&](int side, int zone) { return material_allowed(a, side, zone, wanted, kTrioCards); };
-      bool taken = false;
-      if (a.cpu()) {
-        for (int side : {opponent_of(p), p})
-          for (int zone = 0; zone < kMonsterZoneCount && !taken; ++zone)
-            if (allowed(side, zone)) {
-              a.add_tribute(a.counter(), side, zone);
-              taken = true;
-            }
-        if (!taken) return a.cancel();
-      } else {
-        taken = pick_with_pointer(a, a.counter(), allowed);
-        if (!taken && cancel_command(a)) return a.cancel();
-      }
-      if (taken) {
-        a.set_counter(a.counter() + 1);
-        a.go(a.counter() >= 3 ? 15 : 30);
-      }
-      return 0;
-    }
-
-    // The three stage cards, from the hand or the field.
+// Steps 40-42: the three stage cards, from the hand or the field.
+int stage_cards(const Action& a) {
+  Duel& duel = a.duel;
+  switch (a.step()) {
     case 40:
       if (!a.cpu()) ask_player(duel, 211, DLG_OK);
       a.go(41);
@@ -424,12 +445,39 @@ int run_step(const Action& a) {
       if (a.free_zone() < 0) return a.done();
       a.go(53);
       return 0;
+    default:
+      return a.cancel();
+  }
+}
 
-    // Graveyard cards or own monsters removed from play.
+// Step 55: one own monster removed from play per confirmed pick.
+int banish_monster(const Action& a) {
+  Duel& duel = a.duel;
+  const int p = a.player();
+  int zone = -1;
+  if (a.cpu()) {
+    zone = duel_rand_below(duel.rec, 5);
+    if (!banish_monster_allowed(a, zone)) return 0;
+  } else {
+    int side = 0;
+    if (!pointed_monster(duel, side, zone) || side != p || !banish_monster_allowed(a, zone) || !take_confirm(duel))
+      return 0;
+  }
+  zone_banish_one_as(duel, p, zone, 0);
+  a.set_counter(a.counter() - 1);
+  if (a.counter() <= 0) a.go(53);
+  return 0;
+}
+
+// Steps 50-55: graveyard cards or own monsters removed from play.
+int banished_materials(const Action& a) {
+  Duel& duel = a.duel;
+  const int p = a.player();
+  switch (a.step()) {
     case 50: {
       const int n = summon_banish_count(a.number());
       a.set_counter(n);
-      const bool from_field = player_has_card_link(duel, p, kBanishFromField);
+      const bool from_field = player_has_card_link(duel, p, card::kBanishFromField);
       if (!a.cpu()) ask_player(duel, from_field ? (n >= 2 ? 214 : 216) : (n >= 2 ? 215 : 217), DLG_OK);
       a.go(from_field ? 55 : 51);
       return 0;
@@ -444,24 +492,18 @@ int run_step(const Action& a) {
     case 53:
       summon_start_own(duel, p, a.hand_index(), a.free_zone(), 0, a.face_up);
       return a.done();
-    case 55: {
-      int zone = -1;
-      if (a.cpu()) {
-        zone = duel_rand_below(duel.rec, 5);
-        if (!banish_monster_allowed(a, zone)) return 0;
-      } else {
-        int side = 0;
-        if (!pointed_monster(duel, side, zone) || side != p || !banish_monster_allowed(a, zone) ||
-            !take_confirm(duel))
-          return 0;
-      }
-      zone_banish_one_as(duel, p, zone, 0);
-      a.set_counter(a.counter() - 1);
-      if (a.counter() <= 0) a.go(53);
-      return 0;
-    }
+    case 55:
+      return banish_monster(a);
+    default:
+      return a.cancel();
+  }
+}
 
-    // A tribute of one of kTributeKeys and one more.
+// Steps 80-83: a tribute of one of kTributeKeys and one more.
+int key_tributes(const Action& a) {
+  Duel& duel = a.duel;
+  const int p = a.player();
+  switch (a.step()) {
     case 80:
       if (a.cpu()) return a.cancel();  // the CPU summons this card by its own choice of tributes
       ask_player(duel, 218, DLG_OK);
@@ -487,8 +529,16 @@ int run_step(const Action& a) {
         a.go(15);
       else if (cancel_command(a)) a.go(80);
       return 0;
+    default:
+      return a.cancel();
+  }
+}
 
-    // kLoneHandCard alone in the hand needs no tribute.
+// Steps 90-91: card::kLoneHandNoTribute alone in the hand needs no tribute.
+int lone_hand_card(const Action& a) {
+  Duel& duel = a.duel;
+  const int p = a.player();
+  switch (a.step()) {
     case 90: {
       u16 answer = 0;
       if (a.face_up && duel.rec.player(p).hand_count == 1 && a.free_zone() >= 0) {
@@ -512,10 +562,30 @@ int run_step(const Action& a) {
       summon_start_normal(duel, p, a.hand_index(), a.free_zone(), 0, true);
       if (a.uses_right) duel_set_player_flag(duel, p, turn_status::kNormalSummonUsed, true);
       return a.done();
-
     default:
       return a.cancel();
   }
+}
+
+// The summon procedures by their range of steps; a step no procedure owns
+// cancels the action.
+struct Procedure {
+  int first_step;
+  int last_step;
+  int (*run)(const Action&);
+};
+constexpr Procedure kProcedures[] = {
+    {0, 0, first_step},          {1, 5, two_tributes},          {10, 12, one_tribute},
+    {15, 15, summon_with_tributes}, {20, 21, linked_tribute},   {30, 31, trio_tributes},
+    {40, 42, stage_cards},       {50, 55, banished_materials},  {80, 83, key_tributes},
+    {90, 91, lone_hand_card},
+};
+
+int run_step(const Action& a) {
+  const int step = a.step();
+  for (const Procedure& procedure : kProcedures)
+    if (step >= procedure.first_step && step <= procedure.last_step) return procedure.run(a);
+  return a.cancel();
 }
 
 }  // namespace

@@ -14,24 +14,25 @@
 #include "engine/actions/player_input.h"
 #include "engine/actions/summon.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
 
 namespace engine::testing {
 
 // Vanilla monsters of the real tables.
 namespace vanilla {
-inline constexpr u16 kLevel2 = 1;        // 650 / 700
-inline constexpr u16 kLevel4 = 5;        // 1350 / 1300
-inline constexpr u16 kLevel4b = 12;      // 1550 / 1100
-inline constexpr u16 kAtk1500 = 100;     // 1500 / 1200
-inline constexpr u16 kDef1000 = 27;      // 1100 / 1000
-inline constexpr u16 kLevel5 = 206;      // 1650 / 1850
-inline constexpr u16 kDef2000 = 13;      // level 6, 2050 / 2000
-inline constexpr u16 kAtk2000 = 59;      // level 6, 2000 / 1950, gale
-inline constexpr u16 kAtk2000b = 447;    // level 6, 2000 / 1850
-inline constexpr u16 kLevel7 = 9;        // 2500 / 2300
-inline constexpr u16 kAtk0 = 554;        // 0 / 50
-inline constexpr u16 kGale = 103;        // 1550 / 1450, attribute 6
-inline constexpr u16 kRadiant = 80;      // 1400 / 1400, attribute 1
+inline constexpr u16 kLevel2 = card::kNormalSorcerer650;    // 650 / 700
+inline constexpr u16 kLevel4 = card::kNormalWyrm1350;       // 1350 / 1300
+inline constexpr u16 kLevel4b = card::kNormalPsion1550;     // 1550 / 1100
+inline constexpr u16 kAtk1500 = card::kNormalSylvan1500;    // 1500 / 1200
+inline constexpr u16 kDef1000 = card::kNormalWyrm1100;      // 1100 / 1000
+inline constexpr u16 kLevel5 = card::kNormalPhantom1650;    // 1650 / 1850
+inline constexpr u16 kDef2000 = card::kNormalBrute2050;     // level 6, 2050 / 2000
+inline constexpr u16 kAtk2000 = card::kNormalStone2000;     // level 6, 2000 / 1950, gale
+inline constexpr u16 kAtk2000b = card::kNormalReptile2000;  // level 6, 2000 / 1850
+inline constexpr u16 kLevel7 = card::kNormalPsion2500;      // 2500 / 2300
+inline constexpr u16 kAtk0 = card::kNormalTidal0;           // 0 / 50
+inline constexpr u16 kGale = card::kNormalStone1550;        // 1550 / 1450, attribute 6
+inline constexpr u16 kRadiant = card::kNormalSeraph1400;    // 1400 / 1400, attribute 1
 }  // namespace vanilla
 
 using BoardScreen = HeadlessScreen;

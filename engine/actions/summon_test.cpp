@@ -6,17 +6,18 @@
 #include "engine/cards/card_db.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/net.h"
+#include "engine/state/card_names.h"
 
 namespace engine::testing {
 namespace {
 
 using namespace vanilla;
 
-constexpr u16 kSetWard = 1151;       // while in force, a set monster is summoned face up
-constexpr u16 kFlipBreaker = 686;    // a flip-summoned monster of level 2 or less is destroyed
-constexpr u16 kLoneBoar = 1250;      // summoned without tributes as the only card in hand
-constexpr u16 kResponseTrap = 1031;  // a set card asked after a summon
-constexpr u16 kLoneSummon = 1520;    // level 5, summoned by its own condition without a tribute
+constexpr u16 kSetWard = card::kFaceUpSets;                // while in force, a set monster is summoned face up
+constexpr u16 kFlipBreaker = card::kLowFlipBane;           // a flip-summoned monster of level 2 or less is destroyed
+constexpr u16 kLoneBoar = card::kLoneHandNoTribute;        // summoned without tributes as the only card in hand
+constexpr u16 kResponseTrap = card::kTributeNegateSummon;  // a set card asked after a summon
+constexpr u16 kLoneSummon = card::kGraveSummonOffer;       // level 5, summoned by its own condition without a tribute
 
 class SummonTest : public SummonBattleTest {
  protected:
@@ -62,7 +63,7 @@ TEST_F(SummonTest, ANormalSummonPlacesTheMonsterPresentsItAndPostsItsTrigger) {
   EXPECT_EQ(seen, order);
   EXPECT_EQ(posted(EVT_SUMMONED)[0].param2, 2);
   EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_NORMAL_SUMMONED, place(0, 2)}}));
-  EXPECT_TRUE(duel.rec.player(0).status_flags() & (1u << turn_status::kSummonedThisTurn));
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kSummonedThisTurn));
   EXPECT_EQ(rules.calls, (std::vector<WatcherCall>{{"toll", 0, 0}}));
 }
 
@@ -136,7 +137,7 @@ TEST_F(SummonTest, TheLoneBoarAloneInTheHandIsSummonedWithoutTributes) {
   ASSERT_TRUE(run_summon());
   EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), kLoneBoar);
   EXPECT_EQ(duel.rec.player(0).graveyard_count, 0);
-  EXPECT_TRUE(duel.rec.player(0).status_flags() & status_flag::kNormalSummonUsed);
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kNormalSummonUsed));
 }
 
 TEST_F(SummonTest, ALevelFiveMonsterWithEveryZoneTakenTakesItsTributesZone) {
@@ -156,7 +157,7 @@ TEST_F(SummonTest, ALevelFiveMonsterWithEveryZoneTakenTakesItsTributesZone) {
   EXPECT_EQ(marks[0].param2, 3);  // and its zone
   EXPECT_TRUE(evt_is_valid(duel, marks[0]));  // a replay takes it as posted
   EXPECT_EQ(posted(EVT_REACTION_CARD)[0].param3, 1);
-  EXPECT_TRUE(duel.rec.player(0).status_flags() & status_flag::kNormalSummonUsed);
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kNormalSummonUsed));
 }
 
 TEST_F(SummonTest, ALevelSevenMonsterTakesTwoTributes) {

@@ -9,15 +9,12 @@
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
-
-using shared_card::kFirstLetter;
-using shared_card::kLastLetter;
-using shared_card::kLetterSatchel;
 
 namespace {
 
@@ -26,25 +23,22 @@ using namespace send_flag;
 constexpr int kSpellZoneLast = 9;
 constexpr int kLastZone = kFieldZone;
 
-// Cards whose leave from the field is followed by others.
-constexpr u16 kBoundEquip = 1095;          // its monster follows it
-constexpr u16 kBoundOnDestroy = 1160;      // destroyed: its monster follows it
-constexpr u16 kFieldWithGuests = 333;      // field card whose leave takes 1423 along
-constexpr u16 kFieldGuest = 1423;
-// Cards whose leave takes along the card that holds their link:
-constexpr u16 kBindingTrap = 348;          // trap binding a monster; only when it is destroyed
-constexpr u16 kShackleTrap = 1244;         // trap shackling a monster
-constexpr u16 kDrainingCompass = 1417;     // spell draining the controller of another spell
-constexpr u16 kTrapShield = 689;           // a spell that destroys set traps leaves it where it is (zone flag bit 2)
-// Cards that act when they leave the field:
-constexpr u16 kActsWhenDestroyed = 1241;   // when destroyed, from wherever it went
+// Cards that act when they leave the field.
 // Sent to the graveyard, not by an extra cause:
-constexpr std::array<u16, 8> kActToGrave = {47, 303, 310, 312, 313, 320, 573, 1257};
-constexpr std::array<u16, 2> kActToGraveUnlessUsed = {461, 1116};  // the same, while their use flag is clear
+constexpr std::array<u16, 8> kActToGrave = {card::kBattleLossSearchAtk1500, card::kEquipAtk1000Recurs,
+                                            card::kEquipAtk500Burn,         card::kEquipDef800PayReturn,
+                                            card::kEquipBoth700Returns,     card::kEquipAtk700PayReturn,
+                                            card::kBattleLossSearchDef1500, card::kDeathStealsViaTether};
+// the same, while their use flag is clear
+constexpr std::array<u16, 2> kActToGraveUnlessUsed = {card::kFlipLife3000Debt5000, card::kGraveSummonFlip};
 // Only when destroyed in battle:
-constexpr std::array<u16, 10> kActWhenBattleDestroyed = {1044, 1108, 1110, 1114, 1115, 1117, 1119, 1120, 1123, 1405};
+constexpr std::array<u16, 10> kActWhenBattleDestroyed = {
+    card::kDestroyedEndsBattlePhase, card::kBattleDeathSummonsBlaze, card::kBattleDeathSummonsAqua,
+    card::kBattleDeathBurnCopies,    card::kBattleDeathHealCopies,   card::kBattleDeathSummonsRadiant,
+    card::kBattleDeathSummonsTerra,  card::kBattleDeathSummonsGale,  card::kBattleDeathSummonsUmbral,
+    card::kPayToReviveNextTurn};
 
-bool in_set_group(u16 number) { return number == kLetterSatchel || (number >= kFirstLetter && number <= kLastLetter); }
+bool in_set_group(u16 number) { return number == card::kFourLettersWin || card_number_is_letter(number); }
 
 bool live_at(const Duel& duel, int player, int zone) { return record_live(zone_record(duel, player, zone)); }
 
@@ -63,7 +57,7 @@ void for_sides(int first_player, int first, int last, Visit visit) {
 
 bool face_up_guest(const Duel& duel, int player, int zone) {
   const ZoneRecord& z = zone_record(duel, player, zone);
-  return zone_card_number(duel, player, zone) == kFieldGuest && record_face_up(z) &&
+  return zone_card_number(duel, player, zone) == card::kSanctumNoBattleDamage && record_face_up(z) &&
          !(z.zone_flags & zone_flag::kEffectsNegated);
 }
 
@@ -76,8 +70,8 @@ bool holds_follower(const Duel& duel, ZoneRef key, bool destroy) {
   const int kp = zone_ref_player(key) & 1, kz = zone_ref_zone(key);
   if (kz > kLastZone || !live_at(duel, kp, kz)) return false;
   const u16 number = zone_card_number(duel, kp, kz);
-  return (destroy && (number == kBindingTrap || number == kBoundEquip)) || number == kShackleTrap ||
-         number == kDrainingCompass;
+  return (destroy && (number == card::kTargetShackle || number == card::kBoundRevivalTrap)) ||
+         number == card::kLockAndWeaken700 || number == card::kSpellOwnerDrain500;
 }
 
 
@@ -113,7 +107,7 @@ bool zone_send_allowed(const Duel& duel, const ChainLink& link, int player, int 
   if (spell_against_protected(duel, link.card & card_word_bits::kIndexMask, player, zone)) return false;
   if ((link.info & 0x10) && destroy && zone >= LOC_SPELL_ZONE && player != chain_link_player(link) &&
       card_type(duel, card_word_index(z.card)) == kTypeTrap) {
-    return zone_card_number(duel, player, zone) == kTrapShield && (z.zone_flags & zone_flag::kResolvedToGrave);
+    return zone_card_number(duel, player, zone) == card::kTrapShield && (z.zone_flags & zone_flag::kResolvedToGrave);
   }
   return true;
 }
@@ -140,20 +134,20 @@ void zone_mark_leaving(Duel& duel, int player, int zone, bool destroy, u16 sourc
     if (!face_up_only || zone_face_up(duel, hp, hz)) mark(hp, hz);
   };
 
-  if (number == kWorldBreaker && destroy) {
+  if (number == card::kWorldPermit && destroy) {
     for_sides(player, 0, kMonsterZoneCount - 1, [&](int q, int zz) {
       if (face_up_world_bound(duel, q, zz)) mark(q, zz);
     });
   }
-  if (number == kBoundEquip && record_live(z)) mark_holder(false);
-  if (number == kBoundOnDestroy && destroy && record_live(z)) mark_holder(true);
+  if (number == card::kBoundRevivalTrap && record_live(z)) mark_holder(false);
+  if (number == card::kBoundRevivalSpell && destroy && record_live(z)) mark_holder(true);
   if (in_set_group(number) && zone >= LOC_SPELL_ZONE && zone <= kSpellZoneLast && record_face_up(z) &&
-      zone_count_active_number(duel, player, kLetterSatchel) > 0) {
+      zone_count_active_number(duel, player, card::kFourLettersWin) > 0) {
     for (int zz = LOC_SPELL_ZONE; zz <= kSpellZoneLast; ++zz)
       if (zz != zone && face_up_set_member(duel, player, zz)) mark(player, zz);
   }
-  if (zone == kFieldZone && record_face_up(z) && number == kFieldWithGuests) {
-    const int opponent = player ^ 1;
+  if (zone == kFieldZone && record_face_up(z) && number == card::kFieldFiendUpWyrmDown) {
+    const int opponent = opponent_of(player);
     const bool opponent_field_gone = zone_is_empty(duel, opponent, kFieldZone) ||
                                      !zone_face_up(duel, opponent, kFieldZone) ||
                                      zone_leaving(duel, opponent, kFieldZone);
@@ -265,13 +259,14 @@ void zone_send_dependents(Duel& duel, const ZoneRecord& z, int player, int zone,
   const auto side_bit = [&](int q) { return q != player ? kOtherSide : 0u; };
   const auto send = [&](int q, int zz, SendFlags f, u16 source) { zone_send_card(duel, q, zz, LOC_GRAVEYARD, f, source); };
 
-  if (number == kWorldBreaker && destroyed) {
+  if (number == card::kWorldPermit && destroyed) {
     for_sides(player, 0, kMonsterZoneCount - 1, [&](int q, int zz) {
       if (face_up_world_bound(duel, q, zz)) send(q, zz, base | side_bit(q), index);
     });
   }
   const bool still_there = zone <= kLastZone && zone_record(duel, player, zone).card == z.card;
-  if ((number == kBoundEquip || (number == kBoundOnDestroy && destroyed)) && still_there && record_live(z)) {
+  if ((number == card::kBoundRevivalTrap || (number == card::kBoundRevivalSpell && destroyed)) && still_there &&
+      record_live(z)) {
     const int holder = zone_find_link_holder(duel, player, zone);
     if (holder >= 0) {
       const int hp = zone_ref_player(static_cast<ZoneRef>(holder)) & 1, hz = zone_ref_zone(static_cast<ZoneRef>(holder));
@@ -279,19 +274,19 @@ void zone_send_dependents(Duel& duel, const ZoneRecord& z, int player, int zone,
     }
   }
   if (in_set_group(number) && zone >= LOC_SPELL_ZONE && zone <= kSpellZoneLast &&
-      zone_count_active_number(duel, player, kLetterSatchel) > 0) {
-    const u16 leader = card_index_of(duel, kLetterSatchel);
+      zone_count_active_number(duel, player, card::kFourLettersWin) > 0) {
+    const u16 leader = card_index_of(duel, card::kFourLettersWin);
     for (int zz = LOC_SPELL_ZONE; zz <= kSpellZoneLast; ++zz)
       if (zz != zone && face_up_set_member(duel, player, zz)) send(player, zz, base, leader);
   }
   if (zone == kFieldZone && record_face_up(z)) {
-    const int opponent = player ^ 1;
+    const int opponent = opponent_of(player);
     const bool opponent_field_stays = !zone_is_empty(duel, opponent, kFieldZone) &&
                                       zone_face_up(duel, opponent, kFieldZone) &&
                                       !zone_leaving(duel, opponent, kFieldZone);
     if (!opponent_field_stays) evt_post(duel, EVT_FIELD_CHANGE, 0, 0, 0);
-    if (number == kFieldWithGuests) {
-      const u16 guest = card_index_of(duel, kFieldGuest);
+    if (number == card::kFieldFiendUpWyrmDown) {
+      const u16 guest = card_index_of(duel, card::kSanctumNoBattleDamage);
       for_sides(player, LOC_SPELL_ZONE, kLastZone, [&](int q, int zz) {
         if (face_up_guest(duel, q, zz)) send(q, zz, base | side_bit(q), guest);
       });
@@ -318,11 +313,11 @@ void zone_queue_leave_effects(Duel& duel, LeaveWord leave, const ZoneRecord& z) 
   const bool extra = leave & leave_word::kExtraCause;
   const bool destroyed = leave & leave_word::kDestroyed;
 
-  if (number == kActsWhenDestroyed) {
+  if (number == card::kDestroyRevivesMaterial) {
     if (destroyed) queue_card_effect(duel, card, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, TRIG_LEFT_FIELD, player, leave);
     return;
   }
-  if (number == kGraveyardAvenger) {
+  if (number == card::kBanishesBeasts) {
     if (owner == player && leave_word_zone(leave) < kMonsterZoneCount && destroyed && to_grave &&
         leave_word_cause_side(leave) != player)
       show_graveyard_avenger(duel, player, card);
@@ -425,7 +420,7 @@ CopyPlace battle_copy(const Duel& duel, int which) {
                     : CopyPlace{b.defender_player(), b.defender_zone(), &b.defender_copy};
 }
 
-constexpr u16 kBattleCopyIndex = 255;
+constexpr int kBattleCopyIndex = 255;  // the index of a battle copy in a destroy event
 
 }  // namespace
 
@@ -497,9 +492,10 @@ void battle_destroy_copy(Duel& duel, int player, int zone, int side, const ZoneR
                         (number_in(number, kActToGraveUnlessUsed) && !(copy.state & zone_state::kUseFlag));
     if (queues)
       queue_card_effect(duel, copy.card, kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_BATTLE_DESTROYED, owner, data);
-    if (number == kGraveyardAvenger && owner == player && flag != 0) show_graveyard_avenger(duel, player, copy.card);
+    if (number == card::kBanishesBeasts && owner == player && flag != 0)
+      show_graveyard_avenger(duel, player, copy.card);
   }
-  if (number == kActsWhenDestroyed)
+  if (number == card::kDestroyRevivesMaterial)
     queue_card_effect(duel, copy.card, kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, TRIG_BATTLE_DESTROYED, player, data);
   post_turn_trigger(duel, TRIG_BATTLE_DESTROYED, data);
   zone_send_dependents(duel, copy, player, zone, flag != 0 ? 7 : 6);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/actions/actions_fixture.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
@@ -21,11 +22,10 @@ using testing::Trigger;
 using testing::WatcherCall;
 using testing::queued_effects;
 
-constexpr u16 kEquip2 = 303;      // equip spell with a leave effect
-constexpr u16 kToken = 1920;
-constexpr u16 kWorldBound = 726;
-constexpr u16 kWorldBreaker = 954;
-constexpr u16 kSetLeader = 1528;
+constexpr u16 kEquip2 = card::kEquipAtk1000Recurs;  // equip spell with a leave effect
+constexpr u16 kToken = card::kInsectToken;
+constexpr u16 kWorldBreaker = card::kWorldPermit;
+constexpr u16 kSetLeader = card::kFourLettersWin;
 
 using ZS = ActionsTest;
 
@@ -68,9 +68,9 @@ TEST_F(ZS, MaskResultHoldsTheCardsThatLeftWithTheirDependents) {
 
 TEST_F(ZS, DestroyingTheWorldBreakerDestroysEveryFaceUpWorldBoundMonster) {
   board.spell(0, 5, kWorldBreaker);
-  board.monster(0, 1, kWorldBound);
-  board.monster(1, 2, kWorldBound);
-  board.monster(1, 3, kWorldBound, Pos::Defence, Face::Down);
+  board.monster(0, 1, card::kWorldBound);
+  board.monster(1, 2, card::kWorldBound);
+  board.monster(1, 3, card::kWorldBound, Pos::Defence, Face::Down);
   const ZoneMask left = zone_destroy_one(duel, source_link(1, 0), 0, 5) ? duel.rec.state.destroy_mask : 0;
   EXPECT_EQ(left, zone_mask_bit(0, 5) | zone_mask_bit(0, 1) | zone_mask_bit(1, 2));
   const auto destroys = posted(EVT_CARD_DESTROY);
@@ -78,24 +78,24 @@ TEST_F(ZS, DestroyingTheWorldBreakerDestroysEveryFaceUpWorldBoundMonster) {
   EXPECT_EQ(destroys[1], ev(EVT_CARD_DESTROY, 0, 1, 1, send_flag::kDestroyed));
   EXPECT_EQ(destroys[2], ev(EVT_CARD_DESTROY, 1, 2, 1, send_flag::kDestroyed | send_flag::kOtherSide));
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kWorldBreaker, kWorldBound}));
-  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kWorldBound});
-  EXPECT_EQ(zone_number(1, 3), kWorldBound);  // face down: stays
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kWorldBreaker, card::kWorldBound}));
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{card::kWorldBound});
+  EXPECT_EQ(zone_number(1, 3), card::kWorldBound);  // face down: stays
 }
 
 TEST_F(ZS, ReturningTheWorldBreakerToTheHandTakesNothingAlong) {
   board.spell(0, 5, kWorldBreaker);
-  board.monster(1, 2, kWorldBound);
+  board.monster(1, 2, card::kWorldBound);
   EXPECT_EQ(zone_return_one_to_hand(duel, source_link(0, 0), 0, 5), 1);
   EXPECT_EQ(duel.rec.state.destroy_mask, zone_mask_bit(0, 5));
   EXPECT_TRUE(posted(EVT_CARD_DESTROY).empty());
   pump();
   EXPECT_EQ(pile(0, LOC_HAND), std::vector<u16>{kWorldBreaker});
-  EXPECT_EQ(zone_number(1, 2), kWorldBound);
+  EXPECT_EQ(zone_number(1, 2), card::kWorldBound);
 }
 
 TEST_F(ZS, WhileTheGraveyardBanishesCardsGoOutOfPlayAndDoNotCount) {
-  board.monster(1, 0, kGraveBanisher);
+  board.monster(1, 0, card::kGraveBanisher);
   board.monster(0, 0, kGolem);
   board.monster(0, 1, kSentinel);
   zone_destroy_one(duel, source_link(1, 0), 0, 0);
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, SendForms, ::testing::ValuesIn(kSendForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZS, WhileTheGraveyardBanishesTheDependentsGoOutOfPlayToo) {
-  board.monster(1, 0, kGraveBanisher);
+  board.monster(1, 0, card::kGraveBanisher);
   board.monster(0, 0, kGolem);
   board.spell(0, 5, kEquip);
   board.equip(0, 0, 0, 5);
@@ -400,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(Links, Followers, ::testing::ValuesIn(kFollowers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZS, TheLeavingFieldCardTakesItsFaceUpGuestsOfBothSides) {
-  constexpr u16 kGuest = 1423;
+  constexpr u16 kGuest = card::kSanctumNoBattleDamage;
   board.field_code_of(kField);
   board.spell(0, kFieldZone, kField);
   board.spell(0, 5, kGuest);

@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-constexpr u16 kPending = 1;
+constexpr u16 kPending = 1u << 0;
 constexpr int kKindShift = 1;
 constexpr u16 kKindMask = 0x7F << kKindShift;
 constexpr int kStepShift = 8;

@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/flow/screen_event_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace engine {
 namespace {
 
-constexpr u16 kGolem = 1;
-constexpr u16 kToken = 1920;
+constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr u16 kToken = card::kInsectToken;
 
 class CardRequests : public testing::ScreenEventTest {
  protected:

@@ -16,7 +16,7 @@ namespace engine::testing {
 
 // Card numbers of the test decks: 40 vanilla monsters and the special-win
 // cards.
-inline constexpr u16 kFirstVanilla = 300;
+inline constexpr int kFirstVanilla = 300;
 
 inline FakeCardLookup make_test_cards() {
   FakeCardLookup cards;

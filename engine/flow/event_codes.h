@@ -12,7 +12,7 @@ enum EventCode : u16 {
   EVT_DUEL_END = 4,
   EVT_ORMATH_WIN = 5,
   EVT_TESK_WIN = 6,
-  EVT_REACTION_02 = 7,
+  EVT_REACTION_02 = 7,  // the player chose a card to answer a question of the chain: his portrait reacts
   EVT_CARD_HIGHLIGHT = 8,
   EVT_CHAIN_ADD = 10,
   EVT_CHAIN_RESOLVE = 11,
@@ -21,6 +21,10 @@ enum EventCode : u16 {
   EVT_ZONE_FLAG = 14,
   EVT_DUEL_OPENING = 16,
   EVT_FIELD_CHANGE = 17,
+  // 18, 19, 65, 116 and 161: recorded logs only; played like EVT_LABEL
+  // (nothing).
+  EVT_BLANK_1 = 18,
+  EVT_BLANK_2 = 19,
   EVT_DUEL_START = 20,
   EVT_RULE_FLAG_16 = 21,
   EVT_RULE_FLAG_17 = 22,
@@ -46,6 +50,7 @@ enum EventCode : u16 {
   EVT_BATTLE_TO_END = 59,
   EVT_BATTLE_LEAVE_ZONE = 60,
   EVT_SURRENDER = 64,
+  EVT_BLANK_3 = 65,
   EVT_LP_GAIN = 66,
   EVT_LP_LOSS = 67,
   EVT_LINK_SET = 77,
@@ -72,12 +77,15 @@ enum EventCode : u16 {
   EVT_DECK_PUT_TOP = 106,
   EVT_DECK_PUT_BOTTOM = 107,
   EVT_DECK_CARD_TO_TOP = 108,
+  EVT_SHOW_CARD_INFO_2 = 110,  // recorded logs only; played like EVT_SHOW_CARD_INFO
   EVT_SUMMON = 111,
   EVT_SPECIAL_SUMMON_BY_SERIAL = 112,
   EVT_SPECIAL_SUMMON_FROM_PILE = 113,
   EVT_ACTIVATE = 114,
   EVT_CARD_REVEAL = 115,
+  EVT_BLANK_4 = 116,
   EVT_SHOW_CARD_INFO = 117,
+  EVT_SHOW_CARD_INFO_3 = 118,  // recorded logs only; played like EVT_SHOW_CARD_INFO
   EVT_CARD_PUT = 119,
   EVT_ZONE_CLEAR_CARD = 120,
   EVT_CARD_DESTROY = 121,
@@ -107,10 +115,13 @@ enum EventCode : u16 {
   EVT_ZONE_USE_FLAG = 148,
   EVT_TRIBUTE = 149,
   EVT_COUNTDOWN_SET = 151,
+  EVT_BLANK_5 = 161,
+  EVT_LINK_CLEAR_2 = 162,  // recorded logs only; played like EVT_LINK_CLEAR
   EVT_SPECIAL_SUMMON_NEW = 165,
   EVT_ZONE_SET_CARD = 166,
   EVT_ZONE_TO_GRAVE = 167,
-  EVT_REACTION_04 = 173,
+  EVT_NOTED_CARD = 170,  // recorded logs only: a card in param2, which nobody plays
+  EVT_REACTION_04 = 173,  // a flip effect goes on the chain: the portrait of its side reacts
   EVT_ZONE_SHUFFLE = 174,
   EVT_CHAIN_NEGATE = 176,
   EVT_NEGATE = 177,

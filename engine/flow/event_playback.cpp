@@ -20,15 +20,12 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
-
-using shared_card::kSecondBattlePhase;
-using shared_card::kSpellLock;
 
 namespace {
 
@@ -64,13 +61,15 @@ bool is_fusion(const Duel& duel, CardWord card) { return card_is_fusion_monster(
 // ---- handlers without a card move ---------------------------------------
 
 // Face-up monsters whose once-a-turn use is open again at the start of a turn.
-constexpr u16 kUseFlagAtTurnStart[] = {15, 428, 579, 730, 742, 1112, 1334, 1344, 1513};
-constexpr u16 kAttacksTwice = 1336;       // its use flag is its second attack, open again with the attacks
+constexpr u16 kUseFlagAtTurnStart[] = {
+    card::kCoinTossBoardWipe, card::kCoinDoubleOrHalveAtk, card::kStandbyPeekFaceDown,
+    card::kHoldsAttachedFoe,  card::kThreeCoinsDestroy,    card::kSelfDoubler,
+    card::kAbsorbsFoeMonster, card::kDefendsAfterAttack,   card::kBanishForAtk300};
 
 void play_turn_start(Duel& duel) {
   if (duel.io.screen->is_phase_banner_busy()) return;
   const int p = player_of(duel);
-  const bool spell_guard = duel_count_active_number(duel, kSpellLock) > 0;
+  const bool spell_guard = duel_count_active_number(duel, card::kSpellSetDelayNoDiscard) > 0;
   for (int q = 0; q < 2; ++q) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
       ZoneRecord& z = zone_record(duel, q, zone);
@@ -132,7 +131,8 @@ void play_attacks_reset(Duel& duel) {
   if (duel.rec.is_replay()) duel.io.screen->attack_effect_begin(p);
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
     ZoneRecord& z = zone_record(duel, p, zone);
-    if (card_word_index(z.card) != 0 && card_word_number(duel, z.card) == kAttacksTwice) z.state |= zone_state::kUseFlag;
+    if (card_word_index(z.card) != 0 && card_word_number(duel, z.card) == card::kAttacksTwice)
+      z.state |= zone_state::kUseFlag;
   }
   duel.rec.player(p).attacked_mask = 0;
   if (const auto refresh = flow_steps(duel).battle_refresh_ready_mask) refresh(duel, p);
@@ -149,7 +149,7 @@ void play_battle_stop(Duel& duel) {
     duel.rec.player(0).battle_word = 0;
     duel.rec.player(1).battle_word = 0;
     if (current(duel).param1 != 0) {
-      const u16 index = card_index_of(duel, kSecondBattlePhase);
+      const u16 index = card_index_of(duel, card::kSecondBattlePhase);
       if (index != 0) zone_remove_card_link(duel, make_zone_ref(duel.rec.turn_player(), kPlayerRecordZone), index, true);
     }
     set_battle_step(duel, 12, 0);
@@ -729,7 +729,7 @@ bool hand_give(Duel& duel, int giver, int index, int taker) {
 void play_hand_exchange(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel);
-  const int opponent = p ^ 1;
+  const int opponent = opponent_of(p);
   switch (step(duel)) {
     case 0:
       if (!hand_give(duel, opponent, e.param2, p)) {
@@ -863,7 +863,7 @@ constexpr std::array<EventHandler, kLastEventCode + 1> build_engine_handlers() {
   t[EVT_ZONE_COUNTER] = play_zone_counter;
   t[EVT_COUNTER_SET] = play_counter_set;
   t[EVT_LINK_CLEAR] = play_link_clear;
-  t[162] = play_link_clear;
+  t[EVT_LINK_CLEAR_2] = play_link_clear;
   t[EVT_SUMMONED] = play_summoned;
   t[EVT_ZONE_USE_FLAG] = play_zone_use_flag;
   t[EVT_ZONE_SET_CARD] = play_zone_set_card;

@@ -13,6 +13,7 @@
 #include "engine/flow/headless.h"
 #include "engine/state/board_fixture.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 
 namespace engine {
 namespace {
@@ -21,9 +22,9 @@ using testing::BoardBuilder;
 using testing::Face;
 using testing::Pos;
 
-constexpr u16 kGolem = 1;
-constexpr u16 kSentinel = 2;
-constexpr u16 kFusion = 1334;
+constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr u16 kSentinel = card::kNormalPyre1350;
+constexpr u16 kFusion = card::kAbsorbsFoeMonster;
 
 struct Move {
   u16 card;
@@ -253,10 +254,10 @@ TEST_F(PlaybackTest, ZoneToGraveMarksTheCardAndThePlayer) {
   board.monster(0, 3, kGolem);
   board.monster(0, 4, 1920);
   play(EVT_ZONE_TO_GRAVE, 0, 4);
-  EXPECT_FALSE(pb(0).status_flags() & status_flag::kMonsterSentToGraveThisTurn);  // a token
+  EXPECT_FALSE(player_status(duel, 0, turn_status::kMonsterSentToGraveThisTurn));  // a token
   EXPECT_EQ(pb(0).graveyard_count, 0);
   play(EVT_ZONE_TO_GRAVE, 0, 3);
-  EXPECT_TRUE(pb(0).status_flags() & status_flag::kMonsterSentToGraveThisTurn);
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kMonsterSentToGraveThisTurn));
   ASSERT_EQ(pb(0).graveyard_count, 1);
   EXPECT_TRUE(pb(0).graveyard[0] & card_word_bits::kLeftToGrave);
   ASSERT_EQ(screen.moves.size(), 2u);

@@ -17,8 +17,24 @@ namespace {
 // index into the card number.
 bool converts_param1(u16 code) {
   switch (code) {
-    case 100: case 101: case 102: case 103: case 104: case 106: case 107: case 125: case 126:
-    case 194: case 203: case 210: case 211: case 212: case 215: case 220: case 221: case 222:
+    case EVT_DECK_TO_HAND:
+    case EVT_DECK_TAKE:
+    case EVT_DECK_TO_ZONE:
+    case EVT_DECK_TO_GRAVE:
+    case EVT_DECK_TO_REMOVED:
+    case EVT_DECK_PUT_TOP:
+    case EVT_DECK_PUT_BOTTOM:
+    case EVT_GRAVE_ADD:
+    case EVT_REMOVED_ADD:
+    case EVT_HAND_TAKE:
+    case EVT_HAND_ADD:
+    case EVT_GRAVE_TO_HAND:
+    case EVT_GRAVE_TAKE:
+    case EVT_GRAVE_TO_REMOVED:
+    case EVT_GRAVE_PUT:
+    case EVT_EXTRA_TAKE:
+    case EVT_EXTRA_TO_GRAVE:
+    case EVT_REMOVED_TO_GRAVE:
       return true;
     default:
       return false;
@@ -26,7 +42,16 @@ bool converts_param1(u16 code) {
 }
 
 bool converts_param2(u16 code) {
-  return code == 113 || code == 119 || code == 165 || code == 166 || code == 170;
+  switch (code) {
+    case EVT_SPECIAL_SUMMON_FROM_PILE:
+    case EVT_CARD_PUT:
+    case EVT_SPECIAL_SUMMON_NEW:
+    case EVT_ZONE_SET_CARD:
+    case EVT_NOTED_CARD:
+      return true;
+    default:
+      return false;
+  }
 }
 
 u16 index_to_number_bits(const Duel& duel, u16 param) {

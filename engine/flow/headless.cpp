@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/flow/field_cursor.h"
+#include "engine/state/board_basics.h"
 #include "engine/state/board_queries.h"
 
 namespace engine {
@@ -103,7 +104,7 @@ std::pair<std::unique_ptr<LoopbackLan>, std::unique_ptr<LoopbackLan>> LoopbackLa
 
 bool LoopbackLan::send(std::span<const u8> payload) {
   if (!shared_->present) return false;
-  shared_->queues[side_ ^ 1].emplace_back(payload.begin(), payload.end());
+  shared_->queues[opponent_of(side_)].emplace_back(payload.begin(), payload.end());
   return true;
 }
 

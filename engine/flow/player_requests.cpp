@@ -10,11 +10,9 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/flags.h"
-#include "engine/state/shared_card_numbers.h"
+#include "engine/state/card_names.h"
 
 namespace engine {
-
-using shared_card::kSpellLock;
 
 namespace {
 
@@ -29,9 +27,8 @@ void write_request(Duel& duel, int player, int kind) {
 
 using enum RequestArg;
 constexpr RequestShape kHandedOver{.handed_over = true};
-constexpr RequestShape kNamesCard{.handed_over = true, .args = {CardIndex}};
-
 // By kind, from 1. The random discard runs where it was posted (its picks
+constexpr RequestShape kNamesCard{.handed_over = true, .args = {CardIndex}};
 // travel as events); the battle an effect starts is the turn player's, also
 // when the other player's card resolved on his own machine.
 constexpr std::array<RequestShape, REQ_BATTLE> kRequestShapes = {{
@@ -94,7 +91,7 @@ void req_discard(Duel& duel, int player, int count, bool monsters_only, bool by_
 void req_discard_filtered(Duel& duel, int player, int count, bool monsters_only, bool spells_only) {
   u16 filter = discard_filter::kWithoutCause | (spells_only ? discard_filter::kSpellsOnly : 0);
   if (monsters_only) filter |= discard_filter::kMonstersOnly;
-  if (duel_count_active_number(duel, kSpellLock) > 0) filter |= discard_filter::kNoSpells;
+  if (duel_count_active_number(duel, card::kSpellSetDelayNoDiscard) > 0) filter |= discard_filter::kNoSpells;
   req_post(duel, player, REQ_DISCARD_FILTERED, static_cast<u16>(count), filter);
 }
 

@@ -1019,7 +1019,7 @@ constexpr std::array<EventHandler, kLastEventCode + 1> build_table() {
   t[EVT_PILE_TOP_FLIP] = play_pile_top_flip;
   t[EVT_HAND_ROULETTE] = play_hand_roulette;
   t[EVT_DECK_SHUFFLE] = play_deck_shuffle;
-  t[110] = t[EVT_SHOW_CARD_INFO] = t[118] = play_show_card_info;
+  t[EVT_SHOW_CARD_INFO_2] = t[EVT_SHOW_CARD_INFO] = t[EVT_SHOW_CARD_INFO_3] = play_show_card_info;
   t[EVT_SUMMON] = play_summon;
   t[EVT_SPECIAL_SUMMON_BY_SERIAL] = play_special_summon_by_serial;
   t[EVT_SPECIAL_SUMMON_FROM_PILE] = play_special_summon_from_pile;

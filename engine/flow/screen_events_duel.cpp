@@ -16,7 +16,8 @@
 #include "engine/flow/screen_commands.h"
 #include "engine/flow/screen_events.h"
 #include "engine/flow/shell_port.h"
-#include "engine/state/shared_card_numbers.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
@@ -84,7 +85,7 @@ void play_turn_change(Duel& duel) {
   s.phase_word = 0;
   s.turn_word ^= turn_word::kTurnPlayer;
   set_displayed_phase(duel, kNoPhase);
-  present(duel, Show::PhaseIndicator, 1 - player_of(duel), -1);
+  present(duel, Show::PhaseIndicator, opponent_of(player_of(duel)), -1);
   finish(duel);
 }
 
@@ -126,7 +127,7 @@ void play_attack(Duel& duel) {
   const int p = player_of(duel);
   if (!is_monster_zone(e.param1) || !is_monster_zone(e.param2)) return finish(duel);
   start_then_wait(duel, [&] {
-    const int defender = e.param3 != 0 ? (e.param3 - 1) & 1 : p ^ 1;
+    const int defender = e.param3 != 0 ? (e.param3 - 1) & 1 : opponent_of(p);
     set_battle_flags(duel, p, defender, e.param1, e.param2, false);
     screen_of(duel).attack_effect_aim(e.param1);
     present(duel, Show::AttackEffectStrike, e.param3 != 0 ? defender : -1, e.param2);
@@ -138,9 +139,9 @@ void play_direct_attack(Duel& duel) {
   const int p = player_of(duel);
   if (!is_monster_zone(e.param1)) return finish(duel);
   start_then_wait(duel, [&] {
-    set_battle_flags(duel, p, p ^ 1, e.param1, 5, true);
+    set_battle_flags(duel, p, opponent_of(p), e.param1, 5, true);
     screen_of(duel).attack_effect_aim(e.param1);
-    present(duel, Show::AttackEffectStrike, p ^ 1, -1);
+    present(duel, Show::AttackEffectStrike, opponent_of(p), -1);
   }, [&] { return attack_busy(duel); });
 }
 
@@ -226,7 +227,7 @@ void play_battle_destroy(Duel& duel) {
 
 void play_battle_clear(Duel& duel) {
   BattleRecord& b = duel.rec.battle;
-  b.sides[b.attacker_player() ^ 1].damage = 0;
+  b.sides[opponent_of(b.attacker_player())].damage = 0;
   lp_clear_pending(duel);
   for (int p = 0; p < 2; ++p) present(duel, Show::LifePointsChange, p, 0, -1);
   finish(duel);
@@ -306,12 +307,12 @@ void play_field_change(Duel& duel) {
 // ---- reactions, tribute and fusion ------------------------------------------------------
 
 void play_reaction_02(Duel& duel) {
-  start_then_wait_effects(duel, [&] { present(duel, Show::React02, player_of(duel)); });
+  start_then_wait_effects(duel, [&] { present(duel, Show::ReactResponseChosen, player_of(duel)); });
 }
 
 void play_reaction_04(Duel& duel) {
   const DuelEvent& e = current(duel);
-  start_then_wait_effects(duel, [&] { present(duel, Show::React04, player_of(duel), e.param1, e.param2); });
+  start_then_wait_effects(duel, [&] { present(duel, Show::ReactFlipEffect, player_of(duel), e.param1, e.param2); });
 }
 
 void play_reaction_card(Duel& duel) {
@@ -418,8 +419,8 @@ void play_tesk_letter(Duel& duel) {
 }
 
 // The letter win shown: the satchel, then the four letters it placed.
-constexpr u16 kLetterCards[] = {shared_card::kLetterSatchel, shared_card::kFirstLetter, shared_card::kFirstLetter + 1,
-                                 shared_card::kFirstLetter + 2, shared_card::kLastLetter};
+constexpr std::array<u16, 5> kLetterWinCards = {card::kFourLettersWin, kLetterCards[0], kLetterCards[1], kLetterCards[2],
+                                                kLetterCards[3]};
 
 void play_tesk_win(Duel& duel) {
   const int p = player_of(duel);
@@ -429,7 +430,7 @@ void play_tesk_win(Duel& duel) {
       return next(duel);
     case 1:
       for (int k = 0; k < 5; ++k) {
-        const u16 card = card_index_of(duel, kLetterCards[k]);
+        const u16 card = card_index_of(duel, kLetterWinCards[k]);
         for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone) {
           if (card == 0 || card_word_index(zone_record(duel, p, zone).card) != card) continue;
           show(duel, Presentation{.kind = Show::TeskEffect, .at = place_word(duel, p, zone, 0), .a = k, .b = 1});
@@ -443,7 +444,8 @@ void play_tesk_win(Duel& duel) {
 }
 
 // The five pieces of the win by pieces, in the order they rise.
-constexpr u16 kPieceCards[] = {20, 18, 16, 17, 19};
+constexpr u16 kPieceCards[] = {card::kNormalPsion300, card::kNormalMachine300, card::kNormalKnight800,
+                               card::kNormalTidal300, card::kNormalPsion1200};
 
 void play_ormath_win(Duel& duel) {
   const int p = player_of(duel);
@@ -679,7 +681,7 @@ constexpr std::array<EventHandler, kLastEventCode + 1> build_table() {
   t[EVT_CHAIN_ADD] = play_chain_add;
   t[EVT_CHAIN_RESOLVE] = play_chain_resolve;
   t[EVT_FIELD_CHANGE] = play_field_change;
-  t[18] = t[19] = t[65] = t[116] = t[161] = t[EVT_LABEL] = play_nothing;
+  t[EVT_BLANK_1] = t[EVT_BLANK_2] = t[EVT_BLANK_3] = t[EVT_BLANK_4] = t[EVT_BLANK_5] = t[EVT_LABEL] = play_nothing;
   t[EVT_DUEL_START] = play_duel_start;
   t[EVT_BATTLE_DAMAGE] = play_battle_damage;
   t[EVT_ATTACK] = play_attack;

@@ -7,6 +7,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/life_points.h"
 #include "engine/flow/screen_event_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace engine {
 namespace {
@@ -16,10 +17,10 @@ using testing::Played;
 using testing::Pos;
 using testing::ScreenEventTest;
 
-constexpr u16 kGolem = 1;
-constexpr u16 kSentinel = 2;
-constexpr u16 kFieldSpell = 329;
-constexpr u16 kToken = 1920;
+constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr u16 kSentinel = card::kNormalPyre1350;
+constexpr u16 kFieldSpell = card::kFieldPyreStoneSylvanAvian;
+constexpr u16 kToken = card::kInsectToken;
 
 class ScreenEvents : public ScreenEventTest {};
 
@@ -133,7 +134,7 @@ TEST_F(ScreenEvents, DestroyedMonsterGoesToItsOwnersGraveyardWithTheLossMark) {
   EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kGolem);
   EXPECT_TRUE(card & (1u << 23));
   EXPECT_TRUE(card & card_word_bits::kExtraCauseMark);
-  EXPECT_TRUE(pb(0).status_flags() & status_flag::kMonsterSentToGraveThisTurn);
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kMonsterSentToGraveThisTurn));
   EXPECT_EQ(screen.count(Show::ReactCardDestroyed), 1);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ((requests[0].move_request >> 1) & 0x7F, CARD_REQUEST_MOVE_DIRECT);
@@ -155,7 +156,7 @@ TEST_F(ScreenEvents, LossMarkOnlyForOwnMonstersToTheGraveyardThatAreNoTokens) {
     duel.rec.player(0).status_flags() = 0;
     board.monster(0, 0, c.number);
     play(EVT_CARD_DESTROY, 0, 0, c.to, 0);
-    EXPECT_EQ((pb(0).status_flags() & status_flag::kMonsterSentToGraveThisTurn) != 0, c.marked);
+    EXPECT_EQ(player_status(duel, 0, turn_status::kMonsterSentToGraveThisTurn), c.marked);
     EXPECT_TRUE(zone_is_empty(duel, 0, 0));
   }
 }
@@ -286,7 +287,7 @@ TEST_F(ScreenEvents, BattleCopiesLeaveTheirZonesAndAreDestroyedBySide) {
   EXPECT_EQ(run.calls, 1 + 15 + 1 + 1 + 1);
   EXPECT_EQ(card_word_index(duel.rec.battle.defender_copy.card), 0);
   EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 0), kSentinel);
-  EXPECT_TRUE(pb(1).status_flags() & status_flag::kMonsterSentToGraveThisTurn);
+  EXPECT_TRUE(player_status(duel, 1, turn_status::kMonsterSentToGraveThisTurn));
 }
 
 TEST_F(ScreenEvents, MoveFromSlotToTheHandAndAnOddSourceIndexIsRefused) {
@@ -296,7 +297,7 @@ TEST_F(ScreenEvents, MoveFromSlotToTheHandAndAnOddSourceIndexIsRefused) {
   play(EVT_MOVE_FROM_SLOT, 0, 2 << 1, 0 | LOC_HAND << 1, 0);
   EXPECT_TRUE(zone_is_empty(duel, 0, 2));
   EXPECT_EQ(number_at(0, LOC_HAND, 0), kGolem);
-  EXPECT_TRUE(pb(0).status_flags() & (1u << turn_status::kHandSeen));
+  EXPECT_TRUE(player_status(duel, 0, turn_status::kHandSeen));
 }
 
 TEST_F(ScreenEvents, TributeMarkTakesThePlayerAndZoneAsPosted) {

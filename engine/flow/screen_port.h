@@ -51,8 +51,8 @@ enum class Show : u8 {
   ReactCardFlip,        // a the new face-up state
   ReactPositionChange,
   ReactLifePointChange, // a the signed amount
-  React02,
-  React04,              // a card number, b flag
+  ReactResponseChosen,  // the player chose a card to answer a question of the chain
+  ReactFlipEffect,      // a card number, b 1 when an attack turned it face up (a flip summon 0)
   ReactCard,            // a card number, b reaction type
   ReactFusion,
   ReactOrmathWin,

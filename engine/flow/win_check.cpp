@@ -6,14 +6,11 @@
 #include "engine/flow/event_codes.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
-#include "engine/state/shared_card_numbers.h"
+#include "engine/state/card_names.h"
 
 namespace engine {
-
-using shared_card::kFirstLetter;
-using shared_card::kLastLetter;
-using shared_card::kLetterSatchel;
 
 namespace {
 
@@ -157,19 +154,18 @@ void duel_follow_decision(Duel& duel) {
 }
 
 int duel_has_ormath_pieces(const Duel& duel, int player) {
-  // One walk of the hand for the five pieces, the numbers kFirstPiece on (the
-  // win check runs on every step), ended once too few cards are left to hold
-  // the five.
-  constexpr u16 kFirstPiece = 16;
-  constexpr int kPieces = 5;
+  // One walk of the hand for the five pieces, kPieceCards (the win check
+  // runs on every step), ended once too few cards are left to hold the five.
+  constexpr int kPieces = static_cast<int>(kPieceCards.size());
   const PlayerBlock& pb = duel.rec.player(player);
   int others_allowed = pb.hand_count - kPieces;
   unsigned held = 0;
   for (int i = 0; i < pb.hand_count && others_allowed >= 0; ++i) {
     const u16 index = card_word_index(pb.hand[i]);
     const u16 number = index != 0 ? card_number_of(duel, index) : 0;
-    if (number >= kFirstPiece && number < kFirstPiece + kPieces) {
-      held |= 1u << (number - kFirstPiece);
+    const auto* piece = std::ranges::find(kPieceCards, number);
+    if (piece != kPieceCards.end()) {
+      held |= 1u << (piece - kPieceCards.begin());
     } else {
       --others_allowed;
     }
@@ -178,8 +174,8 @@ int duel_has_ormath_pieces(const Duel& duel, int player) {
 }
 
 int duel_has_letter_win(const Duel& duel, int player) {
-  if (zone_count_active_number(duel, player, kLetterSatchel) == 0) return 0;
-  for (u16 number = kFirstLetter; number <= kLastLetter; ++number)
+  if (zone_count_active_number(duel, player, card::kFourLettersWin) == 0) return 0;
+  for (const u16 number : kLetterCards)
     if (zone_find_face_up_number(duel, player, number) < 0) return 0;
   return 1;
 }

@@ -97,10 +97,7 @@ void zone_clear_card_marks(Duel& duel, int player, int zone) {
   card = card_word_clear_marks(card);
 }
 
-bool card_is_token(const Duel& duel, CardWord card) {
-  const u16 number = card_word_number(duel, card);
-  return number >= kFirstTokenNumber && number <= kLastTokenNumber;
-}
+bool card_is_token(const Duel& duel, CardWord card) { return card_number_is_token(card_word_number(duel, card)); }
 
 ZoneRecord& zone_place_card(Duel& duel, int player, int zone, CardWord card, u16 state) {
   ZoneRecord& z = zone_record(duel, player, zone);
@@ -206,7 +203,7 @@ int hand_find_spell(const Duel& duel, int player) {
 }
 
 bool player_hand_is_shown(const Duel& duel, int player) {
-  return duel.rec.player(player).status_flags() & status_flag::kHandShown;
+  return player_status(duel, player, turn_status::kHandShown);
 }
 
 int hand_shuffle(Duel& duel, int player) {

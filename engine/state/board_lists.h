@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/state/board_basics.h"
+#include "engine/state/card_names.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -17,8 +18,11 @@ bool card_words_match(const Duel& duel, CardWord a, CardWord b);
 void zone_clear_card_marks(Duel& duel, int player, int zone);
 // The token numbers: tokens are made by card effects and never enter a hand
 // or a pile.
-inline constexpr u16 kFirstTokenNumber = 1920;
-inline constexpr u16 kLastTokenNumber = 1923;
+inline constexpr u16 kFirstTokenNumber = card::kInsectToken;
+inline constexpr u16 kLastTokenNumber = card::kSerpentToken;
+// The token numbers never enter a pile, never count as sent to the
+// graveyard and leave no trigger behind.
+constexpr bool card_number_is_token(u16 number) { return number >= kFirstTokenNumber && number <= kLastTokenNumber; }
 bool card_is_token(const Duel& duel, CardWord card);
 
 // Zones. zone_place_card puts a card with a state into a cleared record, as

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/state/board_fixture.h"
+#include "engine/state/card_names.h"
 #include "engine/state/deck.h"
 
 namespace engine {
@@ -13,10 +14,10 @@ using testing::BoardTest;
 using testing::Face;
 using testing::Pos;
 
-constexpr u16 kGolem = 1;         // a normal monster
-constexpr u16 kSentinel = 2;      // another
-constexpr u16 kFusion = 1334;     // a fusion monster
-constexpr u16 kToken = 1920;
+constexpr u16 kGolem = card::kNormalSorcerer650;   // a normal monster
+constexpr u16 kSentinel = card::kNormalPyre1350;   // another
+constexpr u16 kFusion = card::kAbsorbsFoeMonster;  // a fusion monster
+constexpr u16 kToken = card::kInsectToken;
 
 class BoardListsTest : public BoardTest {};
 

@@ -7,22 +7,13 @@
 
 #include "engine/state/board_lists.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/flags.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
-using shared_card::kNameSealer;
-using shared_card::kSanctumField;
-using shared_card::kSpellLock;
-using shared_card::kSpellProof;
-using shared_card::kUnattackable;
-
 namespace {
-
-inline constexpr u16 kWorldPermit = 954;           // while face up, world-bound monsters may be summoned
-inline constexpr u16 kZoneShutter = 1320;          // keeps two chosen monster zones shut while on the field
 
 // The field spells and the field code each sets in field_state (0 is no
 // field): a run of numbers takes the codes from `first_code` on.
@@ -31,10 +22,11 @@ struct FieldCodeRun {
   int first_code;
 };
 constexpr FieldCodeRun kFieldCodeRuns[] = {
-    {329, 334, 1},     // the six fields of monster types (200 ATK and DEF)
-    {1069, 1069, 7},   // the field of defence position (500 DEF)
-    {1125, 1130, 8},   // the six fields of attributes (500 ATK, -400 DEF)
-    {1547, 1547, 14},  // the field that fuses from the extra deck
+    // the six fields of monster types (200 ATK and DEF)
+    {card::kFieldPyreStoneSylvanAvian, card::kFieldBeastStormBruteDown, 1},
+    {card::kDefenceField, card::kDefenceField, 7},           // the field of defence position (500 DEF)
+    {card::kBlazeFieldAtk500, card::kUmbralFieldAtk500, 8},  // the six fields of attributes (500 ATK, -400 DEF)
+    {card::kBanishingFusion, card::kBanishingFusion, 14},    // the field that fuses from the extra deck
 };
 
 bool holds_number(const Duel& duel, const ZoneRecord& z, u16 number) {
@@ -193,7 +185,7 @@ void sides_with_numbers(const Duel& duel, const CardNumberList& list, std::span<
 
 // A face-up name sealer whose rules count.
 bool seal_card_at(const Duel& duel, const ZoneRecord& z) {
-  return face_up(z) && !negated(z) && card_number_of(duel, card_word_index(z.card)) == kNameSealer;
+  return face_up(z) && !negated(z) && card_number_of(duel, card_word_index(z.card)) == card::kNameSealer;
 }
 
 bool held_by_battle_copy(const Duel& duel, int player, int zone) {
@@ -489,7 +481,9 @@ int zone_find_face_up_number(const Duel& duel, int player, u16 card_number) {
   return -1;
 }
 
-bool duel_world_card_active(const Duel& duel, int player) { return zone_find_face_up_number(duel, player, kWorldPermit) >= 0; }
+bool duel_world_card_active(const Duel& duel, int player) {
+  return zone_find_face_up_number(duel, player, card::kWorldPermit) >= 0;
+}
 
 int zone_count_number(const Duel& duel, int player, u16 card_number) {
   return count_zones(duel, player, 0, kFieldZone,
@@ -519,7 +513,7 @@ int zone_count_same_name_monsters(const Duel& duel, int player, int zone) {
   if (!face_up(self)) return 0;
   const u16 index = card_word_index(self.card);
   const auto same = [&](const ZoneRecord& z) { return face_up(z) && card_same_name(duel, index, card_word_index(z.card)); };
-  return count_zones(duel, player ^ 1, 0, kMonsterZoneCount - 1, [&](const ZoneRecord& z, int) { return same(z); }) +
+  return count_zones(duel, opponent_of(player), 0, kMonsterZoneCount - 1, [&](const ZoneRecord& z, int) { return same(z); }) +
          count_zones(duel, player, 0, kMonsterZoneCount - 1,
                      [&](const ZoneRecord& z, int other) { return other != zone && same(z); });
 }
@@ -567,7 +561,7 @@ int hand_count_number(const Duel& duel, int player, u16 card_number) {
 }
 
 bool card_name_is_sealed(const Duel& duel, u16 card_index, int handle) {
-  if (handle == 0 || !may_hold(duel, kNameSealer)) return false;
+  if (handle == 0 || !may_hold(duel, card::kNameSealer)) return false;
   for (int p = 0; p < 2; ++p) {
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
       const ZoneRecord& z = zone_record(duel, p, zone);
@@ -609,7 +603,7 @@ namespace {
 bool holds_zone_shut(const Duel& duel, ZoneRef source) {
   if (zone_ref_zone(source) > kFieldZone) return false;
   const ZoneRecord& holder = zone_record(duel, zone_ref_player(source), zone_ref_zone(source));
-  return face_up(holder) && !negated(holder) && holds_number(duel, holder, kZoneShutter);
+  return face_up(holder) && !negated(holder) && holds_number(duel, holder, card::kZoneShutter);
 }
 }  // namespace
 
@@ -686,15 +680,18 @@ u32 duel_closed_zone_mask(const Duel& duel) {
 bool zone_monster_is_protected(const Duel& duel, int player, int zone) {
   if (zone >= kMonsterZoneCount) return false;
   const ZoneRecord& z = zone_record(duel, player, zone);
-  if (!face_up(z) || !(holds_number(duel, z, kUnattackable) || holds_number(duel, z, kSpellProof))) return false;
-  return duel_field_card_is(duel, kSanctumField) && !zone_card_is_sealed(duel, player, zone);
+  if (!face_up(z) ||
+      !(holds_number(duel, z, card::kSanctumUnattackable) || holds_number(duel, z, card::kSanctumSpellProof)))
+    return false;
+  return duel_field_card_is(duel, card::kFieldFiendUpWyrmDown) && !zone_card_is_sealed(duel, player, zone);
 }
 
 void zone_place_spell_trap(Duel& duel, int player, int zone, CardWord card, bool face_up) {
   ZoneRecord& z = zone_place_card(duel, player, zone, card, face_up ? zone_state::kFaceUp : 0);
   if (face_up) return;
   const PrintedCard printed = card_printed(duel, card_word_index(card));
-  if (printed.type == kTypeSpell && printed.subtype != kSubtypeQuickPlay && duel_count_active_number(duel, kSpellLock) == 0)
+  if (printed.type == kTypeSpell && printed.subtype != kSubtypeQuickPlay &&
+      duel_count_active_number(duel, card::kSpellSetDelayNoDiscard) == 0)
     z.state |= zone_state::kReady;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/state/board_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace engine {
 namespace {
@@ -13,11 +14,11 @@ using testing::BoardTest;
 using testing::Face;
 using testing::Pos;
 
-constexpr u16 kGolem = 1;
-constexpr u16 kSeal = 1162;       // seals a declared card name
-constexpr u16 kShutter = 1320;    // holds a monster zone shut
-constexpr u16 kSpellGuard = 1180; // set spells are not ready at once
-constexpr u16 kContinuousSpell = 970;
+constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr u16 kSeal = card::kNameSealer;                    // seals a declared card name
+constexpr u16 kShutter = card::kZoneShutter;                // holds a monster zone shut
+constexpr u16 kSpellGuard = card::kSpellSetDelayNoDiscard;  // set spells are not ready at once
+constexpr u16 kContinuousSpell = card::kPositionFreeze;
 
 class BoardQueriesTest : public BoardTest {};
 
@@ -267,7 +268,7 @@ TEST_F(BoardQueriesTest, FlagWritersTakeTheBitModulo32) {
   duel_write_flag(duel, 33, true);
   EXPECT_EQ(duel.rec.state.duel_flags, 2u);
   player_write_status_flag(duel, 3, 20, true);
-  EXPECT_TRUE(duel.rec.player(1).status_flags() & status_flag::kCannotNormalSummon);
+  EXPECT_TRUE(player_status(duel, 1, turn_status::kCannotNormalSummon));
   zone_write_flag(duel, 0, 4, 18, true);
   zone_write_flag(duel, 0, 4, 18, false);
   EXPECT_EQ(zone_record(duel, 0, 4).zone_flags, 0u);

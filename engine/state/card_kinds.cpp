@@ -5,18 +5,52 @@
 
 #include "engine/cards/card_prop.h"
 #include "engine/state/board_basics.h"
+#include "engine/state/card_names.h"
 
 namespace engine {
 
 namespace {
 
 // The monsters whose effect is a flip effect (their texts begin "Flip:").
-constexpr NumberSet kFlipEffectCards = {39,   82,   83,   101,  170,  223,  265,  427,  461,  468,
-                                        489,  500,  539,  540,  561,  582,  585,  590,  601,  610,
-                                        729,  731,  762,  1048, 1106, 1116, 1163, 1254, 1255, 1256,
-                                        1307, 1330, 1337, 1338, 1435, 1436, 1512, 1521, 1524};
-
-inline constexpr u16 kSwapFlip = 640;  // a flip effect that cannot be activated in the battle phase (mode 1)
+constexpr NumberSet kFlipEffectCards = {card::kFlipBreaksKnightOath,
+                                        card::kFlipSorcererGrowth,
+                                        card::kFlipTrapHunterReptile,
+                                        card::kFlipTrapFromGrave,
+                                        card::kFlipReorderTopFive,
+                                        card::kFlipTrapHunterBrute,
+                                        card::kFlipBurnPerFoeSpellTrap,
+                                        card::kFlipSpellFromGrave,
+                                        card::kFlipLife3000Debt5000,
+                                        card::kFlipDestroysNonTrap,
+                                        card::kFlipPay2000Burn1000,
+                                        card::kFlipDestroysMonster,
+                                        card::kFlipDrawOne,
+                                        card::kFlipBouncesMonster,
+                                        card::kFlipMillsFoeFive,
+                                        card::kSecondBattlePhase,
+                                        card::kFlipDestroysTwoSet,
+                                        card::kFlipHandResetFive,
+                                        card::kFlipBouncesUpToTwo,
+                                        card::kFlipFoeDrawsThree,
+                                        card::kFlipLocksFoeMonster,
+                                        card::kSelfWipeBurnsHalfAtk,
+                                        card::kFlipShuffleIntoFoeDeck,
+                                        card::kFlipLookFaceDownCards,
+                                        card::kFlipWipeSummonTopFive,
+                                        card::kGraveSummonFlip,
+                                        card::kFlipShuffleAllResummon,
+                                        card::kWeakensItsDestroyer,
+                                        card::kFlipStealsUndead,
+                                        card::kFlipBothDiscard,
+                                        card::kFlipSummonsCopy,
+                                        card::kFlipChangesPosition,
+                                        card::kFlipDestroysSetEffect,
+                                        card::kFlipDestroysLevelFour,
+                                        card::kFlipBanishDeckBurn,
+                                        card::kFlipBanishHandBurn,
+                                        card::kFlipExtraDeckSummon,
+                                        card::kFlipBouncesTwo,
+                                        card::kFlipReclaimsTwo};
 
 u16 lowered(u16 number) {
   return number >= CARD_SECOND_PRINTING ? static_cast<u16>(number - CARD_SECOND_PRINTING) : number;
@@ -50,7 +84,7 @@ bool card_same_name(const Duel& duel, u16 index_a, u16 index_b) {
 
 bool card_has_flip_effect(const Duel& duel, u16 index, int mode) {
   const u16 n = card_number_of(duel, index);
-  if (n == kSwapFlip) return mode != 1;
+  if (n == card::kFlipSwapsControl) return mode != 1;
   return kFlipEffectCards.contains(n);
 }
 

@@ -72,6 +72,7 @@ inline constexpr u16 kPartnerCounterGrowth = 98;
 inline constexpr u16 kNormalSylvan1500 = 100;  // normal monster: sylvan, level 4, ATK 1500 DEF 1200; no effect
 inline constexpr u16 kFlipTrapFromGrave = 101;  // flip: add a trap from your graveyard to your hand
 inline constexpr u16 kNormalStone1550 = 103;  // normal monster: stone, level 4, ATK 1550 DEF 1450; no effect
+inline constexpr u16 kSubstituteSerpent = 108;  // effect monster: stands in for any one fusion material (serpent)
 // effect monster: when it deals battle damage, opponent discards 1 card at random
 inline constexpr u16 kHitMakesFoeDiscard = 113;
 // effect monster: changed from attack to defence -> destroy a monster the opponent controls
@@ -93,10 +94,14 @@ inline constexpr u16 kAtkPerAvian = 234;  // effect monster: +100 ATK for each f
 // effect monster: after it battles, both monsters of the battle are removed from play
 inline constexpr u16 kBanishesBothBattlers = 255;
 inline constexpr u16 kNormalUndead1400 = 256;  // normal monster: undead, level 4, ATK 1400 DEF 1200; no effect
+// effect monster: stands in for any one fusion material (terra seraph)
+inline constexpr u16 kSubstituteSeraphTerra = 257;
 // effect monster: tribute another monster; it gains 700 ATK until end of turn
 inline constexpr u16 kTributeForAtk700 = 261;
 // flip: opponent takes 500 per card in his spell/trap zones and field zone
 inline constexpr u16 kFlipBurnPerFoeSpellTrap = 265;
+// effect monster: stands in for any one fusion material (aqua seraph)
+inline constexpr u16 kSubstituteSeraphAqua = 268;
 // effect monster without effect of its own; "Lantern Viper" can be played as equip on it
 inline constexpr u16 kMonsterEquipHost = 277;
 // effect monster: its DEF is halved in damage calculation when a radiant monster attacks it
@@ -190,12 +195,16 @@ inline constexpr u16 kDirectAttackerAvian900 = 386;
 inline constexpr u16 kAttachedTrapSummonWyrm = 390;
 // effect monster: special summon only, from deck by the rig-bound wyrm's tribute
 inline constexpr u16 kDeckCalledPhantom2400 = 391;
+// effect monster: the monster it attacks is destroyed at its controller's fifth turn (insect)
+inline constexpr u16 kFifthTurnDoomInsect = 392;
 // effect monster: a non-undead attacker of it dies at end of its controller's third turn
 inline constexpr u16 kThirdTurnDoom = 393;
 // effect monster: may attack directly while the foe controls monsters; stone, ATK 2250
 inline constexpr u16 kDirectAttackerStone2250 = 396;
 // effect monster: may attack directly while the foe controls monsters; machine, ATK 2150
 inline constexpr u16 kDirectAttackerMachine2150 = 397;
+// effect monster: the monster it attacks is destroyed at its controller's fifth turn (brute)
+inline constexpr u16 kFifthTurnDoomBrute = 398;
 // effect monster: pay 1000 LP to add "Chime of Jornveil" from graveyard to hand
 inline constexpr u16 kPay1000RecoverFusionSpell = 401;
 inline constexpr u16 kAtkPerUndead = 406;  // effect monster: +100 ATK for each face-up undead monster on the field
@@ -224,7 +233,7 @@ inline constexpr u16 kReturnsFromGraveEachStandby = 474;
 inline constexpr u16 kGaleHunter = 477;
 // effect monster: when sent to the graveyard, it returns to the top of your deck
 inline constexpr u16 kGraveReturnsToDeckTop = 478;
-inline constexpr u16 kNormalStone2600 = 483;  // normal monster: stone, level 7, ATK 2600 DEF 2800; no effect
+inline constexpr u16 kControlPaysDamage = 483;  // normal monster: when control of it first passes to the other player, he takes 2000 damage
 // effect monster: may attack directly while the foe controls monsters; machine, ATK 400
 inline constexpr u16 kDirectAttackerMachine400 = 487;
 // flip: with more than 2000 LP you may pay 2000; your opponent takes 1000 damage
@@ -246,7 +255,7 @@ inline constexpr u16 kEffectlessTidal1550 = 531;  // effect monster without effe
 inline constexpr u16 kBurn1000 = 533;  // spell: your opponent takes 1000 damage
 inline constexpr u16 kFlipDrawOne = 539;  // flip: draw one card
 inline constexpr u16 kFlipBouncesMonster = 540;  // flip: return a monster on the field to its owner's hand
-inline constexpr u16 kNormalReptile1200 = 546;  // normal monster: reptile, level 4, ATK 1200 DEF 750; no effect
+inline constexpr u16 kControlLossGivesLife = 546;  // normal monster: when control of it first passes over, the player who lost it gains 3000 LP
 // effect monster: each attack costs 1000 LP; cannot attack with 1000 LP or fewer
 inline constexpr u16 kCostlyAttacker = 550;
 // effect monster: may pass control to the foe at turn end; controller loses 300 each standby
@@ -277,6 +286,7 @@ inline constexpr u16 kHalfThenDouble = 615;
 inline constexpr u16 kDirectAttackerInsect1250 = 634;
 // flip: swap control of this card and a foe's monster; not in the battle phase
 inline constexpr u16 kFlipSwapsControl = 640;
+inline constexpr u16 kSubstituteKnight = 641;  // effect monster: stands in for any one fusion material (knight)
 // continuous trap, attached: turn an attacker to defence, or attach to yours for +500 ATK
 inline constexpr u16 kAttachTrapStopOrBoost = 650;
 // equip spell: only "Grimfall Moth"; tribute both to summon "Grimveil Beetle" from deck
@@ -340,8 +350,14 @@ inline constexpr u16 kRitualPsion6 = 698;
 inline constexpr u16 kRitualBlazePyre7 = 699;
 // ritual spell: brings out "Brynlisk Eel" (serpent, same stats) tributing levels totalling 8
 inline constexpr u16 kRitualSerpent8Twin = 720;
+// ritual monster: serpent, level 8, ATK 2850 DEF 2250; counted in graves by card 759
+inline constexpr u16 kRitualSerpent2850 = 721;
 // effect monster, world-bound: needs "Cinder Whisper" + two tributes; attacks cost 500
 inline constexpr u16 kWorldBound = 726;
+// effect monster, world-bound like card 726 (a sorcerer): attacks cost 500
+inline constexpr u16 kWorldBoundSorcerer = 727;
+// effect monster, world-bound like card 726 (a reptile): attacks cost 500
+inline constexpr u16 kWorldBoundReptile = 728;
 // flip monster: a foe monster cannot attack or change position while this stays
 inline constexpr u16 kFlipLocksFoeMonster = 729;
 // ritual monster: attaches a foe monster, takes its ATK/DEF; your battle damage hits foe too
@@ -370,6 +386,8 @@ inline constexpr u16 kAtkPerNamedGraveCard = 759;
 inline constexpr u16 kTributeAttackerPyreBoost = 761;
 // flip monster: shuffled shown into foe deck; when drawn joins his field, 1000 damage
 inline constexpr u16 kFlipShuffleIntoFoeDeck = 762;
+// effect monster, world-bound like card 726 (an avian): attacks cost 500
+inline constexpr u16 kWorldBoundAvian = 766;
 inline constexpr u16 kNormalWyrm2150 = 793;  // normal monster: wyrm, level 5, ATK 2150 DEF 1300; no effect
 // monster: turns to defence when normal or flip summoned; can attack in defence position
 inline constexpr u16 kDefenceAttacker = 796;
@@ -775,6 +793,10 @@ inline constexpr u16 kShedsEquipCards = 1351;
 inline constexpr u16 kPyreAttackBan = 1352;  // continuous spell: the foe's pyre monsters cannot attack
 // monster: destroyed in battle, pay 1000 LP; it returns in your next standby
 inline constexpr u16 kPayToReviveNextTurn = 1405;
+// normal monster: fiend, level 8, ATK 2750 DEF 2600; a tribute key of card 1257
+inline constexpr u16 kNormalFiend2750 = 1410;
+// normal monster: knight, level 4, ATK 1250 DEF 1400; a tribute key of card 1257
+inline constexpr u16 kNormalKnight1250 = 1412;
 inline constexpr u16 kSelfDestroysOnSummon = 1413;  // monster: -200 ATK per foe monster; destroyed when normal summoned
 // spell: foe picks one of your monster and two spells/traps; only the monster is summoned
 inline constexpr u16 kOneOfThreeFromHand = 1414;

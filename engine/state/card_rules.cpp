@@ -9,26 +9,13 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/link_rules.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 #include "engine/state/zone_memo.h"
 
 namespace engine {
-
-using shared_card::kAttackMagnet;
-using shared_card::kAttackToll;
-using shared_card::kCostlyAttacker;
-using shared_card::kFaceUpSets;
-using shared_card::kGildedShackle;
-using shared_card::kHandToll;
-using shared_card::kNoTributes;
-using shared_card::kOneAttackerEach;
-using shared_card::kPositionLock;
-using shared_card::kSanctumField;
-using shared_card::kSpellTrapLock;
-using shared_card::kUnattackable;
 
 namespace {
 
@@ -47,114 +34,206 @@ bool in(u16 number, std::span<const NumberRange> list) {
 
 // The world-bound monsters: special summoned only while the world permit (954)
 // is face up, and they fight only each other while the opponent has one.
-constexpr NumberRange kWorldBound[] = {{726, 728}, 766};
 // Ritual and fusion monsters with an effect of their own.
-constexpr NumberRange kOtherKindsWithEffects[] = {730, 812, 1241, 1334, 1526};
+constexpr NumberRange kWorldBound[] = {{card::kWorldBound, card::kWorldBoundReptile}, card::kWorldBoundAvian};
 // The effect monsters that can only be special summoned.
-constexpr NumberRange kSpecialSummonOnly[] = {55,  56,  62,  66,  368, 373,  391,  {726, 728},  741,
-                                              766, 845, 1202, 1257, {1514, 1519}};
+constexpr NumberRange kOtherKindsWithEffects[] = {card::kHoldsAttachedFoe, card::kPlainPsionFusion,
+                                                  card::kDestroyRevivesMaterial, card::kAbsorbsFoeMonster,
+                                                  card::kPlainInsectFusion};
+// The effect monsters besides the world-bound ones that can only be special
+// summoned.
 // The equip spells and the traps attached to a monster like an equip card.
-constexpr NumberRange kEquipCards[] = {{300, 316}, 318,  {320, 327}, 650,  651,  653,  656,  657,  667,  962,
-                                       1012,       1013, 1042,       1046, 1047, 1058, 1060, 1068, 1182, 1313,
-                                       1419,       1420, 1422,       1448, 1449, 1450, 1540, 1548, 1550};
+constexpr NumberRange kSpecialSummonOnly[] = {
+    card::kHostTribute2Counters,       card::kHostTribute4Counters,      card::kSpecialOnlyFromHandOrDeck,
+    card::kHostTribute6Counters,       card::kDeckCalledUndead1600, card::kTrioSummon,
+    card::kDeckCalledPhantom2400, card::kDeckCalledStorm800,  card::kTrioTributeAndReturn,
+    card::kEffectOnlySummon,           card::kDeathStealsViaTether,      {card::kBanishesBeasts, card::kBanishesGale}};
+constexpr NumberRange kEquipCards[] = {{card::kEquipSerpent300, card::kEquipNamedPairAtk500},
+                                       card::kEquipSylvan300,
+                                       {card::kEquipAtk700PayReturn, card::kEquipInsect300},
+                                       card::kAttachTrapStopOrBoost,
+                                       card::kEquipTributeSummon,
+                                       card::kEquipAqua700,
+                                       card::kEquipAtkByLifeGap,
+                                       card::kHalfFoeAtkEquip,
+                                       card::kEquipRadiant700,
+                                       card::kUndeadEquipAtkOrDef700,
+                                       card::kAquaEquipAtk400,
+                                       card::kGaleEquipAtk400,
+                                       card::kEquip500ReturnsToDeckTop,
+                                       card::kNonUndeadLoses300PerTurn,
+                                       card::kNonUndeadCannotAttack,
+                                       card::kAttackMagnet,
+                                       card::kEquip700LosesPerTurn,
+                                       card::kEquipTakesFoeControl,
+                                       card::kSerpentEquipAtk700,
+                                       card::kEquipGrantsPiercing,
+                                       card::kEquipLockDrain500,
+                                       card::kAtkUpDefDown1000,
+                                       card::kTerraBane,
+                                       card::kAttributeChanger,
+                                       card::kEquipPerMonster800,
+                                       card::kEquipPerZoneCard500,
+                                       card::kSpriteOnlyEquip300,
+                                       card::kEquipDoomsMonster,
+                                       card::kMakesSerpentKnight};
 // The spells that act on one player's hand, deck or life points (the cards
 // the hand reverser 1247 turns on the other player).
-constexpr NumberRange kOnePlayerSpells[] = {{337, 345}, 968,  970,  1006, 1007, 1010,
-                                            1014,       1025, 1039, 1070, 1071, 1077};
+constexpr NumberRange kOnePlayerSpells[] = {{card::kGiveLife200, card::kBurn800},
+                                            card::kDrawThreeDiscardTwo,
+                                            card::kPositionFreeze,
+                                            card::kGainLife400,
+                                            card::kBurn300,
+                                            card::kDrawTwo,
+                                            card::kLookOneFoeHandCard,
+                                            card::kDiscardUpToThreeMonsters,
+                                            card::kBurn200PerFoeHandCard,
+                                            card::kPay1000DiscardFoeChoice,
+                                            card::kPay1000FoeDiscardsTwo,
+                                            card::kShuffleFoeHandCard};
 // The cards whose effect may be activated while they lie face up.
-constexpr NumberSet kFaceUpActivatable = {15,   81,   88,   261,  370,  371,  372,  390,  401,  416,  419,  428,
-                                          505,  511,  579,  651,  730,  742,  845,  1017, 1112, 1161, 1324, 1334,
-                                          1428, 1430, 1432, 1433, 1439, 1442, 1444, 1510, 1513, 1525, 1532, 1547};
+constexpr NumberSet kFaceUpActivatable = {card::kCoinTossBoardWipe,
+                                          card::kAttachedTrapSummonSeraph,
+                                          card::kTributeBurnHalfAtk,
+                                          card::kTributeForAtk700,
+                                          card::kZeroAttackerAtkSerpentBlaze,
+                                          card::kZeroAttackerAtkTidal,
+                                          card::kZeroAttackerAtkSerpentGale,
+                                          card::kAttachedTrapSummonWyrm,
+                                          card::kPay1000RecoverFusionSpell,
+                                          card::kStandbyTributeDestroyTwo,
+                                          card::kPay5000ExtraSummon,
+                                          card::kCoinDoubleOrHalveAtk,
+                                          card::kPay3000MillExtraDeck,
+                                          card::kTributeBurn500,
+                                          card::kStandbyPeekFaceDown,
+                                          card::kEquipTributeSummon,
+                                          card::kHoldsAttachedFoe,
+                                          card::kThreeCoinsDestroy,
+                                          card::kTrioTributeAndReturn,
+                                          card::kPaidExtraNormalSummon,
+                                          card::kSelfDoubler,
+                                          card::kLookRandomFoeHandCard,
+                                          card::kDiscardSpellBurn500,
+                                          card::kAbsorbsFoeMonster,
+                                          card::kRedirectsToWeaver,
+                                          card::kFallenToDeckTop,
+                                          card::kTwoTributeBurn1200,
+                                          card::kFallenToDeckBottom,
+                                          card::kDiscardedSpellToDeck,
+                                          card::kTwoTributeLife1000,
+                                          card::kFallenToHand,
+                                          card::kNoSpecialSummons,
+                                          card::kBanishForAtk300,
+                                          card::kTributeNegatesSpell,
+                                          card::kBanishCountDestroys,
+                                          card::kBanishingFusion};
 // The monsters whose effect is activated from the hand.
-constexpr NumberRange kHandActivatable[] = {57, 71, 424, 1901};
 // The face-up cards whose effect the player across the board may activate too.
-constexpr NumberRange kActivatableAcross[] = {81, 390, 651, 845, 1430, 1433, 1439, 1444, 1547};
+constexpr NumberRange kHandActivatable[] = {card::kHandDamageStopper, card::kCountingEquipMonster,
+                                            card::kDiscardFetchesCopies, card::kHandDamageStopperReprint};
 // The monsters that stand in for any one fusion material.
-constexpr NumberRange kFusionSubstitutes[] = {108, 257, 268, 641};
-
+constexpr NumberRange kActivatableAcross[] = {
+    card::kAttachedTrapSummonSeraph, card::kAttachedTrapSummonWyrm, card::kEquipTributeSummon,
+    card::kTrioTributeAndReturn,     card::kFallenToDeckTop,        card::kFallenToDeckBottom,
+    card::kDiscardedSpellToDeck,     card::kFallenToHand,           card::kBanishingFusion};
 // The cards that may be activated in the damage step, whatever the trigger:
+constexpr NumberRange kFusionSubstitutes[] = {card::kSubstituteSerpent, card::kSubstituteSeraphTerra,
+                                              card::kSubstituteSeraphAqua, card::kSubstituteKnight};
 // the counter traps that negate, and the monster that negates spells.
-constexpr NumberRange kAnyRestrictedStep[] = {{1028, 1030}, 1321, 1525, 1531};
 // Those that may be activated at damage calculation (trigger 13): the three
+constexpr NumberRange kAnyRestrictedStep[] = {{card::kHalfLifeNegateAny, card::kPay1000NegateTrap},
+                                              card::kSpellNegateUnlessDiscard,
+                                              card::kTributeNegatesSpell,
+                                              card::kTargetSpellCounter};
 // that count the attacker's ATK as 0, and the trap against attacks on defence.
-constexpr NumberRange kAtDamageCalculation[] = {370, 371, 372, 1535};
 // Those that answer battle damage (trigger 14).
-constexpr NumberRange kOnBattleDamage[] = {1140, 1179, 1304};
+constexpr NumberRange kAtDamageCalculation[] = {card::kZeroAttackerAtkSerpentBlaze, card::kZeroAttackerAtkTidal,
+                                                card::kZeroAttackerAtkSerpentGale, card::kSnaresAttacker};
 // Those that change ATK or DEF in the damage step (trigger 19).
-constexpr NumberRange kInDamageStep[] = {650,  657,  688,  1015, 1016, 1075, 1076, 1082,
-                                         1178, 1203, 1204, 1244, 1314, 1415, 1534};
+constexpr NumberRange kOnBattleDamage[] = {card::kGain1000OnDamage, card::kGainDirectDamage, card::kDamageReprisal700};
+constexpr NumberRange kInDamageStep[] = {
+    card::kAttachTrapStopOrBoost, card::kHalfFoeAtkEquip,      card::kInvertGainsThisTurn,   card::kQuickAtk500,
+    card::kQuickDef500,           card::kQuickAtk700,          card::kQuickDef700,           card::kLose500DefThisTurn,
+    card::kSameNameBoost500,      card::kDieBoostsOwnMonsters, card::kDieWeakensFoeMonsters, card::kLockAndWeaken700,
+    card::kDoubleUndeadAtk,       card::kAttackerLoses700,     card::kGraveCountBoost100};
 // Those that answer a monster destroyed in battle (trigger 21).
-constexpr NumberRange kOnBattleDestroyed[] = {950, 1301};
-
 // The cards besides the equip cards whose activation targets.
-constexpr NumberRange kTargetingCards[] = {319,  348,  680,  681,  684,  939,  960,  969,  990,  1002,
-                                           1015, 1016, 1023, 1027, 1043, 1072, 1073, 1075, 1076, 1082,
-                                           1098, 1157, 1179, 1211, 1214, 1220, 1244, 1248, 1301, 1316,
-                                           1317, 1319, 1325, 1415, 1428, 1451, 1527, 1534, 1546};
-inline constexpr u16 kCollar = 650;       // an equip card that does not target in its mode 2
+constexpr NumberRange kOnBattleDestroyed[] = {card::kReviveBattleDestroyed, card::kAvengeFallenMonster};
+constexpr NumberRange kTargetingCards[] = {card::kForceFoeToAttackPos,
+                                           card::kTargetShackle,
+                                           card::kDestroySummonedDef500,
+                                           card::kDestroySummonedAtk500,
+                                           card::kFlipUpDestroyDef2000,
+                                           card::kDestroyBothLoseAtk,
+                                           card::kEndsAttackAndBattle,
+                                           card::kSendAllCopiesToGrave,
+                                           card::kStealRedirectsAttack,
+                                           card::kDestroySummoned1000Atk,
+                                           card::kQuickAtk500,
+                                           card::kQuickDef500,
+                                           card::kDiscardDestroyMonster,
+                                           card::kControlFoeUntilTurnEnd,
+                                           card::kFoeAttackerToDefence,
+                                           card::kDiscardTwoTurnFaceDown,
+                                           card::kRedirectFoeSpellTarget,
+                                           card::kQuickAtk700,
+                                           card::kQuickDef700,
+                                           card::kLose500DefThisTurn,
+                                           card::kGainAttackerAtk,
+                                           card::kRemoveSetMonsterCopies,
+                                           card::kGainDirectDamage,
+                                           card::kDestroyWhileViperUp,
+                                           card::kAttackBackfireDamage,
+                                           card::kTributeLoan,
+                                           card::kLockAndWeaken700,
+                                           card::kSweepLowerDefFoes,
+                                           card::kAvengeFallenMonster,
+                                           card::kRecycleHandRedraw,
+                                           card::kShiftTargetOrAttack,
+                                           card::kRemoveUntilStandby,
+                                           card::kRevealsSetMonster,
+                                           card::kAttackerLoses700,
+                                           card::kRedirectsToWeaver,
+                                           card::kDestroySkipDraw,
+                                           card::kGathersAllEquips,
+                                           card::kGraveCountBoost100,
+                                           card::kDefuseMonster};
 inline constexpr int kCollarUntargetedMode = 2;
 
 // --- play, summon and tribute permissions -------------------------------------------
 
-constexpr NumberRange kSealedLetters[] = {{1541, 1544}};  // never played: the satchel (1528) places them
-inline constexpr int kHandTollCost = 500;
-inline constexpr u16 kOwnSummonBan = 1426;      // its player cannot summon monsters
-inline constexpr u16 kSummonBan = 1526;         // in force, no monster is normal or special summoned
-inline constexpr u16 kNoSpecialSummons = 1510;  // no monster can be special summoned
-inline constexpr u16 kGraveyardShield = 1511;   // the opponent's cards cannot remove cards from its graveyard
-inline constexpr u16 kTributeLoan = 1220;       // the opponent's monster may be tributed as if it were one's own
+inline constexpr u16 kSummonBan = card::kPlainInsectFusion;  // in force, no monster is normal or special summoned
 // The tokens that cannot be tributed for a summon.
-constexpr NumberRange kUntributableTokens[] = {1921, 1922};
-
-// The cards in force that keep players from activating cards.
-inline constexpr u16 kBlocksBoth = 1121;        // both players
-inline constexpr u16 kBlocksOpponent = 1093;    // its owner's opponent
-inline constexpr u16 kBlocksTurnPlayer = 1152;  // the player whose turn it is
-
 // --- position and attack --------------------------------------------------------------
+constexpr NumberRange kUntributableTokens[] = {card::kTidalToken, card::kWallToken};
 
-inline constexpr u16 kPositionFreeze = 970;     // the opponent cannot change his monsters' positions
-inline constexpr u16 kTargetShackle = 348;      // its target cannot attack or change position
-inline constexpr u16 kLoneAttacker = 1334;      // face up: no other monster changes position or attacks
-inline constexpr u16 kSelfPositionLock = 1344;  // changes to defence after it attacked and stays there
-inline constexpr int kLockedType = 1;           // the type kPositionLock keeps in defence
-inline constexpr u16 kDefenceAttacker = 796;    // attacks from defence position
-inline constexpr u16 kTwiceAttacker = 1336;     // attacks twice: its use flag stands for the second attack
+inline constexpr u16 kLoneAttacker = card::kAbsorbsFoeMonster;  // face up: no other monster changes position or attacks
+inline constexpr int kLockedType = 1;                           // the type card::kKnightsToDefence keeps in defence
 
 // The cards that restrain attacks from where they lie (kAttackRestrainers).
-inline constexpr u16 kAttackBan = 1230;          // no monster attacks until its second counter
 inline constexpr int kAttackBanCounters = 2;
-inline constexpr u16 kHighLevelBan = 1323;       // monsters of level 4 or more cannot attack
 inline constexpr int kBannedLevel = 4;
-inline constexpr u16 kOpponentAttackBan = 347;   // the opponent's monsters cannot attack until its third counter
+// the opponent's monsters cannot attack until its third counter
+inline constexpr u16 kOpponentAttackBan = card::kLastingFlipFoeFaceDown;
 inline constexpr int kOpponentAttackBanCounters = 3;
-inline constexpr u16 kStrongAttackBan = 1131;    // monsters with 1500 ATK or more cannot attack
 inline constexpr int kBannedAtk = 1500;
-inline constexpr u16 kTypeAttackBan = 1352;      // the opponent's monsters of type 10 cannot attack
 inline constexpr int kBannedType = 10;
-inline constexpr u16 kDeclaredTypeBan = 1146;    // monsters of the type its counter names cannot attack
-inline constexpr u16 kAttackMill = 1063;         // each attack of the opponent sends a card of his deck away
-inline constexpr int kAttackTollCost = 500;
-constexpr CardNumberList kAttackRestrainers = {kAttackBan,       kHighLevelBan,    kLoneAttacker,      kOneAttackerEach,
-                                               kOpponentAttackBan, kStrongAttackBan, kTypeAttackBan, kDeclaredTypeBan,
-                                               kAttackMill,      kAttackToll};
+constexpr CardNumberList kAttackRestrainers = {
+    card::kTimedAttackBan, card::kHighLevelAttackBan, kLoneAttacker,        card::kOneAttackerEach,
+    kOpponentAttackBan,    card::kStrongAttackBan,    card::kPyreAttackBan, card::kTypeCannotAttack,
+    card::kMillOnAttack,   card::kAttackToll};
 // The cards whose link keeps the monster from attacking.
-inline constexpr u16 kDoomSling = 1548;         // equipped: cannot attack, destroyed next standby phase
-inline constexpr u16 kDrainCirclet = 1419;      // equipped: cannot attack, 500 life points each standby phase
-inline constexpr u16 kFlipShackle = 729;        // its flip target cannot attack or change position
-inline constexpr u16 kSummonShackle = 1332;     // its summon target cannot attack or change position
-inline constexpr u16 kRetaliator = 609;         // its attacker cannot attack in the next turn
-inline constexpr u16 kNonUndeadSpurs = 1047;    // equipped to a monster not of type 7: cannot attack
 inline constexpr int kSpursFreeType = 7;
 // The attackers with a cost or a condition of their own.
-inline constexpr u16 kLonelyAttacker = 1523;    // cannot attack while the opponent has no monster
-inline constexpr int kCostlyAttackCost = 1000;
-inline constexpr int kWorldBoundAttackCost = 500;
 // Tribute another monster to attack.
-constexpr NumberRange kTributeAttackers[] = {744, 761};
 // Attacks directly even while the opponent has monsters.
-constexpr NumberRange kDirectAttackers[] = {386, 396, 397, 421, 487, 634};
-inline constexpr u16 kAttributeDirect = 812;    // attacks directly while the opponent shows only attributes 3-5
+constexpr NumberRange kTributeAttackers[] = {card::kTributeToAttack, card::kTributeAttackerPyreBoost};
+// attacks directly while the opponent shows only attributes 3-5
+constexpr NumberRange kDirectAttackers[] = {card::kDirectAttackerAvian900,        card::kDirectAttackerStone2250,
+                                            card::kDirectAttackerMachine2150,      card::kDirectAttackerReptile850,
+                                            card::kDirectAttackerMachine400, card::kDirectAttackerInsect1250};
+inline constexpr u16 kAttributeDirect = card::kPlainPsionFusion;
 
 const ZoneRecord& zone_at(const Duel& duel, int player, int zone) { return zone_record(duel, player, zone); }
 bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }
@@ -182,13 +261,16 @@ void duel_help_hint(Duel& duel, int player, int hint_id) {
 
 bool card_is_world_bound(const Duel& duel, u16 index) { return in(card_number_of(duel, index), kWorldBound); }
 
+bool card_number_is_letter(u16 number) { return std::ranges::find(kLetterCards, number) != kLetterCards.end(); }
+
 bool card_is_effect_monster(const Duel& duel, u16 index) {
   return card_is_monster_of_kind(duel, index, kKindEffect) || in(card_number_of(duel, index), kOtherKindsWithEffects);
 }
 
 bool card_is_special_summon_only(const Duel& duel, u16 index) {
   if (card_is_monster_of_kind(duel, index, kKindFusion) || card_is_monster_of_kind(duel, index, kKindRitual)) return true;
-  return card_is_monster_of_kind(duel, index, kKindEffect) && in(card_number_of(duel, index), kSpecialSummonOnly);
+  return card_is_monster_of_kind(duel, index, kKindEffect) &&
+         (card_is_world_bound(duel, index) || in(card_number_of(duel, index), kSpecialSummonOnly));
 }
 
 bool card_is_equip_card(const Duel& duel, u16 index) { return in(card_number_of(duel, index), kEquipCards); }
@@ -220,13 +302,13 @@ bool card_allowed_in_restricted_step(const Duel& duel, u16 index, int context) {
 bool chain_link_is_targeting(const Duel& duel, const ChainLink& link, int work5) {
   const u16 index = link.card & card_word_bits::kIndexMask;
   const u16 n = card_number_of(duel, index);
-  if (card_is_equip_card(duel, index)) return !(n == kCollar && work5 == kCollarUntargetedMode);
+  if (card_is_equip_card(duel, index)) return !(n == card::kAttachTrapStopOrBoost && work5 == kCollarUntargetedMode);
   return in(n, kTargetingCards);
 }
 
 bool card_play_blocked(const Duel& duel, u16 index) {
-  if (in(card_number_of(duel, index), kSealedLetters)) return true;
-  if (player_has_card_link(duel, 0, kSpellTrapLock)) return true;
+  if (card_number_is_letter(card_number_of(duel, index))) return true;
+  if (player_has_card_link(duel, 0, card::kSpellTrapLock)) return true;
   return card_name_is_sealed(duel, index, -1);
 }
 
@@ -245,25 +327,27 @@ bool duel_can_pay_summon_cost(const Duel& duel, int player, u16 index) {
   return duel_hand_toll(duel) < duel.rec.player(player).life_points;
 }
 
-int duel_hand_toll(const Duel& duel) { return kHandTollCost * duel_count_active_number(duel, kHandToll); }
+int duel_hand_toll(const Duel& duel) { return kHandTollLifePoints * duel_count_active_number(duel, card::kHandToll); }
 
 bool duel_normal_summon_allowed(const Duel& duel, int player) {
-  if (duel.rec.player(player).status_flags() & status_flag::kCannotNormalSummon) return false;
-  return zone_count_active_number(duel, player, kOwnSummonBan) == 0 && duel_count_active_number(duel, kSummonBan) == 0;
+  if (player_status(duel, player, turn_status::kCannotNormalSummon)) return false;
+  return zone_count_active_number(duel, player, card::kOwnSummonBan) == 0 &&
+         duel_count_active_number(duel, kSummonBan) == 0;
 }
 
 bool duel_set_allowed(const Duel& duel, int player) {
-  return duel_count_active_number(duel, kFaceUpSets) == 0 || duel_normal_summon_allowed(duel, player);
+  return duel_count_active_number(duel, card::kFaceUpSets) == 0 || duel_normal_summon_allowed(duel, player);
 }
 
 bool duel_special_summon_allowed(const Duel& duel, int player) {
-  if (zone_count_active_number(duel, player, kOwnSummonBan) > 0) return false;
-  if (duel.rec.player(player).status_flags() & status_flag::kCannotSpecialSummon) return false;
-  return duel_count_active_number(duel, kNoSpecialSummons) == 0 && duel_count_active_number(duel, kSummonBan) == 0;
+  if (zone_count_active_number(duel, player, card::kOwnSummonBan) > 0) return false;
+  if (player_status(duel, player, turn_status::kCannotSpecialSummon)) return false;
+  return duel_count_active_number(duel, card::kNoSpecialSummons) == 0 &&
+         duel_count_active_number(duel, kSummonBan) == 0;
 }
 
 bool duel_opponent_allows_effect(const Duel& duel, int player) {
-  return zone_count_active_number(duel, player ^ 1, kGraveyardShield) == 0;
+  return zone_count_active_number(duel, opponent_of(player), card::kGraveyardShield) == 0;
 }
 
 bool duel_activation_blocked(const Duel& duel, int player) {
@@ -272,16 +356,16 @@ bool duel_activation_blocked(const Duel& duel, int player) {
 
 namespace {
 
-constexpr CardNumberList kActivationBlockers = {kBlocksBoth, kBlocksOpponent, kBlocksTurnPlayer};
-
 // For each blocker, the players it keeps from activating cards (bit per
+
+constexpr CardNumberList kActivationBlockers = {card::kBlocksBoth, card::kBlocksOpponent, card::kBlocksTurnPlayer};
 // player), each card looked for once (the engine asks every step).
 std::array<unsigned, kActivationBlockers.numbers().size()> blocked_by_each(const Duel& duel) {
   std::array<u8, kActivationBlockers.numbers().size()> sides{};
   duel_sides_with_active_numbers(duel, kActivationBlockers, sides);
   unsigned opponents = 0;
   for (int player = 0; player < 2; ++player)
-    if ((sides[1] >> (player ^ 1)) & 1) opponents |= 1u << player;
+    if ((sides[1] >> opponent_of(player)) & 1) opponents |= 1u << player;
   return {sides[0] != 0 ? 3u : 0u, opponents, sides[2] != 0 ? 1u << duel.rec.turn_player() : 0u};
 }
 
@@ -302,10 +386,10 @@ u16 duel_activation_blocker(const Duel& duel, int player) {
 
 bool zone_can_tribute(const Duel& duel, int player, int owner_side, int zone) {
   if (zone >= kMonsterZoneCount || !occupied(zone_at(duel, owner_side, zone))) return false;
-  if (duel_count_active_number(duel, kNoTributes) > 0) return false;
+  if (duel_count_active_number(duel, card::kTributeLock) > 0) return false;
   if ((owner_side & 1) == (player & 1)) return true;
   const ZoneRecord& z = zone_at(duel, owner_side, zone);
-  const int i = zone_find_card_link(duel, owner_side, zone, kTributeLoan);
+  const int i = zone_find_card_link(duel, owner_side, zone, card::kTributeLoan);
   return i >= 0 && link_param(z.link_info[i]) == (player & 1);
 }
 
@@ -317,7 +401,7 @@ bool zone_can_tribute_for_summon(const Duel& duel, int player, int owner_side, i
 namespace {
 template <typename Test>
 int count_tributes(const Duel& duel, int player, ZoneRef excluded, Test test) {
-  if (duel_count_active_number(duel, kNoTributes) > 0) return 0;
+  if (duel_count_active_number(duel, card::kTributeLock) > 0) return 0;
   int count = 0;
   for (int side = 0; side < 2; ++side)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
@@ -340,12 +424,14 @@ bool zone_can_change_position(Duel& duel, int player, int zone) {
   const ZoneRecord& z = zone_at(duel, player, zone);
   if (!occupied(z)) return false;
   if (z.zone_flags & zone_flag::kPositionLockedThisTurn) return refuse(duel, player, HINT_PLACED_OR_ATTACKED);
-  if (player_has_card_link(duel, player, kPositionFreeze) ||
-      zone_count_active_links_from_number(duel, player, zone, kTargetShackle) ||
-      zone_count_active_links_from_number(duel, player, zone, kGildedShackle) ||
-      in_force_elsewhere(duel, player, zone, kLoneAttacker) || zone_has_card_link(duel, player, zone, kSelfPositionLock))
+  if (player_has_card_link(duel, player, card::kPositionFreeze) ||
+      zone_count_active_links_from_number(duel, player, zone, card::kTargetShackle) ||
+      zone_count_active_links_from_number(duel, player, zone, card::kLockAndWeaken700) ||
+      in_force_elsewhere(duel, player, zone, kLoneAttacker) ||
+      zone_has_card_link(duel, player, zone, card::kDefendsAfterAttack))
     return refuse(duel, player, HINT_POSITION_LOCKED);
-  if (duel_count_active_number(duel, kPositionLock) > 0 && face_up(z) && zone_get_type(duel, player, zone) == kLockedType)
+  if (duel_count_active_number(duel, card::kKnightsToDefence) > 0 && face_up(z) &&
+      zone_get_type(duel, player, zone) == kLockedType)
     return refuse(duel, player, HINT_POSITION_LOCKED);
   if (zone_card_is_sealed(duel, player, zone)) return refuse(duel, player, HINT_NAME_SEALED);
   return true;
@@ -354,7 +440,7 @@ bool zone_can_change_position(Duel& duel, int player, int zone) {
 bool zone_can_attack(Duel& duel, int player, int zone, bool full_check) {
   const ZoneRecord& z = zone_at(duel, player, zone);
   if (!face_up(z)) return false;
-  if ((z.state & zone_state::kDefence) && zone_number(duel, player, zone) != kDefenceAttacker) return false;
+  if ((z.state & zone_state::kDefence) && zone_number(duel, player, zone) != card::kDefenceAttacker) return false;
   if ((duel.rec.player(player).attacked_mask >> zone) & 1) return false;
   return zone_attack_allowed(duel, player, zone, full_check);
 }
@@ -403,21 +489,21 @@ bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) 
            zone_count_active_number_below_counter(duel, side, number, limit) > 0;
   };
   const auto in_force = [&](u16 number) { return restrainers && duel_count_active_number(duel, number) > 0; };
-  if (!is_protected && (below_counter(0, kAttackBan, kAttackBanCounters) ||
-                        below_counter(1, kAttackBan, kAttackBanCounters) || linked_from(kDoomSling) ||
-                        linked_from(kDrainCirclet)))
+  if (!is_protected && (below_counter(0, card::kTimedAttackBan, kAttackBanCounters) ||
+                        below_counter(1, card::kTimedAttackBan, kAttackBanCounters) ||
+                        linked_from(card::kEquipDoomsMonster) || linked_from(card::kEquipLockDrain500)))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (linked_from(kGildedShackle) || linked_from(kTargetShackle) || linked_from(kFlipShackle) ||
-      linked_from(kSummonShackle))
+  if (linked_from(card::kLockAndWeaken700) || linked_from(card::kTargetShackle) ||
+      linked_from(card::kFlipLocksFoeMonster) || linked_from(card::kSummonShackle))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (in_force(kHighLevelBan) && card_printed(duel, card_word_index(z.card)).level >= kBannedLevel)
+  if (in_force(card::kHighLevelAttackBan) && card_printed(duel, card_word_index(z.card)).level >= kBannedLevel)
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (number == kLonelyAttacker && !any_monster(duel, opponent)) return refuse(duel, player, HINT_CANNOT_ATTACK);
+  if (number == card::kWeakensPerKill && !any_monster(duel, opponent)) return refuse(duel, player, HINT_CANNOT_ATTACK);
   if ((restrainers && in_force_elsewhere(duel, player, zone, kLoneAttacker)) ||
-      (z.link_count != 0 && zone_has_card_link(duel, player, zone, kRetaliator)))
+      (z.link_count != 0 && zone_has_card_link(duel, player, zone, card::kGroundsAttacker)))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (in_force(kOneAttackerEach)) {
-    const int i = player_find_card_link(duel, player, kOneAttackerEach);
+  if (in_force(card::kOneAttackerEach)) {
+    const int i = player_find_card_link(duel, player, card::kOneAttackerEach);
     if (i >= 0 && link_param(zone_at(duel, player, kPlayerRecordZone).link_info[i]) != card_word_handle(z.card))
       return refuse(duel, player, HINT_CANNOT_ATTACK);
   }
@@ -431,36 +517,37 @@ bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) 
   };
   if (!is_protected) {
     if (below_counter(opponent, kOpponentAttackBan, kOpponentAttackBanCounters) ||
-        (linked_from(kNonUndeadSpurs) && type_now() != kSpursFreeType) ||
-        (in_force(kStrongAttackBan) && zone_get_atk(duel, player, zone) >= kBannedAtk) ||
-        (restrainers && zone_count_active_number(duel, opponent, kTypeAttackBan) > 0 && type_now() == kBannedType))
+        (linked_from(card::kNonUndeadCannotAttack) && type_now() != kSpursFreeType) ||
+        (in_force(card::kStrongAttackBan) && zone_get_atk(duel, player, zone) >= kBannedAtk) ||
+        (restrainers && zone_count_active_number(duel, opponent, card::kPyreAttackBan) > 0 &&
+         type_now() == kBannedType))
       return refuse(duel, player, HINT_CANNOT_ATTACK);
   }
   if (restrainers && duel_type_attack_locked(duel, type_now())) return refuse(duel, player, HINT_CANNOT_ATTACK);
-  int cost = 0;
-  if (number == kCostlyAttacker) {
-    cost = kCostlyAttackCost;
-  } else if (in(number, kWorldBound)) {
-    cost = kWorldBoundAttackCost;
-  } else if (in(number, kTributeAttackers) && zone_count_tributes(duel, player, make_zone_ref(player, zone)) == 0) {
-    return false;
-  }
+  const int cost = card_attack_cost(duel, card_word_index(z.card));
+  if (in(number, kTributeAttackers) && zone_count_tributes(duel, player, make_zone_ref(player, zone)) == 0) return false;
   const int life = duel.rec.player(player).life_points;
   if (is_protected) return cost < life ? true : refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (restrainers && duel.rec.player(player).deck_count < zone_count_active_number(duel, opponent, kAttackMill))
+  if (restrainers && duel.rec.player(player).deck_count < zone_count_active_number(duel, opponent, card::kMillOnAttack))
     return refuse(duel, player, HINT_CANNOT_ATTACK);
-  if (cost + kAttackTollCost * (restrainers ? duel_count_active_number(duel, kAttackToll) : 0) < life) return true;
+  if (cost + kAttackTollLifePoints * (restrainers ? duel_count_active_number(duel, card::kAttackToll) : 0) < life)
+    return true;
   return refuse(duel, player, HINT_CANNOT_ATTACK);
 }
 
 }  // namespace
+
+int card_attack_cost(const Duel& duel, u16 index) {
+  if (card_number_of(duel, index) == card::kCostlyAttacker) return kCostlyAttackLifePoints;
+  return card_is_world_bound(duel, index) ? kWorldBoundAttackLifePoints : 0;
+}
 
 bool duel_type_attack_locked(const Duel& duel, int type) {
   for (int p = 0; p < 2; ++p)
     for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone) {
       const ZoneRecord& z = zone_at(duel, p, zone);
       if (face_up(z) && !(z.zone_flags & (zone_flag::kEffectsPending | zone_flag::kEffectsNegated)) &&
-          card_word_number(duel, z.card) == kDeclaredTypeBan && z.counter == type)
+          card_word_number(duel, z.card) == card::kTypeCannotAttack && z.counter == type)
         return true;
     }
   return false;
@@ -477,13 +564,14 @@ bool zone_can_attack_target(const Duel& duel, int attacker_player, int attacker_
                             int target_zone) {
   const ZoneRecord& target = zone_at(duel, target_player, target_zone);
   if (!occupied(target)) return false;
-  if (face_up(target) && card_word_number(duel, target.card) == kUnattackable &&
-      !zone_card_is_sealed(duel, target_player, target_zone) && duel_field_card_is(duel, kSanctumField))
+  if (face_up(target) && card_word_number(duel, target.card) == card::kSanctumUnattackable &&
+      !zone_card_is_sealed(duel, target_player, target_zone) && duel_field_card_is(duel, card::kFieldFiendUpWyrmDown))
     return false;
   // The attack magnet links from a zone: while the census lacks it, no monster is linked by it.
-  if (duel_zones_may_hold(duel, kAttackMagnet) && !zone_monster_is_protected(duel, attacker_player, attacker_zone) &&
-      zone_count_monsters_linked_by(duel, target_player, kAttackMagnet) > 0)
-    return zone_count_effective_links_from_number(duel, target_player, target_zone, kAttackMagnet) > 0;
+  if (duel_zones_may_hold(duel, card::kAttackMagnet) &&
+      !zone_monster_is_protected(duel, attacker_player, attacker_zone) &&
+      zone_count_monsters_linked_by(duel, target_player, card::kAttackMagnet) > 0)
+    return zone_count_effective_links_from_number(duel, target_player, target_zone, card::kAttackMagnet) > 0;
   const ZoneRecord& attacker = zone_at(duel, attacker_player, attacker_zone);
   if (!card_is_world_bound(duel, card_word_index(attacker.card))) return true;
   if (zone_card_is_sealed(duel, attacker_player, attacker_zone) || !zone_has_world_bound_monster(duel, target_player))
@@ -496,11 +584,12 @@ bool zone_can_attack_directly(const Duel& duel, int player, int zone) {
   for (int m = 0; m < kMonsterZoneCount; ++m) {
     const ZoneRecord& z = zone_at(duel, opponent, m);
     if (!occupied(z)) continue;
-    if (face_up(z) && card_word_number(duel, z.card) == kUnattackable && duel_field_card_is(duel, kSanctumField))
+    if (face_up(z) && card_word_number(duel, z.card) == card::kSanctumUnattackable &&
+        duel_field_card_is(duel, card::kFieldFiendUpWyrmDown))
       continue;
     return false;
   }
-  return zone_number(duel, player, zone) != kLonelyAttacker;
+  return zone_number(duel, player, zone) != card::kWeakensPerKill;
 }
 
 bool zone_monster_attack_rule(const Duel& duel, int player, int zone) {
@@ -508,7 +597,8 @@ bool zone_monster_attack_rule(const Duel& duel, int player, int zone) {
   const u16 number = zone_number(duel, player, zone);
   const int opponent = opponent_of(player);
   if (in(number, kDirectAttackers)) return true;
-  if (in(number, kWorldBound)) return !zone_has_world_bound_monster(duel, opponent);
+  if (card_is_world_bound(duel, card_word_index(zone_at(duel, player, zone).card)))
+    return !zone_has_world_bound_monster(duel, opponent);
   if (number == kAttributeDirect) return zone_monsters_of_attributes_3_to_5(duel, opponent);
   return false;
 }
@@ -531,7 +621,7 @@ bool zone_monsters_of_attributes_3_to_5(const Duel& duel, int player) {
 void zone_mark_attacked(Duel& duel, int player, int zone) {
   ZoneRecord& z = zone_record(duel, player, zone);
   z.zone_flags |= zone_flag::kPositionLockedThisTurn;
-  if (card_word_number(duel, z.card) == kTwiceAttacker && (z.state & zone_state::kUseFlag)) {
+  if (card_word_number(duel, z.card) == card::kAttacksTwice && (z.state & zone_state::kUseFlag)) {
     z.state &= static_cast<u16>(~zone_state::kUseFlag);
     return;
   }

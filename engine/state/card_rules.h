@@ -3,14 +3,33 @@
 // that the local player is told about go to the duel screen as help hints.
 #pragma once
 
+#include <array>
+
+#include "engine/state/card_names.h"
 #include "engine/state/chain_link.h"
 #include "engine/state/duel.h"
 
 namespace engine {
 
+// Life points a card's rule costs: the check that a player can pay and the
+// charge read the same amount.
+inline constexpr int kCostlyAttackLifePoints = 1000;    // each attack of card::kCostlyAttacker
+inline constexpr int kWorldBoundAttackLifePoints = 500;  // each attack of a world-bound monster
+inline constexpr int kAttackTollLifePoints = 500;       // each attack, per copy of card::kAttackToll in force
+inline constexpr int kHandTollLifePoints = 500;         // each card played from the hand, per copy of card::kHandToll in force
+
 // Card-number classes (card indexes unless noted); the plainest are in
 // card_kinds.h.
 bool card_is_world_bound(const Duel& duel, u16 index);
+// The four letters of the letter win (card::kFourLettersWin face up with all
+// of them); no player plays them.
+inline constexpr std::array<u16, 4> kLetterCards = {card::kFirstLetter, card::kSecondLetter, card::kThirdLetter,
+                                                    card::kLastLetter};
+bool card_number_is_letter(u16 number);
+// The five pieces of the win by pieces, all five in one hand.
+inline constexpr std::array<u16, 5> kPieceCards = {card::kNormalKnight800, card::kNormalTidal300,
+                                                   card::kNormalMachine300, card::kNormalPsion1200,
+                                                   card::kNormalPsion300};
 bool card_is_effect_monster(const Duel& duel, u16 index);
 bool card_is_special_summon_only(const Duel& duel, u16 index);
 bool card_is_equip_card(const Duel& duel, u16 index);
@@ -35,8 +54,8 @@ bool card_play_blocked(const Duel& duel, u16 index);
 bool card_word_revival_allowed(const Duel& duel, CardWord card);
 bool card_summon_condition_met(const Duel& duel, int player, u16 index);
 bool duel_can_pay_summon_cost(const Duel& duel, int player, u16 index);
-// The life points a card played from the hand costs: a toll for each copy of
-// the hand-toll card in force.
+// The life points the player pays for a card played from the hand: the
+// hand toll of every copy of card::kHandToll in force.
 int duel_hand_toll(const Duel& duel);
 // The life points the spell taken from the opponent's graveyard costs its
 // taker when it is played or discarded.
@@ -66,6 +85,9 @@ bool zone_attack_allowed(Duel& duel, int player, int zone, bool full_check);
 bool duel_type_attack_locked(const Duel& duel, int type);
 bool zone_can_attack_target(const Duel& duel, int attacker_player, int attacker_zone, int target_player,
                             int target_zone);
+// The life points each attack of the card costs its own controller (0 for
+// most), before the attack toll.
+int card_attack_cost(const Duel& duel, u16 index);
 bool zone_can_attack_directly(const Duel& duel, int player, int zone);
 bool zone_monster_attack_rule(const Duel& duel, int player, int zone);
 bool zone_has_world_bound_monster(const Duel& duel, int player);

@@ -1,5 +1,6 @@
 // Card-number classes and the permission predicates with their hints.
 #include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ using testing::BoardTest;
 using testing::Face;
 using testing::Pos;
 
-constexpr u16 kGolem = 1;  // level 2, 650 ATK
+constexpr u16 kGolem = card::kNormalSorcerer650;  // level 2, 650 ATK
 
 class CardRulesTest : public BoardTest {
  protected:

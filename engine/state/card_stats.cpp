@@ -6,21 +6,13 @@
 
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/flags.h"
 #include "engine/state/link_rules.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 #include "engine/state/zone_memo.h"
 
 namespace engine {
-
-using shared_card::kFlipNegator;
-using shared_card::kGildedShackle;
-using shared_card::kHalfThenDouble;
-using shared_card::kHalvingAmbush;
-using shared_card::kShownInDeck;
-using shared_card::kStandbyCounter;
-using shared_card::kTurnCounter;
 
 namespace {
 
@@ -33,53 +25,13 @@ const ZoneRecord& source_of(const Duel& duel, u16 value) {
 }
 
 // The monsters whose own text sets or changes their ATK or DEF.
-inline constexpr u16 kWyrmlingFriend = 385;     // +300 for each face-up kMossWyrmling on the field
-inline constexpr u16 kMossWyrmling = 61;
-inline constexpr u16 kMossWyrmlingToo = 1249;   // the same name
-inline constexpr u16 kAvianCounter = 234;       // +100 for each face-up avian (type 13) on the field
-inline constexpr u16 kGnasherOfPair = 11;       // +500 for each face-up kGolemOfPair on its side
-inline constexpr u16 kGolemOfPair = 553;        // +500 for each face-up kGnasherOfPair on its side
 inline constexpr int kMaxTurnCounters = 4;
-inline constexpr u16 kGraveFed = 367;           // +100 for each monster in its graveyard
-inline constexpr u16 kUndeadCounter = 406;      // +100 for each face-up undead (type 7) on the field
-inline constexpr u16 kEquipFed = 492;           // +500 for each card equipped or attached to it
-inline constexpr u16 kHandFed = 515;            // +300 for each card in its player's hand
-inline constexpr u16 kHandStarved = 1111;       // -400 for each card in its player's hand
-inline constexpr u16 kGraveNameCounter = 759;   // +300 for each kCountedInGraves card in both graveyards
-constexpr u16 kCountedInGraves[] = {34, 721, 1210, 2034};  // the viper (both printings and its twin) and the eel
-inline constexpr u16 kPyreCounter = 761;        // +200 for each face-up pyre (type 10) on the field
-inline constexpr u16 kKnightHunter = 808;       // +500 for each knight (type 1) of the opponent, graveyard and field
-inline constexpr u16 kShyHowler = 1118;         // -1000 while the opponent controls a monster
-inline constexpr u16 kStrongFlip = 1254;        // +500 unless flip effects are negated or it was used
-inline constexpr u16 kCrowdShy = 1413;          // -200 for each monster the opponent controls
-inline constexpr u16 kOwnBattlePhase = 1516;    // +300 in its controller's battle phase
-inline constexpr u16 kOtherBattlePhase = 1518;  // +300 in the opponent's battle phase
-
-// The cards in force that change other monsters' ATK or DEF.
-inline constexpr u16 kAvianRally = 1252;        // avians (type 13) +500 for each face-up one in defence
-inline constexpr u16 kTerraBane = 1422;         // terra (attribute 3) monsters -500 while it is in force
-inline constexpr u16 kBattleDrain = 1515;       // the opponent's monsters -300 in their battle phase
-inline constexpr u16 kSameNameNet = 1178;       // +500 to a monster sharing its name with another face-up one
-
-// The equip cards with a rule beyond the equip bonus table.
-inline constexpr u16 kCounterLance = 1046;      // -300 for each counter, to a monster not undead (type 7)
-inline constexpr u16 kLifeBuckler = 656;        // doubles or halves the printed ATK as life points stand
-inline constexpr u16 kChoiceLance = 962;        // +700 ATK (counter 1) or DEF (counter 2) to an undead
-inline constexpr u16 kWaningFlail = 1060;       // +700, 200 less for each counter
-inline constexpr u16 kCrowdHarness = 1449;      // +800 for each face-up monster of its side
-inline constexpr u16 kZoneChain = 1450;         // +500 for each card in its side's spell, trap and field zones
-inline constexpr u16 kKnightMantle = 1550;      // +500 to a serpent (type 15), which becomes a knight (type 1)
-inline constexpr u16 kAttributeShackle = 1448;  // the monster has the attribute its counter declares
-inline constexpr u16 kViperHost = 277;          // equipped with kViperEquip: ATK 0 and DEF 2000
-inline constexpr u16 kViperEquip = 71;
-
-// The cards whose hold link changes the monster held.
-inline constexpr u16 kCoinDeadfall = 1424;      // the attacker's ATK becomes 0
+// the viper (both printings and its twin) and the eel
+constexpr u16 kCountedInGraves[] = {card::kEffectlessComboBrute, card::kRitualSerpent2850,
+                                    card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint};
 
 // The cards whose lingering link changes the monster's ATK or DEF beyond the
 // kLingeringBonus table.
-inline constexpr u16 kSelfDoubler = 1112;       // ATK twice the printed ATK
-inline constexpr u16 kCoinToad = 428;           // ATK halved (param 0) or doubled
 
 // A lingering link's change to ATK and DEF, times the link's parameter where
 // `per_param` (a die roll or a count), and only on an exemption link where
@@ -90,49 +42,45 @@ struct LingeringRow {
   bool per_param = false, exemption_only = false;
 };
 constexpr LingeringRow kLingeringBonus[] = {
-    {1016, 0, 500},                  // +500 DEF until the end of the turn
-    {261, 700, 0},   {1075, 700, 0},  // +700 ATK
-    {1015, 500, 0},                  // +500 ATK
-    {1076, 0, 700},                  // +700 DEF
-    {1082, 0, -500},                 // -500 DEF
-    {1415, -700, 0},                 // -700 ATK
-    {1203, 100, 100, true},          // +100 for each point of the die
-    {1204, -100, -100, true},        // -100 for each point of the die
-    {1231, -500, 0},                 // the monster it attacks -500 ATK
-    {1254, -500, -500, false, true},  // the flip monsters that weaken the one that destroyed them
-    {1255, -500, -500, false, true},
-    {1256, -500, -500, false, true},
-    {1513, 300, 0, true},            // +300 for each monster removed
-    {1523, -200, 0},                 // -200 for each monster it destroyed
-    {1534, 100, 0, true},            // +100 for each monster in the graveyard
+    {card::kQuickDef500, 0, 500},  // +500 DEF until the end of the turn
+    {card::kTributeForAtk700, 700, 0},                      // +700 ATK
+    {card::kQuickAtk700, 700, 0},                           // +700 ATK
+    {card::kQuickAtk500, 500, 0},                           // +500 ATK
+    {card::kQuickDef700, 0, 700},                           // +700 DEF
+    {card::kLose500DefThisTurn, 0, -500},                   // -500 DEF
+    {card::kAttackerLoses700, -700, 0},                     // -700 ATK
+    {card::kDieBoostsOwnMonsters, 100, 100, true},          // +100 for each point of the die
+    {card::kDieWeakensFoeMonsters, -100, -100, true},       // -100 for each point of the die
+    {card::kOwnPhaseSurvivor, -500, 0},                     // the monster it attacks -500 ATK
+    {card::kWeakensItsDestroyer, -500, -500, false, true},  // the flip monsters that weaken the one that destroyed them
+    {card::kFlipStealsUndead, -500, -500, false, true},
+    {card::kFlipBothDiscard, -500, -500, false, true},
+    {card::kBanishForAtk300, 300, 0, true},     // +300 for each monster removed
+    {card::kWeakensPerKill, -200, 0},           // -200 for each monster it destroyed
+    {card::kGraveCountBoost100, 100, 0, true},  // +100 for each monster in the graveyard
 };
 
 // The monsters that take the ATK and DEF of the monster attached to them.
-inline constexpr u16 kPartnerRitual = 730;
-inline constexpr u16 kPartnerFusion = 1334;
+inline constexpr u16 kPartnerFusion = card::kAbsorbsFoeMonster;
 
 // The monster's own links that change it at the end.
-inline constexpr u16 kAtkDefSwap = 967;         // each link swaps ATK and DEF
 
 // The cards that override a monster's type.
 inline constexpr int kShownInDeckType = 10;
-inline constexpr u16 kTypeDeclarer = 1145;      // the face-up monsters are of the type its counter declares
-inline constexpr int kMantleType = 1;           // the type kKnightMantle gives
-
-inline constexpr u16 kKnightWard = 740;         // face-up knights (type 1) cannot be targeted
+inline constexpr int kMantleType = 1;  // the type card::kMakesSerpentKnight gives
 
 // The field cards 329-334: +200 or -200 to ATK and DEF of a monster type.
-inline constexpr u16 kFirstTypeField = 329;
-inline constexpr u16 kLastTypeField = 334;
-inline constexpr u16 kDefenceField = 1069;      // monsters in defence position +500 DEF
+inline constexpr u16 kFirstTypeField = card::kFieldPyreStoneSylvanAvian;
+inline constexpr u16 kLastTypeField = card::kFieldBeastStormBruteDown;
 struct FieldTypeRow {
   u16 card;
   std::array<u8, 4> plus;
   std::array<u8, 2> minus;
 };
 constexpr FieldTypeRow kFieldTypeBonus[] = {
-    {329, {10, 11, 12, 13}, {}}, {330, {2, 6, 9}, {}},  {331, {1, 16, 19}, {}},
-    {332, {12, 15}, {}},         {333, {5, 8, 14, 19}, {4, 7}}, {334, {3, 18}, {17}},
+    {card::kFieldPyreStoneSylvanAvian, {10, 11, 12, 13}, {}}, {card::kFieldSorcererSeraphTidal, {2, 6, 9}, {}},
+    {card::kFieldKnightPhantomReptile, {1, 16, 19}, {}},      {card::kFieldSylvanSerpent, {12, 15}, {}},
+    {card::kFieldFiendUpWyrmDown, {5, 8, 14, 19}, {4, 7}},    {card::kFieldBeastStormBruteDown, {3, 18}, {17}},
 };
 
 int field_type_bonus(u16 card, int type) {
@@ -169,16 +117,50 @@ struct EquipRow {
   std::array<u16, 3> monsters{};
 };
 constexpr EquipRow kEquipBonus[] = {
-    {300, 300, 300, 15},     {301, 400, -200, 0, 2},  {302, 300, 300, 3},      {303, 1000, 0},
-    {304, 300, 300, 10},     {305, 700, 0, 10},       {306, 400, -200, 0, 1},  {307, 300, 300, 11},
-    {308, 400, -200, 0, 3},  {309, 300, 300, 13},     {310, 500, 0},           {311, 300, 300, 17},
-    {312, 0, 800},           {313, 700, 700},         {314, 300, 300, 1},      {315, 300, 300, 19},
-    {316, 500, 0, 0, 0, {61, 62, 1249}},              {318, 300, 300, 12},     {320, 700, 0},
-    {321, 300, 300, 2},      {322, 300, 300, 18},     {323, 400, -200, 0, 5},  {324, 300, 300, 7},
-    {325, 300, 300, 9},      {326, 300, 300, 16},     {327, 300, 300, 14},     {650, 500, 0},
-    {653, 700, 0, 0, 4},     {657, 300, 300},         {667, 700, 0, 0, 1},     {1012, 400, -200, 0, 4},
-    {1013, 400, -200, 0, 6}, {1042, 500, 500},        {1058, -500, -500},      {1182, 700, 0, 15},
-    {1242, -500, 0},         {1420, 1000, -1000},     {1422, 800, 0, 15},      {1540, 300, 0, 0, 0, {1339}},
+    {card::kEquipSerpent300, 300, 300, 15},
+    {card::kEquipUmbral400, 400, -200, 0, 2},
+    {card::kEquipBeast300, 300, 300, 3},
+    {card::kEquipAtk1000Recurs, 1000, 0},
+    {card::kEquipPyre300, 300, 300, 10},
+    {card::kEquipPyre700, 700, 0, 10},
+    {card::kEquipRadiant400, 400, -200, 0, 1},
+    {card::kEquipStone300, 300, 300, 11},
+    {card::kEquipTerra400, 400, -200, 0, 3},
+    {card::kEquipAvian300, 300, 300, 13},
+    {card::kEquipAtk500Burn, 500, 0},
+    {card::kEquipBrute300, 300, 300, 17},
+    {card::kEquipDef800PayReturn, 0, 800},
+    {card::kEquipBoth700Returns, 700, 700},
+    {card::kEquipKnight300, 300, 300, 1},
+    {card::kEquipReptile300, 300, 300, 19},
+    {card::kEquipNamedPairAtk500,
+     500,
+     0,
+     0,
+     0,
+     {card::kNormalWyrm800, card::kSpecialOnlyFromHandOrDeck, card::kNormalWyrm800Reprint}},
+    {card::kEquipSylvan300, 300, 300, 12},
+    {card::kEquipAtk700PayReturn, 700, 0},
+    {card::kEquipSorcerer300, 300, 300, 2},
+    {card::kEquipStorm300, 300, 300, 18},
+    {card::kEquipBlaze400, 400, -200, 0, 5},
+    {card::kEquipUndead300, 300, 300, 7},
+    {card::kEquipTidal300, 300, 300, 9},
+    {card::kEquipPhantom300, 300, 300, 16},
+    {card::kEquipInsect300, 300, 300, 14},
+    {card::kAttachTrapStopOrBoost, 500, 0},
+    {card::kEquipAqua700, 700, 0, 0, 4},
+    {card::kHalfFoeAtkEquip, 300, 300},
+    {card::kEquipRadiant700, 700, 0, 0, 1},
+    {card::kAquaEquipAtk400, 400, -200, 0, 4},
+    {card::kGaleEquipAtk400, 400, -200, 0, 6},
+    {card::kEquip500ReturnsToDeckTop, 500, 500},
+    {card::kAttackMagnet, -500, -500},
+    {card::kSerpentEquipAtk700, 700, 0, 15},
+    {card::kBecomesWeakeningEquip, -500, 0},
+    {card::kAtkUpDefDown1000, 1000, -1000},
+    {card::kTerraBane, 800, 0, 15},
+    {card::kSpriteOnlyEquip300, 300, 0, 0, 0, {1339}},
 };
 
 bool is_field_card(u16 n) { return card_field_code(n) != 0; }
@@ -225,7 +207,7 @@ class StatsComputation {
   }
 
  private:
-  int opponent() const { return p_ ^ 1; }
+  int opponent() const { return opponent_of(p_); }
   bool battle_phase() const {
     return ((duel_.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift) == 3;
   }
@@ -238,9 +220,10 @@ class StatsComputation {
     const bool use_flag = zone_.state & zone_state::kUseFlag;
     const int hand = duel_.rec.player(p_).hand_count;
     switch (number_) {
-      case kHalfThenDouble:
+      case card::kHalfThenDouble:
         if (use_flag) break;
-        if (const int i = zone_find_card_link(duel_, p_, z_, kHalfThenDouble); i >= 0 && link_param(zone_.link_info[i]) == 1) {
+        if (const int i = zone_find_card_link(duel_, p_, z_, card::kHalfThenDouble);
+            i >= 0 && link_param(zone_.link_info[i]) == 1) {
           atk_ = printed_.atk * 2;
           def_ = printed_.def * 2;
         } else {
@@ -248,50 +231,81 @@ class StatsComputation {
           def_ = duel_half_up(printed_.def);
         }
         break;
-      case kWyrmlingFriend: sa_ = sd_ = 300 * (both_face_up(kMossWyrmlingToo) + both_face_up(kMossWyrmling)); break;
-      case kAvianCounter: sa_ = 100 * both_of_type(13); break;
-      case kGnasherOfPair: sa_ = 500 * zone_count_face_up_number(duel_, p_, kGolemOfPair); break;
-      case kGolemOfPair: sa_ = 500 * zone_count_face_up_number(duel_, p_, kGnasherOfPair); break;
-      case kTurnCounter: sa_ = sd_ = 100 * (std::min(counter4(zone_), kMaxTurnCounters) + (use_flag ? 0 : 1)); break;
-      case kGraveFed: sa_ = 100 * grave_count_monsters(duel_, p_); break;
-      case kUndeadCounter: sa_ = 100 * both_of_type(7); break;
-      case kEquipFed: sa_ = 500 * zone_count_live_links(duel_, p_, z_); break;
-      case kHandFed: sa_ = sd_ = 300 * hand; break;
-      case kHandStarved: sa_ = sd_ = -400 * hand; break;
-      case kGraveNameCounter: {
+      case card::kAtkDefPerNamedWyrm:
+        sa_ = sd_ = 300 * (both_face_up(card::kNormalWyrm800Reprint) + both_face_up(card::kNormalWyrm800));
+        break;
+      case card::kAtkPerAvian:
+        sa_ = 100 * both_of_type(13);
+        break;
+      case card::kPairBoostPyre:
+        sa_ = 500 * zone_count_face_up_number(duel_, p_, card::kPairBoostPsion);
+        break;
+      case card::kPairBoostPsion:
+        sa_ = 500 * zone_count_face_up_number(duel_, p_, card::kPairBoostPyre);
+        break;
+      case card::kPartnerCounterGrowth:
+        sa_ = sd_ = 100 * (std::min(counter4(zone_), kMaxTurnCounters) + (use_flag ? 0 : 1));
+        break;
+      case card::kGraveFed:
+        sa_ = 100 * grave_count_monsters(duel_, p_);
+        break;
+      case card::kAtkPerUndead:
+        sa_ = 100 * both_of_type(7);
+        break;
+      case card::kEquipFed:
+        sa_ = 500 * zone_count_live_links(duel_, p_, z_);
+        break;
+      case card::kHandFed:
+        sa_ = sd_ = 300 * hand;
+        break;
+      case card::kLoses400PerHandCard:
+        sa_ = sd_ = -400 * hand;
+        break;
+      case card::kAtkPerNamedGraveCard: {
         int count = 0;
         for (int q = 0; q < 2; ++q)
           for (u16 n : kCountedInGraves) count += grave_count_number(duel_, q, n);
         sa_ = 300 * count;
         break;
       }
-      case kPyreCounter: sa_ = 200 * both_of_type(10); break;
-      case kKnightHunter:
+      case card::kTributeAttackerPyreBoost:
+        sa_ = 200 * both_of_type(10);
+        break;
+      case card::kAtkPerFoeKnight:
         sa_ = 500 * grave_count_type(duel_, opponent(), 1) + 500 * zone_count_monsters_of_type(duel_, opponent(), 1);
         break;
-      case kShyHowler: sa_ = zone_count_monsters(duel_, opponent()) > 0 ? -1000 : 0; break;
-      case kStrongFlip:
-        if (both_face_up(kFlipNegator) == 0 && !use_flag) sa_ = sd_ = 500;
+      case card::kDiesWhenNormalSummoned:
+        sa_ = zone_count_monsters(duel_, opponent()) > 0 ? -1000 : 0;
         break;
-      case kCrowdShy: sa_ = -200 * zone_count_monsters(duel_, opponent()); break;
-      case kOwnBattlePhase: sa_ = battle_phase() && duel_.rec.turn_player() == p_ ? 300 : 0; break;
-      case kOtherBattlePhase: sa_ = battle_phase() && duel_.rec.turn_player() != p_ ? 300 : 0; break;
+      case card::kWeakensItsDestroyer:
+        if (both_face_up(card::kFlipNegator) == 0 && !use_flag) sa_ = sd_ = 500;
+        break;
+      case card::kSelfDestroysOnSummon:
+        sa_ = -200 * zone_count_monsters(duel_, opponent());
+        break;
+      case card::kBanishesAqua:
+        sa_ = battle_phase() && duel_.rec.turn_player() == p_ ? 300 : 0;
+        break;
+      case card::kBanishesBlaze:
+        sa_ = battle_phase() && duel_.rec.turn_player() != p_ ? 300 : 0;
+        break;
       default: break;
     }
   }
 
   void type_bonuses() {
     if (stats_.type == 13) {
-      const int n = zone_count_face_up_number_in_position(duel_, p_, kAvianRally, true);
+      const int n = zone_count_face_up_number_in_position(duel_, p_, card::kAvianRally, true);
       sa_ += 500 * n;
       sd_ += 500 * n;
     }
     if (!protected_ && stats_.attribute >= 1 && stats_.attribute <= 6) {
       for (const AttributeRow& row : kAttributeAtkModifiers)
         if (const int atk = row.atk[stats_.attribute - 1]; atk != 0) sa_ += atk * duel_count_active_number(duel_, row.card);
-      if (stats_.attribute == 3) sa_ -= 500 * duel_count_active_number(duel_, kTerraBane);
+      if (stats_.attribute == 3) sa_ -= 500 * duel_count_active_number(duel_, card::kTerraBane);
     }
-    if (duel_.rec.turn_player() == p_ && battle_phase()) sa_ -= 300 * zone_count_active_number(duel_, opponent(), kBattleDrain);
+    if (duel_.rec.turn_player() == p_ && battle_phase())
+      sa_ -= 300 * zone_count_active_number(duel_, opponent(), card::kBanishesRadiant);
     const int same = duel_same_name_bonus_count(duel_, p_, z_);
     sa_ += 500 * same;
     sd_ += 500 * same;
@@ -307,7 +321,7 @@ class StatsComputation {
       if (card_field_code(card) != active_code) continue;
       if (card >= kFirstTypeField && card <= kLastTypeField) {
         fa_ = fd_ = field_type_bonus(card, stats_.type);
-      } else if (card == kDefenceField) {
+      } else if (card == card::kDefenceField) {
         fd_ = (zone_.state & zone_state::kDefence) ? 500 : 0;
       } else if (field_attribute_applies(card, stats_.attribute)) {
         fa_ = 500;
@@ -328,34 +342,36 @@ class StatsComputation {
     if (equip_link_applies(duel_, p_, z_, value, true)) {
       const int side = zone_ref_player(value);
       switch (equip_number) {
-        case kCounterLance:
+        case card::kNonUndeadLoses300PerTurn:
           if (stats_.type != 7) ea_ -= 300 * counter4(equip);
           break;
-        case kLifeBuckler: {
+        case card::kEquipAtkByLifeGap: {
           const int own = duel_.rec.player(side).life_points;
-          const int other = duel_.rec.player(side ^ 1).life_points;
+          const int other = duel_.rec.player(opponent_of(side)).life_points;
           if (own < other) atk_ = printed_.atk * 2;
           else if (own > other) atk_ = duel_half_up(printed_.atk);
           break;
         }
-        case kChoiceLance:
+        case card::kUndeadEquipAtkOrDef700:
           if (stats_.type == 7 && equip.counter == 1) ea_ += 700;
           if (stats_.type == 7 && equip.counter == 2) ed_ += 700;
           break;
-        case kWaningFlail: ea_ += 700 - 200 * counter4(equip); break;
-        case kCrowdHarness: {
+        case card::kEquip700LosesPerTurn:
+          ea_ += 700 - 200 * counter4(equip);
+          break;
+        case card::kEquipPerMonster800: {
           const int n = 800 * zone_count_monsters_filtered(duel_, side, true, false);
           ea_ += n;
           ed_ += n;
           break;
         }
-        case kZoneChain: {
+        case card::kEquipPerZoneCard500: {
           const int n = 500 * zone_count_spell_trap_cards(duel_, side, 0, false, true);
           ea_ += n;
           ed_ += n;
           break;
         }
-        case kKnightMantle:
+        case card::kMakesSerpentKnight:
           if (zone_get_type_except(duel_, p_, z_, equip.placement_serial) == 15) {
             ea_ += 500;
             ed_ += 500;
@@ -364,7 +380,7 @@ class StatsComputation {
         default: card_equip_bonus(duel_, stats_, card_word_index(equip.card), ea_, ed_); break;
       }
     }
-    if (number_ == kViperHost && equip_number == kViperEquip) {
+    if (number_ == card::kMonsterEquipHost && equip_number == card::kCountingEquipMonster) {
       atk_ = 0;
       def_ = 2000;
     }
@@ -381,14 +397,14 @@ class StatsComputation {
       sa_ += fa_;
       sd_ += fd_;
       fa_ = fd_ = 0;
-    } else if (n == kStandbyCounter) {
+    } else if (n == card::kFlipSorcererGrowth) {
       if (stats_.type == 2) {
         sa_ += 200;
         sd_ += 200;
       }
-    } else if (n == kGildedShackle) {
+    } else if (n == card::kLockAndWeaken700) {
       sa_ -= 700;
-    } else if (n == kCoinDeadfall) {
+    } else if (n == card::kCoinZeroesAttacker) {
       atk_ = 0;
       sa_ = ea_ = la_ = 0;
     }
@@ -421,14 +437,19 @@ class StatsComputation {
       return;
     }
     switch (const u16 number = card_number_of(duel_, value)) {
-      case kSelfDoubler: atk_ = printed_.atk * 2; break;
-      case kCoinToad: {
+      case card::kSelfDoubler:
+        atk_ = printed_.atk * 2;
+        break;
+      case card::kCoinDoubleOrHalveAtk: {
         const int sum = atk_ + sa_ + la_ + ea_;
         atk_ = param == 0 ? duel_half_up(sum) : sum * 2;
         sa_ = la_ = ea_ = 0;
         break;
       }
-      case kTurnCounter: sa_ += 100; sd_ += 100; break;
+      case card::kPartnerCounterGrowth:
+        sa_ += 100;
+        sd_ += 100;
+        break;
       default:
         for (const LingeringRow& row : kLingeringBonus) {
           if (row.card != number) continue;
@@ -460,7 +481,7 @@ class StatsComputation {
           break;
         }
         case LINK_PARTNER:
-          if (number_ == kPartnerRitual || number_ == kPartnerFusion) {
+          if (number_ == card::kHoldsAttachedFoe || number_ == kPartnerFusion) {
             const ZoneRecord& source = source_of(duel_, value);
             const PrintedCard partner = card_printed(duel_, card_word_index(source.card));
             atk_ = face_up(source) ? partner.atk : 0;
@@ -477,13 +498,13 @@ class StatsComputation {
     // The monster's own links are counted here: a monster without links
     // (mostly) has none of them to count.
     const bool linked = zone_.link_count != 0;
-    if (linked && zone_count_card_links(duel_, p_, z_, kAtkDefSwap) % 2 == 1) std::swap(atk_, def_);
+    if (linked && zone_count_card_links(duel_, p_, z_, card::kAtkDefSwap) % 2 == 1) std::swap(atk_, def_);
     const int sign = (duel_.rec.state.duel_flags & duel_flag::kBonusesSubtracted) ? -1 : 1;
     atk_ += sign * (sa_ + la_ + ea_);
     def_ += sign * (sd_ + ld_ + ed_);
     atk_ = std::max(atk_, 0);
     def_ = std::max(def_, 0);
-    const int halvings = linked ? zone_count_effective_links_from_number(duel_, p_, z_, kHalvingAmbush) : 0;
+    const int halvings = linked ? zone_count_effective_links_from_number(duel_, p_, z_, card::kHalvesAttackerAtk) : 0;
     for (int n = halvings; n > 0; --n) atk_ = duel_half_up(atk_);
   }
 
@@ -531,25 +552,26 @@ int zone_get_type_except(const Duel& duel, int player, int zone, int left_out_se
   TypeOverride result{card_type(duel, card_word_index(z.card)), 0, left_out_serial};
   if (zone >= kMonsterZoneCount || !face_up(z)) return result.type;
   // The two type overriders are mostly nowhere: the census tells without a walk.
-  const bool reveals = duel_zones_may_hold(duel, kShownInDeck), names_types = duel_zones_may_hold(duel, kTypeDeclarer);
+  const bool reveals = duel_zones_may_hold(duel, card::kFlipShuffleIntoFoeDeck),
+             names_types = duel_zones_may_hold(duel, card::kTypeForAll);
   for (int q = 0; q < 2 && (reveals || names_types); ++q) {
     for (int m = 0; m < kMonsterZoneCount && reveals; ++m) {
       const ZoneRecord& other = zone_record(duel, q, m);
-      if (!face_up(other) || card_word_number(duel, other.card) != kShownInDeck) continue;
-      const int i = zone_find_card_link(duel, q, m, kShownInDeck);
+      if (!face_up(other) || card_word_number(duel, other.card) != card::kFlipShuffleIntoFoeDeck) continue;
+      const int i = zone_find_card_link(duel, q, m, card::kFlipShuffleIntoFoeDeck);
       if (i >= 0 && link_param(other.link_info[i]) == (player & 1)) result.offer(other.placement_serial, kShownInDeckType);
     }
     for (int s = LOC_SPELL_ZONE; s < kFieldZone && names_types; ++s) {
       const ZoneRecord& other = zone_record(duel, q, s);
-      if (!face_up(other) || negated(other) || card_word_number(duel, other.card) != kTypeDeclarer) continue;
+      if (!face_up(other) || negated(other) || card_word_number(duel, other.card) != card::kTypeForAll) continue;
       if (other.counter != 0) result.offer(other.placement_serial, other.counter);
     }
   }
   for (int i = 0; i < z.link_count; ++i) {
     if (link_kind(z.link_info[i]) != LINK_EQUIP || !equip_link_applies(duel, player, zone, z.link_value[i], false)) continue;
     const ZoneRecord& equip = source_of(duel, z.link_value[i]);
-    if (card_word_number(duel, equip.card) == kKnightMantle && equip.placement_serial > result.best_serial &&
-        equip.placement_serial != left_out_serial)
+    if (card_word_number(duel, equip.card) == card::kMakesSerpentKnight &&
+        equip.placement_serial > result.best_serial && equip.placement_serial != left_out_serial)
       result.type = kMantleType;
   }
   return result.type;
@@ -562,7 +584,7 @@ int zone_get_attribute(const Duel& duel, int player, int zone) {
   for (int i = 0; i < z.link_count; ++i) {
     if (link_kind(z.link_info[i]) != LINK_EQUIP || !equip_link_applies(duel, player, zone, z.link_value[i], false)) continue;
     const ZoneRecord& equip = source_of(duel, z.link_value[i]);
-    if (card_word_number(duel, equip.card) == kAttributeShackle) attribute = equip.counter;
+    if (card_word_number(duel, equip.card) == card::kAttributeChanger) attribute = equip.counter;
   }
   return attribute;
 }
@@ -608,7 +630,7 @@ int zone_holder_link_kind(const Duel& duel, int player, int zone) {
 
 int duel_same_name_bonus_count(const Duel& duel, int player, int zone) {
   // The net is mostly nowhere: asked first, it spares the walk for names.
-  const int copies = duel_count_active_number(duel, kSameNameNet);
+  const int copies = duel_count_active_number(duel, card::kSameNameBoost500);
   return copies > 0 && zone_count_same_name_monsters(duel, player, zone) > 0 ? copies : 0;
 }
 
@@ -623,7 +645,7 @@ int zone_field_bonus_source(const Duel& duel, int player, int zone) {
     const u16 card = card_word_number(duel, field.card);
     if (card >= kFirstTypeField && card <= kLastTypeField && type >= 1 && type <= 20 && field_type_bonus(card, type) != 0)
       return q;
-    if (card == kDefenceField && (z.state & zone_state::kDefence)) return q;
+    if (card == card::kDefenceField && (z.state & zone_state::kDefence)) return q;
     if (attribute >= 1 && attribute <= 6 && field_attribute_applies(card, attribute)) return q;
   }
   return -1;
@@ -649,7 +671,7 @@ int zone_count_monsters_of_type(const Duel& duel, int player, int type) {
 bool zone_is_targetable(const Duel& duel, int player, int location) {
   const ZoneRecord& z = zone_record(duel, player, location);
   if (card_word_index(z.card) == 0) return false;
-  if (location < kMonsterZoneCount && face_up(z) && duel_count_active_number(duel, kKnightWard) > 0 &&
+  if (location < kMonsterZoneCount && face_up(z) && duel_count_active_number(duel, card::kKnightWard) > 0 &&
       zone_get_type(duel, player, location) == 1)
     return false;
   return true;

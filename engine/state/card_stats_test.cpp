@@ -8,6 +8,7 @@
 
 #include "engine/state/board_fixture.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_memo.h"
 
 namespace engine {
@@ -17,10 +18,10 @@ using testing::BoardBuilder;
 using testing::Face;
 using testing::Pos;
 
-constexpr u16 kGolem = 1;     // sorcerer (2), umbral (2), 650 / 700
-constexpr u16 kCrusher = 4;   // sorcerer (2), blaze (5), 1550 / 1350
-constexpr u16 kSylvan = 100;  // sylvan (12), umbral (2), 1500 / 1200
-constexpr u16 kInsect = 1326; // insect (14), terra (3), 1250 / 1050: protected under field 333
+constexpr u16 kGolem = card::kNormalSorcerer650;     // sorcerer (2), umbral (2), 650 / 700
+constexpr u16 kCrusher = card::kNormalSorcerer1550;  // sorcerer (2), blaze (5), 1550 / 1350
+constexpr u16 kSylvan = card::kNormalSylvan1500;     // sylvan (12), umbral (2), 1500 / 1200
+constexpr u16 kInsect = card::kSanctumUnattackable;  // insect (14), terra (3), 1250 / 1050: protected under field 333
 
 struct StatsCase {
   const char* name;

@@ -12,7 +12,7 @@ namespace engine {
 
 inline constexpr int kChainCapacity = 16;
 inline constexpr int kPendingCapacity = 32;
-inline constexpr u16 kEffectStepStart = 128;  // the first step of a resolve machine
+inline constexpr int kEffectStepStart = 128;  // the first step of a resolve machine
 inline constexpr int kEffectWorkBytes = 64;
 
 struct ChainState {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/state/card_rules.h"
 #include "engine/state/duel_random.h"
 
 namespace engine {
@@ -59,7 +60,7 @@ void deck_shuffle(Duel& duel, int player, int rounds) {
   if (duel.rec.is_cpu(player)) {
     // The five pieces are kept near the top of the CPU's deck in old duels;
     // these always work on player 1's deck.
-    for (u16 number = 16; number <= 20; ++number) deck_move_number_near_top(duel, 1, number, 20);
+    for (const u16 number : kPieceCards) deck_move_number_near_top(duel, 1, number, 20);
   }
 }
 

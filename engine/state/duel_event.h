@@ -22,7 +22,7 @@ static_assert(offsetof(DuelEvent, param3) == 6);
 
 inline constexpr u16 kEventCodeMask = 0x0FFF;
 inline constexpr u16 kEventPlayer1 = 0x8000;
-inline constexpr u16 kLastEventCode = 256;
+inline constexpr int kLastEventCode = 256;
 
 constexpr u16 event_code(const DuelEvent& e) { return e.code & kEventCodeMask; }
 constexpr int event_player(const DuelEvent& e) { return (e.code >> 15) & 1; }

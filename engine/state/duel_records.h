@@ -88,7 +88,7 @@ struct ProgressWatch {
 // fall below its lowest again: in 20,000 CPU duels on random decks and the
 // 21,264 random-legal and CPU duels on decks built around each card that
 // end by themselves, no more than 28 turns in a row passed so.
-inline constexpr u16 kTurnsWithoutProgress = 40;
+inline constexpr int kTurnsWithoutProgress = 40;
 
 // A change of a player's life points that the life-point counter shows but
 // has not applied yet: held until the life-point event releases it.

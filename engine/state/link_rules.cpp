@@ -3,19 +3,17 @@
 #include "engine/state/board_basics.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/shared_card_numbers.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
-using shared_card::kFlipNegator;
-
 namespace {
-inline constexpr u16 kControlCloak = 1068;    // equipped, gives control to the equip card's side
-inline constexpr u16 kControlEquip = 1514;    // placed as an equip card, takes control of the monster
-inline constexpr u16 kControlTether = 1258;   // gives control to the side its counter names
 // The cards whose lingering link hands control to the side the link names.
-constexpr NumberSet kControlTakers = {552, 640, 990, 1027, 1068, 1213, 1255, 1258, 1514};
+constexpr NumberSet kControlTakers = {
+    card::kPassedControlDrains300, card::kFlipSwapsControl,     card::kStealRedirectsAttack,
+    card::kControlFoeUntilTurnEnd, card::kEquipTakesFoeControl, card::kDestroyAndGiveMonster,
+    card::kFlipStealsUndead,       card::kControlTether,        card::kBanishesBeasts};
 
 bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }
 bool face_up(const ZoneRecord& z) { return occupied(z) && (z.state & zone_state::kFaceUp); }
@@ -67,7 +65,7 @@ int zone_controller(const Duel& duel, int player, int zone) {
   const ZoneRecord& z = zone_record(duel, player, zone);
   int controller = card_word_owner(z.card) ^ static_cast<int>(z.zone_flags & zone_flag::kControlledByOpponentOfOwner);
   const bool is_protected = zone_monster_is_protected(duel, player, zone);
-  const bool flips_suppressed = duel_count_face_up_number(duel, kFlipNegator) > 0;
+  const bool flips_suppressed = duel_count_face_up_number(duel, card::kFlipNegator) > 0;
   for (int i = 0; i < z.link_count; ++i) {
     const u16 value = z.link_value[i];
     const u16 info = z.link_info[i];
@@ -76,8 +74,10 @@ int zone_controller(const Duel& duel, int player, int zone) {
       if (!equip_link_applies(duel, player, zone, value, true)) continue;
       const ZoneRecord& equip = *zone_link_source(duel, value);
       const u16 number = card_word_number(duel, equip.card);
-      if (number == kControlCloak || number == kControlEquip) controller = zone_ref_player(value);
-      else if (number == kControlTether) controller = equip.counter & 1;
+      if (number == card::kEquipTakesFoeControl || number == card::kBanishesBeasts)
+        controller = zone_ref_player(value);
+      else if (number == card::kControlTether)
+        controller = equip.counter & 1;
     } else if (kind == LINK_LINGERING || kind == 13) {
       if (is_marker_value(value) || value == 0) continue;
       if (is_protected && card_type(duel, value) == kTypeSpell) continue;

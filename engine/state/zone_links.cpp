@@ -1,4 +1,4 @@
-#include "engine/state/shared_card_numbers.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 #include <algorithm>
@@ -6,9 +6,6 @@
 #include "engine/state/board_basics.h"
 
 namespace engine {
-
-using shared_card::kNameSealer;
-using shared_card::kShownInDeck;
 
 namespace {
 
@@ -62,12 +59,24 @@ bool card_link_of_number(const Duel& duel, u16 value, u16 info, u16 card_number)
          card_number_of(duel, value) == card_number;
 }
 
-inline constexpr u16 kStolenSpellToll = 1091;  // a spell taken from the opponent's graveyard costs 2000 when activated
-
 // The monsters whose use flag (zone_state::kUseFlag) a change of battle
 // position sets again.
-constexpr u16 kUseFlagAfterPositionChange[] = {15,  98,  370, 371,  372,  428,  461,  579,
-                                               730, 742, 1112, 1116, 1254, 1334, 1344, 1513};
+constexpr u16 kUseFlagAfterPositionChange[] = {card::kCoinTossBoardWipe,
+                                               card::kPartnerCounterGrowth,
+                                               card::kZeroAttackerAtkSerpentBlaze,
+                                               card::kZeroAttackerAtkTidal,
+                                               card::kZeroAttackerAtkSerpentGale,
+                                               card::kCoinDoubleOrHalveAtk,
+                                               card::kFlipLife3000Debt5000,
+                                               card::kStandbyPeekFaceDown,
+                                               card::kHoldsAttachedFoe,
+                                               card::kThreeCoinsDestroy,
+                                               card::kSelfDoubler,
+                                               card::kGraveSummonFlip,
+                                               card::kWeakensItsDestroyer,
+                                               card::kAbsorbsFoeMonster,
+                                               card::kDefendsAfterAttack,
+                                               card::kBanishForAtk300};
 
 }  // namespace
 
@@ -128,7 +137,7 @@ void duel_drop_seal_exemptions(Duel& duel, CardWord card) {
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
       ZoneRecord& z = zone_record(duel, p, zone);
       if (!face_up(z) || (z.zone_flags & (zone_flag::kEffectsPending | zone_flag::kEffectsNegated)) ||
-          card_word_number(duel, z.card) != kNameSealer)
+          card_word_number(duel, z.card) != card::kNameSealer)
         continue;
       const u16 own = card_word_index(z.card);
       remove_links_backwards(z, [&](u16 value, u16 info) {
@@ -264,11 +273,11 @@ int find_player_link(const Duel& duel, int player, int kind, u16 card_number, in
 }  // namespace
 
 int player_find_reveal_link(const Duel& duel, int player, CardWord card) {
-  return find_player_link(duel, player, 13, kShownInDeck, card_word_handle(card));
+  return find_player_link(duel, player, 13, card::kFlipShuffleIntoFoeDeck, card_word_handle(card));
 }
 
 int player_find_kind3_link(const Duel& duel, int player, CardHandle handle) {
-  return find_player_link(duel, player, LINK_LINGERING, kStolenSpellToll, handle);
+  return find_player_link(duel, player, LINK_LINGERING, card::kSpellFromFoeGrave, handle);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Link lists: writers, clean-ups, countdown, re-keying, searches, control.
 #include "engine/state/link_rules.h"
+#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace {
 
 using testing::BoardTest;
 
-constexpr u16 kGolem = 1;
+constexpr u16 kGolem = card::kNormalSorcerer650;
 
 class ZoneLinksTest : public BoardTest {
  protected:

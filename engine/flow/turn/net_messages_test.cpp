@@ -73,6 +73,14 @@ Bytes records_of(const Duel& duel) {
   return out;
 }
 
+struct Hostile {
+  const char* name;
+  u16 code;
+  Bytes payload;
+  // Brings the duel to the state in which the message would be taken.
+  std::function<void(Duel&)> setup = {};
+};
+
 // A LAN duel in its running state on player 0's machine (the local player),
 // his turn, with a board the messages can name.
 class NetMessageTest : public TurnTest {
@@ -105,36 +113,40 @@ class NetMessageTest : public TurnTest {
     return codes;
   }
 
+  // Each message, taken from the same board, aborts the link, sends the
+  // peer the abort alone and changes no record.
+  void expect_each_aborts(const std::vector<Hostile>& cases) {
+    const Duel fresh = duel;
+    for (const Hostile& c : cases) {
+      SCOPED_TRACE(c.name);
+      duel.rec = fresh.rec;
+      sent_to_peer();
+      if (c.setup) c.setup(duel);
+      sent_to_peer();  // what the setup sent
+      const Bytes before = records_of(duel);
+      peer_sends(c.code, c.payload);
+      EXPECT_EQ(net_receive(duel), 0);
+      EXPECT_TRUE(net_link_broken(duel));
+      EXPECT_EQ(records_of(duel), before) << "a record changed";
+      EXPECT_EQ(sent_to_peer(), std::vector<u16>{NET_ABORT});
+    }
+  }
+
+  // The states in which some messages are taken.
+  static void awaiting_answer(Duel& d) {
+    req_post(d, 1, REQ_YES_NO, 57, 0);  // handed to the peer
+  }
+  static void holding_event(Duel& d) { d.rec.net.flags |= net_flag::kEventHeld; }
+  static void peer_turn(Duel& d) { d.rec.state.turn_word |= turn_word::kTurnPlayer; }
+
   std::unique_ptr<LoopbackLan> lan, peer;
   u16 golem = 0;
   ChainLink link{};
 };
 
-struct Hostile {
-  const char* name;
-  u16 code;
-  Bytes payload;
-  // Brings the duel to the state in which the message would be taken.
-  std::function<void(Duel&)> setup = {};
-};
-
-TEST_F(NetMessageTest, AMessageThatDoesNotFitAbortsTheLinkAndChangesNothing) {
-  ChainLink no_card = link;
-  no_card.card = 0;
-  ChainLink past_table = link;
-  past_table.card = 0xFFF;
-  ChainLink no_place = link;
-  link_set_location(no_place, 0, 20);
-  ChainLink many_targets = link;
-  many_targets.info |= 6 << chain_info::kTargetCountShift;
+TEST_F(NetMessageTest, AMessageOfAnUnknownCodeOrTheWrongSizeAbortsTheLinkAndChangesNothing) {
   const Bytes good = link_bytes(link);
-  const auto awaiting_answer = [](Duel& d) {
-    req_post(d, 1, REQ_YES_NO, 57, 0);  // handed to the peer
-  };
-  const auto holding_event = [](Duel& d) { d.rec.net.flags |= net_flag::kEventHeld; };
-  const auto peer_turn = [](Duel& d) { d.rec.state.turn_word |= turn_word::kTurnPlayer; };
-
-  const std::vector<Hostile> cases = {
+  expect_each_aborts({
       // Not a message of ours.
       {"unknown code", 0xF0EE, words({0, 0, 0})},
       {"unknown code 0", 0x0000, {}},
@@ -197,7 +209,21 @@ TEST_F(NetMessageTest, AMessageThatDoesNotFitAbortsTheLinkAndChangesNothing) {
       {"request long", NET_REQUEST, words({REQ_YES_NO, 57, 0, 0, 0, 0, 0, 0, 0, 0})},
       {"request answer short", NET_REQUEST_ANSWER, words({1, 0, 0, 0, 0, 0, 0}), awaiting_answer},
       {"request answer long", NET_REQUEST_ANSWER, words({1, 0, 0, 0, 0, 0, 0, 0, 0}), awaiting_answer},
-      // Values out of range, and counts past their lists.
+  });
+}
+
+TEST_F(NetMessageTest, AMessageWithAValueOutOfRangeAbortsTheLinkAndChangesNothing) {
+  ChainLink no_card = link;
+  no_card.card = 0;
+  ChainLink past_table = link;
+  past_table.card = 0xFFF;
+  ChainLink no_place = link;
+  link_set_location(no_place, 0, 20);
+  ChainLink many_targets = link;
+  many_targets.info |= 6 << chain_info::kTargetCountShift;
+  const Bytes good = link_bytes(link);
+  // Values out of range, and counts past their lists.
+  expect_each_aborts({
       {"duel end result 4", NET_DUEL_END, words({4, 0, 0})},
       {"deck past the main deck", NET_DECK, concat({{81, 0}, words(std::initializer_list<u16>{}), Bytes(162, 1)})},
       {"deck past the extra deck", NET_DECK, concat({{0, 16}, Bytes(32, 1)})},
@@ -256,25 +282,11 @@ TEST_F(NetMessageTest, AMessageThatDoesNotFitAbortsTheLinkAndChangesNothing) {
       {"request over a pending one", NET_REQUEST, words({REQ_YES_NO, 57, 0, 0, 0, 0, 0, 0, 0}), awaiting_answer},
       {"answer to no request", NET_REQUEST_ANSWER, words({1, 0, 0, 0, 0, 0, 0, 0})},
       {"answer twice", NET_REQUEST_ANSWER, words({1, 0, 0, 0, 0, 0, 0, 0}),
-       [&](Duel& d) {
+       [](Duel& d) {
          awaiting_answer(d);
          d.rec.net.flags |= net_flag::kRequestAnswer;
        }},
-  };
-  const Duel fresh = duel;
-  for (const Hostile& c : cases) {
-    SCOPED_TRACE(c.name);
-    duel.rec = fresh.rec;
-    sent_to_peer();
-    if (c.setup) c.setup(duel);
-    sent_to_peer();  // what the setup sent
-    const Bytes before = records_of(duel);
-    peer_sends(c.code, c.payload);
-    EXPECT_EQ(net_receive(duel), 0);
-    EXPECT_TRUE(net_link_broken(duel));
-    EXPECT_EQ(records_of(duel), before) << "a record changed";
-    EXPECT_EQ(sent_to_peer(), std::vector<u16>{NET_ABORT});
-  }
+  });
 }
 
 // The answer to a request this machine handed over comes from outside: a

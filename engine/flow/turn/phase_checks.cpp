@@ -14,6 +14,7 @@
 #include "engine/flow/turn/phase_helpers.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/requests.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
@@ -28,8 +29,6 @@ namespace {
 constexpr int kFirstSpellZone = 5;
 constexpr int kLastSpellZone = 9;
 constexpr int kLastMonsterZone = 4;
-constexpr u16 kEmberToken = 1923;  // the token summoned from a spell zone by summons_a_token
-constexpr u16 kHuskToken = 1920;   // the token a monster's link brings in the end phase
 
 using CheckProc = int (*)(Duel&, int player, u16 card_number);
 
@@ -377,7 +376,7 @@ int summons_a_token(Duel& duel, int player, u16 number) {
     if (!summon || !duel_special_summon_allowed(duel, player) || zone_count_free_monster_zones(duel, player) == 0)
       return false;
     show_zone(duel, player, zone);
-    CardWord token = new_token(duel, player, kEmberToken);
+    CardWord token = new_token(duel, player, card::kSerpentToken);
     summon(duel, player, &token, true, 0, -1, zone_first_free_monster_zone(duel, player));
     return true;
   });
@@ -475,7 +474,7 @@ int linked_monster_leaves_a_token(Duel& duel, int player, u16 number) {
     if (zone_is_empty(duel, side, zone) || !zone_has_card_link(duel, side, zone, number)) continue;
     if (!summon || zone_count_free_monster_zones(duel, side) == 0 || !duel_special_summon_allowed(duel, side)) continue;
     show_zone(duel, side, zone);
-    CardWord token = new_token(duel, side, kHuskToken);
+    CardWord token = new_token(duel, side, card::kInsectToken);
     summon(duel, side, &token, true, 0, -1, zone_first_free_monster_zone(duel, side));
     zone_remove_card_links(duel, side, zone, number, true);
     set_check_counter(duel, c + 1);

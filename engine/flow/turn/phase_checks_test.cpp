@@ -6,14 +6,15 @@
 #include "engine/actions/board_reads.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/turn_test_fixture.h"
+#include "engine/state/card_names.h"
 #include "engine/state/duel_random.h"
 
 namespace engine::testing {
 namespace {
 
-constexpr u16 kGolem = 1;     // level 2
-constexpr u16 kHighLevel = 82;  // level 8
-constexpr u16 kSentinel = 2;  // level 3
+constexpr u16 kGolem = card::kNormalSorcerer650;       // level 2
+constexpr u16 kHighLevel = card::kFlipSorcererGrowth;  // level 8
+constexpr u16 kSentinel = card::kNormalPyre1350;       // level 3
 
 class PhaseCheckTest : public TurnTest {
  protected:
@@ -200,7 +201,7 @@ TEST_F(PhaseCheckTest, SkippedStandbyRulesStillCountTheCounters) {
   shell.log.clear();
   standby_of(0);
   EXPECT_EQ(codes(), (std::vector<u16>{EVT_COUNTER_ADD, EVT_PLAYER_FLAG}));
-  EXPECT_FALSE(duel.rec.player(0).status_flags() & (1u << turn_status::kSkipStandbyRules));
+  EXPECT_FALSE(player_status(duel, 0, turn_status::kSkipStandbyRules));
 }
 
 TEST_F(PhaseCheckTest, TheDieOfCard1536CountsHighLevelsAsSix) {

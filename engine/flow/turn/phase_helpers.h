@@ -36,10 +36,7 @@ inline void clear_check_state(Duel& duel) {
   duel.rec.state.phase_work &= ~(phase_work::kCheckIndexMask | phase_work::kCounterMask);
 }
 
-inline bool status_has(const Duel& duel, int player, int bit) {
-  return duel.rec.player(player).status_flags() & (1u << bit);
-}
-inline bool turn_skipped(const Duel& duel, int player) { return status_has(duel, player, turn_status::kTurnSkipped); }
+inline bool turn_skipped(const Duel& duel, int player) { return player_status(duel, player, turn_status::kTurnSkipped); }
 
 inline const FlowSteps& flow_steps(const Duel& duel) {
   static const FlowSteps none{};

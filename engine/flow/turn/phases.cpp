@@ -17,15 +17,12 @@
 #include "engine/flow/screen_port.h"
 #include "engine/flow/turn/phase_helpers.h"
 #include "engine/flow/turn/requests.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
-#include "engine/state/shared_card_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
-
-using shared_card::kHalfThenDouble;
-using shared_card::kStandbyCounter;
 
 using namespace turn;
 
@@ -33,19 +30,15 @@ namespace {
 
 // The cards the fixed rules of the phases test.
 // The standby phase:
-constexpr std::array<u16, 2> kTributeUpkeep = {1146, 1431};  // kept by a tribute in each standby phase of their controller
-constexpr std::array<u16, 2> kCountingEquips = {1046, 1060};  // equips gaining a counter each standby phase
-constexpr u16 kAttachedHarrier = 735;     // attached as an equip to the opponent's monster, it counts his standby phases
+// kept by a tribute in each standby phase of their controller
+constexpr std::array<u16, 2> kTributeUpkeep = {card::kTypeCannotAttack, card::kTributeUpkeepSpell};
+// equips gaining a counter each standby phase
+constexpr std::array<u16, 2> kCountingEquips = {card::kNonUndeadLoses300PerTurn, card::kEquip700LosesPerTurn};
 // The end step:
-constexpr u16 kCountingViper = 71;        // as an equip it gains a counter in each end phase of its controller
-constexpr u16 kSpellOfThreeCounts = 347;  // counts the end phases of its controller's opponent; destroyed at the third
-constexpr u16 kSpellOfTwoCounts = 1230;   // the same, destroyed at the second
-constexpr u16 kDoomingSling = 1548;       // equip: its bearer is destroyed at its controller's next turn
-constexpr std::array<u16, 2> kFallAtTurnEnd = {1512, 1112};  // their links destroy a monster at the end of the turn
-constexpr u16 kNoHandLimit = 1427;        // no limit to the cards in a hand
-// The start of the turn and the draw:
-constexpr u16 kSkipsNextTurn = 1303;      // a wrong call: its player's next turn passes (a player link)
-constexpr u16 kSpellLockTillTurn = 1312;  // neither player plays spells or traps until its player's next turn
+// counts the end phases of its controller's opponent; destroyed at the third
+constexpr u16 kSpellOfThreeCounts = card::kLastingFlipFoeFaceDown;
+// their links destroy a monster at the end of the turn
+constexpr std::array<u16, 2> kFallAtTurnEnd = {card::kFlipExtraDeckSummon, card::kSelfDoubler};
 
 void post_phase(Duel& duel, u16 code) { evt_post(duel, event_code_word(code, duel.rec.turn_player())); }
 
@@ -184,7 +177,7 @@ void ask_upkeep_cost(Duel& duel, int player) {
 void standby_counters(Duel& duel, int player) {
   RulesPort& rules = *duel.io.rules;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-    if (zone_card_number(duel, player, zone) == kStandbyCounter && zone_face_up(duel, player, zone))
+    if (zone_card_number(duel, player, zone) == card::kFlipSorcererGrowth && zone_face_up(duel, player, zone))
       rules.standby_counter(duel, player, zone);
   rules.step_turn_counters(duel, player);
   for (int zone = 5; zone <= 9; ++zone) {
@@ -194,7 +187,9 @@ void standby_counters(Duel& duel, int player) {
   }
   const int opponent = opponent_of(player);
   for (int zone = 5; zone <= 9; ++zone) {
-    if (zone_card_number(duel, opponent, zone) != kAttachedHarrier || !zone_face_up(duel, opponent, zone)) continue;
+    if (zone_card_number(duel, opponent, zone) != card::kEquipsAttackerThenDestroys ||
+        !zone_face_up(duel, opponent, zone))
+      continue;
     if (zone_holder_link_kind(duel, opponent, zone) == LINK_EQUIP)
       evt_post(duel, event_code_word(EVT_COUNTER_ADD, opponent), static_cast<u16>(zone), 1);
   }
@@ -219,16 +214,17 @@ enum : int {
 
 void end_half_then_double(Duel& duel, int player) {
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
-    if (zone_card_number(duel, player, zone) != kHalfThenDouble || !zone_face_up(duel, player, zone)) continue;
+    if (zone_card_number(duel, player, zone) != card::kHalfThenDouble || !zone_face_up(duel, player, zone)) continue;
     const ZoneRecord& z = zone_record(duel, player, zone);
-    const u16 index = card_index_of(duel, kHalfThenDouble);
+    const u16 index = card_index_of(duel, card::kHalfThenDouble);
     for (int i = 0; i < z.link_count; ++i) {
       const u16 info = z.link_info[static_cast<std::size_t>(i)];
       if (!is_card_link(link_kind(info)) || z.link_value[static_cast<std::size_t>(i)] != index) continue;
       const int param = link_param(info);
       if ((param & 1) || (param >> 1) >= duel.rec.state.turn_count) continue;
       if (!zone_card_is_sealed(duel, player, zone)) show_zone(duel, player, zone);
-      evt_post(duel, event_code_word(EVT_LINK_SET, player), static_cast<u16>(zone | i << 8), kHalfThenDouble, 267);
+      evt_post(duel, event_code_word(EVT_LINK_SET, player), static_cast<u16>(zone | i << 8), card::kHalfThenDouble,
+               267);
     }
   }
 }
@@ -237,7 +233,8 @@ void end_viper_counters(Duel& duel, int player) {
   if (duel.rec.state.duel_flags & (duel_flag::kEquipLinksFrozenThisTurn | duel_flag::kEquipLinksFrozen)) return;
   for (int zone = 5; zone <= 9; ++zone) {
     const ZoneRecord& z = zone_record(duel, player, zone);
-    if (zone_card_number(duel, player, zone) == kCountingViper && record_face_up(z) && !(z.zone_flags & zone_flag::kEffectsNegated))
+    if (zone_card_number(duel, player, zone) == card::kCountingEquipMonster && record_face_up(z) &&
+        !(z.zone_flags & zone_flag::kEffectsNegated))
       evt_post(duel, event_code_word(EVT_COUNTER_ADD, player), static_cast<u16>(zone), 1);
   }
 }
@@ -249,7 +246,7 @@ void end_counted_spells(Duel& duel, int player, bool skipped) {
   for (int zone = 5; zone <= 9; ++zone) {
     const u16 number = zone_card_number(duel, opponent, zone);
     const ZoneRecord& z = zone_record(duel, opponent, zone);
-    if ((number != kSpellOfThreeCounts && number != kSpellOfTwoCounts) || !record_face_up(z)) continue;
+    if ((number != kSpellOfThreeCounts && number != card::kTimedAttackBan) || !record_face_up(z)) continue;
     const int counter = card_counter(z);
     evt_post(duel, event_code_word(EVT_COUNTER_ADD, opponent), static_cast<u16>(zone), 1);
     if (!skipped && counter == (number == kSpellOfThreeCounts ? 2 : 1)) destroy_zone(duel, opponent, zone, number);
@@ -260,15 +257,15 @@ void end_dooming_sling(Duel& duel, int player, bool skipped) {
   for (int side : {player, opponent_of(player)}) {
     for (int zone = 5; zone <= 9; ++zone) {
       const ZoneRecord& z = zone_record(duel, side, zone);
-      if (zone_card_number(duel, side, zone) != kDoomingSling || !record_face_up(z)) continue;
+      if (zone_card_number(duel, side, zone) != card::kEquipDoomsMonster || !record_face_up(z)) continue;
       const int holder = zone_find_link_holder(duel, side, zone);
       if (holder < 0 || zone_ref_player(static_cast<ZoneRef>(holder)) != player) continue;
       const int counter = card_counter(z);
       evt_post(duel, event_code_word(EVT_COUNTER_ADD, side), static_cast<u16>(zone), 1);
       if (skipped || (z.zone_flags & zone_flag::kEffectsNegated) || counter != 1) continue;
       show_zone(duel, side, zone);
-      if (destroy_zone(duel, player, zone_ref_zone(static_cast<ZoneRef>(holder)), kDoomingSling))
-        zone_send_one_to_grave_as(duel, side, zone, 0, card_index_of(duel, kDoomingSling));
+      if (destroy_zone(duel, player, zone_ref_zone(static_cast<ZoneRef>(holder)), card::kEquipDoomsMonster))
+        zone_send_one_to_grave_as(duel, side, zone, 0, card_index_of(duel, card::kEquipDoomsMonster));
     }
   }
 }
@@ -355,7 +352,8 @@ int phase_turn_start(Duel& duel) {
     set_sub_step(duel, 1);
     return 0;
   }
-  if (player_has_card_link(duel, player, kSkipsNextTurn)) duel_set_player_flag(duel, player, turn_status::kTurnSkipped, true);
+  if (player_has_card_link(duel, player, card::kCoinTossRefillHand))
+    duel_set_player_flag(duel, player, turn_status::kTurnSkipped, true);
   return 1;
 }
 
@@ -363,7 +361,7 @@ int phase_draw(Duel& duel) {
   const int player = duel.rec.turn_player();
   switch (sub_step(duel)) {
     case 0:
-      if (status_has(duel, player, turn_status::kSkipNextDraw) || turn_skipped(duel, player)) {
+      if (player_status(duel, player, turn_status::kSkipNextDraw) || turn_skipped(duel, player)) {
         duel_set_player_flag(duel, player, turn_status::kSkipNextDraw, false);
         return 1;
       }
@@ -371,12 +369,12 @@ int phase_draw(Duel& duel) {
       set_sub_step(duel, 1);
       return 0;
     case 1: {
-      const int link = player_find_card_link(duel, player, kSpellLockTillTurn);
+      const int link = player_find_card_link(duel, player, card::kSpellTrapLock);
       if (link >= 0) {
         const int param = link_param(zone_record(duel, player, kPlayerRecordZone).link_info[static_cast<std::size_t>(link)]);
         if ((param & 1) == player && (param >> 1) <= duel.rec.state.turn_count) {
-          zone_remove_player_links(duel, 0, kSpellLockTillTurn, true);
-          zone_remove_player_links(duel, 1, kSpellLockTillTurn, true);
+          zone_remove_player_links(duel, 0, card::kSpellTrapLock, true);
+          zone_remove_player_links(duel, 1, card::kSpellTrapLock, true);
           return 0;  // one more tick in this sub-step
         }
       }
@@ -402,7 +400,7 @@ int phase_standby(Duel& duel) {
   if (s > kStandbyCounters) return 1;
   switch (s) {
     case 0:
-      if (status_has(duel, player, turn_status::kSkipStandbyRules) || turn_skipped(duel, player)) {
+      if (player_status(duel, player, turn_status::kSkipStandbyRules) || turn_skipped(duel, player)) {
         set_sub_step(duel, kStandbyCounters);
         return 0;
       }
@@ -579,7 +577,7 @@ int phase_end(Duel& duel) {
       return 0;
     case kEndHandLimit: {
       const int hand = duel.rec.player(player).hand_count;
-      if (duel_count_active_number(duel, kNoHandLimit) == 0 && hand > kHandLimit) {
+      if (duel_count_active_number(duel, card::kNoHandLimit) == 0 && hand > kHandLimit) {
         if (!req_pending(duel)) req_discard(duel, player, hand - kHandLimit, false, false);
         return 0;
       }

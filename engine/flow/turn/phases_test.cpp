@@ -6,13 +6,14 @@
 
 #include "engine/actions/board_posts.h"
 #include "engine/flow/turn/turn_test_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace engine::testing {
 namespace {
 
 // Vanilla monsters of the real tables.
-constexpr u16 kGolem = 1;
-constexpr u16 kSentinel = 2;
+constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr u16 kSentinel = card::kNormalPyre1350;
 
 void fill_vanilla_deck(const Duel& duel, DeckSlot& slot) {
   slot.main_count = 40;
@@ -149,7 +150,7 @@ TEST_F(PhaseStepTest, SkipNextDrawSkipsOnlyTheDrawAndIsCleared) {
   ASSERT_TRUE(run_to_step(TURN_STEP_STANDBY));
   EXPECT_TRUE(posted(EVT_PHASE_DRAW).empty());
   EXPECT_EQ(duel.rec.player(0).hand_count, 0);
-  EXPECT_FALSE(duel.rec.player(0).status_flags() & (1u << turn_status::kSkipNextDraw));
+  EXPECT_FALSE(player_status(duel, 0, turn_status::kSkipNextDraw));
 }
 
 TEST_F(PhaseStepTest, TheHandLimitAsksTheHumanToDiscardTheCardsOverSix) {

@@ -21,16 +21,13 @@
 #include "engine/flow/screen_port.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/flags.h"
-#include "engine/state/shared_card_numbers.h"
 
 namespace engine {
-
-using shared_card::kNameSealer;
-using shared_card::kSerpentBane;
 
 namespace {
 
@@ -96,28 +93,14 @@ void highlight_hand_card(Duel& duel, int player, int index) {
 }
 
 // The cards whose requests the answers below depend on.
-constexpr u16 kTakesAnyHandCard = 1077;    // takes any card of the opponent's hand
-constexpr u16 kSetsHandSpell = 1094;       // then sets a spell or trap that may be played from the hand
-constexpr u16 kSummonsLowFromHand = 1149;  // then special summons monsters of kLowLevel or less from the hand
 constexpr int kLowLevel = 4;
-constexpr u16 kTypeForAll = 1145;          // declares the type every face-up monster takes
-constexpr u16 kPyreGate = 1352;            // a CPU that owns it declares kPyreAnswer for kTypeForAll
-constexpr u16 kTypeCannotAttack = 1146;    // declares the type that cannot attack
 // The answer to a type declaration is the type less one.
-constexpr u16 kSerpentAnswer = 14;
-constexpr u16 kPyreAnswer = 9;
-constexpr u16 kOneOfFiveFromDeck = 1081;   // the opponent picks one of five deck cards, by index
+constexpr int kSerpentType = 15;
+constexpr int kPyreType = 10;
+constexpr u16 kSerpentAnswer = kSerpentType - 1;
+constexpr u16 kPyreAnswer = kPyreType - 1;
 constexpr int kDeckPicks = 5;
-constexpr u16 kOneOfThreeFromHand = 1414;  // the opponent picks one of three hand cards, by hand position
 constexpr int kHandPicks = 3;
-// Each player may special summon a monster from his own graveyard:
-constexpr u16 kGraveSummonFlip = 1116;     // when it goes from the field to the graveyard after its flip
-constexpr u16 kGraveSummonOffer = 1520;    // the opponent's, when it is summoned without a tribute
-constexpr u16 kGraveSummonSpell = 1159;    // in defence position, the turn player first
-// Yes or no:
-constexpr u16 kHandDamageStopper = 57;     // discarded from the hand, it takes the battle damage away
-constexpr u16 kSpellSnare = 1321;          // counter trap: a spell is negated unless its player discards
-
 constexpr u32 kDiscardText = 235;
 // The discard prompt of the hand limit says why.
 constexpr u32 kHandLimitText = 295;
@@ -243,9 +226,11 @@ int handle_pick_opponent_hand(Duel& duel, int player) {
 // Whether the asking card takes the picked hand card.
 bool pick_accepted(const Duel& duel, u16 asking_number, u16 picked_index) {
   switch (asking_number) {
-    case kTakesAnyHandCard: return true;
-    case kSetsHandSpell: return !duel.facts().is_monster(picked_index) && !card_play_blocked(duel, picked_index);
-    case kSummonsLowFromHand:
+    case card::kShuffleFoeHandCard:
+      return true;
+    case card::kDestroyThenSetFromHand:
+      return !duel.facts().is_monster(picked_index) && !card_play_blocked(duel, picked_index);
+    case card::kBounceAllResetFaceDown:
       return duel.facts().is_monster(picked_index) && card_printed(duel, picked_index).level <= kLowLevel &&
              !card_is_special_summon_only(duel, picked_index);
     default: return false;
@@ -256,7 +241,7 @@ int handle_pick_hand_card(Duel& duel, int player) {
   const u16 asking = number_of(duel, request(duel).args[0]);
   const PlayerBlock& pb = duel.rec.player(player);
   if (step(duel) == 0) {
-    if (!is_cpu(duel, player)) duel_set_message(duel, TextId{asking == kSetsHandSpell ? 46u : 31u});
+    if (!is_cpu(duel, player)) duel_set_message(duel, TextId{asking == card::kDestroyThenSetFromHand ? 46u : 31u});
     answer(duel, 0);
     set_step(duel, 1);
     return 0;
@@ -356,12 +341,12 @@ int handle_declare_type(Duel& duel, int player) {
     if (is_cpu(duel, player)) {
       RulesPort& cpu = rules(duel);
       switch (number_of(duel, request(duel).args[0])) {
-        case kTypeForAll:
-          answer(duel, cpu.cpu_owns_card(duel, player, kSerpentBane) ? kSerpentAnswer
-                       : cpu.cpu_owns_card(duel, player, kPyreGate)  ? kPyreAnswer
-                                                                     : 0xFFFF);
+        case card::kTypeForAll:
+          answer(duel, cpu.cpu_owns_card(duel, player, card::kSerpentBane)     ? kSerpentAnswer
+                       : cpu.cpu_owns_card(duel, player, card::kPyreAttackBan) ? kPyreAnswer
+                                                                               : 0xFFFF);
           break;
-        case kTypeCannotAttack: {
+        case card::kTypeCannotAttack: {
           const int zone = cpu.cpu_pick_strongest_monster(duel, player, opponent_of(player), -1, true, false);
           answer(duel, zone < 0 ? 0xFFFF : static_cast<u16>(zone_get_type(duel, opponent_of(player), zone) - 1));
           break;
@@ -432,7 +417,9 @@ int handle_choose_card_id(Duel& duel, int player) {
   const PlayerRequest& r = request(duel);
   const u16 asking = number_of(duel, r.args[0]);
   if (is_cpu(duel, player)) {
-    const int choices = asking == kOneOfFiveFromDeck ? kDeckPicks : asking == kOneOfThreeFromHand ? kHandPicks : 0;
+    const int choices = asking == card::kOneOfFiveFromDeck    ? kDeckPicks
+                        : asking == card::kOneOfThreeFromHand ? kHandPicks
+                                                              : 0;
     if (choices > 0) answer(duel, r.args[1 + duel_rand_below(duel.rec, choices)]);
     return 1;
   }
@@ -442,7 +429,8 @@ int handle_choose_card_id(Duel& duel, int player) {
       set_step(duel, 1);
       return 0;
     case 1:
-      open_card_choice(duel, player, asking == kOneOfFiveFromDeck ? 6 : 41, asking, asking == kOneOfFiveFromDeck ? 1 : 0);
+      open_card_choice(duel, player, asking == card::kOneOfFiveFromDeck ? 6 : 41, asking,
+                       asking == card::kOneOfFiveFromDeck ? 1 : 0);
       set_step(duel, 2);
       return 0;
     default: {
@@ -469,10 +457,11 @@ int handle_choose_candidate(Duel& duel, int player) {
     return 1;
   }
   const u16 asking = number_of(duel, r.args[0]);
-  if (asking != kGraveSummonFlip && asking != kGraveSummonOffer && asking != kGraveSummonSpell) return 1;
+  if (asking != card::kGraveSummonFlip && asking != card::kGraveSummonOffer && asking != card::kGraveSummonSpell)
+    return 1;
   switch (step(duel)) {
     case 0:
-      duel_set_message(duel, TextId{asking == kGraveSummonSpell ? 239u : 240u});
+      duel_set_message(duel, TextId{asking == card::kGraveSummonSpell ? 239u : 240u});
       set_step(duel, 1);
       return 0;
     case 1:
@@ -488,12 +477,15 @@ int handle_choose_candidate(Duel& duel, int player) {
 // The set cards the summon's response window asks about, which negate the
 // summon: a CPU side turns them over against a monster of the opponent's
 // with at least this ATK.
-constexpr u16 kSummonAnswers[] = {1028, 1031};  // counter traps that negate a summon
+// counter traps that negate a summon
+constexpr u16 kSummonAnswers[] = {card::kHalfLifeNegateAny, card::kTributeNegateSummon};
 constexpr int kSummonWorthNegating = 1800;
 
 // A CPU side's answer to the yes/no question about a card.
 bool cpu_says_yes(Duel& duel, int player, u16 number) {
-  if (number == kHandDamageStopper || number == kSpellSnare || number == kGraveSummonOffer) return true;
+  if (number == card::kHandDamageStopper || number == card::kSpellNegateUnlessDiscard ||
+      number == card::kGraveSummonOffer)
+    return true;
   if (std::ranges::find(kSummonAnswers, number) == std::end(kSummonAnswers)) return false;
   const SummonRecord& s = duel.rec.summon;
   const int summoner = static_cast<int>(s.target & summon_target::kPlayer);
@@ -512,14 +504,24 @@ int handle_yes_no(Duel& duel, int player) {
   if (step(duel) == 0) {
     const u16 index = card_index_of(duel, number);
     switch (number) {
-      case kHandDamageStopper: set_message_named(duel, 227, index); break;
-      case kSummonsLowFromHand: duel_set_message(duel, TextId{237}); break;
-      case kNameSealer: set_message_named(duel, 262, r.args[1]); break;
-      case kSpellSnare: duel_set_message(duel, TextId{11}); break;
-      case kGraveSummonOffer: set_message_named(duel, 14, index); break;
+      case card::kHandDamageStopper:
+        set_message_named(duel, 227, index);
+        break;
+      case card::kBounceAllResetFaceDown:
+        duel_set_message(duel, TextId{237});
+        break;
+      case card::kNameSealer:
+        set_message_named(duel, 262, r.args[1]);
+        break;
+      case card::kSpellNegateUnlessDiscard:
+        duel_set_message(duel, TextId{11});
+        break;
+      case card::kGraveSummonOffer:
+        set_message_named(duel, 14, index);
+        break;
       default: set_message_named(duel, 250, index); break;
     }
-    if (number != kSummonsLowFromHand && number != kNameSealer) duel_set_dialog(duel, DLG_YES_NO, 0);
+    if (number != card::kBounceAllResetFaceDown && number != card::kNameSealer) duel_set_dialog(duel, DLG_YES_NO, 0);
     set_step(duel, 1);
     return 0;
   }
@@ -608,8 +610,8 @@ bool arg_fits(const Duel& duel, RequestArg kind, u16 value) {
     case RequestArg::CardIndexOrNone: return value == 0 || names_card_index(duel.cards(), value);
     case RequestArg::Listed:
       // Unused entries are 0. The answering side only hands one of them
-      // back: kOneOfFiveFromDeck lists deck cards by index,
-      // kOneOfThreeFromHand hand cards by position.
+      // back: card::kOneOfFiveFromDeck lists deck cards by index,
+      // card::kOneOfThreeFromHand hand cards by position.
       return value < kHandCapacity || names_card_index(duel.cards(), value) || names_card_number(duel.cards(), value);
     case RequestArg::MarkAttacked: return value <= 1;
   }
@@ -630,7 +632,7 @@ bool request_fits(const Duel& duel, int kind, const std::array<u16, 8>& args) {
 // stand. A side that finds nothing to pick in a hand leaves the value as it
 // was on its machine, unknown here: an empty hand takes any value (the
 // rules that read it test it against the hand).
-constexpr u16 kDeclarableTypes = 20;  // the monster types, 1 to 20, answered less 1
+constexpr int kDeclarableTypes = 20;  // the monster types, 1 to 20, answered less 1
 
 bool answer_fits(const Duel& duel, const std::array<u16, 8>& result) {
   const PlayerRequest& r = duel.rec.state.request;

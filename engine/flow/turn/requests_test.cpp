@@ -13,14 +13,15 @@
 #include "engine/flow/net.h"
 #include "engine/flow/pick_wait.h"
 #include "engine/flow/turn/turn_test_fixture.h"
+#include "engine/state/card_names.h"
 
 namespace engine::testing {
 namespace {
 
-constexpr u16 kGolem = 1;      // vanilla monster, level 2
-constexpr u16 kSentinel = 2;   // vanilla monster, level 3
-constexpr u16 kSpell = 198;    // a normal spell
-constexpr u16 kTrap = 348;
+constexpr u16 kGolem = card::kNormalSorcerer650;    // vanilla monster, level 2
+constexpr u16 kSentinel = card::kNormalPyre1350;    // vanilla monster, level 3
+constexpr u16 kSpell = card::kMilledReturnsToDeck;  // a normal spell
+constexpr u16 kTrap = card::kTargetShackle;
 
 // Rules whose candidate builder offers the cards of `candidates`.
 class CandidateRules : public SimpleCpuRules {
@@ -156,7 +157,7 @@ TEST_F(RequestTest, TheHumanPicksACardOfTheOpponentsHand) {
   ASSERT_EQ(highlight.size(), 1u);
   EXPECT_EQ(event_player(highlight[0]), 1);
   EXPECT_EQ(highlight[0].param2, 2 << 8 | LOC_HAND);
-  EXPECT_TRUE(duel.rec.player(1).status_flags() & (1u << turn_status::kHandSeen));
+  EXPECT_TRUE(player_status(duel, 1, turn_status::kHandSeen));
 }
 
 TEST_F(RequestTest, TheCpuPicksAnOpponentsHandCardAtOnce) {
@@ -355,7 +356,7 @@ TEST_F(RequestTest, TheCpuAgreesForItsThreeCardsAndNotForOthers) {
 // summon: the CPU turns them over against a monster of the opponent's with
 // 1800 ATK or more, never against its own or a weaker one.
 TEST_F(RequestTest, TheCpuNegatesTheOpponentsStrongSummonWithTheSetCardsOfTheWindow) {
-  constexpr u16 kStrong = 9;  // vanilla, 2500 ATK
+  constexpr u16 kStrong = card::kNormalPsion2500;  // vanilla, 2500 ATK
   struct Case {
     const char* name;
     int summoner;

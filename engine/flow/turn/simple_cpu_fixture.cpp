@@ -67,7 +67,7 @@ int phase_main_cpu_simple(Duel& duel) {
       set_sub_step(duel, kSummon);
       return 0;
     case kSummon:
-      if (!status_has(duel, player, turn_status::kNormalSummonUsed)) {
+      if (!player_status(duel, player, turn_status::kNormalSummonUsed)) {
         const int hand_index = strongest_summonable(duel, player);
         if (hand_index >= 0) {
           summon_start_normal(duel, player, hand_index, zone_first_free_monster_zone(duel, player), 0, true);

@@ -59,7 +59,7 @@ class ScriptedScreen : public HeadlessScreen {
 
   void present(const Presentation& what) override {
     if (what.kind == Show::PhaseIndicator && what.a == -1 && duel) {
-      const int ended = duel->rec.turn_player() ^ 1;  // the turn has already passed
+      const int ended = opponent_of(duel->rec.turn_player());  // the turn has already passed
       turn_changes.emplace_back(ended, duel->rec.player(ended).hand_count);
     }
     if (what.kind != Show::MessageDialog) return;

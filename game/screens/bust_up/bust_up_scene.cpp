@@ -165,8 +165,8 @@ bool CBustUpHooks::Present(const engine::Presentation& what) {
     case Show::ReactCardFlip: bust_up::Show(pickers.OnCardFlip(p, what.a != 0)); return true;
     case Show::ReactPositionChange: bust_up::Show(pickers.OnPositionChange(p)); return true;
     case Show::ReactLifePointChange: bust_up::Show(pickers.OnLifePointChange(p, what.a)); return true;
-    case Show::React02: bust_up::Show(pickers.Reaction02(p)); return true;
-    case Show::React04: bust_up::Show(pickers.Reaction04(p, what.a, what.b != 0)); return true;
+    case Show::ReactResponseChosen: bust_up::Show(pickers.Reaction02(p)); return true;
+    case Show::ReactFlipEffect: bust_up::Show(pickers.Reaction04(p, what.a, what.b != 0)); return true;
     case Show::ReactCard: bust_up::Show(pickers.CardReaction(p, what.a, what.b)); return true;
     case Show::ReactFusion: bust_up::Show(pickers.OnFusion(p)); return true;
     case Show::ReactOrmathWin: bust_up::Show(pickers.OnOrmathWin(p)); return true;
