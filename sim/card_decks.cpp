@@ -1,4 +1,3 @@
-#include "engine/state/shared_card_numbers.h"
 #include "sim/card_decks.h"
 
 #include <algorithm>
@@ -11,15 +10,12 @@
 #include "engine/actions/board_reads.h"
 #include "engine/cards/card_db.h"
 #include "engine/flow/event_codes.h"
+#include "engine/state/card_names.h"
 #include "effects/fusion/fusion_tables.h"
 #include "effects/ritual/ritual.h"
 
 namespace duel_sim {
 
-using engine::shared_card::kPiercer;
-using engine::shared_card::kSpellProof;
-using engine::shared_card::kStrongFoeSurvivor;
-using engine::shared_card::kUnattackable;
 
 // Kept by a tribute in each standby phase of its controller, or destroyed.
 constexpr engine::u16 kTributeKept = 1431;
@@ -222,7 +218,6 @@ namespace {
 // The cards whose rules the watch follows on the board.
 constexpr u16 kDoubleAttacker = 1336;   // attacks twice in each battle phase
 constexpr int kStrongFoeAtk = 1900;
-constexpr u16 kProtectingField = 333;   // the field card under which cards 1326 and 1329 are protected
 
 u16 number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }
 
@@ -278,9 +273,9 @@ void RuleWatch::operator()(const Duel& duel, const DuelEvent& event) {
     case EVT_ATTACK:
     case EVT_DIRECT_ATTACK: {
       const int defender = player ^ 1;
-      if (number_ == kUnattackable && code == EVT_DIRECT_ATTACK && duel_field_card_is(duel, kProtectingField)) {
+      if (number_ == card::kSanctumUnattackable && code == EVT_DIRECT_ATTACK && duel_field_card_is(duel, card::kFieldFiendUpWyrmDown)) {
         for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-          if (number_at(duel, defender, zone) == kUnattackable && zone_face_up(duel, defender, zone)) show(defender);
+          if (number_at(duel, defender, zone) == card::kSanctumUnattackable && zone_face_up(duel, defender, zone)) show(defender);
       }
       if (number_ != kDoubleAttacker || event.param1 >= kMonsterZoneCount ||
           number_at(duel, player, event.param1) != kDoubleAttacker)
@@ -295,7 +290,7 @@ void RuleWatch::operator()(const Duel& duel, const DuelEvent& event) {
     case EVT_BATTLE_DAMAGE: watch_battle(duel); break;
     default: break;
   }
-  if (number_ == kSpellProof) watch_spell_resolution(duel);
+  if (number_ == card::kSanctumSpellProof) watch_spell_resolution(duel);
 }
 
 void RuleWatch::watch_upkeep(const Duel& duel, u16 code, int player, u16 zone) {
@@ -318,13 +313,13 @@ void RuleWatch::watch_battle(const Duel& duel) {
   const BattleSide& attacker = b.sides[static_cast<std::size_t>(ap)];
   const BattleSide& defender = b.sides[static_cast<std::size_t>(ap ^ 1)];
   const auto number_of = [&](const BattleSide& s) { return s.card == 0 ? u16{0} : card_number_of(duel, s.card); };
-  if (number_ == kPiercer && number_of(attacker) == kPiercer && (defender.flags & battle_side::kDefence) && defender.damage > 0)
+  if (number_ == card::kPiercer && number_of(attacker) == card::kPiercer && (defender.flags & battle_side::kDefence) && defender.damage > 0)
     show(ap);
-  if (number_ != kStrongFoeSurvivor) return;
+  if (number_ != card::kStrongFoeSurvivor) return;
   for (const bool self_attacks : {true, false}) {
     const BattleSide& self = self_attacks ? attacker : defender;
     const BattleSide& foe = self_attacks ? defender : attacker;
-    if (number_of(self) == kStrongFoeSurvivor && foe.atk >= kStrongFoeAtk && !(self.flags & battle_side::kDestroyed) &&
+    if (number_of(self) == card::kStrongFoeSurvivor && foe.atk >= kStrongFoeAtk && !(self.flags & battle_side::kDestroyed) &&
         battle_would_destroy(self, foe, self_attacks))
       show(self_attacks ? ap : ap ^ 1);
   }
@@ -343,7 +338,7 @@ void RuleWatch::watch_spell_resolution(const Duel& duel) {
   if (card_type(duel, top.card & card_word_bits::kIndexMask) != kTypeSpell) return;
   for (int p = 0; p < 2; ++p)
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
-      if (number_at(duel, p, zone) == kSpellProof && zone_monster_is_protected(duel, p, zone)) {
+      if (number_at(duel, p, zone) == card::kSanctumSpellProof && zone_monster_is_protected(duel, p, zone)) {
         spell_watch_side_ = p;
         spell_watch_handle_ = card_word_handle(zone_record(duel, p, zone).card);
         spell_links_ = c.link_count;

@@ -12,6 +12,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/state/card_names.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"
@@ -315,7 +316,7 @@ void eff_hand_activation_toll(Duel& duel, int player) {
   const int copies = duel_count_active_number(duel, card::kHandToll);
   if (copies == 0) return;
   show_effect(duel, player & 1, card::kHandToll);
-  duel_lose_lp(duel, player & 1, kHandTollAmount * copies);
+  duel_lose_lp(duel, player & 1, kHandTollLifePoints * copies);
 }
 
 void eff_show_trap_negation(Duel& duel) {

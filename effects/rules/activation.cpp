@@ -9,6 +9,7 @@
 #include "engine/actions/chain.h"
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_names.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 
@@ -170,7 +171,7 @@ int eff_check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) 
   const bool from_hand = link_location(link) == LOC_HAND;
   const int player = link_acting_player(link);
   int cost = eff_life_point_cost(duel, player, index);
-  if (from_hand) cost += kHandTollAmount * duel_count_active_number(duel, card::kHandToll);
+  if (from_hand) cost += duel_hand_toll(duel);
   if (duel.rec.player(player).life_points <= cost) {
     hint(duel, link, HINT_LIFE_POINTS);
     return 0;

@@ -22,10 +22,6 @@ enum ActivationHint : int {
   HINT_LIFE_POINTS = 23,
 };
 
-// The life points each copy of the hand toll card in force takes for a card
-// played from the hand.
-inline constexpr int kHandTollAmount = 500;
-
 // Life points that cost machines charge besides eff_life_point_cost; each
 // card's condition asks for more than the amount.
 inline constexpr int kFlipDrainCost = 2000;       // the flip drain's optional payment

@@ -18,12 +18,12 @@
 #include "engine/flow/win_check.h"
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_names.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
 namespace {
-inline constexpr int kLifeTollAmount = 2000;
 // Continuous cards that stay on the field after their link resolved.
 inline constexpr std::array<u16, 5> kStayAfterResolving = {card::kCountingEquipMonster, card::kLastingFlipFoeFaceDown,
                                                            card::kAttachTrapStopOrBoost, card::kHalfFoeAtkEquip,
@@ -682,7 +682,7 @@ void resolve_finish(Duel& duel, const ChainLink& top) {
   if (link_from_zone(top) && link_source_kind(top) == SOURCE_CARD &&
       player_find_kind3_link(duel, player, link_handle(top)) > 0) {
     evt_show_card_effect(duel, player, card_index_of(duel, card::kSpellFromFoeGrave));
-    duel_damage_lp(duel, player, kLifeTollAmount);
+    duel_damage_lp(duel, player, kTakenSpellToll);
   }
 }
 

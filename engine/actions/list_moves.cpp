@@ -12,13 +12,13 @@
 #include "engine/flow/rules_port.h"
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_names.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
 
 namespace {
 
-constexpr int kDiscardPenaltyLp = 2000;
 // act when discarded by their owner's own effect
 constexpr std::array<u16, 2> kActWhenOwnDiscard = {card::kOwnDiscardDraws2, card::kBurn1000};
 constexpr int kMaxPicksToDeckTop = 5;
@@ -313,7 +313,7 @@ void loc_discard_hand_card(Duel& duel, int player, int hand_index) {
   loc_discard_common(duel, player, hand_index, card, 0);
   if (player_find_kind3_link(duel, player, card_word_handle(card)) > 0) {
     evt_show_card_effect(duel, player, card_index_of(duel, card::kSpellFromFoeGrave));
-    duel_damage_lp(duel, player, kDiscardPenaltyLp);
+    duel_damage_lp(duel, player, kTakenSpellToll);
   }
 }
 

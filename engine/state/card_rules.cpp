@@ -44,7 +44,7 @@ constexpr NumberRange kOtherKindsWithEffects[] = {card::kHoldsAttachedFoe, card:
 // summoned.
 // The equip spells and the traps attached to a monster like an equip card.
 constexpr NumberRange kSpecialSummonOnly[] = {
-    card::kHostTribute2Counters,       card::kHostTribute4Counters,      card::kSpecialOnlyFromHandOrDeck,
+    card::kHostTribute2Counters,       card::kHostTribute4Counters,      card::kDeckCalledPsion1650,
     card::kHostTribute6Counters,       card::kDeckCalledUndead1600, card::kTrioSummon,
     card::kDeckCalledPhantom2400, card::kDeckCalledStorm800,  card::kTrioTributeAndReturn,
     card::kEffectOnlySummon,           card::kDeathStealsViaTether,      {card::kBanishesBeasts, card::kBanishesGale}};

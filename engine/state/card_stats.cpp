@@ -138,7 +138,7 @@ constexpr EquipRow kEquipBonus[] = {
      0,
      0,
      0,
-     {card::kNormalWyrm800, card::kSpecialOnlyFromHandOrDeck, card::kNormalWyrm800Reprint}},
+     {card::kNormalWyrm800, card::kDeckCalledPsion1650, card::kNormalWyrm800Reprint}},
     {card::kEquipSylvan300, 300, 300, 12},
     {card::kEquipAtk700PayReturn, 700, 0},
     {card::kEquipSorcerer300, 300, 300, 2},
