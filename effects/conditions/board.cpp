@@ -31,7 +31,7 @@ int opponent_face_down_monster(const Ask& a) {
 }
 
 int watched_field_up(const Ask& a) {
-  return zone_find_face_up_number(a.duel, a.opponent(), card::kLastingFlipFoeFaceDown) >= 0 ? kIfTargets : kNo;
+  return zone_find_face_up_number(a.duel, a.opponent(), card::kFlipFoeAndBanAttacks) >= 0 ? kIfTargets : kNo;
 }
 
 int two_set_cards(const Ask& a) {

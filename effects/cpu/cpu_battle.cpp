@@ -507,7 +507,7 @@ int cpu_choose_hand_monster(Duel& duel, int player) {
         {{card::kFlipSpellFromGrave}, grave_count_type(duel, player, kTypeSpell) > 0},
         {{card::kFlipTrapFromGrave}, grave_count_type(duel, player, kTypeTrap) > 0},
         {{card::kFlipDrawOne, card::kFlipHandResetFive}, pb.hand_count < 3 || pb.hand_count + 2 < theirs.hand_count},
-        {{card::kSecondBattlePhase}, zone_count_active_number(duel, opponent, card::kLastingFlipFoeFaceDown) > 0},
+        {{card::kSecondBattlePhase}, zone_count_active_number(duel, opponent, card::kFlipFoeAndBanAttacks) > 0},
         {{card::kFlipBreaksKnightOath}, zone_count_active_number(duel, opponent, card::kKnightsToDefence) > 0},
         {{card::kFlipBurnPerFoeSpellTrap}, zone_count_spell_trap_cards(duel, opponent, 0, false, true) > 1},
         {{card::kFlipDestroysTwoSet}, ready_sets > 1},

@@ -166,7 +166,7 @@ constexpr CpuCardEntry kTable[] = {
     {card::kGiveLife200, J::LpGain}, {card::kGainLife500, J::LpGain}, {card::kGainLife600, J::LpGain},
     {card::kGainLife800, J::LpGain}, {card::kGainLife1000, J::LpGain}, {card::kGainLife400, J::LpGain},
     {card::kBothGainLife1000, J::LpGain}, {card::kRecurringDeckSummon1500, J::GraveFlag},
-    {card::kDiscardReclaimsFallen, J::HasCandidates}, {card::kLastingFlipFoeFaceDown, J::SingleLockWhenBehind},
+    {card::kDiscardReclaimsFallen, J::HasCandidates}, {card::kFlipFoeAndBanAttacks, J::SingleLockWhenBehind},
     {card::kTimedAttackBan, J::SingleLockWhenBehind}, {card::kPositionFreeze, J::FoeWeaker},
     {card::kMillOnAttack, J::Always}, {card::kZoneShutter, J::FoeFreeZones},
     {card::kClearFieldsDrain500, J::DrainAffordable}, {card::kOneAttackerEach, J::SingleAttackers},
@@ -705,7 +705,7 @@ bool single_lock_when_behind(const Candidate& c) {
   const int p = c.player();
   for (int zone = 0; zone <= kFieldZone; ++zone)
     if (zone != c.zone() && occupied(duel, p, zone) &&
-        number_in(number_at(duel, p, zone), {card::kLastingFlipFoeFaceDown, card::kTimedAttackBan}))
+        number_in(number_at(duel, p, zone), {card::kFlipFoeAndBanAttacks, card::kTimedAttackBan}))
       return false;
   return cpu_board_balance(duel, p) < 0;
 }

@@ -30,7 +30,7 @@ constexpr std::array<u16, 20> kRecoveryPreferences = {
     card::kDestroyAllFoeMonsters, card::kDestroyAllMonsters, card::kControlFoeUntilTurnEnd, card::kDrawTwo,
     card::kDestroyFoeSpellTraps, card::kReviveFromEitherGrave, card::kEquipTakesFoeControl, card::kDrawThreeDiscardTwo,
     card::kDestroyFoeAttackPosition, card::kDiscardNegateSpell, card::kPay1000NegateTrap,
-    card::kLastingFlipFoeFaceDown, card::kDestroySpellTrapAndField, card::kPay1000DiscardFoeChoice,
+    card::kFlipFoeAndBanAttacks, card::kDestroySpellTrapAndField, card::kPay1000DiscardFoeChoice,
     card::kPay1000FoeDiscardsTwo, card::kShuffleFoeHandCard, card::kBoundRevivalSpell, card::kSpellNegator,
     card::kDestroyBothLoseAtk, card::kTrapNegator,
 };

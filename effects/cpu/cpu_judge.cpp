@@ -336,7 +336,7 @@ namespace {
 // The cards kept in hand, neither played nor given up, while the board
 // does not call for them.
 constexpr std::array<u16, 14> kKeptForTheirMoment = {
-    card::kDestroyAllMonsters,       card::kDestroyAllFoeMonsters, card::kLastingFlipFoeFaceDown,
+    card::kDestroyAllMonsters,       card::kDestroyAllFoeMonsters, card::kFlipFoeAndBanAttacks,
     card::kDestroyFoeSpellTraps,     card::kHoldsAttachedFoe,      card::kWorldPermit,
     card::kReviveFromEitherGrave,    card::kDrawTwo,               card::kControlFoeUntilTurnEnd,
     card::kDiscardNegateSpell,       card::kPay1000NegateTrap,     card::kDestroyFoeAttackPosition,
@@ -387,7 +387,7 @@ bool cpu_hold_back_card(Duel& duel, int player, int mode, u16 number) {
     case card::kFlipBreaksKnightOath: case card::kSecondBattlePhase: {
       // Kept while the opponent may still bring out the spell its flip destroys.
       const u16 watched =
-          number == card::kFlipBreaksKnightOath ? card::kKnightsToDefence : card::kLastingFlipFoeFaceDown;
+          number == card::kFlipBreaksKnightOath ? card::kKnightsToDefence : card::kFlipFoeAndBanAttacks;
       if (in_force_on(duel, opponent, watched)) return false;
       return has_in_hand_or_grave(duel, opponent, watched);
     }

@@ -188,7 +188,7 @@ int step_summons(Duel& duel, int player) {
     case 0: {
       if (duel.rec.state.turn_count == 0) return 1;
       if (!may_summon_or_set(duel, player) || !cpu_can_afford_toll(duel, player) ||
-          zone_count_active_number(duel, opponent, card::kLastingFlipFoeFaceDown) > 0) {
+          zone_count_active_number(duel, opponent, card::kFlipFoeAndBanAttacks) > 0) {
         set_sub(duel, 1);
         return 0;
       }

@@ -927,7 +927,7 @@ constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
     {card::kFlipDestroysLevelFour, &destroy_level_four},
     {card::kDestroySkipDraw, &destroy_and_mark},
     {card::kNoSpecialSummons, &destroy_filtered<true>},
-    {card::kPlainInsectFusion, &own_other_monsters},
+    {card::kSummonBanFusion, &own_other_monsters},
     {card::kBanishCountDestroys, &destroy_monster_of_cost_level},
     {card::kProbesSetCard, &look_at_set_card_then_return},
 });

@@ -416,7 +416,7 @@ u16 destroy_type_locks(Duel& duel, ChainLink& link, ChainLink*) {  // runs when 
   ZoneMask mask = 0;
   for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
     if (zone_is_face_up(duel, opponent, zone) &&
-        zone_card_number(duel, opponent, zone) == card::kLastingFlipFoeFaceDown)
+        zone_card_number(duel, opponent, zone) == card::kFlipFoeAndBanAttacks)
       mask |= zone_mask_bit(opponent, zone);
   if (!mask) return kResolveDone;
   zone_destroy_mask(duel, link, mask);

@@ -170,7 +170,7 @@ constexpr auto kRowSlots = row_slots<kPositionRows.size()>(kPositionRows, [](aut
 
 constexpr auto kOtherSlots = std::to_array<ResolveSlot>({
     {card::kKnightsToDefence, &type_lock},
-    {card::kLastingFlipFoeFaceDown, &flip_opponent_set<true>},
+    {card::kFlipFoeAndBanAttacks, &flip_opponent_set<true>},
     {card::kFlipAllFoeFaceDown, &flip_opponent_set<false>},
     {card::kStandbyPeekFaceDown, &look_at_opponent_set},
     {card::kFlipLookFaceDownCards, &show_every_set_card<false>},

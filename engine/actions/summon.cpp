@@ -43,7 +43,7 @@ constexpr std::array<u16, 7> kActOnNormalOrFlipSummon = {card::kSummonDestroysKn
 // destroyed when normal summoned
 constexpr std::array<u16, 2> kFallWhenNormalSummoned = {card::kDiesWhenNormalSummoned, card::kSelfDestroysOnSummon};
 constexpr int kLowFlipLevel = 2;
-constexpr std::array<u16, 2> kActOnSpecialSummon = {card::kCopiesFoePrintedStats, card::kPlainInsectFusion};
+constexpr std::array<u16, 2> kActOnSpecialSummon = {card::kCopiesFoePrintedStats, card::kSummonBanFusion};
 
 bool has_free_zone(const Duel& duel, int player) { return zone_first_free_monster_zone(duel, player) >= 0; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }

@@ -165,8 +165,8 @@ inline constexpr u16 kBurn500 = 343;  // spell: your opponent takes 500 damage
 inline constexpr u16 kBurn600 = 344;  // spell: your opponent takes 600 damage
 inline constexpr u16 kBurn800 = 345;  // spell: your opponent takes 800 damage
 inline constexpr u16 kBurn1000SelfBurn500 = 346;  // spell: your opponent takes 1000 damage, then you take 500
-// continuous spell: turns every face-down foe monster face up; flip effects apply
-inline constexpr u16 kLastingFlipFoeFaceDown = 347;
+// continuous spell: flips foe's monsters up; foe cannot attack; gone after his third turn
+inline constexpr u16 kFlipFoeAndBanAttacks = 347;
 // continuous trap: target foe monster cannot attack or change position; dies with it
 inline constexpr u16 kTargetShackle = 348;
 // spell: turn every face-down monster of the opponent face up; flip effects apply
@@ -396,7 +396,8 @@ inline constexpr u16 kEffectlessPhantom900 = 798;
 inline constexpr u16 kNormalPyre1400 = 800;  // normal monster: pyre, level 5, ATK 1400 DEF 1800; no effect
 // monster: gains 500 ATK per knight in foe graveyard and face-up knight he controls
 inline constexpr u16 kAtkPerFoeKnight = 808;
-inline constexpr u16 kPlainPsionFusion = 812;  // fusion monster: psion fusion of two named monsters, no effect
+// fusion monster: attacks directly while every face-up foe monster is terra, aqua or blaze
+inline constexpr u16 kAttributeDirectFusion = 812;
 // effect monster without effect of its own; undead, level 4, ATK 1250
 inline constexpr u16 kEffectlessUndead1250 = 837;
 // monster: summoned by tributing three named monsters; tribute it to summon them back
@@ -686,7 +687,7 @@ inline constexpr u16 kAttackBackfireDamage = 1214;
 // spell: main phase 1; you may tribute a foe monster as if yours this turn; no attacks
 inline constexpr u16 kTributeLoan = 1220;
 inline constexpr u16 kDiscardAndRedrawHands = 1221;  // spell: each player discards his hand, then draws as many cards
-// continuous spell: no monster can attack; destroyed at 2nd counter (foe standby)
+// continuous spell: no monster can attack; a counter as each foe turn ends, destroyed at his second
 inline constexpr u16 kTimedAttackBan = 1230;
 // monster: in your battle phase not destroyed, no damage to you; its target loses 500 ATK
 inline constexpr u16 kOwnPhaseSurvivor = 1231;
@@ -881,7 +882,8 @@ inline constexpr u16 kWeakensPerKill = 1523;  // monster: cannot attack an empty
 // flip monster: add two sent-not-destroyed cards from your graveyard to hand
 inline constexpr u16 kFlipReclaimsTwo = 1524;
 inline constexpr u16 kTributeNegatesSpell = 1525;  // monster: in foe's turn tribute it to negate and destroy his spell
-inline constexpr u16 kPlainInsectFusion = 1526;  // insect fusion: no effect ("Noctridge Eel" + "Harthridge Stalker")
+// fusion monster: summoned, destroys its owner's other monsters; in force, bans summons
+inline constexpr u16 kSummonBanFusion = 1526;
 // trap: every equip card moves to a face-up monster; those that cannot are destroyed
 inline constexpr u16 kGathersAllEquips = 1527;
 // continuous trap: places a sealed letter each foe end of turn; all four win the duel

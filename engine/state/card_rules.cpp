@@ -37,9 +37,9 @@ bool in(u16 number, std::span<const NumberRange> list) {
 // Ritual and fusion monsters with an effect of their own.
 constexpr NumberRange kWorldBound[] = {{card::kWorldBound, card::kWorldBoundReptile}, card::kWorldBoundAvian};
 // The effect monsters that can only be special summoned.
-constexpr NumberRange kOtherKindsWithEffects[] = {card::kHoldsAttachedFoe, card::kPlainPsionFusion,
+constexpr NumberRange kOtherKindsWithEffects[] = {card::kHoldsAttachedFoe, card::kAttributeDirectFusion,
                                                   card::kDestroyRevivesMaterial, card::kAbsorbsFoeMonster,
-                                                  card::kPlainInsectFusion};
+                                                  card::kSummonBanFusion};
 // The effect monsters besides the world-bound ones that can only be special
 // summoned.
 // The equip spells and the traps attached to a monster like an equip card.
@@ -203,7 +203,7 @@ inline constexpr int kCollarUntargetedMode = 2;
 
 // --- play, summon and tribute permissions -------------------------------------------
 
-inline constexpr u16 kSummonBan = card::kPlainInsectFusion;  // in force, no monster is normal or special summoned
+inline constexpr u16 kSummonBan = card::kSummonBanFusion;  // in force, no monster is normal or special summoned
 // The tokens that cannot be tributed for a summon.
 // --- position and attack --------------------------------------------------------------
 constexpr NumberRange kUntributableTokens[] = {card::kTidalToken, card::kWallToken};
@@ -215,7 +215,7 @@ inline constexpr int kLockedType = 1;                           // the type card
 inline constexpr int kAttackBanCounters = 2;
 inline constexpr int kBannedLevel = 4;
 // the opponent's monsters cannot attack until its third counter
-inline constexpr u16 kOpponentAttackBan = card::kLastingFlipFoeFaceDown;
+inline constexpr u16 kOpponentAttackBan = card::kFlipFoeAndBanAttacks;
 inline constexpr int kOpponentAttackBanCounters = 3;
 inline constexpr int kBannedAtk = 1500;
 inline constexpr int kBannedType = 10;
@@ -233,7 +233,7 @@ constexpr NumberRange kTributeAttackers[] = {card::kTributeToAttack, card::kTrib
 constexpr NumberRange kDirectAttackers[] = {card::kDirectAttackerAvian900,        card::kDirectAttackerStone2250,
                                             card::kDirectAttackerMachine2150,      card::kDirectAttackerReptile850,
                                             card::kDirectAttackerMachine400, card::kDirectAttackerInsect1250};
-inline constexpr u16 kAttributeDirect = card::kPlainPsionFusion;
+inline constexpr u16 kAttributeDirect = card::kAttributeDirectFusion;
 
 const ZoneRecord& zone_at(const Duel& duel, int player, int zone) { return zone_record(duel, player, zone); }
 bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }

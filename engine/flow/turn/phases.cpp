@@ -36,7 +36,7 @@ constexpr std::array<u16, 2> kTributeUpkeep = {card::kTypeCannotAttack, card::kT
 constexpr std::array<u16, 2> kCountingEquips = {card::kNonUndeadLoses300PerTurn, card::kEquip700LosesPerTurn};
 // The end step:
 // counts the end phases of its controller's opponent; destroyed at the third
-constexpr u16 kSpellOfThreeCounts = card::kLastingFlipFoeFaceDown;
+constexpr u16 kSpellOfThreeCounts = card::kFlipFoeAndBanAttacks;
 // their links destroy a monster at the end of the turn
 constexpr std::array<u16, 2> kFallAtTurnEnd = {card::kFlipExtraDeckSummon, card::kSelfDoubler};
 
