@@ -55,7 +55,7 @@ enum Text : u32 {
   kPickHandMonster = 73,
   kPickNonMonsters = 75,
   kReviveMaterials = 89,
-  kPickMonsterToHide = 124,
+  kPickMonsterToHide = 121,  // "Select one of your monsters."
   kLastingEffectSet = 162,
   kOpponentChose = 264,
 };
