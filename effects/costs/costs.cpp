@@ -35,17 +35,15 @@ inline constexpr u16 kNoZoneRef = 0xFFFF;
 
 // The texts the cost machines show.
 enum CostText : u32 {
-  kSelectMonsterText = 17,           // "Select a monster."
-  kSelectMonsterForText = 19,        // "Select a monster for %s."
+  kSelectTributeForText = 19,        // "Select the %s to tribute."
   kSelectHandSpellText = 20,         // "Select a spell card in your hand."
   kUseEffectOfText = 23,             // "Use the effect of %s?"
   kPayToUseEffectText = 24,          // "Pay life points to use the effect of %s?"
   kPay2000Text = 29,                 // "Pay 2000 life points?"
   kPay1000ToUseText = 72,            // "Pay 1000 life points to use %s?"
-  kChooseMonsterToRemoveText = 80,   // "Choose the monster to remove from play."
-  kChooseGraveCardText = 86,         // "Choose a card in your graveyard."
   kChooseRemovedText = 164,          // "Choose the monsters to remove from play."
-  kPassControlText = 228,            // "Use the effect of %s?"
+  kPassControlText = 228,            // "Pay 500 life points to hand control of %s to your opponent?"
+  kChooseTributeText = 236,          // "Choose a monster to tribute."
   kUseFieldEffectText = 250,         // "Use the effect of %s?"
   kConditionNotMetText = 263,        // "The condition of this card is not met."
   kUseThisEffectText = 270,          // "Use the effect of this card?"
@@ -411,9 +409,9 @@ int tribute_pointed(Duel& duel, ChainLink& link, ChainLink*) {
   }
   if (step(duel) == 0) {
     if (purges_strong_monsters) {
-      duel_set_message(duel, TextId{kSelectMonsterText});
+      duel_set_message(duel, TextId{kChooseTributeText});
     } else {
-      eff_ask_named(duel, kSelectMonsterForText, card::kHandDamageStopper, DLG_OK);
+      eff_ask_named(duel, kSelectTributeForText, card::kHandDamageStopper, DLG_OK);
     }
     return go(duel, 1);
   }
@@ -616,10 +614,10 @@ int banish_up_to_three_grave_monsters(Duel& duel, ChainLink& link, ChainLink*) {
     if (!duel_opponent_allows_effect(duel, player)) return -1;
     if (redirected) {
       evt_show_card_effect(duel, player, duel.cards().number_to_index(kRedirectedLink));
-      tell(duel, link, kChooseMonsterToRemoveText);
+      tell(duel, link, kChooseRemovedText);
     } else {
       if (eff_count_candidates(duel, player, card::kBanishForAtk300, 0) == 0) return -1;
-      tell(duel, link, kChooseGraveCardText);
+      tell(duel, link, kChooseRemovedText);
     }
     return go(duel, 1);
   }

@@ -123,6 +123,64 @@ TEST_F(CostTest, Card1532TellsAHumanToChooseTheMonstersToRemoveFromPlay) {
   EXPECT_EQ(message().find("tribute"), std::string::npos) << message();
 }
 
+// The words a human reads while paying a cost say what the payment takes:
+// a tribute, cards removed from play, life points and how many.
+TEST_F(CostTest, TheWordsOfACostSayWhatItTakes) {
+  struct Row {
+    u16 card;
+    int location;
+    int kind;
+    void (*place)(BoardBuilder&);
+    int ticks;  // quiet ticks up to the shown words
+    const char* shows;
+    const char* never;
+  };
+  const Row rows[] = {
+      // Costs whose words were wrong.
+      {card::kPurgeFoeStrongMonsters, 5, SOURCE_CARD,
+       [](BoardBuilder& b) {
+         b.spell(kHuman, 5, card::kPurgeFoeStrongMonsters);
+         b.monster(kHuman, 0, card::kNormalSorcerer650);
+       },
+       1, "monster to tribute", nullptr},
+      {card::kTokenPerFreeZone, LOC_HAND, SOURCE_CARD,
+       [](BoardBuilder& b) { b.monster(kHuman, 0, card::kHandDamageStopper); }, 1, "to tribute", " for "},
+      {card::kPassedControlDrains300, 0, SOURCE_ON_FIELD,
+       [](BoardBuilder& b) { b.monster(kHuman, 0, card::kPassedControlDrains300); }, 1,
+       "Pay 500 life points to hand control of", nullptr},
+      {card::kBanishForAtk300, 0, SOURCE_ON_FIELD,
+       [](BoardBuilder& b) {
+         b.grave(kHuman, {card::kNormalSorcerer650, card::kNormalPyre1350});
+         b.monster(kHuman, 0, card::kBanishForAtk300);
+       },
+       1, "monsters to remove from play", "Choose a card"},
+      {card::kBanishCountDestroys, 2, SOURCE_ON_FIELD,
+       [](BoardBuilder& b) {
+         b.grave(kHuman, {1, 2, 3});
+         b.monster(kHuman, 2, card::kBanishCountDestroys);
+         b.monster(kCpu, 0, 4);
+       },
+       3, "remove from play", "tribute"},
+      // A sample of the costs whose words were right.
+      {card::kFlipPay2000Burn1000, LOC_HAND, SOURCE_CARD, [](BoardBuilder&) {}, 1, "Pay 2000 life points",
+       nullptr},
+      {card::kPayToReviveNextTurn, LOC_GRAVEYARD, SOURCE_OFF_FIELD, [](BoardBuilder&) {}, 1,
+       "Pay 1000 life points", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.card);
+    fresh_board();
+    row.place(board);
+    ChainLink link = link_of(row.card, kHuman, row.location, row.kind);
+    if (row.card == card::kPayToReviveNextTurn) link_set_trigger_type(link, TRIG_BATTLE_DESTROYED);
+    EXPECT_EQ(run_cost(row.card, link, {}, row.ticks), 0) << "the answer is still to come";
+    EXPECT_NE(message().find(row.shows), std::string::npos) << message();
+    if (row.never) {
+      EXPECT_EQ(message().find(row.never), std::string::npos) << message();
+    }
+  }
+}
+
 TEST_F(CostTest, Card660TributesAPointedMonsterAndACancelDropsIt) {
   fresh_board();
   board.monster(kHuman, 0, 1);  // umbral, 650 ATK: the card's filter takes it
@@ -130,7 +188,7 @@ TEST_F(CostTest, Card660TributesAPointedMonsterAndACancelDropsIt) {
   ChainLink link = link_of(660, kHuman, 5);
   Snapshot before = snapshot();
   EXPECT_EQ(run_cost(660, link, {wait(), pick(kCpu, 0), cancel()}), -1);
-  EXPECT_EQ(message(), duel.cards().dlg_text(17));
+  EXPECT_EQ(message(), duel.cards().dlg_text(236)) << "the tribute is asked for";
   expect_unchanged(before);
   EXPECT_EQ(run_cost(660, link, {wait(), pick(kHuman, 0)}), 1);
   EXPECT_GT(duel.rec.events.count, 0) << "the tribute is posted";

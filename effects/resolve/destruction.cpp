@@ -445,7 +445,7 @@ u16 destroy_and_mark(Duel& duel, ChainLink& link, ChainLink*) {
 // ---- the strongest or the weakest, and a human's pick --------------------------------------
 
 enum Text : u32 {
-  kPickMonsterFor = 19,  // "Select a monster for %s."
+  kPickTributeFor = 19,  // "Select the %s to tribute."
   kSetFromHand = 45,
   kTributeToSummon = 57,  // two names: the tribute and the summoned monster
   kPickSpellFromDeck = 60,
@@ -843,7 +843,7 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
       return kAnswered;
     case kAnswered:
       if (!resolve_answered_yes(duel)) return kEnd;
-      eff_ask_named(duel, kPickMonsterFor, card::kEffectOnlySummon, DLG_OK);
+      eff_ask_named(duel, kPickTributeFor, card::kEffectlessComboBrute, DLG_OK);
       return kPickTribute;
     case kPickTribute: {
       const u16 brute_index = duel.facts().number_to_index(card::kEffectlessComboBrute);

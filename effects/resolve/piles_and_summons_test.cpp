@@ -373,6 +373,18 @@ TEST_F(Summons, Card1017NormalSummonsFromTheHandThroughTheActionMenu) {
   }
 }
 
+// Card 966 tells a human which card to pick, then asks about a second summon
+// in words that say it.
+TEST_F(Summons, Card966TellsAHumanToPickAKnightAndAsksAboutASecondSummon) {
+  fresh_board().hand(kHuman, {69, kSpell, 73});
+  board.monster(kHuman, 0, card::kKnightWard);
+  ChainLink link = link_of(card::kSummonTwoKnightsFromHand, kHuman, LOC_HAND);
+  EXPECT_EQ(resolve(card::kSummonTwoKnightsFromHand, link, {}, 1), 0) << "the pick is still to come";
+  EXPECT_EQ(message(), "Choose a Knight monster in your hand to special summon.");
+  EXPECT_GT(resolve(card::kSummonTwoKnightsFromHand, link, {wait(), pick_hand(kHuman, 0)}), 0) << "a no ends it";
+  EXPECT_EQ(message(), "Special summon another monster from your hand?");
+}
+
 TEST_F(Summons, Card966SummonsUpToTwoKnightsTheSecondAfterAYes) {
   for (u16 second : {u16{1}, u16{0}}) {
     fresh_board().hand(kHuman, {69, kSpell, 73});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "effects/resolve/resolve.h"
 #include "effects/resolve/resolve_fixture.h"
@@ -445,6 +446,31 @@ TEST_F(Removals, Card15LetsAHumanTributeCard34ToSummonCard1202AndTakeASpell) {
   EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kSpell});
   EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<u16>{kRam});
   EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
+}
+
+// The words a human reads while a resolving card asks for a pick name the
+// pick: the monster tributed, the monster hidden among the decoys.
+TEST_F(Removals, ThePickPromptsOfResolvingCardsNameThePick) {
+  const std::string viper(duel.cards().card_name(index_of(card::kEffectlessComboBrute)));
+  board.monster(kHuman, 0, card::kCoinTossBoardWipe);
+  board.monster(kHuman, 1, card::kEffectlessComboBrute);
+  board.monster(kCpu, 0, kSentinel);
+  board.deck(kHuman, {kRam, 1202, kSpell});
+  DuelRecords probe = duel.rec;
+  const u16 call = static_cast<u16>(duel_rand_below(probe, 2));
+  ChainLink wipe = link_of(card::kCoinTossBoardWipe, kHuman, 0, SOURCE_ON_FIELD);
+  // The call and yes to the tribute: the pick of the tribute waits.
+  EXPECT_EQ(resolve(card::kCoinTossBoardWipe, wipe, {wait(), answer(call), wait(), answer(1)}, 8), 0);
+  EXPECT_EQ(message(), "Select the " + viper + " to tribute.");
+
+  fresh_board();
+  board.spell(kHuman, 5, card::kBattleDecoys);
+  board.monster(kHuman, 0, kSentinel);
+  board.deck(kHuman, {card::kControlFoeUntilTurnEnd, card::kCoinTossRefillHand});
+  duel.rec.state.turn_word = static_cast<u16>(kCpu | PHASE_BATTLE << turn_word::kPhaseShift);
+  ChainLink decoys = link_of(card::kBattleDecoys, kHuman, 5);
+  EXPECT_EQ(resolve(card::kBattleDecoys, decoys, {}, 3), 0) << "the pick of the hidden monster waits";
+  EXPECT_EQ(message(), "Select one of your monsters.");
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ namespace {
 enum Text : u32 {
   kNothingToPick = 21,
   kPickSpellsToSet = 32,
-  kSummonAnother = 35,
-  kSummonOfType = 36,
+  kSummonAnother = 35,  // "Special summon another monster from your hand?"
+  kPickHandMonsterOfType = 36,  // "Choose a %s monster in your hand to special summon."
   kPickFromHandOrDeck = 25,
   kPickFusion = 26,
   kSummonFromDeck = 47,
@@ -55,7 +55,7 @@ enum Text : u32 {
   kPickHandMonster = 73,
   kPickNonMonsters = 75,
   kReviveMaterials = 89,
-  kPickMonsterToHide = 124,
+  kPickMonsterToHide = 121,  // "Select one of your monsters."
   kLastingEffectSet = 162,
   kOpponentChose = 264,
 };
@@ -411,7 +411,7 @@ u16 two_of_type_from_hand(Duel& duel, ChainLink& link, ChainLink* below) {
       if (resolve_counter(duel) == 0) {
         if (!resolve_cpu(duel, p)) {
           std::string text;
-          duel_text_format_s(duel.cards(), text, TextId{kSummonOfType},
+          duel_text_format_s(duel.cards(), text, TextId{kPickHandMonsterOfType},
                              duel.cards().dlg_text(TEXT_TYPE_NAME_BASE + monster_type::kKnight));
           duel_ask(duel, text, DLG_OK);
         }

@@ -39,6 +39,8 @@ using namespace steps;
 namespace {
 
 inline constexpr int kNotMet = 263;
+inline constexpr u32 kNewBattleTargetText = 124;  // "Select the monster that becomes the new battle target."
+inline constexpr u32 kChooseTributeText = 236;    // "Choose a monster to tribute."
 
 int player_of(const ChainLink& link) { return eff_link_player(link); }
 bool human(const Duel& duel, const ChainLink& link) { return !eff_cpu_side(duel, link); }
@@ -329,8 +331,9 @@ int one_or_two_monsters_asked(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-// card::kAttachTrapStopOrBoost: negate the declared attack, or equip one of its own monsters;
-// the mode goes into work word 3 (1 the equip, 2 the negation).
+// card::kAttachTrapStopOrBoost: stop the declared attack by turning the attacker to defence
+// position, or equip one of its own monsters; the mode goes into work word 3 (1 the equip, 2 the
+// stop).
 int stop_attack_or_equip(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
   switch (step(duel)) {
@@ -685,7 +688,7 @@ int tributed_monster_level(Duel& duel, ChainLink& link, ChainLink*) {
   }
   if (step(duel) == 0) {
     eff_clear_targets(link);
-    duel_set_message(duel, TextId{154});
+    duel_set_message(duel, TextId{kChooseTributeText});
     return go(duel, 1);
   }
   int p = 0;
@@ -897,7 +900,7 @@ int select_attack_redirect(Duel& duel, ChainLink& link, int first_step) {
     } else if (number == card::kFlipTurnsAttackOnAlly) {
       eff_ask_named(duel, 226, number, DLG_YES_NO);
     } else {
-      duel_set_message(duel, TextId{15});
+      duel_set_message(duel, TextId{kNewBattleTargetText});
       duel.rec.ui_answer = 1;
     }
     return go(duel, first_step + 1);

@@ -35,10 +35,10 @@ struct Prompt {
 // The prompt of each card that has its own; every other card asks with the
 // default prompt.
 constexpr std::array kPrompts = std::to_array<Prompt>({
-    {card::kFlipTrapHunterReptile, 95},
+    {card::kFlipTrapHunterReptile, 107},
     {card::kRiseBouncesFoeMonster, 97},
     {card::kLoweredDestroysFoe, 98},
-    {card::kFlipTrapHunterBrute, 95},
+    {card::kFlipTrapHunterBrute, 107},
     {card::kForceFoeToAttackPos, 102},
     {card::kTargetShackle, 100},
     {card::kFlipDestroysNonTrap, 107},

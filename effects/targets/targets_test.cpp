@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "effects/cards/card_rule_table.h"
 #include "effects/targets/machines_fixture.h"
 #include "effects/targets/targets.h"
+#include "engine/actions/battle.h"
+#include "engine/flow/event_codes.h"
 #include "engine/flow/player_requests.h"
+#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -288,6 +292,120 @@ TEST_F(TargetTest, EveryTargetMachineAnswersForACpuSideAndForAHumanWhoCancels) {
       if (result < 0) expect_unchanged(before);
     }
   }
+}
+
+// The words over the board when a human's target step begins say what the
+// card does with the pick: which card, whose, and what happens to it.
+TEST_F(TargetTest, TheTargetPromptSaysWhatTheCardDoesWithThePick) {
+  struct Row {
+    u16 card;
+    int location;  // of the link: a zone of the human, or LOC_HAND
+    void (*place)(BoardBuilder&);
+    const char* shows;
+    const char* never;  // nullptr: no word to rule out
+  };
+  const Row rows[] = {
+      // Cards whose words were wrong.
+      {card::kFlipTrapHunterReptile, 0,
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kFlipTrapHunterReptile);
+         b.spell(kCpu, 7, card::kDestroySpellZoneNonTrap, Face::Down);
+       },
+       "Select a card to destroy", "monster"},
+      {card::kStandbyPeekFaceDown, 0,
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kStandbyPeekFaceDown);
+         b.monster(kCpu, 1, card::kNormalSorcerer650, Pos::Defence, Face::Down);
+       },
+       "face-down card to look at", "control"},
+      {card::kFoeAttackerToDefence, LOC_HAND,
+       [](BoardBuilder& b) { b.monster(kCpu, 0, card::kNormalSorcerer1550); }, "change to defence position", "ATK"},
+      {card::kRemoveSetSpellZoneCard, LOC_HAND,
+       [](BoardBuilder& b) { b.spell(kCpu, 7, card::kDestroySpellZoneNonTrap, Face::Down); },
+       "set card to remove from play", "monster"},
+      {card::kSpellOwnerDrain500, LOC_HAND,
+       [](BoardBuilder& b) { b.spell(kCpu, 8, card::kNameSealer); }, "face-up spell card", "monster"},
+      {card::kBanishesTerra, 0,
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kBanishesTerra);
+         b.monster(kCpu, 0, card::kNormalSorcerer1550);
+       },
+       "change its battle position", "remove from play"},
+      {card::kBanishesGale, 0,
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kBanishesGale);
+         b.monster(kCpu, 0, card::kNormalSorcerer1550);
+       },
+       "change its battle position", "remove from play"},
+      {card::kFlipStealsUndead, 0,
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kFlipStealsUndead);
+         b.monster(kCpu, 0, card::kNormalUndead1400);
+       },
+       "Select the Undead monster to take control of", "a Undead"},
+      {card::kAttackDeflector, 0,
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kAttackDeflector);
+         b.monster(kHuman, 1, card::kNormalPyre1350);
+       },
+       "new battle target", nullptr},
+      {card::kTributeLevelUpPyre, LOC_HAND,
+       [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalPyre1350); }, "monster to tribute", nullptr},
+      // A sample of the families whose words were right.
+      {card::kFlipDestroysMonster, 0,
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kFlipDestroysMonster);
+         b.monster(kCpu, 0, card::kNormalSorcerer1550);
+       },
+       "monster to destroy", nullptr},
+      {card::kFlipBouncesMonster, 0,
+       [](BoardBuilder& b) {
+         b.monster(kHuman, 0, card::kFlipBouncesMonster);
+         b.monster(kCpu, 0, card::kNormalSorcerer1550);
+       },
+       "monster to return to the hand", nullptr},
+      {card::kQuickAtk500, LOC_HAND, [](BoardBuilder& b) { b.monster(kCpu, 0, card::kNormalSorcerer1550); },
+       "monster to strengthen", nullptr},
+      {card::kDestroyAnySpellZoneCard, LOC_HAND,
+       [](BoardBuilder& b) { b.spell(kCpu, 7, card::kDestroySpellZoneNonTrap, Face::Down); }, "spell or trap card",
+       "monster"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.card);
+    fresh_board();
+    row.place(board);
+    ChainLink link = link_of(row.card, kHuman, row.location);
+    EXPECT_EQ(run_target(row.card, link, {}, 1), 0) << "the pick is still to come";
+    EXPECT_NE(message().find(row.shows), std::string::npos) << message();
+    if (row.never) {
+      EXPECT_EQ(message().find(row.never), std::string::npos) << message();
+    }
+  }
+}
+
+// Card 650 answers an attack: its question names what it does to the attacker.
+TEST_F(TargetTest, Card650AsksToTurnTheAttackerToDefencePosition) {
+  fresh_board();
+  board.spell(kHuman, 5, card::kAttachTrapStopOrBoost);
+  board.monster(kHuman, 0, card::kNormalPyre1350);
+  board.monster(kCpu, 2, card::kNormalSorcerer1550);  // the attacker, in attack position
+  ChainLink link = link_of(card::kAttachTrapStopOrBoost, kHuman, 5);
+  link_set_trigger_type(link, TRIG_ATTACK_DECLARED);
+  link.data = static_cast<u32>(kCpu | 2 << 8);
+  EXPECT_EQ(run_target(card::kAttachTrapStopOrBoost, link, {}, 1), 0) << "the answer is still to come";
+  EXPECT_NE(message().find("Change the attacker to defence position"), std::string::npos) << message();
+  EXPECT_EQ(message().find("Negate"), std::string::npos) << message();
+}
+
+// Card 1428's pick is the weaver the attack turns to, named by its name.
+TEST_F(TargetTest, Card1428NamesTheWeaverAsTheAttacksNewTarget) {
+  fresh_board();
+  board.monster(kHuman, 0, card::kRedirectsToWeaver);
+  board.monster(kHuman, 1, card::kPayToReviveNextTurn);
+  const ChainLink link = link_of(card::kRedirectsToWeaver, kHuman, 0);
+  eff_show_target_prompt(duel, link);
+  const std::string weaver(duel.cards().card_name(index_of(card::kPayToReviveNextTurn)));
+  EXPECT_EQ(message(), "Select " + weaver + " as the attack's new target.");
 }
 
 TEST_F(TargetTest, EveryCardWithATargetSlotHasItsOwnMachine) {
