@@ -29,11 +29,8 @@ namespace {
 
 constexpr int kSimulatedAttacks = 5;
 
-// Monster types and attributes the battle estimates test.
-constexpr int kSerpentType = 15;
-constexpr int kRadiantAttribute = 1;
-constexpr int kUmbralAttribute = 2;
-constexpr int kGaleAttribute = 6;
+// The amounts, types and attributes of the battle rules the estimate plays.
+using namespace engine::battle_rule;
 // The monsters whose attack costs their controller: they attack last.
 constexpr std::array<u16, 3> kAttacksAtACost = {card::kCostlyAttacker, card::kTributeToAttack,
                                                 card::kTributeAttackerPyreBoost};
@@ -201,15 +198,15 @@ AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target)
   const bool defence = zone_record(duel, opponent, target).state & zone_state::kDefence;
   const u16 a_number = zone_card_number(duel, player, attacker);
   const u16 t_number = t.card_index > 0 ? card_number_of(duel, static_cast<u16>(t.card_index)) : 0;
-  if (a_number == card::kGaleHunter && t.attribute == kGaleAttribute) a.atk += 1000;
+  if (a_number == card::kGaleHunter && t.attribute == kGaleAttribute) a.atk += kGaleHunterAtk;
   if (a_number == card::kSerpentBane && t.type == kSerpentType) {
-    a.atk += 2000;
-    a.def += 2000;
+    a.atk += kSerpentBaneBonus;
+    a.def += kSerpentBaneBonus;
   }
   if (t_number == card::kHalvedDefVsRadiant && a.attribute == kRadiantAttribute) t.def = duel_half_up(t.def);
   if (t_number == card::kSerpentBane && a.type == kSerpentType) {
-    t.atk += 2000;
-    t.def += 2000;
+    t.atk += kSerpentBaneBonus;
+    t.def += kSerpentBaneBonus;
   }
 
   int m =
@@ -256,7 +253,7 @@ AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target)
     m = defence ? 0 : 500;
     l = 0;
   }
-  if (a_number == card::kStrongFoeSurvivor && t.atk >= 1900) word &= static_cast<u16>(~plan_bits::kAttackerDestroyed);
+  if (a_number == card::kStrongFoeSurvivor && t.atk >= kStrongFoeAtk) word &= static_cast<u16>(~plan_bits::kAttackerDestroyed);
 
   const int value = m - l;
   const bool destroys_safely = (word & plan_bits::kTargetDestroyed) && !(word & plan_bits::kAttackerDestroyed);

@@ -22,25 +22,18 @@ using namespace battle_side;
 
 // The cards the damage calculation tests.
 // The values of the battle:
-constexpr int kGaleHunterAtk = 1000;
-constexpr int kSerpentBaneBonus = 2000;
 // Who is destroyed and who takes the damage:
 // the same for their bearer; from the opponent, reflected
 constexpr std::array<u16, 2> kPiercingEquips = {card::kEquipGrantsPiercing, card::kSpriteOnlyEquip300};
 // with a monster attached it survives, like card::kHoldsAttachedFoe
 constexpr u16 kFusedFoeHolder = card::kAbsorbsFoeMonster;
-constexpr int kStrongFoeAtk = 1900;
 // The dealing of battle damage:
 // act when they deal battle damage
 constexpr std::array<u16, 5> kActOnBattleDamage = {card::kHitMakesFoeDiscard, card::kHitDrawsCard,
                                                    card::kHitMakesFoeDraw2, card::kStacksHowlerOnTop,
                                                    card::kGraveyardShield};
 
-constexpr int kKnightType = 1;
-constexpr int kSerpentType = 15;
-constexpr int kRadiantAttribute = 1;
-constexpr int kUmbralAttribute = 2;
-constexpr int kGaleAttribute = 6;
+using namespace battle_rule;
 
 
 struct Battler {
