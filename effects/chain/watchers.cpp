@@ -26,8 +26,8 @@ namespace {
 inline constexpr int kFirstSpellZone = LOC_SPELL_ZONE;
 inline constexpr int kLastSpellZone = kFieldZone - 1;
 inline constexpr int kMaxTurnCounters = 4;
-inline constexpr int kLinkedType = 2;          // the type kFlipSorcererGrowth raises
-inline constexpr int kLockedType = 1;          // the type kKnightsToDefence keeps in defence
+inline constexpr int kLinkedType = monster_type::kSorcerer;          // the type kFlipSorcererGrowth raises
+inline constexpr int kLockedType = monster_type::kKnight;          // the type kKnightsToDefence keeps in defence
 
 void show_effect(Duel& duel, int player, u16 number) { evt_post_for(duel, EVT_EFFECT_SHOW, player, number, 1); }
 void add_to_counter_word(Duel& duel, int player, int zone, int value) {

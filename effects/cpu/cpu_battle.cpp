@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kSimulatedAttacks = 5;
 
-// The amounts, types and attributes of the battle rules the estimate plays.
+// The amounts of the battle rules the estimate plays.
 using namespace engine::battle_rule;
 // The monsters whose attack costs their controller: they attack last.
 constexpr std::array<u16, 3> kAttacksAtACost = {card::kCostlyAttacker, card::kTributeToAttack,
@@ -198,13 +198,13 @@ AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target)
   const bool defence = zone_record(duel, opponent, target).state & zone_state::kDefence;
   const u16 a_number = zone_card_number(duel, player, attacker);
   const u16 t_number = t.card_index > 0 ? card_number_of(duel, static_cast<u16>(t.card_index)) : 0;
-  if (a_number == card::kGaleHunter && t.attribute == kGaleAttribute) a.atk += kGaleHunterAtk;
-  if (a_number == card::kSerpentBane && t.type == kSerpentType) {
+  if (a_number == card::kGaleHunter && t.attribute == monster_attribute::kGale) a.atk += kGaleHunterAtk;
+  if (a_number == card::kSerpentBane && t.type == monster_type::kSerpent) {
     a.atk += kSerpentBaneBonus;
     a.def += kSerpentBaneBonus;
   }
-  if (t_number == card::kHalvedDefVsRadiant && a.attribute == kRadiantAttribute) t.def = duel_half_up(t.def);
-  if (t_number == card::kSerpentBane && a.type == kSerpentType) {
+  if (t_number == card::kHalvedDefVsRadiant && a.attribute == monster_attribute::kRadiant) t.def = duel_half_up(t.def);
+  if (t_number == card::kSerpentBane && a.type == monster_type::kSerpent) {
     t.atk += kSerpentBaneBonus;
     t.def += kSerpentBaneBonus;
   }
@@ -246,7 +246,7 @@ AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target)
     if (zone_count_active_number(duel, opponent, card::kSanctumNoBattleDamage) > 0) m = 0;
     if (zone_count_active_number(duel, player, card::kSanctumNoBattleDamage) > 0) l = 0;
   }
-  if (a_number == card::kDestroysUmbralAfterCalc && t.attribute == kUmbralAttribute)
+  if (a_number == card::kDestroysUmbralAfterCalc && t.attribute == monster_attribute::kUmbral)
     word |= plan_bits::kTargetDestroyed;
   if (a_number == card::kOwnPhaseSurvivor) {
     word &= static_cast<u16>(~plan_bits::kAttackerDestroyed);

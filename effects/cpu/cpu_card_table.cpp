@@ -186,7 +186,6 @@ static_assert(run_start(CpuRun::Last) + kRunSizes[6] == std::size(kTable));
 
 // ---- readings of the board ---------------------------------------------------------------
 
-constexpr int kPyreType = 10;  // the monster type the pyre attack ban stops
 
 int life(const Duel& duel, int player) { return duel.rec.player(player).life_points; }
 int phase(const Duel& duel) { return turn_word_phase(duel.rec.state.turn_word); }
@@ -872,7 +871,7 @@ Verdict judge_life_and_hands(const Candidate& c, Judgement judgement) {
     case J::SingleCopy: return c.single_copy();
     case J::SingleAttackers: return c.single_copy() && zone_count_monsters_filtered(duel, o, false, true) > 0;
     case J::SingleFoePyre:
-      return c.single_copy() && any_monster(duel, o, true, [](int, const CardStats& s) { return s.type == kPyreType; });
+      return c.single_copy() && any_monster(duel, o, true, [](int, const CardStats& s) { return s.type == monster_type::kPyre; });
     case J::SingleHand: return c.single_copy() && duel.rec.player(p).hand_count > 5;
     case J::SingleWorld: return c.single_copy() && world_bound_in_hand(duel, p);
     case J::HandLimited:

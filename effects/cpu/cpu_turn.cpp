@@ -29,7 +29,6 @@ namespace {
 using MainStep = int (*)(Duel&, int player);
 // The steps of the CPU's main phase (kMainSteps below).
 constexpr std::size_t kMainStepCount = 8;
-constexpr int kUndeadType = 7;  // the monster type the undead-stealing flip takes
 
 int sub(const Duel& duel) { return duel.rec.cpu.substep & 0xFF; }
 void set_sub(Duel& duel, int s) { duel.rec.cpu.substep = static_cast<u16>(s & 0xFF); }
@@ -477,7 +476,7 @@ int cpu_flip_and_position(Duel& duel, int player) {
           for (int o = 0; o < kMonsterZoneCount && !act; ++o)
             act = !zone_is_empty(duel, opponent, o) && zone_face_up(duel, opponent, o) &&
                   (number == card::kFlipStealsUndead
-                       ? zone_stats(duel, opponent, o).type == kUndeadType
+                       ? zone_stats(duel, opponent, o).type == monster_type::kUndead
                        : card_printed(duel, zone_card_index(duel, opponent, o)).level == 4);
           break;
         case card::kFlipDestroysTwoSet: case card::kFlipBouncesTwo: act = back_row_cards(duel, opponent) > 1; break;

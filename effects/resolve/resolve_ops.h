@@ -96,13 +96,6 @@ int zone_printed_type(const Duel& duel, int player, int zone);
 inline bool zone_holds_trap(const Duel& duel, int player, int zone) {
   return zone_printed_type(duel, player, zone) == engine::kTypeTrap;
 }
-// The printed monster types the machines name (types 1-20).
-namespace monster_type {
-inline constexpr int kKnight = 1;
-inline constexpr int kSorcerer = 2;
-inline constexpr int kUndead = 7;
-}  // namespace monster_type
-
 // Monster zones 0-4 of the player as a zone mask.
 constexpr ZoneMask monster_zones_mask(int player) { return 0x1Fu << (16 * (player & 1)); }
 

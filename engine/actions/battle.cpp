@@ -54,8 +54,6 @@ constexpr std::array<u16, 3> kActWhenAttackFlips = {card::kEquipsAttackerThenDes
 constexpr std::array<u16, 2> kFifthTurnDoom = {card::kFifthTurnDoomInsect, card::kFifthTurnDoomBrute};
 constexpr int kFifthTurnCountdown = 5;
 constexpr int kThirdTurnCountdown = 3;
-constexpr int kUndeadType = 7;
-constexpr int kSorcererType = 2;
 // The destruction and its marks:
 // mark the monster that destroys them in battle
 constexpr std::array<u16, 3> kMarkTheirDestroyer = {card::kWeakensItsDestroyer, card::kFlipStealsUndead,
@@ -718,12 +716,12 @@ int battle_step_after_damage(Duel& duel, int player) {
   if (unsealed_number_in(duel, d, {card::kBanishesBothBattlers, card::kBouncesAttacker}))
     queue_side_effect(duel, d, TRIG_AFTER_DAMAGE, 0);
   if (unsealed_number_in(duel, d, {card::kThirdTurnDoom}) &&
-      zone_get_type(duel, ap, battle_side_zone(a)) != kUndeadType) {
+      zone_get_type(duel, ap, battle_side_zone(a)) != monster_type::kUndead) {
     show_side(duel, d);
     evt_post_for(duel, EVT_COUNTDOWN_SET, ap, static_cast<u16>(battle_side_zone(a)), kThirdTurnCountdown);
   }
   if (unsealed_number_in(duel, d, {card::kGroundsAttacker}) &&
-      zone_get_type(duel, ap, battle_side_zone(a)) != kSorcererType) {
+      zone_get_type(duel, ap, battle_side_zone(a)) != monster_type::kSorcerer) {
     show_side(duel, d);
     zone_add_link(duel, ap, d.card, side_ref(a), 0x23);
   }

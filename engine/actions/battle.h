@@ -51,17 +51,12 @@ constexpr CardHandle battle_side_handle(const BattleSide& s) {
 
 inline constexpr int kBattleStepCount = 14;
 
-// The amounts and the monster types and attributes the damage calculation's
-// card rules use, read by the CPU's estimate of a battle too.
+// The amounts the damage calculation's card rules use, read by the CPU's
+// estimate of a battle too.
 namespace battle_rule {
 inline constexpr int kGaleHunterAtk = 1000;     // card::kGaleHunter attacking a gale monster
 inline constexpr int kSerpentBaneBonus = 2000;  // card::kSerpentBane in battle with a serpent, ATK and DEF
 inline constexpr int kStrongFoeAtk = 1900;      // card::kStrongFoeSurvivor survives a foe of this ATK or more
-inline constexpr int kKnightType = 1;
-inline constexpr int kSerpentType = 15;
-inline constexpr int kRadiantAttribute = 1;
-inline constexpr int kUmbralAttribute = 2;
-inline constexpr int kGaleAttribute = 6;
 }  // namespace battle_rule
 inline constexpr u32 kMaxBattleDamage = 65535;
 

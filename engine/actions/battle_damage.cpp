@@ -87,20 +87,20 @@ void apply_stat_rules(Duel& duel, Battler& a, Battler& d, bool show) {
   const int sign = (duel.rec.state.duel_flags & duel_flag::kBonusesSubtracted) ? -1 : 1;
   const int ka = halvings(duel, a);
   const int kd = halvings(duel, d);
-  if (unsealed_is(duel, a.side, card::kGaleHunter) && d.stats.attribute == kGaleAttribute) {
+  if (unsealed_is(duel, a.side, card::kGaleHunter) && d.stats.attribute == monster_attribute::kGale) {
     a.stats.atk += sign * halved(kGaleHunterAtk, ka);
     if (show) show_battler(duel, a);
   }
-  if (unsealed_is(duel, a.side, card::kSerpentBane) && d.stats.type == kSerpentType) {
+  if (unsealed_is(duel, a.side, card::kSerpentBane) && d.stats.type == monster_type::kSerpent) {
     a.stats.atk += sign * halved(kSerpentBaneBonus, ka);
     a.stats.def += sign * halved(kSerpentBaneBonus, ka);
     if (show) show_battler(duel, a);
   }
-  if (unsealed_is(duel, d.side, card::kHalvedDefVsRadiant) && a.stats.attribute == kRadiantAttribute) {
+  if (unsealed_is(duel, d.side, card::kHalvedDefVsRadiant) && a.stats.attribute == monster_attribute::kRadiant) {
     d.stats.def = duel_half_up(d.stats.def);
     if (show) show_battler(duel, d);
   }
-  if (unsealed_is(duel, d.side, card::kSerpentBane) && a.stats.type == kSerpentType) {
+  if (unsealed_is(duel, d.side, card::kSerpentBane) && a.stats.type == monster_type::kSerpent) {
     d.stats.atk += sign * halved(kSerpentBaneBonus, kd);
     d.stats.def += sign * halved(kSerpentBaneBonus, kd);
     if (show) show_battler(duel, d);
@@ -156,7 +156,7 @@ void mark_facing_doom_equip(Duel& duel, const BattleSide& s, const BattleSide& o
   if (s.card == 0 || opposing.card == 0) return;
   const int p = battle_side_player(s);
   const int zone = battle_side_zone(s);
-  if (zone_is_empty(duel, p, zone) || zone_get_type(duel, p, zone) != kKnightType) return;
+  if (zone_is_empty(duel, p, zone) || zone_get_type(duel, p, zone) != monster_type::kKnight) return;
   if (zone_count_active_links_from_number(duel, battle_side_player(opposing), battle_side_zone(opposing),
                                           card::kSerpentEquipAtk700) == 0)
     return;
@@ -258,7 +258,7 @@ void battle_resolve_damage(Duel& duel, bool show) {
   }
   if (direct) return;
   if (unsealed_is(duel, A, card::kDestroysUmbralAfterCalc) &&
-      zone_get_attribute(duel, dp, battle_side_zone(D)) == kUmbralAttribute && show)
+      zone_get_attribute(duel, dp, battle_side_zone(D)) == monster_attribute::kUmbral && show)
     zone_add_link(duel, dp, A.card, make_zone_ref(dp, battle_side_zone(D)), make_link_info(LINK_LINGERING));
   partnered_survival(duel, A, show);
   own_turn_survival(duel, A, D, true, show);

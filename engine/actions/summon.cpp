@@ -176,7 +176,7 @@ bool level_rule_allows(Duel& duel, int player, int level, int tributes, bool any
 // card::kBanishesBeasts, else one of the card's attribute.
 bool banish_candidate(const Duel& duel, int player, int zone, u16 number, u16 card_index) {
   if (zone_is_empty(duel, player, zone)) return false;
-  if (number == card::kBanishesBeasts) return zone_get_type(duel, player, zone) == kBeastType;
+  if (number == card::kBanishesBeasts) return zone_get_type(duel, player, zone) == monster_type::kBeast;
   return zone_get_attribute(duel, player, zone) == card_printed(duel, card_index).attribute;
 }
 

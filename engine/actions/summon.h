@@ -39,7 +39,6 @@ inline constexpr std::array<u16, 2> kTributeKeys = {card::kNormalFiend2750, card
 // (beasts for card::kBanishesBeasts): three, two, or one each.
 inline constexpr u16 kFirstBanishingOne = card::kBanishesAqua;
 inline constexpr u16 kLastBanishing = card::kBanishesGale;
-inline constexpr int kBeastType = 3;
 }  // namespace summon_card
 
 // The results of the checks.

@@ -286,7 +286,7 @@ bool banish_monster_allowed(const Action& a, int zone) {
   Duel& duel = a.duel;
   const int p = a.player();
   if (zone_is_empty(duel, p, zone)) return false;
-  if (a.number() == card::kBanishesBeasts) return zone_get_type(duel, p, zone) == kBeastType;
+  if (a.number() == card::kBanishesBeasts) return zone_get_type(duel, p, zone) == monster_type::kBeast;
   return zone_get_attribute(duel, p, zone) == card_printed(duel, a.card()).attribute;
 }
 

@@ -10,6 +10,37 @@ namespace engine {
 
 inline constexpr int kTypeTrap = 21;
 inline constexpr int kTypeSpell = 22;
+// The printed monster types (1-20) and attributes (1-6).
+namespace monster_type {
+inline constexpr int kKnight = 1;
+inline constexpr int kSorcerer = 2;
+inline constexpr int kBeast = 3;
+inline constexpr int kWyrm = 4;
+inline constexpr int kFiend = 5;
+inline constexpr int kSeraph = 6;
+inline constexpr int kUndead = 7;
+inline constexpr int kMachine = 8;
+inline constexpr int kTidal = 9;
+inline constexpr int kPyre = 10;
+inline constexpr int kStone = 11;
+inline constexpr int kSylvan = 12;
+inline constexpr int kAvian = 13;
+inline constexpr int kInsect = 14;
+inline constexpr int kSerpent = 15;
+inline constexpr int kPhantom = 16;
+inline constexpr int kBrute = 17;
+inline constexpr int kStorm = 18;
+inline constexpr int kReptile = 19;
+inline constexpr int kPsion = 20;
+}  // namespace monster_type
+namespace monster_attribute {
+inline constexpr int kRadiant = 1;
+inline constexpr int kUmbral = 2;
+inline constexpr int kTerra = 3;
+inline constexpr int kAqua = 4;
+inline constexpr int kBlaze = 5;
+inline constexpr int kGale = 6;
+}  // namespace monster_attribute
 inline constexpr int kKindEffect = 1;
 inline constexpr int kKindFusion = 2;
 inline constexpr int kKindRitual = 3;

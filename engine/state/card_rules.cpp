@@ -209,7 +209,7 @@ inline constexpr u16 kSummonBan = card::kSummonBanFusion;  // in force, no monst
 constexpr NumberRange kUntributableTokens[] = {card::kTidalToken, card::kWallToken};
 
 inline constexpr u16 kLoneAttacker = card::kAbsorbsFoeMonster;  // face up: no other monster changes position or attacks
-inline constexpr int kLockedType = 1;                           // the type card::kKnightsToDefence keeps in defence
+inline constexpr int kLockedType = monster_type::kKnight;                           // the type card::kKnightsToDefence keeps in defence
 
 // The cards that restrain attacks from where they lie (kAttackRestrainers).
 inline constexpr int kAttackBanCounters = 2;
@@ -218,13 +218,13 @@ inline constexpr int kBannedLevel = 4;
 inline constexpr u16 kOpponentAttackBan = card::kFlipFoeAndBanAttacks;
 inline constexpr int kOpponentAttackBanCounters = 3;
 inline constexpr int kBannedAtk = 1500;
-inline constexpr int kBannedType = 10;
+inline constexpr int kBannedType = monster_type::kPyre;
 constexpr CardNumberList kAttackRestrainers = {
     card::kTimedAttackBan, card::kHighLevelAttackBan, kLoneAttacker,        card::kOneAttackerEach,
     kOpponentAttackBan,    card::kStrongAttackBan,    card::kPyreAttackBan, card::kTypeCannotAttack,
     card::kMillOnAttack,   card::kAttackToll};
 // The cards whose link keeps the monster from attacking.
-inline constexpr int kSpursFreeType = 7;
+inline constexpr int kSpursFreeType = monster_type::kUndead;
 // The attackers with a cost or a condition of their own.
 // Tribute another monster to attack.
 // Attacks directly even while the opponent has monsters.

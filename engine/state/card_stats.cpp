@@ -66,8 +66,8 @@ inline constexpr u16 kPartnerFusion = card::kAbsorbsFoeMonster;
 // The monster's own links that change it at the end.
 
 // The cards that override a monster's type.
-inline constexpr int kShownInDeckType = 10;
-inline constexpr int kMantleType = 1;  // the type card::kMakesSerpentKnight gives
+inline constexpr int kShownInDeckType = monster_type::kPyre;
+inline constexpr int kMantleType = monster_type::kKnight;  // the type card::kMakesSerpentKnight gives
 
 // The field cards 329-334: +200 or -200 to ATK and DEF of a monster type.
 inline constexpr u16 kFirstTypeField = card::kFieldPyreStoneSylvanAvian;

@@ -95,10 +95,8 @@ void highlight_hand_card(Duel& duel, int player, int index) {
 // The cards whose requests the answers below depend on.
 constexpr int kLowLevel = 4;
 // The answer to a type declaration is the type less one.
-constexpr int kSerpentType = 15;
-constexpr int kPyreType = 10;
-constexpr u16 kSerpentAnswer = kSerpentType - 1;
-constexpr u16 kPyreAnswer = kPyreType - 1;
+constexpr u16 kSerpentAnswer = monster_type::kSerpent - 1;
+constexpr u16 kPyreAnswer = monster_type::kPyre - 1;
 constexpr int kDeckPicks = 5;
 constexpr int kHandPicks = 3;
 constexpr u32 kDiscardText = 235;
