@@ -44,6 +44,13 @@ int QualityOfIndex(int index);
 // character of the code page in force.
 std::string_view CutBytes(std::string_view text, std::size_t max);
 
+class CTextLabel;
+// The text as the label's style draws it within `width` pixels (its measure,
+// one line): the whole text when it fits, else its longest beginning that
+// fits with "..." after it, cut between characters ("..." alone when no
+// character fits).
+std::string FitToWidth(const CTextLabel& style, std::string_view text, int width);
+
 class CTextLabel {
  public:
   CTextLabel() = default;

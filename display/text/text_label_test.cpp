@@ -89,6 +89,37 @@ TEST_F(TextLabelTest, BytesBecomeCharactersThroughTheTextCodePage) {
   EXPECT_EQ(w, 9 + 127 * 17 + 4);
 }
 
+// A text cut to a width: whole while it fits, else its longest beginning with
+// "..." after it, never inside a double-byte character.
+TEST_F(TextLabelTest, FitToWidthCutsBetweenCharactersAndEndsWithAnEllipsis) {
+  const std::string hiragana = "\x82\xa0";
+  std::string japanese = "x";
+  for (int i = 0; i < 10; ++i) japanese += hiragana;
+  const struct Case {
+    const char* name;
+    os::CodePage page;
+    std::string text;
+    int width;
+    std::string shown;
+  } cases[] = {
+      // Box glyphs advance 8 (a double-byte one 16); the measure adds 4.
+      {"fits exactly", os::CodePage::kWestern, "ABCDEFGHIJ", 10 * 8 + 4, "ABCDEFGHIJ"},
+      {"a pixel too wide", os::CodePage::kWestern, "ABCDEFGHIJ", 10 * 8 + 3, "ABCDEF..."},
+      {"four letters and the dots", os::CodePage::kWestern, "ABCDEFGHIJ", 7 * 8 + 4, "ABCD..."},
+      {"a name the network allows", os::CodePage::kWestern, std::string(259, 'W'), 200, std::string(21, 'W') + "..."},
+      {"room for the dots alone", os::CodePage::kWestern, "ABCDEFGHIJ", 3 * 8 + 4, "..."},
+      {"not even the dots", os::CodePage::kWestern, "ABCDEFGHIJ", 10, "..."},
+      {"double-byte characters stay whole", os::CodePage::kJapanese, japanese, 8 + 4 * 16 + 3 * 8 + 4 + 15,
+       "x" + hiragana + hiragana + hiragana + hiragana + "..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    os::ScopedTextCodePage page(c.page);
+    CTextLabel style;
+    EXPECT_EQ(FitToWidth(style, c.text, c.width), c.shown);
+  }
+}
+
 TEST_F(TextLabelTest, NothingToMeasure) {
   CTextLabel label;
   int w = 5, h = 5;
