@@ -100,6 +100,41 @@ std::string FitToWidth(const CTextLabel& style, std::string_view text, int width
   return std::string(text.substr(0, bytes)) + std::string(kEllipsis);
 }
 
+namespace {
+
+std::string ReplaceMarks(std::string_view text, std::string_view mark, std::string_view value) {
+  std::string out;
+  for (std::size_t at = 0;;) {
+    const std::size_t next = mark.empty() ? std::string_view::npos : text.find(mark, at);
+    out += text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
+    if (next == std::string_view::npos) return out;
+    out += value;
+    at = next + mark.size();
+  }
+}
+
+}  // namespace
+
+std::string FitNameIntoText(const CTextLabel& style, std::string_view text, std::string_view mark,
+                            std::string_view name, int width) {
+  const std::string whole = ReplaceMarks(text, mark, name);
+  CTextLabel label = style;
+  label.SetText(whole);
+  int w = 0, h = 0;
+  if (label.Measure(w, h) != 0 || w <= width) return whole;
+  // The room the words leave for the name (each measure adds its margin once).
+  const std::string words = ReplaceMarks(text, mark, "");
+  label.SetText(words);
+  int wordsWidth = 0;
+  if (label.Measure(wordsWidth, h) != 0) wordsWidth = 0;
+  std::size_t marks = 0;
+  for (std::size_t at = text.find(mark); !mark.empty() && at != std::string_view::npos; at = text.find(mark, at + 1)) {
+    ++marks;
+  }
+  const int perName = marks == 0 ? width : (width - wordsWidth) / static_cast<int>(marks);
+  return ReplaceMarks(text, mark, FitToWidth(style, name, perName + kMeasureMargin));
+}
+
 void CTextLabel::SetTextF(const char* format, ...) {
   // One byte past the limit, so that a character cut at the limit shows.
   char buffer[kTextFormatBytes + 2];
@@ -178,7 +213,7 @@ int CTextLabel::Measure(int& w, int& h) const {
     widest = std::max(widest, ExtentOf(*font, Characters(bytes)) + slant);
     ++lines;
   });
-  w = widest + 4;
+  w = widest + kMeasureMargin;
   h = (lines - 1) * m_linePitch + font->Metrics().height + 3;
   return 0;
 }

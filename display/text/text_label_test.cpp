@@ -120,6 +120,27 @@ TEST_F(TextLabelTest, FitToWidthCutsBetweenCharactersAndEndsWithAnEllipsis) {
   }
 }
 
+// Words naming a player: the words stay whole, the name gives way.
+TEST_F(TextLabelTest, FitNameIntoTextCutsTheNameAndKeepsTheWords) {
+  const struct Case {
+    const char* name;
+    std::string text, player;
+    int width;
+    std::string shown;
+  } cases[] = {
+      // "Wait for @." with @ the player: 10 letters and the name, 8 pixels each, 4 more.
+      {"room enough", "Wait for @.", "Cara", 14 * 8 + 4, "Wait for Cara."},
+      {"the name cut", "Wait for @.", std::string(259, 'W'), 20 * 8 + 4, "Wait for WWWWWWW...."},
+      {"the name twice, each cut alike", "@ or @", "ABCDEFGH", 14 * 8 + 4, "AB... or AB..."},
+      {"no room for the name", "Wait for @.", "Cara", 10 * 8 + 4, "Wait for ...."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTextLabel style;
+    EXPECT_EQ(FitNameIntoText(style, c.text, "@", c.player, c.width), c.shown);
+  }
+}
+
 TEST_F(TextLabelTest, NothingToMeasure) {
   CTextLabel label;
   int w = 5, h = 5;
