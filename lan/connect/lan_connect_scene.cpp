@@ -117,15 +117,7 @@ unsigned WordsOfFailure(os::NetConnectFailure failure) {
 // A name from the network as the words show it (UTF-8): cut to a length the
 // frame can hold, and never read as markup ("<B>" stays as typed).
 std::string ShownName(std::string_view codePageName, std::size_t maxBytes = kShownNameBytes) {
-  const std::size_t cut = WholeCharacterBytes(codePageName, maxBytes);
-  std::string name(codePageName.substr(0, cut));
-  if (cut < codePageName.size()) name += "...";
-  std::string plain;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    plain += name[i];
-    if (name[i] == '<' && i + 1 < name.size()) plain += ' ';
-  }
-  return os::DecodeToUtf8(os::TextCodePage(), plain);
+  return os::DecodeToUtf8(os::TextCodePage(), NameInMarkup(codePageName, maxBytes));
 }
 
 std::string DottedAddress(std::uint32_t address) {
