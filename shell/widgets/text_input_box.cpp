@@ -29,6 +29,23 @@ std::vector<std::size_t> StartsOf(std::string_view text) {
 // What a label's measure adds to the width of its characters.
 constexpr int kMeasureMargin = 4;
 
+// The box's lettering: the language's face at `size`, no shadow.
+void Letter(CTextLabel& label, int size, ColorRef color) {
+  label.SetFace(FontSizeForLanguage(0));
+  label.SetFontSize(size);
+  label.SetShadowColor(kNoColor);
+  label.SetTextColor(color);
+}
+
+// How wide `label` draws `text`: from its left edge to where a character
+// after it would start.
+int WidthOf(CTextLabel& label, std::string_view text) {
+  label.SetText(text);
+  int w = 0, h = 0;
+  label.Measure(w, h);
+  return w - kMeasureMargin;
+}
+
 // The words broken into lines ("\n" between them) that `label` draws at most
 // `width` wide: after the last space that fits, or where no space does,
 // after the last character that fits (Japanese runs without spaces).
@@ -39,10 +56,7 @@ std::string Wrapped(CTextLabel& label, std::string_view words, int width) {
     const std::vector<std::size_t> starts = StartsOf(rest);
     std::size_t fits = starts[1], space = std::string_view::npos;
     for (std::size_t c = 1; c < starts.size(); ++c) {
-      label.SetText(rest.substr(0, starts[c]));
-      int w = 0, h = 0;
-      label.Measure(w, h);
-      if (w - kMeasureMargin > width) break;
+      if (WidthOf(label, rest.substr(0, starts[c])) > width) break;
       fits = starts[c];
       if (rest[starts[c - 1]] == ' ') space = starts[c - 1];
     }
@@ -76,20 +90,13 @@ void CTextInputBox::SetText(std::string_view text) {
   m_text = text;
 
   CTextLabel& label = m_image.label;
-  label.SetFace(FontSizeForLanguage(0));
-  label.SetFontSize(kFontSize);
-  label.SetShadowColor(kNoColor);
-  label.SetTextColor(m_color);
+  Letter(label, kFontSize, m_color);
 
   // Each stop is where the next character starts: the gap between glyphs.
   const std::vector<std::size_t> kept = StartsOf(m_text);
   m_stops.assign(1, 0);
   for (std::size_t c = 1; c < kept.size(); ++c) {
-    const std::string_view prefix = std::string_view(m_text).substr(0, kept[c]);
-    label.SetText(prefix);
-    int w = 0, h = 0;
-    label.Measure(w, h);
-    m_stops.push_back(std::max(0, w - kMeasureMargin));
+    m_stops.push_back(std::max(0, WidthOf(label, std::string_view(m_text).substr(0, kept[c]))));
   }
   m_caret = std::clamp(m_caret, 0, GetLength());
 
@@ -108,10 +115,7 @@ void CTextInputBox::SetUnkeptNotice(std::string_view words, int left, int top, i
   m_noticeLeft = left;
   m_noticeTop = top;
   CTextLabel& label = m_notice.label;
-  label.SetFace(FontSizeForLanguage(0));
-  label.SetFontSize(kNoticeFontSize);
-  label.SetShadowColor(kNoColor);
-  label.SetTextColor(color);
+  Letter(label, kNoticeFontSize, color);
   label.SetText(Wrapped(label, words, right - left));
   m_notice.Release();
   m_notice.RenderPlain();
