@@ -159,7 +159,7 @@ void CFileSelector::Open(int mode, int centreX, int centreY, std::string_view di
   // of such a file left (a deck exported beside an imported collection is
   // written into a folder that is not the game's own).
   if ((mode == FILE_MODE_DECK_EXPORT || mode == FILE_MODE_REPLAY_SAVE) && !m_extension.empty()) {
-    os::RemoveInterruptedWrites(m_directory, m_extension);
+    os::RemoveInterruptedWrites(m_directory, [this](std::string_view written) { return written.ends_with(m_extension); });
   }
   ListFolder(pattern);
 }

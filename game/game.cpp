@@ -10,6 +10,7 @@
 #include <random>
 #include <utility>
 
+#include "deck/file_selector.h"
 #include "display/surface.h"
 #include "duel_screen/duel_setup.h"
 #include "engine/state/duel_random.h"
@@ -80,8 +81,16 @@ class FirstPictureReport {
   bool wanted_;
   bool drawn_ = false;
 };
-constexpr std::string_view kCommonFolderName = "Zantri! Morvane Common";
+constexpr std::string_view kSaveFolderName = "Zantri! Morvane Common";
 constexpr std::string_view kOwnDeckName = "\\deck.vdc";
+
+// What the game writes in its save folder: the progress and its previous
+// generation, the own deck, and the decks and replays saved there.
+bool IsWrittenInSaveFolder(std::string_view name) {
+  const std::string_view progress = kSystemFileName.substr(1);
+  return name == progress || name == PreviousGenerationOf(progress) || name.ends_with(kDeckFilePattern.substr(1)) ||
+         name.ends_with(kReplayFilePattern.substr(1));
+}
 
 GameRunOptions& RunOptions() {
   static GameRunOptions options;
@@ -117,7 +126,7 @@ std::string DefaultCommonFolder() {
   } else {
     data = "/tmp";
   }
-  const std::string host = data + "/zantri-morvane/" + std::string(kCommonFolderName);
+  const std::string host = data + "/zantri-morvane/" + std::string(kSaveFolderName);
   return os::ToProgramPath(host).value_or(std::string());
 }
 
@@ -333,14 +342,19 @@ void CGame::NoteSettingsNotWritten() {
 }
 
 // The settings are written as the saves are (a new file renamed into place):
-// an interrupted write leaves its temporary file in their folder.
+// an interrupted write leaves its temporary file in their folder. The
+// folder may be shared with other programs: only the settings file and what
+// the store writes beside it ("settings.prev", "settings.bak" ...) count.
 void CGame::RemoveInterruptedSettingsWrites() {
   const std::string& file = m_settingsStore.path();
   const std::size_t slash = file.rfind('/');
   if (slash == std::string::npos) return;
-  if (const auto folder = os::ToProgramPath(file.substr(0, std::max<std::size_t>(slash, 1)))) {
-    os::RemoveInterruptedWrites(*folder);
-  }
+  const auto name = os::ToProgramPath(file.substr(slash + 1));
+  const auto folder = os::ToProgramPath(file.substr(0, std::max<std::size_t>(slash, 1)));
+  if (!name || !folder) return;
+  os::RemoveInterruptedWrites(*folder, [&](std::string_view written) {
+    return written == *name || (written.starts_with(*name) && written[name->size()] == '.');
+  });
 }
 
 // A settings file with damaged lines is kept as it is, then read for every
@@ -448,7 +462,7 @@ void CGame::LoadSaveData() {
   // An own deck without any progress file is a player's, not a first start.
   const bool playedBefore = os::FileExists(deckPath);
   os::CreateFolder(m_commonFolder);
-  os::RemoveInterruptedWrites(m_commonFolder);
+  os::RemoveInterruptedWrites(m_commonFolder, IsWrittenInSaveFolder);
   m_systemFile.SetPath(systemPath);
   if (m_systemFile.LoadOwnOrPrevious() != 0) m_systemFile.set_load_failed(true);
   const std::size_t noticesBefore = m_notices.size();

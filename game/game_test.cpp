@@ -695,6 +695,31 @@ TEST(GameStartUp, TemporaryFilesOfInterruptedWritesAreRemovedFromTheGamesFolders
   EXPECT_TRUE(game.Boxes().empty());
 }
 
+// The settings may stand in a folder shared with other programs, and a
+// second copy of the game may be writing beside them: a start removes only
+// the game's own temporary files that no writer holds any more.
+TEST(GameStartUp, TheStartLeavesOtherProgramsFilesAndLiveWritesBesideTheSettings) {
+  GameHarness game;
+  ASSERT_EQ(game.Run(1), 0);
+  const fs::path folder = fs::path(game.SettingsFile()).parent_path();
+  const std::vector<std::string> foreign = {".x.tmp", ".editor-backup.tmp", ".notes.txt.12345.tmp",
+                                            ".settingsfile.0A1B2C3D.tmp"};
+  for (const std::string& name : foreign) std::ofstream(folder / name) << "theirs";
+  const std::string leftOver = (folder / ".settings.prev.0A1B2C3D.tmp").string();
+  std::ofstream(leftOver) << "half";
+  const std::string settingsSaved = (folder / "settings.saved").string();
+  os::FileReplacement live(*os::ToProgramPath(settingsSaved));
+  const std::vector<std::uint8_t> half = {'h', 'a', 'l', 'f'};
+  ASSERT_TRUE(live.Write(half));
+  ASSERT_EQ(game.Run(1), 0);
+  for (const std::string& name : foreign) EXPECT_TRUE(fs::exists(folder / name)) << name;
+  EXPECT_FALSE(fs::exists(leftOver));
+  EXPECT_TRUE(os::FileExists(live.temp_path())) << "another copy's write in progress";
+  ASSERT_TRUE(live.Write(half));
+  ASSERT_TRUE(live.Commit());
+  EXPECT_EQ(ReadBytes(settingsSaved), std::vector<char>({'h', 'a', 'l', 'f', 'h', 'a', 'l', 'f'}));
+}
+
 TEST(GameLoop, WindowCommandsChangeTheModeAndItsCheckMark) {
   GameHarness game;
   std::vector<std::pair<bool, std::uint32_t>> seen;
