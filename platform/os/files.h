@@ -171,6 +171,17 @@ struct FolderEntry {
 // cannot be read.
 std::optional<std::vector<FolderEntry>> ListFolder(std::string_view programPath);
 
+// A listing of the entries `wanted` takes, at most `maxEntries` of them: the
+// first in byte order of their names; `leftOut` counts the wanted entries
+// beyond them. However many entries the folder holds, the listing holds no
+// more than the bound.
+struct FolderListing {
+  std::vector<FolderEntry> entries;
+  std::size_t leftOut = 0;
+};
+std::optional<FolderListing> ListFolderWithin(std::string_view programPath, std::size_t maxEntries,
+                                              const std::function<bool(const FolderEntry&)>& wanted);
+
 // Creates a new empty file named prefix + a unique part + ".tmp" in the folder
 // (the system's temporary folder when empty), never reusing an existing file;
 // returns its program path.

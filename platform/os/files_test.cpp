@@ -194,6 +194,27 @@ TEST(Files, ListsAFolderInByteOrder) {
   EXPECT_FALSE(os::ListFolder(tmp.Program("missing")));
 }
 
+// A bounded listing keeps the first wanted entries by name, whatever order
+// the folder gives them in, and counts the wanted ones beyond.
+TEST(Files, ABoundedListingKeepsTheFirstWantedNamesAndCountsTheRest) {
+  os::ScopedTempFolder tmp;
+  for (int i = 49; i >= 0; --i) {
+    std::string name = std::to_string(100 + i);
+    name.append(i % 2 == 0 ? ".vdc" : ".txt");
+    WriteHostFile(tmp.Host("n" + name), "");
+  }
+  const auto wanted = [](const os::FolderEntry& e) { return e.name.ends_with(".vdc"); };
+  const auto listing = os::ListFolderWithin(tmp.programPath(), 7, wanted);
+  ASSERT_TRUE(listing);
+  std::vector<std::string> names;
+  for (const os::FolderEntry& e : listing->entries) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"n100.vdc", "n102.vdc", "n104.vdc", "n106.vdc", "n108.vdc", "n110.vdc",
+                                             "n112.vdc"}));
+  EXPECT_EQ(listing->leftOut, 25u - 7u);
+  EXPECT_EQ(os::ListFolderWithin(tmp.programPath(), 30, wanted)->leftOut, 0u);
+  EXPECT_FALSE(os::ListFolderWithin(tmp.Program("missing"), 7, wanted));
+}
+
 TEST(Files, TempFilesAreNewAndUnique) {
   os::ScopedTempFolder tmp;
   const auto a = os::MakeTempFile(tmp.programPath(), "ZNE");

@@ -59,6 +59,8 @@ inline constexpr unsigned kReplayDamaged = 4185;
 inline constexpr unsigned kReplayNewer = 4186;
 inline constexpr unsigned kFolderNotFound = 4187;
 inline constexpr unsigned kFolderIsAFile = 4188;
+inline constexpr unsigned kListingCut = 4300;           // the most listed, the folder
+inline constexpr unsigned kNamesTooLongLeftOut = 4301;  // the longest name listed
 
 // The English text of an id above, or empty.
 std::string_view English(unsigned id);

@@ -527,11 +527,28 @@ bool WriteFileAtomically(std::string_view programPath, std::span<const std::uint
 }
 
 std::optional<std::vector<FolderEntry>> ListFolder(std::string_view programPath) {
+  auto listing = ListFolderWithin(programPath, SIZE_MAX, [](const FolderEntry&) { return true; });
+  if (!listing) return std::nullopt;
+  return std::move(listing->entries);
+}
+
+std::optional<FolderListing> ListFolderWithin(std::string_view programPath, std::size_t maxEntries,
+                                              const std::function<bool(const FolderEntry&)>& wanted) {
   const auto host = Resolve(programPath);
   if (!host) return std::nullopt;
   DIR* dir = ::opendir(host->c_str());
   if (!dir) return std::nullopt;
-  std::vector<FolderEntry> entries;
+  const auto byName = [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; };
+  // The entries wanted so far, cut back to the first `maxEntries` by name
+  // whenever they reach twice as many.
+  FolderListing listing;
+  std::size_t wantedCount = 0;
+  const auto keepFirst = [&] {
+    if (listing.entries.size() <= maxEntries) return;
+    const auto bound = listing.entries.begin() + static_cast<std::ptrdiff_t>(maxEntries);
+    std::nth_element(listing.entries.begin(), bound, listing.entries.end(), byName);
+    listing.entries.erase(bound, listing.entries.end());
+  };
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -539,12 +556,17 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::string_view programPath)
     struct stat st{};
     if (!programName || ::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
     const bool isFolder = S_ISDIR(st.st_mode);
-    entries.push_back({std::move(*programName), isFolder, isFolder ? 0 : static_cast<std::uint64_t>(st.st_size)});
+    FolderEntry found{std::move(*programName), isFolder, isFolder ? 0 : static_cast<std::uint64_t>(st.st_size)};
+    if (!wanted(found)) continue;
+    ++wantedCount;
+    listing.entries.push_back(std::move(found));
+    if (maxEntries < SIZE_MAX / 2 && listing.entries.size() >= 2 * maxEntries + 1) keepFirst();
   }
   ::closedir(dir);
-  std::sort(entries.begin(), entries.end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
-  return entries;
+  keepFirst();
+  std::sort(listing.entries.begin(), listing.entries.end(), byName);
+  listing.leftOut = wantedCount - listing.entries.size();
+  return listing;
 }
 
 void RemoveInterruptedWrites(std::string_view folder, const WrittenNameTest& writesName) {
