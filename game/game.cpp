@@ -459,30 +459,43 @@ void CGame::NoteSystemFileLoad(const std::string& deckBackup, bool playedBefore)
 void CGame::LoadSaveData() {
   const std::string systemPath = m_commonFolder + std::string(kSystemFileName);
   const std::string deckPath = m_commonFolder + std::string(kOwnDeckName);
-  // An own deck without any progress file is a player's, not a first start.
-  const bool playedBefore = os::FileExists(deckPath);
   os::CreateFolder(m_commonFolder);
   os::RemoveInterruptedWrites(m_commonFolder, IsWrittenInSaveFolder);
   m_systemFile.SetPath(systemPath);
   if (m_systemFile.LoadOwnOrPrevious() != 0) m_systemFile.set_load_failed(true);
   const std::size_t noticesBefore = m_notices.size();
   std::string deckBackup;
-  if (m_systemFile.load_failed() || !IsSaveBlockValid()) {
+  bool playedBefore = false;
+  const bool fresh = m_systemFile.load_failed() || !IsSaveBlockValid();
+  if (fresh) {
     ResetSaveBlock();
     ::SetupStarterDeck();
     ::TrimDeckToCollection();
+    // An own deck without any progress file is a player's, not a first start.
+    playedBefore = os::FileExists(deckPath);
+    // The progress is written before the deck: a first start cut short
+    // between the two leaves progress and no deck, which the next start
+    // takes as it stands.
+    SaveSystemFile();
     // The player's deck is kept before the starter deck takes its place.
-    // An old deck that cannot be kept stays as it is.
-    const bool oldDeck = os::FileExists(deckPath);
-    const std::optional<std::string> kept = oldDeck ? KeepBackupCopy(deckPath) : std::nullopt;
-    const bool written = (!oldDeck || kept) && m_saveArchive.WriteOwnDeckFile(deckPath, m_identity.identity()) == 0;
-    if (written && kept) deckBackup = *kept;
-    if (!written && kept) DropBackupCopy(*kept);
-    if (!written && (!oldDeck || kept)) Notify(NoticeText(notice_text::kDeckNotSaved, {ShownPath(deckPath)}));
+    // An old deck that cannot be kept stays as it is; a folder in its place
+    // is told when the deck is loaded below.
+    if (!os::FolderExists(deckPath)) {
+      const std::optional<std::string> kept = playedBefore ? KeepBackupCopy(deckPath) : std::nullopt;
+      const bool written =
+          (!playedBefore || kept) && m_saveArchive.WriteOwnDeckFile(deckPath, m_identity.identity()) == 0;
+      if (written && kept) deckBackup = *kept;
+      if (!written && kept) DropBackupCopy(*kept);
+      if (!written && (!playedBefore || kept)) Notify(NoticeText(notice_text::kDeckNotSaved, {ShownPath(deckPath)}));
+    }
   }
-  m_saveArchive.LoadDeckFileChecked(deckPath, m_identity.identity());
+  // A deck that lost cards in the trim (cards the collection lacks, numbers
+  // that name no card) is told now, not first when a duel refuses it.
+  if (m_saveArchive.LoadDeckFileChecked(deckPath, m_identity.identity()) == ERR_DECK_RULES) {
+    Notify(NoticeText(notice_text::kDeckTrimmed, {ShownPath(deckPath)}));
+  }
   // The save keeps a damaged own file as a backup before it writes.
-  SaveSystemFile();
+  if (!fresh) SaveSystemFile();
   // What became of the progress is told before what followed from it (the
   // deck, a save that could not be written).
   const std::size_t followed = m_notices.size();
@@ -496,8 +509,10 @@ void CGame::SaveHeldDataAtQuit() {
   // Only what the files do not hold already is lost.
   if (m_saveArchive.HoldsUnsavedOwnDeck()) {
     const std::string path = m_saveArchive.HeldOwnDeckPath();
+    const bool built = !m_saveArchive.HeldOwnDeckIsStandIn();
     if (m_saveArchive.WriteHeldOwnDeck(m_identity.identity()) != 0) {
-      lost.push_back(NoticeText(notice_text::kDeckLostAtQuit, {ShownPath(path)}));
+      lost.push_back(NoticeText(built ? notice_text::kDeckLostAtQuit : notice_text::kStarterDeckNotSavedAtQuit,
+                                {ShownPath(path)}));
     }
   }
   if (m_systemFile.holds_unsaved() && !m_systemFile.foreign()) {
