@@ -491,7 +491,8 @@ void CGame::LoadSaveData() {
   }
   // A deck that lost cards in the trim (cards the collection lacks, numbers
   // that name no card) is told now, not first when a duel refuses it.
-  if (m_saveArchive.LoadDeckFileChecked(deckPath, m_identity.identity()) == ERR_DECK_RULES) {
+  if (m_saveArchive.LoadDeckFileChecked(deckPath, m_identity.identity()) == ERR_DECK_RULES &&
+      m_saveArchive.LastResult() == ERR_DECK_RULES) {
     Notify(NoticeText(notice_text::kDeckTrimmed, {ShownPath(deckPath)}));
   }
   // The save keeps a damaged own file as a backup before it writes.
