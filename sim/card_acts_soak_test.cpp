@@ -60,12 +60,10 @@ Acting acting_in(const SimOptions& base, engine::u16 number, std::size_t& duels)
   const OutcomeRule* rule = outcome_rule(number);
   options.on_outcome = [&](const CardOutcome& outcome) {
     if (outcome.number != number || !counts_as_acting(outcome)) return;
-    if (rule) {
-      const std::string fault = outcome_fault(*rule, outcome);
-      EXPECT_EQ(fault, "") << "card " << number << " seed " << options.seed << ": " << describe_outcome(outcome);
-      // It acts when it is seen doing what its text names.
-      if (outcome_acts(outcome) && !outcome_shows(*rule, outcome)) return;
-    }
+    const std::string fault = outcome_fault(rule, outcome);
+    EXPECT_EQ(fault, "") << "card " << number << " seed " << options.seed << ": " << describe_outcome(outcome);
+    // It acts when it is seen doing what its text names.
+    if (rule && outcome_acts(outcome) && !outcome_shows(*rule, outcome)) return;
     acting.any = true;
     acting.by_player0 = acting.by_player0 || outcome.player == 0;
   };
