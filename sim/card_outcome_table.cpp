@@ -244,7 +244,7 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kTypeCannotAttack, {}, {"*:*monster*>*grave"}},
     {card::kAddThreeNormalsFromGrave, {}, {"own:grave>hand"}},
     {card::kBounceAllResetFaceDown, {}, {"*:*monster*>*hand", "*:*monster*>*extra", "own:hand>monster-down-def",
-                                         "foe:foe-hand>foe-monster-down-def"}},
+                                         "foe:foe-hand>foe-monster-down-def", "*:*monster-down-def>*monster-down-def"}},
     {card::kFlipAllBurn500PerEffect, {kNone, kAnyLoss}, {"*:*monster-down-def>*monster-up-def"}},
     // its upkeep
     {card::kSpellNegator, {loss(700), kNone}, {}},

@@ -135,6 +135,7 @@ bool orphaned_equip(const Duel& duel, u16 index, const CardSpot& spot) {
 void OutcomeWatch::open(const Duel& duel, CardOutcome outcome, bool finished) {
   open_ = std::move(outcome);
   before_ = board_spots(duel.rec, digest_);
+  played_board_.reset();
   finished_ = finished;
   lasting_zone_ = -1;
 }
@@ -164,6 +165,17 @@ void OutcomeWatch::resolution_begins(const Duel& duel, const ChainLink& link) {
 
 namespace {
 
+bool request_pending(const Duel& duel) { return (duel.rec.state.request.state & request_state::kPending) != 0; }
+
+// Whether nothing of an effect still runs but a request: no summon, card choice or dialog.
+bool at_rest_but_a_request(const Duel& duel) {
+  return !(duel.rec.summon.state & summon_state::kPending) && !duel.io.screen->is_card_choice_busy() &&
+         !duel.rec.message.dialog_pending && !duel.io.screen->is_dialog_alive();
+}
+
+// Whether nothing of an effect still runs: no request, summon, card choice or dialog.
+bool at_rest(const Duel& duel) { return !request_pending(duel) && at_rest_but_a_request(duel); }
+
 // Whether the event just posted began on a board whose events were all
 // played: a rule step after them, a new action.
 bool posted_on_a_settled_board(const Duel& duel) {
@@ -177,7 +189,15 @@ void OutcomeWatch::posted(const Duel& duel, const DuelEvent& event, std::size_t 
   // were all played, nothing of it pending, and, for an effect shown outside
   // the chain, its show played in an earlier frame (the rule step that runs
   // as the show ends is still its own: an upkeep's payment after its ask).
-  if (open_ && finished_ && posted_on_a_settled_board(duel) && !still_its_own_step(duel)) settled(duel);
+  posted_ = index + 1;
+  if (open_ && finished_ && posted_on_a_settled_board(duel) && !still_its_own_step(duel)) {
+    // What the step runs (a discard it asks for) is not the effect's when
+    // nothing of the effect ran as its events were all played.
+    if (played_board_ && played_board_at_rest_)
+      hand_over(duel, &*played_board_);
+    else
+      settled(duel);
+  }
   const u16 code = event_code(event);
   constexpr u16 kLookOnly = 256;  // a card flip that only shows the other face
   if (open_ && (code == EVT_CARD_REVEAL || code == EVT_HAND_REVEAL || code == EVT_SHOW_CARD_INFO ||
@@ -198,6 +218,16 @@ bool OutcomeWatch::still_its_own_step(const Duel& duel) const {
 
 void OutcomeWatch::reached(const Duel& duel, std::size_t played) {
   played_ = played;
+  const bool request = request_pending(duel);
+  if (open_ && finished_ && played == posted_ && (!played_board_ || played_board_at_ != played)) {
+    played_board_ = board_spots(duel.rec, digest_);
+    played_board_at_ = played;
+    // A request made in the frame that played the last event of an effect
+    // shown outside the chain is the duel's next step's (a discard down to
+    // the hand limit); a resolution's last step asks for what it does.
+    played_board_at_rest_ = at_rest_but_a_request(duel) && (!request || (!open_->resolved && !request_before_));
+  }
+  request_before_ = request;
   while (!shown_.empty() && shown_.front().index < played) shown_.pop_front();  // a resolution's own, as it ran
   if (shown_.empty() || shown_.front().index != played) return;
   const Shown shown = shown_.front();
@@ -212,17 +242,13 @@ void OutcomeWatch::reached(const Duel& duel, std::size_t played) {
 }
 
 void OutcomeWatch::settled(const Duel& duel) {
-  if (!open_ || !finished_) return;
-  if ((duel.rec.state.request.state & request_state::kPending) || (duel.rec.summon.state & summon_state::kPending) ||
-      duel.io.screen->is_card_choice_busy() || duel.rec.message.dialog_pending || duel.io.screen->is_dialog_alive())
-    return;
-  hand_over(duel);
+  if (open_ && finished_ && at_rest(duel)) hand_over(duel);
 }
 
-void OutcomeWatch::hand_over(const Duel& duel) {
+void OutcomeWatch::hand_over(const Duel& duel, const BoardSpots* played_board) {
   CardOutcome outcome = std::move(*open_);
   open_.reset();
-  const BoardSpots after = board_spots(duel.rec, digest_);
+  const BoardSpots after = played_board ? *played_board : board_spots(duel.rec, digest_);
   outcome.changed = after.digest != before_.digest || after.chain != before_.chain;
   outcome.face_up_sets = duel_count_active_number(duel, card::kFaceUpSets) > 0;
   if (outcome.resolved && lasting_zone_ >= 0) {

@@ -134,7 +134,9 @@ class OutcomeWatch {
 
  private:
   void open(const engine::Duel& duel, CardOutcome outcome, bool finished);
-  void hand_over(const engine::Duel& duel);
+  // Hands over the open outcome, against the board as it stands or, for an
+  // outcome ended by the duel's next step, as it stood before that step.
+  void hand_over(const engine::Duel& duel, const BoardSpots* after = nullptr);
   // Whether an event posted now still belongs to the open effect shown
   // outside the chain: its show played in this frame, nothing changed yet
   // and no action running (the upkeep that shows its card when it asks and
@@ -149,6 +151,15 @@ class OutcomeWatch {
   };
   std::deque<Shown> shown_;
   std::size_t played_ = 0;    // the events played by the end of the last frame
+  std::size_t posted_ = 0;    // the events posted
+  // The board once every event of the open effect was played, before the
+  // duel's next step changed it (a step changes the board, then posts its
+  // events: the hand's discard at the end of the turn after a card's show),
+  // the events played then, and whether nothing of the effect still ran.
+  std::optional<BoardSpots> played_board_;
+  std::size_t played_board_at_ = 0;
+  bool played_board_at_rest_ = false;
+  bool request_before_ = false;  // a request was pending at the end of the last frame
   std::size_t shown_at_ = 0;  // the event that showed the open effect outside the chain
 
   std::function<void(const CardOutcome&)> sink_;
