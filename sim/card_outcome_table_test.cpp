@@ -8,7 +8,9 @@
 
 #include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
+#include "engine/flow/player_requests.h"
 #include "engine/state/board_fixture.h"
+#include "engine/state/board_lists.h"
 #include "engine/state/card_names.h"
 #include "sim/card_outcome_table.h"
 #include "sim/duel_sim.h"
@@ -178,6 +180,38 @@ TEST(OutcomeWatch, TellsTwoEffectsShownBackToBackApart) {
     EXPECT_EQ(o.life[0], 500);
     EXPECT_EQ(outcome_fault(outcome_rule(o.number), o), "");
   }
+}
+
+// An effect shown outside the chain ends with its last event: the discard
+// down to the hand limit that the duel asks for as that event is played,
+// and makes in its next step, is not the card's (615's show at the end of
+// the turn moved no hand card).
+TEST(OutcomeWatch, AShownEffectEndsBeforeTheDuelsNextStep) {
+  ASSERT_TRUE(load_cards());
+  engine::HeadlessDuel headless(cards());
+  engine::Duel& duel = headless.duel;
+  engine::testing::BoardBuilder board(duel);
+  board.hand(0, {card::kQuickDef500});
+  std::vector<CardOutcome> seen;
+  OutcomeWatch watch([&](const CardOutcome& o) { seen.push_back(o); },
+                     [](const engine::DuelRecords& rec) { return std::uint64_t(rec.player(0).hand_count); });
+  watch.posted(duel, engine::DuelEvent{engine::EVT_ACTIVATE, card::kHalfThenDouble, 4, 0}, 0);
+  watch.reached(duel, 0);
+  // The frame that plays the show asks for the discard.
+  duel.rec.state.request.state = engine::request_state::kPending | engine::REQ_DISCARD << engine::request_state::kKindShift;
+  watch.reached(duel, 1);
+  watch.reached(duel, 1);
+  // The next step discards the card and posts its move.
+  const engine::CardWord discarded = duel.rec.player(0).hand[0];
+  ASSERT_GE(engine::hand_remove_card(duel, 0, discarded), 0);
+  ASSERT_TRUE(engine::grave_add(duel, discarded));
+  duel.rec.events.count = 1;
+  watch.posted(duel, engine::DuelEvent{engine::EVT_MOVE_BY_SERIAL, 0, 0, 0}, 1);
+  watch.reached(duel, 2);
+  watch.settled(duel);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].number, card::kHalfThenDouble);
+  EXPECT_TRUE(seen[0].moves.empty()) << describe_outcome(seen[0]);
 }
 
 }  // namespace
