@@ -35,6 +35,7 @@ inline constexpr u16 kNormalSeraph1700 = 23;  // normal monster: seraph, level 4
 inline constexpr u16 kNormalPyre1950 = 25;  // normal monster: pyre, level 6, ATK 1950 DEF 2200; no effect
 inline constexpr u16 kNormalWyrm1100 = 27;  // normal monster: wyrm, level 4, ATK 1100 DEF 1000; no effect
 inline constexpr u16 kFusionMachine2050 = 29;  // fusion monster: machine, level 7, ATK 2050 DEF 2250
+inline constexpr u16 kNormalMachine2250 = 30;  // normal monster: machine, level 8, ATK 2250 DEF 2300; no effect
 inline constexpr u16 kNormalMachine2500 = 31;  // normal monster: machine, level 8, ATK 2500 DEF 2350; no effect
 // effect monster without effect of its own; coin-wipe monster and two spells make use of it
 inline constexpr u16 kEffectlessComboBrute = 34;
@@ -68,6 +69,7 @@ inline constexpr u16 kFusionPsion2650 = 68;  // fusion monster: psion, level 8, 
 inline constexpr u16 kNormalKnight1450 = 69;  // normal monster: knight, level 3, ATK 1450 DEF 1100; no effect
 // effect monster: played as equip on the host (ATK 0, DEF 2000); gains a counter per standby
 inline constexpr u16 kCountingEquipMonster = 71;
+inline constexpr u16 kNormalPyre200 = 72;  // normal monster: pyre, level 1, ATK 200 DEF 850; no effect
 inline constexpr u16 kNormalGaleKnight800 = 73;  // normal monster: knight, level 3, ATK 800 DEF 1200; no effect
 inline constexpr u16 kNormalSeraph1400 = 80;  // normal monster: seraph, level 4, ATK 1400 DEF 1400; no effect
 // effect monster: with "Clockwork Rig" attached, tribute it to summon "Glass Crusher"
@@ -81,6 +83,7 @@ inline constexpr u16 kFusionMachine1800 = 85;  // fusion monster: machine, level
 inline constexpr u16 kTributeBurnHalfAtk = 88;
 inline constexpr u16 kNormalSeraph1250 = 90;  // normal monster: seraph, level 4, ATK 1250 DEF 1500; no effect
 inline constexpr u16 kFusionMachine2700 = 91;  // fusion monster: machine, level 8, ATK 2700 DEF 2900
+inline constexpr u16 kNormalUndead1050 = 93;  // normal monster: undead, level 3, ATK 1050 DEF 850; no effect
 // effect monster: flip summoned or turned to attack -> return a foe's monster to hand
 inline constexpr u16 kRiseBouncesFoeMonster = 94;
 inline constexpr u16 kNormalBrute1650 = 96;  // normal monster: brute, level 6, ATK 1650 DEF 1950; no effect
