@@ -1,8 +1,9 @@
 // Opens the application's window and prints, a line each, the text the
 // keyboard text entry makes of the keys typed into it (UTF-8), each letter
-// it could not keep in brackets ("[ф]"), and "|" for each press of Return,
-// until the window is closed (also by a quit: SIGTERM or SIGINT, or the loss
-// of its X server) or the given number of seconds has passed. The text is
+// it could not keep in brackets ("[ф]"), and "|" for each press of Return
+// (that ends its frame's keys), until the window is closed (also by a quit:
+// SIGTERM or SIGINT, or the loss of its X server) or the given number of
+// seconds has passed. The text is
 // kept in the game's Western code page, or in its Japanese one with
 // ZANTRI_PROBE_CODE_PAGE=932. Used by layouts_test.sh.
 #include <cstdio>
@@ -46,9 +47,8 @@ class ProbeApp : public CApplication {
       }
       if (text.state() == kKeyTextReady || !unkept.empty()) {
         std::printf("%s%s\n", unkept.c_str(), os::DecodeToUtf8(os::TextCodePage(), text.text()).c_str());
-      } else if (text.state() == kKeyTextKey && text.lastVirtualKey() == os::kVkReturn) {
-        std::printf("|\n");
       }
+      if (text.state() != kKeyTextNone && text.lastVirtualKey() == os::kVkReturn) std::printf("|\n");
       std::fflush(stdout);
       window().WaitForInput(kFrameMs);
     }

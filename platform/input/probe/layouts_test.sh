@@ -33,7 +33,9 @@
 # given apart where it does not, for the player to be told: "[ф]".
 #
 # Each row types its sequences with Return between them; the probe prints
-# each text, and "|" for Return.
+# each text, and "|" for Return. Keys are typed a moment apart, as a hand
+# types; "quick:K1,K2,..." types its keys all at once, as a quick hand types
+# them into one frame (or a frame that comes late): none is lost.
 #   layouts_test.sh PROBE GROUP_KEYS IM_OWNER   (exit 77: skipped, no Xvfb, xdotool or setxkbmap)
 set -u
 probe="$1"
@@ -54,6 +56,8 @@ printf '%s\n' 'include "%L"' '<Multi_key> <z> <z> : "¤" currency' >"$work/own.X
 # layout | variant | Compose key | locale | environment | keys | what the entry types ("|" for Return)
 rows=(
   "us|||C.UTF-8||asciicircum e Return apostrophe e Return quotedbl u Return|^e|'e|\"u|"
+  "us|||C.UTF-8||quick:q,u,i,c,k,space,t,y,p,i,n,g Return|quick typing|"
+  "fr|||C.UTF-8||quick:dead_circumflex,e,t,e Return|ête|"
   "us||compose:menu|C.UTF-8||Multi_key apostrophe e Return Multi_key asciicircum a Return Multi_key o c Return Multi_key quotedbl u Return Multi_key c comma Return|é|â|©|ü|ç|"
   "us||compose:menu|C.UTF-8|XCOMPOSEFILE=$work/own.XCompose|Multi_key z z Return Multi_key o c Return|¤|©|"
   "us|intl||C.UTF-8||dead_circumflex e Return dead_acute a Return dead_diaeresis u Return dead_grave o Return dead_tilde n Return dead_acute space Return dead_circumflex b Return|ê|á|ü|ò|ñ|'||"
@@ -111,6 +115,10 @@ type_keys() {
     if [ "$key" = im:on ] || [ "$key" = im:off ]; then
       flush
       "${key/:/_}"
+    elif [ "${key#quick:}" != "$key" ]; then
+      flush
+      # shellcheck disable=SC2046
+      xdotool key --delay 0 $(tr ',' ' ' <<<"${key#quick:}")
     elif [ "${key#group:}" != "$key" ]; then
       flush
       group="${key#group:}"
