@@ -159,6 +159,7 @@ std::uint8_t* CKeyTextInput::ModifierByte(std::uint8_t key) {
 
 void CKeyTextInput::Update() {
   text_.clear();
+  keyTexts_.clear();
   unkept_.clear();
   state_ = kKeyTextNone;  // a modifier types nothing
   if (keys_.empty()) {
@@ -223,15 +224,19 @@ void CKeyTextInput::TypeKey(const KeptKey& kept) {
 
 void CKeyTextInput::Finish(const std::u32string& out) {
   const os::CodePage page = os::TextCodePage();
+  std::string kept;
   for (const char32_t c : out) {
     if (const std::optional<std::string> encoded = os::EncodeFromUtf32Exact(page, std::u32string_view(&c, 1))) {
-      text_ += *encoded;
-      state_ = kKeyTextReady;
+      kept += *encoded;
     } else {
       unkept_.push_back(c);
     }
   }
   pending_ = 0;
+  if (kept.empty()) return;
+  text_ += kept;
+  keyTexts_.push_back(std::move(kept));
+  state_ = kKeyTextReady;
 }
 
 int LowestSetBit(std::uint32_t mask) {

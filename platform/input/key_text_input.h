@@ -73,6 +73,10 @@ class CKeyTextInput : public CWindowListener {
   // a key (three with the accent of a dead key held before text the host
   // composed).
   const char* text() const { return text_.c_str(); }
+  // The same, one string for each key that typed text: a reader that takes
+  // text key by key (a name refuses a character and what its key typed
+  // after it) takes each as if it came in a frame of its own.
+  const std::vector<std::string>& keyTexts() const { return keyTexts_; }
   // The letters typed this frame that the text code page cannot hold (none
   // of them is in text()); state() is kKeyTextKey when no other letter came.
   const std::u32string& unkept() const { return unkept_; }
@@ -104,6 +108,7 @@ class CKeyTextInput : public CWindowListener {
   KeptKey lastKept_;           // the last key-down, also once updated
   bool takesText_ = false;     // the last key-down was a plain one
   std::string text_;
+  std::vector<std::string> keyTexts_;
   std::u32string unkept_;
   std::uint32_t pending_ = 0;
   std::uint32_t state_ = kKeyTextNone;

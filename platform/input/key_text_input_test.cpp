@@ -192,19 +192,21 @@ TEST_F(KeyTextTest, EveryKeyOfAFrameCountsInOrder) {
     const char* name;
     int language;
     std::vector<Stroke> strokes;  // all before one update
-    std::string text;
+    std::vector<std::string> keyTexts;
     std::uint32_t state;
     std::uint8_t lastKey;
   };
   const FrameCase cases[] = {
-      {"two letters", os::kLayoutEnglish, {{'A', U"a"}, {'B', U"b"}}, "ab", kKeyTextReady, 'B'},
+      {"two letters", os::kLayoutEnglish, {{'A', U"a"}, {'B', U"b"}}, {"a", "b"}, kKeyTextReady, 'B'},
       {"a shifted letter among them", os::kLayoutEnglish, {{'A', U"a"}, {os::kVkShift, U""}, {'B', U"B", true}},
-       "aB", kKeyTextReady, 'B'},
-      {"letters, then Enter", os::kLayoutEnglish, {{'O', U"o"}, {'K', U"k"}, {os::kVkReturn, U""}}, "ok",
+       {"a", "B"}, kKeyTextReady, 'B'},
+      {"letters, then Enter", os::kLayoutEnglish, {{'O', U"o"}, {'K', U"k"}, {os::kVkReturn, U""}}, {"o", "k"},
        kKeyTextReady, os::kVkReturn},
-      {"a dead key and its letter", os::kLayoutFrench, {frCircumflex, {'E', U"e"}, {'T', U"t"}}, "\xEAt",
+      {"a dead key and its letter", os::kLayoutFrench, {frCircumflex, {'E', U"e"}, {'T', U"t"}}, {"\xEA", "t"},
        kKeyTextReady, 'T'},
-      {"control keys alone", os::kLayoutEnglish, {{os::kVkLeft, U""}, {os::kVkBack, U""}}, "", kKeyTextKey,
+      {"two characters of one key", os::kLayoutSpanish, {{'B', U"~b"}, {'C', U"c"}}, {"~b", "c"}, kKeyTextReady,
+       'C'},
+      {"control keys alone", os::kLayoutEnglish, {{os::kVkLeft, U""}, {os::kVkBack, U""}}, {}, kKeyTextKey,
        os::kVkBack},
   };
   for (const FrameCase& c : cases) {
@@ -215,7 +217,10 @@ TEST_F(KeyTextTest, EveryKeyOfAFrameCountsInOrder) {
       for (char32_t ch : stroke.text) Send(os::kMsgChar, ch, 1);
       host_->SetKeyDown(os::kVkShift, false);
     }
-    EXPECT_EQ(Frame(), c.text) << c.name;
+    std::string joined;
+    for (const std::string& key : c.keyTexts) joined += key;
+    EXPECT_EQ(Frame(), joined) << c.name;
+    EXPECT_EQ(text().keyTexts(), c.keyTexts) << c.name;
     EXPECT_EQ(text().state(), c.state) << c.name;
     EXPECT_EQ(text().lastVirtualKey(), c.lastKey) << c.name;
     EXPECT_EQ(Frame(), "") << c.name << ": typed once";
