@@ -175,7 +175,7 @@ bool EffectFileLoads(const std::string& path) {
   AudioReaderPtr reader = CAudioReaderFactory().CreateReader(path);
   if (!reader) return false;
   const WAVEFORMATEX* format = reader->GetFormat();
-  return format != nullptr && IsPlayableBuffer(*format, reader->GetTotalBytes());
+  return format != nullptr && IsDecodableSound(*format, reader->GetTotalBytes());
 }
 
 std::unique_ptr<EffectBank> OpenEffectBank(const std::string& folder) {
