@@ -21,10 +21,10 @@
 #include "platform/files/resource_table.h"
 
 // The most sound a file decoded whole (a sound effect, a voice line) may
-// hold: ten seconds of CD sound (44,100 Hz, two channels, 16 bits), five
-// times the longest the game plays; a longer one is refused before anything
-// is decoded or made room for.
-inline constexpr std::uint32_t kSoundMaxBytes = 10 * 44100 * 2 * 2;
+// hold: a minute of CD sound (44,100 Hz, two channels, 16 bits), about 10
+// MB, where the longest the game plays lasts two seconds; a longer one is
+// refused before anything is decoded or made room for.
+inline constexpr std::uint32_t kSoundMaxBytes = 60 * 44100 * 2 * 2;
 // Whether a sound of this format and length is one the game decodes whole.
 bool IsDecodableSound(const WAVEFORMATEX& format, std::uint32_t bytes);
 
