@@ -45,6 +45,9 @@ inline constexpr BanishingSummon kBanishingSummons[] = {
     {card::kBanishesBeasts, 3}, {card::kBanishesRadiant, 2}, {card::kBanishesAqua, 1},
     {card::kBanishesTerra, 1},  {card::kBanishesBlaze, 1},   {card::kBanishesGale, 1},
 };
+// The set counter traps that negate a summon, asked about in the summon's
+// response window in this order.
+inline constexpr std::array<u16, 2> kResponseSetCards = {card::kTributeNegateSummon, card::kHalfLifeNegateAny};
 }  // namespace summon_card
 
 // The results of the checks.
