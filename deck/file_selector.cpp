@@ -143,6 +143,8 @@ void CFileSelector::Open(int mode, int centreX, int centreY, std::string_view di
   BuildButtons(buttons, nullptr, 2, GetSortKey() + 1);
   ClearChildren();
   PlaceChildren();
+  m_nameBox.SetUnkeptNotice(OnScreenText(NoticeText(CTextInputBox::kUnkeptNoticeText)), kNoticeLeft, kNoticeTop,
+                            kNoticeRight, kNoticeColor);
 
   // 4-5.
   SetFocus(FILE_FOCUS_LIST, true);

@@ -118,6 +118,12 @@ class CFileSelector : public CDeckDialog {
   static constexpr unsigned kTextImportTrimmed = 4138;
   static constexpr unsigned kTextImportForeign = 4139;
   static constexpr unsigned kTextNotWritten = 4143;
+  // Where the name box tells that a typed letter cannot be kept: left of the
+  // buttons, below the name's label, in the colour of the frame's hints.
+  static constexpr int kNoticeLeft = 13;
+  static constexpr int kNoticeTop = 214;
+  static constexpr int kNoticeRight = 118;
+  static constexpr ColorRef kNoticeColor = 0xC0DCE8;
 
   // Taking the game's mouse; the buttons take the sort key + 1. Not open
   // until Open and then CPopup::Open (the opening animation).
