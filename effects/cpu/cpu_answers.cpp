@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "effects/cpu/cpu_judge.h"
+#include "engine/actions/summon.h"
 #include "engine/state/board_basics.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_lookup.h"
@@ -17,11 +18,8 @@ using namespace engine;
 
 namespace {
 
-// The set cards the summon's response window asks about, which negate the
-// summon: the CPU turns them over against a monster of the opponent's with
-// at least this ATK.
-// counter traps that negate a summon
-constexpr u16 kSummonAnswers[] = {card::kHalfLifeNegateAny, card::kTributeNegateSummon};
+// The CPU turns over the set cards the summon's response window asks about
+// against a monster of the opponent's with at least this ATK.
 constexpr int kSummonWorthNegating = 1800;
 
 // The cards whose question the CPU always answers yes: the hand card that
@@ -71,7 +69,8 @@ int cpu_declare_type(Duel& duel, int player, u16 card_index) {
 
 bool cpu_answer_yes_no(Duel& duel, int player, u16 card_number) {
   if (std::ranges::find(kAlwaysYes, card_number) != std::end(kAlwaysYes)) return true;
-  if (std::ranges::find(kSummonAnswers, card_number) != std::end(kSummonAnswers)) return negates_summon(duel, player);
+  if (std::ranges::find(summon_card::kResponseSetCards, card_number) != summon_card::kResponseSetCards.end())
+    return negates_summon(duel, player);
   return false;
 }
 
