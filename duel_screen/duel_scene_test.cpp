@@ -361,19 +361,38 @@ TEST_F(DuelSceneTest, AnAutomaticDuelOpensOnTheStartPictureAndEndsOnTheResult) {
   EXPECT_EQ(duel_sim::board_digest(harness.Duel().rec), live.digest);
 }
 
-}  // namespace
+// A LAN duel against Cara, whose end of the link is never read: she keeps
+// the link and never plays (she begins). The harness runs the pointer group
+// as the game's cursor layer does.
+class LanDuelSceneTest : public DuelSceneTest {
+ protected:
+  LanDuelSceneTest() {
+    duel_screen::g_LanPlayerNames = {"Ayla", "Cara"};
+    localEnd->set_host(false);
+    harness.lan = localEnd;
+    harness.cursorLayer = true;
+  }
+  ~LanDuelSceneTest() override {
+    harness.EndScene();
+    harness.lan = nullptr;
+    harness.cursorLayer = false;
+  }
+  CDuelScene& Start() {
+    engine::DuelSetupRecord setup = SimSetup(engine::SETUP_LAN, 3);
+    setup.first_player = 1;
+    return harness.Start(setup, ShortDecks());
+  }
+
+  std::pair<std::unique_ptr<engine::LoopbackLan>, std::unique_ptr<engine::LoopbackLan>> ends =
+      engine::LoopbackLan::make_pair();
+  engine::LoopbackLan* localEnd = ends.second.get();
+};
+
 // A LAN duel whose peer keeps the link and never plays: the words over the
 // board name it and say how to leave; Esc asks first (a No keeps the duel),
 // a Yes closes the link and leaves for the main menu.
-TEST_F(DuelSceneTest, APeerThatNeverPlaysIsNamedAndTheDuelCanBeLeft) {
-  duel_screen::g_LanPlayerNames = {"Ayla", "Cara"};
-  auto [peerEnd, localEnd] = engine::LoopbackLan::make_pair();
-  localEnd->set_host(false);
-  harness.lan = localEnd.get();
-  harness.cursorLayer = true;
-  engine::DuelSetupRecord setup = SimSetup(engine::SETUP_LAN, 3);
-  setup.first_player = 1;  // the peer begins, and never does
-  CDuelScene& scene = harness.Start(setup, ShortDecks());
+TEST_F(LanDuelSceneTest, APeerThatNeverPlaysIsNamedAndTheDuelCanBeLeft) {
+  CDuelScene& scene = Start();
   for (int frame = 0; frame < 300; ++frame) ASSERT_TRUE(harness.Step());
   const duel_screen::LanWait wait = scene.GetLanWait();
   EXPECT_EQ(wait.what, OnScreenText(NoticeText(CDuelScene::kLanWaitingForPlayText, {"Cara"})));
@@ -413,22 +432,13 @@ TEST_F(DuelSceneTest, APeerThatNeverPlaysIsNamedAndTheDuelCanBeLeft) {
   EXPECT_EQ(scene.GetNextScene(), SCENE_MAIN_MENU);
   EXPECT_EQ(harness.lanCloses, 1) << "the link is closed, so the peer is told";
   EXPECT_TRUE(localEnd->closed());
-  harness.lan = nullptr;
-  harness.cursorLayer = false;
 }
 
 // A LAN duel decided on this machine whose peer never sends its word on the
 // end (the duel's last exchange): the words say whom the result waits for,
 // and Esc goes on to the result without it.
-TEST_F(DuelSceneTest, AnEndThePeerNeverConfirmsIsLeftForTheResult) {
-  duel_screen::g_LanPlayerNames = {"Ayla", "Cara"};
-  auto [peerEnd, localEnd] = engine::LoopbackLan::make_pair();
-  localEnd->set_host(false);
-  harness.lan = localEnd.get();
-  harness.cursorLayer = true;
-  engine::DuelSetupRecord setup = SimSetup(engine::SETUP_LAN, 3);
-  setup.first_player = 1;
-  CDuelScene& scene = harness.Start(setup, ShortDecks());
+TEST_F(LanDuelSceneTest, AnEndThePeerNeverConfirmsIsLeftForTheResult) {
+  CDuelScene& scene = Start();
   for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(harness.Step());
   // The duel is won here: the other side's life points are gone, this
   // machine's last events are played on both boards and its end is told.
@@ -454,8 +464,7 @@ TEST_F(DuelSceneTest, AnEndThePeerNeverConfirmsIsLeftForTheResult) {
   EXPECT_EQ(scene.GetNextScene(), SCENE_MATCH_END);
   EXPECT_FALSE(engine::net_link_broken(harness.Duel())) << "the result screen shows the result";
   EXPECT_EQ(engine::duel_get_result(harness.Duel()), engine::DUEL_RESULT_WIN);
-  harness.lan = nullptr;
-  harness.cursorLayer = false;
 }
 
+}  // namespace
 }  // namespace duel_screen

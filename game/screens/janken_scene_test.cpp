@@ -410,6 +410,14 @@ class ScriptedJanken : public CJankenScene {
   void GlideIfKeyInput(int x, int y) override { GlideTo(x, y); }
 };
 
+// The set-up record of a LAN duel's scene on one side.
+engine::DuelSetupRecord LanSetup(int localSide) {
+  engine::DuelSetupRecord setup;
+  setup.mode = engine::SETUP_LAN;
+  setup.local_side = localSide;
+  return setup;
+}
+
 JankenParts LanEnd(engine::DuelSetupRecord& setup, Wire& wire, bool a) {
   JankenParts parts;
   parts.setup = &setup;
@@ -472,9 +480,7 @@ TEST(JankenLanPair, BothSidesAgreeOnTheFirstPlayer) {
 
 TEST(JankenLanPair, MalformedMessagesAreIgnoredAndAVanishedPeerEndsTheScene) {
   g_Random.Seed(3);
-  engine::DuelSetupRecord setup;
-  setup.mode = engine::SETUP_LAN;
-  setup.local_side = 1;
+  engine::DuelSetupRecord setup = LanSetup(1);
   Wire wire;
   ScriptedJanken b(LanEnd(setup, wire, false));
   b.Enter();
@@ -515,9 +521,7 @@ TEST(JankenLanPair, EveryWaitForAPeerThatNeverGoesOnNamesItAndCanBeLeft) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_Random.Seed(5);
-    engine::DuelSetupRecord setup;
-    setup.mode = engine::SETUP_LAN;
-    setup.local_side = 1;
+    engine::DuelSetupRecord setup = LanSetup(1);
     Wire wire;
     JankenParts parts = LanEnd(setup, wire, false);
     int closes = 0;
@@ -572,9 +576,7 @@ TEST(JankenLanPair, TheWordsOfAWaitNameThePeer) {
   GameHarness game;  // the game's texts
   game.Run(1);
   g_Random.Seed(5);
-  engine::DuelSetupRecord setup;
-  setup.mode = engine::SETUP_LAN;
-  setup.local_side = 1;
+  engine::DuelSetupRecord setup = LanSetup(1);
   Wire wire;
   ScriptedJanken b(LanEnd(setup, wire, false));
   b.Enter();

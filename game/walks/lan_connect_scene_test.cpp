@@ -720,10 +720,11 @@ TEST(LanConnectTables, LongNamesStayInTheirRowsAndTheirWordsInTheirFrame) {
   const Failure failures[] = {Failure::kSessionFull, Failure::kNoAnswer,   Failure::kClosed,
                               Failure::kNotOurs,     Failure::kOtherApplication, Failure::kUnreachable,
                               Failure::kRefused};
-  // The row's place on the screen (the panel's x plus the row's), the name
-  // box in the left column (the player's own name, in the same red), and the
-  // host name's colour.
-  constexpr int kRowLeft = 322, kRowRight = 762, kRowTop = 104, kRowBottom = 144;
+  // The room between the marks at the ends of the row's bar on the screen
+  // (the panel's x plus the row's, 30 pixels in), the name box in the left
+  // column (the player's own name, in the same red), and the host name's
+  // colour.
+  constexpr int kRowLeft = 322 + 30, kRowRight = 762 - 30, kRowTop = 104, kRowBottom = 144;
   constexpr int kNameBoxRight = 254, kNameBoxTop = 131;
   constexpr ColorRef kNameRed = 0x0000FF;
   constexpr std::uint32_t kRound = 16;

@@ -93,8 +93,9 @@ constexpr std::size_t kShownNameBytes = 32;
 constexpr std::size_t kShorterNameStep = 8;
 // Stands for the other player in the words until they are shown.
 constexpr std::string_view kPeerMark = "\x01";
-// Room the host's name leaves on each side of its row.
-constexpr int kRowNameMargin = 12;
+// Room the host's name leaves on each side of its row: clear of the marks
+// at both ends of the selected row's bar.
+constexpr int kRowNameMargin = 30;
 
 // What the player reads when a join fails, by what the transport saw.
 struct FailureWords {

@@ -165,7 +165,7 @@ class CLanConnectScene : public CScene {
   static constexpr int kWordsWidth = 220, kWordsHeight = 96;
   // Frames a failed join's words stand at least beside the new list before
   // a change of the list takes them away.
-  static constexpr int kFailureReadFrames = 150;
+  static constexpr int kFailureReadFrames = 300;
   const CLinkedPtrVector<LanHostRow>& GetRows() const { return m_rows; }
   // Where an item's glide goes; false for no such item.
   bool ItemPoint(int item, int* x, int* y) const;
