@@ -1,7 +1,5 @@
 #include "platform/input/key_text_input.h"
 
-#include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
