@@ -96,7 +96,9 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     case Show::PileTurnOver:
     case Show::PileSortKey: PresentSprite(what); break;
     case Show::DuelStartEffect: m_scene.AddDuelEffect(new CDuelStartEffect(m_scene.EffectContext())); break;
-    case Show::DuelEndEffect: m_scene.AddDuelEffect(new CDuelEndEffect(m_scene.EffectContext(), what.a)); break;
+    case Show::DuelEndEffect:
+      m_scene.AddDuelEffect(new CDuelEndEffect(m_scene.EffectContext(), what.a, what.b != 0));
+      break;
     case Show::MessageDialog: m_scene.OpenDialog(what.a, what.b, what.c, what.text); break;
     case Show::CurtainCloseEffect: m_scene.AddDuelEffect(new CCurtainCloseEffect(m_scene.EffectContext())); break;
     // Presenters still to come complete at once.

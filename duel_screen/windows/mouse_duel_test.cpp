@@ -12,6 +12,7 @@
 #include <string>
 
 #include "display/testing/golden_image.h"
+#include "duel_screen/effects/duel_start_end.h"
 #include "duel_screen/effects/exclusion_effect.h"
 #include "duel_screen/testing/mouse_player.h"
 #include "duel_screen/windows/dialog_fixture.h"
@@ -462,7 +463,8 @@ TEST_F(MouseDuelTest, AHandMonsterSaysHowToSetItAndARightClickThenAClickSetsItFa
 // activated now. Then he rests the pointer on his deck, where a hint says how
 // to surrender (click twice); the first click offers the surrender, the
 // second chooses it, the question rests on No and a click on Yes ends the
-// duel, lost.
+// duel, lost: the board tells the surrender (its own result picture) and
+// his life points stay as they stood.
 TEST_F(MouseDuelTest, ASpellThatCannotBeActivatedSaysSoAndSurrenderFromTheOwnDeckEndsTheDuel) {
   constexpr int kMostFrames = 3000;
   constexpr engine::u16 kCallBack = 1008;  // special summons a monster from either graveyard
@@ -505,12 +507,21 @@ TEST_F(MouseDuelTest, ASpellThatCannotBeActivatedSaysSoAndSurrenderFromTheOwnDec
       }
     }
     ASSERT_NE(question, nullptr) << "the question whether he surrenders";
+    const int lifePoints = duel.rec.player(0).life_points;
+    ASSERT_GT(lifePoints, 0);
     Click(question->GetYes().PointX(), question->GetYes().PointY());
+    const CDuelEndEffect* end = nullptr;
     for (int i = 0; i < 600 && !scene.IsDuelOver(); ++i) {
       if (!Step()) break;  // the scene has left for the match's end
+      if (end == nullptr) end = testing::RunningEffect<CDuelEndEffect>(scene);
     }
     EXPECT_TRUE(scene.IsDuelOver());
     EXPECT_EQ(engine::duel_get_result(duel), engine::DUEL_RESULT_LOSS);
+    EXPECT_EQ(engine::duel_get_ending(duel), engine::DuelEnding::Surrender);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->GetPicture(), kResultGaveUp);
+    EXPECT_EQ(duel.rec.player(0).life_points, lifePoints);
+    EXPECT_EQ(scene.GetStatus().Counter(0).GetShown(), lifePoints);
     break;
   }
   EXPECT_TRUE(tried) << "a duel whose first hand holds the spell";

@@ -42,7 +42,7 @@ enum class Show : u8 {
   DuelStartEffect,
   AutoDuelBanner,
   LanDuelBanner,
-  DuelEndEffect,        // a the result from the local side: 0 won, 1 lost, 2 draw
+  DuelEndEffect,        // a the result from the local side: 0 won, 1 lost, 2 draw; b 1: by a surrender
   // Opponent reactions (player, card number in a, values b c).
   ReactCardDestroyed,
   ReactCardRevealed,
@@ -80,7 +80,6 @@ enum class Show : u8 {
   FusionMaterialRelease,  // player, a zone, b value
   // Life-point counters: what the engine's life-point record shows.
   LifePointsChange,     // player, a amount, b zone (-1 none)
-  LifePointsSet,        // player, a value (at once)
   LifePointsRoll,       // player, a the new total: the counter rolls to it
   // The lesson overlay.
   TutorialBustupShow,   // a side

@@ -58,12 +58,12 @@ CResultImageTask::CResultImageTask(int slot) : CTask(TASK_GROUP_SCREEN), m_slot(
 
 CResultImageTask::~CResultImageTask() { m_layout.UnloadByLevel(kAllLevels); }
 
-int CResultImageTask::SlotOf(int duelResult, bool linkBroken) {
+int CResultImageTask::SlotOf(int duelResult, bool linkBroken, bool surrendered) {
   if (linkBroken) return kSlotLinkBroken;
   switch (duelResult & 3) {
-    case engine::MATCH_WON: return kSlotWon;
+    case engine::MATCH_WON: return duel_screen::ResultPictureOf(kSlotWon, surrendered);
     case engine::MATCH_DRAW: return kSlotDraw;
-    default: return kSlotLost;
+    default: return duel_screen::ResultPictureOf(kSlotLost, surrendered);
   }
 }
 

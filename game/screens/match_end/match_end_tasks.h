@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "blit/core/geometry.h"
+#include "duel_screen/effects/duel_start_end.h"
 #include "engine/flow/duel_setup.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
@@ -25,8 +26,15 @@ inline constexpr int kCentreY = 300;
 
 class CResultImageTask : public CTask {
  public:
-  // Slots of "duel/effect/duelend.txt".
-  enum : int { kSlotWon = 0, kSlotLost = 1, kSlotDraw = 2, kSlotLinkBroken = 3 };
+  // Slots of "duel/effect/duelend.txt" (the duel screen's result pictures).
+  enum : int {
+    kSlotWon = duel_screen::kResultWon,
+    kSlotLost = duel_screen::kResultLost,
+    kSlotDraw = duel_screen::kResultDraw,
+    kSlotLinkBroken = duel_screen::kResultLinkBroken,
+    kSlotGaveUp = duel_screen::kResultGaveUp,
+    kSlotRivalGaveUp = duel_screen::kResultRivalGaveUp,
+  };
   static constexpr std::int32_t kSortKey = -1;
   static constexpr int kFadeStep = 16;
   static constexpr int kFadeEnd = 256;
@@ -35,8 +43,8 @@ class CResultImageTask : public CTask {
   ~CResultImageTask() override;
 
   // The slot of a duel's result entry (1 won, 2 lost, 3 draw; 0 shows the
-  // loss), or of a broken link.
-  static int SlotOf(int duelResult, bool linkBroken);
+  // loss), decided by a surrender or not, or of a broken link.
+  static int SlotOf(int duelResult, bool linkBroken, bool surrendered = false);
 
   void StartFade() { m_started = true; }
   bool IsStarted() const { return m_started; }
