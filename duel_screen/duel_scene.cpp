@@ -192,6 +192,7 @@ int CDuelScene::Frame(CImage* target) {
     RunEngineTick();
     UpdateRefusedButtonHint();
     UpdatePointedCardHint();
+    UpdateResponseWords();
     MarkHandCards();
     const CCardSprite* focused = m_sprites.View().focused;
     const bool handFocus = focused != nullptr && WordLocation(focused->GetPosition()) == kHand;
@@ -470,13 +471,21 @@ void CDuelScene::UpdatePointedCardHint() {
         top = {sprite->GetX(), std::max(sprite->GetY() - CCardPictures::LargeSize().height / 4, 0)};
     }
   }
+  // The hint names the way of the device in use.
+  hint = CHelpHint::ForDevice(hint, KeysInUse());
   m_helpHint.SetStanding(CHelpHint::kStandCard, hint, {top.x, top.y - m_helpHint.HintSize(hint).height / 2});
 }
 
 void CDuelScene::ShowResponseWait(bool waiting, std::span<const engine::BoardPlace> places) {
   m_affect.SetResponders(waiting ? std::vector<engine::BoardPlace>(places.begin(), places.end())
                                  : std::vector<engine::BoardPlace>{});
-  m_helpHint.SetStanding(CHelpHint::kStandWait, waiting ? CHelpHint::kRespondWords : -1, kResponseWordsCentre);
+  m_responseWait = waiting;
+  UpdateResponseWords();
+}
+
+void CDuelScene::UpdateResponseWords() {
+  const int hint = m_responseWait ? CHelpHint::ForDevice(CHelpHint::kRespondWords, KeysInUse()) : -1;
+  m_helpHint.SetStanding(CHelpHint::kStandWait, hint, kResponseWordsCentre);
 }
 
 void CDuelScene::RunEngineTick() {

@@ -230,6 +230,8 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // The hint over the card under the pointer: why a hand spell's click sets
   // it, and how to surrender on one's own deck.
   void UpdatePointedCardHint();
+  // The words of the wait for a response follow the device in use.
+  void UpdateResponseWords();
   // Drops a dead dialog, then lets the current one take the pointer.
   bool DialogTakesPointer();
   // The words over an open card-choice window follow the device in use.
@@ -292,6 +294,8 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   bool m_picking = false;
   // The words over the board tell of a card that shows a hand.
   bool m_handNotice = false;
+  // The duel waits for the local player's response.
+  bool m_responseWait = false;
   // Ticks in a row that did not look at the pointer: a wait survives a
   // few (an animation between two picks of one request).
   int m_pickQuiet = 0;
