@@ -339,7 +339,10 @@ int phase_upkeep_cost(u16 card_number) {
     u16 card_number;
     int life_points;
   };
-  static constexpr UpkeepCost kUpkeepCosts[] = {{1099, 2000}, {1131, 100}, {1154, 700}, {1420, 1000}, {1424, 500}};
+  static constexpr UpkeepCost kUpkeepCosts[] = {
+      {card::kHalvesAttackerAtk, 2000}, {card::kStrongAttackBan, 100},   {card::kSpellNegator, 700},
+      {card::kAtkUpDefDown1000, 1000},  {card::kCoinZeroesAttacker, 500},
+  };
   for (const UpkeepCost& cost : kUpkeepCosts)
     if (cost.card_number == card_number) return cost.life_points;
   return 0;

@@ -8,7 +8,7 @@
 
 #include <span>
 
-#include "engine/cards/phase_watches.h"
+#include "engine/flow/turn/phase_watches.h"
 #include "engine/flow/flow_steps.h"
 #include "engine/flow/turn/phase_work.h"
 #include "engine/state/duel.h"

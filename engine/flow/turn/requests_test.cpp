@@ -170,7 +170,7 @@ TEST_F(RequestTest, TheCpuPicksAnOpponentsHandCardAtOnce) {
 
 TEST_F(RequestTest, AHandPickMustSuitTheAskingCard) {
   board.hand(0, {kGolem, kSpell});
-  req_pick_hand_card(duel, 0, index_of(1094));  // a card that is no monster
+  req_pick_hand_card(duel, 0, index_of(card::kDestroyThenSetFromHand));  // a card that is no monster
   human_points_at(0, LOC_HAND, 0);
   run_request(5, false);
   EXPECT_TRUE(req_pending(duel));
@@ -182,10 +182,10 @@ TEST_F(RequestTest, AHandPickMustSuitTheAskingCard) {
 
 TEST_F(RequestTest, TheCpuPicksAHandCardAtRandomAndEndsWhenNoneFits) {
   board.hand(1, {kGolem, kSentinel});
-  req_pick_hand_card(duel, 1, index_of(1077));
+  req_pick_hand_card(duel, 1, index_of(card::kShuffleFoeHandCard));
   run_request();
   EXPECT_LT(answer(), 2);
-  req_pick_hand_card(duel, 1, index_of(1094));  // only monsters in hand
+  req_pick_hand_card(duel, 1, index_of(card::kDestroyThenSetFromHand));  // only monsters in hand
   run_request();
   EXPECT_FALSE(req_pending(duel));
 }
@@ -240,7 +240,7 @@ TEST_F(RequestTest, NothingToTributeEndsTheRequestAtOnce) {
 
 TEST_F(RequestTest, TheHumanDeclaresATypeAndAttributesThroughIconDialogs) {
   screen.answers = {5, 0x11};
-  req_declare_type(duel, 0, index_of(1145));
+  req_declare_type(duel, 0, index_of(card::kTypeForAll));
   run_request();
   EXPECT_EQ(answer(), 5);
   req_declare_attributes(duel, 0, 2, 0x3F);
@@ -254,15 +254,15 @@ TEST_F(RequestTest, TheHumanDeclaresATypeAndAttributesThroughIconDialogs) {
 }
 
 TEST_F(RequestTest, TheCpuDeclaresATypeByTheCardsItOwns) {
-  req_declare_type(duel, 1, index_of(1145));
+  req_declare_type(duel, 1, index_of(card::kTypeForAll));
   run_request();
   EXPECT_EQ(answer(), 0xFFFF);
-  board.grave(1, {1352});
-  req_declare_type(duel, 1, index_of(1145));
+  board.grave(1, {card::kPyreAttackBan});
+  req_declare_type(duel, 1, index_of(card::kTypeForAll));
   run_request();
   EXPECT_EQ(answer(), 9);
-  board.deck(1, {1253});
-  req_declare_type(duel, 1, index_of(1145));
+  board.deck(1, {card::kSerpentBane});
+  req_declare_type(duel, 1, index_of(card::kTypeForAll));
   run_request();
   EXPECT_EQ(answer(), 14);
 }
@@ -286,14 +286,14 @@ TEST_F(RequestTest, TheCpuDeclaresTheOpponentsStrongestAttributesFirst) {
 
 TEST_F(RequestTest, ACardIdIsChosenFromTheListedNumbers) {
   const std::array<u16, 5> numbers = {16, 17, 18, 19, 20};
-  req_choose_card_id(duel, 1, index_of(1081), numbers);
+  req_choose_card_id(duel, 1, index_of(card::kOneOfFiveFromDeck), numbers);
   run_request();
   EXPECT_NE(std::find(numbers.begin(), numbers.end(), answer()), numbers.end());
 
   board.deck(0, {kSentinel});
   candidate_rules.candidates = {duel.rec.player(0).deck[0]};
   screen.decide_choice = [](Duel& d, int, int) { set_choice_cursor(d, 0); };
-  req_choose_card_id(duel, 0, index_of(1081), numbers);
+  req_choose_card_id(duel, 0, index_of(card::kOneOfFiveFromDeck), numbers);
   run_request();
   EXPECT_EQ(answer(), index_of(kSentinel));
   EXPECT_EQ(duel.rec.choice_list.header >> 1, 6);
@@ -308,7 +308,7 @@ TEST_F(RequestTest, CandidatesAreChosenForTheirCardsOnly) {
   req_choose_candidate(duel, 0, index_of(kGolem), 3);
   run_request();
   EXPECT_EQ(answer(), 0);  // no choice for this card
-  req_choose_candidate(duel, 0, index_of(1159), 3);
+  req_choose_candidate(duel, 0, index_of(card::kGraveSummonSpell), 3);
   run_request();
   EXPECT_EQ(answer(), card & 0xFFFF);
   EXPECT_EQ(request().result[1], card >> 16);
@@ -327,9 +327,12 @@ TEST_F(RequestTest, ARequestWithNothingToPickAnswersNone) {
   screen.decide_choice = [](Duel& d, int, int) { set_choice_cursor(d, 0); };
   const std::vector<Case> cases = {
       {"a tribute with no monster", [&] { req_tribute(duel, 1, 0xFFFF, 0); }, {0xFFFF, 0x5678}},
-      {"a card id from an empty list", [&] { req_choose_card_id(duel, 0, index_of(1081), std::array<u16, 1>{16}); },
+      {"a card id from an empty list",
+       [&] { req_choose_card_id(duel, 0, index_of(card::kOneOfFiveFromDeck), std::array<u16, 1>{16}); },
        {0, 0x5678}},
-      {"a candidate from an empty list", [&] { req_choose_candidate(duel, 0, index_of(1159), 3); }, {0, 0}},
+      {"a candidate from an empty list",
+       [&] { req_choose_candidate(duel, 0, index_of(card::kGraveSummonSpell), 3); },
+       {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,7 +347,11 @@ TEST_F(RequestTest, ARequestWithNothingToPickAnswersNone) {
 // ---- yes or no -------------------------------------------------------------------------------
 
 TEST_F(RequestTest, TheCpuAgreesForItsThreeCardsAndNotForOthers) {
-  for (const auto& [number, yes] : {std::pair<u16, u16>{57, 1}, {1321, 1}, {1520, 1}, {1077, 0}, {1149, 0}}) {
+  for (const auto& [number, yes] : {std::pair<u16, u16>{57, 1},
+                                    {card::kSpellNegateUnlessDiscard, 1},
+                                    {card::kGraveSummonOffer, 1},
+                                    {card::kShuffleFoeHandCard, 0},
+                                    {card::kBounceAllResetFaceDown, 0}}) {
     req_yes_no(duel, 1, number);
     run_request();
     EXPECT_EQ(answer(), yes) << number;
@@ -365,7 +372,7 @@ TEST_F(RequestTest, TheCpuNegatesTheOpponentsStrongSummonWithTheSetCardsOfTheWin
   };
   for (const Case& c : {Case{"the opponent's strong monster", 0, kStrong, 1}, Case{"its own", 1, kStrong, 0},
                         Case{"a weak one", 0, kGolem, 0}}) {
-    for (const u16 number : {u16{1031}, u16{1028}}) {
+    for (const u16 number : {u16{card::kTributeNegateSummon}, u16{card::kHalfLifeNegateAny}}) {
       SCOPED_TRACE(::testing::Message() << c.name << ", card " << number);
       board.monster(c.summoner, 2, c.summoned);
       duel.rec.summon.target = static_cast<u32>(c.summoner) | 2u << summon_target::kZoneShift;
@@ -384,10 +391,10 @@ TEST_F(RequestTest, TheHumanIsAskedWithTheCardsText) {
   ASSERT_EQ(screen.dialogs.size(), 1u);
   EXPECT_EQ(screen.dialogs[0].kind, DLG_YES_NO);
   std::string expected;
-  duel_text_format_s(duel.cards(), expected, TextId{227}, duel.cards().card_name(index_of(57)));
+  duel_text_format_s(duel.cards(), expected, TextId{227}, duel.cards().card_name(index_of(card::kHandDamageStopper)));
   EXPECT_EQ(screen.dialogs[0].message, expected);
 
-  req_yes_no_named(duel, 0, 1162, index_of(kGolem));  // a message only
+  req_yes_no_named(duel, 0, card::kNameSealer, index_of(kGolem));  // a message only
   run_request();
   EXPECT_EQ(answer(), 0);
   EXPECT_EQ(screen.dialogs[1].kind, DLG_OK);
