@@ -61,6 +61,9 @@ class DuelScreenHost {
   virtual bool IsDialogBusy() const = 0;
   virtual int PickPhaseByPointer(engine::Duel& duel) = 0;
   virtual void ShowResponseWait(bool waiting, std::span<const engine::BoardPlace> places) = 0;
+  // A player's hand was shuffled after a card of it was shown: the words
+  // over the board say so for a while.
+  virtual void TellHandShuffled(int player) = 0;
 
  protected:
   DuelScreenHost() = default;

@@ -86,6 +86,7 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     case Show::PlayDuelBgmByLead: m_scene.PlayBgmByLead(); break;
     case Show::FieldKind: m_scene.SetFieldKind(what.a); break;
     case Show::ShowCardDetail: m_scene.ShowCardDetail(what.card); break;
+    case Show::HandShuffled: m_scene.TellHandShuffled(what.player); break;
     case Show::PlaceSprite:
     case Show::AnimateSprite:
     case Show::RetargetSprite:

@@ -68,6 +68,7 @@ enum class Show : u8 {
   PileTurnOver,         // player, a location
   PileSortKey,          // player, a location, b sort key
   ShowCardDetail,       // card
+  HandShuffled,         // player: the hand's order was drawn anew after a card of it was shown
   // Battle, phases, field, marks.
   AttackEffectEnd,
   AttackEffectStrike,   // player the target side (-1 the attacker's opponent), a target zone (-1 direct)

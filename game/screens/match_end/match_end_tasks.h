@@ -6,6 +6,8 @@
 //   panel with one mark per duel played so far, which slides in, shows the
 //   mark of the duel just played, and in a decided match presents the
 //   match's result, shaking the panel, and fades out after a won match.
+//   While it waits for a click (or Enter) the words below it say what comes
+//   next and how to go on.
 #pragma once
 
 #include <array>
@@ -16,6 +18,7 @@
 #include "engine/flow/duel_setup.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
+#include "shell/widgets/words_plaque.h"
 
 class CImage;
 
@@ -127,8 +130,19 @@ class CMatchOverlayTask : public CTask {
   explicit CMatchOverlayTask(const engine::MatchRecord& match);
   ~CMatchOverlayTask() override;
 
+  // The words below the panel stand here while it waits.
+  static constexpr Point kWordsCentre{400, 530};
+  static constexpr int kWordsWidth = 300;
+  static constexpr int kWordsWidest = 520;
+
   int GetPhase() const { return m_phase; }
   int GetCounter() const { return m_counter; }
+  // Whether the panel waits for a click or Enter: after the marks of an
+  // undecided match, and once a decided match's result stands.
+  bool IsWaiting() const;
+  // What the panel waits for and how to go on (empty lines while it does
+  // not wait).
+  const CWordsPlaque& GetWords() const { return m_words; }
   // The panel's centre and the result picture's centre this frame.
   Point GetPanelCentre() const;
   Point GetResultCentre() const;
@@ -148,9 +162,13 @@ class CMatchOverlayTask : public CTask {
   bool ConfirmPressed() const;
   CImage* Picture(int slot);
 
+  // The words of the wait, set as it begins and taken down as it ends.
+  void UpdateWords();
+
   CLocalizedImageTable m_layout;
   engine::MatchRecord m_match;
   MatchMarkLayout m_marks;
+  CWordsPlaque m_words{kWordsWidth, kWordsWidest};
   int m_phase = kPhaseSlideIn;
   int m_counter = 0;
   Point m_shake{0, 0};
