@@ -451,8 +451,6 @@ namespace {
 constexpr int kWindowFirst = 3;
 constexpr int kWindowLast = 8;  // the sub-step after the window
 constexpr int kPositionAnswer = 120;
-// counter traps that negate a summon
-constexpr std::array<u16, 2> kResponseSetCards = {card::kTributeNegateSummon, card::kHalfLifeNegateAny};
 
 bool destination_holds_card(Duel& duel) {
   const SummonRecord& s = pending(duel);

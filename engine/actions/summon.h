@@ -39,6 +39,9 @@ inline constexpr std::array<u16, 2> kTributeKeys = {card::kNormalFiend2750, card
 // (beasts for card::kBanishesBeasts): three, two, or one each.
 inline constexpr u16 kFirstBanishingOne = card::kBanishesAqua;
 inline constexpr u16 kLastBanishing = card::kBanishesGale;
+// The set counter traps that negate a summon, asked about in the summon's
+// response window in this order.
+inline constexpr std::array<u16, 2> kResponseSetCards = {card::kTributeNegateSummon, card::kHalfLifeNegateAny};
 }  // namespace summon_card
 
 // The results of the checks.

@@ -339,11 +339,15 @@ bool duel_set_allowed(const Duel& duel, int player) {
   return duel_count_active_number(duel, card::kFaceUpSets) == 0 || duel_normal_summon_allowed(duel, player);
 }
 
-bool duel_special_summon_allowed(const Duel& duel, int player) {
-  if (zone_count_active_number(duel, player, card::kOwnSummonBan) > 0) return false;
+bool duel_token_of_summon_ban_allowed(const Duel& duel, int player) {
   if (player_status(duel, player, turn_status::kCannotSpecialSummon)) return false;
   return duel_count_active_number(duel, card::kNoSpecialSummons) == 0 &&
          duel_count_active_number(duel, kSummonBan) == 0;
+}
+
+bool duel_special_summon_allowed(const Duel& duel, int player) {
+  return zone_count_active_number(duel, player, card::kOwnSummonBan) == 0 &&
+         duel_token_of_summon_ban_allowed(duel, player);
 }
 
 bool duel_opponent_allows_effect(const Duel& duel, int player) {

@@ -68,6 +68,10 @@ constexpr std::int32_t kMusicFade = 15;
 
 constexpr std::int32_t kLeaveEffect = 32;
 constexpr ColorRef kNameColour = 255;  // 0x00BBGGRR: red
+// The notice that a typed letter cannot be kept in the name: below the name
+// box, in the panel's light ink.
+constexpr int kUnkeptNoticeGap = 12;
+constexpr ColorRef kUnkeptNoticeColour = 0xC0DCE8;
 
 // Host row labels.
 constexpr int kRowFace = 1;
@@ -275,6 +279,8 @@ void CLanConnectScene::Enter() {
   const std::int32_t farCorner = corner + m_layout.GetValue(kSlotNameBoxSize);
   m_nameBox.SetBounds(PointX(corner), PointY(corner), PointX(farCorner), PointY(farCorner));
   m_nameBox.SetColor(kNameColour);
+  m_nameBox.SetUnkeptNotice(OnScreenText(NoticeText(CTextInputBox::kUnkeptNoticeText)), PointX(corner),
+                            PointY(farCorner) + kUnkeptNoticeGap, PointX(farCorner), kUnkeptNoticeColour);
   m_nameBox.SetText(m_settings.playerName);
   PlaySound(kMusic, kMusicFade);
 }

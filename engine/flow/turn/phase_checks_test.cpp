@@ -241,6 +241,19 @@ TEST_F(PhaseCheckTest, OpponentsCardsTakeAndGiveLifePoints) {
   EXPECT_EQ(lp(0), 10000);
 }
 
+// The ban of the echo spell stops its player's own summons, not the token
+// it brings him in each of his standby phases; another ban stops that too.
+TEST_F(PhaseCheckTest, TheSummonBanSpellBringsItsTokenInItsPlayersStandbyPhase) {
+  board.spell(0, 5, card::kOwnSummonBan);
+  standby_of(1);
+  EXPECT_TRUE(zone_is_empty(duel, 0, 0));
+  standby_of(0);
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), card::kSerpentToken);
+  board.monster(1, 0, card::kNoSpecialSummons);
+  standby_of(0);
+  EXPECT_TRUE(zone_is_empty(duel, 0, 1));
+}
+
 // Rules under which every effect of a face-up card may be activated, and
 // every set card that is ready, each through its own test as the card rules
 // answer them; the queued effects are recorded.

@@ -1,5 +1,6 @@
 #include "engine/flow/turn/phases.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -117,7 +118,6 @@ enum : int {
 };
 
 bool pays_with_life_points(u16 number) { return phase_upkeep_cost(number) > 0; }
-bool pays_with_tribute(u16 number) { return number == kTributeUpkeep[0] || number == kTributeUpkeep[1]; }
 
 // The upkeep card at the walk's zone.
 int upkeep_zone(const Duel& duel) { return check_counter(duel); }
@@ -145,7 +145,7 @@ void upkeep_walk(Duel& duel, int player) {
       }
       return;
     }
-    if (pays_with_tribute(number)) {
+    if (phase_upkeep_by_tribute(number)) {
       if (zone_count_tributes(duel, player, make_zone_ref(player, zone)) > 0) {
         set_sub_step(duel, kUpkeepAskTribute);
       } else {
@@ -346,6 +346,10 @@ int phase_upkeep_cost(u16 card_number) {
   for (const UpkeepCost& cost : kUpkeepCosts)
     if (cost.card_number == card_number) return cost.life_points;
   return 0;
+}
+
+bool phase_upkeep_by_tribute(u16 card_number) {
+  return std::ranges::find(kTributeUpkeep, card_number) != kTributeUpkeep.end();
 }
 
 int phase_turn_start(Duel& duel) {

@@ -27,6 +27,11 @@
 # in the middle of typing ("group:N", zantri_group_keys, which types the
 # keys after it in that group) gives each group its own layout's result.
 #
+# Letters of layouts whose script the game's texts cannot hold (ru, gr) are
+# kept where the text's code page holds them (the Japanese one holds Greek
+# and Cyrillic letters without accents: ZANTRI_PROBE_CODE_PAGE=932), and
+# given apart where it does not, for the player to be told: "[ф]".
+#
 # Each row types its sequences with Return between them; the probe prints
 # each text, and "|" for Return.
 #   layouts_test.sh PROBE GROUP_KEYS IM_OWNER   (exit 77: skipped, no Xvfb, xdotool or setxkbmap)
@@ -68,6 +73,10 @@ rows=(
   "us||compose:menu|C.UTF-8|XMODIFIERS=@im=ibus|im:runs Multi_key o c Return im:off Multi_key o c Return im:on Multi_key o c Return|oc|©|oc|"
   "us|intl||C.UTF-8|XMODIFIERS=@im=ibus|im:runs dead_acute e Return im:off dead_acute e Return im:on dead_acute e Return|´e|é|´e|"
   "us||compose:menu|C.UTF-8|XMODIFIERS=@im=ibus|Multi_key o c Return im:on Multi_key o c Return im:off Multi_key o c Return|©|©|©|"
+  "ru|||C.UTF-8||Cyrillic_ef Cyrillic_yeru Cyrillic_ve Cyrillic_a 1 Return|[ф][ы][в][а]1|"
+  "ru|||C.UTF-8|ZANTRI_PROBE_CODE_PAGE=932|Cyrillic_ef Cyrillic_yeru Cyrillic_ve Cyrillic_a 1 Return Cyrillic_IO Return|фыва1|Ё|"
+  "gr|||C.UTF-8||Greek_alpha Greek_beta Greek_epsilon dead_acute Greek_alpha 1 Return|[α][β][ε][ά]1|"
+  "gr|||C.UTF-8|ZANTRI_PROBE_CODE_PAGE=932|Greek_alpha Greek_beta Greek_epsilon dead_acute Greek_alpha 1 Return|αβε[ά]1|"
   "de,us|,intl||C.UTF-8||group:0 dead_circumflex b Return group:1 dead_circumflex b Return dead_acute e Return group:0 dead_circumflex b Return|^b||é|^b|"
   "us,de|intl,||C.UTF-8||group:0 dead_circumflex b Return group:1 dead_circumflex b Return dead_circumflex dead_circumflex Return group:0 dead_circumflex b Return||^b|^^||"
 )
