@@ -30,29 +30,9 @@ namespace {
 using engine::DeckSlot;
 using Decks = std::array<DeckSlot, 2>;
 
-// What duel_sim plays for a seed: random decks, random-legal sides.
-duel_sim::SimOptions SimOptionsFor(std::uint32_t seed) {
-  duel_sim::SimOptions options;
-  options.seed = seed;
-  options.decks[0] = duel_sim::random_deck(duel_sim::cards(), seed, 0);
-  options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
-  return options;
-}
-
-// duel_sim's duel-start values: local side 0, the first player by the seed.
-engine::DuelSetupRecord SimSetup(int mode, std::uint32_t seed) {
-  engine::DuelSetupRecord setup;
-  setup.mode = mode;
-  setup.version = 1100;
-  setup.local_side = 0;
-  setup.first_player = static_cast<int>(seed & 1);
-  setup.seed = seed;
-  return setup;
-}
-
-DuelRulesFactory SimRules(const duel_sim::SimOptions& options) {
-  return [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); };
-}
+using testing::SimOptionsFor;
+using testing::SimRules;
+using testing::SimSetup;
 
 // A deck too small to last: the first draw after the opening hand loses.
 Decks ShortDecks() {

@@ -78,18 +78,6 @@ std::string PictureText(int language, const std::string& key) {
   return it != table.end() ? it->second : "";
 }
 
-// A duel of two CPU sides on duel_sim's random decks for the seed, as the
-// setup of a mode.
-engine::DuelSetupRecord SimSetup(int mode, std::uint32_t seed) {
-  engine::DuelSetupRecord setup;
-  setup.mode = mode;
-  setup.version = 1100;
-  setup.local_side = 0;
-  setup.first_player = static_cast<int>(seed & 1);
-  setup.seed = seed;
-  return setup;
-}
-
 class WaitsTest : public duel_screen::testing::DialogTest {
  protected:
   void TearDown() override {
@@ -134,6 +122,16 @@ class WaitsTest : public duel_screen::testing::DialogTest {
     engine::req_choose_card_id(duel, 0, AskingCard(), tops);
     return StepsUntil<duel_screen::COkDialog>(scene);
   }
+  // The words of the list that opens once the message is answered OK.
+  Words ListAfterTheMessage(CDuelScene& scene, duel_screen::COkDialog* message) {
+    if (message == nullptr) return {};
+    for (int i = 0; i < 30 && !message->IsShown(); ++i) Steps(1);
+    message->Close(1);
+    auto* list = StepsUntil<duel_screen::CZoneListWindow>(scene);
+    if (list == nullptr) return {};
+    Steps(1);
+    return {list->GetCaptionWhat(), list->GetCaptionHow()};
+  }
   engine::u16 AskingCard() { return harness->Duel().cards().number_to_index(engine::card::kOneOfFiveFromDeck); }
 };
 
@@ -160,17 +158,12 @@ std::vector<WaitRow> ScreenTableOfWaits::Rows() {
   constexpr unsigned kEndTurnText = 230, kNextDuelText = 363, kMatchOverText = 364, kGoOnText = 365;
   constexpr unsigned kRightClickLeavesText = 372;
   const auto duel = [](WaitsTest& t, int mode) -> Words {
-    duel_sim::SimOptions options;
-    options.seed = 21;
-    options.decks[0] = duel_sim::random_deck(duel_sim::cards(), options.seed, 0);
-    options.decks[1] = duel_sim::random_deck(duel_sim::cards(), options.seed, 1);
+    using namespace duel_screen::testing;
+    const duel_sim::SimOptions options = SimOptionsFor(21);
     const std::vector<engine::DuelEvent> log =
         mode == engine::SETUP_REPLAY_FILE ? duel_sim::run_duel(options).log : std::vector<engine::DuelEvent>{};
     CDuelScene& scene = t.Harness().Start(SimSetup(mode, options.seed), {options.decks[0], options.decks[1]},
-                                         [options](const engine::DuelSetupRecord&) {
-                                           return duel_sim::make_sim_rules(options);
-                                         },
-                                         log);
+                                          SimRules(options), log);
     t.Steps(3);
     return {scene.GetPickWords().GetWhat(), scene.GetPickWords().GetHow()};
   };
@@ -179,29 +172,15 @@ std::vector<WaitRow> ScreenTableOfWaits::Rows() {
     engine::req_discard(t.Harness().Duel(), 0, 2, false, false);
     return t.PickWords(scene);
   };
-  const auto listAfterMessage = [](WaitsTest& t) -> Words {
+  const auto listAfterMessage = [](WaitsTest& t) {
     CDuelScene& scene = t.Staged();
-    duel_screen::COkDialog* message = t.MessageBeforeAList(scene);
-    if (message == nullptr) return {};
-    for (int i = 0; i < 30 && !message->IsShown(); ++i) t.Steps(1);
-    message->Close(1);
-    auto* list = t.StepsUntil<duel_screen::CZoneListWindow>(scene);
-    if (list == nullptr) return {};
-    t.Steps(1);
-    return {list->GetCaptionWhat(), list->GetCaptionHow()};
+    return t.ListAfterTheMessage(scene, t.MessageBeforeAList(scene));
   };
-  const auto pileList = [](WaitsTest& t) -> Words {
+  const auto pileList = [](WaitsTest& t) {
     CDuelScene& scene = t.Staged();
     engine::req_view_opponent_deck(t.Harness().Duel(), 0);
-    // The message that names the pile first.
-    duel_screen::COkDialog* message = t.StepsUntil<duel_screen::COkDialog>(scene);
-    if (message == nullptr) return {};
-    for (int i = 0; i < 30 && !message->IsShown(); ++i) t.Steps(1);
-    message->Close(1);
-    auto* list = t.StepsUntil<duel_screen::CZoneListWindow>(scene);
-    if (list == nullptr) return {};
-    t.Steps(1);
-    return {list->GetCaptionWhat(), list->GetCaptionHow()};
+    // The message that names the pile comes first.
+    return t.ListAfterTheMessage(scene, t.StepsUntil<duel_screen::COkDialog>(scene));
   };
   const auto match = [](engine::MatchRecord record) {
     return [record](WaitsTest&) -> Words {
