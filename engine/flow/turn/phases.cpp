@@ -157,6 +157,26 @@ void upkeep_walk(Duel& duel, int player) {
   set_sub_step(duel, kStandbyCounters);
 }
 
+// Whether the monster at the place may be given to keep the upkeep card: any
+// monster the player may tribute but the card itself.
+bool may_tribute_for_upkeep(Duel& duel, int player, int owner, int zone) {
+  return !(owner == player && zone == upkeep_zone(duel)) && zone < kMonsterZoneCount &&
+         zone_can_tribute(duel, player, owner, zone);
+}
+
+// A CPU keeps the upkeep card when its rules name a monster to tribute for
+// it; true when it did.
+bool cpu_tributes_for_upkeep(Duel& duel, int player) {
+  const int ref = duel.io.rules->cpu_upkeep_tribute(duel, player, upkeep_zone(duel));
+  if (ref < 0) return false;
+  const int owner = zone_ref_player(static_cast<ZoneRef>(ref)) & 1;
+  const int zone = zone_ref_zone(static_cast<ZoneRef>(ref));
+  if (!may_tribute_for_upkeep(duel, player, owner, zone)) return false;
+  zone_tribute_one(duel, owner, zone);
+  walk_on(duel);
+  return true;
+}
+
 void ask_upkeep_cost(Duel& duel, int player) {
   const int zone = upkeep_zone(duel);
   const u16 number = zone_card_number(duel, player, zone);
@@ -438,6 +458,7 @@ int phase_standby(Duel& duel) {
       return 0;
     case kUpkeepAskTribute:
       if (duel.rec.is_cpu(player)) {
+        if (cpu_tributes_for_upkeep(duel, player)) return 0;
         duel.rec.ui_answer = 0;
       } else {
         std::string text;
@@ -463,7 +484,7 @@ int phase_standby(Duel& duel) {
       const ScreenLink& link = duel.rec.screen_link;
       const int owner = static_cast<int>(link.pointer_player & 1);
       const int zone = static_cast<int>(link.pointer_index);
-      if ((owner == player && zone == upkeep_zone(duel)) || !zone_can_tribute(duel, player, owner, zone)) return 0;
+      if (!may_tribute_for_upkeep(duel, player, owner, zone)) return 0;
       if (!req_take_confirm(duel)) return 0;
       zone_tribute_one(duel, owner, zone);
       walk_on(duel);
