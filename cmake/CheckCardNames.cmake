@@ -77,11 +77,16 @@ endforeach()
 #   on a line, = or {} given, its value on the line or the next;
 # - an enum entry;
 # - a table row keyed by the number ({1091, ...}), a case label, a test of a
-#   card number (number == 1091).
+#   card number (number == 1091);
+# - the card a test's board or card lookup is given: index_of(1091),
+#   number_to_index(1091), field_code_of(333), fusion_recipe(14),
+#   board.monster(0, 2, 22), .spell(...), .card_link(...), the cards of
+#   .hand(0, {...}), .deck, .grave and .extra.
 # A u16 constant, the type the code gives a card number, fails on every
 # number of the card table; the other forms, where small numbers and round
 # amounts stand for much else, on the numbers that are cards far more often
-# than anything else: 300 and more, no multiple of 50.
+# than anything else: 300 and more, no multiple of 50. A card given to a
+# board or a lookup is a card whatever its number.
 foreach(number ${card_numbers})
   math(EXPR rest "${number} % 50")
   if(number GREATER_EQUAL 300 AND NOT rest EQUAL 0)
@@ -103,7 +108,10 @@ set(enum_entry "^[ \t]*(${w})[ \t]*=[ \t]*([0-9]+)[uUlL]*[ \t]*$")
 set(row "(^|[^A-Za-z0-9_>)${close}])[{][ \t]*[0-9]+[uUlL]*[ \t]*[,}]")
 set(case_label "(^|[^A-Za-z0-9_])case[ \t]+[0-9]+[uUlL]*[ \t]*:")
 set(number_test "(^|[^A-Za-z0-9_])(number|card|num|card_number)[ \t]*[=!]=[ \t]*[0-9]+")
-set(candidates "[={][ \t]*[0-9]|=[ \t]*(\n|//|/[*])|case[ \t]+[0-9]|enum")
+set(card_call "(^|[^A-Za-z0-9_])(index_of|number_to_index|field_code_of|fusion_recipe|index_of_number)[(][ \t]*[0-9]+[uU]?[ \t]*[)]")
+set(board_call "[.](monster|spell|card_link)[(][^,()]*,[^,()]*,[ \t]*[0-9]+[uU]?[ \t]*[,)]")
+set(board_list "[.](hand|deck|grave|extra)[(][^,()]*,[ \t]*[{][^{}]*[}]")
+set(candidates "[={(,][ \t]*[0-9]|=[ \t]*(\n|//|/[*])|case[ \t]+[0-9]|enum")
 set(unlisted ${not_cards})
 
 # The name a card has, in words.
@@ -204,6 +212,31 @@ foreach(file ${files})
           report("${file}:${line_number}: a test of ${number} is card ${number}: ${named}")
         endif()
       endforeach()
+    endforeach()
+
+    # The cards given to a board or a card lookup.
+    set(given)
+    foreach(form card_call board_call)
+      string(REGEX MATCHALL "${${form}}" hits "${line}")
+      foreach(one IN LISTS hits)
+        string(REGEX MATCH "([0-9]+)[uU]?[ \t]*[,)]$" number "${one}")
+        list(APPEND given ${CMAKE_MATCH_1})
+      endforeach()
+    endforeach()
+    string(REGEX MATCHALL "${board_list}" hits "${line}")
+    foreach(one IN LISTS hits)
+      string(REGEX REPLACE "^[^{]*[{]" "" one "${one}")
+      string(REGEX MATCHALL "(^|[^A-Za-z0-9_:])[0-9]+([^A-Za-z0-9_]|$)" numbers "${one}")
+      foreach(number IN LISTS numbers)
+        string(REGEX MATCH "[0-9]+" number "${number}")
+        list(APPEND given ${number})
+      endforeach()
+    endforeach()
+    foreach(number IN LISTS given)
+      if(is_card_${number})
+        card_named(${number} named)
+        report("${file}:${line_number}: the card ${number} given bare is card ${number}: ${named}")
+      endif()
     endforeach()
 
     # Enum entries, from the enum's opening brace to its closing one.

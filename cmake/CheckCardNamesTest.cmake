@@ -83,7 +83,16 @@ set(forms  # file, the line the number stands on, the text, what the report says
   engine/actions/chain.cpp 1 "switch (number) { case 1091: return 2000$<SEMICOLON> }" "case 1091"
   engine/actions/chain.cpp 1 "if (number == 1091) return 2000$<SEMICOLON>" "a test of 1091"
   engine/actions/chain.cpp 1 "if (card != 1091) return 0$<SEMICOLON>" "a test of 1091"
-  effects/resolve/spells_test.cpp 1 "expect_cases({{1091, 1, 0, 1}})$<SEMICOLON>" "a row keyed by 1091")
+  effects/resolve/spells_test.cpp 1 "expect_cases({{1091, 1, 0, 1}})$<SEMICOLON>" "a row keyed by 1091"
+  effects/resolve/spells_test.cpp 1 "board.spell(0, 6, 1091, Face::Down)$<SEMICOLON>" "the card 1091 given bare"
+  effects/resolve/spells_test.cpp 1 "const u16 at = index_of(1091)$<SEMICOLON>" "the card 1091 given bare"
+  engine/state/board_test.cpp 1 "EXPECT_EQ(duel.cards().number_to_index(1091), 767)$<SEMICOLON>" "the card 1091 given bare"
+  engine/state/board_test.cpp 1 "board.hand(0, {kGolem, 1091}).grave(1, {1091})$<SEMICOLON>" "the card 1091 given bare")
+# A card given to a board or a lookup is a card whatever its number.
+check_tree(FAIL FILES ${cards} ${names} engine/state/board_test.cpp "board.monster(0, 2, 1, Pos::Defence)$<SEMICOLON>"
+  SHOWS "engine/state/board_test.cpp:1: the card 1 given bare is card 1: card::kPlainGolem")
+check_tree(FAIL FILES ${cards} ${names} engine/state/board_test.cpp "board.deck(1, {1, card::kPlainGolem})$<SEMICOLON>"
+  SHOWS "engine/state/board_test.cpp:1: the card 1 given bare is card 1: card::kPlainGolem")
 while(forms)
   list(POP_FRONT forms path line text shows)
   check_tree(FAIL FILES ${cards} ${names} ${path} "${text}"
@@ -125,6 +134,11 @@ Row pay() { return {1091, 2}$<SEMICOLON> }
 const Point kAt = Point{1091, 3}$<SEMICOLON>
 const u16 kTyped[] = {u16{1091}}$<SEMICOLON>
 int step(int s) { switch (s) { case 1: return 2$<SEMICOLON> } return s == 1000$<SEMICOLON> }
+void deal(Board& board) {
+  board.life(0, 1091).monster(0, 1, card::kPlainGolem)$<SEMICOLON>
+  board.hand(0, {card::kPlainGolem, kGolem}).card_link(0, 2, card::kSpellFromFoeGrave, 5)$<SEMICOLON>
+  EXPECT_EQ(cards.number_to_index(3999), 0)$<SEMICOLON>  // no card
+}
 // {1091, 2000} once stood here
 /* case 1091:
    number == 1091 */

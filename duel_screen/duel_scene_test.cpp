@@ -7,12 +7,20 @@
 #include "display/testing/golden_image.h"
 #include "duel_screen/effects/duel_start_end.h"
 #include "duel_screen/testing/duel_screen_harness.h"
-#include "engine/flow/duel_flow.h"
+#include "duel_screen/duel_setup.h"
+#include "duel_screen/windows/request_dialogs.h"
 #include "engine/cards/card_db.h"
+#include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
+#include "engine/flow/duel_message.h"
+#include "engine/flow/net.h"
+#include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
+#include "duel_screen/windows/zone_list_window.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/stage.h"
+#include "shell/save/save_notices.h"
 #include "shell/sound/sound_requests.h"
 #include "sim/duel_sim.h"
 
@@ -22,29 +30,9 @@ namespace {
 using engine::DeckSlot;
 using Decks = std::array<DeckSlot, 2>;
 
-// What duel_sim plays for a seed: random decks, random-legal sides.
-duel_sim::SimOptions SimOptionsFor(std::uint32_t seed) {
-  duel_sim::SimOptions options;
-  options.seed = seed;
-  options.decks[0] = duel_sim::random_deck(duel_sim::cards(), seed, 0);
-  options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
-  return options;
-}
-
-// duel_sim's duel-start values: local side 0, the first player by the seed.
-engine::DuelSetupRecord SimSetup(int mode, std::uint32_t seed) {
-  engine::DuelSetupRecord setup;
-  setup.mode = mode;
-  setup.version = 1100;
-  setup.local_side = 0;
-  setup.first_player = static_cast<int>(seed & 1);
-  setup.seed = seed;
-  return setup;
-}
-
-DuelRulesFactory SimRules(const duel_sim::SimOptions& options) {
-  return [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); };
-}
+using testing::SimOptionsFor;
+using testing::SimRules;
+using testing::SimSetup;
 
 // A deck too small to last: the first draw after the opening hand loses.
 Decks ShortDecks() {
@@ -267,7 +255,8 @@ TEST_F(DuelSceneTest, AnAutomaticDuelEqualsDuelSimAndItsReplayGivesTheSameBoard)
 
 // A card in force that keeps the players from activating cards shows their
 // hands (the other side's turns face up): the words over the board say which
-// card does it, and go once it is gone.
+// card does it. Once it is gone the hands are shuffled, since they were
+// seen: the words say so for a while, then go.
 TEST_F(DuelSceneTest, ACardThatShowsTheHandsIsNamedOverTheBoard) {
   constexpr engine::u16 kBlocksBoth = 1121;
   const DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
@@ -290,9 +279,20 @@ TEST_F(DuelSceneTest, ACardThatShowsTheHandsIsNamedOverTheBoard) {
   // Gone from the field: the hands are hidden again and the words go.
   duel.board_edited();
   engine::zone_clear(duel, 1, 0);
-  for (int i = 0; i < 30; ++i) harness.Step(false);
+  const std::string ownShuffled = card_get_dlg_text(370);
+  const std::string otherShuffled = card_get_dlg_text(371);
+  bool toldOwn = false, toldOther = false;
+  int frames = 0;
+  for (; frames < 3 * CDuelScene::kShuffleNoticeFrames && (!(toldOwn && toldOther) || scene.GetPickWords().IsShown());
+       ++frames) {
+    harness.Step(false);
+    toldOwn |= scene.GetPickWords().GetWhat() == ownShuffled;
+    toldOther |= scene.GetPickWords().GetWhat() == otherShuffled;
+  }
   EXPECT_FALSE(engine::player_hand_is_shown(duel, 1));
-  EXPECT_FALSE(scene.GetPickWords().IsShown());
+  EXPECT_TRUE(toldOwn) << "the player's hand was shuffled";
+  EXPECT_TRUE(toldOther) << "the other side's hand was shuffled";
+  EXPECT_FALSE(scene.GetPickWords().IsShown()) << "the words go after " << frames << " frames";
 }
 
 }  // namespace
@@ -355,6 +355,158 @@ TEST_F(DuelSceneTest, AnAutomaticDuelOpensOnTheStartPictureAndEndsOnTheResult) {
 
   EXPECT_EQ(harness.Shell().log, live.log);
   EXPECT_EQ(duel_sim::board_digest(harness.Duel().rec), live.digest);
+}
+
+// The message before a list of cards to pick says for which card, and how
+// many, the list asks: the player is asked to name a card among the top
+// cards of his deck; the OK says "Choose a card." and that he picks one for
+// that card, and the list that follows the OK says the same. A message no
+// list follows stays as it is.
+TEST_F(DuelSceneTest, TheMessageBeforeAListNamesTheCardAndTheCount) {
+  const DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
+  ASSERT_TRUE(harness.StageBoard({deck, deck}));
+  CDuelScene& scene = *harness.Scene();
+  engine::Duel& duel = harness.Duel();
+  constexpr unsigned kDiscardedText = 201;
+  engine::duel_set_message(duel, engine::TextId{kDiscardedText});
+  COkDialog* told = nullptr;
+  for (int i = 0; i < 60 && told == nullptr; ++i) {
+    harness.Step(false);
+    told = dynamic_cast<COkDialog*>(scene.GetCurrentDialog());
+  }
+  ASSERT_NE(told, nullptr);
+  EXPECT_EQ(told->GetMessage(), std::string(card_get_dlg_text(kDiscardedText)) + "<HR>");
+  for (int i = 0; i < 30 && !told->IsShown(); ++i) harness.Step(false);
+  told->Close(1);
+  for (int i = 0; i < 30 && scene.GetCurrentDialog() != nullptr; ++i) harness.Step(false);
+  const engine::u16 asking = duel.cards().number_to_index(engine::card::kOneOfFiveFromDeck);
+  std::vector<engine::u16> tops;
+  for (int i = 0; i < 3; ++i) tops.push_back(engine::card_word_index(duel.rec.player(0).deck[static_cast<std::size_t>(i)]));
+  engine::req_choose_card_id(duel, 0, asking, tops);
+  COkDialog* message = nullptr;
+  for (int i = 0; i < 60 && message == nullptr; ++i) {
+    harness.Step(false);
+    message = dynamic_cast<COkDialog*>(scene.GetCurrentDialog());
+  }
+  ASSERT_NE(message, nullptr) << "the message before the list";
+  const std::string picks = CZoneListWindow::PickWords(6, 3, card_get_name(asking));
+  EXPECT_EQ(picks, std::string("Pick 1 card for ") + card_get_name(asking) + ".");
+  EXPECT_EQ(message->GetMessage(), std::string(card_get_dlg_text(246)) + "<BR>" + picks + "<HR>");
+  // OK: the list comes, saying the same.
+  for (int i = 0; i < 30 && !message->IsShown(); ++i) harness.Step(false);
+  message->Close(1);
+  CZoneListWindow* list = nullptr;
+  for (int i = 0; i < 60 && list == nullptr; ++i) {
+    harness.Step(false);
+    list = dynamic_cast<CZoneListWindow*>(scene.GetCurrentDialog());
+  }
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetCaptionWhat(), picks);
+}
+
+// A LAN duel against Cara, whose end of the link is never read: she keeps
+// the link and never plays (she begins). The harness runs the pointer group
+// as the game's cursor layer does.
+class LanDuelSceneTest : public DuelSceneTest {
+ protected:
+  LanDuelSceneTest() {
+    duel_screen::g_LanPlayerNames = {"Ayla", "Cara"};
+    localEnd->set_host(false);
+    harness.lan = localEnd;
+    harness.cursorLayer = true;
+  }
+  ~LanDuelSceneTest() override {
+    harness.EndScene();
+    harness.lan = nullptr;
+    harness.cursorLayer = false;
+  }
+  CDuelScene& Start() {
+    engine::DuelSetupRecord setup = SimSetup(engine::SETUP_LAN, 3);
+    setup.first_player = 1;
+    return harness.Start(setup, ShortDecks());
+  }
+
+  std::pair<std::unique_ptr<engine::LoopbackLan>, std::unique_ptr<engine::LoopbackLan>> ends =
+      engine::LoopbackLan::make_pair();
+  engine::LoopbackLan* localEnd = ends.second.get();
+};
+
+// A LAN duel whose peer keeps the link and never plays: the words over the
+// board name it and say how to leave; Esc asks first (a No keeps the duel),
+// a Yes closes the link and leaves for the main menu.
+TEST_F(LanDuelSceneTest, APeerThatNeverPlaysIsNamedAndTheDuelCanBeLeft) {
+  CDuelScene& scene = Start();
+  for (int frame = 0; frame < 300; ++frame) ASSERT_TRUE(harness.Step());
+  const duel_screen::LanWait wait = scene.GetLanWait();
+  EXPECT_EQ(wait.what, OnScreenText(NoticeText(CDuelScene::kLanWaitingForPlayText, {"Cara"})));
+  EXPECT_EQ(wait.how, OnScreenText(NoticeText(CDuelScene::kLanLeaveHowText)));
+  EXPECT_TRUE(wait.rivalPlays);
+  const auto* banner = testing::RunningEffect<duel_screen::CLanDuelBanner>(scene);
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->ShowsWords());
+
+  // Esc, then a right click: each asks, resting on No.
+  const auto press = [this](std::function<void(engine::PlayerInput&)> input) {
+    harness.humanInput = std::move(input);
+    EXPECT_TRUE(harness.Step());
+    harness.humanInput = nullptr;
+  };
+  const std::function<void(engine::PlayerInput&)> escape = [](engine::PlayerInput& input) {
+    input.actions |= engine::input_action::bit(engine::input_action::kCancel);
+  };
+  const std::function<void(engine::PlayerInput&)> rightClick = [](engine::PlayerInput& input) {
+    input.buttons |= engine::pointer_button::kRightPressed;
+  };
+  for (const bool yes : {false, true}) {
+    press(yes ? rightClick : escape);
+    auto* question = dynamic_cast<duel_screen::CYesNoDialog*>(scene.GetCurrentDialog());
+    ASSERT_NE(question, nullptr) << "the player is asked first";
+    EXPECT_TRUE(question->RestsOnNo());
+    EXPECT_NE(question->GetMessage().find("Cara"), std::string::npos) << question->GetMessage();
+    if (!yes) {
+      question->Close(0);
+      for (int frame = 0; frame < 60; ++frame) ASSERT_TRUE(harness.Step()) << "a No keeps the duel";
+      EXPECT_EQ(harness.lanCloses, 0);
+      continue;
+    }
+    question->Close(1);
+    harness.Step();
+  }
+  EXPECT_EQ(scene.GetNextScene(), SCENE_MAIN_MENU);
+  EXPECT_EQ(harness.lanCloses, 1) << "the link is closed, so the peer is told";
+  EXPECT_TRUE(localEnd->closed());
+}
+
+// A LAN duel decided on this machine whose peer never sends its word on the
+// end (the duel's last exchange): the words say whom the result waits for,
+// and Esc goes on to the result without it.
+TEST_F(LanDuelSceneTest, AnEndThePeerNeverConfirmsIsLeftForTheResult) {
+  CDuelScene& scene = Start();
+  for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(harness.Step());
+  // The duel is won here: the other side's life points are gone, this
+  // machine's last events are played on both boards and its end is told.
+  engine::DuelRecords& rec = harness.Duel().rec;
+  rec.player(1).life_points = 0;
+  rec.state.turn_word = static_cast<engine::u16>((rec.state.turn_word & ~engine::turn_word::kResultMask) |
+                                                 engine::DUEL_RESULT_WIN << engine::turn_word::kResultShift);
+  rec.state.flow_word = static_cast<engine::u16>(engine::DUEL_STATE_END << 8);
+  rec.state.phase_word = 2 << 8;
+  ASSERT_TRUE(engine::duel_end_awaits_peer(harness.Duel()));
+  for (int frame = 0; frame < 300; ++frame) ASSERT_TRUE(harness.Step()) << "it waits for the peer";
+  const duel_screen::LanWait wait = scene.GetLanWait();
+  EXPECT_EQ(wait.what, OnScreenText(NoticeText(CDuelScene::kLanWaitingForEndText, {"Cara"})));
+  EXPECT_EQ(wait.how, OnScreenText(NoticeText(CDuelScene::kLanGoOnHowText)));
+  EXPECT_FALSE(wait.rivalPlays) << "no caption that the rival plays";
+  harness.humanInput = [](engine::PlayerInput& input) {
+    input.actions |= engine::input_action::bit(engine::input_action::kCancel);
+  };
+  harness.Step();
+  harness.humanInput = nullptr;
+  EXPECT_EQ(scene.GetCurrentDialog(), nullptr) << "nothing to ask: the result stands";
+  harness.RunUntilLeft(10);
+  EXPECT_EQ(scene.GetNextScene(), SCENE_MATCH_END);
+  EXPECT_FALSE(engine::net_link_broken(harness.Duel())) << "the result screen shows the result";
+  EXPECT_EQ(engine::duel_get_result(harness.Duel()), engine::DUEL_RESULT_WIN);
 }
 
 }  // namespace

@@ -74,6 +74,28 @@ std::array<engine::DeckSlot, 2> StagedDecks() {
   return {deck, deck};
 }
 
+duel_sim::SimOptions SimOptionsFor(std::uint32_t seed) {
+  duel_sim::SimOptions options;
+  options.seed = seed;
+  options.decks[0] = duel_sim::random_deck(duel_sim::cards(), seed, 0);
+  options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
+  return options;
+}
+
+engine::DuelSetupRecord SimSetup(int mode, std::uint32_t seed) {
+  engine::DuelSetupRecord setup;
+  setup.mode = mode;
+  setup.version = 1100;
+  setup.local_side = 0;
+  setup.first_player = static_cast<int>(seed & 1);
+  setup.seed = seed;
+  return setup;
+}
+
+DuelRulesFactory SimRules(const duel_sim::SimOptions& options) {
+  return [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); };
+}
+
 DuelScreenHarness::DuelScreenHarness() : m_duel(std::make_unique<engine::Duel>()) {
   m_ready = m_display.SetMode(800, 600, PF_XRGB8888) == 0 && !picturetest::GeneratedDataFolder().empty() &&
             ::card_db_load_language(1);
@@ -124,6 +146,11 @@ CDuelScene& DuelScreenHarness::Start(const engine::DuelSetupRecord& setup, const
   parts.humanInput = [this](engine::PlayerInput& input) {
     if (humanInput) humanInput(input);
   };
+  parts.lan = lan;
+  parts.closeLan = [this] {
+    ++lanCloses;
+    if (lan != nullptr) lan->close();
+  };
   m_scene = std::make_unique<CDuelScene>(std::move(parts));
   m_scene->Enter();
   return *m_scene;
@@ -133,6 +160,11 @@ bool DuelScreenHarness::Step(bool draw) {
   if (!m_scene || m_scene->GetNextScene() >= 0) return false;
   ++g_FrameCounter;
   m_scene->Frame(draw ? &BackBuffer() : nullptr);
+  if (cursorLayer) {
+    // The cursor layer's part of the main loop: the pointer group over all.
+    UpdateTasks(TASK_GROUP_POINTER);
+    if (draw) DrawTasks(&BackBuffer(), TASK_GROUP_POINTER);
+  }
   // The main loop's sweep after the frame: dead tasks go.
   SweepDeadTasks();
   return m_scene->GetNextScene() < 0;

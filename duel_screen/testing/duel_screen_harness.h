@@ -29,6 +29,7 @@
 #include "platform/app/application.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
+#include "sim/duel_sim.h"
 
 namespace duel_screen::testing {
 
@@ -75,6 +76,13 @@ std::ostream& operator<<(std::ostream& out, const EffectLifetime& lifetime);
 
 // Both sides on duel_sim's test deck, the board effect tests stage.
 std::array<engine::DeckSlot, 2> StagedDecks();
+
+// What duel_sim plays for a seed: random decks, random-legal sides.
+duel_sim::SimOptions SimOptionsFor(std::uint32_t seed);
+// duel_sim's duel-start values: local side 0, the first player by the seed.
+engine::DuelSetupRecord SimSetup(int mode, std::uint32_t seed);
+// duel_sim's rules of the options, for the scene's sides.
+DuelRulesFactory SimRules(const duel_sim::SimOptions& options);
 
 // The first live task of a kind in the scene's running-effect list (null:
 // none).
@@ -147,6 +155,13 @@ class DuelScreenHarness {
   bool inputHeld = false;
   // Replays the scene reported as ended before their duel did.
   int replaysCutShort = 0;
+  // The peer of a LAN duel (mode 3) the next Start gives the scene, and how
+  // often the scene closed the LAN connection.
+  engine::LanPort* lan = nullptr;
+  int lanCloses = 0;
+  // Each Step also updates and draws the pointer group's tasks (the
+  // captions), as the game's cursor layer does over every screen.
+  bool cursorLayer = false;
   // Every sound request (id, parameter) since the harness was made.
   std::vector<std::pair<std::uint32_t, std::int32_t>> sounds;
 

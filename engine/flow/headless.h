@@ -129,6 +129,9 @@ class MemoryShell : public ShellPort {
   // each side's balloon is still shown.
   std::vector<std::pair<int, std::string>> quick_messages;
   bool balloon_shown[2] = {false, false};
+  // The pointer's glide to a place the keys went to (empty: none), as the
+  // game's cursor layer glides it.
+  std::function<void(int x, int y)> glide;
 
   void append_replay_record(const DuelEvent& event) override { log.push_back(event); }
   std::optional<DuelEvent> replay_record() const override {
@@ -143,7 +146,9 @@ class MemoryShell : public ShellPort {
   void show_lan_quick_message(int side, std::string_view text) override { quick_messages.emplace_back(side, text); }
   bool is_lan_balloon_shown(int side) const override { return balloon_shown[side & 1]; }
   int language_index() const override { return 1; }
-  void glide_pointer_if_key_input(int, int) override {}
+  void glide_pointer_if_key_input(int x, int y) override {
+    if (glide) glide(x, y);
+  }
   void bust_up_on_turn_cleanup(int) override {}
   int card_copy_limit(u16) const override { return 3; }
 };
@@ -190,7 +195,9 @@ class NoRules : public RulesPort {
   int cpu_pick_monster(Duel&, int, int, bool) override { return -1; }
   int cpu_pick_opponent_hand_card(Duel&, int) override { return -1; }
   bool cpu_pays_upkeep(Duel&, int, int) override { return true; }
-  bool cpu_owns_card(Duel&, int, u16) override { return false; }
+  int cpu_upkeep_tribute(Duel&, int, int) override { return -1; }
+  int cpu_answer_yes_no(Duel&, int, u16) override { return 0; }
+  int cpu_declare_type(Duel&, int, u16) override { return -1; }
   int cpu_pick_strongest_monster(Duel&, int, int, int, bool, bool) override { return -1; }
   int cpu_max_monster_value(Duel&, int, int, int, bool, bool) override { return -1; }
   int cpu_pick_equip_target(Duel&, const ChainLink&, int, int, bool) override { return -1; }
@@ -201,6 +208,8 @@ class NoRules : public RulesPort {
   int cpu_choose_summon_position(Duel&, int, u16, bool, int) override { return 0; }
   int cpu_choose_attacker(Duel&, int) override { return 0; }
   int cpu_choose_attack_target(Duel&, int, int) override { return 0; }
+  bool cpu_attacks_directly(Duel&, int, int) override { return true; }
+  int cpu_call_coin(Duel&, int, int) override { return 0; }
 };
 
 // Two ends of an in-memory LAN session: what one end sends, the other

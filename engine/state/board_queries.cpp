@@ -15,20 +15,6 @@ namespace engine {
 
 namespace {
 
-// The field spells and the field code each sets in field_state (0 is no
-// field): a run of numbers takes the codes from `first_code` on.
-struct FieldCodeRun {
-  u16 first, last;
-  int first_code;
-};
-constexpr FieldCodeRun kFieldCodeRuns[] = {
-    // the six fields of monster types (200 ATK and DEF)
-    {card::kFieldPyreStoneSylvanAvian, card::kFieldBeastStormBruteDown, 1},
-    {card::kDefenceField, card::kDefenceField, 7},           // the field of defence position (500 DEF)
-    {card::kBlazeFieldAtk500, card::kUmbralFieldAtk500, 8},  // the six fields of attributes (500 ATK, -400 DEF)
-    {card::kBanishingFusion, card::kBanishingFusion, 14},    // the field that fuses from the extra deck
-};
-
 bool holds_number(const Duel& duel, const ZoneRecord& z, u16 number) {
   const u16 index = card_word_index(z.card);
   return index != 0 && card_number_of(duel, index) == number;
@@ -589,8 +575,8 @@ bool zone_card_is_sealed(const Duel& duel, int player, int zone) {
 }
 
 int card_field_code(u16 card_number) {
-  for (const FieldCodeRun& run : kFieldCodeRuns)
-    if (card_number >= run.first && card_number <= run.last) return run.first_code + (card_number - run.first);
+  for (const FieldCode& field : kFieldCodes)
+    if (field.card_number == card_number) return field.code;
   return 0;
 }
 

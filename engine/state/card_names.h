@@ -62,7 +62,6 @@ inline constexpr u16 kNormalWyrm800 = 61;
 // effect monster: special summon only, from hand or deck by the named-pair summon spell
 inline constexpr u16 kDeckCalledPsion1650 = 62;
 inline constexpr u16 kNormalWyrm1250 = 64;  // normal monster: wyrm, level 4, ATK 1250 DEF 1400; no effect
-inline constexpr u16 kNormalStorm950 = 65;  // normal monster: storm, level 4, ATK 950 DEF 700; no effect
 // effect monster: special summon only, by tributing the equipped host with 6+ counters
 inline constexpr u16 kHostTribute6Counters = 66;
 inline constexpr u16 kFusionPsion2650 = 68;  // fusion monster: psion, level 8, ATK 2650 DEF 2400
@@ -100,7 +99,6 @@ inline constexpr u16 kFusionUndead2950 = 114;  // fusion monster: undead, level 
 // effect monster: changed from attack to defence -> destroy a monster the opponent controls
 inline constexpr u16 kLoweredDestroysFoe = 119;
 inline constexpr u16 kNormalTidal1450 = 124;  // normal monster: tidal, level 4, ATK 1450 DEF 1250; no effect
-inline constexpr u16 kNormalInsect1350 = 128;  // normal monster: insect, level 3, ATK 1350 DEF 900; no effect
 inline constexpr u16 kFusionRadiantWyrm2900 = 132;  // fusion monster: wyrm, level 9, ATK 2900 DEF 2900
 inline constexpr u16 kNormalReptile2350 = 141;  // normal monster: reptile, level 8, ATK 2350 DEF 2850; no effect
 inline constexpr u16 kNormalBeast2800 = 143;  // normal monster: beast, level 7, ATK 2800 DEF 2050; no effect
@@ -574,8 +572,6 @@ inline constexpr u16 kSendAllCopiesToGrave = 969;
 inline constexpr u16 kPositionFreeze = 970;
 // trap: on foe attack take another face-up foe monster; the attack goes to it if it can
 inline constexpr u16 kStealRedirectsAttack = 990;
-// normal monster: wyrm without effect (flavour: sleeps a hundred winters)
-inline constexpr u16 kPlainWyrmSleeper = 1000;
 inline constexpr u16 kDestroyLowestAtkFoe = 1001;  // spell: destroy the face-up foe monster with the lowest ATK
 // trap: when foe normal/flip summons a monster with 1000 or more ATK, destroy it
 inline constexpr u16 kDestroySummoned1000Atk = 1002;

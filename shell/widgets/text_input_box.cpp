@@ -26,9 +26,6 @@ std::vector<std::size_t> StartsOf(std::string_view text) {
   return starts;
 }
 
-// What a label's measure adds to the width of its characters.
-constexpr int kMeasureMargin = 4;
-
 // The box's lettering: the language's face at `size`, no shadow.
 void Letter(CTextLabel& label, int size, ColorRef color) {
   label.SetFace(FontSizeForLanguage(0));

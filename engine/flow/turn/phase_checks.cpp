@@ -373,7 +373,7 @@ CardWord new_token(const Duel& duel, int player, u16 number) { return make_card_
 int summons_a_token(Duel& duel, int player, u16 number) {
   const auto summon = flow_steps(duel).summon_start_special;
   return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
-    if (!summon || !duel_special_summon_allowed(duel, player) || zone_count_free_monster_zones(duel, player) == 0)
+    if (!summon || !duel_token_of_summon_ban_allowed(duel, player) || zone_count_free_monster_zones(duel, player) == 0)
       return false;
     show_zone(duel, player, zone);
     CardWord token = new_token(duel, player, card::kSerpentToken);

@@ -97,6 +97,45 @@ TEST_F(PhaseCheckTest, AHumanKeepsATributeUpkeepCardByTributingAMonster) {
   EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kSentinel);
 }
 
+// A CPU keeps its tribute upkeep card with the monster its rules name; a
+// place that is no monster it may tribute loses the card as a refusal does.
+TEST_F(PhaseCheckTest, ACpuKeepsATributeUpkeepCardWithTheMonsterItsRulesName) {
+  class TributingRules : public SimpleCpuRules {
+   public:
+    int answer = -1;
+    int cpu_upkeep_tribute(Duel&, int, int) override { return answer; }
+  };
+  struct Case {
+    const char* name;
+    int answer;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"its own monster", make_zone_ref(1, 1), true},
+      {"the upkeep card itself", make_zone_ref(1, 5), false},
+      {"an empty zone", make_zone_ref(1, 3), false},
+      {"none", -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    duel.rec = DuelRecords{};
+    make_cpu(1);
+    TributingRules cpu;
+    cpu.answer = c.answer;
+    duel.io.rules = &cpu;
+    BoardBuilder fresh(duel);
+    fresh.spell(1, 5, card::kTributeUpkeepSpell);
+    fresh.monster(1, 0, kGolem);
+    fresh.monster(1, 1, kSentinel);
+    standby_of(1);
+    duel.io.rules = &rules;
+    EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), c.kept ? card::kTributeUpkeepSpell : 0);
+    EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 0), c.kept ? kSentinel : card::kTributeUpkeepSpell);
+    EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 0), kGolem);
+    EXPECT_TRUE(screen.dialogs.empty());
+  }
+}
+
 // ---- the standby checks ------------------------------------------------------------------
 
 TEST_F(PhaseCheckTest, StandbyChecksRunInTableOrder) {
@@ -239,6 +278,19 @@ TEST_F(PhaseCheckTest, OpponentsCardsTakeAndGiveLifePoints) {
   shell.log.clear();
   standby_of(0);
   EXPECT_EQ(lp(0), 10000);
+}
+
+// The ban of the echo spell stops its player's own summons, not the token
+// it brings him in each of his standby phases; another ban stops that too.
+TEST_F(PhaseCheckTest, TheSummonBanSpellBringsItsTokenInItsPlayersStandbyPhase) {
+  board.spell(0, 5, card::kOwnSummonBan);
+  standby_of(1);
+  EXPECT_TRUE(zone_is_empty(duel, 0, 0));
+  standby_of(0);
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), card::kSerpentToken);
+  board.monster(1, 0, card::kNoSpecialSummons);
+  standby_of(0);
+  EXPECT_TRUE(zone_is_empty(duel, 0, 1));
 }
 
 // Rules under which every effect of a face-up card may be activated, and

@@ -23,10 +23,19 @@ constexpr u16 kSentinel = card::kNormalPyre1350;    // vanilla monster, level 3
 constexpr u16 kSpell = card::kMilledReturnsToDeck;  // a normal spell
 constexpr u16 kTrap = card::kTargetShackle;
 
-// Rules whose candidate builder offers the cards of `candidates`.
+// Rules whose candidate builder offers the cards of `candidates`, and whose
+// CPU answers a question and declares a type as set.
 class CandidateRules : public SimpleCpuRules {
  public:
   std::vector<CardWord> candidates;
+  int yes_no = 0;
+  u16 asked_yes_no = 0;
+  int declared_type = -1;
+  int cpu_answer_yes_no(Duel&, int, u16 card_number) override {
+    asked_yes_no = card_number;
+    return yes_no;
+  }
+  int cpu_declare_type(Duel&, int, u16) override { return declared_type; }
   void build_candidates(Duel& duel, int, int, int) override {
     ChoiceList& list = duel.rec.choice_list;
     for (CardWord c : candidates) list.entries[list.count++] = c;
@@ -253,18 +262,15 @@ TEST_F(RequestTest, TheHumanDeclaresATypeAndAttributesThroughIconDialogs) {
   EXPECT_EQ(screen.dialogs[1].second, 0x3F);
 }
 
-TEST_F(RequestTest, TheCpuDeclaresATypeByTheCardsItOwns) {
-  req_declare_type(duel, 1, index_of(card::kTypeForAll));
-  run_request();
-  EXPECT_EQ(answer(), 0xFFFF);
-  board.grave(1, {card::kPyreAttackBan});
-  req_declare_type(duel, 1, index_of(card::kTypeForAll));
-  run_request();
-  EXPECT_EQ(answer(), 9);
-  board.deck(1, {card::kSerpentBane});
-  req_declare_type(duel, 1, index_of(card::kTypeForAll));
-  run_request();
-  EXPECT_EQ(answer(), 14);
+// The CPU's type comes from its rules; a type it does not name answers none.
+TEST_F(RequestTest, TheCpuDeclaresTheTypeItsRulesName) {
+  for (const auto& [declared, answered] : {std::pair<int, u16>{8, 8}, {0, 0}, {-1, 0xFFFF}}) {
+    candidate_rules.declared_type = declared;
+    req_declare_type(duel, 1, index_of(card::kTypeForAll));
+    run_request();
+    EXPECT_EQ(answer(), answered) << declared;
+  }
+  EXPECT_TRUE(screen.dialogs.empty());
 }
 
 TEST_F(RequestTest, TheCpuDeclaresTheOpponentsStrongestAttributesFirst) {
@@ -346,41 +352,16 @@ TEST_F(RequestTest, ARequestWithNothingToPickAnswersNone) {
 
 // ---- yes or no -------------------------------------------------------------------------------
 
-TEST_F(RequestTest, TheCpuAgreesForItsThreeCardsAndNotForOthers) {
-  for (const auto& [number, yes] : {std::pair<u16, u16>{57, 1},
-                                    {card::kSpellNegateUnlessDiscard, 1},
-                                    {card::kGraveSummonOffer, 1},
-                                    {card::kShuffleFoeHandCard, 0},
-                                    {card::kBounceAllResetFaceDown, 0}}) {
-    req_yes_no(duel, 1, number);
+// The CPU's yes or no comes from its rules, asked with the card's number.
+TEST_F(RequestTest, TheCpuAnswersAsItsRulesSay) {
+  for (const int yes : {1, 0}) {
+    candidate_rules.yes_no = yes;
+    req_yes_no(duel, 1, card::kHandDamageStopper);
     run_request();
-    EXPECT_EQ(answer(), yes) << number;
+    EXPECT_EQ(answer(), yes);
+    EXPECT_EQ(candidate_rules.asked_yes_no, card::kHandDamageStopper);
   }
   EXPECT_TRUE(screen.dialogs.empty());
-}
-
-// The summon's response window asks about the set cards that negate the
-// summon: the CPU turns them over against a monster of the opponent's with
-// 1800 ATK or more, never against its own or a weaker one.
-TEST_F(RequestTest, TheCpuNegatesTheOpponentsStrongSummonWithTheSetCardsOfTheWindow) {
-  constexpr u16 kStrong = card::kNormalPsion2500;  // vanilla, 2500 ATK
-  struct Case {
-    const char* name;
-    int summoner;
-    u16 summoned;
-    u16 yes;
-  };
-  for (const Case& c : {Case{"the opponent's strong monster", 0, kStrong, 1}, Case{"its own", 1, kStrong, 0},
-                        Case{"a weak one", 0, kGolem, 0}}) {
-    for (const u16 number : {u16{card::kTributeNegateSummon}, u16{card::kHalfLifeNegateAny}}) {
-      SCOPED_TRACE(::testing::Message() << c.name << ", card " << number);
-      board.monster(c.summoner, 2, c.summoned);
-      duel.rec.summon.target = static_cast<u32>(c.summoner) | 2u << summon_target::kZoneShift;
-      req_yes_no(duel, 1, number);
-      run_request();
-      EXPECT_EQ(answer(), c.yes);
-    }
-  }
 }
 
 TEST_F(RequestTest, TheHumanIsAskedWithTheCardsText) {
