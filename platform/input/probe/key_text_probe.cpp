@@ -1,9 +1,10 @@
 // Opens the application's window and prints, a line each, the text the
 // keyboard text entry makes of the keys typed into it (UTF-8), each letter
-// it could not keep in brackets ("[ф]"), and "|" for each press of Return
-// (that ends its frame's keys), until the window is closed (also by a quit:
-// SIGTERM or SIGINT, or the loss of its X server) or the given number of
-// seconds has passed. The text is
+// it could not keep in brackets ("[ф]"), "|" for each press of Return (that
+// ends its frame's keys), and "took" for each frame that took keys (so a
+// check can type at a hand's pace however slowly a busy machine runs it),
+// until the window is closed (also by a quit: SIGTERM or SIGINT, or the loss
+// of its X server) or the given number of seconds has passed. The text is
 // kept in the game's Western code page, or in its Japanese one with
 // ZANTRI_PROBE_CODE_PAGE=932. Used by layouts_test.sh.
 #include <cstdio>
@@ -39,6 +40,7 @@ class ProbeApp : public CApplication {
     const std::uint32_t end = os::TickCount() + seconds_ * 1000;
     while (Pump() != 0 && os::TickCount() < end) {
       text.Update();
+      if (text.state() != kKeyTextNone) std::printf("took\n");
       std::string unkept;
       for (const char32_t c : text.unkept()) {
         unkept.push_back('[');
