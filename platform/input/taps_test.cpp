@@ -82,7 +82,11 @@ TEST_F(TapTest, ATapIsPressedOnceInTheNextFrameAndAHoldAsBefore) {
          Send(os::kMsgKeyDown, 'A', 0);
          Send(os::kMsgChar, 'a', 1);
        },
-       [] {}, [&] { return text_->state() == kKeyTextReady && std::string(text_->text()) == "a"; },
+       [&] { Send(os::kMsgKeyUp, 'A', 0); },
+       [&] {
+         return text_->state() == kKeyTextReady && std::string(text_->text()) == "a" &&
+                text_->keyTexts() == std::vector<std::string>{"a"};
+       },
        [] { return false; }},
   };
   for (const Kind& kind : kinds) {
