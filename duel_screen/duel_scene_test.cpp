@@ -273,7 +273,7 @@ TEST_F(DuelSceneTest, AnAutomaticDuelEqualsDuelSimAndItsReplayGivesTheSameBoard)
 // hands (the other side's turns face up): the words over the board say which
 // card does it, and go once it is gone.
 TEST_F(DuelSceneTest, ACardThatShowsTheHandsIsNamedOverTheBoard) {
-  constexpr engine::u16 kBlocksBoth = 1121;
+  constexpr engine::u16 kBlocksBoth = engine::card::kBlocksBoth;
   const DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
   ASSERT_TRUE(harness.StageBoard({deck, deck}));
   CDuelScene& scene = *harness.Scene();
