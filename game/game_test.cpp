@@ -11,8 +11,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "display/image_factory.h"
 #include "display/surface.h"
@@ -68,6 +71,40 @@ TEST(CommandLineSwitches, AreSubstringsAndTheOneTestedLastWins) {
     EXPECT_EQ(s.displayDepth, c.depth) << c.line;
     EXPECT_EQ(s.languageSwitch, c.language) << c.line;
   }
+}
+
+// Before anything starts: "--help" prints every option (status 0), an
+// argument that begins with "-" and is no option is told (status 2), and
+// anything else starts the game; a word holding a switch is no option.
+TEST(CommandLineSwitches, HelpAndUnknownOptionsAreAnsweredBeforeTheGameStarts) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<int> status;
+    const char* told;  // on standard error
+  } cases[] = {
+      {{}, std::nullopt, ""},
+      {{"-win", "-Lger", "-nosound"}, std::nullopt, ""},
+      {{"-replay", "-odd name.vdr"}, std::nullopt, ""},  // the file, whatever it looks like
+      {{"/games/x-window/saves"}, std::nullopt, ""},
+      {{"--help"}, 0, ""},
+      {{"-win", "--help", "--bogus"}, 0, ""},
+      {{"--bogus"}, kCommandLineMisused, "unknown option --bogus"},
+      {{"-NOSOUND"}, kCommandLineMisused, "unknown option -NOSOUND"},
+      {{"-win", "-winx"}, kCommandLineMisused, "unknown option -winx"},
+      {{"-replay"}, kCommandLineMisused, "-replay needs a FILE"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(AnswerCommandLine(c.arguments, out, err), c.status) << shown;
+    EXPECT_NE(err.str().find(c.told), std::string::npos) << shown << ": " << err.str();
+    EXPECT_EQ(err.str().empty(), c.status.value_or(0) == 0) << shown;
+    EXPECT_EQ(out.str().empty(), c.status != 0) << shown;
+  }
+  std::ostringstream help;
+  PrintCommandLineHelp(help);
+  for (const std::string_view name : CommandLineSwitchNames())
+    EXPECT_NE(help.str().find("  " + std::string(name) + " "), std::string::npos) << name;
 }
 
 // The README's table of switches names every switch the game reads.

@@ -407,16 +407,7 @@ std::size_t File::Read(void* destination, std::size_t count) {
 }
 
 bool File::Write(const void* source, std::size_t count) {
-  if (fd_ < 0) return false;
-  const auto* in = static_cast<const std::uint8_t*>(source);
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(fd_, in + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return fd_ >= 0 && WriteWhole(fd_, static_cast<const std::uint8_t*>(source), count);
 }
 
 std::optional<std::uint64_t> File::Seek(std::int64_t offset, SeekFrom from) {
