@@ -34,6 +34,7 @@ set(not_cards
   "shell/save/collection.h kLastCardIndex"  # the last card index of the collection
   "sim/card_outcomes.cpp kLookOnly"  # a card flip that only shows the other face
   "sim/card_acts_soak_test.cpp kMoreDuelsPerSilentCard"  # the duels more for a card still silent
+  "duel_screen/duel_scene.cpp kOkAnswer"  # the answer an OK message hands the duel
 )
 
 include(${CMAKE_CURRENT_LIST_DIR}/SourceTreeFiles.cmake)
