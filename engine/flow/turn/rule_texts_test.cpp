@@ -109,6 +109,7 @@ constexpr RuleText kRuleTexts[] = {
     {card::kTributeUpkeepSpell, Rule::Upkeep, "tribute a monster in each of your standby phases to keep it"},
 
     {card::kFlipSorcererGrowth, Rule::TurnStep, "in each of your standby phases this card gains a counter"},
+    {card::kPartnerCounterGrowth, Rule::TurnStep, "this card gains a counter in each of your standby phases, up to 4"},
     {card::kNonUndeadLoses300PerTurn, Rule::TurnStep, "this card gains a counter in each of your standby phases"},
     {card::kEquip700LosesPerTurn, Rule::TurnStep, "this card gains a counter in each of your standby phases"},
     {card::kSkipStandbyUpkeep, Rule::TurnStep, "in your next standby phase no standby effect or upkeep applies to you"},
