@@ -1,4 +1,4 @@
-# Each card has one name: engine/state/card_names.h gives each card number
+# Each card has one name: engine/cards/card_names.h gives each card number
 # one name and each name one card number, in number order, and nowhere else
 # does a card number stand bare where its name belongs. In the folders that
 # hold card rules (engine/, effects/, the simulator sim/, the save data

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/cards/card_names.h"
 #include "engine/cards/card_prop.h"
 #include "engine/state/board_lists.h"
-#include "engine/state/card_names.h"
 
 namespace duel_sim {
 

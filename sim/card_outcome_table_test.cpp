@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_fixture.h"
 #include "engine/state/board_lists.h"
-#include "engine/state/card_names.h"
 #include "sim/card_outcome_table.h"
 #include "sim/duel_sim.h"
 

@@ -9,7 +9,7 @@
 #include "effects/filters/target_filters.h"
 #include "effects/resolve/resolve.h"
 #include "effects/targets/targets.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace effects {
 

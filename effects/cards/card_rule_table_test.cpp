@@ -10,8 +10,8 @@
 #include "effects/resolve/resolve.h"
 #include "effects/rules/rule_slots.h"
 #include "effects/targets/targets.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/board_fixture.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {

@@ -5,9 +5,9 @@
 #include <array>
 #include <initializer_list>
 
+#include "engine/cards/card_names.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "engine/actions/actions_fixture.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 inline constexpr int CARD_INDEX_COUNT = 1116;   // records of CARD_ID.bin; index 0 is no card
 inline constexpr int CARD_NUMBER_COUNT = 2000;  // records of CARD_IntID.bin

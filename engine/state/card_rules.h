@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/chain_link.h"
 #include "engine/state/duel.h"
 

@@ -6,9 +6,9 @@
 
 #include <functional>
 
+#include "engine/cards/card_names.h"
 #include "engine/state/board_fixture.h"
 #include "engine/state/board_queries.h"
-#include "engine/state/card_names.h"
 #include "engine/state/zone_memo.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "engine/cards/card_db.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace card = engine::card;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/cards/card_db.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "engine/actions/summon.h"
 #include "engine/cards/card_db.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "shell/save/collection.h"

@@ -15,11 +15,11 @@
 #include "engine/actions/summon.h"
 #include "engine/cards/card_db.h"
 #include "engine/cards/card_files.h"
+#include "engine/cards/card_names.h"
 #include "engine/cards/card_prop.h"
 #include "engine/flow/turn/phase_watches.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/state/card_lookup.h"
-#include "engine/state/card_names.h"
 
 namespace engine {
 namespace {

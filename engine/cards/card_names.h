@@ -3,11 +3,12 @@
 // the copy limits), the simulator, the screens and the tools. Code names a
 // card as card::kName, so that one search finds every place its rule lives. A
 // rule that needs a role name defines it from the card's name here, never
-// from the number.
+// from the number. The names are facts of the card database and stand with
+// it, below the board and the rules that use them.
 // The number is the card's number (data/cards/cards.tsv, column "number").
 #pragma once
 
-#include "engine/state/card_word.h"
+#include "engine/cards/int_types.h"
 
 namespace engine::card {
 inline constexpr u16 kNormalSorcerer650 = 1;  // normal monster: sorcerer, level 2, ATK 650 DEF 700; no effect
