@@ -132,4 +132,20 @@ TEST_F(StillScreensTest, AMenuAtRestIsNotDrawnAgainAndSendsOnlyThePointerAndTheH
   EXPECT_TRUE(NothingSent(kRest + 125, kRest + 160)) << "at rest again once the pointer left";
 }
 
+// A moving screen: the duel of two CPU sides, with its board, cards,
+// effects and texts, shows after every frame what the frame drew, most of
+// it sent as the parts that changed.
+TEST_F(StillScreensTest, ADuelOfTwoCpuSidesShowsEveryFrameItDraws) {
+  game.SetSwitches("-win -autoduel");
+  game.Run(900);
+  EXPECT_TRUE(mismatches.empty()) << "first frame the window does not show: " << mismatches.front();
+  std::size_t partial = 0;
+  for (std::uint32_t f = 30; f < frames.size(); ++f) {
+    std::int64_t area = 0;
+    for (const os::ScreenRect& r : frames[f].uploads) area += std::int64_t{r.right - r.left} * (r.bottom - r.top);
+    if (area < 800 * 600) ++partial;
+  }
+  EXPECT_GT(partial, (frames.size() - 30) / 2) << "most frames change a part of the screen";
+}
+
 }  // namespace
