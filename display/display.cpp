@@ -278,24 +278,27 @@ void CDisplay::Present(const Rect* rect, bool runHooks) {
   if (!onlyChanges) {
     CopyToScreen(rect);
   } else {
-    // What changed of the scene's picture, what the hooks drew now, and where
-    // they drew over the frame before: what of it differs from what the
-    // screen shows goes to the screen.
+    // What changed of the scene's picture goes to the screen; of what the
+    // hooks drew now, and where they drew over the frame before, what
+    // differs from what the screen shows.
+    m_hookAreas.Clear();
     for (const CDirtyRectList* hooks : {&m_drawn, &m_hooksDrew}) {
-      for (const Rect& r : hooks->Rects()) m_changed.Add(r.left, r.top, r.right, r.bottom, kDisplayDirtyRects);
+      for (const Rect& r : hooks->Rects()) m_hookAreas.Add(r.left, r.top, r.right, r.bottom, kDisplayDirtyRects);
     }
+    m_hookAreas.Optimise();
     m_hooksDrew.Clear();
     for (const Rect& r : m_drawn.Rects()) m_hooksDrew.Add(r.left, r.top, r.right, r.bottom, kDisplayDirtyRects);
-    m_changed.Optimise();
-    m_toShow.Clear();
     if (m_backBuffer.OpenPixels() == 0) {
       int w = 0, h = 0;
       m_backBuffer.GetSize(&w, &h);
-      m_shown.TakeChanges(m_backBuffer.GetPixelBuffer(), w, h, BytesPerPixel(m_backBuffer.GetFormat()),
-                          m_changed.Rects(), &m_toShow);
+      const PixelBuffer& pixels = m_backBuffer.GetPixelBuffer();
+      const int bytes = BytesPerPixel(m_backBuffer.GetFormat());
+      m_shown.Take(pixels, w, h, bytes, m_changed.Rects());
+      m_shown.TakeChanges(pixels, w, h, bytes, m_hookAreas.Rects(), &m_changed);
+      assert(m_shown.Matches(pixels));
       m_backBuffer.Unlock();
-      m_toShow.Optimise();
-      ShowRects(m_toShow);
+      m_changed.Optimise();
+      ShowRects(m_changed);
     }
   }
   m_drawn.Clear();

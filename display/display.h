@@ -178,12 +178,12 @@ class CDisplay : public CWindowListener, public CThreadDisplay {
   CDirtyRectList m_dirtyRects{kDisplayDirtyRects};
   // Frame to frame (see the head of this file): what was drawn into the back
   // buffer since the display last looked at it, what the frame hooks drew
-  // over the last frame presented, what may have changed on the screen, and
-  // what did.
+  // over the last frame presented, what changed on the screen, and where the
+  // hooks drew this frame and the last.
   CDirtyRectList m_drawn{kDisplayDirtyRects};
   CDirtyRectList m_hooksDrew{kDisplayDirtyRects};
   CDirtyRectList m_changed{kDisplayDirtyRects};
-  CDirtyRectList m_toShow{kDisplayDirtyRects};
+  CDirtyRectList m_hookAreas{kDisplayDirtyRects};
   // The back buffer as last presented before the hooks drew, and as the
   // screen shows it.
   CKeptPicture m_kept;

@@ -57,7 +57,7 @@ void CKeptPicture::TakeChanges(const PixelBuffer& picture, int w, int h, int byt
     return;
   }
   for (const Rect& area : where) {
-    const Rect r{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, w), std::min(area.bottom, h)};
+    const Rect r = Cut(area);
     if (r.IsEmpty()) continue;
     // Changed rows close together make one rectangle, as wide as all of them.
     bool open = false;
@@ -80,10 +80,25 @@ void CKeptPicture::TakeChanges(const PixelBuffer& picture, int w, int h, int byt
   }
 }
 
+Rect CKeptPicture::Cut(const Rect& rect) const {
+  return Rect{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, m_width),
+              std::min(rect.bottom, m_height)};
+}
+
+void CKeptPicture::Take(const PixelBuffer& picture, int w, int h, int bytesPerPixel, std::span<const Rect> rects) {
+  if (!IsKept() || w != m_width || h != m_height || bytesPerPixel != m_bytesPerPixel) return;
+  for (const Rect& rect : rects) {
+    const Rect r = Cut(rect);
+    if (r.IsEmpty()) continue;
+    const std::size_t offset = static_cast<std::size_t>(r.left) * m_bytesPerPixel;
+    const std::size_t bytes = static_cast<std::size_t>(r.Width()) * m_bytesPerPixel;
+    for (int y = r.top; y < r.bottom; ++y) std::memcpy(CopyRow(y) + offset, picture.Row(y) + offset, bytes);
+  }
+}
+
 void CKeptPicture::PutBack(const PixelBuffer& picture, const Rect& rect) const {
   if (!IsKept()) return;
-  const Rect r{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, m_width),
-               std::min(rect.bottom, m_height)};
+  const Rect r = Cut(rect);
   if (r.IsEmpty()) return;
   const std::size_t offset = static_cast<std::size_t>(r.left) * m_bytesPerPixel;
   const std::size_t bytes = static_cast<std::size_t>(r.Width()) * m_bytesPerPixel;

@@ -29,6 +29,9 @@ class CKeptPicture {
   // that size the whole picture is taken, and all of it changed.
   void TakeChanges(const PixelBuffer& picture, int w, int h, int bytesPerPixel, std::span<const Rect> where,
                    CDirtyRectList* changed);
+  // Copies the rectangles of the picture into the copy, as they are (a copy
+  // of another size is left as it is: the next comparison takes it whole).
+  void Take(const PixelBuffer& picture, int w, int h, int bytesPerPixel, std::span<const Rect> rects);
   // Copies the rectangle of the copy back into the picture.
   void PutBack(const PixelBuffer& picture, const Rect& rect) const;
   // Whether the picture holds the copy everywhere (the debug builds' check
@@ -40,6 +43,8 @@ class CKeptPicture {
   // the copy; false when the row is the same, else its first and last + 1
   // changed pixel.
   bool TakeRow(const PixelBuffer& picture, int y, int left, int right, int* first, int* end);
+  // The rectangle cut to the copy.
+  Rect Cut(const Rect& rect) const;
   std::uint8_t* CopyRow(int y) { return m_bytes.data() + static_cast<std::size_t>(y) * m_pitch; }
   const std::uint8_t* CopyRow(int y) const { return m_bytes.data() + static_cast<std::size_t>(y) * m_pitch; }
 
