@@ -14,6 +14,8 @@ string(ASCII 3 card_names_close)
 set(card_names_header engine/state/card_names.h)
 set(card_names_table data/cards/cards.tsv)
 set(card_names_word "[A-Za-z_][A-Za-z0-9_]*")
+# The files whose aliases of a card name stand for it in the whole tree.
+set(card_names_header_files "\\.(h|hh|hpp|hxx|inc|inl)$")
 
 function(file_lines path out)
   file(READ ${path} text)

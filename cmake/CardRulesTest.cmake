@@ -50,7 +50,13 @@ bool taken(u16 n) { return n == kTaken; }
 file(WRITE ${root}/effects/cpu/cpu_judge.cpp [=[namespace effects {
 constexpr u16 kTaken = card::kFlipDestroysMonster;  // another card's role
 bool flips(u16 n) { return n == kTaken; }
+constexpr std::array<u16, 2> kBoth{card::kFlipDestroysMonster, card::kSpellFromFoeGrave};  // a list, no alias
+bool either(u16 n) { return in(n, kBoth); }
 }
+]=])
+file(WRITE ${root}/effects/cpu/cpu_macros.h [=[#define kFlipper card::kFlipDestroysMonster
+]=])
+file(WRITE ${root}/effects/cpu/cpu_turn.cpp [=[bool flipper(u16 n) { return n == kFlipper; }
 ]=])
 file(WRITE ${root}/effects/resolve/spells_test.cpp [=[TEST(Spells, TakesFromTheFoe) {
   duel.set_hand(0, {card::kSpellFromFoeGrave});
@@ -98,6 +104,8 @@ card::kSpellFromFoeGrave  engine/state/card_names.h:5
   alias kTaken  effects/resolve/spells.cpp:2
   alias kLifeToll  engine/actions/chain_rules.h:2
 Rules
+  effects/cpu/
+    effects/cpu/cpu_judge.cpp:4: constexpr std::array<u16, 2> kBoth{card::kFlipDestroysMonster, card::kSpellFromFoeGrave};  // a list, no alias
   effects/resolve/
     effects/resolve/spells.cpp:2: constexpr u16 kTaken = engine::card::kSpellFromFoeGrave;  // the spell it takes
     effects/resolve/spells.cpp:5: {card::kSpellFromFoeGrave, &opponent_spell_to_hand},
@@ -115,15 +123,72 @@ expect(500 PASS [=[500 Flipper (index 300), effect monster: psion, umbral, level
   FLIP: destroy a monster [once].
 card::kFlipDestroysMonster  engine/state/card_names.h:3
   alias kTaken  effects/cpu/cpu_judge.cpp:2
+  alias kFlipper  effects/cpu/cpu_macros.h:1
 Rules
   effects/cpu/
     effects/cpu/cpu_judge.cpp:2: constexpr u16 kTaken = card::kFlipDestroysMonster;  // another card's role
     effects/cpu/cpu_judge.cpp:3: bool flips(u16 n) { return n == kTaken; }
+    effects/cpu/cpu_judge.cpp:4: constexpr std::array<u16, 2> kBoth{card::kFlipDestroysMonster, card::kSpellFromFoeGrave};  // a list, no alias
+    effects/cpu/cpu_macros.h:1: #define kFlipper card::kFlipDestroysMonster
+    effects/cpu/cpu_turn.cpp:1: bool flipper(u16 n) { return n == kFlipper; }
   effects/resolve/
     effects/resolve/spells.cpp:6: {card::kFlipDestroysMonster, &destroy_one},
 Tests
   none
 ]=])
+# Every card at once: the same reports, one file each.
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DNUMBER=all -DOUTPUT=${WORK}/all -P ${FINDER}
+                RESULT_VARIABLE status ERROR_VARIABLE error)
+foreach(number 1 500 1091)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DNUMBER=${number} -DOUTPUT=${WORK}/one.txt -P ${FINDER})
+  file(READ ${WORK}/one.txt one)
+  set(every "")
+  if(EXISTS ${WORK}/all/${number}.txt)
+    file(READ ${WORK}/all/${number}.txt every)
+  endif()
+  if(NOT status EQUAL 0 OR NOT every STREQUAL one)
+    message("card ${number} among all (${status}):\n${every}${error}\nalone:\n${one}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+
+# The test of the whole tree fails on a finder that misses a place or lists
+# one too many, and on a name nothing uses; it passes the finder itself.
+function(expect_tree result shows finder)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DFINDER=${finder} -DROOT=${root} -DWORK=${WORK}/tree_test
+                          -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CardRulesTreeTest.cmake
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(FIND "${out}" "${shows}" at)
+  if((result STREQUAL "PASS" AND NOT status EQUAL 0) OR (result STREQUAL "FAIL" AND (status EQUAL 0 OR at EQUAL -1)))
+    message("the tree test on ${finder}: expected ${result} naming '${shows}', got (${status})\n${out}")
+    math(EXPR count "${failures} + 1")
+    set(failures ${count} PARENT_SCOPE)
+  endif()
+endfunction()
+set(CARD_FINDER ${FINDER})
+foreach(change missing extra)
+  if(change STREQUAL "missing")
+    set(EDIT [=[string(REGEX REPLACE "    effects/resolve/spells_test.cpp:3:[^\n]*\n" "" report "${report}")]=])
+  else()
+    set(EDIT [=[string(APPEND report "    engine/actions/chain.cpp:5: d.count = kSpellFromFoeGraveCount;\n")]=])
+  endif()
+  file(CONFIGURE OUTPUT ${WORK}/${change}_finder.cmake CONTENT [=[
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${ROOT} -DNUMBER=${NUMBER} -DOUTPUT=${OUTPUT} -P @CARD_FINDER@)
+file(READ ${OUTPUT}/1091.txt report)
+@EDIT@
+file(WRITE ${OUTPUT}/1091.txt "${report}")
+]=] @ONLY)
+endforeach()
+expect_tree(PASS "" ${FINDER})
+expect_tree(FAIL "card 1091: the finder misses effects/resolve/spells_test.cpp:3: EXPECT_EQ(duel.lp(0), 6000)"
+            ${WORK}/missing_finder.cmake)
+expect_tree(FAIL "card 1091: the finder lists engine/actions/chain.cpp:5: d.count = kSpellFromFoeGraveCount"
+            ${WORK}/extra_finder.cmake)
+file(READ ${root}/engine/state/card_names.h names)
+file(APPEND ${root}/engine/state/card_names.h "namespace engine::card {\ninline constexpr u16 kUnused = 767;\n}\n")
+expect_tree(FAIL "card 767: nothing besides engine/state/card_names.h names it" ${FINDER})
+file(WRITE ${root}/engine/state/card_names.h "${names}")
+
 expect(1091x FAIL "'1091x' is no card number")
 expect(767 FAIL "no card has the number 767 in data/cards/cards.tsv")
 

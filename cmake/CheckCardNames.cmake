@@ -1,9 +1,10 @@
 # Each card has one name: engine/state/card_names.h gives each card number
-# one name and each name one card number, in number order, and nowhere else in engine/ and
-# effects/ (tests included) does a u16 constant hold a card number as a bare
-# integer: code names a card as card::kName, and a role name for a card is
-# defined from that name (constexpr u16 kWatchedLock = card::kTypeLock). Run
-# as a test:
+# one name and each name one card number, in number order, and nowhere else in
+# engine/ and effects/ (tests included) does a card number stand bare where
+# its name belongs: in a named constant of any integer type, an enum entry, a
+# table row keyed by it, a case label or a test of a card number. Code names a
+# card as card::kName, and a role name for a card is defined from that name
+# (constexpr u16 kWatchedLock = card::kTypeLock). Run as a test:
 #   cmake -DROOT=<source folder> -P CheckCardNames.cmake
 # cmake/CheckCardNamesTest.cmake feeds it a small tree for every case it
 # exists for.
@@ -12,10 +13,15 @@ if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
 
-# u16 constants whose value is a card number but who name no card, each with
-# what it is: "<file> <name>" and the reason. A listed constant that its
-# file no longer holds fails, so that the list stays true.
+# Constants and enum entries whose value is a card number but who name no
+# card, each with what it is: "<file> <name>" and the reason. A listed
+# constant that its file no longer holds fails, so that the list stays true.
 set(not_cards
+  "engine/cards/card_prop.h CARD_INDEX_COUNT"  # the records of the card table, index 0 included
+  "engine/cards/card_prop.h TEXT_ATTRIBUTE_NAME_BASE"  # the game text before the attribute names
+  "effects/cards/card_rule_table.h kCardRuleCount"  # the cards with a rule record
+  "engine/flow/headless.cpp kSpellRowY"  # the height on the board of the spell zones' row
+  "engine/flow/net.cpp kLengthSlot"  # where a message's length stands in its buffer
   "engine/state/duel_generator.h kOldDuelVersion"  # duels recorded with this version or less follow the older methods
   "effects/resolve/resolve_ops.h kResolveAfterEvents"  # the resolve step that ends a machine after its events
   "effects/resolve/chain_battle.cpp kModeEffect"  # what a redirecting link turns aside: an effect
@@ -64,39 +70,232 @@ foreach(entry ${card_name_entries})
   set(previous ${number})
 endforeach()
 
-# Everywhere else in engine/ and effects/: const and constexpr u16
-# constants, however qualified, one or several on a line, = or {} given.
+# Everywhere else in engine/ and effects/, tests included, no card number
+# stands bare where a name belongs:
+# - a named constant of an integer type or auto (u16, int, unsigned, short,
+#   long, std::uint16_t, std::size_t ...), however qualified, one or several
+#   on a line, = or {} given, its value on the line or the next;
+# - an enum entry;
+# - a table row keyed by the number ({1091, ...}), a case label, a test of a
+#   card number (number == 1091);
+# - the card a test's board or card lookup is given: index_of(1091),
+#   number_to_index(1091), field_code_of(333), fusion_recipe(14),
+#   board.monster(0, 2, 22), .spell(...), .card_link(...), the cards of
+#   .hand(0, {...}), .deck, .grave and .extra.
+# A u16 constant, the type the code gives a card number, fails on every
+# number of the card table; the other forms, where small numbers and round
+# amounts stand for much else, on the numbers that are cards far more often
+# than anything else: 300 and more, no multiple of 50. A card given to a
+# board or a lookup is a card whatever its number.
+foreach(number ${card_numbers})
+  math(EXPR rest "${number} % 50")
+  if(number GREATER_EQUAL 300 AND NOT rest EQUAL 0)
+    set(is_plain_card_${number} 1)
+  endif()
+endforeach()
 source_tree_files(all ROOT ${ROOT})
 list(FILTER all INCLUDE REGEX "^(engine|effects)/")
 list(REMOVE_ITEM all ${card_names_header})
 source_code_files(files ${all})
 set(w "${card_names_word}")
 set(semi "${card_names_semicolon}")
-set(declaration "(^|[^A-Za-z0-9_])(((static|inline|extern|constexpr|const)[ \t]+)+)(engine::)?u16[ \t]+(.*)$")
-set(declarator "^[ \t]*(${w})[ \t]*(=[ \t]*|{[ \t]*)([0-9]+)[uU]?[ \t]*}?[ \t]*(${semi}.*)?$")
+set(close "${card_names_close}")
+set(declaration "(^|[^A-Za-z0-9_])(((static|inline|extern|constexpr|const)[ \t]+)+)(.*)$")
+set(u16_type "^(engine::)?u16[ \t]+")
+set(other_type "^((engine::)?(u8|u32|u64|i8|i16|i32|i64)|(std::)?u?int(8|16|32|64)_t|(std::)?size_t|int|auto)[ \t]+")
+set(declarator "^[ \t]*(${w})[ \t]*(=[ \t]*|{[ \t]*)([0-9]+)[uUlL]*[ \t]*}?[ \t]*(${semi}.*)?$")
+set(enum_entry "^[ \t]*(${w})[ \t]*=[ \t]*([0-9]+)[uUlL]*[ \t]*$")
+set(row "(^|[^A-Za-z0-9_>)${close}])[{][ \t]*[0-9]+[uUlL]*[ \t]*[,}]")
+set(case_label "(^|[^A-Za-z0-9_])case[ \t]+[0-9]+[uUlL]*[ \t]*:")
+set(number_test "(^|[^A-Za-z0-9_])(number|card|num|card_number)[ \t]*[=!]=[ \t]*[0-9]+")
+set(card_call "(^|[^A-Za-z0-9_])(index_of|number_to_index|field_code_of|fusion_recipe|index_of_number)[(][ \t]*[0-9]+[uU]?[ \t]*[)]")
+set(board_call "[.](monster|spell|card_link)[(][^,()]*,[^,()]*,[ \t]*[0-9]+[uU]?[ \t]*[,)]")
+set(board_list "[.](hand|deck|grave|extra)[(][^,()]*,[ \t]*[{][^{}]*[}]")
+set(candidates "[={(,][ \t]*[0-9]|=[ \t]*(\n|//|/[*])|case[ \t]+[0-9]|enum")
 set(unlisted ${not_cards})
+
+# The name a card has, in words.
+function(card_named number out)
+  if(DEFINED card_name_of_${number})
+    set(${out} "card::${card_name_of_${number}} in ${card_names_header}" PARENT_SCOPE)
+  else()
+    set(${out} "not in card_names.h yet" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A named constant or enum entry holding the number: fails unless the list of
+# constants that name no card gives it.
+macro(check_named_value name number)
+  list(FIND not_cards "${file} ${name}" listed)
+  if(NOT listed EQUAL -1)
+    list(REMOVE_ITEM unlisted "${file} ${name}")
+  else()
+    card_named(${number} named)
+    report("${file}:${declared_at}: ${name} = ${number} is card ${number}: ${named}")
+  endif()
+endmacro()
+
 foreach(file ${files})
   file(READ ${ROOT}/${file} text)
-  if(NOT text MATCHES "u16[ \t]+${w}[ \t]*[={]")
+  if(NOT text MATCHES "${candidates}")
     continue()
   endif()
   file_lines(${ROOT}/${file} lines)
   set(line_number 0)
   set(carried "")
+  set(in_comment 0)
+  set(in_enum 0)
+  set(enum_open 0)
   foreach(line IN LISTS lines)
     math(EXPR line_number "${line_number} + 1")
-    string(REGEX REPLACE "//.*" "" line "${line}")
-    # A constant whose value stands on the line after its "=".
+    # The code alone: no strings, characters or comments.
+    string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"" "\"\"" line "${line}")
+    string(REGEX REPLACE "'([^'\\\\]|\\\\.)'" "''" line "${line}")
+    if(NOT in_comment AND NOT line MATCHES "/[*]")
+      string(REGEX REPLACE "//.*" "" line "${line}")
+      set(code "${line}")
+      set(line "")
+    else()
+      set(code "")
+    endif()
+    while(NOT line STREQUAL "")
+      if(in_comment)
+        string(FIND "${line}" "*/" at)
+        if(at EQUAL -1)
+          set(line "")
+        else()
+          math(EXPR at "${at} + 2")
+          string(SUBSTRING "${line}" ${at} -1 line)
+          set(in_comment 0)
+        endif()
+        continue()
+      endif()
+      string(FIND "${line}" "/*" at)
+      string(FIND "${line}" "//" line_comment)
+      if(NOT line_comment EQUAL -1 AND (at EQUAL -1 OR line_comment LESS at))
+        string(SUBSTRING "${line}" 0 ${line_comment} before)
+        string(APPEND code "${before}")
+        set(line "")
+      elseif(NOT at EQUAL -1)
+        string(SUBSTRING "${line}" 0 ${at} before)
+        string(APPEND code "${before} ")
+        math(EXPR at "${at} + 2")
+        string(SUBSTRING "${line}" ${at} -1 line)
+        set(in_comment 1)
+      else()
+        string(APPEND code "${line}")
+        set(line "")
+      endif()
+    endwhile()
+    set(line "${code}")
+    if(NOT line MATCHES "[0-9]|enum|=[ \t]*$" AND NOT in_enum AND NOT carried)
+      continue()
+    endif()
+
+    # Rows, case labels and tests of a card number; a braced value after
+    # return is an amount.
+    string(REGEX REPLACE "(^|[^A-Za-z0-9_])return[ \t]*[{]" "\\1return (" keyed "${line}")
+    foreach(form row case_label number_test)
+      string(REGEX MATCHALL "${${form}}" hits "${keyed}")
+      foreach(one IN LISTS hits)
+        string(REGEX MATCH "[0-9]+[uUlL]*[ \t]*[,}:]?$" tail "${one}")
+        string(REGEX MATCH "^[0-9]+" number "${tail}")
+        if(NOT is_plain_card_${number})
+          continue()
+        endif()
+        card_named(${number} named)
+        if(form STREQUAL "row")
+          report("${file}:${line_number}: a row keyed by ${number} is card ${number}: ${named}")
+        elseif(form STREQUAL "case_label")
+          report("${file}:${line_number}: case ${number} is card ${number}: ${named}")
+        else()
+          report("${file}:${line_number}: a test of ${number} is card ${number}: ${named}")
+        endif()
+      endforeach()
+    endforeach()
+
+    # The cards given to a board or a card lookup.
+    set(given)
+    foreach(form card_call board_call)
+      string(REGEX MATCHALL "${${form}}" hits "${line}")
+      foreach(one IN LISTS hits)
+        string(REGEX MATCH "([0-9]+)[uU]?[ \t]*[,)]$" number "${one}")
+        list(APPEND given ${CMAKE_MATCH_1})
+      endforeach()
+    endforeach()
+    string(REGEX MATCHALL "${board_list}" hits "${line}")
+    foreach(one IN LISTS hits)
+      string(REGEX REPLACE "^[^{]*[{]" "" one "${one}")
+      string(REGEX MATCHALL "(^|[^A-Za-z0-9_:])[0-9]+([^A-Za-z0-9_]|$)" numbers "${one}")
+      foreach(number IN LISTS numbers)
+        string(REGEX MATCH "[0-9]+" number "${number}")
+        list(APPEND given ${number})
+      endforeach()
+    endforeach()
+    foreach(number IN LISTS given)
+      if(is_card_${number})
+        card_named(${number} named)
+        report("${file}:${line_number}: the card ${number} given bare is card ${number}: ${named}")
+      endif()
+    endforeach()
+
+    # Enum entries, from the enum's opening brace to its closing one.
+    if(line MATCHES "(^|[^A-Za-z0-9_])enum([^A-Za-z0-9_]|$)")
+      set(in_enum 1)
+      set(enum_open 0)
+      string(REGEX REPLACE "^.*(^|[^A-Za-z0-9_])enum([^A-Za-z0-9_]|$)" "" entries "${line}")
+    else()
+      set(entries "${line}")
+    endif()
+    if(in_enum AND NOT enum_open)
+      string(FIND "${entries}" "{" brace)
+      string(FIND "${entries}" "${semi}" ends)
+      if(NOT ends EQUAL -1 AND (brace EQUAL -1 OR ends LESS brace))
+        set(in_enum 0)  # declared only
+      elseif(NOT brace EQUAL -1)
+        math(EXPR brace "${brace} + 1")
+        string(SUBSTRING "${entries}" ${brace} -1 entries)
+        set(enum_open 1)
+      endif()
+    endif()
+    if(in_enum AND enum_open)
+      string(FIND "${entries}" "}" brace)
+      if(NOT brace EQUAL -1)
+        string(SUBSTRING "${entries}" 0 ${brace} entries)
+        set(in_enum 0)
+      endif()
+      set(declared_at ${line_number})
+      string(REPLACE "," ";" entries "${entries}")
+      foreach(entry IN LISTS entries)
+        if(entry MATCHES "${enum_entry}")
+          if(is_plain_card_${CMAKE_MATCH_2})
+            check_named_value(${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+          endif()
+        endif()
+      endforeach()
+    endif()
+
+    # Named constants, whose value may stand on the line after its "=".
     if(carried)
       set(rest "${carried}${line}")
       set(carried "")
     elseif(line MATCHES "${declaration}")
       set(qualifiers "${CMAKE_MATCH_2}")
-      set(rest "${CMAKE_MATCH_6}")
+      set(rest "${CMAKE_MATCH_5}")
       set(declared_at ${line_number})
       if(NOT qualifiers MATCHES "const")
         continue()
       endif()
+      # The built-in integer types of several words read as one.
+      string(REGEX REPLACE "^((unsigned|signed|short|long|int|char)[ \t]+)+" "int " rest "${rest}")
+      if(rest MATCHES "${u16_type}")
+        set(card_values is_card)
+      elseif(rest MATCHES "${other_type}")
+        set(card_values is_plain_card)
+      else()
+        continue()
+      endif()
+      string(REGEX MATCH "[ \t].*$" rest "${rest}")
       if(rest MATCHES "=[ \t]*$")
         set(carried "${rest}")
         continue()
@@ -114,25 +313,11 @@ foreach(file ${files})
     string(REGEX REPLACE "\\(.*" "" rest "${rest}")
     string(REPLACE "," ";" declarators "${rest}")
     foreach(one IN LISTS declarators)
-      if(NOT one MATCHES "${declarator}")
-        continue()
+      if(one MATCHES "${declarator}")
+        if(${card_values}_${CMAKE_MATCH_3})
+          check_named_value(${CMAKE_MATCH_1} ${CMAKE_MATCH_3})
+        endif()
       endif()
-      set(name ${CMAKE_MATCH_1})
-      set(number ${CMAKE_MATCH_3})
-      if(NOT is_card_${number})
-        continue()
-      endif()
-      list(FIND not_cards "${file} ${name}" listed)
-      if(NOT listed EQUAL -1)
-        list(REMOVE_ITEM unlisted "${file} ${name}")
-        continue()
-      endif()
-      if(DEFINED card_name_of_${number})
-        set(named "card::${card_name_of_${number}} in ${card_names_header}")
-      else()
-        set(named "not in card_names.h yet")
-      endif()
-      report("${file}:${declared_at}: ${name} = ${number} is card ${number}: ${named}")
     endforeach()
   endforeach()
 endforeach()
@@ -150,6 +335,6 @@ endforeach()
 list(LENGTH files count)
 list(LENGTH card_name_entries names)
 if(found GREATER 0)
-  message(FATAL_ERROR "${found} card number(s) named twice or held in a bare constant: name each card once, in ${card_names_header}, and use that name (a u16 constant that is no card goes on the list of constants that name no card, at the top of cmake/CheckCardNames.cmake, with what it is)")
+  message(FATAL_ERROR "${found} card number(s) named twice or standing bare: name each card once, in ${card_names_header}, and use that name (a constant or enum entry that is no card goes on the list of constants that name no card, at the top of cmake/CheckCardNames.cmake, with what it is)")
 endif()
 message(STATUS "${names} card names, each once; ${count} files of engine/ and effects/ name their cards by them")

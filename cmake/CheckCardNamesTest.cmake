@@ -62,6 +62,42 @@ while(forms)
   check_tree(FAIL FILES ${cards} ${names} ${path} "namespace engine {\n${text}"
     SHOWS "${path}:${line}: kLifeToll = 1091 is card 1091: card::kSpellFromFoeGrave in engine/state/card_names.h")
 endwhile()
+# ... whatever integer type holds it, and as an enum entry, a table row, a
+# case label or a test of a card number.
+set(forms  # file, the line the number stands on, the text, what the report says
+  engine/actions/chain.cpp 1 "constexpr int kLifeToll = 1091$<SEMICOLON>" "kLifeToll = 1091"
+  engine/actions/chain.cpp 1 "const unsigned kLifeToll = 1091u$<SEMICOLON>" "kLifeToll = 1091"
+  engine/actions/chain.cpp 1 "static constexpr unsigned int kLifeToll{1091}$<SEMICOLON>" "kLifeToll = 1091"
+  engine/actions/chain.cpp 1 "inline constexpr std::uint16_t kLifeToll = 1091$<SEMICOLON>" "kLifeToll = 1091"
+  engine/actions/chain.cpp 1 "constexpr uint16_t kLifeToll = 1091$<SEMICOLON>" "kLifeToll = 1091"
+  engine/actions/chain.cpp 1 "constexpr auto kLifeToll = 1091$<SEMICOLON>" "kLifeToll = 1091"
+  engine/actions/chain.cpp 1 "constexpr std::size_t kLifeToll = 1091$<SEMICOLON>" "kLifeToll = 1091"
+  engine/actions/chain.cpp 1 "const long kLifeToll = 1091L$<SEMICOLON>" "kLifeToll = 1091"
+  engine/actions/chain.cpp 1 "constexpr int kNone = 0, kLifeToll = 1091$<SEMICOLON>" "kLifeToll = 1091"
+  engine/actions/chain.cpp 1 "constexpr int kLifeToll =\n    1091$<SEMICOLON>" "kLifeToll = 1091"
+  engine/actions/chain.h 1 "enum : u16 { kNone = 0, kLifeToll = 1091 }$<SEMICOLON>" "kLifeToll = 1091"
+  engine/actions/chain.h 3 "enum class Toll : int {\n  None = 0,\n  LifeToll = 1091,  // pays\n}$<SEMICOLON>" "LifeToll = 1091"
+  engine/actions/chain.h 3 "enum Toll\n{\n  kLifeToll = 1091\n}$<SEMICOLON>" "kLifeToll = 1091"
+  engine/actions/chain.cpp 1 "constexpr Row kRows[] = {{1091, 2000}, {0, 0}}$<SEMICOLON>" "a row keyed by 1091"
+  engine/actions/chain.cpp 2 "constexpr Row kRows[] = {\n    {1091},\n}$<SEMICOLON>" "a row keyed by 1091"
+  engine/actions/chain.cpp 1 "switch (number) { case 1091: return 2000$<SEMICOLON> }" "case 1091"
+  engine/actions/chain.cpp 1 "if (number == 1091) return 2000$<SEMICOLON>" "a test of 1091"
+  engine/actions/chain.cpp 1 "if (card != 1091) return 0$<SEMICOLON>" "a test of 1091"
+  effects/resolve/spells_test.cpp 1 "expect_cases({{1091, 1, 0, 1}})$<SEMICOLON>" "a row keyed by 1091"
+  effects/resolve/spells_test.cpp 1 "board.spell(0, 6, 1091, Face::Down)$<SEMICOLON>" "the card 1091 given bare"
+  effects/resolve/spells_test.cpp 1 "const u16 at = index_of(1091)$<SEMICOLON>" "the card 1091 given bare"
+  engine/state/board_test.cpp 1 "EXPECT_EQ(duel.cards().number_to_index(1091), 767)$<SEMICOLON>" "the card 1091 given bare"
+  engine/state/board_test.cpp 1 "board.hand(0, {kGolem, 1091}).grave(1, {1091})$<SEMICOLON>" "the card 1091 given bare")
+# A card given to a board or a lookup is a card whatever its number.
+check_tree(FAIL FILES ${cards} ${names} engine/state/board_test.cpp "board.monster(0, 2, 1, Pos::Defence)$<SEMICOLON>"
+  SHOWS "engine/state/board_test.cpp:1: the card 1 given bare is card 1: card::kPlainGolem")
+check_tree(FAIL FILES ${cards} ${names} engine/state/board_test.cpp "board.deck(1, {1, card::kPlainGolem})$<SEMICOLON>"
+  SHOWS "engine/state/board_test.cpp:1: the card 1 given bare is card 1: card::kPlainGolem")
+while(forms)
+  list(POP_FRONT forms path line text shows)
+  check_tree(FAIL FILES ${cards} ${names} ${path} "${text}"
+    SHOWS "${path}:${line}: ${shows} is card 1091: card::kSpellFromFoeGrave in engine/state/card_names.h")
+endwhile()
 # ... or saying that it has none yet, with or without a header.
 check_tree(FAIL FILES ${cards} ${names} engine/actions/flip.cpp "constexpr u16 kFlipper = 500$<SEMICOLON>"
   SHOWS "engine/actions/flip.cpp:1: kFlipper = 500 is card 500: not in card_names.h yet")
@@ -84,6 +120,33 @@ u16 drawn = 1091$<SEMICOLON>
 const u16 monster = cards.add_card(363, PrintedCard{1, 1091, 8})$<SEMICOLON>
 const u16 spell = cards.add_card(669,
                                  PrintedCard{1, 1091, 8})$<SEMICOLON>")
+
+# Their clean twins: beside a u16 constant, small numbers and round amounts
+# stand for much else; rows keyed by a name, a value after return, a typed
+# value, an enum only declared, a row in a comment or a string.
+check_tree(PASS FILES ${cards} ${names}
+  engine/actions/chain.cpp "namespace engine {
+constexpr int kOne = 1, kAmount = 1000, kCut = 500$<SEMICOLON>
+enum Step : int { kFirst = 1, kLast = 1000 }$<SEMICOLON>
+enum class Toll : int$<SEMICOLON>
+constexpr Row kRows[] = {{card::kSpellFromFoeGrave, 2000}, {1, 5}, {500, 3}}$<SEMICOLON>
+Row pay() { return {1091, 2}$<SEMICOLON> }
+const Point kAt = Point{1091, 3}$<SEMICOLON>
+const u16 kTyped[] = {u16{1091}}$<SEMICOLON>
+int step(int s) { switch (s) { case 1: return 2$<SEMICOLON> } return s == 1000$<SEMICOLON> }
+void deal(Board& board) {
+  board.life(0, 1091).monster(0, 1, card::kPlainGolem)$<SEMICOLON>
+  board.hand(0, {card::kPlainGolem, kGolem}).card_link(0, 2, card::kSpellFromFoeGrave, 5)$<SEMICOLON>
+  EXPECT_EQ(cards.number_to_index(3999), 0)$<SEMICOLON>  // no card
+}
+// {1091, 2000} once stood here
+/* case 1091:
+   number == 1091 */
+const char* kWhy = \"{1091, 2000}\"$<SEMICOLON>
+}")
+# A constant of another type that is no card goes on the list too.
+check_tree(PASS FILES ${cards} ${names}
+  engine/flow/headless.cpp "constexpr int kSpellRowY = 1091$<SEMICOLON>")
 
 # Only engine/ and effects/ are held to it, and not their build folders.
 check_tree(PASS FILES ${cards} ${names} sim/duel_table.cpp "constexpr u16 kToll = 1091$<SEMICOLON>")

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 
 #include "deck/deck_popups.h"
 #include "deck/editor/deck_editor.h"
@@ -12,6 +13,7 @@
 #include "display/text/text_label.h"
 #include "engine/cards/card_db.h"
 #include "platform/files/file_finder.h"
+#include "platform/files/paths.h"
 #include "platform/os/files.h"
 #include "shell/cursor/cursor_layer.h"
 #include "shell/input/game_input.h"
@@ -141,6 +143,8 @@ void CFileSelector::Open(int mode, int centreX, int centreY, std::string_view di
   BuildButtons(buttons, nullptr, 2, GetSortKey() + 1);
   ClearChildren();
   PlaceChildren();
+  m_nameBox.SetUnkeptNotice(OnScreenText(NoticeText(CTextInputBox::kUnkeptNoticeText)), kNoticeLeft, kNoticeTop,
+                            kNoticeRight, kNoticeColor);
 
   // 4-5.
   SetFocus(FILE_FOCUS_LIST, true);
@@ -159,7 +163,7 @@ void CFileSelector::Open(int mode, int centreX, int centreY, std::string_view di
   // of such a file left (a deck exported beside an imported collection is
   // written into a folder that is not the game's own).
   if ((mode == FILE_MODE_DECK_EXPORT || mode == FILE_MODE_REPLAY_SAVE) && !m_extension.empty()) {
-    os::RemoveInterruptedWrites(m_directory, m_extension);
+    os::RemoveInterruptedWrites(m_directory, [this](std::string_view written) { return written.ends_with(m_extension); });
   }
   ListFolder(pattern);
 }
@@ -181,28 +185,39 @@ std::string CFileSelector::CommonFolder() {
 
 void CFileSelector::ListFolder(std::string_view pattern) {
   const bool folders = m_mode == FILE_MODE_FOLDER;
-  CFileFinder finder;
-  finder.SetPattern(pattern.empty() ? std::string_view("*") : pattern);
-  finder.SetDirectory(m_directory);
-  finder.SetRecurse(false);
-  finder.SetListArchives(false);
-  finder.SetDirectoriesAsNames(folders);
+  const std::string wildcard(pattern.empty() ? std::string_view("*") : pattern);
+  // A name the list cannot hold (the name box takes no more either) is left
+  // out; so are the names beyond the list's bound. The player is told both.
+  std::size_t tooLong = 0;
+  const auto listedName = [&](const os::FolderEntry& entry) {
+    // A folder is chosen by its whole name: a dot in it starts no extension.
+    if (folders) return entry.name;
+    std::string base = m_directory + "\\" + entry.name;
+    StripToBaseName(base);
+    return base;
+  };
+  const auto wanted = [&](const os::FolderEntry& entry) {
+    if (folders != entry.isFolder || !WildcardMatch(entry.name, wildcard)) return false;
+    if (folders && entry.name.front() == '.') return false;
+    if (listedName(entry).size() <= static_cast<std::size_t>(kMaxNameLength)) return true;
+    ++tooLong;
+    return false;
+  };
   m_names.clear();
-  std::string path;
-  while (finder.Next(path) == 0) {
-    if (folders != finder.LastWasDirectory()) continue;
-    std::string base = path;
-    if (folders) {
-      // A folder is chosen by its whole name: a dot in it starts no extension.
-      const auto separator = std::find_if(base.rbegin(), base.rend(), IsSeparator);
-      base.erase(base.begin(), separator.base());
-      if (base.empty() || base.front() == '.') continue;
-    } else {
-      StripToBaseName(base);
-    }
-    if (base.size() > static_cast<std::size_t>(kMaxNameLength)) continue;
-    m_names.push_back(std::move(base));
+  const auto listing = os::ListFolderWithin(NormalizePath(m_directory), kMaxListedNames, wanted);
+  if (listing) {
+    for (const os::FolderEntry& entry : listing->entries) m_names.push_back(listedName(entry));
   }
+  std::vector<std::string> leftOut;
+  if (listing && listing->leftOut > 0) {
+    leftOut.push_back(NoticeText(notice_text::kListingCut,
+                                 {std::to_string(kMaxListedNames), ShownPath(NormalizePath(m_directory))}));
+  }
+  if (tooLong > 0) {
+    leftOut.push_back(NoticeText(notice_text::kNamesTooLongLeftOut, {std::to_string(kMaxNameLength)}));
+  }
+  // Told over the open selector, once it stands.
+  m_listingNotice = JoinSentences(leftOut);
   // The host lists in no useful order: by name, without regard to case.
   std::stable_sort(m_names.begin(), m_names.end(), [](const std::string& a, const std::string& b) {
     const std::string la = Lower(a), lb = Lower(b);
@@ -437,6 +452,10 @@ void CFileSelector::Accept() {
 }
 
 void CFileSelector::Update() {
+  if (!m_listingNotice.empty() && GetState() == POPUP_OPEN && m_step == kStepIdle) {
+    OpenWarningText(std::exchange(m_listingNotice, {}));
+    m_step = kStepListingNotice;
+  }
   // 1-2.
   OkStep();
   GetPosition(&m_originX, &m_originY);
@@ -622,6 +641,12 @@ void CFileSelector::OkStep() {
         CloseAfterConfirm();
         m_step = kStepIdle;
       }
+      break;
+
+    case kStepListingNotice:
+      if (!ChildClosed(m_warning)) break;
+      m_warning.reset();
+      m_step = kStepIdle;
       break;
 
     case kStepRulesWarning:

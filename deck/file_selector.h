@@ -107,6 +107,9 @@ class CFileSelector : public CDeckDialog {
   static constexpr int kNameBottom = 205;
   static constexpr ColorRef kNameColor = 0x101010;
   static constexpr int kMaxNameLength = CTextInputBox::kMaxCharacters;
+  // The most names the list holds: a folder of more is listed up to them,
+  // the first by name, and the player is told that more are there.
+  static constexpr std::size_t kMaxListedNames = 1000;
   // Frame pictures: the frame, the selection marker while the list has the
   // focus, and while it has not.
   enum Picture : int { kFrame = 0, kMarkerFocused = 1, kMarkerUnfocused = 2 };
@@ -115,6 +118,12 @@ class CFileSelector : public CDeckDialog {
   static constexpr unsigned kTextImportTrimmed = 4138;
   static constexpr unsigned kTextImportForeign = 4139;
   static constexpr unsigned kTextNotWritten = 4143;
+  // Where the name box tells that a typed letter cannot be kept: left of the
+  // buttons, below the name's label, in the colour of the frame's hints.
+  static constexpr int kNoticeLeft = 13;
+  static constexpr int kNoticeTop = 214;
+  static constexpr int kNoticeRight = 118;
+  static constexpr ColorRef kNoticeColor = 0xC0DCE8;
 
   // Taking the game's mouse; the buttons take the sort key + 1. Not open
   // until Open and then CPopup::Open (the opening animation).
@@ -192,8 +201,16 @@ class CFileSelector : public CDeckDialog {
 
  private:
   // The confirm steps: 0 idle, 1 accepted, 2 the overwrite question shown,
-  // 3 a notice or warning shown, 4 the deck-rules warning shown (import).
-  enum Step : int { kStepIdle = 0, kStepAccepted = 1, kStepQuestion = 2, kStepNotice = 3, kStepRulesWarning = 4 };
+  // 3 a notice or warning shown, 4 the deck-rules warning shown (import), 5
+  // the warning that the listing left names out, shown when it opened.
+  enum Step : int {
+    kStepIdle = 0,
+    kStepAccepted = 1,
+    kStepQuestion = 2,
+    kStepNotice = 3,
+    kStepRulesWarning = 4,
+    kStepListingNotice = 5
+  };
 
   void ListFolder(std::string_view pattern);
   // The folder "." names.
@@ -237,6 +254,8 @@ class CFileSelector : public CDeckDialog {
   std::unique_ptr<CPopup> m_question;
   std::unique_ptr<CPopup> m_notice;
   std::unique_ptr<CPopup> m_warning;
+  // What the listing left out, told once the selector is open.
+  std::string m_listingNotice;
   std::int32_t m_cancelled = 1;
   int m_focus = FILE_FOCUS_LIST;
   DeckFileAccess m_deckFiles;

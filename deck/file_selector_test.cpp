@@ -192,6 +192,35 @@ TEST_F(FileSelectorTest, ListsTheCommonFolderSortedWithoutCaseAndSkipsLongNames)
   EXPECT_FALSE(selector->List().IsBarEnabled());
 }
 
+// A folder of more names than the list holds is listed up to its bound (the
+// first by name), and names the list cannot hold are left out: the player is
+// told both over the open selector, and the selector stays for a choice.
+TEST_F(FileSelectorTest, AListingCutAtItsBoundOrLeavingLongNamesOutSaysSo) {
+  const std::size_t bound = CFileSelector::kMaxListedNames;
+  for (std::size_t i = 0; i < bound + 5; ++i) Put("deck" + std::to_string(10000 + i) + ".vdc", "");
+  Put("twenty_one_characters.vdc");
+  ASSERT_TRUE(os::CreateFolder(folder.Program("a folder")));
+  Opened(FILE_MODE_DECK_IMPORT);
+  ASSERT_EQ(selector->GetNames().size(), bound);
+  EXPECT_EQ(selector->GetNames().front(), "deck10000");
+  EXPECT_EQ(selector->GetNames().back(), "deck" + std::to_string(10000 + bound - 1));
+  Run();
+  auto* warning = dynamic_cast<CWarningPopup*>(selector->GetWarning());
+  ASSERT_NE(warning, nullptr);
+  const std::string expected = JoinSentences(
+      {NoticeText(notice_text::kListingCut, {std::to_string(bound), ShownPath(folder.programPath())}),
+       NoticeText(notice_text::kNamesTooLongLeftOut, {std::to_string(CFileSelector::kMaxNameLength)})});
+  EXPECT_EQ(warning->GetText(), OnScreenText(expected) + "<HR>");
+  Answer(warning, 0);
+  EXPECT_EQ(selector->GetWarning(), nullptr);
+  EXPECT_EQ(selector->GetState(), POPUP_OPEN) << "the selector stays for a choice";
+  // The folders of the same folder, all of them, and nothing said.
+  Opened(FILE_MODE_FOLDER, "*");
+  EXPECT_EQ(selector->GetNames(), std::vector<std::string>{"a folder"});
+  Run();
+  EXPECT_EQ(selector->GetWarning(), nullptr);
+}
+
 TEST_F(FileSelectorTest, WithoutTheRegistryValueTheSaveFilesFolderIsListed) {
   Put("mine.vdc");
   ASSERT_EQ(registry->WriteString(kRegistrySystemKey, kRegCommonDir, ""), 0);

@@ -8,6 +8,7 @@
 #include "display/table_picture.h"
 #include "effects/cpu/cpu_rules.h"
 #include "effects/resolve/ritual_summon.h"
+#include "duel_screen/duel_setup.h"
 #include "duel_screen/windows/prompt_dialogs.h"
 #include "duel_screen/windows/request_dialogs.h"
 #include "duel_screen/windows/zone_list_window.h"
@@ -20,6 +21,9 @@
 #include "engine/flow/event_queue.h"
 #include "engine/flow/field_cursor.h"
 #include "engine/flow/net.h"
+#include "display/text/text_markup.h"
+#include "platform/os/codepage.h"
+#include "shell/save/save_notices.h"
 #include "engine/flow/pick_wait.h"
 #include "engine/flow/player_requests.h"
 #include "engine/flow/turn/phases.h"
@@ -175,6 +179,7 @@ void CDuelScene::Enter() {
   m_sprites.RefreshPiles();
   m_status.ShowLifePoints(*m_parts.duel);
   PlayBgmByLead();
+  if (engine::is_lan_duel(m_parts.setup->mode)) ShowLanBanner();
 }
 
 void CDuelScene::Reactivate(int) {
@@ -207,9 +212,13 @@ int CDuelScene::Frame(CImage* target) {
     DrawTasks(target, TASK_GROUP_OVERLAY);
   }
   m_curtain.Draw(target);
+  LeaveLanWaitOnRequest();
 
   const int mode = m_parts.setup->mode;
-  if (m_over) {
+  if (m_leaveLanDuel) {
+    if (m_parts.closeLan) m_parts.closeLan();
+    Leave(target, SCENE_MAIN_MENU, true);
+  } else if (m_over) {
     FinishDuel(target);
   } else if (mode == engine::SETUP_REPLAY_FILE && m_parts.escapePressed && m_parts.escapePressed()) {
     Leave(target, SCENE_MAIN_MENU, true);
@@ -643,6 +652,54 @@ void CDuelScene::Leave(CImage* target, int nextScene, bool fadeSound) {
     manager->Replace(nextScene);
   }
   if (fadeSound) FadeOutSoundGroup1(0);
+}
+
+duel_screen::LanWait CDuelScene::GetLanWait() const {
+  const engine::Duel& duel = *m_parts.duel;
+  if (!engine::is_lan_duel(m_parts.setup->mode) || m_over || m_left || AnyDuelEffectAlive()) return {};
+  const std::string peer = LanPeerName();
+  if (engine::duel_end_awaits_peer(duel)) {
+    return {OnScreenText(NoticeText(kLanWaitingForEndText, {peer})), OnScreenText(NoticeText(kLanGoOnHowText)), false};
+  }
+  if (duel_screen::LanCaptionWanted(duel, false)) {
+    return {OnScreenText(NoticeText(kLanWaitingForPlayText, {peer})), OnScreenText(NoticeText(kLanLeaveHowText)), true};
+  }
+  return {};
+}
+
+std::string CDuelScene::LanPeerName() const {
+  constexpr std::size_t kShownNameBytes = 32;
+  return os::DecodeToUtf8(os::TextCodePage(), NameInMarkup(duel_screen::g_LanPlayerNames[1], kShownNameBytes));
+}
+
+const duel_screen::CLanDuelBanner* CDuelScene::GetLanBanner() const {
+  for (std::size_t i = 0; i < m_runningEffects.Size(); ++i) {
+    if (const auto* banner = dynamic_cast<const duel_screen::CLanDuelBanner*>(m_runningEffects[i])) return banner;
+  }
+  return nullptr;
+}
+
+void CDuelScene::ShowLanBanner() {
+  if (GetLanBanner() == nullptr) AddDuelEffect(new duel_screen::CLanDuelBanner(EffectContext(), [this] { return GetLanWait(); }));
+}
+
+void CDuelScene::LeaveLanWaitOnRequest() {
+  if (m_over || m_left || IsDialogAlive()) return;
+  const duel_screen::CLanDuelBanner* banner = GetLanBanner();
+  if (banner == nullptr || !banner->ShowsWords()) return;
+  engine::PlayerInput input;
+  if (m_parts.humanInput) m_parts.humanInput(input);
+  const bool asked = (input.buttons & engine::pointer_button::kRightPressed) != 0 ||
+                     (input.actions & engine::input_action::bit(engine::input_action::kCancel)) != 0;
+  if (!asked) return;
+  if (!banner->GetWait().rivalPlays) {
+    // The duel is decided here: go on to its result.
+    engine::duel_end_without_peer(*m_parts.duel);
+    return;
+  }
+  const std::string question = OnScreenText(NoticeText(kLanLeaveQuestionText, {LanPeerName()}));
+  // A yes cannot be taken back: the question rests on No.
+  m_dialog.Attach(new duel_screen::CYesNoDialog(question, [this](int yes) { m_leaveLanDuel = yes == 1; }, true));
 }
 
 void CDuelScene::FinishDuel(CImage* target) {

@@ -20,6 +20,7 @@
 #include "duel_screen/sprites/card_sprite_manager.h"
 #include "duel_screen/effects/affect_effect.h"
 #include "duel_screen/effects/attack_effect.h"
+#include "duel_screen/effects/caption_banners.h"
 #include "duel_screen/effects/chain_markers.h"
 #include "duel_screen/effects/duel_curtain.h"
 #include "duel_screen/effects/tribute_fusion_marks.h"
@@ -201,6 +202,23 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   int GetTickCount() const { return m_ticks; }
   // The scene asked for after the duel or an early leave (SCENE_NONE before).
   int GetNextScene() const { return m_nextScene; }
+  // In a LAN duel: while no duel effect is busy and the other player acts
+  // (the caption says the rival plays) or the duel's end awaits its word,
+  // the words say whom the duel waits for and how to go on. Esc or a right
+  // click while they stand asks whether to leave the duel (a yes closes the
+  // link, so that the other player is told, and goes to the main menu), or
+  // at the end goes on to the result without the other player's word.
+  duel_screen::LanWait GetLanWait() const override;
+  // A LAN duel's scene shows the banner of that wait from its start, before
+  // the duel's own start (the other player's to play first) has come.
+  void ShowLanBanner() override;
+  const duel_screen::CLanDuelBanner* GetLanBanner() const;
+  // Game texts of those waits ("%s" the other player's name).
+  static constexpr unsigned kLanWaitingForPlayText = 4261;
+  static constexpr unsigned kLanWaitingForEndText = 4262;
+  static constexpr unsigned kLanLeaveHowText = 4263;
+  static constexpr unsigned kLanLeaveQuestionText = 4264;
+  static constexpr unsigned kLanGoOnHowText = 4265;
   // The stream last asked for by PlayBgmByLead (0 none).
   std::uint32_t GetBgmStream() const { return m_bgmStream; }
 
@@ -247,6 +265,10 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // The screen point of a board place (a hand card's slot as drawn now).
   duel_screen::ScreenPoint PlacePoint(const engine::BoardPlace& place) const;
   void DrawBoard(CImage* target);
+  // Esc or a right click while the words of a LAN wait stand.
+  void LeaveLanWaitOnRequest();
+  // The other player's name as the words name it (UTF-8).
+  std::string LanPeerName() const;
   void Leave(CImage* target, int nextScene, bool fadeSound);
   void FinishDuel(CImage* target);
 
@@ -274,6 +296,8 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   int m_ticks = 0;
   bool m_over = false;
   bool m_left = false;
+  // The player chose to leave the LAN duel while it waited for the other.
+  bool m_leaveLanDuel = false;
   int m_nextScene = -1;
   std::uint32_t m_bgmStream = 0;
   duel_screen::ScreenPoint m_lastPointer{-1, -1};

@@ -7,12 +7,16 @@
 #include "display/testing/golden_image.h"
 #include "duel_screen/effects/duel_start_end.h"
 #include "duel_screen/testing/duel_screen_harness.h"
-#include "engine/flow/duel_flow.h"
+#include "duel_screen/duel_setup.h"
+#include "duel_screen/windows/request_dialogs.h"
 #include "engine/cards/card_db.h"
+#include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
+#include "engine/flow/net.h"
 #include "engine/state/board_lists.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/stage.h"
+#include "shell/save/save_notices.h"
 #include "shell/sound/sound_requests.h"
 #include "sim/duel_sim.h"
 
@@ -355,6 +359,111 @@ TEST_F(DuelSceneTest, AnAutomaticDuelOpensOnTheStartPictureAndEndsOnTheResult) {
 
   EXPECT_EQ(harness.Shell().log, live.log);
   EXPECT_EQ(duel_sim::board_digest(harness.Duel().rec), live.digest);
+}
+
+// A LAN duel against Cara, whose end of the link is never read: she keeps
+// the link and never plays (she begins). The harness runs the pointer group
+// as the game's cursor layer does.
+class LanDuelSceneTest : public DuelSceneTest {
+ protected:
+  LanDuelSceneTest() {
+    duel_screen::g_LanPlayerNames = {"Ayla", "Cara"};
+    localEnd->set_host(false);
+    harness.lan = localEnd;
+    harness.cursorLayer = true;
+  }
+  ~LanDuelSceneTest() override {
+    harness.EndScene();
+    harness.lan = nullptr;
+    harness.cursorLayer = false;
+  }
+  CDuelScene& Start() {
+    engine::DuelSetupRecord setup = SimSetup(engine::SETUP_LAN, 3);
+    setup.first_player = 1;
+    return harness.Start(setup, ShortDecks());
+  }
+
+  std::pair<std::unique_ptr<engine::LoopbackLan>, std::unique_ptr<engine::LoopbackLan>> ends =
+      engine::LoopbackLan::make_pair();
+  engine::LoopbackLan* localEnd = ends.second.get();
+};
+
+// A LAN duel whose peer keeps the link and never plays: the words over the
+// board name it and say how to leave; Esc asks first (a No keeps the duel),
+// a Yes closes the link and leaves for the main menu.
+TEST_F(LanDuelSceneTest, APeerThatNeverPlaysIsNamedAndTheDuelCanBeLeft) {
+  CDuelScene& scene = Start();
+  for (int frame = 0; frame < 300; ++frame) ASSERT_TRUE(harness.Step());
+  const duel_screen::LanWait wait = scene.GetLanWait();
+  EXPECT_EQ(wait.what, OnScreenText(NoticeText(CDuelScene::kLanWaitingForPlayText, {"Cara"})));
+  EXPECT_EQ(wait.how, OnScreenText(NoticeText(CDuelScene::kLanLeaveHowText)));
+  EXPECT_TRUE(wait.rivalPlays);
+  const auto* banner = testing::RunningEffect<duel_screen::CLanDuelBanner>(scene);
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->ShowsWords());
+
+  // Esc, then a right click: each asks, resting on No.
+  const auto press = [this](std::function<void(engine::PlayerInput&)> input) {
+    harness.humanInput = std::move(input);
+    EXPECT_TRUE(harness.Step());
+    harness.humanInput = nullptr;
+  };
+  const std::function<void(engine::PlayerInput&)> escape = [](engine::PlayerInput& input) {
+    input.actions |= engine::input_action::bit(engine::input_action::kCancel);
+  };
+  const std::function<void(engine::PlayerInput&)> rightClick = [](engine::PlayerInput& input) {
+    input.buttons |= engine::pointer_button::kRightPressed;
+  };
+  for (const bool yes : {false, true}) {
+    press(yes ? rightClick : escape);
+    auto* question = dynamic_cast<duel_screen::CYesNoDialog*>(scene.GetCurrentDialog());
+    ASSERT_NE(question, nullptr) << "the player is asked first";
+    EXPECT_TRUE(question->RestsOnNo());
+    EXPECT_NE(question->GetMessage().find("Cara"), std::string::npos) << question->GetMessage();
+    if (!yes) {
+      question->Close(0);
+      for (int frame = 0; frame < 60; ++frame) ASSERT_TRUE(harness.Step()) << "a No keeps the duel";
+      EXPECT_EQ(harness.lanCloses, 0);
+      continue;
+    }
+    question->Close(1);
+    harness.Step();
+  }
+  EXPECT_EQ(scene.GetNextScene(), SCENE_MAIN_MENU);
+  EXPECT_EQ(harness.lanCloses, 1) << "the link is closed, so the peer is told";
+  EXPECT_TRUE(localEnd->closed());
+}
+
+// A LAN duel decided on this machine whose peer never sends its word on the
+// end (the duel's last exchange): the words say whom the result waits for,
+// and Esc goes on to the result without it.
+TEST_F(LanDuelSceneTest, AnEndThePeerNeverConfirmsIsLeftForTheResult) {
+  CDuelScene& scene = Start();
+  for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(harness.Step());
+  // The duel is won here: the other side's life points are gone, this
+  // machine's last events are played on both boards and its end is told.
+  engine::DuelRecords& rec = harness.Duel().rec;
+  rec.player(1).life_points = 0;
+  rec.state.turn_word = static_cast<engine::u16>((rec.state.turn_word & ~engine::turn_word::kResultMask) |
+                                                 engine::DUEL_RESULT_WIN << engine::turn_word::kResultShift);
+  rec.state.flow_word = static_cast<engine::u16>(engine::DUEL_STATE_END << 8);
+  rec.state.phase_word = 2 << 8;
+  ASSERT_TRUE(engine::duel_end_awaits_peer(harness.Duel()));
+  for (int frame = 0; frame < 300; ++frame) ASSERT_TRUE(harness.Step()) << "it waits for the peer";
+  const duel_screen::LanWait wait = scene.GetLanWait();
+  EXPECT_EQ(wait.what, OnScreenText(NoticeText(CDuelScene::kLanWaitingForEndText, {"Cara"})));
+  EXPECT_EQ(wait.how, OnScreenText(NoticeText(CDuelScene::kLanGoOnHowText)));
+  EXPECT_FALSE(wait.rivalPlays) << "no caption that the rival plays";
+  harness.humanInput = [](engine::PlayerInput& input) {
+    input.actions |= engine::input_action::bit(engine::input_action::kCancel);
+  };
+  harness.Step();
+  harness.humanInput = nullptr;
+  EXPECT_EQ(scene.GetCurrentDialog(), nullptr) << "nothing to ask: the result stands";
+  harness.RunUntilLeft(10);
+  EXPECT_EQ(scene.GetNextScene(), SCENE_MATCH_END);
+  EXPECT_FALSE(engine::net_link_broken(harness.Duel())) << "the result screen shows the result";
+  EXPECT_EQ(engine::duel_get_result(harness.Duel()), engine::DUEL_RESULT_WIN);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class CDuelField;
 class CDuelStatus;
 class CTributeFusionEffects;
 class DuelSceneHooks;
+struct LanWait;
 
 class DuelScreenHost {
  public:
@@ -61,6 +62,10 @@ class DuelScreenHost {
   virtual bool IsDialogBusy() const = 0;
   virtual int PickPhaseByPointer(engine::Duel& duel) = 0;
   virtual void ShowResponseWait(bool waiting, std::span<const engine::BoardPlace> places) = 0;
+  // What a LAN duel waits for from the other player now (nothing: empty).
+  virtual LanWait GetLanWait() const = 0;
+  // The banner of that wait joins the running effects, unless one stands.
+  virtual void ShowLanBanner() = 0;
 
  protected:
   DuelScreenHost() = default;

@@ -115,10 +115,9 @@ bool DuelScreenPort::PresentMovingEffect(const engine::Presentation& what) {
     case Show::TeskEffect: task = new CTeskEffect(context, what.a, what.at, what.b != 0); break;
     case Show::AutoDuelBanner: task = new CAutoDuelBanner(context); break;
     case Show::LanDuelBanner:
-      task = new CLanDuelBanner(context, [this] {
-        return LanCaptionWanted(m_scene.GetDuel(), m_scene.AnyDuelEffectAlive());
-      });
-      break;
+      // The scene of a LAN duel has it from the start: one stands.
+      m_scene.ShowLanBanner();
+      return true;
     default: return false;
   }
   m_scene.AddDuelEffect(task);

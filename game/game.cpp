@@ -10,6 +10,7 @@
 #include <random>
 #include <utility>
 
+#include "deck/file_selector.h"
 #include "display/surface.h"
 #include "duel_screen/duel_setup.h"
 #include "engine/state/duel_random.h"
@@ -80,8 +81,16 @@ class FirstPictureReport {
   bool wanted_;
   bool drawn_ = false;
 };
-constexpr std::string_view kCommonFolderName = "Zantri! Morvane Common";
+constexpr std::string_view kSaveFolderName = "Zantri! Morvane Common";
 constexpr std::string_view kOwnDeckName = "\\deck.vdc";
+
+// What the game writes in its save folder: the progress and its previous
+// generation, the own deck, and the decks and replays saved there.
+bool IsWrittenInSaveFolder(std::string_view name) {
+  const std::string_view progress = kSystemFileName.substr(1);
+  return name == progress || name == PreviousGenerationOf(progress) || name.ends_with(kDeckFilePattern.substr(1)) ||
+         name.ends_with(kReplayFilePattern.substr(1));
+}
 
 GameRunOptions& RunOptions() {
   static GameRunOptions options;
@@ -117,7 +126,7 @@ std::string DefaultCommonFolder() {
   } else {
     data = "/tmp";
   }
-  const std::string host = data + "/zantri-morvane/" + std::string(kCommonFolderName);
+  const std::string host = data + "/zantri-morvane/" + std::string(kSaveFolderName);
   return os::ToProgramPath(host).value_or(std::string());
 }
 
@@ -333,14 +342,19 @@ void CGame::NoteSettingsNotWritten() {
 }
 
 // The settings are written as the saves are (a new file renamed into place):
-// an interrupted write leaves its temporary file in their folder.
+// an interrupted write leaves its temporary file in their folder. The
+// folder may be shared with other programs: only the settings file and what
+// the store writes beside it ("settings.prev", "settings.bak" ...) count.
 void CGame::RemoveInterruptedSettingsWrites() {
   const std::string& file = m_settingsStore.path();
   const std::size_t slash = file.rfind('/');
   if (slash == std::string::npos) return;
-  if (const auto folder = os::ToProgramPath(file.substr(0, std::max<std::size_t>(slash, 1)))) {
-    os::RemoveInterruptedWrites(*folder);
-  }
+  const auto name = os::ToProgramPath(file.substr(slash + 1));
+  const auto folder = os::ToProgramPath(file.substr(0, std::max<std::size_t>(slash, 1)));
+  if (!name || !folder) return;
+  os::RemoveInterruptedWrites(*folder, [&](std::string_view written) {
+    return written == *name || (written.starts_with(*name) && written[name->size()] == '.');
+  });
 }
 
 // A settings file with damaged lines is kept as it is, then read for every
@@ -445,30 +459,44 @@ void CGame::NoteSystemFileLoad(const std::string& deckBackup, bool playedBefore)
 void CGame::LoadSaveData() {
   const std::string systemPath = m_commonFolder + std::string(kSystemFileName);
   const std::string deckPath = m_commonFolder + std::string(kOwnDeckName);
-  // An own deck without any progress file is a player's, not a first start.
-  const bool playedBefore = os::FileExists(deckPath);
   os::CreateFolder(m_commonFolder);
-  os::RemoveInterruptedWrites(m_commonFolder);
+  os::RemoveInterruptedWrites(m_commonFolder, IsWrittenInSaveFolder);
   m_systemFile.SetPath(systemPath);
   if (m_systemFile.LoadOwnOrPrevious() != 0) m_systemFile.set_load_failed(true);
   const std::size_t noticesBefore = m_notices.size();
   std::string deckBackup;
-  if (m_systemFile.load_failed() || !IsSaveBlockValid()) {
+  bool playedBefore = false;
+  const bool fresh = m_systemFile.load_failed() || !IsSaveBlockValid();
+  if (fresh) {
     ResetSaveBlock();
     ::SetupStarterDeck();
     ::TrimDeckToCollection();
+    // An own deck without any progress file is a player's, not a first start.
+    playedBefore = os::FileExists(deckPath);
+    // The progress is written before the deck: a first start cut short
+    // between the two leaves progress and no deck, which the next start
+    // takes as it stands.
+    SaveSystemFile();
     // The player's deck is kept before the starter deck takes its place.
-    // An old deck that cannot be kept stays as it is.
-    const bool oldDeck = os::FileExists(deckPath);
-    const std::optional<std::string> kept = oldDeck ? KeepBackupCopy(deckPath) : std::nullopt;
-    const bool written = (!oldDeck || kept) && m_saveArchive.WriteOwnDeckFile(deckPath, m_identity.identity()) == 0;
-    if (written && kept) deckBackup = *kept;
-    if (!written && kept) DropBackupCopy(*kept);
-    if (!written && (!oldDeck || kept)) Notify(NoticeText(notice_text::kDeckNotSaved, {ShownPath(deckPath)}));
+    // An old deck that cannot be kept stays as it is; a folder in its place
+    // is told when the deck is loaded below.
+    if (!os::FolderExists(deckPath)) {
+      const std::optional<std::string> kept = playedBefore ? KeepBackupCopy(deckPath) : std::nullopt;
+      const bool written =
+          (!playedBefore || kept) && m_saveArchive.WriteOwnDeckFile(deckPath, m_identity.identity()) == 0;
+      if (written && kept) deckBackup = *kept;
+      if (!written && kept) DropBackupCopy(*kept);
+      if (!written && (!playedBefore || kept)) Notify(NoticeText(notice_text::kDeckNotSaved, {ShownPath(deckPath)}));
+    }
   }
-  m_saveArchive.LoadDeckFileChecked(deckPath, m_identity.identity());
+  // A deck that lost cards in the trim (cards the collection lacks, numbers
+  // that name no card) is told now, not first when a duel refuses it.
+  if (m_saveArchive.LoadDeckFileChecked(deckPath, m_identity.identity()) == ERR_DECK_RULES &&
+      m_saveArchive.LastResult() == ERR_DECK_RULES) {
+    Notify(NoticeText(notice_text::kDeckTrimmed, {ShownPath(deckPath)}));
+  }
   // The save keeps a damaged own file as a backup before it writes.
-  SaveSystemFile();
+  if (!fresh) SaveSystemFile();
   // What became of the progress is told before what followed from it (the
   // deck, a save that could not be written).
   const std::size_t followed = m_notices.size();
@@ -482,8 +510,10 @@ void CGame::SaveHeldDataAtQuit() {
   // Only what the files do not hold already is lost.
   if (m_saveArchive.HoldsUnsavedOwnDeck()) {
     const std::string path = m_saveArchive.HeldOwnDeckPath();
+    const bool built = !m_saveArchive.HeldOwnDeckIsStandIn();
     if (m_saveArchive.WriteHeldOwnDeck(m_identity.identity()) != 0) {
-      lost.push_back(NoticeText(notice_text::kDeckLostAtQuit, {ShownPath(path)}));
+      lost.push_back(NoticeText(built ? notice_text::kDeckLostAtQuit : notice_text::kStarterDeckNotSavedAtQuit,
+                                {ShownPath(path)}));
     }
   }
   if (m_systemFile.holds_unsaved() && !m_systemFile.foreign()) {

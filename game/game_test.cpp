@@ -27,6 +27,7 @@
 #include "shell/save/collection.h"
 #include "shell/save/deck_slots.h"
 #include "shell/save/save_block.h"
+#include "shell/save/save_notices.h"
 #include "shell/save/system_file.h"
 #include "shell/sound/sound_requests.h"
 
@@ -681,6 +682,60 @@ TEST(GameQuit, TriesOnceMoreToSaveWhatItHoldsAndTellsWhatIsLost) {
 // A write interrupted before its rename leaves its temporary file beside the
 // file it was to replace: the next start clears every folder the game keeps
 // its files in of them, the save folder and the settings' folder alike.
+// The own deck file is checked whole when the game starts: what a file of
+// the game never holds (bytes after the last card, a card number that names
+// no card) and a folder in its place are told then, not first when a duel
+// refuses the deck; a folder is never written over, and at quit the starter
+// deck that stood in for it is told as what it is: nothing the player built.
+TEST(GameStartUp, AnOwnDeckFileThatCannotBeUsedAsItStandsIsToldAtTheStart) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& deck)> damage;
+    std::vector<unsigned> told;  // the notices, each naming the deck file where it names a file
+    std::vector<std::string> kept;
+  };
+  const auto flip = [](std::size_t at) {
+    return [at](const std::string& deck) {
+      std::vector<char> bytes = ReadBytes(deck);
+      bytes[at] = static_cast<char>(0xFF);
+      bytes[at + 1] = static_cast<char>(0x0F);  // card number 4095: no card
+      WriteBytes(deck, bytes);
+    };
+  };
+  const Case cases[] = {
+      {"seven bytes after the last card",
+       [](const std::string& deck) { std::ofstream(deck, std::ios::binary | std::ios::app) << "7 bytes"; },
+       {notice_text::kDeckDamaged, notice_text::kFileKeptAs},
+       {"deck.vdc.bak"}},
+      {"a card number that names no card", flip(8 + 2), {notice_text::kDeckTrimmed}, {}},
+      {"a folder in its place",
+       [](const std::string& deck) {
+         fs::remove(deck);
+         fs::create_directory(deck);
+       },
+       {notice_text::kFileIsAFolder, notice_text::kDeckUnreadable, notice_text::kNothingSavedOverFolder,
+        notice_text::kStarterDeckNotSavedAtQuit},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness game;
+    ASSERT_EQ(game.Run(1), 0);
+    const std::string deck = game.CommonFile("deck.vdc");
+    c.damage(deck);
+    const Start start = StartOnce(game);
+    std::string all;
+    for (const std::string& box : start.boxes) all += box + "\n";
+    for (unsigned id : c.told) {
+      const std::string words = NoticeText(id, {id == notice_text::kFileKeptAs ? deck + ".bak" : deck});
+      EXPECT_NE(all.find(words), std::string::npos) << id << " in: " << all;
+    }
+    EXPECT_EQ(all.find("the deck you built in this run is lost"), std::string::npos) << all;
+    for (const std::string& backup : c.kept) EXPECT_TRUE(fs::exists(game.CommonFile(backup))) << backup;
+    EXPECT_TRUE(fs::is_directory(deck) == (c.told.front() == notice_text::kFileIsAFolder)) << "never written over";
+  }
+}
+
 TEST(GameStartUp, TemporaryFilesOfInterruptedWritesAreRemovedFromTheGamesFolders) {
   GameHarness game;
   ASSERT_EQ(game.Run(1), 0);
@@ -693,6 +748,31 @@ TEST(GameStartUp, TemporaryFilesOfInterruptedWritesAreRemovedFromTheGamesFolders
   EXPECT_FALSE(fs::exists(saveTemp));
   EXPECT_TRUE(fs::exists(game.SettingsFile()));
   EXPECT_TRUE(game.Boxes().empty());
+}
+
+// The settings may stand in a folder shared with other programs, and a
+// second copy of the game may be writing beside them: a start removes only
+// the game's own temporary files that no writer holds any more.
+TEST(GameStartUp, TheStartLeavesOtherProgramsFilesAndLiveWritesBesideTheSettings) {
+  GameHarness game;
+  ASSERT_EQ(game.Run(1), 0);
+  const fs::path folder = fs::path(game.SettingsFile()).parent_path();
+  const std::vector<std::string> foreign = {".x.tmp", ".editor-backup.tmp", ".notes.txt.12345.tmp",
+                                            ".settingsfile.0A1B2C3D.tmp"};
+  for (const std::string& name : foreign) std::ofstream(folder / name) << "theirs";
+  const std::string leftOver = (folder / ".settings.prev.0A1B2C3D.tmp").string();
+  std::ofstream(leftOver) << "half";
+  const std::string settingsSaved = (folder / "settings.saved").string();
+  os::FileReplacement live(*os::ToProgramPath(settingsSaved));
+  const std::vector<std::uint8_t> half = {'h', 'a', 'l', 'f'};
+  ASSERT_TRUE(live.Write(half));
+  ASSERT_EQ(game.Run(1), 0);
+  for (const std::string& name : foreign) EXPECT_TRUE(fs::exists(folder / name)) << name;
+  EXPECT_FALSE(fs::exists(leftOver));
+  EXPECT_TRUE(os::FileExists(live.temp_path())) << "another copy's write in progress";
+  ASSERT_TRUE(live.Write(half));
+  ASSERT_TRUE(live.Commit());
+  EXPECT_EQ(ReadBytes(settingsSaved), std::vector<char>({'h', 'a', 'l', 'f', 'h', 'a', 'l', 'f'}));
 }
 
 TEST(GameLoop, WindowCommandsChangeTheModeAndItsCheckMark) {

@@ -188,8 +188,9 @@ expect_end_in_order() {
 
 if [ "$mode" = xvfb-first-picture ]; then
   caption="Zantri! Vexen's Morvane MOD"
-  # Looked for often: each frame after the one reported is brighter.
-  reported() { grep -q '^first picture at' "$work/game.log"; }
+  # Looked for often: each frame after the one reported is brighter. The
+  # game's log is made as the game starts, which may be after the first look.
+  reported() { [ -f "$work/game.log" ] && grep -q '^first picture at' "$work/game.log"; }
   end=$((SECONDS + LIMIT))
   until reported; do
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"

@@ -6,7 +6,8 @@
 #   no video driver    the window cannot be made (a video driver that is none)
 #   no data            the program without its data tree beside it
 #   damaged record     the installation record in the settings does not decode
-#   8-bit screen       an X server of 8-bit colours (told in a box too)
+#   8-bit screen       an X server of 8-bit colours (told in a box too, which
+#                      a player closes, or a stop request to its process)
 # (A start that shows the game ends with status 0: the smoke checks.)
 #   start_failures_test.sh GAME
 set -u
@@ -51,35 +52,57 @@ check "no data" "Fatal Error" -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$work/ba
 check "damaged record" "flcrc" SDL_VIDEODRIVER=dummy "$game" -win
 
 # An X server of 8-bit colours, which the game cannot draw in: it says so in
-# a box beside its window (closed here as a player closes it) and on
-# standard error, naming the desktop's colours.
-if command -v Xvfb >/dev/null; then
+# a box beside its window and on standard error, naming the desktop's
+# colours, and ends once the box is closed: by a player (the pointer in the
+# box, Return), or by a stop request sent to the box's own process. Either
+# way the game ends as soon as the box goes.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwininfo >/dev/null; then
   . "$(dirname "$0")/../cmake/check_waits.sh"
   trap 'end_process "${gpid:-}"; [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
-  home="$work/8-bit"
-  mkdir -p "$home/config" "$home/data"
+  caption="Zantri! Vexen's Morvane MOD"
+  # The box: the window with the game's caption that is not the game's own.
+  box_window() { xwininfo -root -children | grep -F "\"$caption\"" | grep -vF '("zantri"' | head -1; }
+  # A player closes the box: the pointer into it (no window manager here:
+  # the keyboard follows the pointer), then Return.
+  close_as_a_player() {
+    local geometry
+    wait_on "$gpid" box_window >/dev/null || return 1
+    geometry=$(box_window | grep -oE '[0-9]+x[0-9]+\+[0-9]+\+[0-9]+' | head -1)
+    IFS='x+' read -r w h x y <<<"$geometry"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) && sleep 0.3 && xdotool key Return
+  }
+  stop_the_box() {
+    local b
+    for b in $(box_children); do kill -TERM "$b" 2>/dev/null; done
+  }
   if start_xvfb 1024x768x8; then
-    (cd "$home" && exec env XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
-      "$game" -win >"$home/out" 2>&1) &
-    gpid=$!
-    box_children() { cat /proc/"$gpid"/task/*/children 2>/dev/null | tr -s ' ' '\n' | grep -v '^$'; }
-    box_open() { [ -n "$(box_children)" ]; }
-    box="no box"
-    if wait_on "$gpid" box_open; then
-      box="a box"
-      for b in $(box_children); do kill "$b" 2>/dev/null; done
-    fi
-    wait_for_end "$gpid" || end_process "$gpid"
-    wait "$gpid"
-    status=$?
-    gpid=""
-    if [ "$status" -ne 0 ] && [ "$box" = "a box" ] && grep -q "8-bit colours" "$home/out"; then
-      echo "ok: 8-bit screen: status $status, a box, and: $(grep 'video:' "$home/out")"
-    else
-      echo "FAIL: 8-bit screen: status $status, $box (expected non-zero, a box, and the desktop's colours named): \
-$(cat "$home/out")" >&2
-      failures=$((failures + 1))
-    fi
+    for closing in close_as_a_player stop_the_box; do
+      name="8-bit screen, box closed by $closing"
+      home="$work/8-bit-$closing"
+      mkdir -p "$home/config" "$home/data"
+      (cd "$home" && exec env XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
+        "$game" -win >"$home/out" 2>&1) &
+      gpid=$!
+      box_children() { cat /proc/"$gpid"/task/*/children 2>/dev/null | tr -s ' ' '\n' | grep -v '^$'; }
+      box_open() { [ -n "$(box_children)" ]; }
+      box="no box"
+      if wait_on "$gpid" box_open; then
+        box="a box"
+        "$closing" || box="a box not closed"
+      fi
+      ended="ended"
+      wait_for_end "$gpid" || { ended="still running after ${wait_s}s"; end_process "$gpid"; }
+      wait "$gpid"
+      status=$?
+      gpid=""
+      if [ "$status" -ne 0 ] && [ "$box" = "a box" ] && [ "$ended" = ended ] && grep -q "8-bit colours" "$home/out"; then
+        echo "ok: $name: status $status, a box, and: $(grep 'video:' "$home/out" | tail -1)"
+      else
+        echo "FAIL: $name: status $status, $box, $ended (expected non-zero, a box closed and the game ended, and \
+the desktop's colours named): $(cat "$home/out")" >&2
+        failures=$((failures + 1))
+      fi
+    done
   else
     echo "FAIL: 8-bit screen: could not start Xvfb: $(cat "$work/xvfb.log")" >&2
     failures=$((failures + 1))

@@ -19,6 +19,7 @@ LanResult CLanSession::Open() {
   Close();
   playerCount_ = 0;
   brokenPlayer_ = os::kNetAllPlayers;
+  protocolBreaker_ = os::kNetAllPlayers;
   joinFailure_ = kNoJoinFailure;
   remoteLeft_ = false;
   for (auto& id : playerIds_) id = 0;
@@ -126,6 +127,17 @@ void CLanSession::BreakLink(os::NetPlayerId player) {
   if (peer_) peer_->DropPlayer(player);
 }
 
+void CLanSession::BreakProtocolLink(os::NetPlayerId player) {
+  if (player == os::kNetAllPlayers) return;
+  protocolBreaker_ = player;
+  BreakLink(player);
+}
+
+bool CLanSession::TakeRemoteProtocolBreak() {
+  os::NetPlayerId remote = playerIds_[1].load();
+  return remote != os::kNetAllPlayers && protocolBreaker_.compare_exchange_strong(remote, os::kNetAllPlayers);
+}
+
 bool CLanSession::PopReceived(Received& received) {
   if (receivedCount_.load() == 0) return false;
   std::lock_guard lock(receiveLock_);
@@ -148,7 +160,7 @@ unsigned CLanSession::Receive(void* destination, unsigned capacity) {
   if (!PopReceived(received)) return 0;
   const std::vector<std::uint8_t>& payload = received.payload;
   if (payload.size() > capacity) {
-    BreakLink(received.from);
+    BreakProtocolLink(received.from);
     return 0;
   }
   if (!payload.empty()) std::memcpy(destination, payload.data(), payload.size());
@@ -182,10 +194,14 @@ void CLanSession::OnPlayerDestroyed(os::NetPlayerId id) {
 }
 
 void CLanSession::OnReceive(os::NetPlayerId from, const std::uint8_t* data, std::size_t size) {
-  // The sender id inside the packet is not looked at; the length must
-  // account for every byte.
-  if (size < kLanPacketHeaderBytes || data[0] != kLanPacketTag) return;
-  if (kLanPacketHeaderBytes + LoadLe16(&data[5]) != size) return;
+  // A packet of another tag is not for this session and is dropped. The
+  // sender id inside the packet is not looked at; the length must account
+  // for every byte, or the sender is not speaking this game's protocol.
+  if (size == 0 || data[0] != kLanPacketTag) return;
+  if (size < kLanPacketHeaderBytes || kLanPacketHeaderBytes + LoadLe16(&data[5]) != size) {
+    BreakProtocolLink(from);
+    return;
+  }
   bool overflow = false;
   {
     std::lock_guard lock(receiveLock_);
@@ -196,7 +212,7 @@ void CLanSession::OnReceive(os::NetPlayerId from, const std::uint8_t* data, std:
       ++receivedCount_;
     }
   }
-  if (overflow) BreakLink(from);
+  if (overflow) BreakProtocolLink(from);
 }
 
 void CLanSession::OnHostAnswer(const os::NetHostAnswer& answer) {

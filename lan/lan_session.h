@@ -93,6 +93,10 @@ class CLanSession final : private os::NetEvents {
   // Drops the remote player's link (a peer that broke the protocol); a host
   // goes on hosting, and the next joiner is present again.
   void DropRemotePlayer() { BreakLink(playerIds_[1]); }
+  // True once after the remote player's link was dropped because what it
+  // sent is not this game's (a packet whose length does not match its bytes,
+  // a payload too long for its reader, a flood): it did not simply leave.
+  bool TakeRemoteProtocolBreak();
 
   bool IsHost() const { return isHost_; }
   // The remote player reported since Open has gone again.
@@ -120,9 +124,11 @@ class CLanSession final : private os::NetEvents {
   };
 
   void ReleaseHelper();
-  // Drops the player's link after a protocol error; the player stays counted
-  // until the transport reports it gone.
+  // Drops the player's link; the player stays counted until the transport
+  // reports it gone.
   void BreakLink(os::NetPlayerId player);
+  // BreakLink for a player that broke the protocol.
+  void BreakProtocolLink(os::NetPlayerId player);
   void ClearQueue();
   bool PopReceived(Received& received);
 
@@ -141,6 +147,8 @@ class CLanSession final : private os::NetEvents {
   std::atomic<int> playerCount_{0};
   // The remote player whose link was broken; kNetAllPlayers for none.
   std::atomic<os::NetPlayerId> brokenPlayer_{os::kNetAllPlayers};
+  // The remote player whose link was broken for a protocol error; kNetAllPlayers for none.
+  std::atomic<os::NetPlayerId> protocolBreaker_{os::kNetAllPlayers};
   static constexpr int kNoJoinFailure = -1;
   std::atomic<int> joinFailure_{kNoJoinFailure};
   std::atomic<bool> remoteLeft_{false};

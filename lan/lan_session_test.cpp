@@ -48,6 +48,9 @@ class LanSessionTest : public ::testing::Test {
   CLanSession session_;
 };
 
+// A packet of this session's tag whose length does not account for its
+// bytes is not this game's: its sender's link is dropped (and told as such),
+// where a packet of another tag is passed over.
 TEST_F(LanSessionTest, ReceivedPacketsAreCheckedAgainstTheirSize) {
   const Bytes abc = {'a', 'b', 'c'};
   const Bytes big(0xFFFF, 0x5A);
@@ -55,20 +58,23 @@ TEST_F(LanSessionTest, ReceivedPacketsAreCheckedAgainstTheirSize) {
     const char* name;
     Bytes packet;
     std::optional<Bytes> delivered;
+    bool dropsSender;
   };
   const Case cases[] = {
-      {"valid", Packet(abc), abc},
-      {"any sender id", Packet(2, 0xFFFFFFFF, 3, abc), abc},
-      {"length 0", Packet({}), Bytes{}},
-      {"length 65535", Packet(big), big},
-      {"wrong tag", Packet(1, 7, 3, abc), std::nullopt},
-      {"empty", Bytes{}, std::nullopt},
-      {"header cut short", Bytes{2, 7, 0, 0}, std::nullopt},
-      {"length over the bytes", Packet(2, 7, 4, abc), std::nullopt},
-      {"length under the bytes", Packet(2, 7, 2, abc), std::nullopt},
+      {"valid", Packet(abc), abc, false},
+      {"any sender id", Packet(2, 0xFFFFFFFF, 3, abc), abc, false},
+      {"length 0", Packet({}), Bytes{}, false},
+      {"length 65535", Packet(big), big, false},
+      {"wrong tag", Packet(1, 7, 3, abc), std::nullopt, false},
+      {"empty", Bytes{}, std::nullopt, false},
+      {"header cut short", Bytes{2, 7, 0, 0}, std::nullopt, true},
+      {"length over the bytes", Packet(2, 7, 4, abc), std::nullopt, true},
+      {"length under the bytes", Packet(2, 7, 2, abc), std::nullopt, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_EQ(session_.Open(), kLanOk);
+    JoinBoth();
     Deliver(c.packet);
     Bytes got;
     const bool popped = session_.PopReceived(got);
@@ -77,6 +83,11 @@ TEST_F(LanSessionTest, ReceivedPacketsAreCheckedAgainstTheirSize) {
       EXPECT_EQ(got, *c.delivered);
     }
     EXPECT_FALSE(session_.PopReceived(got));
+    EXPECT_EQ(Record().dropped.empty(), !c.dropsSender);
+    EXPECT_EQ(session_.TakeRemoteProtocolBreak(), c.dropsSender);
+    EXPECT_FALSE(session_.TakeRemoteProtocolBreak()) << "told once";
+    EXPECT_EQ(LanBothPlayersPresent(), c.dropsSender ? 0 : 1);
+    Record().dropped.clear();
   }
 }
 
@@ -120,6 +131,7 @@ TEST_F(LanSessionTest, ABrokenLinkIsRestoredWhenANewPlayerJoins) {
   struct Case {
     const char* name;
     std::function<void()> breakIt;
+    bool protocolError;  // not a link that failed: what the player sent was not this game's
   };
   const Case cases[] = {
       {"payload too long",
@@ -127,17 +139,21 @@ TEST_F(LanSessionTest, ABrokenLinkIsRestoredWhenANewPlayerJoins) {
          Deliver(Packet(Bytes(40, 0xEE)));
          std::uint8_t out[32];
          EXPECT_EQ(LanReceive(out, sizeof out), 0u);
-       }},
+       },
+       true},
       {"send failed",
        [this] {
          Record().sendSucceeds = false;
          EXPECT_EQ(LanSend("x", 1), 0);
          Record().sendSucceeds = true;
-       }},
+       },
+       false},
       {"queue overflow",
        [this] {
          for (std::size_t i = 0; i <= kLanMaxQueuedPayloads; ++i) Deliver(Packet({1}));
-       }},
+       },
+       true},
+      {"a length that does not match", [this] { Deliver(Packet(2, 9, 5, {1, 2})); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,11 +164,15 @@ TEST_F(LanSessionTest, ABrokenLinkIsRestoredWhenANewPlayerJoins) {
     Deliver(Packet({0x99}));  // still queued when the player goes
     EXPECT_EQ(LanBothPlayersPresent(), 0);
     EXPECT_EQ(Record().dropped.back(), 9u);
+    if (!c.protocolError) {
+      EXPECT_FALSE(session_.TakeRemoteProtocolBreak()) << "a link that failed is no protocol error";
+    }
     Net().OnPlayerDestroyed(9);
     EXPECT_EQ(LanBothPlayersPresent(), 0);
 
     Net().OnPlayerCreated(10, false, u"Polite");
     EXPECT_EQ(LanBothPlayersPresent(), 1);
+    EXPECT_FALSE(session_.TakeRemoteProtocolBreak()) << "the new player broke nothing";
     std::uint8_t out[4];
     EXPECT_EQ(LanReceive(out, sizeof out), 0u);  // the old player's leftovers are gone
     Deliver(Packet({0x42}), 10);

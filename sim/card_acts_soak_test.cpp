@@ -2,11 +2,13 @@
 // deck built around it (its copies and the partners its rules name) is dealt
 // to player 0, and duels are played, each with another seed and pair of
 // sides (random-legal, a human at the pointer, the CPU), until the card
-// acts: a link of it resolves, not negated, and changes the board or leaves
-// the card in force (and, for a card of the outcome table, does what its
-// text names there, and never something else: another amount of life
-// points, another side, the other end of the deck, another position); or
-// the duel applies one of its rules outside the chain (its effect shown);
+// acts: a link of it resolves, not negated, and leaves the card in force or
+// changes the board (as its row of the outcome table names: one of its moves
+// or its life points); or the duel applies one of its rules outside the
+// chain (its effect shown). Whatever it does, it never does something its
+// row does not name (another amount of life points, another side, the other
+// end of the deck, another position), and a card without a row changes no
+// life points and moves no card;
 // or one of its rules shows on the board (RuleWatch: a
 // summon by its own rule, the rules of the cards without a slot that work
 // inside the battle, a letter placed face up). An activation only shown (a
@@ -60,12 +62,15 @@ Acting acting_in(const SimOptions& base, engine::u16 number, std::size_t& duels)
   const OutcomeRule* rule = outcome_rule(number);
   options.on_outcome = [&](const CardOutcome& outcome) {
     if (outcome.number != number || !counts_as_acting(outcome)) return;
-    if (rule) {
-      const std::string fault = outcome_fault(*rule, outcome);
-      EXPECT_EQ(fault, "") << "card " << number << " seed " << options.seed << ": " << describe_outcome(outcome);
-      // It acts when it is seen doing what its text names.
-      if (outcome_acts(outcome) && !outcome_shows(*rule, outcome)) return;
-    }
+    const std::string fault = outcome_fault(rule, outcome);
+    EXPECT_EQ(fault, "") << "card " << number << " seed " << options.seed << ": " << describe_outcome(outcome);
+    // A link that resolved acts when it is seen doing what its text names,
+    // or when it puts a rule in force or looks at cards (which show nothing
+    // on the board). A rule the duel applies outside the chain acts when
+    // shown (a stat change shows nothing on the board either).
+    if (rule && outcome.resolved && !outcome.in_force && !outcome.looked && outcome_acts(outcome) &&
+        !outcome_shows(*rule, outcome))
+      return;
     acting.any = true;
     acting.by_player0 = acting.by_player0 || outcome.player == 0;
   };

@@ -56,6 +56,8 @@ constexpr NamedPartners kNamedPartners[] = {
     // beasts, monsters of 1000 ATK or less.
     {1117, {40, 65}},       {1120, {73, 135}},       {1240, {746}},       {499, {69, 455}},        {1255, {121, 123}}, {1514, {89, 151, 202}},
     {416, {1, 45, 72}},
+    // The fusion spells a search takes from the deck.
+    {1040, {1003, 1034}},
     // The moves a trap answers, for the opponent's copy of the deck: a draw,
     // a monster returned to the hand, a spell or trap destroyed.
     {1141, {1010}},         {1149, {540, 94, 601}},       {1134, {1009, 1079}}, {1135, {1009, 1079}},

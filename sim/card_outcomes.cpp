@@ -1,16 +1,59 @@
 #include "sim/card_outcomes.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "effects/cards/card_rule_table.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/player_requests.h"
 #include "engine/flow/screen_port.h"
+#include "engine/state/board_queries.h"
+#include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
+#include "engine/state/zone_links.h"
 
 namespace duel_sim {
 
 using namespace engine;
+
+namespace {
+
+// Whether the record holds a position link to the zone.
+bool links_to(const ZoneRecord& from, ZoneRef to) {
+  for (int i = 0; i < from.link_count && i < static_cast<int>(from.link_value.size()); ++i)
+    if (is_position_link(link_kind(from.link_info[static_cast<std::size_t>(i)])) &&
+        from.link_value[static_cast<std::size_t>(i)] == to)
+      return true;
+  return false;
+}
+
+// The cards on the field linked with the zone's card by a position link,
+// either way: the monster an equip card is attached to, the card that holds
+// a monster, the cards it holds.
+std::array<CardHandle, 4> linked_with(const DuelRecords& rec, int player, int zone) {
+  std::array<CardHandle, 4> linked{};
+  std::size_t n = 0;
+  const auto add = [&](CardWord card) {
+    if (card != 0 && n < linked.size()) linked[n++] = card_word_handle(card);
+  };
+  const ZoneRef here = make_zone_ref(player, zone);
+  const ZoneRecord& own = rec.player(player).zones[static_cast<std::size_t>(zone)];
+  for (int p = 0; p < 2; ++p)
+    for (int z = 0; z <= kFieldZone; ++z) {
+      const ZoneRecord& other = rec.player(p).zones[static_cast<std::size_t>(z)];
+      if (other.card == 0 || (p == player && z == zone)) continue;
+      const ZoneRef there = make_zone_ref(p, z);
+      if (links_to(other, here) || links_to(own, there)) add(other.card);
+    }
+  // A monster in a battle's copy keeps the links it had in its zone.
+  for (const ZoneRecord* copy : {&rec.battle.attacker_copy, &rec.battle.defender_copy})
+    if (copy->card != 0 && links_to(*copy, here)) add(copy->card);
+  return linked;
+}
+
+}  // namespace
 
 BoardSpots board_spots(const DuelRecords& rec, const BoardDigest& digest) {
   BoardSpots board;
@@ -38,9 +81,11 @@ BoardSpots board_spots(const DuelRecords& rec, const BoardDigest& digest) {
     for (int zone = 0; zone <= kFieldZone; ++zone) {
       const ZoneRecord& z = pb.zones[static_cast<std::size_t>(zone)];
       if (z.card == 0) continue;
+      if (z.zone_flags & zone_flag::kResolvedToGrave) board.on_chain[card_word_handle(z.card)] = true;
       place(z.card, {.side = static_cast<std::int8_t>(p), .location = static_cast<std::int8_t>(zone),
                      .face_up = (z.state & zone_state::kFaceUp) != 0,
-                     .defence = zone < kMonsterZoneCount && (z.state & zone_state::kDefence) != 0});
+                     .defence = zone < kMonsterZoneCount && (z.state & zone_state::kDefence) != 0,
+                     .linked = linked_with(rec, p, zone)});
     }
   }
   const BattleRecord& battle = rec.battle;
@@ -53,6 +98,7 @@ BoardSpots board_spots(const DuelRecords& rec, const BoardDigest& digest) {
     for (const std::uint64_t word : {std::uint64_t{link.card}, std::uint64_t{link.source}, std::uint64_t{link.info}})
       board.chain = board.chain * 1000003u + word;
     for (const u16 target : link.targets) board.chain = board.chain * 1000003u + target;
+    board.on_chain[link_handle(link)] = true;
   }
   return board;
 }
@@ -65,11 +111,31 @@ bool moved(const CardSpot& a, const CardSpot& b) {
 
 bool in_rule_table(u16 number) { return effects::card_rule_table().find_number(number) >= 0; }
 
+bool on_field(const CardSpot& spot) { return spot.location >= 0 && spot.location <= kFieldZone; }
+
+// Whether a card the spot was linked with left its place (the field, or
+// the zone it stood in).
+bool a_linked_card_left(const CardSpot& spot, const BoardSpots& before, const BoardSpots& after) {
+  return std::ranges::any_of(spot.linked, [&](CardHandle h) {
+    const CardSpot &was = before.spots[h], &is = after.spots[h];
+    return h != 0 && (!on_field(is) || was.side != is.side || was.location != is.location);
+  });
+}
+
+// An equip card, or a monster held in a spell zone as one, that stood
+// linked with no monster: the monster it went with has left.
+bool orphaned_equip(const Duel& duel, u16 index, const CardSpot& spot) {
+  return spot.location >= LOC_SPELL_ZONE && spot.location < kFieldZone && spot.face_up &&
+         std::ranges::all_of(spot.linked, [](CardHandle h) { return h == 0; }) &&
+         (card_is_equip_card(duel, index) || duel.facts().is_monster(index));
+}
+
 }  // namespace
 
 void OutcomeWatch::open(const Duel& duel, CardOutcome outcome, bool finished) {
   open_ = std::move(outcome);
   before_ = board_spots(duel.rec, digest_);
+  played_board_.reset();
   finished_ = finished;
   lasting_zone_ = -1;
 }
@@ -87,6 +153,7 @@ void OutcomeWatch::resolution_begins(const Duel& duel, const ChainLink& link) {
   outcome.side = link_location_player(link);
   outcome.resolved = true;
   outcome.negated = (link.info & (chain_info::kNegated | chain_info::kDestroyInstead)) != 0;
+  outcome.one_player_card = card_in_list_a(duel, link.card & card_word_bits::kIndexMask);
   open(duel, std::move(outcome), false);
   const PrintedCard printed = duel.facts().printed(link.card & card_word_bits::kIndexMask);
   const bool stays = (printed.type == kTypeSpell || printed.type == kTypeTrap) &&
@@ -96,7 +163,41 @@ void OutcomeWatch::resolution_begins(const Duel& duel, const ChainLink& link) {
   lasting_handle_ = static_cast<CardHandle>((link.info & chain_info::kHandleMask) >> chain_info::kHandleShift);
 }
 
-void OutcomeWatch::posted(const Duel& duel, const DuelEvent& event) {
+namespace {
+
+bool request_pending(const Duel& duel) { return (duel.rec.state.request.state & request_state::kPending) != 0; }
+
+// Whether nothing of an effect still runs but a request: no summon, card choice or dialog.
+bool at_rest_but_a_request(const Duel& duel) {
+  return !(duel.rec.summon.state & summon_state::kPending) && !duel.io.screen->is_card_choice_busy() &&
+         !duel.rec.message.dialog_pending && !duel.io.screen->is_dialog_alive();
+}
+
+// Whether nothing of an effect still runs: no request, summon, card choice or dialog.
+bool at_rest(const Duel& duel) { return !request_pending(duel) && at_rest_but_a_request(duel); }
+
+// Whether the event just posted began on a board whose events were all
+// played: a rule step after them, a new action.
+bool posted_on_a_settled_board(const Duel& duel) {
+  return duel.rec.events.count == 1 && (duel.rec.state.event_pump >> 8) == 0;
+}
+
+}  // namespace
+
+void OutcomeWatch::posted(const Duel& duel, const DuelEvent& event, std::size_t index) {
+  // An outcome ends before the next action: an event posted once its events
+  // were all played, nothing of it pending, and, for an effect shown outside
+  // the chain, its show played in an earlier frame (the rule step that runs
+  // as the show ends is still its own: an upkeep's payment after its ask).
+  posted_ = index + 1;
+  if (open_ && finished_ && posted_on_a_settled_board(duel) && !still_its_own_step(duel)) {
+    // What the step runs (a discard it asks for) is not the effect's when
+    // nothing of the effect ran as its events were all played.
+    if (played_board_ && played_board_at_rest_)
+      hand_over(duel, &*played_board_);
+    else
+      settled(duel);
+  }
   const u16 code = event_code(event);
   constexpr u16 kLookOnly = 256;  // a card flip that only shows the other face
   if (open_ && (code == EVT_CARD_REVEAL || code == EVT_HAND_REVEAL || code == EVT_SHOW_CARD_INFO ||
@@ -105,23 +206,51 @@ void OutcomeWatch::posted(const Duel& duel, const DuelEvent& event) {
   if (code != EVT_EFFECT_SHOW && code != EVT_ACTIVATE) return;
   // A link being built shows its activation before its cost and targets;
   // a resolving link's own effects belong to its resolution.
-  if (open_ || (duel.rec.chain.build_step & chain_build::kBuilding)) return;
-  if (!in_rule_table(event.param1)) return;
+  if ((open_ && !finished_) || (duel.rec.chain.build_step & chain_build::kBuilding)) return;
+  if (duel.facts().number_to_index(event.param1) == 0) return;
+  shown_.push_back({event.param1, event_player(event), index});
+}
+
+bool OutcomeWatch::still_its_own_step(const Duel& duel) const {
+  return !open_->resolved && played_ <= shown_at_ && !(duel.rec.state.action_mask & action_bits::kChosen) &&
+         digest_(duel.rec) == before_.digest;
+}
+
+void OutcomeWatch::reached(const Duel& duel, std::size_t played) {
+  played_ = played;
+  const bool request = request_pending(duel);
+  if (open_ && finished_ && played == posted_ && (!played_board_ || played_board_at_ != played)) {
+    played_board_ = board_spots(duel.rec, digest_);
+    played_board_at_ = played;
+    // A request made in the frame that played the last event of an effect
+    // shown outside the chain is the duel's next step's (a discard down to
+    // the hand limit); a resolution's last step asks for what it does.
+    played_board_at_rest_ = at_rest_but_a_request(duel) && (!request || (!open_->resolved && !request_before_));
+  }
+  request_before_ = request;
+  while (!shown_.empty() && shown_.front().index < played) shown_.pop_front();  // a resolution's own, as it ran
+  if (shown_.empty() || shown_.front().index != played) return;
+  const Shown shown = shown_.front();
+  shown_.pop_front();
+  if (open_ && !finished_) return;  // it belongs to the resolution that began meanwhile
+  if (open_) hand_over(duel);
   CardOutcome outcome;
-  outcome.number = event.param1;
-  outcome.player = outcome.side = event_player(event);
+  outcome.number = shown.number;
+  outcome.player = outcome.side = shown.player;
   open(duel, std::move(outcome), true);
+  shown_at_ = shown.index;
 }
 
 void OutcomeWatch::settled(const Duel& duel) {
-  if (!open_ || !finished_) return;
-  if ((duel.rec.state.request.state & request_state::kPending) || (duel.rec.summon.state & summon_state::kPending) ||
-      duel.io.screen->is_card_choice_busy())
-    return;
+  if (open_ && finished_ && at_rest(duel)) hand_over(duel);
+}
+
+void OutcomeWatch::hand_over(const Duel& duel, const BoardSpots* played_board) {
   CardOutcome outcome = std::move(*open_);
   open_.reset();
-  const BoardSpots after = board_spots(duel.rec, digest_);
+  const BoardSpots after = played_board ? *played_board : board_spots(duel.rec, digest_);
   outcome.changed = after.digest != before_.digest || after.chain != before_.chain;
+  outcome.face_up_sets = duel_count_active_number(duel, card::kFaceUpSets) > 0;
   if (outcome.resolved && lasting_zone_ >= 0) {
     const ZoneRecord& zone = duel.rec.player(outcome.side).zones[static_cast<std::size_t>(lasting_zone_)];
     outcome.in_force = zone.card != 0 && card_word_handle(zone.card) == lasting_handle_ &&
@@ -134,7 +263,16 @@ void OutcomeWatch::settled(const Duel& duel) {
   for (std::size_t handle = 0; handle < after.spots.size(); ++handle) {
     const u16 index = after.index[handle] != 0 ? after.index[handle] : before_.index[handle];
     if (index == 0 || !moved(before_.spots[handle], after.spots[handle])) continue;
-    outcome.moves.push_back({index, static_cast<int>(handle & 1), before_.spots[handle], after.spots[handle]});
+    outcome.moves.push_back({.index = index,
+                             .number = duel.facts().index_to_number(index),
+                             .handle = static_cast<CardHandle>(handle),
+                             .owner = static_cast<int>(handle & 1),
+                             .extra_deck_card = card_is_fusion_monster(duel, index),
+                             .link_left = a_linked_card_left(before_.spots[handle], before_, after),
+                             .orphaned = orphaned_equip(duel, index, before_.spots[handle]),
+                             .chain_card = before_.on_chain[handle],
+                             .from = before_.spots[handle],
+                             .to = after.spots[handle]});
   }
   sink_(outcome);
 }

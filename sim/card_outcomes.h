@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ struct CardSpot {
   std::uint8_t count = 0;     // the pile's count
   bool face_up = false;       // in a zone
   bool defence = false;       // in a monster zone
+  // On the field: the cards it is linked with (attached to it, holding it,
+  // held by it), 0 for none.
+  std::array<engine::CardHandle, 4> linked{};
   bool in_deck_bottom() const { return count > 0 && index + 1 == count; }
 };
 // A monster destroyed in battle, between its zone and its pile.
@@ -38,6 +42,9 @@ struct BoardSpots {
   std::array<int, 2> life{};
   std::uint64_t digest = 0;
   std::uint64_t chain = 0;  // the chain's links: their cards, places, states and targets
+  // By handle: the card of a link of the chain, or of one that resolved and
+  // waits in its zone for the chain to end.
+  std::array<bool, 256> on_chain{};
 };
 // The board's digest (duel_sim's board_digest, without the decided loss flags).
 using BoardDigest = std::function<std::uint64_t(const engine::DuelRecords&)>;
@@ -46,8 +53,14 @@ BoardSpots board_spots(const engine::DuelRecords& rec, const BoardDigest& digest
 // A card whose side, place, face or position changed (a card moved inside
 // its pile, as by a shuffle, did not move).
 struct CardMove {
-  engine::u16 index = 0;  // card index
+  engine::u16 index = 0;   // card index
+  engine::u16 number = 0;  // its card number
+  engine::CardHandle handle = 0;
   int owner = 0;
+  bool extra_deck_card = false;  // a fusion monster: its hand and deck are the extra deck
+  bool link_left = false;        // a card it was linked with on the field is no longer there
+  bool orphaned = false;         // an equip card that stood without the monster it equipped
+  bool chain_card = false;       // the card of a link of the chain the effect resolved in
   CardSpot from, to;
 };
 
@@ -60,6 +73,10 @@ struct CardOutcome {
   bool changed = false;   // anything on the board changed (cards, life points, counters, links, flags), or a
                           // link of the chain (negated, its targets turned aside)
   bool looked = false;    // cards were shown to a player (a look at set cards, a hand, a deck's cards)
+  // A card that acts on one player's hand, deck or life points, which a
+  // reflecting card may turn on the other player.
+  bool one_player_card = false;
+  bool face_up_sets = false;  // monsters set or put face down came face up (card::kFaceUpSets in force)
   // A continuous, field or equip spell or trap that stands face up in its
   // zone once it resolved: its rule is in force.
   bool in_force = false;
@@ -99,8 +116,14 @@ class OutcomeWatch {
   void resolution_begins(const engine::Duel& duel, const engine::ChainLink& link);
   // Its resolve machine finished.
   void resolution_ends() { finished_ = true; }
-  // An event was posted (before it is played).
-  void posted(const engine::Duel& duel, const engine::DuelEvent& event);
+  // An event was posted (before it is played), the log's entry `index`.
+  void posted(const engine::Duel& duel, const engine::DuelEvent& event, std::size_t index);
+  // The first `played` events of the log have been played (called after
+  // every frame, which plays one event at most): an effect shown by an
+  // event not played yet begins, and the one shown before it, whose events
+  // have all been played, is handed over. Two effects shown back to back
+  // are two outcomes.
+  void reached(const engine::Duel& duel, std::size_t played);
   // A card choice only to look at was filled with cards.
   void cards_shown() {
     if (open_) open_->looked = true;
@@ -111,6 +134,33 @@ class OutcomeWatch {
 
  private:
   void open(const engine::Duel& duel, CardOutcome outcome, bool finished);
+  // Hands over the open outcome, against the board as it stands or, for an
+  // outcome ended by the duel's next step, as it stood before that step.
+  void hand_over(const engine::Duel& duel, const BoardSpots* after = nullptr);
+  // Whether an event posted now still belongs to the open effect shown
+  // outside the chain: its show played in this frame, nothing changed yet
+  // and no action running (the upkeep that shows its card when it asks and
+  // takes the payment in the rule step that follows).
+  bool still_its_own_step(const engine::Duel& duel) const;
+
+  // An effect shown outside the chain, waiting for its event to be played.
+  struct Shown {
+    engine::u16 number;
+    int player;
+    std::size_t index;
+  };
+  std::deque<Shown> shown_;
+  std::size_t played_ = 0;    // the events played by the end of the last frame
+  std::size_t posted_ = 0;    // the events posted
+  // The board once every event of the open effect was played, before the
+  // duel's next step changed it (a step changes the board, then posts its
+  // events: the hand's discard at the end of the turn after a card's show),
+  // the events played then, and whether nothing of the effect still ran.
+  std::optional<BoardSpots> played_board_;
+  std::size_t played_board_at_ = 0;
+  bool played_board_at_rest_ = false;
+  bool request_before_ = false;  // a request was pending at the end of the last frame
+  std::size_t shown_at_ = 0;  // the event that showed the open effect outside the chain
 
   std::function<void(const CardOutcome&)> sink_;
   BoardDigest digest_;

@@ -270,7 +270,7 @@ class PostedShell final : public MemoryShell {
  public:
   void append_replay_record(const DuelEvent& event) override {
     MemoryShell::append_replay_record(event);
-    if (outcomes && duel) outcomes->posted(*duel, event);
+    if (outcomes && duel) outcomes->posted(*duel, event, log.size() - 1);
   }
   OutcomeWatch* outcomes = nullptr;
   const Duel* duel = nullptr;
@@ -538,6 +538,7 @@ DuelReport run_duel(const SimOptions& options) {
     if (links > links_on_chain) report.counts.chain_links += static_cast<std::size_t>(links - links_on_chain);
     links_on_chain = links;
     const std::size_t played = sim.played();
+    if (outcomes) outcomes->reached(sim.duel, played);
     if (outcomes && sim.waiting() == 0) outcomes->settled(sim.duel);
     request_ticks = (sim.duel.rec.state.request.state & request_state::kPending) ? request_ticks + 1 : 0;
     if (request_ticks > options.max_request_ticks) {

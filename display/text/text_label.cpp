@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 #include "display/text/text_paint.h"
 #include "platform/os/codepage.h"
@@ -66,6 +67,72 @@ std::string_view CutBytes(std::string_view text, std::size_t max) {
     end = std::min(next, limit);
   }
   return text.substr(0, end);
+}
+
+std::string FitToWidth(const CTextLabel& style, std::string_view text, int width) {
+  constexpr std::string_view kEllipsis = "...";
+  CTextLabel label = style;
+  const auto fits = [&label, width](const std::string& shown) {
+    label.SetText(shown);
+    int w = 0, h = 0;
+    return label.Measure(w, h) != 0 || w <= width;
+  };
+  if (fits(std::string(text))) return std::string(text);
+  // Where each character of the text ends: the text is cut only there.
+  const os::CodePage page = os::TextCodePage();
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < text.size();) {
+    const bool lead = page != os::CodePage::kWestern && os::IsLeadByte(page, static_cast<std::uint8_t>(text[i]));
+    i = std::min(i + (lead ? 2 : 1), text.size());
+    ends.push_back(i);
+  }
+  // The most characters that fit with the ellipsis after them.
+  std::size_t fitting = 0, tooMany = ends.size();
+  while (tooMany - fitting > 1) {
+    const std::size_t middle = (fitting + tooMany) / 2;
+    if (fits(std::string(text.substr(0, ends[middle - 1])) + std::string(kEllipsis))) {
+      fitting = middle;
+    } else {
+      tooMany = middle;
+    }
+  }
+  const std::size_t bytes = fitting == 0 ? 0 : ends[fitting - 1];
+  return std::string(text.substr(0, bytes)) + std::string(kEllipsis);
+}
+
+namespace {
+
+std::string ReplaceMarks(std::string_view text, std::string_view mark, std::string_view value) {
+  std::string out;
+  for (std::size_t at = 0;;) {
+    const std::size_t next = mark.empty() ? std::string_view::npos : text.find(mark, at);
+    out += text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
+    if (next == std::string_view::npos) return out;
+    out += value;
+    at = next + mark.size();
+  }
+}
+
+}  // namespace
+
+std::string FitNameIntoText(const CTextLabel& style, std::string_view text, std::string_view mark,
+                            std::string_view name, int width) {
+  const std::string whole = ReplaceMarks(text, mark, name);
+  CTextLabel label = style;
+  label.SetText(whole);
+  int w = 0, h = 0;
+  if (label.Measure(w, h) != 0 || w <= width) return whole;
+  // The room the words leave for the name (each measure adds its margin once).
+  const std::string words = ReplaceMarks(text, mark, "");
+  label.SetText(words);
+  int wordsWidth = 0;
+  if (label.Measure(wordsWidth, h) != 0) wordsWidth = 0;
+  std::size_t marks = 0;
+  for (std::size_t at = text.find(mark); !mark.empty() && at != std::string_view::npos; at = text.find(mark, at + 1)) {
+    ++marks;
+  }
+  const int perName = marks == 0 ? width : (width - wordsWidth) / static_cast<int>(marks);
+  return ReplaceMarks(text, mark, FitToWidth(style, name, perName + kMeasureMargin));
 }
 
 void CTextLabel::SetTextF(const char* format, ...) {
@@ -146,7 +213,7 @@ int CTextLabel::Measure(int& w, int& h) const {
     widest = std::max(widest, ExtentOf(*font, Characters(bytes)) + slant);
     ++lines;
   });
-  w = widest + 4;
+  w = widest + kMeasureMargin;
   h = (lines - 1) * m_linePitch + font->Metrics().height + 3;
   return 0;
 }

@@ -33,6 +33,8 @@ enum FontQuality : std::int32_t {
 // The longest text SetTextF makes, and the longest line drawn (bytes).
 inline constexpr std::size_t kTextFormatBytes = 511;
 inline constexpr std::size_t kLineBytes = 255;
+// What a label's measure adds to the width of its widest line.
+inline constexpr int kMeasureMargin = 4;
 
 // The face names of the face indexes 0..5 (code page 932 bytes); any other
 // index is the empty name.
@@ -43,6 +45,18 @@ int QualityOfIndex(int index);
 // The first bytes of the text, at most max, never ending inside a double-byte
 // character of the code page in force.
 std::string_view CutBytes(std::string_view text, std::size_t max);
+
+class CTextLabel;
+// The text as the label's style draws it within `width` pixels (its measure,
+// one line): the whole text when it fits, else its longest beginning that
+// fits with "..." after it, cut between characters ("..." alone when no
+// character fits).
+std::string FitToWidth(const CTextLabel& style, std::string_view text, int width);
+// The text with `name` in place of each `mark`, the name cut by FitToWidth so
+// that the whole text fits within `width` (one line) where a shorter name
+// can make it fit: the words around the name always stay whole.
+std::string FitNameIntoText(const CTextLabel& style, std::string_view text, std::string_view mark,
+                            std::string_view name, int width);
 
 class CTextLabel {
  public:

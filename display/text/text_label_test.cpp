@@ -89,6 +89,58 @@ TEST_F(TextLabelTest, BytesBecomeCharactersThroughTheTextCodePage) {
   EXPECT_EQ(w, 9 + 127 * 17 + 4);
 }
 
+// A text cut to a width: whole while it fits, else its longest beginning with
+// "..." after it, never inside a double-byte character.
+TEST_F(TextLabelTest, FitToWidthCutsBetweenCharactersAndEndsWithAnEllipsis) {
+  const std::string hiragana = "\x82\xa0";
+  std::string japanese = "x";
+  for (int i = 0; i < 10; ++i) japanese += hiragana;
+  const struct Case {
+    const char* name;
+    os::CodePage page;
+    std::string text;
+    int width;
+    std::string shown;
+  } cases[] = {
+      // Box glyphs advance 8 (a double-byte one 16); the measure adds 4.
+      {"fits exactly", os::CodePage::kWestern, "ABCDEFGHIJ", 10 * 8 + 4, "ABCDEFGHIJ"},
+      {"a pixel too wide", os::CodePage::kWestern, "ABCDEFGHIJ", 10 * 8 + 3, "ABCDEF..."},
+      {"four letters and the dots", os::CodePage::kWestern, "ABCDEFGHIJ", 7 * 8 + 4, "ABCD..."},
+      {"a name the network allows", os::CodePage::kWestern, std::string(259, 'W'), 200, std::string(21, 'W') + "..."},
+      {"room for the dots alone", os::CodePage::kWestern, "ABCDEFGHIJ", 3 * 8 + 4, "..."},
+      {"not even the dots", os::CodePage::kWestern, "ABCDEFGHIJ", 10, "..."},
+      {"double-byte characters stay whole", os::CodePage::kJapanese, japanese, 8 + 4 * 16 + 3 * 8 + 4 + 15,
+       "x" + hiragana + hiragana + hiragana + hiragana + "..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    os::ScopedTextCodePage page(c.page);
+    CTextLabel style;
+    EXPECT_EQ(FitToWidth(style, c.text, c.width), c.shown);
+  }
+}
+
+// Words naming a player: the words stay whole, the name gives way.
+TEST_F(TextLabelTest, FitNameIntoTextCutsTheNameAndKeepsTheWords) {
+  const struct Case {
+    const char* name;
+    std::string text, player;
+    int width;
+    std::string shown;
+  } cases[] = {
+      // "Wait for @." with @ the player: 10 letters and the name, 8 pixels each, 4 more.
+      {"room enough", "Wait for @.", "Cara", 14 * 8 + 4, "Wait for Cara."},
+      {"the name cut", "Wait for @.", std::string(259, 'W'), 20 * 8 + 4, "Wait for WWWWWWW...."},
+      {"the name twice, each cut alike", "@ or @", "ABCDEFGH", 14 * 8 + 4, "AB... or AB..."},
+      {"no room for the name", "Wait for @.", "Cara", 10 * 8 + 4, "Wait for ...."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTextLabel style;
+    EXPECT_EQ(FitNameIntoText(style, c.text, "@", c.player, c.width), c.shown);
+  }
+}
+
 TEST_F(TextLabelTest, NothingToMeasure) {
   CTextLabel label;
   int w = 5, h = 5;

@@ -278,3 +278,15 @@ void LineLayout::Finish(TextRuns& runs, const CMarkupState& state, int hAlign, b
 }
 
 }  // namespace text_box_detail
+
+std::string NameInMarkup(std::string_view codePageName, std::size_t maxBytes) {
+  const std::string_view kept = CutBytes(codePageName, maxBytes);
+  std::string name(kept);
+  if (kept.size() < codePageName.size()) name += "...";
+  std::string plain;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    plain += name[i];
+    if (name[i] == '<' && i + 1 < name.size()) plain += ' ';
+  }
+  return plain;
+}

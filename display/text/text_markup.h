@@ -99,6 +99,12 @@ int ReadMarkupToken(CMarkupState& state, bool skipBlanksBeforeTags, int* charact
 // The bytes of a character code.
 std::string CharacterBytes(int character);
 
+// A name from outside the game (another player's, over the network) as
+// markup words show it, in the text code page: cut between characters to at
+// most `maxBytes` ("..." after a cut), and never read as markup (a "<" in it
+// is followed by a space: "<B>" stays as typed).
+std::string NameInMarkup(std::string_view codePageName, std::size_t maxBytes);
+
 // Where a run (a word or a character) is drawn in the box's output surface.
 using TextRuns = OwnedPtrVector<Rect>;
 

@@ -44,20 +44,28 @@ bool LanCaptionWanted(const engine::Duel& duel, bool anyEffectBusy) {
   return engine::net_peer_is_acting(duel) && !anyEffectBusy;
 }
 
-CLanDuelBanner::CLanDuelBanner(const DuelEffectContext& context, std::function<bool()> wanted)
-    : CDuelEffectTask(context, TASK_GROUP_POINTER, 0, kLayout, true), m_wanted(std::move(wanted)) {}
+CLanDuelBanner::CLanDuelBanner(const DuelEffectContext& context, std::function<LanWait()> wait)
+    : CDuelEffectTask(context, TASK_GROUP_POINTER, 0, kLayout, true), m_source(std::move(wait)) {}
 
 int CLanDuelBanner::CaptionTop(int t, int height) {
   return (Cos((8 * t - 1792) / 2 - 128) * (height + 16) >> 16) - height;
 }
 
 void CLanDuelBanner::Draw(CImage* target) {
-  m_shown = m_wanted && m_wanted();
+  LanWait wait = m_source ? m_source() : LanWait{};
+  m_shown = !wait.what.empty();
+  // The caption slides up with the words of the wait that was.
+  if (m_shown) m_wait = std::move(wait);
   m_t = std::clamp(m_t + (m_shown ? 4 : -4), 0, 256);
+  if (m_t < kFirstDrawn || target == nullptr) return;
   CImage* caption = Picture(kLanCaption);
-  if (m_t < kFirstDrawn || target == nullptr || caption == nullptr) return;
-  const Size size = PictureSize(caption);
-  target->DrawOpaque(caption, kBoardCentreX - size.width / 2, CaptionTop(m_t, size.height));
+  if (m_wait.rivalPlays && caption != nullptr) {
+    const Size size = PictureSize(caption);
+    target->DrawOpaque(caption, kBoardCentreX - size.width / 2, CaptionTop(m_t, size.height));
+  }
+  if (!m_shown) return;
+  if (m_plaque.GetWhat() != m_wait.what || m_plaque.GetHow() != m_wait.how) m_plaque.SetWords(m_wait.what, m_wait.how);
+  m_plaque.Draw(target, CPickWords::kCentre);
 }
 
 }  // namespace duel_screen

@@ -108,7 +108,10 @@ TEST_F(MovingEffectsTest, LifetimesSortKeysAndSounds) {
       // The captions are never busy and live as long as the scene.
       {"automatic caption", [](CDuelScene& c) { return new CAutoDuelBanner(c.EffectContext()); },
        {4, 0, 0, -1, 0, 0, {}}},
-      {"LAN caption", [](CDuelScene& c) { return new CLanDuelBanner(c.EffectContext(), [] { return true; }); },
+      {"LAN caption",
+       [](CDuelScene& c) {
+         return new CLanDuelBanner(c.EffectContext(), [] { return LanWait{"Waiting.", "Leave.", true}; });
+       },
        {4, 0, 0, -1, 0, 0, {}}},
   }, 200);
 }
@@ -287,8 +290,8 @@ TEST_F(MovingEffectsTest, TheLanCaptionShowsWhileThePeerActsAndNoEffectIsBusy) {
   }
   // It slides down from above the top edge to y 16 in 8 frames once wanted
   // (drawn from t 225), and back up.
-  bool wanted = true;
-  CLanDuelBanner banner(Context(), [&] { return wanted; });
+  LanWait wait{"Waiting for Cara to play...", "Esc or right-click: leave the duel", true};
+  CLanDuelBanner banner(Context(), [&] { return wait; });
   EXPECT_EQ(CLanDuelBanner::CaptionTop(224, 40), -40);
   EXPECT_EQ(CLanDuelBanner::CaptionTop(256, 40), 16);
   ScreenCopy board(&harness.BackBuffer());
@@ -299,9 +302,11 @@ TEST_F(MovingEffectsTest, TheLanCaptionShowsWhileThePeerActsAndNoEffectIsBusy) {
   }
   EXPECT_EQ(firstDrawn, 57);
   EXPECT_TRUE(banner.IsShown());
-  wanted = false;
+  EXPECT_TRUE(banner.ShowsWords());
+  wait = {};
   banner.Draw(&harness.BackBuffer());
   EXPECT_FALSE(banner.IsShown());
+  EXPECT_FALSE(banner.ShowsWords()) << "the words go at once; the caption slides up";
   EXPECT_FALSE(banner.IsBusy());
   banner.Kill();
 }
@@ -459,7 +464,7 @@ TEST_F(MovingEffectsTest, GoldenFrames) {
   CAutoDuelBanner automatic(Context());
   automatic.SetCounter(96);
   automatic.Draw(&harness.BackBuffer());
-  CLanDuelBanner lan(Context(), [] { return true; });
+  CLanDuelBanner lan(Context(), [] { return LanWait{"Waiting for Cara to play...", "Esc or right-click: leave the duel", true}; });
   lan.SetCounter(252);
   lan.Draw(&harness.BackBuffer());
   goldens.Check("captions", harness.BackBuffer());

@@ -124,6 +124,11 @@ CDuelScene& DuelScreenHarness::Start(const engine::DuelSetupRecord& setup, const
   parts.humanInput = [this](engine::PlayerInput& input) {
     if (humanInput) humanInput(input);
   };
+  parts.lan = lan;
+  parts.closeLan = [this] {
+    ++lanCloses;
+    if (lan != nullptr) lan->close();
+  };
   m_scene = std::make_unique<CDuelScene>(std::move(parts));
   m_scene->Enter();
   return *m_scene;
@@ -133,6 +138,11 @@ bool DuelScreenHarness::Step(bool draw) {
   if (!m_scene || m_scene->GetNextScene() >= 0) return false;
   ++g_FrameCounter;
   m_scene->Frame(draw ? &BackBuffer() : nullptr);
+  if (cursorLayer) {
+    // The cursor layer's part of the main loop: the pointer group over all.
+    UpdateTasks(TASK_GROUP_POINTER);
+    if (draw) DrawTasks(&BackBuffer(), TASK_GROUP_POINTER);
+  }
   // The main loop's sweep after the frame: dead tasks go.
   SweepDeadTasks();
   return m_scene->GetNextScene() < 0;

@@ -147,6 +147,13 @@ class DuelScreenHarness {
   bool inputHeld = false;
   // Replays the scene reported as ended before their duel did.
   int replaysCutShort = 0;
+  // The peer of a LAN duel (mode 3) the next Start gives the scene, and how
+  // often the scene closed the LAN connection.
+  engine::LanPort* lan = nullptr;
+  int lanCloses = 0;
+  // Each Step also updates and draws the pointer group's tasks (the
+  // captions), as the game's cursor layer does over every screen.
+  bool cursorLayer = false;
   // Every sound request (id, parameter) since the harness was made.
   std::vector<std::pair<std::uint32_t, std::int32_t>> sounds;
 

@@ -269,7 +269,7 @@ bool passes(const Duel& duel, const CandidateRule& rule, const Asking& asking, i
     case Pick::SpellOfSubtype: return printed.type == kTypeSpell && printed.subtype == rule.value;
     case Pick::NonMonsterButLetters: {
       const u16 number = card_number_of(duel, index);
-      return !monster && (number < card::kFirstLetter || number > card::kLastLetter);
+      return !monster && std::ranges::find(kLetterCards, number) == kLetterCards.end();
     }
     case Pick::SameCard: return index == asking.index;
     case Pick::Fusible: {

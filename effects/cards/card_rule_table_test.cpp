@@ -34,7 +34,7 @@ TEST(CardRuleTable, HoldsTheGameCardsWithTheirSlots) {
     filled[5] += r.select_target != nullptr;
     empty += !r.resolve && !r.target_filter && !r.condition && !r.cost && !r.select_target;
   }
-  EXPECT_EQ(filled[1], 425);
+  EXPECT_EQ(filled[1], card::kNormalPsion1000);
   EXPECT_EQ(filled[2], 155);
   EXPECT_EQ(filled[3], 216);
   EXPECT_EQ(filled[4], 56);
@@ -87,10 +87,11 @@ TEST_F(RuleTableLookup, FindsByCardNumber) {
     u16 index_bits;  // added to the card index
     int expected;    // the record index, -1 none
   };
-  const int middle = card_rule_table().find_number(1405);
+  const int middle = card_rule_table().find_number(card::kPayToReviveNextTurn);
   ASSERT_GE(middle, 0);
-  for (const Case& c : {Case{15, 0, 0}, Case{1902, 0, 442}, Case{1405, 0, middle}, Case{1, 0, -1},
-                        Case{15, 0x1000, -1}, Case{1902, 0x1000, -1}}) {
+  for (const Case& c :
+       {Case{15, 0, 0}, Case{card::kFourTokenWallReprint, 0, 442}, Case{card::kPayToReviveNextTurn, 0, middle},
+        Case{1, 0, -1}, Case{15, 0x1000, -1}, Case{card::kFourTokenWallReprint, 0x1000, -1}}) {
     SCOPED_TRACE(c.number);
     EXPECT_EQ(eff_find_card_record(duel, static_cast<u16>(index_of(c.number) | c.index_bits)), c.expected);
   }
@@ -99,7 +100,7 @@ TEST_F(RuleTableLookup, FindsByCardNumber) {
 
 TEST_F(RuleTableLookup, CardWithoutRecordHasTheDefaults) {
   ChainLink link{};
-  link.card = index_of(1);  // a normal monster
+  link.card = index_of(card::kNormalSorcerer650);  // a normal monster
   EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 0);
   EXPECT_EQ(eff_run_cost_step(duel, link, nullptr), 1);
   EXPECT_EQ(eff_run_target_step(duel, link, nullptr), 1);
@@ -112,19 +113,19 @@ TEST_F(RuleTableLookup, CardWithoutRecordHasTheDefaults) {
 
 TEST_F(RuleTableLookup, CardsWithoutSlotsMayAlwaysBeActivated) {
   ChainLink link{};
-  link.card = index_of(1251);
+  link.card = index_of(card::kStrongFoeSurvivor);
   EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 1);
   EXPECT_EQ(eff_run_resolve_step(duel, link, nullptr), 0);
 }
 
 TEST_F(RuleTableLookup, ConditionsDecideFirst) {
   ChainLink link{};
-  link.card = index_of(15);  // slots 1 and 3: once per turn, while the opponent has a monster
+  link.card = index_of(card::kCoinTossBoardWipe);  // slots 1 and 3: once per turn, while the opponent has a monster
   link_set_location(link, 0, 0);
   board.monster(0, 0, card::kCoinTossBoardWipe);
   EXPECT_EQ(rules.rule_slots(duel, link.card), rule_slot_bit(SLOT_RESOLVE) | rule_slot_bit(SLOT_CONDITION));
   EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 0);
-  board.monster(1, 0, 1);
+  board.monster(1, 0, card::kNormalSorcerer650);
   EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), 1);
   EXPECT_EQ(eff_run_resolve_step(duel, link, nullptr), 0);
 }
@@ -132,45 +133,46 @@ TEST_F(RuleTableLookup, ConditionsDecideFirst) {
 // A condition answering 1 leaves the decision to the filter.
 TEST_F(RuleTableLookup, ConditionOfOneAsksTheFilter) {
   ChainLink link{};
-  link.card = index_of(1027);  // take a monster: the opponent has one, a zone is free; targets by filter
+  link.card = index_of(
+      card::kControlFoeUntilTurnEnd);  // take a monster: the opponent has one, a zone is free; targets by filter
   link_set_location(link, 0, LOC_HAND);
   board.monster(1, 0, card::kSanctumUnattackable);  // protected from spells while field 333 is in play
   board.spell(1, 10, card::kFieldFiendUpWyrmDown);
-  board.field_code_of(333);
+  board.field_code_of(card::kFieldFiendUpWyrmDown);
   EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 1), 0);
-  board.monster(1, 1, 1);
+  board.monster(1, 1, card::kNormalSorcerer650);
   EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 1), 1);
 }
 
 // A running duel reaches the families through CardRules.
 TEST_F(RuleTableLookup, CardsWithoutConditionAreDecidedByTheirFilter) {
   ChainLink link{};
-  link.card = index_of(319);  // slots 1, 2 and 5: a face-down or defence monster of the opponent
+  link.card = index_of(card::kForceFoeToAttackPos);  // slots 1, 2 and 5: a face-down or defence monster of the opponent
   link_set_location(link, 0, LOC_HAND);
-  board.monster(1, 0, 1);
+  board.monster(1, 0, card::kNormalSorcerer650);
   EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 1), 0);
-  board.monster(1, 1, 2, Pos::Defence, Face::Down);
+  board.monster(1, 1, card::kNormalPyre1350, Pos::Defence, Face::Down);
   EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 1), 1);
   EXPECT_EQ(eff_count_targets(duel, link), 1);
   EXPECT_EQ(eff_target_ok(duel, &link, 1, 1), 1);
 }
 
 TEST_F(RuleTableLookup, TheRulesPortAsksTheFamilies) {
-  board.monster(0, 0, 171);  // a serpent
+  board.monster(0, 0, card::kNormalSerpent1500);  // a serpent
   board.spell(0, 5, card::kEquipSerpent300);    // needs a serpent
   ChainLink equip{};
-  equip.card = index_of(300);
+  equip.card = index_of(card::kEquipSerpent300);
   link_set_location(equip, 0, 5);
   EXPECT_EQ(rules.equip_target_ok(duel, equip, make_zone_ref(0, 0)), 1);
-  board.monster(0, 1, 1);
+  board.monster(0, 1, card::kNormalSorcerer650);
   EXPECT_EQ(rules.equip_target_ok(duel, equip, make_zone_ref(0, 1)), 0);
 
-  board.grave(0, {1, card::kMilledReturnsToDeck});
-  rules.build_candidates(duel, 0, 1095, 0);
+  board.grave(0, {card::kNormalSorcerer650, card::kMilledReturnsToDeck});
+  rules.build_candidates(duel, 0, card::kBoundRevivalTrap, 0);
   EXPECT_EQ(duel.rec.choice_list.count, 1u);
 
   ChainLink summon{};
-  summon.card = index_of(55);
+  summon.card = index_of(card::kHostTribute2Counters);
   link_set_location(summon, 0, LOC_HAND);
   EXPECT_EQ(rules.filter_linked_tribute(duel, summon, make_zone_ref(0, 0)), 0);
 }

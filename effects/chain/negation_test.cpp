@@ -33,7 +33,9 @@ class NegationTest : public WatchersTest {
     return changed;
   }
   u32 flags() const { return duel.rec.state.duel_flags & kAllFour; }
-  bool marked(int player, int zone) const { return zone_record(duel, player, zone).zone_flags & zone_flag::kEffectsNegated; }
+  bool marked(int player, int zone) const {
+    return zone_record(duel, player, zone).zone_flags & zone_flag::kEffectsNegated;
+  }
   BoardBuilder fresh() {
     duel.rec = DuelRecords{};
     duel.rec.state.turn_word = static_cast<u16>(2 << turn_word::kPhaseShift);
@@ -228,7 +230,7 @@ TEST_F(NegationTest, TheSealRenewsItsExemptionsWhenItStopsBeingNegated) {
   board.card_link(0, 5, card::kNameSealer, LINK_EXEMPTION, 0x77);  // an old exemption, dropped
   board.monster(0, 0, kGolem);
   board.monster(1, 3, kGolem);
-  board.monster(1, 4, 4);
+  board.monster(1, 4, card::kNormalSorcerer1550);
   negate(0, 5);
   EXPECT_EQ(refresh(), 1);  // no longer negated
   EXPECT_FALSE(marked(0, 5));
@@ -243,7 +245,7 @@ TEST_F(NegationTest, TheSealRenewsItsExemptionsWhenItStopsBeingNegated) {
 
 TEST_F(NegationTest, TheSealOfTheRevealedCardAlsoExemptsItsShownCopies) {
   board.spell(1, 6, card::kNameSealer);
-  board.link(1, 6, index_of(762), LINK_DECLARED_NAME);
+  board.link(1, 6, index_of(card::kFlipShuffleIntoFoeDeck), LINK_DECLARED_NAME);
   board.card_link(0, kPlayerRecordZone, card::kFlipShuffleIntoFoeDeck, LINK_CARD_PARAM, 0x21);
   board.card_link(0, kPlayerRecordZone, kGolem, LINK_CARD_PARAM, 0x22);  // another card's reveal
   eff_refresh_card_1162(duel, 1, 6);

@@ -17,11 +17,15 @@ namespace {
 class CostTest : public MachineTest {
  protected:
   void busy_board() {
-    fresh_board().hand(kHuman, {1, 1008, 2}).hand(kCpu, {3, 1009}).grave(kHuman, {1, 2, 3}).grave(kCpu, {4, 5});
-    board.monster(kHuman, 0, 500);
-    board.monster(kHuman, 1, 1, Pos::Defence, Face::Down);
-    board.monster(kCpu, 0, 4);
-    board.monster(kCpu, 2, 2, Pos::Defence);
+    fresh_board()
+        .hand(kHuman, {card::kNormalSorcerer650, card::kReviveFromEitherGrave, card::kNormalPyre1350})
+        .hand(kCpu, {card::kNormalWyrm300, card::kDestroySpellZoneNonTrap})
+        .grave(kHuman, {card::kNormalSorcerer650, card::kNormalPyre1350, card::kNormalWyrm300})
+        .grave(kCpu, {card::kNormalSorcerer1550, card::kNormalWyrm1350});
+    board.monster(kHuman, 0, card::kFlipDestroysMonster);
+    board.monster(kHuman, 1, card::kNormalSorcerer650, Pos::Defence, Face::Down);
+    board.monster(kCpu, 0, card::kNormalSorcerer1550);
+    board.monster(kCpu, 2, card::kNormalPyre1350, Pos::Defence);
   }
   int life(int player) const { return duel.rec.player(player).life_points; }
   void collect_trigger(int type, u32 data) {
@@ -41,82 +45,86 @@ TEST_F(CostTest, Card489OfTheCpuPaysOnlyWhenFarAheadAndTakesNothing) {
   for (const Case c : {Case{5000, 3000, 1}, Case{4000, 3000, -1}}) {
     busy_board();
     board.life(kCpu, c.own).life(kHuman, c.other);
-    ChainLink link = link_of(489, kCpu, LOC_HAND);
-    EXPECT_EQ(run_cost(489, link), c.answer) << c.own;
+    ChainLink link = link_of(card::kFlipPay2000Burn1000, kCpu, LOC_HAND);
+    EXPECT_EQ(run_cost(card::kFlipPay2000Burn1000, link), c.answer) << c.own;
     EXPECT_EQ(life(kCpu), c.own);
   }
   busy_board();
-  ChainLink link = link_of(489, kHuman, LOC_HAND);
-  EXPECT_EQ(run_cost(489, link, {wait(), answer(1)}), 1);
+  ChainLink link = link_of(card::kFlipPay2000Burn1000, kHuman, LOC_HAND);
+  EXPECT_EQ(run_cost(card::kFlipPay2000Burn1000, link, {wait(), answer(1)}), 1);
   EXPECT_EQ(message(), duel.cards().dlg_text(29));
   EXPECT_EQ(events_of(EVT_LP_LOSS), 1) << "2000 life points";
   busy_board();
-  link = link_of(489, kHuman, LOC_HAND);
-  EXPECT_EQ(run_cost(489, link, {wait(), answer(0)}), -1);
+  link = link_of(card::kFlipPay2000Burn1000, kHuman, LOC_HAND);
+  EXPECT_EQ(run_cost(card::kFlipPay2000Burn1000, link, {wait(), answer(0)}), -1);
 }
 
 TEST_F(CostTest, Card1405PaysThenLivesOnInAPlayerLinkAndLeavesTheChain) {
   busy_board();
-  ChainLink link = link_of(1405, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
+  ChainLink link = link_of(card::kPayToReviveNextTurn, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
   link_set_trigger_type(link, TRIG_BATTLE_DESTROYED);
-  EXPECT_EQ(run_cost(1405, link), -1);
+  EXPECT_EQ(run_cost(card::kPayToReviveNextTurn, link), -1);
   EXPECT_EQ(ticks, 3);
   EXPECT_GT(duel.rec.events.count, 0) << "1000 life points and the player link are posted";
 
   busy_board();
   board.life(kCpu, 1000);
-  link = link_of(1405, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
+  link = link_of(card::kPayToReviveNextTurn, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
   link_set_trigger_type(link, TRIG_BATTLE_DESTROYED);
-  EXPECT_EQ(run_cost(1405, link), -1);
+  EXPECT_EQ(run_cost(card::kPayToReviveNextTurn, link), -1);
   EXPECT_EQ(duel.rec.events.count, 0) << "1000 life points or less: nothing is paid";
 
   link_set_trigger_type(link, TRIG_LEFT_FIELD);
-  EXPECT_EQ(run_cost(1405, link), 1) << "only a battle destruction costs";
+  EXPECT_EQ(run_cost(card::kPayToReviveNextTurn, link), 1) << "only a battle destruction costs";
 }
 
 TEST_F(CostTest, Card303ScansTheTriggersForItsOwnDepartureAndKeepsTheLastType) {
   busy_board();
-  ChainLink link = link_of(303, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
+  ChainLink link = link_of(card::kEquipAtk1000Recurs, kCpu, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
   link_set_handle(link, 0x35);
   collect_trigger(TRIG_LEFT_FIELD, 0x35);
   collect_trigger(TRIG_BATTLE_DESTROYED, 0x12);
   collect_trigger(TRIG_SENT_TO_GRAVE, 0x35);
-  EXPECT_EQ(run_cost(303, link), 1);
+  EXPECT_EQ(run_cost(card::kEquipAtk1000Recurs, link), 1);
   EXPECT_EQ(link_trigger_type(link), TRIG_SENT_TO_GRAVE);
   EXPECT_EQ(req_kind(duel), REQ_TRIBUTE) << "the CPU has two monsters: it tributes one";
 
   busy_board();
-  link = link_of(303, kHuman, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
+  link = link_of(card::kEquipAtk1000Recurs, kHuman, LOC_GRAVEYARD, SOURCE_OFF_FIELD);
   link_set_handle(link, 0x35);
   collect_trigger(TRIG_LEFT_FIELD, 0x12);
-  EXPECT_EQ(run_cost(303, link), -1);
+  EXPECT_EQ(run_cost(card::kEquipAtk1000Recurs, link), -1);
   EXPECT_EQ(message(), duel.cards().dlg_text(263));
 }
 
 TEST_F(CostTest, Card1532OfTheCpuCountsAtMostTwelveAndRemovesThemTickByTick) {
-  fresh_board().grave(kCpu, {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5});
-  board.monster(kHuman, 0, 4);  // level 6
-  board.monster(kHuman, 1, 9);  // level 7
-  ChainLink link = link_of(1532, kCpu, 2, SOURCE_ON_FIELD);
-  EXPECT_EQ(run_cost(1532, link), 1);
+  fresh_board().grave(
+      kCpu, {card::kNormalSorcerer650, card::kNormalPyre1350, card::kNormalWyrm300, card::kNormalSorcerer1550,
+             card::kNormalWyrm1350, card::kNormalSorcerer650, card::kNormalPyre1350, card::kNormalWyrm300,
+             card::kNormalSorcerer1550, card::kNormalWyrm1350, card::kNormalSorcerer650, card::kNormalPyre1350,
+             card::kNormalWyrm300, card::kNormalSorcerer1550, card::kNormalWyrm1350});
+  board.monster(kHuman, 0, card::kNormalSorcerer1550);  // level 6
+  board.monster(kHuman, 1, card::kNormalPsion2500);     // level 7
+  ChainLink link = link_of(card::kBanishCountDestroys, kCpu, 2, SOURCE_ON_FIELD);
+  EXPECT_EQ(run_cost(card::kBanishCountDestroys, link), 1);
   EXPECT_EQ(link_work(link, 1), 1);
   EXPECT_EQ(link_work(link, 2), 7) << "the largest count that meets an opponent's monster";
   EXPECT_EQ(ticks, 3 + 7);
   EXPECT_EQ(duel.rec.events.count >= 7, true);
 
-  fresh_board().grave(kCpu, {1, 2});
-  board.monster(kHuman, 0, 4);
-  link = link_of(1532, kCpu, 2, SOURCE_ON_FIELD);
-  EXPECT_EQ(run_cost(1532, link), 1);
+  fresh_board().grave(kCpu, {card::kNormalSorcerer650, card::kNormalPyre1350});
+  board.monster(kHuman, 0, card::kNormalSorcerer1550);
+  link = link_of(card::kBanishCountDestroys, kCpu, 2, SOURCE_ON_FIELD);
+  EXPECT_EQ(run_cost(card::kBanishCountDestroys, link), 1);
   EXPECT_EQ(link_work(link, 1), 0) << "no count fits: the effect goes on without its part";
 }
 
 // A human paying card 1532 chooses how many graveyard monsters leave play:
 // the words over the board say so, not that a monster is tributed.
 TEST_F(CostTest, Card1532TellsAHumanToChooseTheMonstersToRemoveFromPlay) {
-  fresh_board().grave(kHuman, {1, 2, 3});
+  fresh_board().grave(kHuman, {card::kNormalSorcerer650, card::kNormalPyre1350, card::kNormalWyrm300});
   board.monster(kHuman, 2, card::kBanishCountDestroys);
-  board.monster(kCpu, 0, 4);
+  board.monster(kCpu, 0, card::kNormalSorcerer1550);
   ChainLink link = link_of(card::kBanishCountDestroys, kHuman, 2, SOURCE_ON_FIELD);
   EXPECT_EQ(run_cost(card::kBanishCountDestroys, link, {}, 3), 0) << "the choice is still to come";
   EXPECT_NE(message().find("remove from play"), std::string::npos) << message();
@@ -156,16 +164,15 @@ TEST_F(CostTest, TheWordsOfACostSayWhatItTakes) {
        1, "monsters to remove from play", "Choose a card"},
       {card::kBanishCountDestroys, 2, SOURCE_ON_FIELD,
        [](BoardBuilder& b) {
-         b.grave(kHuman, {1, 2, 3});
+         b.grave(kHuman, {card::kNormalSorcerer650, card::kNormalPyre1350, card::kNormalWyrm300});
          b.monster(kHuman, 2, card::kBanishCountDestroys);
-         b.monster(kCpu, 0, 4);
+         b.monster(kCpu, 0, card::kNormalSorcerer1550);
        },
        3, "remove from play", "tribute"},
       // A sample of the costs whose words were right.
-      {card::kFlipPay2000Burn1000, LOC_HAND, SOURCE_CARD, [](BoardBuilder&) {}, 1, "Pay 2000 life points",
+      {card::kFlipPay2000Burn1000, LOC_HAND, SOURCE_CARD, [](BoardBuilder&) {}, 1, "Pay 2000 life points", nullptr},
+      {card::kPayToReviveNextTurn, LOC_GRAVEYARD, SOURCE_OFF_FIELD, [](BoardBuilder&) {}, 1, "Pay 1000 life points",
        nullptr},
-      {card::kPayToReviveNextTurn, LOC_GRAVEYARD, SOURCE_OFF_FIELD, [](BoardBuilder&) {}, 1,
-       "Pay 1000 life points", nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.card);
@@ -183,77 +190,78 @@ TEST_F(CostTest, TheWordsOfACostSayWhatItTakes) {
 
 TEST_F(CostTest, Card660TributesAPointedMonsterAndACancelDropsIt) {
   fresh_board();
-  board.monster(kHuman, 0, 1);  // umbral, 650 ATK: the card's filter takes it
-  board.monster(kCpu, 0, 4);
-  ChainLink link = link_of(660, kHuman, 5);
+  board.monster(kHuman, 0, card::kNormalSorcerer650);  // umbral, 650 ATK: the card's filter takes it
+  board.monster(kCpu, 0, card::kNormalSorcerer1550);
+  ChainLink link = link_of(card::kPurgeFoeStrongMonsters, kHuman, 5);
   Snapshot before = snapshot();
-  EXPECT_EQ(run_cost(660, link, {wait(), pick(kCpu, 0), cancel()}), -1);
+  EXPECT_EQ(run_cost(card::kPurgeFoeStrongMonsters, link, {wait(), pick(kCpu, 0), cancel()}), -1);
   EXPECT_EQ(message(), duel.cards().dlg_text(236)) << "the tribute is asked for";
   expect_unchanged(before);
-  EXPECT_EQ(run_cost(660, link, {wait(), pick(kHuman, 0)}), 1);
+  EXPECT_EQ(run_cost(card::kPurgeFoeStrongMonsters, link, {wait(), pick(kHuman, 0)}), 1);
   EXPECT_GT(duel.rec.events.count, 0) << "the tribute is posted";
 
   fresh_board();
-  board.monster(kCpu, 0, 4);
-  link = link_of(660, kCpu, 5);
-  EXPECT_EQ(run_cost(660, link), -1) << "nothing to tribute: the CPU cannot pay";
+  board.monster(kCpu, 0, card::kNormalSorcerer1550);
+  link = link_of(card::kPurgeFoeStrongMonsters, kCpu, 5);
+  EXPECT_EQ(run_cost(card::kPurgeFoeStrongMonsters, link), -1) << "nothing to tribute: the CPU cannot pay";
 }
 
 TEST_F(CostTest, Card1324DiscardsAPointedSpellOrIsDroppedByACancel) {
   busy_board();
-  ChainLink link = link_of(1324, kHuman, 0, SOURCE_ON_FIELD);
+  ChainLink link = link_of(card::kDiscardSpellBurn500, kHuman, 0, SOURCE_ON_FIELD);
   const Snapshot before = snapshot();
-  EXPECT_EQ(run_cost(1324, link, {wait(), wait(), pick_hand(kHuman, 0), cancel()}), -1);
+  EXPECT_EQ(run_cost(card::kDiscardSpellBurn500, link, {wait(), wait(), pick_hand(kHuman, 0), cancel()}), -1);
   expect_unchanged(before);
-  EXPECT_EQ(run_cost(1324, link, {wait(), wait(), pick_hand(kHuman, 0), pick_hand(kHuman, 1)}), 1);
+  EXPECT_EQ(run_cost(card::kDiscardSpellBurn500, link, {wait(), wait(), pick_hand(kHuman, 0), pick_hand(kHuman, 1)}),
+            1);
   EXPECT_EQ(link_work(link, 1), 1);
   EXPECT_GT(duel.rec.events.count, 0) << "the spell is discarded";
 
-  fresh_board().hand(kCpu, {3});
-  link = link_of(1324, kCpu, 0, SOURCE_ON_FIELD);
-  EXPECT_EQ(run_cost(1324, link), 1);
+  fresh_board().hand(kCpu, {card::kNormalWyrm300});
+  link = link_of(card::kDiscardSpellBurn500, kCpu, 0, SOURCE_ON_FIELD);
+  EXPECT_EQ(run_cost(card::kDiscardSpellBurn500, link), 1);
   EXPECT_EQ(link_work(link, 1), 0) << "no spell in hand: the optional part is left out";
 }
 
 TEST_F(CostTest, CostsPaidAtOnceByTheCpuAndOwedByAHumanWithTargetsToChoose) {
   busy_board();
-  ChainLink link = link_of(1070, kCpu, LOC_HAND);  // 1000 life points
-  EXPECT_EQ(run_cost(1070, link), 1);
+  ChainLink link = link_of(card::kPay1000DiscardFoeChoice, kCpu, LOC_HAND);  // 1000 life points
+  EXPECT_EQ(run_cost(card::kPay1000DiscardFoeChoice, link), 1);
   EXPECT_EQ(duel.rec.events.count, 1);
-  link = link_of(1072, kCpu, LOC_HAND);  // two discards through the request
-  EXPECT_EQ(run_cost(1072, link), 1);
+  link = link_of(card::kDiscardTwoTurnFaceDown, kCpu, LOC_HAND);  // two discards through the request
+  EXPECT_EQ(run_cost(card::kDiscardTwoTurnFaceDown, link), 1);
   EXPECT_EQ(req_kind(duel), REQ_DISCARD_FILTERED);
   EXPECT_EQ(req_player(duel), kCpu);
 
   busy_board();
-  link = link_of(1072, kHuman, LOC_HAND);
-  EXPECT_EQ(run_cost(1072, link), 1);
+  link = link_of(card::kDiscardTwoTurnFaceDown, kHuman, LOC_HAND);
+  EXPECT_EQ(run_cost(card::kDiscardTwoTurnFaceDown, link), 1);
   EXPECT_TRUE(link.info & chain_info::kCostOwed);
   EXPECT_FALSE(req_pending(duel));
   eff_pay_owed_cost(duel, link);
   EXPECT_TRUE(req_pending(duel));
   EXPECT_FALSE(link.info & chain_info::kCostOwed);
 
-  link = link_of(1067, kHuman, LOC_HAND);  // no targets to choose: paid at once
-  EXPECT_EQ(run_cost(1067, link), 1);
+  link = link_of(card::kDiscardFiveWipeField, kHuman, LOC_HAND);  // no targets to choose: paid at once
+  EXPECT_EQ(run_cost(card::kDiscardFiveWipeField, link), 1);
   EXPECT_FALSE(link.info & chain_info::kCostOwed);
 
-  ChainLink set = link_of(640, kHuman, 1);  // face down: it cannot pay
-  EXPECT_EQ(run_cost(640, set), -1);
+  ChainLink set = link_of(card::kFlipSwapsControl, kHuman, 1);  // face down: it cannot pay
+  EXPECT_EQ(run_cost(card::kFlipSwapsControl, set), -1);
 }
 
 TEST_F(CostTest, YesOrNoCostsTakeTheAnswerOfTheDialog) {
   busy_board();
-  ChainLink link = link_of(552, kHuman, 0, SOURCE_ON_FIELD);
-  EXPECT_EQ(run_cost(552, link, {wait(), answer(0)}), -1);
+  ChainLink link = link_of(card::kPassedControlDrains300, kHuman, 0, SOURCE_ON_FIELD);
+  EXPECT_EQ(run_cost(card::kPassedControlDrains300, link, {wait(), answer(0)}), -1);
   EXPECT_EQ(duel.rec.events.count, 0);
-  EXPECT_EQ(run_cost(552, link, {wait(), answer(1)}), 1);
+  EXPECT_EQ(run_cost(card::kPassedControlDrains300, link, {wait(), answer(1)}), 1);
   EXPECT_EQ(duel.rec.events.count, 1) << "500 life points";
 
-  link = link_of(1429, kHuman, 6, SOURCE_ON_FIELD);
-  EXPECT_EQ(run_cost(1429, link, {wait(), answer(0)}), -1);
-  link = link_of(1429, kCpu, 6, SOURCE_ON_FIELD);
-  EXPECT_EQ(run_cost(1429, link), 1);
+  link = link_of(card::kGraveSummonDraw, kHuman, 6, SOURCE_ON_FIELD);
+  EXPECT_EQ(run_cost(card::kGraveSummonDraw, link, {wait(), answer(0)}), -1);
+  link = link_of(card::kGraveSummonDraw, kCpu, 6, SOURCE_ON_FIELD);
+  EXPECT_EQ(run_cost(card::kGraveSummonDraw, link), 1);
 }
 
 // Every cost machine comes to an answer: a CPU side within a few ticks, a
@@ -274,9 +282,10 @@ TEST_F(CostTest, EveryCostMachineAnswersForACpuSideAndForAHumanWhoCancels) {
       link = link_of(entry.card, kHuman, LOC_HAND, kind);
       link_set_trigger_type(link, TRIG_BATTLE_DESTROYED);
       const Snapshot before = snapshot();
-      const int result = run_cost(entry.card, link, {answer(1), answer(1), cancel(), answer(1), cancel(), cancel()}, 12);
+      const int result =
+          run_cost(entry.card, link, {answer(1), answer(1), cancel(), answer(1), cancel(), cancel()}, 12);
       EXPECT_NE(result, 0) << "the human's cancel was not heard";
-      if (result < 0 && entry.card != 1405) expect_unchanged(before);
+      if (result < 0 && entry.card != card::kPayToReviveNextTurn) expect_unchanged(before);
     }
   }
   for (const CardRuleRecord& r : card_rule_table().records())

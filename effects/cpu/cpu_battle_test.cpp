@@ -33,8 +33,10 @@ TEST_F(Battle, EvaluateAttack) {
       {"defence holds: neither goes, not worth it", 12, 40, Pos::Defence, Face::Up, false, false, false, -50},
       {"a set level-4 monster is taken as 1000", 23, 5, Pos::Defence, Face::Down, false, true, true, 0},
       {"a set level-7 monster is taken as 1900", 23, 9, Pos::Defence, Face::Down, false, false, false, -200},
-      {"card 1231 never falls and deals 500", 1231, 143, Pos::Attack, Face::Up, false, false, true, 500},
-      {"card 1231 against defence deals nothing", 1231, 40, Pos::Defence, Face::Up, false, false, false, 0},
+      {"card 1231 never falls and deals 500", card::kOwnPhaseSurvivor, 143, Pos::Attack, Face::Up, false, false, true,
+       500},
+      {"card 1231 against defence deals nothing", card::kOwnPhaseSurvivor, 40, Pos::Defence, Face::Up, false, false,
+       false, 0},
   };
   for (const AttackCase& c : cases) {
     SCOPED_TRACE(c.name);

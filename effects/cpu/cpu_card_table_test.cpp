@@ -143,15 +143,15 @@ TEST_F(CardTable, LinkRulesAnswerTheOpponentsLinksAsTheirKindSays) {
     bool use;
   };
   const LinkCase cases[] = {
-      {"1033 first: a spell is no trap", J::TrapThenNegate, 336, kHuman, 8000, false},
-      {"1033 again: any card", J::Negate, 336, kHuman, 8000, true},
-      {"1154: a spell", J::SpellThenNegate, 336, kHuman, 8000, true},
-      {"never a life-point gain", J::Negate, 337, kHuman, 8000, false},
-      {"damage only when it hurts", J::Negate, 342, kHuman, 8000, false},
-      {"damage at 1000 life points", J::Negate, 342, kHuman, 1000, true},
-      {"the own link", J::Negate, 336, kCpu, 8000, false},
-      {"field continuous spell", J::SubtypeRule, 329, kHuman, 8000, true},
-      {"normal spell", J::SubtypeRule, 336, kHuman, 8000, false},
+      {"1033 first: a spell is no trap", J::TrapThenNegate, card::kDestroyAllFoeMonsters, kHuman, 8000, false},
+      {"1033 again: any card", J::Negate, card::kDestroyAllFoeMonsters, kHuman, 8000, true},
+      {"1154: a spell", J::SpellThenNegate, card::kDestroyAllFoeMonsters, kHuman, 8000, true},
+      {"never a life-point gain", J::Negate, card::kGiveLife200, kHuman, 8000, false},
+      {"damage only when it hurts", J::Negate, card::kBurn200, kHuman, 8000, false},
+      {"damage at 1000 life points", J::Negate, card::kBurn200, kHuman, 1000, true},
+      {"the own link", J::Negate, card::kDestroyAllFoeMonsters, kCpu, 8000, false},
+      {"field continuous spell", J::SubtypeRule, card::kFieldPyreStoneSylvanAvian, kHuman, 8000, true},
+      {"normal spell", J::SubtypeRule, card::kDestroyAllFoeMonsters, kHuman, 8000, false},
   };
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,7 +171,7 @@ TEST_F(CardTable, TheProtectRuleAnswersALinkAimedAtTheCardItself) {
   const ChainLink candidate = candidate_at(duel, kCpu, 7);
   for (const auto& [target_zone, mass, use] : {std::tuple{7, false, true}, std::tuple{8, false, false},
                                                std::tuple{8, true, true}}) {
-    ChainLink answered = placed_link(board.index_of(mass ? 671 : 83), kHuman, 5, 0);
+    ChainLink answered = placed_link(board.index_of(mass ? card::kDestroyFoeSpellTraps : 83), kHuman, 5, 0);
     answered.targets[0] = make_target_word(kCpu, target_zone, 0);
     link_set_target_count(answered, 1);
     EXPECT_EQ(cpu_judge_entry(duel, {card::kDieBoostsOwnMonsters, J::Protect}, candidate, &answered), use)

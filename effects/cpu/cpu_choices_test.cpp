@@ -95,10 +95,14 @@ TEST_F(Choices, EvaluateCandidates) {
       {"all taken", 5, {143, 9}, {0, 1}, -1},
       {"the strongest that beats the opponent", 5, {27, 9, 143}, {}, 2},
       {"taken entries are skipped", 5, {27, 9, 143}, {2}, 1},
-      {"none beats: the highest ATK", 5, {1514, 37, 65}, {}, 1},
-      {"recovery list order", 101, {5, 335, 336}, {}, 2},
-      {"lowest of max(ATK, DEF)", 1514, {143, 37, 27, 1514}, {}, 3},
-      {"same card as the asking one", 1116, {143, 1116, 1116}, {}, 1},
+      {"none beats: the highest ATK", 5, {card::kBanishesBeasts, 37, 65}, {}, 1},
+      {"recovery list order", 101, {5, card::kDestroyAllMonsters, card::kDestroyAllFoeMonsters}, {}, 2},
+      {"lowest of max(ATK, DEF)", card::kBanishesBeasts, {143, 37, 27, card::kBanishesBeasts}, {}, 3},
+      {"same card as the asking one",
+       card::kGraveSummonFlip,
+       {143, card::kGraveSummonFlip, card::kGraveSummonFlip},
+       {},
+       1},
   };
   for (const EvaluateCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,10 +115,10 @@ TEST_F(Choices, EvaluateCandidates) {
 TEST_F(Choices, EvaluateCandidatesOfTheFivePiecesAndCard1024) {
   // Card 1024 looks only at what lies before the first card of the CPU's own.
   list({card::kNormalWyrm1350, card::kNormalBeast2800});
-  EXPECT_EQ(evaluate(1024), -1);
+  EXPECT_EQ(evaluate(card::kRemoveFiveGraveCards), -1);
   ChoiceList& l = duel.rec.choice_list;
   l.entries[0] = board.card(card::kNormalPsion2500, kHuman);
-  EXPECT_EQ(evaluate(1024), 0);
+  EXPECT_EQ(evaluate(card::kRemoveFiveGraveCards), 0);
 
   // Owning the last piece, the CPU goes for the pieces.
   list({card::kNormalBeast2800, card::kNormalMachine300, card::kNormalTidal300});
@@ -123,7 +127,7 @@ TEST_F(Choices, EvaluateCandidatesOfTheFivePiecesAndCard1024) {
   EXPECT_EQ(evaluate(47), 2);
   list({card::kNormalBeast2800, card::kBattleLossSearchAtk1500, card::kBattleLossSearchDef1500});
   l.entries[1] = board.card(card::kBattleLossSearchAtk1500, kHuman);
-  EXPECT_EQ(evaluate(1008), 2);  // the CPU's own 573: the other 47 is not its own
+  EXPECT_EQ(evaluate(card::kReviveFromEitherGrave), 2);  // the CPU's own 573: the other 47 is not its own
 }
 
 TEST_F(Choices, ChooseCandidatesTagsPicksInOrder) {
@@ -136,9 +140,9 @@ TEST_F(Choices, ChooseCandidatesTagsPicksInOrder) {
   EXPECT_EQ(choice_card(duel, picked), index_of(card::kDestroyAllFoeMonsters));
   EXPECT_EQ(cpu_choose_candidates(duel, kCpu, index_of(card::kFlipSpellFromGrave), 0, 5), 3);
   EXPECT_EQ(duel.rec.ui_answer, 3);
-  EXPECT_EQ(card_number_of(duel, card_word_index(*choice_entry_by_tag(duel, 1))), 336);
-  EXPECT_EQ(card_number_of(duel, card_word_index(*choice_entry_by_tag(duel, 2))), 1008);
-  EXPECT_EQ(card_number_of(duel, card_word_index(*choice_entry_by_tag(duel, 3))), 1024);
+  EXPECT_EQ(card_number_of(duel, card_word_index(*choice_entry_by_tag(duel, 1))), card::kDestroyAllFoeMonsters);
+  EXPECT_EQ(card_number_of(duel, card_word_index(*choice_entry_by_tag(duel, 2))), card::kReviveFromEitherGrave);
+  EXPECT_EQ(card_number_of(duel, card_word_index(*choice_entry_by_tag(duel, 3))), card::kRemoveFiveGraveCards);
   // Nothing to pick: no cursor.
   EXPECT_EQ(cpu_choose_candidate(duel, kHuman, index_of(card::kFlipSpellFromGrave), 0), -1);
   EXPECT_EQ(duel.rec.choice_list.cursor, kNoChoice);

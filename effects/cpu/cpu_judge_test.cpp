@@ -126,11 +126,11 @@ TEST_F(Judge, SummonPosition) {
     u16 card;
     int expected;
   } cases[] = {
-      {15, 0},   // always attacks (400 ATK)
-      {39, 1},   // a flip effect: set
-      {1326, 1}, // judged while field 333 is not active: too weak
-      {143, 0},  // judged: stronger
-      {27, 1},   // judged: too weak
+      {15, 0},                          // always attacks (400 ATK)
+      {39, 1},                          // a flip effect: set
+      {card::kSanctumUnattackable, 1},  // judged while field 333 is not active: too weak
+      {143, 0},                         // judged: stronger
+      {27, 1},                          // judged: too weak
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.card);
@@ -143,7 +143,7 @@ TEST_F(Judge, SummonPosition) {
   EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(card::kFlipBreaksKnightOath), true, 7), 0);  // 1700 ATK
   EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(card::kCoinTossBoardWipe), true, 7),
             1);  // 400 is 1300 short
-  board.field_code_of(333);
+  board.field_code_of(card::kFieldFiendUpWyrmDown);
   EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(card::kSanctumUnattackable), false, 7), 0);
 }
 
@@ -193,15 +193,16 @@ TEST_F(Judge, HoldBack) {
       {20, 2, nothing, true},
       {47, 1, nothing, true},
       {47, 2, nothing, false},
-      {335, 1, nothing, true},
-      {335, 0, nothing, false},
+      {card::kDestroyAllMonsters, 1, nothing, true},
+      {card::kDestroyAllMonsters, 0, nothing, false},
       {5, 2, nothing, false},
       {101, 2, nothing, true},
       {101, 2, [](BoardBuilder& b) { b.grave(kCpu, {card::kSpellFromFoeGrave}); }, false},
-      {427, 2, [](BoardBuilder& b) { b.grave(kCpu, {card::kRemoveFiveGraveCards}); }, false},
-      {1246, 2, nothing, true},
-      {1246, 2, [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalWyrm1350); }, false},
-      {1246, 2, [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalWyrm1350, Pos::Defence, Face::Down); }, true},
+      {card::kFlipSpellFromGrave, 2, [](BoardBuilder& b) { b.grave(kCpu, {card::kRemoveFiveGraveCards}); }, false},
+      {card::kCopiesFoePrintedStats, 2, nothing, true},
+      {card::kCopiesFoePrintedStats, 2, [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalWyrm1350); }, false},
+      {card::kCopiesFoePrintedStats, 2,
+       [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalWyrm1350, Pos::Defence, Face::Down); }, true},
       {39, 2, nothing, false},
       {39, 2, [](BoardBuilder& b) { b.hand(kHuman, {card::kKnightsToDefence}); }, true},
       {15, 2, [](BoardBuilder& b) { b.monster(kCpu, 0, card::kNormalBeast2800); }, true},

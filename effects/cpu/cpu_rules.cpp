@@ -1,5 +1,6 @@
 #include "effects/cpu/cpu_rules.h"
 
+#include "effects/cpu/cpu_answers.h"
 #include "effects/cpu/cpu_battle.h"
 #include "effects/cpu/cpu_card_table.h"
 #include "effects/cpu/cpu_choices.h"
@@ -40,8 +41,16 @@ bool CpuRules::cpu_pays_upkeep(Duel& duel, int player, int zone) {
   return effects::cpu_pays_upkeep(duel, player, zone);
 }
 
-bool CpuRules::cpu_owns_card(Duel& duel, int player, u16 card_number) {
-  return effects::cpu_owns_card(duel, player, card_number);
+int CpuRules::cpu_upkeep_tribute(Duel& duel, int player, int zone) {
+  return effects::cpu_upkeep_tribute(duel, player, zone);
+}
+
+int CpuRules::cpu_answer_yes_no(Duel& duel, int player, u16 card_number) {
+  return effects::cpu_answer_yes_no(duel, player, card_number) ? 1 : 0;
+}
+
+int CpuRules::cpu_declare_type(Duel& duel, int player, u16 card_index) {
+  return effects::cpu_declare_type(duel, player, card_index);
 }
 
 int CpuRules::cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) {
@@ -67,5 +76,11 @@ int CpuRules::cpu_choose_attacker(Duel& duel, int player) {
 int CpuRules::cpu_choose_attack_target(Duel& duel, int player, int zone) {
   return effects::cpu_choose_attack_target(duel, player, zone) ? duel.rec.cpu.attack_plan : 0;
 }
+
+bool CpuRules::cpu_attacks_directly(Duel& duel, int player, int zone) {
+  return effects::cpu_attacks_directly(duel, player, zone);
+}
+
+int CpuRules::cpu_call_coin(Duel& duel, int player, int zone) { return effects::cpu_call_coin(duel, player, zone); }
 
 }  // namespace effects

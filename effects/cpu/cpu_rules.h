@@ -20,7 +20,9 @@ class CpuRules : public CardRules {
   int cpu_pick_monster(Duel& duel, int player, int excluded, bool strict) override;
   int cpu_pick_opponent_hand_card(Duel& duel, int player) override;
   bool cpu_pays_upkeep(Duel& duel, int player, int zone) override;
-  bool cpu_owns_card(Duel& duel, int player, u16 card_number) override;
+  int cpu_upkeep_tribute(Duel& duel, int player, int zone) override;
+  int cpu_answer_yes_no(Duel& duel, int player, u16 card_number) override;
+  int cpu_declare_type(Duel& duel, int player, u16 card_index) override;
   int cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) override;
   int cpu_max_monster_value(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) override;
   int cpu_pick_equip_target(Duel& duel, const ChainLink& link, int player, int excluded, bool fallback) override;
@@ -31,6 +33,8 @@ class CpuRules : public CardRules {
   // The plan word of the attacker's target (bit 1 direct, else the target
   // in bits 7-9), 0 to give up the attack.
   int cpu_choose_attack_target(Duel& duel, int player, int zone) override;
+  bool cpu_attacks_directly(Duel& duel, int player, int zone) override;
+  int cpu_call_coin(Duel& duel, int player, int zone) override;
 };
 
 }  // namespace effects

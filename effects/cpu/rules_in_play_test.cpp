@@ -63,7 +63,7 @@ class RulesInPlay : public CpuTest {
 // The defender discards the card from his hand during the damage
 // calculation of the opponent's attack and takes no battle damage.
 TEST_F(RulesInPlay, ACardDiscardedFromTheHandStopsTheBattleDamage) {
-  for (const u16 stopper : {u16{57}, u16{1901}}) {
+  for (const u16 stopper : {u16{57}, u16{card::kHandDamageStopperReprint}}) {
     SCOPED_TRACE(stopper);
     fresh_duel();
     board.monster(1, 0, kLevel7);
@@ -218,6 +218,30 @@ TEST_F(RulesInPlay, TheCpuPaysTheUpkeepOfItsCardsAsItsBoardCallsFor) {
     EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), c.pays ? c.card : 0);
     EXPECT_EQ(pile(1, LOC_GRAVEYARD), c.pays ? std::vector<u16>{} : std::vector<u16>{c.card});
   }
+}
+
+// The CPU lets a card go whose upkeep is a tribute rather than give one of
+// its monsters for it.
+TEST_F(RulesInPlay, TheCpuGivesNoMonsterForATributeUpkeep) {
+  board.spell(1, LOC_SPELL_ZONE, card::kTributeUpkeepSpell);
+  board.monster(1, 0, kLevel4);
+  run_turn_of(1, TURN_STEP_STANDBY, TURN_STEP_MAIN);
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{card::kTributeUpkeepSpell});
+  EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 0), kLevel4);
+}
+
+// The CPU's monster that may attack the player past his monsters does so,
+// and its coin tosser's attack (which it risks at 4000 life points or less)
+// is called heads.
+TEST_F(RulesInPlay, TheCpuAttacksPastAMonsterDirectlyAndCallsHeads) {
+  board.life(1, 4000).monster(1, 0, card::kDirectAttackerAvian900);
+  board.monster(1, 1, card::kCoinTossAttacker);
+  board.monster(0, 0, kFiller);
+  run_turn_of(1, TURN_STEP_MAIN);
+  EXPECT_TRUE(posted(EVT_DIRECT_ATTACK, 0));
+  const auto toss = std::ranges::find_if(shell.log, [](const DuelEvent& e) { return event_code(e) == EVT_COIN_TOSS; });
+  ASSERT_NE(toss, shell.log.end());
+  EXPECT_EQ(toss->param1, 0) << "heads";
 }
 
 // The gift of 200 life points goes to the player named: a CPU names itself,

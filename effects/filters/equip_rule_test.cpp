@@ -7,12 +7,12 @@ namespace {
 class EquipRule : public FilterTest {
  protected:
   EquipRule() {
-    board.monster(0, 0, 171);                          // serpent, umbral
+    board.monster(0, 0, card::kNormalSerpent1500);                               // serpent, umbral
     board.monster(0, 1, card::kEffectlessTonicTarget);                           // machine, radiant
-    board.monster(0, 2, 61);
-    board.monster(0, 3, 93);                           // undead
-    board.monster(0, 4, 5, Pos::Defence, Face::Down);
-    board.monster(1, 0, 1);                            // sorcerer, umbral
+    board.monster(0, 2, card::kNormalWyrm800);
+    board.monster(0, 3, card::kNormalUndead1050);  // undead
+    board.monster(0, 4, card::kNormalWyrm1350, Pos::Defence, Face::Down);
+    board.monster(1, 0, card::kNormalSorcerer650);  // sorcerer, umbral
   }
   // The equip card standing in player 0's zone, and its link.
   ChainLink place_equip(u16 number, int zone = 5) {
@@ -34,16 +34,27 @@ TEST_F(EquipRule, EachEquipCardHasItsNeed) {
     int ok;
   };
   for (const Case& c : {
-           Case{300, 0, 0, 1}, Case{300, 0, 1, 0},  // serpents
-           Case{301, 0, 0, 1}, Case{301, 0, 1, 0},  // umbral
-           Case{306, 0, 1, 1}, Case{306, 0, 0, 0},  // radiant
-           Case{316, 0, 2, 1}, Case{316, 0, 0, 0},  // cards 61, 62, 1249
-           Case{1046, 0, 0, 1}, Case{1046, 0, 3, 0},  // anything but undead
-           Case{650, 0, 0, 1}, Case{650, 1, 0, 0},  // the equip card's own side
-           Case{1068, 1, 0, 1}, Case{1068, 0, 0, 0},  // the other side
-           Case{303, 0, 0, 1}, Case{303, 1, 0, 1},  // any monster: face up, in a monster zone
-           Case{303, 0, 4, 0}, Case{303, 1, 1, 0}, Case{303, 0, 5, 0}, Case{303, 1, 11, 0},
-           Case{198, 0, 0, 0},                      // a card with no equip rule
+           Case{300, 0, 0, 1},
+           Case{300, 0, 1, 0},  // serpents
+           Case{card::kEquipUmbral400, 0, 0, 1},
+           Case{card::kEquipUmbral400, 0, 1, 0},  // umbral
+           Case{card::kEquipRadiant400, 0, 1, 1},
+           Case{card::kEquipRadiant400, 0, 0, 0},  // radiant
+           Case{card::kEquipNamedPairAtk500, 0, 2, 1},
+           Case{card::kEquipNamedPairAtk500, 0, 0, 0},  // cards 61, 62, 1249
+           Case{card::kNonUndeadLoses300PerTurn, 0, 0, 1},
+           Case{card::kNonUndeadLoses300PerTurn, 0, 3, 0},  // anything but undead
+           Case{650, 0, 0, 1},
+           Case{650, 1, 0, 0},  // the equip card's own side
+           Case{card::kEquipTakesFoeControl, 1, 0, 1},
+           Case{card::kEquipTakesFoeControl, 0, 0, 0},  // the other side
+           Case{card::kEquipAtk1000Recurs, 0, 0, 1},
+           Case{card::kEquipAtk1000Recurs, 1, 0, 1},  // any monster: face up, in a monster zone
+           Case{card::kEquipAtk1000Recurs, 0, 4, 0},
+           Case{card::kEquipAtk1000Recurs, 1, 1, 0},
+           Case{card::kEquipAtk1000Recurs, 0, 5, 0},
+           Case{card::kEquipAtk1000Recurs, 1, 11, 0},
+           Case{198, 0, 0, 0},  // a card with no equip rule
        }) {
     SCOPED_TRACE(::testing::Message() << c.equip << " on " << c.player << "/" << c.zone);
     const ChainLink equip = place_equip(c.equip);
@@ -62,13 +73,13 @@ TEST_F(EquipRule, OwnTypeChangeLeftOut) {
   EXPECT_EQ(ok(changer, 0, 0), 1);
   const ChainLink other = place_equip(300, 6);  // needs a serpent too
   EXPECT_EQ(ok(other, 0, 0), 0);
-  EXPECT_EQ(ok(place_equip(314, 7), 0, 0), 1);  // needs a knight
+  EXPECT_EQ(ok(place_equip(card::kEquipKnight300, 7), 0, 0), 1);  // needs a knight
 }
 
 TEST_F(EquipRule, Card71TakesOneFreeCard277OfItsSide) {
   board.monster(0, 1, card::kMonsterEquipHost);
   board.monster(1, 1, card::kMonsterEquipHost);
-  const ChainLink from_hand = link_of(71);
+  const ChainLink from_hand = link_of(card::kCountingEquipMonster);
   EXPECT_EQ(ok(from_hand, 0, 1), 1);
   EXPECT_EQ(ok(from_hand, 1, 1), 0);
   EXPECT_EQ(ok(from_hand, 0, 0), 0);
@@ -98,9 +109,9 @@ TEST_F(EquipRule, PartnerHeldCardsTakeAnotherFreePartner) {
 TEST_F(EquipRule, Card1074MovesAnEquipToAnotherMonster) {
   place_equip(300);  // serpents only
   board.equip(0, 0, 0, 5);
-  const ChainLink mover = link_of(1074);
+  const ChainLink mover = link_of(card::kMoveEquipCard);
   EXPECT_EQ(ask(mover, make_zone_ref(0, 5)), 0);  // its holder is the only serpent
-  board.monster(1, 2, 171);
+  board.monster(1, 2, card::kNormalSerpent1500);
   EXPECT_EQ(ask(mover, make_zone_ref(0, 5)), 1);
   // Still being activated and held by nobody: two serpents are needed, and
   // there are two.

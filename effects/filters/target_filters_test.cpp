@@ -16,21 +16,21 @@ namespace {
 class TargetFilters : public FilterTest {
  protected:
   TargetFilters() {
-    board.monster(0, 0, 1);                          // sorcerer, umbral, level 2, ATK 650
+    board.monster(0, 0, card::kNormalSorcerer650);                             // sorcerer, umbral, level 2, ATK 650
     board.monster(0, 1, card::kEffectlessTonicTarget, Pos::Defence);           // machine, radiant, level 4
     board.monster(0, 2, card::kPayToReviveNextTurn);                       // machine, umbral, level 2, ATK 1000
-    board.monster(0, 3, 72, Pos::Attack, Face::Up, 1);  // pyre, level 1: the opponent's card
+    board.monster(0, 3, card::kNormalPyre200, Pos::Attack, Face::Up, 1);   // pyre, level 1: the opponent's card
     board.spell(0, 6, card::kControlFoeUntilTurnEnd, Face::Down);
-    board.monster(1, 0, 5);                          // wyrm, umbral, level 4, ATK 1350
-    board.monster(1, 1, 2, Pos::Defence, Face::Down);   // pyre, level 3
+    board.monster(1, 0, card::kNormalWyrm1350);                            // wyrm, umbral, level 4, ATK 1350
+    board.monster(1, 1, card::kNormalPyre1350, Pos::Defence, Face::Down);  // pyre, level 3
     board.monster(1, 2, card::kSanctumUnattackable);                       // protected while 333 is the field
     board.monster(1, 3, card::kFusionSylvan2950, Pos::Defence);           // fusion monster
-    board.monster(1, 4, 93, Pos::Defence);           // undead, level 3
+    board.monster(1, 4, card::kNormalUndead1050, Pos::Defence);           // undead, level 3
     board.spell(1, 5, card::kTargetShackle);                          // face-up continuous trap
     board.spell(1, 6, card::kControlFoeUntilTurnEnd, Face::Down);
     board.spell(1, 7, card::kWorldPermit);                          // face-up continuous spell
     board.spell(1, 10, card::kFieldFiendUpWyrmDown);
-    board.field_code_of(333);
+    board.field_code_of(card::kFieldFiendUpWyrmDown);
   }
 
   // Attack data: the attacking monster's zone ref low, the attacked one's high.
@@ -42,7 +42,8 @@ class TargetFilters : public FilterTest {
     const int n = trigger_list_count(t);
     t.types[static_cast<std::size_t>(n)] = static_cast<u8>(type);
     t.data[static_cast<std::size_t>(n)] = data;
-    t.header = static_cast<u16>((t.header & ~trigger_list_bits::kCountMask) | (n + 1) << trigger_list_bits::kCountShift);
+    t.header =
+        static_cast<u16>((t.header & ~trigger_list_bits::kCountMask) | (n + 1) << trigger_list_bits::kCountShift);
   }
   u32 place_word(int player, int zone, bool defence, bool face_up) const {
     return make_card_place_word(card_word_handle(zone_record(duel, player, zone).card), player, zone, defence, face_up);
@@ -72,57 +73,95 @@ TEST_F(TargetFilters, PositionsWithoutACardNeverQualify) {
 
 TEST_F(TargetFilters, OpponentsMonsters) {
   expect_cases({
-      {319, 1, 1, 1}, {319, 1, 3, 1}, {319, 1, 0, 0}, {319, 0, 1, 0}, {319, 1, 5, 0},  // defence only
-      {1027, 1, 2, 0}, {1027, 1, 0, 1}, {94, 1, 2, 1}, {348, 1, 2, 1},                  // the spell shield
-      {336, 1, 2, 0}, {336, 1, 1, 1}, {336, 0, 0, 0},
-      {685, 1, 0, 1}, {685, 1, 3, 0}, {685, 1, 1, 0},                                   // face up, attack
-      {1043, 1, 0, 1}, {1043, 1, 2, 0}, {1043, 1, 3, 0},
-      {1001, 1, 3, 1}, {1001, 1, 1, 0},
-      {1244, 1, 0, 1}, {1244, 1, 1, 0},
-      {1255, 1, 4, 1}, {1255, 1, 0, 0},                                                 // undead
-      {1337, 1, 1, 1}, {1337, 1, 3, 0},
-      {1338, 1, 0, 1}, {1338, 1, 2, 0}, {1338, 1, 4, 0},                                // level 4, not protected
+      {card::kForceFoeToAttackPos, 1, 1, 1},
+      {card::kForceFoeToAttackPos, 1, 3, 1},
+      {card::kForceFoeToAttackPos, 1, 0, 0},
+      {card::kForceFoeToAttackPos, 0, 1, 0},
+      {card::kForceFoeToAttackPos, 1, 5, 0},  // defence only
+      {card::kControlFoeUntilTurnEnd, 1, 2, 0},
+      {card::kControlFoeUntilTurnEnd, 1, 0, 1},
+      {94, 1, 2, 1},
+      {card::kTargetShackle, 1, 2, 1},  // the spell shield
+      {card::kDestroyAllFoeMonsters, 1, 2, 0},
+      {card::kDestroyAllFoeMonsters, 1, 1, 1},
+      {card::kDestroyAllFoeMonsters, 0, 0, 0},
+      {card::kDestroyFoeStrongestAtk, 1, 0, 1},
+      {card::kDestroyFoeStrongestAtk, 1, 3, 0},
+      {card::kDestroyFoeStrongestAtk, 1, 1, 0},  // face up, attack
+      {card::kFoeAttackerToDefence, 1, 0, 1},
+      {card::kFoeAttackerToDefence, 1, 2, 0},
+      {card::kFoeAttackerToDefence, 1, 3, 0},
+      {card::kDestroyLowestAtkFoe, 1, 3, 1},
+      {card::kDestroyLowestAtkFoe, 1, 1, 0},
+      {card::kLockAndWeaken700, 1, 0, 1},
+      {card::kLockAndWeaken700, 1, 1, 0},
+      {card::kFlipStealsUndead, 1, 4, 1},
+      {card::kFlipStealsUndead, 1, 0, 0},  // undead
+      {card::kFlipDestroysSetEffect, 1, 1, 1},
+      {card::kFlipDestroysSetEffect, 1, 3, 0},
+      {card::kFlipDestroysLevelFour, 1, 0, 1},
+      {card::kFlipDestroysLevelFour, 1, 2, 0},
+      {card::kFlipDestroysLevelFour, 1, 4, 0},  // level 4, not protected
   });
 }
 
 TEST_F(TargetFilters, AttackDataLeavesOutTheBattlingMonsters) {
   const ZoneRef attacker = make_zone_ref(1, 0), attacked = make_zone_ref(0, 2);
-  expect_cases({{990, 1, 0, 0}, {990, 1, 3, 1}, {990, 1, 1, 0}, {1243, 1, 0, 0}, {1243, 1, 1, 1},
-                {1522, 0, 2, 0}, {1522, 0, 0, 1}, {1522, 1, 3, 0}, {1317, 0, 0, 1}, {1317, 0, 2, 0},
-                {1428, 0, 2, 0}},
+  expect_cases({{card::kStealRedirectsAttack, 1, 0, 0},
+                {card::kStealRedirectsAttack, 1, 3, 1},
+                {card::kStealRedirectsAttack, 1, 1, 0},
+                {card::kFlipTurnsAttackOnAlly, 1, 0, 0},
+                {card::kFlipTurnsAttackOnAlly, 1, 1, 1},
+                {card::kAttackDeflector, 0, 2, 0},
+                {card::kAttackDeflector, 0, 0, 1},
+                {card::kAttackDeflector, 1, 3, 0},
+                {card::kShiftTargetOrAttack, 0, 0, 1},
+                {card::kShiftTargetOrAttack, 0, 2, 0},
+                {card::kRedirectsToWeaver, 0, 2, 0}},
                attack(attacker, attacked));
   // Card 1428 takes only card 1405, once it is not the attacked monster.
-  expect_cases({{1428, 0, 2, 1}, {1428, 0, 1, 0}}, attack(attacker, make_zone_ref(0, 0)));
+  expect_cases({{card::kRedirectsToWeaver, 0, 2, 1}, {card::kRedirectsToWeaver, 0, 1, 0}},
+               attack(attacker, make_zone_ref(0, 0)));
 }
 
 TEST_F(TargetFilters, JustSummonedMonsters) {
   collect_trigger(TRIG_NORMAL_SUMMONED, place_word(0, 0, false, true));
   collect_trigger(TRIG_POSITION_CHANGED, place_word(0, 2, false, true));
-  expect_cases({{969, 0, 0, 1}, {969, 0, 2, 0}, {969, 1, 0, 0}});
+  expect_cases({{card::kSendAllCopiesToGrave, 0, 0, 1},
+                {card::kSendAllCopiesToGrave, 0, 2, 0},
+                {card::kSendAllCopiesToGrave, 1, 0, 0}});
   collect_trigger(TRIG_SPECIAL_SUMMONED, place_word(1, 0, false, true));  // ATK 1350: within 2000
-  expect_cases({{969, 1, 0, 1}});
+  expect_cases({{card::kSendAllCopiesToGrave, 1, 0, 1}});
 
   // Card 1325: a monster just put face down in defence position.
-  expect_cases({{1325, 1, 1, 0}});
+  expect_cases({{card::kRevealsSetMonster, 1, 1, 0}});
   collect_trigger(TRIG_SPECIAL_SUMMONED, place_word(1, 1, true, true));
-  expect_cases({{1325, 1, 1, 0}});
+  expect_cases({{card::kRevealsSetMonster, 1, 1, 0}});
   collect_trigger(TRIG_FACE_DOWN, place_word(1, 1, true, false));
-  expect_cases({{1325, 1, 1, 1}});
+  expect_cases({{card::kRevealsSetMonster, 1, 1, 1}});
 }
 
 TEST_F(TargetFilters, MonstersOfEitherPlayer) {
   board.equip(1, 0, 1, 7);  // card 954 holds the opponent's wyrm
   expect_cases({
-      {1213, 1, 1, 1}, {1213, 0, 0, 1}, {1213, 1, 5, 0},
-      {661, 0, 3, 1}, {661, 1, 1, 0},                    // a face-up pyre
-      {655, 1, 0, 1}, {655, 1, 3, 0},                    // one live link
-      {684, 1, 1, 1}, {684, 1, 0, 0}, {684, 1, 3, 0},    // face down in defence position
-      {1157, 1, 1, 1}, {1157, 0, 0, 0},
-      {1546, 1, 3, 1}, {1546, 1, 0, 0},                  // a fusion monster
-      {1510, 1, 3, 0},
+      {card::kDestroyAndGiveMonster, 1, 1, 1},
+      {card::kDestroyAndGiveMonster, 0, 0, 1},
+      {card::kDestroyAndGiveMonster, 1, 5, 0},
+      {card::kDestroyAllPyres, 0, 3, 1},
+      {card::kDestroyAllPyres, 1, 1, 0},  // a face-up pyre
+      {card::kDestroyEquippedMonsters, 1, 0, 1},
+      {card::kDestroyEquippedMonsters, 1, 3, 0},  // one live link
+      {card::kFlipUpDestroyDef2000, 1, 1, 1},
+      {card::kFlipUpDestroyDef2000, 1, 0, 0},
+      {card::kFlipUpDestroyDef2000, 1, 3, 0},  // face down in defence position
+      {card::kRemoveSetMonsterCopies, 1, 1, 1},
+      {card::kRemoveSetMonsterCopies, 0, 0, 0},
+      {card::kDefuseMonster, 1, 3, 1},
+      {card::kDefuseMonster, 1, 0, 0},  // a fusion monster
+      {card::kNoSpecialSummons, 1, 3, 0},
   });
   zone_record(duel, 1, 3).zone_flags |= zone_flag::kSummonedWithFlag;
-  expect_cases({{1510, 1, 3, 1}});
+  expect_cases({{card::kNoSpecialSummons, 1, 3, 1}});
 }
 
 TEST_F(TargetFilters, AtkCeilingSkipsTheOwnPositionAndOtherZones) {
@@ -130,44 +169,82 @@ TEST_F(TargetFilters, AtkCeilingSkipsTheOwnPositionAndOtherZones) {
   const auto from_own_zone = [](ChainLink& link) { link_set_location(link, 0, 4); };
   // The current ATK counts: field 333 raises the machine's 1000 to 1200 and
   // lowers the wyrm's 1350 to 1150. A face-up spell has no ATK to pass.
-  expect_cases({{416, 0, 0, 1}, {416, 0, 2, 0}, {416, 1, 0, 0}, {416, 1, 1, 0}, {416, 1, 7, 0}, {416, 0, 4, 0}},
+  expect_cases({{card::kStandbyTributeDestroyTwo, 0, 0, 1},
+                {card::kStandbyTributeDestroyTwo, 0, 2, 0},
+                {card::kStandbyTributeDestroyTwo, 1, 0, 0},
+                {card::kStandbyTributeDestroyTwo, 1, 1, 0},
+                {card::kStandbyTributeDestroyTwo, 1, 7, 0},
+                {card::kStandbyTributeDestroyTwo, 0, 4, 0}},
                from_own_zone);
   board.field_code_of(0);
-  expect_cases({{416, 0, 2, 1}}, from_own_zone);
+  expect_cases({{card::kStandbyTributeDestroyTwo, 0, 2, 1}}, from_own_zone);
 }
 
 TEST_F(TargetFilters, LevelOfTheBanishedCount) {
   const auto count = [](int n) { return [n](ChainLink& link) { link_work(link, 2) = static_cast<u16>(n); }; };
-  expect_cases({{1532, 0, 0, 0}, {1532, 0, 1, 0}}, count(0));
-  expect_cases({{1532, 0, 1, 1}, {1532, 1, 0, 1}, {1532, 0, 0, 0}, {1532, 1, 1, 0}}, count(4));
+  expect_cases({{card::kBanishCountDestroys, 0, 0, 0}, {card::kBanishCountDestroys, 0, 1, 0}}, count(0));
+  expect_cases({{card::kBanishCountDestroys, 0, 1, 1},
+                {card::kBanishCountDestroys, 1, 0, 1},
+                {card::kBanishCountDestroys, 0, 0, 0},
+                {card::kBanishCountDestroys, 1, 1, 0}},
+               count(4));
 }
 
 TEST_F(TargetFilters, OwnMonsters) {
   board.monster(0, 4, card::kInsectToken);  // a token
   expect_cases({
-      {945, 0, 0, 1}, {945, 1, 0, 0}, {945, 0, 4, 0},  // never a token
-      {1072, 0, 4, 0}, {1072, 1, 0, 1},
-      {1316, 0, 0, 1}, {1316, 0, 3, 0},                // the opponent's card under control
-      {1248, 0, 1, 1}, {1248, 0, 0, 0},                // card 21
-      {1319, 0, 3, 1}, {1319, 1, 0, 0},
+      {card::kBattleDecoys, 0, 0, 1},
+      {card::kBattleDecoys, 1, 0, 0},
+      {card::kBattleDecoys, 0, 4, 0},  // never a token
+      {card::kDiscardTwoTurnFaceDown, 0, 4, 0},
+      {card::kDiscardTwoTurnFaceDown, 1, 0, 1},
+      {card::kRecycleHandRedraw, 0, 0, 1},
+      {card::kRecycleHandRedraw, 0, 3, 0},  // the opponent's card under control
+      {card::kSweepLowerDefFoes, 0, 1, 1},
+      {card::kSweepLowerDefFoes, 0, 0, 0},  // card 21
+      {card::kRemoveUntilStandby, 0, 3, 1},
+      {card::kRemoveUntilStandby, 1, 0, 0},
   });
 }
 
 TEST_F(TargetFilters, SpellAndTrapZones) {
   board.spell(0, 5, card::kDestroySpellZoneNonTrap);
   expect_cases({
-      {83, 1, 5, 1}, {83, 1, 6, 1}, {83, 1, 7, 0}, {83, 1, 10, 0}, {83, 1, 1, 0},  // face-up trap or set card
-      {468, 1, 5, 0}, {468, 1, 7, 1}, {468, 1, 10, 1},
-      {579, 1, 1, 1}, {579, 1, 6, 1}, {579, 1, 5, 0}, {579, 0, 6, 0},              // the opponent's set cards
-      {585, 1, 6, 1}, {585, 0, 6, 1}, {585, 1, 1, 0},
-      {1004, 1, 5, 1}, {1004, 1, 7, 0},
-      {1094, 1, 5, 1}, {1094, 1, 10, 1}, {1094, 0, 6, 0},
-      {1417, 1, 7, 1}, {1417, 1, 10, 1}, {1417, 1, 5, 0}, {1417, 1, 6, 0},
-      {1545, 1, 6, 1}, {1545, 1, 7, 0}, {1545, 1, 10, 0},
+      {83, 1, 5, 1},
+      {83, 1, 6, 1},
+      {83, 1, 7, 0},
+      {83, 1, 10, 0},
+      {83, 1, 1, 0},  // face-up trap or set card
+      {card::kFlipDestroysNonTrap, 1, 5, 0},
+      {card::kFlipDestroysNonTrap, 1, 7, 1},
+      {card::kFlipDestroysNonTrap, 1, 10, 1},
+      {card::kStandbyPeekFaceDown, 1, 1, 1},
+      {card::kStandbyPeekFaceDown, 1, 6, 1},
+      {card::kStandbyPeekFaceDown, 1, 5, 0},
+      {card::kStandbyPeekFaceDown, 0, 6, 0},  // the opponent's set cards
+      {card::kFlipDestroysTwoSet, 1, 6, 1},
+      {card::kFlipDestroysTwoSet, 0, 6, 1},
+      {card::kFlipDestroysTwoSet, 1, 1, 0},
+      {card::kDestroyFaceUpTrap, 1, 5, 1},
+      {card::kDestroyFaceUpTrap, 1, 7, 0},
+      {card::kDestroyThenSetFromHand, 1, 5, 1},
+      {card::kDestroyThenSetFromHand, 1, 10, 1},
+      {card::kDestroyThenSetFromHand, 0, 6, 0},
+      {card::kSpellOwnerDrain500, 1, 7, 1},
+      {card::kSpellOwnerDrain500, 1, 10, 1},
+      {card::kSpellOwnerDrain500, 1, 5, 0},
+      {card::kSpellOwnerDrain500, 1, 6, 0},
+      {card::kProbesSetCard, 1, 6, 1},
+      {card::kProbesSetCard, 1, 7, 0},
+      {card::kProbesSetCard, 1, 10, 0},
   });
   // Never the zone the card itself stands in.
   const auto from_zone_5 = [](ChainLink& link) { link_set_location(link, 0, 5); };
-  expect_cases({{1009, 0, 5, 0}, {1009, 1, 7, 1}, {1061, 0, 5, 0}, {1061, 0, 6, 1}}, from_zone_5);
+  expect_cases({{card::kDestroySpellZoneNonTrap, 0, 5, 0},
+                {card::kDestroySpellZoneNonTrap, 1, 7, 1},
+                {card::kDestroySpellTrapAndField, 0, 5, 0},
+                {card::kDestroySpellTrapAndField, 0, 6, 1}},
+               from_zone_5);
 }
 
 class TributeFilters : public FilterTest {
@@ -201,7 +278,7 @@ TEST_F(TributeFilters, LinkedTributeNeedsCard277WithItsEquip) {
   board.monster(0, 1, card::kMonsterEquipHost);  // no card 71 on this one
   expect_cases({{66, 0, 1, 0}, {66, 0, 5, 0}});
   // A full field still leaves the tribute's own zone.
-  for (int zone = 2; zone < kMonsterZoneCount; ++zone) board.monster(0, zone, 1);
+  for (int zone = 2; zone < kMonsterZoneCount; ++zone) board.monster(0, zone, card::kNormalSorcerer650);
   expect_cases({{66, 0, 0, 1}});
 }
 
@@ -210,16 +287,23 @@ TEST_F(TributeFilters, TributesByStatsAndName) {
   board.monster(0, 2, card::kEffectlessTonicTarget);                            // radiant
   board.monster(0, 3, card::kHandDamageStopper);
   board.monster(0, 4, card::kHandDamageStopperReprint, Pos::Defence, Face::Down);
-  board.monster(1, 0, 1);                             // the opponent's: not his to tribute
-  expect_cases({{660, 0, 1, 1}, {660, 0, 2, 0}, {660, 1, 0, 0}, {660, 0, 3, 0},
-                {1232, 0, 3, 1}, {1232, 0, 4, 0}, {1232, 0, 1, 0}});
+  board.monster(1, 0, card::kNormalSorcerer650);  // the opponent's: not his to tribute
+  expect_cases({{card::kPurgeFoeStrongMonsters, 0, 1, 1},
+                {card::kPurgeFoeStrongMonsters, 0, 2, 0},
+                {card::kPurgeFoeStrongMonsters, 1, 0, 0},
+                {card::kPurgeFoeStrongMonsters, 0, 3, 0},
+                {card::kTokenPerFreeZone, 0, 3, 1},
+                {card::kTokenPerFreeZone, 0, 4, 0},
+                {card::kTokenPerFreeZone, 0, 1, 0}});
 }
 
 TEST_F(TributeFilters, Card1318NeedsAMonsterOfTheNextLevelInTheDeck) {
-  board.monster(0, 1, 1);  // level 2
-  board.monster(0, 2, 3);  // level 1
-  board.deck(0, {2});      // a pyre of level 3
-  expect_cases({{1318, 0, 1, 1}, {1318, 0, 2, 0}, {1318, 0, 5, 0}});
+  board.monster(0, 1, card::kNormalSorcerer650);  // level 2
+  board.monster(0, 2, card::kNormalWyrm300);      // level 1
+  board.deck(0, {card::kNormalPyre1350});         // a pyre of level 3
+  expect_cases({{card::kTributeLevelUpPyre, 0, 1, 1},
+                {card::kTributeLevelUpPyre, 0, 2, 0},
+                {card::kTributeLevelUpPyre, 0, 5, 0}});
   EXPECT_EQ(duel.rec.choice_list.count, 0u);  // the filter leaves the choice list alone
 }
 

@@ -4,11 +4,12 @@
 
 #include <array>
 
-#include "engine/state/card_word.h"
+#include "engine/state/card_names.h"
 
 namespace effects {
 
 using engine::u16;
+namespace card = engine::card;
 
 struct FusionRecord2 {
   u16 fusion;
@@ -21,22 +22,65 @@ struct FusionRecord3 {
 
 // Sorted by fusion number.
 inline constexpr std::array<FusionRecord2, 52> g_FusionTable2{{
-    {14, 141, 292},    {29, 23, 99},      {36, 37, 38},      {42, 159, 160},    {68, 3, 15},       {85, 4, 200},
-    {91, 25, 90},      {114, 1, 103},     {132, 146, 209},   {167, 156, 199},   {188, 207, 281},   {214, 23, 243},
-    {216, 21, 81},     {222, 386, 646},   {229, 188, 250},   {271, 12, 100},    {293, 171, 295},   {369, 411, 511},
-    {384, 94, 119},    {388, 235, 279},   {408, 556, 560},   {426, 6, 602},     {436, 438, 542},   {457, 395, 536},
-    {464, 537, 635},   {466, 124, 465},   {470, 148, 559},   {472, 150, 290},   {481, 569, 643},   {486, 64, 566},
-    {494, 573, 611},   {507, 31, 416},    {508, 31, 80},     {520, 145, 580},   {530, 73, 432},    {532, 51, 479},
-    {544, 9, 35},      {563, 35, 96},     {571, 634, 648},   {593, 5, 619},     {612, 424, 424},   {616, 429, 549},
-    {617, 233, 298},   {638, 274, 444},   {706, 161, 174},   {712, 81, 711},    {812, 3, 760},     {1241, 746, 1240},
-    {1334, 730, 1333}, {1404, 1403, 1402}, {1445, 1444, 1446}, {1526, 1523, 1525},
+    {card::kFusionSylvan2950, card::kNormalReptile2350, card::kNormalBeast1200},
+    {card::kFusionMachine2050, card::kNormalSeraph1700, card::kNormalSeraph700},
+    {card::kFusionWyrm2900, card::kNormalBeast950, card::kNormalSylvan1050},
+    {card::kFusionSeraph2650, card::kNormalAvian500, card::kNormalWyrm1400},
+    {card::kFusionPsion2650, card::kNormalWyrm300, card::kCoinTossBoardWipe},
+    {card::kFusionMachine1800, card::kNormalSorcerer1550, card::kNormalBeast1600},
+    {card::kFusionMachine2700, card::kNormalPyre1950, card::kNormalSeraph1250},
+    {card::kFusionUndead2950, card::kNormalSorcerer650, card::kNormalStone1550},
+    {card::kFusionRadiantWyrm2900, card::kNormalSerpent800, card::kNormalAvian1700},
+    {card::kFusionAvian1800, card::kNormalTidal350, card::kNormalBrute2850},
+    {card::kFusionInsect1800, card::kNormalTidal2950, card::kNormalPhantom1100},
+    {card::kFusionPyre1800, card::kNormalSeraph1700, card::kNormalInsect550},
+    {card::kFusionPsion2250, card::kEffectlessTonicTarget, card::kAttachedTrapSummonSeraph},
+    {card::kFusionAvian2050, card::kDirectAttackerAvian900, card::kNormalSerpent1600},
+    {card::kFusionReptile2550, card::kFusionInsect1800, card::kNormalSeraph2000},
+    {card::kFusionPhantom1800, card::kNormalPsion1550, card::kNormalSylvan1500},
+    {card::kFusionStorm2750, card::kNormalSerpent1500, card::kNormalReptile550},
+    {card::kFusionUndead2450, card::kNormalSylvan300, card::kTributeBurn500},
+    {card::kFusionSeraph1800, card::kRiseBouncesFoeMonster, card::kLoweredDestroysFoe},
+    {card::kFusionTidal2100, card::kNormalUndead750, card::kNormalPyre550},
+    {card::kFusionReptile2800, card::kNormalReptile1150, card::kNormalWyrm1850},
+    {card::kFusionKnight3450, card::kNormalBrute100, card::kNormalAvian400},
+    {card::kFusionStorm2250, card::kNormalBeast1650, card::kNormalSylvan450},
+    {card::kFusionPsion2600, card::kNormalWyrm750, card::kNormalSorcerer950},
+    {card::kFusionMachine1850, card::kNormalReptile2900, card::kNormalPsion1950},
+    {card::kFusionStone3000, card::kNormalTidal1450, card::kNormalPhantom850},
+    {card::kFusionAvian2150, card::kNormalUndead250, card::kNormalSerpent3100},
+    {card::kFusionAquaPsion2250, card::kNormalAvian1100, card::kNormalStorm1200},
+    {card::kFusionSerpent2200, card::kNormalFiend300, card::kNormalReptile1500},
+    {card::kFusionBrute3000, card::kNormalWyrm1250, card::kNormalFiend550},
+    {card::kFusionBeast2250, card::kBattleLossSearchDef1500, card::kNormalStorm2800},
+    {card::kFusionFiend1800, card::kNormalMachine2500, card::kStandbyTributeDestroyTwo},
+    {card::kFusionPsion2900, card::kNormalMachine2500, card::kNormalSeraph1400},
+    {card::kFusionPsion2550, card::kNormalReptile1450, card::kNormalPsion1100},
+    {card::kFusionPsion2350, card::kNormalGaleKnight800, card::kNormalPhantom2250},
+    {card::kFusionPsion2400, card::kNormalWyrm2200, card::kNormalTidal600},
+    {card::kFusionPsion2700, card::kNormalPsion2500, card::kNormalPsion950},
+    {card::kFusionFiend2850, card::kNormalPsion950, card::kNormalBrute1650},
+    {card::kFusionStorm2350, card::kDirectAttackerInsect1250, card::kNormalReptile150},
+    {card::kFusionStorm2450, card::kNormalWyrm1350, card::kNormalMachine2900},
+    {card::kFusionTerraPyre1800, card::kDiscardFetchesCopies, card::kDiscardFetchesCopies},
+    {card::kFusionMachine2300, card::kNormalBeast750, card::kNormalKnight900},
+    {card::kFusionStorm1900, card::kNormalInsect1650, card::kNormalPyre1200},
+    {card::kFusionPhantom1800Def1000, card::kNormalSeraph600, card::kNormalStorm1050},
+    {card::kFusionAvian2250, card::kLoweredShufflesDeck, card::kNormalSylvan2350},
+    {card::kFusionStorm1800, card::kAttachedTrapSummonSeraph, card::kNormalWyrm1450},
+    {card::kAttributeDirectFusion, card::kNormalWyrm300, card::kEffectlessInsect650},
+    {card::kDestroyRevivesMaterial, card::kNoEffectSearchTarget, card::kSummonFetchesRam},
+    {card::kAbsorbsFoeMonster, card::kHoldsAttachedFoe, card::kNormalBrute1900},
+    {card::kFusionTidal2850, card::kNormalMachine1200, card::kNormalSerpent2050},
+    {card::kFusionPyre2300, card::kFallenToHand, card::kLifePerGraveCopy},
+    {card::kSummonBanFusion, card::kWeakensPerKill, card::kTributeNegatesSpell},
 }};
 
-// Fusion 379 has no materials: it can never be fusion summoned.
+// kFusionBeast3650 has no materials: it can never be fusion summoned.
 inline constexpr std::array<FusionRecord3, 3> g_FusionTable3{{
-    {379, 0, 0, 0},
-    {441, 392, 602, 625},
-    {564, 473, 625, 645},
+    {card::kFusionBeast3650, 0, 0, 0},
+    {card::kFusionReptile2650, card::kFifthTurnDoomInsect, card::kNormalAvian400, card::kNormalSerpent2000},
+    {card::kFusionFiend1850, card::kNormalBrute1100, card::kNormalSerpent2000, card::kNormalMachine2000},
 }};
 
 // Second printings (n + 2000) fuse and serve as materials like n.

@@ -21,20 +21,22 @@ constexpr u16 hand_at(int i) { return static_cast<u16>(kFusionHandPosition | i);
 constexpr u16 zone_at(int z) { return static_cast<u16>(kFusionZonePosition | z); }
 
 TEST(FusionTables, RecipesByNumberAndSecondPrinting) {
-  EXPECT_EQ(fusion_recipe(14).count, 2);
-  EXPECT_EQ(fusion_recipe(14).materials, (std::array<u16, 3>{141, 292, 0}));
-  EXPECT_EQ(fusion_recipe(2014).materials, fusion_recipe(14).materials);
-  EXPECT_EQ(fusion_recipe(564).count, 3);
-  EXPECT_EQ(fusion_recipe(564).materials, (std::array<u16, 3>{473, 625, 645}));
-  EXPECT_EQ(fusion_recipe(141).count, 0);
-  EXPECT_TRUE(fusion_material_matches(37, 2037));
+  EXPECT_EQ(fusion_recipe(card::kFusionSylvan2950).count, 2);
+  EXPECT_EQ(fusion_recipe(card::kFusionSylvan2950).materials,
+            (std::array<u16, 3>{card::kNormalReptile2350, card::kNormalBeast1200, 0}));
+  EXPECT_EQ(fusion_recipe(card::kFusionSylvan2950Reprint).materials, fusion_recipe(card::kFusionSylvan2950).materials);
+  EXPECT_EQ(fusion_recipe(card::kFusionFiend1850).count, 3);
+  EXPECT_EQ(fusion_recipe(card::kFusionFiend1850).materials,
+            (std::array<u16, 3>{card::kNormalBrute1100, card::kNormalSerpent2000, card::kNormalMachine2000}));
+  EXPECT_EQ(fusion_recipe(card::kNormalReptile2350).count, 0);
+  EXPECT_TRUE(fusion_material_matches(card::kNormalBeast950, card::kNormalBeast950Reprint));
   EXPECT_FALSE(fusion_material_matches(0, 0));
   EXPECT_FALSE(fusion_material_matches(0, 2000));
 }
 
 // Every recipe of both tables can be fusion summoned with its materials on
 // the field (some are fusion monsters themselves), and not without them;
-// fusion 379 names no materials and never can.
+// kFusionBeast3650 names no materials and never can.
 TEST_F(Fusion, EveryRecipeFromItsMaterials) {
   const auto check = [&](u16 fusion, std::initializer_list<u16> materials) {
     SCOPED_TRACE(fusion);
@@ -45,8 +47,8 @@ TEST_F(Fusion, EveryRecipeFromItsMaterials) {
     const int count = static_cast<int>(materials.size());
     for (int n = 0; n < count; ++n) fresh.monster(0, n, std::data(materials)[n]);
     EXPECT_EQ(eff_fusion_material_count(duel, index_of(fusion)), count);
-    EXPECT_EQ(possible(fusion), fusion == 379 ? 0 : 1);
-    if (fusion == 379) return;
+    EXPECT_EQ(possible(fusion), fusion == card::kFusionBeast3650 ? 0 : 1);
+    if (fusion == card::kFusionBeast3650) return;
     // The default materials are the monsters in recipe order.
     for (int n = 0; n < count; ++n) {
       EXPECT_EQ(eff_fusion_material(duel, index_of(fusion), n), std::data(materials)[n]);
@@ -58,7 +60,8 @@ TEST_F(Fusion, EveryRecipeFromItsMaterials) {
   for (const FusionRecord2& r : g_FusionTable2) check(r.fusion, {r.material1, r.material2});
   for (const FusionRecord3& r : g_FusionTable3) {
     if (r.material1 == 0) {
-      check(r.fusion, {108, 257, 268});  // substitutes cannot stand in for nothing
+      check(r.fusion, {card::kSubstituteSerpent, card::kSubstituteSeraphTerra,
+                       card::kSubstituteSeraphAqua});  // substitutes cannot stand in for nothing
     } else {
       check(r.fusion, {r.material1, r.material2, r.material3});
     }
@@ -67,68 +70,70 @@ TEST_F(Fusion, EveryRecipeFromItsMaterials) {
 
 TEST_F(Fusion, TwoCopiesOfOneMaterial) {
   board.hand(0, {card::kDiscardFetchesCopies});
-  EXPECT_EQ(possible(612), 0);
-  board.hand(0, {1, card::kDiscardFetchesCopies});
-  EXPECT_EQ(possible(612), 1);
+  EXPECT_EQ(possible(card::kFusionTerraPyre1800), 0);
+  board.hand(0, {card::kNormalSorcerer650, card::kDiscardFetchesCopies});
+  EXPECT_EQ(possible(card::kFusionTerraPyre1800), 1);
   EXPECT_EQ(positions, (FusionPositions{hand_at(0), hand_at(2), kNoFusionPosition}));
 }
 
 TEST_F(Fusion, SecondPrintingsServeAndFuse) {
-  board.hand(0, {2037, 38});
-  EXPECT_EQ(possible(36), 1);
-  board.extra(0, {2014});
-  EXPECT_EQ(eff_fusion_material_count(duel, index_of(2014)), 2);
+  board.hand(0, {card::kNormalBeast950Reprint, card::kNormalSylvan1050});
+  EXPECT_EQ(possible(card::kFusionWyrm2900), 1);
+  board.extra(0, {card::kFusionSylvan2950Reprint});
+  EXPECT_EQ(eff_fusion_material_count(duel, index_of(card::kFusionSylvan2950Reprint)), 2);
 }
 
 TEST_F(Fusion, AtMostOneSubstitute) {
-  board.hand(0, {141, 108});
-  EXPECT_EQ(possible(14), 1);
+  board.hand(0, {card::kNormalReptile2350, card::kSubstituteSerpent});
+  EXPECT_EQ(possible(card::kFusionSylvan2950), 1);
   EXPECT_EQ(positions[1], hand_at(1));
-  board.hand(0, {257});
-  EXPECT_EQ(eff_fusion_find_material(duel, 0, 292, hand_at(1), kNoFusionPosition), hand_at(2));
+  board.hand(0, {card::kSubstituteSeraphTerra});
+  EXPECT_EQ(eff_fusion_find_material(duel, 0, card::kNormalBeast1200, hand_at(1), kNoFusionPosition), hand_at(2));
   hand_clear_slot(duel, 0, 0);
   hand_compact(duel, 0);
-  EXPECT_EQ(possible(14), 0);  // two substitutes
+  EXPECT_EQ(possible(card::kFusionSylvan2950), 0);  // two substitutes
 }
 
 TEST_F(Fusion, FieldBeforeHandAndUsableMonstersOnly) {
-  board.hand(0, {141});
-  board.monster(0, 2, 141);
-  EXPECT_EQ(eff_fusion_find_material(duel, 0, 141, kNoFusionPosition, kNoFusionPosition), zone_at(2));
-  EXPECT_EQ(eff_fusion_find_material(duel, 0, 141, zone_at(2), kNoFusionPosition), hand_at(0));
-  EXPECT_EQ(eff_fusion_find_material(duel, 0, 141, zone_at(2), hand_at(0)), kNoFusionPosition);
+  board.hand(0, {card::kNormalReptile2350});
+  board.monster(0, 2, card::kNormalReptile2350);
+  EXPECT_EQ(eff_fusion_find_material(duel, 0, card::kNormalReptile2350, kNoFusionPosition, kNoFusionPosition),
+            zone_at(2));
+  EXPECT_EQ(eff_fusion_find_material(duel, 0, card::kNormalReptile2350, zone_at(2), kNoFusionPosition), hand_at(0));
+  EXPECT_EQ(eff_fusion_find_material(duel, 0, card::kNormalReptile2350, zone_at(2), hand_at(0)), kNoFusionPosition);
   EXPECT_EQ(eff_fusion_find_material(duel, 0, 0, kNoFusionPosition, kNoFusionPosition), kNoFusionPosition);
   // A protected monster is passed over.
   board.monster(0, 1, card::kSanctumUnattackable);
   board.hand(0, {card::kSanctumUnattackable});
   board.spell(0, 10, card::kFieldFiendUpWyrmDown);
-  board.field_code_of(333);
-  EXPECT_EQ(eff_fusion_find_material(duel, 0, 1326, kNoFusionPosition, kNoFusionPosition), hand_at(1));
+  board.field_code_of(card::kFieldFiendUpWyrmDown);
+  EXPECT_EQ(eff_fusion_find_material(duel, 0, card::kSanctumUnattackable, kNoFusionPosition, kNoFusionPosition),
+            hand_at(1));
 }
 
 TEST_F(Fusion, TheFusionNeedsAZone) {
-  for (int zone = 0; zone < kMonsterZoneCount; ++zone) board.monster(0, zone, 1);
-  board.hand(0, {141, 292});
-  EXPECT_EQ(possible(14), 0);
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) board.monster(0, zone, card::kNormalSorcerer650);
+  board.hand(0, {card::kNormalReptile2350, card::kNormalBeast1200});
+  EXPECT_EQ(possible(card::kFusionSylvan2950), 0);
   zone_clear(duel, 0, 3);
-  board.monster(0, 3, 141);  // a material leaving the field frees its zone
-  EXPECT_EQ(possible(14), 1);
+  board.monster(0, 3, card::kNormalReptile2350);  // a material leaving the field frees its zone
+  EXPECT_EQ(possible(card::kFusionSylvan2950), 1);
   EXPECT_EQ(positions[0], zone_at(3));
 }
 
 TEST_F(Fusion, OnlyFusionMonstersWithARecipe) {
-  board.hand(0, {141, 292});
-  EXPECT_EQ(possible(141), 0);
-  EXPECT_EQ(eff_fusion_material_count(duel, index_of(141)), 0);
-  EXPECT_EQ(eff_fusion_material(duel, index_of(14), 2), 0);
-  EXPECT_EQ(eff_fusion_material(duel, index_of(14), -1), 0);
+  board.hand(0, {card::kNormalReptile2350, card::kNormalBeast1200});
+  EXPECT_EQ(possible(card::kNormalReptile2350), 0);
+  EXPECT_EQ(eff_fusion_material_count(duel, index_of(card::kNormalReptile2350)), 0);
+  EXPECT_EQ(eff_fusion_material(duel, index_of(card::kFusionSylvan2950), 2), 0);
+  EXPECT_EQ(eff_fusion_material(duel, index_of(card::kFusionSylvan2950), -1), 0);
 }
 
 TEST_F(Fusion, CardAtAPosition) {
-  board.hand(0, {141});
-  board.monster(0, 4, 292);
-  EXPECT_EQ(eff_fusion_card_at(duel, 0, hand_at(0)), index_of(141));
-  EXPECT_EQ(eff_fusion_card_at(duel, 0, zone_at(4)), index_of(292));
+  board.hand(0, {card::kNormalReptile2350});
+  board.monster(0, 4, card::kNormalBeast1200);
+  EXPECT_EQ(eff_fusion_card_at(duel, 0, hand_at(0)), index_of(card::kNormalReptile2350));
+  EXPECT_EQ(eff_fusion_card_at(duel, 0, zone_at(4)), index_of(card::kNormalBeast1200));
   EXPECT_EQ(eff_fusion_card_at(duel, 0, hand_at(1)), 0);    // past the hand
   EXPECT_EQ(eff_fusion_card_at(duel, 0, zone_at(5)), 0);    // not a monster zone
   EXPECT_EQ(eff_fusion_card_at(duel, 0, kNoFusionPosition), 0);

@@ -69,12 +69,14 @@ TEST_F(ChainBattle, CountersNegateTheLinkBelowAsTheirRuleSays) {
     bool counter_destroyed;
   };
   const Case cases[] = {
-      {"1029 negates any card and destroys it", 1029, kSpell, kCpu, 0xe, true, false, false},
-      {"1019 against the other player's 335", 1019, kMirror, kCpu, chain_info::kNegated, false, true, false},
-      {"1019 against its own controller's 335 does nothing", 1019, kMirror, kHuman, 0, false, false, false},
-      {"1022 destroys itself along with the opponent's monsters", 1022, kSpell, kCpu, chain_info::kNegated, false,
-       true, true},
-      {"1022 answers 336 only", 1022, kMirror, kCpu, 0, false, false, false},
+      {"1029 negates any card and destroys it", card::kDiscardNegateSpell, kSpell, kCpu, 0xe, true, false, false},
+      {"1019 against the other player's 335", card::kCounterAllMonsterWipe, kMirror, kCpu, chain_info::kNegated, false,
+       true, false},
+      {"1019 against its own controller's 335 does nothing", card::kCounterAllMonsterWipe, kMirror, kHuman, 0, false,
+       false, false},
+      {"1022 destroys itself along with the opponent's monsters", card::kCounterFoeMonsterWipe, kSpell, kCpu,
+       chain_info::kNegated, false, true, true},
+      {"1022 answers 336 only", card::kCounterFoeMonsterWipe, kMirror, kCpu, 0, false, false, false},
   };
   for (const Case& c : cases) {
     fresh_board();
@@ -110,7 +112,7 @@ TEST_F(ChainBattle, ANegatedCounterDoesNothingAndTheChainGoesOn) {
 
   resolve(card::kPay1000NegateTrap, counter_counter, {}, 40, &counter);
   EXPECT_TRUE(counter.info & chain_info::kNegated);
-  EXPECT_TRUE(in_grave(kCpu, 1029)) << "the countered trap is destroyed";
+  EXPECT_TRUE(in_grave(kCpu, card::kDiscardNegateSpell)) << "the countered trap is destroyed";
 
   resolve(card::kDiscardNegateSpell, counter, {}, 40, &spell);
   EXPECT_EQ(spell.info & chain_info::kNegated, 0) << "a negated counter negates nothing";
@@ -131,7 +133,7 @@ TEST_F(ChainBattle, Card1321IsBoughtOffWithASpellFromTheOpponentsHand) {
     board.spell(kCpu, 6, kSpell);
     ChainLink link = link_of(card::kSpellNegateUnlessDiscard, kHuman, 5);
     ChainLink below = link_of(kSpell, kCpu, 6);
-    EXPECT_GT(resolve_settled(1321, link, &below), 0);
+    EXPECT_GT(resolve_settled(card::kSpellNegateUnlessDiscard, link, &below), 0);
     if (has_spell) {
       EXPECT_EQ(below.info & chain_info::kNegated, 0) << "the spell below resolves normally";
       EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kRam});
@@ -170,9 +172,9 @@ TEST_F(ChainBattle, SweepsShowTheMatchingCardsNegatedButNeverCard1539) {
   // The opponent: a face-up trap in 6, a continuous spell in 7, card 1539
   // in 8 and a set trap in 9.
   const Case cases[] = {
-      {751, 0, {6}, EVT_RULE_FLAG_3},
-      {1033, 5, {6}, EVT_RULE_FLAG_3},
-      {1154, 5, {7}, EVT_RULE_FLAG_2},
+      {card::kMonsterSealsTraps, 0, {6}, EVT_RULE_FLAG_3},
+      {card::kTrapNegator, 5, {6}, EVT_RULE_FLAG_3},
+      {card::kSpellNegator, 5, {7}, EVT_RULE_FLAG_2},
   };
   for (const Case& c : cases) {
     fresh_board();
@@ -245,9 +247,9 @@ TEST_F(ChainBattle, BattleTrapsActOnTheAttacker) {
     bool attackers_side_destroyed;
   };
   const Case cases[] = {
-      {1098, 8000 + 1550, 8000, false},
-      {1214, 8000, 8000 - 1550, false},
-      {1056, 8000, 8000, true},
+      {card::kGainAttackerAtk, 8000 + 1550, 8000, false},
+      {card::kAttackBackfireDamage, 8000, 8000 - 1550, false},
+      {card::kDestroyFoeAttackPosition, 8000, 8000, true},
   };
   for (const Case& c : cases) {
     fresh_board();

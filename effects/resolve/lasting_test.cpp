@@ -77,7 +77,7 @@ TEST_F(Lasting, Card1257WithoutItsEquipInTheDeckSendsNothingAndStillShuffles) {
   EXPECT_TRUE(pile(kHuman, LOC_GRAVEYARD).empty());
   EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
 
-  fresh_board().deck(kHuman, {kRam, 1258});
+  fresh_board().deck(kHuman, {kRam, card::kControlTether});
   board.monster(kHuman, 0, card::kDeathStealsViaTether);
   board.monster(kHuman, 1, kSentinel);
   link = targeting(card::kDeathStealsViaTether, kHuman, 0, {{kHuman, 1}}, SOURCE_ON_FIELD);
@@ -132,7 +132,7 @@ TEST_F(Lasting, Card1203RollsTheDieEvenWhenNegated) {
 
 TEST_F(Lasting, Card1528BringsOutTheNextLetterAndStopsAfterTheFourth) {
   for (int counter : {0, 4}) {
-    fresh_board().deck(kHuman, {kRam, 1541, 1542});
+    fresh_board().deck(kHuman, {kRam, card::kFirstLetter, card::kSecondLetter});
     board.spell(kHuman, 5, card::kFourLettersWin).state |= static_cast<u16>(counter << zone_state::kCounterShift);
     ChainLink link = link_of(card::kFourLettersWin, kHuman, 5, SOURCE_ON_FIELD);
     resolve(card::kFourLettersWin, link);
@@ -152,7 +152,7 @@ TEST_F(Lasting, LinksAndFlagsAreWrittenForTheRightPlayer) {
   board.spell(kHuman, 5, card::kQuickAtk500);
   ChainLink mark = targeting(card::kQuickAtk500, kHuman, 5, {{kCpu, 1}});
   resolve(card::kQuickAtk500, mark);
-  EXPECT_TRUE(zone_has_card_link(duel, kCpu, 1, 1015));
+  EXPECT_TRUE(zone_has_card_link(duel, kCpu, 1, card::kQuickAtk500));
 
   ChainLink flag = link_of(card::kFoeSkipsDraw, kHuman, LOC_HAND);
   resolve(card::kFoeSkipsDraw, flag);
@@ -162,8 +162,8 @@ TEST_F(Lasting, LinksAndFlagsAreWrittenForTheRightPlayer) {
   ChainLink player = link_of(card::kPositionFreeze, kHuman, LOC_HAND);
   eff_add_target(player, static_cast<TargetWord>(kCpu));
   resolve(card::kPositionFreeze, player);
-  EXPECT_TRUE(player_has_card_link(duel, kCpu, 970));
-  EXPECT_FALSE(player_has_card_link(duel, kHuman, 970));
+  EXPECT_TRUE(player_has_card_link(duel, kCpu, card::kPositionFreeze));
+  EXPECT_FALSE(player_has_card_link(duel, kHuman, card::kPositionFreeze));
 }
 
 TEST_F(Lasting, Card640ExchangesItselfWithTheTarget) {

@@ -39,8 +39,9 @@ TEST_F(Piles, DrawsGoToTheirRowsPlayerAndAShortDeckLeavesTheLossToTheWinCheck) {
     int drawer;  // -1: nobody draws
     int count;
   };
-  for (const Case c : {Case{219, true, kHuman, 1}, Case{462, false, kHuman, 2}, Case{522, false, kCpu, 2},
-                       Case{539, true, -1, 0}, Case{1141, false, -1, 0}}) {
+  for (const Case c : {Case{219, true, kHuman, 1}, Case{card::kOwnDiscardDraws2, false, kHuman, 2},
+                       Case{card::kHitMakesFoeDraw2, false, kCpu, 2}, Case{card::kFlipDrawOne, true, -1, 0},
+                       Case{card::kDrawTwoOnFoeExtraDraw, false, -1, 0}}) {
     fresh_board().deck(kHuman, {kGolem, kRam, kSpell}).deck(kCpu, {kGolem, kRam, kSpell});
     ChainLink link = link_of(c.card, kHuman, LOC_HAND);
     link_work(link, 1) = kCpu;  // the target player of 539
@@ -85,12 +86,13 @@ TEST_F(Piles, ASearchWithoutCandidateTellsTheHumanShowsTheDeckAndStillShuffles) 
 
 TEST_F(Piles, Card424TakesTheSecondCopyOnlyAfterAYes) {
   for (u16 yes : {u16{1}, u16{0}}) {
-    fresh_board().deck(kHuman, {424, kGolem, 424, 424});
+    fresh_board().deck(kHuman,
+                       {card::kDiscardFetchesCopies, kGolem, card::kDiscardFetchesCopies, card::kDiscardFetchesCopies});
     ChainLink link = link_of(card::kDiscardFetchesCopies, kHuman, LOC_HAND);
     // The first copy comes at once; the question follows (its answer on the fourth tick).
     EXPECT_GT(resolve(card::kDiscardFetchesCopies, link, {wait(), wait(), wait(), answer(yes)}), 0);
-    EXPECT_EQ(count_of(pile(kHuman, LOC_HAND), 424), yes ? 2 : 1);
-    EXPECT_EQ(count_of(pile(kHuman, LOC_DECK), 424), yes ? 1 : 2) << "never a third copy";
+    EXPECT_EQ(count_of(pile(kHuman, LOC_HAND), card::kDiscardFetchesCopies), yes ? 2 : 1);
+    EXPECT_EQ(count_of(pile(kHuman, LOC_DECK), card::kDiscardFetchesCopies), yes ? 1 : 2) << "never a third copy";
   }
 }
 
@@ -117,7 +119,8 @@ TEST_F(Piles, Card1147ReturnsItsEntriesLastFirstOnePerCall) {
   board.grave(kHuman, {kGolem, kSentinel, kRam});
   ChainLink link = link_of(card::kAddThreeNormalsFromGrave, kHuman, LOC_HAND);
   const PlayerBlock& pb = duel.rec.player(kHuman);
-  for (int i = 0; i < 3; ++i) link.targets[static_cast<std::size_t>(i)] = card_word_handle(pb.graveyard[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 3; ++i)
+    link.targets[static_cast<std::size_t>(i)] = card_word_handle(pb.graveyard[static_cast<std::size_t>(i)]);
   link_set_target_count(link, 3);
   EXPECT_EQ(resolve(card::kAddThreeNormalsFromGrave, link), 4);
   EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<u16>{kRam, kSentinel, kGolem}));
@@ -178,7 +181,7 @@ TEST_F(CpuPiles, HandPicksExchangesAndBanishesThroughRequests) {
   EXPECT_GT(resolve(card::kRemoveHandCardThreeTurns, link), 0);
   EXPECT_TRUE(pile(kCpu, LOC_HAND).empty());
   EXPECT_EQ(duel.rec.player(kCpu).removed_count, 1);
-  EXPECT_TRUE(player_has_card_link(duel, kCpu, 964));
+  EXPECT_TRUE(player_has_card_link(duel, kCpu, card::kRemoveHandCardThreeTurns));
 
   // 1070 against the opponent: the card P picks is discarded.
   fresh_board().hand(kCpu, {kRam, kGolem});
@@ -238,14 +241,14 @@ TEST_F(Summons, Card1114AsksAfterEverySummonAndStops) {
   for (const Case& c : {Case{{1, 1, 0}, 5, 3, 2}, Case{{1, 1, 1, 1}, 5, 2, 2}, Case{{1, 1, 1}, 1, 3, 1},
                         Case{{0}, 5, 3, 0}}) {
     fresh_board().deck(kHuman, {kGolem});
-    for (int i = 0; i < c.copies; ++i) board.deck(kHuman, {1114});
+    for (int i = 0; i < c.copies; ++i) board.deck(kHuman, {card::kBattleDeathBurnCopies});
     for (int z = 0; z < 5 - c.zones_free; ++z) board.monster(kHuman, z, kRam);
     ChainLink link = link_of(card::kBattleDeathBurnCopies, kHuman, LOC_HAND);
     std::vector<Input> inputs{wait(), wait()};
     for (u16 a : c.answers) inputs.insert(inputs.end(), {answer(a), wait(), wait()});
     EXPECT_GT(resolve(card::kBattleDeathBurnCopies, link, inputs, 60), 0);
     int on_field = 0;
-    for (int z = 0; z < 5; ++z) on_field += zone_number(kHuman, z) == 1114 ? 1 : 0;
+    for (int z = 0; z < 5; ++z) on_field += zone_number(kHuman, z) == card::kBattleDeathBurnCopies ? 1 : 0;
     EXPECT_EQ(on_field, c.summoned);
     EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), c.summoned > 0 ? 1u : 0u) << "shuffled only when a copy was taken";
     EXPECT_EQ(life(kCpu), 7500);
@@ -254,8 +257,8 @@ TEST_F(Summons, Card1114AsksAfterEverySummonAndStops) {
 
 TEST_F(Summons, Card845NeedsAllThreeInTheGraveyard) {
   for (bool all : {false, true}) {
-    fresh_board().grave(kCpu, {737, 756});
-    if (all) board.grave(kCpu, {800});
+    fresh_board().grave(kCpu, {card::kNormalStone2150, card::kNormalSorcerer900});
+    if (all) board.grave(kCpu, {card::kNormalPyre1400});
     ChainLink link = link_of(card::kTrioTributeAndReturn, kCpu, LOC_HAND);
     EXPECT_GT(resolve(card::kTrioTributeAndReturn, link), 0);
     EXPECT_EQ(zone_count_monsters(duel, kCpu), all ? 3 : 0);
@@ -264,15 +267,15 @@ TEST_F(Summons, Card845NeedsAllThreeInTheGraveyard) {
 }
 
 TEST_F(Summons, NoFurtherSummonsAfter1212And1245EvenWhenNegated) {
-  for (u16 card : {u16{1212}, u16{1245}})
+  for (u16 card : {u16{card::kHalfLifeForViper}, u16{card::kFourTokenWall}})
     for (bool negated : {false, true}) {
-      fresh_board().deck(kCpu, {kGolem, 34});
+      fresh_board().deck(kCpu, {kGolem, card::kEffectlessComboBrute});
       ChainLink link = link_of(card, kCpu, LOC_HAND);
       if (negated) link.info |= chain_info::kNegated;
       EXPECT_GT(resolve(card, link), 0);
       EXPECT_TRUE(player_status(duel, kCpu, turn_status::kCannotNormalSummon)) << card;
       EXPECT_TRUE(player_status(duel, kCpu, turn_status::kCannotSpecialSummon)) << card;
-      const int expected = negated ? 0 : card == 1245 ? 4 : 1;
+      const int expected = negated ? 0 : card == card::kFourTokenWall ? 4 : 1;
       EXPECT_EQ(zone_count_monsters(duel, kCpu), expected) << card << " negated " << negated;
     }
 }
@@ -282,7 +285,7 @@ TEST_F(Summons, TokensFillTheFreeZones) {
   ChainLink link = link_of(card::kTokenPerFreeZone, kCpu, LOC_HAND);
   EXPECT_GT(resolve(card::kTokenPerFreeZone, link), 0);
   for (int z : {0, 2, 3, 4}) {
-    EXPECT_EQ(zone_number(kCpu, z), 1921);
+    EXPECT_EQ(zone_number(kCpu, z), card::kTidalToken);
     EXPECT_TRUE(defence(kCpu, z));
   }
 }
@@ -376,7 +379,7 @@ TEST_F(Summons, Card1017NormalSummonsFromTheHandThroughTheActionMenu) {
 // Card 966 tells a human which card to pick, then asks about a second summon
 // in words that say it.
 TEST_F(Summons, Card966TellsAHumanToPickAKnightAndAsksAboutASecondSummon) {
-  fresh_board().hand(kHuman, {69, kSpell, 73});
+  fresh_board().hand(kHuman, {card::kNormalKnight1450, kSpell, card::kNormalGaleKnight800});
   board.monster(kHuman, 0, card::kKnightWard);
   ChainLink link = link_of(card::kSummonTwoKnightsFromHand, kHuman, LOC_HAND);
   EXPECT_EQ(resolve(card::kSummonTwoKnightsFromHand, link, {}, 1), 0) << "the pick is still to come";
@@ -387,7 +390,7 @@ TEST_F(Summons, Card966TellsAHumanToPickAKnightAndAsksAboutASecondSummon) {
 
 TEST_F(Summons, Card966SummonsUpToTwoKnightsTheSecondAfterAYes) {
   for (u16 second : {u16{1}, u16{0}}) {
-    fresh_board().hand(kHuman, {69, kSpell, 73});
+    fresh_board().hand(kHuman, {card::kNormalKnight1450, kSpell, card::kNormalGaleKnight800});
     board.monster(kHuman, 0, card::kKnightWard);
     ChainLink link = link_of(card::kSummonTwoKnightsFromHand, kHuman, LOC_HAND);
     // The first pick is not asked for; a spell is refused; the second follows a yes.
@@ -426,13 +429,19 @@ TEST_F(CpuPiles, Card496ReturnsTheCardsTheCpuWouldLoseToTheBottomOfItsDeck) {
     std::size_t hand_left;
   };
   const Case cases[] = {
-      {"a hand of eight, a deck of plenty", {kGolem, kRam, kGolem, kRam, kGolem, kRam, kSpell, kTrap},
-       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher}, 6},
-      {"a hand of three, a deck of plenty", {kGolem, kRam, kSpell},
-       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher}, 3},
+      {"a hand of eight, a deck of plenty",
+       {kGolem, kRam, kGolem, kRam, kGolem, kRam, kSpell, kTrap},
+       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher},
+       6},
+      {"a hand of three, a deck of plenty",
+       {kGolem, kRam, kSpell},
+       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher},
+       3},
       {"a hand of three, a deck of two", {kGolem, kRam, kSpell}, {kCrusher, kCrusher}, 0},
-      {"a hand of four, a deck of eight", {kGolem, kRam, kSpell, kTrap},
-       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher}, 2},
+      {"a hand of four, a deck of eight",
+       {kGolem, kRam, kSpell, kTrap},
+       {kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher, kCrusher},
+       2},
   };
   for (const Case& c : cases) {
     fresh_board().hand(kCpu, c.hand).deck(kCpu, c.deck);
@@ -480,12 +489,12 @@ TEST_F(CpuPiles, RevivalsFromTheGraveyards) {
   }
 
   // 762 from the hand: summoned in defence, linked, and P pays 1000.
-  fresh_board().hand(kHuman, {kSpell, 762});
+  fresh_board().hand(kHuman, {kSpell, card::kFlipShuffleIntoFoeDeck});
   both_cpu();
   link = link_of(card::kFlipShuffleIntoFoeDeck, kHuman, LOC_HAND, SOURCE_OFF_FIELD);
   link_set_handle(link, card_word_handle(duel.rec.player(kHuman).hand[1]));
   EXPECT_GT(resolve(card::kFlipShuffleIntoFoeDeck, link), 0);
-  EXPECT_EQ(zone_number(kHuman, 0), 762);
+  EXPECT_EQ(zone_number(kHuman, 0), card::kFlipShuffleIntoFoeDeck);
   EXPECT_TRUE(defence(kHuman, 0));
   EXPECT_EQ(life(kHuman), 7000);
 }
@@ -535,8 +544,8 @@ TEST_F(Summons, EveryFusionRecipeFromZonesAndHand) {
 }
 
 TEST_F(Summons, Card1547RemovesItsMaterialsFromPlay) {
-  board.extra(kCpu, {68}).hand(kCpu, {15});
-  board.monster(kCpu, 1, 3);
+  board.extra(kCpu, {card::kFusionPsion2650}).hand(kCpu, {card::kCoinTossBoardWipe});
+  board.monster(kCpu, 1, card::kNormalWyrm300);
   board.spell(kCpu, 10, card::kBanishingFusion);
   ChainLink link = link_of(card::kBanishingFusion, kCpu, 10, SOURCE_ON_FIELD);
   EXPECT_GT(resolve(card::kBanishingFusion, link), 0);
@@ -551,8 +560,8 @@ TEST_F(Summons, Card1547RemovesItsMaterialsFromPlay) {
 // cards look for (card 1524). A destroyed monster carries no such mark.
 TEST_F(Summons, FusionMaterialsAreMarkedAsSentRatherThanDestroyed) {
   constexpr u16 kGatherer = card::kFlipReclaimsTwo;
-  board.extra(kCpu, {68}).hand(kCpu, {15, kSpell});
-  board.monster(kCpu, 1, 3);
+  board.extra(kCpu, {card::kFusionPsion2650}).hand(kCpu, {card::kCoinTossBoardWipe, kSpell});
+  board.monster(kCpu, 1, card::kNormalWyrm300);
   board.monster(kCpu, 2, kRam);
   ChainLink destroyer = link_of(kSpell, kHuman, LOC_HAND);
   ASSERT_EQ(zone_destroy_one(duel, destroyer, kCpu, 2), 1);
@@ -570,8 +579,8 @@ TEST_F(Summons, FusionMaterialsAreMarkedAsSentRatherThanDestroyed) {
 TEST_F(Summons, AHumansFusionPicksRefuseWhatTheRecipeDoesNotNeed) {
   // Fusion 68 of cards 3 and 15 with the field full: the first pick must free
   // a zone (the hand card is refused) and a monster of no recipe is refused.
-  board.extra(kHuman, {68}).hand(kHuman, {15});
-  board.monster(kHuman, 0, 3);
+  board.extra(kHuman, {card::kFusionPsion2650}).hand(kHuman, {card::kCoinTossBoardWipe});
+  board.monster(kHuman, 0, card::kNormalWyrm300);
   for (int z = 1; z < 5; ++z) board.monster(kHuman, z, kRam);
   ChainLink link = link_of(card::kFusionSummonSpell, kHuman, LOC_HAND);
   const std::vector<Input> refused{wait(), wait(), wait(), pick_hand(kHuman, 0), pick(kHuman, 1), wait()};
@@ -583,8 +592,10 @@ TEST_F(Summons, AHumansFusionPicksRefuseWhatTheRecipeDoesNotNeed) {
   EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD), (std::vector<u16>{3, 15}));
 
   // With a free zone: one substitute stands in, a second is refused.
-  fresh_board().extra(kHuman, {68}).hand(kHuman, {108, 257, 15});
-  board.monster(kHuman, 0, 3);
+  fresh_board()
+      .extra(kHuman, {card::kFusionPsion2650})
+      .hand(kHuman, {card::kSubstituteSerpent, card::kSubstituteSeraphTerra, card::kCoinTossBoardWipe});
+  board.monster(kHuman, 0, card::kNormalWyrm300);
   link = link_of(card::kFusionSummonSpell, kHuman, LOC_HAND);
   EXPECT_GT(resolve(card::kFusionSummonSpell, link,
                     {wait(), wait(), wait(), pick_hand(kHuman, 0), pick_hand(kHuman, 1), pick(kHuman, 0)}),
@@ -628,7 +639,7 @@ TEST_F(Summons, EveryRitualWithExactTributesForCpuAndHuman) {
 TEST_F(Summons, ASuperfluousRitualTributeIsRefused) {
   // Ritual 670 (level 8): two level-4 monsters complete it; the level-2 one
   // would be superfluous before or after a level-4 one.
-  board.hand(kHuman, {359});
+  board.hand(kHuman, {card::kRitualStone2850});
   board.monster(kHuman, 0, kRam);
   board.monster(kHuman, 1, kRam);
   board.monster(kHuman, 2, kGolem);
@@ -638,18 +649,18 @@ TEST_F(Summons, ASuperfluousRitualTributeIsRefused) {
       0);
   EXPECT_EQ(zone_number(kHuman, 2), kGolem);
   EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), kRam), 2);
-  EXPECT_EQ(zone_number(kHuman, 0), 359);
+  EXPECT_EQ(zone_number(kHuman, 0), card::kRitualStone2850);
 }
 
 TEST_F(Summons, ACpuRitualWithNothingLeftToTributeFailsCleanly) {
-  board.hand(kCpu, {730});
+  board.hand(kCpu, {card::kHoldsAttachedFoe});
   ChainLink link = link_of(card::kRitualSummonsFoeHolder, kCpu, LOC_HAND);
   // The level is still owed but nothing fits any more (the tributes left the
   // board after the activation).
   duel.rec.chain.effect_step = static_cast<u16>(1 << 8 | ritual_step::kCpuTributes);
   const u16 next = record(card::kRitualSummonsFoeHolder).resolve(duel, link, nullptr);
   EXPECT_EQ(next, 0);
-  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{730});
+  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{card::kHoldsAttachedFoe});
   EXPECT_EQ(zone_count_monsters(duel, kCpu), 0);
 }
 
@@ -657,7 +668,7 @@ TEST_F(Summons, TheRitualPromptClosesOnceNothingLeftCanPay) {
   // Ritual 670 (level 8) with two level-4 monsters: the human's prompt waits
   // while they may be offered, and closes once one has left the field (the
   // other can no longer pay the level).
-  board.hand(kHuman, {359});
+  board.hand(kHuman, {card::kRitualStone2850});
   board.monster(kHuman, 0, kRam);
   board.monster(kHuman, 1, kRam);
   ChainLink link = link_of(card::kRitualStone8, kHuman, LOC_HAND);

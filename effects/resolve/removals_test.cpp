@@ -39,7 +39,7 @@ TEST_F(Removals, TheHighestOrLowestAtkIsDestroyedAndATieIsPickedByAHuman) {
     int destroyed_zone;
   };
   // 685 takes face-up attack-position monsters only, 1001 any face-up one.
-  for (const Case c : {Case{685, 2}, Case{1001, 3}}) {
+  for (const Case c : {Case{card::kDestroyFoeStrongestAtk, 2}, Case{card::kDestroyLowestAtkFoe, 3}}) {
     fresh_board();
     board.monster(kCpu, 0, kCrusher, Pos::Defence);  // the strongest, but not in attack position
     board.monster(kCpu, 1, kGolem, Pos::Defence, Face::Down);
@@ -133,7 +133,7 @@ TEST_F(Removals, Card660DestroysStrongMonstersLooksAtSetOnesAndEmptiesTheHandOfT
   EXPECT_EQ(count_of(pile(kCpu, LOC_GRAVEYARD), kFlipper), 2);
   EXPECT_EQ(posted(EVT_HAND_REVEAL).size(), 4u);
   EXPECT_EQ(posted(EVT_CARD_HIGHLIGHT).size(), 4u);
-  EXPECT_TRUE(player_has_card_link(duel, kCpu, 660)) << "what he draws is watched";
+  EXPECT_TRUE(player_has_card_link(duel, kCpu, card::kPurgeFoeStrongMonsters)) << "what he draws is watched";
 }
 
 // ---- flips and looks --------------------------------------------------------------------------
@@ -200,7 +200,7 @@ TEST_F(Removals, Card1545JudgesTheSetCardThenGoesBackIntoTheDeck) {
       EXPECT_FALSE(face_up(kCpu, 7)) << c.target;
     }
     EXPECT_TRUE(zone_is_empty(duel, kHuman, 5));
-    EXPECT_EQ(count_of(pile(kHuman, LOC_DECK), 1545), 1);
+    EXPECT_EQ(count_of(pile(kHuman, LOC_DECK), card::kProbesSetCard), 1);
     EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
   }
 
@@ -213,13 +213,13 @@ TEST_F(Removals, Card1545JudgesTheSetCardThenGoesBackIntoTheDeck) {
   board.spell(kCpu, 7, kSpell, Face::Down);
   EXPECT_GT(resolve(card::kProbesSetCard, lost), 0);
   EXPECT_FALSE(face_up(kCpu, 7));
-  EXPECT_EQ(count_of(pile(kHuman, LOC_DECK), 1545), 1);
+  EXPECT_EQ(count_of(pile(kHuman, LOC_DECK), card::kProbesSetCard), 1);
   fresh_board();
   board.spell(kHuman, 5, card::kProbesSetCard);
   ChainLink negated = targeting(card::kProbesSetCard, kHuman, 5, {});
   negated.info |= chain_info::kNegated;
   EXPECT_EQ(resolve(card::kProbesSetCard, negated), 1);
-  EXPECT_EQ(zone_number(kHuman, 5), 1545);
+  EXPECT_EQ(zone_number(kHuman, 5), card::kProbesSetCard);
 }
 
 // ---- banishing ---------------------------------------------------------------------------------
@@ -238,10 +238,10 @@ TEST_F(CpuRemovals, Cards1157And1158RemoveTheCardAndItsCopiesInBothDecks) {
     bool copies_follow;
   };
   const Case cases[] = {
-      {1157, kFlipper, 2, true},   // a monster with a flip effect
-      {1157, kEffect, 2, false},   // no flip effect
-      {1158, kTrap, 7, true},      // a trap
-      {1158, kSpell, 7, false},    // a spell
+      {card::kRemoveSetMonsterCopies, kFlipper, 2, true},  // a monster with a flip effect
+      {card::kRemoveSetMonsterCopies, kEffect, 2, false},  // no flip effect
+      {card::kRemoveSetSpellZoneCard, kTrap, 7, true},     // a trap
+      {card::kRemoveSetSpellZoneCard, kSpell, 7, false},   // a spell
   };
   for (const Case& c : cases) {
     fresh_board().deck(kHuman, {c.target, kRam, c.target}).deck(kCpu, {c.target, kGolem});
@@ -267,7 +267,8 @@ TEST_F(Removals, TheMonstersOfTheBattleLeaveWhereTheyAre) {
   board.monster(kHuman, 1, card::kBanishesBothBattlers);
   board.monster(kCpu, 2, kSentinel);
   BattleRecord& b = duel.rec.battle;
-  b.flags = battle_flag::kDefenderPlayer | 1u << battle_flag::kAttackerZoneShift | 2u << battle_flag::kDefenderZoneShift;
+  b.flags =
+      battle_flag::kDefenderPlayer | 1u << battle_flag::kAttackerZoneShift | 2u << battle_flag::kDefenderZoneShift;
   const auto side_flags = [&](int player, int zone) {
     return static_cast<u16>(player | zone << battle_side::kZoneShift |
                             card_word_handle(zone_record(duel, player, zone).card) << battle_side::kHandleShift);
@@ -326,7 +327,7 @@ TEST_F(Removals, GraveyardPicksAreRemovedFromPlayOnePerCall) {
 
   // With a card-1551 link the picks are P's own monsters.
   fresh_board().grave(kCpu, {kGolem});
-  board.card_link(kHuman, kPlayerRecordZone, 1551);
+  board.card_link(kHuman, kPlayerRecordZone, card::kBanishFromField);
   board.monster(kHuman, 0, kRam);
   board.monster(kHuman, 1, kSentinel);
   link = targeting(card::kGraveyardShield, kHuman, LOC_HAND, {{kHuman, 1}});
@@ -431,7 +432,7 @@ TEST_F(Removals, Card15LetsAHumanTributeCard34ToSummonCard1202AndTakeASpell) {
   board.monster(kHuman, 0, card::kCoinTossBoardWipe);
   board.monster(kHuman, 1, card::kEffectlessComboBrute);
   board.monster(kCpu, 0, kSentinel);
-  board.deck(kHuman, {kRam, 1202, kSpell});
+  board.deck(kHuman, {kRam, card::kEffectOnlySummon, kSpell});
   screen.decide_choice = [](Duel& d, int, int) { set_choice_cursor(d, 0); };
   // The toss comes first from the duel's generator: call what it will show.
   DuelRecords probe = duel.rec;
@@ -442,7 +443,7 @@ TEST_F(Removals, Card15LetsAHumanTributeCard34ToSummonCard1202AndTakeASpell) {
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 0));
   EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), 34), 1);
   EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), 15), 0);
-  EXPECT_EQ(zone_number(kHuman, 1), 1202) << "summoned into the freed zone";
+  EXPECT_EQ(zone_number(kHuman, 1), card::kEffectOnlySummon) << "summoned into the freed zone";
   EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kSpell});
   EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<u16>{kRam});
   EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
@@ -455,7 +456,7 @@ TEST_F(Removals, ThePickPromptsOfResolvingCardsNameThePick) {
   board.monster(kHuman, 0, card::kCoinTossBoardWipe);
   board.monster(kHuman, 1, card::kEffectlessComboBrute);
   board.monster(kCpu, 0, kSentinel);
-  board.deck(kHuman, {kRam, 1202, kSpell});
+  board.deck(kHuman, {kRam, card::kEffectOnlySummon, kSpell});
   DuelRecords probe = duel.rec;
   const u16 call = static_cast<u16>(duel_rand_below(probe, 2));
   ChainLink wipe = link_of(card::kCoinTossBoardWipe, kHuman, 0, SOURCE_ON_FIELD);

@@ -35,7 +35,8 @@ TEST_F(Steps, NegatedLinksEndWithoutEffectExceptTheMachinesThatRunWhenNegated) {
     u16 card;
     bool acts;
   };
-  for (const Case c : {Case{119, false}, Case{94, false}, Case{1539, true}, Case{1330, true}}) {
+  for (const Case c : {Case{119, false}, Case{94, false}, Case{card::kUnstoppableBounce, true},
+                       Case{card::kFlipChangesPosition, true}}) {
     fresh_board();
     board.monster(kCpu, 2, kSentinel);
     ChainLink link = targeting(c.card, kHuman, LOC_HAND, {{kCpu, 2}});
@@ -112,12 +113,12 @@ TEST_F(Steps, OneTargetRowsTestTheirCardBeforeActing) {
   const Case cases[] = {
       {94, kSentinel, Face::Up, 1, true, LOC_HAND},
       {119, kSentinel, Face::Up, 1, true, LOC_GRAVEYARD},
-      {499, kKnight, Face::Up, 1, true, LOC_GRAVEYARD},
-      {499, kSentinel, Face::Up, 1, false, 0},   // not type 1
-      {499, kKnight, Face::Down, 1, false, 0},   // face-down
-      {1004, kTrap, Face::Up, 6, true, LOC_GRAVEYARD},
-      {1004, kSpell, Face::Up, 6, false, 0},
-      {1004, kTrap, Face::Down, 6, false, 0},
+      {card::kSummonDestroysKnight, kKnight, Face::Up, 1, true, LOC_GRAVEYARD},
+      {card::kSummonDestroysKnight, kSentinel, Face::Up, 1, false, 0},  // not type 1
+      {card::kSummonDestroysKnight, kKnight, Face::Down, 1, false, 0},  // face-down
+      {card::kDestroyFaceUpTrap, kTrap, Face::Up, 6, true, LOC_GRAVEYARD},
+      {card::kDestroyFaceUpTrap, kSpell, Face::Up, 6, false, 0},
+      {card::kDestroyFaceUpTrap, kTrap, Face::Down, 6, false, 0},
   };
   for (const Case& c : cases) {
     fresh_board();
@@ -142,12 +143,12 @@ TEST_F(Steps, ZoneSetsAreRelativeToTheLinksPlayer) {
     std::vector<std::pair<int, int>> emptied;
   };
   const Case cases[] = {
-      {336, kHuman, {{kCpu, 0}}},
-      {336, kCpu, {{kHuman, 0}}},
-      {335, kHuman, {{kHuman, 0}, {kCpu, 0}}},
-      {671, kCpu, {{kHuman, 5}}},
-      {1061, kHuman, {{kHuman, 5}, {kCpu, 5}}},
-      {1067, kHuman, {{kHuman, 0}, {kHuman, 5}, {kCpu, 0}, {kCpu, 5}}},
+      {card::kDestroyAllFoeMonsters, kHuman, {{kCpu, 0}}},
+      {card::kDestroyAllFoeMonsters, kCpu, {{kHuman, 0}}},
+      {card::kDestroyAllMonsters, kHuman, {{kHuman, 0}, {kCpu, 0}}},
+      {card::kDestroyFoeSpellTraps, kCpu, {{kHuman, 5}}},
+      {card::kDestroySpellTrapAndField, kHuman, {{kHuman, 5}, {kCpu, 5}}},
+      {card::kDiscardFiveWipeField, kHuman, {{kHuman, 0}, {kHuman, 5}, {kCpu, 0}, {kCpu, 5}}},
   };
   for (const Case& c : cases) {
     fresh_board();
@@ -171,7 +172,7 @@ TEST_F(Steps, CardReturningSpellsAndTrapsLeavesItsOwnZone) {
   board.spell(kCpu, 7, kTrap, Face::Down);
   ChainLink link = link_of(card::kReturnSpellZonesToHand, kHuman, 5);
   resolve(card::kReturnSpellZonesToHand, link);
-  EXPECT_EQ(zone_number(kHuman, 5), 1080);
+  EXPECT_EQ(zone_number(kHuman, 5), card::kReturnSpellZonesToHand);
   EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kSpell});
   EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kTrap});
 }
@@ -214,12 +215,16 @@ TEST_F(Steps, PeeksDestroyOnlyWhatTheirRuleNames) {
     bool destroyed;
   };
   const Case cases[] = {
-      {83, kTrap, Face::Down, false, true},   {83, kSpell, Face::Down, false, false},
-      {83, kTrap, Face::Up, false, true},     {83, kSpell, Face::Up, false, false},
+      {83, kTrap, Face::Down, false, true},
+      {83, kSpell, Face::Down, false, false},
+      {83, kTrap, Face::Up, false, true},
+      {83, kSpell, Face::Up, false, false},
       {83, kTrap, Face::Down, true, false},  // marked by card 689: turned back, nothing destroyed
-      {223, kTrap, Face::Down, true, false},  {468, kTrap, Face::Down, false, false},
-      {468, kSpell, Face::Down, false, true}, {1009, kTrap, Face::Up, false, false},
-      {1009, kSpell, Face::Up, false, true},
+      {223, kTrap, Face::Down, true, false},
+      {card::kFlipDestroysNonTrap, kTrap, Face::Down, false, false},
+      {card::kFlipDestroysNonTrap, kSpell, Face::Down, false, true},
+      {card::kDestroySpellZoneNonTrap, kTrap, Face::Up, false, false},
+      {card::kDestroySpellZoneNonTrap, kSpell, Face::Up, false, true},
   };
   for (const Case& c : cases) {
     fresh_board();
@@ -288,8 +293,9 @@ TEST_F(Steps, TriggerMonsterMachinesTestTheMonsterStillThere) {
     u16 monster;
     bool destroyed;
   };
-  for (const Case c : {Case{680, kGolem, false}, Case{681, kKnight, false}, Case{1002, kSentinel, true},
-                       Case{1002, kKnight, false}}) {
+  for (const Case c :
+       {Case{card::kDestroySummonedDef500, kGolem, false}, Case{card::kDestroySummonedAtk500, kKnight, false},
+        Case{card::kDestroySummoned1000Atk, kSentinel, true}, Case{card::kDestroySummoned1000Atk, kKnight, false}}) {
     fresh_board();
     board.monster(kCpu, 3, c.monster);
     const ZoneRecord& z = zone_record(duel, kCpu, 3);
@@ -331,10 +337,16 @@ TEST_F(Steps, AmountsGoToThePlayerTheRowNames) {
     int cpu;
   };
   const Case cases[] = {
-      {342, kCpu, 8000, 7800},  {342, kHuman, 7800, 8000}, {337, kHuman, 8200, 8000}, {341, kCpu, 8000, 9000},
-      {1007, kCpu, 8000, 7700}, {88, 1234, 8000, 6766},    {489, 0, 8000, 7000},      {1432, 0, 8000, 6800},
-      {1039, kCpu, 8000, 7400},  // 200 per card in the chosen player's hand
-      {1032, 0, 8000, 7000},     // 500 per monster of the opponent
+      {card::kBurn200, kCpu, 8000, 7800},
+      {card::kBurn200, kHuman, 7800, 8000},
+      {card::kGiveLife200, kHuman, 8200, 8000},
+      {card::kGainLife1000, kCpu, 8000, 9000},
+      {card::kBurn300, kCpu, 8000, 7700},
+      {88, 1234, 8000, 6766},
+      {card::kFlipPay2000Burn1000, 0, 8000, 7000},
+      {card::kTwoTributeBurn1200, 0, 8000, 6800},
+      {card::kBurn200PerFoeHandCard, kCpu, 8000, 7400},  // 200 per card in the chosen player's hand
+      {card::kBurn500PerFoeMonster, 0, 8000, 7000},      // 500 per monster of the opponent
   };
   for (const Case& c : cases) {
     fresh_board().hand(kCpu, {kGolem, kGolem, kGolem});
@@ -357,7 +369,7 @@ TEST_F(Steps, Card265AgainstAnEmptyBackRowPostsNothing) {
 }
 
 TEST_F(Steps, Card1140GivesOneGainPerCopyInTheGraveyard) {
-  fresh_board().grave(kHuman, {1140, 1140});
+  fresh_board().grave(kHuman, {card::kGain1000OnDamage, card::kGain1000OnDamage});
   ChainLink link = link_of(card::kGain1000OnDamage, kHuman, 5);
   resolve(card::kGain1000OnDamage, link);
   const auto gains = posted(EVT_LP_GAIN);
@@ -495,7 +507,7 @@ TEST_F(Steps, EveryMachineEndsOnABusyBoard) {
             targeting(s.card, player, LOC_HAND, {{opponent_of(player), 0}, {opponent_of(player), 1}, {player, 1}});
         if (negated) link.info |= chain_info::kNegated;
         // A human's look at a hand card waits for his pick (tested on its own).
-        if (s.card == 1014 && player == kHuman && !negated) continue;
+        if (s.card == card::kLookOneFoeHandCard && player == kHuman && !negated) continue;
         EXPECT_GT(resolve(s.card, link, {}, 20), 0) << s.card << " player " << player << " negated " << negated;
       }
 }

@@ -10,25 +10,24 @@ namespace effects {
 
 using namespace engine;
 
-// The ritual monsters (by number where no rule of their own names them),
-// their ritual spells and the levels to tribute.
+// The ritual monsters, their ritual spells and the levels to tribute.
 const std::array<RitualEntry, kRitualCount + 1> g_RitualTable{{
-    make_ritual_entry(355, card::kRitualStorm7, 7),
-    make_ritual_entry(359, card::kRitualStone8, 8),
-    make_ritual_entry(363, card::kRitualPsion8, 8),
-    make_ritual_entry(364, card::kRitualRadiantInsect6, 6),
-    make_ritual_entry(700, card::kRitualUndead6, 6),
-    make_ritual_entry(701, card::kRitualBlazeInsect6, 6),
-    make_ritual_entry(703, card::kRitualUmbralPyre7, 7),
-    make_ritual_entry(708, card::kRitualBeast7, 7),
-    make_ritual_entry(709, card::kRitualSorcerer8, 8),
-    make_ritual_entry(715, card::kRitualAvian7, 7),
-    make_ritual_entry(716, card::kRitualSerpent8, 8),
-    make_ritual_entry(717, card::kRitualBlazePyre7, 7),
-    make_ritual_entry(718, card::kRitualPsion6, 6),
-    make_ritual_entry(721, card::kRitualSerpent8Twin, 8),
+    make_ritual_entry(card::kRitualStorm2500, card::kRitualStorm7, 7),
+    make_ritual_entry(card::kRitualStone2850, card::kRitualStone8, 8),
+    make_ritual_entry(card::kRitualPsion2850, card::kRitualPsion8, 8),
+    make_ritual_entry(card::kRitualRadiantInsect2200, card::kRitualRadiantInsect6, 6),
+    make_ritual_entry(card::kRitualUndead2200, card::kRitualUndead6, 6),
+    make_ritual_entry(card::kRitualBlazeInsect2200, card::kRitualBlazeInsect6, 6),
+    make_ritual_entry(card::kRitualUmbralPyre2500, card::kRitualUmbralPyre7, 7),
+    make_ritual_entry(card::kRitualBeast2500, card::kRitualBeast7, 7),
+    make_ritual_entry(card::kRitualSorcerer2850, card::kRitualSorcerer8, 8),
+    make_ritual_entry(card::kRitualAvian2500, card::kRitualAvian7, 7),
+    make_ritual_entry(card::kRitualSerpent2850, card::kRitualSerpent8, 8),
+    make_ritual_entry(card::kRitualBlazePyre2500, card::kRitualBlazePyre7, 7),
+    make_ritual_entry(card::kRitualPsion2200, card::kRitualPsion6, 6),
+    make_ritual_entry(card::kRitualSerpent2850Twin, card::kRitualSerpent8Twin, 8),
     make_ritual_entry(card::kHoldsAttachedFoe, card::kRitualSummonsFoeHolder, 1),
-    make_ritual_entry(1411, card::kRitualEightLevels, 8),
+    make_ritual_entry(card::kRitualUndead2850, card::kRitualEightLevels, 8),
     0,
 }};
 

@@ -30,12 +30,12 @@ void LevelsComplete(benchmark::State& state) {
 }
 BENCHMARK(LevelsComplete)->Arg(8)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-// Ritual spell 669 (monster 363, level 8) with the monster, 40 monsters of
+// The psion ritual spell (its monster, level 8) with the monster, 40 monsters of
 // levels 1-6 in the hand and five on the field.
 void TributeFitsOverAFullHand(benchmark::State& state) {
   FakeCardLookup cards;
-  cards.add_card(669, PrintedCard{kTypeSpell, 8, 0, 7, kSubtypeRitual, 0, 0});
-  const u16 monster = cards.add_card(363, PrintedCard{1, 1, 8, kKindRitual, 0, 2500, 2000});
+  cards.add_card(card::kRitualPsion8, PrintedCard{kTypeSpell, 8, 0, 7, kSubtypeRitual, 0, 0});
+  const u16 monster = cards.add_card(card::kRitualPsion2850, PrintedCard{1, 1, 8, kKindRitual, 0, 2500, 2000});
   std::vector<u16> by_level;
   for (int level = 1; level <= 6; ++level)
     by_level.push_back(cards.add_card(static_cast<u16>(100 + level), PrintedCard{1, 1, level, 0, 0, 1000, 1000}));
@@ -47,7 +47,7 @@ void TributeFitsOverAFullHand(benchmark::State& state) {
   for (int i = 0; i < 40; ++i) hand_add(duel, 0, card(by_level[static_cast<std::size_t>(i % 6)]));
   for (int zone = 0; zone < 4; ++zone) zone_place_monster(duel, 0, zone, card(by_level[5]), false, true);
   ChainLink link{};
-  link.card = cards.number_to_index(669);
+  link.card = cards.number_to_index(card::kRitualPsion8);
   link_set_location(link, 0, 5);
   int hand_index = 1;
   for (auto _ : state) {

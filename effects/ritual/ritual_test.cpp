@@ -34,7 +34,7 @@ TEST(RitualTable, NamesEachSpellsMonsterAndLevel) {
   EXPECT_EQ(count, kRitualCount);
   EXPECT_EQ(ritual_spell(g_RitualTable.back()), 0);
   EXPECT_EQ(ritual_level(g_RitualTable[0]), 7);
-  EXPECT_EQ(ritual_monster(g_RitualTable[14]), 730);
+  EXPECT_EQ(ritual_monster(g_RitualTable[14]), card::kHoldsAttachedFoe);
   EXPECT_EQ(ritual_level(g_RitualTable[14]), 1);
 }
 
@@ -108,13 +108,13 @@ class Ritual : public BoardTest {
   // Ritual spell 669 of player 0 in spell zone 5: monster 363, level 8.
   Ritual() { board.spell(0, 5, card::kRitualPsion8); }
 
-  ChainLink link(u16 spell = 669) const {
+  ChainLink link(u16 spell = card::kRitualPsion8) const {
     ChainLink l{};
     l.card = index_of(spell);
     link_set_location(l, 0, 5);
     return l;
   }
-  int condition(u16 spell = 669) {
+  int condition(u16 spell = card::kRitualPsion8) {
     ChainLink l = link(spell);
     return eff_ritual_condition(duel, l, nullptr, 0);
   }
@@ -124,26 +124,26 @@ class Ritual : public BoardTest {
 };
 
 TEST_F(Ritual, IndexesBySpell) {
-  EXPECT_EQ(eff_ritual_index(duel, index_of(672)), 0);
-  EXPECT_EQ(eff_ritual_index(duel, index_of(1416)), 15);
-  EXPECT_EQ(eff_ritual_index(duel, index_of(363)), -1);
+  EXPECT_EQ(eff_ritual_index(duel, index_of(card::kRitualStorm7)), 0);
+  EXPECT_EQ(eff_ritual_index(duel, index_of(card::kRitualEightLevels)), 15);
+  EXPECT_EQ(eff_ritual_index(duel, index_of(card::kRitualPsion2850)), -1);
   EXPECT_EQ(eff_ritual_index(duel, 0), -1);
 }
 
 TEST_F(Ritual, ConditionNeedsTheMonsterAndEnoughLevels) {
-  board.monster(0, 0, 5);  // level 4
+  board.monster(0, 0, card::kNormalWyrm1350);  // level 4
   EXPECT_EQ(condition(), 0) << "no ritual monster in the hand";
-  board.hand(0, {363});
+  board.hand(0, {card::kRitualPsion2850});
   EXPECT_EQ(condition(), 0) << "4 of 8";
-  board.hand(0, {9});  // level 7
+  board.hand(0, {card::kNormalPsion2500});  // level 7
   EXPECT_EQ(condition(), 1);
-  EXPECT_EQ(eff_ritual_hand_levels(duel, 0, index_of(363)), 7);
+  EXPECT_EQ(eff_ritual_hand_levels(duel, 0, index_of(card::kRitualPsion2850)), 7);
   EXPECT_EQ(eff_ritual_field_levels(duel, 0), 4);
 }
 
 TEST_F(Ritual, OpponentsMonstersCountOnlyWhenTheyMayBeTributedFaceUp) {
-  board.hand(0, {363});
-  board.monster(1, 0, 30);  // level 8, the opponent's
+  board.hand(0, {card::kRitualPsion2850});
+  board.monster(1, 0, card::kNormalMachine2250);  // level 8, the opponent's
   EXPECT_EQ(eff_ritual_field_levels(duel, 0), 0) << "not his to tribute";
   board.card_link(1, 0, card::kTributeLoan, LINK_LINGERING, 0);  // card 1220 lets player 0 tribute it
   EXPECT_EQ(eff_ritual_field_levels(duel, 0), 8);
@@ -154,8 +154,8 @@ TEST_F(Ritual, OpponentsMonstersCountOnlyWhenTheyMayBeTributedFaceUp) {
 }
 
 TEST_F(Ritual, NoRitualWhileSummonsOrTributesAreBarred) {
-  board.hand(0, {363, 9});
-  board.monster(0, 0, 5);
+  board.hand(0, {card::kRitualPsion2850, card::kNormalPsion2500});
+  board.monster(0, 0, card::kNormalWyrm1350);
   ASSERT_EQ(condition(), 1);
   board.spell(1, 6, card::kTributeLock);  // no tributes while in force
   EXPECT_EQ(condition(), 0);
@@ -165,7 +165,7 @@ TEST_F(Ritual, NoRitualWhileSummonsOrTributesAreBarred) {
 }
 
 TEST_F(Ritual, WithoutAFreeZoneTheFirstTributeIsAnOwnMonster) {
-  board.hand(0, {363, 9});  // the level-7 card alone is short by 1
+  board.hand(0, {card::kRitualPsion2850, card::kNormalPsion2500});  // the level-7 card alone is short by 1
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) board.monster(0, zone, zone == 0 ? 3 : 30);  // 1, then 8s
   EXPECT_EQ(condition(), 1);
   EXPECT_EQ(fits(0, LOC_HAND, 1), 0) << "a hand card leaves no zone for the summon";
@@ -174,18 +174,18 @@ TEST_F(Ritual, WithoutAFreeZoneTheFirstTributeIsAnOwnMonster) {
 }
 
 TEST_F(Ritual, TheOnlyCopyOfTheMonsterIsNoTribute) {
-  board.hand(0, {363, 30});
+  board.hand(0, {card::kRitualPsion2850, card::kNormalMachine2250});
   EXPECT_EQ(fits(0, LOC_HAND, 0), 0);
   EXPECT_EQ(fits(0, LOC_HAND, 1), 1);
-  board.hand(0, {363});
+  board.hand(0, {card::kRitualPsion2850});
   EXPECT_EQ(fits(0, LOC_HAND, 0), 1) << "a second copy remains for the summon";
 }
 
 TEST_F(Ritual, NoTributeIsSuperfluous) {
-  board.hand(0, {363});
-  board.monster(0, 0, 5);   // level 4
+  board.hand(0, {card::kRitualPsion2850});
+  board.monster(0, 0, card::kNormalWyrm1350);         // level 4
   board.monster(0, 1, card::kEffectlessTonicTarget);  // level 4
-  board.monster(0, 2, 3);   // level 1
+  board.monster(0, 2, card::kNormalWyrm300);          // level 1
   EXPECT_EQ(fits(0, LOC_MONSTER_ZONE, 0), 1);
   EXPECT_EQ(fits(0, LOC_MONSTER_ZONE, 2), 0) << "4 + 4 reach 8 without it";
   const RitualProgress after_a_four{4, 4};
@@ -199,16 +199,16 @@ TEST_F(Ritual, NoTributeIsSuperfluous) {
 TEST_F(Ritual, LevelOneRitualTakesAnyOneMonster) {
   board.spell(0, 6, card::kRitualSummonsFoeHolder);
   board.hand(0, {card::kHoldsAttachedFoe});
-  board.monster(0, 0, 4);  // level 6
-  ChainLink l = link(958);
+  board.monster(0, 0, card::kNormalSorcerer1550);  // level 6
+  ChainLink l = link(card::kRitualSummonsFoeHolder);
   link_set_location(l, 0, 6);
   EXPECT_EQ(eff_ritual_condition(duel, l, nullptr, 0), 1);
   EXPECT_EQ(eff_ritual_tribute_fits(duel, l, 0, LOC_MONSTER_ZONE, 0, {1, kNoTributeYet}), 1);
 }
 
 TEST_F(Ritual, DecoysInMonsterZonesAreNoTributes) {
-  board.hand(0, {363, 9});
-  zone_place_monster(duel, 0, 0, board.card(1027, 0), true, false);  // a spell set as a decoy
+  board.hand(0, {card::kRitualPsion2850, card::kNormalPsion2500});
+  zone_place_monster(duel, 0, 0, board.card(card::kControlFoeUntilTurnEnd, 0), true, false);  // a spell set as a decoy
   EXPECT_EQ(fits(0, LOC_MONSTER_ZONE, 0), 0);
   EXPECT_EQ(fits(0, LOC_HAND, 1), 0) << "7 alone is short, the decoy adds nothing";
 }

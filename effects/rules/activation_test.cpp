@@ -14,8 +14,8 @@ TEST_F(RulesTest, SpellSpeedByKindAndCard) {
   };
   // 1028 a trap of subtype 1, 1902 another trap, 1015 a quick-play spell,
   // 198 a normal spell, 300 an equip spell, 57 a fast monster, 1 a monster.
-  for (const Case& c : {Case{1028, 3}, Case{1902, 2}, Case{1015, 2}, Case{198, 1}, Case{300, 1}, Case{57, 2},
-                        Case{1, 1}}) {
+  for (const Case& c : {Case{card::kHalfLifeNegateAny, 3}, Case{card::kFourTokenWallReprint, 2},
+                        Case{card::kQuickAtk500, 2}, Case{198, 1}, Case{300, 1}, Case{57, 2}, Case{1, 1}}) {
     SCOPED_TRACE(c.number);
     EXPECT_EQ(eff_spell_speed(duel, index_of(c.number)), c.speed);
   }
@@ -27,9 +27,11 @@ TEST_F(RulesTest, LifePointCostByCard) {
     u16 life_points;
     int cost;
   };
-  for (const Case& c : {Case{401, 8000, 1000}, Case{1183, 8000, 1000}, Case{419, 8000, 5000}, Case{505, 8000, 3000},
-                        Case{1017, 8000, 500}, Case{1028, 3001, duel_half_down(3001)}, Case{1212, 1, 0},
-                        Case{1160, 8000, 800}, Case{1, 8000, 0}}) {
+  for (const Case& c :
+       {Case{card::kPay1000RecoverFusionSpell, 8000, 1000}, Case{card::kPay1000LookFoeSetCards, 8000, 1000},
+        Case{card::kPay5000ExtraSummon, 8000, 5000}, Case{card::kPay3000MillExtraDeck, 8000, 3000},
+        Case{card::kPaidExtraNormalSummon, 8000, 500}, Case{card::kHalfLifeNegateAny, 3001, duel_half_down(3001)},
+        Case{card::kHalfLifeForViper, 1, 0}, Case{card::kBoundRevivalSpell, 8000, 800}, Case{1, 8000, 0}}) {
     SCOPED_TRACE(c.number);
     board.life(0, c.life_points);
     EXPECT_EQ(eff_life_point_cost(duel, 0, index_of(c.number)), c.cost);
@@ -43,14 +45,16 @@ TEST_F(RulesTest, LifePointsMustExceedTheCost) {
     u16 life_points;
     int expected;
   };
-  set_rules({{401, kResolve | kCondition}, {1028, kResolve | kCondition}});
+  set_rules(
+      {{card::kPay1000RecoverFusionSpell, kResolve | kCondition}, {card::kHalfLifeNegateAny, kResolve | kCondition}});
   board.monster(0, 0, card::kPay1000RecoverFusionSpell);
   board.spell(0, 5, card::kHalfLifeNegateAny, Face::Down).state |= zone_state::kReady;
-  for (const Case& c : {Case{401, 1000, 0}, Case{401, 1001, 1}, Case{1028, 1, 1}}) {
+  for (const Case& c : {Case{card::kPay1000RecoverFusionSpell, 1000, 0},
+                        Case{card::kPay1000RecoverFusionSpell, 1001, 1}, Case{card::kHalfLifeNegateAny, 1, 1}}) {
     SCOPED_TRACE(::testing::Message() << c.number << " " << c.life_points);
     hints.hints.clear();
     board.life(0, c.life_points);
-    const int zone = c.number == 401 ? 0 : 5;
+    const int zone = c.number == card::kPay1000RecoverFusionSpell ? 0 : 5;
     ChainLink link{};
     EXPECT_EQ(eff_can_activate_zone_card(duel, link, 0, 0, zone), c.expected);
     EXPECT_EQ(std::count(hints.hints.begin(), hints.hints.end(), HINT_LIFE_POINTS), c.expected ? 0 : 1);
@@ -63,9 +67,9 @@ TEST_F(RulesTest, EachCopyOfCard1078AddsToAHandCardsCost) {
   board.spell(1, 5, card::kHandToll);
   board.spell(1, 6, card::kHandToll);
   board.life(0, 1000);
-  EXPECT_EQ(eff_can_activate_hand_at(duel, 0, 0, index_of(198)), 0);
+  EXPECT_EQ(eff_can_activate_hand_at(duel, 0, 0, index_of(card::kMilledReturnsToDeck)), 0);
   board.life(0, 1001);
-  EXPECT_EQ(eff_can_activate_hand_at(duel, 0, 0, index_of(198)), 1);
+  EXPECT_EQ(eff_can_activate_hand_at(duel, 0, 0, index_of(card::kMilledReturnsToDeck)), 1);
 }
 
 TEST_F(RulesTest, WhereACardMayBeActivatedFrom) {
@@ -76,12 +80,13 @@ TEST_F(RulesTest, WhereACardMayBeActivatedFrom) {
     bool ready;  // a set card's state bit 10
     int expected;
   };
-  set_rules({{198, kResolve}, {1902, kResolve}, {57, kResolve}, {1, kResolve}});
-  for (const Case& c : {Case{"spell in hand", 198, true, false, 1}, Case{"trap in hand", 1902, true, false, 0},
-                        Case{"listed monster in hand", 57, true, false, 1},
-                        Case{"other monster in hand", 1, true, false, 0},
-                        Case{"set trap not ready", 1902, false, false, 0}, Case{"set trap ready", 1902, false, true, 1},
-                        Case{"set spell ready", 198, false, true, 1}}) {
+  set_rules({{198, kResolve}, {card::kFourTokenWallReprint, kResolve}, {57, kResolve}, {1, kResolve}});
+  for (const Case& c :
+       {Case{"spell in hand", 198, true, false, 1}, Case{"trap in hand", card::kFourTokenWallReprint, true, false, 0},
+        Case{"listed monster in hand", 57, true, false, 1}, Case{"other monster in hand", 1, true, false, 0},
+        Case{"set trap not ready", card::kFourTokenWallReprint, false, false, 0},
+        Case{"set trap ready", card::kFourTokenWallReprint, false, true, 1},
+        Case{"set spell ready", 198, false, true, 1}}) {
     SCOPED_TRACE(c.what);
     duel.rec.state.players = {};
     board.life(0, 8000);
@@ -102,11 +107,11 @@ TEST_F(RulesTest, HandSpellsOnlyInTheirPlayersTurnAndNotUnderCard1180) {
   set_rules({{198, kResolve}});
   board.hand(1, {card::kMilledReturnsToDeck});
   board.life(1, 8000);
-  EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(198)), 0);  // player 0's turn
+  EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(card::kMilledReturnsToDeck)), 0);  // player 0's turn
   duel.rec.state.turn_word |= turn_word::kTurnPlayer;
-  EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(198)), 1);
+  EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(card::kMilledReturnsToDeck)), 1);
   board.spell(0, 5, card::kSpellSetDelayNoDiscard);
-  EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(198)), 0);
+  EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(card::kMilledReturnsToDeck)), 0);
 }
 
 TEST_F(RulesTest, SpeedAnswersTheLinkBelow) {
@@ -115,11 +120,16 @@ TEST_F(RulesTest, SpeedAnswersTheLinkBelow) {
     u16 below;
     int expected;
   };
-  set_rules({{1015, kResolve}, {198, kResolve}, {1902, kResolve}, {1028, kResolve}});
+  set_rules({{card::kQuickAtk500, kResolve},
+             {198, kResolve},
+             {card::kFourTokenWallReprint, kResolve},
+             {card::kHalfLifeNegateAny, kResolve}});
   // A quick-play spell answers speed 2, a normal spell never; nothing below
   // speed 3 answers a counter trap.
-  for (const Case& c : {Case{1015, 1902, 1}, Case{198, 1902, 0}, Case{198, 198, 0}, Case{1902, 1028, 0},
-                        Case{1028, 1902, 1}}) {
+  for (const Case& c :
+       {Case{card::kQuickAtk500, card::kFourTokenWallReprint, 1}, Case{198, card::kFourTokenWallReprint, 0},
+        Case{198, 198, 0}, Case{card::kFourTokenWallReprint, card::kHalfLifeNegateAny, 0},
+        Case{card::kHalfLifeNegateAny, card::kFourTokenWallReprint, 1}}) {
     SCOPED_TRACE(::testing::Message() << c.answering << " on " << c.below);
     ChainLink below{};
     below.card = index_of(c.below);
@@ -137,9 +147,10 @@ TEST_F(RulesTest, SpeedOneOutsideTheMainPhaseOfItsPlayer) {
     int phase;
     int expected;
   };
-  for (const Case& c : {Case{1, 0, 2, 1}, Case{1, 0, 4, 1}, Case{1, 0, 3, 0}, Case{1, 1, 2, 0}, Case{416, 1, 2, 1},
-                        Case{579, 1, 5, 1}, Case{1064, 1, 2, 1}, Case{1161, 1, 2, 1},
-                        Case{1428, 1, 3, 1}}) {  // card 1428 answers the opponent's attack
+  for (const Case& c : {Case{1, 0, 2, 1}, Case{1, 0, 4, 1}, Case{1, 0, 3, 0}, Case{1, 1, 2, 0},
+                        Case{card::kStandbyTributeDestroyTwo, 1, 2, 1}, Case{card::kStandbyPeekFaceDown, 1, 5, 1},
+                        Case{card::kStandbyFlipAllPositions, 1, 2, 1}, Case{card::kLookRandomFoeHandCard, 1, 2, 1},
+                        Case{card::kRedirectsToWeaver, 1, 3, 1}}) {  // card 1428 answers the opponent's attack
     SCOPED_TRACE(::testing::Message() << c.number << " turn " << c.turn_player << " phase " << c.phase);
     hints.hints.clear();
     duel.rec.state.turn_word = static_cast<u16>(c.turn_player | c.phase << turn_word::kPhaseShift);
@@ -153,7 +164,7 @@ TEST_F(RulesTest, SpeedOneOutsideTheMainPhaseOfItsPlayer) {
 
 TEST_F(RulesTest, ASpeedOneCardDoesNotAnswerATrigger) {
   ChainLink link{};
-  link.card = index_of(198);
+  link.card = index_of(card::kMilledReturnsToDeck);
   link_set_location(link, 0, 5);
   link_set_trigger_type(link, TRIG_DRAWN);
   EXPECT_EQ(eff_check_timing(duel, link, nullptr), 0);
@@ -170,25 +181,27 @@ TEST_F(RulesTest, APlaceActivatesOnceInAChainUnlessItsEarlierLinkWasAnEffect) {
                         Case{2, SOURCE_ON_FIELD, 1}, Case{2, SOURCE_CARD, 1}}) {
     SCOPED_TRACE(::testing::Message() << c.zone << " " << c.earlier_kind);
     duel.rec.chain = ChainState{};
-    chain_add_link_record(duel, true, make_trigger_word(index_of(1), c.zone, c.earlier_kind, 0, 1), 0, 0);
+    chain_add_link_record(duel, true,
+                          make_trigger_word(index_of(card::kNormalSorcerer650), c.zone, c.earlier_kind, 0, 1), 0, 0);
     EXPECT_EQ(eff_location_in_chain(duel, 1, c.zone), c.expected);
     EXPECT_EQ(eff_location_in_chain(duel, 0, c.zone), 0);
   }
 }
 
 TEST_F(RulesTest, SealedNamesAndNegatingCardsBlockActivation) {
-  set_rules({{1902, kResolve}, {39, kResolve}, {81, kResolve}});
+  set_rules({{card::kFourTokenWallReprint, kResolve}, {39, kResolve}, {81, kResolve}});
   struct Case {
     u16 number;
     u16 in_force;  // the card in player 1's field zone
     int hint;
   };
-  for (const Case& c : {Case{1902, 751, HINT_BLOCKED_BY_CARD}, Case{39, 1530, HINT_BLOCKED_BY_CARD}}) {
+  for (const Case& c : {Case{card::kFourTokenWallReprint, card::kMonsterSealsTraps, HINT_BLOCKED_BY_CARD},
+                        Case{39, card::kFlipNegator, HINT_BLOCKED_BY_CARD}}) {
     SCOPED_TRACE(c.number);
     hints.hints.clear();
     duel.rec.state.players = {};
     board.life(0, 8000);
-    if (c.in_force == 751) {
+    if (c.in_force == card::kMonsterSealsTraps) {
       board.monster(1, 0, card::kMonsterSealsTraps);
     } else {
       board.spell(1, 5, c.in_force);
@@ -212,9 +225,9 @@ TEST_F(RulesTest, TriggeredEffectsOfNegatedZonesAreNotQueued) {
 }
 
 TEST_F(RulesTest, OnlyTheTurnPlayersHandIsAskedForAResponse) {
-  set_rules({{1015, kResolve}, {1902, kResolve}});
+  set_rules({{card::kQuickAtk500, kResolve}, {card::kFourTokenWallReprint, kResolve}});
   ChainLink below{};
-  below.card = index_of(1902);
+  below.card = index_of(card::kFourTokenWallReprint);
   board.hand(1, {card::kQuickAtk500});
   EXPECT_EQ(eff_player_can_respond(duel, below, 1), 0);
   board.hand(0, {card::kQuickAtk500});
@@ -231,7 +244,8 @@ TEST_F(RulesTest, HandCostCards) {
     bool spells_only;
     int expected;
   };
-  board.hand(0, {1, 1, card::kMilledReturnsToDeck, card::kFourTokenWallReprint});
+  board.hand(
+      0, {card::kNormalSorcerer650, card::kNormalSorcerer650, card::kMilledReturnsToDeck, card::kFourTokenWallReprint});
   for (const Case& c : {Case{4, 0, false, false, 1}, Case{4, 1, false, false, 0}, Case{3, 1, false, false, 1},
                         Case{2, 0, true, false, 1}, Case{2, 1, true, false, 0}, Case{1, 0, false, true, 1},
                         Case{2, 0, false, true, 0}}) {
@@ -246,10 +260,10 @@ TEST_F(RulesTest, HandCostCards) {
 TEST_F(RulesTest, RetargetingNeverPicksTheFirstTarget) {
   set_rules({{2, kFilter}});
   script().accepts[2] = {make_zone_ref(1, 0), make_zone_ref(1, 1)};
-  board.monster(1, 0, 1);
-  board.monster(1, 1, 1);
+  board.monster(1, 0, card::kNormalSorcerer650);
+  board.monster(1, 1, card::kNormalSorcerer650);
   ChainLink link{};
-  link.card = index_of(2);
+  link.card = index_of(card::kNormalPyre1350);
   link.targets[0] = make_target_word(1, 0, handle_at(1, 0));
   EXPECT_EQ(eff_can_retarget(duel, &link, 1, 0), 0);
   EXPECT_EQ(eff_can_retarget(duel, &link, 1, 1), 1);

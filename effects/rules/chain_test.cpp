@@ -27,7 +27,7 @@ class ChainTest : public RulesTest {
   // Monsters with effects on player 0's field: card numbers 2, 15, 57.
   void effect_monsters() {
     set_rules({{2, kAllSlots}, {15, kResolve | kCost | kTarget}, {57, kResolve}});
-    board.monster(0, 0, 2);
+    board.monster(0, 0, card::kNormalPyre1350);
     board.monster(0, 1, card::kCoinTossBoardWipe);
     board.monster(0, 2, card::kHandDamageStopper);
   }
@@ -73,11 +73,13 @@ TEST_F(ChainTest, LinksAreBuiltInOrderAndResolveLastFirst) {
 // replay or the LAN peer takes every marker the chain posts.
 TEST_F(ChainTest, MarkersOfLinksOutsideTheZonesPassTheEventCheck) {
   set_rules({{2, kResolve}, {15, kResolve}});
-  board.grave(0, {2});
+  board.grave(0, {card::kNormalPyre1350});
   const CardWord in_grave = duel.rec.player(0).graveyard[0];
-  chain_queue_effect(duel, make_trigger_word(card_word_index(in_grave), kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, 0, 0),
+  chain_queue_effect(duel,
+                     make_trigger_word(card_word_index(in_grave), kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, 0, 0),
                      card_word_handle(in_grave));
-  chain_queue_effect(duel, make_trigger_word(index_of(15), kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, 0, 1), 0);
+  chain_queue_effect(
+      duel, make_trigger_word(index_of(card::kCoinTossBoardWipe), kTriggerNoPlace, TRIGGER_FROM_ELSEWHERE, 0, 1), 0);
   run_chain();
   EXPECT_EQ(duel_get_fault(duel).kind, EngineFault::None);
   EXPECT_EQ(script().calls, (Calls{"resolve 15", "resolve 2"}));
@@ -146,14 +148,14 @@ struct DroppedActivation {
 class DroppedActivationTest : public ChainTest, public ::testing::WithParamInterface<DroppedActivation> {};
 
 // 1015 a quick-play spell, 198 a normal spell, 1902 a trap.
-const DroppedActivation kDroppedActivations[] = {{"QuickPlayFromTheHandCostRefused", 1015, false, true},
+const DroppedActivation kDroppedActivations[] = {{"QuickPlayFromTheHandCostRefused", card::kQuickAtk500, false, true},
                                                  {"NormalSpellFromTheHandTargetsCancelled", 198, false, false},
-                                                 {"SetTrapCostRefused", 1902, true, true},
-                                                 {"SetTrapTargetsCancelled", 1902, true, false}};
+                                                 {"SetTrapCostRefused", card::kFourTokenWallReprint, true, true},
+                                                 {"SetTrapTargetsCancelled", card::kFourTokenWallReprint, true, false}};
 
 TEST_P(DroppedActivationTest, TheCardGoesBackWhereItCameFrom) {
   const DroppedActivation& c = GetParam();
-  board.hand(0, {1, c.number});
+  board.hand(0, {card::kNormalSorcerer650, c.number});
   set_rules({{c.number, kAllSlots}});
   (c.cost_fails ? script().cost : script().target)[c.number] = {-1};
   constexpr int kZone = LOC_SPELL_ZONE + 1;
@@ -214,8 +216,8 @@ TEST_F(ChainTest, SixteenLinksFormTheChainAndTheRestWait) {
 
 TEST_F(ChainTest, FullChainAsksNoOneForAResponse) {
   effect_monsters();
-  cpu_with_set_trap(1902);
-  set_rules({{57, kResolve}, {1902, kResolve}});
+  cpu_with_set_trap(card::kFourTokenWallReprint);
+  set_rules({{57, kResolve}, {card::kFourTokenWallReprint, kResolve}});
   for (int i = 0; i < 16; ++i) queue(0, 2, SOURCE_ON_FIELD);
   run_chain();
   EXPECT_TRUE(rules.asked.empty());
@@ -235,8 +237,8 @@ TEST_F(ChainTest, FullListsRefuseFurtherAdds) {
 
 TEST_F(ChainTest, OpponentRespondsFirstAndHisLinkResolvesFirst) {
   effect_monsters();
-  cpu_with_set_trap(1902);
-  set_rules({{57, kResolve}, {1902, kResolve}});
+  cpu_with_set_trap(card::kFourTokenWallReprint);
+  set_rules({{57, kResolve}, {card::kFourTokenWallReprint, kResolve}});
   queue(0, 2, SOURCE_ON_FIELD);
   run_chain();
   ASSERT_FALSE(rules.asked.empty());
@@ -266,10 +268,10 @@ TEST_F(ChainTest, GoesToGraveByKindAndCard) {
     u16 info;
     bool expected;
   };
-  for (const Case& c : {Case{198, SOURCE_CARD, 0, true}, Case{1902, SOURCE_CARD, 0, true},
-                        Case{300, SOURCE_CARD, 0, false}, Case{347, SOURCE_CARD, 0, false},
-                        Case{198, SOURCE_OFF_FIELD, chain_info::kToGrave, false},
-                        Case{57, SOURCE_ON_FIELD, 0, false}, Case{57, SOURCE_ON_FIELD, chain_info::kToGrave, true}}) {
+  for (const Case& c : {Case{198, SOURCE_CARD, 0, true}, Case{card::kFourTokenWallReprint, SOURCE_CARD, 0, true},
+                        Case{300, SOURCE_CARD, 0, false}, Case{card::kFlipFoeAndBanAttacks, SOURCE_CARD, 0, false},
+                        Case{198, SOURCE_OFF_FIELD, chain_info::kToGrave, false}, Case{57, SOURCE_ON_FIELD, 0, false},
+                        Case{57, SOURCE_ON_FIELD, chain_info::kToGrave, true}}) {
     SCOPED_TRACE(c.number);
     ChainLink link{};
     link.card = index_of(c.number);
@@ -415,7 +417,7 @@ TEST_F(ChainLanTest, EffectsQueuedOnThePeerReachTheTurnPlayersChain) {
   EXPECT_EQ(chain_run(peer), 0);  // only the turn player's machine drives the chain
   ASSERT_EQ(net_receive(duel), 1);
   EXPECT_EQ(duel.rec.chain.pending_count, 1);
-  EXPECT_EQ(duel.rec.chain.pending[0].card, index_of(57));
+  EXPECT_EQ(duel.rec.chain.pending[0].card, index_of(card::kHandDamageStopper));
   EXPECT_EQ(link_handle(duel.rec.chain.pending[0]), handle_at(0, 2));
 }
 

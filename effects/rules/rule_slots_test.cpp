@@ -17,16 +17,16 @@ TEST_F(SlotOperations, ConditionAndFilterDecideTogether) {
     int expected;
   };
   const ZoneRef somewhere = make_zone_ref(1, 3);
-  for (const Case& c : {Case{kResolve, 0, false, 1}, Case{kCondition, 1, false, 1}, Case{kCondition | kFilter, 1, false, 0},
-                        Case{kCondition | kFilter, 1, true, 1}, Case{kCondition | kFilter, 2, false, 1},
-                        Case{kCondition | kFilter, 0, true, 0}, Case{kFilter, 0, true, 1},
-                        Case{kFilter, 0, false, 0}}) {
+  for (const Case& c :
+       {Case{kResolve, 0, false, 1}, Case{kCondition, 1, false, 1}, Case{kCondition | kFilter, 1, false, 0},
+        Case{kCondition | kFilter, 1, true, 1}, Case{kCondition | kFilter, 2, false, 1},
+        Case{kCondition | kFilter, 0, true, 0}, Case{kFilter, 0, true, 1}, Case{kFilter, 0, false, 0}}) {
     SCOPED_TRACE(::testing::Message() << c.slots << " " << c.condition << " " << c.filter_accepts);
     set_rules({{2, c.slots}});
     script().condition[2] = c.condition;
     script().accepts[2] = c.filter_accepts ? std::vector<ZoneRef>{somewhere} : std::vector<ZoneRef>{};
     ChainLink link{};
-    link.card = index_of(2);
+    link.card = index_of(card::kNormalPyre1350);
     EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), c.expected);
   }
 }
@@ -39,13 +39,14 @@ TEST_F(SlotOperations, ATableFindsTheRecordsItWasMadeWith) {
   EXPECT_EQ(table.find_number(2), 0);
   EXPECT_EQ(table.find_number(4), 1);
   EXPECT_EQ(table.find_number(3), -1);
-  EXPECT_NE(table.record_of(duel, index_of(2)), nullptr);
-  EXPECT_EQ(table.record_of(duel, index_of(2) | card_word_bits::kOwner), nullptr);  // the owner bit names no card
+  EXPECT_NE(table.record_of(duel, index_of(card::kNormalPyre1350)), nullptr);
+  EXPECT_EQ(table.record_of(duel, index_of(card::kNormalPyre1350) | card_word_bits::kOwner),
+            nullptr);  // the owner bit names no card
   set_rules({{3, kResolve}, {engine::CardFacts::kNumberSlots + 7, kResolve}});
   EXPECT_EQ(table.find_number(2), -1);
   EXPECT_EQ(table.find_number(3), 0);
-  EXPECT_EQ(table.record_of(duel, index_of(2)), nullptr);
-  EXPECT_EQ(table.record_of(duel, index_of(3)), &table.records()[0]);
+  EXPECT_EQ(table.record_of(duel, index_of(card::kNormalPyre1350)), nullptr);
+  EXPECT_EQ(table.record_of(duel, index_of(card::kNormalWyrm300)), &table.records()[0]);
   EXPECT_EQ(table.find_number(engine::CardFacts::kNumberSlots + 7), 1);
   EXPECT_EQ(table.find_number(engine::CardFacts::kNumberSlots + 8), -1);
   EXPECT_EQ(table.find_number(engine::kNoCardNumber), -1);
@@ -55,7 +56,7 @@ TEST_F(SlotOperations, TargetCountsScanBothPlayers) {
   set_rules({{2, kFilter}});
   script().accepts[2] = {make_zone_ref(0, 0), make_zone_ref(0, 10), make_zone_ref(1, 4)};
   ChainLink link{};
-  link.card = index_of(2);
+  link.card = index_of(card::kNormalPyre1350);
   EXPECT_EQ(eff_count_targets(duel, link), 3);
   EXPECT_EQ(eff_count_targets_on(duel, link, 0), 2);
   EXPECT_EQ(eff_count_targets_on(duel, link, 1), 1);
@@ -64,7 +65,7 @@ TEST_F(SlotOperations, TargetCountsScanBothPlayers) {
 }
 
 TEST_F(SlotOperations, LinkTargetsStayValidWhileTheSameCardStands) {
-  board.monster(1, 2, 1);
+  board.monster(1, 2, card::kNormalSorcerer650);
   ChainLink link{};
   link.targets[0] = make_target_word(1, 2, handle_at(1, 2));
   link.targets[1] = make_target_word(1, 3, handle_at(1, 2));
@@ -74,7 +75,7 @@ TEST_F(SlotOperations, LinkTargetsStayValidWhileTheSameCardStands) {
   EXPECT_EQ(ref, make_zone_ref(1, 2));
   EXPECT_EQ(eff_link_target_valid(duel, link, 1, nullptr), 0);  // empty zone
   EXPECT_EQ(eff_link_target_valid(duel, link, 2, nullptr), 0);  // past the count
-  zone_record(duel, 1, 2).card = board.card(1, 1);                // replaced by another instance
+  zone_record(duel, 1, 2).card = board.card(card::kNormalSorcerer650, 1);  // replaced by another instance
   EXPECT_EQ(eff_link_target_valid(duel, link, 0, nullptr), 0);
 }
 
@@ -82,7 +83,7 @@ TEST_F(SlotOperations, Card1201FaceDownStopsTheEffect) {
   board.spell(0, 5, card::kMilledReturnsToDeck);
   board.monster(1, 0, card::kFaceDownRepelsEffects, Pos::Attack, Face::Down);
   ChainLink link{};
-  link.card = index_of(198);
+  link.card = index_of(card::kMilledReturnsToDeck);
   link_set_location(link, 0, 5);
   EXPECT_EQ(eff_guard_card_1201(duel, link, 1, 0), 0);
   EXPECT_EQ(link.info & 0xE, chain_info::kDestroyInstead | chain_info::kNegated | chain_info::kToGrave);
@@ -93,7 +94,7 @@ TEST_F(SlotOperations, Card1201FaceDownStopsTheEffect) {
 
 TEST_F(SlotOperations, Card1201FaceUpOrElsewhereLetsTheEffectGoOn) {
   board.monster(1, 0, card::kFaceDownRepelsEffects, Pos::Defence, Face::Up);
-  board.monster(1, 1, 1, Pos::Defence, Face::Down);
+  board.monster(1, 1, card::kNormalSorcerer650, Pos::Defence, Face::Down);
   ChainLink link{};
   EXPECT_EQ(eff_guard_card_1201(duel, link, 1, 0), 1);
   EXPECT_EQ(eff_guard_card_1201(duel, link, 1, 1), 1);

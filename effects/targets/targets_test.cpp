@@ -20,10 +20,11 @@ class TargetTest : public MachineTest {
   // Both sides with monsters, set and face-up cards, hands and graveyards.
   void busy_board() {
     fresh_board()
-        .hand(kHuman, {1, 2, 1008})
-        .hand(kCpu, {3, 1318})
-        .grave(kHuman, {1, 2, 3, 4, 5})
-        .grave(kCpu, {1, 4});
+        .hand(kHuman, {card::kNormalSorcerer650, card::kNormalPyre1350, card::kReviveFromEitherGrave})
+        .hand(kCpu, {card::kNormalWyrm300, card::kTributeLevelUpPyre})
+        .grave(kHuman, {card::kNormalSorcerer650, card::kNormalPyre1350, card::kNormalWyrm300,
+                        card::kNormalSorcerer1550, card::kNormalWyrm1350})
+        .grave(kCpu, {card::kNormalSorcerer650, card::kNormalSorcerer1550});
     board.monster(kHuman, 0, card::kFlipDestroysMonster);
     board.monster(kHuman, 1, card::kNormalSorcerer650, Pos::Defence, Face::Down);
     board.monster(kCpu, 0, card::kNormalSorcerer1550);
@@ -49,7 +50,7 @@ TEST_F(TargetTest, TargetWordsCarryTheCardsHandleAndALinkHoldsAtMostFive) {
 }
 
 TEST_F(TargetTest, PointerMasksPassTheCardsTheirHalvesName) {
-  fresh_board().hand(kHuman, {1});
+  fresh_board().hand(kHuman, {card::kNormalSorcerer650});
   board.monster(kHuman, 0, card::kFlipDestroysMonster);                                // face-up attack
   board.monster(kHuman, 1, card::kNormalSorcerer650, Pos::Defence, Face::Down);        // face-down defence
   board.monster(kCpu, 0, card::kNormalSorcerer1550, Pos::Defence);                      // face-up defence
@@ -99,7 +100,8 @@ TEST_F(TargetTest, AHumanPicksOneTargetByPointingAndConfirming) {
 
 TEST_F(TargetTest, AHumansCancelAtAnyTargetStepDropsTheActivationAndChangesNothing) {
   busy_board();
-  for (const u16 number : {500, 1005, 1181, 601}) {
+  for (const u16 number :
+       {card::kFlipDestroysMonster, card::kDestroyTwoOwnOneFoe, card::kHalveAndShareAtk, card::kFlipBouncesUpToTwo}) {
     SCOPED_TRACE(number);
     ChainLink link = link_of(number, kHuman, LOC_HAND);
     const Snapshot before = snapshot();
@@ -144,7 +146,7 @@ TEST_F(TargetTest, Card416TakesTwoMonstersOnlyWhenTwoStand) {
     const int player = cpu ? kCpu : kHuman;
     fresh_board();
     board.monster(kHuman, 0, card::kNormalSorcerer650);  // 650 ATK: the card takes monsters of 1000 or less
-    board.monster(kCpu, 1, 3);
+    board.monster(kCpu, 1, card::kNormalWyrm300);
     board.monster(kCpu, 2, card::kNormalSorcerer1550);    // 1550 ATK
     ChainLink link = link_of(card::kStandbyTributeDestroyTwo, player, LOC_HAND);
     EXPECT_EQ(run_target(card::kStandbyTributeDestroyTwo, link,
@@ -181,7 +183,7 @@ TEST_F(TargetTest, Card1162OfTheCpuDeclaresCard1008AgainstAnEmptyHand) {
   duel.rec.player(kHuman).hand_count = 0;
   ChainLink link = link_of(card::kNameSealer, kCpu, 8);
   EXPECT_EQ(run_target(card::kNameSealer, link), 1);
-  EXPECT_EQ(words(link), std::vector<u16>{index_of(1008)});
+  EXPECT_EQ(words(link), std::vector<u16>{index_of(card::kReviveFromEitherGrave)});
   EXPECT_EQ(req_kind(duel), REQ_YES_NO);
   EXPECT_EQ(req_player(duel), kHuman);
 }
@@ -190,7 +192,7 @@ TEST_F(TargetTest, Card1318TributesAndRecordsTheLevelPlusOneWithoutAHighlight) {
   // A level-2 monster on each side and a level-3 pyre monster in each deck.
   for (const bool cpu : {true, false}) {
     busy_board();
-    board.deck(kHuman, {2}).deck(kCpu, {2});
+    board.deck(kHuman, {card::kNormalPyre1350}).deck(kCpu, {card::kNormalPyre1350});
     board.monster(kHuman, 3, card::kNormalSorcerer650);
     board.monster(kCpu, 3, card::kNormalSorcerer650);
     ChainLink link = link_of(card::kTributeLevelUpPyre, cpu ? kCpu : kHuman, LOC_HAND);
@@ -217,8 +219,11 @@ TEST_F(TargetTest, PlayerTargetsNameTheLinksPlayerOrItsOpponent) {
   busy_board();
   // A CPU names the side its judgement of the card means: card 337's gain
   // goes to itself, as card 338's.
-  for (const auto& [number, own] :
-       {std::pair<u16, bool>{337, true}, {338, true}, {1025, true}, {342, false}, {1070, false}}) {
+  for (const auto& [number, own] : {std::pair<u16, bool>{card::kGiveLife200, true},
+                                    {card::kGainLife500, true},
+                                    {card::kDiscardUpToThreeMonsters, true},
+                                    {card::kBurn200, false},
+                                    {card::kPay1000DiscardFoeChoice, false}}) {
     ChainLink link = link_of(number, kCpu, LOC_HAND);
     EXPECT_EQ(run_target(number, link), 1);
     EXPECT_EQ(words(link), std::vector<u16>{static_cast<u16>(own ? kCpu : kHuman)}) << number;
@@ -250,7 +255,7 @@ TEST_F(TargetTest, AnOwedCostIsPaidOnlyOnceTheTargetsAreChosen) {
   fresh_board();
   board.monster(kHuman, 0, card::kStandbyTributeDestroyTwo);
   board.monster(kHuman, 1, card::kNormalSorcerer650);
-  board.monster(kCpu, 0, 3);
+  board.monster(kCpu, 0, card::kNormalWyrm300);
   ChainLink link = link_of(card::kStandbyTributeDestroyTwo, kHuman, 0, SOURCE_ON_FIELD);
   EXPECT_EQ(run_cost(card::kStandbyTributeDestroyTwo, link), 1);
   EXPECT_TRUE(link.info & chain_info::kCostOwed);
@@ -287,7 +292,8 @@ TEST_F(TargetTest, EveryTargetMachineAnswersForACpuSideAndForAHumanWhoCancels) {
       busy_board();
       link = link_of(entry.card, kHuman, LOC_HAND, kind);
       const Snapshot before = snapshot();
-      const int result = run_target(entry.card, link, {answer(1), answer(1), cancel(), answer(1), cancel(), cancel()}, 12);
+      const int result =
+          run_target(entry.card, link, {answer(1), answer(1), cancel(), answer(1), cancel(), cancel()}, 12);
       EXPECT_NE(result, 0) << "the human's cancel was not heard";
       if (result < 0) expect_unchanged(before);
     }

@@ -338,11 +338,13 @@ int battle_step_declare(Duel& duel, int player) {
         return 0;
       }
       if (zone_monster_attack_rule(duel, player, h)) {
-        if (duel.rec.is_cpu(player)) {
-          direct_attack(duel);
-        } else {
+        if (!duel.rec.is_cpu(player)) {
           ask_player(duel, 223, DLG_YES_NO);
           set_sub_step(duel, 1);
+        } else if (duel.io.rules->cpu_attacks_directly(duel, player, h)) {
+          direct_attack(duel);
+        } else {
+          set_sub_step(duel, 2);
         }
         return 0;
       }
@@ -412,7 +414,7 @@ int battle_step_attack_cost(Duel& duel, int player) {
       b.flags |= kCostsDone;
       const u16 number = zone_card_number(duel, player, h);
       if (number == card::kCoinTossAttacker) {
-        if (duel.rec.is_cpu(player)) duel.rec.ui_answer = 0;
+        if (duel.rec.is_cpu(player)) duel.rec.ui_answer = duel.io.rules->cpu_call_coin(duel, player, h) & 1;
         else ask_player(duel, 56, DLG_COIN_CALL);
         set_sub_step(duel, 200);
         return 0;

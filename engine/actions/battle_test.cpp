@@ -187,19 +187,21 @@ TEST_F(BattleTest, TwoHalvingLinksCutTheHuntersBonusToAQuarter) {
   EXPECT_EQ(side(0).atk, static_cast<u32>(std::max(subtracted, 0)));
 }
 
+// A seed whose first coin roll is tails.
+u32 seed_rolling_tails() {
+  for (u32 seed = 0;; ++seed) {
+    DuelRecords probe;
+    probe.setup.version = 1100;
+    probe.random.seed(seed);
+    if (duel_rand_below(probe, 2) == 1) return seed;
+  }
+}
+
 TEST_F(BattleTest, AWrongCoinCallCostsHalfTheLifePointsRoundedDown) {
   board.monster(0, 0, kCoinCaller);
   board.monster(1, 0, kLevel2);
   board.life(0, 7999);
-  // A seed whose first roll is tails: the CPU calls heads.
-  u32 seed = 0;
-  for (;; ++seed) {
-    DuelRecords probe;
-    probe.setup.version = 1100;
-    probe.random.seed(seed);
-    if (duel_rand_below(probe, 2) == 1) break;
-  }
-  duel.rec.random.seed(seed);
+  duel.rec.random.seed(seed_rolling_tails());  // the CPU calls heads
   attack_once(0, 0);
   ASSERT_TRUE(run_battle_to(4));
   const auto toss = posted(EVT_COIN_TOSS);
@@ -208,6 +210,38 @@ TEST_F(BattleTest, AWrongCoinCallCostsHalfTheLifePointsRoundedDown) {
   EXPECT_EQ(toss[0].param2, 1);
   EXPECT_EQ(lp(0), 4000);
 }
+
+TEST_F(BattleTest, TheCpuCallsTheCoinItsRulesName) {
+  board.monster(0, 0, kCoinCaller);
+  board.monster(1, 0, kLevel2);
+  duel.rec.random.seed(seed_rolling_tails());
+  rules.coin_call = 1;
+  attack_once(0, 0);
+  ASSERT_TRUE(run_battle_to(4));
+  const auto toss = posted(EVT_COIN_TOSS);
+  ASSERT_EQ(toss.size(), 1u);
+  EXPECT_EQ(toss[0].param1, 1);
+  EXPECT_EQ(toss[0].param2, 1);
+  EXPECT_EQ(lp(0), 8000);
+}
+
+// A monster whose rule lets it attack the player past his monsters does so
+// when the CPU's rules say so; otherwise it attacks the target they pick.
+class CpuDirectAttackTest : public BattleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CpuDirectAttackTest, TheCpuAttacksPastMonstersDirectlyAsItsRulesSay) {
+  const bool directly = GetParam();
+  board.monster(0, 0, card::kDirectAttackerAvian900);
+  board.monster(1, 2, kLevel2);
+  rules.attacks_directly = directly;
+  attack_once(0, 2);
+  ASSERT_TRUE(run_battle_to(3));
+  EXPECT_EQ(posted(EVT_DIRECT_ATTACK).size(), directly ? 1u : 0u);
+  EXPECT_EQ(posted(EVT_ATTACK).size(), directly ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CpuDirectAttackTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "directly" : "at_a_monster"); });
 
 TEST_F(BattleTest, NoAttackOnTheFirstTurnNorAfterTheBattle) {
   board.monster(0, 0, kAtk1500);

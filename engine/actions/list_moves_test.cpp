@@ -27,7 +27,9 @@ constexpr u16 kDiscardPenalty = card::kSpellFromFoeGrave;
 using Lists = ActionsTest;
 
 u16 move_to(int player, int location, int index) { return static_cast<u16>(player | location << 1 | index << 8); }
-u16 move_from(int player, int location, CardHandle handle) { return static_cast<u16>(player | location << 1 | handle << 8); }
+u16 move_from(int player, int location, CardHandle handle) {
+  return static_cast<u16>(player | location << 1 | handle << 8);
+}
 
 TEST_F(Lists, ForcedRevealSendsAStrongMonsterToTheGraveyardAndKeepsTheHandIndex) {
   board.hand(0, {kGolem});
@@ -156,7 +158,7 @@ TEST_F(Lists, SelectedCardsGoOnTopPickedFirstEndingOnTop) {
 }
 
 TEST_F(Lists, DeckSearchesMatchNumbersExactlyAndSetsMatchNames) {
-  board.deck(0, {kGolem, 2037, kProwler});
+  board.deck(0, {kGolem, card::kNormalBeast950Reprint, kProwler});
   const CardHandle second_printing = card_word_handle(duel.rec.player(0).deck[1]);
   const CardHandle first_printing = card_word_handle(duel.rec.player(0).deck[2]);
   board.hand(0, {kGolem});
@@ -169,12 +171,12 @@ TEST_F(Lists, DeckSearchesMatchNumbersExactlyAndSetsMatchNames) {
   pump();
   EXPECT_EQ(pile(0, LOC_HAND), (std::vector<u16>{kGolem, kProwler}));
   EXPECT_EQ(pile(0, LOC_DECK), std::vector<u16>{kGolem});
-  EXPECT_EQ(zone_number(0, 2), 2037);
+  EXPECT_EQ(zone_number(0, 2), card::kNormalBeast950Reprint);
   EXPECT_EQ(zone_record(duel, 0, 2).state & (zone_state::kFaceUp | zone_state::kDefence), zone_state::kFaceUp);
 }
 
 TEST_F(Lists, DeckCopiesGoToTheGraveyardTheFirstOrAll) {
-  board.deck(0, {kProwler, kGolem, 2037});
+  board.deck(0, {kProwler, kGolem, card::kNormalBeast950Reprint});
   EXPECT_EQ(loc_deck_copies_to_grave(duel, 0, kProwler, false, 0), 1);
   EXPECT_EQ(loc_deck_copies_to_grave(duel, 0, kProwler, true, 1), 2);
   const auto moves = posted(EVT_MOVE_BY_SERIAL);
@@ -182,7 +184,7 @@ TEST_F(Lists, DeckCopiesGoToTheGraveyardTheFirstOrAll) {
   EXPECT_EQ(moves[2].param1, move_from(0, LOC_DECK, card_word_handle(duel.rec.player(0).deck[2])));
   EXPECT_EQ(moves[2].param3, 1);
   pump();  // the first copy is moved twice: the second move finds it gone and does nothing
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kProwler, 2037}));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kProwler, card::kNormalBeast950Reprint}));
   EXPECT_EQ(pile(0, LOC_DECK), std::vector<u16>{kGolem});
 }
 

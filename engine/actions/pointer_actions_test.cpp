@@ -54,88 +54,170 @@ TEST_P(OfferTest, OffersTheActionsOfThePlace) {
 void set_ready(Duel& duel, int player, int zone) { zone_record(duel, player, zone).state |= zone_state::kReady; }
 
 const OfferCase kOfferCases[] = {
-    {"LevelFiveWithoutTributeOffersNothing", [](BoardBuilder& b, Duel&, MenuRules&) { b.hand(0, {kLevel5}); },
-     PHASE_MAIN1, {0, LOC_HAND, 0}, 0, 0},
-    {"LevelFourOffersSummonAndSet", [](BoardBuilder& b, Duel&, MenuRules&) { b.hand(0, {kLevel4}); }, PHASE_MAIN1,
-     {0, LOC_HAND, 0}, bits({ACT_SUMMON, ACT_SET}), -1},
+    {"LevelFiveWithoutTributeOffersNothing",
+     [](BoardBuilder& b, Duel&, MenuRules&) { b.hand(0, {kLevel5}); },
+     PHASE_MAIN1,
+     {0, LOC_HAND, 0},
+     0,
+     0},
+    {"LevelFourOffersSummonAndSet",
+     [](BoardBuilder& b, Duel&, MenuRules&) { b.hand(0, {kLevel4}); },
+     PHASE_MAIN1,
+     {0, LOC_HAND, 0},
+     bits({ACT_SUMMON, ACT_SET}),
+     -1},
     {"UsedSummonRightOffersNothing",
      [](BoardBuilder& b, Duel& d, MenuRules&) {
        b.hand(0, {kLevel4});
        d.rec.player(0).status_flags() |= 1u << turn_status::kNormalSummonUsed;
      },
-     PHASE_MAIN2, {0, LOC_HAND, 0}, 0, HINT_SUMMON_RIGHT_USED},
-    {"OpponentsHandCardOffersNothing", [](BoardBuilder& b, Duel&, MenuRules&) { b.hand(1, {kLevel4}); }, PHASE_MAIN1,
-     {1, LOC_HAND, 0}, 0, -1},
+     PHASE_MAIN2,
+     {0, LOC_HAND, 0},
+     0,
+     HINT_SUMMON_RIGHT_USED},
+    {"OpponentsHandCardOffersNothing",
+     [](BoardBuilder& b, Duel&, MenuRules&) { b.hand(1, {kLevel4}); },
+     PHASE_MAIN1,
+     {1, LOC_HAND, 0},
+     0,
+     -1},
     {"SpellWithoutRoomOffersNothing",
      [](BoardBuilder& b, Duel&, MenuRules&) {
        for (int zone = 5; zone < 10; ++zone) b.spell(0, zone, kSpell, Face::Down);
        b.hand(0, {kSpell});
      },
-     PHASE_MAIN1, {0, LOC_HAND, 0}, 0, HINT_NO_ROOM},
+     PHASE_MAIN1,
+     {0, LOC_HAND, 0},
+     0,
+     HINT_NO_ROOM},
     {"QuickPlaySpellInTheBattlePhaseIsActivated",
      [](BoardBuilder& b, Duel&, MenuRules& r) {
        b.hand(0, {kQuickPlay});
        r.activate_card = 1;
      },
-     PHASE_BATTLE, {0, LOC_HAND, 0}, bits({ACT_ACTIVATE}), -1},
-    {"NormalSpellInTheBattlePhaseWaits", [](BoardBuilder& b, Duel&, MenuRules& r) {
+     PHASE_BATTLE,
+     {0, LOC_HAND, 0},
+     bits({ACT_ACTIVATE}),
+     -1},
+    {"NormalSpellInTheBattlePhaseWaits",
+     [](BoardBuilder& b, Duel&, MenuRules& r) {
        b.hand(0, {kSpell});
        r.activate_card = 1;
      },
-     PHASE_BATTLE, {0, LOC_HAND, 0}, 0, HINT_SPELL_TIMING},
-    {"TrapSetThisTurnOffersNothing", [](BoardBuilder& b, Duel&, MenuRules& r) {
+     PHASE_BATTLE,
+     {0, LOC_HAND, 0},
+     0,
+     HINT_SPELL_TIMING},
+    {"TrapSetThisTurnOffersNothing",
+     [](BoardBuilder& b, Duel&, MenuRules& r) {
        b.spell(0, 7, kTrap, Face::Down);
        r.activate_card = 1;
      },
-     PHASE_MAIN1, {0, LOC_SPELL_ZONE, 2}, 0, HINT_TRAP_NOT_READY},
+     PHASE_MAIN1,
+     {0, LOC_SPELL_ZONE, 2},
+     0,
+     HINT_TRAP_NOT_READY},
     {"TrapSetEarlierIsActivated",
      [](BoardBuilder& b, Duel& d, MenuRules& r) {
        b.spell(0, 7, kTrap, Face::Down);
        set_ready(d, 0, 7);
        r.activate_card = 1;
      },
-     PHASE_MAIN2, {0, LOC_SPELL_ZONE, 2}, bits({ACT_ACTIVATE}), HINT_EFFECT_TO_LOOK_AT},
+     PHASE_MAIN2,
+     {0, LOC_SPELL_ZONE, 2},
+     bits({ACT_ACTIVATE}),
+     HINT_EFFECT_TO_LOOK_AT},
     {"SetEquipSpellTellsItsKind",
      [](BoardBuilder& b, Duel&, MenuRules& r) {
        b.spell(0, 5, kEquipSpell, Face::Down);
        r.activate_card = 1;
      },
-     PHASE_MAIN1, {0, LOC_SPELL_ZONE, 0}, bits({ACT_ACTIVATE}), HINT_CONTINUOUS_SPELL},
-    {"FaceUpAttackMonsterGoesToDefence", [](BoardBuilder& b, Duel&, MenuRules&) { b.monster(0, 2, kGolem); },
-     PHASE_MAIN1, {0, LOC_MONSTER_ZONE, 2}, bits({ACT_TO_DEFENCE}), -1},
+     PHASE_MAIN1,
+     {0, LOC_SPELL_ZONE, 0},
+     bits({ACT_ACTIVATE}),
+     HINT_CONTINUOUS_SPELL},
+    {"FaceUpAttackMonsterGoesToDefence",
+     [](BoardBuilder& b, Duel&, MenuRules&) { b.monster(0, 2, kGolem); },
+     PHASE_MAIN1,
+     {0, LOC_MONSTER_ZONE, 2},
+     bits({ACT_TO_DEFENCE}),
+     -1},
     {"SetMonsterIsFlipSummoned",
-     [](BoardBuilder& b, Duel&, MenuRules&) { b.monster(0, 0, kGolem, Pos::Defence, Face::Down); }, PHASE_MAIN2,
-     {0, LOC_MONSTER_ZONE, 0}, bits({ACT_FLIP_SUMMON}), -1},
+     [](BoardBuilder& b, Duel&, MenuRules&) { b.monster(0, 0, kGolem, Pos::Defence, Face::Down); },
+     PHASE_MAIN2,
+     {0, LOC_MONSTER_ZONE, 0},
+     bits({ACT_FLIP_SUMMON}),
+     -1},
     {"MonsterPlacedThisTurnStays",
      [](BoardBuilder& b, Duel&, MenuRules&) {
        b.monster(0, 0, kGolem).zone_flags |= zone_flag::kPositionLockedThisTurn;
      },
-     PHASE_MAIN1, {0, LOC_MONSTER_ZONE, 0}, 0, HINT_PLACED_OR_ATTACKED},
-    {"MonsterInTheBattlePhaseAttacks", [](BoardBuilder& b, Duel&, MenuRules&) { b.monster(0, 1, kGolem); },
-     PHASE_BATTLE, {0, LOC_MONSTER_ZONE, 1}, bits({ACT_ATTACK}), HINT_ATTACK},
+     PHASE_MAIN1,
+     {0, LOC_MONSTER_ZONE, 0},
+     0,
+     HINT_PLACED_OR_ATTACKED},
+    {"MonsterInTheBattlePhaseAttacks",
+     [](BoardBuilder& b, Duel&, MenuRules&) { b.monster(0, 1, kGolem); },
+     PHASE_BATTLE,
+     {0, LOC_MONSTER_ZONE, 1},
+     bits({ACT_ATTACK}),
+     HINT_ATTACK},
     {"MonsterThatAttackedWaits",
      [](BoardBuilder& b, Duel& d, MenuRules&) {
        b.monster(0, 1, kGolem);
        d.rec.player(0).attacked_mask |= 1u << 1;
      },
-     PHASE_BATTLE, {0, LOC_MONSTER_ZONE, 1}, 0, HINT_ALREADY_ATTACKED},
-    {"OpponentsFaceUpMonsterOffersNothing", [](BoardBuilder& b, Duel&, MenuRules& r) {
+     PHASE_BATTLE,
+     {0, LOC_MONSTER_ZONE, 1},
+     0,
+     HINT_ALREADY_ATTACKED},
+    {"OpponentsFaceUpMonsterOffersNothing",
+     [](BoardBuilder& b, Duel&, MenuRules& r) {
        b.monster(1, 1, kGolem);
        r.activate_faceup = 1;
      },
-     PHASE_MAIN1, {1, LOC_MONSTER_ZONE, 1}, 0, -1},
-    {"OpponentsGraveyardIsViewed", [](BoardBuilder& b, Duel&, MenuRules&) { b.grave(1, {kGolem}); }, PHASE_MAIN1,
-     {1, LOC_GRAVEYARD, 0}, bits({ACT_VIEW_PILE}), -1},
-    {"OpponentsExtraDeckOffersNothing", [](BoardBuilder& b, Duel&, MenuRules&) { b.extra(1, {1334}); }, PHASE_MAIN1,
-     {1, LOC_EXTRA_DECK, 0}, 0, -1},
-    {"OwnExtraDeckIsViewed", [](BoardBuilder& b, Duel&, MenuRules&) { b.extra(0, {1334}); }, PHASE_MAIN1,
-     {0, LOC_EXTRA_DECK, 0}, bits({ACT_VIEW_PILE}), -1},
-    {"OwnDeckOffersNothingUntilConfirmed", [](BoardBuilder& b, Duel&, MenuRules&) { b.deck(0, {kGolem}); },
-     PHASE_MAIN1, {0, LOC_DECK, 0}, 0, -1},
-    {"OwnDeckOffersSurrenderOnceConfirmed", [](BoardBuilder& b, Duel&, MenuRules&) { b.deck(0, {kGolem}); },
-     PHASE_MAIN1, {0, LOC_DECK, 0}, bits({ACT_SURRENDER}), -1, screen_command::kClick},
-    {"OpponentsDeckNeverOffersSurrender", [](BoardBuilder& b, Duel&, MenuRules&) { b.deck(1, {kGolem}); },
-     PHASE_MAIN1, {1, LOC_DECK, 0}, 0, -1, screen_command::kClick},
+     PHASE_MAIN1,
+     {1, LOC_MONSTER_ZONE, 1},
+     0,
+     -1},
+    {"OpponentsGraveyardIsViewed",
+     [](BoardBuilder& b, Duel&, MenuRules&) { b.grave(1, {kGolem}); },
+     PHASE_MAIN1,
+     {1, LOC_GRAVEYARD, 0},
+     bits({ACT_VIEW_PILE}),
+     -1},
+    {"OpponentsExtraDeckOffersNothing",
+     [](BoardBuilder& b, Duel&, MenuRules&) { b.extra(1, {card::kAbsorbsFoeMonster}); },
+     PHASE_MAIN1,
+     {1, LOC_EXTRA_DECK, 0},
+     0,
+     -1},
+    {"OwnExtraDeckIsViewed",
+     [](BoardBuilder& b, Duel&, MenuRules&) { b.extra(0, {card::kAbsorbsFoeMonster}); },
+     PHASE_MAIN1,
+     {0, LOC_EXTRA_DECK, 0},
+     bits({ACT_VIEW_PILE}),
+     -1},
+    {"OwnDeckOffersNothingUntilConfirmed",
+     [](BoardBuilder& b, Duel&, MenuRules&) { b.deck(0, {kGolem}); },
+     PHASE_MAIN1,
+     {0, LOC_DECK, 0},
+     0,
+     -1},
+    {"OwnDeckOffersSurrenderOnceConfirmed",
+     [](BoardBuilder& b, Duel&, MenuRules&) { b.deck(0, {kGolem}); },
+     PHASE_MAIN1,
+     {0, LOC_DECK, 0},
+     bits({ACT_SURRENDER}),
+     -1,
+     screen_command::kClick},
+    {"OpponentsDeckNeverOffersSurrender",
+     [](BoardBuilder& b, Duel&, MenuRules&) { b.deck(1, {kGolem}); },
+     PHASE_MAIN1,
+     {1, LOC_DECK, 0},
+     0,
+     -1,
+     screen_command::kClick},
 };
 
 INSTANTIATE_TEST_SUITE_P(Places, OfferTest, ::testing::ValuesIn(kOfferCases),
@@ -181,15 +263,15 @@ TEST_F(PointerTest, APileEffectIsFoundOnlyWhenItsRulesLetItBeQueued) {
   EXPECT_EQ(act_pile_effect_bit(duel, 0, LOC_GRAVEYARD), 0);
   rules.chain_trigger_ok = 1;
   const PackedTriggerWord word = act_find_pile_effect(duel, 1, LOC_GRAVEYARD);
-  EXPECT_EQ(word & 0xFFFF, index_of(1430));
+  EXPECT_EQ(word & 0xFFFF, index_of(card::kFallenToDeckTop));
   EXPECT_EQ((word >> 16) & 0x1F, static_cast<u32>(kTriggerNoPlace));
   EXPECT_EQ((word >> 21) & 3, static_cast<u32>(TRIGGER_FROM_ELSEWHERE));
   EXPECT_EQ(word >> 31, 1u);
-  EXPECT_EQ(act_find_pile_effect(duel, 0, LOC_DECK) & 0xFFFF, index_of(1054));
+  EXPECT_EQ(act_find_pile_effect(duel, 0, LOC_DECK) & 0xFFFF, index_of(card::kRecurringDeckSummon1500));
   EXPECT_EQ(act_find_pile_effect(duel, 0, LOC_REMOVED), 0u);
   act_activate_from_pile(duel, 0, LOC_DECK);
   ASSERT_EQ(duel.rec.chain.pending_count, 1);
-  EXPECT_EQ(duel.rec.chain.pending[0].card, index_of(1054));
+  EXPECT_EQ(duel.rec.chain.pending[0].card, index_of(card::kRecurringDeckSummon1500));
   EXPECT_EQ(link_source_kind(duel.rec.chain.pending[0]), SOURCE_OFF_FIELD);
 }
 

@@ -61,7 +61,8 @@ TEST_F(Positions, TurningAFaceUpMonsterOverPostsFaceDown) {
   board.monster(1, 2, kGolem, Pos::Defence);
   collect_triggers();
   zone_change_position(duel, 1, 2, true, false, false);
-  EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_FACE_DOWN, make_card_place_word(handle_at(1, 2), 1, 2, false, false)}}));
+  EXPECT_EQ(triggers(),
+            (std::vector<Trigger>{{TRIG_FACE_DOWN, make_card_place_word(handle_at(1, 2), 1, 2, false, false)}}));
   pump();
   EXPECT_EQ(zone_record(duel, 1, 2).state & kPositionBits, kAttackDown);
 }
@@ -72,7 +73,8 @@ TEST_F(Positions, FlippingFaceDownTriggersAndFlippingUpQueuesOnlyWhenAsked) {
   board.monster(0, 2, kFlipper, Pos::Defence, Face::Down);
   collect_triggers();
   EXPECT_EQ(zone_flip(duel, 0, 0, true, 0), 1);
-  EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_FACE_DOWN, make_card_place_word(handle_at(0, 0), 0, 0, false, false)}}));
+  EXPECT_EQ(triggers(),
+            (std::vector<Trigger>{{TRIG_FACE_DOWN, make_card_place_word(handle_at(0, 0), 0, 0, false, false)}}));
   zone_flip(duel, 0, 1, false, 0);
   EXPECT_TRUE(queued_effects().empty());
   zone_flip(duel, 0, 2, true, 0);
@@ -143,7 +145,8 @@ TEST_F(Positions, AShuffleOfOneSetMonsterPostsNothingButRolls) {
   DuelRandom copy = duel.rec.random;
   const u32 r = static_cast<u32>(copy.draw());
   zone_shuffle_set_monsters(duel, 1, 0x1F);
-  EXPECT_EQ(posted(), std::vector<DuelEvent>{ev(EVT_ZONE_SHUFFLE, 1, static_cast<u16>(r), static_cast<u16>(r >> 16), 0b1001)});
+  EXPECT_EQ(posted(),
+            std::vector<DuelEvent>{ev(EVT_ZONE_SHUFFLE, 1, static_cast<u16>(r), static_cast<u16>(r >> 16), 0b1001)});
 }
 
 TEST_F(Positions, ShuffledSetMonstersTakeTheirLinksAlong) {
@@ -171,12 +174,13 @@ TEST_F(Positions, ShuffledSetMonstersTakeTheirLinksAlong) {
 
 TEST_F(Positions, EquippingPostsTheTravelAndTheTrigger) {
   board.monster(1, 0, kGolem);
-  ZoneRecord& counter_equip = board.spell(0, 5, 1258);
+  ZoneRecord& counter_equip = board.spell(0, 5, card::kControlTether);
   counter_equip.state |= 3 << zone_state::kCounterShift;
   collect_triggers();
   zone_equip(duel, 0, make_zone_ref(0, 5), make_zone_ref(1, 0));
-  EXPECT_EQ(posted(), (std::vector<DuelEvent>{ev(EVT_ZONE_COUNTER, 0, 5, 0, 0), ev(EVT_COUNTER_SET, 0, 5, 0, 0),
-                                              ev(EVT_ZONE_CARD_TRAVEL, 0, make_zone_ref(0, 5), make_zone_ref(1, 0), 1)}));
+  EXPECT_EQ(posted(),
+            (std::vector<DuelEvent>{ev(EVT_ZONE_COUNTER, 0, 5, 0, 0), ev(EVT_COUNTER_SET, 0, 5, 0, 0),
+                                    ev(EVT_ZONE_CARD_TRAVEL, 0, make_zone_ref(0, 5), make_zone_ref(1, 0), 1)}));
   EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_EQUIPPED, 1u << 16 | make_zone_ref(0, 5)}}));
   pump();
   EXPECT_EQ(zone_find_link_holder(duel, 0, 5), make_zone_ref(1, 0));
@@ -256,7 +260,8 @@ TEST_F(Positions, AMonsterWhoseControllerChangedMovesOrIsDestroyed) {
   for (int zone = 2; zone < kMonsterZoneCount; ++zone) board.monster(1, zone, kGolem);
   board.monster(0, 3, kGolem).zone_flags |= zone_flag::kControlledByOpponentOfOwner;
   EXPECT_EQ(zone_settle_control(duel, 0, 3), 1);
-  EXPECT_EQ(posted(EVT_CARD_DESTROY), std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 0, 3, 1, send_flag::kDestroyed | send_flag::kOtherSide)});
+  EXPECT_EQ(posted(EVT_CARD_DESTROY),
+            std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 0, 3, 1, send_flag::kDestroyed | send_flag::kOtherSide)});
   pump();
   EXPECT_TRUE(zone_is_empty(duel, 0, 3));
   EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kGolem});

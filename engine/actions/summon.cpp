@@ -211,7 +211,7 @@ bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
   }
   if (number == card::kCrowdedSummon)
     return has_free_zone(duel, player) && zone_count_monsters(duel, player) + 1 < zone_count_monsters(duel, opponent);
-  if (number >= card::kBanishesBeasts && number <= kLastBanishing) {
+  if (summon_banish_count(number) > 0) {
     if (!duel_special_summon_allowed(duel, player) || !duel_opponent_allows_effect(duel, player)) return false;
     const int n = summon_banish_count(number);
     if (player_has_card_link(duel, player, card::kBanishFromField))
@@ -237,9 +237,9 @@ int summon_zone_available(const Duel& duel, int player, bool any_tribute) {
 }
 
 int summon_banish_count(u16 card_number) {
-  if (card_number == card::kBanishesBeasts) return 3;
-  if (card_number == card::kBanishesRadiant) return 2;
-  return card_number >= kFirstBanishingOne && card_number <= kLastBanishing ? 1 : 0;
+  for (const BanishingSummon& summon : kBanishingSummons)
+    if (summon.card_number == card_number) return summon.monsters;
+  return 0;
 }
 
 bool card_summon_opens_window(const Duel& duel, u16 card_index) {
@@ -247,7 +247,7 @@ bool card_summon_opens_window(const Duel& duel, u16 card_index) {
   return number_in(n, kKnightTributeSummons) || card_is_world_bound(duel, card_index) ||
          number_in(n, {card::kTrioSummon, card::kTrioTributeAndReturn, card::kEffectOnlySummon,
                        card::kDeathStealsViaTether, card::kCrowdedSummon, card::kGraveSummonOffer}) ||
-         (n >= card::kBanishesBeasts && n <= kLastBanishing);
+         summon_banish_count(n) > 0;
 }
 
 int summon_check_normal(Duel& duel, int player, u16 card_index) {
@@ -451,8 +451,6 @@ namespace {
 constexpr int kWindowFirst = 3;
 constexpr int kWindowLast = 8;  // the sub-step after the window
 constexpr int kPositionAnswer = 120;
-// counter traps that negate a summon
-constexpr std::array<u16, 2> kResponseSetCards = {card::kTributeNegateSummon, card::kHalfLifeNegateAny};
 
 bool destination_holds_card(Duel& duel) {
   const SummonRecord& s = pending(duel);

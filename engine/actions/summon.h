@@ -36,9 +36,18 @@ inline constexpr std::array<u16, 3> kStageCards = {card::kNormalStone2150, card:
                                                    card::kNormalPyre1400};
 // Summoned by removing graveyard monsters of their attribute from play
 inline constexpr std::array<u16, 2> kTributeKeys = {card::kNormalFiend2750, card::kNormalKnight1250};
-// (beasts for card::kBanishesBeasts): three, two, or one each.
-inline constexpr u16 kFirstBanishingOne = card::kBanishesAqua;
-inline constexpr u16 kLastBanishing = card::kBanishesGale;
+// (beasts for card::kBanishesBeasts), and how many each.
+struct BanishingSummon {
+  u16 card_number;
+  int monsters;
+};
+inline constexpr BanishingSummon kBanishingSummons[] = {
+    {card::kBanishesBeasts, 3}, {card::kBanishesRadiant, 2}, {card::kBanishesAqua, 1},
+    {card::kBanishesTerra, 1},  {card::kBanishesBlaze, 1},   {card::kBanishesGale, 1},
+};
+// The set counter traps that negate a summon, asked about in the summon's
+// response window in this order.
+inline constexpr std::array<u16, 2> kResponseSetCards = {card::kTributeNegateSummon, card::kHalfLifeNegateAny};
 }  // namespace summon_card
 
 // The results of the checks.

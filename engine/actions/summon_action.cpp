@@ -193,7 +193,7 @@ int first_step(const Action& a) {
     procedure_step = 90;
   else if (number == card::kDeathStealsViaTether)
     procedure_step = 80;
-  else if (number >= card::kBanishesBeasts && number <= kLastBanishing)
+  else if (summon_banish_count(number) > 0)
     procedure_step = 50;
   else return start_by_level(a);
   a.go(procedure_step);

@@ -59,6 +59,10 @@ class SummonBattleRules : public RecordingRules {
   }
   int cpu_choose_attacker(Duel&, int) override { return std::exchange(attacker_choice, 0); }
   int cpu_choose_attack_target(Duel&, int, int) override { return target_choice; }
+  bool attacks_directly = true;
+  int coin_call = 0;
+  bool cpu_attacks_directly(Duel&, int, int) override { return attacks_directly; }
+  int cpu_call_coin(Duel&, int, int) override { return coin_call; }
   int cpu_choose_summon_position(Duel&, int, u16, bool, int) override { return position_answer; }
   int cpu_pick_monster(Duel& duel, int player, int excluded, bool) override {
     if (!monster_picks.empty()) {

@@ -421,7 +421,10 @@ TEST_P(WokenBySummonTest, ANormalAndAFlipSummonQueueItsEffectAndItsTextSaysBoth)
   EXPECT_NE(text.find("normal or flip summoned"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cards, WokenBySummonTest, ::testing::Values(499, 615, 1109, 1122, 1240, 1332));
+INSTANTIATE_TEST_SUITE_P(Cards, WokenBySummonTest,
+                         ::testing::Values(card::kSummonDestroysKnight, card::kHalfThenDouble,
+                                           card::kSummonSearchRitualMonster, card::kSummonSearchRitualSpell,
+                                           card::kSummonFetchesRam, card::kSummonShackle));
 
 TEST_F(SummonTest, TheResponseWindowIsSkippedWhileTheChainHoldsTwoLinks) {
   board.spell(1, 6, kResponseTrap, Face::Down).state |= zone_state::kReady;

@@ -169,8 +169,8 @@ TEST_F(ZS, TokensNeverTriggerNorCountAndVanishInsteadOfReachingAList) {
   collect_triggers();
   zone_destroy_one(duel, source_link(0, 0), 0, 0);
   zone_return_one_to_hand(duel, source_link(0, 0), 0, 1);
-  EXPECT_EQ(posted(EVT_CARD_DESTROY),
-            (std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 0, 0, 16, send_flag::kDestroyed), ev(EVT_CARD_DESTROY, 0, 1, 1, 0)}));
+  EXPECT_EQ(posted(EVT_CARD_DESTROY), (std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 0, 0, 16, send_flag::kDestroyed),
+                                                              ev(EVT_CARD_DESTROY, 0, 1, 1, 0)}));
   EXPECT_TRUE(triggers().empty());
   for (const WatcherCall& c : rules.calls) EXPECT_STRNE(c.name, "sent");
   pump();
@@ -208,7 +208,8 @@ TEST_F(ZS, LeaveEffectsAreQueuedWithTheGraveyardWordAndTheLeaveWord) {
   zone_destroy_one(duel, source_link(1, 0), 0, 0);
   ASSERT_EQ(queued_effects().size(), 1u);
   const auto& q = queued_effects()[0];
-  EXPECT_EQ(q.word, make_trigger_word(index_of(kEquip2), kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_LEFT_FIELD, 0));
+  EXPECT_EQ(q.word,
+            make_trigger_word(index_of(kEquip2), kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_LEFT_FIELD, 0));
   EXPECT_EQ(q.handle, equip_handle);
   EXPECT_EQ(leave_word_zone(q.data), 5);
   EXPECT_EQ(leave_word_destination(q.data), LOC_GRAVEYARD);
@@ -250,15 +251,15 @@ TEST_F(ZS, AMoveToAZoneClearsTheLinksAndIsPlayedByTheEngine) {
 
 TEST_F(ZS, TheSetLeaderTakesTheOtherLettersAlong) {
   board.spell(0, 5, kSetLeader);
-  board.spell(0, 6, 1541);
-  board.spell(0, 7, 1542, Face::Down);
-  board.spell(1, 8, 1543);
+  board.spell(0, 6, card::kFirstLetter);
+  board.spell(0, 7, card::kSecondLetter, Face::Down);
+  board.spell(1, 8, card::kThirdLetter);
   const ZoneMask left = zone_destroy_one(duel, source_link(1, 0), 0, 6) ? duel.rec.state.destroy_mask : 0;
   EXPECT_EQ(left, zone_mask_bit(0, 6) | zone_mask_bit(0, 5));
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{1541, kSetLeader}));
-  EXPECT_EQ(zone_number(0, 7), 1542);
-  EXPECT_EQ(zone_number(1, 8), 1543);
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{card::kFirstLetter, kSetLeader}));
+  EXPECT_EQ(zone_number(0, 7), card::kSecondLetter);
+  EXPECT_EQ(zone_number(1, 8), card::kThirdLetter);
 }
 
 TEST_F(ZS, TributeAndMarkedSendsUseTheirOwnEvents) {
@@ -304,14 +305,15 @@ const SendForm kSendForms[] = {
     {"to_hand", [](Duel& d, int p, int z) { return zone_return_one_to_hand(d, source_link(1, 0), p, z); }, 0, LOC_HAND},
     {"to_hand_as", [](Duel& d, int p, int z) { return zone_return_one_to_hand_as(d, p, z, 1, 0); }, 0, LOC_HAND},
     {"to_deck", [](Duel& d, int p, int z) { return zone_return_one_to_deck(d, source_link(1, 0), p, z); }, 0, LOC_DECK},
-    {"to_opponent_deck", [](Duel& d, int p, int z) { return zone_return_one_to_opponent_deck(d, source_link(1, 0), p, z); },
-     1, LOC_DECK},
-    {"to_grave", [](Duel& d, int p, int z) { return zone_send_one_to_grave(d, source_link(1, 0), p, z); }, 0, LOC_GRAVEYARD},
+    {"to_opponent_deck",
+     [](Duel& d, int p, int z) { return zone_return_one_to_opponent_deck(d, source_link(1, 0), p, z); }, 1, LOC_DECK},
+    {"to_grave", [](Duel& d, int p, int z) { return zone_send_one_to_grave(d, source_link(1, 0), p, z); }, 0,
+     LOC_GRAVEYARD},
     {"to_grave_as", [](Duel& d, int p, int z) { return zone_send_one_to_grave_as(d, p, z, 0, 0); }, 0, LOC_GRAVEYARD},
     {"to_grave_marked", [](Duel& d, int p, int z) { return zone_send_one_to_grave_marked(d, p, z); }, 0, LOC_GRAVEYARD},
     {"tribute", [](Duel& d, int p, int z) { return zone_tribute_one(d, p, z); }, 0, LOC_GRAVEYARD},
-    {"to_other_hand", [](Duel& d, int p, int z) { return zone_send_one_to_list(d, source_link(1, 0), p, z, 1, LOC_HAND); },
-     1, LOC_HAND},
+    {"to_other_hand",
+     [](Duel& d, int p, int z) { return zone_send_one_to_list(d, source_link(1, 0), p, z, 1, LOC_HAND); }, 1, LOC_HAND},
     // The piles belong to the owners: only a hand takes another player's card.
     {"to_other_removed",
      [](Duel& d, int p, int z) { return zone_send_one_to_list(d, source_link(1, 0), p, z, 1, LOC_REMOVED); }, 0,
@@ -363,15 +365,15 @@ const Follower kFollowers[] = {
     {"equip_follows_its_monster", kEquip, LINK_EQUIP, 0, false, true},
     {"attachment_follows_its_monster", kEquip, LINK_ATTACHMENT, 0, false, true},
     {"partner_follows_its_monster", kEquip, LINK_PARTNER, 0, false, true},
-    {"bound_equip_takes_its_monster", 1095, LINK_EQUIP, 5, false, true},
-    {"bound_on_destroy_takes_its_monster", 1160, LINK_EQUIP, 5, true, true},
-    {"bound_on_destroy_returned_alone", 1160, LINK_EQUIP, 5, false, false},
-    {"held_348_follows_a_destroyed_holder", 348, LINK_HOLD, 0, true, true},
-    {"held_348_stays_when_the_holder_returns", 348, LINK_HOLD, 0, false, false},
-    {"held_1244_follows_always", 1244, LINK_HOLD, 0, false, true},
-    {"held_1417_follows_always", 1417, LINK_CARD_HOLD_6, 0, false, true},
-    {"held_by_kind_7", 1244, LINK_CARD_HOLD_7, 0, false, true},
-    {"held_by_kind_8", 1417, LINK_MONSTER_HOLD, 0, false, true},
+    {"bound_equip_takes_its_monster", card::kBoundRevivalTrap, LINK_EQUIP, 5, false, true},
+    {"bound_on_destroy_takes_its_monster", card::kBoundRevivalSpell, LINK_EQUIP, 5, true, true},
+    {"bound_on_destroy_returned_alone", card::kBoundRevivalSpell, LINK_EQUIP, 5, false, false},
+    {"held_348_follows_a_destroyed_holder", card::kTargetShackle, LINK_HOLD, 0, true, true},
+    {"held_348_stays_when_the_holder_returns", card::kTargetShackle, LINK_HOLD, 0, false, false},
+    {"held_1244_follows_always", card::kLockAndWeaken700, LINK_HOLD, 0, false, true},
+    {"held_1417_follows_always", card::kSpellOwnerDrain500, LINK_CARD_HOLD_6, 0, false, true},
+    {"held_by_kind_7", card::kLockAndWeaken700, LINK_CARD_HOLD_7, 0, false, true},
+    {"held_by_kind_8", card::kSpellOwnerDrain500, LINK_MONSTER_HOLD, 0, false, true},
     {"plain_spell_held_stays", kEquip, LINK_HOLD, 0, true, false},
 };
 
@@ -433,7 +435,7 @@ class BattleCopies : public ActionsTest {
 };
 
 TEST_F(BattleCopies, ADestroyedCopyGoesToTheGraveyardAndTakesItsEquipAlong) {
-  board.monster(1, 2, 47);
+  board.monster(1, 2, card::kBattleLossSearchAtk1500);
   board.spell(1, 6, kEquip);
   board.equip(1, 2, 1, 6);
   take_into_copies();
@@ -442,8 +444,8 @@ TEST_F(BattleCopies, ADestroyedCopyGoesToTheGraveyardAndTakesItsEquipAlong) {
   EXPECT_EQ(posted(EVT_BATTLE_DESTROY), std::vector<DuelEvent>{ev(EVT_BATTLE_DESTROY, 1, 1, 0, 1)});
   EXPECT_EQ(posted(EVT_CARD_DESTROY).size(), 1u);  // the equip card follows
   ASSERT_EQ(queued_effects().size(), 1u);
-  EXPECT_EQ(queued_effects()[0].word,
-            make_trigger_word(index_of(47), kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_BATTLE_DESTROYED, 1));
+  EXPECT_EQ(queued_effects()[0].word, make_trigger_word(index_of(card::kBattleLossSearchAtk1500), kTriggerPlaceGrave,
+                                                        TRIGGER_FROM_ELSEWHERE, TRIG_BATTLE_DESTROYED, 1));
   EXPECT_EQ(triggers().at(0), (Trigger{TRIG_BATTLE_DESTROYED, 0xABCD}));
   pump();
   EXPECT_EQ(pile(1, LOC_GRAVEYARD), (std::vector<u16>{47, kEquip}));
@@ -457,8 +459,9 @@ TEST_F(BattleCopies, EffectsTakeTheCopiesToTheGraveyardOrOutOfPlay) {
   take_into_copies();
   EXPECT_EQ(zone_destroy_battle_copy(duel, source_link(0, 0), 1), 1);
   EXPECT_EQ(zone_banish_battle_copy(duel, source_link(1, 0), 0, 0), 1);
-  EXPECT_EQ(posted(), (std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 1, 2 << 8 | 255, 1, 3),
-                                              ev(EVT_MOVE_FROM_SLOT, 0, 0xFF00 | 1 << 1, 1 << 8 | LOC_REMOVED << 1, 1)}));
+  EXPECT_EQ(posted(),
+            (std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 1, 2 << 8 | 255, 1, 3),
+                                    ev(EVT_MOVE_FROM_SLOT, 0, 0xFF00 | 1 << 1, 1 << 8 | LOC_REMOVED << 1, 1)}));
   pump();
   EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kGolem});
   EXPECT_EQ(pile(0, LOC_REMOVED), std::vector<u16>{kSentinel});

@@ -39,13 +39,16 @@ class CardDbTest : public ::testing::Test {
   void SetUp() override {
     g_files.clear();
     Bytes id(CARD_INDEX_COUNT * 2), intid(CARD_NUMBER_COUNT * 2), prop(CARD_INDEX_COUNT * 4);
-    const std::uint16_t numbers[] = {0, 34, 2034, 1910, 57};
+    const std::uint16_t numbers[] = {0, 34, engine::card::kEffectlessComboBruteReprint,
+                                     engine::card::kRitualWithoutRite, 57};
     for (std::uint16_t i = 1; i < 5; ++i) {
       put16(id, i, numbers[i]);
       if (numbers[i] < 2000) put16(intid, numbers[i], i);
     }
-    put32(prop, 1, card_prop::encode({.type = 3, .attribute = 2, .level = 4, .frame_kind = 0, .atk = 1800, .def = 1200}));
-    put32(prop, 3, card_prop::encode({.type = 5, .attribute = 1, .level = 7, .frame_kind = 0, .atk = 2560, .def = 100}));
+    put32(prop, 1,
+          card_prop::encode({.type = 3, .attribute = 2, .level = 4, .frame_kind = 0, .atk = 1800, .def = 1200}));
+    put32(prop, 3,
+          card_prop::encode({.type = 5, .attribute = 1, .level = 7, .frame_kind = 0, .atk = 2560, .def = 100}));
     put32(prop, 4, card_prop::encode({.type = CARD_TYPE_SPELL, .subtype = 6}));
     g_files[card_fixed_table_path(FixedTable::kId)] = id;
     g_files[card_fixed_table_path(FixedTable::kIntId)] = intid;
@@ -77,7 +80,7 @@ class CardDbTest : public ::testing::Test {
 TEST_F(CardDbTest, NumbersAndIndexes) {
   CardDatabase db(read_fake);
   EXPECT_EQ(db.NumberToIndex(34), 1);
-  EXPECT_EQ(db.NumberToIndex(2034), 2);
+  EXPECT_EQ(db.NumberToIndex(engine::card::kEffectlessComboBruteReprint), 2);
   EXPECT_EQ(db.NumberToIndex(4000), 0);
   EXPECT_EQ(db.NumberToIndex(0xFFFFFFFFu), 0);
   EXPECT_EQ(db.IndexToNumber(1115), 0);
@@ -190,9 +193,9 @@ TEST(CardPropRules, DerivedValues) {
   EXPECT_EQ(printed_level(big), 12);
 
   const std::uint32_t normal = encode({.type = 4, .frame_kind = 0});
-  EXPECT_EQ(kind(normal, 1910), CARD_KIND_RITUAL);
-  EXPECT_EQ(kind(normal, 1911), CARD_KIND_EFFECT);
-  EXPECT_EQ(kind(normal, 1912), CARD_KIND_EFFECT);
+  EXPECT_EQ(kind(normal, engine::card::kRitualWithoutRite), CARD_KIND_RITUAL);
+  EXPECT_EQ(kind(normal, engine::card::kEffectlessAvian1050), CARD_KIND_EFFECT);
+  EXPECT_EQ(kind(normal, engine::card::kEffectlessPyre550), CARD_KIND_EFFECT);
   EXPECT_EQ(kind(normal, 1913), CARD_KIND_NORMAL);
 }
 

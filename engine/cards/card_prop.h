@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/state/card_names.h"
+
 inline constexpr int CARD_INDEX_COUNT = 1116;   // records of CARD_ID.bin; index 0 is no card
 inline constexpr int CARD_NUMBER_COUNT = 2000;  // records of CARD_IntID.bin
 inline constexpr int CARD_SECOND_PRINTING = 2000;  // n + 2000 is n's second printing
@@ -111,9 +113,20 @@ inline constexpr int printed_attribute(std::uint32_t w) {
 
 inline constexpr int printed_subtype(std::uint32_t w) { return is_spell_or_trap(type(w)) ? subtype(w) : 0; }
 
+// The cards printed in a normal monster's frame that are of another kind.
+struct FixedKind {
+  unsigned number;
+  int kind;
+};
+inline constexpr FixedKind kFixedKinds[] = {
+    {engine::card::kRitualWithoutRite, CARD_KIND_RITUAL},
+    {engine::card::kEffectlessAvian1050, CARD_KIND_EFFECT},
+    {engine::card::kEffectlessPyre550, CARD_KIND_EFFECT},
+};
+
 inline constexpr int kind(std::uint32_t w, unsigned number) {
-  if (number == 1910) return CARD_KIND_RITUAL;
-  if (number == 1911 || number == 1912) return CARD_KIND_EFFECT;
+  for (const FixedKind& fixed : kFixedKinds)
+    if (fixed.number == number) return fixed.kind;
   if (type(w) == CARD_TYPE_TRAP) return CARD_KIND_TRAP;
   if (type(w) == CARD_TYPE_SPELL) return CARD_KIND_SPELL;
   if (type(w) == CARD_TYPE_OTHER) return CARD_KIND_OTHER;

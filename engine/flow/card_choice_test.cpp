@@ -49,7 +49,7 @@ class CardChoice : public testing::ScreenEventTest {
  protected:
   CardChoice() {
     duel.io.rules = &cpu;
-    board.grave(1, {kGolem, kSentinel, 3});
+    board.grave(1, {kGolem, kSentinel, card::kNormalWyrm300});
     duel.rec.duel_mode = duel_mode::cpu_bit(1);  // player 1 is the CPU, player 0 the human
     screen.decide_choice = [this](Duel& d, int, int kind) {
       ++windows;
@@ -140,7 +140,8 @@ TEST_F(CardChoice, HiddenRemovedCardsOfTheOpponentReadAsTheCardBack) {
   list.entry_tags[0] = list.entry_tags[1] = CHOICE_PILE_REMOVED;
   EXPECT_EQ(choice_card(duel, 0), 0);
   EXPECT_EQ(choice_card(duel, 1), index_of(kSentinel));
-  EXPECT_EQ(choice_display_flags(duel, 0), CHOICE_PILE_REMOVED | choice_flag::kRemovedFaceDown | choice_flag::kOpponents);
+  EXPECT_EQ(choice_display_flags(duel, 0),
+            CHOICE_PILE_REMOVED | choice_flag::kRemovedFaceDown | choice_flag::kOpponents);
   list.header = 6 << 1;
   EXPECT_EQ(choice_card(duel, 0), index_of(kGolem));
 }

@@ -30,9 +30,9 @@ class CardRequests : public testing::ScreenEventTest {
 };
 
 TEST_F(CardRequests, MoveFromTheGraveyardPlaysTheArrivalFirst) {
-  board.grave(0, {kGolem, 2, 3});
+  board.grave(0, {kGolem, card::kNormalPyre1350, card::kNormalWyrm300});
   // The middle card, not what the pile shows.
-  duel_request_card_move(duel, card(2), make_location_word(0, LOC_GRAVEYARD, 1, false, true),
+  duel_request_card_move(duel, card(card::kNormalPyre1350), make_location_word(0, LOC_GRAVEYARD, 1, false, true),
                          make_location_word(0, LOC_HAND, 0, false, true));
   EXPECT_GE(run(), 17);
   EXPECT_EQ(screen.count(Show::PileArrive), 1);

@@ -209,6 +209,22 @@ int duel_state_running(Duel& duel) {
   return 0;
 }
 
+bool duel_end_awaits_peer(const Duel& duel) {
+  return duel.rec.is_lan() && top_state(duel) == DUEL_STATE_END && !(duel.rec.net.flags & net_flag::kEndExchanged) &&
+         !net_link_broken(duel);
+}
+
+void duel_end_without_peer(Duel& duel) {
+  if (!duel_end_awaits_peer(duel)) return;
+  if (state_step(duel) >= 2) {
+    // Its events played on both boards and its end told: the result stands.
+    duel.rec.net.flags |= net_flag::kEndExchanged;
+  } else {
+    // Its last events never reached the peer's board: the link breaks.
+    net_abort(duel);
+  }
+}
+
 int duel_state_end(Duel& duel) {
   auto& rec = duel.rec;
   if (rec.is_lan() && (rec.net.flags & net_flag::kEndExchanged)) return 1;

@@ -45,6 +45,14 @@ const EngineFaultRecord& duel_get_fault(const Duel& duel);
 // What a fault is, in words for a report.
 const char* engine_fault_name(EngineFault kind);
 
+// In a LAN duel: this machine has decided the duel and waits for the peer's
+// word that it ends too (its last events played there, its own end told).
+bool duel_end_awaits_peer(const Duel& duel);
+// The player goes on without that word: once this machine's last events have
+// been played on both boards the duel ends with the result it decided (the
+// link closes with the next tick); before, the link breaks.
+void duel_end_without_peer(Duel& duel);
+
 int duel_state_start(Duel& duel);
 int duel_state_running(Duel& duel);
 int duel_state_end(Duel& duel);

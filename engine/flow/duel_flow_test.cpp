@@ -114,7 +114,8 @@ class WinCheckTest : public DuelFixture, public ::testing::WithParamInterface<Wi
   }
   void give_letters(int player) {
     PlayerBlock& pb = duel().rec.player(player);
-    const u16 numbers[] = {1528, 1541, 1542, 1543, 1544};
+    const u16 numbers[] = {card::kFourLettersWin, card::kFirstLetter, card::kSecondLetter, card::kThirdLetter,
+                           card::kLastLetter};
     for (int i = 0; i < 5; ++i) {
       pb.zones[5 + i].card = make_card_word(index_of(numbers[i]), player);
       pb.zones[5 + i].state = zone_state::kFaceUp;
@@ -158,23 +159,34 @@ TEST_F(DuelFlowTest, TheEndingOfASurrenderAndOfADrawnStalemate) {
   EXPECT_EQ(duel_get_ending(duel()), DuelEnding::Stalemate);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Order, WinCheckTest,
-    ::testing::Values(
-        WinCase{"Undecided", false, false, false, false, false, false, 8000, 8000, 0, DuelEnding::Undecided},
-        WinCase{"OpponentDeckedOut", false, true, false, false, false, false, 8000, 8000, DUEL_RESULT_WIN, DuelEnding::DeckOut},
-        WinCase{"LocalDeckedOut", true, false, false, false, false, false, 8000, 8000, DUEL_RESULT_LOSS, DuelEnding::DeckOut},
-        WinCase{"BothDeckedOut", true, true, false, false, false, false, 8000, 8000, DUEL_RESULT_DRAW, DuelEnding::DeckOut},
-        WinCase{"DeckOutBeforePieces", false, true, false, true, false, false, 8000, 8000, DUEL_RESULT_WIN, DuelEnding::DeckOut},
-        WinCase{"PiecesAtZeroLifePoints", false, false, true, false, false, false, 0, 8000, DUEL_RESULT_WIN, DuelEnding::SpecialWin},
-        WinCase{"BothHoldPieces", false, false, true, true, false, false, 8000, 8000, DUEL_RESULT_DRAW, DuelEnding::SpecialWin},
-        WinCase{"PiecesBeforeLetters", false, false, false, true, true, false, 8000, 8000, DUEL_RESULT_LOSS, DuelEnding::SpecialWin},
-        WinCase{"LettersBeforeLifePoints", false, false, true, false, false, false, 8000, 0, DUEL_RESULT_WIN, DuelEnding::SpecialWin},
-        WinCase{"OpponentLetters", false, false, false, false, false, true, 8000, 8000, DUEL_RESULT_LOSS, DuelEnding::SpecialWin},
-        WinCase{"BothAtZero", false, false, false, false, false, false, 0, 0, DUEL_RESULT_DRAW, DuelEnding::LifePoints},
-        WinCase{"OpponentAtZero", false, false, false, false, false, false, 100, 0, DUEL_RESULT_WIN, DuelEnding::LifePoints},
-        WinCase{"LocalAtZero", false, false, false, false, false, false, 0, 100, DUEL_RESULT_LOSS, DuelEnding::LifePoints}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Order, WinCheckTest,
+                         ::testing::Values(WinCase{"Undecided", false, false, false, false, false, false, 8000, 8000, 0,
+                                                   DuelEnding::Undecided},
+                                           WinCase{"OpponentDeckedOut", false, true, false, false, false, false, 8000,
+                                                   8000, DUEL_RESULT_WIN, DuelEnding::DeckOut},
+                                           WinCase{"LocalDeckedOut", true, false, false, false, false, false, 8000,
+                                                   8000, DUEL_RESULT_LOSS, DuelEnding::DeckOut},
+                                           WinCase{"BothDeckedOut", true, true, false, false, false, false, 8000, 8000,
+                                                   DUEL_RESULT_DRAW, DuelEnding::DeckOut},
+                                           WinCase{"DeckOutBeforePieces", false, true, false, true, false, false, 8000,
+                                                   8000, DUEL_RESULT_WIN, DuelEnding::DeckOut},
+                                           WinCase{"PiecesAtZeroLifePoints", false, false, true, false, false, false, 0,
+                                                   8000, DUEL_RESULT_WIN, DuelEnding::SpecialWin},
+                                           WinCase{"BothHoldPieces", false, false, true, true, false, false, 8000, 8000,
+                                                   DUEL_RESULT_DRAW, DuelEnding::SpecialWin},
+                                           WinCase{"PiecesBeforeLetters", false, false, false, true, true, false, 8000,
+                                                   8000, DUEL_RESULT_LOSS, DuelEnding::SpecialWin},
+                                           WinCase{"LettersBeforeLifePoints", false, false, true, false, false, false,
+                                                   8000, 0, DUEL_RESULT_WIN, DuelEnding::SpecialWin},
+                                           WinCase{"OpponentLetters", false, false, false, false, false, true, 8000,
+                                                   8000, DUEL_RESULT_LOSS, DuelEnding::SpecialWin},
+                                           WinCase{"BothAtZero", false, false, false, false, false, false, 0, 0,
+                                                   DUEL_RESULT_DRAW, DuelEnding::LifePoints},
+                                           WinCase{"OpponentAtZero", false, false, false, false, false, false, 100, 0,
+                                                   DUEL_RESULT_WIN, DuelEnding::LifePoints},
+                                           WinCase{"LocalAtZero", false, false, false, false, false, false, 0, 100,
+                                                   DUEL_RESULT_LOSS, DuelEnding::LifePoints}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The check passes over a board on which it let the duel go on before; a
 // change of what it reads is still seen.
@@ -202,7 +214,8 @@ TEST_F(WinCheckTest, AChangeAfterAnUndecidedCheckIsSeen) {
 TEST_F(DuelFlowTest, LettersCountOnlyWhileTheirCardIsInForce) {
   duel_start(duel(), 0, 0, 5);
   PlayerBlock& pb = duel().rec.player(0);
-  const u16 numbers[] = {1528, 1541, 1542, 1543, 1544};
+  const u16 numbers[] = {card::kFourLettersWin, card::kFirstLetter, card::kSecondLetter, card::kThirdLetter,
+                         card::kLastLetter};
   for (int i = 0; i < 5; ++i) {
     pb.zones[5 + i].card = make_card_word(index_of(numbers[i]), 0);
     pb.zones[5 + i].state = zone_state::kFaceUp;

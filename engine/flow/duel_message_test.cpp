@@ -130,7 +130,7 @@ TEST_F(MessageTest, EachDialogKindGetsItsValues) {
     u32 value;
     int a, b, c;
   };
-  const u16 card = cards.number_to_index(57);
+  const u16 card = cards.number_to_index(card::kHandDamageStopper);
   const Case cases[] = {
       {DLG_OK, 0, DLG_OK, 0, 0},
       {DLG_YES_NO, 0, DLG_YES_NO, 0, 0},

@@ -10,6 +10,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/headless.h"
+#include "engine/state/card_names.h"
 #include "engine/state/fake_card_lookup.h"
 
 namespace engine::testing {
@@ -22,8 +23,9 @@ inline FakeCardLookup make_test_cards() {
   FakeCardLookup cards;
   for (u16 n = 0; n < 40; ++n) cards.add_card(static_cast<u16>(kFirstVanilla + n));
   for (u16 n = 16; n <= 20; ++n) cards.add_card(n);
-  cards.add_card(1528, false);
-  for (u16 n = 1541; n <= 1544; ++n) cards.add_card(n, false);
+  for (const u16 n :
+       {card::kFourLettersWin, card::kFirstLetter, card::kSecondLetter, card::kThirdLetter, card::kLastLetter})
+    cards.add_card(n, false);
   return cards;
 }
 

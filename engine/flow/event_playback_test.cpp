@@ -46,8 +46,10 @@ class RecordingScreen : public HeadlessScreen {
     if (!card_request_pending(duel) || card_request_step(duel) != 0) return;
     Move m{static_cast<u16>(link.move_card), link.move_from, link.move_to, static_cast<u16>(card_request_kind(duel))};
     if (m.kind == CARD_REQUEST_SWAP) {
-      m.from_index = loc_get_card_index(duel, location_word_player(m.from), location_word_location(m.from), location_word_index(m.from));
-      m.to_index = loc_get_card_index(duel, location_word_player(m.to), location_word_location(m.to), location_word_index(m.to));
+      m.from_index = loc_get_card_index(duel, location_word_player(m.from), location_word_location(m.from),
+                                        location_word_index(m.from));
+      m.to_index =
+          loc_get_card_index(duel, location_word_player(m.to), location_word_location(m.to), location_word_index(m.to));
     }
     moves.push_back(m);
   }
@@ -132,7 +134,7 @@ TEST_F(PlaybackTest, MillToTheRemovedPileWaitsForEffects) {
 }
 
 TEST_F(PlaybackTest, WholeGraveyardBackToTheDeckLeavesTheOldestOnTop) {
-  board.grave(0, {kGolem, kSentinel, 3});
+  board.grave(0, {kGolem, kSentinel, card::kNormalWyrm300});
   play(EVT_GRAVE_TOP_TO_DECK, 0);
   EXPECT_EQ(pb(0).graveyard_count, 0);
   ASSERT_EQ(pb(0).deck_count, 3);
@@ -167,7 +169,7 @@ TEST_F(PlaybackTest, ZoneMoveKeepsTheRecordAndItsHoldersFollow) {
 TEST_F(PlaybackTest, ZoneSwapExchangesCardsAndLinksAndHidesBothDuringTheMove) {
   board.monster(0, 0, kGolem);
   board.monster(1, 2, kSentinel);
-  board.monster(0, 4, 3);
+  board.monster(0, 4, card::kNormalWyrm300);
   board.link(0, 4, make_zone_ref(0, 0), LINK_HOLD).link(0, 4, make_zone_ref(1, 2), LINK_CARD_HOLD_6);
   play(EVT_ZONE_SWAP, 0, make_zone_ref(0, 0), make_zone_ref(1, 2));
   EXPECT_EQ(number_at(0, 0, 0), kSentinel);
@@ -186,11 +188,11 @@ TEST_F(PlaybackTest, TurnStartReadiesSetCards) {
     Duel d;
     d.io = duel.io;
     BoardBuilder b(d);
-    b.spell(0, 5, 970, Face::Down).state = 0;
-    b.spell(1, 5, 970, Face::Down).state = 0;
-    b.spell(1, 6, 1145, Face::Down);
-    if (guard) b.spell(0, 7, 1180);
-    b.monster(0, 0, 428).state &= ~zone_state::kUseFlag;
+    b.spell(0, 5, card::kPositionFreeze, Face::Down).state = 0;
+    b.spell(1, 5, card::kPositionFreeze, Face::Down).state = 0;
+    b.spell(1, 6, card::kTypeForAll, Face::Down);
+    if (guard) b.spell(0, 7, card::kSpellSetDelayNoDiscard);
+    b.monster(0, 0, card::kCoinDoubleOrHalveAtk).state &= ~zone_state::kUseFlag;
     std::swap(duel, d);
     play(EVT_TURN_START, 0);
     EXPECT_TRUE(zone_record(duel, 0, 5).state & zone_state::kReady);
@@ -252,7 +254,7 @@ TEST_F(PlaybackTest, LifePointChangesClamp) {
 
 TEST_F(PlaybackTest, ZoneToGraveMarksTheCardAndThePlayer) {
   board.monster(0, 3, kGolem);
-  board.monster(0, 4, 1920);
+  board.monster(0, 4, card::kInsectToken);
   play(EVT_ZONE_TO_GRAVE, 0, 4);
   EXPECT_FALSE(player_status(duel, 0, turn_status::kMonsterSentToGraveThisTurn));  // a token
   EXPECT_EQ(pb(0).graveyard_count, 0);
@@ -267,7 +269,7 @@ TEST_F(PlaybackTest, ZoneToGraveMarksTheCardAndThePlayer) {
 TEST_F(PlaybackTest, ZoneReturnsSendFusionMonstersToTheExtraDeck) {
   board.monster(0, 0, kFusion, Pos::Attack, Face::Up, /*owner=*/1);
   board.monster(0, 1, kGolem).card |= card_word_bits::kSummonMark;
-  board.monster(1, 1, 1921);
+  board.monster(1, 1, card::kTidalToken);
   play(EVT_ZONE_TO_HAND, 0, 0);
   play(EVT_ZONE_TO_HAND, 0, 1);
   play(EVT_ZONE_TO_DECK, 1, 1);
@@ -279,7 +281,7 @@ TEST_F(PlaybackTest, ZoneReturnsSendFusionMonstersToTheExtraDeck) {
 }
 
 TEST_F(PlaybackTest, HandCardsToPilesWithTheirFlags) {
-  board.hand(0, {kGolem, kSentinel, 3});
+  board.hand(0, {kGolem, kSentinel, card::kNormalWyrm300});
   play(EVT_HAND_TO_GRAVE, 0, 1, 1, 0x21);
   ASSERT_EQ(pb(0).graveyard_count, 1);
   EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kSentinel);
@@ -299,7 +301,7 @@ TEST_F(PlaybackTest, HandCardsToPilesWithTheirFlags) {
 }
 
 TEST_F(PlaybackTest, HandExchange) {
-  board.hand(0, {kGolem}).hand(1, {kSentinel, 3});
+  board.hand(0, {kGolem}).hand(1, {kSentinel, card::kNormalWyrm300});
   play(EVT_HAND_EXCHANGE, 0, 0, 1);
   ASSERT_EQ(pb(0).hand_count, 1);
   ASSERT_EQ(pb(1).hand_count, 2);

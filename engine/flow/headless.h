@@ -190,7 +190,9 @@ class NoRules : public RulesPort {
   int cpu_pick_monster(Duel&, int, int, bool) override { return -1; }
   int cpu_pick_opponent_hand_card(Duel&, int) override { return -1; }
   bool cpu_pays_upkeep(Duel&, int, int) override { return true; }
-  bool cpu_owns_card(Duel&, int, u16) override { return false; }
+  int cpu_upkeep_tribute(Duel&, int, int) override { return -1; }
+  int cpu_answer_yes_no(Duel&, int, u16) override { return 0; }
+  int cpu_declare_type(Duel&, int, u16) override { return -1; }
   int cpu_pick_strongest_monster(Duel&, int, int, int, bool, bool) override { return -1; }
   int cpu_max_monster_value(Duel&, int, int, int, bool, bool) override { return -1; }
   int cpu_pick_equip_target(Duel&, const ChainLink&, int, int, bool) override { return -1; }
@@ -201,6 +203,8 @@ class NoRules : public RulesPort {
   int cpu_choose_summon_position(Duel&, int, u16, bool, int) override { return 0; }
   int cpu_choose_attacker(Duel&, int) override { return 0; }
   int cpu_choose_attack_target(Duel&, int, int) override { return 0; }
+  bool cpu_attacks_directly(Duel&, int, int) override { return true; }
+  int cpu_call_coin(Duel&, int, int) override { return 0; }
 };
 
 // Two ends of an in-memory LAN session: what one end sends, the other

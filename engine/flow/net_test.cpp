@@ -90,6 +90,47 @@ TEST_F(LanDuelTest, TheDecidingSideEndsTheDuelOnBothMachines) {
   EXPECT_EQ(guest.shell.log.back(), host.shell.log.back());
 }
 
+// A peer that keeps the link and never ends the duel: the deciding machine
+// waits for its word until the player goes on. Once its end has been told
+// (its last events played on both boards) the result stands; while the peer
+// still owes it the play of its last events, the link breaks.
+class LanDuelEndTest : public LanDuelTest {
+ protected:
+  void GoOnWithoutThePeer(bool endTold) {
+    for (int round = 0; round < 8; ++round) {
+      duel_frame(host.duel);
+      duel_frame(guest.duel);
+    }
+    host.duel.rec.player(1).life_points = 0;
+    // The guest plays on until the host has posted its end (and, when its
+    // end is to be told, until the guest has played it too), then stops.
+    for (int round = 0; round < 400; ++round) {
+      duel_frame(host.duel);
+      const bool endPosted = !host.shell.log.empty() && event_code(host.shell.log.back()) == EVT_DUEL_END;
+      if (endPosted && net_events_outstanding(host.duel) != endTold) break;
+      duel_frame(guest.duel);
+    }
+    ASSERT_TRUE(duel_end_awaits_peer(host.duel));
+    for (int frame = 0; frame < 300; ++frame) ASSERT_EQ(duel_frame(host.duel), 0) << "it waits for the peer";
+    EXPECT_TRUE(duel_end_awaits_peer(host.duel));
+
+    duel_end_without_peer(host.duel);
+    EXPECT_FALSE(duel_end_awaits_peer(host.duel));
+    int frames = 1;
+    while (duel_frame(host.duel) == 0 && frames < 5) ++frames;
+    EXPECT_LT(frames, 5) << "over at once";
+    EXPECT_EQ(duel_get_result(host.duel), DUEL_RESULT_WIN);
+    EXPECT_EQ(net_link_broken(host.duel), !endTold);
+  }
+};
+
+TEST_F(LanDuelEndTest, OnceItsEndIsToldTheResultStands) {
+  GoOnWithoutThePeer(true);
+  EXPECT_TRUE(host_lan->closed()) << "the link is closed";
+}
+
+TEST_F(LanDuelEndTest, WhileThePeerOwesThePlayOfItsLastEventsTheLinkBreaks) { GoOnWithoutThePeer(false); }
+
 TEST_F(LanDuelTest, TheDuelEndResultIsMirrored) {
   struct Case {
     u16 sent, expected;

@@ -104,8 +104,14 @@ class RulesPort {
   // Whether the CPU pays the life points that keep its face-up card in
   // `zone` in its standby phase; a card it does not pay for is destroyed.
   virtual bool cpu_pays_upkeep(Duel& duel, int player, int zone) = 0;
-  // Whether the player has the card in deck, hand or graveyard.
-  virtual bool cpu_owns_card(Duel& duel, int player, u16 card_number) = 0;
+  // The monster the CPU tributes to keep its face-up card in `zone` in its
+  // standby phase: a zone ref, or -1 to let the card go to the graveyard.
+  virtual int cpu_upkeep_tribute(Duel& duel, int player, int zone) = 0;
+  // The CPU's answer to a question about a card: 1 yes, 0 no.
+  virtual int cpu_answer_yes_no(Duel& duel, int player, u16 card_number) = 0;
+  // The type the CPU declares for the card: the type less one (0-19), or
+  // -1 for none.
+  virtual int cpu_declare_type(Duel& duel, int player, u16 card_index) = 0;
   // The owner's monster zone with the highest ATK (or DEF) as the viewer sees
   // it, the first of equals; -1 when none.
   virtual int cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk,
@@ -136,6 +142,13 @@ class RulesPort {
   // The CPU's target for the attacker in `zone`: 0 gives up the attack,
   // else bit 1 a direct attack or the target zone in bits 7-9.
   virtual int cpu_choose_attack_target(Duel& duel, int player, int zone) = 0;
+  // Whether the CPU's attacker in `zone` attacks the player directly where
+  // its rule allows that past the opponent's monsters; else it picks a
+  // target.
+  virtual bool cpu_attacks_directly(Duel& duel, int player, int zone) = 0;
+  // The CPU's call of the coin its attacker in `zone` tosses before its
+  // attack: 0 heads, 1 tails.
+  virtual int cpu_call_coin(Duel& duel, int player, int zone) = 0;
 };
 
 }  // namespace engine

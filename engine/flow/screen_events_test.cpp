@@ -53,7 +53,7 @@ TEST_F(ScreenEvents, HandlerCallsOnAnIdleScreen) {
 }
 
 TEST_F(ScreenEvents, HandRouletteFocusesEveryCardAndLastCard16ModuloTheHand) {
-  board.hand(1, {kGolem, kSentinel, 3});
+  board.hand(1, {kGolem, kSentinel, card::kNormalWyrm300});
   EXPECT_EQ(play(EVT_HAND_ROULETTE, 1).calls, 34);
   EXPECT_EQ(screen.count(Show::FocusSprite), 33);
   EXPECT_EQ(location_word_index(screen.last(Show::FocusSprite)->at), 16 % 3);
@@ -307,7 +307,7 @@ TEST_F(ScreenEvents, TributeMarkTakesThePlayerAndZoneAsPosted) {
 }
 
 TEST_F(ScreenEvents, GraveTopBringsTheCardOfTheHandleToTheTop) {
-  board.grave(1, {kGolem, kSentinel, 3});
+  board.grave(1, {kGolem, kSentinel, card::kNormalWyrm300});
   const CardWord golem = pb(1).graveyard[0];
   play(EVT_GRAVE_TOP, 1, kGolem, static_cast<u16>(golem >> 16), 1);
   EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 2), kGolem);

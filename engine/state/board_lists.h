@@ -6,6 +6,9 @@
 // card, a token, or a full list): a list is never written past its capacity.
 #pragma once
 
+#include <algorithm>
+#include <array>
+
 #include "engine/state/board_basics.h"
 #include "engine/state/card_names.h"
 #include "engine/state/duel.h"
@@ -16,13 +19,13 @@ namespace engine {
 // version the card indexes decide, otherwise the whole words.
 bool card_words_match(const Duel& duel, CardWord a, CardWord b);
 void zone_clear_card_marks(Duel& duel, int player, int zone);
-// The token numbers: tokens are made by card effects and never enter a hand
-// or a pile.
-inline constexpr u16 kFirstTokenNumber = card::kInsectToken;
-inline constexpr u16 kLastTokenNumber = card::kSerpentToken;
-// The token numbers never enter a pile, never count as sent to the
-// graveyard and leave no trigger behind.
-constexpr bool card_number_is_token(u16 number) { return number >= kFirstTokenNumber && number <= kLastTokenNumber; }
+// The tokens: made by card effects, they never enter a hand or a pile, never
+// count as sent to the graveyard and leave no trigger behind.
+inline constexpr std::array<u16, 4> kTokenNumbers = {card::kInsectToken, card::kTidalToken, card::kWallToken,
+                                                     card::kSerpentToken};
+constexpr bool card_number_is_token(u16 number) {
+  return std::find(kTokenNumbers.begin(), kTokenNumbers.end(), number) != kTokenNumbers.end();
+}
 bool card_is_token(const Duel& duel, CardWord card);
 
 // Zones. zone_place_card puts a card with a state into a cleared record, as

@@ -113,7 +113,7 @@ TEST_F(BoardListsTest, RemovalsPastTheCountReportNothing) {
 }
 
 TEST_F(BoardListsTest, GraveyardCardMovesToTheTopKeepingTheOthersInOrder) {
-  board.grave(0, {kGolem, kSentinel, 3, 4});
+  board.grave(0, {kGolem, kSentinel, card::kNormalWyrm300, card::kNormalSorcerer1550});
   grave_move_to_top(duel, 0, index_of(kSentinel));
   EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kGolem);
   EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 1), 3);
@@ -123,7 +123,7 @@ TEST_F(BoardListsTest, GraveyardCardMovesToTheTopKeepingTheOthersInOrder) {
 }
 
 TEST_F(BoardListsTest, RemovedMonstersCountHiddenCardsOnlyWhenAsked) {
-  board.removed(0, kGolem).removed(0, kSentinel, removed_mark::kFaceDown).removed(0, 333);
+  board.removed(0, kGolem).removed(0, kSentinel, removed_mark::kFaceDown).removed(0, card::kFieldFiendUpWyrmDown);
   EXPECT_EQ(removed_count_monsters(duel, 0, false), 1);
   EXPECT_EQ(removed_count_monsters(duel, 0, true), 2);
   ASSERT_EQ(removed_remove_card(duel, 0, duel.rec.player(0).removed[0]), 1);
@@ -150,8 +150,11 @@ TEST_F(BoardListsTest, ShuffleOrderDependsOnTheVersionAndOldCpuDecksKeepThePiece
     d.rec.setup.version = version;
     d.rec.random.seed(seed);
     d.rec.duel_mode = duel_mode::cpu_bit(1);
-    for (int i = 0; i < 4; ++i) b.deck(1, {1, 2, 3, 4, 5, 6, 8, 9, 11, 12});
-    b.deck(1, {16});
+    for (int i = 0; i < 4; ++i)
+      b.deck(1, {card::kNormalSorcerer650, card::kNormalPyre1350, card::kNormalWyrm300, card::kNormalSorcerer1550,
+                 card::kNormalWyrm1350, card::kNormalBrute100, 8, card::kNormalPsion2500, card::kPairBoostPyre,
+                 card::kNormalPsion1550});
+    b.deck(1, {card::kNormalKnight800});
     deck_shuffle(d, 1, 8);
     return d.rec.player(1);
   };

@@ -16,17 +16,28 @@ namespace engine {
 namespace {
 
 // The field spells and the field code each sets in field_state (0 is no
-// field): a run of numbers takes the codes from `first_code` on.
-struct FieldCodeRun {
-  u16 first, last;
-  int first_code;
+// field).
+struct FieldCode {
+  u16 card_number;
+  int code;
 };
-constexpr FieldCodeRun kFieldCodeRuns[] = {
+constexpr FieldCode kFieldCodes[] = {
     // the six fields of monster types (200 ATK and DEF)
-    {card::kFieldPyreStoneSylvanAvian, card::kFieldBeastStormBruteDown, 1},
-    {card::kDefenceField, card::kDefenceField, 7},           // the field of defence position (500 DEF)
-    {card::kBlazeFieldAtk500, card::kUmbralFieldAtk500, 8},  // the six fields of attributes (500 ATK, -400 DEF)
-    {card::kBanishingFusion, card::kBanishingFusion, 14},    // the field that fuses from the extra deck
+    {card::kFieldPyreStoneSylvanAvian, 1},
+    {card::kFieldSorcererSeraphTidal, 2},
+    {card::kFieldKnightPhantomReptile, 3},
+    {card::kFieldSylvanSerpent, 4},
+    {card::kFieldFiendUpWyrmDown, 5},
+    {card::kFieldBeastStormBruteDown, 6},
+    {card::kDefenceField, 7},  // the field of defence position (500 DEF)
+    // the six fields of attributes (500 ATK, -400 DEF)
+    {card::kBlazeFieldAtk500, 8},
+    {card::kTerraFieldAtk500, 9},
+    {card::kAquaFieldAtk500, 10},
+    {card::kGaleFieldAtk500, 11},
+    {card::kRadiantFieldAtk500, 12},
+    {card::kUmbralFieldAtk500, 13},
+    {card::kBanishingFusion, 14},  // the field that fuses from the extra deck
 };
 
 bool holds_number(const Duel& duel, const ZoneRecord& z, u16 number) {
@@ -589,8 +600,8 @@ bool zone_card_is_sealed(const Duel& duel, int player, int zone) {
 }
 
 int card_field_code(u16 card_number) {
-  for (const FieldCodeRun& run : kFieldCodeRuns)
-    if (card_number >= run.first && card_number <= run.last) return run.first_code + (card_number - run.first);
+  for (const FieldCode& field : kFieldCodes)
+    if (field.card_number == card_number) return field.code;
   return 0;
 }
 

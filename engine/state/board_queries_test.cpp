@@ -149,17 +149,18 @@ TEST_F(BoardQueriesTest, ASandboxCountsTheCardsThatCameInAndLeavesTheDuelsCensus
 }
 
 TEST(CardNumberListTest, TwoSummariesMeetWhenTheListsMayShareANumber) {
-  static constexpr CardNumberList kList = {1, 300, 1162};
+  static constexpr CardNumberList kList = {1, 300, card::kNameSealer};
   EXPECT_EQ(kList.numbers().size(), 3u);
   const auto summary_of = [](std::initializer_list<u16> numbers) {
     NumberSummary summary{};
     for (const u16 number : numbers) summary_add(summary, number);
     return summary;
   };
-  EXPECT_TRUE(summaries_meet(kList.summary(), summary_of({1162})));
+  EXPECT_TRUE(summaries_meet(kList.summary(), summary_of({card::kNameSealer})));
   EXPECT_TRUE(summaries_meet(kList.summary(), summary_of({2, 300})));
-  EXPECT_TRUE(summaries_meet(kList.summary(), summary_of({257})));  // 257 % 256 == 1: a false meeting, never a missed one
-  EXPECT_FALSE(summaries_meet(kList.summary(), summary_of({2, 299, 1161})));
+  EXPECT_TRUE(
+      summaries_meet(kList.summary(), summary_of({257})));  // 257 % 256 == 1: a false meeting, never a missed one
+  EXPECT_FALSE(summaries_meet(kList.summary(), summary_of({2, 299, card::kLookRandomFoeHandCard})));
   EXPECT_FALSE(summaries_meet(kList.summary(), NumberSummary{}));
 }
 
@@ -202,25 +203,26 @@ TEST_F(BoardQueriesTest, HandleFinderSearchesInItsOrder) {
   board.hand(0, {kGolem});
   const CardWord in_hand = duel.rec.player(0).hand[0];
   EXPECT_EQ(duel_find_card_by_handle(duel, card_word_handle(in_hand)), (0u | LOC_HAND << 8 | 0u << 16));
-  board.grave(1, {2, kGolem});
+  board.grave(1, {card::kNormalPyre1350, kGolem});
   const CardWord in_grave = duel.rec.player(1).graveyard[1];
   EXPECT_EQ(duel_find_card_by_handle(duel, card_word_handle(in_grave)), (1u | LOC_GRAVEYARD << 8 | 1u << 16));
   EXPECT_EQ(duel_card_index_by_handle(duel, card_word_handle(in_grave)), index_of(kGolem));
 
   duel.rec.battle.flags = 1u | 4u << battle_flag::kAttackerZoneShift;
-  duel.rec.battle.attacker_copy.card = board.card(3, 1);
+  duel.rec.battle.attacker_copy.card = board.card(card::kNormalWyrm300, 1);
   const CardHandle copied = card_word_handle(duel.rec.battle.attacker_copy.card);
   EXPECT_EQ(duel_find_card_by_handle(duel, copied), (1u | 4u << 8 | 0xFFFFu << 16));
-  EXPECT_EQ(duel_card_index_by_handle(duel, copied), index_of(3));
+  EXPECT_EQ(duel_card_index_by_handle(duel, copied), index_of(card::kNormalWyrm300));
   EXPECT_EQ(duel_find_card_by_handle(duel, 0xFE), kCardNotFound);
 }
 
 TEST_F(BoardQueriesTest, OneZoneHasSeveralLocationForms) {
   board.spell(0, 8, kContinuousSpell);
-  board.spell(0, kFieldZone, 333);
+  board.spell(0, kFieldZone, card::kFieldFiendUpWyrmDown);
   EXPECT_EQ(loc_get_card_ptr(duel, 0, 5, 3), loc_get_card_ptr(duel, 0, 8, 0));
   EXPECT_EQ(loc_get_card_ptr(duel, 0, 0, 8), loc_get_card_ptr(duel, 0, 8, 0));
-  for (auto [location, index] : {std::pair{10, 0}, {0, 10}, {5, 5}}) EXPECT_EQ(number_at(0, location, index), 333);
+  for (auto [location, index] : {std::pair{10, 0}, {0, 10}, {5, 5}})
+    EXPECT_EQ(number_at(0, location, index), card::kFieldFiendUpWyrmDown);
   EXPECT_EQ(loc_count(duel, 0, 8), 1);
   EXPECT_EQ(loc_get_card_index(duel, 0, LOC_HAND, 0), 0);  // past the count: no card
 }
@@ -229,11 +231,11 @@ TEST_F(BoardQueriesTest, PutAndRemoveThroughTheDispatchers) {
   loc_put_card(duel, 0, 2, 0x0100, board.card(kGolem, 0));
   EXPECT_TRUE(loc_is_defence(duel, 0, 2, 0));
   EXPECT_FALSE(loc_is_visible(duel, 0, 2, 0));
-  loc_put_card(duel, 0, LOC_DECK, 0, board.card(2, 0));
-  loc_put_card(duel, 0, LOC_DECK, 1, board.card(3, 0));
+  loc_put_card(duel, 0, LOC_DECK, 0, board.card(card::kNormalPyre1350, 0));
+  loc_put_card(duel, 0, LOC_DECK, 1, board.card(card::kNormalWyrm300, 0));
   EXPECT_EQ(number_at(0, LOC_DECK, 0), 2);
   EXPECT_EQ(number_at(0, LOC_DECK, 1), 3);
-  loc_put_card(duel, 0, LOC_REMOVED, removed_mark::kFaceDown, board.card(4, 0));
+  loc_put_card(duel, 0, LOC_REMOVED, removed_mark::kFaceDown, board.card(card::kNormalSorcerer1550, 0));
   EXPECT_FALSE(loc_is_visible(duel, 0, LOC_REMOVED, 0));
 
   duel.rec.state.destroy_mask = 1u << 2;
@@ -245,20 +247,33 @@ TEST_F(BoardQueriesTest, PutAndRemoveThroughTheDispatchers) {
 }
 
 TEST_F(BoardQueriesTest, FieldCodes) {
-  const std::pair<u16, int> cases[] = {{329, 1},   {331, 3},  {334, 6},    {1069, 7},  {1125, 8},
-                                       {1127, 10}, {1130, 13}, {1547, 14}, {1, 0},     {328, 0},
-                                       {335, 0},  {1068, 0},  {1070, 0},   {1124, 0},  {1131, 0},
-                                       {1546, 0}, {1548, 0}};
+  const std::pair<u16, int> cases[] = {{card::kFieldPyreStoneSylvanAvian, 1},
+                                       {card::kFieldKnightPhantomReptile, 3},
+                                       {card::kFieldBeastStormBruteDown, 6},
+                                       {card::kDefenceField, 7},
+                                       {card::kBlazeFieldAtk500, 8},
+                                       {card::kAquaFieldAtk500, 10},
+                                       {card::kUmbralFieldAtk500, 13},
+                                       {card::kBanishingFusion, 14},
+                                       {1, 0},
+                                       {card::kKnightsToDefence, 0},
+                                       {card::kDestroyAllMonsters, 0},
+                                       {card::kEquipTakesFoeControl, 0},
+                                       {card::kPay1000DiscardFoeChoice, 0},
+                                       {card::kDestroysSameNameMonster, 0},
+                                       {card::kStrongAttackBan, 0},
+                                       {card::kDefuseMonster, 0},
+                                       {card::kEquipDoomsMonster, 0}};
   for (auto [number, code] : cases) EXPECT_EQ(card_field_code(number), code) << number;
-  board.field_code_of(333);
-  EXPECT_TRUE(duel_field_card_is(duel, 333));
-  EXPECT_FALSE(duel_field_card_is(duel, 332));
+  board.field_code_of(card::kFieldFiendUpWyrmDown);
+  EXPECT_TRUE(duel_field_card_is(duel, card::kFieldFiendUpWyrmDown));
+  EXPECT_FALSE(duel_field_card_is(duel, card::kFieldSylvanSerpent));
 }
 
 TEST_F(BoardQueriesTest, ProtectionNeedsTheFieldCodeAndAnUnsealedName) {
-  board.monster(0, 0, 1326);
+  board.monster(0, 0, card::kSanctumUnattackable);
   EXPECT_FALSE(zone_monster_is_protected(duel, 0, 0));
-  board.field_code_of(333);
+  board.field_code_of(card::kFieldFiendUpWyrmDown);
   EXPECT_TRUE(zone_monster_is_protected(duel, 0, 0));
   board.spell(1, 5, kSeal);
   EXPECT_FALSE(zone_monster_is_protected(duel, 0, 0));

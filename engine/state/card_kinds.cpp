@@ -57,7 +57,13 @@ u16 lowered(u16 number) {
 }
 
 // Two card numbers that print the same name (the first printing of each).
-constexpr std::pair<u16, u16> kSameNamePairs[] = {{34, 1210}, {57, 1901}, {61, 1249}, {1003, 1034}, {1245, 1902}};
+constexpr std::pair<u16, u16> kSameNamePairs[] = {
+    {card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin},
+    {card::kHandDamageStopper, card::kHandDamageStopperReprint},
+    {card::kNormalWyrm800, card::kNormalWyrm800Reprint},
+    {card::kFusionSummonSpell, card::kFusionSummonSpellAlt},
+    {card::kFourTokenWall, card::kFourTokenWallReprint},
+};
 
 }  // namespace
 

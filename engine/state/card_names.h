@@ -5,13 +5,15 @@
 // The number is the card's number (data/cards/cards.tsv, column "number").
 #pragma once
 
-#include "engine/state/duel.h"
+#include "engine/state/card_word.h"
 
 namespace engine::card {
 inline constexpr u16 kNormalSorcerer650 = 1;  // normal monster: sorcerer, level 2, ATK 650 DEF 700; no effect
 inline constexpr u16 kNormalPyre1350 = 2;  // normal monster: pyre, level 3, ATK 1350 DEF 800; no effect
+inline constexpr u16 kNormalWyrm300 = 3;  // normal monster: wyrm, level 1, ATK 300 DEF 250; no effect
 inline constexpr u16 kNormalSorcerer1550 = 4;  // normal monster: sorcerer, level 6, ATK 1550 DEF 1350; no effect
 inline constexpr u16 kNormalWyrm1350 = 5;  // normal monster: wyrm, level 4, ATK 1350 DEF 1300; no effect
+inline constexpr u16 kNormalBrute100 = 6;  // normal monster: brute, level 1, ATK 100 DEF 0; no effect
 inline constexpr u16 kNormalPsion2500 = 9;  // normal monster: psion, level 7, ATK 2500 DEF 2300; no effect
 // effect monster: +500 ATK for each face-up "Crooked Golem" (its psion partner) you control
 inline constexpr u16 kPairBoostPyre = 11;
@@ -27,17 +29,27 @@ inline constexpr u16 kNormalMachine300 = 18;  // normal monster: machine, level 
 inline constexpr u16 kNormalPsion1200 = 19;  // normal monster: psion, level 2, ATK 1200 DEF 400; no effect
 inline constexpr u16 kNormalPsion300 = 20;  // normal monster: psion, level 3, ATK 300 DEF 1100; no effect
 inline constexpr u16 kEffectlessTonicTarget = 21;  // effect monster without effect of its own; a tonic can target it
+// effect monster: sent to the graveyard at the end of each of its controller's turns
+inline constexpr u16 kLeavesAtTurnEnd = 22;
 inline constexpr u16 kNormalSeraph1700 = 23;  // normal monster: seraph, level 4, ATK 1700 DEF 950; no effect
+inline constexpr u16 kNormalPyre1950 = 25;  // normal monster: pyre, level 6, ATK 1950 DEF 2200; no effect
 inline constexpr u16 kNormalWyrm1100 = 27;  // normal monster: wyrm, level 4, ATK 1100 DEF 1000; no effect
+inline constexpr u16 kFusionMachine2050 = 29;  // fusion monster: machine, level 7, ATK 2050 DEF 2250
+inline constexpr u16 kNormalMachine2250 = 30;  // normal monster: machine, level 8, ATK 2250 DEF 2300; no effect
+inline constexpr u16 kNormalMachine2500 = 31;  // normal monster: machine, level 8, ATK 2500 DEF 2350; no effect
 // effect monster without effect of its own; coin-wipe monster and two spells make use of it
 inline constexpr u16 kEffectlessComboBrute = 34;
 inline constexpr u16 kNormalPsion950 = 35;  // normal monster: psion, level 3, ATK 950 DEF 900; no effect
+inline constexpr u16 kFusionWyrm2900 = 36;  // fusion monster: wyrm, level 8, ATK 2900 DEF 2650
 inline constexpr u16 kNormalBeast950 = 37;  // normal monster: beast, level 4, ATK 950 DEF 1050; no effect
+inline constexpr u16 kNormalSylvan1050 = 38;  // normal monster: sylvan, level 4, ATK 1050 DEF 850; no effect
 // flip: destroys face-up knight-lowering oaths; if any, defence knights turn to attack
 inline constexpr u16 kFlipBreaksKnightOath = 39;
 inline constexpr u16 kNormalAvian1200 = 40;  // normal monster: avian, level 4, ATK 1200 DEF 1600; no effect
+inline constexpr u16 kFusionSeraph2650 = 42;  // fusion monster: seraph, level 9, ATK 2650 DEF 2850
 // effect monster: destroyed in battle -> add a monster with 1500 or less ATK from deck
 inline constexpr u16 kBattleLossSearchAtk1500 = 47;
+inline constexpr u16 kNormalWyrm2200 = 51;  // normal monster: wyrm, level 7, ATK 2200 DEF 2150; no effect
 // effect monster: special summon only, by tributing the equipped host with 2+ counters
 inline constexpr u16 kHostTribute2Counters = 55;
 // effect monster: special summon only, by tributing the equipped host with 4+ counters
@@ -50,12 +62,14 @@ inline constexpr u16 kNormalWyrm800 = 61;
 // effect monster: special summon only, from hand or deck by the named-pair summon spell
 inline constexpr u16 kDeckCalledPsion1650 = 62;
 inline constexpr u16 kNormalWyrm1250 = 64;  // normal monster: wyrm, level 4, ATK 1250 DEF 1400; no effect
-inline constexpr u16 kNormalStorm950 = 65;  // normal monster: storm, level 4, ATK 950 DEF 700; no effect
 // effect monster: special summon only, by tributing the equipped host with 6+ counters
 inline constexpr u16 kHostTribute6Counters = 66;
+inline constexpr u16 kFusionPsion2650 = 68;  // fusion monster: psion, level 8, ATK 2650 DEF 2400
 inline constexpr u16 kNormalKnight1450 = 69;  // normal monster: knight, level 3, ATK 1450 DEF 1100; no effect
 // effect monster: played as equip on the host (ATK 0, DEF 2000); gains a counter per standby
 inline constexpr u16 kCountingEquipMonster = 71;
+inline constexpr u16 kNormalPyre200 = 72;  // normal monster: pyre, level 1, ATK 200 DEF 850; no effect
+inline constexpr u16 kNormalGaleKnight800 = 73;  // normal monster: knight, level 3, ATK 800 DEF 1200; no effect
 inline constexpr u16 kNormalSeraph1400 = 80;  // normal monster: seraph, level 4, ATK 1400 DEF 1400; no effect
 // effect monster: with "Clockwork Rig" attached, tribute it to summon "Glass Crusher"
 inline constexpr u16 kAttachedTrapSummonSeraph = 81;
@@ -63,34 +77,66 @@ inline constexpr u16 kAttachedTrapSummonSeraph = 81;
 inline constexpr u16 kFlipSorcererGrowth = 82;
 // flip: target a spell/trap zone card; destroy it if it is a trap (set ones looked at)
 inline constexpr u16 kFlipTrapHunterReptile = 83;
+inline constexpr u16 kFusionMachine1800 = 85;  // fusion monster: machine, level 5, ATK 1800 DEF 1350
 // effect monster: tribute a monster; opponent takes damage equal to half its ATK
 inline constexpr u16 kTributeBurnHalfAtk = 88;
+inline constexpr u16 kNormalSeraph1250 = 90;  // normal monster: seraph, level 4, ATK 1250 DEF 1500; no effect
+inline constexpr u16 kFusionMachine2700 = 91;  // fusion monster: machine, level 8, ATK 2700 DEF 2900
+inline constexpr u16 kNormalUndead1050 = 93;  // normal monster: undead, level 3, ATK 1050 DEF 850; no effect
 // effect monster: flip summoned or turned to attack -> return a foe's monster to hand
 inline constexpr u16 kRiseBouncesFoeMonster = 94;
+inline constexpr u16 kNormalBrute1650 = 96;  // normal monster: brute, level 6, ATK 1650 DEF 1950; no effect
 // effect monster: while "Velvet Crab" is face up, +1 counter per standby (max 4), +100 each
 inline constexpr u16 kPartnerCounterGrowth = 98;
+inline constexpr u16 kNormalSeraph700 = 99;  // normal monster: seraph, level 3, ATK 700 DEF 1300; no effect
 inline constexpr u16 kNormalSylvan1500 = 100;  // normal monster: sylvan, level 4, ATK 1500 DEF 1200; no effect
 inline constexpr u16 kFlipTrapFromGrave = 101;  // flip: add a trap from your graveyard to your hand
 inline constexpr u16 kNormalStone1550 = 103;  // normal monster: stone, level 4, ATK 1550 DEF 1450; no effect
 inline constexpr u16 kSubstituteSerpent = 108;  // effect monster: stands in for any one fusion material (serpent)
 // effect monster: when it deals battle damage, opponent discards 1 card at random
 inline constexpr u16 kHitMakesFoeDiscard = 113;
+inline constexpr u16 kFusionUndead2950 = 114;  // fusion monster: undead, level 8, ATK 2950 DEF 2550
 // effect monster: changed from attack to defence -> destroy a monster the opponent controls
 inline constexpr u16 kLoweredDestroysFoe = 119;
-inline constexpr u16 kNormalInsect1350 = 128;  // normal monster: insect, level 3, ATK 1350 DEF 900; no effect
+inline constexpr u16 kNormalTidal1450 = 124;  // normal monster: tidal, level 4, ATK 1450 DEF 1250; no effect
+inline constexpr u16 kFusionRadiantWyrm2900 = 132;  // fusion monster: wyrm, level 9, ATK 2900 DEF 2900
+inline constexpr u16 kNormalReptile2350 = 141;  // normal monster: reptile, level 8, ATK 2350 DEF 2850; no effect
 inline constexpr u16 kNormalBeast2800 = 143;  // normal monster: beast, level 7, ATK 2800 DEF 2050; no effect
+inline constexpr u16 kNormalReptile1450 = 145;  // normal monster: reptile, level 4, ATK 1450 DEF 1500; no effect
+inline constexpr u16 kNormalSerpent800 = 146;  // normal monster: serpent, level 2, ATK 800 DEF 1450; no effect
+inline constexpr u16 kNormalUndead250 = 148;  // normal monster: undead, level 2, ATK 250 DEF 350; no effect
+inline constexpr u16 kNormalAvian1100 = 150;  // normal monster: avian, level 3, ATK 1100 DEF 1100; no effect
+inline constexpr u16 kNormalTidal350 = 156;  // normal monster: tidal, level 1, ATK 350 DEF 150; no effect
+inline constexpr u16 kNormalAvian500 = 159;  // normal monster: avian, level 2, ATK 500 DEF 600; no effect
+inline constexpr u16 kNormalWyrm1400 = 160;  // normal monster: wyrm, level 4, ATK 1400 DEF 1100; no effect
 // effect monster: changed from attack to defence while face up -> shuffle your deck
 inline constexpr u16 kLoweredShufflesDeck = 161;
 // effect monster: while face up, you gain 500 LP each time another monster is summoned
 inline constexpr u16 kSummonsGiveLife500 = 165;
+inline constexpr u16 kFusionAvian1800 = 167;  // fusion monster: avian, level 5, ATK 1800 DEF 1550
 inline constexpr u16 kFlipReorderTopFive = 170;  // flip: look at your top five cards and put them back in any order
+inline constexpr u16 kNormalSerpent1500 = 171;  // normal monster: serpent, level 4, ATK 1500 DEF 1200; no effect
+inline constexpr u16 kNormalSylvan2350 = 174;  // normal monster: sylvan, level 8, ATK 2350 DEF 2300; no effect
+inline constexpr u16 kFusionInsect1800 = 188;  // fusion monster: insect, level 5, ATK 1800 DEF 1900
 // spell: sent from your deck to graveyard by a foe's card -> shuffled back into your deck
 inline constexpr u16 kMilledReturnsToDeck = 198;
+inline constexpr u16 kNormalBrute2850 = 199;  // normal monster: brute, level 8, ATK 2850 DEF 1950; no effect
+inline constexpr u16 kNormalBeast1600 = 200;  // normal monster: beast, level 4, ATK 1600 DEF 950; no effect
 inline constexpr u16 kNormalPhantom1650 = 206;  // normal monster: phantom, level 5, ATK 1650 DEF 1850; no effect
+inline constexpr u16 kNormalTidal2950 = 207;  // normal monster: tidal, level 8, ATK 2950 DEF 2250; no effect
+inline constexpr u16 kNormalAvian1700 = 209;  // normal monster: avian, level 4, ATK 1700 DEF 1500; no effect
+inline constexpr u16 kFusionPyre1800 = 214;  // fusion monster: pyre, level 5, ATK 1800 DEF 1250
+inline constexpr u16 kFusionPsion2250 = 216;  // fusion monster: psion, level 6, ATK 2250 DEF 1650
 inline constexpr u16 kHitDrawsCard = 219;  // effect monster: when it deals battle damage to the opponent, draw 1 card
+inline constexpr u16 kFusionAvian2050 = 222;  // fusion monster: avian, level 7, ATK 2050 DEF 2450
 // flip: target a spell/trap zone card; destroy it if it is a trap (set ones looked at)
 inline constexpr u16 kFlipTrapHunterBrute = 223;
+inline constexpr u16 kFusionReptile2550 = 229;  // fusion monster: reptile, level 9, ATK 2550 DEF 2500
+inline constexpr u16 kNormalInsect1650 = 233;  // normal monster: insect, level 4, ATK 1650 DEF 950; no effect
 inline constexpr u16 kAtkPerAvian = 234;  // effect monster: +100 ATK for each face-up avian monster on the field
+inline constexpr u16 kNormalUndead750 = 235;  // normal monster: undead, level 2, ATK 750 DEF 650; no effect
+inline constexpr u16 kNormalInsect550 = 243;  // normal monster: insect, level 2, ATK 550 DEF 100; no effect
+inline constexpr u16 kNormalSeraph2000 = 250;  // normal monster: seraph, level 7, ATK 2000 DEF 1850; no effect
 // effect monster: after it battles, both monsters of the battle are removed from play
 inline constexpr u16 kBanishesBothBattlers = 255;
 inline constexpr u16 kNormalUndead1400 = 256;  // normal monster: undead, level 4, ATK 1400 DEF 1200; no effect
@@ -102,10 +148,19 @@ inline constexpr u16 kTributeForAtk700 = 261;
 inline constexpr u16 kFlipBurnPerFoeSpellTrap = 265;
 // effect monster: stands in for any one fusion material (aqua seraph)
 inline constexpr u16 kSubstituteSeraphAqua = 268;
+inline constexpr u16 kFusionPhantom1800 = 271;  // fusion monster: phantom, level 5, ATK 1800 DEF 1650
+inline constexpr u16 kNormalSeraph600 = 274;  // normal monster: seraph, level 2, ATK 600 DEF 950; no effect
 // effect monster without effect of its own; "Lantern Viper" can be played as equip on it
 inline constexpr u16 kMonsterEquipHost = 277;
+inline constexpr u16 kNormalPyre550 = 279;  // normal monster: pyre, level 2, ATK 550 DEF 650; no effect
+inline constexpr u16 kNormalPhantom1100 = 281;  // normal monster: phantom, level 4, ATK 1100 DEF 1450; no effect
 // effect monster: its DEF is halved in damage calculation when a radiant monster attacks it
 inline constexpr u16 kHalvedDefVsRadiant = 287;
+inline constexpr u16 kNormalStorm1200 = 290;  // normal monster: storm, level 3, ATK 1200 DEF 600; no effect
+inline constexpr u16 kNormalBeast1200 = 292;  // normal monster: beast, level 4, ATK 1200 DEF 900; no effect
+inline constexpr u16 kFusionStorm2750 = 293;  // fusion monster: storm, level 8, ATK 2750 DEF 1950
+inline constexpr u16 kNormalReptile550 = 295;  // normal monster: reptile, level 1, ATK 550 DEF 500; no effect
+inline constexpr u16 kNormalPyre1200 = 298;  // normal monster: pyre, level 4, ATK 1200 DEF 1400; no effect
 inline constexpr u16 kEquipSerpent300 = 300;  // equip spell: serpent only; +300 ATK and +300 DEF
 inline constexpr u16 kEquipUmbral400 = 301;  // equip spell: umbral only; +400 ATK and -200 DEF
 inline constexpr u16 kEquipBeast300 = 302;  // equip spell: beast only; +300 ATK and +300 DEF
@@ -171,12 +226,17 @@ inline constexpr u16 kFlipFoeAndBanAttacks = 347;
 inline constexpr u16 kTargetShackle = 348;
 // spell: turn every face-down monster of the opponent face up; flip effects apply
 inline constexpr u16 kFlipAllFoeFaceDown = 349;
+inline constexpr u16 kRitualStorm2500 = 355;  // ritual monster: storm, level 7, ATK 2500 DEF 1950
+inline constexpr u16 kRitualStone2850 = 359;  // ritual monster: stone, level 8, ATK 2850 DEF 2250
+inline constexpr u16 kRitualPsion2850 = 363;  // ritual monster: psion, level 8, ATK 2850 DEF 2250
+inline constexpr u16 kRitualRadiantInsect2200 = 364;  // ritual monster: insect, level 6, ATK 2200 DEF 1700
 inline constexpr u16 kNormalStone850 = 365;  // normal monster: stone, level 3, ATK 850 DEF 800; no effect
 // effect monster: on attack declaration, coin toss; wrong: you lose half your life points
 inline constexpr u16 kCoinTossAttacker = 366;
 inline constexpr u16 kGraveFed = 367;  // effect monster: +100 ATK for each monster in your graveyard
 // effect monster: special summon only, from deck when the holder equip is tributed
 inline constexpr u16 kDeckCalledUndead1600 = 368;
+inline constexpr u16 kFusionUndead2450 = 369;  // fusion monster: undead, level 7, ATK 2450 DEF 2450
 // effect monster (serpent, blaze): once per turn an attacker's ATK counts as 0 vs it
 inline constexpr u16 kZeroAttackerAtkSerpentBlaze = 370;
 // effect monster (tidal): once per turn an attacker's ATK counts as 0 vs it
@@ -187,10 +247,13 @@ inline constexpr u16 kZeroAttackerAtkSerpentGale = 372;
 inline constexpr u16 kTrioSummon = 373;
 // effect monster: while "Feral Wasp" is face up, special summon it from your hand
 inline constexpr u16 kHandSummonWithPartner = 378;
+inline constexpr u16 kFusionBeast3650 = 379;  // fusion monster: beast, level 9, ATK 3650 DEF 2250
+inline constexpr u16 kFusionSeraph1800 = 384;  // fusion monster: seraph, level 7, ATK 1800 DEF 2250
 // effect monster: +300 ATK/DEF for each face-up "Moss Wyrmling" on the field
 inline constexpr u16 kAtkDefPerNamedWyrm = 385;
 // effect monster: may attack directly while the foe controls monsters; avian, ATK 900
 inline constexpr u16 kDirectAttackerAvian900 = 386;
+inline constexpr u16 kFusionTidal2100 = 388;  // fusion monster: tidal, level 7, ATK 2100 DEF 2550
 // effect monster: with "Clockwork Rig" attached, tribute it to summon "Squire of Quillrook"
 inline constexpr u16 kAttachedTrapSummonWyrm = 390;
 // effect monster: special summon only, from deck by the rig-bound wyrm's tribute
@@ -199,6 +262,7 @@ inline constexpr u16 kDeckCalledPhantom2400 = 391;
 inline constexpr u16 kFifthTurnDoomInsect = 392;
 // effect monster: a non-undead attacker of it dies at end of its controller's third turn
 inline constexpr u16 kThirdTurnDoom = 393;
+inline constexpr u16 kNormalWyrm750 = 395;  // normal monster: wyrm, level 1, ATK 750 DEF 0; no effect
 // effect monster: may attack directly while the foe controls monsters; stone, ATK 2250
 inline constexpr u16 kDirectAttackerStone2250 = 396;
 // effect monster: may attack directly while the foe controls monsters; machine, ATK 2150
@@ -208,8 +272,10 @@ inline constexpr u16 kFifthTurnDoomBrute = 398;
 // effect monster: pay 1000 LP to add "Chime of Jornveil" from graveyard to hand
 inline constexpr u16 kPay1000RecoverFusionSpell = 401;
 inline constexpr u16 kAtkPerUndead = 406;  // effect monster: +100 ATK for each face-up undead monster on the field
+inline constexpr u16 kFusionReptile2800 = 408;  // fusion monster: reptile, level 9, ATK 2800 DEF 2300
 // effect monster: an umbral monster it attacks is destroyed after damage calculation
 inline constexpr u16 kDestroysUmbralAfterCalc = 409;
+inline constexpr u16 kNormalSylvan300 = 411;  // normal monster: sylvan, level 1, ATK 300 DEF 350; no effect
 // effect monster: standby, tribute it to destroy two face-up monsters with 1000- ATK
 inline constexpr u16 kStandbyTributeDestroyTwo = 416;
 // effect monster: pay 5000 LP to special summon a monster from your extra deck
@@ -218,27 +284,48 @@ inline constexpr u16 kPay5000ExtraSummon = 419;
 inline constexpr u16 kDirectAttackerReptile850 = 421;
 // effect monster: discard it from hand to add up to two copies of it from your deck
 inline constexpr u16 kDiscardFetchesCopies = 424;
+inline constexpr u16 kNormalPsion1000 = 425;  // normal monster: psion, level 3, ATK 1000 DEF 1150; no effect
+inline constexpr u16 kFusionKnight3450 = 426;  // fusion monster: knight, level 9, ATK 3450 DEF 2900
 inline constexpr u16 kFlipSpellFromGrave = 427;  // flip: add a spell from your graveyard to your hand
 // effect monster: once per turn coin toss; right doubles its ATK, wrong halves it (turn)
 inline constexpr u16 kCoinDoubleOrHalveAtk = 428;
+inline constexpr u16 kNormalBeast750 = 429;  // normal monster: beast, level 3, ATK 750 DEF 900; no effect
+inline constexpr u16 kNormalPhantom2250 = 432;  // normal monster: phantom, level 7, ATK 2250 DEF 2250; no effect
+inline constexpr u16 kFusionStorm2250 = 436;  // fusion monster: storm, level 7, ATK 2250 DEF 2250
+inline constexpr u16 kNormalBeast1650 = 438;  // normal monster: beast, level 5, ATK 1650 DEF 900; no effect
+inline constexpr u16 kFusionReptile2650 = 441;  // fusion monster: reptile, level 8, ATK 2650 DEF 2100
+inline constexpr u16 kNormalStorm1050 = 444;  // normal monster: storm, level 4, ATK 1050 DEF 1050; no effect
 inline constexpr u16 kNormalReptile2000 = 447;  // normal monster: reptile, level 6, ATK 2000 DEF 1850; no effect
+inline constexpr u16 kFusionPsion2600 = 457;  // fusion monster: psion, level 8, ATK 2600 DEF 2500
 // flip: you gain 3000 LP; afterwards you lose 5000 LP when it leaves the field
 inline constexpr u16 kFlipLife3000Debt5000 = 461;
 inline constexpr u16 kOwnDiscardDraws2 = 462;  // spell: when your own effect discards it from your hand, draw 2 cards
+inline constexpr u16 kFusionMachine1850 = 464;  // fusion monster: machine, level 6, ATK 1850 DEF 2150
+inline constexpr u16 kNormalPhantom850 = 465;  // normal monster: phantom, level 3, ATK 850 DEF 950; no effect
+inline constexpr u16 kFusionStone3000 = 466;  // fusion monster: stone, level 8, ATK 3000 DEF 2350
 // flip: destroy a spell/trap/field card that is not a trap (set cards looked at first)
 inline constexpr u16 kFlipDestroysNonTrap = 468;
+inline constexpr u16 kFusionAvian2150 = 470;  // fusion monster: avian, level 6, ATK 2150 DEF 1750
+inline constexpr u16 kFusionAquaPsion2250 = 472;  // fusion monster: psion, level 7, ATK 2250 DEF 1950
+inline constexpr u16 kNormalBrute1100 = 473;  // normal monster: brute, level 3, ATK 1100 DEF 1250; no effect
 // effect monster: in each of your standby phases it may return from graveyard to hand
 inline constexpr u16 kReturnsFromGraveEachStandby = 474;
 // effect monster: +1000 ATK in damage calculation when it attacks a gale monster
 inline constexpr u16 kGaleHunter = 477;
 // effect monster: when sent to the graveyard, it returns to the top of your deck
 inline constexpr u16 kGraveReturnsToDeckTop = 478;
+inline constexpr u16 kNormalTidal600 = 479;  // normal monster: tidal, level 3, ATK 600 DEF 1000; no effect
+inline constexpr u16 kFusionSerpent2200 = 481;  // fusion monster: serpent, level 6, ATK 2200 DEF 1950
 inline constexpr u16 kControlPaysDamage = 483;  // normal monster: when control of it first passes to the other player, he takes 2000 damage
+inline constexpr u16 kFusionBrute3000 = 486;  // fusion monster: brute, level 9, ATK 3000 DEF 2700
 // effect monster: may attack directly while the foe controls monsters; machine, ATK 400
 inline constexpr u16 kDirectAttackerMachine400 = 487;
 // flip: with more than 2000 LP you may pay 2000; your opponent takes 1000 damage
 inline constexpr u16 kFlipPay2000Burn1000 = 489;
+// effect monster: while face up, radiant monsters +500 ATK, umbral monsters -400 ATK
+inline constexpr u16 kRadiantUpUmbralDown = 491;
 inline constexpr u16 kEquipFed = 492;  // effect monster: +500 ATK for each card equipped or attached to it
+inline constexpr u16 kFusionBeast2250 = 494;  // fusion monster: beast, level 8, ATK 2250 DEF 2500
 // effect monster: changed from attack to defence -> put hand cards under your deck
 inline constexpr u16 kLoweredReturnsHand = 496;
 // effect monster: when normal or flip summoned, destroy a face-up knight monster
@@ -246,16 +333,30 @@ inline constexpr u16 kSummonDestroysKnight = 499;
 inline constexpr u16 kFlipDestroysMonster = 500;  // flip: destroy a monster on the field
 // effect monster: pay 3000 LP to send a card from your extra deck to the graveyard
 inline constexpr u16 kPay3000MillExtraDeck = 505;
+inline constexpr u16 kFusionFiend1800 = 507;  // fusion monster: fiend, level 5, ATK 1800 DEF 600
+inline constexpr u16 kFusionPsion2900 = 508;  // fusion monster: psion, level 9, ATK 2900 DEF 2350
 inline constexpr u16 kTributeBurn500 = 511;  // effect monster: tribute a monster; your opponent takes 500 damage
 inline constexpr u16 kHandFed = 515;  // effect monster: +300 ATK and DEF for each card in your hand
+inline constexpr u16 kFusionPsion2550 = 520;  // fusion monster: psion, level 8, ATK 2550 DEF 3000
 // effect monster: when it deals battle damage to the opponent, he draws 2 cards
 inline constexpr u16 kHitMakesFoeDraw2 = 522;
+// effect monster: while face up, terra monsters +500 ATK, aqua monsters -400 ATK
+inline constexpr u16 kTerraUpAquaDown = 523;
+// effect monster: while face up, blaze monsters +500 ATK, gale monsters -400 ATK
+inline constexpr u16 kBlazeUpGaleDown = 526;
 inline constexpr u16 kNormalPsion3250 = 528;  // normal monster: psion, level 8, ATK 3250 DEF 2350; no effect
+inline constexpr u16 kFusionPsion2350 = 530;  // fusion monster: psion, level 8, ATK 2350 DEF 2450
 inline constexpr u16 kEffectlessTidal1550 = 531;  // effect monster without effect of its own; tidal, level 4, ATK 1550
+inline constexpr u16 kFusionPsion2400 = 532;  // fusion monster: psion, level 7, ATK 2400 DEF 1750
 inline constexpr u16 kBurn1000 = 533;  // spell: your opponent takes 1000 damage
+inline constexpr u16 kNormalSorcerer950 = 536;  // normal monster: sorcerer, level 3, ATK 950 DEF 800; no effect
+inline constexpr u16 kNormalReptile2900 = 537;  // normal monster: reptile, level 8, ATK 2900 DEF 2200; no effect
 inline constexpr u16 kFlipDrawOne = 539;  // flip: draw one card
 inline constexpr u16 kFlipBouncesMonster = 540;  // flip: return a monster on the field to its owner's hand
+inline constexpr u16 kNormalSylvan450 = 542;  // normal monster: sylvan, level 1, ATK 450 DEF 550; no effect
+inline constexpr u16 kFusionPsion2700 = 544;  // fusion monster: psion, level 9, ATK 2700 DEF 2700
 inline constexpr u16 kControlLossGivesLife = 546;  // normal monster: when control of it first passes over, the player who lost it gains 3000 LP
+inline constexpr u16 kNormalKnight900 = 549;  // normal monster: knight, level 3, ATK 900 DEF 1600; no effect
 // effect monster: each attack costs 1000 LP; cannot attack with 1000 LP or fewer
 inline constexpr u16 kCostlyAttacker = 550;
 // effect monster: may pass control to the foe at turn end; controller loses 300 each standby
@@ -263,30 +364,59 @@ inline constexpr u16 kPassedControlDrains300 = 552;
 // effect monster: +500 ATK per face-up "Cindgard Gnasher" (its pyre partner) you control
 inline constexpr u16 kPairBoostPsion = 553;
 inline constexpr u16 kNormalTidal0 = 554;  // normal monster: tidal, level 1, ATK 0 DEF 50; no effect
+inline constexpr u16 kNormalReptile1150 = 556;  // normal monster: reptile, level 3, ATK 1150 DEF 1250; no effect
+inline constexpr u16 kNormalSerpent3100 = 559;  // normal monster: serpent, level 8, ATK 3100 DEF 2400; no effect
+inline constexpr u16 kNormalWyrm1850 = 560;  // normal monster: wyrm, level 4, ATK 1850 DEF 1250; no effect
 inline constexpr u16 kFlipMillsFoeFive = 561;  // flip: the top 5 cards of your opponent's deck go to the graveyard
+inline constexpr u16 kFusionFiend2850 = 563;  // fusion monster: fiend, level 8, ATK 2850 DEF 2200
+inline constexpr u16 kFusionFiend1850 = 564;  // fusion monster: fiend, level 6, ATK 1850 DEF 1400
+inline constexpr u16 kNormalFiend550 = 566;  // normal monster: fiend, level 2, ATK 550 DEF 1350; no effect
+inline constexpr u16 kNormalFiend300 = 569;  // normal monster: fiend, level 2, ATK 300 DEF 500; no effect
+inline constexpr u16 kFusionStorm2350 = 571;  // fusion monster: storm, level 7, ATK 2350 DEF 1800
 // effect monster: destroyed in battle -> add a monster with 1500 or less DEF from deck
 inline constexpr u16 kBattleLossSearchDef1500 = 573;
 // effect monster: once per turn in your standby, look at one of the foe's face-down cards
 inline constexpr u16 kStandbyPeekFaceDown = 579;
+inline constexpr u16 kNormalPsion1100 = 580;  // normal monster: psion, level 4, ATK 1100 DEF 1050; no effect
 // flip: destroy foe's face-up "Copper Ledger"; if so, you may fight a second battle phase
 inline constexpr u16 kSecondBattlePhase = 582;
 // flip: destroy two face-down cards in the spell/trap zones and field zones
 inline constexpr u16 kFlipDestroysTwoSet = 585;
 inline constexpr u16 kFlipHandResetFive = 590;  // flip: both players discard their hands, then each draws 5 cards
 inline constexpr u16 kNormalTidal1800 = 592;  // normal monster: tidal, level 5, ATK 1800 DEF 1400; no effect
+inline constexpr u16 kFusionStorm2450 = 593;  // fusion monster: storm, level 8, ATK 2450 DEF 2550
+// effect monster: while face up, aqua monsters +500 ATK, terra monsters -400 ATK
+inline constexpr u16 kAquaUpTerraDown = 597;
 // flip: may return up to two monsters on the field to their owners' hands
 inline constexpr u16 kFlipBouncesUpToTwo = 601;
+inline constexpr u16 kNormalAvian400 = 602;  // normal monster: avian, level 1, ATK 400 DEF 350; no effect
+// effect monster: while face up, gale monsters +500 ATK, blaze monsters -400 ATK
+inline constexpr u16 kGaleUpBlazeDown = 608;
 // effect monster: a non-sorcerer attacker of it cannot attack in its controller's next turn
 inline constexpr u16 kGroundsAttacker = 609;
 // flip: opponent draws 3 and shows them; the spells among them go to the graveyard
 inline constexpr u16 kFlipFoeDrawsThree = 610;
+inline constexpr u16 kNormalStorm2800 = 611;  // normal monster: storm, level 8, ATK 2800 DEF 2250; no effect
+inline constexpr u16 kFusionTerraPyre1800 = 612;  // fusion monster: pyre, level 6, ATK 1800 DEF 1850
 // effect monster: half ATK/DEF until your next turn after its summon, then double
 inline constexpr u16 kHalfThenDouble = 615;
+inline constexpr u16 kFusionMachine2300 = 616;  // fusion monster: machine, level 7, ATK 2300 DEF 1850
+inline constexpr u16 kFusionStorm1900 = 617;  // fusion monster: storm, level 6, ATK 1900 DEF 1550
+inline constexpr u16 kNormalMachine2900 = 619;  // normal monster: machine, level 8, ATK 2900 DEF 2950; no effect
+inline constexpr u16 kNormalSerpent2000 = 625;  // normal monster: serpent, level 7, ATK 2000 DEF 2350; no effect
+// effect monster: while face up, umbral monsters +500 ATK, radiant monsters -400 ATK
+inline constexpr u16 kUmbralUpRadiantDown = 627;
 // effect monster: may attack directly while the foe controls monsters; insect, ATK 1250
 inline constexpr u16 kDirectAttackerInsect1250 = 634;
+inline constexpr u16 kNormalPsion1950 = 635;  // normal monster: psion, level 4, ATK 1950 DEF 600; no effect
+inline constexpr u16 kFusionPhantom1800Def1000 = 638;  // fusion monster: phantom, level 6, ATK 1800 DEF 1000
 // flip: swap control of this card and a foe's monster; not in the battle phase
 inline constexpr u16 kFlipSwapsControl = 640;
 inline constexpr u16 kSubstituteKnight = 641;  // effect monster: stands in for any one fusion material (knight)
+inline constexpr u16 kNormalReptile1500 = 643;  // normal monster: reptile, level 4, ATK 1500 DEF 550; no effect
+inline constexpr u16 kNormalMachine2000 = 645;  // normal monster: machine, level 7, ATK 2000 DEF 1900; no effect
+inline constexpr u16 kNormalSerpent1600 = 646;  // normal monster: serpent, level 4, ATK 1600 DEF 1450; no effect
+inline constexpr u16 kNormalReptile150 = 648;  // normal monster: reptile, level 1, ATK 150 DEF 650; no effect
 // continuous trap, attached: turn an attacker to defence, or attach to yours for +500 ATK
 inline constexpr u16 kAttachTrapStopOrBoost = 650;
 // equip spell: only "Grimfall Moth"; tribute both to summon "Grimveil Beetle" from deck
@@ -348,10 +478,22 @@ inline constexpr u16 kRitualAvian7 = 696;
 inline constexpr u16 kRitualPsion6 = 698;
 // ritual spell: brings out a blaze pyre ritual monster by tributing levels totalling 7
 inline constexpr u16 kRitualBlazePyre7 = 699;
+inline constexpr u16 kRitualUndead2200 = 700;  // ritual monster: undead, level 6, ATK 2200 DEF 1700
+inline constexpr u16 kRitualBlazeInsect2200 = 701;  // ritual monster: insect, level 6, ATK 2200 DEF 1700
+inline constexpr u16 kRitualUmbralPyre2500 = 703;  // ritual monster: pyre, level 7, ATK 2500 DEF 1950
+inline constexpr u16 kFusionAvian2250 = 706;  // fusion monster: avian, level 7, ATK 2250 DEF 1700
+inline constexpr u16 kRitualBeast2500 = 708;  // ritual monster: beast, level 7, ATK 2500 DEF 1950
+inline constexpr u16 kRitualSorcerer2850 = 709;  // ritual monster: sorcerer, level 8, ATK 2850 DEF 2250
+inline constexpr u16 kNormalWyrm1450 = 711;  // normal monster: wyrm, level 3, ATK 1450 DEF 1450; no effect
+inline constexpr u16 kFusionStorm1800 = 712;  // fusion monster: storm, level 6, ATK 1800 DEF 1850
+inline constexpr u16 kRitualAvian2500 = 715;  // ritual monster: avian, level 7, ATK 2500 DEF 1950
+inline constexpr u16 kRitualSerpent2850 = 716;  // ritual monster: serpent, level 8, ATK 2850 DEF 2250
+inline constexpr u16 kRitualBlazePyre2500 = 717;  // ritual monster: pyre, level 7, ATK 2500 DEF 1950
+inline constexpr u16 kRitualPsion2200 = 718;  // ritual monster: psion, level 6, ATK 2200 DEF 1700
 // ritual spell: brings out "Brynlisk Eel" (serpent, same stats) tributing levels totalling 8
 inline constexpr u16 kRitualSerpent8Twin = 720;
 // ritual monster: serpent, level 8, ATK 2850 DEF 2250; counted in graves by card 759
-inline constexpr u16 kRitualSerpent2850 = 721;
+inline constexpr u16 kRitualSerpent2850Twin = 721;
 // effect monster, world-bound: needs "Cinder Whisper" + two tributes; attacks cost 500
 inline constexpr u16 kWorldBound = 726;
 // effect monster, world-bound like card 726 (a sorcerer): attacks cost 500
@@ -382,6 +524,8 @@ inline constexpr u16 kMonsterSealsTraps = 751;
 inline constexpr u16 kNormalSorcerer900 = 756;  // normal monster: sorcerer, level 3, ATK 900 DEF 1150; no effect
 // monster: gains 300 ATK for each of two named monsters in both graveyards
 inline constexpr u16 kAtkPerNamedGraveCard = 759;
+// effect monster: insect, level 4, ATK 650 DEF 900; no effect of its own
+inline constexpr u16 kEffectlessInsect650 = 760;
 // monster: +200 ATK per face-up pyre; tribute to attack; battle kill leaves a Husk Token
 inline constexpr u16 kTributeAttackerPyreBoost = 761;
 // flip monster: shuffled shown into foe deck; when drawn joins his field, 1000 damage
@@ -428,8 +572,6 @@ inline constexpr u16 kSendAllCopiesToGrave = 969;
 inline constexpr u16 kPositionFreeze = 970;
 // trap: on foe attack take another face-up foe monster; the attack goes to it if it can
 inline constexpr u16 kStealRedirectsAttack = 990;
-// normal monster: wyrm without effect (flavour: sleeps a hundred winters)
-inline constexpr u16 kPlainWyrmSleeper = 1000;
 inline constexpr u16 kDestroyLowestAtkFoe = 1001;  // spell: destroy the face-up foe monster with the lowest ATK
 // trap: when foe normal/flip summons a monster with 1000 or more ATK, destroy it
 inline constexpr u16 kDestroySummoned1000Atk = 1002;
@@ -575,6 +717,8 @@ inline constexpr u16 kBattleDeathSummonsAqua = 1110;
 inline constexpr u16 kLoses400PerHandCard = 1111;  // monster: loses 400 ATK and DEF for each card in your hand
 // monster: once per turn ATK becomes twice printed ATK; destroyed in the end phase
 inline constexpr u16 kSelfDoubler = 1112;
+// effect monster: each standby, while its controller's only monster, turns to defence and stays
+inline constexpr u16 kLoneMonsterDefends = 1113;
 // monster: destroyed in battle, foe takes 500; may summon its copies from deck
 inline constexpr u16 kBattleDeathBurnCopies = 1114;
 // monster: destroyed in battle, gain 1000 LP; may summon its copies from deck in defence
@@ -775,6 +919,7 @@ inline constexpr u16 kSanctumSpellProof = 1329;
 inline constexpr u16 kFlipChangesPosition = 1330;  // flip monster: change the battle position of a face-up monster
 // monster: on normal/flip summon a foe monster cannot attack or change position
 inline constexpr u16 kSummonShackle = 1332;
+inline constexpr u16 kNormalBrute1900 = 1333;  // normal monster: brute, level 5, ATK 1900 DEF 1050; no effect
 // fusion: attaches a foe monster, copies its ATK/DEF; others cannot attack or shift
 inline constexpr u16 kAbsorbsFoeMonster = 1334;
 inline constexpr u16 kAttacksTwice = 1336;  // monster: can attack twice in each battle phase
@@ -792,10 +937,14 @@ inline constexpr u16 kCrowdedSummon = 1350;
 // monster: every card equipped or attached to it while face up is destroyed
 inline constexpr u16 kShedsEquipCards = 1351;
 inline constexpr u16 kPyreAttackBan = 1352;  // continuous spell: the foe's pyre monsters cannot attack
+inline constexpr u16 kNormalSerpent2050 = 1402;  // normal monster: serpent, level 6, ATK 2050 DEF 1250; no effect
+inline constexpr u16 kNormalMachine1200 = 1403;  // normal monster: machine, level 4, ATK 1200 DEF 1350; no effect
+inline constexpr u16 kFusionTidal2850 = 1404;  // fusion monster: tidal, level 8, ATK 2850 DEF 2300
 // monster: destroyed in battle, pay 1000 LP; it returns in your next standby
 inline constexpr u16 kPayToReviveNextTurn = 1405;
 // normal monster: fiend, level 8, ATK 2750 DEF 2600; a tribute key of card 1257
 inline constexpr u16 kNormalFiend2750 = 1410;
+inline constexpr u16 kRitualUndead2850 = 1411;  // ritual monster: undead, level 8, ATK 2850 DEF 2250
 // normal monster: knight, level 4, ATK 1250 DEF 1400; a tribute key of card 1257
 inline constexpr u16 kNormalKnight1250 = 1412;
 inline constexpr u16 kSelfDestroysOnSummon = 1413;  // monster: -200 ATK per foe monster; destroyed when normal summoned
@@ -846,6 +995,7 @@ inline constexpr u16 kDiscardedSpellToDeck = 1439;
 inline constexpr u16 kStandbyLife800 = 1441;  // monster: gain 800 LP in each of your standby phases
 inline constexpr u16 kTwoTributeLife1000 = 1442;  // monster: tribute two monsters; you gain 1000 LP
 inline constexpr u16 kFallenToHand = 1444;  // monster: tribute; later from grave add a battle-destroyed monster to hand
+inline constexpr u16 kFusionPyre2300 = 1445;  // fusion monster: pyre, level 7, ATK 2300 DEF 2050
 // monster: gain 200 LP each of your standbys per copy of it in your graveyard
 inline constexpr u16 kLifePerGraveCopy = 1446;
 inline constexpr u16 kTrapDrawsOne = 1447;  // trap: draw one card
@@ -933,10 +1083,18 @@ inline constexpr u16 kNoAttackOnSummonTurn = 1552;
 inline constexpr u16 kHandDamageStopperReprint = 1901;
 // trap: same text as 1245; four defence tokens, no other summons this turn
 inline constexpr u16 kFourTokenWallReprint = 1902;
+// ritual monster in a normal frame: no ritual spell brings it out; cannot be normal summoned
+inline constexpr u16 kRitualWithoutRite = 1910;
+// effect monster in a normal frame: avian, level 3, ATK 1050 DEF 600; no effect of its own
+inline constexpr u16 kEffectlessAvian1050 = 1911;
+// effect monster in a normal frame: pyre, level 2, ATK 550 DEF 500; no effect of its own
+inline constexpr u16 kEffectlessPyre550 = 1912;
 inline constexpr u16 kInsectToken = 1920;  // token: insect normal monster made by card effects, never in a deck
 inline constexpr u16 kTidalToken = 1921;  // token: tidal normal monster made by card effects, never in a deck
 inline constexpr u16 kWallToken = 1922;  // token: insect normal monster the four-token wall makes, never in a deck
 inline constexpr u16 kSerpentToken = 1923;  // token: serpent normal monster made by card effects, never in a deck
+inline constexpr u16 kFusionSylvan2950Reprint = 2014;  // fusion monster: sylvan, level 9, ATK 2950 DEF 2850
 inline constexpr u16 kEffectlessComboBruteReprint = 2034;  // second printing of the effectless combo brute
 
+inline constexpr u16 kNormalBeast950Reprint = 2037;  // normal monster: beast, level 4, ATK 950 DEF 1050; no effect
 }  // namespace engine::card

@@ -19,78 +19,102 @@ namespace engine {
 
 namespace {
 
-// Card-number lists; `lo-hi` ranges are written out as pairs.
-struct NumberRange {
-  u16 lo, hi;
-  constexpr NumberRange(u16 n) : lo(n), hi(n) {}  // NOLINT: a single number
-  constexpr NumberRange(u16 l, u16 h) : lo(l), hi(h) {}
-};
-
-bool in(u16 number, std::span<const NumberRange> list) {
-  return std::ranges::any_of(list, [&](const NumberRange& r) { return number >= r.lo && number <= r.hi; });
-}
+// Card-number lists, each card by its name.
+bool in(u16 number, std::span<const u16> list) { return std::ranges::find(list, number) != list.end(); }
 
 // --- card-number classes ------------------------------------------------------------
 
 // The world-bound monsters: special summoned only while the world permit (954)
 // is face up, and they fight only each other while the opponent has one.
+constexpr u16 kWorldBound[] = {card::kWorldBound, card::kWorldBoundSorcerer, card::kWorldBoundReptile,
+                               card::kWorldBoundAvian};
 // Ritual and fusion monsters with an effect of their own.
-constexpr NumberRange kWorldBound[] = {{card::kWorldBound, card::kWorldBoundReptile}, card::kWorldBoundAvian};
-// The effect monsters that can only be special summoned.
-constexpr NumberRange kOtherKindsWithEffects[] = {card::kHoldsAttachedFoe, card::kAttributeDirectFusion,
-                                                  card::kDestroyRevivesMaterial, card::kAbsorbsFoeMonster,
-                                                  card::kSummonBanFusion};
+constexpr u16 kOtherKindsWithEffects[] = {card::kHoldsAttachedFoe, card::kAttributeDirectFusion,
+                                          card::kDestroyRevivesMaterial, card::kAbsorbsFoeMonster,
+                                          card::kSummonBanFusion};
 // The effect monsters besides the world-bound ones that can only be special
 // summoned.
+constexpr u16 kSpecialSummonOnly[] = {
+    card::kHostTribute2Counters, card::kHostTribute4Counters, card::kDeckCalledPsion1650,   card::kHostTribute6Counters,
+    card::kDeckCalledUndead1600, card::kTrioSummon,           card::kDeckCalledPhantom2400, card::kDeckCalledStorm800,
+    card::kTrioTributeAndReturn, card::kEffectOnlySummon,     card::kDeathStealsViaTether,  card::kBanishesBeasts,
+    card::kBanishesRadiant,      card::kBanishesAqua,         card::kBanishesTerra,         card::kBanishesBlaze,
+    card::kBanishesGale};
 // The equip spells and the traps attached to a monster like an equip card.
-constexpr NumberRange kSpecialSummonOnly[] = {
-    card::kHostTribute2Counters,       card::kHostTribute4Counters,      card::kDeckCalledPsion1650,
-    card::kHostTribute6Counters,       card::kDeckCalledUndead1600, card::kTrioSummon,
-    card::kDeckCalledPhantom2400, card::kDeckCalledStorm800,  card::kTrioTributeAndReturn,
-    card::kEffectOnlySummon,           card::kDeathStealsViaTether,      {card::kBanishesBeasts, card::kBanishesGale}};
-constexpr NumberRange kEquipCards[] = {{card::kEquipSerpent300, card::kEquipNamedPairAtk500},
-                                       card::kEquipSylvan300,
-                                       {card::kEquipAtk700PayReturn, card::kEquipInsect300},
-                                       card::kAttachTrapStopOrBoost,
-                                       card::kEquipTributeSummon,
-                                       card::kEquipAqua700,
-                                       card::kEquipAtkByLifeGap,
-                                       card::kHalfFoeAtkEquip,
-                                       card::kEquipRadiant700,
-                                       card::kUndeadEquipAtkOrDef700,
-                                       card::kAquaEquipAtk400,
-                                       card::kGaleEquipAtk400,
-                                       card::kEquip500ReturnsToDeckTop,
-                                       card::kNonUndeadLoses300PerTurn,
-                                       card::kNonUndeadCannotAttack,
-                                       card::kAttackMagnet,
-                                       card::kEquip700LosesPerTurn,
-                                       card::kEquipTakesFoeControl,
-                                       card::kSerpentEquipAtk700,
-                                       card::kEquipGrantsPiercing,
-                                       card::kEquipLockDrain500,
-                                       card::kAtkUpDefDown1000,
-                                       card::kTerraBane,
-                                       card::kAttributeChanger,
-                                       card::kEquipPerMonster800,
-                                       card::kEquipPerZoneCard500,
-                                       card::kSpriteOnlyEquip300,
-                                       card::kEquipDoomsMonster,
-                                       card::kMakesSerpentKnight};
+constexpr u16 kEquipCards[] = {card::kEquipSerpent300,
+                               card::kEquipUmbral400,
+                               card::kEquipBeast300,
+                               card::kEquipAtk1000Recurs,
+                               card::kEquipPyre300,
+                               card::kEquipPyre700,
+                               card::kEquipRadiant400,
+                               card::kEquipStone300,
+                               card::kEquipTerra400,
+                               card::kEquipAvian300,
+                               card::kEquipAtk500Burn,
+                               card::kEquipBrute300,
+                               card::kEquipDef800PayReturn,
+                               card::kEquipBoth700Returns,
+                               card::kEquipKnight300,
+                               card::kEquipReptile300,
+                               card::kEquipNamedPairAtk500,
+                               card::kEquipSylvan300,
+                               card::kEquipAtk700PayReturn,
+                               card::kEquipSorcerer300,
+                               card::kEquipStorm300,
+                               card::kEquipBlaze400,
+                               card::kEquipUndead300,
+                               card::kEquipTidal300,
+                               card::kEquipPhantom300,
+                               card::kEquipInsect300,
+                               card::kAttachTrapStopOrBoost,
+                               card::kEquipTributeSummon,
+                               card::kEquipAqua700,
+                               card::kEquipAtkByLifeGap,
+                               card::kHalfFoeAtkEquip,
+                               card::kEquipRadiant700,
+                               card::kUndeadEquipAtkOrDef700,
+                               card::kAquaEquipAtk400,
+                               card::kGaleEquipAtk400,
+                               card::kEquip500ReturnsToDeckTop,
+                               card::kNonUndeadLoses300PerTurn,
+                               card::kNonUndeadCannotAttack,
+                               card::kAttackMagnet,
+                               card::kEquip700LosesPerTurn,
+                               card::kEquipTakesFoeControl,
+                               card::kSerpentEquipAtk700,
+                               card::kEquipGrantsPiercing,
+                               card::kEquipLockDrain500,
+                               card::kAtkUpDefDown1000,
+                               card::kTerraBane,
+                               card::kAttributeChanger,
+                               card::kEquipPerMonster800,
+                               card::kEquipPerZoneCard500,
+                               card::kSpriteOnlyEquip300,
+                               card::kEquipDoomsMonster,
+                               card::kMakesSerpentKnight};
 // The spells that act on one player's hand, deck or life points (the cards
 // the hand reverser 1247 turns on the other player).
-constexpr NumberRange kOnePlayerSpells[] = {{card::kGiveLife200, card::kBurn800},
-                                            card::kDrawThreeDiscardTwo,
-                                            card::kPositionFreeze,
-                                            card::kGainLife400,
-                                            card::kBurn300,
-                                            card::kDrawTwo,
-                                            card::kLookOneFoeHandCard,
-                                            card::kDiscardUpToThreeMonsters,
-                                            card::kBurn200PerFoeHandCard,
-                                            card::kPay1000DiscardFoeChoice,
-                                            card::kPay1000FoeDiscardsTwo,
-                                            card::kShuffleFoeHandCard};
+constexpr u16 kOnePlayerSpells[] = {card::kGiveLife200,
+                                    card::kGainLife500,
+                                    card::kGainLife600,
+                                    card::kGainLife800,
+                                    card::kGainLife1000,
+                                    card::kBurn200,
+                                    card::kBurn500,
+                                    card::kBurn600,
+                                    card::kBurn800,
+                                    card::kDrawThreeDiscardTwo,
+                                    card::kPositionFreeze,
+                                    card::kGainLife400,
+                                    card::kBurn300,
+                                    card::kDrawTwo,
+                                    card::kLookOneFoeHandCard,
+                                    card::kDiscardUpToThreeMonsters,
+                                    card::kBurn200PerFoeHandCard,
+                                    card::kPay1000DiscardFoeChoice,
+                                    card::kPay1000FoeDiscardsTwo,
+                                    card::kShuffleFoeHandCard};
 // The cards whose effect may be activated while they lie face up.
 constexpr NumberSet kFaceUpActivatable = {card::kCoinTossBoardWipe,
                                           card::kAttachedTrapSummonSeraph,
@@ -129,87 +153,89 @@ constexpr NumberSet kFaceUpActivatable = {card::kCoinTossBoardWipe,
                                           card::kBanishCountDestroys,
                                           card::kBanishingFusion};
 // The monsters whose effect is activated from the hand.
+constexpr u16 kHandActivatable[] = {card::kHandDamageStopper, card::kCountingEquipMonster, card::kDiscardFetchesCopies,
+                                    card::kHandDamageStopperReprint};
 // The face-up cards whose effect the player across the board may activate too.
-constexpr NumberRange kHandActivatable[] = {card::kHandDamageStopper, card::kCountingEquipMonster,
-                                            card::kDiscardFetchesCopies, card::kHandDamageStopperReprint};
-// The monsters that stand in for any one fusion material.
-constexpr NumberRange kActivatableAcross[] = {
+constexpr u16 kActivatableAcross[] = {
     card::kAttachedTrapSummonSeraph, card::kAttachedTrapSummonWyrm, card::kEquipTributeSummon,
     card::kTrioTributeAndReturn,     card::kFallenToDeckTop,        card::kFallenToDeckBottom,
     card::kDiscardedSpellToDeck,     card::kFallenToHand,           card::kBanishingFusion};
+// The monsters that stand in for any one fusion material.
+constexpr u16 kFusionSubstitutes[] = {card::kSubstituteSerpent, card::kSubstituteSeraphTerra,
+                                      card::kSubstituteSeraphAqua, card::kSubstituteKnight};
+
 // The cards that may be activated in the damage step, whatever the trigger:
-constexpr NumberRange kFusionSubstitutes[] = {card::kSubstituteSerpent, card::kSubstituteSeraphTerra,
-                                              card::kSubstituteSeraphAqua, card::kSubstituteKnight};
 // the counter traps that negate, and the monster that negates spells.
+constexpr u16 kAnyRestrictedStep[] = {card::kHalfLifeNegateAny,   card::kDiscardNegateSpell,
+                                      card::kPay1000NegateTrap,   card::kSpellNegateUnlessDiscard,
+                                      card::kTributeNegatesSpell, card::kTargetSpellCounter};
 // Those that may be activated at damage calculation (trigger 13): the three
-constexpr NumberRange kAnyRestrictedStep[] = {{card::kHalfLifeNegateAny, card::kPay1000NegateTrap},
-                                              card::kSpellNegateUnlessDiscard,
-                                              card::kTributeNegatesSpell,
-                                              card::kTargetSpellCounter};
 // that count the attacker's ATK as 0, and the trap against attacks on defence.
+constexpr u16 kAtDamageCalculation[] = {card::kZeroAttackerAtkSerpentBlaze, card::kZeroAttackerAtkTidal,
+                                        card::kZeroAttackerAtkSerpentGale, card::kSnaresAttacker};
 // Those that answer battle damage (trigger 14).
-constexpr NumberRange kAtDamageCalculation[] = {card::kZeroAttackerAtkSerpentBlaze, card::kZeroAttackerAtkTidal,
-                                                card::kZeroAttackerAtkSerpentGale, card::kSnaresAttacker};
+constexpr u16 kOnBattleDamage[] = {card::kGain1000OnDamage, card::kGainDirectDamage, card::kDamageReprisal700};
 // Those that change ATK or DEF in the damage step (trigger 19).
-constexpr NumberRange kOnBattleDamage[] = {card::kGain1000OnDamage, card::kGainDirectDamage, card::kDamageReprisal700};
-constexpr NumberRange kInDamageStep[] = {
-    card::kAttachTrapStopOrBoost, card::kHalfFoeAtkEquip,      card::kInvertGainsThisTurn,   card::kQuickAtk500,
-    card::kQuickDef500,           card::kQuickAtk700,          card::kQuickDef700,           card::kLose500DefThisTurn,
-    card::kSameNameBoost500,      card::kDieBoostsOwnMonsters, card::kDieWeakensFoeMonsters, card::kLockAndWeaken700,
-    card::kDoubleUndeadAtk,       card::kAttackerLoses700,     card::kGraveCountBoost100};
+constexpr u16 kInDamageStep[] = {card::kAttachTrapStopOrBoost, card::kHalfFoeAtkEquip,       card::kInvertGainsThisTurn,
+                                 card::kQuickAtk500,           card::kQuickDef500,           card::kQuickAtk700,
+                                 card::kQuickDef700,           card::kLose500DefThisTurn,    card::kSameNameBoost500,
+                                 card::kDieBoostsOwnMonsters,  card::kDieWeakensFoeMonsters, card::kLockAndWeaken700,
+                                 card::kDoubleUndeadAtk,       card::kAttackerLoses700,      card::kGraveCountBoost100};
 // Those that answer a monster destroyed in battle (trigger 21).
+constexpr u16 kOnBattleDestroyed[] = {card::kReviveBattleDestroyed, card::kAvengeFallenMonster};
+
 // The cards besides the equip cards whose activation targets.
-constexpr NumberRange kOnBattleDestroyed[] = {card::kReviveBattleDestroyed, card::kAvengeFallenMonster};
-constexpr NumberRange kTargetingCards[] = {card::kForceFoeToAttackPos,
-                                           card::kTargetShackle,
-                                           card::kDestroySummonedDef500,
-                                           card::kDestroySummonedAtk500,
-                                           card::kFlipUpDestroyDef2000,
-                                           card::kDestroyBothLoseAtk,
-                                           card::kEndsAttackAndBattle,
-                                           card::kSendAllCopiesToGrave,
-                                           card::kStealRedirectsAttack,
-                                           card::kDestroySummoned1000Atk,
-                                           card::kQuickAtk500,
-                                           card::kQuickDef500,
-                                           card::kDiscardDestroyMonster,
-                                           card::kControlFoeUntilTurnEnd,
-                                           card::kFoeAttackerToDefence,
-                                           card::kDiscardTwoTurnFaceDown,
-                                           card::kRedirectFoeSpellTarget,
-                                           card::kQuickAtk700,
-                                           card::kQuickDef700,
-                                           card::kLose500DefThisTurn,
-                                           card::kGainAttackerAtk,
-                                           card::kRemoveSetMonsterCopies,
-                                           card::kGainDirectDamage,
-                                           card::kDestroyWhileViperUp,
-                                           card::kAttackBackfireDamage,
-                                           card::kTributeLoan,
-                                           card::kLockAndWeaken700,
-                                           card::kSweepLowerDefFoes,
-                                           card::kAvengeFallenMonster,
-                                           card::kRecycleHandRedraw,
-                                           card::kShiftTargetOrAttack,
-                                           card::kRemoveUntilStandby,
-                                           card::kRevealsSetMonster,
-                                           card::kAttackerLoses700,
-                                           card::kRedirectsToWeaver,
-                                           card::kDestroySkipDraw,
-                                           card::kGathersAllEquips,
-                                           card::kGraveCountBoost100,
-                                           card::kDefuseMonster};
+constexpr u16 kTargetingCards[] = {card::kForceFoeToAttackPos,
+                                   card::kTargetShackle,
+                                   card::kDestroySummonedDef500,
+                                   card::kDestroySummonedAtk500,
+                                   card::kFlipUpDestroyDef2000,
+                                   card::kDestroyBothLoseAtk,
+                                   card::kEndsAttackAndBattle,
+                                   card::kSendAllCopiesToGrave,
+                                   card::kStealRedirectsAttack,
+                                   card::kDestroySummoned1000Atk,
+                                   card::kQuickAtk500,
+                                   card::kQuickDef500,
+                                   card::kDiscardDestroyMonster,
+                                   card::kControlFoeUntilTurnEnd,
+                                   card::kFoeAttackerToDefence,
+                                   card::kDiscardTwoTurnFaceDown,
+                                   card::kRedirectFoeSpellTarget,
+                                   card::kQuickAtk700,
+                                   card::kQuickDef700,
+                                   card::kLose500DefThisTurn,
+                                   card::kGainAttackerAtk,
+                                   card::kRemoveSetMonsterCopies,
+                                   card::kGainDirectDamage,
+                                   card::kDestroyWhileViperUp,
+                                   card::kAttackBackfireDamage,
+                                   card::kTributeLoan,
+                                   card::kLockAndWeaken700,
+                                   card::kSweepLowerDefFoes,
+                                   card::kAvengeFallenMonster,
+                                   card::kRecycleHandRedraw,
+                                   card::kShiftTargetOrAttack,
+                                   card::kRemoveUntilStandby,
+                                   card::kRevealsSetMonster,
+                                   card::kAttackerLoses700,
+                                   card::kRedirectsToWeaver,
+                                   card::kDestroySkipDraw,
+                                   card::kGathersAllEquips,
+                                   card::kGraveCountBoost100,
+                                   card::kDefuseMonster};
 inline constexpr int kCollarUntargetedMode = 2;
 
 // --- play, summon and tribute permissions -------------------------------------------
 
 inline constexpr u16 kSummonBan = card::kSummonBanFusion;  // in force, no monster is normal or special summoned
 // The tokens that cannot be tributed for a summon.
+constexpr u16 kUntributableTokens[] = {card::kTidalToken, card::kWallToken};
+
 // --- position and attack --------------------------------------------------------------
-constexpr NumberRange kUntributableTokens[] = {card::kTidalToken, card::kWallToken};
 
 inline constexpr u16 kLoneAttacker = card::kAbsorbsFoeMonster;  // face up: no other monster changes position or attacks
-inline constexpr int kLockedType = monster_type::kKnight;                           // the type card::kKnightsToDefence keeps in defence
+inline constexpr int kLockedType = monster_type::kKnight;       // the type card::kKnightsToDefence keeps in defence
 
 // The cards that restrain attacks from where they lie (kAttackRestrainers).
 inline constexpr int kAttackBanCounters = 2;
@@ -227,18 +253,20 @@ constexpr CardNumberList kAttackRestrainers = {
 inline constexpr int kSpursFreeType = monster_type::kUndead;
 // The attackers with a cost or a condition of their own.
 // Tribute another monster to attack.
+constexpr u16 kTributeAttackers[] = {card::kTributeToAttack, card::kTributeAttackerPyreBoost};
 // Attacks directly even while the opponent has monsters.
-constexpr NumberRange kTributeAttackers[] = {card::kTributeToAttack, card::kTributeAttackerPyreBoost};
+constexpr u16 kDirectAttackers[] = {card::kDirectAttackerAvian900,    card::kDirectAttackerStone2250,
+                                    card::kDirectAttackerMachine2150, card::kDirectAttackerReptile850,
+                                    card::kDirectAttackerMachine400,  card::kDirectAttackerInsect1250};
 // attacks directly while the opponent shows only attributes 3-5
-constexpr NumberRange kDirectAttackers[] = {card::kDirectAttackerAvian900,        card::kDirectAttackerStone2250,
-                                            card::kDirectAttackerMachine2150,      card::kDirectAttackerReptile850,
-                                            card::kDirectAttackerMachine400, card::kDirectAttackerInsect1250};
 inline constexpr u16 kAttributeDirect = card::kAttributeDirectFusion;
 
 const ZoneRecord& zone_at(const Duel& duel, int player, int zone) { return zone_record(duel, player, zone); }
 bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }
 bool face_up(const ZoneRecord& z) { return occupied(z) && (z.state & zone_state::kFaceUp); }
-u16 zone_number(const Duel& duel, int player, int zone) { return card_word_number(duel, zone_at(duel, player, zone).card); }
+u16 zone_number(const Duel& duel, int player, int zone) {
+  return card_word_number(duel, zone_at(duel, player, zone).card);
+}
 
 // Whether card `number` is in force elsewhere than in (player, zone).
 bool in_force_elsewhere(const Duel& duel, int player, int zone, u16 number) {
@@ -339,11 +367,15 @@ bool duel_set_allowed(const Duel& duel, int player) {
   return duel_count_active_number(duel, card::kFaceUpSets) == 0 || duel_normal_summon_allowed(duel, player);
 }
 
-bool duel_special_summon_allowed(const Duel& duel, int player) {
-  if (zone_count_active_number(duel, player, card::kOwnSummonBan) > 0) return false;
+bool duel_token_of_summon_ban_allowed(const Duel& duel, int player) {
   if (player_status(duel, player, turn_status::kCannotSpecialSummon)) return false;
   return duel_count_active_number(duel, card::kNoSpecialSummons) == 0 &&
          duel_count_active_number(duel, kSummonBan) == 0;
+}
+
+bool duel_special_summon_allowed(const Duel& duel, int player) {
+  return zone_count_active_number(duel, player, card::kOwnSummonBan) == 0 &&
+         duel_token_of_summon_ban_allowed(duel, player);
 }
 
 bool duel_opponent_allows_effect(const Duel& duel, int player) {

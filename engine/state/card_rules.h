@@ -63,6 +63,10 @@ inline constexpr int kTakenSpellToll = 2000;
 bool duel_normal_summon_allowed(const Duel& duel, int player);
 bool duel_set_allowed(const Duel& duel, int player);
 bool duel_special_summon_allowed(const Duel& duel, int player);
+// Whether the card::kOwnSummonBan spell may bring its player its token: its
+// own ban stops his summons, not the token it summons itself; every other
+// ban holds.
+bool duel_token_of_summon_ban_allowed(const Duel& duel, int player);
 bool duel_opponent_allows_effect(const Duel& duel, int player);
 bool duel_activation_blocked(const Duel& duel, int player);
 // duel_activation_blocked of both players, bit 0 for player 0 and bit 1 for

@@ -29,32 +29,38 @@ TEST_F(CardRulesTest, SameNameIsSymmetric) {
   const struct {
     u16 a, b;
     bool same;
-  } cases[] = {{2034, 1210, true}, {1210, 2034, true}, {1003, 1034, true}, {1034, 1003, true},
-               {1901, 57, true},   {2001, 1, true},    {1, 2, false},      {34, 57, false}};
+  } cases[] = {{card::kEffectlessComboBruteReprint, card::kEffectlessComboBruteTwin, true},
+               {card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint, true},
+               {card::kFusionSummonSpell, card::kFusionSummonSpellAlt, true},
+               {card::kFusionSummonSpellAlt, card::kFusionSummonSpell, true},
+               {card::kHandDamageStopperReprint, 57, true},
+               {2001, 1, true},
+               {1, 2, false},
+               {34, 57, false}};
   for (const auto& c : cases) EXPECT_EQ(card_number_same_name(c.a, c.b), c.same) << c.a << " " << c.b;
   // Number 2003 names no card in this card set: no index, not the same card.
-  EXPECT_FALSE(card_same_name(duel, index_of(1003), duel.cards().number_to_index(2003)));
-  EXPECT_TRUE(card_same_name(duel, index_of(1003), index_of(1034)));
+  EXPECT_FALSE(card_same_name(duel, index_of(card::kFusionSummonSpell), duel.cards().number_to_index(2003)));
+  EXPECT_TRUE(card_same_name(duel, index_of(card::kFusionSummonSpell), index_of(card::kFusionSummonSpellAlt)));
 }
 
 TEST_F(CardRulesTest, CardClasses) {
-  EXPECT_FALSE(card_has_flip_effect(duel, index_of(640), 1));
-  EXPECT_TRUE(card_has_flip_effect(duel, index_of(640), 0));
-  EXPECT_TRUE(card_is_fusion_monster(duel, index_of(1334)));
-  EXPECT_TRUE(card_is_special_summon_only(duel, index_of(1334)));
+  EXPECT_FALSE(card_has_flip_effect(duel, index_of(card::kFlipSwapsControl), 1));
+  EXPECT_TRUE(card_has_flip_effect(duel, index_of(card::kFlipSwapsControl), 0));
+  EXPECT_TRUE(card_is_fusion_monster(duel, index_of(card::kAbsorbsFoeMonster)));
+  EXPECT_TRUE(card_is_special_summon_only(duel, index_of(card::kAbsorbsFoeMonster)));
   EXPECT_FALSE(card_is_special_summon_only(duel, index_of(kGolem)));
-  EXPECT_TRUE(card_is_effect_monster(duel, index_of(1334)));  // listed although a fusion monster
-  EXPECT_TRUE(card_is_equip_card(duel, index_of(1550)));
-  EXPECT_TRUE(card_allowed_in_restricted_step(duel, index_of(1140), 14));
-  EXPECT_FALSE(card_allowed_in_restricted_step(duel, index_of(1140), 13));
+  EXPECT_TRUE(card_is_effect_monster(duel, index_of(card::kAbsorbsFoeMonster)));  // listed although a fusion monster
+  EXPECT_TRUE(card_is_equip_card(duel, index_of(card::kMakesSerpentKnight)));
+  EXPECT_TRUE(card_allowed_in_restricted_step(duel, index_of(card::kGain1000OnDamage), 14));
+  EXPECT_FALSE(card_allowed_in_restricted_step(duel, index_of(card::kGain1000OnDamage), 13));
 }
 
 TEST_F(CardRulesTest, PlayBlockedByLinkOnPlayerZeroOnly) {
-  board.card_link(1, kPlayerRecordZone, 1312);
+  board.card_link(1, kPlayerRecordZone, card::kSpellTrapLock);
   EXPECT_FALSE(card_play_blocked(duel, index_of(kGolem)));
-  board.card_link(0, kPlayerRecordZone, 1312);
+  board.card_link(0, kPlayerRecordZone, card::kSpellTrapLock);
   EXPECT_TRUE(card_play_blocked(duel, index_of(kGolem)));
-  EXPECT_TRUE(card_play_blocked(duel, index_of(1541)));
+  EXPECT_TRUE(card_play_blocked(duel, index_of(card::kFirstLetter)));
 }
 
 TEST_F(CardRulesTest, PositionChangeRefusalsAndTheirHints) {
@@ -69,14 +75,19 @@ TEST_F(CardRulesTest, PositionChangeRefusalsAndTheirHints) {
       {"placed this turn wins over a lock",
        [](testing::BoardBuilder& b, Duel& d) {
          zone_record(d, 0, 0).zone_flags |= zone_flag::kPositionLockedThisTurn;
-         b.card_link(0, kPlayerRecordZone, 970);
+         b.card_link(0, kPlayerRecordZone, card::kPositionFreeze);
        },
-       false, {HINT_PLACED_OR_ATTACKED}},
+       false,
+       {HINT_PLACED_OR_ATTACKED}},
       {"locked by a player link",
-       [](testing::BoardBuilder& b, Duel&) { b.card_link(0, kPlayerRecordZone, 970); }, false, {HINT_POSITION_LOCKED}},
-      {"locked by a card link", [](testing::BoardBuilder& b, Duel&) { b.card_link(0, 0, 1344); }, false,
+       [](testing::BoardBuilder& b, Duel&) { b.card_link(0, kPlayerRecordZone, card::kPositionFreeze); },
+       false,
        {HINT_POSITION_LOCKED}},
-      {"sealed", [](testing::BoardBuilder& b, Duel&) { b.spell(1, 5, 1162); }, false, {HINT_NAME_SEALED}},
+      {"locked by a card link",
+       [](testing::BoardBuilder& b, Duel&) { b.card_link(0, 0, card::kDefendsAfterAttack); },
+       false,
+       {HINT_POSITION_LOCKED}},
+      {"sealed", [](testing::BoardBuilder& b, Duel&) { b.spell(1, 5, card::kNameSealer); }, false, {HINT_NAME_SEALED}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,13 +115,13 @@ TEST_F(CardRulesTest, HintsGoOnlyToTheLocalPlayer) {
 }
 
 TEST_F(CardRulesTest, AttackCosts) {
-  board.monster(0, 0, 744);
+  board.monster(0, 0, card::kTributeToAttack);
   EXPECT_FALSE(zone_attack_allowed(duel, 0, 0, true));  // no monster to tribute: refused without a hint
   EXPECT_TRUE(shown().empty());
   board.monster(0, 1, kGolem);
   EXPECT_TRUE(zone_attack_allowed(duel, 0, 0, true));
 
-  board.monster(0, 2, 550);
+  board.monster(0, 2, card::kCostlyAttacker);
   board.life(0, 1000);
   EXPECT_FALSE(zone_attack_allowed(duel, 0, 2, true));
   EXPECT_EQ(shown(), std::vector<int>{HINT_CANNOT_ATTACK});
@@ -130,19 +141,19 @@ TEST_F(CardRulesTest, AttackRestrainersSeenWithAndWithoutTheCensus) {
     u16 life;        // the attacker's life points
     bool type_lock;  // the card names the attacker's type
   } cases[] = {
-      {"1323: level 4 or more", 1323, 1, 8000, false},
-      {"1131: 1500 ATK or more", 1131, 0, 8000, false},
-      {"1230: no monster attacks", 1230, 1, 8000, false},
-      {"1066: the attack's toll", 1066, 1, 500, false},
-      {"1063: a deck too thin", 1063, 1, 8000, false},
-      {"1146: the named type", 1146, 1, 8000, true},
+      {"1323: level 4 or more", card::kHighLevelAttackBan, 1, 8000, false},
+      {"1131: 1500 ATK or more", card::kStrongAttackBan, 0, 8000, false},
+      {"1230: no monster attacks", card::kTimedAttackBan, 1, 8000, false},
+      {"1066: the attack's toll", card::kAttackToll, 1, 500, false},
+      {"1063: a deck too thin", card::kMillOnAttack, 1, 8000, false},
+      {"1146: the named type", card::kTypeCannotAttack, 1, 8000, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const bool with_card : {false, true}) {
       duel.rec = DuelRecords{};
       testing::BoardBuilder b(duel);
-      b.monster(0, 0, 23);  // level 4, 1700 ATK
+      b.monster(0, 0, card::kNormalSeraph1700);  // level 4, 1700 ATK
       b.life(0, c.life);
       if (with_card) {
         ZoneRecord& z = b.spell(c.side, 5, c.card);
@@ -174,11 +185,11 @@ TEST_F(CardRulesTest, TheMonsterEquippedWithCard1058DrawsTheAttacks) {
     SCOPED_TRACE(equipped);
     duel.rec = DuelRecords{};
     testing::BoardBuilder b(duel);
-    b.monster(0, 0, 23);
+    b.monster(0, 0, card::kNormalSeraph1700);
     b.monster(1, 0, kGolem);
     b.monster(1, 1, kGolem);
     if (equipped) {
-      b.spell(1, 5, 1058);
+      b.spell(1, 5, card::kAttackMagnet);
       b.equip(1, 1, 1, 5);
     }
     for (const bool census : {false, true}) {
@@ -191,7 +202,7 @@ TEST_F(CardRulesTest, TheMonsterEquippedWithCard1058DrawsTheAttacks) {
 }
 
 TEST_F(CardRulesTest, SecondAttackOfTheDoubleAttacker) {
-  board.monster(0, 3, 1336);
+  board.monster(0, 3, card::kAttacksTwice);
   zone_mark_attacked(duel, 0, 3);
   EXPECT_EQ(duel.rec.player(0).attacked_mask, 0);
   EXPECT_TRUE(zone_can_attack(duel, 0, 3, true));
@@ -202,11 +213,12 @@ TEST_F(CardRulesTest, SecondAttackOfTheDoubleAttacker) {
 
 TEST_F(CardRulesTest, AttackerLimitedByCard1538OnlyThroughItsLink) {
   board.monster(0, 0, kGolem);
-  board.monster(0, 1, 2);
-  board.spell(1, 5, 1538);
+  board.monster(0, 1, card::kNormalPyre1350);
+  board.spell(1, 5, card::kOneAttackerEach);
   EXPECT_TRUE(zone_attack_allowed(duel, 0, 0, true));
   EXPECT_TRUE(zone_attack_allowed(duel, 0, 1, true));
-  board.card_link(0, kPlayerRecordZone, 1538, LINK_LINGERING, card_word_handle(zone_record(duel, 0, 1).card));
+  board.card_link(0, kPlayerRecordZone, card::kOneAttackerEach, LINK_LINGERING,
+                  card_word_handle(zone_record(duel, 0, 1).card));
   EXPECT_FALSE(zone_attack_allowed(duel, 0, 0, true));
   EXPECT_TRUE(zone_attack_allowed(duel, 0, 1, true));
 }
@@ -214,7 +226,7 @@ TEST_F(CardRulesTest, AttackerLimitedByCard1538OnlyThroughItsLink) {
 TEST_F(CardRulesTest, AttackPositionAndFaceRules) {
   board.monster(0, 0, kGolem, Pos::Defence);
   board.monster(0, 1, kGolem, Pos::Attack, Face::Down);
-  board.monster(0, 2, 796, Pos::Defence);
+  board.monster(0, 2, card::kDefenceAttacker, Pos::Defence);
   EXPECT_FALSE(zone_can_attack(duel, 0, 0, true));
   EXPECT_FALSE(zone_can_attack(duel, 0, 1, true));
   EXPECT_TRUE(zone_can_attack(duel, 0, 2, true));
@@ -225,9 +237,9 @@ TEST_F(CardRulesTest, AttackPositionAndFaceRules) {
 TEST_F(CardRulesTest, TributesOfTheOpponentNeedItsLink) {
   board.monster(0, 0, kGolem);
   board.monster(1, 0, kGolem);
-  board.monster(1, 1, 1921);
+  board.monster(1, 1, card::kTidalToken);
   EXPECT_EQ(zone_count_tributes(duel, 0, 0xFFFF), 1);
-  board.card_link(1, 0, 1220, LINK_LINGERING, /*player=*/0);
+  board.card_link(1, 0, card::kTributeLoan, LINK_LINGERING, /*player=*/0);
   EXPECT_EQ(zone_count_tributes(duel, 0, 0xFFFF), 2);
   EXPECT_EQ(zone_count_tributes(duel, 0, make_zone_ref(0, 0)), 1);
   EXPECT_TRUE(zone_can_tribute(duel, 1, 1, 1));
@@ -248,9 +260,9 @@ TEST_F(CardRulesTest, SummonPermissions) {
 TEST_F(CardRulesTest, DirectAttacks) {
   board.monster(0, 0, kGolem);
   EXPECT_TRUE(zone_can_attack_directly(duel, 0, 0));
-  board.monster(1, 4, 1326);
+  board.monster(1, 4, card::kSanctumUnattackable);
   EXPECT_FALSE(zone_can_attack_directly(duel, 0, 0));
-  board.field_code_of(333);
+  board.field_code_of(card::kFieldFiendUpWyrmDown);
   EXPECT_TRUE(zone_can_attack_directly(duel, 0, 0));
   EXPECT_FALSE(zone_can_attack_target(duel, 0, 0, 1, 4));
 }

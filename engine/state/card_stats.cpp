@@ -27,7 +27,7 @@ const ZoneRecord& source_of(const Duel& duel, u16 value) {
 // The monsters whose own text sets or changes their ATK or DEF.
 inline constexpr int kMaxTurnCounters = 4;
 // the viper (both printings and its twin) and the eel
-constexpr u16 kCountedInGraves[] = {card::kEffectlessComboBrute, card::kRitualSerpent2850,
+constexpr u16 kCountedInGraves[] = {card::kEffectlessComboBrute, card::kRitualSerpent2850Twin,
                                     card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint};
 
 // The cards whose lingering link changes the monster's ATK or DEF beyond the
@@ -92,8 +92,12 @@ int field_type_bonus(u16 card, int type) {
   return 0;
 }
 
-// The field cards 1125-1130 and the attribute each favours.
-constexpr std::pair<u16, u8> kFieldAttribute[] = {{1125, 5}, {1126, 3}, {1127, 4}, {1128, 6}, {1129, 1}, {1130, 2}};
+// The field cards that favour an attribute, and the attribute each favours.
+constexpr std::pair<u16, int> kFieldAttribute[] = {
+    {card::kBlazeFieldAtk500, monster_attribute::kBlaze},     {card::kTerraFieldAtk500, monster_attribute::kTerra},
+    {card::kAquaFieldAtk500, monster_attribute::kAqua},       {card::kGaleFieldAtk500, monster_attribute::kGale},
+    {card::kRadiantFieldAtk500, monster_attribute::kRadiant}, {card::kUmbralFieldAtk500, monster_attribute::kUmbral},
+};
 bool field_attribute_applies(u16 card, int attribute) {
   return std::ranges::any_of(kFieldAttribute, [&](const auto& row) { return row.first == card && row.second == attribute; });
 }
@@ -104,8 +108,9 @@ struct AttributeRow {
   std::array<i16, 6> atk;
 };
 constexpr AttributeRow kAttributeAtkModifiers[] = {
-    {491, {500, -400, 0, 0, 0, 0}}, {627, {-400, 500, 0, 0, 0, 0}}, {523, {0, 0, 500, -400, 0, 0}},
-    {597, {0, 0, -400, 500, 0, 0}}, {526, {0, 0, 0, 0, 500, -400}}, {608, {0, 0, 0, 0, -400, 500}},
+    {card::kRadiantUpUmbralDown, {500, -400, 0, 0, 0, 0}}, {card::kUmbralUpRadiantDown, {-400, 500, 0, 0, 0, 0}},
+    {card::kTerraUpAquaDown, {0, 0, 500, -400, 0, 0}},     {card::kAquaUpTerraDown, {0, 0, -400, 500, 0, 0}},
+    {card::kBlazeUpGaleDown, {0, 0, 0, 0, 500, -400}},     {card::kGaleUpBlazeDown, {0, 0, 0, 0, -400, 500}},
 };
 
 // The equip bonus table: a condition of a type, an attribute or monster
@@ -160,7 +165,7 @@ constexpr EquipRow kEquipBonus[] = {
     {card::kBecomesWeakeningEquip, -500, 0},
     {card::kAtkUpDefDown1000, 1000, -1000},
     {card::kTerraBane, 800, 0, 15},
-    {card::kSpriteOnlyEquip300, 300, 0, 0, 0, {1339}},
+    {card::kSpriteOnlyEquip300, 300, 0, 0, 0, {card::kNormalInsect2250}},
 };
 
 bool is_field_card(u16 n) { return card_field_code(n) != 0; }

@@ -89,168 +89,180 @@ const StatsCase kCases[] = {
     {"printed", kGolem, [](BoardBuilder&, Duel&) {}, 2, 2, 650, 700},
     {"face down: nothing applies", kGolem,
      [](BoardBuilder& b, Duel&) {
-       equip_spell(b, 303);
-       b.spell(0, kFieldZone, 330);
-       b.field_code_of(330);
+       equip_spell(b, card::kEquipAtk1000Recurs);
+       b.spell(0, kFieldZone, card::kFieldSorcererSeraphTidal);
+       b.field_code_of(card::kFieldSorcererSeraphTidal);
      },
      2, 2, 650, 700, Face::Down},
-    {"equip 303", kGolem, [](BoardBuilder& b, Duel&) { equip_spell(b, 303); }, 2, 2, 1650, 700},
+    {"equip 303", kGolem, [](BoardBuilder& b, Duel&) { equip_spell(b, card::kEquipAtk1000Recurs); }, 2, 2, 1650, 700},
     {"equip 303 with bonuses subtracted", kCrusher,
      [](BoardBuilder& b, Duel& d) {
-       equip_spell(b, 303);
+       equip_spell(b, card::kEquipAtk1000Recurs);
        d.rec.state.duel_flags |= duel_flag::kBonusesSubtracted;
      },
      2, 5, 550, 1350},
-    {"a conditional equip that does not fit", kGolem, [](BoardBuilder& b, Duel&) { equip_spell(b, 300); }, 2, 2, 650,
-     700},
+    {"a conditional equip that does not fit", kGolem,
+     [](BoardBuilder& b, Duel&) { equip_spell(b, card::kEquipSerpent300); }, 2, 2, 650, 700},
     {"negated equip card", kGolem,
      [](BoardBuilder& b, Duel& d) {
-       equip_spell(b, 303);
+       equip_spell(b, card::kEquipAtk1000Recurs);
        zone_record(d, 0, 5).zone_flags |= zone_flag::kEffectsNegated;
      },
      2, 2, 650, 700},
     {"field card of the active code", kGolem,
      [](BoardBuilder& b, Duel&) {
-       b.spell(1, kFieldZone, 330);
-       b.field_code_of(330);
+       b.spell(1, kFieldZone, card::kFieldSorcererSeraphTidal);
+       b.field_code_of(card::kFieldSorcererSeraphTidal);
      },
      2, 2, 850, 900},
-    {"field card whose code is not active", kGolem, [](BoardBuilder& b, Duel&) { b.spell(1, kFieldZone, 330); }, 2, 2,
-     650, 700},
+    {"field card whose code is not active", kGolem,
+     [](BoardBuilder& b, Duel&) { b.spell(1, kFieldZone, card::kFieldSorcererSeraphTidal); }, 2, 2, 650, 700},
     {"only the first field card of the active code counts", kGolem,
      [](BoardBuilder& b, Duel&) {
-       b.spell(0, kFieldZone, 331);  // no bonus for type 2, and found first
-       b.spell(1, kFieldZone, 331);
-       b.field_code_of(331);
+       b.spell(0, kFieldZone, card::kFieldKnightPhantomReptile);  // no bonus for type 2, and found first
+       b.spell(1, kFieldZone, card::kFieldKnightPhantomReptile);
+       b.field_code_of(card::kFieldKnightPhantomReptile);
      },
      2, 2, 650, 700},
     {"field bonuses switched off", kGolem,
      [](BoardBuilder& b, Duel& d) {
-       b.spell(1, kFieldZone, 330);
-       b.field_code_of(330);
+       b.spell(1, kFieldZone, card::kFieldSorcererSeraphTidal);
+       b.field_code_of(card::kFieldSorcererSeraphTidal);
        d.rec.state.duel_flags |= duel_flag::kFieldBonusesOff;
      },
      2, 2, 650, 700},
     {"field attribute card", kGolem,
      [](BoardBuilder& b, Duel&) {
-       b.spell(0, kFieldZone, 1130);
-       b.field_code_of(1130);
+       b.spell(0, kFieldZone, card::kUmbralFieldAtk500);
+       b.field_code_of(card::kUmbralFieldAtk500);
      },
      2, 2, 1150, 300},
     {"field bonus waits for the field card's hold", kGolem,
      [](BoardBuilder& b, Duel&) {
-       b.spell(0, kFieldZone, 330);
-       b.field_code_of(330);
+       b.spell(0, kFieldZone, card::kFieldSorcererSeraphTidal);
+       b.field_code_of(card::kFieldSorcererSeraphTidal);
        b.link(0, 0, make_zone_ref(0, kFieldZone), LINK_CARD_HOLD_7);
      },
      2, 2, 850, 900},
-    {"attribute card in force", kGolem, [](BoardBuilder& b, Duel&) { b.monster(1, 0, 491); }, 2, 2, 250, 700},
+    {"attribute card in force", kGolem, [](BoardBuilder& b, Duel&) { b.monster(1, 0, card::kRadiantUpUmbralDown); }, 2,
+     2, 250, 700},
     {"three swaps of card 967 exchange ATK and DEF", kGolem,
      [](BoardBuilder& b, Duel&) {
-       for (int i = 0; i < 3; ++i) b.card_link(0, 0, 967);
+       for (int i = 0; i < 3; ++i) b.card_link(0, 0, card::kAtkDefSwap);
      },
      2, 2, 700, 650},
     {"two swaps cancel", kGolem,
      [](BoardBuilder& b, Duel&) {
-       for (int i = 0; i < 2; ++i) b.card_link(0, 0, 967);
+       for (int i = 0; i < 2; ++i) b.card_link(0, 0, card::kAtkDefSwap);
      },
      2, 2, 650, 700},
     {"halving by 428 takes the bonuses so far", kSylvan,
      [](BoardBuilder& b, Duel&) {
-       equip_spell(b, 310);
-       b.card_link(0, 0, 428, LINK_LINGERING, 0);
+       equip_spell(b, card::kEquipAtk500Burn);
+       b.card_link(0, 0, card::kCoinDoubleOrHalveAtk, LINK_LINGERING, 0);
      },
      12, 2, 1000, 1200},
     {"bonuses after 428 still add", kSylvan,
      [](BoardBuilder& b, Duel&) {
-       equip_spell(b, 310);
-       b.card_link(0, 0, 428, LINK_LINGERING, 0);
-       b.card_link(0, 0, 1015);
+       equip_spell(b, card::kEquipAtk500Burn);
+       b.card_link(0, 0, card::kCoinDoubleOrHalveAtk, LINK_LINGERING, 0);
+       b.card_link(0, 0, card::kQuickAtk500);
      },
      12, 2, 1500, 1200},
-    {"ATK marker", kGolem, [](BoardBuilder& b, Duel&) { b.link(0, 0, 0x8000 | 123, LINK_LINGERING); }, 2, 2, 1230,
-     700},
-    {"stats never fall below 0", kGolem, [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1415); }, 2, 2, 0, 700},
+    {"ATK marker", kGolem, [](BoardBuilder& b, Duel&) { b.link(0, 0, 0x8000 | 123, LINK_LINGERING); }, 2, 2, 1230, 700},
+    {"stats never fall below 0", kGolem, [](BoardBuilder& b, Duel&) { b.card_link(0, 0, card::kAttackerLoses700); }, 2,
+     2, 0, 700},
     {"halved by a hold of 1099", kGolem,
      [](BoardBuilder& b, Duel&) {
-       b.spell(1, 6, 1099);
+       b.spell(1, 6, card::kHalvesAttackerAtk);
        b.link(0, 0, make_zone_ref(1, 6), LINK_CARD_HOLD_6);
      },
      2, 2, 325, 700},
     {"protected monster ignores a spell equip", kInsect,
      [](BoardBuilder& b, Duel&) {
-       b.field_code_of(333);
-       equip_spell(b, 303);
+       b.field_code_of(card::kFieldFiendUpWyrmDown);
+       equip_spell(b, card::kEquipAtk1000Recurs);
      },
      14, 3, 1250, 1050},
     {"protected monster takes a trap equip", kInsect,
      [](BoardBuilder& b, Duel&) {
-       b.field_code_of(333);
-       equip_spell(b, 650);
+       b.field_code_of(card::kFieldFiendUpWyrmDown);
+       equip_spell(b, card::kAttachTrapStopOrBoost);
      },
      14, 3, 1750, 1050},
     {"card 762 names the player whose monsters become type 10", kGolem,
      [](BoardBuilder& b, Duel&) {
-       b.monster(1, 0, 762);
-       b.card_link(1, 0, 762, 13, /*player=*/0);
+       b.monster(1, 0, card::kFlipShuffleIntoFoeDeck);
+       b.card_link(1, 0, card::kFlipShuffleIntoFoeDeck, 13, /*player=*/0);
      },
      10, 2, 650, 700},
     {"a later 1145 wins with its counter", kGolem,
      [](BoardBuilder& b, Duel&) {
-       b.monster(1, 0, 762);
-       b.card_link(1, 0, 762, 13, 0);
-       b.spell(1, 5, 1145).counter = 13;
+       b.monster(1, 0, card::kFlipShuffleIntoFoeDeck);
+       b.card_link(1, 0, card::kFlipShuffleIntoFoeDeck, 13, 0);
+       b.spell(1, 5, card::kTypeForAll).counter = 13;
      },
      13, 2, 650, 700},
     {"a newer 1550 equip makes type 1", kGolem,
      [](BoardBuilder& b, Duel&) {
-       b.monster(1, 0, 762);
-       b.card_link(1, 0, 762, 13, 0);
-       b.spell(1, 5, 1145).counter = 13;
-       equip_spell(b, 1550, 6);
+       b.monster(1, 0, card::kFlipShuffleIntoFoeDeck);
+       b.card_link(1, 0, card::kFlipShuffleIntoFoeDeck, 13, 0);
+       b.spell(1, 5, card::kTypeForAll).counter = 13;
+       equip_spell(b, card::kMakesSerpentKnight, 6);
      },
      1, 2, 650, 700},
     {"1448 changes the attribute", kGolem,
      [](BoardBuilder& b, Duel&) {
-       b.spell(0, 5, 1448).counter = 5;
+       b.spell(0, 5, card::kAttributeChanger).counter = 5;
        b.equip(0, 0, 0, 5);
      },
      2, 5, 650, 700},
-    {"hand size rule of 515", 515, [](BoardBuilder& b, Duel&) { b.hand(0, {kGolem, kGolem}); }, 7, 6, 1600, 1850},
-    {"1118 weakens while the opponent has a monster", 1118, [](BoardBuilder& b, Duel&) { b.monster(1, 3, kGolem); }, 20,
-     6, 500, 1200},
+    {"hand size rule of 515", card::kHandFed,
+     [](BoardBuilder& b, Duel&) {
+       b.hand(0, {kGolem, kGolem});
+     },
+     7, 6, 1600, 1850},
+    {"1118 weakens while the opponent has a monster", card::kDiesWhenNormalSummoned,
+     [](BoardBuilder& b, Duel&) { b.monster(1, 3, kGolem); }, 20, 6, 500, 1200},
     // Lingering links that change ATK and DEF: flat, by the link's parameter,
     // only on an exemption link, or on the printed values.
-    {"lingering 1016 raises DEF", kSylvan, [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1016); }, 12, 2, 1500, 1700},
-    {"lingering 1075 raises ATK", kSylvan, [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1075); }, 12, 2, 2200, 1200},
-    {"lingering 1082 lowers DEF", kSylvan, [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1082); }, 12, 2, 1500, 700},
+    {"lingering 1016 raises DEF", kSylvan, [](BoardBuilder& b, Duel&) { b.card_link(0, 0, card::kQuickDef500); }, 12, 2,
+     1500, 1700},
+    {"lingering 1075 raises ATK", kSylvan, [](BoardBuilder& b, Duel&) { b.card_link(0, 0, card::kQuickAtk700); }, 12, 2,
+     2200, 1200},
+    {"lingering 1082 lowers DEF", kSylvan, [](BoardBuilder& b, Duel&) { b.card_link(0, 0, card::kLose500DefThisTurn); },
+     12, 2, 1500, 700},
     {"lingering 1203 by the die", kSylvan,
-     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1203, LINK_LINGERING, 3); }, 12, 2, 1800, 1500},
+     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, card::kDieBoostsOwnMonsters, LINK_LINGERING, 3); }, 12, 2, 1800,
+     1500},
     {"lingering 1204 by the die", kSylvan,
-     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1204, LINK_LINGERING, 2); }, 12, 2, 1300, 1000},
+     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, card::kDieWeakensFoeMonsters, LINK_LINGERING, 2); }, 12, 2, 1300,
+     1000},
     {"lingering 1513 by the count", kSylvan,
-     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1513, LINK_LINGERING, 2); }, 12, 2, 2100, 1200},
+     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, card::kBanishForAtk300, LINK_LINGERING, 2); }, 12, 2, 2100, 1200},
     {"1255 lowers only on an exemption link", kSylvan,
-     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1255, LINK_LINGERING); }, 12, 2, 1500, 1200},
+     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, card::kFlipStealsUndead, LINK_LINGERING); }, 12, 2, 1500, 1200},
     {"1255 exemption lowers both", kSylvan,
-     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, 1255, LINK_EXEMPTION); }, 12, 2, 1000, 700},
+     [](BoardBuilder& b, Duel&) { b.card_link(0, 0, card::kFlipStealsUndead, LINK_EXEMPTION); }, 12, 2, 1000, 700},
     {"lingering 1112 doubles the printed ATK", kSylvan,
      [](BoardBuilder& b, Duel&) {
-       equip_spell(b, 310);
-       b.card_link(0, 0, 1112);
+       equip_spell(b, card::kEquipAtk500Burn);
+       b.card_link(0, 0, card::kSelfDoubler);
      },
      12, 2, 3500, 1200},
 };
 
 INSTANTIATE_TEST_SUITE_P(Boards, CardStatsTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<StatsCase>& info) { return "case" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<StatsCase>& info) {
+                           return "case" + std::to_string(info.index);
+                         });
 
 class CardStatsQueriesTest : public testing::BoardTest {};
 
 TEST_F(CardStatsQueriesTest, SpellZonesAndEmptyZonesGiveOnlyTheCard) {
-  board.spell(0, 5, 303);
+  board.spell(0, 5, card::kEquipAtk1000Recurs);
   const CardStats spell = zone_stats(duel, 0, 5);
-  EXPECT_EQ(spell.card_index, index_of(303));
+  EXPECT_EQ(spell.card_index, index_of(card::kEquipAtk1000Recurs));
   EXPECT_EQ(spell.type, 0);
   EXPECT_EQ(spell.atk, 0);
   EXPECT_EQ(zone_stats(duel, 1, 3).card_index, 0);
@@ -258,15 +270,15 @@ TEST_F(CardStatsQueriesTest, SpellZonesAndEmptyZonesGiveOnlyTheCard) {
 
 TEST_F(CardStatsQueriesTest, LinkHolderAndMarks) {
   board.monster(0, 0, kGolem);
-  board.spell(0, 5, 303);
+  board.spell(0, 5, card::kEquipAtk1000Recurs);
   board.equip(0, 0, 0, 5);
   EXPECT_EQ(zone_find_link_holder(duel, 0, 5), make_zone_ref(0, 0));
   EXPECT_EQ(zone_holder_link_kind(duel, 0, 5), LINK_EQUIP);
   EXPECT_EQ(zone_find_link_holder(duel, 0, 6), -1);
 
-  board.spell(1, kFieldZone, 330);
+  board.spell(1, kFieldZone, card::kFieldSorcererSeraphTidal);
   EXPECT_EQ(zone_field_bonus_source(duel, 0, 0), 1);  // the active code is not looked at
-  board.monster(1, 2, 491);
+  board.monster(1, 2, card::kRadiantUpUmbralDown);
   EXPECT_TRUE(zone_attribute_card_applies(duel, 0, 0, 1, 2));
   EXPECT_FALSE(zone_attribute_card_applies(duel, 1, 2, 1, 2));  // 491 itself is terra: no entry
 }

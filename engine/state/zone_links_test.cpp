@@ -53,10 +53,10 @@ TEST_F(ZoneLinksTest, LeavingAPositionDropsPositionLinksButNotCardLinks) {
 }
 
 TEST_F(ZoneLinksTest, TurnEndCountdown) {
-  board.card_link(0, 0, 2, LINK_LINGERING_COUNTDOWN, 0, /*turns=*/2);
+  board.card_link(0, 0, card::kNormalPyre1350, LINK_LINGERING_COUNTDOWN, 0, /*turns=*/2);
   board.link(0, 0, make_zone_ref(1, 5), LINK_CARD_HOLD_6);
   board.link(0, 0, 0, LINK_EMPTY);
-  board.card_link(1, kPlayerRecordZone, 2, LINK_LINGERING, 0, 0);
+  board.card_link(1, kPlayerRecordZone, card::kNormalPyre1350, LINK_LINGERING, 0, 0);
   const int expected_counts[] = {2, 2, 1};  // after turn ends 1, 2, 3
   for (int end = 0; end < 3; ++end) {
     duel_count_down_links(duel);
@@ -89,7 +89,7 @@ TEST_F(ZoneLinksTest, PositionChangeDropsItsOwnHoldsAndOthersMonsterHolds) {
 }
 
 TEST_F(ZoneLinksTest, FullListRefusesTheStore) {
-  for (int i = 0; i < kZoneLinkCapacity; ++i) board.card_link(0, 0, 2);
+  for (int i = 0; i < kZoneLinkCapacity; ++i) board.card_link(0, 0, card::kNormalPyre1350);
   EXPECT_FALSE(zone_store_link(duel, kHere, 7, LINK_LINGERING));
   EXPECT_EQ(monster().link_count, kZoneLinkCapacity);
   zone_set_link(duel, kHere, kZoneLinkCapacity, 7, LINK_LINGERING);  // no index past the list
@@ -97,8 +97,8 @@ TEST_F(ZoneLinksTest, FullListRefusesTheStore) {
 }
 
 TEST_F(ZoneLinksTest, LaterControlLinksOverrideEarlierOnes) {
-  board.spell(0, 5, 1068);
-  board.monster(1, 2, 1514);
+  board.spell(0, 5, card::kEquipTakesFoeControl);
+  board.monster(1, 2, card::kBanishesBeasts);
   board.equip(0, 0, 0, 5).equip(0, 0, 1, 2);
   EXPECT_EQ(zone_controller(duel, 0, 0), 1);
   duel.rec.state.duel_flags |= duel_flag::kEquipLinksFrozen;
@@ -106,10 +106,10 @@ TEST_F(ZoneLinksTest, LaterControlLinksOverrideEarlierOnes) {
 }
 
 TEST_F(ZoneLinksTest, RevealLinksShowDeckCards) {
-  board.deck(0, {2, 3});
+  board.deck(0, {card::kNormalPyre1350, card::kNormalWyrm300});
   const CardWord second = duel.rec.player(0).deck[1];
   EXPECT_FALSE(loc_is_visible(duel, 0, LOC_DECK, 1));
-  board.card_link(0, kPlayerRecordZone, 762, 13, card_word_handle(second));
+  board.card_link(0, kPlayerRecordZone, card::kFlipShuffleIntoFoeDeck, 13, card_word_handle(second));
   EXPECT_EQ(player_find_reveal_link(duel, 0, second), 1);
   EXPECT_TRUE(loc_is_visible(duel, 0, LOC_DECK, 1));
   EXPECT_FALSE(loc_is_visible(duel, 0, LOC_DECK, 0));

@@ -21,13 +21,16 @@
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
 #include "shell/language/language.h"
+#include "shell/save/save_notices.h"
 #include "shell/sound/sound_requests.h"
+#include "platform/os/codepage.h"
 
 namespace {
 
 // Parts of "janken/janken.txt".
 enum : int {
   kPartTopFrame = 1,
+  kPartHint = 2,
   kPartMiddleFrame = 4,
   kPartBottomFrame = 6,
   kPartPanel = 7,
@@ -73,6 +76,21 @@ constexpr int kNameWeight = 700;
 constexpr ColorRef kNameColour = 0xFFFF;
 constexpr int kRemoteNameY = 16;
 constexpr int kLocalNameY = 584;
+// The room the bars leave a name (a name may be 259 characters long).
+constexpr int kNameWidth = 240;
+
+// The words of a LAN wait: what it waits for, and below it how to leave.
+// They stand where the pick's hint stands on the middle bar, or inside the
+// choice panel between its caption and the lower choice while it is in.
+constexpr int kWaitFace = 1;
+constexpr int kWaitSize = 17;
+constexpr int kLeaveSize = 14;
+constexpr ColorRef kWaitColour = MakeColorRef(0xE0, 0xD0, 0xF4);
+constexpr int kBarWaitY = 317, kPanelWaitY = 352, kWaitLineGap = 18;
+constexpr int kBarWaitWidth = 560, kPanelWaitWidth = 380;
+// Stands for the other player's name in the words until they are fitted.
+constexpr std::string_view kNameMark = "\x01";
+constexpr std::uint32_t kLeaveSound = EffectRequest(2);
 
 // A received message: its longest form (code and one word) and a buffer for
 // whatever else the peer may send.
@@ -137,6 +155,8 @@ void CJankenScene::Enter() {
   m_playerHand = m_opponentHand = m_opponentChoice = m_firstPlayer = m_cpuFirstPlayer = -1;
   m_readiness = 0;
   m_chosen = m_handsShown = m_loserDark = m_lanDone = m_left = false;
+  m_nextScene = -1;
+  m_waitShown = 0;
   m_bandOffset = 0;
   m_cpuKinds.clear();
   PlaySound(kMusic, kMusicFade);
@@ -164,7 +184,7 @@ void CJankenScene::Enter() {
       name.label.SetShadowColor(-1);
       name.label.SetWeight(kNameWeight);
       name.label.SetFontSize(kNameSize);
-      name.label.SetText(m_parts.link.names[static_cast<std::size_t>(i)]);
+      name.label.SetText(FitToWidth(name.label, m_parts.link.names[static_cast<std::size_t>(i)], kNameWidth));
       name.RenderPlain();
     }
   }
@@ -225,6 +245,7 @@ JankenInput CJankenScene::ReadInput() {
     input.up = g_Input->IsPressed(kActionUp);
     input.down = g_Input->IsPressed(kActionDown);
   }
+  input.leave = (g_Input != nullptr && g_Input->IsPressed(kActionCancel)) || (g_Mouse != nullptr && g_Mouse->RightPressed());
   return input;
 }
 
@@ -321,6 +342,11 @@ void CJankenScene::ChooseFirst(const JankenInput& input) {
 int CJankenScene::Frame(CImage* target) {
   if (m_left) return 0;
   const JankenInput input = ReadInput();
+  if (IsLan() && input.leave) {
+    if (target != nullptr) DrawScreen(target);
+    LeaveForMenu(target);
+    return 0;
+  }
   bool leave = false;
   switch (m_state) {
     case kSpinUp:
@@ -405,6 +431,7 @@ int CJankenScene::Frame(CImage* target) {
 
 void CJankenScene::Leave(CImage* target) {
   m_left = true;
+  m_nextScene = SCENE_DUEL;
   if (m_parts.setup != nullptr) m_parts.setup->first_player = m_firstPlayer;
   if (m_parts.stage != nullptr) {
     ReplaceWithTransition(*this, *m_parts.stage, target, kLeaveEffect, SCENE_DUEL);
@@ -413,8 +440,21 @@ void CJankenScene::Leave(CImage* target) {
   }
 }
 
+void CJankenScene::LeaveForMenu(CImage* target) {
+  m_left = true;
+  m_nextScene = SCENE_MAIN_MENU;
+  PlaySound(kLeaveSound);
+  if (m_parts.link.close) m_parts.link.close();
+  if (m_parts.stage != nullptr) {
+    ReplaceWithTransition(*this, *m_parts.stage, target, kLeaveEffect, SCENE_MAIN_MENU);
+  } else if (CSceneManager* manager = GetManager()) {
+    manager->Replace(SCENE_MAIN_MENU);
+  }
+}
+
 void CJankenScene::LeaveForMatchEnd(CImage* target) {
   m_left = true;
+  m_nextScene = SCENE_MATCH_END;
   if (m_parts.link.close) m_parts.link.close();
   if (m_parts.duel != nullptr) engine::net_set_link_broken(*m_parts.duel);
   if (m_parts.stage != nullptr) CaptureDarkenedScreen(*m_parts.stage, target, kHalfDark, kLeaveEffect);
@@ -454,6 +494,24 @@ void CJankenScene::ReadPeer(CImage* target) {
     default:
       break;
   }
+}
+
+// What the scene waits for from the other player over the LAN, by state.
+unsigned CJankenScene::WaitingFor() const {
+  if (!IsLan() || m_left) return 0;
+  switch (m_state) {
+    case kSpinUp: return m_timer >= kSpinUpFrames && m_readiness == 0 ? janken_words::kWaitingToBeReady : 0;
+    case kPick: return m_chosen && m_opponentChoice < 0 ? janken_words::kWaitingForAHand : 0;
+    case kChooseFirst: return m_result == 2 && m_firstPlayer < 0 ? janken_words::kWaitingForTheChoice : 0;
+    case kLeaving: return m_timer >= kLeaveEnd && m_readiness != 7 ? janken_words::kWaitingToStart : 0;
+    default: return 0;
+  }
+}
+
+std::string CJankenScene::GetWaitWords() const {
+  const unsigned words = WaitingFor();
+  if (words == 0) return {};
+  return NoticeText(words, {os::DecodeToUtf8(os::TextCodePage(), m_parts.link.names[1])});
 }
 
 // ---- Drawing ----
@@ -582,6 +640,38 @@ void CJankenScene::DrawChoices(CImage* target) {
   DrawPart(target, caption, EntryX(m_table, caption), EntryY(m_table, caption), alpha);
 }
 
+void CJankenScene::LayOutWait(unsigned words, bool inPanel) {
+  m_waitShown = words;
+  m_waitInPanel = inPanel;
+  const int width = inPanel ? kPanelWaitWidth : kBarWaitWidth;
+  for (int i = 0; i < 2; ++i) {
+    CTextSurface& line = m_wait[static_cast<std::size_t>(i)];
+    line.Release();
+    line.label.SetFace(FontSizeForLanguage(kWaitFace));
+    line.label.SetTextColor(kWaitColour);
+    line.label.SetShadowColor(-1);
+    line.label.SetFontSize(i == 0 ? kWaitSize : kLeaveSize);
+  }
+  m_wait[0].label.SetText(FitNameIntoText(m_wait[0].label, OnScreenText(NoticeText(words, {kNameMark})), kNameMark,
+                                          m_parts.link.names[1], width));
+  m_wait[1].label.SetText(FitToWidth(m_wait[1].label, OnScreenText(NoticeText(janken_words::kHowToLeave)), width));
+  for (CTextSurface& line : m_wait) line.RenderPlain();
+}
+
+void CJankenScene::DrawWait(CImage* target) {
+  const unsigned words = WaitingFor();
+  if (words == 0) return;
+  const bool inPanel = m_bandOffset > 0;
+  if (words != m_waitShown || inPanel != m_waitInPanel) LayOutWait(words, inPanel);
+  const int y = inPanel ? kPanelWaitY : kBarWaitY;
+  for (int i = 0; i < 2; ++i) {
+    CTextSurface& line = m_wait[static_cast<std::size_t>(i)];
+    int w = 0, h = 0;
+    line.GetSize(&w, &h);
+    if (w > 0) target->DrawOpaque(&line, kScreenWidth / 2 - w / 2, y + i * kWaitLineGap - h / 2);
+  }
+}
+
 void CJankenScene::DrawScreen(CImage* target) {
   DrawBand(target, kUpperTop, m_opponentPos);
   DrawBand(target, kLowerTop, m_playerPos);
@@ -592,8 +682,10 @@ void CJankenScene::DrawScreen(CImage* target) {
   for (const int part : {kPartTopFrame, kPartMiddleFrame, kPartBottomFrame}) {
     if (CImage* picture = TablePicture(m_table, part)) target->Blt(picture, EntryX(m_table, part), EntryY(m_table, part));
   }
+  if (WaitingFor() == 0) DrawPart(target, kPartHint, EntryX(m_table, kPartHint), EntryY(m_table, kPartHint));
   DrawPart(target, kPartStopMarks, EntryX(m_table, kPartStopMarks), EntryY(m_table, kPartStopMarks));
   DrawChoices(target);
+  DrawWait(target);
   if (IsLan()) {
     const int ys[2] = {kLocalNameY, kRemoteNameY};
     for (int i = 0; i < 2; ++i) {

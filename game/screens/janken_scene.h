@@ -11,6 +11,12 @@
 // once. The scene then writes the first player into the duel's set-up and
 // leaves for the duel.
 //
+// Over the LAN, whenever the scene waits for the other player (to be ready,
+// to choose a hand, to choose who begins, to start the duel), words on the
+// middle bar say so, naming the player; Esc or a right click leaves for the
+// main menu at any moment before the duel, closing the link so that the
+// other player is told.
+//
 // Hand kinds 0, 1, 2 (rock, scissors, paper): kind k beats kind (k + 1) % 3.
 // A hand at reel index i has kind i % 3; reel positions are pixels * 256.
 // All pictures come from "janken/janken.txt".
@@ -61,7 +67,18 @@ struct JankenInput {
   int y = -1;  // the pointer (its glide position while it glides)
   bool decide = false;
   bool left = false, right = false, up = false, down = false;
+  bool leave = false;  // cancel or a right click
 };
+
+// Ids of the words that say whom a LAN rock-paper-scissors waits for, in the
+// game's text table ("%s" the other player's name), and how to leave.
+namespace janken_words {
+inline constexpr unsigned kWaitingToBeReady = 4257;
+inline constexpr unsigned kWaitingForAHand = 4258;
+inline constexpr unsigned kWaitingForTheChoice = 4259;
+inline constexpr unsigned kWaitingToStart = 4242;
+inline constexpr unsigned kHowToLeave = 4260;
+}  // namespace janken_words
 
 class CJankenScene : public CScene {
  public:
@@ -120,6 +137,13 @@ class CJankenScene : public CScene {
   std::int32_t GetFirstPlayer() const { return m_firstPlayer; }
   bool HasChosen() const { return m_chosen; }
   bool HasLeft() const { return m_left; }
+  // The scene it left for (SCENE_DUEL, SCENE_MATCH_END or SCENE_MAIN_MENU); -1 before.
+  int GetNextScene() const { return m_nextScene; }
+  // The words of a LAN wait shown now (UTF-8, naming the other player),
+  // empty when the scene does not wait for the other player.
+  std::string GetWaitWords() const;
+  // The id of those words, 0 for none.
+  unsigned WaitingFor() const;
   int GetHandHeight() const { return m_handH; }
   // The x of the winner's ribbon's centre: in the space right of the choice
   // panel, which comes in over the bands' middle and would cover it.
@@ -140,6 +164,8 @@ class CJankenScene : public CScene {
   void CpuChooses();
   void ReadPeer(CImage* target);
   void LeaveForMatchEnd(CImage* target);
+  // The player leaves before the duel: the link closes, the menu follows.
+  void LeaveForMenu(CImage* target);
   void Leave(CImage* target);
 
   void SpinUp(const JankenInput& input);
@@ -154,6 +180,10 @@ class CJankenScene : public CScene {
   void DrawReel(CImage* target, bool opponent);
   void DrawTurnedHand(CImage* target, bool opponent, int turn);
   void DrawChoices(CImage* target);
+  // The words of a LAN wait where the pick's hint stands (inside the choice
+  // panel while that is in).
+  void DrawWait(CImage* target);
+  void LayOutWait(unsigned words, bool inPanel);
   void DrawPart(CImage* target, int part, int x, int y, int alpha = 256);
   void DrawPartCentred(CImage* target, int part, int cx, int cy, int alpha = 256);
 
@@ -186,5 +216,11 @@ class CJankenScene : public CScene {
   int m_handW = 1;
   int m_handH = 1;
   std::array<CTextSurface, 2> m_names;
+  int m_nextScene = -1;
+  // The words of the wait shown (what they wait for, how to leave), and
+  // which they are.
+  std::array<CTextSurface, 2> m_wait;
+  unsigned m_waitShown = 0;
+  bool m_waitInPanel = false;
   std::vector<std::int32_t> m_cpuKinds;
 };

@@ -21,6 +21,9 @@
 #include "shell/core/scene_manager.h"
 #include "game/game.h"
 #include "game/testing/game_harness.h"
+#include "lan/lan_session.h"
+#include "platform/os/fake/fake_net.h"
+#include "shell/save/save_notices.h"
 
 namespace {
 
@@ -204,7 +207,8 @@ TEST_F(JankenMatchTest, AfterADrawHandsArePlayed) {
 
 // The frame's three bars are opaque pictures; their outer rail rows have the
 // colour of their corner pixel, which a keyed copy would leave out (and the
-// screen before would show through there).
+// screen before would show through there). The pick's hint is drawn over the
+// middle bar: its letters are passed over.
 TEST_F(JankenTest, TheBarsOfTheFrameAreDrawnWhole) {
   int checked = 0, missed = 0;
   watch = [&](CGame&, std::uint32_t frame) {
@@ -213,6 +217,10 @@ TEST_F(JankenTest, TheBarsOfTheFrameAreDrawnWhole) {
     ASSERT_EQ(table.LoadFromDataFolder(kJankenLayout), 0);
     const std::vector<std::uint32_t> screen = game.Window()->LastFrameXrgb();
     ASSERT_EQ(screen.size(), 800u * 600u);
+    auto* hint = dynamic_cast<CSurface*>(TablePicture(table, 2));
+    ASSERT_NE(hint, nullptr);
+    const int hintLeft = table.GetValue(2) / 1000, hintTop = table.GetValue(2) % 1000;
+    const auto underHint = [&](int x, int y) { return hint->GetAlpha(x - hintLeft, y - hintTop) > 0; };
     for (const int part : {1, 4, 6}) {  // top, middle, bottom
       auto* bar = dynamic_cast<CSurface*>(TablePicture(table, part));
       ASSERT_NE(bar, nullptr) << "part " << part;
@@ -225,6 +233,7 @@ TEST_F(JankenTest, TheBarsOfTheFrameAreDrawnWhole) {
           const ColorRef c = bar->GetPixel(x - left, y);
           const std::uint32_t want = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
           const std::uint32_t got = screen[static_cast<std::size_t>(top + y) * 800 + static_cast<std::size_t>(x)];
+          if (underHint(x, top + y)) continue;
           ++checked;
           if (got != want && ++missed <= 5) {
             ADD_FAILURE() << "part " << part << " at (" << x << ", " << top + y << "): " << std::hex << got
@@ -332,6 +341,48 @@ TEST_F(JankenTest, AVanishedLanPeerLeadsToTheMatchEndThroughATransition) {
   EXPECT_EQ(game.SceneChanges().front(), SCENE_MATCH_END);
 }
 
+// The whole game over the LAN session (a fake transport): the peer is ready
+// and never chooses a hand. The player picks, reads whom the screen waits
+// for, and leaves with Esc or a right click: the session closes (the peer
+// finds the link gone) and the main menu follows.
+TEST(JankenLan, APeerThatNeverChoosesIsLeftWithEscOrARightClick) {
+  for (const bool rightClick : {false, true}) {
+    SCOPED_TRACE(rightClick ? "right click" : "Esc");
+    GameHarness game;
+    os::FakeNet fake;
+    std::unique_ptr<CLanSession> session;
+    game.StartAt(SCENE_JANKEN);
+    game.At(0, [&](GameHarness&) {
+      g_Random.Seed(7);
+      g_Game->GetDuelSetup().mode = engine::SETUP_LAN;
+      session = std::make_unique<CLanSession>(LanConfig{LanConfig::DefaultNet(), fake.Factory()});
+      ASSERT_EQ(session->Open(), kLanOk);
+      ASSERT_EQ(session->Host("Ayla", 2573), kLanOk);
+      fake.peer()->events().OnPlayerCreated(1, true, u"Ayla");
+      fake.peer()->events().OnPlayerCreated(9, false, u"Cara");
+      const std::uint8_t ready[] = {kLanPacketTag, 9, 0, 0, 0, 2, 0, 0x64, 0xFC};
+      fake.peer()->events().OnReceive(9, ready, sizeof ready);
+    });
+    game.Click(kPickFrame, kBandX, kBandY);
+    constexpr std::uint32_t kLeave = kPickFrame + 200;
+    if (rightClick) {
+      game.Click(kLeave, kBandX, kBandY, true);
+    } else {
+      game.Key(kLeave, GameHarness::kEscape);
+    }
+    std::string words;
+    game.AfterFrame([&](CGame& g, std::uint32_t frame) {
+      if (frame != kLeave - 1) return;
+      if (CJankenScene* j = Janken(g)) words = j->GetWaitWords();
+    });
+    game.Run(kLeave + 20);
+    EXPECT_EQ(words, NoticeText(janken_words::kWaitingForAHand, {"Cara"})) << "held, and told whom for";
+    EXPECT_EQ(game.SceneChanges().back(), SCENE_MAIN_MENU);
+    EXPECT_GE(fake.record().closes, 1) << "the link is closed: the peer is told";
+    session.reset();
+  }
+}
+
 // ---- A LAN pair over an in-memory link ----
 
 struct Wire {
@@ -358,6 +409,14 @@ class ScriptedJanken : public CJankenScene {
   }
   void GlideIfKeyInput(int x, int y) override { GlideTo(x, y); }
 };
+
+// The set-up record of a LAN duel's scene on one side.
+engine::DuelSetupRecord LanSetup(int localSide) {
+  engine::DuelSetupRecord setup;
+  setup.mode = engine::SETUP_LAN;
+  setup.local_side = localSide;
+  return setup;
+}
 
 JankenParts LanEnd(engine::DuelSetupRecord& setup, Wire& wire, bool a) {
   JankenParts parts;
@@ -421,9 +480,7 @@ TEST(JankenLanPair, BothSidesAgreeOnTheFirstPlayer) {
 
 TEST(JankenLanPair, MalformedMessagesAreIgnoredAndAVanishedPeerEndsTheScene) {
   g_Random.Seed(3);
-  engine::DuelSetupRecord setup;
-  setup.mode = engine::SETUP_LAN;
-  setup.local_side = 1;
+  engine::DuelSetupRecord setup = LanSetup(1);
   Wire wire;
   ScriptedJanken b(LanEnd(setup, wire, false));
   b.Enter();
@@ -441,6 +498,98 @@ TEST(JankenLanPair, MalformedMessagesAreIgnoredAndAVanishedPeerEndsTheScene) {
   wire.present = false;
   b.Frame(nullptr);
   EXPECT_TRUE(b.HasLeft());
+}
+
+// A peer that keeps the link and never does its next step, at each wait of
+// the scene: the words name it and say what the scene waits for; the scene
+// holds (it does not leave on its own) until the player leaves, which closes
+// the link and goes to the main menu.
+TEST(JankenLanPair, EveryWaitForAPeerThatNeverGoesOnNamesItAndCanBeLeft) {
+  enum Stop { kNeverReady, kNeverAHand, kNeverChoosesWhoBegins, kNeverStarts };
+  const struct Case {
+    const char* name;
+    Stop stop;
+    unsigned words;
+  } cases[] = {
+      {"never ready", kNeverReady, janken_words::kWaitingToBeReady},
+      {"ready, never a hand", kNeverAHand, janken_words::kWaitingForAHand},
+      {"wins, never chooses who begins", kNeverChoosesWhoBegins, janken_words::kWaitingForTheChoice},
+      {"loses, never starts the duel", kNeverStarts, janken_words::kWaitingToStart},
+  };
+  GameHarness game;  // the game's texts
+  game.Run(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Random.Seed(5);
+    engine::DuelSetupRecord setup = LanSetup(1);
+    Wire wire;
+    JankenParts parts = LanEnd(setup, wire, false);
+    int closes = 0;
+    parts.link.close = [&closes] { ++closes; };
+    ScriptedJanken b(std::move(parts));
+    b.Enter();
+    if (c.stop != kNeverReady) wire.toB.push_back({0x64, 0xFC});
+    // The wait the scene holds in, since when.
+    unsigned waiting = 0;
+    int since = 0;
+    std::string told;
+    for (int frame = 0; frame < 900 && !b.HasLeft(); ++frame) {
+      // The player picks a hand once the reels run, and chooses who begins
+      // when he may.
+      if (frame == 40 || (b.GetState() == CJankenScene::kChooseFirst && b.GetResult() == 1)) {
+        b.next.decide = true;
+        b.next.x = 400;
+        b.next.y = frame == 40 ? 450 : 150;
+      }
+      // The peer answers the player's hand with the hand that beats it or
+      // loses to it.
+      while (!wire.toA.empty()) {
+        const std::vector<std::uint8_t> sent = wire.toA.front();
+        wire.toA.pop_front();
+        if (sent.size() < 4 || sent[0] != 0x65 || sent[1] != 0xFC || c.stop == kNeverAHand) continue;
+        const int beats = c.stop == kNeverChoosesWhoBegins ? 2 : 1;
+        wire.toB.push_back({0x65, 0xFC, static_cast<std::uint8_t>((sent[2] + beats) % 3), 0});
+      }
+      b.Frame(nullptr);
+      if (b.WaitingFor() != waiting) {
+        waiting = b.WaitingFor();
+        since = frame;
+      }
+      // Ten seconds on, it still waits, says so, and the player leaves.
+      if (waiting != 0 && frame == since + 300) {
+        told = b.GetWaitWords();
+        b.next.leave = true;
+      }
+    }
+    EXPECT_EQ(told, NoticeText(c.words, {"Host"}));
+    EXPECT_NE(told.find("Host"), std::string::npos);
+    EXPECT_EQ(b.WaitingFor(), 0u) << "left";
+    EXPECT_TRUE(b.HasLeft());
+    EXPECT_EQ(b.GetNextScene(), SCENE_MAIN_MENU);
+    EXPECT_EQ(closes, 1) << "the link is closed, so the peer is told";
+  }
+}
+
+// What the words say at each wait, naming the peer; while the scene waits,
+// the pick's hint gives way to them.
+TEST(JankenLanPair, TheWordsOfAWaitNameThePeer) {
+  GameHarness game;  // the game's texts
+  game.Run(1);
+  g_Random.Seed(5);
+  engine::DuelSetupRecord setup = LanSetup(1);
+  Wire wire;
+  ScriptedJanken b(LanEnd(setup, wire, false));
+  b.Enter();
+  for (int frame = 0; frame < 40; ++frame) b.Frame(nullptr);
+  EXPECT_EQ(b.GetWaitWords(), NoticeText(janken_words::kWaitingToBeReady, {"Host"}));
+  EXPECT_EQ(b.GetWaitWords(), "Waiting for Host to be ready\u2026");
+  wire.toB.push_back({0x64, 0xFC});
+  b.Frame(nullptr);
+  b.Frame(nullptr);
+  EXPECT_EQ(b.GetWaitWords(), "") << "the player picks: no wait";
+  b.next = {400, 450, true};
+  for (int frame = 0; frame < 20; ++frame) b.Frame(nullptr);
+  EXPECT_EQ(b.GetWaitWords(), NoticeText(janken_words::kWaitingForAHand, {"Host"}));
 }
 
 }  // namespace

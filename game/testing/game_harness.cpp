@@ -128,7 +128,10 @@ struct GameHarness::Scoped {
   os::ScopedFakeInput input;
 };
 
-GameHarness::GameHarness(std::string switches) : switches_(std::move(switches)), root_(MakeRoot()) {
+GameHarness::GameHarness(std::string switches) : GameHarness(std::move(switches), MakeRoot()) { ownsRoot_ = true; }
+
+GameHarness::GameHarness(std::string switches, std::string sharedRoot)
+    : switches_(std::move(switches)), root_(std::move(sharedRoot)), ownsRoot_(false) {
   dataHome_ = root_ + "/data";
   configHome_ = root_ + "/config";
   settingsFile_ = root_ + "/config/settings";
@@ -140,7 +143,7 @@ GameHarness::GameHarness(std::string switches) : switches_(std::move(switches)),
 GameHarness::~GameHarness() {
   scoped_.reset();
   std::error_code ignored;
-  if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  if (ownsRoot_ && !root_.empty()) std::filesystem::remove_all(root_, ignored);
 }
 
 void GameHarness::StartAt(int sceneId) { startScene_ = sceneId; }

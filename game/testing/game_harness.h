@@ -38,6 +38,10 @@ class GameHarness {
   // `switches` is the command line after the program path; "-nosound" is
   // always added.
   explicit GameHarness(std::string switches = "-win");
+  // A harness over the folders of another one (of a second process, given
+  // its Root()): its data, configuration and settings. They stay for their
+  // owner to remove.
+  GameHarness(std::string switches, std::string sharedRoot);
   ~GameHarness();
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
@@ -121,6 +125,8 @@ class GameHarness {
   // The temporary settings file, and the common folder the game makes
   // (program path).
   const std::string& SettingsFile() const { return settingsFile_; }
+  // The folder that holds the harness's data, configuration and settings.
+  const std::string& Root() const { return root_; }
   std::string CommonFolder() const;
   // A host path of a file in the common folder.
   std::string CommonFile(const std::string& name) const;
@@ -131,6 +137,7 @@ class GameHarness {
   os::ManualClock clock_{1000};
   std::string switches_;
   std::string root_;
+  bool ownsRoot_ = true;
   std::string dataHome_;
   std::string configHome_;
   std::string settingsFile_;

@@ -85,7 +85,7 @@ std::uint16_t SentCode(const os::FakeNetRecord::Sent& sent) {
 // and what the scene did each frame.
 class LanConnectTest : public ::testing::Test {
  public:
-  LanConnectTest() {
+  explicit LanConnectTest(std::string switches = "-win") : game(std::move(switches)) {
     game.StartAt(SCENE_LAN_CONNECT);
     game.At(0, [this](GameHarness&) {
       session = std::make_unique<CLanSession>(LanConfig{LanConfig::DefaultNet(), fake.Factory()});
@@ -135,6 +135,7 @@ class LanConnectTest : public ::testing::Test {
 
 // One run of the screen for a case of a table.
 struct LanConnectRun final : LanConnectTest {
+  using LanConnectTest::LanConnectTest;
   void TestBody() override {}
 };
 
@@ -298,15 +299,15 @@ TEST_F(LanConnectTest, TheJoinerSeesHostsComeAndGoAndConnectsToOne) {
   });
   // A refused connect keeps the list.
   game.Click(kRoleFrame + 20, kRowX, kFirstRowY + kRowPitch);
-  // Only Dov answers from now on: Cara expires (three retry intervals) and
-  // her row stays, empty and not selectable.
+  // Only Dov answers from now on: Cara expires (three retry intervals), her
+  // row goes and Dov's moves up into the first row; below it nothing can be
+  // picked.
   for (std::uint32_t f = kRoleFrame + 30; f < kRoleFrame + 160; f += 10) {
     game.At(f, [this](GameHarness&) { Net().OnHostAnswer(HostAnswer(2, u"Dov")); });
   }
-  game.Click(kRoleFrame + 140, kRowX, kFirstRowY);
+  game.Click(kRoleFrame + 140, kRowX, kFirstRowY + kRowPitch);
   game.At(kRoleFrame + 145, [this](GameHarness&) { fake.record().connectResult = os::NetResult::kOk; });
   game.Click(kRoleFrame + 150, kRowX, kFirstRowY);
-  game.Click(kRoleFrame + 155, kRowX, kFirstRowY + kRowPitch);
   game.Run(kRoleFrame + 160);
 
   const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
@@ -317,12 +318,11 @@ TEST_F(LanConnectTest, TheJoinerSeesHostsComeAndGoAndConnectsToOne) {
   EXPECT_EQ(rowIds[at(kRoleFrame + 10)].size(), 2u);
   EXPECT_EQ(states[at(kRoleFrame + 21)], State::kHostList) << "a refused connect keeps the list";
   const std::vector<int>& late = rowIds[at(kRoleFrame + 140)];
-  ASSERT_EQ(late.size(), 2u) << "rows never shrink";
-  EXPECT_EQ(late[0], 0) << "Cara expired";
-  EXPECT_NE(late[1], 0);
-  EXPECT_EQ(selected[at(kRoleFrame + 150)], -1) << "an empty row cannot be picked";
-  EXPECT_EQ(states[at(kRoleFrame + 150)], State::kHostList);
-  EXPECT_EQ(states[at(kRoleFrame + 155)], State::kConnected);
+  ASSERT_EQ(late.size(), 1u) << "Cara expired and left no empty row";
+  EXPECT_EQ(late[0], rowIds[at(kRoleFrame + 10)][1]) << "Dov's row moved up";
+  EXPECT_EQ(selected[at(kRoleFrame + 140)], -1) << "nothing to pick below the last host";
+  EXPECT_EQ(states[at(kRoleFrame + 140)], State::kHostList);
+  EXPECT_EQ(states[at(kRoleFrame + 150)], State::kConnected);
   ASSERT_EQ(fake.record().connects.size(), 2u) << "the refused one, then Dov";
   EXPECT_EQ(fake.record().connects.back().sessionName, u"Dov");
   EXPECT_EQ(fake.record().connectName, u"Ayla");
@@ -447,9 +447,8 @@ TEST_F(LanConnectTest, ANewSearchNeverShowsTheHostsOfTheLastOne) {
   EXPECT_GE(fake.record().closes, 1);
   const std::size_t searching = static_cast<std::size_t>(FirstFrameIn(State::kHostList, kRoleFrame + 50));
   ASSERT_GT(searching, 0u);
-  ASSERT_EQ(rowIds[searching].size(), 1u) << "the row stays";
-  EXPECT_EQ(rowIds[searching][0], 0) << "but shows nothing";
-  EXPECT_EQ(rowIds.back()[0], 0);
+  EXPECT_TRUE(rowIds[searching].empty()) << "the rows of the last search are gone";
+  EXPECT_TRUE(rowIds.back().empty());
 }
 
 // The words that tell a joiner why its join to Cara failed.
@@ -457,10 +456,17 @@ std::string JoinFailedWords(unsigned why) {
   return JoinSentences({NoticeText(why, {"Cara (127.0.0.1)"}), NoticeText(lan_words::kPickAgain)});
 }
 
+// A packet of the session from the remote player 9 whose length field says
+// one byte more than it carries.
+void PeerSendsWrongLength(LanConnectRun& t) {
+  const std::uint8_t packet[] = {kLanPacketTag, 9, 0, 0, 0, 5, 0, 0x04, 0xF0, 1, 0};
+  t.Net().OnReceive(9, packet, sizeof packet);
+}
+
 // Every way a join can fail, as the transport reports it or as the exchange
 // meets it: the joiner is told what happened, naming the host, is back on a
-// fresh list (the failed host shows again only while it answers), and a
-// second pick connects.
+// fresh list (the failed host shows again only while it answers, and not at
+// all when its game port turned the join away), and a second pick connects.
 TEST(LanConnectTables, EveryFailedJoinIsToldAndTheListCanBeUsedAgain) {
   using Failure = os::NetConnectFailure;
   enum Step { kAtConnect, kBeforeWelcome, kAfterWelcome, kDuringExchange };
@@ -469,6 +475,7 @@ TEST(LanConnectTables, EveryFailedJoinIsToldAndTheListCanBeUsedAgain) {
     Step step;
     std::function<void(LanConnectRun&)> fail;
     unsigned words;
+    bool hostDropped = false;  // its row is not shown again, though it answers
   } cases[] = {
       {"the host went silent since it answered", kAtConnect, nullptr, lan_words::kDuelClosed},
       {"accepts and says nothing", kBeforeWelcome,
@@ -481,8 +488,8 @@ TEST(LanConnectTables, EveryFailedJoinIsToldAndTheListCanBeUsedAgain) {
        lan_words::kNotThisGame},
       {"runs another game", kBeforeWelcome,
        [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kOtherApplication); }, lan_words::kOtherGame},
-      {"connection refused", kBeforeWelcome, [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kRefused); },
-       lan_words::kDuelClosed},
+      {"its game port is closed", kBeforeWelcome,
+       [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kRefused); }, lan_words::kDuelClosed, true},
       {"unreachable", kBeforeWelcome, [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kUnreachable); },
        lan_words::kUnreachable},
       {"leaves right after its welcome", kAfterWelcome, [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9); },
@@ -491,6 +498,8 @@ TEST(LanConnectTables, EveryFailedJoinIsToldAndTheListCanBeUsedAgain) {
        lan_words::kLeftBeforeTheDuel},
       {"sends junk during the exchange", kDuringExchange, [](LanConnectRun& t) { t.PeerSends({0xEE, 0xEE, 1}); },
        lan_words::kNotThisGame},
+      {"a wrong length right after its welcome", kAfterWelcome, PeerSendsWrongLength, lan_words::kNotThisGame},
+      {"a wrong length during the exchange", kDuringExchange, PeerSendsWrongLength, lan_words::kNotThisGame},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -534,7 +543,12 @@ TEST(LanConnectTables, EveryFailedJoinIsToldAndTheListCanBeUsedAgain) {
     EXPECT_TRUE(t.Played(EffectRequest(3)));
     if (c.step != kAtConnect) {
       EXPECT_EQ(t.fake.record().searches.size(), 2u) << "a new search";
-      EXPECT_EQ(t.rowIds[at(kFailed + 4)], std::vector<int>{0}) << "the failed host shows only when it answers";
+      EXPECT_TRUE(t.rowIds[at(kFailed + 4)].empty()) << "the failed host shows only when it answers";
+    }
+    if (c.hostDropped) {
+      EXPECT_TRUE(t.rowIds[at(kFailed + 11)].empty()) << "its answers list it no more";
+      EXPECT_EQ(t.fake.record().connects.size(), 1u);
+      continue;
     }
     EXPECT_EQ(t.states[at(kFailed + 11)], State::kConnected) << "a second pick connects";
     EXPECT_EQ(t.fake.record().connects.size(), 2u);
@@ -568,7 +582,7 @@ TEST_F(LanConnectTest, TheWordsSayWhatTheJoinerWaitsFor) {
 // the list, a host to the choice; the session is closed, so the other side
 // finds its peer gone.
 TEST(LanConnectTables, CancelWorksAtEveryStepOfConnecting) {
-  enum Step { kConnecting, kExchanging };
+  enum Step { kConnecting, kExchanging, kSeedStep };
   const struct Case {
     const char* name;
     bool hosting;
@@ -577,6 +591,7 @@ TEST(LanConnectTables, CancelWorksAtEveryStepOfConnecting) {
   } cases[] = {
       {"joiner, while the host answers", false, kConnecting, State::kHostList},
       {"joiner, during the exchange", false, kExchanging, State::kHostList},
+      {"joiner, held in the seed step (the host's deck came, its seed never)", false, kSeedStep, State::kHostList},
       {"host, while it waits", true, kConnecting, State::kSlide},
       {"host, during the exchange", true, kExchanging, State::kSlide},
   };
@@ -589,22 +604,32 @@ TEST(LanConnectTables, CancelWorksAtEveryStepOfConnecting) {
       t.game.At(kRoleFrame + 5, [&t](GameHarness&) { t.Net().OnHostAnswer(HostAnswer(1, u"Cara")); });
       t.game.Click(kRoleFrame + 10, kRowX, kFirstRowY);
     }
-    if (c.step == kExchanging) {
+    if (c.step != kConnecting) {
       t.game.At(kRoleFrame + 12, [&t](GameHarness&) {
         t.Net().OnPlayerCreated(1, true, u"Ayla");
         t.Net().OnPlayerCreated(9, false, u"Cara");
       });
     }
+    if (c.step == kSeedStep) {
+      t.game.At(kRoleFrame + 15, [&t](GameHarness&) { t.PeerSends(DeckMessage(std::vector<std::uint16_t>(40, 1))); });
+    }
     constexpr std::uint32_t kCancel = kRoleFrame + 20;
     int counterBefore = -1;
+    std::string wordsBefore;
     t.onFrame = [&](CGame&, std::uint32_t frame, CLanConnectScene* scene) {
-      if (frame == kCancel - 1 && scene != nullptr) counterBefore = scene->GetCounter();
+      if (frame == kCancel - 1 && scene != nullptr) {
+        counterBefore = scene->GetCounter();
+        wordsBefore = scene->GetWords();
+      }
     };
     t.game.Key(kCancel, GameHarness::kEscape);
     t.game.Run(kCancel + 3);
     const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
     EXPECT_EQ(t.states[at(kCancel - 1)], State::kConnected);
-    EXPECT_EQ(counterBefore, c.step == kExchanging ? 3 : 1);
+    EXPECT_EQ(counterBefore, c.step == kConnecting ? 1 : 3);
+    if (c.step == kSeedStep) {
+      EXPECT_EQ(wordsBefore, NoticeText(lan_words::kWaitingForStart, {"Cara (127.0.0.1)"})) << "whom it waits for";
+    }
     EXPECT_EQ(t.states[at(kCancel)], c.backTo);
     EXPECT_GE(t.fake.record().closes, 1) << "the session closed: the peer finds it gone";
     EXPECT_TRUE(t.Played(EffectRequest(2)));
@@ -621,6 +646,7 @@ TEST(LanConnectTables, AHostWhoseJoinerLeavesWaitsForAnother) {
   } cases[] = {
       {"leaves", [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9); }, lan_words::kLeftBeforeTheDuel},
       {"sends junk", [](LanConnectRun& t) { t.PeerSends({0xEE, 0xEE, 1}); }, lan_words::kNotThisGame},
+      {"sends a packet of a wrong length", PeerSendsWrongLength, lan_words::kNotThisGame},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -648,7 +674,10 @@ TEST(LanConnectTables, AHostWhoseJoinerLeavesWaitsForAnother) {
     EXPECT_EQ(told, JoinSentences({NoticeText(c.words, {"Bram"}), NoticeText(lan_words::kOpenAgain)}));
     EXPECT_EQ(t.states[at(kRoleFrame + 20)], State::kConnected) << "still hosting";
     if (c.words == lan_words::kNotThisGame) {
-      EXPECT_EQ(t.fake.record().dropped, std::vector<os::NetPlayerId>{9}) << "the peer's link is dropped";
+      const std::vector<os::NetPlayerId>& dropped = t.fake.record().dropped;
+      EXPECT_FALSE(dropped.empty());
+      EXPECT_EQ(std::count(dropped.begin(), dropped.end(), 9u), static_cast<long>(dropped.size()))
+          << "the peer's link is dropped, and no other";
     }
     EXPECT_EQ(joined, NoticeText(lan_words::kWaitingForDeck, {"Dov"}));
     EXPECT_EQ(t.game.SceneChanges().back(), SCENE_JANKEN) << "the next joiner duels";
@@ -674,6 +703,141 @@ TEST_F(LanConnectTest, AHostOrSearchThatCannotStartIsTold) {
   EXPECT_EQ(hostWords, NoticeText(lan_words::kHostNotOpened, {"2573"}));
   EXPECT_EQ(searchWords, NoticeText(lan_words::kSearchNotStartedAt, {"nowhere.invalid"}));
   EXPECT_EQ(states.back(), State::kHostOrJoin);
+}
+
+// Names from the network are as long as it allows (259 characters), in six
+// languages: a host's row shows its name cut to the row with "...", drawing
+// nothing outside the row, and the words that name it after each way a join
+// fails stand whole in their frame, the name shortened to make room.
+TEST(LanConnectTables, LongNamesStayInTheirRowsAndTheirWordsInTheirFrame) {
+  using Failure = os::NetConnectFailure;
+  const std::u16string names[] = {
+      std::u16string(os::kNetNameMaxChars, u'W'),
+      u"Der große Wolkenschieber von Morvane und Umgebung, der am Meer wohnt und dort Karten spielt",
+      std::u16string(os::kNetNameMaxChars, u'\u540D'),
+      u"<B>" + std::u16string(200, u'm') + u"</B>",
+  };
+  const Failure failures[] = {Failure::kSessionFull, Failure::kNoAnswer,   Failure::kClosed,
+                              Failure::kNotOurs,     Failure::kOtherApplication, Failure::kUnreachable,
+                              Failure::kRefused};
+  // The room between the marks at the ends of the row's bar on the screen
+  // (the panel's x plus the row's, 30 pixels in), the name box in the left
+  // column (the player's own name, in the same red), and the host name's
+  // colour.
+  constexpr int kRowLeft = 322 + 30, kRowRight = 762 - 30, kRowTop = 104, kRowBottom = 144;
+  constexpr int kNameBoxRight = 254, kNameBoxTop = 131;
+  constexpr ColorRef kNameRed = 0x0000FF;
+  constexpr std::uint32_t kRound = 16;
+  for (const char* language : {"-Ljpn", "-Leng", "-Lger", "-Lfra", "-Lita", "-Lspa"}) {
+    SCOPED_TRACE(language);
+    LanConnectRun t(std::string("-win ") + language);
+    t.game.Click(3, kConfirmX, kConfirmY);
+    t.game.Click(kChoiceFrame, kJoinX, kButtonY);
+    struct Round {
+      std::uint32_t frame;
+      std::size_t name;
+      Failure failure;
+    };
+    std::vector<Round> rounds;
+    std::uint32_t f = kRoleFrame + 5;
+    std::uint8_t instance = 1;
+    for (std::size_t n = 0; n < std::size(names); ++n) {
+      for (const Failure failure : failures) {
+        rounds.push_back({f, n, failure});
+        t.game.At(f, [&t, &names, n, instance](GameHarness&) { t.Net().OnHostAnswer(HostAnswer(instance, names[n])); });
+        t.game.Click(f + 5, kRowX, kFirstRowY);
+        t.game.At(f + 8, [&t, failure](GameHarness&) { t.Net().OnConnectFailed(failure); });
+        f += kRound;
+        ++instance;
+      }
+    }
+    int roundsSeen = 0;
+    t.onFrame = [&](CGame& g, std::uint32_t frame, CLanConnectScene* scene) {
+      if (scene == nullptr || frame < kRoleFrame + 5) return;
+      const std::uint32_t into = (frame - kRoleFrame - 5) % kRound;
+      if (into == 4) {
+        // The row shown, before the pick: its name stays inside it.
+        ASSERT_EQ(scene->GetRows().size(), 1u) << "frame " << frame;
+        CSurface& screen = g.GetDisplay().GetBackBuffer();
+        int inside = 0;
+        for (int y = kRowTop; y < kRowBottom; ++y) {
+          for (int x = 0; x < 800; ++x) {
+            if (x < kNameBoxRight && y >= kNameBoxTop) continue;
+            if (screen.GetPixel(x, y) != kNameRed) continue;
+            ASSERT_TRUE(x >= kRowLeft && x < kRowRight) << "the name drawn at (" << x << ", " << y << ")";
+            ++inside;
+          }
+        }
+        EXPECT_GT(inside, 0) << "the name is drawn";
+      }
+      if (into == 12) {
+        // Told why, naming the host: the words fit their frame.
+        ++roundsSeen;
+        int w = 0, h = 0;
+        scene->GetWordsSize(&w, &h);
+        EXPECT_GT(w, 0);
+        EXPECT_LE(w, CLanConnectScene::kWordsWidth) << scene->GetWords();
+        EXPECT_LE(h, CLanConnectScene::kWordsHeight) << scene->GetWords();
+        EXPECT_NE(scene->GetShownWords().find("..."), std::string::npos) << "the long name is cut";
+      }
+    };
+    t.game.Run(f);
+    EXPECT_EQ(roundsSeen, static_cast<int>(rounds.size()));
+  }
+}
+
+// A failed join's words stand beside the fresh list while they are read;
+// then, once the list has changed (the hosts answer again), they go. A list
+// that shows nothing new keeps them.
+TEST(LanConnectTables, AFailedJoinsWordsGoWhenANewListComes) {
+  for (const bool answersAgain : {true, false}) {
+    SCOPED_TRACE(answersAgain ? "the hosts answer again" : "no host answers again");
+    LanConnectRun t;
+    t.game.Click(3, kConfirmX, kConfirmY);
+    t.game.Click(kChoiceFrame, kJoinX, kButtonY);
+    t.game.At(kRoleFrame + 5, [&t](GameHarness&) { t.Net().OnHostAnswer(HostAnswer(1, u"Cara")); });
+    t.game.Click(kRoleFrame + 10, kRowX, kFirstRowY);
+    constexpr std::uint32_t kFailed = kRoleFrame + 16;
+    t.game.At(kFailed, [&t](GameHarness&) { t.Net().OnConnectFailed(os::NetConnectFailure::kSessionFull); });
+    constexpr std::uint32_t kEnd = kFailed + CLanConnectScene::kFailureReadFrames + 20;
+    if (answersAgain) {
+      for (std::uint32_t f = kFailed + 5; f < kEnd; f += 10) {
+        t.game.At(f, [&t](GameHarness&) {
+          t.Net().OnHostAnswer(HostAnswer(1, u"Cara"));
+          t.Net().OnHostAnswer(HostAnswer(2, u"Dov"));
+        });
+      }
+    }
+    std::vector<std::string> words(kEnd);
+    t.onFrame = [&](CGame&, std::uint32_t frame, CLanConnectScene* scene) {
+      if (scene != nullptr && frame < kEnd) words[frame] = scene->GetWords();
+    };
+    t.game.Run(kEnd);
+    const std::string told = JoinFailedWords(lan_words::kSeatTaken);
+    EXPECT_EQ(words[kFailed + 2], told);
+    EXPECT_EQ(words[kFailed + CLanConnectScene::kFailureReadFrames - 10], told) << "read first";
+    EXPECT_EQ(words[kEnd - 1], answersAgain ? "" : told);
+    EXPECT_EQ(t.states.back(), State::kHostList);
+  }
+}
+
+// The network cannot be opened: the box says so in the game's language, and
+// the menu follows.
+TEST(LanConnectTables, ANetworkThatCannotBeOpenedIsToldInEveryLanguage) {
+  std::vector<std::string> texts;
+  for (const char* language : {"-Ljpn", "-Leng", "-Lger", "-Lfra", "-Lita", "-Lspa"}) {
+    SCOPED_TRACE(language);
+    LanConnectRun t(std::string("-win ") + language);
+    t.fake.record().makePeers = false;
+    t.game.Click(3, kConfirmX, kConfirmY);
+    t.game.Run(kChoiceFrame + 10);
+    ASSERT_EQ(t.game.Boxes().size(), 1u);
+    EXPECT_EQ(t.game.Boxes()[0].text, NoticeText(lan_words::kNetworkNotOpened));
+    texts.push_back(t.game.Boxes()[0].text);
+    EXPECT_EQ(t.game.SceneChanges().back(), SCENE_MAIN_MENU);
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end()) << "each language its own words";
 }
 
 }  // namespace

@@ -68,6 +68,10 @@ constexpr std::int32_t kMusicFade = 15;
 
 constexpr std::int32_t kLeaveEffect = 32;
 constexpr ColorRef kNameColour = 255;  // 0x00BBGGRR: red
+// The notice that a typed letter cannot be kept in the name: below the name
+// box, in the panel's light ink.
+constexpr int kUnkeptNoticeGap = 12;
+constexpr ColorRef kUnkeptNoticeColour = 0xC0DCE8;
 
 // Host row labels.
 constexpr int kRowFace = 1;
@@ -79,11 +83,19 @@ constexpr int kRowNameBytes = 260;
 
 // The words about connecting inside their frame: the room they have, their
 // size and colour (0x00BBGGRR).
-constexpr int kWordsLeft = 12, kWordsTop = 24, kWordsWidth = 220, kWordsHeight = 96;
+constexpr int kWordsLeft = 12, kWordsTop = 24;
+constexpr int kWordsWidth = CLanConnectScene::kWordsWidth, kWordsHeight = CLanConnectScene::kWordsHeight;
 constexpr int kWordsSize = 13;
 constexpr ColorRef kWordsColour = MakeColorRef(0xEF, 0xE4, 0xFF);
-// The other player's name in the words is cut to this many bytes.
+// The other player's name in the words is cut to this many bytes, and
+// shorter, in these steps, while the words do not fit their frame.
 constexpr std::size_t kShownNameBytes = 32;
+constexpr std::size_t kShorterNameStep = 8;
+// Stands for the other player in the words until they are shown.
+constexpr std::string_view kPeerMark = "\x01";
+// Room the host's name leaves on each side of its row: clear of the marks
+// at both ends of the selected row's bar.
+constexpr int kRowNameMargin = 30;
 
 // What the player reads when a join fails, by what the transport saw.
 struct FailureWords {
@@ -109,25 +121,14 @@ unsigned WordsOfFailure(os::NetConnectFailure failure) {
 
 // A name from the network as the words show it (UTF-8): cut to a length the
 // frame can hold, and never read as markup ("<B>" stays as typed).
-std::string ShownName(std::string_view codePageName) {
-  const std::size_t cut = WholeCharacterBytes(codePageName, kShownNameBytes);
-  std::string name(codePageName.substr(0, cut));
-  if (cut < codePageName.size()) name += "...";
-  std::string plain;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    plain += name[i];
-    if (name[i] == '<' && i + 1 < name.size()) plain += ' ';
-  }
-  return os::DecodeToUtf8(os::TextCodePage(), plain);
+std::string ShownName(std::string_view codePageName, std::size_t maxBytes = kShownNameBytes) {
+  return os::DecodeToUtf8(os::TextCodePage(), NameInMarkup(codePageName, maxBytes));
 }
 
 std::string DottedAddress(std::uint32_t address) {
   return std::to_string(address >> 24) + "." + std::to_string(address >> 16 & 0xFF) + "." +
          std::to_string(address >> 8 & 0xFF) + "." + std::to_string(address & 0xFF);
 }
-
-constexpr const char* kOpenFailedText =
-    "The network could not be opened, so a LAN duel cannot start on this computer.";
 
 std::function<LanConnectParts()>& PartsSource() {
   static std::function<LanConnectParts()> source;
@@ -275,6 +276,8 @@ void CLanConnectScene::Enter() {
   const std::int32_t farCorner = corner + m_layout.GetValue(kSlotNameBoxSize);
   m_nameBox.SetBounds(PointX(corner), PointY(corner), PointX(farCorner), PointY(farCorner));
   m_nameBox.SetColor(kNameColour);
+  m_nameBox.SetUnkeptNotice(OnScreenText(NoticeText(CTextInputBox::kUnkeptNoticeText)), PointX(corner),
+                            PointY(farCorner) + kUnkeptNoticeGap, PointX(farCorner), kUnkeptNoticeColour);
   m_nameBox.SetText(m_settings.playerName);
   PlaySound(kMusic, kMusicFade);
 }
@@ -403,7 +406,7 @@ void CLanConnectScene::StepHostOrJoin(int px, int py) {
   if (m_counter == 0) {
     m_counter = 1;
     if (g_LanSession == nullptr || g_LanSession->Open() != kLanOk) {
-      if (m_parts.showMessage) m_parts.showMessage(kOpenFailedText);
+      if (m_parts.showMessage) m_parts.showMessage(NoticeText(lan_words::kNetworkNotOpened));
       m_nextScene = SCENE_MAIN_MENU;
       return;
     }
@@ -471,38 +474,58 @@ void CLanConnectScene::StepOpenRole() {
   m_state = m_choice != 0 ? kConnected : kHostList;
 }
 
-void CLanConnectScene::ForgetRows() {
-  for (auto& row : m_rows) row->id = 0;
+void CLanConnectScene::ForgetRows() { m_rows.clear(); }
+
+bool CLanConnectScene::IsClosedHost(const os::NetGuid& instance) const {
+  return std::find(m_closedHosts.begin(), m_closedHosts.end(), instance) != m_closedHosts.end();
 }
 
+// The hosts that answer, one row each from the top in the order they first
+// answered: a host that has gone leaves no gap, and a host whose game port
+// turned a join away shows no more. A row keeps its label while its host
+// keeps its name.
 void CLanConnectScene::RefreshRows() {
   if (g_LanSession == nullptr) return;
   const LanHostList* list = g_LanSession->LockHostList();
   if (list != nullptr) {
-    std::size_t n = 0;
+    CLinkedPtrVector<LanHostRow> rows;
     for (const LanHostEntry& entry : *list) {
-      if (n == m_rows.size()) m_rows.PushOwned(new LanHostRow);
-      LanHostRow& row = *m_rows[n];
-      row.id = entry.valid ? entry.id : 0;
-      if (entry.valid) {
-        row.address = DottedAddress(entry.answer.address);
-        std::string name = EntryName(entry);
-        if (name != row.name) {
-          row.name = std::move(name);
-          row.label.Release();
-          row.label.label.SetFace(FontSizeForLanguage(kRowFace));
-          row.label.label.SetTextColor(kRowColour);
-          row.label.label.SetShadowColor(-1);
-          row.label.label.SetWeight(kRowWeight);
-          row.label.label.SetFontSize(kRowFontSize);
-          row.label.label.SetText(row.name);
-          row.label.RenderPlain();
-        }
+      if (!entry.valid || IsClosedHost(entry.answer.instance)) continue;
+      const auto kept = std::find_if(m_rows.begin(), m_rows.end(), [&entry](const CLinkedPtr<LanHostRow>& row) {
+        return row->id == entry.id;
+      });
+      const bool fresh = kept == m_rows.end();
+      if (fresh) {
+        rows.PushOwned(new LanHostRow)->id = entry.id;
+      } else {
+        rows.push_back(*kept);
       }
-      ++n;
+      LanHostRow& row = *rows.back();
+      row.instance = entry.answer.instance;
+      row.address = DottedAddress(entry.answer.address);
+      std::string name = EntryName(entry);
+      if (fresh || name != row.name) {
+        row.name = std::move(name);
+        RenderRowLabel(row);
+      }
     }
+    m_rows = std::move(rows);
   }
   g_LanSession->UnlockHostList();
+}
+
+void CLanConnectScene::RenderRowLabel(LanHostRow& row) {
+  int left = 0, top = 0, w = 0, h = 0;
+  RowGeometry(&left, &top, &w, &h);
+  row.label.Release();
+  row.label.label.SetFace(FontSizeForLanguage(kRowFace));
+  row.label.label.SetTextColor(kRowColour);
+  row.label.label.SetShadowColor(-1);
+  row.label.label.SetWeight(kRowWeight);
+  row.label.label.SetFontSize(kRowFontSize);
+  // A name may be 259 characters long: what does not fit its row ends in "...".
+  row.label.label.SetText(FitToWidth(row.label.label, row.name, w - 2 * kRowNameMargin));
+  row.label.RenderPlain();
 }
 
 void CLanConnectScene::StepHostList(int px, int py) {
@@ -511,6 +534,7 @@ void CLanConnectScene::StepHostList(int px, int py) {
     ++m_counter;
   }
   RefreshRows();
+  ForgetToldWordsOnChange();
   // The pointer goes to the first row as soon as the list has one: at once
   // over the rows of an earlier search, else when the first host answers.
   if (m_counter == 1 && RowCount() > 0) {
@@ -550,7 +574,9 @@ void CLanConnectScene::StepHostList(int px, int py) {
   }
   if (m_selectedRow >= 0 && ConfirmPressed() && g_LanSession != nullptr) {
     const LanHostRow& row = *m_rows[static_cast<std::size_t>(m_selectedRow)];
-    m_peer = row.name.empty() ? row.address : ShownName(row.name) + " (" + row.address + ")";
+    m_peerName = row.name;
+    m_peerAddress = row.address;
+    m_pickedHost = row.instance;
     if (g_LanSession->Connect(m_settings.playerName, row.id) == kLanOk) {
       m_words = PeerWords(lan_words::kWaitingForAnswer);
       m_state = kConnected;
@@ -558,13 +584,55 @@ void CLanConnectScene::StepHostList(int px, int py) {
       PlaySound(kConfirmSound);
     } else {
       // The host went silent (or was replaced) since it answered.
-      m_words = JoinSentences({PeerWords(lan_words::kDuelClosed), NoticeText(lan_words::kPickAgain)});
+      TellBesideList(JoinSentences({PeerWords(lan_words::kDuelClosed), NoticeText(lan_words::kPickAgain)}));
       PlaySound(kRefusedSound);
     }
   }
 }
 
-std::string CLanConnectScene::PeerWords(unsigned id) const { return NoticeText(id, {m_peer}); }
+std::string CLanConnectScene::PeerWords(unsigned id) { return NoticeText(id, {kPeerMark}); }
+
+std::string CLanConnectScene::PeerText(std::size_t nameBytes) const {
+  if (m_peerName.empty()) return m_peerAddress;
+  const std::string name = ShownName(m_peerName, nameBytes);
+  return m_peerAddress.empty() ? name : name + " (" + m_peerAddress + ")";
+}
+
+std::string CLanConnectScene::WordsNaming(std::size_t nameBytes) const {
+  std::string words = m_words;
+  const std::string peer = PeerText(nameBytes);
+  for (std::size_t at = words.find(kPeerMark); at != std::string::npos; at = words.find(kPeerMark, at + peer.size())) {
+    words.replace(at, kPeerMark.size(), peer);
+  }
+  return words;
+}
+
+std::string CLanConnectScene::GetWords() const { return WordsNaming(kShownNameBytes); }
+
+void CLanConnectScene::TellBesideList(std::string words) {
+  m_words = std::move(words);
+  m_toldBesideList = ToldBesideList{m_words, 0, ShownHostIds()};
+}
+
+std::vector<int> CLanConnectScene::ShownHostIds() const {
+  std::vector<int> ids;
+  for (const auto& row : m_rows) ids.push_back(row->id);
+  return ids;
+}
+
+// A failed join's words stand beside the list they were told with; once
+// read, a list that has changed (hosts come or gone) takes them away.
+void CLanConnectScene::ForgetToldWordsOnChange() {
+  if (!m_toldBesideList) return;
+  ToldBesideList& told = *m_toldBesideList;
+  if (told.words != m_words) {
+    m_toldBesideList.reset();
+    return;
+  }
+  if (++told.frames < kFailureReadFrames || ShownHostIds() == told.hosts) return;
+  m_words.clear();
+  m_toldBesideList.reset();
+}
 
 int CLanConnectScene::RowAt(int px, int py) const {
   int left = 0, top = 0, w = 0, h = 0;
@@ -603,8 +671,16 @@ void CLanConnectScene::StepConnected() {
     case 1:
       if (LanBothPlayersPresent() == 1) {
         m_counter = 2;
+      } else if (g_LanSession != nullptr && g_LanSession->TakeRemoteProtocolBreak()) {
+        // Welcomed, and what came next was not this game's.
+        if (hosting) m_peerName = g_LanSession->GetPlayerName(1);
+        ConnectionFailed(PeerWords(lan_words::kNotThisGame));
       } else if (!hosting && g_LanSession != nullptr && g_LanSession->JoinFailure()) {
-        ConnectionFailed(PeerWords(WordsOfFailure(*g_LanSession->JoinFailure())));
+        const os::NetConnectFailure failure = *g_LanSession->JoinFailure();
+        // A host that still answers the search while its game port takes no
+        // one would only turn the next join away too.
+        if (failure == os::NetConnectFailure::kRefused) m_closedHosts.push_back(m_pickedHost);
+        ConnectionFailed(PeerWords(WordsOfFailure(failure)));
       } else if (!hosting && g_LanSession != nullptr && g_LanSession->RemoteLeft()) {
         // Welcomed, and gone again before the exchange began.
         ConnectionFailed(PeerWords(lan_words::kLeftBeforeTheDuel));
@@ -615,7 +691,10 @@ void CLanConnectScene::StepConnected() {
       duel_screen::g_LanPlayerNames[0] = m_settings.playerName;
       duel_screen::g_LanPlayerNames[1] = remote;
       // A joiner goes on naming the host as its row did.
-      if (hosting) m_peer = ShownName(remote);
+      if (hosting) {
+        m_peerName = remote;
+        m_peerAddress.clear();
+      }
       m_words = PeerWords(lan_words::kWaitingForDeck);
       if (m_parts.setupLanDuel) m_parts.setupLanDuel();
       if (m_parts.duel != nullptr) m_parts.duel->rec.decks[0] = g_DeckSlots[0];
@@ -630,8 +709,9 @@ void CLanConnectScene::StepConnected() {
           g_DeckSlots[1] = m_parts.duel->rec.decks[1];
           m_counter = 4;
         } else {
-          // Still linked: the peer broke the protocol; else it has gone.
-          const bool linked = g_LanSession->PlayerCount() == 2;
+          // The peer broke the protocol (its link dropped for it, or still
+          // linked after the engine's abort); else it has gone.
+          const bool linked = g_LanSession->TakeRemoteProtocolBreak() || g_LanSession->PlayerCount() == 2;
           ConnectionFailed(PeerWords(linked ? lan_words::kNotThisGame : lan_words::kLeftBeforeTheDuel));
         }
       } else {
@@ -677,6 +757,7 @@ void CLanConnectScene::BackToList(std::string words) {
   if (g_LanSession != nullptr && g_LanSession->Open() == kLanOk &&
       g_LanSession->Search(m_settings.hostName, m_settings.port) == kLanOk) {
     ForgetRows();
+    TellBesideList(m_words);
     m_state = kHostList;
     m_counter = 0;
     return;
@@ -750,13 +831,13 @@ void CLanConnectScene::DrawScreen(CImage* target) {
   }
 }
 
-void CLanConnectScene::DrawWords(CImage* target) {
-  if (m_words.empty() || m_state <= kNameEntry) return;
-  if (m_words != m_wordsLaidOut) {
-    m_wordsLaidOut = m_words;
-    const std::string text = OnScreenText(m_words);
+// The words in their frame: the other player's name gives way (shorter,
+// then only "...") until they fit it.
+void CLanConnectScene::LayOutWords() {
+  for (std::size_t nameBytes = kShownNameBytes;; nameBytes -= std::min(nameBytes, kShorterNameStep)) {
+    m_wordsShown = OnScreenText(WordsNaming(nameBytes));
     CreateMarkupState(m_wordsState);
-    m_wordsState->SetText(text.c_str());
+    m_wordsState->SetText(m_wordsShown.c_str());
     m_wordsState->face = FontSizeForLanguage(kRowFace);
     m_wordsState->widthLimit = kWordsWidth;
     m_wordsState->SetBaseSize(kWordsSize);
@@ -766,6 +847,22 @@ void CLanConnectScene::DrawWords(CImage* target) {
     m_wordsBox.SetState(*m_wordsState);
     m_wordsBox.Layout();
     m_wordsBox.Reveal(-1);
+    int w = 0, h = 0;
+    GetWordsSize(&w, &h);
+    if ((w <= kWordsWidth && h <= kWordsHeight) || nameBytes == 0) return;
+  }
+}
+
+void CLanConnectScene::GetWordsSize(int* w, int* h) {
+  *w = *h = 0;
+  if (CSurface* words = m_wordsBox.GetSurface()) words->GetSize(w, h);
+}
+
+void CLanConnectScene::DrawWords(CImage* target) {
+  if (m_words.empty() || m_state <= kNameEntry) return;
+  if (const std::string words = GetWords(); words != m_wordsLaidOut) {
+    m_wordsLaidOut = words;
+    LayOutWords();
   }
   const int left = SlotX(kSlotWords), top = SlotY(kSlotWords);
   if (CImage* frame = TablePicture(m_layout, kSlotWords)) target->Blt(frame, left, top);

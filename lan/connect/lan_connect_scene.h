@@ -35,13 +35,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/text/text_image.h"
 #include "display/text/text_markup.h"
 #include "platform/app/linked_ptr.h"
 #include "platform/files/image_table.h"
+#include "platform/os/net.h"
 #include "shell/core/scene.h"
 #include "shell/widgets/text_input_box.h"
 
@@ -73,6 +76,7 @@ inline constexpr unsigned kOpenAgain = 4252;
 inline constexpr unsigned kHostNotOpened = 4253;  // "%d": the port
 inline constexpr unsigned kSearchNotStartedAt = 4254;  // "%s": the host name searched for
 inline constexpr unsigned kSearchNotStarted = 4255;
+inline constexpr unsigned kNetworkNotOpened = 4256;
 }  // namespace lan_words
 
 // The three settings; a port outside 1-65535 reads as the default.
@@ -101,10 +105,11 @@ struct LanConnectParts {
 void SetLanConnectPartsSource(std::function<LanConnectParts()> source);
 std::unique_ptr<CScene> MakeLanConnectScene(int id);
 
-// One row of the host list: the host list entry it shows (0: nothing) and the
-// host's name with its label.
+// One row of the host list: the host list entry it shows and the host's name
+// with its label (the name cut to the row's width).
 struct LanHostRow {
   int id = 0;
+  os::NetGuid instance{};  // the hosted session the entry answered for
   std::string name;
   std::string address;  // dotted, of the host that answered
   CTextSurface label;
@@ -149,8 +154,18 @@ class CLanConnectScene : public CScene {
   int GetChoice() const { return m_choice; }
   int GetNextScene() const { return m_nextScene; }
   const std::string& GetPlayerName() const { return m_settings.playerName; }
-  // The words about connecting shown now (UTF-8); empty for none.
-  const std::string& GetWords() const { return m_words; }
+  // The words about connecting shown now (UTF-8), naming the other player as
+  // the frame shows it when there is room; empty for none.
+  std::string GetWords() const;
+  // The words as they were last laid out in their frame (the other player's
+  // name shortened until they fit), in the text code page, and their size.
+  const std::string& GetShownWords() const { return m_wordsShown; }
+  void GetWordsSize(int* w, int* h);
+  // The room the words have in their frame.
+  static constexpr int kWordsWidth = 220, kWordsHeight = 96;
+  // Frames a failed join's words stand at least beside the new list before
+  // a change of the list takes them away.
+  static constexpr int kFailureReadFrames = 300;
   const CLinkedPtrVector<LanHostRow>& GetRows() const { return m_rows; }
   // Where an item's glide goes; false for no such item.
   bool ItemPoint(int item, int* x, int* y) const;
@@ -185,11 +200,24 @@ class CLanConnectScene : public CScene {
   // on a fresh list, told why; a host waits for another opponent.
   void ConnectionFailed(const std::string& why);
   void BackToList(std::string words);
-  // One of the words about connecting, naming the other player.
-  std::string PeerWords(unsigned id) const;
+  // One of the words about connecting, naming the other player (a mark
+  // stands for the player until the words are shown).
+  static std::string PeerWords(unsigned id);
+  // The other player as the words name it (UTF-8), the name cut to at most
+  // `nameBytes`; the words with it in place of the mark.
+  std::string PeerText(std::size_t nameBytes) const;
+  std::string WordsNaming(std::size_t nameBytes) const;
+  // Words about a failed join shown beside the host list, until the list
+  // changes once they have been read.
+  void TellBesideList(std::string words);
+  void ForgetToldWordsOnChange();
+  std::vector<int> ShownHostIds() const;
+  void LayOutWords();
   void DrawWords(CImage* target);
   void RefreshRows();
+  void RenderRowLabel(LanHostRow& row);
   void ForgetRows();
+  bool IsClosedHost(const os::NetGuid& instance) const;
   bool HandshakeStep();
 
   void DrawScreen(CImage* target);
@@ -208,10 +236,25 @@ class CLanConnectScene : public CScene {
   int m_nextScene = -1;
   CTextInputBox m_nameBox;
   CLinkedPtrVector<LanHostRow> m_rows;
-  // The other player as the words name it (UTF-8).
-  std::string m_peer;
+  // The other player as the words name it: the name (in the text code page)
+  // and, for a host picked from the list, its address.
+  std::string m_peerName;
+  std::string m_peerAddress;
+  // The hosted session the joiner picked, and those whose game port turned
+  // a join away while they still answer the search: their rows are dropped.
+  os::NetGuid m_pickedHost{};
+  std::vector<os::NetGuid> m_closedHosts;
   std::string m_words;
+  // A failed join's words beside the list: the frames they have stood and
+  // the hosts the list showed when they were told.
+  struct ToldBesideList {
+    std::string words;
+    int frames = 0;
+    std::vector<int> hosts;
+  };
+  std::optional<ToldBesideList> m_toldBesideList;
   std::string m_wordsLaidOut;
+  std::string m_wordsShown;
   CTextBoxRef m_wordsBox;
   CLinkedPtr<CMarkupState> m_wordsState;
 };

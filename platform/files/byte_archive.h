@@ -9,6 +9,7 @@
 // and the archive remembers the overrun (Overran) until Clear or SetReadMode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ class ByteArchive {
   // True when a read went past the loaded bytes since Clear or SetReadMode.
   bool Overran() const { return overran_; }
   const std::vector<std::uint8_t>& GetBytes() const { return bytes_; }
+  // The bytes from the position to the end (0 past it).
+  std::size_t RemainingBytes() const { return position_ < bytes_.size() ? bytes_.size() - position_ : 0; }
 
   // Each appends the field in write mode, or reads it at the position and
   // advances in read mode; false when a read would pass the end.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -154,6 +155,7 @@ void CKeyTextInput::Update() {
     state_ = kKeyTextNone;  // a modifier types nothing, and ends the text of an earlier frame
     return;
   }
+  unkept_.clear();
   if (storedMessage_ != os::kMsgKeyDown) {
     state_ = kKeyTextNone;
     return;
@@ -209,11 +211,20 @@ void CKeyTextInput::Update() {
 }
 
 void CKeyTextInput::Finish(const std::u32string& out) {
-  const std::string encoded = os::EncodeFromUtf32(os::SystemCodePage(), out);
-  const std::size_t length = std::min<std::size_t>(encoded.size(), sizeof text_ - 1);
-  std::memcpy(text_, encoded.data(), length);
+  const os::CodePage page = os::TextCodePage();
+  std::string kept;
+  for (const char32_t c : out) {
+    if (const std::optional<std::string> encoded = os::EncodeFromUtf32Exact(page, std::u32string_view(&c, 1))) {
+      kept += *encoded;
+    } else {
+      unkept_.push_back(c);
+    }
+  }
+  // (Three characters of two bytes at most: the text always fits.)
+  const std::size_t length = std::min(kept.size(), sizeof text_ - 1);
+  std::memcpy(text_, kept.data(), length);
   text_[length] = '\0';
-  state_ = kKeyTextReady;
+  state_ = kept.empty() ? kKeyTextKey : kKeyTextReady;
   pending_ = 0;
 }
 

@@ -11,6 +11,13 @@
 // dead keys of other layouts, the Compose key on any layout): it types
 // nothing for the keys inside a sequence and the composed text for the key
 // that ends it, which is taken as it comes.
+//
+// The text is given in the code page of the game's texts (os::TextCodePage),
+// which the names typed into the game are kept in: the Western page holds
+// the letters of Western European languages, the Japanese one also Greek
+// and Cyrillic letters without accents. A typed letter the page cannot hold
+// is no part of the text; it is given apart (unkept), for the player to be
+// told.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +59,12 @@ class CKeyTextInput : public CWindowListener {
   static std::uint8_t ComposeAltGr(std::uint8_t c, std::uint8_t virtualKey, int language, bool shift);
 
   std::uint32_t state() const { return state_; }
-  // Up to two characters in the system code page.
+  // Up to two characters in the text code page (three with the accent of a
+  // dead key held before text the host composed).
   const char* text() const { return text_; }
+  // The letters typed this frame that the text code page cannot hold (none
+  // of them is in text()); state() is kKeyTextKey when no other letter came.
+  const std::u32string& unkept() const { return unkept_; }
   std::uint32_t pendingDeadKeys() const { return pending_; }
   std::uint32_t lastVirtualKey() const { return lastKey_; }
   bool alt() const { return alt_ != 0; }
@@ -61,7 +72,8 @@ class CKeyTextInput : public CWindowListener {
   bool shift() const { return shift_ != 0; }
 
  private:
-  // Text is ready: `out` in the system code page, and no dead key pending.
+  // Text is ready: what the text code page holds of `out` (the rest is
+  // unkept), and no dead key pending.
   void Finish(const std::u32string& out);
 
   std::uint32_t storedMessage_ = 0;
@@ -71,7 +83,10 @@ class CKeyTextInput : public CWindowListener {
   std::size_t typedCount_ = 0;
   bool typedComposed_ = false;  // the host composed the text from a sequence
   bool takesText_ = false;  // the last key-down was a plain one
-  char text_[4] = {};
+  // The key's text: up to two characters the host typed, after the accent
+  // of a dead key held here, each of up to two bytes; and the end.
+  char text_[3 * 2 + 1] = {};
+  std::u32string unkept_;
   std::uint32_t pending_ = 0;
   std::uint32_t state_ = kKeyTextNone;
   std::uint8_t alt_ = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/input/input_test_fixture.h"
 #include "platform/os/fake/host_key_events.h"
+#include "platform/os/fake/scoped_code_page.h"
 #include "platform/os/input_devices.h"
 #include "platform/os/keys.h"
 
@@ -234,6 +235,39 @@ TEST_F(KeyTextTest, AModifierAfterATextFrameEndsTheText) {
     text().Update();
     EXPECT_EQ(text().state(), kKeyTextNone) << "frame " << frame << ": the letter came once";
   }
+}
+
+// Typed letters are kept in the code page of the game's texts; a letter it
+// cannot hold is given apart, never as a "?" (which a name refuses, so the
+// letter would vanish unsaid).
+TEST_F(KeyTextTest, LettersTheTextCodePageCannotHoldAreGivenApart) {
+  os::SetKeyboardLayoutLanguage(os::kLayoutEnglish);
+  struct Case {
+    const char* name;
+    os::CodePage page;
+    const char32_t* typed;
+    bool composed;  // by the desktop's rules
+    const char* text;
+    const char32_t* unkept;
+  };
+  const Case cases[] = {
+      {"Cyrillic, Western", os::CodePage::kWestern, U"\u0444", false, "", U"\u0444"},
+      {"Cyrillic, Japanese", os::CodePage::kJapanese, U"\u0444", false, "\x84\x86", U""},
+      {"Greek, Japanese", os::CodePage::kJapanese, U"\u03B1", false, "\x83\xBF", U""},
+      {"Greek with tonos, Japanese", os::CodePage::kJapanese, U"\u03AC", true, "", U"\u03AC"},
+      {"accented Latin, Western", os::CodePage::kWestern, U"\u00E9", false, "\xE9", U""},
+      {"accented Latin, Japanese", os::CodePage::kJapanese, U"\u00E9", false, "", U"\u00E9"},
+      {"a pair, one kept", os::CodePage::kWestern, U"a\u0444", true, "a", U"\u0444"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const os::ScopedTextCodePage page(c.page);
+    EXPECT_EQ(Type({'A', c.typed, false, false, c.composed}), c.text);
+    EXPECT_EQ(text().unkept(), c.unkept);
+    EXPECT_EQ(text().state(), c.text[0] == '\0' ? kKeyTextKey : kKeyTextReady);
+  }
+  EXPECT_EQ(Frame(), "");
+  EXPECT_TRUE(text().unkept().empty()) << "told for the frame of its key only";
 }
 
 // A key by its set-1 scan code, as key messages carry it.

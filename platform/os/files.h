@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -119,11 +120,45 @@ bool CopyFileInPieces(std::string_view fromPath, std::string_view toPath);
 // file as it was and a crash never leaves half a file.
 bool WriteFileAtomically(std::string_view programPath, std::span<const std::uint8_t> bytes);
 
-// Removes what interrupted writes (WriteFileAtomically) left in the folder:
-// their temporary files ".<name>.<unique>.tmp", for every name, or only for
-// names ending with `ofNamesEndingWith` (".vdc") in a folder that is not the
-// game's own. Folders are left alone.
-void RemoveInterruptedWrites(std::string_view folder, std::string_view ofNamesEndingWith = {});
+// The same write in steps: the bytes go to the temporary file
+// ".<name>.<unique>.tmp" beside the file, which Commit renames over it. For
+// as long as the object holds that file, no sweep of interrupted writes
+// (RemoveInterruptedWrites, in this or another copy of the program) removes
+// it; one destroyed before Commit removes its file itself.
+class FileReplacement {
+ public:
+  explicit FileReplacement(std::string_view programPath);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // False when the temporary file could not be made, or a write failed.
+  bool ok() const { return fd_ >= 0 && ok_; }
+  bool Write(std::span<const std::uint8_t> bytes);
+  // Flushes the file to disk and renames it over the destination: true when
+  // the destination now holds every byte written.
+  bool Commit();
+  // The temporary file's program path (empty when none was made).
+  const std::string& temp_path() const { return tempProgramPath_; }
+
+ private:
+  int fd_ = -1;
+  bool ok_ = true;
+  std::string hostPath_;
+  std::string tempHostPath_;
+  std::string tempProgramPath_;
+};
+
+// Says whether a file of this name (no folder) is one the caller writes in
+// the folder it sweeps.
+using WrittenNameTest = std::function<bool(std::string_view writtenName)>;
+
+// Removes what interrupted writes (WriteFileAtomically, FileReplacement)
+// left in the folder: their temporary files ".<name>.<unique>.tmp", for the
+// names `writesName` says the caller writes there, and only those no live
+// writer still holds. Every other file, another program's temporary files
+// among them, and folders are left alone.
+void RemoveInterruptedWrites(std::string_view folder, const WrittenNameTest& writesName);
 
 struct FolderEntry {
   std::string name;  // program form, no folder
@@ -135,6 +170,17 @@ struct FolderEntry {
 // and without names that have no program form; nothing when the folder
 // cannot be read.
 std::optional<std::vector<FolderEntry>> ListFolder(std::string_view programPath);
+
+// A listing of the entries `wanted` takes, at most `maxEntries` of them: the
+// first in byte order of their names; `leftOut` counts the wanted entries
+// beyond them. However many entries the folder holds, the listing holds no
+// more than the bound.
+struct FolderListing {
+  std::vector<FolderEntry> entries;
+  std::size_t leftOut = 0;
+};
+std::optional<FolderListing> ListFolderWithin(std::string_view programPath, std::size_t maxEntries,
+                                              const std::function<bool(const FolderEntry&)>& wanted);
 
 // Creates a new empty file named prefix + a unique part + ".tmp" in the folder
 // (the system's temporary folder when empty), never reusing an existing file;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
 #include "platform/os/codepage.h"
+#include "platform/os/fake/child_process.h"
 #include "platform/os/fake/file_size_limit.h"
 #include "platform/os/fake/scoped_code_page.h"
 #include "platform/os/fake/temp_folder.h"
@@ -192,6 +194,27 @@ TEST(Files, ListsAFolderInByteOrder) {
   EXPECT_FALSE(os::ListFolder(tmp.Program("missing")));
 }
 
+// A bounded listing keeps the first wanted entries by name, whatever order
+// the folder gives them in, and counts the wanted ones beyond.
+TEST(Files, ABoundedListingKeepsTheFirstWantedNamesAndCountsTheRest) {
+  os::ScopedTempFolder tmp;
+  for (int i = 49; i >= 0; --i) {
+    std::string name = std::to_string(100 + i);
+    name.append(i % 2 == 0 ? ".vdc" : ".txt");
+    WriteHostFile(tmp.Host("n" + name), "");
+  }
+  const auto wanted = [](const os::FolderEntry& e) { return e.name.ends_with(".vdc"); };
+  const auto listing = os::ListFolderWithin(tmp.programPath(), 7, wanted);
+  ASSERT_TRUE(listing);
+  std::vector<std::string> names;
+  for (const os::FolderEntry& e : listing->entries) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"n100.vdc", "n102.vdc", "n104.vdc", "n106.vdc", "n108.vdc", "n110.vdc",
+                                             "n112.vdc"}));
+  EXPECT_EQ(listing->leftOut, 25u - 7u);
+  EXPECT_EQ(os::ListFolderWithin(tmp.programPath(), 30, wanted)->leftOut, 0u);
+  EXPECT_FALSE(os::ListFolderWithin(tmp.Program("missing"), 7, wanted));
+}
+
 TEST(Files, TempFilesAreNewAndUnique) {
   os::ScopedTempFolder tmp;
   const auto a = os::MakeTempFile(tmp.programPath(), "ZNE");
@@ -231,6 +254,83 @@ TEST(Files, FailedAtomicWriteKeepsTheOldFile) {
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadHostFile(tmp.Host("save.dat")), "old content");
   EXPECT_EQ(os::ListFolder(tmp.programPath())->size(), 1u);
+}
+
+// A second copy of the program writing in the folder: it holds its
+// temporary file half written until its parent sends 'c' (commit), or dies.
+TEST(FilesChild, DISABLED_HoldsAReplacementHalfWritten) {
+  const char* path = std::getenv("ZANTRI_TEST_REPLACED");
+  ASSERT_NE(path, nullptr);
+  os::FileReplacement replacement(path);
+  const std::vector<std::uint8_t> half(5, 'a');
+  ASSERT_TRUE(replacement.Write(half));
+  os::ReportToParent(replacement.temp_path());
+  char command = 0;
+  while (os::NextParentCommand(command) && command != 'c') {
+  }
+  ASSERT_TRUE(replacement.Write(half));
+  os::ReportToParent(replacement.Commit() ? "committed" : "not committed");
+}
+
+// The sweep of interrupted writes takes only what the caller writes in the
+// folder and nobody writes any more: another program's temporary files, and
+// a temporary file a live writer (here a second process) holds, stay.
+TEST(InterruptedWrites, OnlyTheCallersOwnFilesThatNoWriterHoldsAreRemoved) {
+  os::ScopedTempFolder tmp;
+  const auto writesSaves = [](std::string_view written) { return written == "save.dat"; };
+  const std::vector<std::string> foreign = {".x.tmp", ".editor-backup.tmp", ".notes.txt.12345.tmp", "keep.tmp",
+                                            ".save.dat.tmp", ".other.dat.0A1B2C3D.tmp"};
+  for (const std::string& name : foreign) WriteHostFile(tmp.Host(name), "theirs");
+  WriteHostFile(tmp.Host(".save.dat.0A1B2C3D.tmp"), "left by a write cut short");
+  ASSERT_EQ(mkdir(tmp.Host(".save.dat.FFFFFFFF.tmp").c_str(), 0700), 0);
+  ASSERT_EQ(symlink(tmp.Host("keep.tmp").c_str(), tmp.Host(".save.dat.11111111.tmp").c_str()), 0);
+
+  os::ChildProcess writer("FilesChild.DISABLED_HoldsAReplacementHalfWritten",
+                          {"ZANTRI_TEST_REPLACED=" + tmp.Program("save.dat")});
+  const std::string held = writer.ReadLine();
+  ASSERT_TRUE(os::FileExists(held)) << held;
+  os::RemoveInterruptedWrites(tmp.programPath(), writesSaves);
+
+  for (const std::string& name : foreign) EXPECT_EQ(ReadHostFile(tmp.Host(name)), "theirs") << name;
+  EXPECT_FALSE(os::FileExists(tmp.Program(".save.dat.0A1B2C3D.tmp")));
+  EXPECT_TRUE(os::FolderExists(tmp.Program(".save.dat.FFFFFFFF.tmp")));
+  EXPECT_EQ(ReadHostFile(tmp.Host(".save.dat.11111111.tmp")), "theirs") << "a link, not the writer's file";
+  EXPECT_TRUE(os::FileExists(held)) << "the live writer's file";
+  writer.Send('c');
+  EXPECT_EQ(writer.ReadLine(), "committed");
+  EXPECT_EQ(ReadHostFile(tmp.Host("save.dat")), "aaaaaaaaaa");
+}
+
+// A writer that died mid-write holds nothing: the next sweep takes its file.
+TEST(InterruptedWrites, TheFileOfAWriterThatDiedIsRemoved) {
+  os::ScopedTempFolder tmp;
+  std::string held;
+  {
+    os::ChildProcess writer("FilesChild.DISABLED_HoldsAReplacementHalfWritten",
+                            {"ZANTRI_TEST_REPLACED=" + tmp.Program("save.dat")});
+    held = writer.ReadLine();
+    writer.Kill();
+    writer.Wait();
+  }
+  ASSERT_TRUE(os::FileExists(held)) << held;
+  os::RemoveInterruptedWrites(tmp.programPath(), [](std::string_view written) { return written == "save.dat"; });
+  EXPECT_FALSE(os::FileExists(held));
+  EXPECT_FALSE(os::FileExists(tmp.Program("save.dat")));
+}
+
+// A replacement given up before its commit leaves nothing behind.
+TEST(InterruptedWrites, AReplacementNotCommittedRemovesItsFile) {
+  os::ScopedTempFolder tmp;
+  WriteHostFile(tmp.Host("save.dat"), "old");
+  std::string temp;
+  {
+    os::FileReplacement replacement(tmp.Program("save.dat"));
+    ASSERT_TRUE(replacement.ok());
+    temp = replacement.temp_path();
+    EXPECT_TRUE(os::FileExists(temp));
+  }
+  EXPECT_FALSE(os::FileExists(temp));
+  EXPECT_EQ(ReadHostFile(tmp.Host("save.dat")), "old");
 }
 
 // Keeping a file under a second name: a link, or a copy in pieces; both give

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files/file_stream.h"
+#include "platform/os/files.h"
 #include "shell/save/save_archive.h"
 #include "shell/save/save_files.h"
 #include "shell/save/save_notices.h"
@@ -89,6 +90,8 @@ int SaveArchive::TransferLocalDeck(bool allowForeign, const InstallStamp& ownSta
   DeckRecord deck = slots_[0];
   if (!TransferDeckRecord(archive_, deck, cards_)) return ERR_TRUNCATED;
   if (writing) return kSaveOk;
+  // The deck is the last thing its file holds.
+  if (archive_.RemainingBytes() != 0) return ERR_BAD_FIELD;
   slots_[0] = deck;
   return rules_.TrimDeckToCollection(slots_[0]) ? ERR_DECK_RULES : kSaveOk;
 }
@@ -155,6 +158,18 @@ int SaveArchive::LoadDeckFileChecked(std::string_view path, const InstallStamp& 
   if (result == ERR_DECK_RULES) return ERR_DECK_RULES;
   rules_.SetupStarterDeck(deck);
   rules_.TrimDeckToCollection(deck);
+  // A folder where the file belongs cannot be read, kept or written over:
+  // the starter deck stands in for the run.
+  if (os::FolderExists(path)) {
+    heldDeck_ = standIn_ = deck;
+    heldDeckPath_ = std::string(path);
+    if (notice_) {
+      notice_(JoinSentences({NoticeText(notice_text::kFileIsAFolder, {ShownPath(path)}),
+                             NoticeText(notice_text::kDeckUnreadable, {ShownPath(path)}),
+                             NoticeText(notice_text::kNothingSavedOverFolder)}));
+    }
+    return kSaveOk;
+  }
   // A failed write still leaves a playable deck in the slot; the player is told.
   const auto notSaved = [&] { return NoticeText(notice_text::kDeckNotSaved, {ShownPath(path)}); };
   if (result == kStreamNotFound) {
@@ -167,7 +182,7 @@ int SaveArchive::LoadDeckFileChecked(std::string_view path, const InstallStamp& 
   std::optional<std::string> backup = KeepBackupCopy(path);
   const bool written = backup && WriteDeckFile(kLocalDeck, path, ownStamp) == kSaveOk;
   if (!written) {
-    heldDeck_ = deck;
+    heldDeck_ = standIn_ = deck;
     heldDeckPath_ = std::string(path);
   }
   if (backup && !written) {

@@ -98,6 +98,10 @@ TEST_F(DeckFileTest, CorruptLocalDeckFiles) {
       {"foreign stamp allowed", Golden().stamp(kForeignStamp).cards({kNumber34}).cards({}).cards({}), true, 0},
       {"unknown card (trimmed)", Golden().stamp(kOwnStamp).cards({kUnknownNumber, kNumber34}).cards({}).cards({}),
        false, ERR_DECK_RULES},
+      {"a byte after the last card", Golden().stamp(kOwnStamp).cards({kNumber34}).cards({}).cards({}).bytes({0}),
+       false, ERR_BAD_FIELD},
+      {"a card after the counts", Golden().stamp(kOwnStamp).cards({kNumber34}).cards({}).cards({}).u16(kNumber34),
+       true, ERR_BAD_FIELD},
   };
   const DeckRecord before = MakeDeck({kIndex57}, {}, {});
   for (const CorruptDeck& c : cases) {
@@ -105,7 +109,7 @@ TEST_F(DeckFileTest, CorruptLocalDeckFiles) {
     slots[0] = before;
     LoadBytes(archive.Archive(), c.file);
     EXPECT_EQ(archive.TransferLocalDeck(c.allowForeign, kOwnStamp), c.localResult);
-    if (c.localResult == ERR_TRUNCATED || c.localResult == ERR_STAMP_MISMATCH) {
+    if (c.localResult == ERR_TRUNCATED || c.localResult == ERR_STAMP_MISMATCH || c.localResult == ERR_BAD_FIELD) {
       EXPECT_EQ(slots[0], before);
     }
   }

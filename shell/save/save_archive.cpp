@@ -9,11 +9,6 @@ bool TransferDuelEvent(ByteArchive& archive, engine::DuelEvent& event) {
          archive.TransferWord(event.param2) && archive.TransferWord(event.param3);
 }
 
-std::size_t RemainingBytes(const ByteArchive& archive) {
-  const std::size_t size = archive.GetBytes().size();
-  return archive.GetPosition() < size ? size - archive.GetPosition() : 0;
-}
-
 }  // namespace
 
 bool TransferInstallStamp(ByteArchive& archive, InstallStamp& stamp) {
@@ -34,7 +29,7 @@ bool TransferReplayLog(ByteArchive& archive, std::vector<engine::DuelEvent>& log
   std::vector<engine::DuelEvent> read;
   if (count > 0) {
     const auto wanted = static_cast<std::size_t>(count);
-    if (wanted > RemainingBytes(archive) / sizeof(engine::DuelEvent)) return false;
+    if (wanted > archive.RemainingBytes() / sizeof(engine::DuelEvent)) return false;
     read.resize(wanted);
     for (engine::DuelEvent& event : read) TransferDuelEvent(archive, event);
   }

@@ -33,7 +33,8 @@ inline constexpr int ERR_NEWER_VERSION = 2;    // a replay of a later version
 inline constexpr int ERR_STAMP_MISMATCH = 10;  // another installation's file where only own files do
 inline constexpr int ERR_DECK_RULES = 11;      // the deck lost cards in the trim, or is too small
 inline constexpr int ERR_TRUNCATED = 12;       // the file ends before its counts say it should
-inline constexpr int ERR_BAD_FIELD = 13;       // a field outside its values (side, player, card)
+inline constexpr int ERR_BAD_FIELD = 13;       // a field outside its values (side, player, card), or bytes
+                                               // after a deck file's last field
 
 // The largest files the formats can hold, refused before they are read: a
 // deck record carries at most its lists' capacities (a longer count is cut,
@@ -93,8 +94,11 @@ class SaveArchive {
 
   // Deck files: the installation stamp, then the deck record.
   // Reading the local deck refuses another installation's stamp with
-  // ERR_STAMP_MISMATCH unless `allowForeign`, and trims the deck against the
-  // collection (ERR_DECK_RULES when that removed cards).
+  // ERR_STAMP_MISMATCH unless `allowForeign`, refuses a file that goes on
+  // after the deck's last card (ERR_BAD_FIELD), and trims the deck against
+  // the collection (ERR_DECK_RULES when that removed cards: a card number
+  // that names no card is taken out too). A refused deck leaves slot 0 as it
+  // was.
   int TransferLocalDeck(bool allowForeign, const InstallStamp& ownStamp);
   // Reading the opponent's deck ignores the stamp and drops the cards that
   // name no card (from every list) and those whose copy limit is 0 (from the
@@ -109,8 +113,9 @@ class SaveArchive {
   // then written with it at once. A file that is there but cannot be used
   // (cut short, damaged, unreadable, another installation's) is first kept
   // beside it as a backup and only then overwritten; when no backup can be
-  // made it is left as it was. Either way the player is told (see
-  // SetPlayerNotice).
+  // made it is left as it was. A folder of the deck file's name is never
+  // written over: the starter deck is held for the run. Either way the
+  // player is told (see SetPlayerNotice).
   int LoadDeckFileChecked(std::string_view path, const InstallStamp& ownStamp);
   // Writes slot 0 as the player's own deck file. When it cannot be written
   // (a folder that cannot be written to, a full disk) the deck is held in
@@ -119,6 +124,9 @@ class SaveArchive {
   // succeeds, so that no deck the player built is lost or traps them.
   int WriteOwnDeckFile(std::string_view path, const InstallStamp& ownStamp);
   bool HoldsUnsavedOwnDeck() const { return heldDeck_.has_value(); }
+  // True when the held deck is the starter deck LoadDeckFileChecked put in
+  // place of a file it could not use, as it was: the player built nothing.
+  bool HeldOwnDeckIsStandIn() const { return heldDeck_ && standIn_ && *heldDeck_ == *standIn_; }
   // The file the held deck belongs to (empty when none is held).
   const std::string& HeldOwnDeckPath() const { return heldDeckPath_; }
   // One more try to write the held deck to its file, whatever slot 0 holds
@@ -177,6 +185,7 @@ class SaveArchive {
   std::string trunkFolder_;
   PlayerNotice notice_;
   std::optional<DeckRecord> heldDeck_;  // the own deck that could not be written
+  std::optional<DeckRecord> standIn_;   // the starter deck held in place of an unusable file
   std::string heldDeckPath_;
   int lastResult_ = 0;
   bool playback_ = false;

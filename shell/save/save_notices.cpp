@@ -61,6 +61,12 @@ constexpr EnglishText kEnglish[] = {
     {4186, "The replay \"%s\" was recorded by a newer version of the game and cannot be played here."},
     {4187, "There is no folder \"%s\". Pick a folder from the list, or type the name of one that is there."},
     {4188, "\"%s\" is a file, not a folder. Pick a folder from the list, or type the name of one."},
+    {4300, "Only the first %d names of \"%s\" are listed: the folder holds more. Type the name of one that is not listed."},
+    {4301, "Names longer than %d characters are not listed (the name box takes no more): give such a file or folder a "
+           "shorter name to choose it here."},
+    {4302, "Nothing is saved over the folder: move it out of the way, and your deck is saved there again."},
+    {4303, "The starter deck could not be saved to \"%s\" before the game ended. You built no deck in this run, so "
+           "nothing is lost."},
 };
 
 }  // namespace

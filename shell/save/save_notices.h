@@ -59,6 +59,10 @@ inline constexpr unsigned kReplayDamaged = 4185;
 inline constexpr unsigned kReplayNewer = 4186;
 inline constexpr unsigned kFolderNotFound = 4187;
 inline constexpr unsigned kFolderIsAFile = 4188;
+inline constexpr unsigned kListingCut = 4300;           // the most listed, the folder
+inline constexpr unsigned kNamesTooLongLeftOut = 4301;  // the longest name listed
+inline constexpr unsigned kNothingSavedOverFolder = 4302;
+inline constexpr unsigned kStarterDeckNotSavedAtQuit = 4303;
 
 // The English text of an id above, or empty.
 std::string_view English(unsigned id);

@@ -26,8 +26,46 @@ std::vector<std::size_t> StartsOf(std::string_view text) {
   return starts;
 }
 
-// What a label's measure adds to the width of its characters.
-constexpr int kMeasureMargin = 4;
+// The box's lettering: the language's face at `size`, no shadow.
+void Letter(CTextLabel& label, int size, ColorRef color) {
+  label.SetFace(FontSizeForLanguage(0));
+  label.SetFontSize(size);
+  label.SetShadowColor(kNoColor);
+  label.SetTextColor(color);
+}
+
+// How wide `label` draws `text`: from its left edge to where a character
+// after it would start.
+int WidthOf(CTextLabel& label, std::string_view text) {
+  label.SetText(text);
+  int w = 0, h = 0;
+  label.Measure(w, h);
+  return w - kMeasureMargin;
+}
+
+// The words broken into lines ("\n" between them) that `label` draws at most
+// `width` wide: after the last space that fits, or where no space does,
+// after the last character that fits (Japanese runs without spaces).
+std::string Wrapped(CTextLabel& label, std::string_view words, int width) {
+  std::string out;
+  std::string_view rest = words;
+  while (!rest.empty()) {
+    const std::vector<std::size_t> starts = StartsOf(rest);
+    std::size_t fits = starts[1], space = std::string_view::npos;
+    for (std::size_t c = 1; c < starts.size(); ++c) {
+      if (WidthOf(label, rest.substr(0, starts[c])) > width) break;
+      fits = starts[c];
+      if (rest[starts[c - 1]] == ' ') space = starts[c - 1];
+    }
+    const bool atSpace = fits < rest.size() && rest[fits] != ' ' && space != std::string_view::npos;
+    const std::size_t end = atSpace ? space : fits;
+    if (!out.empty()) out += '\n';
+    out += rest.substr(0, end);
+    rest.remove_prefix(end);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -49,20 +87,13 @@ void CTextInputBox::SetText(std::string_view text) {
   m_text = text;
 
   CTextLabel& label = m_image.label;
-  label.SetFace(FontSizeForLanguage(0));
-  label.SetFontSize(kFontSize);
-  label.SetShadowColor(kNoColor);
-  label.SetTextColor(m_color);
+  Letter(label, kFontSize, m_color);
 
   // Each stop is where the next character starts: the gap between glyphs.
   const std::vector<std::size_t> kept = StartsOf(m_text);
   m_stops.assign(1, 0);
   for (std::size_t c = 1; c < kept.size(); ++c) {
-    const std::string_view prefix = std::string_view(m_text).substr(0, kept[c]);
-    label.SetText(prefix);
-    int w = 0, h = 0;
-    label.Measure(w, h);
-    m_stops.push_back(std::max(0, w - kMeasureMargin));
+    m_stops.push_back(std::max(0, WidthOf(label, std::string_view(m_text).substr(0, kept[c]))));
   }
   m_caret = std::clamp(m_caret, 0, GetLength());
 
@@ -76,6 +107,16 @@ void CTextInputBox::SetColor(ColorRef color) {
 }
 
 void CTextInputBox::SetCaret(int caret) { m_caret = std::clamp(caret, 0, GetLength()); }
+
+void CTextInputBox::SetUnkeptNotice(std::string_view words, int left, int top, int right, ColorRef color) {
+  m_noticeLeft = left;
+  m_noticeTop = top;
+  CTextLabel& label = m_notice.label;
+  Letter(label, kNoticeFontSize, color);
+  label.SetText(Wrapped(label, words, right - left));
+  m_notice.Release();
+  m_notice.RenderPlain();
+}
 
 void CTextInputBox::InsertChar(std::string_view character, int index) {
   const std::vector<std::size_t> starts = CharacterStarts();
@@ -138,6 +179,8 @@ void CTextInputBox::Update() {
     m_caret = last;
     m_blink = 0;
   }
+  if (m_noticeLeftFrames > 0) --m_noticeLeftFrames;
+  if (g_KeyTextInput != nullptr && !g_KeyTextInput->unkept().empty()) m_noticeLeftFrames = kNoticeFrames;
   if (g_KeyTextInput != nullptr && g_KeyTextInput->state() == kKeyTextReady) TypeText(g_KeyTextInput->text());
   if (m_edit.IsPressedOrRepeating(kEditActionDelete)) {
     DeleteChar(m_caret);
@@ -156,6 +199,7 @@ void CTextInputBox::Draw(CImage* target) {
   if (target == nullptr) return;
   target->DrawOpaque(&m_image, m_left, m_top);
   if (!m_active) return;
+  if (IsTellingUnkept() && !m_notice.label.Text().empty()) target->DrawOpaque(&m_notice, m_noticeLeft, m_noticeTop);
   if (m_blink < kBlinkShown && m_bottom - 1 > m_top) {
     const int x = m_left + m_stops[static_cast<std::size_t>(m_caret)];
     const Rect caret{x, m_top, x + 1, m_bottom - 1};

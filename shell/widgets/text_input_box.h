@@ -7,7 +7,9 @@
 //
 // The text is kept in the game's text code page; positions count characters,
 // so a double-byte character is one character and the caret never stands
-// inside it.
+// inside it. A typed letter the code page cannot hold (a Cyrillic letter in
+// a Western language) cannot be kept: while the box is active, a notice its
+// owner words and places tells so for a few seconds.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,13 @@ class CTextInputBox {
   // The caret shows while the blink counter is below half its turn.
   static constexpr int kBlinkStep = 8;
   static constexpr int kBlinkShown = 128;
+  static constexpr int kNoticeFontSize = 12;
+  // The frames the notice stays after the last letter that was not kept
+  // (five seconds at 30 frames a second).
+  static constexpr int kNoticeFrames = 150;
+  // The game text (id) owners word the notice with: a typed letter cannot be
+  // kept in a name.
+  static constexpr unsigned kUnkeptNoticeText = 4320;
 
   // Empty, the caret at 0, the whole screen as its rectangle, white, inactive.
   CTextInputBox();
@@ -67,6 +76,14 @@ class CTextInputBox {
   }
   // The text and caret colour (0x00BBGGRR); renders the text again.
   void SetColor(ColorRef color);
+  // The notice shown while a typed letter could not be kept: its words (in
+  // the text code page), wrapped into lines from `left` to `right` from
+  // `top` down, in `color`.
+  void SetUnkeptNotice(std::string_view words, int left, int top, int right, ColorRef color);
+  // True for kNoticeFrames updates from one whose typed letters the text
+  // could not hold all.
+  bool IsTellingUnkept() const { return m_noticeLeftFrames > 0; }
+  CTextSurface& GetNoticeImage() { return m_notice; }
   ColorRef GetColor() const { return m_color; }
   void SetActive(bool active) { m_active = active; }
   bool IsActive() const { return m_active; }
@@ -100,4 +117,8 @@ class CTextInputBox {
   std::vector<int> m_stops{0};
   CTextSurface m_image;
   CEditInput m_edit;
+  CTextSurface m_notice;
+  int m_noticeLeft = 0;
+  int m_noticeTop = 0;
+  int m_noticeLeftFrames = 0;
 };

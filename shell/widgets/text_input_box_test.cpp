@@ -204,6 +204,47 @@ TEST_F(TextInputBoxTest, TheCaretBlinksOnlyWhileActive) {
   EXPECT_EQ(box->GetCaret(), 1);
 }
 
+// A typed letter the text's code page cannot hold is told beside the box,
+// in the words and at the place its owner gives, for a few seconds, while
+// the box is active; the letters typed with it that can be kept are kept.
+TEST_F(TextInputBoxTest, ALetterTheTextCannotHoldIsToldBesideTheBox) {
+  constexpr ColorRef kNoticeInk = 0x0020C0E0;
+  constexpr int kLeft = 100, kTop = 80;
+  // Box glyphs at 12 pixels advance 6: "one two" fits 48 pixels, "three" goes on.
+  box->SetUnkeptNotice("one two three", kLeft, kTop, kLeft + 48, kNoticeInk);
+  EXPECT_EQ(box->GetNoticeImage().label.Text(), "one two\nthree");
+  EXPECT_EQ(box->GetNoticeImage().label.FontHeight(), CTextInputBox::kNoticeFontSize);
+  const auto noticeShown = [&] { return Pixel(kLeft + 2, kTop + 5) == kNoticeInk; };
+  Step();
+  EXPECT_FALSE(noticeShown());
+
+  Type(U"\u0444");  // Cyrillic: the Western page has no such letter
+  EXPECT_EQ(box->GetText(), "");
+  EXPECT_TRUE(box->IsTellingUnkept());
+  EXPECT_TRUE(noticeShown());
+  Type(U"a\u0444");
+  EXPECT_EQ(box->GetText(), "a") << "what can be kept is";
+  Type(U"b");
+  EXPECT_EQ(box->GetText(), "ab");
+  EXPECT_TRUE(noticeShown()) << "still, after a letter kept";
+  for (int frame = 2; frame < CTextInputBox::kNoticeFrames; ++frame) Step();
+  EXPECT_TRUE(noticeShown());
+  Step();
+  EXPECT_FALSE(box->IsTellingUnkept());
+  EXPECT_FALSE(noticeShown());
+
+  Type(U"\u0444");
+  box->SetActive(false);
+  Step();
+  EXPECT_FALSE(noticeShown()) << "only while the box is active";
+
+  // Words without spaces (Japanese) wrap after the last character that fits.
+  os::ScopedTextCodePage japanese(os::CodePage::kJapanese);
+  const std::string a = "\x82\xA0";  // hiragana a, 12 pixels wide
+  box->SetUnkeptNotice(a + a + a, kLeft, kTop, kLeft + 24, kNoticeInk);
+  EXPECT_EQ(box->GetNoticeImage().label.Text(), a + a + "\n" + a);
+}
+
 TEST_F(TextInputBoxTest, ADoubleByteCharacterIsOneCharacter) {
   os::ScopedTextCodePage japanese(os::CodePage::kJapanese);
   os::ScopedCodePage system(os::CodePage::kJapanese);

@@ -1,6 +1,6 @@
 #include "tools/compile_cards/card_rules_check.h"
 
-#include "engine/cards/phase_watches.h"
+#include "engine/flow/turn/phase_watches.h"
 
 #include <functional>
 #include <initializer_list>

@@ -41,7 +41,8 @@
 // --outcomes prints, before each duel's line, what each effect of a card of the card rule table (of
 // the card of --around or --card-decks alone) did on the board: a line per effect with the card,
 // whose effect it was, the change of that player's and his opponent's life points and every card moved
-// (own or foe card, from > to: "own:hand>deck-bottom").
+// (own or foe card, from > to: "own:hand>deck-bottom"), and, after "FAULT:", what in it the card's
+// row of the outcome table does not name (sim/card_outcome_table.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,7 @@
 #include "engine/flow/headless.h"
 #include "shell/save/save_archive.h"
 #include "sim/card_decks.h"
+#include "sim/card_outcome_table.h"
 #include "sim/card_outcomes.h"
 #include "sim/duel_sim.h"
 #include "sim/lan_duel.h"
@@ -284,7 +286,9 @@ int main(int argc, char** argv) {
       options.on_outcome = [&](const duel_sim::CardOutcome& o) {
         if (around != 0 && o.number != around) return;
         acted = acted || duel_sim::outcome_acts(o);
-        if (outcomes) std::printf("  %s\n", duel_sim::describe_outcome(o).c_str());
+        if (!outcomes) return;
+        const std::string fault = duel_sim::outcome_fault(duel_sim::outcome_rule(o.number), o);
+        std::printf("  %s%s%s\n", duel_sim::describe_outcome(o).c_str(), fault.empty() ? "" : " FAULT: ", fault.c_str());
       };
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
     summary.add(report);

@@ -4,6 +4,7 @@
 
 #include "platform/files/paths.h"
 #include "platform/os/files.h"
+#include "shell/language/language.h"
 #include "tools/gen_assets/picture_files.h"
 #include "tools/gen_assets/language_words.h"
 
@@ -167,8 +168,13 @@ std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& fold
         std::optional<std::vector<std::uint8_t>> bytes;
         if (image) bytes = EncodeSlotPicture(std::move(*image), slot, svgPath, &error);
         if (!bytes) {
-          errors->push_back(error);
-          break;
+          // Each line names the picture and its language: a caption that
+          // fits in one language may not in another.
+          for (const SourceLine& line : SourceLines(error)) {
+            errors->push_back(std::string(line.text) + " [" + output + ", " +
+                              std::string(kLanguageNames[static_cast<std::size_t>(language)]) + "]");
+          }
+          continue;
         }
         if (language == LANG_ENGLISH) {
           english = *bytes;

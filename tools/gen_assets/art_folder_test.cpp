@@ -225,6 +225,37 @@ TEST_F(ArtFolderTest, LocalizedPicturesAreMadeInEveryLanguage) {
   EXPECT_NE(errors[0].find("unknown field {{word.shade}}"), std::string::npos) << errors[0];
 }
 
+// A caption that fits in five languages but not in the sixth fails the
+// folder, naming the caption, its picture and the language: here the German
+// word is one letter too wide for the plate (it ends at about x 120, the
+// plate at x 112; the others end before x 107).
+TEST_F(ArtFolderTest, ACaptionTooWideInOneLanguageNamesThatLanguage) {
+  Write("slots.txt", "result_?.bmp keyed\n");
+  Write("result_e.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="160" height="40">
+<rect id="plate" x="8" y="8" width="104" height="28" fill="#203040"/>
+<text x="10" y="30" font-family="Liberation Sans" font-weight="bold" font-size="20" fill="#ffffff" data-box="plate">{{word.lost}}</text>
+</svg>)svg");
+  const char* words[LANG_COUNT] = {"LOST", "LOST", "VERLOREN", "PERDU", "PERSO", "PERDIDO"};
+  std::array<std::string, LANG_COUNT> tables;
+  for (std::size_t i = 0; i < tables.size(); ++i) tables[i] = std::string("lost\t") + words[i] + "\n";
+  std::vector<std::string> errors;
+  const auto languages = ParseLanguageWords(tables, &errors);
+  ASSERT_TRUE(languages);
+  EXPECT_FALSE(BuildArtFolder(folder_.programPath(), &errors, &*languages));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("result_e.svg:3: caption \"VERLOREN\" overflows its box (\"plate\", 104 px x 28 px) by 8 px: "
+                           "8 px on the right"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[0].find("[result_g.bmp, German]"), std::string::npos) << errors[0];
+  // "VERLORE" fits: the folder is made.
+  tables[LANG_GERMAN] = "lost\tVERLORE\n";
+  errors.clear();
+  const auto fitting = ParseLanguageWords(tables, &errors);
+  ASSERT_TRUE(fitting);
+  EXPECT_TRUE(BuildArtFolder(folder_.programPath(), &errors, &*fitting)) << errors.front();
+}
+
 TEST(LanguageWords, EveryTableNamesTheSameKeys) {
   std::vector<std::string> errors;
   auto tables = ColourWordTables();

@@ -98,24 +98,27 @@ std::optional<RgbaImage> RenderSvg(std::string_view svg, std::string_view label,
   return image;
 }
 
-std::optional<double> MeasureInkWidth(std::string_view svg, std::string_view id, std::string_view label,
-                                      std::string* error) {
+std::optional<DocumentGeometry> MeasureElements(std::string_view svg, const std::vector<std::string>& ids,
+                                                std::string_view label, std::string* error) {
   Handle handle = Parse(svg, label, error);
   if (!handle) return std::nullopt;
-  int w = 0;
-  int h = 0;
-  if (!PixelSize(handle.get(), label, &w, &h, error)) return std::nullopt;
-  const std::string selector = "#" + std::string(id);
-  const RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
-  RsvgRectangle ink{};
-  RsvgRectangle logical{};
-  GError* gerror = nullptr;
-  if (!rsvg_handle_get_geometry_for_layer(handle.get(), selector.c_str(), &viewport, &ink, &logical, &gerror)) {
-    *error = gerror != nullptr ? Describe(label, gerror) : std::string(label) + ": no element with id \"" +
-                                                               std::string(id) + "\"";
-    return std::nullopt;
+  DocumentGeometry geometry;
+  if (!PixelSize(handle.get(), label, &geometry.width, &geometry.height, error)) return std::nullopt;
+  const RsvgRectangle viewport{0, 0, static_cast<double>(geometry.width), static_cast<double>(geometry.height)};
+  auto box = [](const RsvgRectangle& r) { return SvgBox{r.x, r.y, r.x + r.width, r.y + r.height}; };
+  for (const std::string& id : ids) {
+    const std::string selector = "#" + id;
+    RsvgRectangle ink{};
+    RsvgRectangle logical{};
+    GError* gerror = nullptr;
+    if (!rsvg_handle_get_geometry_for_layer(handle.get(), selector.c_str(), &viewport, &ink, &logical, &gerror)) {
+      *error = gerror != nullptr ? Describe(label, gerror)
+                                 : std::string(label) + ": no element with id \"" + id + "\"";
+      return std::nullopt;
+    }
+    geometry.elements.push_back({box(ink), box(logical)});
   }
-  return ink.width;
+  return geometry;
 }
 
 bool WritePng(const RgbaImage& image, const std::string& hostPath) {

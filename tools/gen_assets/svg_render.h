@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/gen_assets/rgba_image.h"
 
@@ -14,11 +15,34 @@
 // Nothing and a message when the document does not parse or has no size.
 std::optional<RgbaImage> RenderSvg(std::string_view svg, std::string_view label, std::string* error);
 
-// The width of the ink of the element with this id, in the document's pixels
-// (0 for an element that draws nothing). Nothing and a message when the
-// document does not parse or has no such element.
-std::optional<double> MeasureInkWidth(std::string_view svg, std::string_view id, std::string_view label,
-                                      std::string* error);
+// A rectangle in a document's pixels, right and bottom exclusive.
+struct SvgBox {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+  double Width() const { return right - left; }
+  double Height() const { return bottom - top; }
+};
+
+// Where an element lands in its document, with every inherited style and
+// transform: its ink (strokes included) and its outline (the shape's own
+// geometry, strokes left out). An element that draws nothing has empty ones.
+struct ElementGeometry {
+  SvgBox ink;
+  SvgBox outline;
+};
+
+// A document's size in pixels and the geometry of the elements asked for,
+// in the order of `ids`. Nothing and a message when the document does not
+// parse or an id names no element.
+struct DocumentGeometry {
+  int width = 0;
+  int height = 0;
+  std::vector<ElementGeometry> elements;
+};
+std::optional<DocumentGeometry> MeasureElements(std::string_view svg, const std::vector<std::string>& ids,
+                                                std::string_view label, std::string* error);
 
 // Writes the picture as a PNG file (host path): the contact sheet's form.
 bool WritePng(const RgbaImage& image, const std::string& hostPath);

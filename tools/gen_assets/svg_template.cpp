@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <vector>
 
+#include "tools/gen_assets/svg_captions.h"
+#include "tools/gen_assets/svg_markup.h"
 #include "tools/gen_assets/svg_render.h"
 
 namespace {
@@ -14,10 +17,6 @@ constexpr std::string_view kOpen = "{{";
 constexpr std::string_view kClose = "}}";
 constexpr std::string_view kFit = "fit:";
 constexpr std::string_view kCentre = "centre:";
-
-int LineAt(std::string_view text, std::size_t offset) {
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-}
 
 std::string Located(std::string_view label, std::string_view text, std::size_t offset, const std::string& what) {
   return std::string(label) + ":" + std::to_string(LineAt(text, offset)) + ": " + what;
@@ -112,9 +111,34 @@ std::optional<std::vector<FitSlot>> FitSlots(std::string_view text, std::string_
   return slots;
 }
 
-// The element with the id alone in a document of its own, so that measuring
-// it does not lay out the whole picture; the whole document when the element
-// cannot be cut out (its tag ends after a nested one of the same name).
+// The attributes that shape a text's ink and pass from an element to the
+// elements inside it.
+constexpr std::string_view kInheritedTextStyle[] = {
+    "font-family", "font-size",      "font-weight",     "font-style",        "font-stretch", "font-variant",
+    "letter-spacing", "word-spacing", "stroke",       "stroke-width",    "stroke-linejoin", "stroke-miterlimit"};
+
+// The text style the elements around `open` hand down, as attributes.
+std::string InheritedTextStyle(const std::string& filled, std::size_t open) {
+  std::map<std::string_view, std::string_view> style;  // an inner element's value replaces an outer one's
+  for (const std::string_view tag : OpenElementsAt(filled, open)) {
+    for (const auto& [name, value] : TagAttributes(tag)) {
+      if (std::find(std::begin(kInheritedTextStyle), std::end(kInheritedTextStyle), name) !=
+          std::end(kInheritedTextStyle))
+        style[name] = value;
+    }
+  }
+  std::string attributes;
+  for (const auto& [name, value] : style) {
+    attributes.append(" ").append(name).append("=\"").append(value).append("\"");
+  }
+  return attributes;
+}
+
+// The element with the id alone in a document of its own, in the text style
+// it inherits, so that
+// measuring it does not lay out the whole picture; the whole document when
+// the element cannot be cut out (its tag ends after a nested one of the same
+// name).
 std::string MeasuringDocument(const std::string& filled, const std::string& id) {
   const std::size_t at = filled.find("id=\"" + id + "\"");
   const std::size_t open = at == std::string::npos ? std::string::npos : filled.rfind('<', at);
@@ -130,8 +154,8 @@ std::string MeasuringDocument(const std::string& filled, const std::string& id) 
     if (closeAt == std::string::npos || (nested != std::string::npos && nested < closeAt)) return filled;
     end = closeAt + close.size();
   }
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4096\" height=\"1024\">" +
-         filled.substr(open, end - open) + "</svg>";
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4096\" height=\"1024\"><g" +
+         InheritedTextStyle(filled, open) + ">" + filled.substr(open, end - open) + "</g></svg>";
 }
 
 }  // namespace
@@ -209,7 +233,11 @@ std::optional<RgbaImage> RenderTemplate(std::string_view text, const TemplateFie
                                         std::string* error) {
   const auto fits = FitSlots(text, label, error);
   if (!fits) return std::nullopt;
-  std::optional<std::string> filled = FillTemplate(text, fields, label, error);
+  // Filled from the template with an id on every caption, so that each can
+  // be found and measured; no line moves, so messages point at the source.
+  std::vector<Caption> captions;
+  const std::string marked = MarkCaptions(text, &captions);
+  std::optional<std::string> filled = FillTemplate(marked, fields, label, error);
   if (!filled) return std::nullopt;
   if (!fits->empty()) {
     // Measured at scale 1 and x 0, then filled again with the scale of each
@@ -217,14 +245,18 @@ std::optional<RgbaImage> RenderTemplate(std::string_view text, const TemplateFie
     // fits) and the start of each centred element.
     FitScales scales;
     for (const FitSlot& fit : *fits) {
-      const auto width = MeasureInkWidth(MeasuringDocument(*filled, fit.id), fit.id, label, error);
-      if (!width) return std::nullopt;
+      const auto measured = MeasureElements(MeasuringDocument(*filled, fit.id), {fit.id}, label, error);
+      if (!measured) return std::nullopt;
+      const SvgBox& ink = measured->elements.front().ink;
+      const double width = ink.Width();
       if (fit.width == 0) {
-        scales[fit.slot] = SvgNumber(-*width / 2);
-      } else if (*width > fit.width) {
-        const double scale = std::floor(fit.width / *width * 1000) / 1000;
+        // The ink's middle on the origin: a glyph's side bearing ("¡", "J")
+        // moves the ink off the text's x.
+        scales[fit.slot] = SvgNumber(-(ink.left + width / 2));
+      } else if (width > fit.width) {
+        const double scale = std::floor(fit.width / width * 1000) / 1000;
         if (scale < fit.least) {
-          *error = std::string(label) + ": " + fit.id + " is " + SvgNumber(*width) + " px wide and does not fit its " +
+          *error = std::string(label) + ": " + fit.id + " is " + SvgNumber(width) + " px wide and does not fit its " +
                    SvgNumber(fit.width) + " px unless squeezed to " + SvgNumber(scale) + ", below the least " +
                    SvgNumber(fit.least);
           return std::nullopt;
@@ -233,9 +265,10 @@ std::optional<RgbaImage> RenderTemplate(std::string_view text, const TemplateFie
       }
     }
     if (!scales.empty()) {
-      filled = FillTemplate(text, fields, label, error, scales);
+      filled = FillTemplate(marked, fields, label, error, scales);
       if (!filled) return std::nullopt;
     }
   }
+  if (!CheckCaptions(*filled, text, captions, label, error)) return std::nullopt;
   return RenderSvg(*filled, label, error);
 }

@@ -311,9 +311,9 @@ TEST_F(NetMessageTest, AnAnswerIsTakenOnlyWhenItFitsTheRequestItAnswers) {
   };
   const auto answer = [](u16 first, u16 second = 0) { return words({first, second, 0, 0, 0, 0, 0, 0}); };
   const u16 peer_sentinel = make_zone_ref(1, 2);
-  const u16 accepts_any = index_of_number(1077);
-  const u16 wants_a_non_monster = index_of_number(1094);
-  const u16 wants_a_low_monster = index_of_number(1149);
+  const u16 accepts_any = index_of_number(card::kShuffleFoeHandCard);
+  const u16 wants_a_non_monster = index_of_number(card::kDestroyThenSetFromHand);
+  const u16 wants_a_low_monster = index_of_number(card::kBounceAllResetFaceDown);
   const u16 asks_attributes = 1 | 0b000110 << 8;  // one of the second and third
   struct Answer {
     const char* name;
@@ -426,7 +426,7 @@ TEST_F(NetMessageTest, EveryRequestTheEngineHandsOverIsTakenByThePeer) {
       {"card id", REQ_CHOOSE_CARD_ID, [&](Duel& d) { req_choose_card_id(d, 1, golem, values); }},
       {"candidate", REQ_CHOOSE_CANDIDATE, [&](Duel& d) { req_choose_candidate(d, 1, sentinel, 0); }},
       {"yes/no", REQ_YES_NO, [](Duel& d) { req_yes_no(d, 1, 57); }},
-      {"yes/no naming a card", REQ_YES_NO, [&](Duel& d) { req_yes_no_named(d, 1, 1162, sentinel); }},
+      {"yes/no naming a card", REQ_YES_NO, [&](Duel& d) { req_yes_no_named(d, 1, card::kNameSealer, sentinel); }},
       {"battle marking the attack", REQ_BATTLE, [](Duel& d) { req_battle(d, 1); }, 1},
       {"battle", REQ_BATTLE, [](Duel& d) { req_battle(d, 0); }, 1},
   };

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "engine/actions/list_moves.h"
-#include "engine/cards/phase_watches.h"
 #include "engine/actions/positions.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/turn/phase_helpers.h"
+#include "engine/flow/turn/phase_watches.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/requests.h"
 #include "engine/state/card_names.h"
@@ -373,7 +373,7 @@ CardWord new_token(const Duel& duel, int player, u16 number) { return make_card_
 int summons_a_token(Duel& duel, int player, u16 number) {
   const auto summon = flow_steps(duel).summon_start_special;
   return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
-    if (!summon || !duel_special_summon_allowed(duel, player) || zone_count_free_monster_zones(duel, player) == 0)
+    if (!summon || !duel_token_of_summon_ban_allowed(duel, player) || zone_count_free_monster_zones(duel, player) == 0)
       return false;
     show_zone(duel, player, zone);
     CardWord token = new_token(duel, player, card::kSerpentToken);
@@ -541,61 +541,59 @@ int linked_cards_are_discarded(Duel& duel, int player, u16 number) {
   return 1;
 }
 
-// The check of each watched card, in the order of the watch lists.
-constexpr CheckProc kStandbyProcs[] = {
-    removed_back_to_field,
-    removed_to_hand,
-    lone_monster_defends,
-    gains_1000_in_attack,
-    gains_1000_in_defence,
-    gains_800,
-    graveyard_gains_200,
-    opponent_loses_per_removed_monster,
-    holder_loses,
-    holder_loses,
-    ask_monster_effect,
-    ask_monster_effect,
-    die_destroys_its_level,
-    queue_monster_effects,
-    graveyard_back_to_hand,
-    loses_300,
-    loses_500_for_either_side,
-    opponent_equip_gains_half_atk,
-    opponent_equip_destroys,
-    opponents_card_costs_500,
-    opponents_card_gives_1000,
-    opponents_card_gives_1000_for_a_spell,
-    revives_the_linked_card,
-    summons_a_token,
-    opponent_is_asked_for_set_card,
-    asked_for_set_card,
-    queue_opponent_monster_effects,
-};
+// The procedure of each check.
+constexpr CheckProc procedure(phase_watch::Check check) {
+  using enum phase_watch::Check;
+  switch (check) {
+    case RemovedBackToField: return removed_back_to_field;
+    case RemovedToHand: return removed_to_hand;
+    case LoneMonsterDefends: return lone_monster_defends;
+    case Gains1000InAttack: return gains_1000_in_attack;
+    case Gains1000InDefence: return gains_1000_in_defence;
+    case Gains800: return gains_800;
+    case GraveyardGains200: return graveyard_gains_200;
+    case OpponentLosesPerRemovedMonster: return opponent_loses_per_removed_monster;
+    case HolderLoses: return holder_loses;
+    case AskMonsterEffect: return ask_monster_effect;
+    case DieDestroysItsLevel: return die_destroys_its_level;
+    case QueueMonsterEffects: return queue_monster_effects;
+    case GraveyardBackToHand: return graveyard_back_to_hand;
+    case Loses300: return loses_300;
+    case Loses500ForEitherSide: return loses_500_for_either_side;
+    case OpponentEquipGainsHalfAtk: return opponent_equip_gains_half_atk;
+    case OpponentEquipDestroys: return opponent_equip_destroys;
+    case OpponentsCardCosts500: return opponents_card_costs_500;
+    case OpponentsCardGives1000: return opponents_card_gives_1000;
+    case OpponentsCardGives1000ForASpell: return opponents_card_gives_1000_for_a_spell;
+    case RevivesTheLinkedCard: return revives_the_linked_card;
+    case SummonsAToken: return summons_a_token;
+    case OpponentIsAskedForSetCard: return opponent_is_asked_for_set_card;
+    case AskedForSetCard: return asked_for_set_card;
+    case QueueOpponentMonsterEffects: return queue_opponent_monster_effects;
+    case SendsItselfToGrave: return sends_itself_to_grave;
+    case QueuesTheLinkedEffect: return queues_the_linked_effect;
+    case PileTriggers: return pile_triggers;
+    case LinkedMonsterLeavesAToken: return linked_monster_leaves_a_token;
+    case DestroysLowLevelsSummonedWithout: return destroys_low_levels_summoned_without;
+    case OpponentQueuesWithAFreeZone: return opponent_queues_with_a_free_zone;
+    case LinkedGraveyardCardsQueue: return linked_graveyard_cards_queue;
+    case LinkedCardsAreDiscarded: return linked_cards_are_discarded;
+  }
+  return nullptr;
+}
 
-constexpr CheckProc kEndProcs[] = {
-    queue_monster_effects,
-    sends_itself_to_grave,
-    queues_the_linked_effect,
-    pile_triggers,
-    linked_monster_leaves_a_token,
-    destroys_low_levels_summoned_without,
-    opponent_queues_with_a_free_zone,
-    queue_opponent_monster_effects,
-    linked_graveyard_cards_queue,
-    linked_cards_are_discarded,
-};
-
+// The checks of the watch rows, in their order.
 template <std::size_t N>
-constexpr std::array<PhaseCheck, N> zip(const std::array<phase_watch::Watch, N>& watches, const CheckProc (&procs)[N]) {
+constexpr std::array<PhaseCheck, N> checks_of(const phase_watch::Watch (&watches)[N]) {
   std::array<PhaseCheck, N> table{};
-  for (std::size_t i = 0; i < N; ++i) table[i] = PhaseCheck{watches[i].number, procs[i], watches[i].place};
+  for (std::size_t i = 0; i < N; ++i) table[i] = PhaseCheck{watches[i].number, procedure(watches[i].check), watches[i].place};
   return table;
 }
-constexpr auto kStandbyChecks = zip(phase_watch::kStandby, kStandbyProcs);
-constexpr auto kEndChecks = zip(phase_watch::kEnd, kEndProcs);
+constexpr auto kStandbyChecks = checks_of(phase_watch::kStandby);
+constexpr auto kEndChecks = checks_of(phase_watch::kEnd);
 
-constexpr std::array<EndPhaseTriggerCard, phase_watch::kEndPileTriggers.size()> kEndPhaseTriggerCards = [] {
-  std::array<EndPhaseTriggerCard, phase_watch::kEndPileTriggers.size()> cards{};
+constexpr auto kEndPhaseTriggerCards = [] {
+  std::array<EndPhaseTriggerCard, std::size(phase_watch::kEndPileTriggers)> cards{};
   for (std::size_t i = 0; i < cards.size(); ++i) {
     const phase_watch::PileTrigger& t = phase_watch::kEndPileTriggers[i];
     cards[i] = EndPhaseTriggerCard{t.card_number, t.location, t.ask};

@@ -44,63 +44,103 @@ class PhaseCheckTest : public TurnTest {
 // ---- upkeep ---------------------------------------------------------------------------
 
 TEST_F(PhaseCheckTest, AHumanWhoCannotPayIsNotAsked) {
-  board.life(0, 2000).spell(0, 6, 1099);
+  board.life(0, 2000).spell(0, 6, card::kHalvesAttackerAtk);
   standby_of(0);
   EXPECT_TRUE(screen.dialogs.empty());
   EXPECT_EQ(lp(0), 2000);
-  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), 1099);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), card::kHalvesAttackerAtk);
 }
 
 TEST_F(PhaseCheckTest, AHumanIsAskedForTheCostAndPays) {
-  board.life(0, 2001).spell(0, 6, 1099);
+  board.life(0, 2001).spell(0, 6, card::kHalvesAttackerAtk);
   screen.answers = {1};
   standby_of(0);
   ASSERT_EQ(screen.dialogs.size(), 1u);
   EXPECT_EQ(screen.dialogs[0].kind, DLG_YES_NO);
-  EXPECT_EQ(screen.dialogs[0].message,
-            "Pay the cost of " + std::string(duel.cards().card_name(index_of(1099))) + " (2000 life points)?");
+  EXPECT_EQ(screen.dialogs[0].message, "Pay the cost of " +
+                                           std::string(duel.cards().card_name(index_of(card::kHalvesAttackerAtk))) +
+                                           " (2000 life points)?");
   EXPECT_EQ(lp(0), 1);
-  EXPECT_EQ(number_at(0, LOC_SPELL_ZONE, 1), 1099);
+  EXPECT_EQ(number_at(0, LOC_SPELL_ZONE, 1), card::kHalvesAttackerAtk);
 }
 
 TEST_F(PhaseCheckTest, AHumanWhoRefusesLosesTheCard) {
-  board.spell(0, 5, 1424);
+  board.spell(0, 5, card::kCoinZeroesAttacker);
   screen.answers = {0};
   standby_of(0);
   EXPECT_EQ(lp(0), 8000);
-  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), 1424);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), card::kCoinZeroesAttacker);
 }
 
 TEST_F(PhaseCheckTest, ATributeUpkeepWithoutAMonsterDestroysTheCardAndTheCpuRefusesIt) {
-  board.spell(0, 5, 1146);
-  board.spell(1, 5, 1431);
+  board.spell(0, 5, card::kTypeCannotAttack);
+  board.spell(1, 5, card::kTributeUpkeepSpell);
   board.monster(1, 0, kGolem);
   standby_of(0);
-  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), 1146);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), card::kTypeCannotAttack);
   standby_of(1);
-  EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 0), 1431);
+  EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 0), card::kTributeUpkeepSpell);
   EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 0), kGolem);
   EXPECT_TRUE(screen.dialogs.empty());
 }
 
 TEST_F(PhaseCheckTest, AHumanKeepsATributeUpkeepCardByTributingAMonster) {
-  board.spell(0, 5, 1146);
+  board.spell(0, 5, card::kTypeCannotAttack);
   board.monster(0, 2, kSentinel);
   screen.answers = {1};
   screen.point_at(duel, 0, LOC_MONSTER_ZONE, 2);
   screen.commands_each_frame = screen_command::kClick;
   standby_of(0);
   EXPECT_EQ(screen.dialogs.at(0).message,
-            "Keep " + std::string(duel.cards().card_name(index_of(1146))) + " on the field?");
-  EXPECT_EQ(number_at(0, LOC_SPELL_ZONE, 0), 1146);
+            "Keep " + std::string(duel.cards().card_name(index_of(card::kTypeCannotAttack))) + " on the field?");
+  EXPECT_EQ(number_at(0, LOC_SPELL_ZONE, 0), card::kTypeCannotAttack);
   EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kSentinel);
+}
+
+// A CPU keeps its tribute upkeep card with the monster its rules name; a
+// place that is no monster it may tribute loses the card as a refusal does.
+TEST_F(PhaseCheckTest, ACpuKeepsATributeUpkeepCardWithTheMonsterItsRulesName) {
+  class TributingRules : public SimpleCpuRules {
+   public:
+    int answer = -1;
+    int cpu_upkeep_tribute(Duel&, int, int) override { return answer; }
+  };
+  struct Case {
+    const char* name;
+    int answer;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"its own monster", make_zone_ref(1, 1), true},
+      {"the upkeep card itself", make_zone_ref(1, 5), false},
+      {"an empty zone", make_zone_ref(1, 3), false},
+      {"none", -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    duel.rec = DuelRecords{};
+    make_cpu(1);
+    TributingRules cpu;
+    cpu.answer = c.answer;
+    duel.io.rules = &cpu;
+    BoardBuilder fresh(duel);
+    fresh.spell(1, 5, card::kTributeUpkeepSpell);
+    fresh.monster(1, 0, kGolem);
+    fresh.monster(1, 1, kSentinel);
+    standby_of(1);
+    duel.io.rules = &rules;
+    EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), c.kept ? card::kTributeUpkeepSpell : 0);
+    EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 0), c.kept ? kSentinel : card::kTributeUpkeepSpell);
+    EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 0), kGolem);
+    EXPECT_TRUE(screen.dialogs.empty());
+  }
 }
 
 // ---- the standby checks ------------------------------------------------------------------
 
 TEST_F(PhaseCheckTest, StandbyChecksRunInTableOrder) {
-  board.monster(0, 0, 552);                       // index 15: loses 300
-  board.monster(0, 1, 1438, Pos::Defence);        // index 4: gains 1000
+  board.monster(0, 0, card::kPassedControlDrains300);            // index 15: loses 300
+  board.monster(0, 1, card::kDefencePosLife1000, Pos::Defence);  // index 4: gains 1000
   standby_of(0);
   EXPECT_EQ(lp_changes(), (std::vector<std::pair<u16, int>>{{EVT_LP_GAIN, 1000}, {EVT_LP_LOSS, -300}}));
   EXPECT_EQ(lp(0), 8700);
@@ -130,7 +170,7 @@ TEST_F(PhaseCheckTest, ChecksWhoseCardsAreNowhereTakeRuleStepsOnlyWhileAHumanPla
   EXPECT_EQ(steps_in_checks(), checks + 1) << "player 0 is a human: a step each, and the one that finds the table done";
   make_cpu(0);
   EXPECT_EQ(steps_in_checks(), 1) << "two CPU sides";
-  board.monster(0, 0, 552);  // index 15: loses 300
+  board.monster(0, 0, card::kPassedControlDrains300);  // index 15: loses 300
   EXPECT_GT(steps_in_checks(), 1);
   EXPECT_EQ(lp(0), 7700);
 }
@@ -161,23 +201,23 @@ TEST_F(PhaseCheckTest, QuietEndPhaseStepsShareARuleStepOnlyBetweenTwoCpuSides) {
   const int cpu = end_frames(cpu_events);
   EXPECT_EQ(cpu_events, human_events);
   EXPECT_GE(human - cpu, 8) << "human " << human << ", two CPU sides " << cpu;
-  board.spell(0, 5, 71);  // posts a counter in its step: the steps after it wait for its event
+  board.spell(0, 5, card::kCountingEquipMonster);  // posts a counter in its step: the steps after it wait for its event
   std::vector<u16> counted;
   EXPECT_GT(end_frames(counted), cpu);
   EXPECT_EQ(std::count(counted.begin(), counted.end(), EVT_COUNTER_ADD), 1);
 }
 
 TEST_F(PhaseCheckTest, StandbyMonstersGainByTheirPosition) {
-  board.monster(0, 0, 1437);                 // index 3: gains 1000 in attack position
-  board.monster(0, 1, 1437, Pos::Defence);   // not in defence position
-  board.monster(0, 2, 1441, Pos::Defence);   // index 5: gains 800 in either
+  board.monster(0, 0, card::kAttackPosLife1000);                // index 3: gains 1000 in attack position
+  board.monster(0, 1, card::kAttackPosLife1000, Pos::Defence);  // not in defence position
+  board.monster(0, 2, card::kStandbyLife800, Pos::Defence);     // index 5: gains 800 in either
   standby_of(0);
   EXPECT_EQ(lp_changes(), (std::vector<std::pair<u16, int>>{{EVT_LP_GAIN, 1000}, {EVT_LP_GAIN, 800}}));
   EXPECT_EQ(lp(0), 9800);
 }
 
 TEST_F(PhaseCheckTest, ALoneCard1113TurnsToDefenceAndIsMarked) {
-  board.monster(0, 3, 1113);
+  board.monster(0, 3, card::kLoneMonsterDefends);
   standby_of(0);
   const ZoneRecord& z = zone_record(duel, 0, 3);
   EXPECT_TRUE(z.state & zone_state::kDefence);
@@ -186,7 +226,7 @@ TEST_F(PhaseCheckTest, ALoneCard1113TurnsToDefenceAndIsMarked) {
 }
 
 TEST_F(PhaseCheckTest, Card1113WithCompanyKeepsItsPosition) {
-  board.monster(0, 3, 1113);
+  board.monster(0, 3, card::kLoneMonsterDefends);
   board.monster(0, 0, kGolem);
   standby_of(0);
   EXPECT_FALSE(zone_record(duel, 0, 3).state & zone_state::kDefence);
@@ -194,8 +234,8 @@ TEST_F(PhaseCheckTest, Card1113WithCompanyKeepsItsPosition) {
 }
 
 TEST_F(PhaseCheckTest, SkippedStandbyRulesStillCountTheCounters) {
-  board.monster(0, 1, 1438, Pos::Defence);
-  board.spell(0, 5, 1046);
+  board.monster(0, 1, card::kDefencePosLife1000, Pos::Defence);
+  board.spell(0, 5, card::kNonUndeadLoses300PerTurn);
   duel_set_player_flag(duel, 0, turn_status::kSkipStandbyRules, true);
   pump();
   shell.log.clear();
@@ -214,7 +254,7 @@ TEST_F(PhaseCheckTest, TheDieOfCard1536CountsHighLevelsAsSix) {
     rec.setup.version = 1100;
     if (duel_rand_below(rec, 6) + 1 != 6) continue;
     duel.rec.random.seed(seed);
-    board.spell(0, 5, 1536);
+    board.spell(0, 5, card::kDieLevelPurge);
     board.monster(1, 0, kHighLevel);
     board.monster(0, 0, kSentinel);
     standby_of(0);
@@ -229,15 +269,28 @@ TEST_F(PhaseCheckTest, TheDieOfCard1536CountsHighLevelsAsSix) {
 }
 
 TEST_F(PhaseCheckTest, OpponentsCardsTakeAndGiveLifePoints) {
-  board.spell(1, 5, 1302);  // the turn player loses 500
-  board.spell(1, 6, 1068);  // the turn player gains 1000
-  board.spell(1, 7, 1093);  // gains 1000 while he holds a spell
+  board.spell(1, 5, card::kLowLifeDrain500);       // the turn player loses 500
+  board.spell(1, 6, card::kEquipTakesFoeControl);  // the turn player gains 1000
+  board.spell(1, 7, card::kBlocksOpponent);        // gains 1000 while he holds a spell
   standby_of(0);
   EXPECT_EQ(lp(0), 8500);
-  board.hand(0, {198});
+  board.hand(0, {card::kMilledReturnsToDeck});
   shell.log.clear();
   standby_of(0);
   EXPECT_EQ(lp(0), 10000);
+}
+
+// The ban of the echo spell stops its player's own summons, not the token
+// it brings him in each of his standby phases; another ban stops that too.
+TEST_F(PhaseCheckTest, TheSummonBanSpellBringsItsTokenInItsPlayersStandbyPhase) {
+  board.spell(0, 5, card::kOwnSummonBan);
+  standby_of(1);
+  EXPECT_TRUE(zone_is_empty(duel, 0, 0));
+  standby_of(0);
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), card::kSerpentToken);
+  board.monster(1, 0, card::kNoSpecialSummons);
+  standby_of(0);
+  EXPECT_TRUE(zone_is_empty(duel, 0, 1));
 }
 
 // Rules under which every effect of a face-up card may be activated, and
@@ -286,24 +339,25 @@ class QueueingCheckTest : public PhaseCheckTest {
 };
 
 TEST_F(QueueingCheckTest, Card731QueuesItsEffectWithoutAQuestion) {
-  board.monster(0, 3, 731);
+  board.monster(0, 3, card::kSelfWipeBurnsHalfAtk);
   standby_of(0);
-  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(731), 3}}));
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(card::kSelfWipeBurnsHalfAtk), 3}}));
   EXPECT_TRUE(screen.dialogs.empty());
 }
 
 TEST_F(QueueingCheckTest, AHumanIsAskedBeforeCard579QueuesItsEffect) {
-  board.monster(0, 1, 579);
-  board.monster(0, 2, 579);
+  board.monster(0, 1, card::kStandbyPeekFaceDown);
+  board.monster(0, 2, card::kStandbyPeekFaceDown);
   screen.answers = {0, 1};  // the first copy no, the second yes
   standby_of(0);
   ASSERT_EQ(screen.dialogs.size(), 2u);
-  EXPECT_EQ(screen.dialogs[0].message, "Use the effect of " + std::string(duel.cards().card_name(index_of(579))) + "?");
-  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(579), 2}}));
+  EXPECT_EQ(screen.dialogs[0].message,
+            "Use the effect of " + std::string(duel.cards().card_name(index_of(card::kStandbyPeekFaceDown))) + "?");
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(card::kStandbyPeekFaceDown), 2}}));
 }
 
 TEST_F(QueueingCheckTest, TheCpuIsNotAskedAboutCard579) {
-  board.monster(1, 1, 579);
+  board.monster(1, 1, card::kStandbyPeekFaceDown);
   standby_of(1);
   EXPECT_TRUE(queued().empty());
   EXPECT_TRUE(screen.dialogs.empty());
@@ -324,12 +378,16 @@ class SetCardCheckTest : public QueueingCheckTest {
   }
 };
 
-TEST_F(SetCardCheckTest, ASetSpellIsOfferedInTheStandbyPhaseOfItsPlayer) { expect_offered(1064, 6, 0); }
-TEST_F(SetCardCheckTest, ASetTrapIsOfferedToItsPlayerInTheOpponentsStandbyPhase) { expect_offered(1161, 7, 1); }
+TEST_F(SetCardCheckTest, ASetSpellIsOfferedInTheStandbyPhaseOfItsPlayer) {
+  expect_offered(card::kStandbyFlipAllPositions, 6, 0);
+}
+TEST_F(SetCardCheckTest, ASetTrapIsOfferedToItsPlayerInTheOpponentsStandbyPhase) {
+  expect_offered(card::kLookRandomFoeHandCard, 7, 1);
+}
 
 TEST_F(QueueingCheckTest, ATrapSetThisTurnIsNotOffered) {
   board.hand(1, {kGolem});
-  board.spell(0, 7, 1161, Face::Down);
+  board.spell(0, 7, card::kLookRandomFoeHandCard, Face::Down);
   standby_of(1);
   EXPECT_TRUE(screen.dialogs.empty());
   EXPECT_TRUE(queued().empty());
@@ -338,13 +396,13 @@ TEST_F(QueueingCheckTest, ATrapSetThisTurnIsNotOffered) {
 // ---- the end phase --------------------------------------------------------------------------
 
 TEST_F(PhaseCheckTest, TheOpponentsCounterCardsCountAndBreak) {
-  ZoneRecord& z = board.spell(1, 5, 347);
+  ZoneRecord& z = board.spell(1, 5, card::kFlipFoeAndBanAttacks);
   z.state = static_cast<u16>(z.state | 2 << zone_state::kCounterShift);
-  board.spell(1, 6, 1230);
+  board.spell(1, 6, card::kTimedAttackBan);
   end_of(0);
   EXPECT_EQ(posted(EVT_COUNTER_ADD).size(), 2u);
-  EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 0), 347);
-  EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 1), 1230);
+  EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 0), card::kFlipFoeAndBanAttacks);
+  EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 1), card::kTimedAttackBan);
 }
 
 TEST_F(PhaseCheckTest, ACountdownAtOneDestroysTheMonster) {
@@ -359,8 +417,8 @@ TEST_F(PhaseCheckTest, ACountdownAtOneDestroysTheMonster) {
 }
 
 TEST_F(PhaseCheckTest, Card22LeavesTheTurnPlayersFieldForTheGraveyardAtTheEnd) {
-  board.monster(0, 3, 22);
-  board.monster(1, 1, 22);  // the opponent's copy stays until his own turn ends
+  board.monster(0, 3, card::kLeavesAtTurnEnd);
+  board.monster(1, 1, card::kLeavesAtTurnEnd);  // the opponent's copy stays until his own turn ends
   end_of(0);
   EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), 22);
   EXPECT_TRUE(zone_is_empty(duel, 0, 3));
@@ -368,44 +426,47 @@ TEST_F(PhaseCheckTest, Card22LeavesTheTurnPlayersFieldForTheGraveyardAtTheEnd) {
 }
 
 TEST_F(PhaseCheckTest, ASkippedTurnsEndPostsNothingOfItsOwn) {
-  ZoneRecord& z = board.spell(1, 5, 347);
+  ZoneRecord& z = board.spell(1, 5, card::kFlipFoeAndBanAttacks);
   z.state = static_cast<u16>(z.state | 2 << zone_state::kCounterShift);
   duel_set_player_flag(duel, 0, turn_status::kTurnSkipped, true);
   pump();
   shell.log.clear();
   end_of(0);
   EXPECT_EQ(codes(), (std::vector<u16>{EVT_COUNTER_ADD}));  // counted, not broken
-  EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), 347);
+  EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), card::kFlipFoeAndBanAttacks);
 }
 
 TEST_F(QueueingCheckTest, EndChecksQueueCard552AndCard1421) {
-  board.monster(0, 2, 552);
-  board.card_link(0, kPlayerRecordZone, 1421);
+  board.monster(0, 2, card::kPassedControlDrains300);
+  board.card_link(0, kPlayerRecordZone, card::kDiscardReclaimsFallen);
   end_of(0);
-  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(552), 2}, {index_of(1421), kTriggerNoPlace}}));
-  EXPECT_FALSE(player_has_card_link(duel, 0, 1421));
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(card::kPassedControlDrains300), 2},
+                                                        {index_of(card::kDiscardReclaimsFallen), kTriggerNoPlace}}));
+  EXPECT_FALSE(player_has_card_link(duel, 0, card::kDiscardReclaimsFallen));
 }
 
 TEST_F(QueueingCheckTest, EndPhaseTriggerCardsAskOnlyWhereTheirFlagSays) {
-  board.deck(0, {1054});
-  board.grave(0, {1430});
-  board.card_link(0, kPlayerRecordZone, 1054);
-  activating.triggers = {index_of(1054), index_of(1430)};
+  board.deck(0, {card::kRecurringDeckSummon1500});
+  board.grave(0, {card::kFallenToDeckTop});
+  board.card_link(0, kPlayerRecordZone, card::kRecurringDeckSummon1500);
+  activating.triggers = {index_of(card::kRecurringDeckSummon1500), index_of(card::kFallenToDeckTop)};
   screen.answers = {0};  // refuses card 1054
   end_of(0);
   ASSERT_EQ(screen.dialogs.size(), 1u);
-  EXPECT_EQ(screen.dialogs[0].message, "Use the effect of " + std::string(duel.cards().card_name(index_of(1054))) + "?");
-  EXPECT_FALSE(player_has_card_link(duel, 0, 1054));
-  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(1430), LOC_GRAVEYARD}}));
+  EXPECT_EQ(screen.dialogs[0].message,
+            "Use the effect of " + std::string(duel.cards().card_name(index_of(card::kRecurringDeckSummon1500))) + "?");
+  EXPECT_FALSE(player_has_card_link(duel, 0, card::kRecurringDeckSummon1500));
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(card::kFallenToDeckTop), LOC_GRAVEYARD}}));
 }
 
 TEST_F(QueueingCheckTest, TheCpuAgreesToEveryEndPhaseTriggerCard) {
-  board.deck(1, {1054});
-  board.grave(1, {1444});
-  activating.triggers = {index_of(1054), index_of(1444)};
+  board.deck(1, {card::kRecurringDeckSummon1500});
+  board.grave(1, {card::kFallenToHand});
+  activating.triggers = {index_of(card::kRecurringDeckSummon1500), index_of(card::kFallenToHand)};
   end_of(1);
   EXPECT_TRUE(screen.dialogs.empty());
-  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(1054), LOC_DECK}, {index_of(1444), LOC_GRAVEYARD}}));
+  EXPECT_EQ(queued(), (std::vector<std::pair<u16, int>>{{index_of(card::kRecurringDeckSummon1500), LOC_DECK},
+                                                        {index_of(card::kFallenToHand), LOC_GRAVEYARD}}));
 }
 
 }  // namespace

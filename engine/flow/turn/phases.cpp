@@ -1,5 +1,6 @@
 #include "engine/flow/turn/phases.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -117,7 +118,6 @@ enum : int {
 };
 
 bool pays_with_life_points(u16 number) { return phase_upkeep_cost(number) > 0; }
-bool pays_with_tribute(u16 number) { return number == kTributeUpkeep[0] || number == kTributeUpkeep[1]; }
 
 // The upkeep card at the walk's zone.
 int upkeep_zone(const Duel& duel) { return check_counter(duel); }
@@ -145,7 +145,7 @@ void upkeep_walk(Duel& duel, int player) {
       }
       return;
     }
-    if (pays_with_tribute(number)) {
+    if (phase_upkeep_by_tribute(number)) {
       if (zone_count_tributes(duel, player, make_zone_ref(player, zone)) > 0) {
         set_sub_step(duel, kUpkeepAskTribute);
       } else {
@@ -155,6 +155,26 @@ void upkeep_walk(Duel& duel, int player) {
     }
   }
   set_sub_step(duel, kStandbyCounters);
+}
+
+// Whether the monster at the place may be given to keep the upkeep card: any
+// monster the player may tribute but the card itself.
+bool may_tribute_for_upkeep(Duel& duel, int player, int owner, int zone) {
+  return !(owner == player && zone == upkeep_zone(duel)) && zone < kMonsterZoneCount &&
+         zone_can_tribute(duel, player, owner, zone);
+}
+
+// A CPU keeps the upkeep card when its rules name a monster to tribute for
+// it; true when it did.
+bool cpu_tributes_for_upkeep(Duel& duel, int player) {
+  const int ref = duel.io.rules->cpu_upkeep_tribute(duel, player, upkeep_zone(duel));
+  if (ref < 0) return false;
+  const int owner = zone_ref_player(static_cast<ZoneRef>(ref)) & 1;
+  const int zone = zone_ref_zone(static_cast<ZoneRef>(ref));
+  if (!may_tribute_for_upkeep(duel, player, owner, zone)) return false;
+  zone_tribute_one(duel, owner, zone);
+  walk_on(duel);
+  return true;
 }
 
 void ask_upkeep_cost(Duel& duel, int player) {
@@ -339,10 +359,17 @@ int phase_upkeep_cost(u16 card_number) {
     u16 card_number;
     int life_points;
   };
-  static constexpr UpkeepCost kUpkeepCosts[] = {{1099, 2000}, {1131, 100}, {1154, 700}, {1420, 1000}, {1424, 500}};
+  static constexpr UpkeepCost kUpkeepCosts[] = {
+      {card::kHalvesAttackerAtk, 2000}, {card::kStrongAttackBan, 100},   {card::kSpellNegator, 700},
+      {card::kAtkUpDefDown1000, 1000},  {card::kCoinZeroesAttacker, 500},
+  };
   for (const UpkeepCost& cost : kUpkeepCosts)
     if (cost.card_number == card_number) return cost.life_points;
   return 0;
+}
+
+bool phase_upkeep_by_tribute(u16 card_number) {
+  return std::ranges::find(kTributeUpkeep, card_number) != kTributeUpkeep.end();
 }
 
 int phase_turn_start(Duel& duel) {
@@ -431,6 +458,7 @@ int phase_standby(Duel& duel) {
       return 0;
     case kUpkeepAskTribute:
       if (duel.rec.is_cpu(player)) {
+        if (cpu_tributes_for_upkeep(duel, player)) return 0;
         duel.rec.ui_answer = 0;
       } else {
         std::string text;
@@ -456,7 +484,7 @@ int phase_standby(Duel& duel) {
       const ScreenLink& link = duel.rec.screen_link;
       const int owner = static_cast<int>(link.pointer_player & 1);
       const int zone = static_cast<int>(link.pointer_index);
-      if ((owner == player && zone == upkeep_zone(duel)) || !zone_can_tribute(duel, player, owner, zone)) return 0;
+      if (!may_tribute_for_upkeep(duel, player, owner, zone)) return 0;
       if (!req_take_confirm(duel)) return 0;
       zone_tribute_one(duel, owner, zone);
       walk_on(duel);

@@ -8,7 +8,7 @@
 
 #include <span>
 
-#include "engine/cards/phase_watches.h"
+#include "engine/flow/turn/phase_watches.h"
 #include "engine/flow/flow_steps.h"
 #include "engine/flow/turn/phase_work.h"
 #include "engine/state/duel.h"
@@ -55,6 +55,8 @@ int phase_battle_run(Duel& duel);
 
 // The life points an upkeep card asks each standby phase; 0 for any other.
 int phase_upkeep_cost(u16 card_number);
+// Whether the card is kept by a tribute in each standby phase of its controller.
+bool phase_upkeep_by_tribute(u16 card_number);
 
 // A check of the standby or end phase: the card it watches, the place it
 // looks for it, and its procedure, which answers 1 when it has nothing

@@ -180,7 +180,7 @@ TEST_F(PhaseStepTest, TheCpuDiscardsDownToSixAtOnce) {
 
 TEST_F(PhaseStepTest, NoHandLimitWhileCard1427IsInForce) {
   board.hand(0, {kGolem, kGolem, kGolem, kGolem, kGolem, kGolem, kGolem, kGolem});
-  board.spell(1, 5, 1427);
+  board.spell(1, 5, card::kNoHandLimit);
   turn_of(0, TURN_STEP_END);
   ASSERT_TRUE(run_to_step(TURN_STEP_CHANGE));
   EXPECT_EQ(duel.rec.player(0).hand_count, 8);

@@ -94,9 +94,8 @@ void highlight_hand_card(Duel& duel, int player, int index) {
 
 // The cards whose requests the answers below depend on.
 constexpr int kLowLevel = 4;
-// The answer to a type declaration is the type less one.
-constexpr u16 kSerpentAnswer = monster_type::kSerpent - 1;
-constexpr u16 kPyreAnswer = monster_type::kPyre - 1;
+// The answer of a type declaration that names no type.
+constexpr u16 kNoTypeDeclared = 0xFFFF;
 constexpr int kDeckPicks = 5;
 constexpr int kHandPicks = 3;
 constexpr u32 kDiscardText = 235;
@@ -337,21 +336,8 @@ int handle_tribute(Duel& duel, int player) {
 int handle_declare_type(Duel& duel, int player) {
   if (step(duel) == 0) {
     if (is_cpu(duel, player)) {
-      RulesPort& cpu = rules(duel);
-      switch (number_of(duel, request(duel).args[0])) {
-        case card::kTypeForAll:
-          answer(duel, cpu.cpu_owns_card(duel, player, card::kSerpentBane)     ? kSerpentAnswer
-                       : cpu.cpu_owns_card(duel, player, card::kPyreAttackBan) ? kPyreAnswer
-                                                                               : 0xFFFF);
-          break;
-        case card::kTypeCannotAttack: {
-          const int zone = cpu.cpu_pick_strongest_monster(duel, player, opponent_of(player), -1, true, false);
-          answer(duel, zone < 0 ? 0xFFFF : static_cast<u16>(zone_get_type(duel, opponent_of(player), zone) - 1));
-          break;
-        }
-        default:
-          break;
-      }
+      const int type = rules(duel).cpu_declare_type(duel, player, request(duel).args[0]);
+      answer(duel, type < 0 ? kNoTypeDeclared : static_cast<u16>(type));
       return 1;
     }
     duel_ask(duel, TextId{241}, DLG_ICON_CHOICE_20);
@@ -472,31 +458,11 @@ int handle_choose_candidate(Duel& duel, int player) {
   }
 }
 
-// The set cards the summon's response window asks about, which negate the
-// summon: a CPU side turns them over against a monster of the opponent's
-// with at least this ATK.
-// counter traps that negate a summon
-constexpr u16 kSummonAnswers[] = {card::kHalfLifeNegateAny, card::kTributeNegateSummon};
-constexpr int kSummonWorthNegating = 1800;
-
-// A CPU side's answer to the yes/no question about a card.
-bool cpu_says_yes(Duel& duel, int player, u16 number) {
-  if (number == card::kHandDamageStopper || number == card::kSpellNegateUnlessDiscard ||
-      number == card::kGraveSummonOffer)
-    return true;
-  if (std::ranges::find(kSummonAnswers, number) == std::end(kSummonAnswers)) return false;
-  const SummonRecord& s = duel.rec.summon;
-  const int summoner = static_cast<int>(s.target & summon_target::kPlayer);
-  const int zone = static_cast<int>(s.target >> summon_target::kZoneShift) & 0x1F;
-  return summoner != (player & 1) && zone < kMonsterZoneCount && !zone_is_empty(duel, summoner, zone) &&
-         zone_get_atk(duel, summoner, zone) >= kSummonWorthNegating;
-}
-
 int handle_yes_no(Duel& duel, int player) {
   const PlayerRequest& r = request(duel);
   const u16 number = r.args[0];
   if (is_cpu(duel, player)) {
-    answer(duel, cpu_says_yes(duel, player, number) ? 1 : 0);
+    answer(duel, rules(duel).cpu_answer_yes_no(duel, player, number) ? 1 : 0);
     return 1;
   }
   if (step(duel) == 0) {

@@ -23,10 +23,19 @@ constexpr u16 kSentinel = card::kNormalPyre1350;    // vanilla monster, level 3
 constexpr u16 kSpell = card::kMilledReturnsToDeck;  // a normal spell
 constexpr u16 kTrap = card::kTargetShackle;
 
-// Rules whose candidate builder offers the cards of `candidates`.
+// Rules whose candidate builder offers the cards of `candidates`, and whose
+// CPU answers a question and declares a type as set.
 class CandidateRules : public SimpleCpuRules {
  public:
   std::vector<CardWord> candidates;
+  int yes_no = 0;
+  u16 asked_yes_no = 0;
+  int declared_type = -1;
+  int cpu_answer_yes_no(Duel&, int, u16 card_number) override {
+    asked_yes_no = card_number;
+    return yes_no;
+  }
+  int cpu_declare_type(Duel&, int, u16) override { return declared_type; }
   void build_candidates(Duel& duel, int, int, int) override {
     ChoiceList& list = duel.rec.choice_list;
     for (CardWord c : candidates) list.entries[list.count++] = c;
@@ -170,7 +179,7 @@ TEST_F(RequestTest, TheCpuPicksAnOpponentsHandCardAtOnce) {
 
 TEST_F(RequestTest, AHandPickMustSuitTheAskingCard) {
   board.hand(0, {kGolem, kSpell});
-  req_pick_hand_card(duel, 0, index_of(1094));  // a card that is no monster
+  req_pick_hand_card(duel, 0, index_of(card::kDestroyThenSetFromHand));  // a card that is no monster
   human_points_at(0, LOC_HAND, 0);
   run_request(5, false);
   EXPECT_TRUE(req_pending(duel));
@@ -182,10 +191,10 @@ TEST_F(RequestTest, AHandPickMustSuitTheAskingCard) {
 
 TEST_F(RequestTest, TheCpuPicksAHandCardAtRandomAndEndsWhenNoneFits) {
   board.hand(1, {kGolem, kSentinel});
-  req_pick_hand_card(duel, 1, index_of(1077));
+  req_pick_hand_card(duel, 1, index_of(card::kShuffleFoeHandCard));
   run_request();
   EXPECT_LT(answer(), 2);
-  req_pick_hand_card(duel, 1, index_of(1094));  // only monsters in hand
+  req_pick_hand_card(duel, 1, index_of(card::kDestroyThenSetFromHand));  // only monsters in hand
   run_request();
   EXPECT_FALSE(req_pending(duel));
 }
@@ -240,7 +249,7 @@ TEST_F(RequestTest, NothingToTributeEndsTheRequestAtOnce) {
 
 TEST_F(RequestTest, TheHumanDeclaresATypeAndAttributesThroughIconDialogs) {
   screen.answers = {5, 0x11};
-  req_declare_type(duel, 0, index_of(1145));
+  req_declare_type(duel, 0, index_of(card::kTypeForAll));
   run_request();
   EXPECT_EQ(answer(), 5);
   req_declare_attributes(duel, 0, 2, 0x3F);
@@ -253,18 +262,15 @@ TEST_F(RequestTest, TheHumanDeclaresATypeAndAttributesThroughIconDialogs) {
   EXPECT_EQ(screen.dialogs[1].second, 0x3F);
 }
 
-TEST_F(RequestTest, TheCpuDeclaresATypeByTheCardsItOwns) {
-  req_declare_type(duel, 1, index_of(1145));
-  run_request();
-  EXPECT_EQ(answer(), 0xFFFF);
-  board.grave(1, {1352});
-  req_declare_type(duel, 1, index_of(1145));
-  run_request();
-  EXPECT_EQ(answer(), 9);
-  board.deck(1, {1253});
-  req_declare_type(duel, 1, index_of(1145));
-  run_request();
-  EXPECT_EQ(answer(), 14);
+// The CPU's type comes from its rules; a type it does not name answers none.
+TEST_F(RequestTest, TheCpuDeclaresTheTypeItsRulesName) {
+  for (const auto& [declared, answered] : {std::pair<int, u16>{8, 8}, {0, 0}, {-1, 0xFFFF}}) {
+    candidate_rules.declared_type = declared;
+    req_declare_type(duel, 1, index_of(card::kTypeForAll));
+    run_request();
+    EXPECT_EQ(answer(), answered) << declared;
+  }
+  EXPECT_TRUE(screen.dialogs.empty());
 }
 
 TEST_F(RequestTest, TheCpuDeclaresTheOpponentsStrongestAttributesFirst) {
@@ -286,14 +292,14 @@ TEST_F(RequestTest, TheCpuDeclaresTheOpponentsStrongestAttributesFirst) {
 
 TEST_F(RequestTest, ACardIdIsChosenFromTheListedNumbers) {
   const std::array<u16, 5> numbers = {16, 17, 18, 19, 20};
-  req_choose_card_id(duel, 1, index_of(1081), numbers);
+  req_choose_card_id(duel, 1, index_of(card::kOneOfFiveFromDeck), numbers);
   run_request();
   EXPECT_NE(std::find(numbers.begin(), numbers.end(), answer()), numbers.end());
 
   board.deck(0, {kSentinel});
   candidate_rules.candidates = {duel.rec.player(0).deck[0]};
   screen.decide_choice = [](Duel& d, int, int) { set_choice_cursor(d, 0); };
-  req_choose_card_id(duel, 0, index_of(1081), numbers);
+  req_choose_card_id(duel, 0, index_of(card::kOneOfFiveFromDeck), numbers);
   run_request();
   EXPECT_EQ(answer(), index_of(kSentinel));
   EXPECT_EQ(duel.rec.choice_list.header >> 1, 6);
@@ -308,7 +314,7 @@ TEST_F(RequestTest, CandidatesAreChosenForTheirCardsOnly) {
   req_choose_candidate(duel, 0, index_of(kGolem), 3);
   run_request();
   EXPECT_EQ(answer(), 0);  // no choice for this card
-  req_choose_candidate(duel, 0, index_of(1159), 3);
+  req_choose_candidate(duel, 0, index_of(card::kGraveSummonSpell), 3);
   run_request();
   EXPECT_EQ(answer(), card & 0xFFFF);
   EXPECT_EQ(request().result[1], card >> 16);
@@ -327,9 +333,12 @@ TEST_F(RequestTest, ARequestWithNothingToPickAnswersNone) {
   screen.decide_choice = [](Duel& d, int, int) { set_choice_cursor(d, 0); };
   const std::vector<Case> cases = {
       {"a tribute with no monster", [&] { req_tribute(duel, 1, 0xFFFF, 0); }, {0xFFFF, 0x5678}},
-      {"a card id from an empty list", [&] { req_choose_card_id(duel, 0, index_of(1081), std::array<u16, 1>{16}); },
+      {"a card id from an empty list",
+       [&] { req_choose_card_id(duel, 0, index_of(card::kOneOfFiveFromDeck), std::array<u16, 1>{16}); },
        {0, 0x5678}},
-      {"a candidate from an empty list", [&] { req_choose_candidate(duel, 0, index_of(1159), 3); }, {0, 0}},
+      {"a candidate from an empty list",
+       [&] { req_choose_candidate(duel, 0, index_of(card::kGraveSummonSpell), 3); },
+       {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,37 +352,16 @@ TEST_F(RequestTest, ARequestWithNothingToPickAnswersNone) {
 
 // ---- yes or no -------------------------------------------------------------------------------
 
-TEST_F(RequestTest, TheCpuAgreesForItsThreeCardsAndNotForOthers) {
-  for (const auto& [number, yes] : {std::pair<u16, u16>{57, 1}, {1321, 1}, {1520, 1}, {1077, 0}, {1149, 0}}) {
-    req_yes_no(duel, 1, number);
+// The CPU's yes or no comes from its rules, asked with the card's number.
+TEST_F(RequestTest, TheCpuAnswersAsItsRulesSay) {
+  for (const int yes : {1, 0}) {
+    candidate_rules.yes_no = yes;
+    req_yes_no(duel, 1, card::kHandDamageStopper);
     run_request();
-    EXPECT_EQ(answer(), yes) << number;
+    EXPECT_EQ(answer(), yes);
+    EXPECT_EQ(candidate_rules.asked_yes_no, card::kHandDamageStopper);
   }
   EXPECT_TRUE(screen.dialogs.empty());
-}
-
-// The summon's response window asks about the set cards that negate the
-// summon: the CPU turns them over against a monster of the opponent's with
-// 1800 ATK or more, never against its own or a weaker one.
-TEST_F(RequestTest, TheCpuNegatesTheOpponentsStrongSummonWithTheSetCardsOfTheWindow) {
-  constexpr u16 kStrong = card::kNormalPsion2500;  // vanilla, 2500 ATK
-  struct Case {
-    const char* name;
-    int summoner;
-    u16 summoned;
-    u16 yes;
-  };
-  for (const Case& c : {Case{"the opponent's strong monster", 0, kStrong, 1}, Case{"its own", 1, kStrong, 0},
-                        Case{"a weak one", 0, kGolem, 0}}) {
-    for (const u16 number : {u16{1031}, u16{1028}}) {
-      SCOPED_TRACE(::testing::Message() << c.name << ", card " << number);
-      board.monster(c.summoner, 2, c.summoned);
-      duel.rec.summon.target = static_cast<u32>(c.summoner) | 2u << summon_target::kZoneShift;
-      req_yes_no(duel, 1, number);
-      run_request();
-      EXPECT_EQ(answer(), c.yes);
-    }
-  }
 }
 
 TEST_F(RequestTest, TheHumanIsAskedWithTheCardsText) {
@@ -384,10 +372,10 @@ TEST_F(RequestTest, TheHumanIsAskedWithTheCardsText) {
   ASSERT_EQ(screen.dialogs.size(), 1u);
   EXPECT_EQ(screen.dialogs[0].kind, DLG_YES_NO);
   std::string expected;
-  duel_text_format_s(duel.cards(), expected, TextId{227}, duel.cards().card_name(index_of(57)));
+  duel_text_format_s(duel.cards(), expected, TextId{227}, duel.cards().card_name(index_of(card::kHandDamageStopper)));
   EXPECT_EQ(screen.dialogs[0].message, expected);
 
-  req_yes_no_named(duel, 0, 1162, index_of(kGolem));  // a message only
+  req_yes_no_named(duel, 0, card::kNameSealer, index_of(kGolem));  // a message only
   run_request();
   EXPECT_EQ(answer(), 0);
   EXPECT_EQ(screen.dialogs[1].kind, DLG_OK);

@@ -35,11 +35,6 @@ int strongest_summonable(Duel& duel, int player) {
   return best;
 }
 
-bool cpu_has_card(const Duel& duel, int player, u16 card_number) {
-  return deck_count_number(duel, player, card_number) > 0 || hand_count_number(duel, player, card_number) > 0 ||
-         grave_count_number(duel, player, card_number) > 0;
-}
-
 int cpu_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) {
   int best = -1;
   int best_value = -1;
@@ -136,10 +131,6 @@ int SimpleCpuRules::cpu_pick_monster(Duel& duel, int player, int excluded, bool)
     if (zone_can_tribute(duel, player, player, zone)) return make_zone_ref(player, zone);
   }
   return -1;
-}
-
-bool SimpleCpuRules::cpu_owns_card(Duel& duel, int player, u16 card_number) {
-  return cpu_has_card(duel, player, card_number);
 }
 
 int SimpleCpuRules::cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk,

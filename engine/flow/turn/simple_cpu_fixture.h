@@ -15,7 +15,6 @@ class SimpleCpuRules : public NoRules {
   int cpu_choose_candidate(Duel& duel, int player, u16 card_index, int value) override;
   int cpu_pick_hand_card(Duel& duel, int player, bool monsters_only, bool no_spells, bool spells_only) override;
   int cpu_pick_monster(Duel& duel, int player, int excluded, bool strict) override;
-  bool cpu_owns_card(Duel& duel, int player, u16 card_number) override;
   int cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) override;
   int cpu_choose_attacker(Duel& duel, int player) override;
   int cpu_choose_attack_target(Duel& duel, int player, int zone) override;

@@ -1,8 +1,10 @@
 // Opens the application's window and prints, a line each, the text the
-// keyboard text entry makes of the keys typed into it (UTF-8), and "|" for
-// each press of Return, until the window is closed (also by a quit: SIGTERM
-// or SIGINT, or the loss of its X server) or the given number of seconds
-// has passed. Used by layouts_test.sh.
+// keyboard text entry makes of the keys typed into it (UTF-8), each letter
+// it could not keep in brackets ("[ф]"), and "|" for each press of Return,
+// until the window is closed (also by a quit: SIGTERM or SIGINT, or the loss
+// of its X server) or the given number of seconds has passed. The text is
+// kept in the game's Western code page, or in its Japanese one with
+// ZANTRI_PROBE_CODE_PAGE=932. Used by layouts_test.sh.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -36,8 +38,14 @@ class ProbeApp : public CApplication {
     const std::uint32_t end = os::TickCount() + seconds_ * 1000;
     while (Pump() != 0 && os::TickCount() < end) {
       text.Update();
-      if (text.state() == kKeyTextReady) {
-        std::printf("%s\n", os::DecodeToUtf8(os::SystemCodePage(), text.text()).c_str());
+      std::string unkept;
+      for (const char32_t c : text.unkept()) {
+        unkept.push_back('[');
+        unkept.append(os::Utf32ToUtf8(std::u32string(1, c)));
+        unkept.push_back(']');
+      }
+      if (text.state() == kKeyTextReady || !unkept.empty()) {
+        std::printf("%s%s\n", unkept.c_str(), os::DecodeToUtf8(os::TextCodePage(), text.text()).c_str());
       } else if (text.state() == kKeyTextKey && text.lastVirtualKey() == os::kVkReturn) {
         std::printf("|\n");
       }
@@ -54,6 +62,9 @@ class ProbeApp : public CApplication {
 
 int main(int argc, char** argv) {
   StoreWinMainArgs(argc, argv);
+  if (const char* page = std::getenv("ZANTRI_PROBE_CODE_PAGE"); page != nullptr && std::atoi(page) == 932) {
+    os::SetTextCodePage(os::CodePage::kJapanese);
+  }
   ProbeApp app(argc > 1 ? static_cast<std::uint32_t>(std::atoi(argv[1])) : 60);
   if (app.Execute() != 0 || app.startStatus() != 0) return 2;
   return 0;

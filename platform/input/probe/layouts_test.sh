@@ -13,21 +13,36 @@
 # desktop's rules do not know types nothing, as in other programs there.
 #
 # Desktops name an input method for every program (XMODIFIERS=@im=ibus)
-# whether or not it runs: where none runs, keys compose as without one.
+# whether or not it runs: where none runs, keys compose as without one. An
+# input method comes and goes (a restart, a crash): "im:runs" before the
+# keys starts one before the window is made, "im:off" ends it and "im:on"
+# starts it again while typing (zantri_im_owner, which holds the input
+# method's X selection as its server does and composes nothing: what the
+# window types while it runs is each key as it comes). While the input
+# method that ran as the window was made runs, it composes; while it is
+# gone, the window composes by the desktop's rules. One started only after
+# the window was made is none the window's host speaks to: the window goes
+# on composing.
 # Desktops switch layouts as groups of one keymap ("de,us intl"): a switch
 # in the middle of typing ("group:N", zantri_group_keys, which types the
 # keys after it in that group) gives each group its own layout's result.
 #
+# Letters of layouts whose script the game's texts cannot hold (ru, gr) are
+# kept where the text's code page holds them (the Japanese one holds Greek
+# and Cyrillic letters without accents: ZANTRI_PROBE_CODE_PAGE=932), and
+# given apart where it does not, for the player to be told: "[ф]".
+#
 # Each row types its sequences with Return between them; the probe prints
 # each text, and "|" for Return.
-#   layouts_test.sh PROBE GROUP_KEYS   (exit 77: skipped, no Xvfb, xdotool or setxkbmap)
+#   layouts_test.sh PROBE GROUP_KEYS IM_OWNER   (exit 77: skipped, no Xvfb, xdotool or setxkbmap)
 set -u
 probe="$1"
 group_keys="$2"
+im_owner="$3"
 for tool in Xvfb xdotool setxkbmap; do command -v "$tool" >/dev/null || exit 77; done
 work="$(mktemp -d)"
 . "$(dirname "$0")/../../../cmake/check_waits.sh"
-trap clean_up_check EXIT
+trap 'im_off; clean_up_check' EXIT
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY XCOMPOSEFILE XMODIFIERS SDL_IM_MODULE LANG LC_CTYPE
 export SDL_AUDIODRIVER=dummy HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -55,11 +70,35 @@ rows=(
   "us|intl||C.UTF-8|XMODIFIERS=@im=ibus|dead_acute e Return dead_circumflex b Return|é||"
   "us||compose:menu|C.UTF-8|XMODIFIERS=@im=fcitx|Multi_key o c Return|©|"
   "de||compose:menu|C.UTF-8|SDL_IM_MODULE=ibus|Multi_key o c Return dead_circumflex b Return|©|^b|"
+  "us||compose:menu|C.UTF-8|XMODIFIERS=@im=ibus|im:runs Multi_key o c Return im:off Multi_key o c Return im:on Multi_key o c Return|oc|©|oc|"
+  "us|intl||C.UTF-8|XMODIFIERS=@im=ibus|im:runs dead_acute e Return im:off dead_acute e Return im:on dead_acute e Return|´e|é|´e|"
+  "us||compose:menu|C.UTF-8|XMODIFIERS=@im=ibus|Multi_key o c Return im:on Multi_key o c Return im:off Multi_key o c Return|©|©|©|"
+  "ru|||C.UTF-8||Cyrillic_ef Cyrillic_yeru Cyrillic_ve Cyrillic_a 1 Return|[ф][ы][в][а]1|"
+  "ru|||C.UTF-8|ZANTRI_PROBE_CODE_PAGE=932|Cyrillic_ef Cyrillic_yeru Cyrillic_ve Cyrillic_a 1 Return Cyrillic_IO Return|фыва1|Ё|"
+  "gr|||C.UTF-8||Greek_alpha Greek_beta Greek_epsilon dead_acute Greek_alpha 1 Return|[α][β][ε][ά]1|"
+  "gr|||C.UTF-8|ZANTRI_PROBE_CODE_PAGE=932|Greek_alpha Greek_beta Greek_epsilon dead_acute Greek_alpha 1 Return|αβε[ά]1|"
   "de,us|,intl||C.UTF-8||group:0 dead_circumflex b Return group:1 dead_circumflex b Return dead_acute e Return group:0 dead_circumflex b Return|^b||é|^b|"
   "us,de|intl,||C.UTF-8||group:0 dead_circumflex b Return group:1 dead_circumflex b Return dead_circumflex dead_circumflex Return group:0 dead_circumflex b Return||^b|^^||"
 )
 
-# Types the keys of a row: with xdotool, or after "group:N" in that group.
+# The input method's server: started, and ended (once it has given its
+# selection up).
+im_pid=""
+im_on() {
+  : >"$work/im"
+  "$im_owner" ibus >"$work/im" 2>&1 &
+  im_pid=$!
+  im_owns() { grep -q '^owns$' "$work/im"; }
+  wait_on "$im_pid" im_owns || fail "$name: the input method did not start: $(cat "$work/im")"
+}
+im_off() {
+  [ -n "$im_pid" ] || return 0
+  end_process "$im_pid"
+  im_pid=""
+}
+
+# Types the keys of a row: with xdotool, or after "group:N" in that group;
+# "im:on" and "im:off" start and end the input method.
 type_keys() {
   local key group="" keys=()
   flush() {
@@ -69,7 +108,10 @@ type_keys() {
     keys=()
   }
   for key in "$@"; do
-    if [ "${key#group:}" != "$key" ]; then
+    if [ "$key" = im:on ] || [ "$key" = im:off ]; then
+      flush
+      "${key/:/_}"
+    elif [ "${key#group:}" != "$key" ]; then
       flush
       group="${key#group:}"
       "$group_keys" "$group" || fail "$name: no group $group"
@@ -88,6 +130,11 @@ for row in "${rows[@]}"; do
   setxkbmap -layout "$layout" -variant "$variant" -option "" ${option:+-option "$option"} ||
     fail "$name: setxkbmap refused the layout"
   : >"$work/typed"
+  if [ "${keys%% *}" = im:runs ]; then
+    keys="${keys#im:runs }"
+    im_on
+  fi
+  # shellcheck disable=SC2086
   env LC_ALL="$locale" $environment "$probe" 120 >"$work/typed" 2>"$work/probe.log" &
   ppid_=$!
   wait_on "$ppid_" grep -q ready "$work/typed" || fail "$name: the probe did not open its window: $(cat "$work/probe.log")"
@@ -104,6 +151,7 @@ for row in "${rows[@]}"; do
   typed=$(grep -v '^ready$' "$work/typed" | tr -d '\n')
   end_process "$ppid_"
   ppid_=""
+  im_off
   if [ "$typed" = "$expected" ]; then
     echo "ok: $name: $keys -> $typed"
   else

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/os/codepage.h"
@@ -102,6 +104,17 @@ FileStatus StatusFromErrno(int error) {
     default:
       return FileStatus::kFailed;
   }
+}
+
+bool WriteWhole(int fd, const std::uint8_t* bytes, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 std::string UniquePart() {
@@ -215,27 +228,77 @@ int CreateUniqueFile(const std::string& folder, std::string_view prefix, std::st
   return -1;
 }
 
-bool WriteFileAtomically(const std::string& hostPath, std::span<const std::uint8_t> bytes) {
+bool FlockRetrying(int fd, int operation) {
+  while (::flock(fd, operation) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Whether `path` still names the open file `fd` (it may have been removed,
+// or replaced, since it was opened).
+bool PathNamesFile(const std::string& path, int fd) {
+  struct stat open{};
+  struct stat named{};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+int CreateReplacementFile(const std::string& hostPath, std::string* tempPath) {
   const auto slash = hostPath.rfind('/');
   const std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-  std::string tempPath;
-  const int fd = CreateUniqueFile(FolderOf(hostPath), "." + name + ".", ".tmp", &tempPath);
-  if (fd < 0) return false;
-  struct stat old{};
-  bool ok = true;
-  if (::stat(hostPath.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const int fd = CreateUniqueFile(FolderOf(hostPath), "." + name + ".", ".tmp", tempPath);
+    if (fd < 0) return -1;
+    // A sweep may have taken the new file for left over between its making
+    // and the lock: the lock then waits for the sweep, and the file it held
+    // is gone. A file system without such locks leaves the file unlocked,
+    // and sweeps, which cannot lock it either, leave it alone.
+    const bool locked = FlockRetrying(fd, LOCK_EX);
+    if (!locked || PathNamesFile(*tempPath, fd)) {
+      struct stat old{};
+      if (::stat(hostPath.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        FinishReplacement(fd, *tempPath, hostPath, false);
+        return -1;
+      }
+      return fd;
+    }
+    ::close(fd);
   }
+  return -1;
+}
+
+bool FinishReplacement(int fd, const std::string& tempPath, const std::string& hostPath, bool ok) {
   ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  // Renamed while the lock is held: no sweep takes the file before it.
   ok = ok && ::rename(tempPath.c_str(), hostPath.c_str()) == 0;
   if (!ok) ::unlink(tempPath.c_str());
-  return ok;
+  const bool closed = ::close(fd) == 0;
+  return ok && closed;
+}
+
+bool WriteFileAtomically(const std::string& hostPath, std::span<const std::uint8_t> bytes) {
+  std::string tempPath;
+  const int fd = CreateReplacementFile(hostPath, &tempPath);
+  if (fd < 0) return false;
+  return FinishReplacement(fd, tempPath, hostPath, WriteWhole(fd, bytes.data(), bytes.size()));
+}
+
+bool RemoveUnlessHeld(const std::string& hostPath) {
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  // Only a lock of its own proves that no writer holds it; where none can
+  // be taken the file stays.
+  const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  const bool removed = free && PathNamesFile(hostPath, fd) && ::unlink(hostPath.c_str()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 std::optional<std::string> ReadFile(const std::string& hostPath, std::size_t limit) {
@@ -395,17 +458,6 @@ namespace {
 
 constexpr std::size_t kCopyPiece = 64 * 1024;
 
-bool WriteWhole(int fd, const std::uint8_t* bytes, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(fd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool AllZero(const std::uint8_t* bytes, std::size_t count) {
   return std::all_of(bytes, bytes + count, [](std::uint8_t b) { return b == 0; });
 }
@@ -475,11 +527,28 @@ bool WriteFileAtomically(std::string_view programPath, std::span<const std::uint
 }
 
 std::optional<std::vector<FolderEntry>> ListFolder(std::string_view programPath) {
+  auto listing = ListFolderWithin(programPath, SIZE_MAX, [](const FolderEntry&) { return true; });
+  if (!listing) return std::nullopt;
+  return std::move(listing->entries);
+}
+
+std::optional<FolderListing> ListFolderWithin(std::string_view programPath, std::size_t maxEntries,
+                                              const std::function<bool(const FolderEntry&)>& wanted) {
   const auto host = Resolve(programPath);
   if (!host) return std::nullopt;
   DIR* dir = ::opendir(host->c_str());
   if (!dir) return std::nullopt;
-  std::vector<FolderEntry> entries;
+  const auto byName = [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; };
+  // The entries wanted so far, cut back to the first `maxEntries` by name
+  // whenever they reach twice as many.
+  FolderListing listing;
+  std::size_t wantedCount = 0;
+  const auto keepFirst = [&] {
+    if (listing.entries.size() <= maxEntries) return;
+    const auto bound = listing.entries.begin() + static_cast<std::ptrdiff_t>(maxEntries);
+    std::nth_element(listing.entries.begin(), bound, listing.entries.end(), byName);
+    listing.entries.erase(bound, listing.entries.end());
+  };
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -487,30 +556,60 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::string_view programPath)
     struct stat st{};
     if (!programName || ::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
     const bool isFolder = S_ISDIR(st.st_mode);
-    entries.push_back({std::move(*programName), isFolder, isFolder ? 0 : static_cast<std::uint64_t>(st.st_size)});
+    FolderEntry found{std::move(*programName), isFolder, isFolder ? 0 : static_cast<std::uint64_t>(st.st_size)};
+    if (!wanted(found)) continue;
+    ++wantedCount;
+    listing.entries.push_back(std::move(found));
+    if (maxEntries < SIZE_MAX / 2 && listing.entries.size() >= 2 * maxEntries + 1) keepFirst();
   }
   ::closedir(dir);
-  std::sort(entries.begin(), entries.end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
-  return entries;
+  keepFirst();
+  std::sort(listing.entries.begin(), listing.entries.end(), byName);
+  listing.leftOut = wantedCount - listing.entries.size();
+  return listing;
 }
 
-void RemoveInterruptedWrites(std::string_view folder, std::string_view ofNamesEndingWith) {
-  const auto entries = ListFolder(folder);
-  if (!entries) return;
+void RemoveInterruptedWrites(std::string_view folder, const WrittenNameTest& writesName) {
+  const auto host = Resolve(folder);
+  DIR* dir = host ? ::opendir(host->c_str()) : nullptr;
+  if (!dir) return;
   constexpr std::string_view kSuffix = ".tmp";
-  for (const FolderEntry& entry : *entries) {
-    const std::string_view name = entry.name;
-    if (entry.isFolder || name.size() <= kSuffix.size() + 1 || name.front() != '.' || !name.ends_with(kSuffix)) {
-      continue;
-    }
+  std::vector<std::string> left;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() <= kSuffix.size() + 1 || name.front() != '.' || !name.ends_with(kSuffix)) continue;
     // ".<name>.<unique>": the written file's name stands between the dots.
     const std::string_view stem = name.substr(1, name.size() - 1 - kSuffix.size());
     const std::size_t unique = stem.rfind('.');
-    const std::string_view written = unique == std::string_view::npos ? stem : stem.substr(0, unique);
-    if (!written.ends_with(ofNamesEndingWith)) continue;
-    DeleteFile(std::string(folder) + "\\" + std::string(name));
+    if (unique == std::string_view::npos || unique == 0) continue;
+    const auto written = ToProgramPath(stem.substr(0, unique));
+    if (written && writesName(*written)) left.emplace_back(name);
   }
+  ::closedir(dir);
+  for (const std::string& name : left) host::RemoveUnlessHeld(JoinHost(*host, name));
+}
+
+FileReplacement::FileReplacement(std::string_view programPath) {
+  const auto host = Resolve(programPath);
+  if (!host) return;
+  hostPath_ = *host;
+  fd_ = host::CreateReplacementFile(hostPath_, &tempHostPath_);
+  if (fd_ >= 0) tempProgramPath_ = ToProgramPath(tempHostPath_).value_or("");
+}
+
+FileReplacement::~FileReplacement() {
+  if (fd_ >= 0) host::FinishReplacement(fd_, tempHostPath_, hostPath_, false);
+}
+
+bool FileReplacement::Write(std::span<const std::uint8_t> bytes) {
+  ok_ = ok() && WriteWhole(fd_, bytes.data(), bytes.size());
+  return ok_;
+}
+
+bool FileReplacement::Commit() {
+  if (fd_ < 0) return false;
+  const bool replaced = host::FinishReplacement(std::exchange(fd_, -1), tempHostPath_, hostPath_, ok_);
+  return replaced;
 }
 
 std::optional<std::string> MakeTempFile(std::string_view folder, std::string_view prefix) {

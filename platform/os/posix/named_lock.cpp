@@ -1,6 +1,7 @@
 #include "platform/os/named_lock.h"
 
 #include "platform/os/files.h"
+#include "platform/os/posix/host_files.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -50,13 +51,6 @@ bool IsPrivateFolder(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
          (st.st_mode & 077) == 0;
-}
-
-bool FlockRetrying(int fd, int operation) {
-  while (flock(fd, operation) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
 }
 
 // Counts one more owner (with the table locked). The first owner clears the
@@ -135,7 +129,7 @@ NamedLockResult NamedLock::Create(std::string_view name) {
     found = g_table.emplace(path, LockFile{fd, 0, 0}).first;
   }
   LockFile& file = found->second;
-  if (file.owners == 0 && !FlockRetrying(file.fd, LOCK_EX | LOCK_NB)) {
+  if (file.owners == 0 && !host::FlockRetrying(file.fd, LOCK_EX | LOCK_NB)) {
     if (errno != EWOULDBLOCK) {
       DropHolder(found);
       return NamedLockResult::kFailed;
@@ -167,7 +161,7 @@ bool NamedLock::Wait() {
   }
   // Blocks outside the table lock; the file stays open because this holder
   // is counted in it.
-  if (!FlockRetrying(fd, LOCK_EX)) return false;
+  if (!host::FlockRetrying(fd, LOCK_EX)) return false;
   std::lock_guard guard(g_tableMutex);
   TakeOwnership(g_table.at(key_));
   owned_ = true;
@@ -179,7 +173,7 @@ bool NamedLock::Close() {
   std::lock_guard guard(g_tableMutex);
   const auto found = g_table.find(key_);
   if (owned_ && --found->second.owners == 0) {
-    FlockRetrying(found->second.fd, LOCK_UN);
+    host::FlockRetrying(found->second.fd, LOCK_UN);
   }
   --found->second.holders;
   DropHolder(found);

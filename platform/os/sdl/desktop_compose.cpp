@@ -49,28 +49,41 @@ std::shared_ptr<DesktopCompose::Rules> NewRules() {
   return rules->context != nullptr ? rules : nullptr;
 }
 
-bool IsRegularFile(const std::string& path, struct stat* st) {
-  return ::stat(path.c_str(), st) == 0 && S_ISREG(st->st_mode);
+// A file or folder stands at `path`: the keyboard library opens the first of
+// the player's places that opens, and a folder opens as a file does.
+bool Stands(const std::string& path, struct stat* st) {
+  return ::stat(path.c_str(), st) == 0 && (S_ISREG(st->st_mode) || S_ISDIR(st->st_mode));
 }
 
 // The player's own compose file, when it cannot be used: one XCOMPOSEFILE
-// names that cannot be read (the desktop composes nothing then either), or
-// one larger than any compose file holds. The player is told which file it
-// is and why.
+// names that cannot be read (the desktop composes nothing then either), a
+// folder where the file is looked for, or one larger than any compose file
+// holds. The player is told which file it is and why.
 bool OwnComposeFileUnusable() {
   const std::string own = PlayersComposeFile();
   if (own.empty()) return false;
-  if (const char* named = std::getenv("XCOMPOSEFILE"); named != nullptr && own == named) {
-    std::FILE* file = std::fopen(named, "r");
-    if (file == nullptr) {
-      std::fprintf(stderr, "keyboard: the compose file \"%s\" (XCOMPOSEFILE) cannot be read: %s; keys are not composed\n",
-                   named, std::strerror(errno));
-      return true;
-    }
-    std::fclose(file);
-  }
+  const char* named = std::getenv("XCOMPOSEFILE");
+  const char* origin = named != nullptr && own == named ? " (XCOMPOSEFILE)" : "";
   struct stat st{};
-  if (::stat(own.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= kComposeFileMaxBytes) return false;
+  if (::stat(own.c_str(), &st) != 0) {
+    if (origin[0] == '\0') return false;
+    std::fprintf(stderr, "keyboard: the compose file \"%s\"%s cannot be read: %s; keys are not composed\n",
+                 own.c_str(), origin, std::strerror(errno));
+    return true;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "keyboard: \"%s\"%s is a folder, not a compose file; keys are not composed\n", own.c_str(),
+                 origin);
+    return true;
+  }
+  if (std::FILE* file = std::fopen(own.c_str(), "r"); file != nullptr) {
+    std::fclose(file);
+  } else {
+    std::fprintf(stderr, "keyboard: the compose file \"%s\"%s cannot be read: %s; keys are not composed\n",
+                 own.c_str(), origin, std::strerror(errno));
+    return true;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) <= kComposeFileMaxBytes) return false;
   std::fprintf(stderr, "keyboard: the compose file \"%s\" is larger than any compose file holds (%llu bytes); "
                "it is not read, and keys are not composed\n", own.c_str(),
                static_cast<unsigned long long>(st.st_size));
@@ -102,10 +115,10 @@ std::string PlayersComposeFile() {
   struct stat st{};
   if (const char* named = std::getenv("XCOMPOSEFILE"); named != nullptr && named[0] != '\0') return named;
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
-    if (const std::string path = std::string(config) + "/XCompose"; IsRegularFile(path, &st)) return path;
+    if (const std::string path = std::string(config) + "/XCompose"; Stands(path, &st)) return path;
   }
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    if (const std::string path = std::string(home) + "/.XCompose"; IsRegularFile(path, &st)) return path;
+    if (const std::string path = std::string(home) + "/.XCompose"; Stands(path, &st)) return path;
   }
   return {};
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,16 +115,38 @@ TEST(DesktopComposeDeathTest, TheRulesAreReadAtTheFirstKeyNotBefore) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST(DesktopComposeDeathTest, AnUnreadableComposeFileIsNamed) {
-  const std::string missing = ::testing::TempDir() + "zantri_no_such.XCompose";
-  EXPECT_EXIT(
-      {
-        setenv("XCOMPOSEFILE", missing.c_str(), 1);
-        auto compose = os::sdl::DesktopCompose::ForDesktop();
-        std::string text;
-        std::exit(compose->Feed(XKB_KEY_Multi_key, &text) == Step::kPassed ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "the compose file \"" + missing + "\" \\(XCOMPOSEFILE\\) cannot be read");
+// A compose file of the player's own that cannot be used is named, with
+// why: keys are then not composed (as on the desktop), never with rules of
+// another file.
+TEST(DesktopComposeDeathTest, AnUnusableComposeFileIsNamedWithWhy) {
+  const std::string dir = ::testing::TempDir() + "zantri_compose_places/";
+  const std::string missing = dir + "no_such.XCompose", folder = dir + "folder.XCompose", home = dir + "home";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(home + "/.XCompose");
+  struct Case {
+    const char* what;
+    std::string xcomposefile;  // empty: unset, the folder at ~/.XCompose is found
+    std::string told;
+  };
+  const Case cases[] = {
+      {"a missing file named", missing, "the compose file \"" + missing + "\" \\(XCOMPOSEFILE\\) cannot be read"},
+      {"a folder named", folder, "\"" + folder + "\" \\(XCOMPOSEFILE\\) is a folder, not a compose file"},
+      {"a folder at ~/.XCompose", "", "\"" + home + "/.XCompose\" is a folder, not a compose file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          if (c.xcomposefile.empty()) unsetenv("XCOMPOSEFILE");
+          else setenv("XCOMPOSEFILE", c.xcomposefile.c_str(), 1);
+          unsetenv("XDG_CONFIG_HOME");
+          setenv("HOME", home.c_str(), 1);
+          auto compose = os::sdl::DesktopCompose::ForDesktop();
+          std::string text;
+          std::exit(compose->Feed(XKB_KEY_Multi_key, &text) == Step::kPassed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), c.told);
+  }
 }
 
 TEST(DesktopCompose, DeadKeysHaveTheirSpacingAccents) {

@@ -3,8 +3,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -72,6 +77,36 @@ std::set<pid_t> ChildProcesses() {
   ::closedir(tasks);
   return children;
 }
+
+// SDL shows the box from a fork of the game, which keeps the game's handlers
+// of SIGTERM and SIGINT (SDL's, which only queue a quit for a pump of events
+// the box never makes): the box's own process would outlive a stop request
+// sent to it. A process forked while a box opens ends on them, as a program
+// of its own does.
+std::atomic<bool> g_boxOpening{false};
+
+void BoxProcessEndsOnStop() {
+  if (!g_boxOpening.load()) return;
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(SIGTERM, &byDefault, nullptr);
+  ::sigaction(SIGINT, &byDefault, nullptr);
+}
+
+// For the life of one box: the box's process ends on a stop signal of its
+// own.
+class BoxProcessStoppable {
+ public:
+  BoxProcessStoppable() {
+    static const bool registered = ::pthread_atfork(nullptr, nullptr, BoxProcessEndsOnStop) == 0;
+    (void)registered;
+    g_boxOpening.store(true);
+  }
+  ~BoxProcessStoppable() { g_boxOpening.store(false); }
+  BoxProcessStoppable(const BoxProcessStoppable&) = delete;
+  BoxProcessStoppable& operator=(const BoxProcessStoppable&) = delete;
+};
 
 // For the life of one box: a stop request ends the box's process (any child
 // process that was not there before the box).
@@ -145,6 +180,40 @@ class StopEndsTheBox {
   bool intInstalled_ = false;
 };
 
+// On an X server whose screen takes its colours from a colour map (8-bit
+// colours), SDL draws the box with its colours' values taken for the map's
+// entries: whatever those entries hold, often the same dark colour for the
+// text and the button, whose label then cannot be seen. There the box is
+// drawn in the two entries every such screen holds, its black and its white.
+// Null where the screen shows colours as they are.
+const SDL_MessageBoxColorScheme* ColourMappedScreenScheme() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  static SDL_MessageBoxColorScheme scheme;
+  const char* name = SDL_getenv("DISPLAY");
+  if (name == nullptr || name[0] == '\0') return nullptr;
+  Display* display = XOpenDisplay(name);
+  if (display == nullptr) return nullptr;
+  const int screen = DefaultScreen(display);
+  const int kind = DefaultVisual(display, screen)->c_class;
+  const unsigned long black = BlackPixel(display, screen), white = WhitePixel(display, screen);
+  XCloseDisplay(display);
+  if (kind == TrueColor || kind == DirectColor) return nullptr;
+  // SDL gives the X server each colour as red << 16 | green << 8 | blue.
+  const auto entry = [](unsigned long pixel) {
+    return SDL_MessageBoxColor{static_cast<Uint8>(pixel >> 16), static_cast<Uint8>(pixel >> 8),
+                               static_cast<Uint8>(pixel)};
+  };
+  scheme.colors[SDL_MESSAGEBOX_COLOR_BACKGROUND] = entry(white);
+  scheme.colors[SDL_MESSAGEBOX_COLOR_TEXT] = entry(black);
+  scheme.colors[SDL_MESSAGEBOX_COLOR_BUTTON_BORDER] = entry(black);
+  scheme.colors[SDL_MESSAGEBOX_COLOR_BUTTON_BACKGROUND] = entry(white);
+  scheme.colors[SDL_MESSAGEBOX_COLOR_BUTTON_SELECTED] = entry(black);
+  return &scheme;
+#else
+  return nullptr;
+#endif
+}
+
 // A stop asked for before the box (SDL's handler queued the quit): no box.
 bool StopPending() {
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
@@ -202,11 +271,13 @@ int ShowMessageBox(HostWindow* /*parent*/, std::string_view text, std::string_vi
   if ((flags & 0xF0) == kMbIconError) kind = SDL_MESSAGEBOX_ERROR;
   if ((flags & 0xF0) == kMbIconWarning) kind = SDL_MESSAGEBOX_WARNING;
 
-  const SDL_MessageBoxData data{kind, nullptr, captionCopy.c_str(), textCopy.c_str(), count, buttons, nullptr};
+  const SDL_MessageBoxData data{kind, nullptr, captionCopy.c_str(), textCopy.c_str(), count, buttons,
+                                ColourMappedScreenScheme()};
   int answer = 0;
   if (StopPending()) return DefaultMessageBoxAnswer(flags);
   int shown = 0;
   {
+    const BoxProcessStoppable stoppable;
     StopEndsTheBox stop;
     shown = SDL_ShowMessageBox(&data, &answer);
   }

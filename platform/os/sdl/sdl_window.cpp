@@ -153,9 +153,13 @@ class SdlWindow final : public HostWindow {
     fullScreen_ = false;
     watch_ = sdl::X11WindowWatch::Start(window_);
     // Keys are composed from the X server's key presses, which the watch
-    // reads; unless an input method runs that composes them (the desktop
-    // may name one that does not run: SDL then gets every key as it is).
-    if (watch_ && !watch_->InputMethodRuns(sdl::NamedInputMethod())) compose_ = sdl::DesktopCompose::ForDesktop();
+    // reads, whenever no input method composes them (InputMethodComposes).
+    if (watch_) {
+      compose_ = sdl::DesktopCompose::ForDesktop();
+      inputMethod_ = sdl::NamedInputMethod();
+      inputMethodAtStart_ = watch_->InputMethodRuns(inputMethod_);
+      inputMethodComposes_ = inputMethodAtStart_;
+    }
     keyText_ = {};
     // Full screen only once the watch can tell whether the desktop grants it.
     if (desc.fullScreen) SetFullScreen(true);
@@ -697,6 +701,24 @@ class SdlWindow final : public HostWindow {
     }
   }
 
+  // Whether the desktop's input method composes the key pressed now: the
+  // one the desktop names runs now (the desktop may name one that does not
+  // run, and one that runs may stop, for a restart or after a crash: SDL
+  // then gets every key as it is), and ran as the window was made (SDL
+  // connects to the input method its video meets as it starts, never to
+  // one started only later: the keys are composed here then). Asked at
+  // every key, so that typing follows the input method as it leaves and
+  // comes back; a change drops a sequence begun.
+  bool InputMethodComposes() {
+    const bool composes = inputMethodAtStart_ && watch_->InputMethodRuns(inputMethod_);
+    if (composes != inputMethodComposes_) {
+      inputMethodComposes_ = composes;
+      compose_->Reset();
+      keyText_ = {};
+    }
+    return composes;
+  }
+
   // The composed text of the last key pressed, once.
   void EmitComposed() {
     if (!std::exchange(keyText_.composedWaits, false)) return;
@@ -723,7 +745,7 @@ class SdlWindow final : public HostWindow {
       ReportGone();
       if (const sdl::X11WindowWatch::Press press = watch_->PressedKey(event); press.keysym != 0) {
         sdl::NoteLayoutLanguageOfPress(press.layoutLanguage);
-        if (compose_) ComposePress(press.keysym);
+        if (compose_ && !InputMethodComposes()) ComposePress(press.keysym);
       }
     }
     if (event.type == PostedEventType()) {
@@ -804,8 +826,13 @@ class SdlWindow final : public HostWindow {
   // The motion that answers the last warp has not come yet.
   bool echoPending_ = false;
   std::unique_ptr<sdl::X11WindowWatch> watch_;
-  // The desktop's composition of the keys pressed (null: none, or not on X).
+  // The desktop's composition of the keys pressed (null: not on X).
   std::unique_ptr<sdl::DesktopCompose> compose_;
+  // The input method the desktop names, whether it ran as the window was
+  // made, and whether it composed the last key.
+  std::string inputMethod_;
+  bool inputMethodAtStart_ = false;
+  bool inputMethodComposes_ = false;
   // What becomes of the text of the key pressed last.
   struct KeyText {
     bool dropOwnText = false;    // the composition took the key

@@ -38,6 +38,10 @@ struct X11WindowWatch::State {
   std::atomic<::Window> window{0};
   std::atomic<bool> gone{false};
   std::atomic<bool> connectionLost{false};
+  // The selection an input method's server holds, once the X server knows
+  // its name (it does from the first start of that input method on).
+  std::string inputMethodName;
+  Atom inputMethodSelection = None;
 };
 
 namespace {
@@ -297,10 +301,17 @@ X11WindowWatch::Press X11WindowWatch::PressedKey(const SDL_Event& event) const {
 }
 
 bool X11WindowWatch::InputMethodRuns(const std::string& name) const {
-  if (name.empty() || state_->gone) return false;
-  const std::string selection = "@server=" + name;
-  const Atom atom = XInternAtom(state_->display, selection.c_str(), True);
-  return atom != None && XGetSelectionOwner(state_->display, atom) != None;
+  if (name.empty() || state_->gone || state_->connectionLost) return false;
+  if (name != state_->inputMethodName) {
+    state_->inputMethodName = name;
+    state_->inputMethodSelection = None;
+  }
+  if (state_->inputMethodSelection == None) {
+    const std::string selection = "@server=" + name;
+    state_->inputMethodSelection = XInternAtom(state_->display, selection.c_str(), True);
+    if (state_->inputMethodSelection == None) return false;
+  }
+  return XGetSelectionOwner(state_->display, state_->inputMethodSelection) != None;
 }
 
 bool X11WindowWatch::PointerInWindow(Point* at) const {

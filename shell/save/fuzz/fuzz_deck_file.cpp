@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   LoadBytes(archive.Archive(), file);
   const int local = archive.TransferLocalDeck(size % 2 == 0, kOwnStamp);
-  if (local != kSaveOk && local != ERR_DECK_RULES && local != ERR_STAMP_MISMATCH && local != ERR_TRUNCATED)
+  if (local != kSaveOk && local != ERR_DECK_RULES && local != ERR_STAMP_MISMATCH && local != ERR_TRUNCATED &&
+      local != ERR_BAD_FIELD)
     std::abort();
   if (local != kSaveOk && local != ERR_DECK_RULES && slots[0] != DeckRecord{}) std::abort();
   CheckDeck(slots[0], false);

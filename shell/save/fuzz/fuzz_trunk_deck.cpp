@@ -53,13 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int result = archive.ReadTrunkDeck(path, kOwnStamp);
   const bool tooLarge = file.size() > kTrunkDeckOffset + kDeckFileMaxBytes;
   Check(tooLarge ? result == kStreamSizeError
-                 : result == kSaveOk || result == ERR_DECK_RULES || result == ERR_TRUNCATED);
+                 : result == kSaveOk || result == ERR_DECK_RULES || result == ERR_TRUNCATED ||
+                       result == ERR_BAD_FIELD);
   CheckList(slots[0].main, slots[0].main_count);
   CheckList(slots[0].extra, slots[0].extra_count);
   CheckList(slots[0].side, slots[0].side_count);
   if (file.size() <= kTrunkDeckOffset) Check(slots[0] == DeckRecord{});
-  // A deck cut short is not taken, and a file larger than a trunk can be is not read.
-  if (result == ERR_TRUNCATED || tooLarge) Check(slots[0] == before);
+  // A deck cut short, or followed by more bytes, is not taken, and a file
+  // larger than a trunk can be is not read.
+  if (result == ERR_TRUNCATED || result == ERR_BAD_FIELD || tooLarge) Check(slots[0] == before);
   return 0;
 }
 
