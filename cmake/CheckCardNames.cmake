@@ -17,9 +17,8 @@ endif()
 # card, each with what it is: "<file> <name>" and the reason. A listed
 # constant that its file no longer holds fails, so that the list stays true.
 set(not_cards
-  "engine/cards/card_prop.h CARD_INDEX_COUNT"  # the records of the card table, index 0 included
   "engine/cards/card_prop.h TEXT_ATTRIBUTE_NAME_BASE"  # the game text before the attribute names
-  "effects/cards/card_rule_table.h kCardRuleCount"  # the cards with a rule record
+  "engine/cards/card_db_test.cpp kRecords"  # the card indexes of the test's own tables
   "engine/flow/headless.cpp kSpellRowY"  # the height on the board of the spell zones' row
   "engine/flow/net.cpp kLengthSlot"  # where a message's length stands in its buffer
   "engine/state/duel_generator.h kOldDuelVersion"  # duels recorded with this version or less follow the older methods

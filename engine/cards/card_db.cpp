@@ -1,38 +1,43 @@
 #include "engine/cards/card_db.h"
 
+#include <algorithm>
 #include <span>
 
 namespace {
 
 struct Extent {
   std::size_t entry_size;  // bytes per entry, 0 for a blob
+  bool per_card;           // one entry per card index, else at least min_count
   std::size_t min_count;   // entries the accessors may ask for
 };
 
 constexpr std::array<Extent, 4> kFixedExtents = {{
-    {2, CARD_INDEX_COUNT},   // CARD_ID
-    {2, CARD_NUMBER_COUNT},  // CARD_IntID
-    {2, CARD_INDEX_COUNT},   // CARD_Pack
-    {4, CARD_INDEX_COUNT},   // CARD_Prop
+    {2, true, 0},                   // CARD_ID
+    {2, false, CARD_NUMBER_COUNT},  // CARD_IntID
+    {2, true, 0},                   // CARD_Pack
+    {4, true, 0},                   // CARD_Prop
 }};
 
 constexpr std::array<Extent, kLanguageTableCount> kLanguageExtents = {{
-    {CARD_NAME_SIZE, CARD_INDEX_COUNT},  // CARD_Name
-    {4, CARD_INDEX_COUNT},               // CARD_Indx
-    {0, 1},                              // CARD_Desc
-    {2, CARD_INDEX_COUNT},               // CARD_Sort
-    {4, 1},                              // DLG_Indx
-    {0, 1},                              // DLG_Text
+    {CARD_NAME_SIZE, true, 0},  // CARD_Name
+    {4, true, 0},               // CARD_Indx
+    {0, false, 1},              // CARD_Desc
+    {2, true, 0},               // CARD_Sort
+    {4, false, 1},              // DLG_Indx
+    {0, false, 1},              // DLG_Text
 }};
 
-std::string short_table_line(const std::string& path, const CardTable& table, Extent extent) {
+// `cards`: the records of CARD_ID.bin, which every table of one entry per
+// card index must hold as well.
+std::string short_table_line(const std::string& path, const CardTable& table, Extent extent, std::size_t cards) {
   if (!table.loaded()) {
     return path + ": missing";
   }
   const std::size_t have = extent.entry_size ? table.count(extent.entry_size) : table.byte_size();
-  if (have < extent.min_count) {
+  const std::size_t needed = extent.per_card ? std::max<std::size_t>(cards, 1) : extent.min_count;
+  if (have < needed) {
     return path + ": " + std::to_string(have) + (extent.entry_size ? " records" : " bytes") +
-           ", needs at least " + std::to_string(extent.min_count);
+           ", needs at least " + std::to_string(needed);
   }
   return {};
 }
@@ -75,11 +80,22 @@ bool CardDatabase::LoadLanguage(int language) {
   return complete;
 }
 
+unsigned CardDatabase::IndexCount() {
+  const std::size_t records = Fixed(FixedTable::kId).count(2);
+  return static_cast<unsigned>(std::min<std::size_t>(records, CARD_INDEX_LIMIT));
+}
+
 std::vector<std::string> CardDatabase::CheckTables() {
   std::vector<std::string> problems;
+  const std::size_t cards = IndexCount();
+  if (Fixed(FixedTable::kId).count(2) > static_cast<std::size_t>(CARD_INDEX_LIMIT)) {
+    problems.push_back(card_fixed_table_path(FixedTable::kId) + ": " + std::to_string(Fixed(FixedTable::kId).count(2)) +
+                       " records, at most " + std::to_string(CARD_INDEX_LIMIT));
+  }
   for (int i = 0; i < 4; ++i) {
     const auto which = static_cast<FixedTable>(i);
-    auto line = short_table_line(card_fixed_table_path(which), Fixed(which), kFixedExtents[static_cast<std::size_t>(i)]);
+    auto line =
+        short_table_line(card_fixed_table_path(which), Fixed(which), kFixedExtents[static_cast<std::size_t>(i)], cards);
     if (!line.empty()) problems.push_back(std::move(line));
   }
   if (language_ < 0) {
@@ -89,14 +105,14 @@ std::vector<std::string> CardDatabase::CheckTables() {
   for (int i = 0; i < kLanguageTableCount; ++i) {
     const auto which = static_cast<LanguageTable>(i);
     auto line = short_table_line(card_language_table_path(which, language_), Lang(which),
-                                 kLanguageExtents[static_cast<std::size_t>(i)]);
+                                 kLanguageExtents[static_cast<std::size_t>(i)], cards);
     if (!line.empty()) problems.push_back(std::move(line));
   }
   return problems;
 }
 
 std::uint16_t CardDatabase::IndexToNumber(unsigned index) {
-  if (index >= CARD_INDEX_COUNT) {
+  if (index >= IndexCount()) {
     return 0xFFFF;
   }
   return Fixed(FixedTable::kId).u16(index);
@@ -152,6 +168,7 @@ CardDatabase& card_db() {
 bool card_db_load_language(int language) { return card_db().LoadLanguage(language); }
 std::vector<std::string> card_db_check_tables() { return card_db().CheckTables(); }
 
+unsigned card_index_count() { return card_db().IndexCount(); }
 std::uint16_t card_index_to_number(unsigned index) { return card_db().IndexToNumber(index); }
 std::uint16_t card_number_to_index(unsigned number) { return card_db().NumberToIndex(number); }
 std::uint16_t card_get_pack_bits(unsigned index) { return card_db().PackBits(index); }
