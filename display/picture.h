@@ -14,11 +14,15 @@
 
 class CFileStream;
 
-// The largest width and height a picture file may give.
-inline constexpr std::int32_t kMaxPictureSide = 16384;
+// The largest width and height a picture file may give: the most the game
+// draws of a picture on its 800 x 600 screen, with room for the panels that
+// slide in from beyond its edges (the tallest picture it ships, a LAN panel,
+// is 990 pixels high; the widest, a strip of dice, 960 pixels wide).
+inline constexpr std::int32_t kMaxPictureSide = 1024;
 // The largest picture file read: the largest picture at 32 bits a pixel with
-// room for its headers and palette (a bitmap's, or a "zga" image's); a
-// larger file is refused unread.
+// room for its headers and palette (a bitmap's, or a "zga" image's), about
+// 4 MiB, three times the largest picture the game ships; a larger file is
+// refused unread.
 inline constexpr std::uint32_t kMaxPictureFileBytes =
     4u * static_cast<std::uint32_t>(kMaxPictureSide) * static_cast<std::uint32_t>(kMaxPictureSide) + 4096;
 

@@ -1,6 +1,7 @@
 #include "duel_screen/duel_scene.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "display/image.h"
@@ -73,9 +74,26 @@ constexpr unsigned kEscapeBackText = 335;
 // shows their hands ("%s" its name).
 constexpr unsigned kBlockerText = 336;
 constexpr unsigned kHandShownText = 337;
+// The words of the prompts' picks: the cards still to discard (one, or
+// "%d"), the levels still to tribute ("%d").
+constexpr unsigned kDiscardOneMoreText = 360;
+constexpr unsigned kDiscardMoreText = 361;
+constexpr unsigned kTributeLevelsText = 362;
+// The words of a duel nobody plays here: a replay, the computer against
+// itself, and how the viewer leaves.
+constexpr unsigned kReplayText = 366;
+constexpr unsigned kEscapeLeavesText = 367;
+constexpr unsigned kDemonstrationText = 368;
+constexpr unsigned kAnyInputLeavesText = 369;
+// The words of a hand shuffled after a card of it was shown: one's own, the
+// other player's.
+constexpr unsigned kOwnHandShuffledText = 370;
+constexpr unsigned kOtherHandShuffledText = 371;
 
 // The sound of the cursor moving.
 constexpr int kCursorMoveCue = 0;
+// The answer an OK message hands the duel.
+constexpr engine::u16 kOkAnswer = 1;
 // A wait for a pick outlasts this many ticks that do not look at the
 // pointer (an animation between two picks of one request).
 constexpr int kPickQuietTicks = 4;
@@ -83,6 +101,12 @@ constexpr int kPickQuietTicks = 4;
 std::string GameText(unsigned id) {
   const char* text = card_get_dlg_text(id);
   return text != nullptr ? text : "";
+}
+
+// A text with its "%d" given.
+std::string WithNumber(std::string text, int number) {
+  if (const auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(number));
+  return text;
 }
 
 // A message as one line: its line breaks become spaces.
@@ -197,6 +221,7 @@ int CDuelScene::Frame(CImage* target) {
     RunEngineTick();
     UpdateRefusedButtonHint();
     UpdatePointedCardHint();
+    UpdateResponseWords();
     MarkHandCards();
     const CCardSprite* focused = m_sprites.View().focused;
     const bool handFocus = focused != nullptr && WordLocation(focused->GetPosition()) == kHand;
@@ -360,9 +385,8 @@ bool CDuelScene::AnyTaskAlive() const {
   return false;
 }
 
-void CDuelScene::OpenDialog(int kind, int value, int second, std::string_view text) {
+DialogServices CDuelScene::MakeDialogServices() {
   engine::Duel* duel = m_parts.duel;
-  const DialogAnswer answer = [duel](int result) { engine::duel_answer_request(*duel, static_cast<engine::u16>(result)); };
   DialogServices services;
   services.sprites = &m_sprites.View();
   services.showCard = [this](int card) { ShowCardDetail(card); };
@@ -371,13 +395,43 @@ void CDuelScene::OpenDialog(int kind, int value, int second, std::string_view te
   services.discardCount = [duel] { return engine::req_dialog_count(*duel); };
   services.ritualStep = [duel] { return effects::eff_ritual_pick_tribute(*duel); };
   services.ritualRemaining = [duel] { return effects::eff_ritual_remaining_level(*duel); };
+  return services;
+}
+
+void CDuelScene::OpenDialog(int kind, int value, int second, std::string_view text) {
+  engine::Duel* duel = m_parts.duel;
+  const DialogAnswer answer = [duel](int result) { engine::duel_answer_request(*duel, static_cast<engine::u16>(result)); };
   // An OK message (or a prompt's) tells what the pick that follows is for;
   // a question takes its place.
   m_pickMessageFresh = kind == engine::DLG_OK || kind == engine::DLG_CARD_LIST || kind == engine::DLG_RITUAL;
   if (m_pickMessageFresh) m_pickMessage.assign(text);
   m_pickMessageTick = m_ticks;
+  // An OK message is looked past once the tick is over: a list may follow it.
+  m_messageToLookPast = kind == engine::DLG_OK;
+  if (m_messageToLookPast) m_messageText.assign(text);
   const DialogRequest request{.kind = kind, .value = value, .second = second, .text = text};
-  m_dialog.Attach(MakeRequestDialog(request, services, answer));
+  m_dialog.Attach(MakeRequestDialog(request, MakeDialogServices(), answer));
+}
+
+void CDuelScene::NameTheListAfterTheMessage() {
+  if (!m_messageToLookPast) return;
+  m_messageToLookPast = false;
+  engine::Duel& duel = *m_parts.duel;
+  auto* message = dynamic_cast<COkDialog*>(m_dialog.Get());
+  if (message == nullptr || !message->IsAlive() || duel.rec.is_replay()) return;
+  // The message before a list says for which card, and how many cards, the
+  // list asks: the OK alone told neither.
+  const std::optional<engine::ChoiceAhead> ahead = engine::probe_choice_after_message(duel, kOkAnswer);
+  if (!ahead || ahead->player != duel.rec.local_player() || duel.rec.is_cpu(ahead->player)) return;
+  const engine::u16 card =
+      ahead->card_number > 0 ? duel.facts().number_to_index(static_cast<engine::u16>(ahead->card_number)) : 0;
+  const char* name = card != 0 ? card_get_name(card) : nullptr;
+  const std::string picks = CZoneListWindow::PickWords(ahead->kind, ahead->count, name != nullptr ? name : "");
+  if (picks.empty()) return;
+  const std::string text = m_messageText + "<BR>" + picks;
+  const DialogAnswer answer = [d = &duel](int result) { engine::duel_answer_request(*d, static_cast<engine::u16>(result)); };
+  const DialogRequest request{.kind = engine::DLG_OK, .text = text};
+  m_dialog.Attach(MakeRequestDialog(request, MakeDialogServices(), answer));
 }
 
 void CDuelScene::OpenChoiceWindow(int player, int kind, int cardNumber) {
@@ -479,13 +533,21 @@ void CDuelScene::UpdatePointedCardHint() {
         top = {sprite->GetX(), std::max(sprite->GetY() - CCardPictures::LargeSize().height / 4, 0)};
     }
   }
+  // The hint names the way of the device in use.
+  hint = CHelpHint::ForDevice(hint, KeysInUse());
   m_helpHint.SetStanding(CHelpHint::kStandCard, hint, {top.x, top.y - m_helpHint.HintSize(hint).height / 2});
 }
 
 void CDuelScene::ShowResponseWait(bool waiting, std::span<const engine::BoardPlace> places) {
   m_affect.SetResponders(waiting ? std::vector<engine::BoardPlace>(places.begin(), places.end())
                                  : std::vector<engine::BoardPlace>{});
-  m_helpHint.SetStanding(CHelpHint::kStandWait, waiting ? CHelpHint::kRespondWords : -1, kResponseWordsCentre);
+  m_responseWait = waiting;
+  UpdateResponseWords();
+}
+
+void CDuelScene::UpdateResponseWords() {
+  const int hint = m_responseWait ? CHelpHint::ForDevice(CHelpHint::kRespondWords, KeysInUse()) : -1;
+  m_helpHint.SetStanding(CHelpHint::kStandWait, hint, kResponseWordsCentre);
 }
 
 void CDuelScene::RunEngineTick() {
@@ -494,6 +556,7 @@ void CDuelScene::RunEngineTick() {
   const std::uint32_t reads = duel.click_reads;
   m_over = engine::duel_frame(*m_parts.duel) != 0;
   ++m_ticks;
+  NameTheListAfterTheMessage();
   // A step looked at the click (or at the pointer for a pick): the kept
   // click has done what it does there.
   if (duel.pick_polls != polls || duel.click_reads != reads) m_keptClick = false;
@@ -501,7 +564,19 @@ void CDuelScene::RunEngineTick() {
   UpdateShownHandNotice();
 }
 
+bool CDuelScene::UpdateViewerWords() {
+  // A duel nobody plays here (a replay, the computer against itself) says
+  // so over the board, and how the viewer leaves it.
+  const int mode = m_parts.setup->mode;
+  const bool replay = mode == engine::SETUP_REPLAY_FILE;
+  if (!replay && !engine::is_auto_duel(mode)) return false;
+  m_pickWords.SetWords(GameText(replay ? kReplayText : kDemonstrationText),
+                       GameText(replay ? kEscapeLeavesText : kAnyInputLeavesText));
+  return true;
+}
+
 void CDuelScene::UpdateShownHandNotice() {
+  if (UpdateViewerWords()) return;
   // A card in force that keeps a player from activating cards shows his
   // hand: while no pick has the words over the board, they say which card.
   const engine::Duel& duel = *m_parts.duel;
@@ -510,17 +585,27 @@ void CDuelScene::UpdateShownHandNotice() {
   for (const int player : {1 - local, local}) {
     if (blocker == 0 && engine::player_hand_is_shown(duel, player)) blocker = engine::duel_activation_blocker(duel, player);
   }
+  if (m_shuffleNotice > 0) --m_shuffleNotice;
   if (m_picking) return;
-  if (blocker == 0) {
+  if (blocker != 0) {
+    const char* name = card_get_name(duel.facts().number_to_index(blocker));
+    std::string what = GameText(kBlockerText);
+    if (const auto at = what.find("%s"); at != std::string::npos) what.replace(at, 2, name != nullptr ? name : "");
+    m_pickWords.SetWords(what, GameText(kHandShownText));
+    m_handNotice = true;
+  } else if (m_shuffleNotice > 0) {
+    // A hand reordered under the player's eyes says why.
+    m_pickWords.SetWords(GameText(m_shuffledHand == local ? kOwnHandShuffledText : kOtherHandShuffledText), {});
+    m_handNotice = true;
+  } else {
     if (m_handNotice) m_pickWords.SetWords({}, {});
     m_handNotice = false;
-    return;
   }
-  const char* name = card_get_name(duel.facts().number_to_index(blocker));
-  std::string what = GameText(kBlockerText);
-  if (const auto at = what.find("%s"); at != std::string::npos) what.replace(at, 2, name != nullptr ? name : "");
-  m_pickWords.SetWords(what, GameText(kHandShownText));
-  m_handNotice = true;
+}
+
+void CDuelScene::TellHandShuffled(int player) {
+  m_shuffledHand = player & 1;
+  m_shuffleNotice = kShuffleNoticeFrames;
 }
 
 void CDuelScene::UpdatePickWait(bool polled) {
@@ -605,10 +690,19 @@ void CDuelScene::HidePickWait() {
 }
 
 std::string CDuelScene::PickWhat() const {
-  // The prompts show their message themselves; the words repeat it.
+  const engine::Duel& duel = *m_parts.duel;
+  // The discard and ritual prompts show the rule themselves; the words say
+  // what is left to do.
+  const CDuelComponent* dialog = m_dialog && m_dialog->IsAlive() ? m_dialog.Get() : nullptr;
+  if (dynamic_cast<const CCardListDialog*>(dialog) != nullptr) {
+    const int left = engine::req_dialog_count(duel);
+    return left == 1 ? GameText(kDiscardOneMoreText) : WithNumber(GameText(kDiscardMoreText), left);
+  }
+  if (dynamic_cast<const CRitualDialog*>(dialog) != nullptr)
+    return WithNumber(GameText(kTributeLevelsText), effects::eff_ritual_remaining_level(duel));
+  // A message before the pick tells what it is for.
   if (m_pickMessageFresh) return OneLine(m_pickMessage);
   if (m_attack.GetState() == CAttackEffect::kHeld) return GameText(kChooseAttackTargetText);
-  const engine::Duel& duel = *m_parts.duel;
   const auto empty = [&duel](const engine::BoardPlace& p) {
     return p.location != engine::LOC_HAND && engine::zone_is_empty(duel, p.player, p.location + p.index);
   };

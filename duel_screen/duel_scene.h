@@ -29,6 +29,7 @@
 #include "duel_screen/effects/pick_words.h"
 #include "duel_screen/field/duel_field.h"
 #include "duel_screen/windows/card_detail_window.h"
+#include "duel_screen/windows/dialog_services.h"
 #include "duel_screen/windows/duel_component.h"
 #include "duel_screen/status/duel_status.h"
 #include "engine/flow/duel_setup.h"
@@ -172,6 +173,9 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // Where the words of the wait for a response stand: with the words of a
   // pick, between the other side's hand and its spell and trap row.
   static constexpr duel_screen::ScreenPoint kResponseWordsCentre = duel_screen::CPickWords::kCentre;
+  void TellHandShuffled(int player) override;
+  // Frames the words of a shuffled hand stand.
+  static constexpr int kShuffleNoticeFrames = 120;
   // The wait for the local player's pick on the board (a target, a
   // tribute, a material, a hand card, a zone, the discards of a prompt):
   // whether it stands, the places that may be picked, and its words.
@@ -228,6 +232,12 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
 
  private:
   void RunEngineTick();
+  // What the request dialogs reach of the scene and the duel.
+  duel_screen::DialogServices MakeDialogServices();
+  // An OK message opened by the tick, before a list of cards to pick: its
+  // words gain the list's (for which card, how many), so that the OK tells
+  // what comes next.
+  void NameTheListAfterTheMessage();
   // After the tick: whether the duel waits for the local player's pick
   // (the tick, or the open discard or ritual prompt, looked at the pointer
   // for one), and then its words and marks.
@@ -235,6 +245,9 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // The words over the board while a card in force shows a player's hand
   // (it keeps him from activating cards) say which card.
   void UpdateShownHandNotice();
+  // In a replay or a duel of two CPU sides the words over the board say so
+  // and how the viewer leaves; false in a duel played here.
+  bool UpdateViewerWords();
   void EndPickWait();
   // Takes the words and marks down; the places found stay for the board.
   void HidePickWait();
@@ -248,6 +261,8 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // The hint over the card under the pointer: why a hand spell's click sets
   // it, and how to surrender on one's own deck.
   void UpdatePointedCardHint();
+  // The words of the wait for a response follow the device in use.
+  void UpdateResponseWords();
   // Drops a dead dialog, then lets the current one take the pointer.
   bool DialogTakesPointer();
   // The words over an open card-choice window follow the device in use.
@@ -316,6 +331,11 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   bool m_picking = false;
   // The words over the board tell of a card that shows a hand.
   bool m_handNotice = false;
+  // The duel waits for the local player's response.
+  bool m_responseWait = false;
+  // The words of a shuffled hand: whose, and for how many frames more.
+  int m_shuffledHand = 0;
+  int m_shuffleNotice = 0;
   // Ticks in a row that did not look at the pointer: a wait survives a
   // few (an animation between two picks of one request).
   int m_pickQuiet = 0;
@@ -323,6 +343,9 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // pick that follows it, until a question or another pick takes its place.
   std::string m_pickMessage;
   bool m_pickMessageFresh = false;
+  // An OK message opened by this tick: the list after it is looked for.
+  bool m_messageToLookPast = false;
+  std::string m_messageText;
   int m_pickMessageTick = -1;
   int m_pickStartTick = 0;
 };

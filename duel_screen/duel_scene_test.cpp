@@ -12,8 +12,12 @@
 #include "engine/cards/card_db.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
+#include "engine/flow/duel_message.h"
 #include "engine/flow/net.h"
+#include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_names.h"
+#include "duel_screen/windows/zone_list_window.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/stage.h"
 #include "shell/save/save_notices.h"
@@ -26,29 +30,9 @@ namespace {
 using engine::DeckSlot;
 using Decks = std::array<DeckSlot, 2>;
 
-// What duel_sim plays for a seed: random decks, random-legal sides.
-duel_sim::SimOptions SimOptionsFor(std::uint32_t seed) {
-  duel_sim::SimOptions options;
-  options.seed = seed;
-  options.decks[0] = duel_sim::random_deck(duel_sim::cards(), seed, 0);
-  options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
-  return options;
-}
-
-// duel_sim's duel-start values: local side 0, the first player by the seed.
-engine::DuelSetupRecord SimSetup(int mode, std::uint32_t seed) {
-  engine::DuelSetupRecord setup;
-  setup.mode = mode;
-  setup.version = 1100;
-  setup.local_side = 0;
-  setup.first_player = static_cast<int>(seed & 1);
-  setup.seed = seed;
-  return setup;
-}
-
-DuelRulesFactory SimRules(const duel_sim::SimOptions& options) {
-  return [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); };
-}
+using testing::SimOptionsFor;
+using testing::SimRules;
+using testing::SimSetup;
 
 // A deck too small to last: the first draw after the opening hand loses.
 Decks ShortDecks() {
@@ -271,7 +255,8 @@ TEST_F(DuelSceneTest, AnAutomaticDuelEqualsDuelSimAndItsReplayGivesTheSameBoard)
 
 // A card in force that keeps the players from activating cards shows their
 // hands (the other side's turns face up): the words over the board say which
-// card does it, and go once it is gone.
+// card does it. Once it is gone the hands are shuffled, since they were
+// seen: the words say so for a while, then go.
 TEST_F(DuelSceneTest, ACardThatShowsTheHandsIsNamedOverTheBoard) {
   constexpr engine::u16 kBlocksBoth = 1121;
   const DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
@@ -294,9 +279,20 @@ TEST_F(DuelSceneTest, ACardThatShowsTheHandsIsNamedOverTheBoard) {
   // Gone from the field: the hands are hidden again and the words go.
   duel.board_edited();
   engine::zone_clear(duel, 1, 0);
-  for (int i = 0; i < 30; ++i) harness.Step(false);
+  const std::string ownShuffled = card_get_dlg_text(370);
+  const std::string otherShuffled = card_get_dlg_text(371);
+  bool toldOwn = false, toldOther = false;
+  int frames = 0;
+  for (; frames < 3 * CDuelScene::kShuffleNoticeFrames && (!(toldOwn && toldOther) || scene.GetPickWords().IsShown());
+       ++frames) {
+    harness.Step(false);
+    toldOwn |= scene.GetPickWords().GetWhat() == ownShuffled;
+    toldOther |= scene.GetPickWords().GetWhat() == otherShuffled;
+  }
   EXPECT_FALSE(engine::player_hand_is_shown(duel, 1));
-  EXPECT_FALSE(scene.GetPickWords().IsShown());
+  EXPECT_TRUE(toldOwn) << "the player's hand was shuffled";
+  EXPECT_TRUE(toldOther) << "the other side's hand was shuffled";
+  EXPECT_FALSE(scene.GetPickWords().IsShown()) << "the words go after " << frames << " frames";
 }
 
 }  // namespace
@@ -359,6 +355,53 @@ TEST_F(DuelSceneTest, AnAutomaticDuelOpensOnTheStartPictureAndEndsOnTheResult) {
 
   EXPECT_EQ(harness.Shell().log, live.log);
   EXPECT_EQ(duel_sim::board_digest(harness.Duel().rec), live.digest);
+}
+
+// The message before a list of cards to pick says for which card, and how
+// many, the list asks: the player is asked to name a card among the top
+// cards of his deck; the OK says "Choose a card." and that he picks one for
+// that card, and the list that follows the OK says the same. A message no
+// list follows stays as it is.
+TEST_F(DuelSceneTest, TheMessageBeforeAListNamesTheCardAndTheCount) {
+  const DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
+  ASSERT_TRUE(harness.StageBoard({deck, deck}));
+  CDuelScene& scene = *harness.Scene();
+  engine::Duel& duel = harness.Duel();
+  constexpr unsigned kDiscardedText = 201;
+  engine::duel_set_message(duel, engine::TextId{kDiscardedText});
+  COkDialog* told = nullptr;
+  for (int i = 0; i < 60 && told == nullptr; ++i) {
+    harness.Step(false);
+    told = dynamic_cast<COkDialog*>(scene.GetCurrentDialog());
+  }
+  ASSERT_NE(told, nullptr);
+  EXPECT_EQ(told->GetMessage(), std::string(card_get_dlg_text(kDiscardedText)) + "<HR>");
+  for (int i = 0; i < 30 && !told->IsShown(); ++i) harness.Step(false);
+  told->Close(1);
+  for (int i = 0; i < 30 && scene.GetCurrentDialog() != nullptr; ++i) harness.Step(false);
+  const engine::u16 asking = duel.cards().number_to_index(engine::card::kOneOfFiveFromDeck);
+  std::vector<engine::u16> tops;
+  for (int i = 0; i < 3; ++i) tops.push_back(engine::card_word_index(duel.rec.player(0).deck[static_cast<std::size_t>(i)]));
+  engine::req_choose_card_id(duel, 0, asking, tops);
+  COkDialog* message = nullptr;
+  for (int i = 0; i < 60 && message == nullptr; ++i) {
+    harness.Step(false);
+    message = dynamic_cast<COkDialog*>(scene.GetCurrentDialog());
+  }
+  ASSERT_NE(message, nullptr) << "the message before the list";
+  const std::string picks = CZoneListWindow::PickWords(6, 3, card_get_name(asking));
+  EXPECT_EQ(picks, std::string("Pick 1 card for ") + card_get_name(asking) + ".");
+  EXPECT_EQ(message->GetMessage(), std::string(card_get_dlg_text(246)) + "<BR>" + picks + "<HR>");
+  // OK: the list comes, saying the same.
+  for (int i = 0; i < 30 && !message->IsShown(); ++i) harness.Step(false);
+  message->Close(1);
+  CZoneListWindow* list = nullptr;
+  for (int i = 0; i < 60 && list == nullptr; ++i) {
+    harness.Step(false);
+    list = dynamic_cast<CZoneListWindow*>(scene.GetCurrentDialog());
+  }
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetCaptionWhat(), picks);
 }
 
 // A LAN duel against Cara, whose end of the link is never read: she keeps

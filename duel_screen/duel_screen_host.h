@@ -62,6 +62,9 @@ class DuelScreenHost {
   virtual bool IsDialogBusy() const = 0;
   virtual int PickPhaseByPointer(engine::Duel& duel) = 0;
   virtual void ShowResponseWait(bool waiting, std::span<const engine::BoardPlace> places) = 0;
+  // A player's hand was shuffled after a card of it was shown: the words
+  // over the board say so for a while.
+  virtual void TellHandShuffled(int player) = 0;
   // What a LAN duel waits for from the other player now (nothing: empty).
   virtual LanWait GetLanWait() const = 0;
   // The banner of that wait joins the running effects, unless one stands.

@@ -86,6 +86,7 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     case Show::PlayDuelBgmByLead: m_scene.PlayBgmByLead(); break;
     case Show::FieldKind: m_scene.SetFieldKind(what.a); break;
     case Show::ShowCardDetail: m_scene.ShowCardDetail(what.card); break;
+    case Show::HandShuffled: m_scene.TellHandShuffled(what.player); break;
     case Show::PlaceSprite:
     case Show::AnimateSprite:
     case Show::RetargetSprite:
@@ -96,7 +97,9 @@ void DuelScreenPort::present(const engine::Presentation& what) {
     case Show::PileTurnOver:
     case Show::PileSortKey: PresentSprite(what); break;
     case Show::DuelStartEffect: m_scene.AddDuelEffect(new CDuelStartEffect(m_scene.EffectContext())); break;
-    case Show::DuelEndEffect: m_scene.AddDuelEffect(new CDuelEndEffect(m_scene.EffectContext(), what.a)); break;
+    case Show::DuelEndEffect:
+      m_scene.AddDuelEffect(new CDuelEndEffect(m_scene.EffectContext(), what.a, what.b != 0));
+      break;
     case Show::MessageDialog: m_scene.OpenDialog(what.a, what.b, what.c, what.text); break;
     case Show::CurtainCloseEffect: m_scene.AddDuelEffect(new CCurtainCloseEffect(m_scene.EffectContext())); break;
     // Presenters still to come complete at once.

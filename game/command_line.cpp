@@ -1,5 +1,9 @@
 #include "game/command_line.h"
 
+#include <algorithm>
+#include <iterator>
+#include <ostream>
+
 #include "display/display.h"
 #include "platform/app/application.h"
 
@@ -12,29 +16,48 @@ DuelSwitch g_DuelSwitch;
 
 namespace {
 
-// The switches in the order they are tested, each with what it does.
+// The switches in the order they are tested, each with what it does and
+// the words `--help` prints for it.
 struct Switch {
   std::string_view text;
   void (*apply)(CommandLineSwitches&);
+  std::string_view told;
 };
 
 constexpr Switch kSwitches[] = {
-    {"-e", [](CommandLineSwitches& s) { s.emulationOnly = true; }},
-    {"-h", [](CommandLineSwitches& s) { s.emulationOnly = false; }},
-    {"-nosound", [](CommandLineSwitches& s) { s.noSound = true; }},
-    {"-fps", [](CommandLineSwitches& s) { s.showFps = true; }},
-    {"-speedy", [](CommandLineSwitches& s) { s.targetFps = 60; }},
-    {"-win", [](CommandLineSwitches& s) { s.displayDepth = 0; }},
-    {"-16", [](CommandLineSwitches& s) { s.displayDepth = 16; }},
-    {"-24", [](CommandLineSwitches& s) { s.displayDepth = 24; }},
-    {"-32", [](CommandLineSwitches& s) { s.displayDepth = 32; }},
-    {"-Ljpn", [](CommandLineSwitches& s) { s.languageSwitch = 0; }},
-    {"-Leng", [](CommandLineSwitches& s) { s.languageSwitch = 1; }},
-    {"-Lger", [](CommandLineSwitches& s) { s.languageSwitch = 2; }},
-    {"-Lfra", [](CommandLineSwitches& s) { s.languageSwitch = 3; }},
-    {"-Lita", [](CommandLineSwitches& s) { s.languageSwitch = 4; }},
-    {"-Lspa", [](CommandLineSwitches& s) { s.languageSwitch = 5; }},
+    {"-e", [](CommandLineSwitches& s) { s.emulationOnly = true; }, "software drawing only (the default)"},
+    {"-h", [](CommandLineSwitches& s) { s.emulationOnly = false; },
+     "the graphics processor's drawing where the machine has one"},
+    {"-nosound", [](CommandLineSwitches& s) { s.noSound = true; }, "no sound at all"},
+    {"-fps", [](CommandLineSwitches& s) { s.showFps = true; }, "the frame rate in the top left corner"},
+    {"-speedy", [](CommandLineSwitches& s) { s.targetFps = 60; }, "60 frames per second instead of 30"},
+    {"-win", [](CommandLineSwitches& s) { s.displayDepth = 0; }, "in a window, whatever the saved settings hold"},
+    {"-16", [](CommandLineSwitches& s) { s.displayDepth = 16; }, "full screen at 16 bits"},
+    {"-24", [](CommandLineSwitches& s) { s.displayDepth = 24; }, "full screen at 24 bits"},
+    {"-32", [](CommandLineSwitches& s) { s.displayDepth = 32; }, "full screen at 32 bits"},
+    {"-Ljpn", [](CommandLineSwitches& s) { s.languageSwitch = 0; }, "Japanese texts and pictures"},
+    {"-Leng", [](CommandLineSwitches& s) { s.languageSwitch = 1; }, "English texts and pictures"},
+    {"-Lger", [](CommandLineSwitches& s) { s.languageSwitch = 2; }, "German texts and pictures"},
+    {"-Lfra", [](CommandLineSwitches& s) { s.languageSwitch = 3; }, "French texts and pictures"},
+    {"-Lita", [](CommandLineSwitches& s) { s.languageSwitch = 4; }, "Italian texts and pictures"},
+    {"-Lspa", [](CommandLineSwitches& s) { s.languageSwitch = 5; }, "Spanish texts and pictures"},
 };
+
+// The duel switches, each a whole argument; "-replay" takes the file after it.
+struct DuelOption {
+  std::string_view text;
+  int mode;
+  std::string_view argument;  // "" none
+  std::string_view told;
+};
+
+constexpr DuelOption kDuelOptions[] = {
+    {"-duel", 0, "", "a single duel against a CPU deck of the player's CPU level"},
+    {"-autoduel", 7, "", "two CPU sides duel; any key or click leaves"},
+    {"-replay", 4, "FILE", "plays a replay file (\".vdr\") back; Escape leaves"},
+};
+
+constexpr std::string_view kHelpOption = "--help";
 
 }  // namespace
 
@@ -49,22 +72,74 @@ CommandLineSwitches ParseCommandLineSwitches(std::string_view commandLine) {
 std::vector<std::string_view> CommandLineSwitchNames() {
   std::vector<std::string_view> names;
   for (const Switch& s : kSwitches) names.push_back(s.text);
-  for (const std::string_view duel : {"-duel", "-autoduel", "-replay"}) names.push_back(duel);
+  for (const DuelOption& duel : kDuelOptions) names.push_back(duel.text);
   return names;
 }
 
 DuelSwitch ParseDuelSwitch(const std::vector<std::string>& arguments) {
   DuelSwitch duel;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "-duel") {
-      duel = {0, {}};
-    } else if (arguments[i] == "-autoduel") {
-      duel = {7, {}};
-    } else if (arguments[i] == "-replay" && i + 1 < arguments.size()) {
-      duel = {4, arguments[++i]};
+    for (const DuelOption& option : kDuelOptions) {
+      if (arguments[i] != option.text) continue;
+      if (option.argument.empty()) {
+        duel = {option.mode, {}};
+      } else if (i + 1 < arguments.size()) {
+        duel = {option.mode, arguments[++i]};
+      }
     }
   }
   return duel;
+}
+
+void PrintCommandLineHelp(std::ostream& out) {
+  out << "Usage: zantri [OPTION]...\n"
+         "Zantri! Vexen's Morvane MOD, a card-duel game. Without an option the saved screen mode\n"
+         "and language hold.\n\n";
+  const auto row = [&out](std::string_view option, std::string_view told) {
+    constexpr std::size_t kColumn = 16;
+    out << "  " << option << std::string(option.size() < kColumn ? kColumn - option.size() : 1, ' ') << told << '\n';
+  };
+  for (const Switch& s : kSwitches) row(s.text, s.told);
+  for (const DuelOption& duel : kDuelOptions) {
+    row(duel.argument.empty() ? std::string(duel.text) : std::string(duel.text) + " " + std::string(duel.argument),
+        duel.told);
+  }
+  row(kHelpOption, "prints these options and exits");
+}
+
+std::optional<int> AnswerCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
+                                     std::ostream& err) {
+  const auto known = [](std::string_view argument) {
+    for (const Switch& s : kSwitches)
+      if (argument == s.text) return true;
+    return false;
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == kHelpOption) {
+      PrintCommandLineHelp(out);
+      return 0;
+    }
+    const auto duel = std::find_if(std::begin(kDuelOptions), std::end(kDuelOptions),
+                                   [&](const DuelOption& option) { return argument == option.text; });
+    if (duel != std::end(kDuelOptions)) {
+      if (duel->argument.empty()) continue;
+      if (i + 1 < arguments.size()) {
+        ++i;  // the option's argument, whatever it looks like
+        continue;
+      }
+      err << "zantri: the option " << argument << " needs a " << duel->argument << " after it\n"
+          << "Try 'zantri --help' for the options.\n";
+      return kCommandLineMisused;
+    }
+    // A word that is no option (a path holding "-win", say) is searched for
+    // the switches as it stands.
+    if (!argument.starts_with('-') || known(argument)) continue;
+    err << "zantri: unknown option " << argument << "\n"
+        << "Try 'zantri --help' for the options.\n";
+    return kCommandLineMisused;
+  }
+  return std::nullopt;
 }
 
 std::string JoinedCommandLine() {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,16 @@ std::string JoinedCommandLine();
 
 // Every switch the game reads: those above and the duel switches.
 std::vector<std::string_view> CommandLineSwitchNames();
+
+// What the command line asks before the game starts: "--help" prints every
+// option to `out` (status 0); an argument that begins with "-" and is no
+// option, or "-replay" without its file, is told on `err` (status 2, the
+// status of a command misused). Empty: the game starts. Words that are no
+// options (a path holding "-win") are left to the switch search above.
+inline constexpr int kCommandLineMisused = 2;
+std::optional<int> AnswerCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
+                                     std::ostream& err);
+void PrintCommandLineHelp(std::ostream& out);
 
 // Parses the stored command line into the globals above and the display's
 // drawing choice ("-e" / "-h").

@@ -4,7 +4,9 @@
 // sparse: each is a gigabyte or more on the disk's books and nothing in it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,12 @@
 #include <vector>
 
 #include "display/picture.h"
+#include "platform/audio/sound.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/stream_player.h"
+#include "platform/audio/wave_format.h"
+#include "platform/files/archive.h"
+#include "platform/os/audio_output.h"
 #include "engine/cards/card_files.h"
 #include "engine/state/card_db_lookup.h"
 #include "platform/files/file_stream.h"
@@ -50,7 +58,7 @@ class NoRules final : public DeckRules {
 };
 
 struct Row {
-  const char* file;
+  std::string file;
   std::uint64_t bound;  // the most its format can hold (bytes read, or the largest file read)
   // Makes the file one byte beyond its bound in the folder, reads it as the
   // game does and says what became of it ("" when it went as it should).
@@ -69,7 +77,53 @@ std::vector<Row> Rows() {
       return result == kStreamSizeError ? "" : "read gave " + std::to_string(result);
     };
   };
-  return {
+  // A table file of the card database, read as the database reads it.
+  const auto cardTable = [](std::string name) {
+    return [name](const os::ScopedTempFolder& folder, std::uint64_t size) -> std::string {
+      MakeFile(folder.Host(name), size);
+      card_set_data_folder(folder.hostPath());
+      const bool read = card_read_data_file(name).has_value();
+      const char* data = std::getenv("ZANTRI_DATA_DIR");
+      card_set_data_folder(data != nullptr ? data : "");
+      return read ? "read" : "";
+    };
+  };
+  // A sound of `size` bytes of samples (44.1 kHz, 16-bit stereo): a WAV
+  // file whose data chunk is a hole.
+  const auto makeSound = [](const std::string& hostPath, std::uint64_t size) {
+    std::array<char, 44> head{};
+    const auto put = [&head](std::size_t at, std::string_view text) { std::copy(text.begin(), text.end(), &head[at]); };
+    const auto put32 = [&head](std::size_t at, std::uint32_t value) {
+      for (std::size_t i = 0; i < 4; ++i) head[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    const WAVEFORMATEX format = MakePcmFormat(44100, 2, 16);
+    put(0, "RIFF");
+    put32(4, static_cast<std::uint32_t>(36 + size));
+    put(8, "WAVEfmt ");
+    put32(16, 16);
+    std::memcpy(&head[20], &format, 16);
+    put(36, "data");
+    put32(40, static_cast<std::uint32_t>(size));
+    MakeFile(hostPath, head.size() + size, std::string(head.begin(), head.end()));
+  };
+  // An effect or a voice line, loaded as the sound bank loads it (on a
+  // silent output): refused, while a short one of the same folder loads.
+  const auto decodedSound = [makeSound](std::string name) {
+    return [name, makeSound](const os::ScopedTempFolder& folder, std::uint64_t size) -> std::string {
+      makeSound(folder.Host(name), size);
+      makeSound(folder.Host("short.wav"), 4);
+      SetSoundOutputFactory([] { return std::make_unique<os::NullAudioOutput>(os::NullAudioOutput::Pace::kByHand); });
+      std::string wrong;
+      {
+        CSound sound;
+        if (sound.Load(folder.Program("short.wav")) != 0) wrong = "a short sound does not load; ";
+        if (sound.Load(folder.Program(name)) == 0) wrong += "loaded";
+      }
+      SetSoundOutputFactory(nullptr);
+      return wrong;
+    };
+  };
+  std::vector<Row> rows = {
       // The region file's first byte is its language; nothing after it is read.
       {"Region.dat", kRegionFileUsedBytes,
        [](const os::ScopedTempFolder& folder, std::uint64_t size) -> std::string {
@@ -94,15 +148,7 @@ std::vector<Row> Rows() {
          CImageTable table;
          return table.Load(folder.Program("layout.txt")) == kTableLoadFailed ? "" : "loaded";
        }},
-      {"card table (Vask/bin#)", kCardTableMaxBytes,
-       [](const os::ScopedTempFolder& folder, std::uint64_t size) -> std::string {
-         MakeFile(folder.Host("CARD_Huge.bin"), size);
-         card_set_data_folder(folder.hostPath());
-         const bool read = card_read_data_file("CARD_Huge.bin").has_value();
-         const char* data = std::getenv("ZANTRI_DATA_DIR");
-         card_set_data_folder(data != nullptr ? data : "");
-         return read ? "read" : "";
-       }},
+      {"card table of another name (Vask/bin#)", kCardTextsMaxBytes, cardTable("CARD_Huge.bin")},
       {"picture (.bmp, .zga)", kMaxPictureFileBytes,
        [](const os::ScopedTempFolder& folder, std::uint64_t size) -> std::string {
          MakeFile(folder.Host("huge.bmp"), size, "BM");
@@ -154,17 +200,62 @@ std::vector<Row> Rows() {
          const os::SettingsRepair repair = store.Repair();
          return repair.unreadable ? "" : "read";
        }},
+      {"sound effect (Internal/), its samples", kSoundMaxBytes, decodedSound("cursor.wav")},
+      {"voice line (Internal/), its samples", kSoundMaxBytes, decodedSound("Pell_01.wav")},
+      {"music (Stream/), its samples", CStreamPlayer::kMaxStreamBytes,
+       [makeSound](const os::ScopedTempFolder& folder, std::uint64_t size) -> std::string {
+         makeSound(folder.Host("m_menu.wav"), size);
+         makeSound(folder.Host("m_short.wav"), 4);
+         CStreamPlayer player;
+         std::string wrong;
+         if (!player.Open(folder.Program("m_short.wav"), false)) wrong = "a short piece does not open; ";
+         if (player.Open(folder.Program("m_menu.wav"), true)) wrong += "opened";
+         return wrong;
+       }},
+      // A card picture archive whose index holds one member more than the
+      // bound: none of its members is found, and its index is not read.
+      {"card archive (Vask/card.dat), its index", kArchiveHeaderSize + kArchiveMaxMembers * kArchiveEntrySize,
+       [](const os::ScopedTempFolder& folder, std::uint64_t size) -> std::string {
+         const std::uint64_t members = (size - kArchiveHeaderSize + kArchiveEntrySize - 1) / kArchiveEntrySize;
+         std::string head(ARCHIVE_SIGNATURE, sizeof ARCHIVE_SIGNATURE);
+         for (int i = 0; i < 4; ++i) head.push_back(static_cast<char>(members >> (8 * i)));
+         MakeFile(folder.Host("card.dat"), kArchiveHeaderSize + members * kArchiveEntrySize + (1u << 20), head);
+         ForgetArchiveDirectories();
+         CFileStream stream;
+         const int result = LoadPictureFile(stream, folder.Program("card\\c0001.bmp"));
+         return result == kStreamNotFound ? "" : "load gave " + std::to_string(result);
+       }},
   };
+  // Every table of the card database, the card texts and the game texts
+  // among them, by its own bound.
+  for (std::size_t i = 0; i < kFixedTableNames.size(); ++i) {
+    const std::string name = std::string(kFixedTableNames[i]) + ".bin";
+    rows.push_back({"card table " + name, kFixedTableMaxBytes[i], cardTable(name)});
+  }
+  for (std::size_t i = 0; i < kLanguageTableNames.size(); ++i) {
+    const std::string name = std::string(kLanguageTableNames[i]) + "ENG.bin";
+    rows.push_back({"text table " + name, kLanguageTableMaxBytes[i], cardTable(name)});
+  }
+  return rows;
 }
 
+// What a refusal may cost beyond the bound itself: the pages of the code and
+// the libraries a row runs for the first time.
+constexpr std::uint64_t kCodePages = 4u << 20;
+
 // Reads every file of the table one byte beyond its bound and reports, for
-// each, "name|what went wrong" lines, then the memory it took.
+// each, "name|what went wrong" lines (a file that cost more memory than its
+// bound among them), then the memory all of them took.
 TEST(FileBoundsChild, DISABLED_ReadEveryFileBeyondItsBound) {
   os::ScopedTempFolder folder;
   const std::uint64_t before = os::PeakMemoryBytes();
   std::ostringstream report;
   for (const Row& row : Rows()) {
-    const std::string wrong = row.readBeyond(folder, row.bound + 1);
+    os::ResetPeakMemory();
+    const std::uint64_t rowBefore = os::PeakMemoryBytes();
+    std::string wrong = row.readBeyond(folder, row.bound + 1);
+    const std::uint64_t cost = os::PeakMemoryBytes() - rowBefore;
+    if (cost > row.bound + kCodePages) wrong += " cost " + std::to_string(cost) + " bytes";
     if (!wrong.empty()) report << row.file << ": " << wrong << "; ";
   }
   os::ReportToParent(std::to_string(os::PeakMemoryBytes() - before) + " " + report.str());

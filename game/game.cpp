@@ -13,9 +13,12 @@
 #include "deck/file_selector.h"
 #include "display/surface.h"
 #include "duel_screen/duel_setup.h"
+#include "engine/cards/card_db.h"
 #include "engine/state/duel_random.h"
 #include "platform/app/random.h"
 #include "platform/audio/sound_device.h"
+#include "platform/files/file_stream.h"
+#include "platform/files/installed_files.h"
 #include "platform/files/paths.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
@@ -572,6 +575,62 @@ bool CGame::LoadCursorLayout() {
   return false;
 }
 
+// The game's data as it was installed: the card database's own check of its
+// tables, which the duels and the deck screens read as they stand, then the
+// list of the installed files. A damaged or missing table or layout script
+// stops the start (no screen and no duel would be what it shows), any other
+// file (a picture, a deck, a lesson) is told and left out; each is named in
+// a box and on standard error. A damaged text table leaves the words of the
+// boxes in English.
+bool CGame::CheckInstalledData() {
+  std::vector<std::string> fatal;
+  std::vector<std::string> leftOut;
+  const int language = card_db().language();
+  const auto note = [&](const std::string& listedPath, std::string_view what) {
+    if (listedPath == card_language_table_path(LanguageTable::kDlgIndx, language) ||
+        listedPath == card_language_table_path(LanguageTable::kDlgText, language)) {
+      SetEnglishNotices(true);
+    }
+    const std::string path = NormalizePath(listedPath);
+    std::fprintf(stderr, "data: %s: %.*s\n", ShownPath(path).c_str(), static_cast<int>(what.size()), what.data());
+    const bool stops = listedPath.ends_with(".txt") || listedPath.ends_with(".bin");
+    std::vector<std::string>& list = stops ? fatal : leftOut;
+    if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+  };
+  for (const CardDatabase::TableProblem& problem : card_db().CheckTablesWhole()) note(problem.path, problem.what);
+  CFileStream listFile;
+  listFile.SetSizeLimit(kInstalledListMaxBytes);
+  const auto list = listFile.OpenAndLoad(kInstalledListPath) == kStreamOk
+                        ? ParseInstalledList({reinterpret_cast<const char*>(listFile.GetData()), listFile.GetSize()})
+                        : std::nullopt;
+  if (!list) {
+    note(std::string(kInstalledListPath), "missing or damaged");
+  } else {
+    for (const InstalledFault& fault : CheckInstalledFiles(GetBaseDirectory(), *list)) {
+      note(fault.path, fault.missing ? "missing" : "damaged");
+    }
+  }
+  if (!fatal.empty()) {
+    std::vector<std::string> all = fatal;
+    all.insert(all.end(), leftOut.begin(), leftOut.end());
+    ShowBox(JoinParagraphs({"Fatal Error!", DataFilesNotice(all)}), os::kMbOk | os::kMbIconError);
+    return false;
+  }
+  if (!leftOut.empty()) Notify(DataFilesNotice(leftOut));
+  return true;
+}
+
+// Names the first of the files (program paths) and counts the others, which
+// standard error names.
+std::string CGame::DataFilesNotice(const std::vector<std::string>& files) {
+  std::vector<std::string> text{NoticeText(notice_text::kDataMissing, {ShownPath(files.front())})};
+  if (files.size() == 2) text.push_back(NoticeText(notice_text::kOneMoreDataFileDamaged));
+  if (files.size() > 2) {
+    text.push_back(NoticeText(notice_text::kMoreDataFilesDamaged, {std::to_string(files.size() - 1)}));
+  }
+  return JoinSentences(text);
+}
+
 void CGame::OpenSoundSystem() {
   if (!g_NoSound && g_SaveBlock.sound_volume() != 0 && (!OpenVoiceSound() || SoundDeviceIsSilent())) {
     // Told once, at start-up; the game goes on without sound (a silent
@@ -580,11 +639,18 @@ void CGame::OpenSoundSystem() {
     // Without any voice folder, the one the game installs is named: its
     // voice is English whatever the language (the others are looked for
     // first, and the last of them tried is no folder the player has lost).
-    const std::string why =
-        noDevice ? NoticeText(notice_text::kNoSoundDevice)
-                 : NoticeText(notice_text::kDataMissing, {ShownPath(NormalizePath(GetVoiceFolder(LANG_ENGLISH)))});
+    // An effect there that could not be used is named itself.
+    const std::string file = SoundFileNotOpened().empty() ? std::string() : NormalizePath(SoundFileNotOpened());
+    const std::string missing = os::FileExists(file) ? file : NormalizePath(GetVoiceFolder(LANG_ENGLISH));
+    const std::string why = noDevice ? NoticeText(notice_text::kNoSoundDevice)
+                                     : NoticeText(notice_text::kDataMissing, {ShownPath(missing)});
     ShowBox(JoinParagraphs({"Sound Error!", why}), os::kMbOk | os::kMbIconError);
     if (m_app != nullptr) m_app->window().HideSystemCursor(true);
+  } else if (IsSoundOpen() && !MusicNotPlayable().empty()) {
+    // The game goes on with the music that plays.
+    std::vector<std::string> files;
+    for (const std::string& file : MusicNotPlayable()) files.push_back(NormalizePath(file));
+    Notify(DataFilesNotice(files));
   }
   SetSoundVolume(g_SaveBlock.sound_volume() >> 4);
 }
@@ -718,6 +784,7 @@ int CGame::StartDuelFromSwitch() {
 }
 
 int CGame::Run() {
+  SetEnglishNotices(false);
   // 6-7 come first: region and language, so that what start-up has to tell
   // the player about the settings and the save data is in the player's
   // language.
@@ -734,7 +801,7 @@ int CGame::Run() {
   LoadSaveData();
   ShowGatheredNotices();
   // 8: the pointers.
-  if (!LoadCursorLayout()) {
+  if (!LoadCursorLayout() || !CheckInstalledData()) {
     SaveHeldDataAtQuit();
     return 1;
   }

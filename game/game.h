@@ -199,6 +199,8 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   void ShowGatheredNotices();
   void NoteSettingsNotWritten();
   bool LoadCursorLayout();
+  bool CheckInstalledData();
+  static std::string DataFilesNotice(const std::vector<std::string>& files);
   // The window cannot show the game's screen: the player is told why.
   void TellScreenNotSetUp();
   static std::string MissingDataFolder();

@@ -11,7 +11,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "display/image_factory.h"
 #include "display/surface.h"
@@ -24,6 +28,8 @@
 #include "platform/os/fake/file_size_limit.h"
 #include "platform/os/fake/peak_memory.h"
 #include "platform/os/files.h"
+#include "shell/language/language.h"
+#include "platform/files/paths.h"
 #include "shell/save/collection.h"
 #include "shell/save/deck_slots.h"
 #include "shell/save/save_block.h"
@@ -65,6 +71,40 @@ TEST(CommandLineSwitches, AreSubstringsAndTheOneTestedLastWins) {
     EXPECT_EQ(s.displayDepth, c.depth) << c.line;
     EXPECT_EQ(s.languageSwitch, c.language) << c.line;
   }
+}
+
+// Before anything starts: "--help" prints every option (status 0), an
+// argument that begins with "-" and is no option is told (status 2), and
+// anything else starts the game; a word holding a switch is no option.
+TEST(CommandLineSwitches, HelpAndUnknownOptionsAreAnsweredBeforeTheGameStarts) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<int> status;
+    const char* told;  // on standard error
+  } cases[] = {
+      {{}, std::nullopt, ""},
+      {{"-win", "-Lger", "-nosound"}, std::nullopt, ""},
+      {{"-replay", "-odd name.vdr"}, std::nullopt, ""},  // the file, whatever it looks like
+      {{"/games/x-window/saves"}, std::nullopt, ""},
+      {{"--help"}, 0, ""},
+      {{"-win", "--help", "--bogus"}, 0, ""},
+      {{"--bogus"}, kCommandLineMisused, "unknown option --bogus"},
+      {{"-NOSOUND"}, kCommandLineMisused, "unknown option -NOSOUND"},
+      {{"-win", "-winx"}, kCommandLineMisused, "unknown option -winx"},
+      {{"-replay"}, kCommandLineMisused, "-replay needs a FILE"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(AnswerCommandLine(c.arguments, out, err), c.status) << shown;
+    EXPECT_NE(err.str().find(c.told), std::string::npos) << shown << ": " << err.str();
+    EXPECT_EQ(err.str().empty(), c.status.value_or(0) == 0) << shown;
+    EXPECT_EQ(out.str().empty(), c.status != 0) << shown;
+  }
+  std::ostringstream help;
+  PrintCommandLineHelp(help);
+  for (const std::string_view name : CommandLineSwitchNames())
+    EXPECT_NE(help.str().find("  " + std::string(name) + " "), std::string::npos) << name;
 }
 
 // The README's table of switches names every switch the game reads.
@@ -733,6 +773,83 @@ TEST(GameStartUp, AnOwnDeckFileThatCannotBeUsedAsItStandsIsToldAtTheStart) {
     EXPECT_EQ(all.find("the deck you built in this run is lost"), std::string::npos) << all;
     for (const std::string& backup : c.kept) EXPECT_TRUE(fs::exists(game.CommonFile(backup))) << backup;
     EXPECT_TRUE(fs::is_directory(deck) == (c.told.front() == notice_text::kFileIsAFolder)) << "never written over";
+  }
+}
+
+// Damaged or missing installed data, the way a player meets it: what the
+// start says, in a box naming the file (and counting any more), and whether
+// the game goes on. A layout script or a card table stops the start; a
+// picture or a piece of music is left out. A damaged text table leaves the
+// words in English.
+TEST(GameStartUp, DamagedOrMissingInstalledDataIsToldAtTheStart) {
+  const std::string script = "Vask/y/title/title.txt";
+  const std::string picture = "Vask/y/title/menu_back.bmp";
+  const std::string otherPicture = "Vask/y/title/title_2.bmp";
+  const std::string music = "Audio/Pell/English/Stream/m_menu.wav";
+  const auto bytesOf = [](const std::string& relative) {
+    const std::vector<char> bytes = ReadBytes(os::ToHostPath(NormalizePath(relative)).value());
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const auto halved = [&](const std::string& relative) {
+    const std::string bytes = bytesOf(relative);
+    return bytes.substr(0, bytes.size() / 2);
+  };
+  const auto random = [&](const std::string& relative) {
+    std::string bytes = bytesOf(relative);
+    std::mt19937 noise(7);
+    for (char& c : bytes) c = static_cast<char>(noise());
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string switches;
+    std::function<void(GameHarness&)> damage;
+    std::vector<std::string> files;  // named and counted, the first by its path
+    bool stops;
+  };
+  const Case cases[] = {
+      {"a picture of other bytes", "-win", [&](GameHarness& g) { g.ReplaceData(picture, random(picture)); }, {picture},
+       false},
+      {"a picture deleted", "-win", [&](GameHarness& g) { g.HideData(picture); }, {picture}, false},
+      {"two pictures cut", "-win",
+       [&](GameHarness& g) {
+         g.ReplaceData(picture, halved(picture));
+         g.ReplaceData(otherPicture, halved(otherPicture));
+       },
+       {picture, otherPicture}, false},
+      {"the title's layout script emptied", "-win", [&](GameHarness& g) { g.ReplaceData(script, ""); }, {script}, true},
+      {"the title's layout script deleted", "-win", [&](GameHarness& g) { g.HideData(script); }, {script}, true},
+      {"the title's layout script cut, in German", "-win -Lger",
+       [&](GameHarness& g) { g.ReplaceData(script, halved(script)); }, {script}, true},
+      {"the German game texts of other bytes", "-win -Lger",
+       [&](GameHarness& g) {
+         g.ReplaceData("Vask/bin#/DLG_TextGER.bin", random("Vask/bin#/DLG_TextGER.bin"));
+       },
+       {"Vask/bin#/DLG_TextGER.bin"}, true},
+      {"a piece of music cut", "-win",
+       [&](GameHarness& g) {
+         g.WithSound();
+         g.ReplaceData(music, halved(music));
+       },
+       {music}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness game(c.switches);
+    c.damage(game);
+    game.Run(3);
+    const bool german = c.switches.find("-Lger") != std::string::npos && c.name != std::string("the German game texts of other bytes");
+    SelectLanguage(german ? LANG_GERMAN : LANG_ENGLISH);
+    SetEnglishNotices(!german);
+    std::vector<std::string> words{NoticeText(notice_text::kDataMissing, {game.Root() + "/base/" + c.files.front()})};
+    if (c.files.size() == 2) words.push_back(NoticeText(notice_text::kOneMoreDataFileDamaged));
+    std::string expected = JoinSentences(words);
+    if (c.stops) expected = "Fatal Error!\n\n" + expected;
+    SetEnglishNotices(false);
+    SelectLanguage(LANG_ENGLISH);
+    ASSERT_EQ(game.Boxes().size(), 1u);
+    EXPECT_EQ(game.Boxes()[0].text, expected);
+    EXPECT_EQ(game.FramesRun(), c.stops ? 0u : 3u);
   }
 }
 

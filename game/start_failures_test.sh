@@ -51,6 +51,50 @@ check "no video driver" "video" SDL_VIDEODRIVER=none_such "$game" -win
 check "no data" "Fatal Error" -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$work/bare/zantri" -win
 check "damaged record" "flcrc" SDL_VIDEODRIVER=dummy "$game" -win
 
+# Damaged or missing installed data: the start checks the card tables and
+# every file it installed, and one the screens or the duels cannot do without
+# stops it with status 1, named on standard error and in the box. Each case
+# runs a copy of the program beside a copy of the data tree (links, the one
+# file changed), as "-win" and as "-autoduel", which never duels on broken
+# card tables.
+data="$(dirname "$game")/data"
+damaged() {
+  local name="$1" file="$2" how="$3" switch="$4"
+  local dir="$work/tree-$name"
+  mkdir -p "$dir"
+  cp "$game" "$dir/zantri"
+  cp -as "$data" "$dir/data"
+  local target="$dir/data/$file" size
+  size=$(stat -L -c %s "$target")
+  cp --remove-destination "$(readlink -f "$target")" "$target"
+  case "$how" in
+    missing) rm "$target" ;;
+    empty) : >"$target" ;;
+    halved) truncate -s $((size / 2)) "$target" ;;
+    random) head -c "$size" /dev/urandom >"$target" ;;
+  esac
+  local home="$work/$name"
+  mkdir -p "$home/config" "$home/data"
+  (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
+    timeout "$wait_s" env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$dir/zantri" "$switch" >"$home/out" 2>&1)
+  local status=$?
+  if [ "$status" -eq 1 ] && grep -q "^data: .*/data/$file: " "$home/out" && grep -q "Fatal Error" "$home/out" &&
+    grep -q "could not be loaded from" "$home/out"; then
+    echo "ok: $name: status $status, $(grep -c '^data: ' "$home/out") file(s) named"
+  else
+    echo "FAIL: $name: status $status (expected 1, the file named on standard error and in the box): \
+$(cat "$home/out")" >&2
+    failures=$((failures + 1))
+  fi
+  rm -rf "$dir"
+}
+for how in missing empty halved random; do
+  damaged "CARD_Prop $how" "Vask/bin#/CARD_Prop.bin" "$how" -autoduel
+  damaged "title script $how" "Vask/y/title/title.txt" "$how" -win
+done
+damaged "CARD_NameENG random" "Vask/bin#/CARD_NameENG.bin" random -win
+damaged "CARD_IndxENG halved" "Vask/bin#/CARD_IndxENG.bin" halved -autoduel
+
 # An X server of 8-bit colours, which the game cannot draw in: it says so in
 # a box beside its window and on standard error, naming the desktop's
 # colours, and ends once the box is closed: by a player (the pointer in the

@@ -377,7 +377,7 @@ void report_the_end(DuelReport& report, const Duel& duel, std::size_t played, co
 }
 
 std::string end_reason(const DuelRecords& rec) {
-  // A surrender takes the player's life points away: it shows as such first.
+  // A surrender decides the duel before anything else on the board.
   if (rec.duel_mode & duel_mode::kSurrendered) return "surrender";
   const u8 flags = rec.player(0).loss_flags | rec.player(1).loss_flags;
   if (flags & loss_flag::kFivePieces) return "five-pieces";

@@ -27,6 +27,8 @@ namespace reward {
 namespace {
 
 constexpr const char* kLayout = "duel/get/youget.txt";
+// The words of the wait at the showing's end (a game text).
+constexpr unsigned kGoOnText = 365;
 constexpr int kScreenCentreX = 400;
 constexpr int kScreenHeight = 600;
 constexpr int kFull = 256;
@@ -302,7 +304,10 @@ void CRewardScreen::Draw(CImage* target) {
     if (target != nullptr && a > 768 && a <= 1280) DrawEmblem(target, i, a);
     if (a >= 640 && a < 768 && (a - 640) % 16 == 0) StartSparkle(i, a);
   }
-  // 7. The end of the showing.
+  // 7. The end of the showing: words say how to go on while it waits.
+  const char* goOn = card_get_dlg_text(kGoOnText);
+  m_words.SetWords({}, IsWaitingAtTheEnd() && goOn != nullptr ? goOn : "");
+  m_words.Draw(target, kWordsCentre);
   if (m_clock == end && !m_committed && ConfirmPressed()) {
     if (m_drawAgain) {
       PlaySound(kConfirmSound, 0);

@@ -34,6 +34,7 @@
 #include "display/text/text_image.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
+#include "shell/widgets/words_plaque.h"
 
 class CImage;
 class Mt19937;
@@ -177,6 +178,11 @@ class CRewardScreen : public CTask {
   bool IsDrawAgainOffered() const { return m_drawAgain; }
   bool IsCommitted() const { return m_committed; }
   int GetEndTime() const { return reward::EndTime(m_pick.count); }
+  // Whether the showing waits for a click (or Enter) at its end, and the
+  // words that say so at the bottom.
+  bool IsWaitingAtTheEnd() const { return m_clock == GetEndTime() && !m_committed && m_countdown == 0; }
+  const CWordsPlaque& GetWords() const { return m_words; }
+  static constexpr Point kWordsCentre{400, 572};
   // The centre of card i, and of draw-again button k at rest.
   void CardCentre(int i, int* x, int* y) const;
   void ButtonCentre(int k, int* x, int* y);
@@ -208,4 +214,5 @@ class CRewardScreen : public CTask {
   CSurface m_titleShine;
   CSurface m_emblemShine;
   CLocalizedImageTable m_layout;
+  CWordsPlaque m_words{240, 520};
 };

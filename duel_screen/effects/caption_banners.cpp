@@ -65,7 +65,7 @@ void CLanDuelBanner::Draw(CImage* target) {
   }
   if (!m_shown) return;
   if (m_plaque.GetWhat() != m_wait.what || m_plaque.GetHow() != m_wait.how) m_plaque.SetWords(m_wait.what, m_wait.how);
-  m_plaque.Draw(target, CPickWords::kCentre);
+  m_plaque.Draw(target, {CPickWords::kCentre.x, CPickWords::kCentre.y});
 }
 
 }  // namespace duel_screen

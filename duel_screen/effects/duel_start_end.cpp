@@ -52,8 +52,17 @@ void CDuelStartEffect::Draw(CImage* target) {
   }
 }
 
-CDuelEndEffect::CDuelEndEffect(const DuelEffectContext& context, int result, std::int32_t startCounter)
-    : CDuelEffectTask(context, TASK_GROUP_OVERLAY, 0, "duel/effect/duelend.txt", true), m_result(result) {
+int ResultPictureOf(int result, bool surrendered) {
+  if (surrendered && result == kResultWon) return kResultRivalGaveUp;
+  if (surrendered && result == kResultLost) return kResultGaveUp;
+  return result;
+}
+
+CDuelEndEffect::CDuelEndEffect(const DuelEffectContext& context, int result, bool surrendered,
+                               std::int32_t startCounter)
+    : CDuelEffectTask(context, TASK_GROUP_OVERLAY, 0, "duel/effect/duelend.txt", true),
+      m_result(result),
+      m_picture(ResultPictureOf(result, surrendered)) {
   m_t = startCounter;
   m_centre = kScreenCentre;
   CloseCurtain(context);
@@ -73,7 +82,7 @@ void CDuelEndEffect::Draw(CImage* target) {
   DrawClosedPicture(target);
   if (target == nullptr) return;
   const int alpha = m_t <= 127 ? Cos(m_t - 128) >> 8 : kFullAlpha;
-  target->DrawAnchored(Picture(m_result), m_centre.x, m_centre.y, ANCHOR_CENTRE, alpha);
+  target->DrawAnchored(Picture(m_picture), m_centre.x, m_centre.y, ANCHOR_CENTRE, alpha);
 }
 
 }  // namespace duel_screen

@@ -23,18 +23,35 @@ class CDuelStartEffect : public CDuelEffectTask {
   static constexpr std::int32_t kEnd = 320;
 };
 
-// The result picture ("duel/effect/duelend.txt": 0 won, 1 lost, 2 draw, seen
-// from the local side) fades in over 32 frames over the closed curtain. The
+// The pictures of "duel/effect/duelend.txt": the duel's result seen from the
+// local side, the broken link of a LAN duel, and a duel decided by a
+// surrender, which tells who gave up rather than a defeat on the board.
+enum ResultPicture : int {
+  kResultWon = 0,
+  kResultLost = 1,
+  kResultDraw = 2,
+  kResultLinkBroken = 3,
+  kResultGaveUp = 4,       // the local player surrendered
+  kResultRivalGaveUp = 5,  // the other player surrendered
+};
+// The picture of a result (0 won, 1 lost, 2 draw from the local side),
+// decided by a surrender or not.
+int ResultPictureOf(int result, bool surrendered);
+
+// The result picture fades in over 32 frames over the closed curtain. The
 // engine waits 128 frames; the picture stays until the scene leaves. Stream 9
 // (won) or 10 (lost, draw) starts when it is built.
 class CDuelEndEffect : public CDuelEffectTask {
  public:
-  CDuelEndEffect(const DuelEffectContext& context, int result, std::int32_t startCounter = 0);
+  // `result` 0 won, 1 lost, 2 draw, from the local side.
+  CDuelEndEffect(const DuelEffectContext& context, int result, bool surrendered = false,
+                 std::int32_t startCounter = 0);
   bool IsBusy() const override { return m_busy; }
   void Update() override;
   void Draw(CImage* target) override;
 
   int GetResult() const { return m_result; }
+  int GetPicture() const { return m_picture; }
 
   static constexpr std::int32_t kStep = 4;
   static constexpr std::int32_t kEnd = 512;
@@ -42,6 +59,7 @@ class CDuelEndEffect : public CDuelEffectTask {
  private:
   bool m_busy = true;
   int m_result;
+  int m_picture;
 };
 
 }  // namespace duel_screen

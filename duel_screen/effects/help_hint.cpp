@@ -25,6 +25,19 @@ CHelpHint::CHelpHint(const SpriteView& view, const CBoardGeometry& geometry, std
   m_pictures.LoadFromDataFolder(kHelpLayout);
 }
 
+int CHelpHint::ForDevice(int hintId, bool keys) {
+  struct Twins {
+    int mouse;
+    int keys;
+  };
+  static constexpr Twins kTwins[] = {
+      {kRightClickSets, kTabSets}, {kRespondWords, kRespondWordsKeys}, {kSurrenderTwice, kSurrenderTwiceKeys}};
+  for (const Twins& twins : kTwins) {
+    if (hintId == twins.mouse || hintId == twins.keys) return keys ? twins.keys : twins.mouse;
+  }
+  return hintId;
+}
+
 void CHelpHint::SetStanding(Stand stand, int hintId, ScreenPoint centre) {
   Standing& standing = m_stands[stand];
   if (standing.hint != hintId) standing.grow = 0;

@@ -42,6 +42,14 @@ class CHelpHint : public CTask {
   static constexpr int kNotActivatable = 26;
   static constexpr int kSurrenderTwice = 27;
   static constexpr int kRightClickSets = 29;
+  // The same ways for a player at the keys: Tab sets, the arrow keys and
+  // Enter respond (Escape goes back), Enter twice surrenders.
+  static constexpr int kTabSets = 30;
+  static constexpr int kRespondWordsKeys = 31;
+  static constexpr int kSurrenderTwiceKeys = 32;
+  // The hint that names the way of the device in use: a hint that names a
+  // mouse button has its keys' twin; any other hint is the same for both.
+  static int ForDevice(int hintId, bool keys);
   // The places a standing hint may take, each holding one hint: the words
   // of a wait, the refused phase button's, and the card under the pointer's.
   enum Stand : int { kStandWait = 0, kStandButton = 1, kStandCard = 2, kStands = 3 };

@@ -18,7 +18,6 @@ bool CDuelStatus::Present(const engine::Presentation& what) {
   using engine::Show;
   switch (what.kind) {
     case Show::LifePointsChange: Counter(what.player).ShowChange(what.a, what.b, true); return true;
-    case Show::LifePointsSet: Counter(what.player).SetLifePoints(what.a); return true;
     case Show::LifePointsRoll: Counter(what.player).RollTo(what.a); return true;
     case Show::PhaseIndicator: m_indicator.ShowPhase(what.player, what.a); return true;
     default: return false;

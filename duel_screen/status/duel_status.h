@@ -18,7 +18,7 @@ class CDuelStatus {
 
   // The counters show the duel's life points at once.
   void ShowLifePoints(const engine::Duel& duel);
-  // LifePointsChange, LifePointsSet, LifePointsRoll and PhaseIndicator;
+  // LifePointsChange, LifePointsRoll and PhaseIndicator;
   // false for any other kind.
   bool Present(const engine::Presentation& what);
 

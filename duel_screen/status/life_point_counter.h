@@ -58,7 +58,7 @@ class CLifePointCounter : public CTask {
   CLifePointCounter(int player, const CBoardGeometry& geometry, CLifePanelTables& tables,
                     const engine::DuelSetupRecord* setup);
 
-  // Shows the value at once (a surrender, the start of a duel); no change
+  // Shows the value at once (the start of a duel); no change
   // stays pending.
   void SetLifePoints(int value);
   // A change pops up over the zone (-1: the middle of the player's spell

@@ -74,6 +74,28 @@ std::array<engine::DeckSlot, 2> StagedDecks() {
   return {deck, deck};
 }
 
+duel_sim::SimOptions SimOptionsFor(std::uint32_t seed) {
+  duel_sim::SimOptions options;
+  options.seed = seed;
+  options.decks[0] = duel_sim::random_deck(duel_sim::cards(), seed, 0);
+  options.decks[1] = duel_sim::random_deck(duel_sim::cards(), seed, 1);
+  return options;
+}
+
+engine::DuelSetupRecord SimSetup(int mode, std::uint32_t seed) {
+  engine::DuelSetupRecord setup;
+  setup.mode = mode;
+  setup.version = 1100;
+  setup.local_side = 0;
+  setup.first_player = static_cast<int>(seed & 1);
+  setup.seed = seed;
+  return setup;
+}
+
+DuelRulesFactory SimRules(const duel_sim::SimOptions& options) {
+  return [options](const engine::DuelSetupRecord&) { return duel_sim::make_sim_rules(options); };
+}
+
 DuelScreenHarness::DuelScreenHarness() : m_duel(std::make_unique<engine::Duel>()) {
   m_ready = m_display.SetMode(800, 600, PF_XRGB8888) == 0 && !picturetest::GeneratedDataFolder().empty() &&
             ::card_db_load_language(1);

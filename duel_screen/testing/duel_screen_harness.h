@@ -29,6 +29,7 @@
 #include "platform/app/application.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
+#include "sim/duel_sim.h"
 
 namespace duel_screen::testing {
 
@@ -75,6 +76,13 @@ std::ostream& operator<<(std::ostream& out, const EffectLifetime& lifetime);
 
 // Both sides on duel_sim's test deck, the board effect tests stage.
 std::array<engine::DeckSlot, 2> StagedDecks();
+
+// What duel_sim plays for a seed: random decks, random-legal sides.
+duel_sim::SimOptions SimOptionsFor(std::uint32_t seed);
+// duel_sim's duel-start values: local side 0, the first player by the seed.
+engine::DuelSetupRecord SimSetup(int mode, std::uint32_t seed);
+// duel_sim's rules of the options, for the scene's sides.
+DuelRulesFactory SimRules(const duel_sim::SimOptions& options);
 
 // The first live task of a kind in the scene's running-effect list (null:
 // none).

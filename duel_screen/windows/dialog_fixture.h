@@ -19,6 +19,8 @@ namespace duel_screen::testing {
 
 // Keys of the fake keyboard.
 inline constexpr std::uint8_t kKeyEscape = 1;
+inline constexpr std::uint8_t kKeyTab = 15;
+inline constexpr std::uint8_t kKeyF1 = 59;
 inline constexpr std::uint8_t kKeyEnter = 28;
 inline constexpr std::uint8_t kKeyUp = 200;
 inline constexpr std::uint8_t kKeyLeft = 203;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "display/testing/golden_image.h"
+#include "duel_screen/effects/duel_start_end.h"
 #include "duel_screen/effects/exclusion_effect.h"
 #include "duel_screen/testing/mouse_player.h"
 #include "duel_screen/windows/dialog_fixture.h"
@@ -21,6 +22,7 @@
 #include "engine/flow/card_choice.h"
 #include "engine/actions/action_words.h"
 #include "engine/flow/duel_flow.h"
+#include "engine/flow/field_cursor.h"
 #include "engine/state/board_queries.h"
 #include "duel_screen/effects/help_hint.h"
 #include "duel_screen/windows/request_dialogs.h"
@@ -455,6 +457,71 @@ TEST_F(MouseDuelTest, AHandMonsterSaysHowToSetItAndARightClickThenAClickSetsItFa
   EXPECT_TRUE(tried) << "no duel offered a summon from the hand";
 }
 
+// At the keys the hints name the keys. In his own main phase 1 the player
+// goes with the arrow keys to a monster in his hand that Enter would
+// summon: the hint over it says that Tab sets it face down. Tab turns the
+// action to the set. On his own deck (F1 goes there) the hint says how to
+// surrender with Enter.
+TEST_F(MouseDuelTest, AtTheKeysTheHintsNameTheKeys) {
+  constexpr int kMostFrames = 3000;
+  const auto press = [this](std::uint8_t key) {
+    Key(key, true);
+    ASSERT_TRUE(Step());
+    Key(key, false);
+    for (int k = 0; k < 6; ++k) ASSERT_TRUE(Step());
+  };
+  bool tried = false;
+  for (const std::uint32_t seed : {12u, 3u, 5u, 8u, 21u, 34u}) {
+    CDuelScene& scene = StartDuel(seed, duel_sim::random_deck(duel_sim::cards(), seed, 0));
+    // The pointer follows the keys, as the game's cursor layer glides it.
+    harness->Shell().glide = [this](int x, int y) { layer_->GlideIfKeyInput(x, y); };
+    const engine::Duel& duel = harness->Duel();
+    ASSERT_TRUE(ReachOwnMainPhase1(scene, kMostFrames)) << "the player's main phase 1 within " << kMostFrames << " frames";
+    // From the monster zones down past the spell zones into the hand.
+    press(testing::kKeyDown);
+    press(testing::kKeyDown);
+    // The hand card under the cursor that Enter would summon.
+    bool summons = false;
+    for (int i = 0; i < duel.rec.player(0).hand_count && !summons; ++i) {
+      summons = scene.GetScreenPort().action_icon - 1 == engine::ACT_SUMMON &&
+                engine::pointer_place(duel).location == engine::LOC_HAND;
+      if (!summons) press(testing::kKeyRight);
+    }
+    if (!summons) continue;  // nothing to summon in this duel
+    tried = true;
+    EXPECT_EQ(scene.GetHelpHint().GetStanding(CHelpHint::kStandCard), CHelpHint::kTabSets) << "the hint names Tab";
+    press(testing::kKeyTab);
+    EXPECT_EQ(scene.GetScreenPort().action_icon - 1, engine::ACT_SET) << "Tab turned Enter's action to the set";
+    press(testing::kKeyF1);
+    EXPECT_EQ(engine::pointer_place(duel).location, engine::LOC_DECK);
+    EXPECT_EQ(scene.GetHelpHint().GetStanding(CHelpHint::kStandCard), CHelpHint::kSurrenderTwiceKeys);
+    // The pointer back on the deck: the mouse's words.
+    const ScreenPoint deck = scene.GetGeometry().GetCardScreenPos(0, engine::LOC_DECK, 0);
+    MoveTo(deck.x + 1, deck.y);
+    for (int k = 0; k < 6; ++k) ASSERT_TRUE(Step());
+    EXPECT_EQ(scene.GetHelpHint().GetStanding(CHelpHint::kStandCard), CHelpHint::kSurrenderTwice);
+    break;
+  }
+  EXPECT_TRUE(tried) << "no duel offered a summon from the hand";
+}
+
+// Each hint that names a mouse button has a twin that names the keys, and
+// each picture is there in every language.
+TEST(HelpHintTwins, EveryHintOfTheMouseHasItsKeys) {
+  const struct {
+    int mouse;
+    int keys;
+  } twins[] = {{CHelpHint::kRightClickSets, CHelpHint::kTabSets},
+               {CHelpHint::kRespondWords, CHelpHint::kRespondWordsKeys},
+               {CHelpHint::kSurrenderTwice, CHelpHint::kSurrenderTwiceKeys}};
+  for (const auto& twin : twins) {
+    EXPECT_EQ(CHelpHint::ForDevice(twin.mouse, true), twin.keys);
+    EXPECT_EQ(CHelpHint::ForDevice(twin.keys, false), twin.mouse);
+    EXPECT_EQ(CHelpHint::ForDevice(twin.mouse, false), twin.mouse);
+  }
+  EXPECT_EQ(CHelpHint::ForDevice(CHelpHint::kNotActivatable, true), CHelpHint::kNotActivatable);
+}
+
 // The way to give up, and a spell that cannot be activated. In his own main
 // phase the player rests the pointer on a spell in his hand whose effect
 // cannot be used now (it calls a monster back from a graveyard while both
@@ -462,7 +529,8 @@ TEST_F(MouseDuelTest, AHandMonsterSaysHowToSetItAndARightClickThenAClickSetsItFa
 // activated now. Then he rests the pointer on his deck, where a hint says how
 // to surrender (click twice); the first click offers the surrender, the
 // second chooses it, the question rests on No and a click on Yes ends the
-// duel, lost.
+// duel, lost: the board tells the surrender (its own result picture) and
+// his life points stay as they stood.
 TEST_F(MouseDuelTest, ASpellThatCannotBeActivatedSaysSoAndSurrenderFromTheOwnDeckEndsTheDuel) {
   constexpr int kMostFrames = 3000;
   constexpr engine::u16 kCallBack = 1008;  // special summons a monster from either graveyard
@@ -505,12 +573,21 @@ TEST_F(MouseDuelTest, ASpellThatCannotBeActivatedSaysSoAndSurrenderFromTheOwnDec
       }
     }
     ASSERT_NE(question, nullptr) << "the question whether he surrenders";
+    const int lifePoints = duel.rec.player(0).life_points;
+    ASSERT_GT(lifePoints, 0);
     Click(question->GetYes().PointX(), question->GetYes().PointY());
+    const CDuelEndEffect* end = nullptr;
     for (int i = 0; i < 600 && !scene.IsDuelOver(); ++i) {
       if (!Step()) break;  // the scene has left for the match's end
+      if (end == nullptr) end = testing::RunningEffect<CDuelEndEffect>(scene);
     }
     EXPECT_TRUE(scene.IsDuelOver());
     EXPECT_EQ(engine::duel_get_result(duel), engine::DUEL_RESULT_LOSS);
+    EXPECT_EQ(engine::duel_get_ending(duel), engine::DuelEnding::Surrender);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->GetPicture(), kResultGaveUp);
+    EXPECT_EQ(duel.rec.player(0).life_points, lifePoints);
+    EXPECT_EQ(scene.GetStatus().Counter(0).GetShown(), lifePoints);
     break;
   }
   EXPECT_TRUE(tried) << "a duel whose first hand holds the spell";

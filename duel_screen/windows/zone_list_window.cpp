@@ -232,6 +232,25 @@ std::string ListText(unsigned id, int count = 0, const std::string& name = {}) {
 
 }  // namespace
 
+int CZoneListWindow::PickLimitOf(int kind, int count) {
+  if (IsSinglePickKind(kind)) return 1;
+  if (!IsMultiPickKind(kind)) return 0;
+  // A limit above the entries takes them all, so that the window can finish.
+  return std::min(kind <= 22 ? kind - 6 : kind - 23, count);
+}
+
+std::string CZoneListWindow::PickWords(int kind, int count, const std::string& cardName) {
+  const int limit = PickLimitOf(kind, count);
+  if (limit == 0) return {};
+  const bool named = !cardName.empty();
+  // The up-to lists finish early once a card is picked.
+  const bool upTo = kind >= 24 && kind <= 39;
+  const unsigned text = !IsMultiPickKind(kind) ? (named ? kPickOneForText : kPickOneText)
+                        : upTo                 ? (named ? kPickUpToForText : kPickUpToText)
+                                               : (named ? kPickExactlyForText : kPickExactlyText);
+  return ListText(text, limit, cardName);
+}
+
 void CZoneListWindow::SayWhatIsPicked(const std::string& cardName, bool keys) {
   const int limit = PickLimit();
   const bool named = !cardName.empty();
@@ -246,12 +265,8 @@ void CZoneListWindow::SayWhatIsPicked(const std::string& cardName, bool keys) {
     }
     how = ListText(keys ? kEscapeCloseText : kRightClickCloseText);
   } else {
-    // The up-to lists finish early once a card is picked.
     const bool upTo = m_kind >= 24 && m_kind <= 39;
-    const unsigned text = !IsMultiPick() ? (named ? kPickOneForText : kPickOneText)
-                          : upTo         ? (named ? kPickUpToForText : kPickUpToText)
-                                         : (named ? kPickExactlyForText : kPickExactlyText);
-    what = ListText(text, limit, cardName);
+    what = PickWords(m_kind, GetCount(), cardName);
     how = ListText(keys ? kKeysListText : IsMultiPick() ? kClickCardsText : kClickCardText);
     if (upTo) {
       how += ' ';
@@ -330,13 +345,6 @@ int CZoneListWindow::EntryTag(int index) const {
 int CZoneListWindow::EntryFlags(int index) const {
   if (m_duel == nullptr || IsCollectionKind(m_kind)) return 0;
   return static_cast<int>(engine::choice_display_flags(*m_duel, index));
-}
-
-int CZoneListWindow::PickLimit() const {
-  if (IsSinglePick()) return 1;
-  if (!IsMultiPick()) return 0;
-  // A limit above the entries takes them all, so that the window can finish.
-  return std::min(m_kind <= 22 ? m_kind - 6 : m_kind - 23, GetCount());
 }
 
 int CZoneListWindow::FrameRowY() const { return m_frameImages.GetValue(GetFrameImage()); }
@@ -588,7 +596,8 @@ void CZoneListWindow::Draw(CImage* target) {
   stats.SetFromTable(fonts.Table(), kFontListStats);
   picks.SetFromTable(fonts.Table(), kFontPickNumbers);
   for (int slot = 0; slot < kSlots; ++slot) DrawSlot(target, slot, stats, picks);
-  m_caption.Draw(target, CaptionCentre());
+  const ScreenPoint caption = CaptionCentre();
+  m_caption.Draw(target, {caption.x, caption.y});
 }
 
 ScreenPoint CZoneListWindow::CaptionCentre() const {

@@ -133,10 +133,16 @@ class CZoneListWindow : public CDuelComponent {
   // "duel/list/" + kind name + side digit + ".txt".
   static std::string ListScript(int kind, bool otherSide);
   // Picks a kind asks for: 1 for the single picks, n for the exact and up-to
-  // kinds (at most the count), 0 for looking only.
-  int PickLimit() const;
-  bool IsMultiPick() const { return m_kind >= 7 && m_kind <= 39; }
-  bool IsSinglePick() const { return m_kind == 6 || m_kind >= 40; }
+  // kinds (at most the count of entries), 0 for looking only.
+  static int PickLimitOf(int kind, int count);
+  int PickLimit() const { return PickLimitOf(m_kind, GetCount()); }
+  static bool IsMultiPickKind(int kind) { return kind >= 7 && kind <= 39; }
+  static bool IsSinglePickKind(int kind) { return kind == 6 || kind >= 40; }
+  bool IsMultiPick() const { return IsMultiPickKind(m_kind); }
+  bool IsSinglePick() const { return IsSinglePickKind(m_kind); }
+  // What a list of a pick kind with `count` entries asks for, for which card
+  // ("" none): "Pick 2 cards for ..."; "" for a list only looked through.
+  static std::string PickWords(int kind, int count, const std::string& cardName);
   // The words over the window: what is picked (or looked through: the
   // pile's title) and for which card (its name, "" none), and how, with the
   // keys or with the mouse.

@@ -239,12 +239,12 @@ int five_piece_pick(const Entries& e, u16 asking) {
     return i >= 0 ? i : e.first_owned_number(card::kBattleLossSearchDef1500);
   };
   const auto random_but_the_last_piece = [&] {
-    const int i = e.random([&](int k) { return e.number(k) != kFivePieces.back(); });
+    const int i = e.random([&](int k) { return e.number(k) != kPieceCards.back(); });
     return i >= 0 ? i : e.first([](int) { return true; });
   };
   switch (asking) {
     case card::kBattleLossSearchAtk1500: case card::kBattleLossSearchDef1500: case card::kAddThreeNormalsFromGrave:
-      return e.first_of(kFivePieces);
+      return e.first_of(kPieceCards);
     case card::kReviveFromEitherGrave: case card::kBoundRevivalTrap: case card::kGraveSummonFlip:
     case card::kGraveSummonSpell: case card::kBoundRevivalSpell:
       return owned_searcher();
@@ -254,7 +254,7 @@ int five_piece_pick(const Entries& e, u16 asking) {
     }
     case card::kOneOfFiveFromDeck: {
       // The three pieces between the first and the last.
-      const int i = e.first_of(std::span(kFivePieces).subspan(1, 3));
+      const int i = e.first_of(std::span(kPieceCards).subspan(1, 3));
       return i >= 0 ? i : random_but_the_last_piece();
     }
     default: return -1;
@@ -267,7 +267,7 @@ int cpu_evaluate_candidates(Duel& duel, int player, u16 card_index, int) {
   Entries e{duel, player, choice_count(duel)};
   if (e.first([](int) { return true; }) < 0) return -1;
   const u16 asking = card_number_of(duel, card_index);
-  if (cpu_owns_card(duel, player, kFivePieces.back())) {
+  if (cpu_owns_card(duel, player, kPieceCards.back())) {
     if (const int i = five_piece_pick(e, asking); i >= 0) return i;
   }
   switch (asking) {

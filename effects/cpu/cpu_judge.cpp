@@ -342,12 +342,6 @@ constexpr std::array<u16, 14> kKeptForTheirMoment = {
     card::kDiscardNegateSpell,       card::kPay1000NegateTrap,     card::kDestroyFoeAttackPosition,
     card::kDestroySpellTrapAndField, card::kEquipTakesFoeControl,
 };
-// The monsters that attack directly past the opponent's monsters: kept
-// while the trap that stops high levels from attacking is not in force.
-constexpr std::array<u16, 6> kDirectAttackers = {
-    card::kDirectAttackerAvian900,    card::kDirectAttackerStone2250, card::kDirectAttackerMachine2150,
-    card::kDirectAttackerReptile850, card::kDirectAttackerMachine400, card::kDirectAttackerInsect1250,
-};
 // The cards whose worth lies in what they do for their owner when they fall
 // or leave: not worth taking from the opponent's graveyard.
 constexpr std::array<u16, 23> kWorthOnlyToTheirOwner = {
@@ -372,7 +366,9 @@ bool cpu_hold_back_card(Duel& duel, int player, int mode, u16 number) {
     if (number == card::kFlipWipeSummonTopFive && cpu_board_balance(duel, player) > 0) return true;
   }
   if (mode <= kHoldFromDiscard) return false;
-  if (number_in(number, kDirectAttackers)) return !number_in_force(duel, card::kHighLevelAttackBan);
+  // The monsters that attack directly past the opponent's monsters: kept
+  // while the trap that stops high levels from attacking is not in force.
+  if (number_in(number, engine::kDirectAttackers)) return !number_in_force(duel, card::kHighLevelAttackBan);
   if (sanctum_ward(number))
     return !duel_field_card_is(duel, card::kFieldFiendUpWyrmDown) &&
            has_in_hand_or_grave(duel, player, card::kFieldFiendUpWyrmDown);

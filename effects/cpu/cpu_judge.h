@@ -8,6 +8,7 @@
 #include <array>
 
 #include "engine/state/card_names.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel.h"
 
@@ -20,11 +21,9 @@ using engine::u16;
 inline constexpr int kNoZone = -1;  // no zone left out, no zone ref found
 
 // The five pieces of the win by pieces, the first to the last.
-inline constexpr std::array<u16, 5> kFivePieces = {engine::card::kNormalKnight800, engine::card::kNormalTidal300,
-                                                   engine::card::kNormalMachine300, engine::card::kNormalPsion1200,
-                                                   engine::card::kNormalPsion300};
+using engine::kPieceCards;
 constexpr bool is_five_piece(u16 number) {
-  for (u16 piece : kFivePieces)
+  for (u16 piece : kPieceCards)
     if (number == piece) return true;
   return false;
 }

@@ -24,6 +24,10 @@ template <std::size_t N>
 constexpr bool number_in(u16 number, const std::array<u16, N>& numbers) {
   return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
 }
+template <std::size_t N>
+constexpr bool number_in(u16 number, const u16 (&numbers)[N]) {
+  return std::find(std::begin(numbers), std::end(numbers), number) != std::end(numbers);
+}
 
 inline u16 zone_card_index(const Duel& duel, int player, int zone) {
   return card_word_index(zone_record(duel, player, zone).card);

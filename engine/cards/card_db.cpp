@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string_view>
 
 namespace {
 
@@ -27,19 +28,30 @@ constexpr std::array<Extent, kLanguageTableCount> kLanguageExtents = {{
     {0, false, 1},              // DLG_Text
 }};
 
-// `cards`: the records of CARD_ID.bin, which every table of one entry per
-// card index must hold as well.
-std::string short_table_line(const std::string& path, const CardTable& table, Extent extent, std::size_t cards) {
+// What is missing of a table, or "" when it is complete. `cards`: the records
+// of CARD_ID.bin, which every table of one entry per card index must hold
+// as well.
+std::string short_table(const CardTable& table, Extent extent, std::size_t cards) {
   if (!table.loaded()) {
-    return path + ": missing";
+    return "missing";
   }
   const std::size_t have = extent.entry_size ? table.count(extent.entry_size) : table.byte_size();
   const std::size_t needed = extent.per_card ? std::max<std::size_t>(cards, 1) : extent.min_count;
   if (have < needed) {
-    return path + ": " + std::to_string(have) + (extent.entry_size ? " records" : " bytes") +
-           ", needs at least " + std::to_string(needed);
+    return std::to_string(have) + (extent.entry_size ? " records" : " bytes") + ", needs at least " +
+           std::to_string(needed);
   }
   return {};
+}
+
+// Whether every offset of the first `count` entries of `offsets` starts a
+// text of `texts` (the blob's first byte, or one after a NUL).
+bool offsets_start_texts(const CardTable& offsets, std::size_t count, const CardTable& texts) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t at = offsets.u32(i);
+    if (at > texts.byte_size() || (at > 0 && *texts.text_at(at - 1) != '\0')) return false;
+  }
+  return true;
 }
 
 CardTable language_table(LanguageTable which, std::span<const std::uint8_t> bytes) {
@@ -85,30 +97,109 @@ unsigned CardDatabase::IndexCount() {
   return static_cast<unsigned>(std::min<std::size_t>(records, CARD_INDEX_LIMIT));
 }
 
-std::vector<std::string> CardDatabase::CheckTables() {
-  std::vector<std::string> problems;
+std::vector<CardDatabase::TableProblem> CardDatabase::ShortTables() {
+  std::vector<TableProblem> problems;
   const std::size_t cards = IndexCount();
-  if (Fixed(FixedTable::kId).count(2) > static_cast<std::size_t>(CARD_INDEX_LIMIT)) {
-    problems.push_back(card_fixed_table_path(FixedTable::kId) + ": " + std::to_string(Fixed(FixedTable::kId).count(2)) +
-                       " records, at most " + std::to_string(CARD_INDEX_LIMIT));
-  }
+  if (const std::size_t records = Fixed(FixedTable::kId).count(2); records > static_cast<std::size_t>(CARD_INDEX_LIMIT))
+    problems.push_back({card_fixed_table_path(FixedTable::kId),
+                        std::to_string(records) + " records, at most " + std::to_string(CARD_INDEX_LIMIT)});
   for (int i = 0; i < 4; ++i) {
     const auto which = static_cast<FixedTable>(i);
-    auto line =
-        short_table_line(card_fixed_table_path(which), Fixed(which), kFixedExtents[static_cast<std::size_t>(i)], cards);
-    if (!line.empty()) problems.push_back(std::move(line));
+    auto what = short_table(Fixed(which), kFixedExtents[static_cast<std::size_t>(i)], cards);
+    if (!what.empty()) problems.push_back({card_fixed_table_path(which), std::move(what)});
   }
   if (language_ < 0) {
-    problems.push_back("no language loaded");
+    problems.push_back({"", "no language loaded"});
     return problems;
   }
   for (int i = 0; i < kLanguageTableCount; ++i) {
     const auto which = static_cast<LanguageTable>(i);
-    auto line = short_table_line(card_language_table_path(which, language_), Lang(which),
-                                 kLanguageExtents[static_cast<std::size_t>(i)], cards);
-    if (!line.empty()) problems.push_back(std::move(line));
+    auto what = short_table(Lang(which), kLanguageExtents[static_cast<std::size_t>(i)], cards);
+    if (!what.empty()) problems.push_back({card_language_table_path(which, language_), std::move(what)});
   }
   return problems;
+}
+
+std::vector<std::string> CardDatabase::CheckTables() {
+  std::vector<std::string> lines;
+  for (const TableProblem& p : ShortTables()) lines.push_back(p.path.empty() ? p.what : p.path + ": " + p.what);
+  return lines;
+}
+
+std::vector<CardDatabase::TableProblem> CardDatabase::DamagedRecords() {
+  std::vector<TableProblem> problems;
+  const auto fixed = [](FixedTable t) { return card_fixed_table_path(t); };
+  const auto lang = [this](LanguageTable t) { return card_language_table_path(t, language_); };
+  const unsigned kCards = IndexCount();
+  // Every card index holds a card number that leads back to it.
+  for (unsigned i = 1; i < kCards; ++i) {
+    const unsigned number = IndexToNumber(i);
+    if (number == 0 || number >= 2 * CARD_SECOND_PRINTING) {
+      problems.push_back({fixed(FixedTable::kId), "index " + std::to_string(i) + " holds no card number"});
+      break;
+    }
+    if (NumberToIndex(number) != i) {
+      const std::string what = "card " + std::to_string(number) + " does not lead back to index " + std::to_string(i);
+      problems.push_back({fixed(FixedTable::kId), what});
+      problems.push_back({fixed(FixedTable::kIntId), what});
+      break;
+    }
+  }
+  for (unsigned n = 0; n < CARD_NUMBER_COUNT; ++n) {
+    if (Fixed(FixedTable::kIntId).u16(n) >= kCards) {
+      problems.push_back({fixed(FixedTable::kIntId), "card " + std::to_string(n) + " holds no card index"});
+      break;
+    }
+  }
+  for (unsigned i = 1; i < kCards; ++i) {
+    // The packs of the game's three editions.
+    if (PackBits(i) >= 8) {
+      problems.push_back({fixed(FixedTable::kPack), "index " + std::to_string(i) + " belongs to no edition"});
+      break;
+    }
+  }
+  for (unsigned i = 1; i < kCards; ++i) {
+    const std::uint32_t p = Prop(i);
+    const bool kind = card_prop::type(p) >= 1 && card_prop::type(p) <= CARD_TYPE_HIGH;
+    const bool monster = card_prop::is_monster(p);
+    const int attribute = card_prop::attribute(p);
+    if (!kind || (monster && (attribute < 1 || attribute > 6 || card_prop::level(p) > 12))) {
+      problems.push_back({fixed(FixedTable::kProp), "index " + std::to_string(i) + " holds no card's properties"});
+      break;
+    }
+  }
+  if (language_ < 0) return problems;
+  for (unsigned i = 1; i < kCards; ++i) {
+    // A name ends inside its record: its last byte, which the table makes
+    // the end of every name, is no letter of it.
+    const std::size_t length = std::string_view(Name(i)).size();
+    if (length == 0 || length >= CARD_NAME_SIZE - 1) {
+      problems.push_back({lang(LanguageTable::kName), "index " + std::to_string(i) + " holds no name"});
+      break;
+    }
+  }
+  std::vector<bool> sortKeys(kCards);
+  for (unsigned i = 0; i < kCards; ++i) {
+    const unsigned key = SortKey(i);
+    if (key >= kCards || sortKeys[key]) {
+      problems.push_back({lang(LanguageTable::kSort), "index " + std::to_string(i) + " holds no sort key of its own"});
+      break;
+    }
+    sortKeys[key] = true;
+  }
+  if (!offsets_start_texts(Lang(LanguageTable::kIndx), kCards, Lang(LanguageTable::kDesc))) {
+    problems.push_back({lang(LanguageTable::kIndx), "a card's text offset is no text's start"});
+  }
+  const CardTable& dlgIndx = Lang(LanguageTable::kDlgIndx);
+  if (!offsets_start_texts(dlgIndx, dlgIndx.count(4), Lang(LanguageTable::kDlgText))) {
+    problems.push_back({lang(LanguageTable::kDlgIndx), "a game text's offset is no text's start"});
+  }
+  return problems;
+}
+
+std::vector<CardDatabase::TableProblem> CardDatabase::CheckTablesWhole() {
+  std::vector<TableProblem> problems = ShortTables();
+  return problems.empty() ? DamagedRecords() : problems;
 }
 
 std::uint16_t CardDatabase::IndexToNumber(unsigned index) {

@@ -42,8 +42,23 @@ class CardDatabase {
   // Loads every language-independent table that is not loaded yet.
   std::vector<std::string> CheckTables();
 
+  // A table file that does not hold what the game's own tables hold, and why.
+  struct TableProblem {
+    std::string path;  // "Vask/bin#/CARD_Prop.bin"
+    std::string what;
+  };
+  // The check of the tables as they stand, for the start: the missing and
+  // short ones (as CheckTables), else the ones whose records hold what no
+  // table of the game does (random bytes, a table cut or shifted): a card
+  // number that does not lead back to its index, a property word of no card
+  // kind, a name that does not end inside its record, a sort key held twice,
+  // a text offset that is no text's start. Empty when the tables are sound.
+  std::vector<TableProblem> CheckTablesWhole();
+
  private:
   const CardTable& Fixed(FixedTable table);
+  std::vector<TableProblem> ShortTables();
+  std::vector<TableProblem> DamagedRecords();
   const CardTable& Lang(LanguageTable table) const { return language_tables_[static_cast<std::size_t>(table)]; }
 
   CardFileReader reader_;

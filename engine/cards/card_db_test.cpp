@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -236,3 +237,55 @@ TEST(CardPropRules, DerivedValues) {
 }
 
 }  // namespace
+
+// The database's own check of the tables the game built, each damaged the
+// ways an installed file is: missing, emptied, cut in half, or overwritten
+// with as many random bytes. The check the start runs names that table.
+TEST(CardDbCheck, EveryDamagedTableIsNamedByTheDatabasesOwnCheck) {
+  std::map<std::string, Bytes> built;
+  const auto read_built = [&built](const std::string& path) -> std::optional<Bytes> {
+    if (!built.contains(path)) {
+      auto bytes = card_read_data_file(path);
+      if (!bytes) return std::nullopt;
+      built[path] = std::move(*bytes);
+    }
+    return built.at(path);
+  };
+  {
+    CardDatabase sound(read_built);
+    ASSERT_TRUE(sound.LoadLanguage(LANG_ENGLISH)) << "the built tables (ZANTRI_DATA_DIR)";
+    for (const auto& problem : sound.CheckTablesWhole()) ADD_FAILURE() << problem.path << ": " << problem.what;
+  }
+  const std::string tables[] = {card_fixed_table_path(FixedTable::kId),       card_fixed_table_path(FixedTable::kIntId),
+                                card_fixed_table_path(FixedTable::kProp),     card_fixed_table_path(FixedTable::kPack),
+                                card_language_table_path(LanguageTable::kName, LANG_ENGLISH),
+                                card_language_table_path(LanguageTable::kIndx, LANG_ENGLISH),
+                                card_language_table_path(LanguageTable::kSort, LANG_ENGLISH),
+                                card_language_table_path(LanguageTable::kDlgIndx, LANG_ENGLISH)};
+  std::srand(2024);
+  for (const std::string& table : tables) {
+    for (const char* how : {"missing", "empty", "halved", "random"}) {
+      // The first half of the game texts' index holds every text it held
+      // before, at its place: the list of the installed files finds that.
+      if (table == card_language_table_path(LanguageTable::kDlgIndx, LANG_ENGLISH) && std::string(how) == "halved") {
+        continue;
+      }
+      SCOPED_TRACE(table + " " + how);
+      const Bytes whole = *read_built(table);
+      std::optional<Bytes> damaged;
+      if (std::string(how) == "empty") damaged = Bytes();
+      if (std::string(how) == "halved") damaged = Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+      if (std::string(how) == "random") {
+        damaged = Bytes(whole.size());
+        for (std::uint8_t& b : *damaged) b = static_cast<std::uint8_t>(std::rand());
+      }
+      CardDatabase db([&](const std::string& path) -> std::optional<Bytes> {
+        return path == table ? damaged : read_built(path);
+      });
+      db.LoadLanguage(LANG_ENGLISH);
+      const auto problems = db.CheckTablesWhole();
+      EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                              [&](const CardDatabase::TableProblem& p) { return p.path == table; }));
+    }
+  }
+}

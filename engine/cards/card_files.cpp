@@ -33,6 +33,22 @@ std::string card_language_table_path(LanguageTable table, int language) {
 
 void card_set_data_folder(std::string folder) { data_folder() = std::move(folder); }
 
+std::uint32_t card_table_max_bytes(std::string_view fileName) {
+  const std::size_t slash = fileName.find_last_of("/\\");
+  if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
+  for (std::size_t i = 0; i < kFixedTableNames.size(); ++i) {
+    if (fileName == std::string(kFixedTableNames[i]) + ".bin") return kFixedTableMaxBytes[i];
+  }
+  for (std::size_t i = 0; i < kLanguageTableNames.size(); ++i) {
+    for (std::string_view suffix : kLanguageSuffixes) {
+      if (fileName == std::string(kLanguageTableNames[i]) + std::string(suffix) + ".bin") {
+        return kLanguageTableMaxBytes[i];
+      }
+    }
+  }
+  return kCardTextsMaxBytes;
+}
+
 // Through the file stream, so the tables may also sit in an archive or be scrambled.
 std::optional<std::vector<std::uint8_t>> card_read_data_file(const std::string& path) {
   std::string programPath = path;
@@ -42,7 +58,7 @@ std::optional<std::vector<std::uint8_t>> card_read_data_file(const std::string& 
     programPath = *folder + "\\" + path;
   }
   CFileStream stream;
-  stream.SetSizeLimit(kCardTableMaxBytes);
+  stream.SetSizeLimit(card_table_max_bytes(path));
   if (stream.OpenAndLoad(programPath) != 0) return std::nullopt;
   const std::uint8_t* data = stream.GetData();
   return std::vector<std::uint8_t>(data, data + stream.GetSize());

@@ -33,10 +33,32 @@ inline constexpr int kLanguageTableCount = 6;
 inline constexpr std::array<std::string_view, kLanguageTableCount> kLanguageTableNames = {
     "CARD_Name", "CARD_Indx", "CARD_Desc", "CARD_Sort", "DLG_Indx", "DLG_Text"};
 
-// The largest table file read, 16 MiB: 4,096 bytes for each of the 4,096
-// values of the 12-bit card index (the largest table the game ships, a
-// language's card texts, holds about 115 KB); a larger file is refused unread.
-inline constexpr std::uint32_t kCardTableMaxBytes = 4096 * 4096;
+// The most of each table file the game reads, by what its accessors reach: a
+// record for each of the 4,096 values of the 12-bit card index (CARD_Prop
+// for the index taken modulo 2,048; CARD_IntID for each card number below
+// 2,000; DLG_Indx for each text id below 0x20000), and for the card texts
+// and the game texts a kilobyte for each of 4,096 texts (the largest text
+// table the game ships holds about 116 KB, its longest text under 1 KB). A
+// larger file is refused unread.
+inline constexpr std::uint32_t kCardIndexSpace = 4096;
+inline constexpr std::uint32_t kCardTextsMaxBytes = 4096 * 1024;
+inline constexpr std::array<std::uint32_t, 4> kFixedTableMaxBytes = {
+    2 * kCardIndexSpace,  // CARD_ID
+    2 * 2000,             // CARD_IntID
+    2 * kCardIndexSpace,  // CARD_Pack
+    4 * 2048,             // CARD_Prop
+};
+inline constexpr std::array<std::uint32_t, kLanguageTableCount> kLanguageTableMaxBytes = {
+    64 * kCardIndexSpace,  // CARD_Name
+    4 * kCardIndexSpace,   // CARD_Indx
+    kCardTextsMaxBytes,    // CARD_Desc
+    2 * kCardIndexSpace,   // CARD_Sort
+    4 * 0x20000,           // DLG_Indx
+    kCardTextsMaxBytes,    // DLG_Text
+};
+// The bound of a table file by its name ("CARD_NameENG.bin"); a name that is
+// none of the tables' gets the largest.
+std::uint32_t card_table_max_bytes(std::string_view fileName);
 
 // "Vask/bin#/CARD_ID.bin".
 std::string card_fixed_table_path(FixedTable table);

@@ -143,16 +143,16 @@ TEST_P(WinCheckTest, DecidesInItsOrder) {
   EXPECT_EQ(duel_get_ending(duel()), c.ending);
 }
 
-// A surrender ends the duel at the surrendering side's zero life points,
-// whatever else stands; a duel decided with every side still standing was
-// called a draw.
+// A surrender is the ending whatever else stands; a duel decided with every
+// side still standing was called a draw.
 TEST_F(DuelFlowTest, TheEndingOfASurrenderAndOfADrawnStalemate) {
   duel_start(duel(), 0, 0, 5);
   duel().rec.state.turn_word |= static_cast<u16>(DUEL_RESULT_LOSS << turn_word::kResultShift);
   duel().rec.duel_mode |= duel_mode::kSurrendered;
-  duel().rec.player(0).life_points = 0;
+  duel().rec.player(0).loss_flags |= loss_flag::kSurrendered;
   EXPECT_EQ(duel_get_ending(duel()), DuelEnding::Surrender);
   duel().rec.duel_mode &= ~duel_mode::kSurrendered;
+  duel().rec.player(0).loss_flags = 0;
   duel().rec.player(0).life_points = 100;
   duel().rec.state.turn_word = static_cast<u16>((duel().rec.state.turn_word & ~turn_word::kResultMask) |
                                                 (DUEL_RESULT_DRAW << turn_word::kResultShift));
@@ -188,6 +188,35 @@ INSTANTIATE_TEST_SUITE_P(Order, WinCheckTest,
                                                    DUEL_RESULT_LOSS, DuelEnding::LifePoints}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A surrender decides the duel before anything the board holds: the side
+// that gave up loses with its life points as they stood, even at a board
+// on which it would have won.
+TEST_F(WinCheckTest, ASurrenderDecidesBeforeTheBoard) {
+  const struct {
+    const char* name;
+    int surrendering;  // 1 the local player
+    void (*board)(Duel& duel, WinCheckTest& test);
+    int expected;
+  } cases[] = {
+      {"local, standing", 1, [](Duel&, WinCheckTest&) {}, DUEL_RESULT_LOSS},
+      {"opponent, standing", 0, [](Duel&, WinCheckTest&) {}, DUEL_RESULT_WIN},
+      {"local, the opponent at zero", 1, [](Duel& d, WinCheckTest&) { d.rec.player(0).life_points = 0; },
+       DUEL_RESULT_LOSS},
+      {"local, the opponent decked out", 1,
+       [](Duel& d, WinCheckTest&) { d.rec.player(0).loss_flags |= loss_flag::kDeckedOut; }, DUEL_RESULT_LOSS},
+      {"local, holding the pieces", 1, [](Duel&, WinCheckTest& t) { t.give_pieces(1); }, DUEL_RESULT_LOSS},
+  };
+  for (const auto& c : cases) {
+    duel_start(duel(), 1, 0, 5);
+    c.board(duel(), *this);
+    duel().rec.player(c.surrendering).life_points = 5600;
+    duel().rec.player(c.surrendering).loss_flags |= loss_flag::kSurrendered;
+    EXPECT_EQ(duel_check_win(duel()), 1) << c.name;
+    EXPECT_EQ(duel_get_result(duel()), c.expected) << c.name;
+    EXPECT_EQ(duel().rec.player(c.surrendering).life_points, 5600) << c.name;
+  }
+}
+
 // The check passes over a board on which it let the duel go on before; a
 // change of what it reads is still seen.
 TEST_F(WinCheckTest, AChangeAfterAnUndecidedCheckIsSeen) {
@@ -201,6 +230,8 @@ TEST_F(WinCheckTest, AChangeAfterAnUndecidedCheckIsSeen) {
       {"local decked out", [](Duel& d, WinCheckTest&) { d.rec.player(1).loss_flags |= loss_flag::kDeckedOut; },
        DUEL_RESULT_LOSS},
       {"pieces drawn", [](Duel&, WinCheckTest& t) { t.give_pieces(1); }, DUEL_RESULT_WIN},
+      {"opponent surrenders", [](Duel& d, WinCheckTest&) { d.rec.player(0).loss_flags |= loss_flag::kSurrendered; },
+       DUEL_RESULT_WIN},
   };
   for (const Change& c : changes) {
     duel_start(duel(), 1, 0, 5);
@@ -300,7 +331,12 @@ TEST_F(DuelFlowTest, TwoCpuSidesWithoutProgressForTheirTurnsDrawAndAHumanSideNev
   const Case cases[] = {
       {"nothing happens", SETUP_TWO_CPU, [](Duel&) {}, k},
       {"a player loses life points", SETUP_TWO_CPU, [](Duel& d) { duel_apply_lp_change(d, 1, -100); }, 2 * k - 1},
-      {"a player's life points are set lower", SETUP_TWO_CPU, [](Duel& d) { lp_set(d, 0, 7000); }, 2 * k - 1},
+      {"a player's life points are written lower", SETUP_TWO_CPU,
+       [](Duel& d) {
+         d.figures_edited();
+         d.rec.player(0).life_points = 7000;
+       },
+       2 * k - 1},
       {"a player draws", SETUP_TWO_CPU, [](Duel& d) { deck_draw_to_hand(d, 0); }, 2 * k - 1},
       {"a player gains life points", SETUP_TWO_CPU, [](Duel& d) { duel_apply_lp_change(d, 0, 500); }, k},
       {"a card goes back to the top of the deck", SETUP_TWO_CPU,

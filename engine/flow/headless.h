@@ -129,6 +129,9 @@ class MemoryShell : public ShellPort {
   // each side's balloon is still shown.
   std::vector<std::pair<int, std::string>> quick_messages;
   bool balloon_shown[2] = {false, false};
+  // The pointer's glide to a place the keys went to (empty: none), as the
+  // game's cursor layer glides it.
+  std::function<void(int x, int y)> glide;
 
   void append_replay_record(const DuelEvent& event) override { log.push_back(event); }
   std::optional<DuelEvent> replay_record() const override {
@@ -143,7 +146,9 @@ class MemoryShell : public ShellPort {
   void show_lan_quick_message(int side, std::string_view text) override { quick_messages.emplace_back(side, text); }
   bool is_lan_balloon_shown(int side) const override { return balloon_shown[side & 1]; }
   int language_index() const override { return 1; }
-  void glide_pointer_if_key_input(int, int) override {}
+  void glide_pointer_if_key_input(int x, int y) override {
+    if (glide) glide(x, y);
+  }
   void bust_up_on_turn_cleanup(int) override {}
   int card_copy_limit(u16) const override { return 3; }
 };

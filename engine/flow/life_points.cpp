@@ -41,10 +41,4 @@ void lp_clear_pending(Duel& duel) {
   for (int p = 0; p < 2; ++p) change_of(duel, p) = LifePointChange{};
 }
 
-void lp_set(Duel& duel, int player, int value) {
-  duel.figures_edited();
-  duel.rec.player(player).life_points = static_cast<u16>(std::clamp(value, 0, 0xFFFF));
-  duel.io.screen->present(Presentation{.kind = Show::LifePointsSet, .player = player & 1, .a = value});
-}
-
 }  // namespace engine

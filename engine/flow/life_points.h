@@ -19,7 +19,5 @@ bool lp_is_holding(const Duel& duel, int player);
 bool lp_counter_busy(const Duel& duel, int player);
 // Both counters drop their pending changes unapplied.
 void lp_clear_pending(Duel& duel);
-// The life points become the value at once (a surrender).
-void lp_set(Duel& duel, int player, int value);
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/flow/card_choice.h"
+#include "engine/flow/duel_flow.h"
 #include "engine/flow/field_cursor.h"
 #include "engine/flow/headless.h"
 #include "engine/flow/screen_commands.h"
@@ -19,8 +21,18 @@ namespace {
 class TryScreen final : public HeadlessScreen {
  public:
   int freezes = 0;
+  // The first card-choice window opened.
+  std::optional<ChoiceAhead> opened;
   void freeze_card_focus() override { ++freezes; }
+  void open_choice_window(Duel& duel, int player, int kind, int card_number) override {
+    if (!opened) opened = ChoiceAhead{player, kind, card_number, choice_count(duel)};
+  }
 };
+
+// Rule steps a probe for the window after a message runs at most: the steps
+// between the answer and the window (reading the answer, building the
+// candidates) are few; an event played in between takes one more.
+constexpr int kStepsToAWindow = 24;
 
 // The shell of a try: the questions go to the real shell, the acts are
 // dropped (no pointer glides, nothing is logged for the replay).
@@ -108,6 +120,30 @@ PickWait probe_pick_wait(Duel& duel, const PickStep& step) {
   attempt(right, &cancelled);
   wait.goes_back = moved_on(still, cancelled);
   return wait;
+}
+
+std::optional<ChoiceAhead> probe_choice_after_message(Duel& duel, u16 answer) {
+  if (duel.io.screen == nullptr || duel.io.shell == nullptr) return std::nullopt;
+  const Duel kept = duel;
+  TryScreen screen;
+  screen.setup_mode = kept.io.screen->duel_setup_mode();
+  screen.lower_player = duel.rec.local_player();
+  TryShell shell(*kept.io.shell);
+  duel.io.screen = &screen;
+  duel.io.shell = &shell;
+  duel.io.lan = nullptr;
+  duel.io.hints = nullptr;
+  // The answer as the dialog hands it over; the frames after it bring no
+  // input.
+  duel.rec.ui_answer = answer;
+  for (int step = 0; step < kStepsToAWindow && !screen.opened; ++step) {
+    screen.input = PlayerInput{};
+    duel_read_input(duel);
+    if (duel_tick_rules(duel) != 0 || duel.rec.message.dialog_pending) break;
+  }
+  const std::optional<ChoiceAhead> ahead = screen.opened;
+  duel = kept;
+  return ahead;
 }
 
 }  // namespace engine

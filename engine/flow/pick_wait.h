@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/flow/board_place.h"
@@ -29,5 +30,21 @@ struct PickWait {
 // for the tick, or a prompt's own step.
 using PickStep = std::function<void(Duel&)>;
 PickWait probe_pick_wait(Duel& duel, const PickStep& step);
+
+// The card-choice window that opens once the local human answers the
+// message the duel shows (the OK of "Choose a card." before a list): its
+// player, its kind, the card it is for (card number, -1 or 0 none) and its
+// count of entries.
+struct ChoiceAhead {
+  int player = 0;
+  int kind = 0;
+  int card_number = 0;
+  int count = 0;
+};
+// Found by giving the duel the answer and running its rule steps, on the duel
+// as it stands, until a window opens, the duel asks anything else or a few
+// steps went by; the duel is put back as it was, and nothing reaches the
+// screen, the shell or the LAN peer. Empty when no window follows.
+std::optional<ChoiceAhead> probe_choice_after_message(Duel& duel, u16 answer);
 
 }  // namespace engine

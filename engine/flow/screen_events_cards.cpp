@@ -915,6 +915,7 @@ void play_random_seed(Duel& duel) {
     if (hand_shuffle(duel, p)) {
       for (int i = 0; i < duel.rec.player(p).hand_count; ++i)
         animate(duel, make_location_word(p, LOC_HAND, i), kAnimateShuffled, 512);
+      show(duel, Presentation{.kind = Show::HandShuffled, .player = p});
     }
     player_write_status_flag(duel, p, turn_status::kHandSeen, false);
     return next(duel);

@@ -67,7 +67,8 @@ void play_duel_end(Duel& duel) {
     int result = current(duel).param1;
     if (result >= 3) return;
     if (player_of(duel) != duel.rec.local_player() && result < 2) result ^= 1;
-    present(duel, Show::DuelEndEffect, 0, result);
+    const bool surrendered = (duel.rec.duel_mode & duel_mode::kSurrendered) != 0;
+    present(duel, Show::DuelEndEffect, 0, result, surrendered ? 1 : 0);
   });
 }
 
@@ -104,7 +105,10 @@ void play_phase_change(Duel& duel) {
 }
 
 void play_surrender(Duel& duel) {
-  lp_set(duel, player_of(duel), 0);
+  // The surrender decides the duel by itself: the life points stay as they
+  // stood, and the board tells a surrender, not a defeat on life points.
+  PlayerBlock& pb = duel.rec.player(player_of(duel));
+  pb.loss_flags = static_cast<u8>(pb.loss_flags | loss_flag::kSurrendered);
   duel.rec.duel_mode |= duel_mode::kSurrendered | duel_mode::kReplayExhausted;
   finish(duel);
 }

@@ -90,11 +90,43 @@ TEST_F(ScreenEvents, LeavingTheBattlePhaseEndsTheAttackEffect) {
   EXPECT_EQ(screen.count(Show::AttackEffectEnd), 1);
 }
 
-TEST_F(ScreenEvents, SurrenderEndsTheLifePointsAtOnce) {
+// A surrender is played at once: the player is marked as giving up, his
+// life points stay as they stood (nothing rolls on his counter).
+TEST_F(ScreenEvents, SurrenderMarksThePlayerAndLeavesTheLifePoints) {
+  duel.rec.player(1).life_points = 3700;
   EXPECT_EQ(play(EVT_SURRENDER, 1, 1).calls, 1);
-  EXPECT_EQ(pb(1).life_points, 0);
+  EXPECT_EQ(pb(1).life_points, 3700);
+  EXPECT_TRUE(pb(1).loss_flags & loss_flag::kSurrendered);
+  EXPECT_FALSE(pb(0).loss_flags & loss_flag::kSurrendered);
+  EXPECT_EQ(screen.count(Show::LifePointsChange) + screen.count(Show::LifePointsRoll), 0);
   EXPECT_TRUE(duel.rec.duel_mode & duel_mode::kSurrendered);
   EXPECT_TRUE(duel.rec.duel_mode & duel_mode::kReplayExhausted);
+}
+
+// The duel's end tells the local side's result and whether a surrender
+// decided it: the loss of the side that gave up, the win of the other.
+TEST_F(ScreenEvents, TheDuelEndTellsASurrender) {
+  const struct {
+    const char* what;
+    bool surrendered;
+    int event_player;
+    u16 result;  // param1: 0 won, 1 lost for the event's player
+    int shown;   // from the local side (player 0)
+  } cases[] = {
+      {"a loss on the board", false, 0, 1, 1},
+      {"the local player gave up", true, 0, 1, 1},
+      {"the other player gave up", true, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen.shown.clear();
+    duel.rec.duel_mode &= ~duel_mode::kSurrendered;
+    if (c.surrendered) duel.rec.duel_mode |= duel_mode::kSurrendered;
+    play(EVT_DUEL_END, c.event_player, c.result);
+    ASSERT_NE(screen.last(Show::DuelEndEffect), nullptr);
+    EXPECT_EQ(screen.last(Show::DuelEndEffect)->a, c.shown);
+    EXPECT_EQ(screen.last(Show::DuelEndEffect)->b, c.surrendered ? 1 : 0);
+  }
 }
 
 TEST_F(ScreenEvents, LifePointChangesApplyOnceWhenReleased) {

@@ -42,7 +42,7 @@ enum class Show : u8 {
   DuelStartEffect,
   AutoDuelBanner,
   LanDuelBanner,
-  DuelEndEffect,        // a the result from the local side: 0 won, 1 lost, 2 draw
+  DuelEndEffect,        // a the result from the local side: 0 won, 1 lost, 2 draw; b 1: by a surrender
   // Opponent reactions (player, card number in a, values b c).
   ReactCardDestroyed,
   ReactCardRevealed,
@@ -68,6 +68,7 @@ enum class Show : u8 {
   PileTurnOver,         // player, a location
   PileSortKey,          // player, a location, b sort key
   ShowCardDetail,       // card
+  HandShuffled,         // player: the hand's order was drawn anew after a card of it was shown
   // Battle, phases, field, marks.
   AttackEffectEnd,
   AttackEffectStrike,   // player the target side (-1 the attacker's opponent), a target zone (-1 direct)
@@ -80,7 +81,6 @@ enum class Show : u8 {
   FusionMaterialRelease,  // player, a zone, b value
   // Life-point counters: what the engine's life-point record shows.
   LifePointsChange,     // player, a amount, b zone (-1 none)
-  LifePointsSet,        // player, a value (at once)
   LifePointsRoll,       // player, a the new total: the counter rolls to it
   // The lesson overlay.
   TutorialBustupShow,   // a side

@@ -45,6 +45,12 @@ bool decide_on_board(Duel& duel, u16& result) {
   const int local = rec.local_player();
   const int opponent = opponent_of(local);
   result = 0;
+  const bool local_gave_up = rec.player(local).loss_flags & loss_flag::kSurrendered;
+  const bool opponent_gave_up = rec.player(opponent).loss_flags & loss_flag::kSurrendered;
+  if (local_gave_up || opponent_gave_up) {
+    result = decide(opponent_gave_up, local_gave_up);
+    return true;
+  }
   const bool local_out = rec.player(local).loss_flags & loss_flag::kDeckedOut;
   const bool opponent_out = rec.player(opponent).loss_flags & loss_flag::kDeckedOut;
   if (local_out || opponent_out) {

@@ -15,31 +15,6 @@ namespace engine {
 
 namespace {
 
-// The field spells and the field code each sets in field_state (0 is no
-// field).
-struct FieldCode {
-  u16 card_number;
-  int code;
-};
-constexpr FieldCode kFieldCodes[] = {
-    // the six fields of monster types (200 ATK and DEF)
-    {card::kFieldPyreStoneSylvanAvian, 1},
-    {card::kFieldSorcererSeraphTidal, 2},
-    {card::kFieldKnightPhantomReptile, 3},
-    {card::kFieldSylvanSerpent, 4},
-    {card::kFieldFiendUpWyrmDown, 5},
-    {card::kFieldBeastStormBruteDown, 6},
-    {card::kDefenceField, 7},  // the field of defence position (500 DEF)
-    // the six fields of attributes (500 ATK, -400 DEF)
-    {card::kBlazeFieldAtk500, 8},
-    {card::kTerraFieldAtk500, 9},
-    {card::kAquaFieldAtk500, 10},
-    {card::kGaleFieldAtk500, 11},
-    {card::kRadiantFieldAtk500, 12},
-    {card::kUmbralFieldAtk500, 13},
-    {card::kBanishingFusion, 14},  // the field that fuses from the extra deck
-};
-
 bool holds_number(const Duel& duel, const ZoneRecord& z, u16 number) {
   const u16 index = card_word_index(z.card);
   return index != 0 && card_number_of(duel, index) == number;

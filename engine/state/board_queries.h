@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/state/card_names.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -120,6 +121,30 @@ int hand_count_number(const Duel& duel, int player, u16 card_number);
 bool card_name_is_sealed(const Duel& duel, u16 card_index, int handle);
 bool zone_card_is_sealed(const Duel& duel, int player, int zone);
 
+// The field spells and the field code each sets in field_state (0 is no
+// field).
+struct FieldCode {
+  u16 card_number;
+  int code;
+};
+inline constexpr FieldCode kFieldCodes[] = {
+    // the six fields of monster types (200 ATK and DEF)
+    {card::kFieldPyreStoneSylvanAvian, 1},
+    {card::kFieldSorcererSeraphTidal, 2},
+    {card::kFieldKnightPhantomReptile, 3},
+    {card::kFieldSylvanSerpent, 4},
+    {card::kFieldFiendUpWyrmDown, 5},
+    {card::kFieldBeastStormBruteDown, 6},
+    {card::kDefenceField, 7},  // the field of defence position (500 DEF)
+    // the six fields of attributes (500 ATK, -400 DEF)
+    {card::kBlazeFieldAtk500, 8},
+    {card::kTerraFieldAtk500, 9},
+    {card::kAquaFieldAtk500, 10},
+    {card::kGaleFieldAtk500, 11},
+    {card::kRadiantFieldAtk500, 12},
+    {card::kUmbralFieldAtk500, 13},
+    {card::kBanishingFusion, 14},  // the field that fuses from the extra deck
+};
 // Field codes: 0 for a card that is no field card.
 int card_field_code(u16 card_number);
 bool duel_field_card_is(const Duel& duel, u16 card_number);

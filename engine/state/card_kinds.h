@@ -6,7 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
+#include <utility>
 
+#include "engine/state/card_names.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -15,7 +18,8 @@ namespace engine {
 // rules ask on every step.
 class NumberSet {
  public:
-  constexpr NumberSet(std::initializer_list<u16> numbers) {
+  constexpr NumberSet(std::initializer_list<u16> numbers) : NumberSet(std::span<const u16>(numbers)) {}
+  constexpr explicit NumberSet(std::span<const u16> numbers) {
     for (const u16 n : numbers) bits_[n / 64] |= std::uint64_t{1} << (n % 64);
   }
   constexpr bool contains(u16 n) const { return n < kNumbers && ((bits_[n / 64] >> (n % 64)) & 1) != 0; }
@@ -23,6 +27,60 @@ class NumberSet {
  private:
   static constexpr unsigned kNumbers = 4000;
   std::array<std::uint64_t, (kNumbers + 63) / 64> bits_{};
+};
+
+// The monsters whose effect is a flip effect (their texts begin "Flip:").
+inline constexpr auto kFlipEffectCards = std::to_array<u16>({
+    card::kFlipBreaksKnightOath,
+    card::kFlipSorcererGrowth,
+    card::kFlipTrapHunterReptile,
+    card::kFlipTrapFromGrave,
+    card::kFlipReorderTopFive,
+    card::kFlipTrapHunterBrute,
+    card::kFlipBurnPerFoeSpellTrap,
+    card::kFlipSpellFromGrave,
+    card::kFlipLife3000Debt5000,
+    card::kFlipDestroysNonTrap,
+    card::kFlipPay2000Burn1000,
+    card::kFlipDestroysMonster,
+    card::kFlipDrawOne,
+    card::kFlipBouncesMonster,
+    card::kFlipMillsFoeFive,
+    card::kSecondBattlePhase,
+    card::kFlipDestroysTwoSet,
+    card::kFlipHandResetFive,
+    card::kFlipBouncesUpToTwo,
+    card::kFlipFoeDrawsThree,
+    card::kFlipLocksFoeMonster,
+    card::kSelfWipeBurnsHalfAtk,
+    card::kFlipShuffleIntoFoeDeck,
+    card::kFlipLookFaceDownCards,
+    card::kFlipWipeSummonTopFive,
+    card::kGraveSummonFlip,
+    card::kFlipShuffleAllResummon,
+    card::kWeakensItsDestroyer,
+    card::kFlipStealsUndead,
+    card::kFlipBothDiscard,
+    card::kFlipSummonsCopy,
+    card::kFlipChangesPosition,
+    card::kFlipDestroysSetEffect,
+    card::kFlipDestroysLevelFour,
+    card::kFlipBanishDeckBurn,
+    card::kFlipBanishHandBurn,
+    card::kFlipExtraDeckSummon,
+    card::kFlipBouncesTwo,
+    card::kFlipReclaimsTwo});
+// The flip-effect monster whose effect does not come when an attack turns it
+// face up.
+inline constexpr u16 kFlipNotInBattle = card::kFlipSwapsControl;
+
+// Two card numbers that print the same name (the first printing of each).
+inline constexpr std::pair<u16, u16> kSameNamePairs[] = {
+    {card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin},
+    {card::kHandDamageStopper, card::kHandDamageStopperReprint},
+    {card::kNormalWyrm800, card::kNormalWyrm800Reprint},
+    {card::kFusionSummonSpell, card::kFusionSummonSpellAlt},
+    {card::kFourTokenWall, card::kFourTokenWallReprint},
 };
 
 bool card_number_same_name(u16 number_a, u16 number_b);

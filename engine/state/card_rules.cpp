@@ -24,75 +24,6 @@ bool in(u16 number, std::span<const u16> list) { return std::ranges::find(list, 
 
 // --- card-number classes ------------------------------------------------------------
 
-// The world-bound monsters: special summoned only while the world permit (954)
-// is face up, and they fight only each other while the opponent has one.
-constexpr u16 kWorldBound[] = {card::kWorldBound, card::kWorldBoundSorcerer, card::kWorldBoundReptile,
-                               card::kWorldBoundAvian};
-// Ritual and fusion monsters with an effect of their own.
-constexpr u16 kOtherKindsWithEffects[] = {card::kHoldsAttachedFoe, card::kAttributeDirectFusion,
-                                          card::kDestroyRevivesMaterial, card::kAbsorbsFoeMonster,
-                                          card::kSummonBanFusion};
-// The effect monsters besides the world-bound ones that can only be special
-// summoned.
-constexpr u16 kSpecialSummonOnly[] = {
-    card::kHostTribute2Counters, card::kHostTribute4Counters, card::kDeckCalledPsion1650,   card::kHostTribute6Counters,
-    card::kDeckCalledUndead1600, card::kTrioSummon,           card::kDeckCalledPhantom2400, card::kDeckCalledStorm800,
-    card::kTrioTributeAndReturn, card::kEffectOnlySummon,     card::kDeathStealsViaTether,  card::kBanishesBeasts,
-    card::kBanishesRadiant,      card::kBanishesAqua,         card::kBanishesTerra,         card::kBanishesBlaze,
-    card::kBanishesGale};
-// The equip spells and the traps attached to a monster like an equip card.
-constexpr u16 kEquipCards[] = {card::kEquipSerpent300,
-                               card::kEquipUmbral400,
-                               card::kEquipBeast300,
-                               card::kEquipAtk1000Recurs,
-                               card::kEquipPyre300,
-                               card::kEquipPyre700,
-                               card::kEquipRadiant400,
-                               card::kEquipStone300,
-                               card::kEquipTerra400,
-                               card::kEquipAvian300,
-                               card::kEquipAtk500Burn,
-                               card::kEquipBrute300,
-                               card::kEquipDef800PayReturn,
-                               card::kEquipBoth700Returns,
-                               card::kEquipKnight300,
-                               card::kEquipReptile300,
-                               card::kEquipNamedPairAtk500,
-                               card::kEquipSylvan300,
-                               card::kEquipAtk700PayReturn,
-                               card::kEquipSorcerer300,
-                               card::kEquipStorm300,
-                               card::kEquipBlaze400,
-                               card::kEquipUndead300,
-                               card::kEquipTidal300,
-                               card::kEquipPhantom300,
-                               card::kEquipInsect300,
-                               card::kAttachTrapStopOrBoost,
-                               card::kEquipTributeSummon,
-                               card::kEquipAqua700,
-                               card::kEquipAtkByLifeGap,
-                               card::kHalfFoeAtkEquip,
-                               card::kEquipRadiant700,
-                               card::kUndeadEquipAtkOrDef700,
-                               card::kAquaEquipAtk400,
-                               card::kGaleEquipAtk400,
-                               card::kEquip500ReturnsToDeckTop,
-                               card::kNonUndeadLoses300PerTurn,
-                               card::kNonUndeadCannotAttack,
-                               card::kAttackMagnet,
-                               card::kEquip700LosesPerTurn,
-                               card::kEquipTakesFoeControl,
-                               card::kSerpentEquipAtk700,
-                               card::kEquipGrantsPiercing,
-                               card::kEquipLockDrain500,
-                               card::kAtkUpDefDown1000,
-                               card::kTerraBane,
-                               card::kAttributeChanger,
-                               card::kEquipPerMonster800,
-                               card::kEquipPerZoneCard500,
-                               card::kSpriteOnlyEquip300,
-                               card::kEquipDoomsMonster,
-                               card::kMakesSerpentKnight};
 // The spells that act on one player's hand, deck or life points (the cards
 // the hand reverser 1247 turns on the other player).
 constexpr u16 kOnePlayerSpells[] = {card::kGiveLife200,
@@ -152,17 +83,11 @@ constexpr NumberSet kFaceUpActivatable = {card::kCoinTossBoardWipe,
                                           card::kTributeNegatesSpell,
                                           card::kBanishCountDestroys,
                                           card::kBanishingFusion};
-// The monsters whose effect is activated from the hand.
-constexpr u16 kHandActivatable[] = {card::kHandDamageStopper, card::kCountingEquipMonster, card::kDiscardFetchesCopies,
-                                    card::kHandDamageStopperReprint};
 // The face-up cards whose effect the player across the board may activate too.
 constexpr u16 kActivatableAcross[] = {
     card::kAttachedTrapSummonSeraph, card::kAttachedTrapSummonWyrm, card::kEquipTributeSummon,
     card::kTrioTributeAndReturn,     card::kFallenToDeckTop,        card::kFallenToDeckBottom,
     card::kDiscardedSpellToDeck,     card::kFallenToHand,           card::kBanishingFusion};
-// The monsters that stand in for any one fusion material.
-constexpr u16 kFusionSubstitutes[] = {card::kSubstituteSerpent, card::kSubstituteSeraphTerra,
-                                      card::kSubstituteSeraphAqua, card::kSubstituteKnight};
 
 // The cards that may be activated in the damage step, whatever the trigger:
 // the counter traps that negate, and the monster that negates spells.
@@ -251,13 +176,6 @@ constexpr CardNumberList kAttackRestrainers = {
     card::kMillOnAttack,   card::kAttackToll};
 // The cards whose link keeps the monster from attacking.
 inline constexpr int kSpursFreeType = monster_type::kUndead;
-// The attackers with a cost or a condition of their own.
-// Tribute another monster to attack.
-constexpr u16 kTributeAttackers[] = {card::kTributeToAttack, card::kTributeAttackerPyreBoost};
-// Attacks directly even while the opponent has monsters.
-constexpr u16 kDirectAttackers[] = {card::kDirectAttackerAvian900,    card::kDirectAttackerStone2250,
-                                    card::kDirectAttackerMachine2150, card::kDirectAttackerReptile850,
-                                    card::kDirectAttackerMachine400,  card::kDirectAttackerInsect1250};
 // attacks directly while the opponent shows only attributes 3-5
 inline constexpr u16 kAttributeDirect = card::kAttributeDirectFusion;
 
@@ -287,7 +205,7 @@ void duel_help_hint(Duel& duel, int player, int hint_id) {
   if ((player & 1) == duel.rec.local_player() && duel.io.hints) duel.io.hints->set_help_hint(hint_id);
 }
 
-bool card_is_world_bound(const Duel& duel, u16 index) { return in(card_number_of(duel, index), kWorldBound); }
+bool card_is_world_bound(const Duel& duel, u16 index) { return in(card_number_of(duel, index), kWorldBoundMonsters); }
 
 bool card_number_is_letter(u16 number) { return std::ranges::find(kLetterCards, number) != kLetterCards.end(); }
 

@@ -18,6 +18,91 @@ inline constexpr int kWorldBoundAttackLifePoints = 500;  // each attack of a wor
 inline constexpr int kAttackTollLifePoints = 500;       // each attack, per copy of card::kAttackToll in force
 inline constexpr int kHandTollLifePoints = 500;         // each card played from the hand, per copy of card::kHandToll in force
 
+// The card-number lists of the classes below, each card by its name.
+// The world-bound monsters: special summoned only while the world permit
+// (card::kWorldPermit) is face up, and they fight only each other while the
+// opponent has one.
+inline constexpr u16 kWorldBoundMonsters[] = {card::kWorldBound, card::kWorldBoundSorcerer, card::kWorldBoundReptile,
+                                              card::kWorldBoundAvian};
+// Ritual and fusion monsters with an effect of their own.
+inline constexpr u16 kOtherKindsWithEffects[] = {card::kHoldsAttachedFoe, card::kAttributeDirectFusion,
+                                                 card::kDestroyRevivesMaterial, card::kAbsorbsFoeMonster,
+                                                 card::kSummonBanFusion};
+// The effect monsters besides the world-bound ones that can only be special
+// summoned.
+inline constexpr u16 kSpecialSummonOnly[] = {
+    card::kHostTribute2Counters, card::kHostTribute4Counters, card::kDeckCalledPsion1650,   card::kHostTribute6Counters,
+    card::kDeckCalledUndead1600, card::kTrioSummon,           card::kDeckCalledPhantom2400, card::kDeckCalledStorm800,
+    card::kTrioTributeAndReturn, card::kEffectOnlySummon,     card::kDeathStealsViaTether,  card::kBanishesBeasts,
+    card::kBanishesRadiant,      card::kBanishesAqua,         card::kBanishesTerra,         card::kBanishesBlaze,
+    card::kBanishesGale};
+// The equip spells and the traps attached to a monster like an equip card.
+inline constexpr u16 kEquipCards[] = {card::kEquipSerpent300,
+                                      card::kEquipUmbral400,
+                                      card::kEquipBeast300,
+                                      card::kEquipAtk1000Recurs,
+                                      card::kEquipPyre300,
+                                      card::kEquipPyre700,
+                                      card::kEquipRadiant400,
+                                      card::kEquipStone300,
+                                      card::kEquipTerra400,
+                                      card::kEquipAvian300,
+                                      card::kEquipAtk500Burn,
+                                      card::kEquipBrute300,
+                                      card::kEquipDef800PayReturn,
+                                      card::kEquipBoth700Returns,
+                                      card::kEquipKnight300,
+                                      card::kEquipReptile300,
+                                      card::kEquipNamedPairAtk500,
+                                      card::kEquipSylvan300,
+                                      card::kEquipAtk700PayReturn,
+                                      card::kEquipSorcerer300,
+                                      card::kEquipStorm300,
+                                      card::kEquipBlaze400,
+                                      card::kEquipUndead300,
+                                      card::kEquipTidal300,
+                                      card::kEquipPhantom300,
+                                      card::kEquipInsect300,
+                                      card::kAttachTrapStopOrBoost,
+                                      card::kEquipTributeSummon,
+                                      card::kEquipAqua700,
+                                      card::kEquipAtkByLifeGap,
+                                      card::kHalfFoeAtkEquip,
+                                      card::kEquipRadiant700,
+                                      card::kUndeadEquipAtkOrDef700,
+                                      card::kAquaEquipAtk400,
+                                      card::kGaleEquipAtk400,
+                                      card::kEquip500ReturnsToDeckTop,
+                                      card::kNonUndeadLoses300PerTurn,
+                                      card::kNonUndeadCannotAttack,
+                                      card::kAttackMagnet,
+                                      card::kEquip700LosesPerTurn,
+                                      card::kEquipTakesFoeControl,
+                                      card::kSerpentEquipAtk700,
+                                      card::kEquipGrantsPiercing,
+                                      card::kEquipLockDrain500,
+                                      card::kAtkUpDefDown1000,
+                                      card::kTerraBane,
+                                      card::kAttributeChanger,
+                                      card::kEquipPerMonster800,
+                                      card::kEquipPerZoneCard500,
+                                      card::kSpriteOnlyEquip300,
+                                      card::kEquipDoomsMonster,
+                                      card::kMakesSerpentKnight};
+// The monsters whose effect is activated from the hand.
+inline constexpr u16 kHandActivatable[] = {card::kHandDamageStopper, card::kCountingEquipMonster,
+                                           card::kDiscardFetchesCopies, card::kHandDamageStopperReprint};
+// The monsters that stand in for any one fusion material.
+inline constexpr u16 kFusionSubstitutes[] = {card::kSubstituteSerpent, card::kSubstituteSeraphTerra,
+                                             card::kSubstituteSeraphAqua, card::kSubstituteKnight};
+// The attackers with a cost or a condition of their own.
+// Tribute another monster to attack.
+inline constexpr u16 kTributeAttackers[] = {card::kTributeToAttack, card::kTributeAttackerPyreBoost};
+// Attacks directly even while the opponent has monsters.
+inline constexpr u16 kDirectAttackers[] = {card::kDirectAttackerAvian900,    card::kDirectAttackerStone2250,
+                                           card::kDirectAttackerMachine2150, card::kDirectAttackerReptile850,
+                                           card::kDirectAttackerMachine400,  card::kDirectAttackerInsect1250};
+
 // Card-number classes (card indexes unless noted); the plainest are in
 // card_kinds.h.
 bool card_is_world_bound(const Duel& duel, u16 index);

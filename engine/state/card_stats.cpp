@@ -102,17 +102,6 @@ bool field_attribute_applies(u16 card, int attribute) {
   return std::ranges::any_of(kFieldAttribute, [&](const auto& row) { return row.first == card && row.second == attribute; });
 }
 
-// The six attribute cards: the ATK change of each attribute 1-6.
-struct AttributeRow {
-  u16 card;
-  std::array<i16, 6> atk;
-};
-constexpr AttributeRow kAttributeAtkModifiers[] = {
-    {card::kRadiantUpUmbralDown, {500, -400, 0, 0, 0, 0}}, {card::kUmbralUpRadiantDown, {-400, 500, 0, 0, 0, 0}},
-    {card::kTerraUpAquaDown, {0, 0, 500, -400, 0, 0}},     {card::kAquaUpTerraDown, {0, 0, -400, 500, 0, 0}},
-    {card::kBlazeUpGaleDown, {0, 0, 0, 0, 500, -400}},     {card::kGaleUpBlazeDown, {0, 0, 0, 0, -400, 500}},
-};
-
 // The equip bonus table: a condition of a type, an attribute or monster
 // card numbers (0 none).
 struct EquipRow {

@@ -4,6 +4,9 @@
 // its type.
 #pragma once
 
+#include <array>
+
+#include "engine/state/card_names.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -43,6 +46,16 @@ int duel_same_name_bonus_count(const Duel& duel, int player, int zone);
 // For the duel screen's marks: the player whose field card changes this
 // monster, -1 when none.
 int zone_field_bonus_source(const Duel& duel, int player, int zone);
+// The six attribute cards: the ATK change of each attribute 1-6.
+struct AttributeRow {
+  u16 card;
+  std::array<i16, 6> atk;
+};
+inline constexpr AttributeRow kAttributeAtkModifiers[] = {
+    {card::kRadiantUpUmbralDown, {500, -400, 0, 0, 0, 0}}, {card::kUmbralUpRadiantDown, {-400, 500, 0, 0, 0, 0}},
+    {card::kTerraUpAquaDown, {0, 0, 500, -400, 0, 0}},     {card::kAquaUpTerraDown, {0, 0, -400, 500, 0, 0}},
+    {card::kBlazeUpGaleDown, {0, 0, 0, 0, 500, -400}},     {card::kGaleUpBlazeDown, {0, 0, 0, 0, -400, 500}},
+};
 bool zone_attribute_card_applies(const Duel& duel, int player, int zone, int other_player, int other_zone);
 
 // The face-up monsters of the player whose current type is `type`.

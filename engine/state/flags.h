@@ -108,6 +108,8 @@ namespace loss_flag {
 inline constexpr u8 kDeckedOut = 1u << 0;
 inline constexpr u8 kFivePieces = 1u << 1;
 inline constexpr u8 kLetterWin = 1u << 2;
+// The player gave the duel up: he loses with his life points as they stood.
+inline constexpr u8 kSurrendered = 1u << 3;
 }  // namespace loss_flag
 
 // DuelState.duel_flags, by bit number: duel_set_flag and its events take

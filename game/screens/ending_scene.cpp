@@ -2,6 +2,7 @@
 
 #include "display/image.h"
 #include "display/table_picture.h"
+#include "engine/cards/card_db.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr int kSlotBackground = 0;
 constexpr int kSlotCredits = 1;
 constexpr std::int32_t kEffectLeave = 32;
+// The words of how to leave (a game text).
+constexpr unsigned kRightClickLeavesText = 372;
 
 // A picture of the screen's height scrolled up by `offset` rows: its rows
 // from the offset on at the top, its first rows below them.
@@ -46,6 +49,8 @@ void CEndingScene::Enter() {
   m_pictures.LoadFromDataFolder(kEndingLayout);
   if (CImage* credits = TablePicture(m_pictures, kSlotCredits)) credits->SetColorKeyRgb(255, 255, 255);
   m_counter = 0;
+  const char* leave = card_get_dlg_text(kRightClickLeavesText);
+  m_words.SetWords({}, leave != nullptr ? leave : "");
 }
 
 int CEndingScene::Frame(CImage* target) {
@@ -64,6 +69,7 @@ int CEndingScene::Frame(CImage* target) {
     target->DrawOpaque(rider, number / 1000, rows.first);
     if (rows.twice) target->DrawOpaque(rider, number / 1000, rows.second);
   }
+  m_words.Draw(target, kWordsCentre);
   if (g_Mouse != nullptr && g_Mouse->RightPressed()) {
     CStage* stage = GameOf(*this) != nullptr ? GameOf(*this)->GetStage() : nullptr;
     if (stage != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -90,9 +91,10 @@ class RecordingMusicPlayer final : public CMediaPlayer {
 };
 
 // Mirrors the folder `from` into `to` with symbolic links, leaving out the
-// hidden paths (relative to `root`).
+// hidden paths and writing the replaced ones (relative to `root`).
 void MirrorWithout(const std::filesystem::path& from, const std::filesystem::path& to,
-                   const std::filesystem::path& root, const std::vector<std::string>& hidden) {
+                   const std::filesystem::path& root, const std::vector<std::string>& hidden,
+                   const std::map<std::string, std::string>& replaced) {
   std::filesystem::create_directories(to);
   for (const auto& entry : std::filesystem::directory_iterator(from)) {
     const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
@@ -101,9 +103,12 @@ void MirrorWithout(const std::filesystem::path& from, const std::filesystem::pat
       hide = hide || h == relative;
       inside = inside || h.starts_with(relative + "/");
     }
+    for (const auto& [path, bytes] : replaced) inside = inside || path.starts_with(relative + "/");
     if (hide) continue;
-    if (inside) {
-      MirrorWithout(entry.path(), to / entry.path().filename(), root, hidden);
+    if (const auto it = replaced.find(relative); it != replaced.end()) {
+      std::ofstream(to / entry.path().filename(), std::ios::binary) << it->second;
+    } else if (inside) {
+      MirrorWithout(entry.path(), to / entry.path().filename(), root, hidden, replaced);
     } else {
       std::filesystem::create_symlink(entry.path(), to / entry.path().filename());
     }
@@ -149,6 +154,10 @@ GameHarness::~GameHarness() {
 void GameHarness::StartAt(int sceneId) { startScene_ = sceneId; }
 
 void GameHarness::HideData(const std::string& relativePath) { hidden_.push_back(relativePath); }
+
+void GameHarness::ReplaceData(const std::string& relativePath, std::string bytes) {
+  replaced_[relativePath] = std::move(bytes);
+}
 
 void GameHarness::At(std::uint32_t frame, std::function<void(GameHarness&)> action) {
   script_.emplace(frame, std::move(action));
@@ -228,12 +237,12 @@ int GameHarness::Run(std::uint32_t frames) {
   // The program's base directory is the built data tree (or its mirror).
   SetBaseDirectory(picturetest::GeneratedDataFolder());
 
-  if (!hidden_.empty()) {
+  if (!hidden_.empty() || !replaced_.empty()) {
     const std::string base = root_ + "/base";
     std::error_code ignored;
     std::filesystem::remove_all(base, ignored);
     const std::string data = os::ToHostPath(picturetest::GeneratedDataFolder()).value_or(std::string());
-    MirrorWithout(data, base, data, hidden_);
+    MirrorWithout(data, base, data, hidden_, replaced_);
     SetBaseDirectory(os::ToProgramPath(base).value_or(std::string()));
   }
   std::optional<ScopedEnv> start;

@@ -52,6 +52,8 @@ class GameHarness {
   void StartAt(int sceneId);
   // Runs see the data tree without this file or folder ("Vask/cursor").
   void HideData(const std::string& relativePath);
+  // Runs see the data tree with this file holding `bytes` in place of its own.
+  void ReplaceData(const std::string& relativePath, std::string bytes);
 
   // Input scripted per frame (frame 0 is the first); it reaches the game in
   // that frame's pump and input update.
@@ -143,6 +145,7 @@ class GameHarness {
   std::string settingsFile_;
   int startScene_ = -1;
   std::vector<std::string> hidden_;
+  std::map<std::string, std::string> replaced_;
   bool sound_ = false;
   bool noSoundDevice_ = false;
   std::shared_ptr<std::vector<std::int32_t>> musicVolumes_ = std::make_shared<std::vector<std::int32_t>>();

@@ -58,6 +58,10 @@ CSound::~CSound() {
   ReleaseSoundDevice();
 }
 
+bool IsDecodableSound(const WAVEFORMATEX& format, std::uint32_t bytes) {
+  return IsPlayableBuffer(format, bytes) && bytes <= kSoundMaxBytes;
+}
+
 int CSound::Load(std::string_view name) {
   CSoundMixer* mixer = DeviceMixer();
   if (mixer == nullptr) return 1;
@@ -88,6 +92,10 @@ int CSound::Decode(std::string_view name, CSoundMixer& mixer) {
   SoundBufferDesc desc;
   desc.flags = kBufferCtrlFrequency | kBufferCtrlVolume;
   desc.bytes = reader->GetTotalBytes();
+  if (desc.bytes > kSoundMaxBytes) {
+    ReportAudioError("CSound::Load " + std::string(name) + " is longer than a sound the game plays");
+    return 1;
+  }
   if (format != nullptr) desc.format = *format;
   std::shared_ptr<CMixBuffer> buffer;
   if (mixer.CreateBuffer(desc, &buffer) != SoundResult::kOk) {

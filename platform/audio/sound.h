@@ -20,6 +20,14 @@
 #include "platform/audio/sound_mixer.h"
 #include "platform/files/resource_table.h"
 
+// The most sound a file decoded whole (a sound effect, a voice line) may
+// hold: a minute of CD sound (44,100 Hz, two channels, 16 bits), about 10
+// MB, where the longest the game plays lasts two seconds; a longer one is
+// refused before anything is decoded or made room for.
+inline constexpr std::uint32_t kSoundMaxBytes = 60 * 44100 * 2 * 2;
+// Whether a sound of this format and length is one the game decodes whole.
+bool IsDecodableSound(const WAVEFORMATEX& format, std::uint32_t bytes);
+
 // Load results beyond 0 and 1.
 inline constexpr int kSoundBufferCreateFailed = 7;
 inline constexpr int kSoundLockFailed = 8;
@@ -53,8 +61,9 @@ class CSound : public CMediaPlayer {
   // 1 without a buffer, 0 when the query fails.
   std::int32_t GetVolume() override;
 
-  // 0 loaded (or an empty name: unloaded); 1 no device, duplication failed or
-  // no reader takes the file; 7 no buffer; 8 lock failed; 10 unlock failed.
+  // 0 loaded (or an empty name: unloaded); 1 no device, duplication failed,
+  // no reader takes the file or its sound is longer than kSoundMaxBytes; 7
+  // no buffer; 8 lock failed; 10 unlock failed.
   int Load(std::string_view name);
   int Unload();
   // Loads the file again when the buffer was lost: 0 nothing to do, 1 no

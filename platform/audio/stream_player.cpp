@@ -39,6 +39,10 @@ int CStreamPlayer::OpenReader() {
   if (!reader) return 3;
   reader->SetLoop(loop_);
   const std::uint32_t total = reader->GetTotalBytes();
+  if (total > kMaxStreamBytes) {
+    ReportAudioError("CStreamPlayer: " + name_ + " is longer than a piece the game plays");
+    return 3;
+  }
   totalBytes_ = total != 0 ? total : kUnknownTotal;
   reader_ = std::move(reader);
   totalWritten_ = 0;

@@ -58,6 +58,10 @@ class CStreamPlayerInterface {
 class CStreamPlayer : public CThread, public virtual CStreamPlayerInterface {
  public:
   static constexpr std::uint32_t kBufferSeconds = 4;
+  // The most sound a streamed file (a piece of music) may hold: ten minutes
+  // of CD sound, fifteen times the longest piece the game plays; a longer
+  // one is refused when it is opened, before anything is played.
+  static constexpr std::uint32_t kMaxStreamBytes = 600u * 44100 * 2 * 2;
   // Pause between two looks at the buffer.
   static constexpr std::uint32_t kPassWaitMs = 20;
   // A stream whose data ended stops within this much of the data's end.

@@ -94,7 +94,7 @@ std::optional<ArchiveDirectory> ParseArchiveIndex(std::span<const std::uint8_t> 
   }
   const std::uint64_t count = LoadLe32(bytes.data() + 8);
   const std::uint64_t indexEnd = kArchiveHeaderSize + count * kArchiveEntrySize;
-  if (indexEnd > bytes.size() || indexEnd > fileSize) return std::nullopt;
+  if (count > kArchiveMaxMembers || indexEnd > bytes.size() || indexEnd > fileSize) return std::nullopt;
   ArchiveDirectory directory;
   directory.entries.reserve(count);
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -121,8 +121,10 @@ std::optional<ArchiveDirectory> ReadArchiveIndex(os::File& file) {
   const auto fileSize = file.Size();
   std::vector<std::uint8_t> bytes(kArchiveHeaderSize);
   if (!fileSize || file.Read(bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
-  const std::uint64_t indexSize = kArchiveHeaderSize + std::uint64_t{LoadLe32(bytes.data() + 8)} * kArchiveEntrySize;
-  if (std::memcmp(bytes.data(), ARCHIVE_SIGNATURE, sizeof(ARCHIVE_SIGNATURE)) != 0 || indexSize > *fileSize) {
+  const std::uint64_t count = LoadLe32(bytes.data() + 8);
+  const std::uint64_t indexSize = kArchiveHeaderSize + count * kArchiveEntrySize;
+  if (std::memcmp(bytes.data(), ARCHIVE_SIGNATURE, sizeof(ARCHIVE_SIGNATURE)) != 0 || count > kArchiveMaxMembers ||
+      indexSize > *fileSize) {
     return std::nullopt;
   }
   bytes.resize(indexSize);

@@ -23,6 +23,10 @@ inline constexpr char ARCHIVE_SIGNATURE[8] = {'B', 'R', 'U', 'M', 'Z', 'A', 'N',
 inline constexpr std::size_t kArchiveHeaderSize = 12;
 inline constexpr std::size_t kArchiveEntrySize = 268;
 inline constexpr std::size_t kArchiveNameSize = 256;
+// The most members an archive the game reads holds: a card picture archive
+// has one for each value of the 12-bit card index and its list (the game's
+// own hold 1,117). The index of a larger one, about 1 MiB, is refused unread.
+inline constexpr std::size_t kArchiveMaxMembers = 4096 + 1;
 
 struct ArchiveEntry {
   std::string name;  // plain name
@@ -45,7 +49,8 @@ std::uint8_t ArchiveStoredNameByte(std::uint8_t plain);
 void ArchiveNameStep(std::span<char> name);
 
 // Reads an archive's header and entries from its first bytes. Nothing when
-// the signature is wrong, the count does not fit the file, a name has no 0
+// the signature is wrong, the count does not fit the file or is above
+// kArchiveMaxMembers, a name has no 0
 // byte, or a member's stored bytes run past the end of the file (or a packed
 // member claims more than LZSS can make of its stored bytes).
 std::optional<ArchiveDirectory> ParseArchiveIndex(std::span<const std::uint8_t> bytes, std::uint64_t fileSize);

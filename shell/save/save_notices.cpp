@@ -67,6 +67,8 @@ constexpr EnglishText kEnglish[] = {
     {4302, "Nothing is saved over the folder: move it out of the way, and your deck is saved there again."},
     {4303, "The starter deck could not be saved to \"%s\" before the game ended. You built no deck in this run, so "
            "nothing is lost."},
+    {4304, "%d more files of the game's data are missing or damaged as well; standard error names each of them."},
+    {4305, "One more file of the game's data is missing or damaged as well; standard error names it."},
 };
 
 }  // namespace
@@ -89,8 +91,16 @@ std::string ShownPath(std::string_view programPath) {
   return os::ToHostPath(programPath).value_or(std::string(programPath));
 }
 
+namespace {
+
+bool g_englishNotices = false;
+
+}  // namespace
+
+void SetEnglishNotices(bool on) { g_englishNotices = on; }
+
 std::string NoticeText(unsigned id, std::initializer_list<std::string_view> values) {
-  const char* table = card_get_dlg_text(id);
+  const char* table = g_englishNotices ? nullptr : card_get_dlg_text(id);
   const std::string text = table != nullptr && table[0] != '\0' ? os::DecodeToUtf8(os::TextCodePage(), table)
                                                                   : std::string(notice_text::English(id));
   std::string out;

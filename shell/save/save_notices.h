@@ -63,6 +63,8 @@ inline constexpr unsigned kListingCut = 4300;           // the most listed, the 
 inline constexpr unsigned kNamesTooLongLeftOut = 4301;  // the longest name listed
 inline constexpr unsigned kNothingSavedOverFolder = 4302;
 inline constexpr unsigned kStarterDeckNotSavedAtQuit = 4303;
+inline constexpr unsigned kMoreDataFilesDamaged = 4304;  // how many more (kOneMoreDataFileDamaged for one)
+inline constexpr unsigned kOneMoreDataFileDamaged = 4305;
 
 // The English text of an id above, or empty.
 std::string_view English(unsigned id);
@@ -78,6 +80,9 @@ std::string ShownPath(std::string_view programPath);
 // The text of `id` in the language in use (English when the table has none)
 // as UTF-8, its "%s" and "%d" marks replaced by `values` in order.
 std::string NoticeText(unsigned id, std::initializer_list<std::string_view> values = {});
+// On: the notices are the English texts that stand here, whatever the text
+// table holds (for a run whose start found the table itself damaged).
+void SetEnglishNotices(bool on);
 
 // A notice (UTF-8) in the text code page, for the game's own text boxes
 // (the deck screens' and menus' warning popup) rather than the message box.

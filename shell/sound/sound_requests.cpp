@@ -110,6 +110,8 @@ struct SoundSystem {
   std::unique_ptr<StreamSet> streams;
   SoundRequestHook requestHook;
   StreamPlayerFactory streamFactory;
+  std::string fileNotOpened;  // of the last OpenSound
+  std::vector<std::string> musicNotPlayable;
 };
 
 // Never destroyed: the sounds it may still hold at exit must not outlive the
@@ -175,7 +177,7 @@ bool EffectFileLoads(const std::string& path) {
   AudioReaderPtr reader = CAudioReaderFactory().CreateReader(path);
   if (!reader) return false;
   const WAVEFORMATEX* format = reader->GetFormat();
-  return format != nullptr && IsPlayableBuffer(*format, reader->GetTotalBytes());
+  return format != nullptr && IsDecodableSound(*format, reader->GetTotalBytes());
 }
 
 std::unique_ptr<EffectBank> OpenEffectBank(const std::string& folder) {
@@ -193,12 +195,14 @@ std::unique_ptr<EffectBank> OpenEffectBank(const std::string& folder) {
     const std::string& path = effects->paths[i];
     if (!EffectFileLoads(path)) {
       Report("does not load", path);
+      Sound().fileNotOpened = path;
       return nullptr;
     }
     std::unique_ptr<CByteSource> file = OpenWaveStream(path);
     const std::optional<std::int32_t> length = file ? WaveLengthMs(*file) : std::nullopt;
     if (!length) {
       Report("is damaged", path);
+      Sound().fileNotOpened = path;
       return nullptr;
     }
     EffectSlot& added = effects->slots.emplace_back();
@@ -235,11 +239,28 @@ void DecodeSomeEffects(EffectBank& effects) {
   }
 }
 
+// Whether a piece of music will play: a reader takes it within the length
+// the stream player plays, and a wave file holds its chunks whole (a file
+// cut short, or one of other bytes, is found now rather than when it plays).
+bool StreamFileLoads(const std::string& path) {
+  AudioReaderPtr reader = CAudioReaderFactory().CreateReader(path);
+  if (!reader || reader->GetTotalBytes() > CStreamPlayer::kMaxStreamBytes) return false;
+  std::unique_ptr<CByteSource> file = OpenWaveStream(path);
+  std::uint8_t riff[4] = {};
+  if (!file || file->Read(riff, sizeof riff) != sizeof riff) return false;
+  if (std::memcmp(riff, "RIFF", 4) != 0) return true;
+  return file->Rewind() && WaveLengthMs(*file).has_value();
+}
+
 std::unique_ptr<StreamSet> OpenStreamSet(const std::string& folder) {
   auto streams = std::make_unique<StreamSet>();
   for (const SoundStreamRow& row : SoundStreamTable()) {
     streams->paths.push_back(folder + std::string(row.file));
     if (!FitsPathLimit(streams->paths.back())) return nullptr;
+    if (!StreamFileLoads(streams->paths.back())) {
+      Report("is damaged: it will not play", streams->paths.back());
+      Sound().musicNotPlayable.push_back(streams->paths.back());
+    }
   }
   return streams;
 }
@@ -353,6 +374,8 @@ bool OpenSound(std::string_view folder) {
   const CSound deviceHolder;  // the shared device exists for the whole call
   SoundSystem& sound = Sound();
   if (sound.open) return false;
+  sound.fileNotOpened.clear();
+  sound.musicNotPlayable.clear();
   std::string kept(folder);
   if (!kept.empty() && (kept.back() == '/' || kept.back() == '\\')) kept.pop_back();
   if (kept.empty() || !FitsPathLimit(kept)) return FailOpening();
@@ -369,6 +392,9 @@ bool OpenSound(std::string_view folder) {
   sound.open = true;
   return true;
 }
+
+const std::string& SoundFileNotOpened() { return Sound().fileNotOpened; }
+const std::vector<std::string>& MusicNotPlayable() { return Sound().musicNotPlayable; }
 
 bool CloseSound() {
   SoundSystem& sound = Sound();

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/media_player.h"
 
@@ -61,9 +62,18 @@ inline constexpr std::size_t kSoundPathMax = 255;
 
 // Opens the effects of folder + "/Internal/" (every one must be a
 // well-formed wave file that a reader takes in a format the mixer plays) and
-// the music of folder + "/Stream/" (read only when played). False when sound is already open, the folder is empty or too long,
-// the sound device cannot be made or any effect fails; sound is then closed.
+// the music of folder + "/Stream/" (read only when played; each piece is
+// looked at now: one that no reader takes, or a wave file cut short, is
+// named on standard error and in MusicNotPlayable). False when sound is
+// already open, the folder is empty or too long, the sound device cannot be
+// made or any effect fails; sound is then closed.
 bool OpenSound(std::string_view folder);
+// The effect or voice line (program path) that made the last OpenSound
+// fail; empty when it was none of them.
+const std::string& SoundFileNotOpened();
+// The pieces of music (program paths) the last OpenSound found that will
+// not play.
+const std::vector<std::string>& MusicNotPlayable();
 // Unloads everything and stops the music; true.
 bool CloseSound();
 bool IsSoundOpen();

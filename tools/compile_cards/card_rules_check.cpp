@@ -1,16 +1,23 @@
 #include "tools/compile_cards/card_rules_check.h"
 
-#include "engine/flow/turn/phase_watches.h"
-
 #include <functional>
-#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
 
 #include "effects/fusion/fusion_tables.h"
+#include "effects/ritual/ritual.h"
+#include "engine/actions/summon.h"
 #include "engine/cards/card_prop.h"
+#include "engine/flow/turn/phase_watches.h"
+#include "engine/flow/turn/phases.h"
+#include "engine/state/board_lists.h"
+#include "engine/state/board_queries.h"
+#include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/card_stats.h"
 #include "platform/os/codepage.h"
 #include "shell/save/collection.h"
 #include "tools/compile_cards/card_text_check.h"
@@ -19,38 +26,38 @@
 
 namespace {
 
+namespace card = engine::card;
+namespace attribute = engine::monster_attribute;
+
 // Text ids are below this bound (larger values are text pointers).
 constexpr int kGameTextIdLimit = 0x20000;
 
-struct Span {
-  int first;
-  int last;
-};
-
-// Card numbers as single numbers and ranges.
+// Card numbers, each once: the lists of the engine, the effects and the save
+// data that hold them, or cards named here where no list of theirs holds the
+// fact a rule checks.
 class Numbers {
  public:
-  Numbers(std::initializer_list<int> singles) {
-    for (int n : singles) spans_.push_back({n, n});
+  Numbers(std::initializer_list<int> numbers) : numbers_(numbers) {}
+  // The numbers of tables defined elsewhere; `number_of` reads a row's card.
+  template <typename... Tables>
+  static Numbers Of(const Tables&... tables) {
+    Numbers result{};
+    (result.numbers_.insert(std::begin(tables), std::end(tables)), ...);
+    return result;
   }
-  Numbers(std::initializer_list<Span> spans) : spans_(spans) {}
-  // The numbers of a table defined elsewhere, each once.
-  template <typename Range>
-  static Numbers Of(const Range& numbers) {
-    Numbers result;
-    for (int n : std::set<int>(std::begin(numbers), std::end(numbers))) result.spans_.push_back({n, n});
+  template <typename Table, typename NumberOf>
+  static Numbers OfRows(const Table& rows, NumberOf number_of) {
+    Numbers result{};
+    for (const auto& row : rows) result.numbers_.insert(number_of(row));
     return result;
   }
   template <typename Fn>
   void each(Fn fn) const {
-    for (const Span& s : spans_) {
-      for (int n = s.first; n <= s.last; ++n) fn(n);
-    }
+    for (int n : numbers_) fn(n);
   }
 
  private:
-  Numbers() = default;
-  std::vector<Span> spans_;
+  std::set<int> numbers_;
 };
 
 struct CardView {
@@ -77,8 +84,8 @@ struct Rule {
 Predicate monster_of_kind(int kind) {
   return [kind](const CardView& c) { return c.monster() && c.kind() == kind; };
 }
-Predicate spell_or_trap_of_subtype(int subtype) {
-  return [subtype](const CardView& c) { return c.spell_or_trap() && c.subtype() == subtype; };
+Predicate of_type_and_subtype(int type, int subtype) {
+  return [type, subtype](const CardView& c) { return c.type() == type && c.subtype() == subtype; };
 }
 const Predicate kExists = [](const CardView&) { return true; };
 const Predicate kMonster = [](const CardView& c) { return c.monster(); };
@@ -86,11 +93,7 @@ const Predicate kSpellOrTrap = [](const CardView& c) { return c.spell_or_trap();
 const Predicate kStays = [](const CardView& c) { return c.stays_on_field(); };
 
 // The starter deck, as the save data deals it.
-Numbers starter_deck_numbers() {
-  std::vector<int> numbers(kStarterMainDeck.begin(), kStarterMainDeck.end());
-  numbers.insert(numbers.end(), kStarterExtraDeck.begin(), kStarterExtraDeck.end());
-  return Numbers::Of(numbers);
-}
+Numbers starter_deck_numbers() { return Numbers::Of(kStarterMainDeck, kStarterExtraDeck); }
 
 // Every number the save data's copy limits name: the limit list and the
 // members of the groups of printings that share a limit. The group of number
@@ -108,77 +111,90 @@ Numbers copy_limit_numbers() {
   return Numbers::Of(numbers);
 }
 
-// The rules of the engine and the effects that name card numbers.
+// The rules of the engine, the effects and the save data on card numbers:
+// each reads the list its rule keeps, and names the cards where no list
+// holds them.
 const std::vector<Rule>& number_rules() {
   static const std::vector<Rule> rules = {
-      {"the five pieces are normal monsters with ATK and DEF of at most 1500", {Span{16, 20}},
+      {"the five pieces are normal monsters with ATK and DEF of at most 1500", Numbers::Of(engine::kPieceCards),
        [](const CardView& c) {
          return c.monster() && c.kind() == CARD_KIND_NORMAL && card_prop::printed_atk(c.prop()) <= 1500 &&
                 card_prop::printed_def(c.prop()) <= 1500;
        }},
-      {"flip-effect monsters", {39, 82, 83, 101, 170, 223, 265, 427, 461, 468, 489, 500, 539, 540, 561, 582, 585, 590,
-                                601, 610, 729, 731, 762, 1048, 1106, 1116, 1163, 1254, 1255, 1256, 1307, 1330, 1337,
-                                1338, 1435, 1436, 1512, 1521, 1524, 640},
+      {"flip-effect monsters", Numbers::Of(engine::kFlipEffectCards, std::array{engine::kFlipNotInBattle}),
        monster_of_kind(CARD_KIND_EFFECT)},
-      {"special-summon-only effect monsters",
-       {Span{55, 56}, Span{62, 62}, Span{66, 66}, Span{368, 368}, Span{373, 373}, Span{391, 391}, Span{726, 728},
-        Span{741, 741}, Span{766, 766}, Span{845, 845}, Span{1202, 1202}, Span{1257, 1257}, Span{1514, 1519}},
+      {"special-summon-only effect monsters", Numbers::Of(engine::kSpecialSummonOnly),
        monster_of_kind(CARD_KIND_EFFECT)},
-      {"effect monsters by number", {730, 812, 1241, 1334, 1526}, kMonster},
-      {"the monster the end phase sends to the graveyard", {22}, monster_of_kind(CARD_KIND_EFFECT)},
-      {"equip cards", {Span{300, 316}, Span{318, 318}, Span{320, 327}, Span{651, 651}, Span{653, 653}, Span{656, 656},
-                       Span{667, 667}, Span{962, 962}, Span{1012, 1013}, Span{1042, 1042}, Span{1046, 1047},
-                       Span{1058, 1058}, Span{1060, 1060}, Span{1068, 1068}, Span{1182, 1182}, Span{1313, 1313},
-                       Span{1419, 1420}, Span{1422, 1422}, Span{1448, 1450}, Span{1540, 1540}, Span{1548, 1548},
-                       Span{1550, 1550}},
-       spell_or_trap_of_subtype(CARD_SUBTYPE_EQUIP)},
-      {"equip cards that are not of the equip subtype", {650, 657, 1258}, spell_or_trap_of_subtype(CARD_SUBTYPE_CONTINUOUS)},
-      {"field spells", {Span{329, 334}, Span{1069, 1069}, Span{1125, 1130}, Span{1547, 1547}},
-       [](const CardView& c) { return c.type() == CARD_TYPE_SPELL && c.subtype() == CARD_SUBTYPE_FIELD; }},
-      {"cards that stay on the field", {1099, 1145, 1146, 1154, 1162, 1320, 1417, 1419, 1424, 1426, 1431, 1528, 1533,
-                                        1536, 1311, 1302, 1093, 1305, 1141, 1038, 1142, 1045, 347, 650, 657, 1230, 954,
-                                        1131, 1420},
-       kStays},
-      {"letter cards", {Span{1541, 1544}}, kSpellOrTrap},
-      {"world-bound monsters", {726, 727, 728, 766}, monster_of_kind(CARD_KIND_EFFECT)},
-      {"battle and stat monsters", {113, 219, 255, 287, 366, 392, 393, 398, 409, 477, 522, 550, 609, 730, 744, 761,
-                                    796, 1049, 1201, 1231, 1251, 1253, 1254, 1255, 1256, 1327, 1328, 1334, 1336, 1340,
-                                    1341, 1344, 1511, 1522, 1523, 386, 396, 397, 421, 487, 634, 812, 11, 98, 234, 367,
-                                    385, 406, 492, 515, 553, 615, 759, 808, 1111, 1118, 1252, 1413, 1516, 1518},
-       kMonster},
-      {"hand-activated and attribute monsters", {57, 1901, 424, 71, 277, 491, 627, 523, 597, 526, 608, 1326, 1329},
-       kMonster},
-      {"tokens are monsters in no pack", {Span{1920, 1923}},
+      {"world-bound monsters", Numbers::Of(engine::kWorldBoundMonsters), monster_of_kind(CARD_KIND_EFFECT)},
+      {"ritual and fusion monsters with an effect", Numbers::Of(engine::kOtherKindsWithEffects),
+       [](const CardView& c) { return c.monster() && (c.kind() == CARD_KIND_FUSION || c.kind() == CARD_KIND_RITUAL); }},
+      {"equip cards: of the equip subtype, or a continuous trap attached like one", Numbers::Of(engine::kEquipCards),
+       [](const CardView& c) {
+         return (c.spell_or_trap() && c.subtype() == CARD_SUBTYPE_EQUIP) ||
+                (c.type() == CARD_TYPE_TRAP && c.subtype() == CARD_SUBTYPE_CONTINUOUS);
+       }},
+      {"field spells", Numbers::OfRows(engine::kFieldCodes, [](const engine::FieldCode& f) { return f.card_number; }),
+       of_type_and_subtype(CARD_TYPE_SPELL, CARD_SUBTYPE_FIELD)},
+      {"letter cards", Numbers::Of(engine::kLetterCards), kSpellOrTrap},
+      {"tokens are monsters in no pack", Numbers::Of(engine::kTokenNumbers),
        [](const CardView& c) { return c.monster() && c.db.PackBits(c.index) == 0; }},
-      {"set traps of the response window and the standby phase", {1028, 1031, 1161},
+      {"counter traps of the summon's response window", Numbers::Of(engine::summon_card::kResponseSetCards),
+       of_type_and_subtype(CARD_TYPE_TRAP, CARD_SUBTYPE_COUNTER)},
+      {"cards of a fixed kind are monsters printed in a normal monster's frame",
+       Numbers::OfRows(card_prop::kFixedKinds, [](const card_prop::FixedKind& f) { return f.number; }),
+       [](const CardView& c) { return c.monster() && card_prop::frame_kind(c.prop()) == CARD_KIND_NORMAL; }},
+      {"monsters whose effect is activated from the hand", Numbers::Of(engine::kHandActivatable), kMonster},
+      {"monsters that stand in for a fusion material", Numbers::Of(engine::kFusionSubstitutes), kMonster},
+      {"attribute monsters",
+       Numbers::OfRows(engine::kAttributeAtkModifiers, [](const engine::AttributeRow& r) { return r.card; }),
+       kMonster},
+      {"attackers that tribute or attack directly", Numbers::Of(engine::kTributeAttackers, engine::kDirectAttackers),
+       kMonster},
+      {"battle and stat monsters",
+       {card::kHitMakesFoeDiscard,    card::kHitDrawsCard,         card::kBanishesBothBattlers,
+        card::kHalvedDefVsRadiant,    card::kCoinTossAttacker,     card::kFifthTurnDoomInsect,
+        card::kThirdTurnDoom,         card::kFifthTurnDoomBrute,   card::kDestroysUmbralAfterCalc,
+        card::kGaleHunter,            card::kHitMakesFoeDraw2,     card::kCostlyAttacker,
+        card::kGroundsAttacker,       card::kDefenceAttacker,      card::kBouncesAttacker,
+        card::kFaceDownRepelsEffects, card::kOwnPhaseSurvivor,     card::kStrongFoeSurvivor,
+        card::kSerpentBane,           card::kHoldsFallenAttacker,  card::kStacksHowlerOnTop,
+        card::kAttacksTwice,          card::kRevivesItsKill,       card::kPiercer,
+        card::kDefendsAfterAttack,    card::kGraveyardShield,      card::kAttackDeflector,
+        card::kWeakensPerKill,        card::kPairBoostPyre,        card::kPartnerCounterGrowth,
+        card::kAtkPerAvian,           card::kGraveFed,             card::kAtkDefPerNamedWyrm,
+        card::kAtkPerUndead,          card::kEquipFed,             card::kHandFed,
+        card::kPairBoostPsion,        card::kHalfThenDouble,       card::kAtkPerNamedGraveCard,
+        card::kAtkPerFoeKnight,       card::kLoses400PerHandCard,  card::kDiesWhenNormalSummoned,
+        card::kAvianRally,            card::kSelfDestroysOnSummon},
+       kMonster},
+      {"the host monster of the counting equip and the sanctum monsters",
+       {card::kMonsterEquipHost, card::kSanctumUnattackable, card::kSanctumSpellProof}, kMonster},
+      {"cards that stay on the field",
+       {card::kFlipFoeAndBanAttacks, card::kWorldPermit,         card::kDiscardCounter,     card::kDiscardOnDamage,
+        card::kBlocksOpponent,       card::kDrawTwoOnFoeExtraDraw, card::kFoeMatchesDiscards, card::kTypeForAll,
+        card::kNameSealer,           card::kTimedAttackBan,      card::kLowLifeDrain500,    card::kGainLifeAfterDraws,
+        card::kClearFieldsDrain500,  card::kZoneShutter,         card::kSpellOwnerDrain500, card::kOwnSummonBan,
+        card::kFourLettersWin,       card::kBanishedFoeDrain100, card::kDieLevelPurge},
+       kStays},
+      {"the monster the end phase sends to the graveyard", {card::kLeavesAtTurnEnd}, monster_of_kind(CARD_KIND_EFFECT)},
+      {"the set trap the opponent is asked about in the standby phase", {card::kLookRandomFoeHandCard},
        [](const CardView& c) { return c.type() == CARD_TYPE_TRAP; }},
-      {"the spell set for the standby phase", {1064}, [](const CardView& c) { return c.type() == CARD_TYPE_SPELL; }},
-      {"the monster summoned without tribute from a single-card hand", {1250},
+      {"the set spell its player is asked about in the standby phase", {card::kStandbyFlipAllPositions},
+       [](const CardView& c) { return c.type() == CARD_TYPE_SPELL; }},
+      {"the monster summoned without tribute from a single-card hand", {card::kLoneHandNoTribute},
        [](const CardView& c) { return c.monster() && card_prop::printed_level(c.prop()) >= 5; }},
-      {"cards of a fixed kind are monsters", {Span{1910, 1912}}, kMonster},
-      {"monsters named by the card effects", {
-    1, 3, 4, 5, 6, 9, 12, 14, 15, 21, 23, 25, 29, 31, 35, 36, 37, 38, 39, 42, 51, 55, 56, 62, 64, 66,
-    68, 73, 80, 81, 82, 83, 85, 90, 91, 94, 96, 99, 100, 101, 103, 108, 114, 119, 124, 132, 141, 145,
-    146, 148, 150, 156, 159, 160, 161, 167, 170, 171, 174, 188, 199, 200, 207, 209, 214, 216, 222, 223,
-    229, 233, 235, 243, 250, 257, 265, 268, 271, 274, 279, 281, 290, 292, 293, 295, 298, 355, 359, 363,
-    364, 368, 369, 379, 384, 386, 388, 391, 392, 395, 408, 411, 416, 424, 426, 427, 429, 432, 436, 438,
-    441, 444, 457, 461, 464, 465, 466, 468, 470, 472, 473, 479, 481, 486, 489, 494, 500, 507, 508, 511,
-    520, 530, 532, 536, 537, 539, 540, 542, 544, 549, 556, 559, 560, 561, 563, 564, 566, 569, 571, 573,
-    580, 582, 585, 590, 593, 601, 602, 610, 611, 612, 616, 617, 619, 625, 634, 635, 638, 640, 641, 643,
-    645, 646, 648, 700, 701, 703, 706, 708, 709, 711, 712, 715, 716, 717, 718, 721, 726, 727, 728, 729,
-    730, 731, 741, 746, 760, 762, 766, 812, 845, 1048, 1106, 1116, 1163, 1202, 1240, 1241, 1254, 1255,
-    1256, 1257, 1307, 1330, 1333, 1334, 1337, 1338, 1402, 1403, 1404, 1411, 1435, 1436, 1444, 1445,
-    1446, 1512, 1514, 1515, 1516, 1517, 1518, 1519, 1521, 1523, 1524, 1525, 1526, 1920, 1921, 1922, 1923
-}, kMonster},
-      {"spells and traps named by the card effects", {
-    300, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 318, 320, 321,
-    322, 323, 324, 325, 326, 327, 329, 330, 331, 332, 333, 334, 651, 653, 656, 667, 962, 1012, 1013,
-    1042, 1046, 1047, 1058, 1060, 1068, 1069, 1125, 1126, 1127, 1128, 1129, 1130, 1182, 1313, 1419,
-    1420, 1422, 1448, 1449, 1450, 1540, 1541, 1542, 1543, 1544, 1547, 1548, 1550}, kSpellOrTrap},
-      {"cards the portraits react to", {650, 967, 990, 1080, 1091, 1203, 1204, 1246, 1902, 1008, 1095, 1159, 1056,
-                                        335, 1002, 1027},
+      {"cards the portraits react to",
+       {card::kAttachTrapStopOrBoost, card::kAtkDefSwap, card::kStealRedirectsAttack, card::kReturnSpellZonesToHand,
+        card::kSpellFromFoeGrave, card::kDieBoostsOwnMonsters, card::kDieWeakensFoeMonsters,
+        card::kCopiesFoePrintedStats, card::kFourTokenWallReprint, card::kReviveFromEitherGrave,
+        card::kBoundRevivalTrap, card::kGraveSummonSpell, card::kDestroyFoeAttackPosition, card::kDestroyAllMonsters,
+        card::kDestroySummoned1000Atk, card::kControlFoeUntilTurnEnd},
        kExists},
-      {"monster reactions of the portraits", {15, 68, 81, 744, 751, 760, 761, 1231, 1326}, kMonster},
+      {"monster reactions of the portraits",
+       {card::kCoinTossBoardWipe, card::kFusionPsion2650, card::kAttachedTrapSummonSeraph, card::kTributeToAttack,
+        card::kMonsterSealsTraps, card::kEffectlessInsect650, card::kTributeAttackerPyreBoost,
+        card::kOwnPhaseSurvivor, card::kSanctumUnattackable},
+       kMonster},
       {"the starter deck's cards are in the first edition", starter_deck_numbers(),
        [](const CardView& c) { return (c.db.PackBits(c.index) & 1u) != 0; }},
       {"cards of the copy-limit list", copy_limit_numbers(), kExists},
@@ -186,21 +202,17 @@ const std::vector<Rule>& number_rules() {
   return rules;
 }
 
-struct Ritual {
-  int spell;
-  int monster;
+// The monsters that summon from the graveyard by removing monsters of their
+// own attribute from play, and that attribute.
+struct AttributeCard {
+  int number;
+  int attribute;
 };
-
-constexpr Ritual kRituals[] = {{672, 355}, {670, 359}, {669, 363}, {673, 364}, {675, 700}, {676, 701},
-                               {678, 703}, {693, 708}, {691, 709}, {696, 715}, {695, 716}, {699, 717},
-                               {698, 718}, {720, 721}, {958, 730}, {1416, 1411}};
-
-// Pairs the rules treat as one name; second printings n + 2000 as well.
-constexpr int kSameName[][2] = {{34, 1210}, {57, 1901}, {61, 1249}, {1003, 1034}, {1245, 1902}};
-constexpr int kSecondPrintings[] = {2014, 2034, 2037, 2040, 2063, 2068, 2387, 2389};
-
-// Attributes that cards 1515-1519 stand for (texts 531-536).
-constexpr int kAttributeCards[][2] = {{1515, 1}, {1516, 4}, {1517, 3}, {1518, 5}, {1519, 6}};
+constexpr AttributeCard kAttributeCards[] = {
+    {card::kBanishesRadiant, attribute::kRadiant}, {card::kBanishesAqua, attribute::kAqua},
+    {card::kBanishesTerra, attribute::kTerra},     {card::kBanishesBlaze, attribute::kBlaze},
+    {card::kBanishesGale, attribute::kGale},
+};
 
 class Checker {
  public:
@@ -214,11 +226,12 @@ class Checker {
       });
     }
     CheckPhaseWatches();
+    CheckUpkeeps();
     CheckFusions();
     CheckRituals();
     CheckSameNames();
     for (const auto& [n, attribute] : kAttributeCards) {
-      if (auto c = Card(n, "attribute cards"); c && card_prop::attribute(c->prop()) != attribute) {
+      if (auto c = Card(n, "monsters that remove their attribute from play"); c && card_prop::attribute(c->prop()) != attribute) {
         Fail(n, "must have attribute " + std::to_string(attribute));
       }
     }
@@ -273,6 +286,18 @@ class Checker {
     for (const phase_watch::PileTrigger& t : phase_watch::kEndPileTriggers) Card(t.card_number, "an end-phase trigger card");
   }
 
+  // A card kept by life points or a tribute in each standby phase stays on
+  // the field.
+  void CheckUpkeeps() {
+    for (unsigned i = 1; i < db_.IndexCount(); ++i) {
+      const CardView c{db_, i, db_.IndexToNumber(i)};
+      const auto number = static_cast<engine::u16>(c.number);
+      if ((engine::phase_upkeep_cost(number) > 0 || engine::phase_upkeep_by_tribute(number)) && !c.stays_on_field()) {
+        Fail(c.number, "kept by an upkeep in each standby phase: must stay on the field");
+      }
+    }
+  }
+
   void CheckFusions() {
     const auto check = [&](int monster, std::initializer_list<int> materials) {
       if (auto c = Card(monster, "fusion monster"); c && !(c->monster() && c->kind() == CARD_KIND_FUSION)) {
@@ -288,13 +313,16 @@ class Checker {
   }
 
   void CheckRituals() {
-    for (const Ritual& r : kRituals) {
-      if (auto c = Card(r.spell, "ritual spell");
+    for (const effects::RitualEntry r : effects::g_RitualTable) {
+      if (effects::ritual_spell(r) == 0) continue;  // the end of the table
+      const int spell = effects::ritual_spell(r);
+      const int monster = effects::ritual_monster(r);
+      if (auto c = Card(spell, "ritual spell");
           c && !(c->type() == CARD_TYPE_SPELL && c->subtype() == CARD_SUBTYPE_RITUAL)) {
-        Fail(r.spell, "must be a ritual spell");
+        Fail(spell, "must be a ritual spell");
       }
-      if (auto c = Card(r.monster, "ritual monster"); c && !(c->monster() && c->kind() == CARD_KIND_RITUAL)) {
-        Fail(r.monster, "must be a ritual monster");
+      if (auto c = Card(monster, "ritual monster"); c && !(c->monster() && c->kind() == CARD_KIND_RITUAL)) {
+        Fail(monster, "must be a ritual monster");
       }
     }
   }
@@ -304,11 +332,24 @@ class Checker {
     if (ca && cb && ca->prop() != cb->prop()) Fail(b, "must have the properties of card " + std::to_string(a));
   }
 
+  // The second printings the table holds: n + 2000 for card n.
+  std::vector<int> SecondPrintings() const {
+    std::vector<int> numbers;
+    for (unsigned i = 1; i < db_.IndexCount(); ++i) {
+      if (const int number = db_.IndexToNumber(i); number >= CARD_SECOND_PRINTING) numbers.push_back(number);
+    }
+    return numbers;
+  }
+
+  // The pairs of cards the rules treat as one name, and every second printing
+  // with its first: the same card, the second right after the first.
   void CheckSameNames() {
-    for (const auto& [a, b] : kSameName) CheckSameCard(a, b);
-    for (int n : kSecondPrintings) {
-      CheckSameCard(n - CARD_SECOND_PRINTING, n);
-      if (db_.NumberToIndex(static_cast<unsigned>(n)) != db_.NumberToIndex(static_cast<unsigned>(n - CARD_SECOND_PRINTING)) + 1u) {
+    for (const auto& [a, b] : engine::kSameNamePairs) CheckSameCard(a, b);
+    for (int n : SecondPrintings()) {
+      const int first = n - CARD_SECOND_PRINTING;
+      CheckSameCard(first, n);
+      const unsigned first_index = db_.NumberToIndex(static_cast<unsigned>(first));
+      if (first_index != 0 && db_.IndexToNumber(first_index + 1) != n) {
         Fail(n, "a second printing must sit right after its first");
       }
     }
@@ -421,7 +462,7 @@ class Checker {
       a %= CARD_SECOND_PRINTING;
       b %= CARD_SECOND_PRINTING;
       if (a == b) return true;
-      for (const auto& [x, y] : kSameName) {
+      for (const auto& [x, y] : engine::kSameNamePairs) {
         if ((a == x && b == y) || (a == y && b == x)) return true;
       }
       return false;
@@ -441,8 +482,8 @@ class Checker {
         problems_.push_back(suffix + ": cards " + std::to_string(a) + " and " + std::to_string(b) + " must share a name");
       }
     };
-    for (const auto& [a, b] : kSameName) same_name(a, b);
-    for (int n : kSecondPrintings) same_name(n - CARD_SECOND_PRINTING, n);
+    for (const auto& [a, b] : engine::kSameNamePairs) same_name(a, b);
+    for (int n : SecondPrintings()) same_name(n - CARD_SECOND_PRINTING, n);
   }
 
   CardDatabase& db_;

@@ -5,7 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/actions/summon.h"
 #include "engine/cards/card_db.h"
+#include "engine/state/board_lists.h"
+#include "engine/state/board_queries.h"
+#include "engine/state/card_kinds.h"
+#include "engine/state/card_names.h"
+#include "engine/state/card_rules.h"
+#include "engine/state/card_stats.h"
+#include "shell/save/collection.h"
 #include "tools/compile_cards/card_compiler.h"
 #include "tools/compile_cards/card_rules_check.h"
 #include "tools/compile_cards/card_text_check.h"
@@ -14,6 +22,11 @@
 #include "platform/os/codepage.h"
 
 namespace {
+
+using namespace engine;
+
+// A number no card has.
+constexpr int kNoSuchCard = 1105;
 
 const char* data_folder() {
   const char* dir = std::getenv("ZANTRI_DATA_DIR");
@@ -37,20 +50,21 @@ class BuiltTables : public ::testing::Test {
 };
 
 TEST_F(BuiltTables, NumbersAndIndexes) {
-  EXPECT_EQ(card_number_to_index(2034), card_number_to_index(34) + 1);
-  EXPECT_EQ(card_index_to_number(card_number_to_index(2034)), 2034);
+  EXPECT_EQ(card_number_to_index(card::kEffectlessComboBruteReprint), card_number_to_index(card::kEffectlessComboBrute) + 1);
+  EXPECT_EQ(card_index_to_number(card_number_to_index(card::kEffectlessComboBruteReprint)),
+            card::kEffectlessComboBruteReprint);
   EXPECT_EQ(card_number_to_index(4000), 0);
   EXPECT_EQ(card_index_to_number(card_index_count()), 0xFFFF);
   for (unsigned i = 1; i < card_index_count(); ++i) EXPECT_NE(card_index_to_number(i), 0) << "index " << i;
   EXPECT_EQ(card_index_to_number(0), 0);
-  // Card 57 has no second printing.
-  ASSERT_NE(card_number_to_index(57), 0);
-  EXPECT_EQ(card_number_to_index(2057), 0);
+  // The hand damage stopper has no second printing.
+  ASSERT_NE(card_number_to_index(card::kHandDamageStopper), 0);
+  EXPECT_EQ(card_number_to_index(card::kHandDamageStopper + CARD_SECOND_PRINTING), 0);
   EXPECT_EQ(card_number_to_index(1999), 0);
 }
 
 TEST_F(BuiltTables, SpellsHaveNoMonsterValues) {
-  const unsigned field = card_number_to_index(329);
+  const unsigned field = card_number_to_index(card::kFieldPyreStoneSylvanAvian);
   EXPECT_EQ(card_get_type(field), CARD_TYPE_SPELL);
   EXPECT_EQ(card_get_subtype(field), CARD_SUBTYPE_FIELD);
   EXPECT_EQ(card_get_level(field), 0);
@@ -59,21 +73,21 @@ TEST_F(BuiltTables, SpellsHaveNoMonsterValues) {
   EXPECT_EQ(card_get_attribute(field), CARD_ATTR_SPELL);
   EXPECT_EQ(card_get_kind(field), CARD_KIND_SPELL);
   EXPECT_EQ(card_is_monster(field), 0);
-  const unsigned counter = card_number_to_index(1028);
+  const unsigned counter = card_number_to_index(card::kHalfLifeNegateAny);
   EXPECT_EQ(card_get_attribute(counter), CARD_ATTR_TRAP);
   EXPECT_EQ(card_get_kind(counter), CARD_KIND_TRAP);
   EXPECT_EQ(card_get_subtype(counter), CARD_SUBTYPE_COUNTER);
 }
 
 TEST_F(BuiltTables, FixedKindsWinOverTheTable) {
-  for (unsigned n : {1910u, 1911u, 1912u}) {
-    const unsigned index = card_number_to_index(n);
+  for (const card_prop::FixedKind& fixed : card_prop::kFixedKinds) {
+    const unsigned index = card_number_to_index(fixed.number);
     ASSERT_NE(index, 0u);
-    EXPECT_EQ(card_prop::frame_kind(card_get_prop(index)), CARD_KIND_NORMAL) << n;
+    EXPECT_EQ(card_prop::frame_kind(card_get_prop(index)), CARD_KIND_NORMAL) << fixed.number;
   }
-  EXPECT_EQ(card_get_kind(card_number_to_index(1910)), CARD_KIND_RITUAL);
-  EXPECT_EQ(card_get_kind(card_number_to_index(1911)), CARD_KIND_EFFECT);
-  EXPECT_EQ(card_get_kind(card_number_to_index(1912)), CARD_KIND_EFFECT);
+  EXPECT_EQ(card_get_kind(card_number_to_index(card::kRitualWithoutRite)), CARD_KIND_RITUAL);
+  EXPECT_EQ(card_get_kind(card_number_to_index(card::kEffectlessAvian1050)), CARD_KIND_EFFECT);
+  EXPECT_EQ(card_get_kind(card_number_to_index(card::kEffectlessPyre550)), CARD_KIND_EFFECT);
 }
 
 TEST_F(BuiltTables, NamesTextsAndGameTexts) {
@@ -81,8 +95,9 @@ TEST_F(BuiltTables, NamesTextsAndGameTexts) {
   EXPECT_STREQ(card_get_attribute_name(0), "");
   EXPECT_STREQ(card_get_type_name(1), "Knight");
   EXPECT_STREQ(card_get_attribute_name(6), "Gale");
-  EXPECT_STREQ(card_get_name(card_number_to_index(2034)), card_get_name(card_number_to_index(1210)));
-  EXPECT_STRNE(card_get_desc(card_number_to_index(16)), "");
+  EXPECT_STREQ(card_get_name(card_number_to_index(card::kEffectlessComboBruteReprint)),
+               card_get_name(card_number_to_index(card::kEffectlessComboBruteTwin)));
+  EXPECT_STRNE(card_get_desc(card_number_to_index(card::kNormalKnight800)), "");
   EXPECT_STREQ(card_get_name(0), "");
   EXPECT_STREQ(card_get_name(5000), "");
   EXPECT_STREQ(card_get_desc(5000), "");
@@ -106,11 +121,11 @@ TEST_F(BuiltTables, SortKeysOrderTheNames) {
 // the Western code page, with the cards a text names quoted in the language's
 // marks.
 TEST_F(BuiltTables, GermanAndFrenchCardsReadInTheirOwnWords) {
-  const unsigned eel = card_number_to_index(14);
+  const unsigned eel = card_number_to_index(card::kFusionSylvan2950);
   ASSERT_TRUE(card_db_load_language(LANG_GERMAN));
   EXPECT_STREQ(card_get_name(eel), "Laternenaal");
   EXPECT_STREQ(card_get_desc(eel), "Fusionsmonster. \x84Moosviper\x93 + \x84Hollowwyn-T\xFC" "ftler\x93");
-  EXPECT_STREQ(card_get_name(card_number_to_index(2014)), "Laternenaal");
+  EXPECT_STREQ(card_get_name(card_number_to_index(card::kFusionSylvan2950Reprint)), "Laternenaal");
   ASSERT_TRUE(card_db_load_language(LANG_FRENCH));
   EXPECT_STREQ(card_get_name(eel), "Anguille \xE0 lanterne");
   EXPECT_STREQ(card_get_desc(eel),
@@ -160,35 +175,96 @@ bool mentions(const std::vector<std::string>& lines, const std::string& text) {
 struct BrokenSource {
   const char* what;
   std::function<void(CardSources&)> edit;
-  const char* expected;
+  std::string expected;
 };
 
-TEST(CardValidator, FailsOnABrokenCardList) {
+// What a card of each list the rules keep is checked for: a card of the list
+// made into something else is reported with the rule's words.
+struct BrokenCard {
+  const char* what;
+  u16 number;
+  std::function<void(CardRow&)> edit;
+  const char* rule;
+};
+
+const CardProps kSpell{.type = CARD_TYPE_SPELL};
+const CardProps kTrap{.type = CARD_TYPE_TRAP};
+const CardProps kNormalMonster{.type = monster_type::kKnight, .attribute = monster_attribute::kRadiant, .level = 4};
+
+std::string card_line(u16 number, const char* words) { return "card " + std::to_string(number) + ": " + words; }
+
+TEST(CardValidator, FailsOnACardOfEveryListThatBreaksItsRule) {
+  const BrokenCard cases[] = {
+      {"a piece too strong", kPieceCards[1], [](CardRow& r) { r.props.atk = 1600; }, "the five pieces"},
+      {"a flip monster as a spell", kFlipEffectCards.front(), [](CardRow& r) { r.props = kSpell; }, "flip-effect"},
+      {"the flip monster of no battle flip as a spell", kFlipNotInBattle, [](CardRow& r) { r.props = kSpell; },
+       "flip-effect"},
+      {"a special-summon-only monster as a normal one", kSpecialSummonOnly[0],
+       [](CardRow& r) { r.props.frame_kind = CARD_KIND_NORMAL; }, "special-summon-only"},
+      {"a world-bound monster as a normal one", kWorldBoundMonsters[0],
+       [](CardRow& r) { r.props.frame_kind = CARD_KIND_NORMAL; }, "world-bound"},
+      {"a fusion with an effect as an effect monster", kOtherKindsWithEffects[0],
+       [](CardRow& r) { r.props.frame_kind = CARD_KIND_EFFECT; }, "ritual and fusion monsters with an effect"},
+      {"an equip without subtype", card::kSpriteOnlyEquip300, [](CardRow& r) { r.props.subtype = 0; }, "equip cards"},
+      {"an attached trap as a spell", card::kAttachTrapStopOrBoost, [](CardRow& r) { r.props.type = CARD_TYPE_SPELL; },
+       "equip cards"},
+      {"a field spell as a trap", kFieldCodes[std::size(kFieldCodes) - 1].card_number,
+       [](CardRow& r) { r.props.type = CARD_TYPE_TRAP; }, "field spells"},
+      {"a letter as a monster", kLetterCards[0], [](CardRow& r) { r.props = kNormalMonster; }, "letter cards"},
+      {"a token in a pack", kTokenNumbers[1], [](CardRow& r) { r.packs = 1; }, "tokens"},
+      {"a counter trap of the response window as a normal trap", summon_card::kResponseSetCards[0],
+       [](CardRow& r) { r.props.subtype = 0; }, "counter traps of the summon's response window"},
+      {"a card of a fixed kind in an effect monster's frame", card_prop::kFixedKinds[0].number,
+       [](CardRow& r) { r.props.frame_kind = CARD_KIND_EFFECT; }, "cards of a fixed kind"},
+      {"a hand-activated monster as a spell", kHandActivatable[1], [](CardRow& r) { r.props = kSpell; },
+       "monsters whose effect is activated from the hand"},
+      {"a fusion substitute as a spell", kFusionSubstitutes[0], [](CardRow& r) { r.props = kSpell; },
+       "monsters that stand in for a fusion material"},
+      {"an attribute monster as a trap", kAttributeAtkModifiers[0].card, [](CardRow& r) { r.props = kTrap; },
+       "attribute monsters"},
+      {"a direct attacker as a spell", kDirectAttackers[0], [](CardRow& r) { r.props = kSpell; },
+       "attackers that tribute or attack directly"},
+      {"a battle monster as a spell", card::kPiercer, [](CardRow& r) { r.props = kSpell; },
+       "battle and stat monsters"},
+      {"a lasting card as a normal spell", card::kWorldPermit, [](CardRow& r) { r.props.subtype = 0; },
+       "cards that stay on the field"},
+      {"an upkeep card as a normal trap", card::kHalvesAttackerAtk, [](CardRow& r) { r.props.subtype = 0; },
+       "kept by an upkeep"},
+      {"a fusion as a normal monster", card::kFusionTerraPyre1800,
+       [](CardRow& r) { r.props.frame_kind = CARD_KIND_NORMAL; }, "must be a fusion"},
+      {"a ritual spell without its subtype", card::kRitualSummonsFoeHolder, [](CardRow& r) { r.props.subtype = 0; },
+       "must be a ritual spell"},
+      {"a wrong attribute", card::kBanishesAqua, [](CardRow& r) { r.props.attribute = monster_attribute::kRadiant; },
+       "must have attribute 4"},
+      {"a starter card out of the first edition", kStarterMainDeck[0], [](CardRow& r) { r.packs = 4; },
+       "the starter deck"},
+      {"a same-name pair that differs", card::kEffectlessComboBruteTwin, [](CardRow& r) { r.props.atk += 100; },
+       "must have the properties of card"},
+      {"a standby monster as a spell", card::kAttackPosLife1000, [](CardRow& r) { r.props = kSpell; },
+       "watched by the standby checks in the monster zones"},
+      {"an end-phase monster as a trap", card::kPassedControlDrains300, [](CardRow& r) { r.props = kTrap; },
+       "watched by the standby checks in the monster zones"},
+      {"a standby spell as a monster", card::kDieLevelPurge, [](CardRow& r) { r.props = kNormalMonster; },
+       "watched by the standby checks in the spell zones"},
+      {"a watched card missing", card::kLoneMonsterDefends, [](CardRow& r) { r.number = kNoSuchCard; },
+       "missing (watched by the standby checks)"},
+  };
+  for (const BrokenCard& c : cases) {
+    const auto problems = check_edited_sources([&](CardSources& s) { c.edit(row_of(s, c.number)); });
+    EXPECT_TRUE(mentions(problems, card_line(c.number, c.rule))) << c.what << "\n" << testing::PrintToString(problems);
+  }
+}
+
+TEST(CardValidator, FailsOnBrokenNamesAndTexts) {
   const BrokenSource cases[] = {
-      {"a piece too strong", [](CardSources& s) { row_of(s, 17).props.atk = 1600; }, "card 17: the five pieces"},
-      {"a flip monster as a spell",
-       [](CardSources& s) { row_of(s, 640).props = CardProps{.type = CARD_TYPE_SPELL}; }, "card 640: flip-effect"},
-      {"an equip without subtype", [](CardSources& s) { row_of(s, 1540).props.subtype = 0; }, "card 1540: equip cards"},
-      {"a field spell as a trap", [](CardSources& s) { row_of(s, 1547).props.type = CARD_TYPE_TRAP; }, "card 1547: field"},
-      {"a fusion as a normal monster", [](CardSources& s) { row_of(s, 612).props.frame_kind = 0; }, "card 612: must be a fusion"},
-      {"a ritual spell without its subtype", [](CardSources& s) { row_of(s, 958).props.subtype = 0; }, "card 958: must be a ritual spell"},
-      {"a wrong attribute", [](CardSources& s) { row_of(s, 1516).props.attribute = 1; }, "card 1516: must have attribute 4"},
-      {"a token in a pack", [](CardSources& s) { row_of(s, 1921).packs = 1; }, "card 1921: tokens"},
       {"a missing game text", [](CardSources& s) { s.texts[LANG_ENGLISH].erase(232); }, "game text 232 is missing"},
-      {"two cards with one name", [](CardSources& s) { row_of(s, 2).name = row_of(s, 1).name; }, "ENG: cards 1 and 2 share a name"},
-      {"a same-name pair apart", [](CardSources& s) { row_of(s, 1901).name = "Other"; }, "cards 57 and 1901 must share a name"},
-      {"a starter card out of the first edition", [](CardSources& s) { row_of(s, 3).packs = 4; }, "card 3: the starter deck"},
-      {"a standby monster as a spell",
-       [](CardSources& s) { row_of(s, 1437).props = CardProps{.type = CARD_TYPE_SPELL}; },
-       "card 1437: watched by the standby checks in the monster zones"},
-      {"an end-phase monster as a trap",
-       [](CardSources& s) { row_of(s, 552).props = CardProps{.type = CARD_TYPE_TRAP}; },
-       "card 552: watched by the standby checks in the monster zones"},
-      {"a standby spell as a monster",
-       [](CardSources& s) { row_of(s, 1536).props = CardProps{.type = 3, .attribute = 1, .level = 4}; },
-       "card 1536: watched by the standby checks in the spell zones"},
-      {"a watched card missing", [](CardSources& s) { row_of(s, 1113).number = 1105; },
-       "card 1113: missing (watched by the standby checks)"},
+      {"two cards with one name",
+       [](CardSources& s) { row_of(s, card::kNormalPyre1350).name = row_of(s, card::kNormalSorcerer650).name; },
+       "ENG: cards " + std::to_string(card::kNormalSorcerer650) + " and " + std::to_string(card::kNormalPyre1350) +
+           " share a name"},
+      {"a same-name pair apart", [](CardSources& s) { row_of(s, card::kHandDamageStopperReprint).name = "Other"; },
+       "cards " + std::to_string(card::kHandDamageStopper) + " and " +
+           std::to_string(card::kHandDamageStopperReprint) + " must share a name"},
   };
   for (const BrokenSource& c : cases) {
     const auto problems = check_edited_sources(c.edit);
@@ -196,7 +272,7 @@ TEST(CardValidator, FailsOnABrokenCardList) {
   }
 }
 
-// The stand-in that named no rule, as card 808 carried it before its text was
+// The stand-in that named no rule, as card::kAtkPerFoeKnight carried it before its text was
 // written, fails the validator in whichever language it is left.
 TEST(CardValidator, FailsOnTheStandInTextInAnyLanguage) {
   struct StandIn {
@@ -220,11 +296,13 @@ TEST(CardValidator, FailsOnTheStandInTextInAnyLanguage) {
   };
   for (const StandIn& c : cases) {
     const auto problems = check_edited_sources([&](CardSources& s) {
-      if (c.language == LANG_ENGLISH) row_of(s, 808).text = c.text;
-      else s.names[static_cast<std::size_t>(c.language)][808].text = c.text;
+      if (c.language == LANG_ENGLISH) row_of(s, card::kAtkPerFoeKnight).text = c.text;
+      else s.names[static_cast<std::size_t>(c.language)][card::kAtkPerFoeKnight].text = c.text;
     });
     const std::string suffix(kLanguageSuffixes[static_cast<std::size_t>(c.language)]);
-    EXPECT_TRUE(mentions(problems, suffix + ": card 808 has only the stand-in text")) << c.text;
+    EXPECT_TRUE(mentions(problems, suffix + ": card " + std::to_string(card::kAtkPerFoeKnight) +
+                                       " has only the stand-in text"))
+        << c.text;
   }
   EXPECT_FALSE(holds_stand_in_text("Effect monster. It has no effect of its own."));
 }
@@ -232,10 +310,10 @@ TEST(CardValidator, FailsOnTheStandInTextInAnyLanguage) {
 TEST(CardCompiler, RejectsBrokenSources) {
   const BrokenSource cases[] = {
       {"a second printing apart from its first",
-       [](CardSources& s) { std::swap(s.cards[0].number, row_of(s, 2034).number); }, "must follow card"},
-      {"a second printing that differs", [](CardSources& s) { row_of(s, 2014).props.atk += 10; }, "a second printing has"},
-      {"an odd ATK", [](CardSources& s) { row_of(s, 1).props.atk = 1234; }, "multiples of 10"},
-      {"a name too long", [](CardSources& s) { row_of(s, 1).name = std::string(64, 'a'); }, "longer than 63 bytes"},
+       [](CardSources& s) { std::swap(s.cards[0].number, row_of(s, card::kEffectlessComboBruteReprint).number); }, "must follow card"},
+      {"a second printing that differs", [](CardSources& s) { row_of(s, card::kFusionSylvan2950Reprint).props.atk += 10; }, "a second printing has"},
+      {"an odd ATK", [](CardSources& s) { row_of(s, card::kNormalSorcerer650).props.atk = 1234; }, "multiples of 10"},
+      {"a name too long", [](CardSources& s) { row_of(s, card::kNormalSorcerer650).name = std::string(64, 'a'); }, "longer than 63 bytes"},
       {"a German name the Western page cannot hold",
        [](CardSources& s) { s.names[LANG_GERMAN][1] = {"\xE6\x97\xA5", "x"}; }, "GER card 1: a character"},
       {"a Japanese text the Japanese page cannot hold",

@@ -9,10 +9,16 @@
 //   draws the spectrogram of every sound of a built data tree.
 // gen_assets --deck-codes FULL_DECKS.tsv OUT.h
 //   writes the header of the full-mode deck codes (only when it changes).
+// gen_assets --contents DATA_FOLDER
+//   writes the list of the files the data tree installs (Vask/contents.lst),
+//   which the game checks its data against when it starts.
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/files/installed_files.h"
+#include "platform/os/files.h"
 #include "tools/gen_assets/contact_sheet.h"
 #include "tools/gen_assets/cpu_decks.h"
 #include "tools/gen_assets/groups.h"
@@ -27,6 +33,7 @@ int Usage() {
                "       gen_assets --sheet OUT.png DATA_FOLDER\n"
                "       gen_assets --sound-sheet OUT.png DATA_FOLDER\n"
                "       gen_assets --deck-codes FULL_DECKS.tsv OUT.h\n"
+               "       gen_assets --contents DATA_FOLDER\n"
                "groups:\n");
   for (const GroupKind& kind : GroupKinds()) {
     std::fprintf(stderr, "  %.*s...  %.*s\n", static_cast<int>(kind.prefix.size()), kind.prefix.data(),
@@ -72,6 +79,16 @@ int main(int argc, char** argv) {
     if (!table || !header) return Usage();
     std::vector<std::string> errors;
     return Report("the deck codes", WriteFullDeckCodes(*table, *header, &errors), errors);
+  }
+  if (argc == 3 && std::string(argv[1]) == "--contents") {
+    const auto data = ProgramPathOfArgument(argv[2]);
+    if (!data) return Usage();
+    const auto files = ListInstalledFiles(*data);
+    const std::string text = files ? FormatInstalledList(*files) : std::string();
+    const std::string list = *data + "\\" + std::string(kInstalledListPath);
+    const bool ok = files && os::WriteFileAtomically(list, std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                                      text.size()));
+    return Report("the list of the installed files", ok, {});
   }
   if (argc != 4 || argv[1][0] == '-') return Usage();
   const auto source = ProgramPathOfArgument(argv[2]);

@@ -12,6 +12,7 @@
 #include "display/transform/screen_effects.h"
 #include "display/transform/sprite_transform.h"
 #include "duel_screen/effects/duel_curtain.h"
+#include "duel_screen/windows/card_detail_window.h"
 #include "platform/app/random.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
@@ -498,8 +499,8 @@ void CReactionPortrait::Draw(CImage* target) {
 void CReactionPortrait::DrawInColumn(CImage* target) {
   // The portrait and its parts are drawn at their own size into a picture
   // of their own, keyed around the quadrilateral, which then stands shrunk
-  // in the left column over the card picture: over the board it would hide
-  // the cards and the phase banner.
+  // in the left column over the card picture's art: over the board it would
+  // hide the cards and the phase banner, over the card's name the card.
   int w = 0, h = 0;
   for (int corner = 1; corner <= 4; ++corner) {
     w = std::max(w, SlotX(corner) + 1);
@@ -524,9 +525,18 @@ void CReactionPortrait::DrawInColumn(CImage* target) {
   DrawPart(portrait, 8, 9, frames);
   m_bx = bx;
   m_by = by;
-  const int side = std::min(kColumnWidth, w * kColumnWidth / std::max(w, h));
+  // As large as the art window holds it, centred in it.
+  const Rect area = ColumnArea();
+  const int side = std::min(area.Width() * std::max(w, h) / w, area.Height() * std::max(w, h) / h);
   const Size size{side * w / std::max(w, h), side * h / std::max(w, h)};
-  target->Draw(portrait, kColumnPlace.x + (kColumnWidth - size.width) / 2, kColumnPlace.y, 256, nullptr, &size);
+  target->Draw(portrait, area.left + (area.Width() - size.width) / 2, area.top + (area.Height() - size.height) / 2, 256,
+               nullptr, &size);
+}
+
+Rect CReactionPortrait::ColumnArea() {
+  const int left = duel_screen::CCardDetailWindow::kPictureX + kArtWindow.x;
+  const int top = duel_screen::CCardDetailWindow::kPictureY + kArtWindow.y;
+  return {left, top, left + kArtWindow.width, top + kArtWindow.height};
 }
 
 void CReactionPortrait::StepVoices() {

@@ -166,13 +166,19 @@ class CReactionPortrait final : public CPortraitTask {
   void DrawInColumn(CImage* target);
   void StepVoices();
 
-  // Where the portrait stands during the duel: shrunk into the left
-  // column's square over the card picture.
-  static constexpr int kColumnWidth = 184;
-  struct ColumnPlace {
-    int x, y;
+  // Where the portrait stands during the duel: shrunk into the art window
+  // of the card picture in the left column (from the picture's top-left
+  // corner), so that the card's name, level, type and numbers stay in view.
+  struct ArtWindow {
+    int x, y, width, height;
   };
-  static constexpr ColumnPlace kColumnPlace{1, 112};
+  static constexpr ArtWindow kArtWindow{14, 48, 152, 167};
+
+ public:
+  // The rectangle of the screen the portrait may cover in the duel.
+  static Rect ColumnArea();
+
+ private:
   static constexpr int kKeyRed = 255, kKeyGreen = 0, kKeyBlue = 255;
 
   std::uint32_t m_voice;

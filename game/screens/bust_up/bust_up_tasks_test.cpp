@@ -270,8 +270,9 @@ TEST_F(BustUpTasksTest, EachPartKindMatchesItsGoldens) {
 }
 
 // During a duel a reaction's portrait stands shrunk in the left column over
-// the card picture: nothing of it lies over the board (the cards, the phase
-// banner at its middle), and its picture is there in the column.
+// the card picture's art: nothing of it lies over the board (the cards, the
+// phase banner at its middle) nor over the card's name, level, type and
+// numbers above and below the art, and its picture is there in the column.
 TEST_F(BustUpTasksTest, AReactionStandsInTheLeftColumnAndLeavesTheBoardFree) {
   constexpr int kBoardLeft = 230;
   // The pixels of a part of the frame that are not the clear colour.
@@ -287,8 +288,11 @@ TEST_F(BustUpTasksTest, AReactionStandsInTheLeftColumnAndLeavesTheBoardFree) {
     reaction.SetCounter(600);
     Frame().Clear();
     reaction.Draw(&Frame());
+    const Rect art = CReactionPortrait::ColumnArea();
     EXPECT_GT(drawn(0, 0, kBoardLeft, 600), 2000) << layout << ": the portrait stands in the column";
     EXPECT_EQ(drawn(kBoardLeft, 0, 800, 600), 0) << layout << ": nothing of it lies over the board";
+    EXPECT_EQ(drawn(0, 0, kBoardLeft, art.top), 0) << layout << ": nothing over the card's name and level";
+    EXPECT_EQ(drawn(0, art.bottom, kBoardLeft, 600), 0) << layout << ": nothing over its type and numbers";
   }
 }
 

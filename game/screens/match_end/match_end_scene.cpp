@@ -59,7 +59,8 @@ void CMatchEndScene::Enter() {
       result = match.duel_results[match.duel_count - 1u];
     }
   }
-  m_resultImage = std::make_unique<match_end::CResultImageTask>(match_end::CResultImageTask::SlotOf(result, LinkBroken()));
+  m_resultImage = std::make_unique<match_end::CResultImageTask>(
+      match_end::CResultImageTask::SlotOf(result, LinkBroken(), Surrendered()));
 }
 
 bool CMatchEndScene::Surrendered() const {

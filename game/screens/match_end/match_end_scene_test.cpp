@@ -526,6 +526,9 @@ TEST(MatchOverlay, TheResultSlotOfADuel) {
   EXPECT_EQ(CResultImageTask::SlotOf(engine::MATCH_LOST, false), CResultImageTask::kSlotLost);
   EXPECT_EQ(CResultImageTask::SlotOf(engine::MATCH_DRAW, false), CResultImageTask::kSlotDraw);
   EXPECT_EQ(CResultImageTask::SlotOf(engine::MATCH_WON, true), CResultImageTask::kSlotLinkBroken);
+  // A surrender tells who gave up.
+  EXPECT_EQ(CResultImageTask::SlotOf(engine::MATCH_LOST, false, true), CResultImageTask::kSlotGaveUp);
+  EXPECT_EQ(CResultImageTask::SlotOf(engine::MATCH_WON, false, true), CResultImageTask::kSlotRivalGaveUp);
 }
 
 }  // namespace

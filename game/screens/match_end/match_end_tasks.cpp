@@ -1,11 +1,13 @@
 #include "game/screens/match_end/match_end_tasks.h"
 
 #include <algorithm>
+#include <string>
 
 #include "blit/polygon/cos_table.h"
 #include "display/image.h"
 #include "display/surface.h"
 #include "display/table_picture.h"
+#include "engine/cards/card_db.h"
 #include "platform/app/random.h"
 #include "platform/input/action_map.h"
 #include "shell/input/game_input.h"
@@ -18,6 +20,17 @@ namespace {
 
 constexpr const char* kResultLayout = "duel/effect/duelend.txt";
 constexpr const char* kMatchLayout = "duel/match/match.txt";
+
+// The words of the panel's wait (game texts): the duel that comes next
+// ("%d" its number), the match over, and how to go on.
+constexpr unsigned kNextDuelText = 363;
+constexpr unsigned kMatchOverText = 364;
+constexpr unsigned kGoOnText = 365;
+
+std::string GameText(unsigned id) {
+  const char* text = card_get_dlg_text(id);
+  return text != nullptr ? text : "";
+}
 
 // cos and sin of an angle in 512ths of a turn, 16.16.
 std::int32_t Cos(std::int32_t angle) {
@@ -58,12 +71,12 @@ CResultImageTask::CResultImageTask(int slot) : CTask(TASK_GROUP_SCREEN), m_slot(
 
 CResultImageTask::~CResultImageTask() { m_layout.UnloadByLevel(kAllLevels); }
 
-int CResultImageTask::SlotOf(int duelResult, bool linkBroken) {
+int CResultImageTask::SlotOf(int duelResult, bool linkBroken, bool surrendered) {
   if (linkBroken) return kSlotLinkBroken;
   switch (duelResult & 3) {
-    case engine::MATCH_WON: return kSlotWon;
+    case engine::MATCH_WON: return duel_screen::ResultPictureOf(kSlotWon, surrendered);
     case engine::MATCH_DRAW: return kSlotDraw;
-    default: return kSlotLost;
+    default: return duel_screen::ResultPictureOf(kSlotLost, surrendered);
   }
 }
 
@@ -166,6 +179,21 @@ void CMatchOverlayTask::DrawMark(CImage* target, Point origin, int duel, int res
   }
 }
 
+bool CMatchOverlayTask::IsWaiting() const {
+  if (m_phase == kPhaseStand) return true;
+  return m_phase == kPhaseMarks && m_counter >= kPhaseFrames && m_match.result == engine::MATCH_NONE;
+}
+
+void CMatchOverlayTask::UpdateWords() {
+  if (!IsWaiting()) {
+    m_words.SetWords({}, {});
+    return;
+  }
+  std::string what = GameText(m_match.result == engine::MATCH_NONE ? kNextDuelText : kMatchOverText);
+  if (const auto at = what.find("%d"); at != std::string::npos) what.replace(at, 2, std::to_string(m_match.duel_count + 1));
+  m_words.SetWords(what, GameText(kGoOnText));
+}
+
 bool CMatchOverlayTask::ConfirmPressed() const {
   return (g_Mouse != nullptr && g_Mouse->LeftPressed()) || (g_Input != nullptr && g_Input->IsPressed(kActionDecide));
 }
@@ -244,6 +272,7 @@ void CMatchOverlayTask::Update() {
       break;
     default: Kill(); break;
   }
+  UpdateWords();
 }
 
 void CMatchOverlayTask::Draw(CImage* target) {
@@ -260,6 +289,7 @@ void CMatchOverlayTask::Draw(CImage* target) {
     target->Draw(decoration, corner.x + number / 1000, corner.y - number % 1000, alpha);
   }
   target->DrawAnchored(panel, centre.x, centre.y, ANCHOR_CENTRE, alpha);
+  m_words.Draw(target, kWordsCentre);
   const int played = m_match.duel_count;
   if (m_phase == kPhaseMarks && m_counter < kPhaseFrames && (m_counter & 4) == 0 && played > 0 &&
       played <= static_cast<int>(m_match.duel_results.size())) {

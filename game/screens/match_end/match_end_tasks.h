@@ -6,15 +6,19 @@
 //   panel with one mark per duel played so far, which slides in, shows the
 //   mark of the duel just played, and in a decided match presents the
 //   match's result, shaking the panel, and fades out after a won match.
+//   While it waits for a click (or Enter) the words below it say what comes
+//   next and how to go on.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "blit/core/geometry.h"
+#include "duel_screen/effects/duel_start_end.h"
 #include "engine/flow/duel_setup.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
+#include "shell/widgets/words_plaque.h"
 
 class CImage;
 
@@ -25,8 +29,15 @@ inline constexpr int kCentreY = 300;
 
 class CResultImageTask : public CTask {
  public:
-  // Slots of "duel/effect/duelend.txt".
-  enum : int { kSlotWon = 0, kSlotLost = 1, kSlotDraw = 2, kSlotLinkBroken = 3 };
+  // Slots of "duel/effect/duelend.txt" (the duel screen's result pictures).
+  enum : int {
+    kSlotWon = duel_screen::kResultWon,
+    kSlotLost = duel_screen::kResultLost,
+    kSlotDraw = duel_screen::kResultDraw,
+    kSlotLinkBroken = duel_screen::kResultLinkBroken,
+    kSlotGaveUp = duel_screen::kResultGaveUp,
+    kSlotRivalGaveUp = duel_screen::kResultRivalGaveUp,
+  };
   static constexpr std::int32_t kSortKey = -1;
   static constexpr int kFadeStep = 16;
   static constexpr int kFadeEnd = 256;
@@ -35,8 +46,8 @@ class CResultImageTask : public CTask {
   ~CResultImageTask() override;
 
   // The slot of a duel's result entry (1 won, 2 lost, 3 draw; 0 shows the
-  // loss), or of a broken link.
-  static int SlotOf(int duelResult, bool linkBroken);
+  // loss), decided by a surrender or not, or of a broken link.
+  static int SlotOf(int duelResult, bool linkBroken, bool surrendered = false);
 
   void StartFade() { m_started = true; }
   bool IsStarted() const { return m_started; }
@@ -119,8 +130,19 @@ class CMatchOverlayTask : public CTask {
   explicit CMatchOverlayTask(const engine::MatchRecord& match);
   ~CMatchOverlayTask() override;
 
+  // The words below the panel stand here while it waits.
+  static constexpr Point kWordsCentre{400, 530};
+  static constexpr int kWordsWidth = 300;
+  static constexpr int kWordsWidest = 520;
+
   int GetPhase() const { return m_phase; }
   int GetCounter() const { return m_counter; }
+  // Whether the panel waits for a click or Enter: after the marks of an
+  // undecided match, and once a decided match's result stands.
+  bool IsWaiting() const;
+  // What the panel waits for and how to go on (empty lines while it does
+  // not wait).
+  const CWordsPlaque& GetWords() const { return m_words; }
   // The panel's centre and the result picture's centre this frame.
   Point GetPanelCentre() const;
   Point GetResultCentre() const;
@@ -140,9 +162,13 @@ class CMatchOverlayTask : public CTask {
   bool ConfirmPressed() const;
   CImage* Picture(int slot);
 
+  // The words of the wait, set as it begins and taken down as it ends.
+  void UpdateWords();
+
   CLocalizedImageTable m_layout;
   engine::MatchRecord m_match;
   MatchMarkLayout m_marks;
+  CWordsPlaque m_words{kWordsWidth, kWordsWidest};
   int m_phase = kPhaseSlideIn;
   int m_counter = 0;
   Point m_shake{0, 0};

@@ -15,4 +15,6 @@ std::uint64_t PeakMemoryBytes() {
   return 0;
 }
 
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 }  // namespace os

@@ -10,5 +10,8 @@ namespace os {
 
 // Bytes; 0 when the system does not tell.
 std::uint64_t PeakMemoryBytes();
+// Starts the high-water mark again from the memory held now, so that the
+// peak of one piece of work after another can be measured alone.
+void ResetPeakMemory();
 
 }  // namespace os

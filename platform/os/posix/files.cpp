@@ -304,7 +304,15 @@ bool RemoveUnlessHeld(const std::string& hostPath) {
 std::optional<std::string> ReadFile(const std::string& hostPath, std::size_t limit) {
   const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
+  // A file larger than the limit is refused unread; one that grows while it
+  // is read is refused at the limit. Room is made once, for what it holds.
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::string content;
+  if (S_ISREG(st.st_mode)) content.reserve(static_cast<std::size_t>(st.st_size) + 1);
   char buffer[4096];
   bool ok = true;
   while (ok) {
@@ -399,16 +407,7 @@ std::size_t File::Read(void* destination, std::size_t count) {
 }
 
 bool File::Write(const void* source, std::size_t count) {
-  if (fd_ < 0) return false;
-  const auto* in = static_cast<const std::uint8_t*>(source);
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(fd_, in + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return fd_ >= 0 && WriteWhole(fd_, static_cast<const std::uint8_t*>(source), count);
 }
 
 std::optional<std::uint64_t> File::Seek(std::int64_t offset, SeekFrom from) {

@@ -1,0 +1,55 @@
+// The list of the files a data tree installs below its "Vask" folder, made
+// when the tree is built and checked at every start of the game, so that a
+// file deleted, emptied, cut or overwritten since is found before a screen
+// uses it: for each file its path below the data folder, its size and a
+// digest of its bytes (the whole of a layout script or a table, which the
+// screens and the card database read as they stand; the first 4 KiB of
+// anything else, its header and first bytes, whatever its size).
+//
+// The list is a text file, one file a line: size, a space, the digest in 16
+// hexadecimal digits, a space, the path with "/" between its parts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The list's own path below the data folder.
+inline constexpr std::string_view kInstalledListPath = "Vask/contents.lst";
+// The folder the list covers.
+inline constexpr std::string_view kInstalledFolder = "Vask";
+// The largest list read: a line of at most 300 bytes for each of 8,192 files
+// (the game installs about 2,500); a larger list is refused unread.
+inline constexpr std::uint32_t kInstalledListMaxBytes = 300 * 8192;
+
+struct InstalledFile {
+  std::string path;  // below the data folder, "/" between its parts
+  std::uint64_t size = 0;
+  std::uint64_t digest = 0;
+  bool operator==(const InstalledFile&) const = default;
+};
+
+// The digest of the file at the program path as the list keeps it (the file
+// read in pieces, never whole); nothing when it cannot be read.
+std::optional<std::uint64_t> InstalledDigest(std::string_view programPath, std::string_view listedPath);
+
+// Every file below the data folder's "Vask" (program path of the data
+// folder), the list itself left out, in byte order of their paths; nothing
+// when a folder cannot be read.
+std::optional<std::vector<InstalledFile>> ListInstalledFiles(std::string_view dataFolder);
+
+std::string FormatInstalledList(const std::vector<InstalledFile>& files);
+// Nothing when a line is not one the list holds.
+std::optional<std::vector<InstalledFile>> ParseInstalledList(std::string_view text);
+
+// A listed file that is not as the list says.
+struct InstalledFault {
+  std::string path;  // as listed
+  bool missing = false;  // else: another size, or other bytes
+};
+// The listed files below the data folder (program path) that are missing or
+// differ from the list.
+std::vector<InstalledFault> CheckInstalledFiles(std::string_view dataFolder, const std::vector<InstalledFile>& files);
