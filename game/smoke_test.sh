@@ -100,13 +100,14 @@ fi
 # title2, menu, menu2, or several between commas; further arguments go to the
 # checker), keeping the last as a PNG when asked; the screen found is in
 # $seen. On a busy machine the first frames, and in full screen the switch,
-# can take several seconds. While the checker looks, the game is stopped:
-# on a busy machine, where a look can take seconds, the checks would
-# otherwise let a title picture, held for 2 seconds, pass unseen, or let the
-# main menu go on to its demonstration duel, which starts after 15 seconds
-# of frames without input, before the click the check was waiting to make.
-# Between two looks it runs half a second, so that an intro, a fade or a
-# switch of screen mode goes on however long each look takes.
+# can take several seconds. While the screenshot is taken and the checker
+# looks, the game is stopped: on a busy machine, where each can take
+# seconds, the checks would otherwise let a title picture, held for 2
+# seconds, pass unseen, or let the main menu go on to its demonstration
+# duel, which starts after 15 seconds of frames without input, before the
+# click the check was waiting to make. Between two looks it runs half a
+# second, so that an intro, a fade or a switch of screen mode goes on
+# however long each look takes.
 seen=""
 check_shots() {
   local kind="$1" screen="$2" png=""
@@ -116,9 +117,9 @@ check_shots() {
   [ "$kind" = window ] && target=(-name "$caption")
   local end=$((SECONDS + LIMIT))
   while [ "$SECONDS" -lt "$end" ]; do
+    kill -STOP "$gpid" 2>/dev/null
     # A window not yet shown, or being resized, cannot be read: try again.
     if xwd -silent "${target[@]}" >"$work/shot.xwd" 2>"$work/check.log"; then
-      kill -STOP "$gpid" 2>/dev/null
       seen=$("$check" "$kind" "$work/shot.xwd" "$screen" "$@" $png 2>"$work/check.log")
       local found=$?
       [ "$found" = 0 ] && { kill -CONT "$gpid" 2>/dev/null; return 0; }
@@ -158,6 +159,19 @@ gpid=$!
 set +m
 
 game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
+# in_spells SECONDS COMMAND...: as wait_until, but the game is stopped while
+# COMMAND looks, and runs a fifth of a second between two looks.
+in_spells() {
+  local end=$((SECONDS + $1))
+  shift
+  kill -STOP "$gpid" 2>/dev/null
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    kill -CONT "$gpid" 2>/dev/null
+    sleep 0.2
+    kill -STOP "$gpid" 2>/dev/null
+  done
+}
 # A box is a process of the game's own while it stands.
 box_children() { cat /proc/"$gpid"/task/*/children 2>/dev/null | tr -s ' ' '\n' | grep -v '^$'; }
 no_box() { [ -z "$(box_children)" ]; }
@@ -218,18 +232,24 @@ if [ "$mode" != headless ]; then
     kill -0 "$gpid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
     xwininfo -name "$caption" >"$work/info" 2>/dev/null
   }
-  wait_until "$LIMIT" window_shown || fail "no window titled $caption after $LIMIT seconds; the game's output: \
+  # The first title picture shows from the window's first frames and is held
+  # for two seconds: there the game runs only in short spells between looks
+  # for its window, so that a look slowed by a busy machine cannot let the
+  # picture pass before the first screenshot.
+  wait_window=(wait_until "$LIMIT")
+  [ "$mode" = xvfb ] && wait_window=(in_spells "$LIMIT")
+  "${wait_window[@]}" window_shown || fail "no window titled $caption after $LIMIT seconds; the game's output: \
 $(cat "$work/game.log")
 the server $DISPLAY's windows: $(xwininfo -root -children 2>&1 | grep -E '^ +0x|child')
 the game's display: $(tr '\0' '\n' <"/proc/$gpid/environ" 2>/dev/null | grep '^DISPLAY=')
 the sockets of the game ($gpid) and its server ($xpid): $(ss -xpn 2>/dev/null | grep -E "pid=($gpid|$xpid),")
 the server's output: $(cat "$work/xvfb.log")$(game_stacks)"
   if [ "$mode" = xvfb ]; then
-    # The game waits while the pointer is put over its window: on a busy
-    # machine these few commands can take longer than the first title
-    # picture is held, which would pass unseen. From the first screenshot on,
-    # the game runs only between the checker's looks.
-    kill -STOP "$gpid" 2>/dev/null
+    # The game, stopped since its window was found, waits while the pointer
+    # is put over its window: on a busy machine these few commands can take
+    # longer than the first title picture is held, which would pass unseen.
+    # From the first screenshot on, the game runs only between the checker's
+    # looks.
     wid=$(xdotool search --name "$caption" | head -1)
     # The pointer over the window; the game draws its own there.
     xdotool mousemove --window "$wid" 420 520

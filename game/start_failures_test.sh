@@ -106,14 +106,33 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwi
   caption="Zantri! Vexen's Morvane MOD"
   # The box: the window with the game's caption that is not the game's own.
   box_window() { xwininfo -root -children | grep -F "\"$caption\"" | grep -vF '("zantri"' | head -1; }
+  # The box is shown: its window is there and mapped ($work/box holds where).
+  # A child process of the game is not yet a box: on a busy machine it can be
+  # a helper the game runs as it starts, or the box's process before its
+  # window, when a key pressed where no box stands is lost and a stop request
+  # can reach it before it leaves the game's handler of stop requests (which
+  # only queues a quit) for its own.
+  box_shown() {
+    local id
+    id=$(box_window | awk '{print $1}')
+    [ -n "$id" ] && xwininfo -id "$id" >"$work/box" 2>/dev/null && grep -q 'Map State: IsViewable' "$work/box"
+  }
+  box_place() { sed -n "s/.*$1: *//p" "$work/box"; }
+  box_gone() { [ -z "$(box_window)" ]; }
   # A player closes the box: the pointer into it (no window manager here:
-  # the keyboard follows the pointer), then Return.
+  # the keyboard follows the pointer), then Return; again while the box
+  # still stands some seconds later (a key the box did not see leaves it
+  # open; one it saw ends it, and the game with it).
   close_as_a_player() {
-    local geometry
-    wait_on "$gpid" box_window >/dev/null || return 1
-    geometry=$(box_window | grep -oE '[0-9]+x[0-9]+\+[0-9]+\+[0-9]+' | head -1)
-    IFS='x+' read -r w h x y <<<"$geometry"
-    xdotool mousemove $((x + w / 2)) $((y + h / 2)) && sleep 0.3 && xdotool key Return
+    local x y w h end=$((SECONDS + wait_s))
+    x=$(box_place 'Absolute upper-left X') y=$(box_place 'Absolute upper-left Y')
+    w=$(box_place Width) h=$(box_place Height)
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) || return 1
+    until box_gone; do
+      running "$gpid" && [ "$SECONDS" -lt "$end" ] || return 1
+      xdotool key Return
+      wait_until 5 box_gone
+    done
   }
   stop_the_box() {
     local b
@@ -128,9 +147,8 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwi
         "$game" -win >"$home/out" 2>&1) &
       gpid=$!
       box_children() { cat /proc/"$gpid"/task/*/children 2>/dev/null | tr -s ' ' '\n' | grep -v '^$'; }
-      box_open() { [ -n "$(box_children)" ]; }
       box="no box"
-      if wait_on "$gpid" box_open; then
+      if wait_on "$gpid" box_shown; then
         box="a box"
         "$closing" || box="a box not closed"
       fi

@@ -1,9 +1,11 @@
 // Opens the application's window and prints, a line each, the text the
 // keyboard text entry makes of the keys typed into it (UTF-8), each letter
-// it could not keep in brackets ("[ф]"), and "|" for each press of Return,
-// until the window is closed (also by a quit: SIGTERM or SIGINT, or the loss
-// of its X server) or the given number of seconds has passed. The text is
-// kept in the game's Western code page, or in its Japanese one with
+// it could not keep in brackets ("[ф]"), "|" for each press of Return, and
+// "took" for each frame that took a key (the entry keeps the last key of a
+// frame: a key typed before the one before it was taken replaces it), until
+// the window is closed (also by a quit: SIGTERM or SIGINT, or the loss of
+// its X server) or the given number of seconds has passed. The text is kept
+// in the game's Western code page, or in its Japanese one with
 // ZANTRI_PROBE_CODE_PAGE=932. Used by layouts_test.sh.
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,7 @@ class ProbeApp : public CApplication {
     const std::uint32_t end = os::TickCount() + seconds_ * 1000;
     while (Pump() != 0 && os::TickCount() < end) {
       text.Update();
+      if (text.state() != kKeyTextNone) std::printf("took\n");
       std::string unkept;
       for (const char32_t c : text.unkept()) {
         unkept.push_back('[');

@@ -34,12 +34,12 @@
 #
 # Each row types its sequences with Return between them; the probe prints
 # each text, and "|" for Return.
-#   layouts_test.sh PROBE GROUP_KEYS IM_OWNER   (exit 77: skipped, no Xvfb, xdotool or setxkbmap)
+#   layouts_test.sh PROBE GROUP_KEYS IM_OWNER   (exit 77: skipped, no Xvfb, xdotool, xwininfo or setxkbmap)
 set -u
 probe="$1"
 group_keys="$2"
 im_owner="$3"
-for tool in Xvfb xdotool setxkbmap; do command -v "$tool" >/dev/null || exit 77; done
+for tool in Xvfb xdotool xwininfo setxkbmap; do command -v "$tool" >/dev/null || exit 77; done
 work="$(mktemp -d)"
 . "$(dirname "$0")/../../../cmake/check_waits.sh"
 trap 'im_off; clean_up_check' EXIT
@@ -98,28 +98,25 @@ im_off() {
 }
 
 # Types the keys of a row: with xdotool, or after "group:N" in that group;
-# "im:on" and "im:off" start and end the input method.
+# "im:on" and "im:off" start and end the input method. The text entry takes
+# the last key of a frame, so each key is typed only once the probe has
+# taken the one before ("took"), however slowly a busy machine runs it.
+taken() { [ "$(grep -c '^took$' "$work/typed")" -ge "$1" ]; }
 type_keys() {
-  local key group="" keys=()
-  flush() {
-    [ ${#keys[@]} -gt 0 ] || return 0
-    if [ -n "$group" ]; then "$group_keys" "$group" "${keys[@]}" || fail "$name: keys not typed in group $group"
-    else xdotool key --delay 200 "${keys[@]}"; fi
-    keys=()
-  }
+  local key group="" sent=0
   for key in "$@"; do
     if [ "$key" = im:on ] || [ "$key" = im:off ]; then
-      flush
       "${key/:/_}"
     elif [ "${key#group:}" != "$key" ]; then
-      flush
       group="${key#group:}"
       "$group_keys" "$group" || fail "$name: no group $group"
     else
-      keys+=("$key")
+      if [ -n "$group" ]; then "$group_keys" "$group" "$key" || fail "$name: $key not typed in group $group"
+      else xdotool key "$key"; fi
+      sent=$((sent + 1))
+      wait_on "$ppid_" taken "$sent" || fail "$name: the probe did not take $key, key $sent of \"$*\""
     fi
   done
-  flush
 }
 
 failures=0
@@ -138,17 +135,20 @@ for row in "${rows[@]}"; do
   env LC_ALL="$locale" $environment "$probe" 120 >"$work/typed" 2>"$work/probe.log" &
   ppid_=$!
   wait_on "$ppid_" grep -q ready "$work/typed" || fail "$name: the probe did not open its window: $(cat "$work/probe.log")"
-  probe_window() { wid=$(xdotool search --name "zantri key text probe" 2>/dev/null | head -1); [ -n "$wid" ]; }
+  # Without a window manager the keyboard follows the pointer: into the
+  # window, once it is shown.
+  probe_window() {
+    wid=$(xdotool search --name "zantri key text probe" 2>/dev/null | head -1)
+    [ -n "$wid" ] && xwininfo -id "$wid" 2>/dev/null | grep -q 'Map State: IsViewable'
+  }
   wait_on "$ppid_" probe_window || fail "$name: no probe window: $(cat "$work/probe.log")"
-  # Without a window manager the keyboard follows the pointer.
   xdotool mousemove --window "$wid" 100 100
-  sleep 0.3
   # shellcheck disable=SC2086
   type_keys $keys
   returns=$(grep -o ' Return' <<<" $keys" | wc -l)
   all_typed() { [ "$(grep -c '^|$' "$work/typed")" -ge "$returns" ]; }
   wait_on "$ppid_" all_typed
-  typed=$(grep -v '^ready$' "$work/typed" | tr -d '\n')
+  typed=$(grep -vE '^(ready|took)$' "$work/typed" | tr -d '\n')
   end_process "$ppid_"
   ppid_=""
   im_off
