@@ -13,8 +13,11 @@
 #                      CARD_TOOLS_TESTS EFFECTS_CARDS_TESTS DUEL_SIM_TESTS
 set -euo pipefail
 
-source_root=$1 work=$2 compile_cards=$3 validate_cards=$4 gen_assets=$5 duel_sim=$6
-card_tools_tests=$7 effects_cards_tests=$8 duel_sim_tests=$9
+source_root=$1 work=$2 duel_sim=$6 card_tools_tests=$7 effects_cards_tests=$8 duel_sim_tests=$9
+# The build's own tools run as the build runs them (ZANTRI_TOOL_RUNNER: under
+# the sanitizers, without the leak checker).
+runner=(${ZANTRI_TOOL_RUNNER:+"$ZANTRI_TOOL_RUNNER"})
+compile_cards=("${runner[@]}" "$3") validate_cards=("${runner[@]}" "$4") gen_assets=("${runner[@]}" "$5")
 unset ZANTRI_UPDATE_GOLDEN
 
 fail() {
@@ -51,9 +54,9 @@ add_card() {
 # ---- the card added -----------------------------------------------------------------------
 add_card "$work/cards" "Brass Tinker"
 data="$work/data"
-"$compile_cards" "$work/cards" "$data" || fail "the card tables do not compile with card $number added"
-"$validate_cards" "$data" || fail "the card tables with card $number fail their checks"
-"$gen_assets" cards/mini "$source_root/data" "$data" || fail "the card pictures are not drawn with card $number added"
+"${compile_cards[@]}" "$work/cards" "$data" || fail "the card tables do not compile with card $number added"
+"${validate_cards[@]}" "$data" || fail "the card tables with card $number fail their checks"
+"${gen_assets[@]}" cards/mini "$source_root/data" "$data" || fail "the card pictures are not drawn with card $number added"
 
 # The card tests and the seeded duels (the pinned log hashes and the golden
 # log among them) on the copy's tables.
@@ -70,8 +73,8 @@ echo "card $number at index $index: compiled, checked, drawn, played; the seeded
 
 # ---- a name the pictures do not know ---------------------------------------------------------
 add_card "$work/unknown" "Brass Zorblet"
-"$compile_cards" "$work/unknown" "$work/unknown_data" || fail "the card tables do not compile with card $number added"
-if message=$("$gen_assets" cards/mini "$source_root/data" "$work/unknown_data" 2>&1); then
+"${compile_cards[@]}" "$work/unknown" "$work/unknown_data" || fail "the card tables do not compile with card $number added"
+if message=$("${gen_assets[@]}" cards/mini "$source_root/data" "$work/unknown_data" 2>&1); then
   fail "a monster named by a noun that subjects.tsv lacks was drawn"
 fi
 grep -q "card $number \"Brass Zorblet\": the noun \"Zorblet\" of its name is in no row of parts/subjects.tsv" <<<"$message" ||
