@@ -28,9 +28,9 @@ constexpr std::array<Extent, kLanguageTableCount> kLanguageExtents = {{
     {0, false, 1},              // DLG_Text
 }};
 
-// What is missing of a table, or "" when it is complete. `cards`: the records
-// of CARD_ID.bin, which every table of one entry per card index must hold
-// as well.
+// What is missing of a table, or "" when it is complete. `cards`: the card
+// indexes the tables hold (agreed_card_count), which every table of one
+// entry per card index must hold.
 std::string short_table(const CardTable& table, Extent extent, std::size_t cards) {
   if (!table.loaded()) {
     return "missing";
@@ -52,6 +52,21 @@ bool offsets_start_texts(const CardTable& offsets, std::size_t count, const Card
     if (at > texts.byte_size() || (at > 0 && *texts.text_at(at - 1) != '\0')) return false;
   }
   return true;
+}
+
+// The count most of the tables of one entry per card index share, the larger
+// one of a tie: a table cut short holds fewer than the others.
+std::size_t agreed_card_count(const std::vector<std::size_t>& counts) {
+  std::size_t agreed = 0;
+  std::ptrdiff_t most = 0;
+  for (const std::size_t count : counts) {
+    const std::ptrdiff_t held = std::count(counts.begin(), counts.end(), count);
+    if (held > most || (held == most && count > agreed)) {
+      agreed = count;
+      most = held;
+    }
+  }
+  return agreed;
 }
 
 CardTable language_table(LanguageTable which, std::span<const std::uint8_t> bytes) {
@@ -99,7 +114,23 @@ unsigned CardDatabase::IndexCount() {
 
 std::vector<CardDatabase::TableProblem> CardDatabase::ShortTables() {
   std::vector<TableProblem> problems;
-  const std::size_t cards = IndexCount();
+  std::vector<std::size_t> per_card_counts;
+  const auto count_per_card = [&per_card_counts](const CardTable& table, Extent extent) {
+    if (table.loaded() && extent.per_card) per_card_counts.push_back(table.count(extent.entry_size));
+  };
+  for (int i = 0; i < 4; ++i) {
+    count_per_card(Fixed(static_cast<FixedTable>(i)), kFixedExtents[static_cast<std::size_t>(i)]);
+  }
+  if (language_ >= 0) {
+    for (int i = 0; i < kLanguageTableCount; ++i) {
+      count_per_card(Lang(static_cast<LanguageTable>(i)), kLanguageExtents[static_cast<std::size_t>(i)]);
+    }
+  }
+  // Every such table holds the card indexes of CARD_ID.bin (a card added
+  // there and nowhere else leaves the others short), and CARD_ID.bin holds
+  // those the others agree on (cut short, it is the one named).
+  const std::size_t agreed = std::min<std::size_t>(agreed_card_count(per_card_counts), CARD_INDEX_LIMIT);
+  const std::size_t cards = std::max<std::size_t>(IndexCount(), agreed);
   if (const std::size_t records = Fixed(FixedTable::kId).count(2); records > static_cast<std::size_t>(CARD_INDEX_LIMIT))
     problems.push_back({card_fixed_table_path(FixedTable::kId),
                         std::to_string(records) + " records, at most " + std::to_string(CARD_INDEX_LIMIT)});

@@ -162,6 +162,13 @@ TEST_F(CardDbTest, TheCardIndexesAreTheRecordsOfTheNumberTable) {
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems[0], "Vask/bin#/CARD_Pack.bin: 1116 records, needs at least 1117");
   }
+  // Cut short, CARD_ID.bin holds fewer cards than the other tables agree on.
+  g_files[card_fixed_table_path(FixedTable::kId)].resize(2 * 500);
+  {
+    CardDatabase db(read_fake);
+    ASSERT_TRUE(db.LoadLanguage(LANG_ENGLISH));
+    EXPECT_EQ(db.CheckTables(), std::vector<std::string>{"Vask/bin#/CARD_ID.bin: 500 records, needs at least 1116"});
+  }
   g_files[card_fixed_table_path(FixedTable::kId)].resize(2 * (CARD_INDEX_LIMIT + 1));
   {
     CardDatabase db(read_fake);
