@@ -1,9 +1,14 @@
 # Each card has one name: engine/state/card_names.h gives each card number
-# one name and each name one card number, in number order, and nowhere else in
-# engine/ and effects/ (tests included) does a card number stand bare where
-# its name belongs: in a named constant of any integer type, an enum entry, a
-# table row keyed by it, a case label or a test of a card number. Code names a
-# card as card::kName, and a role name for a card is defined from that name
+# one name and each name one card number, in number order, and nowhere else
+# does a card number stand bare where its name belongs. In the folders that
+# hold card rules (engine/, effects/, the simulator sim/, the save data
+# shell/save/ and the card tools tools/compile_cards/, tests included): in a
+# named constant of any integer type, an enum entry, a table row keyed by it,
+# a case label, a test of a card number or a card given to a lookup. In the
+# rest of the tree, where small tables of pixels and text ids abound: in a
+# u16 constant (the type the code gives a card number), a case label, a test
+# of a card number or a card given to a lookup. Code names a card as
+# card::kName, and a role name for a card is defined from that name
 # (constexpr u16 kWatchedLock = card::kTypeLock). Run as a test:
 #   cmake -DROOT=<source folder> -P CheckCardNames.cmake
 # cmake/CheckCardNamesTest.cmake feeds it a small tree for every case it
@@ -25,6 +30,10 @@ set(not_cards
   "effects/resolve/resolve_ops.h kResolveAfterEvents"  # the resolve step that ends a machine after its events
   "effects/resolve/chain_battle.cpp kModeEffect"  # what a redirecting link turns aside: an effect
   "effects/resolve/chain_battle.cpp kModeAttack"  # what a redirecting link turns aside: an attack
+  "shell/save/collection.h kLastCardIndex"  # the last card index of the collection
+  "sim/card_outcomes.cpp kLookOnly"  # a card flip that only shows the other face
+  "sim/card_acts_soak_test.cpp kMoreDuelsPerSilentCard"  # the duels more for a card still silent
+  "duel_screen/duel_scene.cpp kOkAnswer"  # the answer an OK message hands the duel
 )
 
 include(${CMAKE_CURRENT_LIST_DIR}/SourceTreeFiles.cmake)
@@ -69,8 +78,8 @@ foreach(entry ${card_name_entries})
   set(previous ${number})
 endforeach()
 
-# Everywhere else in engine/ and effects/, tests included, no card number
-# stands bare where a name belongs:
+# Everywhere else in the folders of the card rules, tests included, no card
+# number stands bare where a name belongs:
 # - a named constant of an integer type or auto (u16, int, unsigned, short,
 #   long, std::uint16_t, std::size_t ...), however qualified, one or several
 #   on a line, = or {} given, its value on the line or the next;
@@ -78,14 +87,17 @@ endforeach()
 # - a table row keyed by the number ({1091, ...}), a case label, a test of a
 #   card number (number == 1091);
 # - the card a test's board or card lookup is given: index_of(1091),
-#   number_to_index(1091), field_code_of(333), fusion_recipe(14),
+#   number_to_index(1091), card_number_to_index(1091), NumberToIndex(1091),
+#   row_of(sources, 1091), field_code_of(333), fusion_recipe(14),
 #   board.monster(0, 2, 22), .spell(...), .card_link(...), the cards of
 #   .hand(0, {...}), .deck, .grave and .extra.
 # A u16 constant, the type the code gives a card number, fails on every
 # number of the card table; the other forms, where small numbers and round
 # amounts stand for much else, on the numbers that are cards far more often
 # than anything else: 300 and more, no multiple of 50. A card given to a
-# board or a lookup is a card whatever its number.
+# board or a lookup is a card whatever its number. In the rest of the tree
+# the u16 constants, case labels, tests of a card number and cards given to
+# a lookup are looked at alike; its other constants and its rows are not.
 foreach(number ${card_numbers})
   math(EXPR rest "${number} % 50")
   if(number GREATER_EQUAL 300 AND NOT rest EQUAL 0)
@@ -93,9 +105,14 @@ foreach(number ${card_numbers})
   endif()
 endforeach()
 source_tree_files(all ROOT ${ROOT})
-list(FILTER all INCLUDE REGEX "^(engine|effects)/")
 list(REMOVE_ITEM all ${card_names_header})
-source_code_files(files ${all})
+source_code_files(all ${all})
+set(rule_folders "^(engine|effects|sim|shell/save|tools/compile_cards)/")
+set(rule_files ${all})
+list(FILTER rule_files INCLUDE REGEX "${rule_folders}")
+set(other_files ${all})
+list(FILTER other_files EXCLUDE REGEX "${rule_folders}")
+set(files ${rule_files} ${other_files})
 set(w "${card_names_word}")
 set(semi "${card_names_semicolon}")
 set(close "${card_names_close}")
@@ -107,10 +124,13 @@ set(enum_entry "^[ \t]*(${w})[ \t]*=[ \t]*([0-9]+)[uUlL]*[ \t]*$")
 set(row "(^|[^A-Za-z0-9_>)${close}])[{][ \t]*[0-9]+[uUlL]*[ \t]*[,}]")
 set(case_label "(^|[^A-Za-z0-9_])case[ \t]+[0-9]+[uUlL]*[ \t]*:")
 set(number_test "(^|[^A-Za-z0-9_])(number|card|num|card_number)[ \t]*[=!]=[ \t]*[0-9]+")
-set(card_call "(^|[^A-Za-z0-9_])(index_of|number_to_index|field_code_of|fusion_recipe|index_of_number)[(][ \t]*[0-9]+[uU]?[ \t]*[)]")
+set(card_call "(^|[^A-Za-z0-9_])(index_of|number_to_index|card_number_to_index|NumberToIndex|field_code_of|fusion_recipe|index_of_number)[(][ \t]*[0-9]+[uU]?[ \t]*[)]")
+set(row_call "(^|[^A-Za-z0-9_])row_of[(][^,()]*,[ \t]*[0-9]+[uU]?[ \t]*[)]")
 set(board_call "[.](monster|spell|card_link)[(][^,()]*,[^,()]*,[ \t]*[0-9]+[uU]?[ \t]*[,)]")
 set(board_list "[.](hand|deck|grave|extra)[(][^,()]*,[ \t]*[{][^{}]*[}]")
 set(candidates "[={(,][ \t]*[0-9]|=[ \t]*(\n|//|/[*])|case[ \t]+[0-9]|enum")
+# Outside the rule folders a file is read only where one of its forms may stand.
+set(other_candidates "u16[ \t]+k|case[ \t]+[0-9]|[=!]=[ \t]*[0-9]|[(][ \t]*[0-9]+[uU]?[ \t]*[)]|,[ \t]*[0-9]+[uU]?[ \t]*[,)]|[(][^,()]*,[ \t]*[{]")
 set(unlisted ${not_cards})
 
 # The name a card has, in words.
@@ -135,8 +155,14 @@ macro(check_named_value name number)
 endmacro()
 
 foreach(file ${files})
+  list(FIND rule_files "${file}" rule_file)
+  if(rule_file EQUAL -1)
+    set(whole 0)
+  else()
+    set(whole 1)
+  endif()
   file(READ ${ROOT}/${file} text)
-  if(NOT text MATCHES "${candidates}")
+  if(NOT text MATCHES "${candidates}" OR (NOT whole AND NOT text MATCHES "${other_candidates}"))
     continue()
   endif()
   file_lines(${ROOT}/${file} lines)
@@ -195,6 +221,9 @@ foreach(file ${files})
     # return is an amount.
     string(REGEX REPLACE "(^|[^A-Za-z0-9_])return[ \t]*[{]" "\\1return (" keyed "${line}")
     foreach(form row case_label number_test)
+      if(form STREQUAL "row" AND NOT whole)
+        continue()
+      endif()
       string(REGEX MATCHALL "${${form}}" hits "${keyed}")
       foreach(one IN LISTS hits)
         string(REGEX MATCH "[0-9]+[uUlL]*[ \t]*[,}:]?$" tail "${one}")
@@ -215,7 +244,7 @@ foreach(file ${files})
 
     # The cards given to a board or a card lookup.
     set(given)
-    foreach(form card_call board_call)
+    foreach(form card_call row_call board_call)
       string(REGEX MATCHALL "${${form}}" hits "${line}")
       foreach(one IN LISTS hits)
         string(REGEX MATCH "([0-9]+)[uU]?[ \t]*[,)]$" number "${one}")
@@ -224,11 +253,15 @@ foreach(file ${files})
     endforeach()
     string(REGEX MATCHALL "${board_list}" hits "${line}")
     foreach(one IN LISTS hits)
+      # The list's elements that are a bare number (not an index or a sum).
       string(REGEX REPLACE "^[^{]*[{]" "" one "${one}")
-      string(REGEX MATCHALL "(^|[^A-Za-z0-9_:])[0-9]+([^A-Za-z0-9_]|$)" numbers "${one}")
-      foreach(number IN LISTS numbers)
-        string(REGEX MATCH "[0-9]+" number "${number}")
-        list(APPEND given ${number})
+      string(REGEX REPLACE "[}].*$" "" one "${one}")
+      string(REPLACE "," ";" elements "${one}")
+      foreach(element IN LISTS elements)
+        string(STRIP "${element}" element)
+        if(element MATCHES "^([0-9]+)[uU]?$")
+          list(APPEND given ${CMAKE_MATCH_1})
+        endif()
       endforeach()
     endforeach()
     foreach(number IN LISTS given)
@@ -239,7 +272,9 @@ foreach(file ${files})
     endforeach()
 
     # Enum entries, from the enum's opening brace to its closing one.
-    if(line MATCHES "(^|[^A-Za-z0-9_])enum([^A-Za-z0-9_]|$)")
+    if(NOT whole)
+      # outside the rule folders: no enum entries
+    elseif(line MATCHES "(^|[^A-Za-z0-9_])enum([^A-Za-z0-9_]|$)")
       set(in_enum 1)
       set(enum_open 0)
       string(REGEX REPLACE "^.*(^|[^A-Za-z0-9_])enum([^A-Za-z0-9_]|$)" "" entries "${line}")
@@ -289,7 +324,7 @@ foreach(file ${files})
       string(REGEX REPLACE "^((unsigned|signed|short|long|int|char)[ \t]+)+" "int " rest "${rest}")
       if(rest MATCHES "${u16_type}")
         set(card_values is_card)
-      elseif(rest MATCHES "${other_type}")
+      elseif(rest MATCHES "${other_type}" AND whole)
         set(card_values is_plain_card)
       else()
         continue()
@@ -331,9 +366,10 @@ foreach(entry ${unlisted})
   endif()
 endforeach()
 
-list(LENGTH files count)
+list(LENGTH rule_files count)
+list(LENGTH other_files other_count)
 list(LENGTH card_name_entries names)
 if(found GREATER 0)
   message(FATAL_ERROR "${found} card number(s) named twice or standing bare: name each card once, in ${card_names_header}, and use that name (a constant or enum entry that is no card goes on the list of constants that name no card, at the top of cmake/CheckCardNames.cmake, with what it is)")
 endif()
-message(STATUS "${names} card names, each once; ${count} files of engine/ and effects/ name their cards by them")
+message(STATUS "${names} card names, each once; ${count} files of the card rules' folders and ${other_count} others name their cards by them")

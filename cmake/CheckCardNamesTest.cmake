@@ -148,8 +148,44 @@ const char* kWhy = \"{1091, 2000}\"$<SEMICOLON>
 check_tree(PASS FILES ${cards} ${names}
   engine/flow/headless.cpp "constexpr int kSpellRowY = 1091$<SEMICOLON>")
 
-# Only engine/ and effects/ are held to it, and not their build folders.
-check_tree(PASS FILES ${cards} ${names} sim/duel_table.cpp "constexpr u16 kToll = 1091$<SEMICOLON>")
+# The other folders of the card rules are held to it whole: the simulator,
+# the save data and the card tools ...
+set(forms  # file, the text, what the report says
+  sim/card_decks.cpp "constexpr int kToll = 1091$<SEMICOLON>" "kToll = 1091"
+  shell/save/collection.cpp "const std::array<LimitListEntry, 1> g_LimitList = {{{1091, 0}}}$<SEMICOLON>"
+    "a row keyed by 1091"
+  tools/compile_cards/card_tables_test.cpp "row_of(s, 1091).packs = 1$<SEMICOLON>" "the card 1091 given bare"
+  tools/compile_cards/card_tables_test.cpp "EXPECT_NE(card_number_to_index(1091), 0)$<SEMICOLON>"
+    "the card 1091 given bare"
+  tools/compile_cards/card_rules_check.cpp "return db_.NumberToIndex(1091)$<SEMICOLON>" "the card 1091 given bare")
+while(forms)
+  list(POP_FRONT forms path text shows)
+  check_tree(FAIL FILES ${cards} ${names} ${path} "${text}"
+    SHOWS "${path}:1: ${shows} is card 1091: card::kSpellFromFoeGrave in engine/state/card_names.h")
+endwhile()
+# ... and the rest of the tree in the forms that only a card takes there: a
+# u16 constant, a case label, a test of a card number, a card given to a
+# board or a lookup ...
+set(forms
+  duel_screen/effects/affect_effect.cpp "constexpr engine::u16 kToll = 1091$<SEMICOLON>" "kToll = 1091"
+  game/screens/bust_up/bust_up_pickers.cpp "switch (cardNumber) { case 1091: return$<SEMICOLON> }" "case 1091"
+  deck/editor/deck_rules.cpp "if (number == 1091) return$<SEMICOLON>" "a test of 1091"
+  duel_screen/sprites/staged_board_test.cpp "board.spell(0, 5, 1091)$<SEMICOLON>" "the card 1091 given bare"
+  card_view/card_info.cpp "const int at = card_number_to_index(1091)$<SEMICOLON>" "the card 1091 given bare")
+while(forms)
+  list(POP_FRONT forms path text shows)
+  check_tree(FAIL FILES ${cards} ${names} ${path} "${text}"
+    SHOWS "${path}:1: ${shows} is card 1091: card::kSpellFromFoeGrave in engine/state/card_names.h")
+endwhile()
+# ... while its pixels, text ids and tables of other things, which take card
+# numbers' values too, pass.
+check_tree(PASS FILES ${cards} ${names}
+  duel_screen/board_geometry.cpp "constexpr int kRowTop = 1091$<SEMICOLON>
+constexpr unsigned kHintText = 1091$<SEMICOLON>
+constexpr Point kCorners[] = {{1091, 500}, {1000, 1091}}$<SEMICOLON>
+enum Text : unsigned { kHint = 1091 }$<SEMICOLON>
+board.hand(player, {cards[i % 1091]})$<SEMICOLON>")
+# Not their build folders.
 check_tree(PASS FILES ${cards} ${names}
   engine/build/CMakeCache.txt "# a build"
   engine/build/generated/cards.h "constexpr u16 kToll = 1091$<SEMICOLON>")

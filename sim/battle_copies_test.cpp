@@ -35,16 +35,19 @@ using engine::testing::Pos;
 constexpr int kDefender = 0;
 constexpr int kAttacker = 1;
 
-constexpr u16 kWeak = 1;        // vanilla, 650 / 700
-constexpr u16 kMid = 5;         // vanilla, 1350 / 1300
-constexpr u16 kStrong = 9;      // vanilla, 2500 / 2300
-constexpr u16 kStrongest = 528;  // vanilla, 3250 / 2350
-constexpr u16 kStopsAttack = 960;      // trap: the attack ends, and so does the battle phase
-constexpr u16 kAttacksInstead = 1529;  // trap: another monster of the attacker makes the attack
-constexpr u16 kTakesIntoAttack = 990;  // trap: another monster of the attacker is taken over, and attacked
-constexpr u16 kSweepsAttackers = 1056;  // trap: every attack-position monster of the attacker is destroyed
-constexpr u16 kMovesAttack = 1317;     // trap: the attack turns on another monster of the player
-constexpr u16 kEndsBattlePhase = 1044;  // monster, 2500 / 1600: destroyed by battle, the battle phase ends
+constexpr u16 kWeak = card::kNormalSorcerer650;  // vanilla, 650 / 700
+constexpr u16 kMid = card::kNormalWyrm1350;  // vanilla, 1350 / 1300
+constexpr u16 kStrong = card::kNormalPsion2500;  // vanilla, 2500 / 2300
+constexpr u16 kStrongest = card::kNormalPsion3250;  // vanilla, 3250 / 2350
+constexpr u16 kStopsAttack = card::kEndsAttackAndBattle;  // trap: the attack ends, and so does the battle phase
+constexpr u16 kAttacksInstead = card::kForcesOtherAttacker;  // trap: another monster of the attacker makes the attack
+// trap: another monster of the attacker is taken over, and attacked
+constexpr u16 kTakesIntoAttack = card::kStealRedirectsAttack;
+// trap: every attack-position monster of the attacker is destroyed
+constexpr u16 kSweepsAttackers = card::kDestroyFoeAttackPosition;
+constexpr u16 kMovesAttack = card::kShiftTargetOrAttack;  // trap: the attack turns on another monster of the player
+// monster, 2500 / 1600: destroyed by battle, the battle phase ends
+constexpr u16 kEndsBattlePhase = card::kDestroyedEndsBattlePhase;
 
 // The defender's answers: the next card of its list whenever it may answer
 // with it (to the attack or on top of the chain), nothing else.

@@ -24,6 +24,7 @@
 
 #include "effects/cards/card_rule_table.h"
 #include "engine/actions/board_reads.h"
+#include "engine/state/card_names.h"
 #include "sim/card_decks.h"
 #include "sim/card_outcome_table.h"
 #include "sim/duel_sim.h"
@@ -42,11 +43,12 @@ struct Acting {
   bool by_player0 = false;   // by the copies of player 0, who holds the deck
 };
 
-// Card 496 gives back hand cards only where that helps its player (a hand
-// past its limit, a deck running out), which its duels seldom reach early,
-// when it is turned: its effect counts as acting when it resolves, and what
-// it gives back is checked by the effect's own tests (a CPU's and a human's).
-constexpr engine::u16 kSeldomOutcome[] = {496};
+// engine::card::kLoweredReturnsHand gives back hand cards only where that
+// helps its player (a hand past its limit, a deck running out), which its
+// duels seldom reach early, when it is turned: its effect counts as acting
+// when it resolves, and what it gives back is checked by the effect's own
+// tests (a CPU's and a human's).
+constexpr engine::u16 kSeldomOutcome[] = {engine::card::kLoweredReturnsHand};
 
 bool counts_as_acting(const CardOutcome& outcome) {
   if (std::ranges::find(kSeldomOutcome, outcome.number) != std::end(kSeldomOutcome))
@@ -140,11 +142,11 @@ struct MendedCard {
   bool random_side_uses_it;
 };
 constexpr MendedCard kMendedCards[] = {
-    {1428, "its answer to the opponent's attack was refused outside its player's main phase", true},
-    {1244, "a monster in no activation route: its rule is a continuous trap's", true},
-    {1520, "its offer was queued only by a summon without a tribute, which its level never took", false},
-    {496, "a spell whose only trigger is a face-up monster's change of position", false},
-    {1031, "the summon's response window asked about it without the summon it answers", true},
+    {engine::card::kRedirectsToWeaver, "its answer to the opponent's attack was refused outside its player's main phase", true},
+    {engine::card::kLockAndWeaken700, "a monster in no activation route: its rule is a continuous trap's", true},
+    {engine::card::kGraveSummonOffer, "its offer was queued only by a summon without a tribute, which its level never took", false},
+    {engine::card::kLoweredReturnsHand, "a spell whose only trigger is a face-up monster's change of position", false},
+    {engine::card::kTributeNegateSummon, "the summon's response window asked about it without the summon it answers", true},
 };
 constexpr int kMendedDuels = 3000;
 

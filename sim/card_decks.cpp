@@ -11,6 +11,7 @@
 #include "engine/cards/card_db.h"
 #include "engine/flow/event_codes.h"
 #include "engine/state/card_names.h"
+#include "engine/state/card_rules.h"
 #include "effects/fusion/fusion_tables.h"
 #include "effects/ritual/ritual.h"
 
@@ -18,7 +19,7 @@ namespace duel_sim {
 
 
 // Kept by a tribute in each standby phase of its controller, or destroyed.
-constexpr engine::u16 kTributeKept = 1431;
+constexpr engine::u16 kTributeKept = engine::card::kTributeUpkeepSpell;
 
 using namespace engine;
 
@@ -32,68 +33,119 @@ struct NamedPartners {
   std::array<u16, 7> partners;
 };
 constexpr NamedPartners kNamedPartners[] = {
-    {55, {277, 71}},        {56, {277, 71}},         {66, {277, 71}},    {71, {277}},
-    {81, {657, 741}},       {317, {61, 1249}},       {373, {370, 371, 372}}, {378, {1243}},
-    {390, {657, 391}},      {651, {365, 368}},       {726, {954}},       {727, {954}},
-    {728, {954}},           {766, {954}},            {845, {737, 756, 800}}, {954, {726, 727, 728}},
-    {966, {740, 69, 455}},  {1211, {34, 1210}},      {1257, {1258, 1410}}, {1423, {333}},
-    {1528, {1541, 1542, 1543, 1544}},
+    {card::kHostTribute2Counters, {card::kMonsterEquipHost, card::kCountingEquipMonster}},
+    {card::kHostTribute4Counters, {card::kMonsterEquipHost, card::kCountingEquipMonster}},
+    {card::kHostTribute6Counters, {card::kMonsterEquipHost, card::kCountingEquipMonster}},
+    {card::kCountingEquipMonster, {card::kMonsterEquipHost}},
+    {card::kAttachedTrapSummonSeraph, {card::kHalfFoeAtkEquip, card::kDeckCalledStorm800}},
+    {card::kSummonNamedPairFromDeck, {card::kNormalWyrm800, card::kNormalWyrm800Reprint}},
+    {card::kTrioSummon,
+     {card::kZeroAttackerAtkSerpentBlaze, card::kZeroAttackerAtkTidal, card::kZeroAttackerAtkSerpentGale}},
+    {card::kHandSummonWithPartner, {card::kFlipTurnsAttackOnAlly}},
+    {card::kAttachedTrapSummonWyrm, {card::kHalfFoeAtkEquip, card::kDeckCalledPhantom2400}},
+    {card::kEquipTributeSummon, {card::kNormalStone850, card::kDeckCalledUndead1600}},
+    {card::kWorldBound, {card::kWorldPermit}},
+    {card::kWorldBoundSorcerer, {card::kWorldPermit}},
+    {card::kWorldBoundReptile, {card::kWorldPermit}},
+    {card::kWorldBoundAvian, {card::kWorldPermit}},
+    {card::kTrioTributeAndReturn, {card::kNormalStone2150, card::kNormalSorcerer900, card::kNormalPyre1400}},
+    {card::kWorldPermit, {card::kWorldBound, card::kWorldBoundSorcerer, card::kWorldBoundReptile}},
+    {card::kSummonTwoKnightsFromHand, {card::kKnightWard, card::kNormalKnight1450, card::kNormalKnight1300}},
+    {card::kDestroyWhileViperUp, {card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin}},
+    {card::kDeathStealsViaTether, {card::kControlTether, card::kNormalFiend2750}},
+    {card::kSanctumNoBattleDamage, {card::kFieldFiendUpWyrmDown}},
+    {card::kFourLettersWin, {card::kFirstLetter, card::kSecondLetter, card::kThirdLetter, card::kLastLetter}},
     // A fusion monster that acts when destroyed, with the spell that
     // destroys every monster on the field.
-    {1241, {335}},
+    {card::kDestroyRevivesMaterial, {card::kDestroyAllMonsters}},
     // The cards a counter trap answers, which the opponent's copy of the
     // deck then holds; the monster a card needs beside it.
-    {1019, {335}},          {1021, {1008}},          {1022, {336}},      {1062, {671}},
-    {1428, {1405}},         {1232, {57}},
-    {419, {68, 3, 15}},     {1512, {68, 3, 15}},     {1546, {1003}},      {505, {68}},
-    {401, {1003}},          {582, {347}},            {1212, {34}},       {1328, {762}},
-    {1248, {21}},
+    {card::kCounterAllMonsterWipe, {card::kDestroyAllMonsters}},
+    {card::kCounterEitherGraveRevive, {card::kReviveFromEitherGrave}},
+    {card::kCounterFoeMonsterWipe, {card::kDestroyAllFoeMonsters}},
+    {card::kCounterSpellZoneWipe, {card::kDestroyFoeSpellTraps}},
+    {card::kRedirectsToWeaver, {card::kPayToReviveNextTurn}},
+    {card::kTokenPerFreeZone, {card::kHandDamageStopper}},
+    {card::kPay5000ExtraSummon, {card::kFusionPsion2650, card::kNormalWyrm300, card::kCoinTossBoardWipe}},
+    {card::kFlipExtraDeckSummon, {card::kFusionPsion2650, card::kNormalWyrm300, card::kCoinTossBoardWipe}},
+    {card::kDefuseMonster, {card::kFusionSummonSpell}},
+    {card::kPay3000MillExtraDeck, {card::kFusionPsion2650}},
+    {card::kPay1000RecoverFusionSpell, {card::kFusionSummonSpell}},
+    {card::kSecondBattlePhase, {card::kFlipFoeAndBanAttacks}},
+    {card::kHalfLifeForViper, {card::kEffectlessComboBrute}},
+    {card::kStacksHowlerOnTop, {card::kFlipShuffleIntoFoeDeck}},
+    {card::kSweepLowerDefFoes, {card::kEffectlessTonicTarget}},
     // The cards sent to the graveyard rather than destroyed are fusion
     // materials: the fusion spell and both recipes.
-    {1524, {1003, 68, 3, 15, 593, 5, 619}},
+    {card::kFlipReclaimsTwo,
+     {card::kFusionSummonSpell, card::kFusionPsion2650, card::kNormalWyrm300, card::kCoinTossBoardWipe,
+      card::kFusionStorm2450, card::kNormalWyrm1350, card::kNormalMachine2900}},
     // The monsters an effect takes from the deck or the hand, or looks for on
     // the field: radiant and gale ones of 1500 ATK or less, knights, undead,
     // beasts, monsters of 1000 ATK or less.
-    {1117, {40, 65}},       {1120, {73, 135}},       {1240, {746}},       {499, {69, 455}},        {1255, {121, 123}}, {1514, {89, 151, 202}},
-    {416, {1, 45, 72}},
+    {card::kBattleDeathSummonsRadiant, {card::kNormalAvian1200, card::kNormalStorm950}},
+    {card::kBattleDeathSummonsGale, {card::kNormalGaleKnight800, card::kNormalStorm1450}},
+    {card::kSummonFetchesRam, {card::kNoEffectSearchTarget}},
+    {card::kSummonDestroysKnight, {card::kNormalKnight1450, card::kNormalKnight1300}},
+    {card::kFlipStealsUndead, {card::kNormalUndead1750, card::kNormalUndead1550}},
+    {card::kBanishesBeasts, {card::kNormalBeast1200Def850, card::kNormalBeast1200Def750, card::kNormalBeast1250}},
+    {card::kStandbyTributeDestroyTwo, {card::kNormalSorcerer650, card::kNormalSylvan650, card::kNormalPyre200}},
     // The fusion spells a search takes from the deck.
-    {1040, {1003, 1034}},
+    {card::kSearchFusionSummonSpell, {card::kFusionSummonSpell, card::kFusionSummonSpellAlt}},
     // The moves a trap answers, for the opponent's copy of the deck: a draw,
     // a monster returned to the hand, a spell or trap destroyed.
-    {1141, {1010}},         {1149, {540, 94, 601}},       {1134, {1009, 1079}}, {1135, {1009, 1079}},
+    {card::kDrawTwoOnFoeExtraDraw, {card::kDrawTwo}},
+    {card::kBounceAllResetFaceDown,
+     {card::kFlipBouncesMonster, card::kRiseBouncesFoeMonster, card::kFlipBouncesUpToTwo}},
+    {card::kSpellLossDestroysCard, {card::kDestroySpellZoneNonTrap, card::kDestroyAnySpellZoneCard}},
+    {card::kTrapLossDestroysCard, {card::kDestroySpellZoneNonTrap, card::kDestroyAnySpellZoneCard}},
     // The field a protection holds under and a spell that destroys every
     // monster; the graveyard monsters a summon-only monster removes from play
     // (radiant and aqua ones).
-    {1326, {333}},          {1329, {333, 335}},      {1515, {40, 80, 123}}, {1516, {52, 124, 93}},
+    {card::kSanctumUnattackable, {card::kFieldFiendUpWyrmDown}},
+    {card::kSanctumSpellProof, {card::kFieldFiendUpWyrmDown, card::kDestroyAllMonsters}},
+    {card::kBanishesRadiant, {card::kNormalAvian1200, card::kNormalSeraph1400, card::kNormalUndead1550}},
+    {card::kBanishesAqua, {card::kNormalStone1150, card::kNormalTidal1450, card::kNormalUndead1050}},
     // The letters come out through the card that places them; the cards that
     // aim at a set trap, for the opponent's copy of a deck that answers them;
     // the monsters a card acts on or tributes: undead, serpent and beast ones,
     // pyre ones one level above the tributed monster, umbral ones of 1000 ATK
     // or less; the summon-only monster whose cost removes three monsters from
     // play at once.
-    {1541, {1528}},         {1542, {1528, 1541}},    {1543, {1528, 1541, 1542}}, {1544, {1528, 1541, 1542, 1543}},
-    {689, {1079, 1004}},    {1314, {93, 121, 123}},  {652, {146, 171, 246}}, {1037, {89, 151, 37}},
-    {1318, {175, 298, 282}}, {660, {1, 49, 61}},     {1549, {1514, 89, 151, 202}},
+    {card::kFirstLetter, {card::kFourLettersWin}},
+    {card::kSecondLetter, {card::kFourLettersWin, card::kFirstLetter}},
+    {card::kThirdLetter, {card::kFourLettersWin, card::kFirstLetter, card::kSecondLetter}},
+    {card::kLastLetter, {card::kFourLettersWin, card::kFirstLetter, card::kSecondLetter, card::kThirdLetter}},
+    {card::kTrapShield, {card::kDestroyAnySpellZoneCard, card::kDestroyFaceUpTrap}},
+    {card::kDoubleUndeadAtk, {card::kNormalUndead1050, card::kNormalUndead1750, card::kNormalUndead1550}},
+    {card::kDestroyAllSerpents, {card::kNormalSerpent800, card::kNormalSerpent1500, card::kNormalSerpent1300}},
+    {card::kDestroyAllFaceUpBeast, {card::kNormalBeast1200Def850, card::kNormalBeast1200Def750, card::kNormalBeast950}},
+    {card::kTributeLevelUpPyre, {card::kNormalPyre1300, card::kNormalPyre1200, card::kNormalPyre1200Def850}},
+    {card::kPurgeFoeStrongMonsters, {card::kNormalSorcerer650, card::kNormalSorcerer950Def1200, card::kNormalWyrm800}},
+    {card::kBanishedToGrave,
+     {card::kBanishesBeasts, card::kNormalBeast1200Def850, card::kNormalBeast1200Def750, card::kNormalBeast1250}},
     // A spell that special summons a monster, for the card that destroys
     // such monsters; spells that target a monster, for the opponent's copy of
     // a deck that turns them aside.
-    {1510, {1008}},         {1073, {1015, 1075}},
+    {card::kNoSpecialSummons, {card::kReviveFromEitherGrave}},
+    {card::kRedirectFoeSpellTarget, {card::kQuickAtk500, card::kQuickAtk700}},
     // A monster that acts when turned to defence position, with the spell
     // that turns the opponent's copy so, and the draws that fill the hand
     // and thin the deck its effect gives back to.
-    {496, {1043, 1010, 968}},
+    {card::kLoweredReturnsHand, {card::kFoeAttackerToDefence, card::kDrawTwo, card::kDrawThreeDiscardTwo}},
     // The continuous spell a monster destroys, and a knight its rule turns.
-    {39, {328, 69}},
+    {card::kFlipBreaksKnightOath, {card::kKnightsToDefence, card::kNormalKnight1450}},
     // The spell whose special summons a card sends to the graveyard.
-    {1026, {1008}},
+    {card::kRevivalLock, {card::kReviveFromEitherGrave}},
     // Spells that act on one player's hand, deck or life points, for the
     // opponent's copy of a deck that turns them on their player.
-    {1247, {1010, 1014, 337}},
+    {card::kReflectsPlayerEffect, {card::kDrawTwo, card::kLookOneFoeHandCard, card::kGiveLife200}},
 };
 
 // A fusion spell's recipes: a two-material fusion and a three-material one.
-constexpr u16 kFusionSpell = 1003;
-constexpr u16 kFusionSpells[] = {1003, 1034, 1546, 1547};
+constexpr u16 kFusionSpell = card::kFusionSummonSpell;
+constexpr u16 kFusionSpells[] = {card::kFusionSummonSpell, card::kFusionSummonSpellAlt, card::kDefuseMonster,
+                                 card::kBanishingFusion};
 
 void add_unique(std::vector<u16>& list, u16 number) {
   if (number != 0 && std::ranges::find(list, number) == list.end()) list.push_back(number);
@@ -125,8 +177,9 @@ std::vector<u16> card_partners(const CardLookup& cards, u16 number) {
     add_unique(partners, kFusionSpell);
   }
   if (std::ranges::find(kFusionSpells, number) != std::end(kFusionSpells)) {
-    // Fusion 68 of cards 3 and 15, fusion 593 of cards 5 and 619.
-    for (u16 n : {u16{68}, u16{3}, u16{15}, u16{593}, u16{5}, u16{619}}) add_unique(partners, n);
+    for (u16 n : {card::kFusionPsion2650, card::kNormalWyrm300, card::kCoinTossBoardWipe, card::kFusionStorm2450,
+                  card::kNormalWyrm1350, card::kNormalMachine2900})
+      add_unique(partners, n);
   }
   for (const effects::RitualEntry e : effects::g_RitualTable) {
     if (effects::ritual_spell(e) == 0) break;
@@ -204,7 +257,7 @@ DeckSlot deck_around(const CardLookup& cards, u16 number) {
       const u16 n = cards.index_to_number(i);
       if (n == kNoCardNumber) break;
       const PrintedCard p = cards.printed(i);
-      const bool piece = n >= 16 && n <= 20;
+      const bool piece = std::ranges::find(kPieceCards, n) != kPieceCards.end();
       if (!editions_hold(cards, n) || !cards.is_monster(i) || p.kind != 0 || piece) continue;
       if (p.level < lowest || p.level > highest || p.atk < 1000) continue;
       add(n, std::min(3, up_to - deck.main_count));
@@ -218,7 +271,7 @@ DeckSlot deck_around(const CardLookup& cards, u16 number) {
 namespace {
 
 // The cards whose rules the watch follows on the board.
-constexpr u16 kDoubleAttacker = 1336;   // attacks twice in each battle phase
+constexpr u16 kDoubleAttacker = card::kAttacksTwice;  // attacks twice in each battle phase
 constexpr int kStrongFoeAtk = 1900;
 
 u16 number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }
@@ -269,7 +322,7 @@ void RuleWatch::operator()(const Duel& duel, const DuelEvent& event) {
         show(player);
       break;
     }
-    case EVT_TESK_LETTER:  // card 1528 places a letter face up
+    case EVT_TESK_LETTER:  // card::kFourLettersWin places a letter face up
       if (event.param2 <= kFieldZone && number_at(duel, player, event.param2) == number_) show(player);
       break;
     case EVT_ATTACK:

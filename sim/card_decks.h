@@ -24,16 +24,18 @@ std::vector<engine::u16> card_partners(const engine::CardLookup& cards, engine::
 // then vanilla monsters of levels 1-6 up to 40. Within the deck rules.
 engine::DeckSlot deck_around(const engine::CardLookup& cards, engine::u16 number);
 
-// The rules of a card that show on the board rather than in an activation,
-// an effect or a resolution of its own, watched over the events of a duel
-// as they are played (SimOptions::on_event): its summon by its own rule (a
-// summon-only monster, card 1520), the rules that work inside the battle
-// (card 1336 attacks twice in a turn, card 1341's attack pierces a defence,
-// card 1251 survives a battle it would lose against 1900 ATK or more, card
-// 1326 lets a direct attack past it under field card 333), card 1329 stands
-// through a spell that destroys other monsters under field card 333, card
-// 1431 kept by a tribute or destroyed in its controller's standby phase, and
-// the letters card 1528 places face up.
+// The rules of a card that show on the board rather than in an activation, an
+// effect or a resolution of its own, watched over the events of a duel as they
+// are played (SimOptions::on_event): its summon by its own rule (a summon-only
+// monster, card::kGraveSummonOffer), the rules that work inside the battle
+// (card::kAttacksTwice attacks twice in a turn, card::kPiercer's attack
+// pierces a defence, card::kStrongFoeSurvivor survives a battle it would lose
+// against 1900 ATK or more, card::kSanctumUnattackable lets a direct attack
+// past it under the field card card::kFieldFiendUpWyrmDown),
+// card::kSanctumSpellProof stands through a spell that destroys other monsters
+// under that field card, card::kTributeUpkeepSpell kept by a tribute or
+// destroyed in its controller's standby phase, and the letters
+// card::kFourLettersWin places face up.
 class RuleWatch {
  public:
   explicit RuleWatch(engine::u16 number) : number_(number) {}
@@ -61,7 +63,7 @@ class RuleWatch {
   int spell_watch_handle_ = -1;
   int others_before_ = 0;
   // The spell zones of the turn player holding the watched card face up, in
-  // his standby phase (card 1431's upkeep).
+  // his standby phase (the upkeep of card::kTributeUpkeepSpell).
   unsigned upkeep_zones_ = 0;
 };
 

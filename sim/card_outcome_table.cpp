@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/cards/card_prop.h"
+#include "engine/state/board_lists.h"
 #include "engine/state/card_names.h"
 
 namespace duel_sim {
@@ -217,7 +219,7 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kBattleDeathSummonsBlaze, {}, {"own:deck*>monster-up-atk"}},
     {card::kSummonSearchRitualMonster, {}, {"own:deck*>hand"}},
     {card::kBattleDeathSummonsAqua, {}, {"own:deck*>monster-up-atk"}},
-    {1113, {}, {"*:monster-up-atk>monster-up-def"}},
+    {card::kLoneMonsterDefends, {}, {"*:monster-up-atk>monster-up-def"}},
     {card::kBattleDeathBurnCopies, {kNone, loss(500)}, {"own:deck*>monster-up-atk"}},
     {card::kBattleDeathHealCopies, {gain(1000), kNone}, {"own:deck*>monster-down-def"}},
     {card::kGraveSummonFlip, {}, {"own:grave>monster*", "foe:foe-grave>foe-monster*"}},
@@ -417,7 +419,7 @@ std::vector<std::string> names_of_place(std::string_view to, bool extra_deck_car
   return names;
 }
 
-bool is_token(engine::u16 number) { return number >= 1920 && number <= 1923; }
+bool is_token(engine::u16 number) { return engine::card_number_is_token(number); }
 
 // Whether the row names the move. A token leaves the field for nowhere
 // where the text names a pile.
@@ -450,7 +452,7 @@ bool in_field_zone(const CardSpot& spot) { return spot.location >= 0 && spot.loc
 bool in_graveyard_or_removed(const CardSpot& spot) {
   return spot.location == engine::LOC_GRAVEYARD || spot.location == engine::LOC_REMOVED;
 }
-bool same_card(engine::u16 a, engine::u16 b) { return a % 2000 == b % 2000; }
+bool same_card(engine::u16 a, engine::u16 b) { return a % CARD_SECOND_PRINTING == b % CARD_SECOND_PRINTING; }
 
 // The moves that are not the card's own doing: the card itself leaving the
 // field or the hand for the graveyard (a spell once it resolved, a monster

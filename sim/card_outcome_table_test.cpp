@@ -52,6 +52,11 @@ CardOutcome outcome(engine::u16 number, int player, std::array<int, 2> life, std
   return o;
 }
 
+// The most life points a player holds, and his life points before a gain
+// that stops there.
+constexpr int kMostLifePoints = 65535;
+constexpr int kLifeBeforeTheGain = 64900;
+
 TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
   struct Case {
     const char* what;
@@ -80,7 +85,8 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
       {"337: 200 to the player named, either of them", outcome(card::kGiveLife200, 0, {0, 200}, {}), false, true},
       {"343: 500 damage, cut short at 0", outcome(card::kBurn500, 0, {0, -300}, {}, {4000, 0}), false, true},
       {"343: 300 damage with life points left", outcome(card::kBurn500, 0, {0, -300}, {}), true, false},
-      {"1093: a gain stops at the most life points", outcome(card::kBlocksOpponent, 1, {635, 0}, {}, {65535, 4000}),
+      {"1093: a gain stops at the most life points",
+       outcome(card::kBlocksOpponent, 1, {kMostLifePoints - kLifeBeforeTheGain, 0}, {}, {kMostLifePoints, 4000}),
        false, true},
       {"1149: the monsters go to the hand",
        outcome(card::kBounceAllResetFaceDown, 0, {0, 0}, {move(1, in_monster_zone(1, true, false), in(1, kLocHand))}),

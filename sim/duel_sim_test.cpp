@@ -1,3 +1,4 @@
+#include "engine/state/card_names.h"
 #include "sim/duel_sim.h"
 
 #include <gtest/gtest.h>
@@ -163,9 +164,16 @@ TEST_F(DuelSimTest, FusionAndRitualDecksSummonInWholeDuels) {
   const auto add = [&](std::array<u16, DeckSlot{}.main.size()>& list, u16& count, u16 number, int copies) {
     for (int i = 0; i < copies; ++i) list[count++] = cards().number_to_index(number);
   };
-  for (u16 number : {1003, 1034, 958, 730, 3, 15, 1, 103, 424, 5}) add(deck.main, deck.main_count, number, 3);
-  for (u16 number : {672, 355, 670, 359, 2}) add(deck.main, deck.main_count, number, 2);
-  for (u16 number : {68, 114, 612}) deck.extra[deck.extra_count++] = cards().number_to_index(number);
+  for (u16 number : {card::kFusionSummonSpell, card::kFusionSummonSpellAlt, card::kRitualSummonsFoeHolder,
+                     card::kHoldsAttachedFoe, card::kNormalWyrm300, card::kCoinTossBoardWipe,
+                     card::kNormalSorcerer650, card::kNormalStone1550, card::kDiscardFetchesCopies,
+                     card::kNormalWyrm1350})
+    add(deck.main, deck.main_count, number, 3);
+  for (u16 number : {card::kRitualStorm7, card::kRitualStorm2500, card::kRitualStone8, card::kRitualStone2850,
+                     card::kNormalPyre1350})
+    add(deck.main, deck.main_count, number, 2);
+  for (u16 number : {card::kFusionPsion2650, card::kFusionUndead2950, card::kFusionTerraPyre1800})
+    deck.extra[deck.extra_count++] = cards().number_to_index(number);
   ASSERT_EQ(deck.main_count, 40);
   options.decks[0] = options.decks[1] = deck;
   options.keep_digests = true;

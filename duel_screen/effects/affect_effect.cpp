@@ -7,6 +7,7 @@
 #include "duel_screen/sprites/card_sprite.h"
 #include "engine/actions/board_reads.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel.h"
 #include "engine/state/flags.h"
@@ -29,10 +30,10 @@ enum : int {
 };
 
 // Cards whose ties the highlight shows in their own kind.
-constexpr engine::u16 kTypeOneSpell = 328;      // acts on face-up monsters of type 1
-constexpr engine::u16 kWholeFieldCard = 1334;   // in force, it touches every monster
-constexpr engine::u16 kAttributeLinkCard = 82;
-constexpr engine::u16 kSpecialLinkCards[] = {729, 1332};
+constexpr engine::u16 kTypeOneSpell = engine::card::kKnightsToDefence;  // acts on face-up monsters of type 1
+constexpr engine::u16 kWholeFieldCard = engine::card::kAbsorbsFoeMonster;  // in force, it touches every monster
+constexpr engine::u16 kAttributeLinkCard = engine::card::kFlipSorcererGrowth;
+constexpr engine::u16 kSpecialLinkCards[] = {engine::card::kFlipLocksFoeMonster, engine::card::kSummonShackle};
 
 constexpr int kLastZone = engine::kFieldZone;
 

@@ -25,9 +25,16 @@ namespace {
 using engine::testing::Face;
 using engine::testing::Pos;
 
-constexpr engine::u16 kGolem = 1, kSentinel = 2, kKnight = 16, kTypeOneSpell = 328, kWholeField = 1334;
-constexpr engine::u16 kAttributeLink = 82, kSpecialLink = 729, kSpecialLink2 = 1332, kEquip = 1047;
-constexpr engine::u16 kDefenceField = 1069;
+constexpr engine::u16 kGolem = engine::card::kNormalSorcerer650;
+constexpr engine::u16 kSentinel = engine::card::kNormalPyre1350;
+constexpr engine::u16 kKnight = engine::card::kNormalKnight800;
+constexpr engine::u16 kTypeOneSpell = engine::card::kKnightsToDefence;
+constexpr engine::u16 kWholeField = engine::card::kAbsorbsFoeMonster;
+constexpr engine::u16 kAttributeLink = engine::card::kFlipSorcererGrowth;
+constexpr engine::u16 kSpecialLink = engine::card::kFlipLocksFoeMonster;
+constexpr engine::u16 kSpecialLink2 = engine::card::kSummonShackle;
+constexpr engine::u16 kEquip = engine::card::kNonUndeadCannotAttack;
+constexpr engine::u16 kDefenceField = engine::card::kDefenceField;
 
 enum Kind : int { kAttached = 1, kLinked = 2, kFieldBonus = 3, kSpecial = 4, kAttribute = 5 };
 

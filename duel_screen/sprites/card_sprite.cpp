@@ -11,6 +11,7 @@
 #include "duel_screen/board_geometry.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"
@@ -37,9 +38,9 @@ constexpr int kStatsRow = 46;
 constexpr int kHandMirrorX = 525;
 // Cards whose spell zone's counter word names the type or the attribute to
 // show, and the card that shows the card name declared for it.
-constexpr engine::u16 kTypeCounterCards[] = {1145, 1146};
-constexpr engine::u16 kAttributeCounterCard = 1448;
-constexpr engine::u16 kDeclaredNameCard = 1162;
+constexpr engine::u16 kTypeCounterCards[] = {engine::card::kTypeForAll, engine::card::kTypeCannotAttack};
+constexpr engine::u16 kAttributeCounterCard = engine::card::kAttributeChanger;
+constexpr engine::u16 kDeclaredNameCard = engine::card::kNameSealer;
 constexpr int kMonsterTypes = 20;
 constexpr int kAttributes = 6;
 

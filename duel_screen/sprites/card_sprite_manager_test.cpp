@@ -12,9 +12,9 @@ using engine::testing::Face;
 using engine::testing::Pos;
 using testing::Word;
 
-constexpr engine::u16 kGolem = 1;
-constexpr engine::u16 kSentinel = 2;
-constexpr engine::u16 kOracle = 3;
+constexpr engine::u16 kGolem = engine::card::kNormalSorcerer650;
+constexpr engine::u16 kSentinel = engine::card::kNormalPyre1350;
+constexpr engine::u16 kOracle = engine::card::kNormalWyrm300;
 
 class CardSpriteManagerTest : public testing::SpriteTest {
  protected:
@@ -171,7 +171,9 @@ TEST_F(CardSpriteManagerTest, OverlappingHandCardsGiveTheFocusToTheLaterOne) {
 // zone or pile picks that place's card, and the board's hit test names it.
 TEST_F(CardSpriteManagerTest, WithFullHandsEveryPlaceIsPickedAtItsCentre) {
   constexpr int kHandCards = 10;
-  constexpr engine::u16 kSpell = 198, kFieldSpell = 329, kFusion = 14;
+  constexpr engine::u16 kSpell = engine::card::kMilledReturnsToDeck;
+  constexpr engine::u16 kFieldSpell = engine::card::kFieldPyreStoneSylvanAvian;
+  constexpr engine::u16 kFusion = engine::card::kFusionSylvan2950;
   const engine::u16 cards[] = {kGolem, kSentinel, kOracle};
   for (int player = 0; player < 2; ++player) {
     for (int zone = 0; zone < 5; ++zone) {

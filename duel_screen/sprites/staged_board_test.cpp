@@ -15,7 +15,11 @@ using engine::testing::Face;
 using engine::testing::Pos;
 using testing::Word;
 
-constexpr engine::u16 kGolem = 1, kSentinel = 2, kOracle = 3, kCrusher = 4, kSylvan = 100;
+constexpr engine::u16 kGolem = engine::card::kNormalSorcerer650;
+constexpr engine::u16 kSentinel = engine::card::kNormalPyre1350;
+constexpr engine::u16 kOracle = engine::card::kNormalWyrm300;
+constexpr engine::u16 kCrusher = engine::card::kNormalSorcerer1550;
+constexpr engine::u16 kSylvan = engine::card::kNormalSylvan1500;
 
 class StagedBoardTest : public testing::SpriteTest {
  protected:
@@ -25,20 +29,20 @@ class StagedBoardTest : public testing::SpriteTest {
     board.link(0, 0, 0x8000 | 123, engine::LINK_LINGERING);  // ATK 1230
     board.monster(0, 1, kCrusher, Pos::Defence, Face::Down);
     board.monster(0, 2, kGolem).state |= 3 << engine::zone_state::kCounterShift;
-    board.spell(0, 5, 1448).counter = 5;  // the equipped monster becomes blaze
+    board.spell(0, 5, engine::card::kAttributeChanger).counter = 5;  // the equipped monster becomes blaze
     board.equip(0, 2, 0, 5);
     board.monster(0, 3, kSylvan, Pos::Defence).state |= 2 << engine::zone_state::kCountdownShift;
-    board.spell(0, 6, 1146, Face::Down);
+    board.spell(0, 6, engine::card::kTypeCannotAttack, Face::Down);
     board.hand(0, {kGolem, kSentinel, kOracle});
     board.deck(0, {kOracle, kGolem, kSentinel, kCrusher, kGolem});
     board.grave(0, {kSentinel, kCrusher});
-    // The other side, above: its 762 makes the local monsters type 10.
-    board.monster(1, 0, 762);
-    board.card_link(1, 0, 762, 13, 0);
+    // The other side, above: its engine::card::kFlipShuffleIntoFoeDeck makes the local monsters type 10.
+    board.monster(1, 0, engine::card::kFlipShuffleIntoFoeDeck);
+    board.card_link(1, 0, engine::card::kFlipShuffleIntoFoeDeck, 13, 0);
     board.monster(1, 1, kGolem, Pos::Attack, Face::Down);
     board.monster(1, 2, kSentinel, Pos::Defence);
-    board.spell(1, 5, 1145).counter = 13;
-    board.spell(1, 7, 1162);
+    board.spell(1, 5, engine::card::kTypeForAll).counter = 13;
+    board.spell(1, 7, engine::card::kNameSealer);
     board.card_link(1, 7, kCrusher, engine::LINK_DECLARED_NAME);
     board.hand(1, {kGolem, kSentinel, kOracle, kCrusher});
     board.deck(1, {kGolem, kGolem, kGolem});

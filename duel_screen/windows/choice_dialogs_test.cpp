@@ -61,7 +61,7 @@ class ChoiceDialogTest : public DialogTest {
   ScreenPoint PointerNow() const { return {Pointer().x, Pointer().y}; }
 
   // A monster of the card tables.
-  int Monster() const { return card_number_to_index(1); }
+  int Monster() const { return card_number_to_index(engine::card::kNormalSorcerer650); }
 };
 
 // ---- the two cards -------------------------------------------------------------------------------

@@ -533,7 +533,7 @@ TEST(HelpHintTwins, EveryHintOfTheMouseHasItsKeys) {
 // his life points stay as they stood.
 TEST_F(MouseDuelTest, ASpellThatCannotBeActivatedSaysSoAndSurrenderFromTheOwnDeckEndsTheDuel) {
   constexpr int kMostFrames = 3000;
-  constexpr engine::u16 kCallBack = 1008;  // special summons a monster from either graveyard
+  constexpr engine::u16 kCallBack = engine::card::kReviveFromEitherGrave;  // special summons a monster from either graveyard
   const std::array<engine::u16, 1> cards = {kCallBack};
   bool tried = false;
   for (const std::uint32_t seed : {12u, 3u, 5u, 8u, 21u, 34u}) {

@@ -355,7 +355,7 @@ TEST_F(ZoneListTest, EitherGraveyardsViewZoomsOutOfItsPileAndBackAndAnswersZero)
 // card) or whose pile is looked through, and how: with the mouse, or with the
 // keys when they are in use.
 TEST_F(ZoneListTest, EveryListSaysWhatIsPickedForWhatAndHow) {
-  const std::string seeker = card_get_name(Duel().cards().number_to_index(1008));
+  const std::string seeker = card_get_name(Duel().cards().number_to_index(engine::card::kReviveFromEitherGrave));
   struct Case {
     int player;
     int kind;

@@ -127,6 +127,39 @@ TEST_F(WatchersTest, TheRevivalCounterQueuesItsOwnEffect) {
   EXPECT_EQ(link_trigger_type(link), TRIG_NORMAL_SUMMONED);
 }
 
+// A monster special summoned from the graveyard wakes only a bargain card
+// in force: a set copy, or one whose effects are negated, draws nothing.
+struct BargainCase {
+  const char* name;
+  Face face;
+  bool negated;
+  int draws;
+};
+void PrintTo(const BargainCase& c, std::ostream* os) { *os << c.name; }
+class BargainTest : public WatchersTest, public ::testing::WithParamInterface<BargainCase> {};
+
+TEST_P(BargainTest, OnlyACardInForceAnswersASummonFromTheGraveyard) {
+  const BargainCase& c = GetParam();
+  duel.rec.duel_mode |= duel_mode::cpu_bit(0);  // a CPU side takes the draw it is offered
+  board.spell(0, 5, card::kGraveSummonDraw, c.face);
+  if (c.negated) negate(0, 5);
+  board.grave(0, {kGolem});
+  board.deck(0, {kGolem});
+  ASSERT_EQ(summon_start_special_pos(duel, 0, duel.rec.player(0).graveyard[0], true, false, 0, LOC_GRAVEYARD, 0), 0);
+  for (int i = 0; i < 100 && summon_run(duel); ++i) pump();
+  for (int i = 0; i < 100; ++i) {
+    chain_run(duel);
+    pump();
+  }
+  EXPECT_EQ(duel.rec.player(0).hand_count, c.draws);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, BargainTest,
+                         ::testing::Values(BargainCase{"FaceUp", Face::Up, false, 1},
+                                           BargainCase{"Set", Face::Down, false, 0},
+                                           BargainCase{"Negated", Face::Up, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WatchersTest, TheFirstDiscardOfATurnQueuesTheEffectAndLaterOnesOnlyCount) {
   board.spell(0, 6, card::kFoeMatchesDiscards);
   eff_answer_discard(duel, 1);  // the other player's discard

@@ -811,9 +811,12 @@ void finish_summon(Duel& duel) {
     const int owner = card_word_owner(z.card);
     for (int spell = LOC_SPELL_ZONE; spell < kFieldZone; ++spell) {
       if (!zone_holds_number(duel, owner, spell, card::kGraveSummonDraw)) continue;
+      // Inside a batch every copy counts and only a copy in force pays when
+      // the counters are released; outside one, only a copy in force answers
+      // (a set one waits face down).
       if (trigger_list_depth(duel.rec.triggers) > 0) {
         evt_post_for(duel, EVT_ZONE_COUNTER, owner, static_cast<u16>(spell), 1);
-      } else {
+      } else if (record_live(zone_record(duel, owner, spell))) {
         queue_card_effect(duel, zone_record(duel, owner, spell).card, spell, TRIGGER_FROM_ZONE, code, owner, data);
       }
     }

@@ -84,7 +84,7 @@ class CardDbTest : public ::testing::Test {
 
 TEST_F(CardDbTest, NumbersAndIndexes) {
   CardDatabase db(read_fake);
-  EXPECT_EQ(db.NumberToIndex(34), 1);
+  EXPECT_EQ(db.NumberToIndex(engine::card::kEffectlessComboBrute), 1);
   EXPECT_EQ(db.NumberToIndex(engine::card::kEffectlessComboBruteReprint), 2);
   EXPECT_EQ(db.NumberToIndex(4000), 0);
   EXPECT_EQ(db.NumberToIndex(0xFFFFFFFFu), 0);

@@ -1,7 +1,9 @@
-// Every card the rules name, once, by what its text does: the one name of a
-// card number in the engine and the effects. Code names a card as card::kName,
-// so that one search finds every place its rule lives. A rule that needs a
-// role name defines it from the card's name here, never from the number.
+// Every card the code names, once, by what its text does: the one name of a
+// card number in the engine, the effects, the save data (the starter deck and
+// the copy limits), the simulator, the screens and the tools. Code names a
+// card as card::kName, so that one search finds every place its rule lives. A
+// rule that needs a role name defines it from the card's name here, never
+// from the number.
 // The number is the card's number (data/cards/cards.tsv, column "number").
 #pragma once
 
@@ -47,9 +49,12 @@ inline constexpr u16 kNormalSylvan1050 = 38;  // normal monster: sylvan, level 4
 inline constexpr u16 kFlipBreaksKnightOath = 39;
 inline constexpr u16 kNormalAvian1200 = 40;  // normal monster: avian, level 4, ATK 1200 DEF 1600; no effect
 inline constexpr u16 kFusionSeraph2650 = 42;  // fusion monster: seraph, level 9, ATK 2650 DEF 2850
+inline constexpr u16 kNormalSylvan650 = 45;  // normal monster: sylvan, level 2, ATK 650 DEF 200; no effect
 // effect monster: destroyed in battle -> add a monster with 1500 or less ATK from deck
 inline constexpr u16 kBattleLossSearchAtk1500 = 47;
+inline constexpr u16 kNormalSorcerer950Def1200 = 49;  // normal monster: sorcerer, level 3, ATK 950 DEF 1200; no effect
 inline constexpr u16 kNormalWyrm2200 = 51;  // normal monster: wyrm, level 7, ATK 2200 DEF 2150; no effect
+inline constexpr u16 kNormalStone1150 = 52;  // normal monster: stone, level 4, ATK 1150 DEF 1450; no effect
 // effect monster: special summon only, by tributing the equipped host with 2+ counters
 inline constexpr u16 kHostTribute2Counters = 55;
 // effect monster: special summon only, by tributing the equipped host with 4+ counters
@@ -61,7 +66,9 @@ inline constexpr u16 kNormalStone2000 = 59;  // normal monster: stone, level 6, 
 inline constexpr u16 kNormalWyrm800 = 61;
 // effect monster: special summon only, from hand or deck by the named-pair summon spell
 inline constexpr u16 kDeckCalledPsion1650 = 62;
+inline constexpr u16 kNormalSylvan2100 = 63;  // normal monster: sylvan, level 7, ATK 2100 DEF 2150; no effect
 inline constexpr u16 kNormalWyrm1250 = 64;  // normal monster: wyrm, level 4, ATK 1250 DEF 1400; no effect
+inline constexpr u16 kNormalStorm950 = 65;  // normal monster: storm, level 4, ATK 950 DEF 700; no effect
 // effect monster: special summon only, by tributing the equipped host with 6+ counters
 inline constexpr u16 kHostTribute6Counters = 66;
 inline constexpr u16 kFusionPsion2650 = 68;  // fusion monster: psion, level 8, ATK 2650 DEF 2400
@@ -70,6 +77,7 @@ inline constexpr u16 kNormalKnight1450 = 69;  // normal monster: knight, level 3
 inline constexpr u16 kCountingEquipMonster = 71;
 inline constexpr u16 kNormalPyre200 = 72;  // normal monster: pyre, level 1, ATK 200 DEF 850; no effect
 inline constexpr u16 kNormalGaleKnight800 = 73;  // normal monster: knight, level 3, ATK 800 DEF 1200; no effect
+inline constexpr u16 kNormalAvian900 = 77;  // normal monster: avian, level 2, ATK 900 DEF 850; no effect
 inline constexpr u16 kNormalSeraph1400 = 80;  // normal monster: seraph, level 4, ATK 1400 DEF 1400; no effect
 // effect monster: with "Clockwork Rig" attached, tribute it to summon "Glass Crusher"
 inline constexpr u16 kAttachedTrapSummonSeraph = 81;
@@ -80,6 +88,7 @@ inline constexpr u16 kFlipTrapHunterReptile = 83;
 inline constexpr u16 kFusionMachine1800 = 85;  // fusion monster: machine, level 5, ATK 1800 DEF 1350
 // effect monster: tribute a monster; opponent takes damage equal to half its ATK
 inline constexpr u16 kTributeBurnHalfAtk = 88;
+inline constexpr u16 kNormalBeast1200Def850 = 89;  // normal monster: beast, level 3, ATK 1200 DEF 850; no effect
 inline constexpr u16 kNormalSeraph1250 = 90;  // normal monster: seraph, level 4, ATK 1250 DEF 1500; no effect
 inline constexpr u16 kFusionMachine2700 = 91;  // fusion monster: machine, level 8, ATK 2700 DEF 2900
 inline constexpr u16 kNormalUndead1050 = 93;  // normal monster: undead, level 3, ATK 1050 DEF 850; no effect
@@ -98,14 +107,18 @@ inline constexpr u16 kHitMakesFoeDiscard = 113;
 inline constexpr u16 kFusionUndead2950 = 114;  // fusion monster: undead, level 8, ATK 2950 DEF 2550
 // effect monster: changed from attack to defence -> destroy a monster the opponent controls
 inline constexpr u16 kLoweredDestroysFoe = 119;
+inline constexpr u16 kNormalUndead1750 = 121;  // normal monster: undead, level 4, ATK 1750 DEF 1000; no effect
+inline constexpr u16 kNormalUndead1550 = 123;  // normal monster: undead, level 4, ATK 1550 DEF 1150; no effect
 inline constexpr u16 kNormalTidal1450 = 124;  // normal monster: tidal, level 4, ATK 1450 DEF 1250; no effect
 inline constexpr u16 kFusionRadiantWyrm2900 = 132;  // fusion monster: wyrm, level 9, ATK 2900 DEF 2900
+inline constexpr u16 kNormalStorm1450 = 135;  // normal monster: storm, level 4, ATK 1450 DEF 1550; no effect
 inline constexpr u16 kNormalReptile2350 = 141;  // normal monster: reptile, level 8, ATK 2350 DEF 2850; no effect
 inline constexpr u16 kNormalBeast2800 = 143;  // normal monster: beast, level 7, ATK 2800 DEF 2050; no effect
 inline constexpr u16 kNormalReptile1450 = 145;  // normal monster: reptile, level 4, ATK 1450 DEF 1500; no effect
 inline constexpr u16 kNormalSerpent800 = 146;  // normal monster: serpent, level 2, ATK 800 DEF 1450; no effect
 inline constexpr u16 kNormalUndead250 = 148;  // normal monster: undead, level 2, ATK 250 DEF 350; no effect
 inline constexpr u16 kNormalAvian1100 = 150;  // normal monster: avian, level 3, ATK 1100 DEF 1100; no effect
+inline constexpr u16 kNormalBeast1200Def750 = 151;  // normal monster: beast, level 4, ATK 1200 DEF 750; no effect
 inline constexpr u16 kNormalTidal350 = 156;  // normal monster: tidal, level 1, ATK 350 DEF 150; no effect
 inline constexpr u16 kNormalAvian500 = 159;  // normal monster: avian, level 2, ATK 500 DEF 600; no effect
 inline constexpr u16 kNormalWyrm1400 = 160;  // normal monster: wyrm, level 4, ATK 1400 DEF 1100; no effect
@@ -117,11 +130,13 @@ inline constexpr u16 kFusionAvian1800 = 167;  // fusion monster: avian, level 5,
 inline constexpr u16 kFlipReorderTopFive = 170;  // flip: look at your top five cards and put them back in any order
 inline constexpr u16 kNormalSerpent1500 = 171;  // normal monster: serpent, level 4, ATK 1500 DEF 1200; no effect
 inline constexpr u16 kNormalSylvan2350 = 174;  // normal monster: sylvan, level 8, ATK 2350 DEF 2300; no effect
+inline constexpr u16 kNormalPyre1300 = 175;  // normal monster: pyre, level 4, ATK 1300 DEF 850; no effect
 inline constexpr u16 kFusionInsect1800 = 188;  // fusion monster: insect, level 5, ATK 1800 DEF 1900
 // spell: sent from your deck to graveyard by a foe's card -> shuffled back into your deck
 inline constexpr u16 kMilledReturnsToDeck = 198;
 inline constexpr u16 kNormalBrute2850 = 199;  // normal monster: brute, level 8, ATK 2850 DEF 1950; no effect
 inline constexpr u16 kNormalBeast1600 = 200;  // normal monster: beast, level 4, ATK 1600 DEF 950; no effect
+inline constexpr u16 kNormalBeast1250 = 202;  // normal monster: beast, level 4, ATK 1250 DEF 1100; no effect
 inline constexpr u16 kNormalPhantom1650 = 206;  // normal monster: phantom, level 5, ATK 1650 DEF 1850; no effect
 inline constexpr u16 kNormalTidal2950 = 207;  // normal monster: tidal, level 8, ATK 2950 DEF 2250; no effect
 inline constexpr u16 kNormalAvian1700 = 209;  // normal monster: avian, level 4, ATK 1700 DEF 1500; no effect
@@ -136,6 +151,7 @@ inline constexpr u16 kNormalInsect1650 = 233;  // normal monster: insect, level 
 inline constexpr u16 kAtkPerAvian = 234;  // effect monster: +100 ATK for each face-up avian monster on the field
 inline constexpr u16 kNormalUndead750 = 235;  // normal monster: undead, level 2, ATK 750 DEF 650; no effect
 inline constexpr u16 kNormalInsect550 = 243;  // normal monster: insect, level 2, ATK 550 DEF 100; no effect
+inline constexpr u16 kNormalSerpent1300 = 246;  // normal monster: serpent, level 4, ATK 1300 DEF 1050; no effect
 inline constexpr u16 kNormalSeraph2000 = 250;  // normal monster: seraph, level 7, ATK 2000 DEF 1850; no effect
 // effect monster: after it battles, both monsters of the battle are removed from play
 inline constexpr u16 kBanishesBothBattlers = 255;
@@ -154,6 +170,7 @@ inline constexpr u16 kNormalSeraph600 = 274;  // normal monster: seraph, level 2
 inline constexpr u16 kMonsterEquipHost = 277;
 inline constexpr u16 kNormalPyre550 = 279;  // normal monster: pyre, level 2, ATK 550 DEF 650; no effect
 inline constexpr u16 kNormalPhantom1100 = 281;  // normal monster: phantom, level 4, ATK 1100 DEF 1450; no effect
+inline constexpr u16 kNormalPyre1200Def850 = 282;  // normal monster: pyre, level 3, ATK 1200 DEF 850; no effect
 // effect monster: its DEF is halved in damage calculation when a radiant monster attacks it
 inline constexpr u16 kHalvedDefVsRadiant = 287;
 inline constexpr u16 kNormalStorm1200 = 290;  // normal monster: storm, level 3, ATK 1200 DEF 600; no effect
@@ -253,7 +270,9 @@ inline constexpr u16 kFusionSeraph1800 = 384;  // fusion monster: seraph, level 
 inline constexpr u16 kAtkDefPerNamedWyrm = 385;
 // effect monster: may attack directly while the foe controls monsters; avian, ATK 900
 inline constexpr u16 kDirectAttackerAvian900 = 386;
+inline constexpr u16 kNormalBeast500 = 387;  // normal monster: beast, level 3, ATK 500 DEF 850; no effect
 inline constexpr u16 kFusionTidal2100 = 388;  // fusion monster: tidal, level 7, ATK 2100 DEF 2550
+inline constexpr u16 kNormalBeast1950 = 389;  // normal monster: beast, level 6, ATK 1950 DEF 1500; no effect
 // effect monster: with "Clockwork Rig" attached, tribute it to summon "Squire of Quillrook"
 inline constexpr u16 kAttachedTrapSummonWyrm = 390;
 // effect monster: special summon only, from deck by the rig-bound wyrm's tribute
@@ -295,6 +314,7 @@ inline constexpr u16 kNormalBeast1650 = 438;  // normal monster: beast, level 5,
 inline constexpr u16 kFusionReptile2650 = 441;  // fusion monster: reptile, level 8, ATK 2650 DEF 2100
 inline constexpr u16 kNormalStorm1050 = 444;  // normal monster: storm, level 4, ATK 1050 DEF 1050; no effect
 inline constexpr u16 kNormalReptile2000 = 447;  // normal monster: reptile, level 6, ATK 2000 DEF 1850; no effect
+inline constexpr u16 kNormalKnight1300 = 455;  // normal monster: knight, level 3, ATK 1300 DEF 700; no effect
 inline constexpr u16 kFusionPsion2600 = 457;  // fusion monster: psion, level 8, ATK 2600 DEF 2500
 // flip: you gain 3000 LP; afterwards you lose 5000 LP when it leaves the field
 inline constexpr u16 kFlipLife3000Debt5000 = 461;
@@ -493,6 +513,7 @@ inline constexpr u16 kRitualPsion2200 = 718;  // ritual monster: psion, level 6,
 inline constexpr u16 kRitualSerpent8Twin = 720;
 // ritual monster: serpent, level 8, ATK 2850 DEF 2250; counted in graves by card 759
 inline constexpr u16 kRitualSerpent2850Twin = 721;
+inline constexpr u16 kNormalSeraph2250 = 722;  // normal monster: seraph, level 8, ATK 2250 DEF 2350; no effect
 // effect monster, world-bound: needs "Cinder Whisper" + two tributes; attacks cost 500
 inline constexpr u16 kWorldBound = 726;
 // effect monster, world-bound like card 726 (a sorcerer): attacks cost 500
@@ -931,6 +952,7 @@ inline constexpr u16 kRevivesItsKill = 1340;
 // monster: attacking a weaker-DEF defence monster, foe takes the difference as damage
 inline constexpr u16 kPiercer = 1341;
 inline constexpr u16 kDefendsAfterAttack = 1344;  // monster: changes to defence position after it attacks
+inline constexpr u16 kNormalSorcerer1150 = 1345;  // normal monster: sorcerer, level 4, ATK 1150 DEF 1200; no effect
 // monster: special summon from hand while foe has two or more monsters more than you
 inline constexpr u16 kCrowdedSummon = 1350;
 // monster: every card equipped or attached to it while face up is destroyed
@@ -941,6 +963,7 @@ inline constexpr u16 kNormalMachine1200 = 1403;  // normal monster: machine, lev
 inline constexpr u16 kFusionTidal2850 = 1404;  // fusion monster: tidal, level 8, ATK 2850 DEF 2300
 // monster: destroyed in battle, pay 1000 LP; it returns in your next standby
 inline constexpr u16 kPayToReviveNextTurn = 1405;
+inline constexpr u16 kNormalInsect1500 = 1409;  // normal monster: insect, level 6, ATK 1500 DEF 2050; no effect
 // normal monster: fiend, level 8, ATK 2750 DEF 2600; a tribute key of card 1257
 inline constexpr u16 kNormalFiend2750 = 1410;
 inline constexpr u16 kRitualUndead2850 = 1411;  // ritual monster: undead, level 8, ATK 2850 DEF 2250
@@ -1003,6 +1026,8 @@ inline constexpr u16 kEquipPerMonster800 = 1449;  // equip trap: +800 ATK and DE
 // equip trap: +500 ATK and DEF per card in your spell/trap and field zones
 inline constexpr u16 kEquipPerZoneCard500 = 1450;
 inline constexpr u16 kDestroySkipDraw = 1451;  // spell: destroy a face-up monster; you skip your next draw
+inline constexpr u16 kNormalSylvan1500Def900 = 1502;  // normal monster: sylvan, level 4, ATK 1500 DEF 900; no effect
+inline constexpr u16 kNormalSylvan1550 = 1503;  // normal monster: sylvan, level 4, ATK 1550 DEF 950; no effect
 // monster: discard random card to destroy effect-summoned monsters; bans special summons
 inline constexpr u16 kNoSpecialSummons = 1510;
 // monster: remove up to two foe grave monsters; foe cannot remove grave cards
@@ -1096,4 +1121,9 @@ inline constexpr u16 kFusionSylvan2950Reprint = 2014;  // fusion monster: sylvan
 inline constexpr u16 kEffectlessComboBruteReprint = 2034;  // second printing of the effectless combo brute
 
 inline constexpr u16 kNormalBeast950Reprint = 2037;  // normal monster: beast, level 4, ATK 950 DEF 1050; no effect
+inline constexpr u16 kNormalAvian1200Reprint = 2040;  // normal monster: avian, level 4, ATK 1200 DEF 1600; no effect
+inline constexpr u16 kNormalSylvan2100Reprint = 2063;  // normal monster: sylvan, level 7, ATK 2100 DEF 2150; no effect
+inline constexpr u16 kFusionPsion2650Reprint = 2068;  // fusion monster: psion, level 8, ATK 2650 DEF 2400
+inline constexpr u16 kNormalBeast500Reprint = 2387;  // normal monster: beast, level 3, ATK 500 DEF 850; no effect
+inline constexpr u16 kNormalBeast1950Reprint = 2389;  // normal monster: beast, level 6, ATK 1950 DEF 1500; no effect
 }  // namespace engine::card

@@ -4,39 +4,61 @@
 #include <span>
 
 #include "engine/cards/card_db.h"
+#include "engine/state/card_names.h"
+
+namespace card = engine::card;
 
 using collection_word::kExtraShift;
 using collection_word::kMainShift;
 using collection_word::kSideShift;
 
 const std::array<LimitListEntry, 38> g_LimitList = {{
-    {1106, 0}, {1071, 0}, {1081, 0}, {1027, 0}, {336, 0},  {671, 0},  {1154, 0}, {474, 1},  {47, 1},   {573, 1},
-    {751, 1},  {20, 1},   {17, 1},   {19, 1},   {16, 1},   {18, 1},   {1070, 1}, {1061, 1}, {1077, 1}, {1068, 1},
-    {1010, 1}, {1008, 1}, {1449, 1}, {1221, 1}, {968, 1},  {1065, 1}, {1160, 1}, {347, 1},  {335, 1},  {1450, 1},
-    {1056, 1}, {1150, 1}, {939, 1},  {1214, 1}, {1095, 1}, {1163, 2}, {590, 2},  {1157, 2},
+    {card::kFlipWipeSummonTopFive, 0}, {card::kPay1000FoeDiscardsTwo, 0}, {card::kOneOfFiveFromDeck, 0},
+    {card::kControlFoeUntilTurnEnd, 0}, {card::kDestroyAllFoeMonsters, 0}, {card::kDestroyFoeSpellTraps, 0},
+    {card::kSpellNegator, 0}, {card::kReturnsFromGraveEachStandby, 1}, {card::kBattleLossSearchAtk1500, 1},
+    {card::kBattleLossSearchDef1500, 1}, {card::kMonsterSealsTraps, 1}, {card::kNormalPsion300, 1},
+    {card::kNormalTidal300, 1}, {card::kNormalPsion1200, 1}, {card::kNormalKnight800, 1}, {card::kNormalMachine300, 1},
+    {card::kPay1000DiscardFoeChoice, 1}, {card::kDestroySpellTrapAndField, 1}, {card::kShuffleFoeHandCard, 1},
+    {card::kEquipTakesFoeControl, 1}, {card::kDrawTwo, 1}, {card::kReviveFromEitherGrave, 1},
+    {card::kEquipPerMonster800, 1}, {card::kDiscardAndRedrawHands, 1}, {card::kDrawThreeDiscardTwo, 1},
+    {card::kDrawOneFoeGains1000, 1}, {card::kBoundRevivalSpell, 1}, {card::kFlipFoeAndBanAttacks, 1},
+    {card::kDestroyAllMonsters, 1}, {card::kEquipPerZoneCard500, 1}, {card::kDestroyFoeAttackPosition, 1},
+    {card::kFlipAllBurn500PerEffect, 1}, {card::kDestroyBothLoseAtk, 1}, {card::kAttackBackfireDamage, 1},
+    {card::kBoundRevivalTrap, 1}, {card::kFlipShuffleAllResummon, 2}, {card::kFlipHandResetFive, 2},
+    {card::kRemoveSetMonsterCopies, 2},
 }};
 
 const std::array<SharedLimitGroup, 12> kSharedLimitGroups = {{
     {{0, 2000}, 2, kListMain | kListSide},
-    {{14, 2014}, 2, kListExtra},
-    {{34, 1210, 2034}, 3, kListMain | kListSide},
-    {{37, 2037}, 2, kListMain | kListSide},
-    {{40, 2040}, 2, kListMain | kListSide},
-    {{57, 1901}, 2, kListMain | kListSide},
-    {{61, 1249}, 2, kListMain | kListSide},
-    {{63, 2063}, 2, kListMain | kListSide},
-    {{68, 2068}, 2, kListExtra},
-    {{387, 2387}, 2, kListMain | kListSide},
-    {{389, 2389}, 2, kListMain | kListSide},
-    {{1003, 1034}, 2, kListMain | kListSide},
+    {{card::kFusionSylvan2950, card::kFusionSylvan2950Reprint}, 2, kListExtra},
+    {{card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint},
+     3,
+     kListMain | kListSide},
+    {{card::kNormalBeast950, card::kNormalBeast950Reprint}, 2, kListMain | kListSide},
+    {{card::kNormalAvian1200, card::kNormalAvian1200Reprint}, 2, kListMain | kListSide},
+    {{card::kHandDamageStopper, card::kHandDamageStopperReprint}, 2, kListMain | kListSide},
+    {{card::kNormalWyrm800, card::kNormalWyrm800Reprint}, 2, kListMain | kListSide},
+    {{card::kNormalSylvan2100, card::kNormalSylvan2100Reprint}, 2, kListMain | kListSide},
+    {{card::kFusionPsion2650, card::kFusionPsion2650Reprint}, 2, kListExtra},
+    {{card::kNormalBeast500, card::kNormalBeast500Reprint}, 2, kListMain | kListSide},
+    {{card::kNormalBeast1950, card::kNormalBeast1950Reprint}, 2, kListMain | kListSide},
+    {{card::kFusionSummonSpell, card::kFusionSummonSpellAlt}, 2, kListMain | kListSide},
 }};
 
 const std::array<std::uint16_t, 42> kStarterMainDeck = {
-    528,  722,  531,  531,  1409, 77,   77,   760,  760,  800, 1503, 1502, 63,   63,
-    3,    3,    1339, 1345, 808,  1344, 1523, 573,  1115, 47,  1163, 601,  671,  1008,
-    1027, 1003, 1079, 1079, 1429, 1023, 1080, 1203, 1425, 969, 1029, 1095, 1214, 1147,
+    card::kNormalPsion3250, card::kNormalSeraph2250, card::kEffectlessTidal1550, card::kEffectlessTidal1550,
+    card::kNormalInsect1500, card::kNormalAvian900, card::kNormalAvian900, card::kEffectlessInsect650,
+    card::kEffectlessInsect650, card::kNormalPyre1400, card::kNormalSylvan1550, card::kNormalSylvan1500Def900,
+    card::kNormalSylvan2100, card::kNormalSylvan2100, card::kNormalWyrm300, card::kNormalWyrm300,
+    card::kNormalInsect2250, card::kNormalSorcerer1150, card::kAtkPerFoeKnight, card::kDefendsAfterAttack,
+    card::kWeakensPerKill, card::kBattleLossSearchDef1500, card::kBattleDeathHealCopies, card::kBattleLossSearchAtk1500,
+    card::kFlipShuffleAllResummon, card::kFlipBouncesUpToTwo, card::kDestroyFoeSpellTraps, card::kReviveFromEitherGrave,
+    card::kControlFoeUntilTurnEnd, card::kFusionSummonSpell, card::kDestroyAnySpellZoneCard,
+    card::kDestroyAnySpellZoneCard, card::kGraveSummonDraw, card::kDiscardDestroyMonster, card::kReturnSpellZonesToHand,
+    card::kDieBoostsOwnMonsters, card::kSummonWipesMonsters, card::kSendAllCopiesToGrave, card::kDiscardNegateSpell,
+    card::kBoundRevivalTrap, card::kAttackBackfireDamage, card::kAddThreeNormalsFromGrave,
 };
-const std::array<std::uint16_t, 1> kStarterExtraDeck = {812};
+const std::array<std::uint16_t, 1> kStarterExtraDeck = {card::kAttributeDirectFusion};
 
 int g_OpponentCharacter = 2;
 

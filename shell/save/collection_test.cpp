@@ -7,8 +7,34 @@
 #include <vector>
 
 #include "engine/cards/card_db.h"
+#include "engine/state/card_names.h"
 
 namespace {
+
+namespace card = engine::card;
+
+// The cards of the save data's lists that the cases use.
+constexpr std::uint16_t kForbidden = card::kFlipWipeSummonTopFive;
+constexpr std::uint16_t kForbiddenToo = card::kDestroyFoeSpellTraps;
+constexpr std::uint16_t kOneCopy = card::kReturnsFromGraveEachStandby;
+constexpr std::uint16_t kOneCopyToo = card::kBoundRevivalTrap;
+constexpr std::uint16_t kTwoCopies = card::kFlipShuffleAllResummon;
+constexpr std::uint16_t kTwoCopiesToo = card::kRemoveSetMonsterCopies;
+constexpr std::uint16_t kUnlisted = card::kEffectlessTidal1550;  // in no list, twice in the starter deck
+// A group of three printings.
+constexpr std::uint16_t kViper = card::kEffectlessComboBrute;
+constexpr std::uint16_t kViperTwin = card::kEffectlessComboBruteTwin;
+constexpr std::uint16_t kViperReprint = card::kEffectlessComboBruteReprint;
+// Groups of two printings: of the main and side decks, of the extra deck.
+constexpr std::uint16_t kStopper = card::kHandDamageStopper;
+constexpr std::uint16_t kStopperReprint = card::kHandDamageStopperReprint;
+constexpr std::uint16_t kVelvetViper = card::kNormalSylvan2100;
+constexpr std::uint16_t kVelvetViperReprint = card::kNormalSylvan2100Reprint;
+constexpr std::uint16_t kEel = card::kFusionSylvan2950;
+constexpr std::uint16_t kEelReprint = card::kFusionSylvan2950Reprint;
+// A group of one card limited on its own and another.
+constexpr std::uint16_t kFusionSpell = card::kFusionSummonSpell;
+constexpr std::uint16_t kFusionSpellAlt = card::kFusionSummonSpellAlt;
 
 using collection_word::extra_used;
 using collection_word::main_used;
@@ -95,10 +121,11 @@ TEST_F(CollectionTest, CopyLimitsFromTheLimitList) {
     int limit;
   };
   const Case cases[] = {
-      {1106, 0, 1}, {1106, 1, 0}, {671, 0, 1}, {671, 1, 0},  // forbidden: 1 unless strict
-      {474, 0, 1},  {1095, 1, 1},                            // one copy
-      {1163, 0, 2}, {1157, 1, 2},                            // two copies
-      {531, 0, 3},  {531, 1, 3},                             // not listed
+      {kForbidden, 0, 1},    {kForbidden, 1, 0},    // forbidden: 1 unless strict
+      {kForbiddenToo, 0, 1}, {kForbiddenToo, 1, 0},
+      {kOneCopy, 0, 1},      {kOneCopyToo, 1, 1},   // one copy
+      {kTwoCopies, 0, 2},    {kTwoCopiesToo, 1, 2}, // two copies
+      {kUnlisted, 0, 3},     {kUnlisted, 1, 3},     // not listed
   };
   for (const Case& c : cases) {
     g_SaveBlock.strict_limits() = c.strict;
@@ -121,17 +148,17 @@ TEST_F(CollectionTest, SharedLimitGroups) {
     bool allowed;
   };
   const Case cases[] = {
-      {"own copies", {{531, 'm', 2}}, 531, true},
-      {"own copies full", {{531, 'm', 2}, {531, 's', 1}}, 531, false},
-      {"three printings share", {{34, 'm', 2}, {1210, 'm', 1}}, 34, false},
-      {"three printings share, other", {{34, 'm', 2}, {1210, 'm', 1}}, 2034, false},
-      {"three printings, room left", {{34, 'm', 1}, {1210, 's', 1}}, 2034, true},
-      {"side counts", {{57, 's', 2}, {1901, 'm', 1}}, 57, false},
-      {"extra partners not in main", {{14, 'm', 3}}, 2014, true},
-      {"extra partners in extra", {{14, 'x', 3}}, 2014, false},
-      {"main group ignores extra", {{63, 'x', 3}}, 2063, true},
+      {"own copies", {{kUnlisted, 'm', 2}}, kUnlisted, true},
+      {"own copies full", {{kUnlisted, 'm', 2}, {kUnlisted, 's', 1}}, kUnlisted, false},
+      {"three printings share", {{kViper, 'm', 2}, {kViperTwin, 'm', 1}}, kViper, false},
+      {"three printings share, other", {{kViper, 'm', 2}, {kViperTwin, 'm', 1}}, kViperReprint, false},
+      {"three printings, room left", {{kViper, 'm', 1}, {kViperTwin, 's', 1}}, kViperReprint, true},
+      {"side counts", {{kStopper, 's', 2}, {kStopperReprint, 'm', 1}}, kStopper, false},
+      {"extra partners not in main", {{kEel, 'm', 3}}, kEelReprint, true},
+      {"extra partners in extra", {{kEel, 'x', 3}}, kEelReprint, false},
+      {"main group ignores extra", {{kVelvetViper, 'x', 3}}, kVelvetViperReprint, true},
       {"partner that is no card", {{2000, 'm', 2}}, 2000, true},
-      {"limited partner", {{1003, 'm', 1}, {1034, 'm', 1}}, 1034, true},
+      {"limited partner", {{kFusionSpell, 'm', 1}, {kFusionSpellAlt, 'm', 1}}, kFusionSpellAlt, true},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -145,7 +172,7 @@ TEST_F(CollectionTest, SharedLimitGroups) {
 }
 
 TEST_F(CollectionTest, DeckAddStopsAtLimitsAndCapacities) {
-  const std::uint16_t viper = Own(34, 3), printing = Own(1210, 3);
+  const std::uint16_t viper = Own(kViper, 3), printing = Own(kViperTwin, 3);
   DeckAddMain(viper);
   DeckAddMain(viper);
   DeckAddSide(printing);
@@ -156,7 +183,7 @@ TEST_F(CollectionTest, DeckAddStopsAtLimitsAndCapacities) {
   EXPECT_EQ(side_used(Word(printing)), 1);
 
   // The extra list counts only the card's own extra copies.
-  const std::uint16_t eel = Own(14, 3), eel2 = Own(2014, 3);
+  const std::uint16_t eel = Own(kEel, 3), eel2 = Own(kEelReprint, 3);
   for (int i = 0; i < 3; ++i) DeckAddExtra(eel);
   DeckAddExtra(eel);
   DeckAddExtra(eel2);
@@ -239,17 +266,22 @@ TEST_F(CollectionTest, TrimDeckToCollection) {
   const Case cases[] = {
       {"all owned", {{500, 2}, {501, 1}}, {500, 500, 501}, {}, {}, {500, 500, 501}, {}, {}},
       {"one copy short", {{500, 1}}, {500, 500}, {}, {}, {500}, {}, {}},
-      {"not owned, last moves in", {{500, 1}, {502, 1}}, {501, 500, 502}, {}, {}, {502, 500}, {}, {}},
+      {"not owned, last moves in", {{500, 1}, {506, 1}}, {501, 500, 506}, {}, {}, {506, 500}, {}, {}},
       {"last card refused too", {{500, 1}}, {501, 500, 503}, {}, {}, {500}, {}, {}},
-      {"main before side", {{474, 2}}, {474}, {474}, {}, {474}, {}, {}},
+      {"main before side", {{kOneCopy, 2}}, {kOneCopy}, {kOneCopy}, {}, {kOneCopy}, {}, {}},
       {"owned once, main and side", {{500, 1}}, {500}, {500}, {}, {500}, {500}, {}},
       {"limit over lists", {{500, 3}}, {500, 500}, {500, 500}, {}, {500, 500}, {500}, {}},
-      {"extra before side", {{1163, 2}}, {}, {1163}, {1163, 1163}, {}, {}, {1163, 1163}},
-      {"group shares", {{34, 2}, {1210, 2}}, {34, 34, 1210, 1210}, {}, {}, {34, 34, 1210}, {}, {}},
-      {"extra group: main does not count", {{14, 3}, {2014, 1}}, {14, 14, 14}, {}, {2014}, {14, 14, 14}, {}, {2014}},
-      {"extra group: extra counts", {{14, 3}, {2014, 1}}, {}, {}, {14, 14, 14, 2014}, {}, {}, {14, 14, 14}},
-      {"forbidden counts as one", {{1106, 2}}, {1106, 1106}, {}, {}, {1106}, {}, {}},
-      {"forbidden under strict limits", {{1106, 2}, {500, 1}}, {1106, 500, 1106}, {}, {}, {500}, {}, {}, 1},
+      {"extra before side", {{kTwoCopies, 2}}, {}, {kTwoCopies}, {kTwoCopies, kTwoCopies}, {}, {},
+       {kTwoCopies, kTwoCopies}},
+      {"group shares", {{kViper, 2}, {kViperTwin, 2}}, {kViper, kViper, kViperTwin, kViperTwin}, {}, {},
+       {kViper, kViper, kViperTwin}, {}, {}},
+      {"extra group: main does not count", {{kEel, 3}, {kEelReprint, 1}}, {kEel, kEel, kEel}, {}, {kEelReprint},
+       {kEel, kEel, kEel}, {}, {kEelReprint}},
+      {"extra group: extra counts", {{kEel, 3}, {kEelReprint, 1}}, {}, {}, {kEel, kEel, kEel, kEelReprint}, {}, {},
+       {kEel, kEel, kEel}},
+      {"forbidden counts as one", {{kForbidden, 2}}, {kForbidden, kForbidden}, {}, {}, {kForbidden}, {}, {}},
+      {"forbidden under strict limits", {{kForbidden, 2}, {500, 1}}, {kForbidden, 500, kForbidden}, {}, {}, {500}, {},
+       {}, 1},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -318,35 +350,35 @@ TEST_F(CollectionTest, StarterDeckOnAnEmptyCollection) {
   EXPECT_EQ(g_DeckSlots[0].main_count, 42);
   EXPECT_EQ(g_DeckSlots[0].extra_count, 1);
   EXPECT_EQ(g_DeckSlots[0].side_count, 0);
-  EXPECT_EQ(owned(Word(cards_.Card(531))), 2);
-  EXPECT_EQ(owned(Word(cards_.Card(528))), 1);
-  EXPECT_EQ(owned(Word(cards_.Card(812))), 1);
-  EXPECT_NE(Word(cards_.Card(722)) & collection_word::kSeen, 0);
-  EXPECT_EQ(Word(cards_.Card(722)) & collection_word::kUsedMask, 0);  // counted by the trim
-  EXPECT_EQ(CountCardInDeck(0, cards_.Card(77)), 2);
+  EXPECT_EQ(owned(Word(cards_.Card(kUnlisted))), 2);
+  EXPECT_EQ(owned(Word(cards_.Card(card::kNormalPsion3250))), 1);
+  EXPECT_EQ(owned(Word(cards_.Card(card::kAttributeDirectFusion))), 1);
+  EXPECT_NE(Word(cards_.Card(card::kNormalSeraph2250)) & collection_word::kSeen, 0);
+  EXPECT_EQ(Word(cards_.Card(card::kNormalSeraph2250)) & collection_word::kUsedMask, 0);  // counted by the trim
+  EXPECT_EQ(CountCardInDeck(0, cards_.Card(card::kNormalAvian900)), 2);
   EXPECT_EQ(g_SaveBlock.cards_obtained(), 43);
 
   // The trim then keeps everything the limits allow: all of it while
   // forbidden cards count as one.
   EXPECT_EQ(TrimDeckToCollection(), 0);
-  EXPECT_EQ(main_used(Word(cards_.Card(531))), 2);
+  EXPECT_EQ(main_used(Word(cards_.Card(kUnlisted))), 2);
 }
 
 TEST_F(CollectionTest, StarterDeckKeepsCopiesAlreadyOwned) {
   for (std::uint16_t number : kStarterMainDeck) cards_.Card(number);
-  Own(531, 5);
+  Own(kUnlisted, 5);
   SetupStarterDeck();
-  EXPECT_EQ(owned(Word(cards_.Card(531))), 5);
+  EXPECT_EQ(owned(Word(cards_.Card(kUnlisted))), 5);
 }
 
 TEST_F(CollectionTest, StarterDeckUnderStrictLimitsLosesForbiddenCards) {
   for (std::uint16_t number : kStarterMainDeck) cards_.Card(number);
-  cards_.Card(812);
+  cards_.Card(card::kAttributeDirectFusion);
   g_SaveBlock.strict_limits() = 1;
   SetupStarterDeck();
   EXPECT_EQ(TrimDeckToCollection(), 1);
-  EXPECT_EQ(CountCardInDeck(0, cards_.Card(671)), 0);
-  EXPECT_EQ(CountCardInDeck(0, cards_.Card(1027)), 0);
+  EXPECT_EQ(CountCardInDeck(0, cards_.Card(kForbiddenToo)), 0);
+  EXPECT_EQ(CountCardInDeck(0, cards_.Card(card::kControlFoeUntilTurnEnd)), 0);
   EXPECT_EQ(g_DeckSlots[0].main_count, 40);
 }
 
@@ -370,14 +402,14 @@ TEST_F(CollectionTest, DuelRecordsStopAtEachPartsMaximum) {
 // With the game's own card tables: the starter deck is complete and legal.
 TEST(CollectionWithCardDatabase, StarterDeckIsLegalInThisEdition) {
   if (std::getenv("ZANTRI_DATA_DIR") == nullptr) GTEST_SKIP() << "no card tables";
-  ASSERT_NE(card_number_to_index(531), 0);
+  ASSERT_NE(card_number_to_index(kUnlisted), 0);
   ResetSaveBlock();
   g_DeckSlots = {};
   SetupStarterDeck();
   EXPECT_EQ(TrimDeckToCollection(), 0);
   EXPECT_EQ(g_DeckSlots[0].main_count, 42);
   EXPECT_EQ(g_DeckSlots[0].extra_count, 1);
-  EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(card_number_to_index(531))), 2);
+  EXPECT_EQ(collection_word::owned(g_SaveBlock.card_count(card_number_to_index(kUnlisted))), 2);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/state/card_lookup.h"
+#include "engine/state/card_names.h"
 #include "platform/files/byte_archive.h"
 #include "platform/files/file_stream.h"
 #include "platform/os/fake/temp_folder.h"
@@ -21,9 +22,15 @@ namespace save_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Card numbers and their indexes in TestCards.
-inline constexpr std::uint16_t kNumber34 = 34, kNumber2034 = 2034, kNumber57 = 57, kNumber14 = 14,
-                               kNumber1210 = 1210, kForbidden336 = 336;
+// Card numbers and their indexes in TestCards: a group of three printings,
+// a card of the group of two, the fusion of an extra-deck group and a
+// forbidden card.
+inline constexpr std::uint16_t kNumber34 = engine::card::kEffectlessComboBrute;
+inline constexpr std::uint16_t kNumber2034 = engine::card::kEffectlessComboBruteReprint;
+inline constexpr std::uint16_t kNumber57 = engine::card::kHandDamageStopper;
+inline constexpr std::uint16_t kNumber14 = engine::card::kFusionSylvan2950;
+inline constexpr std::uint16_t kNumber1210 = engine::card::kEffectlessComboBruteTwin;
+inline constexpr std::uint16_t kForbidden336 = engine::card::kDestroyAllFoeMonsters;
 inline constexpr std::uint16_t kIndex34 = 1, kIndex2034 = 2, kIndex57 = 3, kIndex14 = 4, kIndex1210 = 5,
                                kIndex336 = 6;
 // A number the cards do not know.

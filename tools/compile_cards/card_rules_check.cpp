@@ -231,7 +231,8 @@ class Checker {
     CheckRituals();
     CheckSameNames();
     for (const auto& [n, attribute] : kAttributeCards) {
-      if (auto c = Card(n, "monsters that remove their attribute from play"); c && card_prop::attribute(c->prop()) != attribute) {
+      const auto c = Card(n, "monsters that remove their attribute from play");
+      if (c && card_prop::attribute(c->prop()) != attribute) {
         Fail(n, "must have attribute " + std::to_string(attribute));
       }
     }

@@ -50,7 +50,8 @@ class BuiltTables : public ::testing::Test {
 };
 
 TEST_F(BuiltTables, NumbersAndIndexes) {
-  EXPECT_EQ(card_number_to_index(card::kEffectlessComboBruteReprint), card_number_to_index(card::kEffectlessComboBrute) + 1);
+  EXPECT_EQ(card_number_to_index(card::kEffectlessComboBruteReprint),
+            card_number_to_index(card::kEffectlessComboBrute) + 1);
   EXPECT_EQ(card_index_to_number(card_number_to_index(card::kEffectlessComboBruteReprint)),
             card::kEffectlessComboBruteReprint);
   EXPECT_EQ(card_number_to_index(4000), 0);
@@ -310,10 +311,14 @@ TEST(CardValidator, FailsOnTheStandInTextInAnyLanguage) {
 TEST(CardCompiler, RejectsBrokenSources) {
   const BrokenSource cases[] = {
       {"a second printing apart from its first",
-       [](CardSources& s) { std::swap(s.cards[0].number, row_of(s, card::kEffectlessComboBruteReprint).number); }, "must follow card"},
-      {"a second printing that differs", [](CardSources& s) { row_of(s, card::kFusionSylvan2950Reprint).props.atk += 10; }, "a second printing has"},
-      {"an odd ATK", [](CardSources& s) { row_of(s, card::kNormalSorcerer650).props.atk = 1234; }, "multiples of 10"},
-      {"a name too long", [](CardSources& s) { row_of(s, card::kNormalSorcerer650).name = std::string(64, 'a'); }, "longer than 63 bytes"},
+       [](CardSources& s) { std::swap(s.cards[0].number, row_of(s, card::kEffectlessComboBruteReprint).number); },
+       "must follow card"},
+      {"a second printing that differs",
+       [](CardSources& s) { row_of(s, card::kFusionSylvan2950Reprint).props.atk += 10; }, "a second printing has"},
+      {"an odd ATK", [](CardSources& s) { row_of(s, card::kNormalSorcerer650).props.atk = 1234; },
+       "multiples of 10"},
+      {"a name too long", [](CardSources& s) { row_of(s, card::kNormalSorcerer650).name = std::string(64, 'a'); },
+       "longer than 63 bytes"},
       {"a German name the Western page cannot hold",
        [](CardSources& s) { s.names[LANG_GERMAN][1] = {"\xE6\x97\xA5", "x"}; }, "GER card 1: a character"},
       {"a Japanese text the Japanese page cannot hold",

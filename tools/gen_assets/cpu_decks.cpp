@@ -6,7 +6,10 @@
 #include <set>
 
 #include "effects/fusion/fusion_tables.h"
+#include "engine/cards/card_prop.h"
 #include "engine/state/card_db_lookup.h"
+#include "engine/state/card_names.h"
+#include "engine/state/card_rules.h"
 #include "platform/os/files.h"
 #include "shell/save/collection.h"
 #include "shell/save/save_archive.h"
@@ -18,13 +21,8 @@ namespace {
 
 constexpr std::size_t kSmallestMain = 40;
 constexpr std::size_t kLargestMain = 45;
-// Second printings are numbered from here; the decks take the first ones.
-constexpr int kSecondPrintings = 2000;
-// The five pieces of the special win stay out of the computer's decks.
-constexpr int kFirstWinPiece = 16;
-constexpr int kLastWinPiece = 20;
 // The fusion spell that the decks with fusions carry.
-constexpr int kFusionSpell = 1003;
+constexpr int kFusionSpell = engine::card::kFusionSummonSpell;
 constexpr const char* kDeckFolder = "Vask/y/file";
 
 // Salts of the deck's random choices, one per use.
@@ -337,8 +335,11 @@ std::optional<DeckLists> MakeDeck(const DeckRecipe& recipe, const std::vector<Ca
   // The bands of monsters the deck draws from.
   std::vector<const CardFacts*> low, tribute, big, fusions;
   for (const CardFacts& card : cards) {
-    const bool usable = card.monster && card.packs != 0 && card.number < kSecondPrintings &&
-                        (card.number < kFirstWinPiece || card.number > kLastWinPiece) && DeckCopyLimit(card.number) > 0;
+    // Second printings stay out (the decks take the first ones), and so do
+    // the five pieces of the special win.
+    const bool usable = card.monster && card.packs != 0 && card.number < CARD_SECOND_PRINTING &&
+                        std::ranges::find(engine::kPieceCards, card.number) == engine::kPieceCards.end() &&
+                        DeckCopyLimit(card.number) > 0;
     if (!usable) continue;
     if (card.kindKey == "fusion") {
       if (!FusionMaterials(card.number).empty()) fusions.push_back(&card);

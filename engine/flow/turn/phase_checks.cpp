@@ -157,12 +157,16 @@ int removed_to_hand(Duel& duel, int player, u16 number) {
   return 1;
 }
 
+// Only while it is its player's one monster: with company it does nothing
+// and is not shown.
 int lone_monster_defends(Duel& duel, int player, u16 number) {
-  return show_and(duel, player, 0, kLastMonsterZone, number, [&](int zone) {
-    if (zone_count_monsters(duel, player) != 1) return;
+  return walk_zones(duel, player, 0, kLastMonsterZone, number, [&](int zone) {
+    if (zone_count_monsters(duel, player) != 1) return false;
+    show_zone(duel, player, zone);
     if (!(zone_record(duel, player, zone).state & zone_state::kDefence))
       zone_change_position_checked(duel, player, zone, false, true, card_index_of(duel, number));
     zone_set_flag(duel, player, zone, zone_bit::kPositionLockedThisTurn, true);
+    return true;
   });
 }
 

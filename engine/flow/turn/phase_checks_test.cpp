@@ -225,12 +225,13 @@ TEST_F(PhaseCheckTest, ALoneCard1113TurnsToDefenceAndIsMarked) {
   EXPECT_EQ(posted(EVT_ACTIVATE).size(), 1u);
 }
 
-TEST_F(PhaseCheckTest, Card1113WithCompanyKeepsItsPosition) {
+TEST_F(PhaseCheckTest, Card1113WithCompanyKeepsItsPositionAndShowsNothing) {
   board.monster(0, 3, card::kLoneMonsterDefends);
   board.monster(0, 0, kGolem);
   standby_of(0);
   EXPECT_FALSE(zone_record(duel, 0, 3).state & zone_state::kDefence);
   EXPECT_FALSE(zone_record(duel, 0, 3).zone_flags & zone_flag::kPositionLockedThisTurn);
+  EXPECT_TRUE(posted(EVT_ACTIVATE).empty());  // it does nothing, so it is not shown acting
 }
 
 TEST_F(PhaseCheckTest, SkippedStandbyRulesStillCountTheCounters) {

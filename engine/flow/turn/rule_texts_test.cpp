@@ -109,6 +109,7 @@ constexpr RuleText kRuleTexts[] = {
     {card::kTributeUpkeepSpell, Rule::Upkeep, "tribute a monster in each of your standby phases to keep it"},
 
     {card::kFlipSorcererGrowth, Rule::TurnStep, "in each of your standby phases this card gains a counter"},
+    {card::kPartnerCounterGrowth, Rule::TurnStep, "this card gains a counter in each of your standby phases, up to 4"},
     {card::kNonUndeadLoses300PerTurn, Rule::TurnStep, "this card gains a counter in each of your standby phases"},
     {card::kEquip700LosesPerTurn, Rule::TurnStep, "this card gains a counter in each of your standby phases"},
     {card::kSkipStandbyUpkeep, Rule::TurnStep, "in your next standby phase no standby effect or upkeep applies to you"},
@@ -124,7 +125,8 @@ constexpr RuleText kRuleTexts[] = {
     {card::kFlipExtraDeckSummon, Rule::TurnStep, "that monster is destroyed at the end of the turn"},
     {card::kSelfDoubler, Rule::TurnStep, "in that turn's end phase it is destroyed"},
     {card::kNoHandLimit, Rule::TurnStep, "there is no limit to the number of cards in a hand"},
-    {card::kCoinTossRefillHand, Rule::TurnStep, "your next turn passes without a draw or a main phase"},
+    {card::kCoinTossRefillHand, Rule::TurnStep,
+     "your next turn passes without a draw, a main phase or the effects of its standby and end phases"},
     {card::kSpellTrapLock, Rule::TurnStep, "until your next turn, neither player can activate or set spells and traps"},
 
     {card::kTributeNegateSummon, Rule::SummonWindow, kSummonWindowWords},

@@ -6,6 +6,7 @@
 #include "engine/cards/card_db.h"
 #include "engine/cards/card_prop.h"
 #include "engine/flow/duel_setup.h"
+#include "engine/state/card_names.h"
 #include "engine/state/flags.h"
 #include "platform/app/random.h"
 
@@ -13,12 +14,14 @@ namespace bust_up {
 
 namespace {
 
+namespace card = engine::card;
+
 constexpr std::uint32_t V(std::uint32_t low) { return kVoice + low; }
 
 constexpr int kFieldSpell = 2;
 
 template <std::size_t N>
-bool Among(const std::array<int, N>& numbers, int number) {
+bool Among(const std::array<engine::u16, N>& numbers, int number) {
   return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
 }
 
@@ -29,21 +32,30 @@ struct Remark {
 
 // The opponent's own cards that it names when it reveals them.
 constexpr std::array<Remark, 14> kRevealRemarks = {{
-    {335, Reaction(0, V(0x3b))},
-    {650, Reaction(2, V(0x35))},
-    {967, Reaction(7, V(0x68))},
-    {990, Reaction(7, V(0x6c))},
-    {1002, Reaction(0, V(0x3e))},
-    {1008, Reaction(0, V(0x3d))},
-    {1027, Reaction(0, V(0x3c))},
-    {1056, Reaction(0, V(0x3f))},
-    {1080, Reaction(2, V(0x69))},
-    {1091, Reaction(2, V(0x6b))},
-    {1203, Reaction(7, V(0x66))},
-    {1204, Reaction(7, V(0x6a))},
-    {1246, Reaction(5, V(0x6d))},
-    {1902, Reaction(7, V(0x67))},
+    {card::kDestroyAllMonsters, Reaction(0, V(0x3b))},
+    {card::kAttachTrapStopOrBoost, Reaction(2, V(0x35))},
+    {card::kAtkDefSwap, Reaction(7, V(0x68))},
+    {card::kStealRedirectsAttack, Reaction(7, V(0x6c))},
+    {card::kDestroySummoned1000Atk, Reaction(0, V(0x3e))},
+    {card::kReviveFromEitherGrave, Reaction(0, V(0x3d))},
+    {card::kControlFoeUntilTurnEnd, Reaction(0, V(0x3c))},
+    {card::kDestroyFoeAttackPosition, Reaction(0, V(0x3f))},
+    {card::kReturnSpellZonesToHand, Reaction(2, V(0x69))},
+    {card::kSpellFromFoeGrave, Reaction(2, V(0x6b))},
+    {card::kDieBoostsOwnMonsters, Reaction(7, V(0x66))},
+    {card::kDieWeakensFoeMonsters, Reaction(7, V(0x6a))},
+    {card::kCopiesFoePrintedStats, Reaction(5, V(0x6d))},
+    {card::kFourTokenWallReprint, Reaction(7, V(0x67))},
 }};
+
+// The opponent's cards it plays without a word, and the revivals it remarks
+// on with one of two lines.
+constexpr std::array kPlayedSilently = {
+    card::kAttachTrapStopOrBoost,  card::kAtkDefSwap,           card::kStealRedirectsAttack,
+    card::kReturnSpellZonesToHand, card::kSpellFromFoeGrave,    card::kDieBoostsOwnMonsters,
+    card::kDieWeakensFoeMonsters,  card::kCopiesFoePrintedStats, card::kFourTokenWallReprint,
+};
+constexpr std::array kRevivals = {card::kReviveFromEitherGrave, card::kBoundRevivalTrap, card::kGraveSummonSpell};
 
 }  // namespace
 
@@ -67,9 +79,9 @@ std::uint32_t Pickers::Draw() const { return (random != nullptr ? *random : g_Ra
 
 Choice Pickers::OnSpellTrapPlayed(int player, int cardNumber) const {
   if (Silent() || !IsOpponent(player)) return Nothing();
-  if (Among(std::array{650, 967, 990, 1080, 1091, 1203, 1204, 1246, 1902}, cardNumber)) return Nothing();
-  if (Among(std::array{1008, 1095, 1159}, cardNumber)) return Reaction(0, V(0x43) + (Draw() & 1));
-  if (cardNumber == 1056) return Reaction(5, V(0x37));
+  if (Among(kPlayedSilently, cardNumber)) return Nothing();
+  if (Among(kRevivals, cardNumber)) return Reaction(0, V(0x43) + (Draw() & 1));
+  if (cardNumber == card::kDestroyFoeAttackPosition) return Reaction(5, V(0x37));
   const CardFacts facts = card(cardNumber);
   if (facts.type == CARD_TYPE_TRAP) {
     // In the other player's battle phase the trap may answer the attack.
@@ -112,15 +124,15 @@ Choice Pickers::CardReaction(int player, int cardNumber, int type) const {
   int reaction = 0;
   bool big = false;
   switch (cardNumber) {
-    case 15: voice = V(0x61); break;
-    case 68: voice = V(0x32), reaction = 2; break;
-    case 81: return {Act::kSummonPortrait, 0, 0, 0, 0};
-    case 744: return {Act::kSummonPortrait, 0, 0, 0, 1};
-    case 751: voice = (type == 1 || type == 2) ? V(0x65) : V(0x2f), big = true; break;
-    case 760: voice = V(0x63); break;
-    case 761: voice = V(0x2e), big = true; break;
-    case 1231: voice = V(0x62); break;
-    case 1326:
+    case card::kCoinTossBoardWipe: voice = V(0x61); break;
+    case card::kFusionPsion2650: voice = V(0x32), reaction = 2; break;
+    case card::kAttachedTrapSummonSeraph: return {Act::kSummonPortrait, 0, 0, 0, 0};
+    case card::kTributeToAttack: return {Act::kSummonPortrait, 0, 0, 0, 1};
+    case card::kMonsterSealsTraps: voice = (type == 1 || type == 2) ? V(0x65) : V(0x2f), big = true; break;
+    case card::kEffectlessInsect650: voice = V(0x63); break;
+    case card::kTributeAttackerPyreBoost: voice = V(0x2e), big = true; break;
+    case card::kOwnPhaseSurvivor: voice = V(0x62); break;
+    case card::kSanctumUnattackable:
       big = true;
       if (type == 3) return Reaction(0, V(0x4d));
       break;
