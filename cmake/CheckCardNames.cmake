@@ -30,7 +30,7 @@ set(not_cards
   "effects/resolve/resolve_ops.h kResolveAfterEvents"  # the resolve step that ends a machine after its events
   "effects/resolve/chain_battle.cpp kModeEffect"  # what a redirecting link turns aside: an effect
   "effects/resolve/chain_battle.cpp kModeAttack"  # what a redirecting link turns aside: an attack
-  "shell/save/collection.h kLastCardIndex"  # the last card index of the collection
+  "sim/duel_sim.h kDealtIndexesEnd"  # the card index after the last one random decks are dealt from
   "sim/card_outcomes.cpp kLookOnly"  # a card flip that only shows the other face
   "sim/card_acts_soak_test.cpp kMoreDuelsPerSilentCard"  # the duels more for a card still silent
   "duel_screen/duel_scene.cpp kOkAnswer"  # the answer an OK message hands the duel
