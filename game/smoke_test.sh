@@ -7,8 +7,9 @@
 #              Yes end the game with status 0.
 #   xvfb-menu: a virtual X server; the game started at the main menu shows
 #              menu 1, a click on its first row menu 2, a right click menu 1
-#              again; the Down key walks the pointer to its quit row, and a
-#              click there ends the game with status 0.
+#              again, and the same with quick taps of the buttons; the Down
+#              key, held a moment or tapped, walks the pointer to its quit
+#              row, and a click there ends the game with status 0.
 #   xvfb-destroyed: a virtual X server; the game's window, showing the main
 #              menu, is destroyed by another program (not a close request):
 #              the game ends as when closed, with status 0 and no X error.
@@ -304,6 +305,13 @@ the server's output: $(cat "$work/xvfb.log")$(game_stacks)"
       sleep 0.1
       xdotool mouseup "$3"
     }
+    # A quick tap: pressed and released at once, between two of the game's
+    # frames. It counts as a click all the same.
+    tap() {
+      xdotool mousemove --window "$wid" "$1" "$2"
+      sleep 0.2
+      xdotool click "$3"
+    }
     # Menu 1 (menu 2 covers more: its picture differs below menu 1's).
     # Waits (LIMIT seconds at most) until the screen is $1 of menu,menu2.
     await_menu() {
@@ -352,10 +360,22 @@ the server's output: $(cat "$work/xvfb.log")$(game_stacks)"
     click 400 260 3
     await_menu menu
     await_pointer 400 284
+    # The same with quick taps.
+    tap 400 260 1
+    await_menu menu2
+    await_pointer 400 284
+    tap 400 260 3
+    await_menu menu
+    await_pointer 400 284
     # Down glides the pointer a row further each time, onto the rows' lower
-    # edges (y 334, 384, 434 and the quit row's 484).
+    # edges (y 334, 384, 434 and the quit row's 484); pressed as a hand
+    # presses, and as a quick tap.
     for y in 334 384 434 484; do
-      press Down
+      if [ "$y" = 384 ] || [ "$y" = 484 ]; then
+        xdotool key --delay 0 Down
+      else
+        press Down
+      fi
       await_pointer 400 "$y"
     done
     # The quit row, clicked where the pointer stands: the game ends after

@@ -226,7 +226,9 @@ int CDeckEditor::HandleInput() {
 
   // 12-13. Typed letters find a card by name.
   const bool mouseEvent = leftPressed || rightPressed || leftReleased || rightReleased;
-  if (g_KeyTextInput != nullptr && g_KeyTextInput->state() == 2 && !mouseEvent) SearchNext(g_KeyTextInput->text());
+  if (g_KeyTextInput != nullptr && !mouseEvent) {
+    for (const std::string& key : g_KeyTextInput->keyTexts()) SearchNext(key);
+  }
   for (CardNameSearch& search : m_searches) search.StepFrame();
 
   // 14.

@@ -235,6 +235,25 @@ TEST_F(LanConnectTest, CancelOnTheChoiceLeavesTheSessionOpenAndKeepsTheName) {
   EXPECT_TRUE(Played(StreamRequest(3)));
 }
 
+// A quick hand (or a late frame): letters typed all before one frame all go
+// into the name, and Return right behind them confirms it.
+TEST_F(LanConnectTest, LettersTypedWithinOneFrameAllGoIntoTheName) {
+  game.At(5, [](GameHarness& h) {
+    for (const char letter : std::string("ron")) {
+      h.Window()->PostMessage({os::kMsgKeyDown, static_cast<std::uint64_t>(letter - 'a' + 'A'), 0});
+      h.Window()->PostMessage({os::kMsgChar, static_cast<std::uint64_t>(letter), 1});
+    }
+  });
+  game.Key(6, GameHarness::kReturn);
+  game.Key(kChoiceFrame, GameHarness::kEscape);
+  std::string savedName;
+  onFrame = [&](CGame&, std::uint32_t frame, CLanConnectScene*) {
+    if (frame == kChoiceFrame + 20) g_Registry->ReadString(kRegistrySystemKey, kRegPlayerName, savedName);
+  };
+  game.Run(kChoiceFrame + 30);
+  EXPECT_EQ(savedName, "Aylaron");
+}
+
 TEST_F(LanConnectTest, AFailedHostSlidesBackAndTheNextChoiceOpensANewSession) {
   fake.record().hostResult = os::NetResult::kAddressInUse;
   game.Click(3, kConfirmX, kConfirmY);

@@ -98,6 +98,16 @@ void CHostJoystick::SetButtonCount(int count) {
   Clear();
 }
 
+void CHostJoystick::Clear() {
+  ClearStates();
+  ForgetPresses();
+}
+
+void CHostJoystick::ForgetPresses() {
+  downAtRead_.fill(false);
+  changes_.fill({});
+}
+
 int CHostJoystick::Entry() const {
   if (kind_ == kPadKindFirst || kind_ == kPadKindSecond) return kind_;
   if (kind_ == kPadKindEither) return pads_->IsPresent(0) ? 0 : 1;
@@ -108,7 +118,7 @@ int CHostJoystick::Entry() const {
 int CHostJoystick::Open() {
   pad_.reset();
   if (kind_ == kPadKindNone) return 2;
-  ClearStates();
+  Clear();
   os::HostInput* host = input_->host();
   if (host == nullptr) return 2;
   // A pad the list does not hold, or that cannot be opened, may have been
@@ -124,20 +134,40 @@ int CHostJoystick::Open() {
   return 0;
 }
 
+CHostJoystick::CodeTrail CHostJoystick::TrailOf(int code, const os::PadReading& reading) const {
+  switch (code) {
+    case kPadUp: return {reading.y < y_.low, reading.leastY < y_.low, reading.mostY >= y_.low};
+    case kPadDown: return {reading.y > y_.high, reading.mostY > y_.high, reading.leastY <= y_.high};
+    case kPadLeft: return {reading.x < x_.low, reading.leastX < x_.low, reading.mostX >= x_.low};
+    case kPadRight: return {reading.x > x_.high, reading.mostX > x_.high, reading.leastX <= x_.high};
+    default: break;
+  }
+  const std::uint32_t bit = 1u << (code - kPadButton0);
+  return {(reading.buttons & bit) != 0, (reading.wentDown & bit) != 0, (reading.wentUp & bit) != 0};
+}
+
 int CHostJoystick::Poll() {
   if (!pad_ && Open() != 0) return 1;
   std::uint8_t* state = SwitchHalf();
   os::PadReading reading;
   if (!pad_->Read(reading)) {
     pad_.reset();
+    ForgetPresses();
     return 1;
   }
-  state[kPadUp] = reading.y < y_.low;
-  state[kPadDown] = reading.y > y_.high;
-  state[kPadLeft] = reading.x < x_.low;
-  state[kPadRight] = reading.x > x_.high;
-  const int buttons = std::clamp(buttonCount_, 0, 32);
-  for (int i = 0; i < buttons; ++i) state[kPadButton0 + i] = (reading.buttons >> i) & 1;
+  const int codes = kPadButton0 + std::clamp(buttonCount_, 0, 32);
+  for (int code = 0; code < codes; ++code) {
+    const CodeTrail trail = TrailOf(code, reading);
+    // The code's changes since the previous read, in the order they came:
+    // from down, up first; from up, down first.
+    PressMemory& changes = changes_[static_cast<std::size_t>(code)];
+    bool& downAtRead = downAtRead_[static_cast<std::size_t>(code)];
+    if (downAtRead && trail.wentUp) changes.Release();
+    if (trail.wentDown) changes.Press();
+    if (!downAtRead && trail.wentUp) changes.Release();
+    downAtRead = trail.down;
+    state[code] = changes.Sample(Previous(code) != 0, trail.down) ? 1 : 0;
+  }
   return 0;
 }
 

@@ -161,7 +161,9 @@ class CJoystickDevice : public CInputDevice {
   virtual bool IsOpen() const = 0;
 };
 
-// A game pad of the host, read by axis thresholds and buttons.
+// A game pad of the host, read by axis thresholds and buttons. A poll never
+// loses a press: a button or direction pressed and released since the
+// previous poll reads down in this poll and up in the next (see PressMemory).
 class CHostJoystick : public CJoystickDevice {
  public:
   CHostJoystick(int kind, int buttonCount);
@@ -169,6 +171,7 @@ class CHostJoystick : public CJoystickDevice {
   // all zero: a pad pulled out lets go of every button; the next poll tries
   // to open it again).
   int Poll() override;
+  void Clear() override;
   void SetButtonCount(int count) override;
   int GetButtonCount() const override { return buttonCount_; }
   // Stores the kind and opens that pad: 0, or 2 when it is not there (it
@@ -181,6 +184,14 @@ class CHostJoystick : public CJoystickDevice {
   int Open();
   // The pad list's entry the kind names (-1: none).
   int Entry() const;
+  // What a reading says of one pad code.
+  struct CodeTrail {
+    bool down = false;      // at the read
+    bool wentDown = false;  // since the previous read
+    bool wentUp = false;
+  };
+  CodeTrail TrailOf(int code, const os::PadReading& reading) const;
+  void ForgetPresses();
 
   CSharedRef<CDirectInput> input_;
   CSharedRef<CPadEnumeration> pads_;
@@ -189,6 +200,9 @@ class CHostJoystick : public CJoystickDevice {
   AxisThresholds x_;
   AxisThresholds y_;
   std::unique_ptr<os::HostPad> pad_;
+  static constexpr int kMaxCodes = kPadButton0 + 32;
+  std::array<bool, kMaxCodes> downAtRead_{};        // by pad code, as the previous read found it
+  std::array<PressMemory, kMaxCodes> changes_{};  // by pad code
 };
 
 // The game pad of a controller: makes its joystick of the configured kind at

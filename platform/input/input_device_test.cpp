@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,58 @@ TEST_F(KeyboardTest, KeyboardLeavesTheListenersWithItsLife) {
   }
   EXPECT_EQ(app_.window().listeners().Count(), before);
   Send(os::kMsgKeyDown, 0, os::PackKeyParam(28, false, false, false));  // reaches no keyboard
+}
+
+// The pad is read once per frame; what it did between two reads makes sure no
+// press is lost: every press gives one press edge, and moving the stick
+// within a direction gives none.
+TEST_F(DeviceTest, NoPadPressIsLostBetweenTwoPolls) {
+  enum Event { kDown, kUp, kWithin };  // kWithin: further into the direction, or the button untouched
+  struct Poll {
+    std::vector<Event> events;  // before the poll
+    bool down, pressed;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Poll> polls;
+  };
+  const std::vector<Case> cases = {
+      {"a tap within one frame", {{{kDown, kUp}, true, true}, {{}, false, false}, {{}, false, false}}},
+      {"a held press released and pressed again within one frame",
+       {{{kDown}, true, true}, {{kUp, kDown}, false, false}, {{}, true, true}, {{}, true, false}}},
+      {"a tap pressed again from up: one press, held", {{{kDown, kUp, kDown}, true, true}, {{kUp}, false, false}}},
+      {"a press and release in separate frames as before",
+       {{{kDown}, true, true}, {{}, true, false}, {{kUp}, false, false}, {{}, false, false}}},
+      {"a held press moved within its direction: no new press",
+       {{{kDown}, true, true}, {{kWithin, kWithin}, true, false}, {{kUp}, false, false}}},
+  };
+  os::FakePadState& pad = fake().AddPad();  // x and y 0 ... 65535
+  constexpr std::int32_t kCentre = 32767;
+  struct Code {
+    const char* name;
+    int code;
+    std::function<void(Event)> send;
+  };
+  const Code codes[] = {
+      {"button 3", kPadButton0 + 3,
+       [&](Event e) { e == kDown ? pad.Press(3) : e == kUp ? pad.Release(3) : pad.Press(3); }},
+      {"left", kPadLeft, [&](Event e) { pad.Move(e == kDown ? 0 : e == kUp ? kCentre : 100, kCentre); }},
+      {"down", kPadDown, [&](Event e) { pad.Move(kCentre, e == kDown ? 65535 : e == kUp ? kCentre : 65000); }},
+  };
+  for (const Code& code : codes) {
+    for (const Case& c : cases) {
+      CPadInput input;
+      input.SetButtonCount(15);
+      for (std::size_t i = 0; i < c.polls.size(); ++i) {
+        for (const Event e : c.polls[i].events) code.send(e);
+        ASSERT_EQ(input.Poll(), 0);
+        EXPECT_EQ(input.IsDown(code.code), c.polls[i].down) << code.name << ": " << c.name << ", poll " << i;
+        EXPECT_EQ(input.IsPressed(code.code), c.polls[i].pressed) << code.name << ": " << c.name << ", poll " << i;
+      }
+      code.send(kUp);
+      input.Poll();
+    }
+  }
 }
 
 TEST_F(DeviceTest, NoPadAnswersNotDown) {

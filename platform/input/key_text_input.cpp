@@ -1,7 +1,5 @@
 #include "platform/input/key_text_input.h"
 
-#include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -104,30 +102,32 @@ CKeyTextInput::~CKeyTextInput() {
 std::int32_t CKeyTextInput::OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
                                             std::int64_t lParam) {
   switch (message) {
-    case os::kMsgKeyDown:
-      storedMessage_ = message;
-      storedKey_ = static_cast<std::uint32_t>(wParam & 0xFF);
-      if (window) window->KeyboardState(keyState_);
-      else std::memset(keyState_, 0, sizeof keyState_);
-      typedCount_ = 0;
-      typedComposed_ = false;
-      takesText_ = true;
+    case os::kMsgKeyDown: {
+      KeptKey kept;
+      kept.key = static_cast<std::uint8_t>(wParam & 0xFF);
+      if (window) {
+        std::uint8_t keys[256];
+        window->KeyboardState(keys);
+        kept.shift = (keys[os::kVkShift] & 0x80) != 0;
+      }
+      lastKept_ = kept;
+      takesText_ = keys_.size() < kMaxKeysPerFrame;
+      if (takesText_) keys_.push_back(kept);
       break;
+    }
     case os::kMsgSysKeyDown:
       takesText_ = false;  // what Alt with a key types is no text
       break;
-    case os::kMsgChar:
+    case os::kMsgChar: {
       if (!takesText_) break;
       // Text the host's input method gives a frame after its key is still
       // that key's.
-      if (storedMessage_ != os::kMsgKeyDown) {
-        storedMessage_ = os::kMsgKeyDown;
-        typedCount_ = 0;
-        typedComposed_ = false;
-      }
-      if (typedCount_ < std::size(typed_)) typed_[typedCount_++] = static_cast<char32_t>(wParam);
-      if ((lParam & os::kCharComposed) != 0) typedComposed_ = true;
+      if (keys_.empty()) keys_.push_back(lastKept_);
+      KeptKey& kept = keys_.back();
+      if (kept.typedCount < std::size(kept.typed)) kept.typed[kept.typedCount++] = static_cast<char32_t>(wParam);
+      if ((lParam & os::kCharComposed) != 0) kept.composed = true;
       break;
+    }
     default:
       break;
   }
@@ -145,34 +145,46 @@ std::uint8_t CKeyTextInput::ComposeAltGr(std::uint8_t c, std::uint8_t virtualKey
   return 0;
 }
 
-void CKeyTextInput::Update() {
-  if (storedKey_ == os::kVkShift || storedKey_ == os::kVkControl || storedKey_ == os::kVkMenu) {
-    const std::uint8_t down = (storedMessage_ == os::kMsgKeyDown || storedMessage_ == os::kMsgSysKeyDown) ? 1 : 0;
-    if (storedKey_ == os::kVkShift) shift_ = down;
-    else if (storedKey_ == os::kVkControl) ctrl_ = down;
-    else alt_ = down;
-    storedMessage_ = 0;
-    state_ = kKeyTextNone;  // a modifier types nothing, and ends the text of an earlier frame
-    return;
+// The byte of a modifier key (Shift, Ctrl, Alt); null for any other key.
+std::uint8_t* CKeyTextInput::ModifierByte(std::uint8_t key) {
+  switch (key) {
+    case os::kVkShift: return &shift_;
+    case os::kVkControl: return &ctrl_;
+    case os::kVkMenu: return &alt_;
+    default: return nullptr;
   }
-  unkept_.clear();
-  if (storedMessage_ != os::kMsgKeyDown) {
-    state_ = kKeyTextNone;
-    return;
-  }
-  state_ = kKeyTextKey;
-  lastKey_ = storedKey_;
-  storedMessage_ = 0;
+}
 
+void CKeyTextInput::Update() {
+  text_.clear();
+  keyTexts_.clear();
+  unkept_.clear();
+  state_ = kKeyTextNone;  // a modifier types nothing
+  if (keys_.empty()) {
+    // A modifier's byte stays set until the first update after its key-down.
+    if (std::uint8_t* byte = ModifierByte(lastKept_.key)) *byte = 0;
+    return;
+  }
+  for (const KeptKey& kept : keys_) {
+    if (std::uint8_t* byte = ModifierByte(kept.key)) {
+      *byte = 1;
+      continue;
+    }
+    if (state_ == kKeyTextNone) state_ = kKeyTextKey;
+    lastKey_ = kept.key;
+    TypeKey(kept);
+  }
+  keys_.clear();
+}
+
+void CKeyTextInput::TypeKey(const KeptKey& kept) {
   // The key's character is what the host typed for it, with the player's
   // own layout, Shift, Caps Lock and AltGr; keys that type nothing (Enter,
   // the cursor keys, Ctrl with a letter, a dead key the host composes into
   // the next letter) give none.
-  const std::size_t typed = std::exchange(typedCount_, 0);
-  const bool composed = std::exchange(typedComposed_, false);
-  std::u32string out(typed_, typed);
-  if (typed == 0) return;
-  if (typed != 1 || composed) {
+  std::u32string out(kept.typed, kept.typedCount);
+  if (out.empty()) return;
+  if (out.size() != 1 || kept.composed) {
     // The host composed the text itself: it stands as typed, after the
     // accent of a dead key still held here.
     if (pending_ != 0) out.insert(out.begin(), kDeadKeyRows[LowestSetBit(pending_)].spacing);
@@ -180,17 +192,15 @@ void CKeyTextInput::Update() {
     return;
   }
   const int language = os::KeyboardLayoutLanguage();
-  const auto key = static_cast<std::uint8_t>(storedKey_);
-  const bool shiftHeld = (keyState_[os::kVkShift] & 0x80) != 0;
   char32_t c = out[0];
   if (c <= 0xFF) {
-    if (const std::uint8_t replacement = ComposeAltGr(static_cast<std::uint8_t>(c), key, language, shiftHeld)) {
+    if (const std::uint8_t replacement = ComposeAltGr(static_cast<std::uint8_t>(c), kept.key, language, kept.shift)) {
       c = replacement;
     }
   }
   if (c < 32) return;
 
-  const std::uint32_t dead = DeadKeyBit(c, shiftHeld) & AcceptedDeadKeys(language);
+  const std::uint32_t dead = DeadKeyBit(c, kept.shift) & AcceptedDeadKeys(language);
   out.assign(1, c);
   if (dead != 0) {
     if (pending_ != dead) {
@@ -220,12 +230,11 @@ void CKeyTextInput::Finish(const std::u32string& out) {
       unkept_.push_back(c);
     }
   }
-  // (Three characters of two bytes at most: the text always fits.)
-  const std::size_t length = std::min(kept.size(), sizeof text_ - 1);
-  std::memcpy(text_, kept.data(), length);
-  text_[length] = '\0';
-  state_ = kept.empty() ? kKeyTextKey : kKeyTextReady;
   pending_ = 0;
+  if (kept.empty()) return;
+  text_ += kept;
+  keyTexts_.push_back(std::move(kept));
+  state_ = kKeyTextReady;
 }
 
 int LowestSetBit(std::uint32_t mask) {

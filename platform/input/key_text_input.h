@@ -1,6 +1,8 @@
-// Keyboard text entry: the last key pressed in a frame becomes text, with the
-// dead keys and keyboard-specific letters of German, Spanish, French and
-// Italian keyboards; and the accent folding of name searches.
+// Keyboard text entry: the keys pressed since the last frame become the
+// frame's text, in the order they came (a letter typed while the frame before
+// it was drawn is never lost), with the dead keys and keyboard-specific
+// letters of German, Spanish, French and Italian keyboards; and the accent
+// folding of name searches.
 //
 // A key's character is the text the host typed for it (kMsgChar after its
 // key-down): the host applies the player's layout, Shift, Caps Lock and AltGr.
@@ -22,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/app/main_window.h"
 
@@ -45,12 +48,16 @@ class CKeyTextInput : public CWindowListener {
   CKeyTextInput(const CKeyTextInput&) = delete;
   CKeyTextInput& operator=(const CKeyTextInput&) = delete;
 
-  // Keeps the last key-down message, the keyboard state at that moment and
-  // the text the host typed for it (up to two characters; none after a
-  // system key). Never consumes a message.
+  // At most this many keys are kept from one frame to the next; later ones
+  // are dropped (a hand types a few in the longest frame).
+  static constexpr std::size_t kMaxKeysPerFrame = 32;
+
+  // Keeps each key-down message, whether Shift was held with it and the text
+  // the host typed for it (up to two characters; none after a system key).
+  // Never consumes a message.
   std::int32_t OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
                                std::int64_t lParam) override;
-  // Once per frame: turns the kept key into text.
+  // Once per frame: turns the keys kept since the last update into text.
   void Update();
 
   // The character a keyboard-specific key stands for: the character the
@@ -58,34 +65,50 @@ class CKeyTextInput : public CWindowListener {
   // active one) select the replacement; 0 when there is none.
   static std::uint8_t ComposeAltGr(std::uint8_t c, std::uint8_t virtualKey, int language, bool shift);
 
+  // kKeyTextReady when the keys of this frame typed text, kKeyTextKey when
+  // they typed none (Enter, a cursor key, a dead key held), kKeyTextNone
+  // without a key (a modifier alone is none).
   std::uint32_t state() const { return state_; }
-  // Up to two characters in the text code page (three with the accent of a
-  // dead key held before text the host composed).
-  const char* text() const { return text_; }
+  // The text of this frame's keys in the text code page: up to two characters
+  // a key (three with the accent of a dead key held before text the host
+  // composed).
+  const char* text() const { return text_.c_str(); }
+  // The same, one string for each key that typed text: a reader that takes
+  // text key by key (a name refuses a character and what its key typed
+  // after it) takes each as if it came in a frame of its own.
+  const std::vector<std::string>& keyTexts() const { return keyTexts_; }
   // The letters typed this frame that the text code page cannot hold (none
   // of them is in text()); state() is kKeyTextKey when no other letter came.
   const std::u32string& unkept() const { return unkept_; }
   std::uint32_t pendingDeadKeys() const { return pending_; }
+  // The last key of this frame (of an earlier one when none came), modifiers
+  // left out.
   std::uint32_t lastVirtualKey() const { return lastKey_; }
   bool alt() const { return alt_ != 0; }
   bool ctrl() const { return ctrl_ != 0; }
   bool shift() const { return shift_ != 0; }
 
  private:
+  // A key pressed since the last update.
+  struct KeptKey {
+    std::uint8_t key = 0;  // virtual-key code
+    bool shift = false;    // held as the key went down
+    char32_t typed[2] = {};
+    std::uint8_t typedCount = 0;
+    bool composed = false;  // the host composed the text from a sequence
+  };
+  std::uint8_t* ModifierByte(std::uint8_t key);
+  // The key's text, added to the frame's.
+  void TypeKey(const KeptKey& kept);
   // Text is ready: what the text code page holds of `out` (the rest is
   // unkept), and no dead key pending.
   void Finish(const std::u32string& out);
 
-  std::uint32_t storedMessage_ = 0;
-  std::uint32_t storedKey_ = 0;
-  std::uint8_t keyState_[256] = {};
-  char32_t typed_[2] = {};
-  std::size_t typedCount_ = 0;
-  bool typedComposed_ = false;  // the host composed the text from a sequence
-  bool takesText_ = false;  // the last key-down was a plain one
-  // The key's text: up to two characters the host typed, after the accent
-  // of a dead key held here, each of up to two bytes; and the end.
-  char text_[3 * 2 + 1] = {};
+  std::vector<KeptKey> keys_;  // since the last update, in order
+  KeptKey lastKept_;           // the last key-down, also once updated
+  bool takesText_ = false;     // the last key-down was a plain one
+  std::string text_;
+  std::vector<std::string> keyTexts_;
   std::u32string unkept_;
   std::uint32_t pending_ = 0;
   std::uint32_t state_ = kKeyTextNone;

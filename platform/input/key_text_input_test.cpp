@@ -184,12 +184,61 @@ TEST_F(KeyTextTest, ControlKeysMakeStateOneWithoutText) {
   EXPECT_EQ(text().state(), kKeyTextNone) << "no key this frame";
 }
 
-TEST_F(KeyTextTest, OnlyTheLastKeyOfAFrameCounts) {
-  Send(os::kMsgKeyDown, 'A', 0);
-  Send(os::kMsgChar, 'a', 1);
-  Send(os::kMsgKeyDown, 'B', 0);
-  Send(os::kMsgChar, 'b', 1);
-  EXPECT_EQ(Frame(), "b");
+// Keys typed faster than the frames come (a quick hand, a late frame) are
+// all typed, in the order they came.
+TEST_F(KeyTextTest, EveryKeyOfAFrameCountsInOrder) {
+  const Stroke frCircumflex{os::kVkOem4, U"^"};
+  struct FrameCase {
+    const char* name;
+    int language;
+    std::vector<Stroke> strokes;  // all before one update
+    std::vector<std::string> keyTexts;
+    std::uint32_t state;
+    std::uint8_t lastKey;
+  };
+  const FrameCase cases[] = {
+      {"two letters", os::kLayoutEnglish, {{'A', U"a"}, {'B', U"b"}}, {"a", "b"}, kKeyTextReady, 'B'},
+      {"a shifted letter among them", os::kLayoutEnglish, {{'A', U"a"}, {os::kVkShift, U""}, {'B', U"B", true}},
+       {"a", "B"}, kKeyTextReady, 'B'},
+      {"letters, then Enter", os::kLayoutEnglish, {{'O', U"o"}, {'K', U"k"}, {os::kVkReturn, U""}}, {"o", "k"},
+       kKeyTextReady, os::kVkReturn},
+      {"a dead key and its letter", os::kLayoutFrench, {frCircumflex, {'E', U"e"}, {'T', U"t"}}, {"\xEA", "t"},
+       kKeyTextReady, 'T'},
+      {"two characters of one key", os::kLayoutSpanish, {{'B', U"~b"}, {'C', U"c"}}, {"~b", "c"}, kKeyTextReady,
+       'C'},
+      {"control keys alone", os::kLayoutEnglish, {{os::kVkLeft, U""}, {os::kVkBack, U""}}, {}, kKeyTextKey,
+       os::kVkBack},
+  };
+  for (const FrameCase& c : cases) {
+    os::SetKeyboardLayoutLanguage(c.language);
+    for (const Stroke& stroke : c.strokes) {
+      host_->SetKeyDown(os::kVkShift, stroke.shift);
+      Send(os::kMsgKeyDown, stroke.key, 0);
+      for (char32_t ch : stroke.text) Send(os::kMsgChar, ch, 1);
+      host_->SetKeyDown(os::kVkShift, false);
+    }
+    std::string joined;
+    for (const std::string& key : c.keyTexts) joined += key;
+    EXPECT_EQ(Frame(), joined) << c.name;
+    EXPECT_EQ(text().keyTexts(), c.keyTexts) << c.name;
+    EXPECT_EQ(text().state(), c.state) << c.name;
+    EXPECT_EQ(text().lastVirtualKey(), c.lastKey) << c.name;
+    EXPECT_EQ(Frame(), "") << c.name << ": typed once";
+  }
+}
+
+TEST_F(KeyTextTest, AFrameKeepsAtMostItsShareOfKeys) {
+  std::string typed;
+  for (std::size_t i = 0; i < CKeyTextInput::kMaxKeysPerFrame + 3; ++i) {
+    const char letter = static_cast<char>('a' + i % 26);
+    Send(os::kMsgKeyDown, static_cast<std::uint64_t>(letter - 'a' + 'A'), 0);
+    Send(os::kMsgChar, static_cast<std::uint64_t>(letter), 1);
+    if (i < CKeyTextInput::kMaxKeysPerFrame) typed.push_back(letter);
+  }
+  EXPECT_EQ(Frame(), typed);
+  Send(os::kMsgKeyDown, 'Z', 0);
+  Send(os::kMsgChar, 'z', 1);
+  EXPECT_EQ(Frame(), "z") << "the next frame's keys are kept again";
 }
 
 TEST_F(KeyTextTest, TextIsWhatTheHostTypedNotWhatTheKeyIsCalled) {

@@ -6,6 +6,7 @@
 // and 28 is Enter.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,10 +42,66 @@ struct AxisRange {
   std::int32_t max = 0;
 };
 
-struct PadReading {
+struct PadState {
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::uint32_t buttons = 0;  // button i in bit i
+};
+
+// A pad's state at a read, and what the pad did since the previous read: the
+// least and the most each axis was in the states it took (the state now when
+// it took none), and the buttons that went down and that went up. A press
+// that came and went between two reads is seen here, though the state no
+// longer has it.
+struct PadReading : PadState {
+  std::int32_t leastX = 0;
+  std::int32_t mostX = 0;
+  std::int32_t leastY = 0;
+  std::int32_t mostY = 0;
+  std::uint32_t wentDown = 0;
+  std::uint32_t wentUp = 0;
+};
+
+// Follows a pad from one read to the next: the host notes every state the
+// pad takes as it takes it, and each read takes the reading.
+class PadTrail {
+ public:
+  // The pad took this state (an axis moved, a button went down or up); the
+  // state it has already is no change.
+  void Note(const PadState& now) {
+    if (now.x == last_.x && now.y == last_.y && now.buttons == last_.buttons) return;
+    since_.wentDown |= now.buttons & ~last_.buttons;
+    since_.wentUp |= last_.buttons & ~now.buttons;
+    if (!noted_) {
+      since_.leastX = since_.mostX = now.x;
+      since_.leastY = since_.mostY = now.y;
+      noted_ = true;
+    }
+    since_.leastX = std::min(since_.leastX, now.x);
+    since_.mostX = std::max(since_.mostX, now.x);
+    since_.leastY = std::min(since_.leastY, now.y);
+    since_.mostY = std::max(since_.mostY, now.y);
+    last_ = now;
+  }
+  // The reading of a read that finds the pad in the state `now`; the next
+  // reading starts from here.
+  PadReading Take(const PadState& now) {
+    Note(now);
+    PadReading reading = since_;
+    static_cast<PadState&>(reading) = now;
+    if (!noted_) {  // it stood still
+      reading.leastX = reading.mostX = now.x;
+      reading.leastY = reading.mostY = now.y;
+    }
+    since_ = {};
+    noted_ = false;
+    return reading;
+  }
+
+ private:
+  PadState last_;
+  PadReading since_;
+  bool noted_ = false;
 };
 
 // One opened game pad.

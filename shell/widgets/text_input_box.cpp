@@ -181,7 +181,9 @@ void CTextInputBox::Update() {
   }
   if (m_noticeLeftFrames > 0) --m_noticeLeftFrames;
   if (g_KeyTextInput != nullptr && !g_KeyTextInput->unkept().empty()) m_noticeLeftFrames = kNoticeFrames;
-  if (g_KeyTextInput != nullptr && g_KeyTextInput->state() == kKeyTextReady) TypeText(g_KeyTextInput->text());
+  if (g_KeyTextInput != nullptr) {
+    for (const std::string& key : g_KeyTextInput->keyTexts()) TypeText(key);
+  }
   if (m_edit.IsPressedOrRepeating(kEditActionDelete)) {
     DeleteChar(m_caret);
     m_blink = 0;

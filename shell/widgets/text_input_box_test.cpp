@@ -117,6 +117,29 @@ TEST_F(TextInputBoxTest, ARefusedCharacterDropsItselfAndWhatFollows) {
   EXPECT_EQ(box->GetText(), "xa");
 }
 
+// Keys typed faster than the frames come go in as if each came in a frame of
+// its own: a refused key drops its own text only.
+TEST_F(TextInputBoxTest, KeysTypedWithinOneFrameGoInOneByOne) {
+  struct Case {
+    std::vector<std::u32string> keys;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{U"a", U"b", U"c"}, "abc"},
+      {{U"a", U" ", U"b"}, "ab"},
+      {{U"a", U"?x", U"b"}, "ab"},
+  };
+  for (const Case& c : cases) {
+    box->SetText("");
+    for (const std::u32string& key : c.keys) {
+      Send(os::kMsgKeyDown, 'A', 0);
+      for (char32_t ch : key) Send(os::kMsgChar, ch, 1);
+    }
+    Step();
+    EXPECT_EQ(box->GetText(), c.text);
+  }
+}
+
 TEST_F(TextInputBoxTest, DeleteAndBackspaceAtTheEnds) {
   box->SetText("abc");
   box->SetCaret(0);

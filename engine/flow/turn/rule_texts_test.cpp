@@ -1,7 +1,8 @@
-// Each card a rule of the turn or of a summon watches says so in its text: a
-// row names the card, the rule and words of its English text. Where the rule
-// keeps its cards in a table (the standby and end checks, the upkeep costs,
-// the summon's response window, the field spells), every card of the table
+// Each card a rule of the turn, of a summon or of the attack permission
+// watches says so in its text: a row names the card, the rule and words of
+// its English text. Where the rule keeps its cards in a table (the standby
+// and end checks, the upkeep costs, the summon's response window, the field
+// spells, the cards in force that restrain attacks), every card of the table
 // has a row of that rule and every such row's card is in the table; the
 // fixed rules of the standby and end steps and the effects that summon face
 // down are rows only.
@@ -20,6 +21,7 @@
 #include "engine/flow/turn/phases.h"
 #include "engine/state/card_lookup.h"
 #include "engine/state/card_names.h"
+#include "engine/state/card_rules.h"
 
 namespace engine {
 namespace {
@@ -32,6 +34,7 @@ enum class Rule {
   SummonWindow,      // the response window of a summon asks about it
   SummonedFaceDown,  // its effect special summons face down
   FieldSpell,        // activating it destroys the face-up card in the opponent's field zone
+  AttackRestraint,   // in force, it keeps monsters from attacking, or the attack it charges for
 };
 
 struct RuleText {
@@ -153,6 +156,19 @@ constexpr RuleText kRuleTexts[] = {
     {card::kRadiantFieldAtk500, Rule::FieldSpell, kFieldSpellWords},
     {card::kUmbralFieldAtk500, Rule::FieldSpell, kFieldSpellWords},
     {card::kBanishingFusion, Rule::FieldSpell, kFieldSpellWords},
+
+    {card::kTimedAttackBan, Rule::AttackRestraint, "no monster can attack"},
+    {card::kHighLevelAttackBan, Rule::AttackRestraint, "monsters of level 4 or more cannot attack"},
+    {card::kAbsorbsFoeMonster, Rule::AttackRestraint, "no other monster can change its battle position or attack"},
+    {card::kOneAttackerEach, Rule::AttackRestraint, "each player may attack with only one monster per battle phase"},
+    {card::kFlipFoeAndBanAttacks, Rule::AttackRestraint, "your opponent's monsters cannot attack"},
+    {card::kStrongAttackBan, Rule::AttackRestraint, "monsters with 1500 atk or more cannot attack"},
+    {card::kPyreAttackBan, Rule::AttackRestraint, "pyre monsters of your opponent cannot attack"},
+    {card::kTypeCannotAttack, Rule::AttackRestraint, "monsters of that type cannot attack"},
+    {card::kMillOnAttack, Rule::AttackRestraint,
+     "his monsters cannot attack while his deck holds fewer cards than that would send"},
+    {card::kAttackToll, Rule::AttackRestraint,
+     "a monster cannot attack while that loss would leave its controller with no life points"},
 };
 
 std::string lower(std::string text) {
@@ -192,6 +208,7 @@ bool rule_table_holds(Rule rule, u16 number) {
     case Rule::Upkeep: return phase_upkeep_cost(number) > 0 || phase_upkeep_by_tribute(number);
     case Rule::SummonWindow: return std::ranges::find(summon_card::kResponseSetCards, number) != summon_card::kResponseSetCards.end();
     case Rule::FieldSpell: return card_number_to_index(number) != 0 && field_spell(card_number_to_index(number));
+    case Rule::AttackRestraint: return std::ranges::find(kAttackRestrainers.numbers(), number) != kAttackRestrainers.numbers().end();
     case Rule::TurnStep:
     case Rule::SummonedFaceDown: return true;
   }
@@ -223,6 +240,7 @@ TEST_F(RuleTexts, EveryCardOfARulesTableHasItsRow) {
     if (w.number != 0) expect_row(w.number, Rule::End, "end checks");
   for (const phase_watch::PileTrigger& t : phase_watch::kEndPileTriggers) expect_row(t.card_number, Rule::End, "end-phase pile triggers");
   for (u16 number : summon_card::kResponseSetCards) expect_row(number, Rule::SummonWindow, "summon's response window");
+  for (u16 number : kAttackRestrainers.numbers()) expect_row(number, Rule::AttackRestraint, "attack restrainers");
   each_card([&](u16 number, unsigned index) {
     if (field_spell(index)) expect_row(number, Rule::FieldSpell, "field spells");
     if (phase_upkeep_by_tribute(number)) expect_row(number, Rule::Upkeep, "upkeep tributes");

@@ -1,11 +1,11 @@
 // Opens the application's window and prints, a line each, the text the
 // keyboard text entry makes of the keys typed into it (UTF-8), each letter
-// it could not keep in brackets ("[ф]"), "|" for each press of Return, and
-// "took" for each frame that took a key (the entry keeps the last key of a
-// frame: a key typed before the one before it was taken replaces it), until
-// the window is closed (also by a quit: SIGTERM or SIGINT, or the loss of
-// its X server) or the given number of seconds has passed. The text is kept
-// in the game's Western code page, or in its Japanese one with
+// it could not keep in brackets ("[ф]"), "|" for each press of Return (that
+// ends its frame's keys), and "took" for each frame that took keys (so a
+// check can type at a hand's pace however slowly a busy machine runs it),
+// until the window is closed (also by a quit: SIGTERM or SIGINT, or the loss
+// of its X server) or the given number of seconds has passed. The text is
+// kept in the game's Western code page, or in its Japanese one with
 // ZANTRI_PROBE_CODE_PAGE=932. Used by layouts_test.sh.
 #include <cstdio>
 #include <cstdlib>
@@ -49,9 +49,8 @@ class ProbeApp : public CApplication {
       }
       if (text.state() == kKeyTextReady || !unkept.empty()) {
         std::printf("%s%s\n", unkept.c_str(), os::DecodeToUtf8(os::TextCodePage(), text.text()).c_str());
-      } else if (text.state() == kKeyTextKey && text.lastVirtualKey() == os::kVkReturn) {
-        std::printf("|\n");
       }
+      if (text.state() != kKeyTextNone && text.lastVirtualKey() == os::kVkReturn) std::printf("|\n");
       std::fflush(stdout);
       window().WaitForInput(kFrameMs);
     }

@@ -33,7 +33,9 @@
 # given apart where it does not, for the player to be told: "[ф]".
 #
 # Each row types its sequences with Return between them; the probe prints
-# each text, and "|" for Return.
+# each text, and "|" for Return. Keys are typed a moment apart, as a hand
+# types; "quick:K1,K2,..." types its keys all at once, as a quick hand types
+# them into one frame (or a frame that comes late): none is lost.
 #   layouts_test.sh PROBE GROUP_KEYS IM_OWNER   (exit 77: skipped, no Xvfb, xdotool, xwininfo or setxkbmap)
 set -u
 probe="$1"
@@ -54,6 +56,8 @@ printf '%s\n' 'include "%L"' '<Multi_key> <z> <z> : "¤" currency' >"$work/own.X
 # layout | variant | Compose key | locale | environment | keys | what the entry types ("|" for Return)
 rows=(
   "us|||C.UTF-8||asciicircum e Return apostrophe e Return quotedbl u Return|^e|'e|\"u|"
+  "us|||C.UTF-8||quick:q,u,i,c,k,space,t,y,p,i,n,g Return|quick typing|"
+  "fr|||C.UTF-8||quick:dead_circumflex,e,t,e Return|ête|"
   "us||compose:menu|C.UTF-8||Multi_key apostrophe e Return Multi_key asciicircum a Return Multi_key o c Return Multi_key quotedbl u Return Multi_key c comma Return|é|â|©|ü|ç|"
   "us||compose:menu|C.UTF-8|XCOMPOSEFILE=$work/own.XCompose|Multi_key z z Return Multi_key o c Return|¤|©|"
   "us|intl||C.UTF-8||dead_circumflex e Return dead_acute a Return dead_diaeresis u Return dead_grave o Return dead_tilde n Return dead_acute space Return dead_circumflex b Return|ê|á|ü|ò|ñ|'||"
@@ -98,15 +102,20 @@ im_off() {
 }
 
 # Types the keys of a row: with xdotool, or after "group:N" in that group;
-# "im:on" and "im:off" start and end the input method. The text entry takes
-# the last key of a frame, so each key is typed only once the probe has
-# taken the one before ("took"), however slowly a busy machine runs it.
+# "im:on" and "im:off" start and end the input method. Each key (or quick
+# group) is typed once the probe has taken the one before ("took"), at a
+# hand's pace however slowly a busy machine runs it.
 taken() { [ "$(grep -c '^took$' "$work/typed")" -ge "$1" ]; }
 type_keys() {
   local key group="" sent=0
   for key in "$@"; do
     if [ "$key" = im:on ] || [ "$key" = im:off ]; then
       "${key/:/_}"
+    elif [ "${key#quick:}" != "$key" ]; then
+      # shellcheck disable=SC2046
+      xdotool key --delay 0 $(tr ',' ' ' <<<"${key#quick:}")
+      sent=$((sent + 1))
+      wait_on "$ppid_" taken "$sent" || fail "$name: the probe took none of $key"
     elif [ "${key#group:}" != "$key" ]; then
       group="${key#group:}"
       "$group_keys" "$group" || fail "$name: no group $group"

@@ -13,7 +13,7 @@ class FakePad final : public HostPad {
   bool Read(PadReading& out) override {
     ++state_->reads;
     if (!state_->attached) return false;
-    out = state_->reading;
+    out = state_->trail.Take(state_->reading);
     return true;
   }
 

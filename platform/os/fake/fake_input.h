@@ -16,9 +16,24 @@ namespace os {
 struct FakePadState {
   AxisRange xRange{0, 65535};
   AxisRange yRange{0, 65535};
-  PadReading reading{32767, 32767, 0};
+  // The state the pad's next read finds. A test sets it, or goes through
+  // states with Press, Release and Move, which the next read also sees as
+  // they came (a button pressed and released before it).
+  PadState reading{32767, 32767, 0};
   bool attached = true;
   int reads = 0;
+  PadTrail trail;
+
+  void Press(int button) { GoTo({reading.x, reading.y, reading.buttons | (1u << button)}); }
+  void Release(int button) { GoTo({reading.x, reading.y, reading.buttons & ~(1u << button)}); }
+  void Move(std::int32_t x, std::int32_t y) { GoTo({x, y, reading.buttons}); }
+
+ private:
+  void GoTo(const PadState& now) {
+    trail.Note(reading);  // a state set directly comes first
+    reading = now;
+    trail.Note(now);
+  }
 };
 
 struct FakeInputState {

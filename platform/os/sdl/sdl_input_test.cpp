@@ -32,6 +32,52 @@ TEST(SdlInput, WithoutAFocusedWindowTheKeyboardReadsZeros) {
   EXPECT_EQ(input->OpenPad(input->PadCount()), nullptr);
 }
 
+// SDL reads a pad's device once for all it reported: a press that came and
+// went before the frame's read is kept for it, whatever the control.
+TEST(SdlInput, APadReadKeepsWhatThePadDidSinceTheReadBefore) {
+  auto input = os::CreateSdlInput();
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 1);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  auto pad = input->OpenPad(index);
+  SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+  ASSERT_TRUE(pad != nullptr && joystick != nullptr);
+  // The virtual device reports what is set at SDL's next look at it.
+  const auto report = [] { SDL_JoystickUpdate(); };
+  os::PadReading reading;
+  ASSERT_TRUE(pad->Read(reading));
+
+  SDL_JoystickSetVirtualButton(joystick, 2, 1);
+  report();
+  SDL_JoystickSetVirtualButton(joystick, 2, 0);
+  SDL_JoystickSetVirtualHat(joystick, 0, SDL_HAT_LEFT);
+  report();
+  SDL_JoystickSetVirtualHat(joystick, 0, SDL_HAT_CENTERED);
+  SDL_JoystickSetVirtualAxis(joystick, 1, 32767);
+  report();
+  SDL_JoystickSetVirtualAxis(joystick, 1, 0);
+  ASSERT_TRUE(pad->Read(reading));
+  EXPECT_EQ(reading.buttons, 0u);
+  EXPECT_EQ(reading.wentDown, 1u << 2);
+  EXPECT_EQ(reading.wentUp, 1u << 2);
+  EXPECT_EQ(reading.x, 0);
+  EXPECT_EQ(reading.leastX, -32768) << "the hat pushed left";
+  EXPECT_EQ(reading.mostY, 32767) << "the stick pushed down";
+  EXPECT_EQ(reading.y, 0);
+
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);
+  ASSERT_TRUE(pad->Read(reading));
+  EXPECT_EQ(reading.buttons, 1u);
+  EXPECT_EQ(reading.wentDown, 1u);
+  ASSERT_TRUE(pad->Read(reading));
+  EXPECT_EQ(reading.buttons, 1u) << "held";
+  EXPECT_EQ(reading.wentDown | reading.wentUp, 0u);
+  EXPECT_EQ(reading.leastX, 0) << "nothing moved";
+  EXPECT_EQ(reading.mostX, 0);
+
+  pad.reset();
+  SDL_JoystickDetachVirtual(index);
+}
+
 TEST(KeyboardLayout, VirtualKeysMapToTheirScanCodes) {
   EXPECT_EQ(os::ScanCodeOfVirtualKey('A'), 0x1E);
   EXPECT_EQ(os::ScanCodeOfVirtualKey(os::kVkOemMinus), 12);
