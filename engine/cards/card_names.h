@@ -304,7 +304,6 @@ inline constexpr u16 kPay5000ExtraSummon = 419;
 inline constexpr u16 kDirectAttackerReptile850 = 421;
 // effect monster: discard it from hand to add up to two copies of it from your deck
 inline constexpr u16 kDiscardFetchesCopies = 424;
-inline constexpr u16 kNormalPsion1000 = 425;  // normal monster: psion, level 3, ATK 1000 DEF 1150; no effect
 inline constexpr u16 kFusionKnight3450 = 426;  // fusion monster: knight, level 9, ATK 3450 DEF 2900
 inline constexpr u16 kFlipSpellFromGrave = 427;  // flip: add a spell from your graveyard to your hand
 // effect monster: once per turn coin toss; right doubles its ATK, wrong halves it (turn)

@@ -189,7 +189,7 @@ const RuleText* row_of(u16 number, Rule rule) {
 // The numbers of the cards in the tables, one per index.
 template <typename Fn>
 void each_card(Fn fn) {
-  for (unsigned index = 1; index < static_cast<unsigned>(CARD_INDEX_COUNT); ++index) fn(card_index_to_number(index), index);
+  for (unsigned index = 1; index < card_index_count(); ++index) fn(card_index_to_number(index), index);
 }
 
 bool field_spell(unsigned index) { return card_get_type(index) == kTypeSpell && card_get_subtype(index) == kSubtypeField; }
