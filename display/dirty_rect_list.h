@@ -3,7 +3,9 @@
 // update rectangle goes in, the windows the game owns go in as exclusions,
 // and what comes out is a short list that covers the update area without
 // them. The list stays short by merging the pair whose union adds the least
-// area.
+// area. The display also keeps such lists of what was drawn into its back
+// buffer and of what changed on the screen, so that a frame presents only
+// that (display.h).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,9 @@
 #include <vector>
 
 #include "blit/core/geometry.h"
+
+// The number of rectangles the display's lists keep.
+inline constexpr int kDisplayDirtyRects = 5;
 
 class CDirtyRectList {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 #include "blit/core/blend_tables.h"
 #include "blit/core/palette_map.h"
@@ -93,6 +94,7 @@ CDisplay::CDisplay(os::HostWindow* window)
       m_window(window ? window : GetAppHwnd()),
       m_tableImages([]() -> CTableImage* { return new CSurface; }) {
   m_backBuffer.SetKeepContents(true);
+  m_backBuffer.SetDrawRecord(&m_drawn);
   m_primary.SetSystemMemory(false);
   SetThreadDisplay(this);
   AddWindowListener(this);
@@ -101,6 +103,7 @@ CDisplay::CDisplay(os::HostWindow* window)
 }
 
 CDisplay::~CDisplay() {
+  m_backBuffer.SetDrawRecord(nullptr);
   ReleaseTimerPeriod();
   RemoveWindowListener(this);
   ClearThreadDisplay(this);
@@ -181,6 +184,7 @@ int CDisplay::SetModeInFormat(int w, int h, bool fullscreen, int bpp, std::int32
   m_modeReallyChanged = m_modeReallyChanged || fullscreen != m_fullScreen || m_fullScreen;
   m_fullScreen = fullscreen;
   m_format = format;
+  ForgetKeptPicture();
   if (m_primary.CreatePrimary(w, h) != 0) return 1;
   if (m_backBuffer.CreateBackBuffer(m_primary) != 0) return 1;
   if (format == PF_PAL8 && m_eightBit.CreateEx(w, h, false, true) != 0) return 1;
@@ -209,6 +213,7 @@ int CDisplay::FinishModeChange() {
     m_window->SetClientSize(m_width, m_height);
   }
   CSurface::RestoreAll();
+  ForgetKeptPicture();
   if (m_format == PF_PAL8) {
     const auto palette = EightBitPalette();
     BuildPaletteMap(palette);
@@ -218,6 +223,13 @@ int CDisplay::FinishModeChange() {
 
 void CDisplay::RestoreIfLost() {
   if (m_primary.IsLost()) ApplyMode(m_fullScreen);
+}
+
+void CDisplay::ForgetKeptPicture() {
+  m_kept.Forget();
+  m_shown.Forget();
+  m_hooksDrew.Clear();
+  m_frameStartKept = false;
 }
 
 // --- presenting --------------------------------------------------------------
@@ -239,6 +251,18 @@ void CDisplay::Present(const Rect* rect, bool runHooks) {
     return;
   }
   if (m_primary.GetFormat() == PF_NONE) return;
+  // Only what changed goes to the screen while the whole picture is shown
+  // unmoved at full brightness; anything else is copied as asked.
+  const bool onlyChanges = rect == nullptr && m_brightness == 256 && m_offsetX == 0 && m_offsetY == 0;
+  m_frameStartKept = false;
+  m_changed.Clear();
+  m_drawCountPresented = m_backBuffer.DrawCount();
+  if (onlyChanges) {
+    TakeDrawnChanges();
+  } else {
+    ForgetKeptPicture();
+  }
+  m_drawn.Clear();
   if (runHooks) {
     RunDisplayHooks(m_beforeHooks, this);
     if (!m_dcHooks.IsEmpty()) {
@@ -251,7 +275,66 @@ void CDisplay::Present(const Rect* rect, bool runHooks) {
   }
   if (m_brightness != 256) m_backBuffer.Fade(m_brightness);
   UpdateMenuBar();
-  CopyToScreen(rect);
+  if (!onlyChanges) {
+    CopyToScreen(rect);
+  } else {
+    // What changed of the scene's picture goes to the screen; of what the
+    // hooks drew now, and where they drew over the frame before, what
+    // differs from what the screen shows.
+    m_hookAreas.Clear();
+    for (const CDirtyRectList* hooks : {&m_drawn, &m_hooksDrew}) {
+      for (const Rect& r : hooks->Rects()) m_hookAreas.Add(r.left, r.top, r.right, r.bottom, kDisplayDirtyRects);
+    }
+    m_hookAreas.Optimise();
+    m_hooksDrew.Clear();
+    for (const Rect& r : m_drawn.Rects()) m_hooksDrew.Add(r.left, r.top, r.right, r.bottom, kDisplayDirtyRects);
+    if (m_backBuffer.OpenPixels() == 0) {
+      int w = 0, h = 0;
+      m_backBuffer.GetSize(&w, &h);
+      const PixelBuffer& pixels = m_backBuffer.GetPixelBuffer();
+      const int bytes = BytesPerPixel(m_backBuffer.GetFormat());
+      m_shown.Take(pixels, w, h, bytes, m_changed.Rects());
+      m_shown.TakeChanges(pixels, w, h, bytes, m_hookAreas.Rects(), &m_changed);
+      assert(m_shown.Matches(pixels));
+      m_backBuffer.Unlock();
+      m_changed.Optimise();
+      ShowRects(m_changed);
+    }
+  }
+  m_drawn.Clear();
+  m_drawCountAfterPresent = m_backBuffer.DrawCount();
+}
+
+void CDisplay::TakeDrawnChanges() {
+  if (m_backBuffer.OpenPixels() != 0) {
+    ForgetKeptPicture();
+    return;
+  }
+  int w = 0, h = 0;
+  m_backBuffer.GetSize(&w, &h);
+  m_kept.TakeChanges(m_backBuffer.GetPixelBuffer(), w, h, BytesPerPixel(m_backBuffer.GetFormat()), m_drawn.Rects(),
+                     &m_changed);
+  // Every drawing into the back buffer is recorded: outside what was, the
+  // copy already matches.
+  assert(m_kept.Matches(m_backBuffer.GetPixelBuffer()));
+  m_backBuffer.Unlock();
+}
+
+void CDisplay::BeginFrame() {
+  m_frameStartKept = false;
+  // Nothing may have drawn since the present: what the hooks covered is put
+  // back from the copy, which holds the back buffer as it was before them.
+  if (!m_kept.IsKept() || m_backBuffer.DrawCount() != m_drawCountAfterPresent || m_backBuffer.OpenPixels() != 0) {
+    return;
+  }
+  for (const Rect& r : m_hooksDrew.Rects()) m_kept.PutBack(m_backBuffer.GetPixelBuffer(), r);
+  m_backBuffer.Unlock();
+  m_frameStartKept = true;
+  m_drawCountAtFrameStart = m_backBuffer.DrawCount();
+}
+
+bool CDisplay::KeepsPicture(std::uint64_t drawCount) const {
+  return m_frameStartKept && drawCount == m_drawCountPresented && m_backBuffer.DrawCount() == m_drawCountAtFrameStart;
 }
 
 void CDisplay::PresentRects(CDirtyRectList* list, int /*flag*/) {
@@ -262,9 +345,18 @@ void CDisplay::PresentRects(CDirtyRectList* list, int /*flag*/) {
   }
   if (m_primary.GetFormat() == PF_NONE) return;
   UpdateMenuBar();
-  bool sent = false;
-  for (const Rect& rect : list->Rects()) sent = SendToScreen(&rect) || sent;
-  if (sent) m_directDraw.Get()->ShowScreen();
+  // The screen now shows these rectangles of the back buffer as it is.
+  m_shown.Forget();
+  ShowRects(*list);
+}
+
+void CDisplay::ShowRects(const CDirtyRectList& list) {
+  m_sent.clear();
+  for (const Rect& rect : list.Rects()) {
+    os::ScreenRect sent;
+    if (SendToScreen(&rect, &sent) && sent.left < sent.right && sent.top < sent.bottom) m_sent.push_back(sent);
+  }
+  if (!m_sent.empty()) m_directDraw.Get()->ShowScreenRects(m_sent.data(), static_cast<int>(m_sent.size()));
 }
 
 void CDisplay::UpdateMenuBar() {
@@ -273,21 +365,21 @@ void CDisplay::UpdateMenuBar() {
 }
 
 void CDisplay::CopyToScreen(const Rect* rect) {
-  if (SendToScreen(rect)) m_directDraw.Get()->ShowScreen();
+  os::ScreenRect sent;
+  if (!SendToScreen(rect, &sent)) return;
+  if (rect == nullptr) {
+    m_directDraw.Get()->ShowScreen();
+  } else {
+    m_directDraw.Get()->ShowScreenRects(&sent, 1);
+  }
 }
 
-bool CDisplay::SendToScreen(const Rect* rect) {
+bool CDisplay::SendToScreen(const Rect* rect, os::ScreenRect* sent) {
   const int top = m_menuShown ? GetMenuBarHeight() : 0;
   os::HostWindow* presenter = m_directDraw.Get();
   if (presenter == nullptr || m_primary.GetFormat() == PF_NONE) return false;
-  CSurface* source = &m_backBuffer;
-  if (m_format == PF_PAL8) {
-    m_eightBit.Blt(&m_backBuffer, 0, 0);
-    source = &m_eightBit;
-  }
-  if (source->GetFormat() == PF_NONE) return false;
   if (rect && rect->left == 0 && rect->top == 0 && rect->right == 0 && rect->bottom == 0) return false;
-
+  CSurface* source = &m_backBuffer;
   int sourceW = 0, sourceH = 0;
   source->GetSize(&sourceW, &sourceH);
   const Rect screen{0, top, m_width, m_height};
@@ -296,8 +388,15 @@ bool CDisplay::SendToScreen(const Rect* rect) {
   // anything is copied.
   const Rect wanted = rect ? *rect : Rect{0, 0, m_width, m_height};
   const Rect target = Intersect(Moved(Intersect(wanted, sourceBounds), m_offsetX, m_offsetY), screen);
+  if (m_format == PF_PAL8) {
+    // Only the part sent is turned into palette indices.
+    const Rect part = Moved(target, -m_offsetX, -m_offsetY);
+    if (!part.IsEmpty()) m_eightBit.Blt(&m_backBuffer, part.left, part.top, &part);
+    source = &m_eightBit;
+  }
+  if (source->GetFormat() == PF_NONE) return false;
 
-  if (source->Lock() != 0) return false;
+  if (source->OpenPixels() != 0) return false;
   const PixelBuffer& pixels = source->GetPixelBuffer();
   const int bytes = BytesPerPixel(source->GetFormat());
   if (!target.IsEmpty()) {
@@ -306,6 +405,7 @@ bool CDisplay::SendToScreen(const Rect* rect) {
     presenter->UploadRect(ToScreenRect(target), first, pixels.pitch);
   }
   source->Unlock();
+  if (sent != nullptr) *sent = ToScreenRect(target);
 
   if (rect == nullptr && (m_offsetX != 0 || m_offsetY != 0)) {
     // The strips of the screen the moved picture no longer covers.
@@ -340,6 +440,8 @@ int CDisplay::CollectOwnedWindowRects(std::vector<Rect>* rects) const {
 }
 
 void CDisplay::RepaintUpdateRect(const Rect& update) {
+  // The screen shows the back buffer as it is now.
+  m_shown.Forget();
   if (!m_fullScreen) {
     CopyToScreen(&update);
     return;

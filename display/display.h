@@ -6,6 +6,15 @@
 // flipping, no wait for the vertical blank), rebuilds every surface after a
 // mode change, and repaints the screen when the window asks.
 //
+// A frame sends the screen only what changed: the display keeps a copy of
+// the back buffer as it presented it (before the frame hooks drew over it)
+// and the rectangles drawn into the back buffer since (CSurface's draw
+// record); the changed rectangles among them, with those the hooks draw on
+// and drew on the frame before, are presented, and nothing at all when none
+// changed. At the start of each frame BeginFrame takes the hooks' drawing
+// off the back buffer again, so that a screen whose picture stays the same
+// may leave it as it is (KeepsPicture).
+//
 // On this host the primary surface is described by the presenter's screen
 // picture, a streaming picture of the screen's size in the display's pixel
 // format: presenting uploads rectangles of the back buffer into it and shows
@@ -27,6 +36,7 @@
 #include "display/dirty_rect_list.h"
 #include "display/direct_draw.h"
 #include "display/frame_hook.h"
+#include "display/kept_picture.h"
 #include "display/surface.h"
 #include "display/thread_display.h"
 #include "platform/app/application.h"
@@ -53,7 +63,15 @@ class CDisplay : public CWindowListener, public CThreadDisplay {
                                std::int64_t lParam) override;
   // Presents the back buffer (all of it for null) with the frame hooks when
   // runHooks, and the brightness. The main loop calls it once per frame.
+  // The whole back buffer, unmoved at full brightness, goes to the screen as
+  // the rectangles that changed since the last present; otherwise it is
+  // copied as asked.
   virtual void Present(const Rect* rect, bool runHooks);
+  // The main loop calls it at the start of each frame, before the scene
+  // draws: the back buffer gets back, where the frame hooks drew over the
+  // last frame, what it held before they did.
+  void BeginFrame();
+  bool KeepsPicture(std::uint64_t drawCount) const override;
   // Copies each rectangle of the list to the screen: no hooks, no brightness.
   virtual void PresentRects(CDirtyRectList* list, int flag);
 
@@ -127,8 +145,15 @@ class CDisplay : public CWindowListener, public CThreadDisplay {
   // the application stopped meanwhile.
   bool ConsumeRestorePending();
   // Uploads a rectangle (see CopyToScreen) without showing; false when
-  // nothing could be sent.
-  bool SendToScreen(const Rect* rect);
+  // nothing could be sent, else the screen's rectangle sent in `sent`.
+  bool SendToScreen(const Rect* rect, os::ScreenRect* sent = nullptr);
+  // Sends and shows the rectangles of the list.
+  void ShowRects(const CDirtyRectList& list);
+  // Compares what was drawn into the back buffer since the last present with
+  // the kept copy, into m_changed.
+  void TakeDrawnChanges();
+  // The presents after this one start from the whole back buffer.
+  void ForgetKeptPicture();
   void RepaintUpdateRect(const Rect& update);
 
   CDirectDraw m_directDraw;
@@ -150,7 +175,27 @@ class CDisplay : public CWindowListener, public CThreadDisplay {
   CHookList m_afterHooks;
   CHookList m_dcHooks;
   bool m_restorePending = false;
-  CDirtyRectList m_dirtyRects{5};
+  CDirtyRectList m_dirtyRects{kDisplayDirtyRects};
+  // Frame to frame (see the head of this file): what was drawn into the back
+  // buffer since the display last looked at it, what the frame hooks drew
+  // over the last frame presented, what changed on the screen, and where the
+  // hooks drew this frame and the last.
+  CDirtyRectList m_drawn{kDisplayDirtyRects};
+  CDirtyRectList m_hooksDrew{kDisplayDirtyRects};
+  CDirtyRectList m_changed{kDisplayDirtyRects};
+  CDirtyRectList m_hookAreas{kDisplayDirtyRects};
+  // The back buffer as last presented before the hooks drew, and as the
+  // screen shows it.
+  CKeptPicture m_kept;
+  CKeptPicture m_shown;
+  std::vector<os::ScreenRect> m_sent;
+  // The back buffer's draw count when the last frame was presented (before
+  // the hooks), after that present, and after BeginFrame put back what the
+  // hooks had covered (`m_frameStartKept`).
+  std::uint64_t m_drawCountPresented = 0;
+  std::uint64_t m_drawCountAfterPresent = 0;
+  std::uint64_t m_drawCountAtFrameStart = 0;
+  bool m_frameStartKept = false;
   bool m_menuShown = false;
   std::vector<Rect> m_ownedWindowsForTest;
   ScopedTableImageFactory m_tableImages;

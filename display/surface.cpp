@@ -59,6 +59,8 @@ CSurface::~CSurface() {
 // --- storage ---------------------------------------------------------------
 
 void CSurface::Release() {
+  // Whatever comes next are other pixels.
+  ++m_drawCount;
   m_dcLent = false;
   m_lostForTest = false;
   m_buffer.reset();
@@ -212,16 +214,32 @@ int CSurface::LoadPair(const std::string&, const std::string&) { return 1; }
 
 // --- locking and pixels ----------------------------------------------------
 
-int CSurface::Lock() {
+int CSurface::OpenPixels() {
   if (m_lockFailsForTest) return 1;
   // Heap buffers keep their bits pointer and need no lock.
   return m_pixels.valid ? 0 : 1;
 }
 
+int CSurface::Lock() {
+  if (OpenPixels() != 0) return 1;
+  NoteDrawn(nullptr);
+  return 0;
+}
+
+void CSurface::NoteDrawn(const Rect* rect) {
+  ++m_drawCount;
+  if (m_drawRecord == nullptr) return;
+  const Rect whole{0, 0, m_width, m_height};
+  const Rect r = rect ? Rect{std::max(rect->left, 0), std::max(rect->top, 0), std::min(rect->right, m_width),
+                             std::min(rect->bottom, m_height)}
+                      : whole;
+  if (!r.IsEmpty()) m_drawRecord->Add(r.left, r.top, r.right, r.bottom, kDisplayDirtyRects);
+}
+
 int CSurface::Unlock() { return 0; }
 
 ColorRef CSurface::GetPixel(int x, int y) {
-  if (Lock() != 0) return 0;
+  if (OpenPixels() != 0) return 0;
   const Rect& c = m_pixels.clip;
   ColorRef color = kNoColor;
   if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
@@ -232,7 +250,7 @@ ColorRef CSurface::GetPixel(int x, int y) {
 }
 
 int CSurface::GetAlpha(int x, int y) {
-  if (Lock() != 0) return 0;
+  if (OpenPixels() != 0) return 0;
   const Rect& c = m_pixels.clip;
   int alpha = 0;
   if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
@@ -307,7 +325,7 @@ int CSurface::BltFromImage32(const CImage32& src, int x, int y, const Rect* srcR
 
 int CSurface::CopyToImage32(CImage32& target, int x, int y, const Rect* srcRect, const Size* dstSize,
                             const Rect* clip) {
-  if (Lock() != 0) return kBlitNoPixels;
+  if (OpenPixels() != 0) return kBlitNoPixels;
   if (!target.Surface().GetPixelBuffer().valid) {
     Unlock();
     return kBlitNoPixels;
@@ -396,6 +414,8 @@ int CSurface::Restore() {
   const int w = m_width, h = m_height;
   const std::string fileName = m_fileName;
   const int restoreFirst = m_restoreFirst;
+  // New pixels all over, whichever way they come.
+  NoteDrawn(nullptr);
   if (m_keepContents) {
     if (w == 0 || h == 0) {
       SetClearColor(m_clearColor);
@@ -496,14 +516,16 @@ SurfaceView CSurface::View() const {
   return SurfaceView{m_pixels, m_format, GetColorKeyNative(), m_nativeClear};
 }
 
-int CSurface::WithLockedPair(CImage* src, const std::function<int(const SurfaceView&, const SurfaceView&)>& run) {
-  if (Lock() != 0) return kBlitNoPixels;
+int CSurface::WithLockedPair(CImage* src, const Rect* drawn,
+                             const std::function<int(const SurfaceView&, const SurfaceView&)>& run) {
+  if (OpenPixels() != 0) return kBlitNoPixels;
   // A source of the other image family has no surface pixels to read.
   CSurface* source = src && src->GetKind() == IMAGE_KIND_SURFACE ? static_cast<CSurface*>(src) : nullptr;
-  if (source == nullptr || source->Lock() != 0) {
+  if (source == nullptr || source->OpenPixels() != 0) {
     Unlock();
     return kBlitNoPixels;
   }
+  NoteDrawn(drawn);
   const int r = run(View(), source->View());
   source->Unlock();
   Unlock();
@@ -513,14 +535,23 @@ int CSurface::WithLockedPair(CImage* src, const std::function<int(const SurfaceV
 int CSurface::RunTwoSurface(BlitOp op, CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
                             const Rect* clip, std::int32_t value0, std::int32_t value1, std::int32_t value2,
                             std::int32_t value3, const std::uint8_t* table) {
-  return WithLockedPair(src, [&](const SurfaceView& dst, const SurfaceView& source) {
+  // Where the blit lands, for the record: what its set-up cuts out of the
+  // destination.
+  Rect landing{0, 0, 0, 0};
+  const CSurface* source = src && src->GetKind() == IMAGE_KIND_SURFACE ? static_cast<const CSurface*>(src) : nullptr;
+  if (m_drawRecord != nullptr && source != nullptr && m_pixels.valid && source->m_pixels.valid) {
+    BlitSetup setup;
+    if (SetupBlit(m_pixels, source->m_pixels, x, y, &setup, srcRect, dstSize, clip) == 0) landing = setup.dst;
+  }
+  return WithLockedPair(src, &landing, [&](const SurfaceView& dst, const SurfaceView& source) {
     const BlitArgs args{dst, source, x, y, srcRect, dstSize, clip, {value0, value1, value2, value3}, table};
     return RunBlitOperation(op, args);
   });
 }
 
 int CSurface::RunFill(FillOp op, const Rect* rect, std::int32_t value) {
-  if (Lock() != 0) return kBlitNoPixels;
+  if (OpenPixels() != 0) return kBlitNoPixels;
+  NoteDrawn(rect);
   const int r = RunFillOperation(op, FillArgs{View(), rect, value});
   Unlock();
   return r;
@@ -528,7 +559,7 @@ int CSurface::RunFill(FillOp op, const Rect* rect, std::int32_t value) {
 
 int CSurface::RunPolygon(PolygonOp op, CImage* src, const Point* srcPoints, const Point* dstPoints,
                          const Rect* clip, int flag, int count, int alpha) {
-  return WithLockedPair(src, [&](const SurfaceView& dst, const SurfaceView& source) {
+  return WithLockedPair(src, nullptr, [&](const SurfaceView& dst, const SurfaceView& source) {
     const PolygonArgs args{dst, source, srcPoints, dstPoints, count, clip, flag, alpha};
     return RunPolygonOperation(op, args);
   });

@@ -19,6 +19,7 @@
 #include "blit/core/operations.h"
 #include "blit/core/pixel_buffer.h"
 #include "blit/core/pixel_format.h"
+#include "display/dirty_rect_list.h"
 #include "display/draw_context.h"
 #include "display/image.h"
 #include "platform/files/table_image.h"
@@ -189,9 +190,23 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
   int BltPolygonAlpha(CImage* src, int alpha, const Point* srcPoints, const Point* dstPoints, const Rect* clip,
                       int flag, int count);
 
-  // 0 when the pixel buffer may be used, 1 when not.
+  // 0 when the pixel buffer may be used, 1 when not. Pixels locked from
+  // outside count as drawn all over (see DrawCount).
   int Lock();
   int Unlock();
+  // Lock for reading (or for drawing that counts itself): 0 or 1 as Lock,
+  // nothing counted as drawn.
+  int OpenPixels();
+
+  // What has been drawn into the surface, for the display that presents only
+  // what changed. The count grows with every drawing into the surface (and
+  // every lock, which may be one); while a list is set, each drawing also
+  // adds the rectangle it may have changed, cut to the surface: the whole
+  // surface where that cannot be told (pixels locked from outside, a drawing
+  // context, a polygon). The list is not owned.
+  std::uint64_t DrawCount() const { return m_drawCount; }
+  void SetDrawRecord(CDirtyRectList* record) { m_drawRecord = record; }
+  CDirtyRectList* GetDrawRecord() const { return m_drawRecord; }
   // The colour of the pixel: -1 outside, 0 when the pixels cannot be locked.
   ColorRef GetPixel(int x, int y);
   std::int32_t ColorToNative(ColorRef color) const { return ::ColorToNative(m_format, color); }
@@ -235,9 +250,14 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
   // The arguments of a transfer between this surface and a 32-bit image.
   BlitArgs Image32Args(const CImage32& image, bool toImage, int x, int y, const Rect* srcRect,
                        const Size* dstSize, const Rect* clip) const;
+  // Counts a drawing into the rectangle (null: the whole surface) and
+  // records it, cut to the surface.
+  void NoteDrawn(const Rect* rect);
   // Locks this surface, then the source (which must be a surface), runs, and
-  // unlocks both; 1 when either cannot be locked.
-  int WithLockedPair(CImage* src, const std::function<int(const SurfaceView&, const SurfaceView&)>& run);
+  // unlocks both; 1 when either cannot be locked. `drawn` is what the run
+  // may change of this surface (null: all of it).
+  int WithLockedPair(CImage* src, const Rect* drawn,
+                     const std::function<int(const SurfaceView&, const SurfaceView&)>& run);
   int RunTwoSurface(BlitOp op, CImage* src, int x, int y, const Rect* srcRect, const Size* dstSize,
                     const Rect* clip, std::int32_t value0 = 0, std::int32_t value1 = 0, std::int32_t value2 = 0,
                     std::int32_t value3 = 0, const std::uint8_t* table = nullptr);
@@ -290,6 +310,8 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
   bool m_lostForTest = false;
   CDrawContext m_dc;
   bool m_dcLent = false;
+  std::uint64_t m_drawCount = 0;
+  CDirtyRectList* m_drawRecord = nullptr;
 };
 
 // A surface its owner draws only when what it shows changes: after a mode

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,61 @@ TEST_F(SurfaceTest, CopyFailureFallsBackToRecreating) {
   Mode(PF_XRGB8888);
   EXPECT_EQ(s.GetFormat(), PF_XRGB8888);
   EXPECT_EQ(RawPixel(s, 1, 1), 0u);
+}
+
+TEST_F(SurfaceTest, EveryDrawingIsCountedAndRecordedWhereItMayChangeTheSurface) {
+  Mode(PF_XRGB8888);
+  CSurface target, source;
+  ASSERT_EQ(target.Create(64, 48, false), 0);
+  ASSERT_EQ(source.Create(10, 8, false), 0);
+  const Rect whole{0, 0, 64, 48};
+  const Rect part{2, 2, 6, 5};
+  const Size wider{20, 4};
+  const Point triangle[] = {{0, 0}, {9, 0}, {0, 7}};
+  const struct {
+    std::string name;
+    std::function<void()> draw;
+    std::vector<Rect> recorded;  // nothing recorded: nothing can change
+  } cases[] = {
+      {"a copy", [&] { target.Blt(&source, 5, 6); }, {{5, 6, 15, 14}}},
+      {"a copy cut to the surface", [&] { target.Blt(&source, 60, -3); }, {{60, 0, 64, 5}}},
+      {"a copy of a source rectangle", [&] { target.BltKeyed(&source, 1, 1, &part); }, {{1, 1, 5, 4}}},
+      {"a stretched copy", [&] { target.BltSrcAlpha(&source, 30, 40, nullptr, &wider); }, {{30, 40, 50, 44}}},
+      {"a copy outside", [&] { target.Blt(&source, 100, 100); }, {}},
+      {"a fill of a rectangle", [&] { target.AddFill(MakeColorRef(1, 2, 3), &part); }, {part}},
+      {"a clear", [&] { target.Clear(); }, {whole}},
+      {"a polygon", [&] { target.BltPolygon(&source, triangle, triangle, nullptr, 0, 3); }, {whole}},
+      {"pixels locked from outside",
+       [&] {
+         target.Lock();
+         target.Unlock();
+       },
+       {whole}},
+      {"a drawing context", [&] { target.ReleaseDC(target.GetDC()); }, {whole}},
+      {"reading a pixel", [&] { target.GetPixel(3, 3); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDirtyRectList record(kDisplayDirtyRects);
+    target.SetDrawRecord(&record);
+    const std::uint64_t before = target.DrawCount();
+    c.draw();
+    target.SetDrawRecord(nullptr);
+    ASSERT_EQ(record.Count(), static_cast<int>(c.recorded.size()));
+    for (std::size_t i = 0; i < c.recorded.size(); ++i) {
+      const Rect& r = record.Rects()[i];
+      EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
+                (std::vector<int>{c.recorded[i].left, c.recorded[i].top, c.recorded[i].right, c.recorded[i].bottom}));
+    }
+    if (c.name == "reading a pixel") {
+      EXPECT_EQ(target.DrawCount(), before);
+    } else {
+      EXPECT_GT(target.DrawCount(), before);
+    }
+  }
+  const std::uint64_t sourceCount = source.DrawCount();
+  target.Blt(&source, 0, 0);
+  EXPECT_EQ(source.DrawCount(), sourceCount) << "a copy's source is only read";
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ class CThreadDisplay : public CDisplayBase {
   virtual CHookList& BeforePresentHooks() = 0;
   virtual CHookList& DcPresentHooks() = 0;
   virtual CHookList& AfterPresentHooks() = 0;
+  // Whether the back buffer holds the picture a screen left in it in the
+  // frame before, when its draw count was `drawCount`: nothing was drawn
+  // into it after that until the frame was presented, the frame hooks'
+  // drawing was taken off at this frame's start, and nothing has drawn
+  // since. Such a screen, with the same picture to show, need not draw.
+  virtual bool KeepsPicture(std::uint64_t /*drawCount*/) const { return false; }
 };
 
 // The calling thread's display, or null (every registered display is one).

@@ -856,6 +856,7 @@ int CGame::Run() {
     m_cursorLayer.StepGlide(true);
     SweepDeadTasks();
     m_keyTextInput.Update();
+    m_display.BeginFrame();
     if (RunSceneOrTransition(&m_display.GetBackBuffer())) break;
     UpdateSound();
     firstPicture.BeforePresent(m_display.GetBackBuffer());

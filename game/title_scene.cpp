@@ -1,5 +1,7 @@
 #include "game/title_scene.h"
 
+#include <algorithm>
+
 #include "display/surface.h"
 #include "display/table_picture.h"
 #include "display/transform/screen_effects.h"
@@ -38,6 +40,9 @@ void CTitleScene::Enter() {
   if (g_Mouse != nullptr) g_Mouse->Lock();
   m_timer = -kTimerStep;
   m_pictureCounter = 0;
+  // The stage's layers may hold anything.
+  m_shownPicture = -1;
+  m_still.Forget();
   m_pictures.LoadFromDataFolder(kTitleLayout);
   FadeOutSoundGroup2(kMusicFadeFrames);
 }
@@ -71,7 +76,23 @@ int CTitleScene::Frame(CImage* target) {
     DrawFadedWhole(target, picture, step.level);
     return 0;
   }
-  // Half a screen of fading per frame, in the stage's two cached layers.
-  return DrawFadeHalves(target, *stage->LayerHandle(kStageOldScreenLayer), *stage->LayerHandle(kStageNewScreenLayer),
-                        picture, step.level, step.secondHalf);
+  // Half a screen of fading per frame, in the stage's two cached layers: the
+  // screen shows the faded picture completed every second frame, and holds
+  // it in between.
+  ImageHandle& shown = *stage->LayerHandle(kStageOldScreenLayer);
+  // A held picture is in the shown layer once.
+  const bool held = step.level >= 256 && m_shownLevel == 256 && m_shownPicture == m_pictureCounter && shown;
+  if (!held &&
+      StepFadeHalves(shown, *stage->LayerHandle(kStageNewScreenLayer), picture, step.level, step.secondHalf) != 0) {
+    return 1;
+  }
+  if (step.secondHalf) {
+    m_shownLevel = std::clamp(step.level, 0, 256);
+    m_shownPicture = m_pictureCounter;
+  }
+  const int level = step.level <= 0 ? 0 : step.level >= 256 ? 256 : m_shownLevel;
+  int drawn = 0;
+  m_still.Draw(target, {m_pictureCounter, level},
+               [&] { drawn = DrawFadeHalvesShown(target, shown.get(), picture, step.level); });
+  return drawn;
 }

@@ -4,8 +4,10 @@
 // starts the fade-out at once; the first picture cannot be skipped.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "display/still_picture.h"
 #include "platform/files/image_table.h"
 #include "shell/core/scene.h"
 
@@ -37,6 +39,13 @@ class CTitleScene : public CScene {
   std::int32_t m_pictureCounter = 0;
   std::int32_t m_timer = -kTimerStep;
   CLocalizedImageTable m_pictures;
+  // The picture and the brightness the shown layer holds faded (0 black,
+  // 256 the picture itself).
+  std::int32_t m_shownPicture = -1;
+  int m_shownLevel = 0;
+  // The picture on the screen (its number and brightness): drawn once for as
+  // long as it stays.
+  CStillPicture<std::array<int, 2>> m_still;
 };
 
 // The layout script of the opening pictures (under "Vask/y/").

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "blit/core/operations.h"
 #include "display/surface.h"
@@ -126,26 +127,35 @@ int BltBandReveal(CImage* dst, CImage* a, CImage* b, int x, int y, int progress)
 
 int DrawFadeHalves(CImage* dst, ImageHandle& shown, ImageHandle& work, CImage* src, int level, bool secondHalf) {
   if (dst == nullptr || src == nullptr) return kBlitNoPixels;
+  if (StepFadeHalves(shown, work, src, level, secondHalf) != kBlitDone) return kBlitNoPixels;
+  return DrawFadeHalvesShown(dst, shown.get(), src, level);
+}
+
+int StepFadeHalves(ImageHandle& shown, ImageHandle& work, CImage* src, int level, bool secondHalf) {
+  if (src == nullptr) return kBlitNoPixels;
   if (!shown) shown = MakeStageLayer();
   if (!work) work = MakeStageLayer();
   if (!shown || !work) return kBlitNoPixels;
-
   if (level <= 0) {
     if (secondHalf) shown->Clear();
-    return dst->Clear();
-  }
-  if (level >= 256) {
+  } else if (level >= 256) {
     if (secondHalf) shown->Blt(src, 0, 0);
-    return dst->Blt(src, 0, 0);
-  }
-  if (!secondHalf) {
+  } else if (!secondHalf) {
     work->Blt(src, 0, 0);
     FadeLayer(*work, level, Rect{0, 0, kStageWidth, kStageHeight / 2});
   } else {
     FadeLayer(*work, level, Rect{0, kStageHeight / 2, kStageWidth, kStageHeight});
-    shown->Blt(work.get(), 0, 0);
+    // The completed picture is shown; the next first half refills the other.
+    std::swap(shown, work);
   }
-  return dst->Blt(shown.get(), 0, 0);
+  return kBlitDone;
+}
+
+int DrawFadeHalvesShown(CImage* dst, CImage* shown, CImage* src, int level) {
+  if (dst == nullptr || shown == nullptr || src == nullptr) return kBlitNoPixels;
+  if (level <= 0) return dst->Clear();
+  if (level >= 256) return dst->Blt(src, 0, 0);
+  return dst->Blt(shown, 0, 0);
 }
 
 int BltDisc(CImage* dst, CImage* src, int cx, int cy, int r, int zoom) {

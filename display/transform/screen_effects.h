@@ -34,7 +34,8 @@ int BltBandReveal(CImage* dst, CImage* a, CImage* b, int x, int y, int progress)
 // holds the last complete faded picture, `work` the one being faded (the
 // stage's layers 1 and 2); an empty handle gets a new stage layer. Without
 // secondHalf, src is copied into work and its upper half faded; with it,
-// work's lower half is faded and work becomes the shown picture. Every call
+// work's lower half is faded and work becomes the shown picture (the two
+// handles change places, no pixels are copied). Every call
 // ends by copying the shown picture into dst, so dst always shows the last
 // complete picture; at level 0 or below dst is cleared instead (and, with
 // secondHalf, the shown layer too), at 256 or above src is copied (and, with
@@ -43,6 +44,10 @@ int BltBandReveal(CImage* dst, CImage* a, CImage* b, int x, int y, int progress)
 // Callers alternate secondHalf every frame and change the level only every
 // second frame.
 int DrawFadeHalves(CImage* dst, ImageHandle& shown, ImageHandle& work, CImage* src, int level, bool secondHalf);
+// DrawFadeHalves in its two steps: the layers' step (0, or 1 when a layer
+// cannot be made), then what dst shows after it.
+int StepFadeHalves(ImageHandle& shown, ImageHandle& work, CImage* src, int level, bool secondHalf);
+int DrawFadeHalvesShown(CImage* dst, CImage* shown, CImage* src, int level);
 
 // The disc of src around (cx, cy) of radius r copied in place, interpolated
 // by zoom from the circle of radius 500 around (400, 300) (zoom 0: the whole

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "engine/actions/summon_battle_fixture.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 
@@ -260,6 +263,34 @@ TEST_F(BattleTest, TheSecondBattleLinkRestartsTheBattleOnceAndIsGone) {
   EXPECT_EQ(posted(EVT_PHASE_BATTLE).size(), 2u);
   EXPECT_FALSE(player_has_card_link(duel, 0, kSecondBattle));
 }
+
+// Card 1327 holds the monster it destroys in battle, as the attacker or as
+// the monster attacked: at the end of the battle the fallen monster comes
+// back face up into a spell and trap zone of 1327's side.
+struct HoldCase {
+  const char* name;
+  bool holder_attacks;
+};
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+class BattleHoldTest : public BattleTest, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(BattleHoldTest, TheHolderKeepsTheMonsterItDestroyed) {
+  const HoldCase& c = GetParam();
+  constexpr u16 kHolder = card::kHoldsFallenAttacker;  // 2600 ATK
+  const int holder_side = c.holder_attacks ? 0 : 1;
+  board.monster(0, 0, c.holder_attacks ? kHolder : kLevel4);
+  board.monster(1, 2, c.holder_attacks ? kLevel4 : kHolder);
+  attack(0, 2);
+
+  const int fallen_side = 1 - holder_side;
+  EXPECT_EQ(number_at(fallen_side, LOC_GRAVEYARD, 0), 0);
+  EXPECT_EQ(number_at(holder_side, LOC_SPELL_ZONE, 0), kLevel4);
+  EXPECT_TRUE(zone_face_up(duel, holder_side, LOC_SPELL_ZONE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, BattleHoldTest,
+                         ::testing::Values(HoldCase{"Attacking", true}, HoldCase{"Attacked", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Card 1340's kept links queue its effect at the end of the battle, one link
 // per pass; an effect that leaves its link on the record loses it after it

@@ -7,13 +7,13 @@
 
 #include <vector>
 
+#include "engine/cards/card_names.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/headless.h"
 #include "engine/state/board_fixture.h"
 #include "engine/state/board_queries.h"
-#include "engine/state/card_names.h"
 
 namespace engine {
 namespace {

@@ -102,6 +102,10 @@ void input_press_commands(PlayerInput& input, u32 commands) {
 int duel_read_input(Duel& duel) {
   DuelRecords& rec = duel.rec;
   rec.input = duel.io.screen->read_player_input();
+  rec.screen_commands = duel_input_commands(rec.input);
+  // Between two CPU sides nobody plays with the pointer: where it points is
+  // not looked for on every tick.
+  if (rec.both_sides_cpu()) return 0;
   ScreenLink& link = rec.screen_link;
   if (rec.input.focused >= 0) {
     set_pointer_place(link, board_place_of_word(static_cast<LocationWord>(rec.input.focused)));
@@ -114,7 +118,6 @@ int duel_read_input(Duel& duel) {
     }
     link.flags &= static_cast<u16>(~screen_link_flag::kPointerOnSprite);
   }
-  rec.screen_commands = duel_input_commands(rec.input);
   return 0;
 }
 

@@ -6,10 +6,10 @@
 #include <span>
 #include <utility>
 
+#include "engine/cards/card_names.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"
@@ -162,7 +162,7 @@ constexpr u16 kUntributableTokens[] = {card::kTidalToken, card::kWallToken};
 inline constexpr u16 kLoneAttacker = card::kAbsorbsFoeMonster;  // face up: no other monster changes position or attacks
 inline constexpr int kLockedType = monster_type::kKnight;       // the type card::kKnightsToDefence keeps in defence
 
-// The cards that restrain attacks from where they lie (kAttackRestrainers).
+// What the attack restrainers (kAttackRestrainers) ask.
 inline constexpr int kAttackBanCounters = 2;
 inline constexpr int kBannedLevel = 4;
 // the opponent's monsters cannot attack until its third counter
@@ -170,10 +170,6 @@ inline constexpr u16 kOpponentAttackBan = card::kFlipFoeAndBanAttacks;
 inline constexpr int kOpponentAttackBanCounters = 3;
 inline constexpr int kBannedAtk = 1500;
 inline constexpr int kBannedType = monster_type::kPyre;
-constexpr CardNumberList kAttackRestrainers = {
-    card::kTimedAttackBan, card::kHighLevelAttackBan, kLoneAttacker,        card::kOneAttackerEach,
-    kOpponentAttackBan,    card::kStrongAttackBan,    card::kPyreAttackBan, card::kTypeCannotAttack,
-    card::kMillOnAttack,   card::kAttackToll};
 // The cards whose link keeps the monster from attacking.
 inline constexpr int kSpursFreeType = monster_type::kUndead;
 // attacks directly while the opponent shows only attributes 3-5

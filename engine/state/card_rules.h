@@ -5,7 +5,8 @@
 
 #include <array>
 
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
+#include "engine/state/board_census.h"
 #include "engine/state/chain_link.h"
 #include "engine/state/duel.h"
 
@@ -102,6 +103,15 @@ inline constexpr u16 kTributeAttackers[] = {card::kTributeToAttack, card::kTribu
 inline constexpr u16 kDirectAttackers[] = {card::kDirectAttackerAvian900,    card::kDirectAttackerStone2250,
                                            card::kDirectAttackerMachine2150, card::kDirectAttackerReptile850,
                                            card::kDirectAttackerMachine400,  card::kDirectAttackerInsect1250};
+// The cards that, in force where they lie, keep monsters from attacking or
+// charge for an attack: the attack permission looks each up by number in the
+// zones (card::kAbsorbsFoeMonster: no other monster attacks while it is face
+// up; card::kFlipFoeAndBanAttacks: the opponent's monsters until its third
+// counter).
+inline constexpr CardNumberList kAttackRestrainers = {
+    card::kTimedAttackBan,       card::kHighLevelAttackBan, card::kAbsorbsFoeMonster, card::kOneAttackerEach,
+    card::kFlipFoeAndBanAttacks, card::kStrongAttackBan,    card::kPyreAttackBan,     card::kTypeCannotAttack,
+    card::kMillOnAttack,         card::kAttackToll};
 
 // Card-number classes (card indexes unless noted); the plainest are in
 // card_kinds.h.

@@ -145,6 +145,7 @@ struct DuelRecords {
   bool is_replay() const { return duel_mode & duel_mode::kReplay; }
   bool is_lan() const { return state.turn_word & turn_word::kLanDuel; }
   bool is_cpu(int p) const { return duel_mode & duel_mode::cpu_bit(p); }
+  bool both_sides_cpu() const { return (duel_mode & duel_mode::kCpuBits) == duel_mode::kCpuBits; }
 };
 
 }  // namespace engine

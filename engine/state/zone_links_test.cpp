@@ -1,6 +1,6 @@
 // Link lists: writers, clean-ups, countdown, re-keying, searches, control.
+#include "engine/cards/card_names.h"
 #include "engine/state/link_rules.h"
-#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 #include <gtest/gtest.h>

@@ -402,6 +402,30 @@ void CMainMenuScene::DrawLanMenu(CImage* target, std::int32_t item, int alpha) {
 
 void CMainMenuScene::DrawMenu(CImage* target, std::int32_t item, int alpha) {
   ++m_drawCounter;
+  DrawMenuPicture(target, item, alpha);
+}
+
+CMainMenuScene::StillKey CMainMenuScene::StillMenuKey(std::int32_t item) const {
+  const int menu = MenuOf(item);
+  StillKey key{m_state, item, -1, 0, 0, 0, 0, 0};
+  // The highlight of a row pulses.
+  if (item >= 0 && (menu == 1 || menu == 2)) key[2] = PulseStep(m_drawCounter);
+  if (menu == 2) {
+    // The marks as DrawCpuMarks shows them: a new or lost mark moves and blinks.
+    const int level = ShownCpuLevel(g_SaveBlock.cpu_level());
+    const int recorded = ShownCpuLevel(g_SaveBlock.cpu_level_copy());
+    key[3] = level;
+    key[4] = recorded;
+    if (level != recorded) {
+      key[5] = m_state == kStateMenu2 ? std::min(4 * m_timer, 256) : 256;
+      key[6] = (m_timer / 16) % 2;
+      key[7] = m_timer < 256;
+    }
+  }
+  return key;
+}
+
+void CMainMenuScene::DrawMenuPicture(CImage* target, std::int32_t item, int alpha) {
   switch (MenuOf(item)) {
     case 1:
       DrawRowMenu(target, kPartMenu1, item, kItemDuelMenu, alpha);
@@ -837,8 +861,13 @@ int CMainMenuScene::Frame(CImage* target) {
     case kStateMenu3: {
       HoverItem();
       StepKeys();
-      DrawBackground(target, kFullAlpha);
-      DrawMenu(target, m_item >= 0 ? m_item : -(m_state - kStateMenu1 + 1), kFullAlpha);
+      const std::int32_t shown = m_item >= 0 ? m_item : -(m_state - kStateMenu1 + 1);
+      // Counted whether drawn or kept: the highlight pulses with the draws.
+      ++m_drawCounter;
+      m_still.Draw(target, StillMenuKey(shown), [&] {
+        DrawBackground(target, kFullAlpha);
+        DrawMenuPicture(target, shown, kFullAlpha);
+      });
       if (m_state == kStateMenu1 && TryDemoDuel(target)) return 0;
       if (m_state == kStateMenu1 && KeyPressed(kActionEscape)) {
         m_item = kItemQuit;

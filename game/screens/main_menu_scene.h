@@ -10,10 +10,12 @@
 // x * 1000 + y (a few numbers are sizes or spacings, named below).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "display/still_picture.h"
 #include "platform/files/image_table.h"
 #include "shell/core/scene.h"
 #include "shell/core/scene_ids.h"
@@ -162,7 +164,14 @@ class CMainMenuScene : public CScene {
 
  private:
   void DrawBackground(CImage* target, std::int32_t level);
+  // One more draw of the menu (the highlight pulses with them), drawn.
   void DrawMenu(CImage* target, std::int32_t item, int alpha);
+  // What a menu shows with the item (or -1, -2, -3), without counting a draw.
+  void DrawMenuPicture(CImage* target, std::int32_t item, int alpha);
+  // Everything a resting menu's picture changes with: the state, the item
+  // shown, the highlight's pulse, and the CPU level's marks of menu 2.
+  using StillKey = std::array<int, 8>;
+  StillKey StillMenuKey(std::int32_t item) const;
   void DrawRowMenu(CImage* target, int base, std::int32_t item, std::int32_t firstItem, int alpha);
   void DrawCpuMarks(CImage* target);
   void DrawLanMenu(CImage* target, std::int32_t item, int alpha);
@@ -208,4 +217,6 @@ class CMainMenuScene : public CScene {
   bool m_leavingOptions = false;
   // The file selector or the warning while one is open.
   std::unique_ptr<CPopup> m_popup;
+  // A menu at rest is drawn once.
+  CStillPicture<StillKey> m_still;
 };

@@ -225,6 +225,10 @@ class HostWindow {
   virtual void FillRect(const ScreenRect& rect, std::uint32_t value) = 0;
   // Shows the screen picture.
   virtual void ShowScreen() = 0;
+  // Shows these rectangles of the screen picture; the rest of the client
+  // area keeps what it showed. A presenter that cannot show a part of the
+  // picture shows all of it.
+  virtual void ShowScreenRects(const ScreenRect* /*rects*/, int /*count*/) { ShowScreen(); }
   // The layout of the desktop's pixels.
   virtual PresentFormat DesktopFormat() const = 0;
 

@@ -6,6 +6,10 @@
 // engine's (and the CPU's). Only duels that end cleanly count; a duel whose
 // report carries a failure (an engine fault, a duel that does not end) stops
 // the row with its seed and failure, as a failed replay check does.
+//
+// An iteration is a round of the same duels, seeds 1 to kRoundSeeds: the
+// library chooses how many rounds by time, so a faster build plays more
+// rounds of the very same duels, never other ones.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,6 +22,9 @@
 namespace {
 
 enum Decks { kTestDeck = 0, kRandomDecks = 1 };
+
+// The duels of one round: seeds 1 to 100.
+constexpr std::uint32_t kRoundSeeds = 100;
 
 void WholeDuels(benchmark::State& state) {
   if (!std::getenv("ZANTRI_DATA_DIR"))
@@ -35,26 +42,27 @@ void WholeDuels(benchmark::State& state) {
   options.keep_digests = replay;
   const engine::DeckSlot test_deck = duel_sim::test_deck(duel_sim::cards());
   const duel_sim::DeckPools pools = duel_sim::deck_pools(duel_sim::cards());
-  std::uint32_t seed = 1;
   std::size_t duels = 0;
   std::size_t events = 0;
   for (auto _ : state) {
-    options.seed = seed++;
-    for (int side = 0; side < 2; ++side)
-      options.decks[side] = random_decks ? duel_sim::random_deck(duel_sim::cards(), pools, options.seed, side) : test_deck;
-    const duel_sim::DuelReport report = duel_sim::run_duel(options);
-    std::string failure = report.failure;
-    if (failure.empty() && replay) {
-      std::size_t at = 0;
-      failure = duel_sim::check_replay(options, report, at);
+    for (std::uint32_t seed = 1; seed <= kRoundSeeds; ++seed) {
+      options.seed = seed;
+      for (int side = 0; side < 2; ++side)
+        options.decks[side] = random_decks ? duel_sim::random_deck(duel_sim::cards(), pools, seed, side) : test_deck;
+      const duel_sim::DuelReport report = duel_sim::run_duel(options);
+      std::string failure = report.failure;
+      if (failure.empty() && replay) {
+        std::size_t at = 0;
+        failure = duel_sim::check_replay(options, report, at);
+      }
+      if (!failure.empty()) {
+        state.SkipWithError(("seed " + std::to_string(seed) + ": " + failure).c_str());
+        return;
+      }
+      ++duels;
+      events += report.events;
+      benchmark::DoNotOptimize(report.digest);
     }
-    if (!failure.empty()) {
-      state.SkipWithError(("seed " + std::to_string(options.seed) + ": " + failure).c_str());
-      return;
-    }
-    ++duels;
-    events += report.events;
-    benchmark::DoNotOptimize(report.digest);
   }
   state.counters["duels/s"] = benchmark::Counter(static_cast<double>(duels), benchmark::Counter::kIsRate);
   state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);

@@ -4,9 +4,9 @@
 
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/turn_test_fixture.h"
-#include "engine/state/card_names.h"
 #include "engine/state/duel_random.h"
 
 namespace engine::testing {

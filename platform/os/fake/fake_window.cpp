@@ -153,9 +153,32 @@ void FakeWindow::FillRect(const ScreenRect& rect, std::uint32_t value) {
 void FakeWindow::ShowScreen() {
   if (!presenterOpen_) return;
   ++presentCount_;
+  lastShown_.assign(1, ScreenRect{0, 0, screenSize_.x, screenSize_.y});
   lastFrame_ = screen_;
   lastFormat_ = screenFormat_;
   lastPitch_ = screenSize_.x * PresentFormatBytes(screenFormat_);
+}
+
+void FakeWindow::ShowScreenRects(const ScreenRect* rects, int count) {
+  if (!presenterOpen_) return;
+  if (lastFrame_.size() != screen_.size() || lastFormat_ != screenFormat_) {
+    ShowScreen();
+    lastShown_.assign(rects, rects + count);
+    return;
+  }
+  // Only the rectangles change in what the window shows.
+  ++presentCount_;
+  lastShown_.assign(rects, rects + count);
+  const int bytes = PresentFormatBytes(screenFormat_);
+  for (const ScreenRect& rect : lastShown_) {
+    ScreenRect area;
+    if (!CutToScreen(rect, screenSize_, &area)) continue;
+    const std::size_t rowBytes = static_cast<std::size_t>(area.right - area.left) * bytes;
+    for (int y = area.top; y < area.bottom; ++y) {
+      const std::size_t at = (static_cast<std::size_t>(y) * screenSize_.x + area.left) * bytes;
+      std::memcpy(&lastFrame_[at], &screen_[at], rowBytes);
+    }
+  }
 }
 
 std::vector<std::uint32_t> FakeWindow::LastFrameXrgb() const {

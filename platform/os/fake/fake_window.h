@@ -55,6 +55,7 @@ class FakeWindow final : public HostWindow {
   void UploadRect(const ScreenRect& rect, const void* pixels, int pitchBytes) override;
   void FillRect(const ScreenRect& rect, std::uint32_t value) override;
   void ShowScreen() override;
+  void ShowScreenRects(const ScreenRect* rects, int count) override;
   PresentFormat DesktopFormat() const override { return desktopFormat_; }
 
   // What the test sees and sets.
@@ -74,6 +75,8 @@ class FakeWindow final : public HostWindow {
   Point screenSize() const { return screenSize_; }
   // Shows so far.
   int presentCount() const { return presentCount_; }
+  // What the last show showed: the rectangles asked for, or the whole picture.
+  const std::vector<ScreenRect>& lastShown() const { return lastShown_; }
   // Every rectangle uploaded or filled since the last ClearRecords, as cut to the picture.
   const std::vector<ScreenRect>& uploads() const { return uploads_; }
   const std::vector<ScreenRect>& fills() const { return fills_; }
@@ -108,6 +111,7 @@ class FakeWindow final : public HostWindow {
   std::vector<ScreenRect> uploads_;
   std::vector<ScreenRect> fills_;
   int presentCount_ = 0;
+  std::vector<ScreenRect> lastShown_;
   PresentFormat lastFormat_ = PresentFormat::kXrgb8888;
   int lastPitch_ = 0;
   Point size_{800, 600};

@@ -437,6 +437,32 @@ class SdlWindow final : public HostWindow {
     SDL_RenderPresent(renderer_);
   }
 
+  void ShowScreenRects(const ScreenRect* rects, int count) override {
+    if (!renderer_ || Gone()) return;
+    // Only the software renderer drawing the picture pixel for pixel onto
+    // the window (a window of the picture's size) can send a part of it:
+    // it draws into the window's own pixels, which keep the rest. A scaled
+    // picture, or the graphics processor's drawing, is shown whole.
+    if (!texture_ || !ShowsPicturePixelForPixel()) {
+      ShowScreen();
+      return;
+    }
+    shownRects_.clear();
+    for (int i = 0; i < count; ++i) {
+      SDL_Rect area;
+      if (!ClipToScreen(rects[i], screenWidth_, screenHeight_, &area)) continue;
+      SDL_RenderCopy(renderer_, texture_, &area, &area);
+      shownRects_.push_back(area);
+    }
+    if (shownRects_.empty()) return;
+    // The rectangles are drawn into the window's pixels; then only they are
+    // sent to the X server.
+    if (SDL_RenderFlush(renderer_) != 0 ||
+        SDL_UpdateWindowSurfaceRects(window_, shownRects_.data(), static_cast<int>(shownRects_.size())) != 0) {
+      SDL_RenderPresent(renderer_);
+    }
+  }
+
   PresentFormat DesktopFormat() const override {
     SDL_DisplayMode mode{};
     const int index = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
@@ -455,6 +481,21 @@ class SdlWindow final : public HostWindow {
     float x = 0, y = 0;
     SDL_RenderWindowToLogical(renderer_, at.x, at.y, &x, &y);
     return {static_cast<int>(x), static_cast<int>(y)};
+  }
+
+  // The software renderer draws the screen picture at its own size at the
+  // window's corner.
+  bool ShowsPicturePixelForPixel() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) return false;
+    float scaleX = 0, scaleY = 0;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    return scaleX == 1.0f && scaleY == 1.0f && viewport.x == 0 && viewport.y == 0 && width == screenWidth_ &&
+           height == screenHeight_;
   }
 
   // A point in window pixels lies on the window's client area.
@@ -770,6 +811,8 @@ class SdlWindow final : public HostWindow {
   PresentFormat screenFormat_ = PresentFormat::kXrgb8888;
   int screenWidth_ = 0;
   int screenHeight_ = 0;
+  // The rectangles of the last partial show (kept to spare an allocation a frame).
+  std::vector<SDL_Rect> shownRects_;
   bool videoUp_ = false;
   bool fullScreen_ = false;
   int width_ = 800;

@@ -146,6 +146,22 @@ TEST_F(SdlWindowTest, EveryScreenLayoutShowsItsColoursInTheirPlaces) {
   }
 }
 
+TEST_F(SdlWindowTest, ShowingRectanglesShowsThemAndTheRestOfTheWindowKeepsWhatItShowed) {
+  ASSERT_TRUE(window_->OpenPresenter(true));
+  ASSERT_TRUE(window_->SetScreenFormat(os::PresentFormat::kXrgb8888, 800, 600));
+  window_->FillRect({0, 0, 800, 600}, 0x800000);
+  window_->ShowScreen();
+  window_->FillRect({100, 50, 110, 60}, 0x0000FF);
+  window_->FillRect({300, 300, 310, 310}, 0x00FF00);
+  const os::ScreenRect shown[] = {{100, 50, 110, 60}, {790, 590, 900, 700}};
+  window_->ShowScreenRects(shown, 2);
+  EXPECT_EQ(ShownColour(105, 55), 0x0000FFu) << "a rectangle shown";
+  EXPECT_EQ(ShownColour(305, 305), 0x800000u) << "changed, not shown yet";
+  EXPECT_EQ(ShownColour(5, 5), 0x800000u);
+  window_->ShowScreen();
+  EXPECT_EQ(ShownColour(305, 305), 0x00FF00u);
+}
+
 TEST_F(SdlWindowTest, MessagesPostedFromAnotherThreadArriveInOrder) {
   std::thread poster([this] {
     for (int i = 0; i < 3; ++i) window_->PostMessage({os::kMsgUser + i, static_cast<std::uint64_t>(i), -i});

@@ -1,0 +1,71 @@
+// A screen's note of the picture it drew last, so that a frame that would
+// draw the very same picture draws nothing. The screen names its picture by
+// a key made of everything the drawing reads that can change, and draws
+// through Draw:
+//
+//   m_still.Draw(target, key, [&] { ...draw the picture... });
+//
+// The drawing runs unless the target is the display's back buffer, the same
+// key was drawn (or kept) there in the frame before, and the display has
+// kept that picture since (CThreadDisplay::KeepsPicture: nothing drawn into
+// the back buffer after the screen, the frame hooks' drawing taken off at
+// this frame's start, nothing drawn since). Debug builds draw anyway and
+// check that the picture stays the same, so that a key that misses what the
+// drawing reads is found.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "display/image.h"
+#include "display/surface.h"
+#include "display/thread_display.h"
+
+template <class Key>
+class CStillPicture {
+ public:
+  template <class DrawFn>
+  void Draw(CImage* target, const Key& key, DrawFn&& draw) {
+    CThreadDisplay* display = ThreadDisplay();
+    CSurface* back = display != nullptr ? &display->GetBackBuffer() : nullptr;
+    const bool onBack = back != nullptr && target == static_cast<CImage*>(back);
+    const bool kept = onBack && m_noted && m_key == key && display->KeepsPicture(m_drawCount);
+    if (!kept) {
+      draw();
+    } else {
+#ifndef NDEBUG
+      const std::vector<std::uint8_t> before = PixelsOf(*back);
+      draw();
+      assert(PixelsOf(*back) == before && "a kept picture's key misses something its drawing reads");
+#endif
+    }
+    m_noted = onBack;
+    m_key = key;
+    if (onBack) m_drawCount = back->DrawCount();
+  }
+
+  // The next Draw draws.
+  void Forget() { m_noted = false; }
+
+ private:
+#ifndef NDEBUG
+  static std::vector<std::uint8_t> PixelsOf(CSurface& surface) {
+    std::vector<std::uint8_t> bytes;
+    int w = 0, h = 0;
+    surface.GetSize(&w, &h);
+    if (surface.OpenPixels() != 0) return bytes;
+    const PixelBuffer& pixels = surface.GetPixelBuffer();
+    const std::size_t row = static_cast<std::size_t>(w) * BytesPerPixel(surface.GetFormat());
+    bytes.resize(row * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) std::memcpy(bytes.data() + row * y, pixels.Row(y), row);
+    surface.Unlock();
+    return bytes;
+  }
+#endif
+
+  Key m_key{};
+  bool m_noted = false;
+  std::uint64_t m_drawCount = 0;
+};
