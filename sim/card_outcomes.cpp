@@ -111,6 +111,8 @@ bool moved(const CardSpot& a, const CardSpot& b) {
 
 bool in_rule_table(u16 number) { return effects::card_rule_table().find_number(number) >= 0; }
 
+bool summon_pending(const Duel& duel) { return (duel.rec.summon.state & summon_state::kPending) != 0; }
+
 bool on_field(const CardSpot& spot) { return spot.location >= 0 && spot.location <= kFieldZone; }
 
 // Whether a card the spot was linked with left its place (the field, or
@@ -135,6 +137,7 @@ bool orphaned_equip(const Duel& duel, u16 index, const CardSpot& spot) {
 void OutcomeWatch::open(const Duel& duel, CardOutcome outcome, bool finished) {
   open_ = std::move(outcome);
   before_ = board_spots(duel.rec, digest_);
+  summon_at_open_ = summon_pending(duel);
   played_board_.reset();
   finished_ = finished;
   lasting_zone_ = -1;
@@ -167,14 +170,29 @@ namespace {
 
 bool request_pending(const Duel& duel) { return (duel.rec.state.request.state & request_state::kPending) != 0; }
 
-// Whether nothing of an effect still runs but a request: no summon, card choice or dialog.
-bool at_rest_but_a_request(const Duel& duel) {
-  return !(duel.rec.summon.state & summon_state::kPending) && !duel.io.screen->is_card_choice_busy() &&
-         !duel.rec.message.dialog_pending && !duel.io.screen->is_dialog_alive();
+// Whether the pending summon is one only a player's own action begins (a
+// normal, flip or own-condition summon), never an effect.
+bool players_own_summon(const Duel& duel) {
+  const int kind = (duel.rec.summon.state & summon_state::kKindMask) >> summon_state::kKindShift;
+  return kind == SUMMON_NORMAL || kind == SUMMON_NORMAL_ASK_POSITION || kind == SUMMON_FLIP ||
+         kind == SUMMON_OWN_CONDITION;
 }
 
-// Whether nothing of an effect still runs: no request, summon, card choice or dialog.
-bool at_rest(const Duel& duel) { return !request_pending(duel) && at_rest_but_a_request(duel); }
+}  // namespace
+
+// Whether nothing of the open effect still runs but a request: no summon of
+// it (a summon the player began after the effect showed is his next action),
+// card choice or dialog.
+bool OutcomeWatch::at_rest_but_a_request(const Duel& duel) const {
+  const bool its_summon = summon_pending(duel) && (summon_at_open_ || !players_own_summon(duel));
+  return !its_summon && !duel.io.screen->is_card_choice_busy() && !duel.rec.message.dialog_pending &&
+         !duel.io.screen->is_dialog_alive();
+}
+
+// Whether nothing of the open effect still runs: no request, summon, card choice or dialog.
+bool OutcomeWatch::at_rest(const Duel& duel) const { return !request_pending(duel) && at_rest_but_a_request(duel); }
+
+namespace {
 
 // Whether the event just posted began on a board whose events were all
 // played: a rule step after them, a new action.

@@ -142,6 +142,8 @@ class OutcomeWatch {
   // and no action running (the upkeep that shows its card when it asks and
   // takes the payment in the rule step that follows).
   bool still_its_own_step(const engine::Duel& duel) const;
+  bool at_rest_but_a_request(const engine::Duel& duel) const;
+  bool at_rest(const engine::Duel& duel) const;
 
   // An effect shown outside the chain, waiting for its event to be played.
   struct Shown {
@@ -166,6 +168,7 @@ class OutcomeWatch {
   BoardDigest digest_;
   std::optional<CardOutcome> open_;
   BoardSpots before_;
+  bool summon_at_open_ = false;  // a summon was pending as the open effect began
   bool finished_ = false;
   // A resolving link's card that stays on the field when it resolves: its
   // zone (-1 for none) and handle.
