@@ -229,37 +229,52 @@ TEST(OutcomeWatch, AShownEffectEndsBeforeTheDuelsNextStep) {
 }
 
 // A summon the player begins as his next action is not the doing of the
-// effect shown before it: the frame that plays Brass Oath's show (1552, as
-// a monster comes face up) already holds the next flip summon, whose flip
-// is played after the show.
+// effect shown before it: the frame that plays the show already holds the
+// next flip summon, whose flip is played after the show. So it is whether no
+// summon ran as the effect showed (Brass Oath, 1552, shown as a monster came
+// face up) or another one did (a level 2 monster's flip summon, which the
+// bane of low flips, 686, ends in the frame the next one begins).
 TEST(OutcomeWatch, ASummonThatFollowsAShownEffectIsNotItsDoing) {
   ASSERT_TRUE(load_cards());
-  engine::HeadlessDuel headless(cards());
-  engine::Duel& duel = headless.duel;
-  engine::testing::BoardBuilder board(duel);
-  board.spell(0, kSpellZone, card::kNoAttackOnSummonTurn);
-  engine::ZoneRecord& flipped =
-      board.monster(1, 0, card::kNormalWyrm1350, engine::testing::Pos::Defence, engine::testing::Face::Down);
-  std::vector<CardOutcome> seen;
-  OutcomeWatch watch([&](const CardOutcome& o) { seen.push_back(o); },
-                     [](const engine::DuelRecords& rec) { return std::uint64_t(rec.player(1).zones[0].state); });
-  watch.posted(duel, engine::DuelEvent{engine::EVT_EFFECT_SHOW, card::kNoAttackOnSummonTurn, 1, 0}, 0);
-  watch.reached(duel, 0);
-  // The frame that plays the show begins the flip summon the player chose.
-  engine::SummonRecord& summon = duel.rec.summon;
-  summon.state = engine::summon_state::kPending | engine::SUMMON_FLIP << engine::summon_state::kKindShift;
-  watch.reached(duel, 1);
-  watch.settled(duel);
-  // Its next step turns the monster face up.
-  duel.rec.events.count = 1;
-  watch.posted(duel, engine::DuelEvent{engine::EVT_POSITION_CHANGE, 0, 1, 1}, 1);
-  flipped.state = static_cast<engine::u16>((flipped.state | engine::zone_state::kFaceUp) & ~engine::zone_state::kDefence);
-  watch.reached(duel, 2);
-  summon.state = 0;
-  watch.settled(duel);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].number, card::kNoAttackOnSummonTurn);
-  EXPECT_TRUE(seen[0].moves.empty()) << describe_outcome(seen[0]);
+  struct Case {
+    engine::u16 shown;
+    bool summon_at_show;
+  };
+  for (const Case c : {Case{card::kNoAttackOnSummonTurn, false}, Case{card::kLowFlipBane, true}}) {
+    SCOPED_TRACE(c.shown);
+    engine::HeadlessDuel headless(cards());
+    engine::Duel& duel = headless.duel;
+    engine::testing::BoardBuilder board(duel);
+    board.spell(0, kSpellZone, c.shown);
+    engine::ZoneRecord& flipped =
+        board.monster(1, 0, card::kNormalWyrm1350, engine::testing::Pos::Defence, engine::testing::Face::Down);
+    std::vector<CardOutcome> seen;
+    OutcomeWatch watch([&](const CardOutcome& o) { seen.push_back(o); },
+                       [](const engine::DuelRecords& rec) { return std::uint64_t(rec.player(1).zones[0].state); });
+    engine::SummonRecord& summon = duel.rec.summon;
+    const auto flip_summon = [&](int zone) {
+      summon.state = engine::summon_state::kPending | engine::SUMMON_FLIP << engine::summon_state::kKindShift;
+      summon.target = 1u | static_cast<engine::u32>(zone) << engine::summon_target::kZoneShift;
+    };
+    if (c.summon_at_show) flip_summon(1);
+    watch.posted(duel, engine::DuelEvent{engine::EVT_EFFECT_SHOW, c.shown, 1, 0}, 0);
+    watch.reached(duel, 0);
+    // The frame that plays the show ends the summon that ran and begins the
+    // flip summon the player chose next.
+    flip_summon(0);
+    watch.reached(duel, 1);
+    watch.settled(duel);
+    // Its next step turns the monster face up.
+    duel.rec.events.count = 1;
+    watch.posted(duel, engine::DuelEvent{engine::EVT_POSITION_CHANGE, 0, 1, 1}, 1);
+    flipped.state = static_cast<engine::u16>((flipped.state | engine::zone_state::kFaceUp) & ~engine::zone_state::kDefence);
+    watch.reached(duel, 2);
+    summon.state = 0;
+    watch.settled(duel);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].number, c.shown);
+    EXPECT_TRUE(seen[0].moves.empty()) << describe_outcome(seen[0]);
+  }
 }
 
 }  // namespace

@@ -113,6 +113,15 @@ bool in_rule_table(u16 number) { return effects::card_rule_table().find_number(n
 
 bool summon_pending(const Duel& duel) { return (duel.rec.summon.state & summon_state::kPending) != 0; }
 
+// The pending summon: its kind, summoner, zone and card; 0 for none.
+u32 pending_summon(const Duel& duel) {
+  const SummonRecord& s = duel.rec.summon;
+  if (!summon_pending(duel)) return 0;
+  const u32 place = s.target & (summon_target::kPlayer | 0x1Fu << summon_target::kZoneShift);
+  return static_cast<u32>(s.state & summon_state::kKindMask) << 16 | place << 12 |
+         (s.card_index & card_word_bits::kIndexMask);
+}
+
 bool on_field(const CardSpot& spot) { return spot.location >= 0 && spot.location <= kFieldZone; }
 
 // Whether a card the spot was linked with left its place (the field, or
@@ -137,7 +146,7 @@ bool orphaned_equip(const Duel& duel, u16 index, const CardSpot& spot) {
 void OutcomeWatch::open(const Duel& duel, CardOutcome outcome, bool finished) {
   open_ = std::move(outcome);
   before_ = board_spots(duel.rec, digest_);
-  summon_at_open_ = summon_pending(duel);
+  summon_at_open_ = pending_summon(duel);
   played_board_.reset();
   finished_ = finished;
   lasting_zone_ = -1;
@@ -181,10 +190,11 @@ bool players_own_summon(const Duel& duel) {
 }  // namespace
 
 // Whether nothing of the open effect still runs but a request: no summon of
-// it (a summon the player began after the effect showed is his next action),
-// card choice or dialog.
+// it (a summon the player began after the effect began, other than the one
+// running then, is his next action), card choice or dialog.
 bool OutcomeWatch::at_rest_but_a_request(const Duel& duel) const {
-  const bool its_summon = summon_pending(duel) && (summon_at_open_ || !players_own_summon(duel));
+  const bool its_summon =
+      summon_pending(duel) && (!players_own_summon(duel) || pending_summon(duel) == summon_at_open_);
   return !its_summon && !duel.io.screen->is_card_choice_busy() && !duel.rec.message.dialog_pending &&
          !duel.io.screen->is_dialog_alive();
 }
@@ -236,6 +246,7 @@ bool OutcomeWatch::still_its_own_step(const Duel& duel) const {
 
 void OutcomeWatch::reached(const Duel& duel, std::size_t played) {
   played_ = played;
+  if (!summon_pending(duel)) summon_at_open_ = 0;  // the summon running as the effect began has ended
   const bool request = request_pending(duel);
   if (open_ && finished_ && played == posted_ && (!played_board_ || played_board_at_ != played)) {
     played_board_ = board_spots(duel.rec, digest_);

@@ -168,7 +168,7 @@ class OutcomeWatch {
   BoardDigest digest_;
   std::optional<CardOutcome> open_;
   BoardSpots before_;
-  bool summon_at_open_ = false;  // a summon was pending as the open effect began
+  std::uint32_t summon_at_open_ = 0;  // the summon running as the open effect began, while it runs (pending_summon)
   bool finished_ = false;
   // A resolving link's card that stays on the field when it resolves: its
   // zone (-1 for none) and handle.
