@@ -1678,6 +1678,13 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
          s.trigger(TRIG_NORMAL_SUMMONED, placed(s, 1, 0));
        },
        0},
+      {card::kDestroySummonedDef500, "a knight that cannot be targeted",
+       [&](Scene& s) {
+         set_trap(s);
+         s.board.monster(0, 0, card::kKnightWard).monster(1, 0, card::kNormalKnight1000);
+         s.trigger(TRIG_NORMAL_SUMMONED, placed(s, 1, 0));
+       },
+       0},
       {card::kDestroySummonedAtk500, "a flip summon with ATK 300",
        [&](Scene& s) {
          set_trap(s);
@@ -1699,6 +1706,13 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
          s.trigger(TRIG_NORMAL_SUMMONED, placed(s, 1, 0));
        },
        1},
+      {card::kDestroySummoned1000Atk, "a knight that cannot be targeted",
+       [&](Scene& s) {
+         set_trap(s);
+         s.board.monster(0, 0, card::kKnightWard).monster(1, 0, card::kNormalKnight1450);
+         s.trigger(TRIG_NORMAL_SUMMONED, placed(s, 1, 0));
+       },
+       0},
       {card::kDestroySummoned1000Atk, "his own summon",
        [&](Scene& s) {
          set_trap(s);
@@ -1773,6 +1787,20 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
          s.trigger(TRIG_SPECIAL_SUMMONED, placed(s, 0, 0));
        },
        2},
+      {card::kSendAllCopiesToGrave, "a knight that cannot be targeted",
+       [&](Scene& s) {
+         set_trap(s);
+         s.board.monster(0, 0, card::kKnightWard).monster(1, 0, card::kNormalKnight1450);
+         s.trigger(TRIG_NORMAL_SUMMONED, placed(s, 1, 0));
+       },
+       0},
+      {card::kSendAllCopiesToGrave, "a monster special summoned face down",
+       [&](Scene& s) {
+         set_trap(s);
+         s.board.monster(1, 0, card::kNormalPyre1350, Pos::Defence, Face::Down);
+         s.trigger(TRIG_SPECIAL_SUMMONED, placed(s, 1, 0));
+       },
+       0},
       {card::kSendAllCopiesToGrave, "ATK 2250",
        [&](Scene& s) {
          set_trap(s);

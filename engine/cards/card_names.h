@@ -161,6 +161,7 @@ inline constexpr u16 kNormalUndead1400 = 256;  // normal monster: undead, level 
 inline constexpr u16 kSubstituteSeraphTerra = 257;
 // effect monster: tribute another monster; it gains 700 ATK until end of turn
 inline constexpr u16 kTributeForAtk700 = 261;
+inline constexpr u16 kNormalKnight1000 = 263;  // normal monster: knight, level 4, ATK 1000 DEF 450; no effect
 // flip: opponent takes 500 per card in his spell/trap zones and field zone
 inline constexpr u16 kFlipBurnPerFoeSpellTrap = 265;
 // effect monster: stands in for any one fusion material (aqua seraph)
