@@ -28,7 +28,7 @@ struct DeckBench {
     }
     ResetSaveBlock();
     g_OpponentCharacter = 2;  // every edition
-    for (std::size_t card = 1; card <= kLastCardIndex; ++card) g_SaveBlock.set_card_count(card, 3);
+    for (std::size_t card = 1; card <= LastCardIndex(); ++card) g_SaveBlock.set_card_count(card, 3);
     g_DeckSlots[0] = {};
   }
   ScopedThreadContext context;
@@ -48,7 +48,7 @@ void BM_InitListsAllCardsOwned(benchmark::State& state) {
     editor.InitLists(EDIT_MODE_BUILD, true);
     benchmark::DoNotOptimize(editor.GetRow(DECK_ROW_TRUNK).shown.size());
   }
-  state.SetItemsProcessed(state.iterations() * kLastCardIndex);
+  state.SetItemsProcessed(state.iterations() * LastCardIndex());
 }
 BENCHMARK(BM_InitListsAllCardsOwned)->Unit(benchmark::kMillisecond);
 
@@ -59,7 +59,7 @@ void BM_DeckEditSceneFrameFullRows(benchmark::State& state) {
   if (!bench.ready) return;
   DeckRecord& deck = g_DeckSlots[0];
   std::vector<std::uint16_t> monsters, fusions;
-  for (unsigned card = 1; card <= kLastCardIndex; ++card) {
+  for (unsigned card = 1; card <= LastCardIndex(); ++card) {
     (card_get_kind(card) == 2 ? fusions : monsters).push_back(static_cast<std::uint16_t>(card));
   }
   for (std::size_t i = 0; i < 80; ++i) deck.main[deck.main_count++] = monsters[i / 2];

@@ -1,7 +1,7 @@
 # The card facts the card-name check and the card finder read:
 #   include(CardNames.cmake)
 #   read_card_numbers(<root>)  the card set, data/cards/cards.tsv
-#   read_card_names(<root>)    the one name of each card, engine/state/card_names.h
+#   read_card_names(<root>)    the one name of each card, engine/cards/card_names.h
 #   file_lines(<path> <out>)   a file's lines, one list item each
 #   line_text(<var>)           one of those lines as the file holds it
 # A line of file_lines keeps its place in the list (empty lines included), so
@@ -11,7 +11,7 @@
 string(ASCII 1 card_names_semicolon)
 string(ASCII 2 card_names_open)
 string(ASCII 3 card_names_close)
-set(card_names_header engine/state/card_names.h)
+set(card_names_header engine/cards/card_names.h)
 set(card_names_table data/cards/cards.tsv)
 set(card_names_word "[A-Za-z_][A-Za-z0-9_]*")
 # The files whose aliases of a card name stand for it in the whole tree.

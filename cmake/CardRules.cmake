@@ -1,5 +1,5 @@
 # Every place a card's rule lives, from its number: the card's row of
-# data/cards/cards.tsv, its one name in engine/state/card_names.h, the aliases
+# data/cards/cards.tsv, its one name in engine/cards/card_names.h, the aliases
 # defined from that name, and each line of the tree's code that names the
 # card or an alias of it, folder by folder, the rules first and the tests
 # apart. scripts/card runs it:

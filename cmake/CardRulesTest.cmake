@@ -17,7 +17,7 @@ index	number	type	attr	level	kind	subtype	atk	def	packs	name	text
 300	500	psion	umbral	3	effect	-	800	700	0	Flipper	FLIP: destroy a monster [once].
 767	1091	trap	-	0	-	-	0	0	1	Tripwire at Iskspire	Add a spell from your opponent's graveyard to your hand; when you activate it, you lose 2000 life points.
 ]=])
-file(WRITE ${root}/engine/state/card_names.h [=[namespace engine::card {
+file(WRITE ${root}/engine/cards/card_names.h [=[namespace engine::card {
 inline constexpr u16 kPlainGolem = 1;
 inline constexpr u16 kFlipDestroysMonster = 500;  // flip: destroy a monster
 // trap: takes a spell from the opponent's graveyard; casting it costs 2000 LP
@@ -100,7 +100,7 @@ endfunction()
 
 expect(1091 PASS [=[1091 Tripwire at Iskspire (index 767), trap
   Add a spell from your opponent's graveyard to your hand; when you activate it, you lose 2000 life points.
-card::kSpellFromFoeGrave  engine/state/card_names.h:5
+card::kSpellFromFoeGrave  engine/cards/card_names.h:5
   alias kTaken  effects/resolve/spells.cpp:2
   alias kLifeToll  engine/actions/chain_rules.h:2
 Rules
@@ -121,7 +121,7 @@ Tests
 ]=])
 expect(500 PASS [=[500 Flipper (index 300), effect monster: psion, umbral, level 3, ATK 800 DEF 700
   FLIP: destroy a monster [once].
-card::kFlipDestroysMonster  engine/state/card_names.h:3
+card::kFlipDestroysMonster  engine/cards/card_names.h:3
   alias kTaken  effects/cpu/cpu_judge.cpp:2
   alias kFlipper  effects/cpu/cpu_macros.h:1
 Rules
@@ -184,18 +184,18 @@ expect_tree(FAIL "card 1091: the finder misses effects/resolve/spells_test.cpp:3
             ${WORK}/missing_finder.cmake)
 expect_tree(FAIL "card 1091: the finder lists engine/actions/chain.cpp:5: d.count = kSpellFromFoeGraveCount"
             ${WORK}/extra_finder.cmake)
-file(READ ${root}/engine/state/card_names.h names)
-file(APPEND ${root}/engine/state/card_names.h "namespace engine::card {\ninline constexpr u16 kUnused = 767;\n}\n")
-expect_tree(FAIL "card 767: nothing besides engine/state/card_names.h names it" ${FINDER})
-file(WRITE ${root}/engine/state/card_names.h "${names}")
+file(READ ${root}/engine/cards/card_names.h names)
+file(APPEND ${root}/engine/cards/card_names.h "namespace engine::card {\ninline constexpr u16 kUnused = 767;\n}\n")
+expect_tree(FAIL "card 767: nothing besides engine/cards/card_names.h names it" ${FINDER})
+file(WRITE ${root}/engine/cards/card_names.h "${names}")
 
 expect(1091x FAIL "'1091x' is no card number")
 expect(767 FAIL "no card has the number 767 in data/cards/cards.tsv")
 
-file(WRITE ${root}/engine/state/card_names.h "namespace engine::card {\n}\n")
+file(WRITE ${root}/engine/cards/card_names.h "namespace engine::card {\n}\n")
 expect(1 PASS [=[1 Golem of Corspire (index 1), normal monster: sorcerer, umbral, level 2, ATK 650 DEF 700
   It guards the bread.
-No name in engine/state/card_names.h: no rule names this card.
+No name in engine/cards/card_names.h: no rule names this card.
 ]=])
 
 if(failures GREATER 0)

@@ -1,4 +1,4 @@
-# The card finder on the whole tree, for every card engine/state/card_names.h
+# The card finder on the whole tree, for every card engine/cards/card_names.h
 # names: the lines it lists are every line of the tree's code that names the
 # card, by its name or by a constant defined as that name alone, and no
 # other; and some code besides the header names every card (a name nothing
@@ -22,7 +22,7 @@ if(NOT status EQUAL 0)
 endif()
 
 # The names, as the header gives them.
-set(header engine/state/card_names.h)
+set(header engine/cards/card_names.h)
 file(STRINGS ${ROOT}/${header} declarations REGEX "u16 k[A-Za-z0-9_]* = [0-9]+;")
 set(numbers)
 foreach(declaration ${declarations})

@@ -1,4 +1,4 @@
-# Each card has one name: engine/state/card_names.h gives each card number
+# Each card has one name: engine/cards/card_names.h gives each card number
 # one name and each name one card number, in number order, and nowhere else
 # does a card number stand bare where its name belongs. In the folders that
 # hold card rules (engine/, effects/, the simulator sim/, the save data
@@ -22,16 +22,15 @@ endif()
 # card, each with what it is: "<file> <name>" and the reason. A listed
 # constant that its file no longer holds fails, so that the list stays true.
 set(not_cards
-  "engine/cards/card_prop.h CARD_INDEX_COUNT"  # the records of the card table, index 0 included
   "engine/cards/card_prop.h TEXT_ATTRIBUTE_NAME_BASE"  # the game text before the attribute names
-  "effects/cards/card_rule_table.h kCardRuleCount"  # the cards with a rule record
+  "engine/cards/card_db_test.cpp kRecords"  # the card indexes of the test's own tables
   "engine/flow/headless.cpp kSpellRowY"  # the height on the board of the spell zones' row
   "engine/flow/net.cpp kLengthSlot"  # where a message's length stands in its buffer
   "engine/state/duel_generator.h kOldDuelVersion"  # duels recorded with this version or less follow the older methods
   "effects/resolve/resolve_ops.h kResolveAfterEvents"  # the resolve step that ends a machine after its events
   "effects/resolve/chain_battle.cpp kModeEffect"  # what a redirecting link turns aside: an effect
   "effects/resolve/chain_battle.cpp kModeAttack"  # what a redirecting link turns aside: an attack
-  "shell/save/collection.h kLastCardIndex"  # the last card index of the collection
+  "sim/duel_sim.h kDealtIndexesEnd"  # the card index after the last one random decks are dealt from
   "sim/card_outcomes.cpp kLookOnly"  # a card flip that only shows the other face
   "sim/card_acts_soak_test.cpp kMoreDuelsPerSilentCard"  # the duels more for a card still silent
   "duel_screen/duel_scene.cpp kOkAnswer"  # the answer an OK message hands the duel

@@ -15,7 +15,7 @@ index	number	type	attr	level	kind	subtype	atk	def	packs	name	text
 767	1091	trap	-	0	-	-	0	0	1	Tripwire at Iskspire	Trap. Add a spell from your opponent's graveyard to your hand.]=])
 set(names_top "// Every card the rules name.\n#pragma once\nnamespace engine::card {")
 set(names_end "}  // namespace engine::card")
-set(names engine/state/card_names.h "${names_top}
+set(names engine/cards/card_names.h "${names_top}
 inline constexpr u16 kPlainGolem = 1$<SEMICOLON>  // normal monster
 // trap: takes a spell from the opponent's graveyard
 inline constexpr u16 kSpellFromFoeGrave = 1091$<SEMICOLON>
@@ -24,25 +24,25 @@ ${names_end}")
 # The header: each number once, each name once, only card numbers, in
 # number order.
 check_tree(PASS FILES ${cards} ${names})
-check_tree(FAIL FILES ${cards} engine/state/card_names.h "${names_top}
+check_tree(FAIL FILES ${cards} engine/cards/card_names.h "${names_top}
 inline constexpr u16 kSpellFromFoeGrave = 1091$<SEMICOLON>
 inline constexpr u16 kLifeToll = 1091$<SEMICOLON>
 ${names_end}"
-  SHOWS "engine/state/card_names.h:5: card 1091 is named twice: kSpellFromFoeGrave at line 4 and kLifeToll here")
-check_tree(FAIL FILES ${cards} engine/state/card_names.h "${names_top}
+  SHOWS "engine/cards/card_names.h:5: card 1091 is named twice: kSpellFromFoeGrave at line 4 and kLifeToll here")
+check_tree(FAIL FILES ${cards} engine/cards/card_names.h "${names_top}
 inline constexpr u16 kPlainWyrm = 1000$<SEMICOLON>
 inline constexpr u16 kPlainWyrm = 1091$<SEMICOLON>
 ${names_end}"
-  SHOWS "engine/state/card_names.h:5: kPlainWyrm names two cards: 1000 at line 4 and 1091 here")
-check_tree(FAIL FILES ${cards} engine/state/card_names.h "${names_top}
+  SHOWS "engine/cards/card_names.h:5: kPlainWyrm names two cards: 1000 at line 4 and 1091 here")
+check_tree(FAIL FILES ${cards} engine/cards/card_names.h "${names_top}
 inline constexpr u16 kSpellFromFoeGrave = 767$<SEMICOLON>  // the index, not the number
 ${names_end}"
-  SHOWS "engine/state/card_names.h:4: kSpellFromFoeGrave = 767: no card has the number 767")
-check_tree(FAIL FILES ${cards} engine/state/card_names.h "${names_top}
+  SHOWS "engine/cards/card_names.h:4: kSpellFromFoeGrave = 767: no card has the number 767")
+check_tree(FAIL FILES ${cards} engine/cards/card_names.h "${names_top}
 inline constexpr u16 kSpellFromFoeGrave = 1091$<SEMICOLON>
 inline constexpr u16 kPlainGolem = 1$<SEMICOLON>
 ${names_end}"
-  SHOWS "engine/state/card_names.h:5: kPlainGolem = 1 stands after card 1091: the names go in number order")
+  SHOWS "engine/cards/card_names.h:5: kPlainGolem = 1 stands after card 1091: the names go in number order")
 
 # Elsewhere in engine/ and effects/, tests included: each form of a u16
 # constant holding a card number fails, naming the card's one name ...
@@ -60,7 +60,7 @@ set(forms  # file, the line the constant stands on, the text after "namespace en
 while(forms)
   list(POP_FRONT forms path line text)
   check_tree(FAIL FILES ${cards} ${names} ${path} "namespace engine {\n${text}"
-    SHOWS "${path}:${line}: kLifeToll = 1091 is card 1091: card::kSpellFromFoeGrave in engine/state/card_names.h")
+    SHOWS "${path}:${line}: kLifeToll = 1091 is card 1091: card::kSpellFromFoeGrave in engine/cards/card_names.h")
 endwhile()
 # ... whatever integer type holds it, and as an enum entry, a table row, a
 # case label or a test of a card number.
@@ -96,7 +96,7 @@ check_tree(FAIL FILES ${cards} ${names} engine/state/board_test.cpp "board.deck(
 while(forms)
   list(POP_FRONT forms path line text shows)
   check_tree(FAIL FILES ${cards} ${names} ${path} "${text}"
-    SHOWS "${path}:${line}: ${shows} is card 1091: card::kSpellFromFoeGrave in engine/state/card_names.h")
+    SHOWS "${path}:${line}: ${shows} is card 1091: card::kSpellFromFoeGrave in engine/cards/card_names.h")
 endwhile()
 # ... or saying that it has none yet, with or without a header.
 check_tree(FAIL FILES ${cards} ${names} engine/actions/flip.cpp "constexpr u16 kFlipper = 500$<SEMICOLON>"
@@ -161,7 +161,7 @@ set(forms  # file, the text, what the report says
 while(forms)
   list(POP_FRONT forms path text shows)
   check_tree(FAIL FILES ${cards} ${names} ${path} "${text}"
-    SHOWS "${path}:1: ${shows} is card 1091: card::kSpellFromFoeGrave in engine/state/card_names.h")
+    SHOWS "${path}:1: ${shows} is card 1091: card::kSpellFromFoeGrave in engine/cards/card_names.h")
 endwhile()
 # ... and the rest of the tree in the forms that only a card takes there: a
 # u16 constant, a case label, a test of a card number, a card given to a
@@ -175,7 +175,7 @@ set(forms
 while(forms)
   list(POP_FRONT forms path text shows)
   check_tree(FAIL FILES ${cards} ${names} ${path} "${text}"
-    SHOWS "${path}:1: ${shows} is card 1091: card::kSpellFromFoeGrave in engine/state/card_names.h")
+    SHOWS "${path}:1: ${shows} is card 1091: card::kSpellFromFoeGrave in engine/cards/card_names.h")
 endwhile()
 # ... while its pixels, text ids and tables of other things, which take card
 # numbers' values too, pass.

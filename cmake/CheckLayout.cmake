@@ -27,7 +27,9 @@ set(levels
   "shell"                 # the library every screen links, the save data
   "display"               # display, pictures, text
   "effects"               # per-card rules and the CPU
-  "engine"                # the duel engine
+  "engine"                # the duel engine: its flow and the board actions, which call each other
+  "engine/state"          # the duel's state records
+  "engine/cards"          # the card database and the cards' names
   "blit"                  # pixel formats and blitters
   "platform"              # application, files, layout scripts, input, audio
   "platform/os")          # the only door to the host

@@ -88,6 +88,17 @@ check_tree(FAIL FILES
   platform/app/application.h "// nothing"
   SHOWS "platform/os/window.cpp: includes platform/app/application.h: platform/ lies above platform/os/")
 
+# Inside the engine the card database lies below the duel's state, and both
+# below the flow.
+check_tree(FAIL FILES
+  engine/cards/card_names.h "#include \"engine/state/card_word.h\""
+  engine/state/card_word.h "// nothing"
+  SHOWS "engine/cards/card_names.h: includes engine/state/card_word.h: engine/state/ lies above engine/cards/")
+check_tree(FAIL FILES
+  engine/state/board.h "#include \"../flow/duel.h\""
+  engine/flow/duel.h "// nothing"
+  SHOWS "engine/state/board.h: includes engine/flow/duel.h: engine/ lies above engine/state/")
+
 # Code in a new top-level folder, or at the top, or in data/, fails, and so
 # does an include of it.
 check_tree(FAIL FILES newthing/helper.cpp "int x = 0"

@@ -798,7 +798,7 @@ class DeckDetailTest : public DeckSceneTest {
   }
   // A card whose text is taller than the column's text area.
   int LongTextCard(CDeckCardDetail& detail) {
-    for (int card = 1; card <= kLastCardIndex; ++card) {
+    for (int card = 1; card <= LastCardIndex(); ++card) {
       const char* desc = card_get_desc(static_cast<unsigned>(card));
       if (desc == nullptr || std::string_view(desc).size() < 300) continue;
       detail.SetCard(card);
@@ -1068,7 +1068,7 @@ TEST_F(TrunkPanelTest, RowsShowTheLimitDigitUnlessThreeAndTheCopiesLeftUnlessNon
   g_SaveBlock.progress_initialised() = 1;
   g_SaveBlock.strict_limits() = 1;
   int banned = -1, limited = -1, free = -1, allInDeck = -1;
-  for (int card = 1; card <= kLastCardIndex; ++card) {
+  for (int card = 1; card <= LastCardIndex(); ++card) {
     if ((card_get_pack_bits(static_cast<unsigned>(card)) & GetOpponentMaskUpTo()) == 0) continue;
     const int limit = GetCardCopyLimit(static_cast<std::uint16_t>(card));
     if (limit == 0 && banned < 0) banned = card;

@@ -221,7 +221,7 @@ TEST_F(DeckSwapSceneTest, TheDetailShowsAHoveredCardOfTheCatalogueAfterFourStill
     bool shown;
   };
   // (After the first the detail shows a card, which the refused ones keep.)
-  const Case cases[] = {{cards[5], true}, {0, false}, {kLastCardIndex + 1, false}, {kLastCardIndex, true}};
+  const Case cases[] = {{cards[5], true}, {0, false}, {LastCardIndex() + 1, false}, {LastCardIndex(), true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.card);
     MoveTo(5, 5);

@@ -8,7 +8,7 @@ namespace {
 // The pointer has rested once the count passes from this to the next.
 constexpr int kRestFrames = 3;
 
-bool IsCatalogueCard(int card) { return card >= 1 && card <= kLastCardIndex; }
+bool IsCatalogueCard(int card) { return card >= 1 && card <= LastCardIndex(); }
 
 }  // namespace
 

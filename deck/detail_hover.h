@@ -28,5 +28,5 @@ class CDetailHover {
 // has sprites and the detail does not show it already; -1 otherwise.
 int HoveredCardToShow(const CDeckEditor& editor, const duel_screen::CCardInfoPanel& detail);
 
-// Shows the card in the detail when it is a card of the catalogue (1-1114).
+// Shows the card in the detail when it is a card of the catalogue (1 to LastCardIndex()).
 void ShowCatalogueCard(duel_screen::CCardInfoPanel& detail, int card);

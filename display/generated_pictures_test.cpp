@@ -9,7 +9,6 @@
 #include "display/surface.h"
 #include "display/table_picture.h"
 #include "display/testing/generated_data.h"
-#include "engine/cards/card_prop.h"
 #include "platform/files/image_table.h"
 
 namespace {
@@ -69,12 +68,15 @@ TEST_F(GeneratedPictures, CheckPicturesAreAnOpaqueBackdropAKeyedEmblemAndAGlowWi
 }
 
 TEST_F(GeneratedPictures, FirstAndLastCardsLoadFromTheArchives) {
+  int entries = 0;  // the back and every card index, alike in every set
   for (const char* script : kCardListScripts) {
     CLocalizedImageTable table;
     ASSERT_EQ(table.Load(script), 0) << script;
-    ASSERT_EQ(table.GetCount(), CARD_INDEX_COUNT) << script;
+    if (entries == 0) entries = table.GetCount();
+    ASSERT_GT(table.GetCount(), 1) << script;
+    ASSERT_EQ(table.GetCount(), entries) << script;
     CSurface* back = Picture(table, script, 0);
-    CSurface* last = Picture(table, script, CARD_INDEX_COUNT - 1);
+    CSurface* last = Picture(table, script, entries - 1);
     ASSERT_TRUE(back && last);
     int bw = 0, bh = 0, lw = 0, lh = 0;
     back->GetSize(&bw, &bh);

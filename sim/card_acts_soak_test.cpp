@@ -24,7 +24,7 @@
 
 #include "effects/cards/card_rule_table.h"
 #include "engine/actions/board_reads.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "sim/card_decks.h"
 #include "sim/card_outcome_table.h"
 #include "sim/duel_sim.h"

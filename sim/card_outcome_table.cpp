@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/cards/card_names.h"
 #include "engine/cards/card_prop.h"
 #include "engine/state/board_lists.h"
-#include "engine/state/card_names.h"
 
 namespace duel_sim {
 
@@ -245,8 +245,9 @@ constexpr OutcomeRule kOutcomeRules[] = {
     // its upkeep: a monster tributed
     {card::kTypeCannotAttack, {}, {"*:*monster*>*grave"}},
     {card::kAddThreeNormalsFromGrave, {}, {"own:grave>hand"}},
+    // a monster back in its hand and set again shows as one move between monster zones
     {card::kBounceAllResetFaceDown, {}, {"*:*monster*>*hand", "*:*monster*>*extra", "own:hand>monster-down-def",
-                                         "foe:foe-hand>foe-monster-down-def", "*:*monster-down-def>*monster-down-def"}},
+                                         "foe:foe-hand>foe-monster-down-def", "*:*monster*>*monster-down-def"}},
     {card::kFlipAllBurn500PerEffect, {kNone, kAnyLoss}, {"*:*monster-down-def>*monster-up-def"}},
     // its upkeep
     {card::kSpellNegator, {loss(700), kNone}, {}},

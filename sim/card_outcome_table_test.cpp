@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_fixture.h"
 #include "engine/state/board_lists.h"
-#include "engine/state/card_names.h"
 #include "sim/card_outcome_table.h"
 #include "sim/duel_sim.h"
 
@@ -91,6 +91,14 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
       {"1149: the monsters go to the hand",
        outcome(card::kBounceAllResetFaceDown, 0, {0, 0}, {move(1, in_monster_zone(1, true, false), in(1, kLocHand))}),
        false, true},
+      {"1149: a monster back in the hand and set again face down",
+       outcome(card::kBounceAllResetFaceDown, 0, {0, 0},
+               {move(1, in_monster_zone(1, true, false), in_monster_zone(1, false, true))}),
+       false, true},
+      {"1149: a monster face up in attack position again",
+       outcome(card::kBounceAllResetFaceDown, 0, {0, 0},
+               {move(1, in_monster_zone(1, false, true), in_monster_zone(1, true, false))}),
+       true, false},
       {"1163: summoned face up from the deck",
        outcome(card::kFlipShuffleAllResummon, 0, {0, 0}, {move(0, in_deck(0, 3, 20), in_monster_zone(0, true, true))}),
        true, false},

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "effects/cards/card_rule_table.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/player_requests.h"
 #include "engine/flow/screen_port.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"

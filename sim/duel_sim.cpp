@@ -105,7 +105,7 @@ bool holds_the_pieces(const CardLookup& lookup, const DeckSlot& deck) {
 
 DeckPools deck_pools(const CardLookup& lookup) {
   DeckPools pools;
-  for (u16 index = 1; index <= card_word_bits::kIndexMask; ++index) {
+  for (u16 index = 1; index < kDealtIndexesEnd; ++index) {
     const u16 number = lookup.index_to_number(index);
     if (number == kNoCardNumber) break;
     if (number == 0 || card_get_pack_bits(index) == 0) continue;  // tokens belong to no edition

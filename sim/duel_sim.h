@@ -34,7 +34,14 @@ const engine::CardLookup& cards();
 // card rule table, 40 cards, picked from the card database in index order.
 DeckSlot test_deck(const engine::CardLookup& cards);
 
-// A deck drawn at random from the whole card set within the deck rules: 40
+// The card indexes random decks are dealt from: the card set as it stood
+// when the seeded duels of the tests and their pinned log hashes were drawn,
+// indexes 1 to 1115. A card added since, at the end of the table, joins no
+// random deck and so moves none of them; the decks built around it
+// (deck_around) hold it.
+inline constexpr engine::u16 kDealtIndexesEnd = 1116;
+
+// A deck drawn at random from the dealt cards within the deck rules: 40
 // main cards and up to 6 fusion monsters in the extra deck, every card of an
 // edition (tokens never), no more copies of a name than its copy limit. The
 // same seed and side give the same deck.

@@ -1,4 +1,4 @@
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "sim/duel_sim.h"
 
 #include <gtest/gtest.h>

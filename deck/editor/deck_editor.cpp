@@ -123,7 +123,7 @@ void CDeckEditor::InitLists(int mode, bool sortTrunk) {
       continue;
     }
     const std::uint16_t editions = GetOpponentMaskUpTo();
-    for (unsigned card = 1; card <= kLastCardIndex; ++card) {
+    for (unsigned card = 1; card <= LastCardIndex(); ++card) {
       const std::uint16_t word = g_SaveBlock.card_count(card);
       const int owned = collection_word::owned(word);
       if (owned == 0 || (card_get_pack_bits(card) & editions) == 0) continue;

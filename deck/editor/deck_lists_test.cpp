@@ -33,7 +33,7 @@ TEST_F(DeckEditorTest, TheTrunkHoldsOwnedCardsOfTheCurrentEditionsWithTheirAvail
   const int allInDeck = CardsOfKind(1, 1)[0];
   const int partly = CardsOfKind(7, 1)[0];
   int otherEdition = 0;
-  for (int card = 1; card <= kLastCardIndex && otherEdition == 0; ++card) {
+  for (int card = 1; card <= LastCardIndex() && otherEdition == 0; ++card) {
     if (card_get_pack_bits(static_cast<unsigned>(card)) != 0 && !InEdition0(card)) otherEdition = card;
   }
   ASSERT_NE(otherEdition, 0);
@@ -297,7 +297,7 @@ class NameSearchTest : public DeckEditorTest {
  protected:
   // Every card of edition 0 owned, the trunk shown by name.
   void OwnAll() {
-    for (int card = 1; card <= kLastCardIndex; ++card) {
+    for (int card = 1; card <= LastCardIndex(); ++card) {
       if (InEdition0(card)) Own(card, 1);
     }
     Editor().InitLists(EDIT_MODE_BUILD, true);

@@ -88,7 +88,7 @@ int CDeckEditor::CountCopiesInRow(int row, int card) const {
 }
 
 bool CDeckEditor::IsWithinCopyLimit(int card) const {
-  if (card < 0 || card > kLastCardIndex) return false;
+  if (card < 0 || card > LastCardIndex()) return false;
   const auto copiesInRows = [this](std::uint16_t index, std::uint8_t lists) {
     int copies = 0;
     for (int row = DECK_ROW_EXTRA; row >= DECK_ROW_MAIN; --row) {
@@ -341,7 +341,7 @@ int CDeckEditor::CommitDeck() {
     for (const CLinkedPtr<CDeckCardSprite>& sprite : GetRow(list.row).sprites) {
       ++offered;
       const int card = sprite->GetCard();
-      if (card >= 1 && card <= kLastCardIndex) list.add(static_cast<std::uint16_t>(card));
+      if (card >= 1 && card <= LastCardIndex()) list.add(static_cast<std::uint16_t>(card));
     }
   }
   // What a later load would keep: the saved deck is checked against the

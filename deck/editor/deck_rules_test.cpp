@@ -56,7 +56,7 @@ class DeckRulesTest : public DeckEditorTest {
   // printing touches.
   static std::vector<int> PlainCards(int kind, std::size_t count) {
     std::vector<int> cards;
-    for (int card = 1; card <= kLastCardIndex && cards.size() < count; ++card) {
+    for (int card = 1; card <= LastCardIndex() && cards.size() < count; ++card) {
       const int number = card_index_to_number(static_cast<unsigned>(card));
       if (Kind(card) == kind && InEdition0(card) && number < 1000 &&
           GetCardCopyLimit(static_cast<std::uint16_t>(card)) == 3 && !HasPartner(number)) {
@@ -691,7 +691,7 @@ TEST_F(DeckRulesTest, RandomMovesKeepTheRowsTheCountersAndTheCollectionInStep) {
     std::vector<int> owned;
     for (const int number : {14, 2014, 37, 2037, 34, 1210, 2034, 68, 2068, 336}) owned.push_back(Index(number));
     while (owned.size() < 60) {
-      const int card = 1 + pick(kLastCardIndex);
+      const int card = 1 + pick(LastCardIndex());
       if (card_get_pack_bits(static_cast<unsigned>(card)) != 0 &&
           std::find(owned.begin(), owned.end(), card) == owned.end()) {
         owned.push_back(card);
@@ -824,7 +824,7 @@ TEST_F(DeckRulesTest, RandomMovesKeepTheRowsTheCountersAndTheCollectionInStep) {
     ASSERT_EQ(Editor().CommitDeck(), 0);
     const DeckRecord committed = g_DeckSlots[0];
     std::vector<std::uint16_t> words;
-    for (std::uint16_t card = 0; card <= kLastCardIndex; ++card) words.push_back(g_SaveBlock.card_count(card));
+    for (std::uint16_t card = 0; card <= LastCardIndex(); ++card) words.push_back(g_SaveBlock.card_count(card));
     for (int row = MAIN; row <= EXTRA; ++row) {
       const std::uint16_t* cards = row == MAIN ? committed.main.data() : row == SIDE ? committed.side.data()
                                                                                       : committed.extra.data();
@@ -841,7 +841,7 @@ TEST_F(DeckRulesTest, RandomMovesKeepTheRowsTheCountersAndTheCollectionInStep) {
     g_DeckSlots[0] = {};
     ASSERT_EQ(archive.ReadDeckFile(SaveArchive::kLocalDeck, tmp.Program("deck.vdc"), false, stamp), 0);
     EXPECT_TRUE(SameDeck(g_DeckSlots[0], committed));
-    for (std::uint16_t card = 0; card <= kLastCardIndex; ++card) {
+    for (std::uint16_t card = 0; card <= LastCardIndex(); ++card) {
       EXPECT_EQ(g_SaveBlock.card_count(card), words[card]) << "card " << card;
     }
   }

@@ -63,13 +63,13 @@ bool KeyPressed(int scanCode) {
 }
 
 void MarkSeen(int card) {
-  if (card < 0 || card > kLastCardIndex) return;
+  if (card < 0 || card > LastCardIndex()) return;
   const auto index = static_cast<std::size_t>(card);
   g_SaveBlock.set_card_count(index, static_cast<std::uint16_t>(g_SaveBlock.card_count(index) | collection_word::kSeen));
 }
 
 bool Seen(int card) {
-  return card >= 0 && card <= kLastCardIndex &&
+  return card >= 0 && card <= LastCardIndex() &&
          (g_SaveBlock.card_count(static_cast<std::size_t>(card)) & collection_word::kSeen) != 0;
 }
 

@@ -38,7 +38,7 @@ class DeckEditorTest : public DeckWidgetTest {
   // The first `count` cards of a kind in edition 0, from index `from` on.
   static std::vector<int> CardsOfKind(int kind, std::size_t count, int from = 1) {
     std::vector<int> cards;
-    for (int card = from; card <= kLastCardIndex && cards.size() < count; ++card) {
+    for (int card = from; card <= LastCardIndex() && cards.size() < count; ++card) {
       if (Kind(card) == kind && InEdition0(card)) cards.push_back(card);
     }
     return cards;

@@ -156,7 +156,7 @@ std::vector<CountPiece> CountsLayout(bool showRatio, int owned, int count, int x
 
 EditionList BuildEditionList(std::uint16_t mask) {
   EditionList list;
-  for (int card = 1; card <= kLastCardIndex; ++card) {
+  for (int card = 1; card <= LastCardIndex(); ++card) {
     if ((card_get_pack_bits(static_cast<unsigned>(card)) & mask) == 0) continue;
     list.cards.push_back(card);
     if (Owned(card)) ++list.owned;
@@ -170,7 +170,7 @@ EditionList BuildEditionList(std::uint16_t mask) {
 }  // namespace card_list
 
 int SaveSeenMarks() {
-  std::array<std::uint16_t, kLastCardIndex + 1> words{};
+  std::vector<std::uint16_t> words(LastCardIndex() + 1u);
   for (std::size_t i = 0; i < words.size(); ++i) words[i] = g_SaveBlock.card_count(i);
   return ReloadModifySave([&words](SaveBlock& block) {
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -185,7 +185,7 @@ void CountEditionCards(int* owned, int* total) {
   *owned = 0;
   *total = 0;
   const std::uint16_t mask = GetOpponentBit();
-  for (int card = 1; card <= kLastCardIndex; ++card) {
+  for (int card = 1; card <= LastCardIndex(); ++card) {
     if ((card_get_pack_bits(static_cast<unsigned>(card)) & mask) == 0) continue;
     ++*total;
     if (Owned(card)) ++*owned;

@@ -194,7 +194,7 @@ class CardListTest : public DeckWidgetTest {
   static std::uint16_t Word(int card) { return g_SaveBlock.card_count(static_cast<std::size_t>(card)); }
   static std::vector<int> CardsOf(int edition, std::size_t count, bool only = true) {
     std::vector<int> cards;
-    for (int card = 1; card <= kLastCardIndex && cards.size() < count; ++card) {
+    for (int card = 1; card <= LastCardIndex() && cards.size() < count; ++card) {
       if (only ? OnlyInEdition(card, edition) : InEdition(card, edition)) cards.push_back(card);
     }
     return cards;
@@ -251,7 +251,7 @@ TEST_F(CardListTest, EditionListsAreInNameOrderAndCountTheOwned) {
   for (const auto& set : sets) {
     const EditionList list = BuildEditionList(set.mask);
     int expected = 0;
-    for (int card = 1; card <= kLastCardIndex; ++card) {
+    for (int card = 1; card <= LastCardIndex(); ++card) {
       if ((card_get_pack_bits(static_cast<unsigned>(card)) & set.mask) != 0) ++expected;
     }
     ASSERT_EQ(static_cast<int>(list.cards.size()), expected);

@@ -90,7 +90,7 @@ TEST_F(RewardCommitTest, ARewardCommittedWhileAnotherCopyAddsCardsKeepsBoth) {
     return static_cast<int>(std::count(rewarded.begin(), rewarded.end(), card));
   };
   const auto others = [](int card) { return card >= kFirstOtherCard && card < kFirstOtherCard + kOtherCards ? 1 : 0; };
-  for (int card = 1; card <= kLastCardIndex; ++card) EXPECT_EQ(Owned(card), rewards(card) + others(card)) << card;
+  for (int card = 1; card <= LastCardIndex(); ++card) EXPECT_EQ(Owned(card), rewards(card) + others(card)) << card;
   EXPECT_EQ(g_SaveBlock.cards_obtained(), kOtherCards + reward.GetCount());
   EXPECT_EQ(g_SaveBlock.reward_gauge(), gauge);
 }

@@ -180,7 +180,7 @@ CRewardScreen::~CRewardScreen() { m_layout.UnloadByLevel(kAllLevels); }
 void CRewardScreen::PickRewards() {
   const std::uint16_t bit = GetOpponentBit();
   std::vector<int> pool;
-  for (int card = 1; card <= kLastCardIndex; ++card) {
+  for (int card = 1; card <= LastCardIndex(); ++card) {
     if ((card_get_pack_bits(static_cast<unsigned>(card)) & bit) != 0) pool.push_back(card);
   }
   int owned = 0, total = 0;

@@ -225,7 +225,7 @@ class RewardScreenTest : public RewardTest {
 
   static std::vector<int> Pool() {
     std::vector<int> pool;
-    for (int card = 1; card <= kLastCardIndex; ++card) {
+    for (int card = 1; card <= LastCardIndex(); ++card) {
       if ((card_get_pack_bits(static_cast<unsigned>(card)) & GetOpponentBit()) != 0) pool.push_back(card);
     }
     return pool;

@@ -39,7 +39,7 @@ using Sounds = std::vector<std::pair<int, std::uint32_t>>;
 
 // The first card index of the set that is (or is not) a monster.
 int FirstCard(bool monster) {
-  for (int index = 1; index < 1116; ++index)
+  for (int index = 1; index < static_cast<int>(card_index_count()); ++index)
     if ((card_is_monster(static_cast<unsigned>(index)) != 0) == monster) return index;
   return 1;
 }

@@ -42,7 +42,7 @@ using Sounds = std::vector<std::pair<int, std::uint32_t>>;
 
 // The n-th monster card of a kind (0 normal, 2 fusion).
 int MonsterOfKind(int kind, int skip = 0) {
-  for (unsigned index = 1; index < 1116; ++index) {
+  for (unsigned index = 1; index < card_index_count(); ++index) {
     if (card_is_monster(index) == 0 || card_get_kind(index) != kind) continue;
     if (skip-- == 0) return static_cast<int>(index);
   }

@@ -50,7 +50,7 @@ constexpr int kHand = engine::LOC_HAND;
 
 // The first card index of the set that is a monster.
 int FirstMonster() {
-  for (int index = 1; index < 1116; ++index)
+  for (int index = 1; index < static_cast<int>(card_index_count()); ++index)
     if (card_is_monster(static_cast<unsigned>(index)) != 0) return index;
   return 1;
 }

@@ -72,7 +72,7 @@ std::vector<int> BuildCollection(int kind) {
   std::vector<int> cards;
   const int wanted = kCollectionCardKind[static_cast<std::size_t>(kind - CZoneListWindow::kFirstCollectionKind)];
   const std::uint16_t mask = GetOpponentMaskUpTo();
-  for (int card = 1; card <= kLastCardIndex; ++card) {
+  for (int card = 1; card <= LastCardIndex(); ++card) {
     if ((card_get_pack_bits(static_cast<unsigned>(card)) & mask) == 0) continue;
     const int cardKind = card_get_kind(static_cast<unsigned>(card));
     if (cardKind == wanted || (wanted == 2 && cardKind == kRitualCardKind)) cards.push_back(card);

@@ -4,11 +4,11 @@
 #include <span>
 
 #include "effects/fusion/fusion.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/card_choice.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/cards/card_names.h"
 #include "engine/flow/card_choice.h"
 #include "engine/state/board_fixture.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "effects/filters/target_filters.h"
 #include "effects/resolve/resolve.h"
 #include "effects/targets/targets.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace effects {
 
@@ -28,7 +28,7 @@ constexpr u8 C = 1u << 3;  // condition
 constexpr u8 P = 1u << 4;  // cost (paid)
 constexpr u8 T = 1u << 5;  // target selection
 
-constexpr std::array<CardSlots, kCardRuleCount> kCardSlots{{
+constexpr auto kCardSlots = std::to_array<CardSlots>({
     {card::kCoinTossBoardWipe, R | C},
     {card::kFlipBreaksKnightOath, R},
     {card::kBattleLossSearchAtk1500, R},
@@ -472,7 +472,7 @@ constexpr std::array<CardSlots, kCardRuleCount> kCardSlots{{
     {card::kNoAttackOnSummonTurn, R},
     {card::kHandDamageStopperReprint, R | C},
     {card::kFourTokenWallReprint, R | C},
-}};
+});
 
 constexpr bool sorted_unique() {
   for (std::size_t i = 1; i < kCardSlots.size(); ++i)
@@ -481,7 +481,7 @@ constexpr bool sorted_unique() {
 }
 static_assert(sorted_unique(), "the rule table is searched by card number");
 
-using Records = std::array<CardRuleRecord, kCardRuleCount>;
+using Records = std::array<CardRuleRecord, kCardSlots.size()>;
 
 const CardSlots* declaration_of(u16 card) {
   const auto it = std::ranges::lower_bound(kCardSlots, card, {}, &CardSlots::card);

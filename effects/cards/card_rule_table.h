@@ -7,9 +7,7 @@
 
 namespace effects {
 
-inline constexpr int kCardRuleCount = 443;
-
-// The 443 records of the game's cards, sorted by card number.
+// A record per card with a rule, sorted by card number.
 const RuleTable& card_rule_table();
 // The slots the table declares for a card number: bit n for slot n (as
 // engine::rule_slot_bit); 0 for a card without a record.

@@ -10,8 +10,8 @@
 #include "effects/resolve/resolve.h"
 #include "effects/rules/rule_slots.h"
 #include "effects/targets/targets.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/board_fixture.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {
@@ -19,27 +19,25 @@ namespace {
 using namespace engine;
 using namespace engine::testing;
 
+// A record per card that declares slots, in number order (the table is
+// searched by number), each a card of the card tables, its filled slots
+// those it declares.
 TEST(CardRuleTable, HoldsTheGameCardsWithTheirSlots) {
   const auto records = card_rule_table().records();
-  ASSERT_EQ(records.size(), 443u);
-  EXPECT_EQ(records.front().card_id, 15u);
-  EXPECT_EQ(records.back().card_id, 1902u);
-  int filled[6] = {};
-  int empty = 0;
+  ASSERT_FALSE(records.empty());
+  u32 previous = 0;
   for (const CardRuleRecord& r : records) {
-    filled[1] += r.resolve != nullptr;
-    filled[2] += r.target_filter != nullptr;
-    filled[3] += r.condition != nullptr;
-    filled[4] += r.cost != nullptr;
-    filled[5] += r.select_target != nullptr;
-    empty += !r.resolve && !r.target_filter && !r.condition && !r.cost && !r.select_target;
+    const auto number = static_cast<u16>(r.card_id);
+    SCOPED_TRACE(::testing::Message() << "card " << number);
+    EXPECT_GT(r.card_id, previous) << "out of number order";
+    previous = r.card_id;
+    EXPECT_NE(real_cards().number_to_index(number), 0) << "no card of the tables";
+    const int filled = (r.resolve ? rule_slot_bit(SLOT_RESOLVE) : 0) |
+                       (r.target_filter ? rule_slot_bit(SLOT_TARGET_FILTER) : 0) |
+                       (r.condition ? rule_slot_bit(SLOT_CONDITION) : 0) | (r.cost ? rule_slot_bit(SLOT_COST) : 0) |
+                       (r.select_target ? rule_slot_bit(SLOT_SELECT_TARGET) : 0);
+    EXPECT_EQ(filled, card_rule_declared_slots(number));
   }
-  EXPECT_EQ(filled[1], card::kNormalPsion1000);
-  EXPECT_EQ(filled[2], 155);
-  EXPECT_EQ(filled[3], 216);
-  EXPECT_EQ(filled[4], 56);
-  EXPECT_EQ(filled[5], 171);
-  EXPECT_EQ(empty, 15);
 }
 
 // Every slot a card declares holds the callback its family registered for
@@ -87,11 +85,14 @@ TEST_F(RuleTableLookup, FindsByCardNumber) {
     u16 index_bits;  // added to the card index
     int expected;    // the record index, -1 none
   };
+  const auto records = card_rule_table().records();
+  const auto first = static_cast<u16>(records.front().card_id);
+  const auto last = static_cast<u16>(records.back().card_id);
+  const int end = static_cast<int>(records.size()) - 1;
   const int middle = card_rule_table().find_number(card::kPayToReviveNextTurn);
   ASSERT_GE(middle, 0);
-  for (const Case& c :
-       {Case{15, 0, 0}, Case{card::kFourTokenWallReprint, 0, 442}, Case{card::kPayToReviveNextTurn, 0, middle},
-        Case{1, 0, -1}, Case{15, 0x1000, -1}, Case{card::kFourTokenWallReprint, 0x1000, -1}}) {
+  for (const Case& c : {Case{first, 0, 0}, Case{last, 0, end}, Case{card::kPayToReviveNextTurn, 0, middle},
+                        Case{card::kNormalSorcerer650, 0, -1}, Case{first, 0x1000, -1}, Case{last, 0x1000, -1}}) {
     SCOPED_TRACE(c.number);
     EXPECT_EQ(eff_find_card_record(duel, static_cast<u16>(index_of(c.number) | c.index_bits)), c.expected);
   }

@@ -19,8 +19,8 @@
 #include "effects/rules/rules_fixture.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/pointer_fixture.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/net.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 

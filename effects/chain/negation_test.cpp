@@ -4,8 +4,8 @@
 #include "effects/chain/negation.h"
 
 #include "effects/chain/chain_fixture.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/board_queries.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/actions/chain.h"
 #include "engine/actions/pointer_actions.h"
 #include "engine/actions/summon.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
@@ -19,7 +20,6 @@
 #include "engine/flow/net.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/win_check.h"
-#include "engine/state/card_names.h"
 
 namespace effects {
 

@@ -8,8 +8,8 @@
 #include "engine/actions/battle.h"
 #include "engine/actions/summon.h"
 #include "engine/actions/triggers.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/duel_text.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/actions/board_posts.h"
 #include "engine/actions/chain.h"
 #include "engine/actions/summon.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/link_rules.h"
 
 namespace effects::testing {

@@ -5,7 +5,7 @@
 #include "effects/candidates/candidates.h"
 #include "effects/rules/activation.h"
 #include "engine/actions/board_reads.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/card_stats.h"
 
 namespace effects::conditions {

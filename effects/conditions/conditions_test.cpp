@@ -11,8 +11,8 @@
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
 #include "engine/actions/summon.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/board_fixture.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {

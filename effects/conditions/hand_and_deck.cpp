@@ -3,7 +3,7 @@
 
 #include "effects/rules/activation.h"
 #include "engine/actions/board_reads.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace effects::conditions {
 

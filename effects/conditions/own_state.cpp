@@ -4,7 +4,7 @@
 
 #include "effects/rules/activation.h"
 #include "engine/actions/board_reads.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace effects::conditions {

@@ -7,8 +7,8 @@
 #include "effects/costs/costs.h"
 #include "effects/targets/machines_fixture.h"
 #include "engine/actions/board_words.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/player_requests.h"
-#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace effects::testing {

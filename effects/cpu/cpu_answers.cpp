@@ -5,10 +5,10 @@
 
 #include "effects/cpu/cpu_judge.h"
 #include "engine/actions/summon.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/board_basics.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_lookup.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/summon_record.h"
 

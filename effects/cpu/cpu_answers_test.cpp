@@ -2,8 +2,8 @@
 
 #include "effects/cpu/cpu_fixture.h"
 #include "effects/cpu/cpu_judge.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/card_stats.h"
-#include "engine/state/card_names.h"
 #include "engine/state/summon_record.h"
 
 namespace effects::testing {

@@ -11,7 +11,7 @@
 #include "engine/actions/activation_links.h"
 #include "engine/actions/battle.h"
 #include "engine/actions/board_words.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace effects::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "effects/cpu/cpu_fixture.h"
 #include "effects/cpu/cpu_judge.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/card_choice.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {

@@ -4,10 +4,10 @@
 #include <climits>
 
 #include "engine/actions/board_reads.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "effects/cpu/cpu_fixture.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace effects::testing {
 namespace {

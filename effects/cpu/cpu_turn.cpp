@@ -11,12 +11,12 @@
 #include "engine/actions/action_menu.h"
 #include "engine/actions/positions.h"
 #include "engine/actions/summon.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/turn/phase_helpers.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/zone_memo.h"
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "effects/cpu/cpu_fixture.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/actions/board_reads.h"
 #include "engine/flow/event_codes.h"
 #include "engine/state/board_lists.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 
 namespace effects::testing {

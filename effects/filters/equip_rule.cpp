@@ -3,7 +3,7 @@
 
 #include "effects/filters/target_filters.h"
 #include "engine/actions/board_reads.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 

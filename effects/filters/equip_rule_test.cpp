@@ -1,5 +1,5 @@
 #include "effects/filters/filters_fixture.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace effects::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
 #include "engine/actions/summon.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 

@@ -5,7 +5,7 @@
 #include "effects/filters/filters_fixture.h"
 #include "engine/actions/board_words.h"
 #include "engine/actions/summon.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/trigger_list.h"
 
 namespace effects::testing {

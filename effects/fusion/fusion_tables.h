@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace effects {
 

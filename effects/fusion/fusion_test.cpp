@@ -1,7 +1,7 @@
 #include "effects/fusion/fusion.h"
 
+#include "engine/cards/card_names.h"
 #include "engine/state/board_fixture.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {

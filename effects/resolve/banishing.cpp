@@ -11,11 +11,11 @@
 #include "engine/actions/list_moves.h"
 #include "engine/actions/positions.h"
 #include "engine/actions/zone_send.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/zone_links.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "effects/resolve/resolve_fixture.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/player_requests.h"
 #include "engine/flow/turn/requests.h"
-#include "engine/state/card_names.h"
 #include "engine/state/flags.h"
 
 namespace effects::testing {

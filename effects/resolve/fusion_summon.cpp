@@ -15,6 +15,7 @@
 #include "engine/actions/list_moves.h"
 #include "engine/actions/summon.h"
 #include "engine/actions/zone_send.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/card_choice.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
@@ -23,7 +24,6 @@
 #include "engine/flow/screen_port.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "platform/files/little_endian.h"
 

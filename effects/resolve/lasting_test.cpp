@@ -2,7 +2,7 @@
 
 #include "effects/resolve/resolve_fixture.h"
 #include "engine/actions/zone_send.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 

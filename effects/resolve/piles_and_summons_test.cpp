@@ -10,10 +10,10 @@
 #include "effects/resolve/ritual_summon.h"
 #include "effects/ritual/ritual.h"
 #include "engine/actions/zone_send.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"
 

@@ -8,10 +8,10 @@
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/positions.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/state/board_queries.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 
 namespace effects {

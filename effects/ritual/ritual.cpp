@@ -4,7 +4,7 @@
 #include <bitset>
 
 #include "engine/actions/board_reads.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace effects {
 

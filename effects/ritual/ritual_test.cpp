@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/actions/board_reads.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/board_fixture.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {

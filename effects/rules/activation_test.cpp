@@ -2,7 +2,7 @@
 
 #include "effects/rules/rules_fixture.h"
 #include "engine/actions/triggers.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace effects::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include "engine/actions/action_menu.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/triggers.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/headless.h"
 #include "engine/flow/net.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include "effects/rules/rule_slots.h"
 
 #include "effects/rules/rules_fixture.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include "effects/targets/target_ops.h"
 #include "effects/targets/targets.h"
 #include "engine/actions/board_reads.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/rules_port.h"
 #include "engine/state/board_lists.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 

@@ -4,13 +4,13 @@
 #include "effects/rules/rule_slots.h"
 #include "effects/targets/machine_steps.h"
 #include "effects/targets/targets.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/card_choice.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
 #include "engine/state/board_lists.h"
-#include "engine/state/card_names.h"
 
 namespace effects {
 

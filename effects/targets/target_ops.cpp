@@ -6,6 +6,7 @@
 
 #include "effects/rules/rule_slots.h"
 #include "engine/actions/board_reads.h"
+#include "engine/cards/card_names.h"
 #include "engine/cards/card_prop.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
@@ -14,7 +15,6 @@
 #include "engine/flow/screen_commands.h"
 #include "engine/flow/screen_port.h"
 #include "engine/state/board_lists.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "effects/rules/rule_table.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/player_requests.h"
-#include "engine/state/card_names.h"
 
 namespace effects {
 

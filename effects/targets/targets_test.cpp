@@ -8,9 +8,9 @@
 #include "effects/targets/machines_fixture.h"
 #include "effects/targets/targets.h"
 #include "engine/actions/battle.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/player_requests.h"
-#include "engine/state/card_names.h"
 
 namespace effects::testing {
 namespace {

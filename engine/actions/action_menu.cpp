@@ -9,6 +9,7 @@
 #include "engine/actions/list_moves.h"
 #include "engine/actions/pointer_actions.h"
 #include "engine/actions/summon.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/card_choice.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
@@ -21,7 +22,6 @@
 #include "engine/flow/screen_commands.h"
 #include "engine/flow/screen_port.h"
 #include "engine/flow/shell_port.h"
-#include "engine/state/card_names.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 
 #include "engine/actions/board_reads.h"
 #include "engine/actions/pointer_fixture.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/net.h"
-#include "engine/state/card_names.h"
 
 namespace engine::testing {
 namespace {

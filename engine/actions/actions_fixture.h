@@ -9,12 +9,12 @@
 
 #include "engine/actions/board_words.h"
 #include "engine/actions/triggers.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/headless.h"
 #include "engine/state/board_fixture.h"
-#include "engine/state/card_names.h"
 
 namespace engine::testing {
 

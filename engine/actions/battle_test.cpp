@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/actions/summon_battle_fixture.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 

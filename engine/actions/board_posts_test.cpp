@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "engine/actions/actions_fixture.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/net.h"
-#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

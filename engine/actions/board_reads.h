@@ -5,9 +5,9 @@
 #include <array>
 #include <initializer_list>
 
+#include "engine/cards/card_names.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
 
@@ -16,6 +16,15 @@ namespace engine {
 // Cards that act whenever they are sent to the graveyard, from a zone or a list.
 inline constexpr std::array<u16, 3> kActOnAnyGraveSend = {card::kGraveReturnsToDeckTop, card::kEquip500ReturnsToDeckTop,
                                                           card::kBecomesWeakeningEquip};
+// Cards that act when they are sent from the field to the graveyard, not by
+// an extra cause (the chain sending its own resolved card), however they left
+// it: destroyed in battle or by an effect, tributed, sent.
+inline constexpr std::array<u16, 8> kActToGrave = {card::kBattleLossSearchAtk1500, card::kEquipAtk1000Recurs,
+                                                   card::kEquipAtk500Burn,         card::kEquipDef800PayReturn,
+                                                   card::kEquipBoth700Returns,     card::kEquipAtk700PayReturn,
+                                                   card::kBattleLossSearchDef1500, card::kDeathStealsViaTether};
+// the same, while their use flag is clear
+inline constexpr std::array<u16, 2> kActToGraveUnlessUsed = {card::kFlipLife3000Debt5000, card::kGraveSummonFlip};
 
 inline bool number_in(u16 number, std::initializer_list<u16> numbers) {
   return std::find(numbers.begin(), numbers.end(), number) != numbers.end();

@@ -9,6 +9,7 @@
 #include "engine/actions/board_reads.h"
 #include "engine/actions/positions.h"
 #include "engine/actions/zone_send.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/flow_steps.h"
@@ -17,7 +18,6 @@
 #include "engine/flow/screen_port.h"
 #include "engine/flow/win_check.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/zone_links.h"
 

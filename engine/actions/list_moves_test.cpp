@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/actions_fixture.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

@@ -9,11 +9,11 @@
 #include "engine/actions/positions.h"
 #include "engine/actions/summon.h"
 #include "engine/actions/triggers.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/field_cursor.h"
 #include "engine/flow/player_requests.h"
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_commands.h"
-#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/actions/pointer_fixture.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace engine::testing {
 namespace {

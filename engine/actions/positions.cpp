@@ -6,11 +6,11 @@
 #include "engine/actions/board_reads.h"
 #include "engine/actions/triggers.h"
 #include "engine/actions/zone_send.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 

@@ -11,6 +11,7 @@
 #include "engine/actions/positions.h"
 #include "engine/actions/triggers.h"
 #include "engine/actions/zone_send.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/flow_steps.h"
@@ -18,7 +19,6 @@
 #include "engine/flow/rules_port.h"
 #include "engine/flow/screen_port.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
 

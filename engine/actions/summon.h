@@ -7,7 +7,7 @@
 #include <array>
 
 #include "engine/actions/board_words.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/duel.h"
 
 namespace engine {

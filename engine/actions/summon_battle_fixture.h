@@ -13,8 +13,8 @@
 #include "engine/actions/board_reads.h"
 #include "engine/actions/player_input.h"
 #include "engine/actions/summon.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/board_lists.h"
-#include "engine/state/card_names.h"
 
 namespace engine::testing {
 

@@ -4,9 +4,9 @@
 
 #include "engine/actions/summon_battle_fixture.h"
 #include "engine/cards/card_db.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/net.h"
-#include "engine/state/card_names.h"
 
 namespace engine::testing {
 namespace {

@@ -5,11 +5,11 @@
 #include "engine/actions/board_posts.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/triggers.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/rules_port.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/zone_links.h"
@@ -23,15 +23,8 @@ using namespace send_flag;
 constexpr int kSpellZoneLast = 9;
 constexpr int kLastZone = kFieldZone;
 
-// Cards that act when they leave the field.
-// Sent to the graveyard, not by an extra cause:
-constexpr std::array<u16, 8> kActToGrave = {card::kBattleLossSearchAtk1500, card::kEquipAtk1000Recurs,
-                                            card::kEquipAtk500Burn,         card::kEquipDef800PayReturn,
-                                            card::kEquipBoth700Returns,     card::kEquipAtk700PayReturn,
-                                            card::kBattleLossSearchDef1500, card::kDeathStealsViaTether};
-// the same, while their use flag is clear
-constexpr std::array<u16, 2> kActToGraveUnlessUsed = {card::kFlipLife3000Debt5000, card::kGraveSummonFlip};
-// Only when destroyed in battle:
+// Cards that act when they leave the field (kActToGrave, kActToGraveUnlessUsed
+// beside the board reads), and only when destroyed in battle:
 constexpr std::array<u16, 10> kActWhenBattleDestroyed = {
     card::kDestroyedEndsBattlePhase, card::kBattleDeathSummonsBlaze, card::kBattleDeathSummonsAqua,
     card::kBattleDeathBurnCopies,    card::kBattleDeathHealCopies,   card::kBattleDeathSummonsRadiant,

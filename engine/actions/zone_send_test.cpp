@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "engine/actions/actions_fixture.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {
@@ -218,6 +218,27 @@ TEST_F(ZS, LeaveEffectsAreQueuedWithTheGraveyardWordAndTheLeaveWord) {
   EXPECT_EQ(leave_word_cause_side(q.data), 0);  // the card's own side: the equip followed its monster
   pump();
   EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kGolem, kEquip2}));
+}
+
+// The monsters that search when they reach the graveyard from the field do
+// so however they left it: destroyed by a card's effect, or tributed, as well
+// as destroyed in battle.
+TEST_F(ZS, TheSearchersActWhenDestroyedByAnEffectOrTributed) {
+  for (const u16 searcher : {card::kBattleLossSearchAtk1500, card::kBattleLossSearchDef1500}) {
+    for (const bool tributed : {false, true}) {
+      queued_effects().clear();
+      board.monster(0, 1, searcher);
+      if (tributed) {
+        zone_tribute_one(duel, 0, 1);
+      } else {
+        zone_destroy_one(duel, source_link(1, 0), 0, 1);
+      }
+      ASSERT_EQ(queued_effects().size(), 1u) << searcher << (tributed ? " tributed" : " destroyed");
+      EXPECT_EQ(queued_effects()[0].word,
+                make_trigger_word(index_of(searcher), kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_LEFT_FIELD, 0));
+      pump();
+    }
+  }
 }
 
 TEST_F(ZS, LeaveWordRecordsTheCauseSideAndTheExtraCause) {

@@ -1,5 +1,6 @@
 #include "engine/cards/card_db.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -7,34 +8,38 @@ namespace {
 
 struct Extent {
   std::size_t entry_size;  // bytes per entry, 0 for a blob
+  bool per_card;           // one entry per card index, else at least min_count
   std::size_t min_count;   // entries the accessors may ask for
 };
 
 constexpr std::array<Extent, 4> kFixedExtents = {{
-    {2, CARD_INDEX_COUNT},   // CARD_ID
-    {2, CARD_NUMBER_COUNT},  // CARD_IntID
-    {2, CARD_INDEX_COUNT},   // CARD_Pack
-    {4, CARD_INDEX_COUNT},   // CARD_Prop
+    {2, true, 0},                   // CARD_ID
+    {2, false, CARD_NUMBER_COUNT},  // CARD_IntID
+    {2, true, 0},                   // CARD_Pack
+    {4, true, 0},                   // CARD_Prop
 }};
 
 constexpr std::array<Extent, kLanguageTableCount> kLanguageExtents = {{
-    {CARD_NAME_SIZE, CARD_INDEX_COUNT},  // CARD_Name
-    {4, CARD_INDEX_COUNT},               // CARD_Indx
-    {0, 1},                              // CARD_Desc
-    {2, CARD_INDEX_COUNT},               // CARD_Sort
-    {4, 1},                              // DLG_Indx
-    {0, 1},                              // DLG_Text
+    {CARD_NAME_SIZE, true, 0},  // CARD_Name
+    {4, true, 0},               // CARD_Indx
+    {0, false, 1},              // CARD_Desc
+    {2, true, 0},               // CARD_Sort
+    {4, false, 1},              // DLG_Indx
+    {0, false, 1},              // DLG_Text
 }};
 
-// What is missing of a table, or "" when it is complete.
-std::string short_table(const CardTable& table, Extent extent) {
+// What is missing of a table, or "" when it is complete. `cards`: the card
+// indexes the tables hold (agreed_card_count), which every table of one
+// entry per card index must hold.
+std::string short_table(const CardTable& table, Extent extent, std::size_t cards) {
   if (!table.loaded()) {
     return "missing";
   }
   const std::size_t have = extent.entry_size ? table.count(extent.entry_size) : table.byte_size();
-  if (have < extent.min_count) {
+  const std::size_t needed = extent.per_card ? std::max<std::size_t>(cards, 1) : extent.min_count;
+  if (have < needed) {
     return std::to_string(have) + (extent.entry_size ? " records" : " bytes") + ", needs at least " +
-           std::to_string(extent.min_count);
+           std::to_string(needed);
   }
   return {};
 }
@@ -47,6 +52,21 @@ bool offsets_start_texts(const CardTable& offsets, std::size_t count, const Card
     if (at > texts.byte_size() || (at > 0 && *texts.text_at(at - 1) != '\0')) return false;
   }
   return true;
+}
+
+// The count most of the tables of one entry per card index share, the larger
+// one of a tie: a table cut short holds fewer than the others.
+std::size_t agreed_card_count(const std::vector<std::size_t>& counts) {
+  std::size_t agreed = 0;
+  std::ptrdiff_t most = 0;
+  for (const std::size_t count : counts) {
+    const std::ptrdiff_t held = std::count(counts.begin(), counts.end(), count);
+    if (held > most || (held == most && count > agreed)) {
+      agreed = count;
+      most = held;
+    }
+  }
+  return agreed;
 }
 
 CardTable language_table(LanguageTable which, std::span<const std::uint8_t> bytes) {
@@ -87,11 +107,36 @@ bool CardDatabase::LoadLanguage(int language) {
   return complete;
 }
 
+unsigned CardDatabase::IndexCount() {
+  const std::size_t records = Fixed(FixedTable::kId).count(2);
+  return static_cast<unsigned>(std::min<std::size_t>(records, CARD_INDEX_LIMIT));
+}
+
 std::vector<CardDatabase::TableProblem> CardDatabase::ShortTables() {
   std::vector<TableProblem> problems;
+  std::vector<std::size_t> per_card_counts;
+  const auto count_per_card = [&per_card_counts](const CardTable& table, Extent extent) {
+    if (table.loaded() && extent.per_card) per_card_counts.push_back(table.count(extent.entry_size));
+  };
+  for (int i = 0; i < 4; ++i) {
+    count_per_card(Fixed(static_cast<FixedTable>(i)), kFixedExtents[static_cast<std::size_t>(i)]);
+  }
+  if (language_ >= 0) {
+    for (int i = 0; i < kLanguageTableCount; ++i) {
+      count_per_card(Lang(static_cast<LanguageTable>(i)), kLanguageExtents[static_cast<std::size_t>(i)]);
+    }
+  }
+  // Every such table holds the card indexes of CARD_ID.bin (a card added
+  // there and nowhere else leaves the others short), and CARD_ID.bin holds
+  // those the others agree on (cut short, it is the one named).
+  const std::size_t agreed = std::min<std::size_t>(agreed_card_count(per_card_counts), CARD_INDEX_LIMIT);
+  const std::size_t cards = std::max<std::size_t>(IndexCount(), agreed);
+  if (const std::size_t records = Fixed(FixedTable::kId).count(2); records > static_cast<std::size_t>(CARD_INDEX_LIMIT))
+    problems.push_back({card_fixed_table_path(FixedTable::kId),
+                        std::to_string(records) + " records, at most " + std::to_string(CARD_INDEX_LIMIT)});
   for (int i = 0; i < 4; ++i) {
     const auto which = static_cast<FixedTable>(i);
-    auto what = short_table(Fixed(which), kFixedExtents[static_cast<std::size_t>(i)]);
+    auto what = short_table(Fixed(which), kFixedExtents[static_cast<std::size_t>(i)], cards);
     if (!what.empty()) problems.push_back({card_fixed_table_path(which), std::move(what)});
   }
   if (language_ < 0) {
@@ -100,7 +145,7 @@ std::vector<CardDatabase::TableProblem> CardDatabase::ShortTables() {
   }
   for (int i = 0; i < kLanguageTableCount; ++i) {
     const auto which = static_cast<LanguageTable>(i);
-    auto what = short_table(Lang(which), kLanguageExtents[static_cast<std::size_t>(i)]);
+    auto what = short_table(Lang(which), kLanguageExtents[static_cast<std::size_t>(i)], cards);
     if (!what.empty()) problems.push_back({card_language_table_path(which, language_), std::move(what)});
   }
   return problems;
@@ -116,7 +161,7 @@ std::vector<CardDatabase::TableProblem> CardDatabase::DamagedRecords() {
   std::vector<TableProblem> problems;
   const auto fixed = [](FixedTable t) { return card_fixed_table_path(t); };
   const auto lang = [this](LanguageTable t) { return card_language_table_path(t, language_); };
-  constexpr unsigned kCards = CARD_INDEX_COUNT;
+  const unsigned kCards = IndexCount();
   // Every card index holds a card number that leads back to it.
   for (unsigned i = 1; i < kCards; ++i) {
     const unsigned number = IndexToNumber(i);
@@ -189,7 +234,7 @@ std::vector<CardDatabase::TableProblem> CardDatabase::CheckTablesWhole() {
 }
 
 std::uint16_t CardDatabase::IndexToNumber(unsigned index) {
-  if (index >= CARD_INDEX_COUNT) {
+  if (index >= IndexCount()) {
     return 0xFFFF;
   }
   return Fixed(FixedTable::kId).u16(index);
@@ -245,6 +290,7 @@ CardDatabase& card_db() {
 bool card_db_load_language(int language) { return card_db().LoadLanguage(language); }
 std::vector<std::string> card_db_check_tables() { return card_db().CheckTables(); }
 
+unsigned card_index_count() { return card_db().IndexCount(); }
 std::uint16_t card_index_to_number(unsigned index) { return card_db().IndexToNumber(index); }
 std::uint16_t card_number_to_index(unsigned number) { return card_db().NumberToIndex(number); }
 std::uint16_t card_get_pack_bits(unsigned index) { return card_db().PackBits(index); }

@@ -26,6 +26,9 @@ class CardDatabase {
   bool LoadLanguage(int language);
   int language() const { return language_; }
 
+  // The card indexes of the tables, index 0 included: the records of
+  // CARD_ID.bin (0 when it is missing), at most CARD_INDEX_LIMIT.
+  unsigned IndexCount();
   std::uint16_t IndexToNumber(unsigned index);
   std::uint16_t NumberToIndex(unsigned number);
   std::uint16_t PackBits(unsigned index);
@@ -73,7 +76,8 @@ bool card_db_load_language(int language);
 // Missing or short tables, for the start-up report.
 std::vector<std::string> card_db_check_tables();
 
-std::uint16_t card_index_to_number(unsigned index);   // 0xFFFF above 1115
+unsigned card_index_count();                          // the card indexes, index 0 included
+std::uint16_t card_index_to_number(unsigned index);   // 0xFFFF from card_index_count() on
 std::uint16_t card_number_to_index(unsigned number);  // 0 for no such card
 std::uint16_t card_get_pack_bits(unsigned index);
 std::uint16_t card_get_sort_key(unsigned index);

@@ -34,12 +34,16 @@ void put32(Bytes& b, std::size_t i, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) b[i * 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
 }
 
+// The card indexes of the tables below, index 0 included: as many as the
+// edition's.
+constexpr unsigned kRecords = 1116;
+
 // Cards: index 1 = number 34, index 2 = 2034, index 3 = 1910, index 4 = 57.
 class CardDbTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_files.clear();
-    Bytes id(CARD_INDEX_COUNT * 2), intid(CARD_NUMBER_COUNT * 2), prop(CARD_INDEX_COUNT * 4);
+    Bytes id(kRecords * 2), intid(CARD_NUMBER_COUNT * 2), prop(kRecords * 4);
     const std::uint16_t numbers[] = {0, 34, engine::card::kEffectlessComboBruteReprint,
                                      engine::card::kRitualWithoutRite, 57};
     for (std::uint16_t i = 1; i < 5; ++i) {
@@ -54,9 +58,9 @@ class CardDbTest : public ::testing::Test {
     g_files[card_fixed_table_path(FixedTable::kId)] = id;
     g_files[card_fixed_table_path(FixedTable::kIntId)] = intid;
     g_files[card_fixed_table_path(FixedTable::kProp)] = prop;
-    g_files[card_fixed_table_path(FixedTable::kPack)] = Bytes(CARD_INDEX_COUNT * 2);
+    g_files[card_fixed_table_path(FixedTable::kPack)] = Bytes(kRecords * 2);
 
-    Bytes names(CARD_INDEX_COUNT * CARD_NAME_SIZE);
+    Bytes names(kRecords * CARD_NAME_SIZE);
     std::memset(&names[2 * CARD_NAME_SIZE], 'x', CARD_NAME_SIZE);  // no NUL inside the record
     Bytes desc = {'A', 0, 'B', 'C'};  // the last text runs to the end of the blob
     Bytes indx;
@@ -64,14 +68,14 @@ class CardDbTest : public ::testing::Test {
     put32(indx, 2, 2);
     put32(indx, 3, 4);           // exactly at the end
     put32(indx, 4, 0xFFFFFFF0);  // far outside
-    put32(indx, CARD_INDEX_COUNT - 1, 0);
+    put32(indx, kRecords - 1, 0);
     for (const auto lang : {LANG_JAPANESE, LANG_ENGLISH}) {
       if (lang == LANG_JAPANESE) std::memcpy(&names[1 * CARD_NAME_SIZE], "Kana Warden!", 12);
       if (lang == LANG_ENGLISH) std::memcpy(&names[1 * CARD_NAME_SIZE], "Brass Warden", 12);
       g_files[card_language_table_path(LanguageTable::kName, lang)] = names;
       g_files[card_language_table_path(LanguageTable::kIndx, lang)] = indx;
       g_files[card_language_table_path(LanguageTable::kDesc, lang)] = desc;
-      g_files[card_language_table_path(LanguageTable::kSort, lang)] = Bytes(CARD_INDEX_COUNT * 2);
+      g_files[card_language_table_path(LanguageTable::kSort, lang)] = Bytes(kRecords * 2);
       g_files[card_language_table_path(LanguageTable::kDlgIndx, lang)] = indx;
       g_files[card_language_table_path(LanguageTable::kDlgText, lang)] = desc;
     }
@@ -104,15 +108,15 @@ TEST_F(CardDbTest, TextsStayInsideTheirTables) {
   ASSERT_TRUE(db.LoadLanguage(LANG_ENGLISH));
   EXPECT_STREQ(db.Name(1), "Brass Warden");
   EXPECT_EQ(std::strlen(db.Name(2)), static_cast<std::size_t>(CARD_NAME_SIZE - 1));
-  EXPECT_STREQ(db.Name(CARD_INDEX_COUNT), "");
+  EXPECT_STREQ(db.Name(kRecords), "");
   EXPECT_STREQ(db.Name(0x10000u + 1u), "Brass Warden");  // index taken as 16 bits
   EXPECT_STREQ(db.Desc(1), "A");
   EXPECT_STREQ(db.Desc(2), "BC");
   EXPECT_STREQ(db.Desc(3), "");
   EXPECT_STREQ(db.Desc(4), "");
-  EXPECT_STREQ(db.Desc(CARD_INDEX_COUNT), "");
+  EXPECT_STREQ(db.Desc(kRecords), "");
   EXPECT_STREQ(db.DlgText(4), "");
-  EXPECT_STREQ(db.DlgText(CARD_INDEX_COUNT + 5), "");
+  EXPECT_STREQ(db.DlgText(kRecords + 5), "");
 }
 
 TEST_F(CardDbTest, ChangingTheLanguageReplacesTheTexts) {
@@ -138,6 +142,45 @@ TEST_F(CardDbTest, MissingAndShortTablesAreReported) {
   EXPECT_EQ(db.Prop(30), 0u);
   EXPECT_EQ(db.PackBits(1), 0);
   EXPECT_STREQ(db.Name(1), "");
+}
+
+// The tables hold as many card indexes as CARD_ID.bin has records: a card
+// added there is a card of the tables, once every other table holds it too.
+TEST_F(CardDbTest, TheCardIndexesAreTheRecordsOfTheNumberTable) {
+  {
+    CardDatabase db(read_fake);
+    EXPECT_EQ(db.IndexCount(), kRecords);
+  }
+  put16(g_files[card_fixed_table_path(FixedTable::kId)], kRecords, 7);
+  {
+    CardDatabase db(read_fake);
+    ASSERT_TRUE(db.LoadLanguage(LANG_ENGLISH));
+    EXPECT_EQ(db.IndexCount(), kRecords + 1);
+    EXPECT_EQ(db.IndexToNumber(kRecords), 7);
+    EXPECT_EQ(db.IndexToNumber(kRecords + 1), 0xFFFF);
+    const auto problems = db.CheckTables();
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0], "Vask/bin#/CARD_Pack.bin: 1116 records, needs at least 1117");
+  }
+  // Cut short, CARD_ID.bin holds fewer cards than the other tables agree on.
+  g_files[card_fixed_table_path(FixedTable::kId)].resize(2 * 500);
+  {
+    CardDatabase db(read_fake);
+    ASSERT_TRUE(db.LoadLanguage(LANG_ENGLISH));
+    EXPECT_EQ(db.CheckTables(), std::vector<std::string>{"Vask/bin#/CARD_ID.bin: 500 records, needs at least 1116"});
+  }
+  g_files[card_fixed_table_path(FixedTable::kId)].resize(2 * (CARD_INDEX_LIMIT + 1));
+  {
+    CardDatabase db(read_fake);
+    EXPECT_EQ(db.IndexCount(), static_cast<unsigned>(CARD_INDEX_LIMIT));
+    EXPECT_EQ(db.IndexToNumber(CARD_INDEX_LIMIT), 0xFFFF);
+    ASSERT_FALSE(db.CheckTables().empty());
+    EXPECT_EQ(db.CheckTables()[0], "Vask/bin#/CARD_ID.bin: 2049 records, at most 2048");
+  }
+  g_files.erase(card_fixed_table_path(FixedTable::kId));
+  CardDatabase missing(read_fake);
+  EXPECT_EQ(missing.IndexCount(), 0u);
+  EXPECT_EQ(missing.IndexToNumber(1), 0xFFFF);
 }
 
 TEST_F(CardDbTest, CompleteTablesReportNothing) {

@@ -4,9 +4,13 @@
 
 #include <cstdint>
 
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
-inline constexpr int CARD_INDEX_COUNT = 1116;   // records of CARD_ID.bin; index 0 is no card
+// The card tables hold one record per card index, index 0 (no card)
+// included, as many as CARD_ID.bin holds (card_index_count): a card added to
+// the card sources adds a record. At most this many: the property table is
+// read modulo 2048.
+inline constexpr int CARD_INDEX_LIMIT = 2048;
 inline constexpr int CARD_NUMBER_COUNT = 2000;  // records of CARD_IntID.bin
 inline constexpr int CARD_SECOND_PRINTING = 2000;  // n + 2000 is n's second printing
 inline constexpr int CARD_NAME_SIZE = 64;       // bytes of one CARD_Name record

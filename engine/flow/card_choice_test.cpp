@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/cards/card_names.h"
 #include "engine/flow/screen_event_fixture.h"
-#include "engine/state/card_names.h"
 
 namespace engine {
 namespace {

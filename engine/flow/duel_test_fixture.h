@@ -6,11 +6,11 @@
 
 #include <vector>
 
+#include "engine/cards/card_names.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/headless.h"
-#include "engine/state/card_names.h"
 #include "engine/state/fake_card_lookup.h"
 
 namespace engine::testing {

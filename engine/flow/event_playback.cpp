@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/cards/card_names.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
@@ -20,7 +21,6 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"

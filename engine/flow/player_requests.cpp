@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/cards/card_names.h"
 #include "engine/flow/field_cursor.h"
 #include "engine/flow/net.h"
 #include "engine/flow/screen_commands.h"
@@ -10,7 +11,6 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/flags.h"
-#include "engine/state/card_names.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "engine/cards/card_names.h"
 #include "engine/flow/card_choice.h"
 #include "engine/flow/card_requests.h"
 #include "engine/flow/duel_setup.h"
@@ -17,7 +18,6 @@
 #include "engine/flow/screen_events.h"
 #include "engine/flow/shell_port.h"
 #include "engine/state/card_rules.h"
-#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

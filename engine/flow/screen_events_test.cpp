@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/life_points.h"
 #include "engine/flow/screen_event_fixture.h"
-#include "engine/state/card_names.h"
 
 namespace engine {
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
-#include "engine/state/card_names.h"
 
 namespace engine {
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/cards/card_names.h"
 #include "engine/state/board_basics.h"
-#include "engine/state/card_names.h"
 #include "engine/state/duel.h"
 
 namespace engine {

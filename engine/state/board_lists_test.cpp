@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/cards/card_names.h"
 #include "engine/state/board_fixture.h"
-#include "engine/state/card_names.h"
 #include "engine/state/deck.h"
 
 namespace engine {

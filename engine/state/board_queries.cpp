@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/cards/card_names.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/flags.h"
 #include "engine/state/zone_links.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <span>
 
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/duel.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include <span>
 #include <utility>
 
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/duel.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 
 #include <array>
 
+#include "engine/cards/card_names.h"
 #include "engine/state/board_census.h"
-#include "engine/state/card_names.h"
 #include "engine/state/chain_link.h"
 #include "engine/state/duel.h"
 

@@ -1,6 +1,6 @@
 // Card-number classes and the permission predicates with their hints.
+#include "engine/cards/card_names.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 
 #include <gtest/gtest.h>

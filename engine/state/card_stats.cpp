@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
+#include "engine/cards/card_names.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
-#include "engine/state/card_names.h"
 #include "engine/state/flags.h"
 #include "engine/state/link_rules.h"
 #include "engine/state/zone_links.h"

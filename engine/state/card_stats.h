@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/duel.h"
 
 namespace engine {

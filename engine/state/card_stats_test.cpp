@@ -6,9 +6,9 @@
 
 #include <functional>
 
+#include "engine/cards/card_names.h"
 #include "engine/state/board_fixture.h"
 #include "engine/state/board_queries.h"
-#include "engine/state/card_names.h"
 #include "engine/state/zone_memo.h"
 
 namespace engine {
@@ -250,6 +250,18 @@ const StatsCase kCases[] = {
        b.card_link(0, 0, card::kSelfDoubler);
      },
      12, 2, 3500, 1200},
+    // 1254 gains 500 ATK and DEF by its flip (its use flag cleared) until its
+    // position changes (the flag set again); face-up 1530 negates the gain.
+    {"1254 before its flip", card::kWeakensItsDestroyer,
+     [](BoardBuilder&, Duel& d) { zone_record(d, 0, 0).state |= zone_state::kUseFlag; }, 5, 5, 950, 1000},
+    {"1254 after its flip", card::kWeakensItsDestroyer,
+     [](BoardBuilder&, Duel& d) { zone_record(d, 0, 0).state &= ~zone_state::kUseFlag; }, 5, 5, 1450, 1500},
+    {"1254 after its flip while flip effects are negated", card::kWeakensItsDestroyer,
+     [](BoardBuilder& b, Duel& d) {
+       zone_record(d, 0, 0).state &= ~zone_state::kUseFlag;
+       b.spell(1, 5, card::kFlipNegator);
+     },
+     5, 5, 950, 1000},
 };
 
 INSTANTIATE_TEST_SUITE_P(Boards, CardStatsTest, ::testing::ValuesIn(kCases),

@@ -2,15 +2,9 @@
 // refs, location codes and location words.
 #pragma once
 
-#include <cstdint>
+#include "engine/cards/int_types.h"
 
 namespace engine {
-
-using u8 = std::uint8_t;
-using u16 = std::uint16_t;
-using u32 = std::uint32_t;
-using u64 = std::uint64_t;
-using i16 = std::int16_t;
 
 // A card on the board: bits 0-11 card index, bit 12 owner, 13-23 state bits,
 // 24-30 the serial of the card instance.

@@ -1,9 +1,9 @@
 #include "engine/state/link_rules.h"
 
+#include "engine/cards/card_names.h"
 #include "engine/state/board_basics.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 namespace engine {

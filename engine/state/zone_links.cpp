@@ -1,4 +1,4 @@
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/zone_links.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Link lists: writers, clean-ups, countdown, re-keying, searches, control.
+#include "engine/cards/card_names.h"
 #include "engine/state/link_rules.h"
-#include "engine/state/card_names.h"
 #include "engine/state/zone_links.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +86,17 @@ TEST_F(ZoneLinksTest, PositionChangeDropsItsOwnHoldsAndOthersMonsterHolds) {
   EXPECT_EQ(z.link_count, 1);
   EXPECT_EQ(z.state, zone_state::kFaceUp);
   EXPECT_EQ(zone_record(duel, 1, 1).link_count, 0);
+}
+
+// A monster whose effect is used once per battle position may act again
+// after its position changes; another keeps its use flag as it was.
+TEST_F(ZoneLinksTest, PositionChangeOpensTheUseOfAMonsterUsedOncePerPosition) {
+  board.monster(0, 1, card::kZeroAttackerAtkTidal).state &= ~zone_state::kUseFlag;
+  board.monster(0, 2, kGolem).state &= ~zone_state::kUseFlag;
+  zone_reset_on_position_change(duel, 0, 1);
+  zone_reset_on_position_change(duel, 0, 2);
+  EXPECT_TRUE(zone_record(duel, 0, 1).state & zone_state::kUseFlag);
+  EXPECT_FALSE(zone_record(duel, 0, 2).state & zone_state::kUseFlag);
 }
 
 TEST_F(ZoneLinksTest, FullListRefusesTheStore) {

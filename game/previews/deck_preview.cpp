@@ -219,7 +219,7 @@ class CEditorPreviewScene : public CScene {
     DeckRecord& deck = g_DeckSlots[0];
     deck = {};
     int unseen = 0;
-    for (unsigned card = 1; card <= kLastCardIndex; ++card) {
+    for (unsigned card = 1; card <= LastCardIndex(); ++card) {
       if ((card_get_pack_bits(card) & 1) == 0) continue;
       // Most cards seen; a few new ones carry the marker.
       const bool seen = ++unseen % 7 != 0;

@@ -44,7 +44,7 @@ constexpr int kItemCount = 7;
 // The first fusion monster of the card set, and the first cards that are
 // monsters, as materials.
 int FirstCardOfKind(int kind, int skip) {
-  for (unsigned index = 1; index < 1116; ++index) {
+  for (unsigned index = 1; index < card_index_count(); ++index) {
     if (card_is_monster(index) == 0 || card_get_kind(index) != kind) continue;
     if (skip-- == 0) return static_cast<int>(index);
   }

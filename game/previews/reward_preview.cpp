@@ -36,7 +36,7 @@ std::uint32_t g_afterFrames = 300;
 
 void OwnTheEdition() {
   g_SaveBlock.reward_gauge() = 19;
-  for (int card = 1; card <= kLastCardIndex; ++card) {
+  for (int card = 1; card <= LastCardIndex(); ++card) {
     if ((card_get_pack_bits(static_cast<unsigned>(card)) & GetOpponentBit()) != 0) {
       EnsureOwnedCount(static_cast<std::uint16_t>(card), 1);
     }

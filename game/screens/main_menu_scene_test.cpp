@@ -421,7 +421,7 @@ TEST(MainMenuOptions, FullModeOnIsNeitherHoveredNorReachedByKeysWithoutAnEarlier
     if (!c.earlierCards) {
       // After the options have read the save data.
       run.At(kOptionsSettled, [](GameHarness&) {
-        for (std::uint16_t index = 1; index <= kLastCardIndex; ++index) g_SaveBlock.set_card_count(index, 0);
+        for (std::uint16_t index = 1; index <= LastCardIndex(); ++index) g_SaveBlock.set_card_count(index, 0);
         EXPECT_FALSE(HasEarlierEditionCard());
       });
     }

@@ -23,10 +23,10 @@
 #include "duel_screen/windows/zone_list_window.h"
 #include "engine/cards/card_db.h"
 #include "engine/cards/card_files.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/duel_setup.h"
 #include "engine/flow/player_requests.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_word.h"
 #include "game/screens/ending_scene.h"
 #include "game/screens/match_end/match_end_tasks.h"
@@ -156,7 +156,7 @@ std::vector<WaitRow> ScreenTableOfWaits::Rows() {
   constexpr unsigned kChooseCardText = 246, kPickOneForText = 310, kClickCardText = 317, kKeysListText = 321;
   constexpr unsigned kOtherDeckText = 329, kRightClickCloseText = 320, kEscapeCloseText = 323;
   constexpr unsigned kEndTurnText = 230, kNextDuelText = 363, kMatchOverText = 364, kGoOnText = 365;
-  constexpr unsigned kRightClickLeavesText = 372;
+  constexpr unsigned kRightClickLeavesText = 372, kEndedWithoutAResultText = 373;
   const auto duel = [](WaitsTest& t, int mode) -> Words {
     using namespace duel_screen::testing;
     const duel_sim::SimOptions options = SimOptionsFor(21);
@@ -266,6 +266,12 @@ std::vector<WaitRow> ScreenTableOfWaits::Rows() {
        [](int) { return Words{Text(kNextDuelText, 2), Text(kGoOnText)}; }},
       {"match end: the panel of a decided match", false, match(lost),
        [](int) { return Words{Text(kMatchOverText), Text(kGoOnText)}; }},
+      {"match end: a LAN duel's broken link", false,
+       [](WaitsTest&) -> Words {
+         match_end::CContinueMarkerTask marker;
+         return {marker.GetWords().GetWhat(), marker.GetWords().GetHow()};
+       },
+       [](int) { return Words{Text(kEndedWithoutAResultText), Text(kGoOnText)}; }},
       {"match end: the cards won, shown", false,
        [](WaitsTest&) -> Words {
          CRewardScreen reward(false);

@@ -54,7 +54,7 @@ TEST(CardListWalk, FromTheMenuThroughTheListAndBackKeepingAnotherCopysCards) {
   game.At(1, [&](GameHarness&) {
     const std::vector<int> cards = BuildEditionList(GetOpponentBit()).cards;
     firstCards.assign(cards.begin(), cards.begin() + 3);
-    for (int card = 1; card <= kLastCardIndex; ++card) {
+    for (int card = 1; card <= LastCardIndex(); ++card) {
       const std::uint16_t packs = card_get_pack_bits(static_cast<unsigned>(card));
       if (earlier == 0 && packs != 0 && (packs & GetOpponentBit()) == 0 && (packs & GetOpponentMaskUpTo()) != 0)
         earlier = card;

@@ -68,7 +68,7 @@ TEST(DeckEditWalk, BackWritesTheDeckFileAndTheSeenMarksAndReturnsToTheMenu) {
   game.At(0, [](GameHarness&) {
     WriteOwnDeckOf(41);
     ReloadModifySave([](SaveBlock& block) {
-      for (std::size_t card = 0; card <= kLastCardIndex; ++card) {
+      for (std::size_t card = 0; card <= LastCardIndex(); ++card) {
         block.set_card_count(card, static_cast<std::uint16_t>(block.card_count(card) & ~collection_word::kSeen));
       }
     });

@@ -50,7 +50,7 @@ TEST(DeckSwapWalk, ThreeCardsOutAndThreeInThenBackGoesOnToTheMatchsNextDuel) {
     g_SaveBlock.progress_initialised() = 1;
     DeckRecord& deck = g_DeckSlots[0];
     deck.side_count = 0;
-    for (std::uint16_t card = 1; card <= kLastCardIndex && deck.side_count < 3; ++card) {
+    for (std::uint16_t card = 1; card <= LastCardIndex() && deck.side_count < 3; ++card) {
       const std::uint16_t word = g_SaveBlock.card_count(card);
       if (card_get_kind(card) != 0 || (word & 0x3FFFu) != 0 || GetCardCopyLimit(card) < 3) continue;
       g_SaveBlock.set_card_count(card, static_cast<std::uint16_t>(1 | 1 << collection_word::kSideShift));

@@ -107,6 +107,35 @@ TEST_F(FreeTypeTest, EveryFaceDrawsLatinAndJapanese) {
   }
 }
 
+// A text's picture starts at its cell's top, so a glyph that rises above the
+// cell loses its top rows there: at small sizes hinting lifts the accents of
+// capitals (the É of "Échap" lost its accent). Every face, size and weight
+// keeps the accented capitals of the Western languages inside the cell, with
+// their ink.
+TEST_F(FreeTypeTest, AccentedCapitalsStayInsideTheirCell) {
+  const std::u32string capitals = U"\u00C0\u00C1\u00C2\u00C3\u00C4\u00C5\u00C8\u00C9\u00CA\u00CB\u00CC\u00CD\u00CE\u00CF"
+                                  U"\u00D1\u00D2\u00D3\u00D4\u00D5\u00D6\u00D9\u00DA\u00DB\u00DC\u00DD";
+  const std::string faces[] = {"Courier New", "Arial", "", kGothic, kPGothic, "MS Mincho"};
+  for (const std::string& face : faces) {
+    for (int weight : {400, 700}) {
+      for (int h = 9; h <= 24; ++h) {
+        std::shared_ptr<Font> font = engine_->Open({face, h, weight, false});
+        ASSERT_NE(font, nullptr);
+        for (char32_t c : capitals) {
+          for (bool grey : {false, true}) {
+            SCOPED_TRACE(face + ", weight " + std::to_string(weight) + ", cell " + std::to_string(h) + ", U+" +
+                         std::to_string(static_cast<unsigned>(c)) + (grey ? ", grey" : ", mono"));
+            const GlyphImage& g = font->Glyph(c, grey);
+            EXPECT_GE(g.y, 0);
+            EXPECT_LE(g.y + g.height, h);
+            EXPECT_GT(InkOf(g), 4);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(FreeTypeTest, MonoHoldsTwoValuesAndGreyMore) {
   std::shared_ptr<Font> font = engine_->Open({"Arial", 24, 400, false});
   std::set<int> mono, grey;

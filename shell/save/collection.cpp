@@ -4,7 +4,7 @@
 #include <span>
 
 #include "engine/cards/card_db.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace card = engine::card;
 
@@ -69,6 +69,10 @@ class DatabaseCards final : public CollectionCards {
   std::uint16_t NumberToIndex(std::uint16_t number) const override { return card_number_to_index(number); }
   std::uint16_t IndexToNumber(std::uint16_t index) const override { return card_index_to_number(index); }
   std::uint16_t PackBits(std::uint16_t index) const override { return card_get_pack_bits(index); }
+  std::uint16_t LastIndex() const override {
+    const unsigned count = std::min<unsigned>(card_index_count(), kCollectionSize);
+    return static_cast<std::uint16_t>(count == 0 ? 0 : count - 1);
+  }
 };
 
 const DatabaseCards g_databaseCards;
@@ -163,6 +167,8 @@ void CountResult(int character, ResultPart part) {
 
 void SetCollectionCards(const CollectionCards* cards) { g_cards = cards ? cards : &g_databaseCards; }
 
+std::uint16_t LastCardIndex() { return g_cards->LastIndex(); }
+
 int GetOpponentCharacter() { return g_OpponentCharacter; }
 std::uint16_t GetOpponentBit() { return static_cast<std::uint16_t>(1u << GetOpponentCharacter()); }
 std::uint16_t GetOpponentMaskUpTo() { return static_cast<std::uint16_t>((1u << (GetOpponentCharacter() + 1)) - 1); }
@@ -223,7 +229,7 @@ void DeckAddExtra(std::uint16_t index) {
 }
 
 void ClearSavedDeck() {
-  for (std::uint16_t index = 0; index <= kLastCardIndex; ++index) {
+  for (std::uint16_t index = 0; index <= LastCardIndex(); ++index) {
     SetWord(index, Word(index) & ~collection_word::kUsedMask);
   }
   // The whole record: a list keeps nothing past its count.
@@ -257,7 +263,7 @@ int CountCardInDeck(int slot, std::uint16_t index) {
 }
 
 bool HasEarlierEditionCard() {
-  for (std::uint16_t index = 1; index <= kLastCardIndex; ++index) {
+  for (std::uint16_t index = 1; index <= LastCardIndex(); ++index) {
     const std::uint16_t pack = g_cards->PackBits(index);
     if (collection_word::owned(Word(index)) != 0 && (pack & GetOpponentMaskUpTo()) != 0 &&
         (pack & GetOpponentBit()) == 0) {

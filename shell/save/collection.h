@@ -33,8 +33,6 @@ constexpr int extra_used(std::uint16_t word) { return used(word, kExtraShift); }
 constexpr int total_used(std::uint16_t word) { return main_used(word) + side_used(word) + extra_used(word); }
 }  // namespace collection_word
 
-// Card indexes 1 to 1114 hold cards.
-inline constexpr std::uint16_t kLastCardIndex = 1114;
 
 struct LimitListEntry {
   std::uint16_t card_number;
@@ -68,9 +66,16 @@ class CollectionCards {
   virtual std::uint16_t NumberToIndex(std::uint16_t number) const = 0;  // 0 for no card
   virtual std::uint16_t IndexToNumber(std::uint16_t index) const = 0;
   virtual std::uint16_t PackBits(std::uint16_t index) const = 0;  // edition bits
+  // The last card index that holds a card (0 for none).
+  virtual std::uint16_t LastIndex() const = 0;
 };
 // Null restores the card database.
 void SetCollectionCards(const CollectionCards* cards);
+
+// The last card index the collection keeps a card under: card indexes 1 to
+// this one hold the cards of the card tables (a card added to the tables
+// joins the collection), within the collection's room.
+std::uint16_t LastCardIndex();
 
 // The opponent character of this edition (0-2), which is also the edition
 // of the current game.

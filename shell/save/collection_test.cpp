@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/cards/card_db.h"
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 
 namespace {
 
@@ -53,6 +53,7 @@ class FakeCards final : public CollectionCards {
     }
     return it->second;
   }
+  std::uint16_t LastIndex() const override { return static_cast<std::uint16_t>(indexes_.size()); }
   std::uint16_t NumberToIndex(std::uint16_t number) const override {
     const auto it = indexes_.find(number);
     return it == indexes_.end() ? 0 : it->second;

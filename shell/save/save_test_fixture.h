@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/cards/card_names.h"
 #include "engine/state/card_lookup.h"
-#include "engine/state/card_names.h"
 #include "platform/files/byte_archive.h"
 #include "platform/files/file_stream.h"
 #include "platform/os/fake/temp_folder.h"

@@ -43,10 +43,16 @@ void check_row(const CardRow& row, std::vector<std::string>& errors) {
   if (row.name.empty()) fail("no name");
 }
 
+// One record per card index: the cards of the sources and index 0, no
+// more than the tables may hold.
+std::size_t table_records(const CardSources& s) {
+  return std::min(s.cards.size() + 1, static_cast<std::size_t>(CARD_INDEX_LIMIT));
+}
+
 void check_index_space(const std::vector<CardRow>& cards, std::vector<std::string>& errors) {
-  if (cards.size() != CARD_INDEX_COUNT - 1) {
-    errors.push_back("cards.tsv: " + std::to_string(cards.size()) + " cards, expected " +
-                     std::to_string(CARD_INDEX_COUNT - 1));
+  if (cards.empty() || cards.size() >= CARD_INDEX_LIMIT) {
+    errors.push_back("cards.tsv: " + std::to_string(cards.size()) + " cards, expected 1 to " +
+                     std::to_string(CARD_INDEX_LIMIT - 1));
   }
   std::set<int> seen;
   for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -167,7 +173,7 @@ void text_tables(const std::vector<std::optional<std::string>>& texts, Bytes& of
 
 void language_tables(const CardSources& s, int language, CardTableFiles& files, std::vector<std::string>& errors) {
   const auto encoded = encode_cards(s, language, errors);
-  const std::size_t n = CARD_INDEX_COUNT;
+  const std::size_t n = table_records(s);
 
   Bytes names(n * CARD_NAME_SIZE, 0);
   std::vector<std::optional<std::string>> descs(n);
@@ -250,9 +256,9 @@ CardSources read_card_sources(const std::filesystem::path& folder, std::vector<s
 CardTableFiles compile_card_tables(const CardSources& s, std::vector<std::string>& errors) {
   check_index_space(s.cards, errors);
   CardTableFiles files;
-  Bytes id(CARD_INDEX_COUNT * 2, 0), intid(CARD_NUMBER_COUNT * 2, 0), pack(CARD_INDEX_COUNT * 2, 0),
-      prop(CARD_INDEX_COUNT * 4, 0);
-  for (std::size_t i = 0; i < s.cards.size() && i + 1 < CARD_INDEX_COUNT; ++i) {
+  const std::size_t n = table_records(s);
+  Bytes id(n * 2, 0), intid(CARD_NUMBER_COUNT * 2, 0), pack(n * 2, 0), prop(n * 4, 0);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
     const CardRow& row = s.cards[i];
     const std::size_t index = i + 1;
     put16(id, index, static_cast<std::uint16_t>(row.number));

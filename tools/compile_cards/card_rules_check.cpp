@@ -9,13 +9,13 @@
 #include "effects/fusion/fusion_tables.h"
 #include "effects/ritual/ritual.h"
 #include "engine/actions/summon.h"
+#include "engine/cards/card_names.h"
 #include "engine/cards/card_prop.h"
 #include "engine/flow/turn/phase_watches.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "platform/os/codepage.h"
@@ -254,21 +254,19 @@ class Checker {
   }
 
   void CheckIndexSpace() {
-    int cards = 0;
-    for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
+    if (db_.IndexCount() < 2) problems_.push_back("the table holds no card");
+    for (unsigned i = 1; i < db_.IndexCount(); ++i) {
       const int number = db_.IndexToNumber(i);
       if (number == 0) {
         problems_.push_back("index " + std::to_string(i) + " holds no card");
         continue;
       }
-      ++cards;
       if (db_.NumberToIndex(static_cast<unsigned>(number)) != i) {
         Fail(number, "its number does not lead back to index " + std::to_string(i));
       }
       if (db_.PackBits(i) >= 8) Fail(number, "belongs to an edition beyond the third");
     }
     if (db_.IndexToNumber(0) != 0) problems_.push_back("index 0 must be no card");
-    if (cards != CARD_INDEX_COUNT - 1) problems_.push_back("the table holds " + std::to_string(cards) + " cards");
   }
 
   // Every card the standby and end checks watch exists and is of a kind that
@@ -292,7 +290,7 @@ class Checker {
   // A card kept by life points or a tribute in each standby phase stays on
   // the field.
   void CheckUpkeeps() {
-    for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
+    for (unsigned i = 1; i < db_.IndexCount(); ++i) {
       const CardView c{db_, i, db_.IndexToNumber(i)};
       const auto number = static_cast<engine::u16>(c.number);
       if ((engine::phase_upkeep_cost(number) > 0 || engine::phase_upkeep_by_tribute(number)) && !c.stays_on_field()) {
@@ -338,7 +336,7 @@ class Checker {
   // The second printings the table holds: n + 2000 for card n.
   std::vector<int> SecondPrintings() const {
     std::vector<int> numbers;
-    for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
+    for (unsigned i = 1; i < db_.IndexCount(); ++i) {
       if (const int number = db_.IndexToNumber(i); number >= CARD_SECOND_PRINTING) numbers.push_back(number);
     }
     return numbers;
@@ -362,7 +360,7 @@ class Checker {
   void CheckEveryTypeAndAttribute() {
     std::set<int> types, attributes;
     std::set<int> subtypes_seen[2];
-    for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
+    for (unsigned i = 1; i < db_.IndexCount(); ++i) {
       const std::uint32_t p = db_.Prop(i);
       if (card_prop::is_monster(p)) {
         types.insert(card_prop::type(p));
@@ -404,7 +402,7 @@ class Checker {
 
   CardWords LoadedCardWords(int lang) {
     CardWords words;
-    for (unsigned i = 0; i < CARD_INDEX_COUNT; ++i) {
+    for (unsigned i = 0; i < db_.IndexCount(); ++i) {
       words.names.push_back(os::DecodeToUtf8(table_code_page(lang), db_.Name(i)));
       words.texts.push_back(os::DecodeToUtf8(table_code_page(lang), db_.Desc(i)));
     }
@@ -417,8 +415,8 @@ class Checker {
   void CheckCardTexts(int lang, const std::string& suffix, const CardWords& english) {
     const CardWords own = LoadedCardWords(lang);
     CardNameMap names;
-    for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) names.emplace(english.names[i], own.names[i]);
-    for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
+    for (unsigned i = 1; i < db_.IndexCount(); ++i) names.emplace(english.names[i], own.names[i]);
+    for (unsigned i = 1; i < db_.IndexCount(); ++i) {
       const std::string where = suffix + ": card " + std::to_string(db_.IndexToNumber(i));
       if (own.texts[i].empty()) {
         problems_.push_back(where + " has no text");
@@ -445,7 +443,7 @@ class Checker {
       if (!db_.LoadLanguage(lang)) problems_.push_back(suffix + ": a table is missing");
       check_game_texts(english, GameTexts(lang, &english), suffix, problems_);
       for (const std::string& line : db_.CheckTables()) problems_.push_back(line);
-      for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
+      for (unsigned i = 1; i < db_.IndexCount(); ++i) {
         if (*db_.Name(i) == '\0') problems_.push_back(suffix + ": card " + std::to_string(db_.IndexToNumber(i)) + " has no name");
       }
       CheckNamesAreUnique(suffix);
@@ -471,7 +469,7 @@ class Checker {
       return false;
     };
     std::map<std::string, int> first_with_name;
-    for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
+    for (unsigned i = 1; i < db_.IndexCount(); ++i) {
       const int number = db_.IndexToNumber(i);
       const auto [it, fresh] = first_with_name.emplace(db_.Name(i), number);
       if (!fresh && !one_card(it->second, number)) {

@@ -7,10 +7,10 @@
 
 #include "engine/actions/summon.h"
 #include "engine/cards/card_db.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "shell/save/collection.h"
@@ -33,6 +33,13 @@ const char* data_folder() {
   return dir ? dir : ".";
 }
 
+// The card sources the tables were compiled from: data/cards, or the folder
+// ZANTRI_CARD_SOURCES names (a copy with a card added, add_a_card_test.sh).
+const char* card_sources() {
+  const char* dir = std::getenv("ZANTRI_CARD_SOURCES");
+  return dir ? dir : ZANTRI_CARD_SOURCES;
+}
+
 class BuiltTables : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -48,7 +55,8 @@ TEST_F(BuiltTables, NumbersAndIndexes) {
   EXPECT_EQ(card_index_to_number(card_number_to_index(card::kEffectlessComboBruteReprint)),
             card::kEffectlessComboBruteReprint);
   EXPECT_EQ(card_number_to_index(4000), 0);
-  EXPECT_EQ(card_index_to_number(1116), 0xFFFF);
+  EXPECT_EQ(card_index_to_number(card_index_count()), 0xFFFF);
+  for (unsigned i = 1; i < card_index_count(); ++i) EXPECT_NE(card_index_to_number(i), 0) << "index " << i;
   EXPECT_EQ(card_index_to_number(0), 0);
   // The hand damage stopper has no second printing.
   ASSERT_NE(card_number_to_index(card::kHandDamageStopper), 0);
@@ -100,11 +108,12 @@ TEST_F(BuiltTables, NamesTextsAndGameTexts) {
 }
 
 TEST_F(BuiltTables, SortKeysOrderTheNames) {
-  std::vector<unsigned> seen(CARD_INDEX_COUNT, 0);
-  for (unsigned i = 1; i < CARD_INDEX_COUNT; ++i) {
+  const unsigned count = card_index_count();
+  std::vector<unsigned> seen(count, 0);
+  for (unsigned i = 1; i < count; ++i) {
     const unsigned key = card_get_sort_key(i);
     ASSERT_GE(key, 1u);
-    ASSERT_LT(key, static_cast<unsigned>(CARD_INDEX_COUNT));
+    ASSERT_LT(key, count);
     EXPECT_EQ(seen[key]++, 0u) << "key " << key << " given twice";
   }
 }
@@ -136,7 +145,7 @@ TEST_F(BuiltTables, PassTheRules) {
 std::vector<std::string> check_edited_sources(const std::function<void(CardSources&)>& edit,
                                               std::vector<std::string>* compile_errors = nullptr) {
   std::vector<std::string> errors;
-  CardSources sources = read_card_sources(ZANTRI_CARD_SOURCES, errors);
+  CardSources sources = read_card_sources(card_sources(), errors);
   EXPECT_TRUE(errors.empty());
   edit(sources);
   const CardTableFiles files = compile_card_tables(sources, errors);
@@ -317,7 +326,9 @@ TEST(CardCompiler, RejectsBrokenSources) {
        "JPN text 1: a character the language's code page cannot hold"},
       {"a translated text English lacks", [](CardSources& s) { s.texts[LANG_ITALIAN][9999] = "x"; },
        "ITA text 9999: has no English text"},
-      {"a card too many", [](CardSources& s) { s.cards.push_back(s.cards.back()); }, "1116 cards, expected 1115"},
+      {"more cards than indexes", [](CardSources& s) { s.cards.resize(CARD_INDEX_LIMIT, s.cards.back()); },
+       "2048 cards, expected 1 to 2047"},
+      {"a card out of index order", [](CardSources& s) { s.cards.push_back(s.cards.front()); }, "out of order"},
   };
   for (const BrokenSource& c : cases) {
     std::vector<std::string> errors;
@@ -366,7 +377,7 @@ TEST(CodePage, EncodesThroughTheHost) {
 // tables, through the host's conversion, as it was written.
 TEST(JapaneseTexts, RoundTripThroughTheBuiltTables) {
   std::vector<std::string> errors;
-  const CardSources sources = read_card_sources(ZANTRI_CARD_SOURCES, errors);
+  const CardSources sources = read_card_sources(card_sources(), errors);
   ASSERT_TRUE(errors.empty());
   CardDatabase db;
   ASSERT_TRUE(db.LoadLanguage(LANG_JAPANESE));
@@ -388,7 +399,7 @@ TEST(JapaneseTexts, RoundTripThroughTheBuiltTables) {
 // name's record ends inside its 64 bytes.
 TEST(JapaneseCards, EveryCardRoundTripsThroughTheBuiltTables) {
   std::vector<std::string> errors;
-  const CardSources sources = read_card_sources(ZANTRI_CARD_SOURCES, errors);
+  const CardSources sources = read_card_sources(card_sources(), errors);
   ASSERT_TRUE(errors.empty());
   CardDatabase db;
   ASSERT_TRUE(db.LoadLanguage(LANG_JAPANESE));

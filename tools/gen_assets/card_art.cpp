@@ -189,14 +189,15 @@ std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolde
   };
   // The English names first: the pictures show what they say.
   if (!load(LANG_ENGLISH)) return std::nullopt;
+  const int count = static_cast<int>(card_index_count());
   std::vector<std::string> englishNames;
-  for (int index = 1; index < CARD_INDEX_COUNT; ++index) {
+  for (int index = 1; index < count; ++index) {
     englishNames.push_back(os::DecodeToUtf8(table_code_page(LANG_ENGLISH), card_get_name(static_cast<unsigned>(index))));
   }
   if (language != LANG_ENGLISH && !load(language)) return std::nullopt;
   std::vector<CardFacts> cards;
-  cards.reserve(CARD_INDEX_COUNT - 1);
-  for (int index = 1; index < CARD_INDEX_COUNT; ++index) {
+  cards.reserve(static_cast<std::size_t>(std::max(count - 1, 0)));
+  for (int index = 1; index < count; ++index) {
     const auto i = static_cast<unsigned>(index);
     CardFacts card;
     card.index = index;
@@ -449,11 +450,9 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
     }
     f.Set("art.figure", std::move(*figureText));
   } else {
-    const std::string noun = HeadNoun(card.englishName);
-    const PartRow* thing = FindRow(tables_.at("things"), noun);
+    const PartRow* thing = Thing(card, error);
     if (thing == nullptr) {
-      *error = which + " \"" + card.englishName + "\": the noun \"" + noun +
-               "\" of its name is in no row of parts/things.tsv";
+      *error = which + " \"" + card.englishName + "\": " + *error;
       return std::nullopt;
     }
     const std::vector<std::string> icons = Words(thing->columns.at("icons"));
@@ -522,8 +521,7 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
   return f;
 }
 
-std::optional<std::string> CardArtKit::MonsterFigure(const CardFacts& card, std::uint64_t seed, TemplateFields& fields,
-                                                     std::string* error) const {
+std::optional<CardArtKit::Subject> CardArtKit::MonsterSubject(const CardFacts& card, std::string* error) const {
   const std::string noun = HeadNoun(card.englishName);
   const PartRow* subject = FindRow(tables_.at("subjects"), noun);
   if (subject == nullptr) {
@@ -542,6 +540,34 @@ std::optional<std::string> CardArtKit::MonsterFigure(const CardFacts& card, std:
              " monster is (parts/subjects.tsv, parts/types.tsv): name it for its type";
     return std::nullopt;
   }
+  return Subject{subject, type, ownKind};
+}
+
+const PartRow* CardArtKit::Thing(const CardFacts& card, std::string* error) const {
+  const std::string noun = HeadNoun(card.englishName);
+  const PartRow* thing = FindRow(tables_.at("things"), noun);
+  if (thing == nullptr) *error = "the noun \"" + noun + "\" of its name is in no row of parts/things.tsv";
+  return thing;
+}
+
+void CardArtKit::CheckNames(const std::vector<CardFacts>& cards, std::vector<std::string>* errors) const {
+  for (const CardFacts& card : cards) {
+    std::string error;
+    const bool drawn = card.monster ? MonsterSubject(card, &error).has_value() : Thing(card, &error) != nullptr;
+    if (!drawn) {
+      errors->push_back("card " + std::to_string(card.number) + " \"" + card.englishName + "\": " + error +
+                        " (a card's picture shows what its English name says)");
+    }
+  }
+}
+
+std::optional<std::string> CardArtKit::MonsterFigure(const CardFacts& card, std::uint64_t seed, TemplateFields& fields,
+                                                     std::string* error) const {
+  const auto found = MonsterSubject(card, error);
+  if (!found) return std::nullopt;
+  const PartRow* subject = found->subject;
+  const PartRow* type = found->type;
+  const bool ownKind = found->own_kind;
   const std::string& list = subject->columns.at("figures");
   const std::vector<std::string> figures = Words(list == kPersonFigures     ? type->columns.at("person")
                                                  : list == kCreatureFigures ? type->columns.at("creature")

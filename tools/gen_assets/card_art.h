@@ -72,8 +72,8 @@ struct CardFacts {
   std::uint16_t packs = 0;  // edition bits; 0 for a card that is in no pack (tokens)
 };
 
-// Cards 1 .. 1115 from the compiled tables below the data folder (program
-// path), with their names and type words in the language (index 0-5,
+// Every card of the compiled tables below the data folder (program path),
+// by index, with their names and type words in the language (index 0-5,
 // English unless given). Nothing and messages when the tables cannot be read.
 std::optional<std::vector<CardFacts>> ReadCardFacts(const std::string& dataFolder, std::vector<std::string>* errors,
                                                     int language = LANG_ENGLISH);
@@ -96,6 +96,12 @@ class CardArtKit {
   static std::optional<CardArtKit> Load(const std::string& artFolder, const std::string& setName,
                                         std::vector<std::string>* errors, int language = LANG_ENGLISH);
 
+  // Every card's English name says what its picture shows: a monster's head
+  // noun has its row in parts/subjects.tsv and suits the monster's type, a
+  // spell's or trap's has its row in parts/things.tsv. A message per card
+  // that does not hold, found without drawing a picture.
+  void CheckNames(const std::vector<CardFacts>& cards, std::vector<std::string>* errors) const;
+
   std::optional<RgbaImage> RenderCard(const CardFacts& card, std::string* error) const;
   std::optional<RgbaImage> RenderBack(std::string* error) const;
   // Every field the card's templates see.
@@ -115,6 +121,17 @@ class CardArtKit {
                                        std::string* error) const;
   // One of the fragments of a folder (sorted by name), picked by the seed.
   const Fragment* Pick(const std::string& folder, std::uint64_t seed) const;
+  // What a monster's name makes it: its subjects row, its type's row, and
+  // whether the type is the creature's own kind; nothing and a message when
+  // the tables have no such subject, or the type may not be one.
+  struct Subject {
+    const PartRow* subject;
+    const PartRow* type;
+    bool own_kind;
+  };
+  std::optional<Subject> MonsterSubject(const CardFacts& card, std::string* error) const;
+  // The things row of a spell's or trap's name; null and a message when none.
+  const PartRow* Thing(const CardFacts& card, std::string* error) const;
   // The monster's figure filled with the fields, and the same figure again
   // in its type's texture when it is a creature of another kind.
   std::optional<std::string> MonsterFigure(const CardFacts& card, std::uint64_t seed, TemplateFields& fields,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/cards/card_prop.h"
 #include "tools/archive/archive_packer.h"
 #include "tools/gen_assets/language_words.h"
 #include "tools/gen_assets/picture_files.h"
@@ -78,13 +77,13 @@ bool BuildCardSet(const std::string& artFolder, const std::string& group, const 
   const std::string& setName = parsed->set;
   const auto cards = ReadCardFacts(dataFolder, errors, parsed->language);
   if (!cards) return false;
-  if (cards->size() + 1 != static_cast<std::size_t>(CARD_INDEX_COUNT)) {
-    errors->push_back("the card tables hold " + std::to_string(cards->size() + 1) + " entries, not " +
-                      std::to_string(CARD_INDEX_COUNT));
-    return false;
-  }
   const auto kit = CardArtKit::Load(artFolder, setName, errors, parsed->language);
   if (!kit) return false;
+  // Every name is checked before the first of the pictures, which take
+  // minutes, is drawn.
+  const std::size_t errorsBefore = errors->size();
+  kit->CheckNames(*cards, errors);
+  if (errors->size() != errorsBefore) return false;
   // Each member is packed as soon as it is made.
   ArchiveBuilder archive;
   std::string error;

@@ -1,6 +1,5 @@
 #include "tools/gen_assets/contact_sheet.h"
 
-#include "engine/cards/card_prop.h"
 #include "tools/gen_assets/generated_pictures.h"
 #include "tools/gen_assets/picture_files.h"
 #include "tools/gen_assets/svg_render.h"
@@ -37,9 +36,11 @@ void Place(RgbaImage& sheet, const RgbaImage& picture, int left, int top, bool k
   }
 }
 
-std::vector<int> SheetIndexes() {
+// The back and cards spread evenly over the set's `count` entries (the
+// back's included).
+std::vector<int> SheetIndexes(int count) {
   std::vector<int> indexes{0};
-  for (int k = 0; k < kSheetCards - 1; ++k) indexes.push_back(1 + k * (CARD_INDEX_COUNT - 2) / (kSheetCards - 2));
+  for (int k = 0; k < kSheetCards - 1; ++k) indexes.push_back(1 + k * (count - 2) / (kSheetCards - 2));
   return indexes;
 }
 
@@ -59,7 +60,7 @@ int PlaceCards(RgbaImage* sheet, GeneratedTable& table, const std::string& scrip
   const DecodedPicture* back = table.Picture(0);
   const int w = back->Image().width;
   const int h = back->Image().height;
-  const std::vector<int> indexes = SheetIndexes();
+  const std::vector<int> indexes = SheetIndexes(table.Count());
   for (std::size_t i = 0; i < indexes.size(); ++i) {
     const DecodedPicture* picture = table.Picture(indexes[i]);
     if (picture == nullptr) {

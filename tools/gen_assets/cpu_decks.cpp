@@ -6,9 +6,9 @@
 #include <set>
 
 #include "effects/fusion/fusion_tables.h"
+#include "engine/cards/card_names.h"
 #include "engine/cards/card_prop.h"
 #include "engine/state/card_db_lookup.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "platform/os/files.h"
 #include "shell/save/collection.h"

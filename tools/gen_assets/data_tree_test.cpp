@@ -7,8 +7,8 @@
 #include <functional>
 #include <set>
 
-#include "engine/cards/card_prop.h"
 #include "platform/files/file_stream.h"
+#include "tools/gen_assets/card_art.h"
 #include "tools/gen_assets/card_set.h"
 #include "tools/gen_assets/generated_pictures.h"
 #include "tools/gen_assets/picture_files.h"
@@ -40,9 +40,13 @@ TEST_P(CardSets, HoldEveryCardIndexAsDistinctPicturesOfTheBacksSize) {
   const CardSetCase& set = GetParam();
   GeneratedTable table;
   ASSERT_EQ(table.Load(DataFolder(), set.script), 0) << set.script << " below " << DataFolder();
-  ASSERT_EQ(table.Count(), CARD_INDEX_COUNT);
+  std::vector<std::string> errors;
+  const auto cards = ReadCardFacts(DataFolder(), &errors);
+  ASSERT_TRUE(cards) << errors.front();
+  const int entries = static_cast<int>(cards->size()) + 1;  // the back, then every card index
+  ASSERT_EQ(table.Count(), entries);
   std::set<std::uint64_t> hashes;
-  for (int index = 0; index < CARD_INDEX_COUNT; ++index) {
+  for (int index = 0; index < entries; ++index) {
     EXPECT_EQ(table.Name(index), CardPictureName(index));
     const DecodedPicture* picture = table.Picture(index);
     ASSERT_NE(picture, nullptr) << "entry " << index;
@@ -50,7 +54,7 @@ TEST_P(CardSets, HoldEveryCardIndexAsDistinctPicturesOfTheBacksSize) {
     ASSERT_EQ(picture->Image().height, set.height) << "entry " << index;
     hashes.insert(Hash(picture->Image().pixels));
   }
-  EXPECT_EQ(hashes.size(), static_cast<std::size_t>(CARD_INDEX_COUNT));
+  EXPECT_EQ(hashes.size(), static_cast<std::size_t>(entries));
 }
 
 INSTANTIATE_TEST_SUITE_P(GeneratedTree, CardSets,

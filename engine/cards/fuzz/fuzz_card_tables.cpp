@@ -80,9 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(db.LoadLanguage(LANG_ENGLISH) == everyLanguageTable);
   for (const std::string& problem : db.CheckTables()) Check(!problem.empty());
 
-  for (unsigned index = 0; index < CARD_INDEX_COUNT + 2; ++index) {
+  Check(db.IndexCount() <= CARD_INDEX_LIMIT);
+  for (unsigned index = 0; index < db.IndexCount() + 2; ++index) {
     const std::uint16_t number = db.IndexToNumber(index);
-    if (index >= CARD_INDEX_COUNT) Check(number == 0xFFFF);
+    if (index >= db.IndexCount()) Check(number == 0xFFFF);
     db.PackBits(index);
     db.SortKey(index);
     Touch(db.Name(index));

@@ -6,6 +6,7 @@
 
 #include "engine/actions/list_moves.h"
 #include "engine/actions/positions.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/duel_message.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
@@ -14,7 +15,6 @@
 #include "engine/flow/turn/phase_watches.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/flow/turn/requests.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/state/card_names.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/card_word.h"
 
 namespace phase_watch {

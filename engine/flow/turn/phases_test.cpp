@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine/actions/board_posts.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/turn/turn_test_fixture.h"
-#include "engine/state/card_names.h"
 
 namespace engine::testing {
 namespace {

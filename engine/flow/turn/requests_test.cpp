@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/actions/board_posts.h"
+#include "engine/cards/card_names.h"
 #include "engine/flow/card_choice.h"
 #include "engine/flow/net.h"
 #include "engine/flow/pick_wait.h"
 #include "engine/flow/turn/turn_test_fixture.h"
-#include "engine/state/card_names.h"
 
 namespace engine::testing {
 namespace {

@@ -1,8 +1,10 @@
-// Each card a rule of the turn, of a summon or of the attack permission
-// watches says so in its text: a row names the card, the rule and words of
-// its English text. Where the rule keeps its cards in a table (the standby
-// and end checks, the upkeep costs, the summon's response window, the field
-// spells, the cards in force that restrain attacks), every card of the table
+// Each card a rule of the turn, of a summon, of the attack permission or of
+// the moves to the graveyard watches says so in its text: a row names the
+// card, the rule and words of its English text. Where the rule keeps its
+// cards in a table (the standby and end checks, the upkeep costs, the
+// summon's response window, the field spells, the cards in force that
+// restrain attacks, the cards that act however they reach the graveyard),
+// every card of the table
 // has a row of that rule and every such row's card is in the table; the
 // fixed rules of the standby and end steps and the effects that summon face
 // down are rows only.
@@ -13,14 +15,15 @@
 #include <string>
 #include <string_view>
 
+#include "engine/actions/board_reads.h"
 #include "engine/actions/summon.h"
 #include "engine/cards/card_db.h"
 #include "engine/cards/card_files.h"
+#include "engine/cards/card_names.h"
 #include "engine/cards/card_prop.h"
 #include "engine/flow/turn/phase_watches.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/state/card_lookup.h"
-#include "engine/state/card_names.h"
 #include "engine/state/card_rules.h"
 
 namespace engine {
@@ -35,6 +38,8 @@ enum class Rule {
   SummonedFaceDown,  // its effect special summons face down
   FieldSpell,        // activating it destroys the face-up card in the opponent's field zone
   AttackRestraint,   // in force, it keeps monsters from attacking, or the attack it charges for
+  AnyGraveSend,      // its effect follows it to the graveyard from the field, a hand or a deck
+  FieldToGrave,      // its effect follows it from the field to the graveyard, however it left
 };
 
 struct RuleText {
@@ -91,7 +96,8 @@ constexpr RuleText kRuleTexts[] = {
     {card::kLeavesAtTurnEnd, Rule::End, "at the end of each of its controller's turns it leaves the field for the graveyard"},
     {card::kDiscardReclaimsFallen, Rule::End, "in this turn's end phase: add a monster destroyed in battle this turn"},
     {card::kTributeAttackerPyreBoost, Rule::End, "its controller special summons a \"Husk Token\" in the end phase"},
-    {card::kEndPurgeLowLevel, Rule::End, "at the end of each turn, every face-up monster of level 3 or less"},
+    {card::kEndPurgeLowLevel, Rule::End,
+     "at the end of each turn, every face-up monster of level 3 or less that was summoned that turn, not by a card's effect"},
     {card::kFourLettersWin, Rule::End, "at the end of each of your opponent's turns, place the next of the four sealed letters"},
     {card::kBanishesGale, Rule::End,
      "at the end of each of your opponent's turns, you may change the battle position of a face-up monster he controls"},
@@ -169,6 +175,24 @@ constexpr RuleText kRuleTexts[] = {
      "his monsters cannot attack while his deck holds fewer cards than that would send"},
     {card::kAttackToll, Rule::AttackRestraint,
      "a monster cannot attack while that loss would leave its controller with no life points"},
+
+    {card::kGraveReturnsToDeckTop, Rule::AnyGraveSend, "when this card is sent to the graveyard:"},
+    {card::kEquip500ReturnsToDeckTop, Rule::AnyGraveSend,
+     "when this card is sent to the graveyard, from the field, a hand or a deck,"},
+    {card::kBecomesWeakeningEquip, Rule::AnyGraveSend, "when this card is sent to the graveyard:"},
+
+    {card::kBattleLossSearchAtk1500, Rule::FieldToGrave, "when this card is sent from the field to the graveyard:"},
+    {card::kBattleLossSearchDef1500, Rule::FieldToGrave, "when this card is sent from the field to the graveyard:"},
+    {card::kDeathStealsViaTether, Rule::FieldToGrave, "when this card is sent from the field to the graveyard:"},
+    {card::kEquipAtk1000Recurs, Rule::FieldToGrave, "when this card is sent from the field to the graveyard,"},
+    {card::kEquipAtk500Burn, Rule::FieldToGrave, "when this card is sent from the field to the graveyard,"},
+    {card::kEquipDef800PayReturn, Rule::FieldToGrave, "when this card is sent from the field to the graveyard,"},
+    {card::kEquipBoth700Returns, Rule::FieldToGrave, "when this card is sent from the field to the graveyard,"},
+    {card::kEquipAtk700PayReturn, Rule::FieldToGrave, "when this card is sent from the field to the graveyard,"},
+    {card::kFlipLife3000Debt5000, Rule::FieldToGrave,
+     "once it has done so, you lose 5000 life points when this card is sent from the field to the graveyard"},
+    {card::kGraveSummonFlip, Rule::FieldToGrave,
+     "when this card is sent from the field to the graveyard after it was flipped face up"},
 };
 
 std::string lower(std::string text) {
@@ -189,7 +213,7 @@ const RuleText* row_of(u16 number, Rule rule) {
 // The numbers of the cards in the tables, one per index.
 template <typename Fn>
 void each_card(Fn fn) {
-  for (unsigned index = 1; index < static_cast<unsigned>(CARD_INDEX_COUNT); ++index) fn(card_index_to_number(index), index);
+  for (unsigned index = 1; index < card_index_count(); ++index) fn(card_index_to_number(index), index);
 }
 
 bool field_spell(unsigned index) { return card_get_type(index) == kTypeSpell && card_get_subtype(index) == kSubtypeField; }
@@ -209,6 +233,10 @@ bool rule_table_holds(Rule rule, u16 number) {
     case Rule::SummonWindow: return std::ranges::find(summon_card::kResponseSetCards, number) != summon_card::kResponseSetCards.end();
     case Rule::FieldSpell: return card_number_to_index(number) != 0 && field_spell(card_number_to_index(number));
     case Rule::AttackRestraint: return std::ranges::find(kAttackRestrainers.numbers(), number) != kAttackRestrainers.numbers().end();
+    case Rule::AnyGraveSend: return std::ranges::find(kActOnAnyGraveSend, number) != kActOnAnyGraveSend.end();
+    case Rule::FieldToGrave:
+      return std::ranges::find(kActToGrave, number) != kActToGrave.end() ||
+             std::ranges::find(kActToGraveUnlessUsed, number) != kActToGraveUnlessUsed.end();
     case Rule::TurnStep:
     case Rule::SummonedFaceDown: return true;
   }
@@ -241,6 +269,9 @@ TEST_F(RuleTexts, EveryCardOfARulesTableHasItsRow) {
   for (const phase_watch::PileTrigger& t : phase_watch::kEndPileTriggers) expect_row(t.card_number, Rule::End, "end-phase pile triggers");
   for (u16 number : summon_card::kResponseSetCards) expect_row(number, Rule::SummonWindow, "summon's response window");
   for (u16 number : kAttackRestrainers.numbers()) expect_row(number, Rule::AttackRestraint, "attack restrainers");
+  for (u16 number : kActOnAnyGraveSend) expect_row(number, Rule::AnyGraveSend, "cards acting on any grave send");
+  for (u16 number : kActToGrave) expect_row(number, Rule::FieldToGrave, "cards acting from the field to the graveyard");
+  for (u16 number : kActToGraveUnlessUsed) expect_row(number, Rule::FieldToGrave, "cards acting unless used");
   each_card([&](u16 number, unsigned index) {
     if (field_spell(index)) expect_row(number, Rule::FieldSpell, "field spells");
     if (phase_upkeep_by_tribute(number)) expect_row(number, Rule::Upkeep, "upkeep tributes");

@@ -4,9 +4,9 @@
 #include <array>
 
 #include "engine/cards/card_db.h"
+#include "engine/cards/card_names.h"
 #include "engine/cards/card_prop.h"
 #include "engine/flow/duel_setup.h"
-#include "engine/state/card_names.h"
 #include "engine/state/flags.h"
 #include "platform/app/random.h"
 

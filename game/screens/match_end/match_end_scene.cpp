@@ -33,6 +33,10 @@ bool PopupClosed(const CPopup* popup) {
 bool ConfirmPressed() {
   return (g_Mouse != nullptr && g_Mouse->LeftPressed()) || (g_Input != nullptr && g_Input->IsPressed(kActionDecide));
 }
+// Escape or a right click: the way out of the LAN duel's waits.
+bool LeavePressed() {
+  return (g_Mouse != nullptr && g_Mouse->RightPressed()) || (g_Input != nullptr && g_Input->IsPressed(kActionCancel));
+}
 
 }  // namespace
 
@@ -108,10 +112,10 @@ void CMatchEndScene::RunState(CImage* target) {
     case kStateMatch: RunMatch(); break;
     case kStateRewards: RunRewards(); break;
     case kStateLinkBroken:
-      // The picture of the broken link stands until a click; the continue
-      // marker says so.
+      // The picture of the broken link stands until a click, Enter, Escape
+      // or a right click; the continue marker and its words say so.
       if (m_count == 0) m_marker = m_tasks.Add(new match_end::CContinueMarkerTask());
-      if (!ConfirmPressed()) break;
+      if (!ConfirmPressed() && !LeavePressed()) break;
       if (m_marker != nullptr) m_marker->Kill();
       m_marker = nullptr;
       ChangeState(kStateLeave);

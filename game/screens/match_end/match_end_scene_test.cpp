@@ -358,6 +358,37 @@ TEST_F(MatchEndTest, ABrokenLinksPictureShowsTheContinueMarkerUntilAClick) {
   EXPECT_EQ(scenes[1], SCENE_MAIN_MENU);
 }
 
+// Every way a player leaves a wait leaves the broken link's picture: a click,
+// Enter, Escape or a right click (the LAN duel's words said that Escape or a
+// right click leaves).
+TEST_F(MatchEndTest, EveryWayOfLeavingAWaitLeavesTheBrokenLinksPicture) {
+  struct Way {
+    const char* name;
+    std::function<void(GameHarness&, std::uint32_t frame)> press;
+  };
+  const Way ways[] = {
+      {"a click", [](GameHarness& g, std::uint32_t f) { g.Click(f, 400, 300); }},
+      {"a right click", [](GameHarness& g, std::uint32_t f) { g.Click(f, 400, 300, true); }},
+      {"Enter", [](GameHarness& g, std::uint32_t f) { g.Key(f, GameHarness::kReturn); }},
+      {"Escape", [](GameHarness& g, std::uint32_t f) { g.Key(f, GameHarness::kEscape); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    GameHarness game;
+    game.StartAt(SCENE_MATCH_END);
+    game.At(0, [](GameHarness&) {
+      g_Game->GetDuelSetup().mode = engine::SETUP_LAN;
+      g_Game->GetDuel().rec.state.turn_word |= engine::turn_word::kLanBroken;
+    });
+    constexpr std::uint32_t kPress = 40;
+    way.press(game, kPress);
+    game.Run(kPress + 40);
+    const std::vector<int> scenes = game.SceneChanges();
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(scenes[1], SCENE_MAIN_MENU);
+  }
+}
+
 // The result pictures (won, lost, draw, the broken link) carry their title on
 // a ribbon between two small diamonds; in every language the title stays
 // between them. Beside a diamond the ribbon fades out and is never opaque,

@@ -26,6 +26,8 @@ constexpr const char* kMatchLayout = "duel/match/match.txt";
 constexpr unsigned kNextDuelText = 363;
 constexpr unsigned kMatchOverText = 364;
 constexpr unsigned kGoOnText = 365;
+// The words of the broken link's wait: the duel ended without a result.
+constexpr unsigned kEndedWithoutAResultText = 373;
 
 std::string GameText(unsigned id) {
   const char* text = card_get_dlg_text(id);
@@ -98,6 +100,7 @@ void CResultImageTask::Draw(CImage* target) {
 CContinueMarkerTask::CContinueMarkerTask() : CTask(TASK_GROUP_SCREEN) {
   SetSortKey(kSortKey);
   m_parts.LoadFromDataFolder(kTutorialPopupLayout);
+  m_words.SetWords(GameText(kEndedWithoutAResultText), GameText(kGoOnText));
 }
 
 CContinueMarkerTask::~CContinueMarkerTask() { m_parts.UnloadByLevel(kAllLevels); }
@@ -111,6 +114,7 @@ void CContinueMarkerTask::Update() { m_blink = (m_blink + 1) % CTutorialPopup::k
 void CContinueMarkerTask::Draw(CImage* target) {
   const Point corner = GetCorner();
   CTutorialPopup::DrawMarker(target, m_parts, m_blink, corner.x, corner.y);
+  m_words.Draw(target, kWordsCentre);
 }
 
 // ---- The match overlay ---------------------------------------------------------

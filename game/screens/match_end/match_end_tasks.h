@@ -68,12 +68,17 @@ class CResultImageTask : public CTask {
 
 // The blinking continue marker of the speech popups ("tutorial/popup.txt"),
 // centred below the result picture while the scene waits for a click (after
-// a LAN duel's broken link): the screen's way of saying that a click goes on.
+// a LAN duel's broken link), and below it the words of the wait: that the
+// duel ended without a result, and how to go on.
 class CContinueMarkerTask : public CTask {
  public:
   static constexpr std::int32_t kSortKey = 0;  // over the result picture
   // The marker's top edge: below the result picture and its motto.
   static constexpr int kTop = 440;
+  // The words below the marker.
+  static constexpr Point kWordsCentre{400, 500};
+  static constexpr int kWordsWidth = 300;
+  static constexpr int kWordsWidest = 520;
 
   CContinueMarkerTask();
   ~CContinueMarkerTask() override;
@@ -81,11 +86,13 @@ class CContinueMarkerTask : public CTask {
   int GetBlink() const { return m_blink; }
   // Where the marker's top-left corner stands.
   Point GetCorner();
+  const CWordsPlaque& GetWords() const { return m_words; }
   void Update() override;
   void Draw(CImage* target) override;
 
  private:
   CLocalizedImageTable m_parts;
+  CWordsPlaque m_words{kWordsWidth, kWordsWidest};
   int m_blink = 0;
 };
 

@@ -219,10 +219,25 @@ class FreeTypeFont final : public Font {
   }
 
   GlyphImage Render(char32_t c, bool grey) {
-    GlyphImage image;
     const auto [face, index] = FaceFor(c);
-    if (!LoadOutline(*face, index, grey ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO)) return image;
-    FT_GlyphSlot slot = face->face->glyph;
+    const FT_Int32 target = grey ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+    GlyphImage image = RenderLoaded(*face, index, target, grey);
+    if (image.y >= 0) return image;
+    // Every text picture starts at its cell's top, so a glyph above the cell
+    // loses its top rows. Hinting lifts the accents of capitals there at
+    // small sizes: such a glyph is drawn from its outline as it stands, which
+    // the face's ascent holds but for rounding, and a row or two the
+    // rounding leaves above the cell moves it down onto the cell's top.
+    GlyphImage unhinted = RenderLoaded(*face, index, target | FT_LOAD_NO_HINTING, grey);
+    if (!unhinted.coverage.empty()) image = std::move(unhinted);
+    image.y = std::max(image.y, 0);
+    return image;
+  }
+
+  GlyphImage RenderLoaded(const SizedFace& face, FT_UInt index, FT_Int32 load, bool grey) {
+    GlyphImage image;
+    if (!LoadOutline(face, index, load)) return image;
+    FT_GlyphSlot slot = face.face->glyph;
     if (FT_Render_Glyph(slot, grey ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return image;
     const FT_Bitmap& bitmap = slot->bitmap;
     image.x = slot->bitmap_left;

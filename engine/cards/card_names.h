@@ -3,11 +3,12 @@
 // the copy limits), the simulator, the screens and the tools. Code names a
 // card as card::kName, so that one search finds every place its rule lives. A
 // rule that needs a role name defines it from the card's name here, never
-// from the number.
+// from the number. The names are facts of the card database and stand with
+// it, below the board and the rules that use them.
 // The number is the card's number (data/cards/cards.tsv, column "number").
 #pragma once
 
-#include "engine/state/card_word.h"
+#include "engine/cards/int_types.h"
 
 namespace engine::card {
 inline constexpr u16 kNormalSorcerer650 = 1;  // normal monster: sorcerer, level 2, ATK 650 DEF 700; no effect
@@ -303,7 +304,6 @@ inline constexpr u16 kPay5000ExtraSummon = 419;
 inline constexpr u16 kDirectAttackerReptile850 = 421;
 // effect monster: discard it from hand to add up to two copies of it from your deck
 inline constexpr u16 kDiscardFetchesCopies = 424;
-inline constexpr u16 kNormalPsion1000 = 425;  // normal monster: psion, level 3, ATK 1000 DEF 1150; no effect
 inline constexpr u16 kFusionKnight3450 = 426;  // fusion monster: knight, level 9, ATK 3450 DEF 2900
 inline constexpr u16 kFlipSpellFromGrave = 427;  // flip: add a spell from your graveyard to your hand
 // effect monster: once per turn coin toss; right doubles its ATK, wrong halves it (turn)
