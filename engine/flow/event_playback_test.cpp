@@ -193,12 +193,14 @@ TEST_F(PlaybackTest, TurnStartReadiesSetCards) {
     b.spell(1, 6, card::kTypeForAll, Face::Down);
     if (guard) b.spell(0, 7, card::kSpellSetDelayNoDiscard);
     b.monster(0, 0, card::kCoinDoubleOrHalveAtk).state &= ~zone_state::kUseFlag;
+    b.monster(0, 1, card::kZeroAttackerAtkTidal).state &= ~zone_state::kUseFlag;
     std::swap(duel, d);
     play(EVT_TURN_START, 0);
     EXPECT_TRUE(zone_record(duel, 0, 5).state & zone_state::kReady);
     EXPECT_EQ((zone_record(duel, 1, 5).state & zone_state::kReady) != 0, !guard);
     EXPECT_TRUE(zone_record(duel, 1, 6).state & zone_state::kReady);
     EXPECT_TRUE(zone_record(duel, 0, 0).state & zone_state::kUseFlag);
+    EXPECT_FALSE(zone_record(duel, 0, 1).state & zone_state::kUseFlag);  // open again only by a position change
   }
 }
 

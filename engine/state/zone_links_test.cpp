@@ -88,6 +88,17 @@ TEST_F(ZoneLinksTest, PositionChangeDropsItsOwnHoldsAndOthersMonsterHolds) {
   EXPECT_EQ(zone_record(duel, 1, 1).link_count, 0);
 }
 
+// A monster whose effect is used once per battle position may act again
+// after its position changes; another keeps its use flag as it was.
+TEST_F(ZoneLinksTest, PositionChangeOpensTheUseOfAMonsterUsedOncePerPosition) {
+  board.monster(0, 1, card::kZeroAttackerAtkTidal).state &= ~zone_state::kUseFlag;
+  board.monster(0, 2, kGolem).state &= ~zone_state::kUseFlag;
+  zone_reset_on_position_change(duel, 0, 1);
+  zone_reset_on_position_change(duel, 0, 2);
+  EXPECT_TRUE(zone_record(duel, 0, 1).state & zone_state::kUseFlag);
+  EXPECT_FALSE(zone_record(duel, 0, 2).state & zone_state::kUseFlag);
+}
+
 TEST_F(ZoneLinksTest, FullListRefusesTheStore) {
   for (int i = 0; i < kZoneLinkCapacity; ++i) board.card_link(0, 0, card::kNormalPyre1350);
   EXPECT_FALSE(zone_store_link(duel, kHere, 7, LINK_LINGERING));

@@ -417,6 +417,21 @@ TEST_F(PhaseCheckTest, ACountdownAtOneDestroysTheMonster) {
   EXPECT_EQ(posted(EVT_COUNTDOWN_SET).size(), 2u);
 }
 
+// Card 1322 destroys at the end of the turn the low-level monsters summoned
+// that turn other than by a card's effect; one summoned by an effect, or in
+// an earlier turn, stays.
+TEST_F(PhaseCheckTest, Card1322DestroysOnlyTheLowLevelsSummonedThisTurnNotByAnEffect) {
+  board.spell(1, 5, card::kEndPurgeLowLevel);
+  board.monster(0, 0, kGolem).zone_flags |= zone_flag::kSummonedWithoutFlag;  // summoned this turn
+  board.monster(0, 1, kGolem).zone_flags |= zone_flag::kSummonedWithFlag;     // summoned by an effect
+  board.monster(0, 2, kGolem);                                                // summoned in an earlier turn
+  end_of(0);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kGolem);
+  EXPECT_TRUE(zone_is_empty(duel, 0, 0));
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 1), kGolem);
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 2), kGolem);
+}
+
 TEST_F(PhaseCheckTest, Card22LeavesTheTurnPlayersFieldForTheGraveyardAtTheEnd) {
   board.monster(0, 3, card::kLeavesAtTurnEnd);
   board.monster(1, 1, card::kLeavesAtTurnEnd);  // the opponent's copy stays until his own turn ends
