@@ -1063,6 +1063,41 @@ TEST_F(TrunkPanelTest, ClickingATabAgainStepsItsSortKeyAndOtherTabsStartFromThei
   EXPECT_EQ(Panel().GetSortKeyChoice(), SORT_DEF);
 }
 
+// A name wider than its row's room is cut between letters with "..." after
+// it, so that no row ends in half a letter at the panel's edge; a name that
+// fits stands whole.
+TEST_F(TrunkPanelTest, ANameWiderThanItsRowEndsInDotsAndOneThatFitsStandsWhole) {
+  int widest = -1, narrowest = -1;
+  std::size_t most = 0, least = 1000;
+  for (int card = 1; card <= LastCardIndex(); ++card) {
+    if ((card_get_pack_bits(static_cast<unsigned>(card)) & GetOpponentMaskUpTo()) == 0) continue;
+    const std::string name = card_get_name(static_cast<unsigned>(card));
+    if (name.size() > most) most = name.size(), widest = card;
+    if (!name.empty() && name.size() < least) least = name.size(), narrowest = card;
+  }
+  ASSERT_GT(widest, 0);
+  ASSERT_GT(narrowest, 0);
+  Own(widest, 1);
+  Own(narrowest, 1);
+  Open();
+  Step();
+  OpenPanel();
+  // The letters' room (a label's measure adds its margin to them).
+  const int room = CTrunkListPanel::kNameRoom + kMeasureMargin;
+  {
+    const std::string name = card_get_name(static_cast<unsigned>(widest));
+    const CTextLabel& shown = Panel().NameLabel(SlotOf(widest)).label;
+    int w = 0, h = 0;
+    ASSERT_EQ(shown.Measure(w, h), 0);
+    EXPECT_LE(w, room) << shown.Text();
+    ASSERT_GT(shown.Text().size(), 3u);
+    const std::string kept = shown.Text().substr(0, shown.Text().size() - 3);
+    EXPECT_EQ(shown.Text().substr(kept.size()), "...");
+    EXPECT_EQ(name.substr(0, kept.size()), kept);
+  }
+  EXPECT_EQ(Panel().NameLabel(SlotOf(narrowest)).label.Text(), card_get_name(static_cast<unsigned>(narrowest)));
+}
+
 TEST_F(TrunkPanelTest, RowsShowTheLimitDigitUnlessThreeAndTheCopiesLeftUnlessNone) {
   // Forbidden cards count as limit 0 only with the strict limits option.
   g_SaveBlock.progress_initialised() = 1;
@@ -1114,7 +1149,9 @@ TEST_F(TrunkPanelTest, RowsShowTheLimitDigitUnlessThreeAndTheCopiesLeftUnlessNon
       EXPECT_EQ(Panel().CountLabel(slot).GetValue(), c.copies);
     }
     EXPECT_EQ(Panel().NameLabel(slot).label.TextColor(), c.name);
-    EXPECT_EQ(Panel().NameLabel(slot).label.Text(), card_get_name(static_cast<unsigned>(c.card)));
+    const CTextLabel& name = Panel().NameLabel(slot).label;
+    EXPECT_EQ(name.Text(), FitToWidth(name, card_get_name(static_cast<unsigned>(c.card)),
+                                      CTrunkListPanel::kNameRoom + kMeasureMargin));
     if (Kind(c.card) < 7) {
       EXPECT_EQ(Panel().AtkLabel(slot).GetValue(), Atk(c.card));
     }

@@ -85,9 +85,9 @@ constexpr int kRowLabelKey = 2020;
 
 // The rows: pitch, and the name's place and clip in the panel surface.
 constexpr int kRowPitch = CDeckEditor::kTrunkSlotPitch;
-constexpr int kNameX = 52;
-constexpr int kNameY = 48;
-constexpr Rect kNameClip{0, 0, 190, 600};
+constexpr int kNameX = CTrunkListPanel::kNameX;
+constexpr int kNameY = CTrunkListPanel::kNameY;
+constexpr Rect kNameClip{0, 0, CTrunkListPanel::kNameClipRight, 600};
 constexpr int kNameFace = 1;
 constexpr int kNameSize = 14;
 constexpr int kNameWeight = 700;
@@ -285,7 +285,8 @@ void CTrunkListPanel::RebuildRows() {
     CTextSurface& name = NameLabel(r);
     name.label.SetTextColor(GetCardCopyLimit(static_cast<std::uint16_t>(c)) == 0 ? kBannedNameColour : kNameColour);
     const char* text = card_get_name(c);
-    name.label.SetText(text != nullptr ? text : "");
+    // The measure adds its margin to the letters; the room is for the letters.
+    name.label.SetText(FitToWidth(name.label, text != nullptr ? text : "", kNameRoom + kMeasureMargin));
     name.RenderPlain();
     labels.atk.SetText("%4d", card_get_atk(c));
     labels.def.SetText("%4d", card_get_def(c));

@@ -47,6 +47,12 @@ class CTrunkListPanel : public CTask, public TrunkPanelScroll {
   static constexpr int kKeyRed = 85;
   static constexpr int kKeyGreen = 255;
   static constexpr int kKeyBlue = 0;
+  // A row's name: its place in the panel surface, and the room it has there
+  // (its clip ends at x 190); a wider name is cut with "...".
+  static constexpr int kNameX = 52;
+  static constexpr int kNameY = 48;
+  static constexpr int kNameClipRight = 190;
+  static constexpr int kNameRoom = kNameClipRight - kNameX;
   // Name colours: allowed in a deck, and banned (copy limit 0).
   static constexpr ColorRef kNameColour = 0x47DAFF;
   static constexpr ColorRef kBannedNameColour = 0x0000F4;
