@@ -1632,6 +1632,14 @@ u32 left(Scene& s, int owner, int player, int zone, int cause_side, int destinat
 
 TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
   const auto set_trap = [](Scene& s) { s.self(5, Pos::Attack, Face::Down); };
+  // The opponent summons the knight while Wyrmling of Eskdane keeps face-up knights from being targeted.
+  const auto warded_knight_summoned = [&](u16 knight) {
+    return [=](Scene& s) {
+      set_trap(s);
+      s.board.monster(0, 0, card::kKnightWard).monster(1, 0, knight);
+      s.trigger(TRIG_NORMAL_SUMMONED, placed(s, 1, 0));
+    };
+  };
   expect_cases({
       {card::kHandDamageStopper, "the opponent's damage calculation",
        [](Scene& s) { s.in_hand().turn(1, PHASE_BATTLE).trigger(TRIG_DAMAGE_CALC, 0); }, 1},
@@ -1678,13 +1686,7 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
          s.trigger(TRIG_NORMAL_SUMMONED, placed(s, 1, 0));
        },
        0},
-      {card::kDestroySummonedDef500, "a knight that cannot be targeted",
-       [&](Scene& s) {
-         set_trap(s);
-         s.board.monster(0, 0, card::kKnightWard).monster(1, 0, card::kNormalKnight1000);
-         s.trigger(TRIG_NORMAL_SUMMONED, placed(s, 1, 0));
-       },
-       0},
+      {card::kDestroySummonedDef500, "a knight that cannot be targeted", warded_knight_summoned(card::kNormalKnight1000), 0},
       {card::kDestroySummonedAtk500, "a flip summon with ATK 300",
        [&](Scene& s) {
          set_trap(s);
@@ -1706,13 +1708,7 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
          s.trigger(TRIG_NORMAL_SUMMONED, placed(s, 1, 0));
        },
        1},
-      {card::kDestroySummoned1000Atk, "a knight that cannot be targeted",
-       [&](Scene& s) {
-         set_trap(s);
-         s.board.monster(0, 0, card::kKnightWard).monster(1, 0, card::kNormalKnight1450);
-         s.trigger(TRIG_NORMAL_SUMMONED, placed(s, 1, 0));
-       },
-       0},
+      {card::kDestroySummoned1000Atk, "a knight that cannot be targeted", warded_knight_summoned(card::kNormalKnight1450), 0},
       {card::kDestroySummoned1000Atk, "his own summon",
        [&](Scene& s) {
          set_trap(s);
@@ -1787,13 +1783,7 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
          s.trigger(TRIG_SPECIAL_SUMMONED, placed(s, 0, 0));
        },
        2},
-      {card::kSendAllCopiesToGrave, "a knight that cannot be targeted",
-       [&](Scene& s) {
-         set_trap(s);
-         s.board.monster(0, 0, card::kKnightWard).monster(1, 0, card::kNormalKnight1450);
-         s.trigger(TRIG_NORMAL_SUMMONED, placed(s, 1, 0));
-       },
-       0},
+      {card::kSendAllCopiesToGrave, "a knight that cannot be targeted", warded_knight_summoned(card::kNormalKnight1450), 0},
       {card::kSendAllCopiesToGrave, "a monster special summoned face down",
        [&](Scene& s) {
          set_trap(s);
