@@ -849,6 +849,7 @@ void CDuelScene::SetFieldKind(int kind) { m_field.SetFieldKind(kind); }
 
 void CDuelScene::DrawBoard(CImage* target) {
   // Left of the board lies the card detail window's column, the first of the
-  // tasks drawn; the board itself is the field's.
-  if (target != nullptr) target->Clear();
+  // tasks drawn; the board itself is the field's. Their pictures cover the
+  // screen between them, so it is cleared only where one of them is missing.
+  if (target != nullptr && !(m_detail.HasBackground() && m_field.HasBoard())) target->Clear();
 }

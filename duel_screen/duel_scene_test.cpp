@@ -227,6 +227,35 @@ TEST_F(DuelSceneTest, TheBoardIsDrawnAtItsCornerAndTheMusicFollowsTheLead) {
   }
 }
 
+// The card detail window's column and every board picture cover the screen
+// between them, so the scene clears nothing beneath them: whatever the frame
+// before left shows nowhere.
+TEST_F(DuelSceneTest, TheColumnAndTheBoardCoverWhatTheFrameBeforeLeft) {
+  CDuelScene& scene = harness.Start(SimSetup(engine::SETUP_TWO_CPU, 11), ShortDecks());
+  const Size screen{800, 600};
+  auto sizeOf = [](CImage* picture) {
+    Size size{0, 0};
+    if (picture != nullptr) picture->GetSize(&size.width, &size.height);
+    return size;
+  };
+  EXPECT_EQ(sizeOf(TablePicture(scene.GetDetailWindow().Images(), CCardDetailWindow::kBackground)),
+            (Size{CDuelScene::kBoardX, screen.height}));
+  CLocalizedImageTable boards;
+  ASSERT_EQ(boards.LoadFromDataFolder("duel/field/field.txt"), 0);
+  for (int entry = 2; entry < boards.GetCount(); entry += 2) {
+    EXPECT_EQ(sizeOf(TablePicture(boards, entry)), (Size{screen.width - CDuelScene::kBoardX, screen.height}))
+        << "board entry " << entry;
+  }
+  CSurface& frame = harness.BackBuffer();
+  frame.SetClearColor(0x00FF00FF);
+  frame.Clear();
+  frame.SetClearColor(0);
+  harness.Step();
+  GoldenHashes goldens(ZANTRI_DUEL_SCENE_GOLDENS);
+  goldens.Check("plain_board_first_frame", frame);
+  EXPECT_TRUE(goldens.Finish(false).empty());
+}
+
 // The duel screen plays a duel exactly as duel_sim does: same decks, sides,
 // seed and rules give the same event log and the same board; that log played
 // back through the screen gives the same board again.

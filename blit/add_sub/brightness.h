@@ -24,11 +24,39 @@ inline void ScalePixel(std::uint8_t* d, const std::uint8_t* mul) {
   }
 }
 
+// g_MulTable[level][c] = level * c / 255 of two channels at once, held at
+// bits 0-7 and 16-23 of `pair` (the other bits are ignored): each product
+// stays below 65536 in its half, and (x + 1 + (x >> 8)) >> 8 is x / 255 there.
+// Without the table a row's loop becomes vector code.
+constexpr std::uint32_t ScaleChannelPair(std::uint32_t pair, std::uint32_t level) {
+  const std::uint32_t x = (pair & 0x00FF00FFu) * level;
+  return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// A four-byte pixel of three colour bytes and a pad or alpha byte 3, scaled.
+template <class T>
+constexpr std::uint32_t ScaleWord(std::uint32_t w, std::uint32_t level) {
+  const std::uint32_t scaled = ScaleChannelPair(w, level) | ScaleChannelPair(w >> 8, level) << 8;
+  if constexpr (T::kAlphaBits == 8) return scaled | 0xFF000000u;
+  return scaled & 0x00FFFFFFu;
+}
+
 // (pixel buffer, level 0-255, rectangle or null for the clip rectangle) -> 0.
 template <class T>
 int FadeRect(const PixelBuffer& buf, std::int32_t level, const Rect* rect) {
-  const std::uint8_t* mul = g_MulTable[level & 0xFF];
-  WalkRect<T>(buf, rect, [mul](std::uint8_t* d) { ScalePixel<T>(d, mul); });
+  if constexpr (T::kBytes == 4 && T::kAlphaBits != 4) {
+    const Rect r = buf.ClipRect(rect);
+    if (r.IsEmpty()) return 0;
+    const auto a = static_cast<std::uint32_t>(level & 0xFF);
+    std::uint8_t* row = PixelAt<T>(buf, r.left, r.top);
+    for (std::int32_t y = r.top; y < r.bottom; ++y, row += buf.pitch) {
+      std::uint8_t* d = row;
+      for (std::int32_t i = 0; i < r.Width(); ++i, d += 4) T::Store(d, ScaleWord<T>(T::Load(d), a));
+    }
+  } else {
+    const std::uint8_t* mul = g_MulTable[level & 0xFF];
+    WalkRect<T>(buf, rect, [mul](std::uint8_t* d) { ScalePixel<T>(d, mul); });
+  }
   return 0;
 }
 

@@ -42,6 +42,16 @@ TEST_F(Brightness, EveryWorkerMatchesTheReference) {
   }
 }
 
+TEST_F(Brightness, TwoChannelsAtOnceScaleAsTheTableDoes) {
+  for (std::uint32_t level = 0; level < 256; ++level) {
+    for (std::uint32_t c = 0; c < 256; ++c) {
+      const std::uint32_t pair = blit::ScaleChannelPair(c | (255 - c) << 16 | 0xFF00FF00u, level);
+      ASSERT_EQ(pair, std::uint32_t{g_MulTable[level][c]} | std::uint32_t{g_MulTable[level][255 - c]} << 16)
+          << level << " " << c;
+    }
+  }
+}
+
 TEST_F(Brightness, WorkedExamples) {
   TestSurface rgb(PF_XRGB8888, 2, 1, 0);
   rgb.SetRaw(0, 0, 0x77FF01FF);

@@ -100,6 +100,8 @@ CDuelField::CDuelField(const CBoardGeometry& geometry)
 
 CImage* CDuelField::BoardPicture(int kind) { return TablePicture(m_boards, BoardEntry(kind)); }
 
+bool CDuelField::HasBoard() { return BoardPicture(m_shownKind) != nullptr; }
+
 void CDuelField::SetFieldKind(int kind) {
   if (kind == m_targetKind) return;
   // A kind without a board (a replay's field code past the kinds) keeps the

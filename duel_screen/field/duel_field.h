@@ -87,6 +87,9 @@ class CDuelField : public CTask {
   void SetFieldFlag(std::uint32_t mask);
 
   int GetShownKind() const { return m_shownKind; }
+  // Whether the board shown has its picture, which covers the screen right
+  // of kBoardX.
+  bool HasBoard();
   int GetTargetKind() const { return m_targetKind; }
   int GetChangeTimer() const { return m_timer; }
   // The glow counter of zone j = 5 x player + zone (0 off, 1-7).

@@ -75,6 +75,8 @@ void CCardDetailWindow::Update() {
   background->Blt(picture, kPictureX, kPictureY);
 }
 
+bool CCardDetailWindow::HasBackground() { return TablePicture(m_images, kBackground) != nullptr; }
+
 void CCardDetailWindow::DrawBackground(CImage* target) {
   CImage* background = TablePicture(m_images, kBackground);
   if (background != nullptr && target != nullptr) target->Blt(background, 0, 0);

@@ -42,6 +42,9 @@ class CCardDetailWindow : public CCardInfoPanel {
   // into the background at once (and kept across display restores).
   void Update() override;
   void DrawBackground(CImage* target) override;
+  // Whether the background is there, which covers the column left of the
+  // board.
+  bool HasBackground();
   void DrawStatusBack(CImage* target, int y) override;
 
   CDetailScrollBar& Bar() { return m_bar; }
