@@ -1651,6 +1651,12 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
          s.board.monster(1, 2, card::kNormalSorcerer650);
        },
        1},
+      {card::kZeroAttackerAtkSerpentBlaze, "attacked by a knight no card can target",
+       [](Scene& s) {
+         s.self().use().trigger(TRIG_DAMAGE_CALC, 0).battle(1, 2, 0, 0);
+         s.board.monster(1, 2, card::kNormalKnight1450).monster(0, 1, card::kKnightWard);
+       },
+       0},
       {card::kZeroAttackerAtkTidal, "another monster attacked",
        [](Scene& s) {
          s.self().use().trigger(TRIG_DAMAGE_CALC, 0).battle(1, 2, 0, 1);
@@ -1670,6 +1676,13 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
          s.attack(1, 0, 0, 0);
        },
        2},
+      {card::kAttachTrapStopOrBoost, "an attacker no card can target",
+       [&](Scene& s) {
+         set_trap(s);
+         s.board.monster(1, 0, card::kNormalKnight1450).monster(0, 0, card::kKnightWard);
+         s.attack(1, 0, 0, 0);
+       },
+       1},
       {card::kAttachTrapStopOrBoost, "otherwise", [&](Scene& s) { set_trap(s); }, 1},
       {card::kAttachTrapStopOrBoost, "from the hand", [](Scene& s) { s.in_hand(); }, 0},
       {card::kDestroySummonedDef500, "a summon with DEF 250",
@@ -2067,6 +2080,13 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
          s.attack(1, 0, 0, 0);
        },
        1},
+      {card::kForcesOtherAttacker, "a knight no card can target attacks",
+       [&](Scene& s) {
+         set_trap(s);
+         s.board.monster(0, 0, card::kKnightWard).monster(1, 0, card::kNormalKnight1450);
+         s.attack(1, 0, 0, 0);
+       },
+       0},
       {card::kForcesOtherAttacker, "he attacks",
        [&](Scene& s) {
          set_trap(s);
