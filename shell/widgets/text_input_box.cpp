@@ -80,6 +80,12 @@ bool CTextInputBox::IsRefused(std::string_view character) {
   return std::string_view(" \"*/:<>?\\|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+bool CTextInputBox::IsTypedSign(std::string_view character) {
+  if (character.size() != 1) return false;
+  const auto c = static_cast<unsigned char>(character[0]);
+  return c >= 0x20 && c != 0x7F;
+}
+
 void CTextInputBox::SetText(std::string_view text) {
   const std::vector<std::size_t> starts = StartsOf(text);
   const std::size_t characters = starts.size() - 1;
@@ -153,8 +159,14 @@ void CTextInputBox::TypeText(std::string_view typed) {
   const std::vector<std::size_t> starts = StartsOf(typed);
   for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
     const std::string_view character = typed.substr(starts[c], starts[c + 1] - starts[c]);
-    // A refused character drops itself and everything typed after it.
-    if (IsRefused(character) || GetLength() >= kMaxCharacters) return;
+    // A refused character drops itself and everything typed after it; a
+    // sign the player typed is told beside the box, as a letter the name's
+    // code page cannot hold is.
+    if (IsRefused(character)) {
+      if (IsTypedSign(character)) m_noticeLeftFrames = kNoticeFrames;
+      return;
+    }
+    if (GetLength() >= kMaxCharacters) return;
     InsertChar(character, m_caret);
     m_blink = 0;
   }

@@ -102,13 +102,22 @@ TEST_F(TextInputBoxTest, TypedTextGoesInAtTheCaretUpToTwentyCharacters) {
   EXPECT_EQ(box->GetCaret(), 20);
 }
 
+// A sign a name cannot hold (a space, or one a file name cannot) is told
+// beside the box as a letter of another alphabet is; a control character
+// (what some keys send besides their edit) drops without a word.
 TEST_F(TextInputBoxTest, ARefusedCharacterDropsItselfAndWhatFollows) {
-  for (char32_t refused : std::u32string(U" \"*/:<>?\\|\x01\x1F\x7F")) {
+  box->SetActive(true);
+  const std::u32string signs = U" \"*/:<>?\\|";
+  for (char32_t refused : signs + U"\x01\x1F\x7F") {
     SCOPED_TRACE(static_cast<int>(refused));
+    const bool told = signs.find(refused) != std::u32string::npos;
+    for (int frame = 0; frame <= CTextInputBox::kNoticeFrames; ++frame) Step();
+    ASSERT_FALSE(box->IsTellingUnkept());
     box->SetText("x");
     box->SetCaret(1);
     Type(std::u32string{refused, U'a'});
     EXPECT_EQ(box->GetText(), "x");
+    EXPECT_EQ(box->IsTellingUnkept(), told);
     Type(std::u32string{U'a', refused});
     EXPECT_EQ(box->GetText(), "xa") << "what came before it stays";
   }
