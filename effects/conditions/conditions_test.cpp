@@ -1851,6 +1851,13 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
          s.trigger(TRIG_LEFT_FIELD, left(s, 0, 0, 6, 1, LOC_GRAVEYARD));
        },
        1},
+      {card::kSpellLossDestroysCard, "a monster of his held in a spell zone",
+       [&](Scene& s) {
+         set_trap(s);
+         s.board.grave(0, {card::kNormalSorcerer650});
+         s.trigger(TRIG_LEFT_FIELD, left(s, 0, 0, 6, 1, LOC_GRAVEYARD));
+       },
+       1},
       {card::kSpellLossDestroysCard, "a trap",
        [&](Scene& s) {
          set_trap(s);
@@ -1989,6 +1996,13 @@ TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
          set_trap(s);
          s.board.grave(0, {card::kNormalSorcerer650});
          s.trigger(TRIG_BATTLE_DESTROYED, left(s, 0, 0, 0, 1, LOC_GRAVEYARD));
+       },
+       1},
+      {card::kAvengeFallenMonster, "his monster to the graveyard from the opponent's field",
+       [&](Scene& s) {
+         set_trap(s);
+         s.board.grave(0, {card::kNormalSorcerer650});
+         s.trigger(TRIG_LEFT_FIELD, left(s, 0, 1, 0, 1, LOC_GRAVEYARD));
        },
        1},
       {card::kAvengeFallenMonster, "the opponent's monster",
