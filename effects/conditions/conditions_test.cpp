@@ -239,6 +239,12 @@ TEST(ConditionFamilies, OwnStateAndTiming) {
       {card::kCountingEquipMonster, "from the hand", [](Scene& s) { s.in_hand(); }, 1},
       {card::kCountingEquipMonster, "the summon right used",
        [](Scene& s) { s.in_hand().status(0, turn_status::kNormalSummonUsed); }, 0},
+      {card::kCountingEquipMonster, "every monster zone taken",
+       [](Scene& s) {
+         s.in_hand();
+         for (int zone = 0; zone < kMonsterZoneCount; ++zone) s.board.monster(0, zone, card::kNormalSorcerer650);
+       },
+       0},
       {card::kCountingEquipMonster, "on the field", [](Scene& s) { s.self(); }, 0},
       {card::kLoweredDestroysFoe, "face up", [](Scene& s) { s.self(); }, 1},
       {card::kLoweredDestroysFoe, "face down", [](Scene& s) { s.self(0, Pos::Defence, Face::Down); }, 0},
