@@ -38,6 +38,8 @@ class CDirtyRectList {
   void Clear();
 
   int Count() const { return count_; }
+  // The number of rectangles the list keeps when drawings are noted in it.
+  int Capacity() const { return capacity_; }
   std::span<const Rect> Rects() const { return {rects_.data(), static_cast<std::size_t>(count_)}; }
 
  private:

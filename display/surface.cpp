@@ -233,7 +233,7 @@ void CSurface::NoteDrawn(const Rect* rect) {
   const Rect r = rect ? Rect{std::max(rect->left, 0), std::max(rect->top, 0), std::min(rect->right, m_width),
                              std::min(rect->bottom, m_height)}
                       : whole;
-  if (!r.IsEmpty()) m_drawRecord->Add(r.left, r.top, r.right, r.bottom, kDisplayDirtyRects);
+  if (!r.IsEmpty()) m_drawRecord->Add(r.left, r.top, r.right, r.bottom, m_drawRecord->Capacity());
 }
 
 int CSurface::Unlock() { return 0; }

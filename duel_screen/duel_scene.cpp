@@ -168,6 +168,8 @@ CDuelScene::CDuelScene(DuelSceneParts parts)
   m_sprites.SetEffectSink([this](CTask* effect) { m_runningEffects.Add(effect); });
   m_geometry.SetLocalSide(setup.local_side);
   m_geometry.SetLargeCardWidth(CCardPictures::LargeSize().width);
+  m_detail.SetBackdrop(&m_backdrop);
+  m_field.SetBackdrop(&m_backdrop);
 
   m_savedServices = duel.io;
   duel.io.cards = m_parts.cards ? m_parts.cards : duel.io.cards;
@@ -229,14 +231,19 @@ int CDuelScene::Frame(CImage* target) {
                                 handFocus ? WordIndex(focused->GetPosition()) : -1);
     UpdateTasks(m_taskMask);
     m_sprites.Step();
+    m_backdrop.BeginFrame(target);
     DrawBoard(target);
     DrawTasks(target, m_taskMask);
-  } else if (m_curtain.IsClosed()) {
-    RunEngineTick();
-    UpdateTasks(TASK_GROUP_OVERLAY);
-    DrawTasks(target, TASK_GROUP_OVERLAY);
+  } else {
+    m_backdrop.Forget();
+    if (m_curtain.IsClosed()) {
+      RunEngineTick();
+      UpdateTasks(TASK_GROUP_OVERLAY);
+      DrawTasks(target, TASK_GROUP_OVERLAY);
+    }
   }
   m_curtain.Draw(target);
+  m_backdrop.EndFrame(target);
   LeaveLanWaitOnRequest();
 
   const int mode = m_parts.setup->mode;

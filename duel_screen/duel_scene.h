@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/kept_backdrop.h"
 #include "duel_screen/board_geometry.h"
 #include "card_view/card_pictures.h"
 #include "duel_screen/duel_screen_host.h"
@@ -294,6 +295,9 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   duel_screen::CDuelCurtain m_curtain;
   duel_screen::CBoardGeometry m_geometry;
   duel_screen::CCardPictures m_cardBack;
+  // The column's and the board's pictures, drawn again at rest only where
+  // something was drawn over them.
+  CKeptBackdrop m_backdrop;
   duel_screen::CCardDetailWindow m_detail;
   duel_screen::CDuelField m_field;
   duel_screen::CCardSpriteManager m_sprites;

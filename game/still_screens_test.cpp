@@ -4,16 +4,19 @@
 // the back buffer the frame was drawn in.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "display/display.h"
+#include "display/thread_display.h"
 #include "game/game.h"
 #include "game/screens/main_menu_scene.h"
 #include "game/testing/game_harness.h"
 #include "game/title_scene.h"
 #include "shell/core/scene_ids.h"
+#include "shell/core/stage.h"
 
 namespace {
 
@@ -146,6 +149,64 @@ TEST_F(StillScreensTest, ADuelOfTwoCpuSidesShowsEveryFrameItDraws) {
     if (area < 800 * 600) ++partial;
   }
   EXPECT_GT(partial, (frames.size() - 30) / 2) << "most frames change a part of the screen";
+}
+
+// What the back buffer holds after each frame of a duel of two CPU sides, and
+// how many drawings went into it; with `wholeBackdrop` the board and the
+// column are drawn whole every frame (the back buffer counts as drawn before
+// each frame, which no picture kept from the frame before survives).
+struct DuelFrames {
+  std::vector<std::uint64_t> pictures;
+  std::vector<std::uint64_t> draws;
+};
+DuelFrames PlayDuelOfTwoCpuSides(std::uint32_t frameCount, bool wholeBackdrop) {
+  g_FrameCounter = 0;
+  GameHarness game;
+  game.SetSwitches("-win -autoduel");
+  DuelFrames seen;
+  std::uint64_t drawsBefore = 0;
+  for (std::uint32_t f = 0; f < frameCount && wholeBackdrop; ++f) {
+    game.At(f, [](GameHarness&) {
+      CSurface& back = ThreadDisplay()->GetBackBuffer();
+      back.Lock();
+      back.Unlock();
+    });
+  }
+  game.AfterFrame([&](CGame& g, std::uint32_t) {
+    CSurface& back = g.GetDisplay().GetBackBuffer();
+    int w = 0, h = 0;
+    back.GetSize(&w, &h);
+    const std::size_t row = static_cast<std::size_t>(w) * BytesPerPixel(back.GetFormat());
+    std::uint64_t hash = 14695981039346656037ull;
+    if (back.OpenPixels() == 0) {
+      for (int y = 0; y < h; ++y) {
+        const std::uint8_t* bytes = back.GetPixelBuffer().Row(y);
+        for (std::size_t i = 0; i < row; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+      }
+      back.Unlock();
+    }
+    seen.pictures.push_back(hash);
+    seen.draws.push_back(back.DrawCount() - drawsBefore);
+    drawsBefore = back.DrawCount();
+  });
+  game.Run(frameCount);
+  return seen;
+}
+
+// The duel screen draws its board and column again only where something was
+// drawn over them: while the cards move, the phase glow pulses and the texts
+// change, every frame shows what the same frame drawn whole shows.
+TEST(StillDuelScreenTest, AKeptBoardShowsEveryCardThatMovesOverIt) {
+  constexpr std::uint32_t kFrames = 700;
+  const DuelFrames kept = PlayDuelOfTwoCpuSides(kFrames, false);
+  const DuelFrames whole = PlayDuelOfTwoCpuSides(kFrames, true);
+  ASSERT_EQ(kept.pictures.size(), whole.pictures.size());
+  int differ = 0;
+  for (std::size_t f = 0; f < kept.pictures.size(); ++f) {
+    if (kept.pictures[f] != whole.pictures[f] && ++differ <= 5) ADD_FAILURE() << "frame " << f << " differs";
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_NE(kept.draws, whole.draws) << "the board was drawn whole every frame";
 }
 
 }  // namespace

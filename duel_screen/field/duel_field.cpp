@@ -165,7 +165,7 @@ void CDuelField::Draw(CImage* target) {
     m_work.reset();
   }
   if (m_timer == 0 && target != nullptr) {
-    if (CImage* board = BoardPicture(m_shownKind)) target->Blt(board, kBoardX, kBoardY);
+    DrawBackdrop(m_backdrop, target, BoardPicture(m_shownKind), kBoardX, kBoardY);
   }
   DrawGlows(target);
   DrawFlash(target);

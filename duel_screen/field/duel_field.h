@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "display/image_factory.h"
+#include "display/kept_backdrop.h"
 #include "duel_screen/board_geometry.h"
 #include "platform/files/image_table.h"
 #include "shell/core/task.h"
@@ -90,6 +91,8 @@ class CDuelField : public CTask {
   // Whether the board shown has its picture, which covers the screen right
   // of kBoardX.
   bool HasBoard();
+  // The board is drawn through the screen's backdrop (none: whole).
+  void SetBackdrop(CKeptBackdrop* backdrop) { m_backdrop = backdrop; }
   int GetTargetKind() const { return m_targetKind; }
   int GetChangeTimer() const { return m_timer; }
   // The glow counter of zone j = 5 x player + zone (0 off, 1-7).
@@ -102,6 +105,7 @@ class CDuelField : public CTask {
   CFieldChangeEffect& GetChangeEffect() { return m_change; }
 
  private:
+  CKeptBackdrop* m_backdrop = nullptr;
   CImage* BoardPicture(int kind);
   // The wipe's frame: the working copy made on the first one, one stroke of
   // the new board copied into it; false when no copy can be made.

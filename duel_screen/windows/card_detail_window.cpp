@@ -79,7 +79,7 @@ bool CCardDetailWindow::HasBackground() { return TablePicture(m_images, kBackgro
 
 void CCardDetailWindow::DrawBackground(CImage* target) {
   CImage* background = TablePicture(m_images, kBackground);
-  if (background != nullptr && target != nullptr) target->Blt(background, 0, 0);
+  DrawBackdrop(m_backdrop, target, background, 0, 0);
 }
 
 void CCardDetailWindow::DrawStatusBack(CImage* target, int y) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "card_view/card_info_panel.h"
+#include "display/kept_backdrop.h"
 #include "platform/files/image_table.h"
 #include "shell/widgets/list_widget.h"
 
@@ -45,12 +46,15 @@ class CCardDetailWindow : public CCardInfoPanel {
   // Whether the background is there, which covers the column left of the
   // board.
   bool HasBackground();
+  // The background is drawn through the screen's backdrop (none: whole).
+  void SetBackdrop(CKeptBackdrop* backdrop) { m_backdrop = backdrop; }
   void DrawStatusBack(CImage* target, int y) override;
 
   CDetailScrollBar& Bar() { return m_bar; }
   CLocalizedImageTable& Images() { return m_images; }
 
  private:
+  CKeptBackdrop* m_backdrop = nullptr;
   CLocalizedImageTable m_images;
   CDetailScrollBar m_bar;
 };
