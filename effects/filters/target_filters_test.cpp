@@ -209,6 +209,7 @@ TEST_F(TargetFilters, OwnMonsters) {
 
 TEST_F(TargetFilters, SpellAndTrapZones) {
   board.spell(0, 5, card::kDestroySpellZoneNonTrap);
+  board.spell(1, 8, card::kCountingEquipMonster);  // a monster played as an equip card
   expect_cases({
       {83, 1, 5, 1},
       {83, 1, 6, 1},
@@ -232,6 +233,7 @@ TEST_F(TargetFilters, SpellAndTrapZones) {
       {card::kDestroyThenSetFromHand, 0, 6, 0},
       {card::kSpellOwnerDrain500, 1, 7, 1},
       {card::kSpellOwnerDrain500, 1, 10, 1},
+      {card::kSpellOwnerDrain500, 1, 8, 1},
       {card::kSpellOwnerDrain500, 1, 5, 0},
       {card::kSpellOwnerDrain500, 1, 6, 0},
       {card::kProbesSetCard, 1, 6, 1},
