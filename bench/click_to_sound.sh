@@ -27,7 +27,6 @@ clicks="${2:-20}"
 [ -x "$game" ] || { echo "no game at $game (build the release preset first)" >&2; exit 2; }
 probe="$(dirname "$game")/zantri_click_probe"
 [ -x "$probe" ] || { echo "no $probe (it is built with the tests)" >&2; exit 2; }
-for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps)" >&2; exit 2; }; done
 
 work="$(mktemp -d)"
 trap 'for p in ${gpid:-} ${xpid:-}; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT

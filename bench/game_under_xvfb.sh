@@ -23,7 +23,6 @@ game="${1:-$root/build/release/zantri}"
 runs="${2:-7}"
 seconds="${3:-10}"
 [ -x "$game" ] || { echo "no game at $game (build the release preset first)" >&2; exit 2; }
-for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps)" >&2; exit 2; }; done
 
 . "$root/bench/game_session.sh"
 

@@ -28,7 +28,6 @@ seconds="${2:-10}"
 [ -x "$game" ] || { echo "no game at $game (build the release preset first)" >&2; exit 2; }
 probe="$(dirname "$game")/zantri_paint_probe"
 [ -x "$probe" ] || probe=""
-for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps)" >&2; exit 2; }; done
 
 . "$root/bench/game_session.sh"
 [ -n "$probe" ] || echo "(no zantri_paint_probe beside the game: the paints are not counted)"

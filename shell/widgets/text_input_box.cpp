@@ -73,17 +73,19 @@ CTextInputBox::CTextInputBox() { SetText(""); }
 
 std::vector<std::size_t> CTextInputBox::CharacterStarts() const { return StartsOf(m_text); }
 
-bool CTextInputBox::IsRefused(std::string_view character) {
-  if (character.size() != 1) return character.empty();
-  const auto c = static_cast<unsigned char>(character[0]);
-  if (c < 0x20 || c == 0x7F) return true;
-  return std::string_view(" \"*/:<>?\\|").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool CTextInputBox::IsTypedSign(std::string_view character) {
+namespace {
+// A one-byte control character (what some keys send besides their edit).
+bool IsControlCharacter(std::string_view character) {
   if (character.size() != 1) return false;
   const auto c = static_cast<unsigned char>(character[0]);
-  return c >= 0x20 && c != 0x7F;
+  return c < 0x20 || c == 0x7F;
+}
+}  // namespace
+
+bool CTextInputBox::IsRefused(std::string_view character) {
+  if (character.size() != 1) return character.empty();
+  if (IsControlCharacter(character)) return true;
+  return std::string_view(" \"*/:<>?\\|").find(character[0]) != std::string_view::npos;
 }
 
 void CTextInputBox::SetText(std::string_view text) {
@@ -163,7 +165,7 @@ void CTextInputBox::TypeText(std::string_view typed) {
     // sign the player typed is told beside the box, as a letter the name's
     // code page cannot hold is.
     if (IsRefused(character)) {
-      if (IsTypedSign(character)) m_noticeLeftFrames = kNoticeFrames;
+      if (!character.empty() && !IsControlCharacter(character)) m_noticeLeftFrames = kNoticeFrames;
       return;
     }
     if (GetLength() >= kMaxCharacters) return;

@@ -99,9 +99,6 @@ class CTextInputBox {
   // Characters a typed name may not hold: control characters, the space and
   // " * / : < > ? \ |.
   static bool IsRefused(std::string_view character);
-  // A character a key types as a sign (not a control character some keys
-  // send besides their edit).
-  static bool IsTypedSign(std::string_view character);
 
  private:
   // Byte offsets of each character's start, then the text's end.

@@ -5,14 +5,14 @@
 #include "display/image.h"
 #include "display/surface.h"
 #include "display/table_picture.h"
+#include "shell/language/language.h"
 #include "shell/save/save_block.h"
 
 namespace {
 
 constexpr const char* kHelpLayout = "duel/help/help.txt";
-// The faces of the duel's texts: Japanese uses its own.
+// The face of the duel's texts (Japanese uses its own, two faces on).
 constexpr int kTextFace = 1;
-constexpr int kJapaneseTextFace = 3;
 constexpr int kWhatSize = 12;
 constexpr int kHowSize = 11;
 // Light gold for what to pick, pale parchment for how.
@@ -34,7 +34,7 @@ void LayOut(CTextBoxRef& box, CLinkedPtr<CMarkupState>& state, const std::string
             int limit) {
   CreateMarkupState(state);
   state->SetText(text.c_str());
-  state->face = IsLanguageJapanese() ? kJapaneseTextFace : kTextFace;
+  state->face = FontSizeForLanguage(kTextFace);
   state->widthLimit = limit;
   state->bold = true;
   state->SetBaseSize(size);
