@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "blit/blend/blend_lanes.h"
 #include "blit/blend/blend_pixels.h"
 #include "blit/core/blit_loops.h"
 
@@ -41,6 +42,19 @@ constexpr std::uint32_t ScaleWord(std::uint32_t w, std::uint32_t level) {
   return scaled & 0x00FFFFFFu;
 }
 
+// One row of 4-byte pixels of s faded into d (which may be s): AVX2 steps
+// where the processor has them, SSE2 steps for what is left, ScaleWord for
+// the last pixels.
+template <class T>
+inline void FadeRow(std::uint8_t* d, const std::uint8_t* s, std::int32_t width, std::uint32_t level) {
+  std::int32_t i = 0;
+#if defined(__SSE2__)
+  if (CpuHasAvx2()) i = blend_lanes::avx2::FadeSteps<T>(d, s, width, level);
+  i += blend_lanes::sse2::FadeSteps<T>(d + i * 4, s + i * 4, width - i, level);
+#endif
+  for (; i < width; ++i) T::Store(d + i * 4, ScaleWord<T>(T::Load(s + i * 4), level));
+}
+
 // (pixel buffer, level 0-255, rectangle or null for the clip rectangle) -> 0.
 template <class T>
 int FadeRect(const PixelBuffer& buf, std::int32_t level, const Rect* rect) {
@@ -49,10 +63,7 @@ int FadeRect(const PixelBuffer& buf, std::int32_t level, const Rect* rect) {
     if (r.IsEmpty()) return 0;
     const auto a = static_cast<std::uint32_t>(level & 0xFF);
     std::uint8_t* row = PixelAt<T>(buf, r.left, r.top);
-    for (std::int32_t y = r.top; y < r.bottom; ++y, row += buf.pitch) {
-      std::uint8_t* d = row;
-      for (std::int32_t i = 0; i < r.Width(); ++i, d += 4) T::Store(d, ScaleWord<T>(T::Load(d), a));
-    }
+    for (std::int32_t y = r.top; y < r.bottom; ++y, row += buf.pitch) FadeRow<T>(row, row, r.Width(), a);
   } else {
     const std::uint8_t* mul = g_MulTable[level & 0xFF];
     WalkRect<T>(buf, rect, [mul](std::uint8_t* d) { ScalePixel<T>(d, mul); });

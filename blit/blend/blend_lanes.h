@@ -1,6 +1,7 @@
 // The constant-alpha blend of whole unscaled rows, several pixels at a time
 // in registers, for the pairs whose weight is the same for every pixel: 16-bit
-// colour words mixed at a level, and bytes moved toward the source's. The
+// colour words mixed at a level, and bytes moved toward the source's; and
+// the fade of 4-byte pixels toward black (FadeSteps), a blend with black. The
 // kernel (blend_lanes.inc) is compiled over the shared register operations
 // (blit/core/simd_lanes.h) for SSE2 and for AVX2, which a row takes where the
 // processor has it. The table terms are computed exactly in 16-bit lanes

@@ -65,6 +65,35 @@ TEST_F(BlendLaneTables, BytesMoveAsTheTableMovesThem) {
   }
 }
 
+// Every colour byte at every level against the brightness table, into
+// another row and in place, with byte 3 ended as each kind of format ends it.
+template <class T>
+void ExpectFadeMatchesTheTable() {
+  using Fade = std::int32_t (*)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::uint32_t);
+  std::vector<std::pair<const char*, Fade>> sets = {{"SSE2", blit::blend_lanes::sse2::FadeSteps<T>}};
+  if (CpuHasAvx2()) sets.push_back({"AVX2", blit::blend_lanes::avx2::FadeSteps<T>});
+  constexpr std::int32_t kPixels = 256;
+  std::vector<std::uint8_t> src(4 * kPixels), out(src.size()), inPlace;
+  for (std::size_t k = 0; k < src.size(); ++k) src[k] = static_cast<std::uint8_t>(k % 4 == 3 ? 0x5A : k / 4 + k % 4);
+  for (const auto& [set, fade] : sets) {
+    for (std::uint32_t level = 0; level < 256; ++level) {
+      inPlace = src;
+      ASSERT_EQ(fade(out.data(), src.data(), kPixels, level), kPixels) << set;
+      ASSERT_EQ(fade(inPlace.data(), inPlace.data(), kPixels, level), kPixels) << set;
+      ASSERT_EQ(out, inPlace) << set << " level " << level;
+      for (std::size_t k = 0; k < out.size(); ++k) {
+        const std::uint8_t expected = k % 4 != 3 ? g_MulTable[level][src[k]] : T::kAlphaBits == 8 ? 255 : 0;
+        ASSERT_EQ(out[k], expected) << set << " byte " << k << " level " << level;
+      }
+    }
+  }
+}
+
+TEST_F(BlendLaneTables, FadedBytesAreTheTableBrightness) {
+  ExpectFadeMatchesTheTable<blit::Xrgb8888>();
+  ExpectFadeMatchesTheTable<blit::Argb8888>();
+}
+
 // Every pair of channel values (each word's channels all take it, cut to
 // their widths) at every level, and equal words, against the level tables.
 template <class T>

@@ -267,9 +267,17 @@ void CSoundMixer::Render(std::int16_t* out, std::size_t frames) {
   std::lock_guard lock(core_->mutex);
   const os::AudioLayout& layout = core_->layout;
   const std::size_t samples = frames * layout.channels;
-  core_->mix.assign(samples, 0);
+  bool mixed = false;
   for (CMixBuffer* buffer : core_->buffers) {
-    if (buffer->playing_ && !buffer->lost_) buffer->MixInto(core_->mix.data(), frames, layout.rate, layout.channels);
+    if (!buffer->playing_ || buffer->lost_) continue;
+    if (!mixed) core_->mix.assign(samples, 0);
+    mixed = true;
+    buffer->MixInto(core_->mix.data(), frames, layout.rate, layout.channels);
+  }
+  // Nothing playing (most of the time between sounds): silence, unmixed.
+  if (!mixed) {
+    std::fill_n(out, samples, std::int16_t{0});
+    return;
   }
   for (std::size_t i = 0; i < samples; ++i) out[i] = Clamp16(core_->mix[i]);
 }

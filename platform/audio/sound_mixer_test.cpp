@@ -121,6 +121,28 @@ TEST_F(MixerTest, LoopingRepeatsUntilStopped) {
   EXPECT_EQ(Left(2), (std::vector<std::int16_t>{2, 3}));
 }
 
+// The device's block holds whatever it held before: with nothing playing,
+// before any sound, after one stopped and after a one-shot ended, all of it
+// becomes silence.
+TEST_F(MixerTest, NothingPlayingWritesSilenceOverTheWholeBlock) {
+  auto buffer = Make(kMono16, 4);
+  Fill(*buffer, Mono16({500, 600}));
+  const auto rendered = [&] {
+    std::vector<std::int16_t> block(2 * 64, 0x5A5A);
+    mixer_->Render(block.data(), 64);
+    return block;
+  };
+  const std::vector<std::int16_t> silence(2 * 64, 0);
+  EXPECT_EQ(rendered(), silence);
+  buffer->Play(kPlayLooping);
+  EXPECT_EQ(rendered()[0], 500);
+  buffer->Stop();
+  EXPECT_EQ(rendered(), silence);
+  buffer->Play(0);
+  EXPECT_EQ(rendered()[2 * 2], 0);  // ended after its two frames
+  EXPECT_EQ(rendered(), silence);
+}
+
 TEST_F(MixerTest, VolumeIsHundredthsOfADecibel) {
   auto buffer = Make(kMono16, 2);
   Fill(*buffer, Mono16({20000}));
