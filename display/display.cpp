@@ -292,10 +292,13 @@ void CDisplay::Present(const Rect* rect, bool runHooks) {
       int w = 0, h = 0;
       m_backBuffer.GetSize(&w, &h);
       const PixelBuffer& pixels = m_backBuffer.GetPixelBuffer();
-      const int bytes = BytesPerPixel(m_backBuffer.GetFormat());
-      m_shown.Take(pixels, w, h, bytes, m_changed.Rects());
-      m_shown.TakeChanges(pixels, w, h, bytes, m_hookAreas.Rects(), &m_changed);
-      assert(m_shown.Matches(pixels));
+      if (m_shown.IsKnown()) {
+        m_shown.AddDifferences(m_kept, pixels, m_hookAreas.Rects(), &m_changed);
+      } else {
+        m_changed.Add(0, 0, w, h, kDisplayDirtyRects);
+      }
+      m_shown.Take(m_kept, pixels, m_drawn.Rects());
+      assert(m_shown.Matches(m_kept, pixels));
       m_backBuffer.Unlock();
       m_changed.Optimise();
       ShowRects(m_changed);

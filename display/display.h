@@ -187,7 +187,7 @@ class CDisplay : public CWindowListener, public CThreadDisplay {
   // The back buffer as last presented before the hooks drew, and as the
   // screen shows it.
   CKeptPicture m_kept;
-  CKeptPicture m_shown;
+  CShownPicture m_shown;
   std::vector<os::ScreenRect> m_sent;
   // The back buffer's draw count when the last frame was presented (before
   // the hooks), after that present, and after BeginFrame put back what the

@@ -24,6 +24,40 @@ std::size_t LastDifferenceEnd(const std::uint8_t* a, const std::uint8_t* b, std:
   return end;
 }
 
+// Pixels [first, end) of the n-byte rows a and b holding every byte in which
+// they differ; false when none does.
+bool DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, std::size_t n, std::size_t pixel, std::size_t* first,
+                   std::size_t* end) {
+  if (std::memcmp(a, b, n) == 0) return false;
+  *first = FirstDifference(a, b, n) / pixel;
+  *end = (LastDifferenceEnd(a, b, n) + pixel - 1) / pixel;
+  return true;
+}
+
+// Adds to `changed` the rows of r for which `rowChanged(y, &first, &end)`
+// answers true, changed rows close together joined into one rectangle as
+// wide as all of them.
+template <class RowChanged>
+void AddChangedRows(const Rect& r, RowChanged rowChanged, CDirtyRectList* changed) {
+  bool open = false;
+  Rect run{0, 0, 0, 0};
+  for (int y = r.top; y < r.bottom; ++y) {
+    int first = 0, end = 0;
+    if (!rowChanged(y, &first, &end)) continue;
+    if (open && y - run.bottom > CKeptPicture::kJoinedRows) {
+      changed->Add(run.left, run.top, run.right, run.bottom, kDisplayDirtyRects);
+      open = false;
+    }
+    if (!open) {
+      run = Rect{first, y, end, y + 1};
+      open = true;
+    } else {
+      run = Rect{std::min(run.left, first), run.top, std::max(run.right, end), y + 1};
+    }
+  }
+  if (open) changed->Add(run.left, run.top, run.right, run.bottom, kDisplayDirtyRects);
+}
+
 }  // namespace
 
 bool CKeptPicture::TakeRow(const PixelBuffer& picture, int y, int left, int right, int* first, int* end) {
@@ -31,12 +65,9 @@ bool CKeptPicture::TakeRow(const PixelBuffer& picture, int y, int left, int righ
   const std::size_t bytes = static_cast<std::size_t>(right - left) * m_bytesPerPixel;
   const std::uint8_t* now = picture.Row(y) + offset;
   std::uint8_t* kept = CopyRow(y) + offset;
-  if (std::memcmp(now, kept, bytes) == 0) return false;
-  const std::size_t from = FirstDifference(now, kept, bytes);
-  const std::size_t to = LastDifferenceEnd(now, kept, bytes);
   const std::size_t pixel = static_cast<std::size_t>(m_bytesPerPixel);
-  const std::size_t firstPixel = from / pixel;
-  const std::size_t endPixel = (to + pixel - 1) / pixel;
+  std::size_t firstPixel = 0, endPixel = 0;
+  if (!DifferingSpan(now, kept, bytes, pixel, &firstPixel, &endPixel)) return false;
   std::memcpy(kept + firstPixel * pixel, now + firstPixel * pixel, (endPixel - firstPixel) * pixel);
   *first = left + static_cast<int>(firstPixel);
   *end = left + static_cast<int>(endPixel);
@@ -59,41 +90,14 @@ void CKeptPicture::TakeChanges(const PixelBuffer& picture, int w, int h, int byt
   for (const Rect& area : where) {
     const Rect r = Cut(area);
     if (r.IsEmpty()) continue;
-    // Changed rows close together make one rectangle, as wide as all of them.
-    bool open = false;
-    Rect run{0, 0, 0, 0};
-    for (int y = r.top; y < r.bottom; ++y) {
-      int first = 0, end = 0;
-      if (!TakeRow(picture, y, r.left, r.right, &first, &end)) continue;
-      if (open && y - run.bottom > kJoinedRows) {
-        changed->Add(run.left, run.top, run.right, run.bottom, kDisplayDirtyRects);
-        open = false;
-      }
-      if (!open) {
-        run = Rect{first, y, end, y + 1};
-        open = true;
-      } else {
-        run = Rect{std::min(run.left, first), run.top, std::max(run.right, end), y + 1};
-      }
-    }
-    if (open) changed->Add(run.left, run.top, run.right, run.bottom, kDisplayDirtyRects);
+    AddChangedRows(
+        r, [&](int y, int* first, int* end) { return TakeRow(picture, y, r.left, r.right, first, end); }, changed);
   }
 }
 
 Rect CKeptPicture::Cut(const Rect& rect) const {
   return Rect{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, m_width),
               std::min(rect.bottom, m_height)};
-}
-
-void CKeptPicture::Take(const PixelBuffer& picture, int w, int h, int bytesPerPixel, std::span<const Rect> rects) {
-  if (!IsKept() || w != m_width || h != m_height || bytesPerPixel != m_bytesPerPixel) return;
-  for (const Rect& rect : rects) {
-    const Rect r = Cut(rect);
-    if (r.IsEmpty()) continue;
-    const std::size_t offset = static_cast<std::size_t>(r.left) * m_bytesPerPixel;
-    const std::size_t bytes = static_cast<std::size_t>(r.Width()) * m_bytesPerPixel;
-    for (int y = r.top; y < r.bottom; ++y) std::memcpy(CopyRow(y) + offset, picture.Row(y) + offset, bytes);
-  }
 }
 
 void CKeptPicture::PutBack(const PixelBuffer& picture, const Rect& rect) const {
@@ -109,6 +113,83 @@ bool CKeptPicture::Matches(const PixelBuffer& picture) const {
   if (!IsKept()) return false;
   for (int y = 0; y < m_height; ++y) {
     if (std::memcmp(picture.Row(y), CopyRow(y), m_pitch) != 0) return false;
+  }
+  return true;
+}
+
+// --- what the screen shows ---------------------------------------------------
+
+void CShownPicture::Forget() {
+  m_known = false;
+  m_rects.clear();
+  m_starts.clear();
+  m_pixels.clear();
+}
+
+void CShownPicture::ShownRow(const CKeptPicture& kept, int y, int left, int right, std::uint8_t* row) const {
+  const std::size_t pixel = static_cast<std::size_t>(m_bytesPerPixel);
+  std::memcpy(row, kept.CopyRow(y) + static_cast<std::size_t>(left) * pixel,
+              static_cast<std::size_t>(right - left) * pixel);
+  for (std::size_t i = 0; i < m_rects.size(); ++i) {
+    const Rect& h = m_rects[i];
+    const int from = std::max(left, h.left), to = std::min(right, h.right);
+    if (y < h.top || y >= h.bottom || from >= to) continue;
+    const std::uint8_t* held = m_pixels.data() + m_starts[i] +
+                               (static_cast<std::size_t>(y - h.top) * h.Width() + (from - h.left)) * pixel;
+    std::memcpy(row + static_cast<std::size_t>(from - left) * pixel, held, static_cast<std::size_t>(to - from) * pixel);
+  }
+}
+
+void CShownPicture::AddDifferences(const CKeptPicture& kept, const PixelBuffer& picture, std::span<const Rect> where,
+                                   CDirtyRectList* changed) const {
+  if (!m_known || !kept.IsKept() || kept.BytesPerPixel() != m_bytesPerPixel) return;
+  const std::size_t pixel = static_cast<std::size_t>(m_bytesPerPixel);
+  for (const Rect& area : where) {
+    const Rect r = kept.Cut(area);
+    if (r.IsEmpty()) continue;
+    m_row.resize(static_cast<std::size_t>(r.Width()) * pixel);
+    AddChangedRows(
+        r,
+        [&](int y, int* first, int* end) {
+          ShownRow(kept, y, r.left, r.right, m_row.data());
+          std::size_t from = 0, to = 0;
+          if (!DifferingSpan(picture.Row(y) + r.left * pixel, m_row.data(), m_row.size(), pixel, &from, &to)) {
+            return false;
+          }
+          *first = r.left + static_cast<int>(from);
+          *end = r.left + static_cast<int>(to);
+          return true;
+        },
+        changed);
+  }
+}
+
+void CShownPicture::Take(const CKeptPicture& kept, const PixelBuffer& picture, std::span<const Rect> hooksDrew) {
+  Forget();
+  if (!kept.IsKept()) return;
+  m_known = true;
+  m_bytesPerPixel = kept.BytesPerPixel();
+  const std::size_t pixel = static_cast<std::size_t>(m_bytesPerPixel);
+  for (const Rect& rect : hooksDrew) {
+    const Rect r = kept.Cut(rect);
+    if (r.IsEmpty()) continue;
+    m_rects.push_back(r);
+    m_starts.push_back(m_pixels.size());
+    const std::size_t bytes = static_cast<std::size_t>(r.Width()) * pixel;
+    for (int y = r.top; y < r.bottom; ++y) {
+      const std::uint8_t* from = picture.Row(y) + static_cast<std::size_t>(r.left) * pixel;
+      m_pixels.insert(m_pixels.end(), from, from + bytes);
+    }
+  }
+}
+
+bool CShownPicture::Matches(const CKeptPicture& kept, const PixelBuffer& picture) const {
+  if (!m_known || !kept.IsKept()) return false;
+  const std::size_t bytes = static_cast<std::size_t>(kept.Width()) * m_bytesPerPixel;
+  m_row.resize(bytes);
+  for (int y = 0; y < kept.Height(); ++y) {
+    ShownRow(kept, y, 0, kept.Width(), m_row.data());
+    if (std::memcmp(picture.Row(y), m_row.data(), bytes) != 0) return false;
   }
   return true;
 }

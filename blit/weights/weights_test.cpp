@@ -66,9 +66,10 @@ struct WeightPair {
 };
 
 // Ordinary mixes, the corners, 16/17 (the two destination level rules part),
-// sums above 255 (wrapping) and weights beyond 8 bits.
-constexpr WeightPair kWeights[] = {{255, 0}, {0, 255}, {0, 0},     {128, 127}, {200, 16},  {100, 17},
-                                   {255, 255}, {240, 64}, {0x1FF, 0}, {0x100, 0x1FF}, {-1, 3}};
+// sums above 255 (wrapping), weights beyond 8 bits, and the source alone at a
+// level between the ends (the fade's one-pass form).
+constexpr WeightPair kWeights[] = {{255, 0},   {0, 255},   {0, 0},     {128, 127},     {200, 16}, {100, 17},
+                                   {255, 255}, {240, 64},  {0x1FF, 0}, {0x100, 0x1FF}, {-1, 3},   {136, 0}};
 
 class WeightsPair : public ::testing::TestWithParam<blittest::FormatPair> {
  protected:

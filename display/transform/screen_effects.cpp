@@ -72,6 +72,23 @@ void FadeLayer(CImage& layer, int level, const Rect& half) {
   if (layer.GetKind() == IMAGE_KIND_SURFACE) static_cast<CSurface&>(layer).Fade(level, &half);
 }
 
+// The half of src faded into the same half of the layer: in one pass when
+// both are surfaces of one colour format without alpha or palette (a weighted
+// blend, the source's weight the level and the layer's none, is then the
+// fade), else copied there and faded.
+void FadeHalfInto(CImage& layer, CImage* src, int level, const Rect& half) {
+  auto* surface = layer.GetKind() == IMAGE_KIND_SURFACE ? static_cast<CSurface*>(&layer) : nullptr;
+  const auto* source = src->GetKind() == IMAGE_KIND_SURFACE ? static_cast<const CSurface*>(src) : nullptr;
+  const std::int32_t format = surface != nullptr ? surface->GetFormat() : PF_NONE;
+  if (source != nullptr && format == source->GetFormat() && format != PF_NONE && format != PF_PAL8 &&
+      !IsAlphaFormat(format) &&
+      surface->BlendWeights(src, 0, 0, static_cast<std::uint32_t>(level & 0xFF), 0, nullptr, nullptr, &half) == 0) {
+    return;
+  }
+  layer.Blt(src, 0, 0, nullptr, nullptr, &half);
+  FadeLayer(layer, level, half);
+}
+
 // Inclusive row intervals.
 struct Rows {
   std::int64_t first = 0, last = -1;
@@ -140,13 +157,11 @@ int StepFadeHalves(ImageHandle& shown, ImageHandle& work, CImage* src, int level
     if (secondHalf) shown->Clear();
   } else if (level >= 256) {
     if (secondHalf) shown->Blt(src, 0, 0);
-  } else if (!secondHalf) {
-    work->Blt(src, 0, 0);
-    FadeLayer(*work, level, Rect{0, 0, kStageWidth, kStageHeight / 2});
   } else {
-    FadeLayer(*work, level, Rect{0, kStageHeight / 2, kStageWidth, kStageHeight});
+    FadeHalfInto(*work, src, level,
+                 secondHalf ? Rect{0, kStageHeight / 2, kStageWidth, kStageHeight} : Rect{0, 0, kStageWidth, kStageHeight / 2});
     // The completed picture is shown; the next first half refills the other.
-    std::swap(shown, work);
+    if (secondHalf) std::swap(shown, work);
   }
   return kBlitDone;
 }
