@@ -158,6 +158,36 @@ TEST_F(PresentChangesTest, TheHooksDrawingIsTakenOffAtTheNextFramesStart) {
   EXPECT_EQ(PixelsOf(back()), scene);
 }
 
+// The screen is known as the kept picture and the pointer's last squares: a
+// pointer moving by a pixel (its new square overlapping the old), standing
+// still over a scene that changes beneath it, hidden and shown again, leaves
+// the screen the back buffer after every frame.
+TEST_F(PresentChangesTest, APointerMovingOverAChangingSceneLeavesTheScreenTheBackBuffer) {
+  SquareHook pointer;
+  const struct {
+    Rect at;
+    bool shown;
+    std::vector<Rect> drawn;  // filled with a new colour beneath the pointer
+  } frames[] = {
+      {{10, 10, 14, 14}, true, {}},
+      {{11, 10, 15, 14}, true, {}},
+      {{11, 10, 15, 14}, true, {{9, 9, 16, 16}}},
+      {{12, 11, 16, 15}, true, {{12, 12, 13, 13}}},
+      {{12, 11, 16, 15}, false, {}},
+      {{30, 20, 34, 24}, true, {{0, 0, kW, kH}}},
+      {{31, 20, 35, 24}, true, {{30, 20, 31, 21}}},
+  };
+  int colour = 0;
+  for (const auto& f : frames) {
+    pointer.at = f.at;
+    pointer.shown = f.shown;
+    Frame([&] {
+      for (const Rect& r : f.drawn) back().AddFill(MakeColorRef(20 + 30 * ++colour % 200, 40, 60), &r);
+    });
+    EXPECT_TRUE(ScreenIsBackBuffer(display)) << f.at.left << "," << f.at.top << " shown " << f.shown;
+  }
+}
+
 TEST_F(PresentChangesTest, APictureIsKeptOnlyWhileNothingElseDrawsIntoTheBackBuffer) {
   const Rect box{3, 3, 9, 9};
   const struct {
